@@ -1,0 +1,591 @@
+#include "platform/db.h"
+#include <QRegularExpression>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QUuid>
+
+Connection gConn;
+
+DbDriver driverFromName(const QString& name)
+{
+    const QString n = name.trimmed().toLower();
+    if (n == "postgres" || n == "postgresql" || n == "pg")
+        return DbDriver::Postgres;
+    if (n == "odbc" || n == "mssql")
+        return DbDriver::Odbc;
+    return DbDriver::Sqlite;
+}
+
+QString driverName(DbDriver d)
+{
+    switch (d) {
+    case DbDriver::Postgres: return QStringLiteral("postgres");
+    case DbDriver::Odbc: return QStringLiteral("odbc");
+    default: return QStringLiteral("sqlite");
+    }
+}
+
+DbError::DbError(const QString& message, const QString& nativeCode, bool unique)
+    : std::runtime_error(message.toStdString()), m_message(message), m_code(nativeCode), m_unique(unique)
+{
+}
+
+QString dbDateText(const QDateTime& t) { return t.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")); }
+
+QDateTime toDateTime(const QVariant& v)
+{
+    if (v.isNull())
+        return {};
+    if (v.typeId() == QMetaType::QDateTime)
+        return v.toDateTime();
+    if (v.typeId() == QMetaType::QDate)
+        return QDateTime(v.toDate(), QTime(0, 0));
+    QString s = v.toString().trimmed();
+    if (s.isEmpty())
+        return {};
+    s.replace('T', ' ').replace('/', '-');
+    static const char* formats[] = {"yyyy-MM-dd HH:mm:ss.zzz", "yyyy-MM-dd HH:mm:ss", "yyyy-MM-dd HH:mm",
+                                    "yyyy-MM-dd", "yyyy-M-d H:mm:ss", "yyyy-M-d H:mm", "yyyy-M-d"};
+    for (const char* f : formats) {
+        QDateTime t = QDateTime::fromString(s, QString::fromLatin1(f));
+        if (t.isValid())
+            return t;
+    }
+    return {};
+}
+
+// ---- dialects --------------------------------------------------------------
+
+QVariant Dialect::bind(const QVariant& v) const
+{
+    if (v.typeId() == QMetaType::Bool)
+        return v.isNull() ? QVariant(QMetaType(QMetaType::Int)) : QVariant(v.toBool() ? 1 : 0);
+    return v;
+}
+
+QString Dialect::ddl(const QString& text) const { return text; }
+
+namespace {
+QString replaceWord(QString text, const QString& word, const QString& with)
+{
+    QRegularExpression re("(?<![\\w])" + word + "(?![\\w])", QRegularExpression::UseUnicodePropertiesOption);
+    return text.replace(re, with);
+}
+
+class SqliteDialect : public Dialect {
+public:
+    DbDriver driver() const override { return DbDriver::Sqlite; }
+    QString limit(const QString& s, int n) const override { return s + " LIMIT " + QString::number(n); }
+    QString concat(const QStringList& p) const override { return "(" + p.join(" || ") + ")"; }
+    QString length(const QString& e) const override { return "LENGTH(" + e + ")"; }
+    QString now() const override { return "datetime('now','localtime')"; }
+    QString beginStatement() const override { return QStringLiteral("BEGIN IMMEDIATE"); }
+    QString ddl(const QString& t) const override
+    {
+        QString s = replaceWord(t, "AUTOID", "INTEGER PRIMARY KEY AUTOINCREMENT");
+        s = replaceWord(s, "MONEY", "NUMERIC");
+        s = replaceWord(s, "FLAG", "INTEGER");
+        return s;
+    }
+    QVariant bind(const QVariant& v) const override
+    {
+        if (v.isNull())
+            return Dialect::bind(v);
+        if (v.typeId() == QMetaType::QDateTime)
+            return dbDateText(v.toDateTime());
+        if (v.typeId() == QMetaType::QDate)
+            return dbDateText(QDateTime(v.toDate(), QTime(0, 0)));
+        return Dialect::bind(v);
+    }
+};
+
+class PostgresDialect : public Dialect {
+public:
+    DbDriver driver() const override { return DbDriver::Postgres; }
+    QString limit(const QString& s, int n) const override { return s + " LIMIT " + QString::number(n); }
+    QString concat(const QStringList& p) const override { return "(" + p.join(" || ") + ")"; }
+    QString length(const QString& e) const override { return "LENGTH(" + e + ")"; }
+    QString now() const override { return "LOCALTIMESTAMP(0)"; }
+    QString ddl(const QString& t) const override
+    {
+        QString s = replaceWord(t, "AUTOID", "SERIAL PRIMARY KEY");
+        s = replaceWord(s, "DATETIME", "TIMESTAMP(0)");
+        s = replaceWord(s, "MONEY", "NUMERIC(19,4)");
+        s = replaceWord(s, "BLOB", "BYTEA");
+        s = replaceWord(s, "FLAG", "INTEGER");
+        s = replaceWord(s, "REAL", "DOUBLE PRECISION");
+        return s;
+    }
+    QVariant bind(const QVariant& v) const override
+    {
+        if (!v.isNull() && v.typeId() == QMetaType::QDateTime) {
+            // Send a plain local time: the columns hold no zone.
+            return dbDateText(v.toDateTime());
+        }
+        return Dialect::bind(v);
+    }
+};
+
+class MssqlDialect : public Dialect {
+public:
+    DbDriver driver() const override { return DbDriver::Odbc; }
+    QString limit(const QString& s, int n) const override
+    {
+        QString r = s;
+        static QRegularExpression re("^\\s*SELECT(\\s+DISTINCT)?", QRegularExpression::CaseInsensitiveOption);
+        auto m = re.match(r);
+        if (m.hasMatch())
+            r.insert(m.capturedEnd(), " TOP " + QString::number(n));
+        return r;
+    }
+    QString concat(const QStringList& p) const override { return "(" + p.join(" + ") + ")"; }
+    QString length(const QString& e) const override { return "LEN(" + e + ")"; }
+    QString now() const override { return "GETDATE()"; }
+    QString beginStatement() const override { return QStringLiteral("BEGIN TRANSACTION"); }
+    QString commitStatement() const override { return QStringLiteral("COMMIT TRANSACTION"); }
+    QString rollbackStatement() const override { return QStringLiteral("ROLLBACK TRANSACTION"); }
+    QString ddl(const QString& t) const override
+    {
+        QString s = replaceWord(t, "AUTOID", "INT IDENTITY(1,1) PRIMARY KEY");
+        s = replaceWord(s, "BLOB", "VARBINARY(MAX)");
+        s = replaceWord(s, "FLAG", "INT");
+        s = replaceWord(s, "TEXT", "NVARCHAR(MAX)");
+        s = replaceWord(s, "VARCHAR", "NVARCHAR");
+        return s;
+    }
+};
+
+std::unique_ptr<Dialect> makeDialect(DbDriver d)
+{
+    switch (d) {
+    case DbDriver::Postgres: return std::make_unique<PostgresDialect>();
+    case DbDriver::Odbc: return std::make_unique<MssqlDialect>();
+    default: return std::make_unique<SqliteDialect>();
+    }
+}
+
+bool uniqueViolation(const QSqlError& e)
+{
+    const QString code = e.nativeErrorCode();
+    const QString text = e.databaseText() + " " + e.driverText();
+    return code == "23505" || code == "2067" || code == "1555" || code == "2627" || code == "2601"
+        || text.contains("UNIQUE constraint failed", Qt::CaseInsensitive)
+        || text.contains("duplicate key", Qt::CaseInsensitive);
+}
+}
+
+// ---- record set ------------------------------------------------------------
+
+int RecordSet::column(const QString& name) const
+{
+    for (int i = 0; i < columns.size(); ++i)
+        if (columns[i].compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    // "table.column" asked for a column the driver reports bare.
+    const int dot = name.lastIndexOf('.');
+    if (dot >= 0)
+        return column(name.mid(dot + 1));
+    return -1;
+}
+
+QVariant RecordSet::value(int row, const QString& col) const
+{
+    const int c = column(col);
+    if (c < 0)
+        throw DbError(QStringLiteral("没有列：") + col);
+    return value(row, c);
+}
+
+QVariant RecordSet::value(int row, int col) const
+{
+    if (row < 0 || row >= rows.size() || col < 0 || col >= rows[row].size())
+        throw DbError(QStringLiteral("记录位置越界"));
+    return rows[row][col];
+}
+
+bool RecordSet::isNull(int row, const QString& col) const { return value(row, col).isNull(); }
+
+namespace {
+QString variantText(const QVariant& v)
+{
+    if (v.isNull())
+        return QString();
+    if (v.typeId() == QMetaType::QDateTime)
+        return dbDateText(v.toDateTime());
+    if (v.typeId() == QMetaType::Double) {
+        // Avoid "12.300000000000001"-style noise from floating columns.
+        QString s = QString::number(v.toDouble(), 'f', 6);
+        while (s.contains('.') && (s.endsWith('0') || s.endsWith('.')))
+            s.chop(1);
+        return s;
+    }
+    return v.toString();
+}
+}
+
+QString RecordSet::text(int row, const QString& col) const { return variantText(value(row, col)); }
+QString RecordSet::text(int row, int col) const { return variantText(value(row, col)); }
+int RecordSet::toInt(int row, const QString& col) const { return value(row, col).toInt(); }
+double RecordSet::toDouble(int row, const QString& col) const { return value(row, col).toDouble(); }
+QDateTime RecordSet::dateTime(int row, const QString& col) const { return toDateTime(value(row, col)); }
+
+// ---- connection ------------------------------------------------------------
+
+Connection::Connection() : m_name("veltrane-" + QUuid::createUuid().toString(QUuid::WithoutBraces)) {}
+
+Connection::~Connection()
+{
+    // The global connection outlives QCoreApplication; leave the driver alone then.
+}
+
+bool Connection::open(const ConnectionSettings& s, QString* error)
+{
+    close();
+    m_settings = s;
+    m_dialect = makeDialect(s.driver);
+    m_depth = 0;
+    QString driver;
+    switch (s.driver) {
+    case DbDriver::Postgres: driver = "QPSQL"; break;
+    case DbDriver::Odbc: driver = "QODBC"; break;
+    default: driver = "QSQLITE"; break;
+    }
+    QSqlDatabase db = QSqlDatabase::contains(m_name) ? QSqlDatabase::database(m_name, false)
+                                                     : QSqlDatabase::addDatabase(driver, m_name);
+    if (db.driverName() != driver) {
+        QSqlDatabase::removeDatabase(m_name);
+        db = QSqlDatabase::addDatabase(driver, m_name);
+    }
+    if (!db.isValid()) {
+        if (error)
+            *error = QStringLiteral("数据库驱动不可用：") + driver;
+        return false;
+    }
+    switch (s.driver) {
+    case DbDriver::Sqlite:
+        db.setDatabaseName(s.database);
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(s.timeoutSeconds * 1000));
+        break;
+    case DbDriver::Postgres:
+        db.setHostName(s.server);
+        if (s.port > 0)
+            db.setPort(s.port);
+        db.setDatabaseName(s.database);
+        db.setUserName(s.user);
+        db.setPassword(s.password);
+        db.setConnectOptions(QStringLiteral("connect_timeout=%1").arg(s.timeoutSeconds)
+                             + (s.options.isEmpty() ? QString() : ";" + s.options));
+        break;
+    case DbDriver::Odbc: {
+        // Each value brace-quoted so that ";" or "}" in it cannot add attributes.
+        auto quote = [](QString v) { return "{" + v.replace("}", "}}") + "}"; };
+        QString server = s.server;
+        if (s.port > 0)
+            server += "," + QString::number(s.port);
+        db.setDatabaseName("DRIVER=" + quote(qEnvironmentVariable("VELTRANE_ODBC_DRIVER", "FreeTDS")) + ";SERVER="
+                           + quote(server) + ";DATABASE=" + quote(s.database) + ";TDS_Version=7.4;ClientCharset=UTF-8");
+        db.setUserName(s.user);
+        db.setPassword(s.password);
+        db.setConnectOptions(QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=%1").arg(s.timeoutSeconds));
+        break;
+    }
+    }
+    if (!db.open()) {
+        if (error) {
+            QString text = db.lastError().text();
+            if (!s.password.isEmpty())
+                text.replace(s.password, "****");
+            *error = text;
+        }
+        return false;
+    }
+    db.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
+    if (s.driver == DbDriver::Sqlite) {
+        QSqlQuery q(db);
+        q.exec("PRAGMA foreign_keys=OFF");
+        q.exec("PRAGMA journal_mode=WAL");
+    }
+    return true;
+}
+
+void Connection::close()
+{
+    if (QSqlDatabase::contains(m_name)) {
+        {
+            QSqlDatabase db = QSqlDatabase::database(m_name, false);
+            if (db.isOpen())
+                db.close();
+        }
+    }
+    m_depth = 0;
+}
+
+bool Connection::reopen(QString* error)
+{
+    const ConnectionSettings s = m_settings;
+    return open(s, error);
+}
+
+bool Connection::isOpen() const
+{
+    return QSqlDatabase::contains(m_name) && QSqlDatabase::database(m_name, false).isOpen();
+}
+
+QString Connection::describe() const
+{
+    QString d = "driver=" + driverName(m_settings.driver);
+    if (!m_settings.server.isEmpty())
+        d += ";server=" + m_settings.server;
+    d += ";database=" + m_settings.database;
+    if (!m_settings.user.isEmpty())
+        d += ";user=" + m_settings.user;
+    return d;
+}
+
+const Dialect& Connection::dialect() const
+{
+    static SqliteDialect fallback;
+    return m_dialect ? *m_dialect : static_cast<const Dialect&>(fallback);
+}
+
+QSqlDatabase Connection::database() const { return QSqlDatabase::database(m_name, false); }
+
+void Connection::throwError(const QSqlQuery& q, const QString& sql) const
+{
+    const QSqlError e = q.lastError();
+    QString text = e.databaseText().isEmpty() ? e.text() : e.databaseText();
+    if (!m_settings.password.isEmpty())
+        text.replace(m_settings.password, "****");
+    Q_UNUSED(sql);
+    throw DbError(text, e.nativeErrorCode(), uniqueViolation(e));
+}
+
+namespace {
+void bindAll(QSqlQuery& q, const QVariantList& params, const Dialect& d)
+{
+    for (int i = 0; i < params.size(); ++i)
+        q.bindValue(i, d.bind(params[i]));
+}
+}
+
+void Connection::run(QSqlQuery& q, const QString& sql, const QVariantList& params) const
+{
+    // Statements without values run directly: some (BEGIN, PRAGMA) cannot be prepared.
+    if (params.isEmpty()) {
+        if (!q.exec(sql))
+            throwError(q, sql);
+        return;
+    }
+    if (!q.prepare(sql))
+        throwError(q, sql);
+    bindAll(q, params, dialect());
+    if (!q.exec())
+        throwError(q, sql);
+}
+
+RecordSet Connection::query(const QString& sql, const QVariantList& params) const
+{
+    if (!isOpen())
+        throw DbError(QStringLiteral("数据库没有连接"));
+    QSqlQuery q(database());
+    q.setForwardOnly(true);
+    run(q, sql, params);
+    RecordSet rs;
+    const QSqlRecord rec = q.record();
+    for (int i = 0; i < rec.count(); ++i)
+        rs.columns << rec.fieldName(i);
+    const int n = rec.count();
+    while (q.next()) {
+        QVector<QVariant> row(n);
+        for (int i = 0; i < n; ++i)
+            row[i] = q.value(i);
+        rs.rows.push_back(std::move(row));
+    }
+    return rs;
+}
+
+int Connection::execute(const QString& sql, const QVariantList& params) const
+{
+    if (!isOpen())
+        throw DbError(QStringLiteral("数据库没有连接"));
+    QSqlQuery q(database());
+    run(q, sql, params);
+    return q.numRowsAffected();
+}
+
+QVariant Connection::scalar(const QString& sql, const QVariantList& params) const
+{
+    RecordSet rs = query(sql, params);
+    if (rs.isEmpty() || rs.columns.isEmpty())
+        return {};
+    return rs.rows[0][0];
+}
+
+qint64 Connection::insert(const QString& table, const QList<QPair<QString, QVariant>>& fields,
+                          const QString& idColumn) const
+{
+    QStringList cols;
+    QStringList marks;
+    QVariantList params;
+    for (const auto& f : fields) {
+        cols << f.first;
+        marks << "?";
+        params << f.second;
+    }
+    const QString colText = "(" + cols.join(", ") + ")";
+    const QString valText = "VALUES (" + marks.join(", ") + ")";
+    if (!isOpen())
+        throw DbError(QStringLiteral("数据库没有连接"));
+    QSqlQuery q(database());
+    QString sql;
+    switch (dialect().driver()) {
+    case DbDriver::Postgres:
+        sql = "INSERT INTO " + table + " " + colText + " " + valText
+            + (idColumn.isEmpty() ? QString() : " RETURNING " + idColumn);
+        break;
+    case DbDriver::Odbc:
+        sql = "INSERT INTO " + table + " " + colText
+            + (idColumn.isEmpty() ? QString() : " OUTPUT INSERTED." + idColumn) + " " + valText;
+        break;
+    default:
+        sql = "INSERT INTO " + table + " " + colText + " " + valText;
+        break;
+    }
+    if (!q.prepare(sql))
+        throwError(q, sql);
+    bindAll(q, params, dialect());
+    if (!q.exec())
+        throwError(q, sql);
+    if (idColumn.isEmpty())
+        return 0;
+    if (dialect().driver() == DbDriver::Sqlite)
+        return q.lastInsertId().toLongLong();
+    if (q.next())
+        return q.value(0).toLongLong();
+    return 0;
+}
+
+RecordSet Connection::queryReadOnly(const QString& sql, const QVariantList& params) const
+{
+    auto* self = const_cast<Connection*>(this);
+    switch (dialect().driver()) {
+    case DbDriver::Sqlite: {
+        execute("PRAGMA query_only = 1");
+        try {
+            RecordSet rs = query(sql, params);
+            execute("PRAGMA query_only = 0");
+            return rs;
+        } catch (...) {
+            execute("PRAGMA query_only = 0");
+            throw;
+        }
+    }
+    case DbDriver::Postgres: {
+        if (m_depth > 0)
+            return query(sql, params);
+        execute("BEGIN READ ONLY");
+        try {
+            RecordSet rs = query(sql, params);
+            execute("ROLLBACK");
+            return rs;
+        } catch (...) {
+            execute("ROLLBACK");
+            throw;
+        }
+    }
+    default: {
+        // SQL Server has no read-only transaction: run it in one that is always undone.
+        self->begin();
+        try {
+            RecordSet rs = query(sql, params);
+            self->rollback();
+            return rs;
+        } catch (...) {
+            self->rollback();
+            throw;
+        }
+    }
+    }
+}
+
+QStringList splitStatements(const QString& text)
+{
+    QStringList out;
+    QString current;
+    const QStringList lines = text.split('\n');
+    for (QString line : lines) {
+        if (line.endsWith('\r'))
+            line.chop(1);
+        const QString t = line.trimmed();
+        if (t.startsWith("--") || t.isEmpty())
+            continue;
+        current += line + "\n";
+        if (t.endsWith(';')) {
+            QString stmt = current.trimmed();
+            stmt.chop(1);
+            if (!stmt.trimmed().isEmpty())
+                out << stmt;
+            current.clear();
+        }
+    }
+    if (!current.trimmed().isEmpty())
+        out << current.trimmed();
+    return out;
+}
+
+void Connection::executeBatch(const QString& text) const
+{
+    auto* self = const_cast<Connection*>(this);
+    Transaction t(*self);
+    for (const QString& stmt : splitStatements(text))
+        execute(stmt);
+    t.commit();
+}
+
+void Connection::begin()
+{
+    if (m_depth++ == 0) {
+        try {
+            execute(dialect().beginStatement());
+        } catch (...) {
+            m_depth = 0;
+            throw;
+        }
+    }
+}
+
+void Connection::commit()
+{
+    if (m_depth <= 0)
+        return;
+    if (--m_depth == 0)
+        execute(dialect().commitStatement());
+}
+
+void Connection::rollback()
+{
+    if (m_depth <= 0)
+        return;
+    m_depth = 0;
+    try {
+        execute(dialect().rollbackStatement());
+    } catch (const DbError&) {
+        // Nothing left to undo.
+    }
+}
+
+Transaction::Transaction(Connection& c) : m_conn(c) { m_conn.begin(); }
+
+Transaction::~Transaction()
+{
+    if (!m_done)
+        m_conn.rollback();
+}
+
+void Transaction::commit()
+{
+    m_conn.commit();
+    m_done = true;
+}

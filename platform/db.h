@@ -1,0 +1,148 @@
+#pragma once
+#include <QDateTime>
+#include <QList>
+#include <QPair>
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVector>
+#include <memory>
+#include <stdexcept>
+
+enum class DbDriver { Sqlite, Postgres, Odbc };
+
+// Connection fields are handed to the driver one by one, never as one pasted string.
+struct ConnectionSettings {
+    DbDriver driver = DbDriver::Sqlite;
+    QString server;     // host (postgres), ODBC server; unused for sqlite
+    int port = 0;       // 0 = driver default
+    QString database;   // sqlite: file path
+    QString user;
+    QString password;
+    int timeoutSeconds = 30;
+    QString options;    // extra driver options (postgres: libpq "options=...")
+};
+
+DbDriver driverFromName(const QString& name);   // "sqlite", "postgres", "odbc"
+QString driverName(DbDriver d);
+
+class DbError : public std::runtime_error {
+public:
+    DbError(const QString& message, const QString& nativeCode = QString(), bool unique = false);
+    QString message() const { return m_message; }
+    QString nativeCode() const { return m_code; }
+    bool isUniqueViolation() const { return m_unique; }
+private:
+    QString m_message;
+    QString m_code;
+    bool m_unique;
+};
+
+// What differs between the embedded database, PostgreSQL and SQL Server.
+class Dialect {
+public:
+    virtual ~Dialect() = default;
+    virtual DbDriver driver() const = 0;
+    // "SELECT ..." limited to n rows.
+    virtual QString limit(const QString& select, int n) const = 0;
+    virtual QString concat(const QStringList& parts) const = 0;
+    virtual QString length(const QString& expr) const = 0;
+    virtual QString now() const = 0;
+    // Schema type words (DATETIME, MONEY, BLOB, AUTOID, FLAG, TEXT, VARCHAR) for this database.
+    virtual QString ddl(const QString& schemaText) const;
+    virtual QString beginStatement() const { return QStringLiteral("BEGIN"); }
+    virtual QString commitStatement() const { return QStringLiteral("COMMIT"); }
+    virtual QString rollbackStatement() const { return QStringLiteral("ROLLBACK"); }
+    // Value as the driver should receive it (dates as the dialect stores them, flags as 0/1).
+    virtual QVariant bind(const QVariant& v) const;
+};
+
+// An in-memory result: column names (looked up case-insensitively) and rows.
+class RecordSet {
+public:
+    QStringList columns;
+    QVector<QVector<QVariant>> rows;
+
+    int count() const { return rows.size(); }
+    bool isEmpty() const { return rows.isEmpty(); }
+    int column(const QString& name) const;   // -1 when missing
+    QVariant value(int row, const QString& col) const;
+    QVariant value(int row, int col) const;
+    bool isNull(int row, const QString& col) const;
+    // Null reads as empty text.
+    QString text(int row, const QString& col) const;
+    QString text(int row, int col) const;
+    int toInt(int row, const QString& col) const;
+    double toDouble(int row, const QString& col) const;
+    QDateTime dateTime(int row, const QString& col) const;
+};
+
+// Reads a date/time value as the databases hand it back (QDateTime or stored text).
+QDateTime toDateTime(const QVariant& v);
+// SQLite stores date-times as this text.
+QString dbDateText(const QDateTime& t);
+
+class Connection {
+public:
+    Connection();
+    ~Connection();
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    // On failure returns false; `error` never holds the password.
+    bool open(const ConnectionSettings& settings, QString* error = nullptr);
+    void close();
+    bool reopen(QString* error = nullptr);
+    bool isOpen() const;
+    const ConnectionSettings& settings() const { return m_settings; }
+    // A description of the connection for messages; no password.
+    QString describe() const;
+
+    const Dialect& dialect() const;
+    QSqlDatabase database() const;
+
+    // All values are bound parameters ("?" placeholders). Failures throw DbError.
+    RecordSet query(const QString& sql, const QVariantList& params = {}) const;
+    int execute(const QString& sql, const QVariantList& params = {}) const;
+    QVariant scalar(const QString& sql, const QVariantList& params = {}) const;
+    // Inserts one row and returns its identity `ID` (0 when the table has none).
+    qint64 insert(const QString& table, const QList<QPair<QString, QVariant>>& fields,
+                  const QString& idColumn = QStringLiteral("ID")) const;
+    // Stored administrator SQL runs read-only.
+    RecordSet queryReadOnly(const QString& sql, const QVariantList& params = {}) const;
+    // Several statements separated by ";" at line ends, in one transaction.
+    void executeBatch(const QString& text) const;
+
+    void begin();
+    void commit();
+    void rollback();
+    bool inTransaction() const { return m_depth > 0; }
+
+private:
+    void throwError(const class QSqlQuery& q, const QString& sql) const;
+    void run(class QSqlQuery& q, const QString& sql, const QVariantList& params) const;
+    ConnectionSettings m_settings;
+    QString m_name;
+    std::unique_ptr<Dialect> m_dialect;
+    int m_depth = 0;
+};
+
+// All or nothing: rolls back unless commit() was called.
+class Transaction {
+public:
+    explicit Transaction(Connection& c);
+    ~Transaction();
+    void commit();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+private:
+    Connection& m_conn;
+    bool m_done = false;
+};
+
+// Splits a text of several statements at ";" line ends, dropping "--" comment lines.
+QStringList splitStatements(const QString& text);
+
+// The program's one shared database connection.
+extern Connection gConn;

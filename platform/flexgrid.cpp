@@ -1,0 +1,805 @@
+#include "platform/flexgrid.h"
+#include <QComboBox>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+
+// ---- model ------------------------------------------------------------------
+
+FlexGridModel::FlexGridModel(QObject* parent) : QAbstractTableModel(parent)
+{
+    cells.resize(rows * cols);
+    rowData.resize(rows);
+    colAlign.fill(flexAlignGeneral, cols);
+    fixedAlign.fill(flexAlignLeftCenter, cols);
+}
+
+int FlexGridModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : qMax(0, rows - fixedRows);
+}
+
+int FlexGridModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : qMax(0, cols - fixedCols);
+}
+
+Qt::Alignment FlexGridModel::alignment(int code, const QString& text) const
+{
+    Qt::Alignment h;
+    Qt::Alignment v;
+    if (code == flexAlignGeneral) {
+        bool num = false;
+        text.trimmed().toDouble(&num);
+        return (num ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
+    }
+    switch (code / 3) {
+    case 0: h = Qt::AlignLeft; break;
+    case 1: h = Qt::AlignHCenter; break;
+    default: h = Qt::AlignRight; break;
+    }
+    switch (code % 3) {
+    case 0: v = Qt::AlignTop; break;
+    case 1: v = Qt::AlignVCenter; break;
+    default: v = Qt::AlignBottom; break;
+    }
+    return h | v;
+}
+
+QVariant FlexGridModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid())
+        return {};
+    const int r = index.row() + fixedRows;
+    const int c = index.column() + fixedCols;
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::EditRole:
+        return cell(r, c);
+    case Qt::TextAlignmentRole:
+        return int(alignment(colAlign.value(c, flexAlignGeneral), cell(r, c)));
+    case Qt::BackgroundRole: {
+        auto it = backColors.constFind(key(r, c));
+        if (it != backColors.constEnd())
+            return *it;
+        auto rb = rowBack.constFind(r);
+        if (rb != rowBack.constEnd())
+            return *rb;
+        return {};
+    }
+    case Qt::ForegroundRole: {
+        auto it = foreColors.constFind(key(r, c));
+        return it != foreColors.constEnd() ? QVariant(*it) : QVariant();
+    }
+    case Qt::DecorationRole: {
+        auto it = pictures.constFind(key(r, c));
+        return it != pictures.constEnd() ? QVariant(*it) : QVariant();
+    }
+    case Qt::FontRole: {
+        if (bold.value(key(r, c), false)) {
+            QFont f;
+            f.setBold(true);
+            return f;
+        }
+        return {};
+    }
+    default:
+        return {};
+    }
+}
+
+QVariant FlexGridModel::headerData(int section, Qt::Orientation o, int role) const
+{
+    if (o == Qt::Horizontal) {
+        const int c = section + fixedCols;
+        if (c >= cols)
+            return {};
+        if (role == Qt::DisplayRole) {
+            QStringList parts;
+            for (int r = 0; r < fixedRows && r < rows; ++r)
+                parts << cell(r, c);
+            // Two header rows with the same text read as one.
+            parts.removeDuplicates();
+            return parts.join('\n');
+        }
+        if (role == Qt::TextAlignmentRole)
+            return int(alignment(fixedAlign.value(c, flexAlignLeftCenter), QString()));
+        return {};
+    }
+    const int r = section + fixedRows;
+    if (r >= rows)
+        return {};
+    if (role == Qt::DisplayRole) {
+        QStringList parts;
+        for (int c = 0; c < fixedCols && c < cols; ++c)
+            parts << cell(r, c);
+        return parts.join(' ');
+    }
+    if (role == Qt::DecorationRole && fixedCols > 0) {
+        auto it = pictures.constFind(key(r, 0));
+        return it != pictures.constEnd() ? QVariant(*it) : QVariant();
+    }
+    return {};
+}
+
+void FlexGridModel::resize(int newRows, int newCols)
+{
+    newRows = qMax(0, newRows);
+    newCols = qMax(0, newCols);
+    if (newCols == cols) {
+        const int oldData = rowCount();
+        const int newData = qMax(0, newRows - fixedRows);
+        if (!silent && newData > oldData)
+            beginInsertRows({}, oldData, newData - 1);
+        else if (!silent && newData < oldData)
+            beginRemoveRows({}, newData, oldData - 1);
+        cells.resize(newRows * newCols);
+        rowData.resize(newRows);
+        // Shrinking drops the dropped rows' decorations too.
+        if (newRows < rows) {
+            for (int r = newRows; r < rows; ++r) {
+                rowBack.remove(r);
+                for (int c = 0; c < cols; ++c) {
+                    backColors.remove(key(r, c));
+                    foreColors.remove(key(r, c));
+                    pictures.remove(key(r, c));
+                    bold.remove(key(r, c));
+                }
+            }
+        }
+        rows = newRows;
+        if (!silent && newData > oldData)
+            endInsertRows();
+        else if (!silent && newData < oldData)
+            endRemoveRows();
+        if (!silent && fixedCols > 0 && newData != oldData)
+            emit headerDataChanged(Qt::Vertical, 0, qMax(0, newData - 1));
+        return;
+    }
+    if (!silent)
+        beginResetModel();
+    QVector<QString> next(newRows * newCols);
+    for (int r = 0; r < qMin(rows, newRows); ++r)
+        for (int c = 0; c < qMin(cols, newCols); ++c)
+            next[r * newCols + c] = cells[r * cols + c];
+    cells = std::move(next);
+    rowData.resize(newRows);
+    colAlign.resize(newCols);
+    fixedAlign.resize(newCols);
+    for (int c = cols; c < newCols; ++c) {
+        colAlign[c] = flexAlignGeneral;
+        fixedAlign[c] = flexAlignLeftCenter;
+    }
+    rows = newRows;
+    cols = newCols;
+    if (!silent)
+        endResetModel();
+}
+
+void FlexGridModel::refresh()
+{
+    beginResetModel();
+    endResetModel();
+}
+
+void FlexGridModel::cellChanged(int r, int c)
+{
+    if (silent)
+        return;
+    if (r < fixedRows) {
+        if (c >= fixedCols)
+            emit headerDataChanged(Qt::Horizontal, c - fixedCols, c - fixedCols);
+        return;
+    }
+    if (c < fixedCols) {
+        emit headerDataChanged(Qt::Vertical, r - fixedRows, r - fixedRows);
+        return;
+    }
+    const QModelIndex i = index(r - fixedRows, c - fixedCols);
+    emit dataChanged(i, i);
+}
+
+// ---- grid -------------------------------------------------------------------
+
+FlexGrid::FlexGrid(QWidget* parent) : QTableView(parent), m_model(new FlexGridModel(this))
+{
+    setModel(m_model);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setWordWrap(true);
+    setAlternatingRowColors(false);
+    horizontalHeader()->setHighlightSections(false);
+    verticalHeader()->setHighlightSections(false);
+    horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    verticalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
+    verticalHeader()->setDefaultSectionSize(twipsToPixels(300));
+    horizontalHeader()->setMinimumSectionSize(0);
+    verticalHeader()->setMinimumSectionSize(0);
+    setStyleSheet("QHeaderView::section { background-color: #e4e4e4; border: 0px; border-right: 1px solid #b8b8b8; "
+                  "border-bottom: 1px solid #b8b8b8; padding: 1px 3px; }");
+    m_colWidthTwips.fill(-1, m_model->cols);
+    connect(this, &QTableView::doubleClicked, this, [this] { emit DblClick(); });
+    connect(this, &QTableView::clicked, this, [this] { emit Click(); });
+    connect(selectionModel(), &QItemSelectionModel::currentChanged, this, [this] {
+        emit RowColChange();
+        emit EnterCell();
+    });
+    applyHeaderSizes();
+}
+
+FlexGrid::~FlexGrid() = default;
+
+int FlexGrid::Rows() const { return m_model->rows; }
+int FlexGrid::Cols() const { return m_model->cols; }
+int FlexGrid::FixedRows() const { return m_model->fixedRows; }
+int FlexGrid::FixedCols() const { return m_model->fixedCols; }
+
+void FlexGrid::setRows(int n)
+{
+    if (n < m_model->fixedRows)
+        n = m_model->fixedRows;
+    if (n == m_model->rows)
+        return;
+    const int old = m_model->rows;
+    m_model->resize(n, m_model->cols);
+    for (auto it = m_rowHeightTwips.begin(); it != m_rowHeightTwips.end();)
+        it = it.key() >= n ? m_rowHeightTwips.erase(it) : std::next(it);
+    if (m_redraw && n < old)
+        refreshSpans();
+}
+
+void FlexGrid::setCols(int n)
+{
+    if (n < m_model->fixedCols)
+        n = m_model->fixedCols;
+    if (n == m_model->cols)
+        return;
+    m_model->resize(m_model->rows, n);
+    const int old = m_colWidthTwips.size();
+    m_colWidthTwips.resize(n);
+    for (int c = old; c < n; ++c)
+        m_colWidthTwips[c] = -1;
+    m_mergeCols.resize(n);
+    if (m_redraw)
+        applyHeaderSizes();
+}
+
+void FlexGrid::setFixedRows(int n)
+{
+    n = qBound(0, n, m_model->rows);
+    if (m_model->silent) {
+        m_model->fixedRows = n;
+    } else {
+        m_model->beginReset();
+        m_model->fixedRows = n;
+        m_model->endReset();
+    }
+    horizontalHeader()->setVisible(n > 0);
+    applyHeaderSizes();
+}
+
+void FlexGrid::setFixedCols(int n)
+{
+    n = qBound(0, n, m_model->cols);
+    if (m_model->silent) {
+        m_model->fixedCols = n;
+    } else {
+        m_model->beginReset();
+        m_model->fixedCols = n;
+        m_model->endReset();
+    }
+    applyHeaderSizes();
+}
+
+QString FlexGrid::TextMatrix(int row, int col) const
+{
+    if (row < 0 || col < 0 || row >= m_model->rows || col >= m_model->cols)
+        throw std::out_of_range("grid cell out of range");
+    return m_model->cell(row, col);
+}
+
+void FlexGrid::setTextMatrix(int row, int col, const QString& text)
+{
+    if (row < 0 || col < 0 || row >= m_model->rows || col >= m_model->cols)
+        throw std::out_of_range("grid cell out of range");
+    m_model->cells[row * m_model->cols + col] = text;
+    m_model->cellChanged(row, col);
+}
+
+int FlexGrid::Row() const
+{
+    const QModelIndex i = currentIndex();
+    if (i.isValid())
+        return i.row() + m_model->fixedRows;
+    return m_model->rows > m_model->fixedRows ? m_model->fixedRows : 0;
+}
+
+void FlexGrid::setRow(int row)
+{
+    if (row < m_model->fixedRows || row >= m_model->rows)
+        return;
+    const int c = qMax(0, currentIndex().isValid() ? currentIndex().column() : 0);
+    setCurrentIndex(m_model->index(row - m_model->fixedRows, c));
+}
+
+int FlexGrid::Col() const
+{
+    const QModelIndex i = currentIndex();
+    if (i.isValid())
+        return i.column() + m_model->fixedCols;
+    return m_model->fixedCols;
+}
+
+void FlexGrid::setCol(int col)
+{
+    if (col < m_model->fixedCols || col >= m_model->cols)
+        return;
+    const int r = currentIndex().isValid() ? currentIndex().row() : 0;
+    if (m_model->rowCount() == 0)
+        return;
+    setCurrentIndex(m_model->index(r, col - m_model->fixedCols));
+}
+
+int FlexGrid::RowSel() const { return Row(); }
+
+int FlexGrid::twipsToPixels(int twips) const
+{
+    const int dpi = logicalDpiX() > 0 ? logicalDpiX() : 96;
+    return qRound(double(twips) * dpi / 1440.0);
+}
+
+int FlexGrid::pixelsToTwips(int px) const
+{
+    const int dpi = logicalDpiX() > 0 ? logicalDpiX() : 96;
+    return qRound(double(px) * 1440.0 / dpi);
+}
+
+int FlexGrid::textWidthTwips(const QString& text, const QFont* font) const
+{
+    QFontMetrics fm(font ? *font : this->font());
+    int w = 0;
+    for (const QString& line : text.split('\n'))
+        w = qMax(w, fm.horizontalAdvance(line));
+    return pixelsToTwips(w);
+}
+
+int FlexGrid::ColWidth(int col) const
+{
+    if (col < 0 || col >= m_model->cols)
+        throw std::out_of_range("grid column out of range");
+    const int t = m_colWidthTwips.value(col, -1);
+    if (t >= 0)
+        return t;
+    if (col >= m_model->fixedCols)
+        return pixelsToTwips(columnWidth(col - m_model->fixedCols));
+    return pixelsToTwips(verticalHeader()->width());
+}
+
+void FlexGrid::setColWidth(int col, int twips)
+{
+    if (col < 0 || col >= m_model->cols)
+        throw std::out_of_range("grid column out of range");
+    if (m_colWidthTwips.size() < m_model->cols)
+        m_colWidthTwips.resize(m_model->cols);
+    m_colWidthTwips[col] = qMax(0, twips);
+    applyHeaderSizes();
+}
+
+int FlexGrid::RowHeight(int row) const
+{
+    auto it = m_rowHeightTwips.constFind(row);
+    if (it != m_rowHeightTwips.constEnd())
+        return *it;
+    return pixelsToTwips(verticalHeader()->defaultSectionSize());
+}
+
+void FlexGrid::setRowHeight(int row, int twips)
+{
+    if (row < 0 || row >= m_model->rows)
+        throw std::out_of_range("grid row out of range");
+    m_rowHeightTwips[row] = qMax(0, twips);
+    if (row >= m_model->fixedRows) {
+        if (m_redraw)
+            QTableView::setRowHeight(row - m_model->fixedRows, twipsToPixels(twips));
+    } else {
+        applyHeaderSizes();
+    }
+}
+
+int FlexGrid::ColAlignment(int col) const { return m_model->colAlign.value(col, flexAlignGeneral); }
+void FlexGrid::setColAlignment(int col, int code)
+{
+    if (col >= 0 && col < m_model->cols)
+        m_model->colAlign[col] = code;
+    if (m_redraw && !m_model->silent)
+        viewport()->update();
+}
+int FlexGrid::FixedAlignment(int col) const { return m_model->fixedAlign.value(col, flexAlignLeftCenter); }
+void FlexGrid::setFixedAlignment(int col, int code)
+{
+    if (col >= 0 && col < m_model->cols)
+        m_model->fixedAlign[col] = code;
+    if (col >= m_model->fixedCols && !m_model->silent)
+        emit m_model->headerDataChanged(Qt::Horizontal, col - m_model->fixedCols, col - m_model->fixedCols);
+}
+
+QVariant FlexGrid::RowData(int row) const { return m_model->rowData.value(row); }
+void FlexGrid::setRowData(int row, const QVariant& v)
+{
+    if (row >= 0 && row < m_model->rows)
+        m_model->rowData[row] = v;
+}
+
+void FlexGrid::setCellBackColor(int row, int col, const QColor& c)
+{
+    m_model->backColors[m_model->key(row, col)] = c;
+    m_model->cellChanged(row, col);
+}
+QColor FlexGrid::CellBackColor(int row, int col) const
+{
+    auto it = m_model->backColors.constFind(m_model->key(row, col));
+    if (it != m_model->backColors.constEnd())
+        return *it;
+    return m_model->rowBack.value(row);
+}
+void FlexGrid::setCellForeColor(int row, int col, const QColor& c)
+{
+    m_model->foreColors[m_model->key(row, col)] = c;
+    m_model->cellChanged(row, col);
+}
+void FlexGrid::setCellFontBold(int row, int col, bool b)
+{
+    m_model->bold[m_model->key(row, col)] = b;
+    m_model->cellChanged(row, col);
+}
+bool FlexGrid::CellFontBold(int row, int col) const { return m_model->bold.value(m_model->key(row, col), false); }
+void FlexGrid::setCellPicture(int row, int col, const QPixmap& p)
+{
+    if (p.isNull())
+        m_model->pictures.remove(m_model->key(row, col));
+    else
+        m_model->pictures[m_model->key(row, col)] = p;
+    m_model->cellChanged(row, col);
+}
+QPixmap FlexGrid::CellPicture(int row, int col) const { return m_model->pictures.value(m_model->key(row, col)); }
+void FlexGrid::setRowBackColor(int row, const QColor& c)
+{
+    if (c.isValid())
+        m_model->rowBack[row] = c;
+    else
+        m_model->rowBack.remove(row);
+    if (!m_model->silent && row >= m_model->fixedRows && m_model->columnCount() > 0)
+        emit m_model->dataChanged(m_model->index(row - m_model->fixedRows, 0),
+                                  m_model->index(row - m_model->fixedRows, m_model->columnCount() - 1));
+}
+
+void FlexGrid::setMergeCol(int col, bool merge)
+{
+    if (m_mergeCols.size() < m_model->cols)
+        m_mergeCols.resize(m_model->cols);
+    if (col >= 0 && col < m_mergeCols.size())
+        m_mergeCols[col] = merge;
+    if (m_redraw)
+        refreshSpans();
+}
+void FlexGrid::setMergeRow(int row, bool merge)
+{
+    m_mergeRows[row] = merge;
+    if (m_redraw)
+        refreshSpans();
+}
+void FlexGrid::setMergeCells(bool on)
+{
+    m_mergeAll = on;
+    if (m_redraw)
+        refreshSpans();
+}
+bool FlexGrid::MergeCol(int col) const { return m_mergeCols.value(col, false); }
+bool FlexGrid::MergeRow(int row) const { return m_mergeRows.value(row, false); }
+
+QSize FlexGrid::mergeSpan(int row, int col) const
+{
+    if (!m_mergeAll)
+        return {1, 1};
+    // Columns flagged to merge: equal texts down the column.
+    int down = 1;
+    if (MergeCol(col) && !m_model->cell(row, col).isEmpty()) {
+        if (row > 0 && MergeCol(col) && m_model->cell(row - 1, col) == m_model->cell(row, col)
+            && (row - 1 >= m_model->fixedRows) == (row >= m_model->fixedRows))
+            return {0, 0};
+        while (row + down < m_model->rows && m_model->cell(row + down, col) == m_model->cell(row, col)
+               && (row + down >= m_model->fixedRows) == (row >= m_model->fixedRows))
+            ++down;
+    }
+    int across = 1;
+    if (MergeRow(row) && !m_model->cell(row, col).isEmpty()) {
+        if (col > 0 && m_model->cell(row, col - 1) == m_model->cell(row, col))
+            return {0, 0};
+        while (col + across < m_model->cols && m_model->cell(row, col + across) == m_model->cell(row, col))
+            ++across;
+    }
+    return {across, down};
+}
+
+void FlexGrid::refreshSpans()
+{
+    clearSpans();
+    if (!m_mergeAll)
+        return;
+    for (int r = m_model->fixedRows; r < m_model->rows; ++r)
+        for (int c = m_model->fixedCols; c < m_model->cols; ++c) {
+            if (!MergeCol(c) && !MergeRow(r))
+                continue;
+            const QSize s = mergeSpan(r, c);
+            if (s.width() > 1 || s.height() > 1)
+                setSpan(r - m_model->fixedRows, c - m_model->fixedCols, s.height(), s.width());
+        }
+}
+
+void FlexGrid::Clear()
+{
+    for (QString& s : m_model->cells)
+        s.clear();
+    m_model->backColors.clear();
+    m_model->foreColors.clear();
+    m_model->pictures.clear();
+    m_model->bold.clear();
+    m_model->rowBack.clear();
+    if (!m_model->silent) {
+        m_model->refresh();
+        applyHeaderSizes();
+    }
+}
+
+void FlexGrid::AddItem(const QString& tabbedText, int index)
+{
+    const QStringList parts = tabbedText.split('\t');
+    const int n = m_model->rows;
+    if (index < 0 || index >= n) {
+        setRows(n + 1);
+        for (int c = 0; c < parts.size() && c < m_model->cols; ++c)
+            setTextMatrix(n, c, parts[c]);
+        return;
+    }
+    // Insert: shift the rows below down by one.
+    setRedraw(false);
+    m_model->resize(n + 1, m_model->cols);
+    for (int r = n; r > index; --r) {
+        for (int c = 0; c < m_model->cols; ++c)
+            m_model->cells[r * m_model->cols + c] = m_model->cells[(r - 1) * m_model->cols + c];
+        m_model->rowData[r] = m_model->rowData[r - 1];
+    }
+    for (int c = 0; c < m_model->cols; ++c)
+        m_model->cells[index * m_model->cols + c] = c < parts.size() ? parts[c] : QString();
+    m_model->rowData[index] = QVariant();
+    setRedraw(true);
+}
+
+void FlexGrid::RemoveItem(int row)
+{
+    if (row < m_model->fixedRows || row >= m_model->rows)
+        throw std::out_of_range("grid row out of range");
+    const int cols = m_model->cols;
+    const int mr = row - m_model->fixedRows;
+    if (!m_model->silent)
+        m_model->beginRemove(mr, mr);
+    m_model->cells.remove(row * cols, cols);
+    m_model->rowData.remove(row);
+    auto shift = [&](auto& hash) {
+        std::remove_reference_t<decltype(hash)> next;
+        for (auto it = hash.begin(); it != hash.end(); ++it) {
+            const int r = int(it.key() / 100000);
+            const int c = int(it.key() % 100000);
+            if (r == row)
+                continue;
+            next[m_model->key(r > row ? r - 1 : r, c)] = it.value();
+        }
+        hash = next;
+    };
+    shift(m_model->backColors);
+    shift(m_model->foreColors);
+    shift(m_model->pictures);
+    shift(m_model->bold);
+    QHash<int, QColor> rb;
+    for (auto it = m_model->rowBack.begin(); it != m_model->rowBack.end(); ++it)
+        if (it.key() != row)
+            rb[it.key() > row ? it.key() - 1 : it.key()] = it.value();
+    m_model->rowBack = rb;
+    QHash<int, int> rh;
+    for (auto it = m_rowHeightTwips.begin(); it != m_rowHeightTwips.end(); ++it)
+        if (it.key() != row)
+            rh[it.key() > row ? it.key() - 1 : it.key()] = it.value();
+    m_rowHeightTwips = rh;
+    m_model->rows -= 1;
+    if (!m_model->silent)
+        m_model->endRemove();
+    if (m_redraw)
+        refreshSpans();
+}
+
+void FlexGrid::setRedraw(bool on)
+{
+    if (on == m_redraw)
+        return;
+    m_redraw = on;
+    m_model->silent = !on;
+    if (on) {
+        m_model->refresh();
+        applyHeaderSizes();
+        for (auto it = m_rowHeightTwips.begin(); it != m_rowHeightTwips.end(); ++it)
+            if (it.key() >= m_model->fixedRows && it.key() < m_model->rows)
+                QTableView::setRowHeight(it.key() - m_model->fixedRows, twipsToPixels(it.value()));
+        refreshSpans();
+    }
+}
+
+void FlexGrid::applyHeaderSizes()
+{
+    const int fr = m_model->fixedRows;
+    const int fc = m_model->fixedCols;
+    for (int c = fc; c < m_model->cols; ++c) {
+        const int t = m_colWidthTwips.value(c, -1);
+        if (t == 0) {
+            setColumnHidden(c - fc, true);
+        } else {
+            setColumnHidden(c - fc, false);
+            if (t > 0)
+                setColumnWidth(c - fc, twipsToPixels(t));
+        }
+    }
+    // Fixed columns become the row header.
+    int fixedWidth = 0;
+    for (int c = 0; c < fc; ++c) {
+        const int t = m_colWidthTwips.value(c, -1);
+        fixedWidth += t < 0 ? twipsToPixels(300) : twipsToPixels(t);
+    }
+    verticalHeader()->setVisible(fc > 0 && fixedWidth > 0);
+    if (fc > 0)
+        verticalHeader()->setFixedWidth(fixedWidth);
+    int headerHeight = 0;
+    for (int r = 0; r < fr; ++r)
+        headerHeight += twipsToPixels(m_rowHeightTwips.value(r, pixelsToTwips(verticalHeader()->defaultSectionSize())));
+    horizontalHeader()->setVisible(fr > 0);
+    if (fr > 0)
+        horizontalHeader()->setFixedHeight(qMax(headerHeight, fontMetrics().height() * fr + 6));
+}
+
+QRect FlexGrid::cellRect(int row, int col) const
+{
+    if (row < m_model->fixedRows || col < m_model->fixedCols)
+        return {};
+    return visualRect(m_model->index(row - m_model->fixedRows, col - m_model->fixedCols));
+}
+
+void FlexGrid::placeEditor(QWidget* editor, int row, int col)
+{
+    if (row < m_model->fixedRows || col < m_model->fixedCols)
+        return;
+    scrollTo(m_model->index(row - m_model->fixedRows, col - m_model->fixedCols));
+    editor->setParent(viewport());
+    editor->setGeometry(cellRect(row, col));
+    editor->show();
+    editor->raise();
+    editor->setFocus();
+}
+
+void FlexGrid::mousePressEvent(QMouseEvent* e)
+{
+    const QModelIndex i = indexAt(e->position().toPoint());
+    m_mouseRow = i.isValid() ? i.row() + m_model->fixedRows : -1;
+    m_mouseCol = i.isValid() ? i.column() + m_model->fixedCols : -1;
+    QTableView::mousePressEvent(e);
+}
+
+void FlexGrid::keyPressEvent(QKeyEvent* e)
+{
+    int key = e->text().isEmpty() ? 0 : e->text().at(0).unicode();
+    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)
+        key = 13;
+    if (key)
+        emit KeyPress(key);
+    QTableView::keyPressEvent(e);
+}
+
+void FlexGrid::resizeEvent(QResizeEvent* e) { QTableView::resizeEvent(e); }
+
+// ---- cell editor --------------------------------------------------------------
+
+GridCellEditor::GridCellEditor(FlexGrid* grid, QWidget* editor) : QObject(grid), m_grid(grid), m_editor(editor)
+{
+    editor->hide();
+    editor->installEventFilter(this);
+}
+
+QString GridCellEditor::editorText() const
+{
+    if (auto* le = qobject_cast<QLineEdit*>(m_editor))
+        return le->text();
+    if (auto* cb = qobject_cast<QComboBox*>(m_editor))
+        return cb->currentText();
+    if (auto* pe = qobject_cast<QPlainTextEdit*>(m_editor))
+        return pe->toPlainText();
+    return m_editor ? m_editor->property("text").toString() : QString();
+}
+
+void GridCellEditor::setEditorText(const QString& t)
+{
+    if (auto* le = qobject_cast<QLineEdit*>(m_editor)) {
+        le->setText(t);
+        le->selectAll();
+    } else if (auto* cb = qobject_cast<QComboBox*>(m_editor)) {
+        const int i = cb->findText(t);
+        if (i >= 0)
+            cb->setCurrentIndex(i);
+        else if (cb->isEditable())
+            cb->setEditText(t);
+    } else if (auto* pe = qobject_cast<QPlainTextEdit*>(m_editor)) {
+        pe->setPlainText(t);
+    } else if (m_editor) {
+        m_editor->setProperty("text", t);
+    }
+}
+
+void GridCellEditor::begin(int row, int col)
+{
+    if (!m_editor)
+        return;
+    if (isOpen())
+        commit();
+    m_row = row;
+    m_col = col;
+    setEditorText(m_grid->TextMatrix(row, col));
+    m_grid->placeEditor(m_editor, row, col);
+}
+
+bool GridCellEditor::commit()
+{
+    if (!isOpen() || !m_editor)
+        return false;
+    const int r = m_row;
+    const int c = m_col;
+    m_row = m_col = -1;
+    const QString t = editorText();
+    m_editor->hide();
+    if (r < m_grid->Rows() && c < m_grid->Cols()) {
+        m_grid->setTextMatrix(r, c, t);
+        emit committed(r, c, t);
+    }
+    return true;
+}
+
+void GridCellEditor::cancel()
+{
+    m_row = m_col = -1;
+    if (m_editor)
+        m_editor->hide();
+}
+
+bool GridCellEditor::eventFilter(QObject* o, QEvent* e)
+{
+    if (o == m_editor && isOpen()) {
+        if (e->type() == QEvent::KeyPress) {
+            auto* k = static_cast<QKeyEvent*>(e);
+            if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
+                commit();
+                m_grid->setFocus();
+                return true;
+            }
+            if (k->key() == Qt::Key_Escape) {
+                cancel();
+                m_grid->setFocus();
+                return true;
+            }
+        } else if (e->type() == QEvent::FocusOut) {
+            auto* cb = qobject_cast<QComboBox*>(m_editor);
+            // A combo's own popup takes the focus; that is not leaving the editor.
+            if (!(cb && cb->view() && cb->view()->isVisible()))
+                commit();
+        }
+    }
+    return QObject::eventFilter(o, e);
+}

@@ -1,0 +1,209 @@
+#pragma once
+#include <QAbstractTableModel>
+#include <QColor>
+#include <QHash>
+#include <QPixmap>
+#include <QPointer>
+#include <QTableView>
+#include <QVariant>
+#include <QVector>
+
+class QLineEdit;
+
+// Alignment codes of the grid: 0-2 left, 3-5 centre, 6-8 right (top/centre/bottom),
+// 9 general (text left, numbers right).
+enum FlexAlign {
+    flexAlignLeftTop = 0, flexAlignLeftCenter = 1, flexAlignLeftBottom = 2,
+    flexAlignCenterTop = 3, flexAlignCenterCenter = 4, flexAlignCenterBottom = 5,
+    flexAlignRightTop = 6, flexAlignRightCenter = 7, flexAlignRightBottom = 8,
+    flexAlignGeneral = 9
+};
+
+class FlexGridModel;
+
+// The list grid of every window: a table view over a flat text matrix with the grid
+// semantics the windows rely on (TextMatrix, fixed rows and columns shown as headers,
+// Row/Col, widths and heights in twips, alignment codes, RowData, colours, pictures,
+// merged cells and editors laid over a cell).
+class FlexGrid : public QTableView {
+    Q_OBJECT
+public:
+    explicit FlexGrid(QWidget* parent = nullptr);
+    ~FlexGrid() override;
+
+    int Rows() const;
+    void setRows(int n);
+    int Cols() const;
+    void setCols(int n);
+    int FixedRows() const;
+    void setFixedRows(int n);
+    int FixedCols() const;
+    void setFixedCols(int n);
+
+    QString TextMatrix(int row, int col) const;
+    void setTextMatrix(int row, int col, const QString& text);
+    // The current cell's text.
+    QString Text() const { return TextMatrix(Row(), Col()); }
+    void setText(const QString& t) { setTextMatrix(Row(), Col(), t); }
+
+    // Current cell, counted with the fixed rows and columns as the grid counts them.
+    int Row() const;
+    void setRow(int row);
+    int Col() const;
+    void setCol(int col);
+    int RowSel() const;
+    // Row and column under the mouse at the last click.
+    int MouseRow() const { return m_mouseRow; }
+    int MouseCol() const { return m_mouseCol; }
+
+    // Widths and heights in twips; width 0 hides the column.
+    int ColWidth(int col) const;
+    void setColWidth(int col, int twips);
+    int RowHeight(int row) const;
+    void setRowHeight(int row, int twips);
+    int ColAlignment(int col) const;
+    void setColAlignment(int col, int code);
+    int FixedAlignment(int col) const;
+    void setFixedAlignment(int col, int code);
+
+    QVariant RowData(int row) const;
+    void setRowData(int row, const QVariant& v);
+    void setCellBackColor(int row, int col, const QColor& c);
+    QColor CellBackColor(int row, int col) const;
+    void setCellForeColor(int row, int col, const QColor& c);
+    void setCellFontBold(int row, int col, bool bold);
+    bool CellFontBold(int row, int col) const;
+    void setCellPicture(int row, int col, const QPixmap& p);
+    QPixmap CellPicture(int row, int col) const;
+    // Whole row colour (data rows).
+    void setRowBackColor(int row, const QColor& c);
+
+    // Adjacent equal texts merge within the flagged columns / rows.
+    void setMergeCol(int col, bool merge);
+    void setMergeRow(int row, bool merge);
+    void setMergeCells(bool on);
+    bool MergeCol(int col) const;
+    bool MergeRow(int row) const;
+    // Cells (r, c) actually merged: span of the cell that starts there (1 x 1 when none).
+    QSize mergeSpan(int row, int col) const;
+
+    // Removes all texts (the size stays); Rows = FixedRows clears data rows.
+    void Clear();
+    // Appends (or inserts at index) a row whose cells are the tab-separated parts.
+    void AddItem(const QString& tabbedText, int index = -1);
+    void RemoveItem(int row);
+    // Off while filling many cells; on again refreshes the view once.
+    void setRedraw(bool on);
+    bool Redraw() const { return m_redraw; }
+
+    // A twips/pixel conversion of this screen.
+    int twipsToPixels(int twips) const;
+    int pixelsToTwips(int px) const;
+    // Width of a text in the grid's font, in twips.
+    int textWidthTwips(const QString& text, const QFont* font = nullptr) const;
+
+    // Screen rectangle of a data cell in viewport coordinates.
+    QRect cellRect(int row, int col) const;
+
+    // Lays an editor over a cell (editors of the windows are their own controls).
+    void placeEditor(QWidget* editor, int row, int col);
+
+    FlexGridModel* gridModel() const { return m_model; }
+
+signals:
+    void Click();
+    void DblClick();
+    void RowColChange();
+    void EnterCell();
+    void KeyPress(int key);
+
+protected:
+    void mousePressEvent(QMouseEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+
+private:
+    void applyHeaderSizes();
+    void refreshSpans();
+    FlexGridModel* m_model;
+    bool m_redraw = true;
+    int m_mouseRow = -1;
+    int m_mouseCol = -1;
+    QVector<int> m_colWidthTwips;
+    QHash<int, int> m_rowHeightTwips;
+    bool m_mergeAll = false;
+    QVector<bool> m_mergeCols;
+    QHash<int, bool> m_mergeRows;
+    QVector<QPair<QPoint, QSize>> m_spans;
+};
+
+// Model behind FlexGrid: rows x cols texts in one flat array; fixed rows and columns
+// are served as header data.
+class FlexGridModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    explicit FlexGridModel(QObject* parent = nullptr);
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation o, int role) const override;
+
+    int rows = 2;
+    int cols = 2;
+    int fixedRows = 1;
+    int fixedCols = 1;
+    QVector<QString> cells;             // rows * cols
+    QVector<QVariant> rowData;          // per row
+    QVector<int> colAlign;              // per column
+    QVector<int> fixedAlign;            // per column
+    QHash<qint64, QColor> backColors;
+    QHash<qint64, QColor> foreColors;
+    QHash<qint64, QPixmap> pictures;
+    QHash<qint64, bool> bold;
+    QHash<int, QColor> rowBack;
+    bool silent = false;
+
+    qint64 key(int r, int c) const { return qint64(r) * 100000 + c; }
+    const QString& cell(int r, int c) const { return cells[r * cols + c]; }
+    void resize(int newRows, int newCols);
+    void refresh();
+    void cellChanged(int r, int c);
+    void beginReset() { beginResetModel(); }
+    void endReset() { endResetModel(); }
+    void beginRemove(int first, int last) { beginRemoveRows({}, first, last); }
+    void endRemove() { endRemoveRows(); }
+    Qt::Alignment alignment(int code, const QString& text) const;
+};
+
+// An editor laid over grid cells: begin() places it on a cell with the cell's text;
+// Enter or leaving the editor commits the text into the cell, Escape cancels; commit()
+// lets a save handler take a value still being typed.
+class GridCellEditor : public QObject {
+    Q_OBJECT
+public:
+    GridCellEditor(FlexGrid* grid, QWidget* editor);
+    void begin(int row, int col);
+    // Writes the editor's text into its cell; false when no edit is open.
+    bool commit();
+    void cancel();
+    bool isOpen() const { return m_row >= 0; }
+    int row() const { return m_row; }
+    int col() const { return m_col; }
+    QWidget* editor() const { return m_editor; }
+
+signals:
+    // After the text is in the cell.
+    void committed(int row, int col, const QString& text);
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override;
+
+private:
+    QString editorText() const;
+    void setEditorText(const QString& t);
+    FlexGrid* m_grid;
+    QPointer<QWidget> m_editor;
+    int m_row = -1;
+    int m_col = -1;
+};

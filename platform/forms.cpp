@@ -1,0 +1,194 @@
+#include "platform/forms.h"
+#include "platform/msgbox.h"
+#include <QCloseEvent>
+#include <QEventLoop>
+#include <QMap>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <map>
+
+namespace {
+std::map<std::type_index, QPointer<Form>>& registry()
+{
+    static std::map<std::type_index, QPointer<Form>> r;
+    return r;
+}
+QPointer<QMdiArea>& area()
+{
+    static QPointer<QMdiArea> a;
+    return a;
+}
+QMap<QString, std::pair<Menu::Opener, bool>>& menuItems()
+{
+    static QMap<QString, std::pair<Menu::Opener, bool>> m;
+    return m;
+}
+}
+
+Form::Form(QWidget* parent) : QWidget(parent)
+{
+    setAttribute(Qt::WA_DeleteOnClose, true);
+}
+
+Form::~Form()
+{
+    for (auto it = registry().begin(); it != registry().end();) {
+        if (it->second == this || it->second.isNull())
+            it = registry().erase(it);
+        else
+            ++it;
+    }
+}
+
+void Form::closeEvent(QCloseEvent* e)
+{
+    if (!m_unloaded && !Form_QueryUnload()) {
+        e->ignore();
+        return;
+    }
+    if (!m_unloaded) {
+        m_unloaded = true;
+        Form_Unload();
+    }
+    if (m_modalLoop)
+        m_modalLoop->quit();
+    e->accept();
+}
+
+void Form::Unload()
+{
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
+        sub->close();
+        return;
+    }
+    if (isVisible()) {
+        close();
+        return;
+    }
+    // Never shown: run the unload steps and destroy.
+    if (!m_unloaded) {
+        if (!Form_QueryUnload())
+            return;
+        m_unloaded = true;
+        Form_Unload();
+    }
+    deleteLater();
+    for (auto it = registry().begin(); it != registry().end(); ++it)
+        if (it->second == this) {
+            registry().erase(it);
+            break;
+        }
+}
+
+void Form::showModal()
+{
+    if (auto& hook = Forms::modalHook()) {
+        hook(this);
+        return;
+    }
+    setWindowModality(Qt::ApplicationModal);
+    setWindowFlag(Qt::Dialog, true);
+    show();
+    raise();
+    activateWindow();
+    QEventLoop loop;
+    m_modalLoop = &loop;
+    QPointer<Form> self(this);
+    loop.exec();
+    if (self)
+        m_modalLoop = nullptr;
+}
+
+void Form::Hide()
+{
+    hide();
+    if (m_modalLoop)
+        m_modalLoop->quit();
+}
+
+void Forms::setMdiArea(QMdiArea* a) { area() = a; }
+QMdiArea* Forms::mdiArea() { return area(); }
+
+Form* Forms::find(std::type_index t)
+{
+    auto it = registry().find(t);
+    if (it == registry().end())
+        return nullptr;
+    return it->second.data();
+}
+
+void Forms::remember(std::type_index t, Form* f) { registry()[t] = f; }
+
+void Forms::place(Form* f)
+{
+    if (QMdiArea* a = area()) {
+        QMdiSubWindow* sub = a->addSubWindow(f);
+        sub->setAttribute(Qt::WA_DeleteOnClose, true);
+        sub->setWindowTitle(f->windowTitle());
+        sub->setWindowIcon(QIcon());
+        QObject::connect(f, &QWidget::windowTitleChanged, sub, &QWidget::setWindowTitle);
+        sub->resize(f->sizeHint().expandedTo(f->minimumSize()).expandedTo(QSize(400, 300)) + QSize(8, 30));
+        sub->show();
+    }
+}
+
+void Forms::bringToFront(Form* f)
+{
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(f->parentWidget())) {
+        sub->showNormal();
+        sub->raise();
+        if (area())
+            area()->setActiveSubWindow(sub);
+        return;
+    }
+    f->show();
+    f->raise();
+}
+
+QList<Form*> Forms::openForms()
+{
+    QList<Form*> out;
+    for (auto& [t, f] : registry())
+        if (f)
+            out << f.data();
+    return out;
+}
+
+void Forms::unloadAll()
+{
+    for (Form* f : openForms())
+        f->Unload();
+    if (area())
+        area()->closeAllSubWindows();
+}
+
+std::function<void(Form*)>& Forms::modalHook()
+{
+    static std::function<void(Form*)> hook;
+    return hook;
+}
+
+void Forms::setModalHook(std::function<void(Form*)> hook) { modalHook() = std::move(hook); }
+
+bool Menu::registerItem(const QString& itemName, Opener open, bool hourglass)
+{
+    menuItems()[itemName] = {std::move(open), hourglass};
+    return true;
+}
+
+bool Menu::has(const QString& itemName) { return menuItems().contains(itemName); }
+
+bool Menu::open(const QString& itemName)
+{
+    auto it = menuItems().find(itemName);
+    if (it == menuItems().end())
+        return false;
+    auto [opener, hourglass] = *it;
+    if (hourglass) {
+        WaitCursor wait;
+        opener();
+    } else {
+        opener();
+    }
+    return true;
+}

@@ -1,0 +1,107 @@
+#pragma once
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+#include <functional>
+#include <typeindex>
+
+class QMdiArea;
+
+// A window of the system: one instance per class, created on first use (Form_Load
+// runs then) and destroyed when closed, so the next opening loads afresh.
+class Form : public QWidget {
+    Q_OBJECT
+public:
+    explicit Form(QWidget* parent = nullptr);
+    ~Form() override;
+
+    QString Tag;
+    // The window's own name ("frm报修接待"), used for print formats and rights.
+    virtual QString formName() const { return objectName(); }
+
+    virtual void Form_Load() {}
+    // Return false to refuse closing.
+    virtual bool Form_QueryUnload() { return true; }
+    virtual void Form_Unload() {}
+
+    void setCaption(const QString& caption) { setWindowTitle(caption); }
+    // Closes the window (and its MDI frame); the instance is destroyed.
+    void Unload();
+    // Shows the window modally; tests replace the wait with Forms::setModalHook.
+    void showModal();
+    // Hides a modal window that hands values back: the caller reads them afterwards.
+    void Hide();
+    bool isModalOpen() const { return m_modalLoop != nullptr; }
+
+protected:
+    void closeEvent(QCloseEvent* e) override;
+
+private:
+    class QEventLoop* m_modalLoop = nullptr;
+    bool m_unloaded = false;
+};
+
+namespace Forms {
+void setMdiArea(QMdiArea* area);
+QMdiArea* mdiArea();
+
+Form* find(std::type_index t);
+void remember(std::type_index t, Form* f);
+// Places a new window: as an MDI child when the main window exists.
+void place(Form* f);
+void bringToFront(Form* f);
+
+template <class T> T* instance() { return static_cast<T*>(find(typeid(T))); }
+
+// Creates the single instance when missing (running Form_Load) without showing it.
+template <class T> T* load()
+{
+    if (T* f = instance<T>())
+        return f;
+    T* f = new T();
+    remember(typeid(T), f);
+    f->Form_Load();
+    return f;
+}
+
+// Creates when missing, shows not modal and brings to the front.
+template <class T> T* show()
+{
+    const bool fresh = instance<T>() == nullptr;
+    T* f = load<T>();
+    if (!f)
+        return nullptr;
+    if (fresh)
+        place(f);
+    bringToFront(f);
+    return f;
+}
+
+// Closes every open window of the system (logout).
+void unloadAll();
+QList<Form*> openForms();
+
+// Tests drive modal windows synchronously: the hook runs instead of the modal wait.
+void setModalHook(std::function<void(Form*)> hook);
+std::function<void(Form*)>& modalHook();
+}
+
+// Menu items of the main window open windows through this registry; each window
+// registers itself under the item's caption.
+namespace Menu {
+using Opener = std::function<void()>;
+bool registerItem(const QString& itemName, Opener open, bool hourglass = false);
+// Runs the item's opener; false when no window is registered for it.
+bool open(const QString& itemName);
+bool has(const QString& itemName);
+}
+
+#define VELTRANE_CONCAT2(a, b) a##b
+#define VELTRANE_CONCAT(a, b) VELTRANE_CONCAT2(a, b)
+// REGISTER_MENU_WINDOW("报修接待及派工", frm报修接待) in the window's .cpp file.
+#define REGISTER_MENU_WINDOW(item, Type)                                                          \
+    static const bool VELTRANE_CONCAT(menuRegistration_, __LINE__) =                              \
+        Menu::registerItem(QStringLiteral(item), [] { Forms::show<Type>(); }, false)
+#define REGISTER_MENU_WINDOW_HOURGLASS(item, Type)                                                \
+    static const bool VELTRANE_CONCAT(menuRegistration_, __LINE__) =                              \
+        Menu::registerItem(QStringLiteral(item), [] { Forms::show<Type>(); }, true)

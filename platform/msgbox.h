@@ -1,0 +1,63 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+class QWidget;
+class QPrinter;
+
+// Message box flags and answers with the values the windows were written against.
+enum MsgBoxFlags : int {
+    vbOKOnly = 0,
+    vbOKCancel = 1,
+    vbYesNoCancel = 3,
+    vbYesNo = 4,
+    vbCritical = 16,
+    vbQuestion = 32,
+    vbExclamation = 48,
+    vbInformation = 64,
+    vbDefaultButton2 = 256,
+};
+enum MsgBoxResult : int { vbOK = 1, vbCancel = 2, vbYes = 6, vbNo = 7 };
+
+struct MessageRecord {
+    QString text;
+    QString title;
+    int flags = 0;
+    int answer = 0;
+};
+
+// Every message, question and file/printer dialog goes through one handler, so tests
+// can script the answers.
+class DialogHandler {
+public:
+    virtual ~DialogHandler() = default;
+    virtual int message(const QString& text, int flags, const QString& title) = 0;
+    // Returns false when cancelled.
+    virtual bool input(const QString& prompt, const QString& title, QString& value) = 0;
+    // Empty result = cancelled.
+    virtual QString saveFileName(const QString& title, const QString& filter, const QString& initial) = 0;
+    virtual QString openFileName(const QString& title, const QString& filter, const QString& initial) = 0;
+    virtual bool printerSetup(QPrinter& printer) = 0;
+};
+
+void setDialogHandler(std::shared_ptr<DialogHandler> handler);
+DialogHandler& dialogs();
+
+// The application's title, used when a message has none of its own.
+QString AppTitle();
+
+int MsgBox(const QString& text, int flags = vbOKOnly, const QString& title = QString());
+// Returns the typed text, or an empty text when cancelled.
+QString InputBox(const QString& prompt, const QString& title = QString(), const QString& def = QString());
+QString GetSaveFileName(const QString& title, const QString& filter, const QString& initial = QString());
+QString GetOpenFileName(const QString& title, const QString& filter, const QString& initial = QString());
+
+// Hourglass pointer for the life of the object.
+class WaitCursor {
+public:
+    WaitCursor();
+    ~WaitCursor();
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+};

@@ -1,0 +1,216 @@
+#include "platform/printer.h"
+#include "platform/apppath.h"
+#include "platform/clock.h"
+#include "platform/fonts.h"
+#include <QDir>
+#include <QFontMetricsF>
+#include <QPageLayout>
+#include <QPainter>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QRegularExpression>
+
+QString printOutputDir()
+{
+    const QString env = qEnvironmentVariable("VELTRANE_PRINT_DIR");
+    const QString dir = env.isEmpty() ? AppPath() + "/Print" : env;
+    QDir().mkpath(dir);
+    return dir;
+}
+
+Printer::Printer() = default;
+
+Printer::~Printer()
+{
+    if (m_painter && m_painter->isActive())
+        m_painter->end();
+}
+
+QPrinter* Printer::qprinter()
+{
+    if (!m_printer) {
+        m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        const bool wantPdf = !qEnvironmentVariable("VELTRANE_PRINT_DIR").isEmpty() || QPrinterInfo::availablePrinters().isEmpty();
+        if (!wantPdf && !DeviceName.isEmpty())
+            m_printer->setPrinterName(DeviceName);
+        m_pdf = wantPdf;
+        if (m_pdf) {
+            m_printer->setOutputFormat(QPrinter::PdfFormat);
+            static int serial = 0;
+            QString base = JobName;
+            base.replace(QRegularExpression("[^\\w\\-]"), "_");
+            m_file = printOutputDir() + "/" + base + "-" + Clock::now().toString("yyyyMMdd-HHmmss") + "-"
+                + QString::number(++serial) + ".pdf";
+            m_printer->setOutputFileName(m_file);
+            m_printer->setPageSize(QPageSize(QPageSize::A4));
+            m_printer->setPageMargins(QMarginsF(6.35, 6.35, 6.35, 6.35), QPageLayout::Millimeter);
+        }
+        m_printer->setDocName(JobName);
+    }
+    m_printer->setPageOrientation(Orientation == 2 ? QPageLayout::Landscape : QPageLayout::Portrait);
+    return m_printer.get();
+}
+
+double Printer::pxPerMm() { return qprinter()->resolution() / 25.4; }
+
+QFont Printer::currentFont() const
+{
+    return makeFont(FontName, FontSize, FontBold, FontItalic, FontUnderline, FontStrikethru);
+}
+
+double Printer::TextWidth(const QString& text)
+{
+    QFontMetricsF fm(currentFont(), qprinter());
+    double w = 0;
+    for (const QString& line : text.split('\n'))
+        w = qMax(w, fm.horizontalAdvance(line));
+    return w / pxPerMm();
+}
+
+double Printer::TextHeight(const QString& text)
+{
+    QFontMetricsF fm(currentFont(), qprinter());
+    const int lines = qMax<qsizetype>(1, text.split('\n').size());
+    return fm.height() * lines / pxPerMm();
+}
+
+void Printer::ensurePage()
+{
+    QPrinter* p = qprinter();
+    if (!m_started) {
+        m_painter = std::make_unique<QPainter>();
+        if (!m_painter->begin(p))
+            throw std::runtime_error("打印机不可用");
+        m_started = true;
+        m_pagesStarted = 1;
+        m_pageDrawn = true;
+        return;
+    }
+    if (!m_pageDrawn) {
+        p->newPage();
+        ++m_pagesStarted;
+        m_pageDrawn = true;
+    }
+}
+
+void Printer::PrintInline(const QString& text)
+{
+    ensurePage();
+    const QFont f = currentFont();
+    m_painter->setFont(f);
+    m_painter->setPen(Qt::black);
+    const double k = pxPerMm();
+    const double w = TextWidth(text);
+    const double h = TextHeight(text);
+    m_painter->drawText(QRectF(CurrentX * k, CurrentY * k, w * k + 4, h * k + 2), Qt::AlignLeft | Qt::AlignTop, text);
+    PrintOp op;
+    op.kind = PrintOp::Text;
+    op.page = m_page;
+    op.pos = {CurrentX, CurrentY};
+    op.size = {w, h};
+    op.text = text;
+    op.fontName = FontName;
+    op.fontSize = FontSize;
+    op.bold = FontBold;
+    m_ops << op;
+    CurrentX += w;
+}
+
+void Printer::Print(const QString& text)
+{
+    const double h = TextHeight(text);
+    PrintInline(text);
+    CurrentX = 0;
+    CurrentY += h;
+}
+
+void Printer::Line(double x1, double y1, double x2, double y2)
+{
+    ensurePage();
+    const double k = pxPerMm();
+    QPen pen(Qt::black);
+    // Width in the original's device pixels (1/96 inch).
+    pen.setWidthF(qMax(1, DrawWidth) * qprinter()->resolution() / 96.0);
+    switch (DrawStyle) {
+    case 1: pen.setStyle(Qt::DashLine); break;
+    case 2: pen.setStyle(Qt::DotLine); break;
+    case 3: pen.setStyle(Qt::DashDotLine); break;
+    case 4: pen.setStyle(Qt::DashDotDotLine); break;
+    case 5: pen.setStyle(Qt::NoPen); break;
+    default: pen.setStyle(Qt::SolidLine); break;
+    }
+    m_painter->setPen(pen);
+    m_painter->drawLine(QPointF(x1 * k, y1 * k), QPointF(x2 * k, y2 * k));
+    PrintOp op;
+    op.kind = PrintOp::Line;
+    op.page = m_page;
+    op.pos = {x1, y1};
+    op.end = {x2, y2};
+    op.drawStyle = DrawStyle;
+    op.drawWidth = DrawWidth;
+    m_ops << op;
+    CurrentX = x2;
+    CurrentY = y2;
+}
+
+void Printer::PaintPicture(const QImage& picture, double x, double y, double widthMm, double heightMm)
+{
+    if (picture.isNull())
+        return;
+    ensurePage();
+    const double k = pxPerMm();
+    const double w = widthMm > 0 ? widthMm : picture.width() * 25.4 / 96.0;
+    const double h = heightMm > 0 ? heightMm : picture.height() * 25.4 / 96.0;
+    m_painter->setRenderHint(QPainter::SmoothPixmapTransform, false);
+    m_painter->drawImage(QRectF(x * k, y * k, w * k, h * k), picture);
+    PrintOp op;
+    op.kind = PrintOp::Picture;
+    op.page = m_page;
+    op.pos = {x, y};
+    op.size = {w, h};
+    m_ops << op;
+}
+
+void Printer::NewPage()
+{
+    // The next page exists only once something is drawn on it.
+    if (m_started && m_pageDrawn) {
+        m_pageDrawn = false;
+        ++m_page;
+    } else if (!m_started) {
+        ++m_page;
+    }
+    CurrentX = 0;
+    CurrentY = 0;
+}
+
+void Printer::EndDoc()
+{
+    if (m_painter && m_painter->isActive())
+        m_painter->end();
+    m_painter.reset();
+    m_started = false;
+}
+
+void Printer::KillDoc()
+{
+    if (m_painter && m_painter->isActive()) {
+        qprinter()->abort();
+        m_painter->end();
+    }
+    m_painter.reset();
+    m_started = false;
+    if (m_pdf && !m_file.isEmpty())
+        QFile::remove(m_file);
+    m_file.clear();
+}
+
+double Printer::ScaleWidth()
+{
+    return qprinter()->pageLayout().paintRect(QPageLayout::Millimeter).width();
+}
+
+double Printer::ScaleHeight()
+{
+    return qprinter()->pageLayout().paintRect(QPageLayout::Millimeter).height();
+}

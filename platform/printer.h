@@ -1,0 +1,94 @@
+#pragma once
+#include <QFont>
+#include <QImage>
+#include <QList>
+#include <QPointF>
+#include <QRectF>
+#include <QString>
+#include <memory>
+
+class QPrinter;
+class QPainter;
+
+// One drawing call of a job, kept so that layouts can be checked without a device.
+struct PrintOp {
+    enum Kind { Text, Line, Picture } kind = Text;
+    int page = 1;            // 1-based
+    QPointF pos;             // mm from the printable area's top left (text: its top left)
+    QPointF end;             // line end point
+    QSizeF size;             // picture size, text extent
+    QString text;
+    QString fontName;
+    double fontSize = 0;
+    bool bold = false;
+    int drawStyle = 0;
+    int drawWidth = 1;
+};
+
+// The printer object the windows print with: millimetres from the top left of the
+// printable area, a current position, a font, text measuring, text, lines and pictures,
+// new pages (a page only exists once something is drawn on it) and the end of the job.
+// Without a printer, or when VELTRANE_PRINT_DIR is set, each job becomes a PDF there.
+class Printer {
+public:
+    Printer();
+    ~Printer();
+    Printer(const Printer&) = delete;
+    Printer& operator=(const Printer&) = delete;
+
+    QString DeviceName;          // empty: the default printer
+    int Orientation = 1;         // 1 portrait, 2 landscape
+    QString JobName = QStringLiteral("Veltrane");
+
+    double CurrentX = 0;
+    double CurrentY = 0;
+    QString FontName = QStringLiteral("宋体");
+    double FontSize = 9;
+    bool FontBold = false;
+    bool FontItalic = false;
+    bool FontUnderline = false;
+    bool FontStrikethru = false;
+    int DrawStyle = 0;           // 0 solid, 1 dash, 2 dot, 3 dash-dot, 4 dash-dot-dot, 5 invisible, 6 inside solid
+    int DrawWidth = 1;           // device pixels of the original printer (1/96 inch here)
+
+    double TextWidth(const QString& text);
+    double TextHeight(const QString& text = QStringLiteral("Ag"));
+    // Prints at the current position (text's top left) and moves to the next line.
+    void Print(const QString& text);
+    // Prints and leaves the position right after the text.
+    void PrintInline(const QString& text);
+    void Line(double x1, double y1, double x2, double y2);
+    // At its natural size (pixels at 96 dpi) unless a size in mm is given.
+    void PaintPicture(const QImage& picture, double x, double y, double widthMm = -1, double heightMm = -1);
+    void NewPage();
+    // Ends the job; the file (PDF) written, if any, is outputFile().
+    void EndDoc();
+    // Abandons the job.
+    void KillDoc();
+
+    double ScaleWidth();
+    double ScaleHeight();
+    int Page() const { return m_page; }
+    int pagesOutput() const { return m_pagesStarted; }
+    const QList<PrintOp>& ops() const { return m_ops; }
+    QString outputFile() const { return m_file; }
+    bool toPdf() const { return m_pdf; }
+    QPrinter* qprinter();
+
+private:
+    void ensurePage();
+    QFont currentFont() const;
+    double pxPerMm();
+    std::unique_ptr<QPrinter> m_printer;
+    std::unique_ptr<QPainter> m_painter;
+    QList<PrintOp> m_ops;
+    QString m_file;
+    bool m_pdf = false;
+    bool m_started = false;
+    bool m_pageDrawn = false;
+    int m_page = 1;
+    int m_pagesStarted = 0;
+};
+
+// Folder of PDF jobs: VELTRANE_PRINT_DIR, else <AppPath>/Print.
+QString printOutputDir();

@@ -1,0 +1,77 @@
+#include "platform/schema.h"
+#include "platform/clock.h"
+#include "platform/db.h"
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+
+QStringList sqlResourceFiles(const QString& folder)
+{
+    QDir dir(":/" + folder);
+    QStringList files = dir.entryList({"*.sql"}, QDir::Files, QDir::Name);
+    for (QString& f : files)
+        f = dir.filePath(f);
+    return files;
+}
+
+namespace {
+QString readText(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        throw DbError("cannot read " + path);
+    return QString::fromUtf8(f.readAll());
+}
+}
+
+QString expandDateTokens(const QString& text)
+{
+    static QRegularExpression re("\\{(NOW|TODAY)(?:([+-])(\\d+)([dhm]))?\\}");
+    QString out;
+    int last = 0;
+    auto it = re.globalMatch(text);
+    while (it.hasNext()) {
+        auto m = it.next();
+        out += text.mid(last, m.capturedStart() - last);
+        QDateTime t = Clock::now();
+        if (m.captured(1) == "TODAY")
+            t = QDateTime(Clock::today(), QTime(0, 0));
+        if (!m.captured(2).isEmpty()) {
+            qint64 n = m.captured(3).toLongLong() * (m.captured(2) == "-" ? -1 : 1);
+            const QString unit = m.captured(4);
+            if (unit == "d")
+                t = t.addDays(n);
+            else if (unit == "h")
+                t = t.addSecs(n * 3600);
+            else
+                t = t.addSecs(n * 60);
+        }
+        out += "'" + dbDateText(t) + "'";
+        last = m.capturedEnd();
+    }
+    out += text.mid(last);
+    return out;
+}
+
+void applyScript(Connection& c, const QString& text, bool ddl)
+{
+    const QString body = ddl ? c.dialect().ddl(text) : expandDateTokens(text);
+    for (const QString& stmt : splitStatements(body))
+        c.execute(stmt);
+}
+
+void applySchema(Connection& c)
+{
+    Transaction t(c);
+    for (const QString& f : sqlResourceFiles("db/schema"))
+        applyScript(c, readText(f), true);
+    t.commit();
+}
+
+void applyDemo(Connection& c)
+{
+    Transaction t(c);
+    for (const QString& f : sqlResourceFiles("db/demo"))
+        applyScript(c, readText(f), false);
+    t.commit();
+}

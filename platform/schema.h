@@ -1,0 +1,19 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+
+class Connection;
+
+// Schema and demo scripts: db/schema/*.sql and db/demo/*.sql, compiled into the program
+// as resources ":/db/schema/..." and ":/db/demo/...", applied in file-name order.
+QStringList sqlResourceFiles(const QString& folder);   // "db/schema" or "db/demo"
+
+// Creates the tables: the type words DATETIME, MONEY, BLOB, AUTOID, FLAG (and TEXT/VARCHAR
+// for SQL Server) become the connection's own types. One transaction.
+void applySchema(Connection& c);
+// Loads the demo company. Tokens {NOW}, {NOW-3d}, {NOW+2h}, {TODAY}, {TODAY-40d} become
+// date-time literals relative to the clock, so the demo always looks current.
+void applyDemo(Connection& c);
+// Applies one script text (schema or demo rules).
+void applyScript(Connection& c, const QString& text, bool ddl);
+QString expandDateTokens(const QString& text);

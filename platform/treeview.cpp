@@ -1,0 +1,128 @@
+#include "platform/treeview.h"
+#include <QHeaderView>
+
+namespace {
+constexpr int KeyRole = Qt::UserRole + 1;
+constexpr int TagRole = Qt::UserRole + 2;
+constexpr int PlaceholderRole = Qt::UserRole + 3;
+}
+
+TreeView::TreeView(QWidget* parent) : QTreeWidget(parent)
+{
+    setHeaderHidden(true);
+    setColumnCount(1);
+    connect(this, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* i) { emit NodeClick(i); });
+    connect(this, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* i) { emit DblClick(i); });
+    connect(this, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem* i) { emit Expand(i); });
+}
+
+QTreeWidgetItem* TreeView::addNode(const QString& parentKey, const QString& key, const QString& text, const QIcon& icon)
+{
+    if (m_nodes.contains(key))
+        return nullptr;
+    QTreeWidgetItem* item = nullptr;
+    if (parentKey.isEmpty()) {
+        item = new QTreeWidgetItem(this);
+    } else {
+        QTreeWidgetItem* parent = m_nodes.value(parentKey);
+        if (!parent)
+            return nullptr;
+        item = new QTreeWidgetItem(parent);
+    }
+    item->setText(0, text);
+    item->setData(0, KeyRole, key);
+    if (!icon.isNull())
+        item->setIcon(0, icon);
+    m_nodes.insert(key, item);
+    return item;
+}
+
+QTreeWidgetItem* TreeView::node(const QString& key) const { return m_nodes.value(key); }
+
+QString TreeView::key(const QTreeWidgetItem* item) { return item ? item->data(0, KeyRole).toString() : QString(); }
+
+void TreeView::selectNode(const QString& key)
+{
+    if (QTreeWidgetItem* i = m_nodes.value(key)) {
+        setCurrentItem(i);
+        scrollToItem(i);
+    }
+}
+
+void TreeView::forget(QTreeWidgetItem* item)
+{
+    for (int i = 0; i < item->childCount(); ++i)
+        forget(item->child(i));
+    m_nodes.remove(key(item));
+}
+
+void TreeView::removeNode(const QString& k)
+{
+    QTreeWidgetItem* item = m_nodes.value(k);
+    if (!item)
+        return;
+    forget(item);
+    delete item;
+}
+
+void TreeView::clearNodes()
+{
+    m_nodes.clear();
+    clear();
+}
+
+void TreeView::addPlaceholder(QTreeWidgetItem* item)
+{
+    if (!item || hasPlaceholder(item))
+        return;
+    auto* p = new QTreeWidgetItem(item);
+    p->setData(0, PlaceholderRole, true);
+}
+
+bool TreeView::hasPlaceholder(QTreeWidgetItem* item) const
+{
+    if (!item)
+        return false;
+    for (int i = 0; i < item->childCount(); ++i)
+        if (item->child(i)->data(0, PlaceholderRole).toBool())
+            return true;
+    return false;
+}
+
+void TreeView::removePlaceholder(QTreeWidgetItem* item)
+{
+    if (!item)
+        return;
+    for (int i = item->childCount() - 1; i >= 0; --i)
+        if (item->child(i)->data(0, PlaceholderRole).toBool())
+            delete item->takeChild(i);
+}
+
+bool TreeView::moveNode(const QString& k, const QString& newParentKey)
+{
+    QTreeWidgetItem* item = m_nodes.value(k);
+    QTreeWidgetItem* parent = newParentKey.isEmpty() ? nullptr : m_nodes.value(newParentKey);
+    if (!item || (!newParentKey.isEmpty() && !parent))
+        return false;
+    for (QTreeWidgetItem* p = parent; p; p = p->parent())
+        if (p == item)
+            return false;
+    QTreeWidgetItem* old = item->parent();
+    if (old)
+        old->removeChild(item);
+    else
+        takeTopLevelItem(indexOfTopLevelItem(item));
+    if (parent)
+        parent->addChild(item);
+    else
+        addTopLevelItem(item);
+    return true;
+}
+
+void TreeView::setTag(QTreeWidgetItem* item, const QVariant& v)
+{
+    if (item)
+        item->setData(0, TagRole, v);
+}
+
+QVariant TreeView::tag(const QTreeWidgetItem* item) { return item ? item->data(0, TagRole) : QVariant(); }

@@ -1,0 +1,44 @@
+#pragma once
+#include <QHash>
+#include <QIcon>
+#include <QTreeWidget>
+
+// A tree whose nodes are addressed by string keys (a kind character before the code,
+// as the windows build them).
+class TreeView : public QTreeWidget {
+    Q_OBJECT
+public:
+    explicit TreeView(QWidget* parent = nullptr);
+
+    // parentKey empty: a top-level node. Returns nullptr when the key exists already
+    // or the parent is missing.
+    QTreeWidgetItem* addNode(const QString& parentKey, const QString& key, const QString& text,
+                             const QIcon& icon = QIcon());
+    QTreeWidgetItem* node(const QString& key) const;
+    bool exists(const QString& key) const { return m_nodes.contains(key); }
+    static QString key(const QTreeWidgetItem* item);
+    QTreeWidgetItem* SelectedItem() const { return currentItem(); }
+    QString selectedKey() const { return key(currentItem()); }
+    void selectNode(const QString& key);
+    void removeNode(const QString& key);
+    void clearNodes();
+    // Children loaded on first expansion: a placeholder child shows the expander.
+    void addPlaceholder(QTreeWidgetItem* item);
+    bool hasPlaceholder(QTreeWidgetItem* item) const;
+    void removePlaceholder(QTreeWidgetItem* item);
+    // Moves a node (with its children) under another node.
+    bool moveNode(const QString& key, const QString& newParentKey);
+    int nodeCount() const { return m_nodes.size(); }
+
+    static void setTag(QTreeWidgetItem* item, const QVariant& v);
+    static QVariant tag(const QTreeWidgetItem* item);
+
+signals:
+    void NodeClick(QTreeWidgetItem* item);
+    void Expand(QTreeWidgetItem* item);
+    void DblClick(QTreeWidgetItem* item);
+
+private:
+    void forget(QTreeWidgetItem* item);
+    QHash<QString, QTreeWidgetItem*> m_nodes;
+};

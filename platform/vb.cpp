@@ -1,0 +1,225 @@
+#include "platform/vb.h"
+#include <QRegularExpression>
+#include <cmath>
+
+namespace vb {
+
+double Val(const QString& text)
+{
+    QString digits;
+    bool seenDigit = false;
+    bool seenPoint = false;
+    bool seenSign = false;
+    bool seenExp = false;
+    for (const QChar ch : text) {
+        if (ch == ' ' || ch == '\t')
+            continue;
+        if (ch.isDigit() && ch.unicode() < 128) {
+            digits += ch;
+            seenDigit = true;
+        } else if (ch == '.' && !seenPoint && !seenExp) {
+            digits += ch;
+            seenPoint = true;
+        } else if ((ch == '-' || ch == '+') && !seenSign && !seenDigit && !seenPoint) {
+            digits += ch;
+            seenSign = true;
+        } else if ((ch == 'e' || ch == 'E') && seenDigit && !seenExp) {
+            digits += ch;
+            seenExp = true;
+        } else if ((ch == '-' || ch == '+') && seenExp && (digits.endsWith('e') || digits.endsWith('E'))) {
+            digits += ch;
+        } else {
+            break;
+        }
+    }
+    while (!digits.isEmpty() && !digits.back().isDigit() && digits.back() != '.')
+        digits.chop(1);
+    bool ok = false;
+    double v = digits.toDouble(&ok);
+    return ok ? v : 0.0;
+}
+
+double RoundHalfAway(double v, int digits)
+{
+    const double f = std::pow(10.0, digits);
+    const double x = v * f;
+    // Nudge by a few ulps so 2.675 stored as 2.67499999 still rounds as written.
+    const double r = std::round(x + (x >= 0 ? 1 : -1) * std::abs(x) * 4 * 2.220446049250313e-16);
+    return r / f;
+}
+
+double RoundHalfEven(double v, int digits)
+{
+    const double f = std::pow(10.0, digits);
+    const double x = v * f;
+    const double fl = std::floor(x);
+    const double diff = x - fl;
+    double r;
+    if (std::abs(diff - 0.5) < 1e-9)
+        r = std::fmod(fl, 2.0) == 0.0 ? fl : fl + 1;
+    else
+        r = std::round(x);
+    return r / f;
+}
+
+bool IsNumeric(const QString& text)
+{
+    bool ok = false;
+    text.trimmed().toDouble(&ok);
+    return ok;
+}
+
+QString FormatNumber(double v, const QString& pattern)
+{
+    // Pattern parts: [#,##]0[.00]
+    const int point = pattern.indexOf('.');
+    const QString intPart = point < 0 ? pattern : pattern.left(point);
+    const QString fracPart = point < 0 ? QString() : pattern.mid(point + 1);
+    int decimals = 0;
+    for (const QChar c : fracPart)
+        if (c == '0' || c == '#')
+            ++decimals;
+    int minInt = 0;
+    for (const QChar c : intPart)
+        if (c == '0')
+            ++minInt;
+    const bool grouping = intPart.contains(',');
+    const double r = RoundHalfAway(v, decimals);
+    QString s = QString::number(std::abs(r), 'f', decimals);
+    QString ip = decimals > 0 ? s.section('.', 0, 0) : s;
+    QString fp = decimals > 0 ? s.section('.', 1, 1) : QString();
+    // Optional decimals ("#") drop their trailing zeros.
+    int optional = 0;
+    for (const QChar c : fracPart)
+        if (c == '#')
+            ++optional;
+    while (optional-- > 0 && fp.endsWith('0'))
+        fp.chop(1);
+    if (ip == "0" && minInt == 0)
+        ip.clear();
+    while (ip.size() < minInt)
+        ip.prepend('0');
+    if (grouping) {
+        QString g;
+        int n = 0;
+        for (int i = ip.size() - 1; i >= 0; --i) {
+            g.prepend(ip[i]);
+            if (++n % 3 == 0 && i > 0)
+                g.prepend(',');
+        }
+        ip = g;
+    }
+    QString out = ip;
+    if (!fp.isEmpty() || (decimals > 0 && fracPart.contains('0')))
+        out += "." + fp;
+    if (r < 0 && (out.contains(QRegularExpression("[1-9]"))))
+        out.prepend('-');
+    return out;
+}
+
+QString FormatDate(const QDateTime& t, const QString& pattern)
+{
+    QString out;
+    const QString p = pattern;
+    int i = 0;
+    bool lastWasHour = false;
+    auto peek = [&](int at, const QString& tok) { return p.mid(at, tok.size()).compare(tok, Qt::CaseInsensitive) == 0; };
+    while (i < p.size()) {
+        if (peek(i, "yyyy")) {
+            out += QString::number(t.date().year()).rightJustified(4, '0');
+            i += 4;
+            lastWasHour = false;
+        } else if (peek(i, "yy")) {
+            out += QString::number(t.date().year() % 100).rightJustified(2, '0');
+            i += 2;
+            lastWasHour = false;
+        } else if (peek(i, "mm") || peek(i, "m")) {
+            const int len = peek(i, "mm") ? 2 : 1;
+            // Minutes when after an hour or before seconds.
+            const QString rest = p.mid(i + len);
+            const bool minutes = lastWasHour || rest.startsWith(":ss") || rest.startsWith(":s");
+            const int v = minutes ? t.time().minute() : t.date().month();
+            out += len == 2 ? QString::number(v).rightJustified(2, '0') : QString::number(v);
+            i += len;
+            lastWasHour = false;
+        } else if (peek(i, "nn")) {
+            out += QString::number(t.time().minute()).rightJustified(2, '0');
+            i += 2;
+            lastWasHour = false;
+        } else if (peek(i, "dd")) {
+            out += QString::number(t.date().day()).rightJustified(2, '0');
+            i += 2;
+            lastWasHour = false;
+        } else if (peek(i, "d")) {
+            out += QString::number(t.date().day());
+            i += 1;
+            lastWasHour = false;
+        } else if (peek(i, "hh")) {
+            out += QString::number(t.time().hour()).rightJustified(2, '0');
+            i += 2;
+            lastWasHour = true;
+        } else if (peek(i, "h")) {
+            out += QString::number(t.time().hour());
+            i += 1;
+            lastWasHour = true;
+        } else if (peek(i, "ss")) {
+            out += QString::number(t.time().second()).rightJustified(2, '0');
+            i += 2;
+            lastWasHour = false;
+        } else {
+            out += p[i];
+            // Separators keep the hour context ("hh:mm").
+            if (!(p[i] == ':' ))
+                lastWasHour = false;
+            ++i;
+        }
+    }
+    return out;
+}
+
+namespace {
+bool isDatePattern(const QString& p)
+{
+    return p.contains("yy", Qt::CaseInsensitive) || p.contains("dd", Qt::CaseInsensitive)
+        || p.contains("hh", Qt::CaseInsensitive) || p.contains("nn", Qt::CaseInsensitive)
+        || p.compare("mm", Qt::CaseInsensitive) == 0;
+}
+}
+
+QString Format(const QVariant& value, const QString& pattern)
+{
+    if (value.isNull())
+        return QString();
+    if (isDatePattern(pattern)) {
+        QDateTime t;
+        if (value.typeId() == QMetaType::QDateTime)
+            t = value.toDateTime();
+        else if (value.typeId() == QMetaType::QDate)
+            t = QDateTime(value.toDate(), QTime(0, 0));
+        else {
+            QString s = value.toString().trimmed().replace('T', ' ').replace('/', '-');
+            for (const char* f : {"yyyy-MM-dd HH:mm:ss", "yyyy-MM-dd HH:mm", "yyyy-MM-dd", "yyyy-M-d H:mm:ss", "yyyy-M-d H:mm", "yyyy-M-d", "yyyy-MM-dd HH:mm:ss.zzz"}) {
+                t = QDateTime::fromString(s, QString::fromLatin1(f));
+                if (t.isValid())
+                    break;
+            }
+        }
+        return t.isValid() ? FormatDate(t, pattern) : value.toString();
+    }
+    bool ok = false;
+    const double v = value.typeId() == QMetaType::QString ? value.toString().trimmed().toDouble(&ok) : value.toDouble(&ok);
+    if (!ok)
+        return value.toString();
+    return FormatNumber(v, pattern);
+}
+
+qint64 toCents(double amount) { return qint64(RoundHalfAway(amount * 100.0, 0)); }
+
+QString centsText(qint64 cents)
+{
+    const bool neg = cents < 0;
+    const qint64 a = neg ? -cents : cents;
+    return (neg ? "-" : "") + QString::number(a / 100) + "." + QString::number(a % 100).rightJustified(2, '0');
+}
+
+}

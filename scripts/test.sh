@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Installs, builds and runs every test: first on the embedded SQLite database, then the
+# database-facing tests again on a throw-away local PostgreSQL server.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/install-deps.sh
+bash scripts/build.sh
+export QT_QPA_PLATFORM=offscreen
+jobs=$(nproc)
+
+echo "== tests on SQLite"
+(cd build && ctest --output-on-failure -j"$jobs")
+
+pgbin=$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -n 1)
+if [ -z "$pgbin" ]; then
+  echo "PostgreSQL is not installed" >&2
+  exit 1
+fi
+pgdir=$(mktemp -d /tmp/veltrane-pg.XXXXXX)
+chown postgres:postgres "$pgdir" 2>/dev/null || true
+port=${VELTRANE_PG_PORT:-55432}
+as_pg() { if [ "$(id -u)" -eq 0 ]; then runuser -u postgres -- "$@"; else "$@"; fi; }
+as_pg "$pgbin/initdb" -D "$pgdir/data" -A trust -U postgres -E UTF8 --locale=C.UTF-8 >/dev/null
+as_pg "$pgbin/pg_ctl" -D "$pgdir/data" -l "$pgdir/log" -w \
+  -o "-p $port -k $pgdir -c listen_addresses=127.0.0.1 -c fsync=off -c max_connections=200" start >/dev/null
+stop_pg() { as_pg "$pgbin/pg_ctl" -D "$pgdir/data" -m fast stop >/dev/null 2>&1 || true; rm -rf "$pgdir"; }
+trap stop_pg EXIT
+
+echo "== database tests on PostgreSQL"
+export VELTRANE_TEST_PG="host=127.0.0.1;port=$port;user=postgres;dbname=postgres"
+(cd build && ctest --output-on-failure -j"$jobs")

@@ -1,0 +1,71 @@
+#include "platform/db.h"
+#include "platform/schema.h"
+#include "support/db_fixture.h"
+
+class ConnectionTest : public DbTest {};
+
+TEST_F(ConnectionTest, DemoLoadsAndValuesAreBound)
+{
+    loadDemo();
+    // A quote in a value is data, never SQL.
+    const QString tricky = "x' OR '1'='1";
+    EXPECT_EQ(gConn.query("SELECT 工号 FROM 员工档案 WHERE 工号 = ?", {tricky}).count(), 0);
+    EXPECT_EQ(gConn.scalar("SELECT 姓名 FROM 员工档案 WHERE 工号 = ?", {"0101"}).toString(), "王建国");
+    gConn.execute("INSERT INTO 系统设置表 (名称, 值) VALUES (?, ?)", {"k", tricky});
+    EXPECT_EQ(gConn.scalar("SELECT 值 FROM 系统设置表 WHERE 名称 = ?", {"k"}).toString(), tricky);
+}
+
+TEST_F(ConnectionTest, InsertReturnsIdentityAndDatesRoundTrip)
+{
+    const QDateTime t(QDate(2026, 12, 1), QTime(8, 30, 5));
+    const qint64 a = gConn.insert("权限委托设置", {{"岗位", "A"}, {"受委托岗位", "B"}, {"委托开始日期", t}});
+    const qint64 b = gConn.insert("权限委托设置", {{"岗位", "C"}, {"受委托岗位", "D"}, {"委托开始日期", QVariant()}});
+    EXPECT_GT(a, 0);
+    EXPECT_EQ(b, a + 1);
+    RecordSet rs = gConn.query("SELECT 委托开始日期 FROM 权限委托设置 WHERE ID = ?", {a});
+    EXPECT_EQ(rs.dateTime(0, "委托开始日期"), t);
+    // Date ranges compare as bound values.
+    EXPECT_EQ(gConn.query("SELECT ID FROM 权限委托设置 WHERE 委托开始日期 >= ? AND 委托开始日期 < ?",
+                          {QDate(2026, 12, 1), QDate(2026, 12, 2)}).count(), 1);
+    EXPECT_TRUE(gConn.query("SELECT 委托开始日期 FROM 权限委托设置 WHERE ID = ?", {b}).isNull(0, "委托开始日期"));
+}
+
+TEST_F(ConnectionTest, TransactionRollsBackOnError)
+{
+    try {
+        Transaction t(gConn);
+        gConn.execute("INSERT INTO 系统设置表 (名称, 值) VALUES (?, ?)", {"a", "1"});
+        gConn.execute("INSERT INTO 系统设置表 (名称, 值) VALUES (?, ?)", {"a", "2"});
+        t.commit();
+        FAIL() << "duplicate key accepted";
+    } catch (const DbError& e) {
+        EXPECT_TRUE(e.isUniqueViolation()) << e.message().toStdString();
+    }
+    EXPECT_EQ(gConn.scalar("SELECT COUNT(*) FROM 系统设置表").toInt(), 0);
+    EXPECT_FALSE(gConn.inTransaction());
+}
+
+TEST_F(ConnectionTest, ReadOnlyQueriesCannotWrite)
+{
+    EXPECT_THROW(gConn.queryReadOnly("INSERT INTO 系统设置表 (名称, 值) VALUES ('x', 'y')"), DbError);
+    EXPECT_EQ(gConn.scalar("SELECT COUNT(*) FROM 系统设置表").toInt(), 0);
+    // The connection writes again afterwards.
+    gConn.execute("INSERT INTO 系统设置表 (名称, 值) VALUES (?, ?)", {"x", "y"});
+    EXPECT_EQ(gConn.queryReadOnly("SELECT 值 FROM 系统设置表").text(0, "值"), "y");
+}
+
+TEST_F(ConnectionTest, ReopenKeepsWorking)
+{
+    gConn.close();
+    EXPECT_THROW(gConn.query("SELECT 1"), DbError);
+    ASSERT_TRUE(gConn.reopen());
+    EXPECT_EQ(gConn.scalar("SELECT COUNT(*) FROM 员工档案").toInt(), 0);
+}
+
+TEST(SplitStatements, SplitsAtLineEndsAndDropsComments)
+{
+    const QStringList s = splitStatements("-- note\nCREATE TABLE a (x INT);\nINSERT INTO a VALUES (1);\n\nSELECT 1");
+    ASSERT_EQ(s.size(), 3);
+    EXPECT_EQ(s[0], "CREATE TABLE a (x INT)");
+    EXPECT_EQ(s[2], "SELECT 1");
+}

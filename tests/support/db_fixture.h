@@ -1,0 +1,40 @@
+#pragma once
+#include "platform/db.h"
+#include "support/scripted_dialogs.h"
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <memory>
+
+// Settings for a database of the current test: a fresh SQLite file, or a fresh schema on
+// the PostgreSQL server named by VELTRANE_TEST_PG ("host=...;port=...;user=...;password=...;dbname=...").
+ConnectionSettings testDatabaseSettings(const QString& folder, QString* pgSchema);
+bool testingOnPostgres();
+
+// Every test: a fresh database with the schema on gConn, a login identity, the scripted
+// message handler, a pinned clock (2026-12-13 10:00) and private home/config/print folders.
+class DbTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Loads the demo company on top of the schema.
+    void loadDemo();
+    // Runs statements separated by ";" line ends (fixture rows).
+    void exec(const QString& sql);
+    // A second connection to the same database (another workstation).
+    std::unique_ptr<Connection> secondConnection();
+
+    std::shared_ptr<ScriptedDialogs> dialogs;
+    std::unique_ptr<QTemporaryDir> dir;
+    ConnectionSettings settings;
+    QString pgSchema;
+};
+
+// Only the scripted handler, clock and folders (no database); skipped on the PostgreSQL pass.
+class UiTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    std::shared_ptr<ScriptedDialogs> dialogs;
+    std::unique_ptr<QTemporaryDir> dir;
+};

@@ -1,0 +1,28 @@
+#pragma once
+#include "platform/msgbox.h"
+#include <QList>
+#include <QQueue>
+#include <QStringList>
+
+// Records every message and answers questions and dialogs from queues; a question or
+// dialog with nothing queued fails the test.
+class ScriptedDialogs : public DialogHandler {
+public:
+    QList<MessageRecord> messages;
+    QQueue<int> answers;          // vbYes / vbNo / vbOK / vbCancel for questions
+    QQueue<QString> inputs;       // InputBox answers (a null QString = cancel)
+    QQueue<QString> saveNames;    // save dialogs ("" = cancel)
+    QQueue<QString> openNames;    // open dialogs ("" = cancel)
+    QQueue<bool> printerAnswers;  // printer set-up (default: accepted)
+
+    int message(const QString& text, int flags, const QString& title) override;
+    bool input(const QString& prompt, const QString& title, QString& value) override;
+    QString saveFileName(const QString& title, const QString& filter, const QString& initial) override;
+    QString openFileName(const QString& title, const QString& filter, const QString& initial) override;
+    bool printerSetup(QPrinter& printer) override;
+
+    QStringList texts() const;
+    bool saw(const QString& text) const { return texts().contains(text); }
+    QString last() const { return messages.isEmpty() ? QString() : messages.last().text; }
+    void clear() { messages.clear(); }
+};
