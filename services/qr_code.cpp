@@ -899,6 +899,7 @@ std::optional<QRSymbol> clsQRCode::EncodeSymbol(QByteArrayView data, int length,
     }
 
     const int s = SymbolSize(version);
+    symbol.size = s;
     QRMatrix& fm = symbol.modules;
     fm = QRMatrix(s + 3);
     DrawFunctionPatterns(fm, version);
