@@ -121,6 +121,7 @@ TEST_P(QRFullSymbol, ReadsBackByteForByte)
 
     const QImage picture = qr.Encode(data, n, c.version, c.level, c.mask);
     ASSERT_EQ(picture.width(), clsQRCode::SymbolSize(c.version) + 8);
+    EXPECT_EQ(codewordErrors(picture, c.version, c.level, c.mask, symbol->dataCodewords), QString());
     const ReadBack back = readBack(picture, true);
     ASSERT_TRUE(back.ok) << qPrintable(back.error);
     EXPECT_EQ(back.data.size(), data.size());
@@ -181,8 +182,9 @@ std::vector<AutoCase> autoCases()
         {"ManyDigits", [] { return content(Content::Digits, 3000); }, 1, true, false, 0},
         {"LargestAtM", [] { return QByteArray(2331, 'a'); }, 2, true, false, 40},
         // Kanji mode, only for input declared as Shift JIS.
-        {"ShiftJisKanji", [] { return QByteArray("\x93\x5f\x8a\xbf\x88\xea\x93\xf1\x8e\x4f", 10); }, 2, false, true,
-         1},
+        {"ShiftJisKanji",
+         [] { return QByteArray("\x93\x5f\x8a\xbf\x88\xea\x93\xf1\x8e\x4f\x81\x40\x9f\x40\xe0\x40\xea\xa4", 18); },
+         2, false, true, 2},
         {"ShiftJisMixed", [] { return QByteArray("No.\x88\xea 12345 \x93\x5f\x8c\x9f", 16); }, 3, false, true, 0},
         // GBK label bytes in the Kanji ranges stay bytes.
         {"GbkUndeclared", [] { return QByteArray("\xe3\xdc\xe5\xeb\xe0\xa7\xe0\xa6\xe0\xa1\xe0\xa2", 12); }, 2,
@@ -209,6 +211,7 @@ TEST_P(QRAutomatic, ReadsBack)
         EXPECT_FALSE(qr.EncodeSymbol(data, data.size(), symbol->version - 1, c.level, -1, c.shiftJis));
 
     const QImage picture = qr.Encode(data, data.size(), 0, c.level, -1, c.shiftJis);
+    EXPECT_EQ(codewordErrors(picture, symbol->version, symbol->level, 0, symbol->dataCodewords), QString());
     const ReadBack binary = readBack(picture, true);
     ASSERT_TRUE(binary.ok) << qPrintable(binary.error);
     EXPECT_EQ(binary.data.toHex(), data.toHex());
