@@ -433,12 +433,15 @@ int clsQRCode::DataCodewords(int version, int level)
 
 int clsQRCode::PolyRemainder(int value, int polynomial, int top, int steps)
 {
+    // Unsigned so that a value at or above top shifts without overflow.
+    auto v = static_cast<uint32_t>(value);
+    const auto t = static_cast<uint32_t>(top);
     for (int i = 0; i < steps; ++i) {
-        value <<= 1;
-        if (value & top)
-            value = (value ^ polynomial) & (top - 1);
+        v <<= 1;
+        if (v & t)
+            v = (v ^ static_cast<uint32_t>(polynomial)) & (t - 1);
     }
-    return value;
+    return static_cast<int>(v);
 }
 
 int clsQRCode::FormatWord(int level, int mask)

@@ -1,7 +1,7 @@
 // Symbols of every version and level are read back with an independent
 // decoder and must give the bytes that went in.
 
-#include "qr_readback.h"
+#include "qr_testing.h"
 #include "services/qr_code.h"
 
 #include <gtest/gtest.h>

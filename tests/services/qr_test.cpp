@@ -1,6 +1,8 @@
 #include "services/fake_barcode.h"
 #include "services/qr_code.h"
 
+#include "qr_testing.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -156,17 +158,6 @@ TEST(QRStructure, FormatAndVersionWords)
 TEST(QRStructure, MasksFollowTheirConditions)
 {
     const int s = 25;
-    using Condition = bool (*)(int, int);
-    const std::array<Condition, 8> conditions = {
-        [](int x, int y) { return (x + y) % 2 == 0; },
-        [](int, int y) { return y % 2 == 0; },
-        [](int x, int) { return x % 3 == 0; },
-        [](int x, int y) { return (x + y) % 3 == 0; },
-        [](int x, int y) { return (y / 2 + x / 3) % 2 == 0; },
-        [](int x, int y) { return (x * y) % 2 + (x * y) % 3 == 0; },
-        [](int x, int y) { return ((x * y) % 2 + (x * y) % 3) % 2 == 0; },
-        [](int x, int y) { return ((x + y) % 2 + (x * y) % 3) % 2 == 0; },
-    };
     for (int mask = -1; mask <= 8; ++mask) {
         QRMatrix m(s + 3);
         m.at(s + 1, 0) = 7;  // outside the symbol: untouched
@@ -175,7 +166,7 @@ TEST(QRStructure, MasksFollowTheirConditions)
         EXPECT_EQ(applied, expected);
         for (int y = 0; y < s; ++y)
             for (int x = 0; x < s; ++x)
-                ASSERT_EQ(m.at(x, y), conditions[expected](x, y) ? 1 : 0) << mask << " at " << x << "," << y;
+                ASSERT_EQ(m.at(x, y), maskCondition(expected, x, y) ? 1 : 0) << mask << " at " << x << "," << y;
         EXPECT_EQ(m.at(s + 1, 0), 7);
     }
     QRMatrix small(10);

@@ -1,6 +1,7 @@
 #pragma once
 
-// Reads a picture back with an independent decoder (zbarimg).
+// Test helpers for the QR encoder: reading a picture back with an independent
+// decoder (zbarimg) and checking its codewords.
 
 #include "services/qr_code.h"
 
