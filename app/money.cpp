@@ -2,15 +2,39 @@
 #include "platform/vb.h"
 #include <cmath>
 
+namespace {
+// The amount's digits with exactly four decimals and no point, rounded half away from zero
+// on the decimal text (15 significant digits), so binary noise neither adds nor loses a 毫.
+QString fourDecimalDigits(double value)
+{
+    const int intDigits = value < 1 ? 1 : int(std::floor(std::log10(value))) + 1;
+    const QString text = QString::number(value, 'f', qBound(0, 15 - intDigits, 15));
+    QString whole = text.section('.', 0, 0);
+    QString fraction = text.section('.', 1, 1).leftJustified(5, '0');
+    const bool up = fraction.at(4) >= '5';
+    QString d = whole + fraction.left(4);
+    if (up) {
+        int i = d.size() - 1;
+        while (i >= 0 && d.at(i) == '9')
+            d[i--] = '0';
+        if (i < 0)
+            d.prepend('1');
+        else
+            d[i] = QChar(d.at(i).unicode() + 1);
+    }
+    // No "0" before the point of an amount below one.
+    if (d.size() == 5 && d.startsWith('0'))
+        d.remove(0, 1);
+    return d;
+}
+}
+
 QString MoneyToChinese(const QString& amount)
 {
     static const QString digits = QStringLiteral("零壹贰叁肆伍陆柒捌玖");
     static const QString units = QStringLiteral("毫厘分角圆拾佰仟万拾佰仟亿拾佰仟万拾佰");
     const double value = std::fabs(vb::Val(amount));
-    QString d = QString::number(vb::RoundHalfAway(value, 4), 'f', 4);
-    if (d.startsWith("0."))
-        d.remove(0, 1);
-    d.remove('.');
+    const QString d = fourDecimalDigits(value);
     if (d.size() > units.size())
         return QString();
 
