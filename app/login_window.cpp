@@ -65,7 +65,8 @@ frmLogin::frmLogin()
     Label2->setObjectName("Label2");
     List1 = new QListWidget(this);
     List1->setObjectName("List1");
-    List1->setMinimumHeight(110);
+    List1->setMinimumHeight(90);
+    List1->setMaximumHeight(140);
     Label1 = new QLabel(this);
     Label1->setObjectName("Label1");
     Label1->setAlignment(Qt::AlignRight);
@@ -103,6 +104,8 @@ frmLogin::frmLogin()
 
     TxtUser->installEventFilter(this);
     txtPassword->installEventFilter(this);
+    cmdOK->installEventFilter(this);
+    cmdCancel->installEventFilter(this);
     connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
     connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
     connect(List1, &QListWidget::itemDoubleClicked, this, [this] { List1_DblClick(); });
@@ -118,6 +121,11 @@ bool frmLogin::eventFilter(QObject* o, QEvent* e)
     } else if (e->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(e);
         if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
+            if (auto* button = qobject_cast<QPushButton*>(o)) {
+                // Enter presses the focused button, as Space does.
+                button->click();
+                return true;
+            }
             const int kept = o == TxtUser ? TxtUser_KeyPress(13) : txtPassword_KeyPress(13);
             return kept == 0;
         }

@@ -20,6 +20,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
+#include <QScreen>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <QSet>
@@ -159,6 +160,9 @@ MDIForm1* MDIForm1::showMain()
         m = new MDIForm1();
         m->setAttribute(Qt::WA_DeleteOnClose, true);
         m->MDIForm_Load();
+        // Also where no window manager maximizes it.
+        if (QScreen* screen = m->screen())
+            m->setGeometry(screen->availableGeometry());
     }
     m->showMaximized();
     m->raise();
@@ -191,7 +195,6 @@ void MDIForm1::buildMenu()
         if (row.kind == Kind::Separator) {
             QAction* s = group->addSeparator();
             s->setObjectName(item);
-            s->setText("-");
             continue;
         }
         QAction* a = group->addAction(item);
@@ -257,7 +260,7 @@ void MDIForm1::MDIForm_Load()
 void MDIForm1::权限设置()
 {
     for (QAction* a : menuItems())
-        if (!a->isSeparator() && a->text() != "-" && !alwaysAvailable().contains(a->objectName()))
+        if (!a->isSeparator() && !alwaysAvailable().contains(a->objectName()))
             a->setEnabled(false);
     QString errorNumber;
     QString errorText;
