@@ -4,17 +4,28 @@
 #include "platform/forms.h"
 #include "platform/msgbox.h"
 
-int main(int argc, char** argv)
+namespace {
+void nameApplication()
 {
-    VeltraneApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("veltrane"));
     QCoreApplication::setApplicationVersion(QStringLiteral("%1.%2.%3")
                                                 .arg(VELTRANE_VERSION_MAJOR)
                                                 .arg(VELTRANE_VERSION_MINOR)
                                                 .arg(VELTRANE_VERSION_PATCH));
+}
+}
+
+int main(int argc, char** argv)
+{
+    if (argc > 1 && QByteArray(argv[1]).startsWith("--")) {
+        // Administrator commands run without a display.
+        QCoreApplication app(argc, argv);
+        nameApplication();
+        return Setup::runCommand(QCoreApplication::arguments().mid(1));
+    }
+    VeltraneApplication app(argc, argv);
+    nameApplication();
     const QStringList args = QCoreApplication::arguments().mid(1);
-    if (!args.isEmpty() && args.first().startsWith("--"))
-        return Setup::runCommand(args);
 
     const QString setupError = Setup::ensureFirstStart();
     if (!setupError.isEmpty())
