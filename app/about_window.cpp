@@ -113,7 +113,11 @@ frmSysInfo::frmSysInfo()
     connect(cmdOK, &QPushButton::clicked, this, [this] { Unload(); });
 }
 
-void frmSysInfo::Form_Load() { txtInfo->setPlainText(systemInformation()); }
+void frmSysInfo::Form_Load()
+{
+    txtInfo->setPlainText(systemInformation());
+    CenterForm(this);
+}
 
 QString frmSysInfo::systemInformation()
 {
