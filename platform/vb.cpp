@@ -42,10 +42,14 @@ double Val(const QString& text)
 double RoundHalfAway(double v, int digits)
 {
     const double f = std::pow(10.0, digits);
-    const double x = v * f;
-    // Nudge by a few ulps so 2.675 stored as 2.67499999 still rounds as written.
-    const double r = std::round(x + (x >= 0 ? 1 : -1) * std::abs(x) * 4 * 2.220446049250313e-16);
-    return r / f;
+    const double x = std::abs(v * f);
+    double r = std::round(x);
+    // 2.675 is stored as 2.67499999...: a value that is a half as written still rounds up.
+    // Above 1e15 doubles cannot hold a half any more, so nothing is nudged there.
+    const double frac = x - std::floor(x);
+    if (x < 1e15 && frac < 0.5 && frac > 0.5 - 1e-9)
+        r = std::floor(x) + 1;
+    return (v < 0 ? -r : r) / f;
 }
 
 double RoundHalfEven(double v, int digits)

@@ -39,6 +39,10 @@ TEST(Vb, RoundingAndCents)
 {
     EXPECT_DOUBLE_EQ(vb::RoundHalfAway(2.5), 3);
     EXPECT_DOUBLE_EQ(vb::RoundHalfAway(-2.5), -3);
+    EXPECT_DOUBLE_EQ(vb::RoundHalfAway(2.675, 2), 2.68);
+    // Large amounts keep their value: no rounding noise added.
+    EXPECT_DOUBLE_EQ(vb::RoundHalfAway(120030000000.0, 4), 120030000000.0);
+    EXPECT_DOUBLE_EQ(vb::RoundHalfAway(999999999999.9949, 2), 999999999999.99);
     EXPECT_DOUBLE_EQ(vb::RoundHalfEven(2.5), 2);
     EXPECT_DOUBLE_EQ(vb::RoundHalfEven(3.5), 4);
     qint64 sum = 0;
