@@ -23,6 +23,8 @@ TEST(StoredQuery, OnlyOneSelectIsRun)
         {"WITH x AS (DELETE FROM t RETURNING *) SELECT * FROM x", false},
         {"SELECT 'open FROM t", false},
         {"EXEC sp_who", false},
+        {"SELECT a FROM t WHERE b = ?", false},   // the appended condition's values would shift
+        {"SELECT '?' FROM t", true},
     };
     for (const auto& c : cases)
         EXPECT_EQ(storedSelectProblem(QString::fromUtf8(c.sql)).isEmpty(), c.accepted) << c.sql;
