@@ -253,7 +253,8 @@ void frm维修服务任务单确认::buildSheet()
         auto* l = new QLabel("√", Picture2);
         l->setFont(font);
         l->setStyleSheet("color: rgb(255, 0, 0); background: transparent;");
-        l->setGeometry(px(this, t.left), px(this, t.top), px(this, 120) + 4, px(this, 255));
+        l->move(px(this, t.left), px(this, t.top));
+        l->resize(qMax(px(this, 120), l->sizeHint().width()), px(this, 255));
         l->hide();
         Label1.set(t.index, l);
     }

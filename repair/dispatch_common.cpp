@@ -1,9 +1,11 @@
 #include "repair/dispatch_common.h"
 #include "platform/forms.h"
 #include <QEvent>
+#include <QFontMetrics>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QTimer>
 
 namespace repairview {
 
@@ -19,6 +21,12 @@ int twips(const QWidget* w, int pixels)
     return qRound(double(pixels) * 1440.0 / dpi);
 }
 
+int lineHeightTwips(const QWidget* w, const QString& text)
+{
+    const QRect r = w->fontMetrics().boundingRect(QRect(0, 0, 100000, 100000), Qt::AlignLeft | Qt::AlignTop, text);
+    return twips(w, r.height());
+}
+
 namespace {
 // Watches a form until it sits in its MDI frame, then maximises the frame on activation.
 class ActivationWatcher : public QObject {
@@ -28,7 +36,7 @@ public:
 protected:
     bool eventFilter(QObject* o, QEvent* e) override
     {
-        if (o == m_form && (e->type() == QEvent::Show || e->type() == QEvent::ParentChange))
+        if (o == m_form && e->type() == QEvent::Show)
             hook();
         return false;
     }
@@ -37,15 +45,20 @@ private:
     void hook()
     {
         auto* sub = qobject_cast<QMdiSubWindow*>(m_form ? m_form->parentWidget() : nullptr);
-        if (!sub || sub == m_hooked)
+        if (!sub)
             return;
-        m_hooked = sub;
-        connect(sub, &QMdiSubWindow::windowStateChanged, sub, [sub](Qt::WindowStates old, Qt::WindowStates now) {
-            if ((now & Qt::WindowActive) && !(old & Qt::WindowActive) && !(now & Qt::WindowMaximized))
+        // After the opener has finished placing and activating the frame.
+        QTimer::singleShot(0, sub, [sub] {
+            if (!sub->mdiArea() || sub->mdiArea()->activeSubWindow() == sub)
                 sub->showMaximized();
         });
-        if (sub->isActiveWindow() || (sub->mdiArea() && sub->mdiArea()->activeSubWindow() == sub))
-            sub->showMaximized();
+        if (sub == m_hooked || !sub->mdiArea())
+            return;
+        m_hooked = sub;
+        connect(sub->mdiArea(), &QMdiArea::subWindowActivated, sub, [sub](QMdiSubWindow* active) {
+            if (active == sub && !sub->isMaximized())
+                sub->showMaximized();
+        });
     }
     QPointer<Form> m_form;
     QPointer<QMdiSubWindow> m_hooked;

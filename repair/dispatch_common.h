@@ -13,6 +13,10 @@ namespace repairview {
 int px(const QWidget* w, int twips);
 int twips(const QWidget* w, int pixels);
 
+// Height of one line of a text in the widget's font, twips (CJK text takes the height of the
+// font that draws it, which is taller than the widget's own Latin font).
+int lineHeightTwips(const QWidget* w, const QString& text);
+
 // The window becomes maximised each time it is the active child window again.
 void maximiseWhenActivated(Form* form);
 

@@ -563,10 +563,12 @@ bool frm报修派工::rowVoided(int row) const { return MSFlexGrid1->RowData(row
 // Columns widen to their texts (never narrow); a content of several lines makes its row taller.
 void frm报修派工::fitRow(int row)
 {
+    // The view draws a cell's text inside a few pixels of frame on each side.
+    const int cellPadding = repairview::twips(MSFlexGrid1, 8);
     for (int c = 0; c <= kLastShown; ++c) {
         if (c == ColContent)
             continue;
-        const int w = MSFlexGrid1->textWidthTwips(MSFlexGrid1->TextMatrix(row, c)) + kMargin;
+        const int w = MSFlexGrid1->textWidthTwips(MSFlexGrid1->TextMatrix(row, c)) + kMargin + cellPadding;
         if (w > MSFlexGrid1->ColWidth(c))
             MSFlexGrid1->setColWidth(c, w);
     }
@@ -575,7 +577,7 @@ void frm报修派工::fitRow(int row)
     if (lines.size() <= 1)
         return;
     const double colWidth = MSFlexGrid1->ColWidth(ColContent);
-    const double h = repairview::twips(MSFlexGrid1, MSFlexGrid1->fontMetrics().height());
+    const double h = repairview::lineHeightTwips(MSFlexGrid1, QStringLiteral("高"));
     double height = qRound(h * (lines.size() - 1));
     height = qRound(h * 1.5 + height);
     for (int i = 1; i < lines.size(); ++i) {
@@ -668,6 +670,7 @@ void frm报修派工::Check1_Click()
 void frm报修派工::Command10_Click()
 {
     Picture4->open(5, Text1(5)->text());
+    Picture4->resize(Picture4->sizeHint());
     const QPoint button = Command10->mapTo(this, QPoint(0, 0));
     const int left = Frame1->x() + px(this, 6000);
     Picture4->move(qBound(0, left, qMax(0, width() - Picture4->width())), qMax(0, button.y() - Picture4->height()));
@@ -824,9 +827,9 @@ void frm报修派工::Command5_Click()
             return;
         }
     }
-    auto* sheet = Forms::load<frm维修服务任务单打印>();
+    // Shown first so that a new sheet window takes its place among the child windows.
+    auto* sheet = Forms::show<frm维修服务任务单打印>();
     sheet->fill(r);
-    Forms::show<frm维修服务任务单打印>();
 }
 
 void frm报修派工::Command6_Click() { Unload(); }

@@ -1,5 +1,6 @@
 #include "dispatch_fixture.h"
 #include "platform/treeview.h"
+#include "repair/dispatch_common.h"
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -129,7 +130,7 @@ TEST_F(DispatchTest, RowsFitTheirContent)
     handedUp("00000004", {{"地址", QString(80, QChar(0x8DEF))}});
     auto* f = open();
     auto* g = f->MSFlexGrid1;
-    const double h = f->MSFlexGrid1->pixelsToTwips(g->fontMetrics().height());
+    const double h = repairview::lineHeightTwips(g, "高");
     EXPECT_NEAR(g->RowHeight(1), 3.5 * h, 2);
     EXPECT_EQ(g->RowHeight(2), g->RowHeight(0));
     const double lw = g->textWidthTwips(QString(300, QChar(0x6F0F)));
