@@ -10,6 +10,7 @@
 #include "repair/datetime_picker.h"
 #include "repair/dispatch_common.h"
 #include "repair/task_sheet.h"
+#include "services/print_dialog.h"
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -798,6 +799,19 @@ void frm报修派工::Command5_Click()
 {
     if (m_shown.id == 0)
         return;
+    bool hasFormat = false;
+    try {
+        hasFormat = frm打印控制::hasFormatFor(formName(), gDeptCode, gDeptName);
+    } catch (const DbError& e) {
+        // Without the department's formats the fixed sheet still serves.
+        MsgBox("打印格式未能读取，改用标准任务单。\n错误描述：" + e.message());
+    }
+    if (hasFormat) {
+        // The order goes to the format as a bound value, for its header and its list.
+        const PrintCondition order(QStringLiteral("编号"), Text1(6)->text());
+        frm打印控制::printDocuments(formName(), {order}, {order});
+        return;
+    }
     TaskSheetRequest r;
     r.number = Text1(6)->text();
     r.requestTime = Text1(0)->text();

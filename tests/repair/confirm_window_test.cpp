@@ -292,3 +292,16 @@ TEST_F(ConfirmTest, PanelScrollsOnlyWhenTheOverlayIsLower)
     EXPECT_EQ(f->Command4->y(), 400 - repairview::px(f, 500));
     EXPECT_LT(f->Command1->x(), f->Command4->x());
 }
+
+TEST_F(ConfirmTest, DemoManagerHasOrdersToConfirm)
+{
+    loadDemo();
+    auto* f = open();
+    const QStringList listed = column(f->MSFlexGrid1, 1);
+    for (const char* n : {"00000211", "00000212", "00000213"})
+        EXPECT_TRUE(listed.contains(n)) << n;
+    EXPECT_EQ(f->MSFlexGrid1->TextMatrix(listed.indexOf("00000213") + 1, 2), "是");   // the follow-up order
+    click(f, listed.indexOf("00000211") + 1);
+    EXPECT_GT(f->MSFlexGrid2->Rows(), 1);
+    EXPECT_TRUE(dialogs->messages.isEmpty());
+}

@@ -1,5 +1,8 @@
 #include "dispatch_fixture.h"
 #include "repair/task_sheet.h"
+#include "services/print_dialog.h"
+#include <QComboBox>
+#include <QListWidget>
 #include <QFile>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -143,4 +146,50 @@ TEST_F(DispatchPrintTest, LongContentStaysInItsBoxes)
     EXPECT_GT(longest, 10);
     EXPECT_LT(longest, 120);
     EXPECT_EQ(f->Text1_4->toPlainText(), content);
+}
+
+TEST_F(DispatchPrintTest, DepartmentFormatGoesThroughThePrintDialog)
+{
+    handedUp("00000009");
+    const QString insert = "INSERT INTO 自定义打印格式 (格式名称, 使用部门, 窗体名称, Sql, LSql) VALUES (?, ?, ?, ?, ?)";
+    const QString sql = "SELECT 编号, 报修人 FROM PG派工单";
+    // Only the department's formats that name this window, among others or alone.
+    gConn.execute(insert, {"乙格式", "D01 工程部", "frm报修接待,frm报修派工", sql, sql});
+    gConn.execute(insert, {"甲格式", "D01 工程部", "frm报修派工", sql, sql});
+    gConn.execute(insert, {"其他部门", "D02 客户服务部", "frm报修派工", sql, sql});
+    gConn.execute(insert, {"其他窗口", "D01 工程部", "frm报修销单", sql, sql});
+    auto* f = open();
+    click(f, "00000009");
+    QString tag;
+    QStringList headers, lists, formats;
+    Forms::setModalHook([&](Form* dialog) {
+        auto* d = dynamic_cast<frm打印控制*>(dialog);
+        ASSERT_NE(d, nullptr);
+        tag = d->Tag;
+        for (int i = 0; i < d->List1->count(); ++i)
+            headers << d->List1->item(i)->text();
+        for (int i = 0; i < d->List2->count(); ++i)
+            lists << d->List2->item(i)->text();
+        for (int i = 0; i < d->Combo1->count(); ++i)
+            formats << d->Combo1->itemText(i);
+    });
+    f->Command5_Click();
+    EXPECT_EQ(tag, "frm报修派工");
+    EXPECT_EQ(headers, QStringList({"编号 = 00000009"}));
+    EXPECT_EQ(lists, QStringList({"编号 = 00000009"}));
+    // The department's formats for this window, and only those (their order is the dialog's).
+    QStringList expected = {"甲格式", "乙格式"};
+    formats.sort();
+    expected.sort();
+    EXPECT_EQ(formats, expected);
+    // No fixed sheet on this path.
+    EXPECT_EQ(Forms::instance<frm维修服务任务单打印>(), nullptr);
+
+    // A department without a format of its own for this window gets the fixed sheet.
+    setIdentity({"0108", "钱七", "D03", "物业部", "P0301", "调度员", "C1", "职能部门", "G2", "操作岗"});
+    tag.clear();
+    f->Command5_Click();
+    EXPECT_TRUE(tag.isEmpty());
+    ASSERT_NE(Forms::instance<frm维修服务任务单打印>(), nullptr);
+    EXPECT_EQ(Forms::instance<frm维修服务任务单打印>()->Label2(20)->text(), "00000009");
 }

@@ -447,3 +447,21 @@ TEST_F(DispatchTest, MenuOpensTheWindows)
     Menu::open("派工处理");
     EXPECT_NE(Forms::instance<frm报修派工>(), nullptr);
 }
+
+TEST_F(DispatchTest, DemoCompanyShowsWorkInBothWindows)
+{
+    DbTest::TearDown();
+    DbTest::SetUp();
+    loadDemo();
+    setIdentity({"0103", "张伟", "D01", "工程部", "P0103", "派工调度员", "C1", "职能部门", "G2", "操作岗"});
+    auto* f = open();
+    const QStringList listed = numbers(f);
+    for (const char* n : {"00000201", "00000202", "00000203", "00000204", "00000205", "00000206"})
+        EXPECT_TRUE(listed.contains(n)) << n;
+    EXPECT_FALSE(listed.contains("00000211"));   // dispatched at reception, never handed up
+    EXPECT_EQ(f->stateOfRow(rowOf(f, "00000204")), 0);
+    EXPECT_EQ(f->stateOfRow(rowOf(f, "00000205")), 1);
+    EXPECT_EQ(f->stateOfRow(rowOf(f, "00000206")), 2);
+    EXPECT_NE(f->TreeView1->node("Y0104@01"), nullptr);
+    EXPECT_TRUE(dialogs->messages.isEmpty());
+}
