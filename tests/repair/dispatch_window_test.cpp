@@ -5,6 +5,10 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
+#include <QCoreApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include "repair/datetime_picker.h"
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -464,4 +468,47 @@ TEST_F(DispatchTest, DemoCompanyShowsWorkInBothWindows)
     EXPECT_EQ(f->stateOfRow(rowOf(f, "00000206")), 2);
     EXPECT_NE(f->TreeView1->node("Y0104@01"), nullptr);
     EXPECT_TRUE(dialogs->messages.isEmpty());
+}
+
+TEST_F(DispatchTest, AppointmentPickerWritesTheAppointmentBox)
+{
+    handedUp("00000001", {{"预约时间", at(14, 15, 5)}});
+    auto* f = open();
+    click(f, "00000001");
+    f->Command10_Click();
+    ASSERT_TRUE(f->Picture4->isVisible());
+    EXPECT_EQ(f->Picture4->Tag, "5");
+    EXPECT_EQ(f->Picture4->Text3->text(), "2026/12/14 15:05");
+    f->Picture4->Label2_Click(9);
+    f->Picture4->Command7_Click();
+    EXPECT_FALSE(f->Picture4->isVisible());
+    EXPECT_EQ(f->Text1(5)->text(), "2026-12-14 09:05");
+    // Shown and printed, never stored.
+    EXPECT_EQ(gConn.query("SELECT 预约时间 FROM PG派工单 WHERE 编号 = ?", {"00000001"}).dateTime(0, "预约时间"),
+              at(14, 15, 5));
+    f->Command10_Click();
+    f->Picture4->Command8_Click();
+    EXPECT_EQ(f->Text1(5)->text(), "2026-12-14 09:05");
+}
+
+TEST_F(DispatchTest, WindowsAreMaximisedWhenActivated)
+{
+    QMdiArea area;
+    area.resize(1200, 800);
+    area.show();
+    Forms::setMdiArea(&area);
+    auto* d = open();
+    QCoreApplication::processEvents();
+    auto* sub = qobject_cast<QMdiSubWindow*>(d->parentWidget());
+    ASSERT_NE(sub, nullptr);
+    EXPECT_TRUE(sub->isMaximized());
+    sub->showNormal();
+    auto* other = area.addSubWindow(new QWidget);
+    other->show();
+    area.setActiveSubWindow(other);
+    area.setActiveSubWindow(sub);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(sub->isMaximized());
+    Forms::unloadAll();
+    Forms::setMdiArea(nullptr);
 }
