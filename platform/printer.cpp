@@ -196,6 +196,8 @@ void Printer::PaintPicture(const QImage& picture, double x, double y, double wid
     const double w = widthMm > 0 ? widthMm : picture.width() * 25.4 / 96.0;
     const double h = heightMm > 0 ? heightMm : picture.height() * 25.4 / 96.0;
     m_painter->setRenderHint(QPainter::SmoothPixmapTransform, false);
+    // Pixel pictures (labels, codes) go into a PDF without lossy compression, so they stay sharp.
+    m_painter->setRenderHint(QPainter::LosslessImageRendering, true);
     m_painter->drawImage(QRectF(x * k, y * k, w * k, h * k), picture);
     PrintOp op;
     op.kind = PrintOp::Picture;

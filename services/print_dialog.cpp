@@ -105,8 +105,13 @@ void frm打印控制::Form_Load()
 {
     Printer& p = printer();
     QPrinter* device = p.qprinter();
-    Text1->setText(device->outputFormat() == QPrinter::PdfFormat ? QStringLiteral("PDF文件（%1）").arg(printOutputDir())
-                                                                   : device->printerName());
+    if (device->outputFormat() == QPrinter::PdfFormat) {
+        Text1->setText(QStringLiteral("PDF文件"));
+        Text1->setToolTip(printOutputDir());
+    } else {
+        Text1->setText(device->printerName());
+    }
+    Text1->setCursorPosition(0);
     showOrientation();
 }
 

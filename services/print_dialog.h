@@ -32,7 +32,8 @@ class frm打印控制 : public Form {
 public:
     frm打印控制();
 
-    // Is there a format of the department (code and name) for the window?
+    // Is there a format of the department (code and name) for the window? Database failures
+    // throw DbError, as every query does.
     static bool hasFormatFor(const QString& windowName, const QString& deptCode, const QString& deptName);
     // Loads the dialog, hands it the documents and shows it modally.
     static void printDocuments(const QString& callerWindow, const QList<PrintCondition>& headerConds,

@@ -129,6 +129,10 @@ QString blankedStatement(const QString& sql, QString* problem)
                 *problem = QStringLiteral("不能含有注释");
                 return QString();
             }
+            if (c == '?') {
+                *problem = QStringLiteral("不能含有参数");
+                return QString();
+            }
             code += c;
             continue;
         }

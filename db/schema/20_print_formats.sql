@@ -2,7 +2,7 @@
 
 CREATE TABLE 自定义打印格式 (
   ID AUTOID,
-  格式名称 VARCHAR(100) NOT NULL,
+  格式名称 VARCHAR(100),
   使用部门 VARCHAR(120),
   窗体名称 VARCHAR(500),
   Sql TEXT,

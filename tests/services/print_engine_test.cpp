@@ -268,6 +268,8 @@ TEST_F(PrintEngineTest, FieldsFormatsAndWrapping)
     const QList<PrintOp> ops = opsOfJob(printer, printer.jobCount());
     EXPECT_EQ(textsWith(ops, "2026年12月01日").size(), 1);
     EXPECT_EQ(textsWith(ops, "2026-12-01 08:30:00").size(), 1);
+    for (const PrintOp& op : ops)
+        EXPECT_NE(op.pos.y(), 20) << "a field without a column prints nothing";
     ASSERT_EQ(textsWith(ops, "名").size(), 2);
     EXPECT_NEAR(textsWith(ops, "名")[0].pos.y(), printer.ScaleHeight() - 20 + 5, 1e-9);
 

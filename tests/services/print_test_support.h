@@ -14,7 +14,7 @@ namespace printtest {
 inline void createDocumentTables()
 {
     applyScript(gConn,
-                "CREATE TABLE 测试单 (编号 VARCHAR(20), 名称 VARCHAR(50), 说明 TEXT, 日期 DATETIME);\n"
+                "CREATE TABLE 测试单 (ID AUTOID, 编号 VARCHAR(20), 名称 VARCHAR(50), 说明 TEXT, 日期 DATETIME);\n"
                 "CREATE TABLE 测试明细 (ID AUTOID, 单号 VARCHAR(20), 品名 VARCHAR(50), 金额 MONEY, 备注 VARCHAR(50));\n",
                 true);
 }
@@ -94,10 +94,11 @@ inline QString run(const QString& program, const QStringList& args)
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 
-// The text of a PDF as laid out on its pages; pages are separated by form feeds.
+// The text of a PDF as laid out, page by page. The CJK fonts map some characters to their
+// radical forms (⼈ for 人): compatibility forms are folded back.
 inline QStringList pdfPages(const QString& file)
 {
-    QStringList pages = run("pdftotext", {"-layout", file, "-"}).split('\f');
+    QStringList pages = run("pdftotext", {"-layout", file, "-"}).normalized(QString::NormalizationForm_KC).split('\f');
     if (!pages.isEmpty() && pages.last().trimmed().isEmpty())
         pages.removeLast();
     return pages;
