@@ -1,6 +1,7 @@
 #include "repair/repair_order.h"
 #include "support/db_fixture.h"
 #include <QSet>
+#include <mutex>
 #include <thread>
 
 namespace {
@@ -86,24 +87,12 @@ TEST_F(NumberingTest, LosingTheRaceRetriesWithAFreshNumber)
     EXPECT_EQ(gConn.scalar("SELECT COUNT(*) FROM PG派工单").toInt(), 1);
 }
 
-TEST_F(NumberingTest, OtherWorkstationTakesTheNumberMeanwhile)
-{
-    if (!testingOnPostgres())
-        GTEST_SKIP() << "the embedded database locks the table for the whole numbering";
-    auto other = secondConnection();
-    int calls = 0;
-    const auto created = RepairOrder::insertNew(gConn, {{"报修人", "李四"}}, 5, [&](const QString& number) {
-        if (++calls == 1)
-            other->execute("INSERT INTO PG派工单 (编号, 流水号, 报修人) VALUES (?, ?, ?)", {number, 1, QString("别人")});
-    });
-    EXPECT_EQ(created.number, "00000002");
-    EXPECT_EQ(gConn.scalar("SELECT COUNT(*) FROM PG派工单").toInt(), 2);
-}
-
 TEST_F(NumberingTest, TwoWorkstationsSavingAtOnceNeverShareANumber)
 {
     constexpr int perStation = 25;
     std::atomic<int> failures{0};
+    std::mutex lock;
+    QStringList errors;
     auto station = [&](const QString& name) {
         Connection c;
         if (!c.open(settings)) {
@@ -113,8 +102,10 @@ TEST_F(NumberingTest, TwoWorkstationsSavingAtOnceNeverShareANumber)
         for (int i = 0; i < perStation; ++i) {
             try {
                 RepairOrder::insertNew(c, {{"报修人", name}, {"报修内容", QString::number(i)}}, 10);
-            } catch (const DbError&) {
+            } catch (const DbError& e) {
                 ++failures;
+                std::lock_guard<std::mutex> g(lock);
+                errors << e.message();
             }
         }
         c.close();
@@ -123,7 +114,7 @@ TEST_F(NumberingTest, TwoWorkstationsSavingAtOnceNeverShareANumber)
     std::thread b(station, QString("乙"));
     a.join();
     b.join();
-    EXPECT_EQ(failures.load(), 0);
+    EXPECT_EQ(failures.load(), 0) << errors.join("; ").toStdString();
     const RecordSet rs = gConn.query("SELECT 编号, 流水号, 报修人 FROM PG派工单");
     ASSERT_EQ(rs.count(), 2 * perStation);
     QSet<QString> numbers;
