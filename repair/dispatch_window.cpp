@@ -9,6 +9,7 @@
 #include "platform/vb.h"
 #include "repair/datetime_picker.h"
 #include "repair/dispatch_common.h"
+#include "repair/repair_order.h"
 #include "repair/task_sheet.h"
 #include "services/print_dialog.h"
 #include <QCheckBox>
@@ -735,22 +736,17 @@ void frm报修派工::Command12_Click()
         }
         repairman = kContractor;
     }
-    const QVariant contractor = Text1(8)->text().isEmpty() ? QVariant(QMetaType(QMetaType::QString))
-                                                           : QVariant(Text1(8)->text());
     const QDateTime now = Clock::now();
     int affected = 0;
     try {
         // Only a request still waiting: not dispatched meanwhile elsewhere, not voided.
-        affected = gConn.execute(
-            "UPDATE PG派工单 SET 派工日期 = ?, 维修人 = ?, 维修单位 = ?, 派工人 = ?"
-            " WHERE ID = ? AND 派工日期 IS NULL AND 撤消时间 IS NULL",
-            {now, repairman, contractor, gUserName, m_shown.id});
+        affected = RepairOrder::dispatch(gConn, m_shown.id, repairman, Text1(8)->text(), gUserName, now, true);
     } catch (const DbError& e) {
         MsgBox("派工未能保存。\n错误号：" + e.nativeCode() + "\n错误描述：" + e.message());
         return;
     }
     if (affected == 0) {
-        refreshAfterConflict("报修单 " + m_shown.number + " 已由其他用户派工或作废，列表已刷新。");
+        refreshAfterConflict(QString::fromUtf8(RepairOrder::kChangedElsewhere));
         return;
     }
     m_shown.dispatched = true;
@@ -773,16 +769,13 @@ void frm报修派工::Command13_Click()
     int affected = 0;
     try {
         // A closed order, or one voided meanwhile, stays as it is.
-        affected = gConn.execute(
-            "UPDATE PG派工单 SET 撤消时间 = ?, 撤消人 = ?"
-            " WHERE 编号 = ? AND COALESCE(是否销单, 0) = 0 AND 撤消时间 IS NULL",
-            {Clock::now(), gUserName, m_shown.number});
+        affected = RepairOrder::voidOrder(gConn, m_shown.number, gUserName, Clock::now());
     } catch (const DbError& e) {
         MsgBox("作废未能保存。\n错误号：" + e.nativeCode() + "\n错误描述：" + e.message());
         return;
     }
     if (affected == 0) {
-        refreshAfterConflict("报修单 " + m_shown.number + " 已销单或已作废，列表已刷新。");
+        refreshAfterConflict(QString::fromUtf8(RepairOrder::kChangedElsewhere));
         return;
     }
     m_shown.voided = true;

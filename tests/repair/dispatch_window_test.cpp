@@ -1,6 +1,7 @@
 #include "dispatch_fixture.h"
 #include "platform/treeview.h"
 #include "repair/dispatch_common.h"
+#include "repair/repair_order.h"
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -373,7 +374,7 @@ TEST_F(DispatchTest, DispatchRefusedWhenSomeoneElseGotThereFirst)
               1);
     f->Command12_Click();
     EXPECT_EQ(dialogs->messages.size(), 1);
-    EXPECT_TRUE(dialogs->last().contains("00000001"));
+    EXPECT_EQ(dialogs->last(), QString::fromUtf8(RepairOrder::kChangedElsewhere));
     RecordSet rs = order("00000001");
     EXPECT_EQ(rs.text(0, "维修人"), "0105");
     EXPECT_EQ(rs.text(0, "派工人"), "李秀英");
@@ -389,6 +390,7 @@ TEST_F(DispatchTest, DispatchRefusedWhenSomeoneElseGotThereFirst)
     other->execute("UPDATE PG派工单 SET 撤消时间 = ?, 撤消人 = ? WHERE 编号 = ?", {at(13, 9, 58), "李秀英", "00000002"});
     f->Command12_Click();
     EXPECT_EQ(dialogs->messages.size(), 2);
+    EXPECT_EQ(dialogs->last(), QString::fromUtf8(RepairOrder::kChangedElsewhere));
     EXPECT_TRUE(order("00000002").isNull(0, "派工日期"));
     EXPECT_TRUE(f->MSFlexGrid1->CellBackColor(rowOf(f, "00000002"), C::ColNumber).isValid());
     EXPECT_FALSE(f->Command12->isEnabled());
@@ -439,7 +441,7 @@ TEST_F(DispatchTest, VoidRefusedForAnOrderClosedMeanwhile)
     f->Command13_Click();
     EXPECT_TRUE(order("00000001").isNull(0, "撤消时间"));
     EXPECT_EQ(dialogs->messages.size(), 2);
-    EXPECT_TRUE(dialogs->last().contains("00000001"));
+    EXPECT_EQ(dialogs->last(), QString::fromUtf8(RepairOrder::kChangedElsewhere));
     EXPECT_EQ(f->MSFlexGrid1->TextMatrix(rowOf(f, "00000001"), C::ColClosed), "2026/12/13 09:59");
     EXPECT_FALSE(f->Command13->isEnabled());
 }
