@@ -1,0 +1,565 @@
+#include "repair/confirm_window.h"
+#include "app/globals.h"
+#include "platform/clock.h"
+#include "platform/db.h"
+#include "platform/flexgrid.h"
+#include "platform/fonts.h"
+#include "platform/msgbox.h"
+#include "platform/vb.h"
+#include "repair/dispatch_common.h"
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QStatusBar>
+#include <QVBoxLayout>
+
+REGISTER_MENU_WINDOW("维修任务单完成确认", frm维修服务任务单确认);
+
+using repairview::px;
+using repairview::twips;
+
+namespace {
+
+const QString kListTimeFormat = QStringLiteral("yyyy-mm-dd hh:mm");
+
+struct ListColumn {
+    const char* header;
+    int align;
+    int halfWidthChars;
+};
+
+// Header, cell alignment and width (in half-width characters) of the work list.
+const ListColumn kListColumns[] = {
+    {"序", flexAlignLeftCenter, 2},        {"任务单编号", flexAlignGeneral, 10},
+    {"跟随单", flexAlignLeftCenter, 6},    {"报修人", flexAlignLeftCenter, 9},
+    {"地址", flexAlignLeftCenter, 27},     {"联系电话", flexAlignLeftCenter, 18},
+    {"报修时间", flexAlignLeftCenter, 20}, {"报修内容", flexAlignLeftCenter, 24},
+    {"报修部位", flexAlignLeftCenter, 11}, {"预约时间", flexAlignLeftCenter, 22},
+    {"到达时间", flexAlignLeftCenter, 22}, {"完成时间", flexAlignLeftCenter, 22},
+    {"完成", flexAlignLeftCenter, 4},      {"未完成原因", flexAlignLeftCenter, 29},
+    {"维修人员", flexAlignLeftCenter, 22}, {"签字", flexAlignLeftCenter, 4},
+    {"客户评价", flexAlignLeftCenter, 8},  {"意见和建议", flexAlignLeftCenter, 30},
+    {"人工费", flexAlignRightCenter, 7},   {"材料费", flexAlignRightCenter, 7},
+    {"合计", flexAlignRightCenter, 8},     {"自理", flexAlignLeftCenter, 4},
+    {"发票号码", flexAlignLeftCenter, 15}, {"跟随单编号", flexAlignLeftCenter, 17},
+    {"", flexAlignLeftCenter, 0},
+};
+constexpr int kListCols = int(std::size(kListColumns));
+constexpr int kIdCol = kListCols - 1;
+constexpr int kContentCol = 7;
+constexpr int kAdviceCol = 17;
+
+struct Caption {
+    int index;
+    const char* text;
+    int left, top;
+};
+const Caption kCaptions[] = {
+    {0, "报修人", 330, 360},      {1, "地址", 3270, 360},       {2, "联系电话", 7800, 360},
+    {3, "报修内容", 330, 750},    {4, "报修部位", 7800, 750},   {5, "报修日期", 7815, 1080},
+    {6, "派工日期", 7800, 1470},  {7, "派工人员", 7800, 1800},  {8, "预约时间", 330, 2160},
+    {9, "到达时间", 2895, 2160},  {10, "完成时间", 5535, 2160}, {11, "维修人员", 8160, 2160},
+    {12, "故障现象\n及原因", 330, 2640}, {13, "维修过程", 330, 3615}, {14, "材料消耗", 330, 4335},
+    {15, "完成", 330, 5160},      {16, "情况", 330, 5490},      {17, "□    完成", 840, 4980},
+    {18, "□ 有偿服务", 1770, 4980}, {19, "人工费", 3270, 4800}, {20, "材料费", 7230, 4800},
+    {21, "合计", 3270, 5100},     {22, "□ 未完成", 840, 5595},  {23, "现场签字", 330, 6060},
+    {24, "服务评价", 1740, 6060}, {25, "建议：", 3360, 6060},   {26, "回访方式", 330, 6420},
+    {27, "回访人", 2640, 6420},   {28, "回访时间", 4230, 6420}, {29, "下列为回访记录", 6900, 6420},
+};
+
+// Value boxes: left, top, width, height (twips); wrap = keeps its designed size.
+struct Box {
+    int index;
+    int left, top, width, height;
+    Qt::Alignment align;
+    bool wrap;
+};
+const Box kBoxes[] = {
+    {0, 1050, 360, 570, 255, Qt::AlignLeft, false},    {1, 3810, 360, 570, 255, Qt::AlignLeft, false},
+    {2, 8700, 360, 570, 255, Qt::AlignLeft, false},    {3, 1200, 720, 6510, 1350, Qt::AlignLeft, true},
+    {4, 8700, 720, 570, 255, Qt::AlignLeft, false},    {5, 8700, 1080, 570, 255, Qt::AlignLeft, false},
+    {6, 8700, 1440, 570, 255, Qt::AlignLeft, false},   {7, 8700, 1800, 570, 255, Qt::AlignLeft, false},
+    {8, 1200, 2160, 1515, 255, Qt::AlignLeft, false},  {9, 3810, 2160, 1515, 255, Qt::AlignLeft, false},
+    {10, 6450, 2160, 1515, 255, Qt::AlignLeft, false}, {11, 9060, 2160, 525, 255, Qt::AlignLeft, false},
+    {12, 1200, 2520, 9630, 765, Qt::AlignLeft, true},  {13, 1200, 3360, 9630, 765, Qt::AlignLeft, true},
+    {14, 1200, 4200, 9630, 525, Qt::AlignLeft, true},  {15, 6360, 4800, 570, 255, Qt::AlignRight, false},
+    {16, 10200, 4800, 570, 255, Qt::AlignRight, false}, {17, 6360, 5100, 570, 255, Qt::AlignRight, false},
+    {18, 1740, 5460, 9060, 525, Qt::AlignLeft, true},  {19, 1320, 6060, 180, 255, Qt::AlignLeft, false},
+    {20, 2640, 6060, 540, 255, Qt::AlignHCenter, false}, {21, 3960, 6060, 570, 255, Qt::AlignLeft, false},
+    {22, 1230, 6420, 570, 255, Qt::AlignLeft, false},  {23, 3360, 6420, 570, 255, Qt::AlignLeft, false},
+    {24, 5130, 6420, 1515, 255, Qt::AlignLeft, false},
+};
+
+struct Tick {
+    int index;
+    int left, top;
+};
+const Tick kTicks[] = {{30, 840, 4980}, {31, 1770, 4950}, {32, 840, 5580}};
+
+struct Rule {
+    int x1, y1, x2, y2;
+};
+const Rule kRules[] = {
+    {240, 300, 10860, 300},   {240, 660, 10860, 660},   {225, 300, 225, 10630},   {10860, 300, 10860, 10630},
+    {960, 300, 960, 660},     {3180, 300, 3180, 660},   {7710, 300, 7710, 2100},  {8610, 300, 8610, 2100},
+    {7710, 1020, 10860, 1020}, {1110, 660, 1110, 4740}, {7710, 1380, 10860, 1380}, {3720, 2100, 3720, 2460},
+    {5430, 2100, 5430, 2460}, {8070, 2100, 8070, 2460}, {8970, 2100, 8970, 2460}, {7710, 1740, 10860, 1740},
+    {240, 2100, 10860, 2100}, {240, 2460, 10860, 2460}, {2820, 2100, 2820, 2460}, {6345, 2100, 6345, 2460},
+    {240, 3300, 10860, 3300}, {240, 4140, 10860, 4140}, {240, 4740, 10860, 4740}, {240, 6000, 10860, 6000},
+    {240, 6360, 10860, 6360}, {240, 6720, 10860, 6720}, {780, 4740, 780, 6000},   {780, 5400, 10860, 5400},
+    {1650, 4740, 1650, 6000}, {3930, 5040, 6990, 5040}, {7890, 5040, 10770, 5040}, {1140, 6000, 1140, 6720},
+    {3930, 5340, 6990, 5340}, {3720, 300, 3720, 660},   {3270, 6000, 3270, 6720}, {2550, 6000, 2550, 6720},
+    {1650, 6000, 1650, 6360}, {4140, 6360, 4140, 6720}, {240, 10620, 10860, 10620}, {5040, 6360, 5040, 6720},
+    {6750, 6360, 6750, 6720},
+};
+
+// The white task sheet: its ruled grid is painted, captions and boxes are child labels.
+class SheetPanel : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.fillRect(rect(), Qt::white);
+        p.setPen(QPen(QColor(192, 192, 192), 1));
+        const double k = px(this, 1440) / 1440.0;
+        for (const Rule& r : kRules)
+            p.drawLine(QPointF(r.x1 * k, r.y1 * k), QPointF(r.x2 * k, r.y2 * k));
+    }
+};
+
+QString timeText(const RecordSet& rs, int row, const char* col)
+{
+    const QDateTime t = rs.dateTime(row, col);
+    return t.isValid() ? vb::FormatDate(t, kListTimeFormat) : QString();
+}
+
+}
+
+frm维修服务任务单确认::frm维修服务任务单确认()
+{
+    setObjectName("frm维修服务任务单确认");
+    setWindowTitle("维修服务任务单确认");
+    buildList();
+    buildOverlay();
+    repairview::maximiseWhenActivated(this);
+}
+
+void frm维修服务任务单确认::buildList()
+{
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(4, 4, 4, 0);
+    outer->setSpacing(4);
+
+    auto* title = new QLabel("未确认的维修服务任务单", this);
+    QFont tf = title->font();
+    tf.setBold(true);
+    tf.setPointSizeF(tf.pointSizeF() + 1.5);
+    title->setFont(tf);
+    Label1.set(67, title);
+    outer->addWidget(title);
+
+    MSFlexGrid1 = new FlexGrid(this);
+    MSFlexGrid1->setCols(kListCols);
+    MSFlexGrid1->setFixedRows(1);
+    MSFlexGrid1->setFixedCols(1);
+    MSFlexGrid1->setRows(1);
+    const int halfWidth = MSFlexGrid1->textWidthTwips("0");
+    for (int c = 0; c < kListCols; ++c) {
+        MSFlexGrid1->setTextMatrix(0, c, QString::fromUtf8(kListColumns[c].header));
+        MSFlexGrid1->setColAlignment(c, kListColumns[c].align);
+        MSFlexGrid1->setColWidth(c, kListColumns[c].halfWidthChars * halfWidth + (c == kIdCol ? 0 : 120));
+    }
+    outer->addWidget(MSFlexGrid1, 1);
+    connect(MSFlexGrid1, &FlexGrid::Click, this, [this] { MSFlexGrid1_Click(); });
+
+    Picture3 = new QWidget(this);
+    auto* bar = new QHBoxLayout(Picture3);
+    bar->setContentsMargins(0, 2, 0, 2);
+    Command3 = new QPushButton("详细", Picture3);
+    Command3->setEnabled(false);
+    Command2 = new QPushButton("退出", Picture3);
+    bar->addWidget(Command3);
+    bar->addStretch(1);
+    bar->addWidget(Command2);
+    bar->addSpacing(px(this, 300));
+    outer->addWidget(Picture3);
+    Picture3->installEventFilter(this);
+    connect(Command3, &QPushButton::clicked, this, [this] { Command3_Click(); });
+    connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
+
+    StatusBar1 = new QStatusBar(this);
+    StatusBar1->setSizeGripEnabled(false);
+    for (int i = 1; i <= 2; ++i) {
+        auto* panel = new QLabel(StatusBar1);
+        StatusPanel.set(i, panel);
+        StatusBar1->addWidget(panel, i == 2 ? 1 : 0);
+    }
+    outer->addWidget(StatusBar1);
+}
+
+void frm维修服务任务单确认::buildOverlay()
+{
+    Picture1 = new QWidget(this);
+    Picture1->setAutoFillBackground(true);
+    QPalette pal = Picture1->palette();
+    pal.setColor(QPalette::Window, QColor(236, 233, 216));
+    Picture1->setPalette(pal);
+    Picture1->hide();
+    Picture1->installEventFilter(this);
+
+    buildSheet();
+
+    VScroll1 = new QScrollBar(Qt::Vertical, Picture1);
+    VScroll1->setSingleStep(120);
+    VScroll1->setPageStep(600);
+    VScroll1->hide();
+    connect(VScroll1, &QScrollBar::valueChanged, this, [this] { VScroll1_Change(); });
+
+    auto* prompt = new QLabel("请输入您再次回访所了解到的情况", Picture1);
+    prompt->move(px(this, 11550), px(this, 180));
+    prompt->adjustSize();
+    Label1.set(33, prompt);
+
+    Text1 = new QPlainTextEdit(Picture1);
+    Text1->move(px(this, 11550), px(this, 510));
+    Command1 = new QPushButton("确认", Picture1);
+    Command4 = new QPushButton("取消", Picture1);
+    for (QPushButton* b : {Command1, Command4})
+        b->resize(px(this, 1305), px(this, 405));
+    connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
+    connect(Command4, &QPushButton::clicked, this, [this] { Command4_Click(); });
+}
+
+void frm维修服务任务单确认::buildSheet()
+{
+    Picture2 = new SheetPanel(Picture1);
+    Picture2->setGeometry(0, 0, px(this, PanelWidth), px(this, PanelHeight));
+    const QFont font = makeFont("微软雅黑", 9);
+    for (const Caption& c : kCaptions) {
+        auto* l = new QLabel(QString::fromUtf8(c.text), Picture2);
+        l->setFont(font);
+        l->move(px(this, c.left), px(this, c.top));
+        l->adjustSize();
+        Label1.set(c.index, l);
+    }
+    for (const Tick& t : kTicks) {
+        auto* l = new QLabel("√", Picture2);
+        l->setFont(font);
+        l->setStyleSheet("color: rgb(255, 0, 0); background: transparent;");
+        l->move(px(this, t.left), px(this, t.top));
+        l->resize(qMax(px(this, 120), l->sizeHint().width()), px(this, 255));
+        l->hide();
+        Label1.set(t.index, l);
+    }
+    for (const Box& b : kBoxes) {
+        auto* l = new QLabel(Picture2);
+        l->setFont(font);
+        l->setStyleSheet("color: rgb(0, 0, 255);");
+        l->setAlignment(b.align | Qt::AlignTop);
+        l->setWordWrap(b.wrap);
+        l->setGeometry(px(this, b.left), px(this, b.top), px(this, b.width), px(this, b.height));
+        Label2.set(b.index, l);
+    }
+
+    MSFlexGrid2 = new FlexGrid(Picture2);
+    MSFlexGrid2->setGeometry(px(this, 240), px(this, 6750), px(this, 10605), px(this, 3855));
+    MSFlexGrid2->setCols(4);
+    MSFlexGrid2->setFixedRows(1);
+    MSFlexGrid2->setFixedCols(1);
+    MSFlexGrid2->setRows(1);
+    const char* headers[] = {"序", "回访内容", "回访情况", "报修人的意见和建议"};
+    const int widths[] = {3, 31, 37, 77};
+    const int halfWidth = MSFlexGrid2->textWidthTwips("0");
+    for (int c = 0; c < 4; ++c) {
+        MSFlexGrid2->setTextMatrix(0, c, QString::fromUtf8(headers[c]));
+        MSFlexGrid2->setColAlignment(c, flexAlignLeftCenter);
+        MSFlexGrid2->setColWidth(c, widths[c] * halfWidth + 120);
+    }
+}
+
+void frm维修服务任务单确认::Form_Load()
+{
+    WaitCursor wait;
+    for (int c = 0; c < kListCols; ++c)
+        MSFlexGrid1->setFixedAlignment(c, flexAlignCenterCenter);
+    MSFlexGrid1->setColWidth(kIdCol, 0);
+    try {
+        FillGrid1();
+    } catch (const DbError& e) {
+        MsgBox(e.nativeCode() + " " + e.message());
+    }
+    for (int c = 0; c < MSFlexGrid2->Cols(); ++c)
+        MSFlexGrid2->setFixedAlignment(c, flexAlignCenterCenter);
+    StatusPanel(2)->setText(gPostName + " " + gUserName);
+}
+
+void frm维修服务任务单确认::FillGrid1()
+{
+    MSFlexGrid1->setRows(1);
+    const RecordSet rs = gConn.query(
+        "SELECT 编号, 备注, 报修人, 地址, 联系电话, 报修时间, 报修内容, 报修部位, 预约时间, 维修开始时间, "
+        "维修结束时间, 维修完成, 未完成原因, 维修人, 是否签字, 评价, 建议, 人工费, 材料费, 费用自理, 发票号码, "
+        "跟随单编号, ID FROM PG派工单"
+        " WHERE 部门编号 = ? AND 派工日期 IS NOT NULL AND 是否销单 = 1 AND 是否回访 = 1 AND 确认时间 IS NULL"
+        " ORDER BY 编号",
+        {gDeptCode});
+    MSFlexGrid1->setRedraw(false);
+    for (int i = 0; i < rs.count(); ++i) {
+        const int r = MSFlexGrid1->Rows();
+        MSFlexGrid1->setRows(r + 1);
+        const QString labour = repairview::amountText(rs.value(i, "人工费"));
+        const QString material = repairview::amountText(rs.value(i, "材料费"));
+        const QStringList cells = {
+            QString::number(r),
+            rs.text(i, "编号"),
+            rs.isNull(i, "备注") ? QString() : QStringLiteral("是"),
+            rs.text(i, "报修人"),
+            rs.text(i, "地址"),
+            rs.text(i, "联系电话"),
+            timeText(rs, i, "报修时间"),
+            rs.text(i, "报修内容"),
+            rs.text(i, "报修部位"),
+            timeText(rs, i, "预约时间"),
+            timeText(rs, i, "维修开始时间"),
+            timeText(rs, i, "维修结束时间"),
+            repairview::flagOf(rs.value(i, "维修完成")) ? QStringLiteral("是") : QStringLiteral("否"),
+            rs.text(i, "未完成原因"),
+            rs.text(i, "维修人"),
+            repairview::flagOf(rs.value(i, "是否签字")) ? QStringLiteral("有") : QString(),
+            rs.text(i, "评价"),
+            rs.text(i, "建议"),
+            labour,
+            material,
+            repairview::plainNumber(vb::Val(labour) + vb::Val(material)),
+            repairview::flagOf(rs.value(i, "费用自理")) ? QStringLiteral("是") : QString(),
+            rs.text(i, "发票号码"),
+            rs.text(i, "跟随单编号"),
+            rs.text(i, "ID"),
+        };
+        for (int c = 0; c < kListCols; ++c)
+            MSFlexGrid1->setTextMatrix(r, c, cells[c]);
+        fitRowHeight(r);
+    }
+    MSFlexGrid1->setRedraw(true);
+}
+
+// A long content or advice makes the row as many header heights tall as its text needs.
+void frm维修服务任务单确认::fitRowHeight(int row)
+{
+    const int unit = MSFlexGrid1->RowHeight(0);
+    int height = -1;
+    for (int c : {kContentCol, kAdviceCol}) {
+        const int colWidth = MSFlexGrid1->ColWidth(c);
+        const int w = MSFlexGrid1->textWidthTwips(MSFlexGrid1->TextMatrix(row, c));
+        if (colWidth > 0 && w > colWidth)
+            height = qMax(height, (w / colWidth + 1) * unit);
+    }
+    if (height > 0 && height > MSFlexGrid1->RowHeight(row))
+        MSFlexGrid1->setRowHeight(row, height);
+}
+
+void frm维修服务任务单确认::setBox(int index, const QString& text)
+{
+    QLabel* l = Label2(index);
+    l->setText(text);
+    if (!l->wordWrap()) {
+        // One-line boxes keep their left edge and take the width of their text.
+        l->resize(qMax(1, l->fontMetrics().horizontalAdvance(text) + 2), l->height());
+    }
+}
+
+void frm维修服务任务单确认::MSFlexGrid1_Click()
+{
+    if (MSFlexGrid1->Rows() <= MSFlexGrid1->FixedRows())
+        return;
+    const int row = MSFlexGrid1->Row();
+    const QString number = MSFlexGrid1->TextMatrix(row, 1);
+    try {
+        const RecordSet rs = gConn.query(
+            "SELECT ID, 报修人, 地址, 联系电话, 报修内容, 报修部位, 报修时间, 派工日期, 派工人, 预约时间, "
+            "维修开始时间, 维修结束时间, 维修人, 故障现象, 维修情况, 材料消耗, 人工费, 材料费, 未完成原因, "
+            "是否签字, 评价, 建议, 回访方式, 回访人, 回访时间, 费用自理, 维修完成, 编号"
+            " FROM PG派工单 WHERE 编号 = ?",
+            {number});
+        if (!rs.isEmpty()) {
+            setBox(0, rs.text(0, "报修人"));
+            setBox(1, rs.text(0, "地址"));
+            setBox(2, rs.text(0, "联系电话"));
+            setBox(3, rs.text(0, "报修内容"));
+            setBox(4, rs.text(0, "报修部位"));
+            setBox(5, timeText(rs, 0, "报修时间"));
+            setBox(6, repairview::defaultDateTimeText(rs.dateTime(0, "派工日期")));
+            setBox(7, rs.text(0, "派工人"));
+            setBox(8, timeText(rs, 0, "预约时间"));
+            setBox(9, timeText(rs, 0, "维修开始时间"));
+            setBox(10, timeText(rs, 0, "维修结束时间"));
+            setBox(11, rs.text(0, "维修人"));
+            setBox(12, rs.text(0, "故障现象"));
+            setBox(13, rs.text(0, "维修情况"));
+            setBox(14, rs.text(0, "材料消耗"));
+            setBox(15, repairview::amountText(rs.value(0, "人工费")));
+            setBox(16, repairview::amountText(rs.value(0, "材料费")));
+            setBox(17, repairview::plainNumber(vb::Val(Label2(15)->text()) + vb::Val(Label2(16)->text())));
+            setBox(18, rs.text(0, "未完成原因"));
+            setBox(19, repairview::flagOf(rs.value(0, "是否签字")) ? QStringLiteral("有") : QStringLiteral("无"));
+            setBox(20, rs.text(0, "评价"));
+            setBox(21, rs.text(0, "建议"));
+            setBox(22, rs.text(0, "回访方式"));
+            setBox(23, rs.text(0, "回访人"));
+            setBox(24, timeText(rs, 0, "回访时间"));
+
+            Label1(31)->setVisible(repairview::flagOf(rs.value(0, "费用自理")));
+            const bool done = repairview::flagOf(rs.value(0, "维修完成"));
+            Label1(30)->setVisible(done);
+            Label1(32)->setVisible(!done);
+            Text1->clear();
+
+            const RecordSet answers = gConn.query(
+                "SELECT 回访内容, 选项, 意见, 任务单编号 FROM PG维修回访记录 WHERE 任务单编号 = ? ORDER BY ID",
+                {rs.text(0, "编号")});
+            MSFlexGrid2->setRedraw(false);
+            MSFlexGrid2->setRows(1);
+            for (int i = 0; i < answers.count(); ++i) {
+                const int r = MSFlexGrid2->Rows();
+                MSFlexGrid2->setRows(r + 1);
+                MSFlexGrid2->setTextMatrix(r, 0, QString::number(r));
+                MSFlexGrid2->setTextMatrix(r, 1, answers.text(i, "回访内容"));
+                MSFlexGrid2->setTextMatrix(r, 2, answers.text(i, "选项"));
+                MSFlexGrid2->setTextMatrix(r, 3, answers.text(i, "意见"));
+            }
+            MSFlexGrid2->setRedraw(true);
+            // The confirmation acts on this order, whatever row is current later.
+            m_shownId = rs.value(0, "ID").toLongLong();
+            m_shownNo = rs.text(0, "编号");
+        }
+    } catch (const DbError& e) {
+        MsgBox("错误号：" + e.nativeCode() + "\n错误描述：" + e.message());
+    }
+    MSFlexGrid1->setRow(row);
+    MSFlexGrid1->selectRow(row - MSFlexGrid1->FixedRows());
+    Command3->setEnabled(true);
+}
+
+int frm维修服务任务单确认::listRowOf(qint64 id) const
+{
+    for (int r = MSFlexGrid1->FixedRows(); r < MSFlexGrid1->Rows(); ++r)
+        if (MSFlexGrid1->TextMatrix(r, kIdCol).toLongLong() == id)
+            return r;
+    return -1;
+}
+
+void frm维修服务任务单确认::removeListRow(int row)
+{
+    if (row < MSFlexGrid1->FixedRows())
+        return;
+    if (MSFlexGrid1->Rows() - MSFlexGrid1->FixedRows() > 1) {
+        MSFlexGrid1->RemoveItem(row);
+        for (int r = MSFlexGrid1->FixedRows(); r < MSFlexGrid1->Rows(); ++r)
+            MSFlexGrid1->setTextMatrix(r, 0, QString::number(r));
+    } else {
+        MSFlexGrid1->setRows(MSFlexGrid1->FixedRows());
+        Command1->setEnabled(false);
+    }
+}
+
+void frm维修服务任务单确认::Command1_Click()
+{
+    if (Text1->toPlainText().trimmed().isEmpty()) {
+        MsgBox("请输入您回访的情况");
+        return;
+    }
+    if (m_shownId == 0)
+        return;
+    int affected = 0;
+    try {
+        // Only an order still closed, visited and unconfirmed: a second confirmation never
+        // replaces the first.
+        affected = gConn.execute(
+            "UPDATE PG派工单 SET 确认人 = ?, 确认时间 = ?, 确认情况 = ?"
+            " WHERE ID = ? AND 是否销单 = 1 AND 是否回访 = 1 AND 确认时间 IS NULL",
+            {gUserName, Clock::now(), Text1->toPlainText(), m_shownId});
+    } catch (const DbError& e) {
+        MsgBox("确认未能保存。\n错误号：" + e.nativeCode() + "\n错误描述：" + e.message());
+        return;
+    }
+    const QString number = m_shownNo;
+    const qint64 id = m_shownId;
+    m_shownId = 0;
+    m_shownNo.clear();
+    Command3->setEnabled(false);
+    Picture1->hide();
+    if (affected == 0) {
+        MsgBox("任务单 " + number + " 已由其他用户确认，列表已刷新。");
+        try {
+            FillGrid1();
+            Command1->setEnabled(MSFlexGrid1->Rows() > MSFlexGrid1->FixedRows());
+        } catch (const DbError& e) {
+            MsgBox("错误号：" + e.nativeCode() + "\n错误描述：" + e.message());
+        }
+        return;
+    }
+    Text1->clear();
+    removeListRow(listRowOf(id));
+}
+
+void frm维修服务任务单确认::Command2_Click() { Unload(); }
+
+void frm维修服务任务单确认::Command3_Click()
+{
+    Picture1->show();
+    Picture1->raise();
+    Text1->setFocus();
+}
+
+void frm维修服务任务单确认::Command4_Click() { Picture1->hide(); }
+
+void frm维修服务任务单确认::Picture3_Resize()
+{
+    // The overlay covers title, list and bar; only the status bar stays visible.
+    Picture1->setGeometry(0, 0, width(), Picture3->geometry().bottom() + 1);
+}
+
+void frm维修服务任务单确认::Picture1_Resize()
+{
+    const int w = Picture1->width();
+    const int h = Picture1->height();
+    const int left = px(this, 11550);
+    const int top = px(this, 510);
+    Text1->setGeometry(left, top, qMax(0, w - left - px(this, 120)), qMax(0, h - top - px(this, 600)));
+    const int buttonTop = h - px(this, 500);
+    Command4->move(w - Command4->width() - px(this, 120), buttonTop);
+    Command1->move(Command4->x() - Command1->width() - px(this, 60), buttonTop);
+
+    const int inner = twips(this, h);
+    if (inner >= PanelHeight) {
+        VScroll1->hide();
+        VScroll1->setValue(0);
+        Picture2->move(0, 0);
+        return;
+    }
+    VScroll1->setGeometry(Picture2->width(), 0, VScroll1->sizeHint().width(), h);
+    VScroll1->setRange(0, PanelHeight - inner);
+    VScroll1->setValue(0);
+    VScroll1_Change();
+    VScroll1->show();
+}
+
+void frm维修服务任务单确认::VScroll1_Change() { Picture2->move(0, -px(this, VScroll1->value())); }
+
+bool frm维修服务任务单确认::eventFilter(QObject* o, QEvent* e)
+{
+    if (e->type() == QEvent::Resize || e->type() == QEvent::Move) {
+        if (o == Picture3)
+            Picture3_Resize();
+        else if (o == Picture1 && e->type() == QEvent::Resize)
+            Picture1_Resize();
+    }
+    return Form::eventFilter(o, e);
+}

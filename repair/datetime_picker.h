@@ -1,0 +1,110 @@
+#pragma once
+// The date-and-time picker panel of the repair windows (reception, dispatch, closing,
+// follow-up): a month calendar, 24 hour buttons, 30 minute buttons in two pages (00-29,
+// 30-59), the composed value and OK / Cancel.
+//
+// A host window embeds one panel (its own `Picture4`), opens it for one of its text boxes
+// and maps the result back:
+//
+//     Picture4 = new DateTimePicker(this);              // child of the host, hidden
+//     connect(Picture4, &DateTimePicker::accepted, this, [this](int target, const QString& v) {
+//         ... write v into the box numbered `target` ...   // the host's Command7_Click
+//     });
+//     // opener (the host's "..." button):
+//     Picture4->open(5, Text1(5)->text());             // Text3 = text, Tag = "5", LoadTime(text)
+//     Picture4->move(...); // the host places it
+//
+// The composed value is always "yyyy-MM-dd HH:mm" (never the workstation's short date), so
+// that parseRepairDateTime() reads back exactly what the panel wrote.
+#include "platform/control_array.h"
+#include <QDate>
+#include <QDateTime>
+#include <QFrame>
+#include <QLabel>
+
+class QCalendarWidget;
+class QLineEdit;
+class QPushButton;
+
+// A caption that acts as a button (the panel's hour, minute and page buttons).
+class ClickLabel : public QLabel {
+    Q_OBJECT
+public:
+    explicit ClickLabel(const QString& text, QWidget* parent = nullptr);
+    void setColors(const QColor& back, const QColor& fore);
+    QColor backColor() const;
+    QColor foreColor() const;
+signals:
+    void clicked();
+protected:
+    void mousePressEvent(QMouseEvent* e) override;
+};
+
+// Reads the date-time texts the repair windows accept: "yyyy-MM-dd HH:mm[:ss]",
+// "yyyy/MM/dd HH:mm[:ss]" (the list's form), single-digit month/day/hour forms, or a date
+// alone (midnight). Anything else gives an invalid QDateTime.
+QDateTime parseRepairDateTime(const QString& text);
+// The panel's composed form: "yyyy-MM-dd HH:mm".
+QString composeRepairDateTime(const QDate& date, int hour, int minute);
+
+class DateTimePicker : public QFrame {
+    Q_OBJECT
+public:
+    explicit DateTimePicker(QWidget* parent = nullptr);
+
+    // Controls, named as the panel has always named them.
+    QCalendarWidget* MonthView1;
+    QLineEdit* Text3;
+    QPushButton* Command7;   // 确定
+    QPushButton* Command8;   // 取消
+    ControlArray<QLabel> Label1;       // 15 请选择小时, 16 请选择分钟, 17 日期及时间
+    ControlArray<ClickLabel> Label2;   // hours 0..23
+    ControlArray<ClickLabel> Label3;   // minute buttons 0..29
+    ControlArray<ClickLabel> Label4;   // 0 ">" (show 30-59), 1 "<" (show 00-29)
+
+    // The box the panel serves ("0", "5", ...), as the host numbers its boxes.
+    QString Tag;
+
+    // Opens for a target box: Text3 = text, Tag = target, LoadTime(text), shown in front.
+    // The host places the panel afterwards.
+    void open(int target, const QString& text);
+
+    // Sets calendar, buttons and pages from a box's text; "日期时间非法" for a non-empty text
+    // that is no date. Text3 is not changed.
+    void LoadTime(const QString& text);
+
+    void Label2_Click(int Index);
+    void Label3_Click(int Index);
+    void Label4_Click(int Index);
+    void MonthView1_DateClick(const QDate& date);
+    void Command7_Click();
+    void Command8_Click();
+
+    // Panel state: chosen hour (0-23), chosen minute button (0-29) and its page (0 or 1).
+    int chosenHour() const { return m_hour; }
+    int chosenMinuteButton() const { return m_minuteButton; }
+    int chosenMinutePage() const { return m_minutePage; }
+    int chosenMinute() const { return m_minuteButton + 30 * m_minutePage; }
+    // The page of minute buttons now shown: 0 (00-29) or 1 (30-59).
+    int shownMinutePage() const { return m_shownPage; }
+
+    static const QColor hourColor;
+    static const QColor minuteColor5;
+    static const QColor minuteColor;
+    static const QColor chosenColor;
+
+signals:
+    // OK: the target box index and the composed text, copied unchanged.
+    void accepted(int target, const QString& value);
+    void cancelled();
+
+private:
+    void paintHours();
+    void paintMinutes();
+    void showMinutePage(int page);
+    void compose(const QDate& date);
+    int m_hour = 0;
+    int m_minuteButton = 0;
+    int m_minutePage = 0;
+    int m_shownPage = 0;
+};

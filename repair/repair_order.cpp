@@ -1,0 +1,68 @@
+#include "repair/repair_order.h"
+
+namespace RepairOrder {
+
+const char* const kIsNew = "派工日期 IS NULL AND 提交上级派工日期 IS NULL AND 撤消时间 IS NULL";
+const char* const kNotDispatched = "派工日期 IS NULL AND 撤消时间 IS NULL";
+const char* const kVoidable = "撤消时间 IS NULL AND (是否销单 IS NULL OR 是否销单 = 0)";
+const char* const kChangedElsewhere = "这份报修单刚被其他用户处理过，已重新读入它的当前状态。";
+
+QString formatNumber(qint64 serial) { return QString("%1").arg(serial, 8, 10, QChar('0')); }
+
+Created insertNew(Connection& c, const Fields& fields, int attempts,
+                  const std::function<void(const QString&)>& beforeInsert)
+{
+    for (int attempt = 1;; ++attempt) {
+        try {
+            Transaction t(c);
+            // Numbering workstations queue here (readers are not held up); SQLite's write
+            // transaction already does that. The unique index stays the last word for writers
+            // outside this program.
+            QString maxSql = "SELECT MAX(流水号) AS LSH FROM PG派工单";
+            if (c.dialect().driver() == DbDriver::Postgres)
+                c.execute("LOCK TABLE PG派工单 IN SHARE ROW EXCLUSIVE MODE");
+            else if (c.dialect().driver() == DbDriver::Odbc)
+                maxSql = "SELECT MAX(流水号) AS LSH FROM PG派工单 WITH (UPDLOCK, HOLDLOCK)";
+            const QVariant max = c.scalar(maxSql);
+            qint64 n = max.isNull() ? 1 : max.toLongLong() + 1;
+            // A number written by some other means may already be taken.
+            while (c.scalar("SELECT COUNT(*) FROM PG派工单 WHERE 编号 = ?", {formatNumber(n)}).toInt() > 0)
+                ++n;
+            const QString number = formatNumber(n);
+            if (beforeInsert)
+                beforeInsert(number);
+            Fields all;
+            all << qMakePair(QStringLiteral("编号"), QVariant(number))
+                << qMakePair(QStringLiteral("流水号"), QVariant(n));
+            all += fields;
+            const qint64 id = c.insert("PG派工单", all);
+            t.commit();
+            return {id, n, number};
+        } catch (const DbError& e) {
+            if (!e.isUniqueViolation() || attempt >= attempts)
+                throw;
+        }
+    }
+}
+
+int dispatch(Connection& c, qint64 id, const QString& repairman, const QString& contractor,
+             const QString& dispatcher, const QDateTime& when, bool alsoSubmitted)
+{
+    const QString stage = QString::fromUtf8(alsoSubmitted ? kNotDispatched : kIsNew);
+    return c.execute("UPDATE PG派工单 SET 派工日期 = ?, 维修人 = ?, 维修单位 = ?, 派工人 = ? WHERE ID = ? AND " + stage,
+                     {when, repairman, contractor.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(contractor),
+                      dispatcher, id});
+}
+
+int submit(Connection& c, qint64 id, const QDateTime& when)
+{
+    return c.execute(QString("UPDATE PG派工单 SET 提交上级派工日期 = ?, 上级派工 = 1 WHERE ID = ? AND ") + kIsNew, {when, id});
+}
+
+int voidOrder(Connection& c, const QString& number, const QString& user, const QDateTime& when)
+{
+    return c.execute(QString("UPDATE PG派工单 SET 撤消时间 = ?, 撤消人 = ? WHERE 编号 = ? AND ") + kVoidable,
+                     {when, user, number});
+}
+
+}

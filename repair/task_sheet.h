@@ -1,0 +1,149 @@
+#pragma once
+// The bilingual paper repair task sheet ("维修服务任务单") in its two windows:
+//
+//  frm维修服务任务单打印  the print layout with the tear-off receipt. Reception and dispatch
+//                         fill it from their editors and show it; "打印" on its toolbar prints
+//                         the page 1:1 (lines, visible Label1 captions, every Label2 box).
+//  frm维修服务任务单查看  the on-screen view of one order's whole life (statistics fills it).
+//
+// Filling the print layout from a window's editor:
+//
+//     TaskSheetRequest r;
+//     r.number = Text1(6)->text(); r.requestTime = Text1(0)->text(); ...
+//     r.areaName = ...; r.hasOffice = ...; r.officeName = ...;
+//     auto* sheet = Forms::load<frm维修服务任务单打印>();
+//     sheet->fill(r);            // starts from the designed layout, sets labels and ticks
+//     Forms::show<frm维修服务任务单打印>();
+//
+// Every position is in twips from the page's top-left corner (1440 per inch); the page
+// measures text with TextWidth() in its own font (宋体, 9 pt unless the receipt shrinks it).
+#include "platform/control_array.h"
+#include "platform/forms.h"
+#include <QHash>
+#include <QLabel>
+#include <QLineF>
+#include <QMap>
+#include <functional>
+
+class QScrollArea;
+class QToolBar;
+class QAction;
+
+// Everything a caller puts on the print layout, as its editor shows it.
+struct TaskSheetRequest {
+    QString number;         // 任务单编号
+    QString requestTime;    // 报修时间, as shown
+    QString requester;      // 报修人
+    QString address;        // 地址
+    QString phone;          // 联系电话
+    QString content;        // 报修内容 (line breaks print as blanks)
+    QString appointment;    // 预约时间 text; printed as its date and its time
+    QString receptionist;   // 接待/派工
+    // Place: 0 自用部位, 1 公共部位, anything else none; otherPlace wins when not empty.
+    int placeOption = -1;
+    QString otherPlace;
+    QString areaName;       // 项目名称: the office's name, or the department's for an internal request
+    bool hasOffice = false; // office lines at the foot of the sheet
+    QString officeName;
+    QString officeAddress;
+    QString officeTel;
+};
+
+// Greedy character-by-character split: a line takes a character while its measured width
+// plus 90 twips still fits `width`. At most `maxLines` lines; when more would be needed the
+// last line is cut so that it ends with "…" and still fits.
+QStringList splitSheetLines(const QString& text, double width, int maxLines,
+                            const std::function<double(const QString&)>& measure);
+// Lines the sheet's rule expects for a text: R(w + 90) / R(W), rounded up.
+int sheetLineCount(double textWidth, double width);
+
+// The white page (Picture2): draws the ruled lines; the captions are child labels.
+class SheetPage : public QWidget {
+    Q_OBJECT
+public:
+    explicit SheetPage(double widthTw, double heightTw, QWidget* parent = nullptr);
+    QMap<int, QLineF> Line1;          // twips
+    double widthTw() const { return m_w; }
+    double heightTw() const { return m_h; }
+    double pxPerTwip() const;
+    // The page's measuring font (宋体) and its size.
+    double FontSize = 9;
+    // Width of a text in twips in the page's font at FontSize.
+    double TextWidth(const QString& text) const;
+protected:
+    void paintEvent(QPaintEvent* e) override;
+private:
+    double m_w;
+    double m_h;
+};
+
+// Common frame of the two sheet windows: toolbar, grey backdrop, page, labels.
+class TaskSheetForm : public Form {
+    Q_OBJECT
+public:
+    explicit TaskSheetForm(double pageHeightTw, QWidget* parent = nullptr);
+
+    QToolBar* Toolbar1;
+    QScrollArea* Picture1;
+    SheetPage* Picture2;
+    ControlArray<QLabel> Label1;
+    ControlArray<QLabel> Label2;
+
+    // Geometry of a label in twips (its designed place, changed by fills such as the receipt).
+    static double twLeft(const QLabel* l);
+    static double twTop(const QLabel* l);
+    static double twWidth(const QLabel* l);   // -1: sized to its text
+    static double twHeight(const QLabel* l);
+    void setTwTop(QLabel* l, double top);
+    void setFontSize(QLabel* l, double size);
+    static double fontSize(const QLabel* l);
+    // Re-places every label after captions or geometry changed (sized-to-text labels follow
+    // their caption).
+    void relayout();
+
+    // Toolbar: "打印" and "退出" by key.
+    virtual void Toolbar1_ButtonClick(const QString& key);
+
+protected:
+    QLabel* addLabel(ControlArray<QLabel>& array, int index, double left, double top, double width,
+                     double height, const QString& text, double size = 9, bool bold = false,
+                     const QColor& color = Qt::black);
+    void place(QLabel* l);
+    void addToolButton(const QString& key);
+};
+
+class frm维修服务任务单打印 : public TaskSheetForm {
+public:
+    explicit frm维修服务任务单打印(QWidget* parent = nullptr);
+
+    // Back to the designed state: ticks hidden, value boxes empty, receipt box 16 at its place,
+    // receipt and measuring fonts at their designed size.
+    void resetLayout();
+    // The fill of a request (company names come from the login identity).
+    void fill(const TaskSheetRequest& r);
+    // A blank sheet: company names and office lines only.
+    void fillBlank(bool hasOffice, const QString& officeName, const QString& officeAddress,
+                   const QString& officeTel);
+
+    // Prints the page; false when cancelled or the printer failed (the user was told).
+    bool PrintSheet();
+    // The PDF written by the last print when printing to files.
+    QString lastOutputFile() const { return m_lastFile; }
+
+    void Toolbar1_ButtonClick(const QString& key) override;
+
+private:
+    void companyLines();
+    void officeLines(bool hasOffice, const QString& name, const QString& address, const QString& tel);
+    QString m_lastFile;
+};
+
+class frm维修服务任务单查看 : public TaskSheetForm {
+public:
+    explicit frm维修服务任务单查看(QWidget* parent = nullptr);
+    QLabel* Label3;   // "作 废" stamp text
+    QWidget* Shape1;  // stamp outline
+    // Shows one order (a row of PG派工单 with its office name in column "Gyd_name") with the
+    // view's rules for empty values, ticks, signature and the void stamp.
+    void fillFromOrder(const class RecordSet& rs, int row);
+};

@@ -1,0 +1,516 @@
+#include "dispatch_fixture.h"
+#include "platform/treeview.h"
+#include "repair/dispatch_common.h"
+#include "repair/repair_order.h"
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QCoreApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include "repair/datetime_picker.h"
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+using testorders::at;
+using testorders::null;
+using C = frm报修派工;
+
+namespace {
+QDateTime month(int m, int d, int h = 9) { return QDateTime(QDate(2026, m, d), QTime(h, 0)); }
+}
+
+TEST_F(DispatchTest, FiltersSelectTheHandedUpRequests)
+{
+    handedUp("00000001", {{"报修时间", month(9, 5)}});                                        // never dispatched
+    handedUp("00000002", {{"报修时间", month(11, 20)}, {"派工日期", month(12, 12)}});         // yesterday, open
+    handedUp("00000003", {{"报修时间", month(11, 21)}, {"派工日期", month(12, 13, 8)}});      // today, open
+    handedUp("00000004", {{"报修时间", month(12, 2)}, {"派工日期", month(12, 3)}, {"是否销单", 1},
+                          {"销单日期", month(12, 4)}});
+    handedUp("00000005", {{"报修时间", month(11, 30)}, {"派工日期", month(12, 13, 7)}, {"是否销单", 1}});
+    handedUp("00000006", {{"撤消时间", month(12, 13, 8)}, {"撤消人", "李秀英"}});
+    handedUp("00000007", {{"部门编号", "D02"}, {"报修来源", "内部报修"}});
+    testorders::add("00000008", {});                                                         // not handed up
+    handedUp("00000009", {{"报修时间", month(10, 15)}, {"派工日期", month(10, 16)}, {"报修来源", "内部报修"},
+                          {"报修人", "王五"}});
+    auto* f = open();
+    EXPECT_EQ(numbers(f), QStringList({"00000001", "00000003", "00000004", "00000006", "00000007"}));
+
+    struct Case {
+        const char* name;
+        int option;
+        QDate from, to;
+        QString source;
+        QString requester;
+        QStringList expected;
+    };
+    const Case cases[] = {
+        {"months Oct-Nov, days ignored", 1, {2026, 10, 31}, {2026, 11, 1}, {}, {},
+         {"00000002", "00000003", "00000005", "00000009"}},
+        {"one month", 1, {2026, 9, 30}, {2026, 9, 1}, {}, {}, {"00000001"}},
+        {"later month first", 1, {2026, 11, 30}, {2026, 10, 1}, {}, {}, {}},
+        {"source", 2, {}, {}, "内部报修", {}, {"00000007", "00000009"}},
+        {"requester", 3, {}, {}, {}, "王五", {"00000009"}},
+        {"requester is exact", 3, {}, {}, {}, "王", {}},
+        {"requester with a quote", 3, {}, {}, {}, "O'Brien", {}},
+        {"default again", 0, {}, {}, {}, {}, {"00000001", "00000003", "00000004", "00000006", "00000007"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        f->Option1(c.option)->setChecked(true);
+        if (c.option == 1) {
+            f->DTPicker1(0)->setDate(c.from);
+            f->DTPicker1(1)->setDate(c.to);
+        }
+        f->Combo1->setCurrentIndex(f->Combo1->findText(c.source));
+        f->Text2->setText(c.requester);
+        f->Command2_Click();
+        EXPECT_EQ(numbers(f), c.expected);
+        for (int r = 1; r < f->MSFlexGrid1->Rows(); ++r)
+            EXPECT_EQ(f->MSFlexGrid1->TextMatrix(r, C::ColNo), QString::number(r));
+    }
+    EXPECT_TRUE(dialogs->messages.isEmpty());
+}
+
+TEST_F(DispatchTest, FilterWithoutItsValueKeepsTheList)
+{
+    handedUp("00000001");
+    auto* f = open();
+    f->Option1(2)->setChecked(true);
+    f->Command2_Click();
+    EXPECT_EQ(dialogs->last(), "请选择报修来源");
+    EXPECT_EQ(numbers(f), QStringList({"00000001"}));
+    f->Option1(3)->setChecked(true);
+    f->Command2_Click();
+    EXPECT_EQ(dialogs->last(), "请输入报修人");
+    EXPECT_EQ(numbers(f), QStringList({"00000001"}));
+    EXPECT_EQ(dialogs->messages.size(), 2);
+}
+
+TEST_F(DispatchTest, RowCellsAndStatePictures)
+{
+    handedUp("00000001", {{"维修人", "维保单位"}, {"维修单位", "杭城电梯维保有限公司"}, {"保修", 1}, {"费用自理", 0},
+                          {"设备ID", "EL-02"}, {"设备名称", "2号客梯"}, {"ZH_ID", "ZH01"}, {"预约时间", at(14, 15, 5)}});
+    handedUp("00000002", {{"派工日期", at(13, 8)}, {"维修人", "0104"}, {"派工人", "张伟"}, {"维修完成", 1}});
+    handedUp("00000003", {{"派工日期", at(13, 8)}, {"维修人", "0999"}, {"是否销单", 1}, {"销单日期", at(13, 9)},
+                          {"报修来源", "内部报修"}, {"上级派工", null()}});
+    auto* f = open();
+    auto* g = f->MSFlexGrid1;
+    struct Case {
+        int row, col;
+        QString text;
+    };
+    const Case cases[] = {
+        {1, C::ColRepairman, "维保单位"}, {1, C::ColContractor, "杭城电梯维保有限公司"},
+        {2, C::ColRepairman, "0104 刘洋"}, {3, C::ColRepairman, "0999 "},
+        {1, C::ColTime, "2026/12/13 08:00"}, {1, C::ColAppointment, "2026/12/14 15:05"},
+        {2, C::ColDispatched, "2026/12/13 08:00"}, {1, C::ColDispatched, ""},
+        {1, C::ColDone, "否"}, {2, C::ColDone, "是"}, {3, C::ColClosed, "2026/12/13 09:00"},
+        {1, C::ColWarranty, "是"}, {2, C::ColWarranty, "否"}, {1, C::ColPaid, "否"},
+        {1, C::ColOffice, "01"}, {1, C::ColEquipmentId, "EL-02"}, {1, C::ColEquipment, "2号客梯"},
+        {1, C::ColOwner, "ZH01"}, {1, C::ColHandedUp, "1"}, {3, C::ColHandedUp, "0"},
+        {2, C::ColDispatcher, "张伟"}, {3, C::ColSource, "内部报修"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "row " << c.row << " col " << c.col);
+        EXPECT_EQ(g->TextMatrix(c.row, c.col), c.text);
+    }
+    for (int r = 1; r <= 3; ++r)
+        EXPECT_EQ(g->CellPicture(r, C::ColState).toImage(), C::statePicture(r - 1).toImage()) << r;
+    EXPECT_NE(C::statePicture(0).toImage(), C::statePicture(1).toImage());
+    EXPECT_NE(C::statePicture(1).toImage(), C::statePicture(2).toImage());
+    for (int c = C::ColWarranty; c < C::ColCount; ++c)
+        EXPECT_EQ(g->ColWidth(c), 0) << c;
+    EXPECT_GT(g->ColWidth(C::ColContractor), 0);
+}
+
+TEST_F(DispatchTest, RowsFitTheirContent)
+{
+    handedUp("00000001", {{"报修内容", "第一行\r\n第二行\r\n第三行"}});
+    handedUp("00000002", {{"报修内容", "只有一行"}});
+    handedUp("00000003", {{"报修内容", "短\r\n" + QString(300, QChar(0x6F0F))}});
+    handedUp("00000004", {{"地址", QString(80, QChar(0x8DEF))}});
+    auto* f = open();
+    auto* g = f->MSFlexGrid1;
+    const double h = repairview::lineHeightTwips(g, "高");
+    EXPECT_NEAR(g->RowHeight(1), 3.5 * h, 2);
+    EXPECT_EQ(g->RowHeight(2), g->RowHeight(0));
+    const double lw = g->textWidthTwips(QString(300, QChar(0x6F0F)));
+    EXPECT_NEAR(g->RowHeight(3), qRound(2.5 * h) + h * (lw + 90) / g->ColWidth(C::ColContent), 3);
+
+    // A column widened by a long text stays wide after a reload without that text.
+    const int wide = g->ColWidth(C::ColAddress);
+    EXPECT_GE(wide, g->textWidthTwips(QString(80, QChar(0x8DEF))) + 90);
+    f->Option1(3)->setChecked(true);
+    f->Text2->setText("张三");
+    gConn.execute("UPDATE PG派工单 SET 地址 = ? WHERE 编号 = ?", {"短地址", "00000004"});
+    f->Command2_Click();
+    EXPECT_EQ(g->ColWidth(C::ColAddress), wide);
+}
+
+TEST_F(DispatchTest, StaffTreeByOfficeAndReceptionists)
+{
+    auto* f = open();
+    TreeView* t = f->TreeView1;
+    struct Case {
+        QString key, parent, text;
+    };
+    const Case cases[] = {
+        {"wuglc", "", "非项目内维修人员"},
+        {"G01", "", "翠湖花园管理处"},
+        {"G02", "", ""},                                   // an office the office table does not know
+        {"Y0104@01", "G01", "0104 刘洋 [维修工]"},
+        {"Y0105@01", "G01", "0105 陈静 [维修工]"},
+        {"Y0105@02", "G02", "0105 陈静 [维修工]"},          // the same person in two offices
+        {"Y0107@wuglc", "wuglc", "0107 孙强 [电工]"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key.toStdString());
+        QTreeWidgetItem* n = t->node(c.key);
+        ASSERT_NE(n, nullptr);
+        EXPECT_EQ(n->text(0), c.text);
+        EXPECT_EQ(TreeView::key(n->parent()), c.parent);
+        EXPECT_FALSE(n->isExpanded());
+    }
+    EXPECT_EQ(t->node("Y0199@01"), nullptr);   // ended
+    EXPECT_EQ(t->nodeCount(), int(std::size(cases)));
+    EXPECT_EQ(t->indexOfTopLevelItem(t->node("wuglc")), 0);
+    EXPECT_EQ(t->indexOfTopLevelItem(t->node("G01")), 1);
+
+    EXPECT_EQ(f->Combo2->count(), 2);
+    EXPECT_EQ(f->Combo2->currentText(), "张伟");
+    EXPECT_EQ(f->StatusPanel(2)->text(), " 工程部");
+    EXPECT_EQ(f->StatusPanel(4)->text(), " 派工调度员");
+    EXPECT_EQ(f->DTPicker1(0)->date(), QDate(2026, 12, 13));
+}
+
+TEST_F(DispatchTest, UserNotAmongThePostHoldersLeavesNoReceptionistChosen)
+{
+    gUserName = "钱七";
+    auto* f = open();
+    EXPECT_EQ(f->Combo2->count(), 2);
+    EXPECT_EQ(f->Combo2->currentIndex(), -1);
+}
+
+TEST_F(DispatchTest, StaffPanelPicksOnlyStaff)
+{
+    handedUp("00000001");
+    auto* f = open();
+    f->resize(1400, 900);
+    click(f, "00000001");
+    f->Command18_Click();
+    EXPECT_TRUE(f->Picture3->isVisible());
+    f->TreeView1_NodeClick(f->TreeView1->node("G01"));
+    EXPECT_TRUE(f->Picture3->isVisible());
+    EXPECT_EQ(f->Text1(9)->text(), "");
+    f->TreeView1_NodeClick(f->TreeView1->node("Y0104@01"));
+    EXPECT_FALSE(f->Picture3->isVisible());
+    EXPECT_EQ(f->Text1(9)->text(), "0104 刘洋 [维修工]");
+    f->Command18_Click();
+    f->Command18_Click();
+    EXPECT_FALSE(f->Picture3->isVisible());
+    f->Command18_Click();
+    f->Command15_Click();
+    EXPECT_FALSE(f->Picture3->isVisible());
+}
+
+TEST_F(DispatchTest, ClickFillsTheEditorAndSetsTheButtons)
+{
+    handedUp("00000001", {{"报修部位", "楼顶水箱"}, {"ZH_ID", "ZH9"}, {"设备ID", "E1"}, {"设备名称", "水泵"},
+                          {"维修单位", "某维保公司"}, {"保修", 1}, {"费用自理", 1}, {"预约时间", at(14, 15, 5)},
+                          {"报修内容", "第一行\r\n第二行"}});
+    handedUp("00000002", {{"派工日期", at(13, 8)}, {"维修人", "0104"}, {"报修来源", "内部报修"}, {"费用自理", 1},
+                          {"报修部位", "公共部位"}});
+    handedUp("00000003", {{"派工日期", at(13, 8)}, {"维修人", "0104"}, {"是否销单", 1}, {"销单日期", at(13, 9)}});
+    handedUp("00000004", {{"撤消时间", at(13, 9)}, {"撤消人", "李秀英"}});
+    auto* f = open();
+    EXPECT_FALSE(f->Command5->isEnabled());   // nothing to print yet
+    EXPECT_EQ(f->Text1(6)->text(), "<保存时自动生成>");
+
+    click(f, "00000001");
+    EXPECT_EQ(f->Text1(6)->text(), "00000001");
+    EXPECT_EQ(f->Text1(0)->text(), "2026/12/13 08:00");
+    EXPECT_EQ(f->Text1(1)->text(), "张三");
+    EXPECT_EQ(f->Text1(1)->property("Tag").toString(), "ZH9");
+    EXPECT_EQ(f->Text1(5)->text(), "2026/12/14 15:05");
+    EXPECT_EQ(f->Text1_4->toPlainText(), "第一行\n第二行");
+    EXPECT_TRUE(f->Option3(2)->isChecked());
+    EXPECT_EQ(f->Text4->text(), "楼顶水箱");
+    EXPECT_FALSE(f->Text4->isReadOnly());
+    EXPECT_EQ(f->Text1(7)->text(), "水泵");
+    EXPECT_EQ(f->Text1(7)->property("Tag").toString(), "E1");
+    EXPECT_EQ(f->Text1(8)->text(), "某维保公司");
+    EXPECT_EQ(f->Combo2->currentText(), "李秀英");
+    EXPECT_TRUE(f->Check1->isChecked());
+    EXPECT_TRUE(f->Check2->isChecked());
+    EXPECT_TRUE(f->Check2->isEnabled());
+
+    struct Case {
+        QString number;
+        bool dispatch, voidIt;
+    };
+    const Case cases[] = {
+        {"00000001", true, true},     // waiting
+        {"00000002", false, true},    // dispatched, open
+        {"00000003", false, false},   // closed
+        {"00000004", false, false},   // voided
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.number.toStdString());
+        click(f, c.number);
+        EXPECT_EQ(f->Command12->isEnabled(), c.dispatch);
+        EXPECT_EQ(f->Command13->isEnabled(), c.voidIt);
+        EXPECT_TRUE(f->Command5->isEnabled());
+    }
+
+    click(f, "00000002");   // internal request: fee box ticked but disabled
+    EXPECT_TRUE(f->Option2(1)->isChecked());
+    EXPECT_TRUE(f->Option3(1)->isChecked());
+    EXPECT_TRUE(f->Text4->isReadOnly());
+    EXPECT_TRUE(f->Check2->isChecked());
+    EXPECT_FALSE(f->Check2->isEnabled());
+
+    click(f, "00000001");
+    f->Check1->setChecked(false);
+    f->Check2->setChecked(true);
+    f->Check1->setChecked(true);   // ticking 保修期内 clears the fee box
+    EXPECT_FALSE(f->Check2->isChecked());
+}
+
+TEST_F(DispatchTest, ClickOnAnEmptyListChangesNothing)
+{
+    auto* f = open();
+    f->MSFlexGrid1_Click();
+    EXPECT_EQ(f->shownId(), 0);
+    EXPECT_FALSE(f->Command12->isEnabled());
+    EXPECT_FALSE(f->Command5->isEnabled());
+}
+
+TEST_F(DispatchTest, DispatchToARepairman)
+{
+    handedUp("00000001", {{"维修单位", "原维保单位"}});
+    handedUp("00000002");
+    auto* f = open();
+    click(f, "00000002");
+    f->Command18_Click();
+    f->TreeView1_NodeClick(f->TreeView1->node("Y0105@01"));
+    // The list moves on (another row current) before the button is pressed.
+    click(f, "00000001");
+    f->Command18_Click();
+    f->TreeView1_NodeClick(f->TreeView1->node("Y0104@01"));
+    f->MSFlexGrid1->setRow(rowOf(f, "00000002"));
+    f->Command12_Click();
+    EXPECT_TRUE(dialogs->messages.isEmpty());
+
+    const RecordSet rs = order("00000001");
+    EXPECT_EQ(rs.dateTime(0, "派工日期"), QDateTime(QDate(2026, 12, 13), QTime(10, 0)));
+    EXPECT_EQ(rs.text(0, "维修人"), "0104");
+    EXPECT_EQ(rs.text(0, "维修单位"), "原维保单位");   // the contractor the request carried stays
+    EXPECT_EQ(rs.text(0, "派工人"), "张伟");
+    EXPECT_TRUE(order("00000002").isNull(0, "派工日期"));
+
+    const int r = rowOf(f, "00000001");
+    EXPECT_EQ(f->MSFlexGrid1->TextMatrix(r, C::ColDispatched), "2026/12/13 10:00");
+    EXPECT_EQ(f->MSFlexGrid1->TextMatrix(r, C::ColRepairman), "0104 刘洋 [维修工]");
+    EXPECT_EQ(f->MSFlexGrid1->CellPicture(r, C::ColState).toImage(), C::statePicture(1).toImage());
+    EXPECT_FALSE(f->Command12->isEnabled());
+    EXPECT_EQ(f->stateOfRow(rowOf(f, "00000002")), 0);
+
+    // Pressing again changes nothing; a reload shows number and name.
+    f->Command12_Click();
+    EXPECT_EQ(order("00000001").dateTime(0, "派工日期"), QDateTime(QDate(2026, 12, 13), QTime(10, 0)));
+    f->Command2_Click();
+    EXPECT_EQ(f->MSFlexGrid1->TextMatrix(rowOf(f, "00000001"), C::ColRepairman), "0104 刘洋");
+}
+
+TEST_F(DispatchTest, DispatchChecksRepairmanAndContractor)
+{
+    handedUp("00000001");
+    handedUp("00000002", {{"维修人", "维保单位"}});
+    handedUp("00000003", {{"维修人", "维保单位"}, {"维修单位", "杭城电梯维保有限公司"}});
+    auto* f = open();
+
+    click(f, "00000001");
+    f->Command12_Click();
+    EXPECT_EQ(dialogs->last(), "请确定维修人员");
+    click(f, "00000002");
+    f->Command12_Click();
+    EXPECT_EQ(dialogs->last(), "请确定维修单位");
+    EXPECT_TRUE(order("00000001").isNull(0, "派工日期"));
+    EXPECT_TRUE(order("00000002").isNull(0, "派工日期"));
+
+    click(f, "00000003");
+    f->Command12_Click();
+    RecordSet rs = order("00000003");
+    EXPECT_EQ(rs.text(0, "维修人"), "维保单位");
+    EXPECT_EQ(rs.text(0, "维修单位"), "杭城电梯维保有限公司");
+
+    // An empty contractor box stores Null, not empty text.
+    click(f, "00000001");
+    f->Command18_Click();
+    f->TreeView1_NodeClick(f->TreeView1->node("Y0107@wuglc"));
+    f->Command12_Click();
+    rs = order("00000001");
+    EXPECT_EQ(rs.text(0, "维修人"), "0107");
+    EXPECT_TRUE(rs.isNull(0, "维修单位"));
+    EXPECT_EQ(dialogs->messages.size(), 2);
+}
+
+TEST_F(DispatchTest, DispatchRefusedWhenSomeoneElseGotThereFirst)
+{
+    handedUp("00000001");
+    handedUp("00000002");
+    auto* f = open();
+    auto other = secondConnection();
+
+    click(f, "00000001");
+    f->Command18_Click();
+    f->TreeView1_NodeClick(f->TreeView1->node("Y0104@01"));
+    ASSERT_EQ(other->execute("UPDATE PG派工单 SET 派工日期 = ?, 维修人 = ?, 派工人 = ? WHERE 编号 = ?",
+                             {at(13, 9, 55), "0105", "李秀英", "00000001"}),
+              1);
+    f->Command12_Click();
+    EXPECT_EQ(dialogs->messages.size(), 1);
+    EXPECT_EQ(dialogs->last(), QString::fromUtf8(RepairOrder::kChangedElsewhere));
+    RecordSet rs = order("00000001");
+    EXPECT_EQ(rs.text(0, "维修人"), "0105");
+    EXPECT_EQ(rs.text(0, "派工人"), "李秀英");
+    // Reloaded: the row shows the other dispatch and the button is off.
+    const int r = rowOf(f, "00000001");
+    EXPECT_EQ(f->MSFlexGrid1->TextMatrix(r, C::ColRepairman), "0105 陈静");
+    EXPECT_FALSE(f->Command12->isEnabled());
+
+    // Voided elsewhere in between: not dispatched either.
+    click(f, "00000002");
+    f->Command18_Click();
+    f->TreeView1_NodeClick(f->TreeView1->node("Y0104@01"));
+    other->execute("UPDATE PG派工单 SET 撤消时间 = ?, 撤消人 = ? WHERE 编号 = ?", {at(13, 9, 58), "李秀英", "00000002"});
+    f->Command12_Click();
+    EXPECT_EQ(dialogs->messages.size(), 2);
+    EXPECT_EQ(dialogs->last(), QString::fromUtf8(RepairOrder::kChangedElsewhere));
+    EXPECT_TRUE(order("00000002").isNull(0, "派工日期"));
+    EXPECT_TRUE(f->MSFlexGrid1->CellBackColor(rowOf(f, "00000002"), C::ColNumber).isValid());
+    EXPECT_FALSE(f->Command12->isEnabled());
+    EXPECT_FALSE(f->Command13->isEnabled());
+    other->close();
+}
+
+TEST_F(DispatchTest, VoidAsksThenGreysTheRow)
+{
+    handedUp("00000001", {{"派工日期", at(13, 8)}, {"维修人", "0104"}});
+    handedUp("00000002");
+    auto* f = open();
+    click(f, "00000001");
+    f->MSFlexGrid1->setRow(rowOf(f, "00000002"));   // current row moved, editor still on 00000001
+
+    dialogs->answers.enqueue(vbNo);
+    f->Command13_Click();
+    EXPECT_EQ(dialogs->last(), "确认要作废这份派工单");
+    EXPECT_TRUE(order("00000001").isNull(0, "撤消时间"));
+    EXPECT_TRUE(f->Command13->isEnabled());
+    EXPECT_FALSE(f->MSFlexGrid1->CellBackColor(rowOf(f, "00000001"), C::ColNumber).isValid());
+
+    dialogs->answers.enqueue(vbYes);
+    f->Command13_Click();
+    const RecordSet rs = order("00000001");
+    EXPECT_EQ(rs.dateTime(0, "撤消时间"), QDateTime(QDate(2026, 12, 13), QTime(10, 0)));
+    EXPECT_EQ(rs.text(0, "撤消人"), "张伟");
+    EXPECT_TRUE(order("00000002").isNull(0, "撤消时间"));
+    EXPECT_EQ(f->MSFlexGrid1->CellBackColor(rowOf(f, "00000001"), C::ColNumber), f->palette().color(QPalette::Button));
+    EXPECT_FALSE(f->MSFlexGrid1->CellBackColor(rowOf(f, "00000002"), C::ColNumber).isValid());
+    EXPECT_FALSE(f->Command13->isEnabled());
+    EXPECT_FALSE(f->Command12->isEnabled());
+
+    // A voided request is not dispatched afterwards.
+    click(f, "00000001");
+    EXPECT_FALSE(f->Command12->isEnabled());
+}
+
+TEST_F(DispatchTest, VoidRefusedForAnOrderClosedMeanwhile)
+{
+    handedUp("00000001", {{"派工日期", at(13, 8)}, {"维修人", "0104"}});
+    auto* f = open();
+    click(f, "00000001");
+    auto other = secondConnection();
+    other->execute("UPDATE PG派工单 SET 是否销单 = 1, 销单日期 = ? WHERE 编号 = ?", {at(13, 9, 59), "00000001"});
+    other->close();
+    dialogs->answers.enqueue(vbYes);
+    f->Command13_Click();
+    EXPECT_TRUE(order("00000001").isNull(0, "撤消时间"));
+    EXPECT_EQ(dialogs->messages.size(), 2);
+    EXPECT_EQ(dialogs->last(), QString::fromUtf8(RepairOrder::kChangedElsewhere));
+    EXPECT_EQ(f->MSFlexGrid1->TextMatrix(rowOf(f, "00000001"), C::ColClosed), "2026/12/13 09:59");
+    EXPECT_FALSE(f->Command13->isEnabled());
+}
+
+TEST_F(DispatchTest, MenuOpensTheWindows)
+{
+    ASSERT_TRUE(Menu::has("派工处理"));
+    ASSERT_TRUE(Menu::has("维修任务单完成确认"));
+    Menu::open("派工处理");
+    EXPECT_NE(Forms::instance<frm报修派工>(), nullptr);
+}
+
+TEST_F(DispatchTest, DemoCompanyShowsWorkInBothWindows)
+{
+    DbTest::TearDown();
+    DbTest::SetUp();
+    loadDemo();
+    setIdentity({"0103", "张伟", "D01", "工程部", "P0103", "派工调度员", "C1", "职能部门", "G2", "操作岗"});
+    auto* f = open();
+    const QStringList listed = numbers(f);
+    for (const char* n : {"00000201", "00000202", "00000203", "00000204", "00000205", "00000206"})
+        EXPECT_TRUE(listed.contains(n)) << n;
+    EXPECT_FALSE(listed.contains("00000211"));   // dispatched at reception, never handed up
+    EXPECT_EQ(f->stateOfRow(rowOf(f, "00000204")), 0);
+    EXPECT_EQ(f->stateOfRow(rowOf(f, "00000205")), 1);
+    EXPECT_EQ(f->stateOfRow(rowOf(f, "00000206")), 2);
+    EXPECT_NE(f->TreeView1->node("Y0104@01"), nullptr);
+    EXPECT_TRUE(dialogs->messages.isEmpty());
+}
+
+TEST_F(DispatchTest, AppointmentPickerWritesTheAppointmentBox)
+{
+    handedUp("00000001", {{"预约时间", at(14, 15, 5)}});
+    auto* f = open();
+    click(f, "00000001");
+    f->Command10_Click();
+    ASSERT_TRUE(f->Picture4->isVisible());
+    EXPECT_EQ(f->Picture4->Tag, "5");
+    EXPECT_EQ(f->Picture4->Text3->text(), "2026/12/14 15:05");
+    f->Picture4->Label2_Click(9);
+    f->Picture4->Command7_Click();
+    EXPECT_FALSE(f->Picture4->isVisible());
+    EXPECT_EQ(f->Text1(5)->text(), "2026-12-14 09:05");
+    // Shown and printed, never stored.
+    EXPECT_EQ(gConn.query("SELECT 预约时间 FROM PG派工单 WHERE 编号 = ?", {"00000001"}).dateTime(0, "预约时间"),
+              at(14, 15, 5));
+    f->Command10_Click();
+    f->Picture4->Command8_Click();
+    EXPECT_EQ(f->Text1(5)->text(), "2026-12-14 09:05");
+}
+
+TEST_F(DispatchTest, WindowsAreMaximisedWhenActivated)
+{
+    QMdiArea area;
+    area.resize(1200, 800);
+    area.show();
+    Forms::setMdiArea(&area);
+    auto* d = open();
+    QCoreApplication::processEvents();
+    auto* sub = qobject_cast<QMdiSubWindow*>(d->parentWidget());
+    ASSERT_NE(sub, nullptr);
+    EXPECT_TRUE(sub->isMaximized());
+    sub->showNormal();
+    auto* other = area.addSubWindow(new QWidget);
+    other->show();
+    area.setActiveSubWindow(other);
+    area.setActiveSubWindow(sub);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(sub->isMaximized());
+    Forms::unloadAll();
+    Forms::setMdiArea(nullptr);
+}

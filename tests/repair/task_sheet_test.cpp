@@ -1,0 +1,220 @@
+#include "app/globals.h"
+#include "platform/forms.h"
+#include "repair/task_sheet.h"
+#include "support/db_fixture.h"
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+
+namespace {
+// Every character 100 twips wide: splits that can be worked out by hand.
+double fixedWidth(const QString& t) { return 100.0 * t.size(); }
+
+class TaskSheetTest : public UiTest {
+protected:
+    void SetUp() override
+    {
+        UiTest::SetUp();
+        sheet = Forms::load<frm维修服务任务单打印>();
+    }
+    TaskSheetRequest request(const QString& content)
+    {
+        TaskSheetRequest r;
+        r.number = "00000042";
+        r.requestTime = "2026-12-13 09:30";
+        r.requester = "张三";
+        r.address = "翠湖花园1幢101室";
+        r.phone = "13800000000";
+        r.content = content;
+        r.appointment = "2026-12-14 15:05";
+        r.receptionist = "李秀英";
+        r.placeOption = 0;
+        r.areaName = "翠湖花园管理处";
+        r.hasOffice = true;
+        r.officeName = "翠湖花园管理处";
+        r.officeAddress = "翠湖路88号";
+        r.officeTel = "0571-88880001";
+        return r;
+    }
+    QStringList contentBoxes() const
+    {
+        QStringList out;
+        for (int i = 4; i <= 7; ++i)
+            out << sheet->Label2(i)->text();
+        return out;
+    }
+    frm维修服务任务单打印* sheet = nullptr;
+};
+}
+
+TEST(SheetLines, GreedySplitIsBoundedAndMarksTheCut)
+{
+    struct Case {
+        QString text;
+        double width;
+        int maxLines;
+        QStringList expected;
+    };
+    const Case cases[] = {
+        {"ABCDEFGHI", 1000, 4, {"ABCDEFGHI"}},               // 900 + 90 fits exactly under 1000
+        {"ABCDEFGHIJ", 1000, 4, {"ABCDEFGHI", "J"}},
+        {"ABCDEFGHIJK", 990, 4, {"ABCDEFGHI", "JK"}},         // 990 is still room for nine
+        {QString(20, 'x'), 1000, 2, {QString(9, 'x'), QString(9, 'x'), }},
+        {QString(30, 'x'), 1000, 2, {QString(9, 'x'), QString(8, 'x') + "…"}},
+        {"", 1000, 2, {""}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        const QStringList got = splitSheetLines(c.text, c.width, c.maxLines, fixedWidth);
+        if (c.text.size() == 20) {
+            // Twenty characters need three lines of nine: the second is cut.
+            ASSERT_EQ(got.size(), 2);
+            EXPECT_EQ(got[0], QString(9, 'x'));
+            EXPECT_EQ(got[1], QString(8, 'x') + "…");
+            continue;
+        }
+        EXPECT_EQ(got, c.expected);
+    }
+    EXPECT_EQ(sheetLineCount(900, 1000), 1);
+    EXPECT_EQ(sheetLineCount(911, 1000), 2);
+    EXPECT_EQ(sheetLineCount(2910, 1000), 3);
+}
+
+TEST_F(TaskSheetTest, FillsTheLabelsOfARequest)
+{
+    sheet->fill(request("水龙头漏水"));
+    const std::pair<int, QString> expected[] = {
+        {20, "00000042"}, {21, "00000042"}, {0, "张三"}, {13, "张三"},
+        {8, "2026-12-13 09:30"}, {12, "2026-12-13 09:30"}, {1, "翠湖花园1幢101室"},
+        {14, "翠湖花园1幢101室"}, {3, "13800000000"}, {9, "李秀英"}, {2, "2026-12-14"},
+        {19, "15:05"}, {15, "自用部位"}, {18, "翠湖花园管理处"}, {5, "水龙头漏水"},
+        {4, ""}, {6, ""}, {7, ""}, {10, ""}, {11, ""}, {22, ""}, {16, "水龙头漏水"}, {17, ""},
+    };
+    for (const auto& [index, text] : expected)
+        EXPECT_EQ(sheet->Label2(index)->text(), text) << index;
+    EXPECT_EQ(sheet->Label1(70)->text(), gCompanyName);
+    EXPECT_EQ(sheet->Label1(86)->text(), gCompanyNameEn);
+    EXPECT_EQ(sheet->Label1(82)->text(), gCompanyName + " " + gCompanyNameEn);
+    EXPECT_EQ(sheet->Label1(84)->text(), "翠湖花园管理处");
+    EXPECT_EQ(sheet->Label1(85)->text(), "地址：翠湖路88号");
+    EXPECT_EQ(sheet->Label1(89)->text(), "联系电话：0571-88880001");
+    EXPECT_FALSE(sheet->Label1(87)->isHidden());
+    EXPECT_TRUE(sheet->Label1(88)->isHidden());
+    // A one-line receipt sits half a line lower, in the designed size.
+    EXPECT_EQ(TaskSheetForm::twTop(sheet->Label2(16)), 14040 + 90);
+    EXPECT_EQ(TaskSheetForm::fontSize(sheet->Label2(16)), 9);
+}
+
+TEST_F(TaskSheetTest, ContentLinesStartByCountAndNeverSpill)
+{
+    const QString unit = "空调外机噪音过大需检修";   // 11 characters
+    struct Case {
+        int repeats;
+        int firstBox;
+        int boxes;
+        bool cut;
+    };
+    const Case cases[] = {{1, 5, 1, false}, {8, 5, 2, false}, {13, 4, 3, false}, {18, 4, 4, false}, {60, 4, 4, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.repeats);
+        const QString content = unit.repeated(c.repeats);
+        sheet->fill(request(content));
+        const QStringList boxes = contentBoxes();
+        int first = -1;
+        int used = 0;
+        for (int i = 0; i < 4; ++i)
+            if (!boxes[i].isEmpty()) {
+                if (first < 0)
+                    first = 4 + i;
+                ++used;
+                EXPECT_LE(sheet->Picture2->TextWidth(boxes[i]) + 90, 9480);
+            }
+        EXPECT_EQ(first, c.firstBox);
+        EXPECT_EQ(used, c.boxes);
+        EXPECT_EQ(boxes.join("").endsWith("…"), c.cut);
+        if (!c.cut)
+            EXPECT_EQ(boxes.join(""), content);
+        // The boxes around the content keep their own values.
+        EXPECT_EQ(sheet->Label2(8)->text(), "2026-12-13 09:30");
+        EXPECT_EQ(sheet->Label2(9)->text(), "李秀英");
+        EXPECT_EQ(sheet->Label2(18)->text(), "翠湖花园管理处");
+        // Receipt: at most two lines, shrunk but not below five points.
+        const double size = TaskSheetForm::fontSize(sheet->Label2(16));
+        EXPECT_GE(size, 5);
+        EXPECT_EQ(size, TaskSheetForm::fontSize(sheet->Label2(17)));
+        if (c.repeats > 1) {
+            EXPECT_EQ(TaskSheetForm::twTop(sheet->Label2(16)), 14040);
+            EXPECT_LT(size, 9);
+        }
+    }
+}
+
+TEST_F(TaskSheetTest, LineBreaksPrintAsBlanksWithoutTouchingTheCaller)
+{
+    TaskSheetRequest r = request("第一行\r\n第二行");
+    sheet->fill(r);
+    EXPECT_EQ(sheet->Label2(5)->text(), "第一行 第二行");
+    EXPECT_EQ(r.content, "第一行\r\n第二行");
+}
+
+TEST_F(TaskSheetTest, EachFillShowsOnlyItsOwnTickAndPlace)
+{
+    sheet->fill(request(QString("很长的内容").repeated(20)));
+    TaskSheetRequest r = request("短");
+    r.placeOption = 1;
+    sheet->fill(r);
+    EXPECT_TRUE(sheet->Label1(87)->isHidden());
+    EXPECT_FALSE(sheet->Label1(88)->isHidden());
+    EXPECT_EQ(sheet->Label2(15)->text(), "公共部位");
+    EXPECT_EQ(TaskSheetForm::fontSize(sheet->Label2(16)), 9);
+    r.otherPlace = "楼顶水箱";
+    sheet->fill(r);
+    EXPECT_TRUE(sheet->Label1(87)->isHidden());
+    EXPECT_TRUE(sheet->Label1(88)->isHidden());
+    EXPECT_EQ(sheet->Label2(15)->text(), "楼顶水箱");
+    EXPECT_EQ(sheet->Label2(22)->text(), "楼顶水箱");
+}
+
+TEST_F(TaskSheetTest, InternalRequestAndBlankSheet)
+{
+    TaskSheetRequest r = request("内部");
+    r.areaName = "工程部";
+    r.hasOffice = false;
+    r.appointment.clear();
+    sheet->fill(r);
+    EXPECT_EQ(sheet->Label2(18)->text(), "工程部");
+    EXPECT_EQ(sheet->Label1(84)->text(), "");
+    EXPECT_EQ(sheet->Label1(85)->text(), "");
+    EXPECT_EQ(sheet->Label1(89)->text(), "");
+    EXPECT_EQ(sheet->Label2(2)->text(), "");
+    EXPECT_EQ(sheet->Label2(19)->text(), "");
+
+    sheet->fillBlank(true, "锦江苑管理处", "锦江大道16号", "0571-88880002");
+    for (auto& [i, l] : sheet->Label2)
+        if (i != 18)
+            EXPECT_EQ(l->text(), "") << i;
+    EXPECT_EQ(sheet->Label2(18)->text(), "锦江苑管理处");
+    EXPECT_EQ(sheet->Label1(85)->text(), "地址：锦江大道16号");
+    EXPECT_TRUE(sheet->Label1(87)->isHidden());
+}
+
+TEST_F(TaskSheetTest, PrintsThePageToPdfAndCancelPrintsNothing)
+{
+    sheet->fill(request("卫生间地漏堵塞"));
+    dialogs->printerAnswers.enqueue(false);
+    EXPECT_FALSE(sheet->PrintSheet());
+    EXPECT_TRUE(QDir(qEnvironmentVariable("VELTRANE_PRINT_DIR")).entryList({"*.pdf"}).isEmpty());
+
+    ASSERT_TRUE(sheet->PrintSheet());
+    const QString pdf = sheet->lastOutputFile();
+    ASSERT_TRUE(QFile::exists(pdf));
+    QProcess p;
+    p.start("pdftotext", {"-layout", pdf, "-"});
+    ASSERT_TRUE(p.waitForFinished(20000));
+    // The extractor hands some CJK characters back as their compatibility forms.
+    const QString text = QString::fromUtf8(p.readAllStandardOutput()).normalized(QString::NormalizationForm_KC);
+    for (const QString& s : {"维修服务任务单", "00000042", "卫生间地漏堵塞", "报修凭证", "翠湖花园管理处", "李秀英"})
+        EXPECT_TRUE(text.contains(s)) << s.toStdString();
+    // The tick of the other place is hidden and not printed: only one "√".
+    EXPECT_EQ(text.count("√"), 1);
+}
