@@ -134,8 +134,14 @@ void Forms::place(Form* f)
 
 void Forms::bringToFront(Form* f)
 {
+    // A window loaded earlier without being shown gets its MDI frame now.
+    if (area() && !qobject_cast<QMdiSubWindow*>(f->parentWidget()))
+        place(f);
     if (auto* sub = qobject_cast<QMdiSubWindow*>(f->parentWidget())) {
-        sub->showNormal();
+        if (sub->isMinimized())
+            sub->showNormal();
+        else
+            sub->show();
         sub->raise();
         if (area())
             area()->setActiveSubWindow(sub);

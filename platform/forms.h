@@ -67,12 +67,9 @@ template <class T> T* load()
 // Creates when missing, shows not modal and brings to the front.
 template <class T> T* show()
 {
-    const bool fresh = instance<T>() == nullptr;
     T* f = load<T>();
     if (!f)
         return nullptr;
-    if (fresh)
-        place(f);
     bringToFront(f);
     return f;
 }
