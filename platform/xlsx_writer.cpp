@@ -2,7 +2,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QStringEncoder>
 #include <QUuid>
 #include <xlsxwriter.h>
 #include <charconv>
@@ -200,11 +199,10 @@ const char* XlsxWriter::utf8(QStringView text)
         text = text.first(maxTextLength);
     // One buffer for the life of the writer: it only grows, so writing a cell allocates
     // nothing of ours.
-    QStringEncoder enc(QStringEncoder::Utf8, QStringConverter::Flag::Stateless);
-    const size_t need = size_t(enc.requiredSpace(text.size())) + 1;
+    const size_t need = size_t(m_encoder.requiredSpace(text.size())) + 1;
     if (m_buffer.size() < need)
         m_buffer.resize(std::max(need, size_t(256)));
-    char* end = enc.appendToBuffer(m_buffer.data(), text);
+    char* end = m_encoder.appendToBuffer(m_buffer.data(), text);
     *end = '\0';
     return m_buffer.data();
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <QStringEncoder>
 #include <QStringView>
 #include <memory>
 #include <string>
@@ -97,6 +98,7 @@ private:
     QString m_error;
     std::vector<std::pair<XlsxCellStyle, Format>> m_formats;
     std::string m_buffer;
+    QStringEncoder m_encoder{QStringEncoder::Utf8, QStringConverter::Flag::Stateless};
 };
 
 // Reads a cell text as a number the way a sheet takes a typed entry: blanks around it
