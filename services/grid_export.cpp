@@ -229,6 +229,7 @@ frmToExcel::frmToExcel()
     Grid1->setFixedRows(1);
     Grid1->setCols(1);
     Grid1->setMinimumHeight(80);
+    Grid1->setSelectionBehavior(QAbstractItemView::SelectItems);
 
     Command2 = new QPushButton(QStringLiteral("确定"), this);
     Command3 = new QPushButton(QStringLiteral("退出"), this);

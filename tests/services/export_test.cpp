@@ -1,4 +1,5 @@
 #include "export_xlsx_read.h"
+#include "platform/apppath.h"
 #include "platform/flexgrid.h"
 #include "platform/forms.h"
 #include "platform/xlsx_writer.h"
@@ -268,6 +269,12 @@ TEST_F(GridExportTest, OldWorkbookNameBecomesXlsx)
         EXPECT_TRUE(readXlsx(file(c.written)).ok) << c.typed;
     }
     EXPECT_FALSE(QFile::exists(file("a.xls")));
+
+    // A bare name lands in the program folder, and the box shows where.
+    auto* f = configure(g.get(), "x");
+    f->Text1(0)->setText("月报.xls");
+    f->Command2_Click();
+    EXPECT_TRUE(readXlsx(AppPath() + "/月报.xlsx").ok);
 }
 
 TEST_F(GridExportTest, SourceClosedBeforeExport)
