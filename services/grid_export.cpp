@@ -1,3 +1,4 @@
+#include "app/common.h"
 #include "services/grid_export.h"
 #include "platform/apppath.h"
 #include "platform/clock.h"
@@ -256,7 +257,7 @@ frmToExcel::frmToExcel()
     connect(Grid1, &FlexGrid::DblClick, this, [this] { Grid1_DblClick(); });
 }
 
-void frmToExcel::Form_Load() {}
+void frmToExcel::Form_Load() { CenterForm(this); }
 
 void frmToExcel::Config(FlexGrid* grid, const QString& sheetName, const QString& title)
 {
@@ -279,16 +280,7 @@ void frmToExcel::Config(FlexGrid* grid, const QString& sheetName, const QString&
                 Grid1->setTextMatrix(0, i, head + "(" + sub + ")");
         }
     }
-    // Columns fitted to their texts in this window's font; general header alignment
-    // keeps a column's width.
-    for (int i = 0; i < Grid1->Cols(); ++i) {
-        if (Grid1->FixedAlignment(i) == flexAlignGeneral)
-            continue;
-        int width = 0;
-        for (int r = 0; r < Grid1->Rows(); ++r)
-            width = qMax(width, Grid1->textWidthTwips(Grid1->TextMatrix(r, i), &font()) + 90);
-        Grid1->setColWidth(i, width);
-    }
+    AutoFitGridColumns(Grid1, this);
     // A column without a header can be neither seen nor exported.
     for (int i = 0; i < Grid1->Cols(); ++i) {
         if (Grid1->TextMatrix(0, i).isEmpty()) {
