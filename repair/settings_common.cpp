@@ -168,6 +168,16 @@ void setCellColor(FlexGrid* grid, int row, int col, const QColor& color)
     m->cellChanged(row, col);
 }
 
+void placeCellButton(FlexGrid* grid, QPushButton* button, int row, int col)
+{
+    const QRect cell = grid->cellRect(row, col);
+    const int side = qMin(cell.height(), grid->twipsToPixels(255) + 6);
+    button->setParent(grid->viewport());
+    button->setGeometry(cell.right() + 1 - side, cell.top(), side, cell.height());
+    button->show();
+    button->raise();
+}
+
 void initGrid(FlexGrid* grid, const QStringList& headers, const QList<int>& widths)
 {
     grid->setCols(headers.size());

@@ -71,6 +71,9 @@ void selectAllOnFocus(QLineEdit* box);
 // Text colour of a cell (an invalid colour gives the grid's own back).
 void setCellColor(FlexGrid* grid, int row, int col, const QColor& color);
 
+// A small button laid at the right end of a grid cell, in front.
+void placeCellButton(FlexGrid* grid, QPushButton* button, int row, int col);
+
 // A grid with one fixed row and column: header texts, widths in twips, texts left-aligned.
 void initGrid(FlexGrid* grid, const QStringList& headers, const QList<int>& widths);
 // The buttons of a window, right-aligned in one row.

@@ -255,12 +255,7 @@ void frm工程维护人员设置::MSFlexGrid1_Click()
         // The name comes from the candidates only.
         Text1->setReadOnly(true);
         m_editor->begin(row, col);
-        const QRect cell = MSFlexGrid1->cellRect(row, col);
-        const int side = qMin(cell.height(), MSFlexGrid1->twipsToPixels(255) + 6);
-        Command6->setParent(MSFlexGrid1->viewport());
-        Command6->setGeometry(cell.right() + 1 - side, cell.top(), side, cell.height());
-        Command6->show();
-        Command6->raise();
+        placeCellButton(MSFlexGrid1, Command6, row, col);
     } else if (col == colRemark) {
         Text1->setReadOnly(false);
         m_editor->begin(row, col);
