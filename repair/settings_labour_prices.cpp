@@ -189,6 +189,7 @@ void frm维修工时标准设置::MSFlexGrid1_Click()
     switch (col) {
     case colPrice:
     case colRemark:
+        Text1->setAlignment(col == colPrice ? Qt::AlignRight : Qt::AlignLeft);
         m_textEditor->begin(row, col);
         break;
     case colStart:

@@ -9,7 +9,7 @@
 #include "repair/settings_common.h"
 #include <QComboBox>
 #include <QDateEdit>
-#include <QGroupBox>
+#include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -70,6 +70,7 @@ frm有偿服务材料牌价设置::frm有偿服务材料牌价设置()
     List1->addItems({kFixed, kRatio});
     List1->hide();
     Text1 = new QLineEdit;
+    Text1->setAlignment(Qt::AlignRight);
     DTPicker1 = new QDateEdit;
     DTPicker1->setDisplayFormat("yyyy-MM-dd");
     DTPicker1->setCalendarPopup(true);
@@ -78,14 +79,21 @@ frm有偿服务材料牌价设置::frm有偿服务材料牌价设置()
     new NumericKeyGuard(Text1, nullptr);
 
     // The material panel floats over the grid, outside any layout.
-    Picture1 = new QGroupBox("材料选择", this);
+    Picture1 = new QFrame(this);
+    Picture1->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    Picture1->setLineWidth(2);
     Picture1->setAutoFillBackground(true);
+    auto* title = new QLabel("材料选择");
+    QFont bold = title->font();
+    bold.setBold(true);
+    title->setFont(bold);
     TreeView1 = new TreeView;
     TreeView1->setHeaderHidden(true);
     Command3 = new QPushButton("选择");
     Command4 = new QPushButton("取消");
     Command3->setEnabled(false);
     auto* panel = new QVBoxLayout(Picture1);
+    panel->addWidget(title);
     panel->addWidget(TreeView1, 1);
     panel->addLayout(buttonRow({Command3, Command4}));
     Picture1->resize(380, 420);
@@ -383,7 +391,8 @@ void frm有偿服务材料牌价设置::Command2_Click()
         return;
     const QRect cell = MSFlexGrid1->cellRect(row, colMethod);
     const QPoint at = MSFlexGrid1->viewport()->mapTo(this, cell.bottomLeft());
-    List1->setGeometry(at.x(), at.y() + 1, cell.width(), List1->sizeHintForRow(0) * 2 + 2 * List1->frameWidth() + 2);
+    const int width = qMax(cell.width(), List1->sizeHintForColumn(0) + 2 * List1->frameWidth() + 4);
+    List1->setGeometry(at.x(), at.y() + 1, width, List1->sizeHintForRow(0) * 2 + 2 * List1->frameWidth() + 2);
     List1->show();
     List1->raise();
 }

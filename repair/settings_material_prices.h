@@ -5,7 +5,7 @@ class FlexGrid;
 class GridCellEditor;
 class QComboBox;
 class QDateEdit;
-class QGroupBox;
+class QFrame;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
@@ -26,7 +26,7 @@ public:
     QListWidget* List1;        // "固定牌价" / "按采购价*比例"
     QLineEdit* Text1;          // 牌价 editor
     QDateEdit* DTPicker1;      // 执行日期 editor
-    QGroupBox* Picture1;       // 材料选择
+    QFrame* Picture1;          // 材料选择
     TreeView* TreeView1;       // material categories and materials
     QPushButton* Command3;     // 选择
     QPushButton* Command4;     // 取消

@@ -9,7 +9,7 @@
 #include "support/db_fixture.h"
 #include <QComboBox>
 #include <QDateEdit>
-#include <QGroupBox>
+#include <QFrame>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
