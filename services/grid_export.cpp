@@ -1,0 +1,418 @@
+#include "services/grid_export.h"
+#include "platform/apppath.h"
+#include "platform/clock.h"
+#include "platform/flexgrid.h"
+#include "platform/msgbox.h"
+#include "platform/shell.h"
+#include "platform/vb.h"
+#include "platform/xlsx_writer.h"
+#include <QCheckBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+QString RangeNom(int column, int row)
+{
+    if (column < 0)
+        return QString();
+    QString letters;
+    for (int c = column + 1; c > 0; c = (c - 1) / 26)
+        letters.prepend(QChar(u'A' + (c - 1) % 26));
+    return letters + QString::number(row);
+}
+
+namespace {
+const QString kMark = QStringLiteral("√");
+
+// A cell as the sheet holds it: a number where the column's format turns the text into one.
+struct SheetValue {
+    bool number = false;
+    double value = 0;
+    QString text;
+    bool operator==(const SheetValue& o) const
+    {
+        return number == o.number && (number ? value == o.value : text == o.text);
+    }
+};
+
+SheetValue sheetValue(const QString& text, bool numberColumn)
+{
+    SheetValue v;
+    v.number = numberColumn && parseSheetNumber(text, v.value);
+    if (!v.number)
+        v.text = text;
+    return v;
+}
+
+// Which header cells of a two-row header are merged (rows 4 and 5 of the sheet): equal
+// neighbours of the first row join into one cell; a column whose two rows say the same
+// joins vertically. A column already joined sideways is not joined downwards as well,
+// which would make two merged areas overlap.
+struct HeaderPlan {
+    QVector<bool> clearTop, clearBottom;
+    QVector<QPair<int, int>> across;   // first..last column, first header row
+    QVector<int> down;                 // columns merged over both header rows
+};
+
+HeaderPlan planHeader(const QVector<SheetValue>& top, const QVector<SheetValue>& bottom)
+{
+    const int n = top.size();
+    HeaderPlan p;
+    p.clearTop.fill(false, n);
+    p.clearBottom.fill(false, n);
+    for (int c = 0; c < n; ++c) {
+        int e = c;
+        while (e + 1 < n && top[e + 1] == top[c])
+            ++e;
+        if (e > c) {
+            for (int j = c + 1; j <= e; ++j)
+                p.clearTop[j] = true;
+            p.across.append({c, e});
+            c = e;
+            continue;
+        }
+        if (top[c] == bottom[c]) {
+            p.clearBottom[c] = true;
+            p.down.append(c);
+        }
+    }
+    return p;
+}
+}
+
+bool writeGridWorkbook(const QString& path, const GridSheet& sheet, QString* error)
+{
+    auto failed = [&](const QString& text) {
+        if (error)
+            *error = text;
+        return false;
+    };
+    if (!sheet.grid)
+        return failed(QStringLiteral("要输出的表格已关闭"));
+    const FlexGrid& grid = *sheet.grid;
+    const FlexGridModel& model = *grid.gridModel();
+    const int n = sheet.columns.size();
+    const int rows = model.rows;
+    if (n == 0)
+        return failed(QStringLiteral("没有选择要输出的列"));
+    for (int col : sheet.columns)
+        if (col < 0 || col >= model.cols)
+            return failed(QStringLiteral("要输出的列不存在"));
+    if (n > XlsxWriter::maxCols)
+        return failed(QStringLiteral("要输出的列超过了工作表的最大列数%1").arg(XlsxWriter::maxCols));
+    if (rows + 3 > XlsxWriter::maxRows)
+        return failed(QStringLiteral("要输出的行超过了工作表的最大行数%1").arg(XlsxWriter::maxRows));
+
+    XlsxWriter w;
+    XlsxWriter::Options options;
+    options.constantMemory = true;
+    if (!w.open(path, options) || !w.addSheet(sheet.sheetName))
+        return failed(w.errorText());
+
+    XlsxCellStyle st;
+    st.vAlign = XlsxCellStyle::VCenter;
+    st.hAlign = XlsxCellStyle::HCenter;
+    st.fontSize = 18;
+    const XlsxWriter::Format titleFormat = w.format(st);
+    st.fontSize = 12;
+    const XlsxWriter::Format secondFormat = w.format(st);
+    st.fontSize = 10;
+    st.hAlign = XlsxCellStyle::HRight;
+    const XlsxWriter::Format dateFormat = w.format(st);
+
+    // The block: borders and 10.5 pt everywhere, the first row centred; a column shows
+    // text ("@") when the grid aligns it left or centre, two decimals when right or general.
+    XlsxCellStyle cell;
+    cell.border = true;
+    cell.fontSize = 10.5;
+    cell.numberFormat = QStringLiteral("@");
+    const XlsxWriter::Format bodyText = w.format(cell);
+    cell.numberFormat = QStringLiteral("0.00_ ");
+    const XlsxWriter::Format bodyNumber = w.format(cell);
+    cell.hAlign = XlsxCellStyle::HCenter;
+    cell.vAlign = XlsxCellStyle::VCenter;
+    const XlsxWriter::Format headNumber = w.format(cell);
+    cell.numberFormat = QStringLiteral("@");
+    const XlsxWriter::Format headText = w.format(cell);
+
+    QVector<bool> numberColumn(n);
+    QVector<int> source(n);
+    for (int k = 0; k < n; ++k) {
+        source[k] = sheet.columns[k];
+        numberColumn[k] = grid.ColAlignment(source[k]) >= 6;
+        if (!w.setColumnWidth(k, grid.ColWidth(source[k]) / 100.0))
+            return failed(w.errorText());
+    }
+
+    const QString* lines[3] = {&sheet.title, &sheet.secondLine, &sheet.dateLine};
+    const XlsxWriter::Format lineFormats[3] = {titleFormat, secondFormat, dateFormat};
+    for (int r = 0; r < 3; ++r) {
+        if (r == 0 && !w.setRow(0, 24))
+            return failed(w.errorText());
+        if (!w.writeText(r, 0, *lines[r], lineFormats[r]) || (n > 1 && !w.markMerged(r, 0, r, n - 1)))
+            return failed(w.errorText());
+    }
+
+    HeaderPlan plan;
+    const bool twoHeaderRows = model.fixedRows == 2 && rows >= 2;
+    if (twoHeaderRows) {
+        QVector<SheetValue> top(n), bottom(n);
+        for (int k = 0; k < n; ++k) {
+            top[k] = sheetValue(model.cell(0, source[k]), numberColumn[k]);
+            bottom[k] = sheetValue(model.cell(1, source[k]), numberColumn[k]);
+        }
+        plan = planHeader(top, bottom);
+    }
+
+    for (int r = 0; r < rows; ++r) {
+        const int sheetRow = r + 3;
+        const bool head = r == 0;
+        const QString* rowCells = model.cells.constData() + qsizetype(r) * model.cols;
+        for (int k = 0; k < n; ++k) {
+            const XlsxWriter::Format f = numberColumn[k] ? (head ? headNumber : bodyNumber) : (head ? headText : bodyText);
+            const bool cleared = twoHeaderRows && ((r == 0 && plan.clearTop[k]) || (r == 1 && plan.clearBottom[k]));
+            const QString& text = rowCells[source[k]];
+            bool ok;
+            double number;
+            if (cleared || text.isEmpty())
+                ok = w.writeBlank(sheetRow, k, f);
+            else if (numberColumn[k] && parseSheetNumber(text, number))
+                ok = w.writeNumber(sheetRow, k, number, f);
+            else
+                ok = w.writeText(sheetRow, k, text, f);
+            if (!ok)
+                return failed(w.errorText());
+        }
+    }
+    for (const auto& [first, last] : plan.across)
+        if (!w.markMerged(3, first, 3, last))
+            return failed(w.errorText());
+    for (int k : plan.down)
+        if (!w.markMerged(3, k, 4, k))
+            return failed(w.errorText());
+
+    if (!w.close())
+        return failed(w.errorText());
+    return true;
+}
+
+// ---- window ---------------------------------------------------------------------
+
+frmToExcel::frmToExcel()
+{
+    setObjectName("frmToExcel");
+    setCaption(QStringLiteral("输出到Excel"));
+
+    auto* form = new QGridLayout;
+    const char* captions[3] = {"Excel文件路径和名称", "文档标题", "工作表名称"};
+    for (int i = 0; i < 3; ++i) {
+        Label1.set(i, new QLabel(QString::fromUtf8(captions[i]), this));
+        Text1.set(i, new QLineEdit(this));
+        form->addWidget(Label1(i), i, 0);
+        form->addWidget(Text1(i), i, 1, 1, i == 0 ? 1 : 2);
+    }
+    Command1 = new QPushButton(QStringLiteral("…"), this);
+    Command1->setFixedWidth(28);
+    Command1->setToolTip(QStringLiteral("选择文件"));
+    form->addWidget(Command1, 0, 2);
+
+    Check1 = new QCheckBox(QStringLiteral("输出时启动Microsoft Excel程序"), this);
+
+    Grid1 = new FlexGrid(this);
+    Grid1->setFixedCols(0);
+    Grid1->setRows(2);
+    Grid1->setFixedRows(1);
+    Grid1->setCols(1);
+    Grid1->setMinimumHeight(80);
+
+    Command2 = new QPushButton(QStringLiteral("确定"), this);
+    Command3 = new QPushButton(QStringLiteral("退出"), this);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(Check1);
+    buttons->addStretch();
+    buttons->addWidget(Command2);
+    buttons->addWidget(Command3);
+
+    StatusBar1 = new QLabel(QStringLiteral("提示: 打“√”表示要输出的列，双击可取消选择。"), this);
+    StatusBar1->setFrameShape(QFrame::StyledPanel);
+
+    auto* top = new QVBoxLayout(this);
+    top->addLayout(form);
+    top->addWidget(Grid1, 1);
+    top->addLayout(buttons);
+    top->addWidget(StatusBar1);
+    resize(620, 300);
+
+    connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
+    connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
+    connect(Command3, &QPushButton::clicked, this, [this] { Command3_Click(); });
+    connect(Grid1, &FlexGrid::Click, this, [this] { Grid1_Click(); });
+    connect(Grid1, &FlexGrid::DblClick, this, [this] { Grid1_DblClick(); });
+}
+
+void frmToExcel::Form_Load() {}
+
+void frmToExcel::Config(FlexGrid* grid, const QString& sheetName, const QString& title)
+{
+    m_source = grid;
+    const int cols = grid ? grid->Cols() : 0;
+    Grid1->setRedraw(false);
+    Grid1->setCols(qMax(cols, 1));
+    for (int i = 0; i < Grid1->Cols(); ++i) {
+        const bool present = i < cols && grid->Rows() > 0;
+        Grid1->setTextMatrix(0, i, present ? grid->TextMatrix(0, i) : QString());
+        Grid1->setFixedAlignment(i, present ? grid->FixedAlignment(i) : flexAlignLeftCenter);
+        Grid1->setColAlignment(i, flexAlignGeneral);
+        Grid1->setTextMatrix(1, i, kMark);
+    }
+    if (grid && grid->FixedRows() == 2 && grid->Rows() >= 2) {
+        for (int i = 0; i < cols; ++i) {
+            const QString head = Grid1->TextMatrix(0, i);
+            const QString sub = grid->TextMatrix(1, i);
+            if (sub.trimmed() != head.trimmed())
+                Grid1->setTextMatrix(0, i, head + "(" + sub + ")");
+        }
+    }
+    // Columns fitted to their texts in this window's font; general header alignment
+    // keeps a column's width.
+    for (int i = 0; i < Grid1->Cols(); ++i) {
+        if (Grid1->FixedAlignment(i) == flexAlignGeneral)
+            continue;
+        int width = 0;
+        for (int r = 0; r < Grid1->Rows(); ++r)
+            width = qMax(width, Grid1->textWidthTwips(Grid1->TextMatrix(r, i), &font()) + 90);
+        Grid1->setColWidth(i, width);
+    }
+    // A column without a header can be neither seen nor exported.
+    for (int i = 0; i < Grid1->Cols(); ++i) {
+        if (Grid1->TextMatrix(0, i).isEmpty()) {
+            Grid1->setColWidth(i, 0);
+            Grid1->setTextMatrix(1, i, QString());
+        }
+    }
+    Grid1->setRedraw(true);
+    Text1(1)->setText(title);
+    Text1(2)->setText(sheetName);
+}
+
+QVector<int> frmToExcel::chosenColumns() const
+{
+    QVector<int> cols;
+    if (!m_source)
+        return cols;
+    const int n = qMin(Grid1->Cols(), m_source->Cols());
+    for (int i = 0; i < n; ++i)
+        if (!Grid1->TextMatrix(1, i).isEmpty())
+            cols.append(i);
+    return cols;
+}
+
+QString frmToExcel::workbookPath(const QString& typed)
+{
+    QString path = typed.trimmed();
+    const QString suffix = QFileInfo(path).suffix();
+    if (suffix.compare(QStringLiteral("xls"), Qt::CaseInsensitive) == 0)
+        path = path.chopped(3) + QStringLiteral("xlsx");
+    else if (suffix.compare(QStringLiteral("xlsx"), Qt::CaseInsensitive) != 0)
+        path += QStringLiteral(".xlsx");
+    return path;
+}
+
+void frmToExcel::Command1_Click()
+{
+    const QString name = GetSaveFileName(Label1(0)->text(), QStringLiteral("Excel Flie (*.xlsx *.xls);;All flie (*)"),
+                                         AppPath());
+    if (!name.isEmpty())
+        Text1(0)->setText(QDir::toNativeSeparators(name));
+}
+
+bool frmToExcel::To_Execl(FlexGrid* grid, const QString& title, const QString& sheetName)
+{
+    m_lastError.clear();
+    if (Text1(0)->text().trimmed().isEmpty()) {
+        MsgBox(QStringLiteral("请确定输出的文件名"), vbOKOnly, AppTitle());
+        return false;
+    }
+    if (!grid) {
+        m_lastError = QStringLiteral("要输出的表格已关闭");
+        return false;
+    }
+    const QVector<int> columns = chosenColumns();
+    if (columns.isEmpty()) {
+        MsgBox(QStringLiteral("请选择要输出的列：在列下打“√”"), vbInformation);
+        return false;
+    }
+    const QString problem = XlsxWriter::sheetNameProblem(sheetName);
+    if (!problem.isEmpty()) {
+        m_lastError = problem;
+        return false;
+    }
+
+    // A workbook is written new: it replaces an existing file, other sheets included,
+    // so only with the user's consent. Relative names are taken in the program folder.
+    QString path = workbookPath(QDir::fromNativeSeparators(Text1(0)->text()));
+    if (QFileInfo(path).isRelative())
+        path = QDir(AppPath()).absoluteFilePath(path);
+    Text1(0)->setText(QDir::toNativeSeparators(path));
+    const QFileInfo existing(path);
+    if (existing.exists() && !existing.isDir()) {
+        const QString question = QStringLiteral("文件“%1”已存在。\n替换后原文件的内容（包括其中所有工作表）将丢失，是否替换？")
+                                     .arg(QDir::toNativeSeparators(path));
+        if (MsgBox(question, vbYesNo | vbQuestion | vbDefaultButton2) != vbYes)
+            return false;
+    }
+
+    GridSheet sheet;
+    sheet.grid = grid;
+    sheet.columns = columns;
+    sheet.title = title;
+    sheet.secondLine = Tag;
+    sheet.dateLine = QStringLiteral("打印日期：") + vb::FormatDate(QDateTime(Clock::today(), QTime(0, 0)), QStringLiteral("yyyy年mm月dd日"));
+    sheet.sheetName = sheetName;
+    {
+        WaitCursor wait;
+        if (!writeGridWorkbook(path, sheet, &m_lastError))
+            return false;
+    }
+    if (Check1->isChecked() && !OpenWithDefaultProgram(path))
+        MsgBox(QStringLiteral("文件已保存，但无法打开：%1").arg(QDir::toNativeSeparators(path)), vbInformation);
+    return true;
+}
+
+void frmToExcel::Command2_Click()
+{
+    if (Text1(1)->text().isEmpty() || Text1(2)->text().isEmpty()) {
+        MsgBox(QStringLiteral("请输入标题内容"));
+        return;
+    }
+    if (To_Execl(m_source, Text1(1)->text(), Text1(2)->text())) {
+        Unload();
+        return;
+    }
+    if (!m_lastError.isEmpty())
+        MsgBox(QStringLiteral("输出到Execl失败: ") + m_lastError, vbInformation);
+}
+
+void frmToExcel::Command3_Click() { Unload(); }
+
+void frmToExcel::Grid1_Click()
+{
+    const int c = Grid1->Col();
+    if (c < 0 || c >= Grid1->Cols() || Grid1->TextMatrix(0, c).isEmpty())
+        return;
+    Grid1->setTextMatrix(1, c, kMark);
+    Grid1->setColAlignment(c, flexAlignCenterCenter);
+}
+
+void frmToExcel::Grid1_DblClick()
+{
+    const int c = Grid1->Col();
+    if (c < 0 || c >= Grid1->Cols())
+        return;
+    Grid1->setTextMatrix(1, c, QString());
+}

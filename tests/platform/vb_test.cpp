@@ -1,0 +1,60 @@
+#include "platform/gbk.h"
+#include "platform/vb.h"
+#include <gtest/gtest.h>
+
+TEST(Vb, ValReadsTheLeadingNumber)
+{
+    struct Case { const char* in; double out; } cases[] = {
+        {"12abc", 12}, {" 1 005.2", 1005.2}, {"-45.6", -45.6}, {"abc", 0}, {"", 0},
+        {"3.5.1", 3.5}, {".5", 0.5}, {"1e3x", 1000}, {"- 7", -7},
+    };
+    for (const auto& c : cases)
+        EXPECT_DOUBLE_EQ(vb::Val(QString::fromUtf8(c.in)), c.out) << c.in;
+}
+
+TEST(Vb, FormatNumbersAndDates)
+{
+    const QDateTime t(QDate(2026, 3, 7), QTime(9, 5, 30));
+    struct Case { QVariant v; const char* pattern; const char* out; } cases[] = {
+        {12.345, "0.00", "12.35"},
+        {2.675, "0.00", "2.68"},
+        {-0.004, "0.00", "0.00"},
+        {12, "00000000", "00000012"},
+        {1234567.5, "#,##0.00", "1,234,567.50"},
+        {0.5, "#.00", ".50"},
+        {QVariant("7.1"), "0.00", "7.10"},
+        {QVariant("abc"), "0.00", "abc"},
+        {t, "yyyy/mm/dd hh:mm", "2026/03/07 09:05"},
+        {t, "yyyy年mm月dd日", "2026年03月07日"},
+        {t, "yyyy-mm-dd", "2026-03-07"},
+        {t, "hh:mm:ss", "09:05:30"},
+        {QVariant("2026-03-07 09:05:30"), "yyyy/mm/dd hh:mm", "2026/03/07 09:05"},
+        {QVariant(), "0.00", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(vb::Format(c.v, c.pattern).toStdString(), std::string(c.out)) << c.pattern;
+}
+
+TEST(Vb, RoundingAndCents)
+{
+    EXPECT_DOUBLE_EQ(vb::RoundHalfAway(2.5), 3);
+    EXPECT_DOUBLE_EQ(vb::RoundHalfAway(-2.5), -3);
+    EXPECT_DOUBLE_EQ(vb::RoundHalfEven(2.5), 2);
+    EXPECT_DOUBLE_EQ(vb::RoundHalfEven(3.5), 4);
+    qint64 sum = 0;
+    for (int i = 0; i < 10; ++i)
+        sum += vb::toCents(0.1);
+    EXPECT_EQ(vb::centsText(sum), "1.00");
+    EXPECT_EQ(vb::centsText(-1205), "-12.05");
+}
+
+TEST(Gbk, RoundTripAndPairs)
+{
+    const QString text = QString::fromUtf8("注销 A汉字");
+    const QByteArray bytes = Gbk::encode(text);
+    EXPECT_EQ(bytes.left(4), QByteArray("\xD7\xA2\xCF\xFA"));
+    EXPECT_EQ(Gbk::decode(bytes), text);
+    EXPECT_EQ(Gbk::decodePair(0xC4, 0xE3), QString::fromUtf8("你"));
+    // A lead byte with nothing after it is not silently dropped.
+    EXPECT_EQ(Gbk::decode(QByteArray("A\xC4", 2)), QString("A") + QChar(0xFFFD));
+}

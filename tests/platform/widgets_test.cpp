@@ -1,0 +1,146 @@
+#include "platform/flexgrid.h"
+#include "platform/listitems.h"
+#include "platform/settings.h"
+#include "platform/treeview.h"
+#include "support/db_fixture.h"
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+
+class GridTest : public UiTest {};
+
+TEST_F(GridTest, TextMatrixCountsFixedRowsAndColumns)
+{
+    FlexGrid g;
+    g.setCols(4);
+    g.setFixedCols(1);
+    g.setRows(1);
+    g.setTextMatrix(0, 1, "编号");
+    g.AddItem("\t00000001\t张三\t待派工");
+    g.AddItem("\t00000002\t李四\t已派工");
+    ASSERT_EQ(g.Rows(), 3);
+    EXPECT_EQ(g.TextMatrix(2, 2), "李四");
+    // Header text comes from the fixed row, data rows start at model row 0.
+    EXPECT_EQ(g.model()->headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(), "编号");
+    EXPECT_EQ(g.model()->data(g.model()->index(1, 1)).toString(), "李四");
+    g.setRow(2);
+    EXPECT_EQ(g.Row(), 2);
+    EXPECT_EQ(g.Text(), "00000002");
+    g.RemoveItem(1);
+    EXPECT_EQ(g.Rows(), 2);
+    EXPECT_EQ(g.TextMatrix(1, 1), "00000002");
+    EXPECT_THROW(g.TextMatrix(5, 0), std::out_of_range);
+}
+
+TEST_F(GridTest, RowDataColoursAndRemovalStayWithTheirRows)
+{
+    FlexGrid g;
+    g.setCols(2);
+    g.setRows(4);
+    g.setRowData(2, 42);
+    g.setCellBackColor(3, 1, Qt::red);
+    g.RemoveItem(2);
+    EXPECT_EQ(g.Rows(), 3);
+    EXPECT_EQ(g.CellBackColor(2, 1), QColor(Qt::red));
+    EXPECT_FALSE(g.RowData(2).isValid());
+}
+
+TEST_F(GridTest, WidthsInTwipsAndHiddenColumns)
+{
+    FlexGrid g;
+    g.setCols(3);
+    g.setColWidth(1, 1440);
+    g.setColWidth(2, 0);
+    EXPECT_EQ(g.ColWidth(1), 1440);
+    EXPECT_EQ(g.columnWidth(0), g.twipsToPixels(1440));
+    EXPECT_TRUE(g.isColumnHidden(1));
+}
+
+TEST_F(GridTest, RedrawOffFillsManyRowsThenShowsThem)
+{
+    FlexGrid g;
+    g.setCols(3);
+    g.setRedraw(false);
+    g.setRows(1 + 5000);
+    for (int r = 1; r <= 5000; ++r)
+        g.setTextMatrix(r, 1, QString::number(r));
+    g.setRedraw(true);
+    EXPECT_EQ(g.model()->rowCount(), 5000);
+    EXPECT_EQ(g.model()->data(g.model()->index(4999, 0)).toString(), "5000");
+}
+
+TEST_F(GridTest, MergedColumnsSpanEqualTexts)
+{
+    FlexGrid g;
+    g.setCols(3);
+    g.setRows(5);
+    for (int r = 1; r < 5; ++r)
+        g.setTextMatrix(r, 1, r < 4 ? "A" : "B");
+    g.setMergeCells(true);
+    g.setMergeCol(1, true);
+    EXPECT_EQ(g.mergeSpan(1, 1), QSize(1, 3));
+    EXPECT_EQ(g.mergeSpan(2, 1), QSize(0, 0));
+    EXPECT_EQ(g.mergeSpan(4, 1), QSize(1, 1));
+    EXPECT_EQ(g.rowSpan(0, 0), 3);
+}
+
+TEST_F(GridTest, CellEditorCommitsOnDemandAndOnEnter)
+{
+    FlexGrid g;
+    g.setCols(3);
+    g.setRows(3);
+    g.show();
+    auto* edit = new QLineEdit;
+    GridCellEditor ed(&g, edit);
+    int commits = 0;
+    QObject::connect(&ed, &GridCellEditor::committed, [&](int, int, const QString&) { ++commits; });
+    ed.begin(1, 2);
+    edit->setText("12.5");
+    // Saving while the value is still being typed takes it.
+    EXPECT_TRUE(ed.commit());
+    EXPECT_EQ(g.TextMatrix(1, 2), "12.5");
+    EXPECT_FALSE(ed.commit());
+    ed.begin(2, 1);
+    edit->setText("x");
+    ed.cancel();
+    EXPECT_EQ(g.TextMatrix(2, 1), "");
+    EXPECT_EQ(commits, 1);
+}
+
+TEST_F(GridTest, TreeKeysAndMoves)
+{
+    TreeView t;
+    ASSERT_TRUE(t.addNode("", "T01", "01 空调"));
+    ASSERT_TRUE(t.addNode("T01", "S001", "001 冷水机组"));
+    ASSERT_TRUE(t.addNode("", "T02", "02 电梯"));
+    EXPECT_FALSE(t.addNode("", "T01", "dup"));
+    EXPECT_FALSE(t.addNode("X", "S9", "no parent"));
+    EXPECT_TRUE(t.moveNode("S001", "T02"));
+    EXPECT_EQ(TreeView::key(t.node("S001")->parent()), "T02");
+    EXPECT_FALSE(t.moveNode("T02", "S001"));   // never under its own child
+    t.removeNode("T02");
+    EXPECT_FALSE(t.exists("S001"));
+    EXPECT_EQ(t.nodeCount(), 1);
+}
+
+TEST_F(GridTest, CodeAndNameItems)
+{
+    QComboBox box;
+    addCodeName(&box, "01", "翠湖花园 管理处");
+    addCodeName(&box, "02", "锦江苑");
+    EXPECT_EQ(findCode(&box, "02"), 1);
+    box.setCurrentIndex(0);
+    EXPECT_EQ(currentCode(&box), "01");
+    EXPECT_EQ(nameOf(box.currentText()), "翠湖花园 管理处");
+    EXPECT_EQ(codeOf("abc"), "abc");
+}
+
+TEST_F(GridTest, SettingsFileIsPrivateAndMissingKeysReadEmpty)
+{
+    EXPECT_EQ(GetSetting("Orvane2011", "DBConfig", "Svr"), "");
+    SaveSetting("Orvane2011", "DBConfig", "PWD", "s;e'cret");
+    EXPECT_EQ(GetSetting("Orvane2011", "DBConfig", "PWD"), "s;e'cret");
+    const auto perms = QFile::permissions(settingsFile("Orvane2011"));
+    EXPECT_TRUE(perms & QFile::ReadOwner);
+    EXPECT_FALSE(perms & (QFile::ReadGroup | QFile::ReadOther));
+}
