@@ -7,6 +7,7 @@
 #include "platform/msgbox.h"
 #include "platform/treeview.h"
 #include "repair/settings_common.h"
+#include "services/account_picker.h"
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFrame>
@@ -427,7 +428,9 @@ void frm有偿服务材料牌价设置::Command10_Click()
     const int row = dataRow();
     if (row < 0)
         return;
-    MsgBox("finance account picker is not available yet");
+    // The picker opens on the row's account and writes the chosen one into the cell;
+    // "确定" takes the cell as it then stands.
+    frm财务科目浏览::pick("有偿服务材料毛利", {}, {}, MSFlexGrid1, row, colAccount);
 }
 
 void frm有偿服务材料牌价设置::Command5_Click()

@@ -5,6 +5,7 @@
 #include "platform/listitems.h"
 #include "platform/treeview.h"
 #include "repair/settings_material_prices.h"
+#include "services/account_picker.h"
 #include "settings_support.h"
 #include "support/db_fixture.h"
 #include <QComboBox>
@@ -321,4 +322,42 @@ TEST_F(MaterialPricesTest, PendingRowLeftBehindAfterARemovalIsNeitherEndedNorDel
     f->Command8_Click();
     EXPECT_TRUE(dialogs->messages.isEmpty());
     EXPECT_EQ(openPrices("01").count(), 2);
+}
+
+TEST_F(MaterialPricesTest, GrossProfitAccountFromThePickerIsStoredAsShown)
+{
+    using Picker = frm财务科目浏览;
+    auto* f = openOn("01");
+    click(f, 1, 9);
+    ASSERT_FALSE(f->Command10->isHidden());
+    QString preselected = "none";
+    Forms::setModalHook([&](Form* form) {
+        auto* p = static_cast<Picker*>(form);
+        preselected = p->TreeView1->currentItem() ? TreeView::key(p->TreeView1->currentItem()) : QString();
+        QTreeWidgetItem* node = p->TreeView1->node(Picker::nodeKey("60010201"));
+        ASSERT_NE(node, nullptr);
+        p->TreeView1->setCurrentItem(node);
+        p->TreeView1_NodeClick(node);
+        p->Command1_Click();
+    });
+    f->Command10_Click();
+    EXPECT_EQ(preselected, "");
+    EXPECT_EQ(f->MSFlexGrid1->TextMatrix(1, 9), "60010201 有偿服务材料毛利");
+    dialogs->answers.enqueue(vbYes);
+    f->Command6_Click();
+    RecordSet rs = openPrices("01");
+    EXPECT_EQ(rs.text(0, "毛利对应科目编号"), "60010201 有偿服务材料毛利");
+
+    // Loaded again it shows the same, and the picker opens on it.
+    f->Combo1_Click();
+    EXPECT_EQ(f->MSFlexGrid1->TextMatrix(1, 9), "60010201 有偿服务材料毛利");
+    click(f, 1, 9);
+    Forms::setModalHook([&](Form* form) {
+        auto* p = static_cast<Picker*>(form);
+        preselected = p->TreeView1->currentItem() ? TreeView::key(p->TreeView1->currentItem()) : QString();
+        p->Command2_Click();
+    });
+    f->Command10_Click();
+    EXPECT_EQ(preselected, Picker::nodeKey("60010201"));
+    EXPECT_EQ(f->MSFlexGrid1->TextMatrix(1, 9), "60010201 有偿服务材料毛利");
 }
