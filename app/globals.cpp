@@ -3,7 +3,8 @@
 
 QString gUserCode, gUserName, gDeptCode, gDeptName, gPostCode, gPostName, gDeptCategoryCode,
     gDeptCategoryName, gPostCategoryCode, gPostCategoryName;
-QString gCompanyName, gCompanyNameEn, gConnString, gCommandLine;
+QString gCompanyName, gCompanyNameEn, gConnString, gCommandLine, gDbEdition;
+Qt::CursorShape gHandCursor = Qt::ArrowCursor;
 
 void setIdentity(const QStringList& f)
 {

@@ -1,4 +1,5 @@
 #pragma once
+#include <Qt>
 #include <QString>
 
 // The login identity: set at login, re-login or the launcher hand-over, read by every window.
@@ -19,6 +20,10 @@ extern QString gCompanyNameEn;
 extern QString gConnString;
 // The launcher's command line; not empty when the launcher started the program.
 extern QString gCommandLine;
+// "DBConfig"/"Edition" as read at the last connection; kept, not used.
+extern QString gDbEdition;
+// The hand pointer windows show over their clickable labels (LoadHandCursor).
+extern Qt::CursorShape gHandCursor;
 
 // Sets all ten identity values in the order of the launcher's command line.
 void setIdentity(const QStringList& fields);

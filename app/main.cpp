@@ -1,6 +1,45 @@
-#include <QApplication>
+#include "app/login_window.h"
+#include "app/program.h"
+#include "app/setup.h"
+#include "platform/forms.h"
+#include "platform/msgbox.h"
+
+namespace {
+void nameApplication()
+{
+    QCoreApplication::setApplicationName(QStringLiteral("veltrane"));
+    QCoreApplication::setApplicationVersion(QStringLiteral("%1.%2.%3")
+                                                .arg(VELTRANE_VERSION_MAJOR)
+                                                .arg(VELTRANE_VERSION_MINOR)
+                                                .arg(VELTRANE_VERSION_PATCH));
+}
+}
+
 int main(int argc, char** argv)
 {
-    QApplication a(argc, argv);
-    return 0;
+    if (argc > 1 && QByteArray(argv[1]).startsWith("--")) {
+        // Administrator commands run without a display.
+        QCoreApplication app(argc, argv);
+        nameApplication();
+        return Setup::runCommand(QCoreApplication::arguments().mid(1));
+    }
+    VeltraneApplication app(argc, argv);
+    nameApplication();
+    const QStringList args = QCoreApplication::arguments().mid(1);
+
+    const QString setupError = Setup::ensureFirstStart();
+    if (!setupError.isEmpty())
+        MsgBox(QStringLiteral("建立示范数据库失败：") + setupError, vbInformation);
+
+    // The launcher's fields may hold blanks: the arguments are joined back into one line.
+    frmLogin::setProgramCommandLine(args.join(' '));
+    frmLogin* login = Forms::load<frmLogin>();
+    if (Program::ended())
+        return 0;
+    if (Forms::instance<frmLogin>() == login) {
+        login->show();
+        login->raise();
+        login->activateWindow();
+    }
+    return app.exec();
 }

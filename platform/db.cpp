@@ -1,4 +1,5 @@
 #include "platform/db.h"
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -265,6 +266,11 @@ bool Connection::open(const ConnectionSettings& s, QString* error)
     }
     switch (s.driver) {
     case DbDriver::Sqlite:
+        if (s.mustExist && !QFileInfo(s.database).isFile()) {
+            if (error)
+                *error = QStringLiteral("数据库文件不存在：") + s.database;
+            return false;
+        }
         db.setDatabaseName(s.database);
         db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(s.timeoutSeconds * 1000));
         break;

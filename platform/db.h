@@ -22,6 +22,7 @@ struct ConnectionSettings {
     QString password;
     int timeoutSeconds = 30;
     QString options;    // extra driver options (postgres: libpq "options=...")
+    bool mustExist = false;   // sqlite: refuse to create a missing file
 };
 
 DbDriver driverFromName(const QString& name);   // "sqlite", "postgres", "odbc"

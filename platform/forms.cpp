@@ -176,10 +176,22 @@ bool Menu::registerItem(const QString& itemName, Opener open, bool hourglass)
     return true;
 }
 
+namespace {
+std::function<bool(const QString&)>& menuGuard()
+{
+    static std::function<bool(const QString&)> g;
+    return g;
+}
+}
+
+void Menu::setGuard(std::function<bool(const QString&)> guard) { menuGuard() = std::move(guard); }
+
 bool Menu::has(const QString& itemName) { return menuItems().contains(itemName); }
 
 bool Menu::open(const QString& itemName)
 {
+    if (menuGuard() && !menuGuard()(itemName))
+        return false;
     auto it = menuItems().find(itemName);
     if (it == menuItems().end())
         return false;

@@ -91,6 +91,8 @@ std::function<void(Form*)>& modalHook();
 namespace Menu {
 using Opener = std::function<void()>;
 bool registerItem(const QString& itemName, Opener open, bool hourglass = false);
+// A check every opening passes first: the main window refuses items its rights disable.
+void setGuard(std::function<bool(const QString&)> guard);
 // Runs the item's opener; false when no window is registered for it.
 bool open(const QString& itemName);
 bool has(const QString& itemName);

@@ -1,0 +1,226 @@
+#include "app/common.h"
+#include "app/main_window.h"
+#include "platform/clock.h"
+#include "platform/db.h"
+#include "platform/flexgrid.h"
+#include "platform/msgbox.h"
+#include <QEvent>
+#include <QFile>
+#include <QFontMetrics>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QRegularExpression>
+#include <QScreen>
+#include <stdexcept>
+
+namespace {
+void centreNow(QWidget* frame, QSize area, QPoint origin = QPoint())
+{
+    frame->move(origin + QPoint((area.width() - frame->width()) / 2, (area.height() - frame->height()) / 2));
+}
+
+void centreInClientArea(QWidget* window)
+{
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget())) {
+        if (QMdiArea* area = sub->mdiArea())
+            centreNow(sub, area->viewport()->size());
+        return;
+    }
+    if (!window->isWindow())
+        return;
+    if (MDIForm1* main = MDIForm1::instance(); main && main != window) {
+        QWidget* client = main->mdiArea->viewport();
+        centreNow(window, client->size(), client->mapToGlobal(QPoint(0, 0)));
+    } else if (QScreen* s = window->screen()) {
+        centreNow(window, s->availableGeometry().size(), s->availableGeometry().topLeft());
+    }
+}
+
+// A window centred during its load is placed in the main window only afterwards.
+class CentreOnShow : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() == QEvent::Show) {
+            centreInClientArea(static_cast<QWidget*>(o));
+            o->removeEventFilter(this);
+            deleteLater();
+        }
+        return false;
+    }
+};
+
+// Only names written in the code reach these statements; refuse anything else.
+void checkIdentifier(const QString& name)
+{
+    static const QRegularExpression re(QStringLiteral("^[\\p{L}\\p{N}_]+$"));
+    if (!re.match(name).hasMatch())
+        throw DbError(QStringLiteral("无效的名称：") + name);
+}
+}
+
+void CenterForm(QWidget* window)
+{
+    if (!window)
+        return;
+    centreInClientArea(window);
+    if (!window->isVisible())
+        window->installEventFilter(new CentreOnShow(window));
+}
+
+void AutoFitGridColumns(FlexGrid* grid, QWidget* window)
+{
+    const QFontMetrics fm((window ? window : grid)->font());
+    for (int c = 0; c < grid->Cols(); ++c) {
+        if (grid->FixedAlignment(c) == flexAlignGeneral)
+            continue;
+        int widest = 0;
+        for (int r = 0; r < grid->Rows(); ++r)
+            widest = qMax(widest, grid->pixelsToTwips(fm.horizontalAdvance(grid->TextMatrix(r, c))) + 90);
+        if (widest != 0)
+            grid->setColWidth(c, widest);
+    }
+}
+
+int NumericKeyFilter(int KeyAscii, QLineEdit* box)
+{
+    const bool digit = KeyAscii >= '0' && KeyAscii <= '9';
+    if (!digit && KeyAscii != 8 && KeyAscii != 13 && KeyAscii != '-' && KeyAscii != '.') {
+        MsgBox(QStringLiteral("只能输入数字和小数点"));
+        return 0;
+    }
+    // What stays of the text when the typed character replaces the selection.
+    QString rest = box->text();
+    int at = box->cursorPosition();
+    if (box->hasSelectedText()) {
+        at = box->selectionStart();
+        rest.remove(at, box->selectedText().size());
+    }
+    if (KeyAscii == '.' && rest.contains('.')) {
+        MsgBox(QStringLiteral("小数点已经存在"));
+        return 0;
+    }
+    if (KeyAscii == '-' && (at != 0 || rest.contains('-'))) {
+        MsgBox(QStringLiteral("只能输入数字和小数点"));
+        return 0;
+    }
+    return KeyAscii;
+}
+
+namespace {
+class NumericKeys : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() != QEvent::KeyPress)
+            return false;
+        auto* k = static_cast<QKeyEvent*>(e);
+        if (k->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+            return false;
+        int code = 0;
+        if (k->key() == Qt::Key_Backspace)
+            code = 8;
+        else if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter)
+            code = 13;
+        else if (!k->text().isEmpty() && k->text().at(0).isPrint())
+            code = k->text().at(0).unicode();
+        else
+            return false;   // arrows, Delete, Tab: not typed characters
+        return NumericKeyFilter(code, static_cast<QLineEdit*>(o)) == 0;
+    }
+};
+}
+
+void installNumericKeyFilter(QLineEdit* box) { box->installEventFilter(new NumericKeys(box)); }
+
+bool SaveBlobToFile(const QVariant& field, const QString& fileName)
+{
+    if (field.isNull() || !field.isValid())
+        return false;
+    const QByteArray bytes = field.toByteArray();
+    QFile f(fileName);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size())
+        throw std::runtime_error(QStringLiteral("无法写入文件：%1（%2）").arg(fileName, f.errorString()).toStdString());
+    f.close();
+    return true;
+}
+
+bool SaveBlobToFile(const QString& table, const QString& column, qint64 id, const QString& fileName)
+{
+    checkIdentifier(table);
+    checkIdentifier(column);
+    const RecordSet rs = gConn.query("SELECT " + column + " FROM " + table + " WHERE ID = ?", {id});
+    if (rs.isEmpty())
+        return false;
+    return SaveBlobToFile(rs.value(0, 0), fileName);
+}
+
+namespace {
+bool readFile(const QString& fileName, QByteArray& bytes)
+{
+    QFile f(fileName);
+    if (!f.open(QIODevice::ReadOnly)) {
+        MsgBox(f.errorString(), vbInformation, QStringLiteral("写图像数据出错!"));
+        return false;
+    }
+    bytes = f.readAll();
+    return true;
+}
+}
+
+bool LoadFileToBlob(QVariant& field, const QString& fileName)
+{
+    QByteArray bytes;
+    if (!readFile(fileName, bytes))
+        return false;
+    if (!bytes.isEmpty())
+        field = bytes;
+    return true;
+}
+
+bool LoadFileToBlob(const QString& table, const QString& column, qint64 id, const QString& fileName)
+{
+    QByteArray bytes;
+    if (!readFile(fileName, bytes))
+        return false;
+    if (bytes.isEmpty())
+        return true;
+    try {
+        checkIdentifier(table);
+        checkIdentifier(column);
+        if (gConn.execute("UPDATE " + table + " SET " + column + " = ? WHERE ID = ?", {bytes, id}) != 1) {
+            MsgBox(QStringLiteral("找不到要写入的记录"), vbInformation, QStringLiteral("写图像数据出错!"));
+            return false;
+        }
+    } catch (const DbError& e) {
+        MsgBox(e.message(), vbInformation, QStringLiteral("写图像数据出错!"));
+        return false;
+    }
+    return true;
+}
+
+QStringList GetDelegatedPosts(const QString& type, const QStringList& posts)
+{
+    if (posts.isEmpty())
+        return {};
+    QStringList marks;
+    QVariantList params;
+    const QDateTime today(Clock::today(), QTime(0, 0));
+    params << today << today << type;
+    for (const QString& p : posts) {
+        marks << "?";
+        params << p;
+    }
+    const RecordSet rs = gConn.query(
+        "SELECT 岗位 FROM 权限委托设置 WHERE 委托开始日期 <= ? AND 委托结束日期 > ? AND 委托类型 = ?"
+        " AND 受委托岗位 IN (" + marks.join(", ") + ") ORDER BY ID",
+        params);
+    QStringList out;
+    for (int r = 0; r < rs.count(); ++r)
+        out << rs.text(r, "岗位");
+    return out;
+}

@@ -1,0 +1,40 @@
+#pragma once
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+class FlexGrid;
+class QLineEdit;
+class QWidget;
+
+// Centres a window in the main window's client area (may go negative when it is larger).
+// A child window not yet placed there is centred when it first shows.
+void CenterForm(QWidget* window);
+
+// Widens every column whose header alignment is not general (9) to its widest cell text in
+// the window's font, plus 90 twips.
+void AutoFitGridColumns(FlexGrid* grid, QWidget* window);
+
+// Key filter of number fields: returns the key code to keep, or 0 after telling the user.
+// Digits, Backspace, Enter and one "." pass; "-" only as the first character.
+int NumericKeyFilter(int KeyAscii, QLineEdit* box);
+// Routes a box's typed characters through NumericKeyFilter.
+void installNumericKeyFilter(QLineEdit* box);
+
+// Writes a stored value's bytes to a file, replacing what the file held. False for a null
+// value (nothing is written). Any non-null value is written, also one of a few bytes.
+// Throws std::runtime_error when the file cannot be written.
+bool SaveBlobToFile(const QVariant& field, const QString& fileName);
+// The same for the column of one row (by ID) of a table.
+bool SaveBlobToFile(const QString& table, const QString& column, qint64 id, const QString& fileName);
+
+// Reads a file into a field, replacing its content; an empty file leaves the field as it
+// was. Errors are shown (title "写图像数据出错!") and give false.
+bool LoadFileToBlob(QVariant& field, const QString& fileName);
+// The same for the column of one row (by ID) of a table, written with bound values.
+bool LoadFileToBlob(const QString& table, const QString& column, qint64 id, const QString& fileName);
+
+// The posts whose rights of this type are delegated today to one of the given posts
+// (start day inclusive, end day exclusive).
+QStringList GetDelegatedPosts(const QString& type, const QStringList& posts);

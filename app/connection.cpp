@@ -1,0 +1,49 @@
+#include "app/connection.h"
+#include "app/globals.h"
+#include "platform/msgbox.h"
+#include "platform/settings.h"
+
+QString Store::get(const QString& section, const QString& key, const QString& def)
+{
+    return GetSetting(App, section, key, def);
+}
+
+ConnectionSettings connectionSettingsFromStore()
+{
+    ConnectionSettings s;
+    const QString driver = Store::get(Store::Db, "Driver").trimmed();
+    s.driver = driver.isEmpty() ? DbDriver::Sqlite : driverFromName(driver.toLower());
+    s.server = Store::get(Store::Db, "Svr");
+    s.port = Store::get(Store::Db, "Port").trimmed().toInt();
+    s.user = Store::get(Store::Db, "UID");
+    s.password = Store::get(Store::Db, "PWD");
+    s.database = Store::get(Store::Db, "DBname");
+    s.options = Store::get(Store::Db, "Options");
+    return s;
+}
+
+bool OpenConnection(const QString& user, const QString& password, const QString& database,
+                    const QString& server, DbDriver driver, int port, const QString& options)
+{
+    ConnectionSettings s;
+    s.driver = driver;
+    s.user = user;
+    s.password = password;
+    s.database = database;
+    s.server = server;
+    s.port = port;
+    s.options = options;
+    s.timeoutSeconds = 30;
+    // A mistyped file name must not quietly become a new, empty database.
+    s.mustExist = true;
+    QString error;
+    const bool ok = gConn.open(s, &error);
+    gConnString = gConn.describe();
+    if (!ok) {
+        MsgBox(QStringLiteral("错误信息：") + error, vbInformation, QStringLiteral("信息文本"));
+        return false;
+    }
+    return true;
+}
+
+void LoadHandCursor() { gHandCursor = Qt::PointingHandCursor; }

@@ -1,0 +1,396 @@
+#include "app/main_window.h"
+#include "app/banner.h"
+#include "app/globals.h"
+#include "app/connection.h"
+#include "app/launcher.h"
+#include "app/login_window.h"
+#include "app/program.h"
+#include "platform/apppath.h"
+#include "platform/db.h"
+#include "platform/forms.h"
+#include "platform/msgbox.h"
+#include "platform/settings.h"
+#include "platform/shell.h"
+#include <QCloseEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPointer>
+#include <QScreen>
+#include <QUrl>
+#include <QVBoxLayout>
+#include <QSet>
+
+namespace {
+enum class Kind { Open, OpenHourglass, Nothing, Separator, Special };
+
+struct MenuRow {
+    const char* group;
+    const char* item;   // the item's caption, or the separator's name
+    Kind kind;
+};
+
+// The menu in display order.
+const MenuRow kMenu[] = {
+    {"维修服务管理", "报修接待及派工", Kind::Open},
+    {"维修服务管理", "维修任务单销单", Kind::Open},
+    {"维修服务管理", "维修任务单回访", Kind::Open},
+    {"维修服务管理", "维修任务单完成确认", Kind::Open},
+    {"维修服务管理", "H11", Kind::Separator},
+    {"维修服务管理", "派工处理", Kind::Open},
+    {"维修服务管理", "H20140423", Kind::Separator},
+    {"维修服务管理", "维修材料领用单查询", Kind::Open},
+    {"维修服务管理", "H20131104", Kind::Separator},
+    {"维修服务管理", "报修统计", Kind::Open},
+    {"工程项目管理", "立项申请", Kind::Open},
+    {"工程项目管理", "立项审批", Kind::Open},
+    {"工程项目管理", "项目确认", Kind::Open},
+    {"工程项目管理", "事务处理", Kind::OpenHourglass},
+    {"工程项目管理", "统计汇总", Kind::Nothing},
+    {"设备管理", "台帐管理", Kind::OpenHourglass},
+    {"设备管理", "保养计划管理", Kind::OpenHourglass},
+    {"设备管理", "保养单管理", Kind::OpenHourglass},
+    {"设备管理", "运行计划管理", Kind::OpenHourglass},
+    {"设备管理", "运行记录", Kind::OpenHourglass},
+    {"设备管理", "设备监控", Kind::Open},
+    {"设备管理", "备品备件", Kind::OpenHourglass},
+    {"设备管理", "资料档案", Kind::OpenHourglass},
+    {"设备管理", "保养计划审批", Kind::OpenHourglass},
+    {"设备管理", "H21", Kind::Separator},
+    {"设备管理", "完好率统计", Kind::Nothing},
+    {"设备管理", "保养计划完成率", Kind::Nothing},
+    {"设备管理", "设备信息统计", Kind::Open},
+    {"设置", "维修项目类别设置", Kind::Open},
+    {"设置", "维修项目工时设置", Kind::Open},
+    {"设置", "工时收费标准设置", Kind::Open},
+    {"设置", "维修材料单价设置", Kind::Open},
+    {"设置", "h222", Kind::Separator},
+    {"设置", "设备设施类别设置", Kind::Open},
+    {"设置", "H20130427", Kind::Separator},
+    {"设置", "养护计划审批流程设置", Kind::Open},
+    {"设置", "H201304", Kind::Separator},
+    {"设置", "工程维护人员设置", Kind::OpenHourglass},
+    {"设置", "H20131031", Kind::Separator},
+    {"设置", "维修服务回访内容设置", Kind::Open},
+    {"设置", "H201404", Kind::Separator},
+    {"设置", "维修费对应收费项目设置", Kind::Open},
+    {"设置", "H20150208", Kind::Separator},
+    {"设置", "工程项目资金渠道对应预算科目设置", Kind::Open},
+    {"设置", "工程项目类别及审批环节设置", Kind::Open},
+    {"设置", "工程项目施工检查内容设置", Kind::Open},
+    {"设置", "工程项目资金渠道设置", Kind::Open},
+    {"其它模块", nullptr, Kind::Special},
+    {"退出", "退出系统", Kind::Special},
+    {"退出", "注销", Kind::Special},
+    {"关于", "关于软件", Kind::Open},
+    {"关于", "联系我们", Kind::Special},
+};
+
+// Items the rights never disable (besides the separators).
+const QSet<QString>& alwaysAvailable()
+{
+    static const QSet<QString> s = {"注销", "关于", "关于软件", "联系我们", "退出", "退出系统", "其它模块"};
+    return s;
+}
+
+bool isHourglassItem(const QString& caption)
+{
+    for (const MenuRow& r : kMenu)
+        if (r.item && caption == QString::fromUtf8(r.item))
+            return r.kind == Kind::OpenHourglass;
+    return false;
+}
+
+QPointer<MDIForm1>& mainSlot()
+{
+    static QPointer<MDIForm1> m;
+    return m;
+}
+
+const QString kDefaultContactUrl = QStringLiteral("https://www.example.com/veltrane/");
+}
+
+MDIForm1::MDIForm1()
+{
+    setObjectName("MDIForm1");
+    setWindowTitle(QStringLiteral("Veltrane"));
+    auto* central = new QWidget(this);
+    auto* layout = new QVBoxLayout(central);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    Picture1 = new BannerStrip(central);
+    mdiArea = new QMdiArea(central);
+    mdiArea->setObjectName("MDIClient");
+    mdiArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    mdiArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    layout->addWidget(Picture1);
+    layout->addWidget(mdiArea, 1);
+    setCentralWidget(central);
+    mdiArea->viewport()->installEventFilter(this);
+    buildMenu();
+    Forms::setMdiArea(mdiArea);
+    mainSlot() = this;
+    Menu::setGuard([](const QString& name) {
+        MDIForm1* m = MDIForm1::instance();
+        if (!m || !m->menuItem(name))
+            return true;
+        return m->itemReachable(name);
+    });
+    resize(1024, 700);
+}
+
+MDIForm1::~MDIForm1()
+{
+    if (mainSlot() == this) {
+        Menu::setGuard(nullptr);
+        Forms::setMdiArea(nullptr);
+    }
+}
+
+MDIForm1* MDIForm1::instance() { return mainSlot(); }
+
+MDIForm1* MDIForm1::showMain()
+{
+    MDIForm1* m = mainSlot();
+    if (!m) {
+        m = new MDIForm1();
+        m->setAttribute(Qt::WA_DeleteOnClose, true);
+        m->MDIForm_Load();
+        // Also where no window manager maximizes it.
+        if (QScreen* screen = m->screen())
+            m->setGeometry(screen->availableGeometry());
+    }
+    m->showMaximized();
+    m->raise();
+    m->activateWindow();
+    return m;
+}
+
+void MDIForm1::buildMenu()
+{
+    QMenu* group = nullptr;
+    QString groupName;
+    for (const MenuRow& row : kMenu) {
+        const QString g = QString::fromUtf8(row.group);
+        if (!row.item) {
+            // A top-level item without sub-items.
+            QAction* a = menuBar()->addAction(g);
+            a->setObjectName(g);
+            connect(a, &QAction::triggered, this, [this] { 其它模块_Click(); });
+            group = nullptr;
+            groupName.clear();
+            continue;
+        }
+        if (g != groupName) {
+            group = menuBar()->addMenu(g);
+            group->setObjectName(g);
+            group->menuAction()->setObjectName(g);
+            groupName = g;
+        }
+        const QString item = QString::fromUtf8(row.item);
+        if (row.kind == Kind::Separator) {
+            QAction* s = group->addSeparator();
+            s->setObjectName(item);
+            continue;
+        }
+        QAction* a = group->addAction(item);
+        a->setObjectName(item);
+        switch (row.kind) {
+        case Kind::Open:
+        case Kind::OpenHourglass:
+            connect(a, &QAction::triggered, this, [this, item] { openItem(item); });
+            break;
+        case Kind::Special:
+            if (item == "退出系统")
+                connect(a, &QAction::triggered, this, [this] { 退出系统_Click(); });
+            else if (item == "注销")
+                connect(a, &QAction::triggered, this, [this] { 注销_Click(); });
+            else if (item == "联系我们")
+                connect(a, &QAction::triggered, this, [this] { 联系我们_Click(); });
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+QList<QAction*> MDIForm1::menuItems() const
+{
+    QList<QAction*> out;
+    for (QAction* top : menuBar()->actions()) {
+        out << top;
+        if (QMenu* m = top->menu())
+            out << m->actions();
+    }
+    return out;
+}
+
+QAction* MDIForm1::menuItem(const QString& name) const
+{
+    for (QAction* a : menuItems())
+        if (a->objectName() == name)
+            return a;
+    return nullptr;
+}
+
+bool MDIForm1::itemReachable(const QString& name) const
+{
+    QAction* a = menuItem(name);
+    if (!a || !a->isEnabled())
+        return false;
+    for (QAction* top : menuBar()->actions())
+        if (top->menu() && top->menu()->actions().contains(a))
+            return top->isEnabled();
+    return true;
+}
+
+void MDIForm1::MDIForm_Load()
+{
+    if (gUserCode != Launcher::SuperUser)
+        权限设置();
+    LoadHandCursor();
+    if (frmLogin* login = Forms::instance<frmLogin>())
+        login->Unload();
+}
+
+void MDIForm1::权限设置()
+{
+    for (QAction* a : menuItems())
+        if (!a->isSeparator() && !alwaysAvailable().contains(a->objectName()))
+            a->setEnabled(false);
+    QString errorNumber;
+    QString errorText;
+    try {
+        const RecordSet rs = gConn.query(QStringLiteral(
+            "SELECT DISTINCT 岗位权限设置.ID, 岗位权限设置.组代号, 岗位权限设置.岗位代号, 岗位权限设置.授权,"
+            " GroupPrivilege.FormName, GroupPrivilege.Popedom"
+            " FROM 岗位权限设置 INNER JOIN GroupPrivilege ON 岗位权限设置.组代号 = GroupPrivilege.GroupID"
+            " WHERE 岗位权限设置.授权 = 1 AND 岗位权限设置.岗位代号 = ?"
+            " ORDER BY GroupPrivilege.Popedom"),
+            {gPostCode});
+        QList<QPair<QString, bool>> grants;
+        for (int r = 0; r < rs.count(); ++r) {
+            if (rs.isNull(r, "FormName") || rs.isNull(r, "Popedom")) {
+                errorNumber = QStringLiteral("94");
+                errorText = QStringLiteral("无效使用 Null");
+                break;
+            }
+            grants.append({rs.text(r, "FormName"), rs.toInt(r, "Popedom") != 0});
+        }
+        if (errorText.isEmpty())
+            for (const auto& [name, enabled] : grants)
+                if (QAction* a = menuItem(name))
+                    a->setEnabled(enabled);
+    } catch (const DbError& e) {
+        errorNumber = e.nativeCode();
+        errorText = e.message();
+    }
+    if (!errorText.isEmpty())
+        MsgBox(QStringLiteral("错误号：") + errorNumber + "\r\n" + QStringLiteral("错误描述：") + errorText,
+               vbInformation, QStringLiteral("提示"));
+}
+
+void MDIForm1::enableAllMenuItems()
+{
+    for (QAction* a : menuItems())
+        a->setEnabled(true);
+}
+
+bool MDIForm1::openItem(const QString& caption)
+{
+    if (!itemReachable(caption))
+        return false;
+    if (isHourglassItem(caption)) {
+        WaitCursor wait;
+        return Menu::open(caption);
+    }
+    return Menu::open(caption);
+}
+
+void MDIForm1::其它模块_Click()
+{
+    if (!gCommandLine.isEmpty())
+        Launcher::activate();
+    else
+        MsgBox(QStringLiteral("对不起，您不属于多模块系统。"));
+}
+
+void MDIForm1::退出系统_Click() { Program::end(); }
+
+void MDIForm1::注销_Click()
+{
+    Forms::unloadAll();
+    // A child window that refused to close keeps the session as it is.
+    for (QMdiSubWindow* sub : mdiArea->subWindowList())
+        if (sub->isVisible())
+            return;
+    if (!gCommandLine.isEmpty()) {
+        Launcher::signalLogout();
+        return;
+    }
+    frmLogin* login = Forms::load<frmLogin>();
+    login->Label2->hide();
+    login->List1->hide();
+    login->Tag = QStringLiteral("切换");
+    login->txtPassword->clear();
+    login->showModal();
+    if (!frmLogin::identityChosen()) {
+        // Closing the re-login window must not leave the previous user's session open.
+        Program::end();
+        return;
+    }
+    if (gUserCode == Launcher::SuperUser)
+        enableAllMenuItems();
+    else
+        权限设置();
+}
+
+QString MDIForm1::contactUrl()
+{
+    return GetSetting(Store::App, QStringLiteral("Veltrane"), QStringLiteral("ContactUrl"), kDefaultContactUrl).trimmed();
+}
+
+void MDIForm1::联系我们_Click()
+{
+    const QString address = contactUrl();
+    const QUrl url(address, QUrl::StrictMode);
+    if (!url.isValid() || url.scheme() != "https" || url.host().isEmpty()) {
+        MsgBox(QStringLiteral("联系我们的网址设置不正确：") + address, vbInformation);
+        return;
+    }
+    if (!OpenWithDefaultProgram(url.toString()))
+        MsgBox(QStringLiteral("无法打开网页：") + url.toString(), vbInformation);
+}
+
+void MDIForm1::MDIForm_Resize()
+{
+    const QSize size = mdiArea->viewport()->size();
+    const QPixmap picture(AppPath() + "/MDI.BMP");
+    if (picture.isNull() || size.isEmpty())
+        mdiArea->setBackground(palette().brush(QPalette::Window));
+    else
+        mdiArea->setBackground(QBrush(picture.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)));
+}
+
+bool MDIForm1::eventFilter(QObject* o, QEvent* e)
+{
+    if (o == mdiArea->viewport() && e->type() == QEvent::Resize)
+        MDIForm_Resize();
+    return QMainWindow::eventFilter(o, e);
+}
+
+void MDIForm1::closeEvent(QCloseEvent* e)
+{
+    mdiArea->closeAllSubWindows();
+    for (QMdiSubWindow* sub : mdiArea->subWindowList())
+        if (sub->isVisible()) {
+            e->ignore();
+            return;
+        }
+    e->accept();
+    Program::end();
+}

@@ -1,0 +1,136 @@
+#include "app/setup.h"
+#include "app/admin_login.h"
+#include "app/connection.h"
+#include "platform/apppath.h"
+#include "platform/db.h"
+#include "platform/schema.h"
+#include "platform/settings.h"
+#include <QFile>
+#include <QTextStream>
+#include <cstdio>
+#include <termios.h>
+#include <unistd.h>
+
+namespace {
+void removeDatabaseFiles(const QString& file)
+{
+    for (const QString& suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm"), QStringLiteral("-journal")})
+        QFile::remove(file + suffix);
+}
+
+// Reads one line from the terminal without showing it.
+QString readSecretLine(QTextStream& in)
+{
+    const bool tty = ::isatty(STDIN_FILENO);
+    termios old{};
+    if (tty && tcgetattr(STDIN_FILENO, &old) == 0) {
+        termios quiet = old;
+        quiet.c_lflag &= ~tcflag_t(ECHO);
+        tcsetattr(STDIN_FILENO, TCSANOW, &quiet);
+    }
+    QString line = in.readLine();
+    if (tty) {
+        tcsetattr(STDIN_FILENO, TCSANOW, &old);
+        std::fputc('\n', stderr);
+    }
+    return line;
+}
+}
+
+QString Setup::defaultDatabaseFile() { return AppPath() + "/veltrane.db"; }
+
+void Setup::writeDefaultSettings(const QString& databaseFile)
+{
+    const QList<QPair<QString, QString>> db = {
+        {"Driver", "sqlite"}, {"Svr", ""}, {"Port", ""}, {"UID", ""}, {"PWD", ""},
+        {"DBname", databaseFile}, {"Edition", ""}, {"Options", ""},
+        {AdminLogin::UserKey, ""}, {AdminLogin::PasswordKey, ""},
+    };
+    for (const auto& [key, value] : db)
+        SaveSetting(Store::App, Store::Db, key, value);
+    SaveSetting(Store::App, Store::Company, "Name", QStringLiteral("示范物业管理有限公司"));
+    SaveSetting(Store::App, Store::Company, "Name_ENG", QStringLiteral("Demo Property Management Co., Ltd."));
+}
+
+QString Setup::ensureFirstStart()
+{
+    if (settingsExist(Store::App))
+        return {};
+    const QString file = defaultDatabaseFile();
+    if (!QFile::exists(file)) {
+        Connection c;
+        ConnectionSettings s;
+        s.driver = DbDriver::Sqlite;
+        s.database = file;
+        QString error;
+        if (!c.open(s, &error))
+            return error;
+        try {
+            applySchema(c);
+            applyDemo(c);
+        } catch (const DbError& e) {
+            c.close();
+            removeDatabaseFiles(file);
+            return e.message();
+        }
+        c.close();
+    }
+    writeDefaultSettings(file);
+    return {};
+}
+
+int Setup::initDatabase(bool demo, QTextStream& out, QTextStream& err)
+{
+    if (!settingsExist(Store::App))
+        writeDefaultSettings(defaultDatabaseFile());
+    ConnectionSettings s = connectionSettingsFromStore();
+    Connection c;
+    QString error;
+    if (!c.open(s, &error)) {
+        err << QStringLiteral("数据库连接失败：") << error << Qt::endl;
+        return 1;
+    }
+    try {
+        applySchema(c);
+        if (demo)
+            applyDemo(c);
+    } catch (const DbError& e) {
+        err << QStringLiteral("建立数据库失败：") << e.message() << Qt::endl;
+        c.close();
+        return 1;
+    }
+    out << QStringLiteral("数据库已建立：") << c.describe() << (demo ? QStringLiteral("（含示范数据）") : QString())
+        << Qt::endl;
+    c.close();
+    return 0;
+}
+
+int Setup::setAdminPassword(const QString& user, QTextStream& in, QTextStream& out, QTextStream& err)
+{
+    if (user.isEmpty()) {
+        err << QStringLiteral("用法：veltrane --set-admin-password 用户名") << Qt::endl;
+        return 2;
+    }
+    err << QStringLiteral("密码：") << Qt::flush;
+    const QString password = readSecretLine(in);
+    if (password.isEmpty()) {
+        err << QStringLiteral("密码不能为空!") << Qt::endl;
+        return 1;
+    }
+    SaveSetting(Store::App, Store::Db, AdminLogin::UserKey, user);
+    SaveSetting(Store::App, Store::Db, AdminLogin::PasswordKey, AdminLogin::hashPassword(password));
+    out << QStringLiteral("已设置管理员登录：") << user << Qt::endl;
+    return 0;
+}
+
+int Setup::runCommand(const QStringList& args)
+{
+    QTextStream in(stdin), out(stdout), err(stderr);
+    const QString command = args.value(0);
+    if (command == "--init-db")
+        return initDatabase(args.contains("--demo"), out, err);
+    if (command == "--set-admin-password")
+        return setAdminPassword(args.value(1), in, out, err);
+    err << "veltrane [--init-db [--demo] | --set-admin-password USER]" << Qt::endl;
+    return 2;
+}

@@ -1,0 +1,24 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+
+class QTextStream;
+
+// Setting the program up: the first start of a new user, and the administrator's commands.
+namespace Setup {
+// Without a settings file: writes the settings (embedded database in the program folder,
+// the demo company's names) and, when that database file is missing, creates it with the
+// schema and the demo company, so a new user can log in at once. Returns an error text.
+QString ensureFirstStart();
+// The settings of a fresh installation, pointing at this database file.
+void writeDefaultSettings(const QString& databaseFile);
+// The embedded database of a fresh installation.
+QString defaultDatabaseFile();
+
+// veltrane --init-db [--demo]: the schema (and the demo company) on the configured database.
+int initDatabase(bool demo, QTextStream& out, QTextStream& err);
+// veltrane --set-admin-password USER: reads the password and stores its hash.
+int setAdminPassword(const QString& user, QTextStream& in, QTextStream& out, QTextStream& err);
+// Runs a "--..." command; returns the exit code.
+int runCommand(const QStringList& args);
+}

@@ -1,0 +1,26 @@
+#pragma once
+#include "app/login_window.h"
+#include "app/main_window.h"
+#include "support/db_fixture.h"
+#include <QSet>
+
+// The demo company on the test database, the settings store pointing at it, no identity,
+// and the end of the program recorded instead of happening.
+class AppTest : public DbTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    void storeDatabaseSettings();
+    // A fresh login window as the program starts it (Form_Load with this command line).
+    frmLogin* openLogin(const QString& commandLine = QString());
+    // Types a user code and password and presses OK.
+    frmLogin* logIn(const QString& user, const QString& password);
+    QSet<QString> enabledItems() const;
+    QStringList identity() const;
+
+    int endedWith = -1;
+};
+
+// Fixture rows of right groups: "组代号|FormName|Popedom" for a post.
+void grantRows(const QString& post, const QStringList& rows);

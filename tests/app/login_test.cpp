@@ -1,0 +1,298 @@
+#include "app_fixture.h"
+#include "app/admin_login.h"
+#include "app/connection.h"
+#include "app/globals.h"
+#include "platform/settings.h"
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+
+namespace {
+const QStringList kManager = {"0101", "王建国", "D01", "工程部", "P0101", "工程部经理", "C1", "职能部门", "G1", "管理岗"};
+const QStringList kDispatcherSecondPost = {"0103", "张伟", "D02", "客户服务部", "P0201", "客服专员", "C1", "职能部门", "G2", "操作岗"};
+}
+
+class LoginTest : public AppTest {};
+
+TEST_F(LoginTest, EmptyFieldsAreRefusedBeforeAnyCheck)
+{
+    struct Case { QString user, password, message; };
+    const Case cases[] = {
+        {"", "123456", "用户名不能为空!"},
+        {"", "", "用户名不能为空!"},
+        {"0101", "", "密码不能为空!"},
+    };
+    for (const Case& c : cases) {
+        dialogs->clear();
+        setIdentity(kManager);
+        logIn(c.user, c.password);
+        ASSERT_EQ(dialogs->messages.size(), 1) << c.user.toStdString();
+        EXPECT_EQ(dialogs->messages[0].text, c.message);
+        EXPECT_EQ(dialogs->messages[0].flags, vbInformation);
+        // Nothing was cleared or checked yet.
+        EXPECT_EQ(identity(), kManager);
+        EXPECT_EQ(MDIForm1::instance(), nullptr);
+        Forms::instance<frmLogin>()->Unload();
+    }
+}
+
+TEST_F(LoginTest, WrongCredentialsAndInjectionLogNobodyIn)
+{
+    struct Case { QString user, password; };
+    const Case cases[] = {
+        {"0101", "654321"},
+        {"9999", "123456"},
+        {" 0101", "123456"},                  // the user code is not trimmed
+        {"x' OR '1'='1", "x' OR '1'='1"},
+        {"0101' --", "whatever"},
+        {"0101", "' OR '1'='1"},
+        {"0101", "123456' OR 工号 <> '"},
+    };
+    for (const Case& c : cases) {
+        dialogs->clear();
+        setIdentity(kManager);
+        gUserName = "旧名字";
+        frmLogin* f = logIn(c.user, c.password);
+        EXPECT_EQ(dialogs->texts(), QStringList{"用户名或密码不正确,请重新输入!"}) << c.user.toStdString();
+        EXPECT_EQ(MDIForm1::instance(), nullptr) << c.user.toStdString();
+        EXPECT_TRUE(f->List1->isHidden());
+        // The attempt cleared the identity except the name.
+        QStringList expected(10);
+        expected[1] = "旧名字";
+        EXPECT_EQ(identity(), expected);
+        EXPECT_EQ(endedWith, -1);
+        f->Unload();
+    }
+}
+
+TEST_F(LoginTest, PasswordIsTrimmedAndSinglePostIsTakenAtOnce)
+{
+    frmLogin* f = logIn("0101", "  123456 ");
+    EXPECT_TRUE(dialogs->messages.isEmpty()) << dialogs->texts().join('|').toStdString();
+    EXPECT_EQ(identity(), kManager);
+    ASSERT_NE(MDIForm1::instance(), nullptr);
+    EXPECT_TRUE(MDIForm1::instance()->isVisible());
+    // The login window closed itself without showing the list.
+    EXPECT_EQ(Forms::instance<frmLogin>(), nullptr);
+    Q_UNUSED(f);
+}
+
+TEST_F(LoginTest, SeveralPostsWaitForADoubleClick)
+{
+    frmLogin* f = logIn("0103", "123456");
+    ASSERT_EQ(f->List1->count(), 2);
+    EXPECT_EQ(f->List1->item(0)->text(), "工程部 派工调度员(主要)");
+    EXPECT_EQ(f->List1->item(1)->text(), "客户服务部 客服专员(兼职)");
+    EXPECT_FALSE(f->List1->isHidden());
+    EXPECT_FALSE(f->Label2->isHidden());
+    EXPECT_EQ(f->Label2->text(), "请您选择要登录的岗位");
+    EXPECT_EQ(MDIForm1::instance(), nullptr);
+
+    // A double click with nothing selected is ignored.
+    f->List1->setCurrentRow(-1);
+    f->List1_DblClick();
+    EXPECT_EQ(MDIForm1::instance(), nullptr);
+    EXPECT_TRUE(dialogs->messages.isEmpty());
+
+    // Going back to the user code abandons the list.
+    f->TxtUser_GotFocus();
+    EXPECT_TRUE(f->List1->isHidden());
+    EXPECT_TRUE(f->Label2->isHidden());
+
+    f->List1->setCurrentRow(1);
+    f->List1_DblClick();
+    EXPECT_EQ(identity(), kDispatcherSecondPost);
+    EXPECT_NE(MDIForm1::instance(), nullptr);
+    EXPECT_EQ(Forms::instance<frmLogin>(), nullptr);
+}
+
+TEST_F(LoginTest, PostChoiceTrimsTheStoredTexts)
+{
+    exec("UPDATE 职能部门new SET 职能部门名称 = '  工程部  ' WHERE 职能部门编号 = 'D01';\n"
+         "UPDATE 岗位信息new SET 岗位名称 = '工程部经理 ' WHERE 岗位代号 = 'P0101';");
+    logIn("0101", "123456");
+    EXPECT_EQ(identity(), kManager);
+}
+
+TEST_F(LoginTest, UsersWithoutCurrentPostGetNoList)
+{
+    // 0199 has left; 0108 is employed but every post of his was ended.
+    exec("INSERT INTO 员工档案 (工号, 姓名, 帐号密码) VALUES ('0108', '吴刚', 'pw');\n"
+         "INSERT INTO 岗位员工new (岗位代号, 员工代号, 主要岗位, 离岗日期) VALUES ('P0104', '0108', 1, {TODAY-3d});");
+    for (const auto& [user, password] : {std::pair{"0199", "123456"}, std::pair{"0108", "pw"}}) {
+        dialogs->clear();
+        frmLogin* f = logIn(user, password);
+        ASSERT_EQ(dialogs->messages.size(), 1) << user;
+        EXPECT_EQ(dialogs->messages[0].text, "对不起，您没有岗位，请选择系统管理员");
+        EXPECT_EQ(dialogs->messages[0].flags, vbOKOnly);
+        EXPECT_EQ(MDIForm1::instance(), nullptr);
+        f->Unload();
+    }
+}
+
+TEST_F(LoginTest, FailedConnectionEndsTheProgramWithoutShowingThePassword)
+{
+    // A PostgreSQL server that is not there; the password holds a ";" that must stay data.
+    const QString secret = "S3cret;pw=x";
+    SaveSetting(Store::App, Store::Db, "Driver", "postgres");
+    SaveSetting(Store::App, Store::Db, "Svr", "127.0.0.1");
+    SaveSetting(Store::App, Store::Db, "Port", "1");
+    SaveSetting(Store::App, Store::Db, "UID", "veltrane");
+    SaveSetting(Store::App, Store::Db, "PWD", secret);
+    SaveSetting(Store::App, Store::Db, "DBname", "veltrane");
+    logIn("0101", "123456");
+    ASSERT_EQ(dialogs->messages.size(), 2) << dialogs->texts().join('|').toStdString();
+    EXPECT_TRUE(dialogs->messages[0].text.startsWith("错误信息："));
+    EXPECT_EQ(dialogs->messages[0].title, "信息文本");
+    EXPECT_EQ(dialogs->messages[1].text, "数据库连接失败!");
+    EXPECT_EQ(dialogs->messages[1].title, "连接提示");
+    for (const MessageRecord& m : dialogs->messages)
+        EXPECT_FALSE(m.text.contains("S3cret")) << m.text.toStdString();
+    EXPECT_FALSE(gConnString.contains("S3cret"));
+    EXPECT_TRUE(gConnString.contains("127.0.0.1"));
+    EXPECT_EQ(endedWith, 0);
+    EXPECT_EQ(MDIForm1::instance(), nullptr);
+}
+
+TEST_F(LoginTest, MissingDatabaseFileIsNotCreated)
+{
+    if (testingOnPostgres())
+        GTEST_SKIP() << "embedded database only";
+    const QString missing = dir->path() + "/nowhere.db";
+    SaveSetting(Store::App, Store::Db, "DBname", missing);
+    logIn("0101", "123456");
+    EXPECT_EQ(dialogs->texts(), (QStringList{"错误信息：数据库文件不存在：" + missing, "数据库连接失败!"}));
+    EXPECT_FALSE(QFile::exists(missing));
+    EXPECT_EQ(endedWith, 0);
+}
+
+TEST_F(LoginTest, ConnectingReadsTheCompanyNames)
+{
+    gCompanyName.clear();
+    gCompanyNameEn.clear();
+    SaveSetting(Store::App, Store::Company, "Name", "另一家公司");
+    logIn("0101", "123456");
+    EXPECT_EQ(gCompanyName, "另一家公司");
+    EXPECT_EQ(gCompanyNameEn, "Demo Property Management Co., Ltd.");
+    EXPECT_TRUE(gConn.isOpen());
+}
+
+TEST_F(LoginTest, BuiltInAdministratorIsOffUntilConfigured)
+{
+    // Unset: the name is just an unknown user.
+    logIn("admin", "Adm1n!pw");
+    EXPECT_EQ(dialogs->texts(), QStringList{"用户名或密码不正确,请重新输入!"});
+    Forms::instance<frmLogin>()->Unload();
+
+    SaveSetting(Store::App, Store::Db, AdminLogin::UserKey, "admin");
+    SaveSetting(Store::App, Store::Db, AdminLogin::PasswordKey, AdminLogin::hashPassword("Adm1n!pw", 1000));
+    struct Case { QString user, password; bool admin; };
+    const Case cases[] = {
+        {"Admin", "Adm1n!pw", false},   // case matters
+        {"admin", "adm1n!pw", false},
+        {"admin ", "Adm1n!pw", false},  // no trimming
+        {"admin", "Adm1n!pw ", false},
+        {"admin", "Adm1n!pw", true},
+    };
+    for (const Case& c : cases) {
+        dialogs->clear();
+        gUserName = "旧名字";
+        frmLogin* f = logIn(c.user, c.password);
+        if (!c.admin) {
+            EXPECT_EQ(dialogs->texts(), QStringList{"用户名或密码不正确,请重新输入!"}) << c.user.toStdString();
+            EXPECT_EQ(MDIForm1::instance(), nullptr);
+            f->Unload();
+            continue;
+        }
+        EXPECT_TRUE(dialogs->messages.isEmpty());
+        QStringList expected(10);
+        expected[0] = "超级用户";
+        expected[1] = "旧名字";
+        EXPECT_EQ(identity(), expected);
+        ASSERT_NE(MDIForm1::instance(), nullptr);
+        // Every item stays enabled for the administrator.
+        EXPECT_EQ(enabledItems().size(), MDIForm1::instance()->menuItems().size());
+    }
+}
+
+TEST_F(LoginTest, AdministratorPasswordChecks)
+{
+    const QString stored = AdminLogin::hashPassword("正确的密码", 1000);
+    EXPECT_TRUE(stored.startsWith("pbkdf2-sha256$1000$"));
+    EXPECT_FALSE(stored.contains("正确的密码"));
+    EXPECT_NE(stored, AdminLogin::hashPassword("正确的密码", 1000));   // fresh salt
+    EXPECT_TRUE(AdminLogin::verify(stored, "正确的密码"));
+    EXPECT_FALSE(AdminLogin::verify(stored, "正确的密"));
+    EXPECT_FALSE(AdminLogin::verify(stored, ""));
+    EXPECT_TRUE(AdminLogin::verify("clear", "clear"));
+    EXPECT_FALSE(AdminLogin::verify("clear", "clear2"));
+    EXPECT_FALSE(AdminLogin::verify("", ""));
+    EXPECT_FALSE(AdminLogin::verify("pbkdf2-sha256$x$$", "x"));
+}
+
+class LauncherTest : public AppTest {};
+
+TEST_F(LauncherTest, CommandLineIdentityIsAClaimCheckedAgainstTheDatabase)
+{
+    struct Case {
+        QString commandLine;
+        QStringList identity;   // empty: refused
+    };
+    const Case cases[] = {
+        {"0103,张伟,D02,客户服务部,P0201,客服专员,C1,职能部门,G2,操作岗", kDispatcherSecondPost},
+        // Names come from the database, not from the command line; extra fields are ignored.
+        {"0101,假名字,X,X,P0101,X,X,X,X,X,多余", kManager},
+        {"0199,周敏,D01,工程部,P0104,维修工,C1,职能部门,G2,操作岗", {}},        // has left
+        {"0102,李秀英,D01,工程部,P0101,工程部经理,C1,职能部门,G1,管理岗", {}},   // not his post
+        {"超级用户,,,,P0101,,,,,", {}},
+        {"0101' OR '1'='1,王建国,D01,工程部,P0101,工程部经理,C1,职能部门,G1,管理岗", {}},
+        {"0101,王建国,D01,工程部,P0101' OR '1'='1,工程部经理,C1,职能部门,G1,管理岗", {}},
+    };
+    for (const Case& c : cases) {
+        dialogs->clear();
+        setIdentity({});
+        frmLogin* f = openLogin(c.commandLine);
+        if (c.identity.isEmpty()) {
+            EXPECT_EQ(dialogs->texts(), QStringList{"启动程序传入的登录身份无效，请输入用户名和密码登录。"})
+                << c.commandLine.toStdString();
+            EXPECT_EQ(identity(), QStringList(10)) << c.commandLine.toStdString();
+            EXPECT_EQ(MDIForm1::instance(), nullptr);
+            EXPECT_EQ(Forms::instance<frmLogin>(), f);
+            EXPECT_EQ(f->Label1->text(), "V1.0版");
+            f->Unload();
+            continue;
+        }
+        EXPECT_TRUE(dialogs->messages.isEmpty()) << c.commandLine.toStdString();
+        EXPECT_EQ(identity(), c.identity);
+        EXPECT_EQ(gCommandLine, c.commandLine);
+        ASSERT_NE(MDIForm1::instance(), nullptr);
+        // The login window never showed and is gone.
+        EXPECT_EQ(Forms::instance<frmLogin>(), nullptr);
+        delete MDIForm1::instance();
+    }
+}
+
+TEST_F(LauncherTest, ShortCommandLineGivesTheOrdinaryLogin)
+{
+    frmLogin* f = openLogin("0101,王建国,D01");
+    EXPECT_TRUE(dialogs->messages.isEmpty());
+    EXPECT_TRUE(gCommandLine.isEmpty());
+    EXPECT_EQ(identity(), QStringList(10));
+    EXPECT_EQ(Forms::instance<frmLogin>(), f);
+    EXPECT_EQ(MDIForm1::instance(), nullptr);
+}
+
+TEST_F(LauncherTest, FailingDatabaseFallsBackToTheLoginWindow)
+{
+    SaveSetting(Store::App, Store::Db, "Driver", "postgres");
+    SaveSetting(Store::App, Store::Db, "Svr", "127.0.0.1");
+    SaveSetting(Store::App, Store::Db, "Port", "1");
+    frmLogin* f = openLogin(kManager.join(','));
+    ASSERT_EQ(dialogs->messages.size(), 2);
+    EXPECT_EQ(dialogs->messages[1].text, "数据库连接失败!");
+    EXPECT_EQ(Forms::instance<frmLogin>(), f);
+    EXPECT_EQ(MDIForm1::instance(), nullptr);
+    // The unchecked claim is not taken as the identity.
+    EXPECT_EQ(identity(), QStringList(10));
+    EXPECT_EQ(endedWith, -1);
+}

@@ -1,0 +1,268 @@
+#include "app_fixture.h"
+#include "app/about_window.h"
+#include "app/globals.h"
+#include "app/launcher.h"
+#include "platform/apppath.h"
+#include "platform/settings.h"
+#include "app/connection.h"
+#include <QAction>
+#include <QCoreApplication>
+#include <QFile>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMdiArea>
+#include <QMenu>
+#include <QMenuBar>
+
+namespace {
+const QSet<QString> kAlways = {"注销", "关于", "关于软件", "联系我们", "退出", "退出系统", "其它模块",
+                               "H11", "H20140423", "H20131104", "H21", "h222", "H20130427", "H201304",
+                               "H20131031", "H201404", "H20150208"};
+
+QSet<QString> withAlways(std::initializer_list<const char*> names)
+{
+    QSet<QString> s = kAlways;
+    for (const char* n : names)
+        s << QString::fromUtf8(n);
+    return s;
+}
+}
+
+class MenuTest : public AppTest {};
+
+TEST_F(MenuTest, MenuHoldsEveryItemInOrderNamedByCaption)
+{
+    MDIForm1 w;
+    QStringList names;
+    for (QAction* a : w.menuItems()) {
+        names << a->objectName();
+        if (!a->isSeparator())
+            EXPECT_EQ(a->objectName(), a->text());
+    }
+    const QStringList expected = {
+        "维修服务管理", "报修接待及派工", "维修任务单销单", "维修任务单回访", "维修任务单完成确认", "H11", "派工处理",
+        "H20140423", "维修材料领用单查询", "H20131104", "报修统计",
+        "工程项目管理", "立项申请", "立项审批", "项目确认", "事务处理", "统计汇总",
+        "设备管理", "台帐管理", "保养计划管理", "保养单管理", "运行计划管理", "运行记录", "设备监控", "备品备件",
+        "资料档案", "保养计划审批", "H21", "完好率统计", "保养计划完成率", "设备信息统计",
+        "设置", "维修项目类别设置", "维修项目工时设置", "工时收费标准设置", "维修材料单价设置", "h222",
+        "设备设施类别设置", "H20130427", "养护计划审批流程设置", "H201304", "工程维护人员设置", "H20131031",
+        "维修服务回访内容设置", "H201404", "维修费对应收费项目设置", "H20150208", "工程项目资金渠道对应预算科目设置",
+        "工程项目类别及审批环节设置", "工程项目施工检查内容设置", "工程项目资金渠道设置",
+        "其它模块", "退出", "退出系统", "注销", "关于", "关于软件", "联系我们"};
+    EXPECT_EQ(names, expected);
+    EXPECT_EQ(w.windowTitle(), "Veltrane");
+    EXPECT_EQ(w.menuItem("其它模块")->menu(), nullptr);
+}
+
+TEST_F(MenuTest, RightsOfThePostDecideTheEnabledItems)
+{
+    // P0202 has no rows; P0901 grants an item without its group; P0902 has 0 and 1 for the same
+    // item; P0903 names items in another letter case; P0904 has an ungranted group.
+    exec("INSERT INTO 岗位权限设置 (组代号, 岗位代号, 授权) VALUES ('R-REPAIR', 'P0904', 0);");
+    grantRows("P0901", {"G-ITEM|报修统计|1"});
+    grantRows("P0902", {"G-OFF|维修服务管理|1", "G-OFF|派工处理|0", "G-ON|派工处理|1", "G-OFF2|报修统计|0"});
+    grantRows("P0903", {"G-CASE|h11|0", "G-CASE|H222|0", "G-CASE|H21|0"});
+    struct Case { QString post; QSet<QString> enabled; };
+    const Case cases[] = {
+        {"P0202", kAlways},
+        {"P0904", kAlways},
+        {"P0901", withAlways({"报修统计"})},
+        {"P0902", withAlways({"维修服务管理", "派工处理"})},
+        {"P0903", kAlways - QSet<QString>{"H21"}},
+        {"P0102", withAlways({"维修服务管理", "报修接待及派工", "维修任务单销单", "维修任务单回访",
+                              "维修材料领用单查询", "报修统计"})},
+    };
+    MDIForm1 w;
+    for (const Case& c : cases) {
+        w.enableAllMenuItems();
+        gPostCode = c.post;
+        w.权限设置();
+        QSet<QString> enabled;
+        for (QAction* a : w.menuItems())
+            if (a->isEnabled())
+                enabled << a->objectName();
+        EXPECT_EQ(enabled, c.enabled) << c.post.toStdString();
+    }
+    EXPECT_TRUE(dialogs->messages.isEmpty());
+}
+
+TEST_F(MenuTest, DisabledItemsAndGroupsCannotBeOpened)
+{
+    grantRows("P0901", {"G-ITEM|报修统计|1", "G-ITEM|关于软件|0"});
+    gPostCode = "P0901";
+    MDIForm1* w = MDIForm1::showMain();
+    EXPECT_TRUE(w->menuItem("报修统计")->isEnabled());
+    EXPECT_FALSE(w->itemReachable("报修统计"));   // its group stays disabled
+    EXPECT_FALSE(w->openItem("关于软件"));
+    EXPECT_FALSE(Menu::open("关于软件"));        // the registry asks the main window too
+    EXPECT_EQ(Forms::instance<frmAbout>(), nullptr);
+
+    w->enableAllMenuItems();
+    EXPECT_TRUE(w->openItem("关于软件"));
+    frmAbout* about = Forms::instance<frmAbout>();
+    ASSERT_NE(about, nullptr);
+    // Twice: the same window again.
+    EXPECT_TRUE(w->openItem("关于软件"));
+    EXPECT_EQ(Forms::instance<frmAbout>(), about);
+    EXPECT_EQ(w->mdiArea->subWindowList().size(), 1);
+    // Items without a window do nothing.
+    EXPECT_FALSE(w->openItem("统计汇总"));
+}
+
+TEST_F(MenuTest, RightsErrorsAreReportedAndLeaveTheMenuDisabled)
+{
+    MDIForm1 w;
+    gPostCode = "P0101";
+    exec("INSERT INTO GroupPrivilege (GroupID, FormName, Popedom) VALUES ('R-REPAIR', '设备管理', NULL);");
+    w.权限设置();
+    ASSERT_EQ(dialogs->messages.size(), 1);
+    EXPECT_EQ(dialogs->messages[0].text, "错误号：94\r\n错误描述：无效使用 Null");
+    EXPECT_EQ(dialogs->messages[0].title, "提示");
+    EXPECT_EQ(dialogs->messages[0].flags, vbInformation);
+    QSet<QString> enabled;
+    for (QAction* a : w.menuItems())
+        if (a->isEnabled())
+            enabled << a->objectName();
+    EXPECT_EQ(enabled, kAlways);
+
+    dialogs->clear();
+    w.enableAllMenuItems();
+    exec("DROP TABLE GroupPrivilege;");
+    w.权限设置();
+    ASSERT_EQ(dialogs->messages.size(), 1);
+    EXPECT_TRUE(dialogs->messages[0].text.startsWith("错误号："));
+    EXPECT_TRUE(dialogs->messages[0].text.contains("\r\n错误描述："));
+    EXPECT_EQ(dialogs->messages[0].title, "提示");
+    EXPECT_FALSE(w.menuItem("维修服务管理")->isEnabled());
+}
+
+class LogoutTest : public AppTest {};
+
+TEST_F(LogoutTest, LauncherModeWritesCommandFileAndKeepsTheSession)
+{
+    const QStringList id = {"0102", "李秀英", "D01", "工程部", "P0102", "报修接待员", "C1", "职能部门", "G2", "操作岗"};
+    QFile old(AppFile("Command.Dll"));
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write(QByteArray(64, 'x'));
+    old.close();
+
+    openLogin(id.join(','));
+    MDIForm1* w = MDIForm1::instance();
+    ASSERT_NE(w, nullptr);
+    w->openItem("关于软件");
+    ASSERT_NE(Forms::instance<frmAbout>(), nullptr);
+    bool loginShown = false;
+    Forms::setModalHook([&](Form*) { loginShown = true; });
+
+    w->注销_Click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QFile f(AppFile("Command.Dll"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray::fromHex("D7A2CFFA0D0A"));
+    EXPECT_EQ(Forms::instance<frmAbout>(), nullptr);
+    EXPECT_FALSE(loginShown);
+    EXPECT_EQ(MDIForm1::instance(), w);
+    EXPECT_EQ(identity(), id);
+    EXPECT_EQ(endedWith, -1);
+
+    // "其它模块" only goes back to the launcher.
+    w->其它模块_Click();
+    EXPECT_TRUE(dialogs->messages.isEmpty());
+}
+
+TEST_F(LogoutTest, ReLoginAppliesTheNewPostsRights)
+{
+    logIn("0101", "123456");
+    MDIForm1* w = MDIForm1::instance();
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(w->menuItem("设备管理")->isEnabled());
+    w->openItem("关于软件");
+
+    QString tag;
+    bool listHidden = false;
+    bool passwordEmpty = false;
+    Forms::setModalHook([&](Form* form) {
+        auto* login = qobject_cast<frmLogin*>(form);
+        ASSERT_NE(login, nullptr);
+        tag = login->Tag;
+        listHidden = login->List1->isHidden();
+        passwordEmpty = login->txtPassword->text().isEmpty();
+        login->TxtUser->setText("0102");
+        login->txtPassword->setText("123456");
+        login->cmdOK_Click();
+    });
+    w->注销_Click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(tag, "切换");
+    EXPECT_TRUE(listHidden);
+    EXPECT_TRUE(passwordEmpty);
+    EXPECT_EQ(gPostCode, "P0102");
+    EXPECT_EQ(MDIForm1::instance(), w);
+    EXPECT_EQ(Forms::instance<frmAbout>(), nullptr);
+    EXPECT_EQ(Forms::instance<frmLogin>(), nullptr);
+    EXPECT_EQ(enabledItems(), withAlways({"维修服务管理", "报修接待及派工", "维修任务单销单", "维修任务单回访",
+                                          "维修材料领用单查询", "报修统计"}));
+    EXPECT_FALSE(QFile::exists(AppPath() + "/Command.Dll"));
+    EXPECT_TRUE(dialogs->messages.isEmpty());
+
+    // Again, as the administrator: everything enabled.
+    SaveSetting(Store::App, Store::Db, "AdminUser", "admin");
+    SaveSetting(Store::App, Store::Db, "AdminPassword", "Adm1n!pw");
+    Forms::setModalHook([&](Form* form) {
+        auto* login = static_cast<frmLogin*>(form);
+        login->TxtUser->setText("admin");
+        login->txtPassword->setText("Adm1n!pw");
+        login->cmdOK_Click();
+    });
+    w->注销_Click();
+    EXPECT_EQ(gUserCode, "超级用户");
+    EXPECT_EQ(enabledItems().size(), w->menuItems().size());
+    EXPECT_EQ(MDIForm1::instance(), w);
+
+    // Re-login with several posts: the choice closes the window.
+    Forms::setModalHook([&](Form* form) {
+        auto* login = static_cast<frmLogin*>(form);
+        login->TxtUser->setText("0103");
+        login->txtPassword->setText("123456");
+        login->cmdOK_Click();
+        login->List1->setCurrentRow(0);
+        login->List1_DblClick();
+    });
+    w->注销_Click();
+    EXPECT_EQ(gPostCode, "P0103");
+    EXPECT_EQ(enabledItems(), withAlways({"维修服务管理", "派工处理", "报修统计"}));
+    EXPECT_EQ(endedWith, -1);
+}
+
+TEST_F(LogoutTest, ClosingTheReLoginWindowEndsTheProgram)
+{
+    logIn("0101", "123456");
+    Forms::setModalHook([](Form* form) { form->Unload(); });
+    MDIForm1::instance()->注销_Click();
+    EXPECT_EQ(endedWith, 0);
+}
+
+TEST_F(LogoutTest, OtherModulesExitAndContact)
+{
+    logIn("0101", "123456");
+    MDIForm1* w = MDIForm1::instance();
+    w->其它模块_Click();
+    EXPECT_EQ(dialogs->texts(), QStringList{"对不起，您不属于多模块系统。"});
+    EXPECT_EQ(dialogs->messages[0].flags, vbOKOnly);
+
+    dialogs->clear();
+    EXPECT_TRUE(MDIForm1::contactUrl().startsWith("https://"));
+    w->联系我们_Click();
+    EXPECT_TRUE(dialogs->messages.isEmpty());
+    for (const QString& bad : {QString("http://www.example.com/"), QString("file:///etc/passwd"), QString("javascript:alert(1)")}) {
+        dialogs->clear();
+        SaveSetting(Store::App, "Veltrane", "ContactUrl", bad);
+        w->联系我们_Click();
+        EXPECT_EQ(dialogs->texts(), QStringList{"联系我们的网址设置不正确：" + bad});
+    }
+
+    EXPECT_EQ(endedWith, -1);
+    w->退出系统_Click();
+    EXPECT_EQ(endedWith, 0);
+}

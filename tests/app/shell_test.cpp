@@ -1,0 +1,174 @@
+#include "app/about_window.h"
+#include "app/admin_login.h"
+#include "app/banner.h"
+#include "app/connection.h"
+#include "app/globals.h"
+#include "app/login_window.h"
+#include "app/main_window.h"
+#include "app/program.h"
+#include "app/setup.h"
+#include "platform/apppath.h"
+#include "platform/schema.h"
+#include "platform/settings.h"
+#include "support/db_fixture.h"
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTextStream>
+
+TEST(Banner, PiecesFollowTheWidth)
+{
+    const QSize banner(15420, 810);
+    struct Case { int width; QList<int> sliceXs; };
+    const Case cases[] = {
+        {8000, {}},               // narrower than the right end needs: it lies over the left part
+        {13150, {}},              // 13150 - 4000 = 9150: not greater, no slice
+        {13151, {9150}},
+        {13450, {9150}},
+        {13451, {9150, 9450}},
+        {13750, {9150, 9450}},
+        {13751, {9150, 9450, 9750}},
+    };
+    for (const Case& c : cases) {
+        const QVector<BannerPiece> p = bannerPieces(c.width, 810, banner);
+        ASSERT_EQ(p.size(), c.sliceXs.size() + 2) << c.width;
+        EXPECT_EQ(p.first().source, QRect(0, 0, 15420, 810));
+        EXPECT_EQ(p.first().target, QRect(0, 0, 15420, 810));
+        for (int i = 0; i < c.sliceXs.size(); ++i) {
+            EXPECT_EQ(p[i + 1].source, QRect(8850, 0, 300, 810));
+            EXPECT_EQ(p[i + 1].target, QRect(c.sliceXs[i], 0, 300, 810));
+        }
+        EXPECT_EQ(p.last().source, QRect(8850, 0, 15420 - 8850, 810));
+        EXPECT_EQ(p.last().target, QRect(c.width - 4000, 0, 4000, 810));
+    }
+}
+
+class MainWindowLookTest : public UiTest {};
+
+TEST_F(MainWindowLookTest, BackgroundIsStretchedToTheClientArea)
+{
+    MDIForm1 w;
+    w.resize(900, 600);
+    w.show();
+    EXPECT_EQ(w.Picture1->height(), w.Picture1->twipsToPixels(810));
+    const QSize first = w.mdiArea->viewport()->size();
+    EXPECT_EQ(w.mdiArea->background().texture().size(), first);
+    w.resize(1200, 800);
+    const QSize second = w.mdiArea->viewport()->size();
+    ASSERT_NE(first, second);
+    EXPECT_EQ(w.mdiArea->background().texture().size(), second);
+    // The picture is read at every resize: without it the plain window colour shows.
+    ASSERT_TRUE(QFile::remove(AppPath() + "/MDI.BMP"));
+    w.resize(1000, 700);
+    EXPECT_TRUE(w.mdiArea->background().texture().isNull());
+    EXPECT_EQ(w.mdiArea->background().style(), Qt::SolidPattern);
+}
+
+TEST_F(MainWindowLookTest, AboutBoxShowsVersionAndCompany)
+{
+    MDIForm1 w;
+    w.resize(1200, 800);
+    w.show();
+    ASSERT_TRUE(w.openItem("关于软件"));
+    frmAbout* f = Forms::instance<frmAbout>();
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->windowTitle(), "关于Orvane系统2011版");
+    EXPECT_EQ(f->lblTitle->text(), "Orvane系统2011版的一部分");
+    EXPECT_EQ(f->lblVersion->text(), "版本");
+    EXPECT_EQ(f->Label7->text(), "Veltrane系统1.0.0");
+    EXPECT_EQ(f->Label4->text(), "示范物业管理有限公司");
+    EXPECT_EQ(f->Label5->text(), "Demo Property Management Co., Ltd.");
+    EXPECT_EQ(f->cmdOK->text(), "确定");
+    EXPECT_EQ(f->cmdSysInfo->text(), "系统信息");
+    // Centred in the client area.
+    auto* sub = qobject_cast<QMdiSubWindow*>(f->parentWidget());
+    ASSERT_NE(sub, nullptr);
+    const QSize area = w.mdiArea->viewport()->size();
+    EXPECT_NEAR(sub->geometry().center().x(), area.width() / 2, 2);
+    EXPECT_NEAR(sub->geometry().center().y(), area.height() / 2, 2);
+
+    QString info;
+    Forms::setModalHook([&](Form* shown) {
+        auto* s = qobject_cast<frmSysInfo*>(shown);
+        ASSERT_NE(s, nullptr);
+        info = s->txtInfo->toPlainText();
+    });
+    f->cmdSysInfo_Click();
+    EXPECT_TRUE(info.contains("操作系统："));
+    EXPECT_TRUE(info.contains("程序文件夹：" + AppPath()));
+    EXPECT_TRUE(dialogs->messages.isEmpty());
+
+    f->cmdOK_Click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(Forms::instance<frmAbout>(), nullptr);
+}
+
+class FirstStartTest : public UiTest {
+protected:
+    void TearDown() override
+    {
+        delete MDIForm1::instance();
+        gConn.close();
+        Program::reset();
+        UiTest::TearDown();
+    }
+};
+
+TEST_F(FirstStartTest, NewUserCanLogInAtOnce)
+{
+    ASSERT_FALSE(settingsExist(Store::App));
+    ASSERT_EQ(Setup::ensureFirstStart(), QString());
+    const QString ini = settingsFile(Store::App);
+    EXPECT_EQ(QFile::permissions(ini) & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther), 0);
+    EXPECT_EQ(Store::get(Store::Db, "Driver"), "sqlite");
+    EXPECT_EQ(Store::get(Store::Db, "DBname"), AppPath() + "/veltrane.db");
+    EXPECT_EQ(Store::get(Store::Company, "Name"), "示范物业管理有限公司");
+    EXPECT_TRUE(Store::get(Store::Db, AdminLogin::PasswordKey).isEmpty());
+
+    // A second start leaves everything as it is.
+    SaveSetting(Store::App, Store::Company, "Name", "改过的名字");
+    ASSERT_EQ(Setup::ensureFirstStart(), QString());
+    EXPECT_EQ(Store::get(Store::Company, "Name"), "改过的名字");
+
+    Program::setEndHook([](int) {});
+    setIdentity({});
+    frmLogin::setProgramCommandLine(QString());
+    frmLogin* f = Forms::load<frmLogin>();
+    f->TxtUser->setText("0101");
+    f->txtPassword->setText("123456");
+    f->cmdOK_Click();
+    EXPECT_TRUE(dialogs->messages.isEmpty()) << dialogs->texts().join('|').toStdString();
+    EXPECT_EQ(gPostCode, "P0101");
+    EXPECT_NE(MDIForm1::instance(), nullptr);
+}
+
+TEST_F(FirstStartTest, InitDbCreatesTheSchemaOnce)
+{
+    const QString file = dir->path() + "/fresh.db";
+    Setup::writeDefaultSettings(file);
+    QString outText, errText;
+    QTextStream out(&outText), err(&errText);
+    // The database file of the settings is created by the command.
+    ASSERT_EQ(Setup::initDatabase(false, out, err), 0) << errText.toStdString();
+    EXPECT_TRUE(outText.startsWith("数据库已建立："));
+    ConnectionSettings s;
+    s.database = file;
+    Connection c;
+    ASSERT_TRUE(c.open(s));
+    EXPECT_EQ(c.scalar("SELECT COUNT(*) FROM 员工档案").toInt(), 0);
+    c.close();
+    // Twice: the tables exist already, which is reported.
+    errText.clear();
+    EXPECT_EQ(Setup::initDatabase(true, out, err), 1);
+    EXPECT_TRUE(errText.startsWith("建立数据库失败："));
+
+    QFile::remove(file);
+    ASSERT_EQ(Setup::initDatabase(true, out, err), 0);
+    ASSERT_TRUE(c.open(s));
+    EXPECT_GT(c.scalar("SELECT COUNT(*) FROM 员工档案").toInt(), 0);
+    c.close();
+}
