@@ -1,4 +1,5 @@
 #include "repair/settings_common.h"
+#include "app/common.h"
 #include "app/globals.h"
 #include "platform/db.h"
 #include "platform/flexgrid.h"
@@ -101,21 +102,6 @@ QVariant textOrNull(const QString& text)
     return text.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(text);
 }
 
-int numericKey(int keyAscii, const QLineEdit* box)
-{
-    if ((keyAscii >= '0' && keyAscii <= '9') || keyAscii == 8 || keyAscii == 13 || keyAscii == '-')
-        return keyAscii;
-    if (keyAscii == '.') {
-        if (box && box->text().contains('.')) {
-            MsgBox("小数点已经存在");
-            return 0;
-        }
-        return keyAscii;
-    }
-    MsgBox("只能输入数字和小数点");
-    return 0;
-}
-
 NumericKeyGuard::NumericKeyGuard(QLineEdit* box, std::function<bool()> active)
     : QObject(box), m_box(box), m_active(std::move(active))
 {
@@ -127,6 +113,8 @@ bool NumericKeyGuard::eventFilter(QObject* o, QEvent* e)
     if (o != m_box || e->type() != QEvent::KeyPress || (m_active && !m_active()))
         return false;
     auto* k = static_cast<QKeyEvent*>(e);
+    if (k->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+        return false;
     int key = 0;
     if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter)
         key = 13;
@@ -137,7 +125,7 @@ bool NumericKeyGuard::eventFilter(QObject* o, QEvent* e)
     // Movement and editing keys without a character are not typing.
     if (key == 0)
         return false;
-    return numericKey(key, m_box) == 0;
+    return NumericKeyFilter(key, m_box) == 0;
 }
 
 namespace {

@@ -48,11 +48,8 @@ bool parseNumber(const QString& text, double* value);
 // Null for an empty text, else the text.
 QVariant textOrNull(const QString& text);
 
-// Key filter of number fields: digits, "-", Backspace and Enter pass; "." once; anything else
-// is dropped after its message. Returns the key to keep, 0 when dropped.
-int numericKey(int keyAscii, const QLineEdit* box);
-
-// Applies numericKey to the keys typed into a line edit while `active()` says so.
+// The number key filter (NumericKeyFilter) on a box that is a number field only while
+// `active()` says so: one editor serves a price cell and a remark cell.
 class NumericKeyGuard : public QObject {
 public:
     NumericKeyGuard(QLineEdit* box, std::function<bool()> active);

@@ -1,4 +1,5 @@
 #include "repair/settings_item_categories.h"
+#include "app/common.h"
 #include "platform/db.h"
 #include "platform/msgbox.h"
 #include "repair/settings_common.h"
@@ -85,6 +86,7 @@ qint64 frm维修项目类别设置::selectedId() const
 
 void frm维修项目类别设置::Form_Load()
 {
+    CenterForm(this);
     try {
         const RecordSet rs = gConn.query("SELECT 编号, 名称, 说明, ID FROM 维修项目类别 ORDER BY ID");
         const QSignalBlocker block(List1);

@@ -1,4 +1,5 @@
 #include "repair/settings_item_hours.h"
+#include "app/common.h"
 #include "platform/clock.h"
 #include "platform/db.h"
 #include "platform/flexgrid.h"
@@ -121,6 +122,7 @@ int frm维修项目工时设置::dataRow() const
 
 void frm维修项目工时设置::Form_Load()
 {
+    CenterForm(this);
     MSFlexGrid1->setColWidth(7, 0);
     类别列表();
 }

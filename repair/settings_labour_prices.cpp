@@ -1,4 +1,5 @@
 #include "repair/settings_labour_prices.h"
+#include "app/common.h"
 #include "platform/clock.h"
 #include "platform/db.h"
 #include "platform/flexgrid.h"
@@ -99,6 +100,7 @@ void frm维修工时标准设置::hideEditors()
 
 void frm维修工时标准设置::Form_Load()
 {
+    CenterForm(this);
     MSFlexGrid1->setColWidth(colId, 0);
     管理处列表();
 }

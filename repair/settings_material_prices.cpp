@@ -1,4 +1,5 @@
 #include "repair/settings_material_prices.h"
+#include "app/common.h"
 #include "app/globals.h"
 #include "platform/clock.h"
 #include "platform/db.h"
@@ -77,7 +78,7 @@ frm有偿服务材料牌价设置::frm有偿服务材料牌价设置()
     DTPicker1->setCalendarPopup(true);
     m_priceEditor = new GridCellEditor(MSFlexGrid1, Text1);
     m_dateEditor = new GridCellEditor(MSFlexGrid1, DTPicker1);
-    new NumericKeyGuard(Text1, nullptr);
+    installNumericKeyFilter(Text1);
 
     // The material panel floats over the grid, outside any layout.
     Picture1 = new QFrame(this);
@@ -171,6 +172,7 @@ void frm有偿服务材料牌价设置::hideEditors()
 
 void frm有偿服务材料牌价设置::Form_Load()
 {
+    CenterForm(this);
     try {
         const RecordSet rs = gConn.query("SELECT GYD_DH, Gyd_name FROM 设置管理处 WHERE 对应部门代号 = ? ORDER BY "
                                              + gConn.dialect().length("GYD_DH") + ", GYD_DH",

@@ -1,4 +1,5 @@
 #include "repair/settings_repair_staff.h"
+#include "app/common.h"
 #include "app/globals.h"
 #include "platform/clock.h"
 #include "platform/db.h"
@@ -99,6 +100,7 @@ void frm工程维护人员设置::hideEditors()
 
 void frm工程维护人员设置::Form_Load()
 {
+    CenterForm(this);
     MSFlexGrid1->setColWidth(colId, 0);
     MSFlexGrid1->setRows(1);
     {
