@@ -28,7 +28,6 @@ frm维修费对应收费项目设置::frm维修费对应收费项目设置()
     top->addWidget(List1, 1);
     top->addLayout(chosen);
     top->addLayout(buttonRow({Command1, Command2}));
-    resize(380, 320);
 
     connect(List1, &QListWidget::itemClicked, this, [this] { List1_Click(); });
     connect(List1, &QListWidget::currentRowChanged, this, [this](int row) {

@@ -10,6 +10,7 @@ class QPushButton;
 class frm维修费对应收费项目设置 : public Form {
 public:
     frm维修费对应收费项目设置();
+    QSize sizeHint() const override { return {380, 320}; }
 
     QListWidget* List1;      // the charge items
     QLineEdit* Text1;        // 对应项目

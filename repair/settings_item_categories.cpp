@@ -51,7 +51,6 @@ frm维修项目类别设置::frm维修项目类别设置()
     auto* top = new QHBoxLayout(this);
     top->addWidget(listBox, 2);
     top->addLayout(right, 3);
-    resize(640, 380);
 
     Command2->setEnabled(false);
     Command3->setEnabled(false);

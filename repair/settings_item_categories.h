@@ -11,6 +11,7 @@ class QPushButton;
 class frm维修项目类别设置 : public Form {
 public:
     frm维修项目类别设置();
+    QSize sizeHint() const override { return {640, 380}; }
 
     QListWidget* List1;
     QLineEdit* Text1;        // 类别编号

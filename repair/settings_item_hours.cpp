@@ -91,7 +91,6 @@ frm维修项目工时设置::frm维修项目工时设置()
     auto* top = new QHBoxLayout(this);
     top->addWidget(treeBox, 1);
     top->addLayout(right, 3);
-    resize(960, 560);
 
     Command2->setEnabled(false);
     Command3->setEnabled(false);

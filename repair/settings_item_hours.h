@@ -13,6 +13,7 @@ class TreeView;
 class frm维修项目工时设置 : public Form {
 public:
     frm维修项目工时设置();
+    QSize sizeHint() const override { return {960, 560}; }
 
     TreeView* TreeView1;
     FlexGrid* MSFlexGrid1;

@@ -33,6 +33,7 @@ frm维修工时标准设置::frm维修工时标准设置()
 
     TreeView1 = new TreeView;
     TreeView1->setHeaderHidden(true);
+    TreeView1->setRootIsDecorated(false);
     QGroupBox* treeBox = framed("管理项目", TreeView1);
 
     MSFlexGrid1 = new FlexGrid;
@@ -67,7 +68,6 @@ frm维修工时标准设置::frm维修工时标准设置()
     auto* top = new QHBoxLayout(this);
     top->addWidget(treeBox, 1);
     top->addLayout(right, 2);
-    resize(900, 480);
 
     for (QPushButton* b : {Command1, Command2, Command3, Command5})
         b->setEnabled(false);
@@ -303,6 +303,7 @@ void frm维修工时标准设置::Command2_Click()
         reportDbError(e);
         return;
     }
+    MSFlexGrid1->setTextMatrix(row, colPrice, vb::Format(price, "0.00"));
     setCellColor(MSFlexGrid1, row, colEnd, end.isValid() ? kEnded : QColor());
 }
 

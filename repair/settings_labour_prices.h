@@ -15,6 +15,7 @@ class TreeView;
 class frm维修工时标准设置 : public Form {
 public:
     frm维修工时标准设置();
+    QSize sizeHint() const override { return {900, 480}; }
 
     TreeView* TreeView1;       // 管理项目
     FlexGrid* MSFlexGrid1;     // 维修工时单价

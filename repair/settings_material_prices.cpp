@@ -111,7 +111,6 @@ frm有偿服务材料牌价设置::frm有偿服务材料牌价设置()
     top->addLayout(officeRow);
     top->addWidget(MSFlexGrid1, 1);
     top->addLayout(buttonRow({Command5, Command6, Command7, Command8, Command9}));
-    resize(1120, 560);
 
     // Nothing to act on before an office is chosen.
     for (QPushButton* b : {Command5, Command6, Command7, Command8})

@@ -17,6 +17,7 @@ class TreeView;
 class frm有偿服务材料牌价设置 : public Form {
 public:
     frm有偿服务材料牌价设置();
+    QSize sizeHint() const override { return {1120, 560}; }
 
     QComboBox* Combo1;         // 项目: the offices of the user's department
     FlexGrid* MSFlexGrid1;     // the open prices

@@ -71,7 +71,6 @@ frm工程维护人员设置::frm工程维护人员设置()
     top->addLayout(officeRow);
     top->addWidget(MSFlexGrid1, 1);
     top->addLayout(buttonRow({Command1, Command2, Command3, Command4, Command5}));
-    resize(900, 520);
 
     for (QPushButton* b : {Command1, Command2, Command3, Command4})
         b->setEnabled(false);

@@ -15,6 +15,7 @@ class QPushButton;
 class frm工程维护人员设置 : public Form {
 public:
     frm工程维护人员设置();
+    QSize sizeHint() const override { return {900, 520}; }
 
     QComboBox* Combo1;        // 项目: the offices
     FlexGrid* MSFlexGrid1;    // the workers

@@ -119,6 +119,7 @@ TEST_F(LabourPricesTest, NewPriceWithEnterChainsToTheDateAndSaves)
     EXPECT_TRUE(rs.isNull(2, "备注"));
     EXPECT_EQ(f->MSFlexGrid1->TextMatrix(2, 5), rs.text(2, "ID"));
     EXPECT_EQ(f->MSFlexGrid1->TextMatrix(2, 0), "2");
+    EXPECT_EQ(f->MSFlexGrid1->TextMatrix(2, 1), "42.50");
     EXPECT_EQ(f->Command1->text(), "新增");
     EXPECT_TRUE(f->Command3->isEnabled());
     EXPECT_TRUE(f->Command5->isEnabled());
