@@ -1,5 +1,8 @@
 #include "platform/flexgrid.h"
+#include "platform/db.h"
 #include <QComboBox>
+#include <QDateTimeEdit>
+#include <QFocusEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -709,6 +712,14 @@ void FlexGrid::resizeEvent(QResizeEvent* e) { QTableView::resizeEvent(e); }
 
 // ---- cell editor --------------------------------------------------------------
 
+namespace {
+QString dateEditorFormat(const QDateTimeEdit* de)
+{
+    return de->displayedSections() & QDateTimeEdit::TimeSections_Mask ? QStringLiteral("yyyy-MM-dd HH:mm")
+                                                                      : QStringLiteral("yyyy-MM-dd");
+}
+}
+
 GridCellEditor::GridCellEditor(FlexGrid* grid, QWidget* editor) : QObject(grid), m_grid(grid), m_editor(editor)
 {
     editor->hide();
@@ -723,6 +734,8 @@ QString GridCellEditor::editorText() const
         return cb->currentText();
     if (auto* pe = qobject_cast<QPlainTextEdit*>(m_editor))
         return pe->toPlainText();
+    if (auto* de = qobject_cast<QDateTimeEdit*>(m_editor))
+        return de->dateTime().toString(dateEditorFormat(de));
     return m_editor ? m_editor->property("text").toString() : QString();
 }
 
@@ -739,6 +752,11 @@ void GridCellEditor::setEditorText(const QString& t)
             cb->setEditText(t);
     } else if (auto* pe = qobject_cast<QPlainTextEdit*>(m_editor)) {
         pe->setPlainText(t);
+    } else if (auto* de = qobject_cast<QDateTimeEdit*>(m_editor)) {
+        // A cell without a date leaves the editor's date as the window preset it.
+        const QDateTime d = toDateTime(t);
+        if (d.isValid())
+            de->setDateTime(d);
     } else if (m_editor) {
         m_editor->setProperty("text", t);
     }
@@ -785,8 +803,11 @@ bool GridCellEditor::eventFilter(QObject* o, QEvent* e)
         if (e->type() == QEvent::KeyPress) {
             auto* k = static_cast<QKeyEvent*>(e);
             if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
+                const int r = m_row;
+                const int c = m_col;
                 commit();
                 m_grid->setFocus();
+                emit returnPressed(r, c);
                 return true;
             }
             if (k->key() == Qt::Key_Escape) {
@@ -796,8 +817,10 @@ bool GridCellEditor::eventFilter(QObject* o, QEvent* e)
             }
         } else if (e->type() == QEvent::FocusOut) {
             auto* cb = qobject_cast<QComboBox*>(m_editor);
-            // A combo's own popup takes the focus; that is not leaving the editor.
-            if (!(cb && cb->view() && cb->view()->isVisible()))
+            // A combo's own popup (or a date editor's calendar) takes the focus; that is not
+            // leaving the editor.
+            const bool popup = static_cast<QFocusEvent*>(e)->reason() == Qt::PopupFocusReason;
+            if (!popup && !(cb && cb->view() && cb->view()->isVisible()))
                 commit();
         }
     }

@@ -178,7 +178,8 @@ public:
 
 // An editor laid over grid cells: begin() places it on a cell with the cell's text;
 // Enter or leaving the editor commits the text into the cell, Escape cancels; commit()
-// lets a save handler take a value still being typed.
+// lets a save handler take a value still being typed. A date editor (QDateEdit or
+// QDateTimeEdit) reads and writes the cell as "yyyy-MM-dd" (with " HH:mm" when it shows time).
 class GridCellEditor : public QObject {
     Q_OBJECT
 public:
@@ -195,6 +196,8 @@ public:
 signals:
     // After the text is in the cell.
     void committed(int row, int col, const QString& text);
+    // Enter committed the cell (after committed()): windows chain to the next editor.
+    void returnPressed(int row, int col);
 
 protected:
     bool eventFilter(QObject* o, QEvent* e) override;

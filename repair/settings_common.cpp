@@ -1,0 +1,211 @@
+#include "repair/settings_common.h"
+#include "app/common.h"
+#include "app/globals.h"
+#include "platform/db.h"
+#include "platform/flexgrid.h"
+#include "platform/msgbox.h"
+#include "platform/treeview.h"
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <QEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QRegularExpression>
+#include <QTimer>
+
+namespace repairsettings {
+
+QList<Office> officeList()
+{
+    const bool allOffices = gConn.query("SELECT ID FROM 专项审核权限表 WHERE 类型 = ? AND 部门代号 = ? AND 岗位代号 = ?",
+                                        {QStringLiteral("报修接待"), gDeptCode, gPostCode})
+                                .count() > 0;
+    const RecordSet rs = allOffices
+        ? gConn.query("SELECT GYD_DH, Gyd_name, 对应部门代号 FROM 设置管理处 ORDER BY GYD_DH")
+        : gConn.query("SELECT GYD_DH, Gyd_name, 对应部门代号 FROM 设置管理处 WHERE 对应部门代号 = ? ORDER BY GYD_DH",
+                      {gDeptCode});
+    QList<Office> out;
+    for (int i = 0; i < rs.count(); ++i)
+        out.append({rs.text(i, "GYD_DH"), rs.text(i, "Gyd_name"), rs.text(i, "对应部门代号")});
+    return out;
+}
+
+namespace {
+void reportOfficeListError(const DbError& e)
+{
+    MsgBox("错误号：" + e.nativeCode() + "\n" + "错误描述：" + e.message(), vbInformation);
+}
+}
+
+void fillOfficeTree(TreeView* tree)
+{
+    try {
+        for (const Office& o : officeList())
+            tree->addNode(QString(), o.code + "G", o.code + " " + o.name);
+    } catch (const DbError& e) {
+        reportOfficeListError(e);
+    }
+}
+
+QList<Office> fillOfficeCombo(QComboBox* box)
+{
+    box->clear();
+    try {
+        const QList<Office> offices = officeList();
+        for (const Office& o : offices)
+            box->addItem(o.code + " " + o.name);
+        return offices;
+    } catch (const DbError& e) {
+        reportOfficeListError(e);
+        return {};
+    }
+}
+
+QString programTitle() { return QStringLiteral("veltrane"); }
+
+void reportDbError(const DbError& e)
+{
+    MsgBox(e.nativeCode() + " " + e.message(), vbInformation, programTitle());
+}
+
+QDate parseDate(const QString& text)
+{
+    static const QRegularExpression re(QStringLiteral("^(\\d{4})([-/.])(\\d{1,2})\\2(\\d{1,2})(?:[ T]\\d{1,2}:\\d{2}(?::\\d{2})?)?$"));
+    const auto m = re.match(text.trimmed());
+    if (!m.hasMatch())
+        return {};
+    return QDate(m.captured(1).toInt(), m.captured(3).toInt(), m.captured(4).toInt());
+}
+
+QString dateText(const QVariant& v)
+{
+    const QDateTime t = toDateTime(v);
+    return t.isValid() ? t.date().toString("yyyy-MM-dd") : QString();
+}
+
+bool parseNumber(const QString& text, double* value)
+{
+    static const QRegularExpression re(QStringLiteral("^[-+]?(\\d+\\.?\\d*|\\.\\d+)$"));
+    const QString t = text.trimmed();
+    if (!re.match(t).hasMatch())
+        return false;
+    if (value)
+        *value = t.toDouble();
+    return true;
+}
+
+QVariant textOrNull(const QString& text)
+{
+    return text.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(text);
+}
+
+NumericKeyGuard::NumericKeyGuard(QLineEdit* box, std::function<bool()> active)
+    : QObject(box), m_box(box), m_active(std::move(active))
+{
+    box->installEventFilter(this);
+}
+
+bool NumericKeyGuard::eventFilter(QObject* o, QEvent* e)
+{
+    if (o != m_box || e->type() != QEvent::KeyPress || (m_active && !m_active()))
+        return false;
+    auto* k = static_cast<QKeyEvent*>(e);
+    if (k->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+        return false;
+    int key = 0;
+    if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter)
+        key = 13;
+    else if (k->key() == Qt::Key_Backspace)
+        key = 8;
+    else if (!k->text().isEmpty() && k->text().at(0).isPrint())
+        key = k->text().at(0).unicode();
+    // Movement and editing keys without a character are not typing.
+    if (key == 0)
+        return false;
+    return NumericKeyFilter(key, m_box) == 0;
+}
+
+namespace {
+class SelectAllOnFocus : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() == QEvent::FocusIn)
+            if (auto* box = qobject_cast<QLineEdit*>(o))
+                // After the mouse press that gave the focus has placed the cursor.
+                QTimer::singleShot(0, box, [box] { box->selectAll(); });
+        return false;
+    }
+};
+}
+
+void selectAllOnFocus(QLineEdit* box) { box->installEventFilter(new SelectAllOnFocus(box)); }
+
+void setCellColor(FlexGrid* grid, int row, int col, const QColor& color)
+{
+    if (color.isValid()) {
+        grid->setCellForeColor(row, col, color);
+        return;
+    }
+    FlexGridModel* m = grid->gridModel();
+    m->foreColors.remove(m->key(row, col));
+    m->cellChanged(row, col);
+}
+
+void placeCellButton(FlexGrid* grid, QPushButton* button, int row, int col)
+{
+    const QRect cell = grid->cellRect(row, col);
+    const int side = qMin(cell.height(), grid->twipsToPixels(255) + 6);
+    button->setParent(grid->viewport());
+    button->setGeometry(cell.right() + 1 - side, cell.top(), side, cell.height());
+    button->show();
+    button->raise();
+}
+
+void initGrid(FlexGrid* grid, const QStringList& headers, const QList<int>& widths)
+{
+    grid->setCols(headers.size());
+    grid->setRows(1);
+    grid->setFixedRows(1);
+    grid->setFixedCols(1);
+    for (int c = 0; c < headers.size(); ++c) {
+        grid->setTextMatrix(0, c, headers[c]);
+        grid->setColWidth(c, widths.value(c, 1200));
+        grid->setColAlignment(c, flexAlignLeftCenter);
+    }
+}
+
+QHBoxLayout* buttonRow(std::initializer_list<QPushButton*> buttons)
+{
+    auto* row = new QHBoxLayout;
+    row->addStretch();
+    for (QPushButton* b : buttons)
+        row->addWidget(b);
+    return row;
+}
+
+QGroupBox* framed(const QString& title, QWidget* inner)
+{
+    auto* box = new QGroupBox(title);
+    (new QVBoxLayout(box))->addWidget(inner);
+    return box;
+}
+
+void paintRow(FlexGrid* grid, int row, int firstCol, int lastCol, const QColor& color)
+{
+    FlexGridModel* m = grid->gridModel();
+    for (int c = firstCol; c <= lastCol; ++c) {
+        if (color.isValid()) {
+            grid->setCellBackColor(row, c, color);
+        } else {
+            m->backColors.remove(m->key(row, c));
+            m->cellChanged(row, c);
+        }
+    }
+}
+
+}

@@ -1,0 +1,84 @@
+#pragma once
+// What the repair settings windows share: the office list, value checks and messages.
+#include <QColor>
+#include <QDate>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QVariant>
+#include <functional>
+#include <initializer_list>
+
+class DbError;
+class FlexGrid;
+class QComboBox;
+class QGroupBox;
+class QHBoxLayout;
+class QLineEdit;
+class QPushButton;
+class TreeView;
+
+namespace repairsettings {
+
+struct Office {
+    QString code;       // GYD_DH
+    QString name;       // Gyd_name
+    QString deptCode;   // 对应部门代号
+};
+
+// The offices the user may keep settings for: every office when his department and post hold
+// the "报修接待" right, else his department's offices; ended offices too, by the code's text.
+QList<Office> officeList();
+// Fills the tree (a top-level node per office, key code + "G") or the combo box (items
+// "code name", cleared first). A failure shows "错误号：" / "错误描述：" and keeps what was added.
+void fillOfficeTree(TreeView* tree);
+QList<Office> fillOfficeCombo(QComboBox* box);
+
+// The program's own name, the title of the windows' error boxes.
+QString programTitle();
+// "number description" of a database failure in an information box titled with the program's name.
+void reportDbError(const DbError& e);
+
+// Dates as typed or shown: "yyyy-MM-dd", "yyyy/M/d" or "yyyy.M.d" (a time part is ignored).
+QDate parseDate(const QString& text);
+// A stored date as the grids show it ("yyyy-MM-dd"); empty for Null.
+QString dateText(const QVariant& v);
+// The whole text is a number (blanks around it allowed).
+bool parseNumber(const QString& text, double* value);
+// Null for an empty text, else the text.
+QVariant textOrNull(const QString& text);
+
+// The number key filter (NumericKeyFilter) on a box that is a number field only while
+// `active()` says so: one editor serves a price cell and a remark cell.
+class NumericKeyGuard : public QObject {
+public:
+    NumericKeyGuard(QLineEdit* box, std::function<bool()> active);
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override;
+
+private:
+    QLineEdit* m_box;
+    std::function<bool()> m_active;
+};
+
+// The whole text is selected when the box gets the focus.
+void selectAllOnFocus(QLineEdit* box);
+
+// Text colour of a cell (an invalid colour gives the grid's own back).
+void setCellColor(FlexGrid* grid, int row, int col, const QColor& color);
+
+// A small button laid at the right end of a grid cell, in front.
+void placeCellButton(FlexGrid* grid, QPushButton* button, int row, int col);
+
+// A grid with one fixed row and column: header texts, widths in twips, texts left-aligned.
+void initGrid(FlexGrid* grid, const QStringList& headers, const QList<int>& widths);
+// The buttons of a window, right-aligned in one row.
+QHBoxLayout* buttonRow(std::initializer_list<QPushButton*> buttons);
+// A control in a titled frame.
+QGroupBox* framed(const QString& title, QWidget* inner);
+
+// Background of a data row's cells firstCol..lastCol (an invalid colour clears it).
+void paintRow(FlexGrid* grid, int row, int firstCol, int lastCol, const QColor& color);
+
+}

@@ -1,0 +1,98 @@
+#include "repair/settings_fee_item.h"
+#include "platform/db.h"
+#include "platform/msgbox.h"
+#include "repair/settings_common.h"
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+using namespace repairsettings;
+
+frm维修费对应收费项目设置::frm维修费对应收费项目设置()
+{
+    setObjectName("frm维修费对应收费项目设置");
+    setWindowTitle("维修费对应收费项目设置");
+
+    List1 = new QListWidget;
+    Text1 = new QLineEdit;
+    Text1->setReadOnly(true);
+    Command1 = new QPushButton("确定");
+    Command2 = new QPushButton("取消");
+    auto* chosen = new QHBoxLayout;
+    chosen->addWidget(new QLabel("对应项目"));
+    chosen->addWidget(Text1, 1);
+    auto* top = new QVBoxLayout(this);
+    top->addWidget(List1, 1);
+    top->addLayout(chosen);
+    top->addLayout(buttonRow({Command1, Command2}));
+
+    connect(List1, &QListWidget::itemClicked, this, [this] { List1_Click(); });
+    connect(List1, &QListWidget::currentRowChanged, this, [this](int row) {
+        if (row >= 0)
+            List1_Click();
+    });
+    connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
+    connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
+}
+
+void frm维修费对应收费项目设置::Form_Load()
+{
+    Text1->clear();
+    m_itemId = 0;
+    try {
+        const RecordSet rs = gConn.query("SELECT ID, DH, XM, 维修费对应 FROM SetupSFXM ORDER BY "
+                                         + gConn.dialect().length("DH") + ", DH");
+        const QSignalBlocker block(List1);
+        for (int i = 0; i < rs.count(); ++i) {
+            const QString text = rs.text(i, "DH") + " " + rs.text(i, "XM");
+            auto* item = new QListWidgetItem(text);
+            item->setData(Qt::UserRole, rs.value(i, "ID").toLongLong());
+            List1->addItem(item);
+            if (rs.toInt(i, "维修费对应") != 0) {
+                Text1->setText(text);
+                m_itemId = rs.value(i, "ID").toLongLong();
+            }
+        }
+        List1->setCurrentRow(-1);
+    } catch (const DbError& e) {
+        reportDbError(e);
+    }
+}
+
+void frm维修费对应收费项目设置::List1_Click()
+{
+    const QListWidgetItem* item = List1->currentItem();
+    if (!item)
+        return;
+    Text1->setText(item->text());
+    m_itemId = item->data(Qt::UserRole).toLongLong();
+}
+
+void frm维修费对应收费项目设置::Command1_Click()
+{
+    if (Text1->text().isEmpty() || m_itemId == 0) {
+        MsgBox("请选择维修费对应收费项目");
+        return;
+    }
+    if (MsgBox("确认维修费对应收费项目为" + Text1->text() + "?", vbYesNo) != vbYes)
+        return;
+    try {
+        // Exactly one item carries the mark afterwards, or nothing changes.
+        Transaction t(gConn);
+        gConn.execute("UPDATE SetupSFXM SET 维修费对应 = ? WHERE 维修费对应 <> ? OR 维修费对应 IS NULL", {0, 0});
+        if (gConn.execute("UPDATE SetupSFXM SET 维修费对应 = ? WHERE ID = ?", {1, m_itemId}) != 1) {
+            MsgBox("所选收费项目已不存在，请重新选择");
+            return;
+        }
+        t.commit();
+    } catch (const DbError& e) {
+        reportDbError(e);
+    }
+}
+
+void frm维修费对应收费项目设置::Command2_Click() { Unload(); }
+
+REGISTER_MENU_WINDOW("维修费对应收费项目设置", frm维修费对应收费项目设置);

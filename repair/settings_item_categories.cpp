@@ -1,0 +1,244 @@
+#include "repair/settings_item_categories.h"
+#include "app/common.h"
+#include "platform/db.h"
+#include "platform/msgbox.h"
+#include "repair/settings_common.h"
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+using namespace repairsettings;
+
+namespace {
+const QString kAdd = QStringLiteral("添加");
+const QString kCancelAdd = QStringLiteral("取消添加");
+}
+
+frm维修项目类别设置::frm维修项目类别设置()
+{
+    setObjectName("frm维修项目类别设置");
+    setWindowTitle("维修项目类别设置");
+
+    List1 = new QListWidget;
+    QGroupBox* listBox = framed("维修项目类别", List1);
+
+    Text1 = new QLineEdit;
+    Text2 = new QLineEdit;
+    Text3 = new QPlainTextEdit;
+    Text3->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    auto* fields = new QGridLayout;
+    fields->addWidget(new QLabel("类别编号"), 0, 0);
+    fields->addWidget(Text1, 0, 1);
+    fields->addWidget(new QLabel("类别名称"), 1, 0);
+    fields->addWidget(Text2, 1, 1);
+    fields->addWidget(new QLabel("说    明"), 2, 0, Qt::AlignTop);
+    fields->addWidget(Text3, 2, 1);
+    fields->setRowStretch(2, 1);
+
+    Command1 = new QPushButton(kAdd);
+    Command2 = new QPushButton("保存");
+    Command3 = new QPushButton("删除");
+    Command4 = new QPushButton("退出");
+    auto* right = new QVBoxLayout;
+    right->addLayout(fields, 1);
+    right->addLayout(buttonRow({Command1, Command2, Command3, Command4}));
+    auto* top = new QHBoxLayout(this);
+    top->addWidget(listBox, 2);
+    top->addLayout(right, 3);
+
+    Command2->setEnabled(false);
+    Command3->setEnabled(false);
+
+    connect(List1, &QListWidget::itemClicked, this, [this] { List1_Click(); });
+    // Moving through the list with the keys selects too.
+    connect(List1, &QListWidget::currentRowChanged, this, [this](int row) {
+        if (row >= 0)
+            List1_Click();
+    });
+    connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
+    connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
+    connect(Command3, &QPushButton::clicked, this, [this] { Command3_Click(); });
+    connect(Command4, &QPushButton::clicked, this, [this] { Command4_Click(); });
+}
+
+bool frm维修项目类别设置::adding() const { return Command1->text() == kCancelAdd; }
+
+void frm维修项目类别设置::setAdding(bool on)
+{
+    Command1->setText(on ? kCancelAdd : kAdd);
+    // A new category always needs its code typed.
+    if (on)
+        Text1->setEnabled(true);
+}
+
+qint64 frm维修项目类别设置::selectedId() const
+{
+    const QListWidgetItem* item = List1->currentItem();
+    return item && item->isSelected() ? item->data(Qt::UserRole).toLongLong() : 0;
+}
+
+void frm维修项目类别设置::Form_Load()
+{
+    CenterForm(this);
+    try {
+        const RecordSet rs = gConn.query("SELECT 编号, 名称, 说明, ID FROM 维修项目类别 ORDER BY ID");
+        const QSignalBlocker block(List1);
+        for (int i = 0; i < rs.count(); ++i) {
+            auto* item = new QListWidgetItem(rs.text(i, "编号") + " " + rs.text(i, "名称"));
+            item->setData(Qt::UserRole, rs.value(i, "ID").toLongLong());
+            List1->addItem(item);
+        }
+    } catch (const DbError& e) {
+        reportDbError(e);
+    }
+    if (List1->count() == 0) {
+        setAdding(true);
+        Command2->setEnabled(true);
+        return;
+    }
+    {
+        const QSignalBlocker block(List1);
+        List1->setCurrentRow(0);
+    }
+    List1_Click();
+}
+
+void frm维修项目类别设置::TextCls()
+{
+    Text1->clear();
+    Text2->clear();
+    Text3->clear();
+}
+
+void frm维修项目类别设置::List1_Click()
+{
+    const qint64 id = selectedId();
+    if (id == 0)
+        return;
+    setAdding(false);
+    try {
+        const RecordSet rs = gConn.query("SELECT 编号, 名称, 说明, ID FROM 维修项目类别 WHERE ID = ?", {id});
+        if (rs.count() > 0) {
+            Text1->setText(rs.text(0, "编号"));
+            Text2->setText(rs.text(0, "名称"));
+            Text3->setPlainText(rs.text(0, "说明"));
+        }
+    } catch (const DbError& e) {
+        reportDbError(e);
+    }
+    Text1->setEnabled(false);
+    Command2->setEnabled(true);
+    Command3->setEnabled(true);
+}
+
+void frm维修项目类别设置::Command1_Click()
+{
+    if (!adding()) {
+        setAdding(true);
+        TextCls();
+        Text1->setFocus();
+        Command2->setEnabled(true);
+        Command3->setEnabled(false);
+        return;
+    }
+    TextCls();
+    Command2->setEnabled(false);
+    Command3->setEnabled(false);
+    setAdding(false);
+    if (selectedId() != 0)
+        List1_Click();
+}
+
+void frm维修项目类别设置::Command2_Click()
+{
+    const bool isNew = adding();
+    const qint64 id = selectedId();
+    // Editing writes only the category on show; with none selected there is nothing to write.
+    if (!isNew && id == 0) {
+        MsgBox("保存失败");
+        return;
+    }
+    const QString code = Text1->text().trimmed();
+    const QString name = Text2->text().trimmed();
+    if (code.isEmpty()) {
+        MsgBox("类别编号不能为空，请输入编号！");
+        Text1->setFocus();
+        return;
+    }
+    if (name.isEmpty()) {
+        MsgBox("类别名称不能为空，请输入名称！");
+        Text2->setFocus();
+        return;
+    }
+    const QString remark = Text3->toPlainText();
+    try {
+        const RecordSet found = gConn.query("SELECT ID FROM 维修项目类别 WHERE 编号 = ?", {code});
+        if (isNew) {
+            if (found.count() > 0) {
+                MsgBox("编号已经存在，请输入新的编号");
+                return;
+            }
+            qint64 newId = 0;
+            try {
+                newId = gConn.insert("维修项目类别", {{"编号", code}, {"名称", name}, {"说明", textOrNull(remark)}});
+            } catch (const DbError& e) {
+                if (!e.isUniqueViolation())
+                    throw;
+                MsgBox("编号已经存在，请输入新的编号");
+                return;
+            }
+            auto* item = new QListWidgetItem(code + " " + name);
+            item->setData(Qt::UserRole, newId);
+            {
+                const QSignalBlocker block(List1);
+                List1->addItem(item);
+                List1->setCurrentItem(item);
+            }
+            List1_Click();
+            return;
+        }
+        if (found.count() == 0 || found.value(0, "ID").toLongLong() != id) {
+            MsgBox("保存失败");
+            return;
+        }
+        gConn.execute("UPDATE 维修项目类别 SET 名称 = ?, 说明 = ? WHERE ID = ?", {name, textOrNull(remark), id});
+        List1->currentItem()->setText(code + " " + name);
+    } catch (const DbError& e) {
+        MsgBox(e.message());
+    }
+}
+
+void frm维修项目类别设置::Command3_Click()
+{
+    const qint64 id = selectedId();
+    if (id == 0)
+        return;
+    if (MsgBox("确认要删除 " + Text2->text() + " 类别？", vbYesNo) != vbYes)
+        return;
+    try {
+        gConn.execute("DELETE FROM 维修项目类别 WHERE ID = ?", {id});
+    } catch (const DbError& e) {
+        reportDbError(e);
+        return;
+    }
+    {
+        const QSignalBlocker block(List1);
+        delete List1->takeItem(List1->currentRow());
+        List1->setCurrentRow(-1);
+        List1->clearSelection();
+    }
+    TextCls();
+    if (List1->count() == 0)
+        setAdding(true);
+    Command3->setEnabled(false);
+}
+
+void frm维修项目类别设置::Command4_Click() { Unload(); }
+
+REGISTER_MENU_WINDOW("维修项目类别设置", frm维修项目类别设置);

@@ -1,0 +1,596 @@
+#include "repair/settings_material_prices.h"
+#include "app/common.h"
+#include "app/globals.h"
+#include "platform/clock.h"
+#include "platform/db.h"
+#include "platform/flexgrid.h"
+#include "platform/listitems.h"
+#include "platform/msgbox.h"
+#include "platform/treeview.h"
+#include "repair/settings_common.h"
+#include "services/account_picker.h"
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QStyle>
+#include <QVBoxLayout>
+
+using namespace repairsettings;
+
+namespace {
+const QString kAdd = QStringLiteral("添加");
+const QString kCancelAdd = QStringLiteral("取消添加");
+const QString kFixed = QStringLiteral("固定牌价");
+const QString kRatio = QStringLiteral("按采购价*比例");
+const QColor kStripe(246, 244, 251);
+const QColor kEndedMaterial(0x83, 0x83, 0x83);
+enum {
+    colNo = 0, colCategory = 1, colCode = 2, colName = 3, colModel = 4, colUnit = 5,
+    colMethod = 6, colPrice = 7, colDate = 8, colAccount = 9, colId = 10
+};
+
+QPushButton* ellipsis()
+{
+    auto* b = new QPushButton("…");
+    b->setFocusPolicy(Qt::NoFocus);
+    b->hide();
+    return b;
+}
+
+QString numberText(double v) { return QString::number(v, 'g', 12); }
+}
+
+frm有偿服务材料牌价设置::frm有偿服务材料牌价设置()
+{
+    setObjectName("frm有偿服务材料牌价设置");
+    setWindowTitle("有偿服务修材料牌价设置");
+
+    Combo1 = new QComboBox;
+    Combo1->setMinimumWidth(260);
+    auto* officeRow = new QHBoxLayout;
+    officeRow->addWidget(new QLabel("项目"));
+    officeRow->addWidget(Combo1);
+    officeRow->addStretch();
+
+    MSFlexGrid1 = new FlexGrid;
+    initGrid(MSFlexGrid1,
+             {"序", "材料类别", "材料编号", "材料名称", "规格型号", "单位", "计价方式", "牌价（比例）", "执行日期",
+              "毛利对应科目", ""},
+             {450, 1300, 1100, 1500, 1200, 600, 1500, 1200, 1200, 2200, 0});
+    MSFlexGrid1->setColAlignment(colUnit, flexAlignCenterCenter);
+    MSFlexGrid1->setColAlignment(colPrice, flexAlignRightCenter);
+
+    Command1 = ellipsis();
+    Command2 = ellipsis();
+    Command10 = ellipsis();
+    List1 = new QListWidget(this);
+    List1->addItems({kFixed, kRatio});
+    List1->hide();
+    Text1 = new QLineEdit;
+    Text1->setAlignment(Qt::AlignRight);
+    DTPicker1 = new QDateEdit;
+    DTPicker1->setDisplayFormat("yyyy-MM-dd");
+    DTPicker1->setCalendarPopup(true);
+    m_priceEditor = new GridCellEditor(MSFlexGrid1, Text1);
+    m_dateEditor = new GridCellEditor(MSFlexGrid1, DTPicker1);
+    installNumericKeyFilter(Text1);
+
+    // The material panel floats over the grid, outside any layout.
+    Picture1 = new QFrame(this);
+    Picture1->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    Picture1->setLineWidth(2);
+    Picture1->setAutoFillBackground(true);
+    auto* title = new QLabel("材料选择");
+    QFont bold = title->font();
+    bold.setBold(true);
+    title->setFont(bold);
+    TreeView1 = new TreeView;
+    TreeView1->setHeaderHidden(true);
+    Command3 = new QPushButton("选择");
+    Command4 = new QPushButton("取消");
+    Command3->setEnabled(false);
+    auto* panel = new QVBoxLayout(Picture1);
+    panel->addWidget(title);
+    panel->addWidget(TreeView1, 1);
+    panel->addLayout(buttonRow({Command3, Command4}));
+    Picture1->resize(380, 420);
+    Picture1->hide();
+
+    Command5 = new QPushButton(kAdd);
+    Command6 = new QPushButton("确定");
+    Command7 = new QPushButton("终止");
+    Command8 = new QPushButton("删除");
+    Command9 = new QPushButton("退出");
+
+    auto* top = new QVBoxLayout(this);
+    top->addLayout(officeRow);
+    top->addWidget(MSFlexGrid1, 1);
+    top->addLayout(buttonRow({Command5, Command6, Command7, Command8, Command9}));
+
+    // Nothing to act on before an office is chosen.
+    for (QPushButton* b : {Command5, Command6, Command7, Command8})
+        b->setEnabled(false);
+
+    connect(Combo1, &QComboBox::activated, this, [this] { Combo1_Click(); });
+    connect(MSFlexGrid1, &FlexGrid::Click, this, [this] { MSFlexGrid1_Click(); });
+    connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
+    connect(TreeView1, &TreeView::NodeClick, this, [this](QTreeWidgetItem* n) { TreeView1_NodeClick(n); });
+    connect(Command3, &QPushButton::clicked, this, [this] { Command3_Click(); });
+    connect(Command4, &QPushButton::clicked, this, [this] { Command4_Click(); });
+    connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
+    connect(List1, &QListWidget::itemClicked, this, [this] { List1_Click(); });
+    connect(DTPicker1, &QDateEdit::dateChanged, this, [this] { DTPicker1_Change(); });
+    connect(m_priceEditor, &GridCellEditor::returnPressed, this, [this](int r, int c) { editorEnter(r, c); });
+    connect(m_dateEditor, &GridCellEditor::returnPressed, this, [this](int r, int c) { editorEnter(r, c); });
+    connect(Command10, &QPushButton::clicked, this, [this] { Command10_Click(); });
+    connect(Command5, &QPushButton::clicked, this, [this] { Command5_Click(); });
+    connect(Command6, &QPushButton::clicked, this, [this] { Command6_Click(); });
+    connect(Command7, &QPushButton::clicked, this, [this] { Command7_Click(); });
+    connect(Command8, &QPushButton::clicked, this, [this] { Command8_Click(); });
+    connect(Command9, &QPushButton::clicked, this, [this] { Command9_Click(); });
+}
+
+void frm有偿服务材料牌价设置::showEvent(QShowEvent* e)
+{
+    Form::showEvent(e);
+    // Once per opening, not at every return of the focus.
+    if (!m_activated) {
+        m_activated = true;
+        Form_Activate();
+    }
+}
+
+bool frm有偿服务材料牌价设置::newRow() const { return Command5->text() == kCancelAdd; }
+
+int frm有偿服务材料牌价设置::dataRow() const
+{
+    const int r = MSFlexGrid1->Row();
+    return MSFlexGrid1->Rows() > 1 && r >= 1 ? r : -1;
+}
+
+qint64 frm有偿服务材料牌价设置::rowId(int row) const
+{
+    bool ok = false;
+    const qint64 id = row >= 1 ? MSFlexGrid1->TextMatrix(row, colId).toLongLong(&ok) : 0;
+    return ok ? id : 0;
+}
+
+void frm有偿服务材料牌价设置::hideEditors()
+{
+    m_priceEditor->commit();
+    m_dateEditor->commit();
+    for (QWidget* w : {static_cast<QWidget*>(Picture1), static_cast<QWidget*>(List1), static_cast<QWidget*>(Command1),
+                       static_cast<QWidget*>(Command2), static_cast<QWidget*>(Command10)})
+        w->hide();
+}
+
+void frm有偿服务材料牌价设置::Form_Load()
+{
+    CenterForm(this);
+    try {
+        const RecordSet rs = gConn.query("SELECT GYD_DH, Gyd_name FROM 设置管理处 WHERE 对应部门代号 = ? ORDER BY "
+                                             + gConn.dialect().length("GYD_DH") + ", GYD_DH",
+                                         {gDeptCode});
+        const QSignalBlocker block(Combo1);
+        for (int i = 0; i < rs.count(); ++i)
+            Combo1->addItem(rs.text(i, "GYD_DH") + " " + rs.text(i, "Gyd_name"));
+        Combo1->setCurrentIndex(-1);
+    } catch (const DbError& e) {
+        reportDbError(e);
+    }
+    材料列表();
+    MSFlexGrid1->setColWidth(colId, 0);
+    MSFlexGrid1->setRows(1);
+    m_activated = false;
+}
+
+void frm有偿服务材料牌价设置::Form_Activate()
+{
+    if (Combo1->count() != 1)
+        return;
+    Combo1->setCurrentIndex(0);
+    Combo1_Click();
+    Combo1->setEnabled(false);
+}
+
+void frm有偿服务材料牌价设置::材料列表()
+{
+    const QIcon categoryIcon = style()->standardIcon(QStyle::SP_DirIcon);
+    const QIcon materialIcon = style()->standardIcon(QStyle::SP_FileIcon);
+    TreeView1->clearNodes();
+    try {
+        const RecordSet cats = gConn.query("SELECT ID, 上级类别ID, 分类名称 FROM KC材料分类 ORDER BY 级别, ID");
+        for (int i = 0; i < cats.count(); ++i) {
+            const QString key = "S" + cats.text(i, "ID").trimmed();
+            const qint64 parent = cats.value(i, "上级类别ID").toLongLong();
+            QString parentKey = parent == 0 ? QString() : "S" + QString::number(parent);
+            // A category whose parent is gone is still listed, at the top.
+            if (!parentKey.isEmpty() && !TreeView1->exists(parentKey))
+                parentKey.clear();
+            TreeView1->addNode(parentKey, key, cats.text(i, "分类名称"), categoryIcon);
+        }
+        const RecordSet mats = gConn.query("SELECT 材料编号, 材料名称, 规格型号, 计量单位, 终止, 所属类别ID FROM KC材料设置"
+                                           " WHERE 所属类别ID IS NOT NULL ORDER BY 所属类别ID, 材料编号");
+        for (int i = 0; i < mats.count(); ++i) {
+            const QString parentKey = "S" + mats.text(i, "所属类别ID").trimmed();
+            if (!TreeView1->exists(parentKey))
+                continue;
+            const QString code = mats.text(i, "材料编号");
+            QString text = code + " " + mats.text(i, "材料名称");
+            if (!mats.isNull(i, "规格型号"))
+                text += "<" + mats.text(i, "规格型号") + ">";
+            QTreeWidgetItem* node = TreeView1->addNode(parentKey, "C" + code, text, materialIcon);
+            if (!node)
+                continue;
+            TreeView::setTag(node, QStringList{code, mats.text(i, "材料名称"), mats.text(i, "规格型号"),
+                                               mats.text(i, "计量单位")});
+            if (mats.toInt(i, "终止") != 0)
+                node->setForeground(0, kEndedMaterial);
+        }
+    } catch (const DbError& e) {
+        reportDbError(e);
+    }
+    if (TreeView1->topLevelItemCount() > 0)
+        TreeView1->topLevelItem(0)->setExpanded(true);
+}
+
+QString frm有偿服务材料牌价设置::获取材料类别(const QString& 材料编号) const
+{
+    const QTreeWidgetItem* node = TreeView1->node("C" + 材料编号);
+    return node && node->parent() ? node->parent()->text(0) : QString();
+}
+
+void frm有偿服务材料牌价设置::fillRow(int row, const QStringList& cells)
+{
+    for (int c = 0; c < cells.size(); ++c)
+        MSFlexGrid1->setTextMatrix(row, c, cells[c]);
+}
+
+void frm有偿服务材料牌价设置::stripe(int row)
+{
+    paintRow(MSFlexGrid1, row, colCategory, colAccount, row % 2 == 0 ? kStripe : QColor());
+}
+
+void frm有偿服务材料牌价设置::Combo1_Click()
+{
+    m_priceEditor->cancel();
+    m_dateEditor->cancel();
+    hideEditors();
+    if (Combo1->currentIndex() < 0)
+        return;
+    m_office = codeOf(Combo1->currentText());
+    RecordSet rs;
+    try {
+        rs = gConn.query("SELECT ID, 材料编号, 材料名称, 规格型号, 单位, 计价方式, 牌价, 执行日期, 毛利对应科目编号"
+                         " FROM PG有偿服务材料牌价 WHERE 管理处 = ? AND 终止日期 IS NULL ORDER BY ID",
+                         {m_office});
+    } catch (const DbError& e) {
+        reportDbError(e);
+        return;
+    }
+    MSFlexGrid1->setRedraw(false);
+    MSFlexGrid1->setRows(1);
+    for (int i = 0; i < rs.count(); ++i) {
+        const int r = MSFlexGrid1->Rows();
+        MSFlexGrid1->setRows(r + 1);
+        fillRow(r, {QString::number(r), 获取材料类别(rs.text(i, "材料编号")), rs.text(i, "材料编号"), rs.text(i, "材料名称"),
+                    rs.text(i, "规格型号"), rs.text(i, "单位"), rs.text(i, "计价方式"),
+                    numberText(rs.toDouble(i, "牌价")), dateText(rs.value(i, "执行日期")),
+                    rs.text(i, "毛利对应科目编号"), rs.text(i, "ID")});
+        stripe(r);
+    }
+    MSFlexGrid1->setRedraw(true);
+    Command5->setEnabled(true);
+    Command7->setEnabled(false);
+    Command8->setEnabled(false);
+    if (rs.count() == 0) {
+        // An office without prices is ready for its first one.
+        MSFlexGrid1->setRows(2);
+        MSFlexGrid1->setRow(1);
+        MSFlexGrid1->setCol(colName);
+        MSFlexGrid1_Click();
+        return;
+    }
+    MSFlexGrid1->setRow(MSFlexGrid1->Rows() - 1);
+    Command5->setText(kAdd);
+    Command6->setEnabled(true);
+}
+
+void frm有偿服务材料牌价设置::MSFlexGrid1_Click()
+{
+    Command6->setEnabled(false);
+    Command7->setEnabled(false);
+    Command8->setEnabled(false);
+    hideEditors();
+    const int row = dataRow();
+    if (row < 0)
+        return;
+    int col = MSFlexGrid1->Col();
+    if (rowId(row) != 0) {
+        Command5->setText(kAdd);
+        Command7->setEnabled(true);
+        Command8->setEnabled(true);
+        // The material of a saved price stays; its method, price, date and account change.
+        if (col <= colUnit)
+            return;
+    } else {
+        Command5->setText(kCancelAdd);
+    }
+    Command6->setEnabled(true);
+    if (col <= colUnit) {
+        col = colName;
+        MSFlexGrid1->setCol(col);
+    }
+    switch (col) {
+    case colName:
+        placeCellButton(MSFlexGrid1, Command1, row, col);
+        break;
+    case colMethod:
+        placeCellButton(MSFlexGrid1, Command2, row, col);
+        break;
+    case colPrice:
+        m_priceEditor->begin(row, col);
+        break;
+    case colDate: {
+        // The cell holds the date the picker shows from the start.
+        if (MSFlexGrid1->TextMatrix(row, col).isEmpty())
+            MSFlexGrid1->setTextMatrix(row, col, Clock::today().toString("yyyy-MM-dd"));
+        const QSignalBlocker block(DTPicker1);
+        DTPicker1->setDate(parseDate(MSFlexGrid1->TextMatrix(row, col)));
+        m_dateEditor->begin(row, col);
+        break;
+    }
+    case colAccount:
+        placeCellButton(MSFlexGrid1, Command10, row, col);
+        break;
+    default:
+        break;
+    }
+}
+
+void frm有偿服务材料牌价设置::Command1_Click()
+{
+    const QPoint grid = MSFlexGrid1->mapTo(this, QPoint(0, 0));
+    Picture1->move(grid.x() + qMax(0, (MSFlexGrid1->width() - Picture1->width()) / 2), grid.y());
+    Picture1->show();
+    Picture1->raise();
+}
+
+void frm有偿服务材料牌价设置::TreeView1_NodeClick(QTreeWidgetItem* node)
+{
+    const bool material = TreeView::key(node).startsWith('C');
+    Command3->setEnabled(material);
+    if (material && node->parent())
+        m_category = node->parent()->text(0);
+}
+
+void frm有偿服务材料牌价设置::Command3_Click()
+{
+    QTreeWidgetItem* node = TreeView1->currentItem();
+    const int row = dataRow();
+    if (!node || !TreeView::key(node).startsWith('C') || row < 0 || rowId(row) != 0)
+        return;
+    const QStringList values = TreeView::tag(node).toStringList();
+    MSFlexGrid1->setTextMatrix(row, colCategory, m_category);
+    for (int i = 0; i < 4; ++i)
+        MSFlexGrid1->setTextMatrix(row, colCode + i, values.value(i));
+    Picture1->hide();
+    MSFlexGrid1->setCol(colMethod);
+    MSFlexGrid1_Click();
+}
+
+void frm有偿服务材料牌价设置::Command4_Click() { Picture1->hide(); }
+
+void frm有偿服务材料牌价设置::Command2_Click()
+{
+    const int row = dataRow();
+    if (row < 0)
+        return;
+    const QRect cell = MSFlexGrid1->cellRect(row, colMethod);
+    const QPoint at = MSFlexGrid1->viewport()->mapTo(this, cell.bottomLeft());
+    const int width = qMax(cell.width(), List1->sizeHintForColumn(0) + 2 * List1->frameWidth() + 4);
+    List1->setGeometry(at.x(), at.y() + 1, width, List1->sizeHintForRow(0) * 2 + 2 * List1->frameWidth() + 2);
+    List1->show();
+    List1->raise();
+}
+
+void frm有偿服务材料牌价设置::List1_Click()
+{
+    const int row = dataRow();
+    QListWidgetItem* item = List1->currentItem();
+    if (row < 0 || !item)
+        return;
+    MSFlexGrid1->setTextMatrix(row, colMethod, item->text());
+    List1->hide();
+    MSFlexGrid1->setCol(colPrice);
+    MSFlexGrid1_Click();
+}
+
+void frm有偿服务材料牌价设置::editorEnter(int row, int col)
+{
+    MSFlexGrid1->setRow(row);
+    MSFlexGrid1->setCol(col == colPrice ? colDate : colAccount);
+    MSFlexGrid1_Click();
+}
+
+void frm有偿服务材料牌价设置::DTPicker1_Change()
+{
+    if (m_dateEditor->isOpen())
+        MSFlexGrid1->setTextMatrix(m_dateEditor->row(), m_dateEditor->col(), DTPicker1->date().toString("yyyy-MM-dd"));
+}
+
+void frm有偿服务材料牌价设置::Command10_Click()
+{
+    const int row = dataRow();
+    if (row < 0)
+        return;
+    // The picker opens on the row's account and writes the chosen one into the cell;
+    // "确定" takes the cell as it then stands.
+    frm财务科目浏览::pick("有偿服务材料毛利", {}, {}, MSFlexGrid1, row, colAccount);
+}
+
+void frm有偿服务材料牌价设置::Command5_Click()
+{
+    if (m_office.isEmpty())
+        return;
+    if (!newRow()) {
+        hideEditors();
+        Command5->setText(kCancelAdd);
+        const int r = MSFlexGrid1->Rows();
+        MSFlexGrid1->setRows(r + 1);
+        MSFlexGrid1->setRow(r);
+        MSFlexGrid1->setCol(colName);
+        MSFlexGrid1_Click();
+        return;
+    }
+    // An office without prices keeps its one blank row.
+    if (MSFlexGrid1->Rows() == 2)
+        return;
+    m_priceEditor->cancel();
+    m_dateEditor->cancel();
+    MSFlexGrid1->RemoveItem(MSFlexGrid1->Rows() - 1);
+    Command5->setText(kAdd);
+    Command6->setEnabled(false);
+    Command7->setEnabled(false);
+    Command8->setEnabled(false);
+    hideEditors();
+}
+
+void frm有偿服务材料牌价设置::Command6_Click()
+{
+    // What is still being typed counts: the user confirms what he sees.
+    hideEditors();
+    const int row = dataRow();
+    if (row < 0 || m_office.isEmpty())
+        return;
+    auto cell = [&](int c) { return MSFlexGrid1->TextMatrix(row, c).trimmed(); };
+    double price = 0;
+    const QDate date = parseDate(cell(colDate));
+    if (cell(colCode).isEmpty()) {
+        MsgBox("请确定材料");
+        return;
+    }
+    if (cell(colMethod) != kFixed && cell(colMethod) != kRatio) {
+        MsgBox("请确定计价方式");
+        return;
+    }
+    if (!parseNumber(cell(colPrice), &price)) {
+        MsgBox("请确定牌价（比例）");
+        return;
+    }
+    if (!date.isValid()) {
+        MsgBox("请输入开始执行日期");
+        return;
+    }
+    const QString summary = "请确认以下信息:\n\n材料        " + MSFlexGrid1->TextMatrix(row, colName) + "\n计价方式    "
+        + MSFlexGrid1->TextMatrix(row, colMethod) + "\n牌价(比例)  " + MSFlexGrid1->TextMatrix(row, colPrice)
+        + "\n\n\n是否继续保存？";
+    if (MsgBox(summary, vbYesNo) != vbYes)
+        return;
+    const qint64 id = rowId(row);
+    const QVariant account = textOrNull(MSFlexGrid1->TextMatrix(row, colAccount));
+    const QDateTime now = Clock::now();
+    try {
+        if (id != 0) {
+            gConn.execute("UPDATE PG有偿服务材料牌价 SET 计价方式 = ?, 牌价 = ?, 执行日期 = ?, 毛利对应科目编号 = ?,"
+                          " UpdateDate = ?, CzyDH = ? WHERE ID = ?",
+                          {cell(colMethod), price, date, account, now, gUserCode, id});
+        } else {
+            const qint64 newId = gConn.insert(
+                "PG有偿服务材料牌价",
+                {{"管理处", m_office}, {"材料编号", cell(colCode)}, {"材料名称", MSFlexGrid1->TextMatrix(row, colName)},
+                 {"规格型号", textOrNull(MSFlexGrid1->TextMatrix(row, colModel))},
+                 {"单位", textOrNull(MSFlexGrid1->TextMatrix(row, colUnit))}, {"计价方式", cell(colMethod)},
+                 {"牌价", price}, {"执行日期", date}, {"毛利对应科目编号", account}, {"UpdateDate", now},
+                 {"CzyDH", gUserCode}});
+            MSFlexGrid1->setTextMatrix(row, colId, QString::number(newId));
+            MSFlexGrid1->setTextMatrix(row, colNo, QString::number(row));
+            stripe(row);
+            Command7->setEnabled(true);
+            Command8->setEnabled(true);
+        }
+    } catch (const DbError& e) {
+        reportDbError(e);
+        return;
+    }
+    Command5->setText(kAdd);
+}
+
+void frm有偿服务材料牌价设置::Command7_Click()
+{
+    const int row = dataRow();
+    const qint64 id = rowId(row);
+    if (id == 0)
+        return;
+    if (MsgBox("是否要终止 " + MSFlexGrid1->TextMatrix(row, colCode) + " " + MSFlexGrid1->TextMatrix(row, colName)
+                   + " 的牌价设置？",
+               vbYesNo)
+        != vbYes)
+        return;
+    try {
+        gConn.execute("UPDATE PG有偿服务材料牌价 SET 终止日期 = ?, UpdateDate = ?, CzyDH = ? WHERE ID = ?",
+                      {Clock::today(), Clock::now(), gUserCode, id});
+    } catch (const DbError& e) {
+        reportDbError(e);
+        return;
+    }
+    removeCurrentRow();
+}
+
+void frm有偿服务材料牌价设置::Command8_Click()
+{
+    const int row = dataRow();
+    const qint64 id = rowId(row);
+    if (id == 0)
+        return;
+    if (MsgBox("是否要删除 " + MSFlexGrid1->TextMatrix(row, colCode) + " " + MSFlexGrid1->TextMatrix(row, colName)
+                   + " 的牌价设置？",
+               vbYesNo)
+        != vbYes)
+        return;
+    try {
+        gConn.execute("DELETE FROM PG有偿服务材料牌价 WHERE ID = ?", {id});
+    } catch (const DbError& e) {
+        reportDbError(e);
+        return;
+    }
+    removeCurrentRow();
+}
+
+void frm有偿服务材料牌价设置::removeCurrentRow()
+{
+    hideEditors();
+    const int row = dataRow();
+    if (MSFlexGrid1->Rows() > 2) {
+        MSFlexGrid1->setRedraw(false);
+        MSFlexGrid1->RemoveItem(row);
+        for (int r = 1; r < MSFlexGrid1->Rows(); ++r) {
+            MSFlexGrid1->setTextMatrix(r, colNo, QString::number(r));
+            stripe(r);
+        }
+        MSFlexGrid1->setRedraw(true);
+        const int last = MSFlexGrid1->Rows() - 1;
+        MSFlexGrid1->setRow(last);
+        // The last row may be a new one without an ID: nothing to end or delete there.
+        if (rowId(last) == 0) {
+            Command7->setEnabled(false);
+            Command8->setEnabled(false);
+        }
+        return;
+    }
+    MSFlexGrid1->setRows(2);
+    fillRow(1, QStringList(MSFlexGrid1->Cols()));
+    stripe(1);
+    MSFlexGrid1->setRow(1);
+    MSFlexGrid1->setCol(colName);
+    MSFlexGrid1_Click();
+}
+
+void frm有偿服务材料牌价设置::Command9_Click() { Unload(); }
+
+REGISTER_MENU_WINDOW("维修材料单价设置", frm有偿服务材料牌价设置);

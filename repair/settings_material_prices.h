@@ -1,0 +1,77 @@
+#pragma once
+#include "platform/forms.h"
+
+class FlexGrid;
+class GridCellEditor;
+class QComboBox;
+class QDateEdit;
+class QFrame;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QTreeWidgetItem;
+class TreeView;
+
+// List prices of stock materials used in paid repair service, per management office.
+// No Q_OBJECT: moc cannot read Chinese class names; handlers are connected through lambdas.
+class frm有偿服务材料牌价设置 : public Form {
+public:
+    frm有偿服务材料牌价设置();
+    QSize sizeHint() const override { return {1120, 560}; }
+
+    QComboBox* Combo1;         // 项目: the offices of the user's department
+    FlexGrid* MSFlexGrid1;     // the open prices
+    QPushButton* Command1;     // … at the 材料名称 cell: the material panel
+    QPushButton* Command2;     // … at the 计价方式 cell: the method list
+    QPushButton* Command10;    // … at the 毛利对应科目 cell: the account picker
+    QListWidget* List1;        // "固定牌价" / "按采购价*比例"
+    QLineEdit* Text1;          // 牌价 editor
+    QDateEdit* DTPicker1;      // 执行日期 editor
+    QFrame* Picture1;          // 材料选择
+    TreeView* TreeView1;       // material categories and materials
+    QPushButton* Command3;     // 选择
+    QPushButton* Command4;     // 取消
+    QPushButton* Command5;     // 添加 / 取消添加
+    QPushButton* Command6;     // 确定
+    QPushButton* Command7;     // 终止
+    QPushButton* Command8;     // 删除
+    QPushButton* Command9;     // 退出
+
+    void Form_Load() override;
+    void Form_Activate();
+    void 材料列表();
+    QString 获取材料类别(const QString& 材料编号) const;
+    void Combo1_Click();
+    void MSFlexGrid1_Click();
+    void Command1_Click();
+    void TreeView1_NodeClick(QTreeWidgetItem* node);
+    void Command3_Click();
+    void Command4_Click();
+    void Command2_Click();
+    void List1_Click();
+    void DTPicker1_Change();
+    void Command10_Click();
+    void Command5_Click();
+    void Command6_Click();
+    void Command7_Click();
+    void Command8_Click();
+    void Command9_Click();
+
+protected:
+    void showEvent(QShowEvent* e) override;
+
+private:
+    bool newRow() const;
+    int dataRow() const;
+    qint64 rowId(int row) const;
+    void hideEditors();
+    void stripe(int row);
+    void removeCurrentRow();
+    void fillRow(int row, const QStringList& cells);
+    void editorEnter(int row, int col);
+    GridCellEditor* m_priceEditor;
+    GridCellEditor* m_dateEditor;
+    QString m_office;          // the office whose prices are listed
+    QString m_category;        // category text of the material node clicked last
+    bool m_activated = false;
+};

@@ -1,0 +1,55 @@
+#pragma once
+#include "platform/forms.h"
+#include "repair/settings_common.h"
+
+class FlexGrid;
+class RecordSet;
+class GridCellEditor;
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+
+// The repair workers of each management office, picked from the holders of a post in the
+// office's department. Assignments are ended, never deleted.
+// No Q_OBJECT: moc cannot read Chinese class names; handlers are connected through lambdas.
+class frm工程维护人员设置 : public Form {
+public:
+    frm工程维护人员设置();
+    QSize sizeHint() const override { return {900, 520}; }
+
+    QComboBox* Combo1;        // 项目: the offices
+    FlexGrid* MSFlexGrid1;    // the workers
+    FlexGrid* MSFlexGrid2;    // the candidates, a drop-down list
+    QPushButton* Command6;    // opens the candidates, at the right end of the name cell
+    QLineEdit* Text1;         // editor over the name or remark cell
+    QPushButton* Command1;    // 新增 / 取消新增
+    QPushButton* Command2;    // 确定
+    QPushButton* Command3;    // 终止
+    QPushButton* Command4;    // 删除: assignments are ended, never deleted
+    QPushButton* Command5;    // 退出
+
+    void Form_Load() override;
+    void Combo1_Click();
+    void MSFlexGrid1_Click();
+    void MSFlexGrid1_Scroll();
+    void Command6_Click();
+    void MSFlexGrid2_Click();
+    void Command1_Click();
+    void Command2_Click();
+    void Command3_Click();
+    void Command5_Click();
+    void 整理列表(const QString& 工号, bool hide);
+
+private:
+    bool pending() const;
+    void hideEditors();
+    void fillLists(const RecordSet& candidates, const RecordSet& workers);
+    void startNewRow();
+    void highlight(int row);
+    int workerRow() const;
+    QList<repairsettings::Office> m_offices;
+    bool m_officeMode = true;
+    QString m_office;        // the office whose workers are listed; empty without offices
+    int m_highlight = -1;
+    GridCellEditor* m_editor;
+};
