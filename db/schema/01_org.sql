@@ -110,5 +110,6 @@ CREATE TABLE 编码规则 (
   是否部门简称 FLAG DEFAULT 0,
   是否含年 FLAG DEFAULT 0,
   是否含月 FLAG DEFAULT 0,
+  是否含日 FLAG DEFAULT 0,
   流水号位数 INTEGER
 );
