@@ -9,6 +9,7 @@
 #include "repair/repair_order.h"
 #include "repair/repair_push.h"
 #include "repair/task_sheet.h"
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -426,6 +427,12 @@ frm报修接待::frm报修接待(QWidget* parent) : Form(parent)
         connect(Option3(i), &QRadioButton::clicked, this, [this, i] { Option3_Click(i); });
     connect(Check1, &QCheckBox::clicked, this, [this] { Check1_Click(); });
 
+    // Each set of options chooses on its own.
+    for (ControlArray<QRadioButton>* set : {&Option1, &Option2, &Option3}) {
+        auto* group = new QButtonGroup(this);
+        for (auto& [i, o] : *set)
+            group->addButton(o, i);
+    }
     Option1(0)->setChecked(true);
     Option2(0)->setChecked(true);
     Option3(0)->setChecked(true);
@@ -483,13 +490,11 @@ void frm报修接待::Form_Load()
         MsgBox(QStringLiteral("读入报修数据失败：") + e.message(), vbOKOnly | vbExclamation);
     }
     Option2_Click();
+    // Nothing is loaded into the editor until a row is clicked or a new request begun.
+    Command4->setEnabled(false);
     Command5->setEnabled(false);
     Command12->setEnabled(false);
     Command13->setEnabled(false);
-    if (MSFlexGrid1->Rows() > 1) {
-        MSFlexGrid1->setRow(MSFlexGrid1->Rows() - 1);
-        MSFlexGrid1_Click();
-    }
 }
 
 void frm报修接待::Form_Activate()
