@@ -1567,7 +1567,7 @@ void frm报修接待::Command16_Click()
         Picture5->hide();
         if (Text1(1)->Tag.isEmpty())
             return;
-        if (Picture6->isVisible()) {
+        if (!Picture6->isHidden()) {
             Picture6->hide();
             return;
         }
@@ -1610,7 +1610,7 @@ void frm报修接待::Command22_Click() { Picture6->hide(); }
 void frm报修接待::Command1_Click()
 {
     placePanel(Picture3, Command1, true, true);
-    Picture3->setVisible(!Picture3->isVisible());
+    Picture3->setVisible(Picture3->isHidden());
     Picture3->raise();
 }
 
