@@ -27,6 +27,7 @@
 #include <QStyle>
 #include <QVBoxLayout>
 #include <cmath>
+#include <vector>
 
 #if __has_include("services/print_dialog.h")
 #include "services/print_dialog.h"
@@ -547,10 +548,10 @@ QString frm报修接待::listSelect() const
            " FROM PG派工单 LEFT JOIN 员工档案 ON PG派工单.维修人 = 员工档案.工号";
 }
 
-void frm报修接待::FillGrid1()
+bool frm报修接待::listQuery(QString& sql, QVariantList& params)
 {
-    QString sql = listSelect();
-    QVariantList params;
+    sql = listSelect();
+    params.clear();
     if (hasReceptionRight()) {
         sql += " WHERE 撤消时间 IS NULL";
     } else {
@@ -573,21 +574,31 @@ void frm报修接待::FillGrid1()
     } else if (Option1(2)->isChecked()) {
         if (Combo1->currentIndex() < 0) {
             MsgBox(QStringLiteral("请选择报修来源"));
-            return;
+            return false;
         }
         sql += " AND 报修来源 = ?";
         params << Combo1->currentText();
     } else if (Option1(3)->isChecked()) {
         if (Text2->text().isEmpty()) {
             MsgBox(QStringLiteral("请输入报修人"));
-            return;
+            return false;
         }
         sql += " AND 报修人 = ?";
         params << Text2->text();
     }
     sql += " ORDER BY 编号";
+    return true;
+}
+
+void frm报修接待::FillGrid1()
+{
+    QString sql;
+    QVariantList params;
+    if (!listQuery(sql, params))
+        return;
     const RecordSet rs = gConn.query(sql, params);
 
+    // Painting stays off while the rows are filled.
     FlexGrid* g = MSFlexGrid1;
     g->setRedraw(false);
     g->setRows(1);
@@ -606,53 +617,55 @@ void frm报修接待::fillRow(int row, const RecordSet& rs, int r)
     FlexGrid* g = MSFlexGrid1;
     auto v = [&](int col) { return rs.rows[r][col]; };
     auto s = [&](int col) { return rs.text(r, col); };
-    static const QStringList names = {"ID", "编号", "部门编号", "报修人", "地址", "联系电话", "报修来源", "报修部位", "报修时间",
-                                      "报修内容", "预约时间", "派工日期", "是否销单", "销单日期", "维修人", "跟随单编号", "是否回访",
-                                      "回访时间", "确认时间", "维修完成", "接待人", "管理处", "派工人", "备注", "撤消时间",
-                                      "维修单位", "设备ID", "设备名称", "保修", "ZH_ID", "姓名", "费用自理", "提交上级派工日期", "上级派工"};
-    // Column positions of this record set, looked up once per fill.
-    static QHash<QString, int> pos;
+    // Column positions of this record set, looked up once per query.
+    enum Col { ID, 编号, 报修人, 地址, 联系电话, 报修来源, 报修部位, 报修时间, 报修内容, 预约时间, 派工日期, 是否销单, 销单日期, 维修人,
+               回访时间, 确认时间, 维修完成, 接待人, 管理处, 派工人, 撤消时间, 维修单位, 设备ID, 设备名称, 保修, ZH_ID, 姓名, 费用自理,
+               提交上级派工日期, 上级派工, Count };
+    static const char* const names[Count] = {"ID", "编号", "报修人", "地址", "联系电话", "报修来源", "报修部位", "报修时间", "报修内容",
+                                             "预约时间", "派工日期", "是否销单", "销单日期", "维修人", "回访时间", "确认时间", "维修完成",
+                                             "接待人", "管理处", "派工人", "撤消时间", "维修单位", "设备ID", "设备名称", "保修", "ZH_ID",
+                                             "姓名", "费用自理", "提交上级派工日期", "上级派工"};
+    static int pos[Count];
     static QStringList lastColumns;
     if (lastColumns != rs.columns) {
-        pos.clear();
-        for (const QString& n : names)
-            pos[n] = rs.column(n);
+        for (int i = 0; i < Count; ++i)
+            pos[i] = rs.column(QString::fromUtf8(names[i]));
         lastColumns = rs.columns;
     }
-    auto c = [&](const char* n) { return pos.value(QString::fromUtf8(n)); };
+    auto c = [&](Col col) { return pos[col]; };
 
     g->setTextMatrix(row, 0, QString::number(row));
-    g->setTextMatrix(row, 2, s(c("编号")));
-    g->setTextMatrix(row, 3, s(c("报修来源")));
-    g->setTextMatrix(row, 4, s(c("报修人")));
-    g->setTextMatrix(row, 5, s(c("地址")));
-    g->setTextMatrix(row, 6, s(c("联系电话")));
-    g->setTextMatrix(row, 7, listTime(v(c("报修时间"))));
-    g->setTextMatrix(row, 8, s(c("报修内容")));
-    g->setTextMatrix(row, 9, s(c("报修部位")));
-    g->setTextMatrix(row, 10, listTime(v(c("预约时间"))));
-    g->setTextMatrix(row, 11, s(c("接待人")));
-    const bool waiting = isTrue(v(c("上级派工"))) && v(c("派工日期")).isNull();
-    g->setTextMatrix(row, 12, waiting ? QStringLiteral("提交") + listTime(v(c("提交上级派工日期"))) : listTime(v(c("派工日期"))));
-    g->setTextMatrix(row, 13, isTrue(v(c("维修完成"))) ? QStringLiteral("是") : QStringLiteral("否"));
-    g->setTextMatrix(row, 14, listTime(v(c("销单日期"))));
-    g->setTextMatrix(row, 15, listTime(v(c("回访时间"))));
-    g->setTextMatrix(row, 16, listTime(v(c("确认时间"))));
-    g->setTextMatrix(row, 17, s(c("派工人")));
-    const QString repairman = s(c("维修人"));
+    g->setTextMatrix(row, 2, s(c(编号)));
+    g->setTextMatrix(row, 3, s(c(报修来源)));
+    g->setTextMatrix(row, 4, s(c(报修人)));
+    g->setTextMatrix(row, 5, s(c(地址)));
+    g->setTextMatrix(row, 6, s(c(联系电话)));
+    g->setTextMatrix(row, 7, listTime(v(c(报修时间))));
+    g->setTextMatrix(row, 8, s(c(报修内容)));
+    g->setTextMatrix(row, 9, s(c(报修部位)));
+    g->setTextMatrix(row, 10, listTime(v(c(预约时间))));
+    g->setTextMatrix(row, 11, s(c(接待人)));
+    const bool waiting = isTrue(v(c(上级派工))) && v(c(派工日期)).isNull();
+    g->setTextMatrix(row, 12, waiting ? QStringLiteral("提交") + listTime(v(c(提交上级派工日期))) : listTime(v(c(派工日期))));
+    g->setTextMatrix(row, 13, isTrue(v(c(维修完成))) ? QStringLiteral("是") : QStringLiteral("否"));
+    g->setTextMatrix(row, 14, listTime(v(c(销单日期))));
+    g->setTextMatrix(row, 15, listTime(v(c(回访时间))));
+    g->setTextMatrix(row, 16, listTime(v(c(确认时间))));
+    g->setTextMatrix(row, 17, s(c(派工人)));
+    const QString repairman = s(c(维修人));
     QString repairText;
-    if (!v(c("维修人")).isNull())
-        repairText = repairman == QStringLiteral("维保单位") ? repairman : repairman + " " + s(c("姓名"));
+    if (!v(c(维修人)).isNull())
+        repairText = repairman == QStringLiteral("维保单位") ? repairman : repairman + " " + s(c(姓名));
     g->setTextMatrix(row, 18, repairText);
-    g->setTextMatrix(row, 19, s(c("设备名称")));
-    g->setTextMatrix(row, 20, s(c("维修单位")));
-    g->setTextMatrix(row, 21, isTrue(v(c("保修"))) ? QStringLiteral("是") : QStringLiteral("否"));
-    g->setTextMatrix(row, 22, isTrue(v(c("费用自理"))) ? QStringLiteral("是") : QStringLiteral("否"));
-    g->setTextMatrix(row, 23, s(c("管理处")));
-    g->setTextMatrix(row, 24, s(c("设备ID")));
-    g->setTextMatrix(row, 25, s(c("ZH_ID")));
-    g->setTextMatrix(row, 26, isTrue(v(c("上级派工"))) ? QStringLiteral("1") : QStringLiteral("0"));
-    g->setTextMatrix(row, 27, s(c("ID")));
+    g->setTextMatrix(row, 19, s(c(设备名称)));
+    g->setTextMatrix(row, 20, s(c(维修单位)));
+    g->setTextMatrix(row, 21, isTrue(v(c(保修))) ? QStringLiteral("是") : QStringLiteral("否"));
+    g->setTextMatrix(row, 22, isTrue(v(c(费用自理))) ? QStringLiteral("是") : QStringLiteral("否"));
+    g->setTextMatrix(row, 23, s(c(管理处)));
+    g->setTextMatrix(row, 24, s(c(设备ID)));
+    g->setTextMatrix(row, 25, s(c(ZH_ID)));
+    g->setTextMatrix(row, 26, isTrue(v(c(上级派工))) ? QStringLiteral("1") : QStringLiteral("0"));
+    g->setTextMatrix(row, 27, s(c(ID)));
     int kind = 0;
     if (g->TextMatrix(row, 12).isEmpty())
         kind = 0;
@@ -665,7 +678,7 @@ void frm报修接待::fillRow(int row, const RecordSet& rs, int r)
     static const QPixmap pictures[4] = {statePicture(0), statePicture(1), statePicture(2), statePicture(3)};
     g->setCellPicture(row, 1, pictures[kind]);
     g->setRowData(row, kind);
-    const bool voided = !v(c("撤消时间")).isNull();
+    const bool voided = !v(c(撤消时间)).isNull();
     g->setRowBackColor(row, voided ? palette().color(QPalette::Button) : QColor());
     if (voided)
         g->setRowData(row, -1);
@@ -680,26 +693,45 @@ int frm报修接待::rowState(int row) const
 void frm报修接待::fitRow(int row)
 {
     FlexGrid* g = MSFlexGrid1;
-    // Measures of the window's font, worked out once.
+    // Measures of the window's font, worked out once: the height of "高" and the advance of
+    // each character seen, whose sum bounds a text's width (so most texts need no layout).
     static QFont lastFont;
     static double H = 0;
-    static double widest = 0;
-    if (H == 0 || lastFont != g->font()) {
+    static std::vector<float> advance;   // twips by UTF-16 unit, negative until measured
+    static QHash<QString, int> measured;  // exact widths of texts that needed them
+    if (H == 0 || lastFont != g->font() || measured.size() > 200000) {
         lastFont = g->font();
+        advance.assign(65536, -1.0f);
+        measured.clear();
         const QFontMetricsF fm(g->font());
-        H = g->pixelsToTwips(qRound(fm.boundingRect(QStringLiteral("高")).height()));
-        H = qMax(H, double(g->pixelsToTwips(fm.height())));
-        widest = g->textWidthTwips(QStringLiteral("高"));
-        for (const char* ch : {"W", "M", "@"})
-            widest = qMax(widest, double(g->textWidthTwips(QString::fromLatin1(ch))));
+        H = qMax(double(g->pixelsToTwips(qRound(fm.boundingRect(QStringLiteral("高")).height()))),
+                 double(g->pixelsToTwips(fm.height())));
     }
+    auto bound = [&](const QString& t) {
+        double w = 0;
+        for (const QChar ch : t) {
+            float& a = advance[ch.unicode()];
+            if (a < 0)
+                a = float(QFontMetricsF(g->font()).horizontalAdvance(ch) * 1440.0 / g->logicalDpiX() + 1);
+            w += a;
+        }
+        return w;
+    };
+    auto exact = [&](const QString& t) {
+        auto it = measured.constFind(t);
+        if (it == measured.constEnd())
+            it = measured.insert(t, g->textWidthTwips(t));
+        return *it;
+    };
     const int last = g->Cols() - 9;
     for (int c = 0; c <= last; ++c) {
-        const QString t = g->TextMatrix(row, c);
+        const QString& t = g->gridModel()->cell(row, c);
+        if (t.isEmpty())
+            continue;
         if (c == 8) {
             const int w8 = g->ColWidth(8);
             const bool multi = t.contains('\n');
-            if (!multi && t.size() * widest + 90 <= w8)
+            if (!multi && bound(t) + 90 <= w8)
                 continue;
             QString plain = t;
             plain.replace("\r\n", "\n");
@@ -710,7 +742,9 @@ void frm报修接待::fitRow(int row)
                 height = std::round(H * 1.5 + height);
             }
             for (const QString& line : lines) {
-                const double lw = g->textWidthTwips(line);
+                if (bound(line) + 90 <= w8)
+                    continue;
+                const double lw = exact(line);
                 if (lw + 90 > w8 && w8 > 0)
                     height = std::round(height + (lw + 90) / w8 * H);
             }
@@ -719,9 +753,9 @@ void frm报修接待::fitRow(int row)
             continue;
         }
         const int w = g->ColWidth(c);
-        if (w == 0 || t.isEmpty() || t.size() * widest + 90 <= w)
+        if (w == 0 || bound(t) + 90 <= w)
             continue;
-        const int tw = g->textWidthTwips(t);
+        const int tw = exact(t);
         if (tw + 90 > w)
             g->setColWidth(c, tw + 90);
     }

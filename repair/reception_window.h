@@ -103,6 +103,8 @@ public:
     bool 读入推送接口地址();
 
     void FillGrid1();
+    // The list's query for the chosen filter; false (after its message) when a value is missing.
+    bool listQuery(QString& sql, QVariantList& params);
     void SaveData();
     void UpdateData();
     void 推送新增报修(const QString& number);
