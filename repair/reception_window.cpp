@@ -201,6 +201,7 @@ frm报修接待::frm报修接待(QWidget* parent) : Form(parent)
     for (int i : {1, 2, 7})
         connect(Text1(i), &TextBox::edited, this, [this, i] { Text1(i)->Tag.clear(); });
     Text1(4)->setMinimumHeight(60);
+    Text1(4)->setMaximumHeight(110);
     Text1(6)->setReadOnly(true);
     Text1(6)->setText(QStringLiteral("<保存时自动生成>"));
     Text1(9)->setReadOnly(true);
@@ -723,6 +724,8 @@ void frm报修接待::fitRow(int row)
             it = measured.insert(t, g->textWidthTwips(t));
         return *it;
     };
+    // The rule's 90 twips plus the margins the view draws inside a cell.
+    const int pad = 90 + g->pixelsToTwips(2 * (g->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, g) + 1) + 2);
     const int last = g->Cols() - 9;
     for (int c = 0; c <= last; ++c) {
         const QString& t = g->gridModel()->cell(row, c);
@@ -731,7 +734,7 @@ void frm报修接待::fitRow(int row)
         if (c == 8) {
             const int w8 = g->ColWidth(8);
             const bool multi = t.contains('\n');
-            if (!multi && bound(t) + 90 <= w8)
+            if (!multi && bound(t) + pad <= w8)
                 continue;
             QString plain = t;
             plain.replace("\r\n", "\n");
@@ -742,22 +745,22 @@ void frm报修接待::fitRow(int row)
                 height = std::round(H * 1.5 + height);
             }
             for (const QString& line : lines) {
-                if (bound(line) + 90 <= w8)
+                if (bound(line) + pad <= w8)
                     continue;
                 const double lw = exact(line);
-                if (lw + 90 > w8 && w8 > 0)
-                    height = std::round(height + (lw + 90) / w8 * H);
+                if (lw + pad > w8 && w8 > 0)
+                    height = std::round(height + (lw + pad) / w8 * H);
             }
             if (height != g->RowHeight(row))
                 g->setRowHeight(row, int(height));
             continue;
         }
         const int w = g->ColWidth(c);
-        if (w == 0 || bound(t) + 90 <= w)
+        if (w == 0 || bound(t) + pad <= w)
             continue;
         const int tw = exact(t);
-        if (tw + 90 > w)
-            g->setColWidth(c, tw + 90);
+        if (tw + pad > w)
+            g->setColWidth(c, tw + pad);
     }
 }
 
@@ -1267,20 +1270,17 @@ void frm报修接待::Command5_Click()
     } else {
         r.areaName = gDeptName;
     }
-    auto* sheet = Forms::load<frm维修服务任务单打印>();
-    sheet->fill(r);
-    Forms::show<frm维修服务任务单打印>();
+    Forms::show<frm维修服务任务单打印>()->fill(r);
 }
 
 void frm报修接待::Command11_Click()
 {
     const int office = currentOffice();
-    auto* sheet = Forms::load<frm维修服务任务单打印>();
+    auto* sheet = Forms::show<frm维修服务任务单打印>();
     if (office >= 0)
         sheet->fillBlank(true, mOffices[office].name, mOffices[office].address, mOffices[office].tel);
     else
         sheet->fillBlank(false, QString(), QString(), QString());
-    Forms::show<frm维修服务任务单打印>();
 }
 
 // ---- lookups --------------------------------------------------------------------------------
