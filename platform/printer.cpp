@@ -10,6 +10,11 @@
 #include <QPrinterInfo>
 #include <QRegularExpression>
 
+namespace {
+// DrawWidth counts pixels of the 600 dpi office printers the formats were drawn for.
+constexpr double kDrawWidthDpi = 600.0;
+}
+
 QString printOutputDir()
 {
     const QString env = qEnvironmentVariable("VELTRANE_PRINT_DIR");
@@ -33,22 +38,25 @@ QPrinter* Printer::qprinter()
         const bool wantPdf = !qEnvironmentVariable("VELTRANE_PRINT_DIR").isEmpty() || QPrinterInfo::availablePrinters().isEmpty();
         if (!wantPdf && !DeviceName.isEmpty())
             m_printer->setPrinterName(DeviceName);
-        m_pdf = wantPdf;
-        if (m_pdf) {
+        if (wantPdf) {
             m_printer->setOutputFormat(QPrinter::PdfFormat);
-            static int serial = 0;
-            QString base = JobName;
-            base.replace(QRegularExpression("[^\\w\\-]"), "_");
-            m_file = printOutputDir() + "/" + base + "-" + Clock::now().toString("yyyyMMdd-HHmmss") + "-"
-                + QString::number(++serial) + ".pdf";
-            m_printer->setOutputFileName(m_file);
             m_printer->setPageSize(QPageSize(QPageSize::A4));
             m_printer->setPageMargins(QMarginsF(6.35, 6.35, 6.35, 6.35), QPageLayout::Millimeter);
         }
         m_printer->setDocName(JobName);
+        m_printer->setPageOrientation(Orientation == 2 ? QPageLayout::Landscape : QPageLayout::Portrait);
     }
-    m_printer->setPageOrientation(Orientation == 2 ? QPageLayout::Landscape : QPageLayout::Portrait);
     return m_printer.get();
+}
+
+void Printer::applyOrientation()
+{
+    qprinter()->setPageOrientation(Orientation == 2 ? QPageLayout::Landscape : QPageLayout::Portrait);
+}
+
+void Printer::takeOrientationFromDevice()
+{
+    Orientation = qprinter()->pageLayout().orientation() == QPageLayout::Landscape ? 2 : 1;
 }
 
 double Printer::pxPerMm() { return qprinter()->resolution() / 25.4; }
@@ -78,19 +86,44 @@ void Printer::ensurePage()
 {
     QPrinter* p = qprinter();
     if (!m_started) {
+        applyOrientation();
+        p->setDocName(JobName);
+        m_pdf = p->outputFormat() == QPrinter::PdfFormat;
+        if (m_pdf && (p->outputFileName().isEmpty() || p->outputFileName() == m_autoFile)) {
+            static int serial = 0;
+            QString base = JobName;
+            base.replace(QRegularExpression("[^\\w\\-]"), "_");
+            m_autoFile = printOutputDir() + "/" + base + "-" + Clock::now().toString("yyyyMMdd-HHmmss") + "-"
+                + QString::number(++serial) + ".pdf";
+            p->setOutputFileName(m_autoFile);
+        }
+        m_file = m_pdf ? p->outputFileName() : QString();
         m_painter = std::make_unique<QPainter>();
-        if (!m_painter->begin(p))
+        if (!m_painter->begin(p)) {
+            m_painter.reset();
             throw std::runtime_error("打印机不可用");
+        }
         m_started = true;
+        ++m_job;
+        m_jobFirstOp = m_ops.size();
+        m_page = 1;
         m_pagesStarted = 1;
         m_pageDrawn = true;
         return;
     }
     if (!m_pageDrawn) {
+        applyOrientation();
         p->newPage();
         ++m_pagesStarted;
         m_pageDrawn = true;
     }
+}
+
+void Printer::record(PrintOp op)
+{
+    op.job = m_job;
+    op.page = m_page;
+    m_ops << op;
 }
 
 void Printer::PrintInline(const QString& text)
@@ -105,14 +138,16 @@ void Printer::PrintInline(const QString& text)
     m_painter->drawText(QRectF(CurrentX * k, CurrentY * k, w * k + 4, h * k + 2), Qt::AlignLeft | Qt::AlignTop, text);
     PrintOp op;
     op.kind = PrintOp::Text;
-    op.page = m_page;
     op.pos = {CurrentX, CurrentY};
     op.size = {w, h};
     op.text = text;
     op.fontName = FontName;
     op.fontSize = FontSize;
     op.bold = FontBold;
-    m_ops << op;
+    op.italic = FontItalic;
+    op.underline = FontUnderline;
+    op.strikethru = FontStrikethru;
+    record(op);
     CurrentX += w;
 }
 
@@ -129,8 +164,8 @@ void Printer::Line(double x1, double y1, double x2, double y2)
     ensurePage();
     const double k = pxPerMm();
     QPen pen(Qt::black);
-    // Width in the original's device pixels (1/96 inch).
-    pen.setWidthF(qMax(1, DrawWidth) * qprinter()->resolution() / 96.0);
+    pen.setWidthF(qMax(1, DrawWidth) * qprinter()->resolution() / kDrawWidthDpi);
+    pen.setCapStyle(Qt::FlatCap);
     switch (DrawStyle) {
     case 1: pen.setStyle(Qt::DashLine); break;
     case 2: pen.setStyle(Qt::DotLine); break;
@@ -143,12 +178,11 @@ void Printer::Line(double x1, double y1, double x2, double y2)
     m_painter->drawLine(QPointF(x1 * k, y1 * k), QPointF(x2 * k, y2 * k));
     PrintOp op;
     op.kind = PrintOp::Line;
-    op.page = m_page;
     op.pos = {x1, y1};
     op.end = {x2, y2};
     op.drawStyle = DrawStyle;
     op.drawWidth = DrawWidth;
-    m_ops << op;
+    record(op);
     CurrentX = x2;
     CurrentY = y2;
 }
@@ -162,22 +196,22 @@ void Printer::PaintPicture(const QImage& picture, double x, double y, double wid
     const double w = widthMm > 0 ? widthMm : picture.width() * 25.4 / 96.0;
     const double h = heightMm > 0 ? heightMm : picture.height() * 25.4 / 96.0;
     m_painter->setRenderHint(QPainter::SmoothPixmapTransform, false);
+    // Pixel pictures (labels, codes) go into a PDF without lossy compression, so they stay sharp.
+    m_painter->setRenderHint(QPainter::LosslessImageRendering, true);
     m_painter->drawImage(QRectF(x * k, y * k, w * k, h * k), picture);
     PrintOp op;
     op.kind = PrintOp::Picture;
-    op.page = m_page;
     op.pos = {x, y};
     op.size = {w, h};
-    m_ops << op;
+    record(op);
 }
 
 void Printer::NewPage()
 {
-    // The next page exists only once something is drawn on it.
+    // The next page exists only once something is drawn on it; a page that received
+    // nothing is never output.
     if (m_started && m_pageDrawn) {
         m_pageDrawn = false;
-        ++m_page;
-    } else if (!m_started) {
         ++m_page;
     }
     CurrentX = 0;
@@ -190,6 +224,10 @@ void Printer::EndDoc()
         m_painter->end();
     m_painter.reset();
     m_started = false;
+    m_pageDrawn = false;
+    m_page = 1;
+    CurrentX = 0;
+    CurrentY = 0;
 }
 
 void Printer::KillDoc()
@@ -199,18 +237,29 @@ void Printer::KillDoc()
         m_painter->end();
     }
     m_painter.reset();
+    if (m_started)
+        m_ops.remove(m_jobFirstOp, m_ops.size() - m_jobFirstOp);
     m_started = false;
+    m_pageDrawn = false;
+    m_page = 1;
+    m_pagesStarted = 0;
     if (m_pdf && !m_file.isEmpty())
         QFile::remove(m_file);
     m_file.clear();
+    CurrentX = 0;
+    CurrentY = 0;
 }
 
 double Printer::ScaleWidth()
 {
+    if (!m_started)
+        applyOrientation();
     return qprinter()->pageLayout().paintRect(QPageLayout::Millimeter).width();
 }
 
 double Printer::ScaleHeight()
 {
+    if (!m_started)
+        applyOrientation();
     return qprinter()->pageLayout().paintRect(QPageLayout::Millimeter).height();
 }

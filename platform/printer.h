@@ -13,7 +13,8 @@ class QPainter;
 // One drawing call of a job, kept so that layouts can be checked without a device.
 struct PrintOp {
     enum Kind { Text, Line, Picture } kind = Text;
-    int page = 1;            // 1-based
+    int job = 1;             // 1-based, per Printer object
+    int page = 1;            // 1-based page of the job as it comes out
     QPointF pos;             // mm from the printable area's top left (text: its top left)
     QPointF end;             // line end point
     QSizeF size;             // picture size, text extent
@@ -21,6 +22,9 @@ struct PrintOp {
     QString fontName;
     double fontSize = 0;
     bool bold = false;
+    bool italic = false;
+    bool underline = false;
+    bool strikethru = false;
     int drawStyle = 0;
     int drawWidth = 1;
 };
@@ -28,7 +32,8 @@ struct PrintOp {
 // The printer object the windows print with: millimetres from the top left of the
 // printable area, a current position, a font, text measuring, text, lines and pictures,
 // new pages (a page only exists once something is drawn on it) and the end of the job.
-// Without a printer, or when VELTRANE_PRINT_DIR is set, each job becomes a PDF there.
+// Without a printer, or when VELTRANE_PRINT_DIR is set, each job becomes a PDF there
+// (a new file per job). The orientation applies from the next page of a job.
 class Printer {
 public:
     Printer();
@@ -49,7 +54,7 @@ public:
     bool FontUnderline = false;
     bool FontStrikethru = false;
     int DrawStyle = 0;           // 0 solid, 1 dash, 2 dot, 3 dash-dot, 4 dash-dot-dot, 5 invisible, 6 inside solid
-    int DrawWidth = 1;           // device pixels of the original printer (1/96 inch here)
+    int DrawWidth = 1;           // pixels of a 600 dpi printer, as the office printers were
 
     double TextWidth(const QString& text);
     double TextHeight(const QString& text = QStringLiteral("Ag"));
@@ -63,20 +68,31 @@ public:
     void NewPage();
     // Ends the job; the file (PDF) written, if any, is outputFile().
     void EndDoc();
-    // Abandons the job.
+    // Abandons the job: nothing of it is printed or kept (its file and its ops() go).
     void KillDoc();
 
     double ScaleWidth();
     double ScaleHeight();
+    // The page the next drawing goes to.
     int Page() const { return m_page; }
+    // Pages of the current (or last) job that came out.
     int pagesOutput() const { return m_pagesStarted; }
     const QList<PrintOp>& ops() const { return m_ops; }
+    // The PDF of the current (or last) job; empty when printed on a printer or killed.
     QString outputFile() const { return m_file; }
     bool toPdf() const { return m_pdf; }
+    // The device, e.g. for the printer set-up dialog; reading it changes nothing.
     QPrinter* qprinter();
+    // Hands Orientation to the device (before a set-up dialog shows it).
+    void applyOrientation();
+    // Takes the orientation from the device (after the set-up dialog changed it).
+    void takeOrientationFromDevice();
+    // Jobs started so far; PrintOp::job of the current (or last) job.
+    int jobCount() const { return m_job; }
 
 private:
     void ensurePage();
+    void record(PrintOp op);
     QFont currentFont() const;
     double pxPerMm();
     std::unique_ptr<QPrinter> m_printer;
@@ -84,10 +100,13 @@ private:
     QList<PrintOp> m_ops;
     QString m_file;
     bool m_pdf = false;
+    QString m_autoFile;
     bool m_started = false;
     bool m_pageDrawn = false;
     int m_page = 1;
     int m_pagesStarted = 0;
+    int m_job = 0;
+    qsizetype m_jobFirstOp = 0;
 };
 
 // Folder of PDF jobs: VELTRANE_PRINT_DIR, else <AppPath>/Print.

@@ -49,9 +49,12 @@ QString ScriptedDialogs::openFileName(const QString& title, const QString&, cons
     return openNames.dequeue();
 }
 
-bool ScriptedDialogs::printerSetup(QPrinter&)
+bool ScriptedDialogs::printerSetup(QPrinter& printer)
 {
-    return printerAnswers.isEmpty() ? true : printerAnswers.dequeue();
+    const bool accepted = printerAnswers.isEmpty() ? true : printerAnswers.dequeue();
+    if (accepted && printerChoice)
+        printerChoice(printer);
+    return accepted;
 }
 
 QStringList ScriptedDialogs::texts() const

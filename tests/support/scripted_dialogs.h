@@ -3,6 +3,7 @@
 #include <QList>
 #include <QQueue>
 #include <QStringList>
+#include <functional>
 
 // Records every message and answers questions and dialogs from queues; a question or
 // dialog with nothing queued fails the test.
@@ -14,6 +15,7 @@ public:
     QQueue<QString> saveNames;    // save dialogs ("" = cancel)
     QQueue<QString> openNames;    // open dialogs ("" = cancel)
     QQueue<bool> printerAnswers;  // printer set-up (default: accepted)
+    std::function<void(QPrinter&)> printerChoice;  // what the user sets in an accepted set-up
 
     int message(const QString& text, int flags, const QString& title) override;
     bool input(const QString& prompt, const QString& title, QString& value) override;

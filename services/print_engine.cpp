@@ -1,0 +1,416 @@
+#include "services/print_engine.h"
+#include "app/money_chinese.h"
+#include "platform/clock.h"
+#include "platform/db.h"
+#include "platform/printer.h"
+#include "platform/vb.h"
+#include <QColor>
+#include <QRegularExpression>
+#include <cmath>
+
+namespace {
+
+QString numberText(double v)
+{
+    if (v == 0)
+        return QStringLiteral("0");
+    return QString::number(v, 'g', 15);
+}
+
+// Column positions of names in a result; a name the query does not return is a format error.
+QList<int> columnsOf(const RecordSet& rs, const QStringList& names)
+{
+    QList<int> cols;
+    for (const QString& n : names) {
+        const int c = rs.column(n);
+        if (c < 0)
+            throw PrintError(QStringLiteral("打印格式的查询结果中没有列“%1”。").arg(n));
+        cols << c;
+    }
+    return cols;
+}
+
+double numericValue(const QVariant& v, const QString& column)
+{
+    if (v.isNull())
+        return 0;
+    if (v.typeId() == QMetaType::QString) {
+        const QString s = v.toString().trimmed();
+        if (s.isEmpty())
+            return 0;
+        bool ok = false;
+        const double d = s.toDouble(&ok);
+        if (!ok)
+            throw PrintError(QStringLiteral("列“%1”的值“%2”不是数字，不能合计。").arg(column, s));
+        return d;
+    }
+    bool ok = false;
+    const double d = v.toDouble(&ok);
+    if (!ok)
+        throw PrintError(QStringLiteral("列“%1”的值不是数字，不能合计。").arg(column));
+    return d;
+}
+
+template <class T> const T* lookup(const QStringList& names, const QList<T>& values, const QString& name)
+{
+    if (name.isEmpty())
+        return nullptr;
+    const int i = names.indexOf(name);
+    return i < 0 ? nullptr : &values[i];
+}
+
+bool isBottom(const QString& kind) { return kind.contains(QStringLiteral("底部")); }
+
+}
+
+QString printValueText(const QVariant& v)
+{
+    if (v.isNull())
+        return QString();
+    switch (v.typeId()) {
+    case QMetaType::QDateTime: {
+        const QDateTime t = v.toDateTime();
+        return t.time() == QTime(0, 0) ? t.toString("yyyy-MM-dd") : t.toString("yyyy-MM-dd HH:mm:ss");
+    }
+    case QMetaType::QDate:
+        return v.toDate().toString("yyyy-MM-dd");
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return numberText(v.toDouble());
+    default:
+        return v.toString();
+    }
+}
+
+int listRowsPerPage(double pageHeight, double head, double row, double bottom)
+{
+    const int band = int(vb::RoundHalfEven(pageHeight - head - bottom));
+    const int pitch = int(vb::RoundHalfEven(row));
+    if (pitch <= 0)
+        return 0;
+    return band / pitch - 1;
+}
+
+QImage 显示图片(const QString& picture, double widthTwips, double heightTwips)
+{
+    const int w = int(std::lround(widthTwips / 15.0));
+    const int h = int(std::lround(heightTwips / 15.0));
+    if (w <= 0 || h <= 0)
+        return QImage();
+    QImage img(w, h, QImage::Format_RGB32);
+    img.fill(Qt::white);
+    static const QRegularExpression lineBreak(QStringLiteral("\r\n|\n"));
+    const QStringList rows = picture.split(lineBreak);
+    for (int y = 0; y < rows.size() - 2 && y < h; ++y) {
+        const QStringList cells = rows[y].split(' ');
+        for (int x = 0; x < cells.size() - 1 && x < w; ++x) {
+            const double v = vb::Val(cells[x]);
+            if (v < 0)
+                continue;
+            const qint64 c = qint64(vb::RoundHalfEven(v));
+            img.setPixel(x, y, qRgb(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)));
+        }
+    }
+    return img;
+}
+
+PrintEngine::PrintEngine(Printer& printer, PrintFormat format, QList<PrintItem> items)
+    : m_p(printer), m_f(std::move(format)), m_items(std::move(items))
+{
+}
+
+void PrintEngine::applyFont(const PrintItem& it)
+{
+    double size = 9;
+    const QString s = it.字号.trimmed();
+    if (!s.isEmpty()) {
+        bool ok = false;
+        size = s.toDouble(&ok);
+        if (!ok || size <= 0)
+            throw PrintError(QStringLiteral("打印项目“%1”的字号“%2”不是数字。").arg(it.名称, it.字号));
+    }
+    m_p.FontName = it.字体;
+    m_p.FontSize = size;
+    m_p.FontBold = it.粗体;
+    m_p.FontItalic = it.斜体;
+    m_p.FontUnderline = it.下划线;
+    m_p.FontStrikethru = it.删除线;
+}
+
+void PrintEngine::printAligned(const PrintItem& it, const QString& text, double y)
+{
+    if (text.isEmpty())
+        return;
+    const double w = m_p.TextWidth(text);
+    m_p.CurrentX = it.对齐 == 1 ? it.L + it.W - w : it.对齐 == 2 ? it.L + (it.W - w) / 2 : it.L;
+    m_p.CurrentY = y;
+    m_p.Print(text);
+}
+
+void PrintEngine::printNumber(const PrintItem& it, double value, double y)
+{
+    // A number prints with the place of its sign in front; alignment measures the digits.
+    const QString digits = numberText(value);
+    const double w = m_p.TextWidth(digits);
+    m_p.CurrentX = it.对齐 == 1 ? it.L + it.W - w : it.对齐 == 2 ? it.L + (it.W - w) / 2 : it.L;
+    m_p.CurrentY = y;
+    m_p.Print(value < 0 ? digits : " " + digits);
+}
+
+void PrintEngine::printWrapped(const PrintItem& it, const QString& value, double top)
+{
+    if (value.isEmpty())
+        return;
+    const double lineHeight = m_p.TextHeight(QStringLiteral("的"));
+    const double step = lineHeight + lineHeight * (it.行间距 - 1);
+    double y = top;
+    static const QRegularExpression lineBreak(QStringLiteral("\r\n|\n"));
+    auto out = [&](const QString& piece) {
+        m_p.CurrentX = it.L;
+        m_p.CurrentY = y;
+        m_p.Print(piece);
+    };
+    for (const QString& line : value.split(lineBreak)) {
+        QString piece;
+        for (const QChar ch : line) {
+            piece += ch;
+            // The piece goes out with the character that reached the width, as the
+            // stored formats were laid out for.
+            if (m_p.TextWidth(piece) >= it.W) {
+                out(piece);
+                piece.clear();
+                y += step;
+            }
+        }
+        if (!piece.isEmpty())
+            out(piece);
+        y += step;
+    }
+}
+
+void PrintEngine::drawLine(const QString& styleText, const QString& widthText, double x1, double y1, double x2, double y2)
+{
+    // Styles are stored counted from 1, widths as a factor of four printer pixels; an empty
+    // or unknown style draws solid and a width below one pixel draws one pixel.
+    const int style = int(vb::RoundHalfEven(vb::Val(styleText) - 1));
+    const int width = int(vb::RoundHalfEven(vb::Val(widthText) * 4));
+    m_p.DrawStyle = style >= 0 && style <= 6 ? style : 0;
+    m_p.DrawWidth = width >= 1 ? width : 1;
+    m_p.Line(x1, y1, x2, y2);
+}
+
+bool PrintEngine::打印(const PrintCondition& headerCond, const PrintCondition& listCond)
+{
+    m_pageHeight = m_p.ScaleHeight();
+    QVariantList headerParams, listParams;
+    const QString headerSql = m_f.Sql.trimmed().isEmpty() ? QString() : withCondition(m_f.Sql, headerCond, headerParams);
+    const QString listSql = m_f.LSql.trimmed().isEmpty() ? QString() : withCondition(m_f.LSql, listCond, listParams);
+    m_rowsPerPage = listSql.isEmpty() ? 0 : listRowsPerPage(m_pageHeight, m_f.头部, m_f.列表, m_f.底部);
+
+    m_fieldNames.clear();
+    m_bottomFieldNames.clear();
+    m_fieldValues.clear();
+    m_bottomFieldValues.clear();
+    m_totalNames.clear();
+    m_bottomTotalNames.clear();
+    m_capitalNames.clear();
+    m_bottomCapitalNames.clear();
+    m_totals.clear();
+    m_bottomTotals.clear();
+    m_capitals.clear();
+    m_bottomCapitals.clear();
+    m_listItems.clear();
+    m_vLines.clear();
+    m_hLines.clear();
+    m_listFieldNames.clear();
+    m_listRows.clear();
+
+    // Which columns the items need, and the list band's items and lines.
+    const std::pair<const char*, QStringList*> namedKinds[] = {
+        {"字段", &m_fieldNames},   {"底部字段", &m_bottomFieldNames}, {"合计", &m_totalNames},
+        {"大写", &m_capitalNames}, {"底部合计", &m_bottomTotalNames}, {"底部大写", &m_bottomCapitalNames},
+    };
+    for (const PrintItem& it : m_items) {
+        bool named = false;
+        for (const auto& [kind, list] : namedKinds)
+            if (it.类别 == QString::fromUtf8(kind)) {
+                if (!it.内容.isEmpty())
+                    *list << it.内容;
+                named = true;
+            }
+        if (named)
+            continue;
+        if (it.类别 == QStringLiteral("列表线段")) {
+            if (it.L == it.W)
+                m_vLines << &it;
+            else if (it.T == it.H)
+                m_hLines << &it;
+            // A slanted list line has no place in a row and is left out.
+        } else if (it.类别.contains(QStringLiteral("列表")) || it.类别 == QStringLiteral("序号")) {
+            m_listItems << &it;
+            if (it.类别 == QStringLiteral("列表字段") && !it.内容.isEmpty())
+                m_listFieldNames << it.内容;
+        }
+    }
+
+    // Header values from the first row of the header query.
+    if (!headerSql.isEmpty() && (!m_fieldNames.isEmpty() || !m_bottomFieldNames.isEmpty())) {
+        const RecordSet rs = gConn.queryReadOnly(headerSql, headerParams);
+        if (rs.isEmpty())
+            return false;
+        for (int c : columnsOf(rs, m_fieldNames))
+            m_fieldValues << printValueText(rs.value(0, c));
+        for (int c : columnsOf(rs, m_bottomFieldNames))
+            m_bottomFieldValues << printValueText(rs.value(0, c));
+    }
+
+    // List rows and the totals over them, in one pass.
+    const bool listRuns = !listSql.isEmpty()
+        && (!m_listFieldNames.isEmpty() || !m_totalNames.isEmpty() || !m_capitalNames.isEmpty()
+            || !m_bottomTotalNames.isEmpty() || !m_bottomCapitalNames.isEmpty());
+    m_totals = QList<double>(m_totalNames.size(), 0.0);
+    m_bottomTotals = QList<double>(m_bottomTotalNames.size(), 0.0);
+    QList<double> capitalSums(m_capitalNames.size(), 0.0), bottomCapitalSums(m_bottomCapitalNames.size(), 0.0);
+    if (listRuns) {
+        const RecordSet rs = gConn.queryReadOnly(listSql, listParams);
+        const QList<int> fieldCols = columnsOf(rs, m_listFieldNames);
+        const std::tuple<const QStringList*, QList<double>*> sums[] = {
+            {&m_totalNames, &m_totals},
+            {&m_bottomTotalNames, &m_bottomTotals},
+            {&m_capitalNames, &capitalSums},
+            {&m_bottomCapitalNames, &bottomCapitalSums},
+        };
+        QList<QList<int>> sumCols;
+        for (const auto& [names, values] : sums)
+            sumCols << columnsOf(rs, *names);
+        m_listRows.reserve(rs.count());
+        for (int r = 0; r < rs.count(); ++r) {
+            QStringList row;
+            row.reserve(fieldCols.size());
+            for (int c : fieldCols)
+                row << printValueText(rs.value(r, c));
+            m_listRows << row;
+            for (int s = 0; s < 4; ++s) {
+                const auto& [names, values] = sums[s];
+                for (int k = 0; k < names->size(); ++k)
+                    (*values)[k] += numericValue(rs.value(r, sumCols[s][k]), names->at(k));
+            }
+        }
+    }
+    // Capitals are written once from the summed number.
+    for (double v : capitalSums)
+        m_capitals << MoneyToChinese(numberText(v));
+    for (double v : bottomCapitalSums)
+        m_bottomCapitals << MoneyToChinese(numberText(v));
+
+    m_totalPages = 1;
+    if (listRuns && !m_listFieldNames.isEmpty()) {
+        const int perPage = qMax(1, m_rowsPerPage + 1);
+        m_totalPages = qMax(1, int((m_listRows.size() + perPage - 1) / perPage));
+    }
+
+    m_rowIndex = 0;
+    m_pageRow = 0;
+    for (int pageNo = 1; pageNo <= m_totalPages; ++pageNo) {
+        itemsPass(pageNo);
+        listBand();
+    }
+    return true;
+}
+
+void PrintEngine::itemsPass(int pageNo)
+{
+    for (const PrintItem& it : m_items) {
+        const QString& kind = it.类别;
+        const bool bottom = isBottom(kind);
+        const QString base = bottom && kind.startsWith(QStringLiteral("底部")) ? kind.mid(2) : kind;
+        const double top = bottom ? m_pageHeight - m_f.底部 + it.T : it.T;
+        const bool isText = base == QStringLiteral("文字") || base == QStringLiteral("时间") || base == QStringLiteral("页码")
+            || base == QStringLiteral("页数") || base == QStringLiteral("字段") || base == QStringLiteral("合计")
+            || base == QStringLiteral("大写");
+        if (isText || kind.contains(QStringLiteral("列表")) || kind == QStringLiteral("序号"))
+            applyFont(it);
+        if (!isText && base != QStringLiteral("图片") && base != QStringLiteral("线段"))
+            continue;
+        const bool fs = !it.FormatString.isEmpty();
+        if (base == QStringLiteral("文字")) {
+            printAligned(it, it.内容, top);
+        } else if (base == QStringLiteral("时间")) {
+            const QDateTime now = Clock::now();
+            printAligned(it, fs ? vb::Format(now, it.FormatString) : printValueText(now), top);
+        } else if (base == QStringLiteral("页码") || base == QStringLiteral("页数")) {
+            const int n = base == QStringLiteral("页码") ? pageNo : m_totalPages;
+            if (fs)
+                printAligned(it, vb::Format(n, it.FormatString), top);
+            else
+                printNumber(it, n, top);
+        } else if (base == QStringLiteral("字段")) {
+            const QString* v = bottom ? lookup(m_bottomFieldNames, m_bottomFieldValues, it.内容)
+                                      : lookup(m_fieldNames, m_fieldValues, it.内容);
+            if (!v)
+                continue;
+            if (it.换行)
+                printWrapped(it, *v, top);
+            else
+                printAligned(it, fs ? vb::Format(*v, it.FormatString) : *v, top);
+        } else if (base == QStringLiteral("合计")) {
+            const double* v = bottom ? lookup(m_bottomTotalNames, m_bottomTotals, it.内容) : lookup(m_totalNames, m_totals, it.内容);
+            if (!v)
+                continue;
+            if (fs)
+                printAligned(it, vb::Format(*v, it.FormatString), top);
+            else
+                printNumber(it, *v, top);
+        } else if (base == QStringLiteral("大写")) {
+            const QString* v = bottom ? lookup(m_bottomCapitalNames, m_bottomCapitals, it.内容)
+                                      : lookup(m_capitalNames, m_capitals, it.内容);
+            if (v)
+                printAligned(it, *v, top);
+        } else if (base == QStringLiteral("图片")) {
+            m_p.PaintPicture(显示图片(it.内容, it.W, it.H), it.L, top);
+        } else if (base == QStringLiteral("线段")) {
+            const double dy = bottom ? m_pageHeight - m_f.底部 : 0;
+            drawLine(it.字体, it.字号, it.L, it.T + dy, it.W, it.H + dy);
+        }
+    }
+}
+
+void PrintEngine::listBand()
+{
+    if (m_listFieldNames.isEmpty())
+        return;
+    const double bandTop = m_f.头部;
+    for (const PrintItem* line : m_vLines)
+        drawLine(line->字体, line->字号, line->L, bandTop, line->L, m_pageHeight - m_f.底部);
+    do {
+        if (m_rowIndex >= m_listRows.size())
+            return;
+        const double rowTop = bandTop + m_pageRow * m_f.列表;
+        for (const PrintItem* line : m_hLines)
+            drawLine(line->字体, line->字号, line->L, rowTop + line->T, line->W, rowTop + line->T);
+        const QStringList& row = m_listRows[m_rowIndex];
+        for (const PrintItem* it : m_listItems) {
+            const double y = rowTop + it->T;
+            // Each list item prints in its own font.
+            applyFont(*it);
+            const bool fs = !it->FormatString.isEmpty();
+            if (it->类别 == QStringLiteral("列表文字")) {
+                printAligned(*it, it->内容, y);
+            } else if (it->类别 == QStringLiteral("序号")) {
+                const int n = m_rowIndex + 1;
+                if (fs)
+                    printAligned(*it, vb::Format(n, it->FormatString), y);
+                else
+                    printNumber(*it, n, y);
+            } else if (it->类别 == QStringLiteral("列表字段")) {
+                const QString* v = lookup(m_listFieldNames, row, it->内容);
+                if (v)
+                    printAligned(*it, fs ? vb::Format(*v, it->FormatString) : *v, y);
+            }
+        }
+        ++m_rowIndex;
+        ++m_pageRow;
+    } while (m_pageRow <= m_rowsPerPage);
+    m_p.NewPage();
+    m_pageRow = 0;
+}

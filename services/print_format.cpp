@@ -1,0 +1,234 @@
+#include "services/print_format.h"
+#include "platform/db.h"
+#include "platform/vb.h"
+#include <QRegularExpression>
+
+QString PrintCondition::describe() const
+{
+    QStringList parts;
+    for (const auto& [column, value] : terms)
+        parts << column + " = " + (value.isNull() ? QStringLiteral("NULL") : value.toString());
+    return parts.join(" AND ");
+}
+
+namespace {
+
+QString nullSafe(const RecordSet& rs, int row, const char* column) { return rs.text(row, QString::fromUtf8(column)); }
+
+double number(const RecordSet& rs, int row, const char* column)
+{
+    const QVariant v = rs.value(row, QString::fromUtf8(column));
+    return v.isNull() ? 0.0 : v.toDouble();
+}
+
+bool flag(const RecordSet& rs, int row, const char* column)
+{
+    const QVariant v = rs.value(row, QString::fromUtf8(column));
+    return !v.isNull() && v.toInt() != 0;
+}
+
+bool isIdentifier(const QString& name)
+{
+    static const QRegularExpression re(QStringLiteral("^[\\p{L}_][\\p{L}\\p{N}_]*(\\.[\\p{L}_][\\p{L}\\p{N}_]*)?$"));
+    return re.match(name).hasMatch();
+}
+
+}
+
+QList<PrintFormat> loadPrintFormats(const QString& windowName, const QString& deptCode, const QString& deptName)
+{
+    const RecordSet rs = gConn.query(
+        "SELECT ID, 格式名称, 使用部门, 窗体名称, Sql, LSql, LOrder, 预览条件, 说明, PaperHeight, PaperWidth, 头部, 列表, 底部"
+        " FROM 自定义打印格式 WHERE 使用部门 = ? ORDER BY 格式名称",
+        {deptCode + " " + deptName});
+    QList<PrintFormat> out;
+    for (int r = 0; r < rs.count(); ++r) {
+        if (rs.isNull(r, "ID") || rs.isNull(r, "格式名称"))
+            continue;
+        // The window list is matched as the company's database compares text: ignoring case.
+        if (windowName.isEmpty() || !rs.text(r, "窗体名称").contains(windowName, Qt::CaseInsensitive))
+            continue;
+        PrintFormat f;
+        f.ID = rs.text(r, "ID");
+        f.格式名称 = rs.text(r, "格式名称");
+        f.使用部门 = nullSafe(rs, r, "使用部门");
+        f.窗体名称 = nullSafe(rs, r, "窗体名称");
+        f.Sql = nullSafe(rs, r, "Sql");
+        f.LSql = nullSafe(rs, r, "LSql");
+        f.LOrder = nullSafe(rs, r, "LOrder");
+        f.预览条件 = nullSafe(rs, r, "预览条件");
+        f.说明 = nullSafe(rs, r, "说明");
+        f.PaperHeight = number(rs, r, "PaperHeight");
+        f.PaperWidth = number(rs, r, "PaperWidth");
+        f.头部 = number(rs, r, "头部");
+        f.列表 = number(rs, r, "列表");
+        f.底部 = number(rs, r, "底部");
+        out << f;
+    }
+    return out;
+}
+
+int formatKey(const PrintFormat& f) { return int(vb::RoundHalfEven(vb::Val(f.ID))); }
+
+QList<PrintItem> loadPrintItems(int key)
+{
+    const RecordSet rs = gConn.query(
+        "SELECT ID, 格式ID, 类别, 名称, T, L, W, H, 字体, 字号, 粗体, 斜体, 下划线, 删除线, 换行, 行间距, FormatString, 对齐, 内容"
+        " FROM 自定义打印格式详细 WHERE 格式ID = ? ORDER BY ID",
+        {key});
+    QList<PrintItem> out;
+    out.reserve(rs.count());
+    for (int r = 0; r < rs.count(); ++r) {
+        PrintItem it;
+        it.ID = rs.text(r, "ID");
+        it.类别 = rs.text(r, "类别");
+        it.名称 = rs.text(r, "名称");
+        it.内容 = rs.text(r, "内容");
+        it.T = number(rs, r, "T");
+        it.L = number(rs, r, "L");
+        it.W = number(rs, r, "W");
+        it.H = number(rs, r, "H");
+        it.字体 = rs.text(r, "字体");
+        it.字号 = rs.text(r, "字号");
+        it.粗体 = flag(rs, r, "粗体");
+        it.斜体 = flag(rs, r, "斜体");
+        it.下划线 = flag(rs, r, "下划线");
+        it.删除线 = flag(rs, r, "删除线");
+        it.换行 = flag(rs, r, "换行");
+        it.行间距 = rs.isNull(r, "行间距") ? 1.0 : number(rs, r, "行间距");
+        it.FormatString = rs.text(r, "FormatString");
+        it.对齐 = int(number(rs, r, "对齐"));
+        out << it;
+    }
+    return out;
+}
+
+namespace {
+
+// The statement with its literals and quoted names blanked out (same length, so positions
+// match the original), or the reason it is refused.
+QString blankedStatement(const QString& sql, QString* problem)
+{
+    QString code;
+    code.reserve(sql.size());
+    enum { Code, Text, Quoted, Bracketed } state = Code;
+    for (int i = 0; i < sql.size(); ++i) {
+        const QChar c = sql[i];
+        const QChar next = i + 1 < sql.size() ? sql[i + 1] : QChar();
+        if (state == Code) {
+            if (c == '\'' || c == '"' || c == '[') {
+                state = c == '\'' ? Text : c == '"' ? Quoted : Bracketed;
+                code += ' ';
+                continue;
+            }
+            if (c == ';') {
+                *problem = QStringLiteral("只能是一条语句");
+                return QString();
+            }
+            if ((c == '-' && next == '-') || (c == '/' && next == '*')) {
+                *problem = QStringLiteral("不能含有注释");
+                return QString();
+            }
+            if (c == '?') {
+                *problem = QStringLiteral("不能含有参数");
+                return QString();
+            }
+            code += c;
+            continue;
+        }
+        if (state == Text && c == '\'' && next == '\'') {
+            code += "  ";
+            ++i;
+            continue;
+        }
+        if ((state == Text && c == '\'') || (state == Quoted && c == '"') || (state == Bracketed && c == ']'))
+            state = Code;
+        code += ' ';
+    }
+    if (state != Code) {
+        *problem = QStringLiteral("引号或括号不成对");
+        return QString();
+    }
+    return code;
+}
+
+QString trimmedStatement(const QString& sql)
+{
+    QString s = sql.trimmed();
+    if (s.endsWith(';'))
+        s.chop(1);
+    return s.trimmed();
+}
+
+}
+
+QString storedSelectProblem(const QString& sql)
+{
+    const QString s = trimmedStatement(sql);
+    if (s.isEmpty())
+        return QString();
+    QString problem;
+    const QString code = blankedStatement(s, &problem);
+    if (!problem.isEmpty())
+        return problem;
+    static const QRegularExpression word(QStringLiteral("[\\p{L}\\p{N}_]+"));
+    auto it = word.globalMatch(code);
+    bool first = true;
+    while (it.hasNext()) {
+        const QString w = it.next().captured(0);
+        if (first && w.compare("SELECT", Qt::CaseInsensitive) != 0)
+            return QStringLiteral("只能是SELECT语句");
+        first = false;
+        if (w.compare("INTO", Qt::CaseInsensitive) == 0)
+            return QStringLiteral("不能用SELECT ... INTO");
+    }
+    return QString();
+}
+
+QString withCondition(const QString& storedSql, const PrintCondition& condition, QVariantList& params)
+{
+    const QString problem = storedSelectProblem(storedSql);
+    if (!problem.isEmpty())
+        throw PrintError(QStringLiteral("打印格式的查询语句不能执行（%1）：只允许一条SELECT语句。").arg(problem));
+    const QString sql = trimmedStatement(storedSql);
+    if (condition.isEmpty())
+        return sql;
+    QStringList where;
+    for (const auto& [column, value] : condition.terms) {
+        const QString name = column.trimmed();
+        if (!isIdentifier(name))
+            throw PrintError(QStringLiteral("打印条件的列名“%1”不正确。").arg(column));
+        if (value.isNull()) {
+            where << name + " IS NULL";
+        } else {
+            where << name + " = ?";
+            params << value;
+        }
+    }
+    // The condition goes before a closing GROUP BY / HAVING / ORDER BY of the stored query,
+    // and joins a WHERE it already has.
+    QString dummy;
+    const QString code = blankedStatement(sql, &dummy);
+    static const QRegularExpression keyword(QStringLiteral("\\b(WHERE|GROUP\\s+BY|HAVING|ORDER\\s+BY)\\b"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    qsizetype insertAt = sql.size();
+    qsizetype whereEnd = -1;
+    auto it = keyword.globalMatch(code);
+    while (it.hasNext()) {
+        const auto m = it.next();
+        const QString before = code.left(m.capturedStart());
+        if (before.count('(') != before.count(')'))
+            continue;
+        if (m.captured(1).compare("WHERE", Qt::CaseInsensitive) == 0) {
+            whereEnd = m.capturedEnd();
+            continue;
+        }
+        insertAt = m.capturedStart();
+        break;
+    }
+    const QString conditions = where.join(" AND ");
+    if (whereEnd >= 0)
+        return (sql.left(whereEnd) + " (" + sql.mid(whereEnd, insertAt - whereEnd).trimmed() + ") AND " + conditions
+                + " " + sql.mid(insertAt)).trimmed();
+    return (sql.left(insertAt).trimmed() + " WHERE " + conditions + " " + sql.mid(insertAt)).trimmed();
+}

@@ -1,0 +1,280 @@
+#include "print_test_support.h"
+#include "platform/forms.h"
+#include "services/print_dialog.h"
+#include "support/db_fixture.h"
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QListWidget>
+#include <QPrinter>
+#include <QPushButton>
+#include <QRadioButton>
+
+using namespace printtest;
+
+class PrintDialogTest : public DbTest {
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        createDocumentTables();
+        frm打印控制::printer().Orientation = 1;
+    }
+    void TearDown() override
+    {
+        frm打印控制::printer().Orientation = 1;
+        DbTest::TearDown();
+    }
+    qint64 addFormat(const QString& name, const QString& windows, const QList<PrintItem>& items,
+                     const QString& sql = "SELECT 编号, 名称 FROM 测试单",
+                     const QString& lsql = "SELECT 单号, 品名, 备注 FROM 测试明细 ORDER BY ID", const QString& dept = "D01 工程部")
+    {
+        PrintFormat f;
+        f.格式名称 = name;
+        f.使用部门 = dept;
+        f.窗体名称 = windows;
+        f.Sql = sql;
+        f.LSql = lsql;
+        f.头部 = 30;
+        f.列表 = 50;
+        f.底部 = 20;
+        const qint64 id = insertFormat(f);
+        for (const PrintItem& it : items)
+            insertItem(id, it);
+        return id;
+    }
+    QList<PrintItem> sheetItems() const
+    {
+        return {item("文字", 5, 10, 40, 0, "测试单据"), item("字段", 5, 80, 40, 0, "名称"), item("列表字段", 2, 30, 60, 0, "品名")};
+    }
+    frm打印控制* open(const QStringList& numbers, const QString& window = "frm报修接待")
+    {
+        QList<PrintCondition> header, list;
+        for (const QString& no : numbers) {
+            header << PrintCondition("编号", no);
+            list << PrintCondition("单号", no);
+        }
+        auto* f = Forms::load<frm打印控制>();
+        f->setDocuments(window, header, list);
+        return f;
+    }
+    QStringList pdfFiles() const { return QDir(printOutputDir()).entryList({"*.pdf"}, QDir::Files); }
+    static bool isOpen() { return Forms::instance<frm打印控制>() != nullptr; }
+};
+
+TEST_F(PrintDialogTest, OffersTheFormatsOfTheWindowAndDepartment)
+{
+    addFormat("B 派工与接待", "frm报修派工,frm报修接待", sheetItems());
+    addFormat("A 接待", "frm报修接待", sheetItems());
+    addFormat("派工", "frm报修派工", sheetItems());
+    addFormat("客服", "frm报修接待", sheetItems(), "SELECT 编号 FROM 测试单", "", "D02 客户服务部");
+
+    frm打印控制* f = open({"1"});
+    EXPECT_EQ(f->Tag, "frm报修接待");
+    ASSERT_EQ(f->Combo1->count(), 2);
+    EXPECT_EQ(f->Combo1->itemText(0), "A 接待");
+    EXPECT_EQ(f->Combo1->itemText(1), "B 派工与接待");
+    // With several formats none is chosen, and printing waits for a choice.
+    EXPECT_EQ(f->Combo1->currentIndex(), -1);
+    EXPECT_FALSE(f->Command2->isEnabled());
+    f->Combo1->setCurrentIndex(1);
+    EXPECT_EQ(f->mItems.size(), 3);
+    EXPECT_TRUE(f->Command2->isEnabled());
+
+    // The only format of a window is chosen at once.
+    f->setDocuments("frm报修派工", {PrintCondition("编号", "1")}, {});
+    ASSERT_EQ(f->Combo1->count(), 2);
+    f->setDocuments("frm其它", {PrintCondition("编号", "1")}, {});
+    EXPECT_EQ(f->Combo1->count(), 0);
+    EXPECT_FALSE(f->Command2->isEnabled());
+    addFormat("唯一", "frm其它", sheetItems());
+    f->setDocuments("frm其它", {PrintCondition("编号", "1")}, {});
+    EXPECT_EQ(f->Combo1->currentIndex(), 0);
+    EXPECT_EQ(f->mItems.size(), 3);
+    EXPECT_TRUE(f->Command2->isEnabled());
+
+    EXPECT_TRUE(frm打印控制::hasFormatFor("frm报修接待", "D01", "工程部"));
+    EXPECT_TRUE(frm打印控制::hasFormatFor("frm报修接待", "D02", "客户服务部"));
+    EXPECT_FALSE(frm打印控制::hasFormatFor("frm报修接待", "D02", "工程部"));
+    EXPECT_FALSE(frm打印控制::hasFormatFor("frm设备台账", "D01", "工程部"));
+}
+
+TEST_F(PrintDialogTest, WithoutAFormatNothingPrints)
+{
+    addDocument("1", "单据", 1);
+    frm打印控制* f = open({"1"});
+    const int jobs = frm打印控制::printer().jobCount();
+    EXPECT_FALSE(f->Command2->isEnabled());
+    f->Command2->click();
+    f->Command2_Click();   // even when reached directly
+    EXPECT_EQ(frm打印控制::printer().jobCount(), jobs);
+    EXPECT_TRUE(isOpen());
+    EXPECT_TRUE(dialogs->messages.isEmpty());
+}
+
+TEST_F(PrintDialogTest, StoredQueriesOtherThanOneSelectAreRefused)
+{
+    addDocument("1", "单据", 1);
+    addFormat("删除", "frm报修接待", sheetItems(), "DELETE FROM 测试单");
+    addFormat("两句", "frm报修接待", sheetItems(), "SELECT 编号, 名称 FROM 测试单", "SELECT 品名 FROM 测试明细; DROP TABLE 测试明细");
+    frm打印控制* f = open({"1"});
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        dialogs->clear();
+        f->Combo1->setCurrentIndex(i);
+        ASSERT_EQ(dialogs->messages.size(), 1);
+        EXPECT_TRUE(dialogs->last().contains("只允许一条SELECT语句")) << dialogs->last().toStdString();
+        EXPECT_FALSE(f->Command2->isEnabled());
+    }
+    EXPECT_EQ(gConn.scalar("SELECT COUNT(*) FROM 测试单").toInt(), 1);
+    EXPECT_EQ(gConn.scalar("SELECT COUNT(*) FROM 测试明细").toInt(), 1);
+}
+
+TEST_F(PrintDialogTest, PrintsEveryDocumentInOneJobAndCloses)
+{
+    addDocument("1", "甲单", 5);
+    addDocument("2", "乙单", 1);
+    addDocument("3", "丙单", 2);
+    addFormat("单据", "frm报修接待", sheetItems());
+    frm打印控制* f = open({"1", "2", "3"});
+    ASSERT_EQ(f->List1->count(), 3);
+    EXPECT_EQ(f->List1->item(2)->text(), "编号 = 3");
+    EXPECT_EQ(f->List2->item(2)->text(), "单号 = 3");
+    f->Command2->click();
+    EXPECT_FALSE(isOpen());
+    EXPECT_TRUE(dialogs->messages.isEmpty());
+    const QString file = frm打印控制::printer().outputFile();
+    EXPECT_EQ(pdfFiles(), QStringList({QFileInfo(file).fileName()}));
+    // Five rows of the first document take two pages; each document starts a new page.
+    const QStringList pages = pdfPages(file);
+    ASSERT_EQ(pages.size(), 4);
+    EXPECT_EQ(pdfPageCount(file), 4);
+    const char* names[] = {"甲单", "甲单", "乙单", "丙单"};
+    for (int i = 0; i < 4; ++i)
+        EXPECT_TRUE(pages[i].contains(QString::fromUtf8(names[i]))) << i;
+    EXPECT_TRUE(pages[1].contains("甲单第5项"));
+    EXPECT_TRUE(pages[3].contains("丙单第2项"));
+    EXPECT_FALSE(pages[3].contains("乙单第1项"));
+}
+
+TEST_F(PrintDialogTest, NoDocumentsEndsTheJobAtOnce)
+{
+    addFormat("单据", "frm报修接待", sheetItems());
+    frm打印控制* f = open({});
+    f->Command2->click();
+    EXPECT_FALSE(isOpen());
+    EXPECT_TRUE(pdfFiles().isEmpty());
+}
+
+TEST_F(PrintDialogTest, AFailedRunPrintsNothingAndCanBeRepeated)
+{
+    addDocument("1", "甲单", 1);
+    addDocument("2", "乙单", 1);
+    gConn.execute("UPDATE 测试明细 SET 备注 = ? WHERE 单号 = ?", {"不是数", "2"});
+    QList<PrintItem> items = sheetItems();
+    items << item("合计", 12, 10, 30, 0, "备注", "0.00");
+    addFormat("单据", "frm报修接待", items);
+    frm打印控制* f = open({"1", "2"});
+    f->Command2->click();
+    // The second document cannot be totalled: the run stops, the first document's page
+    // is not printed either, and the dialog stays open with its choice.
+    ASSERT_EQ(dialogs->messages.size(), 1);
+    EXPECT_TRUE(dialogs->last().contains("不是数字")) << dialogs->last().toStdString();
+    EXPECT_EQ(dialogs->messages[0].title, AppTitle());
+    EXPECT_TRUE(isOpen());
+    EXPECT_TRUE(pdfFiles().isEmpty());
+    EXPECT_TRUE(f->Command2->isEnabled());
+
+    gConn.execute("UPDATE 测试明细 SET 备注 = ? WHERE 单号 = ?", {"7", "2"});
+    f->Command2->click();
+    EXPECT_FALSE(isOpen());
+    ASSERT_EQ(pdfFiles().size(), 1);
+    const QStringList pages = pdfPages(printOutputDir() + "/" + pdfFiles()[0]);
+    ASSERT_EQ(pages.size(), 2);
+    EXPECT_TRUE(pages[0].contains("0.00"));
+    EXPECT_TRUE(pages[1].contains("7.00"));
+}
+
+TEST_F(PrintDialogTest, OrientationFromTheOptionsOrThePrinterSetup)
+{
+    addDocument("1", "单据", 1);
+    addFormat("单据", "frm报修接待", sheetItems());
+    frm打印控制* f = open({"1"});
+    EXPECT_TRUE(f->Option1(0)->isChecked());
+
+    // A cancelled set-up changes nothing.
+    dialogs->printerChoice = [](QPrinter& p) { p.setPageOrientation(QPageLayout::Landscape); };
+    dialogs->printerAnswers.enqueue(false);
+    f->Command1->click();
+    EXPECT_TRUE(f->Option1(0)->isChecked());
+    EXPECT_EQ(frm打印控制::printer().Orientation, 1);
+
+    f->Command1->click();
+    EXPECT_TRUE(f->Option1(1)->isChecked());
+    EXPECT_EQ(frm打印控制::printer().Orientation, 2);
+    f->Command2->click();
+    const QStringList size = pdfPageSize(frm打印控制::printer().outputFile()).split(" x ");
+    ASSERT_EQ(size.size(), 2);
+    EXPECT_GT(size[0].toDouble(), size[1].toDouble());
+
+    // The printer keeps the orientation for the next use; the options change it back.
+    f = open({"1"});
+    EXPECT_TRUE(f->Option1(1)->isChecked());
+    f->Option1(0)->click();
+    EXPECT_EQ(frm打印控制::printer().Orientation, 1);
+    f->Command2->click();
+    const QStringList portrait = pdfPageSize(frm打印控制::printer().outputFile()).split(" x ");
+    ASSERT_EQ(portrait.size(), 2);
+    EXPECT_LT(portrait[0].toDouble(), portrait[1].toDouble());
+}
+
+TEST_F(PrintDialogTest, CancelClosesWithoutPrinting)
+{
+    addDocument("1", "单据", 1);
+    addFormat("单据", "frm报修接待", sheetItems());
+    frm打印控制* f = open({"1"});
+    f->Command3->click();
+    EXPECT_FALSE(isOpen());
+    EXPECT_TRUE(pdfFiles().isEmpty());
+}
+
+TEST_F(PrintDialogTest, DemoTaskSheetPrintsAnOrderForReceptionAndDispatch)
+{
+    loadDemo();
+    try {
+        gConn.query("SELECT 编号 FROM PG派工单 WHERE 1 = 0");
+    } catch (const DbError&) {
+        // The repair tables are not part of this build: the columns the sheet reads.
+        applyScript(gConn,
+                    "CREATE TABLE PG派工单 (ID AUTOID, 编号 VARCHAR(20), 流水号 INTEGER, 部门编号 VARCHAR(20), 部门名称 VARCHAR(50),"
+                    " 管理处 VARCHAR(20), 报修人 VARCHAR(50), 地址 VARCHAR(200), 联系电话 VARCHAR(50), 报修来源 VARCHAR(20),"
+                    " 报修部位 VARCHAR(50), 报修时间 DATETIME, 报修内容 TEXT, 预约时间 DATETIME, 接待人 VARCHAR(50));\n",
+                    true);
+    }
+    for (const char* no : {"00000041", "00000042"})
+        gConn.insert("PG派工单", {{"编号", QString(no)}, {"流水号", QString(no).toInt()}, {"部门编号", "D01"}, {"部门名称", "工程部"},
+                                 {"管理处", "01"}, {"报修人", "赵先生" + QString(no).right(1)}, {"地址", "翠湖花园3幢2单元501"},
+                                 {"联系电话", "13800001234"}, {"报修来源", "业户报修"}, {"报修部位", "自用部位"},
+                                 {"报修时间", QDateTime(QDate(2026, 12, 13), QTime(9, 15))},
+                                 {"报修内容", "厨房水龙头漏水，关闭后仍有滴水，请尽快上门维修。"},
+                                 {"预约时间", QDateTime(QDate(2026, 12, 14), QTime(14, 0))}, {"接待人", "李秀英"}});
+    for (const QString window : {"frm报修接待", "frm报修派工"}) {
+        SCOPED_TRACE(window.toStdString());
+        ASSERT_TRUE(frm打印控制::hasFormatFor(window, "D01", "工程部"));
+        Forms::setModalHook([](Form* f) { static_cast<frm打印控制*>(f)->Command2->click(); });
+        frm打印控制::printDocuments(window, {PrintCondition("编号", "00000042")}, {PrintCondition("编号", "00000042")});
+        EXPECT_FALSE(isOpen());
+        EXPECT_TRUE(dialogs->messages.isEmpty()) << dialogs->last().toStdString();
+        const QString file = frm打印控制::printer().outputFile();
+        if (!qEnvironmentVariable("VELTRANE_KEEP_SHEET").isEmpty())
+            QFile::copy(file, qEnvironmentVariable("VELTRANE_KEEP_SHEET"));
+        const QStringList pages = pdfPages(file);
+        ASSERT_EQ(pages.size(), 1);
+        for (const char* text : {"维修服务任务单", "00000042", "赵先生2", "翠湖花园3幢2单元501", "2026-12-13 09:15", "2026-12-14 14:00",
+                                 "李秀英", "关闭后仍有滴水", "001", "12-14 14:00", "□完成", "2026年12月13日", "2026-12-13 10:00",
+                                 "0.00"})
+            EXPECT_TRUE(pages[0].contains(QString::fromUtf8(text))) << text;
+        EXPECT_FALSE(pages[0].contains("赵先生1"));
+    }
+    EXPECT_FALSE(frm打印控制::hasFormatFor("frm报修接待", "D02", "客户服务部"));
+}
