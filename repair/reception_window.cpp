@@ -9,6 +9,7 @@
 #include "repair/repair_order.h"
 #include "repair/repair_push.h"
 #include "repair/task_sheet.h"
+#include "services/print_dialog.h"
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
@@ -29,10 +30,6 @@
 #include <cmath>
 #include <vector>
 
-#if __has_include("services/print_dialog.h")
-#include "services/print_dialog.h"
-#define VELTRANE_HAS_PRINT_DIALOG 1
-#endif
 
 REGISTER_MENU_WINDOW("报修接待及派工", frm报修接待);
 
@@ -1233,20 +1230,18 @@ void frm报修接待::Command13_Click()
 
 void frm报修接待::Command5_Click()
 {
+    // A format of the department for this window prints through the print dialog.
     bool hasFormat = false;
-#ifdef VELTRANE_HAS_PRINT_DIALOG
     try {
-        hasFormat = PrintDialog::hasFormatFor(formName());
-    } catch (const DbError&) {
-        hasFormat = false;
+        hasFormat = frm打印控制::hasFormatFor(formName(), gDeptCode, gDeptName);
+    } catch (const DbError& e) {
+        MsgBox(QStringLiteral("读取打印格式失败：") + e.message(), vbOKOnly | vbExclamation);
     }
     if (hasFormat) {
-        auto* dlg = Forms::load<frm打印控制>();
-        dlg->setDocuments(formName(), {PrintCondition::byNumber(Text1(6)->text())});
-        dlg->showModal();
+        const QString number = Text1(6)->text();
+        frm打印控制::printDocuments(formName(), {PrintCondition("编号", number)}, {PrintCondition("编号", number)});
         return;
     }
-#endif
     TaskSheetRequest r;
     r.number = Text1(6)->text();
     r.requestTime = Text1(0)->text();

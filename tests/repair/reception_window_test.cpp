@@ -2,6 +2,8 @@
 #include "app/globals.h"
 #include "repair/repair_order.h"
 #include "repair/task_sheet.h"
+#include "services/print_dialog.h"
+#include <QListWidget>
 
 TEST_F(ReceptionTest, OpensWithTheMonthsRequestsAndItsLists)
 {
@@ -451,8 +453,31 @@ TEST_F(ReceptionTest, VoidAsksAndRespectsAClosingElsewhere)
     EXPECT_FALSE(w->Command13->isEnabled());
 }
 
+TEST_F(ReceptionTest, PrintGoesThroughTheDepartmentsFormat)
+{
+    open();
+    click("00000008");
+    QString tag;
+    QStringList documents;
+    Forms::setModalHook([&](Form* f) {
+        if (auto* dlg = dynamic_cast<frm打印控制*>(f)) {
+            tag = dlg->Tag;
+            for (int i = 0; i < dlg->List1->count(); ++i)
+                documents << dlg->List1->item(i)->text();
+        }
+    });
+    w->Command5_Click();
+    EXPECT_EQ(tag, "frm报修接待");
+    ASSERT_EQ(documents.size(), 1);
+    EXPECT_TRUE(documents[0].contains("00000008"));
+    EXPECT_EQ(Forms::instance<frm维修服务任务单打印>(), nullptr);
+}
+
 TEST_F(ReceptionTest, PrintFillsTheFixedSheetFromTheEditor)
 {
+    // No format of the department for this window.
+    gConn.execute("DELETE FROM 自定义打印格式详细");
+    gConn.execute("DELETE FROM 自定义打印格式");
     open();
     click("00000004");
     const QString content = w->Text1(4)->text();
