@@ -26,6 +26,7 @@
 #include <QRadioButton>
 #include <QStatusBar>
 #include <QStyle>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <cmath>
 #include <vector>
@@ -313,6 +314,13 @@ frm报修接待::frm报修接待(QWidget* parent) : Form(parent)
         StatusPanel.set(i, p);
         StatusBar2->addWidget(p, i == 5 ? 1 : 0);
     }
+    // The date and time panels follow the clock.
+    auto* tick = new QTimer(this);
+    connect(tick, &QTimer::timeout, this, [this] {
+        StatusPanel(6)->setText(Clock::today().toString("yyyy-MM-dd"));
+        StatusPanel(7)->setText(Clock::now().toString("HH:mm"));
+    });
+    tick->start(30000);
     StatusPanel(1)->setText(QStringLiteral("部门"));
     StatusPanel(3)->setText(QStringLiteral("岗位"));
 

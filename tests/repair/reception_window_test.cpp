@@ -4,10 +4,13 @@
 #include "repair/task_sheet.h"
 #include "services/print_dialog.h"
 #include <QListWidget>
+#include <algorithm>
 
 TEST_F(ReceptionTest, OpensWithTheMonthsRequestsAndItsLists)
 {
-    open();
+    ASSERT_TRUE(Menu::open("报修接待及派工"));
+    w = Forms::instance<frm报修接待>();
+    ASSERT_NE(w, nullptr);
     // Not listed: last month's closed order and the void one.
     EXPECT_EQ(listedNumbers(), QStringList({"00000002", "00000003", "00000004", "00000005", "00000006", "00000008", "00000009"}));
     FlexGrid* g = w->MSFlexGrid1;
@@ -530,4 +533,38 @@ TEST_F(ReceptionTest, PickerPanelServesBothTimes)
     w->Picture4->Label2_Click(23);
     w->Picture4->Command8_Click();
     EXPECT_EQ(w->Text1(5)->text(), "2026-12-20 08:45");
+}
+
+TEST_F(ReceptionTest, ViewShowsAnOrdersWholeLife)
+{
+    auto* view = Forms::load<frm维修服务任务单查看>();
+    struct Case {
+        const char* number;
+        std::vector<std::pair<int, const char*>> boxes;
+        std::vector<int> ticks;
+        bool voided;
+    };
+    const Case cases[] = {
+        {"00000001",
+         {{0, "李娟"}, {20, "00000001"}, {18, "翠湖花园管理处"}, {13, "0104"}, {15, "30.00"}, {14, "12.50"}, {16, "42.50"},
+          {21, "李秀英"}, {17, "无"}, {25, ""}},
+         {87, 69, 71, 77, 84},
+         false},
+        {"00000006", {{25, "楼道照明"}, {12, "无"}, {15, "0.00"}, {16, "0.00"}, {19, "无"}}, {68, 72, 79, 84}, false},
+        {"00000007", {{0, "孙丽华"}}, {87, 68, 72, 79, 84}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.number);
+        const RecordSet rs = gConn.query("SELECT PG派工单.*, 设置管理处.Gyd_name FROM PG派工单"
+                                         " LEFT JOIN 设置管理处 ON PG派工单.管理处 = 设置管理处.GYD_DH WHERE 编号 = ?",
+                                         {QString(c.number)});
+        ASSERT_EQ(rs.count(), 1);
+        view->fillFromOrder(rs, 0);
+        for (const auto& [index, text] : c.boxes)
+            EXPECT_EQ(view->Label2(index)->text(), QString::fromUtf8(text)) << index;
+        for (int i : {68, 69, 71, 72, 74, 75, 76, 77, 78, 79, 80, 81, 82, 83, 84, 87, 88})
+            EXPECT_EQ(!view->Label1(i)->isHidden(), std::find(c.ticks.begin(), c.ticks.end(), i) != c.ticks.end()) << i;
+        EXPECT_EQ(!view->Label3->isHidden(), c.voided);
+        EXPECT_EQ(view->Label1(67)->text(), "未签字");
+    }
 }
