@@ -241,6 +241,8 @@ void DateTimePicker::Label4_Click(int Index)
 
 void DateTimePicker::MonthView1_DateClick(const QDate& date)
 {
+    if (MonthView1->selectedDate() != date)
+        MonthView1->setSelectedDate(date);
     compose(date);
     Text3->setFocus();
 }

@@ -11,6 +11,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QPrinter>
+#include <QMdiSubWindow>
 #include <QScrollArea>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -83,7 +84,10 @@ SheetPage::SheetPage(double widthTw, double heightTw, QWidget* parent) : QWidget
     setAutoFillBackground(true);
     QPalette p = palette();
     p.setColor(QPalette::Window, Qt::white);
+    p.setColor(QPalette::WindowText, Qt::black);
     setPalette(p);
+    setBackgroundRole(QPalette::Window);
+    setForegroundRole(QPalette::WindowText);
     setFixedSize(qRound(m_w * pxPerTwip()), qRound(m_h * pxPerTwip()));
 }
 
@@ -94,6 +98,7 @@ double SheetPage::TextWidth(const QString& text) const { return measureTwips(tex
 void SheetPage::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
+    p.fillRect(rect(), Qt::white);
     p.setPen(QPen(Qt::black, 1));
     const double k = pxPerTwip();
     for (auto it = Line1.cbegin(); it != Line1.cend(); ++it)
@@ -121,6 +126,15 @@ TaskSheetForm::TaskSheetForm(double pageHeightTw, QWidget* parent) : Form(parent
     lay->addWidget(Toolbar1);
     lay->addWidget(Picture1, 1);
     resize(Picture2->width() + 40, 800);
+}
+
+void TaskSheetForm::showEvent(QShowEvent* e)
+{
+    Form::showEvent(e);
+    // The sheet opens maximised inside the main window.
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
+        if (!sub->isMaximized())
+            sub->showMaximized();
 }
 
 void TaskSheetForm::addToolButton(const QString& key)
@@ -163,6 +177,7 @@ QLabel* TaskSheetForm::addLabel(ControlArray<QLabel>& array, int index, double l
     QPalette p = l->palette();
     p.setColor(QPalette::WindowText, color);
     l->setPalette(p);
+    l->setForegroundRole(QPalette::WindowText);
     l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     array.set(index, l);
     place(l);
@@ -175,7 +190,7 @@ void TaskSheetForm::place(QLabel* l)
     double w = twWidth(l);
     if (w < 0)
         w = measureTwips(l->text(), l->font()) + 30;
-    const double h = qMax(twHeight(l), measureTwips(QStringLiteral("高"), l->font()) * 1.1);
+    const double h = qMax(twHeight(l), QFontMetricsF(l->font(), twipsDevice()).height());
     l->setGeometry(qRound(twLeft(l) * k), qRound(twTop(l) * k), qMax(1, qRound(w * k)), qMax(1, qRound(h * k)));
 }
 

@@ -105,6 +105,7 @@ public:
     virtual void Toolbar1_ButtonClick(const QString& key);
 
 protected:
+    void showEvent(QShowEvent* e) override;
     QLabel* addLabel(ControlArray<QLabel>& array, int index, double left, double top, double width,
                      double height, const QString& text, double size = 9, bool bold = false,
                      const QColor& color = Qt::black);

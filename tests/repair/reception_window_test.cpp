@@ -1,0 +1,570 @@
+#include "reception_fixture.h"
+#include "app/globals.h"
+#include "repair/repair_order.h"
+#include "repair/task_sheet.h"
+#include "services/print_dialog.h"
+#include <QListWidget>
+#include <algorithm>
+
+TEST_F(ReceptionTest, OpensWithTheMonthsRequestsAndItsLists)
+{
+    ASSERT_TRUE(Menu::open("报修接待及派工"));
+    w = Forms::instance<frm报修接待>();
+    ASSERT_NE(w, nullptr);
+    // Not listed: last month's closed order and the void one.
+    EXPECT_EQ(listedNumbers(), QStringList({"00000002", "00000003", "00000004", "00000005", "00000006", "00000008", "00000009"}));
+    FlexGrid* g = w->MSFlexGrid1;
+    EXPECT_EQ(g->Cols(), 28);
+    for (int c = 20; c <= 27; ++c)
+        EXPECT_EQ(g->ColWidth(c), 0) << c;
+    const struct {
+        const char* number;
+        int state;
+        const char* col12;
+        const char* col18;
+    } rows[] = {
+        {"00000002", 0, "", ""},
+        {"00000003", 2, "2026/12/08 10:00", "维保单位"},
+        {"00000005", 1, "2026/12/11 10:00", "0105 陈静"},
+        {"00000006", 3, "提交2026/12/12 10:00", ""},
+        {"00000008", 0, "", ""},
+    };
+    for (const auto& r : rows) {
+        const int row = rowOf(r.number);
+        SCOPED_TRACE(r.number);
+        EXPECT_EQ(w->rowState(row), r.state);
+        EXPECT_EQ(g->TextMatrix(row, 12), QString::fromUtf8(r.col12));
+        EXPECT_EQ(g->TextMatrix(row, 18), QString::fromUtf8(r.col18));
+    }
+    EXPECT_EQ(g->TextMatrix(rowOf("00000004"), 7), "2026/12/10 10:00");
+    EXPECT_EQ(g->TextMatrix(rowOf("00000004"), 27), gConn.scalar("SELECT ID FROM PG派工单 WHERE 编号 = '00000004'").toString());
+    // Three lines of content: three and a half line heights (at least) instead of one.
+    EXPECT_GT(g->RowHeight(rowOf("00000004")), 2 * g->RowHeight(rowOf("00000002")));
+
+    EXPECT_EQ(w->Combo2->currentText(), gUserName);
+    EXPECT_EQ(w->Combo2->itemText(w->接待人序号), gUserName);
+    ASSERT_GE(w->List1->count(), 3);
+    EXPECT_EQ(w->List1->item(0)->text(), "维保单位");
+    EXPECT_EQ(w->List1->item(1)->text(), "0103 张伟\t派工调度员");
+    EXPECT_EQ(w->List1->item(2)->text(), "0104 刘洋\t维修工");
+    // The special right shows every office.
+    EXPECT_EQ(w->Combo3->count(), 3);
+    EXPECT_EQ(w->Combo3->currentText(), "01 翠湖花园管理处");
+    EXPECT_EQ(w->StatusPanel(2)->text(), " 工程部");
+    EXPECT_TRUE(w->Picture3->isHidden());
+    EXPECT_TRUE(w->Picture4->isHidden());
+}
+
+TEST_F(ReceptionTest, WithoutTheSpecialRightOnlyTheDepartment)
+{
+    gConn.execute("DELETE FROM 专项审核权限表");
+    open();
+    EXPECT_FALSE(listedNumbers().contains("00000009"));
+    EXPECT_EQ(w->Combo3->count(), 2);
+}
+
+TEST_F(ReceptionTest, NewRequestIsNumberedStoredAndListed)
+{
+    open();
+    w->Command3_Click();
+    EXPECT_EQ(w->Command3->text(), "取消");
+    EXPECT_EQ(w->Text1(6)->text(), "<保存时自动生成>");
+    EXPECT_EQ(w->Text1(0)->text(), "2026-12-13 10:00");
+    EXPECT_EQ(w->Text1(5)->text(), "2026-12-13 10:00");
+    EXPECT_FALSE(w->Command5->isEnabled());
+    EXPECT_FALSE(w->Command12->isEnabled());
+    EXPECT_FALSE(w->Command13->isEnabled());
+    EXPECT_TRUE(w->Command4->isEnabled());
+
+    w->Text1(1)->setText("丁一");
+    w->Text1(2)->setText("翠湖花园2幢101室");
+    w->Text1(4)->setText("水管爆裂\r\n地面积水\r\n需要关闸");
+    w->Text1(5)->setText("2026/12/14 09:30");
+    w->Option3(2)->setChecked(true);
+    w->Option3_Click(2);
+    w->Text4->setText("地下车库");
+    w->Check1->setChecked(true);
+    w->Check2->setChecked(true);
+    chooseStaff("0104");
+    w->Command4_Click();
+
+    EXPECT_EQ(w->Text1(6)->text(), "00000010");
+    EXPECT_EQ(w->Command3->text(), "新报修");
+    const RecordSet o = order("00000010");
+    ASSERT_EQ(o.count(), 1);
+    EXPECT_EQ(o.value(0, "流水号").toInt(), 10);
+    EXPECT_EQ(o.text(0, "部门编号"), "D01");
+    EXPECT_EQ(o.text(0, "部门名称"), "工程部");
+    EXPECT_EQ(o.text(0, "管理处"), "01");
+    EXPECT_EQ(o.text(0, "报修人"), "丁一");
+    EXPECT_EQ(o.text(0, "报修内容"), "水管爆裂\r\n地面积水\r\n需要关闸");
+    EXPECT_TRUE(o.isNull(0, "联系电话"));
+    EXPECT_EQ(o.dateTime(0, "报修时间"), QDateTime(QDate(2026, 12, 13), QTime(10, 0)));
+    EXPECT_EQ(o.dateTime(0, "预约时间"), QDateTime(QDate(2026, 12, 14), QTime(9, 30)));
+    EXPECT_EQ(o.text(0, "接待人"), "王建国");
+    EXPECT_EQ(o.text(0, "报修来源"), "业户报修");
+    EXPECT_EQ(o.text(0, "报修部位"), "地下车库");
+    EXPECT_EQ(o.toInt(0, "保修"), 1);
+    EXPECT_TRUE(o.isNull(0, "费用自理"));   // under warranty nothing is written
+    EXPECT_EQ(o.text(0, "维修人"), "0104");
+    EXPECT_EQ(o.toInt(0, "上级派工"), 0);
+    EXPECT_TRUE(o.isNull(0, "派工日期"));
+    EXPECT_TRUE(o.isNull(0, "ZH_ID"));
+    EXPECT_EQ(o.toInt(0, "是否销单"), 0);
+
+    FlexGrid* g = w->MSFlexGrid1;
+    const int row = g->Rows() - 1;
+    EXPECT_EQ(g->Row(), row);
+    const std::pair<int, QString> cells[] = {
+        {2, "00000010"}, {3, "业户报修"}, {4, "丁一"}, {5, "翠湖花园2幢101室"}, {6, ""}, {7, "2026/12/13 10:00"},
+        {9, "地下车库"}, {10, "2026/12/14 09:30"}, {11, "王建国"}, {12, ""}, {18, "0104 刘洋"}, {21, "是"}, {22, "否"},
+        {23, "01"}, {26, "0"}, {27, o.text(0, "ID")},
+    };
+    for (const auto& [c, text] : cells)
+        EXPECT_EQ(g->TextMatrix(row, c), text) << c;
+    EXPECT_EQ(w->rowState(row), 0);
+    EXPECT_EQ(g->RowHeight(row), g->RowHeight(rowOf("00000004")));
+    // Reloaded from the list: the place is a free one.
+    EXPECT_TRUE(w->Option3(2)->isChecked());
+    EXPECT_EQ(w->Text4->text(), "地下车库");
+}
+
+TEST_F(ReceptionTest, SaveRefusesMissingFieldsAndBadTimes)
+{
+    open();
+    const int before = gConn.scalar("SELECT COUNT(*) FROM PG派工单").toInt();
+    struct Case {
+        QString requester, content, time;
+        QString message;
+    };
+    const Case cases[] = {
+        {"", "", "2026-12-13 10:00", "请输入报修人"},
+        {"甲", "", "2026-12-13 10:00", "请输入报修内容"},
+        {"甲", "漏水", "明天上午", "报修时间不是有效的日期时间：明天上午"},
+        {"甲", "漏水", "2026-02-30 10:00", "报修时间不是有效的日期时间：2026-02-30 10:00"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message.toStdString());
+        dialogs->clear();
+        w->Command3_Click();
+        w->Text1(1)->setText(c.requester);
+        w->Text1(4)->setText(c.content);
+        w->Text1(0)->setText(c.time);
+        w->Command4_Click();
+        EXPECT_EQ(dialogs->texts(), QStringList{c.message});
+        EXPECT_EQ(w->Command3->text(), "取消");
+        w->Command3_Click();
+    }
+    EXPECT_EQ(gConn.scalar("SELECT COUNT(*) FROM PG派工单").toInt(), before);
+}
+
+TEST_F(ReceptionTest, KeysOfTheLastPickDoNotTravelIntoANewRequest)
+{
+    open();
+    click("00000003");   // household 100001 and equipment "1"
+    w->Text1(2)->Tag = "10101";
+    w->Command3_Click();
+    w->Text1(1)->setText("路人甲");
+    w->Text1(4)->setText("楼道灯坏");
+    w->Command4_Click();
+    const RecordSet o = order("00000010");
+    ASSERT_EQ(o.count(), 1);
+    EXPECT_TRUE(o.isNull(0, "ZH_ID"));
+    EXPECT_TRUE(o.isNull(0, "室ID"));
+    EXPECT_TRUE(o.isNull(0, "设备ID"));
+}
+
+TEST_F(ReceptionTest, ButtonsFollowTheStageOfTheClickedRow)
+{
+    open();
+    struct Case {
+        const char* number;
+        bool ok, print, dispatch, voidIt;
+    };
+    const Case cases[] = {
+        {"00000008", true, true, true, true},     // new
+        {"00000006", false, true, false, true},   // submitted
+        {"00000005", false, true, false, true},   // dispatched
+        {"00000003", false, true, false, false},  // closed
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.number);
+        click(c.number);
+        EXPECT_EQ(w->Text1(6)->text(), c.number);
+        EXPECT_EQ(w->Command4->isEnabled(), c.ok);
+        EXPECT_EQ(w->Command5->isEnabled(), c.print);
+        EXPECT_EQ(w->Command12->isEnabled(), c.dispatch);
+        EXPECT_EQ(w->Command13->isEnabled(), c.voidIt);
+    }
+    // "新报修" twice: the second press shows the current row again.
+    click("00000008");
+    w->Command3_Click();
+    w->Command3_Click();
+    EXPECT_EQ(w->Command3->text(), "新报修");
+    EXPECT_EQ(w->Text1(6)->text(), "00000008");
+    EXPECT_EQ(w->Text1(1)->text(), "王海涛");
+}
+
+TEST_F(ReceptionTest, EditorOptionsAndLoadedPlaces)
+{
+    open();
+    click("00000006");   // place "楼道照明": another place
+    EXPECT_TRUE(w->Option3(2)->isChecked());
+    EXPECT_EQ(w->Text4->text(), "楼道照明");
+    EXPECT_FALSE(w->Text4->isReadOnly());
+    EXPECT_TRUE(w->Check3->isChecked());
+    click("00000004");   // internal request
+    EXPECT_TRUE(w->Option2(1)->isChecked());
+    EXPECT_TRUE(w->Option3(1)->isChecked());
+    EXPECT_FALSE(w->Check2->isEnabled());
+    EXPECT_TRUE(w->Text4->isReadOnly());
+    EXPECT_EQ(w->Text1(7)->text(), "1幢1号客梯");
+    EXPECT_EQ(w->Text1(7)->Tag, "DT-001");
+    EXPECT_TRUE(w->Check1->isChecked());
+    // Warranty clears paid service; ticking paid service afterwards is allowed.
+    w->Option2(0)->setChecked(true);
+    w->Option2_Click();
+    EXPECT_TRUE(w->Option3(0)->isChecked());
+    w->Check2->setChecked(true);
+    w->Check1->setChecked(false);
+    w->Check1->setChecked(true);
+    w->Check1_Click();
+    EXPECT_FALSE(w->Check2->isChecked());
+    // The office of a listed request is selected in the office list.
+    click("00000006");
+    EXPECT_EQ(w->Combo3->currentText(), "02 锦江苑管理处");
+}
+
+TEST_F(ReceptionTest, EditStoresThePlaceOfTheChosenOptionAndWarranty)
+{
+    open();
+    click("00000008");
+    w->Text1(4)->setText("主卧墙面渗水严重");
+    w->Option3(1)->setChecked(true);
+    w->Option3_Click(1);
+    w->Check1->setChecked(true);
+    w->Command4_Click();
+    EXPECT_TRUE(dialogs->messages.isEmpty()) << dialogs->last().toStdString();
+    RecordSet o = order("00000008");
+    EXPECT_EQ(o.text(0, "报修内容"), "主卧墙面渗水严重");
+    EXPECT_EQ(o.text(0, "报修部位"), "公共部位");
+    EXPECT_EQ(o.toInt(0, "费用自理"), 0);
+    EXPECT_FALSE(o.isNull(0, "费用自理"));
+    EXPECT_EQ(o.text(0, "ZH_ID"), "100003");
+    EXPECT_EQ(o.text(0, "室ID"), "10201");   // untouched: no address picked
+    EXPECT_EQ(w->MSFlexGrid1->TextMatrix(rowOf("00000008"), 8), "主卧墙面渗水严重");
+    EXPECT_EQ(w->MSFlexGrid1->TextMatrix(rowOf("00000008"), 21), "是");
+
+    // 其他部位 with an empty free text stores the empty text.
+    w->Option3(2)->setChecked(true);
+    w->Option3_Click(2);
+    w->Command4_Click();
+    EXPECT_EQ(order("00000008").text(0, "报修部位"), "");
+}
+
+TEST_F(ReceptionTest, EditRefusedWhenAnotherWorkstationDispatchedMeanwhile)
+{
+    open();
+    click("00000008");
+    auto other = secondConnection();
+    other->execute("UPDATE PG派工单 SET 派工日期 = ?, 派工人 = ?, 维修人 = ? WHERE 编号 = ?",
+                   {QDateTime(QDate(2026, 12, 13), QTime(9, 55)), QString("张伟"), QString("0105"), QString("00000008")});
+    w->Text1(4)->setText("改过的内容");
+    w->Command4_Click();
+    EXPECT_EQ(dialogs->texts(), QStringList{QString::fromUtf8(RepairOrder::kChangedElsewhere)});
+    EXPECT_EQ(order("00000008").text(0, "报修内容"), "主卧墙面渗水，面积约一平方米");
+    const int row = rowOf("00000008");
+    EXPECT_EQ(w->MSFlexGrid1->TextMatrix(row, 12), "2026/12/13 09:55");
+    EXPECT_EQ(w->rowState(row), 1);
+    EXPECT_FALSE(w->Command4->isEnabled());
+
+    // A number that is gone is reported, not passed over in silence.
+    gConn.execute("DELETE FROM PG派工单 WHERE 编号 = '00000002'");
+    dialogs->clear();
+    click("00000002");
+    w->Command4_Click();
+    EXPECT_EQ(dialogs->texts(), QStringList{"没有找到任务单00000002，修改没有保存。"});
+}
+
+TEST_F(ReceptionTest, ListFilters)
+{
+    open();
+    struct Case {
+        int option;
+        QDate from, to;
+        int source;
+        QString requester;
+        QStringList expected;
+        QString message;
+    };
+    const Case cases[] = {
+        {1, QDate(2026, 11, 20), QDate(2026, 11, 2), -1, "", {"00000001", "00000002"}, ""},
+        {1, QDate(2026, 11, 30), QDate(2026, 12, 1), -1, "", {"00000001", "00000002", "00000003", "00000004", "00000005", "00000006", "00000008", "00000009"}, ""},
+        {2, {}, {}, 1, "", {"00000004"}, ""},
+        {3, {}, {}, -1, "张晓明", {"00000003"}, ""},
+        {3, {}, {}, -1, "O'Brien", {}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.option);
+        w->Option1(c.option)->setChecked(true);
+        if (c.from.isValid()) {
+            w->DTPicker1(0)->setDate(c.from);
+            w->DTPicker1(1)->setDate(c.to);
+        }
+        w->Combo1->setCurrentIndex(c.source);
+        w->Text2->setText(c.requester);
+        w->Command2_Click();
+        EXPECT_EQ(listedNumbers(), c.expected);
+    }
+    // A filter without its value says so and leaves the list as it was.
+    const QStringList before = listedNumbers();
+    w->Option1(2)->setChecked(true);
+    w->Combo1->setCurrentIndex(-1);
+    w->Command2_Click();
+    w->Option1(3)->setChecked(true);
+    w->Text2->clear();
+    w->Command2_Click();
+    EXPECT_EQ(dialogs->texts(), QStringList({"请选择报修来源", "请输入报修人"}));
+    EXPECT_EQ(listedNumbers(), before);
+    // Default filter: an open order of last month dispatched today comes back.
+    gConn.execute("UPDATE PG派工单 SET 派工日期 = ? WHERE 编号 = '00000002'", {QDateTime(QDate(2026, 12, 13), QTime(8, 0))});
+    w->Option1(0)->setChecked(true);
+    w->Command2_Click();
+    EXPECT_TRUE(listedNumbers().contains("00000002"));
+    EXPECT_FALSE(listedNumbers().contains("00000001"));
+}
+
+TEST_F(ReceptionTest, DispatchToStaffAndContractor)
+{
+    open();
+    click("00000008");
+    w->Command12_Click();
+    EXPECT_EQ(dialogs->texts(), QStringList{"请确定维修人员"});
+    chooseStaff("维保单位");
+    w->Text1(8)->clear();
+    w->Command12_Click();
+    EXPECT_EQ(dialogs->last(), "请确定维修单位");
+    EXPECT_TRUE(order("00000008").isNull(0, "派工日期"));
+
+    chooseStaff("0104");
+    w->Command12_Click();
+    RecordSet o = order("00000008");
+    EXPECT_EQ(o.dateTime(0, "派工日期"), QDateTime(QDate(2026, 12, 13), QTime(10, 0)));
+    EXPECT_EQ(o.text(0, "维修人"), "0104");
+    EXPECT_TRUE(o.isNull(0, "维修单位"));
+    EXPECT_EQ(o.text(0, "派工人"), "王建国");
+    const int row = rowOf("00000008");
+    EXPECT_EQ(w->MSFlexGrid1->TextMatrix(row, 12), "2026/12/13 10:00");
+    EXPECT_EQ(w->MSFlexGrid1->TextMatrix(row, 18), "0104 刘洋");
+    EXPECT_EQ(w->rowState(row), 1);
+    EXPECT_FALSE(w->Command4->isEnabled());
+    EXPECT_FALSE(w->Command12->isEnabled());
+    // A second press changes nothing.
+    dialogs->clear();
+    w->Command12_Click();
+    EXPECT_TRUE(dialogs->messages.isEmpty());
+
+    click("00000002");
+    chooseStaff("维保单位");
+    w->Text1(8)->setText("杭州清泉水务工程有限公司");
+    w->Command12_Click();
+    o = order("00000002");
+    EXPECT_EQ(o.text(0, "维修人"), "维保单位");
+    EXPECT_EQ(o.text(0, "维修单位"), "杭州清泉水务工程有限公司");
+    EXPECT_EQ(w->MSFlexGrid1->TextMatrix(rowOf("00000002"), 18), "维保单位");
+    EXPECT_EQ(w->MSFlexGrid1->TextMatrix(rowOf("00000002"), 20), "杭州清泉水务工程有限公司");
+}
+
+TEST_F(ReceptionTest, HandUpToTheSuperiorDispatcher)
+{
+    open();
+    click("00000008");
+    w->Check3->setChecked(true);
+    w->Command12_Click();
+    EXPECT_TRUE(dialogs->messages.isEmpty());
+    const RecordSet o = order("00000008");
+    EXPECT_EQ(o.dateTime(0, "提交上级派工日期"), QDateTime(QDate(2026, 12, 13), QTime(10, 0)));
+    EXPECT_EQ(o.toInt(0, "上级派工"), 1);
+    EXPECT_TRUE(o.isNull(0, "派工日期"));
+    EXPECT_TRUE(o.isNull(0, "维修人"));
+    EXPECT_EQ(w->MSFlexGrid1->TextMatrix(rowOf("00000008"), 12), "提交2026/12/13 10:00");
+    EXPECT_EQ(w->rowState(rowOf("00000008")), 3);
+}
+
+TEST_F(ReceptionTest, DispatchRefusedWhenSomeoneElseGotThereFirst)
+{
+    open();
+    click("00000008");
+    chooseStaff("0104");
+    auto other = secondConnection();
+    ASSERT_EQ(RepairOrder::dispatch(*other, gConn.scalar("SELECT ID FROM PG派工单 WHERE 编号 = '00000008'").toLongLong(),
+                                    "0105", "", "张伟", QDateTime(QDate(2026, 12, 13), QTime(9, 58))),
+              1);
+    w->Command12_Click();
+    EXPECT_EQ(dialogs->texts(), QStringList{QString::fromUtf8(RepairOrder::kChangedElsewhere)});
+    const RecordSet o = order("00000008");
+    EXPECT_EQ(o.text(0, "维修人"), "0105");
+    EXPECT_EQ(o.text(0, "派工人"), "张伟");
+    const int row = rowOf("00000008");
+    EXPECT_EQ(w->MSFlexGrid1->TextMatrix(row, 12), "2026/12/13 09:58");
+    EXPECT_EQ(w->MSFlexGrid1->TextMatrix(row, 18), "0105 陈静");
+    EXPECT_FALSE(w->Command12->isEnabled());
+
+    // Handing up an order voided elsewhere is refused the same way.
+    click("00000002");
+    other->execute("UPDATE PG派工单 SET 撤消时间 = ?, 撤消人 = ? WHERE 编号 = '00000002'",
+                   {QDateTime(QDate(2026, 12, 13), QTime(9, 59)), QString("李秀英")});
+    w->Check3->setChecked(true);
+    dialogs->clear();
+    w->Command12_Click();
+    EXPECT_EQ(dialogs->texts(), QStringList{QString::fromUtf8(RepairOrder::kChangedElsewhere)});
+    EXPECT_TRUE(order("00000002").isNull(0, "提交上级派工日期"));
+    EXPECT_EQ(w->rowState(rowOf("00000002")), -1);
+}
+
+TEST_F(ReceptionTest, VoidAsksAndRespectsAClosingElsewhere)
+{
+    open();
+    click("00000005");
+    dialogs->answers.enqueue(vbNo);
+    w->Command13_Click();
+    EXPECT_TRUE(order("00000005").isNull(0, "撤消时间"));
+    EXPECT_EQ(dialogs->last(), "确认要作废这份派工单");
+
+    dialogs->answers.enqueue(vbYes);
+    w->Command13_Click();
+    RecordSet o = order("00000005");
+    EXPECT_EQ(o.dateTime(0, "撤消时间"), QDateTime(QDate(2026, 12, 13), QTime(10, 0)));
+    EXPECT_EQ(o.text(0, "撤消人"), "王建国");
+    const int row = rowOf("00000005");
+    EXPECT_EQ(w->MSFlexGrid1->gridModel()->rowBack.value(row), w->palette().color(QPalette::Button));
+    EXPECT_FALSE(w->Command13->isEnabled());
+    // Gone at the next load.
+    w->Command2_Click();
+    EXPECT_EQ(rowOf("00000005"), -1);
+
+    click("00000006");
+    auto other = secondConnection();
+    other->execute("UPDATE PG派工单 SET 派工日期 = ?, 是否销单 = 1, 销单日期 = ? WHERE 编号 = '00000006'",
+                   {QDateTime(QDate(2026, 12, 13), QTime(9, 0)), QDateTime(QDate(2026, 12, 13), QTime(9, 50))});
+    dialogs->clear();
+    dialogs->answers.enqueue(vbYes);
+    w->Command13_Click();
+    EXPECT_EQ(dialogs->last(), QString::fromUtf8(RepairOrder::kChangedElsewhere));
+    EXPECT_TRUE(order("00000006").isNull(0, "撤消时间"));
+    EXPECT_EQ(w->rowState(rowOf("00000006")), 2);
+    EXPECT_FALSE(w->Command13->isEnabled());
+}
+
+TEST_F(ReceptionTest, PrintGoesThroughTheDepartmentsFormat)
+{
+    open();
+    click("00000008");
+    QString tag;
+    QStringList documents;
+    Forms::setModalHook([&](Form* f) {
+        if (auto* dlg = dynamic_cast<frm打印控制*>(f)) {
+            tag = dlg->Tag;
+            for (int i = 0; i < dlg->List1->count(); ++i)
+                documents << dlg->List1->item(i)->text();
+        }
+    });
+    w->Command5_Click();
+    EXPECT_EQ(tag, "frm报修接待");
+    ASSERT_EQ(documents.size(), 1);
+    EXPECT_TRUE(documents[0].contains("00000008"));
+    EXPECT_EQ(Forms::instance<frm维修服务任务单打印>(), nullptr);
+}
+
+TEST_F(ReceptionTest, PrintFillsTheFixedSheetFromTheEditor)
+{
+    // No format of the department for this window.
+    gConn.execute("DELETE FROM 自定义打印格式详细");
+    gConn.execute("DELETE FROM 自定义打印格式");
+    open();
+    click("00000004");
+    const QString content = w->Text1(4)->text();
+    w->Command5_Click();
+    auto* sheet = Forms::instance<frm维修服务任务单打印>();
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet->Label2(20)->text(), "00000004");
+    EXPECT_EQ(sheet->Label2(0)->text(), "王建国");
+    EXPECT_EQ(sheet->Label2(18)->text(), "工程部");   // internal request
+    EXPECT_EQ(sheet->Label1(84)->text(), "");
+    EXPECT_FALSE(sheet->Label1(88)->isHidden());
+    EXPECT_TRUE(sheet->Label2(5)->text().contains("1号客梯运行时有异响 轿厢门关闭缓慢"));
+    // The editor keeps its line breaks.
+    EXPECT_EQ(w->Text1(4)->text(), content);
+
+    click("00000008");
+    w->Command5_Click();
+    EXPECT_EQ(sheet->Label2(18)->text(), "翠湖花园管理处");
+    EXPECT_EQ(sheet->Label1(89)->text(), "联系电话：0571-88880001");
+    EXPECT_TRUE(sheet->Label1(88)->isHidden());
+    EXPECT_FALSE(sheet->Label1(87)->isHidden());
+
+    w->Command11_Click();
+    EXPECT_EQ(sheet->Label2(20)->text(), "");
+    EXPECT_EQ(sheet->Label1(84)->text(), "翠湖花园管理处");
+}
+
+TEST_F(ReceptionTest, PickerPanelServesBothTimes)
+{
+    open();
+    click("00000008");
+    w->Text1(5)->clear();
+    w->Command9_Click();
+    EXPECT_FALSE(w->Picture4->isHidden());
+    EXPECT_EQ(w->Picture4->Tag, "0");
+    w->Picture4->MonthView1_DateClick(QDate(2026, 12, 20));
+    w->Picture4->Label2_Click(8);
+    w->Picture4->Command7_Click();
+    EXPECT_EQ(w->Text1(0)->text(), "2026-12-20 08:00");
+    EXPECT_EQ(w->Text1(5)->text(), "2026-12-20 08:00");
+    EXPECT_TRUE(w->Picture4->isHidden());
+    w->Command10_Click();
+    EXPECT_EQ(w->Picture4->Tag, "5");
+    w->Picture4->Label4_Click(0);
+    w->Picture4->Label3_Click(15);
+    w->Picture4->Command7_Click();
+    EXPECT_EQ(w->Text1(5)->text(), "2026-12-20 08:45");
+    EXPECT_EQ(w->Text1(0)->text(), "2026-12-20 08:00");
+    w->Command10_Click();
+    w->Picture4->Label2_Click(23);
+    w->Picture4->Command8_Click();
+    EXPECT_EQ(w->Text1(5)->text(), "2026-12-20 08:45");
+}
+
+TEST_F(ReceptionTest, ViewShowsAnOrdersWholeLife)
+{
+    auto* view = Forms::load<frm维修服务任务单查看>();
+    struct Case {
+        const char* number;
+        std::vector<std::pair<int, const char*>> boxes;
+        std::vector<int> ticks;
+        bool voided;
+    };
+    const Case cases[] = {
+        {"00000001",
+         {{0, "李娟"}, {20, "00000001"}, {18, "翠湖花园管理处"}, {13, "0104"}, {15, "30.00"}, {14, "12.50"}, {16, "42.50"},
+          {21, "李秀英"}, {17, "无"}, {25, ""}},
+         {87, 69, 71, 77, 84},
+         false},
+        {"00000006", {{25, "楼道照明"}, {12, "无"}, {15, "0.00"}, {16, "0.00"}, {19, "无"}}, {68, 72, 79, 84}, false},
+        {"00000007", {{0, "孙丽华"}}, {87, 68, 72, 79, 84}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.number);
+        const RecordSet rs = gConn.query("SELECT PG派工单.*, 设置管理处.Gyd_name FROM PG派工单"
+                                         " LEFT JOIN 设置管理处 ON PG派工单.管理处 = 设置管理处.GYD_DH WHERE 编号 = ?",
+                                         {QString(c.number)});
+        ASSERT_EQ(rs.count(), 1);
+        view->fillFromOrder(rs, 0);
+        for (const auto& [index, text] : c.boxes)
+            EXPECT_EQ(view->Label2(index)->text(), QString::fromUtf8(text)) << index;
+        for (int i : {68, 69, 71, 72, 74, 75, 76, 77, 78, 79, 80, 81, 82, 83, 84, 87, 88})
+            EXPECT_EQ(!view->Label1(i)->isHidden(), std::find(c.ticks.begin(), c.ticks.end(), i) != c.ticks.end()) << i;
+        EXPECT_EQ(!view->Label3->isHidden(), c.voided);
+        EXPECT_EQ(view->Label1(67)->text(), "未签字");
+    }
+}
