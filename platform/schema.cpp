@@ -3,6 +3,8 @@
 #include "platform/db.h"
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <algorithm>
 #include <QRegularExpression>
 
 QStringList sqlResourceFiles(const QString& folder)
@@ -68,10 +70,14 @@ void applySchema(Connection& c)
     t.commit();
 }
 
-void applyDemo(Connection& c)
+void applyDemo(Connection& c, const QStringList& only)
 {
     Transaction t(c);
-    for (const QString& f : sqlResourceFiles("db/demo"))
+    for (const QString& f : sqlResourceFiles("db/demo")) {
+        const QString name = QFileInfo(f).fileName();
+        if (!only.isEmpty() && std::none_of(only.begin(), only.end(), [&](const QString& p) { return name.startsWith(p); }))
+            continue;
         applyScript(c, readText(f), false);
+    }
     t.commit();
 }

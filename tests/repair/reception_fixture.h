@@ -19,7 +19,8 @@ protected:
     void SetUp() override
     {
         DbTest::SetUp();
-        loadDemo();
+        // The reception desk's own demo; other windows' demo orders would change its lists.
+        loadDemo({"01_", "02_", "2", "30_"});
     }
     frm报修接待* open()
     {

@@ -98,7 +98,7 @@ void DbTest::TearDown()
     }
 }
 
-void DbTest::loadDemo() { applyDemo(gConn); }
+void DbTest::loadDemo(const QStringList& only) { applyDemo(gConn, only); }
 
 void DbTest::exec(const QString& sql)
 {

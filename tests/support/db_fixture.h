@@ -17,8 +17,9 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // Loads the demo company on top of the schema.
-    void loadDemo();
+    // Loads the demo company on top of the schema (only the demo files whose names start
+    // with one of `only`, when given).
+    void loadDemo(const QStringList& only = {});
     // Runs statements separated by ";" line ends (fixture rows).
     void exec(const QString& sql);
     // A second connection to the same database (another workstation).
