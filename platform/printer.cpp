@@ -92,7 +92,8 @@ void Printer::ensurePage()
         if (m_pdf && (p->outputFileName().isEmpty() || p->outputFileName() == m_autoFile)) {
             static int serial = 0;
             QString base = JobName;
-            base.replace(QRegularExpression("[^\\w\\-]"), "_");
+            // Chinese job names stay readable in the file name; separators and the like do not.
+            base.replace(QRegularExpression("[^\\w\\-]", QRegularExpression::UseUnicodePropertiesOption), "_");
             m_autoFile = printOutputDir() + "/" + base + "-" + Clock::now().toString("yyyyMMdd-HHmmss") + "-"
                 + QString::number(++serial) + ".pdf";
             p->setOutputFileName(m_autoFile);
