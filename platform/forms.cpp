@@ -1,6 +1,8 @@
 #include "platform/forms.h"
 #include "platform/msgbox.h"
+#include <QApplication>
 #include <QCloseEvent>
+#include <QScreen>
 #include <QEventLoop>
 #include <QMap>
 #include <QMdiArea>
@@ -88,6 +90,14 @@ void Form::showModal()
     }
     setWindowModality(Qt::ApplicationModal);
     setWindowFlag(Qt::Dialog, true);
+    // A dialog nobody placed opens over the window that called it.
+    if (!testAttribute(Qt::WA_Moved)) {
+        adjustSize();
+        const QWidget* over = QApplication::activeWindow();
+        const QRect area = over ? over->frameGeometry() : (screen() ? screen()->availableGeometry() : QRect());
+        if (area.isValid())
+            move(area.center() - rect().center());
+    }
     show();
     raise();
     activateWindow();
