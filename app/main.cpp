@@ -3,8 +3,29 @@
 #include "app/setup.h"
 #include "platform/forms.h"
 #include "platform/msgbox.h"
+#include <QIcon>
+#include <QPainter>
+#include <QPixmap>
 
 namespace {
+// The program's own mark instead of the toolkit's default window icon.
+QIcon programIcon()
+{
+    QIcon icon;
+    for (int size : {16, 32, 64}) {
+        QPixmap p(size, size);
+        p.fill(QColor(0x1c, 0x3f, 0x94));
+        QPainter painter(&p);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(Qt::white, size / 8.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        painter.drawPolyline(QPolygonF({QPointF(size * 0.22, size * 0.25), QPointF(size * 0.5, size * 0.78),
+                                        QPointF(size * 0.78, size * 0.25)}));
+        painter.end();
+        icon.addPixmap(p);
+    }
+    return icon;
+}
+
 void nameApplication()
 {
     QCoreApplication::setApplicationName(QStringLiteral("veltrane"));
@@ -25,6 +46,7 @@ int main(int argc, char** argv)
     }
     VeltraneApplication app(argc, argv);
     nameApplication();
+    QApplication::setWindowIcon(programIcon());
     const QStringList args = QCoreApplication::arguments().mid(1);
 
     const QString setupError = Setup::ensureFirstStart();

@@ -135,7 +135,7 @@ void Forms::place(Form* f)
         QMdiSubWindow* sub = a->addSubWindow(f);
         sub->setAttribute(Qt::WA_DeleteOnClose, true);
         sub->setWindowTitle(f->windowTitle());
-        sub->setWindowIcon(QIcon());
+        sub->setWindowIcon(QApplication::windowIcon());
         QObject::connect(f, &QWidget::windowTitleChanged, sub, &QWidget::setWindowTitle);
         sub->resize(f->sizeHint().expandedTo(f->minimumSize()).expandedTo(QSize(400, 300)) + QSize(8, 30));
         sub->show();
