@@ -535,7 +535,13 @@ frm维修服务任务单打印::frm维修服务任务单打印(QWidget* parent) 
         addLabel(Label1, c.index, c.left, c.top, -1, 180, c.text ? QString::fromUtf8(c.text) : longCaption(c.index),
                  c.size, c.bold);
     // Receipt.
-    addLabel(Label1, 67, 0, 11340, -1, 240, repeat("-", 93), 12, true);
+    // The cut line spans the page as the layout's 93 half-width hyphens did (11160 twips),
+    // however narrow a hyphen of the installed font is.
+    QLabel* cut = addLabel(Label1, 67, 0, 11340, -1, 240, repeat("-", 93), 12, true);
+    QString dashes = cut->text();
+    while (measureTwips(dashes + "-", designFont(cut)) <= 93 * 120)
+        dashes += "-";
+    cut->setText(dashes);
     addLabel(Label1, 68, 5700, 12900, -1, 240, QStringLiteral("报修凭证"), 12, true);
     addLabel(Label1, 72, 5430, 13170, -1, 180, QStringLiteral("Repair certificate"));
     addLabel(Label1, 69, 9855, 12930, -1, 180, QStringLiteral("（报修人留存）"));
