@@ -11,6 +11,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QPrinter>
+#include <QRegularExpression>
 #include <QMdiSubWindow>
 #include <QScrollArea>
 #include <QToolBar>
@@ -20,6 +21,14 @@
 namespace {
 constexpr double kMargin = 90;         // twips a line must leave free
 constexpr double kMinReceiptFont = 5;  // the receipt shrinks no further
+// The sheet was drawn for 宋体, whose line is one em high with the baseline 0.86 em below its
+// top. The installed substitute has a taller line, so text is drawn higher by the difference
+// and the glyphs sit where the layout expects them.
+constexpr double kDesignAscent = 0.86;
+constexpr double kCellPad = 15;           // twips a caption's ink keeps from its cell's lines
+constexpr double kMinCaptionScale = 0.75; // a caption shrinks to fit its cell no further
+constexpr int kMinUnderscores = 4;        // a handwriting run keeps at least this much
+constexpr double kLineGap = 10;           // twips between the ink of a caption's two lines
 const QColor kValueColor(0, 0, 255);
 const QColor kTickColor(255, 0, 0);
 
@@ -41,6 +50,42 @@ double measureTwips(const QString& text, const QFont& font)
 }
 
 QString repeat(const QString& s, int n) { return s.repeated(n); }
+
+// The page shows text at the widths it prints with: hinting at screen sizes would widen it.
+QFont sheetFont(const QString& name, double size, bool bold)
+{
+    QFont f = makeFont(name, size, bold);
+    f.setHintingPreference(QFont::PreferNoHinting);
+    return f;
+}
+
+double designAscent(const QFont& f) { return kDesignAscent * f.pointSizeF() * 20; }
+
+// How far above its designed top a text's line is drawn in the installed font.
+double baselineShift(const QFont& f) { return QFontMetricsF(f, twipsDevice()).ascent() - designAscent(f); }
+
+// Ink of a text on the sheet whose designed top left is (left, top); trailing blanks leave none.
+QRectF inkRect(QString text, const QFont& f, double left, double top)
+{
+    while (!text.isEmpty() && text.back().isSpace())
+        text.chop(1);
+    return QFontMetricsF(f, twipsDevice()).tightBoundingRect(text).translated(left, top + designAscent(f));
+}
+
+// Removes one underscore from the last run of them; false when that run is already short.
+bool shortenLastUnderscoreRun(QString& text)
+{
+    const qsizetype end = text.lastIndexOf(QChar('_'));
+    if (end < 0)
+        return false;
+    qsizetype start = end;
+    while (start > 0 && text[start - 1] == QChar('_'))
+        --start;
+    if (end - start + 1 <= kMinUnderscores)
+        return false;
+    text.remove(end, 1);
+    return true;
+}
 }
 
 QStringList splitSheetLines(const QString& text, double width, int maxLines,
@@ -159,7 +204,7 @@ void TaskSheetForm::setTwTop(QLabel* l, double top)
 void TaskSheetForm::setFontSize(QLabel* l, double size)
 {
     l->setProperty("fontSize", size);
-    l->setFont(makeFont(l->property("fontName").toString(), size, l->font().bold()));
+    l->setFont(screenFont(l));
     place(l);
 }
 
@@ -173,7 +218,8 @@ QLabel* TaskSheetForm::addLabel(ControlArray<QLabel>& array, int index, double l
     l->setProperty("twHeight", height);
     l->setProperty("fontName", QStringLiteral("宋体"));
     l->setProperty("fontSize", size);
-    l->setFont(makeFont("宋体", size, bold));
+    l->setProperty("bold", bold);
+    l->setFont(screenFont(l));
     QPalette p = l->palette();
     p.setColor(QPalette::WindowText, color);
     l->setPalette(p);
@@ -189,9 +235,12 @@ void TaskSheetForm::place(QLabel* l)
     const double k = Picture2->pxPerTwip();
     double w = twWidth(l);
     if (w < 0)
-        w = measureTwips(l->text(), l->font()) + 30;
-    const double h = qMax(twHeight(l), QFontMetricsF(l->font(), twipsDevice()).height());
-    l->setGeometry(qRound(twLeft(l) * k), qRound(twTop(l) * k), qMax(1, qRound(w * k)), qMax(1, qRound(h * k)));
+        w = measureTwips(l->text(), designFont(l)) + 30;
+    const double h = qMax(twHeight(l), QFontMetricsF(designFont(l), twipsDevice()).height());
+    // The label's baseline goes where the layout's font puts it.
+    const double baseline = (twTop(l) + designAscent(designFont(l))) * k;
+    const int top = qRound(baseline - QFontMetricsF(l->font(), Picture2).ascent());
+    l->setGeometry(qRound(twLeft(l) * k), top, qMax(1, qRound(w * k)), qMax(1, qRound(h * k)));
 }
 
 void TaskSheetForm::relayout()
@@ -200,6 +249,104 @@ void TaskSheetForm::relayout()
         place(l);
     for (auto& [i, l] : Label2)
         place(l);
+}
+
+QRectF TaskSheetForm::cellOf(const QLabel* l) const
+{
+    const double x = twLeft(l);
+    const double y = twTop(l);
+    const double em = fontSize(l) * 20;
+    const double mid = y + em / 2;
+    // Outside the grid the page's edges stand in for missing lines.
+    double top = 0, bottom = Picture2->heightTw(), left = 0, right = Picture2->widthTw();
+    for (const QLineF& ln : Picture2->Line1) {
+        if (ln.y1() == ln.y2()) {
+            if (x < qMin(ln.x1(), ln.x2()) || x > qMax(ln.x1(), ln.x2()))
+                continue;
+            if (ln.y1() <= y)
+                top = qMax(top, ln.y1());
+            else
+                bottom = qMin(bottom, ln.y1());
+        } else if (ln.x1() == ln.x2()) {
+            if (mid < qMin(ln.y1(), ln.y2()) || mid > qMax(ln.y1(), ln.y2()))
+                continue;
+            if (ln.x1() <= x)
+                left = qMax(left, ln.x1());
+            else
+                right = qMin(right, ln.x1());
+        }
+    }
+    // A caption or value box further along the same row ends the cell too.
+    auto bound = [&](const QLabel* o, double oHeight) {
+        const double overlap = qMin(y + em, twTop(o) + oHeight) - qMax(y, twTop(o));
+        if (o != l && twLeft(o) > x + 1 && overlap >= 0.4 * em)
+            right = qMin(right, twLeft(o));
+    };
+    for (const auto& [i, o] : Label1)
+        if (o->text() != QStringLiteral("√"))
+            bound(o, fontSize(o) * 20);
+    // Values are written into a caption's runs of underscores or blanks, so they only end
+    // captions without such runs.
+    static const QRegularExpression fillIn(QStringLiteral("__|  \\S"));
+    if (!fillIn.match(l->text()).hasMatch())
+        for (const auto& [i, o] : Label2)
+            bound(o, twHeight(o));
+    return QRectF(QPointF(left, top), QPointF(right, bottom));
+}
+
+QRectF TaskSheetForm::inkOf(const QLabel* l) { return inkRect(l->text(), designFont(l), twLeft(l), twTop(l)); }
+
+QFont TaskSheetForm::designFont(const QLabel* l)
+{
+    return sheetFont(l->property("fontName").toString(), fontSize(l), l->property("bold").toBool());
+}
+
+QFont TaskSheetForm::screenFont(const QLabel* l) const
+{
+    // The screen draws whole pixel sizes; rounding up would widen a caption past its cell.
+    QFont f = designFont(l);
+    f.setPixelSize(qMax(1, int(std::floor(fontSize(l) * Picture2->logicalDpiY() / 72.0 + 0.01))));
+    return f;
+}
+
+void TaskSheetForm::fitCaptions()
+{
+    QHash<const QLabel*, QRectF> rooms;
+    for (auto& [i, l] : Label1) {
+        // Fixed-size labels (ticks, the signature box) and empty lines are not captions of a cell.
+        if (twWidth(l) >= 0 || l->text().trimmed().isEmpty())
+            continue;
+        const QRectF room = cellOf(l).adjusted(kCellPad, kCellPad, -kCellPad, -kCellPad);
+        rooms.insert(l, room);
+        // A caption that starts on its cell's left line moves just clear of it.
+        const double overLeft = room.left() - inkOf(l).left();
+        if (overLeft > 0 && overLeft <= 2 * kCellPad) {
+            l->setProperty("twLeft", twLeft(l) + overLeft);
+            place(l);
+        }
+        // Runs of underscores for handwriting end at the frame before the caption shrinks.
+        QString text = l->text();
+        while (!room.contains(inkOf(l)) && shortenLastUnderscoreRun(text))
+            l->setText(text);
+        const double designed = fontSize(l);
+        while (!room.contains(inkOf(l)) && fontSize(l) - 0.25 >= designed * kMinCaptionScale)
+            setFontSize(l, fontSize(l) - 0.25);
+    }
+    // Two-line captions: the installed font's capitals rise higher than the layout allows for,
+    // so the Chinese line moves up (within its cell) off the English line under it.
+    for (auto lower = rooms.cbegin(); lower != rooms.cend(); ++lower)
+        for (auto upper = rooms.cbegin(); upper != rooms.cend(); ++upper) {
+            QLabel* u = const_cast<QLabel*>(upper.key());
+            if (u == lower.key() || twTop(u) >= twTop(lower.key()))
+                continue;
+            const QRectF a = inkOf(u);
+            const QRectF b = inkOf(lower.key());
+            if (!a.adjusted(0, 0, 0, kLineGap).intersects(b))
+                continue;
+            const double up = qMin(a.bottom() + kLineGap - b.top(), a.top() - upper.value().top());
+            if (up > 0)
+                setTwTop(u, twTop(u) - up);
+        }
 }
 
 void TaskSheetForm::Toolbar1_ButtonClick(const QString& key)
@@ -388,7 +535,13 @@ frm维修服务任务单打印::frm维修服务任务单打印(QWidget* parent) 
         addLabel(Label1, c.index, c.left, c.top, -1, 180, c.text ? QString::fromUtf8(c.text) : longCaption(c.index),
                  c.size, c.bold);
     // Receipt.
-    addLabel(Label1, 67, 0, 11340, -1, 240, repeat("-", 93), 12, true);
+    // The cut line spans the page as the layout's 93 half-width hyphens did (11160 twips),
+    // however narrow a hyphen of the installed font is.
+    QLabel* cut = addLabel(Label1, 67, 0, 11340, -1, 240, repeat("-", 93), 12, true);
+    QString dashes = cut->text();
+    while (measureTwips(dashes + "-", designFont(cut)) <= 93 * 120)
+        dashes += "-";
+    cut->setText(dashes);
     addLabel(Label1, 68, 5700, 12900, -1, 240, QStringLiteral("报修凭证"), 12, true);
     addLabel(Label1, 72, 5430, 13170, -1, 180, QStringLiteral("Repair certificate"));
     addLabel(Label1, 69, 9855, 12930, -1, 180, QStringLiteral("（报修人留存）"));
@@ -415,6 +568,7 @@ frm维修服务任务单打印::frm维修服务任务单打印(QWidget* parent) 
     for (const Box& b : kPrintBoxes)
         addLabel(Label2, b.index, b.left, b.top, b.width, b.height, QStringLiteral("Label2"), b.size, b.bold,
                  kValueColor);
+    fitCaptions();
     resetLayout();
 }
 
@@ -557,7 +711,7 @@ bool frm维修服务任务单打印::PrintSheet()
             if (l->text().isEmpty())
                 return;
             printer.CurrentX = twLeft(l) * mm;
-            printer.CurrentY = twTop(l) * mm;
+            printer.CurrentY = (twTop(l) - baselineShift(designFont(l))) * mm;
             printer.FontBold = l->font().bold();
             printer.FontName = l->property("fontName").toString();
             printer.FontItalic = l->font().italic();
@@ -576,6 +730,7 @@ bool frm维修服务任务单打印::PrintSheet()
         return false;
     }
     m_lastFile = printer.outputFile();
+    m_lastOps = printer.ops();
     return true;
 }
 
@@ -671,10 +826,19 @@ frm维修服务任务单查看::frm维修服务任务单查看(QWidget* parent) 
     auto* sign = addLabel(Label1, 67, 2490, 8010, 1080, 300, QStringLiteral("无"), 14.25, true);
     sign->setAlignment(Qt::AlignCenter);
 
+    for (const Box& b : kViewBoxes) {
+        QLabel* l = addLabel(Label2, b.index, b.left, b.top, b.width, b.height, QString(), b.size, b.bold, kValueColor);
+        l->setWordWrap(b.height > 180);
+        if (b.index >= 14 && b.index <= 16)
+            l->setAlignment(Qt::AlignRight | Qt::AlignTop);
+    }
+    // Ticks follow their caption's fitted font.
+    fitCaptions();
+
     // Ticks sit on the box ("□") of their caption.
     auto tickAt = [&](int index, int captionIndex, const QString& before) {
         const QLabel* c = Label1(captionIndex);
-        const double x = twLeft(c) + measureTwips(before, c->font());
+        const double x = twLeft(c) + measureTwips(before, designFont(c));
         addLabel(Label1, index, x, twTop(c) - 30, 180, 180, QStringLiteral("√"), 9, false, kTickColor)->hide();
     };
     tickAt(68, 37, QString());
@@ -694,13 +858,6 @@ frm维修服务任务单查看::frm维修服务任务单查看(QWidget* parent) 
     tickAt(84, 63, QStringLiteral("提供发票Invoice Offer：    □是Yes  "));
     tickAt(87, 15, QString());
     tickAt(88, 16, QString());
-
-    for (const Box& b : kViewBoxes) {
-        QLabel* l = addLabel(Label2, b.index, b.left, b.top, b.width, b.height, QString(), b.size, b.bold, kValueColor);
-        l->setWordWrap(b.height > 180);
-        if (b.index >= 14 && b.index <= 16)
-            l->setAlignment(Qt::AlignRight | Qt::AlignTop);
-    }
 
     Shape1 = new QWidget(Picture2);
     Shape1->setObjectName("Shape1");

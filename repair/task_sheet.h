@@ -19,6 +19,7 @@
 // measures text with TextWidth() in its own font (宋体, 9 pt unless the receipt shrinks it).
 #include "platform/control_array.h"
 #include "platform/forms.h"
+#include "platform/printer.h"
 #include <QHash>
 #include <QLabel>
 #include <QLineF>
@@ -100,6 +101,14 @@ public:
     // Re-places every label after captions or geometry changed (sized-to-text labels follow
     // their caption).
     void relayout();
+    // The rectangle of ruled lines (or page edges) around a caption, narrowed by the next
+    // caption or value box of its row.
+    QRectF cellOf(const QLabel* l) const;
+    // Where a label's text leaves ink, in twips, as the page and the printer draw it.
+    static QRectF inkOf(const QLabel* l);
+    // The font a label is measured and printed in, and the one the page shows it in.
+    static QFont designFont(const QLabel* l);
+    QFont screenFont(const QLabel* l) const;
 
     // Toolbar: "打印" and "退出" by key.
     virtual void Toolbar1_ButtonClick(const QString& key);
@@ -111,6 +120,9 @@ protected:
                      const QColor& color = Qt::black);
     void place(QLabel* l);
     void addToolButton(const QString& key);
+    // Shortens handwriting runs and shrinks captions (within bounds) until each one's ink stays
+    // inside its cell: the installed fonts are wider and taller than those the sheet was drawn for.
+    void fitCaptions();
 };
 
 class frm维修服务任务单打印 : public TaskSheetForm {
@@ -130,6 +142,8 @@ public:
     bool PrintSheet();
     // The PDF written by the last print when printing to files.
     QString lastOutputFile() const { return m_lastFile; }
+    // What the last print drew, as the printer recorded it.
+    const QList<PrintOp>& lastOps() const { return m_lastOps; }
 
     void Toolbar1_ButtonClick(const QString& key) override;
 
@@ -137,6 +151,7 @@ private:
     void companyLines();
     void officeLines(bool hasOffice, const QString& name, const QString& address, const QString& tel);
     QString m_lastFile;
+    QList<PrintOp> m_lastOps;
 };
 
 class frm维修服务任务单查看 : public TaskSheetForm {

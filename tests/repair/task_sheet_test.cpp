@@ -1,14 +1,34 @@
 #include "app/globals.h"
+#include "platform/fonts.h"
 #include "platform/forms.h"
 #include "repair/task_sheet.h"
 #include "support/db_fixture.h"
 #include <QDir>
 #include <QFile>
+#include <QFontMetricsF>
+#include <QImage>
 #include <QProcess>
 
 namespace {
 // Every character 100 twips wide: splits that can be worked out by hand.
 double fixedWidth(const QString& t) { return 100.0 * t.size(); }
+
+// Where a text drawn with its line's top left at `topLeft` leaves ink, in the units of `device`.
+QRectF inkAt(const QString& text, const QFont& font, QPointF topLeft, const QPaintDevice* device)
+{
+    QString t = text;
+    while (!t.isEmpty() && t.back().isSpace())
+        t.chop(1);
+    const QFontMetricsF fm(font, device);
+    return fm.tightBoundingRect(t).translated(topLeft.x(), topLeft.y() + fm.ascent());
+}
+
+bool crosses(const QRectF& ink, const QLineF& line)
+{
+    const QRectF span = QRectF(line.p1(), line.p2()).normalized();
+    return span.left() <= ink.right() && span.right() >= ink.left() && span.top() <= ink.bottom()
+        && span.bottom() >= ink.top();
+}
 
 class TaskSheetTest : public UiTest {
 protected:
@@ -217,4 +237,71 @@ TEST_F(TaskSheetTest, PrintsThePageToPdfAndCancelPrintsNothing)
         EXPECT_TRUE(text.contains(s)) << s.toStdString();
     // The tick of the other place is hidden and not printed: only one "√".
     EXPECT_EQ(text.count("√"), 1);
+}
+
+TEST_F(TaskSheetTest, PrintedTextKeepsClearOfTheRuledLines)
+{
+    TaskSheetRequest r = request(QString("卫生间地漏堵塞，墙面渗水，").repeated(8));
+    r.requester = "欧阳建国";
+    r.address = "翠湖花园12幢2单元1101室";
+    r.areaName = "翠湖花园管理处";
+    ASSERT_TRUE(sheet->PrintSheet());
+    sheet->fill(r);
+    ASSERT_TRUE(sheet->PrintSheet());
+
+    // The printer's own resolution, so that ink is measured as it was drawn.
+    QImage device(1, 1, QImage::Format_RGB32);
+    device.setDotsPerMeterX(qRound(1200 / 0.0254));
+    device.setDotsPerMeterY(qRound(1200 / 0.0254));
+    const double pxPerMm = 1200 / 25.4;
+    QList<QLineF> lines;
+    QList<std::pair<QString, QRectF>> inks;
+    for (const PrintOp& op : sheet->lastOps()) {
+        if (op.kind == PrintOp::Line) {
+            lines << QLineF(op.pos, op.end);
+        } else if (op.kind == PrintOp::Text) {
+            const QFont f = makeFont(op.fontName, op.fontSize, op.bold, op.italic);
+            const QRectF px = inkAt(op.text, f, op.pos * pxPerMm, &device);
+            inks.append({op.text, QRectF(px.topLeft() / pxPerMm, px.size() / pxPerMm)});
+        }
+    }
+    ASSERT_GT(lines.size(), 50);
+    ASSERT_GT(inks.size(), 100);
+    for (const auto& [text, ink] : inks) {
+        const QRectF room = ink.adjusted(-0.1, -0.1, 0.1, 0.1);
+        for (const QLineF& line : lines)
+            EXPECT_FALSE(crosses(room, line)) << text.toStdString() << " crosses the line at " << line.x1() << ","
+                                              << line.y1() << " to " << line.x2() << "," << line.y2();
+    }
+    // Two-line captions and their neighbours do not run into each other either (a tick is
+    // meant to sit on its box).
+    for (qsizetype i = 0; i < inks.size(); ++i)
+        for (qsizetype j = i + 1; j < inks.size(); ++j)
+            if (inks[i].first != "√" && inks[j].first != "√")
+                EXPECT_FALSE(inks[i].second.intersects(inks[j].second))
+                    << inks[i].first.toStdString() << " / " << inks[j].first.toStdString();
+}
+
+TEST_F(TaskSheetTest, ShownTextKeepsClearOfTheRuledLines)
+{
+    sheet->fill(request(QString("卫生间地漏堵塞，墙面渗水，").repeated(3)));
+    auto* view = Forms::load<frm维修服务任务单查看>();
+    for (TaskSheetForm* form : {static_cast<TaskSheetForm*>(sheet), static_cast<TaskSheetForm*>(view)}) {
+        SCOPED_TRACE(form->objectName().toStdString());
+        SheetPage* page = form->Picture2;
+        const double k = page->pxPerTwip();
+        int checked = 0;
+        for (ControlArray<QLabel>* array : {&form->Label1, &form->Label2})
+            for (auto& [i, l] : *array) {
+                if (l->isHidden() || l->text().isEmpty() || l->wordWrap())
+                    continue;
+                ++checked;
+                // Glyph boxes and label places are rounded to whole pixels on screen.
+                const QRectF ink = inkAt(l->text(), l->font(), l->geometry().topLeft(), page).adjusted(1, 1, -1, -1);
+                for (const QLineF& line : page->Line1)
+                    EXPECT_FALSE(crosses(ink, QLineF(line.p1() * k, line.p2() * k)))
+                        << l->text().toStdString() << " crosses the line at " << line.x1() << "," << line.y1();
+            }
+        EXPECT_GT(checked, 60);
+    }
 }
