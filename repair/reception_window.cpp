@@ -546,13 +546,7 @@ bool frm报修接待::hasReceptionRight() const
         > 0;
 }
 
-QString frm报修接待::listSelect() const
-{
-    return "SELECT PG派工单.ID, 编号, 部门编号, 报修人, 地址, 联系电话, 报修来源, 报修部位, 报修时间, 报修内容, 预约时间,"
-           " 派工日期, 是否销单, 销单日期, 维修人, 跟随单编号, 是否回访, 回访时间, 确认时间, 维修完成, 接待人, 管理处, 派工人,"
-           " PG派工单.备注, 撤消时间, 维修单位, 设备ID, 设备名称, 保修, ZH_ID, 员工档案.姓名, 费用自理, 提交上级派工日期, 上级派工"
-           " FROM PG派工单 LEFT JOIN 员工档案 ON PG派工单.维修人 = 员工档案.工号";
-}
+QString frm报修接待::listSelect() const { return QString::fromUtf8(RepairOrder::kListSelect); }
 
 bool frm报修接待::listQuery(QString& sql, QVariantList& params)
 {
@@ -564,19 +558,10 @@ bool frm报修接待::listQuery(QString& sql, QVariantList& params)
         sql += " WHERE 部门编号 = ? AND 撤消时间 IS NULL";
         params << gDeptCode;
     }
-    const QDate today = Clock::today();
     if (Option1(0)->isChecked()) {
-        // This month's requests, every one not yet dispatched, and open ones dispatched today.
-        const QDate month(today.year(), today.month(), 1);
-        sql += " AND ((报修时间 >= ? AND 报修时间 < ?) OR 派工日期 IS NULL OR (是否销单 = 0 AND 派工日期 >= ? AND 派工日期 < ?))";
-        params << QDateTime(month, QTime(0, 0)) << QDateTime(month.addMonths(1), QTime(0, 0))
-               << QDateTime(today, QTime(0, 0)) << QDateTime(today.addDays(1), QTime(0, 0));
+        RepairOrder::currentPeriod(Clock::today()).andInto(sql, params);
     } else if (Option1(1)->isChecked()) {
-        const QDate a = DTPicker1(0)->date();
-        const QDate b = DTPicker1(1)->date();
-        sql += " AND 报修时间 >= ? AND 报修时间 < ?";
-        params << QDateTime(QDate(a.year(), a.month(), 1), QTime(0, 0))
-               << QDateTime(QDate(b.year(), b.month(), 1).addMonths(1), QTime(0, 0));
+        RepairOrder::wholeMonths(DTPicker1(0)->date(), DTPicker1(1)->date()).andInto(sql, params);
     } else if (Option1(2)->isChecked()) {
         if (Combo1->currentIndex() < 0) {
             MsgBox(QStringLiteral("请选择报修来源"));
