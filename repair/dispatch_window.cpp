@@ -454,19 +454,10 @@ void frm报修派工::FillGrid1()
     QString where = " WHERE PG派工单.提交上级派工日期 IS NOT NULL";
     QVariantList params;
     if (Option1(0)->isChecked()) {
-        const QDate today = Clock::today();
-        const QDate month(today.year(), today.month(), 1);
-        where += " AND ((PG派工单.报修时间 >= ? AND PG派工单.报修时间 < ?) OR PG派工单.派工日期 IS NULL"
-                 " OR (PG派工单.是否销单 = 0 AND PG派工单.派工日期 >= ? AND PG派工单.派工日期 < ?))";
-        params << QDateTime(month, QTime(0, 0)) << QDateTime(month.addMonths(1), QTime(0, 0))
-               << QDateTime(today, QTime(0, 0)) << QDateTime(today.addDays(1), QTime(0, 0));
+        RepairOrder::currentPeriod(Clock::today(), QStringLiteral("PG派工单.")).andInto(where, params);
     } else if (Option1(1)->isChecked()) {
-        // Whole months: the days of the two dates play no part.
-        const QDate from = DTPicker1(0)->date();
-        const QDate to = DTPicker1(1)->date();
-        where += " AND PG派工单.报修时间 >= ? AND PG派工单.报修时间 < ?";
-        params << QDateTime(QDate(from.year(), from.month(), 1), QTime(0, 0))
-               << QDateTime(QDate(to.year(), to.month(), 1).addMonths(1), QTime(0, 0));
+        RepairOrder::wholeMonths(DTPicker1(0)->date(), DTPicker1(1)->date(), QStringLiteral("PG派工单."))
+            .andInto(where, params);
     } else if (Option1(2)->isChecked()) {
         if (Combo1->currentIndex() < 0) {
             MsgBox("请选择报修来源");
@@ -485,14 +476,7 @@ void frm报修派工::FillGrid1()
 
     RecordSet rs;
     try {
-        rs = gConn.query(
-            "SELECT PG派工单.ID, 编号, 部门编号, 报修人, 地址, 联系电话, 报修来源, 报修部位, 报修时间, 报修内容, "
-            "预约时间, 派工日期, 是否销单, 销单日期, 维修人, 跟随单编号, 是否回访, 回访时间, 确认时间, 维修完成, "
-            "接待人, 管理处, 派工人, PG派工单.备注, 撤消时间, 维修单位, 设备ID, 设备名称, 保修, ZH_ID, "
-            "员工档案.姓名, 费用自理, 提交上级派工日期, 上级派工"
-            " FROM PG派工单 LEFT JOIN 员工档案 ON PG派工单.维修人 = 员工档案.工号"
-                + where + " ORDER BY 编号",
-            params);
+        rs = gConn.query(QString::fromUtf8(RepairOrder::kListSelect) + where + " ORDER BY 编号", params);
     } catch (const DbError& e) {
         MsgBox("列表未能读取。\n错误号：" + e.nativeCode() + "\n错误描述：" + e.message());
         return;

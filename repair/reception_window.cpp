@@ -359,38 +359,26 @@ frm报修接待::frm报修接待(QWidget* parent) : Form(parent)
         v->addWidget(Command15, 0, Qt::AlignRight);
         Picture3->resize(380, 420);
     }
-    auto [p5, h5] = makePanel("Picture5", QStringLiteral("报修设备"), Label6, 1);
-    Picture5 = p5;
-    TreeView2 = new TreeView(Picture5);
-    Command19 = new QPushButton(QStringLiteral("选择"), Picture5);
-    Command20 = new QPushButton(QStringLiteral("取消"), Picture5);
-    {
-        auto* v = new QVBoxLayout(Picture5);
-        v->addWidget(h5);
-        v->addWidget(TreeView2, 1);
+    // A device tree with 选择 and 取消 under it.
+    auto makeTreePanel = [&](const char* name, const QString& heading, ControlArray<QLabel>& array, int labelIndex,
+                             TreeView*& tree, QPushButton*& choose, QPushButton*& cancel, int height) {
+        auto [f, h] = makePanel(name, heading, array, labelIndex);
+        tree = new TreeView(f);
+        choose = new QPushButton(QStringLiteral("选择"), f);
+        cancel = new QPushButton(QStringLiteral("取消"), f);
+        auto* v = new QVBoxLayout(f);
+        v->addWidget(h);
+        v->addWidget(tree, 1);
         auto* b = new QHBoxLayout;
         b->addStretch(1);
-        b->addWidget(Command19);
-        b->addWidget(Command20);
+        b->addWidget(choose);
+        b->addWidget(cancel);
         v->addLayout(b);
-        Picture5->resize(380, 400);
-    }
-    auto [p6, h6] = makePanel("Picture6", QStringLiteral("套内设备选择"), Label1, 36);
-    Picture6 = p6;
-    TreeView3 = new TreeView(Picture6);
-    Command21 = new QPushButton(QStringLiteral("选择"), Picture6);
-    Command22 = new QPushButton(QStringLiteral("取消"), Picture6);
-    {
-        auto* v = new QVBoxLayout(Picture6);
-        v->addWidget(h6);
-        v->addWidget(TreeView3, 1);
-        auto* b = new QHBoxLayout;
-        b->addStretch(1);
-        b->addWidget(Command21);
-        b->addWidget(Command22);
-        v->addLayout(b);
-        Picture6->resize(380, 300);
-    }
+        f->resize(380, height);
+        return f;
+    };
+    Picture5 = makeTreePanel("Picture5", QStringLiteral("报修设备"), Label6, 1, TreeView2, Command19, Command20, 400);
+    Picture6 = makeTreePanel("Picture6", QStringLiteral("套内设备选择"), Label1, 36, TreeView3, Command21, Command22, 300);
     Picture4 = new DateTimePicker(this);
     Picture4->resize(Picture4->sizeHint());
     List1 = new QListWidget(this);
@@ -546,13 +534,7 @@ bool frm报修接待::hasReceptionRight() const
         > 0;
 }
 
-QString frm报修接待::listSelect() const
-{
-    return "SELECT PG派工单.ID, 编号, 部门编号, 报修人, 地址, 联系电话, 报修来源, 报修部位, 报修时间, 报修内容, 预约时间,"
-           " 派工日期, 是否销单, 销单日期, 维修人, 跟随单编号, 是否回访, 回访时间, 确认时间, 维修完成, 接待人, 管理处, 派工人,"
-           " PG派工单.备注, 撤消时间, 维修单位, 设备ID, 设备名称, 保修, ZH_ID, 员工档案.姓名, 费用自理, 提交上级派工日期, 上级派工"
-           " FROM PG派工单 LEFT JOIN 员工档案 ON PG派工单.维修人 = 员工档案.工号";
-}
+QString frm报修接待::listSelect() const { return QString::fromUtf8(RepairOrder::kListSelect); }
 
 bool frm报修接待::listQuery(QString& sql, QVariantList& params)
 {
@@ -564,19 +546,10 @@ bool frm报修接待::listQuery(QString& sql, QVariantList& params)
         sql += " WHERE 部门编号 = ? AND 撤消时间 IS NULL";
         params << gDeptCode;
     }
-    const QDate today = Clock::today();
     if (Option1(0)->isChecked()) {
-        // This month's requests, every one not yet dispatched, and open ones dispatched today.
-        const QDate month(today.year(), today.month(), 1);
-        sql += " AND ((报修时间 >= ? AND 报修时间 < ?) OR 派工日期 IS NULL OR (是否销单 = 0 AND 派工日期 >= ? AND 派工日期 < ?))";
-        params << QDateTime(month, QTime(0, 0)) << QDateTime(month.addMonths(1), QTime(0, 0))
-               << QDateTime(today, QTime(0, 0)) << QDateTime(today.addDays(1), QTime(0, 0));
+        RepairOrder::currentPeriod(Clock::today()).andInto(sql, params);
     } else if (Option1(1)->isChecked()) {
-        const QDate a = DTPicker1(0)->date();
-        const QDate b = DTPicker1(1)->date();
-        sql += " AND 报修时间 >= ? AND 报修时间 < ?";
-        params << QDateTime(QDate(a.year(), a.month(), 1), QTime(0, 0))
-               << QDateTime(QDate(b.year(), b.month(), 1).addMonths(1), QTime(0, 0));
+        RepairOrder::wholeMonths(DTPicker1(0)->date(), DTPicker1(1)->date()).andInto(sql, params);
     } else if (Option1(2)->isChecked()) {
         if (Combo1->currentIndex() < 0) {
             MsgBox(QStringLiteral("请选择报修来源"));
@@ -789,7 +762,7 @@ int frm报修接待::currentOffice() const
     return i >= 0 && i < mOffices.size() ? i : -1;
 }
 
-bool frm报修接待::checkEditor()
+bool frm报修接待::checkEditor(QDateTime& requestTime, QDateTime& appointment)
 {
     if (Text1(1)->text().isEmpty()) {
         MsgBox(QStringLiteral("请输入报修人"));
@@ -799,7 +772,7 @@ bool frm报修接待::checkEditor()
         MsgBox(QStringLiteral("请输入报修内容"));
         return false;
     }
-    return true;
+    return checkTimes(requestTime, appointment);
 }
 
 bool frm报修接待::checkTimes(QDateTime& requestTime, QDateTime& appointment)
@@ -830,12 +803,34 @@ QString frm报修接待::repairmanValue() const
     return beforeBlank(t.section('\t', 0, 0));
 }
 
+QList<QPair<QString, QVariant>> frm报修接待::editorFields(const QDateTime& requestTime, const QDateTime& appointment) const
+{
+    QList<QPair<QString, QVariant>> f;
+    auto put = [&](const char* col, const QVariant& v) { f << qMakePair(QString::fromUtf8(col), v); };
+    put("报修人", Text1(1)->text());
+    put("地址", textOrNull(Text1(2)->text()));
+    if (!Text1(2)->Tag.isEmpty())
+        put("室ID", Text1(2)->Tag);
+    put("联系电话", textOrNull(Text1(3)->text()));
+    put("报修内容", Text1(4)->text());
+    put("报修时间", timeOrNull(requestTime));
+    put("预约时间", timeOrNull(appointment));
+    put("接待人", Combo2->currentText());
+    put("报修来源", Option2(0)->isChecked() ? Option2(0)->text() : Option2(1)->text());
+    put("报修部位", Option3(2)->isChecked() ? Text4->text() : (Option3(0)->isChecked() ? Option3(0)->text() : Option3(1)->text()));
+    put("设备名称", textOrNull(Text1(7)->text()));
+    put("维修单位", textOrNull(Text1(8)->text()));
+    put("设备ID", textOrNull(Text1(7)->Tag));
+    put("保修", Check1->isChecked() ? 1 : 0);
+    put("维修人", textOrNull(repairmanValue()));
+    put("上级派工", Check3->isChecked() ? 1 : 0);
+    return f;
+}
+
 void frm报修接待::SaveData()
 {
-    if (!checkEditor())
-        return;
     QDateTime requestTime, appointment;
-    if (!checkTimes(requestTime, appointment))
+    if (!checkEditor(requestTime, appointment))
         return;
     WaitCursor wait;
     const int office = currentOffice();
@@ -848,27 +843,13 @@ void frm报修接待::SaveData()
     add("部门名称", gDeptName);
     if (office >= 0)
         add("管理处", mOffices[office].code);
-    add("报修人", Text1(1)->text());
-    add("地址", textOrNull(Text1(2)->text()));
     if (!Text1(1)->Tag.isEmpty() && Option3(0)->isChecked())
         add(office >= 0 && mOffices[office].commercial ? "客户编号" : "ZH_ID", Text1(1)->Tag);
-    if (!Text1(2)->Tag.isEmpty())
-        add("室ID", Text1(2)->Tag);
-    add("联系电话", textOrNull(Text1(3)->text()));
-    add("报修内容", Text1(4)->text());
-    add("报修时间", timeOrNull(requestTime));
-    add("预约时间", timeOrNull(appointment));
-    add("接待人", Combo2->currentText());
-    add("报修来源", Option2(0)->isChecked() ? Option2(0)->text() : Option2(1)->text());
-    add("报修部位", Option3(2)->isChecked() ? Text4->text() : (Option3(0)->isChecked() ? Option3(0)->text() : Option3(1)->text()));
-    add("设备名称", textOrNull(Text1(7)->text()));
-    add("维修单位", textOrNull(Text1(8)->text()));
-    add("设备ID", textOrNull(Text1(7)->Tag));
-    add("保修", Check1->isChecked() ? 1 : 0);
+    for (const auto& [col, v] : editorFields(requestTime, appointment))
+        if (!v.isNull())
+            f << qMakePair(col, v);
     if (!Check1->isChecked())
         add("费用自理", Check2->isChecked() ? 1 : 0);
-    add("维修人", textOrNull(repairmanValue()));
-    add("上级派工", Check3->isChecked() ? 1 : 0);
 
     RepairOrder::Created created;
     try {
@@ -937,10 +918,8 @@ void frm报修接待::推送新增报修(const QString& number)
 
 void frm报修接待::UpdateData()
 {
-    if (!checkEditor())
-        return;
     QDateTime requestTime, appointment;
-    if (!checkTimes(requestTime, appointment))
+    if (!checkEditor(requestTime, appointment))
         return;
     WaitCursor wait;
     const QString number = Text1(6)->text();
@@ -951,27 +930,13 @@ void frm报修接待::UpdateData()
         sets << QString::fromUtf8(col) + " = ?";
         params << v;
     };
-    set("报修人", Text1(1)->text());
-    set("地址", textOrNull(Text1(2)->text()));
     if (!Text1(1)->Tag.isEmpty())
         set(office >= 0 && mOffices[office].commercial ? "客户编号" : "ZH_ID", Text1(1)->Tag);
-    if (!Text1(2)->Tag.isEmpty())
-        set("室ID", Text1(2)->Tag);
-    set("联系电话", textOrNull(Text1(3)->text()));
-    set("报修内容", Text1(4)->text());
-    set("报修时间", timeOrNull(requestTime));
-    set("预约时间", timeOrNull(appointment));
-    set("接待人", Combo2->currentText());
-    set("报修来源", Option2(0)->isChecked() ? Option2(0)->text() : Option2(1)->text());
-    // The place follows the chosen option, as for a new request.
-    set("报修部位", Option3(2)->isChecked() ? Text4->text() : (Option3(0)->isChecked() ? Option3(0)->text() : Option3(1)->text()));
-    set("设备名称", textOrNull(Text1(7)->text()));
-    set("维修单位", textOrNull(Text1(8)->text()));
-    set("设备ID", textOrNull(Text1(7)->Tag));
-    set("保修", Check1->isChecked() ? 1 : 0);
+    for (const auto& [col, v] : editorFields(requestTime, appointment)) {
+        sets << col + " = ?";
+        params << v;
+    }
     set("费用自理", !Check1->isChecked() && Check2->isChecked() ? 1 : 0);
-    set("维修人", textOrNull(repairmanValue()));
-    set("上级派工", Check3->isChecked() ? 1 : 0);
     params << number;
     const int row = MSFlexGrid1->Row();
     try {

@@ -160,9 +160,12 @@ private:
     void loadRooms(QTreeWidgetItem* building);
     bool hasReceptionRight() const;
     QString listSelect() const;
-    bool checkEditor();
+    // The editor's required texts and its two times, read into requestTime and appointment.
+    bool checkEditor(QDateTime& requestTime, QDateTime& appointment);
     bool checkTimes(QDateTime& requestTime, QDateTime& appointment);
     QString repairmanValue() const;
+    // The columns a new request and an edit both take from the editor, Null where empty.
+    QList<QPair<QString, QVariant>> editorFields(const QDateTime& requestTime, const QDateTime& appointment) const;
     QString m_editNumber;                 // number of the request the editor shows
     bool m_loading = false;
 };

@@ -7,6 +7,29 @@ const char* const kNotDispatched = "派工日期 IS NULL AND 撤消时间 IS NUL
 const char* const kVoidable = "撤消时间 IS NULL AND (是否销单 IS NULL OR 是否销单 = 0)";
 const char* const kChangedElsewhere = "这份报修单刚被其他用户处理过，已重新读入它的当前状态。";
 
+const char* const kListSelect =
+    "SELECT PG派工单.ID, 编号, 部门编号, 报修人, 地址, 联系电话, 报修来源, 报修部位, 报修时间, 报修内容, 预约时间,"
+    " 派工日期, 是否销单, 销单日期, 维修人, 跟随单编号, 是否回访, 回访时间, 确认时间, 维修完成, 接待人, 管理处, 派工人,"
+    " PG派工单.备注, 撤消时间, 维修单位, 设备ID, 设备名称, 保修, ZH_ID, 员工档案.姓名, 费用自理, 提交上级派工日期, 上级派工"
+    " FROM PG派工单 LEFT JOIN 员工档案 ON PG派工单.维修人 = 员工档案.工号";
+
+static QDateTime startOf(const QDate& d) { return QDateTime(d, QTime(0, 0)); }
+
+Condition currentPeriod(const QDate& today, const QString& prefix)
+{
+    const QDate month(today.year(), today.month(), 1);
+    const QString& p = prefix;
+    return {"((" + p + "报修时间 >= ? AND " + p + "报修时间 < ?) OR " + p + "派工日期 IS NULL OR (" + p + "是否销单 = 0 AND "
+                + p + "派工日期 >= ? AND " + p + "派工日期 < ?))",
+            {startOf(month), startOf(month.addMonths(1)), startOf(today), startOf(today.addDays(1))}};
+}
+
+Condition wholeMonths(const QDate& from, const QDate& to, const QString& prefix)
+{
+    return {prefix + "报修时间 >= ? AND " + prefix + "报修时间 < ?",
+            {startOf(QDate(from.year(), from.month(), 1)), startOf(QDate(to.year(), to.month(), 1).addMonths(1))}};
+}
+
 QString formatNumber(qint64 serial) { return QString("%1").arg(serial, 8, 10, QChar('0')); }
 
 Created insertNew(Connection& c, const Fields& fields, int attempts,

@@ -42,6 +42,27 @@ extern const char* const kIsNew;            // editable request: not submitted, 
 extern const char* const kNotDispatched;    // superior dispatcher: not dispatched and not void
 extern const char* const kVoidable;         // not void and not closed
 
+// The order list's columns with the repairman's name; callers add WHERE and ORDER BY.
+extern const char* const kListSelect;
+
+// A list filter condition (no leading AND) and the values it binds.
+struct Condition {
+    QString sql;
+    QVariantList params;
+    // Adds " AND condition" to `where` and the values to `values`.
+    void andInto(QString& where, QVariantList& values) const
+    {
+        where += " AND " + sql;
+        values += params;
+    }
+};
+
+// The list's usual period: this month's requests, every one not yet dispatched and the open
+// ones dispatched today. `prefix` qualifies the columns ("PG派工单." under a join that needs it).
+Condition currentPeriod(const QDate& today, const QString& prefix = {});
+// Requests of the whole months from..to: the days of the two dates play no part.
+Condition wholeMonths(const QDate& from, const QDate& to, const QString& prefix = {});
+
 // Said when a guarded change found the order in another stage.
 extern const char* const kChangedElsewhere;
 

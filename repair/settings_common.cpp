@@ -5,8 +5,12 @@
 #include "platform/flexgrid.h"
 #include "platform/msgbox.h"
 #include "platform/treeview.h"
+#include <QCheckBox>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QGroupBox>
+#include <QLabel>
+#include <QListWidget>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -193,6 +197,64 @@ QGroupBox* framed(const QString& title, QWidget* inner)
     auto* box = new QGroupBox(title);
     (new QVBoxLayout(box))->addWidget(inner);
     return box;
+}
+
+QHBoxLayout* officeRow(QComboBox* office)
+{
+    office->setMinimumWidth(260);
+    auto* row = new QHBoxLayout;
+    row->addWidget(new QLabel("项目"));
+    row->addWidget(office);
+    row->addStretch();
+    return row;
+}
+
+QGroupBox* gridWithCheck(const QString& title, FlexGrid* grid, QCheckBox* check)
+{
+    auto* box = new QGroupBox(title);
+    auto* layout = new QVBoxLayout(box);
+    layout->addWidget(grid, 1);
+    layout->addWidget(check, 0, Qt::AlignRight);
+    return box;
+}
+
+QPushButton* cellButton()
+{
+    auto* b = new QPushButton("…");
+    b->setFocusPolicy(Qt::NoFocus);
+    b->hide();
+    return b;
+}
+
+QDateEdit* dateBox()
+{
+    auto* box = new QDateEdit;
+    box->setDisplayFormat("yyyy-MM-dd");
+    box->setCalendarPopup(true);
+    return box;
+}
+
+void onListChoice(QListWidget* list, QObject* context, std::function<void()> choose)
+{
+    QObject::connect(list, &QListWidget::itemClicked, context, [choose] { choose(); });
+    QObject::connect(list, &QListWidget::currentRowChanged, context, [choose](int row) {
+        if (row >= 0)
+            choose();
+    });
+}
+
+int dataRow(const FlexGrid* grid)
+{
+    const int r = grid->Row();
+    return grid->Rows() > 1 && r >= 1 ? r : -1;
+}
+
+void addBlankRow(FlexGrid* grid, int col)
+{
+    const int r = grid->Rows();
+    grid->setRows(r + 1);
+    grid->setRow(r);
+    grid->setCol(col);
 }
 
 void paintRow(FlexGrid* grid, int row, int firstCol, int lastCol, const QColor& color)

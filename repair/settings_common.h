@@ -11,10 +11,13 @@
 
 class DbError;
 class FlexGrid;
+class QCheckBox;
 class QComboBox;
+class QDateEdit;
 class QGroupBox;
 class QHBoxLayout;
 class QLineEdit;
+class QListWidget;
 class QPushButton;
 class TreeView;
 
@@ -77,6 +80,22 @@ void initGrid(FlexGrid* grid, const QStringList& headers, const QList<int>& widt
 QHBoxLayout* buttonRow(std::initializer_list<QPushButton*> buttons);
 // A control in a titled frame.
 QGroupBox* framed(const QString& title, QWidget* inner);
+
+// "项目" and the office box, left in one row.
+QHBoxLayout* officeRow(QComboBox* office);
+// A grid and a check box under it, right-aligned, in a titled frame.
+QGroupBox* gridWithCheck(const QString& title, FlexGrid* grid, QCheckBox* check);
+// The hidden "…" button laid over a cell; it never takes the focus from the cell's editor.
+QPushButton* cellButton();
+// A date box for a grid cell: "yyyy-MM-dd" with a calendar.
+QDateEdit* dateBox();
+// `choose` runs when an item is clicked or becomes current by the keys.
+void onListChoice(QListWidget* list, QObject* context, std::function<void()> choose);
+
+// The current data row of a grid with one fixed row, -1 when there is none.
+int dataRow(const FlexGrid* grid);
+// A blank row at the end of the grid, current at column `col`.
+void addBlankRow(FlexGrid* grid, int col);
 
 // Background of a data row's cells firstCol..lastCol (an invalid colour clears it).
 void paintRow(FlexGrid* grid, int row, int firstCol, int lastCol, const QColor& color);

@@ -29,11 +29,7 @@ frm维修费对应收费项目设置::frm维修费对应收费项目设置()
     top->addLayout(chosen);
     top->addLayout(buttonRow({Command1, Command2}));
 
-    connect(List1, &QListWidget::itemClicked, this, [this] { List1_Click(); });
-    connect(List1, &QListWidget::currentRowChanged, this, [this](int row) {
-        if (row >= 0)
-            List1_Click();
-    });
+    onListChoice(List1, this, [this] { List1_Click(); });
     connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
     connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
 }

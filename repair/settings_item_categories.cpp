@@ -55,12 +55,7 @@ frm维修项目类别设置::frm维修项目类别设置()
     Command2->setEnabled(false);
     Command3->setEnabled(false);
 
-    connect(List1, &QListWidget::itemClicked, this, [this] { List1_Click(); });
-    // Moving through the list with the keys selects too.
-    connect(List1, &QListWidget::currentRowChanged, this, [this](int row) {
-        if (row >= 0)
-            List1_Click();
-    });
+    onListChoice(List1, this, [this] { List1_Click(); });
     connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
     connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
     connect(Command3, &QPushButton::clicked, this, [this] { Command3_Click(); });

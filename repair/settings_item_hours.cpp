@@ -50,10 +50,7 @@ frm维修项目工时设置::frm维修项目工时设置()
              {450, 1000, 2400, 800, 1200, 1200, 2000, 0});
     MSFlexGrid1->setColAlignment(3, flexAlignRightCenter);
     Check1 = new QCheckBox("显示已终止项目");
-    auto* gridBox = new QGroupBox("维修项目工时列表");
-    auto* gridLayout = new QVBoxLayout(gridBox);
-    gridLayout->addWidget(MSFlexGrid1, 1);
-    gridLayout->addWidget(Check1, 0, Qt::AlignRight);
+    QGroupBox* gridBox = gridWithCheck("维修项目工时列表", MSFlexGrid1, Check1);
 
     Text1 = new QLineEdit;
     Text2 = new QLineEdit;
@@ -111,12 +108,6 @@ void frm维修项目工时设置::setAdding(bool on)
     Command1->setText(on ? kCancel : kNew);
     // A saved item keeps its code: editing must never reach another item's row.
     Text1->setReadOnly(!on);
-}
-
-int frm维修项目工时设置::dataRow() const
-{
-    const int r = MSFlexGrid1->Row();
-    return MSFlexGrid1->Rows() > 1 && r >= 1 ? r : -1;
 }
 
 void frm维修项目工时设置::Form_Load()
@@ -210,7 +201,7 @@ void frm维修项目工时设置::Check1_Click()
 
 void frm维修项目工时设置::MSFlexGrid1_Click()
 {
-    const int r = dataRow();
+    const int r = dataRow(MSFlexGrid1);
     if (r < 0)
         return;
     TextCls();
@@ -237,7 +228,7 @@ void frm维修项目工时设置::Command1_Click()
         return;
     }
     setAdding(false);
-    if (dataRow() >= 0) {
+    if (dataRow(MSFlexGrid1) >= 0) {
         MSFlexGrid1_Click();
         return;
     }
@@ -281,7 +272,7 @@ void frm维修项目工时设置::Command2_Click()
     const QVariant endValue = end.isValid() ? QVariant(end) : QVariant(QMetaType(QMetaType::QDate));
 
     const bool isNew = adding();
-    int row = dataRow();
+    int row = dataRow(MSFlexGrid1);
     if (!isNew && row < 0)
         return;
     try {
@@ -327,7 +318,7 @@ void frm维修项目工时设置::Command2_Click()
 
 void frm维修项目工时设置::Command3_Click()
 {
-    const int row = dataRow();
+    const int row = dataRow(MSFlexGrid1);
     if (row < 0 || adding())
         return;
     const QString code = MSFlexGrid1->TextMatrix(row, 1);

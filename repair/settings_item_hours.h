@@ -43,7 +43,6 @@ public:
 private:
     bool adding() const;
     void setAdding(bool on);
-    int dataRow() const;
     void showRow(int row, const QString& name, double hours, const QDate& start, const QDate& end,
                  const QString& remark);
 };

@@ -42,19 +42,14 @@ frm维修工时标准设置::frm维修工时标准设置()
     MSFlexGrid1->setFixedAlignment(colPrice, flexAlignRightCenter);
 
     Text1 = new QLineEdit;
-    DTPicker1 = new QDateEdit;
-    DTPicker1->setDisplayFormat("yyyy-MM-dd");
-    DTPicker1->setCalendarPopup(true);
+    DTPicker1 = dateBox();
     m_textEditor = new GridCellEditor(MSFlexGrid1, Text1);
     m_dateEditor = new GridCellEditor(MSFlexGrid1, DTPicker1);
     // Only the price takes the number filter; the remark takes every key.
     new NumericKeyGuard(Text1, [this] { return m_textEditor->isOpen() && m_textEditor->col() == colPrice; });
 
     Check1 = new QCheckBox("显示已终止设置");
-    auto* gridBox = new QGroupBox("维修工时单价");
-    auto* gridLayout = new QVBoxLayout(gridBox);
-    gridLayout->addWidget(MSFlexGrid1, 1);
-    gridLayout->addWidget(Check1, 0, Qt::AlignRight);
+    QGroupBox* gridBox = gridWithCheck("维修工时单价", MSFlexGrid1, Check1);
 
     Command1 = new QPushButton(kNew);
     Command2 = new QPushButton("保存");
@@ -85,12 +80,6 @@ frm维修工时标准设置::frm维修工时标准设置()
 }
 
 bool frm维修工时标准设置::pending() const { return Command1->text() == kCancelNew; }
-
-int frm维修工时标准设置::dataRow() const
-{
-    const int r = MSFlexGrid1->Row();
-    return MSFlexGrid1->Rows() > 1 && r >= 1 ? r : -1;
-}
 
 void frm维修工时标准设置::hideEditors()
 {
@@ -238,10 +227,7 @@ void frm维修工时标准设置::Command1_Click()
     if (!pending()) {
         Command1->setText(kCancelNew);
         Command2->setEnabled(true);
-        const int r = MSFlexGrid1->Rows();
-        MSFlexGrid1->setRows(r + 1);
-        MSFlexGrid1->setRow(r);
-        MSFlexGrid1->setCol(colPrice);
+        addBlankRow(MSFlexGrid1, colPrice);
         MSFlexGrid1_Click();
         return;
     }
@@ -257,7 +243,7 @@ void frm维修工时标准设置::Command2_Click()
     m_dateEditor->commit();
     const bool isNew = pending();
     // A pending row is always the last one.
-    const int row = isNew ? MSFlexGrid1->Rows() - 1 : dataRow();
+    const int row = isNew ? MSFlexGrid1->Rows() - 1 : dataRow(MSFlexGrid1);
     if (row < 1)
         return;
     bool idOk = false;
@@ -309,7 +295,7 @@ void frm维修工时标准设置::Command2_Click()
 
 void frm维修工时标准设置::Command5_Click()
 {
-    const int row = dataRow();
+    const int row = dataRow(MSFlexGrid1);
     if (row < 0 || pending() || MSFlexGrid1->TextMatrix(row, colId).isEmpty())
         return;
     if (MSFlexGrid1->TextMatrix(row, colEnd).isEmpty()
@@ -323,7 +309,7 @@ void frm维修工时标准设置::Command5_Click()
 
 void frm维修工时标准设置::Command3_Click()
 {
-    const int row = dataRow();
+    const int row = dataRow(MSFlexGrid1);
     if (row < 0)
         return;
     bool idOk = false;

@@ -42,7 +42,6 @@ public:
 
 private:
     bool pending() const;
-    int dataRow() const;
     void hideEditors();
     void openPicker(int row, int col);
     void textEnter(int row, int col);

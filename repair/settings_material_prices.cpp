@@ -34,14 +34,6 @@ enum {
     colMethod = 6, colPrice = 7, colDate = 8, colAccount = 9, colId = 10
 };
 
-QPushButton* ellipsis()
-{
-    auto* b = new QPushButton("…");
-    b->setFocusPolicy(Qt::NoFocus);
-    b->hide();
-    return b;
-}
-
 QString numberText(double v) { return QString::number(v, 'g', 12); }
 }
 
@@ -51,11 +43,6 @@ frm有偿服务材料牌价设置::frm有偿服务材料牌价设置()
     setWindowTitle("有偿服务修材料牌价设置");
 
     Combo1 = new QComboBox;
-    Combo1->setMinimumWidth(260);
-    auto* officeRow = new QHBoxLayout;
-    officeRow->addWidget(new QLabel("项目"));
-    officeRow->addWidget(Combo1);
-    officeRow->addStretch();
 
     MSFlexGrid1 = new FlexGrid;
     initGrid(MSFlexGrid1,
@@ -65,17 +52,15 @@ frm有偿服务材料牌价设置::frm有偿服务材料牌价设置()
     MSFlexGrid1->setColAlignment(colUnit, flexAlignCenterCenter);
     MSFlexGrid1->setColAlignment(colPrice, flexAlignRightCenter);
 
-    Command1 = ellipsis();
-    Command2 = ellipsis();
-    Command10 = ellipsis();
+    Command1 = cellButton();
+    Command2 = cellButton();
+    Command10 = cellButton();
     List1 = new QListWidget(this);
     List1->addItems({kFixed, kRatio});
     List1->hide();
     Text1 = new QLineEdit;
     Text1->setAlignment(Qt::AlignRight);
-    DTPicker1 = new QDateEdit;
-    DTPicker1->setDisplayFormat("yyyy-MM-dd");
-    DTPicker1->setCalendarPopup(true);
+    DTPicker1 = dateBox();
     m_priceEditor = new GridCellEditor(MSFlexGrid1, Text1);
     m_dateEditor = new GridCellEditor(MSFlexGrid1, DTPicker1);
     installNumericKeyFilter(Text1);
@@ -108,7 +93,7 @@ frm有偿服务材料牌价设置::frm有偿服务材料牌价设置()
     Command9 = new QPushButton("退出");
 
     auto* top = new QVBoxLayout(this);
-    top->addLayout(officeRow);
+    top->addLayout(officeRow(Combo1));
     top->addWidget(MSFlexGrid1, 1);
     top->addLayout(buttonRow({Command5, Command6, Command7, Command8, Command9}));
 
@@ -146,12 +131,6 @@ void frm有偿服务材料牌价设置::showEvent(QShowEvent* e)
 }
 
 bool frm有偿服务材料牌价设置::newRow() const { return Command5->text() == kCancelAdd; }
-
-int frm有偿服务材料牌价设置::dataRow() const
-{
-    const int r = MSFlexGrid1->Row();
-    return MSFlexGrid1->Rows() > 1 && r >= 1 ? r : -1;
-}
 
 qint64 frm有偿服务材料牌价设置::rowId(int row) const
 {
@@ -307,7 +286,7 @@ void frm有偿服务材料牌价设置::MSFlexGrid1_Click()
     Command7->setEnabled(false);
     Command8->setEnabled(false);
     hideEditors();
-    const int row = dataRow();
+    const int row = dataRow(MSFlexGrid1);
     if (row < 0)
         return;
     int col = MSFlexGrid1->Col();
@@ -372,7 +351,7 @@ void frm有偿服务材料牌价设置::TreeView1_NodeClick(QTreeWidgetItem* nod
 void frm有偿服务材料牌价设置::Command3_Click()
 {
     QTreeWidgetItem* node = TreeView1->currentItem();
-    const int row = dataRow();
+    const int row = dataRow(MSFlexGrid1);
     if (!node || !TreeView::key(node).startsWith('C') || row < 0 || rowId(row) != 0)
         return;
     const QStringList values = TreeView::tag(node).toStringList();
@@ -388,7 +367,7 @@ void frm有偿服务材料牌价设置::Command4_Click() { Picture1->hide(); }
 
 void frm有偿服务材料牌价设置::Command2_Click()
 {
-    const int row = dataRow();
+    const int row = dataRow(MSFlexGrid1);
     if (row < 0)
         return;
     const QRect cell = MSFlexGrid1->cellRect(row, colMethod);
@@ -401,7 +380,7 @@ void frm有偿服务材料牌价设置::Command2_Click()
 
 void frm有偿服务材料牌价设置::List1_Click()
 {
-    const int row = dataRow();
+    const int row = dataRow(MSFlexGrid1);
     QListWidgetItem* item = List1->currentItem();
     if (row < 0 || !item)
         return;
@@ -426,7 +405,7 @@ void frm有偿服务材料牌价设置::DTPicker1_Change()
 
 void frm有偿服务材料牌价设置::Command10_Click()
 {
-    const int row = dataRow();
+    const int row = dataRow(MSFlexGrid1);
     if (row < 0)
         return;
     // The picker opens on the row's account and writes the chosen one into the cell;
@@ -441,10 +420,7 @@ void frm有偿服务材料牌价设置::Command5_Click()
     if (!newRow()) {
         hideEditors();
         Command5->setText(kCancelAdd);
-        const int r = MSFlexGrid1->Rows();
-        MSFlexGrid1->setRows(r + 1);
-        MSFlexGrid1->setRow(r);
-        MSFlexGrid1->setCol(colName);
+        addBlankRow(MSFlexGrid1, colName);
         MSFlexGrid1_Click();
         return;
     }
@@ -465,7 +441,7 @@ void frm有偿服务材料牌价设置::Command6_Click()
 {
     // What is still being typed counts: the user confirms what he sees.
     hideEditors();
-    const int row = dataRow();
+    const int row = dataRow(MSFlexGrid1);
     if (row < 0 || m_office.isEmpty())
         return;
     auto cell = [&](int c) { return MSFlexGrid1->TextMatrix(row, c).trimmed(); };
@@ -523,7 +499,7 @@ void frm有偿服务材料牌价设置::Command6_Click()
 
 void frm有偿服务材料牌价设置::Command7_Click()
 {
-    const int row = dataRow();
+    const int row = dataRow(MSFlexGrid1);
     const qint64 id = rowId(row);
     if (id == 0)
         return;
@@ -544,7 +520,7 @@ void frm有偿服务材料牌价设置::Command7_Click()
 
 void frm有偿服务材料牌价设置::Command8_Click()
 {
-    const int row = dataRow();
+    const int row = dataRow(MSFlexGrid1);
     const qint64 id = rowId(row);
     if (id == 0)
         return;
@@ -565,7 +541,7 @@ void frm有偿服务材料牌价设置::Command8_Click()
 void frm有偿服务材料牌价设置::removeCurrentRow()
 {
     hideEditors();
-    const int row = dataRow();
+    const int row = dataRow(MSFlexGrid1);
     if (MSFlexGrid1->Rows() > 2) {
         MSFlexGrid1->setRedraw(false);
         MSFlexGrid1->RemoveItem(row);

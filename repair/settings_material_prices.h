@@ -62,7 +62,6 @@ protected:
 
 private:
     bool newRow() const;
-    int dataRow() const;
     qint64 rowId(int row) const;
     void hideEditors();
     void stripe(int row);

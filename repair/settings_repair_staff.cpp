@@ -32,11 +32,6 @@ frm工程维护人员设置::frm工程维护人员设置()
     setWindowTitle("工程维护人员设置");
 
     Combo1 = new QComboBox;
-    Combo1->setMinimumWidth(260);
-    auto* officeRow = new QHBoxLayout;
-    officeRow->addWidget(new QLabel("项目"));
-    officeRow->addWidget(Combo1);
-    officeRow->addStretch();
 
     MSFlexGrid1 = new FlexGrid;
     initGrid(MSFlexGrid1, {"序", "工号", "姓名", "岗位", "说明", "终止日期", ""}, {450, 900, 1500, 2600, 2600, 1300, 0});
@@ -57,9 +52,7 @@ frm工程维护人员设置::frm工程维护人员设置()
 
     Text1 = new QLineEdit;
     m_editor = new GridCellEditor(MSFlexGrid1, Text1);
-    Command6 = new QPushButton("…");
-    Command6->setFocusPolicy(Qt::NoFocus);
-    Command6->hide();
+    Command6 = cellButton();
 
     Command1 = new QPushButton(kNew);
     Command2 = new QPushButton("确定");
@@ -68,7 +61,7 @@ frm工程维护人员设置::frm工程维护人员设置()
     Command5 = new QPushButton("退出");
 
     auto* top = new QVBoxLayout(this);
-    top->addLayout(officeRow);
+    top->addLayout(officeRow(Combo1));
     top->addWidget(MSFlexGrid1, 1);
     top->addLayout(buttonRow({Command1, Command2, Command3, Command4, Command5}));
 
@@ -199,10 +192,7 @@ void frm工程维护人员设置::startNewRow()
     Command2->setEnabled(true);
     // A row without an ID can be neither ended nor deleted.
     Command3->setEnabled(false);
-    const int r = MSFlexGrid1->Rows();
-    MSFlexGrid1->setRows(r + 1);
-    MSFlexGrid1->setRow(r);
-    MSFlexGrid1->setCol(colName);
+    addBlankRow(MSFlexGrid1, colName);
     MSFlexGrid1_Click();
 }
 
@@ -346,10 +336,7 @@ void frm工程维护人员设置::Command2_Click()
             MSFlexGrid1->setTextMatrix(row, colId, QString::number(id));
             整理列表(code, true);
             // Ready for the next worker until "取消新增".
-            const int r = MSFlexGrid1->Rows();
-            MSFlexGrid1->setRows(r + 1);
-            MSFlexGrid1->setRow(r);
-            MSFlexGrid1->setCol(colName);
+            addBlankRow(MSFlexGrid1, colName);
             MSFlexGrid1_Click();
             return;
         }

@@ -1,5 +1,6 @@
 #include "app/globals.h"
 #include "dispatch_orders.h"
+#include "grid_cells.h"
 #include "platform/flexgrid.h"
 #include "platform/forms.h"
 #include "repair/confirm_window.h"
@@ -70,11 +71,7 @@ TEST_F(ConfirmTest, RowCellsFollowTheirColumns)
     due("00000003", {{"人工费", 0.1}, {"材料费", 0.2}, {"维修完成", 0}});
     auto* f = open();
     auto* g = f->MSFlexGrid1;
-    struct Case {
-        int row, col;
-        QString text;
-    };
-    const Case cases[] = {
+    expectCells(g, {
         {1, 2, "是"}, {2, 2, ""},                          // a 备注, even empty, marks a follow-up order
         {1, 6, "2026-12-13 08:00"}, {1, 9, "2026-12-12 14:05"}, {2, 9, ""},
         {1, 12, "是"}, {2, 12, "否"}, {3, 12, "否"},
@@ -83,11 +80,7 @@ TEST_F(ConfirmTest, RowCellsFollowTheirColumns)
         {2, 18, "0"}, {2, 19, "0"}, {2, 20, "0"},
         {3, 20, "0.3"},
         {1, 21, "是"}, {2, 21, ""}, {2, 5, ""},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "row " << c.row << " col " << c.col);
-        EXPECT_EQ(g->TextMatrix(c.row, c.col), c.text);
-    }
+    });
     EXPECT_EQ(g->ColAlignment(18), flexAlignRightCenter);
     EXPECT_EQ(g->FixedAlignment(4), flexAlignCenterCenter);
 }

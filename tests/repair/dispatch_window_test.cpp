@@ -1,4 +1,5 @@
 #include "dispatch_fixture.h"
+#include "grid_cells.h"
 #include "platform/treeview.h"
 #include "repair/dispatch_common.h"
 #include "repair/repair_order.h"
@@ -99,11 +100,7 @@ TEST_F(DispatchTest, RowCellsAndStatePictures)
                           {"报修来源", "内部报修"}, {"上级派工", null()}});
     auto* f = open();
     auto* g = f->MSFlexGrid1;
-    struct Case {
-        int row, col;
-        QString text;
-    };
-    const Case cases[] = {
+    expectCells(g, {
         {1, C::ColRepairman, "维保单位"}, {1, C::ColContractor, "杭城电梯维保有限公司"},
         {2, C::ColRepairman, "0104 刘洋"}, {3, C::ColRepairman, "0999 "},
         {1, C::ColTime, "2026/12/13 08:00"}, {1, C::ColAppointment, "2026/12/14 15:05"},
@@ -113,11 +110,7 @@ TEST_F(DispatchTest, RowCellsAndStatePictures)
         {1, C::ColOffice, "01"}, {1, C::ColEquipmentId, "EL-02"}, {1, C::ColEquipment, "2号客梯"},
         {1, C::ColOwner, "ZH01"}, {1, C::ColHandedUp, "1"}, {3, C::ColHandedUp, "0"},
         {2, C::ColDispatcher, "张伟"}, {3, C::ColSource, "内部报修"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "row " << c.row << " col " << c.col);
-        EXPECT_EQ(g->TextMatrix(c.row, c.col), c.text);
-    }
+    });
     for (int r = 1; r <= 3; ++r)
         EXPECT_EQ(g->CellPicture(r, C::ColState).toImage(), C::statePicture(r - 1).toImage()) << r;
     EXPECT_NE(C::statePicture(0).toImage(), C::statePicture(1).toImage());

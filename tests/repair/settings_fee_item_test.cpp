@@ -7,13 +7,8 @@
 #include <QListWidget>
 
 namespace {
-class FeeItemTest : public DbTest {
+class FeeItemTest : public SettingsTest<frm维修费对应收费项目设置> {
 protected:
-    void SetUp() override
-    {
-        DbTest::SetUp();
-        loadDemo();
-    }
     QStringList marked()
     {
         QStringList out;

@@ -10,21 +10,10 @@
 #include <QPushButton>
 
 namespace {
-class ItemHoursTest : public DbTest {
+class ItemHoursTest : public SettingsTest<frm维修项目工时设置> {
 protected:
-    void SetUp() override
-    {
-        DbTest::SetUp();
-        loadDemo();
-    }
     frm维修项目工时设置* open() { return Forms::show<frm维修项目工时设置>(); }
-    static QStringList codes(frm维修项目工时设置* f)
-    {
-        QStringList out;
-        for (int r = 1; r < f->MSFlexGrid1->Rows(); ++r)
-            out << f->MSFlexGrid1->TextMatrix(r, 1);
-        return out;
-    }
+    static QStringList codes(frm维修项目工时设置* f) { return column(f, 1); }
     static void clickNode(frm维修项目工时设置* f, const QString& key)
     {
         f->TreeView1->selectNode(key);

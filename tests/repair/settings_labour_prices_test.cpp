@@ -12,32 +12,14 @@
 #include <QPushButton>
 
 namespace {
-class LabourPricesTest : public DbTest {
+class LabourPricesTest : public SettingsTest<frm维修工时标准设置> {
 protected:
-    void SetUp() override
-    {
-        DbTest::SetUp();
-        loadDemo();
-    }
     frm维修工时标准设置* openOn(const QString& office)
     {
         auto* f = Forms::show<frm维修工时标准设置>();
         f->TreeView1->selectNode(office + "G");
         f->TreeView1_NodeClick(f->TreeView1->node(office + "G"));
         return f;
-    }
-    static void click(frm维修工时标准设置* f, int row, int col)
-    {
-        f->MSFlexGrid1->setRow(row);
-        f->MSFlexGrid1->setCol(col);
-        f->MSFlexGrid1_Click();
-    }
-    static QStringList column(frm维修工时标准设置* f, int col)
-    {
-        QStringList out;
-        for (int r = 1; r < f->MSFlexGrid1->Rows(); ++r)
-            out << f->MSFlexGrid1->TextMatrix(r, col);
-        return out;
     }
     RecordSet prices(const QString& office)
     {

@@ -16,35 +16,8 @@
 #include <QPushButton>
 
 namespace {
-class MaterialPricesTest : public DbTest {
+class MaterialPricesTest : public SettingsTest<frm有偿服务材料牌价设置> {
 protected:
-    void SetUp() override
-    {
-        DbTest::SetUp();
-        loadDemo();
-    }
-    frm有偿服务材料牌价设置* openOn(const QString& office)
-    {
-        auto* f = Forms::show<frm有偿服务材料牌价设置>();
-        if (!office.isEmpty()) {
-            f->Combo1->setCurrentIndex(f->Combo1->findText(office, Qt::MatchStartsWith));
-            f->Combo1_Click();
-        }
-        return f;
-    }
-    static void click(frm有偿服务材料牌价设置* f, int row, int col)
-    {
-        f->MSFlexGrid1->setRow(row);
-        f->MSFlexGrid1->setCol(col);
-        f->MSFlexGrid1_Click();
-    }
-    static QStringList column(frm有偿服务材料牌价设置* f, int col)
-    {
-        QStringList out;
-        for (int r = 1; r < f->MSFlexGrid1->Rows(); ++r)
-            out << f->MSFlexGrid1->TextMatrix(r, col);
-        return out;
-    }
     static void chooseMaterial(frm有偿服务材料牌价设置* f, const QString& code)
     {
         f->Command1_Click();

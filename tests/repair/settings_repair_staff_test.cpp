@@ -10,28 +10,8 @@
 #include <QPushButton>
 
 namespace {
-class RepairStaffTest : public DbTest {
+class RepairStaffTest : public SettingsTest<frm工程维护人员设置> {
 protected:
-    void SetUp() override
-    {
-        DbTest::SetUp();
-        loadDemo();
-    }
-    frm工程维护人员设置* openOn(const QString& office)
-    {
-        auto* f = Forms::show<frm工程维护人员设置>();
-        if (!office.isEmpty()) {
-            f->Combo1->setCurrentIndex(f->Combo1->findText(office, Qt::MatchStartsWith));
-            f->Combo1_Click();
-        }
-        return f;
-    }
-    static void click(frm工程维护人员设置* f, int row, int col)
-    {
-        f->MSFlexGrid1->setRow(row);
-        f->MSFlexGrid1->setCol(col);
-        f->MSFlexGrid1_Click();
-    }
     static void pick(frm工程维护人员设置* f, const QString& candidateLine)
     {
         for (int r = 0; r < f->MSFlexGrid2->Rows(); ++r)
@@ -49,13 +29,6 @@ protected:
         for (int r = 0; r < f->MSFlexGrid2->Rows(); ++r)
             if (f->MSFlexGrid2->RowHeight(r) > 0)
                 out << f->MSFlexGrid2->TextMatrix(r, 0) + " / " + f->MSFlexGrid2->TextMatrix(r, 1);
-        return out;
-    }
-    static QStringList column(frm工程维护人员设置* f, int col)
-    {
-        QStringList out;
-        for (int r = 1; r < f->MSFlexGrid1->Rows(); ++r)
-            out << f->MSFlexGrid1->TextMatrix(r, col);
         return out;
     }
     RecordSet workers(const QString& office)

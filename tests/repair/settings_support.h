@@ -1,7 +1,9 @@
 #pragma once
 // Typing into the settings windows' boxes as a user would: key events through the widget's
 // own event filters (number filter, cell editors).
+#include "platform/flexgrid.h"
 #include "platform/forms.h"
+#include "support/db_fixture.h"
 #include <QApplication>
 #include <QStringList>
 #include <ostream>
@@ -35,3 +37,39 @@ inline void closeForm(Form* f)
     f->Unload();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
+
+// A settings window of type F over the demo data, with the grid clicks its tests share.
+template <class F>
+class SettingsTest : public DbTest {
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        loadDemo();
+    }
+    // Shown on the office whose "code name" starts with `office` in Combo1 (none chosen when
+    // empty); windows that list their offices in a tree declare their own.
+    F* openOn(const QString& office)
+    {
+        auto* f = Forms::show<F>();
+        if (!office.isEmpty()) {
+            f->Combo1->setCurrentIndex(f->Combo1->findText(office, Qt::MatchStartsWith));
+            f->Combo1_Click();
+        }
+        return f;
+    }
+    static void click(F* f, int row, int col)
+    {
+        f->MSFlexGrid1->setRow(row);
+        f->MSFlexGrid1->setCol(col);
+        f->MSFlexGrid1_Click();
+    }
+    // One column of the grid's data rows.
+    static QStringList column(F* f, int col)
+    {
+        QStringList out;
+        for (int r = 1; r < f->MSFlexGrid1->Rows(); ++r)
+            out << f->MSFlexGrid1->TextMatrix(r, col);
+        return out;
+    }
+};
