@@ -19,3 +19,9 @@ QStringList identityFields()
     return {gUserCode, gUserName, gDeptCode, gDeptName, gPostCode,
             gPostName, gDeptCategoryCode, gDeptCategoryName, gPostCategoryCode, gPostCategoryName};
 }
+
+Identity currentIdentity()
+{
+    return {gUserCode, gUserName, gDeptCode, gDeptName, gPostCode,
+            gPostName, gDeptCategoryCode, gDeptCategoryName, gPostCategoryCode, gPostCategoryName};
+}

@@ -25,6 +25,15 @@ extern QString gDbEdition;
 // The hand pointer windows show over their clickable labels (LoadHandCursor).
 extern Qt::CursorShape gHandCursor;
 
+// The login identity as one value, handed to the stores so that a test can act as two users.
+struct Identity {
+    QString userCode, userName, deptCode, deptName, postCode, postName;
+    QString deptCategoryCode, deptCategoryName, postCategoryCode, postCategoryName;
+    bool isSuperUser() const { return userCode == QStringLiteral("超级用户"); }
+};
+// The identity of the logged-in user, as the globals hold it now.
+Identity currentIdentity();
+
 // Sets all ten identity values in the order of the launcher's command line.
 void setIdentity(const QStringList& fields);
 QStringList identityFields();
