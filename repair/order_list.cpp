@@ -2,6 +2,7 @@
 #include "platform/clock.h"
 #include "platform/flexgrid.h"
 #include "platform/msgbox.h"
+#include "repair/dispatch_common.h"
 #include <QComboBox>
 #include <QDateEdit>
 #include <QHBoxLayout>
@@ -297,9 +298,8 @@ void OrderGrid::fitRow(int row)
         lastFont = g->font();
         advance.assign(65536, -1.0f);
         measured.clear();
-        const QFontMetricsF fm(g->font());
-        H = qMax(double(g->pixelsToTwips(qRound(fm.boundingRect(QStringLiteral("高")).height()))),
-                 double(g->pixelsToTwips(fm.height())));
+        // The height of "高" as drawn (CJK text takes its height from the font that draws it).
+        H = repairview::lineHeightTwips(g, QStringLiteral("高"));
     }
     auto bound = [&](const QString& t) {
         double w = 0;
@@ -317,7 +317,9 @@ void OrderGrid::fitRow(int row)
             it = measured.insert(t, g->textWidthTwips(t));
         return *it;
     };
-    // The rule's 90 twips plus the margins the view draws inside a cell.
+    // Rows wrap by the rule's 90 twips; columns widen by it plus the margins the view draws
+    // inside a cell, so that a widened text shows whole.
+    const int rule = 90;
     const int pad = 90 + g->pixelsToTwips(2 * (g->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, g) + 1) + 2);
     for (int c = 0; c <= m_lastShown; ++c) {
         const QString t = g->TextMatrix(row, c);
@@ -326,7 +328,7 @@ void OrderGrid::fitRow(int row)
         if (c == OrderCol::Content) {
             const int w8 = g->ColWidth(c);
             const bool multi = t.contains('\n');
-            if (!multi && bound(t) + pad <= w8)
+            if (!multi && bound(t) + rule <= w8)
                 continue;
             QString plain = t;
             plain.replace("\r\n", "\n");
@@ -337,11 +339,11 @@ void OrderGrid::fitRow(int row)
                 height = std::round(H * 1.5 + height);
             }
             for (const QString& line : lines) {
-                if (bound(line) + pad <= w8)
+                if (bound(line) + rule <= w8)
                     continue;
                 const double lw = exact(line);
-                if (lw + pad > w8 && w8 > 0)
-                    height = std::round(height + (lw + pad) / w8 * H);
+                if (lw + rule > w8 && w8 > 0)
+                    height = std::round(height + (lw + rule) / w8 * H);
             }
             if (height != g->RowHeight(row))
                 g->setRowHeight(row, int(height));
