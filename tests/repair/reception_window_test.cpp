@@ -1,4 +1,5 @@
 #include "reception_fixture.h"
+#include "grid_cells.h"
 #include "app/globals.h"
 #include "repair/repair_order.h"
 #include "repair/task_sheet.h"
@@ -36,6 +37,10 @@ TEST_F(ReceptionTest, OpensWithTheMonthsRequestsAndItsLists)
         EXPECT_EQ(g->TextMatrix(row, 12), QString::fromUtf8(r.col12));
         EXPECT_EQ(g->TextMatrix(row, 18), QString::fromUtf8(r.col18));
     }
+    // Handed up: the blue picture of the legend's fourth entry.
+    EXPECT_EQ(pictureCentre(g->CellPicture(rowOf("00000006"), 1)), QColor(0, 162, 232));
+    EXPECT_EQ(pictureCentre(w->Image1(3)->pixmap()), QColor(0, 162, 232));
+    EXPECT_EQ(w->Label1(22)->text(), "已提交上级派工");
     EXPECT_EQ(g->TextMatrix(rowOf("00000004"), 7), "2026/12/10 10:00");
     EXPECT_EQ(g->TextMatrix(rowOf("00000004"), 27), gConn.scalar("SELECT ID FROM PG派工单 WHERE 编号 = '00000004'").toString());
     // Three lines of content: three and a half line heights (at least) instead of one.

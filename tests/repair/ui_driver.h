@@ -3,6 +3,7 @@
 // cell, a tree node or a list item with the mouse, type keys.
 #include "platform/flexgrid.h"
 #include <QAbstractButton>
+#include <QPushButton>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QListWidget>
