@@ -185,4 +185,42 @@ int updateRequest(Connection& c, qint64 id, const RepairOrder::Fields& fields)
     return c.execute("UPDATE PG派工单 SET " + sets.join(", ") + " WHERE ID = ? AND " + RepairOrder::kIsNew, params);
 }
 
+int setPlatformNumber(Connection& c, const QString& number, const QString& platformNumber)
+{
+    return c.execute("UPDATE PG派工单 SET Solvik报修单编号 = ? WHERE 编号 = ?", {platformNumber, number});
+}
+
+RecordSet awaitingConfirmation(Connection& c, const QString& deptCode)
+{
+    return c.query(
+        "SELECT 编号, 备注, 报修人, 地址, 联系电话, 报修时间, 报修内容, 报修部位, 预约时间, 维修开始时间, "
+        "维修结束时间, 维修完成, 未完成原因, 维修人, 是否签字, 评价, 建议, 人工费, 材料费, 费用自理, 发票号码, "
+        "跟随单编号, ID FROM PG派工单"
+        " WHERE 部门编号 = ? AND 派工日期 IS NOT NULL AND 是否销单 = 1 AND 是否回访 = 1 AND 确认时间 IS NULL"
+        " ORDER BY 编号",
+        {deptCode});
+}
+
+RecordSet sheet(Connection& c, const QString& number)
+{
+    return c.query(
+        "SELECT ID, 报修人, 地址, 联系电话, 报修内容, 报修部位, 报修时间, 派工日期, 派工人, 预约时间, "
+        "维修开始时间, 维修结束时间, 维修人, 故障现象, 维修情况, 材料消耗, 人工费, 材料费, 未完成原因, "
+        "是否签字, 评价, 建议, 回访方式, 回访人, 回访时间, 费用自理, 维修完成, 编号"
+        " FROM PG派工单 WHERE 编号 = ?",
+        {number});
+}
+
+RecordSet followUpAnswers(Connection& c, const QString& number)
+{
+    return c.query("SELECT 回访内容, 选项, 意见, 任务单编号 FROM PG维修回访记录 WHERE 任务单编号 = ? ORDER BY ID", {number});
+}
+
+int confirm(Connection& c, qint64 id, const QString& user, const QDateTime& when, const QString& remark)
+{
+    return c.execute("UPDATE PG派工单 SET 确认人 = ?, 确认时间 = ?, 确认情况 = ?"
+                     " WHERE ID = ? AND 是否销单 = 1 AND 是否回访 = 1 AND 确认时间 IS NULL",
+                     {user, when, remark, id});
+}
+
 }

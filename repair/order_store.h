@@ -53,4 +53,18 @@ bool exists(Connection& c, qint64 id);
 // on meanwhile, or it is gone — `exists` tells which).
 int updateRequest(Connection& c, qint64 id, const RepairOrder::Fields& fields);
 
+// The repair platform's number of a pushed order.
+int setPlatformNumber(Connection& c, const QString& number, const QString& platformNumber);
+
+// ---- the manager's confirmation ----------------------------------------------------
+// The department's closed and visited orders not yet confirmed, by 编号 (the list's columns).
+RecordSet awaitingConfirmation(Connection& c, const QString& deptCode);
+// One order's task sheet with its closing and follow-up columns.
+RecordSet sheet(Connection& c, const QString& number);
+// The follow-up answers of an order, in the order they were given.
+RecordSet followUpAnswers(Connection& c, const QString& number);
+// Confirms an order still closed, visited and unconfirmed; the rows changed (0: someone
+// confirmed it meanwhile).
+int confirm(Connection& c, qint64 id, const QString& user, const QDateTime& when, const QString& remark);
+
 }

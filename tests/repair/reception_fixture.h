@@ -104,17 +104,7 @@ protected:
     // Replaces the text of an editor box by typing ("\n" is the Enter key).
     static void typeInto(TextBox* t, const QString& text)
     {
-        QWidget* target = t->line() ? static_cast<QWidget*>(t->line()) : static_cast<QWidget*>(t->lines());
-        target->setFocus();
-        QKeyEvent all(QEvent::KeyPress, Qt::Key_A, Qt::ControlModifier);
-        QApplication::sendEvent(target, &all);
-        ui::key(target, Qt::Key_Delete);
-        for (const QChar ch : text) {
-            if (ch == '\n')
-                ui::key(target, Qt::Key_Return, "\r");
-            else
-                ui::key(target, 0, QString(ch));
-        }
+        ui::replaceText(t->line() ? static_cast<QWidget*>(t->line()) : static_cast<QWidget*>(t->lines()), text);
     }
     static void typeInto(QLineEdit* t, const QString& text)
     {
