@@ -121,6 +121,7 @@ OrderFilterBar::OrderFilterBar(QWidget* parent) : QWidget(parent)
     source->addItems({QStringLiteral("业户报修"), QStringLiteral("内部报修")});
     source->setCurrentIndex(-1);
     requester = new QLineEdit(this);
+    requester->setMinimumWidth(90);
     requester->setMaximumWidth(140);
     okButton = new QPushButton(QStringLiteral("确定"), this);
     row->addWidget(options(0));
