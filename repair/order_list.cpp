@@ -16,6 +16,9 @@
 #include <vector>
 
 namespace {
+// The widest a column grows to fit its texts (five inches).
+constexpr int kMaxFitWidth = 7200;
+
 QString yesNo(bool b) { return b ? QStringLiteral("是") : QStringLiteral("否"); }
 }
 
@@ -353,9 +356,10 @@ void OrderGrid::fitRow(int row)
         const int w = g->ColWidth(c);
         if (w == 0 || bound(t) + pad <= w)
             continue;
-        const int tw = exact(t);
-        if (tw + pad > w)
-            g->setColWidth(c, tw + pad);
+        // One very long text must not push every later column off the screen.
+        const int tw = qMin(exact(t) + pad, kMaxFitWidth);
+        if (tw > w)
+            g->setColWidth(c, tw);
     }
 }
 

@@ -94,7 +94,7 @@ public:
     int lastShown() const { return m_lastShown; }
     FlexGrid* grid() const { return m_grid; }
 
-    // Columns widen to their texts (never narrow); a content of several lines, or too wide
+    // Columns widen to their texts (never narrow, never beyond five inches); a content of several lines, or too wide
     // for its column, makes the row taller.
     void fitRow(int gridRow);
 

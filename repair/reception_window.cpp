@@ -622,6 +622,10 @@ void frm报修接待::MSFlexGrid1_Click()
     const OrderRow* r = m_list.rowAt(MSFlexGrid1->Row());
     if (!r)
         return;
+    // A new request being typed is not thrown away by a stray click on the list.
+    if (m_shown.mode == Mode::Adding && !Text1(1)->text().isEmpty()
+        && MsgBox(QStringLiteral("新报修单还没有保存，放弃它吗？"), vbYesNo | vbQuestion) != vbYes)
+        return;
     MSFlexGrid1->selectRow(MSFlexGrid1->Row() - MSFlexGrid1->FixedRows());
     showOrder(*r);
 }

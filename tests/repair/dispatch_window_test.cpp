@@ -138,7 +138,9 @@ TEST_F(DispatchTest, RowsFitTheirContent)
 
     // A column widened by a long text stays wide after a reload without that text.
     const int wide = g->ColWidth(C::ColAddress);
-    EXPECT_GE(wide, g->textWidthTwips(QString(80, QChar(0x8DEF))) + 90);
+    // Widened to the text, but no wider than five inches: the later columns stay in reach.
+    EXPECT_EQ(wide, 7200);
+    EXPECT_GT(g->textWidthTwips(QString(80, QChar(0x8DEF))), 7200);
     ui::press(f->Option1(3));
     f->Text2->setText("张三");
     gConn.execute("UPDATE PG派工单 SET 地址 = ? WHERE 编号 = ?", {"短地址", "00000004"});

@@ -162,6 +162,32 @@ TEST_F(ReceptionTest, SaveRefusesMissingFieldsAndBadTimes)
     EXPECT_EQ(gConn.scalar("SELECT COUNT(*) FROM PG派工单").toInt(), before);
 }
 
+TEST_F(ReceptionTest, AListClickAsksBeforeDroppingATypedNewRequest)
+{
+    open();
+    click("00000008");
+    ui::press(w->Command3);
+    typeInto(w->Text1(1), "丁一");
+    dialogs->answers.enqueue(vbNo);
+    click("00000005");
+    EXPECT_EQ(dialogs->texts(), QStringList{"新报修单还没有保存，放弃它吗？"});
+    EXPECT_EQ(w->Text1(1)->text(), "丁一");
+    EXPECT_EQ(w->Command3->text(), "取消");
+    ui::press(w->Command4);
+    EXPECT_EQ(dialogs->last(), "请输入报修内容");   // still the new request being saved
+
+    dialogs->clear();
+    dialogs->answers.enqueue(vbYes);
+    click("00000005");
+    EXPECT_EQ(w->Text1(6)->text(), "00000005");
+    EXPECT_EQ(w->Command3->text(), "新报修");
+    // Nothing typed yet: nothing to lose, no question.
+    ui::press(w->Command3);
+    click("00000008");
+    EXPECT_EQ(dialogs->texts(), QStringList{"新报修单还没有保存，放弃它吗？"});
+    EXPECT_EQ(w->Text1(6)->text(), "00000008");
+}
+
 TEST_F(ReceptionTest, KeysOfTheLastPickDoNotTravelIntoANewRequest)
 {
     open();
