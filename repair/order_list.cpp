@@ -235,8 +235,10 @@ void OrderGrid::fill(const QList<OrderRow>& rows)
     g->setRedraw(false);
     g->setRows(1);
     g->setRows(1 + m_rows.size());
-    for (int i = 0; i < m_rows.size(); ++i) {
-        put(i + 1, m_rows[i]);
+    // Read-only access: the rows stay shared with the caller's list, never copied.
+    const QList<OrderRow>& rowsShown = m_rows;
+    for (int i = 0; i < rowsShown.size(); ++i) {
+        put(i + 1, rowsShown[i]);
         fitRow(i + 1);
     }
     g->setRedraw(true);
