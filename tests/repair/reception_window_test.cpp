@@ -574,21 +574,21 @@ TEST_F(ReceptionTest, PickerPanelServesBothTimes)
     EXPECT_FALSE(w->Picture4->isHidden());
     EXPECT_EQ(w->Picture4->Tag, "0");
     w->Picture4->MonthView1_DateClick(QDate(2026, 12, 20));
-    w->Picture4->Label2_Click(8);
-    w->Picture4->Command7_Click();
+    ui::mouseClick(w->Picture4->Label2(8), QPoint(3, 3));
+    ui::press(w->Picture4->Command7);
     EXPECT_EQ(w->Text1(0)->text(), "2026-12-20 08:00");
     EXPECT_EQ(w->Text1(5)->text(), "2026-12-20 08:00");
     EXPECT_TRUE(w->Picture4->isHidden());
     ui::press(w->Command10);
     EXPECT_EQ(w->Picture4->Tag, "5");
-    w->Picture4->Label4_Click(0);
-    w->Picture4->Label3_Click(15);
-    w->Picture4->Command7_Click();
+    ui::mouseClick(w->Picture4->Label4(0), QPoint(3, 3));
+    ui::mouseClick(w->Picture4->Label3(15), QPoint(3, 3));
+    ui::press(w->Picture4->Command7);
     EXPECT_EQ(w->Text1(5)->text(), "2026-12-20 08:45");
     EXPECT_EQ(w->Text1(0)->text(), "2026-12-20 08:00");
     ui::press(w->Command10);
-    w->Picture4->Label2_Click(23);
-    w->Picture4->Command8_Click();
+    ui::mouseClick(w->Picture4->Label2(23), QPoint(3, 3));
+    ui::press(w->Picture4->Command8);
     EXPECT_EQ(w->Text1(5)->text(), "2026-12-20 08:45");
 }
 
