@@ -39,17 +39,16 @@ void frm维修费对应收费项目设置::Form_Load()
     Text1->clear();
     m_itemId = 0;
     try {
-        const RecordSet rs = gConn.query("SELECT ID, DH, XM, 维修费对应 FROM SetupSFXM ORDER BY "
-                                         + gConn.dialect().length("DH") + ", DH");
+        const QList<settingsstore::ChargeItem> items = settingsstore::chargeItems(gConn);
         const QSignalBlocker block(List1);
-        for (int i = 0; i < rs.count(); ++i) {
-            const QString text = rs.text(i, "DH") + " " + rs.text(i, "XM");
+        for (const settingsstore::ChargeItem& c : items) {
+            const QString text = c.code + " " + c.name;
             auto* item = new QListWidgetItem(text);
-            item->setData(Qt::UserRole, rs.value(i, "ID").toLongLong());
+            item->setData(Qt::UserRole, c.id);
             List1->addItem(item);
-            if (rs.toInt(i, "维修费对应") != 0) {
+            if (c.marked) {
                 Text1->setText(text);
-                m_itemId = rs.value(i, "ID").toLongLong();
+                m_itemId = c.id;
             }
         }
         List1->setCurrentRow(-1);
@@ -77,13 +76,8 @@ void frm维修费对应收费项目设置::Command1_Click()
         return;
     try {
         // Exactly one item carries the mark afterwards, or nothing changes.
-        Transaction t(gConn);
-        gConn.execute("UPDATE SetupSFXM SET 维修费对应 = ? WHERE 维修费对应 <> ? OR 维修费对应 IS NULL", {0, 0});
-        if (gConn.execute("UPDATE SetupSFXM SET 维修费对应 = ? WHERE ID = ?", {1, m_itemId}) != 1) {
+        if (!settingsstore::markChargeItem(gConn, m_itemId))
             MsgBox("所选收费项目已不存在，请重新选择");
-            return;
-        }
-        t.commit();
     } catch (const DbError& e) {
         reportDbError(e);
     }

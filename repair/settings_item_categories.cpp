@@ -82,11 +82,11 @@ void frm维修项目类别设置::Form_Load()
 {
     CenterForm(this);
     try {
-        const RecordSet rs = gConn.query("SELECT 编号, 名称, 说明, ID FROM 维修项目类别 ORDER BY ID");
+        const QList<settingsstore::Category> all = settingsstore::categories(gConn);
         const QSignalBlocker block(List1);
-        for (int i = 0; i < rs.count(); ++i) {
-            auto* item = new QListWidgetItem(rs.text(i, "编号") + " " + rs.text(i, "名称"));
-            item->setData(Qt::UserRole, rs.value(i, "ID").toLongLong());
+        for (const settingsstore::Category& c : all) {
+            auto* item = new QListWidgetItem(c.code + " " + c.name);
+            item->setData(Qt::UserRole, c.id);
             List1->addItem(item);
         }
     } catch (const DbError& e) {
@@ -118,11 +118,11 @@ void frm维修项目类别设置::List1_Click()
         return;
     setAdding(false);
     try {
-        const RecordSet rs = gConn.query("SELECT 编号, 名称, 说明, ID FROM 维修项目类别 WHERE ID = ?", {id});
-        if (rs.count() > 0) {
-            Text1->setText(rs.text(0, "编号"));
-            Text2->setText(rs.text(0, "名称"));
-            Text3->setPlainText(rs.text(0, "说明"));
+        settingsstore::Category c;
+        if (settingsstore::category(gConn, id, &c)) {
+            Text1->setText(c.code);
+            Text2->setText(c.name);
+            Text3->setPlainText(c.remark);
         }
     } catch (const DbError& e) {
         reportDbError(e);
@@ -173,15 +173,15 @@ void frm维修项目类别设置::Command2_Click()
     }
     const QString remark = Text3->toPlainText();
     try {
-        const RecordSet found = gConn.query("SELECT ID FROM 维修项目类别 WHERE 编号 = ?", {code});
+        const qint64 found = settingsstore::categoryIdByCode(gConn, code);
         if (isNew) {
-            if (found.count() > 0) {
+            if (found != 0) {
                 MsgBox("编号已经存在，请输入新的编号");
                 return;
             }
             qint64 newId = 0;
             try {
-                newId = gConn.insert("维修项目类别", {{"编号", code}, {"名称", name}, {"说明", textOrNull(remark)}});
+                newId = settingsstore::insertCategory(gConn, {0, code, name, remark});
             } catch (const DbError& e) {
                 if (!e.isUniqueViolation())
                     throw;
@@ -198,11 +198,11 @@ void frm维修项目类别设置::Command2_Click()
             List1_Click();
             return;
         }
-        if (found.count() == 0 || found.value(0, "ID").toLongLong() != id) {
+        if (found != id) {
             MsgBox("保存失败");
             return;
         }
-        gConn.execute("UPDATE 维修项目类别 SET 名称 = ?, 说明 = ? WHERE ID = ?", {name, textOrNull(remark), id});
+        settingsstore::updateCategory(gConn, {id, code, name, remark});
         List1->currentItem()->setText(code + " " + name);
     } catch (const DbError& e) {
         MsgBox(e.message());
@@ -217,7 +217,7 @@ void frm维修项目类别设置::Command3_Click()
     if (MsgBox("确认要删除 " + Text2->text() + " 类别？", vbYesNo) != vbYes)
         return;
     try {
-        gConn.execute("DELETE FROM 维修项目类别 WHERE ID = ?", {id});
+        settingsstore::deleteCategory(gConn, id);
     } catch (const DbError& e) {
         reportDbError(e);
         return;

@@ -123,10 +123,8 @@ void frm维修项目工时设置::类别列表()
     TreeView1->clearNodes();
     TreeView1->addNode(QString(), "Z", "维修项目类别", icon);
     try {
-        const RecordSet rs = gConn.query("SELECT 编号, 名称 FROM 维修项目类别 ORDER BY "
-                                         + gConn.dialect().length("编号") + ", 编号, 名称");
-        for (int i = 0; i < rs.count(); ++i)
-            TreeView1->addNode("Z", rs.text(i, "编号") + "H", rs.text(i, "编号") + " " + rs.text(i, "名称"), icon);
+        for (const settingsstore::Category& c : settingsstore::categoriesByCode(gConn))
+            TreeView1->addNode("Z", c.code + "H", c.code + " " + c.name, icon);
     } catch (const DbError& e) {
         reportDbError(e);
     }
@@ -153,23 +151,18 @@ void frm维修项目工时设置::TreeView1_NodeClick(QTreeWidgetItem* node)
     if (!key.endsWith('H'))
         return;
     const QString category = key.chopped(1);
-    QString sql = "SELECT 编号, 名称, 工时, 设置日期, 终止日期, 备注 FROM 维修项目工时设置 WHERE 类别编号 = ?";
-    if (!Check1->isChecked())
-        sql += " AND 终止日期 IS NULL";
-    sql += " ORDER BY " + gConn.dialect().length("编号") + ", 编号";
     try {
-        const RecordSet rs = gConn.query(sql, {category});
+        const QList<settingsstore::RepairItem> items = settingsstore::repairItems(gConn, category, Check1->isChecked());
         MSFlexGrid1->setRedraw(false);
         MSFlexGrid1->setRows(1);
-        for (int i = 0; i < rs.count(); ++i) {
+        for (const settingsstore::RepairItem& item : items) {
             const int r = MSFlexGrid1->Rows();
             MSFlexGrid1->setRows(r + 1);
             MSFlexGrid1->setTextMatrix(r, 0, QString::number(r));
-            MSFlexGrid1->setTextMatrix(r, 1, rs.text(i, "编号"));
-            showRow(r, rs.text(i, "名称"), rs.toDouble(i, "工时"), rs.dateTime(i, "设置日期").date(),
-                    rs.dateTime(i, "终止日期").date(), rs.text(i, "备注"));
+            MSFlexGrid1->setTextMatrix(r, 1, item.code);
+            showRow(r, item.name, item.hours, item.start, item.end, item.remark);
             if (r % 2 == 0)
-                paintRow(MSFlexGrid1, r, 1, 6, kStripe);
+                MSFlexGrid1->setRowBackColor(r, kStripe);
         }
         MSFlexGrid1->setRedraw(true);
         if (MSFlexGrid1->Rows() > 1)
@@ -269,7 +262,6 @@ void frm维修项目工时设置::Command2_Click()
             return refuse("终止日期不是有效的日期，请按 YYYY-MM-DD 输入！", Text5);
     }
     const QString remark = Text6->text().trimmed();
-    const QVariant endValue = end.isValid() ? QVariant(end) : QVariant(QMetaType(QMetaType::QDate));
 
     const bool isNew = adding();
     int row = dataRow(MSFlexGrid1);
@@ -277,12 +269,10 @@ void frm维修项目工时设置::Command2_Click()
         return;
     try {
         if (isNew) {
-            if (gConn.query("SELECT ID FROM 维修项目工时设置 WHERE 编号 = ?", {code}).count() > 0)
+            if (settingsstore::repairItemExists(gConn, code))
                 return refuse("已存在相同编号的维修项目，请重新设置维修项目编号！", Text1);
             try {
-                gConn.insert("维修项目工时设置", {{"编号", code}, {"名称", name}, {"设置日期", start}, {"工时", hours},
-                                                  {"终止日期", endValue}, {"备注", textOrNull(remark)},
-                                                  {"类别编号", category}});
+                settingsstore::insertRepairItem(gConn, category, {code, name, hours, start, end, remark});
             } catch (const DbError& e) {
                 if (!e.isUniqueViolation())
                     throw;
@@ -291,9 +281,8 @@ void frm维修项目工时设置::Command2_Click()
         } else {
             // The row shown keeps its own code, whatever the box says.
             const QString rowCode = MSFlexGrid1->TextMatrix(row, 1);
-            const int n = gConn.execute("UPDATE 维修项目工时设置 SET 名称 = ?, 设置日期 = ?, 工时 = ?, 终止日期 = ?, "
-                                        "备注 = ?, 类别编号 = ? WHERE 编号 = ?",
-                                        {name, start, hours, endValue, textOrNull(remark), category, rowCode});
+            const int n = settingsstore::updateRepairItem(gConn, rowCode, category,
+                                                          {rowCode, name, hours, start, end, remark});
             if (n == 0)
                 return refuse("保存失败，该维修项目已不存在！");
         }
@@ -307,7 +296,7 @@ void frm维修项目工时设置::Command2_Click()
         MSFlexGrid1->setTextMatrix(row, 0, QString::number(row));
         MSFlexGrid1->setTextMatrix(row, 1, code);
         if (row % 2 == 0)
-            paintRow(MSFlexGrid1, row, 1, 6, kStripe);
+            MSFlexGrid1->setRowBackColor(row, kStripe);
         MSFlexGrid1->setRow(row);
     }
     showRow(row, name, hours, start, end, remark);
@@ -325,7 +314,7 @@ void frm维修项目工时设置::Command3_Click()
     if (MsgBox("确定要删除编号为 ［" + code + "］ 的维修项目吗？", vbYesNo | vbInformation, kTitle) != vbYes)
         return;
     try {
-        gConn.execute("DELETE FROM 维修项目工时设置 WHERE 编号 = ?", {code});
+        settingsstore::deleteRepairItem(gConn, code);
     } catch (const DbError& e) {
         reportDbError(e);
     }

@@ -152,12 +152,10 @@ void frm有偿服务材料牌价设置::Form_Load()
 {
     CenterForm(this);
     try {
-        const RecordSet rs = gConn.query("SELECT GYD_DH, Gyd_name FROM 设置管理处 WHERE 对应部门代号 = ? ORDER BY "
-                                             + gConn.dialect().length("GYD_DH") + ", GYD_DH",
-                                         {gDeptCode});
+        const QList<Office> offices = settingsstore::departmentOffices(gConn, gDeptCode);
         const QSignalBlocker block(Combo1);
-        for (int i = 0; i < rs.count(); ++i)
-            Combo1->addItem(rs.text(i, "GYD_DH") + " " + rs.text(i, "Gyd_name"));
+        for (const Office& o : offices)
+            Combo1->addItem(o.code + " " + o.name);
         Combo1->setCurrentIndex(-1);
     } catch (const DbError& e) {
         reportDbError(e);
@@ -183,32 +181,28 @@ void frm有偿服务材料牌价设置::材料列表()
     const QIcon materialIcon = style()->standardIcon(QStyle::SP_FileIcon);
     TreeView1->clearNodes();
     try {
-        const RecordSet cats = gConn.query("SELECT ID, 上级类别ID, 分类名称 FROM KC材料分类 ORDER BY 级别, ID");
-        for (int i = 0; i < cats.count(); ++i) {
-            const QString key = "S" + cats.text(i, "ID").trimmed();
-            const qint64 parent = cats.value(i, "上级类别ID").toLongLong();
+        for (const settingsstore::MaterialCategory& c : settingsstore::materialCategories(gConn)) {
+            const QString key = "S" + QString::number(c.id);
+            const qint64 parent = c.parentId;
             QString parentKey = parent == 0 ? QString() : "S" + QString::number(parent);
             // A category whose parent is gone is still listed, at the top.
             if (!parentKey.isEmpty() && !TreeView1->exists(parentKey))
                 parentKey.clear();
-            TreeView1->addNode(parentKey, key, cats.text(i, "分类名称"), categoryIcon);
+            TreeView1->addNode(parentKey, key, c.name, categoryIcon);
         }
-        const RecordSet mats = gConn.query("SELECT 材料编号, 材料名称, 规格型号, 计量单位, 终止, 所属类别ID FROM KC材料设置"
-                                           " WHERE 所属类别ID IS NOT NULL ORDER BY 所属类别ID, 材料编号");
-        for (int i = 0; i < mats.count(); ++i) {
-            const QString parentKey = "S" + mats.text(i, "所属类别ID").trimmed();
+        for (const settingsstore::Material& m : settingsstore::materials(gConn)) {
+            const QString parentKey = "S" + m.categoryId;
             if (!TreeView1->exists(parentKey))
                 continue;
-            const QString code = mats.text(i, "材料编号");
-            QString text = code + " " + mats.text(i, "材料名称");
-            if (!mats.isNull(i, "规格型号"))
-                text += "<" + mats.text(i, "规格型号") + ">";
+            const QString code = m.code;
+            QString text = code + " " + m.name;
+            if (m.hasModel)
+                text += "<" + m.model + ">";
             QTreeWidgetItem* node = TreeView1->addNode(parentKey, "C" + code, text, materialIcon);
             if (!node)
                 continue;
-            TreeView::setTag(node, QStringList{code, mats.text(i, "材料名称"), mats.text(i, "规格型号"),
-                                               mats.text(i, "计量单位")});
-            if (mats.toInt(i, "终止") != 0)
+            TreeView::setTag(node, QStringList{code, m.name, m.model, m.unit});
+            if (m.ended)
                 node->setForeground(0, kEndedMaterial);
         }
     } catch (const DbError& e) {
@@ -232,7 +226,7 @@ void frm有偿服务材料牌价设置::fillRow(int row, const QStringList& cell
 
 void frm有偿服务材料牌价设置::stripe(int row)
 {
-    paintRow(MSFlexGrid1, row, colCategory, colAccount, row % 2 == 0 ? kStripe : QColor());
+    MSFlexGrid1->setRowBackColor(row, row % 2 == 0 ? kStripe : QColor());
 }
 
 void frm有偿服务材料牌价设置::Combo1_Click()
@@ -243,31 +237,27 @@ void frm有偿服务材料牌价设置::Combo1_Click()
     if (Combo1->currentIndex() < 0)
         return;
     m_office = codeOf(Combo1->currentText());
-    RecordSet rs;
+    QList<settingsstore::MaterialPrice> prices;
     try {
-        rs = gConn.query("SELECT ID, 材料编号, 材料名称, 规格型号, 单位, 计价方式, 牌价, 执行日期, 毛利对应科目编号"
-                         " FROM PG有偿服务材料牌价 WHERE 管理处 = ? AND 终止日期 IS NULL ORDER BY ID",
-                         {m_office});
+        prices = settingsstore::materialPrices(gConn, m_office);
     } catch (const DbError& e) {
         reportDbError(e);
         return;
     }
     MSFlexGrid1->setRedraw(false);
     MSFlexGrid1->setRows(1);
-    for (int i = 0; i < rs.count(); ++i) {
+    for (const settingsstore::MaterialPrice& p : prices) {
         const int r = MSFlexGrid1->Rows();
         MSFlexGrid1->setRows(r + 1);
-        fillRow(r, {QString::number(r), 获取材料类别(rs.text(i, "材料编号")), rs.text(i, "材料编号"), rs.text(i, "材料名称"),
-                    rs.text(i, "规格型号"), rs.text(i, "单位"), rs.text(i, "计价方式"),
-                    numberText(rs.toDouble(i, "牌价")), dateText(rs.value(i, "执行日期")),
-                    rs.text(i, "毛利对应科目编号"), rs.text(i, "ID")});
+        fillRow(r, {QString::number(r), 获取材料类别(p.code), p.code, p.name, p.model, p.unit, p.method,
+                    numberText(p.price), dateText(p.date), p.account, QString::number(p.id)});
         stripe(r);
     }
     MSFlexGrid1->setRedraw(true);
     Command5->setEnabled(true);
     Command7->setEnabled(false);
     Command8->setEnabled(false);
-    if (rs.count() == 0) {
+    if (prices.isEmpty()) {
         // An office without prices is ready for its first one.
         MSFlexGrid1->setRows(2);
         MSFlexGrid1->setRow(1);
@@ -469,21 +459,18 @@ void frm有偿服务材料牌价设置::Command6_Click()
     if (MsgBox(summary, vbYesNo) != vbYes)
         return;
     const qint64 id = rowId(row);
-    const QVariant account = textOrNull(MSFlexGrid1->TextMatrix(row, colAccount));
+    const QString account = MSFlexGrid1->TextMatrix(row, colAccount);
     const QDateTime now = Clock::now();
     try {
         if (id != 0) {
-            gConn.execute("UPDATE PG有偿服务材料牌价 SET 计价方式 = ?, 牌价 = ?, 执行日期 = ?, 毛利对应科目编号 = ?,"
-                          " UpdateDate = ?, CzyDH = ? WHERE ID = ?",
-                          {cell(colMethod), price, date, account, now, gUserCode, id});
+            settingsstore::updateMaterialPrice(gConn, {id, {}, {}, {}, {}, cell(colMethod), price, date, account}, now,
+                                               gUserCode);
         } else {
-            const qint64 newId = gConn.insert(
-                "PG有偿服务材料牌价",
-                {{"管理处", m_office}, {"材料编号", cell(colCode)}, {"材料名称", MSFlexGrid1->TextMatrix(row, colName)},
-                 {"规格型号", textOrNull(MSFlexGrid1->TextMatrix(row, colModel))},
-                 {"单位", textOrNull(MSFlexGrid1->TextMatrix(row, colUnit))}, {"计价方式", cell(colMethod)},
-                 {"牌价", price}, {"执行日期", date}, {"毛利对应科目编号", account}, {"UpdateDate", now},
-                 {"CzyDH", gUserCode}});
+            const qint64 newId = settingsstore::insertMaterialPrice(
+                gConn, m_office,
+                {0, cell(colCode), MSFlexGrid1->TextMatrix(row, colName), MSFlexGrid1->TextMatrix(row, colModel),
+                 MSFlexGrid1->TextMatrix(row, colUnit), cell(colMethod), price, date, account},
+                now, gUserCode);
             MSFlexGrid1->setTextMatrix(row, colId, QString::number(newId));
             MSFlexGrid1->setTextMatrix(row, colNo, QString::number(row));
             stripe(row);
@@ -509,8 +496,7 @@ void frm有偿服务材料牌价设置::Command7_Click()
         != vbYes)
         return;
     try {
-        gConn.execute("UPDATE PG有偿服务材料牌价 SET 终止日期 = ?, UpdateDate = ?, CzyDH = ? WHERE ID = ?",
-                      {Clock::today(), Clock::now(), gUserCode, id});
+        settingsstore::endMaterialPrice(gConn, id, Clock::today(), Clock::now(), gUserCode);
     } catch (const DbError& e) {
         reportDbError(e);
         return;
@@ -530,7 +516,7 @@ void frm有偿服务材料牌价设置::Command8_Click()
         != vbYes)
         return;
     try {
-        gConn.execute("DELETE FROM PG有偿服务材料牌价 WHERE ID = ?", {id});
+        settingsstore::deleteMaterialPrice(gConn, id);
     } catch (const DbError& e) {
         reportDbError(e);
         return;

@@ -104,16 +104,9 @@ void frm工程维护人员设置::Form_Load()
         return;
     m_officeMode = false;
     try {
-        const RecordSet candidates = gConn.query(
-            "SELECT 员工档案.工号, 员工档案.姓名, 岗位信息new.岗位代号, 岗位信息new.岗位名称"
-            " FROM 岗位信息new INNER JOIN 员工档案 ON 岗位信息new.工号 = 员工档案.工号"
-            " WHERE 岗位信息new.职能部门代号 = ? ORDER BY 员工档案.工号, 岗位信息new.岗位代号",
-            {gDeptCode});
+        const QList<settingsstore::Candidate> candidates = settingsstore::candidates(gConn, gDeptCode);
         Command1->setEnabled(true);
-        const RecordSet workers = gConn.query(
-            "SELECT ID, 工号, 姓名, 岗位, 说明, 终止日期 FROM PG维修人员 WHERE 管理处 IS NULL"
-            " ORDER BY CASE WHEN 终止日期 IS NULL THEN 0 ELSE 1 END, 终止日期, 工号");
-        fillLists(candidates, workers);
+        fillLists(candidates, settingsstore::workers(gConn, QString()));
     } catch (const DbError& e) {
         reportDbError(e);
     }
@@ -132,57 +125,50 @@ void frm工程维护人员设置::Combo1_Click()
     if (index < 0 || index >= m_offices.size())
         return;
     try {
-        const RecordSet candidates = gConn.query(
-            "SELECT 员工档案.工号, 员工档案.姓名, 岗位信息new.职能部门代号, 岗位信息new.岗位代号, 岗位信息new.岗位名称"
-            " FROM 员工档案 INNER JOIN 岗位信息new ON 员工档案.工号 = 岗位信息new.工号"
-            " WHERE 岗位信息new.职能部门代号 = ? ORDER BY 员工档案.工号, 岗位信息new.岗位代号",
-            {m_offices[index].deptCode});
+        const QList<settingsstore::Candidate> candidates = settingsstore::candidates(gConn, m_offices[index].deptCode);
         Command1->setEnabled(true);
         m_office = codeOf(Combo1->itemText(index));
-        const RecordSet workers = gConn.query(
-            "SELECT ID, 工号, 姓名, 岗位, 说明, 终止日期 FROM PG维修人员 WHERE 管理处 = ?"
-            " ORDER BY CASE WHEN 终止日期 IS NULL THEN 0 ELSE 1 END, 终止日期, 工号",
-            {m_office});
-        fillLists(candidates, workers);
+        fillLists(candidates, settingsstore::workers(gConn, m_office));
     } catch (const DbError& e) {
         reportDbError(e);
     }
 }
 
-void frm工程维护人员设置::fillLists(const RecordSet& candidates, const RecordSet& workers)
+void frm工程维护人员设置::fillLists(const QList<settingsstore::Candidate>& candidates,
+                                    const QList<settingsstore::Worker>& workers)
 {
     MSFlexGrid2->hide();
     MSFlexGrid2->setRows(0);
-    for (int i = 0; i < candidates.count(); ++i) {
+    for (const settingsstore::Candidate& c : candidates) {
         const int r = MSFlexGrid2->Rows();
         MSFlexGrid2->setRows(r + 1);
-        MSFlexGrid2->setTextMatrix(r, 0, candidates.text(i, "工号") + " " + candidates.text(i, "姓名"));
-        MSFlexGrid2->setTextMatrix(r, 1, candidates.text(i, "岗位代号") + " " + candidates.text(i, "岗位名称"));
-        MSFlexGrid2->setTextMatrix(r, 2, candidates.text(i, "工号"));
-        MSFlexGrid2->setTextMatrix(r, 3, candidates.text(i, "姓名"));
+        MSFlexGrid2->setTextMatrix(r, 0, c.code + " " + c.name);
+        MSFlexGrid2->setTextMatrix(r, 1, c.postCode + " " + c.postName);
+        MSFlexGrid2->setTextMatrix(r, 2, c.code);
+        MSFlexGrid2->setTextMatrix(r, 3, c.name);
         MSFlexGrid2->setRowHeight(r, kShown);
     }
 
     MSFlexGrid1->setRedraw(false);
     MSFlexGrid1->setRows(1);
     m_highlight = -1;
-    for (int i = 0; i < workers.count(); ++i) {
+    for (const settingsstore::Worker& w : workers) {
         const int r = MSFlexGrid1->Rows();
         MSFlexGrid1->setRows(r + 1);
         MSFlexGrid1->setTextMatrix(r, colNo, QString::number(r));
-        MSFlexGrid1->setTextMatrix(r, colCode, workers.text(i, "工号"));
-        MSFlexGrid1->setTextMatrix(r, colName, workers.text(i, "姓名"));
-        MSFlexGrid1->setTextMatrix(r, colPost, workers.text(i, "岗位"));
-        MSFlexGrid1->setTextMatrix(r, colRemark, workers.text(i, "说明"));
-        MSFlexGrid1->setTextMatrix(r, colEnd, dateText(workers.value(i, "终止日期")));
-        MSFlexGrid1->setTextMatrix(r, colId, workers.text(i, "ID"));
-        if (workers.isNull(i, "终止日期"))
-            整理列表(workers.text(i, "工号"), true);
+        MSFlexGrid1->setTextMatrix(r, colCode, w.code);
+        MSFlexGrid1->setTextMatrix(r, colName, w.name);
+        MSFlexGrid1->setTextMatrix(r, colPost, w.post);
+        MSFlexGrid1->setTextMatrix(r, colRemark, w.remark);
+        MSFlexGrid1->setTextMatrix(r, colEnd, dateText(w.end));
+        MSFlexGrid1->setTextMatrix(r, colId, QString::number(w.id));
+        if (!w.end.isValid())
+            整理列表(w.code, true);
         else
             MSFlexGrid1->setCellFontBold(r, colCode, true);
     }
     MSFlexGrid1->setRedraw(true);
-    if (workers.count() == 0)
+    if (workers.isEmpty())
         startNewRow();
 }
 
@@ -210,8 +196,8 @@ void frm工程维护人员设置::highlight(int row)
 {
     const int last = MSFlexGrid1->Cols() - 1;
     if (m_highlight >= 1 && m_highlight != row && m_highlight < MSFlexGrid1->Rows())
-        paintRow(MSFlexGrid1, m_highlight, 1, last, QColor());
-    paintRow(MSFlexGrid1, row, 1, last, kHighlight);
+        MSFlexGrid1->setRowBackColor(m_highlight, QColor());
+    MSFlexGrid1->setRowBackColor(row, kHighlight);
     m_highlight = row;
 }
 
@@ -327,12 +313,11 @@ void frm工程维护人员设置::Command2_Click()
     }
     const QString name = MSFlexGrid1->TextMatrix(row, colName);
     const QString post = MSFlexGrid1->TextMatrix(row, colPost);
-    const QVariant remark = textOrNull(MSFlexGrid1->TextMatrix(row, colRemark));
+    const QString remark = MSFlexGrid1->TextMatrix(row, colRemark);
     try {
         if (isNew) {
-            const QVariant office = m_officeMode ? QVariant(m_office) : QVariant(QMetaType(QMetaType::QString));
-            const qint64 id = gConn.insert("PG维修人员", {{"管理处", office}, {"工号", code}, {"姓名", name},
-                                                          {"岗位", post}, {"说明", remark}});
+            const qint64 id = settingsstore::insertWorker(gConn, m_officeMode ? m_office : QString(),
+                                                          {0, code, name, post, remark, {}});
             MSFlexGrid1->setTextMatrix(row, colId, QString::number(id));
             整理列表(code, true);
             // Ready for the next worker until "取消新增".
@@ -344,8 +329,7 @@ void frm工程维护人员设置::Command2_Click()
         const qint64 id = MSFlexGrid1->TextMatrix(row, colId).toLongLong(&ok);
         if (!ok || !MSFlexGrid1->TextMatrix(row, colEnd).isEmpty())
             return;
-        gConn.execute("UPDATE PG维修人员 SET 工号 = ?, 姓名 = ?, 岗位 = ?, 说明 = ? WHERE ID = ? AND 终止日期 IS NULL",
-                      {code, name, post, remark, id});
+        settingsstore::updateWorker(gConn, {id, code, name, post, remark, {}});
     } catch (const DbError& e) {
         reportDbError(e);
         return;
@@ -373,7 +357,7 @@ void frm工程维护人员设置::Command3_Click()
         return;
     const QDate today = Clock::today();
     try {
-        gConn.execute("UPDATE PG维修人员 SET 终止日期 = ? WHERE ID = ? AND 终止日期 IS NULL", {today, id});
+        settingsstore::endWorker(gConn, id, today);
     } catch (const DbError& e) {
         reportDbError(e);
         return;

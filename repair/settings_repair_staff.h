@@ -3,7 +3,6 @@
 #include "repair/settings_common.h"
 
 class FlexGrid;
-class RecordSet;
 class GridCellEditor;
 class QComboBox;
 class QLineEdit;
@@ -43,7 +42,7 @@ public:
 private:
     bool pending() const;
     void hideEditors();
-    void fillLists(const RecordSet& candidates, const RecordSet& workers);
+    void fillLists(const QList<settingsstore::Candidate>& candidates, const QList<settingsstore::Worker>& workers);
     void startNewRow();
     void highlight(int row);
     int workerRow() const;
