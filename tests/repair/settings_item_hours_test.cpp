@@ -63,7 +63,7 @@ TEST_F(ItemHoursTest, AddsAnItemUnderTheSelectedCategory)
 {
     auto* f = open();
     clickNode(f, "3H");
-    f->Command1_Click();
+    press(f->Command1);
     EXPECT_EQ(f->Command1->text(), "取消");
     EXPECT_EQ(f->Text3->text(), "2026-12-13");
     EXPECT_FALSE(f->Text1->isReadOnly());
@@ -72,7 +72,7 @@ TEST_F(ItemHoursTest, AddsAnItemUnderTheSelectedCategory)
     f->Text2->setText("更换闭门器");
     f->Text4->setText("1.25");
     f->Text5->setText("2027/1/31");
-    f->Command2_Click();
+    press(f->Command2);
     EXPECT_TRUE(dialogs->messages.isEmpty()) << dialogs->texts().join("|").toStdString();
 
     RecordSet rs = item("303");
@@ -115,7 +115,7 @@ TEST_F(ItemHoursTest, RefusedSaves)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message.toStdString());
         clickNode(f, "2H");
-        f->Command1_Click();
+        press(f->Command1);
         f->TreeView1->selectNode(c.node);
         f->Text1->setText(c.code);
         f->Text2->setText(c.name);
@@ -123,7 +123,7 @@ TEST_F(ItemHoursTest, RefusedSaves)
         f->Text4->setText(c.hours);
         f->Text5->setText(c.end);
         dialogs->clear();
-        f->Command2_Click();
+        press(f->Command2);
         ASSERT_EQ(dialogs->messages.size(), 1);
         EXPECT_EQ(dialogs->messages[0].text, c.message);
         EXPECT_EQ(dialogs->messages[0].title, "提示");
@@ -144,7 +144,7 @@ TEST_F(ItemHoursTest, EditAndEndRewriteOnlyTheRowShown)
     f->Text4->setText("1.5");
     f->Text5->setText("2026-12-31");
     f->Text6->setText("");
-    f->Command2_Click();
+    press(f->Command2);
     EXPECT_TRUE(dialogs->messages.isEmpty()) << dialogs->texts().join("|").toStdString();
 
     RecordSet rs = item("102");
@@ -166,8 +166,8 @@ TEST_F(ItemHoursTest, CancelGoesBackToTheCurrentRowOrDisablesSaving)
 {
     auto* f = open();
     clickRow(f, 1);
-    f->Command1_Click();
-    f->Command1_Click();
+    press(f->Command1);
+    press(f->Command1);
     EXPECT_EQ(f->Command1->text(), "新增");
     EXPECT_EQ(f->Text1->text(), "101");
     EXPECT_TRUE(f->Command2->isEnabled());
@@ -177,8 +177,8 @@ TEST_F(ItemHoursTest, CancelGoesBackToTheCurrentRowOrDisablesSaving)
     f = open();
     clickNode(f, "4H");
     EXPECT_EQ(f->MSFlexGrid1->Rows(), 1);
-    f->Command1_Click();
-    f->Command1_Click();
+    press(f->Command1);
+    press(f->Command1);
     EXPECT_FALSE(f->Command2->isEnabled());
     EXPECT_FALSE(f->Command3->isEnabled());
 }
@@ -188,14 +188,14 @@ TEST_F(ItemHoursTest, DeleteRemovesTheRowsOwnCodeAndKeepsTheGridUntilReload)
     auto* f = open();
     clickRow(f, 3);
     dialogs->answers.enqueue(vbNo);
-    f->Command3_Click();
+    press(f->Command3);
     ASSERT_EQ(dialogs->messages.size(), 1);
     EXPECT_EQ(dialogs->messages[0].text, "确定要删除编号为 ［103］ 的维修项目吗？");
     EXPECT_EQ(dialogs->messages[0].flags, vbYesNo | vbInformation);
     EXPECT_EQ(item("103").count(), 1);
 
     dialogs->answers.enqueue(vbYes);
-    f->Command3_Click();
+    press(f->Command3);
     EXPECT_EQ(item("103").count(), 0);
     EXPECT_EQ(item("102").count(), 1);
     EXPECT_EQ(codes(f), (QStringList{"101", "102", "103", "1010"}));

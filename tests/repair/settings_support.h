@@ -3,6 +3,7 @@
 // own event filters (number filter, cell editors).
 #include "platform/flexgrid.h"
 #include "platform/forms.h"
+#include "platform/treeview.h"
 #include "support/db_fixture.h"
 #include <QApplication>
 #include <QStringList>
@@ -67,6 +68,17 @@ inline void clickItem(QListWidget* list, const QString& text)
     ASSERT_NE(item, nullptr) << text.toStdString();
     list->scrollToItem(item);
     mouseClick(list->viewport(), list->visualItemRect(item).center());
+}
+
+// Clicks a tree node with the mouse, its parents expanded first.
+inline void clickNode(TreeView* tree, const QString& key)
+{
+    QTreeWidgetItem* node = tree->node(key);
+    ASSERT_NE(node, nullptr) << key.toStdString();
+    for (QTreeWidgetItem* p = node->parent(); p; p = p->parent())
+        p->setExpanded(true);
+    tree->scrollToItem(node);
+    mouseClick(tree->viewport(), tree->visualItemRect(node).center());
 }
 
 // Readable failure output.
