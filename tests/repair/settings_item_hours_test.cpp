@@ -1,5 +1,6 @@
 #include "platform/db.h"
 #include "platform/flexgrid.h"
+#include "platform/grid_edit.h"
 #include "platform/forms.h"
 #include "platform/treeview.h"
 #include "repair/settings_item_hours.h"
@@ -14,16 +15,8 @@ class ItemHoursTest : public SettingsTest<frm维修项目工时设置> {
 protected:
     frm维修项目工时设置* open() { return Forms::show<frm维修项目工时设置>(); }
     static QStringList codes(frm维修项目工时设置* f) { return column(f, 1); }
-    static void clickNode(frm维修项目工时设置* f, const QString& key)
-    {
-        f->TreeView1->selectNode(key);
-        f->TreeView1_NodeClick(f->TreeView1->node(key));
-    }
-    static void clickRow(frm维修项目工时设置* f, int row)
-    {
-        f->MSFlexGrid1->setRow(row);
-        f->MSFlexGrid1_Click();
-    }
+    static void clickNode(frm维修项目工时设置* f, const QString& key) { ::clickNode(f->TreeView1, key); }
+    static void clickRow(frm维修项目工时设置* f, int row) { clickCell(f->MSFlexGrid1, row, 2); }
     RecordSet item(const QString& code)
     {
         return gConn.query("SELECT 名称, 工时, 设置日期, 终止日期, 备注, 类别编号 FROM 维修项目工时设置 WHERE 编号 = ?", {code});
@@ -157,7 +150,7 @@ TEST_F(ItemHoursTest, EditAndEndRewriteOnlyTheRowShown)
     // The ended item stays in view, in red, until the category is loaded again.
     EXPECT_EQ(f->MSFlexGrid1->TextMatrix(2, 2), "疏通下水管道");
     EXPECT_EQ(f->MSFlexGrid1->TextMatrix(2, 5), "2026-12-31");
-    EXPECT_EQ(f->MSFlexGrid1->gridModel()->foreColors.value(f->MSFlexGrid1->gridModel()->key(2, 5)), QColor(255, 0, 0));
+    EXPECT_EQ(gridedit::cellTextColor(f->MSFlexGrid1, 2, 5), QColor(255, 0, 0));
     clickNode(f, "1H");
     EXPECT_EQ(codes(f), (QStringList{"101", "103", "1010"}));
 }

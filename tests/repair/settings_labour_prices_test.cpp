@@ -17,8 +17,7 @@ protected:
     frm维修工时标准设置* openOn(const QString& office)
     {
         auto* f = Forms::show<frm维修工时标准设置>();
-        f->TreeView1->selectNode(office + "G");
-        f->TreeView1_NodeClick(f->TreeView1->node(office + "G"));
+        clickNode(f->TreeView1, office + "G");
         return f;
     }
     RecordSet prices(const QString& office)
@@ -194,7 +193,7 @@ TEST_F(LabourPricesTest, EndingAsksSetsTodayAndIsStoredBySave)
     EXPECT_EQ(prices("01").dateTime(1, "终止日期").date(), QDate(2026, 12, 13));
     // Still in view until the office is loaded again.
     EXPECT_EQ(f->MSFlexGrid1->Rows(), 2);
-    f->Check1_Click();
+    clickNode(f->TreeView1, "01G");
     EXPECT_EQ(f->MSFlexGrid1->Rows(), 1);
 
     // An ended price is not asked about: its date opens for change.

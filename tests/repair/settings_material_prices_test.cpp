@@ -125,7 +125,7 @@ TEST_F(MaterialPricesTest, NewPriceThroughTheCellEditors)
     EXPECT_FALSE(f->Picture1->isHidden());
     // A category cannot be chosen.
     QTreeWidgetItem* category = f->TreeView1->node("CSN001")->parent();
-    f->TreeView1_NodeClick(category);
+    clickNode(f->TreeView1, TreeView::key(category));
     EXPECT_FALSE(f->Command3->isEnabled());
     press(f->Command4);
     EXPECT_TRUE(f->Picture1->isHidden());
@@ -317,7 +317,7 @@ TEST_F(MaterialPricesTest, GrossProfitAccountFromThePickerIsStoredAsShown)
     EXPECT_EQ(rs.text(0, "毛利对应科目编号"), "60010201 有偿服务材料毛利");
 
     // Loaded again it shows the same, and the picker opens on it.
-    f->Combo1_Click();
+    choose(f->Combo1, f->Combo1->currentIndex());
     EXPECT_EQ(f->MSFlexGrid1->TextMatrix(1, 9), "60010201 有偿服务材料毛利");
     click(f, 1, 9);
     Forms::setModalHook([&](Form* form) {

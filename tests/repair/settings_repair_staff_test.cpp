@@ -16,8 +16,7 @@ protected:
     {
         for (int r = 0; r < f->MSFlexGrid2->Rows(); ++r)
             if (f->MSFlexGrid2->TextMatrix(r, 0) + " / " + f->MSFlexGrid2->TextMatrix(r, 1) == candidateLine) {
-                f->MSFlexGrid2->setRow(r);
-                f->MSFlexGrid2_Click();
+                clickCell(f->MSFlexGrid2, r, 0);
                 return;
             }
         ADD_FAILURE() << "no candidate " << candidateLine.toStdString();
@@ -50,8 +49,7 @@ TEST_F(RepairStaffTest, ChoosingAnOfficeListsItsWorkersAndTheDepartmentsOtherPos
         EXPECT_FALSE(b->isEnabled());
     EXPECT_EQ(f->MSFlexGrid1->Rows(), 1);
 
-    f->Combo1->setCurrentIndex(0);
-    f->Combo1_Click();
+    choose(f->Combo1, 0);
     // Open rows first, then ended rows by their end date.
     EXPECT_EQ(column(f, 1), (QStringList{"0104", "0105", "0102", "0101"}));
     EXPECT_EQ(column(f, 5), (QStringList{"", "", "2026-11-23", "2026-12-03"}));

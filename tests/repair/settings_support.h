@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <ostream>
 #include <QAbstractButton>
+#include <QComboBox>
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QMouseEvent>
@@ -81,6 +82,15 @@ inline void clickNode(TreeView* tree, const QString& key)
     mouseClick(tree->viewport(), tree->visualItemRect(node).center());
 }
 
+// Chooses an entry of a drop-down list as a user does (the list reports it as activated).
+inline void choose(QComboBox* box, int index)
+{
+    ASSERT_TRUE(box->isEnabled());
+    ASSERT_GE(index, 0);
+    box->setCurrentIndex(index);
+    emit box->activated(index);
+}
+
 // Readable failure output.
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 inline void PrintTo(const QStringList& l, std::ostream* os) { *os << '[' << l.join(" | ").toStdString() << ']'; }
@@ -107,8 +117,7 @@ protected:
     {
         auto* f = Forms::show<F>();
         if (!office.isEmpty()) {
-            f->Combo1->setCurrentIndex(f->Combo1->findText(office, Qt::MatchStartsWith));
-            f->Combo1_Click();
+            choose(f->Combo1, f->Combo1->findText(office, Qt::MatchStartsWith));
         }
         return f;
     }
