@@ -4,6 +4,7 @@
 #include "platform/clock.h"
 #include "platform/db.h"
 #include "platform/flexgrid.h"
+#include "platform/grid_edit.h"
 #include "platform/listitems.h"
 #include "platform/msgbox.h"
 #include <QComboBox>
@@ -17,8 +18,6 @@
 using namespace repairsettings;
 
 namespace {
-const QString kNew = QStringLiteral("新增");
-const QString kCancelNew = QStringLiteral("取消新增");
 const QColor kHighlight(229, 248, 252);
 const int kShown = 240;   // twips of a candidate row; 0 hides it
 const int kListWidth = 6400;
@@ -51,10 +50,16 @@ frm工程维护人员设置::frm工程维护人员设置()
     MSFlexGrid2->hide();
 
     Text1 = new QLineEdit;
-    m_editor = new GridCellEditor(MSFlexGrid1, Text1);
+    m_kit = new GridEditKit(MSFlexGrid1, {
+        {colCode, CellKind::Fixed, "请选择维修人员！"},
+        // The name comes from the candidates only: its editor is read-only.
+        {colName, CellKind::Text},
+        {colRemark, CellKind::Text},
+    });
+    m_kit->setTextEditor(Text1);
     Command6 = cellButton();
 
-    Command1 = new QPushButton(kNew);
+    Command1 = new QPushButton("新增");
     Command2 = new QPushButton("确定");
     Command3 = new QPushButton("终止");
     Command4 = new QPushButton("删除");
@@ -65,8 +70,7 @@ frm工程维护人员设置::frm工程维护人员设置()
     top->addWidget(MSFlexGrid1, 1);
     top->addLayout(buttonRow({Command1, Command2, Command3, Command4, Command5}));
 
-    for (QPushButton* b : {Command1, Command2, Command3, Command4})
-        b->setEnabled(false);
+    updateActions();
 
     connect(Combo1, &QComboBox::activated, this, [this] { Combo1_Click(); });
     connect(MSFlexGrid1, &FlexGrid::Click, this, [this] { MSFlexGrid1_Click(); });
@@ -80,12 +84,39 @@ frm工程维护人员设置::frm工程维护人员设置()
     connect(Command5, &QPushButton::clicked, this, [this] { Command5_Click(); });
 }
 
-bool frm工程维护人员设置::pending() const { return Command1->text() == kCancelNew; }
+void frm工程维护人员设置::setState(Mode mode, qint64 id)
+{
+    m_state = {mode, id};
+    updateActions();
+}
+
+void frm工程维护人员设置::updateActions()
+{
+    const Mode mode = m_state.mode;
+    Command1->setText(mode == Mode::Adding ? "取消新增" : "新增");
+    Command1->setEnabled(mode != Mode::NoOffice);
+    Command2->setEnabled(mode == Mode::Editing || mode == Mode::Adding);
+    // A row without an ID can be neither ended nor deleted; an assignment is never deleted.
+    Command3->setEnabled(mode == Mode::Editing);
+    Command4->setEnabled(false);
+}
+
+int frm工程维护人员设置::shownRow() const
+{
+    if (m_state.mode == Mode::Adding)
+        return m_kit->pendingRow();
+    if (m_state.mode != Mode::Editing && m_state.mode != Mode::Ended)
+        return -1;
+    for (int r = 1; r < MSFlexGrid1->Rows(); ++r)
+        if (MSFlexGrid1->TextMatrix(r, colId) == QString::number(m_state.id))
+            return r;
+    return -1;
+}
 
 void frm工程维护人员设置::hideEditors()
 {
     // A remark typed over its cell is kept, as on Enter.
-    m_editor->commit();
+    m_kit->commit();
     Command6->hide();
     MSFlexGrid2->hide();
 }
@@ -103,9 +134,9 @@ void frm工程维护人员设置::Form_Load()
     if (Combo1->count() > 0)
         return;
     m_officeMode = false;
+    setState(Mode::List);
     try {
         const QList<settingsstore::Candidate> candidates = settingsstore::candidates(gConn, gDeptCode);
-        Command1->setEnabled(true);
         fillLists(candidates, settingsstore::workers(gConn, QString()));
     } catch (const DbError& e) {
         reportDbError(e);
@@ -114,19 +145,16 @@ void frm工程维护人员设置::Form_Load()
 
 void frm工程维护人员设置::Combo1_Click()
 {
-    Command2->setEnabled(false);
-    Command3->setEnabled(false);
-    Command1->setText(kNew);
-    Command1->setEnabled(false);
-    m_editor->cancel();
+    m_kit->reset();
     Command6->hide();
     MSFlexGrid2->hide();
+    setState(Mode::NoOffice);
     const int index = Combo1->currentIndex();
     if (index < 0 || index >= m_offices.size())
         return;
     try {
         const QList<settingsstore::Candidate> candidates = settingsstore::candidates(gConn, m_offices[index].deptCode);
-        Command1->setEnabled(true);
+        setState(Mode::List);
         m_office = codeOf(Combo1->itemText(index));
         fillLists(candidates, settingsstore::workers(gConn, m_office));
     } catch (const DbError& e) {
@@ -149,6 +177,7 @@ void frm工程维护人员设置::fillLists(const QList<settingsstore::Candidate
         MSFlexGrid2->setRowHeight(r, kShown);
     }
 
+    m_kit->reset();
     MSFlexGrid1->setRedraw(false);
     MSFlexGrid1->setRows(1);
     m_highlight = -1;
@@ -174,11 +203,8 @@ void frm工程维护人员设置::fillLists(const QList<settingsstore::Candidate
 
 void frm工程维护人员设置::startNewRow()
 {
-    Command1->setText(kCancelNew);
-    Command2->setEnabled(true);
-    // A row without an ID can be neither ended nor deleted.
-    Command3->setEnabled(false);
-    addBlankRow(MSFlexGrid1, colName);
+    m_kit->addPendingRow(colName);
+    setState(Mode::Adding);
     MSFlexGrid1_Click();
 }
 
@@ -206,42 +232,37 @@ void frm工程维护人员设置::MSFlexGrid1_Click()
     hideEditors();
     if (MSFlexGrid1->Rows() < 2)
         return;
-    int row = MSFlexGrid1->Row();
-    const int last = MSFlexGrid1->Rows() - 1;
-    if (pending() && row != last) {
+    const int row = MSFlexGrid1->Row();
+    if (m_state.mode == Mode::Adding && row != m_kit->pendingRow()) {
         MsgBox("新增状态，不能选择非新增行");
-        MSFlexGrid1->setRow(last);
+        MSFlexGrid1->setRow(m_kit->pendingRow());
         return;
     }
-    if (!pending()) {
+    if (m_state.mode != Mode::Adding) {
         highlight(row);
-        if (!MSFlexGrid1->TextMatrix(row, colEnd).isEmpty()) {
-            Command2->setEnabled(false);
-            Command3->setEnabled(false);
+        bool ok = false;
+        const qint64 id = MSFlexGrid1->TextMatrix(row, colId).toLongLong(&ok);
+        const bool ended = !MSFlexGrid1->TextMatrix(row, colEnd).isEmpty();
+        setState(!ok ? Mode::List : ended ? Mode::Ended : Mode::Editing, ok ? id : 0);
+        if (m_state.mode != Mode::Editing)
             return;
-        }
-        Command2->setEnabled(true);
-        Command3->setEnabled(true);
     }
     int col = MSFlexGrid1->Col();
     if (col == colCode) {
         col = colName;
         MSFlexGrid1->setCol(col);
     }
-    if (col == colName) {
-        // The name comes from the candidates only.
-        Text1->setReadOnly(true);
-        m_editor->begin(row, col);
-        placeCellButton(MSFlexGrid1, Command6, row, col);
-    } else if (col == colRemark) {
-        Text1->setReadOnly(false);
-        m_editor->begin(row, col);
+    if (col == colName || col == colRemark) {
+        Text1->setReadOnly(col == colName);
+        m_kit->edit(row, col);
+        if (col == colName)
+            placeCellButton(MSFlexGrid1, Command6, row, col);
     }
 }
 
 void frm工程维护人员设置::MSFlexGrid1_Scroll()
 {
-    m_editor->cancel();
+    m_kit->cancel();
     Command6->hide();
     MSFlexGrid2->hide();
 }
@@ -259,26 +280,19 @@ void frm工程维护人员设置::Command6_Click()
     MSFlexGrid2->raise();
 }
 
-int frm工程维护人员设置::workerRow() const
-{
-    if (pending())
-        return MSFlexGrid1->Rows() - 1;
-    return m_highlight >= 1 && m_highlight < MSFlexGrid1->Rows() ? m_highlight : -1;
-}
-
 void frm工程维护人员设置::MSFlexGrid2_Click()
 {
     if (MSFlexGrid2->Rows() == 0)
         return;
     const int c = MSFlexGrid2->Row();
-    const int row = workerRow();
+    const int row = m_state.mode == Mode::Editing || m_state.mode == Mode::Adding ? shownRow() : -1;
     // A hidden line cannot be picked, and an ended row is not edited.
-    if (c < 0 || MSFlexGrid2->RowHeight(c) == 0 || row < 1 || !MSFlexGrid1->TextMatrix(row, colEnd).isEmpty())
+    if (c < 0 || MSFlexGrid2->RowHeight(c) == 0 || row < 1)
         return;
     MSFlexGrid1->setTextMatrix(row, colCode, MSFlexGrid2->TextMatrix(c, 2));
     MSFlexGrid1->setTextMatrix(row, colName, MSFlexGrid2->TextMatrix(c, 3));
     MSFlexGrid1->setTextMatrix(row, colPost, MSFlexGrid2->TextMatrix(c, 1));
-    if (m_editor->isOpen() && m_editor->row() == row && m_editor->col() == colName)
+    if (m_kit->textEditor()->isOpen() && m_kit->textEditor()->row() == row && m_kit->textEditor()->col() == colName)
         Text1->setText(MSFlexGrid2->TextMatrix(c, 3));
     MSFlexGrid2->hide();
 }
@@ -286,50 +300,41 @@ void frm工程维护人员设置::MSFlexGrid2_Click()
 void frm工程维护人员设置::Command1_Click()
 {
     hideEditors();
-    if (!pending()) {
+    if (m_state.mode != Mode::Adding) {
         startNewRow();
         return;
     }
+    // An office without workers keeps its one new row.
     if (MSFlexGrid1->Rows() <= 2)
         return;
-    m_editor->cancel();
-    MSFlexGrid1->RemoveItem(MSFlexGrid1->Rows() - 1);
-    Command2->setEnabled(false);
-    Command3->setEnabled(false);
-    Command1->setText(kNew);
+    m_kit->dropPendingRow();
+    setState(Mode::List);
 }
 
 void frm工程维护人员设置::Command2_Click()
 {
     hideEditors();
-    const bool isNew = pending();
-    const int row = workerRow();
+    const int row = shownRow();
     if (row < 1)
         return;
-    const QString code = MSFlexGrid1->TextMatrix(row, colCode);
-    if (code.isEmpty()) {
-        MsgBox("请选择维修人员！");
+    const QString refused = m_kit->check(row);
+    if (!refused.isEmpty()) {
+        MsgBox(refused);
         return;
     }
-    const QString name = MSFlexGrid1->TextMatrix(row, colName);
-    const QString post = MSFlexGrid1->TextMatrix(row, colPost);
-    const QString remark = MSFlexGrid1->TextMatrix(row, colRemark);
+    const settingsstore::Worker w{m_state.id, MSFlexGrid1->TextMatrix(row, colCode), MSFlexGrid1->TextMatrix(row, colName),
+                                  MSFlexGrid1->TextMatrix(row, colPost), MSFlexGrid1->TextMatrix(row, colRemark), {}};
     try {
-        if (isNew) {
-            const qint64 id = settingsstore::insertWorker(gConn, m_officeMode ? m_office : QString(),
-                                                          {0, code, name, post, remark, {}});
+        if (m_state.mode == Mode::Adding) {
+            const qint64 id = settingsstore::insertWorker(gConn, m_officeMode ? m_office : QString(), w);
             MSFlexGrid1->setTextMatrix(row, colId, QString::number(id));
-            整理列表(code, true);
+            m_kit->settlePendingRow();
+            整理列表(w.code, true);
             // Ready for the next worker until "取消新增".
-            addBlankRow(MSFlexGrid1, colName);
-            MSFlexGrid1_Click();
+            startNewRow();
             return;
         }
-        bool ok = false;
-        const qint64 id = MSFlexGrid1->TextMatrix(row, colId).toLongLong(&ok);
-        if (!ok || !MSFlexGrid1->TextMatrix(row, colEnd).isEmpty())
-            return;
-        settingsstore::updateWorker(gConn, {id, code, name, post, remark, {}});
+        settingsstore::updateWorker(gConn, w);
     } catch (const DbError& e) {
         reportDbError(e);
         return;
@@ -345,27 +350,22 @@ void frm工程维护人员设置::Command2_Click()
 void frm工程维护人员设置::Command3_Click()
 {
     hideEditors();
-    const int row = pending() ? -1 : workerRow();
+    const int row = m_state.mode == Mode::Editing ? shownRow() : -1;
     if (row < 1)
-        return;
-    bool ok = false;
-    const qint64 id = MSFlexGrid1->TextMatrix(row, colId).toLongLong(&ok);
-    if (!ok || !MSFlexGrid1->TextMatrix(row, colEnd).isEmpty())
         return;
     const QString code = MSFlexGrid1->TextMatrix(row, colCode);
     if (MsgBox("确定要终止 " + code + " " + MSFlexGrid1->TextMatrix(row, colName) + " 的维修工作吗？", vbYesNo) != vbYes)
         return;
     const QDate today = Clock::today();
     try {
-        settingsstore::endWorker(gConn, id, today);
+        settingsstore::endWorker(gConn, m_state.id, today);
     } catch (const DbError& e) {
         reportDbError(e);
         return;
     }
     MSFlexGrid1->setCellFontBold(row, colCode, true);
     MSFlexGrid1->setTextMatrix(row, colEnd, today.toString("yyyy-MM-dd"));
-    Command2->setEnabled(false);
-    Command3->setEnabled(false);
+    setState(Mode::Ended, m_state.id);
     整理列表(code, false);
 }
 
