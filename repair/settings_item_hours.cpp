@@ -21,8 +21,6 @@
 using namespace repairsettings;
 
 namespace {
-const QString kNew = QStringLiteral("新增");
-const QString kCancel = QStringLiteral("取消");
 const QString kTitle = QStringLiteral("提示");
 const QColor kStripe(245, 245, 159);
 const QColor kEnded(255, 0, 0);
@@ -76,7 +74,7 @@ frm维修项目工时设置::frm维修项目工时设置()
     fields->setColumnStretch(1, 1);
     fields->setColumnStretch(3, 2);
 
-    Command1 = new QPushButton(kNew);
+    Command1 = new QPushButton("新增");
     Command2 = new QPushButton("保存");
     Command3 = new QPushButton("删除");
     Command4 = new QPushButton("退出");
@@ -89,8 +87,7 @@ frm维修项目工时设置::frm维修项目工时设置()
     top->addWidget(treeBox, 1);
     top->addLayout(right, 3);
 
-    Command2->setEnabled(false);
-    Command3->setEnabled(false);
+    updateActions();
 
     connect(TreeView1, &TreeView::NodeClick, this, [this](QTreeWidgetItem* n) { TreeView1_NodeClick(n); });
     connect(Check1, &QCheckBox::toggled, this, [this] { Check1_Click(); });
@@ -101,13 +98,30 @@ frm维修项目工时设置::frm维修项目工时设置()
     connect(Command4, &QPushButton::clicked, this, [this] { Command4_Click(); });
 }
 
-bool frm维修项目工时设置::adding() const { return Command1->text() == kCancel; }
-
-void frm维修项目工时设置::setAdding(bool on)
+void frm维修项目工时设置::setState(Mode mode, const QString& code)
 {
-    Command1->setText(on ? kCancel : kNew);
+    m_state = {mode, code};
+    updateActions();
+}
+
+void frm维修项目工时设置::updateActions()
+{
+    const Mode mode = m_state.mode;
+    Command1->setText(mode == Mode::Adding ? "取消" : "新增");
     // A saved item keeps its code: editing must never reach another item's row.
-    Text1->setReadOnly(!on);
+    Text1->setReadOnly(mode != Mode::Adding);
+    Command2->setEnabled(mode != Mode::Idle);
+    Command3->setEnabled(mode == Mode::Editing);
+}
+
+int frm维修项目工时设置::shownRow() const
+{
+    if (m_state.mode != Mode::Editing)
+        return -1;
+    for (int r = 1; r < MSFlexGrid1->Rows(); ++r)
+        if (MSFlexGrid1->TextMatrix(r, 1) == m_state.code)
+            return r;
+    return -1;
 }
 
 void frm维修项目工时设置::Form_Load()
@@ -144,9 +158,7 @@ void frm维修项目工时设置::TextCls()
 void frm维修项目工时设置::TreeView1_NodeClick(QTreeWidgetItem* node)
 {
     TextCls();
-    Command2->setEnabled(false);
-    Command3->setEnabled(false);
-    setAdding(false);
+    setState(Mode::Idle);
     const QString key = TreeView::key(node);
     if (!key.endsWith('H'))
         return;
@@ -198,9 +210,7 @@ void frm维修项目工时设置::MSFlexGrid1_Click()
     if (r < 0)
         return;
     TextCls();
-    setAdding(false);
-    Command2->setEnabled(true);
-    Command3->setEnabled(true);
+    setState(Mode::Editing, MSFlexGrid1->TextMatrix(r, 1));
     Text1->setText(MSFlexGrid1->TextMatrix(r, 1));
     Text2->setText(MSFlexGrid1->TextMatrix(r, 2));
     Text4->setText(MSFlexGrid1->TextMatrix(r, 3));
@@ -211,24 +221,20 @@ void frm维修项目工时设置::MSFlexGrid1_Click()
 
 void frm维修项目工时设置::Command1_Click()
 {
-    if (!adding()) {
+    if (m_state.mode != Mode::Adding) {
         TextCls();
-        setAdding(true);
-        Command2->setEnabled(true);
-        Command3->setEnabled(false);
+        setState(Mode::Adding);
         Text3->setText(Clock::today().toString("yyyy-MM-dd"));
         Text1->setFocus();
         return;
     }
-    setAdding(false);
     if (dataRow(MSFlexGrid1) >= 0) {
         MSFlexGrid1_Click();
         return;
     }
     // Nothing to go back to: saving now would have no item to write.
     TextCls();
-    Command2->setEnabled(false);
-    Command3->setEnabled(false);
+    setState(Mode::Idle);
 }
 
 void frm维修项目工时设置::Command2_Click()
@@ -263,9 +269,8 @@ void frm维修项目工时设置::Command2_Click()
     }
     const QString remark = Text6->text().trimmed();
 
-    const bool isNew = adding();
-    int row = dataRow(MSFlexGrid1);
-    if (!isNew && row < 0)
+    const bool isNew = m_state.mode == Mode::Adding;
+    if (m_state.mode == Mode::Idle)
         return;
     try {
         if (isNew) {
@@ -279,8 +284,8 @@ void frm维修项目工时设置::Command2_Click()
                 return refuse("已存在相同编号的维修项目，请重新设置维修项目编号！", Text1);
             }
         } else {
-            // The row shown keeps its own code, whatever the box says.
-            const QString rowCode = MSFlexGrid1->TextMatrix(row, 1);
+            // The item shown keeps its own code, whatever the box says.
+            const QString rowCode = m_state.code;
             const int n = settingsstore::updateRepairItem(gConn, rowCode, category,
                                                           {rowCode, name, hours, start, end, remark});
             if (n == 0)
@@ -290,6 +295,7 @@ void frm维修项目工时设置::Command2_Click()
         reportDbError(e);
         return;
     }
+    int row = shownRow();
     if (isNew) {
         row = MSFlexGrid1->Rows();
         MSFlexGrid1->setRows(row + 1);
@@ -299,18 +305,18 @@ void frm维修项目工时设置::Command2_Click()
             MSFlexGrid1->setRowBackColor(row, kStripe);
         MSFlexGrid1->setRow(row);
     }
-    showRow(row, name, hours, start, end, remark);
-    Text1->setText(MSFlexGrid1->TextMatrix(row, 1));
-    setAdding(false);
-    Command3->setEnabled(true);
+    if (row >= 1)
+        showRow(row, name, hours, start, end, remark);
+    const QString shown = isNew ? code : m_state.code;
+    Text1->setText(shown);
+    setState(Mode::Editing, shown);
 }
 
 void frm维修项目工时设置::Command3_Click()
 {
-    const int row = dataRow(MSFlexGrid1);
-    if (row < 0 || adding())
+    if (m_state.mode != Mode::Editing)
         return;
-    const QString code = MSFlexGrid1->TextMatrix(row, 1);
+    const QString code = m_state.code;
     if (MsgBox("确定要删除编号为 ［" + code + "］ 的维修项目吗？", vbYesNo | vbInformation, kTitle) != vbYes)
         return;
     try {
