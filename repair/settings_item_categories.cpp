@@ -15,11 +15,6 @@
 
 using namespace repairsettings;
 
-namespace {
-const QString kAdd = QStringLiteral("添加");
-const QString kCancelAdd = QStringLiteral("取消添加");
-}
-
 frm维修项目类别设置::frm维修项目类别设置()
 {
     setObjectName("frm维修项目类别设置");
@@ -41,7 +36,7 @@ frm维修项目类别设置::frm维修项目类别设置()
     fields->addWidget(Text3, 2, 1);
     fields->setRowStretch(2, 1);
 
-    Command1 = new QPushButton(kAdd);
+    Command1 = new QPushButton("添加");
     Command2 = new QPushButton("保存");
     Command3 = new QPushButton("删除");
     Command4 = new QPushButton("退出");
@@ -52,8 +47,7 @@ frm维修项目类别设置::frm维修项目类别设置()
     top->addWidget(listBox, 2);
     top->addLayout(right, 3);
 
-    Command2->setEnabled(false);
-    Command3->setEnabled(false);
+    updateActions();
 
     onListChoice(List1, this, [this] { List1_Click(); });
     connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
@@ -62,14 +56,20 @@ frm维修项目类别设置::frm维修项目类别设置()
     connect(Command4, &QPushButton::clicked, this, [this] { Command4_Click(); });
 }
 
-bool frm维修项目类别设置::adding() const { return Command1->text() == kCancelAdd; }
-
-void frm维修项目类别设置::setAdding(bool on)
+void frm维修项目类别设置::setState(Mode mode, qint64 id)
 {
-    Command1->setText(on ? kCancelAdd : kAdd);
-    // A new category always needs its code typed.
-    if (on)
-        Text1->setEnabled(true);
+    m_state = {mode, id};
+    updateActions();
+}
+
+void frm维修项目类别设置::updateActions()
+{
+    const Mode mode = m_state.mode;
+    Command1->setText(mode == Mode::Adding ? "取消添加" : "添加");
+    // A saved category keeps its code; a new one always needs its code typed.
+    Text1->setEnabled(mode == Mode::Adding || mode == Mode::Idle);
+    Command2->setEnabled(mode != Mode::Idle);
+    Command3->setEnabled(mode == Mode::Editing);
 }
 
 qint64 frm维修项目类别设置::selectedId() const
@@ -93,8 +93,7 @@ void frm维修项目类别设置::Form_Load()
         reportDbError(e);
     }
     if (List1->count() == 0) {
-        setAdding(true);
-        Command2->setEnabled(true);
+        setState(Mode::Adding);
         return;
     }
     {
@@ -116,7 +115,6 @@ void frm维修项目类别设置::List1_Click()
     const qint64 id = selectedId();
     if (id == 0)
         return;
-    setAdding(false);
     try {
         settingsstore::Category c;
         if (settingsstore::category(gConn, id, &c)) {
@@ -127,33 +125,27 @@ void frm维修项目类别设置::List1_Click()
     } catch (const DbError& e) {
         reportDbError(e);
     }
-    Text1->setEnabled(false);
-    Command2->setEnabled(true);
-    Command3->setEnabled(true);
+    setState(Mode::Editing, id);
 }
 
 void frm维修项目类别设置::Command1_Click()
 {
-    if (!adding()) {
-        setAdding(true);
+    if (m_state.mode != Mode::Adding) {
+        setState(Mode::Adding);
         TextCls();
         Text1->setFocus();
-        Command2->setEnabled(true);
-        Command3->setEnabled(false);
         return;
     }
     TextCls();
-    Command2->setEnabled(false);
-    Command3->setEnabled(false);
-    setAdding(false);
+    setState(Mode::Idle);
     if (selectedId() != 0)
         List1_Click();
 }
 
 void frm维修项目类别设置::Command2_Click()
 {
-    const bool isNew = adding();
-    const qint64 id = selectedId();
+    const bool isNew = m_state.mode == Mode::Adding;
+    const qint64 id = m_state.mode == Mode::Editing ? m_state.id : 0;
     // Editing writes only the category on show; with none selected there is nothing to write.
     if (!isNew && id == 0) {
         MsgBox("保存失败");
@@ -203,7 +195,9 @@ void frm维修项目类别设置::Command2_Click()
             return;
         }
         settingsstore::updateCategory(gConn, {id, code, name, remark});
-        List1->currentItem()->setText(code + " " + name);
+        for (int i = 0; i < List1->count(); ++i)
+            if (List1->item(i)->data(Qt::UserRole).toLongLong() == id)
+                List1->item(i)->setText(code + " " + name);
     } catch (const DbError& e) {
         MsgBox(e.message());
     }
@@ -211,7 +205,7 @@ void frm维修项目类别设置::Command2_Click()
 
 void frm维修项目类别设置::Command3_Click()
 {
-    const qint64 id = selectedId();
+    const qint64 id = m_state.mode == Mode::Editing ? m_state.id : 0;
     if (id == 0)
         return;
     if (MsgBox("确认要删除 " + Text2->text() + " 类别？", vbYesNo) != vbYes)
@@ -224,14 +218,15 @@ void frm维修项目类别设置::Command3_Click()
     }
     {
         const QSignalBlocker block(List1);
-        delete List1->takeItem(List1->currentRow());
+        for (int i = 0; i < List1->count(); ++i)
+            if (List1->item(i)->data(Qt::UserRole).toLongLong() == id)
+                delete List1->takeItem(i--);
         List1->setCurrentRow(-1);
         List1->clearSelection();
     }
     TextCls();
-    if (List1->count() == 0)
-        setAdding(true);
-    Command3->setEnabled(false);
+    // An empty list goes on to a new category, "保存" live as it was.
+    setState(List1->count() == 0 ? Mode::Adding : Mode::Deleted);
 }
 
 void frm维修项目类别设置::Command4_Click() { Unload(); }
