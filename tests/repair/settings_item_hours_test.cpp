@@ -195,3 +195,25 @@ TEST_F(ItemHoursTest, DeleteRemovesTheRowsOwnCodeAndKeepsTheGridUntilReload)
     clickNode(f, "1H");
     EXPECT_EQ(codes(f), (QStringList{"101", "102", "1010"}));
 }
+
+TEST_F(ItemHoursTest, SaveAndDeleteActOnTheItemShownNotOnTheRowMovedTo)
+{
+    auto* f = open();
+    clickNode(f, "1H");
+    clickRow(f, 1);
+    const QString shown = f->Text1->text();
+    const QString other = f->MSFlexGrid1->TextMatrix(2, 1);
+    pressKey(f->MSFlexGrid1, Qt::Key_Down);
+    ASSERT_EQ(f->MSFlexGrid1->Row(), 2);
+    f->Text2->setText("改过的名称");
+    press(f->Command2);
+    EXPECT_EQ(item(shown).text(0, "名称"), "改过的名称");
+    EXPECT_NE(item(other).text(0, "名称"), "改过的名称");
+    EXPECT_EQ(f->MSFlexGrid1->TextMatrix(1, 2), "改过的名称");
+
+    dialogs->answers.enqueue(vbYes);
+    press(f->Command3);
+    EXPECT_EQ(dialogs->texts(), QStringList{"确定要删除编号为 ［" + shown + "］ 的维修项目吗？"});
+    EXPECT_EQ(item(shown).count(), 0);
+    EXPECT_EQ(item(other).count(), 1);
+}

@@ -262,3 +262,19 @@ TEST_F(LabourPricesTest, DeleteRemovesTheRowAndRenumbers)
     EXPECT_EQ(prices("01").count(), 0);
     EXPECT_EQ(f->MSFlexGrid1->Rows(), 1);
 }
+
+TEST_F(LabourPricesTest, ButtonsActOnThePriceOpenedNotOnTheRowMovedTo)
+{
+    auto* f = openOn("01");
+    f->Check1->setChecked(true);
+    click(f, 1, 4);
+    pressKey(f->MSFlexGrid1, Qt::Key_Down);
+    ASSERT_EQ(f->MSFlexGrid1->Row(), 2);
+    dialogs->answers.enqueue(vbYes);
+    press(f->Command3);
+    // The ended 30.00 price was opened and is the one deleted.
+    EXPECT_EQ(column(f, 1), QStringList{"35.00"});
+    RecordSet rs = prices("01");
+    ASSERT_EQ(rs.count(), 1);
+    EXPECT_DOUBLE_EQ(rs.toDouble(0, "工时单价"), 35);
+}

@@ -329,3 +329,18 @@ TEST_F(MaterialPricesTest, GrossProfitAccountFromThePickerIsStoredAsShown)
     EXPECT_EQ(preselected, Picker::nodeKey("60010201"));
     EXPECT_EQ(f->MSFlexGrid1->TextMatrix(1, 9), "60010201 有偿服务材料毛利");
 }
+
+TEST_F(MaterialPricesTest, EndingActsOnThePriceOpenedNotOnTheRowMovedTo)
+{
+    auto* f = openOn("01");
+    click(f, 1, 2);
+    pressKey(f->MSFlexGrid1, Qt::Key_Down);
+    ASSERT_EQ(f->MSFlexGrid1->Row(), 2);
+    dialogs->answers.enqueue(vbYes);
+    press(f->Command7);
+    EXPECT_EQ(dialogs->texts(), QStringList{"是否要终止 DQ001 LED灯泡 的牌价设置？"});
+    EXPECT_EQ(column(f, 2), (QStringList{"DQ010", "SN001"}));
+    RecordSet rs = openPrices("01");
+    ASSERT_EQ(rs.count(), 2);
+    EXPECT_EQ(rs.text(0, "材料编号"), "DQ010");
+}
