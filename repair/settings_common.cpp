@@ -68,11 +68,6 @@ QString dateText(const QVariant& v)
     return t.isValid() ? t.date().toString("yyyy-MM-dd") : QString();
 }
 
-QVariant textOrNull(const QString& text)
-{
-    return text.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(text);
-}
-
 NumericKeyGuard::NumericKeyGuard(QLineEdit* box, std::function<bool()> active)
     : QObject(box), m_box(box), m_active(std::move(active))
 {
@@ -212,14 +207,6 @@ int dataRow(const FlexGrid* grid)
 {
     const int r = grid->Row();
     return grid->Rows() > 1 && r >= 1 ? r : -1;
-}
-
-void addBlankRow(FlexGrid* grid, int col)
-{
-    const int r = grid->Rows();
-    grid->setRows(r + 1);
-    grid->setRow(r);
-    grid->setCol(col);
 }
 
 }

@@ -46,8 +46,6 @@ using gridedit::parseDate;
 using gridedit::parseNumber;
 // A stored date as the grids show it ("yyyy-MM-dd"); empty for Null.
 QString dateText(const QVariant& v);
-// Null for an empty text, else the text.
-QVariant textOrNull(const QString& text);
 
 // The number key filter (NumericKeyFilter) on a box that is a number field only while
 // `active()` says so: one editor serves a price cell and a remark cell.
@@ -92,7 +90,5 @@ void onListChoice(QListWidget* list, QObject* context, std::function<void()> cho
 
 // The current data row of a grid with one fixed row, -1 when there is none.
 int dataRow(const FlexGrid* grid);
-// A blank row at the end of the grid, current at column `col`.
-void addBlankRow(FlexGrid* grid, int col);
 
 }
