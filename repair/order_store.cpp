@@ -1,4 +1,5 @@
 #include "repair/order_store.h"
+#include <QTimeZone>
 
 namespace {
 
@@ -29,7 +30,9 @@ QDateTime timeOf(const QVariant& v)
             const int h = digits(s, 11, 2), mi = digits(s, 14, 2);
             const int sec = s.size() >= 19 && s[16] == ':' ? digits(s, 17, 2) : 0;
             if (y >= 0 && mo >= 0 && d >= 0 && h >= 0 && mi >= 0 && sec >= 0) {
-                const QDateTime t(QDate(y, mo, d), QTime(h, mi, sec));
+                // The stored wall-clock time; tagged UTC so that no time-zone rules are looked up
+                // for each of them (the list shows them, it never converts them).
+                const QDateTime t(QDate(y, mo, d), QTime(h, mi, sec), QTimeZone::utc());
                 if (t.isValid())
                     return t;
             }
@@ -117,7 +120,7 @@ QList<OrderRow> rowsOf(const RecordSet& rs)
         auto s = [&](Col c) { return pos[c] < 0 || v[pos[c]].isNull() ? QString() : v[pos[c]].toString(); };
         auto t = [&](Col c) { return pos[c] < 0 ? QDateTime() : timeOf(v[pos[c]]); };
         auto b = [&](Col c) { return pos[c] >= 0 && flag(v[pos[c]]); };
-        OrderRow r;
+        OrderRow& r = out.emplaceBack();
         r.id = pos[cId] < 0 ? 0 : v[pos[cId]].toLongLong();
         r.number = s(cNumber);
         r.deptCode = s(cDept);
@@ -151,7 +154,6 @@ QList<OrderRow> rowsOf(const RecordSet& rs)
         r.equipmentId = s(cEquipmentId);
         r.equipmentName = s(cEquipmentName);
         r.ownerId = s(cOwner);
-        out << std::move(r);
     }
     return out;
 }

@@ -12,7 +12,8 @@
 
 enum class OrderStage { New, Submitted, Dispatched, Closed, Void };
 
-// One PG派工单 row as the order lists show it (with the repairman's name).
+// One PG派工单 row as the order lists show it (with the repairman's name). Its times are the
+// stored wall-clock values for showing and comparing; bind stored values, not these.
 struct OrderRow {
     qint64 id = 0;
     QString number, deptCode, requester, address, phone, source, place, content;
