@@ -706,7 +706,7 @@ void frm报修接待::fitRow(int row)
     const int pad = 90 + g->pixelsToTwips(2 * (g->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, g) + 1) + 2);
     const int last = g->Cols() - 9;
     for (int c = 0; c <= last; ++c) {
-        const QString& t = g->gridModel()->cell(row, c);
+        const QString t = g->TextMatrix(row, c);
         if (t.isEmpty())
             continue;
         if (c == 8) {

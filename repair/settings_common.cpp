@@ -151,13 +151,7 @@ void selectAllOnFocus(QLineEdit* box) { box->installEventFilter(new SelectAllOnF
 
 void setCellColor(FlexGrid* grid, int row, int col, const QColor& color)
 {
-    if (color.isValid()) {
-        grid->setCellForeColor(row, col, color);
-        return;
-    }
-    FlexGridModel* m = grid->gridModel();
-    m->foreColors.remove(m->key(row, col));
-    m->cellChanged(row, col);
+    grid->setCellForeColor(row, col, color);
 }
 
 void placeCellButton(FlexGrid* grid, QPushButton* button, int row, int col)
@@ -259,15 +253,8 @@ void addBlankRow(FlexGrid* grid, int col)
 
 void paintRow(FlexGrid* grid, int row, int firstCol, int lastCol, const QColor& color)
 {
-    FlexGridModel* m = grid->gridModel();
-    for (int c = firstCol; c <= lastCol; ++c) {
-        if (color.isValid()) {
-            grid->setCellBackColor(row, c, color);
-        } else {
-            m->backColors.remove(m->key(row, c));
-            m->cellChanged(row, c);
-        }
-    }
+    for (int c = firstCol; c <= lastCol; ++c)
+        grid->setCellBackColor(row, c, color);
 }
 
 }

@@ -437,7 +437,7 @@ TEST_F(ReceptionTest, VoidAsksAndRespectsAClosingElsewhere)
     EXPECT_EQ(o.dateTime(0, "撤消时间"), QDateTime(QDate(2026, 12, 13), QTime(10, 0)));
     EXPECT_EQ(o.text(0, "撤消人"), "王建国");
     const int row = rowOf("00000005");
-    EXPECT_EQ(w->MSFlexGrid1->gridModel()->rowBack.value(row), w->palette().color(QPalette::Button));
+    EXPECT_EQ(w->MSFlexGrid1->CellBackColor(row, 3), w->palette().color(QPalette::Button));
     EXPECT_FALSE(w->Command13->isEnabled());
     // Gone at the next load.
     w->Command2_Click();

@@ -157,7 +157,7 @@ TEST_F(ItemHoursTest, EditAndEndRewriteOnlyTheRowShown)
     // The ended item stays in view, in red, until the category is loaded again.
     EXPECT_EQ(f->MSFlexGrid1->TextMatrix(2, 2), "疏通下水管道");
     EXPECT_EQ(f->MSFlexGrid1->TextMatrix(2, 5), "2026-12-31");
-    EXPECT_EQ(f->MSFlexGrid1->gridModel()->foreColors.value(f->MSFlexGrid1->gridModel()->key(2, 5)), QColor(255, 0, 0));
+    EXPECT_EQ(f->MSFlexGrid1->CellForeColor(2, 5), QColor(255, 0, 0));
     clickNode(f, "1H");
     EXPECT_EQ(codes(f), (QStringList{"101", "103", "1010"}));
 }
