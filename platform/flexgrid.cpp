@@ -272,17 +272,16 @@ void FlexGridModel::resize(int newRows, int newCols)
             beginRemoveRows({}, newData, oldData - 1);
         texts.resize(newRows, newCols);
         rowData.resize(newRows);
-        // Shrinking drops the dropped rows' decorations too.
+        // Shrinking drops the dropped rows' decorations too (a walk over what is set, not
+        // over every dropped cell).
         if (newRows < rows) {
-            for (int r = newRows; r < rows; ++r) {
-                rowBack.remove(r);
-                for (int c = 0; c < cols; ++c) {
-                    backColors.remove(key(r, c));
-                    foreColors.remove(key(r, c));
-                    pictures.remove(key(r, c));
-                    bold.remove(key(r, c));
-                }
-            }
+            const qint64 first = key(newRows, 0);
+            auto dropFrom = [first](auto& hash) { hash.removeIf([first](const auto& it) { return it.key() >= first; }); };
+            dropFrom(backColors);
+            dropFrom(foreColors);
+            dropFrom(pictures);
+            dropFrom(bold);
+            rowBack.removeIf([newRows](const auto& it) { return it.key() >= newRows; });
         }
         rows = newRows;
         if (!silent && newData > oldData)
