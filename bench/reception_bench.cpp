@@ -1,6 +1,7 @@
 // The reception list as history grows: 20,000, 200,000 and 1,000,000 stored orders, of which the
 // same 2,000 (this month's) are shown. For each size it compares
 //   Fill/N     the window filling its grid (query, values, grid texts, row heights), and
+//   Query/N    the program's query alone (Connection::query into a RecordSet),
 //   Engine/N   SQLite alone running the same SQL with the same values: prepare once, then per
 //              run bind, step through every row and read every column as text,
 // so the ratio Fill/Engine shows the program's own cost, and Fill/1000000 against Fill/20000 shows
@@ -107,6 +108,20 @@ void BM_Fill(benchmark::State& state)
     state.counters["rows"] = window->MSFlexGrid1->Rows() - 1;
 }
 
+// The program's query alone (values as QVariants in a RecordSet), to split the fill's time.
+void BM_Query(benchmark::State& state)
+{
+    if (!useDatabase(int(state.range(0)), state))
+        return;
+    QString sql;
+    QVariantList params;
+    window->listQuery(sql, params);
+    int rows = 0;
+    for (auto _ : state)
+        rows = gConn.query(sql, params).count();
+    state.counters["rows"] = rows;
+}
+
 void BM_Engine(benchmark::State& state)
 {
     if (!useDatabase(int(state.range(0)), state))
@@ -153,10 +168,13 @@ void BM_Engine(benchmark::State& state)
 // Each size's pair runs together, on the same open database.
 BENCHMARK(BM_Engine)->Arg(20000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_Fill)->Arg(20000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_Query)->Arg(20000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_Engine)->Arg(200000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_Fill)->Arg(200000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_Query)->Arg(200000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_Engine)->Arg(1000000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_Fill)->Arg(1000000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_Query)->Arg(1000000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 int main(int argc, char** argv)
 {
