@@ -510,7 +510,7 @@ void Connection::run(QSqlQuery& q, const QString& sql, const QVariantList& param
     } catch (const DbError& e) {
         // A read outside a transaction meets a lost connection: once more on a new one.
         // Writes are never repeated: the first may have reached the server.
-        if (e.kind() != DbErrorKind::LostConnection || !onlyReads(sql) || !reopenLost())
+        if (e.kind() != DbErrorKind::LostConnection || !reopenLost() || !onlyReads(sql))
             throw;
         const bool forward = q.isForwardOnly();
         q = QSqlQuery(database());
