@@ -49,7 +49,7 @@ QString dbErrorText(const DbError& e, DbErrorStyle style, const QString& lead)
     case DbErrorStyle::Description:
         t = description;
         break;
-    case DbErrorStyle::NumberBlank:
+    case DbErrorStyle::NumberSpace:
         t = code.isEmpty() ? description : code + " " + description;
         break;
     }

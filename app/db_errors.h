@@ -10,7 +10,7 @@ enum class DbErrorStyle {
     NumberCrLf,        // the same with a CR LF line break
     NumberSemicolon,   // "错误号：n；错误描述：text"
     InfoText,          // "错误信息：text"
-    NumberBlank,       // "n text"
+    NumberSpace,       // "n text"
     Description,       // the description alone
 };
 

@@ -163,7 +163,7 @@ void frmLogin::takeLauncherIdentity()
     try {
         identity = Launcher::verifiedIdentity(fields);
     } catch (const DbError& e) {
-        reportDbError(e, DbErrorStyle::NumberBlank, QString(), Program::exeName());
+        reportDbError(e, DbErrorStyle::NumberSpace, QString(), Program::exeName());
         return;
     }
     if (identity.isEmpty()) {
@@ -242,7 +242,7 @@ void frmLogin::cmdOK_Click()
         List1->setCurrentRow(-1);
         adjustSize();
     } catch (const DbError& e) {
-        reportDbError(e, DbErrorStyle::NumberBlank, QString(), Program::exeName());
+        reportDbError(e, DbErrorStyle::NumberSpace, QString(), Program::exeName());
     }
 }
 

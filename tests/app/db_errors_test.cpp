@@ -18,7 +18,7 @@ TEST(DbErrorText, EachStyleWithAndWithoutANumber)
         {DbErrorStyle::NumberCrLf, "", "错误号：1\r\n错误描述：no such table: x", "错误描述：数据库没有连接"},
         {DbErrorStyle::NumberSemicolon, "", "错误号：1；错误描述：no such table: x", "错误描述：数据库没有连接"},
         {DbErrorStyle::InfoText, "", "错误信息：no such table: x", "错误信息：数据库没有连接"},
-        {DbErrorStyle::NumberBlank, "", "1 no such table: x", "数据库没有连接"},
+        {DbErrorStyle::NumberSpace, "", "1 no such table: x", "数据库没有连接"},
         {DbErrorStyle::NumberLines, "派工未能保存。", "派工未能保存。\n错误号：1\n错误描述：no such table: x",
          "派工未能保存。\n错误描述：数据库没有连接"},
     };
