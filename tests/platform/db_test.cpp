@@ -135,7 +135,6 @@ TEST_F(ConnectionTest, CommitAfterAnUndoneFailureFailsLoudly)
             putSetting("1");
         } catch (const DbError&) {
         }
-        putSetting("3");
         outer.commit();
         FAIL() << "commit reported success";
     } catch (const DbError& e) {
