@@ -1,9 +1,16 @@
 #include "app/launcher.h"
+#include "app/connection.h"
 #include "app/posts.h"
 #include "platform/apppath.h"
 #include "platform/gbk.h"
 #include "platform/shell.h"
 #include <QFile>
+
+bool Launcher::enabled()
+{
+    const QString on = Store::get(QStringLiteral("Veltrane"), QStringLiteral("LauncherMode")).trimmed();
+    return on == "1" || on.compare("true", Qt::CaseInsensitive) == 0;
+}
 
 QStringList Launcher::commandLineFields(const QString& commandLine)
 {

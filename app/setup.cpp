@@ -43,7 +43,7 @@ void Setup::writeDefaultSettings(const QString& databaseFile)
 {
     const QList<QPair<QString, QString>> db = {
         {"Driver", "sqlite"}, {"Svr", ""}, {"Port", ""}, {"UID", ""}, {"PWD", ""},
-        {"DBname", databaseFile}, {"Edition", ""}, {"Options", ""},
+        {"DBname", databaseFile}, {"Edition", ""}, {"Options", ""}, {"ReadOnlyUID", ""}, {"ReadOnlyPWD", ""},
         {AdminLogin::UserKey, ""}, {AdminLogin::PasswordKey, ""},
     };
     for (const auto& [key, value] : db)
@@ -94,6 +94,8 @@ int Setup::initDatabase(bool demo, QTextStream& out, QTextStream& err)
         applySchema(c);
         if (demo)
             applyDemo(c);
+        // Stored SQL of print formats reads through this login only.
+        grantReadOnlyLogin(c, s.readOnlyUser, s.readOnlyPassword);
     } catch (const DbError& e) {
         err << QStringLiteral("建立数据库失败：") << e.message() << Qt::endl;
         c.close();

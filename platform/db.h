@@ -23,6 +23,20 @@ struct ConnectionSettings {
     int timeoutSeconds = 30;
     QString options;    // extra driver options (postgres: libpq "options=...")
     bool mustExist = false;   // sqlite: refuse to create a missing file
+    bool readOnlyFile = false;   // sqlite: open the file read-only
+    // The SELECT-only login that stored SQL of print formats runs as (postgres, odbc).
+    QString readOnlyUser;
+    QString readOnlyPassword;
+};
+
+// The ODBC connection string the program builds: every attribute value brace-quoted with
+// "}" doubled, so that ";", "=" or "}" in a value cannot add attributes.
+QString odbcConnectionString(const ConnectionSettings& s, const QString& odbcDriver);
+
+// How far stored SQL may go: wall time of one statement and rows handed back.
+struct StoredQueryLimits {
+    int seconds = 30;
+    int maxRows = 10000;
 };
 
 DbDriver driverFromName(const QString& name);   // "sqlite", "postgres", "odbc"
@@ -110,8 +124,12 @@ public:
     // Inserts one row and returns its identity `ID` (0 when the table has none).
     qint64 insert(const QString& table, const QList<QPair<QString, QVariant>>& fields,
                   const QString& idColumn = QStringLiteral("ID")) const;
-    // Stored administrator SQL runs read-only.
-    RecordSet queryReadOnly(const QString& sql, const QVariantList& params = {}) const;
+    // Stored administrator SQL: runs on a connection of its own that can only read (sqlite:
+    // the file opened read-only; postgres and odbc: the SELECT-only login of the settings,
+    // refused without it), in a read-only transaction that is always undone, within the
+    // limits. Refused while this connection has a transaction open.
+    RecordSet queryReadOnly(const QString& sql, const QVariantList& params = {},
+                            const StoredQueryLimits& limits = {}) const;
     // Several statements separated by ";" at line ends, in one transaction.
     void executeBatch(const QString& text) const;
 
@@ -123,6 +141,7 @@ public:
 private:
     void throwError(const class QSqlQuery& q, const QString& sql) const;
     void run(class QSqlQuery& q, const QString& sql, const QVariantList& params) const;
+    RecordSet fetch(const QString& sql, const QVariantList& params, int maxRows) const;
     ConnectionSettings m_settings;
     QString m_name;
     std::unique_ptr<Dialect> m_dialect;
@@ -141,6 +160,10 @@ private:
     Connection& m_conn;
     bool m_done = false;
 };
+
+// PostgreSQL: lets the SELECT-only login read every table of the connection's current schema,
+// now and later; the login is created with the password when it does not exist.
+void grantReadOnlyLogin(Connection& owner, const QString& role, const QString& password);
 
 // Splits a text of several statements at ";" line ends, dropping "--" comment lines.
 QStringList splitStatements(const QString& text);

@@ -12,25 +12,58 @@ TEST(StoredQuery, OnlyOneSelectIsRun)
         {"", true},
         {"SELECT 编号 FROM PG派工单", true},
         {"  select a, b from t order by a ;  ", true},
-        {"SELECT 'a;b', \"x--y\", [c/*d] FROM t", true},   // separators inside literals and names
-        {"SELECT 'it''s' FROM t", true},
+        {"SELECT 'a;b', \"x--y\" FROM t", true},   // separators inside literals and names
+        {"SELECT 'it''s', \"a\"\"b\" FROM t", true},
+        {"SELECT a FROM (SELECT a FROM u) x UNION SELECT b FROM v", true},
         {"DELETE FROM t", false},
         {"UPDATE t SET a = 1", false},
         {"SELECT a FROM t; DELETE FROM t", false},
-        {"SELECT a FROM t --", false},   // a comment would swallow the appended condition
+        {"SELECT a FROM t --", false},   // a comment could hide what follows
         {"SELECT a FROM t /* x */", false},
         {"SELECT a INTO copy FROM t", false},
         {"WITH x AS (DELETE FROM t RETURNING *) SELECT * FROM x", false},
         {"SELECT 'open FROM t", false},
         {"EXEC sp_who", false},
-        {"SELECT a FROM t WHERE b = ?", false},   // the appended condition's values would shift
+        {"SELECT a FROM t WHERE b = ?", false},   // the condition's values would shift
         {"SELECT '?' FROM t", true},
+        {"SELECT a FROM t) AS q UNION SELECT * FROM (SELECT b FROM u", false},   // escapes the wrapping
+        {"SELECT a FROM t WHERE (b = 1", false},
+        {"SELECT a FROM t FOR UPDATE", false},
+        {"SELECT 1 AS a DELETE FROM t", false},   // a second statement without ";"
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(storedSelectProblem(QString::fromUtf8(c.sql)).isEmpty(), c.accepted) << c.sql;
+    for (DbDriver dialect : {DbDriver::Sqlite, DbDriver::Postgres, DbDriver::Odbc})
+        for (const auto& c : cases)
+            EXPECT_EQ(storedSelectProblem(QString::fromUtf8(c.sql), dialect).isEmpty(), c.accepted)
+                << c.sql << " on " << driverName(dialect).toStdString();
 }
 
-TEST(StoredQuery, ConditionsAreBoundAndPlacedBeforeClosingClauses)
+TEST(StoredQuery, EachDatabaseQuotesItsOwnWay)
+{
+    const struct {
+        const char* sql;
+        bool sqlite, postgres, sqlServer;   // accepted on each
+    } cases[] = {
+        // PostgreSQL reads \' inside E'…' as a quote: the COMMIT and DELETE would run.
+        // Elsewhere '' keeps it all one literal: harmless.
+        {"SELECT E'\\'' ; COMMIT; DELETE FROM t --'", true, false, true},
+        {"SELECT e'x' FROM t", true, false, true},
+        {"SELECT name'x' FROM t", true, true, true},   // a word ending in e, not an E string
+        {"SELECT $$a$$ FROM t", false, false, false},
+        {"SELECT $q$ x $q$ FROM t", false, false, false},
+        {"SELECT U&'d\\0061t' FROM t", true, false, true},
+        {"SELECT [c;d] FROM t", true, false, true},   // a bracketed name, except on PostgreSQL
+        {"SELECT [a]];DELETE FROM t] FROM t", false, false, true},
+        {"SELECT `a;b` FROM t", true, false, false},
+        {"SELECT 'a\\' FROM t", true, true, true},   // a backslash is an ordinary character
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(storedSelectProblem(QString::fromUtf8(c.sql), DbDriver::Sqlite).isEmpty(), c.sqlite) << c.sql;
+        EXPECT_EQ(storedSelectProblem(QString::fromUtf8(c.sql), DbDriver::Postgres).isEmpty(), c.postgres) << c.sql;
+        EXPECT_EQ(storedSelectProblem(QString::fromUtf8(c.sql), DbDriver::Odbc).isEmpty(), c.sqlServer) << c.sql;
+    }
+}
+
+TEST(StoredQuery, ConditionsAreBoundAndTheStoredQueryWrapped)
 {
     const struct {
         const char* sql;
@@ -39,17 +72,15 @@ TEST(StoredQuery, ConditionsAreBoundAndPlacedBeforeClosingClauses)
         QVariantList params;
     } cases[] = {
         {"SELECT a FROM t", PrintCondition(), "SELECT a FROM t", {}},
-        {"SELECT a FROM t;", PrintCondition("编号", "x' OR '1'='1"), "SELECT a FROM t WHERE 编号 = ?", {"x' OR '1'='1"}},
+        {"SELECT a FROM t;", PrintCondition("编号", "x' OR '1'='1"), "SELECT * FROM (SELECT a FROM t) AS q WHERE 编号 = ?",
+         {"x' OR '1'='1"}},
         {"SELECT a FROM t ORDER BY a", PrintCondition("单号", "1").And("t.行", 2),
-         "SELECT a FROM t WHERE 单号 = ? AND t.行 = ? ORDER BY a", {"1", 2}},
-        {"SELECT a, SUM(b) AS s FROM t GROUP BY a", PrintCondition("a", "k"),
-         "SELECT a, SUM(b) AS s FROM t WHERE a = ? GROUP BY a", {"k"}},
-        {"SELECT a FROM t WHERE x = 1 OR y = 2 ORDER BY a", PrintCondition("a", "k"),
-         "SELECT a FROM t WHERE (x = 1 OR y = 2) AND a = ? ORDER BY a", {"k"}},
-        {"SELECT a FROM (SELECT a FROM u WHERE b = 1 ORDER BY a) q", PrintCondition("a", "k"),
-         "SELECT a FROM (SELECT a FROM u WHERE b = 1 ORDER BY a) q WHERE a = ?", {"k"}},
-        {"SELECT 'order by' AS a FROM t", PrintCondition("a", "k"), "SELECT 'order by' AS a FROM t WHERE a = ?", {"k"}},
-        {"SELECT a FROM t", PrintCondition("a", QVariant()), "SELECT a FROM t WHERE a IS NULL", {}},
+         "SELECT * FROM (SELECT a FROM t ORDER BY a) AS q WHERE 单号 = ? AND 行 = ?", {"1", 2}},
+        {"SELECT a FROM t UNION SELECT a FROM u", PrintCondition("a", "k"),
+         "SELECT * FROM (SELECT a FROM t UNION SELECT a FROM u) AS q WHERE a = ?", {"k"}},
+        {"SELECT a FROM t LIMIT 5", PrintCondition("a", "k"), "SELECT * FROM (SELECT a FROM t LIMIT 5) AS q WHERE a = ?",
+         {"k"}},
+        {"SELECT a FROM t", PrintCondition("a", QVariant()), "SELECT * FROM (SELECT a FROM t) AS q WHERE a IS NULL", {}},
     };
     for (const auto& c : cases) {
         QVariantList params;
