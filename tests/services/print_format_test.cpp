@@ -160,3 +160,90 @@ TEST_F(PrintFormatTest, ItemsLoadInStoredOrderWithNullsAsEmpty)
     EXPECT_EQ(items[2].FormatString, "");
     EXPECT_EQ(items[2].行间距, 1);
 }
+
+class StoredQueryRunTest : public DbTest {
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        createDocumentTables();
+        addDocument("X1", "甲单", 2);
+        addDocument("X2", "乙单", 3);
+    }
+    static QString failure(const QString& sql, const StoredQueryLimits& limits = {})
+    {
+        try {
+            gConn.queryReadOnly(sql, {}, limits);
+        } catch (const DbError& e) {
+            return e.message();
+        }
+        return QStringLiteral("ran");
+    }
+};
+
+TEST_F(StoredQueryRunTest, ConditionHoldsForEveryPartOfTheStoredQuery)
+{
+    QVariantList params;
+    const QString sql = withCondition("SELECT 单号, 品名 FROM 测试明细 UNION ALL SELECT 编号, 名称 FROM 测试单 ORDER BY 2",
+                                      PrintCondition("单号", "X1"), params);
+    const RecordSet rs = gConn.queryReadOnly(sql, params);
+    QStringList names;
+    for (int r = 0; r < rs.count(); ++r)
+        names << rs.text(r, "单号") + " " + rs.text(r, "品名");
+    EXPECT_EQ(names, QStringList({"X1 甲单", "X1 甲单第1项", "X1 甲单第2项"}));
+}
+
+TEST_F(StoredQueryRunTest, SlowQueriesLongResultsWritesAndOpenTransactionsAreStopped)
+{
+    const QString endless = testingOnPostgres()
+        ? "SELECT pg_sleep(30) AS x"
+        : "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c) SELECT MAX(x) FROM c";
+    EXPECT_EQ(failure(endless, {1, 100}), "查询超过1秒，已停止。");
+    EXPECT_EQ(failure("SELECT 品名 FROM 测试明细", {30, 4}), "查询结果超过4行，已停止。");
+    EXPECT_EQ(gConn.queryReadOnly("SELECT 品名 FROM 测试明细", {}, {30, 5}).count(), 5);
+    for (const char* write : {"DELETE FROM 测试明细", "UPDATE 测试单 SET 名称 = 'x'", "INSERT INTO 测试单 (编号) VALUES ('X9')"})
+        EXPECT_NE(failure(QString::fromUtf8(write)), "ran") << write;
+    {
+        Transaction open(gConn);
+        EXPECT_EQ(failure("SELECT 品名 FROM 测试明细"), "有未完成的数据库事务，不能执行打印格式的查询语句。");
+    }
+    EXPECT_EQ(gConn.scalar("SELECT COUNT(*) FROM 测试明细").toInt(), 5);
+    EXPECT_EQ(gConn.scalar("SELECT COUNT(*) FROM 测试单 WHERE 名称 = 'x'").toInt(), 0);
+}
+
+TEST_F(StoredQueryRunTest, ReadOnlyLoginReachesNothingBeyondItsTables)
+{
+    if (!testingOnPostgres())
+        GTEST_SKIP() << "server functions of PostgreSQL";
+    // Refused before it reaches the server: the E string would end early there.
+    QVariantList params;
+    EXPECT_THROW(withCondition("SELECT E'\\'' ; COMMIT; DELETE FROM 测试单 --'", PrintCondition("编号", "X1"), params),
+                 PrintError);
+    EXPECT_THROW(withCondition("SELECT $$a$$ AS 编号", PrintCondition("编号", "X1"), params), PrintError);
+    for (const char* attack : {
+             "SELECT pg_read_file('/etc/passwd') AS x",
+             "SELECT pg_ls_dir('.') AS x",
+             "SELECT lo_import('/etc/passwd') AS x",
+             "SELECT pg_terminate_backend(pid) AS x FROM pg_stat_activity WHERE pid <> pg_backend_pid() AND usename <> current_user",
+         })
+        EXPECT_NE(failure(QString::fromUtf8(attack)), "ran") << attack;
+    // The program's own connection lived through it.
+    EXPECT_EQ(gConn.scalar("SELECT COUNT(*) FROM 测试单").toInt(), 2);
+    // A lock taken by stored SQL ends with its connection.
+    gConn.queryReadOnly("SELECT pg_advisory_lock(4242) AS x");
+    EXPECT_TRUE(gConn.scalar("SELECT pg_try_advisory_lock(4242)").toBool());
+    gConn.scalar("SELECT pg_advisory_unlock(4242)");
+
+    // Without the read-only login stored SQL does not run at all.
+    ConnectionSettings noLogin = settings;
+    noLogin.readOnlyUser.clear();
+    Connection c;
+    ASSERT_TRUE(c.open(noLogin));
+    try {
+        c.queryReadOnly("SELECT 编号 FROM 测试单");
+        ADD_FAILURE() << "ran without the read-only login";
+    } catch (const DbError& e) {
+        EXPECT_EQ(e.message(), "没有设置只读数据库用户（设置文件 DBConfig 的 ReadOnlyUID 和 ReadOnlyPWD），不能执行打印格式中的查询语句。");
+    }
+    c.close();
+}
