@@ -5,7 +5,11 @@
 #include "platform/db.h"
 #include "platform/schema.h"
 #include "platform/settings.h"
+#include <QCoreApplication>
 #include <QFile>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 #include <QTextStream>
 #include <cstdio>
 #include <termios.h>
@@ -58,6 +62,13 @@ QString Setup::ensureFirstStart()
         return {};
     const QString file = defaultDatabaseFile();
     if (!QFile::exists(file)) {
+        // Created owner-only first: SQLite gives its -wal and -shm files the same mode.
+        {
+            QFile f(file);
+            if (f.open(QIODevice::WriteOnly))
+                f.close();
+            OwnerOnly(file);
+        }
         Connection c;
         ConnectionSettings s;
         s.driver = DbDriver::Sqlite;
@@ -123,6 +134,19 @@ int Setup::setAdminPassword(const QString& user, QTextStream& in, QTextStream& o
     SaveSetting(Store::App, Store::Db, AdminLogin::PasswordKey, AdminLogin::hashPassword(password));
     out << QStringLiteral("已设置管理员登录：") << user << Qt::endl;
     return 0;
+}
+
+QTranslator* Setup::useChineseLocale()
+{
+    const QLocale chinese(QLocale::Chinese, QLocale::China);
+    QLocale::setDefault(chinese);
+    auto* qt = new QTranslator(QCoreApplication::instance());
+    if (!qt->load(chinese, QStringLiteral("qt"), QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete qt;
+        return nullptr;
+    }
+    QCoreApplication::installTranslator(qt);
+    return qt;
 }
 
 int Setup::runCommand(const QStringList& args)
