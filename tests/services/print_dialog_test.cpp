@@ -5,7 +5,10 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QListWidget>
+#include <QMainWindow>
+#include <QStatusBar>
 #include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
@@ -155,6 +158,44 @@ TEST_F(PrintDialogTest, PrintsEveryDocumentInOneJobAndCloses)
     EXPECT_TRUE(pages[1].contains("甲单第5项"));
     EXPECT_TRUE(pages[3].contains("丙单第2项"));
     EXPECT_FALSE(pages[3].contains("乙单第1项"));
+}
+
+TEST_F(PrintDialogTest, TheWrittenFileIsNamedAndTheSetUpNeverOffersAnExistingOne)
+{
+    addDocument("1", "甲单", 1);
+    addFormat("单据", "frm报修接待", sheetItems());
+    QMainWindow main;
+    main.show();
+    QStringList written;
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        frm打印控制* f = open({"1"});
+        QString offered;
+        dialogs->printerChoice = [&](QPrinter& p) { offered = p.outputFileName(); };
+        ASSERT_TRUE(f->Command1->isEnabled());
+        f->Command1->click();
+        // A file the job will write, not one that exists (which would draw an overwrite question).
+        EXPECT_TRUE(offered.endsWith(".pdf")) << offered.toStdString();
+        EXPECT_FALSE(QFile::exists(offered)) << offered.toStdString();
+        ASSERT_TRUE(f->Command2->isEnabled());
+        f->Command2->click();
+        EXPECT_TRUE(dialogs->messages.isEmpty());
+        const QString file = frm打印控制::printer().outputFile();
+        ASSERT_TRUE(QFile::exists(file));
+        written << file;
+        auto* notice = main.statusBar()->findChild<QWidget*>("printedFile");
+        ASSERT_NE(notice, nullptr);
+        const QList<QLabel*> labels = notice->findChildren<QLabel*>();
+        ASSERT_EQ(labels.size(), 1);
+        EXPECT_EQ(labels[0]->text(), "已打印到文件：" + file);
+        auto* openButton = notice->findChild<QPushButton*>();
+        ASSERT_NE(openButton, nullptr);
+        EXPECT_EQ(openButton->text(), "打开");
+        EXPECT_TRUE(openButton->isEnabled());
+    }
+    EXPECT_NE(written[0], written[1]);
+    // Only the latest print is named.
+    EXPECT_EQ(main.statusBar()->findChildren<QWidget*>("printedFile").size(), 1);
 }
 
 TEST_F(PrintDialogTest, NoDocumentsEndsTheJobAtOnce)
