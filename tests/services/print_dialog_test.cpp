@@ -289,7 +289,8 @@ TEST_F(PrintDialogTest, DemoTaskSheetPrintsAnOrderForReceptionAndDispatch)
         applyScript(gConn,
                     "CREATE TABLE PG派工单 (ID AUTOID, 编号 VARCHAR(20), 流水号 INTEGER, 部门编号 VARCHAR(20), 部门名称 VARCHAR(50),"
                     " 管理处 VARCHAR(20), 报修人 VARCHAR(50), 地址 VARCHAR(200), 联系电话 VARCHAR(50), 报修来源 VARCHAR(20),"
-                    " 报修部位 VARCHAR(50), 报修时间 DATETIME, 报修内容 TEXT, 预约时间 DATETIME, 接待人 VARCHAR(50));\n",
+                    " 报修部位 VARCHAR(50), 报修时间 DATETIME, 报修内容 TEXT, 预约时间 DATETIME, 接待人 VARCHAR(50),"
+                    " 维修人 VARCHAR(20), 派工日期 DATETIME);\n",
                     true);
     }
     for (const char* no : {"00000041", "00000042"})
@@ -298,7 +299,8 @@ TEST_F(PrintDialogTest, DemoTaskSheetPrintsAnOrderForReceptionAndDispatch)
                                  {"联系电话", "13800001234"}, {"报修来源", "业户报修"}, {"报修部位", "自用部位"},
                                  {"报修时间", QDateTime(QDate(2026, 12, 13), QTime(9, 15))},
                                  {"报修内容", "厨房水龙头漏水，关闭后仍有滴水，请尽快上门维修。"},
-                                 {"预约时间", QDateTime(QDate(2026, 12, 14), QTime(14, 0))}, {"接待人", "李秀英"}});
+                                 {"预约时间", QDateTime(QDate(2026, 12, 14), QTime(14, 0))}, {"接待人", "李秀英"},
+                                 {"维修人", "0104"}, {"派工日期", QDateTime(QDate(2026, 12, 13), QTime(9, 40))}});
     for (const QString window : {"frm报修接待", "frm报修派工"}) {
         SCOPED_TRACE(window.toStdString());
         ASSERT_TRUE(frm打印控制::hasFormatFor(window, "D01", "工程部"));
@@ -313,9 +315,11 @@ TEST_F(PrintDialogTest, DemoTaskSheetPrintsAnOrderForReceptionAndDispatch)
         ASSERT_EQ(pages.size(), 1);
         for (const char* text : {"维修服务任务单", "00000042", "赵先生2", "翠湖花园3幢2单元501", "2026-12-13 09:15", "2026-12-14 14:00",
                                  "李秀英", "关闭后仍有滴水", "001", "12-14 14:00", "□完成", "2026年12月13日", "2026-12-13 10:00",
-                                 "0.00"})
+                                 "0.00", "0104", "刘洋", "2026-12-13 09:40", "翠湖花园管理处"})
             EXPECT_TRUE(pages[0].contains(QString::fromUtf8(text))) << text;
         EXPECT_FALSE(pages[0].contains("赵先生1"));
+        // The office by its name, not its code.
+        EXPECT_FALSE(QRegularExpression("管理处：\\s*01\\b").match(pages[0]).hasMatch()) << pages[0].toStdString();
     }
     EXPECT_FALSE(frm打印控制::hasFormatFor("frm报修接待", "D02", "客户服务部"));
 }
