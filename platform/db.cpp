@@ -583,6 +583,7 @@ void grantReadOnlyLogin(Connection& owner, const QString& role, const QString& p
     };
     if (owner.scalar("SELECT COUNT(*) FROM pg_roles WHERE rolname = ?", {role}).toInt() == 0)
         run("'CREATE ROLE %I LOGIN NOSUPERUSER NOCREATEDB NOCREATEROLE NOINHERIT PASSWORD %L', ?::text, ?::text", {role, password});
+    run("'GRANT CONNECT ON DATABASE %I TO %I', current_database(), ?::text", {role});
     const QString schema = owner.scalar("SELECT current_schema()").toString();
     run("'GRANT USAGE ON SCHEMA %I TO %I', ?::text, ?::text", {schema, role});
     run("'GRANT SELECT ON ALL TABLES IN SCHEMA %I TO %I', ?::text, ?::text", {schema, role});
