@@ -589,7 +589,9 @@ void grantReadOnlyLogin(Connection& owner, const QString& role, const QString& p
     };
     if (owner.scalar("SELECT COUNT(*) FROM pg_roles WHERE rolname = ?", {role}).toInt() == 0)
         run("'CREATE ROLE %I LOGIN NOSUPERUSER NOCREATEDB NOCREATEROLE NOINHERIT PASSWORD %L', ?::text, ?::text", {role, password});
-    run("'GRANT CONNECT ON DATABASE %I TO %I', current_database(), ?::text", {role});
+    // Granted only when missing: concurrent grants on one database collide.
+    if (!owner.scalar("SELECT has_database_privilege(?::text, current_database(), 'CONNECT')", {role}).toBool())
+        run("'GRANT CONNECT ON DATABASE %I TO %I', current_database(), ?::text", {role});
     const QString schema = owner.scalar("SELECT current_schema()").toString();
     run("'GRANT USAGE ON SCHEMA %I TO %I', ?::text, ?::text", {schema, role});
     run("'GRANT SELECT ON ALL TABLES IN SCHEMA %I TO %I', ?::text, ?::text", {schema, role});
