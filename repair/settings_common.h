@@ -1,5 +1,6 @@
 #pragma once
 // What the repair settings windows share: the office list, value checks and messages.
+#include "app/text_values.h"
 #include <QColor>
 #include <QDate>
 #include <QList>
@@ -42,14 +43,11 @@ QString programTitle();
 // "number description" of a database failure in an information box titled with the program's name.
 void reportDbError(const DbError& e);
 
-// Dates as typed or shown: "yyyy-MM-dd", "yyyy/M/d" or "yyyy.M.d" (a time part is ignored).
-QDate parseDate(const QString& text);
-// A stored date as the grids show it ("yyyy-MM-dd"); empty for Null.
-QString dateText(const QVariant& v);
-// The whole text is a number (blanks around it allowed).
-bool parseNumber(const QString& text, double* value);
-// Null for an empty text, else the text.
-QVariant textOrNull(const QString& text);
+// Dates, numbers and empty boxes (shared with the equipment windows).
+using ::dateText;
+using ::parseDate;
+using ::parseNumber;
+using ::textOrNull;
 
 // The number key filter (NumericKeyFilter) on a box that is a number field only while
 // `active()` says so: one editor serves a price cell and a remark cell.
