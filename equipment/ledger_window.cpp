@@ -467,7 +467,9 @@ void frm设备台账::Command8_Click()
     }
     m_label = picture;
     m_labelText = text;
-    Picture1->setPixmap(QPixmap::fromImage(picture.scaled(Picture1->size(), Qt::IgnoreAspectRatio, Qt::FastTransformation)));
+    // Whole pixels per module, so every module shows at the same size.
+    const int scale = qMax(1, Picture1->width() / picture.width());
+    Picture1->setPixmap(QPixmap::fromImage(picture.scaled(picture.size() * scale, Qt::IgnoreAspectRatio, Qt::FastTransformation)));
     centre(Picture10);
 }
 

@@ -18,6 +18,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTreeWidgetItemIterator>
 #include <QVBoxLayout>
 
@@ -323,13 +324,26 @@ void frm设备统计信息::Command1_Click()
                 MSFlexGrid1->setCellBackColor(row, c, kShade);
     }
     MSFlexGrid1->setRedraw(true);
-    // Columns widen to their widest text; they never narrow.
-    const QFontMetrics fm(font());
+    // Columns widen to their widest text; they never narrow. Widths are summed from a cache of
+    // character widths, so a long list costs no more than its characters.
+    const QFontMetrics fm(MSFlexGrid1->font());
+    QHash<QChar, int> advance;
+    const int padding = MSFlexGrid1->pixelsToTwips(2 * MSFlexGrid1->style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 6) + 40;
     for (int c = 1; c < ColCount; ++c) {
-        int widest = MSFlexGrid1->ColWidth(c);
-        for (int r = 1; r < MSFlexGrid1->Rows(); ++r)
-            widest = qMax(widest, MSFlexGrid1->pixelsToTwips(fm.horizontalAdvance(MSFlexGrid1->TextMatrix(r, c))) + 40);
-        MSFlexGrid1->setColWidth(c, widest);
+        int widestPx = 0;
+        for (int r = 1; r < MSFlexGrid1->Rows(); ++r) {
+            int px = 0;
+            for (const QChar ch : MSFlexGrid1->TextMatrix(r, c)) {
+                auto it = advance.constFind(ch);
+                if (it == advance.constEnd())
+                    it = advance.insert(ch, fm.horizontalAdvance(ch));
+                px += *it;
+            }
+            widestPx = qMax(widestPx, px);
+        }
+        const int twips = MSFlexGrid1->pixelsToTwips(widestPx) + padding;
+        if (twips > MSFlexGrid1->ColWidth(c))
+            MSFlexGrid1->setColWidth(c, twips);
     }
     StatusBar1->showMessage(QString("共 %1 台（套）").arg(rs.count()));
 }
