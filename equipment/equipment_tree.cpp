@@ -12,13 +12,14 @@ constexpr int ImageRole = Qt::UserRole + 20;
 
 QIcon nodeIcon(int image)
 {
-    QStyle* s = QApplication::style();
-    switch (image) {
-    case 2: return s->standardIcon(QStyle::SP_ComputerIcon);
-    case 3: return s->standardIcon(QStyle::SP_DriveHDIcon);
-    case 4: return s->standardIcon(QStyle::SP_DirHomeIcon);
-    default: return s->standardIcon(QStyle::SP_DirIcon);
-    }
+    // Taken from the style once: looking an icon up costs file reads.
+    static const QIcon icons[] = {
+        QApplication::style()->standardIcon(QStyle::SP_DirIcon),
+        QApplication::style()->standardIcon(QStyle::SP_ComputerIcon),
+        QApplication::style()->standardIcon(QStyle::SP_DriveHDIcon),
+        QApplication::style()->standardIcon(QStyle::SP_DirHomeIcon),
+    };
+    return icons[image >= 2 && image <= 4 ? image - 1 : 0];
 }
 
 int nodeImage(const QTreeWidgetItem* node) { return node ? node->data(0, ImageRole).toInt() : 0; }
@@ -55,6 +56,11 @@ void addCategoryNodes(TreeView* tree, const QList<Category>& categories, QChar m
 
 void addEquipmentNodes(TreeView* tree, const QList<TreeEquipment>& equipment, QChar marker)
 {
+    // Nodes are added to the trees while these are out of the view: a view that watches every
+    // one of a hundred thousand insertions is many times slower.
+    QList<QTreeWidgetItem*> tops;
+    while (tree->topLevelItemCount() > 0)
+        tops << tree->takeTopLevelItem(0);
     QList<QTreeWidgetItem*> added;
     added.reserve(equipment.size());
     for (const TreeEquipment& e : equipment) {
@@ -86,6 +92,7 @@ void addEquipmentNodes(TreeView* tree, const QList<TreeEquipment>& equipment, QC
         if (!loop && tree->moveNode(TreeView::key(n), marker + parent))
             setNodeImage(n, 3);
     }
+    tree->addTopLevelItems(tops);
 }
 
 }
