@@ -5,6 +5,7 @@
 #include "equipment/equipment_store.h"
 #include "equipment/equipment_tree.h"
 #include "platform/db.h"
+#include "platform/input_limits.h"
 #include "platform/msgbox.h"
 #include "platform/treeview.h"
 #include <QFormLayout>
@@ -33,6 +34,9 @@ frm设备设施类别::frm设备设施类别()
     Text2 = new QLineEdit;        // name
     Text3 = new QPlainTextEdit;   // description
     Text3->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    limitToColumn(Text1, "设备类别", "编号");
+    limitToColumn(Text2, "设备类别", "名称");
+    limitToColumn(Text3, "设备类别", "说明");
     Label2 = new QLabel("说明：设备、设施类别设置为多级设置，设置子类别时请选择上级类别。");
     Label2->setWordWrap(true);
     auto* fields = new QFormLayout;

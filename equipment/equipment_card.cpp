@@ -5,6 +5,7 @@
 #include "equipment/equipment_store.h"
 #include "platform/clock.h"
 #include "platform/db.h"
+#include "platform/input_limits.h"
 #include "platform/msgbox.h"
 #include "platform/vb.h"
 #include <QCalendarWidget>
@@ -294,6 +295,20 @@ void frm设备信息::buildItemPanel()
 void frm设备信息::Form_Load()
 {
     CenterForm(this);
+    // Every box takes no more than its column holds.
+    for (const QString& col : cardColumns())
+        if (QWidget* box = fieldBox(col)) {
+            if (auto* line = qobject_cast<QLineEdit*>(box))
+                limitToColumn(line, "设备", col);
+            else if (auto* area = qobject_cast<QPlainTextEdit*>(box))
+                limitToColumn(area, "设备", col);
+        }
+    const char* contractorColumns[] = {"保养单位", "开始日期", "结束日期", "联系方法", "联系人", "合同编号", "保养费用", "备注"};
+    for (int i = 0; i <= 7; ++i)
+        limitToColumn(Text4(i), "设备保养单位", contractorColumns[i]);
+    const char* itemColumns[] = {"监控项目", "标准值", "说明"};
+    for (int i = 0; i <= 2; ++i)
+        limitToColumn(Text5(i), "设备监控项目", itemColumns[i]);
     Option1->setChecked(true);
 }
 
@@ -332,43 +347,39 @@ void frm设备信息::updateActions()
     Command10->setEnabled(!m_itemNew && chosenId(List2) != 0);
 }
 
+QWidget* frm设备信息::fieldBox(const QString& column) const
+{
+    if (column == "主要技术指标")
+        return Text3_11;
+    if (column == "备注")
+        return Text3_12;
+    const QHash<QString, QLineEdit*> boxes = {
+        {"编号", Text3(0)}, {"名称", Text3(1)}, {"型号", Text3(2)}, {"规格", Text3(3)}, {"品牌", Text3(4)},
+        {"设备价格", Text3(5)}, {"安放地点", Text3(6)}, {"保修截止日期", Text3(7)}, {"使用年限", Text3(8)},
+        {"保养周期", Text3(9)}, {"启用日期", Text3(10)}, {"内部编号", Text6}, {"出厂编号", Text7},
+        {"图纸座标", Text8}, {"制造日期", Text9}, {"购买日期", Text10}, {"报废日期", Text11}, {"数量", Text12},
+        {"安装费", Text13}, {"使用情况", Text14}, {"建设单位", Text15}, {"安装单位", Text16},
+        {"使用单位", Text17}, {"设备供应商", Text18}};
+    return boxes.value(column);
+}
+
 QString frm设备信息::boxText(const QString& column) const
 {
-    static const QHash<QString, int> text3 = {{"编号", 0}, {"名称", 1}, {"型号", 2}, {"规格", 3}, {"品牌", 4},
-                                              {"设备价格", 5}, {"安放地点", 6}, {"保修截止日期", 7}, {"使用年限", 8},
-                                              {"保养周期", 9}, {"启用日期", 10}};
-    if (text3.contains(column))
-        return Text3(text3.value(column))->text();
-    if (column == "主要技术指标")
-        return Text3_11->toPlainText();
-    if (column == "备注")
-        return Text3_12->toPlainText();
-    const QHash<QString, QLineEdit*> lower = {{"内部编号", Text6}, {"出厂编号", Text7}, {"图纸座标", Text8},
-                                              {"制造日期", Text9}, {"购买日期", Text10}, {"报废日期", Text11},
-                                              {"数量", Text12}, {"安装费", Text13}, {"使用情况", Text14},
-                                              {"建设单位", Text15}, {"安装单位", Text16}, {"使用单位", Text17},
-                                              {"设备供应商", Text18}};
-    QLineEdit* box = lower.value(column);
-    return box ? box->text() : QString();
+    QWidget* box = fieldBox(column);
+    if (auto* line = qobject_cast<QLineEdit*>(box))
+        return line->text();
+    if (auto* area = qobject_cast<QPlainTextEdit*>(box))
+        return area->toPlainText();
+    return {};
 }
 
 void frm设备信息::setBoxText(const QString& column, const QString& text)
 {
-    if (column == "主要技术指标")
-        Text3_11->setPlainText(text);
-    else if (column == "备注")
-        Text3_12->setPlainText(text);
-    else {
-        const QHash<QString, QLineEdit*> boxes = {
-            {"编号", Text3(0)}, {"名称", Text3(1)}, {"型号", Text3(2)}, {"规格", Text3(3)}, {"品牌", Text3(4)},
-            {"设备价格", Text3(5)}, {"安放地点", Text3(6)}, {"保修截止日期", Text3(7)}, {"使用年限", Text3(8)},
-            {"保养周期", Text3(9)}, {"启用日期", Text3(10)}, {"内部编号", Text6}, {"出厂编号", Text7},
-            {"图纸座标", Text8}, {"制造日期", Text9}, {"购买日期", Text10}, {"报废日期", Text11}, {"数量", Text12},
-            {"安装费", Text13}, {"使用情况", Text14}, {"建设单位", Text15}, {"安装单位", Text16},
-            {"使用单位", Text17}, {"设备供应商", Text18}};
-        if (QLineEdit* box = boxes.value(column))
-            box->setText(text);
-    }
+    QWidget* box = fieldBox(column);
+    if (auto* line = qobject_cast<QLineEdit*>(box))
+        line->setText(text);
+    else if (auto* area = qobject_cast<QPlainTextEdit*>(box))
+        area->setPlainText(text);
 }
 
 void frm设备信息::ShouInformation()

@@ -92,6 +92,8 @@ private:
     void buildContractorPanel();
     void buildItemPanel();
     void updateActions();
+    // The box that shows a column of the card, or none.
+    QWidget* fieldBox(const QString& column) const;
     QString boxText(const QString& column) const;
     void setBoxText(const QString& column, const QString& text);
     void clearContractorBoxes();

@@ -9,6 +9,7 @@
 #include "platform/clock.h"
 #include "platform/db.h"
 #include "platform/flexgrid.h"
+#include "platform/input_limits.h"
 #include "platform/msgbox.h"
 #include "platform/shell.h"
 #include "platform/treeview.h"
@@ -65,6 +66,7 @@ EquipmentRegisterWindow::EquipmentRegisterWindow(const Register& reg, const Text
     for (int i = 0; i < reg.columns.size(); ++i) {
         Label2.set(i, new QLabel(texts.labels.value(i)));
         Text1.set(i, new QLineEdit);
+        limitToColumn(Text1(i), reg.table, reg.columns[i]);
         panel->addWidget(Label2(i), i / 3, (i % 3) * 2);
         panel->addWidget(Text1(i), i / 3, (i % 3) * 2 + 1);
     }
