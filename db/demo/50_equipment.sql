@@ -1,5 +1,9 @@
 -- The equipment register of the demo company: a category tree three levels deep and some
 -- three hundred pieces of equipment of 工程部 and 客服部, generated from a running number.
+-- The register's windows for the engineering manager's groups.
+INSERT INTO GroupPrivilege (GroupID, FormName, Popedom) VALUES ('R-EQUIP', '备品备件', 1);
+INSERT INTO GroupPrivilege (GroupID, FormName, Popedom) VALUES ('R-EQUIP', '资料档案', 1);
+INSERT INTO GroupPrivilege (GroupID, FormName, Popedom) VALUES ('R-SETTINGS', '设备设施类别设置', 1);
 INSERT INTO 设备类别 (编号, 名称, 上级编号, 级别, 说明) VALUES ('010101', '离心泵', '0101', 2, '单级单吸离心泵');
 INSERT INTO 设备类别 (编号, 名称, 上级编号, 级别) VALUES ('010102', '变频泵组', '0101', 2);
 INSERT INTO 设备类别 (编号, 名称, 上级编号, 级别) VALUES ('010201', '喷淋泵', '0102', 2);

@@ -180,3 +180,27 @@ TEST_F(StatisticsTest, ExportReadBackFromTheWorkbook)
     EXPECT_EQ(x.text("C9"), "C1");
     closeForm(excel);
 }
+
+namespace {
+class DemoRegisterTest : public DbTest {};
+}
+
+TEST_F(DemoRegisterTest, DemoCompanyHasARegisterToWorkWith)
+{
+    loadDemo();
+    auto* f = openWindow<frm设备统计信息>(1200, 900);
+    QTest::mouseClick(f->Check2, Qt::LeftButton, {}, QPoint(8, f->Check2->height() / 2));
+    PRESS(f->Command1);
+    EXPECT_EQ(f->MSFlexGrid1->Rows() - 1, 308);
+    QTest::mouseClick(f->Check5, Qt::LeftButton, {}, QPoint(8, f->Check5->height() / 2));
+    const auto scrapped = f->List2->findItems("报废", Qt::MatchExactly);
+    ASSERT_EQ(scrapped.size(), 1);
+    QTest::mouseClick(f->List2->viewport(), Qt::LeftButton, {}, f->List2->visualItemRect(scrapped[0]).center());
+    PRESS(f->Command1);
+    EXPECT_EQ(f->MSFlexGrid1->Rows() - 1, 15);
+    // Three levels of categories; every piece with a category of the tree.
+    EXPECT_EQ(gConn.scalar("SELECT COUNT(*) FROM 设备类别 WHERE 级别 = 2").toInt(), 6);
+    EXPECT_EQ(gConn.scalar("SELECT COUNT(*) FROM 设备 WHERE 类型 NOT IN (SELECT 编号 FROM 设备类别)").toInt(), 0);
+    EXPECT_GT(gConn.scalar("SELECT COUNT(*) FROM 设备资料档案 WHERE 文件 IS NOT NULL").toInt(), 40);
+    EXPECT_GT(gConn.scalar("SELECT COUNT(*) FROM 设备监控项目").toInt(), 100);
+}
