@@ -272,3 +272,22 @@ TEST_F(LedgerTest, DeleteAsksFirstAndRefusesAPieceWithSubPieces)
     EXPECT_EQ(gConn.scalar("SELECT COUNT(*) FROM 设备保养单位 WHERE 设备编号 = 'E1'").toInt(), 1);
     expectButtons(f, {false, false, false, false, "报废", false});
 }
+
+TEST_F(LedgerTest, PiecesTheTreeCannotPlaceStayInSight)
+{
+    // A category deleted while in use, a part of another department's piece, and two pieces
+    // naming each other as parent.
+    exec("INSERT INTO 设备 (部门编号, 类型, 编号, 名称) VALUES ('D01', '77', 'Q1', '无类别泵');\n"
+         "INSERT INTO 设备 (部门编号, 类型, 编号, 名称, 所属设备编号) VALUES ('D01', '02', 'E9', '外部件', 'X1');\n"
+         "INSERT INTO 设备 (部门编号, 类型, 编号, 名称, 所属设备编号) VALUES ('D01', '02', 'L1', '甲', 'L2');\n"
+         "INSERT INTO 设备 (部门编号, 类型, 编号, 名称, 所属设备编号) VALUES ('D01', '02', 'L2', '乙', 'L1')");
+    auto* f = open();
+    EXPECT_EQ(f->TreeView1->node("SQ1")->parent(), f->TreeView1->node("ROOT"));
+    EXPECT_EQ(f->TreeView1->node("SE9")->parent(), f->TreeView1->node("T02"));
+    // One of the loop hangs under the other, which stays under the category.
+    QTreeWidgetItem* l1 = f->TreeView1->node("SL1");
+    QTreeWidgetItem* l2 = f->TreeView1->node("SL2");
+    ASSERT_TRUE(l1 && l2);
+    EXPECT_TRUE((l1->parent() == l2 && l2->parent() == f->TreeView1->node("T02"))
+                || (l2->parent() == l1 && l1->parent() == f->TreeView1->node("T02")));
+}

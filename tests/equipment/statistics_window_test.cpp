@@ -204,3 +204,20 @@ TEST_F(DemoRegisterTest, DemoCompanyHasARegisterToWorkWith)
     EXPECT_GT(gConn.scalar("SELECT COUNT(*) FROM 设备资料档案 WHERE 文件 IS NOT NULL").toInt(), 40);
     EXPECT_GT(gConn.scalar("SELECT COUNT(*) FROM 设备监控项目").toInt(), 100);
 }
+
+TEST_F(StatisticsTest, ConditionsCanBeHiddenAndShownAgain)
+{
+    auto* f = open();
+    ASSERT_TRUE(f->Picture2->isVisible());
+    const int top = f->MSFlexGrid1->geometry().top();
+    PRESS(f->Command6);
+    EXPECT_EQ(f->Command6->text(), "显示条件");
+    EXPECT_FALSE(f->Picture2->isVisible());
+    QApplication::processEvents();
+    f->resize(1000, 700);
+    QApplication::processEvents();
+    EXPECT_LT(f->MSFlexGrid1->geometry().top(), top) << "the grid moves up to the top";
+    PRESS(f->Command6);
+    EXPECT_EQ(f->Command6->text(), "隐藏条件");
+    EXPECT_TRUE(f->Picture2->isVisible());
+}
