@@ -17,31 +17,12 @@
 #include <QCheckBox>
 #include <QFile>
 #include <QTemporaryDir>
+#include "bench_support.h"
 #include <benchmark/benchmark.h>
 
 namespace {
 constexpr int kPieces = 100000;
 constexpr int kTop = 20, kMiddle = 9, kLeaf = 10;   // 20 + 180 + 1,800 = 2,000 categories
-
-class QuietDialogs : public DialogHandler {
-public:
-    int message(const QString&, int, const QString&) override { return vbOK; }
-    bool input(const QString&, const QString&, QString&) override { return false; }
-    QString saveFileName(const QString&, const QString&, const QString&) override { return {}; }
-    QString openFileName(const QString&, const QString&, const QString&) override { return {}; }
-    bool printerSetup(QPrinter&) override { return false; }
-};
-
-double residentMb()
-{
-    QFile f("/proc/self/status");
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : f.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    return 0;
-}
 
 void fillDatabase()
 {
@@ -138,23 +119,8 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QTemporaryDir dir;
-    qputenv("VELTRANE_HOME", (dir.path() + "/home").toLocal8Bit());
-    setDialogHandler(std::make_shared<QuietDialogs>());
-    Clock::setFixed(QDateTime(QDate(2026, 12, 13), QTime(10, 0)));
-    setIdentity({"0101", "王建国", "D01", "工程部", "P0101", "工程部经理", "C1", "职能部门", "G1", "管理岗"});
-    // VELTRANE_BENCH_DB keeps the database between runs (it is filled when it does not exist).
-    ConnectionSettings s;
-    s.database = qEnvironmentVariable("VELTRANE_BENCH_DB", dir.path() + "/equipment.db");
-    const bool fresh = !QFile::exists(s.database);
-    QString err;
-    if (!gConn.open(s, &err)) {
-        fprintf(stderr, "%s\n", qPrintable(err));
+    if (!openBenchDatabase(dir, "equipment.db", fillDatabase))
         return 1;
-    }
-    if (fresh) {
-        applySchema(gConn);
-        fillDatabase();
-    }
     const double before = residentMb();
     ledger = Forms::load<frm设备台账>();
     stats = Forms::load<frm设备统计信息>();

@@ -11,31 +11,12 @@
 #include <QApplication>
 #include <QFile>
 #include <QTemporaryDir>
+#include "bench_support.h"
 #include <benchmark/benchmark.h>
 
 namespace {
 constexpr int kOrders = 200000;
 constexpr int kThisMonth = 20000;
-
-class QuietDialogs : public DialogHandler {
-public:
-    int message(const QString&, int, const QString&) override { return vbOK; }
-    bool input(const QString&, const QString&, QString&) override { return false; }
-    QString saveFileName(const QString&, const QString&, const QString&) override { return {}; }
-    QString openFileName(const QString&, const QString&, const QString&) override { return {}; }
-    bool printerSetup(QPrinter&) override { return false; }
-};
-
-double residentMb()
-{
-    QFile f("/proc/self/status");
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : f.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    return 0;
-}
 
 void fillDatabase()
 {
@@ -101,23 +82,8 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QTemporaryDir dir;
-    qputenv("VELTRANE_HOME", (dir.path() + "/home").toLocal8Bit());
-    setDialogHandler(std::make_shared<QuietDialogs>());
-    Clock::setFixed(QDateTime(QDate(2026, 12, 13), QTime(10, 0)));
-    setIdentity({"0101", "王建国", "D01", "工程部", "P0101", "工程部经理", "C1", "职能部门", "G1", "管理岗"});
-    // VELTRANE_BENCH_DB keeps the database between runs (it is filled when it does not exist).
-    ConnectionSettings s;
-    s.database = qEnvironmentVariable("VELTRANE_BENCH_DB", dir.path() + "/bench.db");
-    const bool fresh = !QFile::exists(s.database);
-    QString err;
-    if (!gConn.open(s, &err)) {
-        fprintf(stderr, "%s\n", qPrintable(err));
+    if (!openBenchDatabase(dir, "bench.db", fillDatabase))
         return 1;
-    }
-    if (fresh) {
-        applySchema(gConn);
-        fillDatabase();
-    }
     const double before = residentMb();
     window = Forms::load<frm报修接待>();
     fprintf(stderr, "orders: %d, resident before the window: %.1f MB\n", kOrders, before);
