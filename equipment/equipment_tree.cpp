@@ -2,6 +2,7 @@
 #include "platform/treeview.h"
 #include <QApplication>
 #include <QBrush>
+#include <QSet>
 #include <QStyle>
 
 namespace equipment {
@@ -93,6 +94,137 @@ void addEquipmentNodes(TreeView* tree, const QList<TreeEquipment>& equipment, QC
             setNodeImage(n, 3);
     }
     tree->addTopLevelItems(tops);
+}
+
+}
+
+namespace equipment {
+
+QString LazyEquipmentTree::placeKey(const TreeEquipment& piece) const
+{
+    // Under its parent piece of the same department, unless the parents run in a loop; else
+    // under its category; else under the root.
+    if (!piece.parent.isEmpty() && m_pieces.contains(piece.parent)) {
+        QSet<QString> seen{piece.code};
+        QString p = piece.parent;
+        bool loop = false;
+        while (!p.isEmpty() && m_pieces.contains(p)) {
+            if (seen.contains(p)) {
+                loop = true;
+                break;
+            }
+            seen.insert(p);
+            p = m_pieces.value(p).parent;
+        }
+        if (!loop)
+            return m_marker + piece.parent;
+    }
+    const QString category = QStringLiteral("T") + piece.category;
+    return m_tree->exists(category) ? category : QStringLiteral("ROOT");
+}
+
+void LazyEquipmentTree::fill(const QList<Category>& categories, const QList<TreeEquipment>& pieces)
+{
+    m_tree->clearNodes();
+    m_pieces.clear();
+    m_children.clear();
+    m_placedUnder.clear();
+    addCategoryNodes(m_tree, categories, QLatin1Char('T'));
+    m_pieces.reserve(pieces.size());
+    for (const TreeEquipment& e : pieces)
+        if (!m_pieces.contains(e.code))
+            m_pieces.insert(e.code, e);
+    for (const TreeEquipment& e : pieces) {
+        if (m_placedUnder.contains(e.code))
+            continue;
+        const QString under = placeKey(e);
+        m_placedUnder.insert(e.code, under);
+        m_children[under].append(e.code);
+    }
+    for (auto it = m_children.constBegin(); it != m_children.constEnd(); ++it)
+        if (QTreeWidgetItem* n = m_tree->node(it.key()); n && !it.key().startsWith(m_marker))
+            m_tree->addPlaceholder(n);
+    if (QTreeWidgetItem* root = m_tree->node(QStringLiteral("ROOT"))) {
+        load(root);
+        root->setExpanded(true);
+    }
+}
+
+QTreeWidgetItem* LazyEquipmentTree::makeNode(const TreeEquipment& e, const QString& under)
+{
+    QTreeWidgetItem* n = m_tree->addNode(under, m_marker + e.code, e.code + QLatin1Char(' ') + e.name);
+    if (!n)
+        return nullptr;
+    setNodeImage(n, under.startsWith(m_marker) ? 3 : 2);
+    TreeView::setTag(n, e.parent);
+    if (e.scrapped)
+        setScrappedNode(n, true);
+    if (hasParts(e.code))
+        m_tree->addPlaceholder(n);
+    return n;
+}
+
+void LazyEquipmentTree::load(QTreeWidgetItem* node)
+{
+    if (!node || !m_tree->hasPlaceholder(node))
+        return;
+    m_tree->removePlaceholder(node);
+    const QString key = TreeView::key(node);
+    for (const QString& code : m_children.value(key))
+        makeNode(m_pieces.value(code), key);
+}
+
+void LazyEquipmentTree::setScrapped(const QString& code, bool scrapped)
+{
+    auto it = m_pieces.find(code);
+    if (it == m_pieces.end())
+        return;
+    it->scrapped = scrapped;
+    if (QTreeWidgetItem* n = m_tree->node(m_marker + code))
+        setScrappedNode(n, scrapped);
+}
+
+QStringList LazyEquipmentTree::parts(const QString& code) const
+{
+    QStringList out;
+    for (const QString& c : m_children.value(m_marker + code)) {
+        out << c;
+        out << parts(c);
+    }
+    return out;
+}
+
+void LazyEquipmentTree::add(const TreeEquipment& piece)
+{
+    m_pieces.insert(piece.code, piece);
+    const QString under = placeKey(piece);
+    m_placedUnder.insert(piece.code, under);
+    m_children[under].append(piece.code);
+    QTreeWidgetItem* parent = m_tree->node(under);
+    if (!parent)
+        return;
+    // The branch's pieces become nodes now, the new one among them.
+    if (m_tree->hasPlaceholder(parent))
+        load(parent);
+    else
+        makeNode(piece, under);
+}
+
+void LazyEquipmentTree::rename(const QString& code, const QString& name)
+{
+    auto it = m_pieces.find(code);
+    if (it != m_pieces.end())
+        it->name = name;
+    if (QTreeWidgetItem* n = m_tree->node(m_marker + code))
+        n->setText(0, code + QLatin1Char(' ') + name);
+}
+
+void LazyEquipmentTree::remove(const QString& code)
+{
+    const QString under = m_placedUnder.take(code);
+    m_children[under].removeAll(code);
+    m_pieces.remove(code);
+    m_tree->removeNode(m_marker + code);
 }
 
 }

@@ -2,6 +2,7 @@
 // The category tree and the category-and-equipment tree of the equipment windows.
 #include "equipment/equipment_store.h"
 #include <QChar>
+#include <QHash>
 #include <QIcon>
 
 class QTreeWidgetItem;
@@ -28,5 +29,43 @@ void addEquipmentNodes(TreeView* tree, const QList<TreeEquipment>& equipment, QC
 QString nodeCode(const QTreeWidgetItem* node);
 bool isScrappedNode(const QTreeWidgetItem* node);
 void setScrappedNode(QTreeWidgetItem* node, bool scrapped);
+
+}
+
+namespace equipment {
+
+// The category-and-equipment tree of a whole department, with the pieces of a branch made into
+// nodes when the branch is first opened: a department of a hundred thousand pieces opens at
+// once. The pieces are kept here, so that questions about parts that are not on screen yet
+// (deleting, scrapping with the parts) are answered from them.
+class LazyEquipmentTree {
+public:
+    LazyEquipmentTree(TreeView* tree, QChar marker) : m_tree(tree), m_marker(marker) {}
+
+    // Rebuilds the tree: the root (opened, with the pieces that have no category node) and the
+    // categories; every branch that holds pieces can be opened.
+    void fill(const QList<Category>& categories, const QList<TreeEquipment>& pieces);
+    // Makes the pieces of a branch into nodes (the tree's Expand).
+    void load(QTreeWidgetItem* node);
+
+    bool isScrapped(const QString& code) const { return m_pieces.value(code).scrapped; }
+    void setScrapped(const QString& code, bool scrapped);
+    bool hasParts(const QString& code) const { return !m_children.value(m_marker + code).isEmpty(); }
+    // Every part below a piece, at every depth, each before its own parts.
+    QStringList parts(const QString& code) const;
+    // A piece saved in the card joins the tree under its parent piece or category.
+    void add(const TreeEquipment& piece);
+    void rename(const QString& code, const QString& name);
+    void remove(const QString& code);
+
+private:
+    QString placeKey(const TreeEquipment& piece) const;
+    QTreeWidgetItem* makeNode(const TreeEquipment& piece, const QString& under);
+    TreeView* m_tree;
+    QChar m_marker;
+    QHash<QString, TreeEquipment> m_pieces;      // by code
+    QHash<QString, QStringList> m_children;      // node key -> codes of the pieces hung there
+    QHash<QString, QString> m_placedUnder;       // code -> node key it hangs under
+};
 
 }

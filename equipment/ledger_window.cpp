@@ -66,6 +66,7 @@ void frm设备台账::buildTrees(QHBoxLayout* outer)
 
     Label1(0)->setText("设备列表");
     TreeView1 = new TreeView;
+    m_pieces = std::make_unique<LazyEquipmentTree>(TreeView1, QLatin1Char('S'));
     Label1(5)->setText("【红色表示已报废设备、设施】");
     Label1(5)->setStyleSheet("color: red");
     auto* right = new QVBoxLayout;
@@ -77,6 +78,7 @@ void frm设备台账::buildTrees(QHBoxLayout* outer)
 
     connect(TreeView2, &TreeView::NodeClick, this, [this](QTreeWidgetItem* n) { TreeView2_NodeClick(n); });
     connect(TreeView1, &TreeView::NodeClick, this, [this](QTreeWidgetItem* n) { TreeView1_NodeClick(n); });
+    connect(TreeView1, &TreeView::Expand, this, [this](QTreeWidgetItem* n) { m_pieces->load(n); });
 }
 
 void frm设备台账::buildBar(QVBoxLayout* outer)
@@ -234,17 +236,12 @@ void frm设备台账::TreeView2_NodeClick(QTreeWidgetItem* node)
 
 void frm设备台账::buildEquipmentTree(const QString& dept)
 {
-    TreeView1->setUpdatesEnabled(false);
-    TreeView1->clearNodes();
     try {
-        addCategoryNodes(TreeView1, listCategories(gConn), QLatin1Char('T'));
-        addEquipmentNodes(TreeView1, listDepartmentEquipment(gConn, dept), QLatin1Char('S'));
+        m_pieces->fill(listCategories(gConn), listDepartmentEquipment(gConn, dept));
     } catch (const DbError& e) {
+        TreeView1->clearNodes();
         reportDbError(e);
     }
-    if (QTreeWidgetItem* root = TreeView1->node("ROOT"))
-        root->setExpanded(true);
-    TreeView1->setUpdatesEnabled(true);
 }
 
 QTreeWidgetItem* frm设备台账::shownNode() const
@@ -273,7 +270,7 @@ void frm设备台账::TreeView1_NodeClick(QTreeWidgetItem* node)
         m_shown.kind = Kind::Equipment;
         m_shown.equipmentCode = nodeCode(node);
         m_shown.equipmentText = node->text(0);
-        m_shown.scrapped = isScrappedNode(node);
+        m_shown.scrapped = m_pieces->isScrapped(m_shown.equipmentCode);
         QTreeWidgetItem* p = node->parent();
         if (p && TreeView::key(p).startsWith('S')) {
             m_shown.parentCode = nodeCode(p);
@@ -305,13 +302,7 @@ void frm设备台账::Command1_Click()
     r.parentCode = chosen.equipmentCode;
     r.department = chosen.dept;
     card->openFor(r, [this, chosen](const QString& code, const QString& name) {
-        const bool sub = !chosen.equipmentCode.isEmpty();
-        const QString parent = sub ? "S" + chosen.equipmentCode : "T" + chosen.categoryCode;
-        if (QTreeWidgetItem* n = TreeView1->addNode(TreeView1->exists(parent) ? parent : QString("ROOT"), "S" + code,
-                                                    code + " " + name)) {
-            setNodeImage(n, sub ? 3 : 2);
-            TreeView::setTag(n, chosen.equipmentCode);
-        }
+        m_pieces->add({code, name, chosen.categoryCode, chosen.equipmentCode, false});
     });
     card->showModal();
 }
@@ -329,12 +320,10 @@ void frm设备台账::Command2_Click()
     r.parentCode = m_shown.parentCode;
     r.code = code;
     card->openFor(r, [this, code](const QString&, const QString& name) {
-        if (QTreeWidgetItem* n = TreeView1->node("S" + code)) {
-            n->setText(0, code + " " + name);
-            if (m_shown.equipmentCode == code) {
-                m_shown.equipmentText = n->text(0);
-                Text2->setText(m_shown.equipmentText);
-            }
+        m_pieces->rename(code, name);
+        if (m_shown.equipmentCode == code) {
+            m_shown.equipmentText = code + " " + name;
+            Text2->setText(m_shown.equipmentText);
         }
     });
     card->showModal();
@@ -348,7 +337,7 @@ void frm设备台账::Command3_Click()
     const QString text = n->text(0);
     if (MsgBox("确认删除 " + text + " 设备？", vbYesNo) != vbYes)
         return;
-    if (n->childCount() > 0) {
+    if (m_pieces->hasParts(m_shown.equipmentCode)) {
         MsgBox(text + " 还有下属设备，目前不能删除");
         return;
     }
@@ -358,7 +347,7 @@ void frm设备台账::Command3_Click()
         reportDbError(e);
         return;
     }
-    TreeView1->removeNode("S" + m_shown.equipmentCode);
+    m_pieces->remove(m_shown.equipmentCode);
     const QString dept = m_shown.dept;
     m_shown = {};
     m_shown.dept = dept;
@@ -392,7 +381,7 @@ void frm设备台账::Command4_Click()
         reportDbError(e);
         return;
     }
-    setScrappedNode(n, false);
+    m_pieces->setScrapped(m_shown.equipmentCode, false);
     m_shown.scrapped = false;
     updateActions();
 }
@@ -407,31 +396,22 @@ void frm设备台账::Command6_Click()
     const QString dayText = day.toString("yyyy-MM-dd");
     if (MsgBox("确认在" + dayText + "起报废 " + n->text(0) + " 设备？", vbYesNo) != vbYes)
         return;
-    QList<QTreeWidgetItem*> nodes;
-    if (n->childCount() > 0 && Check1->isChecked()) {
+    // Every part at every depth, each before its own parts, then the piece itself.
+    QStringList codes;
+    if (m_pieces->hasParts(m_scrapCode) && Check1->isChecked()) {
         if (MsgBox(n->text(0) + " 下属设备同时报废？", vbYesNo) != vbYes)
             return;
-        // Every sub-piece at every depth, depth first, then the piece itself.
-        std::function<void(QTreeWidgetItem*)> below = [&](QTreeWidgetItem* p) {
-            for (int i = 0; i < p->childCount(); ++i) {
-                nodes << p->child(i);
-                below(p->child(i));
-            }
-        };
-        below(n);
+        codes = m_pieces->parts(m_scrapCode);
     }
-    nodes << n;
-    QStringList codes;
-    for (QTreeWidgetItem* x : nodes)
-        codes << nodeCode(x);
+    codes << m_scrapCode;
     try {
         scrapEquipment(gConn, codes, day);
     } catch (const DbError& e) {
         reportDbError(e);
         return;
     }
-    for (QTreeWidgetItem* x : nodes)
-        setScrappedNode(x, true);
+    for (const QString& code : codes)
+        m_pieces->setScrapped(code, true);
     Frame1->hide();
     if (m_shown.equipmentCode == m_scrapCode)
         m_shown.scrapped = true;

@@ -16,6 +16,9 @@ class QStatusBar;
 class QTreeWidgetItem;
 class TreeView;
 class clsQRCode;
+namespace equipment {
+class LazyEquipmentTree;
+}
 
 // The equipment ledger: a department's equipment under its categories and parent pieces,
 // with the card, deletion, scrapping and the QR label of the inspection rounds.
@@ -97,6 +100,7 @@ private:
     } m_shown;
     bool m_specialRight = false;
     std::unique_ptr<DepartmentTree> m_departments;
+    std::unique_ptr<equipment::LazyEquipmentTree> m_pieces;
     std::unique_ptr<clsQRCode> m_qr;
     QString m_scrapCode;         // the piece the scrap panel was opened for
     QImage m_label;

@@ -25,9 +25,29 @@ inline void PrintTo(const QStringList& l, std::ostream* os) { *os << '[' << l.jo
         QTest::mouseClick((button), Qt::LeftButton);                                                     \
     } while (0)
 
+// Opens every branch of a tree, as a user looking for a node would.
+inline void openBranches(TreeView* tree)
+{
+    int before = -1;
+    while (before != tree->nodeCount()) {
+        before = tree->nodeCount();
+        QList<QTreeWidgetItem*> all;
+        for (int i = 0; i < tree->topLevelItemCount(); ++i)
+            all << tree->topLevelItem(i);
+        for (int i = 0; i < all.size(); ++i) {
+            for (int c = 0; c < all[i]->childCount(); ++c)
+                all << all[i]->child(c);
+            if (all[i]->childCount() > 0 && !all[i]->isExpanded())
+                all[i]->setExpanded(true);
+        }
+    }
+}
+
 // Clicks the node with this key, opening its parents first as the user would.
 #define CLICK_NODE(tree, key)                                                                            \
     do {                                                                                                 \
+        if (!(tree)->node(key))                                                                          \
+            openBranches(tree);                                                                          \
         QTreeWidgetItem* node_ = (tree)->node(key);                                                      \
         ASSERT_NE(node_, nullptr) << "no node " << QString(key).toStdString();                           \
         ASSERT_TRUE((tree)->isEnabled()) << "the tree is disabled";                                      \

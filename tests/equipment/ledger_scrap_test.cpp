@@ -121,3 +121,29 @@ TEST_F(ScrapTest, ScrappedPiecesAreLeftOutOfReceptionsTree)
     EXPECT_FALSE(desk->TreeView2->exists("SP2"));
     closeForm(desk);
 }
+
+TEST_F(ScrapTest, PartsNotOpenedYetAreScrappedAndShowRedWhenOpened)
+{
+    auto* f = open();
+    f->TreeView1->node("T01")->setExpanded(true);
+    f->TreeView1->node("T0101")->setExpanded(true);
+    ASSERT_FALSE(f->TreeView1->exists("SP1-1")) << "the pump's parts are not on screen yet";
+    CLICK_NODE(f->TreeView1, "SP1");
+    // Deleting knows about the parts too.
+    dialogs->answers.enqueue(vbYes);
+    PRESS(f->Command3);
+    EXPECT_EQ(dialogs->last(), "P1 1号水泵 还有下属设备，目前不能删除");
+
+    PRESS(f->Command4);
+    f->Check1->setChecked(true);
+    dialogs->answers.enqueue(vbYes);
+    dialogs->answers.enqueue(vbYes);
+    PRESS(f->Command6);
+    for (const QString code : {"P1", "P1-1", "P1-1-1"})
+        EXPECT_EQ(state(code), "报废") << code.toStdString();
+    f->TreeView1->node("SP1")->setExpanded(true);
+    EXPECT_TRUE(red(f, "SP1-1"));
+    f->TreeView1->node("SP1-1")->setExpanded(true);
+    EXPECT_TRUE(red(f, "SP1-1-1"));
+    EXPECT_EQ(equipment::nodeImage(f->TreeView1->node("SP1-1-1")), 3);
+}

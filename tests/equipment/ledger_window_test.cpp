@@ -9,6 +9,7 @@ TEST_F(LedgerTest, OpensOnTheOwnDepartmentWithEveryCategoryAndItsEquipment)
     EXPECT_EQ(f->Text3->text(), "D01 工程部");
     EXPECT_TRUE(f->TreeView1->node("ROOT")->isExpanded());
     EXPECT_FALSE(f->TreeView1->node("T01")->isExpanded());
+    openBranches(f->TreeView1);
     EXPECT_EQ(outline(f->TreeView1), (QStringList{"类别索引", "  01 给排水系统", "    0101 生活水泵", "      P1 1号水泵",
                                                   "        P1-1 电机", "          P1-1-1 轴承座", "      P2 旧水泵",
                                                   "  02 电梯系统", "    E1 客梯"}));
@@ -69,6 +70,7 @@ TEST_F(LedgerTest, AnotherDepartmentNeedsTheSpecialRight)
     CLICK_NODE(f->TreeView2, "$D02");
     EXPECT_TRUE(dialogs->messages.isEmpty());
     EXPECT_EQ(f->Text3->text(), "D02 客户服务部");
+    openBranches(f->TreeView1);
     EXPECT_TRUE(f->TreeView1->exists("SX1"));
     EXPECT_FALSE(f->TreeView1->exists("SP1"));
     // Its equipment can be viewed, deleted, scrapped and labelled, but nothing added to it.
@@ -282,12 +284,12 @@ TEST_F(LedgerTest, PiecesTheTreeCannotPlaceStayInSight)
          "INSERT INTO 设备 (部门编号, 类型, 编号, 名称, 所属设备编号) VALUES ('D01', '02', 'L1', '甲', 'L2');\n"
          "INSERT INTO 设备 (部门编号, 类型, 编号, 名称, 所属设备编号) VALUES ('D01', '02', 'L2', '乙', 'L1')");
     auto* f = open();
+    openBranches(f->TreeView1);
     EXPECT_EQ(f->TreeView1->node("SQ1")->parent(), f->TreeView1->node("ROOT"));
     EXPECT_EQ(f->TreeView1->node("SE9")->parent(), f->TreeView1->node("T02"));
-    // One of the loop hangs under the other, which stays under the category.
-    QTreeWidgetItem* l1 = f->TreeView1->node("SL1");
-    QTreeWidgetItem* l2 = f->TreeView1->node("SL2");
-    ASSERT_TRUE(l1 && l2);
-    EXPECT_TRUE((l1->parent() == l2 && l2->parent() == f->TreeView1->node("T02"))
-                || (l2->parent() == l1 && l1->parent() == f->TreeView1->node("T02")));
+    // Pieces whose parents run in a loop stay under their category.
+    for (const char* key : {"SL1", "SL2"}) {
+        ASSERT_NE(f->TreeView1->node(key), nullptr) << key;
+        EXPECT_EQ(f->TreeView1->node(key)->parent(), f->TreeView1->node("T02")) << key;
+    }
 }
