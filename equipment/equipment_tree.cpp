@@ -100,47 +100,60 @@ void addEquipmentNodes(TreeView* tree, const QList<TreeEquipment>& equipment, QC
 
 namespace equipment {
 
-QString LazyEquipmentTree::placeKey(const TreeEquipment& piece) const
+const TreeEquipment* LazyEquipmentTree::piece(const QString& code) const
+{
+    const auto it = m_index.constFind(code);
+    return it == m_index.constEnd() ? nullptr : &m_pieces[*it];
+}
+
+bool LazyEquipmentTree::isScrapped(const QString& code) const
+{
+    const TreeEquipment* p = piece(code);
+    return p && p->scrapped;
+}
+
+QString LazyEquipmentTree::placeKey(const TreeEquipment& e) const
 {
     // Under its parent piece of the same department, unless the parents run in a loop; else
     // under its category; else under the root.
-    if (!piece.parent.isEmpty() && m_pieces.contains(piece.parent)) {
-        QSet<QString> seen{piece.code};
-        QString p = piece.parent;
+    if (!e.parent.isEmpty() && m_index.contains(e.parent)) {
+        QSet<QString> seen{e.code};
+        const TreeEquipment* p = piece(e.parent);
         bool loop = false;
-        while (!p.isEmpty() && m_pieces.contains(p)) {
-            if (seen.contains(p)) {
+        while (p) {
+            if (seen.contains(p->code)) {
                 loop = true;
                 break;
             }
-            seen.insert(p);
-            p = m_pieces.value(p).parent;
+            seen.insert(p->code);
+            p = p->parent.isEmpty() ? nullptr : piece(p->parent);
         }
         if (!loop)
-            return m_marker + piece.parent;
+            return m_marker + e.parent;
     }
-    const QString category = QStringLiteral("T") + piece.category;
+    const auto known = m_categoryKeys.constFind(e.category);
+    if (known != m_categoryKeys.constEnd())
+        return *known;
+    const QString category = QStringLiteral("T") + e.category;
     return m_tree->exists(category) ? category : QStringLiteral("ROOT");
 }
 
-void LazyEquipmentTree::fill(const QList<Category>& categories, const QList<TreeEquipment>& pieces)
+void LazyEquipmentTree::fill(const QList<Category>& categories, QList<TreeEquipment> pieces)
 {
     m_tree->clearNodes();
-    m_pieces.clear();
+    m_index.clear();
     m_children.clear();
-    m_placedUnder.clear();
+    m_categoryKeys.clear();
     addCategoryNodes(m_tree, categories, QLatin1Char('T'));
-    m_pieces.reserve(pieces.size());
-    for (const TreeEquipment& e : pieces)
-        if (!m_pieces.contains(e.code))
-            m_pieces.insert(e.code, e);
-    for (const TreeEquipment& e : pieces) {
-        if (m_placedUnder.contains(e.code))
-            continue;
-        const QString under = placeKey(e);
-        m_placedUnder.insert(e.code, under);
-        m_children[under].append(e.code);
-    }
+    for (const Category& c : categories)
+        m_categoryKeys.insert(c.code.trimmed(), QStringLiteral("T") + c.code.trimmed());
+    m_pieces = std::move(pieces);
+    m_index.reserve(m_pieces.size());
+    for (int i = 0; i < m_pieces.size(); ++i)
+        m_index.insert(m_pieces[i].code, i);   // a code listed twice: the last row wins
+    for (int i = 0; i < m_pieces.size(); ++i)
+        if (m_index.value(m_pieces[i].code) == i)
+            m_children[placeKey(m_pieces[i])].append(i);
     for (auto it = m_children.constBegin(); it != m_children.constEnd(); ++it)
         if (QTreeWidgetItem* n = m_tree->node(it.key()); n && !it.key().startsWith(m_marker))
             m_tree->addPlaceholder(n);
@@ -170,16 +183,16 @@ void LazyEquipmentTree::load(QTreeWidgetItem* node)
         return;
     m_tree->removePlaceholder(node);
     const QString key = TreeView::key(node);
-    for (const QString& code : m_children.value(key))
-        makeNode(m_pieces.value(code), key);
+    for (int i : m_children.value(key))
+        makeNode(m_pieces[i], key);
 }
 
 void LazyEquipmentTree::setScrapped(const QString& code, bool scrapped)
 {
-    auto it = m_pieces.find(code);
-    if (it == m_pieces.end())
+    const auto it = m_index.constFind(code);
+    if (it == m_index.constEnd())
         return;
-    it->scrapped = scrapped;
+    m_pieces[*it].scrapped = scrapped;
     if (QTreeWidgetItem* n = m_tree->node(m_marker + code))
         setScrappedNode(n, scrapped);
 }
@@ -187,19 +200,19 @@ void LazyEquipmentTree::setScrapped(const QString& code, bool scrapped)
 QStringList LazyEquipmentTree::parts(const QString& code) const
 {
     QStringList out;
-    for (const QString& c : m_children.value(m_marker + code)) {
-        out << c;
-        out << parts(c);
+    for (int i : m_children.value(m_marker + code)) {
+        out << m_pieces[i].code;
+        out << parts(m_pieces[i].code);
     }
     return out;
 }
 
-void LazyEquipmentTree::add(const TreeEquipment& piece)
+void LazyEquipmentTree::add(const TreeEquipment& e)
 {
-    m_pieces.insert(piece.code, piece);
-    const QString under = placeKey(piece);
-    m_placedUnder.insert(piece.code, under);
-    m_children[under].append(piece.code);
+    m_pieces.append(e);
+    m_index.insert(e.code, int(m_pieces.size() - 1));
+    const QString under = placeKey(e);
+    m_children[under].append(int(m_pieces.size() - 1));
     QTreeWidgetItem* parent = m_tree->node(under);
     if (!parent)
         return;
@@ -207,23 +220,26 @@ void LazyEquipmentTree::add(const TreeEquipment& piece)
     if (m_tree->hasPlaceholder(parent))
         load(parent);
     else
-        makeNode(piece, under);
+        makeNode(e, under);
 }
 
 void LazyEquipmentTree::rename(const QString& code, const QString& name)
 {
-    auto it = m_pieces.find(code);
-    if (it != m_pieces.end())
-        it->name = name;
+    const auto it = m_index.constFind(code);
+    if (it != m_index.constEnd())
+        m_pieces[*it].name = name;
     if (QTreeWidgetItem* n = m_tree->node(m_marker + code))
         n->setText(0, code + QLatin1Char(' ') + name);
 }
 
 void LazyEquipmentTree::remove(const QString& code)
 {
-    const QString under = m_placedUnder.take(code);
-    m_children[under].removeAll(code);
-    m_pieces.remove(code);
+    const auto it = m_index.constFind(code);
+    if (it == m_index.constEnd())
+        return;
+    const int i = *it;
+    m_children[placeKey(m_pieces[i])].removeAll(i);
+    m_index.remove(code);
     m_tree->removeNode(m_marker + code);
 }
 

@@ -44,11 +44,11 @@ public:
 
     // Rebuilds the tree: the root (opened, with the pieces that have no category node) and the
     // categories; every branch that holds pieces can be opened.
-    void fill(const QList<Category>& categories, const QList<TreeEquipment>& pieces);
+    void fill(const QList<Category>& categories, QList<TreeEquipment> pieces);
     // Makes the pieces of a branch into nodes (the tree's Expand).
     void load(QTreeWidgetItem* node);
 
-    bool isScrapped(const QString& code) const { return m_pieces.value(code).scrapped; }
+    bool isScrapped(const QString& code) const;
     void setScrapped(const QString& code, bool scrapped);
     bool hasParts(const QString& code) const { return !m_children.value(m_marker + code).isEmpty(); }
     // Every part below a piece, at every depth, each before its own parts.
@@ -61,11 +61,13 @@ public:
 private:
     QString placeKey(const TreeEquipment& piece) const;
     QTreeWidgetItem* makeNode(const TreeEquipment& piece, const QString& under);
+    const TreeEquipment* piece(const QString& code) const;
     TreeView* m_tree;
     QChar m_marker;
-    QHash<QString, TreeEquipment> m_pieces;      // by code
-    QHash<QString, QStringList> m_children;      // node key -> codes of the pieces hung there
-    QHash<QString, QString> m_placedUnder;       // code -> node key it hangs under
+    QList<TreeEquipment> m_pieces;               // in the order of entry; removed ones keep their place, emptied
+    QHash<QString, int> m_index;                 // code -> position in m_pieces
+    QHash<QString, QList<int>> m_children;       // node key -> positions of the pieces hung there
+    QHash<QString, QString> m_categoryKeys;      // category code -> its node key, or the root
 };
 
 }
