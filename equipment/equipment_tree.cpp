@@ -55,46 +55,6 @@ void addCategoryNodes(TreeView* tree, const QList<Category>& categories, QChar m
     }
 }
 
-void addEquipmentNodes(TreeView* tree, const QList<TreeEquipment>& equipment, QChar marker)
-{
-    // Nodes are added to the trees while these are out of the view: a view that watches every
-    // one of a hundred thousand insertions is many times slower.
-    QList<QTreeWidgetItem*> tops;
-    while (tree->topLevelItemCount() > 0)
-        tops << tree->takeTopLevelItem(0);
-    QList<QTreeWidgetItem*> added;
-    added.reserve(equipment.size());
-    for (const TreeEquipment& e : equipment) {
-        const QString category = QStringLiteral("T") + e.category;
-        QTreeWidgetItem* n = tree->addNode(tree->exists(category) ? category : QStringLiteral("ROOT"), marker + e.code,
-                                           e.code + QLatin1Char(' ') + e.name);
-        if (!n)
-            continue;
-        setNodeImage(n, 2);
-        TreeView::setTag(n, e.parent);
-        if (e.scrapped)
-            setScrappedNode(n, true);
-        added << n;
-    }
-    // From the last to the first, as the register was always built; a move that would put a
-    // node under itself (a loop of parents) is not made.
-    for (int i = added.size() - 1; i >= 0; --i) {
-        QTreeWidgetItem* n = added[i];
-        const QString parent = TreeView::tag(n).toString();
-        if (parent.isEmpty())
-            continue;
-        QTreeWidgetItem* target = tree->node(marker + parent);
-        if (!target)
-            continue;
-        bool loop = false;
-        for (QTreeWidgetItem* p = target; p; p = p->parent())
-            if (p == n)
-                loop = true;
-        if (!loop && tree->moveNode(TreeView::key(n), marker + parent))
-            setNodeImage(n, 3);
-    }
-    tree->addTopLevelItems(tops);
-}
 
 }
 
@@ -138,7 +98,7 @@ QString LazyEquipmentTree::placeKey(const TreeEquipment& e) const
     return m_tree->exists(category) ? category : QStringLiteral("ROOT");
 }
 
-void LazyEquipmentTree::fill(const QList<Category>& categories, QList<TreeEquipment> pieces)
+void LazyEquipmentTree::fill(const QList<Category>& categories, QList<TreeEquipment> pieces, bool openRoot)
 {
     m_tree->clearNodes();
     m_index.clear();
@@ -159,7 +119,7 @@ void LazyEquipmentTree::fill(const QList<Category>& categories, QList<TreeEquipm
             m_tree->addPlaceholder(n);
     if (QTreeWidgetItem* root = m_tree->node(QStringLiteral("ROOT"))) {
         load(root);
-        root->setExpanded(true);
+        root->setExpanded(openRoot);
     }
 }
 

@@ -19,11 +19,6 @@ void setNodeImage(QTreeWidgetItem* node, int image);
 // "code name", under its parent's node; a category whose parent is missing hangs under the root.
 void addCategoryNodes(TreeView* tree, const QList<Category>& categories, QChar marker);
 
-// Equipment nodes (key marker + code, text "code name", tag = parent code) under their
-// category's node "T" + 类型, then each sub-equipment under its parent's node. Equipment whose
-// category is missing hangs under the root, a sub-equipment whose parent is not in the tree
-// stays under its category; scrapped equipment is drawn red.
-void addEquipmentNodes(TreeView* tree, const QList<TreeEquipment>& equipment, QChar marker);
 
 // The code of a node: its key without the marker.
 QString nodeCode(const QTreeWidgetItem* node);
@@ -42,9 +37,9 @@ class LazyEquipmentTree {
 public:
     LazyEquipmentTree(TreeView* tree, QChar marker) : m_tree(tree), m_marker(marker) {}
 
-    // Rebuilds the tree: the root (opened, with the pieces that have no category node) and the
-    // categories; every branch that holds pieces can be opened.
-    void fill(const QList<Category>& categories, QList<TreeEquipment> pieces);
+    // Rebuilds the tree: the root (with the pieces that have no category node; opened when asked)
+    // and the categories; every branch that holds pieces can be opened.
+    void fill(const QList<Category>& categories, QList<TreeEquipment> pieces, bool openRoot = true);
     // Makes the pieces of a branch into nodes (the tree's Expand).
     void load(QTreeWidgetItem* node);
 

@@ -43,6 +43,7 @@ EquipmentRegisterWindow::EquipmentRegisterWindow(const Register& reg, const Text
     m_departments = std::make_unique<DepartmentTree>(TreeView2);
     m_departments->setIcon(nodeIcon(1));
     TreeView1 = new TreeView;
+    m_pieces = std::make_unique<LazyEquipmentTree>(TreeView1, QLatin1Char('E'));
     auto* left = new QVBoxLayout;
     left->addWidget(Label1(3));
     left->addWidget(Text3);
@@ -107,6 +108,7 @@ EquipmentRegisterWindow::EquipmentRegisterWindow(const Register& reg, const Text
 
     connect(TreeView2, &TreeView::NodeClick, this, [this](QTreeWidgetItem* n) { TreeView2_NodeClick(n); });
     connect(TreeView1, &TreeView::NodeClick, this, [this](QTreeWidgetItem* n) { TreeView1_NodeClick(n); });
+    connect(TreeView1, &TreeView::Expand, this, [this](QTreeWidgetItem* n) { m_pieces->load(n); });
     connect(MSFlexGrid1, &FlexGrid::Click, this, [this] { MSFlexGrid1_Click(); });
     connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
     connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
@@ -161,14 +163,13 @@ void EquipmentRegisterWindow::TreeView2_NodeClick(QTreeWidgetItem* node)
 
 void EquipmentRegisterWindow::buildEquipmentTree()
 {
-    TreeView1->clearNodes();
     m_equipment.clear();
     try {
-        addCategoryNodes(TreeView1, listCategories(gConn), QLatin1Char('T'));
-        // Pieces scrapped before this year are no longer kept here.
-        addEquipmentNodes(TreeView1, listDepartmentEquipment(gConn, gDeptCode, QDate(Clock::today().year(), 1, 1)),
-                          QLatin1Char('E'));
+        // Pieces scrapped before this year are no longer kept here; the tree stays closed.
+        m_pieces->fill(listCategories(gConn),
+                       listDepartmentEquipment(gConn, gDeptCode, QDate(Clock::today().year(), 1, 1)), false);
     } catch (const DbError& e) {
+        TreeView1->clearNodes();
         reportDbError(e);
     }
     updateActions();

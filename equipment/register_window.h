@@ -13,6 +13,9 @@ class QPushButton;
 class QStatusBar;
 class QTreeWidgetItem;
 class TreeView;
+namespace equipment {
+class LazyEquipmentTree;
+}
 
 // A small register per piece of equipment of the user's own department (spare parts, archived
 // documents): department and equipment trees on the left, the rows of the chosen piece in a
@@ -72,6 +75,7 @@ private:
     const equipment::Register& m_reg;
     Texts m_texts;
     std::unique_ptr<DepartmentTree> m_departments;
+    std::unique_ptr<equipment::LazyEquipmentTree> m_pieces;
     class QHBoxLayout* m_buttons = nullptr;
     QString m_equipment;              // code of the piece whose rows the grid shows; empty: none chosen
     struct Panel {

@@ -42,9 +42,10 @@ TEST_F(RegisterTest, OpensOnTheOwnDepartmentWithThisYearsPieces)
     auto* f = open<frm设备备品备件管理>();
     EXPECT_EQ(f->windowTitle(), "设备备品备件管理");
     EXPECT_EQ(f->Text3->text(), "D01 工程部");
+    EXPECT_FALSE(f->TreeView1->node("ROOT")->isExpanded());
+    openBranches(f->TreeView1);
     EXPECT_EQ(outline(f->TreeView1), (QStringList{"类别索引", "  01 给排水系统", "    P1 1号水泵", "      P1-1 电机",
                                                   "    P3 今年报废"}));
-    EXPECT_FALSE(f->TreeView1->node("ROOT")->isExpanded());
     EXPECT_TRUE(equipment::isScrappedNode(f->TreeView1->node("EP3")));
     EXPECT_EQ(equipment::nodeImage(f->TreeView1->node("EP1-1")), 3);
     EXPECT_EQ(f->MSFlexGrid1->Rows(), 1);
