@@ -55,11 +55,6 @@ void addCategoryNodes(TreeView* tree, const QList<Category>& categories, QChar m
     }
 }
 
-
-}
-
-namespace equipment {
-
 const TreeEquipment* LazyEquipmentTree::piece(const QString& code) const
 {
     const auto it = m_index.constFind(code);
