@@ -5,6 +5,7 @@
 #include "equipment/equipment_store.h"
 #include "platform/clock.h"
 #include "platform/db.h"
+#include "platform/grid_edit.h"
 #include "platform/input_limits.h"
 #include "platform/msgbox.h"
 #include "platform/vb.h"
@@ -25,6 +26,8 @@
 #include <QVBoxLayout>
 
 using namespace equipment;
+using gridedit::parseDate;
+using gridedit::parseNumber;
 
 namespace {
 const QStringList kUnits = {"年", "季", "月", "周", "日"};

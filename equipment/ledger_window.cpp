@@ -8,6 +8,7 @@
 #include "equipment/equipment_tree.h"
 #include "platform/clock.h"
 #include "platform/db.h"
+#include "platform/grid_edit.h"
 #include "platform/msgbox.h"
 #include "platform/printer.h"
 #include "platform/treeview.h"
@@ -24,6 +25,7 @@
 #include <QVBoxLayout>
 
 using namespace equipment;
+using gridedit::parseNumber;
 
 REGISTER_MENU_WINDOW_HOURGLASS("台帐管理", frm设备台账);
 
