@@ -103,8 +103,9 @@ QList<TreeEquipment> listDepartmentEquipment(Connection& c, const QString& dept,
     const RecordSet rs = c.query(sql, params);
     QList<TreeEquipment> out;
     out.reserve(rs.count());
-    for (int r = 0; r < rs.count(); ++r)
-        out.append({rs.text(r, 0), rs.text(r, 1), rs.text(r, 2), rs.text(r, 3), !rs.value(r, 4).isNull()});
+    // Read straight from the rows: a department may hold a hundred thousand pieces.
+    for (const QVector<QVariant>& row : rs.rows)
+        out.append({row[0].toString(), row[1].toString(), row[2].toString(), row[3].toString(), !row[4].isNull()});
     return out;
 }
 
