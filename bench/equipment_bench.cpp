@@ -57,6 +57,7 @@ void fillDatabase()
                             scrapped ? QVariant(QDateTime(QDate(2024, 1, 1), QTime(0, 0))) : QVariant(QMetaType(QMetaType::QDateTime))});
     }
     t.commit();
+    refreshStatistics(gConn);
 }
 
 frm设备台账* ledger = nullptr;
