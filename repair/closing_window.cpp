@@ -404,11 +404,13 @@ void frm报修销单::buildClosingPanel()
     connect(Command9, &QPushButton::clicked, this, [this] { Picture4->open(0, Text2(0)->text()); Picture4->raise(); });
     connect(Command10, &QPushButton::clicked, this, [this] { Picture4->open(1, Text2(1)->text()); Picture4->raise(); });
     // The picker button of a time box shows while that box has the focus.
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
-        if (now == Text2(0) || now == Text2(1)) {
-            Command9->setVisible(now == Text2(0));
-            Command10->setVisible(now == Text2(1));
-        } else if (now == Text2m(4) || now == Combo2) {
+    // Compared by address only: the lambda may run while the window's children are deleted.
+    const QWidget *arrival = Text2(0), *completion = Text2(1), *materials = Text2m(4), *staffBox = Combo2;
+    connect(qApp, &QApplication::focusChanged, Command9, [=, this](QWidget*, QWidget* now) {
+        if (now == arrival || now == completion) {
+            Command9->setVisible(now == arrival);
+            Command10->setVisible(now == completion);
+        } else if (now == materials || now == staffBox) {
             Command9->hide();
             Command10->hide();
         }
@@ -1427,6 +1429,9 @@ void frm报修销单::Command24_Click()
     labourCharge(r);
     g->setCol(LQuantity);
     MSFlexGrid2_Click();
+    // The picker stays open for the next line.
+    Picture7->show();
+    Picture7->raise();
 }
 
 // ---- material lines ----
