@@ -1078,7 +1078,10 @@ void frm报修销单::UpdateData()
         }
         Text2m(4)->setPlainText(materialText());
         if (Closing::saveRepairRecord(gConn, m_shown.id, repairRecord(start)) != 1) {
-            MsgBox("本任务单已经销单或已作废，不能再次销单", vbOKOnly);
+            Closing::ClosingOutcome gone;
+            gone.kind = Closing::ClosingOutcome::AlreadyClosed;
+            gone.message = QStringLiteral("本任务单已经销单或已作废，不能再次销单");
+            afterClosing(gone);
             return;
         }
     } catch (const DbError& e) {

@@ -226,3 +226,141 @@ TEST_F(ClosingWindowTest, MaterialLinesFromStockPricedAndChecked)
     EXPECT_EQ(g->Rows(), 2);
     EXPECT_EQ(gConn.scalar("SELECT COUNT(*) FROM PG维修材料清单 WHERE 派工单编号 = '00000302'").toInt(), 1);
 }
+
+namespace {
+// The closing panel filled in as the closer does, up to pressing 确定.
+class ClosingDeskTest : public ClosingWindowTest {
+protected:
+    void fillRecord(const QString& number)
+    {
+        open(number);
+        ui::press(w->Command26);
+        typeInto(w->Text2(0), "2026-12-13 09:00");
+        typeInto(w->Text2(1), "2026-12-13 09:40");
+        typeInto(w->Text2m(2), "阀芯磨损");
+        typeInto(w->Text2m(3), "更换水龙头和灯泡");
+    }
+    int count(const QString& sql) { return gConn.scalar(sql).toInt(); }
+    bool listed(const QString& number) const { return column(w->MSFlexGrid1, 1).contains(number); }
+};
+}
+
+TEST_F(ClosingDeskTest, PaidRepairWithReceiptIssuesRequisitionsAndBooksTheReceivable)
+{
+    fillRecord("00000301");
+    EXPECT_EQ(w->Combo2->currentText(), "0104 刘洋");
+    EXPECT_TRUE(w->Option1(0)->isChecked());
+    ui::press(w->Check1);
+    EXPECT_EQ(w->Text11->text(), "翠湖花园2幢1单元602室 钱美玲");
+    choose(w->Combo6, "PJ2026001");
+    EXPECT_EQ(w->Text10->text(), "");
+    ui::press(w->Command33);
+    // The used and the voided receipt are not offered.
+    ASSERT_EQ(w->List2->count(), 3);
+    EXPECT_EQ(w->List2->item(0)->text(), "00108803");
+    ui::clickItem(w->List2, "00108804");
+    EXPECT_EQ(w->Text10->text(), "00108804");
+    dialogs->answers << vbYes << vbYes;
+    ui::press(w->Command3);
+    ASSERT_EQ(dialogs->texts().size(), 2) << dialogs->texts().join("\n").toStdString();
+    EXPECT_EQ(dialogs->messages[0].text, "本维修任务是否结束");
+    EXPECT_EQ(dialogs->messages[1].text,
+              "请确定提供给客户的发票编号为：00108804\r\n\r\n付款人为：翠湖花园2幢1单元602室 钱美玲\r\n\r\n收费项目为：有偿维修费"
+              "\r\n\r\n\r\n\r\n【以上开票信息必须正确无误】\r\n\r\n\r\n\r\n是否继续？");
+
+    EXPECT_FALSE(listed("00000301"));
+    EXPECT_FALSE(w->Picture8->isVisible());
+    EXPECT_FALSE(w->Command26->isEnabled());
+    const QStringList numbers = column(w->MSFlexGrid1, 0);
+    for (int i = 0; i < numbers.size(); ++i)
+        EXPECT_EQ(numbers[i], QString::number(i + 1));
+
+    const RecordSet o = gConn.query("SELECT 是否销单, 维修完成, 材料消耗, 人工费, 材料费, 经费来源, 费用自理, 收款确认, 维修人, 消单人"
+                                    " FROM PG派工单 WHERE 编号 = '00000301'");
+    expectTexts(o, {{"材料消耗", "水龙头[1.00],LED灯泡[2.00],生料带[1.00]"}, {"经费来源", "有偿服务"}, {"维修人", "0104"},
+                    {"消单人", "王建国"}});
+    EXPECT_EQ(o.toInt(0, "是否销单"), 1);
+    EXPECT_EQ(o.toInt(0, "收款确认"), 1);
+    EXPECT_DOUBLE_EQ(o.toDouble(0, "材料费"), 118.00);
+    // Oldest lots first: the tap from the lot at 35.00, the bulbs from the lot at 8.50.
+    const RecordSet req = gConn.query("SELECT 领用单编号, 材料编号, 领出数量, 单价, 金额, 领用人工号 FROM KC领用单"
+                                      " WHERE 维修单编号 = '00000301' ORDER BY 流水号");
+    ASSERT_EQ(req.count(), 2);
+    expectTexts(req, {{"领用单编号", "LY-202612-000001"}, {"材料编号", "SN001"}, {"领用人工号", "0104"}});
+    EXPECT_DOUBLE_EQ(req.toDouble(0, "金额"), 35.00);
+    expectTexts(req, {{"领用单编号", "LY-202612-000002"}, {"材料编号", "DQ001"}}, 1);
+    EXPECT_DOUBLE_EQ(req.toDouble(1, "单价"), 8.50);
+    EXPECT_DOUBLE_EQ(req.toDouble(1, "金额"), 17.00);
+    EXPECT_DOUBLE_EQ(gConn.scalar("SELECT 领用 FROM KC入库单详细 WHERE 入库单编号 = 'RK0002'").toDouble(), 5);
+    EXPECT_DOUBLE_EQ(gConn.scalar("SELECT 领用 FROM KC入库单详细 WHERE 入库单编号 = 'RK0001'").toDouble(), 14);
+
+    const RecordSet r = gConn.query("SELECT ZH_ID, ZJ_CNY, ZJ_je, ZJ_DX, 票据入库单编号, 发票号码 FROM WYZJ");
+    ASSERT_EQ(r.count(), 1);
+    expectTexts(r, {{"ZH_ID", "ZH0602"}, {"ZJ_CNY", "202612"}, {"ZJ_DX", "壹佰肆拾捌圆整"}, {"票据入库单编号", "PJ2026001"},
+                    {"发票号码", "00108804"}});
+    const RecordSet p = gConn.query("SELECT 付款人, 金额, 收款人 FROM 票据 WHERE 票据编号 = '00108804'");
+    expectTexts(p, {{"付款人", "翠湖花园2幢1单元602室 钱美玲"}, {"收款人", "0104 刘洋"}});
+    EXPECT_DOUBLE_EQ(p.toDouble(0, "金额"), 148.00);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 票据 WHERE 开票日期 IS NULL AND 作废日期 IS NULL AND 入库单编号 = 'PJ2026001'"), 2);
+}
+
+TEST_F(ClosingDeskTest, UnfinishedRepairFromTwoLotsGetsItsFollowUpOrder)
+{
+    exec("INSERT INTO PG维修材料清单 (派工单编号, 材料来源, 材料编号, 材料名称, 规格型号, 单价, 数量, 金额, 仓库)"
+         " VALUES ('00000302', '仓库领用', 'DQ002', 'LED灯管', 'T8 1.2m', 25, 3, 75, 'K02 锦江苑备件库');");
+    fillRecord("00000302");
+    ui::press(w->Check2);
+    ui::press(w->Option1(3));
+    // The check comes before any question.
+    ui::press(w->Command3);
+    EXPECT_EQ(dialogs->last(), "请输入未完成原因");
+    typeInto(w->Text2(5), "灯座烧坏，需订货");
+    dialogs->clear();
+    dialogs->answers << vbYes << vbYes;
+    ui::press(w->Command3);
+    EXPECT_EQ(dialogs->texts(), QStringList({"本维修任务是否结束", "确认本次维修没有人工费？\r\n\r\n\r\n如果有人工费请建立人工费清单",
+                                             "由于本次维修未完成，自动生成跟随单，跟随单编号为：00000305"}));
+    EXPECT_FALSE(listed("00000302"));
+    const RecordSet old = gConn.query("SELECT 维修完成, 跟随单编号, 未完成原因, 经费来源 FROM PG派工单 WHERE 编号 = '00000302'");
+    expectTexts(old, {{"维修完成", "0"}, {"跟随单编号", "00000305"}, {"未完成原因", "灯座烧坏，需订货"}, {"经费来源", "物业公司承担"}});
+    const RecordSet f = gConn.query("SELECT 原任务单编号, 备注, 报修人, 派工日期 FROM PG派工单 WHERE 编号 = '00000305'");
+    expectTexts(f, {{"原任务单编号", "00000302"}, {"备注", "灯座烧坏，需订货"}, {"报修人", "锦江苑管理处"}, {"派工日期", ""}});
+    // 2 left at 18.00 and 1 of the newer lot at 21.50: 57.50, 19.17 a unit; the company bears it.
+    const RecordSet req = gConn.query("SELECT 单价, 金额, 预算, 领用人工号 FROM KC领用单 WHERE 维修单编号 = '00000302'");
+    ASSERT_EQ(req.count(), 1);
+    EXPECT_DOUBLE_EQ(req.toDouble(0, "金额"), 57.50);
+    EXPECT_DOUBLE_EQ(req.toDouble(0, "单价"), 19.17);
+    EXPECT_EQ(req.toInt(0, "预算"), 1);
+    EXPECT_EQ(req.text(0, "领用人工号"), "0105");
+    EXPECT_DOUBLE_EQ(gConn.scalar("SELECT 领用 FROM KC入库单详细 WHERE 入库单编号 = 'RK0005'").toDouble(), 3);
+    EXPECT_DOUBLE_EQ(gConn.scalar("SELECT 领用 FROM KC入库单详细 WHERE 入库单编号 = 'RK0006'").toDouble(), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM WYZJ"), 0);
+}
+
+TEST_F(ClosingDeskTest, ShortStockAndAClosingElsewhereLeaveTheOrderAsItWas)
+{
+    exec("INSERT INTO PG维修材料清单 (派工单编号, 材料来源, 材料编号, 材料名称, 数量, 仓库)"
+         " VALUES ('00000302', '仓库领用', 'DQ002', 'LED灯管', 20, 'K02 锦江苑备件库');\n"
+         "INSERT INTO PG维修材料清单 (派工单编号, 材料来源, 材料编号, 材料名称, 数量, 仓库)"
+         " VALUES ('00000302', '仓库领用', 'DQ002', 'LED灯管', 3, 'K02 锦江苑备件库');");
+    fillRecord("00000302");
+    ui::press(w->Option1(1));
+    dialogs->answers << vbYes << vbYes;
+    ui::press(w->Command3);
+    EXPECT_EQ(dialogs->last(), "DQ002 LED灯管库存不足，请核对实际领用数量！");
+    EXPECT_TRUE(listed("00000302"));
+    EXPECT_TRUE(w->Picture8->isVisible());
+    EXPECT_EQ(count("SELECT COUNT(*) FROM KC领用单"), 0);
+    EXPECT_EQ(count("SELECT SUM(领用) FROM KC入库单详细 WHERE 入库单编号 IN ('RK0005', 'RK0006')"), 1);
+    EXPECT_EQ(count("SELECT 是否销单 FROM PG派工单 WHERE 编号 = '00000302'"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM PG维修材料清单 WHERE 派工单编号 = '00000302'"), 2);
+
+    // Meanwhile another workstation closes the order; this one is told and the line goes.
+    auto other = secondConnection();
+    other->execute("UPDATE PG派工单 SET 是否销单 = 1 WHERE 编号 = '00000302'");
+    dialogs->clear();
+    ui::press(w->Command3);
+    EXPECT_EQ(dialogs->texts(), QStringList({"本任务单已经销单或已作废，不能再次销单"}));
+    EXPECT_FALSE(listed("00000302"));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM KC领用单"), 0);
+}
