@@ -1,23 +1,9 @@
 #include "platform/printer.h"
 #include "repair/requisition_slip.h"
 #include "support/db_fixture.h"
-#include <QProcess>
-#include <QRegularExpression>
-#include <QTemporaryDir>
+#include "slip_readback.h"
 
 namespace {
-// Runs a program and gives its standard output; fails the test when it does not end well.
-QString run(const QString& program, const QStringList& args)
-{
-    QProcess p;
-    p.start(program, args);
-    if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
-        ADD_FAILURE() << program.toStdString() << " failed: " << p.readAllStandardError().toStdString();
-        return {};
-    }
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
 Requisitions::Row row(const QString& number)
 {
     Requisitions::Row r;
@@ -71,16 +57,9 @@ TEST_F(SlipTest, PrintedSlipCarriesItsFieldsAndABarcodeOfTheRunningNumber)
     ASSERT_FALSE(p.outputFile().isEmpty());
     EXPECT_EQ(p.pagesOutput(), 1);
 
-    // Folded back from the radical forms the CJK fonts give, blanks left out.
-    const QString text = run("pdftotext", {"-layout", p.outputFile(), "-"})
-                             .normalized(QString::NormalizationForm_KC)
-                             .remove(QRegularExpression("\\s"));
+    const QString text = slipText(p.outputFile());
     for (const char* expected : {"物品领用单", "编号:", "仓库:工程部仓库", "物品名称水嘴", "铜", "单位个", "领用数量2.5",
                                  "领用人刘洋", "领用人签字", "发货人", "发货日期", "备注", "打印日期:2026-12-13"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << " in " << text.toStdString();
-
-    QTemporaryDir dir;
-    run("pdftoppm", {"-r", "300", "-png", "-singlefile", p.outputFile(), dir.filePath("slip")});
-    const QString code = run("zbarimg", {"--raw", "-q", "-Scodabar.enable", dir.filePath("slip.png")}).trimmed();
-    EXPECT_EQ(code, "A000042B");
+    EXPECT_EQ(slipBarcode(p.outputFile()), "A000042B");
 }
