@@ -653,10 +653,19 @@ void frm报修销单::loadLookups()
     for (const Closing::MaterialCategory& c : Closing::materialCategories(gConn))
         TreeView1->addNode(c.parent && TreeView1->exists("S" + QString::number(c.parent)) ? "S" + QString::number(c.parent) : QString(),
                            "S" + QString::number(c.id), c.name);
-    for (const Closing::Material& m : m_materials)
-        if (!m.ended)
-            TreeView1->addNode(TreeView1->exists("S" + QString::number(m.category)) ? "S" + QString::number(m.category) : QString(),
-                               "C" + m.code, m.code + " " + m.name + (m.spec.isEmpty() ? QString() : " " + m.spec));
+    // A material without a known category is in no tree; an ended one shows grey.
+    for (const Closing::Material& m : m_materials) {
+        const QString category = "S" + QString::number(m.category);
+        if (!TreeView1->exists(category))
+            continue;
+        QTreeWidgetItem* n = TreeView1->addNode(category, "C" + m.code, m.code + " " + m.name + "<" + m.spec + ">");
+        if (m.ended) {
+            TreeView::setTag(n, QStringLiteral("终止"));
+            n->setForeground(0, QColor(131, 131, 131));
+        }
+    }
+    if (TreeView1->topLevelItemCount() > 0)
+        TreeView1->topLevelItem(0)->setExpanded(true);
     Command20->setEnabled(false);
 
     Combo4->clear();

@@ -10,6 +10,22 @@ static const char* const kSelect =
     " FROM KC领用单 LEFT JOIN KC仓库设置 ON KC领用单.仓库编号 = KC仓库设置.仓库编号"
     " LEFT JOIN 员工档案 ON KC领用单.领用人工号 = 员工档案.工号";
 
+// The day of a stored date; read without time-zone work, as 100,000 rows are read at once.
+static QDate dayOf(const QVariant& v)
+{
+    if (v.isNull())
+        return {};
+    if (v.typeId() == QMetaType::QDateTime)
+        return v.toDateTime().date();
+    if (v.typeId() == QMetaType::QDate)
+        return v.toDate();
+    // Stored as "yyyy-MM-dd HH:mm:ss" text.
+    const QString t = v.toString();
+    if (t.size() < 10)
+        return {};
+    return QDate(QStringView(t).mid(0, 4).toInt(), QStringView(t).mid(5, 2).toInt(), QStringView(t).mid(8, 2).toInt());
+}
+
 static QList<Row> rows(const RecordSet& rs)
 {
     QList<Row> out;
@@ -32,17 +48,17 @@ static QList<Row> rows(const RecordSet& rs)
         r.spec = rs.text(i, spec);
         r.unit = rs.text(i, unit);
         r.quantity = rs.value(i, quantity).toDouble();
-        r.submitted = toDateTime(rs.value(i, submitted));
-        r.issued = toDateTime(rs.value(i, issued));
-        out << r;
+        r.submitted = dayOf(rs.value(i, submitted));
+        r.issued = dayOf(rs.value(i, issued));
+        out.append(std::move(r));
     }
     return out;
 }
 
-QList<Row> list(Connection& c, const Filter& f)
+QString listSql(const Filter& f, QVariantList& values)
 {
     QString sql = QString(kSelect) + " WHERE KC领用单.部门编号 = ?";
-    QVariantList values{f.dept};
+    values = {f.dept};
     if (f.unconfirmedOnly) {
         sql += " AND KC领用单.领用日期 IS NULL";
     } else {
@@ -55,7 +71,14 @@ QList<Row> list(Connection& c, const Filter& f)
             values << f.order;
         }
     }
-    return rows(c.query(sql + " ORDER BY KC领用单.流水号, KC领用单.领用单编号", values));
+    return sql + " ORDER BY KC领用单.流水号, KC领用单.领用单编号";
+}
+
+QList<Row> list(Connection& c, const Filter& f)
+{
+    QVariantList values;
+    const QString sql = listSql(f, values);
+    return rows(c.query(sql, values));
 }
 
 std::optional<Row> slip(Connection& c, const QString& number)

@@ -13,7 +13,7 @@ struct Row {
     QString number, order, requester, requesterName, warehouse, warehouseName;
     QString material, materialName, spec, unit;
     double quantity = 0;
-    QDateTime submitted, issued;   // 提交日期, 领用日期 (Null: not yet handed out)
+    QDate submitted, issued;       // 提交日期, 领用日期 (Null: not yet handed out)
 };
 
 struct Filter {
@@ -22,6 +22,8 @@ struct Filter {
     QString requester;   // employee number; empty: any
     QString order;       // repair order number; empty: any
 };
+// The list's statement and its values.
+QString listSql(const Filter& f, QVariantList& values);
 // A requisition whose requester or warehouse row is missing is listed all the same, with
 // the bare code.
 QList<Row> list(Connection& c, const Filter& f);

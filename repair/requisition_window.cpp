@@ -52,17 +52,15 @@ bool likeMatch(const QString& text, const QString& pattern)
     return QRegularExpression("\\A" + re + "\\z").match(text).hasMatch();
 }
 
-QPixmap tickPicture(bool on)
+QPixmap tickPicture()
 {
     QPixmap p(20, 14);
     p.fill(Qt::white);
-    if (on) {
-        QPainter g(&p);
-        g.setRenderHint(QPainter::Antialiasing);
-        g.setPen(QPen(Qt::black, 2));
-        g.drawLine(4, 7, 8, 11);
-        g.drawLine(8, 11, 16, 2);
-    }
+    QPainter g(&p);
+    g.setRenderHint(QPainter::Antialiasing);
+    g.setPen(QPen(Qt::black, 2));
+    g.drawLine(4, 7, 8, 11);
+    g.drawLine(8, 11, 16, 2);
     return p;
 }
 
@@ -120,7 +118,7 @@ frm维修材料领用单查询::frm维修材料领用单查询()
     MSFlexGrid1->setCols(ColCount);
     MSFlexGrid1->setRows(1);
     MSFlexGrid1->setFixedRows(1);
-    MSFlexGrid1->setFixedCols(1);
+    MSFlexGrid1->setFixedCols(0);
     for (int c = 0; c < ColCount; ++c) {
         const QString h = QString::fromUtf8(headers[c]);
         MSFlexGrid1->setTextMatrix(0, c, h.trimmed());
@@ -218,18 +216,16 @@ void frm维修材料领用单查询::查询()
     g->setRows(1);
     g->setRows(1 + m_rows.size());
     m_ticks = QVector<bool>(m_rows.size() + 1, false);
-    const QPixmap plain = tickPicture(false);
     for (int i = 0; i < m_rows.size(); ++i) {
         const Requisitions::Row& r = m_rows[i];
         const int row = i + 1;
         const QString cells[] = {QString::number(row), QString(), r.order, r.requester + " " + r.requesterName,
-                                 r.submitted.isValid() ? r.submitted.date().toString("yyyy-MM-dd") : QString(),
+                                 r.submitted.isValid() ? r.submitted.toString("yyyy-MM-dd") : QString(),
                                  r.warehouse + " " + r.warehouseName, r.number,
                                  r.material + " " + r.materialName + " [" + r.spec + "]", QString::number(r.quantity, 'g', 12),
-                                 r.issued.isValid() ? r.issued.date().toString("yyyy-MM-dd") : QString()};
+                                 r.issued.isValid() ? r.issued.toString("yyyy-MM-dd") : QString()};
         for (int c = 0; c < 10; ++c)
             g->setTextMatrix(row, c, cells[c]);
-        g->setCellPicture(row, ColTick, plain);
     }
     g->setRedraw(true);
 }
@@ -246,7 +242,8 @@ void frm维修材料领用单查询::MSFlexGrid1_Click()
     if (!g->TextMatrix(r, ColIssued).isEmpty())
         return;
     m_ticks[r] = !m_ticks[r];
-    g->setCellPicture(r, ColTick, tickPicture(m_ticks[r]));
+    // An unticked line shows the plain picture: an empty cell.
+    g->setCellPicture(r, ColTick, m_ticks[r] ? tickPicture() : QPixmap());
 }
 
 void frm维修材料领用单查询::Text1_Change()
