@@ -3,6 +3,7 @@
 #include "app/globals.h"
 #include "platform/clock.h"
 #include "platform/flexgrid.h"
+#include "platform/grid_edit.h"
 #include "platform/msgbox.h"
 #include "platform/treeview.h"
 #include "platform/vb.h"
@@ -17,7 +18,6 @@
 #include <QHBoxLayout>
 #include <QApplication>
 #include <QKeyEvent>
-#include <functional>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -79,28 +79,6 @@ QDateTime readMoment(const QString& text)
     }
     return {};
 }
-
-// Enter in a line editor runs `onEnter`.
-class EnterFilter : public QObject {
-public:
-    EnterFilter(QObject* parent, std::function<void()> onEnter) : QObject(parent), m_onEnter(std::move(onEnter)) {}
-    bool eventFilter(QObject*, QEvent* e) override
-    {
-        if (e->type() == QEvent::KeyPress) {
-            const int k = static_cast<QKeyEvent*>(e)->key();
-            if (k == Qt::Key_Return || k == Qt::Key_Enter) {
-                m_onEnter();
-                return true;
-            }
-        }
-        return false;
-    }
-private:
-    std::function<void()> m_onEnter;
-};
-
-// Runs `fn` on Enter in the box.
-void onEnter(QLineEdit* box, std::function<void()> fn) { box->installEventFilter(new EnterFilter(box, std::move(fn))); }
 
 QFrame* panelFrame(QWidget* parent, const QString& title)
 {
@@ -263,7 +241,7 @@ void frm报修销单::buildOrderPanel(QVBoxLayout* outer)
         showPanel(Picture8);
     });
     connect(Command6, &QPushButton::clicked, this, [this] { Unload(); });
-    onEnter(Text1(6), [this] {
+    connect(Text1(6), &QLineEdit::returnPressed, this, [this] {
         const QString wanted = Text1(6)->text();
         for (int r = 1; r < MSFlexGrid1->Rows(); ++r)
             if (MSFlexGrid1->TextMatrix(r, ColNumber) == wanted) {
@@ -476,7 +454,14 @@ void frm报修销单::buildLabourPanel()
     Picture7->resize(300, 320);
 
     connect(MSFlexGrid2, &FlexGrid::Click, this, [this] { MSFlexGrid2_Click(); });
-    onEnter(Text5, [this] { Text5_KeyPress(); });
+    const QString incomplete = QStringLiteral("请完整输入工时、工时单价及数量");
+    m_labourKit = new GridEditKit(MSFlexGrid2, {{LItem, CellKind::Text, "请输入维修项目"},
+                                                {LQuantity, CellKind::Number, incomplete},
+                                                {LPrice, CellKind::Number, incomplete},
+                                                {LHours, CellKind::Number, incomplete},
+                                                {LRemark, CellKind::Text}});
+    m_labourKit->setTextEditor(Text5);
+    connect(m_labourKit->textEditor(), &GridCellEditor::returnPressed, this, [this](int r, int c) { Text5_KeyPress(r, c); });
     connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
     connect(Command19, &QPushButton::clicked, this, [this] { Command19_Click(); });
     connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
@@ -550,7 +535,14 @@ void frm报修销单::buildMaterialPanel()
     Picture6->resize(320, 340);
 
     connect(MSFlexGrid3, &FlexGrid::Click, this, [this] { MSFlexGrid3_Click(); });
-    onEnter(Text6, [this] { Text6_KeyPress(); });
+    m_materialKit = new GridEditKit(MSFlexGrid3, {{MCode, CellKind::Text},
+                                                  {MName, CellKind::Text},
+                                                  {MSpec, CellKind::Text},
+                                                  {MPrice, CellKind::Number},
+                                                  {MBuyPrice, CellKind::Number},
+                                                  {MQuantity, CellKind::Number}});
+    m_materialKit->setTextEditor(Text6);
+    connect(m_materialKit->textEditor(), &GridCellEditor::returnPressed, this, [this](int r, int c) { Text6_KeyPress(r, c); });
     connect(Command5, &QPushButton::clicked, this, [this] { Command5_Click(); });
     connect(Command17, &QPushButton::clicked, this, [this] { Command17_Click(); });
     connect(Command11, &QPushButton::clicked, this, [this] { Command11_Click(); });
@@ -1061,9 +1053,9 @@ bool frm报修销单::checkEntries(QDateTime& start, QDateTime& finish)
 
 QString frm报修销单::materialText()
 {
-    if (Command5->text() == kCancelAdd) {
+    if (m_materialKit->hasPending()) {
         Command5->setText(kAdd);
-        MSFlexGrid3->setRows(MSFlexGrid3->Rows() - 1);
+        m_materialKit->dropPendingRow();
         hideMaterialEditors();
     }
     QStringList parts;
@@ -1269,9 +1261,9 @@ void frm报修销单::fillLabour()
         for (int c = 0; c < LCount; ++c)
             g->setTextMatrix(i + 1, c, cells[c]);
     }
+    m_labourKit->reset();
     Picture7->hide();
     Command15->hide();
-    Text5->hide();
     Command2->setEnabled(false);
     Command19->setEnabled(false);
     Command1->setText(kAdd);
@@ -1283,15 +1275,14 @@ void frm报修销单::MSFlexGrid2_Click()
 {
     Picture7->hide();
     Command15->hide();
-    Text5->hide();
+    m_labourKit->cancel();
     FlexGrid* g = MSFlexGrid2;
     const int r = g->Row();
     if (g->Rows() <= 1 || r < 1)
         return;
-    const bool adding = Command1->text() == kCancelAdd;
-    const bool newLine = adding && r == g->Rows() - 1;
-    if (adding && !newLine && !g->TextMatrix(r, LId).isEmpty()) {
-        g->setRows(g->Rows() - 1);
+    const bool newLine = r == m_labourKit->pendingRow();
+    if (m_labourKit->hasPending() && !newLine && !g->TextMatrix(r, LId).isEmpty()) {
+        m_labourKit->dropPendingRow();
         Command1->setText(kAdd);
     }
     if (!newLine) {
@@ -1305,9 +1296,7 @@ void frm报修销单::MSFlexGrid2_Click()
         Command15->setGeometry(cell.right() - 23, cell.top(), 24, cell.height());
         Command15->show();
         Command15->raise();
-    } else if (c >= LItem && c <= LRemark && c != LCharge) {
-        Text5->setText(g->TextMatrix(r, c));
-        g->placeEditor(Text5, r, c);
+    } else if (m_labourKit->edit(r, c)) {
         Text5->selectAll();
     }
 }
@@ -1319,13 +1308,12 @@ void frm报修销单::labourCharge(int r)
     g->setTextMatrix(r, LCharge, vb::FormatNumber(charge, "0.00"));
 }
 
-void frm报修销单::Text5_KeyPress()
+void frm报修销单::Text5_KeyPress(int r, int c)
 {
     FlexGrid* g = MSFlexGrid2;
-    const int r = g->Row(), c = g->Col();
     const bool number = c == LHours || c == LPrice || c == LQuantity;
-    g->setTextMatrix(r, c, number && !Text5->text().isEmpty() ? twoDecimals(Text5->text()) : Text5->text());
-    Text5->hide();
+    if (number && !g->TextMatrix(r, c).isEmpty())
+        g->setTextMatrix(r, c, twoDecimals(g->TextMatrix(r, c)));
     if (number) {
         if (g->TextMatrix(r, LHours).isEmpty()) {
             MsgBox("维修工时不能为空，请填写维修工时！", vbOKOnly);
@@ -1344,19 +1332,16 @@ void frm报修销单::Command1_Click()
     FlexGrid* g = MSFlexGrid2;
     Command2->setEnabled(false);
     Command19->setEnabled(false);
-    if (Command1->text() == kAdd) {
+    if (!m_labourKit->hasPending()) {
         Command1->setText(kCancelAdd);
-        g->setRows(g->Rows() + 1);
-        g->setRow(g->Rows() - 1);
-        g->setCol(LCode);
+        m_labourKit->addPendingRow(LCode);
         MSFlexGrid2_Click();
         Command19->setEnabled(true);
     } else {
         Command1->setText(kAdd);
-        g->setRows(g->Rows() - 1);
+        m_labourKit->dropPendingRow();
         g->setRow(g->Rows() - 1);
         g->setCol(LCode);
-        Text5->hide();
         Command15->hide();
     }
 }
@@ -1367,14 +1352,10 @@ void frm报修销单::Command19_Click()
     const int r = g->Row();
     if (r < 1)
         return;
-    if (Text5->isVisible())
-        Text5_KeyPress();
-    if (g->TextMatrix(r, LItem).isEmpty()) {
-        MsgBox("请输入维修项目", vbOKOnly);
-        return;
-    }
-    if (g->TextMatrix(r, LQuantity).isEmpty() || g->TextMatrix(r, LPrice).isEmpty() || g->TextMatrix(r, LHours).isEmpty()) {
-        MsgBox("请完整输入工时、工时单价及数量", vbOKOnly);
+    // What is still being typed is saved as seen.
+    m_labourKit->commit();
+    if (const QString refused = m_labourKit->check(r); !refused.isEmpty()) {
+        MsgBox(refused, vbOKOnly);
         return;
     }
     // The charge always follows hours, price and quantity as saved.
@@ -1388,6 +1369,7 @@ void frm报修销单::Command19_Click()
             g->setTextMatrix(r, LNo, QString::number(r));
             g->setTextMatrix(r, LId, QString::number(id));
         }
+        m_labourKit->settlePendingRow();
     } catch (const Stock::Refused& e) {
         MsgBox(e.message(), vbOKOnly);
         return;
@@ -1398,7 +1380,6 @@ void frm报修销单::Command19_Click()
     setTotals();
     Command1->setText(kAdd);
     Command2->setEnabled(true);
-    Text5->hide();
     Command15->hide();
     Picture7->hide();
 }
@@ -1416,12 +1397,9 @@ void frm报修销单::Command2_Click()
         reportDbError(e);
         return;
     }
-    if (g->Rows() >= 3) {
-        g->RemoveItem(r);
-    } else {
-        g->setRows(1);
+    m_labourKit->removeRow(r, -1);
+    if (g->Rows() <= 1)
         Command2->setEnabled(false);
-    }
     setTotals();
 }
 
@@ -1450,8 +1428,9 @@ void frm报修销单::Command24_Click()
 
 void frm报修销单::hideMaterialEditors()
 {
+    m_materialKit->cancel();
     for (QWidget* w : {static_cast<QWidget*>(Picture6), static_cast<QWidget*>(Command16), static_cast<QWidget*>(Command23),
-                       static_cast<QWidget*>(List1), static_cast<QWidget*>(Text6), static_cast<QWidget*>(Combo4)})
+                       static_cast<QWidget*>(List1), static_cast<QWidget*>(Combo4)})
         w->hide();
 }
 
@@ -1459,6 +1438,7 @@ void frm报修销单::fillMaterials()
 {
     const QList<Closing::MaterialLine> lines = Closing::materialLines(gConn, m_shown.row.number);
     FlexGrid* g = MSFlexGrid3;
+    m_materialKit->reset();
     hideMaterialEditors();
     Command11->setEnabled(false);
     Command17->setEnabled(false);
@@ -1500,8 +1480,7 @@ void frm报修销单::MSFlexGrid3_Click()
         b->raise();
     };
     auto editor = [&] {
-        Text6->setText(g->TextMatrix(r, c));
-        g->placeEditor(Text6, r, c);
+        m_materialKit->edit(r, c);
         Text6->selectAll();
     };
     if (c >= MCode && c <= MSpec) {
@@ -1532,8 +1511,8 @@ void frm报修销单::MSFlexGrid3_Click()
         editor();
     }
     if (!g->TextMatrix(r, MId).isEmpty()) {
-        if (Command5->text() == kCancelAdd) {
-            g->setRows(g->Rows() - 1);
+        if (m_materialKit->hasPending()) {
+            m_materialKit->dropPendingRow();
             Command5->setText(kAdd);
         }
         Command17->setEnabled(true);
@@ -1547,21 +1526,20 @@ void frm报修销单::materialAmount(int r)
     g->setTextMatrix(r, MAmount, vb::FormatNumber(vb::Val(g->TextMatrix(r, MPrice)) * vb::Val(g->TextMatrix(r, MQuantity)), "0.00"));
 }
 
-void frm报修销单::Text6_KeyPress()
+void frm报修销单::Text6_KeyPress(int r, int c)
 {
     FlexGrid* g = MSFlexGrid3;
-    const int r = g->Row(), c = g->Col();
-    g->setTextMatrix(r, c, Text6->text());
+    const QString typed = g->TextMatrix(r, c);
     if (c == MPrice) {
-        g->setTextMatrix(r, c, Text6->text().isEmpty() ? "0.00" : twoDecimals(Text6->text()));
+        g->setTextMatrix(r, c, typed.isEmpty() ? "0.00" : twoDecimals(typed));
         materialAmount(r);
         gotoMaterialCell(MBuyPrice);
     } else if (c == MBuyPrice) {
-        if (!Text6->text().isEmpty())
-            g->setTextMatrix(r, c, twoDecimals(Text6->text()));
+        if (!typed.isEmpty())
+            g->setTextMatrix(r, c, twoDecimals(typed));
         gotoMaterialCell(MQuantity);
     } else if (c == MQuantity) {
-        g->setTextMatrix(r, c, twoDecimals(Text6->text()));
+        g->setTextMatrix(r, c, twoDecimals(typed));
         materialAmount(r);
         // Compared with the stock of this line's own material and warehouse.
         if (g->TextMatrix(r, MSource) == kFromStock && !g->TextMatrix(r, MWarehouse).isEmpty()) {
@@ -1572,7 +1550,6 @@ void frm报修销单::Text6_KeyPress()
                 reportDbError(e);
             }
         }
-        Text6->hide();
     } else if (c >= MCode && c <= MSpec) {
         gotoMaterialCell(c + 1);
     }
@@ -1582,15 +1559,13 @@ void frm报修销单::Text6_KeyPress()
 void frm报修销单::Command5_Click()
 {
     FlexGrid* g = MSFlexGrid3;
-    if (Command5->text() == kAdd) {
-        g->setRows(g->Rows() + 1);
-        g->setRow(g->Rows() - 1);
-        g->setCol(MName);
+    if (!m_materialKit->hasPending()) {
+        m_materialKit->addPendingRow(MName);
         Command5->setText(kCancelAdd);
         Command17->setEnabled(true);
         MSFlexGrid3_Click();
     } else {
-        g->setRows(g->Rows() - 1);
+        m_materialKit->dropPendingRow();
         g->setRow(std::max(0, g->Rows() - 1));
         g->setCol(MCode);
         hideMaterialEditors();
@@ -1606,15 +1581,15 @@ void frm报修销单::Command17_Click()
     const int r = g->Row();
     if (r < 1)
         return;
-    if (Text6->isVisible())
-        Text6_KeyPress();
+    // What is still being typed is saved as seen.
+    m_materialKit->commit();
     if (g->TextMatrix(r, MSource) == kFromStock && g->TextMatrix(r, MWarehouse).isEmpty()) {
         MsgBox("请选择仓库", vbOKOnly);
         return;
     }
     // The amount always follows price and quantity as saved.
     materialAmount(r);
-    const bool adding = Command5->text() == kCancelAdd && r == g->Rows() - 1;
+    const bool adding = r == m_materialKit->pendingRow();
     Closing::MaterialLine l{adding ? 0 : g->TextMatrix(r, MId).toLongLong(), g->TextMatrix(r, MCode), g->TextMatrix(r, MName),
                             g->TextMatrix(r, MSpec), g->TextMatrix(r, MSource), g->TextMatrix(r, MWarehouse),
                             g->TextMatrix(r, MPrice), g->TextMatrix(r, MBuyPrice), g->TextMatrix(r, MQuantity),
@@ -1632,9 +1607,9 @@ void frm报修销单::Command17_Click()
     setTotals();
     if (adding) {
         g->setTextMatrix(r, MId, QString::number(id));
-        g->setRows(g->Rows() + 1);
-        g->setRow(g->Rows() - 1);
-        g->setCol(MName);
+        m_materialKit->settlePendingRow();
+        // Entry goes on with the next line.
+        m_materialKit->addPendingRow(MName);
         MSFlexGrid3_Click();
     }
 }
@@ -1643,7 +1618,7 @@ void frm报修销单::Command11_Click()
 {
     FlexGrid* g = MSFlexGrid3;
     const int r = g->Row();
-    if (Command5->text() == kCancelAdd && r == g->Rows() - 1) {
+    if (r == m_materialKit->pendingRow()) {
         MsgBox("本行为新增行，不能删除处理", vbOKOnly);
         return;
     }
@@ -1656,10 +1631,7 @@ void frm报修销单::Command11_Click()
         reportDbError(e);
         return;
     }
-    if (g->Rows() >= 3)
-        g->RemoveItem(r);
-    else
-        g->setRows(1);
+    m_materialKit->removeRow(r, -1);
     setTotals();
     hideMaterialEditors();
     Command11->setEnabled(false);

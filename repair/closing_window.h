@@ -4,6 +4,7 @@
 #include "repair/closing_store.h"
 
 class DateTimePicker;
+class GridEditKit;
 class FlexGrid;
 class QCheckBox;
 class QComboBox;
@@ -167,7 +168,7 @@ private:
     // Labour lines.
     void fillLabour();
     void MSFlexGrid2_Click();
-    void Text5_KeyPress();
+    void Text5_KeyPress(int row, int col);
     void Command1_Click();
     void Command19_Click();
     void Command2_Click();
@@ -177,7 +178,7 @@ private:
     // Material lines.
     void fillMaterials();
     void MSFlexGrid3_Click();
-    void Text6_KeyPress();
+    void Text6_KeyPress(int row, int col);
     void Command5_Click();
     void Command17_Click();
     void Command11_Click();
@@ -210,5 +211,7 @@ private:
     QString m_pushUrl;
     double m_labourPrice = 0;
     double m_stock = 0;                // stock of the last warehouse look-up
+    GridEditKit* m_labourKit = nullptr;
+    GridEditKit* m_materialKit = nullptr;
     bool m_loading = false;
 };
