@@ -113,7 +113,7 @@ frm维修材料领用单查询::frm维修材料领用单查询()
     outer->addLayout(top);
     MSFlexGrid1 = new FlexGrid(this);
     const char* headers[] = {"序 ", "选择", "维修任务单      ", "领料人       ", "维修结束日期     ", "仓库                  ",
-                             "领用单编号          ", "材料                                    ", "数量       ",
+                             "领用单编号               ", "材料                                    ", "数量       ",
                              "领料确认日期          ", ""};
     MSFlexGrid1->setCols(ColCount);
     MSFlexGrid1->setRows(1);
@@ -122,7 +122,7 @@ frm维修材料领用单查询::frm维修材料领用单查询()
     for (int c = 0; c < ColCount; ++c) {
         const QString h = QString::fromUtf8(headers[c]);
         MSFlexGrid1->setTextMatrix(0, c, h.trimmed());
-        MSFlexGrid1->setColWidth(c, c == 10 ? 0 : MSFlexGrid1->textWidthTwips(h) + 200);
+        MSFlexGrid1->setColWidth(c, c == 10 ? 0 : MSFlexGrid1->textWidthTwips(h) + 400);
         MSFlexGrid1->setColAlignment(c, c == ColQuantity ? 7 : 1);
     }
     MSFlexGrid1->setColAlignment(ColTick, 4);
@@ -157,8 +157,7 @@ frm维修材料领用单查询::frm维修材料领用单查询()
     Command13 = new QPushButton("打印机", Picture3);
     Command14 = new QPushButton("打印确定", Picture3);
     Command15 = new QPushButton("关闭", Picture3);
-    pb->addWidget(Label3);
-    pb->addStretch();
+    pb->addWidget(Label3, 1);
     pb->addWidget(Command13);
     pb->addWidget(Command14);
     pb->addWidget(Command15);
