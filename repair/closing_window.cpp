@@ -4,6 +4,7 @@
 #include "platform/clock.h"
 #include "platform/flexgrid.h"
 #include "platform/grid_edit.h"
+#include "platform/input_limits.h"
 #include "platform/msgbox.h"
 #include "platform/treeview.h"
 #include "platform/vb.h"
@@ -372,6 +373,14 @@ void frm报修销单::buildClosingPanel()
         w->setEnabled(false);
     List2 = new QListWidget(Picture8);
     List2->hide();
+    // Each box holds at most what its column takes.
+    const QString order = QStringLiteral("PG派工单");
+    limitToColumn(Text2(5), order, "未完成原因");
+    limitToColumn(Text2(6), order, "签字人");
+    limitToColumn(Text2(8), order, "发票号码");
+    limitToColumn(Text2(9), order, "维修单位");
+    limitToColumn(Text2m(7), order, "建议");
+    limitToColumn(Text11, "票据", "付款人");
     Picture4 = new DateTimePicker(this);
     Picture4->hide();
 
@@ -627,6 +636,13 @@ void frm报修销单::Form_Activate()
     } catch (const DbError&) {
         // The push then has no address; the closing itself does not need it.
     }
+}
+
+bool frm报修销单::event(QEvent* e)
+{
+    if (e->type() == QEvent::WindowActivate)
+        Form_Activate();
+    return Form::event(e);
 }
 
 void frm报修销单::loadLookups()

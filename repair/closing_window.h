@@ -134,6 +134,10 @@ public:
     qint64 shownId() const { return m_shown.id; }
     double labourHourPrice() const { return m_labourPrice; }
 
+protected:
+    // The platform's address is read again each time the window becomes active.
+    bool event(QEvent* e) override;
+
 private:
     void buildOrderPanel(class QVBoxLayout* outer);
     void buildClosingPanel();

@@ -1,4 +1,5 @@
 #include "closing_fixture.h"
+#include "fake_platform.h"
 #include "grid_cells.h"
 #include "platform/flexgrid.h"
 #include "platform/treeview.h"
@@ -7,6 +8,8 @@
 #include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -363,4 +366,35 @@ TEST_F(ClosingDeskTest, ShortStockAndAClosingElsewhereLeaveTheOrderAsItWas)
     EXPECT_EQ(dialogs->texts(), QStringList({"本任务单已经销单或已作废，不能再次销单"}));
     EXPECT_FALSE(listed("00000302"));
     EXPECT_EQ(count("SELECT COUNT(*) FROM KC领用单"), 0);
+}
+
+TEST_F(ClosingDeskTest, AnOrderFromThePlatformIsPushedOnceClosed)
+{
+    FakePlatform platform;
+    platform.reply = "{\"success\":true}";
+    gConn.execute("UPDATE 系统设置表 SET 值 = ? WHERE 名称 = '报修销单推送接口URL'", {platform.url()});
+    ui::press(w->Command34);
+    fillRecord("00000304");
+    ui::press(w->Option1(1));
+    dialogs->answers << vbYes << vbYes << vbYes;
+    ui::press(w->Command3);
+    EXPECT_FALSE(listed("00000304"));
+    ASSERT_EQ(platform.bodies.size(), 1);
+    const QJsonObject o = QJsonDocument::fromJson(platform.bodies[0].toUtf8()).object();
+    EXPECT_EQ(o.value("order_sn").toString(), "SV20261213001");
+    EXPECT_EQ(o.value("finishTime").toString(), "2026-12-13 09:40");
+    EXPECT_EQ(o.value("faultCause").toString(), "阀芯磨损");
+    EXPECT_EQ(o.value("isFinish").toString(), "0");
+    EXPECT_EQ(o.value("wxdw").toString(), "1");
+    EXPECT_EQ(o.value("wxry_name").toString(), "陈静");
+    EXPECT_EQ(o.value("bxwz").toString(), "1");
+    EXPECT_EQ(o.value("destoryMan").toString(), "王建国");
+    EXPECT_EQ(o.value("totalCost").toString(), "0");
+    // Orders of our own are closed without a word to the platform.
+    fillRecord("00000303");
+    ui::press(w->Option1(1));
+    dialogs->answers << vbYes << vbYes << vbYes;
+    ui::press(w->Command3);
+    EXPECT_FALSE(listed("00000303"));
+    EXPECT_EQ(platform.bodies.size(), 1);
 }
