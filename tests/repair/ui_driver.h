@@ -3,6 +3,7 @@
 // cell, a tree node or a list item with the mouse, type keys.
 #include "platform/flexgrid.h"
 #include <QAbstractButton>
+#include <QPushButton>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QListWidget>
@@ -65,6 +66,21 @@ inline void retype(QWidget* w, const QString& text)
     QApplication::sendEvent(w, &all);
     key(w, Qt::Key_Delete);
     type(w, text);
+}
+
+// Replaces a box's text by typing: select all, delete, then the keys ("\n" is Enter).
+inline void replaceText(QWidget* w, const QString& text)
+{
+    w->setFocus();
+    QKeyEvent all(QEvent::KeyPress, Qt::Key_A, Qt::ControlModifier);
+    QApplication::sendEvent(w, &all);
+    key(w, Qt::Key_Delete);
+    for (const QChar ch : text) {
+        if (ch == '\n')
+            key(w, Qt::Key_Return, "\r");
+        else
+            key(w, 0, QString(ch));
+    }
 }
 
 // Clicks a node of a tree shown on screen (its parents opened first).
