@@ -5,6 +5,7 @@
 // The larger ledger is the smaller one ten times over: ten times the materials, each with the
 // same history of 50 receipt lines of which 45 are used up. The look-ups of a closing then stay
 // as cheap as the indexes make them, whatever the size of the whole ledger.
+#include "bench_support.h"
 #include "app/globals.h"
 #include "platform/clock.h"
 #include "platform/db.h"
@@ -25,15 +26,6 @@ constexpr int kLotsPerMaterial = 50;
 constexpr int kUsedUp = 45;
 constexpr int kLinesPerOrder = 20;
 constexpr int kRequisitions = 100000;
-
-class QuietDialogs : public DialogHandler {
-public:
-    int message(const QString&, int, const QString&) override { return vbOK; }
-    bool input(const QString&, const QString&, QString&) override { return false; }
-    QString saveFileName(const QString&, const QString&, const QString&) override { return {}; }
-    QString openFileName(const QString&, const QString&, const QString&) override { return {}; }
-    bool printerSetup(QPrinter&) override { return false; }
-};
 
 QString material(int m) { return QString("M%1").arg(m, 6, 10, QChar('0')); }
 
@@ -169,10 +161,7 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QTemporaryDir dir;
-    qputenv("VELTRANE_HOME", (dir.path() + "/home").toLocal8Bit());
-    setDialogHandler(std::make_shared<QuietDialogs>());
-    Clock::setFixed(QDateTime(QDate(2026, 12, 13), QTime(10, 0)));
-    setIdentity({"0101", "王建国", "D01", "工程部", "P0101", "工程部经理", "C1", "职能部门", "G1", "管理岗"});
+    benchSetUp(dir);
     const int sizes[2] = {1000, 10000};   // materials: 50,000 and 500,000 detail lines
     for (int i = 0; i < 2; ++i) {
         ConnectionSettings s;

@@ -1,5 +1,6 @@
 // The reception list over a large order table: 200,000 orders, 20,000 of them reported in
 // the shown month. Compares filling the grid with running the bare query of the same filter.
+#include "bench_support.h"
 #include "app/globals.h"
 #include "platform/clock.h"
 #include "platform/db.h"
@@ -17,15 +18,6 @@
 namespace {
 constexpr int kOrders = 200000;
 constexpr int kThisMonth = 20000;
-
-class QuietDialogs : public DialogHandler {
-public:
-    int message(const QString&, int, const QString&) override { return vbOK; }
-    bool input(const QString&, const QString&, QString&) override { return false; }
-    QString saveFileName(const QString&, const QString&, const QString&) override { return {}; }
-    QString openFileName(const QString&, const QString&, const QString&) override { return {}; }
-    bool printerSetup(QPrinter&) override { return false; }
-};
 
 double residentMb()
 {
@@ -103,10 +95,7 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QTemporaryDir dir;
-    qputenv("VELTRANE_HOME", (dir.path() + "/home").toLocal8Bit());
-    setDialogHandler(std::make_shared<QuietDialogs>());
-    Clock::setFixed(QDateTime(QDate(2026, 12, 13), QTime(10, 0)));
-    setIdentity({"0101", "王建国", "D01", "工程部", "P0101", "工程部经理", "C1", "职能部门", "G1", "管理岗"});
+    benchSetUp(dir);
     // VELTRANE_BENCH_DB keeps the database between runs (it is filled when it does not exist).
     ConnectionSettings s;
     s.database = qEnvironmentVariable("VELTRANE_BENCH_DB", dir.path() + "/bench.db");
