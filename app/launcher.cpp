@@ -1,9 +1,17 @@
 #include "app/launcher.h"
-#include "app/posts.h"
+#include "app/staff_store.h"
+#include "platform/db.h"
+#include "app/connection.h"
 #include "platform/apppath.h"
 #include "platform/gbk.h"
 #include "platform/shell.h"
 #include <QFile>
+
+bool Launcher::enabled()
+{
+    const QString on = Store::get(QStringLiteral("Veltrane"), QStringLiteral("LauncherMode")).trimmed();
+    return on == "1" || on.compare("true", Qt::CaseInsensitive) == 0;
+}
 
 QStringList Launcher::commandLineFields(const QString& commandLine)
 {
@@ -21,7 +29,7 @@ QStringList Launcher::verifiedIdentity(const QStringList& fields)
     const QString post = fields[4].trimmed();
     if (user.isEmpty() || post.isEmpty() || user == SuperUser)
         return {};
-    const QList<PostEntry> posts = currentPosts(user, post);
+    const QList<PostEntry> posts = StaffStore::currentPosts(gConn, user, post);
     if (posts.size() != 1)
         return {};
     QStringList id;

@@ -1,6 +1,7 @@
 #include "app/login_window.h"
 #include "app/admin_login.h"
 #include "app/connection.h"
+#include "app/db_errors.h"
 #include "app/globals.h"
 #include "app/launcher.h"
 #include "app/main_window.h"
@@ -156,13 +157,19 @@ void frmLogin::takeLauncherIdentity()
         gCommandLine.clear();
         return;
     }
+    if (!Launcher::enabled()) {
+        // Anyone can type a command line: without launcher mode it names nobody.
+        gCommandLine.clear();
+        MsgBox(QStringLiteral("启动程序传入的登录身份无效，请输入用户名和密码登录。"), vbInformation);
+        return;
+    }
     if (!ConnectDatabase())
         return;
     QStringList identity;
     try {
         identity = Launcher::verifiedIdentity(fields);
     } catch (const DbError& e) {
-        MsgBox(e.nativeCode() + " " + e.message(), vbInformation, Program::exeName());
+        reportDbError(e, DbErrorStyle::NumberSpace, QString(), Program::exeName());
         return;
     }
     if (identity.isEmpty()) {
@@ -207,7 +214,12 @@ void frmLogin::cmdOK_Click()
         Program::end();
         return;
     }
-    if (AdminLogin::matches(user, txtPassword->text())) {
+    const AdminLogin::Result admin = AdminLogin::check(user, txtPassword->text());
+    if (admin == AdminLogin::Result::Unusable) {
+        MsgBox(AdminLogin::UnusableMessage, vbExclamation);
+        return;
+    }
+    if (admin == AdminLogin::Result::Match) {
         gUserCode = Launcher::SuperUser;
         chosenSlot() = true;
         if (!Tag.isEmpty())
@@ -218,13 +230,11 @@ void frmLogin::cmdOK_Click()
     }
     try {
         const QString password = txtPassword->text().trimmed();
-        const RecordSet staff = gConn.query(QStringLiteral("SELECT 工号 FROM 员工档案 WHERE 工号 = ? AND 帐号密码 = ?"),
-                                            {user, password});
-        if (staff.isEmpty()) {
+        if (!StaffStore::passwordMatches(gConn, user, password)) {
             MsgBox(QStringLiteral("用户名或密码不正确,请重新输入!"), vbInformation);
             return;
         }
-        const QList<PostEntry> posts = currentPosts(user);
+        const QList<PostEntry> posts = StaffStore::currentPosts(gConn, user);
         if (posts.isEmpty()) {
             MsgBox(QStringLiteral("对不起，您没有岗位，请选择系统管理员"));
             return;
@@ -243,7 +253,7 @@ void frmLogin::cmdOK_Click()
         List1->setCurrentRow(-1);
         adjustSize();
     } catch (const DbError& e) {
-        MsgBox(e.nativeCode() + " " + e.message(), vbInformation, Program::exeName());
+        reportDbError(e, DbErrorStyle::NumberSpace, QString(), Program::exeName());
     }
 }
 

@@ -9,6 +9,8 @@
 #include <QSqlRecord>
 #include <QUuid>
 #include <optional>
+#include <unordered_map>
+#include <sqlite3.h>
 
 Connection gConn;
 
@@ -32,8 +34,85 @@ QString driverName(DbDriver d)
 }
 
 DbError::DbError(const QString& message, const QString& nativeCode, bool unique)
-    : std::runtime_error(message.toStdString()), m_message(message), m_code(nativeCode), m_unique(unique)
+    : DbError(message, nativeCode, unique ? DbErrorKind::UniqueViolation : DbErrorKind::Other)
 {
+}
+
+DbError::DbError(const QString& message, const QString& nativeCode, DbErrorKind kind, bool duringRead)
+    : std::runtime_error(message.toStdString()), m_message(message), m_code(nativeCode), m_kind(kind), m_read(duringRead)
+{
+}
+
+DbErrorKind classifyDbError(DbDriver driver, const QString& nativeCode, const QString& text)
+{
+    const QString code = nativeCode.trimmed();
+    auto says = [&](const char* phrase) { return text.contains(QLatin1String(phrase), Qt::CaseInsensitive); };
+    switch (driver) {
+    case DbDriver::Sqlite: {
+        // Extended result codes keep the primary code in the low byte.
+        bool ok = false;
+        const int primary = code.toInt(&ok) & 0xff;
+        if (ok) {
+            switch (primary) {
+            case 5:   // SQLITE_BUSY
+            case 6:   // SQLITE_LOCKED
+                return DbErrorKind::Busy;
+            case 8:   // SQLITE_READONLY
+                return DbErrorKind::ReadOnly;
+            case 13:  // SQLITE_FULL
+                return DbErrorKind::DiskFull;
+            case 19:  // SQLITE_CONSTRAINT: unique and primary key only
+                if (code == "2067" || code == "1555")
+                    return DbErrorKind::UniqueViolation;
+                break;
+            default:
+                break;
+            }
+        }
+        if (says("UNIQUE constraint failed"))
+            return DbErrorKind::UniqueViolation;
+        return DbErrorKind::Other;
+    }
+    case DbDriver::Postgres:
+        if (code == "23505")
+            return DbErrorKind::UniqueViolation;
+        if (code.startsWith("08") || code == "57P01" || code == "57P02" || code == "57P03")
+            return DbErrorKind::LostConnection;
+        if (code == "55P03" || code == "40P01" || code == "40001")
+            return DbErrorKind::Busy;
+        if (code == "25006")
+            return DbErrorKind::ReadOnly;
+        if (code == "53100")
+            return DbErrorKind::DiskFull;
+        if (code.isEmpty() && (says("server closed the connection") || says("no connection to the server")
+                               || says("could not receive data") || says("could not send data")))
+            return DbErrorKind::LostConnection;
+        return DbErrorKind::Other;
+    case DbDriver::Odbc: {
+        // SQL Server error numbers, or the ODBC SQLSTATE when the driver gives that.
+        const QStringList parts = code.split(QRegularExpression("[;,\\s]+"), Qt::SkipEmptyParts);
+        auto has = [&](std::initializer_list<const char*> codes) {
+            for (const char* c : codes)
+                if (parts.contains(QLatin1String(c)))
+                    return true;
+            return false;
+        };
+        if (has({"2627", "2601", "23000"}) && (has({"2627", "2601"}) || says("duplicate key")))
+            return DbErrorKind::UniqueViolation;
+        if (has({"08S01", "08001", "08003", "08004", "08007", "233", "10054"}))
+            return DbErrorKind::LostConnection;
+        if (has({"1205", "1222", "HYT00", "40001"}))
+            return DbErrorKind::Busy;
+        if (has({"3906", "3908"}))
+            return DbErrorKind::ReadOnly;
+        if (has({"1101", "1105", "9002"}))
+            return DbErrorKind::DiskFull;
+        if (says("duplicate key"))
+            return DbErrorKind::UniqueViolation;
+        return DbErrorKind::Other;
+    }
+    }
+    return DbErrorKind::Other;
 }
 
 QString dbDateText(const QDateTime& t) { return t.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")); }
@@ -173,13 +252,21 @@ std::unique_ptr<Dialect> makeDialect(DbDriver d)
     }
 }
 
-bool uniqueViolation(const QSqlError& e)
+// The server's own words without the driver's additions ("ERROR:  " in front, "(code)"
+// at the end).
+QString cleanErrorText(QString text)
 {
-    const QString code = e.nativeErrorCode();
-    const QString text = e.databaseText() + " " + e.driverText();
-    return code == "23505" || code == "2067" || code == "1555" || code == "2627" || code == "2601"
-        || text.contains("UNIQUE constraint failed", Qt::CaseInsensitive)
-        || text.contains("duplicate key", Qt::CaseInsensitive);
+    text = text.trimmed();
+    static const QRegularExpression tail("\\s*\\([0-9A-Z]{0,5}\\)$");
+    text.remove(tail);
+    static const QRegularExpression head("^(ERROR|FATAL|PANIC):\\s+");
+    text.remove(head);
+    return text.trimmed();
+}
+
+bool onlyReads(const QString& sql)
+{
+    return sql.trimmed().startsWith(QLatin1String("SELECT"), Qt::CaseInsensitive);
 }
 }
 
@@ -287,6 +374,23 @@ QDateTime RecordSet::dateTime(int row, const QString& col) const { return toDate
 
 // ---- connection ------------------------------------------------------------
 
+QString odbcConnectionString(const ConnectionSettings& s, const QString& odbcDriver)
+{
+    auto quote = [](QString v) { return "{" + v.replace("}", "}}") + "}"; };
+    QString server = s.server;
+    if (s.port > 0)
+        server += "," + QString::number(s.port);
+    const QList<QPair<QString, QString>> attributes = {
+        {"DRIVER", odbcDriver}, {"SERVER", server},          {"DATABASE", s.database},
+        {"UID", s.user},        {"PWD", s.password},         {"TDS_Version", "7.4"},
+        {"ClientCharset", "UTF-8"},
+    };
+    QStringList parts;
+    for (const auto& [key, value] : attributes)
+        parts << key + "=" + quote(value);
+    return parts.join(';');
+}
+
 Connection::Connection() : m_name("veltrane-" + QUuid::createUuid().toString(QUuid::WithoutBraces)) {}
 
 Connection::~Connection()
@@ -327,7 +431,9 @@ bool Connection::open(const ConnectionSettings& s, QString* error)
             return false;
         }
         db.setDatabaseName(s.database);
-        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(s.timeoutSeconds * 1000));
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(s.busyMilliseconds)
+                             + (s.readOnlyFile ? QStringLiteral(";QSQLITE_OPEN_READONLY") : QString())
+                             + (s.options.isEmpty() ? QString() : ";" + s.options));
         break;
     case DbDriver::Postgres:
         db.setHostName(s.server);
@@ -339,19 +445,11 @@ bool Connection::open(const ConnectionSettings& s, QString* error)
         db.setConnectOptions(QStringLiteral("connect_timeout=%1").arg(s.timeoutSeconds)
                              + (s.options.isEmpty() ? QString() : ";" + s.options));
         break;
-    case DbDriver::Odbc: {
-        // Each value brace-quoted so that ";" or "}" in it cannot add attributes.
-        auto quote = [](QString v) { return "{" + v.replace("}", "}}") + "}"; };
-        QString server = s.server;
-        if (s.port > 0)
-            server += "," + QString::number(s.port);
-        db.setDatabaseName("DRIVER=" + quote(qEnvironmentVariable("VELTRANE_ODBC_DRIVER", "FreeTDS")) + ";SERVER="
-                           + quote(server) + ";DATABASE=" + quote(s.database) + ";TDS_Version=7.4;ClientCharset=UTF-8");
-        db.setUserName(s.user);
-        db.setPassword(s.password);
+    case DbDriver::Odbc:
+        // User and password go into the string quoted: the driver would append them bare.
+        db.setDatabaseName(odbcConnectionString(s, qEnvironmentVariable("VELTRANE_ODBC_DRIVER", "FreeTDS")));
         db.setConnectOptions(QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=%1").arg(s.timeoutSeconds));
         break;
-    }
     }
     if (!db.open()) {
         if (error) {
@@ -362,6 +460,7 @@ bool Connection::open(const ConnectionSettings& s, QString* error)
         }
         return false;
     }
+    m_lost = false;
     db.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
     if (s.driver == DbDriver::Sqlite) {
         QSqlQuery q(db);
@@ -418,13 +517,18 @@ QSqlDatabase Connection::database() const { return QSqlDatabase::database(m_name
 void Connection::throwError(const QSqlQuery& q, const QString& sql) const
 {
     const QSqlError e = q.lastError();
-    QString text = e.databaseText().isEmpty() ? e.text() : e.databaseText();
+    QString text = cleanErrorText(e.databaseText().isEmpty() ? e.text() : e.databaseText());
     if (!m_settings.password.isEmpty())
         text.replace(m_settings.password, "****");
-    Q_UNUSED(sql);
+    DbErrorKind kind = classifyDbError(m_settings.driver, e.nativeErrorCode(), text);
+    // The driver closes a connection whose server went away.
+    if (m_settings.driver != DbDriver::Sqlite && !isOpen())
+        kind = DbErrorKind::LostConnection;
+    if (kind == DbErrorKind::LostConnection)
+        m_lost = true;
     if (m_depth > 0 && (m_failedLevel == 0 || m_depth < m_failedLevel))
         m_failedLevel = m_depth;
-    throw DbError(text, e.nativeErrorCode(), uniqueViolation(e));
+    throw DbError(text, e.nativeErrorCode(), kind, onlyReads(sql));
 }
 
 namespace {
@@ -447,13 +551,29 @@ struct Finish {
 };
 }
 
+bool Connection::reopenLost() const
+{
+    if (!m_lost || m_depth > 0)
+        return false;
+    return const_cast<Connection*>(this)->reopen();
+}
+
+void Connection::ensureOpen() const
+{
+    if (m_lost)
+        reopenLost();
+    if (!isOpen())
+        throw DbError(QStringLiteral("数据库没有连接"), QString(),
+                      m_lost ? DbErrorKind::LostConnection : DbErrorKind::Other);
+}
+
 struct Connection::StatementCache {
     static constexpr int kCapacity = 64;
     struct Entry {
         QSqlQuery query;
         quint64 used = 0;
     };
-    QHash<QString, Entry> bySql;
+    std::unordered_map<QString, Entry> bySql;   // QSqlQuery must not be copied, so no QHash
     quint64 clock = 0;
     // Statements without values run directly (some, such as BEGIN, cannot be prepared).
     std::optional<QSqlQuery> direct;
@@ -469,10 +589,8 @@ void Connection::dropStatements() const
     }
 }
 
-QSqlQuery& Connection::run(const QString& sql, const QVariantList& params) const
+QSqlQuery& Connection::runOnce(const QString& sql, const QVariantList& params) const
 {
-    if (!isOpen())
-        throw DbError(QStringLiteral("数据库没有连接"));
     auto* self = const_cast<Connection*>(this);
     if (!m_statements)
         self->m_statements = std::make_unique<StatementCache>();
@@ -493,7 +611,7 @@ QSqlQuery& Connection::run(const QString& sql, const QVariantList& params) const
         if (int(cache.bySql.size()) >= StatementCache::kCapacity) {
             auto oldest = cache.bySql.begin();
             for (auto e = cache.bySql.begin(); e != cache.bySql.end(); ++e)
-                if (e->used < oldest->used)
+                if (e->second.used < oldest->second.used)
                     oldest = e;
             cache.bySql.erase(oldest);
         }
@@ -501,10 +619,10 @@ QSqlQuery& Connection::run(const QString& sql, const QVariantList& params) const
         q.setForwardOnly(true);
         if (!q.prepare(sql))
             throwError(q, sql);
-        it = cache.bySql.insert(sql, StatementCache::Entry{std::move(q), 0});
+        it = cache.bySql.emplace(sql, StatementCache::Entry{std::move(q), 0}).first;
     }
-    it->used = ++cache.clock;
-    QSqlQuery& q = it->query;
+    it->second.used = ++cache.clock;
+    QSqlQuery& q = it->second.query;
     bindAll(q, params, dialect());
     if (!q.exec()) {
         // Reset before reporting, so a failed statement holds nothing.
@@ -514,7 +632,23 @@ QSqlQuery& Connection::run(const QString& sql, const QVariantList& params) const
     return q;
 }
 
-RecordSet Connection::query(const QString& sql, const QVariantList& params) const
+QSqlQuery& Connection::run(const QString& sql, const QVariantList& params) const
+{
+    ensureOpen();
+    try {
+        return runOnce(sql, params);
+    } catch (const DbError& e) {
+        // A read outside a transaction meets a lost connection: once more on a new one.
+        // Writes are never repeated: the first may have reached the server.
+        if (e.kind() != DbErrorKind::LostConnection || !reopenLost() || !onlyReads(sql))
+            throw;
+        return runOnce(sql, params);
+    }
+}
+
+RecordSet Connection::query(const QString& sql, const QVariantList& params) const { return fetch(sql, params, -1); }
+
+RecordSet Connection::fetch(const QString& sql, const QVariantList& params, int maxRows) const
 {
     QSqlQuery& q = run(sql, params);
     Finish done{q};
@@ -524,6 +658,8 @@ RecordSet Connection::query(const QString& sql, const QVariantList& params) cons
         rs.columns << rec.fieldName(i);
     const int n = rec.count();
     while (q.next()) {
+        if (maxRows >= 0 && rs.count() >= maxRows)
+            throw DbError(QStringLiteral("查询结果超过%1行，已停止。").arg(maxRows));
         QVector<QVariant> row(n);
         for (int i = 0; i < n; ++i)
             row[i] = q.value(i);
@@ -585,47 +721,108 @@ qint64 Connection::insert(const QString& table, const QList<QPair<QString, QVari
     return 0;
 }
 
-RecordSet Connection::queryReadOnly(const QString& sql, const QVariantList& params) const
+namespace {
+struct Deadline {
+    qint64 until;
+};
+
+int pastDeadline(void* deadline)
 {
-    auto* self = const_cast<Connection*>(this);
-    switch (dialect().driver()) {
-    case DbDriver::Sqlite: {
-        execute("PRAGMA query_only = 1");
-        try {
-            RecordSet rs = query(sql, params);
-            execute("PRAGMA query_only = 0");
-            return rs;
-        } catch (...) {
-            execute("PRAGMA query_only = 0");
-            throw;
+    return QDateTime::currentMSecsSinceEpoch() > static_cast<Deadline*>(deadline)->until ? 1 : 0;
+}
+
+sqlite3* sqliteHandle(const QSqlDatabase& db)
+{
+    const QVariant v = db.driver() ? db.driver()->handle() : QVariant();
+    if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3* const*>(v.constData());
+}
+
+bool timedOut(const DbError& e)
+{
+    // 57014: PostgreSQL's statement_timeout; SQLite reports the progress handler's stop.
+    return e.nativeCode() == "57014" || e.nativeCode() == "9"
+        || e.message().contains("interrupted", Qt::CaseInsensitive);
+}
+}
+
+RecordSet Connection::queryReadOnly(const QString& sql, const QVariantList& params, const StoredQueryLimits& limits) const
+{
+    if (!isOpen())
+        throw DbError(QStringLiteral("数据库没有连接"));
+    if (m_depth > 0)
+        throw DbError(QStringLiteral("有未完成的数据库事务，不能执行打印格式的查询语句。"));
+    ConnectionSettings s = m_settings;
+    if (s.driver == DbDriver::Sqlite) {
+        s.mustExist = true;
+        s.readOnlyFile = true;
+    } else {
+        if (s.readOnlyUser.isEmpty())
+            throw DbError(QStringLiteral("没有设置只读数据库用户（设置文件 DBConfig 的 ReadOnlyUID 和 ReadOnlyPWD），"
+                                         "不能执行打印格式中的查询语句。"));
+        s.user = s.readOnlyUser;
+        s.password = s.readOnlyPassword;
+    }
+    Connection ro;
+    QString error;
+    if (!ro.open(s, &error))
+        throw DbError(QStringLiteral("只读数据库用户连接失败：") + error);
+    // The connection ends with the query: session locks and settings end with it.
+    struct Closer {
+        Connection& c;
+        ~Closer()
+        {
+            c.close();
+            QSqlDatabase::removeDatabase(c.m_name);
         }
-    }
-    case DbDriver::Postgres: {
-        if (m_depth > 0)
-            return query(sql, params);
-        execute("BEGIN READ ONLY");
-        try {
-            RecordSet rs = query(sql, params);
-            execute("ROLLBACK");
-            return rs;
-        } catch (...) {
-            execute("ROLLBACK");
-            throw;
+    } closer{ro};
+    Deadline deadline{QDateTime::currentMSecsSinceEpoch() + qint64(limits.seconds) * 1000};
+    try {
+        switch (s.driver) {
+        case DbDriver::Sqlite:
+            ro.execute("PRAGMA query_only = 1");
+            if (sqlite3* h = sqliteHandle(ro.database()))
+                sqlite3_progress_handler(h, 1000, pastDeadline, &deadline);
+            break;
+        case DbDriver::Postgres:
+            // Backslashes in ordinary literals stay literal, as the statement check assumes.
+            ro.query("SELECT set_config('statement_timeout', ?, false), set_config('standard_conforming_strings', 'on', false)",
+                     {QString::number(qint64(limits.seconds) * 1000)});
+            ro.execute("BEGIN READ ONLY");
+            break;
+        default:
+            ro.execute(ro.dialect().beginStatement());
+            break;
         }
+        RecordSet rs = ro.fetch(sql, params, limits.maxRows);
+        if (s.driver != DbDriver::Sqlite)
+            ro.execute(ro.dialect().rollbackStatement());
+        return rs;
+    } catch (const DbError& e) {
+        if (timedOut(e))
+            throw DbError(QStringLiteral("查询超过%1秒，已停止。").arg(limits.seconds), e.nativeCode());
+        throw;
     }
-    default: {
-        // SQL Server has no read-only transaction: run it in one that is always undone.
-        self->begin();
-        try {
-            RecordSet rs = query(sql, params);
-            self->rollback();
-            return rs;
-        } catch (...) {
-            self->rollback();
-            throw;
-        }
-    }
-    }
+}
+
+void grantReadOnlyLogin(Connection& owner, const QString& role, const QString& password)
+{
+    if (owner.dialect().driver() != DbDriver::Postgres || role.isEmpty())
+        return;
+    // Names are quoted by the server (format %I / %L) from bound values.
+    auto run = [&owner](const QString& templ, const QVariantList& values) {
+        owner.execute(owner.scalar("SELECT format(" + templ + ")", values).toString());
+    };
+    if (owner.scalar("SELECT COUNT(*) FROM pg_roles WHERE rolname = ?", {role}).toInt() == 0)
+        run("'CREATE ROLE %I LOGIN NOSUPERUSER NOCREATEDB NOCREATEROLE NOINHERIT PASSWORD %L', ?::text, ?::text", {role, password});
+    // Granted only when missing: concurrent grants on one database collide.
+    if (!owner.scalar("SELECT has_database_privilege(?::text, current_database(), 'CONNECT')", {role}).toBool())
+        run("'GRANT CONNECT ON DATABASE %I TO %I', current_database(), ?::text", {role});
+    const QString schema = owner.scalar("SELECT current_schema()").toString();
+    run("'GRANT USAGE ON SCHEMA %I TO %I', ?::text, ?::text", {schema, role});
+    run("'GRANT SELECT ON ALL TABLES IN SCHEMA %I TO %I', ?::text, ?::text", {schema, role});
+    run("'ALTER DEFAULT PRIVILEGES IN SCHEMA %I GRANT SELECT ON TABLES TO %I', ?::text, ?::text", {schema, role});
 }
 
 QStringList splitStatements(const QString& text)

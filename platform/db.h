@@ -20,25 +20,61 @@ struct ConnectionSettings {
     QString database;   // sqlite: file path
     QString user;
     QString password;
-    int timeoutSeconds = 30;
-    QString options;    // extra driver options (postgres: libpq "options=...")
+    int timeoutSeconds = 30;   // connecting (server databases)
+    // SQLite: how long a write waits for another user's write before "locked". Short: the
+    // wait blocks the window; the user is offered to retry instead.
+    int busyMilliseconds = 2000;
+    QString options;    // extra driver options (postgres: libpq "options=..."; sqlite: "QSQLITE_...")
     bool mustExist = false;   // sqlite: refuse to create a missing file
+    bool readOnlyFile = false;   // sqlite: open the file read-only
+    // The SELECT-only login that stored SQL of print formats runs as (postgres, odbc).
+    QString readOnlyUser;
+    QString readOnlyPassword;
+};
+
+// The ODBC connection string the program builds: every attribute value brace-quoted with
+// "}" doubled, so that ";", "=" or "}" in a value cannot add attributes.
+QString odbcConnectionString(const ConnectionSettings& s, const QString& odbcDriver);
+
+// How far stored SQL may go: wall time of one statement and rows handed back.
+struct StoredQueryLimits {
+    int seconds = 30;
+    int maxRows = 10000;
 };
 
 DbDriver driverFromName(const QString& name);   // "sqlite", "postgres", "odbc"
 QString driverName(DbDriver d);
 
+// What went wrong, as far as the program acts or words its message differently.
+enum class DbErrorKind {
+    Other,
+    LostConnection,    // the server went away or the connection is closed
+    Busy,              // another user holds a lock (SQLite "database is locked", lock time-outs)
+    ReadOnly,          // the database (file) cannot be written
+    DiskFull,
+    UniqueViolation,
+};
+
 class DbError : public std::runtime_error {
 public:
     DbError(const QString& message, const QString& nativeCode = QString(), bool unique = false);
+    DbError(const QString& message, const QString& nativeCode, DbErrorKind kind, bool duringRead = false);
     QString message() const { return m_message; }
     QString nativeCode() const { return m_code; }
-    bool isUniqueViolation() const { return m_unique; }
+    DbErrorKind kind() const { return m_kind; }
+    bool isUniqueViolation() const { return m_kind == DbErrorKind::UniqueViolation; }
+    // The failed statement only read (nothing can have been written by it).
+    bool duringRead() const { return m_read; }
 private:
     QString m_message;
     QString m_code;
-    bool m_unique;
+    DbErrorKind m_kind;
+    bool m_read;
 };
+
+// The kind of a driver's error from its native code (SQLite result code, PostgreSQL
+// SQLSTATE, SQL Server error number or SQLSTATE) and text.
+DbErrorKind classifyDbError(DbDriver driver, const QString& nativeCode, const QString& text);
 
 // What differs between the embedded database, PostgreSQL and SQL Server.
 class Dialect {
@@ -109,6 +145,9 @@ public:
     bool open(const ConnectionSettings& settings, QString* error = nullptr);
     void close();
     bool reopen(QString* error = nullptr);
+    // A lost connection (server restarted, network gone) is reopened once before the next
+    // statement outside a transaction; a read that met the loss is run again on the new
+    // connection, a write never is (the error goes to the caller).
     bool isOpen() const;
     const ConnectionSettings& settings() const { return m_settings; }
     // A description of the connection for messages; no password.
@@ -124,8 +163,12 @@ public:
     // Inserts one row and returns its identity `ID` (0 when the table has none).
     qint64 insert(const QString& table, const QList<QPair<QString, QVariant>>& fields,
                   const QString& idColumn = QStringLiteral("ID")) const;
-    // Stored administrator SQL runs read-only.
-    RecordSet queryReadOnly(const QString& sql, const QVariantList& params = {}) const;
+    // Stored administrator SQL: runs on a connection of its own that can only read (sqlite:
+    // the file opened read-only; postgres and odbc: the SELECT-only login of the settings,
+    // refused without it), in a read-only transaction that is always undone, within the
+    // limits. Refused while this connection has a transaction open.
+    RecordSet queryReadOnly(const QString& sql, const QVariantList& params = {},
+                            const StoredQueryLimits& limits = {}) const;
     // Several statements separated by ";" at line ends, in one transaction.
     void executeBatch(const QString& text) const;
 
@@ -146,15 +189,22 @@ private:
     void throwError(const class QSqlQuery& q, const QString& sql) const;
     // The statement for `sql`, prepared once per connection; values bound and executed.
     class QSqlQuery& run(const QString& sql, const QVariantList& params) const;
+    class QSqlQuery& runOnce(const QString& sql, const QVariantList& params) const;
     void dropStatements() const;
     struct StatementCache;
     std::unique_ptr<StatementCache> m_statements;
+    // Throws when not open; first reopens a connection that was lost outside a transaction.
+    void ensureOpen() const;
+    bool reopenLost() const;
+    RecordSet fetch(const QString& sql, const QVariantList& params, int maxRows) const;
     ConnectionSettings m_settings;
     QString m_name;
     std::unique_ptr<Dialect> m_dialect;
     int m_depth = 0;
     // The outermost transaction level in which a statement failed; 0 = none.
     mutable int m_failedLevel = 0;
+    // The server went away; reopened before the next statement outside a transaction.
+    mutable bool m_lost = false;
 };
 
 // All or nothing: rolls back unless commit() was called. Inside another transaction it is
@@ -171,6 +221,10 @@ private:
     int m_level = 0;
     bool m_done = false;
 };
+
+// PostgreSQL: lets the SELECT-only login read every table of the connection's current schema,
+// now and later; the login is created with the password when it does not exist.
+void grantReadOnlyLogin(Connection& owner, const QString& role, const QString& password);
 
 // Splits a text of several statements at ";" line ends, dropping "--" comment lines.
 QStringList splitStatements(const QString& text);
