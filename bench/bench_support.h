@@ -1,15 +1,18 @@
 #pragma once
-// What the window benchmarks share: a quiet message handler, the resident memory, and a database
-// of the program's schema that is filled once (VELTRANE_BENCH_DB keeps it between runs).
+// What the window benchmarks share: no dialogs, a pinned clock, the demo manager of 工程部
+// logged in, a private program folder, the resident memory, and a database of the program's
+// schema that is filled once (VELTRANE_BENCH_DB keeps it between runs).
 #include "app/globals.h"
 #include "platform/clock.h"
 #include "platform/db.h"
 #include "platform/msgbox.h"
 #include "platform/schema.h"
+#include <QDateTime>
 #include <QFile>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <functional>
+#include <memory>
 
 class QuietDialogs : public DialogHandler {
 public:
@@ -31,14 +34,20 @@ inline double residentMb()
     return 0;
 }
 
-// The engineering manager logged in on a pinned day, on the benchmark database; `fill` runs when
-// the database is new. False when the database cannot be opened.
-inline bool openBenchDatabase(const QTemporaryDir& dir, const QString& fileName, const std::function<void()>& fill)
+// After the QApplication exists.
+inline void benchSetUp(const QTemporaryDir& dir)
 {
     qputenv("VELTRANE_HOME", (dir.path() + "/home").toLocal8Bit());
     setDialogHandler(std::make_shared<QuietDialogs>());
     Clock::setFixed(QDateTime(QDate(2026, 12, 13), QTime(10, 0)));
     setIdentity({"0101", "王建国", "D01", "工程部", "P0101", "工程部经理", "C1", "职能部门", "G1", "管理岗"});
+}
+
+// The engineering manager logged in on a pinned day, on the benchmark database; `fill` runs when
+// the database is new. False when the database cannot be opened.
+inline bool openBenchDatabase(const QTemporaryDir& dir, const QString& fileName, const std::function<void()>& fill)
+{
+    benchSetUp(dir);
     ConnectionSettings s;
     s.database = qEnvironmentVariable("VELTRANE_BENCH_DB", dir.path() + "/" + fileName);
     const bool fresh = !QFile::exists(s.database);

@@ -9,6 +9,7 @@
 //
 // The databases are built once into VELTRANE_BENCH_DIR (default: a temporary folder) and their
 // statistics gathered the way the program does at start.
+#include "bench_support.h"
 #include "app/globals.h"
 #include "platform/clock.h"
 #include "platform/db.h"
@@ -178,12 +179,9 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QTemporaryDir dir;
-    qputenv("VELTRANE_HOME", (dir.path() + "/home").toLocal8Bit());
+    benchSetUp(dir);
     gFolder = qEnvironmentVariable("VELTRANE_BENCH_DIR", dir.path());
     QDir().mkpath(gFolder);
-    setDialogHandler(std::make_shared<QuietDialogs>());
-    Clock::setFixed(QDateTime(QDate(2026, 12, 13), QTime(10, 0)));
-    setIdentity({"0101", "王建国", "D01", "工程部", "P0101", "工程部经理", "C1", "职能部门", "G1", "管理岗"});
     // The window loads its lookups from the smallest database.
     ConnectionSettings s;
     s.database = databaseFile(kSizes[0]);

@@ -23,6 +23,10 @@ using Fields = QList<QPair<QString, QVariant>>;
 // 编号 of a running number: eight digits at least, never cut ("00000042", "123456789").
 QString formatNumber(qint64 serial);
 
+// The next free running number, inside the caller's transaction (other numbering
+// workstations wait until it ends).
+qint64 nextSerial(Connection& c);
+
 struct Created {
     qint64 id = 0;
     qint64 serial = 0;

@@ -1,0 +1,576 @@
+#include "repair/closing_store.h"
+#include "app/money.h"
+#include "platform/vb.h"
+#include "repair/repair_order.h"
+
+namespace Closing {
+
+static QVariant nullText() { return QVariant(QMetaType(QMetaType::QString)); }
+static QVariant textOrNull(const QString& s) { return s.isEmpty() ? nullText() : QVariant(s); }
+static QVariant numberOrNull(const QString& s)
+{
+    return s.trimmed().isEmpty() ? QVariant(QMetaType(QMetaType::Double)) : QVariant(vb::Val(s));
+}
+static QString cell(const RecordSet& rs, int row, const char* col, const char* pattern = "0.00")
+{
+    return rs.isNull(row, col) ? QString() : vb::FormatNumber(rs.toDouble(row, col), pattern);
+}
+
+QList<OrderRow> openOrders(Connection& c, const QString& dept)
+{
+    const RecordSet rs = c.query(
+        "SELECT ID, 编号, 报修来源, 报修人, 地址, 联系电话, 报修时间, 报修内容, 报修部位, 预约时间, 接待人, 派工日期, 维修人,"
+        " 维修完成, 销单日期, 回访时间, 管理处, 派工人, 保修, 材料成本对应科目, ZH_ID, 客户编号, Solvik报修单编号"
+        " FROM PG派工单 WHERE 部门编号 = ? AND 派工日期 IS NOT NULL AND 是否销单 = 0 AND 撤消时间 IS NULL ORDER BY 编号",
+        {dept});
+    QList<OrderRow> rows;
+    for (int i = 0; i < rs.count(); ++i) {
+        OrderRow r;
+        r.id = rs.value(i, "ID").toLongLong();
+        r.number = rs.text(i, "编号");
+        r.source = rs.text(i, "报修来源");
+        r.requester = rs.text(i, "报修人");
+        r.address = rs.text(i, "地址");
+        r.phone = rs.text(i, "联系电话");
+        r.reported = rs.dateTime(i, "报修时间");
+        r.content = rs.text(i, "报修内容");
+        r.place = rs.text(i, "报修部位");
+        r.appointment = rs.dateTime(i, "预约时间");
+        r.receptionist = rs.text(i, "接待人");
+        r.dispatched = rs.dateTime(i, "派工日期");
+        r.repairman = rs.text(i, "维修人");
+        r.done = rs.toInt(i, "维修完成") != 0;
+        r.closedOn = rs.dateTime(i, "销单日期");
+        r.visited = rs.dateTime(i, "回访时间");
+        r.office = rs.text(i, "管理处");
+        r.dispatcher = rs.text(i, "派工人");
+        r.warranty = rs.toInt(i, "保修") != 0;
+        r.account = rs.text(i, "材料成本对应科目");
+        r.owner = rs.text(i, "ZH_ID");
+        r.customer = rs.text(i, "客户编号");
+        r.platformNumber = rs.text(i, "Solvik报修单编号");
+        rows << r;
+    }
+    return rows;
+}
+
+std::optional<Record> loadRecord(Connection& c, qint64 orderId)
+{
+    const RecordSet rs = c.query(
+        "SELECT 维修开始时间, 维修结束时间, 故障现象, 维修情况, 材料消耗, 人工费, 材料费, 费用自理, 发票号码, 维修人,"
+        " 未完成原因, 是否签字, 签字人, 评价, 建议, 维修单位, 保修, 经费来源, 报修部位, 收款确认 FROM PG派工单 WHERE ID = ?",
+        {orderId});
+    if (rs.isEmpty())
+        return std::nullopt;
+    Record r;
+    r.start = rs.dateTime(0, "维修开始时间");
+    r.finish = rs.dateTime(0, "维修结束时间");
+    r.fault = rs.text(0, "故障现象");
+    r.repair = rs.text(0, "维修情况");
+    r.materials = rs.text(0, "材料消耗");
+    r.unfinishedReason = rs.text(0, "未完成原因");
+    r.signer = rs.text(0, "签字人");
+    r.advice = rs.text(0, "建议");
+    r.fixedReceipts = rs.text(0, "发票号码");
+    r.received = rs.toInt(0, "收款确认") != 0;
+    r.signedByRequester = rs.toInt(0, "是否签字") != 0;
+    r.warranty = rs.toInt(0, "保修") != 0;
+    r.paid = rs.toInt(0, "费用自理") != 0;
+    r.repairman = rs.text(0, "维修人");
+    r.contractor = rs.text(0, "维修单位");
+    r.rating = rs.text(0, "评价");
+    r.fundSource = rs.text(0, "经费来源");
+    r.place = rs.text(0, "报修部位");
+    if (!rs.isNull(0, "人工费"))
+        r.labour = rs.toDouble(0, "人工费");
+    if (!rs.isNull(0, "材料费"))
+        r.material = rs.toDouble(0, "材料费");
+    return r;
+}
+
+static const char* const kOpen = " AND 是否销单 = 0 AND 撤消时间 IS NULL";
+
+// "col = ?" pieces and their values.
+struct Sets {
+    QStringList cols;
+    QVariantList values;
+    void add(const QString& col, const QVariant& v)
+    {
+        cols << col + " = ?";
+        values << v;
+    }
+};
+
+static void addRepair(Sets& s, const RepairRecord& r)
+{
+    s.add("维修开始时间", r.start);
+    s.add("维修人", r.repairman);
+    if (r.repairman == QStringLiteral("维保单位"))
+        s.add("维修单位", r.contractor);
+    s.add("故障现象", textOrNull(r.fault));
+    s.add("维修情况", textOrNull(r.repair));
+    s.add("材料消耗", textOrNull(r.materials));
+}
+
+static void addAssessment(Sets& s, const Assessment& a)
+{
+    s.add("是否签字", a.signedByRequester ? 1 : 0);
+    s.add("签字人", textOrNull(a.signer));
+    if (!a.rating.isEmpty())
+        s.add("评价", a.rating);
+    s.add("建议", textOrNull(a.advice));
+    if (!a.fundSource.isEmpty()) {
+        s.add("经费来源", a.fundSource);
+        s.add("费用自理", a.fundSource == QStringLiteral("有偿服务") ? 1 : 0);
+    }
+    s.add("消单人", a.closer);
+}
+
+static int updateOpen(Connection& c, qint64 orderId, const Sets& s)
+{
+    QVariantList values = s.values;
+    values << orderId;
+    return c.execute("UPDATE PG派工单 SET " + s.cols.join(", ") + " WHERE ID = ?" + kOpen, values);
+}
+
+int saveInterim(Connection& c, qint64 orderId, const RepairRecord& r, const Assessment& a)
+{
+    Sets s;
+    addRepair(s, r);
+    addAssessment(s, a);
+    return updateOpen(c, orderId, s);
+}
+
+int saveRepairRecord(Connection& c, qint64 orderId, const RepairRecord& r)
+{
+    Sets s;
+    addRepair(s, r);
+    return updateOpen(c, orderId, s);
+}
+
+int setCostAccount(Connection& c, qint64 orderId, const QString& dept, const QString& account)
+{
+    return c.execute(QString("UPDATE PG派工单 SET 材料成本对应科目 = ? WHERE ID = ? AND 部门编号 = ?") + kOpen,
+                     {textOrNull(account), orderId, dept});
+}
+
+bool chargedSource(const QString& source)
+{
+    return source == QStringLiteral("仓库领用") || source == QStringLiteral("代购");
+}
+
+QList<MaterialLine> materialLines(Connection& c, const QString& orderNumber)
+{
+    const RecordSet rs = c.query("SELECT ID, 材料编号, 材料名称, 规格型号, 材料来源, 仓库, 单价, 代购单价, 数量, 金额"
+                                 " FROM PG维修材料清单 WHERE 派工单编号 = ? ORDER BY ID",
+                                 {orderNumber});
+    QList<MaterialLine> lines;
+    for (int i = 0; i < rs.count(); ++i)
+        lines << MaterialLine{rs.value(i, "ID").toLongLong(), rs.text(i, "材料编号"), rs.text(i, "材料名称"),
+                              rs.text(i, "规格型号"), rs.text(i, "材料来源"), rs.text(i, "仓库"), cell(rs, i, "单价"),
+                              cell(rs, i, "代购单价"), cell(rs, i, "数量"), cell(rs, i, "金额")};
+    return lines;
+}
+
+qint64 saveMaterialLine(Connection& c, const QString& orderNumber, const MaterialLine& l, const QString& userCode,
+                        const QDateTime& now)
+{
+    if (l.source == QStringLiteral("仓库领用")) {
+        if (l.warehouse.trimmed().isEmpty())
+            throw Stock::Refused(QStringLiteral("请选择仓库"));
+        if (!vb::IsNumeric(l.quantity) || Stock::toMilli(vb::Val(l.quantity)) <= 0)
+            throw Stock::Refused(QStringLiteral("从仓库领用的数量必须大于0"));
+    }
+    const QList<QPair<QString, QVariant>> fields{
+        {"材料编号", textOrNull(l.code)},   {"材料名称", textOrNull(l.name)},
+        {"规格型号", textOrNull(l.spec)},   {"材料来源", textOrNull(l.source)},
+        {"仓库", textOrNull(l.warehouse)},  {"单价", numberOrNull(l.price)},
+        {"代购单价", numberOrNull(l.buyPrice)}, {"数量", numberOrNull(l.quantity)},
+        {"金额", numberOrNull(l.amount)},   {"UpdateDate", now},
+        {"CzyDH", userCode}};
+    if (l.id == 0) {
+        auto all = fields;
+        all.prepend({"派工单编号", orderNumber});
+        return c.insert("PG维修材料清单", all);
+    }
+    Sets s;
+    for (const auto& f : fields)
+        s.add(f.first, f.second);
+    QVariantList values = s.values;
+    values << l.id;
+    if (c.execute("UPDATE PG维修材料清单 SET " + s.cols.join(", ") + " WHERE ID = ?", values) != 1)
+        throw Stock::Refused(QStringLiteral("这条材料记录已被其他用户删除"));
+    return l.id;
+}
+
+int deleteMaterialLine(Connection& c, qint64 id)
+{
+    return c.execute("DELETE FROM PG维修材料清单 WHERE ID = ?", {id});
+}
+
+QList<LabourLine> labourLines(Connection& c, const QString& orderNumber)
+{
+    const RecordSet rs = c.query("SELECT ID, 维修项目代号, 维修项目, 维修工时, 工时单价, 数量, 人工费, 备注"
+                                 " FROM PG维修人工费清单 WHERE 任务单编号 = ? ORDER BY ID",
+                                 {orderNumber.trimmed()});
+    QList<LabourLine> lines;
+    for (int i = 0; i < rs.count(); ++i)
+        lines << LabourLine{rs.value(i, "ID").toLongLong(), rs.text(i, "维修项目代号"), rs.text(i, "维修项目"),
+                            cell(rs, i, "维修工时"), cell(rs, i, "工时单价"), cell(rs, i, "数量"), cell(rs, i, "人工费"),
+                            rs.text(i, "备注")};
+    return lines;
+}
+
+qint64 saveLabourLine(Connection& c, const QString& orderNumber, const LabourLine& l)
+{
+    const QList<QPair<QString, QVariant>> fields{
+        {"维修项目代号", textOrNull(l.itemCode)}, {"维修项目", l.item},
+        {"维修工时", numberOrNull(l.hours)},      {"工时单价", numberOrNull(l.price)},
+        {"数量", numberOrNull(l.quantity)},       {"人工费", numberOrNull(l.charge)},
+        {"备注", textOrNull(l.remark)}};
+    if (l.id == 0) {
+        auto all = fields;
+        all.prepend({"任务单编号", orderNumber.trimmed()});
+        return c.insert("PG维修人工费清单", all);
+    }
+    Sets s;
+    for (const auto& f : fields)
+        s.add(f.first, f.second);
+    QVariantList values = s.values;
+    values << l.id;
+    if (c.execute("UPDATE PG维修人工费清单 SET " + s.cols.join(", ") + " WHERE ID = ?", values) != 1)
+        throw Stock::Refused(QStringLiteral("这条人工费记录已被其他用户删除"));
+    return l.id;
+}
+
+int deleteLabourLine(Connection& c, qint64 id)
+{
+    return c.execute("DELETE FROM PG维修人工费清单 WHERE ID = ?", {id});
+}
+
+qint64 labourTotal(const QList<LabourLine>& lines)
+{
+    qint64 sum = 0;
+    for (const LabourLine& l : lines)
+        sum += vb::toCents(vb::Val(l.charge));
+    return sum;
+}
+
+qint64 materialTotal(const QList<MaterialLine>& lines)
+{
+    qint64 sum = 0;
+    for (const MaterialLine& l : lines)
+        if (chargedSource(l.source))
+            sum += vb::toCents(vb::Val(l.amount));
+    return sum;
+}
+
+static QList<Choice> choices(const RecordSet& rs, const char* code, const char* name)
+{
+    QList<Choice> out;
+    for (int i = 0; i < rs.count(); ++i)
+        out << Choice{rs.text(i, code), rs.text(i, name)};
+    return out;
+}
+
+QList<Choice> repairStaff(Connection& c, const QString& dept)
+{
+    return choices(c.query("SELECT 工号, 姓名 FROM PG维修人员 WHERE 终止日期 IS NULL AND 管理处 IN"
+                           " (SELECT GYD_DH FROM 设置管理处 WHERE 对应部门代号 = ?) ORDER BY 管理处, 工号",
+                           {dept}),
+                   "工号", "姓名");
+}
+
+QStringList closers(Connection& c, const QString& dept)
+{
+    const RecordSet rs = c.query("SELECT 员工档案.姓名 FROM 岗位信息new INNER JOIN 员工档案 ON 岗位信息new.工号 = 员工档案.工号"
+                                 " WHERE 岗位信息new.职能部门代号 = ? ORDER BY 岗位信息new.岗位代号",
+                                 {dept});
+    QStringList names;
+    for (int i = 0; i < rs.count(); ++i)
+        names << rs.text(i, "姓名");
+    return names;
+}
+
+QList<Choice> warehouses(Connection& c, const QString& dept)
+{
+    return choices(c.query("SELECT KC仓库对应服务部门.仓库编号, KC仓库设置.仓库名称 FROM KC仓库对应服务部门"
+                           " INNER JOIN KC仓库设置 ON KC仓库对应服务部门.仓库编号 = KC仓库设置.仓库编号"
+                           " WHERE KC仓库对应服务部门.部门编号 = ? ORDER BY KC仓库对应服务部门.仓库编号",
+                           {dept}),
+                   "仓库编号", "仓库名称");
+}
+
+QList<Choice> uses(Connection& c)
+{
+    return choices(c.query("SELECT 编号, 用途 FROM KC领用用途 WHERE 工程维修 = 1 ORDER BY 编号"), "编号", "用途");
+}
+
+QList<UseAccount> useAccounts(Connection& c)
+{
+    const RecordSet rs = c.query(
+        "SELECT KC领用用途对应科目.科目编号, 财务科目.科目名称, KC领用用途.编号, KC领用用途.用途"
+        " FROM KC领用用途 INNER JOIN KC领用用途对应科目 ON KC领用用途.ID = KC领用用途对应科目.用途ID"
+        " INNER JOIN 财务科目 ON KC领用用途对应科目.科目编号 = 财务科目.科目代号"
+        " WHERE KC领用用途.工程维修 = 1 ORDER BY KC领用用途.编号, KC领用用途对应科目.科目编号");
+    QList<UseAccount> out;
+    for (int i = 0; i < rs.count(); ++i)
+        out << UseAccount{rs.text(i, "科目编号"), rs.text(i, "科目名称"), rs.text(i, "编号") + " " + rs.text(i, "用途")};
+    return out;
+}
+
+ChargeItem repairFeeItem(Connection& c)
+{
+    const RecordSet rs = c.query("SELECT DH, XM, 对应科目 FROM SetupSFXM WHERE 维修费对应 = 1 ORDER BY ID");
+    if (rs.isEmpty())
+        return {};
+    return {rs.text(0, "DH"), rs.text(0, "XM"), rs.text(0, "对应科目")};
+}
+
+double labourPrice(Connection& c, const QString& dept, const QDate& today)
+{
+    const QDateTime start(today, QTime(0, 0));
+    const RecordSet rs = c.query(
+        "SELECT A.工时单价 FROM PG维修工时收费标准设置 A INNER JOIN 设置管理处 B ON A.管理处代号 = B.GYD_DH"
+        " WHERE B.对应部门代号 = ? AND A.设置日期 < ? AND (A.终止日期 IS NULL OR A.终止日期 >= ?)"
+        " ORDER BY A.管理处代号, A.设置日期 DESC",
+        {dept, start.addDays(1), start});
+    return rs.isEmpty() ? 0.0 : rs.toDouble(0, "工时单价");
+}
+
+QList<Choice> receiptBooks(Connection& c, const QString& dept)
+{
+    const QString sql =
+        "SELECT 票据领用清单.入库单编号, 票据类型.票据类型 FROM 票据领用记录"
+        " INNER JOIN 票据领用清单 ON 票据领用记录.票据领用记录编号 = 票据领用清单.领用记录编号"
+        " INNER JOIN 票据入库单 ON 票据领用清单.入库单编号 = 票据入库单.入库单编号"
+        " INNER JOIN 票据类型 ON 票据入库单.票据类型编号 = 票据类型.票据类型代号"
+        " WHERE 票据领用清单.核销日期 IS NULL AND 票据领用清单.归还日期 IS NULL AND 票据类型.定额 = 0"
+        " AND 票据领用记录.领用部门代号 = ? ORDER BY 票据领用清单.入库单编号";
+    QList<Choice> out = choices(c.query(sql, {dept}), "入库单编号", "票据类型");
+    const RecordSet shared = c.query("SELECT 领用部门编号 FROM 票据共用设置 WHERE 共用部门编号 = ? ORDER BY ID", {dept});
+    for (int i = 0; i < shared.count(); ++i)
+        out += choices(c.query(sql, {shared.text(i, "领用部门编号")}), "入库单编号", "票据类型");
+    return out;
+}
+
+QList<Receipt> blankReceipts(Connection& c, const QString& book)
+{
+    const RecordSet rs = c.query("SELECT ID, 票据编号 FROM 票据 WHERE 开票日期 IS NULL AND 作废日期 IS NULL AND 入库单编号 = ?"
+                                 " ORDER BY 票据编号",
+                                 {book});
+    QList<Receipt> out;
+    for (int i = 0; i < rs.count(); ++i)
+        out << Receipt{rs.value(i, "ID").toLongLong(), rs.text(i, "票据编号")};
+    return out;
+}
+
+QList<ItemCategory> repairItems(Connection& c, const QDate& today)
+{
+    const QDateTime start(today, QTime(0, 0));
+    const RecordSet cats = c.query("SELECT 编号, 名称 FROM 维修项目类别 ORDER BY 编号");
+    const RecordSet items = c.query("SELECT 类别编号, 编号, 名称, 工时 FROM 维修项目工时设置"
+                                    " WHERE 设置日期 < ? AND (终止日期 IS NULL OR 终止日期 >= ?) ORDER BY 编号",
+                                    {start.addDays(1), start});
+    QList<ItemCategory> out;
+    for (int i = 0; i < cats.count(); ++i) {
+        ItemCategory cat{cats.text(i, "编号"), cats.text(i, "名称"), {}};
+        for (int j = 0; j < items.count(); ++j)
+            if (items.text(j, "类别编号") == cat.code)
+                cat.items << RepairItem{items.text(j, "编号"), items.text(j, "名称"), items.toDouble(j, "工时")};
+        out << cat;
+    }
+    return out;
+}
+
+QList<Material> materials(Connection& c)
+{
+    const RecordSet rs = c.query("SELECT 材料编号, 材料名称, 规格型号, 计量单位, 终止, 所属类别ID FROM KC材料设置 ORDER BY 材料编号");
+    QList<Material> out;
+    out.reserve(rs.count());
+    for (int i = 0; i < rs.count(); ++i)
+        out << Material{rs.text(i, "材料编号"), rs.text(i, "材料名称"), rs.text(i, "规格型号"), rs.text(i, "计量单位"),
+                        rs.toInt(i, "终止") != 0, rs.value(i, "所属类别ID").toLongLong()};
+    return out;
+}
+
+QList<MaterialCategory> materialCategories(Connection& c)
+{
+    const RecordSet rs = c.query("SELECT ID, 上级类别ID, 分类名称 FROM KC材料分类 ORDER BY 级别, ID");
+    QList<MaterialCategory> out;
+    for (int i = 0; i < rs.count(); ++i)
+        out << MaterialCategory{rs.value(i, "ID").toLongLong(), rs.value(i, "上级类别ID").toLongLong(), rs.text(i, "分类名称")};
+    return out;
+}
+
+QList<Price> prices(Connection& c, const QString& office, const QDate& today)
+{
+    const QDateTime start(today, QTime(0, 0));
+    const RecordSet rs = c.query("SELECT 材料编号, 材料名称, 单位, 计价方式, 牌价 FROM PG有偿服务材料牌价"
+                                 " WHERE 管理处 = ? AND (终止日期 IS NULL OR 终止日期 >= ?) AND 执行日期 < ? ORDER BY ID",
+                                 {office, start.addDays(1), start.addDays(1)});
+    QList<Price> out;
+    for (int i = 0; i < rs.count(); ++i)
+        out << Price{rs.text(i, "材料编号"), rs.text(i, "材料名称"), rs.text(i, "单位"), rs.text(i, "计价方式"),
+                     rs.text(i, "牌价")};
+    return out;
+}
+
+QString pushAddress(Connection& c)
+{
+    return c.scalar("SELECT 值 FROM 系统设置表 WHERE 名称 = ?", {QStringLiteral("报修销单推送接口URL")}).toString();
+}
+
+QString receivableRemark(const QString& number, const QString& finishText, const QString& signer)
+{
+    return "维修任务单编号：" + number + " 完成日期为：" + finishText + " 签字确认：" + signer;
+}
+
+// Fills the chosen blank receipt and adds its printed line; the receipt is found by the number
+// typed, within the chosen book, and must still be blank.
+static void issueReceipt(Connection& c, const ClosingInput& in, const Identity& who)
+{
+    const QString amount = vb::centsText(in.totalCents);
+    const RecordSet rs = c.query("SELECT ID FROM 票据 WHERE 入库单编号 = ? AND 票据编号 = ?", {in.book, in.receiptNumber});
+    const QString notBlank = "票据" + in.receiptNumber + "不是票据簿" + in.book + "中未使用的票据，请重新选择";
+    if (rs.isEmpty())
+        throw Stock::Refused(notBlank);
+    const qint64 receiptId = rs.value(0, "ID").toLongLong();
+    const QDateTime today(in.today, QTime(0, 0));
+    const int changed = c.execute(
+        "UPDATE 票据 SET 付款人 = ?, 金额 = ?, 收款日期 = ?, 开票人 = ?, 收款人 = ?, 收款方式 = ?, 开票部门编号 = ?, 开票日期 = ?"
+        " WHERE ID = ? AND 开票日期 IS NULL AND 作废日期 IS NULL",
+        {in.payer, vb::Val(amount), today, in.assessment.closer, in.cashier, QStringLiteral("现金"), who.deptCode, today,
+         receiptId});
+    if (changed != 1)
+        throw Stock::Refused(notBlank);
+    c.insert("票据开票数据", {{"票据编号", in.receiptNumber},
+                             {"摘要", "维修任务单编号：" + in.number},
+                             {"数量", 1},
+                             {"单价", vb::Val(amount)},
+                             {"单位", QStringLiteral("次")},
+                             {"金额", vb::Val(amount)},
+                             {"科目代号", textOrNull(in.charge.account)},
+                             {"票据id", receiptId},
+                             {"入库单编号", in.book},
+                             {"收费项目代号", in.charge.code},
+                             {"项目", in.charge.name}});
+}
+
+// The receivable of a paid repair with an owner account or a customer; 0 when none is due.
+static qint64 bookReceivable(Connection& c, const ClosingInput& in, const Identity& who)
+{
+    if (in.owner.isEmpty() && in.customer.isEmpty())
+        return 0;
+    if (in.assessment.fundSource != QStringLiteral("有偿服务") || !in.charge.isSet())
+        return 0;
+    const bool issue = in.received && in.receipt == ReceiptKind::Issue;
+    if (issue) {
+        if (in.receiptNumber.isEmpty())
+            throw Stock::Refused(QStringLiteral("请确定发票编号"));
+        issueReceipt(c, in, who);
+    }
+    QList<QPair<QString, QVariant>> f;
+    if (!in.owner.isEmpty())
+        f << qMakePair(QStringLiteral("ZH_ID"), QVariant(in.owner));
+    else
+        f << qMakePair(QStringLiteral("客户编号"), QVariant(in.customer));
+    f << qMakePair(QStringLiteral("ZJ_CNY"), QVariant(in.finish.toString("yyyyMM")));
+    if (in.received) {
+        if (issue) {
+            f << qMakePair(QStringLiteral("票据入库单编号"), QVariant(in.book));
+            f << qMakePair(QStringLiteral("发票号码"), QVariant(in.receiptNumber));
+        }
+        f << qMakePair(QStringLiteral("ZJ_SKRQ"), QVariant(QDateTime(in.today, QTime(0, 0))));
+    }
+    const QString amount = vb::centsText(in.totalCents);
+    f << qMakePair(QStringLiteral("ZJ_je"), QVariant(vb::Val(amount)));
+    f << qMakePair(QStringLiteral("ZJ_LX"), QVariant(in.charge.code));
+    f << qMakePair(QStringLiteral("ZJ_DX"), QVariant(MoneyToChinese(amount)));
+    f << qMakePair(QStringLiteral("备注"), QVariant(receivableRemark(in.number, in.finishText, in.assessment.signer)));
+    return c.insert("WYZJ", f, "ZJ_ID");
+}
+
+// The follow-up order of an unfinished repair: the request carried forward, not dispatched.
+static QString createFollowUp(Connection& c, const ClosingInput& in, const Identity& who)
+{
+    const RecordSet old = c.query("SELECT 管理处, 报修人, 地址, 联系电话, 报修内容, 报修时间, 接待人, 报修来源, 报修部位"
+                                  " FROM PG派工单 WHERE ID = ?",
+                                  {in.orderId});
+    const qint64 serial = RepairOrder::nextSerial(c);
+    const QString number = RepairOrder::formatNumber(serial);
+    QList<QPair<QString, QVariant>> f{{"编号", number},           {"流水号", serial},
+                                      {"部门编号", who.deptCode}, {"部门名称", who.deptName},
+                                      {"原任务单编号", in.number}, {"备注", in.unfinishedReason}};
+    for (const char* col : {"管理处", "报修人", "地址", "联系电话", "报修内容", "报修时间", "接待人", "报修来源", "报修部位"})
+        f << qMakePair(QString::fromUtf8(col), old.value(0, QString::fromUtf8(col)));
+    c.insert("PG派工单", f);
+    return number;
+}
+
+static ClosingOutcome closeOnce(Connection& c, const ClosingInput& in, const Identity& who)
+{
+    ClosingOutcome out;
+    Transaction t(c);
+    Sets s;
+    s.add("维修结束时间", in.finish);
+    s.add("是否销单", 1);
+    const bool paid = in.assessment.fundSource == QStringLiteral("有偿服务");
+    if (paid && in.received) {
+        s.add("收款确认", 1);
+        if (in.receipt == ReceiptKind::Fixed)
+            s.add("发票号码", in.fixedReceipts);
+    }
+    s.add("人工费", vb::Val(vb::centsText(in.labourCents)));
+    s.add("材料费", vb::Val(vb::centsText(in.materialCents)));
+    s.add("维修完成", in.unfinished ? 0 : 1);
+    if (in.unfinished)
+        s.add("未完成原因", in.unfinishedReason);
+    addAssessment(s, in.assessment);
+    s.add("销单日期", QDateTime(in.today, QTime(0, 0)));
+    // The guard: a second closing (here or on another workstation) changes nothing.
+    if (updateOpen(c, in.orderId, s) != 1) {
+        out.kind = ClosingOutcome::AlreadyClosed;
+        out.message = QStringLiteral("本任务单已经销单或已作废，不能再次销单");
+        return out;
+    }
+    Stock::IssueContext ctx;
+    ctx.orderNumber = in.number;
+    ctx.deptCode = who.deptCode;
+    ctx.useCode = in.useCode;
+    ctx.requester = in.worker.isEmpty() ? who.userCode : in.worker;
+    ctx.accountCode = in.accountCode;
+    ctx.budget = in.assessment.fundSource == QStringLiteral("物业公司承担");
+    ctx.workerCode = in.worker;
+    ctx.today = in.today;
+    try {
+        out.requisitions = Stock::issueRequisitions(c, ctx);
+        out.receivableId = bookReceivable(c, in, who);
+        if (in.unfinished) {
+            out.followUp = createFollowUp(c, in, who);
+            c.execute("UPDATE PG派工单 SET 跟随单编号 = ? WHERE ID = ?", {out.followUp, in.orderId});
+        }
+    } catch (const Stock::Refused& r) {
+        out.kind = ClosingOutcome::Refused;
+        out.message = r.message();
+        return out;
+    }
+    t.commit();
+    out.kind = ClosingOutcome::Closed;
+    return out;
+}
+
+ClosingOutcome closeOrder(Connection& c, const ClosingInput& in, const Identity& who)
+{
+    // A number taken by a writer outside the program: number the whole closing again.
+    for (int attempt = 1;; ++attempt) {
+        try {
+            return closeOnce(c, in, who);
+        } catch (const DbError& e) {
+            if (!e.isUniqueViolation() || attempt >= 5)
+                throw;
+        }
+    }
+}
+
+}

@@ -1,0 +1,1801 @@
+#include "repair/closing_window.h"
+#include "app/db_errors.h"
+#include "app/globals.h"
+#include "platform/clock.h"
+#include "platform/flexgrid.h"
+#include "platform/grid_edit.h"
+#include "platform/input_limits.h"
+#include "platform/msgbox.h"
+#include "platform/treeview.h"
+#include "platform/vb.h"
+#include "repair/closing_push.h"
+#include "repair/datetime_picker.h"
+#include "repair/dispatch_common.h"
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFrame>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStatusBar>
+#include <QVBoxLayout>
+
+REGISTER_MENU_WINDOW("维修任务单销单", frm报修销单);
+
+namespace {
+
+const QString kContractor = QStringLiteral("维保单位");
+const QString kFromStock = QStringLiteral("仓库领用");
+const QString kBought = QStringLiteral("代购");
+const QString kOwn = QStringLiteral("客户自备");
+const QString kAdd = QStringLiteral("添加");
+const QString kCancelAdd = QStringLiteral("取消添加");
+const QString kPaid = QStringLiteral("有偿服务");
+
+struct Header {
+    const char* text;
+    int blanks;
+};
+const Header kHeaders[frm报修销单::ColCount] = {
+    {"序", 0},        {"任务单编号", 0}, {"报修来源", 2}, {"报修人", 3},   {"地址", 23},    {"联系电话", 10},
+    {"报修时间", 12}, {"报修内容", 16},  {"报修部位", 3}, {"预约时间", 14}, {"接待", 4},      {"派工时间", 9},
+    {"维修人", 11},   {"完成", 0},       {"销单时间", 11}, {"回访时间", 10}, {"", 0},          {"", 0},
+    {"", 0},          {"", 0},           {"", 0},          {"", 0},          {"", 0},          {"", 0}};
+
+// "code name" → code.
+QString codeOf(const QString& text)
+{
+    const int blank = text.indexOf(' ');
+    return blank < 0 ? text : text.left(blank);
+}
+
+QString money(qint64 cents) { return vb::centsText(cents); }
+qint64 cents(const QString& text) { return vb::toCents(vb::Val(text)); }
+QString twoDecimals(const QString& text) { return vb::FormatNumber(vb::Val(text), "0.00"); }
+
+QString listTime(const QDateTime& t) { return t.isValid() ? t.toString("yyyy-MM-dd HH:mm") : QString(); }
+
+// A typed moment: a date, with or without a time.
+QDateTime readMoment(const QString& text)
+{
+    const QString t = text.trimmed();
+    for (const char* f : {"yyyy-MM-dd HH:mm", "yyyy-MM-dd H:mm", "yyyy-M-d H:mm", "yyyy-MM-dd HH:mm:ss", "yyyy/M/d H:mm",
+                          "yyyy/MM/dd HH:mm"}) {
+        const QDateTime d = QDateTime::fromString(t, QString::fromLatin1(f));
+        if (d.isValid())
+            return d;
+    }
+    for (const char* f : {"yyyy-MM-dd", "yyyy-M-d", "yyyy/M/d"}) {
+        const QDate d = QDate::fromString(t, QString::fromLatin1(f));
+        if (d.isValid())
+            return QDateTime(d, QTime(0, 0));
+    }
+    return {};
+}
+
+QFrame* panelFrame(QWidget* parent, const QString& title)
+{
+    auto* f = new QFrame(parent);
+    f->setFrameShape(QFrame::Panel);
+    f->setFrameShadow(QFrame::Raised);
+    f->setAutoFillBackground(true);
+    auto* v = new QVBoxLayout(f);
+    auto* caption = new QLabel(title, f);
+    QFont font = caption->font();
+    font.setBold(true);
+    font.setPointSize(font.pointSize() + 2);
+    caption->setFont(font);
+    v->addWidget(caption);
+    f->hide();
+    return f;
+}
+
+QLineEdit* box(QWidget* parent, bool locked = true)
+{
+    auto* e = new QLineEdit(parent);
+    e->setReadOnly(locked);
+    return e;
+}
+
+void setupGrid(FlexGrid* g, const QStringList& headers)
+{
+    g->setCols(headers.size());
+    g->setRows(1);
+    g->setFixedRows(1);
+    g->setFixedCols(0);
+    for (int c = 0; c < headers.size(); ++c) {
+        g->setTextMatrix(0, c, headers[c]);
+        g->setFixedAlignment(c, 4);
+        g->setColWidth(c, headers[c].isEmpty() ? 0 : std::max(700, g->textWidthTwips(headers[c]) + 300));
+    }
+}
+
+}
+
+frm报修销单::frm报修销单()
+{
+    setObjectName("frm报修销单");
+    setWindowTitle("报修销单");
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(4, 4, 4, 0);
+    auto* top = new QHBoxLayout;
+    Label1_2 = new QLabel("未销单的维修服务任务单", this);
+    QFont f = Label1_2->font();
+    f.setBold(true);
+    f.setPointSize(f.pointSize() + 3);
+    Label1_2->setFont(f);
+    Command34 = new QPushButton("刷新", this);
+    top->addWidget(Label1_2);
+    top->addStretch();
+    top->addWidget(Command34);
+    outer->addLayout(top);
+
+    MSFlexGrid1 = new FlexGrid(this);
+    QStringList headers;
+    for (const Header& h : kHeaders)
+        headers << QString::fromUtf8(h.text) + QString(h.blanks, ' ');
+    setupGrid(MSFlexGrid1, headers);
+    MSFlexGrid1->setColWidth(ColOffice, 120);
+    outer->addWidget(MSFlexGrid1, 1);
+    buildOrderPanel(outer);
+    StatusBar2 = new QStatusBar(this);
+    StatusBar2->setSizeGripEnabled(false);
+    StatusBar2->addWidget(new QLabel("部门", StatusBar2));
+    StatusBar2->addWidget(new QLabel(" " + gDeptName, StatusBar2));
+    StatusBar2->addWidget(new QLabel("岗位", StatusBar2));
+    StatusBar2->addWidget(new QLabel(" " + gPostName, StatusBar2), 1);
+    outer->addWidget(StatusBar2);
+
+    buildClosingPanel();
+    buildLabourPanel();
+    buildMaterialPanel();
+    buildRequestPanel();
+
+    connect(Command34, &QPushButton::clicked, this, [this] { Command34_Click(); });
+    connect(MSFlexGrid1, &FlexGrid::Click, this, [this] { MSFlexGrid1_Click(); });
+    repairview::maximiseWhenActivated(this);
+    updateActions();
+}
+
+void frm报修销单::buildOrderPanel(QVBoxLayout* outer)
+{
+    Frame1 = new QGroupBox(this);
+    auto* g = new QGridLayout(Frame1);
+    for (int i = 0; i <= 9; ++i)
+        if (i != 4)
+            Text1.set(i, box(Frame1, i != 6));
+    Text1_4 = new QPlainTextEdit(Frame1);
+    Text1_4->setReadOnly(true);
+    Text1_4->setMaximumHeight(60);
+    auto* kind = new QWidget(Frame1);
+    auto* kl = new QHBoxLayout(kind);
+    kl->setContentsMargins(0, 0, 0, 0);
+    Option2.set(0, new QRadioButton("业户报修", kind));
+    Option2.set(1, new QRadioButton("内部报修", kind));
+    kl->addWidget(Option2(0));
+    kl->addWidget(Option2(1));
+    auto* place = new QWidget(Frame1);
+    auto* pl = new QHBoxLayout(place);
+    pl->setContentsMargins(0, 0, 0, 0);
+    Option3.set(0, new QRadioButton("自用部位", place));
+    Option3.set(1, new QRadioButton("公共部位", place));
+    pl->addWidget(Option3(0));
+    pl->addWidget(Option3(1));
+    pl->addWidget(Text1(9));
+    Text1(9)->hide();
+    for (QRadioButton* o : {Option2(0), Option2(1), Option3(0), Option3(1)})
+        o->setAttribute(Qt::WA_TransparentForMouseEvents);
+    auto label = [&](const char* text, int row, int col) { g->addWidget(new QLabel(QString::fromUtf8(text), Frame1), row, col); };
+    label("任务单编号", 0, 0); g->addWidget(Text1(6), 0, 1);
+    label("报修性质", 0, 2);   g->addWidget(kind, 0, 3);
+    label("报修时间", 0, 4);   g->addWidget(Text1(0), 0, 5);
+    label("预约时间", 0, 6);   g->addWidget(Text1(5), 0, 7);
+    label("报修人", 1, 0);     g->addWidget(Text1(1), 1, 1);
+    label("地址", 1, 2);       g->addWidget(Text1(2), 1, 3);
+    label("联系电话", 1, 4);   g->addWidget(Text1(3), 1, 5);
+    label("报修部位", 1, 6);   g->addWidget(place, 1, 7);
+    label("报修内容", 2, 0);   g->addWidget(Text1_4, 2, 1, 2, 3);
+    label("接待人", 2, 4);     g->addWidget(Text1(7), 2, 5);
+    label("派工人", 3, 4);     g->addWidget(Text1(8), 3, 5);
+    for (int i = 0; i < 3; ++i)
+        Text4.set(i, box(Frame1));
+    label("人工费", 4, 0);     g->addWidget(Text4(0), 4, 1);
+    label("材料费", 4, 2);     g->addWidget(Text4(1), 4, 3);
+    label("维修费合计", 4, 4); g->addWidget(Text4(2), 4, 5);
+    auto* state = new QLabel("尚未销单", Frame1);
+    state->setStyleSheet("color: #c00000; font-weight: bold");
+    g->addWidget(state, 4, 7);
+    auto* buttons = new QVBoxLayout;
+    Command13 = new QPushButton("材料清单", Frame1);
+    Command22 = new QPushButton("材料请购", Frame1);
+    Command14 = new QPushButton("人工费核算", Frame1);
+    Command26 = new QPushButton("销单", Frame1);
+    Command6 = new QPushButton("退出", Frame1);
+    for (QPushButton* b : {Command13, Command22, Command14, Command26})
+        buttons->addWidget(b);
+    buttons->addStretch();
+    buttons->addWidget(Command6);
+    g->addLayout(buttons, 0, 8, 5, 1);
+    outer->addWidget(Frame1);
+
+    connect(Command13, &QPushButton::clicked, this, [this] { showPanel(Picture5); });
+    connect(Command14, &QPushButton::clicked, this, [this] {
+        Picture7->hide();
+        Command15->hide();
+        Text5->hide();
+        showPanel(Picture3);
+    });
+    connect(Command22, &QPushButton::clicked, this, [this] {
+        Combo7->clear();
+        showPanel(Picture9);
+    });
+    connect(Command26, &QPushButton::clicked, this, [this] {
+        showRecord();
+        showPanel(Picture8);
+    });
+    connect(Command6, &QPushButton::clicked, this, [this] { Unload(); });
+    connect(Text1(6), &QLineEdit::returnPressed, this, [this] {
+        const QString wanted = Text1(6)->text();
+        for (int r = 1; r < MSFlexGrid1->Rows(); ++r)
+            if (MSFlexGrid1->TextMatrix(r, ColNumber) == wanted) {
+                MSFlexGrid1->setRow(r);
+                MSFlexGrid1_Click();
+                return;
+            }
+        MsgBox("未找到" + wanted + "任务单", vbOKOnly);
+    });
+}
+
+void frm报修销单::buildClosingPanel()
+{
+    Picture8 = panelFrame(this, "维修记录");
+    auto* g = new QGridLayout;
+    static_cast<QVBoxLayout*>(Picture8->layout())->addLayout(g);
+    for (int i : {0, 1, 5, 6, 8, 9})
+        Text2.set(i, box(Picture8, false));
+    for (int i : {2, 3, 4, 7}) {
+        auto* e = new QPlainTextEdit(Picture8);
+        e->setTabChangesFocus(true);
+        e->setMaximumHeight(i == 4 || i == 7 ? 44 : 64);
+        Text2m.set(i, e);
+    }
+    Command9 = new QPushButton("…", Picture8);
+    Command10 = new QPushButton("…", Picture8);
+    for (QPushButton* b : {Command9, Command10}) {
+        b->setFixedWidth(24);
+        b->hide();
+    }
+    Combo2 = new QComboBox(Picture8);
+    auto label = [&](const char* text, int row, int col) { g->addWidget(new QLabel(QString::fromUtf8(text), Picture8), row, col); };
+    auto pair = [&](QLineEdit* e, QPushButton* b) {
+        auto* h = new QHBoxLayout;
+        h->addWidget(e);
+        h->addWidget(b);
+        return h;
+    };
+    label("到达时间", 0, 0); g->addLayout(pair(Text2(0), Command9), 0, 1);
+    label("完成时间", 0, 2); g->addLayout(pair(Text2(1), Command10), 0, 3);
+    label("维修人", 1, 0);
+    auto* staff = new QHBoxLayout;
+    staff->addWidget(Combo2);
+    staff->addWidget(Text2(9));
+    g->addLayout(staff, 1, 1, 1, 3);
+    label("现象及故障原因", 2, 0); g->addWidget(Text2m(2), 2, 1);
+    label("维修过程", 2, 2);       g->addWidget(Text2m(3), 2, 3);
+    label("材料消耗", 3, 0);       g->addWidget(Text2m(4), 3, 1, 1, 3);
+    Check2 = new QCheckBox("未完成  未完成原因", Picture8);
+    g->addWidget(Check2, 4, 0);
+    g->addWidget(Text2(5), 4, 1, 1, 3);
+    Check4 = new QCheckBox("有报修人签字", Picture8);
+    g->addWidget(Check4, 5, 0);
+    auto* sign = new QHBoxLayout;
+    sign->addWidget(new QLabel("签字人", Picture8));
+    sign->addWidget(Text2(6));
+    sign->addWidget(new QLabel("报修人对服务评价", Picture8));
+    const char* ratings[] = {"很满意", "满意", "不满意", "很不满意"};
+    for (int i = 0; i < 4; ++i) {
+        Option4.set(i, new QRadioButton(QString::fromUtf8(ratings[i]), Picture8));
+        sign->addWidget(Option4(i));
+    }
+    g->addLayout(sign, 5, 1, 1, 3);
+    label("意见和建议", 6, 0); g->addWidget(Text2m(7), 6, 1, 1, 3);
+    Check3 = new QCheckBox("本次维修属保修", Picture8);
+    g->addWidget(Check3, 7, 3, Qt::AlignRight);
+
+    auto* fund = new QGroupBox("经费来源选择", Picture8);
+    auto* fl = new QGridLayout(fund);
+    const char* sources[] = {"有偿服务", "产权单位承担", "维修基金或小区创收", "物业公司承担"};
+    for (int i = 0; i < 4; ++i) {
+        Option1.set(i, new QRadioButton(QString::fromUtf8(sources[i]), fund));
+        fl->addWidget(Option1(i), i / 2, i % 2);
+    }
+    fl->addWidget(new QLabel("确认记账费用：", fund), 2, 0, 1, 2);
+    const char* amounts[] = {"人工费", "材料费", "维修费用"};
+    for (int i = 0; i < 3; ++i) {
+        Text9.set(i, box(fund));
+        Text9(i)->setText("0.00");
+        fl->addWidget(new QLabel(QString::fromUtf8(amounts[i]), fund), 3 + i, 0);
+        fl->addWidget(Text9(i), 3 + i, 1);
+    }
+    g->addWidget(fund, 0, 4, 4, 1);
+
+    auto* hint = new QLabel("【只有经费来源是有偿服务，才需要进行下面的处理】", Picture8);
+    g->addWidget(hint, 8, 0, 1, 4);
+    Check1 = new QCheckBox("确认已收费", Picture8);
+    auto* receipts = new QHBoxLayout;
+    receipts->addWidget(Check1);
+    const char* kinds[] = {"无需票据", "定额票据", "开具票据"};
+    for (int i = 0; i < 3; ++i) {
+        Option5.set(i, new QRadioButton(QString::fromUtf8(kinds[i]), Picture8));
+        Option5(i)->setEnabled(false);
+        receipts->addWidget(Option5(i));
+    }
+    Option5(2)->setChecked(true);
+    Combo6 = new QComboBox(Picture8);
+    Text10 = box(Picture8, false);
+    Command33 = new QPushButton("…", Picture8);
+    Command33->setFixedWidth(24);
+    receipts->addWidget(new QLabel("票据簿", Picture8));
+    receipts->addWidget(Combo6, 1);
+    receipts->addWidget(new QLabel("票据", Picture8));
+    receipts->addWidget(Text10);
+    receipts->addWidget(Command33);
+    g->addLayout(receipts, 9, 0, 1, 5);
+    Text11 = box(Picture8, false);
+    auto* payer = new QHBoxLayout;
+    payer->addWidget(new QLabel("定额发票号码", Picture8));
+    payer->addWidget(Text2(8));
+    payer->addWidget(new QLabel("付款人信息", Picture8));
+    payer->addWidget(Text11, 1);
+    g->addLayout(payer, 10, 0, 1, 5);
+    Combo1 = new QComboBox(Picture8);
+    Combo1->setEditable(true);
+    auto* bottom = new QHBoxLayout;
+    bottom->addWidget(new QLabel("【如需多张定额票据请用“|”分隔】", Picture8));
+    bottom->addStretch();
+    bottom->addWidget(new QLabel("销单人", Picture8));
+    bottom->addWidget(Combo1);
+    Command3 = new QPushButton("确定", Picture8);
+    Command27 = new QPushButton("关闭", Picture8);
+    bottom->addWidget(Command3);
+    bottom->addWidget(Command27);
+    g->addLayout(bottom, 11, 0, 1, 5);
+    for (QWidget* w : {static_cast<QWidget*>(Combo6), static_cast<QWidget*>(Text10), static_cast<QWidget*>(Command33),
+                       static_cast<QWidget*>(Text2(8)), static_cast<QWidget*>(Text11)})
+        w->setEnabled(false);
+    List2 = new QListWidget(Picture8);
+    List2->hide();
+    // Each box holds at most what its column takes.
+    const QString order = QStringLiteral("PG派工单");
+    limitToColumn(Text2(5), order, "未完成原因");
+    limitToColumn(Text2(6), order, "签字人");
+    limitToColumn(Text2(8), order, "发票号码");
+    limitToColumn(Text2(9), order, "维修单位");
+    limitToColumn(Text2m(7), order, "建议");
+    limitToColumn(Text11, "票据", "付款人");
+    Picture4 = new DateTimePicker(this);
+    Picture4->hide();
+
+    connect(Picture4, &DateTimePicker::accepted, this, [this](int target, const QString& value) {
+        Text2(target)->setText(value);
+        Text2(target)->setFocus();
+    });
+    connect(Command9, &QPushButton::clicked, this, [this] { Picture4->open(0, Text2(0)->text()); Picture4->raise(); });
+    connect(Command10, &QPushButton::clicked, this, [this] { Picture4->open(1, Text2(1)->text()); Picture4->raise(); });
+    // The picker button of a time box shows while that box has the focus.
+    // Compared by address only: the lambda may run while the window's children are deleted.
+    const QWidget *arrival = Text2(0), *completion = Text2(1), *materials = Text2m(4), *staffBox = Combo2;
+    connect(qApp, &QApplication::focusChanged, Command9, [=, this](QWidget*, QWidget* now) {
+        if (now == arrival || now == completion) {
+            Command9->setVisible(now == arrival);
+            Command10->setVisible(now == completion);
+        } else if (now == materials || now == staffBox) {
+            Command9->hide();
+            Command10->hide();
+        }
+    });
+    connect(Combo2, &QComboBox::activated, this, [this] { Combo2_Click(); });
+    connect(Check4, &QCheckBox::clicked, this, [this] { Check4_Click(); });
+    connect(Check3, &QCheckBox::clicked, this, [this] { Check3_Click(); });
+    connect(Check1, &QCheckBox::clicked, this, [this] { Check1_Click(); });
+    for (int i = 0; i < 4; ++i)
+        connect(Option1(i), &QRadioButton::clicked, this, [this] { Option1_Click(); });
+    for (int i = 0; i < 3; ++i)
+        connect(Option5(i), &QRadioButton::clicked, this, [this] { Option5_Click(); });
+    connect(Combo6, &QComboBox::activated, this, [this] { Combo6_Click(); });
+    connect(Command33, &QPushButton::clicked, this, [this] {
+        if (List2->isVisible()) {
+            List2->hide();
+            return;
+        }
+        List2->setGeometry(Text10->x(), std::max(0, Text10->y() - 160), Text10->width() + Command33->width(), 160);
+        List2->show();
+        List2->raise();
+    });
+    connect(List2, &QListWidget::itemClicked, this, [this] { List2_Click(); });
+    connect(Command3, &QPushButton::clicked, this, [this] { UpdateData(); });
+    connect(Command27, &QPushButton::clicked, this, [this] { Picture8->hide(); });
+}
+
+void frm报修销单::buildLabourPanel()
+{
+    Picture3 = panelFrame(this, "人工费清单");
+    auto* v = static_cast<QVBoxLayout*>(Picture3->layout());
+    MSFlexGrid2 = new FlexGrid(Picture3);
+    setupGrid(MSFlexGrid2, {"序", "项目代号", "维修项目    ", "维修工时", "工时单价", "数量", "人工费", "备注        ", ""});
+    MSFlexGrid2->setMinimumSize(720, 220);
+    v->addWidget(MSFlexGrid2, 1);
+    auto* row = new QHBoxLayout;
+    Text8 = box(Picture3);
+    Command1 = new QPushButton(kAdd, Picture3);
+    Command19 = new QPushButton("确定", Picture3);
+    Command2 = new QPushButton("删除", Picture3);
+    Command4 = new QPushButton("关闭", Picture3);
+    row->addWidget(new QLabel("合计：", Picture3));
+    row->addWidget(Text8);
+    row->addStretch();
+    for (QPushButton* b : {Command1, Command19, Command2, Command4})
+        row->addWidget(b);
+    v->addLayout(row);
+    Text5 = new QLineEdit(Picture3);
+    Text5->hide();
+    Command15 = new QPushButton("…", Picture3);
+    Command15->setFixedWidth(24);
+    Command15->hide();
+    Picture7 = panelFrame(Picture3, "维修项目");
+    TreeView2 = new TreeView(Picture7);
+    TreeView2->setHeaderHidden(true);
+    Picture7->layout()->addWidget(TreeView2);
+    auto* pick = new QHBoxLayout;
+    Command24 = new QPushButton("选择", Picture7);
+    Command25 = new QPushButton("关闭", Picture7);
+    pick->addWidget(Command24);
+    pick->addWidget(Command25);
+    static_cast<QVBoxLayout*>(Picture7->layout())->addLayout(pick);
+    Picture7->resize(300, 320);
+
+    connect(MSFlexGrid2, &FlexGrid::Click, this, [this] { MSFlexGrid2_Click(); });
+    const QString incomplete = QStringLiteral("请完整输入工时、工时单价及数量");
+    m_labourKit = new GridEditKit(MSFlexGrid2, {{LItem, CellKind::Text, "请输入维修项目"},
+                                                {LQuantity, CellKind::Number, incomplete},
+                                                {LPrice, CellKind::Number, incomplete},
+                                                {LHours, CellKind::Number, incomplete},
+                                                {LRemark, CellKind::Text}});
+    m_labourKit->setTextEditor(Text5);
+    connect(m_labourKit->textEditor(), &GridCellEditor::returnPressed, this, [this](int r, int c) { Text5_KeyPress(r, c); });
+    connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
+    connect(Command19, &QPushButton::clicked, this, [this] { Command19_Click(); });
+    connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
+    connect(Command4, &QPushButton::clicked, this, [this] { Picture3->hide(); });
+    connect(Command15, &QPushButton::clicked, this, [this] {
+        Command24->setEnabled(false);
+        Picture7->move(Picture3->width() - Picture7->width() - 8, 30);
+        Picture7->show();
+        Picture7->raise();
+    });
+    connect(TreeView2, &TreeView::NodeClick, this, [this](QTreeWidgetItem* node) {
+        Command24->setEnabled(TreeView::key(node).startsWith('S'));
+    });
+    connect(Command24, &QPushButton::clicked, this, [this] { Command24_Click(); });
+    connect(Command25, &QPushButton::clicked, this, [this] { Picture7->hide(); });
+}
+
+void frm报修销单::buildMaterialPanel()
+{
+    Picture5 = panelFrame(this, "材料消耗清单");
+    auto* v = static_cast<QVBoxLayout*>(Picture5->layout());
+    auto* choices = new QHBoxLayout;
+    Combo5 = new QComboBox(Picture5);
+    Combo3 = new QComboBox(Picture5);
+    choices->addWidget(new QLabel("材料用途", Picture5));
+    choices->addWidget(Combo5, 1);
+    choices->addWidget(new QLabel("材料成本对应科目", Picture5));
+    choices->addWidget(Combo3, 1);
+    v->addLayout(choices);
+    MSFlexGrid3 = new FlexGrid(Picture5);
+    setupGrid(MSFlexGrid3, {"序", "材料编号", "材料名称    ", "规格型号  ", "材料来源", "仓库        ", "单价", "代购单价",
+                            "数量", "金额", "库存情况", "", ""});
+    MSFlexGrid3->setMinimumSize(860, 240);
+    v->addWidget(MSFlexGrid3, 1);
+    auto* row = new QHBoxLayout;
+    Text7 = box(Picture5);
+    Command5 = new QPushButton(kAdd, Picture5);
+    Command17 = new QPushButton("确定", Picture5);
+    Command11 = new QPushButton("删除", Picture5);
+    auto* print = new QPushButton("打印", Picture5);
+    Command12 = new QPushButton("关闭", Picture5);
+    row->addWidget(new QLabel("材料费合计", Picture5));
+    row->addWidget(Text7);
+    row->addStretch();
+    for (QPushButton* b : {Command5, Command17, Command11, print, Command12})
+        row->addWidget(b);
+    v->addLayout(row);
+    Text6 = new QLineEdit(Picture5);
+    Text6->hide();
+    List1 = new QListWidget(Picture5);
+    List1->addItems({kFromStock, kBought, kOwn});
+    List1->hide();
+    Combo4 = new QComboBox(Picture5);
+    Combo4->hide();
+    Command23 = new QPushButton("▼", Picture5);
+    Command16 = new QPushButton("…", Picture5);
+    for (QPushButton* b : {Command23, Command16}) {
+        b->setFixedWidth(24);
+        b->hide();
+    }
+    Picture6 = panelFrame(Picture5, "库存材料");
+    TreeView1 = new TreeView(Picture6);
+    TreeView1->setHeaderHidden(true);
+    Picture6->layout()->addWidget(TreeView1);
+    auto* pick = new QHBoxLayout;
+    Command20 = new QPushButton("选择确定", Picture6);
+    Command21 = new QPushButton("关闭", Picture6);
+    pick->addWidget(Command20);
+    pick->addWidget(Command21);
+    static_cast<QVBoxLayout*>(Picture6->layout())->addLayout(pick);
+    Picture6->resize(320, 340);
+
+    connect(MSFlexGrid3, &FlexGrid::Click, this, [this] { MSFlexGrid3_Click(); });
+    m_materialKit = new GridEditKit(MSFlexGrid3, {{MCode, CellKind::Text},
+                                                  {MName, CellKind::Text},
+                                                  {MSpec, CellKind::Text},
+                                                  {MPrice, CellKind::Number},
+                                                  {MBuyPrice, CellKind::Number},
+                                                  {MQuantity, CellKind::Number}});
+    m_materialKit->setTextEditor(Text6);
+    connect(m_materialKit->textEditor(), &GridCellEditor::returnPressed, this, [this](int r, int c) { Text6_KeyPress(r, c); });
+    connect(Command5, &QPushButton::clicked, this, [this] { Command5_Click(); });
+    connect(Command17, &QPushButton::clicked, this, [this] { Command17_Click(); });
+    connect(Command11, &QPushButton::clicked, this, [this] { Command11_Click(); });
+    connect(Command12, &QPushButton::clicked, this, [this] { Picture5->hide(); });
+    connect(Command16, &QPushButton::clicked, this, [this] {
+        Picture6->setVisible(!Picture6->isVisible());
+        Picture6->move(Picture5->width() - Picture6->width() - 8, 30);
+        Picture6->raise();
+    });
+    connect(TreeView1, &TreeView::NodeClick, this, [this](QTreeWidgetItem* node) {
+        Command20->setEnabled(TreeView::key(node).startsWith('C'));
+    });
+    connect(Command20, &QPushButton::clicked, this, [this] { Command20_Click(); });
+    connect(Command21, &QPushButton::clicked, this, [this] { Picture6->hide(); });
+    connect(Command23, &QPushButton::clicked, this, [this] {
+        const QRect cell = MSFlexGrid3->cellRect(MSFlexGrid3->Row(), MSFlexGrid3->Col());
+        const QPoint at = MSFlexGrid3->viewport()->mapTo(Picture5, cell.bottomLeft());
+        List1->setGeometry(at.x(), at.y(), std::max(cell.width(), 100), 70);
+        List1->setVisible(!List1->isVisible());
+        List1->raise();
+    });
+    connect(List1, &QListWidget::itemClicked, this, [this] { List1_Click(); });
+    connect(Combo4, &QComboBox::activated, this, [this] { Combo4_Click(); });
+    connect(Combo5, &QComboBox::activated, this, [this] { Combo5_Click(); });
+    connect(Combo3, &QComboBox::activated, this, [this] { Combo3_Click(); });
+}
+
+void frm报修销单::buildRequestPanel()
+{
+    Picture9 = panelFrame(this, "材料请购");
+    auto* v = static_cast<QVBoxLayout*>(Picture9->layout());
+    auto* row = new QHBoxLayout;
+    Combo7 = new QComboBox(Picture9);
+    row->addWidget(new QLabel("请购单列表", Picture9));
+    row->addWidget(Combo7, 1);
+    v->addLayout(row);
+    v->addWidget(new QLabel("材料请购在物资管理系统中办理，本窗口不保存请购单。", Picture9));
+    Command32 = new QPushButton("关闭", Picture9);
+    v->addWidget(Command32, 0, Qt::AlignRight);
+    connect(Command32, &QPushButton::clicked, this, [this] { Picture9->hide(); });
+}
+
+void frm报修销单::showPanel(QFrame* panel)
+{
+    panel->adjustSize();
+    panel->resize(std::min(panel->width(), width()), std::min(panel->height(), height()));
+    panel->move(std::max(0, (width() - panel->width()) / 2), std::max(0, (height() - panel->height()) / 2));
+    panel->show();
+    panel->raise();
+}
+
+void frm报修销单::hidePanels()
+{
+    for (QFrame* p : {Picture8, Picture3, Picture5, Picture9})
+        p->hide();
+}
+
+void frm报修销单::updateActions()
+{
+    const bool shown = m_shown.id != 0;
+    for (QPushButton* b : {Command13, Command14, Command22, Command26})
+        b->setEnabled(shown);
+}
+
+void frm报修销单::Form_Load()
+{
+    m_loading = true;
+    try {
+        loadLookups();
+        FillGrid1();
+    } catch (const DbError& e) {
+        reportDbError(e);
+    }
+    m_loading = false;
+    Form_Activate();
+}
+
+void frm报修销单::Form_Activate()
+{
+    try {
+        m_pushUrl = Closing::pushAddress(gConn);
+    } catch (const DbError&) {
+        // The push then has no address; the closing itself does not need it.
+    }
+}
+
+bool frm报修销单::event(QEvent* e)
+{
+    if (e->type() == QEvent::WindowActivate)
+        Form_Activate();
+    return Form::event(e);
+}
+
+void frm报修销单::loadLookups()
+{
+    const QDate today = Clock::today();
+    m_labourPrice = Closing::labourPrice(gConn, gDeptCode, today);
+    m_staff = Closing::repairStaff(gConn, gDeptCode);
+    Combo2->clear();
+    Combo2->addItem(kContractor);
+    for (const Closing::Choice& c : m_staff)
+        Combo2->addItem(c.text());
+    Combo2->setCurrentIndex(-1);
+
+    m_materials = Closing::materials(gConn);
+    TreeView1->clearNodes();
+    for (const Closing::MaterialCategory& c : Closing::materialCategories(gConn))
+        TreeView1->addNode(c.parent && TreeView1->exists("S" + QString::number(c.parent)) ? "S" + QString::number(c.parent) : QString(),
+                           "S" + QString::number(c.id), c.name);
+    // A material without a known category is in no tree; an ended one shows grey.
+    for (const Closing::Material& m : m_materials) {
+        const QString category = "S" + QString::number(m.category);
+        if (!TreeView1->exists(category))
+            continue;
+        QTreeWidgetItem* n = TreeView1->addNode(category, "C" + m.code, m.code + " " + m.name + "<" + m.spec + ">");
+        if (m.ended) {
+            TreeView::setTag(n, QStringLiteral("终止"));
+            n->setForeground(0, QColor(131, 131, 131));
+        }
+    }
+    if (TreeView1->topLevelItemCount() > 0)
+        TreeView1->topLevelItem(0)->setExpanded(true);
+    Command20->setEnabled(false);
+
+    Combo4->clear();
+    for (const Closing::Choice& w : Closing::warehouses(gConn, gDeptCode))
+        Combo4->addItem(w.text());
+
+    TreeView2->clearNodes();
+    for (const Closing::ItemCategory& cat : Closing::repairItems(gConn, today)) {
+        TreeView2->addNode({}, "L" + cat.code, cat.code + " " + cat.name);
+        for (const Closing::RepairItem& i : cat.items) {
+            QTreeWidgetItem* n = TreeView2->addNode("L" + cat.code, "S" + i.code, i.code + " " + i.name);
+            TreeView::setTag(n, i.hours);
+        }
+    }
+
+    const QString closer = Combo1->currentText();
+    Combo1->clear();
+    Combo1->addItems(Closing::closers(gConn, gDeptCode));
+    Combo1->setCurrentText(closer);
+
+    Combo5->clear();
+    Combo5->addItem("系统未设置用途");
+    for (const Closing::Choice& u : Closing::uses(gConn))
+        Combo5->addItem(u.text());
+    m_useAccounts = Closing::useAccounts(gConn);
+    if (Combo5->count() > 1) {
+        Combo5->setCurrentIndex(1);
+        Combo5_Click();
+    } else {
+        Combo3->clear();
+        Combo3->addItem("无对应科目");
+    }
+
+    m_charge = Closing::repairFeeItem(gConn);
+    if (!m_charge.isSet() && Check1->isChecked()) {
+        Check1->setChecked(false);
+        Check1_Click();
+    }
+    Combo6->clear();
+    for (const Closing::Choice& b : Closing::receiptBooks(gConn, gDeptCode))
+        Combo6->addItem(b.text());
+    Combo6->setCurrentIndex(-1);
+    Command9->hide();
+    Command10->hide();
+}
+
+void frm报修销单::FillGrid1()
+{
+    m_rows = Closing::openOrders(gConn, gDeptCode);
+    FlexGrid* g = MSFlexGrid1;
+    g->setRedraw(false);
+    g->setRows(1);
+    g->setRows(1 + m_rows.size());
+    for (int i = 0; i < m_rows.size(); ++i) {
+        const Closing::OrderRow& o = m_rows[i];
+        const int r = i + 1;
+        QString repairman;
+        if (!o.repairman.isEmpty() && o.repairman != kContractor) {
+            repairman = o.repairman;
+            for (const Closing::Choice& c : m_staff)
+                if (c.code == o.repairman) {
+                    repairman = c.text();
+                    break;
+                }
+        }
+        const QString cells[ColCount] = {
+            QString::number(r), o.number, o.source, o.requester, o.address, o.phone, listTime(o.reported), o.content,
+            o.place, listTime(o.appointment), o.receptionist, repairview::defaultDateTimeText(o.dispatched), repairman,
+            o.done ? "是" : "否", repairview::defaultDateTimeText(o.closedOn), listTime(o.visited), o.office,
+            o.dispatcher, o.warranty ? "1" : "0", o.account, o.owner, o.customer, o.platformNumber, QString::number(o.id)};
+        for (int c = 0; c < ColCount; ++c)
+            g->setTextMatrix(r, c, cells[c]);
+        for (int c = 0; c <= ColVisited; ++c) {
+            const int w = g->textWidthTwips(cells[c]) + 90;
+            if (g->ColWidth(c) < w)
+                g->setColWidth(c, w);
+        }
+    }
+    for (int c = ColDispatcher; c < ColCount; ++c)
+        g->setColWidth(c, 0);
+    if (!m_rows.isEmpty())
+        g->setRow(m_rows.size());
+    g->setRedraw(true);
+}
+
+void frm报修销单::MSFlexGrid1_Click()
+{
+    hidePanels();
+    m_shown = {};
+    updateActions();
+    const int r = MSFlexGrid1->Row();
+    if (MSFlexGrid1->Rows() <= 1 || r < 1 || r > m_rows.size())
+        return;
+    const Closing::OrderRow& o = m_rows[r - 1];
+    m_shown.id = o.id;
+    m_shown.row = o;
+    Option2(o.source == "业户报修" ? 0 : 1)->setChecked(true);
+    Text1(0)->setText(listTime(o.reported));
+    Text1(1)->setText(o.requester);
+    Text1(2)->setText(o.address);
+    Text1(3)->setText(o.phone);
+    Text1_4->setPlainText(o.content);
+    Text1(5)->setText(listTime(o.appointment));
+    Text1(6)->setText(o.number);
+    Text1(7)->setText(o.receptionist);
+    Text1(8)->setText(o.dispatcher);
+    const bool known = o.place == "自用部位" || o.place == "公共部位";
+    Option3(0)->setChecked(o.place == "自用部位");
+    Option3(1)->setChecked(o.place == "公共部位");
+    Option3(0)->setVisible(known);
+    Option3(1)->setVisible(known);
+    Text1(9)->setVisible(!known);
+    Text1(9)->setText(known ? QString() : o.place);
+    Combo1->setCurrentText(gUserName);
+
+    // The account shown for this order; nothing is written while positioning.
+    m_shown.loadingAccount = true;
+    Combo3->setCurrentIndex(-1);
+    if (o.account.isEmpty()) {
+        Combo3->setCurrentIndex(0);
+    } else {
+        for (int i = 1; i < Combo3->count(); ++i)
+            if (codeOf(Combo3->itemText(i)) == o.account) {
+                Combo3->setCurrentIndex(i);
+                break;
+            }
+    }
+    m_shown.loadingAccount = false;
+
+    // The receipt choices and the unfinished tick belong to the order shown.
+    Check2->setChecked(false);
+    Text10->clear();
+    List2->hide();
+    Text11->clear();
+    Text2(8)->clear();
+    try {
+        m_prices = Closing::prices(gConn, o.office, Clock::today());
+        fillMaterials();
+        fillLabour();
+    } catch (const DbError& e) {
+        reportDbError(e);
+    }
+    updateActions();
+}
+
+// ---- closing panel ----
+
+void frm报修销单::showRecord()
+{
+    std::optional<Closing::Record> rec;
+    try {
+        rec = Closing::loadRecord(gConn, m_shown.id);
+    } catch (const DbError& e) {
+        reportDbError(e);
+        return;
+    }
+    if (!rec)
+        return;
+    const Closing::Record& r = *rec;
+    Text2(0)->setText(listTime(r.start));
+    Text2(1)->setText(listTime(r.finish));
+    Text2m(2)->setPlainText(r.fault);
+    Text2m(3)->setPlainText(r.repair);
+    Text2m(4)->setPlainText(r.materials);
+    Text2(5)->setText(r.unfinishedReason);
+    Text2(6)->setText(r.signer);
+    Text2m(7)->setPlainText(r.advice);
+    Text2(8)->setText(r.fixedReceipts);
+    Check1->setChecked(r.received);
+    Check4->setChecked(r.signedByRequester);
+    Combo2->setCurrentIndex(-1);
+    Text2(9)->clear();
+    if (r.repairman == kContractor) {
+        Combo2->setCurrentIndex(0);
+        Text2(9)->setText(r.contractor);
+    } else if (!r.repairman.isEmpty()) {
+        for (int i = 1; i < Combo2->count(); ++i)
+            if (codeOf(Combo2->itemText(i)) == r.repairman) {
+                Combo2->setCurrentIndex(i);
+                break;
+            }
+    }
+    Combo2_Click();
+    for (auto* group : {&Option4, &Option1})
+        for (const auto& [i, o] : *group) {
+            o->setAutoExclusive(false);
+            o->setChecked(false);
+            o->setAutoExclusive(true);
+        }
+    for (int i = 0; i < 4; ++i)
+        if (Option4(i)->text() == r.rating)
+            Option4(i)->setChecked(true);
+    Option1(0)->setEnabled(r.place.isEmpty() || r.place == "自用部位");
+    if (r.paid) {
+        Option1(0)->setChecked(true);
+    } else {
+        for (int i = 1; i < 4; ++i)
+            if (Option1(i)->text() == r.fundSource)
+                Option1(i)->setChecked(true);
+    }
+    Check3->setChecked(false);
+    if (r.warranty) {
+        Option1(0)->setEnabled(false);
+        Option1(0)->setAutoExclusive(false);
+        Option1(0)->setChecked(false);
+        Option1(0)->setAutoExclusive(true);
+        Check3->setChecked(true);
+    }
+    if (!Option1(0)->isChecked()) {
+        Check1->setChecked(false);
+        Check1->setEnabled(false);
+    } else {
+        Check1->setEnabled(true);
+    }
+    Check1_Click();
+    if (r.labour)
+        Text9(0)->setText(vb::FormatNumber(*r.labour, "0.00"));
+    if (r.material)
+        Text9(1)->setText(vb::FormatNumber(*r.material, "0.00"));
+    Text9(2)->setText(money(cents(Text9(0)->text()) + cents(Text9(1)->text())));
+}
+
+void frm报修销单::Combo2_Click()
+{
+    const bool contractor = Combo2->currentIndex() == 0;
+    Text2(9)->setVisible(contractor);
+}
+
+void frm报修销单::Check4_Click()
+{
+    if (Check4->isChecked()) {
+        if (Text2(6)->text().isEmpty())
+            Text2(6)->setText(Text1(1)->text());
+    } else {
+        Text2(6)->clear();
+    }
+}
+
+void frm报修销单::Check3_Click()
+{
+    if (!Option2(0)->isChecked())
+        return;
+    if (Check3->isChecked()) {
+        Option1(0)->setAutoExclusive(false);
+        Option1(0)->setChecked(false);
+        Option1(0)->setAutoExclusive(true);
+        Option1(0)->setEnabled(false);
+    } else {
+        Option1(0)->setEnabled(true);
+    }
+}
+
+void frm报修销单::Option1_Click()
+{
+    if (Option1(0)->isChecked()) {
+        Check1->setEnabled(true);
+        return;
+    }
+    if (Check1->isChecked()) {
+        Check1->setChecked(false);
+        Check1_Click();
+    }
+    Check1->setEnabled(false);
+}
+
+void frm报修销单::Check1_Click()
+{
+    if (Check1->isChecked()) {
+        for (int i = 0; i < 3; ++i)
+            Option5(i)->setEnabled(true);
+        Text11->setText(m_shown.row.address + " " + m_shown.row.requester);
+        Option5_Click();
+        return;
+    }
+    for (int i = 0; i < 3; ++i)
+        Option5(i)->setEnabled(false);
+    for (QWidget* w : {static_cast<QWidget*>(Combo6), static_cast<QWidget*>(Text10), static_cast<QWidget*>(Command33),
+                       static_cast<QWidget*>(Text2(8)), static_cast<QWidget*>(Text11)})
+        w->setEnabled(false);
+    Text11->clear();
+}
+
+void frm报修销单::Option5_Click()
+{
+    List2->hide();
+    const bool fixed = Option5(1)->isChecked(), issue = Option5(2)->isChecked(), none = Option5(0)->isChecked();
+    Text2(8)->setEnabled(fixed);
+    if (!fixed && !issue && !none)
+        return;
+    for (QWidget* w : {static_cast<QWidget*>(Combo6), static_cast<QWidget*>(Text10), static_cast<QWidget*>(Command33)})
+        w->setEnabled(issue);
+    Text11->setEnabled(fixed || issue);
+}
+
+void frm报修销单::Combo6_Click()
+{
+    receiptList();
+    Text10->clear();
+}
+
+void frm报修销单::receiptList()
+{
+    List2->clear();
+    try {
+        for (const Closing::Receipt& r : Closing::blankReceipts(gConn, codeOf(Combo6->currentText()))) {
+            auto* item = new QListWidgetItem(r.number, List2);
+            item->setData(Qt::UserRole, r.id);
+        }
+    } catch (const DbError& e) {
+        reportDbError(e);
+    }
+    if (List2->count() > 0) {
+        List2->setCurrentRow(0);
+        List2_Click();
+    }
+}
+
+void frm报修销单::List2_Click()
+{
+    if (List2->currentItem())
+        Text10->setText(List2->currentItem()->text());
+    List2->hide();
+}
+
+QString frm报修销单::fundSource() const
+{
+    for (int i = 0; i < 4; ++i)
+        if (Option1(i)->isChecked())
+            return Option1(i)->text();
+    return {};
+}
+
+Closing::RepairRecord frm报修销单::repairRecord(const QDateTime& start) const
+{
+    Closing::RepairRecord r;
+    r.start = start;
+    if (Combo2->currentIndex() == 0) {
+        r.repairman = kContractor;
+        r.contractor = Text2(9)->text();
+    } else {
+        r.repairman = codeOf(Combo2->currentText());
+    }
+    r.fault = Text2m(2)->toPlainText();
+    r.repair = Text2m(3)->toPlainText();
+    r.materials = Text2m(4)->toPlainText();
+    return r;
+}
+
+Closing::Assessment frm报修销单::assessment() const
+{
+    Closing::Assessment a;
+    a.signedByRequester = Check4->isChecked();
+    a.signer = Text2(6)->text();
+    for (int i = 0; i < 4; ++i)
+        if (Option4(i)->isChecked()) {
+            a.rating = Option4(i)->text();
+            break;
+        }
+    a.advice = Text2m(7)->toPlainText();
+    a.fundSource = fundSource();
+    a.closer = Combo1->currentText();
+    return a;
+}
+
+bool frm报修销单::checkEntries(QDateTime& start, QDateTime& finish)
+{
+    start = readMoment(Text2(0)->text());
+    if (!start.isValid()) {
+        MsgBox("开始时间有误", vbOKOnly);
+        return false;
+    }
+    if (!Text2(1)->text().isEmpty()) {
+        finish = readMoment(Text2(1)->text());
+        if (!finish.isValid()) {
+            MsgBox("完成时间有误", vbOKOnly);
+            return false;
+        }
+        if (Check2->isChecked() && Text2(5)->text().isEmpty()) {
+            MsgBox("请输入未完成原因", vbOKOnly);
+            return false;
+        }
+        if (Check4->isChecked() && Text2(6)->text().trimmed().isEmpty()) {
+            MsgBox("请输入签字人姓名", vbOKOnly);
+            return false;
+        }
+    }
+    if (Combo2->currentIndex() < 0) {
+        MsgBox("请输维修人员姓名", vbOKOnly);
+        return false;
+    }
+    return true;
+}
+
+QString frm报修销单::materialText()
+{
+    if (m_materialKit->hasPending()) {
+        Command5->setText(kAdd);
+        m_materialKit->dropPendingRow();
+        hideMaterialEditors();
+    }
+    QStringList parts;
+    for (int r = 1; r < MSFlexGrid3->Rows(); ++r)
+        parts << MSFlexGrid3->TextMatrix(r, MName) + "[" + MSFlexGrid3->TextMatrix(r, MQuantity) + "]";
+    return parts.join(",");
+}
+
+void frm报修销单::UpdateData()
+{
+    if (m_shown.id == 0)
+        return;
+    QDateTime start, finish;
+    if (!checkEntries(start, finish))
+        return;
+    try {
+        if (Text2(1)->text().isEmpty()) {
+            if (Closing::saveInterim(gConn, m_shown.id, repairRecord(start), assessment()) != 1)
+                MsgBox("本任务单已经销单或已作废，不能再保存", vbOKOnly);
+            return;
+        }
+        Text2m(4)->setPlainText(materialText());
+        if (Closing::saveRepairRecord(gConn, m_shown.id, repairRecord(start)) != 1) {
+            Closing::ClosingOutcome gone;
+            gone.kind = Closing::ClosingOutcome::AlreadyClosed;
+            gone.message = QStringLiteral("本任务单已经销单或已作废，不能再次销单");
+            afterClosing(gone);
+            return;
+        }
+    } catch (const DbError& e) {
+        reportDbError(e);
+        return;
+    }
+    if (MsgBox("本维修任务是否结束", vbYesNo) != vbYes)
+        return;
+    const QString crlf3 = "\r\n\r\n\r\n";
+    if (Text2m(4)->toPlainText().isEmpty()
+        && MsgBox("确认本次维修没有材料消耗？" + crlf3 + "如果有材料消耗请建立材料消耗清单", vbYesNo) != vbYes)
+        return;
+    if (cents(Text9(0)->text()) == 0 && MsgBox("确认本次维修没有人工费？" + crlf3 + "如果有人工费请建立人工费清单", vbYesNo) != vbYes)
+        return;
+    const bool paid = fundSource() == kPaid;
+    if (cents(Text9(2)->text()) != 0) {
+        if (fundSource().isEmpty()) {
+            MsgBox("请确定经费来源", vbOKOnly);
+            return;
+        }
+        if (paid && !m_charge.isSet()
+            && MsgBox("有偿服务的对应收费项目在系统中未设置，将不能生产应收帐和记录发票信息，是否继续？\r\n\r\n"
+                      "如果需要生产应收帐，请选择[否]，然后设置对应收费项目",
+                      vbYesNo) != vbYes)
+            return;
+    }
+    const Closing::OrderRow& o = m_shown.row;
+    const bool receipt = paid && m_charge.isSet() && !(o.owner.isEmpty() && o.customer.isEmpty()) && Check1->isChecked()
+                         && Option5(2)->isChecked();
+    if (receipt) {
+        if (Text10->text().isEmpty()) {
+            MsgBox("请确定发票编号", vbOKOnly);
+            return;
+        }
+        if (MsgBox("请确定提供给客户的发票编号为：" + Text10->text() + "\r\n\r\n付款人为：" + Text11->text()
+                       + "\r\n\r\n收费项目为：" + m_charge.name + "\r\n\r\n\r\n\r\n【以上开票信息必须正确无误】\r\n\r\n\r\n\r\n是否继续？",
+                   vbYesNo) != vbYes)
+            return;
+    }
+
+    Closing::ClosingInput in;
+    in.orderId = m_shown.id;
+    in.number = o.number;
+    in.finish = finish;
+    in.finishText = Text2(1)->text();
+    in.today = Clock::today();
+    in.assessment = assessment();
+    in.received = paid && Check1->isChecked();
+    in.receipt = Option5(1)->isChecked() ? Closing::ReceiptKind::Fixed
+                 : Option5(2)->isChecked() ? Closing::ReceiptKind::Issue : Closing::ReceiptKind::None;
+    in.fixedReceipts = Text2(8)->text();
+    in.labourCents = cents(Text9(0)->text());
+    in.materialCents = cents(Text9(1)->text());
+    in.totalCents = cents(Text9(2)->text());
+    in.unfinished = Check2->isChecked();
+    in.unfinishedReason = Text2(5)->text();
+    in.useCode = Combo5->currentIndex() > 0 ? codeOf(m_use) : QString();
+    in.accountCode = Combo3->currentIndex() > 0 ? codeOf(Combo3->currentText()) : QString();
+    in.worker = Combo2->currentIndex() > 0 ? codeOf(Combo2->currentText()) : QString();
+    in.charge = m_charge;
+    in.owner = o.owner;
+    in.customer = o.customer;
+    in.book = codeOf(Combo6->currentText());
+    in.receiptNumber = Text10->text();
+    in.payer = Text11->text();
+    in.cashier = Combo2->currentIndex() > 0 ? Combo2->currentText() : Combo1->currentText();
+    setCursor(Qt::WaitCursor);
+    Closing::ClosingOutcome out;
+    try {
+        out = Closing::closeOrder(gConn, in, currentIdentity());
+    } catch (const DbError& e) {
+        unsetCursor();
+        reportDbError(e, DbErrorStyle::NumberLines, "本单未能销单，已写入的内容均已撤销。");
+        return;
+    }
+    unsetCursor();
+    afterClosing(out);
+}
+
+void frm报修销单::afterClosing(const Closing::ClosingOutcome& out)
+{
+    if (out.kind == Closing::ClosingOutcome::Refused) {
+        MsgBox(out.message, vbOKOnly);
+        return;
+    }
+    if (out.kind == Closing::ClosingOutcome::AlreadyClosed) {
+        MsgBox(out.message, vbOKOnly);
+    } else {
+        if (!out.followUp.isEmpty())
+            MsgBox("由于本次维修未完成，自动生成跟随单，跟随单编号为：" + out.followUp, vbOKOnly);
+        push();
+    }
+    removeShownRow();
+    Picture8->hide();
+    m_shown = {};
+    updateActions();
+}
+
+void frm报修销单::push()
+{
+    const Closing::OrderRow& o = m_shown.row;
+    if (o.platformNumber.isEmpty())
+        return;
+    ClosingMessage m;
+    m.orderSn = o.platformNumber;
+    m.finishTime = Text2(1)->text();
+    m.faultCause = Text2m(2)->toPlainText();
+    m.process = Text2m(3)->toPlainText();
+    m.wastage = Text2m(4)->toPlainText();
+    m.unfinished = Check2->isChecked();
+    m.notFinishReason = Text2(5)->text();
+    m.signedByRequester = Check4->isChecked();
+    m.signMan = Text2(6)->text();
+    m.labour = Text9(0)->text();
+    m.material = Text9(1)->text();
+    m.total = Text9(2)->text();
+    m.pjBook = Combo6->currentText();
+    m.pj = Text10->text();
+    m.pjCode = Text2(8)->text();
+    m.payManDetail = Text11->text();
+    m.destoryMan = Combo1->currentText();
+    // Who repaired, as the closing stored it.
+    m.contractor = Combo2->currentIndex() == 0;
+    const QString staff = Combo2->currentText();
+    m.repairmanName = m.contractor ? Text2(9)->text().trimmed()
+                                   : (staff.contains(' ') ? staff.mid(staff.indexOf(' ') + 1) : staff);
+    m.ownPart = o.place.contains("自用部位");
+    // The window takes no input meanwhile: the closed row is removed by its ID afterwards.
+    setEnabled(false);
+    pushClosing(m_pushUrl, m);
+    setEnabled(true);
+}
+
+void frm报修销单::removeShownRow()
+{
+    for (int i = 0; i < m_rows.size(); ++i)
+        if (m_rows[i].id == m_shown.id) {
+            m_rows.removeAt(i);
+            MSFlexGrid1->RemoveItem(i + 1);
+            break;
+        }
+    if (m_rows.isEmpty())
+        MSFlexGrid1->setRows(1);
+    for (int r = 1; r < MSFlexGrid1->Rows(); ++r)
+        MSFlexGrid1->setTextMatrix(r, ColNo, QString::number(r));
+}
+
+// ---- totals ----
+
+void frm报修销单::setTotals()
+{
+    qint64 labour = 0, material = 0;
+    for (int r = 1; r < MSFlexGrid2->Rows(); ++r)
+        labour += cents(MSFlexGrid2->TextMatrix(r, LCharge));
+    for (int r = 1; r < MSFlexGrid3->Rows(); ++r)
+        if (Closing::chargedSource(MSFlexGrid3->TextMatrix(r, MSource)))
+            material += cents(MSFlexGrid3->TextMatrix(r, MAmount));
+    for (auto* boxes : {&Text4, &Text9}) {
+        (*boxes)(0)->setText(money(labour));
+        (*boxes)(1)->setText(money(material));
+        (*boxes)(2)->setText(money(labour + material));
+    }
+}
+
+// ---- labour lines ----
+
+void frm报修销单::fillLabour()
+{
+    const QList<Closing::LabourLine> lines = Closing::labourLines(gConn, m_shown.row.number);
+    FlexGrid* g = MSFlexGrid2;
+    g->setRows(1 + lines.size());
+    for (int i = 0; i < lines.size(); ++i) {
+        const Closing::LabourLine& l = lines[i];
+        const QString cells[LCount] = {QString::number(i + 1), l.itemCode, l.item, l.hours, l.price, l.quantity,
+                                       l.charge, l.remark, QString::number(l.id)};
+        for (int c = 0; c < LCount; ++c)
+            g->setTextMatrix(i + 1, c, cells[c]);
+    }
+    m_labourKit->reset();
+    Picture7->hide();
+    Command15->hide();
+    Command2->setEnabled(false);
+    Command19->setEnabled(false);
+    Command1->setText(kAdd);
+    Text8->setText(money(Closing::labourTotal(lines)));
+    setTotals();
+}
+
+void frm报修销单::MSFlexGrid2_Click()
+{
+    Picture7->hide();
+    Command15->hide();
+    m_labourKit->cancel();
+    FlexGrid* g = MSFlexGrid2;
+    const int r = g->Row();
+    if (g->Rows() <= 1 || r < 1)
+        return;
+    const bool newLine = r == m_labourKit->pendingRow();
+    if (m_labourKit->hasPending() && !newLine && !g->TextMatrix(r, LId).isEmpty()) {
+        m_labourKit->dropPendingRow();
+        Command1->setText(kAdd);
+    }
+    if (!newLine) {
+        Command2->setEnabled(true);
+        Command19->setEnabled(true);
+    }
+    const int c = g->Col();
+    if (c == LCode) {
+        const QRect cell = g->cellRect(r, c);
+        Command15->setParent(g->viewport());
+        Command15->setGeometry(cell.right() - 23, cell.top(), 24, cell.height());
+        Command15->show();
+        Command15->raise();
+    } else if (m_labourKit->edit(r, c)) {
+        Text5->selectAll();
+    }
+}
+
+void frm报修销单::labourCharge(int r)
+{
+    FlexGrid* g = MSFlexGrid2;
+    const double charge = vb::Val(g->TextMatrix(r, LHours)) * vb::Val(g->TextMatrix(r, LPrice)) * vb::Val(g->TextMatrix(r, LQuantity));
+    g->setTextMatrix(r, LCharge, vb::FormatNumber(charge, "0.00"));
+}
+
+void frm报修销单::Text5_KeyPress(int r, int c)
+{
+    FlexGrid* g = MSFlexGrid2;
+    const bool number = c == LHours || c == LPrice || c == LQuantity;
+    if (number && !g->TextMatrix(r, c).isEmpty())
+        g->setTextMatrix(r, c, twoDecimals(g->TextMatrix(r, c)));
+    if (number) {
+        if (g->TextMatrix(r, LHours).isEmpty()) {
+            MsgBox("维修工时不能为空，请填写维修工时！", vbOKOnly);
+            return;
+        }
+        if (g->TextMatrix(r, LPrice).isEmpty()) {
+            MsgBox("工时单价不能为空，请填写工时单价！", vbOKOnly);
+            return;
+        }
+        labourCharge(r);
+    }
+}
+
+void frm报修销单::Command1_Click()
+{
+    FlexGrid* g = MSFlexGrid2;
+    Command2->setEnabled(false);
+    Command19->setEnabled(false);
+    if (!m_labourKit->hasPending()) {
+        Command1->setText(kCancelAdd);
+        m_labourKit->addPendingRow(LCode);
+        MSFlexGrid2_Click();
+        Command19->setEnabled(true);
+    } else {
+        Command1->setText(kAdd);
+        m_labourKit->dropPendingRow();
+        g->setRow(g->Rows() - 1);
+        g->setCol(LCode);
+        Command15->hide();
+    }
+}
+
+void frm报修销单::Command19_Click()
+{
+    FlexGrid* g = MSFlexGrid2;
+    const int r = g->Row();
+    if (r < 1)
+        return;
+    // What is still being typed is saved as seen.
+    m_labourKit->commit();
+    if (const QString refused = m_labourKit->check(r); !refused.isEmpty()) {
+        MsgBox(refused, vbOKOnly);
+        return;
+    }
+    // The charge always follows hours, price and quantity as saved.
+    labourCharge(r);
+    Closing::LabourLine l{g->TextMatrix(r, LId).toLongLong(), g->TextMatrix(r, LCode), g->TextMatrix(r, LItem),
+                          g->TextMatrix(r, LHours), g->TextMatrix(r, LPrice), g->TextMatrix(r, LQuantity),
+                          g->TextMatrix(r, LCharge), g->TextMatrix(r, LRemark)};
+    try {
+        const qint64 id = Closing::saveLabourLine(gConn, m_shown.row.number, l);
+        if (l.id == 0) {
+            g->setTextMatrix(r, LNo, QString::number(r));
+            g->setTextMatrix(r, LId, QString::number(id));
+        }
+        m_labourKit->settlePendingRow();
+    } catch (const Stock::Refused& e) {
+        MsgBox(e.message(), vbOKOnly);
+        return;
+    } catch (const DbError& e) {
+        reportDbError(e);
+        return;
+    }
+    setTotals();
+    Command1->setText(kAdd);
+    Command2->setEnabled(true);
+    Command15->hide();
+    Picture7->hide();
+}
+
+void frm报修销单::Command2_Click()
+{
+    FlexGrid* g = MSFlexGrid2;
+    const int r = g->Row();
+    const qint64 id = g->TextMatrix(r, LId).toLongLong();
+    if (r < 1 || id == 0)
+        return;
+    try {
+        Closing::deleteLabourLine(gConn, id);
+    } catch (const DbError& e) {
+        reportDbError(e);
+        return;
+    }
+    m_labourKit->removeRow(r, -1);
+    if (g->Rows() <= 1)
+        Command2->setEnabled(false);
+    setTotals();
+}
+
+void frm报修销单::Command24_Click()
+{
+    QTreeWidgetItem* node = TreeView2->SelectedItem();
+    if (!node)
+        return;
+    FlexGrid* g = MSFlexGrid2;
+    const int r = g->Row();
+    const QString text = node->text(0);
+    const int blank = text.indexOf(' ');
+    g->setTextMatrix(r, LCode, text.left(blank));
+    g->setTextMatrix(r, LItem, text.mid(blank + 1));
+    g->setTextMatrix(r, LHours, vb::FormatNumber(TreeView::tag(node).toDouble(), "0.00"));
+    g->setTextMatrix(r, LPrice, vb::FormatNumber(m_labourPrice, "0.00"));
+    labourCharge(r);
+    g->setCol(LQuantity);
+    MSFlexGrid2_Click();
+    // The picker stays open for the next line.
+    Picture7->show();
+    Picture7->raise();
+}
+
+// ---- material lines ----
+
+void frm报修销单::hideMaterialEditors()
+{
+    m_materialKit->cancel();
+    for (QWidget* w : {static_cast<QWidget*>(Picture6), static_cast<QWidget*>(Command16), static_cast<QWidget*>(Command23),
+                       static_cast<QWidget*>(List1), static_cast<QWidget*>(Combo4)})
+        w->hide();
+}
+
+void frm报修销单::fillMaterials()
+{
+    const QList<Closing::MaterialLine> lines = Closing::materialLines(gConn, m_shown.row.number);
+    FlexGrid* g = MSFlexGrid3;
+    m_materialKit->reset();
+    hideMaterialEditors();
+    Command11->setEnabled(false);
+    Command17->setEnabled(false);
+    g->setRows(1 + lines.size());
+    for (int i = 0; i < lines.size(); ++i) {
+        const Closing::MaterialLine& l = lines[i];
+        const QString cells[MCount] = {QString::number(i + 1), l.code, l.name, l.spec, l.source, l.warehouse,
+                                       l.price.isEmpty() ? "0" : l.price, l.buyPrice, l.quantity.isEmpty() ? "0" : l.quantity,
+                                       l.amount.isEmpty() ? "0" : l.amount, QString(), QString(), QString::number(l.id)};
+        for (int c = 0; c < MCount; ++c)
+            g->setTextMatrix(i + 1, c, cells[c]);
+    }
+    Text7->setText(money(Closing::materialTotal(lines)));
+    Command5->setText(kAdd);
+    setTotals();
+}
+
+void frm报修销单::gotoMaterialCell(int col)
+{
+    MSFlexGrid3->setCol(col);
+    MSFlexGrid3_Click();
+    List1->hide();
+}
+
+void frm报修销单::MSFlexGrid3_Click()
+{
+    hideMaterialEditors();
+    FlexGrid* g = MSFlexGrid3;
+    const int r = g->Row();
+    if (g->Rows() <= 1 || r < 1)
+        return;
+    const QString source = g->TextMatrix(r, MSource);
+    const int c = g->Col();
+    auto placeButton = [&](QPushButton* b, int col) {
+        const QRect cell = g->cellRect(r, col);
+        b->setParent(g->viewport());
+        b->setGeometry(cell.right() - 23, cell.top(), 24, cell.height());
+        b->show();
+        b->raise();
+    };
+    auto editor = [&] {
+        m_materialKit->edit(r, c);
+        Text6->selectAll();
+    };
+    if (c >= MCode && c <= MSpec) {
+        editor();
+        placeButton(Command16, MName);
+    } else if (c == MSource) {
+        placeButton(Command23, MSource);
+    } else if (c == MWarehouse) {
+        if (source == kFromStock) {
+            if (Combo4->count() > 1) {
+                Combo4->setCurrentIndex(-1);
+                g->placeEditor(Combo4, r, c);
+            } else if (Combo4->count() == 1) {
+                g->setTextMatrix(r, c, Combo4->itemText(0));
+            }
+        }
+    } else if (c == MPrice || c == MBuyPrice) {
+        if (source == kFromStock && g->TextMatrix(r, MWarehouse).isEmpty()) {
+            MsgBox("请选择仓库", vbOKOnly);
+            return;
+        }
+        if (c == MBuyPrice && source == kFromStock && !g->TextMatrix(r, MStock).isEmpty()) {
+            gotoMaterialCell(MQuantity);
+            return;
+        }
+        editor();
+    } else if (c == MQuantity) {
+        editor();
+    }
+    if (!g->TextMatrix(r, MId).isEmpty()) {
+        if (m_materialKit->hasPending()) {
+            m_materialKit->dropPendingRow();
+            Command5->setText(kAdd);
+        }
+        Command17->setEnabled(true);
+        Command11->setEnabled(true);
+    }
+}
+
+void frm报修销单::materialAmount(int r)
+{
+    FlexGrid* g = MSFlexGrid3;
+    g->setTextMatrix(r, MAmount, vb::FormatNumber(vb::Val(g->TextMatrix(r, MPrice)) * vb::Val(g->TextMatrix(r, MQuantity)), "0.00"));
+}
+
+void frm报修销单::Text6_KeyPress(int r, int c)
+{
+    FlexGrid* g = MSFlexGrid3;
+    const QString typed = g->TextMatrix(r, c);
+    if (c == MPrice) {
+        g->setTextMatrix(r, c, typed.isEmpty() ? "0.00" : twoDecimals(typed));
+        materialAmount(r);
+        gotoMaterialCell(MBuyPrice);
+    } else if (c == MBuyPrice) {
+        if (!typed.isEmpty())
+            g->setTextMatrix(r, c, twoDecimals(typed));
+        gotoMaterialCell(MQuantity);
+    } else if (c == MQuantity) {
+        g->setTextMatrix(r, c, twoDecimals(typed));
+        materialAmount(r);
+        // Compared with the stock of this line's own material and warehouse.
+        if (g->TextMatrix(r, MSource) == kFromStock && !g->TextMatrix(r, MWarehouse).isEmpty()) {
+            try {
+                const double stock = Stock::freeStock(gConn, g->TextMatrix(r, MCode), Stock::warehouseCode(g->TextMatrix(r, MWarehouse)));
+                g->setTextMatrix(r, MStock, vb::Val(g->TextMatrix(r, MQuantity)) > stock ? "库存不足" : QString::number(stock));
+            } catch (const DbError& e) {
+                reportDbError(e);
+            }
+        }
+    } else if (c >= MCode && c <= MSpec) {
+        gotoMaterialCell(c + 1);
+    }
+    setTotals();
+}
+
+void frm报修销单::Command5_Click()
+{
+    FlexGrid* g = MSFlexGrid3;
+    if (!m_materialKit->hasPending()) {
+        m_materialKit->addPendingRow(MName);
+        Command5->setText(kCancelAdd);
+        Command17->setEnabled(true);
+        MSFlexGrid3_Click();
+    } else {
+        m_materialKit->dropPendingRow();
+        g->setRow(std::max(0, g->Rows() - 1));
+        g->setCol(MCode);
+        hideMaterialEditors();
+        Command11->setEnabled(false);
+        Command17->setEnabled(false);
+        Command5->setText(kAdd);
+    }
+}
+
+void frm报修销单::Command17_Click()
+{
+    FlexGrid* g = MSFlexGrid3;
+    const int r = g->Row();
+    if (r < 1)
+        return;
+    // What is still being typed is saved as seen.
+    m_materialKit->commit();
+    if (g->TextMatrix(r, MSource) == kFromStock && g->TextMatrix(r, MWarehouse).isEmpty()) {
+        MsgBox("请选择仓库", vbOKOnly);
+        return;
+    }
+    // The amount always follows price and quantity as saved.
+    materialAmount(r);
+    const bool adding = r == m_materialKit->pendingRow();
+    Closing::MaterialLine l{adding ? 0 : g->TextMatrix(r, MId).toLongLong(), g->TextMatrix(r, MCode), g->TextMatrix(r, MName),
+                            g->TextMatrix(r, MSpec), g->TextMatrix(r, MSource), g->TextMatrix(r, MWarehouse),
+                            g->TextMatrix(r, MPrice), g->TextMatrix(r, MBuyPrice), g->TextMatrix(r, MQuantity),
+                            g->TextMatrix(r, MAmount)};
+    qint64 id = 0;
+    try {
+        id = Closing::saveMaterialLine(gConn, m_shown.row.number, l, gUserCode, Clock::now());
+    } catch (const Stock::Refused& e) {
+        MsgBox(e.message(), vbOKOnly);
+        return;
+    } catch (const DbError& e) {
+        reportDbError(e);
+        return;
+    }
+    setTotals();
+    if (adding) {
+        g->setTextMatrix(r, MId, QString::number(id));
+        m_materialKit->settlePendingRow();
+        // Entry goes on with the next line.
+        m_materialKit->addPendingRow(MName);
+        MSFlexGrid3_Click();
+    }
+}
+
+void frm报修销单::Command11_Click()
+{
+    FlexGrid* g = MSFlexGrid3;
+    const int r = g->Row();
+    if (r == m_materialKit->pendingRow()) {
+        MsgBox("本行为新增行，不能删除处理", vbOKOnly);
+        return;
+    }
+    const qint64 id = g->TextMatrix(r, MId).toLongLong();
+    if (r < 1 || id == 0)
+        return;
+    try {
+        Closing::deleteMaterialLine(gConn, id);
+    } catch (const DbError& e) {
+        reportDbError(e);
+        return;
+    }
+    m_materialKit->removeRow(r, -1);
+    setTotals();
+    hideMaterialEditors();
+    Command11->setEnabled(false);
+    Command17->setEnabled(false);
+    Command5->setText(kAdd);
+}
+
+void frm报修销单::Command20_Click()
+{
+    const QString key = TreeView1->selectedKey();
+    FlexGrid* g = MSFlexGrid3;
+    const int r = g->Row();
+    for (const Closing::Material& m : m_materials) {
+        if ("C" + m.code != key)
+            continue;
+        g->setTextMatrix(r, MCode, m.code);
+        g->setTextMatrix(r, MName, m.name);
+        g->setTextMatrix(r, MSpec, m.spec);
+        Text6->setText(g->TextMatrix(r, g->Col()));
+        for (int c : {MSource, MWarehouse, MPrice, MBuyPrice, MStock, MRatio})
+            g->setTextMatrix(r, c, QString());
+        g->setTextMatrix(r, MAmount, "0");
+        break;
+    }
+    Picture6->hide();
+    Text6->setFocus();
+}
+
+const Closing::Price* frm报修销单::priceOf(const QString& code) const
+{
+    for (const Closing::Price& p : m_prices)
+        if (p.code == code)
+            return &p;
+    return nullptr;
+}
+
+void frm报修销单::List1_Click()
+{
+    FlexGrid* g = MSFlexGrid3;
+    const int r = g->Row();
+    if (!List1->currentItem() || r < 1)
+        return;
+    const QString source = List1->currentItem()->text();
+    const QString code = g->TextMatrix(r, MCode);
+    g->setTextMatrix(r, MSource, source);
+    const Closing::Price* price = priceOf(code);
+    const bool fixed = price && price->method == "固定牌价";
+    if (source == kFromStock) {
+        if (code.isEmpty() || !TreeView1->exists("C" + code)) {
+            MsgBox("材料编号未设置，不能从仓库领用", vbOKOnly);
+            return;
+        }
+        if (price) {
+            g->setTextMatrix(r, MPrice, fixed ? vb::FormatNumber(vb::Val(price->price), "0.00") : QString());
+            g->setTextMatrix(r, MRatio, fixed ? QString() : price->price);
+        }
+        if (Combo4->count() == 0) {
+            MsgBox("未设置仓库，不能选择从仓库领用", vbOKOnly);
+            return;
+        }
+        if (Combo4->count() > 1) {
+            gotoMaterialCell(MWarehouse);
+            return;
+        }
+        g->setTextMatrix(r, MWarehouse, Combo4->itemText(0));
+        Combo4->setCurrentIndex(0);
+        Combo4_Click();
+        return;
+    }
+    g->setTextMatrix(r, MWarehouse, QString());
+    g->setTextMatrix(r, MStock, QString());
+    if (source == kBought && price && !fixed)
+        g->setTextMatrix(r, MRatio, price->price);
+    gotoMaterialCell(MPrice);
+}
+
+void frm报修销单::Combo4_Click()
+{
+    FlexGrid* g = MSFlexGrid3;
+    const int r = g->Row();
+    g->setTextMatrix(r, MWarehouse, Combo4->currentText());
+    Combo4->hide();
+    const QString code = g->TextMatrix(r, MCode);
+    if (code.isEmpty()) {
+        MsgBox("请选择物品", vbOKOnly);
+        return;
+    }
+    const QString warehouse = Stock::warehouseCode(Combo4->currentText());
+    try {
+        m_stock = Stock::freeStock(gConn, code, warehouse);
+        g->setTextMatrix(r, MStock, QString::number(m_stock));
+        if (m_stock == 0) {
+            MsgBox("本仓库当前库存为0", vbOKOnly);
+            gotoMaterialCell(MPrice);
+            return;
+        }
+        // Priced whichever way the warehouse was chosen.
+        const QString ratio = g->TextMatrix(r, MRatio);
+        if (!ratio.isEmpty()) {
+            const double cost = Stock::averageCost(gConn, code, warehouse);
+            g->setTextMatrix(r, MBuyPrice, QString::number(cost));
+            g->setTextMatrix(r, MPrice, vb::FormatNumber(vb::Val(ratio) * cost, "0.00"));
+            materialAmount(r);
+            setTotals();
+            gotoMaterialCell(MQuantity);
+            return;
+        }
+        g->setTextMatrix(r, MBuyPrice, QString());
+        gotoMaterialCell(g->TextMatrix(r, MPrice).isEmpty() ? MPrice : MQuantity);
+    } catch (const DbError& e) {
+        reportDbError(e);
+    }
+}
+
+void frm报修销单::Combo5_Click()
+{
+    Combo3->clear();
+    Combo3->addItem("无对应科目");
+    m_use = Combo5->currentText();
+    if (Combo5->currentIndex() <= 0) {
+        Combo3->setCurrentIndex(-1);
+        return;
+    }
+    for (const Closing::UseAccount& a : m_useAccounts)
+        if (a.use == m_use)
+            Combo3->addItem(a.account + " " + a.accountName);
+    Combo3->setCurrentIndex(Combo3->count() > 1 ? 1 : 0);
+    // A load positions the list; only the user's choice is stored on the order.
+    if (!m_loading)
+        Combo3_Click();
+}
+
+void frm报修销单::Combo3_Click()
+{
+    if (Combo3->currentIndex() < 0 || m_shown.loadingAccount || m_shown.id == 0)
+        return;
+    const QString account = Combo3->currentIndex() == 0 ? QString() : codeOf(Combo3->currentText());
+    try {
+        Closing::setCostAccount(gConn, m_shown.id, gDeptCode, account);
+    } catch (const DbError& e) {
+        reportDbError(e);
+        return;
+    }
+    m_shown.row.account = account;
+    for (Closing::OrderRow& o : m_rows)
+        if (o.id == m_shown.id)
+            o.account = account;
+    for (int r = 1; r < MSFlexGrid1->Rows(); ++r)
+        if (MSFlexGrid1->TextMatrix(r, ColId).toLongLong() == m_shown.id)
+            MSFlexGrid1->setTextMatrix(r, ColAccount, account);
+}

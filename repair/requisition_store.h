@@ -1,0 +1,39 @@
+#pragma once
+// The stock requisitions of a department as the requisition list shows them, one slip's data
+// for printing, and the department's staff for the requester filter.
+#include "platform/db.h"
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <optional>
+
+namespace Requisitions {
+
+struct Row {
+    QString number, order, requester, requesterName, warehouse, warehouseName;
+    QString material, materialName, spec, unit;
+    double quantity = 0;
+    QDate submitted, issued;       // 提交日期, 领用日期 (Null: not yet handed out)
+};
+
+struct Filter {
+    QString dept;
+    bool unconfirmedOnly = true;
+    QString requester;   // employee number; empty: any
+    QString order;       // repair order number; empty: any
+};
+// The list's statement and its values.
+QString listSql(const Filter& f, QVariantList& values);
+// A requisition whose requester or warehouse row is missing is listed all the same, with
+// the bare code.
+QList<Row> list(Connection& c, const Filter& f);
+// The slip of one requisition; nullopt when it is gone.
+std::optional<Row> slip(Connection& c, const QString& number);
+
+struct Person {
+    QString code, name;
+};
+// The holders of the department's posts, shortest employee numbers first.
+QList<Person> staff(Connection& c, const QString& dept);
+
+}

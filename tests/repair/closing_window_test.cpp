@@ -1,0 +1,400 @@
+#include "closing_fixture.h"
+#include "fake_platform.h"
+#include "grid_cells.h"
+#include "platform/flexgrid.h"
+#include "platform/treeview.h"
+#include "repair/closing_window.h"
+#include "ui_driver.h"
+#include <QAbstractItemView>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace {
+
+// The demo company, 王建国 of 工程部 at the closing desk.
+class ClosingWindowTest : public DbTest {
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        loadDemo();
+        w = Forms::show<frm报修销单>();
+        w->resize(1400, 900);
+        w->show();
+    }
+    void TearDown() override
+    {
+        if (w)
+            w->Unload();
+        DbTest::TearDown();
+    }
+    // Clicks the order's line of the work list.
+    void open(const QString& number)
+    {
+        for (int r = 1; r < w->MSFlexGrid1->Rows(); ++r)
+            if (w->MSFlexGrid1->TextMatrix(r, 1) == number) {
+                ui::clickCell(w->MSFlexGrid1, r, 1);
+                return;
+            }
+        FAIL() << "order " << number.toStdString() << " not listed";
+    }
+    // Picks an entry of a drop-down list as a user does: opens it and clicks the entry.
+    void choose(QComboBox* c, const QString& start)
+    {
+        ASSERT_TRUE(c->isVisible() && c->isEnabled());
+        c->showPopup();
+        for (int i = 0; i < c->count(); ++i)
+            if (c->itemText(i).startsWith(start)) {
+                QAbstractItemView* v = c->view();
+                v->scrollTo(v->model()->index(i, 0));
+                ui::mouseClick(v->viewport(), v->visualRect(v->model()->index(i, 0)).center());
+                c->hidePopup();
+                ASSERT_EQ(c->currentIndex(), i);
+                return;
+            }
+        c->hidePopup();
+        FAIL() << "no entry " << start.toStdString();
+    }
+    void typeInto(QWidget* box, const QString& text)
+    {
+        box->setFocus();
+        ui::retype(box, text);
+    }
+    void enter(QWidget* box) { ui::key(box, Qt::Key_Return); }
+    // Types into a cell of a grid: click it, type, Enter.
+    void typeCell(FlexGrid* g, QLineEdit* editor, int row, int col, const QString& text)
+    {
+        ui::clickCell(g, row, col);
+        ASSERT_TRUE(editor->isVisible());
+        typeInto(editor, text);
+        enter(editor);
+    }
+    QStringList column(FlexGrid* g, int col) const
+    {
+        QStringList out;
+        for (int r = 1; r < g->Rows(); ++r)
+            out << g->TextMatrix(r, col);
+        return out;
+    }
+    QString totals() const
+    {
+        return w->Text4(0)->text() + " " + w->Text4(1)->text() + " " + w->Text4(2)->text() + " | " + w->Text9(0)->text() + " "
+               + w->Text9(1)->text() + " " + w->Text9(2)->text();
+    }
+    frm报修销单* w = nullptr;
+};
+
+}
+
+TEST_F(ClosingWindowTest, WorkListAndTheOrderShown)
+{
+    // Dispatched, open, not voided orders of 工程部 only, by number.
+    const QStringList numbers = column(w->MSFlexGrid1, 1);
+    EXPECT_TRUE(numbers.contains("00000301"));
+    EXPECT_TRUE(numbers.contains("00000303"));
+    EXPECT_FALSE(numbers.contains("00000206"));   // closed
+    EXPECT_FALSE(numbers.contains("00000201"));   // handed up, not dispatched
+    EXPECT_FALSE(numbers.contains("00000009"));   // another department
+    QStringList sorted = numbers;
+    sorted.sort();
+    EXPECT_EQ(numbers, sorted);
+    for (QPushButton* b : {w->Command13, w->Command14, w->Command22, w->Command26})
+        EXPECT_FALSE(b->isEnabled());
+
+    open("00000303");
+    const int r = w->MSFlexGrid1->Row();
+    expectCells(w->MSFlexGrid1, {{r, 12, ""}, {r, 8, "生活水泵房"}, {r, 18, "1"}, {r, 17, "张伟"}});
+    EXPECT_TRUE(w->Text1(9)->isVisible());
+    EXPECT_EQ(w->Text1(9)->text(), "生活水泵房");
+
+    open("00000301");
+    const int r1 = w->MSFlexGrid1->Row();
+    expectCells(w->MSFlexGrid1, {{r1, 12, "0104 刘洋"}, {r1, 2, "业户报修"}, {r1, 20, "ZH0602"}, {r1, 13, "否"}});
+    EXPECT_EQ(w->Text1(6)->text(), "00000301");
+    EXPECT_EQ(w->Text1(1)->text(), "钱美玲");
+    EXPECT_TRUE(w->Option2(0)->isChecked());
+    EXPECT_TRUE(w->Option3(0)->isChecked());
+    EXPECT_FALSE(w->Text1(9)->isVisible());
+    EXPECT_EQ(w->Combo1->currentText(), "王建国");
+    // Labour 30.00; materials 68.00 + 50.00, the customer's own tape not charged.
+    EXPECT_EQ(totals(), "30.00 118.00 148.00 | 30.00 118.00 148.00");
+    for (QPushButton* b : {w->Command13, w->Command14, w->Command22, w->Command26})
+        EXPECT_TRUE(b->isEnabled());
+}
+
+TEST_F(ClosingWindowTest, LabourLinesAndTheirTotals)
+{
+    open("00000301");
+    ui::press(w->Command14);
+    FlexGrid* g = w->MSFlexGrid2;
+    ASSERT_EQ(g->Rows(), 2);
+
+    // A new line without a repair item is refused and stays in the grid.
+    ui::press(w->Command1);
+    EXPECT_EQ(w->Command1->text(), "取消添加");
+    ui::press(w->Command19);
+    EXPECT_EQ(dialogs->last(), "请输入维修项目");
+    EXPECT_EQ(g->Rows(), 3);
+
+    // The item picked from the tree brings its hours and the department's hour price.
+    ui::clickCell(g, 2, 1);
+    ui::press(w->Command15);
+    ui::clickNode(w->TreeView2, w->TreeView2->node("S101"));
+    ui::press(w->Command24);
+    expectCells(g, {{2, 1, "101"}, {2, 2, "更换水龙头"}, {2, 3, "0.50"}, {2, 4, "35.00"}});
+    ui::press(w->Command25);
+    typeCell(g, w->Text5, 2, 5, "3");
+    expectCells(g, {{2, 5, "3.00"}, {2, 6, "52.50"}});
+    ui::press(w->Command19);
+    EXPECT_EQ(w->Command1->text(), "添加");
+    EXPECT_FALSE(g->TextMatrix(2, 8).isEmpty());
+    EXPECT_EQ(totals(), "82.50 118.00 200.50 | 82.50 118.00 200.50");
+    // The panel's own total keeps the last load.
+    EXPECT_EQ(w->Text8->text(), "30.00");
+    const RecordSet rs = gConn.query("SELECT 任务单编号, 维修项目代号, 维修工时, 工时单价, 数量, 人工费 FROM PG维修人工费清单"
+                                     " WHERE 维修项目代号 = '101'");
+    ASSERT_EQ(rs.count(), 1);
+    EXPECT_EQ(rs.text(0, "任务单编号"), "00000301");
+    EXPECT_DOUBLE_EQ(rs.toDouble(0, "人工费"), 52.50);
+
+    // Changing the quantity without Enter still saves the charge that goes with it.
+    ui::clickCell(g, 2, 5);
+    typeInto(w->Text5, "2");
+    ui::press(w->Command19);
+    EXPECT_EQ(g->TextMatrix(2, 6), "35.00");
+    EXPECT_DOUBLE_EQ(gConn.scalar("SELECT 人工费 FROM PG维修人工费清单 WHERE 维修项目代号 = '101'").toDouble(), 35.00);
+
+    // Deleting the first line leaves the new one.
+    ui::clickCell(g, 1, 2);
+    ui::press(w->Command2);
+    EXPECT_EQ(g->Rows(), 2);
+    EXPECT_EQ(totals(), "35.00 118.00 153.00 | 35.00 118.00 153.00");
+    EXPECT_EQ(gConn.scalar("SELECT COUNT(*) FROM PG维修人工费清单 WHERE 任务单编号 = '00000301'").toInt(), 1);
+}
+
+TEST_F(ClosingWindowTest, MaterialLinesFromStockPricedAndChecked)
+{
+    open("00000302");
+    ui::press(w->Command13);
+    FlexGrid* g = w->MSFlexGrid3;
+    ASSERT_EQ(g->Rows(), 1);
+
+    ui::press(w->Command5);
+    ui::press(w->Command16);
+    ui::clickNode(w->TreeView1, w->TreeView1->node("CDQ002"));
+    ui::press(w->Command20);
+    expectCells(g, {{1, 1, "DQ002"}, {1, 2, "LED灯管"}, {1, 3, "T8 1.2m"}, {1, 9, "0"}});
+    // From stock: two warehouses serve the department, the user picks one.
+    ui::clickCell(g, 1, 4);
+    ui::press(w->Command23);
+    ui::clickItem(w->List1, "仓库领用");
+    ASSERT_TRUE(w->Combo4->isVisible());
+    choose(w->Combo4, "K02");
+    // Lots of 2 and 20 left in 锦江苑备件库.
+    expectCells(g, {{1, 4, "仓库领用"}, {1, 5, "K02 锦江苑备件库"}, {1, 10, "22"}});
+    typeCell(g, w->Text6, 1, 6, "25");
+    typeCell(g, w->Text6, 1, 8, "3");
+    expectCells(g, {{1, 6, "25.00"}, {1, 8, "3.00"}, {1, 9, "75.00"}, {1, 10, "22"}});
+    ui::press(w->Command17);
+    EXPECT_FALSE(g->TextMatrix(1, 12).isEmpty());
+    // Adding goes on with a fresh line.
+    EXPECT_EQ(g->Rows(), 3);
+    EXPECT_EQ(w->Command5->text(), "取消添加");
+    EXPECT_EQ(totals(), "0.00 75.00 75.00 | 0.00 75.00 75.00");
+
+    // A warehouse line of quantity 0 is not saved.
+    ui::press(w->Command16);
+    ui::clickNode(w->TreeView1, w->TreeView1->node("CDQ010"));
+    ui::press(w->Command20);
+    ui::clickCell(g, 2, 4);
+    ui::press(w->Command23);
+    ui::clickItem(w->List1, "仓库领用");
+    choose(w->Combo4, "K02");
+    typeCell(g, w->Text6, 2, 6, "15");
+    typeCell(g, w->Text6, 2, 8, "0");
+    ui::press(w->Command17);
+    EXPECT_EQ(dialogs->last(), "从仓库领用的数量必须大于0");
+    EXPECT_TRUE(g->TextMatrix(2, 12).isEmpty());
+    // More than the stock is marked, and a bought-in line counts too.
+    typeCell(g, w->Text6, 2, 8, "11");
+    EXPECT_EQ(g->TextMatrix(2, 10), "库存不足");
+    ui::press(w->Command5);
+    EXPECT_EQ(g->Rows(), 2);
+    EXPECT_EQ(gConn.scalar("SELECT COUNT(*) FROM PG维修材料清单 WHERE 派工单编号 = '00000302'").toInt(), 1);
+}
+
+namespace {
+// The closing panel filled in as the closer does, up to pressing 确定.
+class ClosingDeskTest : public ClosingWindowTest {
+protected:
+    void fillRecord(const QString& number)
+    {
+        open(number);
+        ui::press(w->Command26);
+        typeInto(w->Text2(0), "2026-12-13 09:00");
+        typeInto(w->Text2(1), "2026-12-13 09:40");
+        typeInto(w->Text2m(2), "阀芯磨损");
+        typeInto(w->Text2m(3), "更换水龙头和灯泡");
+    }
+    int count(const QString& sql) { return gConn.scalar(sql).toInt(); }
+    bool listed(const QString& number) const { return column(w->MSFlexGrid1, 1).contains(number); }
+};
+}
+
+TEST_F(ClosingDeskTest, PaidRepairWithReceiptIssuesRequisitionsAndBooksTheReceivable)
+{
+    fillRecord("00000301");
+    EXPECT_EQ(w->Combo2->currentText(), "0104 刘洋");
+    EXPECT_TRUE(w->Option1(0)->isChecked());
+    ui::press(w->Check1);
+    EXPECT_EQ(w->Text11->text(), "翠湖花园2幢1单元602室 钱美玲");
+    choose(w->Combo6, "PJ2026001");
+    EXPECT_EQ(w->Text10->text(), "");
+    ui::press(w->Command33);
+    // The used and the voided receipt are not offered.
+    ASSERT_EQ(w->List2->count(), 3);
+    EXPECT_EQ(w->List2->item(0)->text(), "00108803");
+    ui::clickItem(w->List2, "00108804");
+    EXPECT_EQ(w->Text10->text(), "00108804");
+    dialogs->answers << vbYes << vbYes;
+    ui::press(w->Command3);
+    ASSERT_EQ(dialogs->texts().size(), 2) << dialogs->texts().join("\n").toStdString();
+    EXPECT_EQ(dialogs->messages[0].text, "本维修任务是否结束");
+    EXPECT_EQ(dialogs->messages[1].text,
+              "请确定提供给客户的发票编号为：00108804\r\n\r\n付款人为：翠湖花园2幢1单元602室 钱美玲\r\n\r\n收费项目为：有偿维修费"
+              "\r\n\r\n\r\n\r\n【以上开票信息必须正确无误】\r\n\r\n\r\n\r\n是否继续？");
+
+    EXPECT_FALSE(listed("00000301"));
+    EXPECT_FALSE(w->Picture8->isVisible());
+    EXPECT_FALSE(w->Command26->isEnabled());
+    const QStringList numbers = column(w->MSFlexGrid1, 0);
+    for (int i = 0; i < numbers.size(); ++i)
+        EXPECT_EQ(numbers[i], QString::number(i + 1));
+
+    const RecordSet o = gConn.query("SELECT 是否销单, 维修完成, 材料消耗, 人工费, 材料费, 经费来源, 费用自理, 收款确认, 维修人, 消单人"
+                                    " FROM PG派工单 WHERE 编号 = '00000301'");
+    expectTexts(o, {{"材料消耗", "水龙头[1.00],LED灯泡[2.00],生料带[1.00]"}, {"经费来源", "有偿服务"}, {"维修人", "0104"},
+                    {"消单人", "王建国"}});
+    EXPECT_EQ(o.toInt(0, "是否销单"), 1);
+    EXPECT_EQ(o.toInt(0, "收款确认"), 1);
+    EXPECT_DOUBLE_EQ(o.toDouble(0, "材料费"), 118.00);
+    // Oldest lots first: the tap from the lot at 35.00, the bulbs from the lot at 8.50.
+    const RecordSet req = gConn.query("SELECT 领用单编号, 材料编号, 领出数量, 单价, 金额, 领用人工号 FROM KC领用单"
+                                      " WHERE 维修单编号 = '00000301' ORDER BY 流水号");
+    ASSERT_EQ(req.count(), 2);
+    expectTexts(req, {{"领用单编号", "LY-202612-000001"}, {"材料编号", "SN001"}, {"领用人工号", "0104"}});
+    EXPECT_DOUBLE_EQ(req.toDouble(0, "金额"), 35.00);
+    expectTexts(req, {{"领用单编号", "LY-202612-000002"}, {"材料编号", "DQ001"}}, 1);
+    EXPECT_DOUBLE_EQ(req.toDouble(1, "单价"), 8.50);
+    EXPECT_DOUBLE_EQ(req.toDouble(1, "金额"), 17.00);
+    EXPECT_DOUBLE_EQ(gConn.scalar("SELECT 领用 FROM KC入库单详细 WHERE 入库单编号 = 'RK0002'").toDouble(), 5);
+    EXPECT_DOUBLE_EQ(gConn.scalar("SELECT 领用 FROM KC入库单详细 WHERE 入库单编号 = 'RK0001'").toDouble(), 14);
+
+    const RecordSet r = gConn.query("SELECT ZH_ID, ZJ_CNY, ZJ_je, ZJ_DX, 票据入库单编号, 发票号码 FROM WYZJ");
+    ASSERT_EQ(r.count(), 1);
+    expectTexts(r, {{"ZH_ID", "ZH0602"}, {"ZJ_CNY", "202612"}, {"ZJ_DX", "壹佰肆拾捌圆整"}, {"票据入库单编号", "PJ2026001"},
+                    {"发票号码", "00108804"}});
+    const RecordSet p = gConn.query("SELECT 付款人, 金额, 收款人 FROM 票据 WHERE 票据编号 = '00108804'");
+    expectTexts(p, {{"付款人", "翠湖花园2幢1单元602室 钱美玲"}, {"收款人", "0104 刘洋"}});
+    EXPECT_DOUBLE_EQ(p.toDouble(0, "金额"), 148.00);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 票据 WHERE 开票日期 IS NULL AND 作废日期 IS NULL AND 入库单编号 = 'PJ2026001'"), 2);
+}
+
+TEST_F(ClosingDeskTest, UnfinishedRepairFromTwoLotsGetsItsFollowUpOrder)
+{
+    exec("INSERT INTO PG维修材料清单 (派工单编号, 材料来源, 材料编号, 材料名称, 规格型号, 单价, 数量, 金额, 仓库)"
+         " VALUES ('00000302', '仓库领用', 'DQ002', 'LED灯管', 'T8 1.2m', 25, 3, 75, 'K02 锦江苑备件库');");
+    fillRecord("00000302");
+    ui::press(w->Check2);
+    ui::press(w->Option1(3));
+    // The check comes before any question.
+    ui::press(w->Command3);
+    EXPECT_EQ(dialogs->last(), "请输入未完成原因");
+    typeInto(w->Text2(5), "灯座烧坏，需订货");
+    dialogs->clear();
+    dialogs->answers << vbYes << vbYes;
+    ui::press(w->Command3);
+    EXPECT_EQ(dialogs->texts(), QStringList({"本维修任务是否结束", "确认本次维修没有人工费？\r\n\r\n\r\n如果有人工费请建立人工费清单",
+                                             "由于本次维修未完成，自动生成跟随单，跟随单编号为：00000305"}));
+    EXPECT_FALSE(listed("00000302"));
+    const RecordSet old = gConn.query("SELECT 维修完成, 跟随单编号, 未完成原因, 经费来源 FROM PG派工单 WHERE 编号 = '00000302'");
+    expectTexts(old, {{"维修完成", "0"}, {"跟随单编号", "00000305"}, {"未完成原因", "灯座烧坏，需订货"}, {"经费来源", "物业公司承担"}});
+    const RecordSet f = gConn.query("SELECT 原任务单编号, 备注, 报修人, 派工日期 FROM PG派工单 WHERE 编号 = '00000305'");
+    expectTexts(f, {{"原任务单编号", "00000302"}, {"备注", "灯座烧坏，需订货"}, {"报修人", "锦江苑管理处"}, {"派工日期", ""}});
+    // 2 left at 18.00 and 1 of the newer lot at 21.50: 57.50, 19.17 a unit; the company bears it.
+    const RecordSet req = gConn.query("SELECT 单价, 金额, 预算, 领用人工号 FROM KC领用单 WHERE 维修单编号 = '00000302'");
+    ASSERT_EQ(req.count(), 1);
+    EXPECT_DOUBLE_EQ(req.toDouble(0, "金额"), 57.50);
+    EXPECT_DOUBLE_EQ(req.toDouble(0, "单价"), 19.17);
+    EXPECT_EQ(req.toInt(0, "预算"), 1);
+    EXPECT_EQ(req.text(0, "领用人工号"), "0105");
+    EXPECT_DOUBLE_EQ(gConn.scalar("SELECT 领用 FROM KC入库单详细 WHERE 入库单编号 = 'RK0005'").toDouble(), 3);
+    EXPECT_DOUBLE_EQ(gConn.scalar("SELECT 领用 FROM KC入库单详细 WHERE 入库单编号 = 'RK0006'").toDouble(), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM WYZJ"), 0);
+}
+
+TEST_F(ClosingDeskTest, ShortStockAndAClosingElsewhereLeaveTheOrderAsItWas)
+{
+    exec("INSERT INTO PG维修材料清单 (派工单编号, 材料来源, 材料编号, 材料名称, 数量, 仓库)"
+         " VALUES ('00000302', '仓库领用', 'DQ002', 'LED灯管', 20, 'K02 锦江苑备件库');\n"
+         "INSERT INTO PG维修材料清单 (派工单编号, 材料来源, 材料编号, 材料名称, 数量, 仓库)"
+         " VALUES ('00000302', '仓库领用', 'DQ002', 'LED灯管', 3, 'K02 锦江苑备件库');");
+    fillRecord("00000302");
+    ui::press(w->Option1(1));
+    dialogs->answers << vbYes << vbYes;
+    ui::press(w->Command3);
+    EXPECT_EQ(dialogs->last(), "DQ002 LED灯管库存不足，请核对实际领用数量！");
+    EXPECT_TRUE(listed("00000302"));
+    EXPECT_TRUE(w->Picture8->isVisible());
+    EXPECT_EQ(count("SELECT COUNT(*) FROM KC领用单"), 0);
+    EXPECT_EQ(count("SELECT SUM(领用) FROM KC入库单详细 WHERE 入库单编号 IN ('RK0005', 'RK0006')"), 1);
+    EXPECT_EQ(count("SELECT 是否销单 FROM PG派工单 WHERE 编号 = '00000302'"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM PG维修材料清单 WHERE 派工单编号 = '00000302'"), 2);
+
+    // Meanwhile another workstation closes the order; this one is told and the line goes.
+    auto other = secondConnection();
+    other->execute("UPDATE PG派工单 SET 是否销单 = 1 WHERE 编号 = '00000302'");
+    dialogs->clear();
+    ui::press(w->Command3);
+    EXPECT_EQ(dialogs->texts(), QStringList({"本任务单已经销单或已作废，不能再次销单"}));
+    EXPECT_FALSE(listed("00000302"));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM KC领用单"), 0);
+}
+
+TEST_F(ClosingDeskTest, AnOrderFromThePlatformIsPushedOnceClosed)
+{
+    FakePlatform platform;
+    platform.reply = "{\"success\":true}";
+    gConn.execute("UPDATE 系统设置表 SET 值 = ? WHERE 名称 = '报修销单推送接口URL'", {platform.url()});
+    ui::press(w->Command34);
+    fillRecord("00000304");
+    ui::press(w->Option1(1));
+    dialogs->answers << vbYes << vbYes << vbYes;
+    ui::press(w->Command3);
+    EXPECT_FALSE(listed("00000304"));
+    ASSERT_EQ(platform.bodies.size(), 1);
+    const QJsonObject o = QJsonDocument::fromJson(platform.bodies[0].toUtf8()).object();
+    EXPECT_EQ(o.value("order_sn").toString(), "SV20261213001");
+    EXPECT_EQ(o.value("finishTime").toString(), "2026-12-13 09:40");
+    EXPECT_EQ(o.value("faultCause").toString(), "阀芯磨损");
+    EXPECT_EQ(o.value("isFinish").toString(), "0");
+    EXPECT_EQ(o.value("wxdw").toString(), "1");
+    EXPECT_EQ(o.value("wxry_name").toString(), "陈静");
+    EXPECT_EQ(o.value("bxwz").toString(), "1");
+    EXPECT_EQ(o.value("destoryMan").toString(), "王建国");
+    EXPECT_EQ(o.value("totalCost").toString(), "0");
+    // Orders of our own are closed without a word to the platform.
+    fillRecord("00000303");
+    ui::press(w->Option1(1));
+    dialogs->answers << vbYes << vbYes << vbYes;
+    ui::press(w->Command3);
+    EXPECT_FALSE(listed("00000303"));
+    EXPECT_EQ(platform.bodies.size(), 1);
+}

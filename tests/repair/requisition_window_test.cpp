@@ -1,0 +1,106 @@
+#include "closing_fixture.h"
+#include "grid_cells.h"
+#include "platform/flexgrid.h"
+#include "repair/requisition_window.h"
+#include "slip_readback.h"
+#include "ui_driver.h"
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace {
+class RequisitionWindowTest : public DbTest {
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        loadDemo({"01", "40", "41"});
+        // Open slips of 工程部 (one requested by a user without a staff record), one handed out,
+        // and one of another department.
+        exec("INSERT INTO KC领用单 (领用单编号, 流水号, 仓库编号, 部门编号, 领用人工号, 材料编号, 材料名称, 规格, 单位, 领出数量, 维修单编号, 提交日期)"
+             " VALUES ('LY-202612-000001', 1, 'K01', 'D01', '0104', 'SN001', '水龙头', 'DN15 铜', '个', 1, '00000301', '2026-12-12 00:00:00');\n"
+             "INSERT INTO KC领用单 (领用单编号, 流水号, 仓库编号, 部门编号, 领用人工号, 材料编号, 材料名称, 规格, 单位, 领出数量, 维修单编号, 提交日期)"
+             " VALUES ('LY-202612-000002', 2, 'K02', 'D01', '0105', 'DQ002', 'LED灯管', 'T8 1.2m', '支', 3, '00000302', '2026-12-13 00:00:00');\n"
+             "INSERT INTO KC领用单 (领用单编号, 流水号, 仓库编号, 部门编号, 领用人工号, 材料编号, 材料名称, 领出数量, 维修单编号, 提交日期, 领用日期)"
+             " VALUES ('LY-202612-000003', 3, 'K01', 'D01', '0104', 'DQ001', 'LED灯泡', 2, '00000205', '2026-12-10 00:00:00', '2026-12-11 00:00:00');\n"
+             "INSERT INTO KC领用单 (领用单编号, 流水号, 仓库编号, 部门编号, 领用人工号, 材料编号, 材料名称, 领出数量, 维修单编号)"
+             " VALUES ('LY-202612-000004', 4, 'K01', 'D01', '超级用户', 'WJ001', '膨胀螺栓', 8, '00000303');\n"
+             "INSERT INTO KC领用单 (领用单编号, 流水号, 仓库编号, 部门编号, 领用人工号, 材料编号, 材料名称, 领出数量, 维修单编号)"
+             " VALUES ('LY-202612-000005', 5, 'K01', 'D02', '0106', 'DQ001', 'LED灯泡', 1, '00000009');");
+        w = Forms::show<frm维修材料领用单查询>();
+        w->resize(1300, 800);
+        w->show();
+    }
+    void TearDown() override
+    {
+        if (w)
+            w->Unload();
+        DbTest::TearDown();
+    }
+    QStringList numbers() const
+    {
+        QStringList out;
+        for (int r = 1; r < w->MSFlexGrid1->Rows(); ++r)
+            out << w->MSFlexGrid1->TextMatrix(r, 6);
+        return out;
+    }
+    frm维修材料领用单查询* w = nullptr;
+};
+}
+
+TEST_F(RequisitionWindowTest, ListsTheDepartmentsSlipsByMode)
+{
+    // Not yet handed out, this department only; the filters play no part in this mode.
+    EXPECT_EQ(numbers(), QStringList({"LY-202612-000001", "LY-202612-000002", "LY-202612-000004"}));
+    expectCells(w->MSFlexGrid1, {{1, 0, "1"}, {1, 2, "00000301"}, {1, 3, "0104 刘洋"}, {1, 4, "2026-12-12"},
+                                 {1, 5, "K01 工程部仓库"}, {1, 7, "SN001 水龙头 [DN15 铜]"}, {1, 8, "1"}, {1, 9, ""},
+                                 {3, 3, "超级用户 "}});
+
+    ui::press(w->Option1(1));
+    ui::press(w->Command3);
+    EXPECT_EQ(numbers().size(), 4);
+    EXPECT_EQ(w->MSFlexGrid1->TextMatrix(3, 9), "2026-12-11");
+
+    // A requester picked from the staff list filters on the employee number.
+    ui::press(w->Check1);
+    ui::press(w->Command3);
+    EXPECT_EQ(dialogs->last(), "领用人信息不全");
+    w->Text1->setFocus();
+    ui::type(w->Text1, "刘");
+    ui::clickItem(w->List1, "0104 刘洋");
+    EXPECT_EQ(w->Text1->text(), "0104 刘洋");
+    EXPECT_FALSE(w->List1->isVisible());
+    ui::press(w->Command3);
+    EXPECT_EQ(numbers(), QStringList({"LY-202612-000001", "LY-202612-000003"}));
+    ui::press(w->Check2);
+    w->Text2->setFocus();
+    ui::type(w->Text2, "00000205");
+    ui::press(w->Command3);
+    EXPECT_EQ(numbers(), QStringList({"LY-202612-000003"}));
+}
+
+TEST_F(RequisitionWindowTest, TickedSlipsArePrintedWithTheirBarcodes)
+{
+    ui::press(w->Option1(1));
+    ui::press(w->Command3);
+    // The slip handed out already cannot be ticked.
+    for (int r : {1, 2, 3})
+        ui::clickCell(w->MSFlexGrid1, r, 2);
+    EXPECT_TRUE(w->ticked(1));
+    EXPECT_TRUE(w->ticked(2));
+    EXPECT_FALSE(w->ticked(3));
+    ui::press(w->Command1);
+    EXPECT_TRUE(w->Picture3->isVisible());
+    EXPECT_EQ(w->Label3->text(), "第 1 份 共 2 份");
+    ui::press(w->Command14);
+    EXPECT_FALSE(w->Picture3->isVisible());
+    const QStringList files = w->printedFiles();
+    ASSERT_EQ(files.size(), 2);
+    EXPECT_EQ(slipBarcode(files[0]), "A000001B");
+    EXPECT_EQ(slipBarcode(files[1]), "A000002B");
+    EXPECT_TRUE(slipText(files[1]).contains("锦江苑备件库"));
+    EXPECT_TRUE(slipText(files[1]).contains("领用人陈静"));
+}
