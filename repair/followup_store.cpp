@@ -68,9 +68,11 @@ bool save(Connection& c, const QString& deptCode, const Visit& v)
         {v.when, v.visitor, v.method, v.orderId, v.number, deptCode});
     if (changed != 1)
         return false;   // the transaction rolls back
+    // The answers keep empty texts, never Null.
+    auto text = [](const QString& s) { return s.isNull() ? QStringLiteral("") : s; };
     for (const Answer& a : v.answers)
-        c.insert("PG维修回访记录",
-                 {{"任务单编号", v.number}, {"回访内容", a.question}, {"选项", a.option}, {"意见", a.opinion}});
+        c.insert("PG维修回访记录", {{"任务单编号", v.number}, {"回访内容", text(a.question)}, {"选项", text(a.option)},
+                                    {"意见", text(a.opinion)}});
     t.commit();
     return true;
 }

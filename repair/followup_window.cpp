@@ -398,7 +398,7 @@ void frm报修回访::回访内容列表()
             g->setTextMatrix(r, QText, q.text);
             g->setTextMatrix(r, QGuide, q.guide);
             g->setRowData(r, first);
-            m_answers.append({first, NoBox, false});
+            m_answers.append({first, NoBox, !q.options.isEmpty(), false});
             if (!q.options.isEmpty()) {
                 g->setTextMatrix(r, QAnswer, kOptionIndent + q.options[i].text);
                 setBox(r, EmptyBox);
@@ -434,10 +434,12 @@ void frm报修回访::resetQuestionnaire()
     auto* g = MSFlexGrid2;
     const QColor hint = palette().color(QPalette::Window);
     for (int r = 1; r < g->Rows(); ++r) {
-        if (m_answers[r].box == NoBox)
-            g->setTextMatrix(r, QAnswer, QString());
-        else
+        if (m_answers[r].option) {
             setBox(r, EmptyBox);
+        } else {
+            setBox(r, NoBox);
+            g->setTextMatrix(r, QAnswer, QString());
+        }
         m_answers[r].opinion = false;
         g->setTextMatrix(r, QOpinion, g->TextMatrix(r, QText) + "的意见和建议");
         g->setCellForeColor(r, QOpinion, hint);

@@ -110,6 +110,7 @@ private:
     struct AnswerRow {
         int group = 0;
         Box box = NoBox;
+        bool option = false;    // an option row (else the free-text row of its question)
         bool opinion = false;   // kept on the group's first row
     };
     QVector<AnswerRow> m_answers;   // index = grid row
