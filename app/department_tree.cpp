@@ -1,0 +1,80 @@
+#include "app/department_tree.h"
+#include "platform/db.h"
+#include "platform/treeview.h"
+#include <QSet>
+
+QList<DepartmentRow> loadDepartments(Connection& c, DepartmentOrder order)
+{
+    // A department's parent is the one named by its parent row with the latest start date.
+    const QString sql = QStringLiteral(
+        "SELECT d.职能部门编号, d.职能部门名称, t2.上级部门编号 FROM 职能部门new d LEFT JOIN"
+        " (SELECT p.职能部门编号, p.上级部门编号 FROM 上级部门new p,"
+        " (SELECT 职能部门编号, MAX(起始日期) AS 设置日期 FROM 上级部门new GROUP BY 职能部门编号) t1"
+        " WHERE p.职能部门编号 = t1.职能部门编号 AND p.起始日期 = t1.设置日期) t2"
+        " ON d.职能部门编号 = t2.职能部门编号 WHERE d.终止日期 IS NULL ORDER BY ")
+        + (order == DepartmentOrder::Code ? QStringLiteral("d.职能部门编号")
+                                          : QStringLiteral("d.显示协调位置, d.职能部门编号"))
+        // Two parent rows on the same latest day: the one without a parent, else the smaller code.
+        + QStringLiteral(", COALESCE(t2.上级部门编号, '')");
+    const RecordSet rs = c.query(sql);
+    QList<DepartmentRow> rows;
+    rows.reserve(rs.count());
+    for (int r = 0; r < rs.count(); ++r)
+        rows.append({rs.text(r, 0), rs.text(r, 1), rs.text(r, 2)});
+    return rows;
+}
+
+void DepartmentTree::load(Connection& c, DepartmentOrder order) { fill(loadDepartments(c, order)); }
+
+void DepartmentTree::fill(const QList<DepartmentRow>& rows)
+{
+    // A department listed twice keeps its first row.
+    m_rows.clear();
+    QSet<QString> seen;
+    for (const DepartmentRow& d : rows)
+        if (!seen.contains(d.code)) {
+            seen.insert(d.code);
+            m_rows.append(d);
+        }
+    m_tree->clearNodes();
+    QSet<QString> placed;
+    for (const DepartmentRow& d : m_rows) {
+        if (!d.parent.isEmpty())
+            continue;
+        placed.insert(d.code);
+        m_tree->addNode(QString(), key(d.code), d.code + QLatin1Char(' ') + d.name, m_icon);
+        addChildren(d.code, placed);
+    }
+}
+
+void DepartmentTree::addChildren(const QString& parentCode, QSet<QString>& placed)
+{
+    for (const DepartmentRow& d : m_rows) {
+        // `placed` guards against a loop of parents.
+        if (d.parent != parentCode || placed.contains(d.code))
+            continue;
+        placed.insert(d.code);
+        m_tree->addNode(key(parentCode), key(d.code), d.code + QLatin1Char(' ') + d.name, m_icon);
+        addChildren(d.code, placed);
+    }
+}
+
+QString DepartmentTree::code(const QTreeWidgetItem* node)
+{
+    const QString k = TreeView::key(node);
+    return k.startsWith(QLatin1Char('$')) ? k.mid(1) : QString();
+}
+
+bool DepartmentTree::select(const QString& code)
+{
+    if (!m_tree->exists(key(code)))
+        return false;
+    m_tree->selectNode(key(code));
+    return true;
+}
+
+void DepartmentTree::revert()
+{
+    if (m_accepted.isEmpty() || !select(m_accepted))
+        m_tree->setCurrentItem(nullptr);
+}
