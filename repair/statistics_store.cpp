@@ -1,0 +1,161 @@
+#include "repair/statistics_store.h"
+
+namespace statistics {
+
+namespace {
+
+const char* const kSelect =
+    "SELECT PG派工单.ID, 编号, 部门编号, 职能部门new.职能部门名称, 报修人, 地址, 联系电话, 报修来源, 报修部位, 报修时间,"
+    " 报修内容, 预约时间, 派工日期, 销单日期, 维修人, 跟随单编号, 回访时间, 维修完成, 接待人, 管理处, 派工人,"
+    " PG派工单.备注, 评价, 回访结果, 维修开始时间, 撤消时间"
+    " FROM PG派工单 INNER JOIN 职能部门new ON 职能部门new.职能部门编号 = PG派工单.部门编号";
+
+QString likeText(const QString& text)
+{
+    QString t = text;
+    t.replace('\\', "\\\\").replace('%', "\\%").replace('_', "\\_");
+    return '%' + t + '%';
+}
+
+QList<Order> read(const RecordSet& rs)
+{
+    QList<Order> out;
+    out.reserve(rs.count());
+    const int cId = rs.column("ID"), cNumber = rs.column("编号"), cDept = rs.column("部门编号"),
+              cDeptName = rs.column("职能部门名称"), cRequester = rs.column("报修人"), cAddress = rs.column("地址"),
+              cPhone = rs.column("联系电话"), cSource = rs.column("报修来源"), cPlace = rs.column("报修部位"),
+              cTime = rs.column("报修时间"), cContent = rs.column("报修内容"), cAppointment = rs.column("预约时间"),
+              cDispatched = rs.column("派工日期"), cClosed = rs.column("销单日期"), cRepairman = rs.column("维修人"),
+              cFollow = rs.column("跟随单编号"), cVisited = rs.column("回访时间"), cDone = rs.column("维修完成"),
+              cReceptionist = rs.column("接待人"), cOffice = rs.column("管理处"), cDispatcher = rs.column("派工人"),
+              cRemark = rs.column("备注"), cAppraisal = rs.column("评价"), cResult = rs.column("回访结果"),
+              cStarted = rs.column("维修开始时间"), cVoided = rs.column("撤消时间");
+    auto time = [&](int r, int c) { return toDateTime(rs.value(r, c)); };
+    for (int r = 0; r < rs.count(); ++r) {
+        Order o;
+        o.id = rs.value(r, cId).toLongLong();
+        o.number = rs.text(r, cNumber);
+        o.deptCode = rs.text(r, cDept);
+        o.deptName = rs.text(r, cDeptName);
+        o.requester = rs.text(r, cRequester);
+        o.address = rs.text(r, cAddress);
+        o.phone = rs.text(r, cPhone);
+        o.source = rs.text(r, cSource);
+        o.place = rs.text(r, cPlace);
+        o.content = rs.text(r, cContent);
+        o.requested = time(r, cTime);
+        o.appointment = time(r, cAppointment);
+        o.dispatched = time(r, cDispatched);
+        o.closedOn = time(r, cClosed);
+        o.visitedAt = time(r, cVisited);
+        o.started = time(r, cStarted);
+        o.voided = time(r, cVoided);
+        o.receptionist = rs.text(r, cReceptionist);
+        o.repairman = rs.text(r, cRepairman);
+        o.followNumber = rs.text(r, cFollow);
+        o.office = rs.text(r, cOffice);
+        o.dispatcher = rs.text(r, cDispatcher);
+        o.remark = rs.text(r, cRemark);
+        o.appraisal = rs.value(r, cAppraisal);
+        o.result = rs.value(r, cResult);
+        o.done = rs.value(r, cDone);
+        out.append(std::move(o));
+    }
+    return out;
+}
+
+}
+
+void currentMonth(Filter& f, const QDate& today)
+{
+    const QDate first(today.year(), today.month(), 1);
+    f.from = QDateTime(first, QTime(0, 0));
+    f.until = QDateTime(first.addMonths(1), QTime(0, 0));
+    f.untilIncluded = true;
+}
+
+void dayRange(Filter& f, const QDate& from, const QDate& to)
+{
+    f.from = QDateTime(from, QTime(0, 0));
+    f.until = QDateTime(to.addDays(1), QTime(0, 0));
+    f.untilIncluded = false;
+}
+
+QList<Order> list(Connection& c, const Filter& f)
+{
+    QString sql = QString::fromUtf8(kSelect) + " WHERE 部门编号 = ? AND 报修时间 >= ? AND 报修时间 "
+        + (f.untilIncluded ? "<= ?" : "< ?");
+    QVariantList values = {f.deptCode, f.from, f.until};
+    if (!f.source.isEmpty()) {
+        sql += " AND 报修来源 = ?";
+        values << f.source;
+    }
+    if (!f.place.isEmpty()) {
+        sql += " AND 报修部位 = ?";
+        values << f.place;
+    }
+    switch (f.stage) {
+    case Stage::Any: break;
+    case Stage::Reported: sql += " AND 派工日期 IS NULL"; break;
+    case Stage::Dispatched: sql += " AND 派工日期 IS NOT NULL AND 销单日期 IS NULL"; break;
+    case Stage::Closed: sql += " AND 销单日期 IS NOT NULL"; break;
+    case Stage::Visited: sql += " AND 是否回访 = 1"; break;
+    case Stage::Unfinished: sql += " AND 销单日期 IS NOT NULL AND 维修完成 = 0"; break;
+    }
+    if (f.withFollowUps)
+        sql += " AND 跟随单编号 IS NOT NULL";
+    if (f.search != Search::None) {
+        sql += f.search == Search::Address ? " AND 地址 LIKE ? ESCAPE '\\'" : " AND 维修人 LIKE ? ESCAPE '\\'";
+        values << likeText(f.text);
+    }
+    sql += " ORDER BY PG派工单.ID";
+    return read(c.query(sql, values));
+}
+
+QList<Order> byNumber(Connection& c, const QString& number)
+{
+    return read(c.query(QString::fromUtf8(kSelect) + " WHERE 编号 = ?", {number}));
+}
+
+QStringList places(Connection& c, const QString& deptCode)
+{
+    const RecordSet rs = c.query(
+        "SELECT DISTINCT 报修部位 FROM PG派工单 WHERE 部门编号 = ? AND 报修部位 <> ? AND 报修部位 <> ? ORDER BY 报修部位",
+        {deptCode, QStringLiteral("自用部位"), QStringLiteral("公共部位")});
+    QStringList out;
+    for (int i = 0; i < rs.count(); ++i)
+        out << rs.text(i, 0);
+    return out;
+}
+
+bool hasSpecialRight(Connection& c, const QString& deptCode, const QString& postCode)
+{
+    return !c.query("SELECT ID FROM 专项审核权限表 WHERE 类型 = ? AND 部门代号 = ? AND 岗位代号 = ?",
+                    {QStringLiteral("报修统计"), deptCode, postCode})
+                .isEmpty();
+}
+
+RecordSet sheetOrder(Connection& c, qint64 id)
+{
+    RecordSet rs = c.query(
+        "SELECT PG派工单.ID, 编号, 报修人, 地址, 联系电话, 报修来源, 报修部位, 报修时间, 报修内容, 预约时间, 接待人,"
+        " 维修开始时间, 维修结束时间, 故障现象, 维修情况, 材料消耗, 人工费, 材料费, 费用自理, 发票号码, 维修人, 维修完成,"
+        " 未完成原因, 是否签字, 签字人, 评价, 建议, 撤消时间, 回访人, 回访时间, 回访方式, 回访结果, 发票确认, 确认人, 管理处"
+        " FROM PG派工单 WHERE ID = ?",
+        {id});
+    if (rs.isEmpty())
+        return rs;
+    // The office's name, when the order names an office that exists.
+    rs.columns << QStringLiteral("Gyd_name");
+    QString name;
+    const QString office = rs.text(0, "管理处");
+    if (!office.isEmpty()) {
+        const RecordSet o = c.query("SELECT Gyd_name FROM 设置管理处 WHERE GYD_DH = ?", {office});
+        if (!o.isEmpty())
+            name = o.text(0, 0);
+    }
+    rs.rows[0].append(name);
+    return rs;
+}
+
+}
