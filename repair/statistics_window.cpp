@@ -335,11 +335,11 @@ void frm报修统计::报修单列表()
         const QList<statistics::Order> orders = statistics::list(gConn, f);
         QSet<QString> listed;
         for (const statistics::Order& o : orders) {
-            // Already listed under the order it continues.
-            if (listed.contains(o.number))
-                continue;
-            listed.insert(o.number);
-            addRow(o, false, threshold);
+            // Already listed under the order it continues: its own follow-up still comes next.
+            if (!listed.contains(o.number)) {
+                listed.insert(o.number);
+                addRow(o, false, threshold);
+            }
             if (f.withFollowUps)
                 for (const statistics::Order& next : statistics::byNumber(gConn, o.followNumber)) {
                     listed.insert(next.number);
