@@ -14,7 +14,7 @@ void setHeaders(FlexGrid* grid, const Header* headers, int count)
         grid->setColAlignment(c, headers[c].align);
         grid->setFixedAlignment(c, flexAlignCenterCenter);
         const bool hidden = h.isEmpty() && headers[c].blanks == 0;
-        grid->setColWidth(c, hidden ? 0 : grid->textWidthTwips(h + QString(headers[c].blanks, ' ')) + 180);
+        grid->setColWidth(c, hidden ? 0 : grid->textWidthTwips(h + QString(headers[c].blanks, '0')) + 180);
     }
 }
 

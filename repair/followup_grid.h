@@ -7,7 +7,7 @@ namespace followupgrid {
 
 struct Header {
     const char* text;
-    int blanks;                       // blanks after the header (half-width cells)
+    int blanks;                       // blanks after the header, each as wide as a digit
     int align = flexAlignLeftCenter;  // alignment of the data cells
 };
 

@@ -281,8 +281,8 @@ void frm报修回访::buildVisitPanel()
 void frm报修回访::resizeEvent(QResizeEvent* e)
 {
     Form::resizeEvent(e);
-    const int w = qMin(width(), px(this, 15500));
-    Picture2->setGeometry((width() - w) / 2, 0, w, height());
+    // The questionnaire's columns need the width: the panel takes the whole window.
+    Picture2->setGeometry(0, 0, width(), height());
 }
 
 bool frm报修回访::eventFilter(QObject* o, QEvent* e)

@@ -46,6 +46,7 @@ frm维修服务回访内容设置::frm维修服务回访内容设置()
 {
     setObjectName("frm维修服务回访内容设置");
     setWindowTitle("维修服务回访内容设置");
+    setMinimumSize(1200, 600);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(4, 4, 4, 0);
 
@@ -170,7 +171,6 @@ bool frm维修服务回访内容设置::eventFilter(QObject* o, QEvent* e)
 
 void frm维修服务回访内容设置::Form_Load()
 {
-    resize(1000, 640);
     内容列表();
 }
 

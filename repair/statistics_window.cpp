@@ -145,6 +145,7 @@ void frm报修统计::buildFilters(QVBoxLayout* outer)
         if (i == 0)
             range->addWidget(new QLabel("至", this));
     }
+    range->addStretch(1);
     grid->addLayout(range, 0, 5, 1, 3);
 
     Check2 = new QCheckBox("报修性质", this);
