@@ -81,11 +81,11 @@ void dayRange(Filter& f, const QDate& from, const QDate& to)
     f.untilIncluded = false;
 }
 
-QList<Order> list(Connection& c, const Filter& f)
+QString listSql(const Filter& f, QVariantList& values)
 {
     QString sql = QString::fromUtf8(kSelect) + " WHERE 部门编号 = ? AND 报修时间 >= ? AND 报修时间 "
         + (f.untilIncluded ? "<= ?" : "< ?");
-    QVariantList values = {f.deptCode, f.from, f.until};
+    values = {f.deptCode, f.from, f.until};
     if (!f.source.isEmpty()) {
         sql += " AND 报修来源 = ?";
         values << f.source;
@@ -109,6 +109,13 @@ QList<Order> list(Connection& c, const Filter& f)
         values << likeText(f.text);
     }
     sql += " ORDER BY PG派工单.ID";
+    return sql;
+}
+
+QList<Order> list(Connection& c, const Filter& f)
+{
+    QVariantList values;
+    const QString sql = listSql(f, values);
     return read(c.query(sql, values));
 }
 

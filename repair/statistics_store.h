@@ -42,6 +42,8 @@ struct Order {
 
 // The orders of the filter in ID order.
 QList<Order> list(Connection& c, const Filter& f);
+// The statement list() runs, with its values.
+QString listSql(const Filter& f, QVariantList& values);
 // The order whose 编号 is `number` (a follow-up order), whatever its department or period.
 QList<Order> byNumber(Connection& c, const QString& number);
 // The department's repair locations besides "自用部位" and "公共部位", each once.
