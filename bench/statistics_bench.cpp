@@ -103,6 +103,18 @@ void BM_BareQuery(benchmark::State& state)
     state.counters["rss_MB"] = residentMb();
 }
 
+// The store's typed rows alone (query and reading), without the grid.
+void BM_StoreRows(benchmark::State& state)
+{
+    int rows = 0;
+    for (auto _ : state) {
+        const QList<statistics::Order> orders = statistics::list(gConn, filter);
+        rows = orders.size();
+        benchmark::DoNotOptimize(rows);
+    }
+    state.counters["rows"] = rows;
+}
+
 void BM_FillList(benchmark::State& state)
 {
     for (auto _ : state) {
@@ -115,6 +127,7 @@ void BM_FillList(benchmark::State& state)
 }
 
 BENCHMARK(BM_BareQuery)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_StoreRows)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 BENCHMARK(BM_FillList)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
 int main(int argc, char** argv)

@@ -17,6 +17,36 @@ QString likeText(const QString& text)
     return '%' + t + '%';
 }
 
+// A stored time as its wall-clock date and time (spec UTC, so that comparing and subtracting
+// never goes through the time zone). The embedded database's "yyyy-MM-dd HH:mm:ss" text is read
+// directly: over a long list the general reader costs more than the query.
+QDateTime wallTime(const QVariant& v)
+{
+    if (v.isNull())
+        return {};
+    if (v.typeId() == QMetaType::QString) {
+        const QString s = v.toString();
+        auto num = [&](int at, int len) {
+            int n = 0;
+            for (int i = at; i < at + len; ++i) {
+                const QChar c = s.at(i);
+                if (c < '0' || c > '9')
+                    return -1;
+                n = n * 10 + (c.unicode() - '0');
+            }
+            return n;
+        };
+        if (s.size() == 19 && s.at(4) == '-' && s.at(7) == '-' && s.at(10) == ' ' && s.at(13) == ':' && s.at(16) == ':') {
+            const QDate d(num(0, 4), num(5, 2), num(8, 2));
+            const QTime t(num(11, 2), num(14, 2), num(17, 2));
+            if (d.isValid() && t.isValid())
+                return QDateTime(d, t, Qt::UTC);
+        }
+    }
+    const QDateTime t = toDateTime(v);
+    return t.isValid() ? QDateTime(t.date(), t.time(), Qt::UTC) : QDateTime();
+}
+
 QList<Order> read(const RecordSet& rs)
 {
     QList<Order> out;
@@ -30,7 +60,7 @@ QList<Order> read(const RecordSet& rs)
               cReceptionist = rs.column("接待人"), cOffice = rs.column("管理处"), cDispatcher = rs.column("派工人"),
               cRemark = rs.column("备注"), cAppraisal = rs.column("评价"), cResult = rs.column("回访结果"),
               cStarted = rs.column("维修开始时间"), cVoided = rs.column("撤消时间");
-    auto time = [&](int r, int c) { return toDateTime(rs.value(r, c)); };
+    auto time = [&](int r, int c) { return wallTime(rs.value(r, c)); };
     for (int r = 0; r < rs.count(); ++r) {
         Order o;
         o.id = rs.value(r, cId).toLongLong();

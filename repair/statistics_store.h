@@ -32,6 +32,7 @@ void currentMonth(Filter& f, const QDate& today);
 // The chosen days: from's 00:00 up to (not including) the day after `to`.
 void dayRange(Filter& f, const QDate& from, const QDate& to);
 
+// Times are wall-clock times as stored (spec UTC: no time-zone conversion).
 struct Order {
     qint64 id = 0;
     QString number, deptCode, deptName, requester, address, phone, source, place, content;

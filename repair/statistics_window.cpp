@@ -6,7 +6,6 @@
 #include "platform/flexgrid.h"
 #include "platform/msgbox.h"
 #include "platform/treeview.h"
-#include "platform/vb.h"
 #include "repair/dispatch_common.h"
 #include "repair/followup_grid.h"
 #include "repair/settings_common.h"
@@ -15,9 +14,12 @@
 #include "repair/timeliness.h"
 #include "services/grid_export.h"
 #include <QApplication>
+#include <cstdio>
+#include <deque>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTimeEdit>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -43,10 +45,27 @@ const Column kColumns[frm报修统计::ColCount] = {
     {"维修评价", 23},  {"服务质量", 8},  {"完成情况", 8},    {"未完成原因", 10}, {"", 0},       {"", 0},
     {"", 0},
 };
-const QString kListTime = QStringLiteral("yyyy-mm-dd hh:mm");
 const QColor kVoidGrey(0x80, 0x80, 0x80);
 
-QString timeText(const QDateTime& t) { return t.isValid() ? vb::FormatDate(t, kListTime) : QString(); }
+// Dates of the list, written directly: a year's list formats hundreds of thousands of them.
+QString digits(const char* format, const QDateTime& t, bool withSeconds)
+{
+    const QDate d = t.date();
+    const QTime h = t.time();
+    char buf[32];
+    const int n = withSeconds ? std::snprintf(buf, sizeof buf, format, d.year(), d.month(), d.day(), h.hour(), h.minute(), h.second())
+                              : std::snprintf(buf, sizeof buf, format, d.year(), d.month(), d.day(), h.hour(), h.minute());
+    return QString::fromLatin1(buf, n);
+}
+// "YYYY-MM-DD hh:mm"; empty for no time.
+QString timeText(const QDateTime& t) { return t.isValid() ? digits("%04d-%02d-%02d %02d:%02d", t, false) : QString(); }
+// The general date text: the date alone at midnight, else date and time with seconds.
+QString generalText(const QDateTime& t)
+{
+    if (t.time() == QTime(0, 0))
+        return digits("%04d-%02d-%02d", t, false);
+    return digits("%04d-%02d-%02d %d:%02d:%02d", t, true);
+}
 QString orText(const QVariant& v, const QString& whenNull) { return v.isNull() ? whenNull : v.toString(); }
 
 }
@@ -331,20 +350,25 @@ void frm报修统计::报修单列表()
     WaitCursor wait;
     MSFlexGrid1->setRedraw(false);
     MSFlexGrid1->setRows(1);
-    const double threshold = timeliness::thresholdOf(Text1->text());
+    // Every line first, then the grid in one go.
+    QList<statistics::Order> orders;
+    std::deque<statistics::Order> followUps;
+    QList<std::pair<const statistics::Order*, bool>> lines;
     try {
-        const QList<statistics::Order> orders = statistics::list(gConn, f);
+        orders = statistics::list(gConn, f);
+        lines.reserve(orders.size());
         QSet<QString> listed;
         for (const statistics::Order& o : orders) {
             // Already listed under the order it continues: its own follow-up still comes next.
             if (!listed.contains(o.number)) {
                 listed.insert(o.number);
-                addRow(o, false, threshold);
+                lines.append({&o, false});
             }
             if (f.withFollowUps)
                 for (const statistics::Order& next : statistics::byNumber(gConn, o.followNumber)) {
                     listed.insert(next.number);
-                    addRow(next, true, threshold);
+                    followUps.push_back(next);
+                    lines.append({&followUps.back(), true});
                 }
         }
     } catch (const DbError& e) {
@@ -352,14 +376,20 @@ void frm报修统计::报修单列表()
         MsgBox(e.message(), vbInformation, title);
         return;
     }
+    MSFlexGrid1->setRows(lines.size() + 1);
+    const double threshold = timeliness::thresholdOf(Text1->text());
+    const QDateTime now = Clock::now();
+    const QDateTime wallNow(now.date(), now.time(), Qt::UTC);
+    const QFontMetrics fm(MSFlexGrid1->font());
+    for (int i = 0; i < lines.size(); ++i)
+        fillRow(i + 1, *lines[i].first, lines[i].second, threshold, wallNow, fm);
     MSFlexGrid1->setRedraw(true);
 }
 
-void frm报修统计::addRow(const statistics::Order& o, bool followUpRow, double threshold)
+void frm报修统计::fillRow(int r, const statistics::Order& o, bool followUpRow, double threshold, const QDateTime& now,
+                        const QFontMetrics& fm)
 {
     auto* g = MSFlexGrid1;
-    const int r = g->Rows();
-    g->setRows(r + 1);
     const bool voided = o.voided.isValid() && !followUpRow;
     const QString cells[ColCount] = {
         QString::number(r),
@@ -374,11 +404,11 @@ void frm报修统计::addRow(const statistics::Order& o, bool followUpRow, doubl
         o.place,
         timeText(o.appointment),
         o.receptionist,
-        o.dispatched.isValid() ? repairview::defaultDateTimeText(o.dispatched) : QStringLiteral("未派工"),
+        o.dispatched.isValid() ? generalText(o.dispatched) : QStringLiteral("未派工"),
         timeText(o.started),
-        及时情况判定(o.requested, o.appointment, o.started, Clock::now(), threshold),
+        及时情况判定(o.requested, o.appointment, o.started, now, threshold),
         o.closedOn.isValid() ? QStringLiteral("修理结束") : QStringLiteral("修理中"),
-        o.closedOn.isValid() ? repairview::defaultDateTimeText(o.closedOn) : QStringLiteral("未销单"),
+        o.closedOn.isValid() ? generalText(o.closedOn) : QStringLiteral("未销单"),
         o.visitedAt.isValid() ? timeText(o.visitedAt) : QStringLiteral("未回访"),
         orText(o.appraisal, QStringLiteral("未评价")),
         orText(o.result, followUpRow ? QStringLiteral("无") : QStringLiteral("未回访")),
@@ -393,9 +423,15 @@ void frm报修统计::addRow(const statistics::Order& o, bool followUpRow, doubl
     if (voided)
         for (int c = 1; c < ColCount; ++c)
             g->setCellForeColor(r, c, kVoidGrey);
-    const int w = g->textWidthTwips(o.content);
+    // Only a text that might not fit is measured.
     const int c = g->ColWidth(ColContent);
-    if (c > 0 && w > c)
+    if (c <= 0 || o.content.size() * fm.maxWidth() <= g->twipsToPixels(c))
+        return;
+    int widest = 0;
+    for (const QString& line : o.content.split('\n'))
+        widest = qMax(widest, fm.horizontalAdvance(line));
+    const int w = g->pixelsToTwips(widest);
+    if (w > c)
         g->setRowHeight(r, (w / c + 1) * g->RowHeight(0));
 }
 

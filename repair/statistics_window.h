@@ -1,6 +1,7 @@
 #pragma once
 #include "platform/control_array.h"
 #include "platform/forms.h"
+#include <QDateTime>
 #include <memory>
 
 class DepartmentTree;
@@ -76,7 +77,8 @@ protected:
 private:
     void buildFilters(class QVBoxLayout* outer);
     void updateActions();
-    void addRow(const statistics::Order& o, bool followUpRow, double threshold);
+    void fillRow(int row, const statistics::Order& o, bool followUpRow, double threshold, const QDateTime& now,
+                 const class QFontMetrics& fm);
     std::unique_ptr<DepartmentTree> m_departments;
     int m_refusedKeys = 0;
 };
