@@ -3,6 +3,7 @@
 #include "followup_support.h"
 #include "grid_cells.h"
 #include "repair/confirm_window.h"
+#include "repair/datetime_picker.h"
 #include "repair/followup_store.h"
 #include "repair/followup_window.h"
 #include <QCheckBox>
@@ -284,5 +285,44 @@ TEST_F(FollowupTest, SearchAndSavingFromTheMiddleOfTheList)
     EXPECT_EQ(gridColumn(f->MSFlexGrid1, W::ColNo), QStringList({"1", "2", "3", "4"}));
     EXPECT_EQ(f->Text1(6)->text(), "00000301");
     EXPECT_EQ(answers("00000003").count(), 1);   // only the free-text question, answered empty
+    closeForm(f);
+}
+
+TEST_F(FollowupTest, VisitTimeComesFromThePicker)
+{
+    auto* f = open();
+    clickCell(f->MSFlexGrid1, 1, W::ColNumber);
+    press(f->Command1);
+    retype(f->Text2(2), "2026-12-12 08:05");
+    press(f->Command9);
+    ASSERT_TRUE(f->Picture4->isVisible());
+    // The hour button 15, then OK.
+    const QPoint p = f->Picture4->Label2(15)->rect().center();
+    QMouseEvent down(QEvent::MouseButtonPress, p, f->Picture4->Label2(15)->mapToGlobal(p), Qt::LeftButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(f->Picture4->Label2(15), &down);
+    press(f->Picture4->Command7);
+    EXPECT_EQ(f->Text2(2)->text(), "2026-12-12 15:05");
+    press(f->Command2);
+    EXPECT_EQ(gConn.query("SELECT 回访时间 FROM PG派工单 WHERE 编号 = ?", {"00000301"}).dateTime(0, "回访时间"),
+              QDateTime(QDate(2026, 12, 12), QTime(15, 5)));
+    closeForm(f);
+}
+
+TEST_F(FollowupTest, FailedAnswerLeavesTheOrderUnvisitedAndListed)
+{
+    auto* f = open();
+    clickCell(f->MSFlexGrid1, 1, W::ColNumber);
+    press(f->Command1);
+    clickCell(f->MSFlexGrid2, 1, W::QAnswer);
+    exec("DROP TABLE PG维修回访记录");   // the answers cannot be written
+    press(f->Command2);
+    ASSERT_EQ(dialogs->messages.size(), 1);
+    EXPECT_TRUE(dialogs->last().startsWith("回访记录未能保存。\n错误号：")) << dialogs->last().toStdString();
+    EXPECT_EQ(gConn.scalar("SELECT 是否回访 FROM PG派工单 WHERE 编号 = ?", {"00000301"}).toInt(), 0);
+    EXPECT_TRUE(gConn.scalar("SELECT 回访人 FROM PG派工单 WHERE 编号 = ?", {"00000301"}).isNull());
+    EXPECT_EQ(gridColumn(f->MSFlexGrid1, W::ColNumber), QStringList({"00000301", "00000302"}));
+    EXPECT_TRUE(f->Picture2->isVisible());
+    EXPECT_EQ(f->boxOf(1), W::TickedBox);
     closeForm(f);
 }
