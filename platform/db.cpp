@@ -147,6 +147,9 @@ public:
     QString beginStatement() const override { return QStringLiteral("BEGIN TRANSACTION"); }
     QString commitStatement() const override { return QStringLiteral("COMMIT TRANSACTION"); }
     QString rollbackStatement() const override { return QStringLiteral("ROLLBACK TRANSACTION"); }
+    QString savepointStatement(const QString& name) const override { return "SAVE TRANSACTION " + name; }
+    QString releaseStatement(const QString&) const override { return QString(); }
+    QString rollbackToStatement(const QString& name) const override { return "ROLLBACK TRANSACTION " + name; }
     QString ddl(const QString& t) const override
     {
         QString s = replaceWord(t, "AUTOID", "INT IDENTITY(1,1) PRIMARY KEY");
@@ -326,6 +329,7 @@ void Connection::close()
         }
     }
     m_depth = 0;
+    m_failedLevel = 0;
 }
 
 bool Connection::reopen(QString* error)
@@ -365,6 +369,8 @@ void Connection::throwError(const QSqlQuery& q, const QString& sql) const
     if (!m_settings.password.isEmpty())
         text.replace(m_settings.password, "****");
     Q_UNUSED(sql);
+    if (m_depth > 0 && (m_failedLevel == 0 || m_depth < m_failedLevel))
+        m_failedLevel = m_depth;
     throw DbError(text, e.nativeErrorCode(), uniqueViolation(e));
 }
 
@@ -550,44 +556,82 @@ void Connection::executeBatch(const QString& text) const
     t.commit();
 }
 
+namespace {
+QString savepointName(int level) { return QStringLiteral("veltrane_sp%1").arg(level); }
+}
+
 void Connection::begin()
 {
-    if (m_depth++ == 0) {
-        try {
-            execute(dialect().beginStatement());
-        } catch (...) {
-            m_depth = 0;
-            throw;
-        }
-    }
+    const int level = m_depth + 1;
+    execute(level == 1 ? dialect().beginStatement() : dialect().savepointStatement(savepointName(level)));
+    m_depth = level;
+    if (level == 1)
+        m_failedLevel = 0;
 }
 
 void Connection::commit()
 {
     if (m_depth <= 0)
         return;
-    if (--m_depth == 0)
+    if (m_failedLevel > 0 && m_failedLevel <= m_depth) {
+        // Some statement of this level failed and was not rolled back: writing the rest
+        // would store half a step (PostgreSQL would even answer COMMIT with a rollback).
+        // The level stays open for the caller's rollback.
+        throw DbError(QStringLiteral("事务中有语句执行失败，全部操作已撤销。"));
+    }
+    if (m_depth == 1) {
         execute(dialect().commitStatement());
+        m_depth = 0;
+        return;
+    }
+    const QString release = dialect().releaseStatement(savepointName(m_depth));
+    if (!release.isEmpty())
+        execute(release);
+    --m_depth;
 }
 
 void Connection::rollback()
 {
     if (m_depth <= 0)
         return;
-    m_depth = 0;
+    const int level = m_depth;
+    --m_depth;
+    if (level == 1) {
+        m_failedLevel = 0;
+        try {
+            execute(dialect().rollbackStatement());
+        } catch (const DbError&) {
+            // Nothing left to undo.
+        }
+        m_failedLevel = 0;
+        return;
+    }
     try {
-        execute(dialect().rollbackStatement());
+        const QString name = savepointName(level);
+        execute(dialect().rollbackToStatement(name));
+        const QString release = dialect().releaseStatement(name);
+        if (!release.isEmpty())
+            execute(release);
+        if (m_failedLevel >= level)
+            m_failedLevel = 0;
     } catch (const DbError&) {
-        // Nothing left to undo.
+        // The inner work could not be undone on its own: the outer commit must fail.
+        m_failedLevel = 1;
     }
 }
 
-Transaction::Transaction(Connection& c) : m_conn(c) { m_conn.begin(); }
+Transaction::Transaction(Connection& c) : m_conn(c)
+{
+    m_conn.begin();
+    m_level = m_conn.transactionDepth();
+}
 
 Transaction::~Transaction()
 {
+    // Only this level (and any inner one left open) is undone, never the caller's.
     if (!m_done)
-        m_conn.rollback();
+        while (m_conn.transactionDepth() >= m_level)
+            m_conn.rollback();
 }
 
 void Transaction::commit()

@@ -55,6 +55,11 @@ public:
     virtual QString beginStatement() const { return QStringLiteral("BEGIN"); }
     virtual QString commitStatement() const { return QStringLiteral("COMMIT"); }
     virtual QString rollbackStatement() const { return QStringLiteral("ROLLBACK"); }
+    // A transaction inside another is a savepoint of the outer one.
+    virtual QString savepointStatement(const QString& name) const { return "SAVEPOINT " + name; }
+    // Empty where the database keeps savepoints until the outer commit.
+    virtual QString releaseStatement(const QString& name) const { return "RELEASE SAVEPOINT " + name; }
+    virtual QString rollbackToStatement(const QString& name) const { return "ROLLBACK TO SAVEPOINT " + name; }
     // Value as the driver should receive it (dates as the dialect stores them, flags as 0/1).
     virtual QVariant bind(const QVariant& v) const;
 };
@@ -115,10 +120,15 @@ public:
     // Several statements separated by ";" at line ends, in one transaction.
     void executeBatch(const QString& text) const;
 
+    // Transactions nest: an inner one is a savepoint, so its rollback undoes only its own
+    // work and the outer commit writes the rest. A statement that failed inside a level the
+    // caller did not roll back makes that level's commit throw (and the work is undone):
+    // the database may already have dropped the transaction.
     void begin();
     void commit();
     void rollback();
     bool inTransaction() const { return m_depth > 0; }
+    int transactionDepth() const { return m_depth; }
 
 private:
     void throwError(const class QSqlQuery& q, const QString& sql) const;
@@ -127,9 +137,12 @@ private:
     QString m_name;
     std::unique_ptr<Dialect> m_dialect;
     int m_depth = 0;
+    // The outermost transaction level in which a statement failed; 0 = none.
+    mutable int m_failedLevel = 0;
 };
 
-// All or nothing: rolls back unless commit() was called.
+// All or nothing: rolls back unless commit() was called. Inside another transaction it is
+// a savepoint: its rollback leaves the outer work in place.
 class Transaction {
 public:
     explicit Transaction(Connection& c);
@@ -139,6 +152,7 @@ public:
     Transaction& operator=(const Transaction&) = delete;
 private:
     Connection& m_conn;
+    int m_level = 0;
     bool m_done = false;
 };
 

@@ -45,6 +45,111 @@ TEST_F(ConnectionTest, TransactionRollsBackOnError)
     EXPECT_FALSE(gConn.inTransaction());
 }
 
+namespace {
+void putSetting(const QString& name)
+{
+    gConn.execute("INSERT INTO 系统设置表 (名称, 值) VALUES (?, ?)", {name, "v"});
+}
+
+QStringList settingNames()
+{
+    const RecordSet rs = gConn.query("SELECT 名称 FROM 系统设置表 ORDER BY 名称");
+    QStringList out;
+    for (int r = 0; r < rs.count(); ++r)
+        out << rs.text(r, "名称");
+    return out;
+}
+
+// What the inner transaction does between the outer one's rows 1 and 3.
+enum class Inner { Commits, Dropped, FailsInside, RolledBackTwoDeep };
+}
+
+TEST_F(ConnectionTest, NestedTransactionUndoesOnlyItsOwnWork)
+{
+    struct Case {
+        Inner inner;
+        QStringList stored;
+    };
+    const Case cases[] = {
+        {Inner::Commits, {"1", "2", "3"}},
+        {Inner::Dropped, {"1", "3"}},
+        // A failed statement inside the inner level: the outer one carries on (PostgreSQL
+        // would otherwise refuse every later statement and turn the commit into a rollback).
+        {Inner::FailsInside, {"1", "3"}},
+        {Inner::RolledBackTwoDeep, {"1", "2", "3"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.inner));
+        gConn.execute("DELETE FROM 系统设置表");
+        {
+            Transaction outer(gConn);
+            putSetting("1");
+            try {
+                Transaction inner(gConn);
+                putSetting("2");
+                if (c.inner == Inner::FailsInside)
+                    putSetting("2");
+                if (c.inner == Inner::RolledBackTwoDeep) {
+                    Transaction deepest(gConn);
+                    putSetting("2b");
+                }
+                if (c.inner != Inner::Dropped)
+                    inner.commit();
+            } catch (const DbError& e) {
+                EXPECT_TRUE(e.isUniqueViolation()) << e.message().toStdString();
+            }
+            EXPECT_EQ(gConn.transactionDepth(), 1);
+            putSetting("3");
+            // Row 3 belongs to the outer transaction: another workstation does not see it yet.
+            auto other = secondConnection();
+            EXPECT_EQ(other->scalar("SELECT COUNT(*) FROM 系统设置表").toInt(), 0);
+            other->close();
+            outer.commit();
+        }
+        EXPECT_FALSE(gConn.inTransaction());
+        EXPECT_EQ(settingNames(), c.stored);
+    }
+}
+
+TEST_F(ConnectionTest, OuterRollbackUndoesCommittedInnerWork)
+{
+    {
+        Transaction outer(gConn);
+        putSetting("1");
+        Transaction inner(gConn);
+        putSetting("2");
+        inner.commit();
+    }
+    EXPECT_TRUE(settingNames().isEmpty());
+    EXPECT_FALSE(gConn.inTransaction());
+}
+
+TEST_F(ConnectionTest, CommitAfterAnUndoneFailureFailsLoudly)
+{
+    // The caller caught the failure but rolled nothing back: the commit must not report
+    // success for a step that lost part of its work.
+    try {
+        Transaction outer(gConn);
+        putSetting("1");
+        try {
+            putSetting("1");
+        } catch (const DbError&) {
+        }
+        putSetting("3");
+        outer.commit();
+        FAIL() << "commit reported success";
+    } catch (const DbError& e) {
+        EXPECT_EQ(e.message(), "事务中有语句执行失败，全部操作已撤销。");
+    }
+    EXPECT_FALSE(gConn.inTransaction());
+    EXPECT_TRUE(settingNames().isEmpty());
+    // The connection works normally afterwards.
+    Transaction t(gConn);
+    putSetting("4");
+    t.commit();
+    EXPECT_EQ(settingNames(), QStringList{"4"});
+}
+
 TEST_F(ConnectionTest, ReadOnlyQueriesCannotWrite)
 {
     EXPECT_THROW(gConn.queryReadOnly("INSERT INTO 系统设置表 (名称, 值) VALUES ('x', 'y')"), DbError);

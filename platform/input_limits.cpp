@@ -1,0 +1,119 @@
+#include "platform/input_limits.h"
+#include <QDir>
+#include <QFile>
+#include <QHash>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QRegularExpression>
+#include <QTextCursor>
+
+namespace {
+QString key(const QString& table, const QString& column)
+{
+    return table.toLower() + QChar(0x1f) + column.toLower();
+}
+
+// table/column → size, read once from the schema scripts compiled into the program.
+const QHash<QString, int>& sizes()
+{
+    static const QHash<QString, int> map = [] {
+        QHash<QString, int> m;
+        static const QRegularExpression table(
+            R"(CREATE\s+TABLE\s+(?:IF\s+NOT\s+EXISTS\s+)?([^\s(]+)\s*\((.*?)\n\)\s*;)",
+            QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+        static const QRegularExpression column(
+            R"(^\s*([^\s,(]+)\s+N?(?:VAR)?CHAR\s*\(\s*(\d+)\s*\))",
+            QRegularExpression::CaseInsensitiveOption | QRegularExpression::MultilineOption);
+        QDir dir(QStringLiteral(":/db/schema"));
+        for (const QString& f : dir.entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name)) {
+            QFile file(dir.filePath(f));
+            if (!file.open(QIODevice::ReadOnly))
+                continue;
+            const QString text = QString::fromUtf8(file.readAll());
+            for (auto t = table.globalMatch(text); t.hasNext();) {
+                const auto tm = t.next();
+                for (auto c = column.globalMatch(tm.captured(2)); c.hasNext();) {
+                    const auto cm = c.next();
+                    m.insert(key(tm.captured(1), cm.captured(1)), cm.captured(2).toInt());
+                }
+            }
+        }
+        return m;
+    }();
+    return map;
+}
+
+bool isBadControl(QChar c)
+{
+    const ushort u = c.unicode();
+    if (u == '\n' || u == '\r' || u == '\t')
+        return false;
+    return u < 0x20 || u == 0x7f;
+}
+}
+
+int columnLength(const QString& table, const QString& column)
+{
+    return sizes().value(key(table, column), 0);
+}
+
+bool hasControlChars(const QString& text)
+{
+    return std::any_of(text.begin(), text.end(), isBadControl);
+}
+
+QString withoutControlChars(const QString& text)
+{
+    if (!hasControlChars(text))
+        return text;
+    QString out;
+    out.reserve(text.size());
+    for (QChar c : text)
+        if (!isBadControl(c))
+            out += c;
+    return out;
+}
+
+void limitToColumn(QLineEdit* box, const QString& table, const QString& column)
+{
+    if (const int n = columnLength(table, column); n > 0)
+        box->setMaxLength(n);
+    QObject::connect(box, &QLineEdit::textEdited, box, [box](const QString& t) {
+        if (!hasControlChars(t))
+            return;
+        const int pos = box->cursorPosition();
+        const QString clean = withoutControlChars(t);
+        box->setText(clean);
+        box->setCursorPosition(std::min<int>(pos, clean.size()));
+    });
+}
+
+void limitToColumn(QPlainTextEdit* box, const QString& table, const QString& column)
+{
+    const int n = columnLength(table, column);
+    QObject::connect(box, &QPlainTextEdit::textChanged, box, [box, n] {
+        const QString t = box->toPlainText();
+        QString clean = withoutControlChars(t);
+        if (n > 0 && clean.size() > n)
+            clean.truncate(n);
+        if (clean == t)
+            return;
+        const int pos = box->textCursor().position();
+        box->setPlainText(clean);
+        QTextCursor c = box->textCursor();
+        c.setPosition(std::min<int>(pos, clean.size()));
+        box->setTextCursor(c);
+    });
+}
+
+QString fieldCheckMessage(const QList<FieldText>& fields)
+{
+    for (const FieldText& f : fields) {
+        if (hasControlChars(f.text))
+            return QStringLiteral("“%1”含有不能保存的控制字符，请删除后再保存。").arg(f.label);
+        const int n = columnLength(f.table, f.column);
+        if (n > 0 && f.text.size() > n)
+            return QStringLiteral("“%1”最多可输入 %2 个字，现有 %3 个。").arg(f.label).arg(n).arg(f.text.size());
+    }
+    return QString();
+}

@@ -1,0 +1,32 @@
+#pragma once
+// Input boxes take their maximum length from the column they fill, and saves name a field that
+// is too long, so that a long text is neither cut silently (SQLite) nor refused with an unnamed
+// driver error (PostgreSQL, SQL Server).
+#include <QList>
+#include <QString>
+
+class QLineEdit;
+class QPlainTextEdit;
+
+// The declared size of a VARCHAR/CHAR column in the program's schema; 0 when it has none or the
+// column is unknown. Table and column names compare case-insensitively.
+int columnLength(const QString& table, const QString& column);
+
+// Removes control characters other than line breaks and tabs (a NUL makes PostgreSQL refuse the
+// whole statement; the others are invisible in every box and on paper).
+QString withoutControlChars(const QString& text);
+bool hasControlChars(const QString& text);
+
+// Limits a box to its column's size and removes control characters as they are typed or pasted.
+void limitToColumn(QLineEdit* box, const QString& table, const QString& column);
+void limitToColumn(QPlainTextEdit* box, const QString& table, const QString& column);
+
+struct FieldText {
+    QString label;    // as the window names the field, e.g. "报修内容"
+    QString text;
+    QString table;
+    QString column;
+};
+// The message for the first field longer than its column ("“报修内容”最多可输入 300 个字，现有 412 个。"),
+// or for one holding control characters; empty when every field fits.
+QString fieldCheckMessage(const QList<FieldText>& fields);
