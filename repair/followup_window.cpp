@@ -4,6 +4,7 @@
 #include "platform/clock.h"
 #include "platform/db.h"
 #include "platform/flexgrid.h"
+#include "platform/input_limits.h"
 #include "platform/msgbox.h"
 #include "platform/vb.h"
 #include "repair/datetime_picker.h"
@@ -202,7 +203,7 @@ void frm报修回访::buildVisitPanel()
         way->addWidget(Option1(i));
     }
     Text2.set(0, new QLineEdit(Picture2));
-    Text2(0)->setMaxLength(100);
+    limitToColumn(Text2(0), "PG派工单", "回访方式");
     way->addWidget(Text2(0), 1);
     v->addLayout(way);
 
@@ -229,7 +230,8 @@ void frm报修回访::buildVisitPanel()
     Text4 = new QPlainTextEdit(MSFlexGrid2->viewport());
     Text4->hide();
     Text5 = new QLineEdit(MSFlexGrid2->viewport());
-    Text5->setMaxLength(500);
+    limitToColumn(Text5, "PG维修回访记录", "选项");
+    limitToColumn(Text4, "PG维修回访记录", "意见");
     Text5->hide();
 
     Picture3 = new QWidget(Picture2);
@@ -248,7 +250,7 @@ void frm报修回访::buildVisitPanel()
     Combo1 = new QComboBox(Picture3);
     Combo1->setEditable(true);
     Combo1->setMinimumWidth(120);
-    Combo1->lineEdit()->setMaxLength(50);
+    limitToColumn(Combo1->lineEdit(), "PG派工单", "回访人");
     bar->addWidget(Combo1);
     for (int i = 0; i < 2; ++i) {
         auto* img = new QLabel(Picture3);

@@ -2,6 +2,7 @@
 #include "app/db_errors.h"
 #include "platform/db.h"
 #include "platform/flexgrid.h"
+#include "platform/input_limits.h"
 #include "platform/msgbox.h"
 #include "repair/dispatch_common.h"
 #include "repair/followup_grid.h"
@@ -101,7 +102,7 @@ void frm维修服务回访内容设置::buildPanel()
     Label1.set(0, new QLabel("内容", Picture2));
     grid->addWidget(Label1(0), 1, 0);
     Text1.set(0, new QLineEdit(Picture2));
-    Text1(0)->setMaxLength(500);
+    limitToColumn(Text1(0), "PG回访内容", "内容");
     grid->addWidget(Text1(0), 1, 1, 1, 2);
 
     Label1.set(1, new QLabel("选项", Picture2));
@@ -120,6 +121,7 @@ void frm维修服务回访内容设置::buildPanel()
     Label1.set(2, new QLabel("内容", Picture2));
     grid->addWidget(Label1(2), 3, 0, Qt::AlignTop);
     Text1_1 = new QPlainTextEdit(Picture2);
+    limitToColumn(Text1_1, "PG回访内容", "说明");
     Text1_1->setFixedHeight(Text1_1->fontMetrics().lineSpacing() * 4 + 12);
     grid->addWidget(Text1_1, 3, 1, 1, 2);
 
@@ -134,7 +136,7 @@ void frm维修服务回访内容设置::buildPanel()
     grid->setColumnStretch(1, 1);
 
     Text2 = new QLineEdit(MSFlexGrid2->viewport());
-    Text2->setMaxLength(500);
+    limitToColumn(Text2, "PG回访内容选项", "选项");
     Text2->hide();
     Text2->installEventFilter(this);
     Text1(0)->installEventFilter(this);
