@@ -12,6 +12,9 @@ QString dbErrorText(const DbError& e, DbErrorStyle style, const QString& lead)
     case DbErrorStyle::NumberSemicolon:
         t = QStringLiteral("错误号：") + e.nativeCode() + QStringLiteral("；错误描述：") + e.message();
         break;
+    case DbErrorStyle::NumberSpace:
+        t = e.nativeCode() + " " + e.message();
+        break;
     case DbErrorStyle::InfoText:
         t = QStringLiteral("错误信息：") + e.message();
         break;

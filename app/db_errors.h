@@ -8,6 +8,7 @@ enum class DbErrorStyle {
     NumberLines,       // "错误号：n" line break "错误描述：text"
     NumberSemicolon,   // "错误号：n；错误描述：text"
     InfoText,          // "错误信息：text"
+    NumberSpace,       // "n text"
 };
 
 // The message text; `lead` (e.g. "派工未能保存。") stands on a line of its own before it.

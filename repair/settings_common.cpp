@@ -1,5 +1,6 @@
 #include "repair/settings_common.h"
 #include "app/common.h"
+#include "app/db_errors.h"
 #include "app/globals.h"
 #include "platform/db.h"
 #include "platform/flexgrid.h"
@@ -17,30 +18,16 @@
 #include <QEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QRegularExpression>
 #include <QTimer>
 
 namespace repairsettings {
 
-QList<Office> officeList()
-{
-    const bool allOffices = gConn.query("SELECT ID FROM 专项审核权限表 WHERE 类型 = ? AND 部门代号 = ? AND 岗位代号 = ?",
-                                        {QStringLiteral("报修接待"), gDeptCode, gPostCode})
-                                .count() > 0;
-    const RecordSet rs = allOffices
-        ? gConn.query("SELECT GYD_DH, Gyd_name, 对应部门代号 FROM 设置管理处 ORDER BY GYD_DH")
-        : gConn.query("SELECT GYD_DH, Gyd_name, 对应部门代号 FROM 设置管理处 WHERE 对应部门代号 = ? ORDER BY GYD_DH",
-                      {gDeptCode});
-    QList<Office> out;
-    for (int i = 0; i < rs.count(); ++i)
-        out.append({rs.text(i, "GYD_DH"), rs.text(i, "Gyd_name"), rs.text(i, "对应部门代号")});
-    return out;
-}
+QList<Office> officeList() { return settingsstore::officesByRight(gConn, currentIdentity()); }
 
 namespace {
 void reportOfficeListError(const DbError& e)
 {
-    MsgBox("错误号：" + e.nativeCode() + "\n" + "错误描述：" + e.message(), vbInformation);
+    MsgBox(dbErrorText(e), vbInformation);
 }
 }
 
@@ -72,38 +59,13 @@ QString programTitle() { return QStringLiteral("veltrane"); }
 
 void reportDbError(const DbError& e)
 {
-    MsgBox(e.nativeCode() + " " + e.message(), vbInformation, programTitle());
-}
-
-QDate parseDate(const QString& text)
-{
-    static const QRegularExpression re(QStringLiteral("^(\\d{4})([-/.])(\\d{1,2})\\2(\\d{1,2})(?:[ T]\\d{1,2}:\\d{2}(?::\\d{2})?)?$"));
-    const auto m = re.match(text.trimmed());
-    if (!m.hasMatch())
-        return {};
-    return QDate(m.captured(1).toInt(), m.captured(3).toInt(), m.captured(4).toInt());
+    ::reportDbError(e, DbErrorStyle::NumberSpace, QString(), programTitle());
 }
 
 QString dateText(const QVariant& v)
 {
     const QDateTime t = toDateTime(v);
     return t.isValid() ? t.date().toString("yyyy-MM-dd") : QString();
-}
-
-bool parseNumber(const QString& text, double* value)
-{
-    static const QRegularExpression re(QStringLiteral("^[-+]?(\\d+\\.?\\d*|\\.\\d+)$"));
-    const QString t = text.trimmed();
-    if (!re.match(t).hasMatch())
-        return false;
-    if (value)
-        *value = t.toDouble();
-    return true;
-}
-
-QVariant textOrNull(const QString& text)
-{
-    return text.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(text);
 }
 
 NumericKeyGuard::NumericKeyGuard(QLineEdit* box, std::function<bool()> active)
@@ -155,9 +117,7 @@ void setCellColor(FlexGrid* grid, int row, int col, const QColor& color)
         grid->setCellForeColor(row, col, color);
         return;
     }
-    FlexGridModel* m = grid->gridModel();
-    m->foreColors.remove(m->key(row, col));
-    m->cellChanged(row, col);
+    grid->setCellForeColor(row, col, grid->palette().color(QPalette::Text));
 }
 
 void placeCellButton(FlexGrid* grid, QPushButton* button, int row, int col)
@@ -247,27 +207,6 @@ int dataRow(const FlexGrid* grid)
 {
     const int r = grid->Row();
     return grid->Rows() > 1 && r >= 1 ? r : -1;
-}
-
-void addBlankRow(FlexGrid* grid, int col)
-{
-    const int r = grid->Rows();
-    grid->setRows(r + 1);
-    grid->setRow(r);
-    grid->setCol(col);
-}
-
-void paintRow(FlexGrid* grid, int row, int firstCol, int lastCol, const QColor& color)
-{
-    FlexGridModel* m = grid->gridModel();
-    for (int c = firstCol; c <= lastCol; ++c) {
-        if (color.isValid()) {
-            grid->setCellBackColor(row, c, color);
-        } else {
-            m->backColors.remove(m->key(row, c));
-            m->cellChanged(row, c);
-        }
-    }
 }
 
 }

@@ -8,6 +8,8 @@
 #include <QVariant>
 #include <functional>
 #include <initializer_list>
+#include "platform/grid_edit.h"
+#include "repair/settings_store.h"
 
 class DbError;
 class FlexGrid;
@@ -23,11 +25,7 @@ class TreeView;
 
 namespace repairsettings {
 
-struct Office {
-    QString code;       // GYD_DH
-    QString name;       // Gyd_name
-    QString deptCode;   // 对应部门代号
-};
+using settingsstore::Office;
 
 // The offices the user may keep settings for: every office when his department and post hold
 // the "报修接待" right, else his department's offices; ended offices too, by the code's text.
@@ -42,14 +40,12 @@ QString programTitle();
 // "number description" of a database failure in an information box titled with the program's name.
 void reportDbError(const DbError& e);
 
-// Dates as typed or shown: "yyyy-MM-dd", "yyyy/M/d" or "yyyy.M.d" (a time part is ignored).
-QDate parseDate(const QString& text);
+// Dates and numbers as typed into cells and boxes.
+using gridedit::dateText;
+using gridedit::parseDate;
+using gridedit::parseNumber;
 // A stored date as the grids show it ("yyyy-MM-dd"); empty for Null.
 QString dateText(const QVariant& v);
-// The whole text is a number (blanks around it allowed).
-bool parseNumber(const QString& text, double* value);
-// Null for an empty text, else the text.
-QVariant textOrNull(const QString& text);
 
 // The number key filter (NumericKeyFilter) on a box that is a number field only while
 // `active()` says so: one editor serves a price cell and a remark cell.
@@ -94,10 +90,5 @@ void onListChoice(QListWidget* list, QObject* context, std::function<void()> cho
 
 // The current data row of a grid with one fixed row, -1 when there is none.
 int dataRow(const FlexGrid* grid);
-// A blank row at the end of the grid, current at column `col`.
-void addBlankRow(FlexGrid* grid, int col);
-
-// Background of a data row's cells firstCol..lastCol (an invalid colour clears it).
-void paintRow(FlexGrid* grid, int row, int firstCol, int lastCol, const QColor& color);
 
 }

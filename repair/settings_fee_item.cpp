@@ -6,6 +6,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMdiSubWindow>
+#include <QScreen>
+#include <QTimer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -29,6 +32,8 @@ frm维修费对应收费项目设置::frm维修费对应收费项目设置()
     top->addLayout(chosen);
     top->addLayout(buttonRow({Command1, Command2}));
 
+    // The list becomes current on the focus alone; only an item the user chose (clicked or
+    // moved to, which selects it) changes what "确定" marks.
     onListChoice(List1, this, [this] { List1_Click(); });
     connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
     connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
@@ -39,20 +44,25 @@ void frm维修费对应收费项目设置::Form_Load()
     Text1->clear();
     m_itemId = 0;
     try {
-        const RecordSet rs = gConn.query("SELECT ID, DH, XM, 维修费对应 FROM SetupSFXM ORDER BY "
-                                         + gConn.dialect().length("DH") + ", DH");
+        const QList<settingsstore::ChargeItem> items = settingsstore::chargeItems(gConn);
+        QListWidgetItem* marked = nullptr;
         const QSignalBlocker block(List1);
-        for (int i = 0; i < rs.count(); ++i) {
-            const QString text = rs.text(i, "DH") + " " + rs.text(i, "XM");
+        for (const settingsstore::ChargeItem& c : items) {
+            const QString text = c.code + " " + c.name;
             auto* item = new QListWidgetItem(text);
-            item->setData(Qt::UserRole, rs.value(i, "ID").toLongLong());
+            item->setData(Qt::UserRole, c.id);
             List1->addItem(item);
-            if (rs.toInt(i, "维修费对应") != 0) {
+            if (c.marked) {
                 Text1->setText(text);
-                m_itemId = rs.value(i, "ID").toLongLong();
+                m_itemId = c.id;
+                marked = item;
             }
         }
-        List1->setCurrentRow(-1);
+        // The list opens on the marked item, so that taking the focus does not move to the first.
+        if (marked) {
+            List1->setCurrentItem(marked);
+            List1->scrollToItem(marked);
+        }
     } catch (const DbError& e) {
         reportDbError(e);
     }
@@ -61,7 +71,7 @@ void frm维修费对应收费项目设置::Form_Load()
 void frm维修费对应收费项目设置::List1_Click()
 {
     const QListWidgetItem* item = List1->currentItem();
-    if (!item)
+    if (!item || !item->isSelected())
         return;
     Text1->setText(item->text());
     m_itemId = item->data(Qt::UserRole).toLongLong();
@@ -77,18 +87,39 @@ void frm维修费对应收费项目设置::Command1_Click()
         return;
     try {
         // Exactly one item carries the mark afterwards, or nothing changes.
-        Transaction t(gConn);
-        gConn.execute("UPDATE SetupSFXM SET 维修费对应 = ? WHERE 维修费对应 <> ? OR 维修费对应 IS NULL", {0, 0});
-        if (gConn.execute("UPDATE SetupSFXM SET 维修费对应 = ? WHERE ID = ?", {1, m_itemId}) != 1) {
+        if (!settingsstore::markChargeItem(gConn, m_itemId))
             MsgBox("所选收费项目已不存在，请重新选择");
-            return;
-        }
-        t.commit();
     } catch (const DbError& e) {
         reportDbError(e);
     }
 }
 
 void frm维修费对应收费项目设置::Command2_Click() { Unload(); }
+
+void frm维修费对应收费项目设置::showEvent(QShowEvent* e)
+{
+    Form::showEvent(e);
+    placeInsideWorkArea();
+    // The main window's area places its child windows once they are shown.
+    QTimer::singleShot(0, this, [this] { placeInsideWorkArea(); });
+}
+
+void frm维修费对应收费项目设置::placeInsideWorkArea()
+{
+    QWidget* frame = qobject_cast<QMdiSubWindow*>(parentWidget()) ? parentWidget() : this;
+    const QRect area = frame->parentWidget() ? frame->parentWidget()->rect()
+                                             : (screen() ? screen()->availableGeometry() : QRect());
+    if (area.isEmpty())
+        return;
+    const QRect outer = frame->frameGeometry();
+    const QSize border = outer.size() - frame->size();
+    const QSize size = outer.size().boundedTo(area.size());
+    if (size != outer.size())
+        frame->resize(size - border);
+    const int x = qBound(area.left(), outer.left(), area.right() + 1 - size.width());
+    const int y = qBound(area.top(), outer.top(), area.bottom() + 1 - size.height());
+    if (QPoint(x, y) != outer.topLeft())
+        frame->move(x, y);
+}
 
 REGISTER_MENU_WINDOW("维修费对应收费项目设置", frm维修费对应收费项目设置);

@@ -22,6 +22,11 @@ public:
     void Command1_Click();
     void Command2_Click();
 
+protected:
+    void showEvent(QShowEvent* e) override;
+
 private:
+    // Keeps the window (its frame inside the main window) wholly inside the visible work area.
+    void placeInsideWorkArea();
     qint64 m_itemId = 0;     // the item Text1 shows
 };

@@ -15,11 +15,6 @@
 
 using namespace repairsettings;
 
-namespace {
-const QString kAdd = QStringLiteral("添加");
-const QString kCancelAdd = QStringLiteral("取消添加");
-}
-
 frm维修项目类别设置::frm维修项目类别设置()
 {
     setObjectName("frm维修项目类别设置");
@@ -41,7 +36,7 @@ frm维修项目类别设置::frm维修项目类别设置()
     fields->addWidget(Text3, 2, 1);
     fields->setRowStretch(2, 1);
 
-    Command1 = new QPushButton(kAdd);
+    Command1 = new QPushButton("添加");
     Command2 = new QPushButton("保存");
     Command3 = new QPushButton("删除");
     Command4 = new QPushButton("退出");
@@ -52,8 +47,7 @@ frm维修项目类别设置::frm维修项目类别设置()
     top->addWidget(listBox, 2);
     top->addLayout(right, 3);
 
-    Command2->setEnabled(false);
-    Command3->setEnabled(false);
+    updateActions();
 
     onListChoice(List1, this, [this] { List1_Click(); });
     connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
@@ -62,14 +56,20 @@ frm维修项目类别设置::frm维修项目类别设置()
     connect(Command4, &QPushButton::clicked, this, [this] { Command4_Click(); });
 }
 
-bool frm维修项目类别设置::adding() const { return Command1->text() == kCancelAdd; }
-
-void frm维修项目类别设置::setAdding(bool on)
+void frm维修项目类别设置::setState(Mode mode, qint64 id)
 {
-    Command1->setText(on ? kCancelAdd : kAdd);
-    // A new category always needs its code typed.
-    if (on)
-        Text1->setEnabled(true);
+    m_state = {mode, id};
+    updateActions();
+}
+
+void frm维修项目类别设置::updateActions()
+{
+    const Mode mode = m_state.mode;
+    Command1->setText(mode == Mode::Adding ? "取消添加" : "添加");
+    // A saved category keeps its code; a new one always needs its code typed.
+    Text1->setEnabled(mode == Mode::Adding || mode == Mode::Idle);
+    Command2->setEnabled(mode != Mode::Idle);
+    Command3->setEnabled(mode == Mode::Editing);
 }
 
 qint64 frm维修项目类别设置::selectedId() const
@@ -82,19 +82,18 @@ void frm维修项目类别设置::Form_Load()
 {
     CenterForm(this);
     try {
-        const RecordSet rs = gConn.query("SELECT 编号, 名称, 说明, ID FROM 维修项目类别 ORDER BY ID");
+        const QList<settingsstore::Category> all = settingsstore::categories(gConn);
         const QSignalBlocker block(List1);
-        for (int i = 0; i < rs.count(); ++i) {
-            auto* item = new QListWidgetItem(rs.text(i, "编号") + " " + rs.text(i, "名称"));
-            item->setData(Qt::UserRole, rs.value(i, "ID").toLongLong());
+        for (const settingsstore::Category& c : all) {
+            auto* item = new QListWidgetItem(c.code + " " + c.name);
+            item->setData(Qt::UserRole, c.id);
             List1->addItem(item);
         }
     } catch (const DbError& e) {
         reportDbError(e);
     }
     if (List1->count() == 0) {
-        setAdding(true);
-        Command2->setEnabled(true);
+        setState(Mode::Adding);
         return;
     }
     {
@@ -116,44 +115,37 @@ void frm维修项目类别设置::List1_Click()
     const qint64 id = selectedId();
     if (id == 0)
         return;
-    setAdding(false);
     try {
-        const RecordSet rs = gConn.query("SELECT 编号, 名称, 说明, ID FROM 维修项目类别 WHERE ID = ?", {id});
-        if (rs.count() > 0) {
-            Text1->setText(rs.text(0, "编号"));
-            Text2->setText(rs.text(0, "名称"));
-            Text3->setPlainText(rs.text(0, "说明"));
+        settingsstore::Category c;
+        if (settingsstore::category(gConn, id, &c)) {
+            Text1->setText(c.code);
+            Text2->setText(c.name);
+            Text3->setPlainText(c.remark);
         }
     } catch (const DbError& e) {
         reportDbError(e);
     }
-    Text1->setEnabled(false);
-    Command2->setEnabled(true);
-    Command3->setEnabled(true);
+    setState(Mode::Editing, id);
 }
 
 void frm维修项目类别设置::Command1_Click()
 {
-    if (!adding()) {
-        setAdding(true);
+    if (m_state.mode != Mode::Adding) {
+        setState(Mode::Adding);
         TextCls();
         Text1->setFocus();
-        Command2->setEnabled(true);
-        Command3->setEnabled(false);
         return;
     }
     TextCls();
-    Command2->setEnabled(false);
-    Command3->setEnabled(false);
-    setAdding(false);
+    setState(Mode::Idle);
     if (selectedId() != 0)
         List1_Click();
 }
 
 void frm维修项目类别设置::Command2_Click()
 {
-    const bool isNew = adding();
-    const qint64 id = selectedId();
+    const bool isNew = m_state.mode == Mode::Adding;
+    const qint64 id = m_state.mode == Mode::Editing ? m_state.id : 0;
     // Editing writes only the category on show; with none selected there is nothing to write.
     if (!isNew && id == 0) {
         MsgBox("保存失败");
@@ -173,15 +165,15 @@ void frm维修项目类别设置::Command2_Click()
     }
     const QString remark = Text3->toPlainText();
     try {
-        const RecordSet found = gConn.query("SELECT ID FROM 维修项目类别 WHERE 编号 = ?", {code});
+        const qint64 found = settingsstore::categoryIdByCode(gConn, code);
         if (isNew) {
-            if (found.count() > 0) {
+            if (found != 0) {
                 MsgBox("编号已经存在，请输入新的编号");
                 return;
             }
             qint64 newId = 0;
             try {
-                newId = gConn.insert("维修项目类别", {{"编号", code}, {"名称", name}, {"说明", textOrNull(remark)}});
+                newId = settingsstore::insertCategory(gConn, {0, code, name, remark});
             } catch (const DbError& e) {
                 if (!e.isUniqueViolation())
                     throw;
@@ -198,12 +190,14 @@ void frm维修项目类别设置::Command2_Click()
             List1_Click();
             return;
         }
-        if (found.count() == 0 || found.value(0, "ID").toLongLong() != id) {
+        if (found != id) {
             MsgBox("保存失败");
             return;
         }
-        gConn.execute("UPDATE 维修项目类别 SET 名称 = ?, 说明 = ? WHERE ID = ?", {name, textOrNull(remark), id});
-        List1->currentItem()->setText(code + " " + name);
+        settingsstore::updateCategory(gConn, {id, code, name, remark});
+        for (int i = 0; i < List1->count(); ++i)
+            if (List1->item(i)->data(Qt::UserRole).toLongLong() == id)
+                List1->item(i)->setText(code + " " + name);
     } catch (const DbError& e) {
         MsgBox(e.message());
     }
@@ -211,27 +205,28 @@ void frm维修项目类别设置::Command2_Click()
 
 void frm维修项目类别设置::Command3_Click()
 {
-    const qint64 id = selectedId();
+    const qint64 id = m_state.mode == Mode::Editing ? m_state.id : 0;
     if (id == 0)
         return;
     if (MsgBox("确认要删除 " + Text2->text() + " 类别？", vbYesNo) != vbYes)
         return;
     try {
-        gConn.execute("DELETE FROM 维修项目类别 WHERE ID = ?", {id});
+        settingsstore::deleteCategory(gConn, id);
     } catch (const DbError& e) {
         reportDbError(e);
         return;
     }
     {
         const QSignalBlocker block(List1);
-        delete List1->takeItem(List1->currentRow());
+        for (int i = 0; i < List1->count(); ++i)
+            if (List1->item(i)->data(Qt::UserRole).toLongLong() == id)
+                delete List1->takeItem(i--);
         List1->setCurrentRow(-1);
         List1->clearSelection();
     }
     TextCls();
-    if (List1->count() == 0)
-        setAdding(true);
-    Command3->setEnabled(false);
+    // An empty list goes on to a new category, "保存" live as it was.
+    setState(List1->count() == 0 ? Mode::Adding : Mode::Deleted);
 }
 
 void frm维修项目类别设置::Command4_Click() { Unload(); }

@@ -31,7 +31,15 @@ public:
     void Command4_Click();
 
 private:
-    bool adding() const;
-    void setAdding(bool on);
+    // What the fields show: a category opened from the list, a new one, nothing after "取消添加",
+    // or nothing after a delete (saving then fails).
+    enum class Mode { Editing, Adding, Idle, Deleted };
+    struct State {
+        Mode mode = Mode::Idle;
+        qint64 id = 0;   // the category opened for editing
+    };
+    void setState(Mode mode, qint64 id = 0);
+    void updateActions();
     qint64 selectedId() const;
+    State m_state;
 };

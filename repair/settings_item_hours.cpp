@@ -21,8 +21,6 @@
 using namespace repairsettings;
 
 namespace {
-const QString kNew = QStringLiteral("新增");
-const QString kCancel = QStringLiteral("取消");
 const QString kTitle = QStringLiteral("提示");
 const QColor kStripe(245, 245, 159);
 const QColor kEnded(255, 0, 0);
@@ -76,7 +74,7 @@ frm维修项目工时设置::frm维修项目工时设置()
     fields->setColumnStretch(1, 1);
     fields->setColumnStretch(3, 2);
 
-    Command1 = new QPushButton(kNew);
+    Command1 = new QPushButton("新增");
     Command2 = new QPushButton("保存");
     Command3 = new QPushButton("删除");
     Command4 = new QPushButton("退出");
@@ -89,8 +87,7 @@ frm维修项目工时设置::frm维修项目工时设置()
     top->addWidget(treeBox, 1);
     top->addLayout(right, 3);
 
-    Command2->setEnabled(false);
-    Command3->setEnabled(false);
+    updateActions();
 
     connect(TreeView1, &TreeView::NodeClick, this, [this](QTreeWidgetItem* n) { TreeView1_NodeClick(n); });
     connect(Check1, &QCheckBox::toggled, this, [this] { Check1_Click(); });
@@ -101,13 +98,30 @@ frm维修项目工时设置::frm维修项目工时设置()
     connect(Command4, &QPushButton::clicked, this, [this] { Command4_Click(); });
 }
 
-bool frm维修项目工时设置::adding() const { return Command1->text() == kCancel; }
-
-void frm维修项目工时设置::setAdding(bool on)
+void frm维修项目工时设置::setState(Mode mode, const QString& code)
 {
-    Command1->setText(on ? kCancel : kNew);
+    m_state = {mode, code};
+    updateActions();
+}
+
+void frm维修项目工时设置::updateActions()
+{
+    const Mode mode = m_state.mode;
+    Command1->setText(mode == Mode::Adding ? "取消" : "新增");
     // A saved item keeps its code: editing must never reach another item's row.
-    Text1->setReadOnly(!on);
+    Text1->setReadOnly(mode != Mode::Adding);
+    Command2->setEnabled(mode != Mode::Idle);
+    Command3->setEnabled(mode == Mode::Editing);
+}
+
+int frm维修项目工时设置::shownRow() const
+{
+    if (m_state.mode != Mode::Editing)
+        return -1;
+    for (int r = 1; r < MSFlexGrid1->Rows(); ++r)
+        if (MSFlexGrid1->TextMatrix(r, 1) == m_state.code)
+            return r;
+    return -1;
 }
 
 void frm维修项目工时设置::Form_Load()
@@ -123,10 +137,8 @@ void frm维修项目工时设置::类别列表()
     TreeView1->clearNodes();
     TreeView1->addNode(QString(), "Z", "维修项目类别", icon);
     try {
-        const RecordSet rs = gConn.query("SELECT 编号, 名称 FROM 维修项目类别 ORDER BY "
-                                         + gConn.dialect().length("编号") + ", 编号, 名称");
-        for (int i = 0; i < rs.count(); ++i)
-            TreeView1->addNode("Z", rs.text(i, "编号") + "H", rs.text(i, "编号") + " " + rs.text(i, "名称"), icon);
+        for (const settingsstore::Category& c : settingsstore::categoriesByCode(gConn))
+            TreeView1->addNode("Z", c.code + "H", c.code + " " + c.name, icon);
     } catch (const DbError& e) {
         reportDbError(e);
     }
@@ -146,30 +158,23 @@ void frm维修项目工时设置::TextCls()
 void frm维修项目工时设置::TreeView1_NodeClick(QTreeWidgetItem* node)
 {
     TextCls();
-    Command2->setEnabled(false);
-    Command3->setEnabled(false);
-    setAdding(false);
+    setState(Mode::Idle);
     const QString key = TreeView::key(node);
     if (!key.endsWith('H'))
         return;
     const QString category = key.chopped(1);
-    QString sql = "SELECT 编号, 名称, 工时, 设置日期, 终止日期, 备注 FROM 维修项目工时设置 WHERE 类别编号 = ?";
-    if (!Check1->isChecked())
-        sql += " AND 终止日期 IS NULL";
-    sql += " ORDER BY " + gConn.dialect().length("编号") + ", 编号";
     try {
-        const RecordSet rs = gConn.query(sql, {category});
+        const QList<settingsstore::RepairItem> items = settingsstore::repairItems(gConn, category, Check1->isChecked());
         MSFlexGrid1->setRedraw(false);
         MSFlexGrid1->setRows(1);
-        for (int i = 0; i < rs.count(); ++i) {
+        for (const settingsstore::RepairItem& item : items) {
             const int r = MSFlexGrid1->Rows();
             MSFlexGrid1->setRows(r + 1);
             MSFlexGrid1->setTextMatrix(r, 0, QString::number(r));
-            MSFlexGrid1->setTextMatrix(r, 1, rs.text(i, "编号"));
-            showRow(r, rs.text(i, "名称"), rs.toDouble(i, "工时"), rs.dateTime(i, "设置日期").date(),
-                    rs.dateTime(i, "终止日期").date(), rs.text(i, "备注"));
+            MSFlexGrid1->setTextMatrix(r, 1, item.code);
+            showRow(r, item.name, item.hours, item.start, item.end, item.remark);
             if (r % 2 == 0)
-                paintRow(MSFlexGrid1, r, 1, 6, kStripe);
+                MSFlexGrid1->setRowBackColor(r, kStripe);
         }
         MSFlexGrid1->setRedraw(true);
         if (MSFlexGrid1->Rows() > 1)
@@ -205,9 +210,7 @@ void frm维修项目工时设置::MSFlexGrid1_Click()
     if (r < 0)
         return;
     TextCls();
-    setAdding(false);
-    Command2->setEnabled(true);
-    Command3->setEnabled(true);
+    setState(Mode::Editing, MSFlexGrid1->TextMatrix(r, 1));
     Text1->setText(MSFlexGrid1->TextMatrix(r, 1));
     Text2->setText(MSFlexGrid1->TextMatrix(r, 2));
     Text4->setText(MSFlexGrid1->TextMatrix(r, 3));
@@ -218,24 +221,20 @@ void frm维修项目工时设置::MSFlexGrid1_Click()
 
 void frm维修项目工时设置::Command1_Click()
 {
-    if (!adding()) {
+    if (m_state.mode != Mode::Adding) {
         TextCls();
-        setAdding(true);
-        Command2->setEnabled(true);
-        Command3->setEnabled(false);
+        setState(Mode::Adding);
         Text3->setText(Clock::today().toString("yyyy-MM-dd"));
         Text1->setFocus();
         return;
     }
-    setAdding(false);
     if (dataRow(MSFlexGrid1) >= 0) {
         MSFlexGrid1_Click();
         return;
     }
     // Nothing to go back to: saving now would have no item to write.
     TextCls();
-    Command2->setEnabled(false);
-    Command3->setEnabled(false);
+    setState(Mode::Idle);
 }
 
 void frm维修项目工时设置::Command2_Click()
@@ -269,31 +268,26 @@ void frm维修项目工时设置::Command2_Click()
             return refuse("终止日期不是有效的日期，请按 YYYY-MM-DD 输入！", Text5);
     }
     const QString remark = Text6->text().trimmed();
-    const QVariant endValue = end.isValid() ? QVariant(end) : QVariant(QMetaType(QMetaType::QDate));
 
-    const bool isNew = adding();
-    int row = dataRow(MSFlexGrid1);
-    if (!isNew && row < 0)
+    const bool isNew = m_state.mode == Mode::Adding;
+    if (m_state.mode == Mode::Idle)
         return;
     try {
         if (isNew) {
-            if (gConn.query("SELECT ID FROM 维修项目工时设置 WHERE 编号 = ?", {code}).count() > 0)
+            if (settingsstore::repairItemExists(gConn, code))
                 return refuse("已存在相同编号的维修项目，请重新设置维修项目编号！", Text1);
             try {
-                gConn.insert("维修项目工时设置", {{"编号", code}, {"名称", name}, {"设置日期", start}, {"工时", hours},
-                                                  {"终止日期", endValue}, {"备注", textOrNull(remark)},
-                                                  {"类别编号", category}});
+                settingsstore::insertRepairItem(gConn, category, {code, name, hours, start, end, remark});
             } catch (const DbError& e) {
                 if (!e.isUniqueViolation())
                     throw;
                 return refuse("已存在相同编号的维修项目，请重新设置维修项目编号！", Text1);
             }
         } else {
-            // The row shown keeps its own code, whatever the box says.
-            const QString rowCode = MSFlexGrid1->TextMatrix(row, 1);
-            const int n = gConn.execute("UPDATE 维修项目工时设置 SET 名称 = ?, 设置日期 = ?, 工时 = ?, 终止日期 = ?, "
-                                        "备注 = ?, 类别编号 = ? WHERE 编号 = ?",
-                                        {name, start, hours, endValue, textOrNull(remark), category, rowCode});
+            // The item shown keeps its own code, whatever the box says.
+            const QString rowCode = m_state.code;
+            const int n = settingsstore::updateRepairItem(gConn, rowCode, category,
+                                                          {rowCode, name, hours, start, end, remark});
             if (n == 0)
                 return refuse("保存失败，该维修项目已不存在！");
         }
@@ -301,31 +295,32 @@ void frm维修项目工时设置::Command2_Click()
         reportDbError(e);
         return;
     }
+    int row = shownRow();
     if (isNew) {
         row = MSFlexGrid1->Rows();
         MSFlexGrid1->setRows(row + 1);
         MSFlexGrid1->setTextMatrix(row, 0, QString::number(row));
         MSFlexGrid1->setTextMatrix(row, 1, code);
         if (row % 2 == 0)
-            paintRow(MSFlexGrid1, row, 1, 6, kStripe);
+            MSFlexGrid1->setRowBackColor(row, kStripe);
         MSFlexGrid1->setRow(row);
     }
-    showRow(row, name, hours, start, end, remark);
-    Text1->setText(MSFlexGrid1->TextMatrix(row, 1));
-    setAdding(false);
-    Command3->setEnabled(true);
+    if (row >= 1)
+        showRow(row, name, hours, start, end, remark);
+    const QString shown = isNew ? code : m_state.code;
+    Text1->setText(shown);
+    setState(Mode::Editing, shown);
 }
 
 void frm维修项目工时设置::Command3_Click()
 {
-    const int row = dataRow(MSFlexGrid1);
-    if (row < 0 || adding())
+    if (m_state.mode != Mode::Editing)
         return;
-    const QString code = MSFlexGrid1->TextMatrix(row, 1);
+    const QString code = m_state.code;
     if (MsgBox("确定要删除编号为 ［" + code + "］ 的维修项目吗？", vbYesNo | vbInformation, kTitle) != vbYes)
         return;
     try {
-        gConn.execute("DELETE FROM 维修项目工时设置 WHERE 编号 = ?", {code});
+        settingsstore::deleteRepairItem(gConn, code);
     } catch (const DbError& e) {
         reportDbError(e);
     }

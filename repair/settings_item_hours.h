@@ -41,8 +41,17 @@ public:
     void Command4_Click();
 
 private:
-    bool adding() const;
-    void setAdding(bool on);
+    // What the fields show: nothing, the item opened from the list (by its code), or a new item.
+    enum class Mode { Idle, Editing, Adding };
+    struct State {
+        Mode mode = Mode::Idle;
+        QString code;   // the item opened for editing
+    };
+    void setState(Mode mode, const QString& code = QString());
+    void updateActions();
+    // The grid row of the shown item; -1 when it is not listed.
+    int shownRow() const;
     void showRow(int row, const QString& name, double hours, const QDate& start, const QDate& end,
                  const QString& remark);
+    State m_state;
 };

@@ -2,7 +2,7 @@
 #include "platform/forms.h"
 
 class FlexGrid;
-class GridCellEditor;
+class GridEditKit;
 class QCheckBox;
 class QDateEdit;
 class QLineEdit;
@@ -33,7 +33,6 @@ public:
     void TreeView1_NodeClick(QTreeWidgetItem* node);
     void Check1_Click();
     void MSFlexGrid1_Click();
-    void DTPicker1_Change();
     void Command1_Click();
     void Command2_Click();
     void Command5_Click();
@@ -41,11 +40,18 @@ public:
     void Command4_Click();
 
 private:
-    bool pending() const;
-    void hideEditors();
-    void openPicker(int row, int col);
+    // What the window shows: the office's list, a saved price opened by a click, or the new row.
+    enum class Mode { NoOffice, List, Editing, Adding };
+    struct State {
+        Mode mode = Mode::NoOffice;
+        qint64 id = 0;   // the price opened for editing
+    };
+    void setState(Mode mode, qint64 id = 0);
+    void updateActions();
+    // The grid row of the shown price or of the new row; -1 when there is none.
+    int shownRow() const;
     void textEnter(int row, int col);
-    GridCellEditor* m_textEditor;
-    GridCellEditor* m_dateEditor;
+    GridEditKit* m_kit;
+    State m_state;
     QString m_office;   // the office whose prices are listed
 };

@@ -23,8 +23,6 @@
 using namespace repairsettings;
 
 namespace {
-const QString kAdd = QStringLiteral("添加");
-const QString kCancelAdd = QStringLiteral("取消添加");
 const QString kFixed = QStringLiteral("固定牌价");
 const QString kRatio = QStringLiteral("按采购价*比例");
 const QColor kStripe(246, 244, 251);
@@ -61,8 +59,14 @@ frm有偿服务材料牌价设置::frm有偿服务材料牌价设置()
     Text1 = new QLineEdit;
     Text1->setAlignment(Qt::AlignRight);
     DTPicker1 = dateBox();
-    m_priceEditor = new GridCellEditor(MSFlexGrid1, Text1);
-    m_dateEditor = new GridCellEditor(MSFlexGrid1, DTPicker1);
+    m_kit = new GridEditKit(MSFlexGrid1, {
+        {colCode, CellKind::Fixed, "请确定材料"},
+        {colMethod, CellKind::Choice, "请确定计价方式", {}, false, {kFixed, kRatio}},
+        {colPrice, CellKind::Number, "请确定牌价（比例）"},
+        {colDate, CellKind::Date, "请输入开始执行日期"},
+    });
+    m_kit->setTextEditor(Text1);
+    m_kit->setDateEditor(DTPicker1);
     installNumericKeyFilter(Text1);
 
     // The material panel floats over the grid, outside any layout.
@@ -86,7 +90,7 @@ frm有偿服务材料牌价设置::frm有偿服务材料牌价设置()
     Picture1->resize(380, 420);
     Picture1->hide();
 
-    Command5 = new QPushButton(kAdd);
+    Command5 = new QPushButton("添加");
     Command6 = new QPushButton("确定");
     Command7 = new QPushButton("终止");
     Command8 = new QPushButton("删除");
@@ -98,8 +102,7 @@ frm有偿服务材料牌价设置::frm有偿服务材料牌价设置()
     top->addLayout(buttonRow({Command5, Command6, Command7, Command8, Command9}));
 
     // Nothing to act on before an office is chosen.
-    for (QPushButton* b : {Command5, Command6, Command7, Command8})
-        b->setEnabled(false);
+    updateActions();
 
     connect(Combo1, &QComboBox::activated, this, [this] { Combo1_Click(); });
     connect(MSFlexGrid1, &FlexGrid::Click, this, [this] { MSFlexGrid1_Click(); });
@@ -109,9 +112,8 @@ frm有偿服务材料牌价设置::frm有偿服务材料牌价设置()
     connect(Command4, &QPushButton::clicked, this, [this] { Command4_Click(); });
     connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
     connect(List1, &QListWidget::itemClicked, this, [this] { List1_Click(); });
-    connect(DTPicker1, &QDateEdit::dateChanged, this, [this] { DTPicker1_Change(); });
-    connect(m_priceEditor, &GridCellEditor::returnPressed, this, [this](int r, int c) { editorEnter(r, c); });
-    connect(m_dateEditor, &GridCellEditor::returnPressed, this, [this](int r, int c) { editorEnter(r, c); });
+    connect(m_kit->textEditor(), &GridCellEditor::returnPressed, this, [this](int r, int c) { editorEnter(r, c); });
+    connect(m_kit->dateEditor(), &GridCellEditor::returnPressed, this, [this](int r, int c) { editorEnter(r, c); });
     connect(Command10, &QPushButton::clicked, this, [this] { Command10_Click(); });
     connect(Command5, &QPushButton::clicked, this, [this] { Command5_Click(); });
     connect(Command6, &QPushButton::clicked, this, [this] { Command6_Click(); });
@@ -130,7 +132,44 @@ void frm有偿服务材料牌价设置::showEvent(QShowEvent* e)
     }
 }
 
-bool frm有偿服务材料牌价设置::newRow() const { return Command5->text() == kCancelAdd; }
+void frm有偿服务材料牌价设置::setState(Mode mode, qint64 id)
+{
+    m_state = {mode, id};
+    updateActions();
+}
+
+void frm有偿服务材料牌价设置::updateActions()
+{
+    const Mode mode = m_state.mode;
+    Command5->setText(mode == Mode::Adding ? "取消添加" : "添加");
+    Command5->setEnabled(mode != Mode::NoOffice);
+    Command6->setEnabled(mode == Mode::List || mode == Mode::Editing || mode == Mode::Adding);
+    // Only a saved price opened by a click is ended or deleted.
+    Command7->setEnabled(mode == Mode::Selected || mode == Mode::Editing);
+    Command8->setEnabled(mode == Mode::Selected || mode == Mode::Editing);
+}
+
+int frm有偿服务材料牌价设置::shownRow() const
+{
+    if (m_state.mode == Mode::Adding)
+        return m_kit->pendingRow();
+    if (m_state.mode != Mode::List && m_state.mode != Mode::Selected && m_state.mode != Mode::Editing)
+        return -1;
+    for (int r = 1; r < MSFlexGrid1->Rows(); ++r)
+        if (rowId(r) == m_state.id)
+            return r;
+    return -1;
+}
+
+void frm有偿服务材料牌价设置::showLastRow(Mode saved)
+{
+    const int last = MSFlexGrid1->Rows() - 1;
+    MSFlexGrid1->setRow(last);
+    if (last == m_kit->pendingRow())
+        setState(Mode::Adding);
+    else
+        setState(last >= 1 ? saved : Mode::Idle, rowId(last));
+}
 
 qint64 frm有偿服务材料牌价设置::rowId(int row) const
 {
@@ -141,8 +180,7 @@ qint64 frm有偿服务材料牌价设置::rowId(int row) const
 
 void frm有偿服务材料牌价设置::hideEditors()
 {
-    m_priceEditor->commit();
-    m_dateEditor->commit();
+    m_kit->commit();
     for (QWidget* w : {static_cast<QWidget*>(Picture1), static_cast<QWidget*>(List1), static_cast<QWidget*>(Command1),
                        static_cast<QWidget*>(Command2), static_cast<QWidget*>(Command10)})
         w->hide();
@@ -152,12 +190,10 @@ void frm有偿服务材料牌价设置::Form_Load()
 {
     CenterForm(this);
     try {
-        const RecordSet rs = gConn.query("SELECT GYD_DH, Gyd_name FROM 设置管理处 WHERE 对应部门代号 = ? ORDER BY "
-                                             + gConn.dialect().length("GYD_DH") + ", GYD_DH",
-                                         {gDeptCode});
+        const QList<Office> offices = settingsstore::departmentOffices(gConn, gDeptCode);
         const QSignalBlocker block(Combo1);
-        for (int i = 0; i < rs.count(); ++i)
-            Combo1->addItem(rs.text(i, "GYD_DH") + " " + rs.text(i, "Gyd_name"));
+        for (const Office& o : offices)
+            Combo1->addItem(o.code + " " + o.name);
         Combo1->setCurrentIndex(-1);
     } catch (const DbError& e) {
         reportDbError(e);
@@ -183,32 +219,28 @@ void frm有偿服务材料牌价设置::材料列表()
     const QIcon materialIcon = style()->standardIcon(QStyle::SP_FileIcon);
     TreeView1->clearNodes();
     try {
-        const RecordSet cats = gConn.query("SELECT ID, 上级类别ID, 分类名称 FROM KC材料分类 ORDER BY 级别, ID");
-        for (int i = 0; i < cats.count(); ++i) {
-            const QString key = "S" + cats.text(i, "ID").trimmed();
-            const qint64 parent = cats.value(i, "上级类别ID").toLongLong();
+        for (const settingsstore::MaterialCategory& c : settingsstore::materialCategories(gConn)) {
+            const QString key = "S" + QString::number(c.id);
+            const qint64 parent = c.parentId;
             QString parentKey = parent == 0 ? QString() : "S" + QString::number(parent);
             // A category whose parent is gone is still listed, at the top.
             if (!parentKey.isEmpty() && !TreeView1->exists(parentKey))
                 parentKey.clear();
-            TreeView1->addNode(parentKey, key, cats.text(i, "分类名称"), categoryIcon);
+            TreeView1->addNode(parentKey, key, c.name, categoryIcon);
         }
-        const RecordSet mats = gConn.query("SELECT 材料编号, 材料名称, 规格型号, 计量单位, 终止, 所属类别ID FROM KC材料设置"
-                                           " WHERE 所属类别ID IS NOT NULL ORDER BY 所属类别ID, 材料编号");
-        for (int i = 0; i < mats.count(); ++i) {
-            const QString parentKey = "S" + mats.text(i, "所属类别ID").trimmed();
+        for (const settingsstore::Material& m : settingsstore::materials(gConn)) {
+            const QString parentKey = "S" + m.categoryId;
             if (!TreeView1->exists(parentKey))
                 continue;
-            const QString code = mats.text(i, "材料编号");
-            QString text = code + " " + mats.text(i, "材料名称");
-            if (!mats.isNull(i, "规格型号"))
-                text += "<" + mats.text(i, "规格型号") + ">";
+            const QString code = m.code;
+            QString text = code + " " + m.name;
+            if (m.hasModel)
+                text += "<" + m.model + ">";
             QTreeWidgetItem* node = TreeView1->addNode(parentKey, "C" + code, text, materialIcon);
             if (!node)
                 continue;
-            TreeView::setTag(node, QStringList{code, mats.text(i, "材料名称"), mats.text(i, "规格型号"),
-                                               mats.text(i, "计量单位")});
-            if (mats.toInt(i, "终止") != 0)
+            TreeView::setTag(node, QStringList{code, m.name, m.model, m.unit});
+            if (m.ended)
                 node->setForeground(0, kEndedMaterial);
         }
     } catch (const DbError& e) {
@@ -232,75 +264,62 @@ void frm有偿服务材料牌价设置::fillRow(int row, const QStringList& cell
 
 void frm有偿服务材料牌价设置::stripe(int row)
 {
-    paintRow(MSFlexGrid1, row, colCategory, colAccount, row % 2 == 0 ? kStripe : QColor());
+    MSFlexGrid1->setRowBackColor(row, row % 2 == 0 ? kStripe : QColor());
 }
 
 void frm有偿服务材料牌价设置::Combo1_Click()
 {
-    m_priceEditor->cancel();
-    m_dateEditor->cancel();
+    m_kit->cancel();
     hideEditors();
     if (Combo1->currentIndex() < 0)
         return;
     m_office = codeOf(Combo1->currentText());
-    RecordSet rs;
+    QList<settingsstore::MaterialPrice> prices;
     try {
-        rs = gConn.query("SELECT ID, 材料编号, 材料名称, 规格型号, 单位, 计价方式, 牌价, 执行日期, 毛利对应科目编号"
-                         " FROM PG有偿服务材料牌价 WHERE 管理处 = ? AND 终止日期 IS NULL ORDER BY ID",
-                         {m_office});
+        prices = settingsstore::materialPrices(gConn, m_office);
     } catch (const DbError& e) {
         reportDbError(e);
         return;
     }
+    m_kit->reset();
     MSFlexGrid1->setRedraw(false);
     MSFlexGrid1->setRows(1);
-    for (int i = 0; i < rs.count(); ++i) {
+    for (const settingsstore::MaterialPrice& p : prices) {
         const int r = MSFlexGrid1->Rows();
         MSFlexGrid1->setRows(r + 1);
-        fillRow(r, {QString::number(r), 获取材料类别(rs.text(i, "材料编号")), rs.text(i, "材料编号"), rs.text(i, "材料名称"),
-                    rs.text(i, "规格型号"), rs.text(i, "单位"), rs.text(i, "计价方式"),
-                    numberText(rs.toDouble(i, "牌价")), dateText(rs.value(i, "执行日期")),
-                    rs.text(i, "毛利对应科目编号"), rs.text(i, "ID")});
+        fillRow(r, {QString::number(r), 获取材料类别(p.code), p.code, p.name, p.model, p.unit, p.method,
+                    numberText(p.price), dateText(p.date), p.account, QString::number(p.id)});
         stripe(r);
     }
     MSFlexGrid1->setRedraw(true);
-    Command5->setEnabled(true);
-    Command7->setEnabled(false);
-    Command8->setEnabled(false);
-    if (rs.count() == 0) {
+    if (prices.isEmpty()) {
         // An office without prices is ready for its first one.
-        MSFlexGrid1->setRows(2);
-        MSFlexGrid1->setRow(1);
-        MSFlexGrid1->setCol(colName);
+        m_kit->addPendingRow(colName);
+        stripe(1);
+        setState(Mode::Adding);
         MSFlexGrid1_Click();
         return;
     }
-    MSFlexGrid1->setRow(MSFlexGrid1->Rows() - 1);
-    Command5->setText(kAdd);
-    Command6->setEnabled(true);
+    showLastRow(Mode::List);
 }
 
 void frm有偿服务材料牌价设置::MSFlexGrid1_Click()
 {
-    Command6->setEnabled(false);
-    Command7->setEnabled(false);
-    Command8->setEnabled(false);
     hideEditors();
     const int row = dataRow(MSFlexGrid1);
     if (row < 0)
         return;
     int col = MSFlexGrid1->Col();
-    if (rowId(row) != 0) {
-        Command5->setText(kAdd);
-        Command7->setEnabled(true);
-        Command8->setEnabled(true);
+    if (const qint64 id = rowId(row)) {
         // The material of a saved price stays; its method, price, date and account change.
+        setState(col <= colUnit ? Mode::Selected : Mode::Editing, id);
         if (col <= colUnit)
             return;
     } else {
-        Command5->setText(kCancelAdd);
+        setState(row == m_kit->pendingRow() ? Mode::Adding : Mode::Idle);
+        if (m_state.mode != Mode::Adding)
+            return;
     }
-    Command6->setEnabled(true);
     if (col <= colUnit) {
         col = colName;
         MSFlexGrid1->setCol(col);
@@ -313,17 +332,10 @@ void frm有偿服务材料牌价设置::MSFlexGrid1_Click()
         placeCellButton(MSFlexGrid1, Command2, row, col);
         break;
     case colPrice:
-        m_priceEditor->begin(row, col);
+    case colDate:
+        // The date cell holds the date the picker shows from the start.
+        m_kit->edit(row, col);
         break;
-    case colDate: {
-        // The cell holds the date the picker shows from the start.
-        if (MSFlexGrid1->TextMatrix(row, col).isEmpty())
-            MSFlexGrid1->setTextMatrix(row, col, Clock::today().toString("yyyy-MM-dd"));
-        const QSignalBlocker block(DTPicker1);
-        DTPicker1->setDate(parseDate(MSFlexGrid1->TextMatrix(row, col)));
-        m_dateEditor->begin(row, col);
-        break;
-    }
     case colAccount:
         placeCellButton(MSFlexGrid1, Command10, row, col);
         break;
@@ -351,14 +363,16 @@ void frm有偿服务材料牌价设置::TreeView1_NodeClick(QTreeWidgetItem* nod
 void frm有偿服务材料牌价设置::Command3_Click()
 {
     QTreeWidgetItem* node = TreeView1->currentItem();
-    const int row = dataRow(MSFlexGrid1);
-    if (!node || !TreeView::key(node).startsWith('C') || row < 0 || rowId(row) != 0)
+    // Only the new row takes a material.
+    const int row = m_state.mode == Mode::Adding ? shownRow() : -1;
+    if (!node || !TreeView::key(node).startsWith('C') || row < 0)
         return;
     const QStringList values = TreeView::tag(node).toStringList();
     MSFlexGrid1->setTextMatrix(row, colCategory, m_category);
     for (int i = 0; i < 4; ++i)
         MSFlexGrid1->setTextMatrix(row, colCode + i, values.value(i));
     Picture1->hide();
+    MSFlexGrid1->setRow(row);
     MSFlexGrid1->setCol(colMethod);
     MSFlexGrid1_Click();
 }
@@ -367,7 +381,7 @@ void frm有偿服务材料牌价设置::Command4_Click() { Picture1->hide(); }
 
 void frm有偿服务材料牌价设置::Command2_Click()
 {
-    const int row = dataRow(MSFlexGrid1);
+    const int row = shownRow();
     if (row < 0)
         return;
     const QRect cell = MSFlexGrid1->cellRect(row, colMethod);
@@ -380,12 +394,13 @@ void frm有偿服务材料牌价设置::Command2_Click()
 
 void frm有偿服务材料牌价设置::List1_Click()
 {
-    const int row = dataRow(MSFlexGrid1);
+    const int row = shownRow();
     QListWidgetItem* item = List1->currentItem();
     if (row < 0 || !item)
         return;
     MSFlexGrid1->setTextMatrix(row, colMethod, item->text());
     List1->hide();
+    MSFlexGrid1->setRow(row);
     MSFlexGrid1->setCol(colPrice);
     MSFlexGrid1_Click();
 }
@@ -397,15 +412,9 @@ void frm有偿服务材料牌价设置::editorEnter(int row, int col)
     MSFlexGrid1_Click();
 }
 
-void frm有偿服务材料牌价设置::DTPicker1_Change()
-{
-    if (m_dateEditor->isOpen())
-        MSFlexGrid1->setTextMatrix(m_dateEditor->row(), m_dateEditor->col(), DTPicker1->date().toString("yyyy-MM-dd"));
-}
-
 void frm有偿服务材料牌价设置::Command10_Click()
 {
-    const int row = dataRow(MSFlexGrid1);
+    const int row = shownRow();
     if (row < 0)
         return;
     // The picker opens on the row's account and writes the chosen one into the cell;
@@ -417,50 +426,34 @@ void frm有偿服务材料牌价设置::Command5_Click()
 {
     if (m_office.isEmpty())
         return;
-    if (!newRow()) {
+    if (m_state.mode != Mode::Adding) {
         hideEditors();
-        Command5->setText(kCancelAdd);
-        addBlankRow(MSFlexGrid1, colName);
+        const int row = m_kit->addPendingRow(colName);
+        stripe(row);
+        MSFlexGrid1->setRow(row);
+        MSFlexGrid1->setCol(colName);
+        setState(Mode::Adding);
         MSFlexGrid1_Click();
         return;
     }
     // An office without prices keeps its one blank row.
     if (MSFlexGrid1->Rows() == 2)
         return;
-    m_priceEditor->cancel();
-    m_dateEditor->cancel();
-    MSFlexGrid1->RemoveItem(MSFlexGrid1->Rows() - 1);
-    Command5->setText(kAdd);
-    Command6->setEnabled(false);
-    Command7->setEnabled(false);
-    Command8->setEnabled(false);
+    m_kit->dropPendingRow();
     hideEditors();
+    setState(Mode::Idle);
 }
 
 void frm有偿服务材料牌价设置::Command6_Click()
 {
     // What is still being typed counts: the user confirms what he sees.
     hideEditors();
-    const int row = dataRow(MSFlexGrid1);
+    const int row = shownRow();
     if (row < 0 || m_office.isEmpty())
         return;
-    auto cell = [&](int c) { return MSFlexGrid1->TextMatrix(row, c).trimmed(); };
-    double price = 0;
-    const QDate date = parseDate(cell(colDate));
-    if (cell(colCode).isEmpty()) {
-        MsgBox("请确定材料");
-        return;
-    }
-    if (cell(colMethod) != kFixed && cell(colMethod) != kRatio) {
-        MsgBox("请确定计价方式");
-        return;
-    }
-    if (!parseNumber(cell(colPrice), &price)) {
-        MsgBox("请确定牌价（比例）");
-        return;
-    }
-    if (!date.isValid()) {
-        MsgBox("请输入开始执行日期");
+    const QString refused = m_kit->check(row);
+    if (!refused.isEmpty()) {
+        MsgBox(refused);
         return;
     }
     const QString summary = "请确认以下信息:\n\n材料        " + MSFlexGrid1->TextMatrix(row, colName) + "\n计价方式    "
@@ -468,40 +461,38 @@ void frm有偿服务材料牌价设置::Command6_Click()
         + "\n\n\n是否继续保存？";
     if (MsgBox(summary, vbYesNo) != vbYes)
         return;
-    const qint64 id = rowId(row);
-    const QVariant account = textOrNull(MSFlexGrid1->TextMatrix(row, colAccount));
+    auto cell = [&](int c) { return m_kit->text(row, c); };
+    const double price = m_kit->number(row, colPrice);
+    const QDate date = m_kit->date(row, colDate);
+    const QString account = MSFlexGrid1->TextMatrix(row, colAccount);
     const QDateTime now = Clock::now();
     try {
-        if (id != 0) {
-            gConn.execute("UPDATE PG有偿服务材料牌价 SET 计价方式 = ?, 牌价 = ?, 执行日期 = ?, 毛利对应科目编号 = ?,"
-                          " UpdateDate = ?, CzyDH = ? WHERE ID = ?",
-                          {cell(colMethod), price, date, account, now, gUserCode, id});
+        if (m_state.mode != Mode::Adding) {
+            settingsstore::updateMaterialPrice(gConn, {m_state.id, {}, {}, {}, {}, cell(colMethod), price, date, account},
+                                               now, gUserCode);
         } else {
-            const qint64 newId = gConn.insert(
-                "PG有偿服务材料牌价",
-                {{"管理处", m_office}, {"材料编号", cell(colCode)}, {"材料名称", MSFlexGrid1->TextMatrix(row, colName)},
-                 {"规格型号", textOrNull(MSFlexGrid1->TextMatrix(row, colModel))},
-                 {"单位", textOrNull(MSFlexGrid1->TextMatrix(row, colUnit))}, {"计价方式", cell(colMethod)},
-                 {"牌价", price}, {"执行日期", date}, {"毛利对应科目编号", account}, {"UpdateDate", now},
-                 {"CzyDH", gUserCode}});
+            const qint64 newId = settingsstore::insertMaterialPrice(
+                gConn, m_office,
+                {0, cell(colCode), MSFlexGrid1->TextMatrix(row, colName), MSFlexGrid1->TextMatrix(row, colModel),
+                 MSFlexGrid1->TextMatrix(row, colUnit), cell(colMethod), price, date, account},
+                now, gUserCode);
             MSFlexGrid1->setTextMatrix(row, colId, QString::number(newId));
             MSFlexGrid1->setTextMatrix(row, colNo, QString::number(row));
             stripe(row);
-            Command7->setEnabled(true);
-            Command8->setEnabled(true);
+            m_kit->settlePendingRow();
+            setState(Mode::Editing, newId);
         }
     } catch (const DbError& e) {
         reportDbError(e);
         return;
     }
-    Command5->setText(kAdd);
 }
 
 void frm有偿服务材料牌价设置::Command7_Click()
 {
-    const int row = dataRow(MSFlexGrid1);
-    const qint64 id = rowId(row);
-    if (id == 0)
+    const int row = m_state.mode == Mode::Selected || m_state.mode == Mode::Editing ? shownRow() : -1;
+    const qint64 id = m_state.id;
+    if (row < 0)
         return;
     if (MsgBox("是否要终止 " + MSFlexGrid1->TextMatrix(row, colCode) + " " + MSFlexGrid1->TextMatrix(row, colName)
                    + " 的牌价设置？",
@@ -509,8 +500,7 @@ void frm有偿服务材料牌价设置::Command7_Click()
         != vbYes)
         return;
     try {
-        gConn.execute("UPDATE PG有偿服务材料牌价 SET 终止日期 = ?, UpdateDate = ?, CzyDH = ? WHERE ID = ?",
-                      {Clock::today(), Clock::now(), gUserCode, id});
+        settingsstore::endMaterialPrice(gConn, id, Clock::today(), Clock::now(), gUserCode);
     } catch (const DbError& e) {
         reportDbError(e);
         return;
@@ -520,9 +510,9 @@ void frm有偿服务材料牌价设置::Command7_Click()
 
 void frm有偿服务材料牌价设置::Command8_Click()
 {
-    const int row = dataRow(MSFlexGrid1);
-    const qint64 id = rowId(row);
-    if (id == 0)
+    const int row = m_state.mode == Mode::Selected || m_state.mode == Mode::Editing ? shownRow() : -1;
+    const qint64 id = m_state.id;
+    if (row < 0)
         return;
     if (MsgBox("是否要删除 " + MSFlexGrid1->TextMatrix(row, colCode) + " " + MSFlexGrid1->TextMatrix(row, colName)
                    + " 的牌价设置？",
@@ -530,7 +520,7 @@ void frm有偿服务材料牌价设置::Command8_Click()
         != vbYes)
         return;
     try {
-        gConn.execute("DELETE FROM PG有偿服务材料牌价 WHERE ID = ?", {id});
+        settingsstore::deleteMaterialPrice(gConn, id);
     } catch (const DbError& e) {
         reportDbError(e);
         return;
@@ -541,29 +531,22 @@ void frm有偿服务材料牌价设置::Command8_Click()
 void frm有偿服务材料牌价设置::removeCurrentRow()
 {
     hideEditors();
-    const int row = dataRow(MSFlexGrid1);
-    if (MSFlexGrid1->Rows() > 2) {
-        MSFlexGrid1->setRedraw(false);
-        MSFlexGrid1->RemoveItem(row);
-        for (int r = 1; r < MSFlexGrid1->Rows(); ++r) {
-            MSFlexGrid1->setTextMatrix(r, colNo, QString::number(r));
-            stripe(r);
-        }
-        MSFlexGrid1->setRedraw(true);
-        const int last = MSFlexGrid1->Rows() - 1;
-        MSFlexGrid1->setRow(last);
+    const int row = shownRow();
+    if (row < 0)
+        return;
+    MSFlexGrid1->setRedraw(false);
+    m_kit->removeRow(row, colNo);
+    for (int r = 1; r < MSFlexGrid1->Rows(); ++r)
+        stripe(r);
+    MSFlexGrid1->setRedraw(true);
+    if (MSFlexGrid1->Rows() > 1) {
         // The last row may be a new one without an ID: nothing to end or delete there.
-        if (rowId(last) == 0) {
-            Command7->setEnabled(false);
-            Command8->setEnabled(false);
-        }
+        showLastRow(Mode::Editing);
         return;
     }
-    MSFlexGrid1->setRows(2);
-    fillRow(1, QStringList(MSFlexGrid1->Cols()));
+    m_kit->addPendingRow(colName);
     stripe(1);
-    MSFlexGrid1->setRow(1);
-    MSFlexGrid1->setCol(colName);
+    setState(Mode::Adding);
     MSFlexGrid1_Click();
 }
 

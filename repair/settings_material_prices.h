@@ -2,7 +2,7 @@
 #include "platform/forms.h"
 
 class FlexGrid;
-class GridCellEditor;
+class GridEditKit;
 class QComboBox;
 class QDateEdit;
 class QFrame;
@@ -49,7 +49,6 @@ public:
     void Command4_Click();
     void Command2_Click();
     void List1_Click();
-    void DTPicker1_Change();
     void Command10_Click();
     void Command5_Click();
     void Command6_Click();
@@ -61,15 +60,28 @@ protected:
     void showEvent(QShowEvent* e) override;
 
 private:
-    bool newRow() const;
+    // What the window shows: nothing before an office is chosen, the list (its last price
+    // current), a saved price opened on its material (Selected) or on a cell it may change
+    // (Editing), or the new row.
+    enum class Mode { NoOffice, Idle, List, Selected, Editing, Adding };
+    struct State {
+        Mode mode = Mode::NoOffice;
+        qint64 id = 0;   // the price current in List, Selected and Editing
+    };
+    void setState(Mode mode, qint64 id = 0);
+    void updateActions();
+    // The grid row of the shown price or of the new row; -1 when there is none.
+    int shownRow() const;
+    // Shows the grid's last row: the new row when it is one, else the last price in `saved` mode.
+    void showLastRow(Mode saved);
     qint64 rowId(int row) const;
     void hideEditors();
     void stripe(int row);
     void removeCurrentRow();
     void fillRow(int row, const QStringList& cells);
     void editorEnter(int row, int col);
-    GridCellEditor* m_priceEditor;
-    GridCellEditor* m_dateEditor;
+    GridEditKit* m_kit;
+    State m_state;
     QString m_office;          // the office whose prices are listed
     QString m_category;        // category text of the material node clicked last
     bool m_activated = false;

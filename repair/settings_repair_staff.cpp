@@ -4,6 +4,7 @@
 #include "platform/clock.h"
 #include "platform/db.h"
 #include "platform/flexgrid.h"
+#include "platform/grid_edit.h"
 #include "platform/listitems.h"
 #include "platform/msgbox.h"
 #include <QComboBox>
@@ -17,8 +18,6 @@
 using namespace repairsettings;
 
 namespace {
-const QString kNew = QStringLiteral("新增");
-const QString kCancelNew = QStringLiteral("取消新增");
 const QColor kHighlight(229, 248, 252);
 const int kShown = 240;   // twips of a candidate row; 0 hides it
 const int kListWidth = 6400;
@@ -51,10 +50,16 @@ frm工程维护人员设置::frm工程维护人员设置()
     MSFlexGrid2->hide();
 
     Text1 = new QLineEdit;
-    m_editor = new GridCellEditor(MSFlexGrid1, Text1);
+    m_kit = new GridEditKit(MSFlexGrid1, {
+        {colCode, CellKind::Fixed, "请选择维修人员！"},
+        // The name comes from the candidates only: its editor is read-only.
+        {colName, CellKind::Text},
+        {colRemark, CellKind::Text},
+    });
+    m_kit->setTextEditor(Text1);
     Command6 = cellButton();
 
-    Command1 = new QPushButton(kNew);
+    Command1 = new QPushButton("新增");
     Command2 = new QPushButton("确定");
     Command3 = new QPushButton("终止");
     Command4 = new QPushButton("删除");
@@ -65,8 +70,7 @@ frm工程维护人员设置::frm工程维护人员设置()
     top->addWidget(MSFlexGrid1, 1);
     top->addLayout(buttonRow({Command1, Command2, Command3, Command4, Command5}));
 
-    for (QPushButton* b : {Command1, Command2, Command3, Command4})
-        b->setEnabled(false);
+    updateActions();
 
     connect(Combo1, &QComboBox::activated, this, [this] { Combo1_Click(); });
     connect(MSFlexGrid1, &FlexGrid::Click, this, [this] { MSFlexGrid1_Click(); });
@@ -80,12 +84,39 @@ frm工程维护人员设置::frm工程维护人员设置()
     connect(Command5, &QPushButton::clicked, this, [this] { Command5_Click(); });
 }
 
-bool frm工程维护人员设置::pending() const { return Command1->text() == kCancelNew; }
+void frm工程维护人员设置::setState(Mode mode, qint64 id)
+{
+    m_state = {mode, id};
+    updateActions();
+}
+
+void frm工程维护人员设置::updateActions()
+{
+    const Mode mode = m_state.mode;
+    Command1->setText(mode == Mode::Adding ? "取消新增" : "新增");
+    Command1->setEnabled(mode != Mode::NoOffice);
+    Command2->setEnabled(mode == Mode::Editing || mode == Mode::Adding);
+    // A row without an ID can be neither ended nor deleted; an assignment is never deleted.
+    Command3->setEnabled(mode == Mode::Editing);
+    Command4->setEnabled(false);
+}
+
+int frm工程维护人员设置::shownRow() const
+{
+    if (m_state.mode == Mode::Adding)
+        return m_kit->pendingRow();
+    if (m_state.mode != Mode::Editing && m_state.mode != Mode::Ended)
+        return -1;
+    for (int r = 1; r < MSFlexGrid1->Rows(); ++r)
+        if (MSFlexGrid1->TextMatrix(r, colId) == QString::number(m_state.id))
+            return r;
+    return -1;
+}
 
 void frm工程维护人员设置::hideEditors()
 {
     // A remark typed over its cell is kept, as on Enter.
-    m_editor->commit();
+    m_kit->commit();
     Command6->hide();
     MSFlexGrid2->hide();
 }
@@ -103,17 +134,10 @@ void frm工程维护人员设置::Form_Load()
     if (Combo1->count() > 0)
         return;
     m_officeMode = false;
+    setState(Mode::List);
     try {
-        const RecordSet candidates = gConn.query(
-            "SELECT 员工档案.工号, 员工档案.姓名, 岗位信息new.岗位代号, 岗位信息new.岗位名称"
-            " FROM 岗位信息new INNER JOIN 员工档案 ON 岗位信息new.工号 = 员工档案.工号"
-            " WHERE 岗位信息new.职能部门代号 = ? ORDER BY 员工档案.工号, 岗位信息new.岗位代号",
-            {gDeptCode});
-        Command1->setEnabled(true);
-        const RecordSet workers = gConn.query(
-            "SELECT ID, 工号, 姓名, 岗位, 说明, 终止日期 FROM PG维修人员 WHERE 管理处 IS NULL"
-            " ORDER BY CASE WHEN 终止日期 IS NULL THEN 0 ELSE 1 END, 终止日期, 工号");
-        fillLists(candidates, workers);
+        const QList<settingsstore::Candidate> candidates = settingsstore::candidates(gConn, gDeptCode);
+        fillLists(candidates, settingsstore::workers(gConn, QString()));
     } catch (const DbError& e) {
         reportDbError(e);
     }
@@ -121,78 +145,66 @@ void frm工程维护人员设置::Form_Load()
 
 void frm工程维护人员设置::Combo1_Click()
 {
-    Command2->setEnabled(false);
-    Command3->setEnabled(false);
-    Command1->setText(kNew);
-    Command1->setEnabled(false);
-    m_editor->cancel();
+    m_kit->reset();
     Command6->hide();
     MSFlexGrid2->hide();
+    setState(Mode::NoOffice);
     const int index = Combo1->currentIndex();
     if (index < 0 || index >= m_offices.size())
         return;
     try {
-        const RecordSet candidates = gConn.query(
-            "SELECT 员工档案.工号, 员工档案.姓名, 岗位信息new.职能部门代号, 岗位信息new.岗位代号, 岗位信息new.岗位名称"
-            " FROM 员工档案 INNER JOIN 岗位信息new ON 员工档案.工号 = 岗位信息new.工号"
-            " WHERE 岗位信息new.职能部门代号 = ? ORDER BY 员工档案.工号, 岗位信息new.岗位代号",
-            {m_offices[index].deptCode});
-        Command1->setEnabled(true);
+        const QList<settingsstore::Candidate> candidates = settingsstore::candidates(gConn, m_offices[index].deptCode);
+        setState(Mode::List);
         m_office = codeOf(Combo1->itemText(index));
-        const RecordSet workers = gConn.query(
-            "SELECT ID, 工号, 姓名, 岗位, 说明, 终止日期 FROM PG维修人员 WHERE 管理处 = ?"
-            " ORDER BY CASE WHEN 终止日期 IS NULL THEN 0 ELSE 1 END, 终止日期, 工号",
-            {m_office});
-        fillLists(candidates, workers);
+        fillLists(candidates, settingsstore::workers(gConn, m_office));
     } catch (const DbError& e) {
         reportDbError(e);
     }
 }
 
-void frm工程维护人员设置::fillLists(const RecordSet& candidates, const RecordSet& workers)
+void frm工程维护人员设置::fillLists(const QList<settingsstore::Candidate>& candidates,
+                                    const QList<settingsstore::Worker>& workers)
 {
     MSFlexGrid2->hide();
     MSFlexGrid2->setRows(0);
-    for (int i = 0; i < candidates.count(); ++i) {
+    for (const settingsstore::Candidate& c : candidates) {
         const int r = MSFlexGrid2->Rows();
         MSFlexGrid2->setRows(r + 1);
-        MSFlexGrid2->setTextMatrix(r, 0, candidates.text(i, "工号") + " " + candidates.text(i, "姓名"));
-        MSFlexGrid2->setTextMatrix(r, 1, candidates.text(i, "岗位代号") + " " + candidates.text(i, "岗位名称"));
-        MSFlexGrid2->setTextMatrix(r, 2, candidates.text(i, "工号"));
-        MSFlexGrid2->setTextMatrix(r, 3, candidates.text(i, "姓名"));
+        MSFlexGrid2->setTextMatrix(r, 0, c.code + " " + c.name);
+        MSFlexGrid2->setTextMatrix(r, 1, c.postCode + " " + c.postName);
+        MSFlexGrid2->setTextMatrix(r, 2, c.code);
+        MSFlexGrid2->setTextMatrix(r, 3, c.name);
         MSFlexGrid2->setRowHeight(r, kShown);
     }
 
+    m_kit->reset();
     MSFlexGrid1->setRedraw(false);
     MSFlexGrid1->setRows(1);
     m_highlight = -1;
-    for (int i = 0; i < workers.count(); ++i) {
+    for (const settingsstore::Worker& w : workers) {
         const int r = MSFlexGrid1->Rows();
         MSFlexGrid1->setRows(r + 1);
         MSFlexGrid1->setTextMatrix(r, colNo, QString::number(r));
-        MSFlexGrid1->setTextMatrix(r, colCode, workers.text(i, "工号"));
-        MSFlexGrid1->setTextMatrix(r, colName, workers.text(i, "姓名"));
-        MSFlexGrid1->setTextMatrix(r, colPost, workers.text(i, "岗位"));
-        MSFlexGrid1->setTextMatrix(r, colRemark, workers.text(i, "说明"));
-        MSFlexGrid1->setTextMatrix(r, colEnd, dateText(workers.value(i, "终止日期")));
-        MSFlexGrid1->setTextMatrix(r, colId, workers.text(i, "ID"));
-        if (workers.isNull(i, "终止日期"))
-            整理列表(workers.text(i, "工号"), true);
+        MSFlexGrid1->setTextMatrix(r, colCode, w.code);
+        MSFlexGrid1->setTextMatrix(r, colName, w.name);
+        MSFlexGrid1->setTextMatrix(r, colPost, w.post);
+        MSFlexGrid1->setTextMatrix(r, colRemark, w.remark);
+        MSFlexGrid1->setTextMatrix(r, colEnd, dateText(w.end));
+        MSFlexGrid1->setTextMatrix(r, colId, QString::number(w.id));
+        if (!w.end.isValid())
+            整理列表(w.code, true);
         else
             MSFlexGrid1->setCellFontBold(r, colCode, true);
     }
     MSFlexGrid1->setRedraw(true);
-    if (workers.count() == 0)
+    if (workers.isEmpty())
         startNewRow();
 }
 
 void frm工程维护人员设置::startNewRow()
 {
-    Command1->setText(kCancelNew);
-    Command2->setEnabled(true);
-    // A row without an ID can be neither ended nor deleted.
-    Command3->setEnabled(false);
-    addBlankRow(MSFlexGrid1, colName);
+    m_kit->addPendingRow(colName);
+    setState(Mode::Adding);
     MSFlexGrid1_Click();
 }
 
@@ -210,8 +222,8 @@ void frm工程维护人员设置::highlight(int row)
 {
     const int last = MSFlexGrid1->Cols() - 1;
     if (m_highlight >= 1 && m_highlight != row && m_highlight < MSFlexGrid1->Rows())
-        paintRow(MSFlexGrid1, m_highlight, 1, last, QColor());
-    paintRow(MSFlexGrid1, row, 1, last, kHighlight);
+        MSFlexGrid1->setRowBackColor(m_highlight, QColor());
+    MSFlexGrid1->setRowBackColor(row, kHighlight);
     m_highlight = row;
 }
 
@@ -220,42 +232,37 @@ void frm工程维护人员设置::MSFlexGrid1_Click()
     hideEditors();
     if (MSFlexGrid1->Rows() < 2)
         return;
-    int row = MSFlexGrid1->Row();
-    const int last = MSFlexGrid1->Rows() - 1;
-    if (pending() && row != last) {
+    const int row = MSFlexGrid1->Row();
+    if (m_state.mode == Mode::Adding && row != m_kit->pendingRow()) {
         MsgBox("新增状态，不能选择非新增行");
-        MSFlexGrid1->setRow(last);
+        MSFlexGrid1->setRow(m_kit->pendingRow());
         return;
     }
-    if (!pending()) {
+    if (m_state.mode != Mode::Adding) {
         highlight(row);
-        if (!MSFlexGrid1->TextMatrix(row, colEnd).isEmpty()) {
-            Command2->setEnabled(false);
-            Command3->setEnabled(false);
+        bool ok = false;
+        const qint64 id = MSFlexGrid1->TextMatrix(row, colId).toLongLong(&ok);
+        const bool ended = !MSFlexGrid1->TextMatrix(row, colEnd).isEmpty();
+        setState(!ok ? Mode::List : ended ? Mode::Ended : Mode::Editing, ok ? id : 0);
+        if (m_state.mode != Mode::Editing)
             return;
-        }
-        Command2->setEnabled(true);
-        Command3->setEnabled(true);
     }
     int col = MSFlexGrid1->Col();
     if (col == colCode) {
         col = colName;
         MSFlexGrid1->setCol(col);
     }
-    if (col == colName) {
-        // The name comes from the candidates only.
-        Text1->setReadOnly(true);
-        m_editor->begin(row, col);
-        placeCellButton(MSFlexGrid1, Command6, row, col);
-    } else if (col == colRemark) {
-        Text1->setReadOnly(false);
-        m_editor->begin(row, col);
+    if (col == colName || col == colRemark) {
+        Text1->setReadOnly(col == colName);
+        m_kit->edit(row, col);
+        if (col == colName)
+            placeCellButton(MSFlexGrid1, Command6, row, col);
     }
 }
 
 void frm工程维护人员设置::MSFlexGrid1_Scroll()
 {
-    m_editor->cancel();
+    m_kit->cancel();
     Command6->hide();
     MSFlexGrid2->hide();
 }
@@ -273,26 +280,19 @@ void frm工程维护人员设置::Command6_Click()
     MSFlexGrid2->raise();
 }
 
-int frm工程维护人员设置::workerRow() const
-{
-    if (pending())
-        return MSFlexGrid1->Rows() - 1;
-    return m_highlight >= 1 && m_highlight < MSFlexGrid1->Rows() ? m_highlight : -1;
-}
-
 void frm工程维护人员设置::MSFlexGrid2_Click()
 {
     if (MSFlexGrid2->Rows() == 0)
         return;
     const int c = MSFlexGrid2->Row();
-    const int row = workerRow();
+    const int row = m_state.mode == Mode::Editing || m_state.mode == Mode::Adding ? shownRow() : -1;
     // A hidden line cannot be picked, and an ended row is not edited.
-    if (c < 0 || MSFlexGrid2->RowHeight(c) == 0 || row < 1 || !MSFlexGrid1->TextMatrix(row, colEnd).isEmpty())
+    if (c < 0 || MSFlexGrid2->RowHeight(c) == 0 || row < 1)
         return;
     MSFlexGrid1->setTextMatrix(row, colCode, MSFlexGrid2->TextMatrix(c, 2));
     MSFlexGrid1->setTextMatrix(row, colName, MSFlexGrid2->TextMatrix(c, 3));
     MSFlexGrid1->setTextMatrix(row, colPost, MSFlexGrid2->TextMatrix(c, 1));
-    if (m_editor->isOpen() && m_editor->row() == row && m_editor->col() == colName)
+    if (m_kit->textEditor()->isOpen() && m_kit->textEditor()->row() == row && m_kit->textEditor()->col() == colName)
         Text1->setText(MSFlexGrid2->TextMatrix(c, 3));
     MSFlexGrid2->hide();
 }
@@ -300,52 +300,41 @@ void frm工程维护人员设置::MSFlexGrid2_Click()
 void frm工程维护人员设置::Command1_Click()
 {
     hideEditors();
-    if (!pending()) {
+    if (m_state.mode != Mode::Adding) {
         startNewRow();
         return;
     }
+    // An office without workers keeps its one new row.
     if (MSFlexGrid1->Rows() <= 2)
         return;
-    m_editor->cancel();
-    MSFlexGrid1->RemoveItem(MSFlexGrid1->Rows() - 1);
-    Command2->setEnabled(false);
-    Command3->setEnabled(false);
-    Command1->setText(kNew);
+    m_kit->dropPendingRow();
+    setState(Mode::List);
 }
 
 void frm工程维护人员设置::Command2_Click()
 {
     hideEditors();
-    const bool isNew = pending();
-    const int row = workerRow();
+    const int row = shownRow();
     if (row < 1)
         return;
-    const QString code = MSFlexGrid1->TextMatrix(row, colCode);
-    if (code.isEmpty()) {
-        MsgBox("请选择维修人员！");
+    const QString refused = m_kit->check(row);
+    if (!refused.isEmpty()) {
+        MsgBox(refused);
         return;
     }
-    const QString name = MSFlexGrid1->TextMatrix(row, colName);
-    const QString post = MSFlexGrid1->TextMatrix(row, colPost);
-    const QVariant remark = textOrNull(MSFlexGrid1->TextMatrix(row, colRemark));
+    const settingsstore::Worker w{m_state.id, MSFlexGrid1->TextMatrix(row, colCode), MSFlexGrid1->TextMatrix(row, colName),
+                                  MSFlexGrid1->TextMatrix(row, colPost), MSFlexGrid1->TextMatrix(row, colRemark), {}};
     try {
-        if (isNew) {
-            const QVariant office = m_officeMode ? QVariant(m_office) : QVariant(QMetaType(QMetaType::QString));
-            const qint64 id = gConn.insert("PG维修人员", {{"管理处", office}, {"工号", code}, {"姓名", name},
-                                                          {"岗位", post}, {"说明", remark}});
+        if (m_state.mode == Mode::Adding) {
+            const qint64 id = settingsstore::insertWorker(gConn, m_officeMode ? m_office : QString(), w);
             MSFlexGrid1->setTextMatrix(row, colId, QString::number(id));
-            整理列表(code, true);
+            m_kit->settlePendingRow();
+            整理列表(w.code, true);
             // Ready for the next worker until "取消新增".
-            addBlankRow(MSFlexGrid1, colName);
-            MSFlexGrid1_Click();
+            startNewRow();
             return;
         }
-        bool ok = false;
-        const qint64 id = MSFlexGrid1->TextMatrix(row, colId).toLongLong(&ok);
-        if (!ok || !MSFlexGrid1->TextMatrix(row, colEnd).isEmpty())
-            return;
-        gConn.execute("UPDATE PG维修人员 SET 工号 = ?, 姓名 = ?, 岗位 = ?, 说明 = ? WHERE ID = ? AND 终止日期 IS NULL",
-                      {code, name, post, remark, id});
+        settingsstore::updateWorker(gConn, w);
     } catch (const DbError& e) {
         reportDbError(e);
         return;
@@ -361,27 +350,22 @@ void frm工程维护人员设置::Command2_Click()
 void frm工程维护人员设置::Command3_Click()
 {
     hideEditors();
-    const int row = pending() ? -1 : workerRow();
+    const int row = m_state.mode == Mode::Editing ? shownRow() : -1;
     if (row < 1)
-        return;
-    bool ok = false;
-    const qint64 id = MSFlexGrid1->TextMatrix(row, colId).toLongLong(&ok);
-    if (!ok || !MSFlexGrid1->TextMatrix(row, colEnd).isEmpty())
         return;
     const QString code = MSFlexGrid1->TextMatrix(row, colCode);
     if (MsgBox("确定要终止 " + code + " " + MSFlexGrid1->TextMatrix(row, colName) + " 的维修工作吗？", vbYesNo) != vbYes)
         return;
     const QDate today = Clock::today();
     try {
-        gConn.execute("UPDATE PG维修人员 SET 终止日期 = ? WHERE ID = ? AND 终止日期 IS NULL", {today, id});
+        settingsstore::endWorker(gConn, m_state.id, today);
     } catch (const DbError& e) {
         reportDbError(e);
         return;
     }
     MSFlexGrid1->setCellFontBold(row, colCode, true);
     MSFlexGrid1->setTextMatrix(row, colEnd, today.toString("yyyy-MM-dd"));
-    Command2->setEnabled(false);
-    Command3->setEnabled(false);
+    setState(Mode::Ended, m_state.id);
     整理列表(code, false);
 }
 

@@ -3,8 +3,7 @@
 #include "repair/settings_common.h"
 
 class FlexGrid;
-class RecordSet;
-class GridCellEditor;
+class GridEditKit;
 class QComboBox;
 class QLineEdit;
 class QPushButton;
@@ -41,15 +40,25 @@ public:
     void 整理列表(const QString& 工号, bool hide);
 
 private:
-    bool pending() const;
+    // What the window shows: the office's workers, an open or ended assignment opened by a click,
+    // or the new row.
+    enum class Mode { NoOffice, List, Editing, Ended, Adding };
+    struct State {
+        Mode mode = Mode::NoOffice;
+        qint64 id = 0;   // the assignment opened
+    };
+    void setState(Mode mode, qint64 id = 0);
+    void updateActions();
     void hideEditors();
-    void fillLists(const RecordSet& candidates, const RecordSet& workers);
+    void fillLists(const QList<settingsstore::Candidate>& candidates, const QList<settingsstore::Worker>& workers);
     void startNewRow();
     void highlight(int row);
-    int workerRow() const;
+    // The grid row of the shown assignment or of the new row; -1 when there is none.
+    int shownRow() const;
     QList<repairsettings::Office> m_offices;
     bool m_officeMode = true;
     QString m_office;        // the office whose workers are listed; empty without offices
     int m_highlight = -1;
-    GridCellEditor* m_editor;
+    GridEditKit* m_kit;
+    State m_state;
 };

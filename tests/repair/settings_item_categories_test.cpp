@@ -36,7 +36,7 @@ TEST_F(ItemCategoriesTest, EmptyTableStartsAddingAndTheFirstCategoryIsShownForEd
 
     f->Text1->setText("7");
     f->Text2->setText("管道疏通");
-    f->Command2_Click();
+    press(f->Command2);
     EXPECT_TRUE(dialogs->messages.isEmpty()) << dialogs->last().toStdString();
     EXPECT_EQ(items(f), QStringList{"7 管道疏通"});
     EXPECT_EQ(f->Command1->text(), "添加");
@@ -59,7 +59,7 @@ TEST_F(ItemCategoriesTest, OpensOnTheFirstCategoryAndAppendsNewOnesAtTheEnd)
     EXPECT_EQ(f->Text3->toPlainText(), "给排水、照明及强电");
     EXPECT_FALSE(f->Text1->isEnabled());
 
-    f->Command1_Click();
+    press(f->Command1);
     EXPECT_EQ(f->Command1->text(), "取消添加");
     EXPECT_TRUE(f->Text1->text().isEmpty());
     EXPECT_TRUE(f->Text1->isEnabled());
@@ -67,7 +67,7 @@ TEST_F(ItemCategoriesTest, OpensOnTheFirstCategoryAndAppendsNewOnesAtTheEnd)
     f->Text1->setText("0");
     f->Text2->setText("其他");
     f->Text3->setPlainText("杂项");
-    f->Command2_Click();
+    press(f->Command2);
     EXPECT_EQ(items(f).last(), "0 其他");
     EXPECT_EQ(f->List1->currentRow(), 4);
     EXPECT_EQ(gConn.scalar("SELECT 说明 FROM 维修项目类别 WHERE 编号 = ?", {"0"}).toString(), "杂项");
@@ -87,11 +87,11 @@ TEST_F(ItemCategoriesTest, RefusedSaves)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message.toStdString() + " / " + c.code.toStdString());
         auto* f = open();
-        f->Command1_Click();
+        press(f->Command1);
         f->Text1->setText(c.code);
         f->Text2->setText(c.name);
         dialogs->clear();
-        f->Command2_Click();
+        press(f->Command2);
         EXPECT_EQ(dialogs->texts(), QStringList{c.message});
         EXPECT_EQ(f->Command1->text(), "取消添加");
         EXPECT_EQ(f->List1->count(), 4);
@@ -108,7 +108,7 @@ TEST_F(ItemCategoriesTest, EditRenamesTheSelectedCategoryOnly)
     EXPECT_EQ(f->Text1->text(), "10");
     f->Text2->setText("空调维修");
     f->Text3->setPlainText("");
-    f->Command2_Click();
+    press(f->Command2);
     EXPECT_TRUE(dialogs->messages.isEmpty());
     EXPECT_EQ(f->List1->item(3)->text(), "10 空调维修");
     RecordSet rs = gConn.query("SELECT 名称, 说明 FROM 维修项目类别 WHERE 编号 = ?", {"10"});
@@ -122,17 +122,17 @@ TEST_F(ItemCategoriesTest, CancelAddingShowsTheSelectedCategoryAgainOrGoesIdle)
     loadDemo();
     auto* f = open();
     f->List1->setCurrentRow(1);
-    f->Command1_Click();
-    f->Command1_Click();
+    press(f->Command1);
+    press(f->Command1);
     EXPECT_EQ(f->Command1->text(), "添加");
     EXPECT_EQ(f->Text1->text(), "2");
     EXPECT_TRUE(f->Command2->isEnabled());
 
     // After a delete nothing is selected: cancelling leaves the window idle.
     dialogs->answers.enqueue(vbYes);
-    f->Command3_Click();
-    f->Command1_Click();
-    f->Command1_Click();
+    press(f->Command3);
+    press(f->Command1);
+    press(f->Command1);
     EXPECT_TRUE(f->Text1->text().isEmpty());
     EXPECT_FALSE(f->Command2->isEnabled());
     EXPECT_FALSE(f->Command3->isEnabled());
@@ -145,12 +145,12 @@ TEST_F(ItemCategoriesTest, DeleteAsksRemovesAndLeavesNothingSelected)
     f->List1->setCurrentRow(0);
 
     dialogs->answers.enqueue(vbNo);
-    f->Command3_Click();
+    press(f->Command3);
     EXPECT_EQ(dialogs->texts(), QStringList{"确认要删除 水电维修 类别？"});
     EXPECT_EQ(rows("1"), 1);
 
     dialogs->answers.enqueue(vbYes);
-    f->Command3_Click();
+    press(f->Command3);
     EXPECT_EQ(rows("1"), 0);
     // Its repair items stay with the old category code.
     EXPECT_EQ(gConn.scalar("SELECT COUNT(*) FROM 维修项目工时设置 WHERE 类别编号 = ?", {"1"}).toInt(), 5);
@@ -160,14 +160,12 @@ TEST_F(ItemCategoriesTest, DeleteAsksRemovesAndLeavesNothingSelected)
     EXPECT_FALSE(f->Command3->isEnabled());
     EXPECT_EQ(f->Command1->text(), "添加");
 
-    // Nothing selected: the save writes nothing, and "删除" with nothing selected asks nothing.
+    // Nothing selected: the save writes nothing, and there is nothing to delete.
     dialogs->clear();
     f->Text2->setText("x");
-    f->Command2_Click();
+    press(f->Command2);
     EXPECT_EQ(dialogs->texts(), QStringList{"保存失败"});
-    dialogs->clear();
-    f->Command3_Click();
-    EXPECT_TRUE(dialogs->messages.isEmpty());
+    EXPECT_FALSE(f->Command3->isEnabled());
     EXPECT_EQ(gConn.scalar("SELECT COUNT(*) FROM 维修项目类别").toInt(), 3);
 }
 
@@ -176,18 +174,18 @@ TEST_F(ItemCategoriesTest, DeletingTheLastCategoryReturnsToAddingWithAnEditableC
     exec("INSERT INTO 维修项目类别 (编号, 名称) VALUES ('5', '绿化');");
     auto* f = open();
     dialogs->answers.enqueue(vbYes);
-    f->Command3_Click();
+    press(f->Command3);
     EXPECT_EQ(f->List1->count(), 0);
     EXPECT_EQ(f->Command1->text(), "取消添加");
     EXPECT_TRUE(f->Text1->isEnabled());
     // A category without a code is never stored.
     dialogs->clear();
     f->Text2->setText("无编号");
-    f->Command2_Click();
+    press(f->Command2);
     EXPECT_EQ(dialogs->texts(), QStringList{"类别编号不能为空，请输入编号！"});
     EXPECT_EQ(gConn.scalar("SELECT COUNT(*) FROM 维修项目类别").toInt(), 0);
     // A quote is part of the code, not of the statement.
     f->Text1->setText("5'x");
-    f->Command2_Click();
+    press(f->Command2);
     EXPECT_EQ(rows("5'x"), 1);
 }

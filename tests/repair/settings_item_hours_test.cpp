@@ -1,5 +1,6 @@
 #include "platform/db.h"
 #include "platform/flexgrid.h"
+#include "platform/grid_edit.h"
 #include "platform/forms.h"
 #include "platform/treeview.h"
 #include "repair/settings_item_hours.h"
@@ -14,16 +15,8 @@ class ItemHoursTest : public SettingsTest<frm维修项目工时设置> {
 protected:
     frm维修项目工时设置* open() { return Forms::show<frm维修项目工时设置>(); }
     static QStringList codes(frm维修项目工时设置* f) { return column(f, 1); }
-    static void clickNode(frm维修项目工时设置* f, const QString& key)
-    {
-        f->TreeView1->selectNode(key);
-        f->TreeView1_NodeClick(f->TreeView1->node(key));
-    }
-    static void clickRow(frm维修项目工时设置* f, int row)
-    {
-        f->MSFlexGrid1->setRow(row);
-        f->MSFlexGrid1_Click();
-    }
+    static void clickNode(frm维修项目工时设置* f, const QString& key) { ::clickNode(f->TreeView1, key); }
+    static void clickRow(frm维修项目工时设置* f, int row) { clickCell(f->MSFlexGrid1, row, 2); }
     RecordSet item(const QString& code)
     {
         return gConn.query("SELECT 名称, 工时, 设置日期, 终止日期, 备注, 类别编号 FROM 维修项目工时设置 WHERE 编号 = ?", {code});
@@ -63,7 +56,7 @@ TEST_F(ItemHoursTest, AddsAnItemUnderTheSelectedCategory)
 {
     auto* f = open();
     clickNode(f, "3H");
-    f->Command1_Click();
+    press(f->Command1);
     EXPECT_EQ(f->Command1->text(), "取消");
     EXPECT_EQ(f->Text3->text(), "2026-12-13");
     EXPECT_FALSE(f->Text1->isReadOnly());
@@ -72,7 +65,7 @@ TEST_F(ItemHoursTest, AddsAnItemUnderTheSelectedCategory)
     f->Text2->setText("更换闭门器");
     f->Text4->setText("1.25");
     f->Text5->setText("2027/1/31");
-    f->Command2_Click();
+    press(f->Command2);
     EXPECT_TRUE(dialogs->messages.isEmpty()) << dialogs->texts().join("|").toStdString();
 
     RecordSet rs = item("303");
@@ -115,7 +108,7 @@ TEST_F(ItemHoursTest, RefusedSaves)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message.toStdString());
         clickNode(f, "2H");
-        f->Command1_Click();
+        press(f->Command1);
         f->TreeView1->selectNode(c.node);
         f->Text1->setText(c.code);
         f->Text2->setText(c.name);
@@ -123,7 +116,7 @@ TEST_F(ItemHoursTest, RefusedSaves)
         f->Text4->setText(c.hours);
         f->Text5->setText(c.end);
         dialogs->clear();
-        f->Command2_Click();
+        press(f->Command2);
         ASSERT_EQ(dialogs->messages.size(), 1);
         EXPECT_EQ(dialogs->messages[0].text, c.message);
         EXPECT_EQ(dialogs->messages[0].title, "提示");
@@ -144,7 +137,7 @@ TEST_F(ItemHoursTest, EditAndEndRewriteOnlyTheRowShown)
     f->Text4->setText("1.5");
     f->Text5->setText("2026-12-31");
     f->Text6->setText("");
-    f->Command2_Click();
+    press(f->Command2);
     EXPECT_TRUE(dialogs->messages.isEmpty()) << dialogs->texts().join("|").toStdString();
 
     RecordSet rs = item("102");
@@ -157,7 +150,7 @@ TEST_F(ItemHoursTest, EditAndEndRewriteOnlyTheRowShown)
     // The ended item stays in view, in red, until the category is loaded again.
     EXPECT_EQ(f->MSFlexGrid1->TextMatrix(2, 2), "疏通下水管道");
     EXPECT_EQ(f->MSFlexGrid1->TextMatrix(2, 5), "2026-12-31");
-    EXPECT_EQ(f->MSFlexGrid1->gridModel()->foreColors.value(f->MSFlexGrid1->gridModel()->key(2, 5)), QColor(255, 0, 0));
+    EXPECT_EQ(gridedit::cellTextColor(f->MSFlexGrid1, 2, 5), QColor(255, 0, 0));
     clickNode(f, "1H");
     EXPECT_EQ(codes(f), (QStringList{"101", "103", "1010"}));
 }
@@ -166,8 +159,8 @@ TEST_F(ItemHoursTest, CancelGoesBackToTheCurrentRowOrDisablesSaving)
 {
     auto* f = open();
     clickRow(f, 1);
-    f->Command1_Click();
-    f->Command1_Click();
+    press(f->Command1);
+    press(f->Command1);
     EXPECT_EQ(f->Command1->text(), "新增");
     EXPECT_EQ(f->Text1->text(), "101");
     EXPECT_TRUE(f->Command2->isEnabled());
@@ -177,8 +170,8 @@ TEST_F(ItemHoursTest, CancelGoesBackToTheCurrentRowOrDisablesSaving)
     f = open();
     clickNode(f, "4H");
     EXPECT_EQ(f->MSFlexGrid1->Rows(), 1);
-    f->Command1_Click();
-    f->Command1_Click();
+    press(f->Command1);
+    press(f->Command1);
     EXPECT_FALSE(f->Command2->isEnabled());
     EXPECT_FALSE(f->Command3->isEnabled());
 }
@@ -188,17 +181,39 @@ TEST_F(ItemHoursTest, DeleteRemovesTheRowsOwnCodeAndKeepsTheGridUntilReload)
     auto* f = open();
     clickRow(f, 3);
     dialogs->answers.enqueue(vbNo);
-    f->Command3_Click();
+    press(f->Command3);
     ASSERT_EQ(dialogs->messages.size(), 1);
     EXPECT_EQ(dialogs->messages[0].text, "确定要删除编号为 ［103］ 的维修项目吗？");
     EXPECT_EQ(dialogs->messages[0].flags, vbYesNo | vbInformation);
     EXPECT_EQ(item("103").count(), 1);
 
     dialogs->answers.enqueue(vbYes);
-    f->Command3_Click();
+    press(f->Command3);
     EXPECT_EQ(item("103").count(), 0);
     EXPECT_EQ(item("102").count(), 1);
     EXPECT_EQ(codes(f), (QStringList{"101", "102", "103", "1010"}));
     clickNode(f, "1H");
     EXPECT_EQ(codes(f), (QStringList{"101", "102", "1010"}));
+}
+
+TEST_F(ItemHoursTest, SaveAndDeleteActOnTheItemShownNotOnTheRowMovedTo)
+{
+    auto* f = open();
+    clickNode(f, "1H");
+    clickRow(f, 1);
+    const QString shown = f->Text1->text();
+    const QString other = f->MSFlexGrid1->TextMatrix(2, 1);
+    pressKey(f->MSFlexGrid1, Qt::Key_Down);
+    ASSERT_EQ(f->MSFlexGrid1->Row(), 2);
+    f->Text2->setText("改过的名称");
+    press(f->Command2);
+    EXPECT_EQ(item(shown).text(0, "名称"), "改过的名称");
+    EXPECT_NE(item(other).text(0, "名称"), "改过的名称");
+    EXPECT_EQ(f->MSFlexGrid1->TextMatrix(1, 2), "改过的名称");
+
+    dialogs->answers.enqueue(vbYes);
+    press(f->Command3);
+    EXPECT_EQ(dialogs->texts(), QStringList{"确定要删除编号为 ［" + shown + "］ 的维修项目吗？"});
+    EXPECT_EQ(item(shown).count(), 0);
+    EXPECT_EQ(item(other).count(), 1);
 }

@@ -17,8 +17,7 @@ protected:
     frm维修工时标准设置* openOn(const QString& office)
     {
         auto* f = Forms::show<frm维修工时标准设置>();
-        f->TreeView1->selectNode(office + "G");
-        f->TreeView1_NodeClick(f->TreeView1->node(office + "G"));
+        clickNode(f->TreeView1, office + "G");
         return f;
     }
     RecordSet prices(const QString& office)
@@ -75,7 +74,7 @@ TEST_F(LabourPricesTest, ListsOpenPricesAndAllWhenTicked)
 TEST_F(LabourPricesTest, NewPriceWithEnterChainsToTheDateAndSaves)
 {
     auto* f = openOn("01");
-    f->Command1_Click();
+    press(f->Command1);
     EXPECT_EQ(f->Command1->text(), "取消新增");
     EXPECT_EQ(f->MSFlexGrid1->Rows(), 3);
     ASSERT_FALSE(f->Text1->isHidden());
@@ -90,7 +89,7 @@ TEST_F(LabourPricesTest, NewPriceWithEnterChainsToTheDateAndSaves)
     EXPECT_TRUE(f->Text1->isHidden());
     EXPECT_FALSE(f->DTPicker1->isHidden());
     EXPECT_EQ(f->MSFlexGrid1->TextMatrix(2, 2), "2026-12-13");
-    f->Command2_Click();
+    press(f->Command2);
     EXPECT_TRUE(dialogs->messages.isEmpty()) << dialogs->texts().join("|").toStdString();
 
     RecordSet rs = prices("01");
@@ -118,7 +117,7 @@ TEST_F(LabourPricesTest, TypedPriceCountsWithoutEnter)
     EXPECT_EQ(f->Text1->text(), "40.00");
     f->Text1->selectAll();
     typeKeys(f->Text1, "48");
-    f->Command2_Click();
+    press(f->Command2);
     EXPECT_TRUE(dialogs->messages.isEmpty()) << dialogs->texts().join("|").toStdString();
     EXPECT_DOUBLE_EQ(prices("02").toDouble(0, "工时单价"), 48);
     EXPECT_EQ(prices("02").text(0, "备注"), "含夜间加班");
@@ -141,13 +140,13 @@ TEST_F(LabourPricesTest, RefusedSavesOfANewRow)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.price.toStdString());
         auto* f = openOn("03");
-        f->Command1_Click();
+        press(f->Command1);
         // Pasted text passes no key filter.
         f->Text1->setText(c.price);
         if (c.enter)
             pressEnter(f->Text1);
         dialogs->clear();
-        f->Command2_Click();
+        press(f->Command2);
         EXPECT_EQ(dialogs->texts(), QStringList{c.message});
         EXPECT_EQ(f->Command1->text(), "取消新增");
         closeForm(f);
@@ -179,34 +178,34 @@ TEST_F(LabourPricesTest, EndingAsksSetsTodayAndIsStoredBySave)
     auto* f = openOn("01");
     click(f, 1, 4);
     dialogs->answers.enqueue(vbNo);
-    f->Command5_Click();
+    press(f->Command5);
     EXPECT_EQ(dialogs->texts(), QStringList{"是否要终止所选工时单价标准？"});
     EXPECT_TRUE(f->MSFlexGrid1->TextMatrix(1, 3).isEmpty());
 
     dialogs->clear();
     dialogs->answers.enqueue(vbYes);
-    f->Command5_Click();
+    press(f->Command5);
     EXPECT_EQ(dialogs->texts(), (QStringList{"是否要终止所选工时单价标准？", "终止确认请按保存按钮"}));
     EXPECT_EQ(f->MSFlexGrid1->TextMatrix(1, 3), "2026-12-13");
     EXPECT_FALSE(f->DTPicker1->isHidden());
     EXPECT_TRUE(prices("01").isNull(1, "终止日期"));
-    f->Command2_Click();
+    press(f->Command2);
     EXPECT_EQ(prices("01").dateTime(1, "终止日期").date(), QDate(2026, 12, 13));
     // Still in view until the office is loaded again.
     EXPECT_EQ(f->MSFlexGrid1->Rows(), 2);
-    f->Check1_Click();
+    clickNode(f->TreeView1, "01G");
     EXPECT_EQ(f->MSFlexGrid1->Rows(), 1);
 
     // An ended price is not asked about: its date opens for change.
     f->Check1->setChecked(true);
     click(f, 1, 1);
     dialogs->clear();
-    f->Command5_Click();
+    press(f->Command5);
     EXPECT_EQ(dialogs->texts(), QStringList{"终止确认请按保存按钮"});
     EXPECT_EQ(f->MSFlexGrid1->Col(), 3);
     f->DTPicker1->setDate(QDate(2025, 12, 31));
     EXPECT_EQ(f->MSFlexGrid1->TextMatrix(1, 3), "2025-12-31");
-    f->Command2_Click();
+    press(f->Command2);
     EXPECT_EQ(prices("01").dateTime(0, "终止日期").date(), QDate(2025, 12, 31));
 }
 
@@ -214,12 +213,10 @@ TEST_F(LabourPricesTest, PendingRowIsDroppedByAnotherRowAndCannotBeEndedOrDelete
 {
     auto* f = openOn("01");
     f->Check1->setChecked(true);
-    f->Command1_Click();
+    press(f->Command1);
     ASSERT_EQ(f->MSFlexGrid1->Rows(), 4);
-    dialogs->clear();
-    f->Command5_Click();
-    f->Command3_Click();
-    EXPECT_TRUE(dialogs->messages.isEmpty());
+    EXPECT_FALSE(f->Command5->isEnabled());
+    EXPECT_FALSE(f->Command3->isEnabled());
 
     // Clicking the pending row itself changes nothing.
     click(f, 3, 4);
@@ -232,8 +229,8 @@ TEST_F(LabourPricesTest, PendingRowIsDroppedByAnotherRowAndCannotBeEndedOrDelete
     EXPECT_TRUE(f->Command3->isEnabled());
     EXPECT_TRUE(f->Command5->isEnabled());
 
-    f->Command1_Click();
-    f->Command1_Click();
+    press(f->Command1);
+    press(f->Command1);
     EXPECT_EQ(f->MSFlexGrid1->Rows(), 3);
     EXPECT_FALSE(f->Command2->isEnabled());
     EXPECT_EQ(prices("01").count(), 2);
@@ -245,14 +242,14 @@ TEST_F(LabourPricesTest, DeleteRemovesTheRowAndRenumbers)
     f->Check1->setChecked(true);
     click(f, 1, 4);
     dialogs->answers.enqueue(vbNo);
-    f->Command3_Click();
+    press(f->Command3);
     ASSERT_EQ(dialogs->messages.size(), 1);
     EXPECT_EQ(dialogs->messages[0].text, "确定要删除所选工时单价吗？");
     EXPECT_EQ(dialogs->messages[0].flags, vbYesNo | vbInformation);
     EXPECT_EQ(prices("01").count(), 2);
 
     dialogs->answers.enqueue(vbYes);
-    f->Command3_Click();
+    press(f->Command3);
     EXPECT_EQ(prices("01").count(), 1);
     EXPECT_EQ(column(f, 0), QStringList{"1"});
     EXPECT_EQ(column(f, 1), QStringList{"35.00"});
@@ -261,7 +258,23 @@ TEST_F(LabourPricesTest, DeleteRemovesTheRowAndRenumbers)
 
     click(f, 1, 4);
     dialogs->answers.enqueue(vbYes);
-    f->Command3_Click();
+    press(f->Command3);
     EXPECT_EQ(prices("01").count(), 0);
     EXPECT_EQ(f->MSFlexGrid1->Rows(), 1);
+}
+
+TEST_F(LabourPricesTest, ButtonsActOnThePriceOpenedNotOnTheRowMovedTo)
+{
+    auto* f = openOn("01");
+    f->Check1->setChecked(true);
+    click(f, 1, 4);
+    pressKey(f->MSFlexGrid1, Qt::Key_Down);
+    ASSERT_EQ(f->MSFlexGrid1->Row(), 2);
+    dialogs->answers.enqueue(vbYes);
+    press(f->Command3);
+    // The ended 30.00 price was opened and is the one deleted.
+    EXPECT_EQ(column(f, 1), QStringList{"35.00"});
+    RecordSet rs = prices("01");
+    ASSERT_EQ(rs.count(), 1);
+    EXPECT_DOUBLE_EQ(rs.toDouble(0, "工时单价"), 35);
 }

@@ -18,20 +18,20 @@
 namespace {
 class MaterialPricesTest : public SettingsTest<frm有偿服务材料牌价设置> {
 protected:
+    // The material of the current row: "…" of its name cell, the node, "选择".
     static void chooseMaterial(frm有偿服务材料牌价设置* f, const QString& code)
     {
-        f->Command1_Click();
-        QTreeWidgetItem* node = f->TreeView1->node("C" + code);
-        ASSERT_NE(node, nullptr);
-        f->TreeView1->setCurrentItem(node);
-        f->TreeView1_NodeClick(node);
-        f->Command3_Click();
+        click(f, f->MSFlexGrid1->Row(), 3);
+        press(f->Command1);
+        clickNode(f->TreeView1, "C" + code);
+        press(f->Command3);
     }
+    // The method of the current row: "…" of its method cell, then the entry.
     static void chooseMethod(frm有偿服务材料牌价设置* f, int index)
     {
-        f->Command2_Click();
-        f->List1->setCurrentRow(index);
-        f->List1_Click();
+        click(f, f->MSFlexGrid1->Row(), 6);
+        press(f->Command2);
+        clickItem(f->List1, f->List1->item(index)->text());
     }
     RecordSet openPrices(const QString& office)
     {
@@ -117,17 +117,17 @@ TEST_F(MaterialPricesTest, ListsTheOfficesOpenPrices)
 TEST_F(MaterialPricesTest, NewPriceThroughTheCellEditors)
 {
     auto* f = openOn("01");
-    f->Command5_Click();
+    press(f->Command5);
     EXPECT_EQ(f->Command5->text(), "取消添加");
     EXPECT_EQ(f->MSFlexGrid1->Rows(), 5);
     EXPECT_FALSE(f->Command1->isHidden());
-    f->Command1_Click();
+    press(f->Command1);
     EXPECT_FALSE(f->Picture1->isHidden());
     // A category cannot be chosen.
     QTreeWidgetItem* category = f->TreeView1->node("CSN001")->parent();
-    f->TreeView1_NodeClick(category);
+    clickNode(f->TreeView1, TreeView::key(category));
     EXPECT_FALSE(f->Command3->isEnabled());
-    f->Command4_Click();
+    press(f->Command4);
     EXPECT_TRUE(f->Picture1->isHidden());
 
     chooseMaterial(f, "SN001");
@@ -149,7 +149,7 @@ TEST_F(MaterialPricesTest, NewPriceThroughTheCellEditors)
     EXPECT_FALSE(f->Command10->isHidden());
 
     dialogs->answers.enqueue(vbYes);
-    f->Command6_Click();
+    press(f->Command6);
     EXPECT_EQ(dialogs->texts(), QStringList{"请确认以下信息:\n\n材料        水龙头\n计价方式    按采购价*比例\n"
                                             "牌价(比例)  1.45\n\n\n是否继续保存？"});
     RecordSet rs = openPrices("01");
@@ -187,7 +187,7 @@ TEST_F(MaterialPricesTest, RefusedSavesOfANewRow)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message.toStdString() + " " + c.price.toStdString());
         auto* f = openOn("02");
-        f->Command5_Click();
+        press(f->Command5);
         const int row = f->MSFlexGrid1->Rows() - 1;
         if (c.material)
             chooseMaterial(f, "DQ002");
@@ -201,7 +201,7 @@ TEST_F(MaterialPricesTest, RefusedSavesOfANewRow)
         if (c.date)
             f->MSFlexGrid1->setTextMatrix(row, 8, "2026-12-20");
         dialogs->clear();
-        f->Command6_Click();
+        press(f->Command6);
         EXPECT_EQ(dialogs->texts(), QStringList{c.message});
         closeForm(f);
     }
@@ -216,7 +216,7 @@ TEST_F(MaterialPricesTest, TypedPriceCountsWithoutEnter)
     f->Text1->selectAll();
     typeKeys(f->Text1, "72.5");
     dialogs->answers.enqueue(vbYes);
-    f->Command6_Click();
+    press(f->Command6);
     EXPECT_TRUE(dialogs->last().contains("牌价(比例)  72.5\n"));
     RecordSet rs = openPrices("01");
     EXPECT_DOUBLE_EQ(rs.toDouble(2, "牌价"), 72.5);
@@ -226,21 +226,21 @@ TEST_F(MaterialPricesTest, TypedPriceCountsWithoutEnter)
     click(f, 3, 7);
     f->Text1->setText("80");
     dialogs->answers.enqueue(vbNo);
-    f->Command6_Click();
+    press(f->Command6);
     EXPECT_DOUBLE_EQ(openPrices("01").toDouble(2, "牌价"), 72.5);
 }
 
 TEST_F(MaterialPricesTest, EndingAndDeletingRemoveTheRowAndRestripe)
 {
     auto* f = openOn("01");
-    click(f, 2, 0);
+    click(f, 2, 1);
     dialogs->answers.enqueue(vbNo);
-    f->Command7_Click();
+    press(f->Command7);
     EXPECT_EQ(dialogs->texts(), QStringList{"是否要终止 DQ010 五孔插座 的牌价设置？"});
     EXPECT_EQ(openPrices("01").count(), 3);
 
     dialogs->answers.enqueue(vbYes);
-    f->Command7_Click();
+    press(f->Command7);
     RecordSet ended = gConn.query("SELECT 终止日期, UpdateDate, CzyDH FROM PG有偿服务材料牌价 WHERE 材料编号 = ?", {"DQ010"});
     EXPECT_EQ(ended.dateTime(0, "终止日期").date(), QDate(2026, 12, 13));
     EXPECT_EQ(ended.dateTime(0, "UpdateDate"), QDateTime(QDate(2026, 12, 13), QTime(10, 0)));
@@ -251,7 +251,7 @@ TEST_F(MaterialPricesTest, EndingAndDeletingRemoveTheRowAndRestripe)
 
     dialogs->clear();
     dialogs->answers.enqueue(vbYes);
-    f->Command8_Click();
+    press(f->Command8);
     EXPECT_EQ(dialogs->texts(), QStringList{"是否要删除 SN001 水龙头 的牌价设置？"});
     EXPECT_EQ(gConn.scalar("SELECT COUNT(*) FROM PG有偿服务材料牌价 WHERE 材料编号 = ?", {"SN001"}).toInt(), 1);
     EXPECT_EQ(column(f, 2), QStringList{"DQ001"});
@@ -262,7 +262,7 @@ TEST_F(MaterialPricesTest, RemovingTheOnlyPriceLeavesABlankNewRow)
     auto* f = openOn("02");
     click(f, 1, 2);
     dialogs->answers.enqueue(vbYes);
-    f->Command8_Click();
+    press(f->Command8);
     EXPECT_EQ(openPrices("02").count(), 0);
     EXPECT_EQ(f->MSFlexGrid1->Rows(), 2);
     EXPECT_EQ(f->MSFlexGrid1->TextMatrix(1, 2), "");
@@ -270,30 +270,25 @@ TEST_F(MaterialPricesTest, RemovingTheOnlyPriceLeavesABlankNewRow)
     EXPECT_EQ(f->Command5->text(), "取消添加");
     EXPECT_FALSE(f->Command1->isHidden());
     // That row stays: an office without prices keeps one.
-    f->Command5_Click();
+    press(f->Command5);
     EXPECT_EQ(f->MSFlexGrid1->Rows(), 2);
     // And it has nothing to end or delete.
-    dialogs->clear();
-    f->Command7_Click();
-    f->Command8_Click();
-    EXPECT_TRUE(dialogs->messages.isEmpty());
+    EXPECT_FALSE(f->Command7->isEnabled());
+    EXPECT_FALSE(f->Command8->isEnabled());
 }
 
 TEST_F(MaterialPricesTest, PendingRowLeftBehindAfterARemovalIsNeitherEndedNorDeleted)
 {
     auto* f = openOn("01");
-    f->Command5_Click();
-    click(f, 1, 0);
+    press(f->Command5);
+    click(f, 1, 1);
     EXPECT_EQ(f->Command5->text(), "添加");
     dialogs->answers.enqueue(vbYes);
-    f->Command8_Click();
+    press(f->Command8);
     // The current row is now the pending one at the end, without an ID.
     EXPECT_EQ(f->MSFlexGrid1->Row(), 3);
     EXPECT_FALSE(f->Command7->isEnabled());
-    dialogs->clear();
-    f->Command7_Click();
-    f->Command8_Click();
-    EXPECT_TRUE(dialogs->messages.isEmpty());
+    EXPECT_FALSE(f->Command8->isEnabled());
     EXPECT_EQ(openPrices("01").count(), 2);
 }
 
@@ -313,16 +308,16 @@ TEST_F(MaterialPricesTest, GrossProfitAccountFromThePickerIsStoredAsShown)
         p->TreeView1_NodeClick(node);
         p->Command1_Click();
     });
-    f->Command10_Click();
+    press(f->Command10);
     EXPECT_EQ(preselected, "");
     EXPECT_EQ(f->MSFlexGrid1->TextMatrix(1, 9), "60010201 有偿服务材料毛利");
     dialogs->answers.enqueue(vbYes);
-    f->Command6_Click();
+    press(f->Command6);
     RecordSet rs = openPrices("01");
     EXPECT_EQ(rs.text(0, "毛利对应科目编号"), "60010201 有偿服务材料毛利");
 
     // Loaded again it shows the same, and the picker opens on it.
-    f->Combo1_Click();
+    choose(f->Combo1, f->Combo1->currentIndex());
     EXPECT_EQ(f->MSFlexGrid1->TextMatrix(1, 9), "60010201 有偿服务材料毛利");
     click(f, 1, 9);
     Forms::setModalHook([&](Form* form) {
@@ -330,7 +325,22 @@ TEST_F(MaterialPricesTest, GrossProfitAccountFromThePickerIsStoredAsShown)
         preselected = p->TreeView1->currentItem() ? TreeView::key(p->TreeView1->currentItem()) : QString();
         p->Command2_Click();
     });
-    f->Command10_Click();
+    press(f->Command10);
     EXPECT_EQ(preselected, Picker::nodeKey("60010201"));
     EXPECT_EQ(f->MSFlexGrid1->TextMatrix(1, 9), "60010201 有偿服务材料毛利");
+}
+
+TEST_F(MaterialPricesTest, EndingActsOnThePriceOpenedNotOnTheRowMovedTo)
+{
+    auto* f = openOn("01");
+    click(f, 1, 2);
+    pressKey(f->MSFlexGrid1, Qt::Key_Down);
+    ASSERT_EQ(f->MSFlexGrid1->Row(), 2);
+    dialogs->answers.enqueue(vbYes);
+    press(f->Command7);
+    EXPECT_EQ(dialogs->texts(), QStringList{"是否要终止 DQ001 LED灯泡 的牌价设置？"});
+    EXPECT_EQ(column(f, 2), (QStringList{"DQ010", "SN001"}));
+    RecordSet rs = openPrices("01");
+    ASSERT_EQ(rs.count(), 2);
+    EXPECT_EQ(rs.text(0, "材料编号"), "DQ010");
 }

@@ -16,8 +16,7 @@ protected:
     {
         for (int r = 0; r < f->MSFlexGrid2->Rows(); ++r)
             if (f->MSFlexGrid2->TextMatrix(r, 0) + " / " + f->MSFlexGrid2->TextMatrix(r, 1) == candidateLine) {
-                f->MSFlexGrid2->setRow(r);
-                f->MSFlexGrid2_Click();
+                clickCell(f->MSFlexGrid2, r, 0);
                 return;
             }
         ADD_FAILURE() << "no candidate " << candidateLine.toStdString();
@@ -50,8 +49,7 @@ TEST_F(RepairStaffTest, ChoosingAnOfficeListsItsWorkersAndTheDepartmentsOtherPos
         EXPECT_FALSE(b->isEnabled());
     EXPECT_EQ(f->MSFlexGrid1->Rows(), 1);
 
-    f->Combo1->setCurrentIndex(0);
-    f->Combo1_Click();
+    choose(f->Combo1, 0);
     // Open rows first, then ended rows by their end date.
     EXPECT_EQ(column(f, 1), (QStringList{"0104", "0105", "0102", "0101"}));
     EXPECT_EQ(column(f, 5), (QStringList{"", "", "2026-11-23", "2026-12-03"}));
@@ -75,23 +73,23 @@ TEST_F(RepairStaffTest, OfficeWithoutWorkersStartsANewRowThatSavesAndWaitsForThe
     EXPECT_EQ(f->MSFlexGrid1->Rows(), 2);
     EXPECT_FALSE(f->Command6->isHidden());
     // The only row of the office cannot be cancelled.
-    f->Command1_Click();
+    press(f->Command1);
     EXPECT_EQ(f->MSFlexGrid1->Rows(), 2);
 
     // Nothing picked: nothing stored.
-    f->Command2_Click();
+    press(f->Command2);
     EXPECT_EQ(dialogs->texts(), QStringList{"请选择维修人员！"});
     EXPECT_EQ(workers("03").count(), 0);
 
     click(f, 1, 2);
-    f->Command6_Click();
+    press(f->Command6);
     EXPECT_FALSE(f->MSFlexGrid2->isHidden());
     pick(f, "0106 赵磊 / P0201 客服专员");
     EXPECT_TRUE(f->MSFlexGrid2->isHidden());
     EXPECT_EQ(f->Text1->text(), "赵磊");
     click(f, 1, 4);
     typeKeys(f->Text1, "夜班");
-    f->Command2_Click();
+    press(f->Command2);
     RecordSet rs = workers("03");
     ASSERT_EQ(rs.count(), 1);
     EXPECT_EQ(rs.text(0, "工号"), "0106");
@@ -108,7 +106,7 @@ TEST_F(RepairStaffTest, OfficeWithoutWorkersStartsANewRowThatSavesAndWaitsForThe
     click(f, 1, 2);
     EXPECT_EQ(dialogs->texts(), QStringList{"新增状态，不能选择非新增行"});
     EXPECT_EQ(f->MSFlexGrid1->Row(), 2);
-    f->Command1_Click();
+    press(f->Command1);
     EXPECT_EQ(f->MSFlexGrid1->Rows(), 2);
     EXPECT_EQ(f->Command1->text(), "新增");
     EXPECT_FALSE(f->Command2->isEnabled());
@@ -119,11 +117,8 @@ TEST_F(RepairStaffTest, PendingRowCannotBeEnded)
     auto* f = openOn("01");
     click(f, 1, 2);
     EXPECT_TRUE(f->Command3->isEnabled());
-    f->Command1_Click();
+    press(f->Command1);
     EXPECT_FALSE(f->Command3->isEnabled());
-    dialogs->clear();
-    f->Command3_Click();
-    EXPECT_TRUE(dialogs->messages.isEmpty());
     EXPECT_EQ(gConn.scalar("SELECT COUNT(*) FROM PG维修人员 WHERE 终止日期 IS NOT NULL").toInt(), 0);
 }
 
@@ -133,11 +128,11 @@ TEST_F(RepairStaffTest, EndingMakesTheWorkerACandidateAgainAndLocksTheRow)
     click(f, 1, 3);
     EXPECT_EQ(f->MSFlexGrid1->CellBackColor(1, 3), QColor(229, 248, 252));
     dialogs->answers.enqueue(vbNo);
-    f->Command3_Click();
+    press(f->Command3);
     EXPECT_TRUE(workers("01").isNull(0, "终止日期"));
 
     dialogs->answers.enqueue(vbYes);
-    f->Command3_Click();
+    press(f->Command3);
     EXPECT_EQ(workers("01").dateTime(0, "终止日期").date(), QDate(2026, 12, 13));
     EXPECT_EQ(f->MSFlexGrid1->TextMatrix(1, 5), "2026-12-13");
     EXPECT_TRUE(f->MSFlexGrid1->CellFontBold(1, 1));
@@ -152,9 +147,6 @@ TEST_F(RepairStaffTest, EndingMakesTheWorkerACandidateAgainAndLocksTheRow)
     EXPECT_FALSE(f->Command2->isEnabled());
     EXPECT_FALSE(f->Command3->isEnabled());
     EXPECT_TRUE(f->Command6->isHidden());
-    dialogs->clear();
-    f->Command3_Click();
-    EXPECT_TRUE(dialogs->messages.isEmpty());
 }
 
 TEST_F(RepairStaffTest, ReplacingAWorkerOnHisRowOffersHimAgain)
@@ -166,7 +158,7 @@ TEST_F(RepairStaffTest, ReplacingAWorkerOnHisRowOffersHimAgain)
     pick(f, "0103 张伟 / P0103 派工调度员");
     click(f, 2, 4);
     typeKeys(f->Text1, "兼职");
-    f->Command2_Click();
+    press(f->Command2);
     RecordSet rs = workers("01");
     EXPECT_EQ(rs.text(1, "工号"), "0103");
     EXPECT_EQ(rs.text(1, "岗位"), "P0103 派工调度员");
@@ -190,9 +182,9 @@ TEST_F(RepairStaffTest, WithoutOfficesTheRowsWithoutAnOfficeAndTheOwnDepartmentA
     EXPECT_TRUE(f->Command1->isEnabled());
     EXPECT_EQ(offered(f), QStringList{"0107 孙强 / P0301 保安队长"});
 
-    f->Command1_Click();
+    press(f->Command1);
     pick(f, "0107 孙强 / P0301 保安队长");
-    f->Command2_Click();
+    press(f->Command2);
     RecordSet rs = gConn.query("SELECT 管理处, 岗位 FROM PG维修人员 WHERE 工号 = ?", {"0107"});
     ASSERT_EQ(rs.count(), 1);
     EXPECT_TRUE(rs.isNull(0, "管理处"));

@@ -1,0 +1,220 @@
+#include "platform/grid_edit.h"
+#include "platform/clock.h"
+#include "platform/flexgrid.h"
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QRegularExpression>
+#include <QSignalBlocker>
+
+namespace gridedit {
+
+QDate parseDate(const QString& text)
+{
+    static const QRegularExpression re(
+        QStringLiteral("^(\\d{4})([-/.])(\\d{1,2})\\2(\\d{1,2})(?:[ T]\\d{1,2}:\\d{2}(?::\\d{2})?)?$"));
+    const auto m = re.match(text.trimmed());
+    if (!m.hasMatch())
+        return {};
+    return QDate(m.captured(1).toInt(), m.captured(3).toInt(), m.captured(4).toInt());
+}
+
+bool parseNumber(const QString& text, double* value)
+{
+    static const QRegularExpression re(QStringLiteral("^[-+]?(\\d+\\.?\\d*|\\.\\d+)$"));
+    const QString t = text.trimmed();
+    if (!re.match(t).hasMatch())
+        return false;
+    if (value)
+        *value = t.toDouble();
+    return true;
+}
+
+QString dateText(const QDate& d) { return d.isValid() ? d.toString(QStringLiteral("yyyy-MM-dd")) : QString(); }
+
+QColor cellTextColor(const FlexGrid* grid, int row, int col)
+{
+    const QAbstractItemModel* m = grid->model();
+    const QVariant v = m->data(m->index(row - grid->FixedRows(), col - grid->FixedCols()), Qt::ForegroundRole);
+    return v.canConvert<QColor>() ? v.value<QColor>() : QColor();
+}
+
+}
+
+GridEditKit::GridEditKit(FlexGrid* grid, QList<GridColumn> columns)
+    : QObject(grid), m_grid(grid), m_columns(std::move(columns))
+{
+}
+
+void GridEditKit::setTextEditor(QLineEdit* box) { m_text = new GridCellEditor(m_grid, box); }
+
+void GridEditKit::setDateEditor(QDateEdit* box)
+{
+    m_dateBox = box;
+    m_date = new GridCellEditor(m_grid, box);
+    // The cell follows the picker as it changes, as a user sees it.
+    connect(box, &QDateEdit::dateChanged, this, [this](const QDate& d) {
+        if (m_date->isOpen())
+            m_grid->setTextMatrix(m_date->row(), m_date->col(), gridedit::dateText(d));
+    });
+}
+
+const GridColumn* GridEditKit::column(int col) const
+{
+    for (const GridColumn& c : m_columns)
+        if (c.col == col)
+            return &c;
+    return nullptr;
+}
+
+CellKind GridEditKit::editingKind() const
+{
+    for (GridCellEditor* e : {m_text, m_date})
+        if (e && e->isOpen())
+            if (const GridColumn* c = column(e->col()))
+                return c->kind;
+    return CellKind::Fixed;
+}
+
+bool GridEditKit::edit(int row, int col)
+{
+    const GridColumn* c = column(col);
+    if (!c)
+        return false;
+    switch (c->kind) {
+    case CellKind::Text:
+    case CellKind::Number:
+        if (!m_text)
+            return false;
+        if (m_date)
+            m_date->commit();
+        if (auto* box = qobject_cast<QLineEdit*>(m_text->editor()))
+            box->setAlignment(c->kind == CellKind::Number ? Qt::AlignRight : Qt::AlignLeft);
+        m_text->begin(row, col);
+        return true;
+    case CellKind::Date: {
+        if (!m_date)
+            return false;
+        if (m_text)
+            m_text->commit();
+        if (m_grid->TextMatrix(row, col).trimmed().isEmpty())
+            m_grid->setTextMatrix(row, col, gridedit::dateText(Clock::today()));
+        {
+            const QSignalBlocker block(m_dateBox);
+            m_dateBox->setDate(gridedit::parseDate(m_grid->TextMatrix(row, col)));
+        }
+        m_date->begin(row, col);
+        return true;
+    }
+    case CellKind::Choice:
+    case CellKind::Fixed:
+        return false;
+    }
+    return false;
+}
+
+void GridEditKit::commit()
+{
+    if (m_text)
+        m_text->commit();
+    if (m_date)
+        m_date->commit();
+}
+
+void GridEditKit::cancel()
+{
+    if (m_text)
+        m_text->cancel();
+    if (m_date)
+        m_date->cancel();
+}
+
+QString GridEditKit::check(int row) const
+{
+    for (const GridColumn& c : m_columns) {
+        const QString t = text(row, c.col);
+        const QString invalid = c.invalid.isEmpty() ? c.required : c.invalid;
+        if (t.isEmpty()) {
+            if (!c.required.isEmpty())
+                return c.required;
+            continue;
+        }
+        switch (c.kind) {
+        case CellKind::Number: {
+            double v = 0;
+            if (!gridedit::parseNumber(t, &v) || (c.nonZero && v == 0))
+                return invalid;
+            break;
+        }
+        case CellKind::Date:
+            if (!gridedit::parseDate(t).isValid())
+                return invalid;
+            break;
+        case CellKind::Choice:
+            if (!c.choices.contains(t))
+                return invalid;
+            break;
+        case CellKind::Text:
+        case CellKind::Fixed:
+            break;
+        }
+    }
+    return {};
+}
+
+QDate GridEditKit::date(int row, int col) const { return gridedit::parseDate(text(row, col)); }
+
+double GridEditKit::number(int row, int col) const
+{
+    double v = 0;
+    gridedit::parseNumber(text(row, col), &v);
+    return v;
+}
+
+QString GridEditKit::text(int row, int col) const { return m_grid->TextMatrix(row, col).trimmed(); }
+
+int GridEditKit::addPendingRow(int col)
+{
+    if (m_pending >= 0)
+        return m_pending;
+    cancel();
+    m_pending = m_grid->Rows();
+    m_grid->setRows(m_pending + 1);
+    m_grid->setRow(m_pending);
+    m_grid->setCol(col);
+    return m_pending;
+}
+
+void GridEditKit::dropPendingRow()
+{
+    if (m_pending < 0)
+        return;
+    cancel();
+    const int row = m_pending;
+    m_pending = -1;
+    if (row < m_grid->Rows())
+        removeRow(row, -1);
+}
+
+void GridEditKit::reset()
+{
+    cancel();
+    m_pending = -1;
+}
+
+void GridEditKit::removeRow(int row, int numberCol)
+{
+    if (row < m_grid->FixedRows() || row >= m_grid->Rows())
+        return;
+    if (m_pending > row)
+        --m_pending;
+    else if (m_pending == row)
+        m_pending = -1;
+    // The grid keeps at least one data row; the last one goes by shrinking it.
+    if (m_grid->Rows() > m_grid->FixedRows() + 1)
+        m_grid->RemoveItem(row);
+    else
+        m_grid->setRows(m_grid->FixedRows());
+    if (numberCol >= 0)
+        for (int r = row; r < m_grid->Rows(); ++r)
+            m_grid->setTextMatrix(r, numberCol, QString::number(r));
+}

@@ -1,0 +1,121 @@
+#pragma once
+// Editing kit for windows whose list is edited in place in a FlexGrid (prices, workers, items).
+//
+// A window describes its editable columns once and lets the kit open the right cell editor,
+// keep the pending new row and check a row before it is written:
+//
+//     m_kit = new GridEditKit(MSFlexGrid1, {
+//         {colPrice, CellKind::Number, "工时单价不能为空，请输入工时单价！", {}, true},
+//         {colStart, CellKind::Date, "设置日期不能为空，请输入设置日期！"},
+//         {colEnd, CellKind::Date, {}, "终止日期不是有效的日期！"},
+//         {colRemark, CellKind::Text},
+//     });
+//     m_kit->setTextEditor(Text1);   // number and text cells
+//     m_kit->setDateEditor(DTPicker1);
+//
+//     click on a cell       -> m_kit->edit(row, col)       (false: not editable here)
+//     "新增"                 -> m_kit->addPendingRow(colPrice)
+//     "取消新增"/other row   -> m_kit->dropPendingRow()
+//     "保存"                 -> m_kit->commit(); if (QString m = m_kit->check(row); !m.isEmpty()) refuse(m);
+//                              ...write...; m_kit->settlePendingRow();
+//
+// The kit knows nothing of the business: what a row means, which buttons are live and what is
+// written stay with the window (its one state member and updateActions()).
+#include <QColor>
+#include <QDate>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class FlexGrid;
+class GridCellEditor;
+class QDateEdit;
+class QLineEdit;
+
+enum class CellKind {
+    Text,     // any text
+    Number,   // the whole text is a number
+    Date,     // "yyyy-MM-dd" (also "yyyy/M/d", "yyyy.M.d"); edited with the date editor
+    Choice,   // one of `choices`; the window supplies its own picker
+    Fixed,    // filled by the window (a picker, the database), never typed
+};
+
+struct GridColumn {
+    int col = 0;
+    CellKind kind = CellKind::Text;
+    // Shown when the cell is empty at save; empty: the cell may stay empty.
+    QString required;
+    // Shown when the cell holds text that is not of its kind; empty: the required message.
+    QString invalid;
+    // A number cell must not be zero (a price of 0 is no price).
+    bool nonZero = false;
+    QStringList choices;
+};
+
+// Dates and numbers as typed into cells.
+namespace gridedit {
+// "yyyy-MM-dd", "yyyy/M/d" or "yyyy.M.d"; a time part is ignored. Invalid for anything else.
+QDate parseDate(const QString& text);
+// The whole text is a number (blanks around it allowed).
+bool parseNumber(const QString& text, double* value = nullptr);
+// A date as the cells show it; empty for an invalid date.
+QString dateText(const QDate& d);
+// The text colour a cell is drawn with (invalid when the grid's own).
+QColor cellTextColor(const FlexGrid* grid, int row, int col);
+}
+
+class GridEditKit : public QObject {
+public:
+    GridEditKit(FlexGrid* grid, QList<GridColumn> columns);
+
+    // The editor of text and number cells, and of date cells.
+    void setTextEditor(QLineEdit* box);
+    void setDateEditor(QDateEdit* box);
+    GridCellEditor* textEditor() const { return m_text; }
+    GridCellEditor* dateEditor() const { return m_date; }
+
+    const GridColumn* column(int col) const;
+    // The kind of the cell being edited; Fixed when none is open.
+    CellKind editingKind() const;
+
+    // Opens the editor of the column's kind over the cell; a date cell that is empty gets today's
+    // date at once, so that what the picker shows is what a save stores. False when the column is
+    // not typed into (Choice, Fixed, or not described).
+    bool edit(int row, int col);
+    // Writes what is still being typed into its cell: the user saves what he sees.
+    void commit();
+    // Closes the editors without taking their text.
+    void cancel();
+
+    // The first message of a column that refuses the row's cells, in the order the columns were
+    // described; empty when the row may be written.
+    QString check(int row) const;
+    QDate date(int row, int col) const;
+    double number(int row, int col) const;
+    QString text(int row, int col) const;
+
+    // The pending new row: a blank row at the end, not yet written.
+    int pendingRow() const { return m_pending; }
+    bool hasPending() const { return m_pending >= 0; }
+    // Adds it (current at `col`) and returns its row; an existing pending row is returned as is.
+    int addPendingRow(int col);
+    // Removes it unwritten; nothing when there is none.
+    void dropPendingRow();
+    // It was written: from now on an ordinary row.
+    void settlePendingRow() { m_pending = -1; }
+    // The grid was filled afresh: no row is pending.
+    void reset();
+
+    // Removes a data row and numbers the rows after it again in `numberCol` (-1: none).
+    void removeRow(int row, int numberCol = 0);
+
+private:
+    FlexGrid* m_grid;
+    QList<GridColumn> m_columns;
+    GridCellEditor* m_text = nullptr;
+    GridCellEditor* m_date = nullptr;
+    QDateEdit* m_dateBox = nullptr;
+    int m_pending = -1;
+};
