@@ -2,6 +2,7 @@
 #include "app/db_errors.h"
 #include "platform/db.h"
 #include "platform/flexgrid.h"
+#include "platform/grid_edit.h"
 #include "platform/input_limits.h"
 #include "platform/msgbox.h"
 #include "repair/dispatch_common.h"
@@ -138,7 +139,9 @@ void frm维修服务回访内容设置::buildPanel()
     Text2 = new QLineEdit(MSFlexGrid2->viewport());
     limitToColumn(Text2, "PG回访内容选项", "选项");
     Text2->hide();
-    Text2->installEventFilter(this);
+    m_kit = new GridEditKit(MSFlexGrid2, {{OptText, CellKind::Text, "请输入选项内容"}});
+    m_kit->setTextEditor(Text2);
+    connect(m_kit->textEditor(), &GridCellEditor::returnPressed, this, [this](int row, int) { Text2_Enter(row); });
     Text1(0)->installEventFilter(this);
     Text1_1->installEventFilter(this);
 
@@ -159,13 +162,6 @@ void frm维修服务回访内容设置::resizeEvent(QResizeEvent* e)
 
 bool frm维修服务回访内容设置::eventFilter(QObject* o, QEvent* e)
 {
-    if (o == Text2 && e->type() == QEvent::KeyPress) {
-        auto* k = static_cast<QKeyEvent*>(e);
-        if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
-            Text2_Enter();
-            return true;
-        }
-    }
     if ((o == Text1(0) || o == Text1_1) && e->type() == QEvent::FocusIn)
         Text1_GotFocus();
     return Form::eventFilter(o, e);
@@ -181,10 +177,11 @@ void frm维修服务回访内容设置::updateActions()
     const bool open = m_edit.mode != Mode::Closed && Picture2->isVisible();
     Command3->setEnabled(m_selectedRow >= 1 && m_selectedRow < MSFlexGrid1->Rows());
     Command4->setEnabled(m_selectedRow >= 1 && m_selectedRow < MSFlexGrid1->Rows());
-    Command5->setText(m_edit.adding ? "取消添加" : "添加选项");
+    const bool adding = m_kit->hasPending();
+    Command5->setText(adding ? "取消添加" : "添加选项");
     Command5->setEnabled(open);
-    Command6->setEnabled(open && !m_edit.adding && m_edit.optionChosen && MSFlexGrid2->Rows() > 1);
-    Command7->setEnabled(open && !m_edit.adding);
+    Command6->setEnabled(open && !adding && m_edit.optionChosen && MSFlexGrid2->Rows() > 1);
+    Command7->setEnabled(open && !adding);
 }
 
 void frm维修服务回访内容设置::fillListRow(int row, const QuestionnaireRowText& r)
@@ -224,6 +221,7 @@ void frm维修服务回访内容设置::内容列表()
 
 void frm维修服务回访内容设置::选项列表()
 {
+    m_kit->reset();
     MSFlexGrid2->setRedraw(false);
     MSFlexGrid2->setRows(1);
     try {
@@ -246,7 +244,7 @@ void frm维修服务回访内容设置::MSFlexGrid1_Click()
     if (MSFlexGrid1->Rows() <= 1)
         return;
     m_selectedRow = MSFlexGrid1->Row();
-    Text2->hide();
+    m_kit->cancel();
     Picture2->hide();
     updateActions();
 }
@@ -256,8 +254,8 @@ void frm维修服务回访内容设置::Command2_Click()
 {
     Text1(0)->clear();
     Text1_1->clear();
-    Text2->hide();
-    m_edit = {Mode::Add, 0, false, false};
+    m_kit->reset();
+    m_edit = {Mode::Add, 0, false};
     MSFlexGrid2->setRows(1);
     Picture2->show();
     Picture2->raise();
@@ -268,8 +266,7 @@ void frm维修服务回访内容设置::Command3_Click()
 {
     if (m_selectedRow < 1 || m_selectedRow >= MSFlexGrid1->Rows())
         return;
-    Text2->hide();
-    m_edit = {Mode::Edit, MSFlexGrid1->TextMatrix(m_selectedRow, ColId).toLongLong(), false, false};
+    m_edit = {Mode::Edit, MSFlexGrid1->TextMatrix(m_selectedRow, ColId).toLongLong(), false};
     Text1(0)->setText(MSFlexGrid1->TextMatrix(m_selectedRow, ColText));
     Text1_1->setPlainText(MSFlexGrid1->TextMatrix(m_selectedRow, ColGuide));
     选项列表();
@@ -309,7 +306,7 @@ void frm维修服务回访内容设置::Command1_Click() { Unload(); }
 
 void frm维修服务回访内容设置::Command8_Click()
 {
-    Text2->hide();
+    m_kit->cancel();
     Picture2->hide();
     updateActions();
 }
@@ -320,31 +317,18 @@ void frm维修服务回访内容设置::openEditor(int row)
 {
     MSFlexGrid2->setRow(row);
     MSFlexGrid2->setCol(OptText);
-    Text2->setText(MSFlexGrid2->TextMatrix(row, OptText));
-    MSFlexGrid2->placeEditor(Text2, row, OptText);
+    m_kit->edit(row, OptText);
     Text2->selectAll();
 }
 
-void frm维修服务回访内容设置::endAdding()
-{
-    if (!m_edit.adding)
-        return;
-    m_edit.adding = false;
-    if (MSFlexGrid2->Rows() > 1)
-        MSFlexGrid2->setRows(MSFlexGrid2->Rows() - 1);
-}
+void frm维修服务回访内容设置::endAdding() { m_kit->dropPendingRow(); }
 
 void frm维修服务回访内容设置::Command5_Click()
 {
-    if (!m_edit.adding) {
-        const int row = MSFlexGrid2->Rows();
-        MSFlexGrid2->setRows(row + 1);
-        m_edit.adding = true;
-        openEditor(row);
-    } else {
-        Text2->hide();
+    if (!m_kit->hasPending())
+        openEditor(m_kit->addPendingRow(OptText));
+    else
         endAdding();
-    }
     updateActions();
 }
 
@@ -353,32 +337,26 @@ void frm维修服务回访内容设置::MSFlexGrid2_Click()
     if (MSFlexGrid2->Rows() <= 1)
         return;
     const int row = MSFlexGrid2->Row();
-    const int last = MSFlexGrid2->Rows() - 1;
-    if (m_edit.adding && row != last) {
+    if (row != m_kit->pendingRow()) {
         endAdding();
-        m_edit.optionChosen = true;
-    } else if (!m_edit.adding) {
         m_edit.optionChosen = true;
     }
     openEditor(row);
     updateActions();
 }
 
-void frm维修服务回访内容设置::Text2_Enter()
+void frm维修服务回访内容设置::Text2_Enter(int row)
 {
-    if (Text2->text().isEmpty()) {
+    if (MSFlexGrid2->TextMatrix(row, OptText).isEmpty()) {
         MsgBox("请输入选项");
+        openEditor(row);
         return;
     }
-    const int row = MSFlexGrid2->Row();
-    MSFlexGrid2->setTextMatrix(row, OptText, Text2->text());
     MSFlexGrid2->setTextMatrix(row, OptNo, QString::number(row));
-    if (m_edit.adding) {
-        const int next = MSFlexGrid2->Rows();
-        MSFlexGrid2->setRows(next + 1);
-        openEditor(next);
-    } else {
-        Text2->hide();
+    // Options are entered one after another, each ended by Enter.
+    if (row == m_kit->pendingRow()) {
+        m_kit->settlePendingRow();
+        openEditor(m_kit->addPendingRow(OptText));
     }
     updateActions();
 }
@@ -388,6 +366,7 @@ void frm维修服务回访内容设置::Command6_Click()
     const int row = MSFlexGrid2->Row();
     if (row < 1 || row >= MSFlexGrid2->Rows())
         return;
+    m_kit->cancel();
     if (MsgBox("是否要删除 " + MSFlexGrid2->TextMatrix(row, OptText) + " 这一个选项", vbYesNo) != vbYes)
         return;
     const qint64 id = MSFlexGrid2->TextMatrix(row, OptId).toLongLong();
@@ -398,18 +377,14 @@ void frm维修服务回访内容设置::Command6_Click()
         reportDbError(e);
         return;
     }
-    Text2->hide();
-    if (MSFlexGrid2->Rows() > 2)
-        MSFlexGrid2->RemoveItem(row);
-    else
-        MSFlexGrid2->setRows(1);
+    m_kit->removeRow(row, -1);
     m_edit.optionChosen = false;
     updateActions();
 }
 
 void frm维修服务回访内容设置::Text1_GotFocus()
 {
-    Text2->hide();
+    m_kit->commit();
     endAdding();
     updateActions();
 }
@@ -417,10 +392,7 @@ void frm维修服务回访内容设置::Text1_GotFocus()
 void frm维修服务回访内容设置::Command7_Click()
 {
     // Text still open in the option editor is what the user sees in the cell: it is saved.
-    if (Text2->isVisible() && MSFlexGrid2->Row() >= 1 && MSFlexGrid2->Row() < MSFlexGrid2->Rows()) {
-        MSFlexGrid2->setTextMatrix(MSFlexGrid2->Row(), OptText, Text2->text());
-        Text2->hide();
-    }
+    m_kit->commit();
     if (Text1(0)->text().isEmpty()) {
         MsgBox("请输入回访内容");
         return;
@@ -430,8 +402,8 @@ void frm维修服务回访内容设置::Command7_Click()
     q.text = Text1(0)->text();
     q.guide = Text1_1->toPlainText();
     for (int r = 1; r < MSFlexGrid2->Rows(); ++r) {
-        if (MSFlexGrid2->TextMatrix(r, OptText).isEmpty()) {
-            MsgBox("请输入选项内容");
+        if (const QString refused = m_kit->check(r); !refused.isEmpty()) {
+            MsgBox(refused);
             m_edit.optionChosen = true;
             openEditor(r);
             updateActions();

@@ -50,7 +50,8 @@ public:
     void Command7_Click();
     void Command8_Click();
     void Text1_GotFocus();
-    void Text2_Enter();
+    // Enter in the option editor, after the text went into the cell of `row`.
+    void Text2_Enter(int row);
 
     enum ListCol { ColNo = 0, ColText = 1, ColOptions = 2, ColGuide = 3, ColId = 4, ListCols = 5 };
     enum OptionCol { OptNo = 0, OptText = 1, OptId = 2, OptionCols = 3 };
@@ -65,6 +66,7 @@ private:
     void fillListRow(int row, const struct QuestionnaireRowText& r);
     void endAdding();
     void openEditor(int row);
+    class GridEditKit* m_kit = nullptr;   // the option grid's editor and pending new option
     int optionDataRows() const;
 
     enum class Mode { Closed, Add, Edit };
@@ -72,7 +74,6 @@ private:
     struct Editing {
         Mode mode = Mode::Closed;
         qint64 questionId = 0;
-        bool adding = false;        // the option grid's last row is a pending new option
         bool optionChosen = false;  // an option row was clicked since the panel opened
     } m_edit;
     int m_selectedRow = -1;         // list row chosen by a click

@@ -1,42 +1,24 @@
 #pragma once
-// Driving the follow-up, questionnaire and statistics windows as a user does: enabled buttons
-// are pressed, grid cells are clicked with the mouse, keys are typed.
+// What the follow-up, questionnaire and statistics tests add to the shared window driving:
+// a double click on a cell, retyping a box, one column of a grid.
 #include "platform/flexgrid.h"
 #include "settings_support.h"
-#include <QAbstractButton>
 #include <QApplication>
 #include <QMouseEvent>
 #include <gtest/gtest.h>
 
-// Presses a button the user can reach: it must be visible and enabled.
-inline void press(QAbstractButton* b)
+// A double click in the middle of a data cell (after the single click it starts with).
+inline void doubleClickCell(FlexGrid* g, int row, int col)
 {
-    ASSERT_TRUE(b->isVisible()) << b->text().toStdString();
-    ASSERT_TRUE(b->isEnabled()) << b->text().toStdString();
-    b->click();
-}
-
-// A mouse click (or double click) in the middle of a data cell.
-inline void clickCell(FlexGrid* g, int row, int col, bool twice = false)
-{
-    ASSERT_TRUE(g->isVisible());
-    ASSERT_GE(row, g->FixedRows());
-    ASSERT_LT(row, g->Rows());
-    g->scrollTo(g->gridModel()->index(row - g->FixedRows(), col - g->FixedCols()));
-    const QRect r = g->cellRect(row, col);
-    ASSERT_FALSE(r.isEmpty()) << "row " << row << " col " << col;
-    const QPoint p = r.center();
-    const QPoint global = g->viewport()->mapToGlobal(p);
-    auto send = [&](QEvent::Type t, Qt::MouseButtons held) {
-        QMouseEvent e(t, p, global, Qt::LeftButton, held, Qt::NoModifier);
-        QApplication::sendEvent(g->viewport(), &e);
-    };
-    send(QEvent::MouseButtonPress, Qt::LeftButton);
-    send(QEvent::MouseButtonRelease, Qt::NoButton);
-    if (twice) {
-        send(QEvent::MouseButtonDblClick, Qt::LeftButton);
-        send(QEvent::MouseButtonRelease, Qt::NoButton);
-    }
+    clickCell(g, row, col);
+    const QPoint p = g->cellRect(row, col).center();
+    const QPointF global(g->viewport()->mapToGlobal(p));
+    QMouseEvent twice(QEvent::MouseButtonDblClick, QPointF(p), QPointF(p), global, Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(g->viewport(), &twice);
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(p), QPointF(p), global, Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(g->viewport(), &release);
 }
 
 // Replaces a line box's text by typing: everything selected, then the keys.

@@ -50,16 +50,7 @@ protected:
     {
         if (!f->TreeView1->isVisible())
             press(f->Command4);
-        QTreeWidgetItem* n = f->TreeView1->node("$" + code);
-        ASSERT_NE(n, nullptr) << code.toStdString();
-        f->TreeView1->scrollToItem(n);
-        const QPoint p = f->TreeView1->visualItemRect(n).center();
-        QMouseEvent down(QEvent::MouseButtonPress, p, f->TreeView1->viewport()->mapToGlobal(p), Qt::LeftButton,
-                         Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(f->TreeView1->viewport(), &down);
-        QMouseEvent up(QEvent::MouseButtonRelease, p, f->TreeView1->viewport()->mapToGlobal(p), Qt::LeftButton,
-                       Qt::NoButton, Qt::NoModifier);
-        QApplication::sendEvent(f->TreeView1->viewport(), &up);
+        ::clickNode(f->TreeView1, "$" + code);
     }
 };
 
@@ -308,7 +299,7 @@ TEST_F(StatisticsTest, DoubleClickShowsTheOrderOnTheTaskSheet)
     testorders::add("00000002", {{"管理处", "99"}, {"报修部位", "电梯厅"}, {"撤消时间", at(13, 9)}, {"地址", ""}});
     press(f->Command1);
     ASSERT_EQ(f->MSFlexGrid1->Rows(), 3);
-    clickCell(f->MSFlexGrid1, 1, W::ColRequester, true);
+    doubleClickCell(f->MSFlexGrid1, 1, W::ColRequester);
     auto* v = Forms::instance<frm维修服务任务单查看>();
     ASSERT_NE(v, nullptr);
     struct Label {
@@ -328,7 +319,7 @@ TEST_F(StatisticsTest, DoubleClickShowsTheOrderOnTheTaskSheet)
     EXPECT_FALSE(v->Label3->isVisibleTo(v));
 
     // The open view is refilled with the next order; nothing of the first stays.
-    clickCell(f->MSFlexGrid1, 2, W::ColRequester, true);
+    doubleClickCell(f->MSFlexGrid1, 2, W::ColRequester);
     EXPECT_EQ(Forms::instance<frm维修服务任务单查看>(), v);
     expectLabels({{20, "00000002"}, {18, ""}, {1, "无"}, {15, "0.00"}, {25, "电梯厅"}, {21, ""}});
     EXPECT_FALSE(v->Label1(88)->isVisibleTo(v));
