@@ -1,7 +1,6 @@
 -- Repair orders of both departments over the last five months, in every stage, for the
 -- statistics: on time and late starts, unfinished repairs with their follow-up orders, voided
--- requests and free-text locations. The manager may look at every department.
-INSERT INTO 专项审核权限表 (类型, 部门代号, 岗位代号) VALUES ('报修统计', 'D01', 'P0101');
+-- requests and free-text locations.
 INSERT INTO PG派工单 (编号, 流水号, 部门编号, 部门名称, 管理处, 报修人, 地址, 联系电话, 报修来源, 报修部位, 报修时间, 报修内容, 预约时间, 接待人, 保修, 费用自理, 派工日期, 派工人, 维修人, 维修开始时间, 维修结束时间, 人工费, 材料费, 维修完成, 未完成原因, 评价, 是否销单, 销单日期, 消单人, 是否回访, 回访时间, 回访人, 回访方式, 回访结果, 确认人, 确认时间, 撤消时间, 撤消人)
 VALUES ('00001001', 1001, 'D02', '客户服务部', '03', '黄晓明', '环球商务中心A座1501室', '13805717071', '业户报修', '地下车库', {NOW-150m}, '客厅吸顶灯不亮。', {NOW-87m}, '赵磊', 0, 0, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, 0, NULL, NULL, 0, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL);
 INSERT INTO PG派工单 (编号, 流水号, 部门编号, 部门名称, 管理处, 报修人, 地址, 联系电话, 报修来源, 报修部位, 报修时间, 报修内容, 预约时间, 接待人, 保修, 费用自理, 派工日期, 派工人, 维修人, 维修开始时间, 维修结束时间, 人工费, 材料费, 维修完成, 未完成原因, 评价, 是否销单, 销单日期, 消单人, 是否回访, 回访时间, 回访人, 回访方式, 回访结果, 确认人, 确认时间, 撤消时间, 撤消人)

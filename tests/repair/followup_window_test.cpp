@@ -6,6 +6,9 @@
 #include "repair/datetime_picker.h"
 #include "repair/followup_store.h"
 #include "repair/followup_window.h"
+#include "repair/questionnaire_window.h"
+#include "repair/statistics_window.h"
+#include <functional>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -325,4 +328,28 @@ TEST_F(FollowupTest, FailedAnswerLeavesTheOrderUnvisitedAndListed)
     EXPECT_TRUE(f->Picture2->isVisible());
     EXPECT_EQ(f->boxOf(1), W::TickedBox);
     closeForm(f);
+}
+
+TEST_F(FollowupTest, MenuItemsOpenTheirWindows)
+{
+    struct Case {
+        QString item;
+        QString caption;
+        std::function<Form*()> instance;
+    } cases[] = {
+        {"维修任务单回访", "报修回访", [] { return Forms::instance<frm报修回访>(); }},
+        {"维修服务回访内容设置", "维修服务回访内容设置", [] { return Forms::instance<frm维修服务回访内容设置>(); }},
+        {"报修统计", "报修统计", [] { return Forms::instance<frm报修统计>(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.item.toStdString());
+        ASSERT_TRUE(Menu::open(c.item));
+        Form* f = c.instance();
+        ASSERT_NE(f, nullptr);
+        EXPECT_EQ(f->windowTitle(), c.caption);
+        ASSERT_TRUE(Menu::open(c.item));
+        EXPECT_EQ(c.instance(), f);
+        closeForm(f);
+        EXPECT_EQ(c.instance(), nullptr);
+    }
 }
