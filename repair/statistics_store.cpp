@@ -60,35 +60,38 @@ QList<Order> read(const RecordSet& rs)
               cReceptionist = rs.column("接待人"), cOffice = rs.column("管理处"), cDispatcher = rs.column("派工人"),
               cRemark = rs.column("备注"), cAppraisal = rs.column("评价"), cResult = rs.column("回访结果"),
               cStarted = rs.column("维修开始时间"), cVoided = rs.column("撤消时间");
-    auto time = [&](int r, int c) { return wallTime(rs.value(r, c)); };
-    for (int r = 0; r < rs.count(); ++r) {
+    for (const QVector<QVariant>& row : rs.rows) {
+        // Cells are read in place: a year's list has millions of them.
+        auto text = [&](int c) { return c < 0 || row[c].isNull() ? QString() : row[c].toString(); };
+        auto time = [&](int c) { return c < 0 ? QDateTime() : wallTime(row[c]); };
+        auto value = [&](int c) { return c < 0 ? QVariant() : row[c]; };
         Order o;
-        o.id = rs.value(r, cId).toLongLong();
-        o.number = rs.text(r, cNumber);
-        o.deptCode = rs.text(r, cDept);
-        o.deptName = rs.text(r, cDeptName);
-        o.requester = rs.text(r, cRequester);
-        o.address = rs.text(r, cAddress);
-        o.phone = rs.text(r, cPhone);
-        o.source = rs.text(r, cSource);
-        o.place = rs.text(r, cPlace);
-        o.content = rs.text(r, cContent);
-        o.requested = time(r, cTime);
-        o.appointment = time(r, cAppointment);
-        o.dispatched = time(r, cDispatched);
-        o.closedOn = time(r, cClosed);
-        o.visitedAt = time(r, cVisited);
-        o.started = time(r, cStarted);
-        o.voided = time(r, cVoided);
-        o.receptionist = rs.text(r, cReceptionist);
-        o.repairman = rs.text(r, cRepairman);
-        o.followNumber = rs.text(r, cFollow);
-        o.office = rs.text(r, cOffice);
-        o.dispatcher = rs.text(r, cDispatcher);
-        o.remark = rs.text(r, cRemark);
-        o.appraisal = rs.value(r, cAppraisal);
-        o.result = rs.value(r, cResult);
-        o.done = rs.value(r, cDone);
+        o.id = row[cId].toLongLong();
+        o.number = text(cNumber);
+        o.deptCode = text(cDept);
+        o.deptName = text(cDeptName);
+        o.requester = text(cRequester);
+        o.address = text(cAddress);
+        o.phone = text(cPhone);
+        o.source = text(cSource);
+        o.place = text(cPlace);
+        o.content = text(cContent);
+        o.requested = time(cTime);
+        o.appointment = time(cAppointment);
+        o.dispatched = time(cDispatched);
+        o.closedOn = time(cClosed);
+        o.visitedAt = time(cVisited);
+        o.started = time(cStarted);
+        o.voided = time(cVoided);
+        o.receptionist = text(cReceptionist);
+        o.repairman = text(cRepairman);
+        o.followNumber = text(cFollow);
+        o.office = text(cOffice);
+        o.dispatcher = text(cDispatcher);
+        o.remark = text(cRemark);
+        o.appraisal = value(cAppraisal);
+        o.result = value(cResult);
+        o.done = value(cDone);
         out.append(std::move(o));
     }
     return out;

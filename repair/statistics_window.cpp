@@ -357,19 +357,23 @@ void frm报修统计::报修单列表()
     try {
         orders = statistics::list(gConn, f);
         lines.reserve(orders.size());
+        // Only follow-up rows can list an order twice.
         QSet<QString> listed;
         for (const statistics::Order& o : orders) {
+            if (!f.withFollowUps) {
+                lines.append({&o, false});
+                continue;
+            }
             // Already listed under the order it continues: its own follow-up still comes next.
             if (!listed.contains(o.number)) {
                 listed.insert(o.number);
                 lines.append({&o, false});
             }
-            if (f.withFollowUps)
-                for (const statistics::Order& next : statistics::byNumber(gConn, o.followNumber)) {
-                    listed.insert(next.number);
-                    followUps.push_back(next);
-                    lines.append({&followUps.back(), true});
-                }
+            for (const statistics::Order& next : statistics::byNumber(gConn, o.followNumber)) {
+                listed.insert(next.number);
+                followUps.push_back(next);
+                lines.append({&followUps.back(), true});
+            }
         }
     } catch (const DbError& e) {
         MSFlexGrid1->setRedraw(true);
@@ -381,19 +385,25 @@ void frm报修统计::报修单列表()
     const QDateTime now = Clock::now();
     const QDateTime wallNow(now.date(), now.time(), Qt::UTC);
     const QFontMetrics fm(MSFlexGrid1->font());
-    for (int i = 0; i < lines.size(); ++i)
-        fillRow(i + 1, *lines[i].first, lines[i].second, threshold, wallNow, fm);
+    QHash<QString, QString> departments;   // "code name" once per department
+    for (int i = 0; i < lines.size(); ++i) {
+        const statistics::Order& o = *lines[i].first;
+        auto d = departments.find(o.deptCode);
+        if (d == departments.end())
+            d = departments.insert(o.deptCode, o.deptCode + " " + o.deptName);
+        fillRow(i + 1, o, *d, lines[i].second, threshold, wallNow, fm);
+    }
     MSFlexGrid1->setRedraw(true);
 }
 
-void frm报修统计::fillRow(int r, const statistics::Order& o, bool followUpRow, double threshold, const QDateTime& now,
-                        const QFontMetrics& fm)
+void frm报修统计::fillRow(int r, const statistics::Order& o, const QString& dept, bool followUpRow, double threshold,
+                        const QDateTime& now, const QFontMetrics& fm)
 {
     auto* g = MSFlexGrid1;
     const bool voided = o.voided.isValid() && !followUpRow;
     const QString cells[ColCount] = {
         QString::number(r),
-        o.deptCode + " " + o.deptName,
+        dept,
         o.number,
         o.source,
         o.requester,

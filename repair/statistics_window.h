@@ -77,8 +77,9 @@ protected:
 private:
     void buildFilters(class QVBoxLayout* outer);
     void updateActions();
-    void fillRow(int row, const statistics::Order& o, bool followUpRow, double threshold, const QDateTime& now,
-                 const class QFontMetrics& fm);
+    // One line of the list; `dept` is the department column's text.
+    void fillRow(int row, const statistics::Order& o, const QString& dept, bool followUpRow, double threshold,
+                 const QDateTime& now, const class QFontMetrics& fm);
     std::unique_ptr<DepartmentTree> m_departments;
     int m_refusedKeys = 0;
 };
