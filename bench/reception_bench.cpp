@@ -7,6 +7,7 @@
 #include "platform/forms.h"
 #include "platform/msgbox.h"
 #include "platform/schema.h"
+#include "repair/order_store.h"
 #include "repair/reception_window.h"
 #include <QApplication>
 #include <QFile>
@@ -71,9 +72,10 @@ int listedRows = 0;
 
 void BM_BareQuery(benchmark::State& state)
 {
-    QString sql;
+    OrderFilter f;
+    window->listFilter(f);
     QVariantList params;
-    window->listQuery(sql, params);
+    const QString sql = OrderStore::listSql(f, params);
     for (auto _ : state) {
         const RecordSet rs = gConn.query(sql, params);
         benchmark::DoNotOptimize(rs.count());

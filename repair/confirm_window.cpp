@@ -6,7 +6,9 @@
 #include "platform/fonts.h"
 #include "platform/msgbox.h"
 #include "platform/vb.h"
+#include "app/db_errors.h"
 #include "repair/dispatch_common.h"
+#include "repair/order_store.h"
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -303,13 +305,7 @@ void frm维修服务任务单确认::Form_Load()
 void frm维修服务任务单确认::FillGrid1()
 {
     MSFlexGrid1->setRows(1);
-    const RecordSet rs = gConn.query(
-        "SELECT 编号, 备注, 报修人, 地址, 联系电话, 报修时间, 报修内容, 报修部位, 预约时间, 维修开始时间, "
-        "维修结束时间, 维修完成, 未完成原因, 维修人, 是否签字, 评价, 建议, 人工费, 材料费, 费用自理, 发票号码, "
-        "跟随单编号, ID FROM PG派工单"
-        " WHERE 部门编号 = ? AND 派工日期 IS NOT NULL AND 是否销单 = 1 AND 是否回访 = 1 AND 确认时间 IS NULL"
-        " ORDER BY 编号",
-        {gDeptCode});
+    const RecordSet rs = OrderStore::awaitingConfirmation(gConn, gDeptCode);
     MSFlexGrid1->setRedraw(false);
     for (int i = 0; i < rs.count(); ++i) {
         const int r = MSFlexGrid1->Rows();
@@ -382,12 +378,7 @@ void frm维修服务任务单确认::MSFlexGrid1_Click()
     const int row = MSFlexGrid1->Row();
     const QString number = MSFlexGrid1->TextMatrix(row, 1);
     try {
-        const RecordSet rs = gConn.query(
-            "SELECT ID, 报修人, 地址, 联系电话, 报修内容, 报修部位, 报修时间, 派工日期, 派工人, 预约时间, "
-            "维修开始时间, 维修结束时间, 维修人, 故障现象, 维修情况, 材料消耗, 人工费, 材料费, 未完成原因, "
-            "是否签字, 评价, 建议, 回访方式, 回访人, 回访时间, 费用自理, 维修完成, 编号"
-            " FROM PG派工单 WHERE 编号 = ?",
-            {number});
+        const RecordSet rs = OrderStore::sheet(gConn, number);
         if (!rs.isEmpty()) {
             setBox(0, rs.text(0, "报修人"));
             setBox(1, rs.text(0, "地址"));
@@ -421,9 +412,7 @@ void frm维修服务任务单确认::MSFlexGrid1_Click()
             Label1(32)->setVisible(!done);
             Text1->clear();
 
-            const RecordSet answers = gConn.query(
-                "SELECT 回访内容, 选项, 意见, 任务单编号 FROM PG维修回访记录 WHERE 任务单编号 = ? ORDER BY ID",
-                {rs.text(0, "编号")});
+            const RecordSet answers = OrderStore::followUpAnswers(gConn, rs.text(0, "编号"));
             MSFlexGrid2->setRedraw(false);
             MSFlexGrid2->setRows(1);
             for (int i = 0; i < answers.count(); ++i) {
@@ -440,7 +429,7 @@ void frm维修服务任务单确认::MSFlexGrid1_Click()
             m_shownNo = rs.text(0, "编号");
         }
     } catch (const DbError& e) {
-        MsgBox("错误号：" + e.nativeCode() + "\n错误描述：" + e.message());
+        reportDbError(e);
     }
     MSFlexGrid1->setRow(row);
     MSFlexGrid1->selectRow(row - MSFlexGrid1->FixedRows());
@@ -481,12 +470,9 @@ void frm维修服务任务单确认::Command1_Click()
     try {
         // Only an order still closed, visited and unconfirmed: a second confirmation never
         // replaces the first.
-        affected = gConn.execute(
-            "UPDATE PG派工单 SET 确认人 = ?, 确认时间 = ?, 确认情况 = ?"
-            " WHERE ID = ? AND 是否销单 = 1 AND 是否回访 = 1 AND 确认时间 IS NULL",
-            {gUserName, Clock::now(), Text1->toPlainText(), m_shownId});
+        affected = OrderStore::confirm(gConn, m_shownId, gUserName, Clock::now(), Text1->toPlainText());
     } catch (const DbError& e) {
-        MsgBox("确认未能保存。\n错误号：" + e.nativeCode() + "\n错误描述：" + e.message());
+        reportDbError(e, DbErrorStyle::NumberLines, QStringLiteral("确认未能保存。"));
         return;
     }
     const QString number = m_shownNo;
@@ -501,7 +487,7 @@ void frm维修服务任务单确认::Command1_Click()
             FillGrid1();
             Command1->setEnabled(MSFlexGrid1->Rows() > MSFlexGrid1->FixedRows());
         } catch (const DbError& e) {
-            MsgBox("错误号：" + e.nativeCode() + "\n错误描述：" + e.message());
+            reportDbError(e);
         }
         return;
     }

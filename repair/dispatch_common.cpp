@@ -90,6 +90,18 @@ bool flagOf(const QVariant& v)
     return v.toInt() != 0 || v.toString().compare("true", Qt::CaseInsensitive) == 0;
 }
 
+QString beforeBlank(const QString& s)
+{
+    const int i = s.indexOf(' ');
+    return i < 0 ? s : s.left(i);
+}
+
+QString afterBlank(const QString& s)
+{
+    const int i = s.indexOf(' ');
+    return i < 0 ? s : s.mid(i + 1);
+}
+
 QString defaultDateTimeText(const QDateTime& t)
 {
     if (!t.isValid())

@@ -26,6 +26,9 @@ QString plainNumber(double v);
 QString amountText(const QVariant& v);
 // A flag column read as true/false (Null is false).
 bool flagOf(const QVariant& v);
+// The text before the first blank (all of it without one), and after it.
+QString beforeBlank(const QString& s);
+QString afterBlank(const QString& s);
 // A date and time in the workstation's own text: short date, and the time when there is one.
 QString defaultDateTimeText(const QDateTime& t);
 

@@ -8,7 +8,10 @@
 #include "platform/treeview.h"
 #include "platform/vb.h"
 #include "repair/datetime_picker.h"
+#include "app/db_errors.h"
 #include "repair/dispatch_common.h"
+#include "repair/lookups.h"
+#include "repair/order_list.h"
 #include "repair/repair_order.h"
 #include "repair/task_sheet.h"
 #include "services/print_dialog.h"
@@ -34,36 +37,14 @@ using repairview::px;
 
 namespace {
 
-const QString kGridTime = QStringLiteral("yyyy/mm/dd hh:mm");
 const QString kContractor = QStringLiteral("维保单位");
-constexpr int kMargin = 90;   // twips added to a measured text
 
-// Header texts with the blanks that widen their columns.
-struct Header {
-    const char* text;
-    int blanks;
-};
-const Header kHeaders[frm报修派工::ColCount] = {
-    {"序", 1},       {"状态", 0},     {"任务单编号", 0}, {"报修来源", 2}, {"报修人", 3},   {"地址", 26},
-    {"联系电话", 10}, {"报修时间", 8}, {"报修内容", 45},  {"报修部位", 3}, {"预约时间", 8}, {"接待", 4},
-    {"派工时间", 8}, {"完成", 0},     {"销单时间", 10},  {"回访时间", 10}, {"确认时间", 10}, {"派工人", 0},
-    {"维修人", 0},   {"设备名称", 0}, {"维修单位", 0},   {"保修", 0},     {"", 0},         {"", 0},
-    {"", 0},         {"", 0},         {"", 0},           {"", 0},
-};
 constexpr int kLastShown = frm报修派工::ColContractor;   // columns 21-27 stay hidden
 
 // Node kinds of the staff tree: only staff nodes can be picked.
 const QString kRootKind = QStringLiteral("root");
 const QString kOfficeKind = QStringLiteral("office");
 const QString kStaffKind = QStringLiteral("staff");
-
-QString gridTime(const RecordSet& rs, int row, const char* col)
-{
-    const QDateTime t = rs.dateTime(row, col);
-    return t.isValid() ? vb::FormatDate(t, kGridTime) : QString();
-}
-
-QString yesNo(const QVariant& v) { return repairview::flagOf(v) ? QStringLiteral("是") : QStringLiteral("否"); }
 
 QIcon folderIcon()
 {
@@ -93,18 +74,7 @@ QIcon personIcon()
 
 }
 
-QPixmap frm报修派工::statePicture(int state)
-{
-    static const QColor colours[] = {QColor(220, 60, 50), QColor(240, 170, 20), QColor(40, 160, 70)};
-    QPixmap p(14, 14);
-    p.fill(Qt::transparent);
-    QPainter g(&p);
-    g.setRenderHint(QPainter::Antialiasing);
-    g.setPen(colours[qBound(0, state, 2)].darker(140));
-    g.setBrush(colours[qBound(0, state, 2)]);
-    g.drawEllipse(1, 1, 12, 12);
-    return p;
-}
+QPixmap frm报修派工::statePicture(int state) { return stagePicture(state); }
 
 frm报修派工::frm报修派工()
 {
@@ -140,41 +110,16 @@ frm报修派工::frm报修派工()
 
 void frm报修派工::buildFilterRow(QVBoxLayout* outer)
 {
+    auto* bar = new OrderFilterBar(this);
+    m_filter = bar;
+    Label1.set(19, bar->caption);
+    Option1 = bar->options;
+    DTPicker1 = bar->dates;
+    Combo1 = bar->source;
+    Text2 = bar->requester;
+    Command2 = bar->okButton;
     auto* row = new QHBoxLayout;
-    row->setSpacing(6);
-    auto* caption = new QLabel("列表条件：", this);
-    Label1.set(19, caption);
-    row->addWidget(caption);
-    const char* captions[] = {"默认（当月报修服务单）", "指定日期范围", "报修来源", "按报修人查询"};
-    for (int i = 0; i < 4; ++i)
-        Option1.set(i, new QRadioButton(QString::fromUtf8(captions[i]), this));
-    Option1(0)->setChecked(true);
-    row->addWidget(Option1(0));
-    row->addSpacing(8);
-    row->addWidget(Option1(1));
-    for (int i = 0; i < 2; ++i) {
-        auto* d = new QDateEdit(this);
-        d->setCalendarPopup(true);
-        d->setDisplayFormat("yyyy-MM-dd");
-        d->setDate(Clock::today());
-        DTPicker1.set(i, d);
-        row->addWidget(d);
-        if (i == 0)
-            row->addWidget(new QLabel("至", this));
-    }
-    row->addSpacing(8);
-    row->addWidget(Option1(2));
-    Combo1 = new QComboBox(this);
-    Combo1->addItems({"业户报修", "内部报修"});
-    Combo1->setCurrentIndex(-1);
-    row->addWidget(Combo1);
-    row->addSpacing(8);
-    row->addWidget(Option1(3));
-    Text2 = new QLineEdit(this);
-    Text2->setMaximumWidth(140);
-    row->addWidget(Text2);
-    Command2 = new QPushButton("确定", this);
-    row->addWidget(Command2);
+    row->addWidget(bar);
     row->addStretch(1);
     outer->addLayout(row);
     connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
@@ -183,18 +128,8 @@ void frm报修派工::buildFilterRow(QVBoxLayout* outer)
 void frm报修派工::buildGrid(QVBoxLayout* outer)
 {
     MSFlexGrid1 = new FlexGrid(this);
-    MSFlexGrid1->setCols(ColCount);
-    MSFlexGrid1->setFixedRows(1);
-    MSFlexGrid1->setFixedCols(1);
-    MSFlexGrid1->setRows(1);
-    const int blank = MSFlexGrid1->textWidthTwips("0");
-    for (int c = 0; c < ColCount; ++c) {
-        const QString h = QString::fromUtf8(kHeaders[c].text);
-        MSFlexGrid1->setTextMatrix(0, c, h);
-        MSFlexGrid1->setColAlignment(c, flexAlignLeftCenter);
-        MSFlexGrid1->setFixedAlignment(c, flexAlignCenterCenter);
-        MSFlexGrid1->setColWidth(c, MSFlexGrid1->textWidthTwips(h) + kHeaders[c].blanks * blank + kMargin * 2);
-    }
+    // Every request here was handed up: one waiting shows as not dispatched.
+    m_list = OrderGrid(MSFlexGrid1, kLastShown, false);
     MSFlexGrid1->setColWidth(ColState, 420);
     outer->addWidget(MSFlexGrid1, 1);
     connect(MSFlexGrid1, &FlexGrid::Click, this, [this] { MSFlexGrid1_Click(); });
@@ -386,10 +321,6 @@ void frm报修派工::Form_Load()
     WaitCursor wait;
     StatusPanel(2)->setText(" " + gDeptName);
     StatusPanel(4)->setText(" " + gPostName);
-    for (int c = kLastShown + 1; c < ColCount; ++c)
-        MSFlexGrid1->setColWidth(c, 0);
-    for (int c = 0; c <= kLastShown; ++c)
-        MSFlexGrid1->setColAlignment(c, flexAlignCenterCenter);
     FillGrid1();
     DTPicker1(0)->setDate(Clock::today());
     DTPicker1(1)->setDate(Clock::today());
@@ -398,22 +329,18 @@ void frm报修派工::Form_Load()
         loadReceptionists();
         loadStaffTree();
     } catch (const DbError& e) {
-        MsgBox("错误号：" + e.nativeCode() + "\n错误描述：" + e.message());
+        reportDbError(e);
     }
 }
 
 void frm报修派工::loadReceptionists()
 {
     Combo2->clear();
-    const RecordSet rs = gConn.query(
-        "SELECT 岗位信息new.职能部门代号, 员工档案.姓名, 岗位信息new.岗位代号"
-        " FROM 岗位信息new INNER JOIN 员工档案 ON 岗位信息new.工号 = 员工档案.工号"
-        " WHERE 岗位信息new.职能部门代号 = ? ORDER BY 岗位信息new.岗位代号",
-        {gDeptCode});
+    const QStringList names = RepairLookups::receptionists(gConn, gDeptCode);
     int selected = -1;
-    for (int i = 0; i < rs.count(); ++i) {
-        Combo2->addItem(rs.text(i, "姓名"));
-        if (selected < 0 && rs.text(i, "姓名").trimmed() == gUserName.trimmed())
+    for (int i = 0; i < names.size(); ++i) {
+        Combo2->addItem(names[i]);
+        if (selected < 0 && names[i].trimmed() == gUserName.trimmed())
             selected = i;
     }
     Combo2->setCurrentIndex(selected);
@@ -424,25 +351,22 @@ void frm报修派工::loadReceptionists()
 void frm报修派工::loadStaffTree()
 {
     TreeView1->clearNodes();
-    const RecordSet rs = gConn.query(
-        "SELECT PG维修人员.管理处, PG维修人员.工号, PG维修人员.姓名, PG维修人员.岗位, 设置管理处.Gyd_name"
-        " FROM PG维修人员 LEFT OUTER JOIN 设置管理处 ON PG维修人员.管理处 = 设置管理处.GYD_DH"
-        " WHERE PG维修人员.终止日期 IS NULL ORDER BY PG维修人员.管理处, PG维修人员.工号");
+    const QList<RepairLookups::Repairman> staff = RepairLookups::allRepairmen(gConn);
     const QIcon office = folderIcon();
     const QIcon person = personIcon();
     TreeView::setTag(TreeView1->addNode({}, "wuglc", "非项目内维修人员", office), kRootKind);
-    for (int i = 0; i < rs.count(); ++i) {
-        const QString text = rs.text(i, "工号") + " " + rs.text(i, "姓名") + " [" + rs.text(i, "岗位") + "]";
+    for (const RepairLookups::Repairman& m : staff) {
+        const QString text = m.code + " " + m.name + " [" + m.post + "]";
         QString parent = "wuglc";
         QString suffix = "wuglc";
-        if (!rs.isNull(i, "管理处")) {
-            suffix = rs.text(i, "管理处");
+        if (!m.office.isEmpty()) {
+            suffix = m.office;
             parent = "G" + suffix;
             if (!TreeView1->exists(parent))
-                TreeView::setTag(TreeView1->addNode({}, parent, rs.text(i, "Gyd_name"), office), kOfficeKind);
+                TreeView::setTag(TreeView1->addNode({}, parent, m.officeName, office), kOfficeKind);
         }
         // A second active row of the same person and office adds nothing.
-        if (QTreeWidgetItem* n = TreeView1->addNode(parent, "Y" + rs.text(i, "工号") + "@" + suffix, text, person))
+        if (QTreeWidgetItem* n = TreeView1->addNode(parent, "Y" + m.code + "@" + suffix, text, person))
             TreeView::setTag(n, kStaffKind);
     }
 }
@@ -451,135 +375,39 @@ void frm报修派工::Command2_Click() { FillGrid1(); }
 
 void frm报修派工::FillGrid1()
 {
-    QString where = " WHERE PG派工单.提交上级派工日期 IS NOT NULL";
-    QVariantList params;
-    if (Option1(0)->isChecked()) {
-        RepairOrder::currentPeriod(Clock::today(), QStringLiteral("PG派工单.")).andInto(where, params);
-    } else if (Option1(1)->isChecked()) {
-        RepairOrder::wholeMonths(DTPicker1(0)->date(), DTPicker1(1)->date(), QStringLiteral("PG派工单."))
-            .andInto(where, params);
-    } else if (Option1(2)->isChecked()) {
-        if (Combo1->currentIndex() < 0) {
-            MsgBox("请选择报修来源");
-            return;
-        }
-        where += " AND PG派工单.报修来源 = ?";
-        params << Combo1->currentText();
-    } else if (Option1(3)->isChecked()) {
-        if (Text2->text().isEmpty()) {
-            MsgBox("请输入报修人");
-            return;
-        }
-        where += " AND PG派工单.报修人 = ?";
-        params << Text2->text();
-    }
-
-    RecordSet rs;
-    try {
-        rs = gConn.query(QString::fromUtf8(RepairOrder::kListSelect) + where + " ORDER BY 编号", params);
-    } catch (const DbError& e) {
-        MsgBox("列表未能读取。\n错误号：" + e.nativeCode() + "\n错误描述：" + e.message());
+    OrderFilter f;
+    if (!m_filter->read(f))
         return;
+    f.handedUpOnly = true;
+    f.withVoided = true;
+    try {
+        m_list.fill(OrderStore::list(gConn, f));
+    } catch (const DbError& e) {
+        reportDbError(e, DbErrorStyle::NumberLines, QStringLiteral("列表未能读取。"));
     }
-
-    const QColor voidColour = palette().color(QPalette::Button);
-    MSFlexGrid1->setRedraw(false);
-    MSFlexGrid1->setRows(1);
-    for (int i = 0; i < rs.count(); ++i) {
-        const int r = MSFlexGrid1->Rows();
-        MSFlexGrid1->setRows(r + 1);
-        QString repairman;
-        if (!rs.isNull(i, "维修人"))
-            repairman = rs.text(i, "维修人") == kContractor ? kContractor
-                                                            : rs.text(i, "维修人") + " " + rs.text(i, "姓名");
-        const QStringList cells = {
-            QString::number(r),
-            QString(),
-            rs.text(i, "编号"),
-            rs.text(i, "报修来源"),
-            rs.text(i, "报修人"),
-            rs.text(i, "地址"),
-            rs.text(i, "联系电话"),
-            gridTime(rs, i, "报修时间"),
-            rs.text(i, "报修内容"),
-            rs.text(i, "报修部位"),
-            gridTime(rs, i, "预约时间"),
-            rs.text(i, "接待人"),
-            gridTime(rs, i, "派工日期"),
-            yesNo(rs.value(i, "维修完成")),
-            gridTime(rs, i, "销单日期"),
-            gridTime(rs, i, "回访时间"),
-            gridTime(rs, i, "确认时间"),
-            rs.text(i, "派工人"),
-            repairman,
-            rs.text(i, "设备名称"),
-            rs.text(i, "维修单位"),
-            yesNo(rs.value(i, "保修")),
-            yesNo(rs.value(i, "费用自理")),
-            rs.text(i, "管理处"),
-            rs.text(i, "设备ID"),
-            rs.text(i, "ZH_ID"),
-            repairview::flagOf(rs.value(i, "上级派工")) ? QStringLiteral("1") : QStringLiteral("0"),
-            rs.text(i, "ID"),
-        };
-        for (int c = 0; c < ColCount; ++c)
-            MSFlexGrid1->setTextMatrix(r, c, cells[c]);
-        MSFlexGrid1->setCellPicture(r, ColState, statePicture(stateOfRow(r)));
-        const bool voided = !rs.isNull(i, "撤消时间");
-        MSFlexGrid1->setRowData(r, voided);
-        // A voided request shows greyed: it can no longer be dispatched.
-        if (voided)
-            MSFlexGrid1->setRowBackColor(r, voidColour);
-        fitRow(r);
-    }
-    for (int c = kLastShown + 1; c < ColCount; ++c)
-        MSFlexGrid1->setColWidth(c, 0);
-    MSFlexGrid1->setRedraw(true);
 }
 
 int frm报修派工::stateOfRow(int row) const
 {
-    if (MSFlexGrid1->TextMatrix(row, ColDispatched).isEmpty())
+    const OrderRow* r = m_list.rowAt(row);
+    if (!r || !r->dispatchedAt.isValid())
         return 0;
-    return MSFlexGrid1->TextMatrix(row, ColClosed).isEmpty() ? 1 : 2;
+    return r->closedAt.isValid() ? 2 : 1;
 }
 
-bool frm报修派工::rowVoided(int row) const { return MSFlexGrid1->RowData(row).toBool(); }
-
-// Columns widen to their texts (never narrow); a content of several lines makes its row taller.
-void frm报修派工::fitRow(int row)
+bool frm报修派工::rowVoided(int row) const
 {
-    // The view draws a cell's text inside a few pixels of frame on each side.
-    const int cellPadding = repairview::twips(MSFlexGrid1, 8);
-    for (int c = 0; c <= kLastShown; ++c) {
-        if (c == ColContent)
-            continue;
-        const int w = MSFlexGrid1->textWidthTwips(MSFlexGrid1->TextMatrix(row, c)) + kMargin + cellPadding;
-        if (w > MSFlexGrid1->ColWidth(c))
-            MSFlexGrid1->setColWidth(c, w);
-    }
-    const QString content = MSFlexGrid1->TextMatrix(row, ColContent);
-    const QStringList lines = QString(content).replace("\r\n", "\n").split('\n');
-    if (lines.size() <= 1)
-        return;
-    const double colWidth = MSFlexGrid1->ColWidth(ColContent);
-    const double h = repairview::lineHeightTwips(MSFlexGrid1, QStringLiteral("高"));
-    double height = qRound(h * (lines.size() - 1));
-    height = qRound(h * 1.5 + height);
-    for (int i = 1; i < lines.size(); ++i) {
-        const int lw = MSFlexGrid1->textWidthTwips(lines[i]);
-        if (colWidth > 0 && lw + kMargin > colWidth)
-            height = qRound(height + h * (lw + kMargin) / colWidth);
-    }
-    MSFlexGrid1->setRowHeight(row, int(height));
+    const OrderRow* r = m_list.rowAt(row);
+    return r && r->voidedAt.isValid();
 }
 
-int frm报修派工::rowOfId(qint64 id) const
+void frm报修派工::reloadShownLine()
 {
-    for (int r = MSFlexGrid1->FixedRows(); r < MSFlexGrid1->Rows(); ++r)
-        if (MSFlexGrid1->TextMatrix(r, ColId).toLongLong() == id)
-            return r;
-    return -1;
+    try {
+        m_list.reload(gConn, m_shown.id);
+    } catch (const DbError& e) {
+        reportDbError(e);
+    }
 }
 
 void frm报修派工::MSFlexGrid1_Click()
@@ -587,13 +415,16 @@ void frm报修派工::MSFlexGrid1_Click()
     if (MSFlexGrid1->Rows() <= MSFlexGrid1->FixedRows())
         return;
     const int r = MSFlexGrid1->Row();
+    const OrderRow* order = m_list.rowAt(r);
+    if (!order)
+        return;
     auto cell = [&](int c) { return MSFlexGrid1->TextMatrix(r, c); };
-    m_shown.id = cell(ColId).toLongLong();
-    m_shown.number = cell(ColNumber);
-    m_shown.office = cell(ColOffice);
-    m_shown.dispatched = !cell(ColDispatched).isEmpty();
-    m_shown.closed = !cell(ColClosed).isEmpty();
-    m_shown.voided = rowVoided(r);
+    m_shown.id = order->id;
+    m_shown.number = order->number;
+    m_shown.office = order->office;
+    m_shown.dispatched = order->dispatchedAt.isValid();
+    m_shown.closed = order->closedAt.isValid();
+    m_shown.voided = order->voidedAt.isValid();
 
     Command5->setEnabled(true);
     Command12->setEnabled(!m_shown.dispatched && !m_shown.voided);
@@ -689,7 +520,7 @@ void frm报修派工::refreshAfterConflict(const QString& message)
     MsgBox(message);
     const qint64 id = m_shown.id;
     FillGrid1();
-    const int r = rowOfId(id);
+    const int r = m_list.rowOfId(id);
     if (r > 0) {
         MSFlexGrid1->setRow(r);
         MSFlexGrid1_Click();
@@ -726,7 +557,7 @@ void frm报修派工::Command12_Click()
         // Only a request still waiting: not dispatched meanwhile elsewhere, not voided.
         affected = RepairOrder::dispatch(gConn, m_shown.id, repairman, Text1(8)->text(), gUserName, now, true);
     } catch (const DbError& e) {
-        MsgBox("派工未能保存。\n错误号：" + e.nativeCode() + "\n错误描述：" + e.message());
+        reportDbError(e, DbErrorStyle::NumberLines, QStringLiteral("派工未能保存。"));
         return;
     }
     if (affected == 0) {
@@ -734,13 +565,11 @@ void frm报修派工::Command12_Click()
         return;
     }
     m_shown.dispatched = true;
-    const int r = rowOfId(m_shown.id);
-    if (r > 0) {
-        MSFlexGrid1->setTextMatrix(r, ColDispatched, vb::FormatDate(now, kGridTime));
+    reloadShownLine();
+    // The line names the repairman as he was picked.
+    const int r = m_list.rowOfId(m_shown.id);
+    if (r > 0)
         MSFlexGrid1->setTextMatrix(r, ColRepairman, man);
-        MSFlexGrid1->setTextMatrix(r, ColContractor, Text1(8)->text());
-        MSFlexGrid1->setCellPicture(r, ColState, statePicture(stateOfRow(r)));
-    }
     Command12->setEnabled(false);
 }
 
@@ -755,7 +584,7 @@ void frm报修派工::Command13_Click()
         // A closed order, or one voided meanwhile, stays as it is.
         affected = RepairOrder::voidOrder(gConn, m_shown.number, gUserName, Clock::now());
     } catch (const DbError& e) {
-        MsgBox("作废未能保存。\n错误号：" + e.nativeCode() + "\n错误描述：" + e.message());
+        reportDbError(e, DbErrorStyle::NumberLines, QStringLiteral("作废未能保存。"));
         return;
     }
     if (affected == 0) {
@@ -763,11 +592,7 @@ void frm报修派工::Command13_Click()
         return;
     }
     m_shown.voided = true;
-    const int r = rowOfId(m_shown.id);
-    if (r > 0) {
-        MSFlexGrid1->setRowData(r, true);
-        MSFlexGrid1->setRowBackColor(r, palette().color(QPalette::Button));
-    }
+    reloadShownLine();
     Command13->setEnabled(false);
     Command12->setEnabled(false);
 }
@@ -789,35 +614,28 @@ void frm报修派工::Command5_Click()
         frm打印控制::printDocuments(formName(), {order}, {order});
         return;
     }
-    TaskSheetRequest r;
-    r.number = Text1(6)->text();
-    r.requestTime = Text1(0)->text();
-    r.requester = Text1(1)->text();
-    r.address = Text1(2)->text();
-    r.phone = Text1(3)->text();
-    r.content = Text1_4->toPlainText();
-    r.appointment = Text1(5)->text();
-    r.receptionist = Combo2->currentText();
-    r.placeOption = Option3(0)->isChecked() ? 0 : Option3(1)->isChecked() ? 1 : -1;
-    r.otherPlace = Text4->text();
-    if (Option2(1)->isChecked()) {
-        r.areaName = gDeptName;
-    } else if (!m_shown.office.isEmpty()) {
+    SheetTexts t;
+    t.number = Text1(6)->text();
+    t.requestTime = Text1(0)->text();
+    t.requester = Text1(1)->text();
+    t.address = Text1(2)->text();
+    t.phone = Text1(3)->text();
+    t.content = Text1_4->toPlainText();
+    t.appointment = Text1(5)->text();
+    t.receptionist = Combo2->currentText();
+    t.ownerRequest = !Option2(1)->isChecked();
+    t.placeOption = Option3(0)->isChecked() ? 0 : Option3(1)->isChecked() ? 1 : -1;
+    t.otherPlace = Text4->text();
+    std::optional<RepairLookups::Office> office;
+    if (t.ownerRequest && !m_shown.office.isEmpty()) {
         try {
-            const RecordSet office = gConn.query(
-                "SELECT Gyd_name, GYD_DZ, GYD_TEL FROM 设置管理处 WHERE GYD_DH = ?", {m_shown.office});
-            if (!office.isEmpty()) {
-                r.hasOffice = true;
-                r.areaName = office.text(0, "Gyd_name");
-                r.officeName = office.text(0, "Gyd_name");
-                r.officeAddress = office.text(0, "GYD_DZ");
-                r.officeTel = office.text(0, "GYD_TEL");
-            }
+            office = RepairLookups::office(gConn, m_shown.office);
         } catch (const DbError& e) {
-            MsgBox("错误号：" + e.nativeCode() + "\n错误描述：" + e.message());
+            reportDbError(e);
             return;
         }
     }
+    const TaskSheetRequest r = taskSheetRequest(t, office, gDeptName);
     // Shown first so that a new sheet window takes its place among the child windows.
     auto* sheet = Forms::show<frm维修服务任务单打印>();
     sheet->fill(r);

@@ -1,6 +1,7 @@
 #pragma once
 #include "platform/control_array.h"
 #include "platform/forms.h"
+#include "repair/order_list.h"
 #include <QPixmap>
 
 class DateTimePicker;
@@ -105,8 +106,8 @@ private:
     void buildStaffPanel();
     void loadReceptionists();
     void loadStaffTree();
-    void fitRow(int row);
-    int rowOfId(qint64 id) const;
+    // Puts the shown order's stored values back into its list line.
+    void reloadShownLine();
     void refreshAfterConflict(const QString& message);
 
     struct Shown {
@@ -117,4 +118,6 @@ private:
         bool closed = false;
         bool voided = false;
     } m_shown;
+    OrderFilterBar* m_filter = nullptr;
+    OrderGrid m_list;
 };

@@ -3,7 +3,10 @@
 // floating panels for the address, equipment, repairman and date-time picks.
 #include "platform/control_array.h"
 #include "platform/forms.h"
+#include "repair/address_picker.h"
 #include "repair/datetime_picker.h"
+#include "repair/equipment_picker.h"
+#include "repair/order_list.h"
 #include "repair/text_box.h"
 #include <QVector>
 
@@ -20,81 +23,67 @@ class QRadioButton;
 class QStatusBar;
 class QTreeWidgetItem;
 
-struct ReceptionOffice {
-    QString name;
-    QString address;
-    QString tel;
-    QString code;
-    bool commercial = false;
-};
-
-struct UnitOccupant {
-    QString ownerNo, ownerName, ownerKind, customerNo, customerName, contact, phone;
-};
-
 class frm报修接待 : public Form {
 public:
     explicit frm报修接待(QWidget* parent = nullptr);
 
     // List and filters.
-    FlexGrid* MSFlexGrid1;
-    ControlArray<QRadioButton> Option1;
-    ControlArray<QDateEdit> DTPicker1;
-    QComboBox* Combo1;
-    QLineEdit* Text2;
-    QPushButton* Command2;
-    ControlArray<QLabel> Label1;
-    ControlArray<QLabel> Label6;
-    ControlArray<QLabel> Image1;
+    OrderFilterBar* filterBar = nullptr;
+    FlexGrid* MSFlexGrid1;                // the requests, 28 columns (20-27 hidden)
+    ControlArray<QRadioButton> Option1;   // 0 当月, 1 date range, 2 source, 3 requester
+    ControlArray<QDateEdit> DTPicker1;    // 0 from, 1 to
+    QComboBox* Combo1;                    // 报修来源
+    QLineEdit* Text2;                     // 报修人
+    QPushButton* Command2;                // 确定: list again
+    ControlArray<QLabel> Label1;          // captions; 12-14/21/22 legend, 19 filter caption
+    ControlArray<QLabel> Label6;          // 0 address panel, 1 equipment panel headings
+    ControlArray<QLabel> Image1;          // legend pictures 0-3
 
     // Editor.
     QGroupBox* Frame1;
-    ControlArray<TextBox> Text1;
-    ControlArray<QRadioButton> Option2;
-    ControlArray<QRadioButton> Option3;
-    QLineEdit* Text4;
-    QCheckBox* Check1;
-    QCheckBox* Check2;
-    QCheckBox* Check3;
-    QComboBox* Combo2;
-    QPushButton* Command1;
-    QPushButton* Command9;
-    QPushButton* Command10;
-    QPushButton* Command16;
-    QPushButton* Command17;
-    QPushButton* Command18;
-    QPushButton* Command3;
-    QPushButton* Command4;
-    QPushButton* Command5;
-    QPushButton* Command12;
-    QPushButton* Command13;
-    QPushButton* Command11;
-    QPushButton* Command6;
-    QListWidget* List1;
+    ControlArray<TextBox> Text1;          // 0 报修时间 … 9 维修人员 (6 the number, read-only)
+    ControlArray<QRadioButton> Option2;   // 0 业户报修, 1 内部报修
+    ControlArray<QRadioButton> Option3;   // 0 自用部位, 1 公共部位, 2 其他部位
+    QLineEdit* Text4;                     // the other place
+    QCheckBox* Check1;                    // 保修期内
+    QCheckBox* Check2;                    // 收取维修费用（有偿服务）
+    QCheckBox* Check3;                    // 由上级派工
+    QComboBox* Combo2;                    // 接待/派工人
+    QPushButton* Command1;                // ▲ address panel
+    QPushButton* Command9;                // … 报修时间
+    QPushButton* Command10;               // … 预约时间
+    QPushButton* Command16;               // ▲ equipment panel
+    QPushButton* Command17;               // ▲ beside 维保单位 (disabled)
+    QPushButton* Command18;               // … repairman list
+    QPushButton* Command3;                // 新报修 / 取消
+    QPushButton* Command4;                // 确定: save the editor
+    QPushButton* Command5;                // 打印
+    QPushButton* Command12;               // 派工/提交上级
+    QPushButton* Command13;               // 作废报修单
+    QPushButton* Command11;               // 打印空白任务单
+    QPushButton* Command6;                // 退出
+    QListWidget* List1;                   // repairmen, first "维保单位"
     QStatusBar* StatusBar2;
-    ControlArray<QLabel> StatusPanel;   // 1..7
+    ControlArray<QLabel> StatusPanel;     // 1..7
 
     // Panels.
-    QFrame* Picture3;
-    QComboBox* Combo3;
-    TreeView* TreeView1;
-    QPushButton* Command15;
-    QFrame* Picture5;
+    AddressPicker* Picture3;
+    QComboBox* Combo3;                    // the address panel's offices
+    TreeView* TreeView1;                  // the address tree
+    QPushButton* Command15;               // 关闭 of the address panel
+    EquipmentPicker* Picture5;
     TreeView* TreeView2;
-    QPushButton* Command19;
-    QPushButton* Command20;
-    QFrame* Picture6;
+    QPushButton* Command19;               // 选择
+    QPushButton* Command20;               // 取消
+    SuiteFacilityPicker* Picture6;
     TreeView* TreeView3;
-    QPushButton* Command21;
-    QPushButton* Command22;
+    QPushButton* Command21;               // 选择
+    QPushButton* Command22;               // 取消
     DateTimePicker* Picture4;
 
     // Window data.
     QString 推送接口URL;
     int 接待人序号 = 0;
-    QVector<ReceptionOffice> mOffices;
-    // Tenant and owner of each commercial unit node (the node keeps its index here).
-    QVector<UnitOccupant> 单元记录表;
     // Push time-out in milliseconds.
     int pushTimeoutMs = 30000;
 
@@ -103,48 +92,21 @@ public:
     bool 读入推送接口地址();
 
     void FillGrid1();
-    // The list's query for the chosen filter; false (after its message) when a value is missing.
-    bool listQuery(QString& sql, QVariantList& params);
-    void SaveData();
-    void UpdateData();
-    void 推送新增报修(const QString& number);
-    void MSFlexGrid1_Click();
-    void 管理处列表();
-    void Combo3_Click();
-    void 地址列表(int mode);
-    void 设备列表();
-    void TreeView1_NodeClick(QTreeWidgetItem* node);
-    void TreeView2_NodeClick(QTreeWidgetItem* node);
-    void TreeView3_NodeClick(QTreeWidgetItem* node);
-    void Text1_GotFocus(int Index);
-    void Option2_Click();
-    void Option3_Click(int Index);
-    void Check1_Click();
-    void List1_Click();
+    // The list's filter of the chosen options; false (after its message) when a value is missing.
+    bool listFilter(OrderFilter& f);
 
-    void Command1_Click();
-    void Command2_Click() { FillGrid1(); }
-    void Command3_Click();
-    void Command4_Click();
-    void Command5_Click();
-    void Command6_Click() { Unload(); }
-    void Command7_Click(int target, const QString& value);
-    void Command9_Click();
-    void Command10_Click();
-    void Command11_Click();
-    void Command12_Click();
-    void Command13_Click();
-    void Command15_Click();
-    void Command16_Click();
-    void Command18_Click();
-    void Command19_Click();
-    void Command20_Click();
-    void Command21_Click();
-    void Command22_Click();
+    // What the editor shows: nothing yet, a new request being typed, or the order it was
+    // opened for (every handler acts on that order, whatever row the list has moved to).
+    enum class Mode { Empty, Adding, Showing };
+    struct Shown {
+        Mode mode = Mode::Empty;
+        qint64 id = 0;
+        QString number;
+        OrderStage stage = OrderStage::New;
+    };
+    const Shown& shown() const { return m_shown; }
 
-    // The state picture of list column 1: 0 new, 1 dispatched, 2 closed, 3 submitted.
-    static QPixmap statePicture(int kind);
-    // The picture kind shown in a row, -1 when none.
+    // The picture kind shown in a row (0 new, 1 dispatched, 2 closed, 3 submitted), -1 voided.
     int rowState(int row) const;
 
 protected:
@@ -152,20 +114,34 @@ protected:
     void changeEvent(QEvent* e) override;
 
 private:
-    int currentOffice() const;
+    void buildEditor();
+    void SaveData();
+    void UpdateData();
+    void 推送新增报修(const OrderRow& order);
+    void MSFlexGrid1_Click();
+    void showOrder(const OrderRow& r);
+    void newRequest();
+    void dispatchShown();
+    void voidShown();
+    void printShown();
+    void printBlank();
+    void addressPicked(const AddressPick& a);
+    void openSuiteOrEquipment();
+    void Option2_Click();
+    void Option3_Click(int Index);
+    void Text1_GotFocus(int Index);
+    void List1_Click();
+    void Command7_Click(int target, const QString& value);
+    void updateActions();
+    // Reads the shown order again after someone else changed it.
+    void reloadShown(const QString& message);
     void placePanel(QWidget* panel, QWidget* anchor, bool above, bool alignRight, int leftOverride = -1);
-    void fitRow(int row);
-    void fillRow(int row, const class RecordSet& rs, int r);
-    void reloadRow(int row);
-    void loadRooms(QTreeWidgetItem* building);
-    bool hasReceptionRight() const;
-    QString listSelect() const;
     // The editor's required texts and its two times, read into requestTime and appointment.
     bool checkEditor(QDateTime& requestTime, QDateTime& appointment);
-    bool checkTimes(QDateTime& requestTime, QDateTime& appointment);
     QString repairmanValue() const;
     // The columns a new request and an edit both take from the editor, Null where empty.
-    QList<QPair<QString, QVariant>> editorFields(const QDateTime& requestTime, const QDateTime& appointment) const;
-    QString m_editNumber;                 // number of the request the editor shows
+    RepairOrder::Fields editorFields(const QDateTime& requestTime, const QDateTime& appointment) const;
+    OrderGrid m_list;
+    Shown m_shown;
     bool m_loading = false;
 };

@@ -1,4 +1,5 @@
 #include "repair/repair_push.h"
+#include "repair/order_store.h"
 #include "platform/apppath.h"
 #include "platform/clock.h"
 #include "platform/db.h"
@@ -141,7 +142,7 @@ PushOutcome pushNewOrder(Connection& c, const QString& url, const NewOrderMessag
         out.kind = PushOutcome::NoNumber;
         return out;
     }
-    c.execute("UPDATE PG派工单 SET Solvik报修单编号 = ? WHERE 编号 = ?", {out.orderNumber, m.taskNumber});
+    OrderStore::setPlatformNumber(c, m.taskNumber, out.orderNumber);
     out.kind = PushOutcome::Stored;
     return out;
 }

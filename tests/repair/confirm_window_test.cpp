@@ -1,5 +1,7 @@
 #include "app/globals.h"
 #include "dispatch_orders.h"
+#include "ui_driver.h"
+#include <QApplication>
 #include "grid_cells.h"
 #include "platform/flexgrid.h"
 #include "platform/forms.h"
@@ -25,7 +27,16 @@ protected:
         f << extra;
         return testorders::add(number, f);
     }
-    frm维修服务任务单确认* open() { return Forms::show<frm维修服务任务单确认>(); }
+    // The window shown on screen, as the menu opens it.
+    frm维修服务任务单确认* open()
+    {
+        auto* f = Forms::show<frm维修服务任务单确认>();
+        f->resize(1280, 780);
+        f->show();
+        f->activateWindow();
+        QApplication::processEvents();
+        return f;
+    }
     static QStringList column(FlexGrid* g, int c)
     {
         QStringList out;
@@ -35,8 +46,7 @@ protected:
     }
     static void click(frm维修服务任务单确认* f, int row)
     {
-        f->MSFlexGrid1->setRow(row);
-        f->MSFlexGrid1_Click();
+        ui::clickCell(f->MSFlexGrid1, row, 1);
     }
     RecordSet order(const QString& number)
     {
@@ -119,7 +129,7 @@ TEST_F(ConfirmTest, DetailPanelShowsTheOrderAndItsAnswers)
          "INSERT INTO PG维修回访记录 (任务单编号, 回访内容, 选项, 意见) VALUES ('00000001', '意见', '', '很好');\n"
          "INSERT INTO PG维修回访记录 (任务单编号, 回访内容, 选项, 意见) VALUES ('00000009', '别的单', 'x', '');");
     auto* f = open();
-    f->Text1->setPlainText("typed before");
+    ui::replaceText(f->Text1, "typed before");
     click(f, 1);
     struct Case {
         int box;
@@ -164,7 +174,7 @@ TEST_F(ConfirmTest, EmptyListOffersNothingToOpen)
 {
     auto* f = open();
     EXPECT_EQ(f->MSFlexGrid1->Rows(), 1);
-    f->MSFlexGrid1_Click();
+    ui::mouseClick(f->MSFlexGrid1->viewport(), QPoint(20, 20));
     EXPECT_FALSE(f->Command3->isEnabled());
     EXPECT_EQ(f->shownOrderId(), 0);
 }
@@ -176,17 +186,17 @@ TEST_F(ConfirmTest, ConfirmingStoresTheTextAndTakesTheRowOff)
     due("00000003");
     auto* f = open();
     click(f, 2);
-    f->Command3_Click();
+    ui::press(f->Command3);
     EXPECT_TRUE(f->Picture1->isVisible());
 
-    f->Command1_Click();   // nothing typed
+    ui::press(f->Command1);   // nothing typed
     EXPECT_TRUE(dialogs->saw("请输入您回访的情况"));
     EXPECT_TRUE(order("00000002").isNull(0, "确认时间"));
     EXPECT_TRUE(f->Picture1->isVisible());
 
     const QString typed = "业主说 \"很好\"，O'Brien 也满意";
-    f->Text1->setPlainText(typed);
-    f->Command1_Click();
+    ui::replaceText(f->Text1, typed);
+    ui::press(f->Command1);
     const RecordSet rs = order("00000002");
     EXPECT_EQ(rs.text(0, "确认人"), "王建国");
     EXPECT_EQ(rs.dateTime(0, "确认时间"), QDateTime(QDate(2026, 12, 13), QTime(10, 0)));
@@ -203,9 +213,9 @@ TEST_F(ConfirmTest, ConfirmingTheLastRowLeavesTheHeader)
     due("00000001");
     auto* f = open();
     click(f, 1);
-    f->Command3_Click();
-    f->Text1->setPlainText("已再次回访");
-    f->Command1_Click();
+    ui::press(f->Command3);
+    ui::replaceText(f->Text1, "已再次回访");
+    ui::press(f->Command1);
     EXPECT_EQ(f->MSFlexGrid1->Rows(), 1);
     EXPECT_FALSE(f->Command1->isEnabled());
     EXPECT_FALSE(f->Picture1->isVisible());
@@ -217,10 +227,12 @@ TEST_F(ConfirmTest, ConfirmsTheOrderShownNotTheCurrentRow)
     due("00000002");
     auto* f = open();
     click(f, 1);
-    f->Command3_Click();
-    f->MSFlexGrid1->setRow(2);   // moved without loading it
-    f->Text1->setPlainText("看过了");
-    f->Command1_Click();
+    ui::press(f->Command3);
+    f->MSFlexGrid1->setFocus();
+    ui::key(f->MSFlexGrid1, Qt::Key_Down);   // moved without loading it
+    ASSERT_EQ(f->MSFlexGrid1->Row(), 2);
+    ui::replaceText(f->Text1, "看过了");
+    ui::press(f->Command1);
     EXPECT_EQ(order("00000001").text(0, "确认情况"), "看过了");
     EXPECT_TRUE(order("00000002").isNull(0, "确认时间"));
     EXPECT_EQ(column(f->MSFlexGrid1, 1), QStringList({"00000002"}));
@@ -232,14 +244,14 @@ TEST_F(ConfirmTest, SecondConfirmationNeverReplacesTheFirst)
     due("00000002");
     auto* f = open();
     click(f, 1);
-    f->Command3_Click();
+    ui::press(f->Command3);
     auto other = secondConnection();
     ASSERT_EQ(other->execute("UPDATE PG派工单 SET 确认人 = ?, 确认时间 = ?, 确认情况 = ? WHERE 编号 = ?",
                              {"刘洋", at(13, 9, 50), "先确认了", "00000001"}),
               1);
     other->close();
-    f->Text1->setPlainText("后来的确认");
-    f->Command1_Click();
+    ui::replaceText(f->Text1, "后来的确认");
+    ui::press(f->Command1);
     EXPECT_EQ(dialogs->messages.size(), 1);
     EXPECT_TRUE(dialogs->last().contains("00000001"));
     const RecordSet rs = order("00000001");
@@ -254,9 +266,9 @@ TEST_F(ConfirmTest, CancelKeepsTheTypedText)
     due("00000001");
     auto* f = open();
     click(f, 1);
-    f->Command3_Click();
-    f->Text1->setPlainText("还没写完");
-    f->Command4_Click();
+    ui::press(f->Command3);
+    ui::replaceText(f->Text1, "还没写完");
+    ui::press(f->Command4);
     EXPECT_FALSE(f->Picture1->isVisible());
     EXPECT_EQ(f->Text1->toPlainText(), "还没写完");
     EXPECT_TRUE(order("00000001").isNull(0, "确认时间"));
@@ -267,7 +279,7 @@ TEST_F(ConfirmTest, PanelScrollsOnlyWhenTheOverlayIsLower)
     due("00000001");
     auto* f = open();
     click(f, 1);
-    f->Command3_Click();
+    ui::press(f->Command3);
     const int panel = repairview::px(f, frm维修服务任务单确认::PanelHeight);
     f->resize(1400, panel + 200);
     f->Picture1->resize(f->Picture1->width(), panel + 40);

@@ -6,6 +6,8 @@
 #include "platform/forms.h"
 #include "repair/dispatch_window.h"
 #include "support/db_fixture.h"
+#include "ui_driver.h"
+#include <QApplication>
 
 class DispatchTest : public DbTest {
 protected:
@@ -35,7 +37,16 @@ protected:
         f << extra;
         return testorders::add(number, f);
     }
-    frm报修派工* open() { return Forms::show<frm报修派工>(); }
+    // The window shown on screen, as the menu opens it.
+    frm报修派工* open()
+    {
+        auto* f = Forms::show<frm报修派工>();
+        f->resize(1280, 780);
+        f->show();
+        f->activateWindow();
+        QApplication::processEvents();
+        return f;
+    }
     static QStringList numbers(frm报修派工* f)
     {
         QStringList out;
@@ -54,8 +65,7 @@ protected:
     {
         const int r = rowOf(f, number);
         ASSERT_GT(r, 0) << number.toStdString();
-        f->MSFlexGrid1->setRow(r);
-        f->MSFlexGrid1_Click();
+        ui::clickCell(f->MSFlexGrid1, r, frm报修派工::ColNumber);
     }
     RecordSet order(const QString& number)
     {

@@ -1,4 +1,5 @@
 #include "dispatch_fixture.h"
+#include "ui_driver.h"
 #include "grid_cells.h"
 #include "platform/treeview.h"
 #include "repair/dispatch_common.h"
@@ -61,14 +62,14 @@ TEST_F(DispatchTest, FiltersSelectTheHandedUpRequests)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        f->Option1(c.option)->setChecked(true);
+        ui::press(f->Option1(c.option));
         if (c.option == 1) {
             f->DTPicker1(0)->setDate(c.from);
             f->DTPicker1(1)->setDate(c.to);
         }
         f->Combo1->setCurrentIndex(f->Combo1->findText(c.source));
         f->Text2->setText(c.requester);
-        f->Command2_Click();
+        ui::press(f->Command2);
         EXPECT_EQ(numbers(f), c.expected);
         for (int r = 1; r < f->MSFlexGrid1->Rows(); ++r)
             EXPECT_EQ(f->MSFlexGrid1->TextMatrix(r, C::ColNo), QString::number(r));
@@ -80,12 +81,12 @@ TEST_F(DispatchTest, FilterWithoutItsValueKeepsTheList)
 {
     handedUp("00000001");
     auto* f = open();
-    f->Option1(2)->setChecked(true);
-    f->Command2_Click();
+    ui::press(f->Option1(2));
+    ui::press(f->Command2);
     EXPECT_EQ(dialogs->last(), "请选择报修来源");
     EXPECT_EQ(numbers(f), QStringList({"00000001"}));
-    f->Option1(3)->setChecked(true);
-    f->Command2_Click();
+    ui::press(f->Option1(3));
+    ui::press(f->Command2);
     EXPECT_EQ(dialogs->last(), "请输入报修人");
     EXPECT_EQ(numbers(f), QStringList({"00000001"}));
     EXPECT_EQ(dialogs->messages.size(), 2);
@@ -111,10 +112,11 @@ TEST_F(DispatchTest, RowCellsAndStatePictures)
         {1, C::ColOwner, "ZH01"}, {1, C::ColHandedUp, "1"}, {3, C::ColHandedUp, "0"},
         {2, C::ColDispatcher, "张伟"}, {3, C::ColSource, "内部报修"},
     });
-    for (int r = 1; r <= 3; ++r)
-        EXPECT_EQ(g->CellPicture(r, C::ColState).toImage(), C::statePicture(r - 1).toImage()) << r;
-    EXPECT_NE(C::statePicture(0).toImage(), C::statePicture(1).toImage());
-    EXPECT_NE(C::statePicture(1).toImage(), C::statePicture(2).toImage());
+    // Not dispatched: a hollow circle; dispatched: orange; closed: green.
+    EXPECT_EQ(pictureCentre(g->CellPicture(1, C::ColState)), QColor(Qt::transparent));
+    EXPECT_EQ(pictureRim(g->CellPicture(1, C::ColState)).black(), 255);
+    EXPECT_EQ(pictureCentre(g->CellPicture(2, C::ColState)), QColor(242, 143, 45));
+    EXPECT_EQ(pictureCentre(g->CellPicture(3, C::ColState)), QColor(0, 187, 0));
     for (int c = C::ColWarranty; c < C::ColCount; ++c)
         EXPECT_EQ(g->ColWidth(c), 0) << c;
     EXPECT_GT(g->ColWidth(C::ColContractor), 0);
@@ -136,11 +138,13 @@ TEST_F(DispatchTest, RowsFitTheirContent)
 
     // A column widened by a long text stays wide after a reload without that text.
     const int wide = g->ColWidth(C::ColAddress);
-    EXPECT_GE(wide, g->textWidthTwips(QString(80, QChar(0x8DEF))) + 90);
-    f->Option1(3)->setChecked(true);
+    // Widened to the text, but no wider than five inches: the later columns stay in reach.
+    EXPECT_EQ(wide, 7200);
+    EXPECT_GT(g->textWidthTwips(QString(80, QChar(0x8DEF))), 7200);
+    ui::press(f->Option1(3));
     f->Text2->setText("张三");
     gConn.execute("UPDATE PG派工单 SET 地址 = ? WHERE 编号 = ?", {"短地址", "00000004"});
-    f->Command2_Click();
+    ui::press(f->Command2);
     EXPECT_EQ(g->ColWidth(C::ColAddress), wide);
 }
 
@@ -194,19 +198,19 @@ TEST_F(DispatchTest, StaffPanelPicksOnlyStaff)
     auto* f = open();
     f->resize(1400, 900);
     click(f, "00000001");
-    f->Command18_Click();
+    ui::press(f->Command18);
     EXPECT_TRUE(f->Picture3->isVisible());
-    f->TreeView1_NodeClick(f->TreeView1->node("G01"));
+    ui::clickNode(f->TreeView1, f->TreeView1->node("G01"));
     EXPECT_TRUE(f->Picture3->isVisible());
     EXPECT_EQ(f->Text1(9)->text(), "");
-    f->TreeView1_NodeClick(f->TreeView1->node("Y0104@01"));
+    ui::clickNode(f->TreeView1, f->TreeView1->node("Y0104@01"));
     EXPECT_FALSE(f->Picture3->isVisible());
     EXPECT_EQ(f->Text1(9)->text(), "0104 刘洋 [维修工]");
-    f->Command18_Click();
-    f->Command18_Click();
+    ui::press(f->Command18);
+    ui::press(f->Command18);
     EXPECT_FALSE(f->Picture3->isVisible());
-    f->Command18_Click();
-    f->Command15_Click();
+    ui::press(f->Command18);
+    ui::press(f->Command15);
     EXPECT_FALSE(f->Picture3->isVisible());
 }
 
@@ -267,16 +271,19 @@ TEST_F(DispatchTest, ClickFillsTheEditorAndSetsTheButtons)
     EXPECT_FALSE(f->Check2->isEnabled());
 
     click(f, "00000001");
-    f->Check1->setChecked(false);
-    f->Check2->setChecked(true);
-    f->Check1->setChecked(true);   // ticking 保修期内 clears the fee box
+    if (f->Check1->isChecked())
+        ui::press(f->Check1);
+    if (!f->Check2->isChecked())
+        ui::press(f->Check2);
+    ASSERT_TRUE(f->Check2->isChecked());
+    ui::press(f->Check1);   // ticking 保修期内 clears the fee box
     EXPECT_FALSE(f->Check2->isChecked());
 }
 
 TEST_F(DispatchTest, ClickOnAnEmptyListChangesNothing)
 {
     auto* f = open();
-    f->MSFlexGrid1_Click();
+    ui::mouseClick(f->MSFlexGrid1->viewport(), QPoint(20, 20));
     EXPECT_EQ(f->shownId(), 0);
     EXPECT_FALSE(f->Command12->isEnabled());
     EXPECT_FALSE(f->Command5->isEnabled());
@@ -288,14 +295,17 @@ TEST_F(DispatchTest, DispatchToARepairman)
     handedUp("00000002");
     auto* f = open();
     click(f, "00000002");
-    f->Command18_Click();
-    f->TreeView1_NodeClick(f->TreeView1->node("Y0105@01"));
+    ui::press(f->Command18);
+    ui::clickNode(f->TreeView1, f->TreeView1->node("Y0105@01"));
     // The list moves on (another row current) before the button is pressed.
     click(f, "00000001");
-    f->Command18_Click();
-    f->TreeView1_NodeClick(f->TreeView1->node("Y0104@01"));
-    f->MSFlexGrid1->setRow(rowOf(f, "00000002"));
-    f->Command12_Click();
+    ui::press(f->Command18);
+    ui::clickNode(f->TreeView1, f->TreeView1->node("Y0104@01"));
+    // The arrow key moves the list back to 00000002; the editor stays on 00000001.
+    f->MSFlexGrid1->setFocus();
+    ui::key(f->MSFlexGrid1, Qt::Key_Down);
+    ASSERT_EQ(f->MSFlexGrid1->Row(), rowOf(f, "00000002"));
+    ui::press(f->Command12);
     EXPECT_TRUE(dialogs->messages.isEmpty());
 
     const RecordSet rs = order("00000001");
@@ -308,14 +318,12 @@ TEST_F(DispatchTest, DispatchToARepairman)
     const int r = rowOf(f, "00000001");
     EXPECT_EQ(f->MSFlexGrid1->TextMatrix(r, C::ColDispatched), "2026/12/13 10:00");
     EXPECT_EQ(f->MSFlexGrid1->TextMatrix(r, C::ColRepairman), "0104 刘洋 [维修工]");
-    EXPECT_EQ(f->MSFlexGrid1->CellPicture(r, C::ColState).toImage(), C::statePicture(1).toImage());
+    EXPECT_EQ(pictureCentre(f->MSFlexGrid1->CellPicture(r, C::ColState)), QColor(242, 143, 45));
     EXPECT_FALSE(f->Command12->isEnabled());
     EXPECT_EQ(f->stateOfRow(rowOf(f, "00000002")), 0);
 
-    // Pressing again changes nothing; a reload shows number and name.
-    f->Command12_Click();
-    EXPECT_EQ(order("00000001").dateTime(0, "派工日期"), QDateTime(QDate(2026, 12, 13), QTime(10, 0)));
-    f->Command2_Click();
+    // A reload shows number and name.
+    ui::press(f->Command2);
     EXPECT_EQ(f->MSFlexGrid1->TextMatrix(rowOf(f, "00000001"), C::ColRepairman), "0104 刘洋");
 }
 
@@ -327,25 +335,25 @@ TEST_F(DispatchTest, DispatchChecksRepairmanAndContractor)
     auto* f = open();
 
     click(f, "00000001");
-    f->Command12_Click();
+    ui::press(f->Command12);
     EXPECT_EQ(dialogs->last(), "请确定维修人员");
     click(f, "00000002");
-    f->Command12_Click();
+    ui::press(f->Command12);
     EXPECT_EQ(dialogs->last(), "请确定维修单位");
     EXPECT_TRUE(order("00000001").isNull(0, "派工日期"));
     EXPECT_TRUE(order("00000002").isNull(0, "派工日期"));
 
     click(f, "00000003");
-    f->Command12_Click();
+    ui::press(f->Command12);
     RecordSet rs = order("00000003");
     EXPECT_EQ(rs.text(0, "维修人"), "维保单位");
     EXPECT_EQ(rs.text(0, "维修单位"), "杭城电梯维保有限公司");
 
     // An empty contractor box stores Null, not empty text.
     click(f, "00000001");
-    f->Command18_Click();
-    f->TreeView1_NodeClick(f->TreeView1->node("Y0107@wuglc"));
-    f->Command12_Click();
+    ui::press(f->Command18);
+    ui::clickNode(f->TreeView1, f->TreeView1->node("Y0107@wuglc"));
+    ui::press(f->Command12);
     rs = order("00000001");
     EXPECT_EQ(rs.text(0, "维修人"), "0107");
     EXPECT_TRUE(rs.isNull(0, "维修单位"));
@@ -360,12 +368,12 @@ TEST_F(DispatchTest, DispatchRefusedWhenSomeoneElseGotThereFirst)
     auto other = secondConnection();
 
     click(f, "00000001");
-    f->Command18_Click();
-    f->TreeView1_NodeClick(f->TreeView1->node("Y0104@01"));
+    ui::press(f->Command18);
+    ui::clickNode(f->TreeView1, f->TreeView1->node("Y0104@01"));
     ASSERT_EQ(other->execute("UPDATE PG派工单 SET 派工日期 = ?, 维修人 = ?, 派工人 = ? WHERE 编号 = ?",
                              {at(13, 9, 55), "0105", "李秀英", "00000001"}),
               1);
-    f->Command12_Click();
+    ui::press(f->Command12);
     EXPECT_EQ(dialogs->messages.size(), 1);
     EXPECT_EQ(dialogs->last(), QString::fromUtf8(RepairOrder::kChangedElsewhere));
     RecordSet rs = order("00000001");
@@ -378,10 +386,10 @@ TEST_F(DispatchTest, DispatchRefusedWhenSomeoneElseGotThereFirst)
 
     // Voided elsewhere in between: not dispatched either.
     click(f, "00000002");
-    f->Command18_Click();
-    f->TreeView1_NodeClick(f->TreeView1->node("Y0104@01"));
+    ui::press(f->Command18);
+    ui::clickNode(f->TreeView1, f->TreeView1->node("Y0104@01"));
     other->execute("UPDATE PG派工单 SET 撤消时间 = ?, 撤消人 = ? WHERE 编号 = ?", {at(13, 9, 58), "李秀英", "00000002"});
-    f->Command12_Click();
+    ui::press(f->Command12);
     EXPECT_EQ(dialogs->messages.size(), 2);
     EXPECT_EQ(dialogs->last(), QString::fromUtf8(RepairOrder::kChangedElsewhere));
     EXPECT_TRUE(order("00000002").isNull(0, "派工日期"));
@@ -397,17 +405,19 @@ TEST_F(DispatchTest, VoidAsksThenGreysTheRow)
     handedUp("00000002");
     auto* f = open();
     click(f, "00000001");
-    f->MSFlexGrid1->setRow(rowOf(f, "00000002"));   // current row moved, editor still on 00000001
+    f->MSFlexGrid1->setFocus();
+    ui::key(f->MSFlexGrid1, Qt::Key_Down);   // current row moved, editor still on 00000001
+    ASSERT_EQ(f->MSFlexGrid1->Row(), rowOf(f, "00000002"));
 
     dialogs->answers.enqueue(vbNo);
-    f->Command13_Click();
+    ui::press(f->Command13);
     EXPECT_EQ(dialogs->last(), "确认要作废这份派工单");
     EXPECT_TRUE(order("00000001").isNull(0, "撤消时间"));
     EXPECT_TRUE(f->Command13->isEnabled());
     EXPECT_FALSE(f->MSFlexGrid1->CellBackColor(rowOf(f, "00000001"), C::ColNumber).isValid());
 
     dialogs->answers.enqueue(vbYes);
-    f->Command13_Click();
+    ui::press(f->Command13);
     const RecordSet rs = order("00000001");
     EXPECT_EQ(rs.dateTime(0, "撤消时间"), QDateTime(QDate(2026, 12, 13), QTime(10, 0)));
     EXPECT_EQ(rs.text(0, "撤消人"), "张伟");
@@ -431,7 +441,7 @@ TEST_F(DispatchTest, VoidRefusedForAnOrderClosedMeanwhile)
     other->execute("UPDATE PG派工单 SET 是否销单 = 1, 销单日期 = ? WHERE 编号 = ?", {at(13, 9, 59), "00000001"});
     other->close();
     dialogs->answers.enqueue(vbYes);
-    f->Command13_Click();
+    ui::press(f->Command13);
     EXPECT_TRUE(order("00000001").isNull(0, "撤消时间"));
     EXPECT_EQ(dialogs->messages.size(), 2);
     EXPECT_EQ(dialogs->last(), QString::fromUtf8(RepairOrder::kChangedElsewhere));
@@ -470,19 +480,19 @@ TEST_F(DispatchTest, AppointmentPickerWritesTheAppointmentBox)
     handedUp("00000001", {{"预约时间", at(14, 15, 5)}});
     auto* f = open();
     click(f, "00000001");
-    f->Command10_Click();
+    ui::press(f->Command10);
     ASSERT_TRUE(f->Picture4->isVisible());
     EXPECT_EQ(f->Picture4->Tag, "5");
     EXPECT_EQ(f->Picture4->Text3->text(), "2026/12/14 15:05");
-    f->Picture4->Label2_Click(9);
-    f->Picture4->Command7_Click();
+    ui::mouseClick(f->Picture4->Label2(9), QPoint(3, 3));
+    ui::press(f->Picture4->Command7);
     EXPECT_FALSE(f->Picture4->isVisible());
     EXPECT_EQ(f->Text1(5)->text(), "2026-12-14 09:05");
     // Shown and printed, never stored.
     EXPECT_EQ(gConn.query("SELECT 预约时间 FROM PG派工单 WHERE 编号 = ?", {"00000001"}).dateTime(0, "预约时间"),
               at(14, 15, 5));
-    f->Command10_Click();
-    f->Picture4->Command8_Click();
+    ui::press(f->Command10);
+    ui::press(f->Picture4->Command8);
     EXPECT_EQ(f->Text1(5)->text(), "2026-12-14 09:05");
 }
 

@@ -1,6 +1,9 @@
 #pragma once
 // A table of expected cell texts, checked one by one so that every wrong cell is reported.
 #include "platform/flexgrid.h"
+#include <QColor>
+#include <QImage>
+#include <QPixmap>
 #include <QString>
 #include <gtest/gtest.h>
 #include <initializer_list>
@@ -16,4 +19,16 @@ inline void expectCells(const FlexGrid* g, std::initializer_list<CellText> cells
         SCOPED_TRACE(testing::Message() << "row " << c.row << " col " << c.col);
         EXPECT_EQ(g->TextMatrix(c.row, c.col), c.text);
     }
+}
+
+// The colour at the middle of a stage picture, and at the middle of its left edge (the rim).
+inline QColor pictureCentre(const QPixmap& p)
+{
+    const QImage i = p.toImage();
+    return i.isNull() ? QColor() : i.pixelColor(i.width() / 2, i.height() / 2);
+}
+inline QColor pictureRim(const QPixmap& p)
+{
+    const QImage i = p.toImage();
+    return i.isNull() ? QColor() : i.pixelColor(1, i.height() / 2);
 }

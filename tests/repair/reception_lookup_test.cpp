@@ -22,19 +22,19 @@ TEST_F(ReceptionTest, ResidentialTreeLoadsRoomsOnTheFirstClick)
 {
     open();
     TreeView* t = w->TreeView1;
-    EXPECT_EQ(t->property("Tag").toString(), "0");
+    ui::press(w->Command1);
     // Address parts sort by length first: building 10 after building 2.
     EXPECT_EQ(topKeys(t), QStringList({"$101", "$102", "$103"}));
     EXPECT_EQ(t->node("$103")->text(0), "翠湖花园10幢");
-    w->TreeView1_NodeClick(t->node("$101"));
+    ui::clickNode(t, t->node("$101"));
     // Only each room's current household; rooms ordered as numbers.
     EXPECT_EQ(childTexts(t->node("$101")), QStringList({"101室 张晓明", "102室 李娟", "201室 王海涛", "1201室 陈国平"}));
-    w->TreeView1_NodeClick(t->node("$102"));
+    ui::clickNode(t, t->node("$102"));
     EXPECT_EQ(childTexts(t->node("$102")), QStringList({"101室 赵雪", "102 钱峰"}));
     // A second click reads nothing more.
     gConn.execute("INSERT INTO 室表 (S_ID, L_ID, 室, 字) VALUES (10301, 101, '301', '室')");
     gConn.execute("INSERT INTO 业主表 (ZH_ID, S_ID, 姓名, 说明) VALUES ('100099', 10301, '新业主', '新进户')");
-    w->TreeView1_NodeClick(t->node("$101"));
+    ui::clickNode(t, t->node("$101"));
     EXPECT_EQ(childTexts(t->node("$101")).size(), 4);
 
     struct Case {
@@ -52,8 +52,7 @@ TEST_F(ReceptionTest, ResidentialTreeLoadsRoomsOnTheFirstClick)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key);
-        w->Picture3->show();
-        w->TreeView1_NodeClick(t->node(QString::fromUtf8(c.key)));
+        pickAddress(QString::fromUtf8(c.key));
         EXPECT_EQ(w->Text1(1)->text(), QString::fromUtf8(c.name));
         EXPECT_EQ(w->Text1(2)->text(), QString::fromUtf8(c.address));
         EXPECT_EQ(w->Text1(3)->text(), QString::fromUtf8(c.phone));
@@ -63,8 +62,7 @@ TEST_F(ReceptionTest, ResidentialTreeLoadsRoomsOnTheFirstClick)
     }
     // A household removed meanwhile: both keys cleared, the panel stays.
     gConn.execute("DELETE FROM 业主表 WHERE ZH_ID = '100004'");
-    w->Picture3->show();
-    w->TreeView1_NodeClick(t->node("@11201 100004"));
+    pickAddress("@11201 100004");
     EXPECT_TRUE(w->Text1(1)->Tag.isEmpty());
     EXPECT_TRUE(w->Text1(2)->Tag.isEmpty());
     EXPECT_EQ(w->Text1(1)->text(), "王海涛");
@@ -74,34 +72,33 @@ TEST_F(ReceptionTest, ResidentialTreeLoadsRoomsOnTheFirstClick)
 TEST_F(ReceptionTest, CommercialTreeShowsUnitsTenantsAndStatesOfToday)
 {
     open();
-    w->Combo3->setCurrentIndex(2);
-    w->Combo3_Click();
+    ui::press(w->Command1);
+    chooseOffice(2);
     TreeView* t = w->TreeView1;
-    EXPECT_EQ(t->property("Tag").toString(), "1");
     EXPECT_EQ(topKeys(t), QStringList({"L301", "L302"}));
     EXPECT_EQ(childTexts(t->node("L301")), QStringList({"101 [已出租]", "201 [已出租]", "202 [空置]"}));
     // The unit whose own end date has passed is gone.
     EXPECT_EQ(childTexts(t->node("L302")), QStringList({"1501 []"}));
 
-    w->TreeView1_NodeClick(t->node("S60201"));
+    ui::clickNode(t, t->node("S60201"));
     EXPECT_EQ(w->Text1(1)->text(), "杭州云帆科技有限公司");
     EXPECT_EQ(w->Text1(1)->Tag, "K0002");
     EXPECT_EQ(w->Text1(2)->text(), "环球商务中心A座201");
     EXPECT_EQ(w->Text1(2)->Tag, "60201");
     EXPECT_EQ(w->Text1(3)->text(), "0571-87002001");
     // The tenancy ended a month ago: the unit is there, without a tenant.
-    w->TreeView1_NodeClick(t->node("S60202"));
+    pickAddress("S60202");
     EXPECT_EQ(w->Text1(1)->text(), "");
     EXPECT_EQ(w->Text1(1)->Tag, "");
     EXPECT_EQ(w->Text1(2)->Tag, "60202");
     EXPECT_EQ(w->Text1(2)->text(), "环球商务中心A座202");
 
     // A commercial request stores the tenant as 客户编号.
-    w->Command3_Click();
-    w->Option3(0)->setChecked(true);
-    w->TreeView1_NodeClick(t->node("S60101"));
-    w->Text1(4)->setText("门口地砖松动");
-    w->Command4_Click();
+    ui::press(w->Command3);
+    ui::press(w->Option3(0));
+    pickAddress("S60101");
+    typeInto(w->Text1(4), "门口地砖松动");
+    ui::press(w->Command4);
     const RecordSet o = order("00000010");
     EXPECT_EQ(o.text(0, "客户编号"), "K0001");
     EXPECT_TRUE(o.isNull(0, "ZH_ID"));
@@ -110,15 +107,17 @@ TEST_F(ReceptionTest, CommercialTreeShowsUnitsTenantsAndStatesOfToday)
 
     // A second tenancy of the same unit does not make a second node.
     exec("INSERT INTO 合同单元信息 (合同ID, 单元ID, 起始日期) SELECT ID, 60101, '2024-01-01 00:00:00' FROM 合同信息 WHERE 合同编号 = 'ZL2023002';");
-    w->Combo3_Click();
+    ui::press(w->Command1);
+    chooseOffice(2);
     EXPECT_EQ(childTexts(t->node("L301")).size(), 3);
-    w->TreeView1_NodeClick(t->node("S60101"));
+    ui::clickNode(t, t->node("S60101"));
     EXPECT_EQ(w->Text1(1)->Tag, "K0001");
 }
 
 TEST_F(ReceptionTest, EquipmentTreeNamesPartsAndInheritsContractors)
 {
     open();
+    ui::press(w->Option3(1));   // common parts: the department's equipment
     TreeView* t = w->TreeView2;
     EXPECT_EQ(t->node("SDT-001-01")->parent(), t->node("SDT-001"));
     EXPECT_EQ(t->node("SSB-001")->parent(), t->node("T0101"));
@@ -139,59 +138,54 @@ TEST_F(ReceptionTest, EquipmentTreeNamesPartsAndInheritsContractors)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key);
-        w->Picture5->show();
-        t->setCurrentItem(t->node(QString::fromUtf8(c.key)));
-        w->TreeView2_NodeClick(t->SelectedItem());
-        EXPECT_TRUE(w->Command19->isEnabled());
-        w->Command19_Click();
+        ui::press(w->Command16);
+        ui::clickNode(t, t->node(QString::fromUtf8(c.key)));
+        ui::press(w->Command19);
         EXPECT_EQ(w->Text1(7)->text(), QString::fromUtf8(c.name));
         EXPECT_EQ(w->Text1(7)->Tag, QString::fromUtf8(c.code));
         EXPECT_EQ(w->Text1(8)->text(), QString::fromUtf8(c.contractor));
         EXPECT_TRUE(w->Picture5->isHidden());
     }
     // A category cannot be chosen; nothing selected changes nothing.
-    t->setCurrentItem(t->node("T02"));
-    w->TreeView2_NodeClick(t->SelectedItem());
+    ui::press(w->Command16);
+    ui::clickNode(t, t->node("T02"));
     EXPECT_FALSE(w->Command19->isEnabled());
-    t->setCurrentItem(nullptr);
-    w->Command19_Click();
+    ui::press(w->Command20);
+    EXPECT_TRUE(w->Picture5->isHidden());
     EXPECT_EQ(w->Text1(7)->Tag, "XF-001");
 }
 
 TEST_F(ReceptionTest, InSuiteEquipmentOfTheHousehold)
 {
     open();
-    w->Command3_Click();
-    w->Option3(0)->setChecked(true);
-    w->Option3_Click(0);
+    ui::press(w->Command3);
+    ui::press(w->Option3(0));
     // No household chosen: nothing shows.
-    w->Command16_Click();
+    ui::press(w->Command16);
     EXPECT_TRUE(w->Picture6->isHidden());
-    w->TreeView1_NodeClick(w->TreeView1->node("$101"));
-    w->TreeView1_NodeClick(w->TreeView1->node("@10101 100001"));
-    w->Command16_Click();
+    pickAddress("@10101 100001");
+    ui::press(w->Command16);
     ASSERT_FALSE(w->Picture6->isHidden());
     QStringList items;
     for (int i = 0; i < w->TreeView3->topLevelItemCount(); ++i)
         items << w->TreeView3->topLevelItem(i)->text(0);
     EXPECT_EQ(items, QStringList({"燃气热水器 <交房配置> [0]", "客厅空调 <交房配置> [2]"}));
-    w->TreeView3->setCurrentItem(w->TreeView3->topLevelItem(1));
-    w->Command21_Click();
+    ui::clickNode(w->TreeView3, w->TreeView3->topLevelItem(1));
+    ui::press(w->Command21);
     EXPECT_EQ(w->Text1(7)->text(), "客厅空调");
     EXPECT_EQ(w->Text1(8)->text(), "杭州冷暖空调服务部");
     EXPECT_EQ(w->Text1(7)->Tag, gConn.scalar("SELECT ID FROM 业主套内设备清单 WHERE 名称 = '客厅空调'").toString());
     EXPECT_TRUE(w->Picture6->isHidden());
     // Twice: open, then close; the list is not read again for the same household.
     gConn.execute("DELETE FROM 业主套内设备清单");
-    w->Command16_Click();
+    ui::press(w->Command16);
     EXPECT_FALSE(w->Picture6->isHidden());
     EXPECT_EQ(w->TreeView3->topLevelItemCount(), 2);
-    w->Command16_Click();
+    ui::press(w->Command16);
     EXPECT_TRUE(w->Picture6->isHidden());
     // Common parts use the department's equipment instead.
-    w->Option3(1)->setChecked(true);
-    w->Option3_Click(1);
-    w->Command16_Click();
+    ui::press(w->Option3(1));
+    ui::press(w->Command16);
     EXPECT_FALSE(w->Picture5->isHidden());
     EXPECT_TRUE(w->Picture6->isHidden());
 }
@@ -199,20 +193,19 @@ TEST_F(ReceptionTest, InSuiteEquipmentOfTheHousehold)
 TEST_F(ReceptionTest, StaffListAndAddressPanelToggle)
 {
     open();
-    w->Command18_Click();
+    ui::press(w->Command18);
     EXPECT_FALSE(w->List1->isHidden());
-    w->Command18_Click();
+    ui::press(w->Command18);
     EXPECT_TRUE(w->List1->isHidden());
-    w->Command1_Click();
+    ui::press(w->Command1);
     EXPECT_FALSE(w->Picture3->isHidden());
-    w->Command15_Click();
+    ui::press(w->Command15);
     EXPECT_TRUE(w->Picture3->isHidden());
     // Typing over a picked address drops its room key.
-    w->TreeView1_NodeClick(w->TreeView1->node("$101"));
-    w->TreeView1_NodeClick(w->TreeView1->node("@10101 100001"));
+    pickAddress("@10101 100001");
     EXPECT_EQ(w->Text1(2)->Tag, "10101");
     w->Text1(2)->line()->setFocus();
-    emit w->Text1(2)->line()->textEdited("翠湖花园1幢");
+    ui::key(w->Text1(2)->line(), Qt::Key_Backspace);
     EXPECT_EQ(w->Text1(2)->Tag, "");
     EXPECT_EQ(w->Text1(1)->Tag, "100001");
 }

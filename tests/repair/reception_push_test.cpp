@@ -64,12 +64,11 @@ protected:
     // Saves a new request through the editor and gives its number.
     QString saveRequest()
     {
-        w->Command3_Click();
-        w->TreeView1_NodeClick(w->TreeView1->node("$101"));
-        w->TreeView1_NodeClick(w->TreeView1->node("@10101 100001"));
-        w->Text1(4)->setText("窗户玻璃\"裂了\"\r\n请带工具");
-        w->Text1(5)->setText("2026-12-14 09:30");
-        w->Command4_Click();
+        ui::press(w->Command3);
+        pickAddress("@10101 100001");
+        typeInto(w->Text1(4), "窗户玻璃\"裂了\"\n请带工具");
+        typeInto(w->Text1(5), "2026-12-14 09:30");
+        ui::press(w->Command4);
         return w->Text1(6)->text();
     }
     QStringList logFiles() const { return QDir(AppPath() + "/报修推送").entryList({"*.Log"}); }
@@ -154,8 +153,8 @@ TEST_F(PushTest, SuccessStoresThePlatformNumberOnTheSavedOrder)
     EXPECT_TRUE(dialogs->messages.isEmpty()) << dialogs->last().toStdString();
     EXPECT_TRUE(logFiles().isEmpty());
     // Editing makes no push.
-    w->Text1(4)->setText("改了");
-    w->Command4_Click();
+    typeInto(w->Text1(4), "改了");
+    ui::press(w->Command4);
     EXPECT_EQ(platform.bodies.size(), 1);
 }
 

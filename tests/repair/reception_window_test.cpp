@@ -1,4 +1,5 @@
 #include "reception_fixture.h"
+#include "grid_cells.h"
 #include "app/globals.h"
 #include "repair/repair_order.h"
 #include "repair/task_sheet.h"
@@ -36,6 +37,10 @@ TEST_F(ReceptionTest, OpensWithTheMonthsRequestsAndItsLists)
         EXPECT_EQ(g->TextMatrix(row, 12), QString::fromUtf8(r.col12));
         EXPECT_EQ(g->TextMatrix(row, 18), QString::fromUtf8(r.col18));
     }
+    // Handed up: the blue picture of the legend's fourth entry.
+    EXPECT_EQ(pictureCentre(g->CellPicture(rowOf("00000006"), 1)), QColor(0, 162, 232));
+    EXPECT_EQ(pictureCentre(w->Image1(3)->pixmap()), QColor(0, 162, 232));
+    EXPECT_EQ(w->Label1(22)->text(), "已提交上级派工");
     EXPECT_EQ(g->TextMatrix(rowOf("00000004"), 7), "2026/12/10 10:00");
     EXPECT_EQ(g->TextMatrix(rowOf("00000004"), 27), gConn.scalar("SELECT ID FROM PG派工单 WHERE 编号 = '00000004'").toString());
     // Three lines of content: three and a half line heights (at least) instead of one.
@@ -66,7 +71,7 @@ TEST_F(ReceptionTest, WithoutTheSpecialRightOnlyTheDepartment)
 TEST_F(ReceptionTest, NewRequestIsNumberedStoredAndListed)
 {
     open();
-    w->Command3_Click();
+    ui::press(w->Command3);
     EXPECT_EQ(w->Command3->text(), "取消");
     EXPECT_EQ(w->Text1(6)->text(), "<保存时自动生成>");
     EXPECT_EQ(w->Text1(0)->text(), "2026-12-13 10:00");
@@ -76,17 +81,16 @@ TEST_F(ReceptionTest, NewRequestIsNumberedStoredAndListed)
     EXPECT_FALSE(w->Command13->isEnabled());
     EXPECT_TRUE(w->Command4->isEnabled());
 
-    w->Text1(1)->setText("丁一");
-    w->Text1(2)->setText("翠湖花园2幢101室");
-    w->Text1(4)->setText("水管爆裂\r\n地面积水\r\n需要关闸");
-    w->Text1(5)->setText("2026/12/14 09:30");
-    w->Option3(2)->setChecked(true);
-    w->Option3_Click(2);
-    w->Text4->setText("地下车库");
-    w->Check1->setChecked(true);
-    w->Check2->setChecked(true);
+    typeInto(w->Text1(1), "丁一");
+    typeInto(w->Text1(2), "翠湖花园2幢101室");
+    typeInto(w->Text1(4), "水管爆裂\n地面积水\n需要关闸");
+    typeInto(w->Text1(5), "2026/12/14 09:30");
+    ui::press(w->Option3(2));
+    typeInto(w->Text4, "地下车库");
+    ui::press(w->Check1);
+    ui::press(w->Check2);
     chooseStaff("0104");
-    w->Command4_Click();
+    ui::press(w->Command4);
 
     EXPECT_EQ(w->Text1(6)->text(), "00000010");
     EXPECT_EQ(w->Command3->text(), "新报修");
@@ -146,27 +150,54 @@ TEST_F(ReceptionTest, SaveRefusesMissingFieldsAndBadTimes)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message.toStdString());
         dialogs->clear();
-        w->Command3_Click();
-        w->Text1(1)->setText(c.requester);
-        w->Text1(4)->setText(c.content);
-        w->Text1(0)->setText(c.time);
-        w->Command4_Click();
+        ui::press(w->Command3);
+        typeInto(w->Text1(1), c.requester);
+        typeInto(w->Text1(4), c.content);
+        typeInto(w->Text1(0), c.time);
+        ui::press(w->Command4);
         EXPECT_EQ(dialogs->texts(), QStringList{c.message});
         EXPECT_EQ(w->Command3->text(), "取消");
-        w->Command3_Click();
+        ui::press(w->Command3);
     }
     EXPECT_EQ(gConn.scalar("SELECT COUNT(*) FROM PG派工单").toInt(), before);
+}
+
+TEST_F(ReceptionTest, AListClickAsksBeforeDroppingATypedNewRequest)
+{
+    open();
+    click("00000008");
+    ui::press(w->Command3);
+    typeInto(w->Text1(1), "丁一");
+    dialogs->answers.enqueue(vbNo);
+    click("00000005");
+    EXPECT_EQ(dialogs->texts(), QStringList{"新报修单还没有保存，放弃它吗？"});
+    EXPECT_EQ(w->Text1(1)->text(), "丁一");
+    EXPECT_EQ(w->Command3->text(), "取消");
+    ui::press(w->Command4);
+    EXPECT_EQ(dialogs->last(), "请输入报修内容");   // still the new request being saved
+
+    dialogs->clear();
+    dialogs->answers.enqueue(vbYes);
+    click("00000005");
+    EXPECT_EQ(w->Text1(6)->text(), "00000005");
+    EXPECT_EQ(w->Command3->text(), "新报修");
+    // Nothing typed yet: nothing to lose, no question.
+    ui::press(w->Command3);
+    click("00000008");
+    EXPECT_EQ(dialogs->texts(), QStringList{"新报修单还没有保存，放弃它吗？"});
+    EXPECT_EQ(w->Text1(6)->text(), "00000008");
 }
 
 TEST_F(ReceptionTest, KeysOfTheLastPickDoNotTravelIntoANewRequest)
 {
     open();
     click("00000003");   // household 100001 and equipment "1"
-    w->Text1(2)->Tag = "10101";
-    w->Command3_Click();
-    w->Text1(1)->setText("路人甲");
-    w->Text1(4)->setText("楼道灯坏");
-    w->Command4_Click();
+    pickAddress("@10101 100001");
+    ASSERT_EQ(w->Text1(2)->Tag, "10101");
+    ui::press(w->Command3);
+    typeInto(w->Text1(1), "路人甲");
+    typeInto(w->Text1(4), "楼道灯坏");
+    ui::press(w->Command4);
     const RecordSet o = order("00000010");
     ASSERT_EQ(o.count(), 1);
     EXPECT_TRUE(o.isNull(0, "ZH_ID"));
@@ -196,13 +227,45 @@ TEST_F(ReceptionTest, ButtonsFollowTheStageOfTheClickedRow)
         EXPECT_EQ(w->Command12->isEnabled(), c.dispatch);
         EXPECT_EQ(w->Command13->isEnabled(), c.voidIt);
     }
-    // "新报修" twice: the second press shows the current row again.
+    // "新报修" then "取消": the order shown before is back.
     click("00000008");
-    w->Command3_Click();
-    w->Command3_Click();
+    ui::press(w->Command3);
+    ui::press(w->Command3);
     EXPECT_EQ(w->Command3->text(), "新报修");
     EXPECT_EQ(w->Text1(6)->text(), "00000008");
     EXPECT_EQ(w->Text1(1)->text(), "王海涛");
+}
+
+TEST_F(ReceptionTest, KeyboardMovesTheListNotTheShownOrder)
+{
+    open();
+    FlexGrid* g = w->MSFlexGrid1;
+    // Voiding: the editor shows 00000002; the arrow key moves the list to 00000003.
+    click("00000002");
+    g->setFocus();
+    ui::key(g, Qt::Key_Down);
+    ASSERT_EQ(g->Row(), rowOf("00000003"));
+    EXPECT_EQ(w->Text1(6)->text(), "00000002");
+    dialogs->answers.enqueue(vbYes);
+    ui::press(w->Command13);
+    EXPECT_FALSE(order("00000002").isNull(0, "撤消时间"));
+    EXPECT_TRUE(order("00000003").isNull(0, "撤消时间"));
+    EXPECT_EQ(w->rowState(rowOf("00000002")), -1);
+    EXPECT_EQ(w->rowState(rowOf("00000003")), 2);
+
+    // Dispatching: shown 00000008 (工程部), the list moved to 00000009 of 客户服务部.
+    click("00000008");
+    chooseStaff("0104");
+    g->setFocus();
+    ui::key(g, Qt::Key_Down);
+    ASSERT_EQ(g->Row(), rowOf("00000009"));
+    ui::press(w->Command12);
+    EXPECT_EQ(order("00000008").text(0, "维修人"), "0104");
+    EXPECT_TRUE(order("00000009").isNull(0, "派工日期"));
+    EXPECT_TRUE(order("00000009").isNull(0, "维修人"));
+    EXPECT_EQ(g->TextMatrix(rowOf("00000008"), 12), "2026/12/13 10:00");
+    EXPECT_EQ(g->TextMatrix(rowOf("00000009"), 12), "");
+    EXPECT_FALSE(w->Command12->isEnabled());
 }
 
 TEST_F(ReceptionTest, EditorOptionsAndLoadedPlaces)
@@ -222,13 +285,12 @@ TEST_F(ReceptionTest, EditorOptionsAndLoadedPlaces)
     EXPECT_EQ(w->Text1(7)->Tag, "DT-001");
     EXPECT_TRUE(w->Check1->isChecked());
     // Warranty clears paid service; ticking paid service afterwards is allowed.
-    w->Option2(0)->setChecked(true);
-    w->Option2_Click();
+    ui::press(w->Option2(0));
     EXPECT_TRUE(w->Option3(0)->isChecked());
-    w->Check2->setChecked(true);
-    w->Check1->setChecked(false);
-    w->Check1->setChecked(true);
-    w->Check1_Click();
+    ui::press(w->Check1);   // off
+    ui::press(w->Check2);
+    EXPECT_TRUE(w->Check2->isChecked());
+    ui::press(w->Check1);
     EXPECT_FALSE(w->Check2->isChecked());
     // The office of a listed request is selected in the office list.
     click("00000006");
@@ -239,11 +301,10 @@ TEST_F(ReceptionTest, EditStoresThePlaceOfTheChosenOptionAndWarranty)
 {
     open();
     click("00000008");
-    w->Text1(4)->setText("主卧墙面渗水严重");
-    w->Option3(1)->setChecked(true);
-    w->Option3_Click(1);
-    w->Check1->setChecked(true);
-    w->Command4_Click();
+    typeInto(w->Text1(4), "主卧墙面渗水严重");
+    ui::press(w->Option3(1));
+    ui::press(w->Check1);
+    ui::press(w->Command4);
     EXPECT_TRUE(dialogs->messages.isEmpty()) << dialogs->last().toStdString();
     RecordSet o = order("00000008");
     EXPECT_EQ(o.text(0, "报修内容"), "主卧墙面渗水严重");
@@ -256,9 +317,8 @@ TEST_F(ReceptionTest, EditStoresThePlaceOfTheChosenOptionAndWarranty)
     EXPECT_EQ(w->MSFlexGrid1->TextMatrix(rowOf("00000008"), 21), "是");
 
     // 其他部位 with an empty free text stores the empty text.
-    w->Option3(2)->setChecked(true);
-    w->Option3_Click(2);
-    w->Command4_Click();
+    ui::press(w->Option3(2));
+    ui::press(w->Command4);
     EXPECT_EQ(order("00000008").text(0, "报修部位"), "");
 }
 
@@ -269,8 +329,8 @@ TEST_F(ReceptionTest, EditRefusedWhenAnotherWorkstationDispatchedMeanwhile)
     auto other = secondConnection();
     other->execute("UPDATE PG派工单 SET 派工日期 = ?, 派工人 = ?, 维修人 = ? WHERE 编号 = ?",
                    {QDateTime(QDate(2026, 12, 13), QTime(9, 55)), QString("张伟"), QString("0105"), QString("00000008")});
-    w->Text1(4)->setText("改过的内容");
-    w->Command4_Click();
+    typeInto(w->Text1(4), "改过的内容");
+    ui::press(w->Command4);
     EXPECT_EQ(dialogs->texts(), QStringList{QString::fromUtf8(RepairOrder::kChangedElsewhere)});
     EXPECT_EQ(order("00000008").text(0, "报修内容"), "主卧墙面渗水，面积约一平方米");
     const int row = rowOf("00000008");
@@ -282,7 +342,7 @@ TEST_F(ReceptionTest, EditRefusedWhenAnotherWorkstationDispatchedMeanwhile)
     gConn.execute("DELETE FROM PG派工单 WHERE 编号 = '00000002'");
     dialogs->clear();
     click("00000002");
-    w->Command4_Click();
+    ui::press(w->Command4);
     EXPECT_EQ(dialogs->texts(), QStringList{"没有找到任务单00000002，修改没有保存。"});
 }
 
@@ -306,30 +366,30 @@ TEST_F(ReceptionTest, ListFilters)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.option);
-        w->Option1(c.option)->setChecked(true);
+        ui::press(w->Option1(c.option));
         if (c.from.isValid()) {
             w->DTPicker1(0)->setDate(c.from);
             w->DTPicker1(1)->setDate(c.to);
         }
         w->Combo1->setCurrentIndex(c.source);
-        w->Text2->setText(c.requester);
-        w->Command2_Click();
+        typeInto(w->Text2, c.requester);
+        ui::press(w->Command2);
         EXPECT_EQ(listedNumbers(), c.expected);
     }
     // A filter without its value says so and leaves the list as it was.
     const QStringList before = listedNumbers();
-    w->Option1(2)->setChecked(true);
+    ui::press(w->Option1(2));
     w->Combo1->setCurrentIndex(-1);
-    w->Command2_Click();
-    w->Option1(3)->setChecked(true);
+    ui::press(w->Command2);
+    ui::press(w->Option1(3));
     w->Text2->clear();
-    w->Command2_Click();
+    ui::press(w->Command2);
     EXPECT_EQ(dialogs->texts(), QStringList({"请选择报修来源", "请输入报修人"}));
     EXPECT_EQ(listedNumbers(), before);
     // Default filter: an open order of last month dispatched today comes back.
     gConn.execute("UPDATE PG派工单 SET 派工日期 = ? WHERE 编号 = '00000002'", {QDateTime(QDate(2026, 12, 13), QTime(8, 0))});
-    w->Option1(0)->setChecked(true);
-    w->Command2_Click();
+    ui::press(w->Option1(0));
+    ui::press(w->Command2);
     EXPECT_TRUE(listedNumbers().contains("00000002"));
     EXPECT_FALSE(listedNumbers().contains("00000001"));
 }
@@ -338,16 +398,16 @@ TEST_F(ReceptionTest, DispatchToStaffAndContractor)
 {
     open();
     click("00000008");
-    w->Command12_Click();
+    ui::press(w->Command12);
     EXPECT_EQ(dialogs->texts(), QStringList{"请确定维修人员"});
     chooseStaff("维保单位");
-    w->Text1(8)->clear();
-    w->Command12_Click();
+    typeInto(w->Text1(8), "");
+    ui::press(w->Command12);
     EXPECT_EQ(dialogs->last(), "请确定维修单位");
     EXPECT_TRUE(order("00000008").isNull(0, "派工日期"));
 
     chooseStaff("0104");
-    w->Command12_Click();
+    ui::press(w->Command12);
     RecordSet o = order("00000008");
     EXPECT_EQ(o.dateTime(0, "派工日期"), QDateTime(QDate(2026, 12, 13), QTime(10, 0)));
     EXPECT_EQ(o.text(0, "维修人"), "0104");
@@ -359,15 +419,11 @@ TEST_F(ReceptionTest, DispatchToStaffAndContractor)
     EXPECT_EQ(w->rowState(row), 1);
     EXPECT_FALSE(w->Command4->isEnabled());
     EXPECT_FALSE(w->Command12->isEnabled());
-    // A second press changes nothing.
-    dialogs->clear();
-    w->Command12_Click();
-    EXPECT_TRUE(dialogs->messages.isEmpty());
 
     click("00000002");
     chooseStaff("维保单位");
-    w->Text1(8)->setText("杭州清泉水务工程有限公司");
-    w->Command12_Click();
+    typeInto(w->Text1(8), "杭州清泉水务工程有限公司");
+    ui::press(w->Command12);
     o = order("00000002");
     EXPECT_EQ(o.text(0, "维修人"), "维保单位");
     EXPECT_EQ(o.text(0, "维修单位"), "杭州清泉水务工程有限公司");
@@ -379,8 +435,8 @@ TEST_F(ReceptionTest, HandUpToTheSuperiorDispatcher)
 {
     open();
     click("00000008");
-    w->Check3->setChecked(true);
-    w->Command12_Click();
+    ui::press(w->Check3);
+    ui::press(w->Command12);
     EXPECT_TRUE(dialogs->messages.isEmpty());
     const RecordSet o = order("00000008");
     EXPECT_EQ(o.dateTime(0, "提交上级派工日期"), QDateTime(QDate(2026, 12, 13), QTime(10, 0)));
@@ -400,7 +456,7 @@ TEST_F(ReceptionTest, DispatchRefusedWhenSomeoneElseGotThereFirst)
     ASSERT_EQ(RepairOrder::dispatch(*other, gConn.scalar("SELECT ID FROM PG派工单 WHERE 编号 = '00000008'").toLongLong(),
                                     "0105", "", "张伟", QDateTime(QDate(2026, 12, 13), QTime(9, 58))),
               1);
-    w->Command12_Click();
+    ui::press(w->Command12);
     EXPECT_EQ(dialogs->texts(), QStringList{QString::fromUtf8(RepairOrder::kChangedElsewhere)});
     const RecordSet o = order("00000008");
     EXPECT_EQ(o.text(0, "维修人"), "0105");
@@ -414,9 +470,9 @@ TEST_F(ReceptionTest, DispatchRefusedWhenSomeoneElseGotThereFirst)
     click("00000002");
     other->execute("UPDATE PG派工单 SET 撤消时间 = ?, 撤消人 = ? WHERE 编号 = '00000002'",
                    {QDateTime(QDate(2026, 12, 13), QTime(9, 59)), QString("李秀英")});
-    w->Check3->setChecked(true);
+    ui::press(w->Check3);
     dialogs->clear();
-    w->Command12_Click();
+    ui::press(w->Command12);
     EXPECT_EQ(dialogs->texts(), QStringList{QString::fromUtf8(RepairOrder::kChangedElsewhere)});
     EXPECT_TRUE(order("00000002").isNull(0, "提交上级派工日期"));
     EXPECT_EQ(w->rowState(rowOf("00000002")), -1);
@@ -427,20 +483,21 @@ TEST_F(ReceptionTest, VoidAsksAndRespectsAClosingElsewhere)
     open();
     click("00000005");
     dialogs->answers.enqueue(vbNo);
-    w->Command13_Click();
+    ui::press(w->Command13);
     EXPECT_TRUE(order("00000005").isNull(0, "撤消时间"));
     EXPECT_EQ(dialogs->last(), "确认要作废这份派工单");
 
     dialogs->answers.enqueue(vbYes);
-    w->Command13_Click();
+    ui::press(w->Command13);
     RecordSet o = order("00000005");
     EXPECT_EQ(o.dateTime(0, "撤消时间"), QDateTime(QDate(2026, 12, 13), QTime(10, 0)));
     EXPECT_EQ(o.text(0, "撤消人"), "王建国");
     const int row = rowOf("00000005");
-    EXPECT_EQ(w->MSFlexGrid1->gridModel()->rowBack.value(row), w->palette().color(QPalette::Button));
+    EXPECT_EQ(w->MSFlexGrid1->CellBackColor(row, 4), w->palette().color(QPalette::Button));
+    EXPECT_FALSE(w->MSFlexGrid1->CellBackColor(rowOf("00000006"), 4).isValid());
     EXPECT_FALSE(w->Command13->isEnabled());
     // Gone at the next load.
-    w->Command2_Click();
+    ui::press(w->Command2);
     EXPECT_EQ(rowOf("00000005"), -1);
 
     click("00000006");
@@ -449,7 +506,7 @@ TEST_F(ReceptionTest, VoidAsksAndRespectsAClosingElsewhere)
                    {QDateTime(QDate(2026, 12, 13), QTime(9, 0)), QDateTime(QDate(2026, 12, 13), QTime(9, 50))});
     dialogs->clear();
     dialogs->answers.enqueue(vbYes);
-    w->Command13_Click();
+    ui::press(w->Command13);
     EXPECT_EQ(dialogs->last(), QString::fromUtf8(RepairOrder::kChangedElsewhere));
     EXPECT_TRUE(order("00000006").isNull(0, "撤消时间"));
     EXPECT_EQ(w->rowState(rowOf("00000006")), 2);
@@ -469,7 +526,7 @@ TEST_F(ReceptionTest, PrintGoesThroughTheDepartmentsFormat)
                 documents << dlg->List1->item(i)->text();
         }
     });
-    w->Command5_Click();
+    ui::press(w->Command5);
     EXPECT_EQ(tag, "frm报修接待");
     ASSERT_EQ(documents.size(), 1);
     EXPECT_TRUE(documents[0].contains("00000008"));
@@ -484,7 +541,7 @@ TEST_F(ReceptionTest, PrintFillsTheFixedSheetFromTheEditor)
     open();
     click("00000004");
     const QString content = w->Text1(4)->text();
-    w->Command5_Click();
+    ui::press(w->Command5);
     auto* sheet = Forms::instance<frm维修服务任务单打印>();
     ASSERT_NE(sheet, nullptr);
     EXPECT_EQ(sheet->Label2(20)->text(), "00000004");
@@ -497,13 +554,13 @@ TEST_F(ReceptionTest, PrintFillsTheFixedSheetFromTheEditor)
     EXPECT_EQ(w->Text1(4)->text(), content);
 
     click("00000008");
-    w->Command5_Click();
+    ui::press(w->Command5);
     EXPECT_EQ(sheet->Label2(18)->text(), "翠湖花园管理处");
     EXPECT_EQ(sheet->Label1(89)->text(), "联系电话：0571-88880001");
     EXPECT_TRUE(sheet->Label1(88)->isHidden());
     EXPECT_FALSE(sheet->Label1(87)->isHidden());
 
-    w->Command11_Click();
+    ui::press(w->Command11);
     EXPECT_EQ(sheet->Label2(20)->text(), "");
     EXPECT_EQ(sheet->Label1(84)->text(), "翠湖花园管理处");
 }
@@ -513,25 +570,25 @@ TEST_F(ReceptionTest, PickerPanelServesBothTimes)
     open();
     click("00000008");
     w->Text1(5)->clear();
-    w->Command9_Click();
+    ui::press(w->Command9);
     EXPECT_FALSE(w->Picture4->isHidden());
     EXPECT_EQ(w->Picture4->Tag, "0");
     w->Picture4->MonthView1_DateClick(QDate(2026, 12, 20));
-    w->Picture4->Label2_Click(8);
-    w->Picture4->Command7_Click();
+    ui::mouseClick(w->Picture4->Label2(8), QPoint(3, 3));
+    ui::press(w->Picture4->Command7);
     EXPECT_EQ(w->Text1(0)->text(), "2026-12-20 08:00");
     EXPECT_EQ(w->Text1(5)->text(), "2026-12-20 08:00");
     EXPECT_TRUE(w->Picture4->isHidden());
-    w->Command10_Click();
+    ui::press(w->Command10);
     EXPECT_EQ(w->Picture4->Tag, "5");
-    w->Picture4->Label4_Click(0);
-    w->Picture4->Label3_Click(15);
-    w->Picture4->Command7_Click();
+    ui::mouseClick(w->Picture4->Label4(0), QPoint(3, 3));
+    ui::mouseClick(w->Picture4->Label3(15), QPoint(3, 3));
+    ui::press(w->Picture4->Command7);
     EXPECT_EQ(w->Text1(5)->text(), "2026-12-20 08:45");
     EXPECT_EQ(w->Text1(0)->text(), "2026-12-20 08:00");
-    w->Command10_Click();
-    w->Picture4->Label2_Click(23);
-    w->Picture4->Command8_Click();
+    ui::press(w->Command10);
+    ui::mouseClick(w->Picture4->Label2(23), QPoint(3, 3));
+    ui::press(w->Picture4->Command8);
     EXPECT_EQ(w->Text1(5)->text(), "2026-12-20 08:45");
 }
 

@@ -1,0 +1,170 @@
+#include "repair/address_picker.h"
+#include "platform/clock.h"
+#include "platform/listitems.h"
+#include "platform/msgbox.h"
+#include "platform/treeview.h"
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QStyle>
+#include <QVBoxLayout>
+
+namespace {
+constexpr int UnitRole = Qt::UserRole + 21;
+}
+
+AddressPicker::AddressPicker(Connection& c, QWidget* parent) : QFrame(parent), m_conn(c)
+{
+    setObjectName("Picture3");
+    setFrameShape(QFrame::Panel);
+    setFrameShadow(QFrame::Raised);
+    setAutoFillBackground(true);
+    heading = new QLabel(QStringLiteral("报修地址"), this);
+    QFont bold = heading->font();
+    bold.setBold(true);
+    heading->setFont(bold);
+    offices = new QComboBox(this);
+    tree = new TreeView(this);
+    closeButton = new QPushButton(QStringLiteral("关闭"), this);
+    auto* v = new QVBoxLayout(this);
+    v->addWidget(heading);
+    v->addWidget(offices);
+    v->addWidget(tree, 1);
+    v->addWidget(closeButton, 0, Qt::AlignRight);
+    resize(380, 420);
+    hide();
+    connect(closeButton, &QPushButton::clicked, this, &QWidget::hide);
+    connect(offices, QOverload<int>::of(&QComboBox::activated), this, [this] { officeChosen(); });
+    connect(tree, &TreeView::NodeClick, this, [this](QTreeWidgetItem* n) { nodeClicked(n); });
+    connect(tree, &TreeView::Expand, this, [this](QTreeWidgetItem* n) {
+        if (tree->hasPlaceholder(n))
+            loadRooms(n);
+    });
+}
+
+void AddressPicker::setOffices(const QList<RepairLookups::Office>& list)
+{
+    offices->clear();
+    m_offices = list;
+    for (const RepairLookups::Office& o : list)
+        addCodeName(offices, o.code, o.name);
+    if (!m_offices.isEmpty()) {
+        offices->setCurrentIndex(0);
+        officeChosen();
+    }
+}
+
+bool AddressPicker::selectOffice(const QString& code)
+{
+    if (offices->currentIndex() >= 0 && codeOf(offices->currentText()) == code)
+        return true;
+    const int i = findCode(offices, code);
+    if (i < 0)
+        return false;
+    offices->setCurrentIndex(i);
+    officeChosen();
+    return true;
+}
+
+std::optional<RepairLookups::Office> AddressPicker::currentOffice() const
+{
+    const int i = offices->currentIndex();
+    if (i < 0 || i >= m_offices.size())
+        return std::nullopt;
+    return m_offices[i];
+}
+
+void AddressPicker::officeChosen()
+{
+    const auto o = currentOffice();
+    if (!o)
+        return;
+    WaitCursor wait;
+    tree->hide();
+    tree->clearNodes();
+    m_units.clear();
+    m_commercial = o->commercial;
+    try {
+        const QIcon buildingIcon = style()->standardIcon(QStyle::SP_DirHomeIcon);
+        if (!m_commercial) {
+            for (const RepairLookups::Building& b : RepairLookups::buildings(m_conn, o->code))
+                if (QTreeWidgetItem* n = tree->addNode(QString(), "$" + QString::number(b.id), b.name, buildingIcon))
+                    tree->addPlaceholder(n);
+        } else {
+            // Only buildings, units, letting states, ownerships and tenancies valid today.
+            const QDateTime now = Clock::now();
+            const QIcon unitIcon = style()->standardIcon(QStyle::SP_FileIcon);
+            const QList<RepairLookups::Unit> units = RepairLookups::commercialUnits(m_conn, o->code, now);
+            for (const RepairLookups::Building& b : RepairLookups::commercialBuildings(m_conn, o->code, now)) {
+                const QString key = "L" + QString::number(b.id);
+                if (!tree->addNode(QString(), key, b.name, buildingIcon))
+                    continue;
+                for (const RepairLookups::Unit& u : units) {
+                    if (u.buildingId != b.id)
+                        continue;
+                    QTreeWidgetItem* n = tree->addNode(key, "S" + u.unitId, u.room + " [" + u.letting + "]", unitIcon);
+                    if (!n)
+                        continue;
+                    n->setData(0, UnitRole, int(m_units.size()));
+                    m_units << u;
+                }
+            }
+        }
+    } catch (const DbError& e) {
+        MsgBox(QStringLiteral("读入地址失败：") + e.message(), vbOKOnly | vbExclamation);
+    }
+    tree->show();
+}
+
+void AddressPicker::loadRooms(QTreeWidgetItem* building)
+{
+    WaitCursor wait;
+    tree->setEnabled(false);
+    tree->removePlaceholder(building);
+    try {
+        if (!m_commercial) {
+            const QString key = TreeView::key(building);
+            const QIcon icon = style()->standardIcon(QStyle::SP_FileIcon);
+            for (const RepairLookups::Room& r : RepairLookups::rooms(m_conn, key.mid(1).toLongLong()))
+                tree->addNode(key, "@" + QString::number(r.roomId) + " " + r.ownerId, r.text, icon);
+            building->setExpanded(true);
+        }
+    } catch (const DbError& e) {
+        MsgBox(QStringLiteral("读入房间失败：") + e.message(), vbOKOnly | vbExclamation);
+    }
+    tree->setEnabled(true);
+}
+
+void AddressPicker::nodeClicked(QTreeWidgetItem* node)
+{
+    if (!node || tree->nodeCount() == 0)
+        return;
+    const QString key = TreeView::key(node);
+    if (key.startsWith('$')) {
+        bool loaded = false;
+        for (int i = 0; i < node->childCount(); ++i)
+            loaded = loaded || !TreeView::key(node->child(i)).isEmpty();
+        if (!loaded)
+            loadRooms(node);
+    } else if (key.startsWith('@')) {
+        const QString ownerId = key.mid(key.indexOf(' ') + 1);
+        emit keysDropped();
+        try {
+            if (const auto o = RepairLookups::owner(m_conn, ownerId)) {
+                hide();
+                emit picked({o->ownerId, o->roomId, o->name, o->address, o->phone});
+            }
+        } catch (const DbError& e) {
+            MsgBox(QStringLiteral("读入业户失败：") + e.message(), vbOKOnly | vbExclamation);
+        }
+    } else if (key.startsWith('S')) {
+        const RepairLookups::Unit u = m_units.value(node->data(0, UnitRole).toInt());
+        QString unit = node->text(0);
+        const int bracket = unit.indexOf(" [");
+        if (bracket >= 0)
+            unit = unit.left(bracket);
+        hide();
+        emit picked({u.customerNo, key.mid(1), u.customerName,
+                     (node->parent() ? node->parent()->text(0) : QString()) + unit, u.phone});
+    }
+}

@@ -1,0 +1,54 @@
+#pragma once
+// The floating address panel: an office list and the tree of its buildings with their rooms
+// and owners (residential offices, rooms read when a building opens) or with its units and
+// their tenants (commercial offices). A click on a room or unit picks it.
+//
+//     auto* p = new AddressPicker(gConn, this);   // hidden; the host places and shows it
+//     p->setOffices(RepairLookups::offices(gConn, currentIdentity()));
+//     connect(p, &AddressPicker::picked, this, [this](const AddressPick& a) { ... });
+#include "repair/lookups.h"
+#include <QFrame>
+
+class QComboBox;
+class QLabel;
+class QPushButton;
+class QTreeWidgetItem;
+class TreeView;
+
+struct AddressPick {
+    QString ownerKey;   // ZH_ID of a room's owner, 客户编号 of a unit's tenant
+    QString roomKey;    // S_ID
+    QString requester, address, phone;
+};
+
+class AddressPicker : public QFrame {
+    Q_OBJECT
+public:
+    AddressPicker(Connection& c, QWidget* parent);
+
+    QLabel* heading = nullptr;      // "报修地址"
+    QComboBox* offices = nullptr;   // "code name" of each office
+    TreeView* tree = nullptr;
+    QPushButton* closeButton = nullptr;   // 关闭
+
+    // Fills the office list and shows the first office's tree.
+    void setOffices(const QList<RepairLookups::Office>& list);
+    // Chooses an office by code (its tree is read when it changes); false when not listed.
+    bool selectOffice(const QString& code);
+    // The chosen office, nullopt when none.
+    std::optional<RepairLookups::Office> currentOffice() const;
+
+signals:
+    void picked(const AddressPick& a);
+    // A room's owner is being looked up: the keys of an earlier pick no longer hold.
+    void keysDropped();
+
+private:
+    void officeChosen();
+    void loadRooms(QTreeWidgetItem* building);
+    void nodeClicked(QTreeWidgetItem* node);
+    Connection& m_conn;
+    QList<RepairLookups::Office> m_offices;
+    QList<RepairLookups::Unit> m_units;   // a unit node keeps its index here
+    bool m_commercial = false;
+};

@@ -1,0 +1,117 @@
+#pragma once
+// The list of repair orders every repair window shows: the filter bar above, the grid of
+// 28 columns with the typed row behind each line, the stage pictures and the row fitting.
+//
+// A window builds both pieces and keeps its spec names pointing at their controls:
+//
+//     auto* bar = new OrderFilterBar(this);               // Option1, DTPicker1, Combo1, Text2, Command2
+//     Command2 = bar->okButton;
+//     MSFlexGrid1 = new FlexGrid(this);
+//     m_list = OrderGrid(MSFlexGrid1, OrderCol::Contractor); // columns after it stay hidden
+//     ...
+//     OrderFilter f;
+//     if (!bar->read(f))   // tells the user what is missing
+//         return;
+//     f.deptCode = ...;
+//     m_list.fill(OrderStore::list(gConn, f));
+//     const OrderRow* shown = m_list.rowAt(MSFlexGrid1->Row());
+//
+// Stage changes re-read the order (OrderStore::byId) and put it back with update().
+#include "platform/control_array.h"
+#include "repair/lookups.h"
+#include "repair/order_store.h"
+#include "repair/task_sheet.h"
+#include <QPixmap>
+#include <QWidget>
+
+class FlexGrid;
+class QComboBox;
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+
+// The columns of an order list, in their grid order.
+namespace OrderCol {
+enum {
+    No = 0, State = 1, Number = 2, Source = 3, Requester = 4, Address = 5, Phone = 6, Time = 7, Content = 8,
+    Place = 9, Appointment = 10, Receptionist = 11, Dispatched = 12, Done = 13, Closed = 14, Visited = 15,
+    Confirmed = 16, Dispatcher = 17, Repairman = 18, Equipment = 19, Contractor = 20, Warranty = 21, Paid = 22,
+    Office = 23, EquipmentId = 24, Owner = 25, HandedUp = 26, Id = 27, Count = 28
+};
+}
+
+struct OrderColumn {
+    const char* header;
+    int blanks;                          // blanks after the header that widen the column
+    QString (*text)(const OrderRow& r);  // the cell of an order
+};
+extern const OrderColumn kOrderColumns[OrderCol::Count];
+
+// "yyyy/MM/dd HH:mm", empty for no time.
+QString orderListTime(const QDateTime& t);
+
+// Stage pictures of column 1 and the legend: 0 not dispatched (hollow circle), 1 dispatched
+// (orange), 2 closed (green), 3 handed up to the superior dispatcher (blue).
+QPixmap stagePicture(int kind);
+
+// The filter bar: "列表条件：" and the four options with their values and 确定.
+class OrderFilterBar : public QWidget {
+public:
+    explicit OrderFilterBar(QWidget* parent);
+    ControlArray<QRadioButton> options;   // 0 当月, 1 date range, 2 source, 3 requester
+    ControlArray<QDateEdit> dates;        // 0 from, 1 to
+    QLabel* caption = nullptr;
+    QComboBox* source = nullptr;
+    QLineEdit* requester = nullptr;
+    QPushButton* okButton = nullptr;
+    // The chosen filter (kind and values, today from the clock); false after telling the
+    // user a value is missing ("请选择报修来源", "请输入报修人").
+    bool read(OrderFilter& f) const;
+};
+
+// A FlexGrid showing orders, with the typed row of each line.
+class OrderGrid {
+public:
+    OrderGrid() = default;
+    // Sets up headers and widths; columns after `lastShown` stay hidden. `submittedPicture`:
+    // a handed-up order waiting shows picture 3 (else picture 0).
+    OrderGrid(FlexGrid* grid, int lastShown, bool submittedPicture = true);
+
+    void fill(const QList<OrderRow>& rows);
+    // Adds an order as the last line; its grid row.
+    int append(const OrderRow& r);
+    // Puts the order's current values into its line.
+    void update(int gridRow, const OrderRow& r);
+    // The order behind a grid line (nullptr for the header or a line out of range).
+    const OrderRow* rowAt(int gridRow) const;
+    int rowOfId(qint64 id) const;
+    // Reads an order again and puts it into its line (when listed); nullopt when it is gone.
+    std::optional<OrderRow> reload(Connection& c, qint64 id);
+    // The picture kind of an order's line, -1 for a voided one.
+    int pictureKind(const OrderRow& r) const;
+    int lastShown() const { return m_lastShown; }
+    FlexGrid* grid() const { return m_grid; }
+
+    // Columns widen to their texts (never narrow, never beyond five inches); a content of several lines, or too wide
+    // for its column, makes the row taller.
+    void fitRow(int gridRow);
+
+private:
+    void put(int gridRow, const OrderRow& r);
+    FlexGrid* m_grid = nullptr;
+    int m_lastShown = OrderCol::Contractor;
+    bool m_submittedPicture = true;
+    QList<OrderRow> m_rows;   // line 1 is m_rows[0]
+};
+
+// What the editor of an order shows, for the printed task sheet.
+struct SheetTexts {
+    QString number, requestTime, requester, address, phone, content, appointment, receptionist;
+    bool ownerRequest = true;   // 业户报修 (the office's lines print), else 内部报修
+    int placeOption = -1;       // 0 自用部位, 1 公共部位, else other
+    QString otherPlace;
+};
+TaskSheetRequest taskSheetRequest(const SheetTexts& t, const std::optional<RepairLookups::Office>& office,
+                                  const QString& deptName);

@@ -1,0 +1,228 @@
+#include "repair/order_store.h"
+#include <QTimeZone>
+
+namespace {
+
+bool flag(const QVariant& v) { return !v.isNull() && v.toInt() != 0; }
+
+int digits(const QString& s, int at, int n)
+{
+    int v = 0;
+    for (int i = at; i < at + n; ++i) {
+        const char16_t ch = s[i].unicode();
+        if (ch < '0' || ch > '9')
+            return -1;
+        v = v * 10 + (ch - '0');
+    }
+    return v;
+}
+
+// Stored times: SQLite's "yyyy-MM-dd HH:mm:ss" text read without a format parser (a list of
+// thousands of rows has eight of them per row); anything else through toDateTime.
+QDateTime timeOf(const QVariant& v)
+{
+    if (v.isNull())
+        return {};
+    if (v.typeId() == QMetaType::QString) {
+        const QString s = v.toString();
+        if (s.size() >= 16 && s[4] == '-' && s[7] == '-' && s[10] == ' ' && s[13] == ':') {
+            const int y = digits(s, 0, 4), mo = digits(s, 5, 2), d = digits(s, 8, 2);
+            const int h = digits(s, 11, 2), mi = digits(s, 14, 2);
+            const int sec = s.size() >= 19 && s[16] == ':' ? digits(s, 17, 2) : 0;
+            if (y >= 0 && mo >= 0 && d >= 0 && h >= 0 && mi >= 0 && sec >= 0) {
+                // The stored wall-clock time; tagged UTC so that no time-zone rules are looked up
+                // for each of them (the list shows them, it never converts them).
+                const QDateTime t(QDate(y, mo, d), QTime(h, mi, sec), QTimeZone::utc());
+                if (t.isValid())
+                    return t;
+            }
+        }
+    }
+    return toDateTime(v);
+}
+
+const char* const kColumns[] = {"ID", "编号", "部门编号", "报修人", "地址", "联系电话", "报修来源", "报修部位", "报修时间",
+                                "报修内容", "预约时间", "派工日期", "是否销单", "销单日期", "维修人", "是否回访", "回访时间",
+                                "确认时间", "维修完成", "接待人", "管理处", "派工人", "备注", "撤消时间", "维修单位", "设备ID",
+                                "设备名称", "保修", "ZH_ID", "姓名", "费用自理", "提交上级派工日期", "上级派工"};
+enum Col {
+    cId, cNumber, cDept, cRequester, cAddress, cPhone, cSource, cPlace, cTime, cContent, cAppointment, cDispatched,
+    cClosedFlag, cClosed, cRepairman, cVisitedFlag, cVisited, cConfirmed, cDone, cReceptionist, cOffice, cDispatcher,
+    cRemark, cVoided, cContractor, cEquipmentId, cEquipmentName, cWarranty, cOwner, cName, cPaid, cSubmitted,
+    cHandedUp, cCount
+};
+
+}
+
+OrderStage OrderRow::stage() const
+{
+    if (voidedAt.isValid())
+        return OrderStage::Void;
+    if (closed || closedAt.isValid())
+        return OrderStage::Closed;
+    if (dispatchedAt.isValid())
+        return OrderStage::Dispatched;
+    if (handedUp || submittedAt.isValid())
+        return OrderStage::Submitted;
+    return OrderStage::New;
+}
+
+QString OrderRow::repairmanText() const
+{
+    if (repairman.isEmpty())
+        return {};
+    return repairman == QStringLiteral("维保单位") ? repairman : repairman + " " + repairmanName;
+}
+
+namespace OrderStore {
+
+QString listSql(const OrderFilter& f, QVariantList& params)
+{
+    params.clear();
+    QString sql = QString::fromUtf8(RepairOrder::kListSelect) + " WHERE 1 = 1";
+    const QString p = QStringLiteral("PG派工单.");
+    if (!f.deptCode.isEmpty()) {
+        sql += " AND PG派工单.部门编号 = ?";
+        params << f.deptCode;
+    }
+    if (!f.withVoided)
+        sql += " AND PG派工单.撤消时间 IS NULL";
+    if (f.handedUpOnly)
+        sql += " AND PG派工单.提交上级派工日期 IS NOT NULL";
+    switch (f.kind) {
+    case OrderFilter::CurrentPeriod:
+        RepairOrder::currentPeriod(f.today, p).andInto(sql, params);
+        break;
+    case OrderFilter::Months:
+        RepairOrder::wholeMonths(f.from, f.to, p).andInto(sql, params);
+        break;
+    case OrderFilter::Source:
+        sql += " AND PG派工单.报修来源 = ?";
+        params << f.source;
+        break;
+    case OrderFilter::Requester:
+        sql += " AND PG派工单.报修人 = ?";
+        params << f.requester;
+        break;
+    }
+    sql += " ORDER BY 编号";
+    return sql;
+}
+
+QList<OrderRow> rowsOf(const RecordSet& rs)
+{
+    int pos[cCount];
+    for (int i = 0; i < cCount; ++i)
+        pos[i] = rs.column(QString::fromUtf8(kColumns[i]));
+    QList<OrderRow> out;
+    out.reserve(rs.count());
+    for (const QVector<QVariant>& v : rs.rows) {
+        auto s = [&](Col c) { return pos[c] < 0 || v[pos[c]].isNull() ? QString() : v[pos[c]].toString(); };
+        auto t = [&](Col c) { return pos[c] < 0 ? QDateTime() : timeOf(v[pos[c]]); };
+        auto b = [&](Col c) { return pos[c] >= 0 && flag(v[pos[c]]); };
+        OrderRow& r = out.emplaceBack();
+        r.id = pos[cId] < 0 ? 0 : v[pos[cId]].toLongLong();
+        r.number = s(cNumber);
+        r.deptCode = s(cDept);
+        r.requester = s(cRequester);
+        r.address = s(cAddress);
+        r.phone = s(cPhone);
+        r.source = s(cSource);
+        r.place = s(cPlace);
+        r.content = s(cContent);
+        r.requestTime = t(cTime);
+        r.appointment = t(cAppointment);
+        r.dispatchedAt = t(cDispatched);
+        r.closedAt = t(cClosed);
+        r.visitedAt = t(cVisited);
+        r.confirmedAt = t(cConfirmed);
+        r.submittedAt = t(cSubmitted);
+        r.voidedAt = t(cVoided);
+        r.closed = b(cClosedFlag);
+        r.visited = b(cVisitedFlag);
+        r.done = b(cDone);
+        r.warranty = b(cWarranty);
+        r.paid = b(cPaid);
+        r.handedUp = b(cHandedUp);
+        r.repairman = s(cRepairman);
+        r.repairmanName = s(cName);
+        r.receptionist = s(cReceptionist);
+        r.office = s(cOffice);
+        r.dispatcher = s(cDispatcher);
+        r.remark = s(cRemark);
+        r.contractor = s(cContractor);
+        r.equipmentId = s(cEquipmentId);
+        r.equipmentName = s(cEquipmentName);
+        r.ownerId = s(cOwner);
+    }
+    return out;
+}
+
+QList<OrderRow> list(Connection& c, const OrderFilter& f)
+{
+    QVariantList params;
+    const QString sql = listSql(f, params);
+    return rowsOf(c.query(sql, params));
+}
+
+std::optional<OrderRow> byId(Connection& c, qint64 id)
+{
+    const QList<OrderRow> rows = rowsOf(c.query(QString::fromUtf8(RepairOrder::kListSelect) + " WHERE PG派工单.ID = ?", {id}));
+    if (rows.isEmpty())
+        return std::nullopt;
+    return rows.first();
+}
+
+bool exists(Connection& c, qint64 id) { return c.scalar("SELECT COUNT(*) FROM PG派工单 WHERE ID = ?", {id}).toInt() > 0; }
+
+int updateRequest(Connection& c, qint64 id, const RepairOrder::Fields& fields)
+{
+    QStringList sets;
+    QVariantList params;
+    for (const auto& [col, v] : fields) {
+        sets << col + " = ?";
+        params << v;
+    }
+    params << id;
+    return c.execute("UPDATE PG派工单 SET " + sets.join(", ") + " WHERE ID = ? AND " + RepairOrder::kIsNew, params);
+}
+
+int setPlatformNumber(Connection& c, const QString& number, const QString& platformNumber)
+{
+    return c.execute("UPDATE PG派工单 SET Solvik报修单编号 = ? WHERE 编号 = ?", {platformNumber, number});
+}
+
+RecordSet awaitingConfirmation(Connection& c, const QString& deptCode)
+{
+    return c.query(
+        "SELECT 编号, 备注, 报修人, 地址, 联系电话, 报修时间, 报修内容, 报修部位, 预约时间, 维修开始时间, "
+        "维修结束时间, 维修完成, 未完成原因, 维修人, 是否签字, 评价, 建议, 人工费, 材料费, 费用自理, 发票号码, "
+        "跟随单编号, ID FROM PG派工单"
+        " WHERE 部门编号 = ? AND 派工日期 IS NOT NULL AND 是否销单 = 1 AND 是否回访 = 1 AND 确认时间 IS NULL"
+        " ORDER BY 编号",
+        {deptCode});
+}
+
+RecordSet sheet(Connection& c, const QString& number)
+{
+    return c.query(
+        "SELECT ID, 报修人, 地址, 联系电话, 报修内容, 报修部位, 报修时间, 派工日期, 派工人, 预约时间, "
+        "维修开始时间, 维修结束时间, 维修人, 故障现象, 维修情况, 材料消耗, 人工费, 材料费, 未完成原因, "
+        "是否签字, 评价, 建议, 回访方式, 回访人, 回访时间, 费用自理, 维修完成, 编号"
+        " FROM PG派工单 WHERE 编号 = ?",
+        {number});
+}
+
+RecordSet followUpAnswers(Connection& c, const QString& number)
+{
+    return c.query("SELECT 回访内容, 选项, 意见, 任务单编号 FROM PG维修回访记录 WHERE 任务单编号 = ? ORDER BY ID", {number});
+}
+
+int confirm(Connection& c, qint64 id, const QString& user, const QDateTime& when, const QString& remark)
+{
+    return c.execute("UPDATE PG派工单 SET 确认人 = ?, 确认时间 = ?, 确认情况 = ?"
+                     " WHERE ID = ? AND 是否销单 = 1 AND 是否回访 = 1 AND 确认时间 IS NULL",
+                     {user, when, remark, id});
+}
+
+}

@@ -1,0 +1,71 @@
+#pragma once
+// Repair orders as typed rows: the order lists' select with its filter, one order by id, and the
+// guarded edit of a request. Stage changes and the numbering insert are in repair_order.h.
+//
+//   OrderFilter f;                      // this month's requests of the user's department
+//   f.deptCode = id.deptCode;
+//   const QList<OrderRow> rows = OrderStore::list(gConn, f);
+#include "repair/repair_order.h"
+#include <QDate>
+#include <QList>
+#include <optional>
+
+enum class OrderStage { New, Submitted, Dispatched, Closed, Void };
+
+// One PG派工单 row as the order lists show it (with the repairman's name). Its times are the
+// stored wall-clock values for showing and comparing; bind stored values, not these.
+struct OrderRow {
+    qint64 id = 0;
+    QString number, deptCode, requester, address, phone, source, place, content;
+    QDateTime requestTime, appointment, dispatchedAt, closedAt, visitedAt, confirmedAt, submittedAt, voidedAt;
+    bool closed = false, visited = false, done = false, warranty = false, paid = false, handedUp = false;
+    QString repairman, repairmanName, receptionist, office, dispatcher, remark, contractor;
+    QString equipmentId, equipmentName, ownerId;
+
+    // The stage the filled columns tell (void first, then closed, dispatched, submitted).
+    OrderStage stage() const;
+    // "维保单位", "工号 姓名" or empty when nobody is assigned.
+    QString repairmanText() const;
+};
+
+// Which orders a list shows. `deptCode` empty: every department.
+struct OrderFilter {
+    enum Kind { CurrentPeriod, Months, Source, Requester } kind = CurrentPeriod;
+    QDate today;              // CurrentPeriod: the period around this day
+    QDate from, to;           // Months: whole months from..to
+    QString source;           // Source: 报修来源
+    QString requester;        // Requester: 报修人
+    QString deptCode;
+    bool withVoided = false;  // voided orders stay listed (greyed)
+    bool handedUpOnly = false;  // only orders handed up to the superior dispatcher
+};
+
+namespace OrderStore {
+
+// The filter's SELECT and its values, ordered by 编号.
+QString listSql(const OrderFilter& f, QVariantList& params);
+QList<OrderRow> list(Connection& c, const OrderFilter& f);
+// Rows of a RecordSet of the list's select.
+QList<OrderRow> rowsOf(const RecordSet& rs);
+std::optional<OrderRow> byId(Connection& c, qint64 id);
+bool exists(Connection& c, qint64 id);
+
+// Writes the request's editable columns while it is still new; the rows changed (0: it moved
+// on meanwhile, or it is gone — `exists` tells which).
+int updateRequest(Connection& c, qint64 id, const RepairOrder::Fields& fields);
+
+// The repair platform's number of a pushed order.
+int setPlatformNumber(Connection& c, const QString& number, const QString& platformNumber);
+
+// ---- the manager's confirmation ----------------------------------------------------
+// The department's closed and visited orders not yet confirmed, by 编号 (the list's columns).
+RecordSet awaitingConfirmation(Connection& c, const QString& deptCode);
+// One order's task sheet with its closing and follow-up columns.
+RecordSet sheet(Connection& c, const QString& number);
+// The follow-up answers of an order, in the order they were given.
+RecordSet followUpAnswers(Connection& c, const QString& number);
+// Confirms an order still closed, visited and unconfirmed; the rows changed (0: someone
+// confirmed it meanwhile).
+int confirm(Connection& c, qint64 id, const QString& user, const QDateTime& when, const QString& remark);
+
+}
