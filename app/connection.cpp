@@ -1,6 +1,7 @@
 #include "app/connection.h"
 #include "app/globals.h"
 #include "platform/msgbox.h"
+#include "platform/schema.h"
 #include "platform/settings.h"
 
 QString Store::get(const QString& section, const QString& key, const QString& def)
@@ -43,6 +44,8 @@ bool OpenConnection(const QString& user, const QString& password, const QString&
         MsgBox(QStringLiteral("错误信息：") + error, vbInformation, QStringLiteral("信息文本"));
         return false;
     }
+    // A database that grew (or shrank) much since its statistics would plan lists by stale counts.
+    refreshStatistics(gConn);
     return true;
 }
 

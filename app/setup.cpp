@@ -68,6 +68,7 @@ QString Setup::ensureFirstStart()
         try {
             applySchema(c);
             applyDemo(c);
+            updateStatistics(c);
         } catch (const DbError& e) {
             c.close();
             removeDatabaseFiles(file);
@@ -94,6 +95,7 @@ int Setup::initDatabase(bool demo, QTextStream& out, QTextStream& err)
         applySchema(c);
         if (demo)
             applyDemo(c);
+        updateStatistics(c);
     } catch (const DbError& e) {
         err << QStringLiteral("建立数据库失败：") << e.message() << Qt::endl;
         c.close();

@@ -4,6 +4,9 @@
 //   bench_export_bench                      timings, 100,000 rows x 28 columns
 //   bench_export_bench --rows=50000         another row count
 //   bench_export_bench --rss=50000          peak memory of one export of that many rows
+//
+// Before the timings it reports the grid's own footprint: resident memory of the process before
+// the grid is made and once it holds all its texts (the bare loop's copies come after).
 #include "platform/flexgrid.h"
 #include "platform/xlsx_writer.h"
 #include "services/grid_export.h"
@@ -49,7 +52,11 @@ struct Source {
     std::vector<double> number;
     std::vector<char> kind;   // 0 blank, 1 text, 2 number
     int rows = 0;
+    long rssBeforeKb = 0;
+    long rssWithGridKb = 0;
 };
+
+long statusKb(const char* field);
 
 Source& source(int rows)
 {
@@ -58,6 +65,7 @@ Source& source(int rows)
         return s;
     s = Source();
     s.rows = rows + 1;
+    s.rssBeforeKb = statusKb("VmRSS");
     s.grid = std::make_unique<FlexGrid>();
     FlexGrid& g = *s.grid;
     g.setRedraw(false);
@@ -65,17 +73,21 @@ Source& source(int rows)
     g.setCols(kCols);
     g.setRows(s.rows);
     g.setFixedRows(1);
-    s.text.resize(size_t(s.rows) * kCols);
-    s.number.resize(size_t(s.rows) * kCols);
-    s.kind.resize(size_t(s.rows) * kCols);
     for (int c = 0; c < kCols; ++c) {
         g.setColAlignment(c, isMoney(c) ? flexAlignRightCenter : flexAlignLeftCenter);
         g.setColWidth(c, 1200);
     }
+    for (int r = 0; r < s.rows; ++r)
+        for (int c = 0; c < kCols; ++c)
+            g.setTextMatrix(r, c, cellText(r, c));
+    g.setRedraw(true);
+    s.rssWithGridKb = statusKb("VmRSS");
+    s.text.resize(size_t(s.rows) * kCols);
+    s.number.resize(size_t(s.rows) * kCols);
+    s.kind.resize(size_t(s.rows) * kCols);
     for (int r = 0; r < s.rows; ++r) {
         for (int c = 0; c < kCols; ++c) {
-            const QString t = cellText(r, c);
-            g.setTextMatrix(r, c, t);
+            const QString t = g.TextMatrix(r, c);
             const size_t i = size_t(r) * kCols + c;
             double v;
             if (t.isEmpty())
@@ -89,7 +101,6 @@ Source& source(int rows)
             }
         }
     }
-    g.setRedraw(true);
     return s;
 }
 
@@ -215,6 +226,9 @@ int main(int argc, char** argv)
         else
             rest.push_back(argv[i]);
     }
+    const Source& s = source(gRows);
+    std::printf("grid %d x %d: resident %.1f MB before the grid, %.1f MB with it (the grid holds %.1f MB)\n", s.rows - 1, kCols,
+                s.rssBeforeKb / 1024.0, s.rssWithGridKb / 1024.0, (s.rssWithGridKb - s.rssBeforeKb) / 1024.0);
     int n = int(rest.size());
     benchmark::Initialize(&n, rest.data());
     benchmark::RunSpecifiedBenchmarks();

@@ -1,5 +1,7 @@
-// Time per QR symbol for label-sized texts, ours against libqrencode in the
-// same run (level M, automatic version).
+// Time per QR symbol for label-sized texts, ours against libqrencode in the same run, on the
+// same work: level M, automatic version, modes chosen per segment, and the one fixed mask the
+// system's callers get (mask 0; they never ask for automatic mask scoring). libqrencode's public
+// calls score all eight masks, so they are shown apart as a reference only.
 
 #include "services/qr_code.h"
 
@@ -10,6 +12,10 @@
 
 #ifdef VELTRANE_HAVE_QRENCODE
 #include <qrencode.h>
+// Exported by the library but not declared in its header: the symbol with one given mask, and
+// its own split of a text into mode segments.
+extern "C" QRcode* QRcode_encodeMask(QRinput* input, int mask);
+extern "C" int Split_splitStringToQRinput(const char* string, QRinput* input, QRencodeMode hint, int casesensitive);
 #endif
 
 namespace {
@@ -70,14 +76,15 @@ void BM_Ours_Symbol(benchmark::State& state)
 BENCHMARK(BM_Ours_Symbol)->DenseRange(0, 3);
 
 #ifdef VELTRANE_HAVE_QRENCODE
-void BM_Libqrencode_Data(benchmark::State& state)
+// Times one libqrencode call making a symbol of the label text.
+template <class Encode>
+void runLibqrencode(benchmark::State& state, Encode encode)
 {
     const QByteArray data = text(state.range(0));
     int version = 0;
     int width = 0;
     for (auto _ : state) {
-        QRcode* code = QRcode_encodeData(data.size(), reinterpret_cast<const unsigned char*>(data.constData()), 0,
-                                         QR_ECLEVEL_M);
+        QRcode* code = encode(data);
         version = code->version;
         width = code->width;
         benchmark::DoNotOptimize(code->data);
@@ -85,22 +92,50 @@ void BM_Libqrencode_Data(benchmark::State& state)
     }
     setLabels(state, data, version, width);
 }
+
+// The mask 0 symbol of an input, as ours makes it: no scoring.
+QRcode* withMaskZero(QRinput* input)
+{
+    QRcode* code = QRcode_encodeMask(input, 0);
+    QRinput_free(input);
+    return code;
+}
+
+// Like for like with BM_Ours_Symbol: segments chosen by mode, mask 0 applied.
+void BM_Libqrencode_FixedMask(benchmark::State& state)
+{
+    runLibqrencode(state, [](const QByteArray& data) {
+        QRinput* input = QRinput_new2(0, QR_ECLEVEL_M);
+        Split_splitStringToQRinput(data.constData(), input, QR_MODE_8, 1);
+        return withMaskZero(input);
+    });
+}
+BENCHMARK(BM_Libqrencode_FixedMask)->DenseRange(0, 3);
+
+// The same with the whole text as one byte segment.
+void BM_Libqrencode_FixedMaskBytes(benchmark::State& state)
+{
+    runLibqrencode(state, [](const QByteArray& data) {
+        QRinput* input = QRinput_new2(0, QR_ECLEVEL_M);
+        QRinput_append(input, QR_MODE_8, data.size(), reinterpret_cast<const unsigned char*>(data.constData()));
+        return withMaskZero(input);
+    });
+}
+BENCHMARK(BM_Libqrencode_FixedMaskBytes)->DenseRange(0, 3);
+
+// Reference only: the public calls below also score the eight masks, work ours never does.
+void BM_Libqrencode_Data(benchmark::State& state)
+{
+    runLibqrencode(state, [](const QByteArray& data) {
+        return QRcode_encodeData(data.size(), reinterpret_cast<const unsigned char*>(data.constData()), 0, QR_ECLEVEL_M);
+    });
+}
 BENCHMARK(BM_Libqrencode_Data)->DenseRange(0, 3);
 
 // With its own choice of modes, as ours makes one.
 void BM_Libqrencode_String(benchmark::State& state)
 {
-    const QByteArray data = text(state.range(0));
-    int version = 0;
-    int width = 0;
-    for (auto _ : state) {
-        QRcode* code = QRcode_encodeString(data.constData(), 0, QR_ECLEVEL_M, QR_MODE_8, 1);
-        version = code->version;
-        width = code->width;
-        benchmark::DoNotOptimize(code->data);
-        QRcode_free(code);
-    }
-    setLabels(state, data, version, width);
+    runLibqrencode(state, [](const QByteArray& data) { return QRcode_encodeString(data.constData(), 0, QR_ECLEVEL_M, QR_MODE_8, 1); });
 }
 BENCHMARK(BM_Libqrencode_String)->DenseRange(0, 3);
 #endif

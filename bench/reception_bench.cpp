@@ -1,5 +1,14 @@
-// The reception list over a large order table: 200,000 orders, 20,000 of them reported in
-// the shown month. Compares filling the grid with running the bare query of the same filter.
+// The reception list as history grows: 20,000, 200,000 and 1,000,000 stored orders, of which the
+// same 2,000 (this month's) are shown. For each size it compares
+//   Fill/N     the window filling its grid (query, values, grid texts, row heights), and
+//   Query/N    the program's query alone (Connection::query into a RecordSet),
+//   Engine/N   SQLite alone running the same SQL with the same values: prepare once, then per
+//              run bind, step through every row and read every column as text,
+// so the ratio Fill/Engine shows the program's own cost, and Fill/1000000 against Fill/20000 shows
+// whether the list still grows with history.
+//
+// The databases are built once into VELTRANE_BENCH_DIR (default: a temporary folder) and their
+// statistics gathered the way the program does at start.
 #include "app/globals.h"
 #include "platform/clock.h"
 #include "platform/db.h"
@@ -10,13 +19,15 @@
 #include "repair/order_store.h"
 #include "repair/reception_window.h"
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
 
 namespace {
-constexpr int kOrders = 200000;
-constexpr int kThisMonth = 20000;
+constexpr int kShown = 2000;
+const int kSizes[] = {20000, 200000, 1000000};
 
 class QuietDialogs : public DialogHandler {
 public:
@@ -27,18 +38,15 @@ public:
     bool printerSetup(QPrinter&) override { return false; }
 };
 
-double residentMb()
-{
-    QFile f("/proc/self/status");
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : f.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    return 0;
-}
+QString gFolder;
+frm报修接待* window = nullptr;
+int openSize = 0;
 
-void fillDatabase()
+QString databaseFile(int orders) { return gFolder + QString("/reception-%1.db").arg(orders); }
+
+// Older orders spread over the previous years (a quarter in another department), all closed;
+// this month's in every stage.
+void fillDatabase(int orders)
 {
     const QDateTime now = Clock::now();
     const QDate monthStart(now.date().year(), now.date().month(), 1);
@@ -47,56 +55,131 @@ void fillDatabase()
     Transaction t(gConn);
     const QString sql = "INSERT INTO PG派工单 (编号, 流水号, 部门编号, 部门名称, 管理处, 报修人, 地址, 联系电话, 报修来源, 报修部位,"
                         " 报修时间, 报修内容, 预约时间, 接待人, 保修, 费用自理, 上级派工, 派工日期, 派工人, 维修人, 是否销单, 销单日期, 维修完成)"
-                        " VALUES (?, ?, 'D01', '工程部', '01', ?, ?, '13905710001', '业户报修', '自用部位', ?, ?, ?, '李秀英', 0, 1, 0,"
+                        " VALUES (?, ?, ?, '工程部', '01', ?, ?, '13905710001', '业户报修', '自用部位', ?, ?, ?, '李秀英', 0, 1, 0,"
                         " ?, '张伟', ?, ?, ?, ?)";
-    for (int i = 1; i <= kOrders; ++i) {
-        const bool recent = i > kOrders - kThisMonth;
-        // Older orders spread over the previous years, all closed; this month's in every stage.
+    const QVariant noTime{QMetaType(QMetaType::QDateTime)};
+    for (int i = 1; i <= orders; ++i) {
+        const bool recent = i > orders - kShown;
         const QDateTime reported = recent ? QDateTime(monthStart, QTime(8, 0)).addSecs(qint64(i % 9000) * 60)
                                           : QDateTime(monthStart.addDays(-1 - (i % 1500)), QTime(9, 0));
         const bool dispatched = !recent || i % 3 != 0;
         const bool closed = !recent || i % 5 == 0;
-        gConn.execute(sql, {QString("%1").arg(i, 8, 10, QChar('0')), i, QString("业主%1").arg(i % 5000),
-                            QString("翠湖花园%1幢%2室").arg(i % 30 + 1).arg(i % 1800 + 101), reported,
-                            contents[i % contents.size()], reported.addSecs(3600),
-                            dispatched ? QVariant(reported.addSecs(1800)) : QVariant(QMetaType(QMetaType::QDateTime)),
+        gConn.execute(sql, {QString("%1").arg(i, 8, 10, QChar('0')), i, !recent && i % 4 == 0 ? "D02" : "D01",
+                            QString("业主%1").arg(i % 5000), QString("翠湖花园%1幢%2室").arg(i % 30 + 1).arg(i % 1800 + 101),
+                            reported, contents[i % contents.size()], reported.addSecs(3600),
+                            dispatched ? QVariant(reported.addSecs(1800)) : noTime,
                             dispatched ? QVariant(QString(i % 4 ? "0104" : "维保单位")) : QVariant(QMetaType(QMetaType::QString)),
-                            closed ? 1 : 0,
-                            closed ? QVariant(reported.addDays(1)) : QVariant(QMetaType(QMetaType::QDateTime)), closed ? 1 : 0});
+                            closed ? 1 : 0, closed ? QVariant(reported.addDays(1)) : noTime, closed ? 1 : 0});
     }
     t.commit();
 }
 
-frm报修接待* window = nullptr;
-int listedRows = 0;
-
-void BM_BareQuery(benchmark::State& state)
+bool useDatabase(int orders, benchmark::State& state)
 {
-    OrderFilter f;
-    window->listFilter(f);
-    QVariantList params;
-    const QString sql = OrderStore::listSql(f, params);
-    for (auto _ : state) {
-        const RecordSet rs = gConn.query(sql, params);
-        benchmark::DoNotOptimize(rs.count());
-        listedRows = rs.count();
+    if (openSize == orders)
+        return true;
+    ConnectionSettings s;
+    s.database = databaseFile(orders);
+    const bool fresh = !QFile::exists(s.database);
+    QString err;
+    if (!gConn.open(s, &err)) {
+        state.SkipWithError(err.toStdString().c_str());
+        return false;
     }
-    state.counters["rows"] = listedRows;
+    if (fresh) {
+        fprintf(stderr, "building %d orders ...\n", orders);
+        applySchema(gConn);
+        applyDemo(gConn, {"01"});
+        fillDatabase(orders);
+    }
+    // As at the program's start.
+    refreshStatistics(gConn);
+    openSize = orders;
+    return true;
 }
 
-void BM_FillGrid(benchmark::State& state)
+void BM_Fill(benchmark::State& state)
 {
+    if (!useDatabase(int(state.range(0)), state))
+        return;
     for (auto _ : state) {
         window->FillGrid1();
         benchmark::DoNotOptimize(window->MSFlexGrid1->Rows());
     }
     state.counters["rows"] = window->MSFlexGrid1->Rows() - 1;
-    state.counters["rss_MB"] = residentMb();
+}
+
+// The program's query alone (values as QVariants in a RecordSet), to split the fill's time.
+void BM_Query(benchmark::State& state)
+{
+    if (!useDatabase(int(state.range(0)), state))
+        return;
+    QString sql;
+    QVariantList params;
+    OrderFilter f;
+    window->listFilter(f);
+    sql = OrderStore::listSql(f, params);
+    int rows = 0;
+    for (auto _ : state)
+        rows = gConn.query(sql, params).count();
+    state.counters["rows"] = rows;
+}
+
+void BM_Engine(benchmark::State& state)
+{
+    if (!useDatabase(int(state.range(0)), state))
+        return;
+    QString sql;
+    QVariantList params;
+    OrderFilter f;
+    window->listFilter(f);
+    sql = OrderStore::listSql(f, params);
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(databaseFile(int(state.range(0)))).constData(), &db, SQLITE_OPEN_READONLY, nullptr)
+        != SQLITE_OK) {
+        state.SkipWithError("cannot open the database");
+        return;
+    }
+    const QByteArray text = sql.toUtf8();
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, text.constData(), int(text.size()), &st, nullptr) != SQLITE_OK) {
+        state.SkipWithError(sqlite3_errmsg(db));
+        sqlite3_close(db);
+        return;
+    }
+    // The values as the program binds them: date-times as stored text.
+    QList<QByteArray> values;
+    for (const QVariant& v : params)
+        values << (v.typeId() == QMetaType::QDateTime ? dbDateText(v.toDateTime()) : v.toString()).toUtf8();
+    int rows = 0;
+    for (auto _ : state) {
+        sqlite3_reset(st);
+        for (int i = 0; i < values.size(); ++i)
+            sqlite3_bind_text(st, i + 1, values[i].constData(), int(values[i].size()), SQLITE_STATIC);
+        rows = 0;
+        const int n = sqlite3_column_count(st);
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            for (int c = 0; c < n; ++c)
+                benchmark::DoNotOptimize(sqlite3_column_text(st, c));
+            ++rows;
+        }
+    }
+    state.counters["rows"] = rows;
+    sqlite3_finalize(st);
+    sqlite3_close(db);
 }
 }
 
-BENCHMARK(BM_BareQuery)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_FillGrid)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+// Each size's pair runs together, on the same open database.
+BENCHMARK(BM_Engine)->Arg(20000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_Fill)->Arg(20000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_Query)->Arg(20000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_Engine)->Arg(200000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_Fill)->Arg(200000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_Query)->Arg(200000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_Engine)->Arg(1000000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_Fill)->Arg(1000000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_Query)->Arg(1000000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 int main(int argc, char** argv)
 {
@@ -104,25 +187,33 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QTemporaryDir dir;
     qputenv("VELTRANE_HOME", (dir.path() + "/home").toLocal8Bit());
+    gFolder = qEnvironmentVariable("VELTRANE_BENCH_DIR", dir.path());
+    QDir().mkpath(gFolder);
     setDialogHandler(std::make_shared<QuietDialogs>());
     Clock::setFixed(QDateTime(QDate(2026, 12, 13), QTime(10, 0)));
     setIdentity({"0101", "王建国", "D01", "工程部", "P0101", "工程部经理", "C1", "职能部门", "G1", "管理岗"});
-    // VELTRANE_BENCH_DB keeps the database between runs (it is filled when it does not exist).
+    // The window loads its lookups from the smallest database.
     ConnectionSettings s;
-    s.database = qEnvironmentVariable("VELTRANE_BENCH_DB", dir.path() + "/bench.db");
-    const bool fresh = !QFile::exists(s.database);
+    s.database = databaseFile(kSizes[0]);
+    if (!QFile::exists(s.database)) {
+        QString err;
+        if (!gConn.open(s, &err)) {
+            fprintf(stderr, "%s\n", qPrintable(err));
+            return 1;
+        }
+        applySchema(gConn);
+        applyDemo(gConn, {"01"});
+        fillDatabase(kSizes[0]);
+        refreshStatistics(gConn);
+        gConn.close();
+    }
     QString err;
     if (!gConn.open(s, &err)) {
         fprintf(stderr, "%s\n", qPrintable(err));
         return 1;
     }
-    if (fresh) {
-        applySchema(gConn);
-        fillDatabase();
-    }
-    const double before = residentMb();
+    openSize = kSizes[0];
     window = Forms::load<frm报修接待>();
-    fprintf(stderr, "orders: %d, resident before the window: %.1f MB\n", kOrders, before);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -139,9 +139,9 @@ int main(int argc, char** argv)
     setDialogHandler(std::make_shared<QuietDialogs>());
     Clock::setFixed(QDateTime(QDate(2026, 12, 31), QTime(18, 0)));
     setIdentity({"0101", "王建国", "D01", "第1工程部", "P0101", "工程部经理", "C1", "职能部门", "G1", "管理岗"});
-    // VELTRANE_BENCH_DB keeps the database between runs (it is filled when it does not exist).
+    // VELTRANE_BENCH_DIR keeps the database between runs (it is filled when it does not exist).
     ConnectionSettings s;
-    s.database = qEnvironmentVariable("VELTRANE_BENCH_DB", dir.path() + "/bench.db");
+    s.database = qEnvironmentVariable("VELTRANE_BENCH_DIR", dir.path()) + "/statistics.db";
     const bool fresh = !QFile::exists(s.database);
     QString err;
     if (!gConn.open(s, &err)) {

@@ -1,11 +1,14 @@
 #include "platform/db.h"
+#include <QCoreApplication>
 #include <QFileInfo>
+#include <QHash>
 #include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QUuid>
+#include <optional>
 
 Connection gConn;
 
@@ -182,13 +185,60 @@ bool uniqueViolation(const QSqlError& e)
 
 // ---- record set ------------------------------------------------------------
 
-int RecordSet::column(const QString& name) const
+namespace {
+// Hash of the case-folded text, so that names differing in case meet in one slot.
+size_t foldedHash(QStringView s)
 {
-    for (int i = 0; i < columns.size(); ++i)
-        if (columns[i].compare(name, Qt::CaseInsensitive) == 0)
-            return i;
+    size_t h = 14695981039346656037ull;
+    for (QChar ch : s) {
+        h ^= ch.toCaseFolded().unicode();
+        h *= 1099511628211ull;
+    }
+    return h;
+}
+}
+
+int RecordSet::find(QStringView name) const
+{
+    // `columns` detaches from the kept copy when it is changed; the table is then rebuilt.
+    if (m_indexed.constData() != columns.constData() || m_indexed.size() != columns.size()
+        || (m_slots.isEmpty() && !columns.isEmpty())) {
+        m_indexed = columns;
+        int size = 8;
+        while (size < columns.size() * 2)
+            size *= 2;
+        m_slots.fill(-1, size);
+        for (int i = 0; i < columns.size(); ++i) {
+            for (size_t k = foldedHash(columns[i]) & (size - 1);; k = (k + 1) & (size - 1)) {
+                const int at = m_slots[int(k)];
+                if (at < 0) {
+                    m_slots[int(k)] = i;
+                    break;
+                }
+                if (QStringView(columns[at]).compare(columns[i], Qt::CaseInsensitive) == 0)
+                    break;   // an equal name before it answers
+            }
+        }
+    }
+    if (m_slots.isEmpty())
+        return -1;
+    const size_t mask = size_t(m_slots.size() - 1);
+    for (size_t k = foldedHash(name) & mask;; k = (k + 1) & mask) {
+        const int at = m_slots[int(k)];
+        if (at < 0)
+            return -1;
+        if (QStringView(columns[at]).compare(name, Qt::CaseInsensitive) == 0)
+            return at;
+    }
+}
+
+int RecordSet::column(QStringView name) const
+{
+    const int i = find(name);
+    if (i >= 0)
+        return i;
     // "table.column" asked for a column the driver reports bare.
-    const int dot = name.lastIndexOf('.');
+    const qsizetype dot = name.lastIndexOf(u'.');
     if (dot >= 0)
         return column(name.mid(dot + 1));
     return -1;
@@ -242,6 +292,8 @@ Connection::Connection() : m_name("veltrane-" + QUuid::createUuid().toString(QUu
 Connection::~Connection()
 {
     // The global connection outlives QCoreApplication; leave the driver alone then.
+    if (m_statements && QCoreApplication::instance() == nullptr)
+        (void)m_statements.release();
 }
 
 bool Connection::open(const ConnectionSettings& s, QString* error)
@@ -321,6 +373,7 @@ bool Connection::open(const ConnectionSettings& s, QString* error)
 
 void Connection::close()
 {
+    dropStatements();
     if (QSqlDatabase::contains(m_name)) {
         {
             QSqlDatabase db = QSqlDatabase::database(m_name, false);
@@ -380,30 +433,91 @@ void bindAll(QSqlQuery& q, const QVariantList& params, const Dialect& d)
     for (int i = 0; i < params.size(); ++i)
         q.bindValue(i, d.bind(params[i]));
 }
+
+bool changesSchema(const QString& sql)
+{
+    static const QRegularExpression re("^\\s*(CREATE|DROP|ALTER)\\b", QRegularExpression::CaseInsensitiveOption);
+    return re.match(sql).hasMatch();
 }
 
-void Connection::run(QSqlQuery& q, const QString& sql, const QVariantList& params) const
+// Leaves the statement reset (a SQLite statement left stepping would hold its read lock).
+struct Finish {
+    QSqlQuery& q;
+    ~Finish() { q.finish(); }
+};
+}
+
+struct Connection::StatementCache {
+    static constexpr int kCapacity = 64;
+    struct Entry {
+        QSqlQuery query;
+        quint64 used = 0;
+    };
+    QHash<QString, Entry> bySql;
+    quint64 clock = 0;
+    // Statements without values run directly (some, such as BEGIN, cannot be prepared).
+    std::optional<QSqlQuery> direct;
+};
+
+int Connection::cachedStatements() const { return m_statements ? int(m_statements->bySql.size()) : 0; }
+
+void Connection::dropStatements() const
 {
-    // Statements without values run directly: some (BEGIN, PRAGMA) cannot be prepared.
+    if (m_statements) {
+        m_statements->bySql.clear();
+        m_statements->direct.reset();
+    }
+}
+
+QSqlQuery& Connection::run(const QString& sql, const QVariantList& params) const
+{
+    if (!isOpen())
+        throw DbError(QStringLiteral("数据库没有连接"));
+    auto* self = const_cast<Connection*>(this);
+    if (!m_statements)
+        self->m_statements = std::make_unique<StatementCache>();
+    StatementCache& cache = *m_statements;
     if (params.isEmpty()) {
+        // A changed table may no longer match statements prepared before.
+        if (changesSchema(sql))
+            cache.bySql.clear();
+        if (!cache.direct)
+            cache.direct.emplace(database());
+        QSqlQuery& q = *cache.direct;
         if (!q.exec(sql))
             throwError(q, sql);
-        return;
+        return q;
     }
-    if (!q.prepare(sql))
-        throwError(q, sql);
+    auto it = cache.bySql.find(sql);
+    if (it == cache.bySql.end()) {
+        if (int(cache.bySql.size()) >= StatementCache::kCapacity) {
+            auto oldest = cache.bySql.begin();
+            for (auto e = cache.bySql.begin(); e != cache.bySql.end(); ++e)
+                if (e->used < oldest->used)
+                    oldest = e;
+            cache.bySql.erase(oldest);
+        }
+        QSqlQuery q(database());
+        q.setForwardOnly(true);
+        if (!q.prepare(sql))
+            throwError(q, sql);
+        it = cache.bySql.insert(sql, StatementCache::Entry{std::move(q), 0});
+    }
+    it->used = ++cache.clock;
+    QSqlQuery& q = it->query;
     bindAll(q, params, dialect());
-    if (!q.exec())
+    if (!q.exec()) {
+        // Reset before reporting, so a failed statement holds nothing.
+        Finish done{q};
         throwError(q, sql);
+    }
+    return q;
 }
 
 RecordSet Connection::query(const QString& sql, const QVariantList& params) const
 {
-    if (!isOpen())
-        throw DbError(QStringLiteral("数据库没有连接"));
-    QSqlQuery q(database());
-    q.setForwardOnly(true);
-    run(q, sql, params);
+    QSqlQuery& q = run(sql, params);
+    Finish done{q};
     RecordSet rs;
     const QSqlRecord rec = q.record();
     for (int i = 0; i < rec.count(); ++i)
@@ -420,10 +534,8 @@ RecordSet Connection::query(const QString& sql, const QVariantList& params) cons
 
 int Connection::execute(const QString& sql, const QVariantList& params) const
 {
-    if (!isOpen())
-        throw DbError(QStringLiteral("数据库没有连接"));
-    QSqlQuery q(database());
-    run(q, sql, params);
+    QSqlQuery& q = run(sql, params);
+    Finish done{q};
     return q.numRowsAffected();
 }
 
@@ -448,9 +560,6 @@ qint64 Connection::insert(const QString& table, const QList<QPair<QString, QVari
     }
     const QString colText = "(" + cols.join(", ") + ")";
     const QString valText = "VALUES (" + marks.join(", ") + ")";
-    if (!isOpen())
-        throw DbError(QStringLiteral("数据库没有连接"));
-    QSqlQuery q(database());
     QString sql;
     switch (dialect().driver()) {
     case DbDriver::Postgres:
@@ -465,11 +574,8 @@ qint64 Connection::insert(const QString& table, const QList<QPair<QString, QVari
         sql = "INSERT INTO " + table + " " + colText + " " + valText;
         break;
     }
-    if (!q.prepare(sql))
-        throwError(q, sql);
-    bindAll(q, params, dialect());
-    if (!q.exec())
-        throwError(q, sql);
+    QSqlQuery& q = run(sql, params);
+    Finish done{q};
     if (idColumn.isEmpty())
         return 0;
     if (dialect().driver() == DbDriver::Sqlite)

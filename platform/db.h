@@ -72,7 +72,10 @@ public:
 
     int count() const { return rows.size(); }
     bool isEmpty() const { return rows.isEmpty(); }
-    int column(const QString& name) const;   // -1 when missing
+    // -1 when missing; the first of equal names. A table of the names is built on the first
+    // lookup (and again when `columns` changes), so a lookup per cell costs a hash, not a search.
+    int column(QStringView name) const;
+    int column(const QString& name) const { return column(QStringView(name)); }
     QVariant value(int row, const QString& col) const;
     QVariant value(int row, int col) const;
     bool isNull(int row, const QString& col) const;
@@ -82,6 +85,12 @@ public:
     int toInt(int row, const QString& col) const;
     double toDouble(int row, const QString& col) const;
     QDateTime dateTime(int row, const QString& col) const;
+
+private:
+    int find(QStringView name) const;
+    // Open-addressed slots holding column positions (-1 empty), for the names in m_indexed.
+    mutable QVector<int> m_slots;
+    mutable QStringList m_indexed;
 };
 
 // Reads a date/time value as the databases hand it back (QDateTime or stored text).
@@ -130,9 +139,16 @@ public:
     bool inTransaction() const { return m_depth > 0; }
     int transactionDepth() const { return m_depth; }
 
+    // Prepared statements kept for reuse, per SQL text (most recently used, bounded).
+    int cachedStatements() const;
+
 private:
     void throwError(const class QSqlQuery& q, const QString& sql) const;
-    void run(class QSqlQuery& q, const QString& sql, const QVariantList& params) const;
+    // The statement for `sql`, prepared once per connection; values bound and executed.
+    class QSqlQuery& run(const QString& sql, const QVariantList& params) const;
+    void dropStatements() const;
+    struct StatementCache;
+    std::unique_ptr<StatementCache> m_statements;
     ConnectionSettings m_settings;
     QString m_name;
     std::unique_ptr<Dialect> m_dialect;

@@ -8,12 +8,144 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QScrollBar>
+#include <cstring>
+
+// ---- texts ------------------------------------------------------------------
+
+namespace {
+quint32 offsetAt(const QByteArray& block, int c)
+{
+    quint32 v;
+    std::memcpy(&v, block.constData() + qsizetype(c) * sizeof(quint32), sizeof v);
+    return v;
+}
+}
+
+QByteArray FlexGridTexts::packed(const QByteArrayList& cells) const
+{
+    qsizetype size = qsizetype(m_cols) * qsizetype(sizeof(quint32));
+    bool any = false;
+    for (int c = 0; c < m_cols; ++c) {
+        const qsizetype n = c < cells.size() ? cells[c].size() : 0;
+        size += n + 1;
+        any = any || n > 0;
+    }
+    if (!any)
+        return {};
+    QByteArray block(size, Qt::Uninitialized);
+    char* d = block.data();
+    quint32 at = quint32(m_cols * sizeof(quint32));
+    for (int c = 0; c < m_cols; ++c) {
+        std::memcpy(d + qsizetype(c) * sizeof(quint32), &at, sizeof at);
+        if (c < cells.size() && !cells[c].isEmpty()) {
+            std::memcpy(d + at, cells[c].constData(), size_t(cells[c].size()));
+            at += quint32(cells[c].size());
+        }
+        d[at++] = '\0';
+    }
+    return block;
+}
+
+QByteArrayView FlexGridTexts::utf8(int r, int c) const
+{
+    static const char empty[1] = {0};
+    if (r == m_open) {
+        const QByteArray& t = m_openCells[c];
+        return t.isEmpty() ? QByteArrayView(empty, 0) : QByteArrayView(t);
+    }
+    const QByteArray& block = m_rows[r];
+    if (block.isEmpty())
+        return QByteArrayView(empty, 0);
+    const quint32 start = offsetAt(block, c);
+    const quint32 end = c + 1 < m_cols ? offsetAt(block, c + 1) : quint32(block.size());
+    return QByteArrayView(block.constData() + start, qsizetype(end - start - 1));
+}
+
+QString FlexGridTexts::text(int r, int c) const { return QString::fromUtf8(utf8(r, c)); }
+
+void FlexGridTexts::pack() const
+{
+    if (m_open < 0)
+        return;
+    m_rows[m_open] = packed(m_openCells);
+    m_open = -1;
+    m_openCells.clear();
+}
+
+void FlexGridTexts::unpack(int r)
+{
+    m_openCells.resize(m_cols);
+    for (int c = 0; c < m_cols; ++c)
+        m_openCells[c] = utf8(r, c).toByteArray();
+    m_rows[r] = QByteArray();
+    m_open = r;
+}
+
+void FlexGridTexts::setText(int r, int c, QStringView text)
+{
+    if (r != m_open) {
+        pack();
+        unpack(r);
+    }
+    m_openCells[c] = text.isEmpty() ? QByteArray() : text.toUtf8();
+}
+
+void FlexGridTexts::resize(int rows, int cols)
+{
+    pack();
+    if (cols != m_cols) {
+        const int keep = qMin(cols, m_cols);
+        QByteArrayList cells;
+        for (int r = 0; r < qMin(rows, int(m_rows.size())); ++r) {
+            if (m_rows[r].isEmpty())
+                continue;
+            cells.clear();
+            for (int c = 0; c < keep; ++c)
+                cells << utf8(r, c).toByteArray();
+            const int was = m_cols;
+            m_cols = cols;
+            m_rows[r] = packed(cells);
+            m_cols = was;
+        }
+        m_cols = cols;
+    }
+    m_rows.resize(rows);
+}
+
+void FlexGridTexts::clear()
+{
+    m_open = -1;
+    m_openCells.clear();
+    m_rows.fill(QByteArray());
+}
+
+void FlexGridTexts::insertRow(int at)
+{
+    pack();
+    m_rows.insert(at, QByteArray());
+}
+
+void FlexGridTexts::removeRow(int at)
+{
+    pack();
+    m_rows.remove(at);
+}
+
+qint64 FlexGridTexts::bytes() const
+{
+    qint64 n = qint64(m_rows.capacity()) * qint64(sizeof(QByteArray));
+    for (const QByteArray& b : m_rows)
+        n += b.capacity();
+    for (const QByteArray& b : m_openCells)
+        n += b.capacity();
+    return n;
+}
 
 // ---- model ------------------------------------------------------------------
 
 FlexGridModel::FlexGridModel(QObject* parent) : QAbstractTableModel(parent)
 {
-    cells.resize(rows * cols);
+    texts.resize(rows, cols);
     rowData.resize(rows);
     colAlign.fill(flexAlignGeneral, cols);
     fixedAlign.fill(flexAlignLeftCenter, cols);
@@ -138,19 +270,18 @@ void FlexGridModel::resize(int newRows, int newCols)
             beginInsertRows({}, oldData, newData - 1);
         else if (!silent && newData < oldData)
             beginRemoveRows({}, newData, oldData - 1);
-        cells.resize(newRows * newCols);
+        texts.resize(newRows, newCols);
         rowData.resize(newRows);
-        // Shrinking drops the dropped rows' decorations too.
+        // Shrinking drops the dropped rows' decorations too (a walk over what is set, not
+        // over every dropped cell).
         if (newRows < rows) {
-            for (int r = newRows; r < rows; ++r) {
-                rowBack.remove(r);
-                for (int c = 0; c < cols; ++c) {
-                    backColors.remove(key(r, c));
-                    foreColors.remove(key(r, c));
-                    pictures.remove(key(r, c));
-                    bold.remove(key(r, c));
-                }
-            }
+            const qint64 first = key(newRows, 0);
+            auto dropFrom = [first](auto& hash) { hash.removeIf([first](const auto& it) { return it.key() >= first; }); };
+            dropFrom(backColors);
+            dropFrom(foreColors);
+            dropFrom(pictures);
+            dropFrom(bold);
+            rowBack.removeIf([newRows](const auto& it) { return it.key() >= newRows; });
         }
         rows = newRows;
         if (!silent && newData > oldData)
@@ -163,11 +294,7 @@ void FlexGridModel::resize(int newRows, int newCols)
     }
     if (!silent)
         beginResetModel();
-    QVector<QString> next(newRows * newCols);
-    for (int r = 0; r < qMin(rows, newRows); ++r)
-        for (int c = 0; c < qMin(cols, newCols); ++c)
-            next[r * newCols + c] = cells[r * cols + c];
-    cells = std::move(next);
+    texts.resize(newRows, newCols);
     rowData.resize(newRows);
     colAlign.resize(newCols);
     fixedAlign.resize(newCols);
@@ -309,8 +436,15 @@ void FlexGrid::setTextMatrix(int row, int col, const QString& text)
 {
     if (row < 0 || col < 0 || row >= m_model->rows || col >= m_model->cols)
         throw std::out_of_range("grid cell out of range");
-    m_model->cells[row * m_model->cols + col] = text;
+    m_model->texts.setText(row, col, text);
     m_model->cellChanged(row, col);
+}
+
+QByteArrayView FlexGrid::TextMatrixUtf8(int row, int col) const
+{
+    if (row < 0 || col < 0 || row >= m_model->rows || col >= m_model->cols)
+        throw std::out_of_range("grid cell out of range");
+    return m_model->texts.utf8(row, col);
 }
 
 int FlexGrid::Row() const
@@ -439,7 +573,10 @@ void FlexGrid::setRowData(int row, const QVariant& v)
 
 void FlexGrid::setCellBackColor(int row, int col, const QColor& c)
 {
-    m_model->backColors[m_model->key(row, col)] = c;
+    if (c.isValid())
+        m_model->backColors[m_model->key(row, col)] = c;
+    else
+        m_model->backColors.remove(m_model->key(row, col));
     m_model->cellChanged(row, col);
 }
 QColor FlexGrid::CellBackColor(int row, int col) const
@@ -451,9 +588,13 @@ QColor FlexGrid::CellBackColor(int row, int col) const
 }
 void FlexGrid::setCellForeColor(int row, int col, const QColor& c)
 {
-    m_model->foreColors[m_model->key(row, col)] = c;
+    if (c.isValid())
+        m_model->foreColors[m_model->key(row, col)] = c;
+    else
+        m_model->foreColors.remove(m_model->key(row, col));
     m_model->cellChanged(row, col);
 }
+QColor FlexGrid::CellForeColor(int row, int col) const { return m_model->foreColors.value(m_model->key(row, col)); }
 void FlexGrid::setCellFontBold(int row, int col, bool b)
 {
     m_model->bold[m_model->key(row, col)] = b;
@@ -510,19 +651,19 @@ QSize FlexGrid::mergeSpan(int row, int col) const
         return {1, 1};
     // Columns flagged to merge: equal texts down the column.
     int down = 1;
-    if (MergeCol(col) && !m_model->cell(row, col).isEmpty()) {
-        if (row > 0 && MergeCol(col) && m_model->cell(row - 1, col) == m_model->cell(row, col)
+    if (MergeCol(col) && !m_model->texts.utf8(row, col).isEmpty()) {
+        if (row > 0 && MergeCol(col) && m_model->sameText(row - 1, col, row, col)
             && (row - 1 >= m_model->fixedRows) == (row >= m_model->fixedRows))
             return {0, 0};
-        while (row + down < m_model->rows && m_model->cell(row + down, col) == m_model->cell(row, col)
+        while (row + down < m_model->rows && m_model->sameText(row + down, col, row, col)
                && (row + down >= m_model->fixedRows) == (row >= m_model->fixedRows))
             ++down;
     }
     int across = 1;
-    if (MergeRow(row) && !m_model->cell(row, col).isEmpty()) {
-        if (col > 0 && m_model->cell(row, col - 1) == m_model->cell(row, col))
+    if (MergeRow(row) && !m_model->texts.utf8(row, col).isEmpty()) {
+        if (col > 0 && m_model->sameText(row, col - 1, row, col))
             return {0, 0};
-        while (col + across < m_model->cols && m_model->cell(row, col + across) == m_model->cell(row, col))
+        while (col + across < m_model->cols && m_model->sameText(row, col + across, row, col))
             ++across;
     }
     return {across, down};
@@ -545,8 +686,7 @@ void FlexGrid::refreshSpans()
 
 void FlexGrid::Clear()
 {
-    for (QString& s : m_model->cells)
-        s.clear();
+    m_model->texts.clear();
     m_model->backColors.clear();
     m_model->foreColors.clear();
     m_model->pictures.clear();
@@ -571,13 +711,12 @@ void FlexGrid::AddItem(const QString& tabbedText, int index)
     // Insert: shift the rows below down by one.
     setRedraw(false);
     m_model->resize(n + 1, m_model->cols);
-    for (int r = n; r > index; --r) {
-        for (int c = 0; c < m_model->cols; ++c)
-            m_model->cells[r * m_model->cols + c] = m_model->cells[(r - 1) * m_model->cols + c];
+    m_model->texts.removeRow(n);
+    m_model->texts.insertRow(index);
+    for (int r = n; r > index; --r)
         m_model->rowData[r] = m_model->rowData[r - 1];
-    }
-    for (int c = 0; c < m_model->cols; ++c)
-        m_model->cells[index * m_model->cols + c] = c < parts.size() ? parts[c] : QString();
+    for (int c = 0; c < m_model->cols && c < parts.size(); ++c)
+        m_model->texts.setText(index, c, parts[c]);
     m_model->rowData[index] = QVariant();
     setRedraw(true);
 }
@@ -586,11 +725,10 @@ void FlexGrid::RemoveItem(int row)
 {
     if (row < m_model->fixedRows || row >= m_model->rows)
         throw std::out_of_range("grid row out of range");
-    const int cols = m_model->cols;
     const int mr = row - m_model->fixedRows;
     if (!m_model->silent)
         m_model->beginRemove(mr, mr);
-    m_model->cells.remove(row * cols, cols);
+    m_model->texts.removeRow(row);
     m_model->rowData.remove(row);
     auto shift = [&](auto& hash) {
         std::remove_reference_t<decltype(hash)> next;

@@ -1,5 +1,7 @@
 #pragma once
 #include <QAbstractTableModel>
+#include <QByteArrayList>
+#include <QByteArrayView>
 #include <QColor>
 #include <QHash>
 #include <QPixmap>
@@ -42,6 +44,8 @@ public:
 
     QString TextMatrix(int row, int col) const;
     void setTextMatrix(int row, int col, const QString& text);
+    // The cell's text as UTF-8 followed by a NUL, without a copy; valid until the grid changes.
+    QByteArrayView TextMatrixUtf8(int row, int col) const;
     // The current cell's text.
     QString Text() const { return TextMatrix(Row(), Col()); }
     void setText(const QString& t) { setTextMatrix(Row(), Col(), t); }
@@ -68,9 +72,11 @@ public:
 
     QVariant RowData(int row) const;
     void setRowData(int row, const QVariant& v);
+    // An invalid colour removes the cell's own colour.
     void setCellBackColor(int row, int col, const QColor& c);
     QColor CellBackColor(int row, int col) const;
     void setCellForeColor(int row, int col, const QColor& c);
+    QColor CellForeColor(int row, int col) const;
     void setCellFontBold(int row, int col, bool bold);
     bool CellFontBold(int row, int col) const;
     void setCellPicture(int row, int col, const QPixmap& p);
@@ -108,8 +114,6 @@ public:
     // Lays an editor over a cell (editors of the windows are their own controls).
     void placeEditor(QWidget* editor, int row, int col);
 
-    FlexGridModel* gridModel() const { return m_model; }
-
 signals:
     void Click();
     void DblClick();
@@ -137,8 +141,36 @@ private:
     QVector<QPair<QPoint, QSize>> m_spans;
 };
 
-// Model behind FlexGrid: rows x cols texts in one flat array; fixed rows and columns
-// are served as header data.
+// The grid's texts, compact: one block per row holding each cell's UTF-8 text with a NUL after
+// it, behind the cells' start offsets; a row without text holds nothing. A row being written
+// is kept apart cell by cell and packed when another row is written, so a fill packs each row
+// once.
+class FlexGridTexts {
+public:
+    void resize(int rows, int cols);
+    int rows() const { return int(m_rows.size()); }
+    int cols() const { return m_cols; }
+    QString text(int r, int c) const;
+    // Valid until the texts change; always followed by a NUL.
+    QByteArrayView utf8(int r, int c) const;
+    void setText(int r, int c, QStringView text);
+    void clear();
+    void insertRow(int at);
+    void removeRow(int at);
+    // Bytes held for the texts (blocks and their bookkeeping).
+    qint64 bytes() const;
+
+private:
+    void pack() const;
+    void unpack(int r);
+    QByteArray packed(const QByteArrayList& cells) const;
+    int m_cols = 0;
+    mutable QVector<QByteArray> m_rows;
+    mutable int m_open = -1;          // the row kept apart, or -1
+    mutable QByteArrayList m_openCells;
+};
+
+// Model behind FlexGrid: rows x cols texts; fixed rows and columns are served as header data.
 class FlexGridModel : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -149,11 +181,13 @@ public:
     QVariant data(const QModelIndex& index, int role) const override;
     QVariant headerData(int section, Qt::Orientation o, int role) const override;
 
+private:
+    friend class FlexGrid;
     int rows = 2;
     int cols = 2;
     int fixedRows = 1;
     int fixedCols = 1;
-    QVector<QString> cells;             // rows * cols
+    FlexGridTexts texts;
     QVector<QVariant> rowData;          // per row
     QVector<int> colAlign;              // per column
     QVector<int> fixedAlign;            // per column
@@ -165,7 +199,8 @@ public:
     bool silent = false;
 
     qint64 key(int r, int c) const { return qint64(r) * 100000 + c; }
-    const QString& cell(int r, int c) const { return cells[r * cols + c]; }
+    QString cell(int r, int c) const { return texts.text(r, c); }
+    bool sameText(int r1, int c1, int r2, int c2) const { return texts.utf8(r1, c1) == texts.utf8(r2, c2); }
     void resize(int newRows, int newCols);
     void refresh();
     void cellChanged(int r, int c);

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <algorithm>
 #include <QRegularExpression>
 
@@ -80,4 +81,64 @@ void applyDemo(Connection& c, const QStringList& only)
         applyScript(c, readText(f), false);
     }
     t.commit();
+}
+
+void updateStatistics(Connection& c)
+{
+    switch (c.dialect().driver()) {
+    case DbDriver::Sqlite:
+        // Whole indexes: sampled counts misjudge how few rows a date range holds.
+        c.execute("PRAGMA analysis_limit = 0");
+        c.execute("ANALYZE");
+        break;
+    case DbDriver::Postgres:
+        c.execute("ANALYZE");
+        break;
+    case DbDriver::Odbc:
+        break;
+    }
+}
+
+namespace {
+// Tables below this size are read whole whatever the plan.
+constexpr qint64 kSizeable = 1000;
+
+QString quotedName(QString name) { return "\"" + name.replace("\"", "\"\"") + "\""; }
+}
+
+bool refreshStatistics(Connection& c)
+{
+    if (c.dialect().driver() != DbDriver::Sqlite)
+        return false;
+    try {
+        QHash<QString, qint64> analysed;
+        if (c.scalar("SELECT COUNT(*) FROM sqlite_master WHERE type = ? AND name = ?", {QStringLiteral("table"), QStringLiteral("sqlite_stat1")})
+                .toInt()
+            > 0) {
+            const RecordSet stats = c.query("SELECT tbl, stat FROM sqlite_stat1");
+            for (int i = 0; i < stats.count(); ++i) {
+                const qint64 n = stats.text(i, 1).section(' ', 0, 0).toLongLong();
+                qint64& known = analysed[stats.text(i, 0)];
+                known = std::max(known, n);
+            }
+        }
+        const RecordSet tables = c.query("SELECT DISTINCT tbl_name FROM sqlite_master WHERE type = ?", {QStringLiteral("index")});
+        bool stale = false;
+        for (int i = 0; i < tables.count() && !stale; ++i) {
+            const QString table = tables.text(i, 0);
+            if (table.startsWith(QLatin1String("sqlite_")))
+                continue;
+            const qint64 now = c.scalar("SELECT COUNT(*) FROM " + quotedName(table)).toLongLong();
+            const qint64 then = analysed.value(table, 0);
+            if (std::max(now, then) < kSizeable)
+                continue;
+            // Off by more than half either way.
+            stale = now > 2 * then || 2 * now < then;
+        }
+        if (stale)
+            updateStatistics(c);
+        return stale;
+    } catch (const DbError&) {
+        return false;
+    }
 }

@@ -18,3 +18,11 @@ void applyDemo(Connection& c, const QStringList& only = {});
 // Applies one script text (schema or demo rules).
 void applyScript(Connection& c, const QString& text, bool ddl);
 QString expandDateTokens(const QString& text);
+
+// Planner statistics, so that the lists' date ranges use their indexes. updateStatistics gathers
+// them for the whole database (after creating it or loading data; SQL Server keeps its own).
+void updateStatistics(Connection& c);
+// The embedded database only: gathers them again when a table's row count has moved far from
+// the count they were gathered at, or a sizeable table has none yet. True when it gathered.
+// Failures (a read-only file) are left alone: the statistics only speed queries up.
+bool refreshStatistics(Connection& c);

@@ -96,13 +96,12 @@ bool writeGridWorkbook(const QString& path, const GridSheet& sheet, QString* err
     if (!sheet.grid)
         return failed(QStringLiteral("要输出的表格已关闭"));
     const FlexGrid& grid = *sheet.grid;
-    const FlexGridModel& model = *grid.gridModel();
     const int n = sheet.columns.size();
-    const int rows = model.rows;
+    const int rows = grid.Rows();
     if (n == 0)
         return failed(QStringLiteral("没有选择要输出的列"));
     for (int col : sheet.columns)
-        if (col < 0 || col >= model.cols)
+        if (col < 0 || col >= grid.Cols())
             return failed(QStringLiteral("要输出的列不存在"));
     if (n > XlsxWriter::maxCols)
         return failed(QStringLiteral("要输出的列超过了工作表的最大列数%1").arg(XlsxWriter::maxCols));
@@ -160,12 +159,12 @@ bool writeGridWorkbook(const QString& path, const GridSheet& sheet, QString* err
     }
 
     HeaderPlan plan;
-    const bool twoHeaderRows = model.fixedRows == 2 && rows >= 2;
+    const bool twoHeaderRows = grid.FixedRows() == 2 && rows >= 2;
     if (twoHeaderRows) {
         QVector<SheetValue> top(n), bottom(n);
         for (int k = 0; k < n; ++k) {
-            top[k] = sheetValue(model.cell(0, source[k]), numberColumn[k]);
-            bottom[k] = sheetValue(model.cell(1, source[k]), numberColumn[k]);
+            top[k] = sheetValue(grid.TextMatrix(0, source[k]), numberColumn[k]);
+            bottom[k] = sheetValue(grid.TextMatrix(1, source[k]), numberColumn[k]);
         }
         plan = planHeader(top, bottom);
     }
@@ -173,19 +172,21 @@ bool writeGridWorkbook(const QString& path, const GridSheet& sheet, QString* err
     for (int r = 0; r < rows; ++r) {
         const int sheetRow = r + 3;
         const bool head = r == 0;
-        const QString* rowCells = model.cells.constData() + qsizetype(r) * model.cols;
         for (int k = 0; k < n; ++k) {
             const XlsxWriter::Format f = numberColumn[k] ? (head ? headNumber : bodyNumber) : (head ? headText : bodyText);
             const bool cleared = twoHeaderRows && ((r == 0 && plan.clearTop[k]) || (r == 1 && plan.clearBottom[k]));
-            const QString& text = rowCells[source[k]];
+            // The grid's own UTF-8 goes to the sheet without a copy.
+            const QByteArrayView text = grid.TextMatrixUtf8(r, source[k]);
             bool ok;
             double number;
             if (cleared || text.isEmpty())
                 ok = w.writeBlank(sheetRow, k, f);
-            else if (numberColumn[k] && parseSheetNumber(text, number))
+            else if (numberColumn[k] && parseSheetNumber(QString::fromUtf8(text), number))
                 ok = w.writeNumber(sheetRow, k, number, f);
+            else if (text.size() > XlsxWriter::maxTextLength)
+                ok = w.writeText(sheetRow, k, QString::fromUtf8(text), f);   // cut to the sheet's limit
             else
-                ok = w.writeText(sheetRow, k, text, f);
+                ok = w.writeUtf8(sheetRow, k, text.data(), f);
             if (!ok)
                 return failed(w.errorText());
         }

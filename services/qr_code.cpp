@@ -285,18 +285,33 @@ void clsReedSolomon::Encode(std::span<int32_t> block) const
     if (!m_field || ec < 1 || block.size() < static_cast<size_t>(dc + ec))
         return;
     const clsFiniteField& f = *m_field;
-    std::array<int32_t, MaxLength> scratch{};
+    std::array<int32_t, MaxLength> scratch;
+    std::fill(scratch.begin(), scratch.begin() + ec, 0);
     std::copy(block.begin() + ec, block.begin() + ec + dc, scratch.begin() + ec);
 
     if (f.IsBinary()) {
-        // Characteristic 2: subtraction and negation are XOR and identity.
+        // Characteristic 2: subtraction and negation are XOR and identity. Products through
+        // the logarithms, taken once per coefficient rather than per product.
+        const int order = f.Size() - 1;
+        std::array<int32_t, MaxLength> coefLog;
+        for (int j = 0; j < ec; ++j) {
+            const int g = m_coefficients[j];
+            coefLog[j] = g > 0 && g < f.Size() ? f.LogOf(g) : -1;
+        }
         for (int i = dc - 1; i >= 0; --i) {
             const int c = scratch[ec + i];
-            if (c == 0)
+            if (c <= 0 || c >= f.Size())
                 continue;
+            const int lc = f.LogOf(c);
             int32_t* row = scratch.data() + i;
-            for (int j = 0; j < ec; ++j)
-                row[j] ^= f.Multiply(c, m_coefficients[j]);
+            for (int j = 0; j < ec; ++j) {
+                if (coefLog[j] < 0)
+                    continue;
+                int e = lc + coefLog[j];
+                if (e >= order)
+                    e -= order;
+                row[j] ^= f.Antilog(e);
+            }
         }
         std::copy(scratch.begin(), scratch.begin() + ec, block.begin());
         return;

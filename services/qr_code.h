@@ -49,6 +49,8 @@ public:
     int Divide(int a, int b) const;
     int DivideDirect(int a, int b) const;
     int LogOf(int a) const { return element(a) ? m_log[a] : 0; }
+    // The power e of the generator for e already in 0..q-2 (no reduction, no check).
+    int Antilog(int e) const { return m_exp[e]; }
     int ExpOf(int e) const;
 
     bool IsBinary() const { return m_size >= 2 && (m_size & (m_size - 1)) == 0; }

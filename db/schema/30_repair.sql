@@ -77,6 +77,15 @@ CREATE TABLE PG派工单 (
 -- Two workstations must never hand out the same number.
 CREATE UNIQUE INDEX ux_PG派工单_编号 ON PG派工单 (编号);
 CREATE INDEX ix_PG派工单_流水号 ON PG派工单 (流水号);
+-- The lists filter by department (or all of them), leave voided orders out and take a range of
+-- one of the stage times; each range has an index of its own, so a list reads what it shows and
+-- not the department's whole history.
 CREATE INDEX ix_PG派工单_报修时间 ON PG派工单 (报修时间);
 CREATE INDEX ix_PG派工单_派工日期 ON PG派工单 (派工日期);
-CREATE INDEX ix_PG派工单_部门 ON PG派工单 (部门编号, 撤消时间);
+CREATE INDEX ix_PG派工单_销单日期 ON PG派工单 (销单日期);
+CREATE INDEX ix_PG派工单_回访时间 ON PG派工单 (回访时间);
+CREATE INDEX ix_PG派工单_部门_报修时间 ON PG派工单 (部门编号, 撤消时间, 报修时间);
+CREATE INDEX ix_PG派工单_部门_派工日期 ON PG派工单 (部门编号, 派工日期);
+CREATE INDEX ix_PG派工单_部门_销单日期 ON PG派工单 (部门编号, 销单日期);
+CREATE INDEX ix_PG派工单_部门_回访时间 ON PG派工单 (部门编号, 回访时间);
+CREATE INDEX ix_PG派工单_部门_确认时间 ON PG派工单 (部门编号, 确认时间);

@@ -51,6 +51,8 @@ CREATE TABLE KC入库单 (
   材料编号 VARCHAR(30),
   入库日期 DATETIME
 );
+-- Costing walks the lots of one material in one warehouse oldest first.
+CREATE INDEX ix_KC入库单_材料 ON KC入库单 (材料编号, 仓库编号, 入库日期);
 
 CREATE TABLE KC入库单详细 (
   ID AUTOID,

@@ -69,6 +69,50 @@ TEST_F(GridTest, RedrawOffFillsManyRowsThenShowsThem)
     EXPECT_EQ(g.model()->data(g.model()->index(4999, 0)).toString(), "5000");
 }
 
+// Texts written in any order, rows inserted and removed between writes, columns added and
+// dropped: every cell reads back what was last written there, in UTF-16 and UTF-8.
+TEST_F(GridTest, TextsSurviveWritesInAnyOrderAndReshaping)
+{
+    FlexGrid g;
+    g.setCols(4);
+    g.setRows(4);
+    const QString longText = QString("卫生间地漏堵塞\r\n").repeated(3000);
+    g.setTextMatrix(1, 2, "翠湖花园3幢101室");
+    g.setTextMatrix(2, 0, "00000002");
+    g.setTextMatrix(1, 3, longText);   // back to a row written before
+    g.setTextMatrix(1, 2, "");        // emptied again
+    g.setTextMatrix(3, 3, "x");
+    g.setTextMatrix(3, 1, "水龙头漏水");
+    const struct {
+        int row, col;
+        QString text;
+    } before[] = {{1, 2, ""}, {1, 3, longText}, {2, 0, "00000002"}, {3, 1, "水龙头漏水"}, {3, 3, "x"}, {0, 0, ""}, {2, 3, ""}};
+    for (const auto& c : before) {
+        EXPECT_EQ(g.TextMatrix(c.row, c.col), c.text) << c.row << "," << c.col;
+        EXPECT_EQ(g.TextMatrixUtf8(c.row, c.col), c.text.toUtf8()) << c.row << "," << c.col;
+    }
+    EXPECT_EQ(*(g.TextMatrixUtf8(3, 1).data() + g.TextMatrixUtf8(3, 1).size()), '\0');
+
+    g.AddItem("a\tb\t\td", 2);      // rows 2 and 3 move down
+    g.setCols(6);
+    g.setTextMatrix(4, 5, "末");
+    g.RemoveItem(1);                 // and up again
+    g.setCols(3);                    // drops "x" and "末"
+    g.setCols(4);
+    const struct {
+        int row, col;
+        QString text;
+    } after[] = {{1, 0, "a"}, {1, 1, "b"}, {1, 2, ""}, {1, 3, ""}, {2, 0, "00000002"}, {3, 1, "水龙头漏水"}, {3, 3, ""}};
+    ASSERT_EQ(g.Rows(), 4);
+    for (const auto& c : after)
+        EXPECT_EQ(g.TextMatrix(c.row, c.col), c.text) << c.row << "," << c.col;
+    EXPECT_THROW(g.TextMatrix(1, 4), std::out_of_range);
+
+    g.Clear();
+    EXPECT_EQ(g.Rows(), 4);
+    EXPECT_EQ(g.TextMatrix(3, 1), "");
+}
+
 TEST_F(GridTest, MergedColumnsSpanEqualTexts)
 {
     FlexGrid g;
