@@ -23,5 +23,5 @@ CREATE TABLE PG回访内容选项 (
   选项 VARCHAR(500) NOT NULL
 );
 CREATE INDEX ix_PG回访内容选项_内容 ON PG回访内容选项 (内容ID);
--- The statistics list: one department's orders of a period.
-CREATE INDEX ix_PG派工单_部门_报修时间 ON PG派工单 (部门编号, 报修时间);
+-- The statistics list: one department's orders of a period, voided ones included.
+CREATE INDEX ix_PG派工单_统计 ON PG派工单 (部门编号, 报修时间);

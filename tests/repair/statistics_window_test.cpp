@@ -203,9 +203,10 @@ TEST_F(StatisticsTest, RowsDeriveTheirStageAndTimelinessTexts)
     });
     // A voided order reads grey, its row number does not.
     const QColor grey(0x80, 0x80, 0x80);
-    EXPECT_EQ(g->gridModel()->foreColors.value(g->gridModel()->key(4, W::ColNumber)), grey);
-    EXPECT_FALSE(g->gridModel()->foreColors.contains(g->gridModel()->key(4, W::ColNo)));
-    EXPECT_FALSE(g->gridModel()->foreColors.contains(g->gridModel()->key(3, W::ColNumber)));
+    EXPECT_EQ(g->CellForeColor(4, W::ColNumber), grey);
+    EXPECT_EQ(g->CellForeColor(4, W::ColDone), grey);
+    EXPECT_NE(g->CellForeColor(4, W::ColNo), grey);
+    EXPECT_NE(g->CellForeColor(3, W::ColNumber), grey);
     for (int c : {int(W::ColOffice), int(W::ColDispatcher), int(W::ColId)})
         EXPECT_EQ(g->ColWidth(c), 0) << c;
 
@@ -237,7 +238,7 @@ TEST_F(StatisticsTest, FollowUpOrdersStandUnderTheOrderTheyContinue)
         {1, W::ColQuality, "未回访"}, {2, W::ColQuality, "无"}, {3, W::ColQuality, "无"},
         {2, W::ColReason, "等配件"}, {2, W::ColDispatcher, "张伟"}, {3, W::ColDept, "D02 客户服务部"},
     });
-    EXPECT_FALSE(g->gridModel()->foreColors.contains(g->gridModel()->key(2, W::ColNumber)));
+    EXPECT_NE(g->CellForeColor(2, W::ColNumber), QColor(0x80, 0x80, 0x80));
     f->Check1->setChecked(false);
     press(f->Command1);
     EXPECT_EQ(gridColumn(g, W::ColNumber), QStringList({"00000001", "00000003", "00000002"}));
