@@ -108,8 +108,8 @@ void BM_StoreRows(benchmark::State& state)
 {
     int rows = 0;
     for (auto _ : state) {
-        const QList<statistics::Order> orders = statistics::list(gConn, filter);
-        rows = orders.size();
+        const std::vector<statistics::Order> orders = statistics::list(gConn, filter);
+        rows = int(orders.size());
         benchmark::DoNotOptimize(rows);
     }
     state.counters["rows"] = rows;

@@ -47,9 +47,10 @@ QDateTime wallTime(const QVariant& v)
     return t.isValid() ? QDateTime(t.date(), t.time(), Qt::UTC) : QDateTime();
 }
 
-QList<Order> read(const RecordSet& rs)
+// Rows are built in place: a year's list has a hundred thousand of them.
+std::vector<Order> read(const RecordSet& rs)
 {
-    QList<Order> out;
+    std::vector<Order> out;
     out.reserve(rs.count());
     const int cId = rs.column("ID"), cNumber = rs.column("编号"), cDept = rs.column("部门编号"),
               cDeptName = rs.column("职能部门名称"), cRequester = rs.column("报修人"), cAddress = rs.column("地址"),
@@ -65,7 +66,7 @@ QList<Order> read(const RecordSet& rs)
         auto text = [&](int c) { return c < 0 || row[c].isNull() ? QString() : row[c].toString(); };
         auto time = [&](int c) { return c < 0 ? QDateTime() : wallTime(row[c]); };
         auto value = [&](int c) { return c < 0 ? QVariant() : row[c]; };
-        Order o;
+        Order& o = out.emplace_back();
         o.id = row[cId].toLongLong();
         o.number = text(cNumber);
         o.deptCode = text(cDept);
@@ -92,7 +93,6 @@ QList<Order> read(const RecordSet& rs)
         o.appraisal = value(cAppraisal);
         o.result = value(cResult);
         o.done = value(cDone);
-        out.append(std::move(o));
     }
     return out;
 }
@@ -145,14 +145,14 @@ QString listSql(const Filter& f, QVariantList& values)
     return sql;
 }
 
-QList<Order> list(Connection& c, const Filter& f)
+std::vector<Order> list(Connection& c, const Filter& f)
 {
     QVariantList values;
     const QString sql = listSql(f, values);
     return read(c.query(sql, values));
 }
 
-QList<Order> byNumber(Connection& c, const QString& number)
+std::vector<Order> byNumber(Connection& c, const QString& number)
 {
     return read(c.query(QString::fromUtf8(kSelect) + " WHERE 编号 = ?", {number}));
 }

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <vector>
 
 namespace statistics {
 
@@ -42,11 +43,11 @@ struct Order {
 };
 
 // The orders of the filter in ID order.
-QList<Order> list(Connection& c, const Filter& f);
+std::vector<Order> list(Connection& c, const Filter& f);
 // The statement list() runs, with its values.
 QString listSql(const Filter& f, QVariantList& values);
 // The order whose 编号 is `number` (a follow-up order), whatever its department or period.
-QList<Order> byNumber(Connection& c, const QString& number);
+std::vector<Order> byNumber(Connection& c, const QString& number);
 // The department's repair locations besides "自用部位" and "公共部位", each once.
 QStringList places(Connection& c, const QString& deptCode);
 // Whether the post holds the "报修统计" right for every department.

@@ -351,12 +351,12 @@ void frm报修统计::报修单列表()
     MSFlexGrid1->setRedraw(false);
     MSFlexGrid1->setRows(1);
     // Every line first, then the grid in one go.
-    QList<statistics::Order> orders;
+    std::vector<statistics::Order> orders;
     std::deque<statistics::Order> followUps;
     QList<std::pair<const statistics::Order*, bool>> lines;
     try {
         orders = statistics::list(gConn, f);
-        lines.reserve(orders.size());
+        lines.reserve(qsizetype(orders.size()));
         // Only follow-up rows can list an order twice.
         QSet<QString> listed;
         for (const statistics::Order& o : orders) {
