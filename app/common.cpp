@@ -1,5 +1,8 @@
 #include "app/common.h"
+#include "app/blob_store.h"
+#include "app/db_errors.h"
 #include "app/main_window.h"
+#include "app/staff_store.h"
 #include "platform/clock.h"
 #include "platform/db.h"
 #include "platform/flexgrid.h"
@@ -52,14 +55,6 @@ public:
         return false;
     }
 };
-
-// Only names written in the code reach these statements; refuse anything else.
-void checkIdentifier(const QString& name)
-{
-    static const QRegularExpression re(QStringLiteral("^[\\p{L}\\p{N}_]+$"));
-    if (!re.match(name).hasMatch())
-        throw DbError(QStringLiteral("无效的名称：") + name);
-}
 }
 
 void CenterForm(QWidget* window)
@@ -151,12 +146,8 @@ bool SaveBlobToFile(const QVariant& field, const QString& fileName)
 
 bool SaveBlobToFile(const QString& table, const QString& column, qint64 id, const QString& fileName)
 {
-    checkIdentifier(table);
-    checkIdentifier(column);
-    const RecordSet rs = gConn.query("SELECT " + column + " FROM " + table + " WHERE ID = ?", {id});
-    if (rs.isEmpty())
-        return false;
-    return SaveBlobToFile(rs.value(0, 0), fileName);
+    const std::optional<QVariant> value = BlobStore::read(gConn, table, column, id);
+    return value && SaveBlobToFile(*value, fileName);
 }
 
 namespace {
@@ -189,15 +180,13 @@ bool LoadFileToBlob(const QString& table, const QString& column, qint64 id, cons
         return false;
     if (bytes.isEmpty())
         return true;
-    try {
-        checkIdentifier(table);
-        checkIdentifier(column);
-        if (gConn.execute("UPDATE " + table + " SET " + column + " = ? WHERE ID = ?", {bytes, id}) != 1) {
-            MsgBox(QStringLiteral("找不到要写入的记录"), vbInformation, QStringLiteral("写图像数据出错!"));
-            return false;
-        }
-    } catch (const DbError& e) {
-        MsgBox(e.message(), vbInformation, QStringLiteral("写图像数据出错!"));
+    // Another user writing at the moment is offered for retry.
+    int written = 0;
+    if (!runDbStep([&] { written = BlobStore::write(gConn, table, column, id, bytes); }, QString(),
+                   DbErrorStyle::Description, QStringLiteral("写图像数据出错!")))
+        return false;
+    if (written != 1) {
+        MsgBox(QStringLiteral("找不到要写入的记录"), vbInformation, QStringLiteral("写图像数据出错!"));
         return false;
     }
     return true;
@@ -205,22 +194,5 @@ bool LoadFileToBlob(const QString& table, const QString& column, qint64 id, cons
 
 QStringList GetDelegatedPosts(const QString& type, const QStringList& posts)
 {
-    if (posts.isEmpty())
-        return {};
-    QStringList marks;
-    QVariantList params;
-    const QDateTime today(Clock::today(), QTime(0, 0));
-    params << today << today << type;
-    for (const QString& p : posts) {
-        marks << "?";
-        params << p;
-    }
-    const RecordSet rs = gConn.query(
-        "SELECT 岗位 FROM 权限委托设置 WHERE 委托开始日期 <= ? AND 委托结束日期 > ? AND 委托类型 = ?"
-        " AND 受委托岗位 IN (" + marks.join(", ") + ") ORDER BY ID",
-        params);
-    QStringList out;
-    for (int r = 0; r < rs.count(); ++r)
-        out << rs.text(r, "岗位");
-    return out;
+    return StaffStore::delegatedPosts(gConn, type, posts, Clock::today());
 }

@@ -2,21 +2,55 @@
 #include "platform/db.h"
 #include "platform/msgbox.h"
 
+QString dbErrorDescription(const DbError& e)
+{
+    switch (e.kind()) {
+    case DbErrorKind::LostConnection: {
+        QString t = e.duringRead() ? QStringLiteral("读取数据时与数据库服务器的连接中断了。")
+                                   : QStringLiteral("与数据库服务器的连接中断了，这次的修改可能没有保存，请刷新后查看。");
+        // The next statement reopens the connection; say whether that can work now.
+        t += gConn.isOpen() ? QStringLiteral("连接已经恢复，请再试一次。")
+                            : QStringLiteral("暂时无法连接数据库服务器，请检查网络或稍后再试。");
+        return t;
+    }
+    case DbErrorKind::Busy:
+        return QStringLiteral("另一位用户正在写入数据库，这次的修改没有保存，请稍候再试。");
+    case DbErrorKind::ReadOnly:
+        return QStringLiteral("数据库是只读的，不能写入，这次的修改没有保存。请检查数据库文件的权限。");
+    case DbErrorKind::DiskFull:
+        return QStringLiteral("磁盘空间已满，这次的修改没有保存。请清理磁盘空间后再试。");
+    default:
+        return e.message();
+    }
+}
+
 QString dbErrorText(const DbError& e, DbErrorStyle style, const QString& lead)
 {
+    const QString code = e.nativeCode();
+    const QString description = dbErrorDescription(e);
     QString t;
     switch (style) {
     case DbErrorStyle::NumberLines:
-        t = QStringLiteral("错误号：") + e.nativeCode() + "\n" + QStringLiteral("错误描述：") + e.message();
+    case DbErrorStyle::NumberCrLf: {
+        const QString lineBreak = style == DbErrorStyle::NumberCrLf ? QStringLiteral("\r\n") : QStringLiteral("\n");
+        if (!code.isEmpty())
+            t = QStringLiteral("错误号：") + code + lineBreak;
+        t += QStringLiteral("错误描述：") + description;
         break;
+    }
     case DbErrorStyle::NumberSemicolon:
-        t = QStringLiteral("错误号：") + e.nativeCode() + QStringLiteral("；错误描述：") + e.message();
-        break;
-    case DbErrorStyle::NumberSpace:
-        t = e.nativeCode() + " " + e.message();
+        if (!code.isEmpty())
+            t = QStringLiteral("错误号：") + code + QStringLiteral("；");
+        t += QStringLiteral("错误描述：") + description;
         break;
     case DbErrorStyle::InfoText:
-        t = QStringLiteral("错误信息：") + e.message();
+        t = QStringLiteral("错误信息：") + description;
+        break;
+    case DbErrorStyle::Description:
+        t = description;
+        break;
+    case DbErrorStyle::NumberSpace:
+        t = code.isEmpty() ? description : code + " " + description;
         break;
     }
     return lead.isEmpty() ? t : lead + "\n" + t;
@@ -25,4 +59,23 @@ QString dbErrorText(const DbError& e, DbErrorStyle style, const QString& lead)
 void reportDbError(const DbError& e, DbErrorStyle style, const QString& lead, const QString& title)
 {
     MsgBox(dbErrorText(e, style, lead), vbInformation, title);
+}
+
+bool runDbStep(const std::function<void()>& step, const QString& lead, DbErrorStyle style, const QString& title)
+{
+    for (;;) {
+        try {
+            step();
+            return true;
+        } catch (const DbError& e) {
+            if (e.kind() != DbErrorKind::Busy) {
+                reportDbError(e, style, lead, title);
+                return false;
+            }
+            const QString question = (lead.isEmpty() ? QString() : lead + "\n")
+                + QStringLiteral("另一位用户正在写入数据库，请稍候。\n要重试吗？");
+            if (MsgBox(question, vbRetryCancel | vbExclamation, title) != vbRetry)
+                return false;
+        }
+    }
 }

@@ -1,5 +1,6 @@
 #include "app/launcher.h"
-#include "app/posts.h"
+#include "app/staff_store.h"
+#include "platform/db.h"
 #include "platform/apppath.h"
 #include "platform/gbk.h"
 #include "platform/shell.h"
@@ -21,7 +22,7 @@ QStringList Launcher::verifiedIdentity(const QStringList& fields)
     const QString post = fields[4].trimmed();
     if (user.isEmpty() || post.isEmpty() || user == SuperUser)
         return {};
-    const QList<PostEntry> posts = currentPosts(user, post);
+    const QList<PostEntry> posts = StaffStore::currentPosts(gConn, user, post);
     if (posts.size() != 1)
         return {};
     QStringList id;

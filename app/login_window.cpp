@@ -1,6 +1,7 @@
 #include "app/login_window.h"
 #include "app/admin_login.h"
 #include "app/connection.h"
+#include "app/db_errors.h"
 #include "app/globals.h"
 #include "app/launcher.h"
 #include "app/main_window.h"
@@ -162,7 +163,7 @@ void frmLogin::takeLauncherIdentity()
     try {
         identity = Launcher::verifiedIdentity(fields);
     } catch (const DbError& e) {
-        MsgBox(e.nativeCode() + " " + e.message(), vbInformation, Program::exeName());
+        reportDbError(e, DbErrorStyle::NumberSpace, QString(), Program::exeName());
         return;
     }
     if (identity.isEmpty()) {
@@ -218,13 +219,11 @@ void frmLogin::cmdOK_Click()
     }
     try {
         const QString password = txtPassword->text().trimmed();
-        const RecordSet staff = gConn.query(QStringLiteral("SELECT 工号 FROM 员工档案 WHERE 工号 = ? AND 帐号密码 = ?"),
-                                            {user, password});
-        if (staff.isEmpty()) {
+        if (!StaffStore::passwordMatches(gConn, user, password)) {
             MsgBox(QStringLiteral("用户名或密码不正确,请重新输入!"), vbInformation);
             return;
         }
-        const QList<PostEntry> posts = currentPosts(user);
+        const QList<PostEntry> posts = StaffStore::currentPosts(gConn, user);
         if (posts.isEmpty()) {
             MsgBox(QStringLiteral("对不起，您没有岗位，请选择系统管理员"));
             return;
@@ -243,7 +242,7 @@ void frmLogin::cmdOK_Click()
         List1->setCurrentRow(-1);
         adjustSize();
     } catch (const DbError& e) {
-        MsgBox(e.nativeCode() + " " + e.message(), vbInformation, Program::exeName());
+        reportDbError(e, DbErrorStyle::NumberSpace, QString(), Program::exeName());
     }
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "app/posts.h"
+#include "app/staff_store.h"
 #include "platform/forms.h"
 #include <QList>
 

@@ -2,6 +2,8 @@
 #include "app/banner.h"
 #include "app/globals.h"
 #include "app/connection.h"
+#include "app/db_errors.h"
+#include "app/staff_store.h"
 #include "app/launcher.h"
 #include "app/login_window.h"
 #include "app/program.h"
@@ -262,36 +264,17 @@ void MDIForm1::权限设置()
     for (QAction* a : menuItems())
         if (!a->isSeparator() && !alwaysAvailable().contains(a->objectName()))
             a->setEnabled(false);
-    QString errorNumber;
-    QString errorText;
     try {
-        const RecordSet rs = gConn.query(QStringLiteral(
-            "SELECT DISTINCT 岗位权限设置.ID, 岗位权限设置.组代号, 岗位权限设置.岗位代号, 岗位权限设置.授权,"
-            " GroupPrivilege.FormName, GroupPrivilege.Popedom"
-            " FROM 岗位权限设置 INNER JOIN GroupPrivilege ON 岗位权限设置.组代号 = GroupPrivilege.GroupID"
-            " WHERE 岗位权限设置.授权 = 1 AND 岗位权限设置.岗位代号 = ?"
-            " ORDER BY GroupPrivilege.Popedom"),
-            {gPostCode});
-        QList<QPair<QString, bool>> grants;
-        for (int r = 0; r < rs.count(); ++r) {
-            if (rs.isNull(r, "FormName") || rs.isNull(r, "Popedom")) {
-                errorNumber = QStringLiteral("94");
-                errorText = QStringLiteral("无效使用 Null");
-                break;
-            }
-            grants.append({rs.text(r, "FormName"), rs.toInt(r, "Popedom") != 0});
-        }
-        if (errorText.isEmpty())
-            for (const auto& [name, enabled] : grants)
-                if (QAction* a = menuItem(name))
-                    a->setEnabled(enabled);
+        const QList<MenuRight> rights = StaffStore::menuRights(gConn, gPostCode);
+        for (const MenuRight& r : rights)
+            if (!r.complete)
+                throw DbError(QStringLiteral("无效使用 Null"), QStringLiteral("94"));
+        for (const MenuRight& r : rights)
+            if (QAction* a = menuItem(r.formName))
+                a->setEnabled(r.enabled);
     } catch (const DbError& e) {
-        errorNumber = e.nativeCode();
-        errorText = e.message();
+        reportDbError(e, DbErrorStyle::NumberCrLf);
     }
-    if (!errorText.isEmpty())
-        MsgBox(QStringLiteral("错误号：") + errorNumber + "\r\n" + QStringLiteral("错误描述：") + errorText,
-               vbInformation, QStringLiteral("提示"));
 }
 
 void MDIForm1::enableAllMenuItems()

@@ -1,4 +1,5 @@
 #include "app/program.h"
+#include "app/db_errors.h"
 #include "platform/db.h"
 #include "platform/msgbox.h"
 
@@ -36,12 +37,8 @@ QString Program::exeName() { return QStringLiteral("veltrane"); }
 
 QString describeError(const std::exception& e)
 {
-    if (auto* db = dynamic_cast<const DbError*>(&e)) {
-        QString t;
-        if (!db->nativeCode().isEmpty())
-            t = QStringLiteral("错误号：") + db->nativeCode() + "\r\n";
-        return t + QStringLiteral("错误描述：") + db->message();
-    }
+    if (auto* db = dynamic_cast<const DbError*>(&e))
+        return dbErrorText(*db, DbErrorStyle::NumberCrLf);
     return QStringLiteral("错误描述：") + QString::fromUtf8(e.what());
 }
 

@@ -32,8 +32,85 @@ QString driverName(DbDriver d)
 }
 
 DbError::DbError(const QString& message, const QString& nativeCode, bool unique)
-    : std::runtime_error(message.toStdString()), m_message(message), m_code(nativeCode), m_unique(unique)
+    : DbError(message, nativeCode, unique ? DbErrorKind::UniqueViolation : DbErrorKind::Other)
 {
+}
+
+DbError::DbError(const QString& message, const QString& nativeCode, DbErrorKind kind, bool duringRead)
+    : std::runtime_error(message.toStdString()), m_message(message), m_code(nativeCode), m_kind(kind), m_read(duringRead)
+{
+}
+
+DbErrorKind classifyDbError(DbDriver driver, const QString& nativeCode, const QString& text)
+{
+    const QString code = nativeCode.trimmed();
+    auto says = [&](const char* phrase) { return text.contains(QLatin1String(phrase), Qt::CaseInsensitive); };
+    switch (driver) {
+    case DbDriver::Sqlite: {
+        // Extended result codes keep the primary code in the low byte.
+        bool ok = false;
+        const int primary = code.toInt(&ok) & 0xff;
+        if (ok) {
+            switch (primary) {
+            case 5:   // SQLITE_BUSY
+            case 6:   // SQLITE_LOCKED
+                return DbErrorKind::Busy;
+            case 8:   // SQLITE_READONLY
+                return DbErrorKind::ReadOnly;
+            case 13:  // SQLITE_FULL
+                return DbErrorKind::DiskFull;
+            case 19:  // SQLITE_CONSTRAINT: unique and primary key only
+                if (code == "2067" || code == "1555")
+                    return DbErrorKind::UniqueViolation;
+                break;
+            default:
+                break;
+            }
+        }
+        if (says("UNIQUE constraint failed"))
+            return DbErrorKind::UniqueViolation;
+        return DbErrorKind::Other;
+    }
+    case DbDriver::Postgres:
+        if (code == "23505")
+            return DbErrorKind::UniqueViolation;
+        if (code.startsWith("08") || code == "57P01" || code == "57P02" || code == "57P03")
+            return DbErrorKind::LostConnection;
+        if (code == "55P03" || code == "40P01" || code == "40001")
+            return DbErrorKind::Busy;
+        if (code == "25006")
+            return DbErrorKind::ReadOnly;
+        if (code == "53100")
+            return DbErrorKind::DiskFull;
+        if (code.isEmpty() && (says("server closed the connection") || says("no connection to the server")
+                               || says("could not receive data") || says("could not send data")))
+            return DbErrorKind::LostConnection;
+        return DbErrorKind::Other;
+    case DbDriver::Odbc: {
+        // SQL Server error numbers, or the ODBC SQLSTATE when the driver gives that.
+        const QStringList parts = code.split(QRegularExpression("[;,\\s]+"), Qt::SkipEmptyParts);
+        auto has = [&](std::initializer_list<const char*> codes) {
+            for (const char* c : codes)
+                if (parts.contains(QLatin1String(c)))
+                    return true;
+            return false;
+        };
+        if (has({"2627", "2601", "23000"}) && (has({"2627", "2601"}) || says("duplicate key")))
+            return DbErrorKind::UniqueViolation;
+        if (has({"08S01", "08001", "08003", "08004", "08007", "233", "10054"}))
+            return DbErrorKind::LostConnection;
+        if (has({"1205", "1222", "HYT00", "40001"}))
+            return DbErrorKind::Busy;
+        if (has({"3906", "3908"}))
+            return DbErrorKind::ReadOnly;
+        if (has({"1101", "1105", "9002"}))
+            return DbErrorKind::DiskFull;
+        if (says("duplicate key"))
+            return DbErrorKind::UniqueViolation;
+        return DbErrorKind::Other;
+    }
+    }
+    return DbErrorKind::Other;
 }
 
 QString dbDateText(const QDateTime& t) { return t.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")); }
@@ -173,13 +250,21 @@ std::unique_ptr<Dialect> makeDialect(DbDriver d)
     }
 }
 
-bool uniqueViolation(const QSqlError& e)
+// The server's own words without the driver's additions ("ERROR:  " in front, "(code)"
+// at the end).
+QString cleanErrorText(QString text)
 {
-    const QString code = e.nativeErrorCode();
-    const QString text = e.databaseText() + " " + e.driverText();
-    return code == "23505" || code == "2067" || code == "1555" || code == "2627" || code == "2601"
-        || text.contains("UNIQUE constraint failed", Qt::CaseInsensitive)
-        || text.contains("duplicate key", Qt::CaseInsensitive);
+    text = text.trimmed();
+    static const QRegularExpression tail("\\s*\\([0-9A-Z]{0,5}\\)$");
+    text.remove(tail);
+    static const QRegularExpression head("^(ERROR|FATAL|PANIC):\\s+");
+    text.remove(head);
+    return text.trimmed();
+}
+
+bool onlyReads(const QString& sql)
+{
+    return sql.trimmed().startsWith(QLatin1String("SELECT"), Qt::CaseInsensitive);
 }
 }
 
@@ -327,7 +412,8 @@ bool Connection::open(const ConnectionSettings& s, QString* error)
             return false;
         }
         db.setDatabaseName(s.database);
-        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(s.timeoutSeconds * 1000));
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(s.busyMilliseconds)
+                             + (s.options.isEmpty() ? QString() : ";" + s.options));
         break;
     case DbDriver::Postgres:
         db.setHostName(s.server);
@@ -362,6 +448,7 @@ bool Connection::open(const ConnectionSettings& s, QString* error)
         }
         return false;
     }
+    m_lost = false;
     db.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
     if (s.driver == DbDriver::Sqlite) {
         QSqlQuery q(db);
@@ -418,13 +505,18 @@ QSqlDatabase Connection::database() const { return QSqlDatabase::database(m_name
 void Connection::throwError(const QSqlQuery& q, const QString& sql) const
 {
     const QSqlError e = q.lastError();
-    QString text = e.databaseText().isEmpty() ? e.text() : e.databaseText();
+    QString text = cleanErrorText(e.databaseText().isEmpty() ? e.text() : e.databaseText());
     if (!m_settings.password.isEmpty())
         text.replace(m_settings.password, "****");
-    Q_UNUSED(sql);
+    DbErrorKind kind = classifyDbError(m_settings.driver, e.nativeErrorCode(), text);
+    // The driver closes a connection whose server went away.
+    if (m_settings.driver != DbDriver::Sqlite && !isOpen())
+        kind = DbErrorKind::LostConnection;
+    if (kind == DbErrorKind::LostConnection)
+        m_lost = true;
     if (m_depth > 0 && (m_failedLevel == 0 || m_depth < m_failedLevel))
         m_failedLevel = m_depth;
-    throw DbError(text, e.nativeErrorCode(), uniqueViolation(e));
+    throw DbError(text, e.nativeErrorCode(), kind, onlyReads(sql));
 }
 
 namespace {
@@ -445,6 +537,22 @@ struct Finish {
     QSqlQuery& q;
     ~Finish() { q.finish(); }
 };
+}
+
+bool Connection::reopenLost() const
+{
+    if (!m_lost || m_depth > 0)
+        return false;
+    return const_cast<Connection*>(this)->reopen();
+}
+
+void Connection::ensureOpen() const
+{
+    if (m_lost)
+        reopenLost();
+    if (!isOpen())
+        throw DbError(QStringLiteral("数据库没有连接"), QString(),
+                      m_lost ? DbErrorKind::LostConnection : DbErrorKind::Other);
 }
 
 struct Connection::StatementCache {
@@ -469,10 +577,8 @@ void Connection::dropStatements() const
     }
 }
 
-QSqlQuery& Connection::run(const QString& sql, const QVariantList& params) const
+QSqlQuery& Connection::runOnce(const QString& sql, const QVariantList& params) const
 {
-    if (!isOpen())
-        throw DbError(QStringLiteral("数据库没有连接"));
     auto* self = const_cast<Connection*>(this);
     if (!m_statements)
         self->m_statements = std::make_unique<StatementCache>();
@@ -512,6 +618,20 @@ QSqlQuery& Connection::run(const QString& sql, const QVariantList& params) const
         throwError(q, sql);
     }
     return q;
+}
+
+QSqlQuery& Connection::run(const QString& sql, const QVariantList& params) const
+{
+    ensureOpen();
+    try {
+        return runOnce(sql, params);
+    } catch (const DbError& e) {
+        // A read outside a transaction meets a lost connection: once more on a new one.
+        // Writes are never repeated: the first may have reached the server.
+        if (e.kind() != DbErrorKind::LostConnection || !reopenLost() || !onlyReads(sql))
+            throw;
+        return runOnce(sql, params);
+    }
 }
 
 RecordSet Connection::query(const QString& sql, const QVariantList& params) const

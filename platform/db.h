@@ -20,25 +20,47 @@ struct ConnectionSettings {
     QString database;   // sqlite: file path
     QString user;
     QString password;
-    int timeoutSeconds = 30;
-    QString options;    // extra driver options (postgres: libpq "options=...")
+    int timeoutSeconds = 30;   // connecting (server databases)
+    // SQLite: how long a write waits for another user's write before "locked". Short: the
+    // wait blocks the window; the user is offered to retry instead.
+    int busyMilliseconds = 2000;
+    QString options;    // extra driver options (postgres: libpq "options=..."; sqlite: "QSQLITE_...")
     bool mustExist = false;   // sqlite: refuse to create a missing file
 };
 
 DbDriver driverFromName(const QString& name);   // "sqlite", "postgres", "odbc"
 QString driverName(DbDriver d);
 
+// What went wrong, as far as the program acts or words its message differently.
+enum class DbErrorKind {
+    Other,
+    LostConnection,    // the server went away or the connection is closed
+    Busy,              // another user holds a lock (SQLite "database is locked", lock time-outs)
+    ReadOnly,          // the database (file) cannot be written
+    DiskFull,
+    UniqueViolation,
+};
+
 class DbError : public std::runtime_error {
 public:
     DbError(const QString& message, const QString& nativeCode = QString(), bool unique = false);
+    DbError(const QString& message, const QString& nativeCode, DbErrorKind kind, bool duringRead = false);
     QString message() const { return m_message; }
     QString nativeCode() const { return m_code; }
-    bool isUniqueViolation() const { return m_unique; }
+    DbErrorKind kind() const { return m_kind; }
+    bool isUniqueViolation() const { return m_kind == DbErrorKind::UniqueViolation; }
+    // The failed statement only read (nothing can have been written by it).
+    bool duringRead() const { return m_read; }
 private:
     QString m_message;
     QString m_code;
-    bool m_unique;
+    DbErrorKind m_kind;
+    bool m_read;
 };
+
+// The kind of a driver's error from its native code (SQLite result code, PostgreSQL
+// SQLSTATE, SQL Server error number or SQLSTATE) and text.
+DbErrorKind classifyDbError(DbDriver driver, const QString& nativeCode, const QString& text);
 
 // What differs between the embedded database, PostgreSQL and SQL Server.
 class Dialect {
@@ -109,6 +131,9 @@ public:
     bool open(const ConnectionSettings& settings, QString* error = nullptr);
     void close();
     bool reopen(QString* error = nullptr);
+    // A lost connection (server restarted, network gone) is reopened once before the next
+    // statement outside a transaction; a read that met the loss is run again on the new
+    // connection, a write never is (the error goes to the caller).
     bool isOpen() const;
     const ConnectionSettings& settings() const { return m_settings; }
     // A description of the connection for messages; no password.
@@ -146,15 +171,21 @@ private:
     void throwError(const class QSqlQuery& q, const QString& sql) const;
     // The statement for `sql`, prepared once per connection; values bound and executed.
     class QSqlQuery& run(const QString& sql, const QVariantList& params) const;
+    class QSqlQuery& runOnce(const QString& sql, const QVariantList& params) const;
     void dropStatements() const;
     struct StatementCache;
     std::unique_ptr<StatementCache> m_statements;
+    // Throws when not open; first reopens a connection that was lost outside a transaction.
+    void ensureOpen() const;
+    bool reopenLost() const;
     ConnectionSettings m_settings;
     QString m_name;
     std::unique_ptr<Dialect> m_dialect;
     int m_depth = 0;
     // The outermost transaction level in which a statement failed; 0 = none.
     mutable int m_failedLevel = 0;
+    // The server went away; reopened before the next statement outside a transaction.
+    mutable bool m_lost = false;
 };
 
 // All or nothing: rolls back unless commit() was called. Inside another transaction it is

@@ -40,6 +40,12 @@ public:
             box.exec();
             return box.clickedButton() == static_cast<QAbstractButton*>(y) ? vbYes : box.clickedButton() == static_cast<QAbstractButton*>(n) ? vbNo : vbCancel;
         }
+        case vbRetryCancel: {
+            auto* retry = box.addButton(QMessageBox::Retry);
+            box.addButton(QMessageBox::Cancel);
+            box.exec();
+            return box.clickedButton() == static_cast<QAbstractButton*>(retry) ? vbRetry : vbCancel;
+        }
         case vbOKCancel: {
             auto* ok = box.addButton(QMessageBox::Ok);
             box.addButton(QMessageBox::Cancel);

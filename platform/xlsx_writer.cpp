@@ -45,7 +45,7 @@ bool parseSheetNumber(QStringView text, double& value)
         --e;
     if (b == e || e - b > 64)
         return false;
-    char buf[65];
+    char buf[65] = {};
     qsizetype n = 0;
     for (qsizetype i = b; i < e; ++i) {
         const char16_t u = text[i].unicode();

@@ -92,34 +92,6 @@ void frm财务科目浏览::setTargetCell(FlexGrid* grid, int row, int col)
     m_col = col;
 }
 
-QString frm财务科目浏览::accountQuery(const AccountFilter& filter, QVariantList* params)
-{
-    QString sql = QStringLiteral("SELECT 财务科目.科目代号, 财务科目.科目名称, 财务科目.上级科目代号 FROM 财务科目");
-    QStringList where;
-    if (filter.type == QStringLiteral("预算") && !filter.apportionment) {
-        const QDateTime today(Clock::today(), QTime(0, 0));
-        sql = QStringLiteral("SELECT DISTINCT 财务科目.科目代号, 财务科目.科目名称, 财务科目.上级科目代号 FROM 财务科目"
-                             " INNER JOIN 预算体系明细表 ON 财务科目.科目代号 = 预算体系明细表.明细科目代号"
-                             " INNER JOIN 预算体系索引 ON 预算体系明细表.体系ID = 预算体系索引.ID"
-                             " INNER JOIN 职能部门new ON 职能部门new.职能部门类别代号 = 预算体系索引.部门类别代号");
-        where << QStringLiteral("职能部门new.职能部门编号 = ?") << QStringLiteral("预算体系索引.起始日期 <= ?")
-              << QStringLiteral("(预算体系索引.终止日期 IS NULL OR 预算体系索引.终止日期 > ?)");
-        *params << (filter.deptCode.isEmpty() ? gDeptCode : filter.deptCode) << today << today;
-    } else if (filter.type == QStringLiteral("预算")) {
-        where << QStringLiteral("财务科目.预算 = 1");
-    } else if (filter.type == QStringLiteral("非预算")) {
-        where << QStringLiteral("财务科目.非预算 = 1");
-    } else if (filter.type == QStringLiteral("其他")) {
-        where << QStringLiteral("财务科目.其他 = 1");
-    }
-    where << QStringLiteral("财务科目.终止日期 IS NULL");
-    if (!filter.expenseCategory.isEmpty()) {
-        where << QStringLiteral("财务科目.费用类别 = ?");
-        *params << filter.expenseCategory;
-    }
-    return sql + " WHERE " + where.join(" AND ") + " ORDER BY 财务科目.科目代号";
-}
-
 QTreeWidgetItem* frm财务科目浏览::placeAccount(const QString& code, const QString& name, const QString& parent)
 {
     const QString key = nodeKey(code);
@@ -149,11 +121,8 @@ void frm财务科目浏览::科目列表()
     m_placing.clear();
     TreeView1->clearNodes();
     try {
-        QVariantList params;
-        const QString sql = accountQuery(m_filter, &params);
-        const RecordSet rs = gConn.query(sql, params);
-        for (int r = 0; r < rs.count(); ++r)
-            placeAccount(rs.text(r, "科目代号"), rs.text(r, "科目名称"), rs.text(r, "上级科目代号"));
+        for (const Account& a : AccountStore::accounts(gConn, m_filter, gDeptCode, Clock::today()))
+            placeAccount(a.code, a.name, a.parent);
     } catch (const DbError& e) {
         MsgBox(e.message(), vbInformation, QStringLiteral("系统提示"));
     }
@@ -169,11 +138,9 @@ QString frm财务科目浏览::AddShangJi(const QString& code)
     QString result;
     try {
         // Ancestors are shown even when ended or filtered out.
-        const RecordSet rs = gConn.query(
-            QStringLiteral("SELECT 科目代号, 科目名称, 上级科目代号 FROM 财务科目 WHERE 科目代号 = ?"), {code});
-        if (!rs.isEmpty()) {
-            result = rs.text(0, "科目代号");
-            placeAccount(result, rs.text(0, "科目名称"), rs.text(0, "上级科目代号"));
+        if (const std::optional<Account> a = AccountStore::account(gConn, code)) {
+            result = a->code;
+            placeAccount(a->code, a->name, a->parent);
         }
     } catch (const DbError& e) {
         MsgBox(e.message());

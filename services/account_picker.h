@@ -31,6 +31,7 @@
 // The older protocol still works for code that drives the window itself: set Command1->Tag,
 // Text1(0) and Text1(1), call Form_Activate() and showModal(), then read accepted(),
 // Text1(0) and Text1(1).
+#include "services/account_store.h"
 #include "platform/control_array.h"
 #include "platform/forms.h"
 #include <QPointer>
@@ -55,20 +56,6 @@ public:
     QString Tag;
 };
 
-// Which accounts the picker offers; every account shown is in use (`终止日期` empty).
-struct AccountFilter {
-    // "预算": the accounts of the department's budget system valid today; "非预算", "其他":
-    // accounts with that flag; anything else: all accounts.
-    QString type;
-    // `费用类别`; empty: any.
-    QString expenseCategory;
-    // `职能部门编号` whose budget system "预算" reads; empty: the login department.
-    QString deptCode;
-    // Apportionment slips: "预算" means the flag `预算` instead of the budget system.
-    bool apportionment = false;
-
-    bool operator==(const AccountFilter&) const = default;
-};
 
 // No Q_OBJECT: moc cannot read a class name outside ASCII, and the window declares no
 // signals of its own.
@@ -104,8 +91,6 @@ public:
     const AccountFilter& filter() const { return m_filter; }
 
     static QString nodeKey(const QString& code) { return code + QStringLiteral(" K"); }
-    // The tree's query for a filter; values go to `params`.
-    static QString accountQuery(const AccountFilter& filter, QVariantList* params);
 
 private:
     QTreeWidgetItem* placeAccount(const QString& code, const QString& name, const QString& parent);

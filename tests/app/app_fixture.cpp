@@ -1,4 +1,5 @@
 #include "app_fixture.h"
+#include "support/ui_actions.h"
 #include "app/connection.h"
 #include "app/globals.h"
 #include "app/program.h"
@@ -54,7 +55,7 @@ frmLogin* AppTest::logIn(const QString& user, const QString& password)
     frmLogin* f = openLogin();
     f->TxtUser->setText(user);
     f->txtPassword->setText(password);
-    f->cmdOK_Click();
+    pressButton(f->cmdOK);
     return f;
 }
 

@@ -1,4 +1,5 @@
 #include "app_fixture.h"
+#include "support/ui_actions.h"
 #include "app/admin_login.h"
 #include "app/connection.h"
 #include "app/globals.h"
@@ -89,8 +90,7 @@ TEST_F(LoginTest, SeveralPostsWaitForADoubleClick)
     EXPECT_EQ(MDIForm1::instance(), nullptr);
 
     // A double click with nothing selected is ignored.
-    f->List1->setCurrentRow(-1);
-    f->List1_DblClick();
+    doubleClickRow(f->List1, -1);
     EXPECT_EQ(MDIForm1::instance(), nullptr);
     EXPECT_TRUE(dialogs->messages.isEmpty());
 
@@ -99,8 +99,7 @@ TEST_F(LoginTest, SeveralPostsWaitForADoubleClick)
     EXPECT_TRUE(f->List1->isHidden());
     EXPECT_TRUE(f->Label2->isHidden());
 
-    f->List1->setCurrentRow(1);
-    f->List1_DblClick();
+    doubleClickRow(f->List1, 1);
     EXPECT_EQ(identity(), kDispatcherSecondPost);
     EXPECT_NE(MDIForm1::instance(), nullptr);
     EXPECT_EQ(Forms::instance<frmLogin>(), nullptr);

@@ -1,4 +1,5 @@
 #include "app_fixture.h"
+#include "support/ui_actions.h"
 #include "app/about_window.h"
 #include "app/globals.h"
 #include "app/launcher.h"
@@ -36,8 +37,9 @@ TEST_F(MenuTest, MenuHoldsEveryItemInOrderNamedByCaption)
     QStringList names;
     for (QAction* a : w.menuItems()) {
         names << a->objectName();
-        if (!a->isSeparator())
+        if (!a->isSeparator()) {
             EXPECT_EQ(a->objectName(), a->text());
+        }
     }
     const QStringList expected = {
         "维修服务管理", "报修接待及派工", "维修任务单销单", "维修任务单回访", "维修任务单完成确认", "H11", "派工处理",
@@ -155,7 +157,7 @@ TEST_F(LogoutTest, LauncherModeWritesCommandFileAndKeepsTheSession)
     bool loginShown = false;
     Forms::setModalHook([&](Form*) { loginShown = true; });
 
-    w->注销_Click();
+    chooseMenuItem(w->menuItem("注销"));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QFile f(AppFile("Command.Dll"));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
@@ -167,7 +169,7 @@ TEST_F(LogoutTest, LauncherModeWritesCommandFileAndKeepsTheSession)
     EXPECT_EQ(endedWith, -1);
 
     // "其它模块" only goes back to the launcher.
-    w->其它模块_Click();
+    chooseMenuItem(w->menuItem("其它模块"));
     EXPECT_TRUE(dialogs->messages.isEmpty());
 }
 
@@ -190,9 +192,9 @@ TEST_F(LogoutTest, ReLoginAppliesTheNewPostsRights)
         passwordEmpty = login->txtPassword->text().isEmpty();
         login->TxtUser->setText("0102");
         login->txtPassword->setText("123456");
-        login->cmdOK_Click();
+        pressButton(login->cmdOK);
     });
-    w->注销_Click();
+    chooseMenuItem(w->menuItem("注销"));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(tag, "切换");
     EXPECT_TRUE(listHidden);
@@ -213,9 +215,9 @@ TEST_F(LogoutTest, ReLoginAppliesTheNewPostsRights)
         auto* login = static_cast<frmLogin*>(form);
         login->TxtUser->setText("admin");
         login->txtPassword->setText("Adm1n!pw");
-        login->cmdOK_Click();
+        pressButton(login->cmdOK);
     });
-    w->注销_Click();
+    chooseMenuItem(w->menuItem("注销"));
     EXPECT_EQ(gUserCode, "超级用户");
     EXPECT_EQ(enabledItems().size(), w->menuItems().size());
     EXPECT_EQ(MDIForm1::instance(), w);
@@ -225,11 +227,10 @@ TEST_F(LogoutTest, ReLoginAppliesTheNewPostsRights)
         auto* login = static_cast<frmLogin*>(form);
         login->TxtUser->setText("0103");
         login->txtPassword->setText("123456");
-        login->cmdOK_Click();
-        login->List1->setCurrentRow(0);
-        login->List1_DblClick();
+        pressButton(login->cmdOK);
+        doubleClickRow(login->List1, 0);
     });
-    w->注销_Click();
+    chooseMenuItem(w->menuItem("注销"));
     EXPECT_EQ(gPostCode, "P0103");
     EXPECT_EQ(enabledItems(), withAlways({"维修服务管理", "派工处理", "报修统计"}));
     EXPECT_EQ(endedWith, -1);
@@ -239,7 +240,7 @@ TEST_F(LogoutTest, ClosingTheReLoginWindowEndsTheProgram)
 {
     logIn("0101", "123456");
     Forms::setModalHook([](Form* form) { form->Unload(); });
-    MDIForm1::instance()->注销_Click();
+    chooseMenuItem(MDIForm1::instance()->menuItem("注销"));
     EXPECT_EQ(endedWith, 0);
 }
 
@@ -247,22 +248,22 @@ TEST_F(LogoutTest, OtherModulesExitAndContact)
 {
     logIn("0101", "123456");
     MDIForm1* w = MDIForm1::instance();
-    w->其它模块_Click();
+    chooseMenuItem(w->menuItem("其它模块"));
     EXPECT_EQ(dialogs->texts(), QStringList{"对不起，您不属于多模块系统。"});
     EXPECT_EQ(dialogs->messages[0].flags, vbOKOnly);
 
     dialogs->clear();
     EXPECT_TRUE(MDIForm1::contactUrl().startsWith("https://"));
-    w->联系我们_Click();
+    chooseMenuItem(w->menuItem("联系我们"));
     EXPECT_TRUE(dialogs->messages.isEmpty());
     for (const QString& bad : {QString("http://www.example.com/"), QString("file:///etc/passwd"), QString("javascript:alert(1)")}) {
         dialogs->clear();
         SaveSetting(Store::App, "Veltrane", "ContactUrl", bad);
-        w->联系我们_Click();
+        chooseMenuItem(w->menuItem("联系我们"));
         EXPECT_EQ(dialogs->texts(), QStringList{"联系我们的网址设置不正确：" + bad});
     }
 
     EXPECT_EQ(endedWith, -1);
-    w->退出系统_Click();
+    chooseMenuItem(w->menuItem("退出系统"));
     EXPECT_EQ(endedWith, 0);
 }

@@ -1,4 +1,5 @@
 #include "app/about_window.h"
+#include "support/ui_actions.h"
 #include "app/admin_login.h"
 #include "app/banner.h"
 #include "app/connection.h"
@@ -97,12 +98,12 @@ TEST_F(MainWindowLookTest, AboutBoxShowsVersionAndCompany)
         ASSERT_NE(s, nullptr);
         info = s->txtInfo->toPlainText();
     });
-    f->cmdSysInfo_Click();
+    pressButton(f->cmdSysInfo);
     EXPECT_TRUE(info.contains("操作系统："));
     EXPECT_TRUE(info.contains("程序文件夹：" + AppPath()));
     EXPECT_TRUE(dialogs->messages.isEmpty());
 
-    f->cmdOK_Click();
+    pressButton(f->cmdOK);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(Forms::instance<frmAbout>(), nullptr);
 }
@@ -140,7 +141,7 @@ TEST_F(FirstStartTest, NewUserCanLogInAtOnce)
     frmLogin* f = Forms::load<frmLogin>();
     f->TxtUser->setText("0101");
     f->txtPassword->setText("123456");
-    f->cmdOK_Click();
+    pressButton(f->cmdOK);
     EXPECT_TRUE(dialogs->messages.isEmpty()) << dialogs->texts().join('|').toStdString();
     EXPECT_EQ(gPostCode, "P0101");
     EXPECT_NE(MDIForm1::instance(), nullptr);

@@ -135,7 +135,6 @@ TEST_F(ConnectionTest, CommitAfterAnUndoneFailureFailsLoudly)
             putSetting("1");
         } catch (const DbError&) {
         }
-        putSetting("3");
         outer.commit();
         FAIL() << "commit reported success";
     } catch (const DbError& e) {
@@ -165,6 +164,64 @@ TEST_F(ConnectionTest, ReopenKeepsWorking)
     EXPECT_THROW(gConn.query("SELECT 1"), DbError);
     ASSERT_TRUE(gConn.reopen());
     EXPECT_EQ(gConn.scalar("SELECT COUNT(*) FROM 员工档案").toInt(), 0);
+}
+
+TEST(DbErrorKinds, EachDriversCodesAreRecognised)
+{
+    struct Case {
+        DbDriver driver;
+        QString code, text;
+        DbErrorKind kind;
+    };
+    const Case cases[] = {
+        {DbDriver::Sqlite, "5", "database is locked", DbErrorKind::Busy},
+        {DbDriver::Sqlite, "6", "database table is locked", DbErrorKind::Busy},
+        {DbDriver::Sqlite, "517", "database is locked", DbErrorKind::Busy},   // extended code
+        {DbDriver::Sqlite, "8", "attempt to write a readonly database", DbErrorKind::ReadOnly},
+        {DbDriver::Sqlite, "13", "database or disk is full", DbErrorKind::DiskFull},
+        {DbDriver::Sqlite, "2067", "UNIQUE constraint failed: t.a", DbErrorKind::UniqueViolation},
+        {DbDriver::Sqlite, "1299", "NOT NULL constraint failed: t.a", DbErrorKind::Other},
+        {DbDriver::Sqlite, "1", "no such table: t", DbErrorKind::Other},
+        {DbDriver::Postgres, "57P01", "terminating connection due to administrator command", DbErrorKind::LostConnection},
+        {DbDriver::Postgres, "08006", "connection failure", DbErrorKind::LostConnection},
+        {DbDriver::Postgres, "", "server closed the connection unexpectedly", DbErrorKind::LostConnection},
+        {DbDriver::Postgres, "55P03", "could not obtain lock", DbErrorKind::Busy},
+        {DbDriver::Postgres, "40P01", "deadlock detected", DbErrorKind::Busy},
+        {DbDriver::Postgres, "25006", "cannot execute INSERT in a read-only transaction", DbErrorKind::ReadOnly},
+        {DbDriver::Postgres, "53100", "could not extend file", DbErrorKind::DiskFull},
+        {DbDriver::Postgres, "23505", "duplicate key value violates unique constraint", DbErrorKind::UniqueViolation},
+        {DbDriver::Postgres, "42P01", "relation does not exist", DbErrorKind::Other},
+        {DbDriver::Odbc, "2627", "Violation of UNIQUE KEY constraint", DbErrorKind::UniqueViolation},
+        {DbDriver::Odbc, "08S01", "Communication link failure", DbErrorKind::LostConnection},
+        {DbDriver::Odbc, "1222", "Lock request time out period exceeded", DbErrorKind::Busy},
+        {DbDriver::Odbc, "3906", "database is read-only", DbErrorKind::ReadOnly},
+        {DbDriver::Odbc, "9002", "transaction log is full", DbErrorKind::DiskFull},
+        {DbDriver::Odbc, "208", "Invalid object name", DbErrorKind::Other},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(classifyDbError(c.driver, c.code, c.text), c.kind) << c.code.toStdString() << " " << c.text.toStdString();
+}
+
+TEST_F(ConnectionTest, FailuresCarryTheirKindAndTheServersOwnWords)
+{
+    putSetting("a");
+    try {
+        putSetting("a");
+        FAIL() << "duplicate accepted";
+    } catch (const DbError& e) {
+        EXPECT_EQ(e.kind(), DbErrorKind::UniqueViolation);
+        EXPECT_FALSE(e.duringRead());
+        // No driver additions around the server's text.
+        EXPECT_FALSE(e.message().endsWith(")")) << e.message().toStdString();
+        EXPECT_FALSE(e.message().startsWith("ERROR")) << e.message().toStdString();
+    }
+    try {
+        gConn.query("SELECT 没有这列 FROM 系统设置表");
+        FAIL() << "unknown column accepted";
+    } catch (const DbError& e) {
+        EXPECT_EQ(e.kind(), DbErrorKind::Other);
+        EXPECT_TRUE(e.duringRead());
+    }
 }
 
 TEST(SplitStatements, SplitsAtLineEndsAndDropsComments)

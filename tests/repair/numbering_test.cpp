@@ -1,6 +1,7 @@
 #include "repair/repair_order.h"
 #include "support/db_fixture.h"
 #include <QSet>
+#include <condition_variable>
 #include <mutex>
 #include <thread>
 
@@ -87,12 +88,40 @@ TEST_F(NumberingTest, LosingTheRaceRetriesWithAFreshNumber)
     EXPECT_EQ(gConn.scalar("SELECT COUNT(*) FROM PG派工单").toInt(), 1);
 }
 
+namespace {
+// Where two stations wait for each other (for a moment only) after choosing a number: with
+// nothing queueing them, both choose the same number every time.
+class Rendezvous {
+public:
+    void meet()
+    {
+        std::unique_lock<std::mutex> l(m_lock);
+        const int generation = m_generation;
+        if (++m_waiting == 2) {
+            m_waiting = 0;
+            ++m_generation;
+            m_met.notify_all();
+            return;
+        }
+        if (!m_met.wait_for(l, std::chrono::milliseconds(100), [&] { return m_generation != generation; }))
+            --m_waiting;
+    }
+
+private:
+    std::mutex m_lock;
+    std::condition_variable m_met;
+    int m_waiting = 0;
+    int m_generation = 0;
+};
+}
+
 TEST_F(NumberingTest, TwoWorkstationsSavingAtOnceNeverShareANumber)
 {
-    constexpr int perStation = 25;
+    constexpr int perStation = 10;
     std::atomic<int> failures{0};
     std::mutex lock;
     QStringList errors;
+    Rendezvous rendezvous;
     auto station = [&](const QString& name) {
         Connection c;
         if (!c.open(settings)) {
@@ -101,7 +130,10 @@ TEST_F(NumberingTest, TwoWorkstationsSavingAtOnceNeverShareANumber)
         }
         for (int i = 0; i < perStation; ++i) {
             try {
-                RepairOrder::insertNew(c, {{"报修人", name}, {"报修内容", QString::number(i)}}, 10);
+                // One attempt: the numbering must queue the stations, not paper over a
+                // collision with a retry.
+                RepairOrder::insertNew(c, {{"报修人", name}, {"报修内容", QString::number(i)}}, 1,
+                                       [&](const QString&) { rendezvous.meet(); });
             } catch (const DbError& e) {
                 ++failures;
                 std::lock_guard<std::mutex> g(lock);

@@ -74,8 +74,9 @@ TEST(SheetNumberTest, TextsTakenAsNumbers)
     for (const auto& c : cases) {
         double v = -99;
         EXPECT_EQ(parseSheetNumber(QString::fromUtf8(c.text), v), c.ok) << c.text;
-        if (c.ok)
+        if (c.ok) {
             EXPECT_DOUBLE_EQ(v, c.value) << c.text;
+        }
     }
 }
 

@@ -35,8 +35,9 @@ void expectConsistentField(const clsFiniteField& f)
         ASSERT_EQ(f.Multiply(a, b), f.MultiplyDirect(a, b)) << a << " * " << b;
         ASSERT_EQ(f.Subtract(f.Add(a, b), b), a);
         ASSERT_EQ(f.Add(a, f.Negate(a)), 0);
-        if (b != 0)
+        if (b != 0) {
             ASSERT_EQ(f.Multiply(f.Divide(a, b), b), a) << a << " / " << b;
+        }
     }
 }
 
@@ -210,8 +211,9 @@ TEST(ReedSolomon, CodewordsVanishAtTheRoots)
         for (int r = c.firstRoot; r < c.firstRoot + c.ec; ++r)
             EXPECT_EQ(evaluate(f, block, f.ExpOf(r)), 0) << "q " << c.q << " root " << r;
         // The root below the first is no root.
-        if (c.firstRoot > 0)
+        if (c.firstRoot > 0) {
             EXPECT_NE(evaluate(f, block, f.ExpOf(c.firstRoot - 1)), 0) << "q " << c.q;
+        }
     }
 }
 

@@ -204,11 +204,13 @@ TEST_P(QRAutomatic, ReadsBack)
     const auto symbol = qr.EncodeSymbol(data, data.size(), 0, c.level, -1, c.shiftJis);
     ASSERT_TRUE(symbol);
     EXPECT_EQ(symbol->mask, 0);
-    if (c.version)
+    if (c.version) {
         EXPECT_EQ(symbol->version, c.version);
+    }
     // Never a larger symbol than needed.
-    if (symbol->version > 1)
+    if (symbol->version > 1) {
         EXPECT_FALSE(qr.EncodeSymbol(data, data.size(), symbol->version - 1, c.level, -1, c.shiftJis));
+    }
 
     const QImage picture = qr.Encode(data, data.size(), 0, c.level, -1, c.shiftJis);
     EXPECT_EQ(codewordErrors(picture, symbol->version, symbol->level, 0, symbol->dataCodewords), QString());

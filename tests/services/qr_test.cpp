@@ -132,10 +132,12 @@ TEST(QRStructure, BlockTables)
             const int d = clsQRCode::DataCodewords(v, level);
             ASSERT_GT(b, 0);
             EXPECT_LE((d + b - 1) / b + clsQRCode::BlockEcCodewords(v, level), 153);
-            if (v > 1)
+            if (v > 1) {
                 EXPECT_GT(d, clsQRCode::DataCodewords(v - 1, level));
-            if (level > 1)
+            }
+            if (level > 1) {
                 EXPECT_LT(d, clsQRCode::DataCodewords(v, level - 1));
+            }
         }
     }
     EXPECT_EQ(clsQRCode::BlockCount(0, 2), 0);

@@ -8,7 +8,7 @@ int ScriptedDialogs::message(const QString& text, int flags, const QString& titl
     if (buttons != vbOKOnly) {
         if (answers.isEmpty()) {
             ADD_FAILURE() << "unexpected question: " << text.toStdString();
-            m.answer = buttons == vbOKCancel ? vbCancel : vbNo;
+            m.answer = buttons == vbOKCancel || buttons == vbRetryCancel ? vbCancel : vbNo;
         } else {
             m.answer = answers.dequeue();
         }
