@@ -139,7 +139,7 @@ void frm维修服务回访内容设置::buildPanel()
     Text2 = new QLineEdit(MSFlexGrid2->viewport());
     limitToColumn(Text2, "PG回访内容选项", "选项");
     Text2->hide();
-    m_kit = new GridEditKit(MSFlexGrid2, {{OptText, CellKind::Text, "请输入选项内容"}});
+    m_kit = new GridEditKit(MSFlexGrid2, {{OptText, CellKind::Text, "请输入选项内容", {}, false, {}}});
     m_kit->setTextEditor(Text2);
     connect(m_kit->textEditor(), &GridCellEditor::returnPressed, this, [this](int row, int) { Text2_Enter(row); });
     Text1(0)->installEventFilter(this);
