@@ -39,30 +39,52 @@ QString AdminLogin::hashPassword(const QString& password, int iterations)
         .join('$');
 }
 
-bool AdminLogin::verify(const QString& stored, const QString& password)
+namespace {
+struct Parsed {
+    int iterations = 0;
+    QByteArray salt, key;
+};
+
+bool parse(const QString& stored, Parsed* out)
 {
-    if (stored.isEmpty() || password.isEmpty())
-        return false;
     if (!stored.startsWith(kScheme + "$"))
-        return constantTimeEquals(stored.toUtf8(), password.toUtf8());
+        return false;
     const QStringList parts = stored.split('$');
     bool ok = false;
-    const int iterations = parts.value(1).toInt(&ok);
-    const QByteArray salt = QByteArray::fromBase64(parts.value(2).toLatin1());
-    const QByteArray key = QByteArray::fromBase64(parts.value(3).toLatin1());
-    if (parts.size() != 4 || !ok || iterations < 1 || salt.isEmpty() || key.isEmpty())
-        return false;
-    return constantTimeEquals(derive(password, salt, iterations, key.size()), key);
+    out->iterations = parts.value(1).toInt(&ok);
+    out->salt = QByteArray::fromBase64(parts.value(2).toLatin1());
+    out->key = QByteArray::fromBase64(parts.value(3).toLatin1());
+    return parts.size() == 4 && ok && out->iterations >= AdminLogin::MinIterations && !out->salt.isEmpty()
+        && !out->key.isEmpty();
+}
 }
 
-bool AdminLogin::matches(const QString& user, const QString& password)
+bool AdminLogin::usableHash(const QString& stored)
+{
+    Parsed p;
+    return parse(stored, &p);
+}
+
+bool AdminLogin::verify(const QString& stored, const QString& password)
+{
+    Parsed p;
+    if (password.isEmpty() || !parse(stored, &p))
+        return false;
+    return constantTimeEquals(derive(password, p.salt, p.iterations, p.key.size()), p.key);
+}
+
+AdminLogin::Result AdminLogin::check(const QString& user, const QString& password)
 {
     const QString storedUser = Store::get(Store::Db, UserKey);
     const QString storedPassword = Store::get(Store::Db, PasswordKey);
     if (storedUser.isEmpty() || storedPassword.isEmpty())
-        return false;
+        return Result::NoMatch;
     // Both are checked, so the time taken does not tell which one was wrong.
     const bool userOk = constantTimeEquals(storedUser.toUtf8(), user.toUtf8());
+    if (userOk && !usableHash(storedPassword))
+        return Result::Unusable;
     const bool passwordOk = verify(storedPassword, password);
-    return userOk && passwordOk;
+    return userOk && passwordOk ? Result::Match : Result::NoMatch;
 }
+
+bool AdminLogin::matches(const QString& user, const QString& password) { return check(user, password) == Result::Match; }

@@ -4,16 +4,28 @@
 
 // The emergency administrator login. Its user code and password live in the settings store
 // ("DBConfig": "AdminUser", "AdminPassword"); it is off while either is empty. The password
-// is best stored as a hash made by hashAdminPassword (veltrane --set-admin-password).
+// is stored as a hash made by hashPassword (veltrane --set-admin-password); a clear text
+// or a hash of fewer rounds is refused with a message naming that command.
 namespace AdminLogin {
 inline const QString UserKey = QStringLiteral("AdminUser");
 inline const QString PasswordKey = QStringLiteral("AdminPassword");
 
-// The user code and password exactly as typed (no trimming, case matters).
+// Fewer rounds than this make a stored hash unusable.
+inline constexpr int MinIterations = 600000;
+// Shown when the stored password is clear text or a weaker hash.
+inline const QString UnusableMessage = QStringLiteral(
+    "应急管理员的密码没有按要求以散列保存，不能登录。请用 veltrane --set-admin-password 用户名 重新设置密码。");
+
+enum class Result { NoMatch, Match, Unusable };
+// The user code and password exactly as typed (no trimming, case matters). Unusable: the
+// user code matches but the stored password is not a hash of at least MinIterations rounds.
+Result check(const QString& user, const QString& password);
 bool matches(const QString& user, const QString& password);
 // "pbkdf2-sha256$<iterations>$<salt base64>$<key base64>" with a fresh random salt.
-QString hashPassword(const QString& password, int iterations = 120000);
-// Checks a password against a stored value: a hash as above, or a clear text.
+QString hashPassword(const QString& password, int iterations = MinIterations);
+// Is the stored value a hash of at least MinIterations rounds?
+bool usableHash(const QString& stored);
+// Checks a password against a stored usable hash; clear text and weaker hashes never match.
 bool verify(const QString& stored, const QString& password);
 bool constantTimeEquals(const QByteArray& a, const QByteArray& b);
 }

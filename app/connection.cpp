@@ -20,6 +20,8 @@ ConnectionSettings connectionSettingsFromStore()
     s.password = Store::get(Store::Db, "PWD");
     s.database = Store::get(Store::Db, "DBname");
     s.options = Store::get(Store::Db, "Options");
+    s.readOnlyUser = Store::get(Store::Db, "ReadOnlyUID");
+    s.readOnlyPassword = Store::get(Store::Db, "ReadOnlyPWD");
     return s;
 }
 
@@ -34,6 +36,8 @@ bool OpenConnection(const QString& user, const QString& password, const QString&
     s.server = server;
     s.port = port;
     s.options = options;
+    s.readOnlyUser = Store::get(Store::Db, "ReadOnlyUID");
+    s.readOnlyPassword = Store::get(Store::Db, "ReadOnlyPWD");
     s.timeoutSeconds = 30;
     // A mistyped file name must not quietly become a new, empty database.
     s.mustExist = true;

@@ -1,10 +1,17 @@
 #include "app/launcher.h"
 #include "app/staff_store.h"
 #include "platform/db.h"
+#include "app/connection.h"
 #include "platform/apppath.h"
 #include "platform/gbk.h"
 #include "platform/shell.h"
 #include <QFile>
+
+bool Launcher::enabled()
+{
+    const QString on = Store::get(QStringLiteral("Veltrane"), QStringLiteral("LauncherMode")).trimmed();
+    return on == "1" || on.compare("true", Qt::CaseInsensitive) == 0;
+}
 
 QStringList Launcher::commandLineFields(const QString& commandLine)
 {

@@ -9,6 +9,10 @@ namespace Launcher {
 inline const QString WindowTitle = QStringLiteral("Orvane系统2011版");
 inline const QString SuperUser = QStringLiteral("超级用户");
 
+// Launcher mode: off unless the setting [Veltrane] LauncherMode is 1 (a workstation that
+// runs the launcher turns it on). While off, a command line is not taken as an identity.
+bool enabled();
+
 // The ten fields of a launcher command line (split at ","; later fields ignored); empty
 // when there are fewer than ten.
 QStringList commandLineFields(const QString& commandLine);

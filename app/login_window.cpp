@@ -157,6 +157,12 @@ void frmLogin::takeLauncherIdentity()
         gCommandLine.clear();
         return;
     }
+    if (!Launcher::enabled()) {
+        // Anyone can type a command line: without launcher mode it names nobody.
+        gCommandLine.clear();
+        MsgBox(QStringLiteral("启动程序传入的登录身份无效，请输入用户名和密码登录。"), vbInformation);
+        return;
+    }
     if (!ConnectDatabase())
         return;
     QStringList identity;
@@ -208,7 +214,12 @@ void frmLogin::cmdOK_Click()
         Program::end();
         return;
     }
-    if (AdminLogin::matches(user, txtPassword->text())) {
+    const AdminLogin::Result admin = AdminLogin::check(user, txtPassword->text());
+    if (admin == AdminLogin::Result::Unusable) {
+        MsgBox(AdminLogin::UnusableMessage, vbExclamation);
+        return;
+    }
+    if (admin == AdminLogin::Result::Match) {
         gUserCode = Launcher::SuperUser;
         chosenSlot() = true;
         if (!Tag.isEmpty())

@@ -1,6 +1,7 @@
 #include "app/login_window.h"
 #include "app/program.h"
 #include "app/setup.h"
+#include "platform/apppath.h"
 #include "platform/forms.h"
 #include "platform/msgbox.h"
 #include <QIcon>
@@ -46,12 +47,15 @@ int main(int argc, char** argv)
     }
     VeltraneApplication app(argc, argv);
     nameApplication();
+    Setup::useChineseLocale();
     QApplication::setWindowIcon(programIcon());
     const QStringList args = QCoreApplication::arguments().mid(1);
 
     const QString setupError = Setup::ensureFirstStart();
     if (!setupError.isEmpty())
         MsgBox(QStringLiteral("建立示范数据库失败：") + setupError, vbInformation);
+    // Files left by earlier versions become the user's alone as well.
+    TightenAppPath();
 
     // The launcher's fields may hold blanks: the arguments are joined back into one line.
     frmLogin::setProgramCommandLine(args.join(' '));

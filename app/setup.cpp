@@ -5,7 +5,11 @@
 #include "platform/db.h"
 #include "platform/schema.h"
 #include "platform/settings.h"
+#include <QCoreApplication>
 #include <QFile>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 #include <QTextStream>
 #include <cstdio>
 #include <termios.h>
@@ -43,7 +47,7 @@ void Setup::writeDefaultSettings(const QString& databaseFile)
 {
     const QList<QPair<QString, QString>> db = {
         {"Driver", "sqlite"}, {"Svr", ""}, {"Port", ""}, {"UID", ""}, {"PWD", ""},
-        {"DBname", databaseFile}, {"Edition", ""}, {"Options", ""},
+        {"DBname", databaseFile}, {"Edition", ""}, {"Options", ""}, {"ReadOnlyUID", ""}, {"ReadOnlyPWD", ""},
         {AdminLogin::UserKey, ""}, {AdminLogin::PasswordKey, ""},
     };
     for (const auto& [key, value] : db)
@@ -58,6 +62,13 @@ QString Setup::ensureFirstStart()
         return {};
     const QString file = defaultDatabaseFile();
     if (!QFile::exists(file)) {
+        // Created owner-only first: SQLite gives its -wal and -shm files the same mode.
+        {
+            QFile f(file);
+            if (f.open(QIODevice::WriteOnly))
+                f.close();
+            OwnerOnly(file);
+        }
         Connection c;
         ConnectionSettings s;
         s.driver = DbDriver::Sqlite;
@@ -96,6 +107,8 @@ int Setup::initDatabase(bool demo, QTextStream& out, QTextStream& err)
         if (demo)
             applyDemo(c);
         updateStatistics(c);
+        // Stored SQL of print formats reads through this login only.
+        grantReadOnlyLogin(c, s.readOnlyUser, s.readOnlyPassword);
     } catch (const DbError& e) {
         err << QStringLiteral("建立数据库失败：") << e.message() << Qt::endl;
         c.close();
@@ -123,6 +136,19 @@ int Setup::setAdminPassword(const QString& user, QTextStream& in, QTextStream& o
     SaveSetting(Store::App, Store::Db, AdminLogin::PasswordKey, AdminLogin::hashPassword(password));
     out << QStringLiteral("已设置管理员登录：") << user << Qt::endl;
     return 0;
+}
+
+QTranslator* Setup::useChineseLocale()
+{
+    const QLocale chinese(QLocale::Chinese, QLocale::China);
+    QLocale::setDefault(chinese);
+    auto* qt = new QTranslator(QCoreApplication::instance());
+    if (!qt->load(chinese, QStringLiteral("qt"), QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete qt;
+        return nullptr;
+    }
+    QCoreApplication::installTranslator(qt);
+    return qt;
 }
 
 int Setup::runCommand(const QStringList& args)

@@ -3,6 +3,7 @@
 #include <QStringList>
 
 class QTextStream;
+class QTranslator;
 
 // Setting the program up: the first start of a new user, and the administrator's commands.
 namespace Setup {
@@ -19,6 +20,10 @@ QString defaultDatabaseFile();
 int initDatabase(bool demo, QTextStream& out, QTextStream& err);
 // veltrane --set-admin-password USER: reads the password and stores its hash.
 int setAdminPassword(const QString& user, QTextStream& in, QTextStream& out, QTextStream& err);
+// The program speaks Chinese (China) whatever the machine's locale: the default locale and
+// Qt's own translations (buttons, printer dialog, calendar). Returns the installed
+// translator (owned by the application), or null when Qt's catalogue is missing.
+QTranslator* useChineseLocale();
 // Runs a "--..." command; returns the exit code.
 int runCommand(const QStringList& args);
 }

@@ -1,6 +1,7 @@
 #include "platform/apppath.h"
 #include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QStandardPaths>
 
@@ -18,10 +19,33 @@ void seed(const QString& dir)
             continue;
         for (const QString& src : sources) {
             if (QFile::exists(src + "/" + name) && QFile::copy(src + "/" + name, target)) {
-                QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+                OwnerOnly(target);
                 break;
             }
         }
+    }
+}
+}
+
+void OwnerOnly(const QString& path)
+{
+    const QFileInfo info(path);
+    if (info.isSymLink() || !info.exists())
+        return;
+    QFile::setPermissions(path, info.isDir() ? QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
+                                             : QFile::ReadOwner | QFile::WriteOwner);
+}
+
+namespace {
+// Creates the folder and every folder between AppPath() and it, each the user's alone.
+void makeOwnFolder(const QString& base, const QString& path)
+{
+    QDir().mkpath(path);
+    QString dir = QDir::cleanPath(path);
+    const QString root = QDir::cleanPath(base);
+    while (dir.startsWith(root + "/")) {
+        OwnerOnly(dir);
+        dir = QFileInfo(dir).path();
     }
 }
 }
@@ -37,6 +61,7 @@ QString AppPath()
     static QString seeded;
     if (seeded != dir) {
         QDir().mkpath(dir);
+        OwnerOnly(dir);
         seed(dir);
         seeded = dir;
     }
@@ -45,16 +70,28 @@ QString AppPath()
 
 QString AppFile(const QString& relative)
 {
-    const QString path = AppPath() + "/" + relative;
-    QDir().mkpath(QFileInfo(path).absolutePath());
+    const QString base = AppPath();
+    const QString path = base + "/" + relative;
+    makeOwnFolder(base, QFileInfo(path).absolutePath());
     return path;
 }
 
 QString AppFolder(const QString& relative)
 {
-    const QString path = AppPath() + "/" + relative;
-    QDir().mkpath(path);
+    const QString base = AppPath();
+    const QString path = base + "/" + relative;
+    makeOwnFolder(base, path);
     return path;
+}
+
+void TightenAppPath()
+{
+    const QString base = AppPath();
+    QDirIterator it(base, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        OwnerOnly(it.next());
+    OwnerOnly(base);
 }
 
 QString SafeFileName(const QString& name)

@@ -5,9 +5,14 @@
 // Command.Dll live. It is the user's data folder (VELTRANE_HOME overrides), seeded
 // from the installed files on first use.
 QString AppPath();
-// A file or folder below AppPath(); folders are created on demand.
+// The program folder and all it holds are its user's alone: folders 0700, files 0600.
+// A file or folder below AppPath(); folders are created on demand, owner-only.
 QString AppFile(const QString& relative);
 QString AppFolder(const QString& relative);
+// Folder 0700 or file 0600 (links are left alone).
+void OwnerOnly(const QString& path);
+// Tightens everything already in AppPath() (folders 0700, files 0600); run at start.
+void TightenAppPath();
 // Reduces a stored or typed file name to a safe base name inside a staging folder
 // (no separators, no "..", no leading dot).
 QString SafeFileName(const QString& name);

@@ -9,6 +9,8 @@
 #include <QSqlRecord>
 #include <QUuid>
 #include <optional>
+#include <unordered_map>
+#include <sqlite3.h>
 
 Connection gConn;
 
@@ -372,6 +374,23 @@ QDateTime RecordSet::dateTime(int row, const QString& col) const { return toDate
 
 // ---- connection ------------------------------------------------------------
 
+QString odbcConnectionString(const ConnectionSettings& s, const QString& odbcDriver)
+{
+    auto quote = [](QString v) { return "{" + v.replace("}", "}}") + "}"; };
+    QString server = s.server;
+    if (s.port > 0)
+        server += "," + QString::number(s.port);
+    const QList<QPair<QString, QString>> attributes = {
+        {"DRIVER", odbcDriver}, {"SERVER", server},          {"DATABASE", s.database},
+        {"UID", s.user},        {"PWD", s.password},         {"TDS_Version", "7.4"},
+        {"ClientCharset", "UTF-8"},
+    };
+    QStringList parts;
+    for (const auto& [key, value] : attributes)
+        parts << key + "=" + quote(value);
+    return parts.join(';');
+}
+
 Connection::Connection() : m_name("veltrane-" + QUuid::createUuid().toString(QUuid::WithoutBraces)) {}
 
 Connection::~Connection()
@@ -413,6 +432,7 @@ bool Connection::open(const ConnectionSettings& s, QString* error)
         }
         db.setDatabaseName(s.database);
         db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(s.busyMilliseconds)
+                             + (s.readOnlyFile ? QStringLiteral(";QSQLITE_OPEN_READONLY") : QString())
                              + (s.options.isEmpty() ? QString() : ";" + s.options));
         break;
     case DbDriver::Postgres:
@@ -425,19 +445,11 @@ bool Connection::open(const ConnectionSettings& s, QString* error)
         db.setConnectOptions(QStringLiteral("connect_timeout=%1").arg(s.timeoutSeconds)
                              + (s.options.isEmpty() ? QString() : ";" + s.options));
         break;
-    case DbDriver::Odbc: {
-        // Each value brace-quoted so that ";" or "}" in it cannot add attributes.
-        auto quote = [](QString v) { return "{" + v.replace("}", "}}") + "}"; };
-        QString server = s.server;
-        if (s.port > 0)
-            server += "," + QString::number(s.port);
-        db.setDatabaseName("DRIVER=" + quote(qEnvironmentVariable("VELTRANE_ODBC_DRIVER", "FreeTDS")) + ";SERVER="
-                           + quote(server) + ";DATABASE=" + quote(s.database) + ";TDS_Version=7.4;ClientCharset=UTF-8");
-        db.setUserName(s.user);
-        db.setPassword(s.password);
+    case DbDriver::Odbc:
+        // User and password go into the string quoted: the driver would append them bare.
+        db.setDatabaseName(odbcConnectionString(s, qEnvironmentVariable("VELTRANE_ODBC_DRIVER", "FreeTDS")));
         db.setConnectOptions(QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=%1").arg(s.timeoutSeconds));
         break;
-    }
     }
     if (!db.open()) {
         if (error) {
@@ -561,7 +573,7 @@ struct Connection::StatementCache {
         QSqlQuery query;
         quint64 used = 0;
     };
-    QHash<QString, Entry> bySql;
+    std::unordered_map<QString, Entry> bySql;   // QSqlQuery must not be copied, so no QHash
     quint64 clock = 0;
     // Statements without values run directly (some, such as BEGIN, cannot be prepared).
     std::optional<QSqlQuery> direct;
@@ -599,7 +611,7 @@ QSqlQuery& Connection::runOnce(const QString& sql, const QVariantList& params) c
         if (int(cache.bySql.size()) >= StatementCache::kCapacity) {
             auto oldest = cache.bySql.begin();
             for (auto e = cache.bySql.begin(); e != cache.bySql.end(); ++e)
-                if (e->used < oldest->used)
+                if (e->second.used < oldest->second.used)
                     oldest = e;
             cache.bySql.erase(oldest);
         }
@@ -607,10 +619,10 @@ QSqlQuery& Connection::runOnce(const QString& sql, const QVariantList& params) c
         q.setForwardOnly(true);
         if (!q.prepare(sql))
             throwError(q, sql);
-        it = cache.bySql.insert(sql, StatementCache::Entry{std::move(q), 0});
+        it = cache.bySql.emplace(sql, StatementCache::Entry{std::move(q), 0}).first;
     }
-    it->used = ++cache.clock;
-    QSqlQuery& q = it->query;
+    it->second.used = ++cache.clock;
+    QSqlQuery& q = it->second.query;
     bindAll(q, params, dialect());
     if (!q.exec()) {
         // Reset before reporting, so a failed statement holds nothing.
@@ -634,7 +646,9 @@ QSqlQuery& Connection::run(const QString& sql, const QVariantList& params) const
     }
 }
 
-RecordSet Connection::query(const QString& sql, const QVariantList& params) const
+RecordSet Connection::query(const QString& sql, const QVariantList& params) const { return fetch(sql, params, -1); }
+
+RecordSet Connection::fetch(const QString& sql, const QVariantList& params, int maxRows) const
 {
     QSqlQuery& q = run(sql, params);
     Finish done{q};
@@ -644,6 +658,8 @@ RecordSet Connection::query(const QString& sql, const QVariantList& params) cons
         rs.columns << rec.fieldName(i);
     const int n = rec.count();
     while (q.next()) {
+        if (maxRows >= 0 && rs.count() >= maxRows)
+            throw DbError(QStringLiteral("查询结果超过%1行，已停止。").arg(maxRows));
         QVector<QVariant> row(n);
         for (int i = 0; i < n; ++i)
             row[i] = q.value(i);
@@ -705,47 +721,108 @@ qint64 Connection::insert(const QString& table, const QList<QPair<QString, QVari
     return 0;
 }
 
-RecordSet Connection::queryReadOnly(const QString& sql, const QVariantList& params) const
+namespace {
+struct Deadline {
+    qint64 until;
+};
+
+int pastDeadline(void* deadline)
 {
-    auto* self = const_cast<Connection*>(this);
-    switch (dialect().driver()) {
-    case DbDriver::Sqlite: {
-        execute("PRAGMA query_only = 1");
-        try {
-            RecordSet rs = query(sql, params);
-            execute("PRAGMA query_only = 0");
-            return rs;
-        } catch (...) {
-            execute("PRAGMA query_only = 0");
-            throw;
+    return QDateTime::currentMSecsSinceEpoch() > static_cast<Deadline*>(deadline)->until ? 1 : 0;
+}
+
+sqlite3* sqliteHandle(const QSqlDatabase& db)
+{
+    const QVariant v = db.driver() ? db.driver()->handle() : QVariant();
+    if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3* const*>(v.constData());
+}
+
+bool timedOut(const DbError& e)
+{
+    // 57014: PostgreSQL's statement_timeout; SQLite reports the progress handler's stop.
+    return e.nativeCode() == "57014" || e.nativeCode() == "9"
+        || e.message().contains("interrupted", Qt::CaseInsensitive);
+}
+}
+
+RecordSet Connection::queryReadOnly(const QString& sql, const QVariantList& params, const StoredQueryLimits& limits) const
+{
+    if (!isOpen())
+        throw DbError(QStringLiteral("数据库没有连接"));
+    if (m_depth > 0)
+        throw DbError(QStringLiteral("有未完成的数据库事务，不能执行打印格式的查询语句。"));
+    ConnectionSettings s = m_settings;
+    if (s.driver == DbDriver::Sqlite) {
+        s.mustExist = true;
+        s.readOnlyFile = true;
+    } else {
+        if (s.readOnlyUser.isEmpty())
+            throw DbError(QStringLiteral("没有设置只读数据库用户（设置文件 DBConfig 的 ReadOnlyUID 和 ReadOnlyPWD），"
+                                         "不能执行打印格式中的查询语句。"));
+        s.user = s.readOnlyUser;
+        s.password = s.readOnlyPassword;
+    }
+    Connection ro;
+    QString error;
+    if (!ro.open(s, &error))
+        throw DbError(QStringLiteral("只读数据库用户连接失败：") + error);
+    // The connection ends with the query: session locks and settings end with it.
+    struct Closer {
+        Connection& c;
+        ~Closer()
+        {
+            c.close();
+            QSqlDatabase::removeDatabase(c.m_name);
         }
-    }
-    case DbDriver::Postgres: {
-        if (m_depth > 0)
-            return query(sql, params);
-        execute("BEGIN READ ONLY");
-        try {
-            RecordSet rs = query(sql, params);
-            execute("ROLLBACK");
-            return rs;
-        } catch (...) {
-            execute("ROLLBACK");
-            throw;
+    } closer{ro};
+    Deadline deadline{QDateTime::currentMSecsSinceEpoch() + qint64(limits.seconds) * 1000};
+    try {
+        switch (s.driver) {
+        case DbDriver::Sqlite:
+            ro.execute("PRAGMA query_only = 1");
+            if (sqlite3* h = sqliteHandle(ro.database()))
+                sqlite3_progress_handler(h, 1000, pastDeadline, &deadline);
+            break;
+        case DbDriver::Postgres:
+            // Backslashes in ordinary literals stay literal, as the statement check assumes.
+            ro.query("SELECT set_config('statement_timeout', ?, false), set_config('standard_conforming_strings', 'on', false)",
+                     {QString::number(qint64(limits.seconds) * 1000)});
+            ro.execute("BEGIN READ ONLY");
+            break;
+        default:
+            ro.execute(ro.dialect().beginStatement());
+            break;
         }
+        RecordSet rs = ro.fetch(sql, params, limits.maxRows);
+        if (s.driver != DbDriver::Sqlite)
+            ro.execute(ro.dialect().rollbackStatement());
+        return rs;
+    } catch (const DbError& e) {
+        if (timedOut(e))
+            throw DbError(QStringLiteral("查询超过%1秒，已停止。").arg(limits.seconds), e.nativeCode());
+        throw;
     }
-    default: {
-        // SQL Server has no read-only transaction: run it in one that is always undone.
-        self->begin();
-        try {
-            RecordSet rs = query(sql, params);
-            self->rollback();
-            return rs;
-        } catch (...) {
-            self->rollback();
-            throw;
-        }
-    }
-    }
+}
+
+void grantReadOnlyLogin(Connection& owner, const QString& role, const QString& password)
+{
+    if (owner.dialect().driver() != DbDriver::Postgres || role.isEmpty())
+        return;
+    // Names are quoted by the server (format %I / %L) from bound values.
+    auto run = [&owner](const QString& templ, const QVariantList& values) {
+        owner.execute(owner.scalar("SELECT format(" + templ + ")", values).toString());
+    };
+    if (owner.scalar("SELECT COUNT(*) FROM pg_roles WHERE rolname = ?", {role}).toInt() == 0)
+        run("'CREATE ROLE %I LOGIN NOSUPERUSER NOCREATEDB NOCREATEROLE NOINHERIT PASSWORD %L', ?::text, ?::text", {role, password});
+    // Granted only when missing: concurrent grants on one database collide.
+    if (!owner.scalar("SELECT has_database_privilege(?::text, current_database(), 'CONNECT')", {role}).toBool())
+        run("'GRANT CONNECT ON DATABASE %I TO %I', current_database(), ?::text", {role});
+    const QString schema = owner.scalar("SELECT current_schema()").toString();
+    run("'GRANT USAGE ON SCHEMA %I TO %I', ?::text, ?::text", {schema, role});
+    run("'GRANT SELECT ON ALL TABLES IN SCHEMA %I TO %I', ?::text, ?::text", {schema, role});
+    run("'ALTER DEFAULT PRIVILEGES IN SCHEMA %I GRANT SELECT ON TABLES TO %I', ?::text, ?::text", {schema, role});
 }
 
 QStringList splitStatements(const QString& text)

@@ -26,6 +26,20 @@ struct ConnectionSettings {
     int busyMilliseconds = 2000;
     QString options;    // extra driver options (postgres: libpq "options=..."; sqlite: "QSQLITE_...")
     bool mustExist = false;   // sqlite: refuse to create a missing file
+    bool readOnlyFile = false;   // sqlite: open the file read-only
+    // The SELECT-only login that stored SQL of print formats runs as (postgres, odbc).
+    QString readOnlyUser;
+    QString readOnlyPassword;
+};
+
+// The ODBC connection string the program builds: every attribute value brace-quoted with
+// "}" doubled, so that ";", "=" or "}" in a value cannot add attributes.
+QString odbcConnectionString(const ConnectionSettings& s, const QString& odbcDriver);
+
+// How far stored SQL may go: wall time of one statement and rows handed back.
+struct StoredQueryLimits {
+    int seconds = 30;
+    int maxRows = 10000;
 };
 
 DbDriver driverFromName(const QString& name);   // "sqlite", "postgres", "odbc"
@@ -149,8 +163,12 @@ public:
     // Inserts one row and returns its identity `ID` (0 when the table has none).
     qint64 insert(const QString& table, const QList<QPair<QString, QVariant>>& fields,
                   const QString& idColumn = QStringLiteral("ID")) const;
-    // Stored administrator SQL runs read-only.
-    RecordSet queryReadOnly(const QString& sql, const QVariantList& params = {}) const;
+    // Stored administrator SQL: runs on a connection of its own that can only read (sqlite:
+    // the file opened read-only; postgres and odbc: the SELECT-only login of the settings,
+    // refused without it), in a read-only transaction that is always undone, within the
+    // limits. Refused while this connection has a transaction open.
+    RecordSet queryReadOnly(const QString& sql, const QVariantList& params = {},
+                            const StoredQueryLimits& limits = {}) const;
     // Several statements separated by ";" at line ends, in one transaction.
     void executeBatch(const QString& text) const;
 
@@ -178,6 +196,7 @@ private:
     // Throws when not open; first reopens a connection that was lost outside a transaction.
     void ensureOpen() const;
     bool reopenLost() const;
+    RecordSet fetch(const QString& sql, const QVariantList& params, int maxRows) const;
     ConnectionSettings m_settings;
     QString m_name;
     std::unique_ptr<Dialect> m_dialect;
@@ -202,6 +221,10 @@ private:
     int m_level = 0;
     bool m_done = false;
 };
+
+// PostgreSQL: lets the SELECT-only login read every table of the connection's current schema,
+// now and later; the login is created with the password when it does not exist.
+void grantReadOnlyLogin(Connection& owner, const QString& role, const QString& password);
 
 // Splits a text of several statements at ";" line ends, dropping "--" comment lines.
 QStringList splitStatements(const QString& text);

@@ -2,7 +2,14 @@
 #include "platform/apppath.h"
 #include "platform/clock.h"
 #include "platform/fonts.h"
+#include "platform/shell.h"
+#include <QApplication>
 #include <QDir>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMainWindow>
+#include <QPushButton>
+#include <QStatusBar>
 #include <QFontMetricsF>
 #include <QPageLayout>
 #include <QPainter>
@@ -18,9 +25,10 @@ constexpr double kDrawWidthDpi = 600.0;
 QString printOutputDir()
 {
     const QString env = qEnvironmentVariable("VELTRANE_PRINT_DIR");
-    const QString dir = env.isEmpty() ? AppPath() + "/Print" : env;
-    QDir().mkpath(dir);
-    return dir;
+    if (env.isEmpty())
+        return AppFolder(QStringLiteral("Print"));
+    QDir().mkpath(env);
+    return env;
 }
 
 Printer::Printer() = default;
@@ -45,8 +53,26 @@ QPrinter* Printer::qprinter()
         }
         m_printer->setDocName(JobName);
         m_printer->setPageOrientation(Orientation == 2 ? QPageLayout::Landscape : QPageLayout::Portrait);
+        // The set-up dialog then shows a file that does not exist yet: no overwrite question.
+        offerFreshFile(false);
     }
     return m_printer.get();
+}
+
+void Printer::offerFreshFile(bool always)
+{
+    QPrinter* p = qprinter();
+    if (p->outputFormat() != QPrinter::PdfFormat)
+        return;
+    if (!always && !p->outputFileName().isEmpty() && p->outputFileName() != m_autoFile)
+        return;
+    static int serial = 0;
+    QString base = JobName;
+    // Chinese job names stay readable in the file name; separators and the like do not.
+    base.replace(QRegularExpression("[^\\w\\-]", QRegularExpression::UseUnicodePropertiesOption), "_");
+    m_autoFile = printOutputDir() + "/" + base + "-" + Clock::now().toString("yyyyMMdd-HHmmss") + "-"
+        + QString::number(++serial) + ".pdf";
+    p->setOutputFileName(m_autoFile);
 }
 
 void Printer::applyOrientation()
@@ -89,15 +115,8 @@ void Printer::ensurePage()
         applyOrientation();
         p->setDocName(JobName);
         m_pdf = p->outputFormat() == QPrinter::PdfFormat;
-        if (m_pdf && (p->outputFileName().isEmpty() || p->outputFileName() == m_autoFile)) {
-            static int serial = 0;
-            QString base = JobName;
-            // Chinese job names stay readable in the file name; separators and the like do not.
-            base.replace(QRegularExpression("[^\\w\\-]", QRegularExpression::UseUnicodePropertiesOption), "_");
-            m_autoFile = printOutputDir() + "/" + base + "-" + Clock::now().toString("yyyyMMdd-HHmmss") + "-"
-                + QString::number(++serial) + ".pdf";
-            p->setOutputFileName(m_autoFile);
-        }
+        if (m_pdf && (p->outputFileName().isEmpty() || p->outputFileName() == m_autoFile))
+            offerFreshFile(true);
         m_file = m_pdf ? p->outputFileName() : QString();
         m_painter = std::make_unique<QPainter>();
         if (!m_painter->begin(p)) {
@@ -224,6 +243,11 @@ void Printer::EndDoc()
     if (m_painter && m_painter->isActive())
         m_painter->end();
     m_painter.reset();
+    if (m_pdf && !m_file.isEmpty() && m_file == m_autoFile) {
+        OwnerOnly(m_file);
+        // The next set-up dialog is offered an unused name, not the file just written.
+        offerFreshFile(false);
+    }
     m_started = false;
     m_pageDrawn = false;
     m_page = 1;
@@ -263,4 +287,32 @@ double Printer::ScaleHeight()
     if (!m_started)
         applyOrientation();
     return qprinter()->pageLayout().paintRect(QPageLayout::Millimeter).height();
+}
+
+void AnnouncePrintedFile(const QString& file)
+{
+    if (file.isEmpty())
+        return;
+    QMainWindow* main = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        auto* m = qobject_cast<QMainWindow*>(w);
+        if (m && (!main || (m->isVisible() && !main->isVisible())))
+            main = m;
+    }
+    if (!main)
+        return;
+    QStatusBar* bar = main->statusBar();
+    delete bar->findChild<QWidget*>(QStringLiteral("printedFile"));
+    auto* notice = new QWidget(bar);
+    notice->setObjectName(QStringLiteral("printedFile"));
+    auto* row = new QHBoxLayout(notice);
+    row->setContentsMargins(0, 0, 0, 0);
+    auto* text = new QLabel(QStringLiteral("已打印到文件：") + QDir::toNativeSeparators(file), notice);
+    text->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    auto* open = new QPushButton(QStringLiteral("打开"), notice);
+    QObject::connect(open, &QPushButton::clicked, notice, [file] { OpenWithDefaultProgram(file); });
+    row->addWidget(text);
+    row->addWidget(open);
+    bar->addWidget(notice, 1);
+    bar->show();
 }

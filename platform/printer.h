@@ -92,6 +92,9 @@ public:
 
 private:
     void ensurePage();
+    // PDF output: names a new file in printOutputDir() (always, or only while the output is
+    // unset or the program's own last file).
+    void offerFreshFile(bool always);
     void record(PrintOp op);
     QFont currentFont() const;
     double pxPerMm();
@@ -111,3 +114,5 @@ private:
 
 // Folder of PDF jobs: VELTRANE_PRINT_DIR, else <AppPath>/Print.
 QString printOutputDir();
+// Names a written PDF in the main window's status bar, with a button "打开" that opens it.
+void AnnouncePrintedFile(const QString& file);

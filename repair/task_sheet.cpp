@@ -731,6 +731,7 @@ bool frm维修服务任务单打印::PrintSheet()
     }
     m_lastFile = printer.outputFile();
     m_lastOps = printer.ops();
+    AnnouncePrintedFile(m_lastFile);
     return true;
 }
 

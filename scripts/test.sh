@@ -26,6 +26,16 @@ as_pg "$pgbin/pg_ctl" -D "$pgdir/data" -l "$pgdir/log" -w \
 stop_pg() { as_pg "$pgbin/pg_ctl" -D "$pgdir/data" -m fast stop >/dev/null 2>&1 || true; rm -rf "$pgdir"; }
 trap stop_pg EXIT
 
+# The program never logs in as the superuser: an ordinary owner of the test database, and the
+# SELECT-only login that stored print-format SQL runs as.
+as_pg "$pgbin/psql" -h 127.0.0.1 -p "$port" -U postgres -d postgres -q -v ON_ERROR_STOP=1 >/dev/null <<'SQL'
+CREATE ROLE veltrane LOGIN PASSWORD 'veltrane-test' NOSUPERUSER NOCREATEDB NOCREATEROLE;
+CREATE ROLE veltrane_read LOGIN PASSWORD 'veltrane-read-test' NOSUPERUSER NOCREATEDB NOCREATEROLE NOINHERIT;
+CREATE DATABASE veltrane OWNER veltrane;
+REVOKE ALL ON DATABASE veltrane FROM PUBLIC;
+GRANT CONNECT ON DATABASE veltrane TO veltrane_read;
+SQL
+
 echo "== database tests on PostgreSQL"
-export VELTRANE_TEST_PG="host=127.0.0.1;port=$port;user=postgres;dbname=postgres"
+export VELTRANE_TEST_PG="host=127.0.0.1;port=$port;user=veltrane;password=veltrane-test;dbname=veltrane;rouser=veltrane_read;ropassword=veltrane-read-test"
 (cd build && ctest --output-on-failure -j"$jobs")

@@ -228,6 +228,7 @@ void frm打印控制::Command2_Click()
         MsgBox(error, vbOKOnly);
         return;
     }
+    AnnouncePrintedFile(p.outputFile());
     Unload();
 }
 

@@ -105,19 +105,40 @@ QList<PrintItem> loadPrintItems(int key)
 
 namespace {
 
+bool identChar(QChar c) { return c.isLetterOrNumber() || c == '_'; }
+
 // The statement with its literals and quoted names blanked out (same length, so positions
-// match the original), or the reason it is refused.
-QString blankedStatement(const QString& sql, QString* problem)
+// match the original), or the reason it is refused. Each database quotes differently:
+// '…' with '' inside everywhere; "…" with "" inside; […] on SQLite (no escape) and SQL Server
+// (]] inside); `…` on SQLite. PostgreSQL's E'…', U&'…' and $…$ strings end where this
+// reading cannot be sure, so they are refused.
+QString blankedStatement(const QString& sql, DbDriver dialect, QString* problem)
 {
     QString code;
     code.reserve(sql.size());
-    enum { Code, Text, Quoted, Bracketed } state = Code;
+    enum { Code, Text, Quoted, Bracketed, Backticked } state = Code;
+    const bool postgres = dialect == DbDriver::Postgres;
     for (int i = 0; i < sql.size(); ++i) {
         const QChar c = sql[i];
         const QChar next = i + 1 < sql.size() ? sql[i + 1] : QChar();
         if (state == Code) {
-            if (c == '\'' || c == '"' || c == '[') {
-                state = c == '\'' ? Text : c == '"' ? Quoted : Bracketed;
+            if (c == '\'') {
+                const QChar before = i > 0 ? sql[i - 1] : QChar();
+                const QChar before2 = i > 1 ? sql[i - 2] : QChar();
+                if (postgres && (before == 'E' || before == 'e') && !identChar(before2)) {
+                    *problem = QStringLiteral("不能用E'…'字符串");
+                    return QString();
+                }
+                if (postgres && before == '&') {
+                    *problem = QStringLiteral("不能用U&'…'字符串");
+                    return QString();
+                }
+                state = Text;
+                code += ' ';
+                continue;
+            }
+            if (c == '"' || (c == '[' && !postgres) || (c == '`' && dialect == DbDriver::Sqlite)) {
+                state = c == '"' ? Quoted : c == '[' ? Bracketed : Backticked;
                 code += ' ';
                 continue;
             }
@@ -133,16 +154,23 @@ QString blankedStatement(const QString& sql, QString* problem)
                 *problem = QStringLiteral("不能含有参数");
                 return QString();
             }
+            if (c == '$') {
+                *problem = QStringLiteral("不能含有$");
+                return QString();
+            }
             code += c;
             continue;
         }
-        if (state == Text && c == '\'' && next == '\'') {
-            code += "  ";
-            ++i;
-            continue;
-        }
-        if ((state == Text && c == '\'') || (state == Quoted && c == '"') || (state == Bracketed && c == ']'))
+        const QChar close = state == Text ? '\'' : state == Quoted ? '"' : state == Bracketed ? ']' : '`';
+        if (c == close) {
+            const bool doubled = next == close && !(state == Bracketed && dialect == DbDriver::Sqlite);
+            if (doubled) {
+                code += "  ";
+                ++i;
+                continue;
+            }
             state = Code;
+        }
         code += ' ';
     }
     if (state != Code) {
@@ -162,15 +190,34 @@ QString trimmedStatement(const QString& sql)
 
 }
 
-QString storedSelectProblem(const QString& sql)
+QString storedSelectProblem(const QString& sql) { return storedSelectProblem(sql, gConn.dialect().driver()); }
+
+QString storedSelectProblem(const QString& sql, DbDriver dialect)
 {
     const QString s = trimmedStatement(sql);
     if (s.isEmpty())
         return QString();
     QString problem;
-    const QString code = blankedStatement(s, &problem);
+    const QString code = blankedStatement(s, dialect, &problem);
     if (!problem.isEmpty())
         return problem;
+    // Balanced brackets keep the wrapped query's condition outside the stored text.
+    int depth = 0;
+    for (QChar c : code) {
+        depth += c == '(' ? 1 : c == ')' ? -1 : 0;
+        if (depth < 0)
+            break;
+    }
+    if (depth != 0)
+        return QStringLiteral("括号不成对");
+    // SQL Server starts a new statement without ";": words that begin one are refused.
+    static const QStringList statementWords = {
+        "INTO",   "INSERT", "UPDATE",  "DELETE", "MERGE",  "EXEC",     "EXECUTE", "DROP",  "ALTER",
+        "CREATE", "TRUNCATE", "GRANT", "REVOKE", "DECLARE", "SET",     "BEGIN",   "COMMIT", "ROLLBACK",
+        "USE",    "WAITFOR", "SHUTDOWN", "KILL", "BACKUP", "RESTORE",  "DBCC",    "BULK",  "OPENROWSET",
+        "OPENDATASOURCE", "OPENQUERY", "COPY", "CALL", "DO",  "LOCK",  "VACUUM",  "ATTACH", "DETACH",
+        "PRAGMA", "LISTEN", "NOTIFY",
+    };
     static const QRegularExpression word(QStringLiteral("[\\p{L}\\p{N}_]+"));
     auto it = word.globalMatch(code);
     bool first = true;
@@ -181,6 +228,8 @@ QString storedSelectProblem(const QString& sql)
         first = false;
         if (w.compare("INTO", Qt::CaseInsensitive) == 0)
             return QStringLiteral("不能用SELECT ... INTO");
+        if (statementWords.contains(w, Qt::CaseInsensitive))
+            return QStringLiteral("不能含有%1").arg(w.toUpper());
     }
     return QString();
 }
@@ -198,37 +247,15 @@ QString withCondition(const QString& storedSql, const PrintCondition& condition,
         const QString name = column.trimmed();
         if (!isIdentifier(name))
             throw PrintError(QStringLiteral("打印条件的列名“%1”不正确。").arg(column));
+        // The wrapped query's columns carry no table name.
+        const QString bare = name.section('.', -1);
         if (value.isNull()) {
-            where << name + " IS NULL";
+            where << bare + " IS NULL";
         } else {
-            where << name + " = ?";
+            where << bare + " = ?";
             params << value;
         }
     }
-    // The condition goes before a closing GROUP BY / HAVING / ORDER BY of the stored query,
-    // and joins a WHERE it already has.
-    QString dummy;
-    const QString code = blankedStatement(sql, &dummy);
-    static const QRegularExpression keyword(QStringLiteral("\\b(WHERE|GROUP\\s+BY|HAVING|ORDER\\s+BY)\\b"),
-                                            QRegularExpression::CaseInsensitiveOption);
-    qsizetype insertAt = sql.size();
-    qsizetype whereEnd = -1;
-    auto it = keyword.globalMatch(code);
-    while (it.hasNext()) {
-        const auto m = it.next();
-        const QString before = code.left(m.capturedStart());
-        if (before.count('(') != before.count(')'))
-            continue;
-        if (m.captured(1).compare("WHERE", Qt::CaseInsensitive) == 0) {
-            whereEnd = m.capturedEnd();
-            continue;
-        }
-        insertAt = m.capturedStart();
-        break;
-    }
-    const QString conditions = where.join(" AND ");
-    if (whereEnd >= 0)
-        return (sql.left(whereEnd) + " (" + sql.mid(whereEnd, insertAt - whereEnd).trimmed() + ") AND " + conditions
-                + " " + sql.mid(insertAt)).trimmed();
-    return (sql.left(insertAt).trimmed() + " WHERE " + conditions + " " + sql.mid(insertAt)).trimmed();
+    // Wrapped whole, so UNION, LIMIT or ORDER BY of the stored query cannot misplace it.
+    return "SELECT * FROM (" + sql + ") AS q WHERE " + where.join(" AND ");
 }

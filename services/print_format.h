@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/db.h"
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -82,10 +83,13 @@ QList<PrintItem> loadPrintItems(int formatKey);
 // The numeric key of a format's text ID.
 int formatKey(const PrintFormat& f);
 
-// Why a stored query cannot run: empty when it is one SELECT statement (or empty).
-// Anything else (other statements, several statements, comments that could swallow the
-// appended condition, SELECT ... INTO) is refused.
+// Why a stored query cannot run: empty when it is one SELECT statement (or empty), read as
+// the database of `dialect` (of gConn when not given) reads it. Anything else (other
+// statements, several statements, comments, parameters, SELECT ... INTO, quoting forms
+// whose end is uncertain, unbalanced brackets) is refused.
 QString storedSelectProblem(const QString& sql);
-// The stored query followed by " WHERE col = ? AND ..." for the condition's terms, the
-// values appended to params. Throws PrintError for a refused query or column name.
+QString storedSelectProblem(const QString& sql, DbDriver dialect);
+// "SELECT * FROM (stored) AS q WHERE col = ? AND ..." for the condition's terms (columns of
+// the stored query's result; a table name before the column is dropped), the values
+// appended to params. Throws PrintError for a refused query or column name.
 QString withCondition(const QString& storedSql, const PrintCondition& condition, QVariantList& params);

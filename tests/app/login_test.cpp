@@ -184,7 +184,7 @@ TEST_F(LoginTest, BuiltInAdministratorIsOffUntilConfigured)
     Forms::instance<frmLogin>()->Unload();
 
     SaveSetting(Store::App, Store::Db, AdminLogin::UserKey, "admin");
-    SaveSetting(Store::App, Store::Db, AdminLogin::PasswordKey, AdminLogin::hashPassword("Adm1n!pw", 1000));
+    SaveSetting(Store::App, Store::Db, AdminLogin::PasswordKey, AdminLogin::hashPassword("Adm1n!pw"));
     struct Case { QString user, password; bool admin; };
     const Case cases[] = {
         {"Admin", "Adm1n!pw", false},   // case matters
@@ -216,20 +216,65 @@ TEST_F(LoginTest, BuiltInAdministratorIsOffUntilConfigured)
 
 TEST_F(LoginTest, AdministratorPasswordChecks)
 {
-    const QString stored = AdminLogin::hashPassword("正确的密码", 1000);
-    EXPECT_TRUE(stored.startsWith("pbkdf2-sha256$1000$"));
+    const QString stored = AdminLogin::hashPassword("正确的密码");
+    EXPECT_TRUE(stored.startsWith("pbkdf2-sha256$600000$"));
     EXPECT_FALSE(stored.contains("正确的密码"));
-    EXPECT_NE(stored, AdminLogin::hashPassword("正确的密码", 1000));   // fresh salt
+    EXPECT_NE(stored, AdminLogin::hashPassword("正确的密码"));   // fresh salt
     EXPECT_TRUE(AdminLogin::verify(stored, "正确的密码"));
     EXPECT_FALSE(AdminLogin::verify(stored, "正确的密"));
     EXPECT_FALSE(AdminLogin::verify(stored, ""));
-    EXPECT_TRUE(AdminLogin::verify("clear", "clear"));
-    EXPECT_FALSE(AdminLogin::verify("clear", "clear2"));
+    // Clear text and hashes of fewer rounds never match, even with the right password.
+    EXPECT_FALSE(AdminLogin::verify("clear", "clear"));
+    EXPECT_FALSE(AdminLogin::verify(AdminLogin::hashPassword("weak", 120000), "weak"));
     EXPECT_FALSE(AdminLogin::verify("", ""));
     EXPECT_FALSE(AdminLogin::verify("pbkdf2-sha256$x$$", "x"));
 }
 
-class LauncherTest : public AppTest {};
+TEST_F(LoginTest, ClearTextOrWeakAdministratorPasswordIsRefusedNamingTheCommand)
+{
+    SaveSetting(Store::App, Store::Db, AdminLogin::UserKey, "admin");
+    for (const QString& stored : {QString("Adm1n!pw"), AdminLogin::hashPassword("Adm1n!pw", 120000)}) {
+        SaveSetting(Store::App, Store::Db, AdminLogin::PasswordKey, stored);
+        dialogs->clear();
+        frmLogin* f = logIn("admin", "Adm1n!pw");
+        EXPECT_EQ(dialogs->texts(), QStringList{"应急管理员的密码没有按要求以散列保存，不能登录。"
+                                                "请用 veltrane --set-admin-password 用户名 重新设置密码。"});
+        EXPECT_EQ(MDIForm1::instance(), nullptr);
+        EXPECT_EQ(identity()[0], "");
+        f->Unload();
+    }
+    // Staff logins are not touched by it.
+    dialogs->clear();
+    logIn("0101", "123456");
+    EXPECT_TRUE(dialogs->messages.isEmpty());
+    EXPECT_EQ(identity()[0], "0101");
+}
+
+class LauncherTest : public AppTest {
+protected:
+    // A workstation that runs the launcher.
+    void SetUp() override
+    {
+        AppTest::SetUp();
+        SaveSetting(Store::App, "Veltrane", "LauncherMode", "1");
+    }
+};
+
+TEST_F(LauncherTest, WithoutLauncherModeACommandLineNamesNobody)
+{
+    for (const char* mode : {"", "0", "no"}) {
+        SaveSetting(Store::App, "Veltrane", "LauncherMode", mode);
+        dialogs->clear();
+        setIdentity({});
+        frmLogin* f = openLogin(kManager.join(','));
+        EXPECT_EQ(dialogs->texts(), QStringList{"启动程序传入的登录身份无效，请输入用户名和密码登录。"}) << mode;
+        EXPECT_EQ(identity(), QStringList(10)) << mode;
+        EXPECT_TRUE(gCommandLine.isEmpty());
+        EXPECT_EQ(MDIForm1::instance(), nullptr);
+        EXPECT_EQ(Forms::instance<frmLogin>(), f);
+        f->Unload();
+    }
+}
 
 TEST_F(LauncherTest, CommandLineIdentityIsAClaimCheckedAgainstTheDatabase)
 {

@@ -1,5 +1,6 @@
 #include "app_fixture.h"
 #include "support/ui_actions.h"
+#include "app/admin_login.h"
 #include "app/about_window.h"
 #include "app/globals.h"
 #include "app/launcher.h"
@@ -149,6 +150,7 @@ TEST_F(LogoutTest, LauncherModeWritesCommandFileAndKeepsTheSession)
     old.write(QByteArray(64, 'x'));
     old.close();
 
+    SaveSetting(Store::App, "Veltrane", "LauncherMode", "1");
     openLogin(id.join(','));
     MDIForm1* w = MDIForm1::instance();
     ASSERT_NE(w, nullptr);
@@ -210,7 +212,7 @@ TEST_F(LogoutTest, ReLoginAppliesTheNewPostsRights)
 
     // Again, as the administrator: everything enabled.
     SaveSetting(Store::App, Store::Db, "AdminUser", "admin");
-    SaveSetting(Store::App, Store::Db, "AdminPassword", "Adm1n!pw");
+    SaveSetting(Store::App, Store::Db, "AdminPassword", AdminLogin::hashPassword("Adm1n!pw"));
     Forms::setModalHook([&](Form* form) {
         auto* login = static_cast<frmLogin*>(form);
         login->TxtUser->setText("admin");

@@ -20,6 +20,13 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTextStream>
+#include <QCalendarWidget>
+#include <QDir>
+#include <QMessageBox>
+#include <QPrinterInfo>
+#include <QTranslator>
+#include "platform/printer.h"
+#include <sys/stat.h>
 
 TEST(Banner, PiecesFollowTheWidth)
 {
@@ -172,4 +179,84 @@ TEST_F(FirstStartTest, InitDbCreatesTheSchemaOnce)
     ASSERT_TRUE(c.open(s));
     EXPECT_GT(c.scalar("SELECT COUNT(*) FROM 员工档案").toInt(), 0);
     c.close();
+}
+
+namespace {
+int modeOf(const QString& path)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return -1;
+    return int(st.st_mode & 0777);
+}
+}
+
+TEST_F(FirstStartTest, ProgramFolderAndWhatItHoldsAreTheUsersAlone)
+{
+    // Left readable by everyone by an earlier version.
+    const QString home = qEnvironmentVariable("VELTRANE_HOME");
+    ASSERT_TRUE(QDir().mkpath(home + "/Temp/旧"));
+    QFile old(home + "/Temp/旧/a.txt");
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.close();
+    for (const QString& p : {home, home + "/Temp", home + "/Temp/旧"})
+        ::chmod(QFile::encodeName(p).constData(), 0755);
+    ::chmod(QFile::encodeName(old.fileName()).constData(), 0644);
+
+    ASSERT_EQ(Setup::ensureFirstStart(), QString());
+    TightenAppPath();
+    ConnectionSettings s;
+    s.database = AppPath() + "/veltrane.db";
+    Connection c;
+    ASSERT_TRUE(c.open(s));
+    c.execute("UPDATE 员工档案 SET 姓名 = 姓名");
+    const QString log = AppFolder("报修推送/日志");
+
+    const struct {
+        QString path;
+        int mode;
+    } cases[] = {
+        {home, 0700},
+        {home + "/veltrane.db", 0600},
+        {home + "/veltrane.db-wal", 0600},
+        {home + "/veltrane.db-shm", 0600},
+        {home + "/MDI.BMP", 0600},
+        {home + "/Temp", 0700},
+        {home + "/Temp/旧", 0700},
+        {home + "/Temp/旧/a.txt", 0600},
+        {home + "/报修推送", 0700},
+        {log, 0700},
+    };
+    for (const auto& k : cases)
+        EXPECT_EQ(modeOf(k.path), k.mode) << k.path.toStdString();
+    c.close();
+
+    if (!QPrinterInfo::availablePrinters().isEmpty())
+        return;   // a real printer would take the job
+    qunsetenv("VELTRANE_PRINT_DIR");
+    Printer printer;
+    printer.JobName = "文件权限";
+    printer.Print("x");
+    printer.EndDoc();
+    EXPECT_EQ(QFileInfo(printer.outputFile()).path(), home + "/Print");
+    EXPECT_EQ(modeOf(home + "/Print"), 0700);
+    EXPECT_EQ(modeOf(printer.outputFile()), 0600);
+}
+
+TEST(ChineseLocale, ButtonsAndCalendarSpeakChinese)
+{
+    const QLocale before;
+    QTranslator* translator = Setup::useChineseLocale();
+    ASSERT_NE(translator, nullptr) << "Qt's Chinese translations are not installed";
+    QMessageBox box;
+    box.setStandardButtons(QMessageBox::Ok | QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    QCalendarWidget calendar;
+    calendar.setSelectedDate(QDate(2026, 12, 13));
+    const QStringList seen = {box.button(QMessageBox::Ok)->text(), box.button(QMessageBox::Yes)->text(),
+                              box.button(QMessageBox::No)->text(), box.button(QMessageBox::Cancel)->text(),
+                              calendar.locale().standaloneMonthName(12), calendar.locale().dayName(1, QLocale::ShortFormat)};
+    QCoreApplication::removeTranslator(translator);
+    delete translator;
+    QLocale::setDefault(before);
+    EXPECT_EQ(seen, QStringList({"确定", "是(&Y)", "否(&N)", "取消", "十二月", "周一"}));
 }

@@ -5,7 +5,10 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QListWidget>
+#include <QMainWindow>
+#include <QStatusBar>
 #include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
@@ -157,6 +160,44 @@ TEST_F(PrintDialogTest, PrintsEveryDocumentInOneJobAndCloses)
     EXPECT_FALSE(pages[3].contains("乙单第1项"));
 }
 
+TEST_F(PrintDialogTest, TheWrittenFileIsNamedAndTheSetUpNeverOffersAnExistingOne)
+{
+    addDocument("1", "甲单", 1);
+    addFormat("单据", "frm报修接待", sheetItems());
+    QMainWindow main;
+    main.show();
+    QStringList written;
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        frm打印控制* f = open({"1"});
+        QString offered;
+        dialogs->printerChoice = [&](QPrinter& p) { offered = p.outputFileName(); };
+        ASSERT_TRUE(f->Command1->isEnabled());
+        f->Command1->click();
+        // A file the job will write, not one that exists (which would draw an overwrite question).
+        EXPECT_TRUE(offered.endsWith(".pdf")) << offered.toStdString();
+        EXPECT_FALSE(QFile::exists(offered)) << offered.toStdString();
+        ASSERT_TRUE(f->Command2->isEnabled());
+        f->Command2->click();
+        EXPECT_TRUE(dialogs->messages.isEmpty());
+        const QString file = frm打印控制::printer().outputFile();
+        ASSERT_TRUE(QFile::exists(file));
+        written << file;
+        auto* notice = main.statusBar()->findChild<QWidget*>("printedFile");
+        ASSERT_NE(notice, nullptr);
+        const QList<QLabel*> labels = notice->findChildren<QLabel*>();
+        ASSERT_EQ(labels.size(), 1);
+        EXPECT_EQ(labels[0]->text(), "已打印到文件：" + file);
+        auto* openButton = notice->findChild<QPushButton*>();
+        ASSERT_NE(openButton, nullptr);
+        EXPECT_EQ(openButton->text(), "打开");
+        EXPECT_TRUE(openButton->isEnabled());
+    }
+    EXPECT_NE(written[0], written[1]);
+    // Only the latest print is named.
+    EXPECT_EQ(main.statusBar()->findChildren<QWidget*>("printedFile").size(), 1);
+}
+
 TEST_F(PrintDialogTest, NoDocumentsEndsTheJobAtOnce)
 {
     addFormat("单据", "frm报修接待", sheetItems());
@@ -248,7 +289,8 @@ TEST_F(PrintDialogTest, DemoTaskSheetPrintsAnOrderForReceptionAndDispatch)
         applyScript(gConn,
                     "CREATE TABLE PG派工单 (ID AUTOID, 编号 VARCHAR(20), 流水号 INTEGER, 部门编号 VARCHAR(20), 部门名称 VARCHAR(50),"
                     " 管理处 VARCHAR(20), 报修人 VARCHAR(50), 地址 VARCHAR(200), 联系电话 VARCHAR(50), 报修来源 VARCHAR(20),"
-                    " 报修部位 VARCHAR(50), 报修时间 DATETIME, 报修内容 TEXT, 预约时间 DATETIME, 接待人 VARCHAR(50));\n",
+                    " 报修部位 VARCHAR(50), 报修时间 DATETIME, 报修内容 TEXT, 预约时间 DATETIME, 接待人 VARCHAR(50),"
+                    " 维修人 VARCHAR(20), 派工日期 DATETIME);\n",
                     true);
     }
     for (const char* no : {"00000041", "00000042"})
@@ -257,7 +299,8 @@ TEST_F(PrintDialogTest, DemoTaskSheetPrintsAnOrderForReceptionAndDispatch)
                                  {"联系电话", "13800001234"}, {"报修来源", "业户报修"}, {"报修部位", "自用部位"},
                                  {"报修时间", QDateTime(QDate(2026, 12, 13), QTime(9, 15))},
                                  {"报修内容", "厨房水龙头漏水，关闭后仍有滴水，请尽快上门维修。"},
-                                 {"预约时间", QDateTime(QDate(2026, 12, 14), QTime(14, 0))}, {"接待人", "李秀英"}});
+                                 {"预约时间", QDateTime(QDate(2026, 12, 14), QTime(14, 0))}, {"接待人", "李秀英"},
+                                 {"维修人", "0104"}, {"派工日期", QDateTime(QDate(2026, 12, 13), QTime(9, 40))}});
     for (const QString window : {"frm报修接待", "frm报修派工"}) {
         SCOPED_TRACE(window.toStdString());
         ASSERT_TRUE(frm打印控制::hasFormatFor(window, "D01", "工程部"));
@@ -272,9 +315,11 @@ TEST_F(PrintDialogTest, DemoTaskSheetPrintsAnOrderForReceptionAndDispatch)
         ASSERT_EQ(pages.size(), 1);
         for (const char* text : {"维修服务任务单", "00000042", "赵先生2", "翠湖花园3幢2单元501", "2026-12-13 09:15", "2026-12-14 14:00",
                                  "李秀英", "关闭后仍有滴水", "001", "12-14 14:00", "□完成", "2026年12月13日", "2026-12-13 10:00",
-                                 "0.00"})
+                                 "0.00", "0104", "刘洋", "2026-12-13 09:40", "翠湖花园管理处"})
             EXPECT_TRUE(pages[0].contains(QString::fromUtf8(text))) << text;
         EXPECT_FALSE(pages[0].contains("赵先生1"));
+        // The office by its name, not its code.
+        EXPECT_FALSE(QRegularExpression("管理处：\\s*01\\b").match(pages[0]).hasMatch()) << pages[0].toStdString();
     }
     EXPECT_FALSE(frm打印控制::hasFormatFor("frm报修接待", "D02", "客户服务部"));
 }

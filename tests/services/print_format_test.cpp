@@ -12,25 +12,58 @@ TEST(StoredQuery, OnlyOneSelectIsRun)
         {"", true},
         {"SELECT 编号 FROM PG派工单", true},
         {"  select a, b from t order by a ;  ", true},
-        {"SELECT 'a;b', \"x--y\", [c/*d] FROM t", true},   // separators inside literals and names
-        {"SELECT 'it''s' FROM t", true},
+        {"SELECT 'a;b', \"x--y\" FROM t", true},   // separators inside literals and names
+        {"SELECT 'it''s', \"a\"\"b\" FROM t", true},
+        {"SELECT a FROM (SELECT a FROM u) x UNION SELECT b FROM v", true},
         {"DELETE FROM t", false},
         {"UPDATE t SET a = 1", false},
         {"SELECT a FROM t; DELETE FROM t", false},
-        {"SELECT a FROM t --", false},   // a comment would swallow the appended condition
+        {"SELECT a FROM t --", false},   // a comment could hide what follows
         {"SELECT a FROM t /* x */", false},
         {"SELECT a INTO copy FROM t", false},
         {"WITH x AS (DELETE FROM t RETURNING *) SELECT * FROM x", false},
         {"SELECT 'open FROM t", false},
         {"EXEC sp_who", false},
-        {"SELECT a FROM t WHERE b = ?", false},   // the appended condition's values would shift
+        {"SELECT a FROM t WHERE b = ?", false},   // the condition's values would shift
         {"SELECT '?' FROM t", true},
+        {"SELECT a FROM t) AS q UNION SELECT * FROM (SELECT b FROM u", false},   // escapes the wrapping
+        {"SELECT a FROM t WHERE (b = 1", false},
+        {"SELECT a FROM t FOR UPDATE", false},
+        {"SELECT 1 AS a DELETE FROM t", false},   // a second statement without ";"
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(storedSelectProblem(QString::fromUtf8(c.sql)).isEmpty(), c.accepted) << c.sql;
+    for (DbDriver dialect : {DbDriver::Sqlite, DbDriver::Postgres, DbDriver::Odbc})
+        for (const auto& c : cases)
+            EXPECT_EQ(storedSelectProblem(QString::fromUtf8(c.sql), dialect).isEmpty(), c.accepted)
+                << c.sql << " on " << driverName(dialect).toStdString();
 }
 
-TEST(StoredQuery, ConditionsAreBoundAndPlacedBeforeClosingClauses)
+TEST(StoredQuery, EachDatabaseQuotesItsOwnWay)
+{
+    const struct {
+        const char* sql;
+        bool sqlite, postgres, sqlServer;   // accepted on each
+    } cases[] = {
+        // PostgreSQL reads \' inside E'…' as a quote: the COMMIT and DELETE would run.
+        // Elsewhere '' keeps it all one literal: harmless.
+        {"SELECT E'\\'' ; COMMIT; DELETE FROM t --'", true, false, true},
+        {"SELECT e'x' FROM t", true, false, true},
+        {"SELECT name'x' FROM t", true, true, true},   // a word ending in e, not an E string
+        {"SELECT $$a$$ FROM t", false, false, false},
+        {"SELECT $q$ x $q$ FROM t", false, false, false},
+        {"SELECT U&'d\\0061t' FROM t", true, false, true},
+        {"SELECT [c;d] FROM t", true, false, true},   // a bracketed name, except on PostgreSQL
+        {"SELECT [a]];DELETE FROM t] FROM t", false, false, true},
+        {"SELECT `a;b` FROM t", true, false, false},
+        {"SELECT 'a\\' FROM t", true, true, true},   // a backslash is an ordinary character
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(storedSelectProblem(QString::fromUtf8(c.sql), DbDriver::Sqlite).isEmpty(), c.sqlite) << c.sql;
+        EXPECT_EQ(storedSelectProblem(QString::fromUtf8(c.sql), DbDriver::Postgres).isEmpty(), c.postgres) << c.sql;
+        EXPECT_EQ(storedSelectProblem(QString::fromUtf8(c.sql), DbDriver::Odbc).isEmpty(), c.sqlServer) << c.sql;
+    }
+}
+
+TEST(StoredQuery, ConditionsAreBoundAndTheStoredQueryWrapped)
 {
     const struct {
         const char* sql;
@@ -39,17 +72,15 @@ TEST(StoredQuery, ConditionsAreBoundAndPlacedBeforeClosingClauses)
         QVariantList params;
     } cases[] = {
         {"SELECT a FROM t", PrintCondition(), "SELECT a FROM t", {}},
-        {"SELECT a FROM t;", PrintCondition("编号", "x' OR '1'='1"), "SELECT a FROM t WHERE 编号 = ?", {"x' OR '1'='1"}},
+        {"SELECT a FROM t;", PrintCondition("编号", "x' OR '1'='1"), "SELECT * FROM (SELECT a FROM t) AS q WHERE 编号 = ?",
+         {"x' OR '1'='1"}},
         {"SELECT a FROM t ORDER BY a", PrintCondition("单号", "1").And("t.行", 2),
-         "SELECT a FROM t WHERE 单号 = ? AND t.行 = ? ORDER BY a", {"1", 2}},
-        {"SELECT a, SUM(b) AS s FROM t GROUP BY a", PrintCondition("a", "k"),
-         "SELECT a, SUM(b) AS s FROM t WHERE a = ? GROUP BY a", {"k"}},
-        {"SELECT a FROM t WHERE x = 1 OR y = 2 ORDER BY a", PrintCondition("a", "k"),
-         "SELECT a FROM t WHERE (x = 1 OR y = 2) AND a = ? ORDER BY a", {"k"}},
-        {"SELECT a FROM (SELECT a FROM u WHERE b = 1 ORDER BY a) q", PrintCondition("a", "k"),
-         "SELECT a FROM (SELECT a FROM u WHERE b = 1 ORDER BY a) q WHERE a = ?", {"k"}},
-        {"SELECT 'order by' AS a FROM t", PrintCondition("a", "k"), "SELECT 'order by' AS a FROM t WHERE a = ?", {"k"}},
-        {"SELECT a FROM t", PrintCondition("a", QVariant()), "SELECT a FROM t WHERE a IS NULL", {}},
+         "SELECT * FROM (SELECT a FROM t ORDER BY a) AS q WHERE 单号 = ? AND 行 = ?", {"1", 2}},
+        {"SELECT a FROM t UNION SELECT a FROM u", PrintCondition("a", "k"),
+         "SELECT * FROM (SELECT a FROM t UNION SELECT a FROM u) AS q WHERE a = ?", {"k"}},
+        {"SELECT a FROM t LIMIT 5", PrintCondition("a", "k"), "SELECT * FROM (SELECT a FROM t LIMIT 5) AS q WHERE a = ?",
+         {"k"}},
+        {"SELECT a FROM t", PrintCondition("a", QVariant()), "SELECT * FROM (SELECT a FROM t) AS q WHERE a IS NULL", {}},
     };
     for (const auto& c : cases) {
         QVariantList params;
@@ -128,4 +159,91 @@ TEST_F(PrintFormatTest, ItemsLoadInStoredOrderWithNullsAsEmpty)
     EXPECT_EQ(items[2].内容, "");
     EXPECT_EQ(items[2].FormatString, "");
     EXPECT_EQ(items[2].行间距, 1);
+}
+
+class StoredQueryRunTest : public DbTest {
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        createDocumentTables();
+        addDocument("X1", "甲单", 2);
+        addDocument("X2", "乙单", 3);
+    }
+    static QString failure(const QString& sql, const StoredQueryLimits& limits = {})
+    {
+        try {
+            gConn.queryReadOnly(sql, {}, limits);
+        } catch (const DbError& e) {
+            return e.message();
+        }
+        return QStringLiteral("ran");
+    }
+};
+
+TEST_F(StoredQueryRunTest, ConditionHoldsForEveryPartOfTheStoredQuery)
+{
+    QVariantList params;
+    const QString sql = withCondition("SELECT 单号, 品名 FROM 测试明细 UNION ALL SELECT 编号, 名称 FROM 测试单 ORDER BY 2",
+                                      PrintCondition("单号", "X1"), params);
+    const RecordSet rs = gConn.queryReadOnly(sql, params);
+    QStringList names;
+    for (int r = 0; r < rs.count(); ++r)
+        names << rs.text(r, "单号") + " " + rs.text(r, "品名");
+    EXPECT_EQ(names, QStringList({"X1 甲单", "X1 甲单第1项", "X1 甲单第2项"}));
+}
+
+TEST_F(StoredQueryRunTest, SlowQueriesLongResultsWritesAndOpenTransactionsAreStopped)
+{
+    const QString endless = testingOnPostgres()
+        ? "SELECT pg_sleep(30) AS x"
+        : "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c) SELECT MAX(x) FROM c";
+    EXPECT_EQ(failure(endless, {1, 100}), "查询超过1秒，已停止。");
+    EXPECT_EQ(failure("SELECT 品名 FROM 测试明细", {30, 4}), "查询结果超过4行，已停止。");
+    EXPECT_EQ(gConn.queryReadOnly("SELECT 品名 FROM 测试明细", {}, {30, 5}).count(), 5);
+    for (const char* write : {"DELETE FROM 测试明细", "UPDATE 测试单 SET 名称 = 'x'", "INSERT INTO 测试单 (编号) VALUES ('X9')"})
+        EXPECT_NE(failure(QString::fromUtf8(write)), "ran") << write;
+    {
+        Transaction open(gConn);
+        EXPECT_EQ(failure("SELECT 品名 FROM 测试明细"), "有未完成的数据库事务，不能执行打印格式的查询语句。");
+    }
+    EXPECT_EQ(gConn.scalar("SELECT COUNT(*) FROM 测试明细").toInt(), 5);
+    EXPECT_EQ(gConn.scalar("SELECT COUNT(*) FROM 测试单 WHERE 名称 = 'x'").toInt(), 0);
+}
+
+TEST_F(StoredQueryRunTest, ReadOnlyLoginReachesNothingBeyondItsTables)
+{
+    if (!testingOnPostgres())
+        GTEST_SKIP() << "server functions of PostgreSQL";
+    // Refused before it reaches the server: the E string would end early there.
+    QVariantList params;
+    EXPECT_THROW(withCondition("SELECT E'\\'' ; COMMIT; DELETE FROM 测试单 --'", PrintCondition("编号", "X1"), params),
+                 PrintError);
+    EXPECT_THROW(withCondition("SELECT $$a$$ AS 编号", PrintCondition("编号", "X1"), params), PrintError);
+    for (const char* attack : {
+             "SELECT pg_read_file('/etc/passwd') AS x",
+             "SELECT pg_ls_dir('.') AS x",
+             "SELECT lo_import('/etc/passwd') AS x",
+             "SELECT pg_terminate_backend(pid) AS x FROM pg_stat_activity WHERE pid <> pg_backend_pid() AND usename <> current_user",
+         })
+        EXPECT_NE(failure(QString::fromUtf8(attack)), "ran") << attack;
+    // The program's own connection lived through it.
+    EXPECT_EQ(gConn.scalar("SELECT COUNT(*) FROM 测试单").toInt(), 2);
+    // A lock taken by stored SQL ends with its connection.
+    gConn.queryReadOnly("SELECT pg_advisory_lock(4242) AS x");
+    EXPECT_TRUE(gConn.scalar("SELECT pg_try_advisory_lock(4242)").toBool());
+    gConn.scalar("SELECT pg_advisory_unlock(4242)");
+
+    // Without the read-only login stored SQL does not run at all.
+    ConnectionSettings noLogin = settings;
+    noLogin.readOnlyUser.clear();
+    Connection c;
+    ASSERT_TRUE(c.open(noLogin));
+    try {
+        c.queryReadOnly("SELECT 编号 FROM 测试单");
+        ADD_FAILURE() << "ran without the read-only login";
+    } catch (const DbError& e) {
+        EXPECT_EQ(e.message(), "没有设置只读数据库用户（设置文件 DBConfig 的 ReadOnlyUID 和 ReadOnlyPWD），不能执行打印格式中的查询语句。");
+    }
+    c.close();
 }

@@ -27,6 +27,8 @@ ConnectionSettings testDatabaseSettings(const QString& folder, QString* pgSchema
         else if (k == "user") s.user = v;
         else if (k == "password") s.password = v;
         else if (k == "dbname") s.database = v;
+        else if (k == "rouser") s.readOnlyUser = v;
+        else if (k == "ropassword") s.readOnlyPassword = v;
     }
     if (pgSchema) {
         if (pgSchema->isEmpty())
@@ -81,6 +83,7 @@ void DbTest::SetUp()
     ASSERT_TRUE(gConn.open(settings, &err)) << err.toStdString();
     gConnString = gConn.describe();
     applySchema(gConn);
+    grantReadOnlyLogin(gConn, settings.readOnlyUser, settings.readOnlyPassword);
 }
 
 void DbTest::TearDown()

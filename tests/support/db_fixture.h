@@ -6,7 +6,8 @@
 #include <memory>
 
 // Settings for a database of the current test: a fresh SQLite file, or a fresh schema on
-// the PostgreSQL server named by VELTRANE_TEST_PG ("host=...;port=...;user=...;password=...;dbname=...").
+// the PostgreSQL server named by VELTRANE_TEST_PG ("host=...;port=...;user=...;password=...;dbname=...;rouser=...;ropassword=...",
+// rouser being the SELECT-only login that stored SQL runs as).
 ConnectionSettings testDatabaseSettings(const QString& folder, QString* pgSchema);
 bool testingOnPostgres();
 
