@@ -22,21 +22,13 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include "bench_support.h"
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
 namespace {
 constexpr int kShown = 2000;
 const int kSizes[] = {20000, 200000, 1000000};
-
-class QuietDialogs : public DialogHandler {
-public:
-    int message(const QString&, int, const QString&) override { return vbOK; }
-    bool input(const QString&, const QString&, QString&) override { return false; }
-    QString saveFileName(const QString&, const QString&, const QString&) override { return {}; }
-    QString openFileName(const QString&, const QString&, const QString&) override { return {}; }
-    bool printerSetup(QPrinter&) override { return false; }
-};
 
 QString gFolder;
 frm报修接待* window = nullptr;

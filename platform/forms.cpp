@@ -55,6 +55,13 @@ void Form::closeEvent(QCloseEvent* e)
     if (m_modalLoop)
         m_modalLoop->quit();
     e->accept();
+    // Closed means gone: the next opening creates a new instance, even before this one is
+    // deleted.
+    for (auto it = registry().begin(); it != registry().end(); ++it)
+        if (it->second == this) {
+            registry().erase(it);
+            break;
+        }
 }
 
 void Form::Unload()

@@ -1,5 +1,5 @@
 -- Equipment register: categories, equipment and their maintenance contractors. The equipment
--- windows write these; reception and dispatch read them.
+-- windows write these; reception, dispatch, maintenance and operation read them.
 CREATE TABLE 设备类别 (
   ID AUTOID,
   编号 VARCHAR(20) NOT NULL,
@@ -46,6 +46,7 @@ CREATE TABLE 设备 (
 );
 CREATE UNIQUE INDEX ux_设备_编号 ON 设备 (编号);
 CREATE INDEX ix_设备_部门 ON 设备 (部门编号);
+CREATE INDEX ix_设备_类型 ON 设备 (类型);
 
 CREATE TABLE 设备保养单位 (
   ID AUTOID,
@@ -53,6 +54,10 @@ CREATE TABLE 设备保养单位 (
   保养单位 VARCHAR(200) NOT NULL,
   开始日期 DATETIME,
   结束日期 DATETIME,
-  联系方法 VARCHAR(200)
+  联系方法 VARCHAR(200),
+  联系人 VARCHAR(50),
+  合同编号 VARCHAR(50),
+  保养费用 MONEY,
+  备注 VARCHAR(500)
 );
 CREATE INDEX ix_设备保养单位_设备 ON 设备保养单位 (设备编号);

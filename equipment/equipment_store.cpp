@@ -1,0 +1,411 @@
+#include "equipment/equipment_store.h"
+#include "platform/db.h"
+
+namespace equipment {
+
+namespace {
+QString placeholders(int n)
+{
+    QStringList q;
+    for (int i = 0; i < n; ++i)
+        q << QStringLiteral("?");
+    return q.join(QLatin1Char(','));
+}
+
+QVariantList values(const QStringList& texts)
+{
+    QVariantList out;
+    for (const QString& t : texts)
+        out << t;
+    return out;
+}
+
+QVariant nullable(const QDate& d) { return d.isValid() ? QVariant(d) : QVariant(QMetaType(QMetaType::QDate)); }
+QDate dateOf(const RecordSet& rs, int r, const QString& col) { return rs.dateTime(r, col).date(); }
+
+// Every row of a result, or its first row, as typed values.
+template <class T> QList<T> rowsOf(const RecordSet& rs, T (*at)(const RecordSet&, int))
+{
+    QList<T> out;
+    out.reserve(rs.count());
+    for (int r = 0; r < rs.count(); ++r)
+        out.append(at(rs, r));
+    return out;
+}
+template <class T> std::optional<T> firstOf(const RecordSet& rs, T (*at)(const RecordSet&, int))
+{
+    return rs.isEmpty() ? std::nullopt : std::optional<T>(at(rs, 0));
+}
+}
+
+// ---- categories
+
+QList<Category> listCategories(Connection& c)
+{
+    const RecordSet rs = c.query(QStringLiteral("SELECT 编号, 名称, 上级编号, 级别, 说明 FROM 设备类别 ORDER BY 级别, ")
+                                 + c.dialect().length(QStringLiteral("编号")) + QStringLiteral(", 编号"));
+    QList<Category> out;
+    out.reserve(rs.count());
+    for (int r = 0; r < rs.count(); ++r)
+        out.append({rs.text(r, 0), rs.text(r, 1), rs.text(r, 2), rs.toInt(r, "级别"), rs.text(r, 4)});
+    return out;
+}
+
+std::optional<Category> findCategory(Connection& c, const QString& code)
+{
+    const RecordSet rs = c.query(QStringLiteral("SELECT 编号, 名称, 上级编号, 级别, 说明 FROM 设备类别 WHERE 编号 = ?"), {code});
+    if (rs.isEmpty())
+        return std::nullopt;
+    return Category{rs.text(0, 0), rs.text(0, 1), rs.text(0, 2), rs.toInt(0, "级别"), rs.text(0, 4)};
+}
+
+void insertCategory(Connection& c, const Category& cat)
+{
+    c.insert(QStringLiteral("设备类别"),
+             {{"编号", cat.code},
+              {"名称", cat.name},
+              {"上级编号", cat.parent.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(cat.parent)},
+              {"级别", cat.level},
+              {"说明", cat.remark.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(cat.remark)}});
+}
+
+int renameCategory(Connection& c, const QString& code, const QString& name, const QVariant& remark)
+{
+    return c.execute(QStringLiteral("UPDATE 设备类别 SET 名称 = ?, 说明 = ? WHERE 编号 = ?"), {name, remark, code});
+}
+
+int deleteCategory(Connection& c, const QString& code)
+{
+    return c.execute(QStringLiteral("DELETE FROM 设备类别 WHERE 编号 = ?"), {code});
+}
+
+// ---- equipment
+
+const QStringList& cardColumns()
+{
+    static const QStringList cols = {
+        "ID", "部门编号", "类型", "编号", "名称", "型号", "规格", "品牌", "主要技术指标", "设备价格", "安放地点",
+        "保修截止日期", "使用年限", "保养周期", "保养周期单位", "设备状态", "启用日期", "报废日期", "所属设备编号", "备注",
+        "内部编号", "出厂编号", "图纸座标", "制造日期", "购买日期", "数量", "安装费", "使用情况", "建设单位", "安装单位",
+        "使用单位", "设备供应商"};
+    return cols;
+}
+
+QList<TreeEquipment> listDepartmentEquipment(Connection& c, const QString& dept, const QDate& scrappedSince)
+{
+    QString sql = QStringLiteral("SELECT 编号, 名称, 类型, 所属设备编号, 报废日期 FROM 设备 WHERE 部门编号 = ?");
+    QVariantList params{dept};
+    if (scrappedSince.isValid()) {
+        sql += QStringLiteral(" AND (报废日期 IS NULL OR 报废日期 >= ?)");
+        params << QDateTime(scrappedSince, QTime(0, 0));
+    }
+    sql += QStringLiteral(" ORDER BY ID");
+    const RecordSet rs = c.query(sql, params);
+    QList<TreeEquipment> out;
+    out.reserve(rs.count());
+    // Read straight from the rows: a department may hold a hundred thousand pieces.
+    for (const QVector<QVariant>& row : rs.rows)
+        out.append({row[0].toString(), row[1].toString(), row[2].toString(), row[3].toString(), !row[4].isNull()});
+    return out;
+}
+
+RecordSet equipmentCard(Connection& c, const QString& code)
+{
+    return c.query(QStringLiteral("SELECT ") + cardColumns().join(QStringLiteral(", "))
+                       + QStringLiteral(" FROM 设备 WHERE 编号 = ?"),
+                   {code});
+}
+
+bool equipmentExists(Connection& c, const QString& code)
+{
+    return c.scalar(QStringLiteral("SELECT COUNT(*) FROM 设备 WHERE 编号 = ?"), {code}).toInt() > 0;
+}
+
+void insertEquipment(Connection& c, const Fields& fields) { c.insert(QStringLiteral("设备"), fields); }
+
+int updateEquipment(Connection& c, const QString& code, const Fields& fields)
+{
+    QStringList sets;
+    QVariantList params;
+    for (const auto& [col, v] : fields) {
+        // Column names come from the card's own list, never from input.
+        if (!cardColumns().contains(col))
+            throw DbError(QStringLiteral("unknown column ") + col);
+        sets << col + QStringLiteral(" = ?");
+        params << v;
+    }
+    params << code;
+    return c.execute(QStringLiteral("UPDATE 设备 SET ") + sets.join(QStringLiteral(", ")) + QStringLiteral(" WHERE 编号 = ?"),
+                     params);
+}
+
+int deleteEquipment(Connection& c, const QString& code)
+{
+    return c.execute(QStringLiteral("DELETE FROM 设备 WHERE 编号 = ?"), {code});
+}
+
+void scrapEquipment(Connection& c, const QStringList& codes, const QDate& day)
+{
+    Transaction t(c);
+    for (const QString& code : codes)
+        c.execute(QStringLiteral("UPDATE 设备 SET 报废日期 = ?, 设备状态 = '报废' WHERE 编号 = ?"),
+                  {QDateTime(day, QTime(0, 0)), code});
+    t.commit();
+}
+
+int unscrapEquipment(Connection& c, const QString& code)
+{
+    return c.execute(QStringLiteral("UPDATE 设备 SET 报废日期 = NULL, 设备状态 = '正常' WHERE 编号 = ?"), {code});
+}
+
+bool hasSpecialRight(Connection& c, const QString& type, const QString& dept, const QString& post)
+{
+    return c.scalar(QStringLiteral("SELECT COUNT(*) FROM 专项审核权限表 WHERE 类型 = ? AND 部门代号 = ? AND 岗位代号 = ?"),
+                    {type, dept, post})
+               .toInt()
+           > 0;
+}
+
+// ---- contractors
+
+namespace {
+const QString kContractorSelect = QStringLiteral(
+    "SELECT ID, 设备编号, 保养单位, 联系方法, 联系人, 开始日期, 结束日期, 合同编号, 保养费用, 备注 FROM 设备保养单位");
+
+Contractor contractorAt(const RecordSet& rs, int r)
+{
+    Contractor k;
+    k.id = rs.value(r, "ID").toLongLong();
+    k.equipment = rs.text(r, "设备编号");
+    k.name = rs.text(r, "保养单位");
+    k.start = dateOf(rs, r, "开始日期");
+    k.end = dateOf(rs, r, "结束日期");
+    k.contact = rs.value(r, "联系方法");
+    k.person = rs.value(r, "联系人");
+    k.contract = rs.value(r, "合同编号");
+    k.cost = rs.value(r, "保养费用");
+    k.remark = rs.value(r, "备注");
+    return k;
+}
+
+QVariantList contractorValues(const Contractor& k)
+{
+    return {k.name, nullable(k.start), nullable(k.end), k.contact, k.person, k.contract, k.cost, k.remark};
+}
+}
+
+QList<Contractor> listContractors(Connection& c, const QString& equipmentCode)
+{
+    return rowsOf(c.query(kContractorSelect + QStringLiteral(" WHERE 设备编号 = ? ORDER BY ID"), {equipmentCode}),
+                  contractorAt);
+}
+
+std::optional<Contractor> findContractor(Connection& c, qint64 id)
+{
+    return firstOf(c.query(kContractorSelect + QStringLiteral(" WHERE ID = ?"), {id}), contractorAt);
+}
+
+qint64 insertContractor(Connection& c, const Contractor& k)
+{
+    const QVariantList v = contractorValues(k);
+    return c.insert(QStringLiteral("设备保养单位"),
+                    {{"设备编号", k.equipment}, {"保养单位", v[0]}, {"开始日期", v[1]}, {"结束日期", v[2]},
+                     {"联系方法", v[3]}, {"联系人", v[4]}, {"合同编号", v[5]}, {"保养费用", v[6]}, {"备注", v[7]}});
+}
+
+int updateContractor(Connection& c, const Contractor& k)
+{
+    QVariantList v = contractorValues(k);
+    v << k.id;
+    return c.execute(QStringLiteral("UPDATE 设备保养单位 SET 保养单位 = ?, 开始日期 = ?, 结束日期 = ?, 联系方法 = ?, 联系人 = ?,"
+                                    " 合同编号 = ?, 保养费用 = ?, 备注 = ? WHERE ID = ?"),
+                     v);
+}
+
+int deleteContractor(Connection& c, qint64 id)
+{
+    return c.execute(QStringLiteral("DELETE FROM 设备保养单位 WHERE ID = ?"), {id});
+}
+
+// ---- monitored items
+
+namespace {
+const QString kItemSelect = QStringLiteral("SELECT ID, 设备编号, 监控项目, 标准值, 说明, 数据类型 FROM 设备监控项目");
+
+MonitoredItem itemAt(const RecordSet& rs, int r)
+{
+    return {rs.value(r, "ID").toLongLong(), rs.text(r, "设备编号"), rs.value(r, "监控项目"), rs.value(r, "标准值"),
+            rs.value(r, "说明"), rs.value(r, "数据类型")};
+}
+}
+
+QList<MonitoredItem> listMonitoredItems(Connection& c, const QString& equipmentCode)
+{
+    return rowsOf(c.query(kItemSelect + QStringLiteral(" WHERE 设备编号 = ? ORDER BY ID"), {equipmentCode}), itemAt);
+}
+
+std::optional<MonitoredItem> findMonitoredItem(Connection& c, qint64 id)
+{
+    return firstOf(c.query(kItemSelect + QStringLiteral(" WHERE ID = ?"), {id}), itemAt);
+}
+
+qint64 insertMonitoredItem(Connection& c, const MonitoredItem& m)
+{
+    return c.insert(QStringLiteral("设备监控项目"), {{"设备编号", m.equipment},
+                                                    {"监控项目", m.name},
+                                                    {"标准值", m.standard},
+                                                    {"说明", m.remark},
+                                                    {"数据类型", m.type}});
+}
+
+int updateMonitoredItem(Connection& c, const MonitoredItem& m)
+{
+    return c.execute(QStringLiteral("UPDATE 设备监控项目 SET 设备编号 = ?, 监控项目 = ?, 标准值 = ?, 说明 = ?, 数据类型 = ? WHERE ID = ?"),
+                     {m.equipment, m.name, m.standard, m.remark, m.type, m.id});
+}
+
+int deleteMonitoredItem(Connection& c, qint64 id)
+{
+    return c.execute(QStringLiteral("DELETE FROM 设备监控项目 WHERE ID = ?"), {id});
+}
+
+// ---- spare parts and documents
+
+const Register& spareParts()
+{
+    static const Register r{QStringLiteral("设备备品备件"),
+                            {"名称", "规格型号", "数量", "单价", "金额", "生产厂家", "存放地点", "保管人", "备注"}};
+    return r;
+}
+
+const Register& documents()
+{
+    static const Register r{QStringLiteral("设备资料档案"), {"名称", "数量", "单位", "存放地点", "保管人", "备注"}};
+    return r;
+}
+
+RecordSet listRegister(Connection& c, const Register& r, const QString& dept, const QString& equipmentCode)
+{
+    return c.query(QStringLiteral("SELECT ") + r.columns.join(QStringLiteral(", ")) + QStringLiteral(", ID FROM ") + r.table
+                       + QStringLiteral(" WHERE 部门编号 = ? AND 设备编号 = ? ORDER BY ID"),
+                   {dept, equipmentCode});
+}
+
+qint64 insertRegisterRow(Connection& c, const Register& r, const QString& dept, const QString& equipmentCode,
+                         const QVariantList& values)
+{
+    Fields f{{"部门编号", dept}, {"设备编号", equipmentCode}};
+    for (int i = 0; i < r.columns.size(); ++i)
+        f.append({r.columns[i], values.value(i)});
+    return c.insert(r.table, f);
+}
+
+int updateRegisterRow(Connection& c, const Register& r, qint64 id, const QString& dept, const QString& equipmentCode,
+                      const QVariantList& values)
+{
+    QStringList sets{QStringLiteral("设备编号 = ?")};
+    QVariantList params{equipmentCode};
+    for (int i = 0; i < r.columns.size(); ++i) {
+        sets << r.columns[i] + QStringLiteral(" = ?");
+        params << values.value(i);
+    }
+    params << id << dept;
+    return c.execute(QStringLiteral("UPDATE ") + r.table + QStringLiteral(" SET ") + sets.join(QStringLiteral(", "))
+                         + QStringLiteral(" WHERE ID = ? AND 部门编号 = ?"),
+                     params);
+}
+
+int deleteRegisterRow(Connection& c, const Register& r, qint64 id, const QString& dept)
+{
+    return c.execute(QStringLiteral("DELETE FROM ") + r.table + QStringLiteral(" WHERE ID = ? AND 部门编号 = ?"), {id, dept});
+}
+
+int storeDocumentFile(Connection& c, qint64 id, const QString& dept, const QString& fileName, const QByteArray& bytes)
+{
+    return c.execute(QStringLiteral("UPDATE 设备资料档案 SET 文件名 = ?, 文件 = ? WHERE ID = ? AND 部门编号 = ?"),
+                     {fileName, bytes, id, dept});
+}
+
+StoredFile fetchDocumentFile(Connection& c, qint64 id, const QString& dept)
+{
+    const RecordSet rs = c.query(QStringLiteral("SELECT 文件名, 文件 FROM 设备资料档案 WHERE ID = ? AND 部门编号 = ?"), {id, dept});
+    if (rs.isEmpty() || rs.value(0, 1).isNull())
+        return {};
+    const QVariant v = rs.value(0, 1);
+    // A file the demo script wrote as text comes back as text.
+    const QByteArray bytes = v.typeId() == QMetaType::QString ? v.toString().toUtf8() : v.toByteArray();
+    return {rs.text(0, 0), bytes, true};
+}
+
+// ---- label text
+
+QString labelText(const QString& deptCode, const QString& equipmentCode, const QString& equipmentName,
+                  const QList<MonitoredItem>& items)
+{
+    static const QString crlf = QStringLiteral("\r\n");
+    auto clean = [](QString s) { return s.remove(crlf); };
+    QString t = QStringLiteral("设备巡检") + crlf + QStringLiteral("管理处编号:") + deptCode + crlf
+                + QStringLiteral("设备编号:") + clean(equipmentCode) + crlf + QStringLiteral("设备名称:")
+                + clean(equipmentName) + crlf + QStringLiteral("//") + crlf;
+    for (const MonitoredItem& m : items) {
+        if (m.name.isNull())
+            continue;
+        const QString type = m.type.isNull() ? QStringLiteral("String") : m.type.toString();
+        t += clean(m.name.toString()) + QLatin1Char('|') + type + crlf;
+    }
+    return t;
+}
+
+// ---- statistics
+
+QStringList equipmentNames(Connection& c, const QString& contains)
+{
+    QString sql = QStringLiteral("SELECT 名称 FROM 设备 WHERE 名称 IS NOT NULL");
+    QVariantList params;
+    if (!contains.isEmpty()) {
+        QString pattern = contains;
+        pattern.replace(QLatin1Char('\\'), QStringLiteral("\\\\")).replace(QLatin1Char('%'), QStringLiteral("\\%"))
+            .replace(QLatin1Char('_'), QStringLiteral("\\_"));
+        sql += QStringLiteral(" AND 名称 LIKE ? ESCAPE '\\'");
+        params << QStringLiteral("%") + pattern + QStringLiteral("%");
+    }
+    sql += QStringLiteral(" GROUP BY 名称 ORDER BY 名称");
+    const RecordSet rs = c.query(sql, params);
+    QStringList out;
+    for (int r = 0; r < rs.count(); ++r)
+        out << rs.text(r, 0);
+    return out;
+}
+
+QStringList equipmentStates(Connection& c)
+{
+    const RecordSet rs = c.query(QStringLiteral("SELECT 设备状态 FROM 设备 WHERE 设备状态 IS NOT NULL GROUP BY 设备状态 ORDER BY 设备状态"));
+    QStringList out;
+    for (int r = 0; r < rs.count(); ++r)
+        out << rs.text(r, 0);
+    return out;
+}
+
+RecordSet statistics(Connection& c, const StatisticsFilter& f)
+{
+    QString sql = QStringLiteral(
+        "SELECT SL.名称 AS 设备类型, SB.编号, SB.名称, SB.型号, SB.规格, SB.品牌, SB.主要技术指标, SB.安放地点, SB.启用日期,"
+        " SB.保修截止日期, SB.使用年限, SB.保养周期, SB.保养周期单位, SB.设备状态, SB.设备供应商"
+        " FROM 设备 SB INNER JOIN 设备类别 SL ON SB.类型 = SL.编号 WHERE SB.部门编号 IN (");
+    sql += placeholders(f.departments.size()) + QLatin1Char(')');
+    QVariantList params = values(f.departments);
+    auto condition = [&](const char* column, const std::optional<QStringList>& list) {
+        if (!list)
+            return;
+        sql += QStringLiteral(" AND ") + QString::fromUtf8(column) + QStringLiteral(" IN (") + placeholders(list->size())
+               + QLatin1Char(')');
+        params << values(*list);
+    };
+    condition("SB.类型", f.categories);
+    condition("SB.名称", f.names);
+    condition("SB.设备状态", f.states);
+    sql += QStringLiteral(" ORDER BY SB.ID");
+    return c.query(sql, params);
+}
+
+}

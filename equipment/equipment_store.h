@@ -1,0 +1,134 @@
+#pragma once
+// The equipment register's data: categories, equipment, contractors, monitored items, spare
+// parts, documents and the statistics query. Every function takes the connection it works
+// on; failures throw DbError.
+#include <QByteArray>
+#include <QDate>
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <optional>
+
+class Connection;
+class RecordSet;
+
+namespace equipment {
+
+using Fields = QList<QPair<QString, QVariant>>;
+
+// ---- categories (设备类别)
+struct Category {
+    QString code;
+    QString name;
+    QString parent;   // empty for a top-level category
+    int level = 0;
+    QString remark;
+};
+// Parents before children: by level, then the code's length, then the code.
+QList<Category> listCategories(Connection& c);
+std::optional<Category> findCategory(Connection& c, const QString& code);
+// Throws DbError (a unique violation when the code exists).
+void insertCategory(Connection& c, const Category& cat);
+// Name and description only; the number of rows written.
+int renameCategory(Connection& c, const QString& code, const QString& name, const QVariant& remark);
+int deleteCategory(Connection& c, const QString& code);
+
+// ---- equipment (设备)
+// The columns of the card, in table order (ID first).
+const QStringList& cardColumns();
+struct TreeEquipment {
+    QString code;
+    QString name;
+    QString category;   // 类型 as stored
+    QString parent;     // 所属设备编号, empty for none
+    bool scrapped = false;
+};
+// A department's equipment in the order of entry; `scrappedSince` valid: equipment scrapped
+// before that day is left out.
+QList<TreeEquipment> listDepartmentEquipment(Connection& c, const QString& dept, const QDate& scrappedSince = {});
+// Every column of the card; empty when the code is unknown.
+RecordSet equipmentCard(Connection& c, const QString& code);
+bool equipmentExists(Connection& c, const QString& code);
+void insertEquipment(Connection& c, const Fields& fields);
+// Writes the given columns of one piece of equipment; the number of rows written.
+int updateEquipment(Connection& c, const QString& code, const Fields& fields);
+int deleteEquipment(Connection& c, const QString& code);
+// Scraps every code from `day` on, all or nothing.
+void scrapEquipment(Connection& c, const QStringList& codes, const QDate& day);
+int unscrapEquipment(Connection& c, const QString& code);
+
+// A row of 专项审核权限表 of this type for the department and post.
+bool hasSpecialRight(Connection& c, const QString& type, const QString& dept, const QString& post);
+
+// ---- maintenance contractors (设备保养单位)
+struct Contractor {
+    qint64 id = 0;
+    QString equipment;
+    QString name;
+    QDate start;
+    QDate end;   // null: open-ended
+    QVariant contact, person, contract, cost, remark;   // Null or text
+};
+QList<Contractor> listContractors(Connection& c, const QString& equipmentCode);
+std::optional<Contractor> findContractor(Connection& c, qint64 id);
+qint64 insertContractor(Connection& c, const Contractor& k);
+int updateContractor(Connection& c, const Contractor& k);
+int deleteContractor(Connection& c, qint64 id);
+
+// ---- monitored items (设备监控项目)
+struct MonitoredItem {
+    qint64 id = 0;
+    QString equipment;
+    QVariant name, standard, remark, type;   // Null or text
+};
+QList<MonitoredItem> listMonitoredItems(Connection& c, const QString& equipmentCode);
+std::optional<MonitoredItem> findMonitoredItem(Connection& c, qint64 id);
+qint64 insertMonitoredItem(Connection& c, const MonitoredItem& m);
+int updateMonitoredItem(Connection& c, const MonitoredItem& m);
+int deleteMonitoredItem(Connection& c, qint64 id);
+
+// ---- spare parts (设备备品备件) and documents (设备资料档案): small registers per equipment
+struct Register {
+    QString table;
+    QStringList columns;   // the panel's fields in order
+};
+const Register& spareParts();
+const Register& documents();
+// The rows of one department's equipment: the register's columns, then ID.
+RecordSet listRegister(Connection& c, const Register& r, const QString& dept, const QString& equipmentCode);
+// values: one per column (Null or text).
+qint64 insertRegisterRow(Connection& c, const Register& r, const QString& dept, const QString& equipmentCode,
+                         const QVariantList& values);
+// Only a row of that department is written or deleted; the number of rows.
+int updateRegisterRow(Connection& c, const Register& r, qint64 id, const QString& dept, const QString& equipmentCode,
+                      const QVariantList& values);
+int deleteRegisterRow(Connection& c, const Register& r, qint64 id, const QString& dept);
+// The file attached to a document row.
+int storeDocumentFile(Connection& c, qint64 id, const QString& dept, const QString& fileName, const QByteArray& bytes);
+struct StoredFile {
+    QString name;
+    QByteArray bytes;
+    bool present = false;
+};
+StoredFile fetchDocumentFile(Connection& c, qint64 id, const QString& dept);
+
+// ---- the label text of the inspection client
+// Lines ended by CR LF: 设备巡检, 管理处编号:, 设备编号:, 设备名称:, //, then "item|type" per item.
+QString labelText(const QString& deptCode, const QString& equipmentCode, const QString& equipmentName,
+                  const QList<MonitoredItem>& items);
+
+// ---- statistics
+QStringList equipmentNames(Connection& c, const QString& contains = QString());
+QStringList equipmentStates(Connection& c);
+struct StatisticsFilter {
+    QStringList departments;
+    std::optional<QStringList> categories;
+    std::optional<QStringList> names;
+    std::optional<QStringList> states;
+};
+// 设备类型 (the category's name) and fifteen columns of the card, by department and code.
+RecordSet statistics(Connection& c, const StatisticsFilter& f);
+
+}

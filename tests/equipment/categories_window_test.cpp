@@ -1,0 +1,142 @@
+#include "equipment/categories_window.h"
+#include "equipment_fixture.h"
+#include <QPlainTextEdit>
+
+namespace {
+class CategoriesTest : public DbTest {
+protected:
+    frm设备设施类别* open() { return openWindow<frm设备设施类别>(800, 600); }
+    RecordSet row(const QString& code)
+    {
+        return gConn.query("SELECT 名称, 上级编号, 级别, 说明 FROM 设备类别 WHERE 编号 = ?", {code});
+    }
+    void threeCategories()
+    {
+        exec("INSERT INTO 设备类别 (编号, 名称, 上级编号, 级别) VALUES ('01', '给排水系统', NULL, 0);\n"
+             "INSERT INTO 设备类别 (编号, 名称, 上级编号, 级别) VALUES ('0101', '生活水泵', '01', 1);\n"
+             "INSERT INTO 设备类别 (编号, 名称, 上级编号, 级别) VALUES ('02', '电梯系统', NULL, 0)");
+    }
+};
+}
+
+TEST_F(CategoriesTest, FirstCategoryThenAChildThenARenameKeepsCodeParentAndLevel)
+{
+    auto* f = open();
+    EXPECT_EQ(outline(f->TreeView1), QStringList{"类别索引"});
+    EXPECT_EQ(f->TreeView1->currentItem()->text(0), "类别索引");
+    EXPECT_EQ(f->Command1->text(), "添加");
+
+    PRESS(f->Command1);
+    EXPECT_EQ(f->Command1->text(), "取消添加");
+    typeText(f->Text1, "01");
+    typeText(f->Text2, "给排水系统");
+    PRESS(f->Command2);
+    EXPECT_TRUE(dialogs->messages.isEmpty()) << dialogs->last().toStdString();
+    EXPECT_EQ(f->Command1->text(), "添加");
+    RecordSet top = row("01");
+    ASSERT_EQ(top.count(), 1);
+    EXPECT_EQ(top.toInt(0, "级别"), 0);
+    EXPECT_TRUE(top.isNull(0, "上级编号"));
+    EXPECT_TRUE(top.isNull(0, "说明"));
+    EXPECT_EQ(f->TreeView1->currentItem()->text(0), "01 给排水系统");
+
+    // With the new category chosen, 添加 makes a child one level deeper.
+    PRESS(f->Command1);
+    typeText(f->Text1, "0101");
+    typeText(f->Text2, "生活水泵");
+    typeText(f->Text3, "泵房设备");
+    PRESS(f->Command2);
+    RecordSet child = row("0101");
+    ASSERT_EQ(child.count(), 1);
+    EXPECT_EQ(child.text(0, "上级编号"), "01");
+    EXPECT_EQ(child.toInt(0, "级别"), 1);
+    EXPECT_EQ(child.text(0, "说明"), "泵房设备");
+    EXPECT_EQ(outline(f->TreeView1), (QStringList{"类别索引", "  01 给排水系统", "    0101 生活水泵"}));
+
+    // Renaming the top-level category keeps it at the top.
+    CLICK_NODE(f->TreeView1, "S01");
+    EXPECT_EQ(f->Text2->text(), "给排水系统");
+    retype(f->Text2, "给水系统");
+    PRESS(f->Command2);
+    top = row("01");
+    EXPECT_EQ(top.text(0, "名称"), "给水系统");
+    EXPECT_TRUE(top.isNull(0, "上级编号"));
+    EXPECT_EQ(top.toInt(0, "级别"), 0);
+    EXPECT_EQ(outline(f->TreeView1), (QStringList{"类别索引", "  01 给水系统", "    0101 生活水泵"}));
+    // The description shows with its node.
+    CLICK_NODE(f->TreeView1, "S0101");
+    EXPECT_EQ(f->Text3->toPlainText(), "泵房设备");
+}
+
+TEST_F(CategoriesTest, RefusedSavesWriteNothing)
+{
+    threeCategories();
+    struct Case {
+        const char* node;
+        bool add;
+        QString code, name, message;
+    } cases[] = {
+        {"ROOT", true, "", "空编号", "类别编号不能为空，请输入！"},
+        {"ROOT", true, "   ", "空编号", "类别编号不能为空，请输入！"},
+        {"ROOT", true, "09", "", "类别名称不能为空，请输入！"},
+        {"S01", true, "02", "重复", "编号已经存在，请输入新的编号"},
+        {"S01", true, " 0101 ", "重复", "编号已经存在，请输入新的编号"},
+        {"S0101", false, "02", "改名", "设备分类编号不能修改，保存失败！"},
+        {"ROOT", false, "01", "改名", "设备分类编号不能修改，保存失败！"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message.toStdString() + " / " + c.code.toStdString());
+        auto* f = open();
+        if (QString(c.node) != "ROOT")
+            CLICK_NODE(f->TreeView1, c.node);
+        if (c.add)
+            PRESS(f->Command1);
+        retype(f->Text1, c.code);
+        retype(f->Text2, c.name);
+        dialogs->clear();
+        PRESS(f->Command2);
+        EXPECT_EQ(dialogs->texts(), QStringList{c.message});
+        EXPECT_EQ(f->Command1->text(), c.add ? "取消添加" : "添加");
+        closeForm(f);
+    }
+    EXPECT_EQ(gConn.scalar("SELECT COUNT(*) FROM 设备类别").toInt(), 3);
+    EXPECT_EQ(row("02").text(0, "名称"), "电梯系统");
+    EXPECT_EQ(row("0101").text(0, "名称"), "生活水泵");
+}
+
+TEST_F(CategoriesTest, DeleteOnlyLeavesAndKeepTheEquipmentsCode)
+{
+    threeCategories();
+    exec("INSERT INTO 设备 (部门编号, 类型, 编号, 名称) VALUES ('D01', '0101', 'SB-1', '水泵')");
+    auto* f = open();
+
+    CLICK_NODE(f->TreeView1, "S01");
+    PRESS(f->Command3);
+    EXPECT_EQ(dialogs->texts(), QStringList{"该设备类别下存在子类别，不能删除！"});
+
+    CLICK_NODE(f->TreeView1, "S0101");
+    dialogs->clear();
+    dialogs->answers.enqueue(vbNo);
+    PRESS(f->Command3);
+    ASSERT_EQ(dialogs->messages.size(), 1);
+    EXPECT_EQ(dialogs->messages[0].text, "您确定要删除该设备、设施类别吗？");
+    EXPECT_EQ(dialogs->messages[0].title, "提示");
+    EXPECT_EQ(row("0101").count(), 1);
+
+    dialogs->answers.enqueue(vbYes);
+    PRESS(f->Command3);
+    EXPECT_EQ(row("0101").count(), 0);
+    EXPECT_EQ(outline(f->TreeView1), (QStringList{"类别索引", "  01 给排水系统", "  02 电梯系统"}));
+    EXPECT_EQ(gConn.scalar("SELECT 类型 FROM 设备 WHERE 编号 = 'SB-1'").toString(), "0101");
+}
+
+TEST_F(CategoriesTest, LoadOrderAndCategoriesWithoutTheirParent)
+{
+    exec("INSERT INTO 设备类别 (编号, 名称, 上级编号, 级别) VALUES ('10', '十', '1', 1);\n"
+         "INSERT INTO 设备类别 (编号, 名称, 上级编号, 级别) VALUES ('1', '一', NULL, 0);\n"
+         "INSERT INTO 设备类别 (编号, 名称, 上级编号, 级别) VALUES ('2', '二', '1', 1);\n"
+         "INSERT INTO 设备类别 (编号, 名称, 上级编号, 级别) VALUES ('77', '孤儿', '9', 1)");
+    auto* f = open();
+    // Codes sort by length first; a category whose parent is gone stays in sight under the root.
+    EXPECT_EQ(outline(f->TreeView1), (QStringList{"类别索引", "  1 一", "    2 二", "    10 十", "  77 孤儿"}));
+}

@@ -1,0 +1,223 @@
+#include "equipment/statistics_window.h"
+#include "equipment_fixture.h"
+#include "services/export_xlsx_read.h"
+#include "services/grid_export.h"
+#include <QCheckBox>
+#include <QListWidget>
+#include <QTreeWidgetItemIterator>
+
+namespace {
+// Ticks or unticks a node's box as the user does: click on it, then the space bar.
+#define TICK_NODE(tree, key)                                                                             \
+    do {                                                                                                 \
+        CLICK_NODE(tree, key);                                                                           \
+        QTest::keyClick((tree), Qt::Key_Space);                                                          \
+    } while (0)
+
+// Departments: 总部 A with 工程部 B below it; categories 1 with 11 below it, and 2.
+class StatisticsTest : public DbTest {
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        exec("INSERT INTO 职能部门new (职能部门编号, 职能部门名称, 显示协调位置) VALUES ('A', '总部', 1);\n"
+             "INSERT INTO 职能部门new (职能部门编号, 职能部门名称, 显示协调位置) VALUES ('B', '工程部', 2);\n"
+             "INSERT INTO 职能部门new (职能部门编号, 职能部门名称, 显示协调位置) VALUES ('C', '客服部', 3);\n"
+             "INSERT INTO 上级部门new (职能部门编号, 上级部门编号, 起始日期) VALUES ('B', 'A', '2020-01-01 00:00:00');\n"
+             "INSERT INTO 设备类别 (编号, 名称, 上级编号, 级别) VALUES ('1', '水泵', NULL, 0);\n"
+             "INSERT INTO 设备类别 (编号, 名称, 上级编号, 级别) VALUES ('11', '消防泵', '1', 1);\n"
+             "INSERT INTO 设备类别 (编号, 名称, 上级编号, 级别) VALUES ('2', '电梯', NULL, 0);\n"
+             "INSERT INTO 设备 (部门编号, 类型, 编号, 名称, 型号, 设备状态, 启用日期, 设备供应商) VALUES ('A', '1', 'A1', '水泵', 'ISG', '正常', '2019-05-01 00:00:00', '恒达');\n"
+             "INSERT INTO 设备 (部门编号, 类型, 编号, 名称, 设备状态) VALUES ('A', '2', 'A2', '客梯', '故障');\n"
+             "INSERT INTO 设备 (部门编号, 类型, 编号, 名称, 设备状态, 报废日期) VALUES ('B', '11', 'B1', '消防泵''甲', '报废', '2024-01-01 00:00:00');\n"
+             "INSERT INTO 设备 (部门编号, 类型, 编号, 名称, 设备状态) VALUES ('B', '1', 'B2', '水泵', '正常');\n"
+             "INSERT INTO 设备 (部门编号, 类型, 编号, 名称) VALUES ('B', '9', 'B3', '无类别');\n"
+             "INSERT INTO 设备 (部门编号, 类型, 编号, 名称, 设备状态) VALUES ('C', '2', 'C1', '货梯', '正常')");
+    }
+    frm设备统计信息* open() { return openWindow<frm设备统计信息>(1200, 900); }
+    static QStringList codes(const FlexGrid* g)
+    {
+        QStringList out;
+        for (int r = 1; r < g->Rows(); ++r)
+            out << g->TextMatrix(r, frm设备统计信息::ColCode);
+        return out;
+    }
+    static void select(QListWidget* list, const QString& text)
+    {
+        const auto items = list->findItems(text, Qt::MatchExactly);
+        ASSERT_EQ(items.size(), 1) << text.toStdString();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(items[0]).center());
+    }
+    // Clicks a check box on its box.
+    static void tick(QCheckBox* box)
+    {
+        ASSERT_TRUE(box->isVisible() && box->isEnabled());
+        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
+    }
+    static QStringList lines(const QListWidget* list)
+    {
+        QStringList out;
+        for (int i = 0; i < list->count(); ++i)
+            out << list->item(i)->text();
+        return out;
+    }
+};
+}
+
+TEST_F(StatisticsTest, ListsAndRefusals)
+{
+    auto* f = open();
+    EXPECT_EQ(outline(f->TreeView1), (QStringList{"A 总部", "  B 工程部", "C 客服部"}));
+    EXPECT_EQ(lines(f->List1), (QStringList{"客梯", "无类别", "水泵", "消防泵'甲", "货梯"}));
+    EXPECT_EQ(lines(f->List2), (QStringList{"报废", "故障", "正常"}));
+    EXPECT_FALSE(f->TreeView2->isEnabled());
+    EXPECT_EQ(f->Command6->text(), "隐藏条件");
+
+    struct Case {
+        std::function<void()> setUp;
+        QString message;
+    } cases[] = {
+        {[] {}, "请选择统计的部门或者你没有的查看勾选部门的权限！"},
+        {[&] { TICK_NODE(f->TreeView1, "$C"); tick(f->Check1); }, "请选择设备类别！"},
+        {[&] { TICK_NODE(f->TreeView2, "ROOT"); TICK_NODE(f->TreeView2, "ROOT");
+               tick(f->Check1); tick(f->Check3); },
+         "请选择设备名称！"},
+        {[&] { tick(f->Check3); tick(f->Check5); },
+         "请选择设备状态！"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message.toStdString());
+        c.setUp();
+        dialogs->clear();
+        PRESS(f->Command1);
+        ASSERT_EQ(dialogs->messages.size(), 1);
+        EXPECT_EQ(dialogs->messages[0].text, c.message);
+        EXPECT_EQ(dialogs->messages[0].title, "veltrane");
+        EXPECT_EQ(dialogs->messages[0].flags & vbInformation, vbInformation);
+        EXPECT_EQ(f->MSFlexGrid1->Rows(), 1);
+    }
+}
+
+TEST_F(StatisticsTest, ConditionsNarrowTheRegister)
+{
+    auto* f = open();
+    // Ticking 总部 with 节点联动 ticks 工程部 too; the ticked departments' own equipment is listed,
+    // scrapped pieces included, pieces without a known category not.
+    TICK_NODE(f->TreeView1, "$A");
+    EXPECT_EQ(f->TreeView1->node("$B")->checkState(0), Qt::Checked);
+    PRESS(f->Command1);
+    EXPECT_EQ(codes(f->MSFlexGrid1), (QStringList{"A1", "A2", "B1", "B2"}));
+    EXPECT_EQ(f->MSFlexGrid1->TextMatrix(1, 0), "1");
+    EXPECT_EQ(f->MSFlexGrid1->TextMatrix(1, frm设备统计信息::ColCategory), "水泵");
+    EXPECT_EQ(f->MSFlexGrid1->TextMatrix(1, 9), "2019-05-01");
+    EXPECT_EQ(f->MSFlexGrid1->TextMatrix(1, frm设备统计信息::ColSupplier), "恒达");
+    EXPECT_EQ(f->MSFlexGrid1->TextMatrix(3, frm设备统计信息::ColName), "消防泵'甲");
+    // Every second row is shaded from column 4 on.
+    EXPECT_EQ(f->MSFlexGrid1->CellBackColor(2, 4), QColor(208, 218, 250));
+    EXPECT_EQ(f->MSFlexGrid1->CellBackColor(2, 15), QColor(208, 218, 250));
+    EXPECT_NE(f->MSFlexGrid1->CellBackColor(2, 3), QColor(208, 218, 250));
+    EXPECT_NE(f->MSFlexGrid1->CellBackColor(1, 4), QColor(208, 218, 250));
+
+    struct Case {
+        std::function<void()> change;
+        QStringList expected;
+    } cases[] = {
+        // Without 节点联动 only the clicked department changes.
+        {[&] { tick(f->Check7); TICK_NODE(f->TreeView1, "$A"); }, {"B1", "B2"}},
+        // Categories: 1 with 节点联动 brings 11 along.
+        {[&] { TICK_NODE(f->TreeView1, "$A"); tick(f->Check1); TICK_NODE(f->TreeView2, "S1"); },
+         {"A1", "B1", "B2"}},
+        // States alone restrict, whatever is selected among the names.
+        {[&] { select(f->List1, "客梯"); tick(f->Check1);
+               tick(f->Check5); select(f->List2, "报废"); select(f->List2, "故障"); },
+         {"A2", "B1"}},
+        // Names, quotes included.
+        {[&] { tick(f->Check5); tick(f->Check3);
+               f->List1->clearSelection(); select(f->List1, "消防泵'甲"); select(f->List1, "水泵"); },
+         {"A1", "B1", "B2"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.expected.join(",").toStdString());
+        c.change();
+        PRESS(f->Command1);
+        EXPECT_TRUE(dialogs->messages.isEmpty()) << dialogs->last().toStdString();
+        EXPECT_EQ(codes(f->MSFlexGrid1), c.expected);
+    }
+
+    // The name filter, while names are a condition.
+    typeText(f->Text1, "泵");
+    EXPECT_EQ(lines(f->List1), (QStringList{"水泵", "消防泵'甲"}));
+    retype(f->Text1, "%");
+    EXPECT_EQ(f->List1->count(), 0) << "a % is a character, not a wildcard";
+}
+
+TEST_F(StatisticsTest, ExportReadBackFromTheWorkbook)
+{
+    auto* f = open();
+    tick(f->Check2);
+    PRESS(f->Command1);
+    ASSERT_EQ(f->MSFlexGrid1->Rows(), 6);
+    PRESS(f->Command5);
+    auto* excel = Forms::instance<frmToExcel>();
+    ASSERT_NE(excel, nullptr);
+    EXPECT_EQ(excel->Text1(1)->text(), "设备信息");
+    EXPECT_EQ(excel->Text1(2)->text(), "设备信息");
+    const QString path = dir->filePath("设备信息.xlsx");
+    excel->show();
+    retype(excel->Text1(0), path);
+    PRESS(excel->Command2);
+    const XlsxRead x = readXlsx(path);
+    ASSERT_TRUE(x.ok) << x.error.toStdString();
+    EXPECT_EQ(x.text("A1"), "设备信息");
+    EXPECT_EQ(x.text("A4"), "序");
+    EXPECT_EQ(x.text("B4"), "设备类型");
+    EXPECT_EQ(x.text("P4"), "设备供应商");
+    EXPECT_EQ(x.lastRow, 9);
+    EXPECT_EQ(x.text("C5"), "A1");
+    EXPECT_EQ(x.text("D5"), "水泵");
+    EXPECT_EQ(x.text("J5"), "2019-05-01");
+    EXPECT_EQ(x.text("D7"), "消防泵'甲");
+    EXPECT_EQ(x.text("C9"), "C1");
+    closeForm(excel);
+}
+
+namespace {
+class DemoRegisterTest : public DbTest {};
+}
+
+TEST_F(DemoRegisterTest, DemoCompanyHasARegisterToWorkWith)
+{
+    loadDemo();
+    auto* f = openWindow<frm设备统计信息>(1200, 900);
+    QTest::mouseClick(f->Check2, Qt::LeftButton, {}, QPoint(8, f->Check2->height() / 2));
+    PRESS(f->Command1);
+    EXPECT_EQ(f->MSFlexGrid1->Rows() - 1, 308);
+    QTest::mouseClick(f->Check5, Qt::LeftButton, {}, QPoint(8, f->Check5->height() / 2));
+    const auto scrapped = f->List2->findItems("报废", Qt::MatchExactly);
+    ASSERT_EQ(scrapped.size(), 1);
+    QTest::mouseClick(f->List2->viewport(), Qt::LeftButton, {}, f->List2->visualItemRect(scrapped[0]).center());
+    PRESS(f->Command1);
+    EXPECT_EQ(f->MSFlexGrid1->Rows() - 1, 15);
+    // Three levels of categories; every piece with a category of the tree.
+    EXPECT_EQ(gConn.scalar("SELECT COUNT(*) FROM 设备类别 WHERE 级别 = 2").toInt(), 6);
+    EXPECT_EQ(gConn.scalar("SELECT COUNT(*) FROM 设备 WHERE 类型 NOT IN (SELECT 编号 FROM 设备类别)").toInt(), 0);
+    EXPECT_GT(gConn.scalar("SELECT COUNT(*) FROM 设备资料档案 WHERE 文件 IS NOT NULL").toInt(), 40);
+    EXPECT_GT(gConn.scalar("SELECT COUNT(*) FROM 设备监控项目").toInt(), 100);
+}
+
+TEST_F(StatisticsTest, ConditionsCanBeHiddenAndShownAgain)
+{
+    auto* f = open();
+    ASSERT_TRUE(f->Picture2->isVisible());
+    const int top = f->MSFlexGrid1->geometry().top();
+    PRESS(f->Command6);
+    EXPECT_EQ(f->Command6->text(), "显示条件");
+    EXPECT_FALSE(f->Picture2->isVisible());
+    QApplication::processEvents();
+    f->resize(1000, 700);
+    QApplication::processEvents();
+    EXPECT_LT(f->MSFlexGrid1->geometry().top(), top) << "the grid moves up to the top";
+    PRESS(f->Command6);
+    EXPECT_EQ(f->Command6->text(), "隐藏条件");
+    EXPECT_TRUE(f->Picture2->isVisible());
+}
