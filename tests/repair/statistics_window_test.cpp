@@ -22,7 +22,7 @@ namespace {
 
 QDateTime on(int y, int m, int d, int h = 9, int min = 0) { return QDateTime(QDate(y, m, d), QTime(h, min)); }
 
-class StatisticsTest : public DbTest {
+class RepairStatisticsTest : public DbTest {
 protected:
     void SetUp() override
     {
@@ -56,7 +56,7 @@ protected:
 
 }
 
-TEST_F(StatisticsTest, FiltersByPeriodSourcePlaceStageAndSearch)
+TEST_F(RepairStatisticsTest, FiltersByPeriodSourcePlaceStageAndSearch)
 {
     testorders::add("00000001", {{"报修时间", on(2026, 12, 1, 0)}});
     testorders::add("00000002", {{"报修时间", on(2027, 1, 1, 0)}, {"派工日期", on(2026, 12, 2)}, {"是否销单", 1},
@@ -135,7 +135,7 @@ TEST_F(StatisticsTest, FiltersByPeriodSourcePlaceStageAndSearch)
     closeForm(f);
 }
 
-TEST_F(StatisticsTest, MissingChoicesAreNamedAndKeepTheList)
+TEST_F(RepairStatisticsTest, MissingChoicesAreNamedAndKeepTheList)
 {
     testorders::add("00000001", {});
     auto* f = open();
@@ -172,7 +172,7 @@ TEST_F(StatisticsTest, MissingChoicesAreNamedAndKeepTheList)
     closeForm(f);
 }
 
-TEST_F(StatisticsTest, RowsDeriveTheirStageAndTimelinessTexts)
+TEST_F(RepairStatisticsTest, RowsDeriveTheirStageAndTimelinessTexts)
 {
     using testorders::at;
     // Now is 2026-12-13 10:00.
@@ -220,7 +220,7 @@ TEST_F(StatisticsTest, RowsDeriveTheirStageAndTimelinessTexts)
     closeForm(f);
 }
 
-TEST_F(StatisticsTest, FollowUpOrdersStandUnderTheOrderTheyContinue)
+TEST_F(RepairStatisticsTest, FollowUpOrdersStandUnderTheOrderTheyContinue)
 {
     using testorders::at;
     testorders::add("00000001", {{"跟随单编号", "00000002"}, {"维修开始时间", at(13, 8)}, {"维修完成", 0}});
@@ -245,7 +245,7 @@ TEST_F(StatisticsTest, FollowUpOrdersStandUnderTheOrderTheyContinue)
     closeForm(f);
 }
 
-TEST_F(StatisticsTest, DepartmentChoiceFollowsTheRight)
+TEST_F(RepairStatisticsTest, DepartmentChoiceFollowsTheRight)
 {
     auto* f = open();
     EXPECT_TRUE(f->Command1->isEnabled());
@@ -282,7 +282,7 @@ TEST_F(StatisticsTest, DepartmentChoiceFollowsTheRight)
     closeForm(f);
 }
 
-TEST_F(StatisticsTest, DoubleClickShowsTheOrderOnTheTaskSheet)
+TEST_F(RepairStatisticsTest, DoubleClickShowsTheOrderOnTheTaskSheet)
 {
     using testorders::at;
     auto* f = open();
@@ -332,7 +332,7 @@ TEST_F(StatisticsTest, DoubleClickShowsTheOrderOnTheTaskSheet)
     closeForm(f);
 }
 
-TEST_F(StatisticsTest, ExportWritesTheShownColumnsToAWorkbook)
+TEST_F(RepairStatisticsTest, ExportWritesTheShownColumnsToAWorkbook)
 {
     using testorders::at;
     testorders::add("00000001", {{"报修内容", "水龙头漏水"}});
