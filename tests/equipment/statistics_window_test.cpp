@@ -1,6 +1,6 @@
 #include "equipment/statistics_window.h"
 #include "equipment_fixture.h"
-#include "services/export_xlsx_read.h"
+#include "support/export_xlsx_read.h"
 #include "services/grid_export.h"
 #include <QCheckBox>
 #include <QListWidget>

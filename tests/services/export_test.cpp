@@ -1,4 +1,4 @@
-#include "export_xlsx_read.h"
+#include "support/export_xlsx_read.h"
 #include "platform/apppath.h"
 #include "platform/flexgrid.h"
 #include "platform/forms.h"

@@ -1,4 +1,4 @@
-#include "export_xlsx_read.h"
+#include "support/export_xlsx_read.h"
 #include <QFile>
 #include <pugixml.hpp>
 #include <zip.h>

@@ -1,0 +1,169 @@
+// The statistics list over one year of a large company: 1,000,000 orders of ten departments,
+// 100,000 of them the chosen department's. Compares filling the grid (query, stage texts,
+// timeliness, row heights) with running the bare query of the same filter.
+#include "app/globals.h"
+#include "platform/clock.h"
+#include "platform/db.h"
+#include "platform/flexgrid.h"
+#include "platform/forms.h"
+#include "platform/msgbox.h"
+#include "platform/schema.h"
+#include "repair/statistics_store.h"
+#include "repair/statistics_window.h"
+#include <QApplication>
+#include <QDateTimeEdit>
+#include <QFile>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+namespace {
+constexpr int kOrders = 1000000;
+constexpr int kDepartments = 10;
+const QDate kYear(2026, 1, 1);
+
+class QuietDialogs : public DialogHandler {
+public:
+    int message(const QString&, int, const QString&) override { return vbOK; }
+    bool input(const QString&, const QString&, QString&) override { return false; }
+    QString saveFileName(const QString&, const QString&, const QString&) override { return {}; }
+    QString openFileName(const QString&, const QString&, const QString&) override { return {}; }
+    bool printerSetup(QPrinter&) override { return false; }
+};
+
+double residentMb()
+{
+    QFile f("/proc/self/status");
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    return 0;
+}
+
+QString dept(int i) { return QString("D%1").arg(i % kDepartments + 1, 2, 10, QChar('0')); }
+
+void fillDatabase()
+{
+    const QStringList contents = {"水龙头漏水", "客厅空调不制冷，外机有异响，业主希望下午上门", "楼道灯不亮",
+                                  "卫生间地漏堵塞，地面积水，请尽快处理", "门禁刷卡无反应"};
+    const QStringList places = {"自用部位", "公共部位", "电梯厅"};
+    Transaction t(gConn);
+    for (int d = 0; d < kDepartments; ++d)
+        gConn.execute("INSERT INTO 职能部门new (职能部门编号, 职能部门名称, 显示协调位置) VALUES (?, ?, ?)",
+                      {dept(d), QString("第%1工程部").arg(d + 1), d});
+    const QString sql =
+        "INSERT INTO PG派工单 (编号, 流水号, 部门编号, 管理处, 报修人, 地址, 联系电话, 报修来源, 报修部位, 报修时间,"
+        " 报修内容, 预约时间, 接待人, 派工日期, 派工人, 维修人, 维修开始时间, 是否销单, 销单日期, 维修完成, 是否回访,"
+        " 回访时间, 评价, 回访结果, 撤消时间, 跟随单编号)"
+        " VALUES (?, ?, ?, '01', ?, ?, '13905710001', ?, ?, ?, ?, ?, '李秀英', ?, '张伟', ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
+    const QVariant noTime(QMetaType(QMetaType::QDateTime));
+    const QVariant noText(QMetaType(QMetaType::QString));
+    for (int i = 1; i <= kOrders; ++i) {
+        // Spread evenly over the year.
+        const qint64 minute = qint64(i) * 365 * 24 * 60 / kOrders;
+        const QDateTime reported = QDateTime(kYear, QTime(0, 0)).addSecs(minute * 60);
+        const bool voided = i % 50 == 0;
+        const bool dispatched = !voided && i % 7 != 0;
+        const bool started = dispatched && i % 5 != 0;
+        const bool closed = started && i % 3 != 0;
+        const bool visited = closed && i % 2 == 0;
+        const QDateTime start = reported.addSecs(60 * (10 + i % 60));
+        gConn.execute(sql, {QString("%1").arg(i, 8, 10, QChar('0')), i, dept(i), QString("业主%1").arg(i % 5000),
+                            QString("翠湖花园%1幢%2室").arg(i % 30 + 1).arg(i % 1800 + 101),
+                            i % 4 ? "业户报修" : "内部报修", places[i % places.size()], reported,
+                            contents[i % contents.size()], i % 3 ? QVariant(reported.addSecs(3600)) : noTime,
+                            dispatched ? QVariant(reported.addSecs(600)) : noTime,
+                            dispatched ? QVariant(QString(i % 4 ? "0104" : "维保单位")) : noText,
+                            started ? QVariant(start) : noTime, closed ? 1 : 0,
+                            closed ? QVariant(QDateTime(reported.date().addDays(1), QTime(0, 0))) : noTime,
+                            closed ? QVariant(i % 11 ? 1 : 0) : QVariant(QMetaType(QMetaType::Int)), visited ? 1 : 0,
+                            visited ? QVariant(reported.addDays(2)) : noTime, closed ? QVariant("满意") : noText,
+                            visited ? QVariant("很满意") : noText, voided ? QVariant(reported.addSecs(300)) : noTime,
+                            noText});
+    }
+    t.commit();
+}
+
+frm报修统计* window = nullptr;
+statistics::Filter filter;
+
+void BM_BareQuery(benchmark::State& state)
+{
+    QVariantList values;
+    const QString sql = statistics::listSql(filter, values);
+    int rows = 0;
+    for (auto _ : state) {
+        const RecordSet rs = gConn.query(sql, values);
+        rows = rs.count();
+        benchmark::DoNotOptimize(rows);
+    }
+    state.counters["rows"] = rows;
+    state.counters["rss_MB"] = residentMb();
+}
+
+// The store's typed rows alone (query and reading), without the grid.
+void BM_StoreRows(benchmark::State& state)
+{
+    int rows = 0;
+    for (auto _ : state) {
+        const std::vector<statistics::Order> orders = statistics::list(gConn, filter);
+        rows = int(orders.size());
+        benchmark::DoNotOptimize(rows);
+    }
+    state.counters["rows"] = rows;
+}
+
+void BM_FillList(benchmark::State& state)
+{
+    for (auto _ : state) {
+        window->报修单列表();
+        benchmark::DoNotOptimize(window->MSFlexGrid1->Rows());
+    }
+    state.counters["rows"] = window->MSFlexGrid1->Rows() - 1;
+    state.counters["rss_MB"] = residentMb();
+}
+}
+
+BENCHMARK(BM_BareQuery)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_StoreRows)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_FillList)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QTemporaryDir dir;
+    qputenv("VELTRANE_HOME", (dir.path() + "/home").toLocal8Bit());
+    setDialogHandler(std::make_shared<QuietDialogs>());
+    Clock::setFixed(QDateTime(QDate(2026, 12, 31), QTime(18, 0)));
+    setIdentity({"0101", "王建国", "D01", "第1工程部", "P0101", "工程部经理", "C1", "职能部门", "G1", "管理岗"});
+    // VELTRANE_BENCH_DIR keeps the database between runs (it is filled when it does not exist).
+    ConnectionSettings s;
+    s.database = qEnvironmentVariable("VELTRANE_BENCH_DIR", dir.path()) + "/statistics.db";
+    const bool fresh = !QFile::exists(s.database);
+    QString err;
+    if (!gConn.open(s, &err)) {
+        fprintf(stderr, "%s\n", qPrintable(err));
+        return 1;
+    }
+    if (fresh) {
+        applySchema(gConn);
+        fillDatabase();
+        gConn.execute("ANALYZE");
+    }
+    const double before = residentMb();
+    window = Forms::load<frm报修统计>();
+    window->Option1(1)->setChecked(true);
+    window->DTPicker1(0)->setDate(kYear);
+    window->DTPicker1(1)->setDate(QDate(2026, 12, 31));
+    filter.deptCode = "D01";
+    statistics::dayRange(filter, kYear, QDate(2026, 12, 31));
+    fprintf(stderr, "orders: %d, resident before the window: %.1f MB\n", kOrders, before);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    window->Unload();
+    return 0;
+}

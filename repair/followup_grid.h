@@ -1,0 +1,17 @@
+#pragma once
+// Grid set-up of the follow-up, questionnaire and statistics windows: each column's header text
+// followed by a number of blanks gives its initial width; a column without header is hidden.
+#include "platform/flexgrid.h"
+
+namespace followupgrid {
+
+struct Header {
+    const char* text;
+    int blanks;                       // blanks after the header, each as wide as a digit
+    int align = flexAlignLeftCenter;  // alignment of the data cells
+};
+
+// One fixed row and column, the header texts centred, widths from header plus blanks.
+void setHeaders(FlexGrid* grid, const Header* headers, int count);
+
+}

@@ -1,0 +1,488 @@
+#include "repair/statistics_window.h"
+#include "app/department_tree.h"
+#include "app/globals.h"
+#include "platform/clock.h"
+#include "platform/db.h"
+#include "platform/flexgrid.h"
+#include "platform/msgbox.h"
+#include "platform/treeview.h"
+#include "repair/dispatch_common.h"
+#include "repair/followup_grid.h"
+#include "repair/settings_common.h"
+#include "repair/statistics_store.h"
+#include "repair/task_sheet.h"
+#include "repair/timeliness.h"
+#include "services/grid_export.h"
+#include <QApplication>
+#include <cstdio>
+#include <deque>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QFontMetrics>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyle>
+#include <QVBoxLayout>
+
+REGISTER_MENU_WINDOW("报修统计", frm报修统计);
+
+namespace {
+
+struct Column {
+    const char* header;
+    int halfWidthCells;   // layout width of the header with its blanks; 0 hides the column
+};
+const Column kColumns[frm报修统计::ColCount] = {
+    {"序", 2},         {"部门", 26},     {"任务单编号", 10}, {"报修来源", 10}, {"报修人", 9},   {"地址", 27},
+    {"联系电话", 18},  {"报修时间", 20}, {"报修内容", 24},   {"报修部位", 11}, {"预约时间", 22}, {"接待", 8},
+    {"派工时间", 17},  {"到达时间", 24}, {"及时情况", 8},    {"修理过程", 8},  {"销单时间", 19}, {"回访时间", 18},
+    {"维修评价", 23},  {"服务质量", 8},  {"完成情况", 8},    {"未完成原因", 10}, {"", 0},       {"", 0},
+    {"", 0},
+};
+const QColor kVoidGrey(0x80, 0x80, 0x80);
+
+// Dates of the list, written directly: a year's list formats hundreds of thousands of them.
+QString digits(const char* format, const QDateTime& t, bool withSeconds)
+{
+    const QDate d = t.date();
+    const QTime h = t.time();
+    char buf[32];
+    const int n = withSeconds ? std::snprintf(buf, sizeof buf, format, d.year(), d.month(), d.day(), h.hour(), h.minute(), h.second())
+                              : std::snprintf(buf, sizeof buf, format, d.year(), d.month(), d.day(), h.hour(), h.minute());
+    return QString::fromLatin1(buf, n);
+}
+// "YYYY-MM-DD hh:mm"; empty for no time.
+QString timeText(const QDateTime& t) { return t.isValid() ? digits("%04d-%02d-%02d %02d:%02d", t, false) : QString(); }
+// The general date text: the date alone at midnight, else date and time with seconds.
+QString generalText(const QDateTime& t)
+{
+    if (t.time() == QTime(0, 0))
+        return digits("%04d-%02d-%02d", t, false);
+    return digits("%04d-%02d-%02d %d:%02d:%02d", t, true);
+}
+QString orText(const QVariant& v, const QString& whenNull) { return v.isNull() ? whenNull : v.toString(); }
+
+}
+
+frm报修统计::frm报修统计() : m_departments(nullptr)
+{
+    setObjectName("frm报修统计");
+    setWindowTitle("报修统计");
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(4, 4, 4, 4);
+    outer->setSpacing(4);
+    buildFilters(outer);
+
+    MSFlexGrid1 = new FlexGrid(this);
+    MSFlexGrid1->setCols(ColCount);
+    MSFlexGrid1->setFixedRows(1);
+    MSFlexGrid1->setFixedCols(1);
+    MSFlexGrid1->setRows(1);
+    for (int c = 0; c < ColCount; ++c) {
+        MSFlexGrid1->setTextMatrix(0, c, QString::fromUtf8(kColumns[c].header));
+        MSFlexGrid1->setColAlignment(c, c == ColNumber ? flexAlignGeneral : flexAlignLeftCenter);
+        MSFlexGrid1->setFixedAlignment(c, flexAlignCenterCenter);
+        const int cells = kColumns[c].halfWidthCells;
+        MSFlexGrid1->setColWidth(c, cells == 0 ? 0 : MSFlexGrid1->textWidthTwips(QString(cells, '0')) + 120);
+    }
+    MSFlexGrid1->setWordWrap(true);
+    outer->addWidget(MSFlexGrid1, 1);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    Command3 = new QPushButton("输出至EXCEL", this);
+    Command2 = new QPushButton("关闭", this);
+    buttons->addWidget(Command3);
+    buttons->addWidget(Command2);
+    outer->addLayout(buttons);
+
+    // The drop-down department tree lies over the window under the department box.
+    TreeView1 = new TreeView(this);
+    TreeView1->setHeaderHidden(true);
+    TreeView1->hide();
+    m_departments = std::make_unique<DepartmentTree>(TreeView1);
+
+    connect(TreeView1, &TreeView::NodeClick, this, [this](QTreeWidgetItem* n) { TreeView1_NodeClick(n); });
+    connect(MSFlexGrid1, &FlexGrid::Click, this, [this] { MSFlexGrid1_Click(); });
+    connect(MSFlexGrid1, &FlexGrid::DblClick, this, [this] { MSFlexGrid1_DblClick(); });
+    connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
+    connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
+    connect(Command3, &QPushButton::clicked, this, [this] { Command3_Click(); });
+    connect(Command4, &QPushButton::clicked, this, [this] { Command4_Click(); });
+    connect(Check5, &QCheckBox::toggled, this, [this] { Check5_Click(); });
+    Text1->installEventFilter(this);
+    repairview::maximiseWhenActivated(this);
+}
+
+frm报修统计::~frm报修统计() = default;
+
+void frm报修统计::buildFilters(QVBoxLayout* outer)
+{
+    auto* grid = new QGridLayout;
+    grid->setHorizontalSpacing(6);
+    grid->setVerticalSpacing(4);
+    auto combo = [this](const QStringList& items) {
+        auto* c = new QComboBox(this);
+        c->addItems(items);
+        c->setCurrentIndex(-1);
+        c->setMinimumWidth(100);
+        return c;
+    };
+
+    Label1.set(1, new QLabel("部门", this));
+    Text3 = new QLineEdit(this);
+    Text3->setReadOnly(true);
+    Text3->setMinimumWidth(220);
+    Command4 = new QPushButton(this);
+    Command4->setIcon(style()->standardIcon(QStyle::SP_ArrowDown));
+    Command4->setFixedWidth(28);
+    auto* dept = new QHBoxLayout;
+    dept->setSpacing(0);
+    dept->addWidget(Text3, 1);
+    dept->addWidget(Command4);
+    grid->addWidget(Label1(1), 0, 0);
+    grid->addLayout(dept, 0, 1, 1, 2);
+
+    Option1.set(0, new QRadioButton("默认（当月报修服务单）", this));
+    Option1.set(1, new QRadioButton("指定日期范围", this));
+    Option1(0)->setChecked(true);
+    grid->addWidget(Option1(0), 0, 3);
+    grid->addWidget(Option1(1), 0, 4);
+    auto* range = new QHBoxLayout;
+    for (int i = 0; i < 2; ++i) {
+        auto* d = new QDateTimeEdit(this);
+        d->setCalendarPopup(true);
+        d->setDisplayFormat("yyyy-MM-dd");
+        DTPicker1.set(i, d);
+        range->addWidget(d);
+        if (i == 0)
+            range->addWidget(new QLabel("至", this));
+    }
+    range->addStretch(1);
+    grid->addLayout(range, 0, 5, 1, 3);
+
+    Check2 = new QCheckBox("报修性质", this);
+    Combo1 = combo({"业户报修", "内部报修"});
+    Check3 = new QCheckBox("报修部位", this);
+    Combo2 = combo({"自用部位", "公共部位"});
+    Check4 = new QCheckBox("报修状态", this);
+    Combo3 = combo({"报修中", "已派工", "已消单", "已回访", "未完成"});
+    Check1 = new QCheckBox("有跟随单", this);
+    grid->addWidget(Check2, 1, 0);
+    grid->addWidget(Combo1, 1, 1);
+    grid->addWidget(Check3, 1, 2);
+    grid->addWidget(Combo2, 1, 3);
+    grid->addWidget(Check4, 1, 4);
+    grid->addWidget(Combo3, 1, 5);
+    grid->addWidget(Check1, 1, 6);
+
+    Check5 = new QCheckBox("地址或维修人员", this);
+    Combo4 = combo({"地址", "维修人员"});
+    Text2 = new QLineEdit(this);
+    Text2->hide();
+    Label1.set(0, new QLabel("及时率", this));
+    Text1 = new QLineEdit("30", this);
+    Text1->setMaximumWidth(60);
+    Command1 = new QPushButton("查询", this);
+    Command1->setMinimumWidth(80);
+    grid->addWidget(Check5, 2, 0);
+    grid->addWidget(Combo4, 2, 1);
+    grid->addWidget(Text2, 2, 2, 1, 2);
+    auto* threshold = new QHBoxLayout;
+    threshold->addWidget(Label1(0));
+    threshold->addWidget(Text1);
+    threshold->addWidget(new QLabel("分钟", this));
+    threshold->addStretch(1);
+    grid->addLayout(threshold, 2, 4, 1, 2);
+    grid->addWidget(Command1, 2, 6);
+    grid->setColumnStretch(7, 1);
+    outer->addLayout(grid);
+}
+
+bool frm报修统计::eventFilter(QObject* o, QEvent* e)
+{
+    // The minutes box takes digits, ".", "-", Backspace and Enter; anything else typed beeps.
+    if (o == Text1 && e->type() == QEvent::KeyPress) {
+        auto* k = static_cast<QKeyEvent*>(e);
+        const QString t = k->text();
+        const bool control = k->key() == Qt::Key_Backspace || k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter;
+        if (!control && !t.isEmpty() && t.at(0).isPrint()) {
+            const QChar ch = t.at(0);
+            if (!(ch >= '0' && ch <= '9') && ch != '.' && ch != '-') {
+                ++m_refusedKeys;
+                QApplication::beep();
+                return true;
+            }
+        }
+    }
+    return Form::eventFilter(o, e);
+}
+
+void frm报修统计::updateActions()
+{
+    Command1->setEnabled(!m_departments->accepted().isEmpty());
+    Text2->setVisible(Check5->isChecked());
+}
+
+void frm报修统计::Form_Load()
+{
+    try {
+        m_departments->load(gConn);
+        const QDate today = Clock::today();
+        const QDate first(today.year(), today.month(), 1);
+        DTPicker1(0)->setDateTime(QDateTime(first, QTime(0, 0)));
+        DTPicker1(1)->setDateTime(QDateTime(first.addMonths(1), QTime(0, 0)).addSecs(-60));
+        MSFlexGrid1->setRows(1);
+        专项权限 = statistics::hasSpecialRight(gConn, gDeptCode, gPostCode);
+        if (m_departments->select(gDeptCode)) {
+            m_departments->accept(gDeptCode);
+            Text3->setText(TreeView1->currentItem()->text(0));
+            TreeView1->scrollToItem(TreeView1->currentItem());
+        }
+    } catch (const DbError& e) {
+        MsgBox(e.message(), vbInformation, repairsettings::programTitle());
+    }
+    resize(1300, 780);
+    updateActions();
+}
+
+void frm报修统计::Command4_Click()
+{
+    if (TreeView1->isVisible()) {
+        TreeView1->hide();
+        return;
+    }
+    const QPoint at = Text3->mapTo(this, QPoint(0, Text3->height()));
+    TreeView1->setGeometry(at.x(), at.y(), qMax(Text3->width() + Command4->width(), 300), qMin(360, height() - at.y() - 10));
+    TreeView1->show();
+    TreeView1->raise();
+}
+
+void frm报修统计::TreeView1_NodeClick(QTreeWidgetItem* node)
+{
+    Text3->clear();
+    const QString own = DepartmentTree::key(gDeptCode);
+    bool accepted = 专项权限;
+    for (QTreeWidgetItem* n = node; n && !accepted; n = n->parent())
+        accepted = TreeView::key(n) == own;
+    if (!accepted) {
+        // The rows shown stay those of no department until an accepted click.
+        m_departments->accept(QString());
+        MsgBox("不属于您所在的项目，请选择您所在项目");
+        updateActions();
+        return;
+    }
+    m_departments->accept(DepartmentTree::code(node));
+    Text3->setText(node->text(0));
+    报修部位列表();
+    TreeView1->hide();
+    updateActions();
+}
+
+void frm报修统计::报修部位列表()
+{
+    Combo2->clear();
+    Combo2->addItems({"自用部位", "公共部位"});
+    try {
+        Combo2->addItems(statistics::places(gConn, m_departments->accepted()));
+    } catch (const DbError& e) {
+        MsgBox(e.message(), vbInformation, repairsettings::programTitle());
+    }
+    Combo2->setCurrentIndex(-1);
+}
+
+void frm报修统计::Check5_Click()
+{
+    if (!Check5->isChecked())
+        Text2->clear();
+    updateActions();
+}
+
+void frm报修统计::Command1_Click() { 报修单列表(); }
+
+void frm报修统计::报修单列表()
+{
+    const QString title = repairsettings::programTitle();
+    if (m_departments->accepted().isEmpty()) {
+        MsgBox("请选择项目");
+        return;
+    }
+    const struct {
+        QCheckBox* check;
+        QComboBox* combo;
+        const char* message;
+    } required[] = {
+        {Check2, Combo1, "请选择报修性质！"},
+        {Check3, Combo2, "请选择报修部位！"},
+        {Check4, Combo3, "请选择报修状态！"},
+        {Check5, Combo4, "请选择统计内容！"},
+    };
+    for (const auto& r : required)
+        if (r.check->isChecked() && r.combo->currentIndex() < 0) {
+            MsgBox(QString::fromUtf8(r.message), vbInformation, title);
+            return;
+        }
+
+    statistics::Filter f;
+    f.deptCode = m_departments->accepted();
+    if (Option1(0)->isChecked())
+        statistics::currentMonth(f, Clock::today());
+    else
+        statistics::dayRange(f, DTPicker1(0)->date(), DTPicker1(1)->date());
+    if (Check2->isChecked())
+        f.source = Combo1->currentText();
+    if (Check3->isChecked())
+        f.place = Combo2->currentText();
+    if (Check4->isChecked())
+        f.stage = statistics::Stage(Combo3->currentIndex() + 1);
+    f.withFollowUps = Check1->isChecked();
+    if (Check5->isChecked()) {
+        f.search = Combo4->currentIndex() == 0 ? statistics::Search::Address : statistics::Search::Repairman;
+        f.text = Text2->text();
+    }
+
+    WaitCursor wait;
+    MSFlexGrid1->setRedraw(false);
+    MSFlexGrid1->setRows(1);
+    // Every line first, then the grid in one go.
+    std::vector<statistics::Order> orders;
+    std::deque<statistics::Order> followUps;
+    QList<std::pair<const statistics::Order*, bool>> lines;
+    try {
+        orders = statistics::list(gConn, f);
+        lines.reserve(qsizetype(orders.size()));
+        // Only follow-up rows can list an order twice.
+        QSet<QString> listed;
+        for (const statistics::Order& o : orders) {
+            if (!f.withFollowUps) {
+                lines.append({&o, false});
+                continue;
+            }
+            // Already listed under the order it continues: its own follow-up still comes next.
+            if (!listed.contains(o.number)) {
+                listed.insert(o.number);
+                lines.append({&o, false});
+            }
+            for (const statistics::Order& next : statistics::byNumber(gConn, o.followNumber)) {
+                listed.insert(next.number);
+                followUps.push_back(next);
+                lines.append({&followUps.back(), true});
+            }
+        }
+    } catch (const DbError& e) {
+        MSFlexGrid1->setRedraw(true);
+        MsgBox(e.message(), vbInformation, title);
+        return;
+    }
+    MSFlexGrid1->setRows(lines.size() + 1);
+    const double threshold = timeliness::thresholdOf(Text1->text());
+    const QDateTime now = Clock::now();
+    const QDateTime wallNow(now.date(), now.time(), Qt::UTC);
+    const QFontMetrics fm(MSFlexGrid1->font());
+    QHash<QString, QString> departments;   // "code name" once per department
+    for (int i = 0; i < lines.size(); ++i) {
+        const statistics::Order& o = *lines[i].first;
+        auto d = departments.find(o.deptCode);
+        if (d == departments.end())
+            d = departments.insert(o.deptCode, o.deptCode + " " + o.deptName);
+        fillRow(i + 1, o, *d, lines[i].second, threshold, wallNow, fm);
+    }
+    MSFlexGrid1->setRedraw(true);
+}
+
+void frm报修统计::fillRow(int r, const statistics::Order& o, const QString& dept, bool followUpRow, double threshold,
+                        const QDateTime& now, const QFontMetrics& fm)
+{
+    auto* g = MSFlexGrid1;
+    const bool voided = o.voided.isValid() && !followUpRow;
+    const QString cells[ColCount] = {
+        QString::number(r),
+        dept,
+        o.number,
+        o.source,
+        o.requester,
+        o.address,
+        o.phone,
+        timeText(o.requested),
+        o.content,
+        o.place,
+        timeText(o.appointment),
+        o.receptionist,
+        o.dispatched.isValid() ? generalText(o.dispatched) : QStringLiteral("未派工"),
+        timeText(o.started),
+        及时情况判定(o.requested, o.appointment, o.started, now, threshold),
+        o.closedOn.isValid() ? QStringLiteral("修理结束") : QStringLiteral("修理中"),
+        o.closedOn.isValid() ? generalText(o.closedOn) : QStringLiteral("未销单"),
+        o.visitedAt.isValid() ? timeText(o.visitedAt) : QStringLiteral("未回访"),
+        orText(o.appraisal, QStringLiteral("未评价")),
+        orText(o.result, followUpRow ? QStringLiteral("无") : QStringLiteral("未回访")),
+        o.started.isValid() ? (repairview::flagOf(o.done) ? QStringLiteral("完成") : QStringLiteral("未完成")) : QString(),
+        o.remark,
+        voided ? QString() : o.office,
+        voided ? QString() : o.dispatcher,
+        QString::number(o.id),
+    };
+    for (int c = 0; c < ColCount; ++c)
+        g->setTextMatrix(r, c, cells[c]);
+    if (voided)
+        for (int c = 1; c < ColCount; ++c)
+            g->setCellForeColor(r, c, kVoidGrey);
+    // Only a text that might not fit is measured.
+    const int c = g->ColWidth(ColContent);
+    if (c <= 0 || o.content.size() * fm.maxWidth() <= g->twipsToPixels(c))
+        return;
+    int widest = 0;
+    for (const QString& line : o.content.split('\n'))
+        widest = qMax(widest, fm.horizontalAdvance(line));
+    const int w = g->pixelsToTwips(widest);
+    if (w > c)
+        g->setRowHeight(r, (w / c + 1) * g->RowHeight(0));
+}
+
+void frm报修统计::MSFlexGrid1_Click()
+{
+    if (MSFlexGrid1->Rows() <= 1 || MSFlexGrid1->Row() < 1)
+        return;
+    MSFlexGrid1->selectRow(MSFlexGrid1->Row() - 1);
+}
+
+void frm报修统计::MSFlexGrid1_DblClick()
+{
+    if (MSFlexGrid1->Rows() <= 1 || MSFlexGrid1->Row() < 1)
+        return;
+    const int row = MSFlexGrid1->Row();
+    MSFlexGrid1->selectRow(row - 1);
+    bool ok = false;
+    const qint64 id = MSFlexGrid1->TextMatrix(row, ColId).toLongLong(&ok);
+    if (!ok)
+        return;
+    RecordSet rs;
+    try {
+        rs = statistics::sheetOrder(gConn, id);
+    } catch (const DbError&) {
+        return;
+    }
+    if (rs.isEmpty())
+        return;
+    // An open view is refilled where it stands; a closed one opens afresh.
+    const bool open = Forms::instance<frm维修服务任务单查看>() != nullptr;
+    auto* view = Forms::load<frm维修服务任务单查看>();
+    view->fillFromOrder(rs, 0);
+    if (!open)
+        Forms::show<frm维修服务任务单查看>();
+}
+
+void frm报修统计::Command3_Click()
+{
+    auto* excel = Forms::load<frmToExcel>();
+    excel->Config(MSFlexGrid1, "报修统计", "报修统计");
+    Forms::show<frmToExcel>();
+}
+
+void frm报修统计::Command2_Click() { Unload(); }

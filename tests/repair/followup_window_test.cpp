@@ -1,0 +1,355 @@
+#include "app/globals.h"
+#include "dispatch_orders.h"
+#include "followup_support.h"
+#include "grid_cells.h"
+#include "repair/confirm_window.h"
+#include "repair/datetime_picker.h"
+#include "repair/followup_store.h"
+#include "repair/followup_window.h"
+#include "repair/questionnaire_window.h"
+#include "repair/statistics_window.h"
+#include <functional>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+using W = frm报修回访;
+using testorders::at;
+
+namespace {
+
+class FollowupTest : public DbTest {
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        loadDemo({"01_", "36_"});
+        setIdentity({"0102", "李秀英", "D01", "工程部", "P0102", "报修接待员", "C1", "职能部门", "G2", "操作岗"});
+    }
+    W* open()
+    {
+        auto* f = Forms::show<W>();
+        f->resize(1400, 900);
+        return f;
+    }
+    // A closed order of 工程部 waiting for its visit.
+    qint64 closed(const QString& number, const testorders::Fields& extra = {})
+    {
+        testorders::Fields f = {{"派工日期", at(10)}, {"是否销单", 1}, {"销单日期", at(11)}};
+        f << extra;
+        return testorders::add(number, f);
+    }
+    // The demo questionnaire's rows: Q1 rows 1-3, Q2 rows 4-6, Q3 rows 7-9, the free-text Q4 row 10.
+    static QList<W::Box> boxes(W* f, int first, int last)
+    {
+        QList<W::Box> out;
+        for (int r = first; r <= last; ++r)
+            out << f->boxOf(r);
+        return out;
+    }
+    RecordSet answers(const QString& number)
+    {
+        return gConn.query("SELECT 回访内容, 选项, 意见 FROM PG维修回访记录 WHERE 任务单编号 = ? ORDER BY ID", {number});
+    }
+};
+
+}
+
+TEST_F(FollowupTest, ListsTheDepartmentsClosedUnvisitedOrders)
+{
+    closed("00000001", {{"报修来源", "内部报修"}, {"人工费", 80}, {"材料费", 45.5}, {"备注", ""}});
+    closed("00000002", {{"报修来源", testorders::null()}, {"维修完成", testorders::null()}});
+    closed("00000003", {{"是否回访", 1}});
+    closed("00000004", {{"派工日期", testorders::null()}});
+    closed("00000005", {{"部门编号", "D02"}});
+    testorders::add("00000006", {{"派工日期", at(10)}});
+    auto* f = open();
+    auto* g = f->MSFlexGrid1;
+    EXPECT_EQ(gridColumn(g, W::ColNumber), QStringList({"00000001", "00000002", "00000301", "00000302"}));
+    expectCells(g, {
+        {1, W::ColNo, "1"}, {1, W::ColFollowUp, "是"}, {2, W::ColFollowUp, ""},
+        {1, W::ColLabour, "80"}, {1, W::ColMaterial, "45.5"}, {1, W::ColTotal, "125.5"},
+        {2, W::ColLabour, "0"}, {2, W::ColMaterial, "0"}, {2, W::ColTotal, "0"}, {2, W::ColDone, "否"},
+        {1, W::ColTime, "2026-12-13 08:00"}, {3, W::ColSigned, "有"}, {3, W::ColInvoice, "00012377"},
+        {4, W::ColReason, "等待闭门器配件到货"}, {4, W::ColFollowNumber, "00000304"},
+    });
+    EXPECT_EQ(g->ColWidth(W::ColId), 0);
+    EXPECT_FALSE(f->Command1->isEnabled());
+    EXPECT_EQ(f->StatusPanel(2)->text(), " 工程部");
+    EXPECT_EQ(f->Combo1->currentText(), "李秀英");
+
+    clickCell(g, 2, W::ColRequester);
+    EXPECT_TRUE(f->Check2->isChecked());   // Null 维修完成 is not finished
+    EXPECT_FALSE(f->Check1->isChecked());
+    EXPECT_EQ(f->Text1(6)->text(), "00000002");
+    EXPECT_EQ(f->Text2(2)->text(), "2026-12-13 10:00");
+    EXPECT_TRUE(f->Command1->isEnabled());
+    closeForm(f);
+}
+
+TEST_F(FollowupTest, VisitWithAnswersIsReadBackByTheConfirmation)
+{
+    auto* f = open();
+    clickCell(f->MSFlexGrid1, 1, W::ColNumber);
+    press(f->Command1);
+    ASSERT_TRUE(f->Picture2->isVisible());
+    EXPECT_EQ(f->Label1(13)->text(), "孙美玲");
+    EXPECT_EQ(f->Label1(28)->text(), "13605710602");
+    auto* q = f->MSFlexGrid2;
+    ASSERT_EQ(q->Rows(), 11);
+    EXPECT_EQ(q->TextMatrix(2, W::QAnswer), "      迟到半小时以内");
+    EXPECT_EQ(q->TextMatrix(4, W::QOpinion), "对维修质量是否满意的意见和建议");
+    EXPECT_EQ(q->TextMatrix(10, W::QGuide), "请业主自由发表意见，原话记录。");
+
+    clickCell(q, 1, W::QAnswer);
+    clickCell(q, 2, W::QAnswer);
+    clickCell(q, 5, W::QAnswer);
+    clickCell(q, 4, W::QOpinion);
+    typeKeys(f->Text4, "师傅很细心");
+    clickCell(q, 7, W::QOpinion);          // an opinion on a question left unticked is not kept
+    typeKeys(f->Text4, "一般般");
+    clickCell(q, 10, W::QAnswer);
+    typeKeys(f->Text5, " 楼道灯也修一下 ");
+    f->Option1(1)->click();
+    retype(f->Text2(2), "2026-12-13 09:30");
+    retype(f->Combo1->lineEdit(), "O'Neil 王");
+    press(f->Command2);
+
+    EXPECT_TRUE(dialogs->messages.isEmpty()) << dialogs->messages.last().text.toStdString();
+    const RecordSet o = gConn.query("SELECT 是否回访, 回访时间, 回访人, 回访方式 FROM PG派工单 WHERE 编号 = ?", {"00000301"});
+    EXPECT_EQ(o.toInt(0, "是否回访"), 1);
+    EXPECT_EQ(o.dateTime(0, "回访时间"), at(13, 9, 30));
+    EXPECT_EQ(o.text(0, "回访人"), "O'Neil 王");
+    EXPECT_EQ(o.text(0, "回访方式"), "上门回访");
+    const RecordSet a = answers("00000301");
+    ASSERT_EQ(a.count(), 3);
+    const QString expected[3][3] = {
+        {"维修人员是否按预约时间到达", "迟到半小时以内", ""},
+        {"对维修质量是否满意", "满意", "师傅很细心"},
+        {"还有什么需要我们改进的地方", " 楼道灯也修一下 ", ""},
+    };
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(a.text(i, "回访内容"), expected[i][0]);
+        EXPECT_EQ(a.text(i, "选项"), expected[i][1]);
+        EXPECT_EQ(a.text(i, "意见"), expected[i][2]);
+    }
+    // The order left the list; the next one is shown, and must be clicked before its visit.
+    EXPECT_FALSE(f->Picture2->isVisible());
+    EXPECT_EQ(gridColumn(f->MSFlexGrid1, W::ColNumber), QStringList({"00000302"}));
+    EXPECT_EQ(gridColumn(f->MSFlexGrid1, W::ColNo), QStringList({"1"}));
+    EXPECT_EQ(f->Text1(6)->text(), "00000302");
+    EXPECT_FALSE(f->Command1->isEnabled());
+    closeForm(f);
+
+    setIdentity({"0101", "王建国", "D01", "工程部", "P0101", "工程部经理", "C1", "职能部门", "G1", "管理岗"});
+    auto* c = Forms::show<frm维修服务任务单确认>();
+    c->resize(1400, 900);
+    const int row = gridColumn(c->MSFlexGrid1, 1).indexOf("00000301") + 1;
+    ASSERT_GT(row, 0);
+    clickCell(c->MSFlexGrid1, row, 1);
+    press(c->Command3);
+    expectCells(c->MSFlexGrid2, {
+        {1, 1, "维修人员是否按预约时间到达"}, {1, 2, "迟到半小时以内"}, {1, 3, ""},
+        {2, 1, "对维修质量是否满意"}, {2, 2, "满意"}, {2, 3, "师傅很细心"},
+        {3, 1, "还有什么需要我们改进的地方"}, {3, 2, " 楼道灯也修一下 "},
+    });
+    EXPECT_EQ(c->MSFlexGrid2->Rows(), 4);
+    closeForm(c);
+}
+
+TEST_F(FollowupTest, OneTickPerQuestionUntilThePanelOpensAgain)
+{
+    auto* f = open();
+    clickCell(f->MSFlexGrid1, 1, W::ColNumber);
+    press(f->Command1);
+    auto* q = f->MSFlexGrid2;
+    using B = W::Box;
+    const QList<B> fresh = {W::EmptyBox, W::EmptyBox, W::EmptyBox};
+    EXPECT_EQ(boxes(f, 1, 3), fresh);
+    EXPECT_EQ(f->boxOf(10), W::NoBox);
+    clickCell(q, 1, W::QAnswer);
+    clickCell(q, 3, W::QAnswer);
+    EXPECT_EQ(boxes(f, 1, 3), QList<B>({W::EmptyBox, W::EmptyBox, W::TickedBox}));
+    clickCell(q, 3, W::QAnswer);
+    EXPECT_EQ(boxes(f, 1, 3), QList<B>({W::EmptyBox, W::EmptyBox, W::TickedBox}));
+    clickCell(q, 4, W::QAnswer);           // another question keeps the first one's tick
+    EXPECT_EQ(boxes(f, 1, 6), QList<B>({W::EmptyBox, W::EmptyBox, W::TickedBox, W::TickedBox, W::EmptyBox,
+                                         W::EmptyBox}));
+    EXPECT_EQ(q->CellPicture(3, W::QAnswer).toImage(), f->Image1(1)->pixmap().toImage());
+    EXPECT_EQ(q->CellPicture(1, W::QAnswer).toImage(), f->Image1(0)->pixmap().toImage());
+    // A typed free answer clicked again is ticked and then kept without its blanks.
+    clickCell(q, 10, W::QAnswer);
+    typeKeys(f->Text5, " 无 ");
+    clickCell(q, 10, W::QAnswer);
+    EXPECT_EQ(f->boxOf(10), W::TickedBox);
+    EXPECT_FALSE(f->Text5->isVisible());
+    clickCell(q, 2, W::QOpinion);
+    typeKeys(f->Text4, "x");
+    EXPECT_TRUE(f->opinionEntered(1));
+
+    press(f->Command3);
+    press(f->Command1);
+    EXPECT_EQ(boxes(f, 1, 6), QList<B>(6, W::EmptyBox));
+    EXPECT_EQ(f->boxOf(10), W::NoBox);
+    EXPECT_EQ(q->TextMatrix(10, W::QAnswer), "");
+    EXPECT_FALSE(f->opinionEntered(1));
+    EXPECT_EQ(q->TextMatrix(3, W::QOpinion), "维修人员是否按预约时间到达的意见和建议");
+    closeForm(f);
+}
+
+TEST_F(FollowupTest, RefusedFieldsKeepThePanelAndItsAnswers)
+{
+    auto* f = open();
+    clickCell(f->MSFlexGrid1, 2, W::ColNumber);
+    press(f->Command1);
+    clickCell(f->MSFlexGrid2, 4, W::QAnswer);
+    struct Case {
+        const char* time;
+        int method;
+        const char* other;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"2026-13-45 10:00", 0, "", "回访时间有误"},
+        {"明天", 0, "", "回访时间有误"},
+        {"2026-12-13 09:00", 2, "", "请输入回访方式"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.time);
+        retype(f->Text2(2), c.time);
+        f->Option1(c.method)->click();
+        retype(f->Text2(0), c.other);
+        press(f->Command2);
+        EXPECT_EQ(dialogs->last(), c.message);
+        EXPECT_TRUE(f->Picture2->isVisible());
+        EXPECT_EQ(f->boxOf(4), W::TickedBox);
+    }
+    EXPECT_EQ(answers("00000302").count(), 0);
+    EXPECT_EQ(gConn.scalar("SELECT 是否回访 FROM PG派工单 WHERE 编号 = ?", {"00000302"}).toInt(), 0);
+    // Blanks are a method all the same.
+    retype(f->Text2(0), "  ");
+    press(f->Command2);
+    EXPECT_EQ(gConn.scalar("SELECT 回访方式 FROM PG派工单 WHERE 编号 = ?", {"00000302"}).toString(), "  ");
+    EXPECT_EQ(answers("00000302").count(), 2);   // the tick and the free-text question
+    closeForm(f);
+}
+
+TEST_F(FollowupTest, OrderVisitedElsewhereIsNotVisitedTwice)
+{
+    auto* f = open();
+    clickCell(f->MSFlexGrid1, 1, W::ColNumber);
+    press(f->Command1);
+    clickCell(f->MSFlexGrid2, 1, W::QAnswer);
+
+    // Another workstation visits the same order first.
+    auto other = secondConnection();
+    const qint64 id = gConn.scalar("SELECT ID FROM PG派工单 WHERE 编号 = ?", {"00000301"}).toLongLong();
+    ASSERT_TRUE(followup::save(*other, "D01", {id, "00000301", at(13, 9), "陈静", "电话回访",
+                                               {{"对维修质量是否满意", "很满意", ""}}}));
+    press(f->Command2);
+    EXPECT_EQ(dialogs->last(), "任务单 00000301 已由其他用户回访，或已不在未回访之列，不能再次回访。");
+    const RecordSet a = answers("00000301");
+    ASSERT_EQ(a.count(), 1);
+    EXPECT_EQ(a.text(0, "选项"), "很满意");
+    EXPECT_EQ(gConn.scalar("SELECT 回访人 FROM PG派工单 WHERE 编号 = ?", {"00000301"}).toString(), "陈静");
+    EXPECT_EQ(gridColumn(f->MSFlexGrid1, W::ColNumber), QStringList({"00000302"}));
+    EXPECT_FALSE(f->Picture2->isVisible());
+    // Nor can another department's order be visited through this department.
+    const qint64 foreign = gConn.scalar("SELECT ID FROM PG派工单 WHERE 编号 = ?", {"00000303"}).toLongLong();
+    EXPECT_FALSE(followup::save(gConn, "D01", {foreign, "00000303", at(13, 9), "李秀英", "电话回访", {}}));
+    closeForm(f);
+}
+
+TEST_F(FollowupTest, SearchAndSavingFromTheMiddleOfTheList)
+{
+    for (int i = 1; i <= 3; ++i)
+        closed(QString("0000000%1").arg(i));
+    auto* f = open();
+    ASSERT_EQ(f->MSFlexGrid1->Rows(), 6);
+    retype(f->Text1(6), "12345678");
+    pressEnter(f->Text1(6));
+    EXPECT_EQ(dialogs->last(), "未找到12345678任务单");
+    EXPECT_FALSE(f->Command1->isEnabled());
+    retype(f->Text1(6), "00000003");
+    pressEnter(f->Text1(6));
+    EXPECT_EQ(f->Text1(1)->text(), "张三");
+    EXPECT_EQ(f->MSFlexGrid1->Row(), 3);
+    // The box is only a search field: the visit goes to the order found.
+    retype(f->Text1(6), "00000001");
+    press(f->Command1);
+    press(f->Command2);
+    EXPECT_EQ(gConn.scalar("SELECT 是否回访 FROM PG派工单 WHERE 编号 = ?", {"00000003"}).toInt(), 1);
+    EXPECT_EQ(gConn.scalar("SELECT 是否回访 FROM PG派工单 WHERE 编号 = ?", {"00000001"}).toInt(), 0);
+    EXPECT_EQ(gridColumn(f->MSFlexGrid1, W::ColNumber), QStringList({"00000001", "00000002", "00000301", "00000302"}));
+    EXPECT_EQ(gridColumn(f->MSFlexGrid1, W::ColNo), QStringList({"1", "2", "3", "4"}));
+    EXPECT_EQ(f->Text1(6)->text(), "00000301");
+    EXPECT_EQ(answers("00000003").count(), 1);   // only the free-text question, answered empty
+    closeForm(f);
+}
+
+TEST_F(FollowupTest, VisitTimeComesFromThePicker)
+{
+    auto* f = open();
+    clickCell(f->MSFlexGrid1, 1, W::ColNumber);
+    press(f->Command1);
+    retype(f->Text2(2), "2026-12-12 08:05");
+    press(f->Command9);
+    ASSERT_TRUE(f->Picture4->isVisible());
+    // The hour button 15, then OK.
+    const QPoint p = f->Picture4->Label2(15)->rect().center();
+    QMouseEvent down(QEvent::MouseButtonPress, p, f->Picture4->Label2(15)->mapToGlobal(p), Qt::LeftButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(f->Picture4->Label2(15), &down);
+    press(f->Picture4->Command7);
+    EXPECT_EQ(f->Text2(2)->text(), "2026-12-12 15:05");
+    press(f->Command2);
+    EXPECT_EQ(gConn.query("SELECT 回访时间 FROM PG派工单 WHERE 编号 = ?", {"00000301"}).dateTime(0, "回访时间"),
+              QDateTime(QDate(2026, 12, 12), QTime(15, 5)));
+    closeForm(f);
+}
+
+TEST_F(FollowupTest, FailedAnswerLeavesTheOrderUnvisitedAndListed)
+{
+    auto* f = open();
+    clickCell(f->MSFlexGrid1, 1, W::ColNumber);
+    press(f->Command1);
+    clickCell(f->MSFlexGrid2, 1, W::QAnswer);
+    exec("DROP TABLE PG维修回访记录");   // the answers cannot be written
+    press(f->Command2);
+    ASSERT_EQ(dialogs->messages.size(), 1);
+    EXPECT_TRUE(dialogs->last().startsWith("回访记录未能保存。\n错误号：")) << dialogs->last().toStdString();
+    EXPECT_EQ(gConn.scalar("SELECT 是否回访 FROM PG派工单 WHERE 编号 = ?", {"00000301"}).toInt(), 0);
+    EXPECT_TRUE(gConn.scalar("SELECT 回访人 FROM PG派工单 WHERE 编号 = ?", {"00000301"}).isNull());
+    EXPECT_EQ(gridColumn(f->MSFlexGrid1, W::ColNumber), QStringList({"00000301", "00000302"}));
+    EXPECT_TRUE(f->Picture2->isVisible());
+    EXPECT_EQ(f->boxOf(1), W::TickedBox);
+    closeForm(f);
+}
+
+TEST_F(FollowupTest, MenuItemsOpenTheirWindows)
+{
+    struct Case {
+        QString item;
+        QString caption;
+        std::function<Form*()> instance;
+    } cases[] = {
+        {"维修任务单回访", "报修回访", [] { return Forms::instance<frm报修回访>(); }},
+        {"维修服务回访内容设置", "维修服务回访内容设置", [] { return Forms::instance<frm维修服务回访内容设置>(); }},
+        {"报修统计", "报修统计", [] { return Forms::instance<frm报修统计>(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.item.toStdString());
+        ASSERT_TRUE(Menu::open(c.item));
+        Form* f = c.instance();
+        ASSERT_NE(f, nullptr);
+        EXPECT_EQ(f->windowTitle(), c.caption);
+        ASSERT_TRUE(Menu::open(c.item));
+        EXPECT_EQ(c.instance(), f);
+        closeForm(f);
+        EXPECT_EQ(c.instance(), nullptr);
+    }
+}
