@@ -24,7 +24,9 @@ protected:
     void SetUp() override
     {
         DbTest::SetUp();
-        loadDemo();
+        // The company, its stock and receipts, and the orders waiting at the closing desk; not the
+        // visit and statistics orders, whose numbers would move the follow-up order's number.
+        loadDemo({"01", "02", "20", "21", "22", "30", "33", "34", "40", "41"});
         w = Forms::show<frm报修销单>();
         w->resize(1400, 900);
         w->show();

@@ -69,13 +69,13 @@ TEST_F(FollowupTest, ListsTheDepartmentsClosedUnvisitedOrders)
     testorders::add("00000006", {{"派工日期", at(10)}});
     auto* f = open();
     auto* g = f->MSFlexGrid1;
-    EXPECT_EQ(gridColumn(g, W::ColNumber), QStringList({"00000001", "00000002", "00000301", "00000302"}));
+    EXPECT_EQ(gridColumn(g, W::ColNumber), QStringList({"00000001", "00000002", "00000401", "00000402"}));
     expectCells(g, {
         {1, W::ColNo, "1"}, {1, W::ColFollowUp, "是"}, {2, W::ColFollowUp, ""},
         {1, W::ColLabour, "80"}, {1, W::ColMaterial, "45.5"}, {1, W::ColTotal, "125.5"},
         {2, W::ColLabour, "0"}, {2, W::ColMaterial, "0"}, {2, W::ColTotal, "0"}, {2, W::ColDone, "否"},
         {1, W::ColTime, "2026-12-13 08:00"}, {3, W::ColSigned, "有"}, {3, W::ColInvoice, "00012377"},
-        {4, W::ColReason, "等待闭门器配件到货"}, {4, W::ColFollowNumber, "00000304"},
+        {4, W::ColReason, "等待闭门器配件到货"}, {4, W::ColFollowNumber, "00000404"},
     });
     EXPECT_EQ(g->ColWidth(W::ColId), 0);
     EXPECT_FALSE(f->Command1->isEnabled());
@@ -120,12 +120,12 @@ TEST_F(FollowupTest, VisitWithAnswersIsReadBackByTheConfirmation)
     press(f->Command2);
 
     EXPECT_TRUE(dialogs->messages.isEmpty()) << dialogs->messages.last().text.toStdString();
-    const RecordSet o = gConn.query("SELECT 是否回访, 回访时间, 回访人, 回访方式 FROM PG派工单 WHERE 编号 = ?", {"00000301"});
+    const RecordSet o = gConn.query("SELECT 是否回访, 回访时间, 回访人, 回访方式 FROM PG派工单 WHERE 编号 = ?", {"00000401"});
     EXPECT_EQ(o.toInt(0, "是否回访"), 1);
     EXPECT_EQ(o.dateTime(0, "回访时间"), at(13, 9, 30));
     EXPECT_EQ(o.text(0, "回访人"), "O'Neil 王");
     EXPECT_EQ(o.text(0, "回访方式"), "上门回访");
-    const RecordSet a = answers("00000301");
+    const RecordSet a = answers("00000401");
     ASSERT_EQ(a.count(), 3);
     const QString expected[3][3] = {
         {"维修人员是否按预约时间到达", "迟到半小时以内", ""},
@@ -139,16 +139,16 @@ TEST_F(FollowupTest, VisitWithAnswersIsReadBackByTheConfirmation)
     }
     // The order left the list; the next one is shown, and must be clicked before its visit.
     EXPECT_FALSE(f->Picture2->isVisible());
-    EXPECT_EQ(gridColumn(f->MSFlexGrid1, W::ColNumber), QStringList({"00000302"}));
+    EXPECT_EQ(gridColumn(f->MSFlexGrid1, W::ColNumber), QStringList({"00000402"}));
     EXPECT_EQ(gridColumn(f->MSFlexGrid1, W::ColNo), QStringList({"1"}));
-    EXPECT_EQ(f->Text1(6)->text(), "00000302");
+    EXPECT_EQ(f->Text1(6)->text(), "00000402");
     EXPECT_FALSE(f->Command1->isEnabled());
     closeForm(f);
 
     setIdentity({"0101", "王建国", "D01", "工程部", "P0101", "工程部经理", "C1", "职能部门", "G1", "管理岗"});
     auto* c = Forms::show<frm维修服务任务单确认>();
     c->resize(1400, 900);
-    const int row = gridColumn(c->MSFlexGrid1, 1).indexOf("00000301") + 1;
+    const int row = gridColumn(c->MSFlexGrid1, 1).indexOf("00000401") + 1;
     ASSERT_GT(row, 0);
     clickCell(c->MSFlexGrid1, row, 1);
     press(c->Command3);
@@ -228,13 +228,13 @@ TEST_F(FollowupTest, RefusedFieldsKeepThePanelAndItsAnswers)
         EXPECT_TRUE(f->Picture2->isVisible());
         EXPECT_EQ(f->boxOf(4), W::TickedBox);
     }
-    EXPECT_EQ(answers("00000302").count(), 0);
-    EXPECT_EQ(gConn.scalar("SELECT 是否回访 FROM PG派工单 WHERE 编号 = ?", {"00000302"}).toInt(), 0);
+    EXPECT_EQ(answers("00000402").count(), 0);
+    EXPECT_EQ(gConn.scalar("SELECT 是否回访 FROM PG派工单 WHERE 编号 = ?", {"00000402"}).toInt(), 0);
     // Blanks are a method all the same.
     retype(f->Text2(0), "  ");
     press(f->Command2);
-    EXPECT_EQ(gConn.scalar("SELECT 回访方式 FROM PG派工单 WHERE 编号 = ?", {"00000302"}).toString(), "  ");
-    EXPECT_EQ(answers("00000302").count(), 2);   // the tick and the free-text question
+    EXPECT_EQ(gConn.scalar("SELECT 回访方式 FROM PG派工单 WHERE 编号 = ?", {"00000402"}).toString(), "  ");
+    EXPECT_EQ(answers("00000402").count(), 2);   // the tick and the free-text question
     closeForm(f);
 }
 
@@ -247,20 +247,20 @@ TEST_F(FollowupTest, OrderVisitedElsewhereIsNotVisitedTwice)
 
     // Another workstation visits the same order first.
     auto other = secondConnection();
-    const qint64 id = gConn.scalar("SELECT ID FROM PG派工单 WHERE 编号 = ?", {"00000301"}).toLongLong();
-    ASSERT_TRUE(followup::save(*other, "D01", {id, "00000301", at(13, 9), "陈静", "电话回访",
+    const qint64 id = gConn.scalar("SELECT ID FROM PG派工单 WHERE 编号 = ?", {"00000401"}).toLongLong();
+    ASSERT_TRUE(followup::save(*other, "D01", {id, "00000401", at(13, 9), "陈静", "电话回访",
                                                {{"对维修质量是否满意", "很满意", ""}}}));
     press(f->Command2);
-    EXPECT_EQ(dialogs->last(), "任务单 00000301 已由其他用户回访，或已不在未回访之列，不能再次回访。");
-    const RecordSet a = answers("00000301");
+    EXPECT_EQ(dialogs->last(), "任务单 00000401 已由其他用户回访，或已不在未回访之列，不能再次回访。");
+    const RecordSet a = answers("00000401");
     ASSERT_EQ(a.count(), 1);
     EXPECT_EQ(a.text(0, "选项"), "很满意");
-    EXPECT_EQ(gConn.scalar("SELECT 回访人 FROM PG派工单 WHERE 编号 = ?", {"00000301"}).toString(), "陈静");
-    EXPECT_EQ(gridColumn(f->MSFlexGrid1, W::ColNumber), QStringList({"00000302"}));
+    EXPECT_EQ(gConn.scalar("SELECT 回访人 FROM PG派工单 WHERE 编号 = ?", {"00000401"}).toString(), "陈静");
+    EXPECT_EQ(gridColumn(f->MSFlexGrid1, W::ColNumber), QStringList({"00000402"}));
     EXPECT_FALSE(f->Picture2->isVisible());
     // Nor can another department's order be visited through this department.
-    const qint64 foreign = gConn.scalar("SELECT ID FROM PG派工单 WHERE 编号 = ?", {"00000303"}).toLongLong();
-    EXPECT_FALSE(followup::save(gConn, "D01", {foreign, "00000303", at(13, 9), "李秀英", "电话回访", {}}));
+    const qint64 foreign = gConn.scalar("SELECT ID FROM PG派工单 WHERE 编号 = ?", {"00000403"}).toLongLong();
+    EXPECT_FALSE(followup::save(gConn, "D01", {foreign, "00000403", at(13, 9), "李秀英", "电话回访", {}}));
     closeForm(f);
 }
 
@@ -284,9 +284,9 @@ TEST_F(FollowupTest, SearchAndSavingFromTheMiddleOfTheList)
     press(f->Command2);
     EXPECT_EQ(gConn.scalar("SELECT 是否回访 FROM PG派工单 WHERE 编号 = ?", {"00000003"}).toInt(), 1);
     EXPECT_EQ(gConn.scalar("SELECT 是否回访 FROM PG派工单 WHERE 编号 = ?", {"00000001"}).toInt(), 0);
-    EXPECT_EQ(gridColumn(f->MSFlexGrid1, W::ColNumber), QStringList({"00000001", "00000002", "00000301", "00000302"}));
+    EXPECT_EQ(gridColumn(f->MSFlexGrid1, W::ColNumber), QStringList({"00000001", "00000002", "00000401", "00000402"}));
     EXPECT_EQ(gridColumn(f->MSFlexGrid1, W::ColNo), QStringList({"1", "2", "3", "4"}));
-    EXPECT_EQ(f->Text1(6)->text(), "00000301");
+    EXPECT_EQ(f->Text1(6)->text(), "00000401");
     EXPECT_EQ(answers("00000003").count(), 1);   // only the free-text question, answered empty
     closeForm(f);
 }
@@ -307,7 +307,7 @@ TEST_F(FollowupTest, VisitTimeComesFromThePicker)
     press(f->Picture4->Command7);
     EXPECT_EQ(f->Text2(2)->text(), "2026-12-12 15:05");
     press(f->Command2);
-    EXPECT_EQ(gConn.query("SELECT 回访时间 FROM PG派工单 WHERE 编号 = ?", {"00000301"}).dateTime(0, "回访时间"),
+    EXPECT_EQ(gConn.query("SELECT 回访时间 FROM PG派工单 WHERE 编号 = ?", {"00000401"}).dateTime(0, "回访时间"),
               QDateTime(QDate(2026, 12, 12), QTime(15, 5)));
     closeForm(f);
 }
@@ -322,9 +322,9 @@ TEST_F(FollowupTest, FailedAnswerLeavesTheOrderUnvisitedAndListed)
     press(f->Command2);
     ASSERT_EQ(dialogs->messages.size(), 1);
     EXPECT_TRUE(dialogs->last().startsWith("回访记录未能保存。\n错误号：")) << dialogs->last().toStdString();
-    EXPECT_EQ(gConn.scalar("SELECT 是否回访 FROM PG派工单 WHERE 编号 = ?", {"00000301"}).toInt(), 0);
-    EXPECT_TRUE(gConn.scalar("SELECT 回访人 FROM PG派工单 WHERE 编号 = ?", {"00000301"}).isNull());
-    EXPECT_EQ(gridColumn(f->MSFlexGrid1, W::ColNumber), QStringList({"00000301", "00000302"}));
+    EXPECT_EQ(gConn.scalar("SELECT 是否回访 FROM PG派工单 WHERE 编号 = ?", {"00000401"}).toInt(), 0);
+    EXPECT_TRUE(gConn.scalar("SELECT 回访人 FROM PG派工单 WHERE 编号 = ?", {"00000401"}).isNull());
+    EXPECT_EQ(gridColumn(f->MSFlexGrid1, W::ColNumber), QStringList({"00000401", "00000402"}));
     EXPECT_TRUE(f->Picture2->isVisible());
     EXPECT_EQ(f->boxOf(1), W::TickedBox);
     closeForm(f);
