@@ -15,32 +15,13 @@
 #include <QFile>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include "bench_support.h"
 #include <benchmark/benchmark.h>
 
 namespace {
 constexpr int kOrders = 1000000;
 constexpr int kDepartments = 10;
 const QDate kYear(2026, 1, 1);
-
-class QuietDialogs : public DialogHandler {
-public:
-    int message(const QString&, int, const QString&) override { return vbOK; }
-    bool input(const QString&, const QString&, QString&) override { return false; }
-    QString saveFileName(const QString&, const QString&, const QString&) override { return {}; }
-    QString openFileName(const QString&, const QString&, const QString&) override { return {}; }
-    bool printerSetup(QPrinter&) override { return false; }
-};
-
-double residentMb()
-{
-    QFile f("/proc/self/status");
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : f.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    return 0;
-}
 
 QString dept(int i) { return QString("D%1").arg(i % kDepartments + 1, 2, 10, QChar('0')); }
 
@@ -135,24 +116,14 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QTemporaryDir dir;
-    qputenv("VELTRANE_HOME", (dir.path() + "/home").toLocal8Bit());
-    setDialogHandler(std::make_shared<QuietDialogs>());
+    // VELTRANE_BENCH_DB keeps the database between runs (it is filled when it does not exist).
+    if (!openBenchDatabase(dir, "statistics.db", [] {
+            fillDatabase();
+            gConn.execute("ANALYZE");
+        }))
+        return 1;
     Clock::setFixed(QDateTime(QDate(2026, 12, 31), QTime(18, 0)));
     setIdentity({"0101", "王建国", "D01", "第1工程部", "P0101", "工程部经理", "C1", "职能部门", "G1", "管理岗"});
-    // VELTRANE_BENCH_DIR keeps the database between runs (it is filled when it does not exist).
-    ConnectionSettings s;
-    s.database = qEnvironmentVariable("VELTRANE_BENCH_DIR", dir.path()) + "/statistics.db";
-    const bool fresh = !QFile::exists(s.database);
-    QString err;
-    if (!gConn.open(s, &err)) {
-        fprintf(stderr, "%s\n", qPrintable(err));
-        return 1;
-    }
-    if (fresh) {
-        applySchema(gConn);
-        fillDatabase();
-        gConn.execute("ANALYZE");
-    }
     const double before = residentMb();
     window = Forms::load<frm报修统计>();
     window->Option1(1)->setChecked(true);
