@@ -220,7 +220,6 @@ void frm工程维护人员设置::整理列表(const QString& 工号, bool hide)
 
 void frm工程维护人员设置::highlight(int row)
 {
-    const int last = MSFlexGrid1->Cols() - 1;
     if (m_highlight >= 1 && m_highlight != row && m_highlight < MSFlexGrid1->Rows())
         MSFlexGrid1->setRowBackColor(m_highlight, QColor());
     MSFlexGrid1->setRowBackColor(row, kHighlight);

@@ -100,13 +100,15 @@ TEST_F(DispatchPrintTest, FixedSheetCarriesTheEditorsValuesInTheirBoxes)
         const Pos value = find(lines, c.value, caption.line - 1);
         ASSERT_GE(value.line, 0);
         ASSERT_LE(value.line, caption.line + 1);
-        if (value.line == caption.line && c.caption != c.value)
+        if (value.line == caption.line && c.caption != c.value) {
             EXPECT_GT(value.col, caption.col);
+        }
         if (!c.before.isEmpty()) {
             const int at = lines[value.line].indexOf(c.before);
             const Pos next = at >= 0 ? Pos{value.line, int(at)} : find(lines, c.before, value.line - 1);
-            if (next.line == value.line)
+            if (next.line == value.line) {
                 EXPECT_LT(value.col, next.col);
+            }
         }
     }
     EXPECT_EQ(lines.mid(0, receipt).filter("√").size(), 1);   // the place tick, nothing else

@@ -80,8 +80,9 @@ TEST(PushReply, SuccessAndOrderNumber)
         SCOPED_TRACE(c.reply);
         const QString reply = QString::fromUtf8(c.reply);
         EXPECT_EQ(replyIsSuccess(reply), c.success);
-        if (c.success)
+        if (c.success) {
             EXPECT_EQ(replyOrderNumber(reply), QString::fromUtf8(c.number));
+        }
     }
 }
 
@@ -165,8 +166,9 @@ TEST_F(PushTest, FailuresAreLoggedAndReported)
         const QString text = QString::fromUtf8(f.readAll());
         EXPECT_TRUE(text.contains("\r\n\r\n\r\n{\"taskNumber\":\"" + number + "\""));
         EXPECT_FALSE(text.contains("张晓明"));
-        if (c.reply[0] && !c.silent)
+        if (c.reply[0] && !c.silent) {
             EXPECT_TRUE(text.contains(QString::fromUtf8(c.reply)));
+        }
         EXPECT_EQ(f.permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther), 0);
     }
 }

@@ -152,8 +152,9 @@ TEST_F(TaskSheetTest, ContentLinesStartByCountAndNeverSpill)
         EXPECT_EQ(first, c.firstBox);
         EXPECT_EQ(used, c.boxes);
         EXPECT_EQ(boxes.join("").endsWith("…"), c.cut);
-        if (!c.cut)
+        if (!c.cut) {
             EXPECT_EQ(boxes.join(""), content);
+        }
         // The boxes around the content keep their own values.
         EXPECT_EQ(sheet->Label2(8)->text(), "2026-12-13 09:30");
         EXPECT_EQ(sheet->Label2(9)->text(), "李秀英");
@@ -211,8 +212,9 @@ TEST_F(TaskSheetTest, InternalRequestAndBlankSheet)
 
     sheet->fillBlank(true, "锦江苑管理处", "锦江大道16号", "0571-88880002");
     for (auto& [i, l] : sheet->Label2)
-        if (i != 18)
+        if (i != 18) {
             EXPECT_EQ(l->text(), "") << i;
+        }
     EXPECT_EQ(sheet->Label2(18)->text(), "锦江苑管理处");
     EXPECT_EQ(sheet->Label1(85)->text(), "地址：锦江大道16号");
     EXPECT_TRUE(sheet->Label1(87)->isHidden());
@@ -233,8 +235,8 @@ TEST_F(TaskSheetTest, PrintsThePageToPdfAndCancelPrintsNothing)
     ASSERT_TRUE(p.waitForFinished(20000));
     // The extractor hands some CJK characters back as their compatibility forms.
     const QString text = QString::fromUtf8(p.readAllStandardOutput()).normalized(QString::NormalizationForm_KC);
-    for (const QString& s : {"维修服务任务单", "00000042", "卫生间地漏堵塞", "报修凭证", "翠湖花园管理处", "李秀英"})
-        EXPECT_TRUE(text.contains(s)) << s.toStdString();
+    for (const char* s : {"维修服务任务单", "00000042", "卫生间地漏堵塞", "报修凭证", "翠湖花园管理处", "李秀英"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(s))) << s;
     // The tick of the other place is hidden and not printed: only one "√".
     EXPECT_EQ(text.count("√"), 1);
 }
@@ -277,9 +279,10 @@ TEST_F(TaskSheetTest, PrintedTextKeepsClearOfTheRuledLines)
     // meant to sit on its box).
     for (qsizetype i = 0; i < inks.size(); ++i)
         for (qsizetype j = i + 1; j < inks.size(); ++j)
-            if (inks[i].first != "√" && inks[j].first != "√")
+            if (inks[i].first != "√" && inks[j].first != "√") {
                 EXPECT_FALSE(inks[i].second.intersects(inks[j].second))
                     << inks[i].first.toStdString() << " / " << inks[j].first.toStdString();
+            }
 }
 
 TEST_F(TaskSheetTest, ShownTextKeepsClearOfTheRuledLines)
