@@ -93,3 +93,11 @@ QStringList StaffStore::delegatedPosts(Connection& c, const QString& type, const
         out << rs.text(r, "岗位");
     return out;
 }
+
+bool StaffStore::hasSpecialRight(Connection& c, const QString& type, const QString& deptCode, const QString& postCode)
+{
+    return c.scalar("SELECT COUNT(*) FROM 专项审核权限表 WHERE 类型 = ? AND 部门代号 = ? AND 岗位代号 = ?",
+                    {type, deptCode, postCode})
+               .toInt()
+        > 0;
+}

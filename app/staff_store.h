@@ -37,4 +37,7 @@ QList<MenuRight> menuRights(Connection& c, const QString& postCode);
 // The posts whose rights of this type are delegated on `day` to one of the given posts
 // (start day inclusive, end day exclusive), in the order they were set up.
 QStringList delegatedPosts(Connection& c, const QString& type, const QStringList& posts, const QDate& day);
+// Whether the post holds the special right of this type ("报修接待", "报修统计", …), which
+// widens what it sees beyond its own department.
+bool hasSpecialRight(Connection& c, const QString& type, const QString& deptCode, const QString& postCode);
 }

@@ -1,4 +1,5 @@
 #include "equipment/equipment_store.h"
+#include "app/staff_store.h"
 #include "platform/db.h"
 
 namespace equipment {
@@ -160,10 +161,7 @@ int unscrapEquipment(Connection& c, const QString& code)
 
 bool hasSpecialRight(Connection& c, const QString& type, const QString& dept, const QString& post)
 {
-    return c.scalar(QStringLiteral("SELECT COUNT(*) FROM 专项审核权限表 WHERE 类型 = ? AND 部门代号 = ? AND 岗位代号 = ?"),
-                    {type, dept, post})
-               .toInt()
-           > 0;
+    return StaffStore::hasSpecialRight(c, type, dept, post);
 }
 
 // ---- contractors

@@ -1,4 +1,5 @@
 #include "repair/lookups.h"
+#include "app/staff_store.h"
 
 namespace RepairLookups {
 
@@ -35,10 +36,7 @@ QList<Office> officesOf(const RecordSet& rs)
 
 bool hasReceptionRight(Connection& c, const Identity& id)
 {
-    return c.scalar("SELECT COUNT(*) FROM 专项审核权限表 WHERE 类型 = ? AND 部门代号 = ? AND 岗位代号 = ?",
-                    {QStringLiteral("报修接待"), id.deptCode, id.postCode})
-               .toInt()
-        > 0;
+    return StaffStore::hasSpecialRight(c, QStringLiteral("报修接待"), id.deptCode, id.postCode);
 }
 
 QList<Office> offices(Connection& c, const Identity& id)

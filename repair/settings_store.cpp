@@ -1,4 +1,5 @@
 #include "repair/settings_store.h"
+#include "repair/lookups.h"
 #include "app/globals.h"
 #include "platform/db.h"
 
@@ -29,9 +30,7 @@ QList<Category> categoriesOf(const RecordSet& rs)
 
 QList<Office> officesByRight(Connection& db, const Identity& who)
 {
-    const bool allOffices = db.query("SELECT ID FROM 专项审核权限表 WHERE 类型 = ? AND 部门代号 = ? AND 岗位代号 = ?",
-                                     {QStringLiteral("报修接待"), who.deptCode, who.postCode})
-                                .count() > 0;
+    const bool allOffices = RepairLookups::hasReceptionRight(db, who);
     return officesOf(allOffices
         ? db.query("SELECT GYD_DH, Gyd_name, 对应部门代号 FROM 设置管理处 ORDER BY GYD_DH")
         : db.query("SELECT GYD_DH, Gyd_name, 对应部门代号 FROM 设置管理处 WHERE 对应部门代号 = ? ORDER BY GYD_DH",

@@ -1,4 +1,5 @@
 #include "repair/statistics_store.h"
+#include "app/staff_store.h"
 
 namespace statistics {
 
@@ -170,9 +171,7 @@ QStringList places(Connection& c, const QString& deptCode)
 
 bool hasSpecialRight(Connection& c, const QString& deptCode, const QString& postCode)
 {
-    return !c.query("SELECT ID FROM 专项审核权限表 WHERE 类型 = ? AND 部门代号 = ? AND 岗位代号 = ?",
-                    {QStringLiteral("报修统计"), deptCode, postCode})
-                .isEmpty();
+    return StaffStore::hasSpecialRight(c, QStringLiteral("报修统计"), deptCode, postCode);
 }
 
 RecordSet sheetOrder(Connection& c, qint64 id)
