@@ -55,7 +55,7 @@ frmLogin* AppTest::logIn(const QString& user, const QString& password)
     frmLogin* f = openLogin();
     f->TxtUser->setText(user);
     f->txtPassword->setText(password);
-    pressButton(f->cmdOK);
+    ui::press(f->cmdOK);
     return f;
 }
 

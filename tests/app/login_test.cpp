@@ -90,7 +90,7 @@ TEST_F(LoginTest, SeveralPostsWaitForADoubleClick)
     EXPECT_EQ(MDIForm1::instance(), nullptr);
 
     // A double click with nothing selected is ignored.
-    doubleClickRow(f->List1, -1);
+    ui::doubleClickRow(f->List1, -1);
     EXPECT_EQ(MDIForm1::instance(), nullptr);
     EXPECT_TRUE(dialogs->messages.isEmpty());
 
@@ -99,7 +99,7 @@ TEST_F(LoginTest, SeveralPostsWaitForADoubleClick)
     EXPECT_TRUE(f->List1->isHidden());
     EXPECT_TRUE(f->Label2->isHidden());
 
-    doubleClickRow(f->List1, 1);
+    ui::doubleClickRow(f->List1, 1);
     EXPECT_EQ(identity(), kDispatcherSecondPost);
     EXPECT_NE(MDIForm1::instance(), nullptr);
     EXPECT_EQ(Forms::instance<frmLogin>(), nullptr);

@@ -159,7 +159,7 @@ TEST_F(LogoutTest, LauncherModeWritesCommandFileAndKeepsTheSession)
     bool loginShown = false;
     Forms::setModalHook([&](Form*) { loginShown = true; });
 
-    chooseMenuItem(w->menuItem("注销"));
+    ui::chooseMenuItem(w->menuItem("注销"));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QFile f(AppFile("Command.Dll"));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
@@ -171,7 +171,7 @@ TEST_F(LogoutTest, LauncherModeWritesCommandFileAndKeepsTheSession)
     EXPECT_EQ(endedWith, -1);
 
     // "其它模块" only goes back to the launcher.
-    chooseMenuItem(w->menuItem("其它模块"));
+    ui::chooseMenuItem(w->menuItem("其它模块"));
     EXPECT_TRUE(dialogs->messages.isEmpty());
 }
 
@@ -194,9 +194,9 @@ TEST_F(LogoutTest, ReLoginAppliesTheNewPostsRights)
         passwordEmpty = login->txtPassword->text().isEmpty();
         login->TxtUser->setText("0102");
         login->txtPassword->setText("123456");
-        pressButton(login->cmdOK);
+        ui::press(login->cmdOK);
     });
-    chooseMenuItem(w->menuItem("注销"));
+    ui::chooseMenuItem(w->menuItem("注销"));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(tag, "切换");
     EXPECT_TRUE(listHidden);
@@ -217,9 +217,9 @@ TEST_F(LogoutTest, ReLoginAppliesTheNewPostsRights)
         auto* login = static_cast<frmLogin*>(form);
         login->TxtUser->setText("admin");
         login->txtPassword->setText("Adm1n!pw");
-        pressButton(login->cmdOK);
+        ui::press(login->cmdOK);
     });
-    chooseMenuItem(w->menuItem("注销"));
+    ui::chooseMenuItem(w->menuItem("注销"));
     EXPECT_EQ(gUserCode, "超级用户");
     EXPECT_EQ(enabledItems().size(), w->menuItems().size());
     EXPECT_EQ(MDIForm1::instance(), w);
@@ -229,10 +229,10 @@ TEST_F(LogoutTest, ReLoginAppliesTheNewPostsRights)
         auto* login = static_cast<frmLogin*>(form);
         login->TxtUser->setText("0103");
         login->txtPassword->setText("123456");
-        pressButton(login->cmdOK);
-        doubleClickRow(login->List1, 0);
+        ui::press(login->cmdOK);
+        ui::doubleClickRow(login->List1, 0);
     });
-    chooseMenuItem(w->menuItem("注销"));
+    ui::chooseMenuItem(w->menuItem("注销"));
     EXPECT_EQ(gPostCode, "P0103");
     EXPECT_EQ(enabledItems(), withAlways({"维修服务管理", "派工处理", "报修统计"}));
     EXPECT_EQ(endedWith, -1);
@@ -242,7 +242,7 @@ TEST_F(LogoutTest, ClosingTheReLoginWindowEndsTheProgram)
 {
     logIn("0101", "123456");
     Forms::setModalHook([](Form* form) { form->Unload(); });
-    chooseMenuItem(MDIForm1::instance()->menuItem("注销"));
+    ui::chooseMenuItem(MDIForm1::instance()->menuItem("注销"));
     EXPECT_EQ(endedWith, 0);
 }
 
@@ -250,22 +250,22 @@ TEST_F(LogoutTest, OtherModulesExitAndContact)
 {
     logIn("0101", "123456");
     MDIForm1* w = MDIForm1::instance();
-    chooseMenuItem(w->menuItem("其它模块"));
+    ui::chooseMenuItem(w->menuItem("其它模块"));
     EXPECT_EQ(dialogs->texts(), QStringList{"对不起，您不属于多模块系统。"});
     EXPECT_EQ(dialogs->messages[0].flags, vbOKOnly);
 
     dialogs->clear();
     EXPECT_TRUE(MDIForm1::contactUrl().startsWith("https://"));
-    chooseMenuItem(w->menuItem("联系我们"));
+    ui::chooseMenuItem(w->menuItem("联系我们"));
     EXPECT_TRUE(dialogs->messages.isEmpty());
     for (const QString& bad : {QString("http://www.example.com/"), QString("file:///etc/passwd"), QString("javascript:alert(1)")}) {
         dialogs->clear();
         SaveSetting(Store::App, "Veltrane", "ContactUrl", bad);
-        chooseMenuItem(w->menuItem("联系我们"));
+        ui::chooseMenuItem(w->menuItem("联系我们"));
         EXPECT_EQ(dialogs->texts(), QStringList{"联系我们的网址设置不正确：" + bad});
     }
 
     EXPECT_EQ(endedWith, -1);
-    chooseMenuItem(w->menuItem("退出系统"));
+    ui::chooseMenuItem(w->menuItem("退出系统"));
     EXPECT_EQ(endedWith, 0);
 }

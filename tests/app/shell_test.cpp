@@ -105,12 +105,12 @@ TEST_F(MainWindowLookTest, AboutBoxShowsVersionAndCompany)
         ASSERT_NE(s, nullptr);
         info = s->txtInfo->toPlainText();
     });
-    pressButton(f->cmdSysInfo);
+    ui::press(f->cmdSysInfo);
     EXPECT_TRUE(info.contains("操作系统："));
     EXPECT_TRUE(info.contains("程序文件夹：" + AppPath()));
     EXPECT_TRUE(dialogs->messages.isEmpty());
 
-    pressButton(f->cmdOK);
+    ui::press(f->cmdOK);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(Forms::instance<frmAbout>(), nullptr);
 }
@@ -148,7 +148,7 @@ TEST_F(FirstStartTest, NewUserCanLogInAtOnce)
     frmLogin* f = Forms::load<frmLogin>();
     f->TxtUser->setText("0101");
     f->txtPassword->setText("123456");
-    pressButton(f->cmdOK);
+    ui::press(f->cmdOK);
     EXPECT_TRUE(dialogs->messages.isEmpty()) << dialogs->texts().join('|').toStdString();
     EXPECT_EQ(gPostCode, "P0101");
     EXPECT_NE(MDIForm1::instance(), nullptr);

@@ -28,7 +28,7 @@ inline void retype(QWidget* box, const QString& text)
     QApplication::sendEvent(box, &selectAll);
     QKeyEvent del(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
     QApplication::sendEvent(box, &del);
-    typeKeys(box, text);
+    ui::type(box, text);
 }
 
 // The data rows of one grid column.

@@ -109,11 +109,11 @@ TEST_F(FollowupTest, VisitWithAnswersIsReadBackByTheConfirmation)
     clickCell(q, 2, W::QAnswer);
     clickCell(q, 5, W::QAnswer);
     clickCell(q, 4, W::QOpinion);
-    typeKeys(f->Text4, "师傅很细心");
+    ui::type(f->Text4, "师傅很细心");
     clickCell(q, 7, W::QOpinion);          // an opinion on a question left unticked is not kept
-    typeKeys(f->Text4, "一般般");
+    ui::type(f->Text4, "一般般");
     clickCell(q, 10, W::QAnswer);
-    typeKeys(f->Text5, " 楼道灯也修一下 ");
+    ui::type(f->Text5, " 楼道灯也修一下 ");
     f->Option1(1)->click();
     retype(f->Text2(2), "2026-12-13 09:30");
     retype(f->Combo1->lineEdit(), "O'Neil 王");
@@ -183,12 +183,12 @@ TEST_F(FollowupTest, OneTickPerQuestionUntilThePanelOpensAgain)
     EXPECT_EQ(q->CellPicture(1, W::QAnswer).toImage(), f->Image1(0)->pixmap().toImage());
     // A typed free answer clicked again is ticked and then kept without its blanks.
     clickCell(q, 10, W::QAnswer);
-    typeKeys(f->Text5, " 无 ");
+    ui::type(f->Text5, " 无 ");
     clickCell(q, 10, W::QAnswer);
     EXPECT_EQ(f->boxOf(10), W::TickedBox);
     EXPECT_FALSE(f->Text5->isVisible());
     clickCell(q, 2, W::QOpinion);
-    typeKeys(f->Text4, "x");
+    ui::type(f->Text4, "x");
     EXPECT_TRUE(f->opinionEntered(1));
 
     press(f->Command3);

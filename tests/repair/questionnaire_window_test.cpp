@@ -68,8 +68,8 @@ TEST_F(QuestionnaireTest, NewQuestionWithOptionsIsSavedOnceAndThenUpdated)
     press(f->Command7);
     EXPECT_EQ(dialogs->last(), "请输入回访内容");
 
-    typeKeys(f->Text1(0), "报修电话是否容易打通");
-    typeKeys(f->Text1_1, "问业主最近一次报修时的情况。");
+    ui::type(f->Text1(0), "报修电话是否容易打通");
+    ui::type(f->Text1_1, "问业主最近一次报修时的情况。");
     press(f->Command5);
     EXPECT_EQ(f->Command5->text(), "取消添加");
     EXPECT_FALSE(f->Command7->isEnabled());

@@ -82,7 +82,7 @@ TEST_F(LabourPricesTest, NewPriceWithEnterChainsToTheDateAndSaves)
     EXPECT_FALSE(f->Command3->isEnabled());
     EXPECT_FALSE(f->Command5->isEnabled());
 
-    typeKeys(f->Text1, "42.5");
+    ui::type(f->Text1, "42.5");
     pressEnter(f->Text1);
     EXPECT_EQ(f->MSFlexGrid1->TextMatrix(2, 1), "42.5");
     // The start-date picker opens with today's date already in the cell.
@@ -116,7 +116,7 @@ TEST_F(LabourPricesTest, TypedPriceCountsWithoutEnter)
     ASSERT_FALSE(f->Text1->isHidden());
     EXPECT_EQ(f->Text1->text(), "40.00");
     f->Text1->selectAll();
-    typeKeys(f->Text1, "48");
+    ui::type(f->Text1, "48");
     press(f->Command2);
     EXPECT_TRUE(dialogs->messages.isEmpty()) << dialogs->texts().join("|").toStdString();
     EXPECT_DOUBLE_EQ(prices("02").toDouble(0, "工时单价"), 48);
@@ -159,13 +159,13 @@ TEST_F(LabourPricesTest, PriceEditorTakesNumberKeysOnly)
     auto* f = openOn("01");
     click(f, 1, 1);
     f->Text1->clear();
-    typeKeys(f->Text1, "3a5.5.0");
+    ui::type(f->Text1, "3a5.5.0");
     EXPECT_EQ(f->Text1->text(), "35.50");
     EXPECT_EQ(dialogs->texts(), (QStringList{"只能输入数字和小数点", "小数点已经存在"}));
     // The remark takes any key.
     dialogs->clear();
     click(f, 1, 4);
-    typeKeys(f->Text1, "a.b.");
+    ui::type(f->Text1, "a.b.");
     EXPECT_EQ(f->Text1->text(), "a.b.");
     EXPECT_TRUE(dialogs->messages.isEmpty());
     // Enter in the remark saves the row.

@@ -139,7 +139,7 @@ TEST_F(MaterialPricesTest, NewPriceThroughTheCellEditors)
     chooseMethod(f, 1);
     EXPECT_EQ(f->MSFlexGrid1->TextMatrix(4, 6), "按采购价*比例");
     ASSERT_FALSE(f->Text1->isHidden());
-    typeKeys(f->Text1, "1.45");
+    ui::type(f->Text1, "1.45");
     pressEnter(f->Text1);
     EXPECT_FALSE(f->DTPicker1->isHidden());
     EXPECT_EQ(f->MSFlexGrid1->TextMatrix(4, 8), "2026-12-13");
@@ -214,7 +214,7 @@ TEST_F(MaterialPricesTest, TypedPriceCountsWithoutEnter)
     click(f, 3, 7);
     ASSERT_FALSE(f->Text1->isHidden());
     f->Text1->selectAll();
-    typeKeys(f->Text1, "72.5");
+    ui::type(f->Text1, "72.5");
     dialogs->answers.enqueue(vbYes);
     press(f->Command6);
     EXPECT_TRUE(dialogs->last().contains("牌价(比例)  72.5\n"));

@@ -14,6 +14,8 @@ class RepairStaffTest : public SettingsTest<frm工程维护人员设置> {
 protected:
     static void pick(frm工程维护人员设置* f, const QString& candidateLine)
     {
+        if (!f->MSFlexGrid2->isVisible())
+            press(f->Command6);   // the list opens from the name cell's button
         for (int r = 0; r < f->MSFlexGrid2->Rows(); ++r)
             if (f->MSFlexGrid2->TextMatrix(r, 0) + " / " + f->MSFlexGrid2->TextMatrix(r, 1) == candidateLine) {
                 clickCell(f->MSFlexGrid2, r, 0);
@@ -88,7 +90,7 @@ TEST_F(RepairStaffTest, OfficeWithoutWorkersStartsANewRowThatSavesAndWaitsForThe
     EXPECT_TRUE(f->MSFlexGrid2->isHidden());
     EXPECT_EQ(f->Text1->text(), "赵磊");
     click(f, 1, 4);
-    typeKeys(f->Text1, "夜班");
+    ui::type(f->Text1, "夜班");
     press(f->Command2);
     RecordSet rs = workers("03");
     ASSERT_EQ(rs.count(), 1);
@@ -157,7 +159,7 @@ TEST_F(RepairStaffTest, ReplacingAWorkerOnHisRowOffersHimAgain)
     EXPECT_TRUE(f->Text1->isReadOnly());
     pick(f, "0103 张伟 / P0103 派工调度员");
     click(f, 2, 4);
-    typeKeys(f->Text1, "兼职");
+    ui::type(f->Text1, "兼职");
     press(f->Command2);
     RecordSet rs = workers("01");
     EXPECT_EQ(rs.text(1, "工号"), "0103");

@@ -1,10 +1,10 @@
 #pragma once
-// Typing into the settings windows' boxes as a user would: key events through the widget's
-// own event filters (number filter, cell editors).
+// Settings windows under test: the shared fixture and the grid reads their tests share.
 #include "platform/flexgrid.h"
 #include "platform/forms.h"
 #include "platform/treeview.h"
 #include "support/db_fixture.h"
+#include "support/ui_actions.h"
 #include <QApplication>
 #include <QStringList>
 #include <ostream>
@@ -17,88 +17,15 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
-inline void typeKeys(QWidget* w, const QString& text)
-{
-    for (const QChar ch : text) {
-        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
-        QApplication::sendEvent(w, &press);
-        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(ch));
-        QApplication::sendEvent(w, &release);
-    }
-}
-
-// A key without text (arrows, Home…) pressed on a widget.
-inline void pressKey(QWidget* w, Qt::Key key)
-{
-    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
-    QApplication::sendEvent(w, &press);
-    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
-    QApplication::sendEvent(w, &release);
-}
-
-inline void pressEnter(QWidget* w)
-{
-    QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
-    QApplication::sendEvent(w, &press);
-}
-
-// Presses a button as a user does: it must be enabled, then it is clicked.
-inline void press(QAbstractButton* b)
-{
-    ASSERT_TRUE(b->isEnabled()) << "\"" << b->text().toStdString() << "\" is disabled";
-    ASSERT_TRUE(b->isVisible()) << "\"" << b->text().toStdString() << "\" is hidden";
-    b->click();
-}
-
-// A left click of the mouse at `pos` of the widget.
-inline void mouseClick(QWidget* w, const QPoint& pos)
-{
-    const QPointF local(pos);
-    const QPointF global(w->mapToGlobal(pos));
-    QMouseEvent press(QEvent::MouseButtonPress, local, local, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(w, &press);
-    QMouseEvent release(QEvent::MouseButtonRelease, local, local, global, Qt::LeftButton, Qt::NoButton,
-                        Qt::NoModifier);
-    QApplication::sendEvent(w, &release);
-}
-
-// Clicks a grid cell with the mouse, scrolled into view first.
-inline void clickCell(FlexGrid* g, int row, int col)
-{
-    g->scrollTo(g->model()->index(row - g->FixedRows(), col - g->FixedCols()));
-    const QRect cell = g->cellRect(row, col);
-    ASSERT_TRUE(cell.isValid() && cell.width() > 0) << "cell " << row << "," << col << " is not shown";
-    mouseClick(g->viewport(), cell.center());
-}
-
-// Clicks the list entry with this text.
-inline void clickItem(QListWidget* list, const QString& text)
-{
-    QListWidgetItem* item = list->findItems(text, Qt::MatchExactly).value(0);
-    ASSERT_NE(item, nullptr) << text.toStdString();
-    list->scrollToItem(item);
-    mouseClick(list->viewport(), list->visualItemRect(item).center());
-}
-
-// Clicks a tree node with the mouse, its parents expanded first.
-inline void clickNode(TreeView* tree, const QString& key)
-{
-    QTreeWidgetItem* node = tree->node(key);
-    ASSERT_NE(node, nullptr) << key.toStdString();
-    for (QTreeWidgetItem* p = node->parent(); p; p = p->parent())
-        p->setExpanded(true);
-    tree->scrollToItem(node);
-    mouseClick(tree->viewport(), tree->visualItemRect(node).center());
-}
-
-// Chooses an entry of a drop-down list as a user does (the list reports it as activated).
-inline void choose(QComboBox* box, int index)
-{
-    ASSERT_TRUE(box->isEnabled());
-    ASSERT_GE(index, 0);
-    box->setCurrentIndex(index);
-    emit box->activated(index);
-}
+// The settings tests call the user's actions unqualified.
+using ui::choose;
+using ui::clickCell;
+using ui::clickItem;
+using ui::clickNode;
+using ui::mouseClick;
+using ui::press;
+using ui::pressEnter;
+using ui::pressKey;
 
 // Readable failure output.
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }

@@ -159,13 +159,13 @@ TEST_F(RepairStatisticsTest, MissingChoicesAreNamedAndKeepTheList)
     }
     // The minutes box takes digits, points and minus signs only.
     retype(f->Text1, "");
-    typeKeys(f->Text1, "1a.5-x");
+    ui::type(f->Text1, "1a.5-x");
     EXPECT_EQ(f->Text1->text(), "1.5-");
     EXPECT_EQ(f->refusedKeys(), 2);
     EXPECT_TRUE(f->Text2->isHidden());
     f->Check5->setChecked(true);
     EXPECT_TRUE(f->Text2->isVisible());
-    typeKeys(f->Text2, "翠湖");
+    ui::type(f->Text2, "翠湖");
     f->Check5->setChecked(false);
     EXPECT_TRUE(f->Text2->isHidden());
     EXPECT_EQ(f->Text2->text(), "");

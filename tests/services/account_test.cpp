@@ -91,12 +91,12 @@ TEST_F(AccountPickerTest, OnlyLeafAccountsGiveACodeAndName)
         click(p, "10");
         EXPECT_EQ(p->Text1(0)->text(), "");
         EXPECT_EQ(p->Text1(1)->text(), "");
-        pressButton(p->Command1);   // a parent account: nothing happens
+        ui::press(p->Command1);   // a parent account: nothing happens
         EXPECT_FALSE(p->accepted());
         click(p, "1002");
         EXPECT_EQ(p->Text1(0)->text(), "1002");
         EXPECT_EQ(p->Text1(1)->text(), "备用金 零用") << "the whole name, blank included";
-        pressButton(p->Command1);
+        ui::press(p->Command1);
     });
     const auto chosen = Picker::pick("工程事务处理");
     EXPECT_EQ(shown, 1);
@@ -129,11 +129,11 @@ TEST_F(AccountPickerTest, LeavingHandsBackTheCallersValues)
                 // Nothing of an earlier use is offered as the choice.
                 EXPECT_EQ(p->TreeView1->currentItem(), nullptr) << c.name;
                 EXPECT_EQ(p->Text1(0)->text(), "") << c.name;
-                pressButton(p->Command1);
+                ui::press(p->Command1);
                 EXPECT_FALSE(p->accepted()) << c.name;
             }
             click(p, "224102");
-            pressButton(p->Command2);
+            ui::press(p->Command2);
         });
         EXPECT_FALSE(Picker::pick("资金渠道设置", c.code, c.account).has_value()) << c.name;
         auto* p = Forms::instance<Picker>();
@@ -158,7 +158,7 @@ TEST_F(AccountPickerTest, MaterialMarginWritesTheGridCell)
         EXPECT_TRUE(p->TreeView1->node("6001 K")->isExpanded());
         EXPECT_EQ(p->Text1(1)->text(), "有偿服务材料毛利");
         click(p, "60010202");
-        pressButton(p->Command1);
+        ui::press(p->Command1);
     });
     auto chosen = Picker::pick("有偿服务材料毛利", {}, {}, &grid, 1, 9);
     ASSERT_TRUE(chosen);
@@ -167,8 +167,8 @@ TEST_F(AccountPickerTest, MaterialMarginWritesTheGridCell)
     // A new row without an account: the previous choice is not carried into it.
     whenShown([&](Picker* p) {
         EXPECT_EQ(p->TreeView1->currentItem(), nullptr);
-        pressButton(p->Command1);
-        pressButton(p->Command2);
+        ui::press(p->Command1);
+        ui::press(p->Command2);
     });
     EXPECT_FALSE(Picker::pick("有偿服务材料毛利", {}, {}, &grid, 2, 9));
     EXPECT_EQ(grid.TextMatrix(2, 9), "");
@@ -180,14 +180,14 @@ TEST_F(AccountPickerTest, TreeIsKeptBetweenUses)
     loadDemo();
     whenShown([](Picker* p) {
         p->TreeView1->node("6602 K")->setExpanded(true);
-        pressButton(p->Command2);
+        ui::press(p->Command2);
     });
     Picker::pick("资金渠道设置");
     QTreeWidgetItem* before = Forms::instance<Picker>()->TreeView1->node("6602 K");
     whenShown([&](Picker* p) {
         EXPECT_EQ(p->TreeView1->node("6602 K"), before);
         EXPECT_TRUE(before->isExpanded());
-        pressButton(p->Command2);
+        ui::press(p->Command2);
     });
     Picker::pick("资金渠道设置");
 }
@@ -215,7 +215,7 @@ TEST_F(AccountPickerTest, FiltersNarrowTheTree)
     for (const Case& c : cases) {
         whenShown([&](Picker* p) {
             EXPECT_EQ(codes(p), c.want) << c.name;
-            pressButton(p->Command2);
+            ui::press(p->Command2);
         });
         Picker::pick("资金渠道设置", {}, {}, nullptr, -1, -1, c.filter);
     }

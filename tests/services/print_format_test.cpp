@@ -1,6 +1,8 @@
 #include "print_test_support.h"
 #include "support/db_fixture.h"
 
+#include <QThread>
+
 using namespace printtest;
 
 TEST(StoredQuery, OnlyOneSelectIsRun)
@@ -230,9 +232,17 @@ TEST_F(StoredQueryRunTest, ReadOnlyLoginReachesNothingBeyondItsTables)
     // The program's own connection lived through it.
     EXPECT_EQ(gConn.scalar("SELECT COUNT(*) FROM 测试单").toInt(), 2);
     // A lock taken by stored SQL ends with its connection.
+    // The server ends the closed login's session a moment after it goes, so wait a little for it.
     gConn.queryReadOnly("SELECT pg_advisory_lock(4242) AS x");
-    EXPECT_TRUE(gConn.scalar("SELECT pg_try_advisory_lock(4242)").toBool());
-    gConn.scalar("SELECT pg_advisory_unlock(4242)");
+    bool free = false;
+    for (int attempt = 0; attempt < 50 && !free; ++attempt) {
+        free = gConn.scalar("SELECT pg_try_advisory_lock(4242)").toBool();
+        if (!free)
+            QThread::msleep(100);
+    }
+    EXPECT_TRUE(free);
+    if (free)
+        gConn.scalar("SELECT pg_advisory_unlock(4242)");
 
     // Without the read-only login stored SQL does not run at all.
     ConnectionSettings noLogin = settings;

@@ -1,19 +1,41 @@
 #pragma once
-// A user's hand on the windows: buttons are pressed only when they can be, items are
-// reached through the widget that shows them.
+// A user's hand on the windows: buttons are pressed only when they can be, cells, nodes and
+// items are reached with the mouse through the widget that shows them, keys go through the
+// widget's own event filters. Every window test drives windows through these.
+#include "platform/flexgrid.h"
+#include "platform/treeview.h"
 #include <QAbstractButton>
 #include <QAction>
-#include <QCoreApplication>
+#include <QApplication>
+#include <QComboBox>
+#include <QKeyEvent>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QPushButton>
+#include <QTreeWidget>
 #include <gtest/gtest.h>
 
-// Asserts the button is enabled, then clicks it.
-inline void pressButton(QAbstractButton* button)
+namespace ui {
+
+// A left click of the mouse at `pos` of the widget.
+inline void mouseClick(QWidget* w, const QPoint& pos)
 {
-    ASSERT_NE(button, nullptr);
-    ASSERT_TRUE(button->isEnabled()) << button->text().toStdString() << " is disabled";
-    button->click();
+    const QPointF local(pos);
+    const QPointF global(w->mapToGlobal(pos));
+    QMouseEvent press(QEvent::MouseButtonPress, local, local, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, local, local, global, Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(w, &release);
+}
+
+// Presses a button; fails the test when the user could not (missing, hidden or disabled).
+inline void press(QAbstractButton* b)
+{
+    ASSERT_NE(b, nullptr);
+    ASSERT_TRUE(b->isVisibleTo(b->window())) << "\"" << b->text().toStdString() << "\" is hidden";
+    ASSERT_TRUE(b->isEnabled()) << "\"" << b->text().toStdString() << "\" is disabled";
+    b->click();
 }
 
 // Asserts the menu item is enabled, then chooses it.
@@ -22,6 +44,96 @@ inline void chooseMenuItem(QAction* item)
     ASSERT_NE(item, nullptr);
     ASSERT_TRUE(item->isEnabled()) << item->text().toStdString() << " is disabled";
     item->trigger();
+}
+
+// Clicks a grid cell with the mouse, scrolled into view first.
+inline void clickCell(FlexGrid* g, int row, int col)
+{
+    ASSERT_TRUE(g->isVisible());
+    g->scrollTo(g->model()->index(row - g->FixedRows(), col - g->FixedCols()));
+    const QRect cell = g->cellRect(row, col);
+    ASSERT_TRUE(cell.isValid() && cell.width() > 0) << "cell " << row << "," << col << " is not shown";
+    mouseClick(g->viewport(), cell.center());
+}
+
+// A key pressed and released on a widget (`text` for keys that type).
+inline void key(QWidget* w, int k, const QString& text = {})
+{
+    QKeyEvent press(QEvent::KeyPress, k, Qt::NoModifier, text);
+    QApplication::sendEvent(w, &press);
+    QKeyEvent release(QEvent::KeyRelease, k, Qt::NoModifier, text);
+    QApplication::sendEvent(w, &release);
+}
+
+inline void pressKey(QWidget* w, Qt::Key k) { key(w, k); }
+
+inline void pressEnter(QWidget* w)
+{
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    QApplication::sendEvent(w, &press);
+}
+
+// Types text into the widget that has it, one key at a time.
+inline void type(QWidget* w, const QString& text)
+{
+    for (const QChar ch : text)
+        key(w, 0, QString(ch));
+}
+
+// Empties a text box as a user would (select all, delete), then types.
+inline void retype(QWidget* w, const QString& text)
+{
+    QKeyEvent all(QEvent::KeyPress, Qt::Key_A, Qt::ControlModifier);
+    QApplication::sendEvent(w, &all);
+    key(w, Qt::Key_Delete);
+    type(w, text);
+}
+
+// Replaces a box's text by typing: select all, delete, then the keys ("\n" is Enter).
+inline void replaceText(QWidget* w, const QString& text)
+{
+    w->setFocus();
+    QKeyEvent all(QEvent::KeyPress, Qt::Key_A, Qt::ControlModifier);
+    QApplication::sendEvent(w, &all);
+    key(w, Qt::Key_Delete);
+    for (const QChar ch : text) {
+        if (ch == '\n')
+            key(w, Qt::Key_Return, "\r");
+        else
+            key(w, 0, QString(ch));
+    }
+}
+
+// Clicks a node of a tree shown on screen (its parents opened first).
+inline void clickNode(QTreeWidget* t, QTreeWidgetItem* item)
+{
+    ASSERT_NE(item, nullptr);
+    ASSERT_TRUE(t->isVisible());
+    for (QTreeWidgetItem* p = item->parent(); p; p = p->parent())
+        p->setExpanded(true);
+    t->scrollToItem(item);
+    const QRect r = t->visualItemRect(item);
+    ASSERT_FALSE(r.isEmpty()) << item->text(0).toStdString();
+    mouseClick(t->viewport(), r.center());
+}
+
+// Clicks the node of this key.
+inline void clickNode(TreeView* tree, const QString& key)
+{
+    QTreeWidgetItem* node = tree->node(key);
+    ASSERT_NE(node, nullptr) << key.toStdString();
+    clickNode(static_cast<QTreeWidget*>(tree), node);
+}
+
+// Clicks the list item with exactly this text, or else the first whose text starts with it.
+inline void clickItem(QListWidget* l, const QString& text)
+{
+    QListWidgetItem* item = l->findItems(text, Qt::MatchExactly).value(0);
+    if (!item)
+        item = l->findItems(text, Qt::MatchStartsWith).value(0);
+    ASSERT_NE(item, nullptr) << "no item " << text.toStdString();
+    l->scrollToItem(item);
+    mouseClick(l->viewport(), l->visualItemRect(item).center());
 }
 
 // Double-clicks a row of the list: the click selects it, then the list reports the double
@@ -36,4 +148,15 @@ inline void doubleClickRow(QListWidget* list, int row)
     QListWidgetItem* item = list->item(row);
     ASSERT_NE(item, nullptr);
     emit list->itemDoubleClicked(item);
+}
+
+// Chooses an entry of a drop-down list as a user does (the list reports it as activated).
+inline void choose(QComboBox* box, int index)
+{
+    ASSERT_TRUE(box->isEnabled());
+    ASSERT_GE(index, 0);
+    box->setCurrentIndex(index);
+    emit box->activated(index);
+}
+
 }
