@@ -48,7 +48,7 @@ public:
     int InverseDirect(int a) const;
     int Divide(int a, int b) const;
     int DivideDirect(int a, int b) const;
-    int LogOf(int a) const { return element(a) ? m_log[a] : 0; }
+    int LogOf(int a) const { return element(a) ? m_log[index(a)] : 0; }
     // The power e of the generator for e already in 0..q-2 (no reduction, no check).
     int Antilog(int e) const { return m_exp[e]; }
     int ExpOf(int e) const;
@@ -58,6 +58,9 @@ public:
 private:
     // Values outside 0..q-1 never index a table.
     bool element(int a) const { return static_cast<unsigned>(a) < static_cast<unsigned>(m_size); }
+    // A checked element as a table index; the mask changes nothing for an element (m_size is at
+    // most MaxSize, a power of two) but shows the compiler that no index leaves the table.
+    static size_t index(int a) { return static_cast<size_t>(a) & (MaxSize - 1); }
 
     int m_size = 0;
     int m_polynomial = 0;
