@@ -396,11 +396,35 @@ QList<Material> materials(Connection& c)
 
 QList<MaterialCategory> materialCategories(Connection& c)
 {
-    const RecordSet rs = c.query("SELECT ID, 上级类别ID, 分类名称 FROM KC材料分类 ORDER BY 级别, ID");
+    const RecordSet rs = c.query("SELECT ID, 上级类别ID, 分类名称, 简称 FROM KC材料分类 ORDER BY 级别, ID");
     QList<MaterialCategory> out;
-    for (int i = 0; i < rs.count(); ++i)
-        out << MaterialCategory{rs.value(i, "ID").toLongLong(), rs.value(i, "上级类别ID").toLongLong(), rs.text(i, "分类名称")};
+    for (int i = 0; i < rs.count(); ++i) {
+        const QVariant parent = rs.value(i, "上级类别ID");
+        out << MaterialCategory{rs.value(i, "ID").toLongLong(),
+                                parent.isNull() ? std::nullopt : std::optional<qint64>(parent.toLongLong()),
+                                rs.text(i, "分类名称"), rs.text(i, "简称")};
+    }
     return out;
+}
+
+QString temporaryCode(qint64 serial) { return QStringLiteral("临时-") + vb::FormatNumber(double(serial), "00000000"); }
+
+QString addTemporaryMaterial(Connection& c, const QString& name, const QString& spec, const QString& unit)
+{
+    for (int attempt = 1;; ++attempt) {
+        try {
+            Transaction t(c);
+            const qint64 n = Stock::nextSerial(c, QStringLiteral("KC材料设置"), QStringLiteral("材料编号"), temporaryCode);
+            const QString code = temporaryCode(n);
+            c.insert("KC材料设置", {{"材料编号", code}, {"材料名称", name}, {"规格型号", spec}, {"计量单位", unit}, {"流水号", n}},
+                     QString());
+            t.commit();
+            return code;
+        } catch (const DbError& e) {
+            if (!e.isUniqueViolation() || attempt >= 5)
+                throw;
+        }
+    }
 }
 
 QList<Price> prices(Connection& c, const QString& office, const QDate& today)
