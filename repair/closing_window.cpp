@@ -28,6 +28,8 @@
 #include <QStatusBar>
 #include <QStyle>
 #include <QVBoxLayout>
+#include <functional>
+#include <optional>
 
 REGISTER_MENU_WINDOW("维修任务单销单", frm报修销单);
 
@@ -97,6 +99,57 @@ QFrame* panelFrame(QWidget* parent, const QString& title)
     v->addWidget(caption);
     f->hide();
     return f;
+}
+
+// Saves a line of the order; a refusal or a failure is told and gives nothing.
+std::optional<qint64> savedLine(const std::function<qint64()>& save)
+{
+    try {
+        return save();
+    } catch (const Stock::Refused& e) {
+        MsgBox(e.message(), vbOKOnly);
+    } catch (const DbError& e) {
+        reportDbError(e);
+    }
+    return std::nullopt;
+}
+
+// A box of a panel holding a tree and its two buttons (take the node, close).
+QFrame* treeBox(QWidget* panel, const QString& title, TreeView*& tree, QPushButton*& take, const QString& takeText,
+                QPushButton*& close, const QSize& size)
+{
+    QFrame* f = panelFrame(panel, title);
+    tree = new TreeView(f);
+    tree->setHeaderHidden(true);
+    f->layout()->addWidget(tree);
+    auto* buttons = new QHBoxLayout;
+    take = new QPushButton(takeText, f);
+    close = new QPushButton(QStringLiteral("关闭"), f);
+    buttons->addWidget(take);
+    buttons->addWidget(close);
+    static_cast<QVBoxLayout*>(f->layout())->addLayout(buttons);
+    f->resize(size);
+    return f;
+}
+
+// Shown at the right of its panel, in front; or put away.
+void showTreeBox(QFrame* box, bool show)
+{
+    box->move(box->parentWidget()->width() - box->width() - 8, 30);
+    box->setVisible(show);
+    box->raise();
+}
+
+// The bottom row of a list panel: its total, then its buttons at the right.
+QHBoxLayout* totalRow(const QString& label, QLineEdit* total, std::initializer_list<QPushButton*> buttons)
+{
+    auto* row = new QHBoxLayout;
+    row->addWidget(new QLabel(label, total->parentWidget()));
+    row->addWidget(total);
+    row->addStretch();
+    for (QPushButton* b : buttons)
+        row->addWidget(b);
+    return row;
 }
 
 QLineEdit* box(QWidget* parent, bool locked = true)
@@ -426,34 +479,18 @@ void frm报修销单::buildLabourPanel()
     setupGrid(MSFlexGrid2, {"序", "项目代号", "维修项目    ", "维修工时", "工时单价", "数量", "人工费", "备注        ", ""});
     MSFlexGrid2->setMinimumSize(720, 220);
     v->addWidget(MSFlexGrid2, 1);
-    auto* row = new QHBoxLayout;
     Text8 = box(Picture3);
     Command1 = new QPushButton(kAdd, Picture3);
     Command19 = new QPushButton("确定", Picture3);
     Command2 = new QPushButton("删除", Picture3);
     Command4 = new QPushButton("关闭", Picture3);
-    row->addWidget(new QLabel("合计：", Picture3));
-    row->addWidget(Text8);
-    row->addStretch();
-    for (QPushButton* b : {Command1, Command19, Command2, Command4})
-        row->addWidget(b);
-    v->addLayout(row);
+    v->addLayout(totalRow("合计：", Text8, {Command1, Command19, Command2, Command4}));
     Text5 = new QLineEdit(Picture3);
     Text5->hide();
     Command15 = new QPushButton("…", Picture3);
     Command15->setFixedWidth(24);
     Command15->hide();
-    Picture7 = panelFrame(Picture3, "维修项目");
-    TreeView2 = new TreeView(Picture7);
-    TreeView2->setHeaderHidden(true);
-    Picture7->layout()->addWidget(TreeView2);
-    auto* pick = new QHBoxLayout;
-    Command24 = new QPushButton("选择", Picture7);
-    Command25 = new QPushButton("关闭", Picture7);
-    pick->addWidget(Command24);
-    pick->addWidget(Command25);
-    static_cast<QVBoxLayout*>(Picture7->layout())->addLayout(pick);
-    Picture7->resize(300, 320);
+    Picture7 = treeBox(Picture3, "维修项目", TreeView2, Command24, "选择", Command25, {300, 320});
 
     connect(MSFlexGrid2, &FlexGrid::Click, this, [this] { MSFlexGrid2_Click(); });
     const QString incomplete = QStringLiteral("请完整输入工时、工时单价及数量");
@@ -470,9 +507,7 @@ void frm报修销单::buildLabourPanel()
     connect(Command4, &QPushButton::clicked, this, [this] { Picture3->hide(); });
     connect(Command15, &QPushButton::clicked, this, [this] {
         Command24->setEnabled(false);
-        Picture7->move(Picture3->width() - Picture7->width() - 8, 30);
-        Picture7->show();
-        Picture7->raise();
+        showTreeBox(Picture7, true);
     });
     connect(TreeView2, &TreeView::NodeClick, this, [this](QTreeWidgetItem* node) {
         Command24->setEnabled(TreeView::key(node).startsWith('S'));
@@ -498,19 +533,13 @@ void frm报修销单::buildMaterialPanel()
                             "数量", "金额", "库存情况", "", ""});
     MSFlexGrid3->setMinimumSize(860, 240);
     v->addWidget(MSFlexGrid3, 1);
-    auto* row = new QHBoxLayout;
     Text7 = box(Picture5);
     Command5 = new QPushButton(kAdd, Picture5);
     Command17 = new QPushButton("确定", Picture5);
     Command11 = new QPushButton("删除", Picture5);
     auto* print = new QPushButton("打印", Picture5);
     Command12 = new QPushButton("关闭", Picture5);
-    row->addWidget(new QLabel("材料费合计", Picture5));
-    row->addWidget(Text7);
-    row->addStretch();
-    for (QPushButton* b : {Command5, Command17, Command11, print, Command12})
-        row->addWidget(b);
-    v->addLayout(row);
+    v->addLayout(totalRow("材料费合计", Text7, {Command5, Command17, Command11, print, Command12}));
     Text6 = new QLineEdit(Picture5);
     Text6->hide();
     List1 = new QListWidget(Picture5);
@@ -524,17 +553,7 @@ void frm报修销单::buildMaterialPanel()
         b->setFixedWidth(24);
         b->hide();
     }
-    Picture6 = panelFrame(Picture5, "库存材料");
-    TreeView1 = new TreeView(Picture6);
-    TreeView1->setHeaderHidden(true);
-    Picture6->layout()->addWidget(TreeView1);
-    auto* pick = new QHBoxLayout;
-    Command20 = new QPushButton("选择确定", Picture6);
-    Command21 = new QPushButton("关闭", Picture6);
-    pick->addWidget(Command20);
-    pick->addWidget(Command21);
-    static_cast<QVBoxLayout*>(Picture6->layout())->addLayout(pick);
-    Picture6->resize(320, 340);
+    Picture6 = treeBox(Picture5, "库存材料", TreeView1, Command20, "选择确定", Command21, {320, 340});
 
     connect(MSFlexGrid3, &FlexGrid::Click, this, [this] { MSFlexGrid3_Click(); });
     m_materialKit = new GridEditKit(MSFlexGrid3, {{MCode, CellKind::Text},
@@ -549,11 +568,7 @@ void frm报修销单::buildMaterialPanel()
     connect(Command17, &QPushButton::clicked, this, [this] { Command17_Click(); });
     connect(Command11, &QPushButton::clicked, this, [this] { Command11_Click(); });
     connect(Command12, &QPushButton::clicked, this, [this] { Picture5->hide(); });
-    connect(Command16, &QPushButton::clicked, this, [this] {
-        Picture6->setVisible(!Picture6->isVisible());
-        Picture6->move(Picture5->width() - Picture6->width() - 8, 30);
-        Picture6->raise();
-    });
+    connect(Command16, &QPushButton::clicked, this, [this] { showTreeBox(Picture6, !Picture6->isVisible()); });
     connect(TreeView1, &TreeView::NodeClick, this, [this](QTreeWidgetItem* node) {
         Command20->setEnabled(TreeView::key(node).startsWith('C'));
     });
@@ -1515,11 +1530,9 @@ void frm报修销单::Command1_Click()
 void frm报修销单::Command19_Click()
 {
     FlexGrid* g = MSFlexGrid2;
-    const int r = g->Row();
+    const int r = rowToSave(g, m_labourKit);
     if (r < 1)
         return;
-    // What is still being typed is saved as seen.
-    m_labourKit->commit();
     if (const QString refused = m_labourKit->check(r); !refused.isEmpty()) {
         MsgBox(refused, vbOKOnly);
         return;
@@ -1529,20 +1542,14 @@ void frm报修销单::Command19_Click()
     Closing::LabourLine l{g->TextMatrix(r, LId).toLongLong(), g->TextMatrix(r, LCode), g->TextMatrix(r, LItem),
                           g->TextMatrix(r, LHours), g->TextMatrix(r, LPrice), g->TextMatrix(r, LQuantity),
                           g->TextMatrix(r, LCharge), g->TextMatrix(r, LRemark)};
-    try {
-        const qint64 id = Closing::saveLabourLine(gConn, m_shown.row.number, l);
-        if (l.id == 0) {
-            g->setTextMatrix(r, LNo, QString::number(r));
-            g->setTextMatrix(r, LId, QString::number(id));
-        }
-        m_labourKit->settlePendingRow();
-    } catch (const Stock::Refused& e) {
-        MsgBox(e.message(), vbOKOnly);
+    const std::optional<qint64> id = savedLine([&] { return Closing::saveLabourLine(gConn, m_shown.row.number, l); });
+    if (!id)
         return;
-    } catch (const DbError& e) {
-        reportDbError(e);
-        return;
+    if (l.id == 0) {
+        g->setTextMatrix(r, LNo, QString::number(r));
+        g->setTextMatrix(r, LId, QString::number(*id));
     }
+    m_labourKit->settlePendingRow();
     setTotals();
     Command1->setText(kAdd);
     Command2->setEnabled(true);
@@ -1552,21 +1559,34 @@ void frm报修销单::Command19_Click()
 
 void frm报修销单::Command2_Click()
 {
-    FlexGrid* g = MSFlexGrid2;
+    if (deleteLine(MSFlexGrid2, m_labourKit, LId, Closing::deleteLabourLine) && MSFlexGrid2->Rows() <= 1)
+        Command2->setEnabled(false);
+}
+
+int frm报修销单::rowToSave(FlexGrid* g, GridEditKit* kit)
+{
     const int r = g->Row();
-    const qint64 id = g->TextMatrix(r, LId).toLongLong();
+    // What is still being typed is saved as seen.
+    if (r >= 1)
+        kit->commit();
+    return r;
+}
+
+bool frm报修销单::deleteLine(FlexGrid* g, GridEditKit* kit, int idCol, int (*erase)(Connection&, qint64))
+{
+    const int r = g->Row();
+    const qint64 id = g->TextMatrix(r, idCol).toLongLong();
     if (r < 1 || id == 0)
-        return;
+        return false;
     try {
-        Closing::deleteLabourLine(gConn, id);
+        erase(gConn, id);
     } catch (const DbError& e) {
         reportDbError(e);
-        return;
+        return false;
     }
-    m_labourKit->removeRow(r, -1);
-    if (g->Rows() <= 1)
-        Command2->setEnabled(false);
+    kit->removeRow(r, -1);
     setTotals();
+    return true;
 }
 
 void frm报修销单::Command24_Click()
@@ -1744,11 +1764,9 @@ void frm报修销单::Command5_Click()
 void frm报修销单::Command17_Click()
 {
     FlexGrid* g = MSFlexGrid3;
-    const int r = g->Row();
+    const int r = rowToSave(g, m_materialKit);
     if (r < 1)
         return;
-    // What is still being typed is saved as seen.
-    m_materialKit->commit();
     if (g->TextMatrix(r, MSource) == kFromStock && g->TextMatrix(r, MWarehouse).isEmpty()) {
         MsgBox("请选择仓库", vbOKOnly);
         return;
@@ -1760,19 +1778,13 @@ void frm报修销单::Command17_Click()
                             g->TextMatrix(r, MSpec), g->TextMatrix(r, MSource), g->TextMatrix(r, MWarehouse),
                             g->TextMatrix(r, MPrice), g->TextMatrix(r, MBuyPrice), g->TextMatrix(r, MQuantity),
                             g->TextMatrix(r, MAmount)};
-    qint64 id = 0;
-    try {
-        id = Closing::saveMaterialLine(gConn, m_shown.row.number, l, gUserCode, Clock::now());
-    } catch (const Stock::Refused& e) {
-        MsgBox(e.message(), vbOKOnly);
+    const std::optional<qint64> id =
+        savedLine([&] { return Closing::saveMaterialLine(gConn, m_shown.row.number, l, gUserCode, Clock::now()); });
+    if (!id)
         return;
-    } catch (const DbError& e) {
-        reportDbError(e);
-        return;
-    }
     setTotals();
     if (adding) {
-        g->setTextMatrix(r, MId, QString::number(id));
+        g->setTextMatrix(r, MId, QString::number(*id));
         m_materialKit->settlePendingRow();
         // Entry goes on with the next line.
         m_materialKit->addPendingRow(MName);
@@ -1788,17 +1800,8 @@ void frm报修销单::Command11_Click()
         MsgBox("本行为新增行，不能删除处理", vbOKOnly);
         return;
     }
-    const qint64 id = g->TextMatrix(r, MId).toLongLong();
-    if (r < 1 || id == 0)
+    if (!deleteLine(g, m_materialKit, MId, Closing::deleteMaterialLine))
         return;
-    try {
-        Closing::deleteMaterialLine(gConn, id);
-    } catch (const DbError& e) {
-        reportDbError(e);
-        return;
-    }
-    m_materialKit->removeRow(r, -1);
-    setTotals();
     hideMaterialEditors();
     Command11->setEnabled(false);
     Command17->setEnabled(false);

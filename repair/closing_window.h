@@ -247,6 +247,11 @@ private:
     void Command43_Click();
     void toggleDropDown(QWidget* list, QWidget* box, QWidget* panel, bool above);
 
+    // The grid's current row with the text still being typed taken in; below 1 when none.
+    int rowToSave(FlexGrid* g, GridEditKit* kit);
+    // Deletes the stored line of the grid's current row and takes the row off; false when
+    // there was none or the delete failed.
+    bool deleteLine(FlexGrid* g, GridEditKit* kit, int idCol, int (*erase)(Connection&, qint64));
     void setTotals();
     void removeShownRow();
 
