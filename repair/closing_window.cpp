@@ -632,7 +632,7 @@ void frm报修销单::buildRequestPanel()
 
     v->addWidget(new QLabel("材料请购清单", Picture9));
     MSFlexGrid4 = new FlexGrid(Picture9);
-    setupGrid(MSFlexGrid4, {"序", "编号", "名称        ", "规格型号  ", "计量单位", "单价", "数量", "金额", "供应商    ",
+    setupGrid(MSFlexGrid4, {"序", "编号          ", "名称        ", "规格型号  ", "计量单位", "单价", "数量", "金额", "供应商    ",
                             "备注        ", ""});
     const int alignments[RCount] = {4, 1, 1, 1, 4, 7, 7, 7, 1, 1, 1};
     for (int c = 0; c < RCount; ++c)
