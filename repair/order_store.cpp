@@ -32,7 +32,7 @@ QDateTime timeOf(const QVariant& v)
             if (y >= 0 && mo >= 0 && d >= 0 && h >= 0 && mi >= 0 && sec >= 0) {
                 // The stored wall-clock time; tagged UTC so that no time-zone rules are looked up
                 // for each of them (the list shows them, it never converts them).
-                const QDateTime t(QDate(y, mo, d), QTime(h, mi, sec), QTimeZone::utc());
+                const QDateTime t(QDate(y, mo, d), QTime(h, mi, sec), Qt::UTC);
                 if (t.isValid())
                     return t;
             }
