@@ -504,21 +504,22 @@ bool frm报修接待::checkEditor(QDateTime& requestTime, QDateTime& appointment
 bool frm报修接待::checkLengths()
 {
     // Texts set by the program (a picked address, a loaded order) are checked as typed ones are.
-    QList<std::pair<FieldText, QWidget*>> fields;
-    for (const EditorColumn& e : kEditorColumns)
-        fields.append({FieldText{QString::fromUtf8(e.label), Text1(e.box)->text(), kOrderTable, QString::fromUtf8(e.column)},
-                       Text1(e.box)});
-    fields.append({FieldText{QStringLiteral("其他部位"), Text4->text(), kOrderTable, QStringLiteral("报修部位")}, Text4});
-    fields.append({FieldText{QStringLiteral("接待/派工人"), Combo2->currentText(), kOrderTable, QStringLiteral("接待人")}, Combo2});
-    for (const auto& [field, box] : fields) {
-        const QString message = fieldCheckMessage({field});
-        if (!message.isEmpty()) {
-            MsgBox(message);
-            box->setFocus();
-            return false;
-        }
+    QList<FieldText> fields;
+    QList<QWidget*> boxes;
+    for (const EditorColumn& e : kEditorColumns) {
+        fields << FieldText{QString::fromUtf8(e.label), Text1(e.box)->text(), kOrderTable, QString::fromUtf8(e.column)};
+        boxes << Text1(e.box);
     }
-    return true;
+    fields << FieldText{QStringLiteral("其他部位"), Text4->text(), kOrderTable, QStringLiteral("报修部位")}
+           << FieldText{QStringLiteral("接待/派工人"), Combo2->currentText(), kOrderTable, QStringLiteral("接待人")};
+    boxes << Text4 << Combo2;
+    int bad = -1;
+    const QString message = fieldCheckMessage(fields, &bad);
+    if (bad < 0)
+        return true;
+    MsgBox(message);
+    boxes[bad]->setFocus();
+    return false;
 }
 
 QString frm报修接待::repairmanValue() const
