@@ -157,12 +157,12 @@ frm报修接待::frm报修接待(QWidget* parent) : Form(parent)
     connect(Command5, &QPushButton::clicked, this, [this] { printShown(); });
     connect(Command6, &QPushButton::clicked, this, [this] { Unload(); });
     connect(Command9, &QPushButton::clicked, this, [this] {
-        Picture4->open(0, Text1(0)->text());
+        Picture4->open(0, Text1(0)->text(), QStringLiteral("报修时间"));
         placePanel(Picture4, Command9, false, false, Frame1->x() + Frame1->width() / 2 - Picture4->width() / 2);
         Picture4->raise();
     });
     connect(Command10, &QPushButton::clicked, this, [this] {
-        Picture4->open(5, Text1(5)->text());
+        Picture4->open(5, Text1(5)->text(), QStringLiteral("预约时间"));
         placePanel(Picture4, Command10, true, false, Frame1->x() + Frame1->width() / 2 - Picture4->width() / 2);
         Picture4->raise();
     });

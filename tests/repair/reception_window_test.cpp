@@ -749,6 +749,40 @@ TEST_F(ReceptionTest, PickerPanelServesBothTimes)
     dialogs->answers.enqueue(vbYes);   // closing drops the unsaved times
 }
 
+TEST_F(ReceptionTest, PickerRefusesAnImpossibleDateOrTime)
+{
+    open();
+    click("00000008");
+    const struct {
+        QPushButton* button;
+        TextBox* box;
+        const char* typed;
+        const char* message;
+    } cases[] = {
+        {w->Command9, w->Text1(0), "2026-02-30 25:61", "报修时间不是有效的日期时间：2026-02-30 25:61"},
+        {w->Command10, w->Text1(5), "2026-12-32 10:00", "预约时间不是有效的日期时间：2026-12-32 10:00"},
+        {w->Command10, w->Text1(5), "2026-12-14 24:00", "预约时间不是有效的日期时间：2026-12-14 24:00"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        const QString before = c.box->text();
+        dialogs->clear();
+        ui::press(c.button);
+        ui::replaceText(w->Picture4->Text3, QString::fromUtf8(c.typed));
+        ui::press(w->Picture4->Command7);
+        EXPECT_EQ(dialogs->texts(), QStringList{QString::fromUtf8(c.message)});
+        EXPECT_FALSE(w->Picture4->isHidden());
+        EXPECT_EQ(c.box->text(), before);
+        ui::press(w->Picture4->Command8);
+    }
+    // A real one is taken.
+    ui::press(w->Command10);
+    ui::replaceText(w->Picture4->Text3, "2026-12-14 09:30");
+    ui::press(w->Picture4->Command7);
+    EXPECT_EQ(w->Text1(5)->text(), "2026-12-14 09:30");
+    dialogs->answers.enqueue(vbYes);   // closing drops the unsaved time
+}
+
 TEST_F(ReceptionTest, ViewShowsAnOrdersWholeLife)
 {
     auto* view = Forms::load<frm维修服务任务单查看>();
