@@ -1,4 +1,5 @@
 #include "repair/closing_store.h"
+#include "repair/numbering.h"
 #include "app/money.h"
 #include "platform/vb.h"
 #include "repair/repair_order.h"
@@ -411,7 +412,7 @@ QString addTemporaryMaterial(Connection& c, const QString& name, const QString& 
     for (int attempt = 1;; ++attempt) {
         try {
             Transaction t(c);
-            const qint64 n = Stock::nextSerial(c, QStringLiteral("KC材料设置"), QStringLiteral("材料编号"), temporaryCode);
+            const qint64 n = Numbering::nextSerial(c, QStringLiteral("KC材料设置"), QStringLiteral("材料编号"), temporaryCode);
             const QString code = temporaryCode(n);
             c.insert("KC材料设置", {{"材料编号", code}, {"材料名称", name}, {"规格型号", spec}, {"计量单位", unit}, {"流水号", n}},
                      QString());

@@ -1,4 +1,5 @@
 #include "repair/stock_store.h"
+#include "repair/numbering.h"
 #include "platform/vb.h"
 #include <QMap>
 #include <algorithm>
@@ -149,22 +150,6 @@ static QList<Lot> lockLots(Connection& c, const QString& material, const QString
     return lots;
 }
 
-qint64 nextSerial(Connection& c, const QString& table, const QString& codeColumn, const std::function<QString(qint64)>& codeOf)
-{
-    // Numbering workstations queue here (readers are not held up); SQLite's write transaction
-    // already does that. The unique index on the code stays the last word.
-    QString maxSql = "SELECT MAX(流水号) FROM " + table;
-    if (c.dialect().driver() == DbDriver::Postgres)
-        c.execute("LOCK TABLE " + table + " IN SHARE ROW EXCLUSIVE MODE");
-    else if (c.dialect().driver() == DbDriver::Odbc)
-        maxSql += " WITH (UPDLOCK, HOLDLOCK)";
-    const QVariant max = c.scalar(maxSql);
-    qint64 n = max.isNull() ? 1 : max.toLongLong() + 1;
-    while (c.scalar("SELECT COUNT(*) FROM " + table + " WHERE " + codeColumn + " = ?", {codeOf(n)}).toInt() > 0)
-        ++n;
-    return n;
-}
-
 namespace {
 struct StoredLine {
     qint64 id = 0;
@@ -227,7 +212,7 @@ QList<Issued> issueRequisitions(Connection& c, const IssueContext& ctx)
         const Allocation a = allocateFifo(group, l.milli);
         if (!a.met)
             throw Refused(shortStockMessage(l.code, l.name));
-        const qint64 serial = nextSerial(c, QStringLiteral("KC领用单"), QStringLiteral("领用单编号"),
+        const qint64 serial = Numbering::nextSerial(c, QStringLiteral("KC领用单"), QStringLiteral("领用单编号"),
                                          [&](qint64 n) { return requisitionNumber(prefix, n, rule.digits); });
         const QString number = requisitionNumber(prefix, serial, rule.digits);
         c.insert("KC领用单", {{"领用单编号", number},

@@ -48,10 +48,6 @@ NumberRule readNumberRule(Connection& c);
 // "LY-202612" style prefix; without a rule "LL".
 QString requisitionPrefix(const NumberRule& rule, const QDate& today, const QString& workerCode);
 QString requisitionNumber(const QString& prefix, qint64 serial, int digits);
-// The next running number (流水号) of a stock table, inside the caller's transaction: the
-// largest + 1, raised while `codeOf` gives a code the table holds already. Other numbering
-// workstations wait until the transaction ends.
-qint64 nextSerial(Connection& c, const QString& table, const QString& codeColumn, const std::function<QString(qint64)>& codeOf);
 // The running number a slip's barcode carries: the text after the last "-".
 QString runningPart(const QString& requisitionNumber);
 
