@@ -113,6 +113,29 @@ TEST_F(GridTest, TextsSurviveWritesInAnyOrderAndReshaping)
     EXPECT_EQ(g.TextMatrix(3, 1), "");
 }
 
+TEST_F(GridTest, WholeRowWritesMixWithCellWrites)
+{
+    FlexGrid g;
+    g.setCols(4);
+    g.setRows(4);
+    g.setTextMatrix(1, 3, "旧");                                  // the row being written
+    g.setRowTexts(1, {u"1", u"水泵", u"EQ000001"});               // replaces it, column 3 emptied
+    g.setRowTexts(2, {u"2", u"", u"😀 补给水泵", u"末"});
+    g.setTextMatrix(2, 1, "消防");                                 // a cell of a whole-row write
+    g.setTextMatrix(3, 0, "x");
+    g.setRowTexts(3, {u"", u""});                                  // nothing left in the row
+    const struct {
+        int row, col;
+        QString text;
+    } cases[] = {{1, 0, "1"}, {1, 1, "水泵"}, {1, 2, "EQ000001"}, {1, 3, ""}, {2, 1, "消防"},
+                 {2, 2, "😀 补给水泵"}, {2, 3, "末"}, {3, 0, ""}, {3, 3, ""}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(g.TextMatrix(c.row, c.col), c.text) << c.row << "," << c.col;
+        EXPECT_EQ(g.TextMatrixUtf8(c.row, c.col), c.text.toUtf8()) << c.row << "," << c.col;
+    }
+    EXPECT_THROW(g.setRowTexts(4, {u"a"}), std::out_of_range);
+}
+
 TEST_F(GridTest, MergedColumnsSpanEqualTexts)
 {
     FlexGrid g;
@@ -162,6 +185,16 @@ TEST_F(GridTest, TreeKeysAndMoves)
     EXPECT_TRUE(t.moveNode("S001", "T02"));
     EXPECT_EQ(TreeView::key(t.node("S001")->parent()), "T02");
     EXPECT_FALSE(t.moveNode("T02", "S001"));   // never under its own child
+    // Nodes made apart, known by key at once, added in one step.
+    QTreeWidgetItem* a = t.newNode("S002", "002 水泵");
+    ASSERT_TRUE(a);
+    EXPECT_EQ(t.node("S002"), a);
+    EXPECT_FALSE(t.newNode("S002", "dup"));
+    a->addChild(t.newNode("S003", "003 电机"));
+    t.attachNodes(t.node("T02"), {a});
+    EXPECT_EQ(TreeView::key(t.node("S003")->parent()->parent()), "T02");
+    EXPECT_EQ(t.node("S003")->treeWidget(), &t);
+    t.removeNode("S002");
     t.removeNode("T02");
     EXPECT_FALSE(t.exists("S001"));
     EXPECT_EQ(t.nodeCount(), 1);
