@@ -728,6 +728,10 @@ void FlexGrid::setFrozenCols(int n)
         connect(m_frozen, &QTableView::clicked, this, [this] { emit Click(); });
         connect(m_frozen, &QTableView::doubleClicked, this, [this] { emit DblClick(); });
     }
+    // Rows sized before now; later sizes follow as they change.
+    for (int r = 0; r < m_model->rowCount(); ++r)
+        if (rowHeight(r) != verticalHeader()->defaultSectionSize())
+            m_frozen->setRowHeight(r, rowHeight(r));
     m_frozen->show();
     updateFrozen();
 }
@@ -746,9 +750,6 @@ void FlexGrid::updateFrozen()
         }
     }
     m_frozen->verticalHeader()->setDefaultSectionSize(verticalHeader()->defaultSectionSize());
-    for (int r = 0; r < m_model->rowCount(); ++r)
-        if (rowHeight(r) != verticalHeader()->defaultSectionSize())
-            m_frozen->setRowHeight(r, rowHeight(r));
     m_frozen->horizontalHeader()->setVisible(horizontalHeader()->isVisible());
     m_frozen->horizontalHeader()->setFixedHeight(horizontalHeader()->height());
     m_frozen->setGeometry(frameWidth() + (verticalHeader()->isVisible() ? verticalHeader()->width() : 0), frameWidth(),
