@@ -328,26 +328,22 @@ void frm设备统计信息::fillGrid(const RecordSet& rs)
     const QFontMetrics fm(MSFlexGrid1->font());
     QVector<int> advance(0x10000, -1);
     QVector<int> widestPx(ColCount, 0);
-    QList<QStringView> cells(ColCount);
-    QVector<QString> made(ColCount);   // texts that are not the values themselves
+    QVector<QString> cells(ColCount);
     MSFlexGrid1->setRedraw(false);
     MSFlexGrid1->setRows(1);
     MSFlexGrid1->setRows(rs.count() + 1);
     for (int r = 0; r < rs.count(); ++r) {
         const int row = r + 1;
         const QVector<QVariant>& values = rs.rows[r];
-        made[0] = QString::number(row);
-        cells[0] = made[0];
+        cells[0] = QString::number(row);
         for (int c = 0; c + 1 < ColCount; ++c) {
             const QVariant& v = c < values.size() ? values[c] : QVariant();
-            if (!isDate[c] && v.typeId() == QMetaType::QString) {
-                cells[c + 1] = *static_cast<const QString*>(v.constData());
-            } else {
-                made[c + 1] = isDate[c] ? dateText(v) : rs.text(r, c);
-                cells[c + 1] = made[c + 1];
-            }
+            if (!isDate[c] && v.typeId() == QMetaType::QString)
+                cells[c + 1] = *static_cast<const QString*>(v.constData());   // shared, not copied
+            else
+                cells[c + 1] = isDate[c] ? dateText(v) : rs.text(r, c);
             int px = 0;
-            for (const QChar ch : cells[c + 1]) {
+            for (const QChar ch : std::as_const(cells[c + 1])) {
                 int& w = advance[ch.unicode()];
                 if (w < 0)
                     w = fm.horizontalAdvance(ch);
@@ -355,7 +351,7 @@ void frm设备统计信息::fillGrid(const RecordSet& rs)
             }
             widestPx[c + 1] = qMax(widestPx[c + 1], px);
         }
-        MSFlexGrid1->setRowTexts(row, cells);
+        MSFlexGrid1->setRowTexts(row, cells.constData(), ColCount);
         if (row % 2 == 0)
             MSFlexGrid1->setRowBackColor(row, kShade);
     }

@@ -46,6 +46,8 @@ public:
     void setTextMatrix(int row, int col, const QString& text);
     // The cell's text as UTF-8 followed by a NUL, without a copy; valid until the grid changes.
     QByteArrayView TextMatrixUtf8(int row, int col) const;
+    // Sets the texts of a whole row at once (cells[c] for column c; columns past count empty).
+    void setRowTexts(int row, const QString* cells, int count);
     // The current cell's text.
     QString Text() const { return TextMatrix(Row(), Col()); }
     void setText(const QString& t) { setTextMatrix(Row(), Col(), t); }
@@ -85,9 +87,6 @@ public:
     void setRowBackColor(int row, const QColor& c);
     // Row colours paint the cells from this column on (0 by default).
     void setRowBackFromCol(int col);
-    // A whole data row at once, from column 0 (cells past the list are emptied): one write
-    // for the row instead of one per cell.
-    void setRowTexts(int row, const QList<QStringView>& cells);
     // The first n columns after the fixed ones stay in view when the grid scrolls sideways,
     // drawn on the fixed cells' grey; each keeps its own header.
     void setFrozenCols(int n);
@@ -169,8 +168,8 @@ public:
     // Valid until the texts change; always followed by a NUL.
     QByteArrayView utf8(int r, int c) const;
     void setText(int r, int c, QStringView text);
-    // The whole row (cells past the list empty).
-    void setRow(int r, const QList<QStringView>& cells);
+    // A whole row's texts, packed at once.
+    void setRow(int r, const QString* cells, int count);
     void clear();
     void insertRow(int at);
     void removeRow(int at);

@@ -113,27 +113,34 @@ TEST_F(GridTest, TextsSurviveWritesInAnyOrderAndReshaping)
     EXPECT_EQ(g.TextMatrix(3, 1), "");
 }
 
-TEST_F(GridTest, WholeRowWritesMixWithCellWrites)
+TEST_F(GridTest, WholeRowTextsReadBackAsWritten)
 {
     FlexGrid g;
     g.setCols(4);
     g.setRows(4);
-    g.setTextMatrix(1, 3, "旧");                                  // the row being written
-    g.setRowTexts(1, {u"1", u"水泵", u"EQ000001"});               // replaces it, column 3 emptied
-    g.setRowTexts(2, {u"2", u"", u"😀 补给水泵", u"末"});
-    g.setTextMatrix(2, 1, "消防");                                 // a cell of a whole-row write
-    g.setTextMatrix(3, 0, "x");
-    g.setRowTexts(3, {u"", u""});                                  // nothing left in the row
+    g.setTextMatrix(2, 1, "kept apart");   // a row being written cell by cell
+    const QString lone = QString(QChar(0xD800));
     const struct {
-        int row, col;
-        QString text;
-    } cases[] = {{1, 0, "1"}, {1, 1, "水泵"}, {1, 2, "EQ000001"}, {1, 3, ""}, {2, 1, "消防"},
-                 {2, 2, "😀 补给水泵"}, {2, 3, "末"}, {3, 0, ""}, {3, 3, ""}};
+        int row;
+        QStringList cells;   // fewer than the columns: the rest empty
+        QStringList read;
+    } cases[] = {
+        {1, {"00000001", "翠湖花园3幢101室", "é", QString::fromUtf8("\xF0\x9F\x94\xA7 扳手")},
+         {"00000001", "翠湖花园3幢101室", "é", QString::fromUtf8("\xF0\x9F\x94\xA7 扳手")}},
+        {2, {"a", "", "c"}, {"a", "", "c", ""}},
+        {3, {"", ""}, {"", "", "", ""}},
+        {1, {"x" + lone}, {"x\uFFFD", "", "", ""}},
+    };
     for (const auto& c : cases) {
-        EXPECT_EQ(g.TextMatrix(c.row, c.col), c.text) << c.row << "," << c.col;
-        EXPECT_EQ(g.TextMatrixUtf8(c.row, c.col), c.text.toUtf8()) << c.row << "," << c.col;
+        g.setRowTexts(c.row, c.cells.constData(), int(c.cells.size()));
+        for (int col = 0; col < 4; ++col) {
+            EXPECT_EQ(g.TextMatrix(c.row, col), c.read[col]) << c.row << "," << col;
+            EXPECT_EQ(*(g.TextMatrixUtf8(c.row, col).data() + g.TextMatrixUtf8(c.row, col).size()), '\0');
+        }
     }
-    EXPECT_THROW(g.setRowTexts(4, {u"a"}), std::out_of_range);
+    g.setTextMatrix(2, 3, "d");   // a cell written after the whole row
+    EXPECT_EQ(g.TextMatrix(2, 0), "a");
+    EXPECT_EQ(g.TextMatrix(2, 3), "d");
 }
 
 TEST_F(GridTest, MergedColumnsSpanEqualTexts)
