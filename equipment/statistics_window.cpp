@@ -137,7 +137,11 @@ void frm设备统计信息::buildGrid(QVBoxLayout* outer)
     MSFlexGrid1->setCols(ColCount);
     MSFlexGrid1->setRows(1);
     MSFlexGrid1->setFixedRows(1);
-    MSFlexGrid1->setFixedCols(1);
+    // The number, category, code and name stay in view when the grid scrolls sideways; the
+    // shading of every second row starts after them.
+    MSFlexGrid1->setFixedCols(0);
+    MSFlexGrid1->setFrozenCols(4);
+    MSFlexGrid1->setRowBackFromCol(4);
     MSFlexGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     for (int c = 0; c < ColCount; ++c) {
         MSFlexGrid1->setTextMatrix(0, c, kHeaders[c]);
@@ -309,43 +313,56 @@ void frm设备统计信息::Command1_Click()
         refuse(e.nativeCode() + " " + e.message());
         return;
     }
+    fillGrid(rs);
+    StatusBar1->showMessage(QString("共 %1 台（套）").arg(rs.count()));
+}
+
+void frm设备统计信息::fillGrid(const RecordSet& rs)
+{
+    // Each row is written at once from the values as read; column widths are summed from a
+    // table of character widths on the way, so a long list costs no more than its characters.
     static const QStringList dates = {"启用日期", "保修截止日期"};
+    QVector<bool> isDate(rs.columns.size());
+    for (int c = 0; c < rs.columns.size(); ++c)
+        isDate[c] = dates.contains(rs.columns[c]);
+    const QFontMetrics fm(MSFlexGrid1->font());
+    QVector<int> advance(0x10000, -1);
+    QVector<int> widestPx(ColCount, 0);
+    QVector<QString> cells(ColCount);
     MSFlexGrid1->setRedraw(false);
     MSFlexGrid1->setRows(1);
     MSFlexGrid1->setRows(rs.count() + 1);
     for (int r = 0; r < rs.count(); ++r) {
         const int row = r + 1;
-        MSFlexGrid1->setTextMatrix(row, 0, QString::number(row));
-        for (int c = 0; c < rs.columns.size(); ++c)
-            MSFlexGrid1->setTextMatrix(row, c + 1,
-                                       dates.contains(rs.columns[c]) ? dateText(rs.value(r, c)) : rs.text(r, c));
+        const QVector<QVariant>& values = rs.rows[r];
+        cells[0] = QString::number(row);
+        for (int c = 0; c + 1 < ColCount; ++c) {
+            const QVariant& v = c < values.size() ? values[c] : QVariant();
+            if (!isDate[c] && v.typeId() == QMetaType::QString)
+                cells[c + 1] = *static_cast<const QString*>(v.constData());   // shared, not copied
+            else
+                cells[c + 1] = isDate[c] ? dateText(v) : rs.text(r, c);
+            int px = 0;
+            for (const QChar ch : std::as_const(cells[c + 1])) {
+                int& w = advance[ch.unicode()];
+                if (w < 0)
+                    w = fm.horizontalAdvance(ch);
+                px += w;
+            }
+            widestPx[c + 1] = qMax(widestPx[c + 1], px);
+        }
+        MSFlexGrid1->setRowTexts(row, cells.constData(), ColCount);
         if (row % 2 == 0)
-            for (int c = 4; c < ColCount; ++c)
-                MSFlexGrid1->setCellBackColor(row, c, kShade);
+            MSFlexGrid1->setRowBackColor(row, kShade);
     }
     MSFlexGrid1->setRedraw(true);
-    // Columns widen to their widest text; they never narrow. Widths are summed from a cache of
-    // character widths, so a long list costs no more than its characters.
-    const QFontMetrics fm(MSFlexGrid1->font());
-    QHash<QChar, int> advance;
+    // Columns widen to their widest text; they never narrow.
     const int padding = MSFlexGrid1->pixelsToTwips(2 * MSFlexGrid1->style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 6) + 40;
     for (int c = 1; c < ColCount; ++c) {
-        int widestPx = 0;
-        for (int r = 1; r < MSFlexGrid1->Rows(); ++r) {
-            int px = 0;
-            for (const QChar ch : MSFlexGrid1->TextMatrix(r, c)) {
-                auto it = advance.constFind(ch);
-                if (it == advance.constEnd())
-                    it = advance.insert(ch, fm.horizontalAdvance(ch));
-                px += *it;
-            }
-            widestPx = qMax(widestPx, px);
-        }
-        const int twips = MSFlexGrid1->pixelsToTwips(widestPx) + padding;
+        const int twips = MSFlexGrid1->pixelsToTwips(widestPx[c]) + padding;
         if (twips > MSFlexGrid1->ColWidth(c))
             MSFlexGrid1->setColWidth(c, twips);
     }
-    StatusBar1->showMessage(QString("共 %1 台（套）").arg(rs.count()));
 }
 
 void frm设备统计信息::Command5_Click()

@@ -68,6 +68,7 @@ private:
     void buildConditions(class QVBoxLayout* outer);
     void buildGrid(class QVBoxLayout* outer);
     void refuse(const QString& text);
+    void fillGrid(const class RecordSet& rs);
     static void 子节点联动(QTreeWidgetItem* node);
     static QStringList tickedCodes(const TreeView* tree);
     std::unique_ptr<DepartmentTree> m_departments;

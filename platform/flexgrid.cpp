@@ -259,7 +259,7 @@ QVariant FlexGridModel::data(const QModelIndex& index, int role) const
         auto it = backColors.constFind(key(r, c));
         if (it != backColors.constEnd())
             return *it;
-        auto rb = rowBack.constFind(r);
+        auto rb = c >= rowBackFrom ? rowBack.constFind(r) : rowBack.constEnd();
         if (rb != rowBack.constEnd())
             return *rb;
         return {};
@@ -772,7 +772,7 @@ QColor FlexGrid::CellBackColor(int row, int col) const
     auto it = m_model->backColors.constFind(m_model->key(row, col));
     if (it != m_model->backColors.constEnd())
         return *it;
-    return m_model->rowBack.value(row);
+    return col >= m_model->rowBackFrom ? m_model->rowBack.value(row) : QColor();
 }
 void FlexGrid::setCellForeColor(int row, int col, const QColor& c)
 {
@@ -807,6 +807,117 @@ void FlexGrid::setRowBackColor(int row, const QColor& c)
     if (!m_model->silent && row >= m_model->fixedRows && m_model->columnCount() > 0)
         emit m_model->dataChanged(m_model->index(row - m_model->fixedRows, 0),
                                   m_model->index(row - m_model->fixedRows, m_model->columnCount() - 1));
+}
+
+void FlexGrid::setRowBackFromCol(int col)
+{
+    m_model->rowBackFrom = qMax(0, col);
+    if (!m_model->silent)
+        viewport()->update();
+}
+
+void FlexGrid::setFrozenCols(int n)
+{
+    m_frozenCols = qMax(0, n);
+    if (m_frozenCols == 0) {
+        if (m_frozen)
+            m_frozen->hide();
+        return;
+    }
+    if (!m_frozen) {
+        m_frozen = new QTableView(this);
+        m_frozen->setObjectName(QStringLiteral("frozenColumns"));
+        m_frozen->setModel(m_model);
+        m_frozen->setSelectionModel(selectionModel());
+        m_frozen->setSelectionBehavior(selectionBehavior());
+        m_frozen->setSelectionMode(selectionMode());
+        m_frozen->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        m_frozen->setFocusPolicy(Qt::NoFocus);
+        m_frozen->setWordWrap(wordWrap());
+        m_frozen->verticalHeader()->hide();
+        m_frozen->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+        m_frozen->horizontalHeader()->setHighlightSections(false);
+        m_frozen->horizontalHeader()->setDefaultAlignment(horizontalHeader()->defaultAlignment());
+        m_frozen->horizontalHeader()->setMinimumSectionSize(0);
+        m_frozen->verticalHeader()->setMinimumSectionSize(0);
+        m_frozen->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        m_frozen->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        m_frozen->setVerticalScrollMode(verticalScrollMode());
+        m_frozen->setStyleSheet(QStringLiteral("QTableView { background-color: #e4e4e4; border: 0px; "
+                                               "border-right: 1px solid #b8b8b8; }"));
+        viewport()->stackUnder(m_frozen);
+        setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+        connect(verticalScrollBar(), &QAbstractSlider::valueChanged, m_frozen->verticalScrollBar(),
+                &QAbstractSlider::setValue);
+        connect(m_frozen->verticalScrollBar(), &QAbstractSlider::valueChanged, verticalScrollBar(),
+                &QAbstractSlider::setValue);
+        connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this] { updateFrozen(); });
+        connect(verticalHeader(), &QHeaderView::sectionResized, this,
+                [this](int section, int, int size) { m_frozen->setRowHeight(section, size); });
+        connect(m_model, &QAbstractItemModel::modelReset, this, [this] { updateFrozen(); });
+        connect(m_model, &QAbstractItemModel::rowsInserted, this, [this] { updateFrozen(); });
+        connect(m_frozen, &QTableView::pressed, this, [this](const QModelIndex& i) {
+            m_mouseRow = i.row() + m_model->fixedRows;
+            m_mouseCol = i.column() + m_model->fixedCols;
+        });
+        connect(m_frozen, &QTableView::clicked, this, [this] { emit Click(); });
+        connect(m_frozen, &QTableView::doubleClicked, this, [this] { emit DblClick(); });
+    }
+    // Rows sized before now; later sizes follow as they change.
+    for (int r = 0; r < m_model->rowCount(); ++r)
+        if (rowHeight(r) != verticalHeader()->defaultSectionSize())
+            m_frozen->setRowHeight(r, rowHeight(r));
+    m_frozen->show();
+    updateFrozen();
+}
+
+void FlexGrid::updateFrozen()
+{
+    if (!m_frozen || m_frozenCols == 0)
+        return;
+    int width = 0;
+    for (int c = 0; c < m_model->columnCount(); ++c) {
+        const bool frozen = c < m_frozenCols;
+        m_frozen->setColumnHidden(c, !frozen || isColumnHidden(c));
+        if (frozen && !isColumnHidden(c)) {
+            m_frozen->setColumnWidth(c, columnWidth(c));
+            width += columnWidth(c);
+        }
+    }
+    m_frozen->verticalHeader()->setDefaultSectionSize(verticalHeader()->defaultSectionSize());
+    m_frozen->horizontalHeader()->setVisible(horizontalHeader()->isVisible());
+    m_frozen->horizontalHeader()->setFixedHeight(horizontalHeader()->height());
+    m_frozen->setGeometry(frameWidth() + (verticalHeader()->isVisible() ? verticalHeader()->width() : 0), frameWidth(),
+                          width + 1, viewport()->height() + (horizontalHeader()->isVisible() ? horizontalHeader()->height() : 0));
+    m_frozen->verticalScrollBar()->setValue(verticalScrollBar()->value());
+}
+
+void FlexGrid::updateGeometries()
+{
+    QTableView::updateGeometries();
+    if (m_frozen && m_frozenCols > 0)
+        updateFrozen();
+}
+
+void FlexGrid::scrollTo(const QModelIndex& index, ScrollHint hint)
+{
+    if (!m_frozen || m_frozenCols == 0 || !index.isValid()) {
+        QTableView::scrollTo(index, hint);
+        return;
+    }
+    // A frozen cell is always in view sideways; a scrolling cell must not end up under them.
+    const int sideways = horizontalScrollBar()->value();
+    QTableView::scrollTo(index, hint);
+    if (index.column() < m_frozenCols) {
+        horizontalScrollBar()->setValue(sideways);
+        return;
+    }
+    int frozenWidth = 0;
+    for (int c = 0; c < m_frozenCols; ++c)
+        frozenWidth += isColumnHidden(c) ? 0 : columnWidth(c);
+    const QRect cell = visualRect(index);
+    if (cell.left() < frozenWidth)
+        horizontalScrollBar()->setValue(horizontalScrollBar()->value() - (frozenWidth - cell.left()));
 }
 
 void FlexGrid::setMergeCol(int col, bool merge)

@@ -85,6 +85,14 @@ public:
     QPixmap CellPicture(int row, int col) const;
     // Whole row colour (data rows).
     void setRowBackColor(int row, const QColor& c);
+    // Row colours paint the cells from this column on (0 by default).
+    void setRowBackFromCol(int col);
+    // The first n columns after the fixed ones stay in view when the grid scrolls sideways,
+    // drawn on the fixed cells' grey; each keeps its own header.
+    void setFrozenCols(int n);
+    int FrozenCols() const { return m_frozenCols; }
+    // Keeps a scrolling cell clear of the frozen columns.
+    void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
 
     // Adjacent equal texts merge within the flagged columns / rows.
     void setMergeCol(int col, bool merge);
@@ -132,8 +140,10 @@ protected:
     void mousePressEvent(QMouseEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
+    void updateGeometries() override;
 
 private:
+    void updateFrozen();
     void applyHeaderSizes();
     void refreshSpans();
     FlexGridModel* m_model;
@@ -146,6 +156,8 @@ private:
     QVector<bool> m_mergeCols;
     QHash<int, bool> m_mergeRows;
     QVector<QPair<QPoint, QSize>> m_spans;
+    QTableView* m_frozen = nullptr;   // the frozen columns, laid over the left edge
+    int m_frozenCols = 0;
 };
 
 // The grid's texts, compact: one block per row holding each cell's UTF-8 text with a NUL after
@@ -205,6 +217,7 @@ private:
     QHash<qint64, QPixmap> pictures;
     QHash<qint64, bool> bold;
     QHash<int, QColor> rowBack;
+    int rowBackFrom = 0;                // first column that row colours paint
     bool silent = false;
 
     qint64 key(int r, int c) const { return qint64(r) * 100000 + c; }

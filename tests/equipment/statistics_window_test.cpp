@@ -2,7 +2,10 @@
 #include "equipment_fixture.h"
 #include "support/export_xlsx_read.h"
 #include "services/grid_export.h"
+#include "support/ui_actions.h"
 #include <QCheckBox>
+#include <QHeaderView>
+#include <QScrollBar>
 #include <QListWidget>
 #include <QTreeWidgetItemIterator>
 
@@ -220,4 +223,41 @@ TEST_F(StatisticsTest, ConditionsCanBeHiddenAndShownAgain)
     PRESS(f->Command6);
     EXPECT_EQ(f->Command6->text(), "隐藏条件");
     EXPECT_TRUE(f->Picture2->isVisible());
+}
+
+TEST_F(StatisticsTest, NumberCategoryCodeAndNameStayInViewWhenScrolledSideways)
+{
+    auto* f = openWindow<frm设备统计信息>(700, 800);
+    tick(f->Check2);
+    PRESS(f->Command1);
+    FlexGrid* g = f->MSFlexGrid1;
+    ASSERT_EQ(g->Rows(), 6);
+    EXPECT_EQ(g->FixedRows(), 1);
+    QStringList headers;
+    for (int c = 0; c < 4; ++c)
+        headers << g->TextMatrix(0, c);
+    EXPECT_EQ(headers, (QStringList{"序", "设备类型", "设备编号", "设备名称"}));
+
+    // Where the user sees a row's code, at the left edge, whichever way the grid has scrolled.
+    const auto codeSeenAt = [g](int row) {
+        const int x = g->twipsToPixels(g->ColWidth(0) + g->ColWidth(1)) + g->twipsToPixels(g->ColWidth(2)) / 2;
+        const int y = g->cellRect(row, 4).center().y();
+        return g->viewport()->pos() + QPoint(x, y);
+    };
+    ui::clickCell(g, 2, 5);
+    ui::pressKey(g, Qt::Key_End);
+    ASSERT_EQ(g->Col(), 15);
+    ASSERT_GT(g->horizontalScrollBar()->value(), 0) << "the window is too wide for the test";
+    ui::clickAt(g, codeSeenAt(2));
+    EXPECT_EQ(g->Row(), 2);
+    EXPECT_EQ(g->Col(), 2);
+    EXPECT_EQ(g->Text(), "A2");
+    // Back at the start, the first scrolling column is not hidden behind them.
+    ui::pressKey(g, Qt::Key_Right);
+    ui::pressKey(g, Qt::Key_Right);
+    EXPECT_EQ(g->Col(), 4);
+    EXPECT_GE(g->cellRect(2, 4).left(), g->twipsToPixels(g->ColWidth(0) + g->ColWidth(1) + g->ColWidth(2) + g->ColWidth(3)) - 4);
+    // The second row is shaded from column 4 on, never in the four that stay.
+    for (int c = 0; c < 16; ++c)
+        EXPECT_EQ(g->CellBackColor(2, c) == QColor(208, 218, 250), c >= 4) << c;
 }

@@ -192,6 +192,16 @@ TEST_F(GridTest, TreeKeysAndMoves)
     EXPECT_TRUE(t.moveNode("S001", "T02"));
     EXPECT_EQ(TreeView::key(t.node("S001")->parent()), "T02");
     EXPECT_FALSE(t.moveNode("T02", "S001"));   // never under its own child
+    // Nodes made apart, known by key at once, added in one step.
+    QTreeWidgetItem* a = t.newNode("S002", "002 水泵");
+    ASSERT_TRUE(a);
+    EXPECT_EQ(t.node("S002"), a);
+    EXPECT_FALSE(t.newNode("S002", "dup"));
+    a->addChild(t.newNode("S003", "003 电机"));
+    t.attachNodes(t.node("T02"), {a});
+    EXPECT_EQ(TreeView::key(t.node("S003")->parent()->parent()), "T02");
+    EXPECT_EQ(t.node("S003")->treeWidget(), &t);
+    t.removeNode("S002");
     t.removeNode("T02");
     EXPECT_FALSE(t.exists("S001"));
     EXPECT_EQ(t.nodeCount(), 1);

@@ -190,4 +190,14 @@ inline void hover(QWidget* w, const QPoint& pos)
     QApplication::sendEvent(w, &e);
 }
 
+// Clicks what a widget shows at `pos`: the child drawn topmost there takes the click.
+inline void clickAt(QWidget* w, const QPoint& pos)
+{
+    ASSERT_TRUE(w->isVisible());
+    QWidget* target = w->childAt(pos);
+    if (!target)
+        target = w;
+    mouseClick(target, target->mapFrom(w, pos));
+}
+
 }
