@@ -9,6 +9,11 @@
 #include <QSqlRecord>
 #include <QUuid>
 #include <optional>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+#include <string>
+#include <string_view>
 #include <unordered_map>
 #include <sqlite3.h>
 
@@ -492,8 +497,26 @@ Connection::~Connection()
         (void)m_statements.release();
 }
 
+namespace {
+// Lists free their rows and read as many again at the next refresh. The C library would hand
+// the freed heap back to the system each time and fault it in again, which costs more than
+// reading the rows; keep a good part of it instead.
+void keepFreedHeap()
+{
+#ifdef __GLIBC__
+    static const bool kept = [] {
+        mallopt(M_TRIM_THRESHOLD, 256 << 20);
+        mallopt(M_TOP_PAD, 16 << 20);
+        return true;
+    }();
+    (void)kept;
+#endif
+}
+}
+
 bool Connection::open(const ConnectionSettings& s, QString* error)
 {
+    keepFreedHeap();
     close();
     m_settings = s;
     m_dialect = makeDialect(s.driver);
@@ -893,14 +916,39 @@ RecordSet Connection::fetchSqlite(const QString& sql, const QVariantList& params
     rs.columns.reserve(n);
     for (int c = 0; c < n; ++c)
         rs.columns << sqliteColumnName(st, c);
+    // A short text equal to the one above it in its column shares that one's string: lists
+    // repeat departments, names and sources row after row, and a shared string costs neither
+    // decoding nor memory.
+    struct Above {
+        std::string bytes;
+        QVariant value;
+    };
+    std::vector<Above> above(static_cast<size_t>(n));
+    constexpr int kShared = 64;
     int rc;
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
         if (maxRows >= 0 && rs.count() >= maxRows)
             throw DbError(QStringLiteral("查询结果超过%1行，已停止。").arg(maxRows));
         QVector<QVariant> row;
         row.reserve(n);
-        for (int c = 0; c < n; ++c)
-            row.emplaceBack(sqliteValue(st, c));
+        for (int c = 0; c < n; ++c) {
+            if (sqlite3_column_type(st, c) != SQLITE_TEXT) {
+                row.emplaceBack(sqliteValue(st, c));
+                continue;
+            }
+            const char* text = reinterpret_cast<const char*>(sqlite3_column_text(st, c));
+            const int size = sqlite3_column_bytes(st, c);
+            Above& a = above[size_t(c)];
+            if (size > kShared) {
+                row.emplaceBack(QString::fromUtf8(text, size));
+            } else if (a.value.isValid() && std::string_view(text, size_t(size)) == a.bytes) {
+                row.append(a.value);
+            } else {
+                a.bytes.assign(text, size_t(size));
+                a.value = QString::fromUtf8(text, size);
+                row.append(a.value);
+            }
+        }
         rs.rows.emplaceBack(std::move(row));
     }
     if (rc != SQLITE_DONE)

@@ -22,6 +22,9 @@ TEST_F(DbValuesTest, ReadsAsTheDriverDoes)
     gConn.execute("INSERT INTO 取值表 (名称, 文本, 整数, 金额, 时间, 内容) VALUES (?, ?, ?, ?, ?, ?)",
                   {"甲", "", -7, 12.3, QDateTime(QDate(2026, 12, 1), QTime(8, 30)), QByteArray("\x00\xff\x10", 3)});
     gConn.execute("INSERT INTO 取值表 (名称) VALUES (?)", {"乙"});
+    // Texts repeated from the row above, and one too long to be shared.
+    for (const QString& text : {QString(""), QString("工程部"), QString("工程部"), QString("楼道灯不亮，").repeated(20)})
+        gConn.execute("INSERT INTO 取值表 (名称, 文本) VALUES (?, ?)", {"甲", text});
     const QString selects[] = {
         "SELECT * FROM 取值表 WHERE ID > ? ORDER BY ID",
         "SELECT 取值表.名称, 整数 * 2 AS 双倍, 金额 / 4 AS \"四分之一\", NULL AS 空, 'a😀b' AS 文字 FROM 取值表 WHERE ID > ?",
@@ -48,6 +51,7 @@ TEST_F(DbValuesTest, ReadsAsTheDriverDoes)
                 EXPECT_EQ(ours.typeId(), theirs.typeId()) << row << "/" << c;
                 EXPECT_EQ(ours.isNull(), theirs.isNull()) << row << "/" << c;
                 EXPECT_EQ(ours, theirs) << row << "/" << c;
+                EXPECT_EQ(ours.toString().isNull(), theirs.toString().isNull()) << row << "/" << c;
             }
             ++row;
         }
