@@ -90,6 +90,60 @@ void FlexGridTexts::setText(int r, int c, QStringView text)
     m_openCells[c] = text.isEmpty() ? QByteArray() : text.toUtf8();
 }
 
+void FlexGridTexts::setRow(int r, const QString* cells, int count)
+{
+    if (r == m_open) {
+        m_open = -1;
+        m_openCells.clear();
+    }
+    count = qMin(count, m_cols);
+    // UTF-8 takes at most three bytes for a UTF-16 unit.
+    qsizetype most = qsizetype(m_cols) * qsizetype(sizeof(quint32) + 1);
+    bool any = false;
+    for (int c = 0; c < count; ++c) {
+        most += 3 * cells[c].size();
+        any = any || !cells[c].isEmpty();
+    }
+    if (!any) {
+        m_rows[r] = QByteArray();
+        return;
+    }
+    QByteArray block(most, Qt::Uninitialized);
+    char* d = block.data();
+    quint32 at = quint32(m_cols * sizeof(quint32));
+    for (int c = 0; c < m_cols; ++c) {
+        std::memcpy(d + qsizetype(c) * sizeof(quint32), &at, sizeof at);
+        if (c < count) {
+            const QChar* u = cells[c].constData();
+            const qsizetype n = cells[c].size();
+            for (qsizetype i = 0; i < n; ++i) {
+                const char16_t ch = u[i].unicode();
+                if (ch < 0x80) {
+                    d[at++] = char(ch);
+                } else if (ch < 0x800) {
+                    d[at++] = char(0xC0 | (ch >> 6));
+                    d[at++] = char(0x80 | (ch & 0x3F));
+                } else if (QChar::isHighSurrogate(ch) && i + 1 < n && u[i + 1].isLowSurrogate()) {
+                    const char32_t cp = QChar::surrogateToUcs4(ch, u[++i].unicode());
+                    d[at++] = char(0xF0 | (cp >> 18));
+                    d[at++] = char(0x80 | ((cp >> 12) & 0x3F));
+                    d[at++] = char(0x80 | ((cp >> 6) & 0x3F));
+                    d[at++] = char(0x80 | (cp & 0x3F));
+                } else {
+                    // A lone surrogate becomes the replacement character, as toUtf8() makes it.
+                    const char16_t v = QChar::isSurrogate(ch) ? char16_t(0xFFFD) : ch;
+                    d[at++] = char(0xE0 | (v >> 12));
+                    d[at++] = char(0x80 | ((v >> 6) & 0x3F));
+                    d[at++] = char(0x80 | (v & 0x3F));
+                }
+            }
+        }
+        d[at++] = '\0';
+    }
+    block.truncate(at);
+    m_rows[r] = std::move(block);
+}
+
 void FlexGridTexts::resize(int rows, int cols)
 {
     pack();
@@ -438,6 +492,16 @@ void FlexGrid::setTextMatrix(int row, int col, const QString& text)
         throw std::out_of_range("grid cell out of range");
     m_model->texts.setText(row, col, text);
     m_model->cellChanged(row, col);
+}
+
+void FlexGrid::setRowTexts(int row, const QString* cells, int count)
+{
+    if (row < 0 || row >= m_model->rows)
+        throw std::out_of_range("grid row out of range");
+    m_model->texts.setRow(row, cells, count);
+    if (!m_model->silent)
+        for (int c = 0; c < qMin(count, m_model->cols); ++c)
+            m_model->cellChanged(row, c);
 }
 
 QByteArrayView FlexGrid::TextMatrixUtf8(int row, int col) const

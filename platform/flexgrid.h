@@ -46,6 +46,8 @@ public:
     void setTextMatrix(int row, int col, const QString& text);
     // The cell's text as UTF-8 followed by a NUL, without a copy; valid until the grid changes.
     QByteArrayView TextMatrixUtf8(int row, int col) const;
+    // Sets the texts of a whole row at once (cells[c] for column c; columns past count empty).
+    void setRowTexts(int row, const QString* cells, int count);
     // The current cell's text.
     QString Text() const { return TextMatrix(Row(), Col()); }
     void setText(const QString& t) { setTextMatrix(Row(), Col(), t); }
@@ -154,6 +156,8 @@ public:
     // Valid until the texts change; always followed by a NUL.
     QByteArrayView utf8(int r, int c) const;
     void setText(int r, int c, QStringView text);
+    // A whole row's texts, packed at once.
+    void setRow(int r, const QString* cells, int count);
     void clear();
     void insertRow(int at);
     void removeRow(int at);

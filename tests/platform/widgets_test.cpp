@@ -113,6 +113,36 @@ TEST_F(GridTest, TextsSurviveWritesInAnyOrderAndReshaping)
     EXPECT_EQ(g.TextMatrix(3, 1), "");
 }
 
+TEST_F(GridTest, WholeRowTextsReadBackAsWritten)
+{
+    FlexGrid g;
+    g.setCols(4);
+    g.setRows(4);
+    g.setTextMatrix(2, 1, "kept apart");   // a row being written cell by cell
+    const QString lone = QString(QChar(0xD800));
+    const struct {
+        int row;
+        QStringList cells;   // fewer than the columns: the rest empty
+        QStringList read;
+    } cases[] = {
+        {1, {"00000001", "翠湖花园3幢101室", "é", QString::fromUtf8("\xF0\x9F\x94\xA7 扳手")},
+         {"00000001", "翠湖花园3幢101室", "é", QString::fromUtf8("\xF0\x9F\x94\xA7 扳手")}},
+        {2, {"a", "", "c"}, {"a", "", "c", ""}},
+        {3, {"", ""}, {"", "", "", ""}},
+        {1, {"x" + lone}, {"x\uFFFD", "", "", ""}},
+    };
+    for (const auto& c : cases) {
+        g.setRowTexts(c.row, c.cells.constData(), int(c.cells.size()));
+        for (int col = 0; col < 4; ++col) {
+            EXPECT_EQ(g.TextMatrix(c.row, col), c.read[col]) << c.row << "," << col;
+            EXPECT_EQ(*(g.TextMatrixUtf8(c.row, col).data() + g.TextMatrixUtf8(c.row, col).size()), '\0');
+        }
+    }
+    g.setTextMatrix(2, 3, "d");   // a cell written after the whole row
+    EXPECT_EQ(g.TextMatrix(2, 0), "a");
+    EXPECT_EQ(g.TextMatrix(2, 3), "d");
+}
+
 TEST_F(GridTest, MergedColumnsSpanEqualTexts)
 {
     FlexGrid g;
