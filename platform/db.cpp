@@ -9,6 +9,11 @@
 #include <QSqlRecord>
 #include <QUuid>
 #include <optional>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+#include <string>
+#include <string_view>
 #include <unordered_map>
 #include <sqlite3.h>
 
@@ -117,6 +122,38 @@ DbErrorKind classifyDbError(DbDriver driver, const QString& nativeCode, const QS
 
 QString dbDateText(const QDateTime& t) { return t.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")); }
 
+namespace {
+// The number written at `at` in n digits; -1 when something else stands there.
+int digitsAt(QStringView s, int at, int n)
+{
+    int v = 0;
+    for (int i = at; i < at + n; ++i) {
+        const char16_t ch = s[i].unicode();
+        if (ch < u'0' || ch > u'9')
+            return -1;
+        v = v * 10 + (ch - u'0');
+    }
+    return v;
+}
+
+// "yyyy-MM-dd", "yyyy-MM-dd HH:mm" and "yyyy-MM-dd HH:mm:ss", the way dates are stored, read
+// without a format parser (lists read thousands of them).
+std::optional<QDateTime> storedDateTime(QStringView s)
+{
+    if ((s.size() != 10 && s.size() != 16 && s.size() != 19) || s[4] != u'-' || s[7] != u'-')
+        return std::nullopt;
+    const QDate d(digitsAt(s, 0, 4), digitsAt(s, 5, 2), digitsAt(s, 8, 2));
+    if (s.size() == 10)
+        return d.isValid() ? std::optional(QDateTime(d, QTime(0, 0))) : std::nullopt;
+    if (s[10] != u' ' || s[13] != u':' || (s.size() == 19 && s[16] != u':'))
+        return std::nullopt;
+    const QTime t(digitsAt(s, 11, 2), digitsAt(s, 14, 2), s.size() == 19 ? digitsAt(s, 17, 2) : 0);
+    if (!d.isValid() || !t.isValid())
+        return std::nullopt;
+    return QDateTime(d, t);
+}
+}
+
 QDateTime toDateTime(const QVariant& v)
 {
     if (v.isNull())
@@ -125,6 +162,9 @@ QDateTime toDateTime(const QVariant& v)
         return v.toDateTime();
     if (v.typeId() == QMetaType::QDate)
         return QDateTime(v.toDate(), QTime(0, 0));
+    if (v.typeId() == QMetaType::QString)
+        if (const auto t = storedDateTime(*static_cast<const QString*>(v.constData())))
+            return *t;
     QString s = v.toString().trimmed();
     if (s.isEmpty())
         return {};
@@ -331,26 +371,33 @@ int RecordSet::column(QStringView name) const
     return -1;
 }
 
-QVariant RecordSet::value(int row, const QString& col) const
+namespace {
+// The cell itself, without copying it.
+const QVariant& cellAt(const RecordSet& rs, int row, int col)
 {
-    const int c = column(col);
+    if (row < 0 || row >= rs.rows.size() || col < 0 || col >= rs.rows[row].size())
+        throw DbError(QStringLiteral("记录位置越界"));
+    return rs.rows[row][col];
+}
+
+const QVariant& cellAt(const RecordSet& rs, int row, const QString& col)
+{
+    const int c = rs.column(col);
     if (c < 0)
         throw DbError(QStringLiteral("没有列：") + col);
-    return value(row, c);
+    return cellAt(rs, row, c);
+}
 }
 
-QVariant RecordSet::value(int row, int col) const
-{
-    if (row < 0 || row >= rows.size() || col < 0 || col >= rows[row].size())
-        throw DbError(QStringLiteral("记录位置越界"));
-    return rows[row][col];
-}
-
-bool RecordSet::isNull(int row, const QString& col) const { return value(row, col).isNull(); }
+QVariant RecordSet::value(int row, const QString& col) const { return cellAt(*this, row, col); }
+QVariant RecordSet::value(int row, int col) const { return cellAt(*this, row, col); }
+bool RecordSet::isNull(int row, const QString& col) const { return cellAt(*this, row, col).isNull(); }
 
 namespace {
 QString variantText(const QVariant& v)
 {
+    if (v.typeId() == QMetaType::QString)
+        return *static_cast<const QString*>(v.constData());
     if (v.isNull())
         return QString();
     if (v.typeId() == QMetaType::QDateTime)
@@ -366,13 +413,63 @@ QString variantText(const QVariant& v)
 }
 }
 
-QString RecordSet::text(int row, const QString& col) const { return variantText(value(row, col)); }
-QString RecordSet::text(int row, int col) const { return variantText(value(row, col)); }
-int RecordSet::toInt(int row, const QString& col) const { return value(row, col).toInt(); }
-double RecordSet::toDouble(int row, const QString& col) const { return value(row, col).toDouble(); }
-QDateTime RecordSet::dateTime(int row, const QString& col) const { return toDateTime(value(row, col)); }
+QString RecordSet::text(int row, const QString& col) const { return variantText(cellAt(*this, row, col)); }
+QString RecordSet::text(int row, int col) const { return variantText(cellAt(*this, row, col)); }
+int RecordSet::toInt(int row, const QString& col) const { return cellAt(*this, row, col).toInt(); }
+double RecordSet::toDouble(int row, const QString& col) const { return cellAt(*this, row, col).toDouble(); }
+QDateTime RecordSet::dateTime(int row, const QString& col) const { return toDateTime(cellAt(*this, row, col)); }
 
 // ---- connection ------------------------------------------------------------
+
+namespace {
+sqlite3* sqliteHandle(const QSqlDatabase& db)
+{
+    const QVariant v = db.driver() ? db.driver()->handle() : QVariant();
+    if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3* const*>(v.constData());
+}
+}
+
+struct Connection::StatementCache {
+    static constexpr int kCapacity = 64;
+    struct Entry {
+        QSqlQuery query;
+        quint64 used = 0;
+        qsizetype bound = 0;   // values bound by the last run
+    };
+    std::unordered_map<QString, Entry> bySql;   // QSqlQuery must not be copied, so no QHash
+    quint64 clock = 0;
+    // Statements without values run directly (some, such as BEGIN, cannot be prepared).
+    std::optional<QSqlQuery> direct;
+
+    // SQLite: the driver's own connection, stepped without the driver's row cache.
+    sqlite3* sqlite = nullptr;
+    struct Native {
+        sqlite3_stmt* stmt = nullptr;
+        quint64 used = 0;
+    };
+    std::unordered_map<QString, Native> native;
+
+    ~StatementCache() { clearNative(); }
+    void clearNative()
+    {
+        for (auto& [sql, e] : native)
+            sqlite3_finalize(e.stmt);
+        native.clear();
+    }
+    // Makes room for one more, dropping the least recently used.
+    template <class Map> static void makeRoom(Map& map)
+    {
+        if (int(map.size()) < kCapacity)
+            return;
+        auto oldest = map.begin();
+        for (auto e = map.begin(); e != map.end(); ++e)
+            if (e->second.used < oldest->second.used)
+                oldest = e;
+        map.erase(oldest);
+    }
+};
 
 QString odbcConnectionString(const ConnectionSettings& s, const QString& odbcDriver)
 {
@@ -400,8 +497,26 @@ Connection::~Connection()
         (void)m_statements.release();
 }
 
+namespace {
+// Lists free their rows and read as many again at the next refresh. The C library would hand
+// the freed heap back to the system each time and fault it in again, which costs more than
+// reading the rows; keep a good part of it instead.
+void keepFreedHeap()
+{
+#ifdef __GLIBC__
+    static const bool kept = [] {
+        mallopt(M_TRIM_THRESHOLD, 256 << 20);
+        mallopt(M_TOP_PAD, 16 << 20);
+        return true;
+    }();
+    (void)kept;
+#endif
+}
+}
+
 bool Connection::open(const ConnectionSettings& s, QString* error)
 {
+    keepFreedHeap();
     close();
     m_settings = s;
     m_dialect = makeDialect(s.driver);
@@ -463,9 +578,14 @@ bool Connection::open(const ConnectionSettings& s, QString* error)
     m_lost = false;
     db.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
     if (s.driver == DbDriver::Sqlite) {
-        QSqlQuery q(db);
-        q.exec("PRAGMA foreign_keys=OFF");
-        q.exec("PRAGMA journal_mode=WAL");
+        {
+            QSqlQuery q(db);
+            q.exec("PRAGMA foreign_keys=OFF");
+            q.exec("PRAGMA journal_mode=WAL");
+        }
+        if (!m_statements)
+            m_statements = std::make_unique<StatementCache>();
+        m_statements->sqlite = sqliteHandle(db);
     }
     return true;
 }
@@ -473,6 +593,8 @@ bool Connection::open(const ConnectionSettings& s, QString* error)
 void Connection::close()
 {
     dropStatements();
+    if (m_statements)
+        m_statements->sqlite = nullptr;
     if (QSqlDatabase::contains(m_name)) {
         {
             QSqlDatabase db = QSqlDatabase::database(m_name, false);
@@ -517,10 +639,15 @@ QSqlDatabase Connection::database() const { return QSqlDatabase::database(m_name
 void Connection::throwError(const QSqlQuery& q, const QString& sql) const
 {
     const QSqlError e = q.lastError();
-    QString text = cleanErrorText(e.databaseText().isEmpty() ? e.text() : e.databaseText());
+    fail(e.databaseText().isEmpty() ? e.text() : e.databaseText(), e.nativeErrorCode(), sql);
+}
+
+void Connection::fail(const QString& serverText, const QString& code, const QString& sql) const
+{
+    QString text = cleanErrorText(serverText);
     if (!m_settings.password.isEmpty())
         text.replace(m_settings.password, "****");
-    DbErrorKind kind = classifyDbError(m_settings.driver, e.nativeErrorCode(), text);
+    DbErrorKind kind = classifyDbError(m_settings.driver, code, text);
     // The driver closes a connection whose server went away.
     if (m_settings.driver != DbDriver::Sqlite && !isOpen())
         kind = DbErrorKind::LostConnection;
@@ -528,7 +655,7 @@ void Connection::throwError(const QSqlQuery& q, const QString& sql) const
         m_lost = true;
     if (m_depth > 0 && (m_failedLevel == 0 || m_depth < m_failedLevel))
         m_failedLevel = m_depth;
-    throw DbError(text, e.nativeErrorCode(), kind, onlyReads(sql));
+    throw DbError(text, code, kind, onlyReads(sql));
 }
 
 namespace {
@@ -560,6 +687,8 @@ bool Connection::reopenLost() const
 
 void Connection::ensureOpen() const
 {
+    if (m_statements && m_statements->sqlite)
+        return;
     if (m_lost)
         reopenLost();
     if (!isOpen())
@@ -567,25 +696,17 @@ void Connection::ensureOpen() const
                       m_lost ? DbErrorKind::LostConnection : DbErrorKind::Other);
 }
 
-struct Connection::StatementCache {
-    static constexpr int kCapacity = 64;
-    struct Entry {
-        QSqlQuery query;
-        quint64 used = 0;
-    };
-    std::unordered_map<QString, Entry> bySql;   // QSqlQuery must not be copied, so no QHash
-    quint64 clock = 0;
-    // Statements without values run directly (some, such as BEGIN, cannot be prepared).
-    std::optional<QSqlQuery> direct;
-};
-
-int Connection::cachedStatements() const { return m_statements ? int(m_statements->bySql.size()) : 0; }
+int Connection::cachedStatements() const
+{
+    return m_statements ? int(m_statements->bySql.size() + m_statements->native.size()) : 0;
+}
 
 void Connection::dropStatements() const
 {
     if (m_statements) {
         m_statements->bySql.clear();
         m_statements->direct.reset();
+        m_statements->clearNative();
     }
 }
 
@@ -608,21 +729,19 @@ QSqlQuery& Connection::runOnce(const QString& sql, const QVariantList& params) c
     }
     auto it = cache.bySql.find(sql);
     if (it == cache.bySql.end()) {
-        if (int(cache.bySql.size()) >= StatementCache::kCapacity) {
-            auto oldest = cache.bySql.begin();
-            for (auto e = cache.bySql.begin(); e != cache.bySql.end(); ++e)
-                if (e->second.used < oldest->second.used)
-                    oldest = e;
-            cache.bySql.erase(oldest);
-        }
+        StatementCache::makeRoom(cache.bySql);
         QSqlQuery q(database());
         q.setForwardOnly(true);
         if (!q.prepare(sql))
             throwError(q, sql);
-        it = cache.bySql.emplace(sql, StatementCache::Entry{std::move(q), 0}).first;
+        it = cache.bySql.emplace(sql, StatementCache::Entry{std::move(q), 0, 0}).first;
     }
     it->second.used = ++cache.clock;
     QSqlQuery& q = it->second.query;
+    // Values of an earlier run with more of them would stay bound and break every later run.
+    if (it->second.bound > params.size() && !q.prepare(sql))
+        throwError(q, sql);
+    it->second.bound = params.size();
     bindAll(q, params, dialect());
     if (!q.exec()) {
         // Reset before reporting, so a failed statement holds nothing.
@@ -630,6 +749,211 @@ QSqlQuery& Connection::runOnce(const QString& sql, const QVariantList& params) c
         throwError(q, sql);
     }
     return q;
+}
+
+// ---- SQLite without the driver's row cache ---------------------------------
+// The driver copies every row into a cache of QVariants, converting text to UTF-16 inside
+// the engine first; stepping the engine's statement directly and decoding its UTF-8 once
+// costs a fraction of that. Values come out as the driver would hand them.
+
+namespace {
+// What the driver would send as NULL.
+bool boundAsNull(const QVariant& v)
+{
+    if (v.isNull())
+        return true;
+    switch (v.typeId()) {
+    case QMetaType::QString: return static_cast<const QString*>(v.constData())->isNull();
+    case QMetaType::QByteArray: return static_cast<const QByteArray*>(v.constData())->isNull();
+    case QMetaType::QDateTime: return !static_cast<const QDateTime*>(v.constData())->isValid();
+    case QMetaType::QDate: return static_cast<const QDate*>(v.constData())->isNull();
+    case QMetaType::QTime: return static_cast<const QTime*>(v.constData())->isNull();
+    default: return false;
+    }
+}
+
+int bindSqlite(sqlite3_stmt* st, int at, const QVariant& v)
+{
+    if (boundAsNull(v))
+        return sqlite3_bind_null(st, at);
+    switch (v.typeId()) {
+    case QMetaType::QByteArray: {
+        const QByteArray* b = static_cast<const QByteArray*>(v.constData());
+        return sqlite3_bind_blob64(st, at, b->constData(), sqlite3_uint64(b->size()), SQLITE_TRANSIENT);
+    }
+    case QMetaType::Bool:
+    case QMetaType::Int:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+        return sqlite3_bind_int(st, at, v.toInt());
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return sqlite3_bind_double(st, at, v.toDouble());
+    case QMetaType::UInt:
+    case QMetaType::Long:
+    case QMetaType::LongLong:
+    case QMetaType::ULong:
+    case QMetaType::ULongLong:
+        return sqlite3_bind_int64(st, at, v.toLongLong());
+    case QMetaType::QTime:
+        return sqlite3_bind_text16(st, at, v.toTime().toString(QStringLiteral("hh:mm:ss.zzz")).utf16(), -1,
+                                   SQLITE_TRANSIENT);
+    case QMetaType::QString: {
+        const QString* text = static_cast<const QString*>(v.constData());
+        return sqlite3_bind_text16(st, at, text->utf16(), int(text->size() * sizeof(QChar)), SQLITE_TRANSIENT);
+    }
+    default: {
+        const QString text = v.toString();
+        return sqlite3_bind_text16(st, at, text.utf16(), int(text.size() * sizeof(QChar)), SQLITE_TRANSIENT);
+    }
+    }
+}
+
+QVariant sqliteValue(sqlite3_stmt* st, int c)
+{
+    switch (sqlite3_column_type(st, c)) {
+    case SQLITE_INTEGER:
+        return QVariant(qint64(sqlite3_column_int64(st, c)));
+    case SQLITE_FLOAT:
+        return QVariant(sqlite3_column_double(st, c));
+    case SQLITE_NULL:
+        return QVariant(QMetaType::fromType<QString>());
+    case SQLITE_BLOB: {
+        const void* data = sqlite3_column_blob(st, c);
+        return QVariant(QByteArray(static_cast<const char*>(data), sqlite3_column_bytes(st, c)));
+    }
+    default: {
+        const char* text = reinterpret_cast<const char*>(sqlite3_column_text(st, c));
+        return QVariant(QString::fromUtf8(text, sqlite3_column_bytes(st, c)));
+    }
+    }
+}
+
+// The name as the driver reports it: without double quotes.
+QString sqliteColumnName(sqlite3_stmt* st, int c)
+{
+    return QString::fromUtf8(sqlite3_column_name(st, c)).remove(u'"');
+}
+}
+
+// Leaves the statement reset (a statement left stepping would hold its read lock), or
+// finalized when it was prepared for one run.
+struct Connection::SqliteRun {
+    sqlite3_stmt* st = nullptr;
+    bool once = false;
+    SqliteRun() = default;
+    SqliteRun(const SqliteRun&) = delete;
+    SqliteRun& operator=(const SqliteRun&) = delete;
+    ~SqliteRun()
+    {
+        if (once)
+            sqlite3_finalize(st);
+        else if (st)
+            sqlite3_reset(st);
+    }
+};
+
+void Connection::failSqlite(const QString& sql) const
+{
+    sqlite3* db = m_statements->sqlite;
+    fail(QString::fromUtf8(sqlite3_errmsg(db)), QString::number(sqlite3_extended_errcode(db)), sql);
+}
+
+void Connection::startSqlite(SqliteRun& run, const QString& sql, const QVariantList& params) const
+{
+    StatementCache& cache = *m_statements;
+    // Statements with values are kept per SQL text; others are prepared for one run, and a
+    // changed table drops what was kept (the engine would prepare those again anyway).
+    if (params.isEmpty()) {
+        if (changesSchema(sql))
+            cache.clearNative();
+        run.once = true;
+        if (sqlite3_prepare16_v2(cache.sqlite, sql.utf16(), int(sql.size() * sizeof(QChar)), &run.st, nullptr) != SQLITE_OK)
+            failSqlite(sql);
+        if (!run.st)   // only a comment or blanks
+            throw DbError(QStringLiteral("空的查询语句"));
+    } else {
+        auto it = cache.native.find(sql);
+        if (it == cache.native.end()) {
+            sqlite3_stmt* st = nullptr;
+            if (sqlite3_prepare16_v3(cache.sqlite, sql.utf16(), int(sql.size() * sizeof(QChar)), SQLITE_PREPARE_PERSISTENT,
+                                     &st, nullptr) != SQLITE_OK) {
+                sqlite3_finalize(st);
+                failSqlite(sql);
+            }
+            if (!st)
+                throw DbError(QStringLiteral("空的查询语句"));
+            StatementCache::makeRoom(cache.native);
+            it = cache.native.emplace(sql, StatementCache::Native{st, 0}).first;
+        }
+        it->second.used = ++cache.clock;
+        run.st = it->second.stmt;
+    }
+    if (sqlite3_bind_parameter_count(run.st) != params.size())
+        fail(QStringLiteral("Parameter count mismatch"), QString(), sql);
+    const Dialect& d = dialect();
+    for (int i = 0; i < params.size(); ++i)
+        if (bindSqlite(run.st, i + 1, d.bind(params[i])) != SQLITE_OK)
+            failSqlite(sql);
+}
+
+void Connection::stepSqliteOnce(const QString& sql, const QVariantList& params) const
+{
+    SqliteRun run;
+    startSqlite(run, sql, params);
+    const int rc = sqlite3_step(run.st);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+        failSqlite(sql);
+}
+
+RecordSet Connection::fetchSqlite(const QString& sql, const QVariantList& params, int maxRows) const
+{
+    SqliteRun run;
+    startSqlite(run, sql, params);
+    sqlite3_stmt* st = run.st;
+    RecordSet rs;
+    const int n = sqlite3_column_count(st);
+    rs.columns.reserve(n);
+    for (int c = 0; c < n; ++c)
+        rs.columns << sqliteColumnName(st, c);
+    // A short text equal to the one above it in its column shares that one's string: lists
+    // repeat departments, names and sources row after row, and a shared string costs neither
+    // decoding nor memory.
+    struct Above {
+        std::string bytes;
+        QVariant value;
+    };
+    std::vector<Above> above(static_cast<size_t>(n));
+    constexpr int kShared = 64;
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        if (maxRows >= 0 && rs.count() >= maxRows)
+            throw DbError(QStringLiteral("查询结果超过%1行，已停止。").arg(maxRows));
+        QVector<QVariant> row;
+        row.reserve(n);
+        for (int c = 0; c < n; ++c) {
+            if (sqlite3_column_type(st, c) != SQLITE_TEXT) {
+                row.emplaceBack(sqliteValue(st, c));
+                continue;
+            }
+            const char* text = reinterpret_cast<const char*>(sqlite3_column_text(st, c));
+            const int size = sqlite3_column_bytes(st, c);
+            Above& a = above[size_t(c)];
+            if (size > kShared) {
+                row.emplaceBack(QString::fromUtf8(text, size));
+            } else if (a.value.isValid() && std::string_view(text, size_t(size)) == a.bytes) {
+                row.append(a.value);
+            } else {
+                a.bytes.assign(text, size_t(size));
+                a.value = QString::fromUtf8(text, size);
+                row.append(a.value);
+            }
+        }
+        rs.rows.emplaceBack(std::move(row));
+    }
+    if (rc != SQLITE_DONE)
+        failSqlite(sql);
+    return rs;
 }
 
 QSqlQuery& Connection::run(const QString& sql, const QVariantList& params) const
@@ -650,6 +974,8 @@ RecordSet Connection::query(const QString& sql, const QVariantList& params) cons
 
 RecordSet Connection::fetch(const QString& sql, const QVariantList& params, int maxRows) const
 {
+    if (m_statements && m_statements->sqlite)
+        return fetchSqlite(sql, params, maxRows);
     QSqlQuery& q = run(sql, params);
     Finish done{q};
     RecordSet rs;
@@ -670,6 +996,10 @@ RecordSet Connection::fetch(const QString& sql, const QVariantList& params, int 
 
 int Connection::execute(const QString& sql, const QVariantList& params) const
 {
+    if (m_statements && m_statements->sqlite) {
+        stepSqliteOnce(sql, params);
+        return sqlite3_changes(m_statements->sqlite);
+    }
     QSqlQuery& q = run(sql, params);
     Finish done{q};
     return q.numRowsAffected();
@@ -710,6 +1040,10 @@ qint64 Connection::insert(const QString& table, const QList<QPair<QString, QVari
         sql = "INSERT INTO " + table + " " + colText + " " + valText;
         break;
     }
+    if (m_statements && m_statements->sqlite) {
+        stepSqliteOnce(sql, params);
+        return idColumn.isEmpty() ? 0 : sqlite3_last_insert_rowid(m_statements->sqlite);
+    }
     QSqlQuery& q = run(sql, params);
     Finish done{q};
     if (idColumn.isEmpty())
@@ -729,14 +1063,6 @@ struct Deadline {
 int pastDeadline(void* deadline)
 {
     return QDateTime::currentMSecsSinceEpoch() > static_cast<Deadline*>(deadline)->until ? 1 : 0;
-}
-
-sqlite3* sqliteHandle(const QSqlDatabase& db)
-{
-    const QVariant v = db.driver() ? db.driver()->handle() : QVariant();
-    if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0)
-        return nullptr;
-    return *static_cast<sqlite3* const*>(v.constData());
 }
 
 bool timedOut(const DbError& e)

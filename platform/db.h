@@ -186,7 +186,15 @@ public:
     int cachedStatements() const;
 
 private:
-    void throwError(const class QSqlQuery& q, const QString& sql) const;
+    [[noreturn]] void throwError(const class QSqlQuery& q, const QString& sql) const;
+    // Throws the database's words as DbError, marking the failed transaction level.
+    [[noreturn]] void fail(const QString& serverText, const QString& code, const QString& sql) const;
+    // SQLite runs on the engine's own statements (kept per SQL text like the others).
+    struct SqliteRun;
+    void startSqlite(SqliteRun& run, const QString& sql, const QVariantList& params) const;
+    void stepSqliteOnce(const QString& sql, const QVariantList& params) const;
+    RecordSet fetchSqlite(const QString& sql, const QVariantList& params, int maxRows) const;
+    [[noreturn]] void failSqlite(const QString& sql) const;
     // The statement for `sql`, prepared once per connection; values bound and executed.
     class QSqlQuery& run(const QString& sql, const QVariantList& params) const;
     class QSqlQuery& runOnce(const QString& sql, const QVariantList& params) const;

@@ -1,0 +1,153 @@
+#include "platform/db.h"
+#include "support/db_fixture.h"
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+class DbValuesTest : public DbTest {
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        gConn.execute(gConn.dialect().ddl("CREATE TABLE 取值表 (ID AUTOID, 名称 VARCHAR(20), 文本 TEXT, 整数 INTEGER,"
+                                          " 金额 MONEY, 时间 DATETIME, 内容 BLOB)"));
+    }
+};
+
+// The program's own read of SQLite must hand out what the driver hands out: the same names,
+// types, nulls and values.
+TEST_F(DbValuesTest, ReadsAsTheDriverDoes)
+{
+    if (testingOnPostgres())
+        GTEST_SKIP() << "PostgreSQL is read through the driver itself";
+    gConn.execute("INSERT INTO 取值表 (名称, 文本, 整数, 金额, 时间, 内容) VALUES (?, ?, ?, ?, ?, ?)",
+                  {"甲", "", -7, 12.3, QDateTime(QDate(2026, 12, 1), QTime(8, 30)), QByteArray("\x00\xff\x10", 3)});
+    gConn.execute("INSERT INTO 取值表 (名称) VALUES (?)", {"乙"});
+    // Texts repeated from the row above, and one too long to be shared.
+    for (const QString& text : {QString(""), QString("工程部"), QString("工程部"), QString("楼道灯不亮，").repeated(20)})
+        gConn.execute("INSERT INTO 取值表 (名称, 文本) VALUES (?, ?)", {"甲", text});
+    const QString selects[] = {
+        "SELECT * FROM 取值表 WHERE ID > ? ORDER BY ID",
+        "SELECT 取值表.名称, 整数 * 2 AS 双倍, 金额 / 4 AS \"四分之一\", NULL AS 空, 'a😀b' AS 文字 FROM 取值表 WHERE ID > ?",
+        "SELECT COUNT(*), MAX(时间), 9223372036854775807, -0.5 FROM 取值表 WHERE ID > ?",
+        "SELECT 名称 FROM 取值表 WHERE ID < ?",
+    };
+    for (const QString& sql : selects) {
+        SCOPED_TRACE(sql.toStdString());
+        const RecordSet rs = gConn.query(sql, {0});
+        QSqlQuery q(gConn.database());
+        ASSERT_TRUE(q.prepare(sql));
+        q.addBindValue(0);
+        ASSERT_TRUE(q.exec());
+        const QSqlRecord rec = q.record();
+        ASSERT_EQ(rs.columns.size(), rec.count());
+        for (int c = 0; c < rec.count(); ++c)
+            EXPECT_EQ(rs.columns[c], rec.fieldName(c));
+        int row = 0;
+        while (q.next()) {
+            ASSERT_LT(row, rs.count());
+            for (int c = 0; c < rec.count(); ++c) {
+                const QVariant theirs = q.value(c);
+                const QVariant ours = rs.value(row, c);
+                EXPECT_EQ(ours.typeId(), theirs.typeId()) << row << "/" << c;
+                EXPECT_EQ(ours.isNull(), theirs.isNull()) << row << "/" << c;
+                EXPECT_EQ(ours, theirs) << row << "/" << c;
+                EXPECT_EQ(ours.toString().isNull(), theirs.toString().isNull()) << row << "/" << c;
+            }
+            ++row;
+        }
+        EXPECT_EQ(row, rs.count());
+    }
+}
+
+TEST_F(DbValuesTest, ValuesComeBackAsStored)
+{
+    QByteArray blob(3 * 1024 * 1024 + 7, '\0');
+    for (int i = 0; i < blob.size(); ++i)
+        blob[i] = char((i * 131) % 256);
+    const QString longText = QString("地址：翠湖花园3幢1201室\r\n第二行 ✓ 😀\t").repeated(2000);
+    struct Case {
+        const char* name;
+        QString text;   // bound to 文本
+        QVariant number;   // bound to 整数
+        QVariant money;
+        bool textNull;
+        const char* moneyText;
+    };
+    const Case cases[] = {
+        {"空文本", QString(""), 0, 0.0, false, "0"},
+        {"无值", QString(), QVariant(QMetaType(QMetaType::Int)), QVariant(QMetaType(QMetaType::Double)), true, ""},
+        {"长文本", longText, 2147483647, 12.3, false, "12.3"},
+        {"负数", QString("x'); DROP TABLE 取值表; --"), -2147483647, -0.05, false, "-0.05"},
+    };
+    const QDateTime when(QDate(2026, 2, 28), QTime(23, 59, 59));
+    for (const Case& c : cases)
+        gConn.insert("取值表", {{"名称", QString::fromUtf8(c.name)}, {"文本", c.text}, {"整数", c.number}, {"金额", c.money},
+                              {"时间", when}, {"内容", blob}});
+    const RecordSet rs = gConn.query("SELECT 名称, 文本, 整数, 金额, 时间, 内容 FROM 取值表 WHERE 时间 >= ? ORDER BY ID",
+                                     {QDate(2026, 2, 28)});
+    ASSERT_EQ(rs.count(), 4);
+    for (int r = 0; r < rs.count(); ++r) {
+        const Case& c = cases[r];
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(rs.text(r, "名称"), QString::fromUtf8(c.name));
+        EXPECT_EQ(rs.isNull(r, "文本"), c.textNull);
+        EXPECT_EQ(rs.text(r, "文本"), c.text.isNull() ? QString("") : c.text);
+        EXPECT_EQ(rs.isNull(r, "整数"), c.number.isNull());
+        EXPECT_EQ(rs.toInt(r, "整数"), c.number.toInt());
+        EXPECT_EQ(rs.text(r, "金额"), QString(c.moneyText));
+        EXPECT_EQ(rs.dateTime(r, "时间"), when);
+        EXPECT_EQ(rs.text(r, "时间"), "2026-02-28 23:59:59");
+        EXPECT_TRUE(rs.value(r, "内容").toByteArray() == blob);
+    }
+}
+
+TEST_F(DbValuesTest, AFailureWhileReadingLeavesTheConnectionReadingAfresh)
+{
+    const QString json = testingOnPostgres() ? "CAST(文本 AS json)" : "json(文本)";
+    const QString read = "SELECT 名称, " + json + " AS 值 FROM 取值表 WHERE 名称 LIKE ? ORDER BY 名称";
+    for (const char* name : {"a1", "a2", "b1", "a3"})
+        gConn.execute("INSERT INTO 取值表 (名称, 文本) VALUES (?, ?)", {name, QString("{\"n\": 1}")});
+    gConn.execute("UPDATE 取值表 SET 文本 = ? WHERE 名称 = ?", {"{broken", "a2"});
+    try {
+        gConn.query(read, {"a%"});
+        FAIL() << "a broken value was read";
+    } catch (const DbError& e) {
+        EXPECT_TRUE(e.duringRead());
+        EXPECT_TRUE(e.message().contains("json", Qt::CaseInsensitive)) << e.message().toStdString();
+    }
+    // Another workstation writes; this one sees it, so no read was left open.
+    std::unique_ptr<Connection> other = secondConnection();
+    other->execute("INSERT INTO 取值表 (名称, 文本) VALUES (?, ?)", {"b2", "[]"});
+    const RecordSet rs = gConn.query(read, {"b%"});
+    ASSERT_EQ(rs.count(), 2);
+    EXPECT_EQ(rs.text(1, "名称"), "b2");
+    // Values that do not match the statement's marks are refused, not half bound.
+    EXPECT_THROW(gConn.query(read, {"a%", "b%"}), DbError);
+    EXPECT_EQ(gConn.query(read, {"b1"}).count(), 1);
+}
+
+TEST(StoredDates, ReadFromEveryFormTheDatabasesGive)
+{
+    const QDateTime morning(QDate(2026, 12, 13), QTime(8, 5, 9));
+    const struct {
+        QVariant stored;
+        QDateTime read;
+    } cases[] = {
+        {QString("2026-12-13 08:05:09"), morning},
+        {QString("2026-12-13 08:05"), QDateTime(QDate(2026, 12, 13), QTime(8, 5))},
+        {QString("2026-12-13"), QDateTime(QDate(2026, 12, 13), QTime(0, 0))},
+        {QString("2026-12-13T08:05:09"), morning},
+        {QString(" 2026/12/13 08:05:09 "), morning},
+        {QString("2026-12-13 08:05:09.250"), QDateTime(QDate(2026, 12, 13), QTime(8, 5, 9, 250))},
+        {QString("2026-2-3 8:05"), QDateTime(QDate(2026, 2, 3), QTime(8, 5))},
+        {morning, morning},
+        {QDate(2026, 12, 13), QDateTime(QDate(2026, 12, 13), QTime(0, 0))},
+        {QString("2026-02-30 10:00:00"), QDateTime()},
+        {QString("2026-12-13 24:00:00"), QDateTime()},
+        {QString("2026-12-1x 08:05:09"), QDateTime()},
+        {QString(""), QDateTime()},
+        {QVariant(QMetaType(QMetaType::QString)), QDateTime()},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(toDateTime(c.stored), c.read) << c.stored.toString().toStdString();
+}
