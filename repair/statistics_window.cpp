@@ -267,11 +267,7 @@ void frm报修统计::Command4_Click()
 void frm报修统计::TreeView1_NodeClick(QTreeWidgetItem* node)
 {
     Text3->clear();
-    const QString own = DepartmentTree::key(gDeptCode);
-    bool accepted = 专项权限;
-    for (QTreeWidgetItem* n = node; n && !accepted; n = n->parent())
-        accepted = TreeView::key(n) == own;
-    if (!accepted) {
+    if (!mayChoose(node)) {
         // The rows shown stay those of no department until an accepted click.
         m_departments->accept(QString());
         MsgBox("不属于您所在的项目，请选择您所在项目");
@@ -283,6 +279,36 @@ void frm报修统计::TreeView1_NodeClick(QTreeWidgetItem* node)
     报修部位列表();
     TreeView1->hide();
     updateActions();
+}
+
+bool frm报修统计::mayChoose(const QTreeWidgetItem* node) const
+{
+    if (专项权限)
+        return true;
+    const QString own = DepartmentTree::key(gDeptCode);
+    for (const QTreeWidgetItem* n = node; n; n = n->parent())
+        if (TreeView::key(n) == own)
+            return true;
+    return false;
+}
+
+std::optional<QStringList> frm报修统计::choosableDepartments() const
+{
+    if (专项权限)
+        return std::nullopt;
+    QStringList out;
+    // The user's own department and everything below it.
+    std::vector<const QTreeWidgetItem*> open;
+    if (const QTreeWidgetItem* own = TreeView1->node(DepartmentTree::key(gDeptCode)))
+        open.push_back(own);
+    while (!open.empty()) {
+        const QTreeWidgetItem* n = open.back();
+        open.pop_back();
+        out << DepartmentTree::code(n);
+        for (int i = 0; i < n->childCount(); ++i)
+            open.push_back(n->child(i));
+    }
+    return out;
 }
 
 void frm报修统计::报修部位列表()
@@ -359,6 +385,8 @@ void frm报修统计::报修单列表()
         lines.reserve(qsizetype(orders.size()));
         // Only follow-up rows can list an order twice.
         QSet<QString> listed;
+        // A follow-up order is listed only when the user could have chosen its department.
+        const std::optional<QStringList> departments = f.withFollowUps ? choosableDepartments() : std::nullopt;
         for (const statistics::Order& o : orders) {
             if (!f.withFollowUps) {
                 lines.append({&o, false});
@@ -369,7 +397,7 @@ void frm报修统计::报修单列表()
                 listed.insert(o.number);
                 lines.append({&o, false});
             }
-            for (const statistics::Order& next : statistics::byNumber(gConn, o.followNumber)) {
+            for (const statistics::Order& next : statistics::followUp(gConn, o.followNumber, departments)) {
                 listed.insert(next.number);
                 followUps.push_back(next);
                 lines.append({&followUps.back(), true});

@@ -2,7 +2,9 @@
 #include "platform/control_array.h"
 #include "platform/forms.h"
 #include <QDateTime>
+#include <QStringList>
 #include <memory>
+#include <optional>
 
 class DepartmentTree;
 class FlexGrid;
@@ -77,6 +79,10 @@ protected:
 private:
     void buildFilters(class QVBoxLayout* outer);
     void updateActions();
+    // The department choice: the user's own department and those below it, any with the right.
+    bool mayChoose(const QTreeWidgetItem* node) const;
+    // The codes the user may choose; nullopt: every department.
+    std::optional<QStringList> choosableDepartments() const;
     // One line of the list; `dept` is the department column's text.
     void fillRow(int row, const statistics::Order& o, const QString& dept, bool followUpRow, double threshold,
                  const QDateTime& now, const class QFontMetrics& fm);
