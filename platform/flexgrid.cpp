@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QScrollBar>
+#include <QStringEncoder>
 #include <cstring>
 
 // ---- texts ------------------------------------------------------------------
@@ -88,6 +89,41 @@ void FlexGridTexts::setText(int r, int c, QStringView text)
         unpack(r);
     }
     m_openCells[c] = text.isEmpty() ? QByteArray() : text.toUtf8();
+}
+
+void FlexGridTexts::setRow(int r, const QString* cells, int count)
+{
+    if (r == m_open) {
+        m_open = -1;
+        m_openCells.clear();
+    } else {
+        pack();
+    }
+    const int n = qMin(count, m_cols);
+    qsizetype bound = 0;
+    for (int c = 0; c < n; ++c)
+        bound += cells[c].size();
+    if (bound == 0) {
+        m_rows[r] = QByteArray();
+        return;
+    }
+    // Encoded into a buffer kept between rows, then copied into a block of the exact size.
+    static thread_local QByteArray scratch;
+    const qsizetype head = qsizetype(m_cols) * qsizetype(sizeof(quint32));
+    const qsizetype most = head + bound * 3 + m_cols;
+    if (scratch.size() < most)
+        scratch.resize(most);
+    char* d = scratch.data();
+    QStringEncoder utf8(QStringEncoder::Utf8, QStringConverter::Flag::Stateless);
+    char* at = d + head;
+    for (int c = 0; c < m_cols; ++c) {
+        const quint32 start = quint32(at - d);
+        std::memcpy(d + qsizetype(c) * sizeof(quint32), &start, sizeof start);
+        if (c < n && !cells[c].isEmpty())
+            at = utf8.appendToBuffer(at, cells[c]);
+        *at++ = '\0';
+    }
+    m_rows[r] = QByteArray(d, at - d);
 }
 
 void FlexGridTexts::resize(int rows, int cols)
@@ -206,7 +242,10 @@ QVariant FlexGridModel::data(const QModelIndex& index, int role) const
     }
     case Qt::ForegroundRole: {
         auto it = foreColors.constFind(key(r, c));
-        return it != foreColors.constEnd() ? QVariant(*it) : QVariant();
+        if (it != foreColors.constEnd())
+            return *it;
+        auto rf = rowFore.constFind(r);
+        return rf != rowFore.constEnd() ? QVariant(*rf) : QVariant();
     }
     case Qt::DecorationRole: {
         auto it = pictures.constFind(key(r, c));
@@ -282,6 +321,7 @@ void FlexGridModel::resize(int newRows, int newCols)
             dropFrom(pictures);
             dropFrom(bold);
             rowBack.removeIf([newRows](const auto& it) { return it.key() >= newRows; });
+            rowFore.removeIf([newRows](const auto& it) { return it.key() >= newRows; });
         }
         rows = newRows;
         if (!silent && newData > oldData)
@@ -594,7 +634,13 @@ void FlexGrid::setCellForeColor(int row, int col, const QColor& c)
         m_model->foreColors.remove(m_model->key(row, col));
     m_model->cellChanged(row, col);
 }
-QColor FlexGrid::CellForeColor(int row, int col) const { return m_model->foreColors.value(m_model->key(row, col)); }
+QColor FlexGrid::CellForeColor(int row, int col) const
+{
+    auto it = m_model->foreColors.constFind(m_model->key(row, col));
+    if (it != m_model->foreColors.constEnd())
+        return *it;
+    return col >= m_model->fixedCols ? m_model->rowFore.value(row) : QColor();
+}
 void FlexGrid::setCellFontBold(int row, int col, bool b)
 {
     m_model->bold[m_model->key(row, col)] = b;
@@ -617,6 +663,36 @@ void FlexGrid::setRowBackColor(int row, const QColor& c)
     else
         m_model->rowBack.remove(row);
     if (!m_model->silent && row >= m_model->fixedRows && m_model->columnCount() > 0)
+        emit m_model->dataChanged(m_model->index(row - m_model->fixedRows, 0),
+                                  m_model->index(row - m_model->fixedRows, m_model->columnCount() - 1));
+}
+
+void FlexGrid::setRowForeColor(int row, const QColor& c)
+{
+    if (c.isValid())
+        m_model->rowFore[row] = c;
+    else
+        m_model->rowFore.remove(row);
+    if (!m_model->silent && row >= m_model->fixedRows && m_model->columnCount() > 0)
+        emit m_model->dataChanged(m_model->index(row - m_model->fixedRows, 0),
+                                  m_model->index(row - m_model->fixedRows, m_model->columnCount() - 1));
+}
+
+void FlexGrid::setRowTexts(int row, const QString* cells, int count)
+{
+    if (row < 0 || row >= m_model->rows || count > m_model->cols)
+        throw std::out_of_range("grid row out of range");
+    m_model->texts.setRow(row, cells, count);
+    if (m_model->silent)
+        return;
+    if (row < m_model->fixedRows) {
+        if (m_model->cols > m_model->fixedCols)
+            emit m_model->headerDataChanged(Qt::Horizontal, 0, m_model->cols - m_model->fixedCols - 1);
+        return;
+    }
+    if (m_model->fixedCols > 0)
+        emit m_model->headerDataChanged(Qt::Vertical, row - m_model->fixedRows, row - m_model->fixedRows);
+    if (m_model->columnCount() > 0)
         emit m_model->dataChanged(m_model->index(row - m_model->fixedRows, 0),
                                   m_model->index(row - m_model->fixedRows, m_model->columnCount() - 1));
 }
@@ -692,6 +768,7 @@ void FlexGrid::Clear()
     m_model->pictures.clear();
     m_model->bold.clear();
     m_model->rowBack.clear();
+    m_model->rowFore.clear();
     if (!m_model->silent) {
         m_model->refresh();
         applyHeaderSizes();
@@ -745,16 +822,17 @@ void FlexGrid::RemoveItem(int row)
     shift(m_model->foreColors);
     shift(m_model->pictures);
     shift(m_model->bold);
-    QHash<int, QColor> rb;
-    for (auto it = m_model->rowBack.begin(); it != m_model->rowBack.end(); ++it)
-        if (it.key() != row)
-            rb[it.key() > row ? it.key() - 1 : it.key()] = it.value();
-    m_model->rowBack = rb;
-    QHash<int, int> rh;
-    for (auto it = m_rowHeightTwips.begin(); it != m_rowHeightTwips.end(); ++it)
-        if (it.key() != row)
-            rh[it.key() > row ? it.key() - 1 : it.key()] = it.value();
-    m_rowHeightTwips = rh;
+    // Per-row values move up with their rows.
+    auto shiftRows = [row](auto& hash) {
+        std::remove_reference_t<decltype(hash)> next;
+        for (auto it = hash.begin(); it != hash.end(); ++it)
+            if (it.key() != row)
+                next[it.key() > row ? it.key() - 1 : it.key()] = it.value();
+        hash = next;
+    };
+    shiftRows(m_model->rowBack);
+    shiftRows(m_model->rowFore);
+    shiftRows(m_rowHeightTwips);
     m_model->rows -= 1;
     if (!m_model->silent)
         m_model->endRemove();

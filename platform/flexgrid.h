@@ -83,6 +83,11 @@ public:
     QPixmap CellPicture(int row, int col) const;
     // Whole row colour (data rows).
     void setRowBackColor(int row, const QColor& c);
+    // Text colour of a row's data cells (its fixed columns keep theirs); a cell's own colour wins.
+    void setRowForeColor(int row, const QColor& c);
+    // Writes a row's texts at once, columns 0 to count - 1 (the row's other cells are emptied):
+    // a long list fills in one step per row instead of one per cell.
+    void setRowTexts(int row, const QString* cells, int count);
 
     // Adjacent equal texts merge within the flagged columns / rows.
     void setMergeCol(int col, bool merge);
@@ -154,6 +159,8 @@ public:
     // Valid until the texts change; always followed by a NUL.
     QByteArrayView utf8(int r, int c) const;
     void setText(int r, int c, QStringView text);
+    // Cells 0 to count - 1 of a row in one block; the other cells are emptied.
+    void setRow(int r, const QString* cells, int count);
     void clear();
     void insertRow(int at);
     void removeRow(int at);
@@ -196,6 +203,7 @@ private:
     QHash<qint64, QPixmap> pictures;
     QHash<qint64, bool> bold;
     QHash<int, QColor> rowBack;
+    QHash<int, QColor> rowFore;
     bool silent = false;
 
     qint64 key(int r, int c) const { return qint64(r) * 100000 + c; }

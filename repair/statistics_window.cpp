@@ -456,11 +456,9 @@ void frm报修统计::fillRow(int r, const statistics::Order& o, const QString& 
         voided ? QString() : o.dispatcher,
         QString::number(o.id),
     };
-    for (int c = 0; c < ColCount; ++c)
-        g->setTextMatrix(r, c, cells[c]);
+    g->setRowTexts(r, cells, ColCount);
     if (voided)
-        for (int c = 1; c < ColCount; ++c)
-            g->setCellForeColor(r, c, kVoidGrey);
+        g->setRowForeColor(r, kVoidGrey);
     // Only a text that might not fit is measured.
     const int c = g->ColWidth(ColContent);
     if (c <= 0 || o.content.size() * fm.maxWidth() <= g->twipsToPixels(c))

@@ -45,6 +45,49 @@ TEST_F(GridTest, RowDataColoursAndRemovalStayWithTheirRows)
     EXPECT_FALSE(g.RowData(2).isValid());
 }
 
+// A row written at once reads back like one written cell by cell, whatever was there before;
+// a row's text colour covers its data cells, not its number, and moves with the row.
+TEST_F(GridTest, WholeRowsOfTextAndColour)
+{
+    FlexGrid g;
+    g.setCols(5);
+    g.setFixedCols(1);
+    g.setRows(4);
+    g.setTextMatrix(1, 4, "旧");   // row 1 is being written cell by cell
+    g.setTextMatrix(2, 1, "留");
+    const QString cells1[] = {"1", "卫生间地漏堵塞", "", QString::fromUtf8("\xf0\x9f\x94\xa7扳手")};
+    g.setRowTexts(1, cells1, 4);
+    const QString cells3[] = {"3", "", ""};
+    g.setRowTexts(3, cells3, 3);
+    g.setTextMatrix(1, 2, "x");   // and back to cell by cell
+    const struct {
+        int row, col;
+        QString text;
+    } cases[] = {{1, 0, "1"}, {1, 1, "卫生间地漏堵塞"}, {1, 2, "x"}, {1, 3, QString::fromUtf8("\xf0\x9f\x94\xa7扳手")},
+                 {1, 4, ""}, {2, 1, "留"}, {3, 0, "3"}, {3, 1, ""}, {3, 4, ""}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(g.TextMatrix(c.row, c.col), c.text) << c.row << "," << c.col;
+        EXPECT_EQ(g.TextMatrixUtf8(c.row, c.col), c.text.toUtf8()) << c.row << "," << c.col;
+    }
+    EXPECT_EQ(g.model()->data(g.model()->index(0, 2)).toString(), QString::fromUtf8("\xf0\x9f\x94\xa7扳手"));
+    const QString tooMany[6];
+    EXPECT_THROW(g.setRowTexts(1, tooMany, 6), std::out_of_range);
+
+    const QColor grey(0x80, 0x80, 0x80);
+    g.setRowForeColor(2, grey);
+    g.setCellForeColor(2, 3, Qt::red);
+    EXPECT_EQ(g.CellForeColor(2, 1), grey);
+    EXPECT_EQ(g.CellForeColor(2, 3), QColor(Qt::red));
+    EXPECT_FALSE(g.CellForeColor(2, 0).isValid());
+    EXPECT_EQ(g.model()->data(g.model()->index(1, 0), Qt::ForegroundRole).value<QColor>(), grey);
+    g.RemoveItem(1);
+    EXPECT_EQ(g.CellForeColor(1, 1), grey);
+    EXPECT_FALSE(g.CellForeColor(2, 1).isValid());
+    g.setRows(1);
+    g.setRows(3);
+    EXPECT_FALSE(g.CellForeColor(1, 1).isValid());
+}
+
 TEST_F(GridTest, WidthsInTwipsAndHiddenColumns)
 {
     FlexGrid g;
