@@ -8,7 +8,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QScrollBar>
-#include <QStringEncoder>
 #include <cstring>
 
 // ---- texts ------------------------------------------------------------------
@@ -96,34 +95,53 @@ void FlexGridTexts::setRow(int r, const QString* cells, int count)
     if (r == m_open) {
         m_open = -1;
         m_openCells.clear();
-    } else {
-        pack();
     }
-    const int n = qMin(count, m_cols);
-    qsizetype bound = 0;
-    for (int c = 0; c < n; ++c)
-        bound += cells[c].size();
-    if (bound == 0) {
+    count = qMin(count, m_cols);
+    // UTF-8 takes at most three bytes for a UTF-16 unit.
+    qsizetype most = qsizetype(m_cols) * qsizetype(sizeof(quint32) + 1);
+    bool any = false;
+    for (int c = 0; c < count; ++c) {
+        most += 3 * cells[c].size();
+        any = any || !cells[c].isEmpty();
+    }
+    if (!any) {
         m_rows[r] = QByteArray();
         return;
     }
-    // Encoded into a buffer kept between rows, then copied into a block of the exact size.
-    static thread_local QByteArray scratch;
-    const qsizetype head = qsizetype(m_cols) * qsizetype(sizeof(quint32));
-    const qsizetype most = head + bound * 3 + m_cols;
-    if (scratch.size() < most)
-        scratch.resize(most);
-    char* d = scratch.data();
-    QStringEncoder utf8(QStringEncoder::Utf8, QStringConverter::Flag::Stateless);
-    char* at = d + head;
+    QByteArray block(most, Qt::Uninitialized);
+    char* d = block.data();
+    quint32 at = quint32(m_cols * sizeof(quint32));
     for (int c = 0; c < m_cols; ++c) {
-        const quint32 start = quint32(at - d);
-        std::memcpy(d + qsizetype(c) * sizeof(quint32), &start, sizeof start);
-        if (c < n && !cells[c].isEmpty())
-            at = utf8.appendToBuffer(at, cells[c]);
-        *at++ = '\0';
+        std::memcpy(d + qsizetype(c) * sizeof(quint32), &at, sizeof at);
+        if (c < count) {
+            const QChar* u = cells[c].constData();
+            const qsizetype n = cells[c].size();
+            for (qsizetype i = 0; i < n; ++i) {
+                const char16_t ch = u[i].unicode();
+                if (ch < 0x80) {
+                    d[at++] = char(ch);
+                } else if (ch < 0x800) {
+                    d[at++] = char(0xC0 | (ch >> 6));
+                    d[at++] = char(0x80 | (ch & 0x3F));
+                } else if (QChar::isHighSurrogate(ch) && i + 1 < n && u[i + 1].isLowSurrogate()) {
+                    const char32_t cp = QChar::surrogateToUcs4(ch, u[++i].unicode());
+                    d[at++] = char(0xF0 | (cp >> 18));
+                    d[at++] = char(0x80 | ((cp >> 12) & 0x3F));
+                    d[at++] = char(0x80 | ((cp >> 6) & 0x3F));
+                    d[at++] = char(0x80 | (cp & 0x3F));
+                } else {
+                    // A lone surrogate becomes the replacement character, as toUtf8() makes it.
+                    const char16_t v = QChar::isSurrogate(ch) ? char16_t(0xFFFD) : ch;
+                    d[at++] = char(0xE0 | (v >> 12));
+                    d[at++] = char(0x80 | ((v >> 6) & 0x3F));
+                    d[at++] = char(0x80 | (v & 0x3F));
+                }
+            }
+        }
+        d[at++] = '\0';
     }
-    m_rows[r] = QByteArray(d, at - d);
+    block.truncate(at);
+    m_rows[r] = std::move(block);
 }
 
 void FlexGridTexts::resize(int rows, int cols)
@@ -480,6 +498,16 @@ void FlexGrid::setTextMatrix(int row, int col, const QString& text)
     m_model->cellChanged(row, col);
 }
 
+void FlexGrid::setRowTexts(int row, const QString* cells, int count)
+{
+    if (row < 0 || row >= m_model->rows)
+        throw std::out_of_range("grid row out of range");
+    m_model->texts.setRow(row, cells, count);
+    if (!m_model->silent)
+        for (int c = 0; c < qMin(count, m_model->cols); ++c)
+            m_model->cellChanged(row, c);
+}
+
 QByteArrayView FlexGrid::TextMatrixUtf8(int row, int col) const
 {
     if (row < 0 || col < 0 || row >= m_model->rows || col >= m_model->cols)
@@ -674,25 +702,6 @@ void FlexGrid::setRowForeColor(int row, const QColor& c)
     else
         m_model->rowFore.remove(row);
     if (!m_model->silent && row >= m_model->fixedRows && m_model->columnCount() > 0)
-        emit m_model->dataChanged(m_model->index(row - m_model->fixedRows, 0),
-                                  m_model->index(row - m_model->fixedRows, m_model->columnCount() - 1));
-}
-
-void FlexGrid::setRowTexts(int row, const QString* cells, int count)
-{
-    if (row < 0 || row >= m_model->rows || count > m_model->cols)
-        throw std::out_of_range("grid row out of range");
-    m_model->texts.setRow(row, cells, count);
-    if (m_model->silent)
-        return;
-    if (row < m_model->fixedRows) {
-        if (m_model->cols > m_model->fixedCols)
-            emit m_model->headerDataChanged(Qt::Horizontal, 0, m_model->cols - m_model->fixedCols - 1);
-        return;
-    }
-    if (m_model->fixedCols > 0)
-        emit m_model->headerDataChanged(Qt::Vertical, row - m_model->fixedRows, row - m_model->fixedRows);
-    if (m_model->columnCount() > 0)
         emit m_model->dataChanged(m_model->index(row - m_model->fixedRows, 0),
                                   m_model->index(row - m_model->fixedRows, m_model->columnCount() - 1));
 }

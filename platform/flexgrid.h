@@ -46,6 +46,8 @@ public:
     void setTextMatrix(int row, int col, const QString& text);
     // The cell's text as UTF-8 followed by a NUL, without a copy; valid until the grid changes.
     QByteArrayView TextMatrixUtf8(int row, int col) const;
+    // Sets the texts of a whole row at once (cells[c] for column c; columns past count empty).
+    void setRowTexts(int row, const QString* cells, int count);
     // The current cell's text.
     QString Text() const { return TextMatrix(Row(), Col()); }
     void setText(const QString& t) { setTextMatrix(Row(), Col(), t); }
@@ -85,9 +87,6 @@ public:
     void setRowBackColor(int row, const QColor& c);
     // Text colour of a row's data cells (its fixed columns keep theirs); a cell's own colour wins.
     void setRowForeColor(int row, const QColor& c);
-    // Writes a row's texts at once, columns 0 to count - 1 (the row's other cells are emptied):
-    // a long list fills in one step per row instead of one per cell.
-    void setRowTexts(int row, const QString* cells, int count);
 
     // Adjacent equal texts merge within the flagged columns / rows.
     void setMergeCol(int col, bool merge);
@@ -159,7 +158,7 @@ public:
     // Valid until the texts change; always followed by a NUL.
     QByteArrayView utf8(int r, int c) const;
     void setText(int r, int c, QStringView text);
-    // Cells 0 to count - 1 of a row in one block; the other cells are emptied.
+    // A whole row's texts, packed at once.
     void setRow(int r, const QString* cells, int count);
     void clear();
     void insertRow(int at);

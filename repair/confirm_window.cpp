@@ -9,6 +9,7 @@
 #include "app/db_errors.h"
 #include "repair/dispatch_common.h"
 #include "repair/order_store.h"
+#include "repair/row_grid.h"
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -28,32 +29,62 @@ namespace {
 
 const QString kListTimeFormat = QStringLiteral("yyyy-mm-dd hh:mm");
 
-struct ListColumn {
-    const char* header;
-    int align;
-    int halfWidthChars;
-};
+QString timeText(const QDateTime& t) { return t.isValid() ? vb::FormatDate(t, kListTimeFormat) : QString(); }
+QString amount(const QVariant& v) { return repairview::amountText(v); }
+QString total(const ConfirmOrder& o)
+{
+    return repairview::plainNumber(vb::Val(amount(o.labour)) + vb::Val(amount(o.material)));
+}
 
-// Header, cell alignment and width (in half-width characters) of the work list.
-const ListColumn kListColumns[] = {
-    {"序", flexAlignLeftCenter, 2},        {"任务单编号", flexAlignGeneral, 10},
-    {"跟随单", flexAlignLeftCenter, 6},    {"报修人", flexAlignLeftCenter, 9},
-    {"地址", flexAlignLeftCenter, 27},     {"联系电话", flexAlignLeftCenter, 18},
-    {"报修时间", flexAlignLeftCenter, 20}, {"报修内容", flexAlignLeftCenter, 24},
-    {"报修部位", flexAlignLeftCenter, 11}, {"预约时间", flexAlignLeftCenter, 22},
-    {"到达时间", flexAlignLeftCenter, 22}, {"完成时间", flexAlignLeftCenter, 22},
-    {"完成", flexAlignLeftCenter, 4},      {"未完成原因", flexAlignLeftCenter, 29},
-    {"维修人员", flexAlignLeftCenter, 22}, {"签字", flexAlignLeftCenter, 4},
-    {"客户评价", flexAlignLeftCenter, 8},  {"意见和建议", flexAlignLeftCenter, 30},
-    {"人工费", flexAlignRightCenter, 7},   {"材料费", flexAlignRightCenter, 7},
-    {"合计", flexAlignRightCenter, 8},     {"自理", flexAlignLeftCenter, 4},
-    {"发票号码", flexAlignLeftCenter, 15}, {"跟随单编号", flexAlignLeftCenter, 17},
-    {"", flexAlignLeftCenter, 0},
-};
-constexpr int kListCols = int(std::size(kListColumns));
-constexpr int kIdCol = kListCols - 1;
-constexpr int kContentCol = 7;
-constexpr int kAdviceCol = 17;
+using Col = ListColumn<ConfirmOrder>;
+using O = ConfirmOrder;
+
+// The work list: header, cell text, alignment and width in half-width characters.
+RowGrid<ConfirmOrder>::Columns listColumns()
+{
+    const int L = flexAlignLeftCenter, R = flexAlignRightCenter;
+    return {
+        {"序", {}, L, 0, 2},
+        {"任务单编号", [](const O& o) { return o.number; }, flexAlignGeneral, 0, 10},
+        {"跟随单", [](const O& o) { return o.followUpOrder ? QStringLiteral("是") : QString(); }, L, 0, 6},
+        {"报修人", [](const O& o) { return o.requester; }, L, 0, 9},
+        {"地址", [](const O& o) { return o.address; }, L, 0, 27},
+        {"联系电话", [](const O& o) { return o.phone; }, L, 0, 18},
+        {"报修时间", [](const O& o) { return timeText(o.requestTime); }, L, 0, 20},
+        // A long content or advice makes the row as many header heights tall as its text needs.
+        {"报修内容", [](const O& o) { return o.content; }, L, 0, 24, ColumnFit::WrapUnits},
+        {"报修部位", [](const O& o) { return o.place; }, L, 0, 11},
+        {"预约时间", [](const O& o) { return timeText(o.appointment); }, L, 0, 22},
+        {"到达时间", [](const O& o) { return timeText(o.startedAt); }, L, 0, 22},
+        {"完成时间", [](const O& o) { return timeText(o.finishedAt); }, L, 0, 22},
+        {"完成", [](const O& o) { return o.done ? QStringLiteral("是") : QStringLiteral("否"); }, L, 0, 4},
+        {"未完成原因", [](const O& o) { return o.unfinishedReason; }, L, 0, 29},
+        {"维修人员", [](const O& o) { return o.repairman; }, L, 0, 22},
+        {"签字", [](const O& o) { return o.signedOnSite ? QStringLiteral("有") : QString(); }, L, 0, 4},
+        {"客户评价", [](const O& o) { return o.evaluation; }, L, 0, 8},
+        {"意见和建议", [](const O& o) { return o.advice; }, L, 0, 30, ColumnFit::WrapUnits},
+        {"人工费", [](const O& o) { return amount(o.labour); }, R, 0, 7},
+        {"材料费", [](const O& o) { return amount(o.material); }, R, 0, 7},
+        {"合计", [](const O& o) { return total(o); }, R, 0, 8},
+        {"自理", [](const O& o) { return o.paidByOwner ? QStringLiteral("是") : QString(); }, L, 0, 4},
+        {"发票号码", [](const O& o) { return o.invoiceNumber; }, L, 0, 15},
+        {"跟随单编号", [](const O& o) { return o.followUpNumber; }, L, 0, 17},
+        {"", [](const O& o) { return QString::number(o.id); }, L, 0, 0, ColumnFit::None, true},
+    };
+}
+
+// The follow-up answers under "下列为回访记录"; long answers wrap and make their row taller.
+RowGrid<FollowUpAnswer>::Columns answerColumns()
+{
+    using A = FollowUpAnswer;
+    const int L = flexAlignLeftCenter;
+    return {
+        {"序", {}, L, 0, 3},
+        {"回访内容", [](const A& a) { return a.question; }, L, 0, 31, ColumnFit::WrapUnits},
+        {"回访情况", [](const A& a) { return a.option; }, L, 0, 37, ColumnFit::WrapUnits},
+        {"报修人的意见和建议", [](const A& a) { return a.opinion; }, L, 0, 77, ColumnFit::WrapUnits},
+    };
+}
 
 struct Caption {
     int index;
@@ -136,11 +167,6 @@ protected:
     }
 };
 
-QString timeText(const RecordSet& rs, int row, const char* col)
-{
-    const QDateTime t = rs.dateTime(row, col);
-    return t.isValid() ? vb::FormatDate(t, kListTimeFormat) : QString();
-}
 
 }
 
@@ -168,16 +194,7 @@ void frm维修服务任务单确认::buildList()
     outer->addWidget(title);
 
     MSFlexGrid1 = new FlexGrid(this);
-    MSFlexGrid1->setCols(kListCols);
-    MSFlexGrid1->setFixedRows(1);
-    MSFlexGrid1->setFixedCols(1);
-    MSFlexGrid1->setRows(1);
-    const int halfWidth = MSFlexGrid1->textWidthTwips("0");
-    for (int c = 0; c < kListCols; ++c) {
-        MSFlexGrid1->setTextMatrix(0, c, QString::fromUtf8(kListColumns[c].header));
-        MSFlexGrid1->setColAlignment(c, kListColumns[c].align);
-        MSFlexGrid1->setColWidth(c, kListColumns[c].halfWidthChars * halfWidth + (c == kIdCol ? 0 : 120));
-    }
+    m_list = RowGrid<ConfirmOrder>(MSFlexGrid1, listColumns(), {.headerAlign = flexAlignCenterCenter});
     outer->addWidget(MSFlexGrid1, 1);
     connect(MSFlexGrid1, &FlexGrid::Click, this, [this] { MSFlexGrid1_Click(); });
 
@@ -272,93 +289,35 @@ void frm维修服务任务单确认::buildSheet()
 
     MSFlexGrid2 = new FlexGrid(Picture2);
     MSFlexGrid2->setGeometry(px(this, 240), px(this, 6750), px(this, 10605), px(this, 3855));
-    MSFlexGrid2->setCols(4);
-    MSFlexGrid2->setFixedRows(1);
-    MSFlexGrid2->setFixedCols(1);
-    MSFlexGrid2->setRows(1);
-    const char* headers[] = {"序", "回访内容", "回访情况", "报修人的意见和建议"};
-    const int widths[] = {3, 31, 37, 77};
-    const int halfWidth = MSFlexGrid2->textWidthTwips("0");
-    for (int c = 0; c < 4; ++c) {
-        MSFlexGrid2->setTextMatrix(0, c, QString::fromUtf8(headers[c]));
-        MSFlexGrid2->setColAlignment(c, flexAlignLeftCenter);
-        MSFlexGrid2->setColWidth(c, widths[c] * halfWidth + 120);
-    }
+    m_answers = RowGrid<FollowUpAnswer>(MSFlexGrid2, answerColumns(), {.headerAlign = flexAlignCenterCenter});
 }
 
 void frm维修服务任务单确认::Form_Load()
 {
     WaitCursor wait;
-    for (int c = 0; c < kListCols; ++c)
-        MSFlexGrid1->setFixedAlignment(c, flexAlignCenterCenter);
-    MSFlexGrid1->setColWidth(kIdCol, 0);
     try {
         FillGrid1();
     } catch (const DbError& e) {
         MsgBox(e.nativeCode() + " " + e.message());
     }
-    for (int c = 0; c < MSFlexGrid2->Cols(); ++c)
-        MSFlexGrid2->setFixedAlignment(c, flexAlignCenterCenter);
+    fitAnswerColumns();
     StatusPanel(2)->setText(gPostName + " " + gUserName);
 }
 
-void frm维修服务任务单确认::FillGrid1()
-{
-    MSFlexGrid1->setRows(1);
-    const RecordSet rs = OrderStore::awaitingConfirmation(gConn, gDeptCode);
-    MSFlexGrid1->setRedraw(false);
-    for (int i = 0; i < rs.count(); ++i) {
-        const int r = MSFlexGrid1->Rows();
-        MSFlexGrid1->setRows(r + 1);
-        const QString labour = repairview::amountText(rs.value(i, "人工费"));
-        const QString material = repairview::amountText(rs.value(i, "材料费"));
-        const QStringList cells = {
-            QString::number(r),
-            rs.text(i, "编号"),
-            rs.isNull(i, "备注") ? QString() : QStringLiteral("是"),
-            rs.text(i, "报修人"),
-            rs.text(i, "地址"),
-            rs.text(i, "联系电话"),
-            timeText(rs, i, "报修时间"),
-            rs.text(i, "报修内容"),
-            rs.text(i, "报修部位"),
-            timeText(rs, i, "预约时间"),
-            timeText(rs, i, "维修开始时间"),
-            timeText(rs, i, "维修结束时间"),
-            repairview::flagOf(rs.value(i, "维修完成")) ? QStringLiteral("是") : QStringLiteral("否"),
-            rs.text(i, "未完成原因"),
-            rs.text(i, "维修人"),
-            repairview::flagOf(rs.value(i, "是否签字")) ? QStringLiteral("有") : QString(),
-            rs.text(i, "评价"),
-            rs.text(i, "建议"),
-            labour,
-            material,
-            repairview::plainNumber(vb::Val(labour) + vb::Val(material)),
-            repairview::flagOf(rs.value(i, "费用自理")) ? QStringLiteral("是") : QString(),
-            rs.text(i, "发票号码"),
-            rs.text(i, "跟随单编号"),
-            rs.text(i, "ID"),
-        };
-        for (int c = 0; c < kListCols; ++c)
-            MSFlexGrid1->setTextMatrix(r, c, cells[c]);
-        fitRowHeight(r);
-    }
-    MSFlexGrid1->setRedraw(true);
-}
+void frm维修服务任务单确认::FillGrid1() { m_list.fill(OrderStore::awaitingConfirmation(gConn, gDeptCode)); }
 
-// A long content or advice makes the row as many header heights tall as its text needs.
-void frm维修服务任务单确认::fitRowHeight(int row)
+// The last answer column ends inside the sheet, so that its caption shows and long opinions
+// wrap instead of running off the panel's edge.
+void frm维修服务任务单确认::fitAnswerColumns()
 {
-    const int unit = MSFlexGrid1->RowHeight(0);
-    int height = -1;
-    for (int c : {kContentCol, kAdviceCol}) {
-        const int colWidth = MSFlexGrid1->ColWidth(c);
-        const int w = MSFlexGrid1->textWidthTwips(MSFlexGrid1->TextMatrix(row, c));
-        if (colWidth > 0 && w > colWidth)
-            height = qMax(height, (w / colWidth + 1) * unit);
-    }
-    if (height > 0 && height > MSFlexGrid1->RowHeight(row))
-        MSFlexGrid1->setRowHeight(row, height);
+    FlexGrid* g = MSFlexGrid2;
+    const int last = g->Cols() - 1;
+    int others = 0;
+    for (int c = 0; c < last; ++c)
+        others += g->ColWidth(c);
+    const int inside = g->pixelsToTwips(g->width() - 2 * g->frameWidth() - g->verticalScrollBar()->sizeHint().width());
+    if (g->ColWidth(last) > inside - others && inside - others > 0)
+        g->setColWidth(last, inside - others);
 }
 
 void frm维修服务任务单确认::setBox(int index, const QString& text)
@@ -375,87 +334,66 @@ void frm维修服务任务单确认::MSFlexGrid1_Click()
 {
     if (MSFlexGrid1->Rows() <= MSFlexGrid1->FixedRows())
         return;
-    const int row = MSFlexGrid1->Row();
-    const QString number = MSFlexGrid1->TextMatrix(row, 1);
-    try {
-        const RecordSet rs = OrderStore::sheet(gConn, number);
-        if (!rs.isEmpty()) {
-            setBox(0, rs.text(0, "报修人"));
-            setBox(1, rs.text(0, "地址"));
-            setBox(2, rs.text(0, "联系电话"));
-            setBox(3, rs.text(0, "报修内容"));
-            setBox(4, rs.text(0, "报修部位"));
-            setBox(5, timeText(rs, 0, "报修时间"));
-            setBox(6, repairview::defaultDateTimeText(rs.dateTime(0, "派工日期")));
-            setBox(7, rs.text(0, "派工人"));
-            setBox(8, timeText(rs, 0, "预约时间"));
-            setBox(9, timeText(rs, 0, "维修开始时间"));
-            setBox(10, timeText(rs, 0, "维修结束时间"));
-            setBox(11, rs.text(0, "维修人"));
-            setBox(12, rs.text(0, "故障现象"));
-            setBox(13, rs.text(0, "维修情况"));
-            setBox(14, rs.text(0, "材料消耗"));
-            setBox(15, repairview::amountText(rs.value(0, "人工费")));
-            setBox(16, repairview::amountText(rs.value(0, "材料费")));
-            setBox(17, repairview::plainNumber(vb::Val(Label2(15)->text()) + vb::Val(Label2(16)->text())));
-            setBox(18, rs.text(0, "未完成原因"));
-            setBox(19, repairview::flagOf(rs.value(0, "是否签字")) ? QStringLiteral("有") : QStringLiteral("无"));
-            setBox(20, rs.text(0, "评价"));
-            setBox(21, rs.text(0, "建议"));
-            setBox(22, rs.text(0, "回访方式"));
-            setBox(23, rs.text(0, "回访人"));
-            setBox(24, timeText(rs, 0, "回访时间"));
+    showOrder(MSFlexGrid1->Row());
+}
 
-            Label1(31)->setVisible(repairview::flagOf(rs.value(0, "费用自理")));
-            const bool done = repairview::flagOf(rs.value(0, "维修完成"));
-            Label1(30)->setVisible(done);
-            Label1(32)->setVisible(!done);
+void frm维修服务任务单确认::showOrder(int row)
+{
+    const ConfirmOrder* listed = m_list.rowAt(row);
+    try {
+        const std::optional<ConfirmOrder> o = listed ? OrderStore::sheet(gConn, listed->number) : std::nullopt;
+        if (o) {
+            setBox(0, o->requester);
+            setBox(1, o->address);
+            setBox(2, o->phone);
+            setBox(3, o->content);
+            setBox(4, o->place);
+            setBox(5, timeText(o->requestTime));
+            setBox(6, repairview::defaultDateTimeText(o->dispatchedAt));
+            setBox(7, o->dispatcher);
+            setBox(8, timeText(o->appointment));
+            setBox(9, timeText(o->startedAt));
+            setBox(10, timeText(o->finishedAt));
+            setBox(11, o->repairmanText());
+            setBox(12, o->fault);
+            setBox(13, o->repairDone);
+            setBox(14, o->materialsUsed);
+            setBox(15, amount(o->labour));
+            setBox(16, amount(o->material));
+            setBox(17, repairview::plainNumber(vb::Val(Label2(15)->text()) + vb::Val(Label2(16)->text())));
+            setBox(18, o->unfinishedReason);
+            setBox(19, o->signedOnSite ? QStringLiteral("有") : QStringLiteral("无"));
+            setBox(20, o->evaluation);
+            setBox(21, o->advice);
+            setBox(22, o->visitWay);
+            setBox(23, o->visitor);
+            setBox(24, timeText(o->visitedAt));
+
+            Label1(31)->setVisible(o->paidByOwner);
+            Label1(30)->setVisible(o->done);
+            Label1(32)->setVisible(!o->done);
             Text1->clear();
 
-            const RecordSet answers = OrderStore::followUpAnswers(gConn, rs.text(0, "编号"));
-            MSFlexGrid2->setRedraw(false);
-            MSFlexGrid2->setRows(1);
-            for (int i = 0; i < answers.count(); ++i) {
-                const int r = MSFlexGrid2->Rows();
-                MSFlexGrid2->setRows(r + 1);
-                MSFlexGrid2->setTextMatrix(r, 0, QString::number(r));
-                MSFlexGrid2->setTextMatrix(r, 1, answers.text(i, "回访内容"));
-                MSFlexGrid2->setTextMatrix(r, 2, answers.text(i, "选项"));
-                MSFlexGrid2->setTextMatrix(r, 3, answers.text(i, "意见"));
-            }
-            MSFlexGrid2->setRedraw(true);
+            m_answers.fill(OrderStore::followUpAnswers(gConn, o->number));
             // The confirmation acts on this order, whatever row is current later.
-            m_shownId = rs.value(0, "ID").toLongLong();
-            m_shownNo = rs.text(0, "编号");
+            m_shownId = o->id;
+            m_shownNo = o->number;
         }
     } catch (const DbError& e) {
         reportDbError(e);
     }
     MSFlexGrid1->setRow(row);
     MSFlexGrid1->selectRow(row - MSFlexGrid1->FixedRows());
-    Command3->setEnabled(true);
+    m_detailOpened = true;
+    updateActions();
 }
 
-int frm维修服务任务单确认::listRowOf(qint64 id) const
+void frm维修服务任务单确认::updateActions()
 {
-    for (int r = MSFlexGrid1->FixedRows(); r < MSFlexGrid1->Rows(); ++r)
-        if (MSFlexGrid1->TextMatrix(r, kIdCol).toLongLong() == id)
-            return r;
-    return -1;
-}
-
-void frm维修服务任务单确认::removeListRow(int row)
-{
-    if (row < MSFlexGrid1->FixedRows())
-        return;
-    if (MSFlexGrid1->Rows() - MSFlexGrid1->FixedRows() > 1) {
-        MSFlexGrid1->RemoveItem(row);
-        for (int r = MSFlexGrid1->FixedRows(); r < MSFlexGrid1->Rows(); ++r)
-            MSFlexGrid1->setTextMatrix(r, 0, QString::number(r));
-    } else {
-        MSFlexGrid1->setRows(MSFlexGrid1->FixedRows());
-        Command1->setEnabled(false);
-    }
+    const bool listed = m_list.lineCount() > 0;
+    // 详细 opens the order shown; once the list is confirmed empty there is nothing left to open.
+    Command3->setEnabled(m_detailOpened && m_shownId != 0 && listed);
+    Command1->setEnabled(listed);
 }
 
 void frm维修服务任务单确认::Command1_Click()
@@ -477,22 +415,31 @@ void frm维修服务任务单确认::Command1_Click()
     }
     const QString number = m_shownNo;
     const qint64 id = m_shownId;
+    // The row highlighted afterwards: the one current now, or the one moving into its place.
+    const int current = MSFlexGrid1->Row();
+    const ConfirmOrder* atCurrent = m_list.rowAt(current);
+    const qint64 currentId = atCurrent && atCurrent->id != id ? atCurrent->id : 0;
     m_shownId = 0;
     m_shownNo.clear();
-    Command3->setEnabled(false);
     Picture1->hide();
     if (affected == 0) {
         MsgBox("任务单 " + number + " 已由其他用户确认，列表已刷新。");
         try {
             FillGrid1();
-            Command1->setEnabled(MSFlexGrid1->Rows() > MSFlexGrid1->FixedRows());
         } catch (const DbError& e) {
             reportDbError(e);
         }
-        return;
+    } else {
+        Text1->clear();
+        m_list.remove(m_list.rowOfId(id));
     }
-    Text1->clear();
-    removeListRow(listRowOf(id));
+    // The row highlighted now is the one the panel and its actions follow.
+    if (m_list.lineCount() > 0) {
+        const int stays = currentId ? m_list.rowOfId(currentId) : -1;
+        showOrder(stays > 0 ? stays : qBound(MSFlexGrid1->FixedRows(), current, MSFlexGrid1->Rows() - 1));
+    } else {
+        updateActions();
+    }
 }
 
 void frm维修服务任务单确认::Command2_Click() { Unload(); }

@@ -1,6 +1,8 @@
 #pragma once
 #include "platform/control_array.h"
 #include "platform/forms.h"
+#include "repair/order_store.h"
+#include "repair/row_grid.h"
 
 class FlexGrid;
 class QLabel;
@@ -62,9 +64,12 @@ private:
     void buildOverlay();
     void buildSheet();
     void setBox(int index, const QString& text);
-    void fitRowHeight(int row);
-    void removeListRow(int row);
-    int listRowOf(qint64 id) const;
+    void showOrder(int row);
+    void updateActions();
+    void fitAnswerColumns();
+    RowGrid<ConfirmOrder> m_list;
+    RowGrid<FollowUpAnswer> m_answers;
+    bool m_detailOpened = false;   // a row was clicked once
     qint64 m_shownId = 0;
     QString m_shownNo;
 };

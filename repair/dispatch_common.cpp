@@ -1,6 +1,7 @@
 #include "repair/dispatch_common.h"
 #include "platform/forms.h"
 #include <QEvent>
+#include <QHash>
 #include <QFontMetrics>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -109,6 +110,21 @@ QString defaultDateTimeText(const QDateTime& t)
     if (t.time() == QTime(0, 0))
         return t.toString("yyyy-MM-dd");
     return t.toString("yyyy-MM-dd H:mm:ss");
+}
+
+QStringList repairmanPickList(const QList<RepairLookups::Repairman>& staff)
+{
+    QHash<QString, int> entries;
+    for (const RepairLookups::Repairman& m : staff)
+        ++entries[m.code];
+    QStringList out{QStringLiteral("维保单位")};
+    for (const RepairLookups::Repairman& m : staff) {
+        QString name = m.code + " " + m.name;
+        if (entries.value(m.code) > 1)
+            name += QStringLiteral("（") + (m.officeName.isEmpty() ? m.office : m.officeName) + QStringLiteral("）");
+        out << name + "\t" + afterBlank(m.post);
+    }
+    return out;
 }
 
 }

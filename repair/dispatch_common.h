@@ -2,6 +2,7 @@
 #include <QDateTime>
 #include <QString>
 #include <QVariant>
+#include "repair/lookups.h"
 
 class QWidget;
 class Form;
@@ -31,5 +32,10 @@ QString beforeBlank(const QString& s);
 QString afterBlank(const QString& s);
 // A date and time in the workstation's own text: short date, and the time when there is one.
 QString defaultDateTimeText(const QDateTime& t);
+
+// The entries of a repairman pick list: "维保单位", then "工号 姓名", a tab and the post after its
+// first blank. A worker active in several offices names the office beside his name, so that
+// his entries can be told apart.
+QStringList repairmanPickList(const QList<RepairLookups::Repairman>& staff);
 
 }

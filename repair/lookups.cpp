@@ -71,12 +71,15 @@ QStringList receptionists(Connection& c, const QString& deptCode)
 QList<Repairman> departmentRepairmen(Connection& c, const QString& deptCode)
 {
     const RecordSet rs = c.query(
-        "SELECT 工号, 姓名, 岗位, 管理处 FROM PG维修人员 WHERE 终止日期 IS NULL AND 管理处 IN"
-        " (SELECT GYD_DH FROM 设置管理处 WHERE 对应部门代号 = ?) ORDER BY 工号",
+        "SELECT PG维修人员.工号, PG维修人员.姓名, PG维修人员.岗位, PG维修人员.管理处, 设置管理处.Gyd_name"
+        " FROM PG维修人员 JOIN 设置管理处 ON PG维修人员.管理处 = 设置管理处.GYD_DH"
+        " WHERE PG维修人员.终止日期 IS NULL AND 设置管理处.对应部门代号 = ?"
+        " ORDER BY PG维修人员.工号, PG维修人员.管理处",
         {deptCode});
     QList<Repairman> out;
     for (int r = 0; r < rs.count(); ++r)
-        out << Repairman{rs.text(r, "工号"), rs.text(r, "姓名"), rs.text(r, "岗位"), rs.text(r, "管理处"), {}};
+        out << Repairman{rs.text(r, "工号"), rs.text(r, "姓名"), rs.text(r, "岗位"), rs.text(r, "管理处"),
+                         rs.text(r, "Gyd_name")};
     return out;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // The list of repair orders every repair window shows: the filter bar above, the grid of
-// 28 columns with the typed row behind each line, the stage pictures and the row fitting.
+// 28 columns (a RowGrid of orders) with the stage pictures.
 //
 // A window builds both pieces and keeps its spec names pointing at their controls:
 //
@@ -20,6 +20,7 @@
 #include "platform/control_array.h"
 #include "repair/lookups.h"
 #include "repair/order_store.h"
+#include "repair/row_grid.h"
 #include "repair/task_sheet.h"
 #include <QPixmap>
 #include <QWidget>
@@ -42,12 +43,9 @@ enum {
 };
 }
 
-struct OrderColumn {
-    const char* header;
-    int blanks;                          // blanks after the header that widen the column
-    QString (*text)(const OrderRow& r);  // the cell of an order
-};
-extern const OrderColumn kOrderColumns[OrderCol::Count];
+// The 28 columns of reception and dispatch; columns after `lastShown` hidden. `submittedPicture`:
+// a handed-up order waiting shows "提交" and when it was handed up under 派工时间.
+RowGrid<OrderRow>::Columns orderColumns(int lastShown, bool submittedPicture);
 
 // "yyyy/MM/dd HH:mm", empty for no time.
 QString orderListTime(const QDateTime& t);
@@ -71,39 +69,27 @@ public:
     bool read(OrderFilter& f) const;
 };
 
-// A FlexGrid showing orders, with the typed row of each line.
-class OrderGrid {
+// A FlexGrid showing orders with the 28 columns, the typed row of each line and the stage
+// pictures.
+class OrderGrid : public RowGrid<OrderRow> {
 public:
     OrderGrid() = default;
-    // Sets up headers and widths; columns after `lastShown` stay hidden. `submittedPicture`:
-    // a handed-up order waiting shows picture 3 (else picture 0).
+    // Columns after `lastShown` stay hidden. `submittedPicture`: a handed-up order waiting shows
+    // picture 3 (else picture 0).
     OrderGrid(FlexGrid* grid, int lastShown, bool submittedPicture = true);
 
-    void fill(const QList<OrderRow>& rows);
-    // Adds an order as the last line; its grid row.
-    int append(const OrderRow& r);
-    // Puts the order's current values into its line.
-    void update(int gridRow, const OrderRow& r);
-    // The order behind a grid line (nullptr for the header or a line out of range).
-    const OrderRow* rowAt(int gridRow) const;
-    int rowOfId(qint64 id) const;
     // Reads an order again and puts it into its line (when listed); nullopt when it is gone.
     std::optional<OrderRow> reload(Connection& c, qint64 id);
     // The picture kind of an order's line, -1 for a voided one.
     int pictureKind(const OrderRow& r) const;
     int lastShown() const { return m_lastShown; }
-    FlexGrid* grid() const { return m_grid; }
 
-    // Columns widen to their texts (never narrow, never beyond five inches); a content of several lines, or too wide
-    // for its column, makes the row taller.
-    void fitRow(int gridRow);
+protected:
+    void decorate(int gridRow, const OrderRow& r) override;
 
 private:
-    void put(int gridRow, const OrderRow& r);
-    FlexGrid* m_grid = nullptr;
     int m_lastShown = OrderCol::Contractor;
     bool m_submittedPicture = true;
-    QList<OrderRow> m_rows;   // line 1 is m_rows[0]
 };
 
 // What the editor of an order shows, for the printed task sheet.

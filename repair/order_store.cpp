@@ -67,6 +67,13 @@ OrderStage OrderRow::stage() const
     return OrderStage::New;
 }
 
+QString ConfirmOrder::repairmanText() const
+{
+    if (repairman.isEmpty() || repairman == QStringLiteral("维保单位") || repairmanName.isEmpty())
+        return repairman;
+    return repairman + " " + repairmanName;
+}
+
 QString OrderRow::repairmanText() const
 {
     if (repairman.isEmpty())
@@ -192,30 +199,83 @@ int setPlatformNumber(Connection& c, const QString& number, const QString& platf
     return c.execute("UPDATE PG派工单 SET Solvik报修单编号 = ? WHERE 编号 = ?", {platformNumber, number});
 }
 
-RecordSet awaitingConfirmation(Connection& c, const QString& deptCode)
+namespace {
+
+// The columns both the confirmation list and its task sheet read.
+const char* const kConfirmSelect =
+    "SELECT PG派工单.ID, 编号, PG派工单.备注, 报修人, 地址, 联系电话, 报修时间, 报修内容, 报修部位, 预约时间, 派工日期,"
+    " 派工人, 维修开始时间, 维修结束时间, 维修完成, 未完成原因, 维修人, 员工档案.姓名, 故障现象, 维修情况, 材料消耗,"
+    " 是否签字, 评价, 建议, 人工费, 材料费, 费用自理, 发票号码, 跟随单编号, 回访方式, 回访人, 回访时间"
+    " FROM PG派工单 LEFT JOIN 员工档案 ON PG派工单.维修人 = 员工档案.工号";
+
+QList<ConfirmOrder> confirmOrdersOf(const RecordSet& rs)
 {
-    return c.query(
-        "SELECT 编号, 备注, 报修人, 地址, 联系电话, 报修时间, 报修内容, 报修部位, 预约时间, 维修开始时间, "
-        "维修结束时间, 维修完成, 未完成原因, 维修人, 是否签字, 评价, 建议, 人工费, 材料费, 费用自理, 发票号码, "
-        "跟随单编号, ID FROM PG派工单"
-        " WHERE 部门编号 = ? AND 派工日期 IS NOT NULL AND 是否销单 = 1 AND 是否回访 = 1 AND 确认时间 IS NULL"
-        " ORDER BY 编号",
-        {deptCode});
+    QList<ConfirmOrder> out;
+    out.reserve(rs.count());
+    for (int i = 0; i < rs.count(); ++i) {
+        ConfirmOrder& o = out.emplaceBack();
+        o.id = rs.value(i, "ID").toLongLong();
+        o.number = rs.text(i, "编号");
+        o.followUpOrder = !rs.isNull(i, "备注");
+        o.requester = rs.text(i, "报修人");
+        o.address = rs.text(i, "地址");
+        o.phone = rs.text(i, "联系电话");
+        o.content = rs.text(i, "报修内容");
+        o.place = rs.text(i, "报修部位");
+        o.requestTime = timeOf(rs.value(i, "报修时间"));
+        o.appointment = timeOf(rs.value(i, "预约时间"));
+        o.dispatchedAt = timeOf(rs.value(i, "派工日期"));
+        o.startedAt = timeOf(rs.value(i, "维修开始时间"));
+        o.finishedAt = timeOf(rs.value(i, "维修结束时间"));
+        o.visitedAt = timeOf(rs.value(i, "回访时间"));
+        o.dispatcher = rs.text(i, "派工人");
+        o.repairman = rs.text(i, "维修人");
+        o.repairmanName = rs.text(i, "姓名");
+        o.fault = rs.text(i, "故障现象");
+        o.repairDone = rs.text(i, "维修情况");
+        o.materialsUsed = rs.text(i, "材料消耗");
+        o.labour = rs.value(i, "人工费");
+        o.material = rs.value(i, "材料费");
+        o.done = flag(rs.value(i, "维修完成"));
+        o.signedOnSite = flag(rs.value(i, "是否签字"));
+        o.paidByOwner = flag(rs.value(i, "费用自理"));
+        o.unfinishedReason = rs.text(i, "未完成原因");
+        o.evaluation = rs.text(i, "评价");
+        o.advice = rs.text(i, "建议");
+        o.invoiceNumber = rs.text(i, "发票号码");
+        o.followUpNumber = rs.text(i, "跟随单编号");
+        o.visitWay = rs.text(i, "回访方式");
+        o.visitor = rs.text(i, "回访人");
+    }
+    return out;
 }
 
-RecordSet sheet(Connection& c, const QString& number)
-{
-    return c.query(
-        "SELECT ID, 报修人, 地址, 联系电话, 报修内容, 报修部位, 报修时间, 派工日期, 派工人, 预约时间, "
-        "维修开始时间, 维修结束时间, 维修人, 故障现象, 维修情况, 材料消耗, 人工费, 材料费, 未完成原因, "
-        "是否签字, 评价, 建议, 回访方式, 回访人, 回访时间, 费用自理, 维修完成, 编号"
-        " FROM PG派工单 WHERE 编号 = ?",
-        {number});
 }
 
-RecordSet followUpAnswers(Connection& c, const QString& number)
+QList<ConfirmOrder> awaitingConfirmation(Connection& c, const QString& deptCode)
 {
-    return c.query("SELECT 回访内容, 选项, 意见, 任务单编号 FROM PG维修回访记录 WHERE 任务单编号 = ? ORDER BY ID", {number});
+    return confirmOrdersOf(c.query(QString::fromUtf8(kConfirmSelect)
+                                       + " WHERE 部门编号 = ? AND 派工日期 IS NOT NULL AND 是否销单 = 1 AND 是否回访 = 1"
+                                         " AND 确认时间 IS NULL ORDER BY 编号",
+                                   {deptCode}));
+}
+
+std::optional<ConfirmOrder> sheet(Connection& c, const QString& number)
+{
+    const QList<ConfirmOrder> rows = confirmOrdersOf(c.query(QString::fromUtf8(kConfirmSelect) + " WHERE 编号 = ?", {number}));
+    if (rows.isEmpty())
+        return std::nullopt;
+    return rows.first();
+}
+
+QList<FollowUpAnswer> followUpAnswers(Connection& c, const QString& number)
+{
+    const RecordSet rs =
+        c.query("SELECT 回访内容, 选项, 意见 FROM PG维修回访记录 WHERE 任务单编号 = ? ORDER BY ID", {number});
+    QList<FollowUpAnswer> out;
+    for (int i = 0; i < rs.count(); ++i)
+        out << FollowUpAnswer{rs.text(i, "回访内容"), rs.text(i, "选项"), rs.text(i, "意见")};
+    return out;
 }
 
 int confirm(Connection& c, qint64 id, const QString& user, const QDateTime& when, const QString& remark)

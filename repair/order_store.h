@@ -58,12 +58,40 @@ int updateRequest(Connection& c, qint64 id, const RepairOrder::Fields& fields);
 int setPlatformNumber(Connection& c, const QString& number, const QString& platformNumber);
 
 // ---- the manager's confirmation ----------------------------------------------------
-// The department's closed and visited orders not yet confirmed, by 编号 (the list's columns).
-RecordSet awaitingConfirmation(Connection& c, const QString& deptCode);
-// One order's task sheet with its closing and follow-up columns.
-RecordSet sheet(Connection& c, const QString& number);
+}
+
+// A closed and visited order as the confirmation shows it: the list's columns and the task
+// sheet's. Amounts are as stored (Null stays Null).
+struct ConfirmOrder {
+    qint64 id = 0;
+    QString number;
+    bool followUpOrder = false;   // 备注 set, even to empty text
+    QString requester, address, phone, content, place;
+    QDateTime requestTime, appointment, dispatchedAt, startedAt, finishedAt, visitedAt;
+    QString dispatcher, repairman, repairmanName, fault, repairDone, materialsUsed;
+    QVariant labour, material;
+    bool done = false, signedOnSite = false, paidByOwner = false;
+    QString unfinishedReason, evaluation, advice, invoiceNumber, followUpNumber;
+    QString visitWay, visitor;
+
+    // "工号 姓名", "维保单位", the number alone when nobody of that number is on file, or empty.
+    QString repairmanText() const;
+};
+
+// One answer of an order's follow-up visit: the question, the ticked option (empty on an opinion
+// row) and the requester's opinion (empty on an option row).
+struct FollowUpAnswer {
+    QString question, option, opinion;
+};
+
+namespace OrderStore {
+
+// The department's closed and visited orders not yet confirmed, by 编号.
+QList<ConfirmOrder> awaitingConfirmation(Connection& c, const QString& deptCode);
+// One order with its closing and follow-up columns; nullopt when no order has that number.
+std::optional<ConfirmOrder> sheet(Connection& c, const QString& number);
 // The follow-up answers of an order, in the order they were given.
-RecordSet followUpAnswers(Connection& c, const QString& number);
+QList<FollowUpAnswer> followUpAnswers(Connection& c, const QString& number);
 // Confirms an order still closed, visited and unconfirmed; the rows changed (0: someone
 // confirmed it meanwhile).
 int confirm(Connection& c, qint64 id, const QString& user, const QDateTime& when, const QString& remark);

@@ -354,9 +354,7 @@ void frm报修接待::Form_Load()
         Combo2->setCurrentIndex(found);
 
         List1->clear();
-        List1->addItem(QStringLiteral("维保单位"));
-        for (const RepairLookups::Repairman& m : RepairLookups::departmentRepairmen(gConn, gDeptCode))
-            List1->addItem(m.code + " " + m.name + "\t" + afterBlank(m.post));
+        List1->addItems(repairview::repairmanPickList(RepairLookups::departmentRepairmen(gConn, gDeptCode)));
         Picture5->load(gDeptCode);
         读入推送接口地址();
     } catch (const DbError& e) {

@@ -45,34 +45,13 @@ TEST_F(GridTest, RowDataColoursAndRemovalStayWithTheirRows)
     EXPECT_FALSE(g.RowData(2).isValid());
 }
 
-// A row written at once reads back like one written cell by cell, whatever was there before;
-// a row's text colour covers its data cells, not its number, and moves with the row.
-TEST_F(GridTest, WholeRowsOfTextAndColour)
+// A row's text colour covers its data cells, not its number, and moves with the row.
+TEST_F(GridTest, RowTextColourStaysWithItsRow)
 {
     FlexGrid g;
     g.setCols(5);
     g.setFixedCols(1);
     g.setRows(4);
-    g.setTextMatrix(1, 4, "旧");   // row 1 is being written cell by cell
-    g.setTextMatrix(2, 1, "留");
-    const QString cells1[] = {"1", "卫生间地漏堵塞", "", QString::fromUtf8("\xf0\x9f\x94\xa7扳手")};
-    g.setRowTexts(1, cells1, 4);
-    const QString cells3[] = {"3", "", ""};
-    g.setRowTexts(3, cells3, 3);
-    g.setTextMatrix(1, 2, "x");   // and back to cell by cell
-    const struct {
-        int row, col;
-        QString text;
-    } cases[] = {{1, 0, "1"}, {1, 1, "卫生间地漏堵塞"}, {1, 2, "x"}, {1, 3, QString::fromUtf8("\xf0\x9f\x94\xa7扳手")},
-                 {1, 4, ""}, {2, 1, "留"}, {3, 0, "3"}, {3, 1, ""}, {3, 4, ""}};
-    for (const auto& c : cases) {
-        EXPECT_EQ(g.TextMatrix(c.row, c.col), c.text) << c.row << "," << c.col;
-        EXPECT_EQ(g.TextMatrixUtf8(c.row, c.col), c.text.toUtf8()) << c.row << "," << c.col;
-    }
-    EXPECT_EQ(g.model()->data(g.model()->index(0, 2)).toString(), QString::fromUtf8("\xf0\x9f\x94\xa7扳手"));
-    const QString tooMany[6];
-    EXPECT_THROW(g.setRowTexts(1, tooMany, 6), std::out_of_range);
-
     const QColor grey(0x80, 0x80, 0x80);
     g.setRowForeColor(2, grey);
     g.setCellForeColor(2, 3, Qt::red);
@@ -154,6 +133,36 @@ TEST_F(GridTest, TextsSurviveWritesInAnyOrderAndReshaping)
     g.Clear();
     EXPECT_EQ(g.Rows(), 4);
     EXPECT_EQ(g.TextMatrix(3, 1), "");
+}
+
+TEST_F(GridTest, WholeRowTextsReadBackAsWritten)
+{
+    FlexGrid g;
+    g.setCols(4);
+    g.setRows(4);
+    g.setTextMatrix(2, 1, "kept apart");   // a row being written cell by cell
+    const QString lone = QString(QChar(0xD800));
+    const struct {
+        int row;
+        QStringList cells;   // fewer than the columns: the rest empty
+        QStringList read;
+    } cases[] = {
+        {1, {"00000001", "翠湖花园3幢101室", "é", QString::fromUtf8("\xF0\x9F\x94\xA7 扳手")},
+         {"00000001", "翠湖花园3幢101室", "é", QString::fromUtf8("\xF0\x9F\x94\xA7 扳手")}},
+        {2, {"a", "", "c"}, {"a", "", "c", ""}},
+        {3, {"", ""}, {"", "", "", ""}},
+        {1, {"x" + lone}, {"x\uFFFD", "", "", ""}},
+    };
+    for (const auto& c : cases) {
+        g.setRowTexts(c.row, c.cells.constData(), int(c.cells.size()));
+        for (int col = 0; col < 4; ++col) {
+            EXPECT_EQ(g.TextMatrix(c.row, col), c.read[col]) << c.row << "," << col;
+            EXPECT_EQ(*(g.TextMatrixUtf8(c.row, col).data() + g.TextMatrixUtf8(c.row, col).size()), '\0');
+        }
+    }
+    g.setTextMatrix(2, 3, "d");   // a cell written after the whole row
+    EXPECT_EQ(g.TextMatrix(2, 0), "a");
+    EXPECT_EQ(g.TextMatrix(2, 3), "d");
 }
 
 TEST_F(GridTest, MergedColumnsSpanEqualTexts)

@@ -125,7 +125,8 @@ TEST_F(ConfirmTest, DetailPanelShowsTheOrderAndItsAnswers)
                      {"评价", "满意"}, {"建议", "无"}, {"回访方式", "电话回访"}, {"回访人", "李秀英"}});
     due("00000002", {{"维修完成", testorders::null()}, {"未完成原因", "缺配件"}, {"是否签字", 0},
                      {"联系电话", testorders::null()}});
-    exec("INSERT INTO PG维修回访记录 (任务单编号, 回访内容, 选项, 意见) VALUES ('00000001', '是否准时', '准时', '');\n"
+    exec("INSERT INTO 员工档案 (工号, 姓名) VALUES ('0104', '刘洋');\n"
+         "INSERT INTO PG维修回访记录 (任务单编号, 回访内容, 选项, 意见) VALUES ('00000001', '是否准时', '准时', '');\n"
          "INSERT INTO PG维修回访记录 (任务单编号, 回访内容, 选项, 意见) VALUES ('00000001', '意见', '', '很好');\n"
          "INSERT INTO PG维修回访记录 (任务单编号, 回访内容, 选项, 意见) VALUES ('00000009', '别的单', 'x', '');");
     auto* f = open();
@@ -138,7 +139,7 @@ TEST_F(ConfirmTest, DetailPanelShowsTheOrderAndItsAnswers)
     const Case cases[] = {
         {0, "张三"}, {1, "翠湖花园1幢101室"}, {2, "13800000000"}, {3, "水龙头漏水"}, {4, "公共部位"},
         {5, "2026-12-13 08:00"}, {6, "2026-12-10 9:30:00"}, {7, "张伟"}, {8, ""},
-        {9, "2026-12-11 08:00"}, {10, "2026-12-11 09:45"}, {11, "0104"}, {12, "阀芯磨损"},
+        {9, "2026-12-11 08:00"}, {10, "2026-12-11 09:45"}, {11, "0104 刘洋"}, {12, "阀芯磨损"},
         {13, "更换阀芯"}, {14, "阀芯[1]"}, {15, "0"}, {16, "35"}, {17, "35"}, {18, ""},
         {19, "有"}, {20, "满意"}, {21, "无"}, {22, "电话回访"}, {23, "李秀英"}, {24, "2026-12-12 09:00"},
     };
@@ -168,6 +169,82 @@ TEST_F(ConfirmTest, DetailPanelShowsTheOrderAndItsAnswers)
     EXPECT_FALSE(f->Label1(32)->isHidden());   // Null 维修完成 counts as unfinished
     EXPECT_TRUE(f->Label1(31)->isHidden());
     EXPECT_EQ(f->MSFlexGrid2->Rows(), 1);       // no answers: header only
+}
+
+TEST_F(ConfirmTest, RepairmanBoxNamesWhoWasSent)
+{
+    exec("INSERT INTO 员工档案 (工号, 姓名) VALUES ('0107', '何军')");
+    const struct {
+        const char* repairman;
+        QString shown;
+    } cases[] = {
+        {"0107", "0107 何军"},
+        {"维保单位", "维保单位"},
+        {"0999", "0999"},   // nobody of that number on file: the number alone
+    };
+    int n = 0;
+    for (const auto& c : cases)
+        due(QString("%1").arg(++n, 8, 10, QChar('0')), {{"维修人", c.repairman}});
+    auto* f = open();
+    for (int row = 1; row <= n; ++row) {
+        SCOPED_TRACE(row);
+        click(f, row);
+        EXPECT_EQ(f->Label2(11)->text(), cases[row - 1].shown);
+        EXPECT_EQ(f->MSFlexGrid1->TextMatrix(row, 14), QString::fromUtf8(cases[row - 1].repairman));
+    }
+}
+
+TEST_F(ConfirmTest, LongOpinionIsWrappedUnderItsCaption)
+{
+    due("00000001");
+    const QString opinion = QString("希望以后维修前先电话确认时间，").repeated(8);
+    gConn.execute("INSERT INTO PG维修回访记录 (任务单编号, 回访内容, 选项, 意见) VALUES (?, ?, ?, ?)",
+                  {"00000001", "是否准时", "准时", ""});
+    gConn.execute("INSERT INTO PG维修回访记录 (任务单编号, 回访内容, 选项, 意见) VALUES (?, ?, ?, ?)",
+                  {"00000001", "其他意见和建议", "", opinion});
+    auto* f = open();
+    click(f, 1);
+    ui::press(f->Command3);
+    FlexGrid* g = f->MSFlexGrid2;
+    ASSERT_EQ(g->Rows(), 3);
+    EXPECT_EQ(g->TextMatrix(0, 3), "报修人的意见和建议");
+    EXPECT_EQ(g->TextMatrix(2, 3), opinion);
+    // The opinion's column ends inside the sheet, its caption on screen.
+    const QRect cell = g->cellRect(2, 3);
+    EXPECT_GT(cell.width(), 0);
+    EXPECT_LE(cell.right(), g->viewport()->width());
+    // The whole opinion shows: its row is as many lines high as the text needs.
+    EXPECT_GE(g->RowHeight(2), 2 * g->RowHeight(1));
+    EXPECT_GE(g->RowHeight(2), (g->textWidthTwips(opinion) / g->ColWidth(3) + 1) * g->RowHeight(0));
+}
+
+TEST_F(ConfirmTest, AfterConfirmingTheActionsFollowTheHighlightedRow)
+{
+    due("00000001", {{"报修人", "甲"}});
+    due("00000002", {{"报修人", "乙"}});
+    due("00000003", {{"报修人", "丙"}});
+    auto* f = open();
+    click(f, 2);
+    ui::press(f->Command3);
+    ui::replaceText(f->Text1, "乙已回访");
+    ui::press(f->Command1);
+    // 00000003 moved up into the highlighted row; its sheet is the one shown and opened.
+    ASSERT_EQ(column(f->MSFlexGrid1, 1), QStringList({"00000001", "00000003"}));
+    EXPECT_EQ(f->MSFlexGrid1->Row(), 2);
+    EXPECT_EQ(f->Label2(0)->text(), "丙");
+    EXPECT_EQ(f->shownOrderNo(), "00000003");
+    ui::press(f->Command3);
+    EXPECT_TRUE(f->Picture1->isVisible());
+    EXPECT_TRUE(f->Text1->toPlainText().isEmpty());
+    ui::replaceText(f->Text1, "丙已回访");
+    ui::press(f->Command1);
+    EXPECT_EQ(order("00000003").text(0, "确认情况"), "丙已回访");
+    // The last row confirmed: the previous row is highlighted and followed.
+    ASSERT_EQ(column(f->MSFlexGrid1, 1), QStringList({"00000001"}));
+    EXPECT_EQ(f->MSFlexGrid1->Row(), 1);
+    EXPECT_EQ(f->Label2(0)->text(), "甲");
+    EXPECT_TRUE(f->Command3->isEnabled());
+    EXPECT_TRUE(order("00000001").isNull(0, "确认时间"));
 }
 
 TEST_F(ConfirmTest, EmptyListOffersNothingToOpen)

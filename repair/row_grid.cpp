@@ -1,0 +1,173 @@
+#include "repair/row_grid.h"
+#include "repair/dispatch_common.h"
+#include <QFontMetricsF>
+#include <QHash>
+#include <QStyle>
+#include <cmath>
+
+namespace {
+// The widest a column grows to fit its texts (five inches).
+constexpr int kMaxFitWidth = 7200;
+}
+
+ListGridBase::ListGridBase(FlexGrid* grid, QList<ListColumnLayout> layout, const ListLook& look)
+    : m_grid(grid), m_layout(std::move(layout)), m_look(look)
+{
+    FlexGrid* g = m_grid;
+    g->setSelectionBehavior(QAbstractItemView::SelectRows);
+    g->setSelectionMode(QAbstractItemView::SingleSelection);
+    g->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    g->setWordWrap(look.wordWrap);
+    g->setCols(int(m_layout.size()));
+    g->setFixedRows(1);
+    g->setFixedCols(1);
+    g->setRows(1);
+    const int halfWidth = g->textWidthTwips(QStringLiteral("0"));
+    for (int c = 0; c < m_layout.size(); ++c) {
+        const ListColumnLayout& col = m_layout[c];
+        g->setTextMatrix(0, c, col.header);
+        g->setFixedAlignment(c, look.headerAlign);
+        g->setColAlignment(c, col.align);
+        int width = 0;
+        if (!col.hidden)
+            width = col.chars >= 0 ? col.chars * halfWidth + 120
+                                   : g->textWidthTwips(col.header + QString(col.blanks, ' ')) + 120;
+        g->setColWidth(c, width);
+    }
+}
+
+int ListGridBase::lineCount() const { return m_grid ? m_grid->Rows() - m_grid->FixedRows() : 0; }
+
+void ListGridBase::beginFill(int lines)
+{
+    m_grid->setRedraw(false);
+    m_grid->setRows(1);
+    m_grid->setRows(1 + lines);
+}
+
+void ListGridBase::endFill() { m_grid->setRedraw(true); }
+
+void ListGridBase::putCells(int gridRow, std::vector<QString>& cells)
+{
+    if (m_look.numbered && !cells.empty())
+        cells[0] = QString::number(gridRow);
+    m_grid->setRowTexts(gridRow, cells.data(), int(cells.size()));
+    fitCells(gridRow, cells);
+}
+
+void ListGridBase::removeLine(int gridRow)
+{
+    FlexGrid* g = m_grid;
+    if (gridRow < g->FixedRows() || gridRow >= g->Rows())
+        return;
+    if (g->Rows() - g->FixedRows() > 1)
+        g->RemoveItem(gridRow);
+    else
+        g->setRows(g->FixedRows());
+    if (m_look.numbered)
+        for (int r = qMax(gridRow, g->FixedRows()); r < g->Rows(); ++r)
+            g->setTextMatrix(r, 0, QString::number(r));
+}
+
+void ListGridBase::fitRow(int gridRow)
+{
+    std::vector<QString> cells(size_t(m_grid->Cols()));
+    for (int c = 0; c < m_grid->Cols(); ++c)
+        cells[size_t(c)] = m_grid->TextMatrix(gridRow, c);
+    fitCells(gridRow, cells);
+}
+
+void ListGridBase::fitCells(int row, const std::vector<QString>& cells)
+{
+    FlexGrid* g = m_grid;
+    // Measures of the grid's font, worked out once: the height of "高" and the advance of
+    // each character seen, whose sum bounds a text's width (so most texts need no layout).
+    static QFont lastFont;
+    static double H = 0;
+    static std::vector<float> advance;   // twips by UTF-16 unit, negative until measured
+    static QHash<QString, int> measured;  // exact widths of texts that needed them
+    if (H == 0 || lastFont != g->font() || measured.size() > 200000) {
+        lastFont = g->font();
+        advance.assign(65536, -1.0f);
+        measured.clear();
+        // The height of "高" as drawn (CJK text takes its height from the font that draws it).
+        H = repairview::lineHeightTwips(g, QStringLiteral("高"));
+    }
+    auto bound = [&](QStringView t) {
+        double w = 0;
+        for (const QChar ch : t) {
+            float& a = advance[ch.unicode()];
+            if (a < 0)
+                a = float(QFontMetricsF(g->font()).horizontalAdvance(ch) * 1440.0 / g->logicalDpiX() + 1);
+            w += a;
+        }
+        return w;
+    };
+    auto exact = [&](const QString& t) {
+        auto it = measured.constFind(t);
+        if (it == measured.constEnd())
+            it = measured.insert(t, g->textWidthTwips(t));
+        return *it;
+    };
+    // Rows wrap by the rule's 90 twips; columns widen by it plus the margins the view draws
+    // inside a cell, so that a widened text shows whole.
+    const int rule = 90;
+    const int pad = 90 + g->pixelsToTwips(2 * (g->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, g) + 1) + 2);
+    int unitHeight = -1;   // the tallest the units columns ask for
+    const int n = qMin(int(cells.size()), int(m_layout.size()));
+    for (int c = 0; c < n; ++c) {
+        const ColumnFit fit = m_layout[c].fit;
+        const QString& t = cells[size_t(c)];
+        if (fit == ColumnFit::None || t.isEmpty())
+            continue;
+        const int w = g->ColWidth(c);
+        if (w == 0)
+            continue;
+        switch (fit) {
+        case ColumnFit::None:
+            break;
+        case ColumnFit::Widen: {
+            if (bound(t) + pad <= w)
+                break;
+            // One very long text must not push every later column off the screen.
+            const int tw = qMin(exact(t) + pad, kMaxFitWidth);
+            if (tw > w)
+                g->setColWidth(c, tw);
+            break;
+        }
+        case ColumnFit::WrapLines: {
+            const bool multi = t.contains('\n');
+            if (!multi && bound(t) + rule <= w)
+                break;
+            QString plain = t;
+            plain.replace("\r\n", "\n");
+            const QStringList lines = plain.split('\n');
+            double height = g->RowHeight(row);
+            if (lines.size() > 1) {
+                height = std::round(H * (lines.size() - 1));
+                height = std::round(H * 1.5 + height);
+            }
+            for (const QString& line : lines) {
+                if (bound(line) + rule <= w)
+                    continue;
+                const double lw = exact(line);
+                if (lw + rule > w)
+                    height = std::round(height + (lw + rule) / w * H);
+            }
+            if (height != g->RowHeight(row))
+                g->setRowHeight(row, int(height));
+            break;
+        }
+        case ColumnFit::WrapUnits: {
+            if (bound(t) <= w)
+                break;
+            const int tw = exact(t);
+            if (tw > w)
+                unitHeight = qMax(unitHeight, (tw / w + 1) * g->RowHeight(0));
+            break;
+        }
+        }
+    }
+    if (unitHeight > g->RowHeight(row))
+        g->setRowHeight(row, unitHeight);
+}

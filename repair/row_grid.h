@@ -1,0 +1,203 @@
+#pragma once
+// A list of typed rows in a FlexGrid: a table of column definitions (header, width, alignment,
+// cell text from the row, fitting, hidden), the typed rows kept behind the lines, one routine
+// that fits a line to its texts, and reload/update by id.
+//
+//     struct SlipRow { qint64 id; QString number; double amount; };
+//     const RowGrid<SlipRow>::Columns cols = {
+//         {.header = "序", .align = flexAlignLeftCenter, .chars = 2},
+//         {.header = "单号", .text = [](const SlipRow& r) { return r.number; }, .chars = 10},
+//         {.header = "金额", .text = [](const SlipRow& r) { return QString::number(r.amount); },
+//          .align = flexAlignRightCenter, .chars = 8},
+//         {.header = "", .text = [](const SlipRow& r) { return QString::number(r.id); }, .hidden = true},
+//     };
+//     m_list = RowGrid<SlipRow>(MSFlexGrid1, cols, {.headerAlign = flexAlignCenterCenter});
+//     m_list.fill(SlipStore::list(gConn, filter));
+//     const SlipRow* shown = m_list.rowAt(MSFlexGrid1->Row());
+//
+// Column 0 holds the line's number (1, 2, 3 ...) unless the look says otherwise. A window that
+// needs pictures or colours per line derives and overrides decorate().
+#include "platform/flexgrid.h"
+#include <QList>
+#include <QString>
+#include <functional>
+#include <optional>
+#include <vector>
+
+// How a column follows its texts when a line is put in.
+enum class ColumnFit {
+    None,       // keeps its width; the text is cut at the edge
+    Widen,      // widens to its texts (never narrows, never beyond five inches; the cell elides)
+    WrapLines,  // keeps its width; the line grows by the lines and wrapped width of the text
+    WrapUnits,  // keeps its width; the line grows to (text width / column width + 1) header heights
+};
+
+// A column without its row type: what the grid needs to lay it out.
+struct ListColumnLayout {
+    QString header;
+    int align = flexAlignCenterCenter;  // alignment code of the cells
+    int blanks = 0;     // width: the header text with this many blanks after it, plus margins ...
+    int chars = -1;     // ... or, when not negative, this many half-width characters plus margins
+    ColumnFit fit = ColumnFit::None;
+    bool hidden = false;  // width 0
+};
+
+// The grid as a whole.
+struct ListLook {
+    int headerAlign = flexAlignLeftCenter;  // alignment of every header cell
+    bool numbered = true;                   // column 0 holds 1, 2, 3 ...
+    bool wordWrap = true;
+};
+
+// The untyped part: set-up, putting a line's texts in, fitting, removing.
+class ListGridBase {
+public:
+    FlexGrid* grid() const { return m_grid; }
+    // Data lines (the grid's rows below the header).
+    int lineCount() const;
+    // Fits a line to the texts it holds now (after a caller changed a cell).
+    void fitRow(int gridRow);
+    const QList<ListColumnLayout>& layout() const { return m_layout; }
+
+protected:
+    ListGridBase() = default;
+    ListGridBase(FlexGrid* grid, QList<ListColumnLayout> layout, const ListLook& look);
+    virtual ~ListGridBase() = default;
+    ListGridBase(const ListGridBase&) = default;
+    ListGridBase& operator=(const ListGridBase&) = default;
+
+    // Painting stays off while many lines are put in.
+    void beginFill(int lines);
+    void endFill();
+    // Writes a line's cells (cells[c] for column c; column 0 gets the number when numbered)
+    // and fits the line.
+    void putCells(int gridRow, std::vector<QString>& cells);
+    // Takes a line out and numbers the lines below it anew.
+    void removeLine(int gridRow);
+
+    FlexGrid* m_grid = nullptr;
+    QList<ListColumnLayout> m_layout;
+    ListLook m_look;
+
+private:
+    void fitCells(int gridRow, const std::vector<QString>& cells);
+};
+
+template <class Row>
+struct ListColumn {
+    const char* header = "";
+    // The cell of a row; none: empty (column 0 of a numbered list gets the line's number).
+    std::function<QString(const Row&)> text;
+    int align = flexAlignCenterCenter;
+    int blanks = 0;
+    int chars = -1;
+    ColumnFit fit = ColumnFit::None;
+    bool hidden = false;
+};
+
+template <class Row>
+class RowGrid : public ListGridBase {
+public:
+    using Columns = QList<ListColumn<Row>>;
+
+    RowGrid() = default;
+    // Sets up the grid's columns, headers, widths and alignments; no data lines.
+    RowGrid(FlexGrid* grid, const Columns& columns, const ListLook& look = {})
+        : ListGridBase(grid, layoutOf(columns), look)
+    {
+        for (const ListColumn<Row>& c : columns)
+            m_text.push_back(c.text);
+    }
+
+    // The lines become these rows, in their order.
+    void fill(const QList<Row>& rows)
+    {
+        m_rows = rows;
+        beginFill(int(m_rows.size()));
+        std::vector<QString> cells;
+        // Read-only access: the rows stay shared with the caller's list, never copied.
+        const QList<Row>& shown = m_rows;
+        for (int i = 0; i < shown.size(); ++i)
+            put(i + 1, shown[i], cells);
+        endFill();
+    }
+    // Adds a row as the last line; its grid row.
+    int append(const Row& r)
+    {
+        const int gridRow = m_grid->Rows();
+        m_grid->setRows(gridRow + 1);
+        while (m_rows.size() < gridRow - 1)
+            m_rows << Row{};
+        m_rows << r;
+        std::vector<QString> cells;
+        put(gridRow, r, cells);
+        return gridRow;
+    }
+    // Puts a row's current values into its line.
+    void update(int gridRow, const Row& r)
+    {
+        if (gridRow < 1 || gridRow > m_rows.size())
+            return;
+        m_rows[gridRow - 1] = r;
+        std::vector<QString> cells;
+        put(gridRow, r, cells);
+    }
+    // Puts a row into the line of the same id; that line, -1 when it is not listed.
+    int updateById(const Row& r)
+    {
+        const int gridRow = rowOfId(r.id);
+        if (gridRow > 0)
+            update(gridRow, r);
+        return gridRow;
+    }
+    // Takes a line out; the lines below move up and are numbered anew.
+    void remove(int gridRow)
+    {
+        if (gridRow < 1 || gridRow > m_rows.size())
+            return;
+        m_rows.removeAt(gridRow - 1);
+        removeLine(gridRow);
+    }
+    // The row behind a grid line (nullptr for the header or a line out of range).
+    const Row* rowAt(int gridRow) const
+    {
+        if (!m_grid || gridRow < 1 || gridRow > m_rows.size() || gridRow >= m_grid->Rows())
+            return nullptr;
+        return &m_rows[gridRow - 1];
+    }
+    int rowOfId(qint64 id) const
+    {
+        for (int i = 0; i < m_rows.size(); ++i)
+            if (m_rows[i].id == id)
+                return i + 1;
+        return -1;
+    }
+    const QList<Row>& rows() const { return m_rows; }
+
+protected:
+    // Pictures, colours and row data of a line, after its texts are in.
+    virtual void decorate(int gridRow, const Row& r)
+    {
+        Q_UNUSED(gridRow);
+        Q_UNUSED(r);
+    }
+
+private:
+    static QList<ListColumnLayout> layoutOf(const Columns& columns)
+    {
+        QList<ListColumnLayout> out;
+        for (const ListColumn<Row>& c : columns)
+            out << ListColumnLayout{QString::fromUtf8(c.header), c.align, c.blanks, c.chars, c.fit, c.hidden};
+        return out;
+    }
+    void put(int gridRow, const Row& r, std::vector<QString>& cells)
+    {
+        cells.resize(m_text.size());
+        for (size_t c = 0; c < m_text.size(); ++c)
+            cells[c] = m_text[c] ? m_text[c](r) : QString();
+        putCells(gridRow, cells);
+        decorate(gridRow, r);
+    }
+    std::vector<std::function<QString(const Row&)>> m_text;
+    QList<Row> m_rows;   // line 1 is m_rows[0]
+};
