@@ -1,6 +1,7 @@
 #pragma once
 #include "platform/control_array.h"
 #include "platform/forms.h"
+#include "repair/statistics_store.h"
 #include <QDateTime>
 #include <QStringList>
 #include <memory>
@@ -17,7 +18,7 @@ class QPushButton;
 class QRadioButton;
 class QTreeWidgetItem;
 class TreeView;
-namespace statistics { struct Order; }
+class StatisticsGrid;
 
 // The repair statistics: one department's repair orders of a period with their stage texts and
 // timeliness, narrowed by source, location, stage, follow-up and a search text; a double click
@@ -70,6 +71,18 @@ public:
         ColAppraisal = 18, ColQuality = 19, ColDone = 20, ColReason = 21, ColOffice = 22, ColDispatcher = 23,
         ColId = 24, ColCount = 25
     };
+    // A line of the list: the order and what the fill derived for it.
+    struct Line {
+        statistics::Order order;
+        bool followUpRow = false;   // listed under the order it continues
+        qint64 id = 0;              // the order's
+        QString dept;               // "code name"
+        QString timely;             // 及时情况 when the list was filled
+        bool greyed() const { return order.voided.isValid() && !followUpRow; }
+    };
+    // The line behind a grid row (nullptr for the header or past the end).
+    const Line* lineAt(int gridRow) const;
+
     // Keys the threshold box swallowed (each with a beep).
     int refusedKeys() const { return m_refusedKeys; }
 
@@ -83,9 +96,7 @@ private:
     bool mayChoose(const QTreeWidgetItem* node) const;
     // The codes the user may choose; nullopt: every department.
     std::optional<QStringList> choosableDepartments() const;
-    // One line of the list; `dept` is the department column's text.
-    void fillRow(int row, const statistics::Order& o, const QString& dept, bool followUpRow, double threshold,
-                 const QDateTime& now, const class QFontMetrics& fm);
     std::unique_ptr<DepartmentTree> m_departments;
+    std::unique_ptr<StatisticsGrid> m_list;
     int m_refusedKeys = 0;
 };
