@@ -14,6 +14,7 @@
 #include "repair/timeliness.h"
 #include "services/grid_export.h"
 #include <QApplication>
+#include <deque>
 #include <cstdio>
 #include <QCheckBox>
 #include <QComboBox>
@@ -65,49 +66,49 @@ const RowGrid<Line>::Columns& columns()
     static const RowGrid<Line>::Columns cols = {
         {.header = "序", .align = flexAlignLeftCenter, .chars = 2},
         {.header = "部门", .text = [](const Line& l) { return l.dept; }, .align = flexAlignLeftCenter, .chars = 26},
-        {.header = "任务单编号", .text = [](const Line& l) { return l.order.number; }, .align = flexAlignGeneral, .chars = 10},
-        {.header = "报修来源", .text = [](const Line& l) { return l.order.source; }, .align = flexAlignLeftCenter, .chars = 10},
-        {.header = "报修人", .text = [](const Line& l) { return l.order.requester; }, .align = flexAlignLeftCenter, .chars = 9},
-        {.header = "地址", .text = [](const Line& l) { return l.order.address; }, .align = flexAlignLeftCenter, .chars = 27},
-        {.header = "联系电话", .text = [](const Line& l) { return l.order.phone; }, .align = flexAlignLeftCenter, .chars = 18},
-        {.header = "报修时间", .text = [](const Line& l) { return timeText(l.order.requested); }, .align = flexAlignLeftCenter,
+        {.header = "任务单编号", .text = [](const Line& l) { return l.order->number; }, .align = flexAlignGeneral, .chars = 10},
+        {.header = "报修来源", .text = [](const Line& l) { return l.order->source; }, .align = flexAlignLeftCenter, .chars = 10},
+        {.header = "报修人", .text = [](const Line& l) { return l.order->requester; }, .align = flexAlignLeftCenter, .chars = 9},
+        {.header = "地址", .text = [](const Line& l) { return l.order->address; }, .align = flexAlignLeftCenter, .chars = 27},
+        {.header = "联系电话", .text = [](const Line& l) { return l.order->phone; }, .align = flexAlignLeftCenter, .chars = 18},
+        {.header = "报修时间", .text = [](const Line& l) { return timeText(l.order->requested); }, .align = flexAlignLeftCenter,
          .chars = 20},
-        {.header = "报修内容", .text = [](const Line& l) { return l.order.content; }, .align = flexAlignLeftCenter, .chars = 24,
+        {.header = "报修内容", .text = [](const Line& l) { return l.order->content; }, .align = flexAlignLeftCenter, .chars = 24,
          .fit = ColumnFit::WrapUnits},
-        {.header = "报修部位", .text = [](const Line& l) { return l.order.place; }, .align = flexAlignLeftCenter, .chars = 11},
-        {.header = "预约时间", .text = [](const Line& l) { return timeText(l.order.appointment); }, .align = flexAlignLeftCenter,
+        {.header = "报修部位", .text = [](const Line& l) { return l.order->place; }, .align = flexAlignLeftCenter, .chars = 11},
+        {.header = "预约时间", .text = [](const Line& l) { return timeText(l.order->appointment); }, .align = flexAlignLeftCenter,
          .chars = 22},
-        {.header = "接待", .text = [](const Line& l) { return l.order.receptionist; }, .align = flexAlignLeftCenter, .chars = 8},
+        {.header = "接待", .text = [](const Line& l) { return l.order->receptionist; }, .align = flexAlignLeftCenter, .chars = 8},
         {.header = "派工时间",
-         .text = [](const Line& l) { return l.order.dispatched.isValid() ? generalText(l.order.dispatched) : QStringLiteral("未派工"); },
+         .text = [](const Line& l) { return l.order->dispatched.isValid() ? generalText(l.order->dispatched) : QStringLiteral("未派工"); },
          .align = flexAlignLeftCenter, .chars = 17},
-        {.header = "到达时间", .text = [](const Line& l) { return timeText(l.order.started); }, .align = flexAlignLeftCenter,
+        {.header = "到达时间", .text = [](const Line& l) { return timeText(l.order->started); }, .align = flexAlignLeftCenter,
          .chars = 24},
         {.header = "及时情况", .text = [](const Line& l) { return l.timely; }, .align = flexAlignLeftCenter, .chars = 8},
         {.header = "修理过程",
-         .text = [](const Line& l) { return l.order.closedOn.isValid() ? QStringLiteral("修理结束") : QStringLiteral("修理中"); },
+         .text = [](const Line& l) { return l.order->closedOn.isValid() ? QStringLiteral("修理结束") : QStringLiteral("修理中"); },
          .align = flexAlignLeftCenter, .chars = 8},
         {.header = "销单时间",
-         .text = [](const Line& l) { return l.order.closedOn.isValid() ? generalText(l.order.closedOn) : QStringLiteral("未销单"); },
+         .text = [](const Line& l) { return l.order->closedOn.isValid() ? generalText(l.order->closedOn) : QStringLiteral("未销单"); },
          .align = flexAlignLeftCenter, .chars = 19},
         {.header = "回访时间",
-         .text = [](const Line& l) { return l.order.visitedAt.isValid() ? timeText(l.order.visitedAt) : QStringLiteral("未回访"); },
+         .text = [](const Line& l) { return l.order->visitedAt.isValid() ? timeText(l.order->visitedAt) : QStringLiteral("未回访"); },
          .align = flexAlignLeftCenter, .chars = 18},
-        {.header = "维修评价", .text = [](const Line& l) { return orText(l.order.appraisal, QStringLiteral("未评价")); },
+        {.header = "维修评价", .text = [](const Line& l) { return orText(l.order->appraisal, QStringLiteral("未评价")); },
          .align = flexAlignLeftCenter, .chars = 23},
         {.header = "服务质量",
-         .text = [](const Line& l) { return orText(l.order.result, l.followUpRow ? QStringLiteral("无") : QStringLiteral("未回访")); },
+         .text = [](const Line& l) { return orText(l.order->result, l.followUpRow ? QStringLiteral("无") : QStringLiteral("未回访")); },
          .align = flexAlignLeftCenter, .chars = 8},
         {.header = "完成情况",
          .text = [](const Line& l) {
-             if (!l.order.started.isValid())
+             if (!l.order->started.isValid())
                  return QString();
-             return repairview::flagOf(l.order.done) ? QStringLiteral("完成") : QStringLiteral("未完成");
+             return repairview::flagOf(l.order->done) ? QStringLiteral("完成") : QStringLiteral("未完成");
          },
          .align = flexAlignLeftCenter, .chars = 8},
-        {.header = "未完成原因", .text = [](const Line& l) { return l.order.remark; }, .align = flexAlignLeftCenter, .chars = 10},
-        {.text = [](const Line& l) { return l.greyed() ? QString() : l.order.office; }, .hidden = true},
-        {.text = [](const Line& l) { return l.greyed() ? QString() : l.order.dispatcher; }, .hidden = true},
+        {.header = "未完成原因", .text = [](const Line& l) { return l.order->remark; }, .align = flexAlignLeftCenter, .chars = 10},
+        {.text = [](const Line& l) { return l.greyed() ? QString() : l.order->office; }, .hidden = true},
+        {.text = [](const Line& l) { return l.greyed() ? QString() : l.order->dispatcher; }, .hidden = true},
         {.text = [](const Line& l) { return QString::number(l.id); }, .hidden = true},
     };
     return cols;
@@ -421,29 +422,36 @@ void frm报修统计::报修单列表()
     }
 
     WaitCursor wait;
-    // Every line first, then the grid in one go.
+    // The former list goes first: the new one is built in the room it leaves.
+    m_list->fill({});
+    m_orders.clear();
+    m_followUps.clear();
+    // Every line first, then the grid in one go. The orders stay with the window: the lines
+    // point at them.
+    std::vector<statistics::Order> orders;
+    std::deque<statistics::Order> followUps;
     QList<Line> lines;
     try {
-        std::vector<statistics::Order> orders = statistics::list(gConn, f);
+        orders = statistics::list(gConn, f);
         lines.reserve(qsizetype(orders.size()));
         // Only follow-up rows can list an order twice.
         QSet<QString> listed;
         // A follow-up order is listed only when the user could have chosen its department.
         const std::optional<QStringList> departments = f.withFollowUps ? choosableDepartments() : std::nullopt;
-        for (statistics::Order& o : orders) {
+        for (const statistics::Order& o : orders) {
             if (!f.withFollowUps) {
-                lines.append(Line{std::move(o)});
+                lines.append(Line{&o});
                 continue;
             }
-            const QString next = o.followNumber;
             // Already listed under the order it continues: its own follow-up still comes next.
             if (!listed.contains(o.number)) {
                 listed.insert(o.number);
-                lines.append(Line{std::move(o)});
+                lines.append(Line{&o});
             }
-            for (statistics::Order& later : statistics::followUp(gConn, next, departments)) {
+            for (statistics::Order& later : statistics::followUp(gConn, o.followNumber, departments)) {
                 listed.insert(later.number);
-                lines.append(Line{std::move(later), true});
+                followUps.push_back(std::move(later));
+                lines.append(Line{&followUps.back(), true});
             }
         }
     } catch (const DbError& e) {
@@ -455,7 +463,7 @@ void frm报修统计::报修单列表()
     const QDateTime wallNow(now.date(), now.time(), Qt::UTC);
     QHash<QString, QString> departments;   // "code name" once per department
     for (Line& l : lines) {
-        const statistics::Order& o = l.order;
+        const statistics::Order& o = *l.order;
         auto d = departments.find(o.deptCode);
         if (d == departments.end())
             d = departments.insert(o.deptCode, o.deptCode + " " + o.deptName);
@@ -463,6 +471,8 @@ void frm报修统计::报修单列表()
         l.id = o.id;
         l.timely = 及时情况判定(o.requested, o.appointment, o.started, wallNow, threshold);
     }
+    m_orders = std::move(orders);
+    m_followUps = std::move(followUps);
     m_list->fill(lines);
 }
 

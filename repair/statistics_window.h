@@ -5,7 +5,9 @@
 #include <QDateTime>
 #include <QStringList>
 #include <memory>
+#include <deque>
 #include <optional>
+#include <vector>
 
 class DepartmentTree;
 class FlexGrid;
@@ -73,12 +75,12 @@ public:
     };
     // A line of the list: the order and what the fill derived for it.
     struct Line {
-        statistics::Order order;
+        const statistics::Order* order = nullptr;   // held by the window until the next fill
         bool followUpRow = false;   // listed under the order it continues
         qint64 id = 0;              // the order's
         QString dept;               // "code name"
         QString timely;             // 及时情况 when the list was filled
-        bool greyed() const { return order.voided.isValid() && !followUpRow; }
+        bool greyed() const { return order->voided.isValid() && !followUpRow; }
     };
     // The line behind a grid row (nullptr for the header or past the end).
     const Line* lineAt(int gridRow) const;
@@ -98,5 +100,7 @@ private:
     std::optional<QStringList> choosableDepartments() const;
     std::unique_ptr<DepartmentTree> m_departments;
     std::unique_ptr<StatisticsGrid> m_list;
+    std::vector<statistics::Order> m_orders;     // behind the lines
+    std::deque<statistics::Order> m_followUps;
     int m_refusedKeys = 0;
 };
