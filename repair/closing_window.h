@@ -2,6 +2,7 @@
 #include "platform/control_array.h"
 #include "platform/forms.h"
 #include "repair/closing_store.h"
+#include "repair/row_grid.h"
 
 class DateTimePicker;
 class GridEditKit;
@@ -198,6 +199,9 @@ private:
 
     void setTotals();
     void removeShownRow();
+    void setupWorkList();
+    // The repairman as the work list shows him: his item of the repairman box.
+    QString repairmanText(const QString& code) const;
 
     // The order the panels act on: set by a click on the work list, cleared by its closing.
     struct Shown {
@@ -205,7 +209,7 @@ private:
         Closing::OrderRow row;
         bool loadingAccount = false;   // Combo3 is positioned for display: write nothing
     } m_shown;
-    QList<Closing::OrderRow> m_rows;   // behind the work list's lines
+    RowGrid<Closing::OrderRow> m_list;   // the orders behind the work list's lines
     QList<Closing::Choice> m_staff;
     QList<Closing::UseAccount> m_useAccounts;
     QList<Closing::Material> m_materials;
