@@ -92,7 +92,7 @@ const QStringList& cardColumns()
     return cols;
 }
 
-QList<TreeEquipment> listDepartmentEquipment(Connection& c, const QString& dept, const QDate& scrappedSince)
+DepartmentEquipment listDepartmentEquipment(Connection& c, const QString& dept, const QDate& scrappedSince)
 {
     QString sql = QStringLiteral("SELECT 编号, 名称, 类型, 所属设备编号, 报废日期 FROM 设备 WHERE 部门编号 = ?");
     QVariantList params{dept};
@@ -101,13 +101,7 @@ QList<TreeEquipment> listDepartmentEquipment(Connection& c, const QString& dept,
         params << QDateTime(scrappedSince, QTime(0, 0));
     }
     sql += QStringLiteral(" ORDER BY ID");
-    const RecordSet rs = c.query(sql, params);
-    QList<TreeEquipment> out;
-    out.reserve(rs.count());
-    // Read straight from the rows: a department may hold a hundred thousand pieces.
-    for (const QVector<QVariant>& row : rs.rows)
-        out.append({row[0].toString(), row[1].toString(), row[2].toString(), row[3].toString(), !row[4].isNull()});
-    return out;
+    return {c.query(sql, params)};
 }
 
 RecordSet equipmentCard(Connection& c, const QString& code)

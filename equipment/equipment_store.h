@@ -2,6 +2,7 @@
 // The equipment register's data: categories, equipment, contractors, monitored items, spare
 // parts, documents and the statistics query. Every function takes the connection it works
 // on; failures throw DbError.
+#include "platform/db.h"
 #include <QByteArray>
 #include <QDate>
 #include <QList>
@@ -10,9 +11,6 @@
 #include <QStringList>
 #include <QVariant>
 #include <optional>
-
-class Connection;
-class RecordSet;
 
 namespace equipment {
 
@@ -45,9 +43,14 @@ struct TreeEquipment {
     QString parent;     // 所属设备编号, empty for none
     bool scrapped = false;
 };
-// A department's equipment in the order of entry; `scrappedSince` valid: equipment scrapped
-// before that day is left out.
-QList<TreeEquipment> listDepartmentEquipment(Connection& c, const QString& dept, const QDate& scrappedSince = {});
+// A department's equipment for the trees, in the order of entry, kept as the rows were read: a
+// department may hold a hundred thousand pieces, and they are not copied piece by piece.
+struct DepartmentEquipment {
+    enum Col { Code, Name, Category, Parent, Scrapped };
+    RecordSet rows;   // 编号, 名称, 类型, 所属设备编号, 报废日期 (Null while in use)
+};
+// `scrappedSince` valid: equipment scrapped before that day is left out.
+DepartmentEquipment listDepartmentEquipment(Connection& c, const QString& dept, const QDate& scrappedSince = {});
 // Every column of the card; empty when the code is unknown.
 RecordSet equipmentCard(Connection& c, const QString& code);
 bool equipmentExists(Connection& c, const QString& code);

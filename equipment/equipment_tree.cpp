@@ -2,7 +2,6 @@
 #include "platform/treeview.h"
 #include <QApplication>
 #include <QBrush>
-#include <QSet>
 #include <QStyle>
 
 namespace equipment {
@@ -43,93 +42,177 @@ void setScrappedNode(QTreeWidgetItem* node, bool scrapped)
     node->setForeground(0, scrapped ? QBrush(Qt::red) : QBrush());
 }
 
-void addCategoryNodes(TreeView* tree, const QList<Category>& categories, QChar marker)
+void addCategoryNodes(TreeView* tree, const QList<Category>& categories, QChar marker,
+                      const std::function<void(QTreeWidgetItem*, const Category*)>& prepare)
 {
-    if (QTreeWidgetItem* root = tree->addNode(QString(), QStringLiteral("ROOT"), QStringLiteral("类别索引")))
-        setNodeImage(root, 4);
+    // Built apart from the tree and added in one step: thousands of categories would otherwise
+    // each be announced to the view.
+    QTreeWidgetItem* root = tree->node(QStringLiteral("ROOT"));
+    QTreeWidgetItem* newRoot = root ? nullptr : tree->newNode(QStringLiteral("ROOT"), QStringLiteral("类别索引"));
+    if (newRoot) {
+        setNodeImage(newRoot, 4);
+        if (prepare)
+            prepare(newRoot, nullptr);
+    }
+    QList<QTreeWidgetItem*> tops;
     for (const Category& c : categories) {
+        QTreeWidgetItem* n = tree->newNode(marker + c.code.trimmed(), c.code + QLatin1Char(' ') + c.name);
+        if (!n)
+            continue;
+        setNodeImage(n, 1);
+        if (prepare)
+            prepare(n, &c);
         const QString parent = c.parent.trimmed();
-        const QString parentKey = !parent.isEmpty() && tree->exists(marker + parent) ? marker + parent : QStringLiteral("ROOT");
-        if (QTreeWidgetItem* n = tree->addNode(parentKey, marker + c.code.trimmed(), c.code + QLatin1Char(' ') + c.name))
-            setNodeImage(n, 1);
+        QTreeWidgetItem* above = parent.isEmpty() ? nullptr : tree->node(marker + parent);
+        if (above && above->treeWidget() != tree)
+            above->addChild(n);   // a category of this list: not in the tree yet
+        else if (above)
+            tree->attachNodes(above, {n});
+        else
+            tops << n;
+    }
+    if (newRoot) {
+        newRoot->addChildren(tops);
+        tree->attachNodes(nullptr, {newRoot});
+    } else {
+        tree->attachNodes(root, tops);
     }
 }
 
-const TreeEquipment* LazyEquipmentTree::piece(const QString& code) const
+namespace {
+constexpr int BranchRole = Qt::UserRole + 21;   // the branch a node's children come from, -1 none
+constexpr int PieceRole = Qt::UserRole + 22;    // a piece's position
+
+// Every value a QString, so the tree reads texts in place.
+void normalise(QVector<QVariant>& row)
 {
-    const auto it = m_index.constFind(code);
-    return it == m_index.constEnd() ? nullptr : &m_pieces[*it];
+    for (int c = DepartmentEquipment::Code; c <= DepartmentEquipment::Parent; ++c)
+        if (row[c].typeId() != QMetaType::QString)
+            row[c] = QVariant(row[c].isNull() ? QString() : row[c].toString());
+}
+}
+
+const QString& LazyEquipmentTree::text(int piece, int col) const
+{
+    return *static_cast<const QString*>(m_rows[piece][col].constData());
 }
 
 bool LazyEquipmentTree::isScrapped(const QString& code) const
 {
-    const TreeEquipment* p = piece(code);
-    return p && p->scrapped;
+    const int i = position(code);
+    return i >= 0 && !m_rows[i][DepartmentEquipment::Scrapped].isNull();
 }
 
-QString LazyEquipmentTree::placeKey(const TreeEquipment& e) const
+int LazyEquipmentTree::partsBranch(int piece)
 {
-    // Under its parent piece of the same department, unless the parents run in a loop; else
-    // under its category; else under the root.
-    if (!e.parent.isEmpty() && m_index.contains(e.parent)) {
-        QSet<QString> seen{e.code};
-        const TreeEquipment* p = piece(e.parent);
-        bool loop = false;
-        while (p) {
-            if (seen.contains(p->code)) {
-                loop = true;
-                break;
-            }
-            seen.insert(p->code);
-            p = p->parent.isEmpty() ? nullptr : piece(p->parent);
-        }
-        if (!loop)
-            return m_marker + e.parent;
-    }
-    const auto known = m_categoryKeys.constFind(e.category);
-    if (known != m_categoryKeys.constEnd())
-        return *known;
-    const QString category = QStringLiteral("T") + e.category;
-    return m_tree->exists(category) ? category : QStringLiteral("ROOT");
+    const auto it = m_partsBranch.constFind(piece);
+    if (it != m_partsBranch.constEnd())
+        return *it;
+    m_branches.append(QVector<int>());
+    const int b = int(m_branches.size() - 1);
+    m_partsBranch.insert(piece, b);
+    return b;
 }
 
-void LazyEquipmentTree::fill(const QList<Category>& categories, QList<TreeEquipment> pieces, bool openRoot)
+int LazyEquipmentTree::branchOf(int piece, int parent)
+{
+    if (parent >= 0)
+        return partsBranch(parent);
+    return m_categoryBranch.value(text(piece, DepartmentEquipment::Category), 0);
+}
+
+void LazyEquipmentTree::addToBranch(int piece, int branch)
+{
+    m_branches[branch].append(piece);
+    m_branchOf[piece] = branch;
+}
+
+void LazyEquipmentTree::fill(const QList<Category>& categories, DepartmentEquipment pieces, bool openRoot)
 {
     m_tree->clearNodes();
     m_index.clear();
-    m_children.clear();
-    m_categoryKeys.clear();
-    addCategoryNodes(m_tree, categories, QLatin1Char('T'));
-    for (const Category& c : categories)
-        m_categoryKeys.insert(c.code.trimmed(), QStringLiteral("T") + c.code.trimmed());
-    m_pieces = std::move(pieces);
-    m_index.reserve(m_pieces.size());
-    for (int i = 0; i < m_pieces.size(); ++i)
-        m_index.insert(m_pieces[i].code, i);   // a code listed twice: the last row wins
-    for (int i = 0; i < m_pieces.size(); ++i)
-        if (m_index.value(m_pieces[i].code) == i)
-            m_children[placeKey(m_pieces[i])].append(i);
-    for (auto it = m_children.constBegin(); it != m_children.constEnd(); ++it)
-        if (QTreeWidgetItem* n = m_tree->node(it.key()); n && !it.key().startsWith(m_marker))
-            m_tree->addPlaceholder(n);
+    m_categoryBranch.clear();
+    m_partsBranch.clear();
+    m_branches.clear();
+    m_branches.resize(1);
+    for (const Category& c : categories) {
+        const QString code = c.code.trimmed();
+        if (!m_categoryBranch.contains(code)) {
+            m_categoryBranch.insert(code, int(m_branches.size()));
+            m_branches.append(QVector<int>());
+        }
+    }
+    m_rows = std::move(pieces.rows.rows);
+    const int n = int(m_rows.size());
+    m_index.reserve(n);
+    for (int i = 0; i < n; ++i) {
+        normalise(m_rows[i]);
+        m_index.insert(text(i, DepartmentEquipment::Code), i);   // a code listed twice: the last row wins
+    }
+    // A piece hangs under its parent piece of the same department, unless the parents run in a
+    // loop; else under its category; else under the root. Each chain of parents is walked once.
+    constexpr char Unknown = 0, Walking = 1, Placed = 2, Loop = 3;
+    QVector<int> parent(n, -1);
+    QVector<char> state(n, Unknown);
+    for (int i = 0; i < n; ++i)
+        if (const QString& p = text(i, DepartmentEquipment::Parent); !p.isEmpty())
+            parent[i] = position(p);
+    QVector<int> walk;
+    for (int i = 0; i < n; ++i) {
+        int j = i;
+        walk.clear();
+        while (j >= 0 && state[j] == Unknown) {
+            state[j] = Walking;
+            walk.append(j);
+            j = parent[j];
+        }
+        const char result = j < 0 ? Placed : state[j] == Walking ? Loop : state[j];
+        for (int k : walk)
+            state[k] = result;
+    }
+    m_branchOf.fill(-1, n);
+    for (int i = 0; i < n; ++i)
+        if (m_index.value(text(i, DepartmentEquipment::Code)) == i)
+            addToBranch(i, branchOf(i, state[i] == Placed ? parent[i] : -1));
+    // The categories (and the root) know their branch and show an expander when it holds pieces
+    // before they join the tree.
+    addCategoryNodes(m_tree, categories, QLatin1Char('T'), [this](QTreeWidgetItem* node, const Category* c) {
+        const int b = c ? m_categoryBranch.value(c->code.trimmed()) : 0;
+        node->setData(0, BranchRole, b);
+        if (!m_branches[b].isEmpty())
+            m_tree->addPlaceholder(node);
+    });
     if (QTreeWidgetItem* root = m_tree->node(QStringLiteral("ROOT"))) {
         load(root);
         root->setExpanded(openRoot);
     }
 }
 
-QTreeWidgetItem* LazyEquipmentTree::makeNode(const TreeEquipment& e, const QString& under)
+QList<QTreeWidgetItem*> LazyEquipmentTree::makeNodes(int branch, const QString& underKey)
 {
-    QTreeWidgetItem* n = m_tree->addNode(under, m_marker + e.code, e.code + QLatin1Char(' ') + e.name);
-    if (!n)
-        return nullptr;
-    setNodeImage(n, under.startsWith(m_marker) ? 3 : 2);
-    TreeView::setTag(n, e.parent);
-    if (e.scrapped)
-        setScrappedNode(n, true);
-    if (hasParts(e.code))
-        m_tree->addPlaceholder(n);
-    return n;
+    // Made apart from the tree with everything set, then added in one step.
+    QList<QTreeWidgetItem*> made;
+    made.reserve(m_branches[branch].size());
+    const int image = underKey.startsWith(m_marker) ? 3 : 2;
+    for (int i : m_branches[branch]) {
+        const QString& code = text(i, DepartmentEquipment::Code);
+        QTreeWidgetItem* n = m_tree->newNode(m_marker + code, code + QLatin1Char(' ') + text(i, DepartmentEquipment::Name));
+        if (!n)
+            continue;
+        setNodeImage(n, image);
+        TreeView::setTag(n, text(i, DepartmentEquipment::Parent));
+        n->setData(0, PieceRole, i);
+        if (!m_rows[i][DepartmentEquipment::Scrapped].isNull())
+            setScrappedNode(n, true);
+        const auto parts = m_partsBranch.constFind(i);
+        if (parts != m_partsBranch.constEnd()) {
+            n->setData(0, BranchRole, *parts);
+            if (!m_branches[*parts].isEmpty())
+                m_tree->addPlaceholder(n);
+        }
+        made.append(n);
+    }
+    return made;
 }
 
 void LazyEquipmentTree::load(QTreeWidgetItem* node)
@@ -137,63 +220,93 @@ void LazyEquipmentTree::load(QTreeWidgetItem* node)
     if (!node || !m_tree->hasPlaceholder(node))
         return;
     m_tree->removePlaceholder(node);
-    const QString key = TreeView::key(node);
-    for (int i : m_children.value(key))
-        makeNode(m_pieces[i], key);
+    const QVariant branch = node->data(0, BranchRole);
+    if (branch.isValid())
+        m_tree->attachNodes(node, makeNodes(branch.toInt(), TreeView::key(node)));
 }
 
 void LazyEquipmentTree::setScrapped(const QString& code, bool scrapped)
 {
-    const auto it = m_index.constFind(code);
-    if (it == m_index.constEnd())
+    const int i = position(code);
+    if (i < 0)
         return;
-    m_pieces[*it].scrapped = scrapped;
+    m_rows[i][DepartmentEquipment::Scrapped] = scrapped ? QVariant(1) : QVariant();
     if (QTreeWidgetItem* n = m_tree->node(m_marker + code))
         setScrappedNode(n, scrapped);
+}
+
+bool LazyEquipmentTree::hasParts(const QString& code) const
+{
+    const auto it = m_partsBranch.constFind(position(code));
+    return it != m_partsBranch.constEnd() && !m_branches[*it].isEmpty();
+}
+
+void LazyEquipmentTree::partsOf(int piece, QStringList& out) const
+{
+    const auto it = m_partsBranch.constFind(piece);
+    if (it == m_partsBranch.constEnd())
+        return;
+    for (int i : m_branches[*it]) {
+        out << text(i, DepartmentEquipment::Code);
+        partsOf(i, out);
+    }
 }
 
 QStringList LazyEquipmentTree::parts(const QString& code) const
 {
     QStringList out;
-    for (int i : m_children.value(m_marker + code)) {
-        out << m_pieces[i].code;
-        out << parts(m_pieces[i].code);
-    }
+    const int i = position(code);
+    if (i >= 0)
+        partsOf(i, out);
     return out;
 }
 
 void LazyEquipmentTree::add(const TreeEquipment& e)
 {
-    m_pieces.append(e);
-    m_index.insert(e.code, int(m_pieces.size() - 1));
-    const QString under = placeKey(e);
-    m_children[under].append(int(m_pieces.size() - 1));
+    QVector<QVariant> row{e.code, e.name, e.category, e.parent, e.scrapped ? QVariant(1) : QVariant()};
+    m_rows.append(row);
+    const int i = int(m_rows.size() - 1);
+    m_index.insert(e.code, i);
+    m_branchOf.append(-1);
+    // A new piece starts no loop: under its parent when that piece is known.
+    const int branch = branchOf(i, e.parent.isEmpty() ? -1 : position(e.parent));
+    addToBranch(i, branch);
+    const QString under = branch == 0 ? QStringLiteral("ROOT")
+                          : e.parent.isEmpty() || position(e.parent) < 0 ? QStringLiteral("T") + e.category
+                                                                          : m_marker + e.parent;
     QTreeWidgetItem* parent = m_tree->node(under);
     if (!parent)
         return;
     // The branch's pieces become nodes now, the new one among them.
-    if (m_tree->hasPlaceholder(parent))
-        load(parent);
-    else
-        makeNode(e, under);
+    if (parent->childCount() > 0 && !m_tree->hasPlaceholder(parent)) {
+        QList<QTreeWidgetItem*> one = makeNodes(branch, under);
+        // Only the new piece is missing: the others are nodes already (newNode refused them).
+        m_tree->attachNodes(parent, one);
+        return;
+    }
+    if (!parent->data(0, BranchRole).isValid())
+        parent->setData(0, BranchRole, branch);
+    m_tree->addPlaceholder(parent);
+    load(parent);
 }
 
 void LazyEquipmentTree::rename(const QString& code, const QString& name)
 {
-    const auto it = m_index.constFind(code);
-    if (it != m_index.constEnd())
-        m_pieces[*it].name = name;
+    const int i = position(code);
+    if (i >= 0)
+        m_rows[i][DepartmentEquipment::Name] = name;
     if (QTreeWidgetItem* n = m_tree->node(m_marker + code))
         n->setText(0, code + QLatin1Char(' ') + name);
 }
 
 void LazyEquipmentTree::remove(const QString& code)
 {
-    const auto it = m_index.constFind(code);
-    if (it == m_index.constEnd())
+    const int i = position(code);
+    if (i < 0)
         return;
-    const int i = *it;
-    m_children[placeKey(m_pieces[i])].removeAll(i);
+    if (m_branchOf[i] >= 0)
+        m_branches[m_branchOf[i]].removeAll(i);
+    m_branchOf[i] = -1;
     m_index.remove(code);
     m_tree->removeNode(m_marker + code);
 }

@@ -4,6 +4,7 @@
 #include <QChar>
 #include <QHash>
 #include <QIcon>
+#include <functional>
 
 class QTreeWidgetItem;
 class TreeView;
@@ -17,7 +18,9 @@ void setNodeImage(QTreeWidgetItem* node, int image);
 
 // The root "ROOT" "类别索引" and one node per category: key marker + trimmed code, text
 // "code name", under its parent's node; a category whose parent is missing hangs under the root.
-void addCategoryNodes(TreeView* tree, const QList<Category>& categories, QChar marker);
+// `prepare` sees each new node (the root with no category) before the tree takes it.
+void addCategoryNodes(TreeView* tree, const QList<Category>& categories, QChar marker,
+                      const std::function<void(QTreeWidgetItem*, const Category*)>& prepare = {});
 
 
 // The code of a node: its key without the marker.
@@ -31,21 +34,21 @@ namespace equipment {
 
 // The category-and-equipment tree of a whole department, with the pieces of a branch made into
 // nodes when the branch is first opened: a department of a hundred thousand pieces opens at
-// once. The pieces are kept here, so that questions about parts that are not on screen yet
-// (deleting, scrapping with the parts) are answered from them.
+// once. The pieces are kept here as they were read, so that questions about parts that are not
+// on screen yet (deleting, scrapping with the parts) are answered from them.
 class LazyEquipmentTree {
 public:
     LazyEquipmentTree(TreeView* tree, QChar marker) : m_tree(tree), m_marker(marker) {}
 
     // Rebuilds the tree: the root (with the pieces that have no category node; opened when asked)
     // and the categories; every branch that holds pieces can be opened.
-    void fill(const QList<Category>& categories, QList<TreeEquipment> pieces, bool openRoot = true);
+    void fill(const QList<Category>& categories, DepartmentEquipment pieces, bool openRoot = true);
     // Makes the pieces of a branch into nodes (the tree's Expand).
     void load(QTreeWidgetItem* node);
 
     bool isScrapped(const QString& code) const;
     void setScrapped(const QString& code, bool scrapped);
-    bool hasParts(const QString& code) const { return !m_children.value(m_marker + code).isEmpty(); }
+    bool hasParts(const QString& code) const;
     // Every part below a piece, at every depth, each before its own parts.
     QStringList parts(const QString& code) const;
     // A piece saved in the card joins the tree under its parent piece or category.
@@ -54,15 +57,23 @@ public:
     void remove(const QString& code);
 
 private:
-    QString placeKey(const TreeEquipment& piece) const;
-    QTreeWidgetItem* makeNode(const TreeEquipment& piece, const QString& under);
-    const TreeEquipment* piece(const QString& code) const;
+    // Pieces hang in branches: 0 the root, then one per category, then one per piece that has
+    // parts (made when first needed).
+    const QString& text(int piece, int col) const;
+    int position(const QString& code) const { return m_index.value(code, -1); }
+    int partsBranch(int piece);
+    int branchOf(int piece, int parent);
+    void addToBranch(int piece, int branch);
+    QList<QTreeWidgetItem*> makeNodes(int branch, const QString& underKey);
+    void partsOf(int piece, QStringList& out) const;
     TreeView* m_tree;
     QChar m_marker;
-    QList<TreeEquipment> m_pieces;               // in the order of entry; removed ones keep their place, emptied
-    QHash<QString, int> m_index;                 // code -> position in m_pieces
-    QHash<QString, QList<int>> m_children;       // node key -> positions of the pieces hung there
-    QHash<QString, QString> m_categoryKeys;      // category code -> its node key, or the root
+    QVector<QVector<QVariant>> m_rows;           // in the order of entry; removed ones keep their place
+    QHash<QString, int> m_index;                 // code -> position in m_rows
+    QHash<QString, int> m_categoryBranch;        // trimmed category code -> branch
+    QHash<int, int> m_partsBranch;               // position of a piece -> branch of its parts
+    QVector<QVector<int>> m_branches;            // branch -> positions of its pieces, in order
+    QVector<int> m_branchOf;                     // position -> its branch, -1 when removed
 };
 
 }

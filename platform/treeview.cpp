@@ -18,23 +18,36 @@ TreeView::TreeView(QWidget* parent) : QTreeWidget(parent)
 
 QTreeWidgetItem* TreeView::addNode(const QString& parentKey, const QString& key, const QString& text, const QIcon& icon)
 {
+    QTreeWidgetItem* parent = nullptr;
+    if (!parentKey.isEmpty() && !(parent = m_nodes.value(parentKey)))
+        return nullptr;
+    QTreeWidgetItem* item = newNode(key, text, icon);
+    if (item)
+        attachNodes(parent, {item});
+    return item;
+}
+
+QTreeWidgetItem* TreeView::newNode(const QString& key, const QString& text, const QIcon& icon)
+{
     if (m_nodes.contains(key))
         return nullptr;
-    QTreeWidgetItem* item = nullptr;
-    if (parentKey.isEmpty()) {
-        item = new QTreeWidgetItem(this);
-    } else {
-        QTreeWidgetItem* parent = m_nodes.value(parentKey);
-        if (!parent)
-            return nullptr;
-        item = new QTreeWidgetItem(parent);
-    }
+    auto* item = new QTreeWidgetItem;
     item->setText(0, text);
     item->setData(0, KeyRole, key);
     if (!icon.isNull())
         item->setIcon(0, icon);
     m_nodes.insert(key, item);
     return item;
+}
+
+void TreeView::attachNodes(QTreeWidgetItem* parent, const QList<QTreeWidgetItem*>& items)
+{
+    if (items.isEmpty())
+        return;
+    if (parent)
+        parent->addChildren(items);
+    else
+        addTopLevelItems(items);
 }
 
 QTreeWidgetItem* TreeView::node(const QString& key) const { return m_nodes.value(key); }

@@ -30,6 +30,13 @@ public:
     bool moveNode(const QString& key, const QString& newParentKey);
     int nodeCount() const { return m_nodes.size(); }
 
+    // Building many nodes at once: newNode makes a node apart from the tree, known by its key
+    // at once (nullptr when the key exists); it may take children with addChild and must then be
+    // given to attachNodes, which adds a list of them under one parent (nullptr: top level) in
+    // one step. The view hears of one insertion instead of one per node.
+    QTreeWidgetItem* newNode(const QString& key, const QString& text, const QIcon& icon = QIcon());
+    void attachNodes(QTreeWidgetItem* parent, const QList<QTreeWidgetItem*>& items);
+
     static void setTag(QTreeWidgetItem* item, const QVariant& v);
     static QVariant tag(const QTreeWidgetItem* item);
 

@@ -226,4 +226,34 @@ QString centsText(qint64 cents)
     return (neg ? "-" : "") + QString::number(a / 100) + "." + QString::number(a % 100).rightJustified(2, '0');
 }
 
+bool Like(const QString& text, const QString& pattern) { return LikeExpression(pattern).match(text).hasMatch(); }
+
+QRegularExpression LikeExpression(const QString& pattern)
+{
+    QString re;
+    for (int i = 0; i < pattern.size(); ++i) {
+        const QChar c = pattern[i];
+        if (c == '*')
+            re += ".*";
+        else if (c == '?')
+            re += ".";
+        else if (c == '#')
+            re += "[0-9]";
+        else if (c == '[') {
+            const int end = pattern.indexOf(']', i + 1);
+            if (end < 0) {
+                re += "\\[";
+                continue;
+            }
+            QString list = pattern.mid(i + 1, end - i - 1);
+            if (list.startsWith('!'))
+                list[0] = '^';
+            re += "[" + list.replace("\\", "\\\\") + "]";
+            i = end;
+        } else
+            re += QRegularExpression::escape(QString(c));
+    }
+    return QRegularExpression("\\A" + re + "\\z", QRegularExpression::DotMatchesEverythingOption);
+}
+
 }

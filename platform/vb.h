@@ -1,5 +1,6 @@
 #pragma once
 #include <QDateTime>
+#include <QRegularExpression>
 #include <QString>
 #include <QVariant>
 
@@ -23,4 +24,9 @@ bool IsNumeric(const QString& text);
 // Amounts summed exactly in cents.
 qint64 toCents(double amount);
 QString centsText(qint64 cents);   // "12.30"
+// `text Like pattern`: * any run, ? one character, # one digit, [..] one of a list ([!..] none
+// of it); everything else, and a "[" without its "]", stands for itself; case-sensitive.
+bool Like(const QString& text, const QString& pattern);
+// The pattern made once, for matching many texts.
+QRegularExpression LikeExpression(const QString& pattern);
 }

@@ -3,7 +3,11 @@
 #include "platform/listitems.h"
 #include "platform/msgbox.h"
 #include "platform/treeview.h"
+#include <QApplication>
 #include <QComboBox>
+#include <QElapsedTimer>
+#include <QMouseEvent>
+#include <QStyleHints>
 #include <QLabel>
 #include <QPushButton>
 #include <QStyle>
@@ -11,6 +15,61 @@
 
 namespace {
 constexpr int UnitRole = Qt::UserRole + 21;
+
+// A pick hides the panel at the first click of a double click; the second click would land on
+// whatever lies behind it (the list, loading another order). That one click is eaten: a press at
+// the picked spot within the double-click time, with its release.
+class SecondClickEater : public QObject {
+public:
+    SecondClickEater(QWidget* panel, QWidget* host, QPointF at) : QObject(host), m_panel(panel), m_host(host), m_at(at)
+    {
+        m_since.start();
+        qApp->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        const auto t = e->type();
+        if (t != QEvent::MouseButtonPress && t != QEvent::MouseButtonDblClick && t != QEvent::MouseButtonRelease)
+            return false;
+        auto* w = qobject_cast<QWidget*>(o);
+        if (!w || !(w == m_host || m_host->isAncestorOf(w)))
+            return false;
+        if (!m_eating && !m_panel->isHidden()) {
+            // The panel is open again: its clicks are new ones.
+            finish();
+            return false;
+        }
+        const auto* m = static_cast<QMouseEvent*>(e);
+        if (t == QEvent::MouseButtonRelease) {
+            if (!m_eating)
+                return false;
+            finish();
+            return true;
+        }
+        const int near = QGuiApplication::styleHints()->mouseDoubleClickDistance();
+        if (m_since.elapsed() <= QApplication::doubleClickInterval()
+            && (m->globalPosition() - m_at).manhattanLength() <= near) {
+            m_eating = true;
+            return true;
+        }
+        finish();
+        return false;
+    }
+
+private:
+    void finish()
+    {
+        qApp->removeEventFilter(this);
+        deleteLater();
+    }
+    QWidget* m_panel;
+    QWidget* m_host;
+    QPointF m_at;
+    QElapsedTimer m_since;
+    bool m_eating = false;
+};
 }
 
 AddressPicker::AddressPicker(Connection& c, QWidget* parent) : QFrame(parent), m_conn(c)
@@ -36,6 +95,7 @@ AddressPicker::AddressPicker(Connection& c, QWidget* parent) : QFrame(parent), m
     connect(closeButton, &QPushButton::clicked, this, &QWidget::hide);
     connect(offices, QOverload<int>::of(&QComboBox::activated), this, [this] { officeChosen(); });
     connect(tree, &TreeView::NodeClick, this, [this](QTreeWidgetItem* n) { nodeClicked(n); });
+    tree->viewport()->installEventFilter(this);
     connect(tree, &TreeView::Expand, this, [this](QTreeWidgetItem* n) {
         if (tree->hasPlaceholder(n))
             loadRooms(n);
@@ -151,7 +211,7 @@ void AddressPicker::nodeClicked(QTreeWidgetItem* node)
         emit keysDropped();
         try {
             if (const auto o = RepairLookups::owner(m_conn, ownerId)) {
-                hide();
+                hidePicked();
                 emit picked({o->ownerId, o->roomId, o->name, o->address, o->phone});
             }
         } catch (const DbError& e) {
@@ -163,8 +223,22 @@ void AddressPicker::nodeClicked(QTreeWidgetItem* node)
         const int bracket = unit.indexOf(" [");
         if (bracket >= 0)
             unit = unit.left(bracket);
-        hide();
+        hidePicked();
         emit picked({u.customerNo, key.mid(1), u.customerName,
                      (node->parent() ? node->parent()->text(0) : QString()) + unit, u.phone});
     }
+}
+
+bool AddressPicker::eventFilter(QObject* o, QEvent* e)
+{
+    if (o == tree->viewport() && e->type() == QEvent::MouseButtonRelease)
+        m_lastRelease = static_cast<QMouseEvent*>(e)->globalPosition();
+    return QFrame::eventFilter(o, e);
+}
+
+void AddressPicker::hidePicked()
+{
+    hide();
+    if (parentWidget())
+        new SecondClickEater(this, parentWidget(), m_lastRelease);
 }

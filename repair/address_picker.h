@@ -43,7 +43,12 @@ signals:
     // A room's owner is being looked up: the keys of an earlier pick no longer hold.
     void keysDropped();
 
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override;
+
 private:
+    // Hides the panel after a pick; the second click of a double click does not reach the window.
+    void hidePicked();
     void officeChosen();
     void loadRooms(QTreeWidgetItem* building);
     void nodeClicked(QTreeWidgetItem* node);
@@ -51,4 +56,5 @@ private:
     QList<RepairLookups::Office> m_offices;
     QList<RepairLookups::Unit> m_units;   // a unit node keeps its index here
     bool m_commercial = false;
+    QPointF m_lastRelease;   // where the last click on the tree ended (screen)
 };

@@ -1,4 +1,5 @@
 #include "repair/closing_store.h"
+#include "repair/numbering.h"
 #include "app/money.h"
 #include "platform/vb.h"
 #include "repair/repair_order.h"
@@ -172,6 +173,26 @@ QList<MaterialLine> materialLines(Connection& c, const QString& orderNumber)
     return lines;
 }
 
+// A line of an order's list: inserted with its order when new (id 0), else updated by its ID;
+// a line deleted meanwhile elsewhere is refused with `gone`.
+static qint64 saveLine(Connection& c, const QString& table, const QPair<QString, QVariant>& order,
+                       const QList<QPair<QString, QVariant>>& fields, qint64 id, const QString& gone)
+{
+    if (id == 0) {
+        auto all = fields;
+        all.prepend(order);
+        return c.insert(table, all);
+    }
+    Sets s;
+    for (const auto& f : fields)
+        s.add(f.first, f.second);
+    QVariantList values = s.values;
+    values << id;
+    if (c.execute("UPDATE " + table + " SET " + s.cols.join(", ") + " WHERE ID = ?", values) != 1)
+        throw Stock::Refused(gone);
+    return id;
+}
+
 qint64 saveMaterialLine(Connection& c, const QString& orderNumber, const MaterialLine& l, const QString& userCode,
                         const QDateTime& now)
 {
@@ -188,19 +209,7 @@ qint64 saveMaterialLine(Connection& c, const QString& orderNumber, const Materia
         {"代购单价", numberOrNull(l.buyPrice)}, {"数量", numberOrNull(l.quantity)},
         {"金额", numberOrNull(l.amount)},   {"UpdateDate", now},
         {"CzyDH", userCode}};
-    if (l.id == 0) {
-        auto all = fields;
-        all.prepend({"派工单编号", orderNumber});
-        return c.insert("PG维修材料清单", all);
-    }
-    Sets s;
-    for (const auto& f : fields)
-        s.add(f.first, f.second);
-    QVariantList values = s.values;
-    values << l.id;
-    if (c.execute("UPDATE PG维修材料清单 SET " + s.cols.join(", ") + " WHERE ID = ?", values) != 1)
-        throw Stock::Refused(QStringLiteral("这条材料记录已被其他用户删除"));
-    return l.id;
+    return saveLine(c, "PG维修材料清单", {"派工单编号", orderNumber}, fields, l.id, QStringLiteral("这条材料记录已被其他用户删除"));
 }
 
 int deleteMaterialLine(Connection& c, qint64 id)
@@ -228,19 +237,8 @@ qint64 saveLabourLine(Connection& c, const QString& orderNumber, const LabourLin
         {"维修工时", numberOrNull(l.hours)},      {"工时单价", numberOrNull(l.price)},
         {"数量", numberOrNull(l.quantity)},       {"人工费", numberOrNull(l.charge)},
         {"备注", textOrNull(l.remark)}};
-    if (l.id == 0) {
-        auto all = fields;
-        all.prepend({"任务单编号", orderNumber.trimmed()});
-        return c.insert("PG维修人工费清单", all);
-    }
-    Sets s;
-    for (const auto& f : fields)
-        s.add(f.first, f.second);
-    QVariantList values = s.values;
-    values << l.id;
-    if (c.execute("UPDATE PG维修人工费清单 SET " + s.cols.join(", ") + " WHERE ID = ?", values) != 1)
-        throw Stock::Refused(QStringLiteral("这条人工费记录已被其他用户删除"));
-    return l.id;
+    return saveLine(c, "PG维修人工费清单", {"任务单编号", orderNumber.trimmed()}, fields, l.id,
+                    QStringLiteral("这条人工费记录已被其他用户删除"));
 }
 
 int deleteLabourLine(Connection& c, qint64 id)
@@ -396,11 +394,35 @@ QList<Material> materials(Connection& c)
 
 QList<MaterialCategory> materialCategories(Connection& c)
 {
-    const RecordSet rs = c.query("SELECT ID, 上级类别ID, 分类名称 FROM KC材料分类 ORDER BY 级别, ID");
+    const RecordSet rs = c.query("SELECT ID, 上级类别ID, 分类名称, 简称 FROM KC材料分类 ORDER BY 级别, ID");
     QList<MaterialCategory> out;
-    for (int i = 0; i < rs.count(); ++i)
-        out << MaterialCategory{rs.value(i, "ID").toLongLong(), rs.value(i, "上级类别ID").toLongLong(), rs.text(i, "分类名称")};
+    for (int i = 0; i < rs.count(); ++i) {
+        const QVariant parent = rs.value(i, "上级类别ID");
+        out << MaterialCategory{rs.value(i, "ID").toLongLong(),
+                                parent.isNull() ? std::nullopt : std::optional<qint64>(parent.toLongLong()),
+                                rs.text(i, "分类名称"), rs.text(i, "简称")};
+    }
     return out;
+}
+
+QString temporaryCode(qint64 serial) { return QStringLiteral("临时-") + vb::FormatNumber(double(serial), "00000000"); }
+
+QString addTemporaryMaterial(Connection& c, const QString& name, const QString& spec, const QString& unit)
+{
+    for (int attempt = 1;; ++attempt) {
+        try {
+            Transaction t(c);
+            const qint64 n = Numbering::nextSerial(c, QStringLiteral("KC材料设置"), QStringLiteral("材料编号"), temporaryCode);
+            const QString code = temporaryCode(n);
+            c.insert("KC材料设置", {{"材料编号", code}, {"材料名称", name}, {"规格型号", spec}, {"计量单位", unit}, {"流水号", n}},
+                     QString());
+            t.commit();
+            return code;
+        } catch (const DbError& e) {
+            if (!e.isUniqueViolation() || attempt >= 5)
+                throw;
+        }
+    }
 }
 
 QList<Price> prices(Connection& c, const QString& office, const QDate& today)

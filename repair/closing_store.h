@@ -122,10 +122,18 @@ struct Material {
 };
 QList<Material> materials(Connection& c);
 struct MaterialCategory {
-    qint64 id = 0, parent = 0;
-    QString name;
+    qint64 id = 0;
+    std::optional<qint64> parent;   // 0: a top-level category; none when the row has no parent
+    QString name, shortName;
 };
+// By level, then ID: a parent comes before its children.
 QList<MaterialCategory> materialCategories(Connection& c);
+// "临时-" and the running number, at least eight digits.
+QString temporaryCode(qint64 serial);
+// Stores a material the stock staff have not numbered yet, under the next free temporary code,
+// without a category; returns the code. Numbered and stored in one transaction: a code another
+// workstation took meanwhile is numbered again.
+QString addTemporaryMaterial(Connection& c, const QString& name, const QString& spec, const QString& unit);
 // The paid-service price of a material at an office, valid today.
 struct Price {
     QString code, name, unit, method, price;

@@ -26,7 +26,10 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStatusBar>
+#include <QStyle>
 #include <QVBoxLayout>
+#include <functional>
+#include <optional>
 
 REGISTER_MENU_WINDOW("维修任务单销单", frm报修销单);
 
@@ -86,6 +89,57 @@ QFrame* panelFrame(QWidget* parent, const QString& title)
     v->addWidget(caption);
     f->hide();
     return f;
+}
+
+// Saves a line of the order; a refusal or a failure is told and gives nothing.
+std::optional<qint64> savedLine(const std::function<qint64()>& save)
+{
+    try {
+        return save();
+    } catch (const Stock::Refused& e) {
+        MsgBox(e.message(), vbOKOnly);
+    } catch (const DbError& e) {
+        reportDbError(e);
+    }
+    return std::nullopt;
+}
+
+// A box of a panel holding a tree and its two buttons (take the node, close).
+QFrame* treeBox(QWidget* panel, const QString& title, TreeView*& tree, QPushButton*& take, const QString& takeText,
+                QPushButton*& close, const QSize& size)
+{
+    QFrame* f = panelFrame(panel, title);
+    tree = new TreeView(f);
+    tree->setHeaderHidden(true);
+    f->layout()->addWidget(tree);
+    auto* buttons = new QHBoxLayout;
+    take = new QPushButton(takeText, f);
+    close = new QPushButton(QStringLiteral("关闭"), f);
+    buttons->addWidget(take);
+    buttons->addWidget(close);
+    static_cast<QVBoxLayout*>(f->layout())->addLayout(buttons);
+    f->resize(size);
+    return f;
+}
+
+// Shown at the right of its panel, in front; or put away.
+void showTreeBox(QFrame* box, bool show)
+{
+    box->move(box->parentWidget()->width() - box->width() - 8, 30);
+    box->setVisible(show);
+    box->raise();
+}
+
+// The bottom row of a list panel: its total, then its buttons at the right.
+QHBoxLayout* totalRow(const QString& label, QLineEdit* total, std::initializer_list<QPushButton*> buttons)
+{
+    auto* row = new QHBoxLayout;
+    row->addWidget(new QLabel(label, total->parentWidget()));
+    row->addWidget(total);
+    row->addStretch();
+    for (QPushButton* b : buttons)
+        row->addWidget(b);
+    return row;
 }
 
 QLineEdit* box(QWidget* parent, bool locked = true)
@@ -397,15 +451,7 @@ void frm报修销单::buildClosingPanel()
     for (int i = 0; i < 3; ++i)
         connect(Option5(i), &QRadioButton::clicked, this, [this] { Option5_Click(); });
     connect(Combo6, &QComboBox::activated, this, [this] { Combo6_Click(); });
-    connect(Command33, &QPushButton::clicked, this, [this] {
-        if (List2->isVisible()) {
-            List2->hide();
-            return;
-        }
-        List2->setGeometry(Text10->x(), std::max(0, Text10->y() - 160), Text10->width() + Command33->width(), 160);
-        List2->show();
-        List2->raise();
-    });
+    connect(Command33, &QPushButton::clicked, this, [this] { toggleDropDown(List2, Text10, Picture8, true); });
     connect(List2, &QListWidget::itemClicked, this, [this] { List2_Click(); });
     connect(Command3, &QPushButton::clicked, this, [this] { UpdateData(); });
     connect(Command27, &QPushButton::clicked, this, [this] { Picture8->hide(); });
@@ -419,34 +465,18 @@ void frm报修销单::buildLabourPanel()
     setupGrid(MSFlexGrid2, {"序", "项目代号", "维修项目    ", "维修工时", "工时单价", "数量", "人工费", "备注        ", ""});
     MSFlexGrid2->setMinimumSize(720, 220);
     v->addWidget(MSFlexGrid2, 1);
-    auto* row = new QHBoxLayout;
     Text8 = box(Picture3);
     Command1 = new QPushButton(kAdd, Picture3);
     Command19 = new QPushButton("确定", Picture3);
     Command2 = new QPushButton("删除", Picture3);
     Command4 = new QPushButton("关闭", Picture3);
-    row->addWidget(new QLabel("合计：", Picture3));
-    row->addWidget(Text8);
-    row->addStretch();
-    for (QPushButton* b : {Command1, Command19, Command2, Command4})
-        row->addWidget(b);
-    v->addLayout(row);
+    v->addLayout(totalRow("合计：", Text8, {Command1, Command19, Command2, Command4}));
     Text5 = new QLineEdit(Picture3);
     Text5->hide();
     Command15 = new QPushButton("…", Picture3);
     Command15->setFixedWidth(24);
     Command15->hide();
-    Picture7 = panelFrame(Picture3, "维修项目");
-    TreeView2 = new TreeView(Picture7);
-    TreeView2->setHeaderHidden(true);
-    Picture7->layout()->addWidget(TreeView2);
-    auto* pick = new QHBoxLayout;
-    Command24 = new QPushButton("选择", Picture7);
-    Command25 = new QPushButton("关闭", Picture7);
-    pick->addWidget(Command24);
-    pick->addWidget(Command25);
-    static_cast<QVBoxLayout*>(Picture7->layout())->addLayout(pick);
-    Picture7->resize(300, 320);
+    Picture7 = treeBox(Picture3, "维修项目", TreeView2, Command24, "选择", Command25, {300, 320});
 
     connect(MSFlexGrid2, &FlexGrid::Click, this, [this] { MSFlexGrid2_Click(); });
     const QString incomplete = QStringLiteral("请完整输入工时、工时单价及数量");
@@ -463,9 +493,7 @@ void frm报修销单::buildLabourPanel()
     connect(Command4, &QPushButton::clicked, this, [this] { Picture3->hide(); });
     connect(Command15, &QPushButton::clicked, this, [this] {
         Command24->setEnabled(false);
-        Picture7->move(Picture3->width() - Picture7->width() - 8, 30);
-        Picture7->show();
-        Picture7->raise();
+        showTreeBox(Picture7, true);
     });
     connect(TreeView2, &TreeView::NodeClick, this, [this](QTreeWidgetItem* node) {
         Command24->setEnabled(TreeView::key(node).startsWith('S'));
@@ -491,19 +519,13 @@ void frm报修销单::buildMaterialPanel()
                             "数量", "金额", "库存情况", "", ""});
     MSFlexGrid3->setMinimumSize(860, 240);
     v->addWidget(MSFlexGrid3, 1);
-    auto* row = new QHBoxLayout;
     Text7 = box(Picture5);
     Command5 = new QPushButton(kAdd, Picture5);
     Command17 = new QPushButton("确定", Picture5);
     Command11 = new QPushButton("删除", Picture5);
     auto* print = new QPushButton("打印", Picture5);
     Command12 = new QPushButton("关闭", Picture5);
-    row->addWidget(new QLabel("材料费合计", Picture5));
-    row->addWidget(Text7);
-    row->addStretch();
-    for (QPushButton* b : {Command5, Command17, Command11, print, Command12})
-        row->addWidget(b);
-    v->addLayout(row);
+    v->addLayout(totalRow("材料费合计", Text7, {Command5, Command17, Command11, print, Command12}));
     Text6 = new QLineEdit(Picture5);
     Text6->hide();
     List1 = new QListWidget(Picture5);
@@ -517,17 +539,7 @@ void frm报修销单::buildMaterialPanel()
         b->setFixedWidth(24);
         b->hide();
     }
-    Picture6 = panelFrame(Picture5, "库存材料");
-    TreeView1 = new TreeView(Picture6);
-    TreeView1->setHeaderHidden(true);
-    Picture6->layout()->addWidget(TreeView1);
-    auto* pick = new QHBoxLayout;
-    Command20 = new QPushButton("选择确定", Picture6);
-    Command21 = new QPushButton("关闭", Picture6);
-    pick->addWidget(Command20);
-    pick->addWidget(Command21);
-    static_cast<QVBoxLayout*>(Picture6->layout())->addLayout(pick);
-    Picture6->resize(320, 340);
+    Picture6 = treeBox(Picture5, "库存材料", TreeView1, Command20, "选择确定", Command21, {320, 340});
 
     connect(MSFlexGrid3, &FlexGrid::Click, this, [this] { MSFlexGrid3_Click(); });
     m_materialKit = new GridEditKit(MSFlexGrid3, {{MCode, CellKind::Text},
@@ -542,11 +554,7 @@ void frm报修销单::buildMaterialPanel()
     connect(Command17, &QPushButton::clicked, this, [this] { Command17_Click(); });
     connect(Command11, &QPushButton::clicked, this, [this] { Command11_Click(); });
     connect(Command12, &QPushButton::clicked, this, [this] { Picture5->hide(); });
-    connect(Command16, &QPushButton::clicked, this, [this] {
-        Picture6->setVisible(!Picture6->isVisible());
-        Picture6->move(Picture5->width() - Picture6->width() - 8, 30);
-        Picture6->raise();
-    });
+    connect(Command16, &QPushButton::clicked, this, [this] { showTreeBox(Picture6, !Picture6->isVisible()); });
     connect(TreeView1, &TreeView::NodeClick, this, [this](QTreeWidgetItem* node) {
         Command20->setEnabled(TreeView::key(node).startsWith('C'));
     });
@@ -569,15 +577,179 @@ void frm报修销单::buildRequestPanel()
 {
     Picture9 = panelFrame(this, "材料请购");
     auto* v = static_cast<QVBoxLayout*>(Picture9->layout());
-    auto* row = new QHBoxLayout;
+    auto* top = new QHBoxLayout;
     Combo7 = new QComboBox(Picture9);
-    row->addWidget(new QLabel("请购单列表", Picture9));
-    row->addWidget(Combo7, 1);
-    v->addLayout(row);
-    v->addWidget(new QLabel("材料请购在物资管理系统中办理，本窗口不保存请购单。", Picture9));
+    Combo7->setMinimumWidth(220);
+    top->addWidget(new QLabel("请购单列表", Picture9));
+    top->addWidget(Combo7);
+    top->addStretch();
+    Command35 = new QPushButton("新请购单", Picture9);
+    Command29 = new QPushButton("确定", Picture9);
+    Command36 = new QPushButton("提交", Picture9);
+    Command28 = new QPushButton("打印", Picture9);
+    Command37 = new QPushButton("删除", Picture9);
     Command32 = new QPushButton("关闭", Picture9);
-    v->addWidget(Command32, 0, Qt::AlignRight);
+    for (QPushButton* b : {Command35, Command29, Command36, Command28, Command37, Command32})
+        top->addWidget(b);
+    v->addLayout(top);
+
+    auto* head = new QGridLayout;
+    Text12 = box(Picture9, false);
+    Command38 = new QPushButton("▼", Picture9);
+    Command38->setFixedWidth(24);
+    auto* warehouse = new QHBoxLayout;
+    warehouse->setSpacing(0);
+    warehouse->addWidget(Text12);
+    warehouse->addWidget(Command38);
+    Text13 = new QPlainTextEdit(Picture9);
+    Text13->setTabChangesFocus(true);
+    Text13->setMaximumHeight(54);
+    Check5.set(0, new QCheckBox("请购物品只属于本维修任务单", Picture9));
+    Check5.set(1, new QCheckBox("自行采购", Picture9));
+    head->addWidget(new QLabel("对应仓库", Picture9), 0, 0);
+    head->addLayout(warehouse, 0, 1);
+    head->addWidget(Check5(0), 0, 2);
+    head->addWidget(Check5(1), 0, 3);
+    head->addWidget(new QLabel("【材料用途为：工程维修】", Picture9), 0, 4);
+    head->addWidget(new QLabel("请购原因", Picture9), 1, 0, Qt::AlignTop);
+    head->addWidget(Text13, 1, 1, 1, 4);
+    head->setColumnStretch(1, 1);
+    v->addLayout(head);
+
+    v->addWidget(new QLabel("材料请购清单", Picture9));
+    MSFlexGrid4 = new FlexGrid(Picture9);
+    setupGrid(MSFlexGrid4, {"序", "编号          ", "名称        ", "规格型号  ", "计量单位", "单价", "数量", "金额", "供应商    ",
+                            "备注        ", ""});
+    const int alignments[RCount] = {4, 1, 1, 1, 4, 7, 7, 7, 1, 1, 1};
+    for (int c = 0; c < RCount; ++c)
+        MSFlexGrid4->setColAlignment(c, alignments[c]);
+    // Until the first new request: the heading and one empty line.
+    MSFlexGrid4->setRows(2);
+    MSFlexGrid4->setMinimumSize(820, 230);
+    v->addWidget(MSFlexGrid4, 1);
+    auto* items = new QHBoxLayout;
+    items->addWidget(new QLabel("材料请购在物资管理系统中办理，本窗口不保存请购单。", Picture9));
+    items->addStretch();
+    Command30 = new QPushButton("添加物品", Picture9);
+    Command42 = new QPushButton("修改物品", Picture9);
+    Command31 = new QPushButton("删除物品", Picture9);
+    for (QPushButton* b : {Command30, Command42, Command31})
+        items->addWidget(b);
+    v->addLayout(items);
+    List3 = new QListWidget(Picture9);
+    List3->hide();
+    buildItemEntry();
+    buildNewMaterialDialog();
+
+    connect(Command35, &QPushButton::clicked, this, [this] { Command35_Click(); });
     connect(Command32, &QPushButton::clicked, this, [this] { Picture9->hide(); });
+    connect(Command38, &QPushButton::clicked, this, [this] { toggleDropDown(List3, Text12, Picture9, true); });
+    connect(List3, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
+        Text12->setText(item->text());
+        List3->hide();
+    });
+    connect(Command30, &QPushButton::clicked, this, [this] { Command30_Click(); });
+}
+
+void frm报修销单::buildItemEntry()
+{
+    Picture12 = panelFrame(Picture9, "物资信息");
+    auto* g = new QGridLayout;
+    static_cast<QVBoxLayout*>(Picture12->layout())->addLayout(g);
+    for (int i = 0; i <= 5; ++i)
+        Text14.set(i, box(Picture12, i == 1 || i == 5));
+    Text14(3)->setAlignment(Qt::AlignRight);
+    Text14(4)->setAlignment(Qt::AlignRight);
+    Text14_6 = new QPlainTextEdit(Picture12);
+    Text14_6->setTabChangesFocus(true);
+    Text14_6->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Text14_6->setFixedHeight(60);
+    Command41 = new QPushButton("…", Picture12);
+    Command41->setFixedWidth(24);
+    auto* name = new QHBoxLayout;
+    name->setSpacing(0);
+    name->addWidget(Text14(0));
+    name->addWidget(Command41);
+    const char* labels[] = {"物资名称", "型号规格", "计量单位", "单价", "数量", "供应商", "备注"};
+    for (int i = 0; i < 7; ++i)
+        g->addWidget(new QLabel(QString::fromUtf8(labels[i]), Picture12), i, 0, i == 6 ? Qt::AlignTop : Qt::Alignment());
+    g->addLayout(name, 0, 1);
+    for (int i = 1; i <= 5; ++i)
+        g->addWidget(Text14(i), i, 1);
+    g->addWidget(Text14_6, 6, 1);
+    Command44 = new QPushButton("新物品", Picture12);
+    Command43 = new QPushButton("确定", Picture12);
+    Command46 = new QPushButton("关闭", Picture12);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(Command44);
+    buttons->addStretch();
+    buttons->addWidget(Command43);
+    buttons->addWidget(Command46);
+    static_cast<QVBoxLayout*>(Picture12->layout())->addLayout(buttons);
+    Picture12->setFixedWidth(380);
+    Picture12->adjustSize();
+    List4 = new QListWidget(Picture12);
+    List4->hide();
+    TreeView3 = new TreeView(Picture12);
+    TreeView3->setHeaderHidden(true);
+    TreeView3->hide();
+
+    connect(Text14(0), &QLineEdit::textChanged, this, [this] { Text14_Change(); });
+    connect(List4, &QListWidget::itemClicked, this, [this] { List4_Click(); });
+    connect(Command41, &QPushButton::clicked, this, [this] { toggleDropDown(TreeView3, Text14(0), Picture12, false); });
+    connect(TreeView3, &TreeView::NodeClick, this, [this](QTreeWidgetItem* node) { TreeView3_NodeClick(node); });
+    connect(Command44, &QPushButton::clicked, this, [this] {
+        Picture11->move(std::max(0, (Picture9->width() - Picture11->width()) / 2), std::max(0, (Picture9->height() - Picture11->height()) / 2));
+        Picture11->show();
+        Picture11->raise();
+    });
+    connect(Command43, &QPushButton::clicked, this, [this] { Command43_Click(); });
+    connect(Command46, &QPushButton::clicked, this, [this] { Picture12->hide(); });
+}
+
+void frm报修销单::buildNewMaterialDialog()
+{
+    Picture11 = panelFrame(Picture9, "请输入新物品信息");
+    auto* g = new QGridLayout;
+    auto* v = static_cast<QVBoxLayout*>(Picture11->layout());
+    v->addLayout(g);
+    const char* labels[] = {"物资名称", "型号规格", "计量单位"};
+    for (int i = 0; i < 3; ++i) {
+        Text15.set(i, box(Picture11, false));
+        g->addWidget(new QLabel(QString::fromUtf8(labels[i]), Picture11), i, 0);
+        g->addWidget(Text15(i), i, 1);
+    }
+    limitToColumn(Text15(0), "KC材料设置", "材料名称");
+    limitToColumn(Text15(1), "KC材料设置", "规格型号");
+    limitToColumn(Text15(2), "KC材料设置", "计量单位");
+    v->addWidget(new QLabel("【注】新物品信息确定后，将会生成一个临时编号，正式", Picture11));
+    v->addWidget(new QLabel("编号由物资管理人员确定。", Picture11));
+    Command40 = new QPushButton("确定", Picture11);
+    Command39 = new QPushButton("取消", Picture11);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(Command40);
+    buttons->addWidget(Command39);
+    v->addLayout(buttons);
+    Picture11->adjustSize();
+
+    connect(Command40, &QPushButton::clicked, this, [this] { Command40_Click(); });
+    connect(Command39, &QPushButton::clicked, this, [this] { Picture11->hide(); });
+}
+
+// A list or tree that drops down under (or pops up above) its box, in front; a second press
+// of its button puts it away.
+void frm报修销单::toggleDropDown(QWidget* list, QWidget* box, QWidget* panel, bool above)
+{
+    if (list->isVisible()) {
+        list->hide();
+        return;
+    }
+    const QPoint at = box->mapTo(panel, QPoint(0, 0));
+    const int height = above ? std::min(160, at.y()) : std::min(220, std::max(80, panel->height() - at.y() - box->height() - 4));
+    list->setGeometry(at.x(), above ? at.y() - height : at.y() + box->height(), box->width() + 24, height);
+    list->show();
+    list->raise();
 }
 
 void frm报修销单::showPanel(QFrame* panel)
@@ -600,6 +772,12 @@ void frm报修销单::updateActions()
     const bool shown = m_shown.id != 0;
     for (QPushButton* b : {Command13, Command14, Command22, Command26})
         b->setEnabled(shown);
+    // Requests are not stored here: what would store, submit, print or delete one, or change
+    // a line of it, is never offered.
+    for (QPushButton* b : {Command29, Command36, Command28, Command37, Command42, Command31})
+        b->setEnabled(false);
+    Command30->setEnabled(m_request.started);
+    Command38->setVisible(m_request.started);
 }
 
 void frm报修销单::Form_Load()
@@ -642,29 +820,16 @@ void frm报修销单::loadLookups()
         Combo2->addItem(c.text());
     Combo2->setCurrentIndex(-1);
 
-    m_materials = Closing::materials(gConn);
-    TreeView1->clearNodes();
-    for (const Closing::MaterialCategory& c : Closing::materialCategories(gConn))
-        TreeView1->addNode(c.parent && TreeView1->exists("S" + QString::number(c.parent)) ? "S" + QString::number(c.parent) : QString(),
-                           "S" + QString::number(c.id), c.name);
-    // A material without a known category is in no tree; an ended one shows grey.
-    for (const Closing::Material& m : m_materials) {
-        const QString category = "S" + QString::number(m.category);
-        if (!TreeView1->exists(category))
-            continue;
-        QTreeWidgetItem* n = TreeView1->addNode(category, "C" + m.code, m.code + " " + m.name + "<" + m.spec + ">");
-        if (m.ended) {
-            TreeView::setTag(n, QStringLiteral("终止"));
-            n->setForeground(0, QColor(131, 131, 131));
-        }
-    }
-    if (TreeView1->topLevelItemCount() > 0)
-        TreeView1->topLevelItem(0)->setExpanded(true);
+    读入材料();
+    材料列表();
     Command20->setEnabled(false);
 
     Combo4->clear();
-    for (const Closing::Choice& w : Closing::warehouses(gConn, gDeptCode))
+    List3->clear();
+    for (const Closing::Choice& w : Closing::warehouses(gConn, gDeptCode)) {
         Combo4->addItem(w.text());
+        List3->addItem(w.text());
+    }
 
     TreeView2->clearNodes();
     for (const Closing::ItemCategory& cat : Closing::repairItems(gConn, today)) {
@@ -1361,11 +1526,9 @@ void frm报修销单::Command1_Click()
 void frm报修销单::Command19_Click()
 {
     FlexGrid* g = MSFlexGrid2;
-    const int r = g->Row();
+    const int r = rowToSave(g, m_labourKit);
     if (r < 1)
         return;
-    // What is still being typed is saved as seen.
-    m_labourKit->commit();
     if (const QString refused = m_labourKit->check(r); !refused.isEmpty()) {
         MsgBox(refused, vbOKOnly);
         return;
@@ -1375,20 +1538,14 @@ void frm报修销单::Command19_Click()
     Closing::LabourLine l{g->TextMatrix(r, LId).toLongLong(), g->TextMatrix(r, LCode), g->TextMatrix(r, LItem),
                           g->TextMatrix(r, LHours), g->TextMatrix(r, LPrice), g->TextMatrix(r, LQuantity),
                           g->TextMatrix(r, LCharge), g->TextMatrix(r, LRemark)};
-    try {
-        const qint64 id = Closing::saveLabourLine(gConn, m_shown.row.number, l);
-        if (l.id == 0) {
-            g->setTextMatrix(r, LNo, QString::number(r));
-            g->setTextMatrix(r, LId, QString::number(id));
-        }
-        m_labourKit->settlePendingRow();
-    } catch (const Stock::Refused& e) {
-        MsgBox(e.message(), vbOKOnly);
+    const std::optional<qint64> id = savedLine([&] { return Closing::saveLabourLine(gConn, m_shown.row.number, l); });
+    if (!id)
         return;
-    } catch (const DbError& e) {
-        reportDbError(e);
-        return;
+    if (l.id == 0) {
+        g->setTextMatrix(r, LNo, QString::number(r));
+        g->setTextMatrix(r, LId, QString::number(*id));
     }
+    m_labourKit->settlePendingRow();
     setTotals();
     Command1->setText(kAdd);
     Command2->setEnabled(true);
@@ -1398,21 +1555,34 @@ void frm报修销单::Command19_Click()
 
 void frm报修销单::Command2_Click()
 {
-    FlexGrid* g = MSFlexGrid2;
+    if (deleteLine(MSFlexGrid2, m_labourKit, LId, Closing::deleteLabourLine) && MSFlexGrid2->Rows() <= 1)
+        Command2->setEnabled(false);
+}
+
+int frm报修销单::rowToSave(FlexGrid* g, GridEditKit* kit)
+{
     const int r = g->Row();
-    const qint64 id = g->TextMatrix(r, LId).toLongLong();
+    // What is still being typed is saved as seen.
+    if (r >= 1)
+        kit->commit();
+    return r;
+}
+
+bool frm报修销单::deleteLine(FlexGrid* g, GridEditKit* kit, int idCol, int (*erase)(Connection&, qint64))
+{
+    const int r = g->Row();
+    const qint64 id = g->TextMatrix(r, idCol).toLongLong();
     if (r < 1 || id == 0)
-        return;
+        return false;
     try {
-        Closing::deleteLabourLine(gConn, id);
+        erase(gConn, id);
     } catch (const DbError& e) {
         reportDbError(e);
-        return;
+        return false;
     }
-    m_labourKit->removeRow(r, -1);
-    if (g->Rows() <= 1)
-        Command2->setEnabled(false);
+    kit->removeRow(r, -1);
     setTotals();
+    return true;
 }
 
 void frm报修销单::Command24_Click()
@@ -1590,11 +1760,9 @@ void frm报修销单::Command5_Click()
 void frm报修销单::Command17_Click()
 {
     FlexGrid* g = MSFlexGrid3;
-    const int r = g->Row();
+    const int r = rowToSave(g, m_materialKit);
     if (r < 1)
         return;
-    // What is still being typed is saved as seen.
-    m_materialKit->commit();
     if (g->TextMatrix(r, MSource) == kFromStock && g->TextMatrix(r, MWarehouse).isEmpty()) {
         MsgBox("请选择仓库", vbOKOnly);
         return;
@@ -1606,19 +1774,13 @@ void frm报修销单::Command17_Click()
                             g->TextMatrix(r, MSpec), g->TextMatrix(r, MSource), g->TextMatrix(r, MWarehouse),
                             g->TextMatrix(r, MPrice), g->TextMatrix(r, MBuyPrice), g->TextMatrix(r, MQuantity),
                             g->TextMatrix(r, MAmount)};
-    qint64 id = 0;
-    try {
-        id = Closing::saveMaterialLine(gConn, m_shown.row.number, l, gUserCode, Clock::now());
-    } catch (const Stock::Refused& e) {
-        MsgBox(e.message(), vbOKOnly);
+    const std::optional<qint64> id =
+        savedLine([&] { return Closing::saveMaterialLine(gConn, m_shown.row.number, l, gUserCode, Clock::now()); });
+    if (!id)
         return;
-    } catch (const DbError& e) {
-        reportDbError(e);
-        return;
-    }
     setTotals();
     if (adding) {
-        g->setTextMatrix(r, MId, QString::number(id));
+        g->setTextMatrix(r, MId, QString::number(*id));
         m_materialKit->settlePendingRow();
         // Entry goes on with the next line.
         m_materialKit->addPendingRow(MName);
@@ -1634,17 +1796,8 @@ void frm报修销单::Command11_Click()
         MsgBox("本行为新增行，不能删除处理", vbOKOnly);
         return;
     }
-    const qint64 id = g->TextMatrix(r, MId).toLongLong();
-    if (r < 1 || id == 0)
+    if (!deleteLine(g, m_materialKit, MId, Closing::deleteMaterialLine))
         return;
-    try {
-        Closing::deleteMaterialLine(gConn, id);
-    } catch (const DbError& e) {
-        reportDbError(e);
-        return;
-    }
-    m_materialKit->removeRow(r, -1);
-    setTotals();
     hideMaterialEditors();
     Command11->setEnabled(false);
     Command17->setEnabled(false);
@@ -1794,4 +1947,182 @@ void frm报修销单::Combo3_Click()
         changed.account = account;
         m_list.update(line, changed);
     }
+}
+
+// ---- material catalogue ----
+
+void frm报修销单::读入材料()
+{
+    m_materials = Closing::materials(gConn);
+}
+
+void frm报修销单::材料列表()
+{
+    TreeView1->clearNodes();
+    TreeView3->clearNodes();
+    QList<Closing::MaterialCategory> categories;
+    try {
+        categories = Closing::materialCategories(gConn);
+    } catch (const DbError& e) {
+        MsgBox(dbErrorText(e, DbErrorStyle::NumberSemicolon), vbOKOnly);
+        return;
+    }
+    const QIcon categoryPicture = style()->standardIcon(QStyle::SP_DirIcon);
+    const QIcon materialPicture = style()->standardIcon(QStyle::SP_FileIcon);
+    // A node that cannot be placed is told once and left out; the rest of the tree is built.
+    QString failure;
+    auto refuse = [&](TreeView* tree, const QString& parent, const QString& key, const QString& what) {
+        if (failure.isEmpty())
+            failure = tree->exists(key) ? "错误号：35602；错误描述：关键字不唯一（" + what + "）"
+                                        : "错误号：35601；错误描述：找不到上级节点" + parent + "（" + what + "）";
+    };
+    for (const Closing::MaterialCategory& c : categories) {
+        // A missing parent (Null included) names no node.
+        const QString parent = !c.parent ? QStringLiteral("S") : *c.parent == 0 ? QString() : "S" + QString::number(*c.parent);
+        const QString key = "S" + QString::number(c.id);
+        if (!TreeView1->addNode(parent, key, c.name, categoryPicture)) {
+            refuse(TreeView1, parent, key, c.name);
+            continue;
+        }
+        TreeView3->addNode(parent, key, c.name, categoryPicture);
+        for (TreeView* t : {TreeView1, TreeView3})
+            TreeView::setTag(t->node(key), c.shortName);
+    }
+    // A material whose category is not in the tree stays in the master only.
+    for (const Closing::Material& m : m_materials) {
+        const QString category = "S" + QString::number(m.category);
+        if (!TreeView1->exists(category))
+            continue;
+        for (TreeView* t : {TreeView1, TreeView3}) {
+            QTreeWidgetItem* n = t->addNode(category, "C" + m.code, m.code + " " + m.name + "<" + m.spec + ">", materialPicture);
+            if (!n) {
+                refuse(t, category, "C" + m.code, m.code);
+                continue;
+            }
+            if (m.ended) {
+                TreeView::setTag(n, QStringLiteral("终止"));
+                n->setForeground(0, QColor(131, 131, 131));
+            }
+        }
+    }
+    if (TreeView1->topLevelItemCount() > 0)
+        TreeView1->topLevelItem(0)->setExpanded(true);
+    if (!failure.isEmpty())
+        MsgBox(failure, vbOKOnly);
+}
+
+// The item entry takes a material: its name and specification, and its code for the line.
+void frm报修销单::fillEntry(const QString& name, const QString& spec, const QString& code)
+{
+    m_request.filling = true;
+    Text14(0)->setText(name);
+    Text14(1)->setText(spec);
+    // After the name: every change of the name forgets the code.
+    m_request.entryCode = code;
+    m_request.filling = false;
+}
+
+void frm报修销单::TreeView3_NodeClick(QTreeWidgetItem* node)
+{
+    const QString key = TreeView::key(node);
+    if (!key.startsWith('C'))
+        return;
+    for (const Closing::Material& m : m_materials)
+        if ("C" + m.code == key) {
+            fillEntry(m.name, m.spec, m.code);
+            TreeView3->hide();
+            return;
+        }
+}
+
+void frm报修销单::Command40_Click()
+{
+    const char* missing[] = {"请输入物品名称", "请输入物品规格型号", "请输入物品计量单位"};
+    for (int i = 0; i < 3; ++i)
+        if (Text15(i)->text().isEmpty()) {
+            MsgBox(QString::fromUtf8(missing[i]), vbOKOnly);
+            return;
+        }
+    const QString name = Text15(0)->text(), spec = Text15(1)->text(), unit = Text15(2)->text();
+    QString code;
+    try {
+        code = Closing::addTemporaryMaterial(gConn, name, spec, unit);
+        // Found by the name search at once; the trees keep what they show.
+        读入材料();
+    } catch (const DbError& e) {
+        reportDbError(e, DbErrorStyle::NumberLines, "新物品未能保存。");
+        return;
+    }
+    fillEntry(name, spec, code);
+    Text14(2)->setText(unit);
+    Picture11->hide();
+}
+
+// ---- purchase-request panel ----
+
+void frm报修销单::Command35_Click()
+{
+    Combo7->setCurrentIndex(-1);
+    Check5(0)->setChecked(false);
+    Check5(1)->setChecked(false);
+    Text12->clear();
+    Text13->clear();
+    MSFlexGrid4->setRows(1);
+    m_request.started = true;
+    updateActions();
+}
+
+void frm报修销单::Command30_Click()
+{
+    // A new line; the boxes keep what they held.
+    Picture12->move(std::max(0, Picture9->width() - Picture12->width() - 12), Command35->geometry().bottom() + 6);
+    Picture12->show();
+    Picture12->raise();
+}
+
+void frm报修销单::Text14_Change()
+{
+    List4->hide();
+    List4->clear();
+    m_request.entryCode.clear();
+    const QString typed = Text14(0)->text();
+    const QRegularExpression pattern = vb::LikeExpression("*" + typed + "*");
+    for (int i = 0; i < m_materials.size(); ++i)
+        if (pattern.match(m_materials[i].name).hasMatch()) {
+            auto* item = new QListWidgetItem(m_materials[i].code + " " + m_materials[i].name, List4);
+            item->setData(Qt::UserRole, i);
+        }
+    if (!m_request.filling && !typed.isEmpty() && List4->count() > 0) {
+        toggleDropDown(List4, Text14(0), Picture12, false);
+        TreeView3->hide();
+    }
+    m_request.filling = false;
+}
+
+// A suggestion picked: the entry takes that material as a tree pick does.
+void frm报修销单::List4_Click()
+{
+    const QListWidgetItem* item = List4->currentItem();
+    const int i = item ? item->data(Qt::UserRole).toInt() : -1;
+    if (i < 0 || i >= m_materials.size())
+        return;
+    const Closing::Material m = m_materials[i];
+    fillEntry(m.name, m.spec, m.code);
+    List4->hide();
+}
+
+void frm报修销单::Command43_Click()
+{
+    FlexGrid* g = MSFlexGrid4;
+    const int r = g->Rows();
+    g->setRows(r + 1);
+    g->setRow(r);
+    const QString price = Text14(3)->text(), quantity = Text14(4)->text();
+    const QString cells[RCount] = {QString::number(r), m_request.entryCode, Text14(0)->text(), Text14(1)->text(),
+                                   Text14(2)->text(), price, quantity,
+                                   repairview::plainNumber(vb::Val(quantity) * vb::Val(price)), Text14(5)->text(),
+                                   Text14_6->toPlainText(), QString()};
+    for (int c = 0; c < RCount; ++c)
+        g->setTextMatrix(r, c, cells[c]);
+    Picture12->hide();
 }

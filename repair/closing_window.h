@@ -105,10 +105,40 @@ public:
     QPushButton* Command20 = nullptr;       // 选择确定
     QPushButton* Command21 = nullptr;       // 关闭
 
-    // Purchase-request panel: requests are not stored by this program.
+    // Purchase-request panel: request lines are drawn up in its grid; requests are not stored
+    // by this program, so the buttons that would store, submit, print or delete stay disabled.
     QFrame* Picture9 = nullptr;
-    QComboBox* Combo7 = nullptr;
+    QComboBox* Combo7 = nullptr;            // 请购单列表: emptied when the panel opens
+    QPushButton* Command35 = nullptr;       // 新请购单
+    QPushButton* Command29 = nullptr;       // 确定 (disabled)
+    QPushButton* Command36 = nullptr;       // 提交 (disabled)
+    QPushButton* Command28 = nullptr;       // 打印 (disabled)
+    QPushButton* Command37 = nullptr;       // 删除 (disabled)
     QPushButton* Command32 = nullptr;       // 关闭
+    QLineEdit* Text12 = nullptr;            // 对应仓库
+    QPushButton* Command38 = nullptr;       // drop-down of 对应仓库, offered from the first 新请购单
+    QListWidget* List3 = nullptr;           // warehouses serving the department
+    QPlainTextEdit* Text13 = nullptr;       // 请购原因
+    ControlArray<QCheckBox> Check5;         // 0 请购物品只属于本维修任务单, 1 自行采购
+    FlexGrid* MSFlexGrid4 = nullptr;        // 材料请购清单, 11 columns (the last hidden)
+    QPushButton* Command30 = nullptr;       // 添加物品
+    QPushButton* Command42 = nullptr;       // 修改物品 (disabled)
+    QPushButton* Command31 = nullptr;       // 删除物品 (disabled)
+    // Item entry "物资信息".
+    QFrame* Picture12 = nullptr;
+    ControlArray<QLineEdit> Text14;         // 0 物资名称 1 型号规格 2 计量单位 3 单价 4 数量 5 供应商
+    QPlainTextEdit* Text14_6 = nullptr;     // Text14(6): 备注
+    QPushButton* Command41 = nullptr;       // shows or hides the material tree
+    QListWidget* List4 = nullptr;           // materials whose name holds the typed text
+    TreeView* TreeView3 = nullptr;          // material tree of the entry
+    QPushButton* Command44 = nullptr;       // 新物品: the new-material dialog
+    QPushButton* Command43 = nullptr;       // 确定: the entry becomes a line of the grid
+    QPushButton* Command46 = nullptr;       // 关闭
+    // New-material dialog "请输入新物品信息".
+    QFrame* Picture11 = nullptr;
+    ControlArray<QLineEdit> Text15;         // 0 物资名称 1 型号规格 2 计量单位
+    QPushButton* Command40 = nullptr;       // 确定
+    QPushButton* Command39 = nullptr;       // 取消
 
     QStatusBar* StatusBar2 = nullptr;
 
@@ -130,6 +160,10 @@ public:
         MNo = 0, MCode = 1, MName = 2, MSpec = 3, MSource = 4, MWarehouse = 5, MPrice = 6, MBuyPrice = 7,
         MQuantity = 8, MAmount = 9, MStock = 10, MRatio = 11, MId = 12, MCount = 13
     };
+    enum ReqCol {
+        RNo = 0, RCode = 1, RName = 2, RSpec = 3, RUnit = 4, RPrice = 5, RQuantity = 6, RAmount = 7, RSupplier = 8,
+        RRemark = 9, RId = 10, RCount = 11
+    };
     enum LabCol { LNo = 0, LCode = 1, LItem = 2, LHours = 3, LPrice = 4, LQuantity = 5, LCharge = 6, LRemark = 7, LId = 8, LCount = 9 };
 
     qint64 shownId() const { return m_shown.id; }
@@ -145,6 +179,8 @@ private:
     void buildLabourPanel();
     void buildMaterialPanel();
     void buildRequestPanel();
+    void buildItemEntry();
+    void buildNewMaterialDialog();
     void showPanel(QFrame* panel);
     void hidePanels();
     void updateActions();
@@ -197,6 +233,26 @@ private:
     void gotoMaterialCell(int col);
     const Closing::Price* priceOf(const QString& code) const;
 
+    // Material catalogue: the material master and both material trees.
+    void 读入材料();
+    void 材料列表();
+    void TreeView3_NodeClick(QTreeWidgetItem* node);
+    void fillEntry(const QString& name, const QString& spec, const QString& code);
+    void Command40_Click();
+
+    // Purchase-request panel.
+    void Command35_Click();
+    void Command30_Click();
+    void Text14_Change();
+    void List4_Click();
+    void Command43_Click();
+    void toggleDropDown(QWidget* list, QWidget* box, QWidget* panel, bool above);
+
+    // The grid's current row with the text still being typed taken in; below 1 when none.
+    int rowToSave(FlexGrid* g, GridEditKit* kit);
+    // Deletes the stored line of the grid's current row and takes the row off; false when
+    // there was none or the delete failed.
+    bool deleteLine(FlexGrid* g, GridEditKit* kit, int idCol, int (*erase)(Connection&, qint64));
     void setTotals();
     void removeShownRow();
     void setupWorkList();
@@ -209,10 +265,16 @@ private:
         Closing::OrderRow row;
         bool loadingAccount = false;   // Combo3 is positioned for display: write nothing
     } m_shown;
+    // What the purchase-request panel holds beside its boxes and grid.
+    struct Request {
+        bool started = false;   // 新请购单 was used: the warehouse drop-down and 添加物品 are offered
+        QString entryCode;      // code of the material chosen in the item entry, "" when none
+        bool filling = false;   // the window fills the name box: suggestions are found, not shown
+    } m_request;
     RowGrid<Closing::OrderRow> m_list;   // the orders behind the work list's lines
     QList<Closing::Choice> m_staff;
     QList<Closing::UseAccount> m_useAccounts;
-    QList<Closing::Material> m_materials;
+    QList<Closing::Material> m_materials;   // 材料表, by code
     QList<Closing::Price> m_prices;
     Closing::ChargeItem m_charge;
     QString m_use;                     // the material use last chosen

@@ -306,18 +306,20 @@ void frm维修服务任务单确认::Form_Load()
 
 void frm维修服务任务单确认::FillGrid1() { m_list.fill(OrderStore::awaitingConfirmation(gConn, gDeptCode)); }
 
-// The last answer column ends inside the sheet, so that its caption shows and long opinions
-// wrap instead of running off the panel's edge.
+// The answer columns share the sheet's width in their designed proportions when they would
+// run past its edge, so that every caption shows and long opinions wrap inside the sheet.
 void frm维修服务任务单确认::fitAnswerColumns()
 {
     FlexGrid* g = MSFlexGrid2;
-    const int last = g->Cols() - 1;
-    int others = 0;
-    for (int c = 0; c < last; ++c)
-        others += g->ColWidth(c);
-    const int inside = g->pixelsToTwips(g->width() - 2 * g->frameWidth() - g->verticalScrollBar()->sizeHint().width());
-    if (g->ColWidth(last) > inside - others && inside - others > 0)
-        g->setColWidth(last, inside - others);
+    int shared = 0;
+    for (int c = 1; c < g->Cols(); ++c)
+        shared += g->ColWidth(c);
+    const int inside = g->pixelsToTwips(g->width() - 2 * g->frameWidth() - g->verticalScrollBar()->sizeHint().width())
+                       - g->ColWidth(0) - 30;
+    if (shared <= inside || inside <= 0)
+        return;
+    for (int c = 1; c < g->Cols(); ++c)
+        g->setColWidth(c, int(qint64(g->ColWidth(c)) * inside / shared));
 }
 
 void frm维修服务任务单确认::setBox(int index, const QString& text)

@@ -3,6 +3,7 @@
 #include "platform/clock.h"
 #include "platform/db.h"
 #include "platform/flexgrid.h"
+#include "platform/input_limits.h"
 #include "platform/listitems.h"
 #include "platform/msgbox.h"
 #include "platform/treeview.h"
@@ -32,6 +33,19 @@
 REGISTER_MENU_WINDOW("报修接待及派工", frm报修接待);
 
 namespace {
+const QString kOrderTable = QStringLiteral("PG派工单");
+
+// The editor's boxes and the columns they are saved into.
+struct EditorColumn {
+    int box;
+    const char* label;
+    const char* column;
+};
+constexpr EditorColumn kEditorColumns[] = {
+    {1, "报修人", "报修人"},     {2, "地址", "地址"},         {3, "联系电话", "联系电话"},
+    {4, "报修内容", "报修内容"}, {7, "故障设备", "设备名称"}, {8, "维保单位", "维修单位"},
+};
+
 QVariant textOrNull(const QString& s) { return s.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(s); }
 QVariant timeOrNull(const QDateTime& t) { return t.isValid() ? QVariant(t) : QVariant(QMetaType(QMetaType::QDateTime)); }
 using repairview::afterBlank;
@@ -217,6 +231,13 @@ void frm报修接待::buildEditor()
     // A key belongs to the text it was picked with: typing over the text drops it.
     for (int i : {1, 2, 7})
         connect(Text1(i), &TextBox::edited, this, [this, i] { Text1(i)->Tag.clear(); });
+    for (const EditorColumn& e : kEditorColumns) {
+        TextBox* t = Text1(e.box);
+        if (t->line())
+            limitToColumn(t->line(), kOrderTable, QString::fromUtf8(e.column));
+        else
+            limitToColumn(t->lines(), kOrderTable, QString::fromUtf8(e.column));
+    }
     Text1(4)->setMinimumHeight(60);
     Text1(4)->setMaximumHeight(110);
     Text1(6)->setReadOnly(true);
@@ -229,11 +250,13 @@ void frm报修接待::buildEditor()
     Option3.set(2, new QRadioButton(QStringLiteral("其他部位"), Frame1));
     Text4 = new QLineEdit(Frame1);
     Text4->setReadOnly(true);
+    limitToColumn(Text4, kOrderTable, QStringLiteral("报修部位"));
     Check1 = new QCheckBox(QStringLiteral("保修期内"), Frame1);
     Check2 = new QCheckBox(QStringLiteral("收取维修费用（有偿服务）"), Frame1);
     Check3 = new QCheckBox(QStringLiteral("由上级派工"), Frame1);
     Combo2 = new QComboBox(Frame1);
     Combo2->setEditable(true);
+    limitToColumn(Combo2->lineEdit(), kOrderTable, QStringLiteral("接待人"));
     Command1 = new QPushButton(QStringLiteral("▲"), Frame1);
     Command1->setToolTip(QStringLiteral("报修地址"));
     Command1->setFixedWidth(28);
@@ -456,6 +479,8 @@ bool frm报修接待::checkEditor(QDateTime& requestTime, QDateTime& appointment
         MsgBox(QStringLiteral("请输入报修内容"));
         return false;
     }
+    if (!checkLengths())
+        return false;
     // Times are stored as date-times: a text that is none is refused before anything is written.
     const std::pair<int, const char*> boxes[] = {{0, "报修时间"}, {5, "预约时间"}};
     for (auto [i, name] : boxes) {
@@ -470,6 +495,26 @@ bool frm报修接待::checkEditor(QDateTime& requestTime, QDateTime& appointment
             }
         }
         (i == 0 ? requestTime : appointment) = value;
+    }
+    return true;
+}
+
+bool frm报修接待::checkLengths()
+{
+    // Texts set by the program (a picked address, a loaded order) are checked as typed ones are.
+    QList<std::pair<FieldText, QWidget*>> fields;
+    for (const EditorColumn& e : kEditorColumns)
+        fields.append({FieldText{QString::fromUtf8(e.label), Text1(e.box)->text(), kOrderTable, QString::fromUtf8(e.column)},
+                       Text1(e.box)});
+    fields.append({FieldText{QStringLiteral("其他部位"), Text4->text(), kOrderTable, QStringLiteral("报修部位")}, Text4});
+    fields.append({FieldText{QStringLiteral("接待/派工人"), Combo2->currentText(), kOrderTable, QStringLiteral("接待人")}, Combo2});
+    for (const auto& [field, box] : fields) {
+        const QString message = fieldCheckMessage({field});
+        if (!message.isEmpty()) {
+            MsgBox(message);
+            box->setFocus();
+            return false;
+        }
     }
     return true;
 }
@@ -609,10 +654,40 @@ void frm报修接待::UpdateData()
             reloadShown(QString::fromUtf8(RepairOrder::kChangedElsewhere));
             return;
         }
+        m_savedState = editorState();
         m_list.reload(gConn, m_shown.id);
     } catch (const DbError& e) {
         MsgBox(QStringLiteral("报修单保存失败：") + e.message(), vbOKOnly | vbExclamation);
     }
+}
+
+QStringList frm报修接待::editorState() const
+{
+    QStringList s;
+    for (const auto& [i, t] : Text1)
+        s << t->text() << t->Tag;
+    s << Text4->text() << Combo2->currentText();
+    for (const QAbstractButton* b : std::initializer_list<const QAbstractButton*>{
+             Option2(0), Option2(1), Option3(0), Option3(1), Option3(2), Check1, Check2, Check3})
+        s << (b->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+    return s;
+}
+
+bool frm报修接待::mayLeaveEditor()
+{
+    // Only what could still be saved is asked about.
+    const bool savable = m_shown.mode == Mode::Adding || (m_shown.mode == Mode::Showing && m_shown.stage == OrderStage::New);
+    if (!savable || editorState() == m_savedState)
+        return true;
+    const QString question = m_shown.mode == Mode::Adding
+                                 ? QStringLiteral("新报修单还没有保存，放弃它吗？")
+                                 : QStringLiteral("任务单") + m_shown.number + QStringLiteral("的修改还没有保存，放弃修改吗？");
+    return MsgBox(question, vbYesNo | vbQuestion) == vbYes;
+}
+
+bool frm报修接待::Form_QueryUnload()
+{
+    return mayLeaveEditor();
 }
 
 void frm报修接待::MSFlexGrid1_Click()
@@ -620,9 +695,8 @@ void frm报修接待::MSFlexGrid1_Click()
     const OrderRow* r = m_list.rowAt(MSFlexGrid1->Row());
     if (!r)
         return;
-    // A new request being typed is not thrown away by a stray click on the list.
-    if (m_shown.mode == Mode::Adding && !Text1(1)->text().isEmpty()
-        && MsgBox(QStringLiteral("新报修单还没有保存，放弃它吗？"), vbYesNo | vbQuestion) != vbYes)
+    // What is being typed is not thrown away by a stray click on the list.
+    if (!mayLeaveEditor())
         return;
     MSFlexGrid1->selectRow(MSFlexGrid1->Row() - MSFlexGrid1->FixedRows());
     showOrder(*r);
@@ -669,6 +743,7 @@ void frm报修接待::showOrder(const OrderRow& r)
     Check2->setChecked(r.paid);
     Check3->setChecked(r.handedUp);
     m_loading = false;
+    m_savedState = editorState();
     updateActions();
 }
 
@@ -729,6 +804,8 @@ void frm报修接待::newRequest()
         }
         return;
     }
+    if (!mayLeaveEditor())
+        return;
     // The order shown before is remembered for 取消; the mode says it is not acted on.
     m_shown.mode = Mode::Adding;
     for (auto& [i, t] : Text1)
@@ -746,6 +823,7 @@ void frm报修接待::newRequest()
         Combo2->setCurrentIndex(接待人序号);
     Check1->setChecked(false);
     Check3->setChecked(false);
+    m_savedState = editorState();
     updateActions();
 }
 

@@ -89,6 +89,7 @@ public:
 
     void Form_Load() override;
     void Form_Activate();
+    bool Form_QueryUnload() override;
     bool 读入推送接口地址();
 
     void FillGrid1();
@@ -138,10 +139,18 @@ private:
     void placePanel(QWidget* panel, QWidget* anchor, bool above, bool alignRight, int leftOverride = -1);
     // The editor's required texts and its two times, read into requestTime and appointment.
     bool checkEditor(QDateTime& requestTime, QDateTime& appointment);
+    // Each text fits its column and holds no control characters; else a message naming the box.
+    bool checkLengths();
     QString repairmanValue() const;
     // The columns a new request and an edit both take from the editor, Null where empty.
     RepairOrder::Fields editorFields(const QDateTime& requestTime, const QDateTime& appointment) const;
+    // The editor's texts, keys and ticks; compared with those at the last load or save to learn
+    // whether leaving would lose something typed.
+    QStringList editorState() const;
+    // True when nothing unsaved would be lost, or the user agrees to drop it.
+    bool mayLeaveEditor();
     OrderGrid m_list;
     Shown m_shown;
+    QStringList m_savedState;
     bool m_loading = false;
 };

@@ -1,4 +1,5 @@
 #include "repair/repair_order.h"
+#include "repair/numbering.h"
 
 namespace RepairOrder {
 
@@ -34,20 +35,7 @@ QString formatNumber(qint64 serial) { return QString("%1").arg(serial, 8, 10, QC
 
 qint64 nextSerial(Connection& c)
 {
-    // Numbering workstations queue here (readers are not held up); SQLite's write
-    // transaction already does that. The unique index stays the last word for writers
-    // outside this program.
-    QString maxSql = "SELECT MAX(流水号) AS LSH FROM PG派工单";
-    if (c.dialect().driver() == DbDriver::Postgres)
-        c.execute("LOCK TABLE PG派工单 IN SHARE ROW EXCLUSIVE MODE");
-    else if (c.dialect().driver() == DbDriver::Odbc)
-        maxSql = "SELECT MAX(流水号) AS LSH FROM PG派工单 WITH (UPDLOCK, HOLDLOCK)";
-    const QVariant max = c.scalar(maxSql);
-    qint64 n = max.isNull() ? 1 : max.toLongLong() + 1;
-    // A number written by some other means may already be taken.
-    while (c.scalar("SELECT COUNT(*) FROM PG派工单 WHERE 编号 = ?", {formatNumber(n)}).toInt() > 0)
-        ++n;
-    return n;
+    return Numbering::nextSerial(c, QStringLiteral("PG派工单"), QStringLiteral("编号"), formatNumber);
 }
 
 Created insertNew(Connection& c, const Fields& fields, int attempts,

@@ -4,6 +4,7 @@
 #include "platform/clock.h"
 #include "platform/flexgrid.h"
 #include "platform/msgbox.h"
+#include "platform/vb.h"
 #include "repair/requisition_slip.h"
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -14,43 +15,12 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QRegularExpression>
 #include <QStatusBar>
 #include <QVBoxLayout>
 
 REGISTER_MENU_WINDOW("维修材料领用单查询", frm维修材料领用单查询);
 
 namespace {
-
-// The name pattern of the requester search: * any run, ? one character, # one digit, [..] one
-// of the list; letters compare case-sensitively.
-bool likeMatch(const QString& text, const QString& pattern)
-{
-    QString re;
-    for (int i = 0; i < pattern.size(); ++i) {
-        const QChar c = pattern[i];
-        if (c == '*')
-            re += ".*";
-        else if (c == '?')
-            re += ".";
-        else if (c == '#')
-            re += "[0-9]";
-        else if (c == '[') {
-            const int end = pattern.indexOf(']', i + 1);
-            if (end < 0) {
-                re += "\\[";
-                continue;
-            }
-            QString list = pattern.mid(i + 1, end - i - 1);
-            if (list.startsWith('!'))
-                list[0] = '^';
-            re += "[" + list.replace("\\", "\\\\") + "]";
-            i = end;
-        } else
-            re += QRegularExpression::escape(QString(c));
-    }
-    return QRegularExpression("\\A" + re + "\\z").match(text).hasMatch();
-}
 
 // "yyyy-MM-dd", written directly: a department's list has a hundred thousand of them.
 QString dayText(const QDate& d)
@@ -265,7 +235,7 @@ void frm维修材料领用单查询::Text1_Change()
     List1->clear();
     const QString pattern = "*" + Text1->text() + "*";
     for (int i = 0; i < m_staff.size(); ++i)
-        if (likeMatch(m_staff[i].name, pattern)) {
+        if (vb::Like(m_staff[i].name, pattern)) {
             auto* item = new QListWidgetItem(m_staff[i].code + " " + m_staff[i].name, List1);
             item->setData(Qt::UserRole, i);
         }

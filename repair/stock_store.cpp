@@ -1,4 +1,5 @@
 #include "repair/stock_store.h"
+#include "repair/numbering.h"
 #include "platform/vb.h"
 #include <QMap>
 #include <algorithm>
@@ -149,21 +150,6 @@ static QList<Lot> lockLots(Connection& c, const QString& material, const QString
     return lots;
 }
 
-// The next free running number over every requisition; other numbering closings wait here.
-static qint64 nextSerial(Connection& c, const QString& prefix, int digits)
-{
-    QString maxSql = "SELECT MAX(流水号) FROM KC领用单";
-    if (c.dialect().driver() == DbDriver::Postgres)
-        c.execute("LOCK TABLE KC领用单 IN SHARE ROW EXCLUSIVE MODE");
-    else if (c.dialect().driver() == DbDriver::Odbc)
-        maxSql = "SELECT MAX(流水号) FROM KC领用单 WITH (UPDLOCK, HOLDLOCK)";
-    const QVariant max = c.scalar(maxSql);
-    qint64 n = max.isNull() ? 1 : max.toLongLong() + 1;
-    while (c.scalar("SELECT COUNT(*) FROM KC领用单 WHERE 领用单编号 = ?", {requisitionNumber(prefix, n, digits)}).toInt() > 0)
-        ++n;
-    return n;
-}
-
 namespace {
 struct StoredLine {
     qint64 id = 0;
@@ -226,7 +212,8 @@ QList<Issued> issueRequisitions(Connection& c, const IssueContext& ctx)
         const Allocation a = allocateFifo(group, l.milli);
         if (!a.met)
             throw Refused(shortStockMessage(l.code, l.name));
-        const qint64 serial = nextSerial(c, prefix, rule.digits);
+        const qint64 serial = Numbering::nextSerial(c, QStringLiteral("KC领用单"), QStringLiteral("领用单编号"),
+                                         [&](qint64 n) { return requisitionNumber(prefix, n, rule.digits); });
         const QString number = requisitionNumber(prefix, serial, rule.digits);
         c.insert("KC领用单", {{"领用单编号", number},
                               {"流水号", serial},

@@ -52,6 +52,19 @@ TEST(Vb, RoundingAndCents)
     EXPECT_EQ(vb::centsText(-1205), "-12.05");
 }
 
+TEST(Vb, LikeMatchesWildcardPatterns)
+{
+    struct Case { const char* text; const char* pattern; bool match; } cases[] = {
+        {"LED灯泡", "*灯*", true},        {"LED灯泡", "*led*", false},    {"LED灯泡", "LED??", true},
+        {"LED灯泡", "LED?", false},        {"M8螺栓", "M#*", true},         {"MX螺栓", "M#*", false},
+        {"水龙头", "[水火]*", true},       {"水龙头", "[!水]*", false},     {"a[b", "*[*", true},
+        {"a.b", "a.b", true},              {"axb", "a.b", false},           {"", "**", true},
+        {"50%", "*%", true},               {"a\\b", "*\\*", true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(vb::Like(QString::fromUtf8(c.text), QString::fromUtf8(c.pattern)), c.match) << c.text << " Like " << c.pattern;
+}
+
 TEST(Gbk, RoundTripAndPairs)
 {
     const QString text = QString::fromUtf8("注销 A汉字");

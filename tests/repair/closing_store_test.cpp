@@ -400,3 +400,72 @@ TEST_F(ClosingStoreTest, TwoWorkstationsNeverIssueMoreThanTheStock)
     EXPECT_EQ(gConn.scalar("SELECT COUNT(DISTINCT 领用单编号) FROM KC领用单").toInt(), 3);
     EXPECT_EQ(gConn.scalar("SELECT COUNT(*) FROM PG派工单 WHERE 是否销单 = 1").toInt(), 3);
 }
+
+TEST_F(ClosingStoreTest, TemporaryMaterialsTakeTheNextFreeNumber)
+{
+    // The fixture's material has no running number.
+    struct Case {
+        const char* name;
+        const char* rows;   // stored beforehand
+        const char* code;
+        qint64 serial;
+    } cases[] = {
+        {"no running number yet", "", "临时-00000001", 1},
+        {"after the largest", "INSERT INTO KC材料设置 (材料编号, 材料名称, 流水号) VALUES ('DQ9', '灯泡', 41);", "临时-00000042", 42},
+        {"past a code taken without a number",
+         "INSERT INTO KC材料设置 (材料编号, 材料名称, 流水号) VALUES ('DQ9', '灯泡', 41);\n"
+         "INSERT INTO KC材料设置 (材料编号, 材料名称) VALUES ('临时-00000042', '插座');",
+         "临时-00000043", 43},
+        {"more than eight digits", "INSERT INTO KC材料设置 (材料编号, 材料名称, 流水号) VALUES ('DQ9', '灯泡', 99999999);",
+         "临时-100000000", 100000000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec("DELETE FROM KC材料设置 WHERE 材料编号 <> 'M1';");
+        if (*c.rows)
+            exec(QString::fromUtf8(c.rows));
+        EXPECT_EQ(Closing::addTemporaryMaterial(gConn, "三通", " DN20 ", "个"), QString::fromUtf8(c.code));
+        const RecordSet rs = gConn.query("SELECT 材料名称, 规格型号, 计量单位, 终止, 所属类别ID, 流水号 FROM KC材料设置 WHERE 材料编号 = ?",
+                                         {QString::fromUtf8(c.code)});
+        ASSERT_EQ(rs.count(), 1);
+        expectTexts(rs, {{"材料名称", "三通"}, {"规格型号", " DN20 "}, {"计量单位", "个"}, {"所属类别ID", ""}});
+        EXPECT_EQ(rs.toInt(0, "终止"), 0);
+        EXPECT_EQ(rs.value(0, "流水号").toLongLong(), c.serial);
+    }
+}
+
+TEST_F(ClosingStoreTest, TwoWorkstationsNeverShareATemporaryCode)
+{
+    std::atomic<int> errors{0};
+    std::mutex lock;
+    QStringList codes, problems;
+    auto station = [&](const QString& name) {
+        Connection c;
+        if (!c.open(settings)) {
+            ++errors;
+            return;
+        }
+        for (int i = 0; i < 10; ++i) {
+            try {
+                const QString code = Closing::addTemporaryMaterial(c, name, "-", "个");
+                std::lock_guard<std::mutex> g(lock);
+                codes << code;
+            } catch (const DbError& e) {
+                ++errors;
+                std::lock_guard<std::mutex> g(lock);
+                problems << e.message();
+            }
+        }
+        c.close();
+    };
+    std::thread a(station, "甲"), b(station, "乙");
+    a.join();
+    b.join();
+    EXPECT_EQ(errors.load(), 0) << problems.join("; ").toStdString();
+    codes.sort();
+    QStringList expected;
+    for (int n = 1; n <= 20; ++n)
+        expected << QString("临时-%1").arg(n, 8, 10, QChar('0'));
+    EXPECT_EQ(codes, expected);
+    EXPECT_EQ(gConn.scalar("SELECT COUNT(DISTINCT 流水号) FROM KC材料设置 WHERE 材料编号 LIKE '临时-%'").toInt(), 20);
+}

@@ -400,3 +400,254 @@ TEST_F(ClosingDeskTest, AnOrderFromThePlatformIsPushedOnceClosed)
     EXPECT_FALSE(listed("00000303"));
     EXPECT_EQ(platform.bodies.size(), 1);
 }
+
+namespace {
+// Every node of a tree in order, as "key text [tag]" with "grey" for a greyed one, indented by level.
+QStringList nodes(QTreeWidget* t)
+{
+    QStringList out;
+    std::function<void(QTreeWidgetItem*, int)> walk = [&](QTreeWidgetItem* n, int level) {
+        QString line = QString(level * 2, ' ') + TreeView::key(n) + " " + n->text(0);
+        if (!TreeView::tag(n).toString().isEmpty())
+            line += " [" + TreeView::tag(n).toString() + "]";
+        if (n->foreground(0).color() == QColor(131, 131, 131))
+            line += " grey";
+        out << line;
+        for (int i = 0; i < n->childCount(); ++i)
+            walk(n->child(i), level + 1);
+    };
+    for (int i = 0; i < t->topLevelItemCount(); ++i)
+        walk(t->topLevelItem(i), 0);
+    return out;
+}
+QStringList items(const QListWidget* l)
+{
+    QStringList out;
+    for (int i = 0; i < l->count(); ++i)
+        out << l->item(i)->text();
+    return out;
+}
+// Columns 0-9 of a request line.
+QStringList requestLine(const FlexGrid* g, int row)
+{
+    QStringList out;
+    for (int c = 0; c <= 9; ++c)
+        out << g->TextMatrix(row, c);
+    return out;
+}
+}
+
+TEST_F(ClosingWindowTest, MaterialTreesShowTheCatalogue)
+{
+    // An orphan category (and what hangs under it), a material without a category and one whose
+    // category does not exist are left out; the rest of the tree is still built.
+    exec("INSERT INTO KC材料分类 (ID, 上级类别ID, 分类名称, 简称, 级别) VALUES (90, 77, '旧分类', '旧', 0);\n"
+         "INSERT INTO KC材料分类 (ID, 上级类别ID, 分类名称, 简称, 级别) VALUES (91, 90, '旧分类下级', NULL, 1);\n"
+         "INSERT INTO KC材料设置 (材料编号, 材料名称, 所属类别ID) VALUES ('ZZ1', '无类别材料', NULL);\n"
+         "INSERT INTO KC材料设置 (材料编号, 材料名称, 所属类别ID) VALUES ('ZZ2', '旧分类材料', 91);");
+    ui::press(w->Command34);
+    EXPECT_EQ(dialogs->texts(), QStringList({"错误号：35601；错误描述：找不到上级节点S77（旧分类）"}));
+    const QString lamps = gConn.scalar("SELECT ID FROM KC材料分类 WHERE 分类名称 = '灯具光源'").toString();
+    const QString switches = gConn.scalar("SELECT ID FROM KC材料分类 WHERE 分类名称 = '开关插座'").toString();
+    const QStringList shown = nodes(w->TreeView1);
+    EXPECT_EQ(shown.filter("S" + lamps + " ").value(0), "  S" + lamps + " 灯具光源 [灯具]");
+    EXPECT_TRUE(shown.contains("    CDQ001 DQ001 LED灯泡<9W E27>"));
+    // Ended: grey, tagged, its text as usual; no specification: nothing between the brackets.
+    EXPECT_TRUE(shown.contains("    CDQ003 DQ003 白炽灯泡<60W> [终止] grey"));
+    EXPECT_TRUE(shown.contains("    CDQ011 DQ011 单联开关<>"));
+    EXPECT_EQ(shown.indexOf("    CDQ011 DQ011 单联开关<>") - 2, shown.indexOf("  S" + switches + " 开关插座 [开关]"));
+    EXPECT_EQ(shown.filter("CSN030").value(0), "  CSN030 SN030 PPR管<DN20>");
+    for (const char* gone : {"旧分类", "ZZ1", "ZZ2"})
+        EXPECT_TRUE(shown.filter(QString::fromUtf8(gone)).isEmpty()) << gone;
+    EXPECT_EQ(shown.size(), 6 + 9);
+    // The item entry's tree holds the same nodes; only the stock tree opens its first node.
+    EXPECT_EQ(nodes(w->TreeView3), shown);
+    EXPECT_TRUE(w->TreeView1->topLevelItem(0)->isExpanded());
+    EXPECT_FALSE(w->TreeView3->topLevelItem(0)->isExpanded());
+}
+
+TEST_F(ClosingWindowTest, RequestPanelKeepsItsLinesUntilANewRequest)
+{
+    open("00000301");
+    ui::press(w->Command22);
+    ASSERT_TRUE(w->Picture9->isVisible());
+    EXPECT_EQ(w->Combo7->count(), 0);
+    // Heading and one empty line; nothing to do but start a request or close.
+    EXPECT_EQ(w->MSFlexGrid4->Rows(), 2);
+    EXPECT_FALSE(w->Command38->isVisible());
+    for (QPushButton* b : {w->Command29, w->Command36, w->Command28, w->Command37, w->Command30, w->Command42, w->Command31})
+        EXPECT_FALSE(b->isEnabled()) << b->text().toStdString();
+
+    ui::press(w->Command35);
+    EXPECT_EQ(w->MSFlexGrid4->Rows(), 1);
+    ASSERT_TRUE(w->Command38->isVisible());
+    ui::press(w->Command38);
+    ASSERT_TRUE(w->List3->isVisible());
+    EXPECT_EQ(items(w->List3), QStringList({"K01 工程部仓库", "K02 锦江苑备件库"}));
+    ui::clickItem(w->List3, "K02 锦江苑备件库");
+    EXPECT_EQ(w->Text12->text(), "K02 锦江苑备件库");
+    EXPECT_FALSE(w->List3->isVisible());
+    typeInto(w->Text13, "库存不足，补充备件");
+    ui::press(w->Check5(0));
+    // An entry left empty is taken as it stands.
+    ui::press(w->Command30);
+    ASSERT_TRUE(w->Picture12->isVisible());
+    ui::press(w->Command43);
+    EXPECT_FALSE(w->Picture12->isVisible());
+    ASSERT_EQ(w->MSFlexGrid4->Rows(), 2);
+    EXPECT_EQ(requestLine(w->MSFlexGrid4, 1), QStringList({"1", "", "", "", "", "", "", "0", "", ""}));
+    // Requests are not stored: saving, submitting, printing, deleting stay out of reach.
+    for (QPushButton* b : {w->Command29, w->Command36, w->Command28, w->Command37, w->Command42, w->Command31})
+        EXPECT_FALSE(b->isEnabled()) << b->text().toStdString();
+
+    // Closed, another order shown, the panel opened again: all as it was.
+    ui::press(w->Command32);
+    EXPECT_FALSE(w->Picture9->isVisible());
+    open("00000302");
+    ui::press(w->Command22);
+    EXPECT_EQ(w->MSFlexGrid4->Rows(), 2);
+    EXPECT_EQ(w->Text12->text(), "K02 锦江苑备件库");
+    EXPECT_TRUE(w->Check5(0)->isChecked());
+
+    ui::press(w->Command35);
+    EXPECT_EQ(w->MSFlexGrid4->Rows(), 1);
+    EXPECT_EQ(w->Text12->text(), "");
+    EXPECT_EQ(w->Text13->toPlainText(), "");
+    EXPECT_FALSE(w->Check5(0)->isChecked());
+}
+
+TEST_F(ClosingWindowTest, RequestLinesFromTheNameSearchAndTheTree)
+{
+    open("00000301");
+    ui::press(w->Command22);
+    ui::press(w->Command35);
+    ui::press(w->Command30);
+    FlexGrid* g = w->MSFlexGrid4;
+
+    // Names holding the typed text, case as typed; nothing found or nothing typed: no list.
+    struct Search {
+        const char* typed;
+        QStringList listed;
+    } searches[] = {
+        {"灯", {"DQ001 LED灯泡", "DQ002 LED灯管", "DQ003 白炽灯泡"}},
+        {"led", {}},
+        {"[", {}},
+        {"LED灯?", {"DQ001 LED灯泡", "DQ002 LED灯管"}},
+        {"", {}},
+    };
+    for (const Search& s : searches) {
+        SCOPED_TRACE(s.typed);
+        typeInto(w->Text14(0), QString::fromUtf8(s.typed));
+        EXPECT_EQ(w->List4->isVisible() ? items(w->List4) : QStringList(), s.listed);
+    }
+    typeInto(w->Text14(0), "灯");
+    ui::clickItem(w->List4, "DQ002 LED灯管");
+    EXPECT_FALSE(w->List4->isVisible());
+    EXPECT_EQ(w->Text14(0)->text(), "LED灯管");
+    EXPECT_EQ(w->Text14(1)->text(), "T8 1.2m");
+    typeInto(w->Text14(2), "支");
+    typeInto(w->Text14(3), "3.5");
+    typeInto(w->Text14(4), "2");
+    typeInto(w->Text14_6, "楼道照明");
+    ui::press(w->Command43);
+    EXPECT_EQ(requestLine(g, 1), QStringList({"1", "DQ002", "LED灯管", "T8 1.2m", "支", "3.5", "2", "7", "", "楼道照明"}));
+
+    // From the tree: a category click changes nothing, a material fills name and
+    // specification and keeps the unit typed before.
+    ui::press(w->Command30);
+    ui::press(w->Command41);
+    ASSERT_TRUE(w->TreeView3->isVisible());
+    const QString valves = gConn.scalar("SELECT ID FROM KC材料分类 WHERE 分类名称 = '管件阀门'").toString();
+    ui::clickNode(w->TreeView3, "S" + valves);
+    EXPECT_TRUE(w->TreeView3->isVisible());
+    EXPECT_EQ(w->Text14(0)->text(), "LED灯管");
+    ui::clickNode(w->TreeView3, "CSN001");
+    EXPECT_FALSE(w->TreeView3->isVisible());
+    EXPECT_FALSE(w->List4->isVisible());
+    EXPECT_EQ(w->Text14(0)->text(), "水龙头");
+    EXPECT_EQ(w->Text14(1)->text(), "DN15 铜");
+    EXPECT_EQ(w->Text14(2)->text(), "支");
+    typeInto(w->Text14(3), "");
+    typeInto(w->Text14(4), "1.5");
+    ui::press(w->Command43);
+    EXPECT_EQ(requestLine(g, 2), QStringList({"2", "SN001", "水龙头", "DN15 铜", "支", "", "1.5", "0", "", "楼道照明"}));
+
+    // A name changed after the pick is no longer that material.
+    ui::press(w->Command30);
+    ui::press(w->Command41);
+    ui::clickNode(w->TreeView3, "CSN020");
+    w->Text14(0)->setFocus();
+    ui::key(w->Text14(0), Qt::Key_End);
+    ui::type(w->Text14(0), "Ⅱ");
+    EXPECT_FALSE(w->List4->isVisible());
+    typeInto(w->Text14(3), "12.5");
+    typeInto(w->Text14(4), "4");
+    ui::press(w->Command43);
+    EXPECT_EQ(requestLine(g, 3), QStringList({"3", "", "角阀Ⅱ", "DN15", "支", "12.5", "4", "50", "", "楼道照明"}));
+    EXPECT_EQ(g->Row(), 3);
+    // Closing the entry adds nothing.
+    ui::press(w->Command30);
+    ui::press(w->Command46);
+    EXPECT_FALSE(w->Picture12->isVisible());
+    EXPECT_EQ(g->Rows(), 4);
+}
+
+TEST_F(ClosingWindowTest, NewMaterialGetsATemporaryCode)
+{
+    // A code taken outside the numbering is passed over.
+    exec("INSERT INTO KC材料设置 (材料编号, 材料名称) VALUES ('临时-00000010', '排风扇');");
+    open("00000301");
+    ui::press(w->Command22);
+    ui::press(w->Command35);
+    ui::press(w->Command30);
+    ui::press(w->Command44);
+    ASSERT_TRUE(w->Picture11->isVisible());
+    // Each box is asked for in turn; the dialog stays open and nothing is stored.
+    struct Step {
+        int box;
+        const char* typed;
+        const char* refusal;
+    } steps[] = {{-1, "", "请输入物品名称"}, {0, "感应灯", "请输入物品规格型号"}, {1, "12W 吸顶", "请输入物品计量单位"}};
+    for (const Step& s : steps) {
+        if (s.box >= 0)
+            typeInto(w->Text15(s.box), QString::fromUtf8(s.typed));
+        dialogs->clear();
+        ui::press(w->Command40);
+        EXPECT_EQ(dialogs->texts(), QStringList({QString::fromUtf8(s.refusal)}));
+        EXPECT_TRUE(w->Picture11->isVisible());
+    }
+    EXPECT_EQ(gConn.scalar("SELECT COUNT(*) FROM KC材料设置").toInt(), 10);
+
+    typeInto(w->Text15(2), "盏");
+    dialogs->clear();
+    ui::press(w->Command40);
+    EXPECT_TRUE(dialogs->texts().isEmpty());
+    EXPECT_FALSE(w->Picture11->isVisible());
+    const RecordSet rs = gConn.query("SELECT 材料编号, 规格型号, 计量单位, 终止, 所属类别ID, 流水号 FROM KC材料设置 WHERE 材料名称 = '感应灯'");
+    ASSERT_EQ(rs.count(), 1);
+    expectTexts(rs, {{"材料编号", "临时-00000011"}, {"规格型号", "12W 吸顶"}, {"计量单位", "盏"}, {"所属类别ID", ""}});
+    EXPECT_EQ(rs.toInt(0, "终止"), 0);
+    EXPECT_EQ(rs.toInt(0, "流水号"), 11);
+    // The entry holds the new material; the line carries its code.
+    EXPECT_EQ(w->Text14(0)->text(), "感应灯");
+    EXPECT_EQ(w->Text14(1)->text(), "12W 吸顶");
+    EXPECT_EQ(w->Text14(2)->text(), "盏");
+    EXPECT_FALSE(w->List4->isVisible());
+    typeInto(w->Text14(3), "45");
+    typeInto(w->Text14(4), "2");
+    ui::press(w->Command43);
+    EXPECT_EQ(requestLine(w->MSFlexGrid4, 1), QStringList({"1", "临时-00000011", "感应灯", "12W 吸顶", "盏", "45", "2", "90", "", ""}));
+
+    // Found by name at once; in no tree, having no category.
+    ui::press(w->Command30);
+    typeInto(w->Text14(0), "感应");
+    EXPECT_EQ(items(w->List4), QStringList({"临时-00000011 感应灯"}));
+    EXPECT_TRUE(w->List4->isVisible());
+    EXPECT_FALSE(w->TreeView1->exists("C临时-00000011"));
+    EXPECT_FALSE(w->TreeView3->exists("C临时-00000011"));
+    // Cancelled, the dialog stores nothing.
+    ui::press(w->Command44);
+    ui::press(w->Command39);
+    EXPECT_FALSE(w->Picture11->isVisible());
+    EXPECT_EQ(gConn.scalar("SELECT COUNT(*) FROM KC材料设置").toInt(), 11);
+}

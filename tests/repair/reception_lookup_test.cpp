@@ -112,6 +112,7 @@ TEST_F(ReceptionTest, CommercialTreeShowsUnitsTenantsAndStatesOfToday)
     EXPECT_EQ(childTexts(t->node("L301")).size(), 3);
     ui::clickNode(t, t->node("S60101"));
     EXPECT_EQ(w->Text1(1)->Tag, "K0001");
+    dialogs->answers.enqueue(vbYes);   // closing drops the unsaved pick
 }
 
 TEST_F(ReceptionTest, EquipmentTreeNamesPartsAndInheritsContractors)
@@ -188,6 +189,7 @@ TEST_F(ReceptionTest, InSuiteEquipmentOfTheHousehold)
     ui::press(w->Command16);
     EXPECT_FALSE(w->Picture5->isHidden());
     EXPECT_TRUE(w->Picture6->isHidden());
+    dialogs->answers.enqueue(vbYes);   // closing drops the request being typed
 }
 
 TEST_F(ReceptionTest, StaffListAndAddressPanelToggle)

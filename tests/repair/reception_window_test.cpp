@@ -5,6 +5,8 @@
 #include "repair/task_sheet.h"
 #include "services/print_dialog.h"
 #include <QListWidget>
+#include <QPointer>
+#include <functional>
 #include <algorithm>
 
 TEST_F(ReceptionTest, OpensWithTheMonthsRequestsAndItsLists)
@@ -186,6 +188,120 @@ TEST_F(ReceptionTest, AListClickAsksBeforeDroppingATypedNewRequest)
     click("00000008");
     EXPECT_EQ(dialogs->texts(), QStringList{"新报修单还没有保存，放弃它吗？"});
     EXPECT_EQ(w->Text1(6)->text(), "00000008");
+}
+
+TEST_F(ReceptionTest, ADoubleClickInTheAddressPanelEndsThere)
+{
+    open();
+    ui::press(w->Command3);
+    focusOn(w->Text1(2));
+    ui::press(w->Command1);
+    TreeView* t = w->TreeView1;
+    ui::clickNode(t, t->topLevelItem(0));   // the building: its rooms are read
+    QTreeWidgetItem* room = t->node("@10101 100001");
+    ASSERT_NE(room, nullptr);
+    t->scrollToItem(room);
+    const QPoint spot = t->viewport()->mapToGlobal(t->visualItemRect(room).center());
+    ui::clickNode(t, room);   // the first click picks and closes the panel
+    ASSERT_TRUE(w->Picture3->isHidden());
+    EXPECT_EQ(w->Text1(1)->text(), "张晓明");
+
+    // The second click comes down on the list where the panel was.
+    QWidget* behind = w->childAt(w->mapFromGlobal(spot));
+    ASSERT_EQ(behind, w->MSFlexGrid1->viewport());
+    ui::secondClick(behind, behind->mapFromGlobal(spot));
+    EXPECT_TRUE(dialogs->messages.isEmpty()) << dialogs->last().toStdString();
+    EXPECT_EQ(w->Command3->text(), "取消");
+    EXPECT_EQ(w->Text1(6)->text(), "<保存时自动生成>");
+    EXPECT_EQ(w->Text1(1)->text(), "张晓明");
+
+    // Only that click: the next one on the list is the user's again.
+    dialogs->answers.enqueue(vbYes);
+    click("00000005");
+    EXPECT_EQ(dialogs->texts(), QStringList{"新报修单还没有保存，放弃它吗？"});
+    EXPECT_EQ(w->Text1(6)->text(), "00000005");
+}
+
+TEST_F(ReceptionTest, LeavingAnEditedOrderAsksFirst)
+{
+    open();
+    QPointer<frm报修接待> window = w;
+    const struct {
+        const char* action;
+        std::function<void()> leave;
+        std::function<bool()> left;
+    } cases[] = {
+        {"list click", [&] { click("00000005"); }, [&] { return w->Text1(6)->text() == "00000005"; }},
+        {"新报修", [&] { ui::press(w->Command3); }, [&] { return w->Command3->text() == "取消"; }},
+        {"退出", [&] { ui::press(w->Command6); }, [&] { return !window || !window->isVisible(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.action);
+        click("00000008");
+        typeInto(w->Text1(4), "改过的内容");
+        dialogs->clear();
+        dialogs->answers.enqueue(vbNo);
+        c.leave();
+        EXPECT_EQ(dialogs->texts(), QStringList{"任务单00000008的修改还没有保存，放弃修改吗？"});
+        EXPECT_EQ(w->Text1(6)->text(), "00000008");
+        EXPECT_EQ(w->Text1(4)->text(), "改过的内容");
+        EXPECT_TRUE(window && window->isVisible());
+        dialogs->answers.enqueue(vbYes);
+        c.leave();
+        EXPECT_EQ(dialogs->messages.size(), 2);
+        EXPECT_TRUE(c.left());
+    }
+    EXPECT_EQ(order("00000008").text(0, "报修内容"), "主卧墙面渗水，面积约一平方米");
+
+    // Nothing to lose: a saved edit, and a dispatched order that cannot be saved.
+    open();
+    click("00000008");
+    typeInto(w->Text1(4), "改过的内容");
+    ui::press(w->Command4);
+    click("00000005");
+    EXPECT_EQ(w->Text1(6)->text(), "00000005");
+    typeInto(w->Text1(4), "不能保存的修改");
+    click("00000008");
+    EXPECT_EQ(w->Text1(6)->text(), "00000008");
+    dialogs->clear();
+    ui::press(w->Command6);
+    EXPECT_TRUE(dialogs->messages.isEmpty()) << dialogs->last().toStdString();
+}
+
+TEST_F(ReceptionTest, BoxesKeepToTheirColumnsAndDropControlCharacters)
+{
+    open();
+    ui::press(w->Command3);
+    typeInto(w->Text1(1), "丁");
+    ui::paste(w->Text1(1)->line(), QString::fromUtf8("一") + QChar(0) + QChar(1) + QString::fromUtf8("二"));
+    ui::paste(w->Text1(2)->line(), QString(2000, QChar(0x8DEF)));
+    ui::paste(w->Text1(3)->line(), QString(120, QChar('8')));
+    ui::paste(w->Text1(4)->lines(), QString::fromUtf8("漏水") + QChar(0) + QString::fromUtf8("\n严重\t"));
+    EXPECT_EQ(w->Text1(1)->text(), "丁一二");
+    EXPECT_EQ(w->Text1(2)->text().size(), 300);
+    EXPECT_EQ(w->Text1(3)->text().size(), 100);
+    ui::press(w->Command4);
+    EXPECT_TRUE(dialogs->messages.isEmpty()) << dialogs->last().toStdString();
+    const RecordSet o = order("00000010");
+    ASSERT_EQ(o.count(), 1);
+    EXPECT_EQ(o.text(0, "报修人"), "丁一二");
+    EXPECT_EQ(o.text(0, "地址"), QString(300, QChar(0x8DEF)));
+    EXPECT_EQ(o.text(0, "报修内容"), "漏水\r\n严重\t");
+
+    // Written by another program: a control character is named at the save, nothing is written.
+    gConn.execute("UPDATE PG派工单 SET 地址 = ? WHERE 编号 = '00000008'",
+                  {QString::fromUtf8("翠湖花园") + QChar(1) + QString::fromUtf8("1幢201室")});
+    ui::press(w->Command2);
+    click("00000008");
+    typeInto(w->Text1(4), "改过的内容");
+    dialogs->clear();
+    ui::press(w->Command4);
+    EXPECT_EQ(dialogs->texts(), QStringList{"“地址”含有不能保存的控制字符，请删除后再保存。"});
+    EXPECT_EQ(order("00000008").text(0, "报修内容"), "主卧墙面渗水，面积约一平方米");
+    typeInto(w->Text1(2), "翠湖花园1幢201室");
+    ui::press(w->Command4);
+    EXPECT_EQ(order("00000008").text(0, "地址"), "翠湖花园1幢201室");
+    EXPECT_EQ(order("00000008").text(0, "报修内容"), "改过的内容");
 }
 
 TEST_F(ReceptionTest, KeysOfTheLastPickDoNotTravelIntoANewRequest)
@@ -590,6 +706,7 @@ TEST_F(ReceptionTest, PickerPanelServesBothTimes)
     ui::mouseClick(w->Picture4->Label2(23), QPoint(3, 3));
     ui::press(w->Picture4->Command8);
     EXPECT_EQ(w->Text1(5)->text(), "2026-12-20 08:45");
+    dialogs->answers.enqueue(vbYes);   // closing drops the unsaved times
 }
 
 TEST_F(ReceptionTest, ViewShowsAnOrdersWholeLife)

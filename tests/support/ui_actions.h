@@ -7,6 +7,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QListWidget>
@@ -17,16 +18,21 @@
 
 namespace ui {
 
-// A left click of the mouse at `pos` of the widget.
-inline void mouseClick(QWidget* w, const QPoint& pos)
+// One event of the left mouse button at `pos` of the widget.
+inline void leftButton(QWidget* w, QEvent::Type type, const QPoint& pos)
 {
     const QPointF local(pos);
     const QPointF global(w->mapToGlobal(pos));
-    QMouseEvent press(QEvent::MouseButtonPress, local, local, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(w, &press);
-    QMouseEvent release(QEvent::MouseButtonRelease, local, local, global, Qt::LeftButton, Qt::NoButton,
-                        Qt::NoModifier);
-    QApplication::sendEvent(w, &release);
+    const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+    QMouseEvent e(type, local, local, global, Qt::LeftButton, held, Qt::NoModifier);
+    QApplication::sendEvent(w, &e);
+}
+
+// A left click of the mouse at `pos` of the widget.
+inline void mouseClick(QWidget* w, const QPoint& pos)
+{
+    leftButton(w, QEvent::MouseButtonPress, pos);
+    leftButton(w, QEvent::MouseButtonRelease, pos);
 }
 
 // Presses a button; fails the test when the user could not (missing, hidden or disabled).
@@ -157,6 +163,23 @@ inline void choose(QComboBox* box, int index)
     ASSERT_GE(index, 0);
     box->setCurrentIndex(index);
     emit box->activated(index);
+}
+
+// The second click of a double click at `pos` of the widget now under the mouse (the first
+// click may have changed what lies there).
+inline void secondClick(QWidget* w, const QPoint& pos)
+{
+    leftButton(w, QEvent::MouseButtonDblClick, pos);
+    leftButton(w, QEvent::MouseButtonRelease, pos);
+}
+
+// Pastes text into the box that has the focus (Ctrl+V).
+inline void paste(QWidget* w, const QString& text)
+{
+    QApplication::clipboard()->setText(text);
+    w->setFocus();
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_V, Qt::ControlModifier);
+    QApplication::sendEvent(w, &press);
 }
 
 }
