@@ -266,7 +266,10 @@ QVariant FlexGridModel::data(const QModelIndex& index, int role) const
     }
     case Qt::ForegroundRole: {
         auto it = foreColors.constFind(key(r, c));
-        return it != foreColors.constEnd() ? QVariant(*it) : QVariant();
+        if (it != foreColors.constEnd())
+            return *it;
+        auto rf = rowFore.constFind(r);
+        return rf != rowFore.constEnd() ? QVariant(*rf) : QVariant();
     }
     case Qt::DecorationRole: {
         auto it = pictures.constFind(key(r, c));
@@ -342,6 +345,7 @@ void FlexGridModel::resize(int newRows, int newCols)
             dropFrom(pictures);
             dropFrom(bold);
             rowBack.removeIf([newRows](const auto& it) { return it.key() >= newRows; });
+            rowFore.removeIf([newRows](const auto& it) { return it.key() >= newRows; });
         }
         rows = newRows;
         if (!silent && newData > oldData)
@@ -782,7 +786,13 @@ void FlexGrid::setCellForeColor(int row, int col, const QColor& c)
         m_model->foreColors.remove(m_model->key(row, col));
     m_model->cellChanged(row, col);
 }
-QColor FlexGrid::CellForeColor(int row, int col) const { return m_model->foreColors.value(m_model->key(row, col)); }
+QColor FlexGrid::CellForeColor(int row, int col) const
+{
+    auto it = m_model->foreColors.constFind(m_model->key(row, col));
+    if (it != m_model->foreColors.constEnd())
+        return *it;
+    return col >= m_model->fixedCols ? m_model->rowFore.value(row) : QColor();
+}
 void FlexGrid::setCellFontBold(int row, int col, bool b)
 {
     m_model->bold[m_model->key(row, col)] = b;
@@ -920,6 +930,17 @@ void FlexGrid::scrollTo(const QModelIndex& index, ScrollHint hint)
         horizontalScrollBar()->setValue(horizontalScrollBar()->value() - (frozenWidth - cell.left()));
 }
 
+void FlexGrid::setRowForeColor(int row, const QColor& c)
+{
+    if (c.isValid())
+        m_model->rowFore[row] = c;
+    else
+        m_model->rowFore.remove(row);
+    if (!m_model->silent && row >= m_model->fixedRows && m_model->columnCount() > 0)
+        emit m_model->dataChanged(m_model->index(row - m_model->fixedRows, 0),
+                                  m_model->index(row - m_model->fixedRows, m_model->columnCount() - 1));
+}
+
 void FlexGrid::setMergeCol(int col, bool merge)
 {
     if (m_mergeCols.size() < m_model->cols)
@@ -991,6 +1012,7 @@ void FlexGrid::Clear()
     m_model->pictures.clear();
     m_model->bold.clear();
     m_model->rowBack.clear();
+    m_model->rowFore.clear();
     if (!m_model->silent) {
         m_model->refresh();
         applyHeaderSizes();
@@ -1044,16 +1066,17 @@ void FlexGrid::RemoveItem(int row)
     shift(m_model->foreColors);
     shift(m_model->pictures);
     shift(m_model->bold);
-    QHash<int, QColor> rb;
-    for (auto it = m_model->rowBack.begin(); it != m_model->rowBack.end(); ++it)
-        if (it.key() != row)
-            rb[it.key() > row ? it.key() - 1 : it.key()] = it.value();
-    m_model->rowBack = rb;
-    QHash<int, int> rh;
-    for (auto it = m_rowHeightTwips.begin(); it != m_rowHeightTwips.end(); ++it)
-        if (it.key() != row)
-            rh[it.key() > row ? it.key() - 1 : it.key()] = it.value();
-    m_rowHeightTwips = rh;
+    // Per-row values move up with their rows.
+    auto shiftRows = [row](auto& hash) {
+        std::remove_reference_t<decltype(hash)> next;
+        for (auto it = hash.begin(); it != hash.end(); ++it)
+            if (it.key() != row)
+                next[it.key() > row ? it.key() - 1 : it.key()] = it.value();
+        hash = next;
+    };
+    shiftRows(m_model->rowBack);
+    shiftRows(m_model->rowFore);
+    shiftRows(m_rowHeightTwips);
     m_model->rows -= 1;
     if (!m_model->silent)
         m_model->endRemove();

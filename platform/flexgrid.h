@@ -93,6 +93,8 @@ public:
     int FrozenCols() const { return m_frozenCols; }
     // Keeps a scrolling cell clear of the frozen columns.
     void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
+    // Text colour of a row's data cells (its fixed columns keep theirs); a cell's own colour wins.
+    void setRowForeColor(int row, const QColor& c);
 
     // Adjacent equal texts merge within the flagged columns / rows.
     void setMergeCol(int col, bool merge);
@@ -218,6 +220,7 @@ private:
     QHash<qint64, bool> bold;
     QHash<int, QColor> rowBack;
     int rowBackFrom = 0;                // first column that row colours paint
+    QHash<int, QColor> rowFore;
     bool silent = false;
 
     qint64 key(int r, int c) const { return qint64(r) * 100000 + c; }

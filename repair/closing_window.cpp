@@ -43,16 +43,6 @@ const QString kAdd = QStringLiteral("添加");
 const QString kCancelAdd = QStringLiteral("取消添加");
 const QString kPaid = QStringLiteral("有偿服务");
 
-struct Header {
-    const char* text;
-    int blanks;
-};
-const Header kHeaders[frm报修销单::ColCount] = {
-    {"序", 0},        {"任务单编号", 0}, {"报修来源", 2}, {"报修人", 3},   {"地址", 23},    {"联系电话", 10},
-    {"报修时间", 12}, {"报修内容", 16},  {"报修部位", 3}, {"预约时间", 14}, {"接待", 4},      {"派工时间", 9},
-    {"维修人", 11},   {"完成", 0},       {"销单时间", 11}, {"回访时间", 10}, {"", 0},          {"", 0},
-    {"", 0},          {"", 0},           {"", 0},          {"", 0},          {"", 0},          {"", 0}};
-
 // "code name" → code.
 QString codeOf(const QString& text)
 {
@@ -193,11 +183,7 @@ frm报修销单::frm报修销单()
     outer->addLayout(top);
 
     MSFlexGrid1 = new FlexGrid(this);
-    QStringList headers;
-    for (const Header& h : kHeaders)
-        headers << QString::fromUtf8(h.text) + QString(h.blanks, ' ');
-    setupGrid(MSFlexGrid1, headers);
-    MSFlexGrid1->setColWidth(ColOffice, 120);
+    setupWorkList();
     outer->addWidget(MSFlexGrid1, 1);
     buildOrderPanel(outer);
     StatusBar2 = new QStatusBar(this);
@@ -299,7 +285,7 @@ void frm报修销单::buildOrderPanel(QVBoxLayout* outer)
     connect(Text1(6), &QLineEdit::returnPressed, this, [this] {
         const QString wanted = Text1(6)->text();
         for (int r = 1; r < MSFlexGrid1->Rows(); ++r)
-            if (MSFlexGrid1->TextMatrix(r, ColNumber) == wanted) {
+            if (m_list.rowAt(r)->number == wanted) {
                 MSFlexGrid1->setRow(r);
                 MSFlexGrid1_Click();
                 return;
@@ -885,43 +871,62 @@ void frm报修销单::loadLookups()
     Command10->hide();
 }
 
+void frm报修销单::setupWorkList()
+{
+    using Order = Closing::OrderRow;
+    constexpr int L = flexAlignLeftCenter;
+    constexpr int G = flexAlignGeneral;
+    constexpr ColumnFit W = ColumnFit::Widen;
+    auto hidden = [](QString (*text)(const Order&)) { return ListColumn<Order>{.text = text, .align = G, .hidden = true}; };
+    // The blanks after a header set the column's first width; columns widen to their texts.
+    const RowGrid<Order>::Columns columns = {
+        {.header = "序", .align = L, .fit = W},
+        {.header = "任务单编号", .text = [](const Order& o) { return o.number; }, .align = G, .fit = W},
+        {.header = "报修来源", .text = [](const Order& o) { return o.source; }, .align = L, .blanks = 2, .fit = W},
+        {.header = "报修人", .text = [](const Order& o) { return o.requester; }, .align = L, .blanks = 3, .fit = W},
+        {.header = "地址", .text = [](const Order& o) { return o.address; }, .align = L, .blanks = 23, .fit = W},
+        {.header = "联系电话", .text = [](const Order& o) { return o.phone; }, .align = L, .blanks = 10, .fit = W},
+        {.header = "报修时间", .text = [](const Order& o) { return listTime(o.reported); }, .align = L, .blanks = 12, .fit = W},
+        {.header = "报修内容", .text = [](const Order& o) { return o.content; }, .align = L, .blanks = 16, .fit = W},
+        {.header = "报修部位", .text = [](const Order& o) { return o.place; }, .align = L, .blanks = 3, .fit = W},
+        {.header = "预约时间", .text = [](const Order& o) { return listTime(o.appointment); }, .align = L, .blanks = 14, .fit = W},
+        {.header = "接待", .text = [](const Order& o) { return o.receptionist; }, .align = L, .blanks = 4, .fit = W},
+        {.header = "派工时间", .text = [](const Order& o) { return repairview::defaultDateTimeText(o.dispatched); }, .align = L,
+         .blanks = 9, .fit = W},
+        {.header = "维修人", .text = [this](const Order& o) { return repairmanText(o.repairman); }, .align = L, .blanks = 11, .fit = W},
+        {.header = "完成", .text = [](const Order& o) { return o.done ? QStringLiteral("是") : QStringLiteral("否"); }, .align = L,
+         .fit = W},
+        {.header = "销单时间", .text = [](const Order& o) { return repairview::defaultDateTimeText(o.closedOn); }, .align = L,
+         .blanks = 11, .fit = W},
+        {.header = "回访时间", .text = [](const Order& o) { return listTime(o.visited); }, .align = L, .blanks = 10, .fit = W},
+        {.text = [](const Order& o) { return o.office; }, .align = G},
+        hidden([](const Order& o) { return o.dispatcher; }),
+        hidden([](const Order& o) { return o.warranty ? QStringLiteral("1") : QStringLiteral("0"); }),
+        hidden([](const Order& o) { return o.account; }),
+        hidden([](const Order& o) { return o.owner; }),
+        hidden([](const Order& o) { return o.customer; }),
+        hidden([](const Order& o) { return o.platformNumber; }),
+        hidden([](const Order& o) { return QString::number(o.id); }),
+    };
+    m_list = RowGrid<Order>(MSFlexGrid1, columns, {.headerAlign = flexAlignCenterCenter});
+}
+
+QString frm报修销单::repairmanText(const QString& code) const
+{
+    if (code.isEmpty() || code == kContractor)
+        return {};
+    for (const Closing::Choice& c : m_staff)
+        if (c.code == code)
+            return c.text();
+    return code;
+}
+
 void frm报修销单::FillGrid1()
 {
-    m_rows = Closing::openOrders(gConn, gDeptCode);
-    FlexGrid* g = MSFlexGrid1;
-    g->setRedraw(false);
-    g->setRows(1);
-    g->setRows(1 + m_rows.size());
-    for (int i = 0; i < m_rows.size(); ++i) {
-        const Closing::OrderRow& o = m_rows[i];
-        const int r = i + 1;
-        QString repairman;
-        if (!o.repairman.isEmpty() && o.repairman != kContractor) {
-            repairman = o.repairman;
-            for (const Closing::Choice& c : m_staff)
-                if (c.code == o.repairman) {
-                    repairman = c.text();
-                    break;
-                }
-        }
-        const QString cells[ColCount] = {
-            QString::number(r), o.number, o.source, o.requester, o.address, o.phone, listTime(o.reported), o.content,
-            o.place, listTime(o.appointment), o.receptionist, repairview::defaultDateTimeText(o.dispatched), repairman,
-            o.done ? "是" : "否", repairview::defaultDateTimeText(o.closedOn), listTime(o.visited), o.office,
-            o.dispatcher, o.warranty ? "1" : "0", o.account, o.owner, o.customer, o.platformNumber, QString::number(o.id)};
-        for (int c = 0; c < ColCount; ++c)
-            g->setTextMatrix(r, c, cells[c]);
-        for (int c = 0; c <= ColVisited; ++c) {
-            const int w = g->textWidthTwips(cells[c]) + 90;
-            if (g->ColWidth(c) < w)
-                g->setColWidth(c, w);
-        }
-    }
-    for (int c = ColDispatcher; c < ColCount; ++c)
-        g->setColWidth(c, 0);
-    if (!m_rows.isEmpty())
-        g->setRow(m_rows.size());
-    g->setRedraw(true);
+    m_list.fill(Closing::openOrders(gConn, gDeptCode));
+    // The last order stays the current line.
+    if (m_list.lineCount() > 0)
+        MSFlexGrid1->setRow(m_list.lineCount());
 }
 
 void frm报修销单::MSFlexGrid1_Click()
@@ -929,10 +934,10 @@ void frm报修销单::MSFlexGrid1_Click()
     hidePanels();
     m_shown = {};
     updateActions();
-    const int r = MSFlexGrid1->Row();
-    if (MSFlexGrid1->Rows() <= 1 || r < 1 || r > m_rows.size())
+    const Closing::OrderRow* line = m_list.rowAt(MSFlexGrid1->Row());
+    if (!line)
         return;
-    const Closing::OrderRow& o = m_rows[r - 1];
+    const Closing::OrderRow& o = *line;
     m_shown.id = o.id;
     m_shown.row = o;
     Option2(o.source == "业户报修" ? 0 : 1)->setChecked(true);
@@ -1399,16 +1404,7 @@ void frm报修销单::push()
 
 void frm报修销单::removeShownRow()
 {
-    for (int i = 0; i < m_rows.size(); ++i)
-        if (m_rows[i].id == m_shown.id) {
-            m_rows.removeAt(i);
-            MSFlexGrid1->RemoveItem(i + 1);
-            break;
-        }
-    if (m_rows.isEmpty())
-        MSFlexGrid1->setRows(1);
-    for (int r = 1; r < MSFlexGrid1->Rows(); ++r)
-        MSFlexGrid1->setTextMatrix(r, ColNo, QString::number(r));
+    m_list.remove(m_list.rowOfId(m_shown.id));
 }
 
 // ---- totals ----
@@ -1945,12 +1941,12 @@ void frm报修销单::Combo3_Click()
         return;
     }
     m_shown.row.account = account;
-    for (Closing::OrderRow& o : m_rows)
-        if (o.id == m_shown.id)
-            o.account = account;
-    for (int r = 1; r < MSFlexGrid1->Rows(); ++r)
-        if (MSFlexGrid1->TextMatrix(r, ColId).toLongLong() == m_shown.id)
-            MSFlexGrid1->setTextMatrix(r, ColAccount, account);
+    const int line = m_list.rowOfId(m_shown.id);
+    if (const Closing::OrderRow* o = m_list.rowAt(line)) {
+        Closing::OrderRow changed = *o;
+        changed.account = account;
+        m_list.update(line, changed);
+    }
 }
 
 // ---- material catalogue ----

@@ -2,6 +2,7 @@
 #include "platform/control_array.h"
 #include "platform/forms.h"
 #include "repair/closing_store.h"
+#include "repair/row_grid.h"
 
 class DateTimePicker;
 class GridEditKit;
@@ -254,6 +255,9 @@ private:
     bool deleteLine(FlexGrid* g, GridEditKit* kit, int idCol, int (*erase)(Connection&, qint64));
     void setTotals();
     void removeShownRow();
+    void setupWorkList();
+    // The repairman as the work list shows him: his item of the repairman box.
+    QString repairmanText(const QString& code) const;
 
     // The order the panels act on: set by a click on the work list, cleared by its closing.
     struct Shown {
@@ -267,7 +271,7 @@ private:
         QString entryCode;      // code of the material chosen in the item entry, "" when none
         bool filling = false;   // the window fills the name box: suggestions are found, not shown
     } m_request;
-    QList<Closing::OrderRow> m_rows;   // behind the work list's lines
+    RowGrid<Closing::OrderRow> m_list;   // the orders behind the work list's lines
     QList<Closing::Choice> m_staff;
     QList<Closing::UseAccount> m_useAccounts;
     QList<Closing::Material> m_materials;   // 材料表, by code

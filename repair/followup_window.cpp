@@ -1,4 +1,5 @@
 #include "repair/followup_window.h"
+#include "repair/row_grid.h"
 #include "app/db_errors.h"
 #include "app/globals.h"
 #include "platform/clock.h"
@@ -38,14 +39,6 @@ namespace {
 using followupgrid::Header;
 constexpr int L = flexAlignLeftCenter;
 constexpr int R = flexAlignRightCenter;
-const Header kListHeaders[frm报修回访::ColCount] = {
-    {"序", 0, L},        {"任务单编号", 0, flexAlignGeneral}, {"跟随单", 0, L}, {"报修人", 3, L},
-    {"地址", 23, L},     {"联系电话", 10, L},  {"报修时间", 12, L}, {"报修内容", 16, L},  {"报修部位", 3, L},
-    {"预约时间", 14, L}, {"到达时间", 14, L},  {"完成时间", 14, L}, {"完成", 0, L},       {"未完成原因", 19, L},
-    {"维修人员", 14, L}, {"签字", 0, L},       {"客户评价", 0, L},  {"意见和建议", 20, L}, {"人工费", 1, R},
-    {"材料费", 1, R},    {"合计", 4, R},       {"自理", 0, L},      {"发票号码", 7, L},   {"跟随单编号", 7, L},
-    {"", 0, L},
-};
 const Header kQuestionHeaders[frm报修回访::QCount] = {
     {"序", 1, flexAlignGeneral}, {"内容", 38, L}, {"选项或回访情况", 25, L}, {"意见建议", 57, L},
     {"指导", 22, flexAlignGeneral},
@@ -54,6 +47,44 @@ const QString kListTime = QStringLiteral("yyyy-mm-dd hh:mm");
 const char* const kOptionIndent = "      ";
 
 QString timeText(const QDateTime& t) { return t.isValid() ? vb::FormatDate(t, kListTime) : QString(); }
+
+using followup::Order;
+QString labourText(const Order& o) { return repairview::amountText(o.labour); }
+QString materialText(const Order& o) { return repairview::amountText(o.material); }
+QString totalText(const Order& o)
+{
+    const qint64 cents = vb::toCents(vb::Val(labourText(o))) + vb::toCents(vb::Val(materialText(o)));
+    return repairview::plainNumber(cents / 100.0);
+}
+
+// Each header is followed by blanks that set the column's first width.
+const RowGrid<Order>::Columns kListColumns = {
+    {.header = "序", .align = L},
+    {.header = "任务单编号", .text = [](const Order& o) { return o.number; }, .align = flexAlignGeneral},
+    {.header = "跟随单", .text = [](const Order& o) { return o.followUp ? QStringLiteral("是") : QString(); }, .align = L},
+    {.header = "报修人", .text = [](const Order& o) { return o.requester; }, .align = L, .blanks = 3},
+    {.header = "地址", .text = [](const Order& o) { return o.address; }, .align = L, .blanks = 23},
+    {.header = "联系电话", .text = [](const Order& o) { return o.phone; }, .align = L, .blanks = 10},
+    {.header = "报修时间", .text = [](const Order& o) { return timeText(o.requested); }, .align = L, .blanks = 12},
+    {.header = "报修内容", .text = [](const Order& o) { return o.content; }, .align = L, .blanks = 16, .fit = ColumnFit::WrapUnits},
+    {.header = "报修部位", .text = [](const Order& o) { return o.place; }, .align = L, .blanks = 3},
+    {.header = "预约时间", .text = [](const Order& o) { return timeText(o.appointment); }, .align = L, .blanks = 14},
+    {.header = "到达时间", .text = [](const Order& o) { return timeText(o.arrived); }, .align = L, .blanks = 14},
+    {.header = "完成时间", .text = [](const Order& o) { return timeText(o.finished); }, .align = L, .blanks = 14},
+    {.header = "完成", .text = [](const Order& o) { return o.done ? QStringLiteral("是") : QStringLiteral("否"); }, .align = L},
+    {.header = "未完成原因", .text = [](const Order& o) { return o.reason; }, .align = L, .blanks = 19},
+    {.header = "维修人员", .text = [](const Order& o) { return o.repairman; }, .align = L, .blanks = 14},
+    {.header = "签字", .text = [](const Order& o) { return o.signedOff ? QStringLiteral("有") : QString(); }, .align = L},
+    {.header = "客户评价", .text = [](const Order& o) { return o.appraisal; }, .align = L},
+    {.header = "意见和建议", .text = [](const Order& o) { return o.advice; }, .align = L, .blanks = 20, .fit = ColumnFit::WrapUnits},
+    {.header = "人工费", .text = labourText, .align = R, .blanks = 1},
+    {.header = "材料费", .text = materialText, .align = R, .blanks = 1},
+    {.header = "合计", .text = totalText, .align = R, .blanks = 4},
+    {.header = "自理", .text = [](const Order& o) { return o.selfPaid ? QStringLiteral("是") : QString(); }, .align = L},
+    {.header = "发票号码", .text = [](const Order& o) { return o.invoice; }, .align = L, .blanks = 7},
+    {.header = "跟随单编号", .text = [](const Order& o) { return o.followNumber; }, .align = L, .blanks = 7},
+    {.text = [](const Order& o) { return QString::number(o.id); }, .align = L, .hidden = true},
+};
 
 QPixmap boxPicture(bool ticked)
 {
@@ -106,8 +137,7 @@ void frm报修回访::buildList(QVBoxLayout* outer)
     Label1.set(2, title);
     outer->addWidget(title);
     MSFlexGrid1 = new FlexGrid(this);
-    followupgrid::setHeaders(MSFlexGrid1, kListHeaders, ColCount);
-    MSFlexGrid1->setWordWrap(true);
+    m_list = RowGrid<followup::Order>(MSFlexGrid1, kListColumns, {.headerAlign = flexAlignCenterCenter});
     outer->addWidget(MSFlexGrid1, 1);
     connect(MSFlexGrid1, &FlexGrid::Click, this, [this] { MSFlexGrid1_Click(); });
 }
@@ -328,19 +358,6 @@ void frm报修回访::Form_Load()
     resize(1200, 760);
 }
 
-void frm报修回访::fitRow(int row)
-{
-    int height = MSFlexGrid1->RowHeight(0);
-    for (int col : {int(ColContent), int(ColAdvice)}) {
-        const int w = MSFlexGrid1->textWidthTwips(MSFlexGrid1->TextMatrix(row, col));
-        const int c = MSFlexGrid1->ColWidth(col);
-        if (c > 0 && w > c)
-            height = qMax(height, (w / c + 1) * MSFlexGrid1->RowHeight(0));
-    }
-    if (height != MSFlexGrid1->RowHeight(0))
-        MSFlexGrid1->setRowHeight(row, height);
-}
-
 void frm报修回访::FillGrid1()
 {
     QList<followup::Order> orders;
@@ -350,29 +367,7 @@ void frm报修回访::FillGrid1()
         reportDbError(e);
         return;
     }
-    auto* g = MSFlexGrid1;
-    g->setRedraw(false);
-    g->setRows(1);
-    g->setRows(orders.size() + 1);
-    for (int i = 0; i < orders.size(); ++i) {
-        const followup::Order& o = orders[i];
-        const int r = i + 1;
-        const QString labour = repairview::amountText(o.labour);
-        const QString material = repairview::amountText(o.material);
-        const qint64 total = vb::toCents(vb::Val(labour)) + vb::toCents(vb::Val(material));
-        const QString cells[ColCount] = {
-            QString::number(r), o.number, o.followUp ? "是" : "", o.requester, o.address, o.phone,
-            timeText(o.requested), o.content, o.place, timeText(o.appointment), timeText(o.arrived),
-            timeText(o.finished), o.done ? "是" : "否", o.reason, o.repairman, o.signedOff ? "有" : "",
-            o.appraisal, o.advice, labour, material, repairview::plainNumber(total / 100.0),
-            o.selfPaid ? "是" : "", o.invoice, o.followNumber, QString::number(o.id),
-        };
-        for (int c = 0; c < ColCount; ++c)
-            g->setTextMatrix(r, c, cells[c]);
-    }
-    g->setRedraw(true);
-    for (int r = 1; r < g->Rows(); ++r)
-        fitRow(r);
+    m_list.fill(orders);
 }
 
 void frm报修回访::回访内容列表()
@@ -453,33 +448,35 @@ void frm报修回访::showRow(int row)
     auto* g = MSFlexGrid1;
     if (row < 1 || row >= g->Rows())
         return;
-    auto cell = [&](int c) { return g->TextMatrix(row, c); };
-    Text1(6)->setText(cell(ColNumber));
-    Check1->setChecked(!cell(ColFollowUp).isEmpty());
-    Text1(0)->setText(cell(ColTime));
-    Text1(1)->setText(cell(ColRequester));
-    Text1(2)->setText(cell(ColAddress));
-    Text1(3)->setText(cell(ColPhone));
-    Text1_4->setPlainText(cell(ColContent));
-    Text1(5)->setText(cell(ColAppointment));
-    Text1(17)->setText(cell(ColPlace));
-    Text1(9)->setText(cell(ColArrived));
-    Text1(10)->setText(cell(ColFinished));
-    Check2->setChecked(cell(ColDone) != "是");
-    Text1(7)->setText(cell(ColReason));
-    Text1(8)->setText(cell(ColRepairman));
-    Check4->setChecked(cell(ColSigned) == "有");
-    Text1(11)->setText(cell(ColAppraisal));
-    Text1(12)->setText(cell(ColAdvice));
-    Text1(13)->setText(cell(ColLabour));
-    Text1(14)->setText(cell(ColMaterial));
-    Text1(15)->setText(cell(ColTotal));
-    Check3->setChecked(cell(ColSelfPaid) == "是");
-    Text1(16)->setText(cell(ColInvoice));
+    const followup::Order* o = m_list.rowAt(row);
+    if (!o)
+        return;
+    Text1(6)->setText(o->number);
+    Check1->setChecked(o->followUp);
+    Text1(0)->setText(timeText(o->requested));
+    Text1(1)->setText(o->requester);
+    Text1(2)->setText(o->address);
+    Text1(3)->setText(o->phone);
+    Text1_4->setPlainText(o->content);
+    Text1(5)->setText(timeText(o->appointment));
+    Text1(17)->setText(o->place);
+    Text1(9)->setText(timeText(o->arrived));
+    Text1(10)->setText(timeText(o->finished));
+    Check2->setChecked(!o->done);
+    Text1(7)->setText(o->reason);
+    Text1(8)->setText(o->repairman);
+    Check4->setChecked(o->signedOff);
+    Text1(11)->setText(o->appraisal);
+    Text1(12)->setText(o->advice);
+    Text1(13)->setText(labourText(*o));
+    Text1(14)->setText(materialText(*o));
+    Text1(15)->setText(totalText(*o));
+    Check3->setChecked(o->selfPaid);
+    Text1(16)->setText(o->invoice);
     Combo1->setCurrentText(gUserName);
     Option1(0)->setChecked(true);
     Text2(2)->setText(vb::FormatDate(Clock::now(), kListTime));
-    m_shown = {cell(ColId).toLongLong(), cell(ColNumber)};
+    m_shown = {o->id, o->number};
     g->setRow(row);
     g->selectRow(row - g->FixedRows());
     updateActions();
@@ -498,7 +495,7 @@ void frm报修回访::Text1_KeyPress(int Index, int KeyAscii)
         return;
     const QString number = Text1(6)->text();
     for (int r = 1; r < MSFlexGrid1->Rows(); ++r)
-        if (MSFlexGrid1->TextMatrix(r, ColNumber) == number) {
+        if (m_list.rowAt(r)->number == number) {
             showRow(r);
             return;
         }
@@ -621,17 +618,11 @@ frm报修回访::SaveResult frm报修回访::UpdateData()
     if (!saved)
         MsgBox("任务单 " + v.number + " 已由其他用户回访，或已不在未回访之列，不能再次回访。");
     // Saved here or visited elsewhere: the order leaves the list either way.
-    int row = -1;
-    for (int r = 1; r < MSFlexGrid1->Rows(); ++r)
-        if (MSFlexGrid1->TextMatrix(r, ColId).toLongLong() == v.orderId)
-            row = r;
-    if (row > 0 && MSFlexGrid1->Rows() > 2) {
-        MSFlexGrid1->RemoveItem(row);
-        for (int r = 1; r < MSFlexGrid1->Rows(); ++r)
-            MSFlexGrid1->setTextMatrix(r, ColNo, QString::number(r));
-        showRow(qMin(row, MSFlexGrid1->Rows() - 1));
-    } else if (row > 0) {
-        MSFlexGrid1->setRows(1);
+    const int row = m_list.rowOfId(v.orderId);
+    if (row > 0) {
+        m_list.remove(row);
+        if (m_list.lineCount() > 0)
+            showRow(qMin(row, MSFlexGrid1->Rows() - 1));
     }
     return saved ? SaveResult::Saved : SaveResult::Taken;
 }

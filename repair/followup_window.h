@@ -1,6 +1,8 @@
 #pragma once
 #include "platform/control_array.h"
 #include "platform/forms.h"
+#include "repair/followup_store.h"
+#include "repair/row_grid.h"
 #include <QPixmap>
 #include <QVector>
 
@@ -100,7 +102,6 @@ private:
     void showRow(int row);
     void setBox(int row, Box b);
     void resetQuestionnaire();
-    void fitRow(int row);
 
     struct Shown {
         qint64 id = 0;
@@ -114,5 +115,6 @@ private:
         bool opinion = false;   // kept on the group's first row
     };
     QVector<AnswerRow> m_answers;   // index = grid row
+    RowGrid<followup::Order> m_list;   // the orders behind the list's lines
     int m_editRow = -1;             // row whose cell or group an editor covers
 };

@@ -22,6 +22,46 @@ REGISTER_MENU_WINDOW("维修材料领用单查询", frm维修材料领用单查�
 
 namespace {
 
+// "yyyy-MM-dd", written directly: a department's list has a hundred thousand of them.
+QString dayText(const QDate& d)
+{
+    if (!d.isValid() || d.year() < 1000 || d.year() > 9999)
+        return d.isValid() ? d.toString("yyyy-MM-dd") : QString();
+    char buf[10];
+    const int y = d.year(), m = d.month(), day = d.day();
+    buf[0] = char('0' + y / 1000);
+    buf[1] = char('0' + y / 100 % 10);
+    buf[2] = char('0' + y / 10 % 10);
+    buf[3] = char('0' + y % 10);
+    buf[4] = '-';
+    buf[5] = char('0' + m / 10);
+    buf[6] = char('0' + m % 10);
+    buf[7] = '-';
+    buf[8] = char('0' + day / 10);
+    buf[9] = char('0' + day % 10);
+    return QString::fromLatin1(buf, 10);
+}
+
+using Row = Requisitions::Row;
+// Each header is followed by blanks that set the column's first width.
+const RowGrid<Row>::Columns kColumns = {
+    {.header = "序", .align = flexAlignLeftCenter, .blanks = 1},
+    {.header = "选择", .align = flexAlignCenterCenter},
+    {.header = "维修任务单", .text = [](const Row& r) { return r.order; }, .align = flexAlignLeftCenter, .blanks = 6},
+    {.header = "领料人", .text = [](const Row& r) { return r.requester + ' ' + r.requesterName; }, .align = flexAlignLeftCenter,
+     .blanks = 7},
+    {.header = "维修结束日期", .text = [](const Row& r) { return dayText(r.submitted); }, .align = flexAlignLeftCenter, .blanks = 5},
+    {.header = "仓库", .text = [](const Row& r) { return r.warehouse + ' ' + r.warehouseName; }, .align = flexAlignLeftCenter,
+     .blanks = 30},
+    {.header = "领用单编号", .text = [](const Row& r) { return r.number; }, .align = flexAlignLeftCenter, .blanks = 8},
+    {.header = "材料", .text = [](const Row& r) { return r.material + ' ' + r.materialName + " [" + r.spec + ']'; },
+     .align = flexAlignLeftCenter, .blanks = 53},
+    {.header = "数量", .text = [](const Row& r) { return QString::number(r.quantity, 'g', 12); }, .align = flexAlignRightCenter,
+     .blanks = 11},
+    {.header = "领料确认日期", .text = [](const Row& r) { return dayText(r.issued); }, .align = flexAlignLeftCenter, .blanks = 10},
+    {.hidden = true},
+};
+
 QPixmap tickPicture()
 {
     QPixmap p(20, 14);
@@ -82,20 +122,7 @@ frm维修材料领用单查询::frm维修材料领用单查询()
         top->addWidget(w);
     outer->addLayout(top);
     MSFlexGrid1 = new FlexGrid(this);
-    const char* headers[] = {"序 ", "选择", "维修任务单      ", "领料人       ", "维修结束日期     ", "仓库                  ",
-                             "领用单编号               ", "材料                                    ", "数量       ",
-                             "领料确认日期          ", ""};
-    MSFlexGrid1->setCols(ColCount);
-    MSFlexGrid1->setRows(1);
-    MSFlexGrid1->setFixedRows(1);
-    MSFlexGrid1->setFixedCols(0);
-    for (int c = 0; c < ColCount; ++c) {
-        const QString h = QString::fromUtf8(headers[c]);
-        MSFlexGrid1->setTextMatrix(0, c, h.trimmed());
-        MSFlexGrid1->setColWidth(c, c == 10 ? 0 : MSFlexGrid1->textWidthTwips(h) + 400);
-        MSFlexGrid1->setColAlignment(c, c == ColQuantity ? 7 : 1);
-    }
-    MSFlexGrid1->setColAlignment(ColTick, 4);
+    m_list = RowGrid<Row>(MSFlexGrid1, kColumns, {.wordWrap = false});
     outer->addWidget(MSFlexGrid1, 1);
     auto* bottom = new QHBoxLayout;
     Command3 = new QPushButton("查询", this);
@@ -174,29 +201,15 @@ void frm维修材料领用单查询::查询()
         if (Check2->isChecked())
             f.order = Text2->text();
     }
+    QList<Row> rows;
     try {
-        m_rows = Requisitions::list(gConn, f);
+        rows = Requisitions::list(gConn, f);
     } catch (const DbError& e) {
         reportDbError(e);
         return;
     }
-    FlexGrid* g = MSFlexGrid1;
-    g->setRedraw(false);
-    g->setRows(1);
-    g->setRows(1 + m_rows.size());
-    m_ticks = QVector<bool>(m_rows.size() + 1, false);
-    for (int i = 0; i < m_rows.size(); ++i) {
-        const Requisitions::Row& r = m_rows[i];
-        const int row = i + 1;
-        const QString cells[] = {QString::number(row), QString(), r.order, r.requester + " " + r.requesterName,
-                                 r.submitted.isValid() ? r.submitted.toString("yyyy-MM-dd") : QString(),
-                                 r.warehouse + " " + r.warehouseName, r.number,
-                                 r.material + " " + r.materialName + " [" + r.spec + "]", QString::number(r.quantity, 'g', 12),
-                                 r.issued.isValid() ? r.issued.toString("yyyy-MM-dd") : QString()};
-        for (int c = 0; c < 10; ++c)
-            g->setTextMatrix(row, c, cells[c]);
-    }
-    g->setRedraw(true);
+    m_ticks = QVector<bool>(rows.size() + 1, false);
+    m_list.fill(rows);
 }
 
 bool frm维修材料领用单查询::ticked(int row) const { return row > 0 && row < m_ticks.size() && m_ticks[row]; }
@@ -208,7 +221,8 @@ void frm维修材料领用单查询::MSFlexGrid1_Click()
     if (g->Rows() <= 1 || r < 1 || r >= m_ticks.size())
         return;
     // Handed out by the warehouse already: no slip to print.
-    if (!g->TextMatrix(r, ColIssued).isEmpty())
+    const Row* row = m_list.rowAt(r);
+    if (!row || row->issued.isValid())
         return;
     m_ticks[r] = !m_ticks[r];
     // An unticked line shows the plain picture: an empty cell.
@@ -248,7 +262,7 @@ void frm维修材料领用单查询::Command1_Click()
             continue;
         if (m_count == 0) {
             m_previewRow = r;
-            SlipView->show(m_rows[r - 1], Clock::today());
+            SlipView->show(*m_list.rowAt(r), Clock::today());
             Picture3->move(std::max(0, (width() - Picture3->width()) / 2), std::max(0, (height() - Picture3->height()) / 2));
             Picture3->show();
             Picture3->raise();
@@ -280,7 +294,7 @@ void frm维修材料领用单查询::Command14_Click()
             continue;
         std::optional<Requisitions::Row> row;
         try {
-            row = Requisitions::slip(gConn, m_rows[r - 1].number);
+            row = Requisitions::slip(gConn, m_list.rowAt(r)->number);
         } catch (const DbError& e) {
             reportDbError(e);
             continue;

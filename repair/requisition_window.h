@@ -3,6 +3,7 @@
 #include "platform/forms.h"
 #include "platform/printer.h"
 #include "repair/requisition_store.h"
+#include "repair/row_grid.h"
 #include <memory>
 
 class FlexGrid;
@@ -72,7 +73,7 @@ public:
     QStringList printedFiles() const { return m_printed; }
 
 private:
-    QList<Requisitions::Row> m_rows;      // behind the grid's lines
+    RowGrid<Requisitions::Row> m_list;    // the requisitions behind the grid's lines
     QVector<bool> m_ticks;
     QList<Requisitions::Person> m_staff;
     int m_previewRow = 0;

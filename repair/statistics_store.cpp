@@ -153,9 +153,22 @@ std::vector<Order> list(Connection& c, const Filter& f)
     return read(c.query(sql, values));
 }
 
-std::vector<Order> byNumber(Connection& c, const QString& number)
+std::vector<Order> followUp(Connection& c, const QString& number, const std::optional<QStringList>& departments)
 {
-    return read(c.query(QString::fromUtf8(kSelect) + " WHERE 编号 = ?", {number}));
+    QString sql = QString::fromUtf8(kSelect) + " WHERE 编号 = ?";
+    QVariantList values = {number};
+    if (departments) {
+        // A department the user may not choose is not read at all.
+        if (departments->isEmpty())
+            return {};
+        QStringList marks;
+        for (const QString& d : *departments) {
+            marks << QStringLiteral("?");
+            values << d;
+        }
+        sql += " AND 部门编号 IN (" + marks.join(", ") + ")";
+    }
+    return read(c.query(sql, values));
 }
 
 QStringList places(Connection& c, const QString& deptCode)

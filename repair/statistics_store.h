@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <optional>
 #include <vector>
 
 namespace statistics {
@@ -46,8 +47,9 @@ struct Order {
 std::vector<Order> list(Connection& c, const Filter& f);
 // The statement list() runs, with its values.
 QString listSql(const Filter& f, QVariantList& values);
-// The order whose 编号 is `number` (a follow-up order), whatever its department or period.
-std::vector<Order> byNumber(Connection& c, const QString& number);
+// The follow-up order whose 编号 is `number`, whatever its period, when it belongs to one of
+// `departments` (the ones the user may choose); nullopt `departments`: any department.
+std::vector<Order> followUp(Connection& c, const QString& number, const std::optional<QStringList>& departments);
 // The department's repair locations besides "自用部位" and "公共部位", each once.
 QStringList places(Connection& c, const QString& deptCode);
 // Whether the post holds the "报修统计" right for every department.

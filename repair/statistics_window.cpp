@@ -7,15 +7,15 @@
 #include "platform/msgbox.h"
 #include "platform/treeview.h"
 #include "repair/dispatch_common.h"
-#include "repair/followup_grid.h"
+#include "repair/row_grid.h"
 #include "repair/settings_common.h"
 #include "repair/statistics_store.h"
 #include "repair/task_sheet.h"
 #include "repair/timeliness.h"
 #include "services/grid_export.h"
 #include <QApplication>
-#include <cstdio>
 #include <deque>
+#include <cstdio>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTimeEdit>
@@ -34,17 +34,10 @@ REGISTER_MENU_WINDOW("报修统计", frm报修统计);
 
 namespace {
 
-struct Column {
-    const char* header;
-    int halfWidthCells;   // layout width of the header with its blanks; 0 hides the column
-};
-const Column kColumns[frm报修统计::ColCount] = {
-    {"序", 2},         {"部门", 26},     {"任务单编号", 10}, {"报修来源", 10}, {"报修人", 9},   {"地址", 27},
-    {"联系电话", 18},  {"报修时间", 20}, {"报修内容", 24},   {"报修部位", 11}, {"预约时间", 22}, {"接待", 8},
-    {"派工时间", 17},  {"到达时间", 24}, {"及时情况", 8},    {"修理过程", 8},  {"销单时间", 19}, {"回访时间", 18},
-    {"维修评价", 23},  {"服务质量", 8},  {"完成情况", 8},    {"未完成原因", 10}, {"", 0},       {"", 0},
-    {"", 0},
-};
+using Line = frm报修统计::Line;
+
+QString orText(const QVariant& v, const QString& whenNull) { return v.isNull() ? whenNull : v.toString(); }
+
 const QColor kVoidGrey(0x80, 0x80, 0x80);
 
 // Dates of the list, written directly: a year's list formats hundreds of thousands of them.
@@ -66,11 +59,77 @@ QString generalText(const QDateTime& t)
         return digits("%04d-%02d-%02d", t, false);
     return digits("%04d-%02d-%02d %d:%02d:%02d", t, true);
 }
-QString orText(const QVariant& v, const QString& whenNull) { return v.isNull() ? whenNull : v.toString(); }
+
+// Widths in half-width characters; the stage texts of an order that is not there yet.
+const RowGrid<Line>::Columns& columns()
+{
+    static const RowGrid<Line>::Columns cols = {
+        {.header = "序", .align = flexAlignLeftCenter, .chars = 2},
+        {.header = "部门", .text = [](const Line& l) { return l.dept; }, .align = flexAlignLeftCenter, .chars = 26},
+        {.header = "任务单编号", .text = [](const Line& l) { return l.order->number; }, .align = flexAlignGeneral, .chars = 10},
+        {.header = "报修来源", .text = [](const Line& l) { return l.order->source; }, .align = flexAlignLeftCenter, .chars = 10},
+        {.header = "报修人", .text = [](const Line& l) { return l.order->requester; }, .align = flexAlignLeftCenter, .chars = 9},
+        {.header = "地址", .text = [](const Line& l) { return l.order->address; }, .align = flexAlignLeftCenter, .chars = 27},
+        {.header = "联系电话", .text = [](const Line& l) { return l.order->phone; }, .align = flexAlignLeftCenter, .chars = 18},
+        {.header = "报修时间", .text = [](const Line& l) { return timeText(l.order->requested); }, .align = flexAlignLeftCenter,
+         .chars = 20},
+        {.header = "报修内容", .text = [](const Line& l) { return l.order->content; }, .align = flexAlignLeftCenter, .chars = 24,
+         .fit = ColumnFit::WrapUnits},
+        {.header = "报修部位", .text = [](const Line& l) { return l.order->place; }, .align = flexAlignLeftCenter, .chars = 11},
+        {.header = "预约时间", .text = [](const Line& l) { return timeText(l.order->appointment); }, .align = flexAlignLeftCenter,
+         .chars = 22},
+        {.header = "接待", .text = [](const Line& l) { return l.order->receptionist; }, .align = flexAlignLeftCenter, .chars = 8},
+        {.header = "派工时间",
+         .text = [](const Line& l) { return l.order->dispatched.isValid() ? generalText(l.order->dispatched) : QStringLiteral("未派工"); },
+         .align = flexAlignLeftCenter, .chars = 17},
+        {.header = "到达时间", .text = [](const Line& l) { return timeText(l.order->started); }, .align = flexAlignLeftCenter,
+         .chars = 24},
+        {.header = "及时情况", .text = [](const Line& l) { return l.timely; }, .align = flexAlignLeftCenter, .chars = 8},
+        {.header = "修理过程",
+         .text = [](const Line& l) { return l.order->closedOn.isValid() ? QStringLiteral("修理结束") : QStringLiteral("修理中"); },
+         .align = flexAlignLeftCenter, .chars = 8},
+        {.header = "销单时间",
+         .text = [](const Line& l) { return l.order->closedOn.isValid() ? generalText(l.order->closedOn) : QStringLiteral("未销单"); },
+         .align = flexAlignLeftCenter, .chars = 19},
+        {.header = "回访时间",
+         .text = [](const Line& l) { return l.order->visitedAt.isValid() ? timeText(l.order->visitedAt) : QStringLiteral("未回访"); },
+         .align = flexAlignLeftCenter, .chars = 18},
+        {.header = "维修评价", .text = [](const Line& l) { return orText(l.order->appraisal, QStringLiteral("未评价")); },
+         .align = flexAlignLeftCenter, .chars = 23},
+        {.header = "服务质量",
+         .text = [](const Line& l) { return orText(l.order->result, l.followUpRow ? QStringLiteral("无") : QStringLiteral("未回访")); },
+         .align = flexAlignLeftCenter, .chars = 8},
+        {.header = "完成情况",
+         .text = [](const Line& l) {
+             if (!l.order->started.isValid())
+                 return QString();
+             return repairview::flagOf(l.order->done) ? QStringLiteral("完成") : QStringLiteral("未完成");
+         },
+         .align = flexAlignLeftCenter, .chars = 8},
+        {.header = "未完成原因", .text = [](const Line& l) { return l.order->remark; }, .align = flexAlignLeftCenter, .chars = 10},
+        {.text = [](const Line& l) { return l.greyed() ? QString() : l.order->office; }, .hidden = true},
+        {.text = [](const Line& l) { return l.greyed() ? QString() : l.order->dispatcher; }, .hidden = true},
+        {.text = [](const Line& l) { return QString::number(l.id); }, .hidden = true},
+    };
+    return cols;
+}
 
 }
 
-frm报修统计::frm报修统计() : m_departments(nullptr)
+// A voided order reads grey (its line number does not); a follow-up line never does.
+class StatisticsGrid : public RowGrid<frm报修统计::Line> {
+public:
+    using RowGrid<frm报修统计::Line>::RowGrid;
+
+protected:
+    void decorate(int gridRow, const frm报修统计::Line& l) override
+    {
+        if (l.greyed())
+            grid()->setRowForeColor(gridRow, kVoidGrey);
+    }
+};
+
+frm报修统计::frm报修统计()
 {
     setObjectName("frm报修统计");
     setWindowTitle("报修统计");
@@ -80,18 +139,7 @@ frm报修统计::frm报修统计() : m_departments(nullptr)
     buildFilters(outer);
 
     MSFlexGrid1 = new FlexGrid(this);
-    MSFlexGrid1->setCols(ColCount);
-    MSFlexGrid1->setFixedRows(1);
-    MSFlexGrid1->setFixedCols(1);
-    MSFlexGrid1->setRows(1);
-    for (int c = 0; c < ColCount; ++c) {
-        MSFlexGrid1->setTextMatrix(0, c, QString::fromUtf8(kColumns[c].header));
-        MSFlexGrid1->setColAlignment(c, c == ColNumber ? flexAlignGeneral : flexAlignLeftCenter);
-        MSFlexGrid1->setFixedAlignment(c, flexAlignCenterCenter);
-        const int cells = kColumns[c].halfWidthCells;
-        MSFlexGrid1->setColWidth(c, cells == 0 ? 0 : MSFlexGrid1->textWidthTwips(QString(cells, '0')) + 120);
-    }
-    MSFlexGrid1->setWordWrap(true);
+    m_list = std::make_unique<StatisticsGrid>(MSFlexGrid1, columns(), ListLook{.headerAlign = flexAlignCenterCenter});
     outer->addWidget(MSFlexGrid1, 1);
 
     auto* buttons = new QHBoxLayout;
@@ -267,11 +315,7 @@ void frm报修统计::Command4_Click()
 void frm报修统计::TreeView1_NodeClick(QTreeWidgetItem* node)
 {
     Text3->clear();
-    const QString own = DepartmentTree::key(gDeptCode);
-    bool accepted = 专项权限;
-    for (QTreeWidgetItem* n = node; n && !accepted; n = n->parent())
-        accepted = TreeView::key(n) == own;
-    if (!accepted) {
+    if (!mayChoose(node)) {
         // The rows shown stay those of no department until an accepted click.
         m_departments->accept(QString());
         MsgBox("不属于您所在的项目，请选择您所在项目");
@@ -283,6 +327,36 @@ void frm报修统计::TreeView1_NodeClick(QTreeWidgetItem* node)
     报修部位列表();
     TreeView1->hide();
     updateActions();
+}
+
+bool frm报修统计::mayChoose(const QTreeWidgetItem* node) const
+{
+    if (专项权限)
+        return true;
+    const QString own = DepartmentTree::key(gDeptCode);
+    for (const QTreeWidgetItem* n = node; n; n = n->parent())
+        if (TreeView::key(n) == own)
+            return true;
+    return false;
+}
+
+std::optional<QStringList> frm报修统计::choosableDepartments() const
+{
+    if (专项权限)
+        return std::nullopt;
+    QStringList out;
+    // The user's own department and everything below it.
+    std::vector<const QTreeWidgetItem*> open;
+    if (const QTreeWidgetItem* own = TreeView1->node(DepartmentTree::key(gDeptCode)))
+        open.push_back(own);
+    while (!open.empty()) {
+        const QTreeWidgetItem* n = open.back();
+        open.pop_back();
+        out << DepartmentTree::code(n);
+        for (int i = 0; i < n->childCount(); ++i)
+            open.push_back(n->child(i));
+    }
+    return out;
 }
 
 void frm报修统计::报修部位列表()
@@ -348,102 +422,61 @@ void frm报修统计::报修单列表()
     }
 
     WaitCursor wait;
-    MSFlexGrid1->setRedraw(false);
-    MSFlexGrid1->setRows(1);
-    // Every line first, then the grid in one go.
+    // The former list goes first: the new one is built in the room it leaves.
+    m_list->fill({});
+    m_orders.clear();
+    m_followUps.clear();
+    // Every line first, then the grid in one go. The orders stay with the window: the lines
+    // point at them.
     std::vector<statistics::Order> orders;
     std::deque<statistics::Order> followUps;
-    QList<std::pair<const statistics::Order*, bool>> lines;
+    QList<Line> lines;
     try {
         orders = statistics::list(gConn, f);
         lines.reserve(qsizetype(orders.size()));
         // Only follow-up rows can list an order twice.
         QSet<QString> listed;
+        // A follow-up order is listed only when the user could have chosen its department.
+        const std::optional<QStringList> departments = f.withFollowUps ? choosableDepartments() : std::nullopt;
         for (const statistics::Order& o : orders) {
             if (!f.withFollowUps) {
-                lines.append({&o, false});
+                lines.append(Line{&o});
                 continue;
             }
             // Already listed under the order it continues: its own follow-up still comes next.
             if (!listed.contains(o.number)) {
                 listed.insert(o.number);
-                lines.append({&o, false});
+                lines.append(Line{&o});
             }
-            for (const statistics::Order& next : statistics::byNumber(gConn, o.followNumber)) {
-                listed.insert(next.number);
-                followUps.push_back(next);
-                lines.append({&followUps.back(), true});
+            for (statistics::Order& later : statistics::followUp(gConn, o.followNumber, departments)) {
+                listed.insert(later.number);
+                followUps.push_back(std::move(later));
+                lines.append(Line{&followUps.back(), true});
             }
         }
     } catch (const DbError& e) {
-        MSFlexGrid1->setRedraw(true);
         MsgBox(e.message(), vbInformation, title);
         return;
     }
-    MSFlexGrid1->setRows(lines.size() + 1);
     const double threshold = timeliness::thresholdOf(Text1->text());
     const QDateTime now = Clock::now();
     const QDateTime wallNow(now.date(), now.time(), Qt::UTC);
-    const QFontMetrics fm(MSFlexGrid1->font());
     QHash<QString, QString> departments;   // "code name" once per department
-    for (int i = 0; i < lines.size(); ++i) {
-        const statistics::Order& o = *lines[i].first;
+    for (Line& l : lines) {
+        const statistics::Order& o = *l.order;
         auto d = departments.find(o.deptCode);
         if (d == departments.end())
             d = departments.insert(o.deptCode, o.deptCode + " " + o.deptName);
-        fillRow(i + 1, o, *d, lines[i].second, threshold, wallNow, fm);
+        l.dept = *d;
+        l.id = o.id;
+        l.timely = 及时情况判定(o.requested, o.appointment, o.started, wallNow, threshold);
     }
-    MSFlexGrid1->setRedraw(true);
+    m_orders = std::move(orders);
+    m_followUps = std::move(followUps);
+    m_list->fill(lines);
 }
 
-void frm报修统计::fillRow(int r, const statistics::Order& o, const QString& dept, bool followUpRow, double threshold,
-                        const QDateTime& now, const QFontMetrics& fm)
-{
-    auto* g = MSFlexGrid1;
-    const bool voided = o.voided.isValid() && !followUpRow;
-    const QString cells[ColCount] = {
-        QString::number(r),
-        dept,
-        o.number,
-        o.source,
-        o.requester,
-        o.address,
-        o.phone,
-        timeText(o.requested),
-        o.content,
-        o.place,
-        timeText(o.appointment),
-        o.receptionist,
-        o.dispatched.isValid() ? generalText(o.dispatched) : QStringLiteral("未派工"),
-        timeText(o.started),
-        及时情况判定(o.requested, o.appointment, o.started, now, threshold),
-        o.closedOn.isValid() ? QStringLiteral("修理结束") : QStringLiteral("修理中"),
-        o.closedOn.isValid() ? generalText(o.closedOn) : QStringLiteral("未销单"),
-        o.visitedAt.isValid() ? timeText(o.visitedAt) : QStringLiteral("未回访"),
-        orText(o.appraisal, QStringLiteral("未评价")),
-        orText(o.result, followUpRow ? QStringLiteral("无") : QStringLiteral("未回访")),
-        o.started.isValid() ? (repairview::flagOf(o.done) ? QStringLiteral("完成") : QStringLiteral("未完成")) : QString(),
-        o.remark,
-        voided ? QString() : o.office,
-        voided ? QString() : o.dispatcher,
-        QString::number(o.id),
-    };
-    for (int c = 0; c < ColCount; ++c)
-        g->setTextMatrix(r, c, cells[c]);
-    if (voided)
-        for (int c = 1; c < ColCount; ++c)
-            g->setCellForeColor(r, c, kVoidGrey);
-    // Only a text that might not fit is measured.
-    const int c = g->ColWidth(ColContent);
-    if (c <= 0 || o.content.size() * fm.maxWidth() <= g->twipsToPixels(c))
-        return;
-    int widest = 0;
-    for (const QString& line : o.content.split('\n'))
-        widest = qMax(widest, fm.horizontalAdvance(line));
-    const int w = g->pixelsToTwips(widest);
-    if (w > c)
-        g->setRowHeight(r, (w / c + 1) * g->RowHeight(0));
-}
+const frm报修统计::Line* frm报修统计::lineAt(int gridRow) const { return m_list->rowAt(gridRow); }
 
 void frm报修统计::MSFlexGrid1_Click()
 {
@@ -458,10 +491,10 @@ void frm报修统计::MSFlexGrid1_DblClick()
         return;
     const int row = MSFlexGrid1->Row();
     MSFlexGrid1->selectRow(row - 1);
-    bool ok = false;
-    const qint64 id = MSFlexGrid1->TextMatrix(row, ColId).toLongLong(&ok);
-    if (!ok)
+    const Line* line = m_list->rowAt(row);
+    if (!line)
         return;
+    const qint64 id = line->id;
     RecordSet rs;
     try {
         rs = statistics::sheetOrder(gConn, id);

@@ -1,8 +1,13 @@
 #pragma once
 #include "platform/control_array.h"
 #include "platform/forms.h"
+#include "repair/statistics_store.h"
 #include <QDateTime>
+#include <QStringList>
 #include <memory>
+#include <deque>
+#include <optional>
+#include <vector>
 
 class DepartmentTree;
 class FlexGrid;
@@ -15,7 +20,7 @@ class QPushButton;
 class QRadioButton;
 class QTreeWidgetItem;
 class TreeView;
-namespace statistics { struct Order; }
+class StatisticsGrid;
 
 // The repair statistics: one department's repair orders of a period with their stage texts and
 // timeliness, narrowed by source, location, stage, follow-up and a search text; a double click
@@ -68,6 +73,18 @@ public:
         ColAppraisal = 18, ColQuality = 19, ColDone = 20, ColReason = 21, ColOffice = 22, ColDispatcher = 23,
         ColId = 24, ColCount = 25
     };
+    // A line of the list: the order and what the fill derived for it.
+    struct Line {
+        const statistics::Order* order = nullptr;   // held by the window until the next fill
+        bool followUpRow = false;   // listed under the order it continues
+        qint64 id = 0;              // the order's
+        QString dept;               // "code name"
+        QString timely;             // 及时情况 when the list was filled
+        bool greyed() const { return order->voided.isValid() && !followUpRow; }
+    };
+    // The line behind a grid row (nullptr for the header or past the end).
+    const Line* lineAt(int gridRow) const;
+
     // Keys the threshold box swallowed (each with a beep).
     int refusedKeys() const { return m_refusedKeys; }
 
@@ -77,9 +94,13 @@ protected:
 private:
     void buildFilters(class QVBoxLayout* outer);
     void updateActions();
-    // One line of the list; `dept` is the department column's text.
-    void fillRow(int row, const statistics::Order& o, const QString& dept, bool followUpRow, double threshold,
-                 const QDateTime& now, const class QFontMetrics& fm);
+    // The department choice: the user's own department and those below it, any with the right.
+    bool mayChoose(const QTreeWidgetItem* node) const;
+    // The codes the user may choose; nullopt: every department.
+    std::optional<QStringList> choosableDepartments() const;
     std::unique_ptr<DepartmentTree> m_departments;
+    std::unique_ptr<StatisticsGrid> m_list;
+    std::vector<statistics::Order> m_orders;     // behind the lines
+    std::deque<statistics::Order> m_followUps;
     int m_refusedKeys = 0;
 };

@@ -45,6 +45,28 @@ TEST_F(GridTest, RowDataColoursAndRemovalStayWithTheirRows)
     EXPECT_FALSE(g.RowData(2).isValid());
 }
 
+// A row's text colour covers its data cells, not its number, and moves with the row.
+TEST_F(GridTest, RowTextColourStaysWithItsRow)
+{
+    FlexGrid g;
+    g.setCols(5);
+    g.setFixedCols(1);
+    g.setRows(4);
+    const QColor grey(0x80, 0x80, 0x80);
+    g.setRowForeColor(2, grey);
+    g.setCellForeColor(2, 3, Qt::red);
+    EXPECT_EQ(g.CellForeColor(2, 1), grey);
+    EXPECT_EQ(g.CellForeColor(2, 3), QColor(Qt::red));
+    EXPECT_FALSE(g.CellForeColor(2, 0).isValid());
+    EXPECT_EQ(g.model()->data(g.model()->index(1, 0), Qt::ForegroundRole).value<QColor>(), grey);
+    g.RemoveItem(1);
+    EXPECT_EQ(g.CellForeColor(1, 1), grey);
+    EXPECT_FALSE(g.CellForeColor(2, 1).isValid());
+    g.setRows(1);
+    g.setRows(3);
+    EXPECT_FALSE(g.CellForeColor(1, 1).isValid());
+}
+
 TEST_F(GridTest, WidthsInTwipsAndHiddenColumns)
 {
     FlexGrid g;

@@ -227,21 +227,35 @@ TEST_F(RepairStatisticsTest, FollowUpOrdersStandUnderTheOrderTheyContinue)
     testorders::add("00000003", {});
     testorders::add("00000002", {{"跟随单编号", "00000004"}, {"备注", "等配件"}, {"撤消时间", at(13, 9)},
                                  {"派工人", "张伟"}});
+    // A follow-up in a department the user may not choose, and one in the team below 工程部.
     testorders::add("00000004", {{"部门编号", "D02"}, {"报修时间", at(1, 8)}, {"备注", "又缺配件"}});
+    testorders::add("00000005", {{"跟随单编号", "00000006"}});
+    testorders::add("00000006", {{"部门编号", "D0101"}, {"报修时间", at(2, 8)}, {"备注", "换班组"}});
     auto* f = open();
     f->Check1->setChecked(true);
     press(f->Command1);
     auto* g = f->MSFlexGrid1;
-    EXPECT_EQ(gridColumn(g, W::ColNumber), QStringList({"00000001", "00000002", "00000004"}));
-    EXPECT_EQ(gridColumn(g, W::ColNo), QStringList({"1", "2", "3"}));
+    EXPECT_EQ(gridColumn(g, W::ColNumber), QStringList({"00000001", "00000002", "00000005", "00000006"}));
+    EXPECT_EQ(gridColumn(g, W::ColNo), QStringList({"1", "2", "3", "4"}));
     expectCells(g, {
-        {1, W::ColQuality, "未回访"}, {2, W::ColQuality, "无"}, {3, W::ColQuality, "无"},
-        {2, W::ColReason, "等配件"}, {2, W::ColDispatcher, "张伟"}, {3, W::ColDept, "D02 客户服务部"},
+        {1, W::ColQuality, "未回访"}, {2, W::ColQuality, "无"}, {4, W::ColQuality, "无"},
+        {2, W::ColReason, "等配件"}, {2, W::ColDispatcher, "张伟"}, {4, W::ColDept, "D0101 维修班"},
+        {4, W::ColReason, "换班组"},
     });
     EXPECT_NE(g->CellForeColor(2, W::ColNumber), QColor(0x80, 0x80, 0x80));
     f->Check1->setChecked(false);
     press(f->Command1);
-    EXPECT_EQ(gridColumn(g, W::ColNumber), QStringList({"00000001", "00000003", "00000002"}));
+    EXPECT_EQ(gridColumn(g, W::ColNumber), QStringList({"00000001", "00000003", "00000002", "00000005"}));
+    closeForm(f);
+
+    // The post with the statistics right may choose any department, so it sees every follow-up.
+    exec("INSERT INTO 专项审核权限表 (类型, 部门代号, 岗位代号) VALUES ('报修统计', 'D01', 'P0103')");
+    f = open();
+    f->Check1->setChecked(true);
+    press(f->Command1);
+    g = f->MSFlexGrid1;
+    EXPECT_EQ(gridColumn(g, W::ColNumber), QStringList({"00000001", "00000002", "00000004", "00000005", "00000006"}));
+    expectCells(g, {{3, W::ColDept, "D02 客户服务部"}, {3, W::ColReason, "又缺配件"}});
     closeForm(f);
 }
 
