@@ -4,7 +4,15 @@
 #include <QString>
 #include <QVariant>
 
-// A stored date as the windows show it ("yyyy-MM-dd"); empty for Null.
+#include <QDateTime>
+
+// A stored date or date-time as the program reads it: invalid for Null and for a text that is
+// no real date or time ("2015-02-30", "2026-12-32", "25:61", written by other programs);
+// `unreadable` then tells such a text from Null. SQLite's "yyyy-MM-dd HH:mm:ss" texts are read
+// without a format parser (lists read thousands); their wall-clock time is tagged UTC so that
+// no time-zone rules are looked up.
+QDateTime storedTime(const QVariant& v, bool* unreadable = nullptr);
+// A stored date as the windows show it ("yyyy-MM-dd"); empty for Null and for an unreadable one.
 QString dateText(const QVariant& v);
 // Null for an empty text, else the text.
 QVariant textOrNull(const QString& text);

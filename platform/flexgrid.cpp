@@ -1,5 +1,6 @@
 #include "platform/flexgrid.h"
 #include "platform/db.h"
+#include <QApplication>
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QFocusEvent>
@@ -7,7 +8,12 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QHelpEvent>
 #include <QScrollBar>
+#include <QStyledItemDelegate>
+#include <QTextLayout>
+#include <QToolTip>
+#include <QtMath>
 #include <cstring>
 
 // ---- texts ------------------------------------------------------------------
@@ -387,9 +393,127 @@ void FlexGridModel::cellChanged(int r, int c)
 
 // ---- grid -------------------------------------------------------------------
 
+// ---- painting ----------------------------------------------------------------
+
+namespace {
+// The text as a cell of this width and height shows it: whole when it fits, else cut with "…"
+// at the end of its last visible line (one very long address must not read as a short one).
+QString fittedText(const QString& text, const QFont& font, int width, int height, bool wrap, bool* cut)
+{
+    *cut = false;
+    QFontMetrics fm(font);
+    QString t = text;
+    t.replace(QStringLiteral("\r\n"), QString(QChar::LineSeparator)).replace('\n', QChar::LineSeparator);
+    if (width <= 0 || (!t.contains(QChar::LineSeparator) && fm.horizontalAdvance(t) <= width))
+        return text;
+    if (!wrap) {
+        const QString first = t.section(QChar::LineSeparator, 0, 0);
+        const bool more = first.size() != t.size();
+        const QString shown = fm.elidedText(more ? first + QChar(0x2026) : first, Qt::ElideRight, width);
+        *cut = more || shown != first;
+        return shown;
+    }
+    QTextLayout layout(t, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WordWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    int used = 0;
+    int lastStart = -1;   // start of the last line that fits, when a further one does not
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        const int h = qCeil(line.height());
+        if (used > 0 && used + h > height)
+            break;
+        used += h;
+        lastStart = line.textStart();
+        if (line.textStart() + line.textLength() >= t.size()) {
+            lastStart = -1;
+            break;
+        }
+    }
+    layout.endLayout();
+    if (lastStart < 0)
+        return text;
+    *cut = true;
+    QString rest = t.mid(lastStart);
+    rest.replace(QChar::LineSeparator, ' ');
+    QString last = fm.elidedText(rest, Qt::ElideRight, width);
+    if (last == rest)   // the rest fits on the line but the text went on below it
+        last = fm.elidedText(rest + QChar(0x2026), Qt::ElideRight, width);
+    QString shown = t.left(lastStart) + last;
+    shown.replace(QChar::LineSeparator, '\n');
+    return shown;
+}
+
+class FlexGridDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    // The option a cell is painted with; `cut` tells whether its text had to be shortened.
+    void prepare(QStyleOptionViewItem* o, const QModelIndex& index, bool* cut) const
+    {
+        QStyledItemDelegate::initStyleOption(o, index);
+        *cut = false;
+        if (o->text.isEmpty())
+            return;
+        const QWidget* w = o->widget;
+        const QStyle* style = w ? w->style() : QApplication::style();
+        const QRect r = style->subElementRect(QStyle::SE_ItemViewItemText, o, w);
+        // The style draws the text inside these margins.
+        const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, w) + 1;
+        o->text = fittedText(o->text, o->font, r.width() - 2 * margin, r.height(),
+                             o->features & QStyleOptionViewItem::WrapText, cut);
+    }
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* o, const QModelIndex& index) const override
+    {
+        bool cut;
+        prepare(o, index, &cut);
+    }
+};
+}
+
+QString FlexGrid::shownText(int row, int col, bool* cut) const
+{
+    bool whole = true;
+    bool& c = cut ? *cut : whole;
+    c = false;
+    const QRect r = cellRect(row, col);
+    if (!r.isValid())
+        return TextMatrix(row, col);
+    QStyleOptionViewItem o;
+    initViewItemOption(&o);
+    o.rect = r;
+    static_cast<const FlexGridDelegate*>(itemDelegate())
+        ->prepare(&o, m_model->index(row - m_model->fixedRows, col - m_model->fixedCols), &c);
+    return o.text.replace(QChar::LineSeparator, '\n');
+}
+
+bool FlexGrid::viewportEvent(QEvent* e)
+{
+    if (e->type() == QEvent::ToolTip) {
+        // A cut text shows whole in the tooltip.
+        auto* help = static_cast<QHelpEvent*>(e);
+        const QModelIndex index = indexAt(help->pos());
+        bool cut = false;
+        if (index.isValid())
+            shownText(index.row() + m_model->fixedRows, index.column() + m_model->fixedCols, &cut);
+        if (cut)
+            QToolTip::showText(help->globalPos(), m_model->cell(index.row() + m_model->fixedRows,
+                                                                index.column() + m_model->fixedCols),
+                               viewport(), visualRect(index));
+        else
+            QToolTip::hideText();
+        return true;
+    }
+    return QTableView::viewportEvent(e);
+}
+
 FlexGrid::FlexGrid(QWidget* parent) : QTableView(parent), m_model(new FlexGridModel(this))
 {
     setModel(m_model);
+    setItemDelegate(new FlexGridDelegate(this));
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);

@@ -110,6 +110,10 @@ public:
     // Width of a text in the grid's font, in twips.
     int textWidthTwips(const QString& text, const QFont* font = nullptr) const;
 
+    // A data cell's text as it is painted: cut with "…" when it does not fit the cell (`cut`
+    // says so; hovering over such a cell shows the whole text).
+    QString shownText(int row, int col, bool* cut = nullptr) const;
+
     // Screen rectangle of a data cell in viewport coordinates.
     QRect cellRect(int row, int col) const;
 
@@ -124,6 +128,7 @@ signals:
     void KeyPress(int key);
 
 protected:
+    bool viewportEvent(QEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;

@@ -1,4 +1,5 @@
 #include "platform/grid_edit.h"
+#include "platform/input_limits.h"
 #include "platform/clock.h"
 #include "platform/flexgrid.h"
 #include <QDateEdit>
@@ -45,7 +46,13 @@ GridEditKit::GridEditKit(FlexGrid* grid, QList<GridColumn> columns)
 {
 }
 
-void GridEditKit::setTextEditor(QLineEdit* box) { m_text = new GridCellEditor(m_grid, box); }
+void GridEditKit::setTextEditor(QLineEdit* box)
+{
+    m_text = new GridCellEditor(m_grid, box);
+    dropControlChars(box);
+}
+
+void GridEditKit::storeIn(int col, const QString& table, const QString& column) { m_stored.insert(col, {table, column}); }
 
 void GridEditKit::setDateEditor(QDateEdit* box)
 {
@@ -87,8 +94,12 @@ bool GridEditKit::edit(int row, int col)
             return false;
         if (m_date)
             m_date->commit();
-        if (auto* box = qobject_cast<QLineEdit*>(m_text->editor()))
+        if (auto* box = qobject_cast<QLineEdit*>(m_text->editor())) {
             box->setAlignment(c->kind == CellKind::Number ? Qt::AlignRight : Qt::AlignLeft);
+            const auto stored = m_stored.constFind(col);
+            const int size = stored == m_stored.constEnd() ? 0 : columnLength(stored->first, stored->second);
+            box->setMaxLength(size > 0 ? size : 32767);
+        }
         m_text->begin(row, col);
         return true;
     case CellKind::Date: {
@@ -132,6 +143,11 @@ QString GridEditKit::check(int row) const
 {
     for (const GridColumn& c : m_columns) {
         const QString t = text(row, c.col);
+        if (const auto stored = m_stored.constFind(c.col); stored != m_stored.constEnd()) {
+            const QString message = fieldCheckMessage({{m_grid->TextMatrix(0, c.col), t, stored->first, stored->second}});
+            if (!message.isEmpty())
+                return message;
+        }
         const QString invalid = c.invalid.isEmpty() ? c.required : c.invalid;
         if (t.isEmpty()) {
             if (!c.required.isEmpty())

@@ -23,6 +23,7 @@
 // written stay with the window (its one state member and updateActions()).
 #include <QColor>
 #include <QDate>
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -76,6 +77,10 @@ public:
     GridCellEditor* textEditor() const { return m_text; }
     GridCellEditor* dateEditor() const { return m_date; }
 
+    // The text of a column is saved into this table column: the editor stops at its size and a
+    // check names the column (by its header) when a text does not fit or holds control characters.
+    void storeIn(int col, const QString& table, const QString& column);
+
     const GridColumn* column(int col) const;
     // The kind of the cell being edited; Fixed when none is open.
     CellKind editingKind() const;
@@ -118,4 +123,5 @@ private:
     GridCellEditor* m_date = nullptr;
     QDateEdit* m_dateBox = nullptr;
     int m_pending = -1;
+    QHash<int, std::pair<QString, QString>> m_stored;   // col -> table, column
 };

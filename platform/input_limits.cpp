@@ -78,6 +78,11 @@ void limitToColumn(QLineEdit* box, const QString& table, const QString& column)
 {
     if (const int n = columnLength(table, column); n > 0)
         box->setMaxLength(n);
+    dropControlChars(box);
+}
+
+void dropControlChars(QLineEdit* box)
+{
     QObject::connect(box, &QLineEdit::textEdited, box, [box](const QString& t) {
         if (!hasControlChars(t))
             return;
@@ -106,14 +111,19 @@ void limitToColumn(QPlainTextEdit* box, const QString& table, const QString& col
     });
 }
 
-QString fieldCheckMessage(const QList<FieldText>& fields)
+QString fieldCheckMessage(const QList<FieldText>& fields, int* index)
 {
-    for (const FieldText& f : fields) {
+    for (int i = 0; i < fields.size(); ++i) {
+        const FieldText& f = fields[i];
+        if (index)
+            *index = i;
         if (hasControlChars(f.text))
             return QStringLiteral("“%1”含有不能保存的控制字符，请删除后再保存。").arg(f.label);
         const int n = columnLength(f.table, f.column);
         if (n > 0 && f.text.size() > n)
             return QStringLiteral("“%1”最多可输入 %2 个字，现有 %3 个。").arg(f.label).arg(n).arg(f.text.size());
     }
+    if (index)
+        *index = -1;
     return QString();
 }

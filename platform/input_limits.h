@@ -20,6 +20,8 @@ bool hasControlChars(const QString& text);
 // Limits a box to its column's size and removes control characters as they are typed or pasted.
 void limitToColumn(QLineEdit* box, const QString& table, const QString& column);
 void limitToColumn(QPlainTextEdit* box, const QString& table, const QString& column);
+// Only the removal, for a box that serves several columns (a grid's cell editor).
+void dropControlChars(QLineEdit* box);
 
 struct FieldText {
     QString label;    // as the window names the field, e.g. "报修内容"
@@ -28,5 +30,6 @@ struct FieldText {
     QString column;
 };
 // The message for the first field longer than its column ("“报修内容”最多可输入 300 个字，现有 412 个。"),
-// or for one holding control characters; empty when every field fits.
-QString fieldCheckMessage(const QList<FieldText>& fields);
+// or for one holding control characters; empty when every field fits. `index` receives that
+// field's place in the list (-1 when every field fits).
+QString fieldCheckMessage(const QList<FieldText>& fields, int* index = nullptr);

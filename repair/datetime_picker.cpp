@@ -170,8 +170,9 @@ void DateTimePicker::showMinutePage(int page)
     Label4(1)->setVisible(page == 1);
 }
 
-void DateTimePicker::open(int target, const QString& text)
+void DateTimePicker::open(int target, const QString& text, const QString& name)
 {
+    m_name = name;
     Text3->setText(text);
     Tag = QString::number(target);
     LoadTime(text);
@@ -251,6 +252,12 @@ void DateTimePicker::Command7_Click()
 {
     const int target = Tag.toInt();
     const QString value = Text3->text();
+    // The same refusal as the save's: an impossible date never reaches the box.
+    if (!value.trimmed().isEmpty() && !parseRepairDateTime(value).isValid()) {
+        MsgBox(m_name + QStringLiteral("不是有效的日期时间：") + value.trimmed());
+        Text3->setFocus();
+        return;
+    }
     hide();
     emit accepted(target, value);
 }

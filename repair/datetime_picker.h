@@ -67,7 +67,8 @@ public:
 
     // Opens for a target box: Text3 = text, Tag = target, LoadTime(text), shown in front.
     // The host places the panel afterwards.
-    void open(int target, const QString& text);
+    // `name` names the box in the message that refuses an impossible date or time at "确定".
+    void open(int target, const QString& text, const QString& name = QStringLiteral("日期时间"));
 
     // Sets calendar, buttons and pages from a box's text; "日期时间非法" for a non-empty text
     // that is no date. Text3 is not changed.
@@ -107,4 +108,5 @@ private:
     int m_minuteButton = 0;
     int m_minutePage = 0;
     int m_shownPage = 0;
+    QString m_name = QStringLiteral("日期时间");
 };

@@ -1,45 +1,12 @@
 #include "repair/order_store.h"
-#include <QTimeZone>
+#include "app/text_values.h"
 
 namespace {
 
 bool flag(const QVariant& v) { return !v.isNull() && v.toInt() != 0; }
 
-int digits(const QString& s, int at, int n)
-{
-    int v = 0;
-    for (int i = at; i < at + n; ++i) {
-        const char16_t ch = s[i].unicode();
-        if (ch < '0' || ch > '9')
-            return -1;
-        v = v * 10 + (ch - '0');
-    }
-    return v;
-}
-
-// Stored times: SQLite's "yyyy-MM-dd HH:mm:ss" text read without a format parser (a list of
-// thousands of rows has eight of them per row); anything else through toDateTime.
-QDateTime timeOf(const QVariant& v)
-{
-    if (v.isNull())
-        return {};
-    if (v.typeId() == QMetaType::QString) {
-        const QString s = v.toString();
-        if (s.size() >= 16 && s[4] == '-' && s[7] == '-' && s[10] == ' ' && s[13] == ':') {
-            const int y = digits(s, 0, 4), mo = digits(s, 5, 2), d = digits(s, 8, 2);
-            const int h = digits(s, 11, 2), mi = digits(s, 14, 2);
-            const int sec = s.size() >= 19 && s[16] == ':' ? digits(s, 17, 2) : 0;
-            if (y >= 0 && mo >= 0 && d >= 0 && h >= 0 && mi >= 0 && sec >= 0) {
-                // The stored wall-clock time; tagged UTC so that no time-zone rules are looked up
-                // for each of them (the list shows them, it never converts them).
-                const QDateTime t(QDate(y, mo, d), QTime(h, mi, sec), QTimeZone::utc());
-                if (t.isValid())
-                    return t;
-            }
-        }
-    }
-    return toDateTime(v);
-}
+// Stored times as every window reads them: an impossible date stored by another program is none.
+QDateTime timeOf(const QVariant& v) { return storedTime(v); }
 
 const char* const kColumns[] = {"ID", "编号", "部门编号", "报修人", "地址", "联系电话", "报修来源", "报修部位", "报修时间",
                                 "报修内容", "预约时间", "派工日期", "是否销单", "销单日期", "维修人", "是否回访", "回访时间",

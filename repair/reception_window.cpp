@@ -157,12 +157,12 @@ frm报修接待::frm报修接待(QWidget* parent) : Form(parent)
     connect(Command5, &QPushButton::clicked, this, [this] { printShown(); });
     connect(Command6, &QPushButton::clicked, this, [this] { Unload(); });
     connect(Command9, &QPushButton::clicked, this, [this] {
-        Picture4->open(0, Text1(0)->text());
+        Picture4->open(0, Text1(0)->text(), QStringLiteral("报修时间"));
         placePanel(Picture4, Command9, false, false, Frame1->x() + Frame1->width() / 2 - Picture4->width() / 2);
         Picture4->raise();
     });
     connect(Command10, &QPushButton::clicked, this, [this] {
-        Picture4->open(5, Text1(5)->text());
+        Picture4->open(5, Text1(5)->text(), QStringLiteral("预约时间"));
         placePanel(Picture4, Command10, true, false, Frame1->x() + Frame1->width() / 2 - Picture4->width() / 2);
         Picture4->raise();
     });
@@ -502,21 +502,22 @@ bool frm报修接待::checkEditor(QDateTime& requestTime, QDateTime& appointment
 bool frm报修接待::checkLengths()
 {
     // Texts set by the program (a picked address, a loaded order) are checked as typed ones are.
-    QList<std::pair<FieldText, QWidget*>> fields;
-    for (const EditorColumn& e : kEditorColumns)
-        fields.append({FieldText{QString::fromUtf8(e.label), Text1(e.box)->text(), kOrderTable, QString::fromUtf8(e.column)},
-                       Text1(e.box)});
-    fields.append({FieldText{QStringLiteral("其他部位"), Text4->text(), kOrderTable, QStringLiteral("报修部位")}, Text4});
-    fields.append({FieldText{QStringLiteral("接待/派工人"), Combo2->currentText(), kOrderTable, QStringLiteral("接待人")}, Combo2});
-    for (const auto& [field, box] : fields) {
-        const QString message = fieldCheckMessage({field});
-        if (!message.isEmpty()) {
-            MsgBox(message);
-            box->setFocus();
-            return false;
-        }
+    QList<FieldText> fields;
+    QList<QWidget*> boxes;
+    for (const EditorColumn& e : kEditorColumns) {
+        fields << FieldText{QString::fromUtf8(e.label), Text1(e.box)->text(), kOrderTable, QString::fromUtf8(e.column)};
+        boxes << Text1(e.box);
     }
-    return true;
+    fields << FieldText{QStringLiteral("其他部位"), Text4->text(), kOrderTable, QStringLiteral("报修部位")}
+           << FieldText{QStringLiteral("接待/派工人"), Combo2->currentText(), kOrderTable, QStringLiteral("接待人")};
+    boxes << Text4 << Combo2;
+    int bad = -1;
+    const QString message = fieldCheckMessage(fields, &bad);
+    if (bad < 0)
+        return true;
+    MsgBox(message);
+    boxes[bad]->setFocus();
+    return false;
 }
 
 QString frm报修接待::repairmanValue() const

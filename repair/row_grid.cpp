@@ -38,14 +38,26 @@ ListGridBase::ListGridBase(FlexGrid* grid, QList<ListColumnLayout> layout, const
 
 int ListGridBase::lineCount() const { return m_grid ? m_grid->Rows() - m_grid->FixedRows() : 0; }
 
+int ListGridBase::widenPad() const
+{
+    const FlexGrid* g = m_grid;
+    return 90 + g->pixelsToTwips(2 * (g->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, g) + 1) + 2);
+}
+
 void ListGridBase::beginFill(int lines)
 {
+    // Measured once for all the lines of the fill.
+    m_fillPad = widenPad();
     m_grid->setRedraw(false);
     m_grid->setRows(1);
     m_grid->setRows(1 + lines);
 }
 
-void ListGridBase::endFill() { m_grid->setRedraw(true); }
+void ListGridBase::endFill()
+{
+    m_fillPad = -1;
+    m_grid->setRedraw(true);
+}
 
 void ListGridBase::putCells(int gridRow, std::vector<QString>& cells)
 {
@@ -112,7 +124,13 @@ void ListGridBase::fitCells(int row, const std::vector<QString>& cells)
     // Rows wrap by the rule's 90 twips; columns widen by it plus the margins the view draws
     // inside a cell, so that a widened text shows whole.
     const int rule = 90;
-    const int pad = 90 + g->pixelsToTwips(2 * (g->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, g) + 1) + 2);
+    int pad = m_fillPad;
+    int height = -1;   // the line's height, read when first needed
+    auto rowHeight = [&] {
+        if (height < 0)
+            height = g->RowHeight(row);
+        return height;
+    };
     int unitHeight = -1;   // the tallest the units columns ask for
     const int n = qMin(int(cells.size()), int(m_layout.size()));
     for (int c = 0; c < n; ++c) {
@@ -127,6 +145,8 @@ void ListGridBase::fitCells(int row, const std::vector<QString>& cells)
         case ColumnFit::None:
             break;
         case ColumnFit::Widen: {
+            if (pad < 0)
+                pad = widenPad();
             if (bound(t) + pad <= w)
                 break;
             // One very long text must not push every later column off the screen.
@@ -142,20 +162,22 @@ void ListGridBase::fitCells(int row, const std::vector<QString>& cells)
             QString plain = t;
             plain.replace("\r\n", "\n");
             const QStringList lines = plain.split('\n');
-            double height = g->RowHeight(row);
+            double fitted = rowHeight();
             if (lines.size() > 1) {
-                height = std::round(H * (lines.size() - 1));
-                height = std::round(H * 1.5 + height);
+                fitted = std::round(H * (lines.size() - 1));
+                fitted = std::round(H * 1.5 + fitted);
             }
             for (const QString& line : lines) {
                 if (bound(line) + rule <= w)
                     continue;
                 const double lw = exact(line);
                 if (lw + rule > w)
-                    height = std::round(height + (lw + rule) / w * H);
+                    fitted = std::round(fitted + (lw + rule) / w * H);
             }
-            if (height != g->RowHeight(row))
-                g->setRowHeight(row, int(height));
+            if (int(fitted) != rowHeight()) {
+                height = int(fitted);
+                g->setRowHeight(row, height);
+            }
             break;
         }
         case ColumnFit::WrapUnits: {
@@ -168,6 +190,6 @@ void ListGridBase::fitCells(int row, const std::vector<QString>& cells)
         }
         }
     }
-    if (unitHeight > g->RowHeight(row))
+    if (unitHeight > 0 && unitHeight > rowHeight())
         g->setRowHeight(row, unitHeight);
 }

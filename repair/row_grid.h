@@ -81,6 +81,9 @@ protected:
 
 private:
     void fitCells(int gridRow, const std::vector<QString>& cells);
+    // What a widened column adds to its text's width: the rule and the margins of a cell.
+    int widenPad() const;
+    int m_fillPad = -1;   // widenPad() during a fill
 };
 
 template <class Row>

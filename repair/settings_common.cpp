@@ -1,4 +1,5 @@
 #include "repair/settings_common.h"
+#include "app/text_values.h"
 #include "app/common.h"
 #include "app/db_errors.h"
 #include "app/globals.h"
@@ -62,11 +63,7 @@ void reportDbError(const DbError& e)
     ::reportDbError(e, DbErrorStyle::NumberSpace, QString(), programTitle());
 }
 
-QString dateText(const QVariant& v)
-{
-    const QDateTime t = toDateTime(v);
-    return t.isValid() ? t.date().toString("yyyy-MM-dd") : QString();
-}
+QString dateText(const QVariant& v) { return ::dateText(v); }
 
 NumericKeyGuard::NumericKeyGuard(QLineEdit* box, std::function<bool()> active)
     : QObject(box), m_box(box), m_active(std::move(active))

@@ -1,4 +1,5 @@
 #include "repair/settings_item_categories.h"
+#include "platform/input_limits.h"
 #include "app/common.h"
 #include "platform/db.h"
 #include "platform/msgbox.h"
@@ -12,6 +13,10 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+namespace {
+const QString kCategoryTable = QStringLiteral("维修项目类别");
+}
 
 using namespace repairsettings;
 
@@ -27,6 +32,9 @@ frm维修项目类别设置::frm维修项目类别设置()
     Text2 = new QLineEdit;
     Text3 = new QPlainTextEdit;
     Text3->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    limitToColumn(Text1, kCategoryTable, "编号");
+    limitToColumn(Text2, kCategoryTable, "名称");
+    limitToColumn(Text3, kCategoryTable, "说明");
     auto* fields = new QGridLayout;
     fields->addWidget(new QLabel("类别编号"), 0, 0);
     fields->addWidget(Text1, 0, 1);
@@ -164,6 +172,16 @@ void frm维修项目类别设置::Command2_Click()
         return;
     }
     const QString remark = Text3->toPlainText();
+    int bad = -1;
+    const QString tooLong = fieldCheckMessage({{"类别编号", code, kCategoryTable, "编号"},
+                                               {"类别名称", name, kCategoryTable, "名称"},
+                                               {"说明", remark, kCategoryTable, "说明"}},
+                                              &bad);
+    if (bad >= 0) {
+        MsgBox(tooLong);
+        QList<QWidget*>{Text1, Text2, Text3}[bad]->setFocus();
+        return;
+    }
     try {
         const qint64 found = settingsstore::categoryIdByCode(gConn, code);
         if (isNew) {

@@ -1,4 +1,5 @@
 #include "repair/settings_item_hours.h"
+#include "platform/input_limits.h"
 #include "app/common.h"
 #include "platform/clock.h"
 #include "platform/db.h"
@@ -22,6 +23,7 @@ using namespace repairsettings;
 
 namespace {
 const QString kTitle = QStringLiteral("提示");
+const QString kItemTable = QStringLiteral("维修项目工时设置");
 const QColor kStripe(245, 245, 159);
 const QColor kEnded(255, 0, 0);
 
@@ -56,6 +58,9 @@ frm维修项目工时设置::frm维修项目工时设置()
     Text4 = new QLineEdit;
     Text5 = new QLineEdit;
     Text6 = new QLineEdit;
+    limitToColumn(Text1, kItemTable, "编号");
+    limitToColumn(Text2, kItemTable, "名称");
+    limitToColumn(Text6, kItemTable, "备注");
     selectAllOnFocus(Text1);
     selectAllOnFocus(Text2);
     auto* fields = new QGridLayout;
@@ -268,6 +273,13 @@ void frm维修项目工时设置::Command2_Click()
             return refuse("终止日期不是有效的日期，请按 YYYY-MM-DD 输入！", Text5);
     }
     const QString remark = Text6->text().trimmed();
+    int bad = -1;
+    const QString tooLong = fieldCheckMessage({{"项目编号", code, kItemTable, "编号"},
+                                               {"项目名称", name, kItemTable, "名称"},
+                                               {"备注", remark, kItemTable, "备注"}},
+                                              &bad);
+    if (bad >= 0)
+        return refuse(tooLong, QList<QLineEdit*>{Text1, Text2, Text6}[bad]);
 
     const bool isNew = m_state.mode == Mode::Adding;
     if (m_state.mode == Mode::Idle)

@@ -50,6 +50,7 @@ frm维修工时标准设置::frm维修工时标准设置()
     });
     m_kit->setTextEditor(Text1);
     m_kit->setDateEditor(DTPicker1);
+    m_kit->storeIn(colRemark, "PG维修工时收费标准设置", "备注");
     // Only the price takes the number filter; the remark takes every key.
     new NumericKeyGuard(Text1, [this] { return m_kit->editingKind() == CellKind::Number; });
 

@@ -57,6 +57,8 @@ frm工程维护人员设置::frm工程维护人员设置()
         {colRemark, CellKind::Text},
     });
     m_kit->setTextEditor(Text1);
+    m_kit->storeIn(colName, "PG维修人员", "姓名");
+    m_kit->storeIn(colRemark, "PG维修人员", "说明");
     Command6 = cellButton();
 
     Command1 = new QPushButton("新增");

@@ -41,10 +41,20 @@ struct SheetValue {
     }
 };
 
+// A number column's cell that the sheet takes as a number. A code with leading zeros
+// ("00001103") stays text: as a number it would lose its zeros and read as another code.
+bool sheetNumber(QStringView text, double& value)
+{
+    const QStringView t = text.trimmed();
+    if (t.size() >= 2 && t[0] == u'0' && t[1].isDigit())
+        return false;
+    return parseSheetNumber(t, value);
+}
+
 SheetValue sheetValue(const QString& text, bool numberColumn)
 {
     SheetValue v;
-    v.number = numberColumn && parseSheetNumber(text, v.value);
+    v.number = numberColumn && sheetNumber(text, v.value);
     if (!v.number)
         v.text = text;
     return v;
@@ -181,7 +191,7 @@ bool writeGridWorkbook(const QString& path, const GridSheet& sheet, QString* err
             double number;
             if (cleared || text.isEmpty())
                 ok = w.writeBlank(sheetRow, k, f);
-            else if (numberColumn[k] && parseSheetNumber(QString::fromUtf8(text), number))
+            else if (numberColumn[k] && sheetNumber(QString::fromUtf8(text), number))
                 ok = w.writeNumber(sheetRow, k, number, f);
             else if (text.size() > XlsxWriter::maxTextLength)
                 ok = w.writeText(sheetRow, k, QString::fromUtf8(text), f);   // cut to the sheet's limit

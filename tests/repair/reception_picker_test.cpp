@@ -106,11 +106,11 @@ TEST_F(PickerTest, OkHandsBackTargetAndTextCancelNothing)
     QList<std::pair<int, QString>> ok;
     QObject::connect(p.get(), &DateTimePicker::accepted, [&](int t, const QString& v) { ok.append({t, v}); });
     p->open(5, "2024-05-06 14:35");
-    p->Text3->setText("typed by hand");
+    p->Text3->setText("2024-05-07 08:10");
     p->Command7_Click();
     ASSERT_EQ(ok.count(), 1);
     EXPECT_EQ(ok[0].first, 5);
-    EXPECT_EQ(ok[0].second, "typed by hand");
+    EXPECT_EQ(ok[0].second, "2024-05-07 08:10");
     EXPECT_TRUE(p->isHidden());
     p->open(0, "");
     p->Command8_Click();

@@ -6,6 +6,7 @@
 #include "services/print_dialog.h"
 #include <QListWidget>
 #include <QPointer>
+#include <QToolTip>
 #include <functional>
 #include <algorithm>
 
@@ -302,6 +303,45 @@ TEST_F(ReceptionTest, BoxesKeepToTheirColumnsAndDropControlCharacters)
     ui::press(w->Command4);
     EXPECT_EQ(order("00000008").text(0, "地址"), "翠湖花园1幢201室");
     EXPECT_EQ(order("00000008").text(0, "报修内容"), "改过的内容");
+}
+
+TEST_F(ReceptionTest, AVeryLongAddressIsCutInItsCellAndWholeInItsTooltip)
+{
+    // Stored by another program: the embedded database keeps every character, the server the
+    // column's size.
+    const QString address = QString::fromUtf8("翠湖花园1幢") + QString(testingOnPostgres() ? 294 : 1994, QChar(0x8DEF));
+    add("00000011", {{"报修人", "钱多多"}, {"地址", address}, {"报修时间", testorders::at(13, 9)}, {"报修内容", "门铃不响"}});
+    open();
+    FlexGrid* g = w->MSFlexGrid1;
+    const int row = rowOf("00000011");
+    // The columns after it stay on screen.
+    for (int c = 6; c <= 9; ++c)
+        EXPECT_TRUE(g->viewport()->rect().contains(g->cellRect(row, c))) << c;
+    const struct {
+        int row, col;
+        QString text;
+        bool cut;
+    } cases[] = {
+        {rowOf("00000008"), 5, "翠湖花园1幢201室", false},
+        {rowOf("00000004"), 8, "1号客梯运行时有异响\n轿厢门关闭缓慢\n请维保单位尽快检查", false},
+        {row, 5, address, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text.left(12).toStdString());
+        bool cut = false;
+        const QString shown = g->shownText(c.row, c.col, &cut);
+        EXPECT_EQ(cut, c.cut);
+        ui::hover(g->viewport(), g->cellRect(c.row, c.col).center());
+        if (c.cut) {
+            EXPECT_TRUE(shown.startsWith("翠湖花园1幢路路")) << shown.toStdString();
+            EXPECT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
+            EXPECT_LT(shown.size(), 100);
+            EXPECT_EQ(QToolTip::text(), c.text);
+        } else {
+            EXPECT_EQ(shown, c.text);
+            EXPECT_FALSE(QToolTip::isVisible());
+        }
+    }
 }
 
 TEST_F(ReceptionTest, KeysOfTheLastPickDoNotTravelIntoANewRequest)
@@ -707,6 +747,40 @@ TEST_F(ReceptionTest, PickerPanelServesBothTimes)
     ui::press(w->Picture4->Command8);
     EXPECT_EQ(w->Text1(5)->text(), "2026-12-20 08:45");
     dialogs->answers.enqueue(vbYes);   // closing drops the unsaved times
+}
+
+TEST_F(ReceptionTest, PickerRefusesAnImpossibleDateOrTime)
+{
+    open();
+    click("00000008");
+    const struct {
+        QPushButton* button;
+        TextBox* box;
+        const char* typed;
+        const char* message;
+    } cases[] = {
+        {w->Command9, w->Text1(0), "2026-02-30 25:61", "报修时间不是有效的日期时间：2026-02-30 25:61"},
+        {w->Command10, w->Text1(5), "2026-12-32 10:00", "预约时间不是有效的日期时间：2026-12-32 10:00"},
+        {w->Command10, w->Text1(5), "2026-12-14 24:00", "预约时间不是有效的日期时间：2026-12-14 24:00"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        const QString before = c.box->text();
+        dialogs->clear();
+        ui::press(c.button);
+        ui::replaceText(w->Picture4->Text3, QString::fromUtf8(c.typed));
+        ui::press(w->Picture4->Command7);
+        EXPECT_EQ(dialogs->texts(), QStringList{QString::fromUtf8(c.message)});
+        EXPECT_FALSE(w->Picture4->isHidden());
+        EXPECT_EQ(c.box->text(), before);
+        ui::press(w->Picture4->Command8);
+    }
+    // A real one is taken.
+    ui::press(w->Command10);
+    ui::replaceText(w->Picture4->Text3, "2026-12-14 09:30");
+    ui::press(w->Picture4->Command7);
+    EXPECT_EQ(w->Text1(5)->text(), "2026-12-14 09:30");
+    dialogs->answers.enqueue(vbYes);   // closing drops the unsaved time
 }
 
 TEST_F(ReceptionTest, ViewShowsAnOrdersWholeLife)

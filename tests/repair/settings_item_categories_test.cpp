@@ -100,6 +100,28 @@ TEST_F(ItemCategoriesTest, RefusedSaves)
     EXPECT_EQ(gConn.scalar("SELECT COUNT(*) FROM 维修项目类别").toInt(), 4);
 }
 
+TEST_F(ItemCategoriesTest, BoxesKeepToTheirColumnsAndControlCharactersAreNamed)
+{
+    loadDemo();
+    gConn.execute("UPDATE 维修项目类别 SET 名称 = ? WHERE 编号 = '10'", {QString::fromUtf8("空调") + QChar(1)});
+    auto* f = open();
+    f->List1->setCurrentRow(3);
+    press(f->Command2);
+    EXPECT_EQ(dialogs->texts(), QStringList{"“类别名称”含有不能保存的控制字符，请删除后再保存。"});
+    EXPECT_EQ(gConn.scalar("SELECT 名称 FROM 维修项目类别 WHERE 编号 = '10'").toString(), QString::fromUtf8("空调") + QChar(1));
+
+    dialogs->clear();
+    f->Text2->selectAll();
+    ui::paste(f->Text2, QString::fromUtf8("空调") + QChar(0) + QString(120, QChar(0x4FEE)));
+    ui::paste(f->Text3, QString(520, QChar('x')));
+    EXPECT_EQ(f->Text2->text(), QString::fromUtf8("空调") + QString(97, QChar(0x4FEE)));
+    press(f->Command2);
+    EXPECT_TRUE(dialogs->messages.isEmpty()) << dialogs->texts().join("|").toStdString();
+    const RecordSet rs = gConn.query("SELECT 名称, 说明 FROM 维修项目类别 WHERE 编号 = ?", {"10"});
+    EXPECT_EQ(rs.text(0, "名称"), QString::fromUtf8("空调") + QString(97, QChar(0x4FEE)));
+    EXPECT_EQ(rs.text(0, "说明").size(), 500);
+}
+
 TEST_F(ItemCategoriesTest, EditRenamesTheSelectedCategoryOnly)
 {
     loadDemo();

@@ -123,6 +123,32 @@ TEST_F(LabourPricesTest, TypedPriceCountsWithoutEnter)
     EXPECT_EQ(prices("02").text(0, "备注"), "含夜间加班");
 }
 
+TEST_F(LabourPricesTest, RemarkKeepsToItsColumnAndControlCharactersAreNamed)
+{
+    // Written by another program: the save names the cell instead of failing in the driver.
+    gConn.execute("UPDATE PG维修工时收费标准设置 SET 备注 = ? WHERE 管理处代号 = '02'",
+                  {QString::fromUtf8("含夜间") + QChar(1) + QString::fromUtf8("加班")});
+    auto* f = openOn("02");
+    click(f, 1, 4);
+    press(f->Command2);
+    EXPECT_EQ(dialogs->texts(), QStringList{"“备注”含有不能保存的控制字符，请删除后再保存。"});
+    EXPECT_EQ(prices("02").text(0, "备注"), QString::fromUtf8("含夜间") + QChar(1) + QString::fromUtf8("加班"));
+
+    // Pasted: the box takes the column's 200 characters, then the NUL among them goes.
+    click(f, 1, 4);
+    ASSERT_FALSE(f->Text1->isHidden());
+    f->Text1->selectAll();
+    ui::paste(f->Text1, QString::fromUtf8("夜间") + QChar(0) + QString(250, QChar(0x52A0)));
+    EXPECT_EQ(f->Text1->text(), QString::fromUtf8("夜间") + QString(197, QChar(0x52A0)));
+    dialogs->clear();
+    press(f->Command2);
+    EXPECT_TRUE(dialogs->messages.isEmpty()) << dialogs->texts().join("|").toStdString();
+    EXPECT_EQ(prices("02").text(0, "备注"), QString::fromUtf8("夜间") + QString(197, QChar(0x52A0)));
+    // The price cell is not held to the remark's size.
+    click(f, 1, 1);
+    EXPECT_EQ(f->Text1->maxLength(), 32767);
+}
+
 TEST_F(LabourPricesTest, RefusedSavesOfANewRow)
 {
     struct Case {

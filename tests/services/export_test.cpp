@@ -80,6 +80,27 @@ TEST(SheetNumberTest, TextsTakenAsNumbers)
     }
 }
 
+TEST_F(GridExportTest, CodesWithLeadingZerosStayTextInNumberColumns)
+{
+    auto g = makeGrid({"任务单编号\t金额", "00001103\t0.5", "1103\t0", " 007 \t08.50"}, 1,
+                      {flexAlignRightCenter, flexAlignGeneral}, {1300, 1300});
+    auto* f = configure(g.get(), "codes.xlsx");
+    f->Command2_Click();
+    const XlsxRead x = readXlsx(file("codes.xlsx"));
+    ASSERT_TRUE(x.ok) << x.error.toStdString();
+    const struct { const char* ref; bool number; const char* text; double value; } cases[] = {
+        {"A5", false, "00001103", 0}, {"B5", true, "", 0.5}, {"A6", true, "", 1103},
+        {"B6", true, "", 0},          {"A7", false, " 007 ", 0}, {"B7", false, "08.50", 0},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(x.cells[c.ref].isNumber, c.number) << c.ref;
+        if (c.number)
+            EXPECT_DOUBLE_EQ(x.cells[c.ref].number, c.value) << c.ref;
+        else
+            EXPECT_EQ(x.text(c.ref), QString::fromUtf8(c.text)) << c.ref;
+    }
+}
+
 TEST_F(GridExportTest, OneHeaderRowSheetLayout)
 {
     auto g = makeGrid({"编号\t名称\t金额", "0012\t水泵 A<型>\t1234.5", "0013\t阀门\t未定", "0014\t\t8"}, 1,

@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QHelpEvent>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QListWidget>
@@ -180,6 +181,13 @@ inline void paste(QWidget* w, const QString& text)
     w->setFocus();
     QKeyEvent press(QEvent::KeyPress, Qt::Key_V, Qt::ControlModifier);
     QApplication::sendEvent(w, &press);
+}
+
+// The mouse resting over `pos` of the widget until its tooltip is asked for.
+inline void hover(QWidget* w, const QPoint& pos)
+{
+    QHelpEvent e(QEvent::ToolTip, pos, w->mapToGlobal(pos));
+    QApplication::sendEvent(w, &e);
 }
 
 }
