@@ -359,9 +359,9 @@ TEST_F(RepairStatisticsTest, ExportWritesTheShownColumnsToAWorkbook)
     for (int c = 0; c < headers.size(); ++c)
         EXPECT_EQ(book.text(RangeNom(c, 4)), headers[c]) << c;
     EXPECT_FALSE(book.has("W4"));   // the hidden columns stay out
-    // The number column has the general alignment: the export writes it as a number.
-    EXPECT_TRUE(book.cells["C5"].isNumber);
-    EXPECT_DOUBLE_EQ(book.cells["C5"].number, 1);
+    // The order number sits in a number column, but its leading zeros keep it text.
+    EXPECT_FALSE(book.cells["C5"].isNumber);
+    EXPECT_EQ(book.text("C5"), "00000001");
     EXPECT_EQ(book.text("I5"), "水龙头漏水");
     EXPECT_EQ(book.text("H6"), "2026-12-12 14:05");
     EXPECT_EQ(book.text("M6"), "2026-12-12 15:00:00");
