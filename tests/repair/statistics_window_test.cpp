@@ -359,7 +359,7 @@ TEST_F(RepairStatisticsTest, ExportWritesTheShownColumnsToAWorkbook)
     for (int c = 0; c < headers.size(); ++c)
         EXPECT_EQ(book.text(RangeNom(c, 4)), headers[c]) << c;
     EXPECT_FALSE(book.has("W4"));   // the hidden columns stay out
-    // The order number sits in a number column, but its leading zeros keep it text.
+    // The number column has the general alignment, but an order number keeps its zeros.
     EXPECT_FALSE(book.cells["C5"].isNumber);
     EXPECT_EQ(book.text("C5"), "00000001");
     EXPECT_EQ(book.text("I5"), "水龙头漏水");
