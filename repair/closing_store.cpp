@@ -246,23 +246,6 @@ int deleteLabourLine(Connection& c, qint64 id)
     return c.execute("DELETE FROM PG维修人工费清单 WHERE ID = ?", {id});
 }
 
-qint64 labourTotal(const QList<LabourLine>& lines)
-{
-    qint64 sum = 0;
-    for (const LabourLine& l : lines)
-        sum += vb::toCents(vb::Val(l.charge));
-    return sum;
-}
-
-qint64 materialTotal(const QList<MaterialLine>& lines)
-{
-    qint64 sum = 0;
-    for (const MaterialLine& l : lines)
-        if (chargedSource(l.source))
-            sum += vb::toCents(vb::Val(l.amount));
-    return sum;
-}
-
 static QList<Choice> choices(const RecordSet& rs, const char* code, const char* name)
 {
     QList<Choice> out;
@@ -366,9 +349,11 @@ QList<Receipt> blankReceipts(Connection& c, const QString& book)
 QList<ItemCategory> repairItems(Connection& c, const QDate& today)
 {
     const QDateTime start(today, QTime(0, 0));
-    const RecordSet cats = c.query("SELECT 编号, 名称 FROM 维修项目类别 ORDER BY 编号");
+    // Codes go by length, then code: 2 before 10.
+    const QString byCode = " ORDER BY " + c.dialect().length("编号") + ", 编号";
+    const RecordSet cats = c.query("SELECT 编号, 名称 FROM 维修项目类别" + byCode);
     const RecordSet items = c.query("SELECT 类别编号, 编号, 名称, 工时 FROM 维修项目工时设置"
-                                    " WHERE 设置日期 < ? AND (终止日期 IS NULL OR 终止日期 >= ?) ORDER BY 编号",
+                                    " WHERE 设置日期 < ? AND (终止日期 IS NULL OR 终止日期 >= ?)" + byCode,
                                     {start.addDays(1), start});
     QList<ItemCategory> out;
     for (int i = 0; i < cats.count(); ++i) {

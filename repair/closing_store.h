@@ -75,10 +75,7 @@ QList<LabourLine> labourLines(Connection& c, const QString& orderNumber);
 qint64 saveLabourLine(Connection& c, const QString& orderNumber, const LabourLine& line);
 int deleteLabourLine(Connection& c, qint64 id);
 
-// Sums of the lines in cents: labour over every line, materials over the lines the customer
-// pays (taken from a warehouse or bought in), never the customer's own.
-qint64 labourTotal(const QList<LabourLine>& lines);
-qint64 materialTotal(const QList<MaterialLine>& lines);
+// The sources the customer pays for (taken from a warehouse or bought in), never the customer's own.
 bool chargedSource(const QString& source);
 
 // Look-up lists: a code and a name, shown as "code name".

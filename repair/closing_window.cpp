@@ -122,10 +122,12 @@ QFrame* treeBox(QWidget* panel, const QString& title, TreeView*& tree, QPushButt
     return f;
 }
 
-// Shown at the right of its panel, in front; or put away.
-void showTreeBox(QFrame* box, bool show)
+// Shown in front of the right end of the panel's grid, no taller than the grid, so that it stays
+// inside the panel and leaves the panel's own buttons free; or put away.
+void showTreeBox(QFrame* box, const QWidget* grid, bool show)
 {
-    box->move(box->parentWidget()->width() - box->width() - 8, 30);
+    const QRect area = grid->geometry();
+    box->setGeometry(area.right() + 1 - box->width(), area.top(), box->width(), area.height());
     box->setVisible(show);
     box->raise();
 }
@@ -266,11 +268,15 @@ void frm报修销单::buildOrderPanel(QVBoxLayout* outer)
     g->addLayout(buttons, 0, 8, 5, 1);
     outer->addWidget(Frame1);
 
-    connect(Command13, &QPushButton::clicked, this, [this] { showPanel(Picture5); });
+    connect(Command13, &QPushButton::clicked, this, [this] {
+        setTotals();
+        showPanel(Picture5);
+    });
     connect(Command14, &QPushButton::clicked, this, [this] {
         Picture7->hide();
         Command15->hide();
         Text5->hide();
+        setTotals();
         showPanel(Picture3);
     });
     connect(Command22, &QPushButton::clicked, this, [this] {
@@ -493,7 +499,7 @@ void frm报修销单::buildLabourPanel()
     connect(Command4, &QPushButton::clicked, this, [this] { Picture3->hide(); });
     connect(Command15, &QPushButton::clicked, this, [this] {
         Command24->setEnabled(false);
-        showTreeBox(Picture7, true);
+        showTreeBox(Picture7, MSFlexGrid2, true);
     });
     connect(TreeView2, &TreeView::NodeClick, this, [this](QTreeWidgetItem* node) {
         Command24->setEnabled(TreeView::key(node).startsWith('S'));
@@ -554,7 +560,7 @@ void frm报修销单::buildMaterialPanel()
     connect(Command17, &QPushButton::clicked, this, [this] { Command17_Click(); });
     connect(Command11, &QPushButton::clicked, this, [this] { Command11_Click(); });
     connect(Command12, &QPushButton::clicked, this, [this] { Picture5->hide(); });
-    connect(Command16, &QPushButton::clicked, this, [this] { showTreeBox(Picture6, !Picture6->isVisible()); });
+    connect(Command16, &QPushButton::clicked, this, [this] { showTreeBox(Picture6, MSFlexGrid3, !Picture6->isVisible()); });
     connect(TreeView1, &TreeView::NodeClick, this, [this](QTreeWidgetItem* node) {
         Command20->setEnabled(TreeView::key(node).startsWith('C'));
     });
@@ -1417,6 +1423,8 @@ void frm报修销单::setTotals()
     for (int r = 1; r < MSFlexGrid3->Rows(); ++r)
         if (Closing::chargedSource(MSFlexGrid3->TextMatrix(r, MSource)))
             material += cents(MSFlexGrid3->TextMatrix(r, MAmount));
+    Text8->setText(money(labour));
+    Text7->setText(money(material));
     for (auto* boxes : {&Text4, &Text9}) {
         (*boxes)(0)->setText(money(labour));
         (*boxes)(1)->setText(money(material));
@@ -1444,7 +1452,6 @@ void frm报修销单::fillLabour()
     Command2->setEnabled(false);
     Command19->setEnabled(false);
     Command1->setText(kAdd);
-    Text8->setText(money(Closing::labourTotal(lines)));
     setTotals();
 }
 
@@ -1501,6 +1508,7 @@ void frm报修销单::Text5_KeyPress(int r, int c)
             return;
         }
         labourCharge(r);
+        setTotals();
     }
 }
 
@@ -1633,7 +1641,6 @@ void frm报修销单::fillMaterials()
         for (int c = 0; c < MCount; ++c)
             g->setTextMatrix(i + 1, c, cells[c]);
     }
-    Text7->setText(money(Closing::materialTotal(lines)));
     Command5->setText(kAdd);
     setTotals();
 }

@@ -75,7 +75,7 @@ public:
     FlexGrid* MSFlexGrid2 = nullptr;        // 9 columns, ID in the last
     QLineEdit* Text5 = nullptr;             // cell editor
     QPushButton* Command15 = nullptr;       // item button on the item code cell
-    QLineEdit* Text8 = nullptr;             // 合计 of the last load
+    QLineEdit* Text8 = nullptr;             // 合计 of the lines
     QPushButton* Command1 = nullptr;        // 添加 / 取消添加
     QPushButton* Command19 = nullptr;       // 确定
     QPushButton* Command2 = nullptr;        // 删除
@@ -95,7 +95,7 @@ public:
     QPushButton* Command16 = nullptr;       // material picker button
     QComboBox* Combo5 = nullptr;            // 材料用途
     QComboBox* Combo3 = nullptr;            // 材料成本对应科目
-    QLineEdit* Text7 = nullptr;             // 材料费合计 of the last load
+    QLineEdit* Text7 = nullptr;             // 材料费合计 of the charged lines
     QPushButton* Command5 = nullptr;        // 添加 / 取消添加
     QPushButton* Command17 = nullptr;       // 确定
     QPushButton* Command11 = nullptr;       // 删除

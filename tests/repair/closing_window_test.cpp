@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -154,12 +155,12 @@ TEST_F(ClosingWindowTest, LabourLinesAndTheirTotals)
     ui::press(w->Command25);
     typeCell(g, w->Text5, 2, 5, "3");
     expectCells(g, {{2, 5, "3.00"}, {2, 6, "52.50"}});
+    EXPECT_EQ(w->Text8->text(), "82.50");
     ui::press(w->Command19);
     EXPECT_EQ(w->Command1->text(), "添加");
     EXPECT_FALSE(g->TextMatrix(2, 8).isEmpty());
     EXPECT_EQ(totals(), "82.50 118.00 200.50 | 82.50 118.00 200.50");
-    // The panel's own total keeps the last load.
-    EXPECT_EQ(w->Text8->text(), "30.00");
+    EXPECT_EQ(w->Text8->text(), "82.50");
     const RecordSet rs = gConn.query("SELECT 任务单编号, 维修项目代号, 维修工时, 工时单价, 数量, 人工费 FROM PG维修人工费清单"
                                      " WHERE 维修项目代号 = '101'");
     ASSERT_EQ(rs.count(), 1);
@@ -178,7 +179,105 @@ TEST_F(ClosingWindowTest, LabourLinesAndTheirTotals)
     ui::press(w->Command2);
     EXPECT_EQ(g->Rows(), 2);
     EXPECT_EQ(totals(), "35.00 118.00 153.00 | 35.00 118.00 153.00");
+    EXPECT_EQ(w->Text8->text(), "35.00");
     EXPECT_EQ(gConn.scalar("SELECT COUNT(*) FROM PG维修人工费清单 WHERE 任务单编号 = '00000301'").toInt(), 1);
+}
+
+TEST_F(ClosingWindowTest, PanelTotalsFollowTheLinesOfAnOrderWithoutLines)
+{
+    open("00000302");
+    ui::press(w->Command14);
+    EXPECT_EQ(w->Text8->text(), "0.00");
+    ui::press(w->Command1);
+    ui::press(w->Command15);
+    ui::clickNode(w->TreeView2, w->TreeView2->node("S101"));
+    ui::press(w->Command24);
+    typeCell(w->MSFlexGrid2, w->Text5, 1, 5, "2");
+    ui::press(w->Command19);
+    EXPECT_EQ(w->Text8->text(), "35.00");
+    EXPECT_EQ(w->Text4(0)->text(), "35.00");
+    ui::press(w->Command4);
+
+    // The material panel opened afterwards shows the lines of the same order.
+    ui::press(w->Command13);
+    EXPECT_EQ(w->Text7->text(), "0.00");
+    ui::press(w->Command12);
+    // Lines stored meanwhile count once the order is opened again.
+    for (const auto& [source, amount] : {std::pair{"代购", 1020.0}, {"客户自备", 5.0}})
+        gConn.insert("PG维修材料清单", {{"派工单编号", "00000302"}, {"材料来源", source}, {"材料编号", "M9"}, {"材料名称", "热水器"},
+                                      {"单价", amount}, {"数量", 1}, {"金额", amount}});
+    open("00000302");
+    ui::press(w->Command13);
+    EXPECT_EQ(w->Text7->text(), "1020.00");
+    EXPECT_EQ(totals(), "35.00 1020.00 1055.00 | 35.00 1020.00 1055.00");
+}
+
+TEST_F(ClosingWindowTest, PickersStayInsideTheirPanelClearOfItsButtons)
+{
+    struct Case {
+        const char* order;
+        QPushButton* showPanel;
+        QFrame* panel;
+        QPushButton* add;
+        QPushButton* pick;
+        QFrame* box;
+        TreeView* tree;
+        const char* node;
+        QPushButton* take;
+        QPushButton* close;
+        std::vector<QPushButton*> panelButtons;
+        FlexGrid* grid;
+        int col;
+        const char* taken;
+    };
+    const Case cases[] = {
+        {"00000301", w->Command14, w->Picture3, w->Command1, w->Command15, w->Picture7, w->TreeView2, "S101", w->Command24,
+         w->Command25, {w->Command1, w->Command19, w->Command2, w->Command4}, w->MSFlexGrid2, 1, "101"},
+        {"00000302", w->Command13, w->Picture5, w->Command5, w->Command16, w->Picture6, w->TreeView1, "CDQ002", w->Command20,
+         w->Command21, {w->Command5, w->Command17, w->Command11, w->Command12}, w->MSFlexGrid3, 1, "DQ002"},
+    };
+    // Whole inside the area, as placed on the screen.
+    auto inside = [](QWidget* x, QWidget* area) { return area->rect().contains(QRect(x->mapTo(area, QPoint(0, 0)), x->size())); };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.box->findChild<QLabel*>()->text().toStdString());
+        open(c.order);
+        ui::press(c.showPanel);
+        ui::press(c.add);
+        ui::press(c.pick);
+        ASSERT_TRUE(c.box->isVisible());
+        for (QPushButton* b : {c.take, c.close}) {
+            SCOPED_TRACE(b->text().toStdString());
+            EXPECT_TRUE(b->isVisible());
+            EXPECT_TRUE(inside(b, c.box));
+            EXPECT_TRUE(inside(b, c.panel));
+            EXPECT_TRUE(inside(b, w));
+        }
+        for (QPushButton* b : c.panelButtons) {
+            SCOPED_TRACE(b->text().toStdString());
+            EXPECT_FALSE(c.box->geometry().intersects(QRect(b->mapTo(c.panel, QPoint(0, 0)), b->size())));
+        }
+        ui::press(c.close);
+        EXPECT_FALSE(c.box->isVisible());
+        ui::press(c.pick);
+        ui::clickNode(c.tree, c.tree->node(c.node));
+        ui::press(c.take);
+        EXPECT_EQ(c.grid->TextMatrix(c.grid->Rows() - 1, c.col), c.taken);
+        ui::press(c.add);   // 取消添加
+    }
+}
+
+TEST_F(ClosingWindowTest, RepairItemTreeGoesByCodeLengthThenCode)
+{
+    QStringList categories;
+    for (int i = 0; i < w->TreeView2->topLevelItemCount(); ++i)
+        categories << w->TreeView2->topLevelItem(i)->text(0);
+    EXPECT_EQ(categories, QStringList({"1 水电维修", "2 土建维修", "3 门窗锁具", "10 空调暖通"}));
+    QStringList items;
+    QTreeWidgetItem* first = w->TreeView2->node("L1");
+    ASSERT_NE(first, nullptr);
+    for (int i = 0; i < first->childCount(); ++i)
+        items << first->child(i)->text(0);
+    EXPECT_EQ(items, QStringList({"101 更换水龙头", "102 疏通下水道", "103 更换灯具", "1010 电路检修"}));
 }
 
 TEST_F(ClosingWindowTest, MaterialLinesFromStockPricedAndChecked)
@@ -210,6 +309,7 @@ TEST_F(ClosingWindowTest, MaterialLinesFromStockPricedAndChecked)
     EXPECT_EQ(g->Rows(), 3);
     EXPECT_EQ(w->Command5->text(), "取消添加");
     EXPECT_EQ(totals(), "0.00 75.00 75.00 | 0.00 75.00 75.00");
+    EXPECT_EQ(w->Text7->text(), "75.00");
 
     // A warehouse line of quantity 0 is not saved.
     ui::press(w->Command16);
