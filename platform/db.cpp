@@ -136,22 +136,29 @@ int digitsAt(QStringView s, int at, int n)
     return v;
 }
 
-// "yyyy-MM-dd", "yyyy-MM-dd HH:mm" and "yyyy-MM-dd HH:mm:ss", the way dates are stored, read
-// without a format parser (lists read thousands of them).
+// The way dates are stored, read without a format parser (lists read thousands of them).
 std::optional<QDateTime> storedDateTime(QStringView s)
 {
-    if ((s.size() != 10 && s.size() != 16 && s.size() != 19) || s[4] != u'-' || s[7] != u'-')
-        return std::nullopt;
-    const QDate d(digitsAt(s, 0, 4), digitsAt(s, 5, 2), digitsAt(s, 8, 2));
-    if (s.size() == 10)
-        return d.isValid() ? std::optional(QDateTime(d, QTime(0, 0))) : std::nullopt;
-    if (s[10] != u' ' || s[13] != u':' || (s.size() == 19 && s[16] != u':'))
-        return std::nullopt;
-    const QTime t(digitsAt(s, 11, 2), digitsAt(s, 14, 2), s.size() == 19 ? digitsAt(s, 17, 2) : 0);
-    if (!d.isValid() || !t.isValid())
+    QDate d;
+    QTime t;
+    if (!readStoredDateTime(s, d, t))
         return std::nullopt;
     return QDateTime(d, t);
 }
+}
+
+bool readStoredDateTime(QStringView s, QDate& date, QTime& time)
+{
+    if ((s.size() != 10 && s.size() != 16 && s.size() != 19) || s[4] != u'-' || s[7] != u'-')
+        return false;
+    date = QDate(digitsAt(s, 0, 4), digitsAt(s, 5, 2), digitsAt(s, 8, 2));
+    time = QTime(0, 0);
+    if (s.size() > 10) {
+        if (s[10] != u' ' || s[13] != u':' || (s.size() == 19 && s[16] != u':'))
+            return false;
+        time = QTime(digitsAt(s, 11, 2), digitsAt(s, 14, 2), s.size() == 19 ? digitsAt(s, 17, 2) : 0);
+    }
+    return date.isValid() && time.isValid();
 }
 
 QDateTime toDateTime(const QVariant& v)

@@ -131,6 +131,9 @@ private:
 
 // Reads a date/time value as the databases hand it back (QDateTime or stored text).
 QDateTime toDateTime(const QVariant& v);
+// A date in its stored text form ("yyyy-MM-dd", "yyyy-MM-dd HH:mm" or "yyyy-MM-dd HH:mm:ss"),
+// read without a format parser; false for any other text and for an impossible date or time.
+bool readStoredDateTime(QStringView s, QDate& date, QTime& time);
 // SQLite stores date-times as this text.
 QString dbDateText(const QDateTime& t);
 

@@ -1,4 +1,5 @@
 #include "repair/requisition_store.h"
+#include "app/text_values.h"
 #include <optional>
 
 namespace Requisitions {
@@ -10,21 +11,8 @@ static const char* const kSelect =
     " FROM KC领用单 LEFT JOIN KC仓库设置 ON KC领用单.仓库编号 = KC仓库设置.仓库编号"
     " LEFT JOIN 员工档案 ON KC领用单.领用人工号 = 员工档案.工号";
 
-// The day of a stored date; read without time-zone work, as 100,000 rows are read at once.
-static QDate dayOf(const QVariant& v)
-{
-    if (v.isNull())
-        return {};
-    if (v.typeId() == QMetaType::QDateTime)
-        return v.toDateTime().date();
-    if (v.typeId() == QMetaType::QDate)
-        return v.toDate();
-    // Stored as "yyyy-MM-dd HH:mm:ss" text.
-    const QString t = v.toString();
-    if (t.size() < 10)
-        return {};
-    return QDate(QStringView(t).mid(0, 4).toInt(), QStringView(t).mid(5, 2).toInt(), QStringView(t).mid(8, 2).toInt());
-}
+// The day of a stored date.
+static QDate dayOf(const QVariant& v) { return storedTime(v).date(); }
 
 static QList<Row> rows(const RecordSet& rs)
 {

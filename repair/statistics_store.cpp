@@ -18,32 +18,16 @@ QString likeText(const QString& text)
     return '%' + t + '%';
 }
 
-// A stored time as its wall-clock date and time (spec UTC, so that comparing and subtracting
-// never goes through the time zone). The embedded database's "yyyy-MM-dd HH:mm:ss" text is read
-// directly: over a long list the general reader costs more than the query.
+// A stored time as its wall-clock date and time, tagged UTC so that comparing and subtracting
+// never goes through the time zone.
 QDateTime wallTime(const QVariant& v)
 {
     if (v.isNull())
         return {};
-    if (v.typeId() == QMetaType::QString) {
-        const QString s = v.toString();
-        auto num = [&](int at, int len) {
-            int n = 0;
-            for (int i = at; i < at + len; ++i) {
-                const QChar c = s.at(i);
-                if (c < '0' || c > '9')
-                    return -1;
-                n = n * 10 + (c.unicode() - '0');
-            }
-            return n;
-        };
-        if (s.size() == 19 && s.at(4) == '-' && s.at(7) == '-' && s.at(10) == ' ' && s.at(13) == ':' && s.at(16) == ':') {
-            const QDate d(num(0, 4), num(5, 2), num(8, 2));
-            const QTime t(num(11, 2), num(14, 2), num(17, 2));
-            if (d.isValid() && t.isValid())
-                return QDateTime(d, t, Qt::UTC);
-        }
-    }
+    QDate date;
+    QTime clock;
+    if (v.typeId() == QMetaType::QString && readStoredDateTime(*static_cast<const QString*>(v.constData()), date, clock))
+        return QDateTime(date, clock, Qt::UTC);
     const QDateTime t = toDateTime(v);
     return t.isValid() ? QDateTime(t.date(), t.time(), Qt::UTC) : QDateTime();
 }
