@@ -102,16 +102,21 @@ void BM_Fill(benchmark::State& state)
     state.counters["rows"] = window->MSFlexGrid1->Rows() - 1;
 }
 
+// The SQL and values the window fills its list with.
+QString listQuery(QVariantList& params)
+{
+    OrderFilter f;
+    window->listFilter(f);
+    return OrderStore::listSql(f, params);
+}
+
 // The program's query alone (values as QVariants in a RecordSet), to split the fill's time.
 void BM_Query(benchmark::State& state)
 {
     if (!useDatabase(int(state.range(0)), state))
         return;
-    QString sql;
     QVariantList params;
-    OrderFilter f;
-    window->listFilter(f);
-    sql = OrderStore::listSql(f, params);
+    const QString sql = listQuery(params);
     int rows = 0;
     for (auto _ : state)
         rows = gConn.query(sql, params).count();
@@ -122,11 +127,8 @@ void BM_Engine(benchmark::State& state)
 {
     if (!useDatabase(int(state.range(0)), state))
         return;
-    QString sql;
     QVariantList params;
-    OrderFilter f;
-    window->listFilter(f);
-    sql = OrderStore::listSql(f, params);
+    const QString sql = listQuery(params);
     sqlite3* db = nullptr;
     if (sqlite3_open_v2(QFile::encodeName(databaseFile(int(state.range(0)))).constData(), &db, SQLITE_OPEN_READONLY, nullptr)
         != SQLITE_OK) {
