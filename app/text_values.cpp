@@ -1,6 +1,5 @@
 #include "app/text_values.h"
 #include "platform/db.h"
-#include <QTimeZone>
 
 QDateTime storedTime(const QVariant& v, bool* unreadable)
 {
@@ -11,11 +10,23 @@ QDateTime storedTime(const QVariant& v, bool* unreadable)
     QDate date;
     QTime clock;
     if (v.typeId() == QMetaType::QString && readStoredDateTime(*static_cast<const QString*>(v.constData()), date, clock))
-        return QDateTime(date, clock, QTimeZone::utc());
+        return QDateTime(date, clock, Qt::UTC);
     const QDateTime t = toDateTime(v);
     if (!t.isValid() && unreadable)
         *unreadable = !v.toString().trimmed().isEmpty();
     return t;
+}
+
+QDateTime storedTime(const RowCursor& r, int c, bool* unreadable)
+{
+    QDate date;
+    QTime clock;
+    if (r.storedDateTime(c, date, clock) || r.isNull(c)) {
+        if (unreadable)
+            *unreadable = false;
+        return date.isValid() ? QDateTime(date, clock, Qt::UTC) : QDateTime();
+    }
+    return storedTime(r.value(c), unreadable);
 }
 
 QString dateText(const QVariant& v)

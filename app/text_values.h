@@ -5,6 +5,7 @@
 #include <QVariant>
 
 #include <QDateTime>
+class RowCursor;
 
 // A stored date or date-time as the program reads it: invalid for Null and for a text that is
 // no real date or time ("2015-02-30", "2026-12-32", "25:61", written by other programs);
@@ -12,6 +13,8 @@
 // without a format parser (lists read thousands); their wall-clock time is tagged UTC so that
 // no time-zone rules are looked up.
 QDateTime storedTime(const QVariant& v, bool* unreadable = nullptr);
+// The same, for the cell at column c of the cursor's row (no value made for a stored text).
+QDateTime storedTime(const RowCursor& r, int c, bool* unreadable = nullptr);
 // A stored date as the windows show it ("yyyy-MM-dd"); empty for Null and for an unreadable one.
 QString dateText(const QVariant& v);
 // Null for an empty text, else the text.

@@ -124,16 +124,36 @@ QString dbDateText(const QDateTime& t) { return t.toString(QStringLiteral("yyyy-
 
 namespace {
 // The number written at `at` in n digits; -1 when something else stands there.
-int digitsAt(QStringView s, int at, int n)
+char16_t unitOf(QChar c) { return c.unicode(); }
+char16_t unitOf(char c) { return char16_t(static_cast<unsigned char>(c)); }
+
+template <class Text>
+int digitsAt(const Text& s, int at, int n)
 {
     int v = 0;
     for (int i = at; i < at + n; ++i) {
-        const char16_t ch = s[i].unicode();
+        const char16_t ch = unitOf(s[i]);
         if (ch < u'0' || ch > u'9')
             return -1;
         v = v * 10 + (ch - u'0');
     }
     return v;
+}
+
+// "yyyy-MM-dd[ HH:mm[:ss]]" in UTF-16 or in the engine's UTF-8.
+template <class Text>
+bool readDateTimeText(const Text& s, qsizetype size, QDate& date, QTime& time)
+{
+    if ((size != 10 && size != 16 && size != 19) || unitOf(s[4]) != u'-' || unitOf(s[7]) != u'-')
+        return false;
+    date = QDate(digitsAt(s, 0, 4), digitsAt(s, 5, 2), digitsAt(s, 8, 2));
+    time = QTime(0, 0);
+    if (size > 10) {
+        if (unitOf(s[10]) != u' ' || unitOf(s[13]) != u':' || (size == 19 && unitOf(s[16]) != u':'))
+            return false;
+        time = QTime(digitsAt(s, 11, 2), digitsAt(s, 14, 2), size == 19 ? digitsAt(s, 17, 2) : 0);
+    }
+    return date.isValid() && time.isValid();
 }
 
 // The way dates are stored, read without a format parser (lists read thousands of them).
@@ -149,16 +169,7 @@ std::optional<QDateTime> storedDateTime(QStringView s)
 
 bool readStoredDateTime(QStringView s, QDate& date, QTime& time)
 {
-    if ((s.size() != 10 && s.size() != 16 && s.size() != 19) || s[4] != u'-' || s[7] != u'-')
-        return false;
-    date = QDate(digitsAt(s, 0, 4), digitsAt(s, 5, 2), digitsAt(s, 8, 2));
-    time = QTime(0, 0);
-    if (s.size() > 10) {
-        if (s[10] != u' ' || s[13] != u':' || (s.size() == 19 && s[16] != u':'))
-            return false;
-        time = QTime(digitsAt(s, 11, 2), digitsAt(s, 14, 2), s.size() == 19 ? digitsAt(s, 17, 2) : 0);
-    }
-    return date.isValid() && time.isValid();
+    return readDateTimeText(s, s.size(), date, time);
 }
 
 QDateTime toDateTime(const QVariant& v)
@@ -913,56 +924,6 @@ void Connection::stepSqliteOnce(const QString& sql, const QVariantList& params) 
         failSqlite(sql);
 }
 
-RecordSet Connection::fetchSqlite(const QString& sql, const QVariantList& params, int maxRows) const
-{
-    SqliteRun run;
-    startSqlite(run, sql, params);
-    sqlite3_stmt* st = run.st;
-    RecordSet rs;
-    const int n = sqlite3_column_count(st);
-    rs.columns.reserve(n);
-    for (int c = 0; c < n; ++c)
-        rs.columns << sqliteColumnName(st, c);
-    // A short text equal to the one above it in its column shares that one's string: lists
-    // repeat departments, names and sources row after row, and a shared string costs neither
-    // decoding nor memory.
-    struct Above {
-        std::string bytes;
-        QVariant value;
-    };
-    std::vector<Above> above(static_cast<size_t>(n));
-    constexpr int kShared = 64;
-    int rc;
-    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-        if (maxRows >= 0 && rs.count() >= maxRows)
-            throw DbError(QStringLiteral("查询结果超过%1行，已停止。").arg(maxRows));
-        QVector<QVariant> row;
-        row.reserve(n);
-        for (int c = 0; c < n; ++c) {
-            if (sqlite3_column_type(st, c) != SQLITE_TEXT) {
-                row.emplaceBack(sqliteValue(st, c));
-                continue;
-            }
-            const char* text = reinterpret_cast<const char*>(sqlite3_column_text(st, c));
-            const int size = sqlite3_column_bytes(st, c);
-            Above& a = above[size_t(c)];
-            if (size > kShared) {
-                row.emplaceBack(QString::fromUtf8(text, size));
-            } else if (a.value.isValid() && std::string_view(text, size_t(size)) == a.bytes) {
-                row.append(a.value);
-            } else {
-                a.bytes.assign(text, size_t(size));
-                a.value = QString::fromUtf8(text, size);
-                row.append(a.value);
-            }
-        }
-        rs.rows.emplaceBack(std::move(row));
-    }
-    if (rc != SQLITE_DONE)
-        failSqlite(sql);
-    return rs;
-}
-
 QSqlQuery& Connection::run(const QString& sql, const QVariantList& params) const
 {
     ensureOpen();
@@ -979,24 +940,179 @@ QSqlQuery& Connection::run(const QString& sql, const QVariantList& params) const
 
 RecordSet Connection::query(const QString& sql, const QVariantList& params) const { return fetch(sql, params, -1); }
 
-RecordSet Connection::fetch(const QString& sql, const QVariantList& params, int maxRows) const
+// ---- reading rows one at a time --------------------------------------------
+
+struct RowCursor::Source {
+    RecordSet names;   // the columns, for look-ups by name
+    virtual ~Source() = default;
+    virtual bool next() = 0;
+    virtual bool isNull(int c) const = 0;
+    virtual QString text(int c) const = 0;
+    virtual qint64 toLongLong(int c) const = 0;
+    virtual double toDouble(int c) const = 0;
+    virtual QVariant value(int c) const = 0;
+    virtual bool storedDateTime(int c, QDate& date, QTime& time) const = 0;
+    bool has(int c) const { return c >= 0 && c < names.columns.size(); }
+};
+
+// Steps the engine's own statement and decodes its UTF-8 once per cell.
+struct Connection::SqliteSource : RowCursor::Source {
+    const Connection& conn;
+    QString sql;
+    SqliteRun run;
+    // A short text equal to the one above it in its column shares that one's string: lists
+    // repeat departments, names and sources row after row, and a shared string costs neither
+    // decoding nor memory.
+    // A column whose texts keep differing (numbers, addresses) stops comparing.
+    struct Above {
+        std::string bytes;
+        QString text;
+        bool set = false;
+        int hits = 0, misses = 0;
+        bool worth() const { return misses < 64 + 4 * hits; }
+    };
+    mutable std::vector<Above> above;
+    static constexpr int kShared = 64;
+
+    SqliteSource(const Connection& c, const QString& s, const QVariantList& params) : conn(c), sql(s)
+    {
+        conn.startSqlite(run, sql, params);
+        const int n = sqlite3_column_count(run.st);
+        names.columns.reserve(n);
+        for (int i = 0; i < n; ++i)
+            names.columns << sqliteColumnName(run.st, i);
+        above.resize(size_t(n));
+    }
+    bool done = false;
+    bool next() override
+    {
+        // Stepping a finished statement would run it again.
+        if (done)
+            return false;
+        const int rc = sqlite3_step(run.st);
+        if (rc == SQLITE_ROW)
+            return true;
+        done = true;
+        if (rc != SQLITE_DONE)
+            conn.failSqlite(sql);
+        return false;
+    }
+    int type(int c) const { return has(c) ? sqlite3_column_type(run.st, c) : SQLITE_NULL; }
+    bool isNull(int c) const override { return type(c) == SQLITE_NULL; }
+    QString text(int c) const override
+    {
+        switch (type(c)) {
+        case SQLITE_NULL:
+            return {};
+        case SQLITE_TEXT:
+            break;
+        default:
+            return sqliteValue(run.st, c).toString();
+        }
+        const char* bytes = reinterpret_cast<const char*>(sqlite3_column_text(run.st, c));
+        const int size = sqlite3_column_bytes(run.st, c);
+        Above& a = above[size_t(c)];
+        if (size > kShared || !a.worth())
+            return QString::fromUtf8(bytes, size);
+        if (a.set && std::string_view(bytes, size_t(size)) == a.bytes) {
+            ++a.hits;
+            return a.text;
+        }
+        ++a.misses;
+        a.bytes.assign(bytes, size_t(size));
+        a.text = QString::fromUtf8(bytes, size);
+        a.set = true;
+        return a.text;
+    }
+    qint64 toLongLong(int c) const override
+    {
+        const int t = type(c);
+        if (t == SQLITE_INTEGER)
+            return sqlite3_column_int64(run.st, c);
+        return t == SQLITE_NULL ? 0 : sqliteValue(run.st, c).toLongLong();
+    }
+    double toDouble(int c) const override
+    {
+        const int t = type(c);
+        if (t == SQLITE_INTEGER || t == SQLITE_FLOAT)
+            return sqlite3_column_double(run.st, c);
+        return t == SQLITE_NULL ? 0 : sqliteValue(run.st, c).toDouble();
+    }
+    QVariant value(int c) const override
+    {
+        if (type(c) == SQLITE_TEXT)
+            return text(c);
+        return has(c) ? sqliteValue(run.st, c) : QVariant(QMetaType::fromType<QString>());
+    }
+    bool storedDateTime(int c, QDate& date, QTime& time) const override
+    {
+        if (type(c) != SQLITE_TEXT)
+            return false;
+        const char* bytes = reinterpret_cast<const char*>(sqlite3_column_text(run.st, c));
+        return readDateTimeText(bytes, sqlite3_column_bytes(run.st, c), date, time);
+    }
+};
+
+// The driver's rows, for the server databases.
+struct Connection::QuerySource : RowCursor::Source {
+    QSqlQuery& q;
+    explicit QuerySource(QSqlQuery& query) : q(query)
+    {
+        const QSqlRecord rec = q.record();
+        for (int i = 0; i < rec.count(); ++i)
+            names.columns << rec.fieldName(i);
+    }
+    ~QuerySource() override { q.finish(); }
+    bool next() override { return q.next(); }
+    QVariant value(int c) const override { return has(c) ? q.value(c) : QVariant(QMetaType::fromType<QString>()); }
+    bool isNull(int c) const override { return !has(c) || q.isNull(c); }
+    QString text(int c) const override { return isNull(c) ? QString() : q.value(c).toString(); }
+    qint64 toLongLong(int c) const override { return isNull(c) ? 0 : q.value(c).toLongLong(); }
+    double toDouble(int c) const override { return isNull(c) ? 0 : q.value(c).toDouble(); }
+    bool storedDateTime(int c, QDate& date, QTime& time) const override
+    {
+        if (isNull(c))
+            return false;
+        const QVariant v = q.value(c);
+        return v.typeId() == QMetaType::QString && readStoredDateTime(*static_cast<const QString*>(v.constData()), date, time);
+    }
+};
+
+RowCursor::RowCursor(std::unique_ptr<Source> source) : d(std::move(source)) {}
+RowCursor::RowCursor(RowCursor&&) noexcept = default;
+RowCursor& RowCursor::operator=(RowCursor&&) noexcept = default;
+RowCursor::~RowCursor() = default;
+const QStringList& RowCursor::columns() const { return d->names.columns; }
+int RowCursor::column(QStringView name) const { return d->names.column(name); }
+bool RowCursor::next() { return d->next(); }
+bool RowCursor::isNull(int c) const { return d->isNull(c); }
+QString RowCursor::text(int c) const { return d->text(c); }
+qint64 RowCursor::toLongLong(int c) const { return d->toLongLong(c); }
+double RowCursor::toDouble(int c) const { return d->toDouble(c); }
+QVariant RowCursor::value(int c) const { return d->value(c); }
+bool RowCursor::storedDateTime(int c, QDate& date, QTime& time) const { return d->storedDateTime(c, date, time); }
+
+RowCursor Connection::rows(const QString& sql, const QVariantList& params) const
 {
     if (m_statements && m_statements->sqlite)
-        return fetchSqlite(sql, params, maxRows);
-    QSqlQuery& q = run(sql, params);
-    Finish done{q};
+        return RowCursor(std::make_unique<SqliteSource>(*this, sql, params));
+    return RowCursor(std::make_unique<QuerySource>(run(sql, params)));
+}
+
+RecordSet Connection::fetch(const QString& sql, const QVariantList& params, int maxRows) const
+{
+    RowCursor r = rows(sql, params);
     RecordSet rs;
-    const QSqlRecord rec = q.record();
-    for (int i = 0; i < rec.count(); ++i)
-        rs.columns << rec.fieldName(i);
-    const int n = rec.count();
-    while (q.next()) {
+    rs.columns = r.columns();
+    const int n = int(rs.columns.size());
+    while (r.next()) {
         if (maxRows >= 0 && rs.count() >= maxRows)
             throw DbError(QStringLiteral("查询结果超过%1行，已停止。").arg(maxRows));
-        QVector<QVariant> row(n);
-        for (int i = 0; i < n; ++i)
-            row[i] = q.value(i);
-        rs.rows.push_back(std::move(row));
+        QVector<QVariant> row;
+        row.reserve(n);
+        for (int c = 0; c < n; ++c)
+            row.emplaceBack(r.value(c));
+        rs.rows.emplaceBack(std::move(row));
     }
     return rs;
 }

@@ -129,6 +129,44 @@ private:
     mutable QStringList m_indexed;
 };
 
+// A query's rows read one at a time, for lists that turn each row into a typed record at once
+// (nothing is kept as values). Positions are looked up once, before the loop:
+//     RowCursor r = conn.rows(sql, params);
+//     const int number = r.column(u"编号");
+//     while (r.next())
+//         out << r.text(number);
+// The statement stays busy while the cursor lives: read it to the end or drop it before
+// running the same SQL again. A position < 0 (a column the query lacks) reads as Null.
+class RowCursor {
+public:
+    RowCursor(RowCursor&&) noexcept;
+    RowCursor& operator=(RowCursor&&) noexcept;
+    ~RowCursor();
+
+    const QStringList& columns() const;
+    // As RecordSet::column: case-insensitive, the first of equal names, -1 when missing.
+    int column(QStringView name) const;
+    // Moves to the next row; false after the last. Failures throw DbError.
+    bool next();
+    bool isNull(int c) const;
+    // Null reads as empty text. A short text equal to the one above it shares its string.
+    QString text(int c) const;
+    qint64 toLongLong(int c) const;
+    double toDouble(int c) const;
+    // As Connection::query hands the value.
+    QVariant value(int c) const;
+    // A real date stored as text ("yyyy-MM-dd", "yyyy-MM-dd HH:mm[:ss]"), read without a
+    // format parser; false for Null, for other values (read those with value()) and for a
+    // text that is no real date.
+    bool storedDateTime(int c, QDate& date, QTime& time) const;
+
+    struct Source;
+private:
+    friend class Connection;
+    explicit RowCursor(std::unique_ptr<Source> source);
+    std::unique_ptr<Source> d;
+};
+
 // Reads a date/time value as the databases hand it back (QDateTime or stored text).
 QDateTime toDateTime(const QVariant& v);
 // A date in its stored text form ("yyyy-MM-dd", "yyyy-MM-dd HH:mm" or "yyyy-MM-dd HH:mm:ss"),
@@ -161,6 +199,8 @@ public:
 
     // All values are bound parameters ("?" placeholders). Failures throw DbError.
     RecordSet query(const QString& sql, const QVariantList& params = {}) const;
+    // The same rows, read one at a time (see RowCursor).
+    RowCursor rows(const QString& sql, const QVariantList& params = {}) const;
     int execute(const QString& sql, const QVariantList& params = {}) const;
     QVariant scalar(const QString& sql, const QVariantList& params = {}) const;
     // Inserts one row and returns its identity `ID` (0 when the table has none).
@@ -196,7 +236,8 @@ private:
     struct SqliteRun;
     void startSqlite(SqliteRun& run, const QString& sql, const QVariantList& params) const;
     void stepSqliteOnce(const QString& sql, const QVariantList& params) const;
-    RecordSet fetchSqlite(const QString& sql, const QVariantList& params, int maxRows) const;
+    struct SqliteSource;
+    struct QuerySource;
     [[noreturn]] void failSqlite(const QString& sql) const;
     // The statement for `sql`, prepared once per connection; values bound and executed.
     class QSqlQuery& run(const QString& sql, const QVariantList& params) const;

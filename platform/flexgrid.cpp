@@ -675,17 +675,30 @@ void FlexGrid::setCol(int col)
 
 int FlexGrid::RowSel() const { return Row(); }
 
-int FlexGrid::twipsToPixels(int twips) const
+int FlexGrid::dpi() const
 {
-    const int dpi = logicalDpiX() > 0 ? logicalDpiX() : 96;
-    return qRound(double(twips) * dpi / 1440.0);
+    if (m_dpi <= 0)
+        m_dpi = logicalDpiX() > 0 ? logicalDpiX() : 96;
+    return m_dpi;
 }
 
-int FlexGrid::pixelsToTwips(int px) const
+bool FlexGrid::event(QEvent* e)
 {
-    const int dpi = logicalDpiX() > 0 ? logicalDpiX() : 96;
-    return qRound(double(px) * 1440.0 / dpi);
+    switch (e->type()) {
+    case QEvent::ScreenChangeInternal:
+    case QEvent::ParentChange:
+    case QEvent::Show:
+        m_dpi = 0;
+        break;
+    default:
+        break;
+    }
+    return QTableView::event(e);
 }
+
+int FlexGrid::twipsToPixels(int twips) const { return qRound(double(twips) * dpi() / 1440.0); }
+
+int FlexGrid::pixelsToTwips(int px) const { return qRound(double(px) * 1440.0 / dpi()); }
 
 int FlexGrid::textWidthTwips(const QString& text, const QFont* font) const
 {

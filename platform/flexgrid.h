@@ -138,6 +138,7 @@ signals:
     void KeyPress(int key);
 
 protected:
+    bool event(QEvent* e) override;
     bool viewportEvent(QEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
@@ -145,6 +146,9 @@ protected:
     void updateGeometries() override;
 
 private:
+    // The screen's logical dots per inch, looked up once per screen (fills convert thousands).
+    int dpi() const;
+    mutable int m_dpi = 0;
     void updateFrozen();
     void applyHeaderSizes();
     void refreshSpans();

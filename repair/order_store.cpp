@@ -83,51 +83,56 @@ QString listSql(const OrderFilter& f, QVariantList& params)
     return sql;
 }
 
-QList<OrderRow> rowsOf(const RecordSet& rs)
+QList<OrderRow> rowsOf(RowCursor&& r)
 {
     int pos[cCount];
     for (int i = 0; i < cCount; ++i)
-        pos[i] = rs.column(QString::fromUtf8(kColumns[i]));
+        pos[i] = r.column(QString::fromUtf8(kColumns[i]));
     QList<OrderRow> out;
-    out.reserve(rs.count());
-    for (const QVector<QVariant>& v : rs.rows) {
-        auto s = [&](Col c) { return pos[c] < 0 || v[pos[c]].isNull() ? QString() : v[pos[c]].toString(); };
-        auto t = [&](Col c) { return pos[c] < 0 ? QDateTime() : timeOf(v[pos[c]]); };
-        auto b = [&](Col c) { return pos[c] >= 0 && flag(v[pos[c]]); };
-        OrderRow& r = out.emplaceBack();
-        r.id = pos[cId] < 0 ? 0 : v[pos[cId]].toLongLong();
-        r.number = s(cNumber);
-        r.deptCode = s(cDept);
-        r.requester = s(cRequester);
-        r.address = s(cAddress);
-        r.phone = s(cPhone);
-        r.source = s(cSource);
-        r.place = s(cPlace);
-        r.content = s(cContent);
-        r.requestTime = t(cTime);
-        r.appointment = t(cAppointment);
-        r.dispatchedAt = t(cDispatched);
-        r.closedAt = t(cClosed);
-        r.visitedAt = t(cVisited);
-        r.confirmedAt = t(cConfirmed);
-        r.submittedAt = t(cSubmitted);
-        r.voidedAt = t(cVoided);
-        r.closed = b(cClosedFlag);
-        r.visited = b(cVisitedFlag);
-        r.done = b(cDone);
-        r.warranty = b(cWarranty);
-        r.paid = b(cPaid);
-        r.handedUp = b(cHandedUp);
-        r.repairman = s(cRepairman);
-        r.repairmanName = s(cName);
-        r.receptionist = s(cReceptionist);
-        r.office = s(cOffice);
-        r.dispatcher = s(cDispatcher);
-        r.remark = s(cRemark);
-        r.contractor = s(cContractor);
-        r.equipmentId = s(cEquipmentId);
-        r.equipmentName = s(cEquipmentName);
-        r.ownerId = s(cOwner);
+    while (r.next()) {
+        OrderRow& o = out.emplaceBack();
+        auto s = [&](Col c) { return r.text(pos[c]); };
+        auto b = [&](Col c) { return r.toLongLong(pos[c]) != 0; };
+        auto t = [&](Col c) {
+            bool unreadable = false;
+            const QDateTime v = storedTime(r, pos[c], &unreadable);
+            if (unreadable)
+                o.impossibleTimes.insert(QString::fromUtf8(kColumns[c]), r.text(pos[c]));
+            return v;
+        };
+        o.id = r.toLongLong(pos[cId]);
+        o.number = s(cNumber);
+        o.deptCode = s(cDept);
+        o.requester = s(cRequester);
+        o.address = s(cAddress);
+        o.phone = s(cPhone);
+        o.source = s(cSource);
+        o.place = s(cPlace);
+        o.content = s(cContent);
+        o.requestTime = t(cTime);
+        o.appointment = t(cAppointment);
+        o.dispatchedAt = t(cDispatched);
+        o.closedAt = t(cClosed);
+        o.visitedAt = t(cVisited);
+        o.confirmedAt = t(cConfirmed);
+        o.submittedAt = t(cSubmitted);
+        o.voidedAt = t(cVoided);
+        o.closed = b(cClosedFlag);
+        o.visited = b(cVisitedFlag);
+        o.done = b(cDone);
+        o.warranty = b(cWarranty);
+        o.paid = b(cPaid);
+        o.handedUp = b(cHandedUp);
+        o.repairman = s(cRepairman);
+        o.repairmanName = s(cName);
+        o.receptionist = s(cReceptionist);
+        o.office = s(cOffice);
+        o.dispatcher = s(cDispatcher);
+        o.remark = s(cRemark);
+        o.contractor = s(cContractor);
+        o.equipmentId = s(cEquipmentId);
+        o.equipmentName = s(cEquipmentName);
+        o.ownerId = s(cOwner);
     }
     return out;
 }
@@ -136,12 +141,12 @@ QList<OrderRow> list(Connection& c, const OrderFilter& f)
 {
     QVariantList params;
     const QString sql = listSql(f, params);
-    return rowsOf(c.query(sql, params));
+    return rowsOf(c.rows(sql, params));
 }
 
 std::optional<OrderRow> byId(Connection& c, qint64 id)
 {
-    const QList<OrderRow> rows = rowsOf(c.query(QString::fromUtf8(RepairOrder::kListSelect) + " WHERE PG派工单.ID = ?", {id}));
+    const QList<OrderRow> rows = rowsOf(c.rows(QString::fromUtf8(RepairOrder::kListSelect) + " WHERE PG派工单.ID = ?", {id}));
     if (rows.isEmpty())
         return std::nullopt;
     return rows.first();

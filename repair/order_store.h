@@ -8,6 +8,7 @@
 #include "repair/repair_order.h"
 #include <QDate>
 #include <QList>
+#include <QMap>
 #include <optional>
 
 enum class OrderStage { New, Submitted, Dispatched, Closed, Void };
@@ -21,12 +22,18 @@ struct OrderRow {
     bool closed = false, visited = false, done = false, warranty = false, paid = false, handedUp = false;
     QString repairman, repairmanName, receptionist, office, dispatcher, remark, contractor;
     QString equipmentId, equipmentName, ownerId;
+    // Stored times that are no real date or time ("2026-12-32", written by another program), by
+    // column (报修时间 ...): the time above stays invalid, the list shows the text in a tooltip.
+    QMap<QString, QString> impossibleTimes;
 
     // The stage the filled columns tell (void first, then closed, dispatched, submitted).
     OrderStage stage() const;
     // "维保单位", "工号 姓名" or empty when nobody is assigned.
     QString repairmanText() const;
 };
+
+// Its members all move as plain bytes, so a growing list moves rows without copying texts.
+Q_DECLARE_TYPEINFO(OrderRow, Q_RELOCATABLE_TYPE);
 
 // Which orders a list shows. `deptCode` empty: every department.
 struct OrderFilter {
@@ -45,8 +52,8 @@ namespace OrderStore {
 // The filter's SELECT and its values, ordered by 编号.
 QString listSql(const OrderFilter& f, QVariantList& params);
 QList<OrderRow> list(Connection& c, const OrderFilter& f);
-// Rows of a RecordSet of the list's select.
-QList<OrderRow> rowsOf(const RecordSet& rs);
+// The rows of the list's select (or of a select with its columns).
+QList<OrderRow> rowsOf(RowCursor&& r);
 std::optional<OrderRow> byId(Connection& c, qint64 id);
 bool exists(Connection& c, qint64 id);
 

@@ -48,6 +48,7 @@ void ListGridBase::beginFill(int lines)
 {
     // Measured once for all the lines of the fill.
     m_fillPad = widenPad();
+    m_fitted.assign(m_layout.size(), QString());
     m_grid->setRedraw(false);
     m_grid->setRows(1);
     m_grid->setRows(1 + lines);
@@ -56,6 +57,7 @@ void ListGridBase::beginFill(int lines)
 void ListGridBase::endFill()
 {
     m_fillPad = -1;
+    m_fitted.clear();
     m_grid->setRedraw(true);
 }
 
@@ -138,6 +140,10 @@ void ListGridBase::fitCells(int row, const std::vector<QString>& cells)
         const QString& t = cells[size_t(c)];
         if (fit == ColumnFit::None || t.isEmpty())
             continue;
+        const bool seen = size_t(c) < m_fitted.size();
+        if (seen && fit != ColumnFit::WrapUnits && t.constData() == m_fitted[size_t(c)].constData()
+            && t.size() == m_fitted[size_t(c)].size())
+            continue;
         const int w = g->ColWidth(c);
         if (w == 0)
             continue;
@@ -147,30 +153,41 @@ void ListGridBase::fitCells(int row, const std::vector<QString>& cells)
         case ColumnFit::Widen: {
             if (pad < 0)
                 pad = widenPad();
-            if (bound(t) + pad <= w)
+            const double b = bound(t);
+            if (b + pad <= w) {
+                if (seen)
+                    m_fitted[size_t(c)] = t;
                 break;
-            // One very long text must not push every later column off the screen.
-            const int tw = qMin(exact(t) + pad, kMaxFitWidth);
+            }
+            // Widened to the bound as well, so that the texts like this one that follow (dates,
+            // numbers) are seen to fit without measuring each. One very long text must not push
+            // every later column off the screen.
+            const int tw = qMin(qMax(exact(t), int(std::ceil(b))) + pad, kMaxFitWidth);
             if (tw > w)
                 g->setColWidth(c, tw);
+            if (seen)
+                m_fitted[size_t(c)] = t;
             break;
         }
         case ColumnFit::WrapLines: {
-            const bool multi = t.contains('\n');
-            if (!multi && bound(t) + rule <= w)
+            const bool multi = t.contains(u'\n');
+            if (!multi && bound(t) + rule <= w) {
+                if (seen)
+                    m_fitted[size_t(c)] = t;
                 break;
-            QString plain = t;
-            plain.replace("\r\n", "\n");
-            const QStringList lines = plain.split('\n');
+            }
+            const qsizetype lines = multi ? t.count(u'\n') + 1 : 1;
             double fitted = rowHeight();
-            if (lines.size() > 1) {
-                fitted = std::round(H * (lines.size() - 1));
+            if (lines > 1) {
+                fitted = std::round(H * double(lines - 1));
                 fitted = std::round(H * 1.5 + fitted);
             }
-            for (const QString& line : lines) {
+            for (QStringView line : QStringView(t).tokenize(u'\n')) {
+                if (line.endsWith(u'\r'))
+                    line.chop(1);
                 if (bound(line) + rule <= w)
                     continue;
-                const double lw = exact(line);
+                const double lw = exact(line.toString());
                 if (lw + rule > w)
                     fitted = std::round(fitted + (lw + rule) / w * H);
             }

@@ -84,6 +84,9 @@ private:
     // What a widened column adds to its text's width: the rule and the margins of a cell.
     int widenPad() const;
     int m_fillPad = -1;   // widenPad() during a fill
+    // During a fill: per column, the last text seen to fit (a text shared with it fits too:
+    // widths only grow while lines go in).
+    std::vector<QString> m_fitted;
 };
 
 template <class Row>

@@ -151,3 +151,46 @@ TEST(StoredDates, ReadFromEveryFormTheDatabasesGive)
     for (const auto& c : cases)
         EXPECT_EQ(toDateTime(c.stored), c.read) << c.stored.toString().toStdString();
 }
+
+// Rows read one at a time give what the kept rows give, on every database.
+TEST_F(DbValuesTest, ACursorReadsWhatTheRowsHold)
+{
+    // More different texts than a column compares before it stops sharing, then repeats.
+    for (int i = 0; i < 150; ++i)
+        gConn.execute("INSERT INTO 取值表 (名称, 文本, 整数, 金额, 时间) VALUES (?, ?, ?, ?, ?)",
+                      {QString("名%1").arg(i < 100 ? i : 7), i % 3 ? QVariant(QString("第%1行").arg(i)) : QVariant(QMetaType(QMetaType::QString)),
+                       i - 75, i / 4.0, QDateTime(QDate(2026, 1, 1).addDays(i), QTime(i % 24, i % 60))});
+    const QString sql = "SELECT ID, 名称, 文本, 整数, 金额, 时间 FROM 取值表 WHERE 整数 > ? ORDER BY ID";
+    const RecordSet kept = gConn.query(sql, {-1000});
+    RowCursor r = gConn.rows(sql, {-1000});
+    ASSERT_EQ(r.columns(), kept.columns);
+    EXPECT_EQ(r.column(u"文本"), 2);
+    EXPECT_EQ(r.column(u"取值表.名称"), 1);
+    EXPECT_EQ(r.column(u"没有"), -1);
+    int row = 0;
+    while (r.next()) {
+        ASSERT_LT(row, kept.count());
+        for (int c = 0; c < kept.columns.size(); ++c) {
+            SCOPED_TRACE(QString("%1/%2").arg(row).arg(c).toStdString());
+            EXPECT_EQ(r.value(c), kept.rows[row][c]);
+            EXPECT_EQ(r.isNull(c), kept.rows[row][c].isNull());
+            EXPECT_EQ(r.text(c), kept.text(row, c));
+        }
+        EXPECT_EQ(r.toLongLong(3), row - 75);
+        EXPECT_DOUBLE_EQ(r.toDouble(4), row / 4.0);
+        EXPECT_TRUE(r.isNull(-1));
+        EXPECT_EQ(r.text(-1), QString());
+        QDate d;
+        QTime t;
+        // SQLite keeps the time as text; the server hands out its own date values.
+        EXPECT_EQ(r.storedDateTime(5, d, t), !testingOnPostgres());
+        if (!testingOnPostgres()) {
+            EXPECT_EQ(d, QDate(2026, 1, 1).addDays(row));
+            EXPECT_EQ(t, QTime(row % 24, row % 60));
+        }
+        EXPECT_FALSE(r.storedDateTime(1, d, t));
+        ++row;
+    }
+    EXPECT_EQ(row, 150);
+    EXPECT_FALSE(r.next());
+}
