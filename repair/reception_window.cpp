@@ -718,6 +718,11 @@ void frm报修接待::showOrder(const OrderRow& r)
     Text1(3)->setText(r.phone);
     Text1(4)->setText(r.content);
     Text1(5)->setText(orderListTime(r.appointment));
+    // A stored time that is no real date shows empty; the stored text stays in view on hover.
+    for (const auto& [box, stored] : {std::pair{0, "报修时间"}, std::pair{5, "预约时间"}}) {
+        const QString raw = r.impossibleTimes.value(QString::fromUtf8(stored));
+        Text1(box)->setToolTip(raw.isEmpty() ? QString() : QString::fromUtf8(stored) + QStringLiteral("不是有效的日期时间：") + raw);
+    }
     Text1(6)->setText(r.number);
     Text1(9)->setText(r.repairmanText());
     Text4->clear();
@@ -818,6 +823,8 @@ void frm报修接待::newRequest()
     const QString now = Clock::now().toString("yyyy-MM-dd HH:mm");
     Text1(0)->setText(now);
     Text1(5)->setText(now);
+    Text1(0)->setToolTip(QString());
+    Text1(5)->setToolTip(QString());
     Text1(1)->setFocus();
     Text1(6)->setText(QStringLiteral("<保存时自动生成>"));
     if (接待人序号 >= 0 && 接待人序号 < Combo2->count())
@@ -978,11 +985,16 @@ void frm报修接待::placePanel(QWidget* panel, QWidget* anchor, bool above, bo
 
 void frm报修接待::Command7_Click(int target, const QString& value)
 {
+    // A picked time replaces a stored one that was no real date.
     if (target == 0) {
         Text1(0)->setText(value);
-        if (Text1(5)->text().isEmpty())
+        Text1(0)->setToolTip(QString());
+        if (Text1(5)->text().isEmpty()) {
             Text1(5)->setText(Text1(0)->text());
+            Text1(5)->setToolTip(QString());
+        }
     } else {
         Text1(5)->setText(value);
+        Text1(5)->setToolTip(QString());
     }
 }
