@@ -1,4 +1,5 @@
 #include "repair/order_list.h"
+#include "app/text_values.h"
 #include "platform/clock.h"
 #include "platform/flexgrid.h"
 #include "platform/msgbox.h"
@@ -229,13 +230,10 @@ void OrderGrid::decorate(int gridRow, const OrderRow& r)
     } times[] = {{OrderCol::Time, "报修时间"},    {OrderCol::Appointment, "预约时间"}, {OrderCol::Dispatched, "派工日期"},
                  {OrderCol::Closed, "销单日期"},  {OrderCol::Visited, "回访时间"},     {OrderCol::Confirmed, "确认时间"}};
     for (const auto& t : times) {
-        QString tip;
-        if (!r.impossibleTimes.isEmpty()) {
-            const QString raw = r.impossibleTimes.value(QString::fromUtf8(t.stored));
-            if (!raw.isEmpty())
-                tip = m_layout[t.col].header + QStringLiteral("不是有效的日期时间：") + raw;
-        }
-        g->setCellToolTip(gridRow, t.col, tip);
+        g->setCellToolTip(gridRow, t.col,
+                          r.impossibleTimes.isEmpty()
+                              ? QString()
+                              : impossibleTimeText(m_layout[t.col].header, r.impossibleTimes.value(QString::fromUtf8(t.stored))));
     }
     // A voided order shows greyed: nothing can be done with it any more.
     g->setRowBackColor(gridRow, kind < 0 ? g->palette().color(QPalette::Button) : QColor());
