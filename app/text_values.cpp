@@ -29,6 +29,11 @@ QDateTime storedTime(const RowCursor& r, int c, bool* unreadable)
     return storedTime(r.value(c), unreadable);
 }
 
+QString impossibleTimeText(const QString& caption, const QString& text)
+{
+    return text.isEmpty() ? QString() : caption + QStringLiteral("不是有效的日期时间：") + text;
+}
+
 QString dateText(const QVariant& v)
 {
     const QDateTime t = storedTime(v);

@@ -15,6 +15,9 @@ class RowCursor;
 QDateTime storedTime(const QVariant& v, bool* unreadable = nullptr);
 // The same, for the cell at column c of the cursor's row (no value made for a stored text).
 QDateTime storedTime(const RowCursor& r, int c, bool* unreadable = nullptr);
+// What is said of a time that is no real date, typed or stored: "报修时间不是有效的日期时间：
+// 2026-12-32 10:00" (empty when `text` is empty). A stored one shows this on hover.
+QString impossibleTimeText(const QString& caption, const QString& text);
 // A stored date as the windows show it ("yyyy-MM-dd"); empty for Null and for an unreadable one.
 QString dateText(const QVariant& v);
 // Null for an empty text, else the text.

@@ -1007,7 +1007,7 @@ struct Connection::SqliteSource : RowCursor::Source {
         case SQLITE_TEXT:
             break;
         default:
-            return sqliteValue(run.st, c).toString();
+            return variantText(sqliteValue(run.st, c));
         }
         const char* bytes = reinterpret_cast<const char*>(sqlite3_column_text(run.st, c));
         const int size = sqlite3_column_bytes(run.st, c);
@@ -1066,7 +1066,7 @@ struct Connection::QuerySource : RowCursor::Source {
     bool next() override { return q.next(); }
     QVariant value(int c) const override { return has(c) ? q.value(c) : QVariant(QMetaType::fromType<QString>()); }
     bool isNull(int c) const override { return !has(c) || q.isNull(c); }
-    QString text(int c) const override { return isNull(c) ? QString() : q.value(c).toString(); }
+    QString text(int c) const override { return isNull(c) ? QString() : variantText(q.value(c)); }
     qint64 toLongLong(int c) const override { return isNull(c) ? 0 : q.value(c).toLongLong(); }
     double toDouble(int c) const override { return isNull(c) ? 0 : q.value(c).toDouble(); }
     bool storedDateTime(int c, QDate& date, QTime& time) const override

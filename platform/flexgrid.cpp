@@ -344,6 +344,7 @@ void FlexGridModel::resize(int newRows, int newCols)
             dropFrom(foreColors);
             dropFrom(pictures);
             dropFrom(bold);
+            dropFrom(toolTips);
             rowBack.removeIf([newRows](const auto& it) { return it.key() >= newRows; });
             rowFore.removeIf([newRows](const auto& it) { return it.key() >= newRows; });
         }
@@ -501,12 +502,19 @@ bool FlexGrid::viewportEvent(QEvent* e)
         auto* help = static_cast<QHelpEvent*>(e);
         const QModelIndex index = indexAt(help->pos());
         bool cut = false;
-        if (index.isValid())
-            shownText(index.row() + m_model->fixedRows, index.column() + m_model->fixedCols, &cut);
-        if (cut)
-            QToolTip::showText(help->globalPos(), m_model->cell(index.row() + m_model->fixedRows,
-                                                                index.column() + m_model->fixedCols),
-                               viewport(), visualRect(index));
+        QString tip;
+        if (index.isValid()) {
+            const int row = index.row() + m_model->fixedRows;
+            const int col = index.column() + m_model->fixedCols;
+            tip = CellToolTip(row, col);
+            if (tip.isEmpty()) {
+                shownText(row, col, &cut);
+                if (cut)
+                    tip = m_model->cell(row, col);
+            }
+        }
+        if (!tip.isEmpty())
+            QToolTip::showText(help->globalPos(), tip, viewport(), visualRect(index));
         else
             QToolTip::hideText();
         return true;
@@ -821,6 +829,14 @@ void FlexGrid::setCellPicture(int row, int col, const QPixmap& p)
     m_model->cellChanged(row, col);
 }
 QPixmap FlexGrid::CellPicture(int row, int col) const { return m_model->pictures.value(m_model->key(row, col)); }
+void FlexGrid::setCellToolTip(int row, int col, const QString& tip)
+{
+    if (tip.isEmpty())
+        m_model->toolTips.remove(m_model->key(row, col));
+    else
+        m_model->toolTips[m_model->key(row, col)] = tip;
+}
+QString FlexGrid::CellToolTip(int row, int col) const { return m_model->toolTips.value(m_model->key(row, col)); }
 void FlexGrid::setRowBackColor(int row, const QColor& c)
 {
     if (c.isValid())
@@ -1024,6 +1040,7 @@ void FlexGrid::Clear()
     m_model->foreColors.clear();
     m_model->pictures.clear();
     m_model->bold.clear();
+    m_model->toolTips.clear();
     m_model->rowBack.clear();
     m_model->rowFore.clear();
     if (!m_model->silent) {
@@ -1079,6 +1096,7 @@ void FlexGrid::RemoveItem(int row)
     shift(m_model->foreColors);
     shift(m_model->pictures);
     shift(m_model->bold);
+    shift(m_model->toolTips);
     // Per-row values move up with their rows.
     auto shiftRows = [row](auto& hash) {
         std::remove_reference_t<decltype(hash)> next;

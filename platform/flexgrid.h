@@ -83,6 +83,9 @@ public:
     bool CellFontBold(int row, int col) const;
     void setCellPicture(int row, int col, const QPixmap& p);
     QPixmap CellPicture(int row, int col) const;
+    // A cell's own tooltip (empty: none); it is shown instead of the whole text of a cut cell.
+    void setCellToolTip(int row, int col, const QString& tip);
+    QString CellToolTip(int row, int col) const;
     // Whole row colour (data rows).
     void setRowBackColor(int row, const QColor& c);
     // Row colours paint the cells from this column on (0 by default).
@@ -222,6 +225,7 @@ private:
     QHash<qint64, QColor> foreColors;
     QHash<qint64, QPixmap> pictures;
     QHash<qint64, bool> bold;
+    QHash<qint64, QString> toolTips;
     QHash<int, QColor> rowBack;
     int rowBackFrom = 0;                // first column that row colours paint
     QHash<int, QColor> rowFore;

@@ -1,4 +1,5 @@
 #include "repair/datetime_picker.h"
+#include "app/text_values.h"
 #include "platform/clock.h"
 #include "platform/msgbox.h"
 #include <QCalendarWidget>
@@ -254,7 +255,7 @@ void DateTimePicker::Command7_Click()
     const QString value = Text3->text();
     // The same refusal as the save's: an impossible date never reaches the box.
     if (!value.trimmed().isEmpty() && !parseRepairDateTime(value).isValid()) {
-        MsgBox(m_name + QStringLiteral("不是有效的日期时间：") + value.trimmed());
+        MsgBox(impossibleTimeText(m_name, value.trimmed()));
         Text3->setFocus();
         return;
     }

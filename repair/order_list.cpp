@@ -1,4 +1,5 @@
 #include "repair/order_list.h"
+#include "app/text_values.h"
 #include "platform/clock.h"
 #include "platform/flexgrid.h"
 #include "platform/msgbox.h"
@@ -222,6 +223,18 @@ void OrderGrid::decorate(int gridRow, const OrderRow& r)
         g->setCellPicture(gridRow, OrderCol::State, pictures[pictureKind(before)]);
     }
     g->setRowData(gridRow, kind);
+    // A time another program stored as no real date shows empty, the stored text on hover.
+    static const struct {
+        int col;
+        const char* stored;
+    } times[] = {{OrderCol::Time, "报修时间"},    {OrderCol::Appointment, "预约时间"}, {OrderCol::Dispatched, "派工日期"},
+                 {OrderCol::Closed, "销单日期"},  {OrderCol::Visited, "回访时间"},     {OrderCol::Confirmed, "确认时间"}};
+    for (const auto& t : times) {
+        g->setCellToolTip(gridRow, t.col,
+                          r.impossibleTimes.isEmpty()
+                              ? QString()
+                              : impossibleTimeText(m_layout[t.col].header, r.impossibleTimes.value(QString::fromUtf8(t.stored))));
+    }
     // A voided order shows greyed: nothing can be done with it any more.
     g->setRowBackColor(gridRow, kind < 0 ? g->palette().color(QPalette::Button) : QColor());
 }

@@ -1,5 +1,6 @@
 #include "repair/reception_window.h"
 #include "app/globals.h"
+#include "app/text_values.h"
 #include "platform/clock.h"
 #include "platform/db.h"
 #include "platform/flexgrid.h"
@@ -46,7 +47,6 @@ constexpr EditorColumn kEditorColumns[] = {
     {4, "报修内容", "报修内容"}, {7, "故障设备", "设备名称"}, {8, "维保单位", "维修单位"},
 };
 
-QVariant textOrNull(const QString& s) { return s.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(s); }
 QVariant timeOrNull(const QDateTime& t) { return t.isValid() ? QVariant(t) : QVariant(QMetaType(QMetaType::QDateTime)); }
 using repairview::afterBlank;
 using repairview::beforeBlank;
@@ -489,7 +489,7 @@ bool frm报修接待::checkEditor(QDateTime& requestTime, QDateTime& appointment
         if (!t.isEmpty()) {
             value = parseRepairDateTime(t);
             if (!value.isValid()) {
-                MsgBox(QString::fromUtf8(name) + QStringLiteral("不是有效的日期时间：") + t);
+                MsgBox(impossibleTimeText(QString::fromUtf8(name), t));
                 Text1(i)->setFocus();
                 return false;
             }
@@ -718,6 +718,10 @@ void frm报修接待::showOrder(const OrderRow& r)
     Text1(3)->setText(r.phone);
     Text1(4)->setText(r.content);
     Text1(5)->setText(orderListTime(r.appointment));
+    // A stored time that is no real date shows empty; the stored text stays in view on hover.
+    for (const auto& [box, stored] : {std::pair{0, "报修时间"}, std::pair{5, "预约时间"}}) {
+        Text1(box)->setToolTip(impossibleTimeText(QString::fromUtf8(stored), r.impossibleTimes.value(QString::fromUtf8(stored))));
+    }
     Text1(6)->setText(r.number);
     Text1(9)->setText(r.repairmanText());
     Text4->clear();
@@ -818,6 +822,8 @@ void frm报修接待::newRequest()
     const QString now = Clock::now().toString("yyyy-MM-dd HH:mm");
     Text1(0)->setText(now);
     Text1(5)->setText(now);
+    Text1(0)->setToolTip(QString());
+    Text1(5)->setToolTip(QString());
     Text1(1)->setFocus();
     Text1(6)->setText(QStringLiteral("<保存时自动生成>"));
     if (接待人序号 >= 0 && 接待人序号 < Combo2->count())
@@ -978,11 +984,16 @@ void frm报修接待::placePanel(QWidget* panel, QWidget* anchor, bool above, bo
 
 void frm报修接待::Command7_Click(int target, const QString& value)
 {
+    // A picked time replaces a stored one that was no real date.
     if (target == 0) {
         Text1(0)->setText(value);
-        if (Text1(5)->text().isEmpty())
+        Text1(0)->setToolTip(QString());
+        if (Text1(5)->text().isEmpty()) {
             Text1(5)->setText(Text1(0)->text());
+            Text1(5)->setToolTip(QString());
+        }
     } else {
         Text1(5)->setText(value);
+        Text1(5)->setToolTip(QString());
     }
 }

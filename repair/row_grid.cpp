@@ -134,6 +134,11 @@ void ListGridBase::fitCells(int row, const std::vector<QString>& cells)
         return height;
     };
     int unitHeight = -1;   // the tallest the units columns ask for
+    // Only a text held elsewhere too (a row's shared value) can come again as the same string.
+    auto remember = [this](int c, const QString& t) {
+        if (size_t(c) < m_fitted.size() && !t.isDetached())
+            m_fitted[size_t(c)] = t;
+    };
     const int n = qMin(int(cells.size()), int(m_layout.size()));
     for (int c = 0; c < n; ++c) {
         const ColumnFit fit = m_layout[c].fit;
@@ -155,8 +160,7 @@ void ListGridBase::fitCells(int row, const std::vector<QString>& cells)
                 pad = widenPad();
             const double b = bound(t);
             if (b + pad <= w) {
-                if (seen)
-                    m_fitted[size_t(c)] = t;
+                remember(c, t);
                 break;
             }
             // Widened to the bound as well, so that the texts like this one that follow (dates,
@@ -165,15 +169,13 @@ void ListGridBase::fitCells(int row, const std::vector<QString>& cells)
             const int tw = qMin(qMax(exact(t), int(std::ceil(b))) + pad, kMaxFitWidth);
             if (tw > w)
                 g->setColWidth(c, tw);
-            if (seen)
-                m_fitted[size_t(c)] = t;
+            remember(c, t);
             break;
         }
         case ColumnFit::WrapLines: {
             const bool multi = t.contains(u'\n');
             if (!multi && bound(t) + rule <= w) {
-                if (seen)
-                    m_fitted[size_t(c)] = t;
+                remember(c, t);
                 break;
             }
             const qsizetype lines = multi ? t.count(u'\n') + 1 : 1;

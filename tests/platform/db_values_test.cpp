@@ -159,7 +159,7 @@ TEST_F(DbValuesTest, ACursorReadsWhatTheRowsHold)
     for (int i = 0; i < 150; ++i)
         gConn.execute("INSERT INTO 取值表 (名称, 文本, 整数, 金额, 时间) VALUES (?, ?, ?, ?, ?)",
                       {QString("名%1").arg(i < 100 ? i : 7), i % 3 ? QVariant(QString("第%1行").arg(i)) : QVariant(QMetaType(QMetaType::QString)),
-                       i - 75, i / 4.0, QDateTime(QDate(2026, 1, 1).addDays(i), QTime(i % 24, i % 60))});
+                       i - 75, i / 4.0 + 0.1, QDateTime(QDate(2026, 1, 1).addDays(i), QTime(i % 24, i % 60))});
     const QString sql = "SELECT ID, 名称, 文本, 整数, 金额, 时间 FROM 取值表 WHERE 整数 > ? ORDER BY ID";
     const RecordSet kept = gConn.query(sql, {-1000});
     RowCursor r = gConn.rows(sql, {-1000});
@@ -177,7 +177,7 @@ TEST_F(DbValuesTest, ACursorReadsWhatTheRowsHold)
             EXPECT_EQ(r.text(c), kept.text(row, c));
         }
         EXPECT_EQ(r.toLongLong(3), row - 75);
-        EXPECT_DOUBLE_EQ(r.toDouble(4), row / 4.0);
+        EXPECT_DOUBLE_EQ(r.toDouble(4), row / 4.0 + 0.1);
         EXPECT_TRUE(r.isNull(-1));
         EXPECT_EQ(r.text(-1), QString());
         QDate d;

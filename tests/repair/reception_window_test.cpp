@@ -6,6 +6,7 @@
 #include "services/print_dialog.h"
 #include <QListWidget>
 #include <QPointer>
+#include <QTest>
 #include <QToolTip>
 #include <functional>
 #include <algorithm>
@@ -747,6 +748,41 @@ TEST_F(ReceptionTest, PickerPanelServesBothTimes)
     ui::press(w->Picture4->Command8);
     EXPECT_EQ(w->Text1(5)->text(), "2026-12-20 08:45");
     dialogs->answers.enqueue(vbYes);   // closing drops the unsaved times
+}
+
+TEST_F(ReceptionTest, AStoredTimeThatIsNoRealDateShowsEmptyWithTheStoredTextOnHover)
+{
+    if (testingOnPostgres())
+        GTEST_SKIP() << "the server keeps only real dates in its time columns";
+    // Written by another program into the embedded database.
+    gConn.execute("UPDATE PG派工单 SET 预约时间 = ?, 派工日期 = ? WHERE 编号 = ?",
+                  {QString("2026-12-32 10:00"), QString("2015-02-30 25:61"), "00000005"});
+    open();
+    FlexGrid* g = w->MSFlexGrid1;
+    const int row = rowOf("00000005");
+    const struct {
+        int col;
+        const char* tip;
+    } cases[] = {
+        {10, "预约时间不是有效的日期时间：2026-12-32 10:00"},
+        {12, "派工时间不是有效的日期时间：2015-02-30 25:61"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.col);
+        EXPECT_EQ(g->TextMatrix(row, c.col), "");
+        ui::hover(g->viewport(), g->cellRect(row, c.col).center());
+        EXPECT_EQ(QToolTip::text(), QString::fromUtf8(c.tip));
+    }
+    // A real time beside them has no tooltip (the one shown goes away).
+    ui::hover(g->viewport(), g->cellRect(row, 7).center());
+    EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 2000));
+    // The editor shows it the same way; another order's editor does not keep the tooltip.
+    click("00000005");
+    EXPECT_EQ(w->Text1(5)->text(), "");
+    EXPECT_EQ(w->Text1(5)->toolTip(), "预约时间不是有效的日期时间：2026-12-32 10:00");
+    EXPECT_EQ(w->Text1(0)->toolTip(), "");
+    click("00000008");
+    EXPECT_EQ(w->Text1(5)->toolTip(), "");
 }
 
 TEST_F(ReceptionTest, PickerRefusesAnImpossibleDateOrTime)
