@@ -1,6 +1,7 @@
 #include "repair/reception_window.h"
 #include "app/globals.h"
 #include "app/text_values.h"
+#include <tuple>
 #include "platform/clock.h"
 #include "platform/db.h"
 #include "platform/flexgrid.h"
@@ -538,8 +539,10 @@ RepairOrder::Fields frm报修接待::editorFields(const QDateTime& requestTime, 
         put("室ID", Text1(2)->Tag);
     put("联系电话", textOrNull(Text1(3)->text()));
     put("报修内容", Text1(4)->text());
-    put("报修时间", timeOrNull(requestTime));
-    put("预约时间", timeOrNull(appointment));
+    // An empty box over a stored time that is no real date leaves what another program wrote.
+    for (const auto& [box, col, value] : {std::tuple{0, "报修时间", requestTime}, std::tuple{5, "预约时间", appointment}})
+        if (!Text1(box)->text().trimmed().isEmpty() || !m_shown.keptTimes.contains(QString::fromUtf8(col)))
+            put(col, timeOrNull(value));
     put("接待人", Combo2->currentText());
     put("报修来源", Option2(0)->isChecked() ? Option2(0)->text() : Option2(1)->text());
     put("报修部位", Option3(2)->isChecked() ? Text4->text() : (Option3(0)->isChecked() ? Option3(0)->text() : Option3(1)->text()));
@@ -706,7 +709,7 @@ void frm报修接待::MSFlexGrid1_Click()
 void frm报修接待::showOrder(const OrderRow& r)
 {
     m_loading = true;
-    m_shown = Shown{Mode::Showing, r.id, r.number, r.stage()};
+    m_shown = Shown{Mode::Showing, r.id, r.number, r.stage(), r.impossibleTimes.keys()};
     Option2(r.source == QStringLiteral("业户报修") ? 0 : 1)->setChecked(true);
     Option2_Click();
     Text1(0)->setText(orderListTime(r.requestTime));

@@ -104,6 +104,8 @@ public:
         qint64 id = 0;
         QString number;
         OrderStage stage = OrderStage::New;
+        // Stored times that are no real date: left as stored while their box stays empty.
+        QStringList keptTimes;
     };
     const Shown& shown() const { return m_shown; }
 

@@ -755,33 +755,46 @@ TEST_F(ReceptionTest, AStoredTimeThatIsNoRealDateShowsEmptyWithTheStoredTextOnHo
     if (testingOnPostgres())
         GTEST_SKIP() << "the server keeps only real dates in its time columns";
     // Written by another program into the embedded database.
-    gConn.execute("UPDATE PG派工单 SET 预约时间 = ?, 派工日期 = ? WHERE 编号 = ?",
-                  {QString("2026-12-32 10:00"), QString("2015-02-30 25:61"), "00000005"});
+    gConn.execute("UPDATE PG派工单 SET 预约时间 = ? WHERE 编号 = ?", {QString("2026-12-32 10:00"), "00000008"});
+    gConn.execute("UPDATE PG派工单 SET 派工日期 = ? WHERE 编号 = ?", {QString("2015-02-30 25:61"), "00000005"});
     open();
     FlexGrid* g = w->MSFlexGrid1;
-    const int row = rowOf("00000005");
     const struct {
+        const char* number;
         int col;
         const char* tip;
     } cases[] = {
-        {10, "预约时间不是有效的日期时间：2026-12-32 10:00"},
-        {12, "派工时间不是有效的日期时间：2015-02-30 25:61"},
+        {"00000008", 10, "预约时间不是有效的日期时间：2026-12-32 10:00"},
+        {"00000005", 12, "派工时间不是有效的日期时间：2015-02-30 25:61"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.col);
+        const int row = rowOf(c.number);
         EXPECT_EQ(g->TextMatrix(row, c.col), "");
         ui::hover(g->viewport(), g->cellRect(row, c.col).center());
         EXPECT_EQ(QToolTip::text(), QString::fromUtf8(c.tip));
     }
     // A real time beside them has no tooltip (the one shown goes away).
-    ui::hover(g->viewport(), g->cellRect(row, 7).center());
+    ui::hover(g->viewport(), g->cellRect(rowOf("00000008"), 7).center());
     EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 2000));
     // The editor shows it the same way; another order's editor does not keep the tooltip.
-    click("00000005");
+    click("00000008");
     EXPECT_EQ(w->Text1(5)->text(), "");
     EXPECT_EQ(w->Text1(5)->toolTip(), "预约时间不是有效的日期时间：2026-12-32 10:00");
     EXPECT_EQ(w->Text1(0)->toolTip(), "");
-    click("00000008");
+    // Saving other changes leaves the stored text as it was ...
+    typeInto(w->Text1(3), "13800000000");
+    ui::press(w->Command4);
+    EXPECT_EQ(order("00000008").text(0, "联系电话"), "13800000000");
+    EXPECT_EQ(order("00000008").text(0, "预约时间"), "2026-12-32 10:00");
+    // ... a time picked for it replaces it.
+    ui::press(w->Command10);
+    ui::replaceText(w->Picture4->Text3, "2026-12-14 09:30");
+    ui::press(w->Picture4->Command7);
+    EXPECT_EQ(w->Text1(5)->toolTip(), "");
+    ui::press(w->Command4);
+    EXPECT_EQ(order("00000008").dateTime(0, "预约时间"), QDateTime(QDate(2026, 12, 14), QTime(9, 30)));
+    click("00000005");
     EXPECT_EQ(w->Text1(5)->toolTip(), "");
 }
 
