@@ -1,5 +1,6 @@
 #include "app/text_values.h"
 #include "platform/db.h"
+#include "platform/flexgrid.h"
 
 QDateTime storedTime(const QVariant& v, bool* unreadable)
 {
@@ -43,4 +44,32 @@ QString dateText(const QVariant& v)
 QVariant textOrNull(const QString& text)
 {
     return text.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(text);
+}
+
+QDateTime storedTime(const QVariant& v, const char* column, ImpossibleTimes& impossible)
+{
+    bool unreadable = false;
+    const QDateTime t = storedTime(v, &unreadable);
+    if (unreadable)
+        impossible.insert(QString::fromUtf8(column), v.toString());
+    return t;
+}
+
+QString impossibleTimeTip(const ImpossibleTimes& impossible, const QString& caption, const char* column)
+{
+    return impossible.isEmpty() ? QString() : impossibleTimeText(caption, impossible.value(QString::fromUtf8(column)));
+}
+
+void tipStoredTimes(FlexGrid* g, int row, const ImpossibleTimes& impossible, const QList<StoredTimeCell>& cells)
+{
+    for (const StoredTimeCell& c : cells)
+        g->setCellToolTip(row, c.col, impossibleTimeTip(impossible, g->TextMatrix(0, c.col), c.stored));
+}
+
+void setStoredDateCell(FlexGrid* g, int row, int col, const QVariant& v)
+{
+    bool unreadable = false;
+    const QDateTime t = storedTime(v, &unreadable);
+    g->setTextMatrix(row, col, t.isValid() ? t.date().toString("yyyy-MM-dd") : QString());
+    g->setCellToolTip(row, col, unreadable ? impossibleTimeText(g->TextMatrix(0, col), v.toString()) : QString());
 }
