@@ -348,21 +348,21 @@ void frm维修服务任务单确认::showOrder(int row)
         const std::optional<ConfirmOrder> o = listed ? OrderStore::sheet(gConn, listed->number) : std::nullopt;
         if (o) {
             // A stored time that is no real date shows empty, the stored text on hover.
-            auto timeBox = [&](int index, const QString& text, const char* stored) {
+            auto timeBox = [&](int index, const QString& text, const char* caption, const char* stored) {
                 setBox(index, text);
-                Label2(index)->setToolTip(impossibleTimeTip(o->impossibleTimes, QString::fromUtf8(stored), stored));
+                Label2(index)->setToolTip(impossibleTimeTip(o->impossibleTimes, QString::fromUtf8(caption), stored));
             };
             setBox(0, o->requester);
             setBox(1, o->address);
             setBox(2, o->phone);
             setBox(3, o->content);
             setBox(4, o->place);
-            timeBox(5, timeText(o->requestTime), "报修时间");
-            timeBox(6, repairview::defaultDateTimeText(o->dispatchedAt), "派工日期");
+            timeBox(5, timeText(o->requestTime), "报修时间", "报修时间");
+            timeBox(6, repairview::defaultDateTimeText(o->dispatchedAt), "派工时间", "派工日期");
             setBox(7, o->dispatcher);
-            timeBox(8, timeText(o->appointment), "预约时间");
-            timeBox(9, timeText(o->startedAt), "维修开始时间");
-            timeBox(10, timeText(o->finishedAt), "维修结束时间");
+            timeBox(8, timeText(o->appointment), "预约时间", "预约时间");
+            timeBox(9, timeText(o->startedAt), "到达时间", "维修开始时间");
+            timeBox(10, timeText(o->finishedAt), "完成时间", "维修结束时间");
             setBox(11, o->repairmanText());
             setBox(12, o->fault);
             setBox(13, o->repairDone);
@@ -376,7 +376,7 @@ void frm维修服务任务单确认::showOrder(int row)
             setBox(21, o->advice);
             setBox(22, o->visitWay);
             setBox(23, o->visitor);
-            timeBox(24, timeText(o->visitedAt), "回访时间");
+            timeBox(24, timeText(o->visitedAt), "回访时间", "回访时间");
 
             Label1(31)->setVisible(o->paidByOwner);
             Label1(30)->setVisible(o->done);

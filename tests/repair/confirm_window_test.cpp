@@ -414,7 +414,7 @@ TEST_F(ConfirmTest, AStoredTimeThatIsNoRealDateShowsEmptyWithTheStoredTextOnHove
     expectTimeTips({
         {f->Label2(5), ""},
         {f->Label2(8), "预约时间不是有效的日期时间：2026-12-32 10:00"},
-        {f->Label2(10), "维修结束时间不是有效的日期时间：2015-02-30 25:61"},
+        {f->Label2(10), "完成时间不是有效的日期时间：2015-02-30 25:61"},
         {f->Label2(24), "回访时间不是有效的日期时间：2026-13-01"},
     });
     // The next order's boxes keep none of it.
