@@ -63,7 +63,7 @@ QString impossibleTimeTip(const ImpossibleTimes& impossible, const QString& capt
 void tipStoredTimes(FlexGrid* g, int row, const ImpossibleTimes& impossible, const QList<StoredTimeCell>& cells)
 {
     for (const StoredTimeCell& c : cells)
-        g->setCellToolTip(row, c.col, impossibleTimeTip(impossible, g->TextMatrix(0, c.col), c.stored));
+        g->setCellToolTip(row, c.col, impossible.isEmpty() ? QString() : impossibleTimeTip(impossible, g->TextMatrix(0, c.col), c.stored));
 }
 
 void setStoredDateCell(FlexGrid* g, int row, int col, const QVariant& v)
