@@ -6,14 +6,14 @@
 #include <QToolTip>
 #include <QWidget>
 #include <gtest/gtest.h>
-#include <initializer_list>
+#include <vector>
 
 struct TimeTipCell {
     int row, col;
     QString tip;
 };
 
-inline void expectTimeTips(FlexGrid* g, std::initializer_list<TimeTipCell> cells)
+inline void expectTimeTips(FlexGrid* g, const std::vector<TimeTipCell>& cells)
 {
     for (const TimeTipCell& c : cells) {
         SCOPED_TRACE(testing::Message() << "row " << c.row << " col " << c.col);
@@ -33,7 +33,7 @@ struct TimeTipBox {
     QString tip;
 };
 
-inline void expectTimeTips(std::initializer_list<TimeTipBox> boxes)
+inline void expectTimeTips(const std::vector<TimeTipBox>& boxes)
 {
     for (const TimeTipBox& b : boxes) {
         SCOPED_TRACE(b.box->objectName().toStdString() + " " + b.tip.toStdString());
