@@ -66,10 +66,9 @@ void tipStoredTimes(FlexGrid* g, int row, const ImpossibleTimes& impossible, con
         g->setCellToolTip(row, c.col, impossible.isEmpty() ? QString() : impossibleTimeTip(impossible, g->TextMatrix(0, c.col), c.stored));
 }
 
-void setStoredDateCell(FlexGrid* g, int row, int col, const QVariant& v)
+QString storedTimeTip(const QString& caption, const QVariant& v)
 {
     bool unreadable = false;
-    const QDateTime t = storedTime(v, &unreadable);
-    g->setTextMatrix(row, col, t.isValid() ? t.date().toString("yyyy-MM-dd") : QString());
-    g->setCellToolTip(row, col, unreadable ? impossibleTimeText(g->TextMatrix(0, col), v.toString()) : QString());
+    storedTime(v, &unreadable);
+    return unreadable ? impossibleTimeText(caption, v.toString()) : QString();
 }

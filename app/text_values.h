@@ -40,5 +40,5 @@ struct StoredTimeCell {
     const char* stored;
 };
 void tipStoredTimes(FlexGrid* g, int row, const ImpossibleTimes& impossible, const QList<StoredTimeCell>& cells);
-// A grid cell showing a stored date as dateText does, with the hover text of an impossible one.
-void setStoredDateCell(FlexGrid* g, int row, int col, const QVariant& v);
+// The hover text of a box or cell showing the stored value `v`: empty unless it is no real date.
+QString storedTimeTip(const QString& caption, const QVariant& v);
