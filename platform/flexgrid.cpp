@@ -12,6 +12,7 @@
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QTextLayout>
+#include <QStringEncoder>
 #include <QToolTip>
 #include <QtMath>
 #include <cstring>
@@ -117,33 +118,13 @@ void FlexGridTexts::setRow(int r, const QString* cells, int count)
     QByteArray block(most, Qt::Uninitialized);
     char* d = block.data();
     quint32 at = quint32(m_cols * sizeof(quint32));
+    // Each cell apart: a lone surrogate at a cell's end becomes the replacement character, as
+    // toUtf8() makes it, instead of waiting for the next cell.
+    QStringEncoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
     for (int c = 0; c < m_cols; ++c) {
         std::memcpy(d + qsizetype(c) * sizeof(quint32), &at, sizeof at);
-        if (c < count) {
-            const QChar* u = cells[c].constData();
-            const qsizetype n = cells[c].size();
-            for (qsizetype i = 0; i < n; ++i) {
-                const char16_t ch = u[i].unicode();
-                if (ch < 0x80) {
-                    d[at++] = char(ch);
-                } else if (ch < 0x800) {
-                    d[at++] = char(0xC0 | (ch >> 6));
-                    d[at++] = char(0x80 | (ch & 0x3F));
-                } else if (QChar::isHighSurrogate(ch) && i + 1 < n && u[i + 1].isLowSurrogate()) {
-                    const char32_t cp = QChar::surrogateToUcs4(ch, u[++i].unicode());
-                    d[at++] = char(0xF0 | (cp >> 18));
-                    d[at++] = char(0x80 | ((cp >> 12) & 0x3F));
-                    d[at++] = char(0x80 | ((cp >> 6) & 0x3F));
-                    d[at++] = char(0x80 | (cp & 0x3F));
-                } else {
-                    // A lone surrogate becomes the replacement character, as toUtf8() makes it.
-                    const char16_t v = QChar::isSurrogate(ch) ? char16_t(0xFFFD) : ch;
-                    d[at++] = char(0xE0 | (v >> 12));
-                    d[at++] = char(0x80 | ((v >> 6) & 0x3F));
-                    d[at++] = char(0x80 | (v & 0x3F));
-                }
-            }
-        }
+        if (c < count)
+            at = quint32(utf8.appendToBuffer(d + at, cells[c]) - d);
         d[at++] = '\0';
     }
     block.truncate(at);
@@ -566,8 +547,7 @@ void FlexGrid::setRows(int n)
         return;
     const int old = m_model->rows;
     m_model->resize(n, m_model->cols);
-    for (auto it = m_rowHeightTwips.begin(); it != m_rowHeightTwips.end();)
-        it = it.key() >= n ? m_rowHeightTwips.erase(it) : std::next(it);
+    m_rowHeightTwips.removeIf([n](const auto& it) { return it.key() >= n; });
     if (m_redraw && n < old)
         refreshSpans();
 }
@@ -837,6 +817,7 @@ void FlexGrid::setCellToolTip(int row, int col, const QString& tip)
         m_model->toolTips[m_model->key(row, col)] = tip;
 }
 QString FlexGrid::CellToolTip(int row, int col) const { return m_model->toolTips.value(m_model->key(row, col)); }
+bool FlexGrid::hasCellToolTips() const { return !m_model->toolTips.isEmpty(); }
 void FlexGrid::setRowBackColor(int row, const QColor& c)
 {
     if (c.isValid())

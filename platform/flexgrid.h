@@ -86,6 +86,7 @@ public:
     // A cell's own tooltip (empty: none); it is shown instead of the whole text of a cut cell.
     void setCellToolTip(int row, int col, const QString& tip);
     QString CellToolTip(int row, int col) const;
+    bool hasCellToolTips() const;
     // Whole row colour (data rows).
     void setRowBackColor(int row, const QColor& c);
     // Row colours paint the cells from this column on (0 by default).

@@ -29,7 +29,8 @@ QString orderListTime(const QDateTime& t)
         p[0] = char('0' + v / 10);
         p[1] = char('0' + v % 10);
     };
-    const int y = d.year();
+    int y = 0, month = 0, day = 0;
+    d.getDate(&y, &month, &day);   // one calendar conversion, not three
     if (y < 0 || y > 9999)
         return t.toString("yyyy/MM/dd HH:mm");
     buf[0] = char('0' + y / 1000);
@@ -37,9 +38,9 @@ QString orderListTime(const QDateTime& t)
     buf[2] = char('0' + y / 10 % 10);
     buf[3] = char('0' + y % 10);
     buf[4] = '/';
-    two(buf + 5, d.month());
+    two(buf + 5, month);
     buf[7] = '/';
-    two(buf + 8, d.day());
+    two(buf + 8, day);
     buf[10] = ' ';
     two(buf + 11, h.hour());
     buf[13] = ':';
@@ -229,12 +230,13 @@ void OrderGrid::decorate(int gridRow, const OrderRow& r)
         const char* stored;
     } times[] = {{OrderCol::Time, "报修时间"},    {OrderCol::Appointment, "预约时间"}, {OrderCol::Dispatched, "派工日期"},
                  {OrderCol::Closed, "销单日期"},  {OrderCol::Visited, "回访时间"},     {OrderCol::Confirmed, "确认时间"}};
-    for (const auto& t : times) {
-        g->setCellToolTip(gridRow, t.col,
-                          r.impossibleTimes.isEmpty()
-                              ? QString()
-                              : impossibleTimeText(m_layout[t.col].header, r.impossibleTimes.value(QString::fromUtf8(t.stored))));
-    }
+    if (!r.impossibleTimes.isEmpty() || g->hasCellToolTips())
+        for (const auto& t : times) {
+            g->setCellToolTip(gridRow, t.col,
+                              r.impossibleTimes.isEmpty()
+                                  ? QString()
+                                  : impossibleTimeText(m_layout[t.col].header, r.impossibleTimes.value(QString::fromUtf8(t.stored))));
+        }
     // A voided order shows greyed: nothing can be done with it any more.
     g->setRowBackColor(gridRow, kind < 0 ? g->palette().color(QPalette::Button) : QColor());
 }

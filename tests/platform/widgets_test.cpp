@@ -152,6 +152,8 @@ TEST_F(GridTest, WholeRowTextsReadBackAsWritten)
         {2, {"a", "", "c"}, {"a", "", "c", ""}},
         {3, {"", ""}, {"", "", "", ""}},
         {1, {"x" + lone}, {"x\uFFFD", "", "", ""}},
+        // A lone half never joins the next cell's text.
+        {3, {"a" + QString(QChar(0xDC00)) + "b", lone, "c"}, {"a\uFFFDb", "\uFFFD", "c", ""}},
     };
     for (const auto& c : cases) {
         g.setRowTexts(c.row, c.cells.constData(), int(c.cells.size()));
