@@ -62,6 +62,9 @@ QString impossibleTimeTip(const ImpossibleTimes& impossible, const QString& capt
 
 void tipStoredTimes(FlexGrid* g, int row, const ImpossibleTimes& impossible, const QList<StoredTimeCell>& cells)
 {
+    // Nothing to do on a line without such a time while the grid has no tooltips at all.
+    if (impossible.isEmpty() && !g->hasCellToolTips())
+        return;
     for (const StoredTimeCell& c : cells)
         g->setCellToolTip(row, c.col, impossible.isEmpty() ? QString() : impossibleTimeTip(impossible, g->TextMatrix(0, c.col), c.stored));
 }
