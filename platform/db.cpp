@@ -1092,8 +1092,6 @@ double RowCursor::toDouble(int c) const { return d->toDouble(c); }
 QVariant RowCursor::value(int c) const { return d->value(c); }
 bool RowCursor::storedDateTime(int c, QDate& date, QTime& time) const { return d->storedDateTime(c, date, time); }
 
-bool Connection::readsOnAnyThread() const { return m_statements && m_statements->sqlite && sqlite3_threadsafe() != 0; }
-
 RowCursor Connection::rows(const QString& sql, const QVariantList& params) const
 {
     if (m_statements && m_statements->sqlite)

@@ -227,9 +227,6 @@ public:
 
     // Prepared statements kept for reuse, per SQL text (most recently used, bounded).
     int cachedStatements() const;
-    // The embedded database's rows may be read on another thread, as long as nothing else uses
-    // the connection meanwhile (the server drivers' queries stay on the thread that opened them).
-    bool readsOnAnyThread() const;
 
 private:
     [[noreturn]] void throwError(const class QSqlQuery& q, const QString& sql) const;

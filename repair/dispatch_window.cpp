@@ -381,7 +381,7 @@ void frm报修派工::FillGrid1()
     f.handedUpOnly = true;
     f.withVoided = true;
     try {
-        m_list.fill(gConn, f);
+        m_list.fill(OrderStore::list(gConn, f));
     } catch (const DbError& e) {
         reportDbError(e, DbErrorStyle::NumberLines, QStringLiteral("列表未能读取。"));
     }

@@ -241,11 +241,6 @@ void OrderGrid::decorate(int gridRow, const OrderRow& r)
     g->setRowBackColor(gridRow, kind < 0 ? g->palette().color(QPalette::Button) : QColor());
 }
 
-void OrderGrid::fill(Connection& c, const OrderFilter& f)
-{
-    fillFrom([&c, &f](const Sink& take) { OrderStore::each(c, f, take); }, c.readsOnAnyThread());
-}
-
 std::optional<OrderRow> OrderGrid::reload(Connection& c, qint64 id)
 {
     std::optional<OrderRow> r = OrderStore::byId(c, id);

@@ -78,10 +78,6 @@ public:
     // picture 3 (else picture 0).
     OrderGrid(FlexGrid* grid, int lastShown, bool submittedPicture = true);
 
-    // The lines become the orders of the filter; reading and putting lines in overlap where the
-    // connection allows it.
-    void fill(Connection& c, const OrderFilter& f);
-    using RowGrid<OrderRow>::fill;
     // Reads an order again and puts it into its line (when listed); nullopt when it is gone.
     std::optional<OrderRow> reload(Connection& c, qint64 id);
     // The picture kind of an order's line, -1 for a voided one.

@@ -83,13 +83,14 @@ QString listSql(const OrderFilter& f, QVariantList& params)
     return sql;
 }
 
-void eachOf(RowCursor&& r, const std::function<void(OrderRow&&)>& take)
+QList<OrderRow> rowsOf(RowCursor&& r)
 {
     int pos[cCount];
     for (int i = 0; i < cCount; ++i)
         pos[i] = r.column(QString::fromUtf8(kColumns[i]));
+    QList<OrderRow> out;
     while (r.next()) {
-        OrderRow o;
+        OrderRow& o = out.emplaceBack();
         auto s = [&](Col c) { return r.text(pos[c]); };
         auto b = [&](Col c) { return r.toLongLong(pos[c]) != 0; };
         auto t = [&](Col c) {
@@ -132,22 +133,8 @@ void eachOf(RowCursor&& r, const std::function<void(OrderRow&&)>& take)
         o.equipmentId = s(cEquipmentId);
         o.equipmentName = s(cEquipmentName);
         o.ownerId = s(cOwner);
-        take(std::move(o));
     }
-}
-
-QList<OrderRow> rowsOf(RowCursor&& r)
-{
-    QList<OrderRow> out;
-    eachOf(std::move(r), [&out](OrderRow&& o) { out.emplaceBack(std::move(o)); });
     return out;
-}
-
-void each(Connection& c, const OrderFilter& f, const std::function<void(OrderRow&&)>& take)
-{
-    QVariantList params;
-    const QString sql = listSql(f, params);
-    eachOf(c.rows(sql, params), take);
 }
 
 QList<OrderRow> list(Connection& c, const OrderFilter& f)

@@ -10,7 +10,6 @@
 #include <QDate>
 #include <QList>
 #include <QMap>
-#include <functional>
 #include <optional>
 
 enum class OrderStage { New, Submitted, Dispatched, Closed, Void };
@@ -54,9 +53,6 @@ namespace OrderStore {
 // The filter's SELECT and its values, ordered by 编号.
 QString listSql(const OrderFilter& f, QVariantList& params);
 QList<OrderRow> list(Connection& c, const OrderFilter& f);
-// The same rows handed over one at a time as they are read (`take` may run on another thread
-// than the caller's; see RowGrid::fillFrom).
-void each(Connection& c, const OrderFilter& f, const std::function<void(OrderRow&&)>& take);
 // The rows of the list's select (or of a select with its columns).
 QList<OrderRow> rowsOf(RowCursor&& r);
 std::optional<OrderRow> byId(Connection& c, qint64 id);

@@ -437,7 +437,7 @@ void frm报修接待::FillGrid1()
     OrderFilter f;
     if (!listFilter(f))
         return;
-    m_list.fill(gConn, f);
+    m_list.fill(OrderStore::list(gConn, f));
 }
 
 int frm报修接待::rowState(int row) const

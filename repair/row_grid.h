@@ -20,13 +20,8 @@
 #include "platform/flexgrid.h"
 #include <QList>
 #include <QString>
-#include <atomic>
-#include <condition_variable>
-#include <exception>
 #include <functional>
-#include <mutex>
 #include <optional>
-#include <thread>
 #include <vector>
 
 // How a column follows its texts when a line is put in.
@@ -131,107 +126,6 @@ public:
         for (int i = 0; i < shown.size(); ++i)
             put(i + 1, shown[i], cells);
         endFill();
-    }
-    // The lines become the rows `produce` hands to its sink, in their order. With `onThread`,
-    // `produce` runs on a thread of its own and the lines go in batch by batch while it reads
-    // on (it must then touch no widget and nothing the caller uses meanwhile). What it throws
-    // reaches the caller after the lines are taken out again.
-    using Sink = std::function<void(Row&&)>;
-    void fillFrom(const std::function<void(const Sink&)>& produce, bool onThread)
-    {
-        if (!onThread) {
-            // Read first: a failed read leaves the lines as they were.
-            QList<Row> all;
-            produce([&all](Row&& r) { all.append(std::move(r)); });
-            fill(all);
-            return;
-        }
-        m_rows.clear();
-        beginFill(0);
-        std::vector<QString> cells;
-        auto putBatch = [&](std::vector<Row>& batch) {
-            const int first = int(m_rows.size());
-            m_grid->setRows(first + 1 + int(batch.size()));
-            for (Row& r : batch)
-                m_rows.append(std::move(r));
-            const QList<Row>& shown = m_rows;
-            for (int i = first; i < shown.size(); ++i)
-                put(i + 1, shown[i], cells);
-            batch.clear();
-        };
-        std::exception_ptr error;
-        {
-            // Reading and putting lines in overlap: the reader hands over batches of rows.
-            constexpr size_t kBatch = 128;
-            struct Stopped {};
-            std::mutex m;
-            std::condition_variable changed;
-            std::vector<std::vector<Row>> handed;
-            bool finished = false;
-            std::exception_ptr thrown;   // set with `finished`
-            std::atomic<bool> stop = false;
-            std::thread reader([&] {
-                std::vector<Row> batch;
-                batch.reserve(kBatch);
-                std::exception_ptr caught;
-                try {
-                    produce([&](Row&& r) {
-                        if (stop.load(std::memory_order_relaxed))
-                            throw Stopped{};
-                        batch.push_back(std::move(r));
-                        if (batch.size() < kBatch)
-                            return;
-                        {
-                            std::lock_guard<std::mutex> lock(m);
-                            handed.push_back(std::move(batch));
-                        }
-                        changed.notify_one();
-                        batch = {};
-                        batch.reserve(kBatch);
-                    });
-                } catch (const Stopped&) {
-                } catch (...) {
-                    caught = std::current_exception();
-                }
-                std::lock_guard<std::mutex> lock(m);
-                handed.push_back(std::move(batch));
-                thrown = caught;
-                finished = true;
-                changed.notify_one();
-            });
-            try {
-                std::vector<std::vector<Row>> taken;
-                for (bool last = false; !last;) {
-                    {
-                        std::unique_lock<std::mutex> lock(m);
-                        changed.wait(lock, [&] { return finished || !handed.empty(); });
-                        taken.swap(handed);
-                        last = finished;
-                        error = thrown;
-                    }
-                    if (!error)
-                        for (std::vector<Row>& batch : taken)
-                            putBatch(batch);
-                    taken.clear();
-                }
-            } catch (...) {
-                // The lines could not go in: the reader stops at its next row.
-                stop = true;
-                reader.join();
-                m_rows.clear();
-                m_grid->setRows(1);
-                endFill();
-                throw;
-            }
-            reader.join();
-        }
-        if (error) {
-            m_rows.clear();
-            m_grid->setRows(1);
-        }
-        endFill();
-        if (error)
-            std::rethrow_exception(error);
     }
     // Adds a row as the last line; its grid row.
     int append(const Row& r)
