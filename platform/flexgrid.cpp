@@ -14,6 +14,7 @@
 #include <QTextLayout>
 #include <QStringEncoder>
 #include <QToolTip>
+#include <QVarLengthArray>
 #include <QtMath>
 #include <cstring>
 
@@ -97,7 +98,7 @@ void FlexGridTexts::setText(int r, int c, QStringView text)
     m_openCells[c] = text.isEmpty() ? QByteArray() : text.toUtf8();
 }
 
-void FlexGridTexts::setRow(int r, const QString* cells, int count)
+void FlexGridTexts::setRow(int r, const QString* const* cells, int count)
 {
     if (r == m_open) {
         m_open = -1;
@@ -108,8 +109,8 @@ void FlexGridTexts::setRow(int r, const QString* cells, int count)
     qsizetype most = qsizetype(m_cols) * qsizetype(sizeof(quint32) + 1);
     bool any = false;
     for (int c = 0; c < count; ++c) {
-        most += 3 * cells[c].size();
-        any = any || !cells[c].isEmpty();
+        most += 3 * cells[c]->size();
+        any = any || !cells[c]->isEmpty();
     }
     if (!any) {
         m_rows[r] = QByteArray();
@@ -124,7 +125,7 @@ void FlexGridTexts::setRow(int r, const QString* cells, int count)
     for (int c = 0; c < m_cols; ++c) {
         std::memcpy(d + qsizetype(c) * sizeof(quint32), &at, sizeof at);
         if (c < count)
-            at = quint32(utf8.appendToBuffer(d + at, cells[c]) - d);
+            at = quint32(utf8.appendToBuffer(d + at, *cells[c]) - d);
         d[at++] = '\0';
     }
     block.truncate(at);
@@ -611,6 +612,14 @@ void FlexGrid::setTextMatrix(int row, int col, const QString& text)
 }
 
 void FlexGrid::setRowTexts(int row, const QString* cells, int count)
+{
+    QVarLengthArray<const QString*, 64> at(qMax(0, count));
+    for (int c = 0; c < count; ++c)
+        at[c] = cells + c;
+    setRowTexts(row, at.constData(), count);
+}
+
+void FlexGrid::setRowTexts(int row, const QString* const* cells, int count)
 {
     if (row < 0 || row >= m_model->rows)
         throw std::out_of_range("grid row out of range");

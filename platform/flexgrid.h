@@ -48,6 +48,8 @@ public:
     QByteArrayView TextMatrixUtf8(int row, int col) const;
     // Sets the texts of a whole row at once (cells[c] for column c; columns past count empty).
     void setRowTexts(int row, const QString* cells, int count);
+    // The same from texts held elsewhere (*cells[c] for column c).
+    void setRowTexts(int row, const QString* const* cells, int count);
     // The current cell's text.
     QString Text() const { return TextMatrix(Row(), Col()); }
     void setText(const QString& t) { setTextMatrix(Row(), Col(), t); }
@@ -184,7 +186,7 @@ public:
     QByteArrayView utf8(int r, int c) const;
     void setText(int r, int c, QStringView text);
     // A whole row's texts, packed at once.
-    void setRow(int r, const QString* cells, int count);
+    void setRow(int r, const QString* const* cells, int count);
     void clear();
     void insertRow(int at);
     void removeRow(int at);

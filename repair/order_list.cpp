@@ -51,38 +51,40 @@ QString orderListTime(const QDateTime& t)
 RowGrid<OrderRow>::Columns orderColumns(int lastShown, bool submittedPicture)
 {
     using T = QString (*)(const OrderRow&);
+    using F = QString OrderRow::*;
     struct Def {
         const char* header;
         int blanks;
         T text;
+        F field = nullptr;   // shown as it is
     };
     static const Def defs[OrderCol::Count] = {
         {"序", 1, nullptr},
         {"状态", 0, nullptr},
-        {"任务单编号", 0, [](const OrderRow& r) { return r.number; }},
-        {"报修来源", 2, [](const OrderRow& r) { return r.source; }},
-        {"报修人", 3, [](const OrderRow& r) { return r.requester; }},
-        {"地址", 26, [](const OrderRow& r) { return r.address; }},
-        {"联系电话", 10, [](const OrderRow& r) { return r.phone; }},
+        {"任务单编号", 0, nullptr, &OrderRow::number},
+        {"报修来源", 2, nullptr, &OrderRow::source},
+        {"报修人", 3, nullptr, &OrderRow::requester},
+        {"地址", 26, nullptr, &OrderRow::address},
+        {"联系电话", 10, nullptr, &OrderRow::phone},
         {"报修时间", 8, [](const OrderRow& r) { return orderListTime(r.requestTime); }},
-        {"报修内容", 45, [](const OrderRow& r) { return r.content; }},
-        {"报修部位", 3, [](const OrderRow& r) { return r.place; }},
+        {"报修内容", 45, nullptr, &OrderRow::content},
+        {"报修部位", 3, nullptr, &OrderRow::place},
         {"预约时间", 8, [](const OrderRow& r) { return orderListTime(r.appointment); }},
-        {"接待", 4, [](const OrderRow& r) { return r.receptionist; }},
+        {"接待", 4, nullptr, &OrderRow::receptionist},
         {"派工时间", 8, [](const OrderRow& r) { return orderListTime(r.dispatchedAt); }},
         {"完成", 0, [](const OrderRow& r) { return yesNo(r.done); }},
         {"销单时间", 10, [](const OrderRow& r) { return orderListTime(r.closedAt); }},
         {"回访时间", 10, [](const OrderRow& r) { return orderListTime(r.visitedAt); }},
         {"确认时间", 10, [](const OrderRow& r) { return orderListTime(r.confirmedAt); }},
-        {"派工人", 0, [](const OrderRow& r) { return r.dispatcher; }},
+        {"派工人", 0, nullptr, &OrderRow::dispatcher},
         {"维修人", 0, [](const OrderRow& r) { return r.repairmanText(); }},
-        {"设备名称", 0, [](const OrderRow& r) { return r.equipmentName; }},
-        {"维修单位", 0, [](const OrderRow& r) { return r.contractor; }},
+        {"设备名称", 0, nullptr, &OrderRow::equipmentName},
+        {"维修单位", 0, nullptr, &OrderRow::contractor},
         {"保修", 0, [](const OrderRow& r) { return yesNo(r.warranty); }},
         {"", 0, [](const OrderRow& r) { return yesNo(r.paid); }},
-        {"", 0, [](const OrderRow& r) { return r.office; }},
-        {"", 0, [](const OrderRow& r) { return r.equipmentId; }},
-        {"", 0, [](const OrderRow& r) { return r.ownerId; }},
+        {"", 0, nullptr, &OrderRow::office},
+        {"", 0, nullptr, &OrderRow::equipmentId},
+        {"", 0, nullptr, &OrderRow::ownerId},
         {"", 0, [](const OrderRow& r) { return r.handedUp ? QStringLiteral("1") : QStringLiteral("0"); }},
         {"", 0, [](const OrderRow& r) { return QString::number(r.id); }},
     };
@@ -92,6 +94,7 @@ RowGrid<OrderRow>::Columns orderColumns(int lastShown, bool submittedPicture)
         col.header = defs[c].header;
         if (defs[c].text)
             col.text = defs[c].text;
+        col.field = defs[c].field;
         col.blanks = defs[c].blanks;
         col.align = c == OrderCol::Address || c == OrderCol::Content ? flexAlignLeftCenter : flexAlignCenterCenter;
         col.fit = c == OrderCol::Content ? ColumnFit::WrapLines : c <= lastShown ? ColumnFit::Widen : ColumnFit::None;

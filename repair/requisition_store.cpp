@@ -11,34 +11,36 @@ static const char* const kSelect =
     " FROM KC领用单 LEFT JOIN KC仓库设置 ON KC领用单.仓库编号 = KC仓库设置.仓库编号"
     " LEFT JOIN 员工档案 ON KC领用单.领用人工号 = 员工档案.工号";
 
-// The day of a stored date.
-static QDate dayOf(const QVariant& v) { return storedTime(v).date(); }
-
-static QList<Row> rows(const RecordSet& rs)
+// The rows read one at a time, straight into the typed rows (no value kept per cell).
+static QList<Row> rowsOf(RowCursor&& r)
 {
+    const int number = r.column(u"领用单编号"), order = r.column(u"维修单编号"), requester = r.column(u"领用人工号"),
+              name = r.column(u"姓名"), wh = r.column(u"仓库编号"), whName = r.column(u"仓库名称"),
+              material = r.column(u"材料编号"), materialName = r.column(u"材料名称"), spec = r.column(u"规格"),
+              unit = r.column(u"单位"), quantity = r.column(u"领出数量"), submitted = r.column(u"提交日期"),
+              issued = r.column(u"领用日期");
+    // The day of a stored date; a stored text is read without making its time.
+    auto day = [&](int c) {
+        QDate d;
+        QTime t;
+        return r.storedDateTime(c, d, t) ? d : storedTime(r, c).date();
+    };
     QList<Row> out;
-    out.reserve(rs.count());
-    const int number = rs.column("领用单编号"), order = rs.column("维修单编号"), requester = rs.column("领用人工号"),
-              name = rs.column("姓名"), wh = rs.column("仓库编号"), whName = rs.column("仓库名称"),
-              material = rs.column("材料编号"), materialName = rs.column("材料名称"), spec = rs.column("规格"),
-              unit = rs.column("单位"), quantity = rs.column("领出数量"), submitted = rs.column("提交日期"),
-              issued = rs.column("领用日期");
-    for (int i = 0; i < rs.count(); ++i) {
-        Row r;
-        r.number = rs.text(i, number);
-        r.order = rs.text(i, order);
-        r.requester = rs.text(i, requester);
-        r.requesterName = rs.text(i, name);
-        r.warehouse = rs.text(i, wh);
-        r.warehouseName = rs.text(i, whName);
-        r.material = rs.text(i, material);
-        r.materialName = rs.text(i, materialName);
-        r.spec = rs.text(i, spec);
-        r.unit = rs.text(i, unit);
-        r.quantity = rs.value(i, quantity).toDouble();
-        r.submitted = dayOf(rs.value(i, submitted));
-        r.issued = dayOf(rs.value(i, issued));
-        out.append(std::move(r));
+    while (r.next()) {
+        Row& o = out.emplaceBack();
+        o.number = r.text(number);
+        o.order = r.text(order);
+        o.requester = r.text(requester);
+        o.requesterName = r.text(name);
+        o.warehouse = r.text(wh);
+        o.warehouseName = r.text(whName);
+        o.material = r.text(material);
+        o.materialName = r.text(materialName);
+        o.spec = r.text(spec);
+        o.unit = r.text(unit);
+        o.quantity = r.toDouble(quantity);
+        o.submitted = day(submitted);
+        o.issued = day(issued);
     }
     return out;
 }
@@ -66,12 +68,12 @@ QList<Row> list(Connection& c, const Filter& f)
 {
     QVariantList values;
     const QString sql = listSql(f, values);
-    return rows(c.query(sql, values));
+    return rowsOf(c.rows(sql, values));
 }
 
 std::optional<Row> slip(Connection& c, const QString& number)
 {
-    const QList<Row> r = rows(c.query(QString(kSelect) + " WHERE KC领用单.领用单编号 = ?", {number}));
+    const QList<Row> r = rowsOf(c.rows(QString(kSelect) + " WHERE KC领用单.领用单编号 = ?", {number}));
     if (r.isEmpty())
         return std::nullopt;
     return r.first();

@@ -37,3 +37,7 @@ struct Person {
 QList<Person> staff(Connection& c, const QString& dept);
 
 }
+
+// Texts, dates and a number only: a list of a hundred thousand grows by moving its memory, not
+// by moving each row.
+Q_DECLARE_TYPEINFO(Requisitions::Row, Q_RELOCATABLE_TYPE);

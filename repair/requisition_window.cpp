@@ -17,6 +17,9 @@
 #include <QRadioButton>
 #include <QStatusBar>
 #include <QVBoxLayout>
+#include <array>
+#include <bit>
+#include <cmath>
 
 REGISTER_MENU_WINDOW("维修材料领用单查询", frm维修材料领用单查询);
 
@@ -42,23 +45,98 @@ QString dayText(const QDate& d)
     return QString::fromLatin1(buf, 10);
 }
 
+// The cell made last and what it was made of: a line made of the same reuses its text, so
+// that a hundred thousand lines of one requester, warehouse or day hold one string, not a
+// hundred thousand.
+template <class Key>
+class LastCell {
+public:
+    template <class Make>
+    QString of(Key key, Make make)
+    {
+        if (!m_set || !(key == m_key)) {
+            m_key = std::move(key);
+            m_text = make();
+            m_set = true;
+        }
+        return m_text;
+    }
+private:
+    Key m_key{};
+    QString m_text;
+    bool m_set = false;
+};
+
+// A row's texts compared as the very same strings: the rows share a text that repeats the one
+// above it, and comparing two pointers reads no characters. The kept copies hold the strings,
+// so an equal pointer is never a freed string's address reused.
+template <size_t N>
+struct SameTexts {
+    std::array<QString, N> texts;
+    bool operator==(const SameTexts& o) const
+    {
+        for (size_t i = 0; i < N; ++i)
+            if (texts[i].constData() != o.texts[i].constData() || texts[i].size() != o.texts[i].size())
+                return false;
+        return true;
+    }
+};
+
+// As QString::number(q, 'g', 12); a whole number below 10^12 is written directly.
+QString quantityText(double q)
+{
+    if (q == std::trunc(q) && std::abs(q) < 1e12 && !(q == 0 && std::signbit(q)))
+        return QString::number(qint64(q));
+    return QString::number(q, 'g', 12);
+}
+
 using Row = Requisitions::Row;
+
+// The cells of a day column ("yyyy-MM-dd"; empty for none).
+std::function<QString(const Row&)> dayColumn(QDate Row::*day)
+{
+    auto last = std::make_shared<LastCell<QDate>>();
+    return [day, last](const Row& r) { return last->of(r.*day, [&] { return dayText(r.*day); }); };
+}
+
 // Each header is followed by blanks that set the column's first width.
 const RowGrid<Row>::Columns kColumns = {
     {.header = "序", .align = flexAlignLeftCenter, .blanks = 1},
     {.header = "选择", .align = flexAlignCenterCenter},
     {.header = "维修任务单", .text = [](const Row& r) { return r.order; }, .align = flexAlignLeftCenter, .blanks = 6},
-    {.header = "领料人", .text = [](const Row& r) { return r.requester + ' ' + r.requesterName; }, .align = flexAlignLeftCenter,
-     .blanks = 7},
-    {.header = "维修结束日期", .text = [](const Row& r) { return dayText(r.submitted); }, .align = flexAlignLeftCenter, .blanks = 5},
-    {.header = "仓库", .text = [](const Row& r) { return r.warehouse + ' ' + r.warehouseName; }, .align = flexAlignLeftCenter,
-     .blanks = 30},
+    {.header = "领料人",
+     .text = [](const Row& r) {
+         static LastCell<SameTexts<2>> last;
+         return last.of({{r.requester, r.requesterName}}, [&] { return r.requester + ' ' + r.requesterName; });
+     },
+     .align = flexAlignLeftCenter, .blanks = 7},
+    {.header = "维修结束日期",
+     .text = dayColumn(&Row::submitted),
+     .align = flexAlignLeftCenter, .blanks = 5},
+    {.header = "仓库",
+     .text = [](const Row& r) {
+         static LastCell<SameTexts<2>> last;
+         return last.of({{r.warehouse, r.warehouseName}}, [&] { return r.warehouse + ' ' + r.warehouseName; });
+     },
+     .align = flexAlignLeftCenter, .blanks = 30},
     {.header = "领用单编号", .text = [](const Row& r) { return r.number; }, .align = flexAlignLeftCenter, .blanks = 8},
-    {.header = "材料", .text = [](const Row& r) { return r.material + ' ' + r.materialName + " [" + r.spec + ']'; },
+    {.header = "材料",
+     .text = [](const Row& r) {
+         static LastCell<SameTexts<3>> last;
+         return last.of({{r.material, r.materialName, r.spec}},
+                        [&] { return r.material + ' ' + r.materialName + " [" + r.spec + ']'; });
+     },
      .align = flexAlignLeftCenter, .blanks = 53},
-    {.header = "数量", .text = [](const Row& r) { return QString::number(r.quantity, 'g', 12); }, .align = flexAlignRightCenter,
-     .blanks = 11},
-    {.header = "领料确认日期", .text = [](const Row& r) { return dayText(r.issued); }, .align = flexAlignLeftCenter, .blanks = 10},
+    {.header = "数量",
+     .text = [](const Row& r) {
+         // Keyed by the bits: -0 is written "-0", unlike 0.
+         static LastCell<quint64> last;
+         return last.of(std::bit_cast<quint64>(r.quantity), [&] { return quantityText(r.quantity); });
+     },
+     .align = flexAlignRightCenter, .blanks = 11},
+    {.header = "领料确认日期",
+     .text = dayColumn(&Row::issued),
+     .align = flexAlignLeftCenter, .blanks = 10},
     {.hidden = true},
 };
 

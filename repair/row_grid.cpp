@@ -61,10 +61,12 @@ void ListGridBase::endFill()
     m_grid->setRedraw(true);
 }
 
-void ListGridBase::putCells(int gridRow, std::vector<QString>& cells)
+void ListGridBase::putCells(int gridRow, std::vector<const QString*>& cells)
 {
-    if (m_look.numbered && !cells.empty())
-        cells[0] = QString::number(gridRow);
+    if (m_look.numbered && !cells.empty()) {
+        m_number = QString::number(gridRow);
+        cells[0] = &m_number;
+    }
     m_grid->setRowTexts(gridRow, cells.data(), int(cells.size()));
     fitCells(gridRow, cells);
 }
@@ -85,13 +87,16 @@ void ListGridBase::removeLine(int gridRow)
 
 void ListGridBase::fitRow(int gridRow)
 {
-    std::vector<QString> cells(size_t(m_grid->Cols()));
-    for (int c = 0; c < m_grid->Cols(); ++c)
-        cells[size_t(c)] = m_grid->TextMatrix(gridRow, c);
+    std::vector<QString> texts(size_t(m_grid->Cols()));
+    std::vector<const QString*> cells(texts.size());
+    for (int c = 0; c < m_grid->Cols(); ++c) {
+        texts[size_t(c)] = m_grid->TextMatrix(gridRow, c);
+        cells[size_t(c)] = &texts[size_t(c)];
+    }
     fitCells(gridRow, cells);
 }
 
-void ListGridBase::fitCells(int row, const std::vector<QString>& cells)
+void ListGridBase::fitCells(int row, const std::vector<const QString*>& cells)
 {
     FlexGrid* g = m_grid;
     // Measures of the grid's font, worked out once: the height of "高" and the advance of
@@ -142,7 +147,7 @@ void ListGridBase::fitCells(int row, const std::vector<QString>& cells)
     const int n = qMin(int(cells.size()), int(m_layout.size()));
     for (int c = 0; c < n; ++c) {
         const ColumnFit fit = m_layout[c].fit;
-        const QString& t = cells[size_t(c)];
+        const QString& t = *cells[size_t(c)];
         if (fit == ColumnFit::None || t.isEmpty())
             continue;
         const bool seen = size_t(c) < m_fitted.size();

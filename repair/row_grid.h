@@ -69,9 +69,9 @@ protected:
     // Painting stays off while many lines are put in.
     void beginFill(int lines);
     void endFill();
-    // Writes a line's cells (cells[c] for column c; column 0 gets the number when numbered)
+    // Writes a line's cells (*cells[c] for column c; column 0 gets the number when numbered)
     // and fits the line.
-    void putCells(int gridRow, std::vector<QString>& cells);
+    void putCells(int gridRow, std::vector<const QString*>& cells);
     // Takes a line out and numbers the lines below it anew.
     void removeLine(int gridRow);
 
@@ -80,7 +80,8 @@ protected:
     ListLook m_look;
 
 private:
-    void fitCells(int gridRow, const std::vector<QString>& cells);
+    void fitCells(int gridRow, const std::vector<const QString*>& cells);
+    QString m_number;   // column 0's text of the line being put in
     // What a widened column adds to its text's width: the rule and the margins of a cell.
     int widenPad() const;
     int m_fillPad = -1;   // widenPad() during a fill
@@ -99,6 +100,8 @@ struct ListColumn {
     int chars = -1;
     ColumnFit fit = ColumnFit::None;
     bool hidden = false;
+    // Instead of `text`: a text member shown as it is (no copy made per line).
+    QString Row::*field = nullptr;
 };
 
 template <class Row>
@@ -111,8 +114,10 @@ public:
     RowGrid(FlexGrid* grid, const Columns& columns, const ListLook& look = {})
         : ListGridBase(grid, layoutOf(columns), look)
     {
-        for (const ListColumn<Row>& c : columns)
+        for (const ListColumn<Row>& c : columns) {
             m_text.push_back(c.text);
+            m_field.push_back(c.field);
+        }
     }
 
     // The lines become these rows, in their order.
@@ -120,7 +125,7 @@ public:
     {
         m_rows = rows;
         beginFill(int(m_rows.size()));
-        std::vector<QString> cells;
+        Line cells;
         // Read-only access: the rows stay shared with the caller's list, never copied.
         const QList<Row>& shown = m_rows;
         for (int i = 0; i < shown.size(); ++i)
@@ -135,7 +140,7 @@ public:
         while (m_rows.size() < gridRow - 1)
             m_rows << Row{};
         m_rows << r;
-        std::vector<QString> cells;
+        Line cells;
         put(gridRow, r, cells);
         return gridRow;
     }
@@ -145,7 +150,7 @@ public:
         if (gridRow < 1 || gridRow > m_rows.size())
             return;
         m_rows[gridRow - 1] = r;
-        std::vector<QString> cells;
+        Line cells;
         put(gridRow, r, cells);
     }
     // Puts a row into the line of the same id; that line, -1 when it is not listed.
@@ -196,14 +201,28 @@ private:
             out << ListColumnLayout{QString::fromUtf8(c.header), c.align, c.blanks, c.chars, c.fit, c.hidden};
         return out;
     }
-    void put(int gridRow, const Row& r, std::vector<QString>& cells)
+    // A line's texts: made ones, and where each cell's text is.
+    struct Line {
+        std::vector<QString> made;
+        std::vector<const QString*> at;
+    };
+    void put(int gridRow, const Row& r, Line& line)
     {
-        cells.resize(m_text.size());
-        for (size_t c = 0; c < m_text.size(); ++c)
-            cells[c] = m_text[c] ? m_text[c](r) : QString();
-        putCells(gridRow, cells);
+        const size_t n = m_text.size();
+        line.made.resize(n);
+        line.at.resize(n);
+        for (size_t c = 0; c < n; ++c) {
+            if (m_field[c]) {
+                line.at[c] = &(r.*m_field[c]);
+                continue;
+            }
+            line.made[c] = m_text[c] ? m_text[c](r) : QString();
+            line.at[c] = &line.made[c];
+        }
+        putCells(gridRow, line.at);
         decorate(gridRow, r);
     }
     std::vector<std::function<QString(const Row&)>> m_text;
+    std::vector<QString Row::*> m_field;
     QList<Row> m_rows;   // line 1 is m_rows[0]
 };

@@ -104,3 +104,29 @@ TEST_F(RequisitionWindowTest, TickedSlipsArePrintedWithTheirBarcodes)
     EXPECT_TRUE(slipText(files[1]).contains("锦江苑备件库"));
     EXPECT_TRUE(slipText(files[1]).contains("领用人陈静"));
 }
+
+TEST_F(RequisitionWindowTest, QuantitiesShowAsStoredToTwelveDigits)
+{
+    const struct {
+        double stored;
+        const char* shown;
+    } cases[] = {
+        {2.5, "2.5"}, {2.5, "2.5"}, {2, "2"}, {0.1 + 0.2, "0.3"}, {999999999999.0, "999999999999"}, {1e12, "1e+12"},
+        {0.125, "0.125"}, {7, "7"},
+    };
+    int serial = 10;
+    for (const auto& c : cases) {
+        gConn.execute("INSERT INTO KC领用单 (领用单编号, 流水号, 仓库编号, 部门编号, 领用人工号, 材料编号, 材料名称, 领出数量, 维修单编号, 提交日期)"
+                      " VALUES (?, ?, 'K01', 'D01', '0104', 'SN001', '水龙头', ?, '00000301', '2026-12-12 00:00:00')",
+                      {QString("LY-202612-%1").arg(serial, 6, 10, QChar('0')), serial, c.stored});
+        ++serial;
+    }
+    ui::press(w->Command3);
+    // After the three open slips of the fixture, in their running order.
+    ASSERT_EQ(w->MSFlexGrid1->Rows(), 1 + 3 + int(std::size(cases)));
+    for (int i = 0; i < int(std::size(cases)); ++i) {
+        const int row = 4 + i;
+        EXPECT_EQ(w->MSFlexGrid1->TextMatrix(row, 8).toStdString(), cases[i].shown) << "line " << row;
+        EXPECT_EQ(w->MSFlexGrid1->TextMatrix(row, 3).toStdString(), "0104 刘洋") << "line " << row;
+    }
+}
