@@ -103,21 +103,21 @@ void ListGridBase::fitCells(int row, const std::vector<const QString*>& cells)
     // each character seen, whose sum bounds a text's width (so most texts need no layout).
     static QFont lastFont;
     static double H = 0;
-    static std::vector<float> advance;   // twips by UTF-16 unit, negative until measured
+    static std::vector<int> advance;   // whole twips (rounded up) by UTF-16 unit, negative until measured
     static QHash<QString, int> measured;  // exact widths of texts that needed them
     if (H == 0 || lastFont != g->font() || measured.size() > 200000) {
         lastFont = g->font();
-        advance.assign(65536, -1.0f);
+        advance.assign(65536, -1);
         measured.clear();
         // The height of "高" as drawn (CJK text takes its height from the font that draws it).
         H = repairview::lineHeightTwips(g, QStringLiteral("高"));
     }
     auto bound = [&](QStringView t) {
-        double w = 0;
+        int w = 0;
         for (const QChar ch : t) {
-            float& a = advance[ch.unicode()];
+            int& a = advance[ch.unicode()];
             if (a < 0)
-                a = float(QFontMetricsF(g->font()).horizontalAdvance(ch) * 1440.0 / g->logicalDpiX() + 1);
+                a = int(std::ceil(QFontMetricsF(g->font()).horizontalAdvance(ch) * 1440.0 / g->logicalDpiX())) + 1;
             w += a;
         }
         return w;
@@ -163,7 +163,7 @@ void ListGridBase::fitCells(int row, const std::vector<const QString*>& cells)
         case ColumnFit::Widen: {
             if (pad < 0)
                 pad = widenPad();
-            const double b = bound(t);
+            const int b = bound(t);
             if (b + pad <= w) {
                 remember(c, t);
                 break;
@@ -171,7 +171,7 @@ void ListGridBase::fitCells(int row, const std::vector<const QString*>& cells)
             // Widened to the bound as well, so that the texts like this one that follow (dates,
             // numbers) are seen to fit without measuring each. One very long text must not push
             // every later column off the screen.
-            const int tw = qMin(qMax(exact(t), int(std::ceil(b))) + pad, kMaxFitWidth);
+            const int tw = qMin(qMax(exact(t), b) + pad, kMaxFitWidth);
             if (tw > w)
                 g->setColWidth(c, tw);
             remember(c, t);
