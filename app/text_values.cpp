@@ -1,5 +1,6 @@
 #include "app/text_values.h"
 #include "platform/db.h"
+#include "platform/flexgrid.h"
 
 QDateTime storedTime(const QVariant& v, bool* unreadable)
 {
@@ -43,4 +44,34 @@ QString dateText(const QVariant& v)
 QVariant textOrNull(const QString& text)
 {
     return text.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(text);
+}
+
+QDateTime storedTime(const QVariant& v, const char* column, ImpossibleTimes& impossible)
+{
+    bool unreadable = false;
+    const QDateTime t = storedTime(v, &unreadable);
+    if (unreadable)
+        impossible.insert(QString::fromUtf8(column), v.toString());
+    return t;
+}
+
+QString impossibleTimeTip(const ImpossibleTimes& impossible, const QString& caption, const char* column)
+{
+    return impossible.isEmpty() ? QString() : impossibleTimeText(caption, impossible.value(QString::fromUtf8(column)));
+}
+
+void tipStoredTimes(FlexGrid* g, int row, const ImpossibleTimes& impossible, const QList<StoredTimeCell>& cells)
+{
+    // Nothing to do on a line without such a time while the grid has no tooltips at all.
+    if (impossible.isEmpty() && !g->hasCellToolTips())
+        return;
+    for (const StoredTimeCell& c : cells)
+        g->setCellToolTip(row, c.col, impossible.isEmpty() ? QString() : impossibleTimeTip(impossible, g->TextMatrix(0, c.col), c.stored));
+}
+
+QString storedTimeTip(const QString& caption, const QVariant& v)
+{
+    bool unreadable = false;
+    storedTime(v, &unreadable);
+    return unreadable ? impossibleTimeText(caption, v.toString()) : QString();
 }

@@ -5,6 +5,9 @@
 #include <QVariant>
 
 #include <QDateTime>
+#include <QMap>
+#include <QList>
+class FlexGrid;
 class RowCursor;
 
 // A stored date or date-time as the program reads it: invalid for Null and for a text that is
@@ -22,3 +25,20 @@ QString impossibleTimeText(const QString& caption, const QString& text);
 QString dateText(const QVariant& v);
 // Null for an empty text, else the text.
 QVariant textOrNull(const QString& text);
+
+// Stored times that are no real date or time, by stored column: "报修时间" → "2026-12-32 10:00".
+// Typed rows keep them so that a window can show what was stored.
+using ImpossibleTimes = QMap<QString, QString>;
+// storedTime(v); the text of an impossible one is kept in `impossible` under `column`.
+QDateTime storedTime(const QVariant& v, const char* column, ImpossibleTimes& impossible);
+// The hover text of a box or cell showing the stored `column`: empty unless it was impossible.
+QString impossibleTimeTip(const ImpossibleTimes& impossible, const QString& caption, const char* column);
+// The cells of a list line that show stored times: grid column and stored column. Each gets the
+// hover text of an impossible one (caption: the column's header) or loses an earlier one.
+struct StoredTimeCell {
+    int col;
+    const char* stored;
+};
+void tipStoredTimes(FlexGrid* g, int row, const ImpossibleTimes& impossible, const QList<StoredTimeCell>& cells);
+// The hover text of a box or cell showing the stored value `v`: empty unless it is no real date.
+QString storedTimeTip(const QString& caption, const QVariant& v);

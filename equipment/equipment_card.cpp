@@ -73,6 +73,15 @@ QString contractorLine(const Contractor& k)
     return k.name + " [" + dateText(k.start) + " " + dateText(k.end) + "]";
 }
 
+// A stored date that is no real date shows empty; its text is what the box or line says on hover.
+QString startTip(const Contractor& k) { return impossibleTimeTip(k.impossibleTimes, "开始日期", "开始日期"); }
+QString endTip(const Contractor& k) { return impossibleTimeTip(k.impossibleTimes, "结束日期", "结束日期"); }
+QString contractorTip(const Contractor& k)
+{
+    const QString start = startTip(k), end = endTip(k);
+    return start.isEmpty() || end.isEmpty() ? start + end : start + "\n" + end;
+}
+
 QString shown(const QVariant& v)
 {
     if (v.isNull())
@@ -399,8 +408,12 @@ void frm设备信息::ShouInformation()
         return;
     }
     static const QStringList dates = {"保修截止日期", "启用日期", "报废日期", "制造日期", "购买日期"};
-    for (const QString& col : cardColumns())
+    for (const QString& col : cardColumns()) {
         setBoxText(col, dates.contains(col) ? dateText(rs.value(0, col)) : shown(rs.value(0, col)));
+        // A stored date that is no real date shows empty, the stored text on hover.
+        if (dates.contains(col))
+            fieldBox(col)->setToolTip(storedTimeTip(col, rs.value(0, col)));
+    }
     Combo1->setCurrentIndex(rs.isNull(0, "保养周期单位") ? -1 : kUnits.indexOf(rs.text(0, "保养周期单位")));
     const int state = rs.isNull(0, "设备状态") ? -1 : kStates.indexOf(rs.text(0, "设备状态"));
     Combo2->setCurrentIndex(state);
@@ -545,6 +558,7 @@ void frm设备信息::Command5_Click()
         for (const Contractor& k : listContractors(gConn, m_card.code)) {
             auto* item = new QListWidgetItem(contractorLine(k), List1);
             item->setData(Qt::UserRole, k.id);
+            item->setToolTip(contractorTip(k));
         }
     } catch (const DbError& e) {
         reportDbError(e);
@@ -577,14 +591,18 @@ void frm设备信息::List1_Click()
                                shown(k->person), shown(k->contract), shown(k->cost), shown(k->remark)};
     for (int i = 0; i < texts.size(); ++i)
         Text4(i)->setText(texts[i]);
+    Text4(1)->setToolTip(startTip(*k));
+    Text4(2)->setToolTip(endTip(*k));
     m_contractorNew = false;
     updateActions();
 }
 
 void frm设备信息::clearContractorBoxes()
 {
-    for (const auto& [i, box] : Text4)
+    for (const auto& [i, box] : Text4) {
         box->clear();
+        box->setToolTip(QString());
+    }
 }
 
 void frm设备信息::Command8_Click()
@@ -649,8 +667,12 @@ void frm设备信息::Command4_Click()
             List1->setCurrentItem(item);
         } else {
             updateContractor(gConn, k);
-            if (const auto stored = findContractor(gConn, k.id))
+            if (const auto stored = findContractor(gConn, k.id)) {
                 List1->currentItem()->setText(contractorLine(*stored));
+                List1->currentItem()->setToolTip(contractorTip(*stored));
+                Text4(1)->setToolTip(startTip(*stored));
+                Text4(2)->setToolTip(endTip(*stored));
+            }
         }
     } catch (const DbError& e) {
         reportDbError(e);

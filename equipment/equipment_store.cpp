@@ -22,7 +22,6 @@ QVariantList values(const QStringList& texts)
 }
 
 QVariant nullable(const QDate& d) { return d.isValid() ? QVariant(d) : QVariant(QMetaType(QMetaType::QDate)); }
-QDate dateOf(const RecordSet& rs, int r, const QString& col) { return rs.dateTime(r, col).date(); }
 
 // Every row of a result, or its first row, as typed values.
 template <class T> QList<T> rowsOf(const RecordSet& rs, T (*at)(const RecordSet&, int))
@@ -170,8 +169,8 @@ Contractor contractorAt(const RecordSet& rs, int r)
     k.id = rs.value(r, "ID").toLongLong();
     k.equipment = rs.text(r, "设备编号");
     k.name = rs.text(r, "保养单位");
-    k.start = dateOf(rs, r, "开始日期");
-    k.end = dateOf(rs, r, "结束日期");
+    k.start = storedTime(rs.value(r, "开始日期"), "开始日期", k.impossibleTimes).date();
+    k.end = storedTime(rs.value(r, "结束日期"), "结束日期", k.impossibleTimes).date();
     k.contact = rs.value(r, "联系方法");
     k.person = rs.value(r, "联系人");
     k.contract = rs.value(r, "合同编号");

@@ -2,6 +2,7 @@
 // The equipment register's data: categories, equipment, contractors, monitored items, spare
 // parts, documents and the statistics query. Every function takes the connection it works
 // on; failures throw DbError.
+#include "app/text_values.h"
 #include "platform/db.h"
 #include <QByteArray>
 #include <QDate>
@@ -73,6 +74,7 @@ struct Contractor {
     QDate start;
     QDate end;   // null: open-ended
     QVariant contact, person, contract, cost, remark;   // Null or text
+    ImpossibleTimes impossibleTimes;   // stored dates that are no real date, by column
 };
 QList<Contractor> listContractors(Connection& c, const QString& equipmentCode);
 std::optional<Contractor> findContractor(Connection& c, qint64 id);

@@ -323,8 +323,12 @@ void frm设备统计信息::fillGrid(const RecordSet& rs)
     // table of character widths on the way, so a long list costs no more than its characters.
     static const QStringList dates = {"启用日期", "保修截止日期"};
     QVector<bool> isDate(rs.columns.size());
-    for (int c = 0; c < rs.columns.size(); ++c)
+    QVector<int> dateColumns;
+    for (int c = 0; c < rs.columns.size(); ++c) {
         isDate[c] = dates.contains(rs.columns[c]);
+        if (isDate[c])
+            dateColumns << c;
+    }
     const QFontMetrics fm(MSFlexGrid1->font());
     QVector<int> advance(0x10000, -1);
     QVector<int> widestPx(ColCount, 0);
@@ -352,6 +356,10 @@ void frm设备统计信息::fillGrid(const RecordSet& rs)
             widestPx[c + 1] = qMax(widestPx[c + 1], px);
         }
         MSFlexGrid1->setRowTexts(row, cells.constData(), ColCount);
+        // A stored date that is no real date shows empty, the stored text on hover.
+        for (int c : dateColumns)
+            if (c + 1 < ColCount && cells[c + 1].isEmpty() && c < values.size() && !values[c].isNull())
+                MSFlexGrid1->setCellToolTip(row, c + 1, storedTimeTip(MSFlexGrid1->TextMatrix(0, c + 1), values[c]));
         if (row % 2 == 0)
             MSFlexGrid1->setRowBackColor(row, kShade);
     }

@@ -7,7 +7,6 @@
 namespace Closing {
 
 static QVariant nullText() { return QVariant(QMetaType(QMetaType::QString)); }
-static QVariant textOrNull(const QString& s) { return s.isEmpty() ? nullText() : QVariant(s); }
 static QVariant numberOrNull(const QString& s)
 {
     return s.trimmed().isEmpty() ? QVariant(QMetaType(QMetaType::Double)) : QVariant(vb::Val(s));
@@ -33,16 +32,16 @@ QList<OrderRow> openOrders(Connection& c, const QString& dept)
         r.requester = rs.text(i, "报修人");
         r.address = rs.text(i, "地址");
         r.phone = rs.text(i, "联系电话");
-        r.reported = rs.dateTime(i, "报修时间");
+        r.reported = storedTime(rs.value(i, "报修时间"), "报修时间", r.impossibleTimes);
         r.content = rs.text(i, "报修内容");
         r.place = rs.text(i, "报修部位");
-        r.appointment = rs.dateTime(i, "预约时间");
+        r.appointment = storedTime(rs.value(i, "预约时间"), "预约时间", r.impossibleTimes);
         r.receptionist = rs.text(i, "接待人");
-        r.dispatched = rs.dateTime(i, "派工日期");
+        r.dispatched = storedTime(rs.value(i, "派工日期"), "派工日期", r.impossibleTimes);
         r.repairman = rs.text(i, "维修人");
         r.done = rs.toInt(i, "维修完成") != 0;
-        r.closedOn = rs.dateTime(i, "销单日期");
-        r.visited = rs.dateTime(i, "回访时间");
+        r.closedOn = storedTime(rs.value(i, "销单日期"), "销单日期", r.impossibleTimes);
+        r.visited = storedTime(rs.value(i, "回访时间"), "回访时间", r.impossibleTimes);
         r.office = rs.text(i, "管理处");
         r.dispatcher = rs.text(i, "派工人");
         r.warranty = rs.toInt(i, "保修") != 0;
@@ -64,8 +63,8 @@ std::optional<Record> loadRecord(Connection& c, qint64 orderId)
     if (rs.isEmpty())
         return std::nullopt;
     Record r;
-    r.start = rs.dateTime(0, "维修开始时间");
-    r.finish = rs.dateTime(0, "维修结束时间");
+    r.start = storedTime(rs.value(0, "维修开始时间"), "维修开始时间", r.impossibleTimes);
+    r.finish = storedTime(rs.value(0, "维修结束时间"), "维修结束时间", r.impossibleTimes);
     r.fault = rs.text(0, "故障现象");
     r.repair = rs.text(0, "维修情况");
     r.materials = rs.text(0, "材料消耗");

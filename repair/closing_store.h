@@ -4,6 +4,7 @@
 // closing itself (requisitions, receipt, receivable, follow-up order and closing record in one
 // transaction, guarded by the order still being open).
 #include "app/globals.h"
+#include "app/text_values.h"
 #include "platform/db.h"
 #include "repair/stock_store.h"
 #include <QDateTime>
@@ -22,6 +23,7 @@ struct OrderRow {
     bool done = false;
     QString office, dispatcher, account, owner, customer, platformNumber;
     bool warranty = false;
+    ImpossibleTimes impossibleTimes;   // stored times that are no real date, by column
 };
 QList<OrderRow> openOrders(Connection& c, const QString& dept);
 
@@ -32,6 +34,7 @@ struct Record {
     bool received = false, signedByRequester = false, warranty = false, paid = false;
     QString repairman, contractor, rating, fundSource, place;
     std::optional<double> labour, material;
+    ImpossibleTimes impossibleTimes;   // stored times that are no real date, by column
 };
 std::optional<Record> loadRecord(Connection& c, qint64 orderId);
 

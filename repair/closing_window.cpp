@@ -431,7 +431,9 @@ void frm报修销单::buildClosingPanel()
     Picture4->hide();
 
     connect(Picture4, &DateTimePicker::accepted, this, [this](int target, const QString& value) {
+        // A picked time replaces a stored one that was no real date.
         Text2(target)->setText(value);
+        Text2(target)->setToolTip(QString());
         Text2(target)->setFocus();
     });
     connect(Command9, &QPushButton::clicked, this, [this] { Picture4->open(0, Text2(0)->text()); Picture4->raise(); });
@@ -914,7 +916,9 @@ void frm报修销单::setupWorkList()
         hidden([](const Order& o) { return o.platformNumber; }),
         hidden([](const Order& o) { return QString::number(o.id); }),
     };
-    m_list = RowGrid<Order>(MSFlexGrid1, columns, {.headerAlign = flexAlignCenterCenter});
+    m_list = StoredTimeGrid<Order>(MSFlexGrid1, columns,
+                                   {{6, "报修时间"}, {9, "预约时间"}, {11, "派工日期"}, {14, "销单日期"}, {15, "回访时间"}},
+                                   {.headerAlign = flexAlignCenterCenter});
 }
 
 QString frm报修销单::repairmanText(const QString& code) const
@@ -953,6 +957,9 @@ void frm报修销单::MSFlexGrid1_Click()
     Text1(3)->setText(o.phone);
     Text1_4->setPlainText(o.content);
     Text1(5)->setText(listTime(o.appointment));
+    // A stored time that is no real date shows empty, the stored text on hover.
+    Text1(0)->setToolTip(impossibleTimeTip(o.impossibleTimes, "报修时间", "报修时间"));
+    Text1(5)->setToolTip(impossibleTimeTip(o.impossibleTimes, "预约时间", "预约时间"));
     Text1(6)->setText(o.number);
     Text1(7)->setText(o.receptionist);
     Text1(8)->setText(o.dispatcher);
@@ -1011,6 +1018,8 @@ void frm报修销单::showRecord()
     const Closing::Record& r = *rec;
     Text2(0)->setText(listTime(r.start));
     Text2(1)->setText(listTime(r.finish));
+    Text2(0)->setToolTip(impossibleTimeTip(r.impossibleTimes, "到达时间", "维修开始时间"));
+    Text2(1)->setToolTip(impossibleTimeTip(r.impossibleTimes, "完成时间", "维修结束时间"));
     Text2m(2)->setPlainText(r.fault);
     Text2m(3)->setPlainText(r.repair);
     Text2m(4)->setPlainText(r.materials);

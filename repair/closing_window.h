@@ -3,6 +3,7 @@
 #include "platform/forms.h"
 #include "repair/closing_store.h"
 #include "repair/row_grid.h"
+#include "repair/stored_time_grid.h"
 
 class DateTimePicker;
 class GridEditKit;
@@ -271,7 +272,7 @@ private:
         QString entryCode;      // code of the material chosen in the item entry, "" when none
         bool filling = false;   // the window fills the name box: suggestions are found, not shown
     } m_request;
-    RowGrid<Closing::OrderRow> m_list;   // the orders behind the work list's lines
+    StoredTimeGrid<Closing::OrderRow> m_list;   // the orders behind the work list's lines
     QList<Closing::Choice> m_staff;
     QList<Closing::UseAccount> m_useAccounts;
     QList<Closing::Material> m_materials;   // 材料表, by code

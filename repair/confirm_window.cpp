@@ -194,7 +194,9 @@ void frm维修服务任务单确认::buildList()
     outer->addWidget(title);
 
     MSFlexGrid1 = new FlexGrid(this);
-    m_list = RowGrid<ConfirmOrder>(MSFlexGrid1, listColumns(), {.headerAlign = flexAlignCenterCenter});
+    m_list = StoredTimeGrid<ConfirmOrder>(
+        MSFlexGrid1, listColumns(), {{6, "报修时间"}, {9, "预约时间"}, {10, "维修开始时间"}, {11, "维修结束时间"}},
+        {.headerAlign = flexAlignCenterCenter});
     outer->addWidget(MSFlexGrid1, 1);
     connect(MSFlexGrid1, &FlexGrid::Click, this, [this] { MSFlexGrid1_Click(); });
 
@@ -345,17 +347,22 @@ void frm维修服务任务单确认::showOrder(int row)
     try {
         const std::optional<ConfirmOrder> o = listed ? OrderStore::sheet(gConn, listed->number) : std::nullopt;
         if (o) {
+            // A stored time that is no real date shows empty, the stored text on hover.
+            auto timeBox = [&](int index, const QString& text, const char* caption, const char* stored) {
+                setBox(index, text);
+                Label2(index)->setToolTip(impossibleTimeTip(o->impossibleTimes, QString::fromUtf8(caption), stored));
+            };
             setBox(0, o->requester);
             setBox(1, o->address);
             setBox(2, o->phone);
             setBox(3, o->content);
             setBox(4, o->place);
-            setBox(5, timeText(o->requestTime));
-            setBox(6, repairview::defaultDateTimeText(o->dispatchedAt));
+            timeBox(5, timeText(o->requestTime), "报修时间", "报修时间");
+            timeBox(6, repairview::defaultDateTimeText(o->dispatchedAt), "派工时间", "派工日期");
             setBox(7, o->dispatcher);
-            setBox(8, timeText(o->appointment));
-            setBox(9, timeText(o->startedAt));
-            setBox(10, timeText(o->finishedAt));
+            timeBox(8, timeText(o->appointment), "预约时间", "预约时间");
+            timeBox(9, timeText(o->startedAt), "到达时间", "维修开始时间");
+            timeBox(10, timeText(o->finishedAt), "完成时间", "维修结束时间");
             setBox(11, o->repairmanText());
             setBox(12, o->fault);
             setBox(13, o->repairDone);
@@ -369,7 +376,7 @@ void frm维修服务任务单确认::showOrder(int row)
             setBox(21, o->advice);
             setBox(22, o->visitWay);
             setBox(23, o->visitor);
-            setBox(24, timeText(o->visitedAt));
+            timeBox(24, timeText(o->visitedAt), "回访时间", "回访时间");
 
             Label1(31)->setVisible(o->paidByOwner);
             Label1(30)->setVisible(o->done);

@@ -3,6 +3,7 @@
 #include "platform/forms.h"
 #include "repair/order_store.h"
 #include "repair/row_grid.h"
+#include "repair/stored_time_grid.h"
 
 class FlexGrid;
 class QLabel;
@@ -67,7 +68,7 @@ private:
     void showOrder(int row);
     void updateActions();
     void fitAnswerColumns();
-    RowGrid<ConfirmOrder> m_list;
+    StoredTimeGrid<ConfirmOrder> m_list;
     RowGrid<FollowUpAnswer> m_answers;
     bool m_detailOpened = false;   // a row was clicked once
     qint64 m_shownId = 0;

@@ -25,10 +25,10 @@ QList<Order> unvisited(Connection& c, const QString& deptCode)
         o.phone = rs.text(i, "联系电话");
         o.content = rs.text(i, "报修内容");
         o.place = rs.text(i, "报修部位");
-        o.requested = rs.dateTime(i, "报修时间");
-        o.appointment = rs.dateTime(i, "预约时间");
-        o.arrived = rs.dateTime(i, "维修开始时间");
-        o.finished = rs.dateTime(i, "维修结束时间");
+        o.requested = storedTime(rs.value(i, "报修时间"), "报修时间", o.impossibleTimes);
+        o.appointment = storedTime(rs.value(i, "预约时间"), "预约时间", o.impossibleTimes);
+        o.arrived = storedTime(rs.value(i, "维修开始时间"), "维修开始时间", o.impossibleTimes);
+        o.finished = storedTime(rs.value(i, "维修结束时间"), "维修结束时间", o.impossibleTimes);
         o.done = flag(i, "维修完成");
         o.reason = rs.text(i, "未完成原因");
         o.repairman = rs.text(i, "维修人");

@@ -1,6 +1,7 @@
 #pragma once
 // The follow-up visit of closed repair orders: the department's closed, unvisited orders, the
 // names offered as visitor, and the visit with its answers saved as one guarded step.
+#include "app/text_values.h"
 #include "platform/db.h"
 #include <QDateTime>
 #include <QList>
@@ -25,6 +26,7 @@ struct Order {
     QVariant labour, material; // 人工费, 材料费 (Null when not written)
     bool selfPaid = false;     // 费用自理
     QString invoice, followNumber;
+    ImpossibleTimes impossibleTimes;   // stored times that are no real date, by column
 };
 
 // Dispatched, closed, unvisited orders of the department by number. Internal requests are

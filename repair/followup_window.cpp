@@ -137,7 +137,12 @@ void frm报修回访::buildList(QVBoxLayout* outer)
     Label1.set(2, title);
     outer->addWidget(title);
     MSFlexGrid1 = new FlexGrid(this);
-    m_list = RowGrid<followup::Order>(MSFlexGrid1, kListColumns, {.headerAlign = flexAlignCenterCenter});
+    m_list = StoredTimeGrid<followup::Order>(MSFlexGrid1, kListColumns,
+                                            {{ColTime, "报修时间"},
+                                             {ColAppointment, "预约时间"},
+                                             {ColArrived, "维修开始时间"},
+                                             {ColFinished, "维修结束时间"}},
+                                            {.headerAlign = flexAlignCenterCenter});
     outer->addWidget(MSFlexGrid1, 1);
     connect(MSFlexGrid1, &FlexGrid::Click, this, [this] { MSFlexGrid1_Click(); });
 }
@@ -462,6 +467,10 @@ void frm报修回访::showRow(int row)
     Text1(17)->setText(o->place);
     Text1(9)->setText(timeText(o->arrived));
     Text1(10)->setText(timeText(o->finished));
+    // A stored time that is no real date shows empty, the stored text on hover.
+    for (const auto& [box, caption, stored] : {std::tuple{0, "报修时间", "报修时间"}, std::tuple{5, "预约时间", "预约时间"},
+                                               std::tuple{9, "到达时间", "维修开始时间"}, std::tuple{10, "完成时间", "维修结束时间"}})
+        Text1(box)->setToolTip(impossibleTimeTip(o->impossibleTimes, QString::fromUtf8(caption), stored));
     Check2->setChecked(!o->done);
     Text1(7)->setText(o->reason);
     Text1(8)->setText(o->repairman);

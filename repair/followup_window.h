@@ -3,6 +3,7 @@
 #include "platform/forms.h"
 #include "repair/followup_store.h"
 #include "repair/row_grid.h"
+#include "repair/stored_time_grid.h"
 #include <QPixmap>
 #include <QVector>
 
@@ -115,6 +116,6 @@ private:
         bool opinion = false;   // kept on the group's first row
     };
     QVector<AnswerRow> m_answers;   // index = grid row
-    RowGrid<followup::Order> m_list;   // the orders behind the list's lines
+    StoredTimeGrid<followup::Order> m_list;   // the orders behind the list's lines
     int m_editRow = -1;             // row whose cell or group an editor covers
 };

@@ -5,6 +5,7 @@
 //   OrderFilter f;                      // this month's requests of the user's department
 //   f.deptCode = id.deptCode;
 //   const QList<OrderRow> rows = OrderStore::list(gConn, f);
+#include "app/text_values.h"
 #include "repair/repair_order.h"
 #include <QDate>
 #include <QList>
@@ -80,6 +81,7 @@ struct ConfirmOrder {
     bool done = false, signedOnSite = false, paidByOwner = false;
     QString unfinishedReason, evaluation, advice, invoiceNumber, followUpNumber;
     QString visitWay, visitor;
+    ImpossibleTimes impossibleTimes;   // stored times that are no real date, by column
 
     // "工号 姓名", "维保单位", the number alone when nobody of that number is on file, or empty.
     QString repairmanText() const;

@@ -147,6 +147,7 @@ void frm维修工时标准设置::TreeView1_NodeClick(QTreeWidgetItem* node)
             MSFlexGrid1->setTextMatrix(r, colPrice, vb::Format(p.price, "0.00"));
             MSFlexGrid1->setTextMatrix(r, colStart, dateText(p.start));
             MSFlexGrid1->setTextMatrix(r, colEnd, dateText(p.end));
+            tipStoredTimes(MSFlexGrid1, r, p.impossibleTimes, {{colStart, "设置日期"}, {colEnd, "终止日期"}});
             MSFlexGrid1->setTextMatrix(r, colRemark, p.remark);
             MSFlexGrid1->setTextMatrix(r, colId, QString::number(p.id));
             if (p.end.isValid())

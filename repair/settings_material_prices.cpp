@@ -289,6 +289,7 @@ void frm有偿服务材料牌价设置::Combo1_Click()
         MSFlexGrid1->setRows(r + 1);
         fillRow(r, {QString::number(r), 获取材料类别(p.code), p.code, p.name, p.model, p.unit, p.method,
                     numberText(p.price), dateText(p.date), p.account, QString::number(p.id)});
+        tipStoredTimes(MSFlexGrid1, r, p.impossibleTimes, {{colDate, "执行日期"}});
         stripe(r);
     }
     MSFlexGrid1->setRedraw(true);

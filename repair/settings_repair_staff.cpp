@@ -192,6 +192,7 @@ void frm工程维护人员设置::fillLists(const QList<settingsstore::Candidate
         MSFlexGrid1->setTextMatrix(r, colPost, w.post);
         MSFlexGrid1->setTextMatrix(r, colRemark, w.remark);
         MSFlexGrid1->setTextMatrix(r, colEnd, dateText(w.end));
+        tipStoredTimes(MSFlexGrid1, r, w.impossibleTimes, {{colEnd, "终止日期"}});
         MSFlexGrid1->setTextMatrix(r, colId, QString::number(w.id));
         if (!w.end.isValid())
             整理列表(w.code, true);

@@ -7,9 +7,16 @@ namespace settingsstore {
 
 namespace {
 QVariant nullText() { return QVariant(QMetaType(QMetaType::QString)); }
-QVariant textOrNull(const QString& t) { return t.isEmpty() ? nullText() : QVariant(t); }
 QVariant dateOrNull(const QDate& d) { return d.isValid() ? QVariant(d) : QVariant(QMetaType(QMetaType::QDate)); }
 QDate dateOf(const RecordSet& rs, int i, const QString& col) { return rs.dateTime(i, col).date(); }
+// The texts of the row's stored dates that are no real date, by column.
+ImpossibleTimes impossibleOf(const RecordSet& rs, int i, std::initializer_list<const char*> columns)
+{
+    ImpossibleTimes out;
+    for (const char* c : columns)
+        storedTime(rs.value(i, QString::fromUtf8(c)), c, out);
+    return out;
+}
 
 QList<Office> officesOf(const RecordSet& rs)
 {
@@ -131,6 +138,8 @@ QList<LabourPrice> labourPrices(Connection& db, const QString& office, bool with
     for (int i = 0; i < rs.count(); ++i)
         out.append({rs.value(i, "ID").toLongLong(), rs.toDouble(i, "工时单价"), dateOf(rs, i, "设置日期"),
                     dateOf(rs, i, "终止日期"), rs.text(i, "备注")});
+    for (int i = 0; i < rs.count(); ++i)
+        out[i].impossibleTimes = impossibleOf(rs, i, {"设置日期", "终止日期"});
     return out;
 }
 
@@ -175,6 +184,8 @@ QList<Worker> workers(Connection& db, const QString& office)
     for (int i = 0; i < rs.count(); ++i)
         out.append({rs.value(i, "ID").toLongLong(), rs.text(i, "工号"), rs.text(i, "姓名"), rs.text(i, "岗位"),
                     rs.text(i, "说明"), dateOf(rs, i, "终止日期")});
+    for (int i = 0; i < rs.count(); ++i)
+        out[i].impossibleTimes = impossibleOf(rs, i, {"终止日期"});
     return out;
 }
 
@@ -226,6 +237,8 @@ QList<MaterialPrice> materialPrices(Connection& db, const QString& office)
         out.append({rs.value(i, "ID").toLongLong(), rs.text(i, "材料编号"), rs.text(i, "材料名称"),
                     rs.text(i, "规格型号"), rs.text(i, "单位"), rs.text(i, "计价方式"), rs.toDouble(i, "牌价"),
                     dateOf(rs, i, "执行日期"), rs.text(i, "毛利对应科目编号")});
+    for (int i = 0; i < rs.count(); ++i)
+        out[i].impossibleTimes = impossibleOf(rs, i, {"执行日期"});
     return out;
 }
 

@@ -3,6 +3,7 @@
 // labour prices and workers per office, paid-service material prices and the repair-fee charge
 // item. Every function takes the connection, so that two workstations can be tested side by side;
 // failures come out as DbError.
+#include "app/text_values.h"
 #include <QDate>
 #include <QDateTime>
 #include <QList>
@@ -64,6 +65,7 @@ struct LabourPrice {
     double price = 0;
     QDate start, end;
     QString remark;
+    ImpossibleTimes impossibleTimes;   // stored dates that are no real date, by column
 };
 QList<LabourPrice> labourPrices(Connection& db, const QString& office, bool withEnded);
 qint64 insertLabourPrice(Connection& db, const QString& office, const LabourPrice& p);
@@ -79,6 +81,7 @@ struct Worker {
     qint64 id = 0;
     QString code, name, post, remark;
     QDate end;
+    ImpossibleTimes impossibleTimes;   // stored dates that are no real date, by column
 };
 // An empty office lists the workers kept without one; open assignments first.
 QList<Worker> workers(Connection& db, const QString& office);
@@ -109,6 +112,7 @@ struct MaterialPrice {
     double price = 0;
     QDate date;
     QString account;
+    ImpossibleTimes impossibleTimes;   // stored dates that are no real date, by column
 };
 // The open prices of an office, in the order they were added.
 QList<MaterialPrice> materialPrices(Connection& db, const QString& office);

@@ -19,8 +19,8 @@ QString likeText(const QString& text)
 }
 
 // A stored time as its wall-clock date and time, tagged UTC so that comparing and subtracting
-// never goes through the time zone.
-QDateTime wallTime(const QVariant& v)
+// never goes through the time zone. The text of one that is no real date is kept in `impossible`.
+QDateTime wallTime(const QVariant& v, const char* column, ImpossibleTimes& impossible)
 {
     if (v.isNull())
         return {};
@@ -28,7 +28,7 @@ QDateTime wallTime(const QVariant& v)
     QTime clock;
     if (v.typeId() == QMetaType::QString && readStoredDateTime(*static_cast<const QString*>(v.constData()), date, clock))
         return QDateTime(date, clock, Qt::UTC);
-    const QDateTime t = toDateTime(v);
+    const QDateTime t = storedTime(v, column, impossible);
     return t.isValid() ? QDateTime(t.date(), t.time(), Qt::UTC) : QDateTime();
 }
 
@@ -49,9 +49,9 @@ std::vector<Order> read(const RecordSet& rs)
     for (const QVector<QVariant>& row : rs.rows) {
         // Cells are read in place: a year's list has millions of them.
         auto text = [&](int c) { return c < 0 || row[c].isNull() ? QString() : row[c].toString(); };
-        auto time = [&](int c) { return c < 0 ? QDateTime() : wallTime(row[c]); };
-        auto value = [&](int c) { return c < 0 ? QVariant() : row[c]; };
         Order& o = out.emplace_back();
+        auto time = [&](int c, const char* column) { return c < 0 ? QDateTime() : wallTime(row[c], column, o.impossibleTimes); };
+        auto value = [&](int c) { return c < 0 ? QVariant() : row[c]; };
         o.id = row[cId].toLongLong();
         o.number = text(cNumber);
         o.deptCode = text(cDept);
@@ -62,13 +62,13 @@ std::vector<Order> read(const RecordSet& rs)
         o.source = text(cSource);
         o.place = text(cPlace);
         o.content = text(cContent);
-        o.requested = time(cTime);
-        o.appointment = time(cAppointment);
-        o.dispatched = time(cDispatched);
-        o.closedOn = time(cClosed);
-        o.visitedAt = time(cVisited);
-        o.started = time(cStarted);
-        o.voided = time(cVoided);
+        o.requested = time(cTime, "报修时间");
+        o.appointment = time(cAppointment, "预约时间");
+        o.dispatched = time(cDispatched, "派工日期");
+        o.closedOn = time(cClosed, "销单日期");
+        o.visitedAt = time(cVisited, "回访时间");
+        o.started = time(cStarted, "维修开始时间");
+        o.voided = time(cVoided, "撤消时间");
         o.receptionist = text(cReceptionist);
         o.repairman = text(cRepairman);
         o.followNumber = text(cFollow);

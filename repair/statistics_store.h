@@ -2,6 +2,7 @@
 // The repair statistics: one department's repair orders of a period, narrowed by source,
 // location, stage and a search text, each with what the list derives its stage texts from.
 #include "platform/db.h"
+#include "app/text_values.h"
 #include <QDateTime>
 #include <QList>
 #include <QString>
@@ -41,6 +42,7 @@ struct Order {
     QDateTime requested, appointment, dispatched, closedOn, visitedAt, started, voided;
     QString receptionist, repairman, followNumber, office, dispatcher, remark;
     QVariant appraisal, result, done;   // 评价, 回访结果, 维修完成 (Null when not written)
+    ImpossibleTimes impossibleTimes;    // stored times that are no real date, by column
 };
 
 // The orders of the filter in ID order.

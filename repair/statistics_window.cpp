@@ -53,6 +53,13 @@ QString digits(const char* format, const QDateTime& t, bool withSeconds)
 // "YYYY-MM-DD hh:mm"; empty for no time.
 QString timeText(const QDateTime& t) { return t.isValid() ? digits("%04d-%02d-%02d %02d:%02d", t, false) : QString(); }
 // The general date text: the date alone at midnight, else date and time with seconds.
+// What a time column says of an order without that time: `none`, or nothing when the stored
+// time is no real date (its text shows on hover).
+QString missing(const statistics::Order& o, const char* stored, const QString& none)
+{
+    return !o.impossibleTimes.isEmpty() && o.impossibleTimes.contains(QString::fromUtf8(stored)) ? QString() : none;
+}
+
 QString generalText(const QDateTime& t)
 {
     if (t.time() == QTime(0, 0))
@@ -80,7 +87,7 @@ const RowGrid<Line>::Columns& columns()
          .chars = 22},
         {.header = "接待", .text = [](const Line& l) { return l.order->receptionist; }, .align = flexAlignLeftCenter, .chars = 8},
         {.header = "派工时间",
-         .text = [](const Line& l) { return l.order->dispatched.isValid() ? generalText(l.order->dispatched) : QStringLiteral("未派工"); },
+         .text = [](const Line& l) { return l.order->dispatched.isValid() ? generalText(l.order->dispatched) : missing(*l.order, "派工日期", QStringLiteral("未派工")); },
          .align = flexAlignLeftCenter, .chars = 17},
         {.header = "到达时间", .text = [](const Line& l) { return timeText(l.order->started); }, .align = flexAlignLeftCenter,
          .chars = 24},
@@ -89,10 +96,10 @@ const RowGrid<Line>::Columns& columns()
          .text = [](const Line& l) { return l.order->closedOn.isValid() ? QStringLiteral("修理结束") : QStringLiteral("修理中"); },
          .align = flexAlignLeftCenter, .chars = 8},
         {.header = "销单时间",
-         .text = [](const Line& l) { return l.order->closedOn.isValid() ? generalText(l.order->closedOn) : QStringLiteral("未销单"); },
+         .text = [](const Line& l) { return l.order->closedOn.isValid() ? generalText(l.order->closedOn) : missing(*l.order, "销单日期", QStringLiteral("未销单")); },
          .align = flexAlignLeftCenter, .chars = 19},
         {.header = "回访时间",
-         .text = [](const Line& l) { return l.order->visitedAt.isValid() ? timeText(l.order->visitedAt) : QStringLiteral("未回访"); },
+         .text = [](const Line& l) { return l.order->visitedAt.isValid() ? timeText(l.order->visitedAt) : missing(*l.order, "回访时间", QStringLiteral("未回访")); },
          .align = flexAlignLeftCenter, .chars = 18},
         {.header = "维修评价", .text = [](const Line& l) { return orText(l.order->appraisal, QStringLiteral("未评价")); },
          .align = flexAlignLeftCenter, .chars = 23},
@@ -126,6 +133,13 @@ protected:
     {
         if (l.greyed())
             grid()->setRowForeColor(gridRow, kVoidGrey);
+        tipStoredTimes(grid(), gridRow, l.order->impossibleTimes,
+                       {{frm报修统计::ColTime, "报修时间"},
+                        {frm报修统计::ColAppointment, "预约时间"},
+                        {frm报修统计::ColDispatched, "派工日期"},
+                        {frm报修统计::ColArrived, "维修开始时间"},
+                        {frm报修统计::ColClosed, "销单日期"},
+                        {frm报修统计::ColVisited, "回访时间"}});
     }
 };
 

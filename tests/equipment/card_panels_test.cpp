@@ -1,4 +1,6 @@
 #include "ledger_fixture.h"
+#include "support/stored_time_tips.h"
+#include <QToolTip>
 
 namespace {
 // The card of a saved piece, opened from the ledger with 查看, and its two panels.
@@ -192,4 +194,38 @@ TEST_F(PanelsTest, MonitoredItemsWithTheirValueType)
     EXPECT_EQ(rs.text(1, "监控项目"), "温度");
     EXPECT_EQ(rs.text(1, "数据类型"), "Numeric");
     EXPECT_TRUE(rs.isNull(1, "说明"));
+}
+
+TEST_F(PanelsTest, AStoredDateThatIsNoRealDateShowsEmptyWithTheStoredTextOnHover)
+{
+    if (testingOnPostgres())
+        GTEST_SKIP() << "the server keeps only real dates in its date columns";
+    // Written by another program into the embedded database.
+    gConn.execute("UPDATE 设备 SET 启用日期 = ?, 保修截止日期 = ? WHERE 编号 = ?",
+                  {QString("2026-02-30"), QString("2027-13-01 00:00:00"), "E1"});
+    exec("INSERT INTO 设备保养单位 (设备编号, 保养单位, 开始日期, 结束日期) VALUES ('E1', '甲', '2025-02-29', '2026-12-31 00:00:00');\n"
+         "INSERT INTO 设备保养单位 (设备编号, 保养单位, 开始日期) VALUES ('E1', '乙', '2026-01-01 00:00:00')");
+    onPieceCard("SE1", [](frm设备信息* card) {
+        EXPECT_EQ(card->Text3(10)->text(), "");
+        EXPECT_EQ(card->Text3(7)->text(), "");
+        expectTimeTips({
+            {card->Text3(10), "启用日期不是有效的日期时间：2026-02-30"},
+            {card->Text3(7), "保修截止日期不是有效的日期时间：2027-13-01 00:00:00"},
+            {card->Text10, ""},
+        });
+        PRESS(card->Command5);
+        ASSERT_EQ(card->List1->count(), 2);
+        EXPECT_EQ(card->List1->item(0)->text(), "甲 [ 2026-12-31]");
+        ui::hover(card->List1->viewport(), card->List1->visualItemRect(card->List1->item(0)).center());
+        EXPECT_EQ(QToolTip::text(), "开始日期不是有效的日期时间：2025-02-29");
+        EXPECT_EQ(card->List1->item(1)->toolTip(), "");
+        QTest::mouseClick(card->List1->viewport(), Qt::LeftButton, {},
+                          card->List1->visualItemRect(card->List1->item(0)).center());
+        EXPECT_EQ(card->Text4(1)->text(), "");
+        expectTimeTips({{card->Text4(1), "开始日期不是有效的日期时间：2025-02-29"}, {card->Text4(2), ""}});
+        // Another engagement's boxes keep none of it.
+        QTest::mouseClick(card->List1->viewport(), Qt::LeftButton, {},
+                          card->List1->visualItemRect(card->List1->item(1)).center());
+        expectTimeTips({{card->Text4(1), ""}});
+    });
 }

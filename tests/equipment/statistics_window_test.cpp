@@ -2,6 +2,7 @@
 #include "equipment_fixture.h"
 #include "support/export_xlsx_read.h"
 #include "services/grid_export.h"
+#include "support/stored_time_tips.h"
 #include "support/ui_actions.h"
 #include <QCheckBox>
 #include <QHeaderView>
@@ -260,4 +261,33 @@ TEST_F(StatisticsTest, NumberCategoryCodeAndNameStayInViewWhenScrolledSideways)
     // The second row is shaded from column 4 on, never in the four that stay.
     for (int c = 0; c < 16; ++c)
         EXPECT_EQ(g->CellBackColor(2, c) == QColor(208, 218, 250), c >= 4) << c;
+}
+
+TEST_F(StatisticsTest, AStoredDateThatIsNoRealDateShowsEmptyWithTheStoredTextOnHover)
+{
+    if (testingOnPostgres())
+        GTEST_SKIP() << "the server keeps only real dates in its date columns";
+    // Written by another program into the embedded database.
+    gConn.execute("UPDATE 设备 SET 启用日期 = ?, 保修截止日期 = ? WHERE 编号 = ?",
+                  {QString("2019-02-29 00:00:00"), QString("2030-04-31"), "A2"});
+    auto* f = open();
+    TICK_NODE(f->TreeView1, "$A");
+    PRESS(f->Command1);
+    auto* g = f->MSFlexGrid1;
+    ASSERT_EQ(codes(g).mid(0, 2), (QStringList{"A1", "A2"}));
+    int started = -1, warranty = -1;
+    for (int c = 1; c < g->Cols(); ++c) {
+        if (g->TextMatrix(0, c) == "启用日期")
+            started = c;
+        if (g->TextMatrix(0, c) == "保修截止日期")
+            warranty = c;
+    }
+    ASSERT_GT(started, 0);
+    ASSERT_GT(warranty, 0);
+    expectTimeTips(g, {
+                          {1, started, ""},
+                          {2, started, "启用日期不是有效的日期时间：2019-02-29 00:00:00"},
+                          {2, warranty, "保修截止日期不是有效的日期时间：2030-04-31"},
+                      });
+    EXPECT_EQ(g->TextMatrix(1, started), "2019-05-01");
 }

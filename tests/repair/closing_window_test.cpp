@@ -4,6 +4,7 @@
 #include "platform/flexgrid.h"
 #include "platform/treeview.h"
 #include "repair/closing_window.h"
+#include "support/stored_time_tips.h"
 #include "ui_driver.h"
 #include <QAbstractItemView>
 #include <QCheckBox>
@@ -750,4 +751,32 @@ TEST_F(ClosingWindowTest, NewMaterialGetsATemporaryCode)
     ui::press(w->Command39);
     EXPECT_FALSE(w->Picture11->isVisible());
     EXPECT_EQ(gConn.scalar("SELECT COUNT(*) FROM KC材料设置").toInt(), 11);
+}
+
+TEST_F(ClosingWindowTest, AStoredTimeThatIsNoRealDateShowsEmptyWithTheStoredTextOnHover)
+{
+    if (testingOnPostgres())
+        GTEST_SKIP() << "the server keeps only real dates in its time columns";
+    // Written by another program into the embedded database.
+    gConn.execute("UPDATE PG派工单 SET 预约时间 = ?, 派工日期 = ?, 维修开始时间 = ? WHERE 编号 = ?",
+                  {QString("2026-12-32 10:00"), QString("2015-02-30 25:61"), QString("2026-12-13 24:30"), "00000301"});
+    w->Unload();
+    w = Forms::show<frm报修销单>();
+    w->resize(1400, 900);
+    w->show();
+    open("00000301");
+    const int r = w->MSFlexGrid1->Row();
+    expectTimeTips(w->MSFlexGrid1, {
+                                       {r, 6, ""},
+                                       {r, 9, "预约时间不是有效的日期时间：2026-12-32 10:00"},
+                                       {r, 11, "派工时间不是有效的日期时间：2015-02-30 25:61"},
+                                   });
+    EXPECT_EQ(w->Text1(5)->text(), "");
+    expectTimeTips({{w->Text1(0), ""}, {w->Text1(5), "预约时间不是有效的日期时间：2026-12-32 10:00"}});
+    ui::press(w->Command26);
+    EXPECT_EQ(w->Text2(0)->text(), "");
+    expectTimeTips({{w->Text2(0), "到达时间不是有效的日期时间：2026-12-13 24:30"}, {w->Text2(1), ""}});
+    // Another order's boxes keep none of it.
+    open("00000303");
+    expectTimeTips({{w->Text1(5), ""}});
 }

@@ -8,6 +8,7 @@
 #include "repair/confirm_window.h"
 #include "repair/dispatch_common.h"
 #include "support/db_fixture.h"
+#include "support/stored_time_tips.h"
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -386,4 +387,37 @@ TEST_F(ConfirmTest, DemoManagerHasOrdersToConfirm)
     click(f, listed.indexOf("00000211") + 1);
     EXPECT_GT(f->MSFlexGrid2->Rows(), 1);
     EXPECT_TRUE(dialogs->messages.isEmpty());
+}
+
+TEST_F(ConfirmTest, AStoredTimeThatIsNoRealDateShowsEmptyWithTheStoredTextOnHover)
+{
+    if (testingOnPostgres())
+        GTEST_SKIP() << "the server keeps only real dates in its time columns";
+    due("00000001");
+    due("00000002");
+    // Written by another program into the embedded database.
+    gConn.execute("UPDATE PG派工单 SET 预约时间 = ?, 维修结束时间 = ?, 回访时间 = ? WHERE 编号 = ?",
+                  {QString("2026-12-32 10:00"), QString("2015-02-30 25:61"), QString("2026-13-01"), "00000001"});
+    auto* f = open();
+    expectTimeTips(f->MSFlexGrid1, {
+                                       {1, 6, ""},
+                                       {1, 9, "预约时间不是有效的日期时间：2026-12-32 10:00"},
+                                       {1, 10, ""},
+                                       {1, 11, "完成时间不是有效的日期时间：2015-02-30 25:61"},
+                                       {2, 9, ""},
+                                       {2, 11, ""},
+                                   });
+    click(f, 1);
+    EXPECT_EQ(f->Label2(8)->text(), "");
+    EXPECT_EQ(f->Label2(10)->text(), "");
+    EXPECT_EQ(f->Label2(24)->text(), "");
+    expectTimeTips({
+        {f->Label2(5), ""},
+        {f->Label2(8), "预约时间不是有效的日期时间：2026-12-32 10:00"},
+        {f->Label2(10), "完成时间不是有效的日期时间：2015-02-30 25:61"},
+        {f->Label2(24), "回访时间不是有效的日期时间：2026-13-01"},
+    });
+    // The next order's boxes keep none of it.
+    click(f, 2);
+    expectTimeTips({{f->Label2(8), ""}, {f->Label2(10), ""}, {f->Label2(24), ""}});
 }

@@ -2,6 +2,7 @@
 #include "dispatch_orders.h"
 #include "followup_support.h"
 #include "grid_cells.h"
+#include "support/stored_time_tips.h"
 #include "repair/confirm_window.h"
 #include "repair/datetime_picker.h"
 #include "repair/followup_store.h"
@@ -352,4 +353,38 @@ TEST_F(FollowupTest, MenuItemsOpenTheirWindows)
         closeForm(f);
         EXPECT_EQ(c.instance(), nullptr);
     }
+}
+
+TEST_F(FollowupTest, AStoredTimeThatIsNoRealDateShowsEmptyWithTheStoredTextOnHover)
+{
+    if (testingOnPostgres())
+        GTEST_SKIP() << "the server keeps only real dates in its time columns";
+    closed("00000001");
+    closed("00000002");
+    // Written by another program into the embedded database.
+    gConn.execute("UPDATE PG派工单 SET 报修时间 = ?, 维修开始时间 = ? WHERE 编号 = ?",
+                  {QString("2026-02-30 08:00"), QString("2026-12-11 25:61"), "00000001"});
+    auto* f = open();
+    f->show();
+    auto* g = f->MSFlexGrid1;
+    expectTimeTips(g, {
+                          {1, W::ColTime, "报修时间不是有效的日期时间：2026-02-30 08:00"},
+                          {1, W::ColAppointment, ""},
+                          {1, W::ColArrived, "到达时间不是有效的日期时间：2026-12-11 25:61"},
+                          {2, W::ColTime, ""},
+                          {2, W::ColArrived, ""},
+                      });
+    clickCell(g, 1, W::ColRequester);
+    EXPECT_EQ(f->Text1(0)->text(), "");
+    EXPECT_EQ(f->Text1(9)->text(), "");
+    expectTimeTips({
+        {f->Text1(0), "报修时间不是有效的日期时间：2026-02-30 08:00"},
+        {f->Text1(5), ""},
+        {f->Text1(9), "到达时间不是有效的日期时间：2026-12-11 25:61"},
+        {f->Text1(10), ""},
+    });
+    // Another order's boxes keep none of it.
+    clickCell(g, 2, W::ColRequester);
+    expectTimeTips({{f->Text1(0), ""}, {f->Text1(9), ""}});
+    closeForm(f);
 }

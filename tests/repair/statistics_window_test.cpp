@@ -2,6 +2,7 @@
 #include "dispatch_orders.h"
 #include "followup_support.h"
 #include "grid_cells.h"
+#include "support/stored_time_tips.h"
 #include "platform/treeview.h"
 #include "repair/statistics_window.h"
 #include "repair/task_sheet.h"
@@ -381,5 +382,32 @@ TEST_F(RepairStatisticsTest, ExportWritesTheShownColumnsToAWorkbook)
     EXPECT_EQ(book.text("M6"), "2026-12-12 15:00:00");
     EXPECT_EQ(book.text("O5"), "不及时");
     EXPECT_EQ(book.lastRow, 6);
+    closeForm(f);
+}
+
+TEST_F(RepairStatisticsTest, AStoredTimeThatIsNoRealDateShowsEmptyWithTheStoredTextOnHover)
+{
+    if (testingOnPostgres())
+        GTEST_SKIP() << "the server keeps only real dates in its time columns";
+    using testorders::at;
+    testorders::add("00000001", {{"报修时间", at(12, 8)}, {"派工日期", at(12, 8, 10)}});
+    testorders::add("00000002", {{"报修时间", at(12, 9)}});
+    // Written by another program into the embedded database.
+    gConn.execute("UPDATE PG派工单 SET 预约时间 = ?, 派工日期 = ?, 回访时间 = ? WHERE 编号 = ?",
+                  {QString("2026-12-32 10:00"), QString("2015-02-30 25:61"), QString("2026-12-12 24:00"), "00000001"});
+    auto* f = open();
+    press(f->Command1);
+    auto* g = f->MSFlexGrid1;
+    ASSERT_EQ(g->Rows(), 3);
+    // Neither "未派工" nor "未回访": the order has such a time, only it is no real one.
+    expectTimeTips(g, {
+                          {1, W::ColTime, ""},
+                          {1, W::ColAppointment, "预约时间不是有效的日期时间：2026-12-32 10:00"},
+                          {1, W::ColDispatched, "派工时间不是有效的日期时间：2015-02-30 25:61"},
+                          {1, W::ColVisited, "回访时间不是有效的日期时间：2026-12-12 24:00"},
+                          {2, W::ColDispatched, ""},
+                          {2, W::ColVisited, ""},
+                      });
+    expectCells(g, {{2, W::ColDispatched, "未派工"}, {2, W::ColVisited, "未回访"}});
     closeForm(f);
 }

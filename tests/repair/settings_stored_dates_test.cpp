@@ -1,0 +1,61 @@
+#include "platform/flexgrid.h"
+#include "platform/forms.h"
+#include "platform/treeview.h"
+#include "repair/settings_labour_prices.h"
+#include "repair/settings_material_prices.h"
+#include "repair/settings_repair_staff.h"
+#include "settings_support.h"
+#include "support/db_fixture.h"
+#include "support/stored_time_tips.h"
+#include <QComboBox>
+#include <functional>
+
+namespace {
+class SettingsStoredDatesTest : public SettingsTest<frm维修工时标准设置> {};
+}
+
+TEST_F(SettingsStoredDatesTest, AStoredDateThatIsNoRealDateShowsEmptyWithTheStoredTextOnHover)
+{
+    if (testingOnPostgres())
+        GTEST_SKIP() << "the server keeps only real dates in its date columns";
+    // Written by another program into the embedded database.
+    gConn.execute("UPDATE PG维修工时收费标准设置 SET 设置日期 = ? WHERE 管理处代号 = ? AND 终止日期 IS NULL",
+                  {QString("2025-02-30"), "01"});
+    gConn.execute("UPDATE PG维修人员 SET 终止日期 = ? WHERE 管理处 = ? AND 工号 = ?", {QString("2026-11-31"), "01", "0105"});
+    gConn.execute("UPDATE PG有偿服务材料牌价 SET 执行日期 = ? WHERE 管理处 = ? AND 材料编号 = ?",
+                  {QString("2026-02-29 00:00:00"), "01", "DQ001"});
+    struct Case {
+        const char* window;
+        std::function<std::pair<Form*, FlexGrid*>()> open;
+        std::vector<TimeTipCell> cells;
+    };
+    const Case cases[] = {
+        {"labour prices",
+         [] {
+             auto* f = Forms::show<frm维修工时标准设置>();
+             clickNode(f->TreeView1, "01G");
+             return std::pair<Form*, FlexGrid*>{f, f->MSFlexGrid1};
+         },
+         {{1, 2, "执行日期不是有效的日期时间：2025-02-30"}, {1, 3, ""}}},
+        {"repair staff",
+         [] {
+             auto* f = Forms::show<frm工程维护人员设置>();
+             choose(f->Combo1, f->Combo1->findText("01", Qt::MatchStartsWith));
+             return std::pair<Form*, FlexGrid*>{f, f->MSFlexGrid1};
+         },
+         {{1, 5, ""}, {2, 5, "终止日期不是有效的日期时间：2026-11-31"}}},
+        {"material prices",
+         [] {
+             auto* f = Forms::show<frm有偿服务材料牌价设置>();
+             choose(f->Combo1, f->Combo1->findText("01", Qt::MatchStartsWith));
+             return std::pair<Form*, FlexGrid*>{f, f->MSFlexGrid1};
+         },
+         {{1, 8, "执行日期不是有效的日期时间：2026-02-29 00:00:00"}, {2, 8, ""}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.window);
+        const auto [f, grid] = c.open();
+        expectTimeTips(grid, c.cells);
+        closeForm(f);
+    }
+}
