@@ -228,18 +228,10 @@ void OrderGrid::decorate(int gridRow, const OrderRow& r)
     }
     g->setRowData(gridRow, kind);
     // A time another program stored as no real date shows empty, the stored text on hover.
-    static const struct {
-        int col;
-        const char* stored;
-    } times[] = {{OrderCol::Time, "报修时间"},    {OrderCol::Appointment, "预约时间"}, {OrderCol::Dispatched, "派工日期"},
-                 {OrderCol::Closed, "销单日期"},  {OrderCol::Visited, "回访时间"},     {OrderCol::Confirmed, "确认时间"}};
-    if (!r.impossibleTimes.isEmpty() || g->hasCellToolTips())
-        for (const auto& t : times) {
-            g->setCellToolTip(gridRow, t.col,
-                              r.impossibleTimes.isEmpty()
-                                  ? QString()
-                                  : impossibleTimeText(m_layout[t.col].header, r.impossibleTimes.value(QString::fromUtf8(t.stored))));
-        }
+    static const QList<StoredTimeCell> times = {{OrderCol::Time, "报修时间"},   {OrderCol::Appointment, "预约时间"},
+                                                {OrderCol::Dispatched, "派工日期"}, {OrderCol::Closed, "销单日期"},
+                                                {OrderCol::Visited, "回访时间"},   {OrderCol::Confirmed, "确认时间"}};
+    tipStoredTimes(g, gridRow, r.impossibleTimes, times);
     // A voided order shows greyed: nothing can be done with it any more.
     g->setRowBackColor(gridRow, kind < 0 ? g->palette().color(QPalette::Button) : QColor());
 }

@@ -25,7 +25,7 @@ struct OrderRow {
     QString equipmentId, equipmentName, ownerId;
     // Stored times that are no real date or time ("2026-12-32", written by another program), by
     // column (报修时间 ...): the time above stays invalid, the list shows the text in a tooltip.
-    QMap<QString, QString> impossibleTimes;
+    ImpossibleTimes impossibleTimes;
 
     // The stage the filled columns tell (void first, then closed, dispatched, submitted).
     OrderStage stage() const;

@@ -723,7 +723,7 @@ void frm报修接待::showOrder(const OrderRow& r)
     Text1(5)->setText(orderListTime(r.appointment));
     // A stored time that is no real date shows empty; the stored text stays in view on hover.
     for (const auto& [box, stored] : {std::pair{0, "报修时间"}, std::pair{5, "预约时间"}}) {
-        Text1(box)->setToolTip(impossibleTimeText(QString::fromUtf8(stored), r.impossibleTimes.value(QString::fromUtf8(stored))));
+        Text1(box)->setToolTip(impossibleTimeTip(r.impossibleTimes, QString::fromUtf8(stored), stored));
     }
     Text1(6)->setText(r.number);
     Text1(9)->setText(r.repairmanText());
