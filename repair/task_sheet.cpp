@@ -1,5 +1,6 @@
 #include "repair/task_sheet.h"
 #include "app/globals.h"
+#include "app/text_values.h"
 #include "platform/db.h"
 #include "platform/fonts.h"
 #include "platform/msgbox.h"
@@ -889,9 +890,8 @@ void frm维修服务任务单查看::fillFromOrder(const RecordSet& rs, int row)
     auto flag = [&](const char* col) { return !isNull(col) && rs.value(row, QString::fromUtf8(col)).toInt() != 0; };
     auto timeText = [&](const char* col) {
         const int c = rs.column(QString::fromUtf8(col));
-        if (c < 0 || rs.value(row, c).isNull())
-            return QString();
-        return vb::FormatDate(toDateTime(rs.value(row, c)), "yyyy/mm/dd hh:mm");
+        const QDateTime t = c < 0 ? QDateTime() : storedTime(rs.value(row, c));
+        return t.isValid() ? vb::FormatDate(t, "yyyy/mm/dd hh:mm") : QString();
     };
     auto orNone = [](const QString& s) { return s.isEmpty() ? QStringLiteral("无") : s; };
     auto money = [&](const char* col) { return vb::FormatNumber(isNull(col) ? 0.0 : rs.value(row, QString::fromUtf8(col)).toDouble(), "0.00"); };
@@ -920,6 +920,17 @@ void frm维修服务任务单查看::fillFromOrder(const RecordSet& rs, int row)
     Label2(17)->setText(orNone(text("发票号码")));
     Label2(18)->setText(text("Gyd_name"));
     Label2(19)->setText(orNone(timeText("维修开始时间")));
+    // A stored time that is no real date shows as none, the stored text on hover.
+    const struct {
+        int label;
+        const char* caption;
+        const char* stored;
+    } times[] = {{2, "预约时间", "预约时间"}, {8, "报修时间", "报修时间"}, {10, "回访时间", "回访时间"},
+                 {12, "完成时间", "维修结束时间"}, {19, "到达时间", "维修开始时间"}};
+    for (const auto& t : times) {
+        const int c = rs.column(QString::fromUtf8(t.stored));
+        Label2(t.label)->setToolTip(c < 0 ? QString() : storedTimeTip(QString::fromUtf8(t.caption), rs.value(row, c)));
+    }
     Label2(20)->setText(text("编号"));
     Label2(21)->setText(text("回访人"));
     Label2(22)->setText(text("未完成原因"));

@@ -863,5 +863,16 @@ TEST_F(ReceptionTest, ViewShowsAnOrdersWholeLife)
             EXPECT_EQ(!view->Label1(i)->isHidden(), std::find(c.ticks.begin(), c.ticks.end(), i) != c.ticks.end()) << i;
         EXPECT_EQ(!view->Label3->isHidden(), c.voided);
         EXPECT_EQ(view->Label1(67)->text(), "未签字");
+        EXPECT_EQ(view->Label2(2)->toolTip(), "");
     }
+    if (testingOnPostgres())
+        return;   // the server keeps only real dates in its time columns
+    // Written by another program: shown as none, the stored text on hover.
+    gConn.execute("UPDATE PG派工单 SET 预约时间 = ?, 维修开始时间 = ? WHERE 编号 = ?",
+                  {QString("2026-12-32 10:00"), QString("2026-02-30 08:00"), "00000001"});
+    view->fillFromOrder(gConn.query("SELECT * FROM PG派工单 WHERE 编号 = ?", {"00000001"}), 0);
+    EXPECT_EQ(view->Label2(2)->text(), "无");
+    EXPECT_EQ(view->Label2(2)->toolTip(), "预约时间不是有效的日期时间：2026-12-32 10:00");
+    EXPECT_EQ(view->Label2(19)->toolTip(), "到达时间不是有效的日期时间：2026-02-30 08:00");
+    EXPECT_EQ(view->Label2(8)->toolTip(), "");
 }
