@@ -19,15 +19,21 @@ static QList<Row> rowsOf(RowCursor&& r)
               material = r.column(u"材料编号"), materialName = r.column(u"材料名称"), spec = r.column(u"规格"),
               unit = r.column(u"单位"), quantity = r.column(u"领出数量"), submitted = r.column(u"提交日期"),
               issued = r.column(u"领用日期");
-    // The day of a stored date; a stored text is read without making its time.
-    auto day = [&](int c) {
-        QDate d;
-        QTime t;
-        return r.storedDateTime(c, d, t) ? d : storedTime(r, c).date();
-    };
     QList<Row> out;
     while (r.next()) {
         Row& o = out.emplaceBack();
+        // The day of a stored date; a stored text is read without making its time.
+        auto day = [&](int c, const char* column) {
+            QDate d;
+            QTime t;
+            if (r.storedDateTime(c, d, t))
+                return d;
+            bool unreadable = false;
+            d = storedTime(r, c, &unreadable).date();
+            if (unreadable)
+                o.impossibleTimes.insert(QString::fromUtf8(column), r.text(c));
+            return d;
+        };
         o.number = r.text(number);
         o.order = r.text(order);
         o.requester = r.text(requester);
@@ -39,8 +45,8 @@ static QList<Row> rowsOf(RowCursor&& r)
         o.spec = r.text(spec);
         o.unit = r.text(unit);
         o.quantity = r.toDouble(quantity);
-        o.submitted = day(submitted);
-        o.issued = day(issued);
+        o.submitted = day(submitted, "提交日期");
+        o.issued = day(issued, "领用日期");
     }
     return out;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The stock requisitions of a department as the requisition list shows them, one slip's data
 // for printing, and the department's staff for the requester filter.
+#include "app/text_values.h"
 #include "platform/db.h"
 #include <QDateTime>
 #include <QList>
@@ -14,6 +15,7 @@ struct Row {
     QString material, materialName, spec, unit;
     double quantity = 0;
     QDate submitted, issued;       // 提交日期, 领用日期 (Null: not yet handed out)
+    ImpossibleTimes impossibleTimes;   // a stored day that is no real date, by stored column
 };
 
 struct Filter {

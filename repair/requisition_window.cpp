@@ -200,7 +200,7 @@ frm维修材料领用单查询::frm维修材料领用单查询()
         top->addWidget(w);
     outer->addLayout(top);
     MSFlexGrid1 = new FlexGrid(this);
-    m_list = RowGrid<Row>(MSFlexGrid1, kColumns, {.wordWrap = false});
+    m_list = StoredTimeGrid<Row>(MSFlexGrid1, kColumns, {{4, "提交日期"}, {9, "领用日期"}}, {.wordWrap = false});
     outer->addWidget(MSFlexGrid1, 1);
     auto* bottom = new QHBoxLayout;
     Command3 = new QPushButton("查询", this);

@@ -3,7 +3,7 @@
 #include "platform/forms.h"
 #include "platform/printer.h"
 #include "repair/requisition_store.h"
-#include "repair/row_grid.h"
+#include "repair/stored_time_grid.h"
 #include <memory>
 
 class FlexGrid;
@@ -73,7 +73,7 @@ public:
     QStringList printedFiles() const { return m_printed; }
 
 private:
-    RowGrid<Requisitions::Row> m_list;    // the requisitions behind the grid's lines
+    StoredTimeGrid<Requisitions::Row> m_list;    // the requisitions behind the grid's lines
     QVector<bool> m_ticks;
     QList<Requisitions::Person> m_staff;
     int m_previewRow = 0;

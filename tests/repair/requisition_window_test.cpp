@@ -10,6 +10,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QToolTip>
 
 namespace {
 class RequisitionWindowTest : public DbTest {
@@ -129,4 +130,19 @@ TEST_F(RequisitionWindowTest, QuantitiesShowAsStoredToTwelveDigits)
         EXPECT_EQ(w->MSFlexGrid1->TextMatrix(row, 8).toStdString(), cases[i].shown) << "line " << row;
         EXPECT_EQ(w->MSFlexGrid1->TextMatrix(row, 3).toStdString(), "0104 刘洋") << "line " << row;
     }
+}
+
+TEST_F(RequisitionWindowTest, AStoredDayThatIsNoRealDateShowsEmptyWithTheStoredTextOnHover)
+{
+    if (testingOnPostgres())
+        GTEST_SKIP() << "the server keeps only real dates in its date columns";
+    // Written by another program.
+    gConn.execute("UPDATE KC领用单 SET 提交日期 = ? WHERE 领用单编号 = ?", {QString("2026-12-32"), "LY-202612-000002"});
+    ui::press(w->Command3);
+    FlexGrid* g = w->MSFlexGrid1;
+    ASSERT_EQ(g->TextMatrix(2, 6), "LY-202612-000002");
+    EXPECT_EQ(g->TextMatrix(2, 4), "");
+    ui::hover(g->viewport(), g->cellRect(2, 4).center());
+    EXPECT_EQ(QToolTip::text(), "维修结束日期不是有效的日期时间：2026-12-32");
+    EXPECT_EQ(g->CellToolTip(1, 4), "");
 }
