@@ -1,4 +1,5 @@
 #include "repair/settings_item_hours.h"
+#include "app/text_values.h"
 #include "platform/input_limits.h"
 #include "app/common.h"
 #include "platform/clock.h"
@@ -178,6 +179,7 @@ void frm维修项目工时设置::TreeView1_NodeClick(QTreeWidgetItem* node)
             MSFlexGrid1->setTextMatrix(r, 0, QString::number(r));
             MSFlexGrid1->setTextMatrix(r, 1, item.code);
             showRow(r, item.name, item.hours, item.start, item.end, item.remark);
+            tipStoredTimes(MSFlexGrid1, r, item.impossibleTimes, {{4, "设置日期"}, {5, "终止日期"}});
             if (r % 2 == 0)
                 MSFlexGrid1->setRowBackColor(r, kStripe);
         }

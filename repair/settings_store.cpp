@@ -99,7 +99,7 @@ QList<RepairItem> repairItems(Connection& db, const QString& category, bool with
     QList<RepairItem> out;
     for (int i = 0; i < rs.count(); ++i)
         out.append({rs.text(i, "编号"), rs.text(i, "名称"), rs.toDouble(i, "工时"), dateOf(rs, i, "设置日期"),
-                    dateOf(rs, i, "终止日期"), rs.text(i, "备注")});
+                    dateOf(rs, i, "终止日期"), rs.text(i, "备注"), impossibleOf(rs, i, {"设置日期", "终止日期"})});
     return out;
 }
 

@@ -50,6 +50,7 @@ struct RepairItem {
     double hours = 0;
     QDate start, end;   // end invalid: still valid
     QString remark;
+    ImpossibleTimes impossibleTimes;   // stored dates that are no real date, by column
 };
 // Codes by length and text; `withEnded` adds the ended items.
 QList<RepairItem> repairItems(Connection& db, const QString& category, bool withEnded);

@@ -1,6 +1,7 @@
 #include "platform/flexgrid.h"
 #include "platform/forms.h"
 #include "platform/treeview.h"
+#include "repair/settings_item_hours.h"
 #include "repair/settings_labour_prices.h"
 #include "repair/settings_material_prices.h"
 #include "repair/settings_repair_staff.h"
@@ -24,6 +25,7 @@ TEST_F(SettingsStoredDatesTest, AStoredDateThatIsNoRealDateShowsEmptyWithTheStor
     gConn.execute("UPDATE PG维修人员 SET 终止日期 = ? WHERE 管理处 = ? AND 工号 = ?", {QString("2026-11-31"), "01", "0105"});
     gConn.execute("UPDATE PG有偿服务材料牌价 SET 执行日期 = ? WHERE 管理处 = ? AND 材料编号 = ?",
                   {QString("2026-02-29 00:00:00"), "01", "DQ001"});
+    gConn.execute("UPDATE 维修项目工时设置 SET 设置日期 = ? WHERE 编号 = ?", {QString("2026-04-31"), "302"});
     struct Case {
         const char* window;
         std::function<std::pair<Form*, FlexGrid*>()> open;
@@ -51,6 +53,13 @@ TEST_F(SettingsStoredDatesTest, AStoredDateThatIsNoRealDateShowsEmptyWithTheStor
              return std::pair<Form*, FlexGrid*>{f, f->MSFlexGrid1};
          },
          {{1, 8, "执行日期不是有效的日期时间：2026-02-29 00:00:00"}, {2, 8, ""}}},
+        {"item hours",
+         [] {
+             auto* f = Forms::show<frm维修项目工时设置>();
+             clickNode(f->TreeView1, "3H");
+             return std::pair<Form*, FlexGrid*>{f, f->MSFlexGrid1};
+         },
+         {{1, 4, ""}, {2, 4, "设置日期不是有效的日期时间：2026-04-31"}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.window);
