@@ -944,6 +944,9 @@ RecordSet Connection::query(const QString& sql, const QVariantList& params) cons
 
 struct RowCursor::Source {
     RecordSet names;   // the columns, for look-ups by name
+    // The embedded database's source, read cell by cell in lists of thousands: its reads are
+    // called directly, not through the virtual table.
+    const Connection::SqliteSource* sqlite = nullptr;
     virtual ~Source() = default;
     virtual bool next() = 0;
     virtual bool isNull(int c) const = 0;
@@ -976,6 +979,7 @@ struct Connection::SqliteSource : RowCursor::Source {
 
     SqliteSource(const Connection& c, const QString& s, const QVariantList& params) : conn(c), sql(s)
     {
+        sqlite = this;
         conn.startSqlite(run, sql, params);
         const int n = sqlite3_column_count(run.st);
         names.columns.reserve(n);
@@ -1085,12 +1089,15 @@ RowCursor::~RowCursor() = default;
 const QStringList& RowCursor::columns() const { return d->names.columns; }
 int RowCursor::column(QStringView name) const { return d->names.column(name); }
 bool RowCursor::next() { return d->next(); }
-bool RowCursor::isNull(int c) const { return d->isNull(c); }
-QString RowCursor::text(int c) const { return d->text(c); }
-qint64 RowCursor::toLongLong(int c) const { return d->toLongLong(c); }
+bool RowCursor::isNull(int c) const { return d->sqlite ? d->sqlite->SqliteSource::isNull(c) : d->isNull(c); }
+QString RowCursor::text(int c) const { return d->sqlite ? d->sqlite->SqliteSource::text(c) : d->text(c); }
+qint64 RowCursor::toLongLong(int c) const { return d->sqlite ? d->sqlite->SqliteSource::toLongLong(c) : d->toLongLong(c); }
 double RowCursor::toDouble(int c) const { return d->toDouble(c); }
 QVariant RowCursor::value(int c) const { return d->value(c); }
-bool RowCursor::storedDateTime(int c, QDate& date, QTime& time) const { return d->storedDateTime(c, date, time); }
+bool RowCursor::storedDateTime(int c, QDate& date, QTime& time) const
+{
+    return d->sqlite ? d->sqlite->SqliteSource::storedDateTime(c, date, time) : d->storedDateTime(c, date, time);
+}
 
 RowCursor Connection::rows(const QString& sql, const QVariantList& params) const
 {

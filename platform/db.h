@@ -236,6 +236,7 @@ private:
     struct SqliteRun;
     void startSqlite(SqliteRun& run, const QString& sql, const QVariantList& params) const;
     void stepSqliteOnce(const QString& sql, const QVariantList& params) const;
+    friend class RowCursor;
     struct SqliteSource;
     struct QuerySource;
     [[noreturn]] void failSqlite(const QString& sql) const;
