@@ -6,7 +6,6 @@
 
 namespace Closing {
 
-static QVariant nullText() { return QVariant(QMetaType(QMetaType::QString)); }
 static QVariant numberOrNull(const QString& s)
 {
     return s.trimmed().isEmpty() ? QVariant(QMetaType(QMetaType::Double)) : QVariant(vb::Val(s));

@@ -5,9 +5,6 @@ namespace {
 
 bool flag(const QVariant& v) { return !v.isNull() && v.toInt() != 0; }
 
-// Stored times as every window reads them: an impossible date stored by another program is none.
-QDateTime timeOf(const QVariant& v) { return storedTime(v); }
-
 const char* const kColumns[] = {"ID", "编号", "部门编号", "报修人", "地址", "联系电话", "报修来源", "报修部位", "报修时间",
                                 "报修内容", "预约时间", "派工日期", "是否销单", "销单日期", "维修人", "是否回访", "回访时间",
                                 "确认时间", "维修完成", "接待人", "管理处", "派工人", "备注", "撤消时间", "维修单位", "设备ID",

@@ -6,7 +6,6 @@
 namespace settingsstore {
 
 namespace {
-QVariant nullText() { return QVariant(QMetaType(QMetaType::QString)); }
 QVariant dateOrNull(const QDate& d) { return d.isValid() ? QVariant(d) : QVariant(QMetaType(QMetaType::QDate)); }
 QDate dateOf(const RecordSet& rs, int i, const QString& col) { return rs.dateTime(i, col).date(); }
 // The texts of the row's stored dates that are no real date, by column.
