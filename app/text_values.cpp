@@ -55,6 +55,15 @@ QDateTime storedTime(const QVariant& v, const char* column, ImpossibleTimes& imp
     return t;
 }
 
+QDateTime storedTime(const RowCursor& r, int c, const char* column, ImpossibleTimes& impossible)
+{
+    bool unreadable = false;
+    const QDateTime t = storedTime(r, c, &unreadable);
+    if (unreadable)
+        impossible.insert(QString::fromUtf8(column), r.text(c));
+    return t;
+}
+
 QString impossibleTimeTip(const ImpossibleTimes& impossible, const QString& caption, const char* column)
 {
     return impossible.isEmpty() ? QString() : impossibleTimeText(caption, impossible.value(QString::fromUtf8(column)));
@@ -66,7 +75,7 @@ void tipStoredTimes(FlexGrid* g, int row, const ImpossibleTimes& impossible, con
     if (impossible.isEmpty() && !g->hasCellToolTips())
         return;
     for (const StoredTimeCell& c : cells)
-        g->setCellToolTip(row, c.col, impossible.isEmpty() ? QString() : impossibleTimeTip(impossible, g->TextMatrix(0, c.col), c.stored));
+        g->setCellToolTip(row, c.col, impossibleTimeTip(impossible, g->TextMatrix(0, c.col), c.stored));
 }
 
 QString storedTimeTip(const QString& caption, const QVariant& v)

@@ -31,6 +31,8 @@ QVariant textOrNull(const QString& text);
 using ImpossibleTimes = QMap<QString, QString>;
 // storedTime(v); the text of an impossible one is kept in `impossible` under `column`.
 QDateTime storedTime(const QVariant& v, const char* column, ImpossibleTimes& impossible);
+// The same, for the cell at column c of the cursor's row.
+QDateTime storedTime(const RowCursor& r, int c, const char* column, ImpossibleTimes& impossible);
 // The hover text of a box or cell showing the stored `column`: empty unless it was impossible.
 QString impossibleTimeTip(const ImpossibleTimes& impossible, const QString& caption, const char* column);
 // The cells of a list line that show stored times: grid column and stored column. Each gets the

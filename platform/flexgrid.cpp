@@ -827,16 +827,17 @@ void FlexGrid::setCellToolTip(int row, int col, const QString& tip)
 }
 QString FlexGrid::CellToolTip(int row, int col) const { return m_model->toolTips.value(m_model->key(row, col)); }
 bool FlexGrid::hasCellToolTips() const { return !m_model->toolTips.isEmpty(); }
-void FlexGrid::setRowBackColor(int row, const QColor& c)
+void FlexGridModel::setRowColor(QHash<int, QColor>& colors, int row, const QColor& c)
 {
     if (c.isValid())
-        m_model->rowBack[row] = c;
+        colors[row] = c;
     else
-        m_model->rowBack.remove(row);
-    if (!m_model->silent && row >= m_model->fixedRows && m_model->columnCount() > 0)
-        emit m_model->dataChanged(m_model->index(row - m_model->fixedRows, 0),
-                                  m_model->index(row - m_model->fixedRows, m_model->columnCount() - 1));
+        colors.remove(row);
+    if (!silent && row >= fixedRows && columnCount() > 0)
+        emit dataChanged(index(row - fixedRows, 0), index(row - fixedRows, columnCount() - 1));
 }
+
+void FlexGrid::setRowBackColor(int row, const QColor& c) { m_model->setRowColor(m_model->rowBack, row, c); }
 
 void FlexGrid::setRowBackFromCol(int col)
 {
@@ -949,16 +950,7 @@ void FlexGrid::scrollTo(const QModelIndex& index, ScrollHint hint)
         horizontalScrollBar()->setValue(horizontalScrollBar()->value() - (frozenWidth - cell.left()));
 }
 
-void FlexGrid::setRowForeColor(int row, const QColor& c)
-{
-    if (c.isValid())
-        m_model->rowFore[row] = c;
-    else
-        m_model->rowFore.remove(row);
-    if (!m_model->silent && row >= m_model->fixedRows && m_model->columnCount() > 0)
-        emit m_model->dataChanged(m_model->index(row - m_model->fixedRows, 0),
-                                  m_model->index(row - m_model->fixedRows, m_model->columnCount() - 1));
-}
+void FlexGrid::setRowForeColor(int row, const QColor& c) { m_model->setRowColor(m_model->rowFore, row, c); }
 
 void FlexGrid::setMergeCol(int col, bool merge)
 {

@@ -238,6 +238,8 @@ private:
     QString cell(int r, int c) const { return texts.text(r, c); }
     bool sameText(int r1, int c1, int r2, int c2) const { return texts.utf8(r1, c1) == texts.utf8(r2, c2); }
     void resize(int newRows, int newCols);
+    // A whole row's colour in `colors` (invalid: none), repainting the row.
+    void setRowColor(QHash<int, QColor>& colors, int row, const QColor& c);
     void refresh();
     void cellChanged(int r, int c);
     void beginReset() { beginResetModel(); }

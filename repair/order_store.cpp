@@ -90,13 +90,7 @@ QList<OrderRow> rowsOf(RowCursor&& r)
         OrderRow& o = out.emplaceBack();
         auto s = [&](Col c) { return r.text(pos[c]); };
         auto b = [&](Col c) { return r.toLongLong(pos[c]) != 0; };
-        auto t = [&](Col c) {
-            bool unreadable = false;
-            const QDateTime v = storedTime(r, pos[c], &unreadable);
-            if (unreadable)
-                o.impossibleTimes.insert(QString::fromUtf8(kColumns[c]), r.text(pos[c]));
-            return v;
-        };
+        auto t = [&](Col c) { return storedTime(r, pos[c], kColumns[c], o.impossibleTimes); };
         o.id = r.toLongLong(pos[cId]);
         o.number = s(cNumber);
         o.deptCode = s(cDept);

@@ -78,7 +78,7 @@ QList<Text> texts(const Requisitions::Row& r, const QDate& printed)
         {r.warehouseName, 1050, 1290, song, 10.5, false, true},
         {r.material, 1530, 1740, song, 10.5, false, true},
         {r.materialName, 5100, 1740, song, 10.5, false, true},
-        {r.spec, 1530, 2190, song, 10.5, false, true},
+        {r.model, 1530, 2190, song, 10.5, false, true},
         {r.unit, 7815, 2190, song, 10.5, false, true},
         {QString::number(r.quantity, 'g', 12), 10350, 2190, song, 10.5, false, true},
         {r.requesterName.isEmpty() ? r.requester : r.requesterName, 1230, 2640, song, 10.5, false, true},

@@ -16,24 +16,12 @@ static QList<Row> rowsOf(RowCursor&& r)
 {
     const int number = r.column(u"领用单编号"), order = r.column(u"维修单编号"), requester = r.column(u"领用人工号"),
               name = r.column(u"姓名"), wh = r.column(u"仓库编号"), whName = r.column(u"仓库名称"),
-              material = r.column(u"材料编号"), materialName = r.column(u"材料名称"), spec = r.column(u"规格"),
+              material = r.column(u"材料编号"), materialName = r.column(u"材料名称"), model = r.column(u"规格"),
               unit = r.column(u"单位"), quantity = r.column(u"领出数量"), submitted = r.column(u"提交日期"),
               issued = r.column(u"领用日期");
     QList<Row> out;
     while (r.next()) {
         Row& o = out.emplaceBack();
-        // The day of a stored date; a stored text is read without making its time.
-        auto day = [&](int c, const char* column) {
-            QDate d;
-            QTime t;
-            if (r.storedDateTime(c, d, t))
-                return d;
-            bool unreadable = false;
-            d = storedTime(r, c, &unreadable).date();
-            if (unreadable)
-                o.impossibleTimes.insert(QString::fromUtf8(column), r.text(c));
-            return d;
-        };
         o.number = r.text(number);
         o.order = r.text(order);
         o.requester = r.text(requester);
@@ -42,11 +30,11 @@ static QList<Row> rowsOf(RowCursor&& r)
         o.warehouseName = r.text(whName);
         o.material = r.text(material);
         o.materialName = r.text(materialName);
-        o.spec = r.text(spec);
+        o.model = r.text(model);
         o.unit = r.text(unit);
         o.quantity = r.toDouble(quantity);
-        o.submitted = day(submitted, "提交日期");
-        o.issued = day(issued, "领用日期");
+        o.submitted = storedTime(r, submitted, "提交日期", o.impossibleTimes).date();
+        o.issued = storedTime(r, issued, "领用日期", o.impossibleTimes).date();
     }
     return out;
 }

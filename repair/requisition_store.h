@@ -12,7 +12,7 @@ namespace Requisitions {
 
 struct Row {
     QString number, order, requester, requesterName, warehouse, warehouseName;
-    QString material, materialName, spec, unit;
+    QString material, materialName, model, unit;   // model: 规格
     double quantity = 0;
     QDate submitted, issued;       // 提交日期, 领用日期 (Null: not yet handed out)
     ImpossibleTimes impossibleTimes;   // a stored day that is no real date, by stored column

@@ -103,7 +103,7 @@ std::function<QString(const Row&)> dayColumn(QDate Row::*day)
 const RowGrid<Row>::Columns kColumns = {
     {.header = "序", .align = flexAlignLeftCenter, .blanks = 1},
     {.header = "选择", .align = flexAlignCenterCenter},
-    {.header = "维修任务单", .text = [](const Row& r) { return r.order; }, .align = flexAlignLeftCenter, .blanks = 6},
+    {.header = "维修任务单", .align = flexAlignLeftCenter, .blanks = 6, .field = &Row::order},
     {.header = "领料人",
      .text = [](const Row& r) {
          static LastCell<SameTexts<2>> last;
@@ -119,12 +119,12 @@ const RowGrid<Row>::Columns kColumns = {
          return last.of({{r.warehouse, r.warehouseName}}, [&] { return r.warehouse + ' ' + r.warehouseName; });
      },
      .align = flexAlignLeftCenter, .blanks = 30},
-    {.header = "领用单编号", .text = [](const Row& r) { return r.number; }, .align = flexAlignLeftCenter, .blanks = 8},
+    {.header = "领用单编号", .align = flexAlignLeftCenter, .blanks = 8, .field = &Row::number},
     {.header = "材料",
      .text = [](const Row& r) {
          static LastCell<SameTexts<3>> last;
-         return last.of({{r.material, r.materialName, r.spec}},
-                        [&] { return r.material + ' ' + r.materialName + " [" + r.spec + ']'; });
+         return last.of({{r.material, r.materialName, r.model}},
+                        [&] { return r.material + ' ' + r.materialName + " [" + r.model + ']'; });
      },
      .align = flexAlignLeftCenter, .blanks = 53},
     {.header = "数量",

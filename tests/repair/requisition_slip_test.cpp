@@ -11,7 +11,7 @@ Requisitions::Row row(const QString& number)
     r.warehouseName = "工程部仓库";
     r.material = "SN001";
     r.materialName = "水嘴";
-    r.spec = "DN15 铜";
+    r.model = "DN15 铜";
     r.unit = "个";
     r.quantity = 2.5;
     r.requester = "0104";
