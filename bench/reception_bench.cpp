@@ -23,9 +23,11 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include "bench_support.h"
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
+#include <algorithm>
+#include <chrono>
+#include <vector>
 
 namespace {
 constexpr int kShown = 2000;
@@ -123,45 +125,97 @@ void BM_Query(benchmark::State& state)
     state.counters["rows"] = rows;
 }
 
+// SQLite alone on the list's SQL: prepared once, then per run bound, stepped through every row
+// with every column read as text.
+class EngineRun {
+public:
+    bool open(int orders, benchmark::State& state)
+    {
+        QVariantList params;
+        const QString sql = listQuery(params);
+        if (sqlite3_open_v2(QFile::encodeName(databaseFile(orders)).constData(), &m_db, SQLITE_OPEN_READONLY, nullptr)
+            != SQLITE_OK) {
+            state.SkipWithError("cannot open the database");
+            return false;
+        }
+        const QByteArray text = sql.toUtf8();
+        if (sqlite3_prepare_v2(m_db, text.constData(), int(text.size()), &m_st, nullptr) != SQLITE_OK) {
+            state.SkipWithError(sqlite3_errmsg(m_db));
+            return false;
+        }
+        // The values as the program binds them: date-times as stored text.
+        for (const QVariant& v : params)
+            m_values << (v.typeId() == QMetaType::QDateTime ? dbDateText(v.toDateTime()) : v.toString()).toUtf8();
+        return true;
+    }
+    ~EngineRun()
+    {
+        sqlite3_finalize(m_st);
+        sqlite3_close(m_db);
+    }
+    int run()
+    {
+        sqlite3_reset(m_st);
+        for (int i = 0; i < m_values.size(); ++i)
+            sqlite3_bind_text(m_st, i + 1, m_values[i].constData(), int(m_values[i].size()), SQLITE_STATIC);
+        int rows = 0;
+        const int n = sqlite3_column_count(m_st);
+        while (sqlite3_step(m_st) == SQLITE_ROW) {
+            for (int c = 0; c < n; ++c)
+                benchmark::DoNotOptimize(sqlite3_column_text(m_st, c));
+            ++rows;
+        }
+        return rows;
+    }
+
+private:
+    sqlite3* m_db = nullptr;
+    sqlite3_stmt* m_st = nullptr;
+    QList<QByteArray> m_values;
+};
+
 void BM_Engine(benchmark::State& state)
 {
     if (!useDatabase(int(state.range(0)), state))
         return;
-    QVariantList params;
-    const QString sql = listQuery(params);
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2(QFile::encodeName(databaseFile(int(state.range(0)))).constData(), &db, SQLITE_OPEN_READONLY, nullptr)
-        != SQLITE_OK) {
-        state.SkipWithError("cannot open the database");
+    EngineRun engine;
+    if (!engine.open(int(state.range(0)), state))
         return;
-    }
-    const QByteArray text = sql.toUtf8();
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db, text.constData(), int(text.size()), &st, nullptr) != SQLITE_OK) {
-        state.SkipWithError(sqlite3_errmsg(db));
-        sqlite3_close(db);
-        return;
-    }
-    // The values as the program binds them: date-times as stored text.
-    QList<QByteArray> values;
-    for (const QVariant& v : params)
-        values << (v.typeId() == QMetaType::QDateTime ? dbDateText(v.toDateTime()) : v.toString()).toUtf8();
     int rows = 0;
-    for (auto _ : state) {
-        sqlite3_reset(st);
-        for (int i = 0; i < values.size(); ++i)
-            sqlite3_bind_text(st, i + 1, values[i].constData(), int(values[i].size()), SQLITE_STATIC);
-        rows = 0;
-        const int n = sqlite3_column_count(st);
-        while (sqlite3_step(st) == SQLITE_ROW) {
-            for (int c = 0; c < n; ++c)
-                benchmark::DoNotOptimize(sqlite3_column_text(st, c));
-            ++rows;
-        }
-    }
+    for (auto _ : state)
+        rows = engine.run();
     state.counters["rows"] = rows;
-    sqlite3_finalize(st);
-    sqlite3_close(db);
+}
+
+// Fill and Engine taken in turns, each pair a few microseconds apart: this machine's speed
+// drifts by more than the margin between separate runs. Reports the fill's time and the median
+// of the pairs' ratios.
+void BM_FillOverEngine(benchmark::State& state)
+{
+    if (!useDatabase(int(state.range(0)), state))
+        return;
+    EngineRun engine;
+    if (!engine.open(int(state.range(0)), state))
+        return;
+    using Clock = std::chrono::steady_clock;
+    std::vector<double> ratios;
+    double engineTotal = 0;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        benchmark::DoNotOptimize(engine.run());
+        const auto t1 = Clock::now();
+        window->FillGrid1();
+        benchmark::DoNotOptimize(window->MSFlexGrid1->Rows());
+        const auto t2 = Clock::now();
+        const double e = std::chrono::duration<double>(t1 - t0).count();
+        const double f = std::chrono::duration<double>(t2 - t1).count();
+        state.SetIterationTime(f);
+        engineTotal += e;
+        ratios.push_back(f / e);
+    }
+    std::nth_element(ratios.begin(), ratios.begin() + ratios.size() / 2, ratios.end());
+    state.counters["ratio"] = ratios.empty() ? 0 : ratios[ratios.size() / 2];
+    state.counters["engine_ms"] = ratios.empty() ? 0 : engineTotal * 1000 / double(ratios.size());
 }
 }
 
@@ -175,6 +229,7 @@ BENCHMARK(BM_Query)->Arg(200000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_Engine)->Arg(1000000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_Fill)->Arg(1000000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_Query)->Arg(1000000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_FillOverEngine)->Arg(20000)->Arg(200000)->Arg(1000000)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 int main(int argc, char** argv)
 {

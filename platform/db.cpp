@@ -993,6 +993,7 @@ struct Connection::SqliteSource : RowCursor::Source {
         // Stepping a finished statement would run it again.
         if (done)
             return false;
+        lastColumn = -1;
         const int rc = sqlite3_step(run.st);
         if (rc == SQLITE_ROW)
             return true;
@@ -1001,11 +1002,25 @@ struct Connection::SqliteSource : RowCursor::Source {
             conn.failSqlite(sql);
         return false;
     }
-    int type(int c) const { return has(c) ? sqlite3_column_type(run.st, c) : SQLITE_NULL; }
-    bool isNull(int c) const override { return type(c) == SQLITE_NULL; }
+    // One look-up of the cell per read: each of the engine's column calls looks the cell up
+    // anew, its value calls read the one found.
+    // The last cell looked up stays at hand: a time is read as a date first, then as Null.
+    mutable int lastColumn = -1;
+    mutable sqlite3_value* lastCell = nullptr;
+    sqlite3_value* cell(int c) const
+    {
+        if (c != lastColumn) {
+            lastCell = has(c) ? sqlite3_column_value(run.st, c) : nullptr;
+            lastColumn = c;
+        }
+        return lastCell;
+    }
+    static int type(sqlite3_value* v) { return v ? sqlite3_value_type(v) : SQLITE_NULL; }
+    bool isNull(int c) const override { return type(cell(c)) == SQLITE_NULL; }
     QString text(int c) const override
     {
-        switch (type(c)) {
+        sqlite3_value* v = cell(c);
+        switch (type(v)) {
         case SQLITE_NULL:
             return {};
         case SQLITE_TEXT:
@@ -1013,8 +1028,8 @@ struct Connection::SqliteSource : RowCursor::Source {
         default:
             return variantText(sqliteValue(run.st, c));
         }
-        const char* bytes = reinterpret_cast<const char*>(sqlite3_column_text(run.st, c));
-        const int size = sqlite3_column_bytes(run.st, c);
+        const char* bytes = reinterpret_cast<const char*>(sqlite3_value_text(v));
+        const int size = sqlite3_value_bytes(v);
         Above& a = above[size_t(c)];
         if (size > kShared || !a.worth())
             return QString::fromUtf8(bytes, size);
@@ -1030,30 +1045,33 @@ struct Connection::SqliteSource : RowCursor::Source {
     }
     qint64 toLongLong(int c) const override
     {
-        const int t = type(c);
+        sqlite3_value* v = cell(c);
+        const int t = type(v);
         if (t == SQLITE_INTEGER)
-            return sqlite3_column_int64(run.st, c);
+            return sqlite3_value_int64(v);
         return t == SQLITE_NULL ? 0 : sqliteValue(run.st, c).toLongLong();
     }
     double toDouble(int c) const override
     {
-        const int t = type(c);
+        sqlite3_value* v = cell(c);
+        const int t = type(v);
         if (t == SQLITE_INTEGER || t == SQLITE_FLOAT)
-            return sqlite3_column_double(run.st, c);
+            return sqlite3_value_double(v);
         return t == SQLITE_NULL ? 0 : sqliteValue(run.st, c).toDouble();
     }
     QVariant value(int c) const override
     {
-        if (type(c) == SQLITE_TEXT)
+        if (type(cell(c)) == SQLITE_TEXT)
             return text(c);
         return has(c) ? sqliteValue(run.st, c) : QVariant(QMetaType::fromType<QString>());
     }
     bool storedDateTime(int c, QDate& date, QTime& time) const override
     {
-        if (type(c) != SQLITE_TEXT)
+        sqlite3_value* v = cell(c);
+        if (type(v) != SQLITE_TEXT)
             return false;
-        const char* bytes = reinterpret_cast<const char*>(sqlite3_column_text(run.st, c));
-        return readDateTimeText(bytes, sqlite3_column_bytes(run.st, c), date, time);
+        const char* bytes = reinterpret_cast<const char*>(sqlite3_value_text(v));
+        return readDateTimeText(bytes, sqlite3_value_bytes(v), date, time);
     }
 };
 

@@ -12,7 +12,6 @@
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QTextLayout>
-#include <QStringEncoder>
 #include <QToolTip>
 #include <QVarLengthArray>
 #include <QtMath>
@@ -98,6 +97,58 @@ void FlexGridTexts::setText(int r, int c, QStringView text)
     m_openCells[c] = text.isEmpty() ? QByteArray() : text.toUtf8();
 }
 
+namespace {
+// UTF-8 of one cell, as toUtf8() writes it (a lone surrogate becomes U+FFFD); `d` has room for
+// three bytes per unit. Written here: a list encodes tens of thousands of short cells, where a
+// converter's set-up per call costs more than the encoding.
+char* putUtf8(char* d, QStringView t)
+{
+    const char16_t* p = t.utf16();
+    const char16_t* const end = p + t.size();
+    while (p < end) {
+        // Four ASCII units at a time (numbers, dates, codes).
+        while (end - p >= 4) {
+            quint64 four;
+            std::memcpy(&four, p, sizeof four);
+            if (four & 0xFF80FF80FF80FF80ULL)
+                break;
+            d[0] = char(p[0]);
+            d[1] = char(p[1]);
+            d[2] = char(p[2]);
+            d[3] = char(p[3]);
+            d += 4;
+            p += 4;
+        }
+        if (p == end)
+            break;
+        char32_t u = *p++;
+        if (u < 0x80) {
+            *d++ = char(u);
+        } else if (u < 0x800) {
+            *d++ = char(0xC0 | (u >> 6));
+            *d++ = char(0x80 | (u & 0x3F));
+        } else if (QChar::isSurrogate(u)) {
+            if (QChar::isHighSurrogate(u) && p < end && QChar::isLowSurrogate(*p)) {
+                u = QChar::surrogateToUcs4(char16_t(u), *p++);
+                *d++ = char(0xF0 | (u >> 18));
+                *d++ = char(0x80 | ((u >> 12) & 0x3F));
+                *d++ = char(0x80 | ((u >> 6) & 0x3F));
+                *d++ = char(0x80 | (u & 0x3F));
+            } else {
+                *d++ = char(0xEF);
+                *d++ = char(0xBF);
+                *d++ = char(0xBD);
+            }
+        } else {
+            *d++ = char(0xE0 | (u >> 12));
+            *d++ = char(0x80 | ((u >> 6) & 0x3F));
+            *d++ = char(0x80 | (u & 0x3F));
+        }
+    }
+    return d;
+}
+}
+
 void FlexGridTexts::setRow(int r, const QString* const* cells, int count)
 {
     if (r == m_open) {
@@ -116,20 +167,20 @@ void FlexGridTexts::setRow(int r, const QString* const* cells, int count)
         m_rows[r] = QByteArray();
         return;
     }
-    QByteArray block(most, Qt::Uninitialized);
-    char* d = block.data();
+    // Encoded once into a scratch block, kept at exactly its size: a list holds thousands of rows.
+    if (m_scratch.size() < size_t(most))
+        m_scratch.resize(size_t(most));
+    char* d = m_scratch.data();
     quint32 at = quint32(m_cols * sizeof(quint32));
-    // Each cell apart: a lone surrogate at a cell's end becomes the replacement character, as
-    // toUtf8() makes it, instead of waiting for the next cell.
-    QStringEncoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
     for (int c = 0; c < m_cols; ++c) {
         std::memcpy(d + qsizetype(c) * sizeof(quint32), &at, sizeof at);
         if (c < count)
-            at = quint32(utf8.appendToBuffer(d + at, *cells[c]) - d);
+            at = quint32(putUtf8(d + at, *cells[c]) - d);
         d[at++] = '\0';
     }
-    block.truncate(at);
-    m_rows[r] = std::move(block);
+    m_rows[r] = QByteArray(d, qsizetype(at));
+    if (m_scratch.size() > (size_t(1) << 20))
+        std::vector<char>().swap(m_scratch);   // one huge cell does not keep its room
 }
 
 void FlexGridTexts::resize(int rows, int cols)

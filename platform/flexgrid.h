@@ -9,6 +9,7 @@
 #include <QTableView>
 #include <QVariant>
 #include <QVector>
+#include <vector>
 
 class QLineEdit;
 
@@ -201,6 +202,7 @@ private:
     mutable QVector<QByteArray> m_rows;
     mutable int m_open = -1;          // the row kept apart, or -1
     mutable QByteArrayList m_openCells;
+    std::vector<char> m_scratch;      // a row being encoded
 };
 
 // Model behind FlexGrid: rows x cols texts; fixed rows and columns are served as header data.

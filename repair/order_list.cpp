@@ -77,7 +77,17 @@ RowGrid<OrderRow>::Columns orderColumns(int lastShown, bool submittedPicture)
         {"回访时间", 10, [](const OrderRow& r) { return orderListTime(r.visitedAt); }},
         {"确认时间", 10, [](const OrderRow& r) { return orderListTime(r.confirmedAt); }},
         {"派工人", 0, nullptr, &OrderRow::dispatcher},
-        {"维修人", 0, [](const OrderRow& r) { return r.repairmanText(); }},
+        {"维修人", 0,
+         [](const OrderRow& r) {
+             // A list repeats a few repairmen: the text last made serves the lines that follow.
+             thread_local QString man, name, text;
+             if (r.repairman != man || r.repairmanName != name) {
+                 man = r.repairman;
+                 name = r.repairmanName;
+                 text = r.repairmanText();
+             }
+             return text;
+         }},
         {"设备名称", 0, nullptr, &OrderRow::equipmentName},
         {"维修单位", 0, nullptr, &OrderRow::contractor},
         {"保修", 0, [](const OrderRow& r) { return yesNo(r.warranty); }},

@@ -176,6 +176,10 @@ TEST_F(DbValuesTest, ACursorReadsWhatTheRowsHold)
             EXPECT_EQ(r.isNull(c), kept.rows[row][c].isNull());
             EXPECT_EQ(r.text(c), kept.text(row, c));
         }
+        EXPECT_EQ(r.text(1), QString("名%1").arg(row < 100 ? row : 7));
+        EXPECT_EQ(r.text(2), row % 3 ? QString("第%1行").arg(row) : QString());
+        EXPECT_EQ(r.isNull(2), row % 3 == 0);
+        EXPECT_EQ(r.text(3), QString::number(row - 75));
         EXPECT_EQ(r.toLongLong(3), row - 75);
         EXPECT_DOUBLE_EQ(r.toDouble(4), row / 4.0 + 0.1);
         EXPECT_TRUE(r.isNull(-1));

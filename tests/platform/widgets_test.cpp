@@ -154,11 +154,15 @@ TEST_F(GridTest, WholeRowTextsReadBackAsWritten)
         {1, {"x" + lone}, {"x\uFFFD", "", "", ""}},
         // A lone half never joins the next cell's text.
         {3, {"a" + QString(QChar(0xDC00)) + "b", lone, "c"}, {"a\uFFFDb", "\uFFFD", "c", ""}},
+        // Every width of UTF-8 at the edges of its range, inside and after runs of ASCII.
+        {1, {"abcdé12345", "\u007F\u0080\u07FF\u0800\uFFFF", "1234" + lone + "5678", "wxyz"},
+         {"abcdé12345", "\u007F\u0080\u07FF\u0800\uFFFF", "1234\uFFFD5678", "wxyz"}},
     };
     for (const auto& c : cases) {
         g.setRowTexts(c.row, c.cells.constData(), int(c.cells.size()));
         for (int col = 0; col < 4; ++col) {
             EXPECT_EQ(g.TextMatrix(c.row, col), c.read[col]) << c.row << "," << col;
+            EXPECT_EQ(g.TextMatrixUtf8(c.row, col).toByteArray(), c.read[col].toUtf8()) << c.row << "," << col;
             EXPECT_EQ(*(g.TextMatrixUtf8(c.row, col).data() + g.TextMatrixUtf8(c.row, col).size()), '\0');
         }
     }
