@@ -1,4 +1,5 @@
 #include "app/text_values.h"
+#include <charconv>
 #include "platform/db.h"
 #include "platform/flexgrid.h"
 
@@ -39,6 +40,16 @@ QString dateText(const QVariant& v)
 {
     const QDateTime t = storedTime(v);
     return t.isValid() ? t.date().toString("yyyy-MM-dd") : QString();
+}
+
+void writeNumber(QString& into, qint64 n)
+{
+    char buf[24];
+    const auto end = std::to_chars(buf, buf + sizeof buf, n).ptr;
+    into.resize(end - buf);
+    char16_t* d = reinterpret_cast<char16_t*>(into.data());
+    for (const char* p = buf; p < end; ++p)
+        *d++ = char16_t(*p);
 }
 
 QVariant textOrNull(const QString& text)

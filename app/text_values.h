@@ -25,6 +25,8 @@ QString impossibleTimeText(const QString& caption, const QString& text);
 QString dateText(const QVariant& v);
 // Null for an empty text, else the text.
 QVariant textOrNull(const QString& text);
+// QString::number(n), written into `into`'s own room (lists write one per line).
+void writeNumber(QString& into, qint64 n);
 
 // Stored times that are no real date or time, by stored column: "报修时间" → "2026-12-32 10:00".
 // Typed rows keep them so that a window can show what was stored.

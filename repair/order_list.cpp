@@ -17,46 +17,56 @@ namespace {
 QString yesNo(bool b) { return b ? QStringLiteral("是") : QStringLiteral("否"); }
 }
 
-QString orderListTime(const QDateTime& t)
+void writeOrderListTime(QString& into, const QDateTime& t)
 {
+    into.resize(0);
     if (!t.isValid())
-        return {};
+        return;
     // Written by hand: a list formats several times for each of thousands of rows.
     const QDate d = t.date();
     const QTime h = t.time();
-    char buf[17];
-    auto two = [](char* p, int v) {
-        p[0] = char('0' + v / 10);
-        p[1] = char('0' + v % 10);
-    };
     int y = 0, month = 0, day = 0;
     d.getDate(&y, &month, &day);   // one calendar conversion, not three
-    if (y < 0 || y > 9999)
-        return t.toString("yyyy/MM/dd HH:mm");
-    buf[0] = char('0' + y / 1000);
-    buf[1] = char('0' + y / 100 % 10);
-    buf[2] = char('0' + y / 10 % 10);
-    buf[3] = char('0' + y % 10);
-    buf[4] = '/';
-    two(buf + 5, month);
-    buf[7] = '/';
-    two(buf + 8, day);
-    buf[10] = ' ';
-    two(buf + 11, h.hour());
-    buf[13] = ':';
-    two(buf + 14, h.minute());
-    return QString::fromLatin1(buf, 16);
+    if (y < 0 || y > 9999) {
+        into = t.toString("yyyy/MM/dd HH:mm");
+        return;
+    }
+    into.resize(16);
+    char16_t* p = reinterpret_cast<char16_t*>(into.data());
+    auto two = [](char16_t* at, int v) {
+        at[0] = char16_t('0' + v / 10);
+        at[1] = char16_t('0' + v % 10);
+    };
+    two(p, y / 100);
+    two(p + 2, y % 100);
+    p[4] = u'/';
+    two(p + 5, month);
+    p[7] = u'/';
+    two(p + 8, day);
+    p[10] = u' ';
+    two(p + 11, h.hour());
+    p[13] = u':';
+    two(p + 14, h.minute());
+}
+
+QString orderListTime(const QDateTime& t)
+{
+    QString s;
+    writeOrderListTime(s, t);
+    return s;
 }
 
 RowGrid<OrderRow>::Columns orderColumns(int lastShown, bool submittedPicture)
 {
     using T = QString (*)(const OrderRow&);
     using F = QString OrderRow::*;
+    using W = void (*)(const OrderRow&, QString&);
     struct Def {
         const char* header;
         int blanks;
         T text;
         F field = nullptr;   // shown as it is
+        W write = nullptr;   // written into the line's own string
     };
     static const Def defs[OrderCol::Count] = {
         {"序", 1, nullptr},
@@ -66,16 +76,16 @@ RowGrid<OrderRow>::Columns orderColumns(int lastShown, bool submittedPicture)
         {"报修人", 3, nullptr, &OrderRow::requester},
         {"地址", 26, nullptr, &OrderRow::address},
         {"联系电话", 10, nullptr, &OrderRow::phone},
-        {"报修时间", 8, [](const OrderRow& r) { return orderListTime(r.requestTime); }},
+        {"报修时间", 8, nullptr, nullptr, [](const OrderRow& r, QString& s) { writeOrderListTime(s, r.requestTime); }},
         {"报修内容", 45, nullptr, &OrderRow::content},
         {"报修部位", 3, nullptr, &OrderRow::place},
-        {"预约时间", 8, [](const OrderRow& r) { return orderListTime(r.appointment); }},
+        {"预约时间", 8, nullptr, nullptr, [](const OrderRow& r, QString& s) { writeOrderListTime(s, r.appointment); }},
         {"接待", 4, nullptr, &OrderRow::receptionist},
-        {"派工时间", 8, [](const OrderRow& r) { return orderListTime(r.dispatchedAt); }},
+        {"派工时间", 8, nullptr, nullptr, [](const OrderRow& r, QString& s) { writeOrderListTime(s, r.dispatchedAt); }},
         {"完成", 0, [](const OrderRow& r) { return yesNo(r.done); }},
-        {"销单时间", 10, [](const OrderRow& r) { return orderListTime(r.closedAt); }},
-        {"回访时间", 10, [](const OrderRow& r) { return orderListTime(r.visitedAt); }},
-        {"确认时间", 10, [](const OrderRow& r) { return orderListTime(r.confirmedAt); }},
+        {"销单时间", 10, nullptr, nullptr, [](const OrderRow& r, QString& s) { writeOrderListTime(s, r.closedAt); }},
+        {"回访时间", 10, nullptr, nullptr, [](const OrderRow& r, QString& s) { writeOrderListTime(s, r.visitedAt); }},
+        {"确认时间", 10, nullptr, nullptr, [](const OrderRow& r, QString& s) { writeOrderListTime(s, r.confirmedAt); }},
         {"派工人", 0, nullptr, &OrderRow::dispatcher},
         {"维修人", 0,
          [](const OrderRow& r) {
@@ -96,7 +106,7 @@ RowGrid<OrderRow>::Columns orderColumns(int lastShown, bool submittedPicture)
         {"", 0, nullptr, &OrderRow::equipmentId},
         {"", 0, nullptr, &OrderRow::ownerId},
         {"", 0, [](const OrderRow& r) { return r.handedUp ? QStringLiteral("1") : QStringLiteral("0"); }},
-        {"", 0, [](const OrderRow& r) { return QString::number(r.id); }},
+        {"", 0, nullptr, nullptr, [](const OrderRow& r, QString& s) { writeNumber(s, r.id); }},
     };
     RowGrid<OrderRow>::Columns out;
     for (int c = 0; c < OrderCol::Count; ++c) {
@@ -105,6 +115,7 @@ RowGrid<OrderRow>::Columns orderColumns(int lastShown, bool submittedPicture)
         if (defs[c].text)
             col.text = defs[c].text;
         col.field = defs[c].field;
+        col.write = defs[c].write;
         col.blanks = defs[c].blanks;
         col.align = c == OrderCol::Address || c == OrderCol::Content ? flexAlignLeftCenter : flexAlignCenterCenter;
         col.fit = c == OrderCol::Content ? ColumnFit::WrapLines : c <= lastShown ? ColumnFit::Widen : ColumnFit::None;
@@ -113,9 +124,13 @@ RowGrid<OrderRow>::Columns orderColumns(int lastShown, bool submittedPicture)
     }
     // Reception sees a request waiting upstairs by when it was handed up.
     if (submittedPicture)
-        out[OrderCol::Dispatched].text = [](const OrderRow& r) {
-            return r.handedUp && !r.dispatchedAt.isValid() ? QStringLiteral("提交") + orderListTime(r.submittedAt)
-                                                            : orderListTime(r.dispatchedAt);
+        out[OrderCol::Dispatched].write = [](const OrderRow& r, QString& s) {
+            if (r.handedUp && !r.dispatchedAt.isValid()) {
+                writeOrderListTime(s, r.submittedAt);
+                s.prepend(QStringLiteral("提交"));
+            } else {
+                writeOrderListTime(s, r.dispatchedAt);
+            }
         };
     return out;
 }

@@ -49,6 +49,8 @@ RowGrid<OrderRow>::Columns orderColumns(int lastShown, bool submittedPicture);
 
 // "yyyy/MM/dd HH:mm", empty for no time.
 QString orderListTime(const QDateTime& t);
+// The same, written into `into`'s own room (a list writes thousands).
+void writeOrderListTime(QString& into, const QDateTime& t);
 
 // Stage pictures of column 1 and the legend: 0 not dispatched (hollow circle), 1 dispatched
 // (orange), 2 closed (green), 3 handed up to the superior dispatcher (blue).

@@ -1,4 +1,5 @@
 #include "repair/row_grid.h"
+#include "app/text_values.h"
 #include "repair/dispatch_common.h"
 #include <QFontMetricsF>
 #include <QHash>
@@ -64,7 +65,7 @@ void ListGridBase::endFill()
 void ListGridBase::putCells(int gridRow, std::vector<const QString*>& cells)
 {
     if (m_look.numbered && !cells.empty()) {
-        m_number = QString::number(gridRow);
+        writeNumber(m_number, gridRow);
         cells[0] = &m_number;
     }
     m_grid->setRowTexts(gridRow, cells.data(), int(cells.size()));

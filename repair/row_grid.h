@@ -102,6 +102,9 @@ struct ListColumn {
     bool hidden = false;
     // Instead of `text`: a text member shown as it is (no copy made per line).
     QString Row::*field = nullptr;
+    // Instead of `text`: writes the cell into a string kept from line to line (no string
+    // allocated per line).
+    void (*write)(const Row&, QString& into) = nullptr;
 };
 
 template <class Row>
@@ -117,6 +120,7 @@ public:
         for (const ListColumn<Row>& c : columns) {
             m_text.push_back(c.text);
             m_field.push_back(c.field);
+            m_write.push_back(c.write);
         }
     }
 
@@ -216,7 +220,10 @@ private:
                 line.at[c] = &(r.*m_field[c]);
                 continue;
             }
-            line.made[c] = m_text[c] ? m_text[c](r) : QString();
+            if (m_write[c])
+                m_write[c](r, line.made[c]);
+            else
+                line.made[c] = m_text[c] ? m_text[c](r) : QString();
             line.at[c] = &line.made[c];
         }
         putCells(gridRow, line.at);
@@ -224,5 +231,6 @@ private:
     }
     std::vector<std::function<QString(const Row&)>> m_text;
     std::vector<QString Row::*> m_field;
+    std::vector<void (*)(const Row&, QString&)> m_write;
     QList<Row> m_rows;   // line 1 is m_rows[0]
 };

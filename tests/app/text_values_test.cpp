@@ -36,3 +36,21 @@ TEST(StoredTime, ImpossibleDatesAreShownAsNone)
     }
     EXPECT_EQ(storedTime(QString("2026-12-08 10:05:30")).time(), QTime(10, 5, 30));
 }
+
+TEST(WriteNumber, ReusedStringHoldsOnlyTheLastNumber)
+{
+    QString s;
+    const struct {
+        qint64 n;
+        const char* text;
+    } cases[] = {{123456789012LL, "123456789012"}, {7, "7"}, {0, "0"}, {-42, "-42"}, {2000, "2000"}};
+    for (const auto& c : cases) {
+        writeNumber(s, c.n);
+        EXPECT_EQ(s, QString::fromLatin1(c.text));
+    }
+    // A string shared elsewhere is left as it was.
+    const QString kept = s;
+    writeNumber(s, 5);
+    EXPECT_EQ(kept, "2000");
+    EXPECT_EQ(s, "5");
+}

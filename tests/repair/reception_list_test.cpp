@@ -1,4 +1,5 @@
 #include "reception_fixture.h"
+#include "repair/order_list.h"
 #include <QListWidget>
 
 // 陈静 (0105) works for both offices of the department.
@@ -17,4 +18,23 @@ TEST_F(ReceptionTest, PickListTellsApartAWorkerOfTwoOffices)
     EXPECT_EQ(w->Text1(9)->text(), "0105 陈静（锦江苑管理处）\t维修工");
     ui::press(w->Command12);
     EXPECT_EQ(order("00000008").text(0, "维修人"), "0105");
+}
+
+TEST(OrderListTime, ReusedStringHoldsOnlyTheLastTime)
+{
+    QString s;
+    const struct {
+        QDateTime t;
+        const char* text;
+    } cases[] = {
+        {QDateTime(QDate(2026, 12, 1), QTime(8, 5), Qt::UTC), "2026/12/01 08:05"},
+        {QDateTime(), ""},
+        {QDateTime(QDate(999, 1, 9), QTime(23, 59), Qt::UTC), "0999/01/09 23:59"},
+        {QDateTime(QDate(2026, 1, 31), QTime(0, 0), Qt::UTC), "2026/01/31 00:00"},
+    };
+    for (const auto& c : cases) {
+        writeOrderListTime(s, c.t);
+        EXPECT_EQ(s, QString::fromLatin1(c.text));
+        EXPECT_EQ(orderListTime(c.t), QString::fromLatin1(c.text));
+    }
 }
