@@ -187,9 +187,10 @@ void BM_Engine(benchmark::State& state)
     state.counters["rows"] = rows;
 }
 
-// Fill and Engine taken in turns, each pair a few microseconds apart: this machine's speed
-// drifts by more than the margin between separate runs. Reports the fill's time and the median
-// of the pairs' ratios.
+// Fill and Engine taken in turns, a few milliseconds apart: this machine's speed drifts by more
+// than the margin between separate runs. Each is run twice and the second run timed, so that
+// each meets the caches its own work left (as in its separate benchmark), not the other's.
+// Reports the fill's time and the median of the pairs' ratios.
 void BM_FillOverEngine(benchmark::State& state)
 {
     if (!useDatabase(int(state.range(0)), state))
@@ -198,17 +199,23 @@ void BM_FillOverEngine(benchmark::State& state)
     if (!engine.open(int(state.range(0)), state))
         return;
     using Clock = std::chrono::steady_clock;
+    auto fill = [] {
+        window->FillGrid1();
+        benchmark::DoNotOptimize(window->MSFlexGrid1->Rows());
+    };
     std::vector<double> ratios;
     double engineTotal = 0;
     for (auto _ : state) {
+        benchmark::DoNotOptimize(engine.run());
         const auto t0 = Clock::now();
         benchmark::DoNotOptimize(engine.run());
         const auto t1 = Clock::now();
-        window->FillGrid1();
-        benchmark::DoNotOptimize(window->MSFlexGrid1->Rows());
+        fill();
         const auto t2 = Clock::now();
+        fill();
+        const auto t3 = Clock::now();
         const double e = std::chrono::duration<double>(t1 - t0).count();
-        const double f = std::chrono::duration<double>(t2 - t1).count();
+        const double f = std::chrono::duration<double>(t3 - t2).count();
         state.SetIterationTime(f);
         engineTotal += e;
         ratios.push_back(f / e);

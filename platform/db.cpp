@@ -963,18 +963,41 @@ struct Connection::SqliteSource : RowCursor::Source {
     const Connection& conn;
     QString sql;
     SqliteRun run;
-    // A short text equal to the one above it in its column shares that one's string: lists
-    // repeat departments, names and sources row after row, and a shared string costs neither
-    // decoding nor memory.
+    // A short text equal to one of the last few in its column shares that one's string: lists
+    // repeat departments, names, sources and staff row after row or in turns, and a shared
+    // string costs neither decoding nor memory.
     // A column whose texts keep differing (numbers, addresses) stops comparing.
-    struct Above {
-        std::string bytes;
-        QString text;
-        bool set = false;
+    struct Recent {
+        static constexpr int kKept = 8;
+        struct Seen {
+            std::string bytes;
+            QString text;
+        };
+        Seen seen[kKept];
+        int count = 0, next = 0;   // entries held; the one replaced next
         int hits = 0, misses = 0;
         bool worth() const { return misses < 64 + 4 * hits; }
+        const QString* find(std::string_view bytes)
+        {
+            for (int i = 0; i < count; ++i)
+                if (seen[i].bytes == bytes) {
+                    ++hits;
+                    return &seen[i].text;
+                }
+            ++misses;
+            return nullptr;
+        }
+        const QString& keep(std::string_view bytes, QString text)
+        {
+            Seen& s = seen[next];
+            next = (next + 1) % kKept;
+            count = qMax(count, next == 0 ? kKept : next);
+            s.bytes.assign(bytes);
+            s.text = std::move(text);
+            return s.text;
+        }
     };
-    mutable std::vector<Above> above;
+    mutable std::vector<Recent> recent;
     static constexpr int kShared = 64;
 
     SqliteSource(const Connection& c, const QString& s, const QVariantList& params) : conn(c), sql(s)
@@ -985,7 +1008,7 @@ struct Connection::SqliteSource : RowCursor::Source {
         names.columns.reserve(n);
         for (int i = 0; i < n; ++i)
             names.columns << sqliteColumnName(run.st, i);
-        above.resize(size_t(n));
+        recent.resize(size_t(n));
     }
     bool done = false;
     bool next() override
@@ -1030,18 +1053,13 @@ struct Connection::SqliteSource : RowCursor::Source {
         }
         const char* bytes = reinterpret_cast<const char*>(sqlite3_value_text(v));
         const int size = sqlite3_value_bytes(v);
-        Above& a = above[size_t(c)];
-        if (size > kShared || !a.worth())
+        Recent& r = recent[size_t(c)];
+        if (size > kShared || !r.worth())
             return QString::fromUtf8(bytes, size);
-        if (a.set && std::string_view(bytes, size_t(size)) == a.bytes) {
-            ++a.hits;
-            return a.text;
-        }
-        ++a.misses;
-        a.bytes.assign(bytes, size_t(size));
-        a.text = QString::fromUtf8(bytes, size);
-        a.set = true;
-        return a.text;
+        const std::string_view view(bytes, size_t(size));
+        if (const QString* t = r.find(view))
+            return *t;
+        return r.keep(view, QString::fromUtf8(bytes, size));
     }
     qint64 toLongLong(int c) const override
     {

@@ -198,3 +198,24 @@ TEST_F(DbValuesTest, ACursorReadsWhatTheRowsHold)
     EXPECT_EQ(row, 150);
     EXPECT_FALSE(r.next());
 }
+
+TEST_F(DbValuesTest, TextsTakenInTurnShareTheirStrings)
+{
+    const QStringList staff = {"0104 刘洋", "维保单位", "0105 陈静"};
+    for (int i = 0; i < 40; ++i)
+        gConn.execute("INSERT INTO 取值表 (名称, 文本) VALUES (?, ?)", {staff[i % 3], QString("第%1类").arg(i % 12)});
+    RowCursor r = gConn.rows("SELECT 名称, 文本 FROM 取值表 ORDER BY ID", {});
+    QList<QString> names;
+    int row = 0;
+    while (r.next()) {
+        // Twelve texts in turn are more than a column keeps: each still reads as stored.
+        EXPECT_EQ(r.text(1), QString("第%1类").arg(row % 12));
+        names << r.text(0);
+        EXPECT_EQ(names.last(), staff[row % 3]);
+        if (row >= 3 && !testingOnPostgres()) {
+            EXPECT_EQ(names.last().constData(), names[row - 3].constData()) << row;
+        }
+        ++row;
+    }
+    EXPECT_EQ(row, 40);
+}
