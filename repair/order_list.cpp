@@ -22,12 +22,36 @@ void writeOrderListTime(QString& into, const QDateTime& t)
     into.resize(0);
     if (!t.isValid())
         return;
-    // Written by hand: a list formats several times for each of thousands of rows.
-    const QDate d = t.date();
-    const QTime h = t.time();
-    int y = 0, month = 0, day = 0;
-    d.getDate(&y, &month, &day);   // one calendar conversion, not three
-    if (y < 0 || y > 9999) {
+    // Written by hand: a list formats several times for each of thousands of rows. Stored
+    // times are tagged UTC: their calendar date follows from the milliseconds alone.
+    int y = 0, month = 0, day = 0, hour = 0, minute = 0;
+    if (t.timeSpec() == Qt::UTC) {
+        const qint64 ms = t.toMSecsSinceEpoch();
+        constexpr qint64 kDay = 86400000;
+        qint64 days = ms / kDay, inDay = ms % kDay;
+        if (inDay < 0) {
+            inDay += kDay;
+            --days;
+        }
+        // Days since 1970-01-01 to a proleptic Gregorian date, by 400-year eras.
+        const qint64 z = days + 719468;
+        const qint64 era = (z >= 0 ? z : z - 146096) / 146097;
+        const qint64 doe = z - era * 146097;
+        const qint64 yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+        const qint64 doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+        const qint64 mp = (5 * doy + 2) / 153;
+        day = int(doy - (153 * mp + 2) / 5 + 1);
+        month = int(mp < 10 ? mp + 3 : mp - 9);
+        y = int(yoe + era * 400 + (month <= 2 ? 1 : 0));
+        hour = int(inDay / 3600000);
+        minute = int(inDay / 60000 % 60);
+    } else {
+        const QTime h = t.time();
+        t.date().getDate(&y, &month, &day);   // one calendar conversion, not three
+        hour = h.hour();
+        minute = h.minute();
+    }
+    if (y < 1 || y > 9999) {
         into = t.toString("yyyy/MM/dd HH:mm");
         return;
     }
@@ -44,9 +68,9 @@ void writeOrderListTime(QString& into, const QDateTime& t)
     p[7] = u'/';
     two(p + 8, day);
     p[10] = u' ';
-    two(p + 11, h.hour());
+    two(p + 11, hour);
     p[13] = u':';
-    two(p + 14, h.minute());
+    two(p + 14, minute);
 }
 
 QString orderListTime(const QDateTime& t)

@@ -31,10 +31,29 @@ TEST(OrderListTime, ReusedStringHoldsOnlyTheLastTime)
         {QDateTime(), ""},
         {QDateTime(QDate(999, 1, 9), QTime(23, 59), Qt::UTC), "0999/01/09 23:59"},
         {QDateTime(QDate(2026, 1, 31), QTime(0, 0), Qt::UTC), "2026/01/31 00:00"},
+        // Around the ends of months, leap days and centuries, before 1970 and in local time.
+        {QDateTime(QDate(2024, 2, 29), QTime(23, 59, 59), Qt::UTC), "2024/02/29 23:59"},
+        {QDateTime(QDate(2000, 3, 1), QTime(0, 0), Qt::UTC), "2000/03/01 00:00"},
+        {QDateTime(QDate(1900, 2, 28), QTime(12, 30), Qt::UTC), "1900/02/28 12:30"},
+        {QDateTime(QDate(1969, 12, 31), QTime(23, 1), Qt::UTC), "1969/12/31 23:01"},
+        {QDateTime(QDate(1, 1, 1), QTime(6, 0), Qt::UTC), "0001/01/01 06:00"},
+        {QDateTime(QDate(9999, 12, 31), QTime(18, 45), Qt::UTC), "9999/12/31 18:45"},
+        {QDateTime(QDate(2026, 12, 14), QTime(9, 7)), "2026/12/14 09:07"},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
         writeOrderListTime(s, c.t);
         EXPECT_EQ(s, QString::fromLatin1(c.text));
         EXPECT_EQ(orderListTime(c.t), QString::fromLatin1(c.text));
+    }
+}
+
+TEST(OrderListTime, EveryDayOfFourCenturiesAsTheCalendarWritesIt)
+{
+    QString s;
+    for (QDate d(1899, 12, 25); d < QDate(2301, 1, 5); d = d.addDays(1)) {
+        const QDateTime t(d, QTime(d.day() % 24, d.month()), Qt::UTC);
+        writeOrderListTime(s, t);
+        ASSERT_EQ(s, t.toString("yyyy/MM/dd HH:mm"));
     }
 }
