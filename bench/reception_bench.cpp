@@ -5,7 +5,8 @@
 //   Engine/N   SQLite alone running the same SQL with the same values: prepare once, then per
 //              run bind, step through every row and read every column as text,
 // so the ratio Fill/Engine shows the program's own cost, and Fill/1000000 against Fill/20000 shows
-// whether the list still grows with history.
+// whether the list still grows with history. FillOverEngine/N takes Fill and Engine in turns and
+// reports the median ratio of the pairs.
 //
 // The databases are built once into VELTRANE_BENCH_DIR (default: a temporary folder) and their
 // statistics gathered the way the program does at start.
