@@ -113,14 +113,8 @@ RowGrid<OrderRow>::Columns orderColumns(int lastShown, bool submittedPicture)
         {"派工人", 0, nullptr, &OrderRow::dispatcher},
         {"维修人", 0,
          [](const OrderRow& r) {
-             // A list repeats a few repairmen: the text last made serves the lines that follow.
-             thread_local QString man, name, text;
-             if (r.repairman != man || r.repairmanName != name) {
-                 man = r.repairman;
-                 name = r.repairmanName;
-                 text = r.repairmanText();
-             }
-             return text;
+             static LastCell<SameTexts<2>> last;
+             return last.of({{r.repairman, r.repairmanName}}, [&] { return r.repairmanText(); });
          }},
         {"设备名称", 0, nullptr, &OrderRow::equipmentName},
         {"维修单位", 0, nullptr, &OrderRow::contractor},

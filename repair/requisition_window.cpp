@@ -6,6 +6,7 @@
 #include "platform/msgbox.h"
 #include "platform/vb.h"
 #include "repair/requisition_slip.h"
+#include "repair/row_grid.h"
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -17,7 +18,6 @@
 #include <QRadioButton>
 #include <QStatusBar>
 #include <QVBoxLayout>
-#include <array>
 #include <bit>
 #include <cmath>
 
@@ -44,43 +44,6 @@ QString dayText(const QDate& d)
     buf[9] = char('0' + day % 10);
     return QString::fromLatin1(buf, 10);
 }
-
-// The cell made last and what it was made of: a line made of the same reuses its text, so
-// that a hundred thousand lines of one requester, warehouse or day hold one string, not a
-// hundred thousand.
-template <class Key>
-class LastCell {
-public:
-    template <class Make>
-    QString of(Key key, Make make)
-    {
-        if (!m_set || !(key == m_key)) {
-            m_key = std::move(key);
-            m_text = make();
-            m_set = true;
-        }
-        return m_text;
-    }
-private:
-    Key m_key{};
-    QString m_text;
-    bool m_set = false;
-};
-
-// A row's texts compared as the very same strings: the rows share a text that repeats the one
-// above it, and comparing two pointers reads no characters. The kept copies hold the strings,
-// so an equal pointer is never a freed string's address reused.
-template <size_t N>
-struct SameTexts {
-    std::array<QString, N> texts;
-    bool operator==(const SameTexts& o) const
-    {
-        for (size_t i = 0; i < N; ++i)
-            if (texts[i].constData() != o.texts[i].constData() || texts[i].size() != o.texts[i].size())
-                return false;
-        return true;
-    }
-};
 
 // As QString::number(q, 'g', 12); a whole number below 10^12 is written directly.
 QString quantityText(double q)

@@ -20,6 +20,7 @@
 #include "platform/flexgrid.h"
 #include <QList>
 #include <QString>
+#include <array>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -88,6 +89,43 @@ private:
     // During a fill: per column, the last text seen to fit (a text shared with it fits too:
     // widths only grow while lines go in).
     std::vector<QString> m_fitted;
+};
+
+// The cell made last and what it was made of: a line made of the same reuses its text, so
+// that a hundred thousand lines of one requester, repairman or day hold one string, not a
+// hundred thousand.
+template <class Key>
+class LastCell {
+public:
+    template <class Make>
+    QString of(Key key, Make make)
+    {
+        if (!m_set || !(key == m_key)) {
+            m_key = std::move(key);
+            m_text = make();
+            m_set = true;
+        }
+        return m_text;
+    }
+private:
+    Key m_key{};
+    QString m_text;
+    bool m_set = false;
+};
+
+// A row's texts compared as the very same strings: rows read through a cursor share a text
+// that repeats a recent one in its column, and comparing two pointers reads no characters.
+// The kept copies hold the strings, so an equal pointer is never a freed string's address reused.
+template <size_t N>
+struct SameTexts {
+    std::array<QString, N> texts;
+    bool operator==(const SameTexts& o) const
+    {
+        for (size_t i = 0; i < N; ++i)
+            if (texts[i].constData() != o.texts[i].constData() || texts[i].size() != o.texts[i].size())
+                return false;
+        return true;
+    }
 };
 
 template <class Row>
