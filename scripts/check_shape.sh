@@ -54,7 +54,8 @@ window_size() {
   # Window sources: forms, panels, cards, sheets, dialogs and settings windows.
   ratchet scripts/shape_ratchet_window_size.txt "lines (over $limit)" \
     "split it into a shell and one file pair per panel" < <(
-    find $(program_folders | grep -vx platform) -name '*.cpp' 2>/dev/null |
+    folders=$(program_folders | grep -vx platform)
+    [ -n "$folders" ] && find $folders -name '*.cpp' |
       grep -E '(_window|_panel|_card|_sheet|_dialog|(^|/)settings_[a-z_]+)\.cpp$' |
       grep -vE '_(store|common)\.cpp$' | sort |
       while read -r file; do

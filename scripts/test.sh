@@ -1,15 +1,10 @@
 #!/usr/bin/env bash
-# Installs, builds and runs every test: first on the embedded SQLite database, then the
-# database-facing tests again on a throw-away local PostgreSQL server.
+# Installs, builds and runs every test on the embedded SQLite database, then the database-facing
+# tests again on a throw-away local PostgreSQL server (scripts/run-tests.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 bash scripts/build.sh
-export QT_QPA_PLATFORM=offscreen
-jobs=$(nproc)
-
-echo "== tests on SQLite"
-(cd build && ctest --output-on-failure -j"$jobs")
 
 pgbin=$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -n 1)
 if [ -z "$pgbin" ]; then
@@ -36,6 +31,5 @@ REVOKE ALL ON DATABASE veltrane FROM PUBLIC;
 GRANT CONNECT ON DATABASE veltrane TO veltrane_read;
 SQL
 
-echo "== database tests on PostgreSQL"
 export VELTRANE_TEST_PG="host=127.0.0.1;port=$port;user=veltrane;password=veltrane-test;dbname=veltrane;rouser=veltrane_read;ropassword=veltrane-read-test"
-(cd build && ctest --output-on-failure -j"$jobs")
+bash scripts/run-tests.sh build

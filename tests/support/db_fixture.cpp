@@ -5,12 +5,30 @@
 #include "platform/schema.h"
 #include <QCoreApplication>
 #include <QEvent>
+#include <QFile>
 #include <QUuid>
+
+namespace {
+// Appends the running test's name to the file VELTRANE_TEST_DB_RECORD names. The test script
+// compares the tests that opened a database with those labelled "db", the only ones it runs
+// again on PostgreSQL (O_APPEND keeps the lines of parallel tests whole).
+void recordDatabaseTest()
+{
+    const QString path = qEnvironmentVariable("VELTRANE_TEST_DB_RECORD");
+    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    if (path.isEmpty() || !test)
+        return;
+    QFile record(path);
+    if (record.open(QIODevice::WriteOnly | QIODevice::Append))
+        record.write(QByteArray(test->test_suite_name()) + '.' + test->name() + '\n');
+}
+}
 
 bool testingOnPostgres() { return !qEnvironmentVariable("VELTRANE_TEST_PG").isEmpty(); }
 
 ConnectionSettings testDatabaseSettings(const QString& folder, QString* pgSchema)
 {
+    recordDatabaseTest();
     ConnectionSettings s;
     const QString pg = qEnvironmentVariable("VELTRANE_TEST_PG");
     if (pg.isEmpty()) {

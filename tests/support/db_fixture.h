@@ -7,11 +7,13 @@
 
 // Settings for a database of the current test: a fresh SQLite file, or a fresh schema on
 // the PostgreSQL server named by VELTRANE_TEST_PG ("host=...;port=...;user=...;password=...;dbname=...;rouser=...;ropassword=...",
-// rouser being the SELECT-only login that stored SQL runs as).
+// rouser being the SELECT-only login that stored SQL runs as). Every call notes the running test
+// as one that opens a database (scripts/run-tests.sh checks those are labelled "db").
 ConnectionSettings testDatabaseSettings(const QString& folder, QString* pgSchema);
 bool testingOnPostgres();
 
-// Every test: a fresh database with the schema on gConn, a login identity, the scripted
+// Tests of fixtures derived from DbTest are labelled "db" (tests/db_labels.cmake) and run again
+// on PostgreSQL. Every test: a fresh database with the schema on gConn, a login identity, the scripted
 // message handler, a pinned clock (2026-12-13 10:00) and private home/config/print folders.
 class DbTest : public ::testing::Test {
 protected:

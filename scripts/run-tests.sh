@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Runs every test of a build on the embedded SQLite database, then the tests labelled "db" (those
+# that open a database) again on the PostgreSQL server VELTRANE_TEST_PG names, when it names one.
+# Usage: run-tests.sh [build folder, default build]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=$(cd "${1:-build}" && pwd)
+export QT_QPA_PLATFORM=offscreen
+jobs=$(nproc)
+pg=${VELTRANE_TEST_PG:-}
+record=$(mktemp /tmp/veltrane-db-tests.XXXXXX)
+trap 'rm -f "$record"' EXIT
+TIMEFORMAT='   (%R s wall, %U s user, %S s system)'
+
+echo "== tests on SQLite"
+time (cd "$build" && env -u VELTRANE_TEST_PG VELTRANE_TEST_DB_RECORD="$record" ctest --output-on-failure -j"$jobs")
+
+# The fixtures note each test that opens a database; one left unlabelled would never meet PostgreSQL.
+labelled=$(cd "$build" && ctest -N -L '^db$' | sed -nE 's/^ *Test +#[0-9]+: (.+)$/\1/p' | sort -u)
+unlabelled=$(sort -u "$record" | comm -23 - <(printf '%s\n' "$labelled"))
+if [ -n "$unlabelled" ]; then
+  echo "These tests open a database but are not labelled db (tests/db_labels.cmake):" >&2
+  printf '  %s\n' $unlabelled >&2
+  exit 1
+fi
+echo "$(sort -u "$record" | wc -l) tests opened a database; $(printf '%s\n' "$labelled" | grep -c .) are labelled db"
+
+[ -n "$pg" ] || exit 0
+echo "== database tests on PostgreSQL"
+: >"$record"
+time (cd "$build" && VELTRANE_TEST_DB_RECORD="$record" ctest --output-on-failure -j"$jobs" -L '^db$')
+echo "$(sort -u "$record" | wc -l) tests opened a database on PostgreSQL"
