@@ -82,12 +82,12 @@ handler_names() {
       /connect\(/ { stmt = ""; open = 1; n = 0 }
       open { stmt = stmt " " $0; n++
              if ($0 ~ /;[ \t]*(\/\/.*)?$/ || n > 3) { print stmt; open = 0 } }' {} + |
-    grep -v 'QTimer::timeout' |
+    grep -v 'QTimer::timeout' | sed -E 's/&Q([A-Z])/\&#\1/g' |
     sed -nE 's/.*\[this\][ \t]*(\([^)]*\))?[ \t]*\{[ \t]*([A-Za-z_][A-Za-z0-9_]*)\(([^;>]|[^-;]>)*\);[ \t]*\}[ \t]*\);.*/\2/p
-             s/.*,[ \t]*&([A-PR-Z][A-Za-z0-9_]*)::([A-Za-z_][A-Za-z0-9_]*)[ \t]*\);.*/\2/p' |
+             s/.*,[ \t]*&([A-Za-z_][A-Za-z0-9_]*)::([A-Za-z_][A-Za-z0-9_]*)[ \t]*\);.*/\2/p' |
     sort -u |
     while read -r name; do
-      grep -qE "(^|[^A-Za-z0-9_])$name[ \t]*\(" <<<"$declared" || continue
+      grep -qE "[A-Za-z0-9_>&*][ \t]+$name[ \t]*\(" <<<"$declared" || continue
       grep -qE "(^|[^A-Za-z0-9_])$name[ \t]*\(" <<<"$signals" && continue
       grep -qxF -- "->$name(" <<<"$called" && continue
       grep -qxF -- ".$name(" <<<"$called" && continue

@@ -71,6 +71,21 @@ expect PASS handler-calls "$t"
 echo '    w->saveRecord();' >>"$t/tests/repair/order_test.cpp"
 expect FAIL handler-calls "$t"
 
+t=$(tree calls-qt)
+printf 'class QuestionnaireWindow : public Form {
+    void saveAnswers();
+    void hide();
+};
+' >"$t/repair/questionnaire_window.h"
+cat >"$t/repair/questionnaire_window.cpp" <<'C'
+    connect(closeButton, &QPushButton::clicked, this, &QWidget::hide);
+    connect(saveButton, &QPushButton::clicked, this, &QuestionnaireWindow::saveAnswers);
+C
+echo '    w->hide();' >"$t/tests/repair/questionnaire_test.cpp"
+expect PASS handler-calls "$t"
+echo '    w->saveAnswers();' >>"$t/tests/repair/questionnaire_test.cpp"
+expect FAIL handler-calls "$t"
+
 t=$(tree calls-listed)
 printf '    f->Command2_Click();\n    f->Grid1_DblClick();\n' >"$t/tests/repair/export_test.cpp"
 echo "tests/repair/export_test.cpp 2" >"$t/scripts/shape_ratchet_handler_calls.txt"
