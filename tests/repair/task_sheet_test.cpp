@@ -405,3 +405,34 @@ TEST_F(TaskSheetTest, ALongUnfinishedReasonStaysInsideItsFrameOnScreenAndInPrint
     EXPECT_GE(printed.size(), 20);
     view->Unload();
 }
+
+TEST_F(TaskSheetTest, ViewPrintsTheOrderWithItsVoidStamp)
+{
+    auto* view = Forms::load<frm维修服务任务单查看>();
+    view->resize(1000, 800);
+    view->show();
+    QWidget* button = nullptr;
+    for (QAction* a : view->Toolbar1->actions())
+        if (a->text() == "打印")
+            button = view->Toolbar1->widgetForAction(a);
+    ASSERT_NE(button, nullptr);
+    for (const bool voided : {false, true}) {
+        SCOPED_TRACE(voided ? "voided" : "in force");
+        RecordSet rs;
+        rs.columns = QStringList{"编号", "报修人", "维修完成", "撤消时间"};
+        rs.rows = {{QString("00000042"), QString("欧阳建国"), 1,
+                    voided ? QVariant(QDateTime(QDate(2026, 12, 1), QTime(9, 0))) : QVariant()}};
+        view->fillFromOrder(rs, 0);
+        QTest::mouseClick(button, Qt::LeftButton);
+        const QString pdf = view->lastOutputFile();
+        ASSERT_TRUE(QFile::exists(pdf));
+        QProcess p;
+        p.start("pdftotext", {pdf, "-"});
+        ASSERT_TRUE(p.waitForFinished(20000));
+        const QString text = QString::fromUtf8(p.readAllStandardOutput()).normalized(QString::NormalizationForm_KC);
+        EXPECT_TRUE(text.contains("欧阳建国"));
+        EXPECT_TRUE(text.contains("00000042"));
+        EXPECT_EQ(text.contains(QRegularExpression("作\\s*废")), voided);
+    }
+    view->Unload();
+}
