@@ -474,7 +474,13 @@ void frm设备信息::Command1_Click()
                 return;
             }
             try {
-                insertEquipment(gConn, fields);
+                // The parent piece may have been scrapped or deleted at another workstation.
+                const PieceWrite done = insertEquipment(gConn, fields);
+                if (done == PieceWrite::ParentScrapped || done == PieceWrite::ParentGone) {
+                    MsgBox(m_card.request.parentText
+                           + (done == PieceWrite::ParentScrapped ? " 已经报废，不能增加下属设备" : " 已被删除，不能增加下属设备"));
+                    return;
+                }
             } catch (const DbError& e) {
                 if (!e.isUniqueViolation())
                     throw;

@@ -1,6 +1,7 @@
 #include "equipment/equipment_store.h"
 #include "app/staff_store.h"
 #include "platform/db.h"
+#include <QSet>
 
 namespace equipment {
 
@@ -115,7 +116,54 @@ bool equipmentExists(Connection& c, const QString& code)
     return c.scalar(QStringLiteral("SELECT COUNT(*) FROM 设备 WHERE 编号 = ?"), {code}).toInt() > 0;
 }
 
-void insertEquipment(Connection& c, const Fields& fields) { c.insert(QStringLiteral("设备"), fields); }
+namespace {
+// Pieces of the register read and held until the transaction ends: a part is added, a piece
+// deleted or scrapped only while holding the rows it depends on, so that those writes follow
+// one another. (The embedded database holds the whole file from the transaction's start.)
+RecordSet lockedPieces(Connection& c, const QString& where, const QVariantList& params)
+{
+    QString table = QStringLiteral("设备");
+    QString tail;
+    switch (c.dialect().driver()) {
+    case DbDriver::Postgres: tail = QStringLiteral(" FOR UPDATE"); break;
+    case DbDriver::Odbc: table += QStringLiteral(" WITH (UPDLOCK, ROWLOCK)"); break;
+    case DbDriver::Sqlite: break;
+    }
+    return c.query(QStringLiteral("SELECT 编号, 名称, 类型, 所属设备编号, 设备状态, 报废日期, 部门编号 FROM ") + table
+                       + QStringLiteral(" WHERE ") + where + QStringLiteral(" ORDER BY ID") + tail,
+                   params);
+}
+
+TreeEquipment pieceAt(const RecordSet& rs, int r)
+{
+    return {rs.text(r, "编号"), rs.text(r, "名称"), rs.text(r, "类型"), rs.text(r, "所属设备编号"),
+            !rs.isNull(r, "报废日期"), rs.text(r, "部门编号")};
+}
+
+bool isScrapped(const RecordSet& rs, int r)
+{
+    return !rs.isNull(r, "报废日期") || rs.text(r, "设备状态").trimmed() == QStringLiteral("报废");
+}
+}
+
+PieceWrite insertEquipment(Connection& c, const Fields& fields)
+{
+    QString parent;
+    for (const auto& [col, v] : fields)
+        if (col == QStringLiteral("所属设备编号") && !v.isNull())
+            parent = v.toString();
+    Transaction t(c);
+    if (!parent.isEmpty()) {
+        const RecordSet rs = lockedPieces(c, QStringLiteral("编号 = ?"), {parent});
+        if (rs.isEmpty())
+            return PieceWrite::ParentGone;
+        if (isScrapped(rs, 0))
+            return PieceWrite::ParentScrapped;
+    }
+    c.insert(QStringLiteral("设备"), fields);
+    t.commit();
+    return PieceWrite::Done;
+}
 
 int updateEquipment(Connection& c, const QString& code, const Fields& fields)
 {
@@ -133,18 +181,54 @@ int updateEquipment(Connection& c, const QString& code, const Fields& fields)
                      params);
 }
 
-int deleteEquipment(Connection& c, const QString& code)
-{
-    return c.execute(QStringLiteral("DELETE FROM 设备 WHERE 编号 = ?"), {code});
-}
-
-void scrapEquipment(Connection& c, const QStringList& codes, const QDate& day)
+PieceWrite deleteEquipment(Connection& c, const QString& code, QList<TreeEquipment>* parts)
 {
     Transaction t(c);
-    for (const QString& code : codes)
-        c.execute(QStringLiteral("UPDATE 设备 SET 报废日期 = ?, 设备状态 = '报废' WHERE 编号 = ?"),
-                  {QDateTime(day, QTime(0, 0)), code});
+    // The piece first: a part added elsewhere waits for it, or is already there to be seen.
+    lockedPieces(c, QStringLiteral("编号 = ?"), {code});
+    const RecordSet below = lockedPieces(c, QStringLiteral("所属设备编号 = ?"), {code});
+    if (!below.isEmpty()) {
+        if (parts)
+            for (int r = 0; r < below.count(); ++r)
+                parts->append(pieceAt(below, r));
+        return PieceWrite::HasParts;
+    }
+    c.execute(QStringLiteral("DELETE FROM 设备 WHERE 编号 = ?"), {code});
     t.commit();
+    return PieceWrite::Done;
+}
+
+QList<TreeEquipment> scrapEquipment(Connection& c, const QString& code, bool withParts, const QDate& day)
+{
+    Transaction t(c);
+    const RecordSet self = lockedPieces(c, QStringLiteral("编号 = ?"), {code});
+    if (self.isEmpty())
+        return {};
+    QList<TreeEquipment> pieces{pieceAt(self, 0)};
+    if (withParts) {
+        // Level by level, each piece held before its parts are read; parts of the piece's own
+        // department only, and each once however the stored parents run.
+        const QString dept = pieces.first().department;
+        QSet<QString> seen{code};
+        for (qsizetype i = 0; i < pieces.size(); ++i) {
+            const RecordSet below =
+                lockedPieces(c, QStringLiteral("所属设备编号 = ? AND 部门编号 = ?"), {pieces[i].code, dept});
+            for (int r = 0; r < below.count(); ++r) {
+                const TreeEquipment part = pieceAt(below, r);
+                if (!seen.contains(part.code)) {
+                    seen.insert(part.code);
+                    pieces.append(part);
+                }
+            }
+        }
+    }
+    for (TreeEquipment& p : pieces) {
+        c.execute(QStringLiteral("UPDATE 设备 SET 报废日期 = ?, 设备状态 = '报废' WHERE 编号 = ?"),
+                  {QDateTime(day, QTime(0, 0)), p.code});
+        p.scrapped = true;
+    }
+    t.commit();
+    return pieces;
 }
 
 int unscrapEquipment(Connection& c, const QString& code)

@@ -43,6 +43,7 @@ struct TreeEquipment {
     QString category;   // 类型 as stored
     QString parent;     // 所属设备编号, empty for none
     bool scrapped = false;
+    QString department; // 部门编号 (filled where the pieces may belong to several departments)
 };
 // A department's equipment for the trees, in the order of entry, kept as the rows were read: a
 // department may hold a hundred thousand pieces, and they are not copied piece by piece.
@@ -55,12 +56,27 @@ DepartmentEquipment listDepartmentEquipment(Connection& c, const QString& dept, 
 // Every column of the card; empty when the code is unknown.
 RecordSet equipmentCard(Connection& c, const QString& code);
 bool equipmentExists(Connection& c, const QString& code);
-void insertEquipment(Connection& c, const Fields& fields);
+
+// What a write to the register found in the database. Other workstations change the register
+// too: the write checks the rows it depends on itself, holding them until it ends, and never
+// trusts what a window read earlier.
+enum class PieceWrite {
+    Done,
+    HasParts,         // the piece is named as the parent (所属设备编号) of other pieces
+    ParentGone,       // the parent piece is no longer in the register
+    ParentScrapped,   // the parent piece is scrapped (设备状态 报废, or a 报废日期)
+};
+// A new piece; one under a parent piece (a non-empty 所属设备编号) only while that parent is in
+// the register and in use. Throws DbError (a unique violation when the code exists).
+[[nodiscard]] PieceWrite insertEquipment(Connection& c, const Fields& fields);
 // Writes the given columns of one piece of equipment; the number of rows written.
 int updateEquipment(Connection& c, const QString& code, const Fields& fields);
-int deleteEquipment(Connection& c, const QString& code);
-// Scraps every code from `day` on, all or nothing.
-void scrapEquipment(Connection& c, const QStringList& codes, const QDate& day);
+// Deletes a piece that no piece names as its parent. `parts`: the parts found when refused.
+[[nodiscard]] PieceWrite deleteEquipment(Connection& c, const QString& code, QList<TreeEquipment>* parts = nullptr);
+// Scraps a piece from `day` on; `withParts`: every part of its department below it at every
+// depth as well, as the register holds them when the scrapping is written. All or nothing; the
+// pieces scrapped, the piece first and each part after its parent (none when the piece is gone).
+QList<TreeEquipment> scrapEquipment(Connection& c, const QString& code, bool withParts, const QDate& day);
 int unscrapEquipment(Connection& c, const QString& code);
 
 // A row of 专项审核权限表 of this type for the department and post.

@@ -241,26 +241,6 @@ bool LazyEquipmentTree::hasParts(const QString& code) const
     return it != m_partsBranch.constEnd() && !m_branches[*it].isEmpty();
 }
 
-void LazyEquipmentTree::partsOf(int piece, QStringList& out) const
-{
-    const auto it = m_partsBranch.constFind(piece);
-    if (it == m_partsBranch.constEnd())
-        return;
-    for (int i : m_branches[*it]) {
-        out << text(i, DepartmentEquipment::Code);
-        partsOf(i, out);
-    }
-}
-
-QStringList LazyEquipmentTree::parts(const QString& code) const
-{
-    QStringList out;
-    const int i = position(code);
-    if (i >= 0)
-        partsOf(i, out);
-    return out;
-}
-
 void LazyEquipmentTree::add(const TreeEquipment& e)
 {
     QVector<QVariant> row{e.code, e.name, e.category, e.parent, e.scrapped ? QVariant(1) : QVariant()};

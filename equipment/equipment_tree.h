@@ -35,7 +35,8 @@ namespace equipment {
 // The category-and-equipment tree of a whole department, with the pieces of a branch made into
 // nodes when the branch is first opened: a department of a hundred thousand pieces opens at
 // once. The pieces are kept here as they were read, so that questions about parts that are not
-// on screen yet (deleting, scrapping with the parts) are answered from them.
+// on screen yet (whether deleting or scrapping must ask) are answered from them; the writes
+// themselves check the register.
 class LazyEquipmentTree {
 public:
     LazyEquipmentTree(TreeView* tree, QChar marker) : m_tree(tree), m_marker(marker) {}
@@ -46,11 +47,10 @@ public:
     // Makes the pieces of a branch into nodes (the tree's Expand).
     void load(QTreeWidgetItem* node);
 
+    bool contains(const QString& code) const { return position(code) >= 0; }
     bool isScrapped(const QString& code) const;
     void setScrapped(const QString& code, bool scrapped);
     bool hasParts(const QString& code) const;
-    // Every part below a piece, at every depth, each before its own parts.
-    QStringList parts(const QString& code) const;
     // A piece saved in the card joins the tree under its parent piece or category.
     void add(const TreeEquipment& piece);
     void rename(const QString& code, const QString& name);
@@ -65,7 +65,6 @@ private:
     int branchOf(int piece, int parent);
     void addToBranch(int piece, int branch);
     QList<QTreeWidgetItem*> makeNodes(int branch, const QString& underKey);
-    void partsOf(int piece, QStringList& out) const;
     TreeView* m_tree;
     QChar m_marker;
     QVector<QVector<QVariant>> m_rows;           // in the order of entry; removed ones keep their place

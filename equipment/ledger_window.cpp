@@ -339,14 +339,19 @@ void frm设备台账::Command3_Click()
     const QString text = n->text(0);
     if (MsgBox("确认删除 " + text + " 设备？", vbYesNo) != vbYes)
         return;
-    if (m_pieces->hasParts(m_shown.equipmentCode)) {
-        MsgBox(text + " 还有下属设备，目前不能删除");
-        return;
-    }
+    // The register decides, not the tree: parts added or removed at another workstation since
+    // the tree was read count as they stand now.
+    QList<TreeEquipment> parts;
+    PieceWrite done = PieceWrite::Done;
     try {
-        deleteEquipment(gConn, m_shown.equipmentCode);
+        done = deleteEquipment(gConn, m_shown.equipmentCode, &parts);
     } catch (const DbError& e) {
         reportDbError(e);
+        return;
+    }
+    if (done == PieceWrite::HasParts) {
+        showPieces(parts);
+        MsgBox(text + " 还有下属设备，目前不能删除");
         return;
     }
     m_pieces->remove(m_shown.equipmentCode);
@@ -355,6 +360,13 @@ void frm设备台账::Command3_Click()
     m_shown.dept = dept;
     Text2->clear();
     updateActions();
+}
+
+void frm设备台账::showPieces(const QList<TreeEquipment>& pieces)
+{
+    for (const TreeEquipment& piece : pieces)
+        if (piece.department == m_shown.dept && !m_pieces->contains(piece.code))
+            m_pieces->add(piece);
 }
 
 void frm设备台账::centre(QWidget* panel)
@@ -398,22 +410,21 @@ void frm设备台账::Command6_Click()
     const QString dayText = day.toString("yyyy-MM-dd");
     if (MsgBox("确认在" + dayText + "起报废 " + n->text(0) + " 设备？", vbYesNo) != vbYes)
         return;
-    // Every part at every depth, each before its own parts, then the piece itself.
-    QStringList codes;
-    if (m_pieces->hasParts(m_scrapCode) && Check1->isChecked()) {
-        if (MsgBox(n->text(0) + " 下属设备同时报废？", vbYesNo) != vbYes)
-            return;
-        codes = m_pieces->parts(m_scrapCode);
-    }
-    codes << m_scrapCode;
+    // The parts go along as the register holds them when the scrapping is written, also those
+    // added at another workstation since the tree was read.
+    const bool withParts = Check1->isChecked();
+    if (withParts && m_pieces->hasParts(m_scrapCode) && MsgBox(n->text(0) + " 下属设备同时报废？", vbYesNo) != vbYes)
+        return;
+    QList<TreeEquipment> scrapped;
     try {
-        scrapEquipment(gConn, codes, day);
+        scrapped = scrapEquipment(gConn, m_scrapCode, withParts, day);
     } catch (const DbError& e) {
         reportDbError(e);
         return;
     }
-    for (const QString& code : codes)
-        m_pieces->setScrapped(code, true);
+    showPieces(scrapped);
+    for (const TreeEquipment& piece : scrapped)
+        m_pieces->setScrapped(piece.code, true);
     Frame1->hide();
     if (m_shown.equipmentCode == m_scrapCode)
         m_shown.scrapped = true;

@@ -18,6 +18,7 @@ class TreeView;
 class clsQRCode;
 namespace equipment {
 class LazyEquipmentTree;
+struct TreeEquipment;
 }
 
 // The equipment ledger: a department's equipment under its categories and parent pieces,
@@ -85,6 +86,8 @@ private:
     void buildScrapPanel();
     void buildQrPanel();
     void buildEquipmentTree(const QString& dept);
+    // Pieces of the shown department the tree does not hold yet (added at another workstation).
+    void showPieces(const QList<equipment::TreeEquipment>& pieces);
     void updateActions();
     void centre(QWidget* panel);
     QTreeWidgetItem* shownNode() const;

@@ -1090,8 +1090,12 @@ void frm报修销单::Combo2_Click()
 void frm报修销单::Check4_Click()
 {
     if (Check4->isChecked()) {
-        if (Text2(6)->text().isEmpty())
+        if (Text2(6)->text().isEmpty()) {
+            // The requester is offered, selected: a signer's name typed next replaces it.
             Text2(6)->setText(Text1(1)->text());
+            Text2(6)->setFocus();
+            Text2(6)->selectAll();
+        }
     } else {
         Text2(6)->clear();
     }

@@ -341,11 +341,30 @@ void frm维修服务任务单确认::MSFlexGrid1_Click()
     showOrder(MSFlexGrid1->Row());
 }
 
+void frm维修服务任务单确认::clearSheet()
+{
+    m_shownId = 0;
+    m_shownNo.clear();
+    for (auto& [i, box] : Label2) {
+        box->clear();
+        box->setToolTip(QString());
+    }
+    for (int tick : {30, 31, 32})
+        Label1(tick)->hide();
+    Text1->clear();
+    m_answers.fill({});
+}
+
 void frm维修服务任务单确认::showOrder(int row)
 {
     const ConfirmOrder* listed = m_list.rowAt(row);
+    const QString number = listed ? listed->number : QString();
+    // What the sheet showed before is gone whatever the read brings: nothing is kept to confirm.
+    clearSheet();
+    bool gone = false;
     try {
-        const std::optional<ConfirmOrder> o = listed ? OrderStore::sheet(gConn, listed->number) : std::nullopt;
+        const std::optional<ConfirmOrder> o = listed ? OrderStore::sheet(gConn, number) : std::nullopt;
+        gone = listed && !o;
         if (o) {
             // A stored time that is no real date shows empty, the stored text on hover.
             auto timeBox = [&](int index, const QString& text, const char* caption, const char* stored) {
@@ -389,7 +408,18 @@ void frm维修服务任务单确认::showOrder(int row)
             m_shownNo = o->number;
         }
     } catch (const DbError& e) {
+        clearSheet();
         reportDbError(e);
+    }
+    if (gone) {
+        MsgBox("任务单 " + number + " 已不存在，列表已刷新。");
+        try {
+            FillGrid1();
+        } catch (const DbError& e) {
+            reportDbError(e);
+        }
+        updateActions();
+        return;
     }
     MSFlexGrid1->setRow(row);
     MSFlexGrid1->selectRow(row - MSFlexGrid1->FixedRows());
@@ -402,7 +432,7 @@ void frm维修服务任务单确认::updateActions()
     const bool listed = m_list.lineCount() > 0;
     // 详细 opens the order shown; once the list is confirmed empty there is nothing left to open.
     Command3->setEnabled(m_detailOpened && m_shownId != 0 && listed);
-    Command1->setEnabled(listed);
+    Command1->setEnabled(listed && m_shownId != 0);
 }
 
 void frm维修服务任务单确认::Command1_Click()

@@ -66,6 +66,8 @@ private:
     void buildSheet();
     void setBox(int index, const QString& text);
     void showOrder(int row);
+    // Empties the task sheet and forgets the order it showed.
+    void clearSheet();
     void updateActions();
     void fitAnswerColumns();
     StoredTimeGrid<ConfirmOrder> m_list;

@@ -2,7 +2,8 @@
 // The list of repair orders every repair window shows: the filter bar above, the grid of
 // 28 columns (a RowGrid of orders) with the stage pictures.
 //
-// A window builds both pieces and keeps its spec names pointing at their controls:
+// A window builds both pieces and points its own members at their controls: the filter
+// options, dates, source and requester boxes and the OK button of the bar, and the grid:
 //
 //     auto* bar = new OrderFilterBar(this);               // Option1, DTPicker1, Combo1, Text2, Command2
 //     Command2 = bar->okButton;

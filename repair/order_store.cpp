@@ -157,6 +157,19 @@ int updateRequest(Connection& c, qint64 id, const RepairOrder::Fields& fields)
     return c.execute("UPDATE PG派工单 SET " + sets.join(", ") + " WHERE ID = ? AND " + RepairOrder::kIsNew, params);
 }
 
+RepairOrder::Fields requesterFields(const RequesterTerms& t)
+{
+    RepairOrder::Fields f;
+    const QVariant none(QMetaType(QMetaType::QString));
+    if (!t.ownPremises) {
+        f << qMakePair(QStringLiteral("ZH_ID"), none) << qMakePair(QStringLiteral("客户编号"), none);
+    } else if (!t.key.isEmpty()) {
+        f << qMakePair(t.commercial ? QStringLiteral("客户编号") : QStringLiteral("ZH_ID"), QVariant(t.key));
+    }
+    f << qMakePair(QStringLiteral("费用自理"), QVariant(!t.warranty && t.paid ? 1 : 0));
+    return f;
+}
+
 int setPlatformNumber(Connection& c, const QString& number, const QString& platformNumber)
 {
     return c.execute("UPDATE PG派工单 SET Solvik报修单编号 = ? WHERE 编号 = ?", {platformNumber, number});

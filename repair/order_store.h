@@ -62,6 +62,19 @@ bool exists(Connection& c, qint64 id);
 // on meanwhile, or it is gone — `exists` tells which).
 int updateRequest(Connection& c, qint64 id, const RepairOrder::Fields& fields);
 
+// Who the request belongs to and who pays, as a new request and an edit both store them. The
+// requester's key (an owner's ZH_ID, or a commercial office's 客户编号) belongs to a request on
+// the requester's own premises: on any other place both keys are emptied; without a key they
+// stay as they are. A request under warranty is free (费用自理 0); otherwise 费用自理 is `paid`.
+struct RequesterTerms {
+    QString key;             // empty: none picked
+    bool commercial = false; // the office lets commercial units: the key is a 客户编号
+    bool ownPremises = false;
+    bool warranty = false;
+    bool paid = false;
+};
+RepairOrder::Fields requesterFields(const RequesterTerms& t);
+
 // The repair platform's number of a pushed order.
 int setPlatformNumber(Connection& c, const QString& number, const QString& platformNumber);
 

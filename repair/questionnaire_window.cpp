@@ -77,6 +77,8 @@ frm维修服务回访内容设置::frm维修服务回访内容设置()
     buildPanel();
 
     connect(MSFlexGrid1, &FlexGrid::Click, this, [this] { MSFlexGrid1_Click(); });
+    // A keyboard move takes the chosen question along with the highlight.
+    connect(MSFlexGrid1, &FlexGrid::RowColChange, this, [this] { updateActions(); });
     connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
     connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
     connect(Command3, &QPushButton::clicked, this, [this] { Command3_Click(); });
@@ -175,8 +177,8 @@ void frm维修服务回访内容设置::Form_Load()
 void frm维修服务回访内容设置::updateActions()
 {
     const bool open = m_edit.mode != Mode::Closed && Picture2->isVisible();
-    Command3->setEnabled(m_selectedRow >= 1 && m_selectedRow < MSFlexGrid1->Rows());
-    Command4->setEnabled(m_selectedRow >= 1 && m_selectedRow < MSFlexGrid1->Rows());
+    Command3->setEnabled(chosenRow() >= 1);
+    Command4->setEnabled(chosenRow() >= 1);
     const bool adding = m_kit->hasPending();
     Command5->setText(adding ? "取消添加" : "添加选项");
     Command5->setEnabled(open);
@@ -215,7 +217,7 @@ void frm维修服务回访内容设置::内容列表()
         fillListRow(row, {q.text, optionLines(options), q.guide, q.id, int(options.size())});
     }
     MSFlexGrid1->setRedraw(true);
-    m_selectedRow = -1;
+    m_chosen = false;
     updateActions();
 }
 
@@ -243,7 +245,7 @@ void frm维修服务回访内容设置::MSFlexGrid1_Click()
 {
     if (MSFlexGrid1->Rows() <= 1)
         return;
-    m_selectedRow = MSFlexGrid1->Row();
+    m_chosen = true;
     m_kit->cancel();
     Picture2->hide();
     updateActions();
@@ -264,11 +266,12 @@ void frm维修服务回访内容设置::Command2_Click()
 
 void frm维修服务回访内容设置::Command3_Click()
 {
-    if (m_selectedRow < 1 || m_selectedRow >= MSFlexGrid1->Rows())
+    const int row = chosenRow();
+    if (row < 1)
         return;
-    m_edit = {Mode::Edit, MSFlexGrid1->TextMatrix(m_selectedRow, ColId).toLongLong(), false};
-    Text1(0)->setText(MSFlexGrid1->TextMatrix(m_selectedRow, ColText));
-    Text1_1->setPlainText(MSFlexGrid1->TextMatrix(m_selectedRow, ColGuide));
+    m_edit = {Mode::Edit, MSFlexGrid1->TextMatrix(row, ColId).toLongLong(), false};
+    Text1(0)->setText(MSFlexGrid1->TextMatrix(row, ColText));
+    Text1_1->setPlainText(MSFlexGrid1->TextMatrix(row, ColGuide));
     选项列表();
     Picture2->show();
     Picture2->raise();
@@ -277,8 +280,8 @@ void frm维修服务回访内容设置::Command3_Click()
 
 void frm维修服务回访内容设置::Command4_Click()
 {
-    const int row = m_selectedRow;
-    if (row < 1 || row >= MSFlexGrid1->Rows())
+    const int row = chosenRow();
+    if (row < 1)
         return;
     if (MsgBox("是否要删除 " + MSFlexGrid1->TextMatrix(row, ColText) + " 这一个回访内容", vbYesNo) != vbYes)
         return;
@@ -298,7 +301,7 @@ void frm维修服务回访内容设置::Command4_Click()
         Picture2->hide();
         m_edit = {};
     }
-    m_selectedRow = -1;
+    m_chosen = false;
     updateActions();
 }
 
@@ -309,6 +312,12 @@ void frm维修服务回访内容设置::Command8_Click()
     m_kit->cancel();
     Picture2->hide();
     updateActions();
+}
+
+int frm维修服务回访内容设置::chosenRow() const
+{
+    const int row = MSFlexGrid1->Row();
+    return m_chosen && row >= 1 && row < MSFlexGrid1->Rows() ? row : -1;
 }
 
 int frm维修服务回访内容设置::optionDataRows() const { return MSFlexGrid2->Rows() - 1; }
@@ -432,6 +441,7 @@ void frm维修服务回访内容设置::Command7_Click()
         options << o.text;
     fillListRow(row, {saved.text, optionLines(options), saved.guide, saved.id, int(options.size())});
     MSFlexGrid1->setRow(row);
+    m_chosen = true;
     m_edit.mode = Mode::Edit;
     m_edit.questionId = saved.id;
     m_edit.optionChosen = false;

@@ -76,5 +76,8 @@ private:
         qint64 questionId = 0;
         bool optionChosen = false;  // an option row was clicked since the panel opened
     } m_edit;
-    int m_selectedRow = -1;         // list row chosen by a click
+    // A question was chosen (clicked, or saved from the panel): 修改 and 删除 act on the list's
+    // highlighted row, wherever a click, a key or a save has put it.
+    bool m_chosen = false;
+    int chosenRow() const;          // -1 when none
 };

@@ -571,13 +571,10 @@ void frm报修接待::SaveData()
     add("部门名称", gDeptName);
     if (office)
         add("管理处", office->code);
-    if (!Text1(1)->Tag.isEmpty() && Option3(0)->isChecked())
-        add(office && office->commercial ? "客户编号" : "ZH_ID", Text1(1)->Tag);
     for (const auto& [col, v] : editorFields(requestTime, appointment))
         if (!v.isNull())
             f << qMakePair(col, v);
-    if (!Check1->isChecked())
-        add("费用自理", Check2->isChecked() ? 1 : 0);
+    f += OrderStore::requesterFields(requesterTerms());
 
     RepairOrder::Created created;
     try {
@@ -635,6 +632,13 @@ void frm报修接待::推送新增报修(const OrderRow& order)
     }
 }
 
+OrderStore::RequesterTerms frm报修接待::requesterTerms() const
+{
+    const auto office = Picture3->currentOffice();
+    return {Text1(1)->Tag, office && office->commercial, Option3(0)->isChecked(), Check1->isChecked(),
+            Check2->isChecked()};
+}
+
 void frm报修接待::UpdateData()
 {
     if (m_shown.mode != Mode::Showing)
@@ -643,12 +647,8 @@ void frm报修接待::UpdateData()
     if (!checkEditor(requestTime, appointment))
         return;
     WaitCursor wait;
-    const auto office = Picture3->currentOffice();
-    RepairOrder::Fields f;
-    if (!Text1(1)->Tag.isEmpty())
-        f << qMakePair(QString::fromUtf8(office && office->commercial ? "客户编号" : "ZH_ID"), QVariant(Text1(1)->Tag));
+    RepairOrder::Fields f = OrderStore::requesterFields(requesterTerms());
     f += editorFields(requestTime, appointment);
-    f << qMakePair(QStringLiteral("费用自理"), QVariant(!Check1->isChecked() && Check2->isChecked() ? 1 : 0));
     try {
         if (OrderStore::updateRequest(gConn, m_shown.id, f) == 0) {
             if (!OrderStore::exists(gConn, m_shown.id)) {

@@ -120,6 +120,8 @@ private:
     void buildEditor();
     void SaveData();
     void UpdateData();
+    // The requester's key, place, warranty and paid service as the editor holds them.
+    OrderStore::RequesterTerms requesterTerms() const;
     void 推送新增报修(const OrderRow& order);
     void MSFlexGrid1_Click();
     void showOrder(const OrderRow& r);

@@ -82,7 +82,8 @@ const RowGrid<Row>::Columns kColumns = {
          return last.of({{r.warehouse, r.warehouseName}}, [&] { return r.warehouse + ' ' + r.warehouseName; });
      },
      .align = flexAlignLeftCenter, .blanks = 30},
-    {.header = "领用单编号", .align = flexAlignLeftCenter, .blanks = 8, .field = &Row::number},
+    // Numbers differ in length with the numbering rule: the column widens to show them whole.
+    {.header = "领用单编号", .align = flexAlignLeftCenter, .blanks = 8, .fit = ColumnFit::Widen, .field = &Row::number},
     {.header = "材料",
      .text = [](const Row& r) {
          static LastCell<SameTexts<3>> last;

@@ -352,8 +352,57 @@ void TaskSheetForm::fitCaptions()
 
 void TaskSheetForm::Toolbar1_ButtonClick(const QString& key)
 {
-    if (key == QStringLiteral("退出"))
+    if (key == QStringLiteral("打印"))
+        PrintSheet();
+    else if (key == QStringLiteral("退出"))
         Unload();
+}
+
+bool TaskSheetForm::PrintSheet()
+{
+    constexpr double mm = 25.4 / 1440.0;
+    Printer printer;
+    printer.JobName = QStringLiteral("维修服务任务单");
+    // Cancel in the printer dialog prints nothing.
+    if (!dialogs().printerSetup(*printer.qprinter()))
+        return false;
+    try {
+        printer.DrawWidth = 1;
+        for (auto it = Picture2->Line1.cbegin(); it != Picture2->Line1.cend(); ++it)
+            printer.Line(it->x1() * mm, it->y1() * mm, it->x2() * mm, it->y2() * mm);
+        auto printLabel = [&](const QLabel* l) {
+            if (l->text().isEmpty())
+                return;
+            // Boxes of a fixed width keep the alignment they show with.
+            double x = twLeft(l);
+            if (twWidth(l) > 0 && (l->alignment() & (Qt::AlignHCenter | Qt::AlignRight))) {
+                const double free = twWidth(l) - measureTwips(l->text(), designFont(l));
+                x += (l->alignment() & Qt::AlignRight) ? free : free / 2;
+            }
+            printer.CurrentX = x * mm;
+            printer.CurrentY = (twTop(l) - baselineShift(designFont(l))) * mm;
+            printer.FontBold = l->font().bold();
+            printer.FontName = l->property("fontName").toString();
+            printer.FontItalic = l->font().italic();
+            printer.FontSize = fontSize(l);
+            printer.PrintInline(l->text());
+        };
+        for (auto& [i, l] : Label1)
+            if (!l->isHidden())
+                printLabel(l);
+        for (auto& [i, l] : Label2)
+            printLabel(l);
+        printMarks(printer, mm);
+        printer.EndDoc();
+    } catch (const std::exception& e) {
+        printer.KillDoc();
+        MsgBox(QStringLiteral("打印失败：") + QString::fromUtf8(e.what()), vbOKOnly | vbExclamation);
+        return false;
+    }
+    m_lastFile = printer.outputFile();
+    m_lastOps = printer.ops();
+    AnnouncePrintedFile(m_lastFile);
+    return true;
 }
 
 // ---- print layout -------------------------------------------------------------
@@ -688,54 +737,6 @@ void frm维修服务任务单打印::fill(const TaskSheetRequest& r)
     relayout();
 }
 
-void frm维修服务任务单打印::Toolbar1_ButtonClick(const QString& key)
-{
-    if (key == QStringLiteral("打印"))
-        PrintSheet();
-    else
-        TaskSheetForm::Toolbar1_ButtonClick(key);
-}
-
-bool frm维修服务任务单打印::PrintSheet()
-{
-    constexpr double mm = 25.4 / 1440.0;
-    Printer printer;
-    printer.JobName = QStringLiteral("维修服务任务单");
-    // Cancel in the printer dialog prints nothing.
-    if (!dialogs().printerSetup(*printer.qprinter()))
-        return false;
-    try {
-        printer.DrawWidth = 1;
-        for (auto it = Picture2->Line1.cbegin(); it != Picture2->Line1.cend(); ++it)
-            printer.Line(it->x1() * mm, it->y1() * mm, it->x2() * mm, it->y2() * mm);
-        auto printLabel = [&](const QLabel* l) {
-            if (l->text().isEmpty())
-                return;
-            printer.CurrentX = twLeft(l) * mm;
-            printer.CurrentY = (twTop(l) - baselineShift(designFont(l))) * mm;
-            printer.FontBold = l->font().bold();
-            printer.FontName = l->property("fontName").toString();
-            printer.FontItalic = l->font().italic();
-            printer.FontSize = fontSize(l);
-            printer.PrintInline(l->text());
-        };
-        for (auto& [i, l] : Label1)
-            if (!l->isHidden())
-                printLabel(l);
-        for (auto& [i, l] : Label2)
-            printLabel(l);
-        printer.EndDoc();
-    } catch (const std::exception& e) {
-        printer.KillDoc();
-        MsgBox(QStringLiteral("打印失败：") + QString::fromUtf8(e.what()), vbOKOnly | vbExclamation);
-        return false;
-    }
-    m_lastFile = printer.outputFile();
-    m_lastOps = printer.ops();
-    AnnouncePrintedFile(m_lastFile);
-    return true;
-}
-
 // ---- view ---------------------------------------------------------------------
 
 namespace {
@@ -834,6 +835,8 @@ frm维修服务任务单查看::frm维修服务任务单查看(QWidget* parent) 
         if (b.index >= 14 && b.index <= 16)
             l->setAlignment(Qt::AlignRight | Qt::AlignTop);
     }
+    // The second line of a long 未完成原因.
+    addLabel(Label2, 26, twLeft(Label2(22)), twTop(Label2(22)), -1, 180, QString(), 9, false, kValueColor);
     // Ticks follow their caption's fitted font.
     fitCaptions();
 
@@ -933,7 +936,7 @@ void frm维修服务任务单查看::fillFromOrder(const RecordSet& rs, int row)
     }
     Label2(20)->setText(text("编号"));
     Label2(21)->setText(text("回访人"));
-    Label2(22)->setText(text("未完成原因"));
+    setReason(text("未完成原因"));
     Label2(23)->setText(text("建议"));
     const QString way = text("回访方式");
     Label2(24)->setText(way == QStringLiteral("其他") ? way : QString());
@@ -961,4 +964,71 @@ void frm维修服务任务单查看::fillFromOrder(const RecordSet& rs, int row)
     Shape1->setVisible(voided);
     Label3->setVisible(voided);
     relayout();
+}
+
+void frm维修服务任务单查看::setReason(const QString& reason)
+{
+    QLabel* first = Label2(22);
+    QLabel* second = Label2(26);
+    second->clear();
+    first->setToolTip(QString());
+    for (const Box& b : kViewBoxes)
+        if (b.index == 22)
+            setTwTop(first, b.top);
+    // Room: from the box's place (or the end of "（原因Reason：" when that reaches further) to the
+    // caption's closing bracket, inside the cell's rules.
+    const QLabel* caption = Label1(39);
+    const QString text = caption->text();
+    const QFont captionFont = designFont(caption);
+    const QRectF cell = cellOf(caption).adjusted(kCellPad, kCellPad, -kCellPad, -kCellPad);
+    double left = twLeft(first);
+    if (const qsizetype colon = text.indexOf(QChar(0xFF1A)); colon >= 0)
+        left = qMax(left, twLeft(caption) + measureTwips(text.left(colon + 1), captionFont));
+    double right = cell.right();
+    if (const qsizetype bracket = text.lastIndexOf(QChar(0xFF09)); bracket >= 0)
+        right = qMin(right, twLeft(caption) + measureTwips(text.left(bracket), captionFont));
+    first->setProperty("twLeft", left);
+    second->setProperty("twLeft", left);
+    const QFont font = designFont(first);
+    const auto measure = [&](const QString& t) { return measureTwips(t, font); };
+    const double width = right - left;
+    if (measure(reason) + kMargin <= width) {
+        first->setText(reason);
+        place(first);
+        place(second);
+        return;
+    }
+    // Two lines filling the cell's height, the second cut when the reason needs more.
+    const QStringList lines = splitSheetLines(reason, width, 2, measure);
+    const double pitch = fontSize(first) * 20;
+    const double top = cell.top() + (cell.height() - 2 * pitch) / 2;
+    first->setText(lines.value(0));
+    second->setText(lines.value(1));
+    setTwTop(first, top);
+    setTwTop(second, top + pitch);
+    if (lines.join(QString()) != reason)
+        first->setToolTip(reason);
+}
+
+void frm维修服务任务单查看::printMarks(Printer& printer, double mm)
+{
+    if (Shape1->isHidden())
+        return;
+    // The void stamp: its frame and "作 废" in the middle of it.
+    const double k = Picture2->pxPerTwip();
+    const QRectF box(Shape1->x() / k, Shape1->y() / k, Shape1->width() / k, Shape1->height() / k);
+    printer.DrawWidth = 2;
+    printer.Line(box.left() * mm, box.top() * mm, box.right() * mm, box.top() * mm);
+    printer.Line(box.right() * mm, box.top() * mm, box.right() * mm, box.bottom() * mm);
+    printer.Line(box.right() * mm, box.bottom() * mm, box.left() * mm, box.bottom() * mm);
+    printer.Line(box.left() * mm, box.bottom() * mm, box.left() * mm, box.top() * mm);
+    const QFont font = sheetFont(QStringLiteral("宋体"), 18, true);
+    const QString stamp = Label3->text();
+    printer.FontName = QStringLiteral("宋体");
+    printer.FontSize = 18;
+    printer.FontBold = true;
+    printer.FontItalic = false;
+    printer.CurrentX = (box.center().x() - measureTwips(stamp, font) / 2) * mm;
+    printer.CurrentY = (box.center().y() - 18 * 20 / 2.0 - baselineShift(font)) * mm;
+    printer.PrintInline(stamp);
 }

@@ -4,7 +4,8 @@
 //  frm维修服务任务单打印  the print layout with the tear-off receipt. Reception and dispatch
 //                         fill it from their editors and show it; "打印" on its toolbar prints
 //                         the page 1:1 (lines, visible Label1 captions, every Label2 box).
-//  frm维修服务任务单查看  the on-screen view of one order's whole life (statistics fills it).
+//  frm维修服务任务单查看  the on-screen view of one order's whole life (statistics fills it);
+//                         "打印" prints it as shown, with the void stamp.
 //
 // Filling the print layout from a window's editor:
 //
@@ -110,10 +111,20 @@ public:
     static QFont designFont(const QLabel* l);
     QFont screenFont(const QLabel* l) const;
 
-    // Toolbar: "打印" and "退出" by key.
+    // Toolbar: "打印" prints the page, "退出" closes the window.
     virtual void Toolbar1_ButtonClick(const QString& key);
 
+    // Prints the page 1:1 (lines, visible Label1 captions, every Label2 box); false when
+    // cancelled or the printer failed (the user was told).
+    bool PrintSheet();
+    // The PDF written by the last print when printing to files.
+    QString lastOutputFile() const { return m_lastFile; }
+    // What the last print drew, as the printer recorded it.
+    const QList<PrintOp>& lastOps() const { return m_lastOps; }
+
 protected:
+    // What a sheet prints besides its lines and labels (mm: millimetres per twip).
+    virtual void printMarks(Printer&, double /*mm*/) {}
     void showEvent(QShowEvent* e) override;
     QLabel* addLabel(ControlArray<QLabel>& array, int index, double left, double top, double width,
                      double height, const QString& text, double size = 9, bool bold = false,
@@ -123,6 +134,10 @@ protected:
     // Shortens handwriting runs and shrinks captions (within bounds) until each one's ink stays
     // inside its cell: the installed fonts are wider and taller than those the sheet was drawn for.
     void fitCaptions();
+
+private:
+    QString m_lastFile;
+    QList<PrintOp> m_lastOps;
 };
 
 class frm维修服务任务单打印 : public TaskSheetForm {
@@ -138,20 +153,9 @@ public:
     void fillBlank(bool hasOffice, const QString& officeName, const QString& officeAddress,
                    const QString& officeTel);
 
-    // Prints the page; false when cancelled or the printer failed (the user was told).
-    bool PrintSheet();
-    // The PDF written by the last print when printing to files.
-    QString lastOutputFile() const { return m_lastFile; }
-    // What the last print drew, as the printer recorded it.
-    const QList<PrintOp>& lastOps() const { return m_lastOps; }
-
-    void Toolbar1_ButtonClick(const QString& key) override;
-
 private:
     void companyLines();
     void officeLines(bool hasOffice, const QString& name, const QString& address, const QString& tel);
-    QString m_lastFile;
-    QList<PrintOp> m_lastOps;
 };
 
 class frm维修服务任务单查看 : public TaskSheetForm {
@@ -162,4 +166,12 @@ public:
     // Shows one order (a row of PG派工单 with its office name in column "Gyd_name") with the
     // view's rules for empty values, ticks, signature and the void stamp.
     void fillFromOrder(const class RecordSet& rs, int row);
+
+protected:
+    void printMarks(Printer& printer, double mm) override;
+
+private:
+    // 未完成原因 inside its frame: one line, or two (Label2(22) and Label2(26)) with the second
+    // cut by "…"; the whole reason on hover when cut.
+    void setReason(const QString& reason);
 };

@@ -421,3 +421,42 @@ TEST_F(ConfirmTest, AStoredTimeThatIsNoRealDateShowsEmptyWithTheStoredTextOnHove
     click(f, 2);
     expectTimeTips({{f->Label2(8), ""}, {f->Label2(10), ""}, {f->Label2(24), ""}});
 }
+
+TEST_F(ConfirmTest, AClickedOrderThatCannotBeReadLeavesNothingToConfirm)
+{
+    due("00000001", {{"报修人", "甲"}});
+    due("00000002", {{"报修人", "乙"}});
+    due("00000003", {{"报修人", "丙"}});
+    auto* f = open();
+    click(f, 1);
+    ASSERT_EQ(f->Label2(0)->text(), "甲");
+    auto other = secondConnection();
+
+    // Gone from the register meanwhile: the list is read again and nothing is shown.
+    other->execute("DELETE FROM PG派工单 WHERE 编号 = '00000002'");
+    click(f, 2);
+    EXPECT_EQ(dialogs->texts(), QStringList{"任务单 00000002 已不存在，列表已刷新。"});
+    EXPECT_EQ(column(f->MSFlexGrid1, 1), QStringList({"00000001", "00000003"}));
+    EXPECT_EQ(f->shownOrderId(), 0);
+    EXPECT_EQ(f->Label2(0)->text(), "");
+    EXPECT_FALSE(f->Command3->isEnabled());
+
+    // The read fails: the sheet of the order shown before is cleared, not kept for 确认.
+    click(f, 1);
+    ASSERT_EQ(f->shownOrderNo(), "00000001");
+    dialogs->clear();
+    other->execute("DROP TABLE PG维修回访记录");
+    click(f, 2);
+    EXPECT_EQ(dialogs->messages.size(), 1);
+    EXPECT_EQ(f->MSFlexGrid1->Row(), 2);
+    EXPECT_EQ(f->shownOrderId(), 0);
+    EXPECT_EQ(f->shownOrderNo(), "");
+    for (int box : {0, 1, 3, 11, 18, 20})
+        EXPECT_EQ(f->Label2(box)->text(), "") << box;
+    EXPECT_TRUE(f->Label1(30)->isHidden());
+    EXPECT_TRUE(f->Label1(32)->isHidden());
+    EXPECT_EQ(f->MSFlexGrid2->Rows(), 1);
+    EXPECT_FALSE(f->Command3->isEnabled());
+    EXPECT_FALSE(f->Command1->isEnabled());
+    EXPECT_TRUE(order("00000001").isNull(0, "确认时间"));
+}

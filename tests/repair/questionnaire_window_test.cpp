@@ -189,3 +189,34 @@ TEST_F(QuestionnaireTest, DeletionsAskFirstAndNoChangesNothing)
     EXPECT_EQ(f->MSFlexGrid1->Rows(), 1);
     EXPECT_EQ(gConn.scalar("SELECT COUNT(*) FROM PG回访内容选项").toInt(), 0);
 }
+
+TEST_F(QuestionnaireTest, ChangeAndDeleteActOnTheHighlightedQuestion)
+{
+    // A question chosen, then a new one saved: the new one is highlighted and acted on.
+    clickCell(f->MSFlexGrid1, 2, W::ColText);
+    press(f->Command2);
+    ui::type(f->Text1(0), "报修电话是否容易打通");
+    press(f->Command7);
+    press(f->Command8);
+    ASSERT_EQ(f->MSFlexGrid1->Rows(), 6);
+    EXPECT_EQ(f->MSFlexGrid1->Row(), 5);
+    press(f->Command3);
+    EXPECT_EQ(f->Text1(0)->text(), "报修电话是否容易打通");
+    press(f->Command8);
+    dialogs->answers.enqueue(vbNo);
+    press(f->Command4);
+    EXPECT_EQ(dialogs->last(), "是否要删除 报修电话是否容易打通 这一个回访内容");
+
+    // A keyboard move takes the highlight, and the buttons, to the next question.
+    clickCell(f->MSFlexGrid1, 1, W::ColText);
+    pressKey(f->MSFlexGrid1, Qt::Key_Down);
+    ASSERT_EQ(f->MSFlexGrid1->Row(), 2);
+    press(f->Command3);
+    EXPECT_EQ(f->Text1(0)->text(), "对维修质量是否满意");
+    press(f->Command8);
+    dialogs->answers.enqueue(vbYes);
+    press(f->Command4);
+    EXPECT_EQ(dialogs->last(), "是否要删除 对维修质量是否满意 这一个回访内容");
+    EXPECT_EQ(gConn.scalar("SELECT COUNT(*) FROM PG回访内容 WHERE 内容 = ?", {"对维修质量是否满意"}).toInt(), 0);
+    EXPECT_EQ(gConn.scalar("SELECT COUNT(*) FROM PG回访内容 WHERE 内容 = ?", {"维修人员是否按预约时间到达"}).toInt(), 1);
+}

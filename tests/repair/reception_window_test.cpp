@@ -113,7 +113,7 @@ TEST_F(ReceptionTest, NewRequestIsNumberedStoredAndListed)
     EXPECT_EQ(o.text(0, "报修来源"), "业户报修");
     EXPECT_EQ(o.text(0, "报修部位"), "地下车库");
     EXPECT_EQ(o.toInt(0, "保修"), 1);
-    EXPECT_TRUE(o.isNull(0, "费用自理"));   // under warranty nothing is written
+    EXPECT_EQ(o.value(0, "费用自理"), QVariant(0));   // under warranty the repair is free
     EXPECT_EQ(o.text(0, "维修人"), "0104");
     EXPECT_EQ(o.toInt(0, "上级派工"), 0);
     EXPECT_TRUE(o.isNull(0, "派工日期"));
@@ -468,7 +468,7 @@ TEST_F(ReceptionTest, EditStoresThePlaceOfTheChosenOptionAndWarranty)
     EXPECT_EQ(o.text(0, "报修部位"), "公共部位");
     EXPECT_EQ(o.toInt(0, "费用自理"), 0);
     EXPECT_FALSE(o.isNull(0, "费用自理"));
-    EXPECT_EQ(o.text(0, "ZH_ID"), "100003");
+    EXPECT_TRUE(o.isNull(0, "ZH_ID"));   // common parts belong to no household
     EXPECT_EQ(o.text(0, "室ID"), "10201");   // untouched: no address picked
     EXPECT_EQ(w->MSFlexGrid1->TextMatrix(rowOf("00000008"), 8), "主卧墙面渗水严重");
     EXPECT_EQ(w->MSFlexGrid1->TextMatrix(rowOf("00000008"), 21), "是");

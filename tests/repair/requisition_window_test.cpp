@@ -146,3 +146,21 @@ TEST_F(RequisitionWindowTest, AStoredDayThatIsNoRealDateShowsEmptyWithTheStoredT
     EXPECT_EQ(QToolTip::text(), "维修结束日期不是有效的日期时间：2026-12-32");
     EXPECT_EQ(g->CellToolTip(1, 4), "");
 }
+
+TEST_F(RequisitionWindowTest, SlipNumberColumnShowsTheWholeNumber)
+{
+    // Numbers of a long prefix from the numbering rules, and of a serial of many digits.
+    exec("INSERT INTO KC领用单 (领用单编号, 流水号, 仓库编号, 部门编号, 领用人工号, 材料编号, 材料名称, 领出数量, 维修单编号, 提交日期)"
+         " VALUES ('WZGL-LYD-GCB-2026-0000000123', 6, 'K01', 'D01', '0104', 'SN001', '水龙头', 1, '00000301', '2026-12-12 00:00:00');\n"
+         "INSERT INTO KC领用单 (领用单编号, 流水号, 仓库编号, 部门编号, 领用人工号, 材料编号, 材料名称, 领出数量, 维修单编号, 提交日期)"
+         " VALUES ('LY-00000000000000000007', 7, 'K01', 'D01', '0104', 'SN001', '水龙头', 1, '00000301', '2026-12-12 00:00:00')");
+    ui::press(w->Command3);
+    FlexGrid* g = w->MSFlexGrid1;
+    ASSERT_EQ(numbers().size(), 5);
+    for (int r = 1; r < g->Rows(); ++r) {
+        const QString number = g->TextMatrix(r, 6);
+        SCOPED_TRACE(number.toStdString());
+        const QRect cell = g->cellRect(r, 6);
+        EXPECT_GT(cell.width(), g->fontMetrics().horizontalAdvance(number)) << "cut at the column's edge";
+    }
+}

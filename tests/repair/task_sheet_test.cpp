@@ -8,6 +8,12 @@
 #include <QFontMetricsF>
 #include <QImage>
 #include <QProcess>
+#include <QAction>
+#include <QLabel>
+#include <QRegularExpression>
+#include <QSet>
+#include <QTest>
+#include <QToolBar>
 
 namespace {
 // Every character 100 twips wide: splits that can be worked out by hand.
@@ -307,4 +313,126 @@ TEST_F(TaskSheetTest, ShownTextKeepsClearOfTheRuledLines)
             }
         EXPECT_GT(checked, 60);
     }
+}
+
+TEST_F(TaskSheetTest, ALongUnfinishedReasonStaysInsideItsFrameOnScreenAndInPrint)
+{
+    // Characters found nowhere else on the sheet.
+    const QString reason = QString("缺少进口零件需等厂家寄来").repeated(6);
+    const QSet<QChar> reasonChars(reason.begin(), reason.end());
+    RecordSet rs;
+    rs.columns = QStringList{"编号", "报修人", "维修完成", "未完成原因"};
+    rs.rows = {{QString("00000042"), QString("张三"), 0, reason}};
+    auto* view = Forms::load<frm维修服务任务单查看>();
+    view->resize(1000, 800);
+    view->show();
+    view->fillFromOrder(rs, 0);
+    // The reason's cell: the row under 完成情况's upper rule, from the row's left rule to the frame.
+    const QRectF frame(QPointF(1710, 7320), QPointF(11190, 7710));
+
+    // On screen: the reason is shown from its start, cut with "…", every line inside the cell.
+    SheetPage* page = view->Picture2;
+    const double k = page->pxPerTwip();
+    QList<const QLabel*> lines;
+    for (auto& [i, l] : view->Label2)
+        if (!l->isHidden() && !l->text().isEmpty() && reasonChars.contains(l->text().front()))
+            lines << l;
+    std::sort(lines.begin(), lines.end(), [](const QLabel* a, const QLabel* b) { return a->y() < b->y(); });
+    ASSERT_FALSE(lines.isEmpty());
+    QString shown;
+    for (const QLabel* l : lines) {
+        SCOPED_TRACE(l->text().toStdString());
+        shown += l->text();
+        const QRectF ink = inkAt(l->text(), l->font(), l->geometry().topLeft(), page);
+        const QRectF cell(frame.topLeft() * k, frame.bottomRight() * k);
+        EXPECT_TRUE(cell.adjusted(-1, -1, 1, 1).contains(ink))
+            << "ink " << ink.left() << "," << ink.top() << " " << ink.right() << "," << ink.bottom() << " cell "
+            << cell.left() << "," << cell.top() << " " << cell.right() << "," << cell.bottom();
+        // Clear of the caption's closing bracket as well.
+        const QLabel* caption = view->Label1(39);
+        const double bracket = caption->x()
+                               + QFontMetricsF(caption->font(), page).horizontalAdvance(caption->text().chopped(1));
+        EXPECT_LE(ink.right(), bracket + 1);
+    }
+    ASSERT_TRUE(shown.endsWith("…"));
+    shown.chop(1);
+    EXPECT_TRUE(reason.startsWith(shown));
+    EXPECT_GE(shown.size(), 20);
+    EXPECT_EQ(lines.first()->toolTip(), reason);
+
+    // In print: the toolbar's 打印 writes the page, the reason inside the same cell.
+    const QDir out(qEnvironmentVariable("VELTRANE_PRINT_DIR"));
+    const QStringList before = out.entryList({"*.pdf"});
+    QAction* print = nullptr;
+    for (QAction* a : view->Toolbar1->actions())
+        if (a->text() == "打印")
+            print = a;
+    ASSERT_NE(print, nullptr);
+    QWidget* button = view->Toolbar1->widgetForAction(print);
+    ASSERT_NE(button, nullptr);
+    QTest::mouseClick(button, Qt::LeftButton);
+    QStringList added = out.entryList({"*.pdf"});
+    for (const QString& f : before)
+        added.removeAll(f);
+    ASSERT_EQ(added.size(), 1) << "nothing printed";
+    QProcess p;
+    p.start("pdftotext", {"-bbox", out.filePath(added.first()), "-"});
+    ASSERT_TRUE(p.waitForFinished(20000));
+    const QString html = QString::fromUtf8(p.readAllStandardOutput()).normalized(QString::NormalizationForm_KC);
+    // Page points from the sheet's twips: the printer's 6.35 mm margins, 20 twips a point.
+    const double margin = 6.35 / 25.4 * 72;
+    const QRectF printedFrame(frame.left() / 20 + margin, frame.top() / 20 + margin, frame.width() / 20,
+                              frame.height() / 20);
+    static const QRegularExpression word(
+        R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re");
+    QString printed;
+    for (auto m = word.globalMatch(html); m.hasNext();) {
+        const auto w = m.next();
+        const QString text = w.captured(5);
+        if (text.isEmpty() || !reasonChars.contains(text.front()))
+            continue;
+        printed += text;
+        const QRectF box(QPointF(w.captured(1).toDouble(), w.captured(2).toDouble()),
+                         QPointF(w.captured(3).toDouble(), w.captured(4).toDouble()));
+        // The extractor's word boxes are as tall as the font's whole line: their middles stand
+        // for the lines.
+        EXPECT_GE(box.left(), printedFrame.left() - 0.5) << text.toStdString();
+        EXPECT_LE(box.right(), printedFrame.right() + 0.5) << text.toStdString();
+        EXPECT_TRUE(printedFrame.contains(QPointF(box.center().x(), box.center().y())))
+            << text.toStdString() << " at " << box.left() << "," << box.top() << " " << box.right() << ","
+            << box.bottom();
+    }
+    EXPECT_GE(printed.size(), 20);
+    view->Unload();
+}
+
+TEST_F(TaskSheetTest, ViewPrintsTheOrderWithItsVoidStamp)
+{
+    auto* view = Forms::load<frm维修服务任务单查看>();
+    view->resize(1000, 800);
+    view->show();
+    QWidget* button = nullptr;
+    for (QAction* a : view->Toolbar1->actions())
+        if (a->text() == "打印")
+            button = view->Toolbar1->widgetForAction(a);
+    ASSERT_NE(button, nullptr);
+    for (const bool voided : {false, true}) {
+        SCOPED_TRACE(voided ? "voided" : "in force");
+        RecordSet rs;
+        rs.columns = QStringList{"编号", "报修人", "维修完成", "撤消时间"};
+        rs.rows = {{QString("00000042"), QString("欧阳建国"), 1,
+                    voided ? QVariant(QDateTime(QDate(2026, 12, 1), QTime(9, 0))) : QVariant()}};
+        view->fillFromOrder(rs, 0);
+        QTest::mouseClick(button, Qt::LeftButton);
+        const QString pdf = view->lastOutputFile();
+        ASSERT_TRUE(QFile::exists(pdf));
+        QProcess p;
+        p.start("pdftotext", {pdf, "-"});
+        ASSERT_TRUE(p.waitForFinished(20000));
+        const QString text = QString::fromUtf8(p.readAllStandardOutput()).normalized(QString::NormalizationForm_KC);
+        EXPECT_TRUE(text.contains("欧阳建国"));
+        EXPECT_TRUE(text.contains("00000042"));
+        EXPECT_EQ(text.contains(QRegularExpression("作\\s*废")), voided);
+    }
+    view->Unload();
 }
