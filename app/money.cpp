@@ -1,5 +1,6 @@
 #include "app/money.h"
 #include "platform/vb.h"
+#include <QRegularExpression>
 #include <cmath>
 
 namespace {
@@ -29,14 +30,17 @@ QString fourDecimalDigits(double value)
 }
 }
 
-QString MoneyToChinese(const QString& amount)
+std::optional<QString> MoneyToChinese(const QString& amount)
 {
     static const QString digits = QStringLiteral("零壹贰叁肆伍陆柒捌玖");
     static const QString units = QStringLiteral("毫厘分角圆拾佰仟万拾佰仟亿拾佰仟万拾佰");
-    const double value = std::fabs(vb::Val(amount));
-    const QString d = fourDecimalDigits(value);
+    const double signedValue = vb::Val(amount);
+    const QString d = fourDecimalDigits(std::fabs(signedValue));
+    // A sign the numerals have no word for is never dropped silently: -20 is not 贰拾圆整.
+    if (signedValue < 0 && d.contains(QRegularExpression("[1-9]")))
+        return std::nullopt;
     if (d.size() > units.size())
-        return QString();
+        return std::nullopt;
 
     QString r;
     QChar mark;   // the last character written in front: a digit or a group unit

@@ -171,29 +171,89 @@ QList<MaterialLine> materialLines(Connection& c, const QString& orderNumber)
     return lines;
 }
 
-// A line of an order's list: inserted with its order when new (id 0), else updated by its ID;
-// a line deleted meanwhile elsewhere is refused with `gone`.
-static qint64 saveLine(Connection& c, const QString& table, const QPair<QString, QVariant>& order,
-                       const QList<QPair<QString, QVariant>>& fields, qint64 id, const QString& gone)
+// Holds the order open until the caller's transaction ends: its row is read under a share lock,
+// so a closing elsewhere waits for the line write (and then counts the line) or has already
+// closed the order, which refuses the write.
+static void holdOpenOrder(Connection& c, const QString& orderNumber, const QString& refusal)
 {
+    QString sql = QStringLiteral("SELECT ID FROM PG派工单");
+    QString tail;
+    switch (c.dialect().driver()) {
+    case DbDriver::Postgres: tail = QStringLiteral(" FOR SHARE"); break;
+    case DbDriver::Odbc: sql += QStringLiteral(" WITH (HOLDLOCK, ROWLOCK)"); break;
+    case DbDriver::Sqlite: break;   // the write transaction already holds the database
+    }
+    if (c.query(sql + " WHERE 编号 = ?" + kOpen + tail, {orderNumber}).isEmpty())
+        throw Stock::Refused(refusal);
+}
+
+// A number cell of a line: empty, or a number not below zero.
+static void checkAmount(const QString& text, const QString& what)
+{
+    if (text.trimmed().isEmpty())
+        return;
+    if (!vb::IsNumeric(text))
+        throw Stock::Refused(what + "只能是数字");
+    if (vb::Val(text) < 0)
+        throw Stock::Refused(what + "不能为负数");
+}
+
+struct LineTable {
+    const char* table;
+    const char* orderColumn;
+    bool trimmed;      // the lines carry the order number trimmed
+    QString gone;      // the line was deleted elsewhere meanwhile
+    QString closed;    // the order was closed or voided elsewhere meanwhile
+    QString key(const QString& orderNumber) const { return trimmed ? orderNumber.trimmed() : orderNumber; }
+};
+static const LineTable kMaterialLines{"PG维修材料清单", "派工单编号", false, QStringLiteral("这条材料记录已被其他用户删除"),
+                                      QStringLiteral("本任务单已经销单或已作废，不能再修改材料清单")};
+static const LineTable kLabourLines{"PG维修人工费清单", "任务单编号", true, QStringLiteral("这条人工费记录已被其他用户删除"),
+                                    QStringLiteral("本任务单已经销单或已作废，不能再修改人工费清单")};
+
+// A line of an order's list: inserted with its order when new (id 0), else updated by its ID,
+// while the order is open.
+static qint64 saveLine(Connection& c, const LineTable& t, const QString& orderNumber,
+                       const QList<QPair<QString, QVariant>>& fields, qint64 id)
+{
+    Transaction tx(c);
+    holdOpenOrder(c, orderNumber, t.closed);
     if (id == 0) {
         auto all = fields;
-        all.prepend(order);
-        return c.insert(table, all);
+        all.prepend({QString::fromUtf8(t.orderColumn), t.key(orderNumber)});
+        id = c.insert(QString::fromUtf8(t.table), all);
+    } else {
+        Sets s;
+        for (const auto& f : fields)
+            s.add(f.first, f.second);
+        QVariantList values = s.values;
+        values << id << t.key(orderNumber);
+        if (c.execute(QString("UPDATE %1 SET %2 WHERE ID = ? AND %3 = ?")
+                          .arg(QString::fromUtf8(t.table), s.cols.join(", "), QString::fromUtf8(t.orderColumn)),
+                      values)
+            != 1)
+            throw Stock::Refused(t.gone);
     }
-    Sets s;
-    for (const auto& f : fields)
-        s.add(f.first, f.second);
-    QVariantList values = s.values;
-    values << id;
-    if (c.execute("UPDATE " + table + " SET " + s.cols.join(", ") + " WHERE ID = ?", values) != 1)
-        throw Stock::Refused(gone);
+    tx.commit();
     return id;
+}
+
+static int deleteLine(Connection& c, const LineTable& t, const QString& orderNumber, qint64 id)
+{
+    Transaction tx(c);
+    holdOpenOrder(c, orderNumber, t.closed);
+    const int n = c.execute(QString("DELETE FROM %1 WHERE ID = ? AND %2 = ?").arg(QString::fromUtf8(t.table), QString::fromUtf8(t.orderColumn)),
+                            {id, t.key(orderNumber)});
+    tx.commit();
+    return n;
 }
 
 qint64 saveMaterialLine(Connection& c, const QString& orderNumber, const MaterialLine& l, const QString& userCode,
                         const QDateTime& now)
 {
+    checkAmount(l.price, QStringLiteral("单价"));
+    checkAmount(l.buyPrice, QStringLiteral("代购单价"));
+    checkAmount(l.quantity, QStringLiteral("数量"));
     if (l.source == QStringLiteral("仓库领用")) {
         if (l.warehouse.trimmed().isEmpty())
             throw Stock::Refused(QStringLiteral("请选择仓库"));
@@ -207,12 +267,12 @@ qint64 saveMaterialLine(Connection& c, const QString& orderNumber, const Materia
         {"代购单价", numberOrNull(l.buyPrice)}, {"数量", numberOrNull(l.quantity)},
         {"金额", numberOrNull(l.amount)},   {"UpdateDate", now},
         {"CzyDH", userCode}};
-    return saveLine(c, "PG维修材料清单", {"派工单编号", orderNumber}, fields, l.id, QStringLiteral("这条材料记录已被其他用户删除"));
+    return saveLine(c, kMaterialLines, orderNumber, fields, l.id);
 }
 
-int deleteMaterialLine(Connection& c, qint64 id)
+int deleteMaterialLine(Connection& c, const QString& orderNumber, qint64 id)
 {
-    return c.execute("DELETE FROM PG维修材料清单 WHERE ID = ?", {id});
+    return deleteLine(c, kMaterialLines, orderNumber, id);
 }
 
 QList<LabourLine> labourLines(Connection& c, const QString& orderNumber)
@@ -230,18 +290,20 @@ QList<LabourLine> labourLines(Connection& c, const QString& orderNumber)
 
 qint64 saveLabourLine(Connection& c, const QString& orderNumber, const LabourLine& l)
 {
+    checkAmount(l.hours, QStringLiteral("维修工时"));
+    checkAmount(l.price, QStringLiteral("工时单价"));
+    checkAmount(l.quantity, QStringLiteral("数量"));
     const QList<QPair<QString, QVariant>> fields{
         {"维修项目代号", textOrNull(l.itemCode)}, {"维修项目", l.item},
         {"维修工时", numberOrNull(l.hours)},      {"工时单价", numberOrNull(l.price)},
         {"数量", numberOrNull(l.quantity)},       {"人工费", numberOrNull(l.charge)},
         {"备注", textOrNull(l.remark)}};
-    return saveLine(c, "PG维修人工费清单", {"任务单编号", orderNumber.trimmed()}, fields, l.id,
-                    QStringLiteral("这条人工费记录已被其他用户删除"));
+    return saveLine(c, kLabourLines, orderNumber, fields, l.id);
 }
 
-int deleteLabourLine(Connection& c, qint64 id)
+int deleteLabourLine(Connection& c, const QString& orderNumber, qint64 id)
 {
-    return c.execute("DELETE FROM PG维修人工费清单 WHERE ID = ?", {id});
+    return deleteLine(c, kLabourLines, orderNumber, id);
 }
 
 static QList<Choice> choices(const RecordSet& rs, const char* code, const char* name)
@@ -470,6 +532,16 @@ static qint64 bookReceivable(Connection& c, const ClosingInput& in, const Identi
     if (in.assessment.fundSource != QStringLiteral("有偿服务") || !in.charge.isSet())
         return 0;
     const bool issue = in.received && in.receipt == ReceiptKind::Issue;
+    // Nothing is owed for nothing: no receipt is filled and no receivable booked.
+    if (in.totalCents <= 0) {
+        if (issue)
+            throw Stock::Refused(QStringLiteral("维修费用为0，不能开具票据"));
+        return 0;
+    }
+    const QString amount = vb::centsText(in.totalCents);
+    const std::optional<QString> capitals = MoneyToChinese(amount);
+    if (!capitals)
+        throw Stock::Refused("维修费用" + amount + "无法写成大写金额，不能生成应收帐");
     if (issue) {
         if (in.receiptNumber.isEmpty())
             throw Stock::Refused(QStringLiteral("请确定发票编号"));
@@ -488,10 +560,9 @@ static qint64 bookReceivable(Connection& c, const ClosingInput& in, const Identi
         }
         f << qMakePair(QStringLiteral("ZJ_SKRQ"), QVariant(QDateTime(in.today, QTime(0, 0))));
     }
-    const QString amount = vb::centsText(in.totalCents);
     f << qMakePair(QStringLiteral("ZJ_je"), QVariant(vb::Val(amount)));
     f << qMakePair(QStringLiteral("ZJ_LX"), QVariant(in.charge.code));
-    f << qMakePair(QStringLiteral("ZJ_DX"), QVariant(MoneyToChinese(amount)));
+    f << qMakePair(QStringLiteral("ZJ_DX"), QVariant(*capitals));
     f << qMakePair(QStringLiteral("备注"), QVariant(receivableRemark(in.number, in.finishText, in.assessment.signer)));
     return c.insert("WYZJ", f, "ZJ_ID");
 }
@@ -517,6 +588,11 @@ static ClosingOutcome closeOnce(Connection& c, const ClosingInput& in, const Ide
 {
     ClosingOutcome out;
     Transaction t(c);
+    // The follow-up order is numbered under the order table's numbering lock. Taken first, before
+    // the guarded update holds the order's row: a closing that took its row first then waits for
+    // nothing this one holds, and two closings never each hold what the other waits for.
+    if (in.unfinished)
+        Numbering::lockForNumbering(c, QStringLiteral("PG派工单"));
     Sets s;
     s.add("维修结束时间", in.finish);
     s.add("是否销单", 1);
@@ -565,15 +641,33 @@ static ClosingOutcome closeOnce(Connection& c, const ClosingInput& in, const Ide
     return out;
 }
 
+// The closing lost a race it can simply run again: a number taken meanwhile (by a writer outside
+// the program), or the server chose it to break a lock cycle or a serialisation conflict.
+static bool lostRace(const DbError& e)
+{
+    static const QStringList retried{"40P01", "40001", "1205"};
+    return e.isUniqueViolation() || retried.contains(e.nativeCode().trimmed());
+}
+
 ClosingOutcome closeOrder(Connection& c, const ClosingInput& in, const Identity& who)
 {
-    // A number taken by a writer outside the program: number the whole closing again.
+    if (in.totalCents < 0 || in.labourCents < 0 || in.materialCents < 0) {
+        ClosingOutcome out;
+        out.message = QStringLiteral("维修费用不能为负数，请核对人工费清单和材料清单");
+        return out;
+    }
+    constexpr int attempts = 5;
     for (int attempt = 1;; ++attempt) {
         try {
             return closeOnce(c, in, who);
         } catch (const DbError& e) {
-            if (!e.isUniqueViolation() || attempt >= 5)
+            if (!lostRace(e))
                 throw;
+            if (attempt >= attempts) {
+                ClosingOutcome out;
+                out.message = QStringLiteral("其他工作站正在同时销单，本单未能销单，已写入的内容均已撤销。请稍后再试。");
+                return out;
+            }
         }
     }
 }

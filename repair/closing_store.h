@@ -64,11 +64,17 @@ struct MaterialLine {
     QString code, name, spec, source, warehouse, price, buyPrice, quantity, amount;
 };
 QList<MaterialLine> materialLines(Connection& c, const QString& orderNumber);
-// Inserts (id 0) or updates a line of an open order; returns its id. Throws Stock::Refused
-// for a warehouse line without a warehouse or with a quantity of 0 or less.
+// Line writes act only while the order is open: checked in the write's own transaction, with
+// the order's row held so that a closing elsewhere waits for the write. They throw
+// Stock::Refused, with the message to show, for an order closed or voided meanwhile, a line
+// deleted meanwhile, a price or quantity that is no number or below zero.
+//
+// Inserts (id 0) or updates a line of an open order; returns its id. Also refused: a warehouse
+// line without a warehouse or with a quantity of 0 or less.
 qint64 saveMaterialLine(Connection& c, const QString& orderNumber, const MaterialLine& line, const QString& userCode,
                         const QDateTime& now);
-int deleteMaterialLine(Connection& c, qint64 id);
+// The rows deleted: 0 when the line was gone already.
+int deleteMaterialLine(Connection& c, const QString& orderNumber, qint64 id);
 
 struct LabourLine {
     qint64 id = 0;
@@ -76,7 +82,7 @@ struct LabourLine {
 };
 QList<LabourLine> labourLines(Connection& c, const QString& orderNumber);
 qint64 saveLabourLine(Connection& c, const QString& orderNumber, const LabourLine& line);
-int deleteLabourLine(Connection& c, qint64 id);
+int deleteLabourLine(Connection& c, const QString& orderNumber, qint64 id);
 
 // The sources the customer pays for (taken from a warehouse or bought in), never the customer's own.
 bool chargedSource(const QString& source);
@@ -174,9 +180,11 @@ struct ClosingOutcome {
 };
 
 // Closes an order: one transaction that starts with the guarded closing record, then issues
-// the requisitions, fills the receipt and books the receivable of a paid repair, creates the
-// follow-up order of an unfinished one. Any refusal or database failure undoes all of it.
-// A DbError other than a lost numbering race reaches the caller.
+// the requisitions, fills the receipt and books the receivable of a paid repair (none for a
+// total of 0; a receipt for 0 is refused), creates the follow-up order of an unfinished one.
+// Any refusal or database failure undoes all of it; a negative total is refused before. A race
+// lost to another workstation (a number taken, a lock cycle broken by the server) is run again
+// and, when it keeps losing, refused in Chinese; any other DbError reaches the caller.
 ClosingOutcome closeOrder(Connection& c, const ClosingInput& in, const Identity& who);
 
 // "维修任务单编号：… 完成日期为：… 签字确认：…"

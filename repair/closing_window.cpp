@@ -11,6 +11,7 @@
 #include "repair/closing_push.h"
 #include "repair/datetime_picker.h"
 #include "repair/dispatch_common.h"
+#include "repair/settings_common.h"
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
@@ -18,6 +19,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QApplication>
+#include <QButtonGroup>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -151,6 +153,34 @@ QLineEdit* box(QWidget* parent, bool locked = true)
     return e;
 }
 
+// An option set in an exclusive group of its own: a choice clears only its own set, whatever
+// else lies on the panel. Ids are the indexes.
+QButtonGroup* groupOf(QWidget* owner, const ControlArray<QRadioButton>& set)
+{
+    auto* group = new QButtonGroup(owner);
+    for (const auto& [i, option] : set)
+        group->addButton(option, i);
+    return group;
+}
+
+// No option of the group chosen (an exclusive group never unticks its chosen option itself).
+void clearChoice(QButtonGroup* group)
+{
+    group->setExclusive(false);
+    for (QAbstractButton* b : group->buttons())
+        b->setChecked(false);
+    group->setExclusive(true);
+}
+
+void untick(QButtonGroup* group, QAbstractButton* option)
+{
+    if (!option->isChecked())
+        return;
+    group->setExclusive(false);
+    option->setChecked(false);
+    group->setExclusive(true);
+}
+
 void setupGrid(FlexGrid* g, const QStringList& headers)
 {
     g->setCols(headers.size());
@@ -233,6 +263,8 @@ void frm报修销单::buildOrderPanel(QVBoxLayout* outer)
     pl->addWidget(Option3(1));
     pl->addWidget(Text1(9));
     Text1(9)->hide();
+    sourceGroup = groupOf(this, Option2);
+    placeGroup = groupOf(this, Option3);
     for (QRadioButton* o : {Option2(0), Option2(1), Option3(0), Option3(1)})
         o->setAttribute(Qt::WA_TransparentForMouseEvents);
     auto label = [&](const char* text, int row, int col) { g->addWidget(new QLabel(QString::fromUtf8(text), Frame1), row, col); };
@@ -352,6 +384,7 @@ void frm报修销单::buildClosingPanel()
         sign->addWidget(Option4(i));
     }
     g->addLayout(sign, 5, 1, 1, 3);
+    ratingGroup = groupOf(this, Option4);
     label("意见和建议", 6, 0); g->addWidget(Text2m(7), 6, 1, 1, 3);
     Check3 = new QCheckBox("本次维修属保修", Picture8);
     g->addWidget(Check3, 7, 3, Qt::AlignRight);
@@ -363,6 +396,7 @@ void frm报修销单::buildClosingPanel()
         Option1.set(i, new QRadioButton(QString::fromUtf8(sources[i]), fund));
         fl->addWidget(Option1(i), i / 2, i % 2);
     }
+    fundGroup = groupOf(this, Option1);
     fl->addWidget(new QLabel("确认记账费用：", fund), 2, 0, 1, 2);
     const char* amounts[] = {"人工费", "材料费", "维修费用"};
     for (int i = 0; i < 3; ++i) {
@@ -384,6 +418,7 @@ void frm报修销单::buildClosingPanel()
         Option5(i)->setEnabled(false);
         receipts->addWidget(Option5(i));
     }
+    receiptGroup = groupOf(this, Option5);
     Option5(2)->setChecked(true);
     Combo6 = new QComboBox(Picture8);
     Text10 = box(Picture8, false);
@@ -494,6 +529,8 @@ void frm报修销单::buildLabourPanel()
                                                 {LHours, CellKind::Number, incomplete},
                                                 {LRemark, CellKind::Text}});
     m_labourKit->setTextEditor(Text5);
+    // Hours, price and quantity take number keys only, as every number box does.
+    new repairsettings::NumericKeyGuard(Text5, [this] { return m_labourKit->editingKind() == CellKind::Number; });
     connect(m_labourKit->textEditor(), &GridCellEditor::returnPressed, this, [this](int r, int c) { Text5_KeyPress(r, c); });
     connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
     connect(Command19, &QPushButton::clicked, this, [this] { Command19_Click(); });
@@ -531,9 +568,8 @@ void frm报修销单::buildMaterialPanel()
     Command5 = new QPushButton(kAdd, Picture5);
     Command17 = new QPushButton("确定", Picture5);
     Command11 = new QPushButton("删除", Picture5);
-    auto* print = new QPushButton("打印", Picture5);
     Command12 = new QPushButton("关闭", Picture5);
-    v->addLayout(totalRow("材料费合计", Text7, {Command5, Command17, Command11, print, Command12}));
+    v->addLayout(totalRow("材料费合计", Text7, {Command5, Command17, Command11, Command12}));
     Text6 = new QLineEdit(Picture5);
     Text6->hide();
     List1 = new QListWidget(Picture5);
@@ -557,6 +593,7 @@ void frm报修销单::buildMaterialPanel()
                                                   {MBuyPrice, CellKind::Number},
                                                   {MQuantity, CellKind::Number}});
     m_materialKit->setTextEditor(Text6);
+    new repairsettings::NumericKeyGuard(Text6, [this] { return m_materialKit->editingKind() == CellKind::Number; });
     connect(m_materialKit->textEditor(), &GridCellEditor::returnPressed, this, [this](int r, int c) { Text6_KeyPress(r, c); });
     connect(Command5, &QPushButton::clicked, this, [this] { Command5_Click(); });
     connect(Command17, &QPushButton::clicked, this, [this] { Command17_Click(); });
@@ -569,7 +606,10 @@ void frm报修销单::buildMaterialPanel()
     connect(Command20, &QPushButton::clicked, this, [this] { Command20_Click(); });
     connect(Command21, &QPushButton::clicked, this, [this] { Picture6->hide(); });
     connect(Command23, &QPushButton::clicked, this, [this] {
-        const QRect cell = MSFlexGrid3->cellRect(MSFlexGrid3->Row(), MSFlexGrid3->Col());
+        const int r = rowOfLine(MSFlexGrid3, MId, m_materialKit, m_pickFor.source);
+        if (r < 1)
+            return;
+        const QRect cell = MSFlexGrid3->cellRect(r, MSource);
         const QPoint at = MSFlexGrid3->viewport()->mapTo(Picture5, cell.bottomLeft());
         List1->setGeometry(at.x(), at.y(), std::max(cell.width(), 100), 70);
         List1->setVisible(!List1->isVisible());
@@ -943,6 +983,7 @@ void frm报修销单::MSFlexGrid1_Click()
 {
     hidePanels();
     m_shown = {};
+    m_pickFor = {};
     updateActions();
     const Closing::OrderRow* line = m_list.rowAt(MSFlexGrid1->Row());
     if (!line)
@@ -964,8 +1005,9 @@ void frm报修销单::MSFlexGrid1_Click()
     Text1(7)->setText(o.receptionist);
     Text1(8)->setText(o.dispatcher);
     const bool known = o.place == "自用部位" || o.place == "公共部位";
-    Option3(0)->setChecked(o.place == "自用部位");
-    Option3(1)->setChecked(o.place == "公共部位");
+    clearChoice(placeGroup);
+    if (known)
+        Option3(o.place == "自用部位" ? 0 : 1)->setChecked(true);
     Option3(0)->setVisible(known);
     Option3(1)->setVisible(known);
     Text1(9)->setVisible(!known);
@@ -1042,12 +1084,8 @@ void frm报修销单::showRecord()
             }
     }
     Combo2_Click();
-    for (auto* group : {&Option4, &Option1})
-        for (const auto& [i, o] : *group) {
-            o->setAutoExclusive(false);
-            o->setChecked(false);
-            o->setAutoExclusive(true);
-        }
+    clearChoice(ratingGroup);
+    clearChoice(fundGroup);
     for (int i = 0; i < 4; ++i)
         if (Option4(i)->text() == r.rating)
             Option4(i)->setChecked(true);
@@ -1062,9 +1100,7 @@ void frm报修销单::showRecord()
     Check3->setChecked(false);
     if (r.warranty) {
         Option1(0)->setEnabled(false);
-        Option1(0)->setAutoExclusive(false);
-        Option1(0)->setChecked(false);
-        Option1(0)->setAutoExclusive(true);
+        untick(fundGroup, Option1(0));
         Check3->setChecked(true);
     }
     if (!Option1(0)->isChecked()) {
@@ -1106,9 +1142,7 @@ void frm报修销单::Check3_Click()
     if (!Option2(0)->isChecked())
         return;
     if (Check3->isChecked()) {
-        Option1(0)->setAutoExclusive(false);
-        Option1(0)->setChecked(false);
-        Option1(0)->setAutoExclusive(true);
+        untick(fundGroup, Option1(0));
         Option1(0)->setEnabled(false);
     } else {
         Option1(0)->setEnabled(true);
@@ -1189,10 +1223,8 @@ void frm报修销单::List2_Click()
 
 QString frm报修销单::fundSource() const
 {
-    for (int i = 0; i < 4; ++i)
-        if (Option1(i)->isChecked())
-            return Option1(i)->text();
-    return {};
+    const QAbstractButton* chosen = fundGroup->checkedButton();
+    return chosen ? chosen->text() : QString();
 }
 
 Closing::RepairRecord frm报修销单::repairRecord(const QDateTime& start) const
@@ -1216,11 +1248,8 @@ Closing::Assessment frm报修销单::assessment() const
     Closing::Assessment a;
     a.signedByRequester = Check4->isChecked();
     a.signer = Text2(6)->text();
-    for (int i = 0; i < 4; ++i)
-        if (Option4(i)->isChecked()) {
-            a.rating = Option4(i)->text();
-            break;
-        }
+    if (const QAbstractButton* chosen = ratingGroup->checkedButton())
+        a.rating = chosen->text();
     a.advice = Text2m(7)->toPlainText();
     a.fundSource = fundSource();
     a.closer = Combo1->currentText();
@@ -1336,8 +1365,8 @@ void frm报修销单::UpdateData()
     in.today = Clock::today();
     in.assessment = assessment();
     in.received = paid && Check1->isChecked();
-    in.receipt = Option5(1)->isChecked() ? Closing::ReceiptKind::Fixed
-                 : Option5(2)->isChecked() ? Closing::ReceiptKind::Issue : Closing::ReceiptKind::None;
+    const int kind = receiptGroup->checkedId();
+    in.receipt = kind == 1 ? Closing::ReceiptKind::Fixed : kind == 2 ? Closing::ReceiptKind::Issue : Closing::ReceiptKind::None;
     in.fixedReceipts = Text2(8)->text();
     in.labourCents = cents(Text9(0)->text());
     in.materialCents = cents(Text9(1)->text());
@@ -1488,6 +1517,7 @@ void frm报修销单::MSFlexGrid2_Click()
     }
     const int c = g->Col();
     if (c == LCode) {
+        m_pickFor.item = lineOfRow(g, LId, r);
         const QRect cell = g->cellRect(r, c);
         Command15->setParent(g->viewport());
         Command15->setGeometry(cell.right() - 23, cell.top(), 24, cell.height());
@@ -1508,21 +1538,31 @@ void frm报修销单::labourCharge(int r)
 void frm报修销单::Text5_KeyPress(int r, int c)
 {
     FlexGrid* g = MSFlexGrid2;
-    const bool number = c == LHours || c == LPrice || c == LQuantity;
-    if (number && !g->TextMatrix(r, c).isEmpty())
+    if (c != LHours && c != LPrice && c != LQuantity)
+        return;   // item texts are not looked up; Enter on the remark only closes the editor
+    if (!g->TextMatrix(r, c).isEmpty())
         g->setTextMatrix(r, c, twoDecimals(g->TextMatrix(r, c)));
-    if (number) {
+    // The editor goes where the line needs it next: the missing hours or price, else the remark.
+    auto moveTo = [&](int col) {
+        g->setRow(r);
+        g->setCol(col);
+        MSFlexGrid2_Click();
+    };
+    if (c == LQuantity) {
         if (g->TextMatrix(r, LHours).isEmpty()) {
             MsgBox("维修工时不能为空，请填写维修工时！", vbOKOnly);
+            moveTo(LHours);
             return;
         }
         if (g->TextMatrix(r, LPrice).isEmpty()) {
             MsgBox("工时单价不能为空，请填写工时单价！", vbOKOnly);
+            moveTo(LPrice);
             return;
         }
-        labourCharge(r);
-        setTotals();
     }
+    labourCharge(r);
+    setTotals();
+    moveTo(c == LQuantity ? LRemark : c);
 }
 
 void frm报修销单::Command1_Click()
@@ -1541,6 +1581,7 @@ void frm报修销单::Command1_Click()
         g->setRow(g->Rows() - 1);
         g->setCol(LCode);
         Command15->hide();
+        Picture7->hide();
     }
 }
 
@@ -1576,7 +1617,11 @@ void frm报修销单::Command19_Click()
 
 void frm报修销单::Command2_Click()
 {
-    if (deleteLine(MSFlexGrid2, m_labourKit, LId, Closing::deleteLabourLine) && MSFlexGrid2->Rows() <= 1)
+    if (!deleteLine(MSFlexGrid2, m_labourKit, LId, Closing::deleteLabourLine))
+        return;
+    Command15->hide();
+    Picture7->hide();
+    if (MSFlexGrid2->Rows() <= 1)
         Command2->setEnabled(false);
 }
 
@@ -1589,14 +1634,17 @@ int frm报修销单::rowToSave(FlexGrid* g, GridEditKit* kit)
     return r;
 }
 
-bool frm报修销单::deleteLine(FlexGrid* g, GridEditKit* kit, int idCol, int (*erase)(Connection&, qint64))
+bool frm报修销单::deleteLine(FlexGrid* g, GridEditKit* kit, int idCol, int (*erase)(Connection&, const QString&, qint64))
 {
     const int r = g->Row();
     const qint64 id = g->TextMatrix(r, idCol).toLongLong();
     if (r < 1 || id == 0)
         return false;
     try {
-        erase(gConn, id);
+        erase(gConn, m_shown.row.number, id);
+    } catch (const Stock::Refused& e) {
+        MsgBox(e.message(), vbOKOnly);
+        return false;
     } catch (const DbError& e) {
         reportDbError(e);
         return false;
@@ -1606,13 +1654,37 @@ bool frm报修销单::deleteLine(FlexGrid* g, GridEditKit* kit, int idCol, int (
     return true;
 }
 
+frm报修销单::PickedLine frm报修销单::lineOfRow(FlexGrid* g, int idCol, int row) const
+{
+    if (row < 1 || row >= g->Rows())
+        return {};
+    return {true, g->TextMatrix(row, idCol).toLongLong()};
+}
+
+int frm报修销单::rowOfLine(FlexGrid* g, int idCol, GridEditKit* kit, const PickedLine& line) const
+{
+    if (!line.open)
+        return -1;
+    if (line.id == 0)
+        return kit->pendingRow();
+    for (int r = 1; r < g->Rows(); ++r)
+        if (g->TextMatrix(r, idCol).toLongLong() == line.id)
+            return r;
+    return -1;
+}
+
 void frm报修销单::Command24_Click()
 {
     QTreeWidgetItem* node = TreeView2->SelectedItem();
     if (!node)
         return;
     FlexGrid* g = MSFlexGrid2;
-    const int r = g->Row();
+    const int r = rowOfLine(g, LId, m_labourKit, m_pickFor.item);
+    if (r < 1) {
+        Picture7->hide();
+        return;
+    }
+    g->setRow(r);
     const QString text = node->text(0);
     const int blank = text.indexOf(' ');
     g->setTextMatrix(r, LCode, text.left(blank));
@@ -1687,12 +1759,15 @@ void frm报修销单::MSFlexGrid3_Click()
     };
     if (c >= MCode && c <= MSpec) {
         editor();
+        m_pickFor.material = lineOfRow(g, MId, r);
         placeButton(Command16, MName);
     } else if (c == MSource) {
+        m_pickFor.source = lineOfRow(g, MId, r);
         placeButton(Command23, MSource);
     } else if (c == MWarehouse) {
         if (source == kFromStock) {
             if (Combo4->count() > 1) {
+                m_pickFor.warehouse = lineOfRow(g, MId, r);
                 Combo4->setCurrentIndex(-1);
                 g->placeEditor(Combo4, r, c);
             } else if (Combo4->count() == 1) {
@@ -1783,6 +1858,15 @@ void frm报修销单::Command17_Click()
     const int r = rowToSave(g, m_materialKit);
     if (r < 1)
         return;
+    // A new line nothing was entered into is not a line: a second press right after a save
+    // (a double click) stores nothing.
+    if (r == m_materialKit->pendingRow()) {
+        bool blank = true;
+        for (int c = MCode; c <= MQuantity; ++c)
+            blank = blank && g->TextMatrix(r, c).trimmed().isEmpty();
+        if (blank)
+            return;
+    }
     if (g->TextMatrix(r, MSource) == kFromStock && g->TextMatrix(r, MWarehouse).isEmpty()) {
         MsgBox("请选择仓库", vbOKOnly);
         return;
@@ -1828,14 +1912,22 @@ void frm报修销单::Command20_Click()
 {
     const QString key = TreeView1->selectedKey();
     FlexGrid* g = MSFlexGrid3;
-    const int r = g->Row();
+    const int r = rowOfLine(g, MId, m_materialKit, m_pickFor.material);
+    if (r < 1) {
+        Picture6->hide();
+        return;
+    }
+    g->setRow(r);
     for (const Closing::Material& m : m_materials) {
         if ("C" + m.code != key)
             continue;
         g->setTextMatrix(r, MCode, m.code);
         g->setTextMatrix(r, MName, m.name);
         g->setTextMatrix(r, MSpec, m.spec);
-        Text6->setText(g->TextMatrix(r, g->Col()));
+        // The editor open on this line shows what its cell now holds.
+        const GridCellEditor* editor = m_materialKit->textEditor();
+        if (editor->isOpen() && editor->row() == r)
+            Text6->setText(g->TextMatrix(r, editor->col()));
         for (int c : {MSource, MWarehouse, MPrice, MBuyPrice, MStock, MRatio})
             g->setTextMatrix(r, c, QString());
         g->setTextMatrix(r, MAmount, "0");
@@ -1856,9 +1948,14 @@ const Closing::Price* frm报修销单::priceOf(const QString& code) const
 void frm报修销单::List1_Click()
 {
     FlexGrid* g = MSFlexGrid3;
-    const int r = g->Row();
-    if (!List1->currentItem() || r < 1)
+    const int r = rowOfLine(g, MId, m_materialKit, m_pickFor.source);
+    if (r < 1) {
+        List1->hide();
         return;
+    }
+    if (!List1->currentItem())
+        return;
+    g->setRow(r);
     const QString source = List1->currentItem()->text();
     const QString code = g->TextMatrix(r, MCode);
     g->setTextMatrix(r, MSource, source);
@@ -1896,9 +1993,12 @@ void frm报修销单::List1_Click()
 void frm报修销单::Combo4_Click()
 {
     FlexGrid* g = MSFlexGrid3;
-    const int r = g->Row();
-    g->setTextMatrix(r, MWarehouse, Combo4->currentText());
+    const int r = rowOfLine(g, MId, m_materialKit, m_pickFor.warehouse);
     Combo4->hide();
+    if (r < 1)
+        return;
+    g->setRow(r);
+    g->setTextMatrix(r, MWarehouse, Combo4->currentText());
     const QString code = g->TextMatrix(r, MCode);
     if (code.isEmpty()) {
         MsgBox("请选择物品", vbOKOnly);

@@ -6,6 +6,8 @@
 #include "repair/stored_time_grid.h"
 
 class DateTimePicker;
+class QAbstractButton;
+class QButtonGroup;
 class GridEditKit;
 class FlexGrid;
 class QCheckBox;
@@ -39,6 +41,8 @@ public:
     QPlainTextEdit* Text1_4 = nullptr;      // Text1(4): 报修内容
     ControlArray<QRadioButton> Option2;     // 0 业户报修, 1 内部报修
     ControlArray<QRadioButton> Option3;     // 0 自用部位, 1 公共部位
+    QButtonGroup* sourceGroup = nullptr;    // Option2, ids = indexes
+    QButtonGroup* placeGroup = nullptr;     // Option3
     ControlArray<QLineEdit> Text4;          // 0 人工费, 1 材料费, 2 维修费合计
     QPushButton* Command13 = nullptr;       // 材料清单
     QPushButton* Command22 = nullptr;       // 材料请购
@@ -55,12 +59,15 @@ public:
     QComboBox* Combo2 = nullptr;            // 维修人: 0 维保单位, then "工号 姓名"
     QCheckBox* Check2 = nullptr;            // 未完成
     QCheckBox* Check4 = nullptr;            // 有报修人签字
-    ControlArray<QRadioButton> Option4;     // 评价
+    ControlArray<QRadioButton> Option4;     // 评价: 0 很满意 1 满意 2 不满意 3 很不满意
+    QButtonGroup* ratingGroup = nullptr;    // Option4, ids = indexes
     QCheckBox* Check3 = nullptr;            // 本次维修属保修
     ControlArray<QRadioButton> Option1;     // 经费来源: 0 有偿服务 1 产权单位承担 2 维修基金或小区创收 3 物业公司承担
+    QButtonGroup* fundGroup = nullptr;      // Option1, ids = indexes
     ControlArray<QLineEdit> Text9;          // 0 人工费, 1 材料费, 2 维修费用
     QCheckBox* Check1 = nullptr;            // 确认已收费
     ControlArray<QRadioButton> Option5;     // 0 无需票据 1 定额票据 2 开具票据
+    QButtonGroup* receiptGroup = nullptr;   // Option5, ids = indexes
     QComboBox* Combo6 = nullptr;            // 票据簿
     QLineEdit* Text10 = nullptr;            // 票据
     QPushButton* Command33 = nullptr;       // "…" of 票据
@@ -100,7 +107,7 @@ public:
     QPushButton* Command5 = nullptr;        // 添加 / 取消添加
     QPushButton* Command17 = nullptr;       // 确定
     QPushButton* Command11 = nullptr;       // 删除
-    QPushButton* Command12 = nullptr;       // 关闭
+    QPushButton* Command12 = nullptr;       // 关闭 (the list has no print-out: no "打印")
     QFrame* Picture6 = nullptr;             // stock materials
     TreeView* TreeView1 = nullptr;
     QPushButton* Command20 = nullptr;       // 选择确定
@@ -252,8 +259,23 @@ private:
     // The grid's current row with the text still being typed taken in; below 1 when none.
     int rowToSave(FlexGrid* g, GridEditKit* kit);
     // Deletes the stored line of the grid's current row and takes the row off; false when
-    // there was none or the delete failed.
-    bool deleteLine(FlexGrid* g, GridEditKit* kit, int idCol, int (*erase)(Connection&, qint64));
+    // there was none or the delete failed or was refused.
+    bool deleteLine(FlexGrid* g, GridEditKit* kit, int idCol, int (*erase)(Connection&, const QString&, qint64));
+
+    // The line a picker was opened for: its stored ID, or the pending new line (ID 0). A pick
+    // goes to that line whatever row is current by then; nowhere when the line is gone.
+    struct PickedLine {
+        bool open = false;
+        qint64 id = 0;
+    };
+    PickedLine lineOfRow(FlexGrid* g, int idCol, int row) const;
+    int rowOfLine(FlexGrid* g, int idCol, GridEditKit* kit, const PickedLine& line) const;
+    struct Pickers {
+        PickedLine item;        // repair item tree (Command15)
+        PickedLine material;    // stock material tree (Command16)
+        PickedLine source;      // source list (Command23)
+        PickedLine warehouse;   // warehouse drop-down (Combo4)
+    } m_pickFor;
     void setTotals();
     void removeShownRow();
     void setupWorkList();

@@ -2,17 +2,27 @@
 
 namespace Numbering {
 
+// SQLite's write transaction already queues the writers; the unique index on the code stays the
+// last word for writers outside this program.
+void lockForNumbering(Connection& c, const QString& table)
+{
+    switch (c.dialect().driver()) {
+    case DbDriver::Postgres:
+        c.execute("LOCK TABLE " + table + " IN SHARE ROW EXCLUSIVE MODE");
+        break;
+    case DbDriver::Odbc:
+        c.scalar("SELECT MAX(流水号) FROM " + table + " WITH (UPDLOCK, HOLDLOCK)");
+        break;
+    case DbDriver::Sqlite:
+        break;
+    }
+}
+
 qint64 nextSerial(Connection& c, const QString& table, const QString& codeColumn,
                   const std::function<QString(qint64)>& codeOf)
 {
-    // SQLite's write transaction already queues the writers; the unique index on the code
-    // stays the last word for writers outside this program.
-    QString maxSql = "SELECT MAX(流水号) FROM " + table;
-    if (c.dialect().driver() == DbDriver::Postgres)
-        c.execute("LOCK TABLE " + table + " IN SHARE ROW EXCLUSIVE MODE");
-    else if (c.dialect().driver() == DbDriver::Odbc)
-        maxSql += " WITH (UPDLOCK, HOLDLOCK)";
-    const QVariant max = c.scalar(maxSql);
+    lockForNumbering(c, table);
+    const QVariant max = c.scalar("SELECT MAX(流水号) FROM " + table);
     qint64 n = max.isNull() ? 1 : max.toLongLong() + 1;
     while (c.scalar("SELECT COUNT(*) FROM " + table + " WHERE " + codeColumn + " = ?", {codeOf(n)}).toInt() > 0)
         ++n;

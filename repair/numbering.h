@@ -6,10 +6,15 @@
 
 namespace Numbering {
 
-// The next running number of `table`, inside the caller's transaction: the largest + 1, raised
-// while `codeOf` gives a code `codeColumn` holds already (written by some other means). Other
-// numbering workstations wait until the transaction ends; readers are not held up. The table
-// and column are the program's own names, never input.
+// Takes the numbering lock of `table` for the caller's transaction (nothing more when it is held
+// already): other numbering workstations wait until the transaction ends; readers are not held
+// up. A transaction that also changes rows of the table takes it before the first change, so
+// that two such transactions queue instead of each holding a row the other's lock waits for.
+void lockForNumbering(Connection& c, const QString& table);
+
+// The next running number of `table`, inside the caller's transaction and under its numbering
+// lock: the largest + 1, raised while `codeOf` gives a code `codeColumn` holds already (written
+// by some other means). The table and column are the program's own names, never input.
 qint64 nextSerial(Connection& c, const QString& table, const QString& codeColumn,
                   const std::function<QString(qint64)>& codeOf);
 

@@ -297,11 +297,12 @@ bool PrintEngine::打印(const PrintCondition& headerCond, const PrintCondition&
             }
         }
     }
-    // Capitals are written once from the summed number.
+    // Capitals are written once from the summed number; a total they cannot state (below zero)
+    // prints nothing rather than another amount.
     for (double v : capitalSums)
-        m_capitals << MoneyToChinese(numberText(v));
+        m_capitals << MoneyToChinese(numberText(v)).value_or(QString());
     for (double v : bottomCapitalSums)
-        m_bottomCapitals << MoneyToChinese(numberText(v));
+        m_bottomCapitals << MoneyToChinese(numberText(v)).value_or(QString());
 
     m_totalPages = 1;
     if (listRuns && !m_listFieldNames.isEmpty()) {

@@ -26,18 +26,24 @@ TEST(MoneyToChinese, WorkedExamples)
         {"1.23455", "壹圆贰角叁分肆厘陆毫"},
         {"1.2345", "壹圆贰角叁分肆厘伍毫"},
         {"1.23456", "壹圆贰角叁分肆厘陆毫"},
-        {"-45.6", "肆拾伍圆陆角"},
         {"12abc", "壹拾贰圆整"},
         {"abc", ""},
         {"999 999 999 999 999", "玖佰玖拾玖万玖仟玖佰玖拾玖亿玖仟玖佰玖拾玖万玖仟玖佰玖拾玖圆整"},
         {"", ""},
-        {"-0.00005", "壹毫"},
+        {"-0.00004", ""},
         {"1234.5", "壹仟贰佰叁拾肆圆伍角"},
         {"200 000 000 000", "贰仟亿圆整"},
         {"120 000 000 000 000", "壹佰贰拾万亿圆整"},
         {"1e3", "壹仟圆整"},
-        {"1 000 000 000 000 000", ""},
     };
     for (const auto& [in, out] : cases)
-        EXPECT_EQ(MoneyToChinese(QString::fromUtf8(in)), QString::fromUtf8(out)) << in;
+        EXPECT_EQ(MoneyToChinese(QString::fromUtf8(in)), std::optional<QString>(QString::fromUtf8(out))) << in;
+}
+
+TEST(MoneyToChinese, RefusesWhatTheNumeralsCannotState)
+{
+    // A sign has no numeral: dropping it would state another amount. Beyond 15 digits there
+    // are no units.
+    for (const char* in : {"-20", "-45.6", "-0.00005", " -1 000", "1 000 000 000 000 000"})
+        EXPECT_EQ(MoneyToChinese(QString::fromUtf8(in)), std::nullopt) << in;
 }

@@ -1,5 +1,7 @@
 #include "closing_fixture.h"
+#include <QElapsedTimer>
 #include <atomic>
+#include <functional>
 #include <mutex>
 #include <thread>
 
@@ -468,4 +470,249 @@ TEST_F(ClosingStoreTest, TwoWorkstationsNeverShareATemporaryCode)
         expected << QString("临时-%1").arg(n, 8, 10, QChar('0'));
     EXPECT_EQ(codes, expected);
     EXPECT_EQ(gConn.scalar("SELECT COUNT(DISTINCT 流水号) FROM KC材料设置 WHERE 材料编号 LIKE '临时-%'").toInt(), 20);
+}
+
+TEST_F(ClosingStoreTest, LineWritesOfAnOrderClosedOrVoidedElsewhereAreRefused)
+{
+    using Closing::LabourLine;
+    using Closing::MaterialLine;
+    const QString material = "本任务单已经销单或已作废，不能再修改材料清单";
+    const QString labour = "本任务单已经销单或已作废，不能再修改人工费清单";
+    const QDateTime now(QDate(2026, 12, 13), QTime(10, 0));
+    struct Case {
+        const char* name;
+        const char* change;   // what the other workstation did to the order
+    } cases[] = {
+        {"closed", "UPDATE PG派工单 SET 是否销单 = 1 WHERE 编号 = '00000301'"},
+        {"voided", "UPDATE PG派工单 SET 撤消时间 = '2026-12-13 09:00:00' WHERE 编号 = '00000301'"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec("DELETE FROM PG派工单;\nDELETE FROM PG维修材料清单;\nDELETE FROM PG维修人工费清单;");
+        addOrder("00000301");
+        // While the order is open every write goes through.
+        const qint64 m = Closing::saveMaterialLine(gConn, "00000301", {0, "M1", "水龙头", "DN15", "代购", "", "68", "", "1", "68"},
+                                                   "0101", now);
+        const qint64 l = Closing::saveLabourLine(gConn, "00000301", {0, "101", "更换水龙头", "1", "30", "1", "30", ""});
+        EXPECT_EQ(Closing::saveLabourLine(gConn, "00000301", {l, "101", "更换水龙头", "2", "30", "1", "60", ""}), l);
+        auto other = secondConnection();
+        other->execute(QString::fromUtf8(c.change));
+
+        const std::pair<const char*, std::function<void()>> writes[] = {
+            {"new material line", [&] { Closing::saveMaterialLine(gConn, "00000301", {0, "", "生料带", "", "客户自备", "", "", "", "1", ""}, "0101", now); }},
+            {"changed material line", [&] { Closing::saveMaterialLine(gConn, "00000301", {m, "M1", "水龙头", "DN15", "代购", "", "68", "", "5", "340"}, "0101", now); }},
+            {"deleted material line", [&] { Closing::deleteMaterialLine(gConn, "00000301", m); }},
+            {"new labour line", [&] { Closing::saveLabourLine(gConn, "00000301", {0, "", "疏通", "1", "30", "1", "30", ""}); }},
+            {"changed labour line", [&] { Closing::saveLabourLine(gConn, "00000301", {l, "101", "更换水龙头", "9", "30", "1", "270", ""}); }},
+            {"deleted labour line", [&] { Closing::deleteLabourLine(gConn, "00000301", l); }},
+        };
+        for (const auto& [what, write] : writes) {
+            SCOPED_TRACE(what);
+            try {
+                write();
+                ADD_FAILURE() << "not refused";
+            } catch (const Stock::Refused& e) {
+                EXPECT_EQ(e.message(), QString(what).contains("material") ? material : labour);
+            }
+        }
+        EXPECT_EQ(count("PG维修材料清单"), 1);
+        EXPECT_EQ(count("PG维修人工费清单"), 1);
+        EXPECT_DOUBLE_EQ(gConn.scalar("SELECT 数量 FROM PG维修材料清单").toDouble(), 1);
+        EXPECT_DOUBLE_EQ(gConn.scalar("SELECT 维修工时 FROM PG维修人工费清单").toDouble(), 2);
+    }
+}
+
+TEST_F(ClosingStoreTest, LinePricesAndQuantitiesAreNumbersNotBelowZero)
+{
+    addOrder("00000301");
+    const QDateTime now(QDate(2026, 12, 13), QTime(10, 0));
+    using Closing::LabourLine;
+    using Closing::MaterialLine;
+    struct Case {
+        const char* name;
+        std::function<void()> save;
+        const char* refusal;
+    };
+    const Case cases[] = {
+        {"bought-in quantity -1",
+         [&] { Closing::saveMaterialLine(gConn, "00000301", {0, "M1", "水龙头", "", "代购", "", "20", "", "-1", "-20"}, "0101", now); },
+         "数量不能为负数"},
+        {"own material price -5",
+         [&] { Closing::saveMaterialLine(gConn, "00000301", {0, "", "生料带", "", "客户自备", "", "-5", "", "1", "-5"}, "0101", now); },
+         "单价不能为负数"},
+        {"stock line bought-in price -2",
+         [&] {
+             Closing::saveMaterialLine(gConn, "00000301", {0, "M1", "水龙头", "", "仓库领用", "K01 工程部仓库", "20", "-2", "1", "20"},
+                                       "0101", now);
+         },
+         "代购单价不能为负数"},
+        {"stock line quantity -3",
+         [&] {
+             Closing::saveMaterialLine(gConn, "00000301", {0, "M1", "水龙头", "", "仓库领用", "K01 工程部仓库", "20", "", "-3", "-60"},
+                                       "0101", now);
+         },
+         "数量不能为负数"},
+        {"price not a number",
+         [&] { Closing::saveMaterialLine(gConn, "00000301", {0, "M1", "水龙头", "", "代购", "", "1.2.3a", "", "1", "0"}, "0101", now); },
+         "单价只能是数字"},
+        {"labour hours -1", [&] { Closing::saveLabourLine(gConn, "00000301", {0, "", "疏通", "-1", "30", "1", "-30", ""}); },
+         "维修工时不能为负数"},
+        {"labour price -30", [&] { Closing::saveLabourLine(gConn, "00000301", {0, "", "疏通", "1", "-30", "1", "-30", ""}); },
+         "工时单价不能为负数"},
+        {"labour quantity -2", [&] { Closing::saveLabourLine(gConn, "00000301", {0, "", "疏通", "1", "30", "-2", "-60", ""}); },
+         "数量不能为负数"},
+        {"labour quantity abc", [&] { Closing::saveLabourLine(gConn, "00000301", {0, "", "疏通", "1", "30", "abc", "0", ""}); },
+         "数量只能是数字"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        try {
+            c.save();
+            ADD_FAILURE() << "not refused";
+        } catch (const Stock::Refused& e) {
+            EXPECT_EQ(e.message(), QString::fromUtf8(c.refusal));
+        }
+    }
+    EXPECT_EQ(count("PG维修材料清单"), 0);
+    EXPECT_EQ(count("PG维修人工费清单"), 0);
+    // Zero and empty cells are no refusal.
+    Closing::saveMaterialLine(gConn, "00000301", {0, "", "生料带", "", "客户自备", "", "", "", "0", ""}, "0101", now);
+    Closing::saveLabourLine(gConn, "00000301", {0, "", "检查", "0", "30", "1", "0", ""});
+    EXPECT_EQ(count("PG维修材料清单"), 1);
+    EXPECT_EQ(count("PG维修人工费清单"), 1);
+}
+
+TEST_F(ClosingStoreTest, NothingIsOwedOrReceiptedBelowOrAtZero)
+{
+    exec("INSERT INTO 票据 (票据编号, 入库单编号) VALUES ('00108803', 'PJ1');");
+    struct Case {
+        const char* name;
+        qint64 labour, material;
+        Closing::ReceiptKind kind;
+        const char* refused;   // nullptr: closed, without receivable
+    };
+    using K = Closing::ReceiptKind;
+    const Case cases[] = {
+        {"negative total", 0, -2000, K::None, "维修费用不能为负数，请核对人工费清单和材料清单"},
+        {"negative labour, positive total", -1000, 3000, K::None, "维修费用不能为负数，请核对人工费清单和材料清单"},
+        {"receipt for nothing", 0, 0, K::Issue, "维修费用为0，不能开具票据"},
+        {"nothing to book", 0, 0, K::None, nullptr},
+    };
+    int n = 700;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString number = QString("%1").arg(++n, 8, 10, QChar('0'));
+        const qint64 order = addOrder(number, "ZH0602");
+        Closing::ClosingInput in = input(order, number);
+        in.assessment.fundSource = "有偿服务";
+        in.received = true;
+        in.receipt = c.kind;
+        in.book = "PJ1";
+        in.receiptNumber = "00108803";
+        in.owner = "ZH0602";
+        in.charge = {"9", "有偿维修费", "600102"};
+        in.labourCents = c.labour;
+        in.materialCents = c.material;
+        in.totalCents = c.labour + c.material;
+        const ClosingOutcome out = Closing::closeOrder(gConn, in, who);
+        if (c.refused) {
+            EXPECT_EQ(out.kind, ClosingOutcome::Refused);
+            EXPECT_EQ(out.message, QString::fromUtf8(c.refused));
+        } else {
+            EXPECT_EQ(out.kind, ClosingOutcome::Closed) << out.message.toStdString();
+        }
+        EXPECT_EQ(gConn.scalar("SELECT 是否销单 FROM PG派工单 WHERE ID = ?", {order}).toInt(), c.refused ? 0 : 1);
+        EXPECT_EQ(out.receivableId, 0);
+    }
+    EXPECT_EQ(count("WYZJ"), 0);
+    EXPECT_EQ(gConn.scalar("SELECT COUNT(*) FROM 票据 WHERE 开票日期 IS NULL").toInt(), 1);
+}
+
+namespace {
+// Ungranted locks on the order table (PostgreSQL): closings waiting in line.
+int waitingOnOrders(Connection& c)
+{
+    return c.scalar("SELECT COUNT(*) FROM pg_locks WHERE NOT granted AND relation = 'PG派工单'::regclass").toInt();
+}
+}
+
+TEST_F(ClosingStoreTest, TwoWorkstationsClosingUnfinishedRepairsAtOnceBothGetThrough)
+{
+    QList<qint64> ids;
+    QStringList numbers;
+    for (int i = 1; i <= 12; ++i) {
+        numbers << QString("%1").arg(800 + i, 8, 10, QChar('0'));
+        ids << addOrder(numbers.last());
+    }
+    addLot("RK1", "M1", QDate(2026, 10, 1), 100, 0, 2.00);
+    for (int i = 2; i < 12; ++i)
+        addLine(numbers[i], 1);
+    addOrder("00000899");
+    std::atomic<int> closed{0};
+    std::mutex lock;
+    QStringList problems;
+    auto close = [&](Connection& c, int i) {
+        Closing::ClosingInput in = input(ids[i], numbers[i]);
+        in.unfinished = true;
+        in.unfinishedReason = "配件缺货";
+        try {
+            const ClosingOutcome out = Closing::closeOrder(c, in, who);
+            if (out.kind == ClosingOutcome::Closed) {
+                ++closed;
+                return;
+            }
+            std::lock_guard<std::mutex> g(lock);
+            problems << numbers[i] + ": " + out.message;
+        } catch (const DbError& e) {
+            std::lock_guard<std::mutex> g(lock);
+            problems << numbers[i] + ": " + e.message();
+        }
+    };
+    // Each workstation closes its orders on its own connection; nothing waits unbounded.
+    auto station = [&](const QList<int>& mine) {
+        Connection c;
+        if (!c.open(settings)) {
+            std::lock_guard<std::mutex> g(lock);
+            problems << "no connection";
+            return;
+        }
+        if (testingOnPostgres())
+            c.execute("SET lock_timeout = '20s'");
+        for (int i : mine)
+            close(c, i);
+        c.close();
+    };
+    QElapsedTimer clock;
+    clock.start();
+
+    // Both closings held up at the same moment, each having written what it writes first: a
+    // third workstation keeps the order table busy until both wait.
+    auto blocker = secondConnection();
+    {
+        Transaction hold(*blocker);
+        blocker->execute("UPDATE PG派工单 SET 备注 = '占用' WHERE 编号 = '00000899'");
+        std::thread a(station, QList<int>{0}), b(station, QList<int>{1});
+        if (testingOnPostgres()) {
+            QElapsedTimer waited;
+            waited.start();
+            while (waitingOnOrders(gConn) < 2 && waited.elapsed() < 5000)
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        } else {
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        }
+        hold.commit();
+        a.join();
+        b.join();
+    }
+    // Then ten more, with stock requisitions, as fast as they come.
+    std::thread a(station, QList<int>{2, 4, 6, 8, 10}), b(station, QList<int>{3, 5, 7, 9, 11});
+    a.join();
+    b.join();
+
+    EXPECT_LT(clock.elapsed(), 60000);
+    EXPECT_TRUE(problems.isEmpty()) << problems.join("\n").toStdString();
+    EXPECT_EQ(closed.load(), 12);
+    EXPECT_EQ(gConn.scalar("SELECT COUNT(*) FROM PG派工单 WHERE 原任务单编号 IS NOT NULL").toInt(), 12);
+    EXPECT_EQ(gConn.scalar("SELECT COUNT(DISTINCT 跟随单编号) FROM PG派工单 WHERE 是否销单 = 1").toInt(), 12);
+    EXPECT_EQ(count("KC领用单"), 10);
 }

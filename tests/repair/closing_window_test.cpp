@@ -780,3 +780,296 @@ TEST_F(ClosingWindowTest, AStoredTimeThatIsNoRealDateShowsEmptyWithTheStoredText
     open("00000303");
     expectTimeTips({{w->Text1(5), ""}});
 }
+
+TEST_F(ClosingDeskTest, RatingReceiptKindAndFundSourceAreSeparateChoices)
+{
+    fillRecord("00000301");
+    ui::press(w->Option4(1));   // 满意
+    ui::press(w->Check1);
+    // Each group excludes only within itself.
+    ui::press(w->Option5(1));   // 定额票据
+    EXPECT_TRUE(w->Option4(1)->isChecked());
+    EXPECT_TRUE(w->Option1(0)->isChecked());
+    EXPECT_FALSE(w->Option5(2)->isChecked());
+    typeInto(w->Text2(8), "A0001");
+    // A chosen receipt kind stays chosen when clicked again; another one replaces it.
+    ui::press(w->Option5(1));
+    EXPECT_TRUE(w->Option5(1)->isChecked());
+    ui::press(w->Option5(0));   // 无需票据
+    EXPECT_FALSE(w->Option5(1)->isChecked());
+    EXPECT_FALSE(w->Text2(8)->isEnabled());
+    ui::press(w->Option4(2));   // 不满意
+    ui::press(w->Option4(1));
+    EXPECT_TRUE(w->Option5(0)->isChecked());
+    EXPECT_TRUE(w->Option1(0)->isChecked());
+    ui::press(w->Option1(0));
+    EXPECT_TRUE(w->Option1(0)->isChecked());
+    int checked = 0;
+    for (int i = 0; i < 4; ++i)
+        checked += w->Option4(i)->isChecked() + w->Option1(i)->isChecked() + (i < 3 && w->Option5(i)->isChecked());
+    EXPECT_EQ(checked, 3);
+
+    dialogs->answers << vbYes;
+    ui::press(w->Command3);
+    EXPECT_EQ(dialogs->texts(), QStringList({"本维修任务是否结束"}));
+    // The rating is saved and the closing takes the path of the one receipt kind chosen.
+    const RecordSet o = gConn.query("SELECT 是否销单, 评价, 收款确认, 发票号码 FROM PG派工单 WHERE 编号 = '00000301'");
+    expectTexts(o, {{"是否销单", "1"}, {"评价", "满意"}, {"收款确认", "1"}, {"发票号码", ""}});
+    const RecordSet r = gConn.query("SELECT 发票号码, 票据入库单编号 FROM WYZJ");
+    ASSERT_EQ(r.count(), 1);
+    expectTexts(r, {{"发票号码", ""}, {"票据入库单编号", ""}});
+}
+
+TEST_F(ClosingDeskTest, AStoredRatingAndFundSourceShowBesideTheStartingReceiptKind)
+{
+    gConn.execute("UPDATE PG派工单 SET 评价 = '很满意', 经费来源 = '产权单位承担', 费用自理 = 0 WHERE 编号 = '00000301'");
+    open("00000301");
+    ui::press(w->Command26);
+    EXPECT_TRUE(w->Option4(0)->isChecked());
+    EXPECT_TRUE(w->Option1(1)->isChecked());
+    EXPECT_TRUE(w->Option5(2)->isChecked());
+}
+
+TEST_F(ClosingWindowTest, NumberCellsOfTheLinesTakeNumberKeysOnly)
+{
+    open("00000301");
+    struct Case {
+        const char* name;
+        QPushButton* panel;
+        FlexGrid* grid;
+        QLineEdit* editor;
+        int col;
+        const char* typed;
+        const char* shown;
+        QStringList messages;
+    };
+    const QString digits = "只能输入数字和小数点", point = "小数点已经存在";
+    const Case cases[] = {
+        {"labour hours", w->Command14, w->MSFlexGrid2, w->Text5, frm报修销单::LHours, "1.2.3a", "1.23", {point, digits}},
+        {"labour price", w->Command14, w->MSFlexGrid2, w->Text5, frm报修销单::LPrice, "abc", "", {digits, digits, digits}},
+        {"labour quantity", w->Command14, w->MSFlexGrid2, w->Text5, frm报修销单::LQuantity, "2x", "2", {digits}},
+        {"labour remark", w->Command14, w->MSFlexGrid2, w->Text5, frm报修销单::LRemark, "a.b.c", "a.b.c", {}},
+        {"material price", w->Command13, w->MSFlexGrid3, w->Text6, frm报修销单::MPrice, "6.8.0", "6.80", {point}},
+        {"material quantity", w->Command13, w->MSFlexGrid3, w->Text6, frm报修销单::MQuantity, "1,5", "15", {digits}},
+        {"material name", w->Command13, w->MSFlexGrid3, w->Text6, frm报修销单::MName, "水龙头A.1.2", "水龙头A.1.2", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ui::press(c.panel);
+        ui::clickCell(c.grid, 1, c.col);
+        ASSERT_TRUE(c.editor->isVisible());
+        dialogs->clear();
+        typeInto(c.editor, QString::fromUtf8(c.typed));
+        EXPECT_EQ(dialogs->texts(), c.messages);
+        EXPECT_EQ(c.editor->text(), QString::fromUtf8(c.shown));
+        ui::key(c.editor, Qt::Key_Escape);
+        ui::press(c.panel == w->Command14 ? w->Command4 : w->Command12);
+    }
+}
+
+TEST_F(ClosingWindowTest, EnterOnTheQuantityMovesTheEditorToWhatTheLineStillNeeds)
+{
+    open("00000302");
+    ui::press(w->Command14);
+    FlexGrid* g = w->MSFlexGrid2;
+    ui::press(w->Command1);
+    typeCell(g, w->Text5, 1, frm报修销单::LItem, "更换灯管");
+    // Hours missing: told, and the editor waits on the hours.
+    typeCell(g, w->Text5, 1, frm报修销单::LQuantity, "2");
+    EXPECT_EQ(dialogs->texts(), QStringList({"维修工时不能为空，请填写维修工时！"}));
+    auto editing = [&](int col) { return w->Text5->isVisible() && g->Row() == 1 && g->Col() == col; };
+    EXPECT_TRUE(editing(frm报修销单::LHours));
+    typeInto(w->Text5, "0.5");
+    enter(w->Text5);
+    EXPECT_TRUE(editing(frm报修销单::LHours));
+    // Price missing.
+    dialogs->clear();
+    typeCell(g, w->Text5, 1, frm报修销单::LQuantity, "2");
+    EXPECT_EQ(dialogs->texts(), QStringList({"工时单价不能为空，请填写工时单价！"}));
+    EXPECT_TRUE(editing(frm报修销单::LPrice));
+    typeInto(w->Text5, "40");
+    enter(w->Text5);
+    // A complete line: priced, and the editor goes on to the remark, which is kept.
+    dialogs->clear();
+    typeCell(g, w->Text5, 1, frm报修销单::LQuantity, "2");
+    EXPECT_TRUE(dialogs->texts().isEmpty());
+    EXPECT_EQ(g->TextMatrix(1, frm报修销单::LCharge), "40.00");
+    ASSERT_TRUE(editing(frm报修销单::LRemark));
+    typeInto(w->Text5, "楼道东侧");
+    enter(w->Text5);
+    EXPECT_FALSE(w->Text5->isVisible());
+    EXPECT_EQ(g->TextMatrix(1, frm报修销单::LRemark), "楼道东侧");
+    ui::press(w->Command19);
+    const RecordSet rs = gConn.query("SELECT 维修项目, 维修工时, 工时单价, 数量, 人工费, 备注 FROM PG维修人工费清单 WHERE 任务单编号 = '00000302'");
+    ASSERT_EQ(rs.count(), 1);
+    expectTexts(rs, {{"维修项目", "更换灯管"}, {"备注", "楼道东侧"}});
+    EXPECT_DOUBLE_EQ(rs.toDouble(0, "人工费"), 40.00);
+}
+
+TEST_F(ClosingWindowTest, NegativeQuantitiesAndPricesAreRefused)
+{
+    open("00000302");
+    // A bought-in line of quantity -1.
+    ui::press(w->Command13);
+    FlexGrid* m = w->MSFlexGrid3;
+    ui::press(w->Command5);
+    typeInto(w->Text6, "插座面板");
+    enter(w->Text6);
+    ui::clickCell(m, 1, frm报修销单::MSource);
+    ui::press(w->Command23);
+    ui::clickItem(w->List1, "代购");
+    typeCell(m, w->Text6, 1, frm报修销单::MPrice, "20");
+    typeCell(m, w->Text6, 1, frm报修销单::MQuantity, "-1");
+    dialogs->clear();
+    ui::press(w->Command17);
+    EXPECT_EQ(dialogs->texts(), QStringList({"数量不能为负数"}));
+    EXPECT_TRUE(m->TextMatrix(1, frm报修销单::MId).isEmpty());
+    typeCell(m, w->Text6, 1, frm报修销单::MQuantity, "1");
+    typeCell(m, w->Text6, 1, frm报修销单::MPrice, "-20");
+    dialogs->clear();
+    ui::press(w->Command17);
+    EXPECT_EQ(dialogs->texts(), QStringList({"单价不能为负数"}));
+    ui::press(w->Command12);
+    // A labour line priced below zero.
+    ui::press(w->Command14);
+    ui::press(w->Command1);
+    FlexGrid* l = w->MSFlexGrid2;
+    typeCell(l, w->Text5, 1, frm报修销单::LItem, "更换插座");
+    typeCell(l, w->Text5, 1, frm报修销单::LHours, "1");
+    typeCell(l, w->Text5, 1, frm报修销单::LPrice, "-35");
+    typeCell(l, w->Text5, 1, frm报修销单::LQuantity, "1");
+    dialogs->clear();
+    ui::press(w->Command19);
+    EXPECT_EQ(dialogs->texts(), QStringList({"工时单价不能为负数"}));
+    EXPECT_EQ(gConn.scalar("SELECT COUNT(*) FROM PG维修材料清单 WHERE 派工单编号 = '00000302'").toInt(), 0);
+    EXPECT_EQ(gConn.scalar("SELECT COUNT(*) FROM PG维修人工费清单 WHERE 任务单编号 = '00000302'").toInt(), 0);
+}
+
+TEST_F(ClosingWindowTest, LinesOfAnOrderClosedElsewhereStayAsTheyWere)
+{
+    open("00000301");
+    auto other = secondConnection();
+    other->execute("UPDATE PG派工单 SET 是否销单 = 1 WHERE 编号 = '00000301'");
+    const QString material = "本任务单已经销单或已作废，不能再修改材料清单";
+    const QString labour = "本任务单已经销单或已作废，不能再修改人工费清单";
+
+    ui::press(w->Command13);
+    FlexGrid* m = w->MSFlexGrid3;
+    typeCell(m, w->Text6, 1, frm报修销单::MQuantity, "3");
+    dialogs->clear();
+    ui::press(w->Command17);
+    EXPECT_EQ(dialogs->texts(), QStringList({material}));
+    ui::clickCell(m, 2, frm报修销单::MName);
+    dialogs->clear();
+    ui::press(w->Command11);
+    EXPECT_EQ(dialogs->texts(), QStringList({material}));
+    EXPECT_EQ(m->Rows(), 4);
+    ui::press(w->Command5);
+    typeInto(w->Text6, "生料带");
+    enter(w->Text6);
+    dialogs->clear();
+    ui::press(w->Command17);
+    EXPECT_EQ(dialogs->texts(), QStringList({material}));
+    ui::press(w->Command12);
+
+    ui::press(w->Command14);
+    FlexGrid* l = w->MSFlexGrid2;
+    typeCell(l, w->Text5, 1, frm报修销单::LHours, "2");
+    dialogs->clear();
+    ui::press(w->Command19);
+    EXPECT_EQ(dialogs->texts(), QStringList({labour}));
+    ui::clickCell(l, 1, frm报修销单::LItem);
+    dialogs->clear();
+    ui::press(w->Command2);
+    EXPECT_EQ(dialogs->texts(), QStringList({labour}));
+    EXPECT_EQ(l->Rows(), 2);
+
+    const RecordSet lines = gConn.query("SELECT 数量 FROM PG维修材料清单 WHERE 派工单编号 = '00000301' ORDER BY ID");
+    ASSERT_EQ(lines.count(), 3);
+    EXPECT_DOUBLE_EQ(lines.toDouble(0, "数量"), 1);
+    EXPECT_DOUBLE_EQ(gConn.scalar("SELECT 维修工时 FROM PG维修人工费清单 WHERE 任务单编号 = '00000301'").toDouble(), 1);
+}
+
+TEST_F(ClosingWindowTest, ADoubleClickOnOkStoresOneMaterialLine)
+{
+    open("00000302");
+    ui::press(w->Command13);
+    FlexGrid* g = w->MSFlexGrid3;
+    ui::press(w->Command5);
+    typeInto(w->Text6, "插座面板");
+    enter(w->Text6);
+    ui::clickCell(g, 1, frm报修销单::MSource);
+    ui::press(w->Command23);
+    ui::clickItem(w->List1, "客户自备");
+    typeCell(g, w->Text6, 1, frm报修销单::MQuantity, "1");
+    dialogs->clear();
+    // Press, release, the second press of a double click, release.
+    const QPoint centre = w->Command17->rect().center();
+    ui::leftButton(w->Command17, QEvent::MouseButtonPress, centre);
+    ui::leftButton(w->Command17, QEvent::MouseButtonRelease, centre);
+    ui::leftButton(w->Command17, QEvent::MouseButtonDblClick, centre);
+    ui::leftButton(w->Command17, QEvent::MouseButtonRelease, centre);
+    EXPECT_TRUE(dialogs->texts().isEmpty()) << dialogs->texts().join("\n").toStdString();
+    const RecordSet rs = gConn.query("SELECT 材料名称 FROM PG维修材料清单 WHERE 派工单编号 = '00000302'");
+    ASSERT_EQ(rs.count(), 1);
+    EXPECT_EQ(rs.text(0, "材料名称"), "插座面板");
+    // The next line stays open for entry.
+    EXPECT_EQ(g->Rows(), 3);
+    EXPECT_EQ(w->Command5->text(), "取消添加");
+}
+
+TEST_F(ClosingWindowTest, PickersWriteIntoTheLineTheyWereOpenedFor)
+{
+    open("00000301");
+    // The repair item: picked for the new line, the grid moved up meanwhile by the keys.
+    ui::press(w->Command14);
+    FlexGrid* l = w->MSFlexGrid2;
+    ui::press(w->Command1);
+    ui::press(w->Command15);
+    l->setFocus();
+    ui::key(l, Qt::Key_Up);
+    ASSERT_EQ(l->Row(), 1);
+    ui::clickNode(w->TreeView2, w->TreeView2->node("S101"));
+    ui::press(w->Command24);
+    expectCells(l, {{1, 1, ""}, {1, 2, "更换水龙头"}, {1, 3, "1.00"}, {2, 1, "101"}, {2, 2, "更换水龙头"}, {2, 3, "0.50"}});
+    ui::press(w->Command25);
+    ui::press(w->Command1);   // 取消添加
+    ui::press(w->Command4);
+
+    ui::press(w->Command13);
+    FlexGrid* m = w->MSFlexGrid3;
+    // The material, for the first line, after a move down to the second.
+    ui::clickCell(m, 1, frm报修销单::MName);
+    ui::press(w->Command16);
+    m->setFocus();
+    ui::key(m, Qt::Key_Down);
+    ASSERT_EQ(m->Row(), 2);
+    ui::clickNode(w->TreeView1, w->TreeView1->node("CDQ002"));
+    ui::press(w->Command20);
+    expectCells(m, {{1, 1, "DQ002"}, {1, 2, "LED灯管"}, {2, 1, "DQ001"}, {2, 2, "LED灯泡"}});
+    // The source of the third line, after a move up.
+    ui::clickCell(m, 3, frm报修销单::MSource);
+    ui::press(w->Command23);
+    m->setFocus();
+    ui::key(m, Qt::Key_Up);
+    ASSERT_EQ(m->Row(), 2);
+    ui::clickItem(w->List1, "代购");
+    expectCells(m, {{3, 4, "代购"}, {2, 4, "仓库领用"}});
+    // The warehouse of the second line, after a move up.
+    ui::clickCell(m, 2, frm报修销单::MWarehouse);
+    ASSERT_TRUE(w->Combo4->isVisible());
+    m->setFocus();
+    ui::key(m, Qt::Key_Up);
+    ASSERT_EQ(m->Row(), 1);
+    choose(w->Combo4, "K02");
+    // The first line's source and warehouse went with its new material.
+    expectCells(m, {{2, 5, "K02 锦江苑备件库"}, {1, 5, ""}});
+}
+
+TEST_F(ClosingWindowTest, TheMaterialListOffersNoPrintItCannotDo)
+{
+    open("00000301");
+    ui::press(w->Command13);
+    for (QPushButton* b : w->Picture5->findChildren<QPushButton*>())
+        EXPECT_NE(b->text(), "打印");
+}

@@ -217,6 +217,19 @@ TEST_F(PrintEngineTest, TotalsAndCapitalsCoverAllRowsOnEveryPage)
     EXPECT_EQ(printer.pagesOutput(), 3);
 }
 
+TEST_F(PrintEngineTest, ATotalBelowZeroPrintsNoCapitals)
+{
+    // The capitals have no sign: a refund of 20 must not read as a charge of 贰拾圆整.
+    exec("INSERT INTO 测试单 (编号, 名称) VALUES ('R1', '退款');\n"
+         "INSERT INTO 测试明细 (单号, 品名, 金额) VALUES ('R1', 'a', -20);");
+    printJob(listFormat(), {item("合计", 5, 10, 30, 0, "金额", "0.00"), item("大写", 12, 10, 100, 0, "金额")}, {"R1"});
+    QStringList texts;
+    for (const PrintOp& op : onPage(opsOfJob(printer, printer.jobCount()), 1, PrintOp::Text))
+        texts << op.text;
+    EXPECT_TRUE(texts.contains("-20.00"));
+    EXPECT_FALSE(texts.join("|").contains("贰拾")) << texts.join("|").toStdString();
+}
+
 TEST_F(PrintEngineTest, TotalsWithoutListFieldsPrintNoBandAndOnePage)
 {
     addDocument("S1", "单据", 9, 5);
