@@ -1,4 +1,5 @@
 #include "repair/task_sheet.h"
+#include "app/db_errors.h"
 #include "app/globals.h"
 #include "app/text_values.h"
 #include "platform/db.h"
@@ -396,7 +397,7 @@ bool TaskSheetForm::PrintSheet()
         printer.EndDoc();
     } catch (const std::exception& e) {
         printer.KillDoc();
-        MsgBox(QStringLiteral("打印失败：") + QString::fromUtf8(e.what()), vbOKOnly | vbExclamation);
+        MsgBox(QStringLiteral("打印失败：") + failureText(e), vbOKOnly | vbExclamation);
         return false;
     }
     m_lastFile = printer.outputFile();
