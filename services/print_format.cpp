@@ -234,28 +234,122 @@ QString storedSelectProblem(const QString& sql, DbDriver dialect)
     return QString();
 }
 
+namespace {
+
+// Where a condition goes in a stored query, read at the query's top level (outside brackets).
+struct ConditionPlace {
+    bool wrap = true;    // the condition applies to the query's result, around it
+    int whereBody = -1;  // start of the query's own WHERE condition, when it has one
+    int clauseEnd = -1;  // where that condition ends, or where a WHERE is to go
+};
+
+ConditionPlace conditionPlace(const QString& sql, DbDriver dialect)
+{
+    ConditionPlace place;
+    QString problem;
+    const QString code = blankedStatement(sql, dialect, &problem);
+    if (!problem.isEmpty())
+        return place;
+    struct Word {
+        QString text;
+        int start, end;
+    };
+    QList<Word> words;   // top-level words, in order
+    int depth = 0;
+    for (int i = 0; i < code.size();) {
+        const QChar c = code[i];
+        if (c == '(' || c == ')') {
+            depth += c == '(' ? 1 : -1;
+            ++i;
+            continue;
+        }
+        if (!identChar(c)) {
+            ++i;
+            continue;
+        }
+        int end = i;
+        while (end < code.size() && identChar(code[end]))
+            ++end;
+        // A word after "." is a column of a table, whatever it is called.
+        const bool qualified = i > 0 && code[i - 1] == '.';
+        if (depth == 0 && !qualified)
+            words.append({code.mid(i, end - i).toUpper(), i, end});
+        i = end;
+    }
+    auto is = [&](int k, const char* w) { return k < words.size() && words[k].text == QLatin1String(w); };
+    int from = -1;
+    for (int k = 0; k < words.size(); ++k) {
+        // Several SELECTs joined: a condition on one of them would not hold for the others.
+        if (is(k, "UNION") || is(k, "INTERSECT") || is(k, "EXCEPT"))
+            return place;
+        if (from < 0 && is(k, "FROM"))
+            from = k;
+    }
+    // Without FROM at the top ("(SELECT …)", "SELECT 1 AS a") only the result can be filtered.
+    if (words.isEmpty() || words[0].text != QLatin1String("SELECT") || from < 0)
+        return place;
+    place.wrap = false;
+    place.clauseEnd = sql.size();
+    for (int k = from + 1; k < words.size(); ++k) {
+        if (place.whereBody < 0 && is(k, "WHERE")) {
+            place.whereBody = words[k].end;
+            continue;
+        }
+        const bool clause = ((is(k, "GROUP") || is(k, "ORDER")) && is(k + 1, "BY")) || is(k, "HAVING")
+            || is(k, "WINDOW") || is(k, "LIMIT") || is(k, "OFFSET") || is(k, "FETCH") || is(k, "FOR");
+        if (clause) {
+            place.clauseEnd = words[k].start;
+            break;
+        }
+    }
+    return place;
+}
+
+}
+
 QString withCondition(const QString& storedSql, const PrintCondition& condition, QVariantList& params)
 {
-    const QString problem = storedSelectProblem(storedSql);
+    return withCondition(storedSql, condition, params, gConn.dialect().driver());
+}
+
+QString withCondition(const QString& storedSql, const PrintCondition& condition, QVariantList& params, DbDriver dialect)
+{
+    const QString problem = storedSelectProblem(storedSql, dialect);
     if (!problem.isEmpty())
         throw PrintError(QStringLiteral("打印格式的查询语句不能执行（%1）：只允许一条SELECT语句。").arg(problem));
     const QString sql = trimmedStatement(storedSql);
     if (condition.isEmpty())
         return sql;
-    QStringList where;
+    const ConditionPlace place = conditionPlace(sql, dialect);
+    QStringList terms;
+    QVariantList values;
     for (const auto& [column, value] : condition.terms) {
         const QString name = column.trimmed();
         if (!isIdentifier(name))
             throw PrintError(QStringLiteral("打印条件的列名“%1”不正确。").arg(column));
-        // The wrapped query's columns carry no table name.
-        const QString bare = name.section('.', -1);
+        // Around the query only its result's columns are known, without table names.
+        const QString term = place.wrap ? name.section('.', -1) : name;
         if (value.isNull()) {
-            where << bare + " IS NULL";
+            terms << term + " IS NULL";
         } else {
-            where << bare + " = ?";
-            params << value;
+            terms << term + " = ?";
+            values << value;
         }
     }
-    // Wrapped whole, so UNION, LIMIT or ORDER BY of the stored query cannot misplace it.
-    return "SELECT * FROM (" + sql + ") AS q WHERE " + where.join(" AND ");
+    params << values;
+    const QString where = terms.join(" AND ");
+    if (place.wrap)
+        return "SELECT * FROM (" + sql + ") AS q WHERE " + where;
+    // The condition filters the rows the query reads, as formats written with a bare
+    // "SELECT … FROM …" expect: it joins the query's own WHERE (kept whole in brackets, so
+    // its OR cannot swallow the condition) or becomes the WHERE, before any GROUP BY,
+    // ORDER BY or LIMIT.
+    const QString rest = sql.mid(place.clauseEnd).trimmed();
+    QString out;
+    if (place.whereBody >= 0)
+        out = sql.left(place.whereBody) + " (" + sql.mid(place.whereBody, place.clauseEnd - place.whereBody).trimmed()
+            + ") AND " + where;
+    else
+        out = sql.left(place.clauseEnd).trimmed() + " WHERE " + where;
+    return rest.isEmpty() ? out : out + " " + rest;
 }

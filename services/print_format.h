@@ -89,7 +89,13 @@ int formatKey(const PrintFormat& f);
 // whose end is uncertain, unbalanced brackets) is refused.
 QString storedSelectProblem(const QString& sql);
 QString storedSelectProblem(const QString& sql, DbDriver dialect);
-// "SELECT * FROM (stored) AS q WHERE col = ? AND ..." for the condition's terms (columns of
-// the stored query's result; a table name before the column is dropped), the values
-// appended to params. Throws PrintError for a refused query or column name.
+// The stored query with the condition's terms (column = ?, IS NULL for a Null value) added,
+// the values appended to params. A query that reads tables (SELECT … FROM …) takes them in
+// its own WHERE, or in a WHERE put before its GROUP BY, HAVING, ORDER BY or LIMIT, so the
+// terms may name any column of the tables it reads ("table.column" too). A query that
+// cannot take them (several SELECTs joined by UNION, INTERSECT or EXCEPT, no FROM at its
+// top level) is wrapped as "SELECT * FROM (stored) AS q WHERE …" and the terms name columns
+// of its result (a table name before the column is dropped). Throws PrintError for a
+// refused query or column name. Read as the database of `dialect` (of gConn when not given).
 QString withCondition(const QString& storedSql, const PrintCondition& condition, QVariantList& params);
+QString withCondition(const QString& storedSql, const PrintCondition& condition, QVariantList& params, DbDriver dialect);

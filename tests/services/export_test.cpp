@@ -5,6 +5,7 @@
 #include "platform/xlsx_writer.h"
 #include "services/grid_export.h"
 #include "support/db_fixture.h"
+#include "support/ui_actions.h"
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -44,7 +45,8 @@ protected:
     {
         auto* f = Forms::load<frmToExcel>();
         f->Config(g, title, title);
-        f->Text1(0)->setText(file(name));
+        Forms::show<frmToExcel>();
+        ui::replaceText(f->Text1(0), file(name));
         return f;
     }
     static bool windowGone()
@@ -85,7 +87,7 @@ TEST_F(GridExportTest, CodesWithLeadingZerosStayTextInNumberColumns)
     auto g = makeGrid({"任务单编号\t金额", "00001103\t0.5", "1103\t0", " 007 \t08.50"}, 1,
                       {flexAlignRightCenter, flexAlignGeneral}, {1300, 1300});
     auto* f = configure(g.get(), "codes.xlsx");
-    f->Command2_Click();
+    ui::press(f->Command2);
     const XlsxRead x = readXlsx(file("codes.xlsx"));
     ASSERT_TRUE(x.ok) << x.error.toStdString();
     const struct { const char* ref; bool number; const char* text; double value; } cases[] = {
@@ -106,7 +108,7 @@ TEST_F(GridExportTest, OneHeaderRowSheetLayout)
     auto g = makeGrid({"编号\t名称\t金额", "0012\t水泵 A<型>\t1234.5", "0013\t阀门\t未定", "0014\t\t8"}, 1,
                       {flexAlignLeftCenter, flexAlignCenterCenter, flexAlignRightCenter}, {1000, 2450, 1300});
     auto* f = configure(g.get(), "out.xlsx");
-    f->Command2_Click();
+    ui::press(f->Command2);
     EXPECT_TRUE(dialogs->messages.isEmpty()) << dialogs->last().toStdString();
     EXPECT_TRUE(windowGone());
 
@@ -164,7 +166,7 @@ TEST_F(GridExportTest, TwoHeaderRowsMergeAcrossAndDown)
     EXPECT_EQ(f->Grid1->TextMatrix(0, 0), "编号");
     EXPECT_EQ(f->Grid1->TextMatrix(0, 1), "费用(人工)");
     EXPECT_EQ(f->Grid1->TextMatrix(0, 3), "备注(说明)");
-    f->Command2_Click();
+    ui::press(f->Command2);
     EXPECT_TRUE(windowGone());
 
     const XlsxRead x = readXlsx(file("two.xlsx"));
@@ -194,13 +196,13 @@ TEST_F(GridExportTest, ChooserDecidesTheColumns)
     EXPECT_EQ(f->chosenColumns(), (QVector<int>{0, 2, 3}));
     EXPECT_GT(f->Grid1->ColWidth(0), 90);
     // A double click clears a mark, a click sets it again; "名称" stays cleared.
-    f->Grid1->setCol(2);
-    f->Grid1_DblClick();
-    f->Grid1->setCol(0);
-    f->Grid1_DblClick();
-    f->Grid1_Click();
+    ui::doubleClickCell(f->Grid1, 1, 2);
+    EXPECT_EQ(f->Grid1->TextMatrix(1, 2), "");
+    ui::doubleClickCell(f->Grid1, 1, 0);
+    EXPECT_EQ(f->Grid1->TextMatrix(1, 0), "");
+    ui::clickCell(f->Grid1, 1, 0);
     EXPECT_EQ(f->Grid1->ColAlignment(0), flexAlignCenterCenter);
-    f->Command2_Click();
+    ui::press(f->Command2);
     const XlsxRead x = readXlsx(file("cols.xlsx"));
     ASSERT_TRUE(x.ok);
     EXPECT_EQ(x.text("A4"), "编号");
@@ -217,29 +219,27 @@ TEST_F(GridExportTest, OneMessagePerCause)
         std::function<void(frmToExcel*)> prepare;
         const char* message;
     } cases[] = {
-        {"empty title", [](frmToExcel* f) { f->Text1(1)->clear(); }, "请输入标题内容"},
-        {"empty sheet name", [](frmToExcel* f) { f->Text1(2)->clear(); }, "请输入标题内容"},
-        {"no file name", [](frmToExcel* f) { f->Text1(0)->setText("  "); }, "请确定输出的文件名"},
+        {"empty title", [](frmToExcel* f) { ui::replaceText(f->Text1(1), ""); }, "请输入标题内容"},
+        {"empty sheet name", [](frmToExcel* f) { ui::replaceText(f->Text1(2), ""); }, "请输入标题内容"},
+        {"no file name", [](frmToExcel* f) { ui::replaceText(f->Text1(0), "  "); }, "请确定输出的文件名"},
         {"nothing marked",
          [](frmToExcel* f) {
-             for (int c = 0; c < 2; ++c) {
-                 f->Grid1->setCol(c);
-                 f->Grid1_DblClick();
-             }
+             for (int c = 0; c < 2; ++c)
+                 ui::doubleClickCell(f->Grid1, 1, c);
          },
          "请选择要输出的列：在列下打“√”"},
-        {"sheet name too long", [](frmToExcel* f) { f->Text1(2)->setText(QString(32, 'x')); },
+        {"sheet name too long", [](frmToExcel* f) { ui::replaceText(f->Text1(2), QString(32, 'x')); },
          "输出到Execl失败: 工作表名称不能超过31个字符"},
-        {"sheet name with a slash", [](frmToExcel* f) { f->Text1(2)->setText("2026/12"); },
+        {"sheet name with a slash", [](frmToExcel* f) { ui::replaceText(f->Text1(2), "2026/12"); },
          "输出到Execl失败: 工作表名称不能包含以下字符：[ ] : * ? / \\"},
-        {"missing folder", [this](frmToExcel* f) { f->Text1(0)->setText(file("nowhere/out.xlsx")); },
+        {"missing folder", [this](frmToExcel* f) { ui::replaceText(f->Text1(0), file("nowhere/out.xlsx")); },
          "输出到Execl失败: 文件夹不存在："},
     };
     for (const auto& c : cases) {
         dialogs->clear();
         auto* f = configure(g.get(), "msg.xlsx");
         c.prepare(f);
-        f->Command2_Click();
+        ui::press(f->Command2);
         ASSERT_EQ(dialogs->messages.size(), 1) << c.name;
         EXPECT_TRUE(dialogs->last().startsWith(QString::fromUtf8(c.message))) << c.name << ": " << dialogs->last().toStdString();
         EXPECT_FALSE(QFile::exists(file("msg.xlsx"))) << c.name;
@@ -260,7 +260,7 @@ TEST_F(GridExportTest, ExistingFileReplacedOnlyWhenTheUserAgrees)
 
     auto* f = configure(g.get(), "old.xlsx");
     dialogs->answers.enqueue(vbNo);
-    f->Command2_Click();
+    ui::press(f->Command2);
     ASSERT_EQ(dialogs->messages.size(), 1);
     EXPECT_TRUE(dialogs->messages[0].text.contains("已存在"));
     EXPECT_EQ(dialogs->messages[0].flags & 0x7, vbYesNo);
@@ -270,7 +270,7 @@ TEST_F(GridExportTest, ExistingFileReplacedOnlyWhenTheUserAgrees)
     EXPECT_FALSE(windowGone());
 
     dialogs->answers.enqueue(vbYes);
-    f->Command2_Click();
+    ui::press(f->Command2);
     EXPECT_EQ(dialogs->messages.size(), 2);
     EXPECT_TRUE(windowGone());
     const XlsxRead x = readXlsx(file("old.xlsx"));
@@ -286,7 +286,7 @@ TEST_F(GridExportTest, OldWorkbookNameBecomesXlsx)
     };
     for (const auto& c : cases) {
         auto* f = configure(g.get(), c.typed);
-        f->Command2_Click();
+        ui::press(f->Command2);
         EXPECT_TRUE(windowGone()) << c.typed;
         EXPECT_TRUE(readXlsx(file(c.written)).ok) << c.typed;
     }
@@ -294,8 +294,8 @@ TEST_F(GridExportTest, OldWorkbookNameBecomesXlsx)
 
     // A bare name lands in the program folder, and the box shows where.
     auto* f = configure(g.get(), "x");
-    f->Text1(0)->setText("月报.xls");
-    f->Command2_Click();
+    ui::replaceText(f->Text1(0), "月报.xls");
+    ui::press(f->Command2);
     EXPECT_TRUE(readXlsx(AppPath() + "/月报.xlsx").ok);
 }
 
@@ -304,7 +304,7 @@ TEST_F(GridExportTest, SourceClosedBeforeExport)
     auto g = makeGrid({"编号", "1"}, 1, {flexAlignLeftCenter}, {800});
     auto* f = configure(g.get(), "gone.xlsx");
     g.reset();
-    f->Command2_Click();
+    ui::press(f->Command2);
     EXPECT_EQ(dialogs->texts(), QStringList{"输出到Execl失败: 要输出的表格已关闭"});
 }
 

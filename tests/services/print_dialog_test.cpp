@@ -2,6 +2,7 @@
 #include "platform/forms.h"
 #include "services/print_dialog.h"
 #include "support/db_fixture.h"
+#include "support/ui_actions.h"
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -158,6 +159,30 @@ TEST_F(PrintDialogTest, PrintsEveryDocumentInOneJobAndCloses)
     EXPECT_TRUE(pages[1].contains("甲单第5项"));
     EXPECT_TRUE(pages[3].contains("丙单第2项"));
     EXPECT_FALSE(pages[3].contains("乙单第1项"));
+}
+
+TEST_F(PrintDialogTest, FormatsFilterOnColumnsTheirQueriesDoNotList)
+{
+    // Formats written for the old program: the header query lists the department only, the
+    // list query the names only, and each document is chosen by its number all the same.
+    for (const char* no : {"00000001", "00000002"})
+        gConn.insert("PG派工单", {{"编号", QString(no)}, {"流水号", QString(no).toInt()}, {"部门编号", QString("070%1").arg(no[7])}});
+    addDocument("00000001", "甲单", 2);
+    addDocument("00000002", "乙单", 1);
+    addFormat("任务单", "frm报修接待", {item("字段", 5, 80, 40, 0, "部门编号"), item("列表字段", 2, 30, 60, 0, "品名")},
+              "SELECT 部门编号 FROM PG派工单", "SELECT 品名 FROM 测试明细 WHERE 金额 > 0 OR 备注 IS NOT NULL ORDER BY ID");
+    frm打印控制* f = open({"00000002", "00000001"});
+    ui::press(f->Command2);
+    EXPECT_TRUE(dialogs->messages.isEmpty()) << dialogs->last().toStdString();
+    EXPECT_FALSE(isOpen());
+    const QStringList pages = pdfPages(frm打印控制::printer().outputFile());
+    ASSERT_EQ(pages.size(), 2);
+    EXPECT_TRUE(pages[0].contains("0702"));
+    EXPECT_TRUE(pages[0].contains("乙单第1项"));
+    EXPECT_FALSE(pages[0].contains("甲单"));
+    EXPECT_TRUE(pages[1].contains("0701"));
+    EXPECT_TRUE(pages[1].contains("甲单第2项"));
+    EXPECT_FALSE(pages[1].contains("乙单"));
 }
 
 TEST_F(PrintDialogTest, TheWrittenFileIsNamedAndTheSetUpNeverOffersAnExistingOne)

@@ -65,7 +65,7 @@ TEST(StoredQuery, EachDatabaseQuotesItsOwnWay)
     }
 }
 
-TEST(StoredQuery, ConditionsAreBoundAndTheStoredQueryWrapped)
+TEST(StoredQuery, ConditionsAreBoundAndJoinTheStoredQuerysOwnWhere)
 {
     const struct {
         const char* sql;
@@ -74,27 +74,52 @@ TEST(StoredQuery, ConditionsAreBoundAndTheStoredQueryWrapped)
         QVariantList params;
     } cases[] = {
         {"SELECT a FROM t", PrintCondition(), "SELECT a FROM t", {}},
-        {"SELECT a FROM t;", PrintCondition("编号", "x' OR '1'='1"), "SELECT * FROM (SELECT a FROM t) AS q WHERE 编号 = ?",
-         {"x' OR '1'='1"}},
-        {"SELECT a FROM t ORDER BY a", PrintCondition("单号", "1").And("t.行", 2),
-         "SELECT * FROM (SELECT a FROM t ORDER BY a) AS q WHERE 单号 = ? AND 行 = ?", {"1", 2}},
-        {"SELECT a FROM t UNION SELECT a FROM u", PrintCondition("a", "k"),
-         "SELECT * FROM (SELECT a FROM t UNION SELECT a FROM u) AS q WHERE a = ?", {"k"}},
-        {"SELECT a FROM t LIMIT 5", PrintCondition("a", "k"), "SELECT * FROM (SELECT a FROM t LIMIT 5) AS q WHERE a = ?",
-         {"k"}},
-        {"SELECT a FROM t", PrintCondition("a", QVariant()), "SELECT * FROM (SELECT a FROM t) AS q WHERE a IS NULL", {}},
+        // Formats written as a bare SELECT … FROM filter on columns they do not list.
+        {"SELECT 部门编号 FROM PG派工单;", PrintCondition("编号", "x' OR '1'='1"),
+         "SELECT 部门编号 FROM PG派工单 WHERE 编号 = ?", {"x' OR '1'='1"}},
+        {"SELECT a FROM t WHERE b = 1 OR c = 2", PrintCondition("编号", "1"),
+         "SELECT a FROM t WHERE (b = 1 OR c = 2) AND 编号 = ?", {"1"}},
+        {"select a from t where b = 1 order by a", PrintCondition("单号", "1").And("t.行", 2),
+         "select a from t where (b = 1) AND 单号 = ? AND t.行 = ? order by a", {"1", 2}},
+        {"SELECT a FROM t LIMIT 5", PrintCondition("a", "k"), "SELECT a FROM t WHERE a = ? LIMIT 5", {"k"}},
+        {"SELECT a, COUNT(*) AS n FROM t GROUP BY a HAVING COUNT(*) > 1", PrintCondition("a", "k"),
+         "SELECT a, COUNT(*) AS n FROM t WHERE a = ? GROUP BY a HAVING COUNT(*) > 1", {"k"}},
+        {"SELECT a FROM t", PrintCondition("a", QVariant()), "SELECT a FROM t WHERE a IS NULL", {}},
+        // Only the top level counts: brackets, literals, quoted names and qualified columns
+        // hold no clause of the stored query.
+        {"SELECT x.a, (SELECT MAX(b) FROM u WHERE u.a = x.a) AS m FROM (SELECT a FROM t WHERE c = 1 ORDER BY a LIMIT 9) x",
+         PrintCondition("x.a", 1),
+         "SELECT x.a, (SELECT MAX(b) FROM u WHERE u.a = x.a) AS m FROM (SELECT a FROM t WHERE c = 1 ORDER BY a LIMIT 9) x"
+         " WHERE x.a = ?",
+         {1}},
+        {"SELECT 'ORDER BY' AS a, \"limit\" FROM t WHERE b <> ' WHERE ' AND t.limit > 0 ORDER BY a", PrintCondition("编号", 1),
+         "SELECT 'ORDER BY' AS a, \"limit\" FROM t WHERE (b <> ' WHERE ' AND t.limit > 0) AND 编号 = ? ORDER BY a", {1}},
+        {"SELECT a FROM t WHERE b IN (SELECT b FROM u UNION SELECT b FROM v)", PrintCondition("a", 1),
+         "SELECT a FROM t WHERE (b IN (SELECT b FROM u UNION SELECT b FROM v)) AND a = ?", {1}},
+        // What cannot take a condition is filtered on its result.
+        {"SELECT a FROM t UNION SELECT a FROM u ORDER BY 1", PrintCondition("t.a", "k"),
+         "SELECT * FROM (SELECT a FROM t UNION SELECT a FROM u ORDER BY 1) AS q WHERE a = ?", {"k"}},
+        {"SELECT a FROM t EXCEPT SELECT a FROM u", PrintCondition("a", "k"),
+         "SELECT * FROM (SELECT a FROM t EXCEPT SELECT a FROM u) AS q WHERE a = ?", {"k"}},
+        {"SELECT 1 AS a", PrintCondition("a", 1), "SELECT * FROM (SELECT 1 AS a) AS q WHERE a = ?", {1}},
+        {"(SELECT a FROM t)", PrintCondition("a", 1), "SELECT * FROM ((SELECT a FROM t)) AS q WHERE a = ?", {1}},
     };
-    for (const auto& c : cases) {
-        QVariantList params;
-        EXPECT_EQ(withCondition(QString::fromUtf8(c.sql), c.condition, params), QString::fromUtf8(c.expected)) << c.sql;
-        EXPECT_EQ(params, c.params) << c.sql;
-    }
+    for (DbDriver dialect : {DbDriver::Sqlite, DbDriver::Postgres})
+        for (const auto& c : cases) {
+            QVariantList params{"before"};
+            EXPECT_EQ(withCondition(QString::fromUtf8(c.sql), c.condition, params, dialect), QString::fromUtf8(c.expected))
+                << c.sql;
+            EXPECT_EQ(params, QVariantList{"before"} + c.params) << c.sql;
+        }
     for (const char* column : {"a = a OR 1", "a;", "", "1a", "a.b.c", "a--"}) {
         QVariantList params;
-        EXPECT_THROW(withCondition("SELECT a FROM t", PrintCondition(QString::fromUtf8(column), 1), params), PrintError) << column;
+        EXPECT_THROW(withCondition("SELECT a FROM t", PrintCondition(QString::fromUtf8(column), 1), params, DbDriver::Sqlite),
+                     PrintError)
+            << column;
+        EXPECT_TRUE(params.isEmpty());
     }
     QVariantList params;
-    EXPECT_THROW(withCondition("DROP TABLE t", PrintCondition(), params), PrintError);
+    EXPECT_THROW(withCondition("DROP TABLE t", PrintCondition(), params, DbDriver::Sqlite), PrintError);
 }
 
 class PrintFormatTest : public DbTest {};
@@ -193,6 +218,50 @@ TEST_F(StoredQueryRunTest, ConditionHoldsForEveryPartOfTheStoredQuery)
     for (int r = 0; r < rs.count(); ++r)
         names << rs.text(r, "单号") + " " + rs.text(r, "品名");
     EXPECT_EQ(names, QStringList({"X1 甲单", "X1 甲单第1项", "X1 甲单第2项"}));
+}
+
+TEST_F(StoredQueryRunTest, ConditionSelectsTheRowsTheStoredQueryReads)
+{
+    addDocument("X3", "丙单", 1);
+    gConn.execute("UPDATE 测试单 SET 说明 = NULL WHERE 编号 = ?", {"X3"});
+    const struct {
+        const char* sql;
+        PrintCondition condition;
+        const char* rows;   // rows joined by "|", columns by " "
+    } cases[] = {
+        // The condition names a column the query does not return.
+        {"SELECT 名称 FROM 测试单", PrintCondition("编号", "X2"), "乙单"},
+        {"SELECT 名称 FROM 测试单", PrintCondition("编号", "X2' OR '1'='1"), ""},
+        // The stored condition's OR stays within its own brackets.
+        {"SELECT 名称 FROM 测试单 WHERE 名称 = '甲单' OR 名称 = '乙单'", PrintCondition("编号", "X2"), "乙单"},
+        {"SELECT 品名 FROM 测试明细 WHERE 金额 > 0 ORDER BY 品名 DESC LIMIT 2", PrintCondition("单号", "X2"),
+         "乙单第3项|乙单第2项"},
+        {"SELECT 测试单.名称, COUNT(*) AS 项数 FROM 测试单 JOIN 测试明细 ON 测试明细.单号 = 测试单.编号 GROUP BY 测试单.名称",
+         PrintCondition("测试单.编号", "X2"), "乙单 3"},
+        {"SELECT 名称 FROM 测试单 WHERE 编号 <> 'X1' ORDER BY 编号", PrintCondition("说明", QVariant()), "丙单"},
+        // Several SELECTs are filtered on their result.
+        {"SELECT 单号, 品名 FROM 测试明细 UNION ALL SELECT 编号, 名称 FROM 测试单 ORDER BY 2", PrintCondition("单号", "X3"),
+         "X3 丙单|X3 丙单第1项"},
+    };
+    for (const auto& c : cases) {
+        QVariantList params;
+        const QString sql = withCondition(QString::fromUtf8(c.sql), c.condition, params);
+        RecordSet rs;
+        try {
+            rs = gConn.queryReadOnly(sql, params);
+        } catch (const DbError& e) {
+            ADD_FAILURE() << c.sql << ": " << e.message().toStdString();
+            continue;
+        }
+        QStringList rows;
+        for (int r = 0; r < rs.count(); ++r) {
+            QStringList cells;
+            for (int col = 0; col < rs.columns.size(); ++col)
+                cells << rs.text(r, col);
+            rows << cells.join(' ');
+        }
+        EXPECT_EQ(rows.join('|'), QString::fromUtf8(c.rows)) << c.sql;
+    }
 }
 
 TEST_F(StoredQueryRunTest, SlowQueriesLongResultsWritesAndOpenTransactionsAreStopped)

@@ -6,6 +6,10 @@
 #include "platform/treeview.h"
 #include <QAbstractButton>
 #include <QAction>
+#include <QCheckBox>
+#include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QApplication>
 #include <QClipboard>
 #include <QHelpEvent>
@@ -15,18 +19,23 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTreeWidget>
+#include <QtTest/qtestspontaneevent.h>
 #include <gtest/gtest.h>
 
 namespace ui {
 
-// One event of the left mouse button at `pos` of the widget.
+// One event of the left mouse button at `pos` of the widget, delivered as the window system
+// delivers a real one: a press gives the focus to the widget under the mouse (or the nearest
+// parent) whose focus policy takes clicks, so the box that had the focus loses it first and
+// commits what it holds. Focus moves only in the active window, as on a screen.
 inline void leftButton(QWidget* w, QEvent::Type type, const QPoint& pos)
 {
     const QPointF local(pos);
     const QPointF global(w->mapToGlobal(pos));
     const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
     QMouseEvent e(type, local, local, global, Qt::LeftButton, held, Qt::NoModifier);
-    QApplication::sendEvent(w, &e);
+    QSpontaneKeyEvent::setSpontaneous(&e);
+    QApplication::instance()->notify(w, &e);
 }
 
 // A left click of the mouse at `pos` of the widget.
@@ -36,13 +45,44 @@ inline void mouseClick(QWidget* w, const QPoint& pos)
     leftButton(w, QEvent::MouseButtonRelease, pos);
 }
 
-// Presses a button; fails the test when the user could not (missing, hidden or disabled).
+// Where a click lands on a control that opens no view of its own (a list's double click, a
+// drop-down's choice): the focus goes as a press there would send it.
+inline void takeClickFocus(QWidget* w)
+{
+    for (QWidget* f = w; f; f = f->parentWidget()) {
+        if (f->isEnabled() && (f->focusPolicy() & Qt::ClickFocus) == Qt::ClickFocus) {
+            f->setFocus(Qt::MouseFocusReason);
+            return;
+        }
+        if (f->isWindow() || f->hasFocus() || (f->focusProxy() && f->focusProxy()->hasFocus()))
+            return;
+    }
+}
+
+// Presses a button with the mouse; fails the test when the user could not (missing, hidden
+// or disabled). The press takes the focus as a real one does (a push button takes it, a tool
+// button does not), and the button acts on the release, as on a screen.
 inline void press(QAbstractButton* b)
 {
     ASSERT_NE(b, nullptr);
     ASSERT_TRUE(b->isVisibleTo(b->window())) << "\"" << b->text().toStdString() << "\" is hidden";
     ASSERT_TRUE(b->isEnabled()) << "\"" << b->text().toStdString() << "\" is disabled";
-    b->click();
+    // A check box or an option takes clicks on its mark and its text only.
+    QPoint at = b->rect().center();
+    const bool check = qobject_cast<QCheckBox*>(b) != nullptr;
+    if (check || qobject_cast<QRadioButton*>(b)) {
+        QStyleOptionButton opt;
+        opt.initFrom(b);
+        opt.text = b->text();
+        opt.icon = b->icon();
+        opt.iconSize = b->iconSize();
+        const QRect r = b->style()
+                            ->subElementRect(check ? QStyle::SE_CheckBoxClickRect : QStyle::SE_RadioButtonClickRect, &opt, b)
+                            .intersected(b->rect());
+        if (!r.isEmpty())
+            at = r.center();
+    }
+    mouseClick(b, at);
 }
 
 // Asserts the menu item is enabled, then chooses it.
@@ -61,6 +101,18 @@ inline void clickCell(FlexGrid* g, int row, int col)
     const QRect cell = g->cellRect(row, col);
     ASSERT_TRUE(cell.isValid() && cell.width() > 0) << "cell " << row << "," << col << " is not shown";
     mouseClick(g->viewport(), cell.center());
+}
+
+// A double click on a grid cell: the first click of it selects the cell, the second is the
+// double click.
+inline void doubleClickCell(FlexGrid* g, int row, int col)
+{
+    clickCell(g, row, col);
+    if (::testing::Test::HasFatalFailure())
+        return;
+    const QPoint at = g->cellRect(row, col).center();
+    leftButton(g->viewport(), QEvent::MouseButtonDblClick, at);
+    leftButton(g->viewport(), QEvent::MouseButtonRelease, at);
 }
 
 // A key pressed and released on a widget (`text` for keys that type).
@@ -147,6 +199,7 @@ inline void clickItem(QListWidget* l, const QString& text)
 // click on that item (row -1: nothing is selected and no item is hit).
 inline void doubleClickRow(QListWidget* list, int row)
 {
+    takeClickFocus(list->viewport());
     list->setCurrentRow(row);
     if (row < 0) {
         list->clearSelection();
@@ -162,6 +215,7 @@ inline void choose(QComboBox* box, int index)
 {
     ASSERT_TRUE(box->isEnabled());
     ASSERT_GE(index, 0);
+    takeClickFocus(box);
     box->setCurrentIndex(index);
     emit box->activated(index);
 }
