@@ -4,6 +4,7 @@
 #include "platform/flexgrid.h"
 #include "reception_fixture.h"
 #include "support/box_input.h"
+#include "repair/closing_record_panel.h"
 #include "repair/closing_window.h"
 #include "repair/confirm_window.h"
 #include "repair/dispatch_window.h"
@@ -31,7 +32,7 @@ TEST_F(BoxInputTest, EveryBoxOfTheRepairWindowsDropsControlCharacters)
     const Case cases[] = {
         {"reception", [] { return Forms::show<frm报修接待>(); }},
         {"dispatch", [] { return Forms::show<frm报修派工>(); }},
-        {"closing", [] { return Forms::show<frm报修销单>(); }},
+        {"closing", [] { return Forms::show<ClosingWindow>(); }},
         {"follow-up", [] { return Forms::show<frm报修回访>(); }},
         {"confirmation", [] { return Forms::show<frm维修服务任务单确认>(); }},
         {"questionnaire", [] { return Forms::show<frm维修服务回访内容设置>(); }},
@@ -161,20 +162,23 @@ TEST_F(BoxInputTest, APastedNulNeverReachesTheClosingRecord)
 {
     // An order dispatched to 刘洋, at the closing desk.
     exec("UPDATE PG派工单 SET 派工日期 = '2026-12-12 09:00:00', 维修人 = '0104', 派工人 = '张伟' WHERE 编号 = '00000008'");
-    auto* c = Forms::show<frm报修销单>();
+    auto* c = Forms::show<ClosingWindow>();
     c->resize(1400, 900);
     int row = -1;
-    for (int r = 1; r < c->MSFlexGrid1->Rows(); ++r)
-        if (c->MSFlexGrid1->TextMatrix(r, 1) == "00000008")
+    for (int r = 1; r < c->workList->Rows(); ++r)
+        if (c->workList->TextMatrix(r, 1) == "00000008")
             row = r;
     ASSERT_GT(row, 0);
-    ui::clickCell(c->MSFlexGrid1, row, 1);
-    ui::press(c->Command26);
-    ASSERT_TRUE(c->Text2m(2)->isVisible());
-    for (int i : {2, 3, 4, 7}) {
+    ui::clickCell(c->workList, row, 1);
+    ui::press(c->closeOrderButton);
+    ASSERT_TRUE(c->recordPanel->faultBox->isVisible());
+    ClosingRecordPanel* p = c->recordPanel;
+    QPlainTextEdit* const boxes[] = {p->faultBox, p->processBox, p->consumptionBox, p->adviceBox};
+    for (int i = 0; i < 4; ++i) {
         SCOPED_TRACE(i);
-        ui::paste(c->Text2m(i), QStringLiteral("阀芯") + QChar(0) + QStringLiteral("磨损\n") + QChar(0x1b) + QStringLiteral("更换"));
-        EXPECT_EQ(c->Text2m(i)->toPlainText(), "阀芯磨损\n更换");
+        QPlainTextEdit* box = boxes[i];
+        ui::paste(box, QStringLiteral("阀芯") + QChar(0) + QStringLiteral("磨损\n") + QChar(0x1b) + QStringLiteral("更换"));
+        EXPECT_EQ(box->toPlainText(), "阀芯磨损\n更换");
     }
     c->Unload();
 }

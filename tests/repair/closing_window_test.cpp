@@ -3,6 +3,10 @@
 #include "grid_cells.h"
 #include "platform/flexgrid.h"
 #include "platform/treeview.h"
+#include "repair/closing_labour_panel.h"
+#include "repair/closing_material_panel.h"
+#include "repair/closing_record_panel.h"
+#include "repair/closing_request_panel.h"
 #include "repair/closing_window.h"
 #include "support/stored_time_tips.h"
 #include "ui_driver.h"
@@ -29,7 +33,7 @@ protected:
         // The company, its stock and receipts, and the orders waiting at the closing desk; not the
         // visit and statistics orders, whose numbers would move the follow-up order's number.
         loadDemo({"01", "02", "20", "21", "22", "30", "33", "34", "40", "41"});
-        w = Forms::show<frm报修销单>();
+        w = Forms::show<ClosingWindow>();
         w->resize(1400, 900);
         w->show();
     }
@@ -42,9 +46,9 @@ protected:
     // Clicks the order's line of the work list.
     void open(const QString& number)
     {
-        for (int r = 1; r < w->MSFlexGrid1->Rows(); ++r)
-            if (w->MSFlexGrid1->TextMatrix(r, 1) == number) {
-                ui::clickCell(w->MSFlexGrid1, r, 1);
+        for (int r = 1; r < w->workList->Rows(); ++r)
+            if (w->workList->TextMatrix(r, 1) == number) {
+                ui::clickCell(w->workList, r, 1);
                 return;
             }
         FAIL() << "order " << number.toStdString() << " not listed";
@@ -89,10 +93,10 @@ protected:
     }
     QString totals() const
     {
-        return w->Text4(0)->text() + " " + w->Text4(1)->text() + " " + w->Text4(2)->text() + " | " + w->Text9(0)->text() + " "
-               + w->Text9(1)->text() + " " + w->Text9(2)->text();
+        return w->labourFeeBox->text() + " " + w->materialFeeBox->text() + " " + w->totalFeeBox->text() + " | " + w->recordPanel->labourFeeBox->text() + " "
+               + w->recordPanel->materialFeeBox->text() + " " + w->recordPanel->totalFeeBox->text();
     }
-    frm报修销单* w = nullptr;
+    ClosingWindow* w = nullptr;
 };
 
 }
@@ -100,7 +104,7 @@ protected:
 TEST_F(ClosingWindowTest, WorkListAndTheOrderShown)
 {
     // Dispatched, open, not voided orders of 工程部 only, by number.
-    const QStringList numbers = column(w->MSFlexGrid1, 1);
+    const QStringList numbers = column(w->workList, 1);
     EXPECT_TRUE(numbers.contains("00000301"));
     EXPECT_TRUE(numbers.contains("00000303"));
     EXPECT_FALSE(numbers.contains("00000206"));   // closed
@@ -109,59 +113,59 @@ TEST_F(ClosingWindowTest, WorkListAndTheOrderShown)
     QStringList sorted = numbers;
     sorted.sort();
     EXPECT_EQ(numbers, sorted);
-    for (QPushButton* b : {w->Command13, w->Command14, w->Command22, w->Command26})
+    for (QPushButton* b : {w->materialsButton, w->labourButton, w->requestButton, w->closeOrderButton})
         EXPECT_FALSE(b->isEnabled());
 
     open("00000303");
-    const int r = w->MSFlexGrid1->Row();
-    expectCells(w->MSFlexGrid1, {{r, 12, ""}, {r, 8, "生活水泵房"}, {r, 18, "1"}, {r, 17, "张伟"}});
-    EXPECT_TRUE(w->Text1(9)->isVisible());
-    EXPECT_EQ(w->Text1(9)->text(), "生活水泵房");
+    const int r = w->workList->Row();
+    expectCells(w->workList, {{r, 12, ""}, {r, 8, "生活水泵房"}, {r, 18, "1"}, {r, 17, "张伟"}});
+    EXPECT_TRUE(w->otherPlaceBox->isVisible());
+    EXPECT_EQ(w->otherPlaceBox->text(), "生活水泵房");
 
     open("00000301");
-    const int r1 = w->MSFlexGrid1->Row();
-    expectCells(w->MSFlexGrid1, {{r1, 12, "0104 刘洋"}, {r1, 2, "业户报修"}, {r1, 20, "ZH0602"}, {r1, 13, "否"}});
-    EXPECT_EQ(w->Text1(6)->text(), "00000301");
-    EXPECT_EQ(w->Text1(1)->text(), "钱美玲");
-    EXPECT_TRUE(w->Option2(0)->isChecked());
-    EXPECT_TRUE(w->Option3(0)->isChecked());
-    EXPECT_FALSE(w->Text1(9)->isVisible());
-    EXPECT_EQ(w->Combo1->currentText(), "王建国");
+    const int r1 = w->workList->Row();
+    expectCells(w->workList, {{r1, 12, "0104 刘洋"}, {r1, 2, "业户报修"}, {r1, 20, "ZH0602"}, {r1, 13, "否"}});
+    EXPECT_EQ(w->numberBox->text(), "00000301");
+    EXPECT_EQ(w->requesterBox->text(), "钱美玲");
+    EXPECT_TRUE(w->ownerReportOption->isChecked());
+    EXPECT_TRUE(w->ownPartOption->isChecked());
+    EXPECT_FALSE(w->otherPlaceBox->isVisible());
+    EXPECT_EQ(w->recordPanel->closerBox->currentText(), "王建国");
     // Labour 30.00; materials 68.00 + 50.00, the customer's own tape not charged.
     EXPECT_EQ(totals(), "30.00 118.00 148.00 | 30.00 118.00 148.00");
-    for (QPushButton* b : {w->Command13, w->Command14, w->Command22, w->Command26})
+    for (QPushButton* b : {w->materialsButton, w->labourButton, w->requestButton, w->closeOrderButton})
         EXPECT_TRUE(b->isEnabled());
 }
 
 TEST_F(ClosingWindowTest, LabourLinesAndTheirTotals)
 {
     open("00000301");
-    ui::press(w->Command14);
-    FlexGrid* g = w->MSFlexGrid2;
+    ui::press(w->labourButton);
+    FlexGrid* g = w->labourPanel->labourGrid;
     ASSERT_EQ(g->Rows(), 2);
 
     // A new line without a repair item is refused and stays in the grid.
-    ui::press(w->Command1);
-    EXPECT_EQ(w->Command1->text(), "取消添加");
-    ui::press(w->Command19);
+    ui::press(w->labourPanel->addButton);
+    EXPECT_EQ(w->labourPanel->addButton->text(), "取消添加");
+    ui::press(w->labourPanel->okButton);
     EXPECT_EQ(dialogs->last(), "请输入维修项目");
     EXPECT_EQ(g->Rows(), 3);
 
     // The item picked from the tree brings its hours and the department's hour price.
     ui::clickCell(g, 2, 1);
-    ui::press(w->Command15);
-    ui::clickNode(w->TreeView2, w->TreeView2->node("S101"));
-    ui::press(w->Command24);
+    ui::press(w->labourPanel->itemPickButton);
+    ui::clickNode(w->labourPanel->itemTree, w->labourPanel->itemTree->node("S101"));
+    ui::press(w->labourPanel->chooseItemButton);
     expectCells(g, {{2, 1, "101"}, {2, 2, "更换水龙头"}, {2, 3, "0.50"}, {2, 4, "35.00"}});
-    ui::press(w->Command25);
-    typeCell(g, w->Text5, 2, 5, "3");
+    ui::press(w->labourPanel->closeItemTreeButton);
+    typeCell(g, w->labourPanel->cellEditor, 2, 5, "3");
     expectCells(g, {{2, 5, "3.00"}, {2, 6, "52.50"}});
-    EXPECT_EQ(w->Text8->text(), "82.50");
-    ui::press(w->Command19);
-    EXPECT_EQ(w->Command1->text(), "添加");
+    EXPECT_EQ(w->labourPanel->totalBox->text(), "82.50");
+    ui::press(w->labourPanel->okButton);
+    EXPECT_EQ(w->labourPanel->addButton->text(), "添加");
     EXPECT_FALSE(g->TextMatrix(2, 8).isEmpty());
     EXPECT_EQ(totals(), "82.50 118.00 200.50 | 82.50 118.00 200.50");
-    EXPECT_EQ(w->Text8->text(), "82.50");
+    EXPECT_EQ(w->labourPanel->totalBox->text(), "82.50");
     const RecordSet rs = gConn.query("SELECT 任务单编号, 维修项目代号, 维修工时, 工时单价, 数量, 人工费 FROM PG维修人工费清单"
                                      " WHERE 维修项目代号 = '101'");
     ASSERT_EQ(rs.count(), 1);
@@ -170,46 +174,46 @@ TEST_F(ClosingWindowTest, LabourLinesAndTheirTotals)
 
     // Changing the quantity without Enter still saves the charge that goes with it.
     ui::clickCell(g, 2, 5);
-    typeInto(w->Text5, "2");
-    ui::press(w->Command19);
+    typeInto(w->labourPanel->cellEditor, "2");
+    ui::press(w->labourPanel->okButton);
     EXPECT_EQ(g->TextMatrix(2, 6), "35.00");
     EXPECT_DOUBLE_EQ(gConn.scalar("SELECT 人工费 FROM PG维修人工费清单 WHERE 维修项目代号 = '101'").toDouble(), 35.00);
 
     // Deleting the first line leaves the new one.
     ui::clickCell(g, 1, 2);
-    ui::press(w->Command2);
+    ui::press(w->labourPanel->deleteButton);
     EXPECT_EQ(g->Rows(), 2);
     EXPECT_EQ(totals(), "35.00 118.00 153.00 | 35.00 118.00 153.00");
-    EXPECT_EQ(w->Text8->text(), "35.00");
+    EXPECT_EQ(w->labourPanel->totalBox->text(), "35.00");
     EXPECT_EQ(gConn.scalar("SELECT COUNT(*) FROM PG维修人工费清单 WHERE 任务单编号 = '00000301'").toInt(), 1);
 }
 
 TEST_F(ClosingWindowTest, PanelTotalsFollowTheLinesOfAnOrderWithoutLines)
 {
     open("00000302");
-    ui::press(w->Command14);
-    EXPECT_EQ(w->Text8->text(), "0.00");
-    ui::press(w->Command1);
-    ui::press(w->Command15);
-    ui::clickNode(w->TreeView2, w->TreeView2->node("S101"));
-    ui::press(w->Command24);
-    typeCell(w->MSFlexGrid2, w->Text5, 1, 5, "2");
-    ui::press(w->Command19);
-    EXPECT_EQ(w->Text8->text(), "35.00");
-    EXPECT_EQ(w->Text4(0)->text(), "35.00");
-    ui::press(w->Command4);
+    ui::press(w->labourButton);
+    EXPECT_EQ(w->labourPanel->totalBox->text(), "0.00");
+    ui::press(w->labourPanel->addButton);
+    ui::press(w->labourPanel->itemPickButton);
+    ui::clickNode(w->labourPanel->itemTree, w->labourPanel->itemTree->node("S101"));
+    ui::press(w->labourPanel->chooseItemButton);
+    typeCell(w->labourPanel->labourGrid, w->labourPanel->cellEditor, 1, 5, "2");
+    ui::press(w->labourPanel->okButton);
+    EXPECT_EQ(w->labourPanel->totalBox->text(), "35.00");
+    EXPECT_EQ(w->labourFeeBox->text(), "35.00");
+    ui::press(w->labourPanel->closeButton);
 
     // The material panel opened afterwards shows the lines of the same order.
-    ui::press(w->Command13);
-    EXPECT_EQ(w->Text7->text(), "0.00");
-    ui::press(w->Command12);
+    ui::press(w->materialsButton);
+    EXPECT_EQ(w->materialPanel->totalBox->text(), "0.00");
+    ui::press(w->materialPanel->closeButton);
     // Lines stored meanwhile count once the order is opened again.
     for (const auto& [source, amount] : {std::pair{"代购", 1020.0}, {"客户自备", 5.0}})
         gConn.insert("PG维修材料清单", {{"派工单编号", "00000302"}, {"材料来源", source}, {"材料编号", "M9"}, {"材料名称", "热水器"},
                                       {"单价", amount}, {"数量", 1}, {"金额", amount}});
     open("00000302");
-    ui::press(w->Command13);
-    EXPECT_EQ(w->Text7->text(), "1020.00");
+    ui::press(w->materialsButton);
+    EXPECT_EQ(w->materialPanel->totalBox->text(), "1020.00");
     EXPECT_EQ(totals(), "35.00 1020.00 1055.00 | 35.00 1020.00 1055.00");
 }
 
@@ -232,10 +236,10 @@ TEST_F(ClosingWindowTest, PickersStayInsideTheirPanelClearOfItsButtons)
         const char* taken;
     };
     const Case cases[] = {
-        {"00000301", w->Command14, w->Picture3, w->Command1, w->Command15, w->Picture7, w->TreeView2, "S101", w->Command24,
-         w->Command25, {w->Command1, w->Command19, w->Command2, w->Command4}, w->MSFlexGrid2, 1, "101"},
-        {"00000302", w->Command13, w->Picture5, w->Command5, w->Command16, w->Picture6, w->TreeView1, "CDQ002", w->Command20,
-         w->Command21, {w->Command5, w->Command17, w->Command11, w->Command12}, w->MSFlexGrid3, 1, "DQ002"},
+        {"00000301", w->labourButton, w->labourPanel, w->labourPanel->addButton, w->labourPanel->itemPickButton, w->labourPanel->itemTreeBox, w->labourPanel->itemTree, "S101", w->labourPanel->chooseItemButton,
+         w->labourPanel->closeItemTreeButton, {w->labourPanel->addButton, w->labourPanel->okButton, w->labourPanel->deleteButton, w->labourPanel->closeButton}, w->labourPanel->labourGrid, 1, "101"},
+        {"00000302", w->materialsButton, w->materialPanel, w->materialPanel->addButton, w->materialPanel->materialPickButton, w->materialPanel->materialTreeBox, w->materialPanel->materialTree, "CDQ002", w->materialPanel->chooseMaterialButton,
+         w->materialPanel->closeMaterialTreeButton, {w->materialPanel->addButton, w->materialPanel->okButton, w->materialPanel->deleteButton, w->materialPanel->closeButton}, w->materialPanel->materialGrid, 1, "DQ002"},
     };
     // Whole inside the area, as placed on the screen.
     auto inside = [](QWidget* x, QWidget* area) { return area->rect().contains(QRect(x->mapTo(area, QPoint(0, 0)), x->size())); };
@@ -270,11 +274,11 @@ TEST_F(ClosingWindowTest, PickersStayInsideTheirPanelClearOfItsButtons)
 TEST_F(ClosingWindowTest, RepairItemTreeGoesByCodeLengthThenCode)
 {
     QStringList categories;
-    for (int i = 0; i < w->TreeView2->topLevelItemCount(); ++i)
-        categories << w->TreeView2->topLevelItem(i)->text(0);
+    for (int i = 0; i < w->labourPanel->itemTree->topLevelItemCount(); ++i)
+        categories << w->labourPanel->itemTree->topLevelItem(i)->text(0);
     EXPECT_EQ(categories, QStringList({"1 水电维修", "2 土建维修", "3 门窗锁具", "10 空调暖通"}));
     QStringList items;
-    QTreeWidgetItem* first = w->TreeView2->node("L1");
+    QTreeWidgetItem* first = w->labourPanel->itemTree->node("L1");
     ASSERT_NE(first, nullptr);
     for (int i = 0; i < first->childCount(); ++i)
         items << first->child(i)->text(0);
@@ -284,51 +288,51 @@ TEST_F(ClosingWindowTest, RepairItemTreeGoesByCodeLengthThenCode)
 TEST_F(ClosingWindowTest, MaterialLinesFromStockPricedAndChecked)
 {
     open("00000302");
-    ui::press(w->Command13);
-    FlexGrid* g = w->MSFlexGrid3;
+    ui::press(w->materialsButton);
+    FlexGrid* g = w->materialPanel->materialGrid;
     ASSERT_EQ(g->Rows(), 1);
 
-    ui::press(w->Command5);
-    ui::press(w->Command16);
-    ui::clickNode(w->TreeView1, w->TreeView1->node("CDQ002"));
-    ui::press(w->Command20);
+    ui::press(w->materialPanel->addButton);
+    ui::press(w->materialPanel->materialPickButton);
+    ui::clickNode(w->materialPanel->materialTree, w->materialPanel->materialTree->node("CDQ002"));
+    ui::press(w->materialPanel->chooseMaterialButton);
     expectCells(g, {{1, 1, "DQ002"}, {1, 2, "LED灯管"}, {1, 3, "T8 1.2m"}, {1, 9, "0"}});
     // From stock: two warehouses serve the department, the user picks one.
     ui::clickCell(g, 1, 4);
-    ui::press(w->Command23);
-    ui::clickItem(w->List1, "仓库领用");
-    ASSERT_TRUE(w->Combo4->isVisible());
-    choose(w->Combo4, "K02");
+    ui::press(w->materialPanel->sourcePickButton);
+    ui::clickItem(w->materialPanel->sourceList, "仓库领用");
+    ASSERT_TRUE(w->materialPanel->warehouseBox->isVisible());
+    choose(w->materialPanel->warehouseBox, "K02");
     // Lots of 2 and 20 left in 锦江苑备件库.
     expectCells(g, {{1, 4, "仓库领用"}, {1, 5, "K02 锦江苑备件库"}, {1, 10, "22"}});
-    typeCell(g, w->Text6, 1, 6, "25");
-    typeCell(g, w->Text6, 1, 8, "3");
+    typeCell(g, w->materialPanel->cellEditor, 1, 6, "25");
+    typeCell(g, w->materialPanel->cellEditor, 1, 8, "3");
     expectCells(g, {{1, 6, "25.00"}, {1, 8, "3.00"}, {1, 9, "75.00"}, {1, 10, "22"}});
-    ui::press(w->Command17);
+    ui::press(w->materialPanel->okButton);
     EXPECT_FALSE(g->TextMatrix(1, 12).isEmpty());
     // Adding goes on with a fresh line.
     EXPECT_EQ(g->Rows(), 3);
-    EXPECT_EQ(w->Command5->text(), "取消添加");
+    EXPECT_EQ(w->materialPanel->addButton->text(), "取消添加");
     EXPECT_EQ(totals(), "0.00 75.00 75.00 | 0.00 75.00 75.00");
-    EXPECT_EQ(w->Text7->text(), "75.00");
+    EXPECT_EQ(w->materialPanel->totalBox->text(), "75.00");
 
     // A warehouse line of quantity 0 is not saved.
-    ui::press(w->Command16);
-    ui::clickNode(w->TreeView1, w->TreeView1->node("CDQ010"));
-    ui::press(w->Command20);
+    ui::press(w->materialPanel->materialPickButton);
+    ui::clickNode(w->materialPanel->materialTree, w->materialPanel->materialTree->node("CDQ010"));
+    ui::press(w->materialPanel->chooseMaterialButton);
     ui::clickCell(g, 2, 4);
-    ui::press(w->Command23);
-    ui::clickItem(w->List1, "仓库领用");
-    choose(w->Combo4, "K02");
-    typeCell(g, w->Text6, 2, 6, "15");
-    typeCell(g, w->Text6, 2, 8, "0");
-    ui::press(w->Command17);
+    ui::press(w->materialPanel->sourcePickButton);
+    ui::clickItem(w->materialPanel->sourceList, "仓库领用");
+    choose(w->materialPanel->warehouseBox, "K02");
+    typeCell(g, w->materialPanel->cellEditor, 2, 6, "15");
+    typeCell(g, w->materialPanel->cellEditor, 2, 8, "0");
+    ui::press(w->materialPanel->okButton);
     EXPECT_EQ(dialogs->last(), "从仓库领用的数量必须大于0");
     EXPECT_TRUE(g->TextMatrix(2, 12).isEmpty());
     // More than the stock is marked, and a bought-in line counts too.
-    typeCell(g, w->Text6, 2, 8, "11");
+    typeCell(g, w->materialPanel->cellEditor, 2, 8, "11");
     EXPECT_EQ(g->TextMatrix(2, 10), "库存不足");
-    ui::press(w->Command5);
+    ui::press(w->materialPanel->addButton);
     EXPECT_EQ(g->Rows(), 2);
     EXPECT_EQ(gConn.scalar("SELECT COUNT(*) FROM PG维修材料清单 WHERE 派工单编号 = '00000302'").toInt(), 1);
 }
@@ -340,34 +344,34 @@ protected:
     void fillRecord(const QString& number)
     {
         open(number);
-        ui::press(w->Command26);
-        typeInto(w->Text2(0), "2026-12-13 09:00");
-        typeInto(w->Text2(1), "2026-12-13 09:40");
-        typeInto(w->Text2m(2), "阀芯磨损");
-        typeInto(w->Text2m(3), "更换水龙头和灯泡");
+        ui::press(w->closeOrderButton);
+        typeInto(w->recordPanel->arrivalTimeBox, "2026-12-13 09:00");
+        typeInto(w->recordPanel->completionTimeBox, "2026-12-13 09:40");
+        typeInto(w->recordPanel->faultBox, "阀芯磨损");
+        typeInto(w->recordPanel->processBox, "更换水龙头和灯泡");
     }
     int count(const QString& sql) { return gConn.scalar(sql).toInt(); }
-    bool listed(const QString& number) const { return column(w->MSFlexGrid1, 1).contains(number); }
+    bool listed(const QString& number) const { return column(w->workList, 1).contains(number); }
 };
 }
 
 TEST_F(ClosingDeskTest, PaidRepairWithReceiptIssuesRequisitionsAndBooksTheReceivable)
 {
     fillRecord("00000301");
-    EXPECT_EQ(w->Combo2->currentText(), "0104 刘洋");
-    EXPECT_TRUE(w->Option1(0)->isChecked());
-    ui::press(w->Check1);
-    EXPECT_EQ(w->Text11->text(), "翠湖花园2幢1单元602室 钱美玲");
-    choose(w->Combo6, "PJ2026001");
-    EXPECT_EQ(w->Text10->text(), "");
-    ui::press(w->Command33);
+    EXPECT_EQ(w->recordPanel->repairmanBox->currentText(), "0104 刘洋");
+    EXPECT_TRUE(w->recordPanel->fundOptions[0]->isChecked());
+    ui::press(w->recordPanel->receivedCheck);
+    EXPECT_EQ(w->recordPanel->payerBox->text(), "翠湖花园2幢1单元602室 钱美玲");
+    choose(w->recordPanel->receiptBookBox, "PJ2026001");
+    EXPECT_EQ(w->recordPanel->receiptNumberBox->text(), "");
+    ui::press(w->recordPanel->receiptPickButton);
     // The used and the voided receipt are not offered.
-    ASSERT_EQ(w->List2->count(), 3);
-    EXPECT_EQ(w->List2->item(0)->text(), "00108803");
-    ui::clickItem(w->List2, "00108804");
-    EXPECT_EQ(w->Text10->text(), "00108804");
+    ASSERT_EQ(w->recordPanel->blankReceiptList->count(), 3);
+    EXPECT_EQ(w->recordPanel->blankReceiptList->item(0)->text(), "00108803");
+    ui::clickItem(w->recordPanel->blankReceiptList, "00108804");
+    EXPECT_EQ(w->recordPanel->receiptNumberBox->text(), "00108804");
     dialogs->answers << vbYes << vbYes;
-    ui::press(w->Command3);
+    ui::press(w->recordPanel->okButton);
     ASSERT_EQ(dialogs->texts().size(), 2) << dialogs->texts().join("\n").toStdString();
     EXPECT_EQ(dialogs->messages[0].text, "本维修任务是否结束");
     EXPECT_EQ(dialogs->messages[1].text,
@@ -375,9 +379,9 @@ TEST_F(ClosingDeskTest, PaidRepairWithReceiptIssuesRequisitionsAndBooksTheReceiv
               "\r\n\r\n\r\n\r\n【以上开票信息必须正确无误】\r\n\r\n\r\n\r\n是否继续？");
 
     EXPECT_FALSE(listed("00000301"));
-    EXPECT_FALSE(w->Picture8->isVisible());
-    EXPECT_FALSE(w->Command26->isEnabled());
-    const QStringList numbers = column(w->MSFlexGrid1, 0);
+    EXPECT_FALSE(w->recordPanel->isVisible());
+    EXPECT_FALSE(w->closeOrderButton->isEnabled());
+    const QStringList numbers = column(w->workList, 0);
     for (int i = 0; i < numbers.size(); ++i)
         EXPECT_EQ(numbers[i], QString::number(i + 1));
 
@@ -415,15 +419,15 @@ TEST_F(ClosingDeskTest, UnfinishedRepairFromTwoLotsGetsItsFollowUpOrder)
     exec("INSERT INTO PG维修材料清单 (派工单编号, 材料来源, 材料编号, 材料名称, 规格型号, 单价, 数量, 金额, 仓库)"
          " VALUES ('00000302', '仓库领用', 'DQ002', 'LED灯管', 'T8 1.2m', 25, 3, 75, 'K02 锦江苑备件库');");
     fillRecord("00000302");
-    ui::press(w->Check2);
-    ui::press(w->Option1(3));
+    ui::press(w->recordPanel->unfinishedCheck);
+    ui::press(w->recordPanel->fundOptions[3]);
     // The check comes before any question.
-    ui::press(w->Command3);
+    ui::press(w->recordPanel->okButton);
     EXPECT_EQ(dialogs->last(), "请输入未完成原因");
-    typeInto(w->Text2(5), "灯座烧坏，需订货");
+    typeInto(w->recordPanel->unfinishedReasonBox, "灯座烧坏，需订货");
     dialogs->clear();
     dialogs->answers << vbYes << vbYes;
-    ui::press(w->Command3);
+    ui::press(w->recordPanel->okButton);
     EXPECT_EQ(dialogs->texts(), QStringList({"本维修任务是否结束", "确认本次维修没有人工费？\r\n\r\n\r\n如果有人工费请建立人工费清单",
                                              "由于本次维修未完成，自动生成跟随单，跟随单编号为：00000305"}));
     EXPECT_FALSE(listed("00000302"));
@@ -450,12 +454,12 @@ TEST_F(ClosingDeskTest, ShortStockAndAClosingElsewhereLeaveTheOrderAsItWas)
          "INSERT INTO PG维修材料清单 (派工单编号, 材料来源, 材料编号, 材料名称, 数量, 仓库)"
          " VALUES ('00000302', '仓库领用', 'DQ002', 'LED灯管', 3, 'K02 锦江苑备件库');");
     fillRecord("00000302");
-    ui::press(w->Option1(1));
+    ui::press(w->recordPanel->fundOptions[1]);
     dialogs->answers << vbYes << vbYes;
-    ui::press(w->Command3);
+    ui::press(w->recordPanel->okButton);
     EXPECT_EQ(dialogs->last(), "DQ002 LED灯管库存不足，请核对实际领用数量！");
     EXPECT_TRUE(listed("00000302"));
-    EXPECT_TRUE(w->Picture8->isVisible());
+    EXPECT_TRUE(w->recordPanel->isVisible());
     EXPECT_EQ(count("SELECT COUNT(*) FROM KC领用单"), 0);
     EXPECT_EQ(count("SELECT SUM(领用) FROM KC入库单详细 WHERE 入库单编号 IN ('RK0005', 'RK0006')"), 1);
     EXPECT_EQ(count("SELECT 是否销单 FROM PG派工单 WHERE 编号 = '00000302'"), 0);
@@ -465,7 +469,7 @@ TEST_F(ClosingDeskTest, ShortStockAndAClosingElsewhereLeaveTheOrderAsItWas)
     auto other = secondConnection();
     other->execute("UPDATE PG派工单 SET 是否销单 = 1 WHERE 编号 = '00000302'");
     dialogs->clear();
-    ui::press(w->Command3);
+    ui::press(w->recordPanel->okButton);
     EXPECT_EQ(dialogs->texts(), QStringList({"本任务单已经销单或已作废，不能再次销单"}));
     EXPECT_FALSE(listed("00000302"));
     EXPECT_EQ(count("SELECT COUNT(*) FROM KC领用单"), 0);
@@ -476,11 +480,11 @@ TEST_F(ClosingDeskTest, AnOrderFromThePlatformIsPushedOnceClosed)
     FakePlatform platform;
     platform.reply = "{\"success\":true}";
     gConn.execute("UPDATE 系统设置表 SET 值 = ? WHERE 名称 = '报修销单推送接口URL'", {platform.url()});
-    ui::press(w->Command34);
+    ui::press(w->refreshButton);
     fillRecord("00000304");
-    ui::press(w->Option1(1));
+    ui::press(w->recordPanel->fundOptions[1]);
     dialogs->answers << vbYes << vbYes << vbYes;
-    ui::press(w->Command3);
+    ui::press(w->recordPanel->okButton);
     EXPECT_FALSE(listed("00000304"));
     ASSERT_EQ(platform.bodies.size(), 1);
     const QJsonObject o = QJsonDocument::fromJson(platform.bodies[0].toUtf8()).object();
@@ -495,9 +499,9 @@ TEST_F(ClosingDeskTest, AnOrderFromThePlatformIsPushedOnceClosed)
     EXPECT_EQ(o.value("totalCost").toString(), "0");
     // Orders of our own are closed without a word to the platform.
     fillRecord("00000303");
-    ui::press(w->Option1(1));
+    ui::press(w->recordPanel->fundOptions[1]);
     dialogs->answers << vbYes << vbYes << vbYes;
-    ui::press(w->Command3);
+    ui::press(w->recordPanel->okButton);
     EXPECT_FALSE(listed("00000303"));
     EXPECT_EQ(platform.bodies.size(), 1);
 }
@@ -546,11 +550,11 @@ TEST_F(ClosingWindowTest, MaterialTreesShowTheCatalogue)
          "INSERT INTO KC材料分类 (ID, 上级类别ID, 分类名称, 简称, 级别) VALUES (91, 90, '旧分类下级', NULL, 1);\n"
          "INSERT INTO KC材料设置 (材料编号, 材料名称, 所属类别ID) VALUES ('ZZ1', '无类别材料', NULL);\n"
          "INSERT INTO KC材料设置 (材料编号, 材料名称, 所属类别ID) VALUES ('ZZ2', '旧分类材料', 91);");
-    ui::press(w->Command34);
+    ui::press(w->refreshButton);
     EXPECT_EQ(dialogs->texts(), QStringList({"错误号：35601；错误描述：找不到上级节点S77（旧分类）"}));
     const QString lamps = gConn.scalar("SELECT ID FROM KC材料分类 WHERE 分类名称 = '灯具光源'").toString();
     const QString switches = gConn.scalar("SELECT ID FROM KC材料分类 WHERE 分类名称 = '开关插座'").toString();
-    const QStringList shown = nodes(w->TreeView1);
+    const QStringList shown = nodes(w->materialPanel->materialTree);
     EXPECT_EQ(shown.filter("S" + lamps + " ").value(0), "  S" + lamps + " 灯具光源 [灯具]");
     EXPECT_TRUE(shown.contains("    CDQ001 DQ001 LED灯泡<9W E27>"));
     // Ended: grey, tagged, its text as usual; no specification: nothing between the brackets.
@@ -562,68 +566,68 @@ TEST_F(ClosingWindowTest, MaterialTreesShowTheCatalogue)
         EXPECT_TRUE(shown.filter(QString::fromUtf8(gone)).isEmpty()) << gone;
     EXPECT_EQ(shown.size(), 6 + 9);
     // The item entry's tree holds the same nodes; only the stock tree opens its first node.
-    EXPECT_EQ(nodes(w->TreeView3), shown);
-    EXPECT_TRUE(w->TreeView1->topLevelItem(0)->isExpanded());
-    EXPECT_FALSE(w->TreeView3->topLevelItem(0)->isExpanded());
+    EXPECT_EQ(nodes(w->requestPanel->itemEntry->materialTree), shown);
+    EXPECT_TRUE(w->materialPanel->materialTree->topLevelItem(0)->isExpanded());
+    EXPECT_FALSE(w->requestPanel->itemEntry->materialTree->topLevelItem(0)->isExpanded());
 }
 
 TEST_F(ClosingWindowTest, RequestPanelKeepsItsLinesUntilANewRequest)
 {
     open("00000301");
-    ui::press(w->Command22);
-    ASSERT_TRUE(w->Picture9->isVisible());
-    EXPECT_EQ(w->Combo7->count(), 0);
+    ui::press(w->requestButton);
+    ASSERT_TRUE(w->requestPanel->isVisible());
+    EXPECT_EQ(w->requestPanel->requestList->count(), 0);
     // Heading and one empty line; nothing to do but start a request or close.
-    EXPECT_EQ(w->MSFlexGrid4->Rows(), 2);
-    EXPECT_FALSE(w->Command38->isVisible());
-    for (QPushButton* b : {w->Command29, w->Command36, w->Command28, w->Command37, w->Command30, w->Command42, w->Command31})
+    EXPECT_EQ(w->requestPanel->requestGrid->Rows(), 2);
+    EXPECT_FALSE(w->requestPanel->warehousePickButton->isVisible());
+    for (QPushButton* b : {w->requestPanel->saveButton, w->requestPanel->submitButton, w->requestPanel->printButton, w->requestPanel->deleteButton, w->requestPanel->addItemButton, w->requestPanel->changeItemButton, w->requestPanel->deleteItemButton})
         EXPECT_FALSE(b->isEnabled()) << b->text().toStdString();
 
-    ui::press(w->Command35);
-    EXPECT_EQ(w->MSFlexGrid4->Rows(), 1);
-    ASSERT_TRUE(w->Command38->isVisible());
-    ui::press(w->Command38);
-    ASSERT_TRUE(w->List3->isVisible());
-    EXPECT_EQ(items(w->List3), QStringList({"K01 工程部仓库", "K02 锦江苑备件库"}));
-    ui::clickItem(w->List3, "K02 锦江苑备件库");
-    EXPECT_EQ(w->Text12->text(), "K02 锦江苑备件库");
-    EXPECT_FALSE(w->List3->isVisible());
-    typeInto(w->Text13, "库存不足，补充备件");
-    ui::press(w->Check5(0));
+    ui::press(w->requestPanel->newRequestButton);
+    EXPECT_EQ(w->requestPanel->requestGrid->Rows(), 1);
+    ASSERT_TRUE(w->requestPanel->warehousePickButton->isVisible());
+    ui::press(w->requestPanel->warehousePickButton);
+    ASSERT_TRUE(w->requestPanel->warehouseList->isVisible());
+    EXPECT_EQ(items(w->requestPanel->warehouseList), QStringList({"K01 工程部仓库", "K02 锦江苑备件库"}));
+    ui::clickItem(w->requestPanel->warehouseList, "K02 锦江苑备件库");
+    EXPECT_EQ(w->requestPanel->warehouseBox->text(), "K02 锦江苑备件库");
+    EXPECT_FALSE(w->requestPanel->warehouseList->isVisible());
+    typeInto(w->requestPanel->reasonBox, "库存不足，补充备件");
+    ui::press(w->requestPanel->thisOrderOnlyCheck);
     // An entry left empty is taken as it stands.
-    ui::press(w->Command30);
-    ASSERT_TRUE(w->Picture12->isVisible());
-    ui::press(w->Command43);
-    EXPECT_FALSE(w->Picture12->isVisible());
-    ASSERT_EQ(w->MSFlexGrid4->Rows(), 2);
-    EXPECT_EQ(requestLine(w->MSFlexGrid4, 1), QStringList({"1", "", "", "", "", "", "", "0", "", ""}));
+    ui::press(w->requestPanel->addItemButton);
+    ASSERT_TRUE(w->requestPanel->itemEntry->isVisible());
+    ui::press(w->requestPanel->itemEntry->okButton);
+    EXPECT_FALSE(w->requestPanel->itemEntry->isVisible());
+    ASSERT_EQ(w->requestPanel->requestGrid->Rows(), 2);
+    EXPECT_EQ(requestLine(w->requestPanel->requestGrid, 1), QStringList({"1", "", "", "", "", "", "", "0", "", ""}));
     // Requests are not stored: saving, submitting, printing, deleting stay out of reach.
-    for (QPushButton* b : {w->Command29, w->Command36, w->Command28, w->Command37, w->Command42, w->Command31})
+    for (QPushButton* b : {w->requestPanel->saveButton, w->requestPanel->submitButton, w->requestPanel->printButton, w->requestPanel->deleteButton, w->requestPanel->changeItemButton, w->requestPanel->deleteItemButton})
         EXPECT_FALSE(b->isEnabled()) << b->text().toStdString();
 
     // Closed, another order shown, the panel opened again: all as it was.
-    ui::press(w->Command32);
-    EXPECT_FALSE(w->Picture9->isVisible());
+    ui::press(w->requestPanel->closeButton);
+    EXPECT_FALSE(w->requestPanel->isVisible());
     open("00000302");
-    ui::press(w->Command22);
-    EXPECT_EQ(w->MSFlexGrid4->Rows(), 2);
-    EXPECT_EQ(w->Text12->text(), "K02 锦江苑备件库");
-    EXPECT_TRUE(w->Check5(0)->isChecked());
+    ui::press(w->requestButton);
+    EXPECT_EQ(w->requestPanel->requestGrid->Rows(), 2);
+    EXPECT_EQ(w->requestPanel->warehouseBox->text(), "K02 锦江苑备件库");
+    EXPECT_TRUE(w->requestPanel->thisOrderOnlyCheck->isChecked());
 
-    ui::press(w->Command35);
-    EXPECT_EQ(w->MSFlexGrid4->Rows(), 1);
-    EXPECT_EQ(w->Text12->text(), "");
-    EXPECT_EQ(w->Text13->toPlainText(), "");
-    EXPECT_FALSE(w->Check5(0)->isChecked());
+    ui::press(w->requestPanel->newRequestButton);
+    EXPECT_EQ(w->requestPanel->requestGrid->Rows(), 1);
+    EXPECT_EQ(w->requestPanel->warehouseBox->text(), "");
+    EXPECT_EQ(w->requestPanel->reasonBox->toPlainText(), "");
+    EXPECT_FALSE(w->requestPanel->thisOrderOnlyCheck->isChecked());
 }
 
 TEST_F(ClosingWindowTest, RequestLinesFromTheNameSearchAndTheTree)
 {
     open("00000301");
-    ui::press(w->Command22);
-    ui::press(w->Command35);
-    ui::press(w->Command30);
-    FlexGrid* g = w->MSFlexGrid4;
+    ui::press(w->requestButton);
+    ui::press(w->requestPanel->newRequestButton);
+    ui::press(w->requestPanel->addItemButton);
+    FlexGrid* g = w->requestPanel->requestGrid;
 
     // Names holding the typed text, case as typed; nothing found or nothing typed: no list.
     struct Search {
@@ -638,58 +642,58 @@ TEST_F(ClosingWindowTest, RequestLinesFromTheNameSearchAndTheTree)
     };
     for (const Search& s : searches) {
         SCOPED_TRACE(s.typed);
-        typeInto(w->Text14(0), QString::fromUtf8(s.typed));
-        EXPECT_EQ(w->List4->isVisible() ? items(w->List4) : QStringList(), s.listed);
+        typeInto(w->requestPanel->itemEntry->nameBox, QString::fromUtf8(s.typed));
+        EXPECT_EQ(w->requestPanel->itemEntry->suggestionList->isVisible() ? items(w->requestPanel->itemEntry->suggestionList) : QStringList(), s.listed);
     }
-    typeInto(w->Text14(0), "灯");
-    ui::clickItem(w->List4, "DQ002 LED灯管");
-    EXPECT_FALSE(w->List4->isVisible());
-    EXPECT_EQ(w->Text14(0)->text(), "LED灯管");
-    EXPECT_EQ(w->Text14(1)->text(), "T8 1.2m");
-    typeInto(w->Text14(2), "支");
-    typeInto(w->Text14(3), "3.5");
-    typeInto(w->Text14(4), "2");
-    typeInto(w->Text14_6, "楼道照明");
-    ui::press(w->Command43);
+    typeInto(w->requestPanel->itemEntry->nameBox, "灯");
+    ui::clickItem(w->requestPanel->itemEntry->suggestionList, "DQ002 LED灯管");
+    EXPECT_FALSE(w->requestPanel->itemEntry->suggestionList->isVisible());
+    EXPECT_EQ(w->requestPanel->itemEntry->nameBox->text(), "LED灯管");
+    EXPECT_EQ(w->requestPanel->itemEntry->specBox->text(), "T8 1.2m");
+    typeInto(w->requestPanel->itemEntry->unitBox, "支");
+    typeInto(w->requestPanel->itemEntry->priceBox, "3.5");
+    typeInto(w->requestPanel->itemEntry->quantityBox, "2");
+    typeInto(w->requestPanel->itemEntry->remarkBox, "楼道照明");
+    ui::press(w->requestPanel->itemEntry->okButton);
     EXPECT_EQ(requestLine(g, 1), QStringList({"1", "DQ002", "LED灯管", "T8 1.2m", "支", "3.5", "2", "7", "", "楼道照明"}));
 
     // From the tree: a category click changes nothing, a material fills name and
     // specification and keeps the unit typed before.
-    ui::press(w->Command30);
-    ui::press(w->Command41);
-    ASSERT_TRUE(w->TreeView3->isVisible());
+    ui::press(w->requestPanel->addItemButton);
+    ui::press(w->requestPanel->itemEntry->treeButton);
+    ASSERT_TRUE(w->requestPanel->itemEntry->materialTree->isVisible());
     const QString valves = gConn.scalar("SELECT ID FROM KC材料分类 WHERE 分类名称 = '管件阀门'").toString();
-    ui::clickNode(w->TreeView3, "S" + valves);
-    EXPECT_TRUE(w->TreeView3->isVisible());
-    EXPECT_EQ(w->Text14(0)->text(), "LED灯管");
-    ui::clickNode(w->TreeView3, "CSN001");
-    EXPECT_FALSE(w->TreeView3->isVisible());
-    EXPECT_FALSE(w->List4->isVisible());
-    EXPECT_EQ(w->Text14(0)->text(), "水龙头");
-    EXPECT_EQ(w->Text14(1)->text(), "DN15 铜");
-    EXPECT_EQ(w->Text14(2)->text(), "支");
-    typeInto(w->Text14(3), "");
-    typeInto(w->Text14(4), "1.5");
-    ui::press(w->Command43);
+    ui::clickNode(w->requestPanel->itemEntry->materialTree, "S" + valves);
+    EXPECT_TRUE(w->requestPanel->itemEntry->materialTree->isVisible());
+    EXPECT_EQ(w->requestPanel->itemEntry->nameBox->text(), "LED灯管");
+    ui::clickNode(w->requestPanel->itemEntry->materialTree, "CSN001");
+    EXPECT_FALSE(w->requestPanel->itemEntry->materialTree->isVisible());
+    EXPECT_FALSE(w->requestPanel->itemEntry->suggestionList->isVisible());
+    EXPECT_EQ(w->requestPanel->itemEntry->nameBox->text(), "水龙头");
+    EXPECT_EQ(w->requestPanel->itemEntry->specBox->text(), "DN15 铜");
+    EXPECT_EQ(w->requestPanel->itemEntry->unitBox->text(), "支");
+    typeInto(w->requestPanel->itemEntry->priceBox, "");
+    typeInto(w->requestPanel->itemEntry->quantityBox, "1.5");
+    ui::press(w->requestPanel->itemEntry->okButton);
     EXPECT_EQ(requestLine(g, 2), QStringList({"2", "SN001", "水龙头", "DN15 铜", "支", "", "1.5", "0", "", "楼道照明"}));
 
     // A name changed after the pick is no longer that material.
-    ui::press(w->Command30);
-    ui::press(w->Command41);
-    ui::clickNode(w->TreeView3, "CSN020");
-    w->Text14(0)->setFocus();
-    ui::key(w->Text14(0), Qt::Key_End);
-    ui::type(w->Text14(0), "Ⅱ");
-    EXPECT_FALSE(w->List4->isVisible());
-    typeInto(w->Text14(3), "12.5");
-    typeInto(w->Text14(4), "4");
-    ui::press(w->Command43);
+    ui::press(w->requestPanel->addItemButton);
+    ui::press(w->requestPanel->itemEntry->treeButton);
+    ui::clickNode(w->requestPanel->itemEntry->materialTree, "CSN020");
+    w->requestPanel->itemEntry->nameBox->setFocus();
+    ui::key(w->requestPanel->itemEntry->nameBox, Qt::Key_End);
+    ui::type(w->requestPanel->itemEntry->nameBox, "Ⅱ");
+    EXPECT_FALSE(w->requestPanel->itemEntry->suggestionList->isVisible());
+    typeInto(w->requestPanel->itemEntry->priceBox, "12.5");
+    typeInto(w->requestPanel->itemEntry->quantityBox, "4");
+    ui::press(w->requestPanel->itemEntry->okButton);
     EXPECT_EQ(requestLine(g, 3), QStringList({"3", "", "角阀Ⅱ", "DN15", "支", "12.5", "4", "50", "", "楼道照明"}));
     EXPECT_EQ(g->Row(), 3);
     // Closing the entry adds nothing.
-    ui::press(w->Command30);
-    ui::press(w->Command46);
-    EXPECT_FALSE(w->Picture12->isVisible());
+    ui::press(w->requestPanel->addItemButton);
+    ui::press(w->requestPanel->itemEntry->closeButton);
+    EXPECT_FALSE(w->requestPanel->itemEntry->isVisible());
     EXPECT_EQ(g->Rows(), 4);
 }
 
@@ -698,58 +702,59 @@ TEST_F(ClosingWindowTest, NewMaterialGetsATemporaryCode)
     // A code taken outside the numbering is passed over.
     exec("INSERT INTO KC材料设置 (材料编号, 材料名称) VALUES ('临时-00000010', '排风扇');");
     open("00000301");
-    ui::press(w->Command22);
-    ui::press(w->Command35);
-    ui::press(w->Command30);
-    ui::press(w->Command44);
-    ASSERT_TRUE(w->Picture11->isVisible());
+    ui::press(w->requestButton);
+    ui::press(w->requestPanel->newRequestButton);
+    ui::press(w->requestPanel->addItemButton);
+    ui::press(w->requestPanel->itemEntry->newMaterialButton);
+    ASSERT_TRUE(w->requestPanel->newMaterialDialog->isVisible());
     // Each box is asked for in turn; the dialog stays open and nothing is stored.
+    NewMaterialDialog* d = w->requestPanel->newMaterialDialog;
     struct Step {
-        int box;
+        QLineEdit* box;
         const char* typed;
         const char* refusal;
-    } steps[] = {{-1, "", "请输入物品名称"}, {0, "感应灯", "请输入物品规格型号"}, {1, "12W 吸顶", "请输入物品计量单位"}};
+    } steps[] = {{nullptr, "", "请输入物品名称"}, {d->nameBox, "感应灯", "请输入物品规格型号"}, {d->specBox, "12W 吸顶", "请输入物品计量单位"}};
     for (const Step& s : steps) {
-        if (s.box >= 0)
-            typeInto(w->Text15(s.box), QString::fromUtf8(s.typed));
+        if (s.box)
+            typeInto(s.box, QString::fromUtf8(s.typed));
         dialogs->clear();
-        ui::press(w->Command40);
+        ui::press(w->requestPanel->newMaterialDialog->okButton);
         EXPECT_EQ(dialogs->texts(), QStringList({QString::fromUtf8(s.refusal)}));
-        EXPECT_TRUE(w->Picture11->isVisible());
+        EXPECT_TRUE(w->requestPanel->newMaterialDialog->isVisible());
     }
     EXPECT_EQ(gConn.scalar("SELECT COUNT(*) FROM KC材料设置").toInt(), 10);
 
-    typeInto(w->Text15(2), "盏");
+    typeInto(w->requestPanel->newMaterialDialog->unitBox, "盏");
     dialogs->clear();
-    ui::press(w->Command40);
+    ui::press(w->requestPanel->newMaterialDialog->okButton);
     EXPECT_TRUE(dialogs->texts().isEmpty());
-    EXPECT_FALSE(w->Picture11->isVisible());
+    EXPECT_FALSE(w->requestPanel->newMaterialDialog->isVisible());
     const RecordSet rs = gConn.query("SELECT 材料编号, 规格型号, 计量单位, 终止, 所属类别ID, 流水号 FROM KC材料设置 WHERE 材料名称 = '感应灯'");
     ASSERT_EQ(rs.count(), 1);
     expectTexts(rs, {{"材料编号", "临时-00000011"}, {"规格型号", "12W 吸顶"}, {"计量单位", "盏"}, {"所属类别ID", ""}});
     EXPECT_EQ(rs.toInt(0, "终止"), 0);
     EXPECT_EQ(rs.toInt(0, "流水号"), 11);
     // The entry holds the new material; the line carries its code.
-    EXPECT_EQ(w->Text14(0)->text(), "感应灯");
-    EXPECT_EQ(w->Text14(1)->text(), "12W 吸顶");
-    EXPECT_EQ(w->Text14(2)->text(), "盏");
-    EXPECT_FALSE(w->List4->isVisible());
-    typeInto(w->Text14(3), "45");
-    typeInto(w->Text14(4), "2");
-    ui::press(w->Command43);
-    EXPECT_EQ(requestLine(w->MSFlexGrid4, 1), QStringList({"1", "临时-00000011", "感应灯", "12W 吸顶", "盏", "45", "2", "90", "", ""}));
+    EXPECT_EQ(w->requestPanel->itemEntry->nameBox->text(), "感应灯");
+    EXPECT_EQ(w->requestPanel->itemEntry->specBox->text(), "12W 吸顶");
+    EXPECT_EQ(w->requestPanel->itemEntry->unitBox->text(), "盏");
+    EXPECT_FALSE(w->requestPanel->itemEntry->suggestionList->isVisible());
+    typeInto(w->requestPanel->itemEntry->priceBox, "45");
+    typeInto(w->requestPanel->itemEntry->quantityBox, "2");
+    ui::press(w->requestPanel->itemEntry->okButton);
+    EXPECT_EQ(requestLine(w->requestPanel->requestGrid, 1), QStringList({"1", "临时-00000011", "感应灯", "12W 吸顶", "盏", "45", "2", "90", "", ""}));
 
     // Found by name at once; in no tree, having no category.
-    ui::press(w->Command30);
-    typeInto(w->Text14(0), "感应");
-    EXPECT_EQ(items(w->List4), QStringList({"临时-00000011 感应灯"}));
-    EXPECT_TRUE(w->List4->isVisible());
-    EXPECT_FALSE(w->TreeView1->exists("C临时-00000011"));
-    EXPECT_FALSE(w->TreeView3->exists("C临时-00000011"));
+    ui::press(w->requestPanel->addItemButton);
+    typeInto(w->requestPanel->itemEntry->nameBox, "感应");
+    EXPECT_EQ(items(w->requestPanel->itemEntry->suggestionList), QStringList({"临时-00000011 感应灯"}));
+    EXPECT_TRUE(w->requestPanel->itemEntry->suggestionList->isVisible());
+    EXPECT_FALSE(w->materialPanel->materialTree->exists("C临时-00000011"));
+    EXPECT_FALSE(w->requestPanel->itemEntry->materialTree->exists("C临时-00000011"));
     // Cancelled, the dialog stores nothing.
-    ui::press(w->Command44);
-    ui::press(w->Command39);
-    EXPECT_FALSE(w->Picture11->isVisible());
+    ui::press(w->requestPanel->itemEntry->newMaterialButton);
+    ui::press(w->requestPanel->newMaterialDialog->cancelButton);
+    EXPECT_FALSE(w->requestPanel->newMaterialDialog->isVisible());
     EXPECT_EQ(gConn.scalar("SELECT COUNT(*) FROM KC材料设置").toInt(), 11);
 }
 
@@ -761,56 +766,56 @@ TEST_F(ClosingWindowTest, AStoredTimeThatIsNoRealDateShowsEmptyWithTheStoredText
     gConn.execute("UPDATE PG派工单 SET 预约时间 = ?, 派工日期 = ?, 维修开始时间 = ? WHERE 编号 = ?",
                   {QString("2026-12-32 10:00"), QString("2015-02-30 25:61"), QString("2026-12-13 24:30"), "00000301"});
     w->Unload();
-    w = Forms::show<frm报修销单>();
+    w = Forms::show<ClosingWindow>();
     w->resize(1400, 900);
     w->show();
     open("00000301");
-    const int r = w->MSFlexGrid1->Row();
-    expectTimeTips(w->MSFlexGrid1, {
+    const int r = w->workList->Row();
+    expectTimeTips(w->workList, {
                                        {r, 6, ""},
                                        {r, 9, "预约时间不是有效的日期时间：2026-12-32 10:00"},
                                        {r, 11, "派工时间不是有效的日期时间：2015-02-30 25:61"},
                                    });
-    EXPECT_EQ(w->Text1(5)->text(), "");
-    expectTimeTips({{w->Text1(0), ""}, {w->Text1(5), "预约时间不是有效的日期时间：2026-12-32 10:00"}});
-    ui::press(w->Command26);
-    EXPECT_EQ(w->Text2(0)->text(), "");
-    expectTimeTips({{w->Text2(0), "到达时间不是有效的日期时间：2026-12-13 24:30"}, {w->Text2(1), ""}});
+    EXPECT_EQ(w->appointmentBox->text(), "");
+    expectTimeTips({{w->reportedTimeBox, ""}, {w->appointmentBox, "预约时间不是有效的日期时间：2026-12-32 10:00"}});
+    ui::press(w->closeOrderButton);
+    EXPECT_EQ(w->recordPanel->arrivalTimeBox->text(), "");
+    expectTimeTips({{w->recordPanel->arrivalTimeBox, "到达时间不是有效的日期时间：2026-12-13 24:30"}, {w->recordPanel->completionTimeBox, ""}});
     // Another order's boxes keep none of it.
     open("00000303");
-    expectTimeTips({{w->Text1(5), ""}});
+    expectTimeTips({{w->appointmentBox, ""}});
 }
 
 TEST_F(ClosingDeskTest, RatingReceiptKindAndFundSourceAreSeparateChoices)
 {
     fillRecord("00000301");
-    ui::press(w->Option4(1));   // 满意
-    ui::press(w->Check1);
+    ui::press(w->recordPanel->ratingOptions[1]);   // 满意
+    ui::press(w->recordPanel->receivedCheck);
     // Each group excludes only within itself.
-    ui::press(w->Option5(1));   // 定额票据
-    EXPECT_TRUE(w->Option4(1)->isChecked());
-    EXPECT_TRUE(w->Option1(0)->isChecked());
-    EXPECT_FALSE(w->Option5(2)->isChecked());
-    typeInto(w->Text2(8), "A0001");
+    ui::press(w->recordPanel->receiptOptions[1]);   // 定额票据
+    EXPECT_TRUE(w->recordPanel->ratingOptions[1]->isChecked());
+    EXPECT_TRUE(w->recordPanel->fundOptions[0]->isChecked());
+    EXPECT_FALSE(w->recordPanel->receiptOptions[2]->isChecked());
+    typeInto(w->recordPanel->fixedReceiptsBox, "A0001");
     // A chosen receipt kind stays chosen when clicked again; another one replaces it.
-    ui::press(w->Option5(1));
-    EXPECT_TRUE(w->Option5(1)->isChecked());
-    ui::press(w->Option5(0));   // 无需票据
-    EXPECT_FALSE(w->Option5(1)->isChecked());
-    EXPECT_FALSE(w->Text2(8)->isEnabled());
-    ui::press(w->Option4(2));   // 不满意
-    ui::press(w->Option4(1));
-    EXPECT_TRUE(w->Option5(0)->isChecked());
-    EXPECT_TRUE(w->Option1(0)->isChecked());
-    ui::press(w->Option1(0));
-    EXPECT_TRUE(w->Option1(0)->isChecked());
+    ui::press(w->recordPanel->receiptOptions[1]);
+    EXPECT_TRUE(w->recordPanel->receiptOptions[1]->isChecked());
+    ui::press(w->recordPanel->receiptOptions[0]);   // 无需票据
+    EXPECT_FALSE(w->recordPanel->receiptOptions[1]->isChecked());
+    EXPECT_FALSE(w->recordPanel->fixedReceiptsBox->isEnabled());
+    ui::press(w->recordPanel->ratingOptions[2]);   // 不满意
+    ui::press(w->recordPanel->ratingOptions[1]);
+    EXPECT_TRUE(w->recordPanel->receiptOptions[0]->isChecked());
+    EXPECT_TRUE(w->recordPanel->fundOptions[0]->isChecked());
+    ui::press(w->recordPanel->fundOptions[0]);
+    EXPECT_TRUE(w->recordPanel->fundOptions[0]->isChecked());
     int checked = 0;
     for (int i = 0; i < 4; ++i)
-        checked += w->Option4(i)->isChecked() + w->Option1(i)->isChecked() + (i < 3 && w->Option5(i)->isChecked());
+        checked += w->recordPanel->ratingOptions[i]->isChecked() + w->recordPanel->fundOptions[i]->isChecked() + (i < 3 && w->recordPanel->receiptOptions[i]->isChecked());
     EXPECT_EQ(checked, 3);
 
     dialogs->answers << vbYes;
-    ui::press(w->Command3);
+    ui::press(w->recordPanel->okButton);
     EXPECT_EQ(dialogs->texts(), QStringList({"本维修任务是否结束"}));
     // The rating is saved and the closing takes the path of the one receipt kind chosen.
     const RecordSet o = gConn.query("SELECT 是否销单, 评价, 收款确认, 发票号码 FROM PG派工单 WHERE 编号 = '00000301'");
@@ -824,10 +829,10 @@ TEST_F(ClosingDeskTest, AStoredRatingAndFundSourceShowBesideTheStartingReceiptKi
 {
     gConn.execute("UPDATE PG派工单 SET 评价 = '很满意', 经费来源 = '产权单位承担', 费用自理 = 0 WHERE 编号 = '00000301'");
     open("00000301");
-    ui::press(w->Command26);
-    EXPECT_TRUE(w->Option4(0)->isChecked());
-    EXPECT_TRUE(w->Option1(1)->isChecked());
-    EXPECT_TRUE(w->Option5(2)->isChecked());
+    ui::press(w->closeOrderButton);
+    EXPECT_TRUE(w->recordPanel->ratingOptions[0]->isChecked());
+    EXPECT_TRUE(w->recordPanel->fundOptions[1]->isChecked());
+    EXPECT_TRUE(w->recordPanel->receiptOptions[2]->isChecked());
 }
 
 TEST_F(ClosingWindowTest, NumberCellsOfTheLinesTakeNumberKeysOnly)
@@ -845,13 +850,13 @@ TEST_F(ClosingWindowTest, NumberCellsOfTheLinesTakeNumberKeysOnly)
     };
     const QString digits = "只能输入数字和小数点", point = "小数点已经存在";
     const Case cases[] = {
-        {"labour hours", w->Command14, w->MSFlexGrid2, w->Text5, frm报修销单::LHours, "1.2.3a", "1.23", {point, digits}},
-        {"labour price", w->Command14, w->MSFlexGrid2, w->Text5, frm报修销单::LPrice, "abc", "", {digits, digits, digits}},
-        {"labour quantity", w->Command14, w->MSFlexGrid2, w->Text5, frm报修销单::LQuantity, "2x", "2", {digits}},
-        {"labour remark", w->Command14, w->MSFlexGrid2, w->Text5, frm报修销单::LRemark, "a.b.c", "a.b.c", {}},
-        {"material price", w->Command13, w->MSFlexGrid3, w->Text6, frm报修销单::MPrice, "6.8.0", "6.80", {point}},
-        {"material quantity", w->Command13, w->MSFlexGrid3, w->Text6, frm报修销单::MQuantity, "1,5", "15", {digits}},
-        {"material name", w->Command13, w->MSFlexGrid3, w->Text6, frm报修销单::MName, "水龙头A.1.2", "水龙头A.1.2", {}},
+        {"labour hours", w->labourButton, w->labourPanel->labourGrid, w->labourPanel->cellEditor, LabourLinesPanel::HoursCol, "1.2.3a", "1.23", {point, digits}},
+        {"labour price", w->labourButton, w->labourPanel->labourGrid, w->labourPanel->cellEditor, LabourLinesPanel::PriceCol, "abc", "", {digits, digits, digits}},
+        {"labour quantity", w->labourButton, w->labourPanel->labourGrid, w->labourPanel->cellEditor, LabourLinesPanel::QuantityCol, "2x", "2", {digits}},
+        {"labour remark", w->labourButton, w->labourPanel->labourGrid, w->labourPanel->cellEditor, LabourLinesPanel::RemarkCol, "a.b.c", "a.b.c", {}},
+        {"material price", w->materialsButton, w->materialPanel->materialGrid, w->materialPanel->cellEditor, MaterialLinesPanel::PriceCol, "6.8.0", "6.80", {point}},
+        {"material quantity", w->materialsButton, w->materialPanel->materialGrid, w->materialPanel->cellEditor, MaterialLinesPanel::QuantityCol, "1,5", "15", {digits}},
+        {"material name", w->materialsButton, w->materialPanel->materialGrid, w->materialPanel->cellEditor, MaterialLinesPanel::NameCol, "水龙头A.1.2", "水龙头A.1.2", {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -863,43 +868,43 @@ TEST_F(ClosingWindowTest, NumberCellsOfTheLinesTakeNumberKeysOnly)
         EXPECT_EQ(dialogs->texts(), c.messages);
         EXPECT_EQ(c.editor->text(), QString::fromUtf8(c.shown));
         ui::key(c.editor, Qt::Key_Escape);
-        ui::press(c.panel == w->Command14 ? w->Command4 : w->Command12);
+        ui::press(c.panel == w->labourButton ? w->labourPanel->closeButton : w->materialPanel->closeButton);
     }
 }
 
 TEST_F(ClosingWindowTest, EnterOnTheQuantityMovesTheEditorToWhatTheLineStillNeeds)
 {
     open("00000302");
-    ui::press(w->Command14);
-    FlexGrid* g = w->MSFlexGrid2;
-    ui::press(w->Command1);
-    typeCell(g, w->Text5, 1, frm报修销单::LItem, "更换灯管");
+    ui::press(w->labourButton);
+    FlexGrid* g = w->labourPanel->labourGrid;
+    ui::press(w->labourPanel->addButton);
+    typeCell(g, w->labourPanel->cellEditor, 1, LabourLinesPanel::ItemCol, "更换灯管");
     // Hours missing: told, and the editor waits on the hours.
-    typeCell(g, w->Text5, 1, frm报修销单::LQuantity, "2");
+    typeCell(g, w->labourPanel->cellEditor, 1, LabourLinesPanel::QuantityCol, "2");
     EXPECT_EQ(dialogs->texts(), QStringList({"维修工时不能为空，请填写维修工时！"}));
-    auto editing = [&](int col) { return w->Text5->isVisible() && g->Row() == 1 && g->Col() == col; };
-    EXPECT_TRUE(editing(frm报修销单::LHours));
-    typeInto(w->Text5, "0.5");
-    enter(w->Text5);
-    EXPECT_TRUE(editing(frm报修销单::LHours));
+    auto editing = [&](int col) { return w->labourPanel->cellEditor->isVisible() && g->Row() == 1 && g->Col() == col; };
+    EXPECT_TRUE(editing(LabourLinesPanel::HoursCol));
+    typeInto(w->labourPanel->cellEditor, "0.5");
+    enter(w->labourPanel->cellEditor);
+    EXPECT_TRUE(editing(LabourLinesPanel::HoursCol));
     // Price missing.
     dialogs->clear();
-    typeCell(g, w->Text5, 1, frm报修销单::LQuantity, "2");
+    typeCell(g, w->labourPanel->cellEditor, 1, LabourLinesPanel::QuantityCol, "2");
     EXPECT_EQ(dialogs->texts(), QStringList({"工时单价不能为空，请填写工时单价！"}));
-    EXPECT_TRUE(editing(frm报修销单::LPrice));
-    typeInto(w->Text5, "40");
-    enter(w->Text5);
+    EXPECT_TRUE(editing(LabourLinesPanel::PriceCol));
+    typeInto(w->labourPanel->cellEditor, "40");
+    enter(w->labourPanel->cellEditor);
     // A complete line: priced, and the editor goes on to the remark, which is kept.
     dialogs->clear();
-    typeCell(g, w->Text5, 1, frm报修销单::LQuantity, "2");
+    typeCell(g, w->labourPanel->cellEditor, 1, LabourLinesPanel::QuantityCol, "2");
     EXPECT_TRUE(dialogs->texts().isEmpty());
-    EXPECT_EQ(g->TextMatrix(1, frm报修销单::LCharge), "40.00");
-    ASSERT_TRUE(editing(frm报修销单::LRemark));
-    typeInto(w->Text5, "楼道东侧");
-    enter(w->Text5);
-    EXPECT_FALSE(w->Text5->isVisible());
-    EXPECT_EQ(g->TextMatrix(1, frm报修销单::LRemark), "楼道东侧");
-    ui::press(w->Command19);
+    EXPECT_EQ(g->TextMatrix(1, LabourLinesPanel::ChargeCol), "40.00");
+    ASSERT_TRUE(editing(LabourLinesPanel::RemarkCol));
+    typeInto(w->labourPanel->cellEditor, "楼道东侧");
+    enter(w->labourPanel->cellEditor);
+    EXPECT_FALSE(w->labourPanel->cellEditor->isVisible());
+    EXPECT_EQ(g->TextMatrix(1, LabourLinesPanel::RemarkCol), "楼道东侧");
+    ui::press(w->labourPanel->okButton);
     const RecordSet rs = gConn.query("SELECT 维修项目, 维修工时, 工时单价, 数量, 人工费, 备注 FROM PG维修人工费清单 WHERE 任务单编号 = '00000302'");
     ASSERT_EQ(rs.count(), 1);
     expectTexts(rs, {{"维修项目", "更换灯管"}, {"备注", "楼道东侧"}});
@@ -910,36 +915,36 @@ TEST_F(ClosingWindowTest, NegativeQuantitiesAndPricesAreRefused)
 {
     open("00000302");
     // A bought-in line of quantity -1.
-    ui::press(w->Command13);
-    FlexGrid* m = w->MSFlexGrid3;
-    ui::press(w->Command5);
-    typeInto(w->Text6, "插座面板");
-    enter(w->Text6);
-    ui::clickCell(m, 1, frm报修销单::MSource);
-    ui::press(w->Command23);
-    ui::clickItem(w->List1, "代购");
-    typeCell(m, w->Text6, 1, frm报修销单::MPrice, "20");
-    typeCell(m, w->Text6, 1, frm报修销单::MQuantity, "-1");
+    ui::press(w->materialsButton);
+    FlexGrid* m = w->materialPanel->materialGrid;
+    ui::press(w->materialPanel->addButton);
+    typeInto(w->materialPanel->cellEditor, "插座面板");
+    enter(w->materialPanel->cellEditor);
+    ui::clickCell(m, 1, MaterialLinesPanel::SourceCol);
+    ui::press(w->materialPanel->sourcePickButton);
+    ui::clickItem(w->materialPanel->sourceList, "代购");
+    typeCell(m, w->materialPanel->cellEditor, 1, MaterialLinesPanel::PriceCol, "20");
+    typeCell(m, w->materialPanel->cellEditor, 1, MaterialLinesPanel::QuantityCol, "-1");
     dialogs->clear();
-    ui::press(w->Command17);
+    ui::press(w->materialPanel->okButton);
     EXPECT_EQ(dialogs->texts(), QStringList({"数量不能为负数"}));
-    EXPECT_TRUE(m->TextMatrix(1, frm报修销单::MId).isEmpty());
-    typeCell(m, w->Text6, 1, frm报修销单::MQuantity, "1");
-    typeCell(m, w->Text6, 1, frm报修销单::MPrice, "-20");
+    EXPECT_TRUE(m->TextMatrix(1, MaterialLinesPanel::IdCol).isEmpty());
+    typeCell(m, w->materialPanel->cellEditor, 1, MaterialLinesPanel::QuantityCol, "1");
+    typeCell(m, w->materialPanel->cellEditor, 1, MaterialLinesPanel::PriceCol, "-20");
     dialogs->clear();
-    ui::press(w->Command17);
+    ui::press(w->materialPanel->okButton);
     EXPECT_EQ(dialogs->texts(), QStringList({"单价不能为负数"}));
-    ui::press(w->Command12);
+    ui::press(w->materialPanel->closeButton);
     // A labour line priced below zero.
-    ui::press(w->Command14);
-    ui::press(w->Command1);
-    FlexGrid* l = w->MSFlexGrid2;
-    typeCell(l, w->Text5, 1, frm报修销单::LItem, "更换插座");
-    typeCell(l, w->Text5, 1, frm报修销单::LHours, "1");
-    typeCell(l, w->Text5, 1, frm报修销单::LPrice, "-35");
-    typeCell(l, w->Text5, 1, frm报修销单::LQuantity, "1");
+    ui::press(w->labourButton);
+    ui::press(w->labourPanel->addButton);
+    FlexGrid* l = w->labourPanel->labourGrid;
+    typeCell(l, w->labourPanel->cellEditor, 1, LabourLinesPanel::ItemCol, "更换插座");
+    typeCell(l, w->labourPanel->cellEditor, 1, LabourLinesPanel::HoursCol, "1");
+    typeCell(l, w->labourPanel->cellEditor, 1, LabourLinesPanel::PriceCol, "-35");
+    typeCell(l, w->labourPanel->cellEditor, 1, LabourLinesPanel::QuantityCol, "1");
     dialogs->clear();
-    ui::press(w->Command19);
+    ui::press(w->labourPanel->okButton);
     EXPECT_EQ(dialogs->texts(), QStringList({"工时单价不能为负数"}));
     EXPECT_EQ(gConn.scalar("SELECT COUNT(*) FROM PG维修材料清单 WHERE 派工单编号 = '00000302'").toInt(), 0);
     EXPECT_EQ(gConn.scalar("SELECT COUNT(*) FROM PG维修人工费清单 WHERE 任务单编号 = '00000302'").toInt(), 0);
@@ -953,34 +958,34 @@ TEST_F(ClosingWindowTest, LinesOfAnOrderClosedElsewhereStayAsTheyWere)
     const QString material = "本任务单已经销单或已作废，不能再修改材料清单";
     const QString labour = "本任务单已经销单或已作废，不能再修改人工费清单";
 
-    ui::press(w->Command13);
-    FlexGrid* m = w->MSFlexGrid3;
-    typeCell(m, w->Text6, 1, frm报修销单::MQuantity, "3");
+    ui::press(w->materialsButton);
+    FlexGrid* m = w->materialPanel->materialGrid;
+    typeCell(m, w->materialPanel->cellEditor, 1, MaterialLinesPanel::QuantityCol, "3");
     dialogs->clear();
-    ui::press(w->Command17);
+    ui::press(w->materialPanel->okButton);
     EXPECT_EQ(dialogs->texts(), QStringList({material}));
-    ui::clickCell(m, 2, frm报修销单::MName);
+    ui::clickCell(m, 2, MaterialLinesPanel::NameCol);
     dialogs->clear();
-    ui::press(w->Command11);
+    ui::press(w->materialPanel->deleteButton);
     EXPECT_EQ(dialogs->texts(), QStringList({material}));
     EXPECT_EQ(m->Rows(), 4);
-    ui::press(w->Command5);
-    typeInto(w->Text6, "生料带");
-    enter(w->Text6);
+    ui::press(w->materialPanel->addButton);
+    typeInto(w->materialPanel->cellEditor, "生料带");
+    enter(w->materialPanel->cellEditor);
     dialogs->clear();
-    ui::press(w->Command17);
+    ui::press(w->materialPanel->okButton);
     EXPECT_EQ(dialogs->texts(), QStringList({material}));
-    ui::press(w->Command12);
+    ui::press(w->materialPanel->closeButton);
 
-    ui::press(w->Command14);
-    FlexGrid* l = w->MSFlexGrid2;
-    typeCell(l, w->Text5, 1, frm报修销单::LHours, "2");
+    ui::press(w->labourButton);
+    FlexGrid* l = w->labourPanel->labourGrid;
+    typeCell(l, w->labourPanel->cellEditor, 1, LabourLinesPanel::HoursCol, "2");
     dialogs->clear();
-    ui::press(w->Command19);
+    ui::press(w->labourPanel->okButton);
     EXPECT_EQ(dialogs->texts(), QStringList({labour}));
-    ui::clickCell(l, 1, frm报修销单::LItem);
+    ui::clickCell(l, 1, LabourLinesPanel::ItemCol);
     dialogs->clear();
-    ui::press(w->Command2);
+    ui::press(w->labourPanel->deleteButton);
     EXPECT_EQ(dialogs->texts(), QStringList({labour}));
     EXPECT_EQ(l->Rows(), 2);
 
@@ -993,75 +998,75 @@ TEST_F(ClosingWindowTest, LinesOfAnOrderClosedElsewhereStayAsTheyWere)
 TEST_F(ClosingWindowTest, ADoubleClickOnOkStoresOneMaterialLine)
 {
     open("00000302");
-    ui::press(w->Command13);
-    FlexGrid* g = w->MSFlexGrid3;
-    ui::press(w->Command5);
-    typeInto(w->Text6, "插座面板");
-    enter(w->Text6);
-    ui::clickCell(g, 1, frm报修销单::MSource);
-    ui::press(w->Command23);
-    ui::clickItem(w->List1, "客户自备");
-    typeCell(g, w->Text6, 1, frm报修销单::MQuantity, "1");
+    ui::press(w->materialsButton);
+    FlexGrid* g = w->materialPanel->materialGrid;
+    ui::press(w->materialPanel->addButton);
+    typeInto(w->materialPanel->cellEditor, "插座面板");
+    enter(w->materialPanel->cellEditor);
+    ui::clickCell(g, 1, MaterialLinesPanel::SourceCol);
+    ui::press(w->materialPanel->sourcePickButton);
+    ui::clickItem(w->materialPanel->sourceList, "客户自备");
+    typeCell(g, w->materialPanel->cellEditor, 1, MaterialLinesPanel::QuantityCol, "1");
     dialogs->clear();
     // Press, release, the second press of a double click, release.
-    const QPoint centre = w->Command17->rect().center();
-    ui::leftButton(w->Command17, QEvent::MouseButtonPress, centre);
-    ui::leftButton(w->Command17, QEvent::MouseButtonRelease, centre);
-    ui::leftButton(w->Command17, QEvent::MouseButtonDblClick, centre);
-    ui::leftButton(w->Command17, QEvent::MouseButtonRelease, centre);
+    const QPoint centre = w->materialPanel->okButton->rect().center();
+    ui::leftButton(w->materialPanel->okButton, QEvent::MouseButtonPress, centre);
+    ui::leftButton(w->materialPanel->okButton, QEvent::MouseButtonRelease, centre);
+    ui::leftButton(w->materialPanel->okButton, QEvent::MouseButtonDblClick, centre);
+    ui::leftButton(w->materialPanel->okButton, QEvent::MouseButtonRelease, centre);
     EXPECT_TRUE(dialogs->texts().isEmpty()) << dialogs->texts().join("\n").toStdString();
     const RecordSet rs = gConn.query("SELECT 材料名称 FROM PG维修材料清单 WHERE 派工单编号 = '00000302'");
     ASSERT_EQ(rs.count(), 1);
     EXPECT_EQ(rs.text(0, "材料名称"), "插座面板");
     // The next line stays open for entry.
     EXPECT_EQ(g->Rows(), 3);
-    EXPECT_EQ(w->Command5->text(), "取消添加");
+    EXPECT_EQ(w->materialPanel->addButton->text(), "取消添加");
 }
 
 TEST_F(ClosingWindowTest, PickersWriteIntoTheLineTheyWereOpenedFor)
 {
     open("00000301");
     // The repair item: picked for the new line, the grid moved up meanwhile by the keys.
-    ui::press(w->Command14);
-    FlexGrid* l = w->MSFlexGrid2;
-    ui::press(w->Command1);
-    ui::press(w->Command15);
+    ui::press(w->labourButton);
+    FlexGrid* l = w->labourPanel->labourGrid;
+    ui::press(w->labourPanel->addButton);
+    ui::press(w->labourPanel->itemPickButton);
     l->setFocus();
     ui::key(l, Qt::Key_Up);
     ASSERT_EQ(l->Row(), 1);
-    ui::clickNode(w->TreeView2, w->TreeView2->node("S101"));
-    ui::press(w->Command24);
+    ui::clickNode(w->labourPanel->itemTree, w->labourPanel->itemTree->node("S101"));
+    ui::press(w->labourPanel->chooseItemButton);
     expectCells(l, {{1, 1, ""}, {1, 2, "更换水龙头"}, {1, 3, "1.00"}, {2, 1, "101"}, {2, 2, "更换水龙头"}, {2, 3, "0.50"}});
-    ui::press(w->Command25);
-    ui::press(w->Command1);   // 取消添加
-    ui::press(w->Command4);
+    ui::press(w->labourPanel->closeItemTreeButton);
+    ui::press(w->labourPanel->addButton);   // 取消添加
+    ui::press(w->labourPanel->closeButton);
 
-    ui::press(w->Command13);
-    FlexGrid* m = w->MSFlexGrid3;
+    ui::press(w->materialsButton);
+    FlexGrid* m = w->materialPanel->materialGrid;
     // The material, for the first line, after a move down to the second.
-    ui::clickCell(m, 1, frm报修销单::MName);
-    ui::press(w->Command16);
+    ui::clickCell(m, 1, MaterialLinesPanel::NameCol);
+    ui::press(w->materialPanel->materialPickButton);
     m->setFocus();
     ui::key(m, Qt::Key_Down);
     ASSERT_EQ(m->Row(), 2);
-    ui::clickNode(w->TreeView1, w->TreeView1->node("CDQ002"));
-    ui::press(w->Command20);
+    ui::clickNode(w->materialPanel->materialTree, w->materialPanel->materialTree->node("CDQ002"));
+    ui::press(w->materialPanel->chooseMaterialButton);
     expectCells(m, {{1, 1, "DQ002"}, {1, 2, "LED灯管"}, {2, 1, "DQ001"}, {2, 2, "LED灯泡"}});
     // The source of the third line, after a move up.
-    ui::clickCell(m, 3, frm报修销单::MSource);
-    ui::press(w->Command23);
+    ui::clickCell(m, 3, MaterialLinesPanel::SourceCol);
+    ui::press(w->materialPanel->sourcePickButton);
     m->setFocus();
     ui::key(m, Qt::Key_Up);
     ASSERT_EQ(m->Row(), 2);
-    ui::clickItem(w->List1, "代购");
+    ui::clickItem(w->materialPanel->sourceList, "代购");
     expectCells(m, {{3, 4, "代购"}, {2, 4, "仓库领用"}});
     // The warehouse of the second line, after a move up.
-    ui::clickCell(m, 2, frm报修销单::MWarehouse);
-    ASSERT_TRUE(w->Combo4->isVisible());
+    ui::clickCell(m, 2, MaterialLinesPanel::WarehouseCol);
+    ASSERT_TRUE(w->materialPanel->warehouseBox->isVisible());
     m->setFocus();
     ui::key(m, Qt::Key_Up);
     ASSERT_EQ(m->Row(), 1);
-    choose(w->Combo4, "K02");
+    choose(w->materialPanel->warehouseBox, "K02");
     // The first line's source and warehouse went with its new material.
     expectCells(m, {{2, 5, "K02 锦江苑备件库"}, {1, 5, ""}});
 }
@@ -1069,7 +1074,7 @@ TEST_F(ClosingWindowTest, PickersWriteIntoTheLineTheyWereOpenedFor)
 TEST_F(ClosingWindowTest, TheMaterialListOffersNoPrintItCannotDo)
 {
     open("00000301");
-    ui::press(w->Command13);
-    for (QPushButton* b : w->Picture5->findChildren<QPushButton*>())
+    ui::press(w->materialsButton);
+    for (QPushButton* b : w->materialPanel->findChildren<QPushButton*>())
         EXPECT_NE(b->text(), "打印");
 }

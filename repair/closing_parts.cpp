@@ -1,0 +1,178 @@
+#include "repair/closing_parts.h"
+#include "app/db_errors.h"
+#include "platform/flexgrid.h"
+#include "platform/msgbox.h"
+#include "platform/treeview.h"
+#include "repair/stock_store.h"
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStyle>
+#include <QVBoxLayout>
+#include <algorithm>
+
+namespace closingparts {
+
+void setUpPanel(QFrame* panel, const QString& caption)
+{
+    panel->setFrameShape(QFrame::Panel);
+    panel->setFrameShadow(QFrame::Raised);
+    panel->setAutoFillBackground(true);
+    auto* v = new QVBoxLayout(panel);
+    auto* label = new QLabel(caption, panel);
+    QFont font = label->font();
+    font.setBold(true);
+    font.setPointSize(font.pointSize() + 2);
+    label->setFont(font);
+    v->addWidget(label);
+    panel->hide();
+}
+
+QVBoxLayout* panelLayout(QFrame* panel) { return static_cast<QVBoxLayout*>(panel->layout()); }
+
+QFrame* treeBox(QWidget* panel, const QString& caption, TreeView*& tree, QPushButton*& take, const QString& takeText,
+                QPushButton*& close, const QSize& size)
+{
+    auto* f = new QFrame(panel);
+    setUpPanel(f, caption);
+    tree = new TreeView(f);
+    tree->setHeaderHidden(true);
+    panelLayout(f)->addWidget(tree);
+    auto* buttons = new QHBoxLayout;
+    take = new QPushButton(takeText, f);
+    close = new QPushButton(QStringLiteral("关闭"), f);
+    buttons->addWidget(take);
+    buttons->addWidget(close);
+    panelLayout(f)->addLayout(buttons);
+    f->resize(size);
+    return f;
+}
+
+void showTreeBox(QFrame* box, const QWidget* grid, bool show)
+{
+    const QRect area = grid->geometry();
+    box->setGeometry(area.right() + 1 - box->width(), area.top(), box->width(), area.height());
+    box->setVisible(show);
+    box->raise();
+}
+
+QHBoxLayout* totalRow(const QString& label, QLineEdit* total, std::initializer_list<QPushButton*> buttons)
+{
+    auto* row = new QHBoxLayout;
+    row->addWidget(new QLabel(label, total->parentWidget()));
+    row->addWidget(total);
+    row->addStretch();
+    for (QPushButton* b : buttons)
+        row->addWidget(b);
+    return row;
+}
+
+QLineEdit* lineBox(QWidget* parent, bool typed)
+{
+    auto* e = new QLineEdit(parent);
+    e->setReadOnly(!typed);
+    return e;
+}
+
+void setUpLineGrid(FlexGrid* g, const QStringList& headers)
+{
+    g->setCols(headers.size());
+    g->setRows(1);
+    g->setFixedRows(1);
+    g->setFixedCols(0);
+    for (int c = 0; c < headers.size(); ++c) {
+        g->setTextMatrix(0, c, headers[c]);
+        g->setFixedAlignment(c, 4);
+        g->setColWidth(c, headers[c].isEmpty() ? 0 : std::max(700, g->textWidthTwips(headers[c]) + 300));
+    }
+}
+
+void placeCellButton(FlexGrid* g, QPushButton* button, int row, int col)
+{
+    const QRect cell = g->cellRect(row, col);
+    button->setParent(g->viewport());
+    button->setGeometry(cell.right() - 23, cell.top(), 24, cell.height());
+    button->show();
+    button->raise();
+}
+
+std::optional<qint64> storedLine(const std::function<qint64()>& store)
+{
+    try {
+        return store();
+    } catch (const Stock::Refused& e) {
+        MsgBox(e.message(), vbOKOnly);
+    } catch (const DbError& e) {
+        reportDbError(e);
+    }
+    return std::nullopt;
+}
+
+bool deletedLine(const std::function<void()>& erase)
+{
+    try {
+        erase();
+        return true;
+    } catch (const Stock::Refused& e) {
+        MsgBox(e.message(), vbOKOnly);
+    } catch (const DbError& e) {
+        reportDbError(e);
+    }
+    return false;
+}
+
+QString fillMaterialTree(TreeView* tree, const QList<Closing::MaterialCategory>& categories,
+                         const QList<Closing::Material>& materials)
+{
+    tree->clearNodes();
+    const QIcon categoryPicture = tree->style()->standardIcon(QStyle::SP_DirIcon);
+    const QIcon materialPicture = tree->style()->standardIcon(QStyle::SP_FileIcon);
+    QString failure;
+    auto refuse = [&](const QString& parent, const QString& key, const QString& what) {
+        if (failure.isEmpty())
+            failure = tree->exists(key) ? "错误号：35602；错误描述：关键字不唯一（" + what + "）"
+                                        : "错误号：35601；错误描述：找不到上级节点" + parent + "（" + what + "）";
+    };
+    for (const Closing::MaterialCategory& c : categories) {
+        // A missing parent (Null included) names no node.
+        const QString parent = !c.parent ? QStringLiteral("S") : *c.parent == 0 ? QString() : "S" + QString::number(*c.parent);
+        const QString key = "S" + QString::number(c.id);
+        QTreeWidgetItem* n = tree->addNode(parent, key, c.name, categoryPicture);
+        if (!n) {
+            refuse(parent, key, c.name);
+            continue;
+        }
+        TreeView::setTag(n, c.shortName);
+    }
+    for (const Closing::Material& m : materials) {
+        const QString category = "S" + QString::number(m.category);
+        if (!tree->exists(category))
+            continue;
+        QTreeWidgetItem* n = tree->addNode(category, "C" + m.code, m.code + " " + m.name + "<" + m.spec + ">", materialPicture);
+        if (!n) {
+            refuse(category, "C" + m.code, m.code);
+            continue;
+        }
+        if (m.ended) {
+            TreeView::setTag(n, QStringLiteral("终止"));
+            n->setForeground(0, QColor(131, 131, 131));
+        }
+    }
+    return failure;
+}
+
+void toggleDropDown(QWidget* list, QWidget* box, QWidget* panel, bool above)
+{
+    if (list->isVisible()) {
+        list->hide();
+        return;
+    }
+    const QPoint at = box->mapTo(panel, QPoint(0, 0));
+    const int height = above ? std::min(160, at.y()) : std::min(220, std::max(80, panel->height() - at.y() - box->height() - 4));
+    list->setGeometry(at.x(), above ? at.y() - height : at.y() + box->height(), box->width() + 24, height);
+    list->show();
+    list->raise();
+}
+
+}

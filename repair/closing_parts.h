@@ -1,0 +1,73 @@
+#pragma once
+// Pieces the closing desk's panels are built from: a panel frame with its caption, a box with a
+// tree and its two buttons, the total row of a list panel, a read-only box, a line grid's
+// headings, and the drop-down placement of a list under (or above) its box.
+#include "repair/closing_store.h"
+#include <QFrame>
+#include <QSize>
+#include <QString>
+#include <QtGlobal>
+#include <QStringList>
+#include <functional>
+#include <initializer_list>
+#include <optional>
+
+class FlexGrid;
+class QHBoxLayout;
+class QLineEdit;
+class QPushButton;
+class QVBoxLayout;
+class TreeView;
+
+// A line of a panel's grid that a picker or an action is for: a stored line by its ID, or the
+// pending new line. It stays that line whatever row is current later; gone, it is no line.
+struct LineRef {
+    enum class Kind { None, Stored, Pending } kind = Kind::None;
+    qint64 id = 0;
+    bool isSet() const { return kind != Kind::None; }
+};
+
+namespace closingparts {
+
+// A raised frame with its caption in bold on top, hidden until the desk shows it.
+void setUpPanel(QFrame* panel, const QString& caption);
+// The panel's layout, below the caption.
+QVBoxLayout* panelLayout(QFrame* panel);
+
+// A panel of its own holding a tree and its two buttons (take the node, close).
+QFrame* treeBox(QWidget* panel, const QString& caption, TreeView*& tree, QPushButton*& take, const QString& takeText,
+                QPushButton*& close, const QSize& size);
+// Shown in front of the right end of the panel's grid, no taller than the grid, so that it stays
+// inside the panel and leaves the panel's own buttons free; or put away.
+void showTreeBox(QFrame* box, const QWidget* grid, bool show);
+
+// The bottom row of a list panel: its total, then its buttons at the right.
+QHBoxLayout* totalRow(const QString& label, QLineEdit* total, std::initializer_list<QPushButton*> buttons);
+
+// A line box; read-only unless `typed`.
+QLineEdit* lineBox(QWidget* parent, bool typed = false);
+
+// Headings, fixed first row and widths of a line grid; an empty heading hides its column.
+void setUpLineGrid(FlexGrid* g, const QStringList& headers);
+
+// A small button laid at the right end of a grid cell, in front.
+void placeCellButton(FlexGrid* g, QPushButton* button, int row, int col);
+
+// Stores or deletes a line of the order; a refusal (the order closed meanwhile, a number that
+// is none) or a failure is told and gives nothing.
+std::optional<qint64> storedLine(const std::function<qint64()>& store);
+bool deletedLine(const std::function<void()>& erase);
+
+// Fills the stock material tree afresh: categories "S<ID>" (tagged with their short name) after
+// their parents, materials "C<材料编号>" as "code name<spec>" under their category (an ended one
+// greyed and tagged 终止); a material of no listed category is left out. Returns the message
+// for the first node that could not be placed (a missing parent, a key met twice); that node
+// is left out and the rest is built.
+QString fillMaterialTree(TreeView* tree, const QList<Closing::MaterialCategory>& categories,
+                         const QList<Closing::Material>& materials);
+
+// A list or tree that drops down under (or pops up above) its box, in front; a second press of
+// its button puts it away.
+void toggleDropDown(QWidget* list, QWidget* box, QWidget* panel, bool above);
+
+}
