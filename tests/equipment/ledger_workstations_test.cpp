@@ -124,3 +124,17 @@ TEST_F(WorkstationsTest, ScrappingWithPartsTakesThePartsAddedElsewhere)
     EXPECT_TRUE(red(f, "SP1-2"));
     EXPECT_TRUE(red(f, "SP1-2-1"));
 }
+
+TEST_F(WorkstationsTest, ScrappingAPieceDeletedElsewhereSaysSo)
+{
+    auto* f = open();
+    CLICK_NODE(f->TreeView1, "SE1");
+    other->execute("DELETE FROM 设备 WHERE 编号 = 'E1'");
+    PRESS(f->Command4);
+    dialogs->answers.enqueue(vbYes);
+    PRESS(f->Command6);
+    EXPECT_EQ(dialogs->texts(), (QStringList{"确认在2026-12-13起报废 E1 客梯 设备？", "E1 客梯 已被删除"}));
+    EXPECT_FALSE(f->Frame1->isVisible());
+    EXPECT_FALSE(red(f, "SE1"));
+    expectButtons(f, {true, true, true, true, "报废", true});
+}
