@@ -1,9 +1,50 @@
 #include "app/db_errors.h"
+#include "app/globals.h"
+#include "platform/apppath.h"
+#include "platform/clock.h"
 #include "platform/db.h"
 #include "platform/msgbox.h"
+#include <QFile>
+#include <QRegularExpression>
+
+namespace {
+QString kindName(DbErrorKind k)
+{
+    switch (k) {
+    case DbErrorKind::LostConnection: return QStringLiteral("lost connection");
+    case DbErrorKind::Busy: return QStringLiteral("busy");
+    case DbErrorKind::ReadOnly: return QStringLiteral("read-only");
+    case DbErrorKind::DiskFull: return QStringLiteral("disk full");
+    case DbErrorKind::UniqueViolation: return QStringLiteral("duplicate");
+    default: return QStringLiteral("other");
+    }
+}
+
+// The driver's text goes here, not on the screen.
+void logDriverText(const DbError& e)
+{
+    if (e.driverText().isEmpty())
+        return;
+    QFile f(dbErrorLogFile());
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Append))
+        return;
+    OwnerOnly(f.fileName());
+    const QString line = Clock::now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) + "\t" + gUserCode + "\t"
+        + e.nativeCode() + "\t" + kindName(e.kind()) + (e.duringRead() ? QStringLiteral(" read") : QString()) + "\t"
+        + QString(e.driverText()).replace('\n', ' ').replace('\r', ' ') + "\r\n";
+    f.write(line.toUtf8());
+}
+}
+
+QString dbErrorLogFile()
+{
+    return AppFolder(QStringLiteral("数据库错误")) + QStringLiteral("/数据库错误") + Clock::today().toString("yyyyMM")
+        + QStringLiteral(".Log");
+}
 
 QString dbErrorDescription(const DbError& e)
 {
+    logDriverText(e);
     switch (e.kind()) {
     case DbErrorKind::LostConnection: {
         QString t = e.duringRead() ? QStringLiteral("读取数据时与数据库服务器的连接中断了。")
@@ -20,13 +61,21 @@ QString dbErrorDescription(const DbError& e)
     case DbErrorKind::DiskFull:
         return QStringLiteral("磁盘空间已满，这次的修改没有保存。请清理磁盘空间后再试。");
     default:
-        return e.message();
+        break;
     }
+    if (e.hasProgramText())
+        return e.message();
+    if (e.kind() == DbErrorKind::UniqueViolation)
+        return QStringLiteral("数据库中已有相同的记录（可能是另一位用户刚刚保存的），这次的修改没有保存，请刷新后再试。");
+    if (e.duringRead())
+        return QStringLiteral("读取数据时数据库出错了，请稍后再试；问题仍在时请告诉系统管理员。");
+    return QStringLiteral("数据库出错了，这次的修改没有保存。请稍后再试；问题仍在时请告诉系统管理员。");
 }
-
 QString dbErrorText(const DbError& e, DbErrorStyle style, const QString& lead)
 {
-    const QString code = e.nativeCode();
+    // A driver's code is a short number or SQLSTATE; anything else is not shown.
+    static const QRegularExpression plainCode(QStringLiteral("^[0-9A-Za-z]{1,10}$"));
+    const QString code = plainCode.match(e.nativeCode()).hasMatch() ? e.nativeCode() : QString();
     const QString description = dbErrorDescription(e);
     QString t;
     switch (style) {
@@ -54,6 +103,14 @@ QString dbErrorText(const DbError& e, DbErrorStyle style, const QString& lead)
         break;
     }
     return lead.isEmpty() ? t : lead + "\n" + t;
+}
+
+QString failureText(const std::exception& e, DbErrorStyle style, const QString& lead)
+{
+    if (auto* db = dynamic_cast<const DbError*>(&e))
+        return dbErrorText(*db, style, lead);
+    const QString own = QString::fromUtf8(e.what());
+    return lead.isEmpty() ? own : lead + "\n" + own;
 }
 
 void reportDbError(const DbError& e, DbErrorStyle style, const QString& lead, const QString& title)

@@ -1,6 +1,9 @@
 #pragma once
-// One place that turns a database failure into the message the user is shown.
+// One place that turns a database failure into the message the user is shown. Window and
+// business code shows a DbError only through these: never its message() or what() (a check
+// in scripts/ keeps it so).
 #include <QString>
+#include <exception>
 #include <functional>
 
 class DbError;
@@ -14,13 +17,16 @@ enum class DbErrorStyle {
     Description,       // the description alone
 };
 
-// What the user is told about the failure: the database's own text, or for a lost
-// connection, a lock held by another user, a read-only database and a full disk a Chinese
-// sentence that says so. Never the driver's English for those.
+// What the user is told about the failure, in Chinese: the program's own text where it wrote
+// one, otherwise a sentence for the kind of failure (a lost connection, another user's lock, a
+// read-only database, a full disk, a duplicate, any other failure while reading or writing).
+// The driver's text (English, quoting the statement and its values) is never part of it; it is
+// written to the database error log instead.
 QString dbErrorDescription(const DbError& e);
 
 // The message text; `lead` (e.g. "派工未能保存。") stands on a line of its own before it.
-// Without an error number the number part is left out.
+// Without an error number the number part is left out. The number is the driver's code
+// (a SQLite result code, a PostgreSQL SQLSTATE), never its text.
 QString dbErrorText(const DbError& e, DbErrorStyle style = DbErrorStyle::NumberLines,
                     const QString& lead = QString());
 // Shows the message in an information box with `title`.
@@ -32,3 +38,12 @@ void reportDbError(const DbError& e, DbErrorStyle style = DbErrorStyle::NumberLi
 // Retry; any other failure is reported as reportDbError does. Returns whether it succeeded.
 bool runDbStep(const std::function<void()>& step, const QString& lead = QString(),
                DbErrorStyle style = DbErrorStyle::NumberLines, const QString& title = QStringLiteral("提示"));
+
+// The text of any failure caught as std::exception: a database failure as dbErrorText words it
+// in `style`, any other as its own text (the program's).
+QString failureText(const std::exception& e, DbErrorStyle style = DbErrorStyle::Description,
+                    const QString& lead = QString());
+
+// The log that keeps the driver's text of each failure the user was told about, for whoever
+// looks into it later (below the program folder, the user's alone).
+QString dbErrorLogFile();

@@ -37,9 +37,9 @@ QString Program::exeName() { return QStringLiteral("veltrane"); }
 
 QString describeError(const std::exception& e)
 {
-    if (auto* db = dynamic_cast<const DbError*>(&e))
-        return dbErrorText(*db, DbErrorStyle::NumberCrLf);
-    return QStringLiteral("错误描述：") + QString::fromUtf8(e.what());
+    if (dynamic_cast<const DbError*>(&e))
+        return failureText(e, DbErrorStyle::NumberCrLf);
+    return QStringLiteral("错误描述：") + failureText(e);
 }
 
 VeltraneApplication::VeltraneApplication(int& argc, char** argv) : QApplication(argc, argv) {}

@@ -1,6 +1,7 @@
 #include "app/setup.h"
 #include "app/admin_login.h"
 #include "app/connection.h"
+#include "app/db_errors.h"
 #include "platform/apppath.h"
 #include "platform/db.h"
 #include "platform/schema.h"
@@ -83,7 +84,7 @@ QString Setup::ensureFirstStart()
         } catch (const DbError& e) {
             c.close();
             removeDatabaseFiles(file);
-            return e.message();
+            return dbErrorText(e, DbErrorStyle::Description);
         }
         c.close();
     }
@@ -110,7 +111,9 @@ int Setup::initDatabase(bool demo, QTextStream& out, QTextStream& err)
         // Stored SQL of print formats reads through this login only.
         grantReadOnlyLogin(c, s.readOnlyUser, s.readOnlyPassword);
     } catch (const DbError& e) {
-        err << QStringLiteral("建立数据库失败：") << e.message() << Qt::endl;
+        err << QStringLiteral("建立数据库失败：") << dbErrorText(e, DbErrorStyle::NumberSemicolon) << Qt::endl;
+        if (!e.hasProgramText())
+            err << QStringLiteral("数据库的原始错误信息已记入：") << dbErrorLogFile() << Qt::endl;
         c.close();
         return 1;
     }

@@ -48,6 +48,15 @@ DbError::DbError(const QString& message, const QString& nativeCode, DbErrorKind 
 {
 }
 
+DbError DbError::reported(const QString& driverText, const QString& nativeCode, DbErrorKind kind, bool duringRead,
+                          const QString& programText)
+{
+    DbError e(programText.isEmpty() ? driverText : programText, nativeCode, kind, duringRead);
+    e.m_driverText = driverText;
+    e.m_programText = !programText.isEmpty();
+    return e;
+}
+
 DbErrorKind classifyDbError(DbDriver driver, const QString& nativeCode, const QString& text)
 {
     const QString code = nativeCode.trimmed();
@@ -673,7 +682,7 @@ void Connection::fail(const QString& serverText, const QString& code, const QStr
         m_lost = true;
     if (m_depth > 0 && (m_failedLevel == 0 || m_depth < m_failedLevel))
         m_failedLevel = m_depth;
-    throw DbError(text, code, kind, onlyReads(sql));
+    throw DbError::reported(text, code, kind, onlyReads(sql));
 }
 
 namespace {
@@ -1259,7 +1268,9 @@ RecordSet Connection::queryReadOnly(const QString& sql, const QVariantList& para
     Connection ro;
     QString error;
     if (!ro.open(s, &error))
-        throw DbError(QStringLiteral("只读数据库用户连接失败：") + error);
+        throw DbError::reported(error, QString(), DbErrorKind::Other, true,
+                                QStringLiteral("只读数据库用户不能连接数据库，不能执行打印格式中的查询语句。"
+                                               "请检查设置文件 DBConfig 的 ReadOnlyUID 和 ReadOnlyPWD。"));
     // The connection ends with the query: session locks and settings end with it.
     struct Closer {
         Connection& c;

@@ -59,7 +59,17 @@ class DbError : public std::runtime_error {
 public:
     DbError(const QString& message, const QString& nativeCode = QString(), bool unique = false);
     DbError(const QString& message, const QString& nativeCode, DbErrorKind kind, bool duringRead = false);
+    // A failure the database driver reported. Its text is English and may quote the statement
+    // and its values: it goes to the program's log, never to the user. `programText`, when
+    // given, is the program's own Chinese sentence for it.
+    static DbError reported(const QString& driverText, const QString& nativeCode, DbErrorKind kind,
+                            bool duringRead, const QString& programText = QString());
+    // The program's own text, or for a reported failure without one, the driver's text.
     QString message() const { return m_message; }
+    // The driver's text of a reported failure (empty for the program's own errors).
+    QString driverText() const { return m_driverText; }
+    // message() is the program's own text and may be shown as it is.
+    bool hasProgramText() const { return m_programText; }
     QString nativeCode() const { return m_code; }
     DbErrorKind kind() const { return m_kind; }
     bool isUniqueViolation() const { return m_kind == DbErrorKind::UniqueViolation; }
@@ -70,6 +80,8 @@ private:
     QString m_code;
     DbErrorKind m_kind;
     bool m_read;
+    QString m_driverText;
+    bool m_programText = true;
 };
 
 // The kind of a driver's error from its native code (SQLite result code, PostgreSQL
