@@ -6,6 +6,7 @@
 #include "app/launcher.h"
 #include "app/main_window.h"
 #include "app/program.h"
+#include "platform/input_limits.h"
 #include "platform/msgbox.h"
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -56,6 +57,8 @@ frmLogin::frmLogin()
     txtPassword = new QLineEdit(this);
     txtPassword->setObjectName("txtPassword");
     txtPassword->setEchoMode(QLineEdit::Password);
+    dropControlChars(TxtUser);
+    dropControlChars(txtPassword);
     cmdOK = new QPushButton(QStringLiteral("确定"), this);
     cmdOK->setObjectName("cmdOK");
     cmdOK->setAutoDefault(false);

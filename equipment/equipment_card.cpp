@@ -321,6 +321,7 @@ void frm设备信息::Form_Load()
     const char* itemColumns[] = {"监控项目", "标准值", "说明"};
     for (int i = 0; i <= 2; ++i)
         limitToColumn(Text5(i), "设备监控项目", itemColumns[i]);
+    limitToColumn(Combo2->lineEdit(), "设备", "设备状态");
     Option1->setChecked(true);
 }
 

@@ -1,10 +1,12 @@
 #include "equipment/statistics_window.h"
+#include "app/db_errors.h"
 #include "app/common.h"
 #include "app/text_values.h"
 #include "equipment/equipment_store.h"
 #include "equipment/equipment_tree.h"
 #include "platform/db.h"
 #include "platform/flexgrid.h"
+#include "platform/input_limits.h"
 #include "platform/msgbox.h"
 #include "platform/treeview.h"
 #include "services/grid_export.h"
@@ -77,6 +79,7 @@ void frm设备统计信息::buildConditions(QVBoxLayout* outer)
     Check4->setChecked(true);
     Check3 = new QCheckBox("设备名称");
     Text1 = new QLineEdit;
+    dropControlChars(Text1);
     List1 = new QListWidget;
     List1->setSelectionMode(QAbstractItemView::MultiSelection);
     List1->setEnabled(false);
@@ -170,7 +173,7 @@ void frm设备统计信息::Form_Load()
         加载设备名称();
         加载设备状态();
     } catch (const DbError& e) {
-        refuse(e.nativeCode() + " " + e.message());
+        reportDbError(e, DbErrorStyle::NumberSpace, QString(), "veltrane");
     }
 }
 
@@ -257,7 +260,7 @@ void frm设备统计信息::Text1_Change()
     try {
         加载设备名称();
     } catch (const DbError& e) {
-        refuse(e.nativeCode() + " " + e.message());
+        reportDbError(e, DbErrorStyle::NumberSpace, QString(), "veltrane");
     }
 }
 
@@ -310,7 +313,7 @@ void frm设备统计信息::Command1_Click()
     try {
         rs = statistics(gConn, f);
     } catch (const DbError& e) {
-        refuse(e.nativeCode() + " " + e.message());
+        reportDbError(e, DbErrorStyle::NumberSpace, QString(), "veltrane");
         return;
     }
     fillGrid(rs);

@@ -1,4 +1,5 @@
 #include "platform/input_limits.h"
+#include <QAbstractSpinBox>
 #include <QDir>
 #include <QFile>
 #include <QHash>
@@ -74,6 +75,20 @@ QString withoutControlChars(const QString& text)
     return out;
 }
 
+namespace {
+// Set on a box once its text is watched, so that a second rule does not watch it again.
+const char* const kWatched = "veltraneDropsControlChars";
+const char* const kLimit = "veltraneColumnLimit";
+
+bool firstWatch(QObject* box)
+{
+    if (box->property(kWatched).toBool())
+        return false;
+    box->setProperty(kWatched, true);
+    return true;
+}
+}
+
 void limitToColumn(QLineEdit* box, const QString& table, const QString& column)
 {
     if (const int n = columnLength(table, column); n > 0)
@@ -83,6 +98,8 @@ void limitToColumn(QLineEdit* box, const QString& table, const QString& column)
 
 void dropControlChars(QLineEdit* box)
 {
+    if (!firstWatch(box))
+        return;
     QObject::connect(box, &QLineEdit::textEdited, box, [box](const QString& t) {
         if (!hasControlChars(t))
             return;
@@ -95,9 +112,17 @@ void dropControlChars(QLineEdit* box)
 
 void limitToColumn(QPlainTextEdit* box, const QString& table, const QString& column)
 {
-    const int n = columnLength(table, column);
-    QObject::connect(box, &QPlainTextEdit::textChanged, box, [box, n] {
+    box->setProperty(kLimit, columnLength(table, column));
+    dropControlChars(box);
+}
+
+void dropControlChars(QPlainTextEdit* box)
+{
+    if (!firstWatch(box))
+        return;
+    QObject::connect(box, &QPlainTextEdit::textChanged, box, [box] {
         const QString t = box->toPlainText();
+        const int n = box->property(kLimit).toInt();
         QString clean = withoutControlChars(t);
         if (n > 0 && clean.size() > n)
             clean.truncate(n);
@@ -109,6 +134,15 @@ void limitToColumn(QPlainTextEdit* box, const QString& table, const QString& col
         c.setPosition(std::min<int>(pos, clean.size()));
         box->setTextCursor(c);
     });
+}
+
+void dropControlCharsIn(QWidget* window)
+{
+    for (QLineEdit* box : window->findChildren<QLineEdit*>())
+        if (!qobject_cast<QAbstractSpinBox*>(box->parentWidget()))   // dates and numbers keep their own rules
+            dropControlChars(box);
+    for (QPlainTextEdit* box : window->findChildren<QPlainTextEdit*>())
+        dropControlChars(box);
 }
 
 QString fieldCheckMessage(const QList<FieldText>& fields, int* index)

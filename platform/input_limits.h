@@ -7,6 +7,7 @@
 
 class QLineEdit;
 class QPlainTextEdit;
+class QWidget;
 
 // The declared size of a VARCHAR/CHAR column in the program's schema; 0 when it has none or the
 // column is unknown. Table and column names compare case-insensitively.
@@ -20,8 +21,13 @@ bool hasControlChars(const QString& text);
 // Limits a box to its column's size and removes control characters as they are typed or pasted.
 void limitToColumn(QLineEdit* box, const QString& table, const QString& column);
 void limitToColumn(QPlainTextEdit* box, const QString& table, const QString& column);
-// Only the removal, for a box that serves several columns (a grid's cell editor).
+// Only the removal, for a box that serves several columns or none (a grid's cell editor, a
+// search box). Applying it twice to one box does nothing more.
 void dropControlChars(QLineEdit* box);
+void dropControlChars(QPlainTextEdit* box);
+// The removal on every line and multi-line box `window` holds now (editable combo boxes
+// included), for a window whose boxes all reach the database one way or another.
+void dropControlCharsIn(QWidget* window);
 
 struct FieldText {
     QString label;    // as the window names the field, e.g. "报修内容"

@@ -1,4 +1,5 @@
 #include "repair/address_picker.h"
+#include "app/db_errors.h"
 #include "platform/clock.h"
 #include "platform/listitems.h"
 #include "platform/msgbox.h"
@@ -171,7 +172,7 @@ void AddressPicker::officeChosen()
             }
         }
     } catch (const DbError& e) {
-        MsgBox(QStringLiteral("读入地址失败：") + e.message(), vbOKOnly | vbExclamation);
+        reportDbError(e, DbErrorStyle::NumberLines, QStringLiteral("地址未能读取。"));
     }
     tree->show();
 }
@@ -190,7 +191,7 @@ void AddressPicker::loadRooms(QTreeWidgetItem* building)
             building->setExpanded(true);
         }
     } catch (const DbError& e) {
-        MsgBox(QStringLiteral("读入房间失败：") + e.message(), vbOKOnly | vbExclamation);
+        reportDbError(e, DbErrorStyle::NumberLines, QStringLiteral("房间未能读取。"));
     }
     tree->setEnabled(true);
 }
@@ -215,7 +216,7 @@ void AddressPicker::nodeClicked(QTreeWidgetItem* node)
                 emit picked({o->ownerId, o->roomId, o->name, o->address, o->phone});
             }
         } catch (const DbError& e) {
-            MsgBox(QStringLiteral("读入业户失败：") + e.message(), vbOKOnly | vbExclamation);
+            reportDbError(e, DbErrorStyle::NumberLines, QStringLiteral("业户未能读取。"));
         }
     } else if (key.startsWith('S')) {
         const RepairLookups::Unit u = m_units.value(node->data(0, UnitRole).toInt());

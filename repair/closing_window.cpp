@@ -200,6 +200,8 @@ frm报修销单::frm报修销单()
     buildLabourPanel();
     buildMaterialPanel();
     buildRequestPanel();
+    // Every box of the panels ends up in the order, its lines or a request.
+    dropControlCharsIn(this);
 
     connect(Command34, &QPushButton::clicked, this, [this] { Command34_Click(); });
     connect(MSFlexGrid1, &FlexGrid::Click, this, [this] { MSFlexGrid1_Click(); });

@@ -4,6 +4,7 @@
 #include "platform/db.h"
 #include "platform/flexgrid.h"
 #include "platform/fonts.h"
+#include "platform/input_limits.h"
 #include "platform/msgbox.h"
 #include "platform/vb.h"
 #include "app/db_errors.h"
@@ -249,6 +250,7 @@ void frm维修服务任务单确认::buildOverlay()
     Label1.set(33, prompt);
 
     Text1 = new QPlainTextEdit(Picture1);
+    limitToColumn(Text1, "PG派工单", "确认情况");
     Text1->move(px(this, 11550), px(this, 510));
     Command1 = new QPushButton("确认", Picture1);
     Command4 = new QPushButton("取消", Picture1);
@@ -300,7 +302,7 @@ void frm维修服务任务单确认::Form_Load()
     try {
         FillGrid1();
     } catch (const DbError& e) {
-        MsgBox(e.nativeCode() + " " + e.message());
+        reportDbError(e, DbErrorStyle::NumberSpace, QString(), QString());
     }
     fitAnswerColumns();
     StatusPanel(2)->setText(gPostName + " " + gUserName);

@@ -1,6 +1,7 @@
 #include "repair/datetime_picker.h"
 #include "app/text_values.h"
 #include "platform/clock.h"
+#include "platform/input_limits.h"
 #include "platform/msgbox.h"
 #include <QCalendarWidget>
 #include <QGridLayout>
@@ -77,6 +78,7 @@ DateTimePicker::DateTimePicker(QWidget* parent) : QFrame(parent)
     Label1.set(17, heading);
     Text3 = new QLineEdit(this);
     Text3->setObjectName("Text3");
+    dropControlChars(Text3);
     Command7 = new QPushButton(QStringLiteral("确定"), this);
     Command8 = new QPushButton(QStringLiteral("取消"), this);
     MonthView1 = new QCalendarWidget(this);

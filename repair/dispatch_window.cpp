@@ -3,6 +3,7 @@
 #include "platform/clock.h"
 #include "platform/db.h"
 #include "platform/flexgrid.h"
+#include "platform/input_limits.h"
 #include "platform/listitems.h"
 #include "platform/msgbox.h"
 #include "platform/treeview.h"
@@ -148,6 +149,7 @@ void frm报修派工::buildEditor(QVBoxLayout* outer)
     auto box = [this](int i, bool locked) {
         auto* e = new QLineEdit(Frame1);
         e->setReadOnly(locked);
+        dropControlChars(e);
         Text1.set(i, e);
         return e;
     };
@@ -180,6 +182,7 @@ void frm报修派工::buildEditor(QVBoxLayout* outer)
     Combo2 = new QComboBox(Frame1);
     Combo2->setEditable(true);
     Combo2->setMinimumWidth(110);
+    dropControlChars(Combo2->lineEdit());
     form->addWidget(Combo2, 1, 7);
 
     form->addWidget(label("报修人"), 2, 0);
@@ -606,7 +609,7 @@ void frm报修派工::Command5_Click()
         hasFormat = frm打印控制::hasFormatFor(formName(), gDeptCode, gDeptName);
     } catch (const DbError& e) {
         // Without the department's formats the fixed sheet still serves.
-        MsgBox("打印格式未能读取，改用标准任务单。\n错误描述：" + e.message());
+        reportDbError(e, DbErrorStyle::NumberLines, QStringLiteral("打印格式未能读取，改用标准任务单。"));
     }
     if (hasFormat) {
         // The order goes to the format as a bound value, for its header and its list.

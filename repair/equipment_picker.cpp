@@ -1,4 +1,5 @@
 #include "repair/equipment_picker.h"
+#include "app/db_errors.h"
 #include "platform/msgbox.h"
 #include "repair/dispatch_common.h"
 #include "platform/treeview.h"
@@ -124,7 +125,7 @@ bool SuiteFacilityPicker::load(const QString& ownerId)
                     TreeView::setTag(n, f.contractor);
             m_owner = ownerId;
         } catch (const DbError& e) {
-            MsgBox(QStringLiteral("读入套内设备失败：") + e.message(), vbOKOnly | vbExclamation);
+            reportDbError(e, DbErrorStyle::NumberLines, QStringLiteral("套内设备未能读取。"));
             return false;
         }
     }

@@ -164,6 +164,7 @@ void frm报修回访::buildOrderPanel(QVBoxLayout* outer)
             e->setPalette(p);
         }
         Text1.set(i, e);
+        dropControlChars(e);
         return e;
     };
     auto caption = [&](const char* t) { return new QLabel(QString::fromUtf8(t), Frame1); };
@@ -276,6 +277,7 @@ void frm报修回访::buildVisitPanel()
     bar->addWidget(Label1(10));
     Text2.set(2, new QLineEdit(Picture3));
     Text2(2)->setMaximumWidth(150);
+    dropControlChars(Text2(2));
     bar->addWidget(Text2(2));
     Command9 = new QPushButton("…", Picture3);
     Command9->setFixedWidth(28);

@@ -2,6 +2,7 @@
 #include "app/text_values.h"
 #include "platform/clock.h"
 #include "platform/flexgrid.h"
+#include "platform/input_limits.h"
 #include "platform/msgbox.h"
 #include "repair/dispatch_common.h"
 #include <QComboBox>
@@ -194,6 +195,7 @@ OrderFilterBar::OrderFilterBar(QWidget* parent) : QWidget(parent)
     source->addItems({QStringLiteral("业户报修"), QStringLiteral("内部报修")});
     source->setCurrentIndex(-1);
     requester = new QLineEdit(this);
+    dropControlChars(requester);
     requester->setMinimumWidth(90);
     requester->setMaximumWidth(140);
     okButton = new QPushButton(QStringLiteral("确定"), this);

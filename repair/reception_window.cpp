@@ -1,5 +1,6 @@
 #include "repair/reception_window.h"
 #include "app/globals.h"
+#include "app/db_errors.h"
 #include "app/text_values.h"
 #include <tuple>
 #include "platform/clock.h"
@@ -382,7 +383,7 @@ void frm报修接待::Form_Load()
         Picture5->load(gDeptCode);
         读入推送接口地址();
     } catch (const DbError& e) {
-        MsgBox(QStringLiteral("读入报修数据失败：") + e.message(), vbOKOnly | vbExclamation);
+        reportDbError(e, DbErrorStyle::NumberLines, QStringLiteral("报修数据未能读取。"));
     }
     Option2_Click();
     // Nothing is loaded into the editor until a row is clicked or a new request begun.
@@ -583,7 +584,7 @@ void frm报修接待::SaveData()
     try {
         created = RepairOrder::insertNew(gConn, f);
     } catch (const DbError& e) {
-        MsgBox(QStringLiteral("报修单保存失败：") + e.message(), vbOKOnly | vbExclamation);
+        reportDbError(e, DbErrorStyle::NumberLines, QStringLiteral("报修单未能保存。"));
         return;
     }
     Text1(6)->setText(created.number);
@@ -595,7 +596,7 @@ void frm报修接待::SaveData()
     try {
         saved = OrderStore::byId(gConn, created.id);
     } catch (const DbError& e) {
-        MsgBox(QStringLiteral("读入新报修单失败：") + e.message(), vbOKOnly | vbExclamation);
+        reportDbError(e, DbErrorStyle::NumberLines, QStringLiteral("新报修单未能读取。"));
     }
     if (!saved)
         return;
@@ -631,7 +632,7 @@ void frm报修接待::推送新增报修(const OrderRow& order)
             m.roomId = RepairLookups::roomOfOwner(gConn, order.ownerId);
         pushNewOrder(gConn, 推送接口URL, m, pushTimeoutMs);
     } catch (const DbError& e) {
-        MsgBox(QStringLiteral("报修推送失败：") + e.message(), vbOKOnly | vbInformation, QStringLiteral("系统提示"));
+        reportDbError(e, DbErrorStyle::NumberLines, QStringLiteral("报修推送失败。"), QStringLiteral("系统提示"));
     }
 }
 
@@ -661,7 +662,7 @@ void frm报修接待::UpdateData()
         m_savedState = editorState();
         m_list.reload(gConn, m_shown.id);
     } catch (const DbError& e) {
-        MsgBox(QStringLiteral("报修单保存失败：") + e.message(), vbOKOnly | vbExclamation);
+        reportDbError(e, DbErrorStyle::NumberLines, QStringLiteral("报修单未能保存。"));
     }
 }
 
@@ -869,7 +870,7 @@ void frm报修接待::dispatchShown()
         if (const auto r = m_list.reload(gConn, m_shown.id))
             m_shown.stage = r->stage();
     } catch (const DbError& e) {
-        MsgBox(QStringLiteral("派工失败：") + e.message(), vbOKOnly | vbExclamation);
+        reportDbError(e, DbErrorStyle::NumberLines, QStringLiteral("派工未能保存。"));
         return;
     }
     updateActions();
@@ -888,7 +889,7 @@ void frm报修接待::voidShown()
         }
         m_list.reload(gConn, m_shown.id);
     } catch (const DbError& e) {
-        MsgBox(QStringLiteral("作废失败：") + e.message(), vbOKOnly | vbExclamation);
+        reportDbError(e, DbErrorStyle::NumberLines, QStringLiteral("作废未能保存。"));
         return;
     }
     m_shown.stage = OrderStage::Void;
@@ -906,7 +907,7 @@ void frm报修接待::printShown()
     try {
         hasFormat = frm打印控制::hasFormatFor(formName(), gDeptCode, gDeptName);
     } catch (const DbError& e) {
-        MsgBox(QStringLiteral("读取打印格式失败：") + e.message(), vbOKOnly | vbExclamation);
+        reportDbError(e, DbErrorStyle::NumberLines, QStringLiteral("打印格式未能读取。"));
     }
     if (hasFormat) {
         frm打印控制::printDocuments(formName(), {PrintCondition("编号", m_shown.number)},

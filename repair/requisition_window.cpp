@@ -3,6 +3,7 @@
 #include "app/globals.h"
 #include "platform/clock.h"
 #include "platform/flexgrid.h"
+#include "platform/input_limits.h"
 #include "platform/msgbox.h"
 #include "platform/vb.h"
 #include "repair/requisition_slip.h"
@@ -158,6 +159,8 @@ frm维修材料领用单查询::frm维修材料领用单查询()
     Text1 = new QLineEdit(this);
     Check2 = new QCheckBox("按维修任务单编号", this);
     Text2 = new QLineEdit(this);
+    dropControlChars(Text1);
+    dropControlChars(Text2);
     for (QWidget* w : {static_cast<QWidget*>(Option1(0)), static_cast<QWidget*>(Option1(1)), static_cast<QWidget*>(Check1),
                        static_cast<QWidget*>(Text1), static_cast<QWidget*>(Check2), static_cast<QWidget*>(Text2)})
         top->addWidget(w);
@@ -321,7 +324,7 @@ void frm维修材料领用单查询::printShown()
             m_printed << m_printer.outputFile();
     } catch (const std::exception& e) {
         m_printer.KillDoc();
-        MsgBox(QString::fromUtf8(e.what()), vbOKOnly);
+        MsgBox(failureText(e), vbOKOnly);
     }
 }
 

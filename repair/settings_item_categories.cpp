@@ -217,7 +217,7 @@ void frm维修项目类别设置::Command2_Click()
             if (List1->item(i)->data(Qt::UserRole).toLongLong() == id)
                 List1->item(i)->setText(code + " " + name);
     } catch (const DbError& e) {
-        MsgBox(e.message());
+        reportDbError(e);
     }
 }
 

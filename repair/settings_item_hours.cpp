@@ -62,6 +62,8 @@ frm维修项目工时设置::frm维修项目工时设置()
     limitToColumn(Text1, kItemTable, "编号");
     limitToColumn(Text2, kItemTable, "名称");
     limitToColumn(Text6, kItemTable, "备注");
+    for (QLineEdit* t : {Text3, Text4, Text5})   // dates and hours, read as typed
+        dropControlChars(t);
     selectAllOnFocus(Text1);
     selectAllOnFocus(Text2);
     auto* fields = new QGridLayout;

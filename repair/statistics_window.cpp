@@ -1,9 +1,11 @@
 #include "repair/statistics_window.h"
+#include "app/db_errors.h"
 #include "app/department_tree.h"
 #include "app/globals.h"
 #include "platform/clock.h"
 #include "platform/db.h"
 #include "platform/flexgrid.h"
+#include "platform/input_limits.h"
 #include "platform/msgbox.h"
 #include "platform/treeview.h"
 #include "repair/dispatch_common.h"
@@ -248,8 +250,10 @@ void frm报修统计::buildFilters(QVBoxLayout* outer)
     Combo4 = combo({"地址", "维修人员"});
     Text2 = new QLineEdit(this);
     Text2->hide();
+    dropControlChars(Text2);
     Label1.set(0, new QLabel("及时率", this));
     Text1 = new QLineEdit("30", this);
+    dropControlChars(Text1);
     Text1->setMaximumWidth(60);
     Command1 = new QPushButton("查询", this);
     Command1->setMinimumWidth(80);
@@ -308,7 +312,7 @@ void frm报修统计::Form_Load()
             TreeView1->scrollToItem(TreeView1->currentItem());
         }
     } catch (const DbError& e) {
-        MsgBox(e.message(), vbInformation, repairsettings::programTitle());
+        reportDbError(e, DbErrorStyle::Description, QString(), repairsettings::programTitle());
     }
     resize(1300, 780);
     updateActions();
@@ -380,7 +384,7 @@ void frm报修统计::报修部位列表()
     try {
         Combo2->addItems(statistics::places(gConn, m_departments->accepted()));
     } catch (const DbError& e) {
-        MsgBox(e.message(), vbInformation, repairsettings::programTitle());
+        reportDbError(e, DbErrorStyle::Description, QString(), repairsettings::programTitle());
     }
     Combo2->setCurrentIndex(-1);
 }
@@ -469,7 +473,7 @@ void frm报修统计::报修单列表()
             }
         }
     } catch (const DbError& e) {
-        MsgBox(e.message(), vbInformation, title);
+        reportDbError(e, DbErrorStyle::Description, QString(), title);
         return;
     }
     const double threshold = timeliness::thresholdOf(Text1->text());

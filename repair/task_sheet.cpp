@@ -1,4 +1,5 @@
 #include "repair/task_sheet.h"
+#include "app/db_errors.h"
 #include "app/globals.h"
 #include "app/text_values.h"
 #include "platform/db.h"
@@ -727,7 +728,7 @@ bool frm维修服务任务单打印::PrintSheet()
         printer.EndDoc();
     } catch (const std::exception& e) {
         printer.KillDoc();
-        MsgBox(QStringLiteral("打印失败：") + QString::fromUtf8(e.what()), vbOKOnly | vbExclamation);
+        MsgBox(QStringLiteral("打印失败：") + failureText(e), vbOKOnly | vbExclamation);
         return false;
     }
     m_lastFile = printer.outputFile();

@@ -1,4 +1,5 @@
 #include "repair/text_box.h"
+#include "platform/input_limits.h"
 #include <QEvent>
 #include <QHBoxLayout>
 
@@ -23,6 +24,11 @@ TextBox::TextBox(bool multiLine, QWidget* parent) : QWidget(parent)
         connect(m_line, &QLineEdit::textEdited, this, &TextBox::edited);
         inner = m_line;
     }
+    // What is typed here is saved: control characters never get in.
+    if (m_lines)
+        dropControlChars(m_lines);
+    else
+        dropControlChars(m_line);
     lay->addWidget(inner);
     setFocusProxy(inner);
     inner->installEventFilter(this);

@@ -1,4 +1,5 @@
 #include "services/account_picker.h"
+#include "app/db_errors.h"
 #include "app/globals.h"
 #include "platform/clock.h"
 #include "platform/db.h"
@@ -124,7 +125,7 @@ void frm财务科目浏览::科目列表()
         for (const Account& a : AccountStore::accounts(gConn, m_filter, gDeptCode, Clock::today()))
             placeAccount(a.code, a.name, a.parent);
     } catch (const DbError& e) {
-        MsgBox(e.message(), vbInformation, QStringLiteral("系统提示"));
+        reportDbError(e, DbErrorStyle::Description, QString(), QStringLiteral("系统提示"));
     }
 }
 
@@ -143,7 +144,7 @@ QString frm财务科目浏览::AddShangJi(const QString& code)
             placeAccount(a->code, a->name, a->parent);
         }
     } catch (const DbError& e) {
-        MsgBox(e.message());
+        reportDbError(e, DbErrorStyle::Description, QString(), QString());
     }
     m_placing.remove(code);
     return result;

@@ -1,4 +1,5 @@
 #include "services/print_dialog.h"
+#include "app/db_errors.h"
 #include "app/globals.h"
 #include "platform/db.h"
 #include "platform/msgbox.h"
@@ -128,7 +129,7 @@ void frm打印控制::获取自定义打印格式()
     try {
         formats = loadPrintFormats(Tag, gDeptCode, gDeptName);
     } catch (const DbError& e) {
-        MsgBox(e.message(), vbOKOnly | vbExclamation);
+        reportDbError(e, DbErrorStyle::NumberLines, QStringLiteral("打印格式未能读取。"));
     }
     {
         QSignalBlocker block(Combo1);
@@ -161,7 +162,7 @@ void frm打印控制::Combo1_Click()
     try {
         读取格式详细(formatKey(f));
     } catch (const DbError& e) {
-        MsgBox(e.message(), vbOKOnly | vbExclamation);
+        reportDbError(e, DbErrorStyle::NumberLines, QStringLiteral("打印格式未能读取。"));
         return;
     }
     // The stored queries are the designer's; only a single SELECT is run.
@@ -214,12 +215,11 @@ void frm打印控制::Command2_Click()
                 p.NewPage();
             }
             p.EndDoc();
-        } catch (const DbError& e) {
-            error = e.message();
         } catch (const PrintError& e) {
             error = e.message();
         } catch (const std::exception& e) {
-            error = QString::fromUtf8(e.what());
+            // The stored queries run here: a database failure is worded by the reporter.
+            error = failureText(e, DbErrorStyle::NumberLines);
         }
     }
     if (!error.isEmpty()) {

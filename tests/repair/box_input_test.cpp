@@ -1,0 +1,180 @@
+// Control characters typed or pasted into the boxes of the repair windows never reach the
+// database (PostgreSQL refuses a NUL, quoting the statement and its other values), and a
+// database that another workstation holds is told in Chinese.
+#include "platform/flexgrid.h"
+#include "reception_fixture.h"
+#include "support/box_input.h"
+#include "repair/closing_window.h"
+#include "repair/confirm_window.h"
+#include "repair/dispatch_window.h"
+#include "repair/followup_window.h"
+#include "repair/questionnaire_window.h"
+#include "repair/requisition_window.h"
+#include "repair/settings_item_categories.h"
+#include "repair/settings_item_hours.h"
+#include "repair/statistics_window.h"
+
+namespace {
+using namespace boxinput;
+
+class BoxInputTest : public ReceptionTest {};
+
+}
+
+// The settings grids' cell editors get the rule from the grid-editing kit, tested with each grid.
+TEST_F(BoxInputTest, EveryBoxOfTheRepairWindowsDropsControlCharacters)
+{
+    struct Case {
+        const char* window;
+        std::function<Form*()> open;
+    };
+    const Case cases[] = {
+        {"reception", [] { return Forms::show<frm报修接待>(); }},
+        {"dispatch", [] { return Forms::show<frm报修派工>(); }},
+        {"closing", [] { return Forms::show<frm报修销单>(); }},
+        {"follow-up", [] { return Forms::show<frm报修回访>(); }},
+        {"confirmation", [] { return Forms::show<frm维修服务任务单确认>(); }},
+        {"questionnaire", [] { return Forms::show<frm维修服务回访内容设置>(); }},
+        {"requisitions", [] { return Forms::show<frm维修材料领用单查询>(); }},
+        {"statistics", [] { return Forms::show<frm报修统计>(); }},
+        {"item categories", [] { return Forms::show<frm维修项目类别设置>(); }},
+        {"item hours", [] { return Forms::show<frm维修项目工时设置>(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.window);
+        Form* f = c.open();
+        ASSERT_NE(f, nullptr);
+        EXPECT_FALSE(typingBoxes(f).isEmpty());
+        EXPECT_EQ(boxesKeepingControlChars(f), QStringList());
+        f->Unload();
+    }
+}
+
+TEST_F(BoxInputTest, ALockedEmbeddedDatabaseIsToldInChinese)
+{
+    if (testingOnPostgres())
+        GTEST_SKIP() << "a lock of the embedded database";
+    open();
+    // Another workstation is in the middle of a write.
+    auto other = secondConnection();
+    other->begin();
+    other->execute("UPDATE PG派工单 SET 报修人 = 报修人 WHERE 编号 = '00000001'");
+
+    struct Case {
+        const char* step;
+        std::function<void()> act;
+        QString lead;
+    };
+    const Case cases[] = {
+        {"void",
+         [&] {
+             click("00000005");
+             dialogs->answers.enqueue(vbYes);
+             ui::press(w->Command13);
+         },
+         "作废未能保存。"},
+        {"new request",
+         [&] {
+             ui::press(w->Command3);
+             typeInto(w->Text1(1), "丁一");
+             typeInto(w->Text1(2), "翠湖花园2幢101室");
+             typeInto(w->Text1(4), "水管爆裂");
+             ui::press(w->Command4);
+         },
+         "报修单未能保存。"},
+        {"dispatch",
+         [&] {
+             // The unsaved new request is given up first.
+             dialogs->answers.enqueue(vbYes);
+             click("00000008");
+             chooseStaff("0104");
+             ui::press(w->Command12);
+         },
+         "派工未能保存。"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.step);
+        dialogs->clear();
+        c.act();
+        const QString told = dialogs->last();
+        EXPECT_TRUE(told.startsWith(c.lead + "\n错误号：")) << told.toStdString();
+        EXPECT_TRUE(told.endsWith("\n错误描述：另一位用户正在写入数据库，这次的修改没有保存，请稍候再试。")) << told.toStdString();
+        EXPECT_FALSE(told.contains("locked")) << told.toStdString();
+    }
+    other->rollback();
+    EXPECT_EQ(gConn.scalar("SELECT COUNT(*) FROM PG派工单").toInt(), 9);
+    EXPECT_TRUE(order("00000008").isNull(0, "派工日期"));
+    EXPECT_TRUE(order("00000005").isNull(0, "撤消时间"));
+    // The repairman chosen for the refused dispatch is still on screen, unsaved.
+    dialogs->answers.enqueue(vbYes);
+    w->Unload();
+    EXPECT_EQ(dialogs->last(), "任务单00000008的修改还没有保存，放弃修改吗？");
+}
+
+TEST_F(BoxInputTest, APastedNulNeverReachesTheListFilters)
+{
+    // The requester filter of the order list.
+    open();
+    ui::press(w->Option1(3));
+    ui::paste(w->Text2, QStringLiteral("张晓") + QChar(0) + QStringLiteral("明"));
+    EXPECT_EQ(w->Text2->text(), "张晓明");
+    ui::press(w->Command2);
+    EXPECT_EQ(listedNumbers(), QStringList{"00000003"});
+    EXPECT_TRUE(dialogs->messages.isEmpty()) << dialogs->last().toStdString();
+    w->Unload();
+
+    // The search box of the repair statistics.
+    auto* s = Forms::show<frm报修统计>();
+    s->resize(1400, 900);
+    s->Check5->setChecked(true);
+    s->Combo4->setCurrentIndex(s->Combo4->findText("地址"));
+    ui::paste(s->Text2, QStringLiteral("翠湖花园1") + QChar(0) + QStringLiteral("幢201"));
+    EXPECT_EQ(s->Text2->text(), "翠湖花园1幢201");
+    s->Option1(1)->click();
+    s->DTPicker1(0)->setDate(QDate(2026, 11, 1));
+    s->DTPicker1(1)->setDate(QDate(2026, 12, 31));
+    ui::press(s->Command1);
+    ASSERT_EQ(s->MSFlexGrid1->Rows(), 2);
+    EXPECT_EQ(s->MSFlexGrid1->TextMatrix(1, frm报修统计::ColNumber), "00000008");
+    EXPECT_TRUE(dialogs->messages.isEmpty()) << dialogs->last().toStdString();
+    s->Unload();
+}
+
+TEST_F(BoxInputTest, APastedNulNeverReachesTheRequisitionFilter)
+{
+    exec("INSERT INTO KC领用单 (领用单编号, 流水号, 仓库编号, 部门编号, 领用人工号, 材料编号, 材料名称, 领出数量, 维修单编号, 提交日期)"
+         " VALUES ('LY-202612-000001', 1, 'K01', 'D01', '0104', 'SN001', '水龙头', 1, '00000008', '2026-12-12 00:00:00')");
+    auto* r = Forms::show<frm维修材料领用单查询>();
+    r->resize(1300, 800);
+    ui::press(r->Option1(1));
+    r->Check2->setChecked(true);
+    ui::paste(r->Text2, QStringLiteral("000") + QChar(0) + QStringLiteral("00008"));
+    EXPECT_EQ(r->Text2->text(), "00000008");
+    ui::press(r->Command3);
+    EXPECT_EQ(r->MSFlexGrid1->Rows(), 2);
+    EXPECT_EQ(r->MSFlexGrid1->TextMatrix(1, 6), "LY-202612-000001");
+    EXPECT_TRUE(dialogs->messages.isEmpty()) << dialogs->last().toStdString();
+    r->Unload();
+}
+
+TEST_F(BoxInputTest, APastedNulNeverReachesTheClosingRecord)
+{
+    // An order dispatched to 刘洋, at the closing desk.
+    exec("UPDATE PG派工单 SET 派工日期 = '2026-12-12 09:00:00', 维修人 = '0104', 派工人 = '张伟' WHERE 编号 = '00000008'");
+    auto* c = Forms::show<frm报修销单>();
+    c->resize(1400, 900);
+    int row = -1;
+    for (int r = 1; r < c->MSFlexGrid1->Rows(); ++r)
+        if (c->MSFlexGrid1->TextMatrix(r, 1) == "00000008")
+            row = r;
+    ASSERT_GT(row, 0);
+    ui::clickCell(c->MSFlexGrid1, row, 1);
+    ui::press(c->Command26);
+    ASSERT_TRUE(c->Text2m(2)->isVisible());
+    for (int i : {2, 3, 4, 7}) {
+        SCOPED_TRACE(i);
+        ui::paste(c->Text2m(i), QStringLiteral("阀芯") + QChar(0) + QStringLiteral("磨损\n") + QChar(0x1b) + QStringLiteral("更换"));
+        EXPECT_EQ(c->Text2m(i)->toPlainText(), "阀芯磨损\n更换");
+    }
+    c->Unload();
+}
