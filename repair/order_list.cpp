@@ -3,7 +3,6 @@
 #include "platform/clock.h"
 #include "platform/flexgrid.h"
 #include "platform/msgbox.h"
-#include "repair/dispatch_common.h"
 #include <QComboBox>
 #include <QDateEdit>
 #include <QHBoxLayout>
