@@ -438,8 +438,8 @@ void frm报修销单::buildClosingPanel()
         Text2(target)->setToolTip(QString());
         Text2(target)->setFocus();
     });
-    connect(Command9, &QPushButton::clicked, this, [this] { Picture4->open(0, Text2(0)->text()); Picture4->raise(); });
-    connect(Command10, &QPushButton::clicked, this, [this] { Picture4->open(1, Text2(1)->text()); Picture4->raise(); });
+    connect(Command9, &QPushButton::clicked, this, [this] { Picture4->openUnder(Command9, 0, Text2(0)->text()); });
+    connect(Command10, &QPushButton::clicked, this, [this] { Picture4->openUnder(Command10, 1, Text2(1)->text()); });
     // The picker button of a time box shows while that box has the focus.
     // Compared by address only: the lambda may run while the window's children are deleted.
     const QWidget *arrival = Text2(0), *completion = Text2(1), *materials = Text2m(4), *staffBox = Combo2;
