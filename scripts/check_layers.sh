@@ -10,13 +10,14 @@ subsystems=(repair equipment maintenance projects documents)
 # needs moves to widgets/ instead.
 shared_headers=()
 
+# Sets r to the folder's rank (no subshell per include: the check runs on loaded builders).
 rank() {
   case "$1" in
-    platform) echo 0 ;;
-    app) echo 1 ;;
-    widgets) echo 2 ;;
-    services) echo 3 ;;
-    *) echo 4 ;;
+    platform) r=0 ;;
+    app) r=1 ;;
+    widgets) r=2 ;;
+    services) r=3 ;;
+    *) r=4 ;;
   esac
 }
 top_rank=4
@@ -27,14 +28,17 @@ for folder in platform app widgets services "${subsystems[@]}" tests/platform te
   own=${folder#tests/}
   while IFS= read -r line; do
     file=${line%%:*}
-    target=$(sed -E 's/.*#include[[:space:]]*"([^"]+)".*/\1/' <<<"${line#*:}")
+    [[ ${line#*:} =~ \#[[:space:]]*include[[:space:]]*\"([^\"]+)\" ]] || continue
+    target=${BASH_REMATCH[1]}
     top=${target%%/*}
     [ "$top" = "$target" ] && continue
     case "$top" in platform|app|widgets|services|repair|equipment|maintenance|projects|documents) ;; *) continue ;; esac
-    if [ "$(rank "$top")" -gt "$(rank "$own")" ]; then
+    rank "$top"; top_of=$r
+    rank "$own"; own_of=$r
+    if [ "$top_of" -gt "$own_of" ]; then
       echo "$file includes $target from a higher layer" >&2
       status=1
-    elif [ "$(rank "$own")" -eq $top_rank ] && [ "$(rank "$top")" -eq $top_rank ] && [ "$top" != "$own" ]; then
+    elif [ "$own_of" -eq $top_rank ] && [ "$top_of" -eq $top_rank ] && [ "$top" != "$own" ]; then
       allowed=0
       for h in "${shared_headers[@]}"; do [ "$h" = "$target" ] && allowed=1; done
       if [ $allowed -eq 0 ]; then

@@ -146,7 +146,7 @@ public:
     // A new line at the end, current at `col`, not yet stored; an existing one is kept.
     int addPending(int col, const Line& start = Line{})
     {
-        if (m_pending)
+        if (m_pending && pendingRow() >= 0)
             return pendingRow();
         m_pending = start;
         const int row = m_kit->addPendingRow(col);
