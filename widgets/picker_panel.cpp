@@ -127,10 +127,14 @@ void PickerPanel::openUnder(QWidget* button)
     show();
     raise();
     if (!isAncestorOf(QApplication::focusWidget())) {
-        if (QWidget* first = nextInFocusChain(); first && isAncestorOf(first))
-            first->setFocus(Qt::PopupFocusReason);
-        else
-            setFocus(Qt::PopupFocusReason);
+        // The first control inside that takes the focus by the keys; the panel itself without one.
+        QWidget* first = nullptr;
+        for (QWidget* w = nextInFocusChain(); w && w != this && isAncestorOf(w); w = w->nextInFocusChain())
+            if ((w->focusPolicy() & Qt::TabFocus) && w->isVisibleTo(this) && w->isEnabled()) {
+                first = w;
+                break;
+            }
+        (first ? first : static_cast<QWidget*>(this))->setFocus(Qt::PopupFocusReason);
     }
 }
 

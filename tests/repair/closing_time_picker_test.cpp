@@ -77,8 +77,8 @@ TEST_F(ClosingTimePickerTest, OpensUnderItsButtonWholeAndClearOfThePanelsTitle)
             << picker.width() << "x" << picker.height();
         EXPECT_TRUE(w->rect().contains(picker));
         EXPECT_FALSE(picker.intersects(inWindow(title)));
-        // The focus is in the picker: Esc is its 取消.
-        EXPECT_TRUE(w->Picture4->isAncestorOf(QApplication::focusWidget()));
+        // The focus is in the picker's value box: Esc is its 取消.
+        EXPECT_EQ(QApplication::focusWidget(), w->Picture4->Text3);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
         EXPECT_FALSE(w->Picture4->isVisible());
         EXPECT_TRUE(w->Picture8->isVisible());

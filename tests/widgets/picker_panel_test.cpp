@@ -113,7 +113,7 @@ TEST_F(PickerPanelTest, TheFocusGoesInsideAndEscClosesItBackToTheButton)
     button->move(10, 10);
     QTest::mouseClick(button, Qt::LeftButton);
     picker->openUnder(button);
-    EXPECT_TRUE(picker->isAncestorOf(QApplication::focusWidget()));
+    EXPECT_EQ(QApplication::focusWidget(), picker->box);
     QTest::keyClick(picker->box, Qt::Key_Escape);
     EXPECT_FALSE(picker->isVisible());
     EXPECT_EQ(dismissed.count(), 1);
