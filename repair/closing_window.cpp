@@ -9,9 +9,12 @@
 #include "platform/treeview.h"
 #include "platform/vb.h"
 #include "repair/closing_push.h"
-#include "repair/datetime_picker.h"
-#include "repair/dispatch_common.h"
-#include "repair/settings_common.h"
+#include "widgets/date_time_text.h"
+#include "widgets/datetime_picker.h"
+#include "widgets/mdi_window.h"
+#include "widgets/number_text.h"
+#include "widgets/number_keys.h"
+#include "widgets/text_parts.h"
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
@@ -235,7 +238,7 @@ frm报修销单::frm报修销单()
 
     connect(Command34, &QPushButton::clicked, this, [this] { Command34_Click(); });
     connect(MSFlexGrid1, &FlexGrid::Click, this, [this] { MSFlexGrid1_Click(); });
-    repairview::maximiseWhenActivated(this);
+    widgets::maximiseWhenActivated(this);
     updateActions();
 }
 
@@ -473,8 +476,8 @@ void frm报修销单::buildClosingPanel()
         Text2(target)->setToolTip(QString());
         Text2(target)->setFocus();
     });
-    connect(Command9, &QPushButton::clicked, this, [this] { Picture4->open(0, Text2(0)->text()); Picture4->raise(); });
-    connect(Command10, &QPushButton::clicked, this, [this] { Picture4->open(1, Text2(1)->text()); Picture4->raise(); });
+    connect(Command9, &QPushButton::clicked, this, [this] { Picture4->openUnder(Command9, 0, Text2(0)->text()); });
+    connect(Command10, &QPushButton::clicked, this, [this] { Picture4->openUnder(Command10, 1, Text2(1)->text()); });
     // The picker button of a time box shows while that box has the focus.
     // Compared by address only: the lambda may run while the window's children are deleted.
     const QWidget *arrival = Text2(0), *completion = Text2(1), *materials = Text2m(4), *staffBox = Combo2;
@@ -941,12 +944,12 @@ void frm报修销单::setupWorkList()
         {.header = "报修部位", .text = [](const Order& o) { return o.place; }, .align = L, .blanks = 3, .fit = W},
         {.header = "预约时间", .text = [](const Order& o) { return listTime(o.appointment); }, .align = L, .blanks = 14, .fit = W},
         {.header = "接待", .text = [](const Order& o) { return o.receptionist; }, .align = L, .blanks = 4, .fit = W},
-        {.header = "派工时间", .text = [](const Order& o) { return repairview::defaultDateTimeText(o.dispatched); }, .align = L,
+        {.header = "派工时间", .text = [](const Order& o) { return widgets::defaultDateTimeText(o.dispatched); }, .align = L,
          .blanks = 9, .fit = W},
         {.header = "维修人", .text = [this](const Order& o) { return repairmanText(o.repairman); }, .align = L, .blanks = 11, .fit = W},
         {.header = "完成", .text = [](const Order& o) { return o.done ? QStringLiteral("是") : QStringLiteral("否"); }, .align = L,
          .fit = W},
-        {.header = "销单时间", .text = [](const Order& o) { return repairview::defaultDateTimeText(o.closedOn); }, .align = L,
+        {.header = "销单时间", .text = [](const Order& o) { return widgets::defaultDateTimeText(o.closedOn); }, .align = L,
          .blanks = 11, .fit = W},
         {.header = "回访时间", .text = [](const Order& o) { return listTime(o.visited); }, .align = L, .blanks = 10, .fit = W},
         {.text = [](const Order& o) { return o.office; }, .align = G},
@@ -2242,7 +2245,7 @@ void frm报修销单::Command43_Click()
     const QString price = Text14(3)->text(), quantity = Text14(4)->text();
     const QString cells[RCount] = {QString::number(r), m_request.entryCode, Text14(0)->text(), Text14(1)->text(),
                                    Text14(2)->text(), price, quantity,
-                                   repairview::plainNumber(vb::Val(quantity) * vb::Val(price)), Text14(5)->text(),
+                                   widgets::plainNumber(vb::Val(quantity) * vb::Val(price)), Text14(5)->text(),
                                    Text14_6->toPlainText(), QString()};
     for (int c = 0; c < RCount; ++c)
         g->setTextMatrix(r, c, cells[c]);
