@@ -535,7 +535,7 @@ void frm报修销单::buildLabourPanel()
                                                 {LRemark, CellKind::Text}});
     m_labourKit->setTextEditor(Text5);
     // Hours, price and quantity take number keys only, as every number box does.
-    new repairsettings::NumericKeyGuard(Text5, [this] { return m_labourKit->editingKind() == CellKind::Number; });
+    new NumericKeyGuard(Text5, [this] { return m_labourKit->editingKind() == CellKind::Number; });
     connect(m_labourKit->textEditor(), &GridCellEditor::returnPressed, this, [this](int r, int c) { Text5_KeyPress(r, c); });
     connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
     connect(Command19, &QPushButton::clicked, this, [this] { Command19_Click(); });
@@ -598,7 +598,7 @@ void frm报修销单::buildMaterialPanel()
                                                   {MBuyPrice, CellKind::Number},
                                                   {MQuantity, CellKind::Number}});
     m_materialKit->setTextEditor(Text6);
-    new repairsettings::NumericKeyGuard(Text6, [this] { return m_materialKit->editingKind() == CellKind::Number; });
+    new NumericKeyGuard(Text6, [this] { return m_materialKit->editingKind() == CellKind::Number; });
     connect(m_materialKit->textEditor(), &GridCellEditor::returnPressed, this, [this](int r, int c) { Text6_KeyPress(r, c); });
     connect(Command5, &QPushButton::clicked, this, [this] { Command5_Click(); });
     connect(Command17, &QPushButton::clicked, this, [this] { Command17_Click(); });
