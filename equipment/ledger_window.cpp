@@ -422,10 +422,14 @@ void frm设备台账::Command6_Click()
         reportDbError(e);
         return;
     }
+    Frame1->hide();
+    if (scrapped.isEmpty()) {
+        MsgBox(n->text(0) + " 已被删除");
+        return;
+    }
     showPieces(scrapped);
     for (const TreeEquipment& piece : scrapped)
         m_pieces->setScrapped(piece.code, true);
-    Frame1->hide();
     if (m_shown.equipmentCode == m_scrapCode)
         m_shown.scrapped = true;
     updateActions();

@@ -6,7 +6,7 @@
 #include "platform/msgbox.h"
 #include "platform/treeview.h"
 #include "platform/vb.h"
-#include "repair/settings_common.h"
+#include "widgets/number_keys.h"
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -43,7 +43,7 @@ LabourLinesPanel::LabourLinesPanel(QWidget* parent) : QFrame(parent)
                                          {RemarkCol, CellKind::Text}});
     m_kit->setTextEditor(cellEditor);
     // Hours, price and quantity take number keys only, as every number box does.
-    new repairsettings::NumericKeyGuard(cellEditor, [this] { return m_kit->editingKind() == CellKind::Number; });
+    new NumericKeyGuard(cellEditor, [this] { return m_kit->editingKind() == CellKind::Number; });
 
     connect(labourGrid, &FlexGrid::Click, this, [this] { cellClicked(); });
     connect(m_kit->textEditor(), &GridCellEditor::returnPressed, this, [this](int r, int c) { cellEntered(r, c); });

@@ -8,7 +8,7 @@
 #include "platform/msgbox.h"
 #include "platform/treeview.h"
 #include "platform/vb.h"
-#include "repair/settings_common.h"
+#include "widgets/number_keys.h"
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -66,7 +66,7 @@ MaterialLinesPanel::MaterialLinesPanel(QWidget* parent) : QFrame(parent)
                                            {BuyPriceCol, CellKind::Number},
                                            {QuantityCol, CellKind::Number}});
     m_kit->setTextEditor(cellEditor);
-    new repairsettings::NumericKeyGuard(cellEditor, [this] { return m_kit->editingKind() == CellKind::Number; });
+    new NumericKeyGuard(cellEditor, [this] { return m_kit->editingKind() == CellKind::Number; });
 
     connect(materialGrid, &FlexGrid::Click, this, [this] { cellClicked(); });
     connect(m_kit->textEditor(), &GridCellEditor::returnPressed, this, [this](int r, int c) { cellEntered(r, c); });

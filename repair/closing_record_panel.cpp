@@ -7,7 +7,7 @@
 #include "platform/msgbox.h"
 #include "repair/closing_material_panel.h"
 #include "repair/closing_parts.h"
-#include "repair/datetime_picker.h"
+#include "widgets/datetime_picker.h"
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -165,14 +165,10 @@ void ClosingRecordPanel::build()
         box->setToolTip(QString());
         box->setFocus();
     });
-    connect(arrivalPickButton, &QPushButton::clicked, this, [this] {
-        timePicker->open(0, arrivalTimeBox->text());
-        timePicker->raise();
-    });
-    connect(completionPickButton, &QPushButton::clicked, this, [this] {
-        timePicker->open(1, completionTimeBox->text());
-        timePicker->raise();
-    });
+    connect(arrivalPickButton, &QPushButton::clicked, this,
+            [this] { timePicker->openUnder(arrivalPickButton, 0, arrivalTimeBox->text()); });
+    connect(completionPickButton, &QPushButton::clicked, this,
+            [this] { timePicker->openUnder(completionPickButton, 1, completionTimeBox->text()); });
     // The picker button of a time box shows while that box has the focus; the consumption and
     // the repairman put it away. Compared by address only: the lambda may run while the
     // window's children are deleted.

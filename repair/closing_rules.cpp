@@ -1,7 +1,7 @@
 #include "repair/closing_rules.h"
 #include "platform/vb.h"
-#include "repair/datetime_picker.h"
-#include "repair/dispatch_common.h"
+#include "widgets/date_time_text.h"
+#include "widgets/number_text.h"
 
 namespace Closing {
 
@@ -69,7 +69,7 @@ void priceFromCost(MaterialEntry& line, double averageCost)
     line.amount = materialAmount(line);
 }
 
-QString requestAmount(const RequestLine& l) { return repairview::plainNumber(vb::Val(l.quantity) * vb::Val(l.price)); }
+QString requestAmount(const RequestLine& l) { return widgets::plainNumber(vb::Val(l.quantity) * vb::Val(l.price)); }
 
 static QString listTime(const QDateTime& t) { return t.isValid() ? t.toString("yyyy-MM-dd HH:mm") : QString(); }
 

@@ -10,7 +10,8 @@
 #include "repair/closing_record_panel.h"
 #include "repair/closing_request_panel.h"
 #include "repair/closing_rules.h"
-#include "repair/dispatch_common.h"
+#include "widgets/date_time_text.h"
+#include "widgets/mdi_window.h"
 #include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -75,7 +76,7 @@ ClosingWindow::ClosingWindow()
     connect(materialPanel, &MaterialLinesPanel::linesChanged, this, [this] { showFees(); });
     connect(materialPanel, &MaterialLinesPanel::costAccountStored, this, [this](const QString& a) { costAccountStored(a); });
     connect(recordPanel, &ClosingRecordPanel::orderClosed, this, [this] { orderClosed(); });
-    repairview::maximiseWhenActivated(this);
+    widgets::maximiseWhenActivated(this);
     updateActions();
 }
 
@@ -190,12 +191,12 @@ void ClosingWindow::setUpWorkList()
         {.header = "报修部位", .text = [](const Order& o) { return o.place; }, .align = L, .blanks = 3, .fit = W},
         {.header = "预约时间", .text = [](const Order& o) { return listTime(o.appointment); }, .align = L, .blanks = 14, .fit = W},
         {.header = "接待", .text = [](const Order& o) { return o.receptionist; }, .align = L, .blanks = 4, .fit = W},
-        {.header = "派工时间", .text = [](const Order& o) { return repairview::defaultDateTimeText(o.dispatched); }, .align = L,
+        {.header = "派工时间", .text = [](const Order& o) { return widgets::defaultDateTimeText(o.dispatched); }, .align = L,
          .blanks = 9, .fit = W},
         {.header = "维修人", .text = [this](const Order& o) { return repairmanText(o.repairman); }, .align = L, .blanks = 11, .fit = W},
         {.header = "完成", .text = [](const Order& o) { return o.done ? QStringLiteral("是") : QStringLiteral("否"); }, .align = L,
          .fit = W},
-        {.header = "销单时间", .text = [](const Order& o) { return repairview::defaultDateTimeText(o.closedOn); }, .align = L,
+        {.header = "销单时间", .text = [](const Order& o) { return widgets::defaultDateTimeText(o.closedOn); }, .align = L,
          .blanks = 11, .fit = W},
         {.header = "回访时间", .text = [](const Order& o) { return listTime(o.visited); }, .align = L, .blanks = 10, .fit = W},
         {.text = [](const Order& o) { return o.office; }, .align = G},

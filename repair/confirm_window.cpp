@@ -8,7 +8,10 @@
 #include "platform/msgbox.h"
 #include "platform/vb.h"
 #include "app/db_errors.h"
-#include "repair/dispatch_common.h"
+#include "widgets/date_time_text.h"
+#include "widgets/mdi_window.h"
+#include "widgets/number_text.h"
+#include "widgets/twips.h"
 #include "repair/order_store.h"
 #include "repair/row_grid.h"
 #include <QEvent>
@@ -23,18 +26,18 @@
 
 REGISTER_MENU_WINDOW("维修任务单完成确认", frm维修服务任务单确认);
 
-using repairview::px;
-using repairview::twips;
+using widgets::px;
+using widgets::twips;
 
 namespace {
 
 const QString kListTimeFormat = QStringLiteral("yyyy-mm-dd hh:mm");
 
 QString timeText(const QDateTime& t) { return t.isValid() ? vb::FormatDate(t, kListTimeFormat) : QString(); }
-QString amount(const QVariant& v) { return repairview::amountText(v); }
+QString amount(const QVariant& v) { return widgets::amountText(v); }
 QString total(const ConfirmOrder& o)
 {
-    return repairview::plainNumber(vb::Val(amount(o.labour)) + vb::Val(amount(o.material)));
+    return widgets::plainNumber(vb::Val(amount(o.labour)) + vb::Val(amount(o.material)));
 }
 
 using Col = ListColumn<ConfirmOrder>;
@@ -177,7 +180,7 @@ frm维修服务任务单确认::frm维修服务任务单确认()
     setWindowTitle("维修服务任务单确认");
     buildList();
     buildOverlay();
-    repairview::maximiseWhenActivated(this);
+    widgets::maximiseWhenActivated(this);
 }
 
 void frm维修服务任务单确认::buildList()
@@ -379,7 +382,7 @@ void frm维修服务任务单确认::showOrder(int row)
             setBox(3, o->content);
             setBox(4, o->place);
             timeBox(5, timeText(o->requestTime), "报修时间", "报修时间");
-            timeBox(6, repairview::defaultDateTimeText(o->dispatchedAt), "派工时间", "派工日期");
+            timeBox(6, widgets::defaultDateTimeText(o->dispatchedAt), "派工时间", "派工日期");
             setBox(7, o->dispatcher);
             timeBox(8, timeText(o->appointment), "预约时间", "预约时间");
             timeBox(9, timeText(o->startedAt), "到达时间", "维修开始时间");
@@ -390,7 +393,7 @@ void frm维修服务任务单确认::showOrder(int row)
             setBox(14, o->materialsUsed);
             setBox(15, amount(o->labour));
             setBox(16, amount(o->material));
-            setBox(17, repairview::plainNumber(vb::Val(Label2(15)->text()) + vb::Val(Label2(16)->text())));
+            setBox(17, widgets::plainNumber(vb::Val(Label2(15)->text()) + vb::Val(Label2(16)->text())));
             setBox(18, o->unfinishedReason);
             setBox(19, o->signedOnSite ? QStringLiteral("有") : QStringLiteral("无"));
             setBox(20, o->evaluation);

@@ -8,9 +8,10 @@
 #include "platform/msgbox.h"
 #include "platform/treeview.h"
 #include "platform/vb.h"
-#include "repair/datetime_picker.h"
+#include "widgets/datetime_picker.h"
 #include "app/db_errors.h"
-#include "repair/dispatch_common.h"
+#include "widgets/mdi_window.h"
+#include "widgets/twips.h"
 #include "repair/lookups.h"
 #include "repair/order_list.h"
 #include "repair/repair_order.h"
@@ -34,7 +35,7 @@
 
 REGISTER_MENU_WINDOW("派工处理", frm报修派工);
 
-using repairview::px;
+using widgets::px;
 
 namespace {
 
@@ -106,7 +107,7 @@ frm报修派工::frm报修派工()
             Text1(target)->setFocus();
         }
     });
-    repairview::maximiseWhenActivated(this);
+    widgets::maximiseWhenActivated(this);
 }
 
 void frm报修派工::buildFilterRow(QVBoxLayout* outer)

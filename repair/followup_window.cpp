@@ -8,8 +8,10 @@
 #include "platform/input_limits.h"
 #include "platform/msgbox.h"
 #include "platform/vb.h"
-#include "repair/datetime_picker.h"
-#include "repair/dispatch_common.h"
+#include "widgets/datetime_picker.h"
+#include "widgets/mdi_window.h"
+#include "widgets/number_text.h"
+#include "widgets/twips.h"
 #include "repair/followup_grid.h"
 #include "repair/followup_store.h"
 #include "repair/questionnaire_store.h"
@@ -32,7 +34,7 @@
 
 REGISTER_MENU_WINDOW("维修任务单回访", frm报修回访);
 
-using repairview::px;
+using widgets::px;
 
 namespace {
 
@@ -49,12 +51,12 @@ const char* const kOptionIndent = "      ";
 QString timeText(const QDateTime& t) { return t.isValid() ? vb::FormatDate(t, kListTime) : QString(); }
 
 using followup::Order;
-QString labourText(const Order& o) { return repairview::amountText(o.labour); }
-QString materialText(const Order& o) { return repairview::amountText(o.material); }
+QString labourText(const Order& o) { return widgets::amountText(o.labour); }
+QString materialText(const Order& o) { return widgets::amountText(o.material); }
 QString totalText(const Order& o)
 {
     const qint64 cents = vb::toCents(vb::Val(labourText(o))) + vb::toCents(vb::Val(materialText(o)));
-    return repairview::plainNumber(cents / 100.0);
+    return widgets::plainNumber(cents / 100.0);
 }
 
 // Each header is followed by blanks that set the column's first width.
@@ -124,7 +126,7 @@ frm报修回访::frm报修回访()
     StatusPanel(3)->setText("岗位");
     outer->addWidget(StatusBar2);
     buildVisitPanel();
-    repairview::maximiseWhenActivated(this);
+    widgets::maximiseWhenActivated(this);
     updateActions();
 }
 

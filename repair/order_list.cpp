@@ -4,7 +4,6 @@
 #include "platform/flexgrid.h"
 #include "platform/input_limits.h"
 #include "platform/msgbox.h"
-#include "repair/dispatch_common.h"
 #include <QComboBox>
 #include <QDateEdit>
 #include <QHBoxLayout>

@@ -5,7 +5,7 @@
 #include "platform/grid_edit.h"
 #include "platform/input_limits.h"
 #include "platform/msgbox.h"
-#include "repair/dispatch_common.h"
+#include "widgets/twips.h"
 #include "repair/followup_grid.h"
 #include "repair/questionnaire_store.h"
 #include <QEvent>
@@ -193,7 +193,7 @@ void frm维修服务回访内容设置::fillListRow(int row, const Questionnaire
     MSFlexGrid1->setTextMatrix(row, ColGuide, r.guide);
     MSFlexGrid1->setTextMatrix(row, ColId, QString::number(r.id));
     const int lines = qMax(1, r.optionCount);
-    MSFlexGrid1->setRowHeight(row, MSFlexGrid1->RowHeight(0) + (lines - 1) * repairview::lineHeightTwips(this, "的"));
+    MSFlexGrid1->setRowHeight(row, MSFlexGrid1->RowHeight(0) + (lines - 1) * widgets::lineHeightTwips(this, "的"));
 }
 
 void frm维修服务回访内容设置::内容列表()

@@ -10,7 +10,8 @@
 #include "platform/listitems.h"
 #include "platform/msgbox.h"
 #include "platform/treeview.h"
-#include "repair/dispatch_common.h"
+#include "repair/repairman_pick_list.h"
+#include "widgets/text_parts.h"
 #include "repair/lookups.h"
 #include "repair/order_store.h"
 #include "repair/repair_order.h"
@@ -50,8 +51,8 @@ constexpr EditorColumn kEditorColumns[] = {
 };
 
 QVariant timeOrNull(const QDateTime& t) { return t.isValid() ? QVariant(t) : QVariant(QMetaType(QMetaType::QDateTime)); }
-using repairview::afterBlank;
-using repairview::beforeBlank;
+using widgets::afterBlank;
+using widgets::beforeBlank;
 }
 
 // ---- window -----------------------------------------------------------------------

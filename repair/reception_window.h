@@ -3,11 +3,11 @@
 // floating panels for the address, equipment, repairman and date-time picks.
 #include "platform/control_array.h"
 #include "platform/forms.h"
-#include "repair/address_picker.h"
-#include "repair/datetime_picker.h"
-#include "repair/equipment_picker.h"
 #include "repair/order_list.h"
 #include "repair/text_box.h"
+#include "widgets/address_picker.h"
+#include "widgets/datetime_picker.h"
+#include "widgets/equipment_picker.h"
 #include <QVector>
 
 class FlexGrid;

@@ -1,6 +1,6 @@
 #include "repair/row_grid.h"
 #include "app/text_values.h"
-#include "repair/dispatch_common.h"
+#include "widgets/twips.h"
 #include <QFontMetricsF>
 #include <QHash>
 #include <QStyle>
@@ -111,7 +111,7 @@ void ListGridBase::fitCells(int row, const std::vector<const QString*>& cells)
         advance.assign(65536, -1);
         measured.clear();
         // The height of "高" as drawn (CJK text takes its height from the font that draws it).
-        H = repairview::lineHeightTwips(g, QStringLiteral("高"));
+        H = widgets::lineHeightTwips(g, QStringLiteral("高"));
     }
     auto bound = [&](QStringView t) {
         int w = 0;

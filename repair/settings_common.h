@@ -47,20 +47,6 @@ using gridedit::parseNumber;
 // A stored date as the grids show it ("yyyy-MM-dd"); empty for Null.
 QString dateText(const QVariant& v);
 
-// The number key filter (NumericKeyFilter) on a box that is a number field only while
-// `active()` says so: one editor serves a price cell and a remark cell.
-class NumericKeyGuard : public QObject {
-public:
-    NumericKeyGuard(QLineEdit* box, std::function<bool()> active);
-
-protected:
-    bool eventFilter(QObject* o, QEvent* e) override;
-
-private:
-    QLineEdit* m_box;
-    std::function<bool()> m_active;
-};
-
 // The whole text is selected when the box gets the focus.
 void selectAllOnFocus(QLineEdit* box);
 

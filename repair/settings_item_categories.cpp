@@ -1,5 +1,4 @@
 #include "repair/settings_item_categories.h"
-#include "platform/input_limits.h"
 #include "app/common.h"
 #include "platform/db.h"
 #include "platform/msgbox.h"
@@ -32,9 +31,14 @@ frm维修项目类别设置::frm维修项目类别设置()
     Text2 = new QLineEdit;
     Text3 = new QPlainTextEdit;
     Text3->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    limitToColumn(Text1, kCategoryTable, "编号");
-    limitToColumn(Text2, kCategoryTable, "名称");
-    limitToColumn(Text3, kCategoryTable, "说明");
+    // One table shows a category and reads it back: box, member, column, rules.
+    using settingsstore::Category;
+    m_editor.fields()
+        .bind(Text1, &Category::code, {.label = "类别编号", .table = kCategoryTable, .column = "编号",
+                                       .required = "类别编号不能为空，请输入编号！"})
+        .bind(Text2, &Category::name, {.label = "类别名称", .table = kCategoryTable, .column = "名称",
+                                       .required = "类别名称不能为空，请输入名称！"})
+        .bind(Text3, &Category::remark, {.label = "说明", .table = kCategoryTable, .column = "说明", .trimmed = false});
     auto* fields = new QGridLayout;
     fields->addWidget(new QLabel("类别编号"), 0, 0);
     fields->addWidget(Text1, 0, 1);
@@ -55,6 +59,7 @@ frm维修项目类别设置::frm维修项目类别设置()
     top->addWidget(listBox, 2);
     top->addLayout(right, 3);
 
+    m_editor.onChange([this] { updateActions(); });
     updateActions();
 
     onListChoice(List1, this, [this] { List1_Click(); });
@@ -64,15 +69,9 @@ frm维修项目类别设置::frm维修项目类别设置()
     connect(Command4, &QPushButton::clicked, this, [this] { Command4_Click(); });
 }
 
-void frm维修项目类别设置::setState(Mode mode, qint64 id)
-{
-    m_state = {mode, id};
-    updateActions();
-}
-
 void frm维修项目类别设置::updateActions()
 {
-    const Mode mode = m_state.mode;
+    const Mode mode = m_editor.mode();
     Command1->setText(mode == Mode::Adding ? "取消添加" : "添加");
     // A saved category keeps its code; a new one always needs its code typed.
     Text1->setEnabled(mode == Mode::Adding || mode == Mode::Idle);
@@ -101,7 +100,7 @@ void frm维修项目类别设置::Form_Load()
         reportDbError(e);
     }
     if (List1->count() == 0) {
-        setState(Mode::Adding);
+        m_editor.showNew(Mode::Adding);
         return;
     }
     {
@@ -111,95 +110,67 @@ void frm维修项目类别设置::Form_Load()
     List1_Click();
 }
 
-void frm维修项目类别设置::TextCls()
-{
-    Text1->clear();
-    Text2->clear();
-    Text3->clear();
-}
+void frm维修项目类别设置::TextCls() { m_editor.fields().clear(); }
 
 void frm维修项目类别设置::List1_Click()
 {
     const qint64 id = selectedId();
     if (id == 0)
         return;
+    settingsstore::Category c;
     try {
-        settingsstore::Category c;
         if (settingsstore::category(gConn, id, &c)) {
-            Text1->setText(c.code);
-            Text2->setText(c.name);
-            Text3->setPlainText(c.remark);
+            m_editor.show(Mode::Editing, c);
+            return;
         }
     } catch (const DbError& e) {
         reportDbError(e);
     }
-    setState(Mode::Editing, id);
+    // Gone or unread: the fields stay as they are, and a save finds no category under this id.
+    m_editor.setState(Mode::Editing, m_editor.fields().read(settingsstore::Category{id, {}, {}, {}}));
 }
 
 void frm维修项目类别设置::Command1_Click()
 {
-    if (m_state.mode != Mode::Adding) {
-        setState(Mode::Adding);
-        TextCls();
+    if (m_editor.mode() != Mode::Adding) {
+        m_editor.showNew(Mode::Adding);
         Text1->setFocus();
         return;
     }
-    TextCls();
-    setState(Mode::Idle);
+    m_editor.showNew(Mode::Idle);
     if (selectedId() != 0)
         List1_Click();
 }
 
 void frm维修项目类别设置::Command2_Click()
 {
-    const bool isNew = m_state.mode == Mode::Adding;
-    const qint64 id = m_state.mode == Mode::Editing ? m_state.id : 0;
+    const bool isNew = m_editor.mode() == Mode::Adding;
+    const qint64 id = m_editor.mode() == Mode::Editing ? m_editor.record().id : 0;
     // Editing writes only the category on show; with none selected there is nothing to write.
     if (!isNew && id == 0) {
         MsgBox("保存失败");
         return;
     }
-    const QString code = Text1->text().trimmed();
-    const QString name = Text2->text().trimmed();
-    if (code.isEmpty()) {
-        MsgBox("类别编号不能为空，请输入编号！");
-        Text1->setFocus();
+    if (!m_editor.accept())
         return;
-    }
-    if (name.isEmpty()) {
-        MsgBox("类别名称不能为空，请输入名称！");
-        Text2->setFocus();
-        return;
-    }
-    const QString remark = Text3->toPlainText();
-    int bad = -1;
-    const QString tooLong = fieldCheckMessage({{"类别编号", code, kCategoryTable, "编号"},
-                                               {"类别名称", name, kCategoryTable, "名称"},
-                                               {"说明", remark, kCategoryTable, "说明"}},
-                                              &bad);
-    if (bad >= 0) {
-        MsgBox(tooLong);
-        QList<QWidget*>{Text1, Text2, Text3}[bad]->setFocus();
-        return;
-    }
+    settingsstore::Category c = m_editor.edited();
     try {
-        const qint64 found = settingsstore::categoryIdByCode(gConn, code);
+        const qint64 found = settingsstore::categoryIdByCode(gConn, c.code);
         if (isNew) {
             if (found != 0) {
                 MsgBox("编号已经存在，请输入新的编号");
                 return;
             }
-            qint64 newId = 0;
             try {
-                newId = settingsstore::insertCategory(gConn, {0, code, name, remark});
+                c.id = settingsstore::insertCategory(gConn, c);
             } catch (const DbError& e) {
                 if (!e.isUniqueViolation())
                     throw;
                 MsgBox("编号已经存在，请输入新的编号");
                 return;
             }
-            auto* item = new QListWidgetItem(code + " " + name);
-            item->setData(Qt::UserRole, newId);
+            auto* item = new QListWidgetItem(c.code + " " + c.name);
+            item->setData(Qt::UserRole, c.id);
             {
                 const QSignalBlocker block(List1);
                 List1->addItem(item);
@@ -212,10 +183,11 @@ void frm维修项目类别设置::Command2_Click()
             MsgBox("保存失败");
             return;
         }
-        settingsstore::updateCategory(gConn, {id, code, name, remark});
+        settingsstore::updateCategory(gConn, c);
+        m_editor.setState(Mode::Editing, c);
         for (int i = 0; i < List1->count(); ++i)
             if (List1->item(i)->data(Qt::UserRole).toLongLong() == id)
-                List1->item(i)->setText(code + " " + name);
+                List1->item(i)->setText(c.code + " " + c.name);
     } catch (const DbError& e) {
         reportDbError(e);
     }
@@ -223,10 +195,10 @@ void frm维修项目类别设置::Command2_Click()
 
 void frm维修项目类别设置::Command3_Click()
 {
-    const qint64 id = m_state.mode == Mode::Editing ? m_state.id : 0;
+    const qint64 id = m_editor.mode() == Mode::Editing ? m_editor.record().id : 0;
     if (id == 0)
         return;
-    if (MsgBox("确认要删除 " + Text2->text() + " 类别？", vbYesNo) != vbYes)
+    if (MsgBox("确认要删除 " + m_editor.record().name + " 类别？", vbYesNo) != vbYes)
         return;
     try {
         settingsstore::deleteCategory(gConn, id);
@@ -242,9 +214,8 @@ void frm维修项目类别设置::Command3_Click()
         List1->setCurrentRow(-1);
         List1->clearSelection();
     }
-    TextCls();
     // An empty list goes on to a new category, "保存" live as it was.
-    setState(List1->count() == 0 ? Mode::Adding : Mode::Deleted);
+    m_editor.showNew(List1->count() == 0 ? Mode::Adding : Mode::Deleted);
 }
 
 void frm维修项目类别设置::Command4_Click() { Unload(); }

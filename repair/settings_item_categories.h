@@ -1,5 +1,7 @@
 #pragma once
 #include "platform/forms.h"
+#include "repair/settings_store.h"
+#include "widgets/record_editor.h"
 
 class QListWidget;
 class QLineEdit;
@@ -34,12 +36,8 @@ private:
     // What the fields show: a category opened from the list, a new one, nothing after "取消添加",
     // or nothing after a delete (saving then fails).
     enum class Mode { Editing, Adding, Idle, Deleted };
-    struct State {
-        Mode mode = Mode::Idle;
-        qint64 id = 0;   // the category opened for editing
-    };
-    void setState(Mode mode, qint64 id = 0);
     void updateActions();
     qint64 selectedId() const;
-    State m_state;
+    // The window's state: the mode and the category shown (its id: the one opened for editing).
+    RecordEditor<Mode, settingsstore::Category> m_editor{Mode::Idle};
 };

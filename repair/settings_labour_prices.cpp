@@ -3,7 +3,6 @@
 #include "platform/clock.h"
 #include "platform/db.h"
 #include "platform/flexgrid.h"
-#include "platform/grid_edit.h"
 #include "platform/msgbox.h"
 #include "platform/treeview.h"
 #include "platform/vb.h"
@@ -36,23 +35,48 @@ frm维修工时标准设置::frm维修工时标准设置()
     QGroupBox* treeBox = framed("管理项目", TreeView1);
 
     MSFlexGrid1 = new FlexGrid;
-    initGrid(MSFlexGrid1, {"序", "工时单价（元）", "执行日期", "终止日期", "备注", ""}, {450, 1600, 1500, 1500, 3000, 0});
-    MSFlexGrid1->setColAlignment(colPrice, flexAlignRightCenter);
+    using settingsstore::LabourPrice;
+    // One table: what each cell shows of a price, how a typed cell reads back, the cell's rules.
+    m_lines = new LineGrid<LabourPrice>(MSFlexGrid1, {
+        {.header = "序", .width = 450},
+        {.header = "工时单价（元）", .width = 1600, .align = flexAlignRightCenter,
+         .text = [](const LabourPrice& p) { return vb::Format(p.price, "0.00"); },
+         .kind = CellKind::Number, .read = [](LabourPrice& p, const QString& t) { parseNumber(t, &p.price); },
+         .required = "工时单价不能为空，请输入工时单价！", .nonZero = true},
+        {.header = "执行日期", .width = 1500, .text = [](const LabourPrice& p) { return dateText(p.start); },
+         .kind = CellKind::Date,
+         .read = [](LabourPrice& p, const QString& t) {
+             p.start = parseDate(t);
+             p.impossibleTimes.remove("设置日期");
+         },
+         .required = "设置日期不能为空，请输入设置日期！"},
+        {.header = "终止日期", .width = 1500, .text = [](const LabourPrice& p) { return dateText(p.end); },
+         .kind = CellKind::Date,
+         .read = [](LabourPrice& p, const QString& t) {
+             p.end = parseDate(t);
+             if (p.end.isValid())
+                 p.impossibleTimes.remove("终止日期");
+         },
+         .invalid = "终止日期不是有效的日期！"},
+        {.header = "备注", .width = 3000, .text = [](const LabourPrice& p) { return p.remark; },
+         .kind = CellKind::Text, .read = [](LabourPrice& p, const QString& t) { p.remark = t; },
+         .table = "PG维修工时收费标准设置", .column = "备注"},
+        {.header = "", .width = 0, .text = [](const LabourPrice& p) { return QString::number(p.id); }},
+    });
     MSFlexGrid1->setFixedAlignment(colPrice, flexAlignRightCenter);
+    m_lines->setDecoration([this](int row, const LabourPrice& p) {
+        tipStoredTimes(MSFlexGrid1, row, p.impossibleTimes, {{colStart, "设置日期"}, {colEnd, "终止日期"}});
+        setCellColor(MSFlexGrid1, row, colEnd, p.end.isValid() ? kEnded : QColor());
+        if (row % 2 == 0)
+            MSFlexGrid1->setRowBackColor(row, kStripe);
+    });
+    m_kit = m_lines->kit();
 
     Text1 = new QLineEdit;
     DTPicker1 = dateBox();
-    m_kit = new GridEditKit(MSFlexGrid1, {
-        {colPrice, CellKind::Number, "工时单价不能为空，请输入工时单价！", {}, true},
-        {colStart, CellKind::Date, "设置日期不能为空，请输入设置日期！"},
-        {colEnd, CellKind::Date, {}, "终止日期不是有效的日期！"},
-        {colRemark, CellKind::Text},
-    });
-    m_kit->setTextEditor(Text1);
-    m_kit->setDateEditor(DTPicker1);
-    m_kit->storeIn(colRemark, "PG维修工时收费标准设置", "备注");
-    // Only the price takes the number filter; the remark takes every key.
-    new NumericKeyGuard(Text1, [this] { return m_kit->editingKind() == CellKind::Number; });
+    // Only the price takes the number keys; the remark takes every key.
+    m_lines->setTextEditor(Text1);
+    m_lines->setDateEditor(DTPicker1);
 
     Check1 = new QCheckBox("显示已终止设置");
     QGroupBox* gridBox = gridWithCheck("维修工时单价", MSFlexGrid1, Check1);
@@ -106,10 +130,7 @@ int frm维修工时标准设置::shownRow() const
         return m_kit->pendingRow();
     if (m_state.mode != Mode::Editing)
         return -1;
-    for (int r = 1; r < MSFlexGrid1->Rows(); ++r)
-        if (MSFlexGrid1->TextMatrix(r, colId) == QString::number(m_state.id))
-            return r;
-    return -1;
+    return m_lines->rowOf(m_state.id);
 }
 
 void frm维修工时标准设置::Form_Load()
@@ -137,28 +158,12 @@ void frm维修工时标准设置::TreeView1_NodeClick(QTreeWidgetItem* node)
     }
     m_office = key.chopped(1);
     setState(Mode::List);
-    MSFlexGrid1->setRedraw(false);
-    MSFlexGrid1->setRows(1);
     try {
-        for (const settingsstore::LabourPrice& p : settingsstore::labourPrices(gConn, m_office, Check1->isChecked())) {
-            const int r = MSFlexGrid1->Rows();
-            MSFlexGrid1->setRows(r + 1);
-            MSFlexGrid1->setTextMatrix(r, colNo, QString::number(r));
-            MSFlexGrid1->setTextMatrix(r, colPrice, vb::Format(p.price, "0.00"));
-            MSFlexGrid1->setTextMatrix(r, colStart, dateText(p.start));
-            MSFlexGrid1->setTextMatrix(r, colEnd, dateText(p.end));
-            tipStoredTimes(MSFlexGrid1, r, p.impossibleTimes, {{colStart, "设置日期"}, {colEnd, "终止日期"}});
-            MSFlexGrid1->setTextMatrix(r, colRemark, p.remark);
-            MSFlexGrid1->setTextMatrix(r, colId, QString::number(p.id));
-            if (p.end.isValid())
-                setCellColor(MSFlexGrid1, r, colEnd, kEnded);
-            if (r % 2 == 0)
-                MSFlexGrid1->setRowBackColor(r, kStripe);
-        }
+        m_lines->setLines(settingsstore::labourPrices(gConn, m_office, Check1->isChecked()));
     } catch (const DbError& e) {
+        m_lines->setLines({});
         reportDbError(e);
     }
-    MSFlexGrid1->setRedraw(true);
 }
 
 void frm维修工时标准设置::Check1_Click()
@@ -175,16 +180,15 @@ void frm维修工时标准设置::MSFlexGrid1_Click()
     const int col = MSFlexGrid1->Col();
     m_kit->cancel();
     // Another row clicked: the new row is given up unsaved.
-    if (m_state.mode == Mode::Adding && row != m_kit->pendingRow()) {
-        m_kit->dropPendingRow();
+    if (m_state.mode == Mode::Adding && row != m_lines->pendingRow()) {
+        m_lines->dropPending();
         m_state.mode = Mode::List;
         MSFlexGrid1->setRow(row);
         MSFlexGrid1->setCol(col);
     }
     if (m_state.mode != Mode::Adding) {
-        bool ok = false;
-        const qint64 id = MSFlexGrid1->TextMatrix(row, colId).toLongLong(&ok);
-        setState(ok ? Mode::Editing : Mode::List, ok ? id : 0);
+        const settingsstore::LabourPrice* line = m_lines->lineAt(row);
+        setState(line ? Mode::Editing : Mode::List, line ? line->id : 0);
     }
     // Ending goes through "终止"; only a set end date can be changed here.
     if (col != colEnd || !MSFlexGrid1->TextMatrix(row, col).isEmpty())
@@ -205,11 +209,11 @@ void frm维修工时标准设置::textEnter(int row, int col)
 void frm维修工时标准设置::Command1_Click()
 {
     if (m_state.mode == Mode::Adding) {
-        m_kit->dropPendingRow();
+        m_lines->dropPending();
         setState(Mode::List);
         return;
     }
-    m_kit->addPendingRow(colPrice);
+    m_lines->addPending(colPrice);
     setState(Mode::Adding);
     MSFlexGrid1_Click();
 }
@@ -220,30 +224,25 @@ void frm维修工时标准设置::Command2_Click()
     const int row = shownRow();
     if (row < 1)
         return;
-    const QString refused = m_kit->check(row);
+    const QString refused = m_lines->check(row);
     if (!refused.isEmpty()) {
         MsgBox(refused, vbInformation, "提示");
         return;
     }
-    settingsstore::LabourPrice p{m_state.id, m_kit->number(row, colPrice), m_kit->date(row, colStart),
-                                 m_kit->date(row, colEnd), m_kit->text(row, colRemark)};
+    settingsstore::LabourPrice p = m_lines->edited(row);
     try {
         if (m_state.mode == Mode::Adding) {
             p.id = settingsstore::insertLabourPrice(gConn, m_office, p);
-            MSFlexGrid1->setTextMatrix(row, colId, QString::number(p.id));
-            MSFlexGrid1->setTextMatrix(row, colNo, QString::number(row));
-            m_kit->settlePendingRow();
+            m_lines->put(row, p);
             m_kit->cancel();
             setState(Mode::Editing, p.id);
         } else {
             settingsstore::updateLabourPrice(gConn, p);
+            m_lines->put(row, p);
         }
     } catch (const DbError& e) {
         reportDbError(e);
-        return;
     }
-    MSFlexGrid1->setTextMatrix(row, colPrice, vb::Format(p.price, "0.00"));
-    setCellColor(MSFlexGrid1, row, colEnd, p.end.isValid() ? kEnded : QColor());
 }
 
 void frm维修工时标准设置::Command5_Click()
@@ -275,7 +274,7 @@ void frm维修工时标准设置::Command3_Click()
         return;
     }
     m_kit->cancel();
-    m_kit->removeRow(row, colNo);
+    m_lines->remove(row);
     setState(Mode::List);
 }
 

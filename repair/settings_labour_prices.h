@@ -1,8 +1,9 @@
 #pragma once
 #include "platform/forms.h"
+#include "repair/settings_store.h"
+#include "widgets/line_grid.h"
 
 class FlexGrid;
-class GridEditKit;
 class QCheckBox;
 class QDateEdit;
 class QLineEdit;
@@ -51,7 +52,9 @@ private:
     // The grid row of the shown price or of the new row; -1 when there is none.
     int shownRow() const;
     void textEnter(int row, int col);
-    GridEditKit* m_kit;
+    // The office's prices: typed lines the grid shows.
+    LineGrid<settingsstore::LabourPrice>* m_lines;
+    GridEditKit* m_kit;   // m_lines' cell editors
     State m_state;
     QString m_office;   // the office whose prices are listed
 };

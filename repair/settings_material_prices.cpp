@@ -9,15 +9,13 @@
 #include "platform/treeview.h"
 #include "repair/settings_common.h"
 #include "services/account_picker.h"
+#include "widgets/material_picker.h"
 #include <QComboBox>
 #include <QDateEdit>
-#include <QFrame>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
-#include <QStyle>
 #include <QVBoxLayout>
 
 using namespace repairsettings;
@@ -69,26 +67,11 @@ frm有偿服务材料牌价设置::frm有偿服务材料牌价设置()
     m_kit->setDateEditor(DTPicker1);
     installNumericKeyFilter(Text1);
 
-    // The material panel floats over the grid, outside any layout.
-    Picture1 = new QFrame(this);
-    Picture1->setFrameStyle(QFrame::Panel | QFrame::Raised);
-    Picture1->setLineWidth(2);
-    Picture1->setAutoFillBackground(true);
-    auto* title = new QLabel("材料选择");
-    QFont bold = title->font();
-    bold.setBold(true);
-    title->setFont(bold);
-    TreeView1 = new TreeView;
-    TreeView1->setHeaderHidden(true);
-    Command3 = new QPushButton("选择");
-    Command4 = new QPushButton("取消");
-    Command3->setEnabled(false);
-    auto* panel = new QVBoxLayout(Picture1);
-    panel->addWidget(title);
-    panel->addWidget(TreeView1, 1);
-    panel->addLayout(buttonRow({Command3, Command4}));
-    Picture1->resize(380, 420);
-    Picture1->hide();
+    // The material picker floats over the window, under the material cell's button.
+    Picture1 = new MaterialPicker(this);
+    TreeView1 = Picture1->tree;
+    Command3 = Picture1->chooseButton;
+    Command4 = Picture1->cancelButton;
 
     Command5 = new QPushButton("添加");
     Command6 = new QPushButton("确定");
@@ -107,9 +90,7 @@ frm有偿服务材料牌价设置::frm有偿服务材料牌价设置()
     connect(Combo1, &QComboBox::activated, this, [this] { Combo1_Click(); });
     connect(MSFlexGrid1, &FlexGrid::Click, this, [this] { MSFlexGrid1_Click(); });
     connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
-    connect(TreeView1, &TreeView::NodeClick, this, [this](QTreeWidgetItem* n) { TreeView1_NodeClick(n); });
-    connect(Command3, &QPushButton::clicked, this, [this] { Command3_Click(); });
-    connect(Command4, &QPushButton::clicked, this, [this] { Command4_Click(); });
+    connect(Picture1, &MaterialPicker::picked, this, [this](const MaterialPick& m) { materialPicked(m); });
     connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
     connect(List1, &QListWidget::itemClicked, this, [this] { List1_Click(); });
     connect(m_kit->textEditor(), &GridCellEditor::returnPressed, this, [this](int r, int c) { editorEnter(r, c); });
@@ -215,46 +196,14 @@ void frm有偿服务材料牌价设置::Form_Activate()
 
 void frm有偿服务材料牌价设置::材料列表()
 {
-    const QIcon categoryIcon = style()->standardIcon(QStyle::SP_DirIcon);
-    const QIcon materialIcon = style()->standardIcon(QStyle::SP_FileIcon);
-    TreeView1->clearNodes();
     try {
-        for (const settingsstore::MaterialCategory& c : settingsstore::materialCategories(gConn)) {
-            const QString key = "S" + QString::number(c.id);
-            const qint64 parent = c.parentId;
-            QString parentKey = parent == 0 ? QString() : "S" + QString::number(parent);
-            // A category whose parent is gone is still listed, at the top.
-            if (!parentKey.isEmpty() && !TreeView1->exists(parentKey))
-                parentKey.clear();
-            TreeView1->addNode(parentKey, key, c.name, categoryIcon);
-        }
-        for (const settingsstore::Material& m : settingsstore::materials(gConn)) {
-            const QString parentKey = "S" + m.categoryId;
-            if (!TreeView1->exists(parentKey))
-                continue;
-            const QString code = m.code;
-            QString text = code + " " + m.name;
-            if (m.hasModel)
-                text += "<" + m.model + ">";
-            QTreeWidgetItem* node = TreeView1->addNode(parentKey, "C" + code, text, materialIcon);
-            if (!node)
-                continue;
-            TreeView::setTag(node, QStringList{code, m.name, m.model, m.unit});
-            if (m.ended)
-                node->setForeground(0, kEndedMaterial);
-        }
+        Picture1->load(gConn);
     } catch (const DbError& e) {
         reportDbError(e);
     }
-    if (TreeView1->topLevelItemCount() > 0)
-        TreeView1->topLevelItem(0)->setExpanded(true);
 }
 
-QString frm有偿服务材料牌价设置::获取材料类别(const QString& 材料编号) const
-{
-    const QTreeWidgetItem* node = TreeView1->node("C" + 材料编号);
-    return node && node->parent() ? node->parent()->text(0) : QString();
-}
+QString frm有偿服务材料牌价设置::获取材料类别(const QString& 材料编号) const { return Picture1->categoryOf(材料编号); }
 
 void frm有偿服务材料牌价设置::fillRow(int row, const QStringList& cells)
 {
@@ -345,40 +294,19 @@ void frm有偿服务材料牌价设置::MSFlexGrid1_Click()
     }
 }
 
-void frm有偿服务材料牌价设置::Command1_Click()
-{
-    const QPoint grid = MSFlexGrid1->mapTo(this, QPoint(0, 0));
-    Picture1->move(grid.x() + qMax(0, (MSFlexGrid1->width() - Picture1->width()) / 2), grid.y());
-    Picture1->show();
-    Picture1->raise();
-}
+void frm有偿服务材料牌价设置::Command1_Click() { Picture1->openUnder(Command1); }
 
-void frm有偿服务材料牌价设置::TreeView1_NodeClick(QTreeWidgetItem* node)
+void frm有偿服务材料牌价设置::materialPicked(const MaterialPick& m)
 {
-    const bool material = TreeView::key(node).startsWith('C');
-    Command3->setEnabled(material);
-    if (material && node->parent())
-        m_category = node->parent()->text(0);
-}
-
-void frm有偿服务材料牌价设置::Command3_Click()
-{
-    QTreeWidgetItem* node = TreeView1->currentItem();
     // Only the new row takes a material.
     const int row = m_state.mode == Mode::Adding ? shownRow() : -1;
-    if (!node || !TreeView::key(node).startsWith('C') || row < 0)
+    if (row < 0)
         return;
-    const QStringList values = TreeView::tag(node).toStringList();
-    MSFlexGrid1->setTextMatrix(row, colCategory, m_category);
-    for (int i = 0; i < 4; ++i)
-        MSFlexGrid1->setTextMatrix(row, colCode + i, values.value(i));
-    Picture1->hide();
+    fillRow(row, {MSFlexGrid1->TextMatrix(row, colNo), m.category, m.code, m.name, m.spec, m.unit});
     MSFlexGrid1->setRow(row);
     MSFlexGrid1->setCol(colMethod);
     MSFlexGrid1_Click();
 }
-
-void frm有偿服务材料牌价设置::Command4_Click() { Picture1->hide(); }
 
 void frm有偿服务材料牌价设置::Command2_Click()
 {
@@ -420,7 +348,7 @@ void frm有偿服务材料牌价设置::Command10_Click()
         return;
     // The picker opens on the row's account and writes the chosen one into the cell;
     // "确定" takes the cell as it then stands.
-    frm财务科目浏览::pick("有偿服务材料毛利", {}, {}, MSFlexGrid1, row, colAccount);
+    frm财务科目浏览::pick("有偿服务材料毛利", {}, {}, MSFlexGrid1, row, colAccount, {}, Command10);
 }
 
 void frm有偿服务材料牌价设置::Command5_Click()

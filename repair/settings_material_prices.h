@@ -1,11 +1,11 @@
 #pragma once
 #include "platform/forms.h"
+#include "widgets/material_picker.h"
 
 class FlexGrid;
 class GridEditKit;
 class QComboBox;
 class QDateEdit;
-class QFrame;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
@@ -27,10 +27,10 @@ public:
     QListWidget* List1;        // "固定牌价" / "按采购价*比例"
     QLineEdit* Text1;          // 牌价 editor
     QDateEdit* DTPicker1;      // 执行日期 editor
-    QFrame* Picture1;          // 材料选择
-    TreeView* TreeView1;       // material categories and materials
-    QPushButton* Command3;     // 选择
-    QPushButton* Command4;     // 取消
+    MaterialPicker* Picture1;  // 材料选择, under Command1
+    TreeView* TreeView1;       // its material categories and materials
+    QPushButton* Command3;     // its 选择
+    QPushButton* Command4;     // its 取消
     QPushButton* Command5;     // 添加 / 取消添加
     QPushButton* Command6;     // 确定
     QPushButton* Command7;     // 终止
@@ -44,9 +44,8 @@ public:
     void Combo1_Click();
     void MSFlexGrid1_Click();
     void Command1_Click();
-    void TreeView1_NodeClick(QTreeWidgetItem* node);
-    void Command3_Click();
-    void Command4_Click();
+    // The new row takes the picked material.
+    void materialPicked(const MaterialPick& m);
     void Command2_Click();
     void List1_Click();
     void Command10_Click();
@@ -83,6 +82,5 @@ private:
     GridEditKit* m_kit;
     State m_state;
     QString m_office;          // the office whose prices are listed
-    QString m_category;        // category text of the material node clicked last
     bool m_activated = false;
 };

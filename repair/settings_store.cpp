@@ -205,27 +205,6 @@ int endWorker(Connection& db, qint64 id, const QDate& day)
     return db.execute("UPDATE PG维修人员 SET 终止日期 = ? WHERE ID = ? AND 终止日期 IS NULL", {day, id});
 }
 
-QList<MaterialCategory> materialCategories(Connection& db)
-{
-    const RecordSet rs = db.query("SELECT ID, 上级类别ID, 分类名称 FROM KC材料分类 ORDER BY 级别, ID");
-    QList<MaterialCategory> out;
-    for (int i = 0; i < rs.count(); ++i)
-        out.append({rs.text(i, "ID").trimmed().toLongLong(), rs.value(i, "上级类别ID").toLongLong(),
-                    rs.text(i, "分类名称")});
-    return out;
-}
-
-QList<Material> materials(Connection& db)
-{
-    const RecordSet rs = db.query("SELECT 材料编号, 材料名称, 规格型号, 计量单位, 终止, 所属类别ID FROM KC材料设置"
-                                  " WHERE 所属类别ID IS NOT NULL ORDER BY 所属类别ID, 材料编号");
-    QList<Material> out;
-    for (int i = 0; i < rs.count(); ++i)
-        out.append({rs.text(i, "材料编号"), rs.text(i, "材料名称"), rs.text(i, "规格型号"), rs.text(i, "计量单位"),
-                    !rs.isNull(i, "规格型号"), rs.toInt(i, "终止") != 0, rs.text(i, "所属类别ID").trimmed()});
-    return out;
-}
-
 QList<MaterialPrice> materialPrices(Connection& db, const QString& office)
 {
     const RecordSet rs = db.query("SELECT ID, 材料编号, 材料名称, 规格型号, 单位, 计价方式, 牌价, 执行日期, 毛利对应科目编号"

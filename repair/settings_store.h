@@ -91,21 +91,6 @@ qint64 insertWorker(Connection& db, const QString& office, const Worker& w);
 int updateWorker(Connection& db, const Worker& w);
 int endWorker(Connection& db, qint64 id, const QDate& day);
 
-// KC材料分类 / KC材料设置, read only.
-struct MaterialCategory {
-    qint64 id = 0, parentId = 0;
-    QString name;
-};
-QList<MaterialCategory> materialCategories(Connection& db);
-struct Material {
-    QString code, name, model, unit;
-    bool hasModel = false;
-    bool ended = false;
-    QString categoryId;
-};
-// Filed materials, by category and code.
-QList<Material> materials(Connection& db);
-
 // PG有偿服务材料牌价
 struct MaterialPrice {
     qint64 id = 0;

@@ -8,7 +8,8 @@
 #include "platform/input_limits.h"
 #include "platform/msgbox.h"
 #include "platform/treeview.h"
-#include "repair/dispatch_common.h"
+#include "widgets/mdi_window.h"
+#include "widgets/number_text.h"
 #include "repair/row_grid.h"
 #include "repair/settings_common.h"
 #include "repair/statistics_store.h"
@@ -112,7 +113,7 @@ const RowGrid<Line>::Columns& columns()
          .text = [](const Line& l) {
              if (!l.order->started.isValid())
                  return QString();
-             return repairview::flagOf(l.order->done) ? QStringLiteral("完成") : QStringLiteral("未完成");
+             return widgets::flagOf(l.order->done) ? QStringLiteral("完成") : QStringLiteral("未完成");
          },
          .align = flexAlignLeftCenter, .chars = 8},
         {.header = "未完成原因", .text = [](const Line& l) { return l.order->remark; }, .align = flexAlignLeftCenter, .chars = 10},
@@ -181,7 +182,7 @@ frm报修统计::frm报修统计()
     connect(Command4, &QPushButton::clicked, this, [this] { Command4_Click(); });
     connect(Check5, &QCheckBox::toggled, this, [this] { Check5_Click(); });
     Text1->installEventFilter(this);
-    repairview::maximiseWhenActivated(this);
+    widgets::maximiseWhenActivated(this);
 }
 
 frm报修统计::~frm报修统计() = default;

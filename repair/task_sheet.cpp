@@ -7,7 +7,7 @@
 #include "platform/msgbox.h"
 #include "platform/printer.h"
 #include "platform/vb.h"
-#include "repair/datetime_picker.h"
+#include "widgets/date_time_text.h"
 #include <QAction>
 #include <QFontMetricsF>
 #include <QImage>

@@ -1,37 +1,44 @@
 #!/usr/bin/env bash
-# Fails when a source file includes from a higher layer: platform <- app <- services <-
-# subsystem folders; a subsystem folder includes another one's headers only where the
-# header is listed below as shared.
+# Fails when a source file includes from a higher layer: platform <- app <- widgets (the shared
+# layer: pickers, editor skeleton, typed lines) <- services <- subsystem folders; a subsystem
+# folder includes another one's headers only where the header is listed below as shared.
 set -uo pipefail
 cd "${1:-$(dirname "$0")/..}"
 
 subsystems=(repair equipment maintenance projects documents)
-# Headers of one subsystem that others may include ("folder/file.h").
+# Headers of one subsystem that others may include ("folder/file.h"). What a second subsystem
+# needs moves to widgets/ instead.
 shared_headers=()
 
+# Sets r to the folder's rank (no subshell per include: the check runs on loaded builders).
 rank() {
   case "$1" in
-    platform) echo 0 ;;
-    app) echo 1 ;;
-    services) echo 2 ;;
-    *) echo 3 ;;
+    platform) r=0 ;;
+    app) r=1 ;;
+    widgets) r=2 ;;
+    services) r=3 ;;
+    *) r=4 ;;
   esac
 }
+top_rank=4
 
 status=0
-for folder in platform app services "${subsystems[@]}" tests/platform tests/app tests/services; do
+for folder in platform app widgets services "${subsystems[@]}" tests/platform tests/app tests/widgets tests/services; do
   [ -d "$folder" ] || continue
   own=${folder#tests/}
   while IFS= read -r line; do
     file=${line%%:*}
-    target=$(sed -E 's/.*#include[[:space:]]*"([^"]+)".*/\1/' <<<"${line#*:}")
+    [[ ${line#*:} =~ \#[[:space:]]*include[[:space:]]*\"([^\"]+)\" ]] || continue
+    target=${BASH_REMATCH[1]}
     top=${target%%/*}
     [ "$top" = "$target" ] && continue
-    case "$top" in platform|app|services|repair|equipment|maintenance|projects|documents) ;; *) continue ;; esac
-    if [ "$(rank "$top")" -gt "$(rank "$own")" ]; then
+    case "$top" in platform|app|widgets|services|repair|equipment|maintenance|projects|documents) ;; *) continue ;; esac
+    rank "$top"; top_of=$r
+    rank "$own"; own_of=$r
+    if [ "$top_of" -gt "$own_of" ]; then
       echo "$file includes $target from a higher layer" >&2
       status=1
-    elif [ "$(rank "$own")" -eq 3 ] && [ "$(rank "$top")" -eq 3 ] && [ "$top" != "$own" ]; then
+    elif [ "$own_of" -eq $top_rank ] && [ "$top_of" -eq $top_rank ] && [ "$top" != "$own" ]; then
       allowed=0
       for h in "${shared_headers[@]}"; do [ "$h" = "$target" ] && allowed=1; done
       if [ $allowed -eq 0 ]; then

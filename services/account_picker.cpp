@@ -7,6 +7,7 @@
 #include "platform/listitems.h"
 #include "platform/msgbox.h"
 #include "platform/treeview.h"
+#include "widgets/picker_panel.h"
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -61,6 +62,7 @@ frm财务科目浏览::frm财务科目浏览()
     connect(TreeView1, &TreeView::DblClick, this, [this] { Command1_Click(); });
     connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
     connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
+    closeOnEscape(this, [this] { Command2_Click(); });
 }
 
 void frm财务科目浏览::Form_Load()
@@ -239,7 +241,7 @@ void frm财务科目浏览::Command2_Click()
 
 std::optional<std::pair<QString, QString>> frm财务科目浏览::pick(const QString& purpose, const QString& currentCode,
                                                               const QString& currentName, FlexGrid* grid, int row,
-                                                              int col, const AccountFilter& filter)
+                                                              int col, const AccountFilter& filter, QWidget* under)
 {
     auto* f = Forms::load<frm财务科目浏览>();
     f->setFilter(filter);
@@ -253,6 +255,11 @@ std::optional<std::pair<QString, QString>> frm财务科目浏览::pick(const QSt
         f->Text1(1)->setText(currentName);
     }
     f->Form_Activate();
+    if (under) {
+        // Opens under the button that asked for it (a window already shown stays where it is).
+        f->adjustSize();
+        placeUnder(f, under);
+    }
     QPointer<frm财务科目浏览> alive(f);
     f->showModal();
     if (!alive || !alive->accepted())

@@ -16,7 +16,9 @@
 //       name = chosen->second;   // 科目名称 (the whole name, blanks included)
 //   }
 //
-// pick() is modal. It returns the chosen account, or std::nullopt when the user left with
+// pick() is modal. With `under` (the button that asked) the window opens under that button, on
+// its left edge, kept on the screen; without it, over the calling window. Esc is "退出".
+// It returns the chosen account, or std::nullopt when the user left with
 // "退出" or closed the window; then nothing was written anywhere and the picker's
 // Text1(0)/Text1(1) hold the caller's values again. Only leaf accounts can be chosen:
 // "选择" on an account with sub-accounts does nothing. When the caller's account is not
@@ -72,7 +74,7 @@ public:
     static std::optional<std::pair<QString, QString>> pick(const QString& purpose, const QString& currentCode = {},
                                                            const QString& currentName = {}, FlexGrid* grid = nullptr,
                                                            int row = -1, int col = -1,
-                                                           const AccountFilter& filter = {});
+                                                           const AccountFilter& filter = {}, QWidget* under = nullptr);
 
     void Form_Load() override;
     bool Form_QueryUnload() override;

@@ -1,6 +1,9 @@
 // The ledger while another workstation changes the same register: what the tree showed when it
 // was read decides nothing; every delete, part and scrapping is checked in the database.
 #include "ledger_fixture.h"
+#include <QThread>
+#include <atomic>
+#include <thread>
 
 namespace {
 class WorkstationsTest : public LedgerTest {
@@ -123,4 +126,85 @@ TEST_F(WorkstationsTest, ScrappingWithPartsTakesThePartsAddedElsewhere)
     EXPECT_EQ(f->TreeView1->node("SP1-2-1")->parent(), f->TreeView1->node("SP1-2"));
     EXPECT_TRUE(red(f, "SP1-2"));
     EXPECT_TRUE(red(f, "SP1-2-1"));
+}
+
+TEST_F(WorkstationsTest, ScrappingAPieceDeletedElsewhereSaysSo)
+{
+    auto* f = open();
+    CLICK_NODE(f->TreeView1, "SE1");
+    other->execute("DELETE FROM 设备 WHERE 编号 = 'E1'");
+    PRESS(f->Command4);
+    dialogs->answers.enqueue(vbYes);
+    PRESS(f->Command6);
+    EXPECT_EQ(dialogs->texts(), (QStringList{"确认在2026-12-13起报废 E1 客梯 设备？", "E1 客梯 已被删除"}));
+    EXPECT_FALSE(f->Frame1->isVisible());
+    EXPECT_FALSE(red(f, "SE1"));
+    expectButtons(f, {true, true, true, true, "报废", true});
+}
+
+// Two workstations at the same moment: whichever write holds the piece first, the other waits
+// for it and then sees what it did.
+TEST_F(WorkstationsTest, ADeleteAndAPartAddedAtOnceFollowOneAnother)
+{
+    using namespace equipment;
+    const Fields part{{"部门编号", "D01"}, {"类型", "02"}, {"编号", "E1-1"}, {"名称", "曳引机"}, {"所属设备编号", "E1"}};
+    // Runs `write` on a workstation of its own, in a transaction held open a moment after it.
+    auto station = [this](const std::function<void(Connection&)>& write, std::atomic<int>& stage, QString& problem) {
+        return std::thread([this, write, &stage, &problem] {
+            Connection c;
+            if (!c.open(settings)) {
+                problem = "not connected";
+                stage = 2;
+                return;
+            }
+            try {
+                c.begin();
+                write(c);
+                stage = 1;
+                QThread::msleep(400);
+                c.commit();
+            } catch (const DbError& e) {
+                problem = e.message();
+            }
+            stage = 2;
+            c.close();
+        });
+    };
+
+    // The part is being added: the delete waits, then refuses.
+    {
+        std::atomic<int> stage{0};
+        QString problem;
+        PieceWrite added = PieceWrite::Done;
+        std::thread t = station([&](Connection& c) { added = insertEquipment(c, part); }, stage, problem);
+        while (stage == 0)
+            QThread::msleep(5);
+        QList<TreeEquipment> parts;
+        const PieceWrite deleted = deleteEquipment(gConn, "E1", &parts);
+        t.join();
+        EXPECT_TRUE(problem.isEmpty()) << problem.toStdString();
+        EXPECT_EQ(added, PieceWrite::Done);
+        EXPECT_EQ(deleted, PieceWrite::HasParts);
+        EXPECT_EQ(piece("E1").count(), 1);
+        ASSERT_EQ(parts.size(), 1);
+        EXPECT_EQ(parts[0].code, "E1-1");
+    }
+
+    // The piece is being deleted: the part waits, then finds no parent.
+    exec("DELETE FROM 设备 WHERE 编号 = 'E1-1'");
+    {
+        std::atomic<int> stage{0};
+        QString problem;
+        PieceWrite deleted = PieceWrite::HasParts;
+        std::thread t = station([&](Connection& c) { deleted = deleteEquipment(c, "E1"); }, stage, problem);
+        while (stage == 0)
+            QThread::msleep(5);
+        const PieceWrite added = insertEquipment(gConn, part);
+        t.join();
+        EXPECT_TRUE(problem.isEmpty()) << problem.toStdString();
+        EXPECT_EQ(deleted, PieceWrite::Done);
+        EXPECT_EQ(added, PieceWrite::ParentGone);
+        EXPECT_EQ(piece("E1").count(), 0);
+        EXPECT_EQ(piece("E1-1").count(), 0);
+    }
 }

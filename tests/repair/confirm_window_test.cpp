@@ -6,7 +6,7 @@
 #include "platform/flexgrid.h"
 #include "platform/forms.h"
 #include "repair/confirm_window.h"
-#include "repair/dispatch_common.h"
+#include "widgets/twips.h"
 #include "support/db_fixture.h"
 #include "support/stored_time_tips.h"
 #include <QLabel>
@@ -358,7 +358,7 @@ TEST_F(ConfirmTest, PanelScrollsOnlyWhenTheOverlayIsLower)
     auto* f = open();
     click(f, 1);
     ui::press(f->Command3);
-    const int panel = repairview::px(f, frm维修服务任务单确认::PanelHeight);
+    const int panel = widgets::px(f, frm维修服务任务单确认::PanelHeight);
     f->resize(1400, panel + 200);
     f->Picture1->resize(f->Picture1->width(), panel + 40);
     EXPECT_TRUE(f->VScroll1->isHidden());
@@ -368,11 +368,11 @@ TEST_F(ConfirmTest, PanelScrollsOnlyWhenTheOverlayIsLower)
     ASSERT_FALSE(f->VScroll1->isHidden());
     EXPECT_EQ(f->VScroll1->value(), 0);
     EXPECT_EQ(f->VScroll1->x(), f->Picture2->width());
-    EXPECT_EQ(f->VScroll1->maximum(), frm维修服务任务单确认::PanelHeight - repairview::twips(f, 400));
+    EXPECT_EQ(f->VScroll1->maximum(), frm维修服务任务单确认::PanelHeight - widgets::twips(f, 400));
     f->VScroll1->setValue(f->VScroll1->maximum());
     EXPECT_NEAR(f->Picture2->y() + f->Picture2->height(), f->Picture1->height(), 1);
     // The text box and buttons follow the overlay's size.
-    EXPECT_EQ(f->Command4->y(), 400 - repairview::px(f, 500));
+    EXPECT_EQ(f->Command4->y(), 400 - widgets::px(f, 500));
     EXPECT_LT(f->Command1->x(), f->Command4->x());
 }
 

@@ -2,7 +2,6 @@
 #include "ui_driver.h"
 #include "grid_cells.h"
 #include "platform/treeview.h"
-#include "repair/dispatch_common.h"
 #include "repair/repair_order.h"
 #include <QCheckBox>
 #include <QComboBox>
@@ -11,7 +10,8 @@
 #include <QCoreApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include "repair/datetime_picker.h"
+#include "widgets/datetime_picker.h"
+#include "widgets/twips.h"
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -130,7 +130,7 @@ TEST_F(DispatchTest, RowsFitTheirContent)
     handedUp("00000004", {{"地址", QString(80, QChar(0x8DEF))}});
     auto* f = open();
     auto* g = f->MSFlexGrid1;
-    const double h = repairview::lineHeightTwips(g, "高");
+    const double h = widgets::lineHeightTwips(g, "高");
     EXPECT_NEAR(g->RowHeight(1), 3.5 * h, 2);
     EXPECT_EQ(g->RowHeight(2), g->RowHeight(0));
     const double lw = g->textWidthTwips(QString(300, QChar(0x6F0F)));

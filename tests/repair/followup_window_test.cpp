@@ -4,7 +4,7 @@
 #include "grid_cells.h"
 #include "support/stored_time_tips.h"
 #include "repair/confirm_window.h"
-#include "repair/datetime_picker.h"
+#include "widgets/datetime_picker.h"
 #include "repair/followup_store.h"
 #include "repair/followup_window.h"
 #include "repair/questionnaire_window.h"

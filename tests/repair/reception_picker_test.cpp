@@ -1,5 +1,5 @@
 #include "platform/clock.h"
-#include "repair/datetime_picker.h"
+#include "widgets/datetime_picker.h"
 #include "support/db_fixture.h"
 #include <QCalendarWidget>
 #include <QLineEdit>

@@ -5,6 +5,8 @@
 #include "services/account_picker.h"
 #include "support/db_fixture.h"
 #include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
 #include <functional>
 #include <set>
 
@@ -229,6 +231,25 @@ TEST_F(AccountPickerTest, LoadFailureIsReported)
     ASSERT_EQ(dialogs->messages.size(), 1);
     EXPECT_EQ(dialogs->messages[0].title, "系统提示");
     EXPECT_EQ(p->TreeView1->nodeCount(), 0);
+}
+
+TEST_F(AccountPickerTest, OpensUnderTheButtonThatAskedAndEscIsExit)
+{
+    loadDemo();
+    QWidget window;
+    window.resize(400, 300);
+    auto* button = new QPushButton("…", &window);
+    button->setGeometry(30, 40, 24, 22);
+    window.show();
+    whenShown([&](Picker* p) {
+        EXPECT_EQ(p->frameGeometry().topLeft(), button->mapToGlobal(QPoint(0, button->height())));
+        p->show();
+        click(p, "60010201");
+        QTest::keyClick(p->TreeView1, Qt::Key_Escape);
+        EXPECT_FALSE(p->isVisible());
+    });
+    EXPECT_FALSE(Picker::pick("资金渠道设置", "2241", "其他应付款", nullptr, -1, -1, {}, button).has_value());
+    EXPECT_TRUE(dialogs->messages.isEmpty()) << dialogs->last().toStdString();
 }
 
 } // namespace

@@ -3,11 +3,12 @@
 // and owners (residential offices, rooms read when a building opens) or with its units and
 // their tenants (commercial offices). A click on a room or unit picks it.
 //
-//     auto* p = new AddressPicker(gConn, this);   // hidden; the host places and shows it
-//     p->setOffices(RepairLookups::offices(gConn, currentIdentity()));
+//     auto* p = new AddressPicker(gConn, this);   // hidden
+//     p->setOffices(AddressLookups::offices(gConn, currentIdentity()));
+//     connect(addressButton, &QPushButton::clicked, this, [=] { p->openUnder(addressButton); });
 //     connect(p, &AddressPicker::picked, this, [this](const AddressPick& a) { ... });
-#include "repair/lookups.h"
-#include <QFrame>
+#include "widgets/address_lookups.h"
+#include "widgets/picker_panel.h"
 
 class QComboBox;
 class QLabel;
@@ -21,7 +22,7 @@ struct AddressPick {
     QString requester, address, phone;
 };
 
-class AddressPicker : public QFrame {
+class AddressPicker : public PickerPanel {
     Q_OBJECT
 public:
     AddressPicker(Connection& c, QWidget* parent);
@@ -32,11 +33,11 @@ public:
     QPushButton* closeButton = nullptr;   // 关闭
 
     // Fills the office list and shows the first office's tree.
-    void setOffices(const QList<RepairLookups::Office>& list);
+    void setOffices(const QList<AddressLookups::Office>& list);
     // Chooses an office by code (its tree is read when it changes); false when not listed.
     bool selectOffice(const QString& code);
     // The chosen office, nullopt when none.
-    std::optional<RepairLookups::Office> currentOffice() const;
+    std::optional<AddressLookups::Office> currentOffice() const;
 
 signals:
     void picked(const AddressPick& a);
@@ -53,8 +54,8 @@ private:
     void loadRooms(QTreeWidgetItem* building);
     void nodeClicked(QTreeWidgetItem* node);
     Connection& m_conn;
-    QList<RepairLookups::Office> m_offices;
-    QList<RepairLookups::Unit> m_units;   // a unit node keeps its index here
+    QList<AddressLookups::Office> m_offices;
+    QList<AddressLookups::Unit> m_units;   // a unit node keeps its index here
     bool m_commercial = false;
     QPointF m_lastRelease;   // where the last click on the tree ended (screen)
 };

@@ -1,4 +1,4 @@
-#include "repair/address_picker.h"
+#include "widgets/address_picker.h"
 #include "app/db_errors.h"
 #include "platform/clock.h"
 #include "platform/listitems.h"
@@ -73,12 +73,9 @@ private:
 };
 }
 
-AddressPicker::AddressPicker(Connection& c, QWidget* parent) : QFrame(parent), m_conn(c)
+AddressPicker::AddressPicker(Connection& c, QWidget* parent) : PickerPanel(parent), m_conn(c)
 {
     setObjectName("Picture3");
-    setFrameShape(QFrame::Panel);
-    setFrameShadow(QFrame::Raised);
-    setAutoFillBackground(true);
     heading = new QLabel(QStringLiteral("报修地址"), this);
     QFont bold = heading->font();
     bold.setBold(true);
@@ -103,11 +100,11 @@ AddressPicker::AddressPicker(Connection& c, QWidget* parent) : QFrame(parent), m
     });
 }
 
-void AddressPicker::setOffices(const QList<RepairLookups::Office>& list)
+void AddressPicker::setOffices(const QList<AddressLookups::Office>& list)
 {
     offices->clear();
     m_offices = list;
-    for (const RepairLookups::Office& o : list)
+    for (const AddressLookups::Office& o : list)
         addCodeName(offices, o.code, o.name);
     if (!m_offices.isEmpty()) {
         offices->setCurrentIndex(0);
@@ -127,7 +124,7 @@ bool AddressPicker::selectOffice(const QString& code)
     return true;
 }
 
-std::optional<RepairLookups::Office> AddressPicker::currentOffice() const
+std::optional<AddressLookups::Office> AddressPicker::currentOffice() const
 {
     const int i = offices->currentIndex();
     if (i < 0 || i >= m_offices.size())
@@ -148,19 +145,19 @@ void AddressPicker::officeChosen()
     try {
         const QIcon buildingIcon = style()->standardIcon(QStyle::SP_DirHomeIcon);
         if (!m_commercial) {
-            for (const RepairLookups::Building& b : RepairLookups::buildings(m_conn, o->code))
+            for (const AddressLookups::Building& b : AddressLookups::buildings(m_conn, o->code))
                 if (QTreeWidgetItem* n = tree->addNode(QString(), "$" + QString::number(b.id), b.name, buildingIcon))
                     tree->addPlaceholder(n);
         } else {
             // Only buildings, units, letting states, ownerships and tenancies valid today.
             const QDateTime now = Clock::now();
             const QIcon unitIcon = style()->standardIcon(QStyle::SP_FileIcon);
-            const QList<RepairLookups::Unit> units = RepairLookups::commercialUnits(m_conn, o->code, now);
-            for (const RepairLookups::Building& b : RepairLookups::commercialBuildings(m_conn, o->code, now)) {
+            const QList<AddressLookups::Unit> units = AddressLookups::commercialUnits(m_conn, o->code, now);
+            for (const AddressLookups::Building& b : AddressLookups::commercialBuildings(m_conn, o->code, now)) {
                 const QString key = "L" + QString::number(b.id);
                 if (!tree->addNode(QString(), key, b.name, buildingIcon))
                     continue;
-                for (const RepairLookups::Unit& u : units) {
+                for (const AddressLookups::Unit& u : units) {
                     if (u.buildingId != b.id)
                         continue;
                     QTreeWidgetItem* n = tree->addNode(key, "S" + u.unitId, u.room + " [" + u.letting + "]", unitIcon);
@@ -186,7 +183,7 @@ void AddressPicker::loadRooms(QTreeWidgetItem* building)
         if (!m_commercial) {
             const QString key = TreeView::key(building);
             const QIcon icon = style()->standardIcon(QStyle::SP_FileIcon);
-            for (const RepairLookups::Room& r : RepairLookups::rooms(m_conn, key.mid(1).toLongLong()))
+            for (const AddressLookups::Room& r : AddressLookups::rooms(m_conn, key.mid(1).toLongLong()))
                 tree->addNode(key, "@" + QString::number(r.roomId) + " " + r.ownerId, r.text, icon);
             building->setExpanded(true);
         }
@@ -211,7 +208,7 @@ void AddressPicker::nodeClicked(QTreeWidgetItem* node)
         const QString ownerId = key.mid(key.indexOf(' ') + 1);
         emit keysDropped();
         try {
-            if (const auto o = RepairLookups::owner(m_conn, ownerId)) {
+            if (const auto o = AddressLookups::owner(m_conn, ownerId)) {
                 hidePicked();
                 emit picked({o->ownerId, o->roomId, o->name, o->address, o->phone});
             }
@@ -219,7 +216,7 @@ void AddressPicker::nodeClicked(QTreeWidgetItem* node)
             reportDbError(e, DbErrorStyle::NumberLines, QStringLiteral("业户未能读取。"));
         }
     } else if (key.startsWith('S')) {
-        const RepairLookups::Unit u = m_units.value(node->data(0, UnitRole).toInt());
+        const AddressLookups::Unit u = m_units.value(node->data(0, UnitRole).toInt());
         QString unit = node->text(0);
         const int bracket = unit.indexOf(" [");
         if (bracket >= 0)
@@ -234,7 +231,7 @@ bool AddressPicker::eventFilter(QObject* o, QEvent* e)
 {
     if (o == tree->viewport() && e->type() == QEvent::MouseButtonRelease)
         m_lastRelease = static_cast<QMouseEvent*>(e)->globalPosition();
-    return QFrame::eventFilter(o, e);
+    return PickerPanel::eventFilter(o, e);
 }
 
 void AddressPicker::hidePicked()

@@ -1,25 +1,26 @@
 #pragma once
-// The date-and-time picker panel of the repair windows (reception, dispatch, closing,
-// follow-up): a month calendar, 24 hour buttons, 30 minute buttons in two pages (00-29,
-// 30-59), the composed value and OK / Cancel.
+// The date-and-time picker panel: a month calendar, 24 hour buttons, 30 minute buttons in two
+// pages (00-29, 30-59), the composed value and OK / Cancel.
 //
-// A host window embeds one panel (its own `Picture4`), opens it for one of its text boxes
-// and maps the result back:
+// A host window embeds one panel, opens it under the "…" button of one of its time boxes and
+// maps the result back:
 //
-//     Picture4 = new DateTimePicker(this);              // child of the host, hidden
-//     connect(Picture4, &DateTimePicker::accepted, this, [this](int target, const QString& v) {
-//         ... write v into the box numbered `target` ...   // the host's Command7_Click
+//     timePicker = new DateTimePicker(this);            // child of the host, hidden
+//     connect(timePicker, &DateTimePicker::accepted, this, [this](int target, const QString& v) {
+//         ... write v into the box numbered `target` ...
 //     });
-//     // opener (the host's "..." button):
-//     Picture4->open(5, Text1(5)->text());             // Text3 = text, Tag = "5", LoadTime(text)
-//     Picture4->move(...); // the host places it
+//     connect(arrivalPickButton, &QPushButton::clicked, this, [this] {
+//         timePicker->openUnder(arrivalPickButton, 0, arrivalBox->text());
+//     });
 //
-// The composed value is always "yyyy-MM-dd HH:mm" (never the workstation's short date), so
-// that parseRepairDateTime() reads back exactly what the panel wrote.
+// Esc is 取消; so is closing the panel the button lies on. The composed value is always
+// "yyyy-MM-dd HH:mm" (never the workstation's short date), so that parseRepairDateTime() reads
+// back exactly what the panel wrote.
 #include "platform/control_array.h"
+#include "widgets/date_time_text.h"
+#include "widgets/picker_panel.h"
 #include <QDate>
 #include <QDateTime>
-#include <QFrame>
 #include <QLabel>
 
 class QCalendarWidget;
@@ -40,14 +41,7 @@ protected:
     void mousePressEvent(QMouseEvent* e) override;
 };
 
-// Reads the date-time texts the repair windows accept: "yyyy-MM-dd HH:mm[:ss]",
-// "yyyy/MM/dd HH:mm[:ss]" (the list's form), single-digit month/day/hour forms, or a date
-// alone (midnight). Anything else gives an invalid QDateTime.
-QDateTime parseRepairDateTime(const QString& text);
-// The panel's composed form: "yyyy-MM-dd HH:mm".
-QString composeRepairDateTime(const QDate& date, int hour, int minute);
-
-class DateTimePicker : public QFrame {
+class DateTimePicker : public PickerPanel {
     Q_OBJECT
 public:
     explicit DateTimePicker(QWidget* parent = nullptr);
@@ -69,6 +63,9 @@ public:
     // The host places the panel afterwards.
     // `name` names the box in the message that refuses an impossible date or time at "确定".
     void open(int target, const QString& text, const QString& name = QStringLiteral("日期时间"));
+    // The same, placed under the box's "…" button (see PickerPanel).
+    void openUnder(QWidget* button, int target, const QString& text, const QString& name = QStringLiteral("日期时间"));
+    using PickerPanel::openUnder;
 
     // Sets calendar, buttons and pages from a box's text; "日期时间非法" for a non-empty text
     // that is no date. Text3 is not changed.
@@ -98,6 +95,10 @@ signals:
     // OK: the target box index and the composed text, copied unchanged.
     void accepted(int target, const QString& value);
     void cancelled();
+
+protected:
+    // Esc: 取消.
+    void dismiss() override { Command8_Click(); }
 
 private:
     void paintHours();

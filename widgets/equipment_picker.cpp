@@ -1,7 +1,7 @@
-#include "repair/equipment_picker.h"
+#include "widgets/equipment_picker.h"
 #include "app/db_errors.h"
 #include "platform/msgbox.h"
-#include "repair/dispatch_common.h"
+#include "widgets/text_parts.h"
 #include "platform/treeview.h"
 #include <QHBoxLayout>
 #include <QLabel>
@@ -11,16 +11,13 @@
 
 namespace {
 constexpr int ContractorRole = Qt::UserRole + 20;
-using repairview::afterBlank;
-using repairview::beforeBlank;
+using widgets::afterBlank;
+using widgets::beforeBlank;
 }
 
-TreePickerPanel::TreePickerPanel(const QString& name, const QString& headingText, QWidget* parent) : QFrame(parent)
+TreePickerPanel::TreePickerPanel(const QString& name, const QString& headingText, QWidget* parent) : PickerPanel(parent)
 {
     setObjectName(name);
-    setFrameShape(QFrame::Panel);
-    setFrameShadow(QFrame::Raised);
-    setAutoFillBackground(true);
     heading = new QLabel(headingText, this);
     QFont bold = heading->font();
     bold.setBold(true);
@@ -55,12 +52,12 @@ void EquipmentPicker::load(const QString& deptCode)
     const QIcon catIcon = style()->standardIcon(QStyle::SP_DirIcon);
     const QIcon equipIcon = style()->standardIcon(QStyle::SP_ComputerIcon);
     const QIcon partIcon = style()->standardIcon(QStyle::SP_DriveHDIcon);
-    for (const RepairLookups::Category& cat : RepairLookups::equipmentCategories(m_conn)) {
+    for (const EquipmentLookups::Category& cat : EquipmentLookups::equipmentCategories(m_conn)) {
         const QString parent = cat.parent.isEmpty() || !tree->exists("T" + cat.parent) ? QString() : "T" + cat.parent;
         tree->addNode(parent, "T" + cat.code, cat.code + " " + cat.name, catIcon);
     }
     QList<QTreeWidgetItem*> added;
-    for (const RepairLookups::Equipment& e : RepairLookups::departmentEquipment(m_conn, deptCode)) {
+    for (const EquipmentLookups::Equipment& e : EquipmentLookups::departmentEquipment(m_conn, deptCode)) {
         const QString category = "T" + e.category;
         QTreeWidgetItem* n = tree->addNode(tree->exists(category) ? category : QString(), "S" + e.code,
                                            e.code + " " + e.name, equipIcon);
@@ -116,10 +113,10 @@ bool SuiteFacilityPicker::load(const QString& ownerId)
 {
     if (ownerId != m_owner) {
         try {
-            const QList<RepairLookups::SuiteFacility> list = RepairLookups::suiteFacilities(m_conn, ownerId);
+            const QList<EquipmentLookups::SuiteFacility> list = EquipmentLookups::suiteFacilities(m_conn, ownerId);
             tree->clearNodes();
             const QIcon icon = style()->standardIcon(QStyle::SP_DriveHDIcon);
-            for (const RepairLookups::SuiteFacility& f : list)
+            for (const EquipmentLookups::SuiteFacility& f : list)
                 if (QTreeWidgetItem* n = tree->addNode(QString(), "P" + f.id,
                                                        f.name + " <" + f.form + "> [" + f.repairs + "]", icon))
                     TreeView::setTag(n, f.contractor);

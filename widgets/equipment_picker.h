@@ -3,11 +3,12 @@
 // equipment, parts under the equipment they belong to) and an owner's in-suite facilities.
 // Each has 选择 and 取消; 选择 is enabled while a pickable node is selected.
 //
-//     auto* p = new EquipmentPicker(gConn, this);   // hidden; the host places and shows it
+//     auto* p = new EquipmentPicker(gConn, this);   // hidden
 //     p->load(deptCode);
+//     connect(equipmentButton, &QPushButton::clicked, this, [=] { p->openUnder(equipmentButton); });
 //     connect(p, &EquipmentPicker::picked, this, [this](const EquipmentPick& e) { ... });
-#include "repair/lookups.h"
-#include <QFrame>
+#include "widgets/equipment_lookups.h"
+#include "widgets/picker_panel.h"
 
 class QLabel;
 class QPushButton;
@@ -21,7 +22,7 @@ struct EquipmentPick {
 };
 
 // A heading, a tree and 选择 / 取消 under it.
-class TreePickerPanel : public QFrame {
+class TreePickerPanel : public PickerPanel {
 public:
     TreePickerPanel(const QString& name, const QString& heading, QWidget* parent);
     QLabel* heading = nullptr;

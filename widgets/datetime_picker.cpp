@@ -1,4 +1,4 @@
-#include "repair/datetime_picker.h"
+#include "widgets/datetime_picker.h"
 #include "app/text_values.h"
 #include "platform/clock.h"
 #include "platform/input_limits.h"
@@ -9,7 +9,6 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QVBoxLayout>
 
 const QColor DateTimePicker::hourColor(0, 255, 255);
@@ -44,35 +43,9 @@ void ClickLabel::mousePressEvent(QMouseEvent* e)
     QLabel::mousePressEvent(e);
 }
 
-QDateTime parseRepairDateTime(const QString& text)
-{
-    static const QRegularExpression re(
-        "^\\s*(\\d{4})[-/.](\\d{1,2})[-/.](\\d{1,2})(?:[ T]+(\\d{1,2}):(\\d{1,2})(?::(\\d{1,2}))?)?\\s*$");
-    const auto m = re.match(text);
-    if (!m.hasMatch())
-        return {};
-    const QDate d(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
-    if (!d.isValid())
-        return {};
-    if (m.captured(4).isEmpty())
-        return QDateTime(d, QTime(0, 0));
-    const QTime t(m.captured(4).toInt(), m.captured(5).toInt(), m.captured(6).isEmpty() ? 0 : m.captured(6).toInt());
-    if (!t.isValid())
-        return {};
-    return QDateTime(d, t);
-}
-
-QString composeRepairDateTime(const QDate& date, int hour, int minute)
-{
-    return date.toString("yyyy-MM-dd") + " " + QString("%1:%2").arg(hour, 2, 10, QChar('0')).arg(minute, 2, 10, QChar('0'));
-}
-
-DateTimePicker::DateTimePicker(QWidget* parent) : QFrame(parent)
+DateTimePicker::DateTimePicker(QWidget* parent) : PickerPanel(parent)
 {
     setObjectName("Picture4");
-    setFrameShape(QFrame::Panel);
-    setFrameShadow(QFrame::Raised);
-    setAutoFillBackground(true);
 
     auto* heading = new QLabel(QStringLiteral("日期及时间"), this);
     Label1.set(17, heading);
@@ -181,6 +154,12 @@ void DateTimePicker::open(int target, const QString& text, const QString& name)
     LoadTime(text);
     show();
     raise();
+}
+
+void DateTimePicker::openUnder(QWidget* button, int target, const QString& text, const QString& name)
+{
+    open(target, text, name);
+    PickerPanel::openUnder(button);
 }
 
 void DateTimePicker::LoadTime(const QString& text)

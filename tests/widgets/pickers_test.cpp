@@ -1,0 +1,147 @@
+#include "platform/db.h"
+#include "platform/treeview.h"
+#include "support/db_fixture.h"
+#include "support/ui_actions.h"
+#include "widgets/material_picker.h"
+#include "widgets/staff_picker.h"
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <memory>
+
+namespace {
+
+// A window with a button the pickers open under.
+class PickersTest : public DbTest {
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        window = std::make_unique<QWidget>();
+        window->resize(800, 600);
+        button = new QPushButton("…", window.get());
+        button->setGeometry(40, 30, 24, 22);
+        window->show();
+    }
+    std::unique_ptr<QWidget> window;
+    QPushButton* button = nullptr;
+};
+
+QStringList childTexts(const QTreeWidgetItem* node)
+{
+    QStringList out;
+    for (int i = 0; i < node->childCount(); ++i)
+        out << node->child(i)->text(0);
+    return out;
+}
+
+}
+
+TEST_F(PickersTest, TheMaterialTreeInBothLooks)
+{
+    loadDemo({"40"});
+    exec("INSERT INTO KC材料分类 (ID, 上级类别ID, 分类名称, 简称, 级别) VALUES (90, 77, '旧分类', '旧', 0);\n"
+         "INSERT INTO KC材料分类 (ID, 上级类别ID, 分类名称, 简称, 级别) VALUES (91, NULL, '无上级', NULL, 0);\n"
+         "INSERT INTO KC材料设置 (材料编号, 材料名称, 所属类别ID) VALUES ('ZZ1', '无类别材料', NULL);\n"
+         "INSERT INTO KC材料设置 (材料编号, 材料名称, 所属类别ID) VALUES ('ZZ2', '旧分类材料', 90);");
+    const auto categories = MaterialLookups::categories(gConn);
+    const auto materials = MaterialLookups::materials(gConn);
+    const QString switches = "S" + gConn.scalar("SELECT ID FROM KC材料分类 WHERE 分类名称 = '开关插座'").toString();
+
+    // Settings: a stored specification only; categories of a missing parent at the top.
+    TreeView settings;
+    EXPECT_EQ(fillMaterialTree(&settings, categories, materials), "");
+    EXPECT_EQ(childTexts(settings.node(switches)), (QStringList{"DQ010 五孔插座<86型>", "DQ011 单联开关"}));
+    EXPECT_EQ(settings.node("CZZ2")->parent()->text(0), "旧分类");
+    EXPECT_EQ(settings.node("S90")->parent(), nullptr);
+    EXPECT_EQ(settings.node("S91")->parent(), nullptr);
+    EXPECT_FALSE(settings.exists("CZZ1"));
+    EXPECT_EQ(settings.node("CDQ003")->foreground(0).color(), QColor(131, 131, 131));
+    EXPECT_EQ(TreeView::tag(settings.node("CDQ003")).toString(), "终止");
+    EXPECT_EQ(TreeView::tag(settings.node(switches)).toString(), "开关");
+    EXPECT_TRUE(settings.topLevelItem(0)->isExpanded());
+
+    // Closing: "<spec>" always; a category whose parent is missing or Null is left out and named.
+    TreeView closing;
+    EXPECT_EQ(fillMaterialTree(&closing, categories, materials, {.specAlways = true, .orphansAtTop = false}),
+              "错误号：35601；错误描述：找不到上级节点S77（旧分类）");
+    EXPECT_EQ(childTexts(closing.node(switches)), (QStringList{"DQ010 五孔插座<86型>", "DQ011 单联开关<>"}));
+    EXPECT_FALSE(closing.exists("S90"));
+    EXPECT_FALSE(closing.exists("S91"));
+    EXPECT_FALSE(closing.exists("CZZ2"));
+}
+
+TEST_F(PickersTest, TheMaterialPickerHandsBackTheMaterialItShows)
+{
+    loadDemo({"40"});
+    auto* picker = new MaterialPicker(window.get());
+    EXPECT_EQ(picker->load(gConn), "");
+    QSignalSpy picked(picker, &MaterialPicker::picked);
+    picker->openUnder(button);
+    ASSERT_TRUE(picker->isVisible());
+    EXPECT_EQ(picker->pos(), QPoint(40, 52));
+    EXPECT_EQ(picker->heading->text(), "材料选择");
+    EXPECT_EQ(picker->categoryOf("SN030"), "水暖材料");
+    EXPECT_EQ(picker->categoryOf("XX"), "");
+
+    // A category cannot be chosen.
+    ui::clickNode(picker->tree, TreeView::key(picker->tree->node("CSN001")->parent()));
+    EXPECT_FALSE(picker->chooseButton->isEnabled());
+    ui::clickNode(picker->tree, "CSN001");
+    ASSERT_TRUE(picker->chooseButton->isEnabled());
+    ui::press(picker->chooseButton);
+    ASSERT_EQ(picked.count(), 1);
+    const auto m = picked.at(0).at(0).value<MaterialPick>();
+    EXPECT_EQ(m.code, "SN001");
+    EXPECT_EQ(m.name, "水龙头");
+    EXPECT_EQ(m.spec, "DN15 铜");
+    EXPECT_EQ(m.unit, "个");
+    EXPECT_EQ(m.category, "管件阀门");
+    EXPECT_FALSE(picker->isVisible());
+
+    picker->openUnder(button);
+    ui::press(picker->cancelButton);
+    EXPECT_FALSE(picker->isVisible());
+    EXPECT_EQ(picked.count(), 1);
+}
+
+TEST_F(PickersTest, TheStaffPickerGroupsPeopleAndPicksOne)
+{
+    auto* picker = new StaffPicker("维修人员选择", window.get());
+    picker->setStaff({{"0104", "刘洋", "维修工", "01", "翠湖花园管理处"},
+                      {"0109", "孙强", "电工", "", ""},
+                      {"0105", "陈伟", "维修工", "02", "锦绣苑管理处"},
+                      {"0104", "刘洋", "维修工", "01", "翠湖花园管理处"},
+                      {"0104", "刘洋", "维修工", "02", "锦绣苑管理处"}},
+                     "非项目内维修人员");
+    QStringList top;
+    for (int i = 0; i < picker->tree->topLevelItemCount(); ++i)
+        top << picker->tree->topLevelItem(i)->text(0);
+    EXPECT_EQ(top, (QStringList{"非项目内维修人员", "翠湖花园管理处", "锦绣苑管理处"}));
+    EXPECT_EQ(childTexts(picker->tree->node("G01")), QStringList{"0104 刘洋 [维修工]"});
+    EXPECT_EQ(childTexts(picker->tree->node("G02")), (QStringList{"0105 陈伟 [维修工]", "0104 刘洋 [维修工]"}));
+    EXPECT_EQ(childTexts(picker->tree->node("wuglc")), QStringList{"0109 孙强 [电工]"});
+
+    QSignalSpy picked(picker, &StaffPicker::picked);
+    picker->openUnder(button);
+    EXPECT_EQ(picker->heading->text(), "维修人员选择");
+    ui::clickNode(picker->tree, "G02");
+    EXPECT_TRUE(picker->isVisible());
+    EXPECT_EQ(picked.count(), 0);
+    ui::clickNode(picker->tree, "Y0104@02");
+    ASSERT_EQ(picked.count(), 1);
+    const auto p = picked.at(0).at(0).value<StaffPick>();
+    EXPECT_EQ(p.code, "0104");
+    EXPECT_EQ(p.group, "02");
+    EXPECT_EQ(p.text(), "0104 刘洋 [维修工]");
+    EXPECT_FALSE(picker->isVisible());
+
+    picker->openUnder(button);
+    ui::press(picker->closeButton);
+    EXPECT_FALSE(picker->isVisible());
+    picker->openUnder(button);
+    QTest::keyClick(picker->tree, Qt::Key_Escape);
+    EXPECT_FALSE(picker->isVisible());
+    EXPECT_EQ(picked.count(), 1);
+}

@@ -1,0 +1,158 @@
+#include "support/db_fixture.h"
+#include "support/ui_actions.h"
+#include "widgets/record_editor.h"
+#include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTest>
+#include <memory>
+
+namespace {
+
+struct Item {
+    qint64 id = 0;
+    QString code, name, remark;
+    double hours = 0;
+    bool active = false;
+    QString untouched;   // no field shows it
+};
+
+enum class Mode { Idle, Editing, Adding };
+
+// An editor of items: code and name kept to 维修项目类别's columns, hours a number, a flag.
+class RecordEditorTest : public DbTest {
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        window = std::make_unique<QWidget>();
+        code = new QLineEdit(window.get());
+        name = new QLineEdit(window.get());
+        hours = new QLineEdit(window.get());
+        remark = new QPlainTextEdit(window.get());
+        active = new QCheckBox(window.get());
+        editor.fields()
+            .bind(code, &Item::code, {.label = "编号", .table = "维修项目类别", .column = "编号",
+                                      .required = "编号不能为空！"})
+            .bind(name, &Item::name, {.label = "名称", .table = "维修项目类别", .column = "名称",
+                                      .required = "名称不能为空！"})
+            .bind(
+                hours, [](const Item& i) { return i.hours == 0 ? QString() : QString::number(i.hours); },
+                [](Item& i, const QString& t) { i.hours = t.toDouble(); },
+                {.label = "工时", .required = "工时不能为空！", .number = true, .invalid = "工时不是数字！"})
+            .bind(remark, &Item::remark, {.label = "说明", .table = "维修项目类别", .column = "说明", .trimmed = false})
+            .bind(active, &Item::active);
+        editor.onChange([this] { ++actionsUpdated; });
+        window->show();
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    }
+    std::unique_ptr<QWidget> window;
+    QLineEdit *code, *name, *hours;
+    QPlainTextEdit* remark;
+    QCheckBox* active;
+    RecordEditor<Mode, Item> editor{Mode::Idle};
+    int actionsUpdated = 0;
+};
+
+}
+
+TEST_F(RecordEditorTest, ShowsARecordAndReadsItBackThroughOneTable)
+{
+    const Item stored{7, "W01", "更换水龙头", " 含拆装 ", 1.5, true, "kept"};
+    editor.show(Mode::Editing, stored);
+    EXPECT_EQ(actionsUpdated, 1);
+    EXPECT_EQ(editor.mode(), Mode::Editing);
+    EXPECT_EQ(code->text(), "W01");
+    EXPECT_EQ(hours->text(), "1.5");
+    EXPECT_EQ(remark->toPlainText(), " 含拆装 ");
+    EXPECT_TRUE(active->isChecked());
+
+    ui::retype(name, "  更换龙头 ");
+    ui::retype(hours, "2");
+    active->click();
+    const Item edited = editor.edited();
+    EXPECT_EQ(edited.id, 7);
+    EXPECT_EQ(edited.name, "更换龙头");            // trimmed
+    EXPECT_EQ(edited.remark, " 含拆装 ");          // kept as typed
+    EXPECT_DOUBLE_EQ(edited.hours, 2);
+    EXPECT_FALSE(edited.active);
+    EXPECT_EQ(edited.untouched, "kept");
+    // The state still holds the record shown, not the edits.
+    EXPECT_EQ(editor.record().name, "更换水龙头");
+
+    editor.showNew(Mode::Adding);
+    EXPECT_EQ(actionsUpdated, 2);
+    for (QLineEdit* box : {code, name, hours})
+        EXPECT_TRUE(box->text().isEmpty());
+    EXPECT_TRUE(remark->toPlainText().isEmpty());
+    EXPECT_FALSE(active->isChecked());
+    EXPECT_EQ(editor.record().id, 0);
+    editor.setMode(Mode::Idle);
+    EXPECT_EQ(actionsUpdated, 3);
+}
+
+TEST_F(RecordEditorTest, RefusalsComeInOrderWithTheFocusOnTheField)
+{
+    struct Case {
+        const char* what;
+        QString code, name, hours, remark;
+        QString message;
+        int focus;   // 0 code, 1 name, 2 hours, 3 remark; -1 none
+    } cases[] = {
+        {"all empty: the first required field", "", "", "", "", "编号不能为空！", 0},
+        {"blanks are empty", "W1", "   ", "1", "", "名称不能为空！", 1},
+        {"a number field holding no number", "W1", "x", "1.2.3", "", "工时不是数字！", 2},
+        {"longer than the column", "W1", "x", "1", QString(501, 'x'), "“说明”最多可输入 500 个字，现有 501 个。",
+         3},
+        {"control characters", "W1", "x", "1", QString("a") + QChar(1), "“说明”含有不能保存的控制字符，请删除后再保存。",
+         3},
+        {"accepted", "W1", "x", "-1.5", "", "", -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        dialogs->clear();
+        code->setText(c.code);
+        name->setText(c.name);
+        hours->setText(c.hours);
+        // Pasted past the box's filters, as another program could have stored it.
+        QSignalBlocker block(remark);
+        remark->setPlainText(c.remark);
+        window->setFocus();
+        EXPECT_EQ(editor.accept(), c.message.isEmpty());
+        EXPECT_EQ(dialogs->texts(), c.message.isEmpty() ? QStringList{} : QStringList{c.message});
+        if (c.focus >= 0) {
+            EXPECT_EQ(QApplication::focusWidget(), (QList<QWidget*>{code, name, hours, remark}[c.focus]));
+        }
+    }
+}
+
+TEST_F(RecordEditorTest, BoxesTakeTheirColumnsSizeAndNumberFieldsTheNumberKeys)
+{
+    EXPECT_EQ(code->maxLength(), 20);
+    EXPECT_EQ(name->maxLength(), 100);
+    EXPECT_EQ(hours->maxLength(), 32767);
+    hours->setFocus();
+    ui::type(hours, "3a5.5.0");
+    EXPECT_EQ(hours->text(), "35.50");
+    EXPECT_EQ(dialogs->texts(), (QStringList{"只能输入数字和小数点", "小数点已经存在"}));
+    dialogs->clear();
+    ui::type(name, "a.b.");
+    EXPECT_EQ(name->text(), "a.b.");
+    ui::paste(code, QString("W") + QChar(0) + "1");
+    EXPECT_EQ(code->text(), "W1");
+    EXPECT_TRUE(dialogs->messages.isEmpty());
+}
+
+TEST_F(RecordEditorTest, ANumberFieldWithoutItsOwnMessageIsNamed)
+{
+    QLineEdit rate;
+    FieldBindings<Item> fields;
+    fields.bind(&rate, [](const Item& i) { return QString::number(i.hours); },
+                [](Item& i, const QString& t) { i.hours = t.toDouble(); }, {.label = "费率", .number = true});
+    rate.setText("abc");
+    EXPECT_EQ(fields.refusal(), "“费率”只能输入数字");
+    rate.clear();
+    EXPECT_EQ(fields.refusal(), "");
+}

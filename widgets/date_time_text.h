@@ -1,0 +1,19 @@
+#pragma once
+// Dates and times as the windows' boxes show and read them.
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+
+// Reads the date-time texts the windows accept: "yyyy-MM-dd HH:mm[:ss]", "yyyy/MM/dd HH:mm[:ss]"
+// (the lists' form), single-digit month/day/hour forms, or a date alone (midnight). Anything
+// else gives an invalid QDateTime.
+QDateTime parseRepairDateTime(const QString& text);
+// The date-time picker's composed form: "yyyy-MM-dd HH:mm".
+QString composeRepairDateTime(const QDate& date, int hour, int minute);
+
+namespace widgets {
+
+// A date and time in the workstation's own text: short date, and the time when there is one.
+QString defaultDateTimeText(const QDateTime& t);
+
+}

@@ -1,0 +1,128 @@
+#include "widgets/field_bindings.h"
+#include "app/common.h"
+#include "platform/grid_edit.h"
+#include "platform/input_limits.h"
+#include "platform/msgbox.h"
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+
+void FieldBindingsBase::attach(QWidget* w, const FieldRule& rule)
+{
+    if (auto* box = qobject_cast<QLineEdit*>(w)) {
+        if (!rule.table.isEmpty())
+            limitToColumn(box, rule.table, rule.column);
+        else
+            dropControlChars(box);
+        if (rule.number)
+            installNumericKeyFilter(box);
+    } else if (auto* text = qobject_cast<QPlainTextEdit*>(w)) {
+        limitToColumn(text, rule.table, rule.column);
+    } else if (auto* combo = qobject_cast<QComboBox*>(w); combo && combo->lineEdit()) {
+        if (!rule.table.isEmpty())
+            limitToColumn(combo->lineEdit(), rule.table, rule.column);
+        if (rule.number)
+            installNumericKeyFilter(combo->lineEdit());
+    }
+}
+
+QString FieldBindingsBase::widgetText(const QWidget* w)
+{
+    if (auto* box = qobject_cast<const QLineEdit*>(w))
+        return box->text();
+    if (auto* text = qobject_cast<const QPlainTextEdit*>(w))
+        return text->toPlainText();
+    if (auto* check = qobject_cast<const QCheckBox*>(w))
+        return check->isChecked() ? QStringLiteral("1") : QString();
+    if (auto* combo = qobject_cast<const QComboBox*>(w))
+        return combo->currentText();
+    return {};
+}
+
+void FieldBindingsBase::setWidgetText(QWidget* w, const QString& text)
+{
+    if (auto* box = qobject_cast<QLineEdit*>(w)) {
+        box->setText(text);
+    } else if (auto* plain = qobject_cast<QPlainTextEdit*>(w)) {
+        plain->setPlainText(text);
+    } else if (auto* check = qobject_cast<QCheckBox*>(w)) {
+        check->setChecked(!text.isEmpty());
+    } else if (auto* combo = qobject_cast<QComboBox*>(w)) {
+        const int i = combo->findText(text);
+        if (i >= 0 || !combo->isEditable())
+            combo->setCurrentIndex(i);
+        else
+            combo->setEditText(text);
+    }
+}
+
+QString FieldBindingsBase::readText(const Binding& b) const
+{
+    const QString t = widgetText(b.widget);
+    return b.rule.trimmed ? t.trimmed() : t;
+}
+
+QString FieldBindingsBase::text(const QWidget* w) const
+{
+    for (const Binding& b : m_bindings)
+        if (b.widget == w)
+            return readText(b);
+    return widgetText(w);
+}
+
+void FieldBindingsBase::clear() const
+{
+    for (const Binding& b : m_bindings)
+        setWidgetText(b.widget, QString());
+}
+
+QString FieldBindingsBase::refusal(QWidget** at) const
+{
+    auto refuse = [at](QWidget* w, const QString& message) {
+        if (at)
+            *at = w;
+        return message;
+    };
+    for (const Binding& b : m_bindings) {
+        const QString t = readText(b);
+        if (t.trimmed().isEmpty()) {
+            if (!b.rule.required.isEmpty())
+                return refuse(b.widget, b.rule.required);
+            continue;
+        }
+        if (b.rule.number && !gridedit::parseNumber(t)) {
+            const QString message = !b.rule.invalid.isEmpty() ? b.rule.invalid
+                : !b.rule.required.isEmpty()                  ? b.rule.required
+                                                              : "“" + b.rule.label + "”只能输入数字";
+            return refuse(b.widget, message);
+        }
+    }
+    QList<FieldText> stored;
+    QList<QWidget*> widgets;
+    for (const Binding& b : m_bindings) {
+        if (b.rule.table.isEmpty())
+            continue;
+        stored << FieldText{b.rule.label, readText(b), b.rule.table, b.rule.column};
+        widgets << b.widget;
+    }
+    int bad = -1;
+    const QString tooLong = fieldCheckMessage(stored, &bad);
+    if (bad >= 0)
+        return refuse(widgets[bad], tooLong);
+    if (at)
+        *at = nullptr;
+    return {};
+}
+
+bool FieldBindingsBase::accept() const
+{
+    QWidget* at = nullptr;
+    const QString message = refusal(&at);
+    if (message.isEmpty())
+        return true;
+    MsgBox(message);
+    if (at)
+        at->setFocus();
+    return false;
+}

@@ -1,0 +1,116 @@
+#pragma once
+// The field-binding table of an editor: each row ties a widget to a member of the typed record
+// it shows and to the column that member is stored in, with the field's rules. Showing a record
+// and reading it back are then one table, not a line per widget each way:
+//
+//     m_fields.bind(codeBox, &Category::code,
+//                   {.label = "类别编号", .table = "维修项目类别", .column = "编号",
+//                    .required = "类别编号不能为空，请输入编号！"})
+//             .bind(remarkBox, &Category::remark,
+//                   {.label = "说明", .table = "维修项目类别", .column = "说明", .trimmed = false});
+//     m_fields.load(category);                   // record -> widgets
+//     if (!m_fields.accept()) return;            // refusal told, focus on the field
+//     Category edited = m_fields.read(category); // widgets -> record; other members kept
+//
+// What a binding does once, when it is made: the widget takes the column's length limit and
+// drops control characters (limitToColumn), and a number field gets the numeric key filter
+// ("只能输入数字和小数点", "小数点已经存在"). At the save, accept() checks in this order: each
+// field's required message and number rule (in the order bound), then every field against its
+// column's size and for control characters (fieldCheckMessage, naming the field by its label).
+#include <QList>
+#include <QString>
+#include <functional>
+
+class QWidget;
+class QLineEdit;
+class QPlainTextEdit;
+class QCheckBox;
+class QComboBox;
+
+struct FieldRule {
+    QString label;            // the field as messages name it ("类别名称")
+    QString table, column;    // where it is stored; empty: not held to a column
+    QString required;         // told when it is empty at the save; empty: it may stay empty
+    bool number = false;      // digits and one point only, by key and at the save
+    QString invalid;          // told when a number field holds no number; empty: `required`,
+                              // else "“label”只能输入数字"
+    bool trimmed = true;      // read back without the blanks around it
+};
+
+class FieldBindingsBase {
+public:
+    // The first refusal of the fields as they now stand (see above); empty when they may be
+    // saved. `at` receives the field's widget.
+    QString refusal(QWidget** at = nullptr) const;
+    // The refusal told to the user (an information box), the focus on its field; true when none.
+    bool accept() const;
+    // Empties every field (a check box is cleared).
+    void clear() const;
+    // What a field's widget holds, as it is read back.
+    QString text(const QWidget* w) const;
+    int count() const { return int(m_bindings.size()); }
+
+protected:
+    struct Binding {
+        QWidget* widget = nullptr;
+        FieldRule rule;
+    };
+    // Applies the rule to the widget (length limit, control characters, number keys).
+    void attach(QWidget* w, const FieldRule& rule);
+    static QString widgetText(const QWidget* w);
+    static void setWidgetText(QWidget* w, const QString& text);
+    QString readText(const Binding& b) const;
+    QList<Binding> m_bindings;
+};
+
+template <class Record>
+class FieldBindings : public FieldBindingsBase {
+public:
+    using Get = std::function<QString(const Record&)>;
+    using Set = std::function<void(Record&, const QString&)>;
+
+    // A widget shown from and read into a text member.
+    template <class Widget>
+    FieldBindings& bind(Widget* w, QString Record::*member, FieldRule rule = {})
+    {
+        return bind(
+            w, [member](const Record& r) { return r.*member; },
+            [member](Record& r, const QString& t) { r.*member = t; }, std::move(rule));
+    }
+    // A check box and a flag.
+    FieldBindings& bind(QCheckBox* w, bool Record::*member, FieldRule rule = {})
+    {
+        return bind(
+            w, [member](const Record& r) { return r.*member ? QStringLiteral("1") : QString(); },
+            [member](Record& r, const QString& t) { r.*member = !t.isEmpty(); }, std::move(rule));
+    }
+    // Any widget, with the record's side spelled out (a number shown in its format, a code
+    // taken from "code name" ...).
+    FieldBindings& bind(QWidget* w, Get get, Set set, FieldRule rule = {})
+    {
+        attach(w, rule);
+        m_bindings << Binding{w, std::move(rule)};
+        m_get << std::move(get);
+        m_set << std::move(set);
+        return *this;
+    }
+
+    // Shows the record in the widgets.
+    void load(const Record& r) const
+    {
+        for (int i = 0; i < m_bindings.size(); ++i)
+            setWidgetText(m_bindings[i].widget, m_get[i](r));
+    }
+    // The record with the widgets' values read into it; members without a binding keep their
+    // values from `into`.
+    Record read(Record into) const
+    {
+        for (int i = 0; i < m_bindings.size(); ++i)
+            m_set[i](into, readText(m_bindings[i]));
+        return into;
+    }
+
+private:
+    QList<Get> m_get;
+    QList<Set> m_set;
+};

@@ -1,0 +1,51 @@
+#include "widgets/mdi_window.h"
+#include "platform/forms.h"
+#include <QEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QTimer>
+
+namespace widgets {
+
+namespace {
+// Watches a form until it sits in its MDI frame, then maximises the frame on activation.
+class ActivationWatcher : public QObject {
+public:
+    explicit ActivationWatcher(Form* form) : QObject(form), m_form(form) { form->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (o == m_form && e->type() == QEvent::Show)
+            hook();
+        return false;
+    }
+
+private:
+    void hook()
+    {
+        auto* sub = qobject_cast<QMdiSubWindow*>(m_form ? m_form->parentWidget() : nullptr);
+        if (!sub)
+            return;
+        // After the opener has finished placing and activating the frame.
+        QTimer::singleShot(0, sub, [sub] {
+            if (!sub->mdiArea() || sub->mdiArea()->activeSubWindow() == sub)
+                sub->showMaximized();
+        });
+        if (sub == m_hooked || !sub->mdiArea())
+            return;
+        m_hooked = sub;
+        connect(sub->mdiArea(), &QMdiArea::subWindowActivated, sub, [sub](QMdiSubWindow* active) {
+            if (active == sub && !sub->isMaximized())
+                sub->showMaximized();
+        });
+    }
+    QPointer<Form> m_form;
+    QPointer<QMdiSubWindow> m_hooked;
+};
+}
+
+void maximiseWhenActivated(Form* form) { new ActivationWatcher(form); }
+
+}

@@ -1,0 +1,177 @@
+#include "widgets/picker_panel.h"
+#include <QApplication>
+#include <QKeyEvent>
+#include <QScreen>
+
+namespace {
+
+QRect screenArea(const QWidget* w)
+{
+    const QScreen* s = w->screen() ? w->screen() : QGuiApplication::primaryScreen();
+    return s ? s->availableGeometry() : QRect();
+}
+
+// x and y of a rectangle of `size` placed under `button` (given by its top-left and size), inside
+// `area` as far as it can be.
+QPoint under(const QPoint& buttonTopLeft, const QSize& buttonSize, const QSize& size, const QRect& area)
+{
+    int x = buttonTopLeft.x();
+    int y = buttonTopLeft.y() + buttonSize.height();
+    if (!area.isValid())
+        return {x, y};
+    if (x + size.width() > area.right() + 1)
+        x = area.right() + 1 - size.width();
+    x = qMax(x, area.left());
+    if (y + size.height() > area.bottom() + 1) {
+        // No room below: above the button when it fits there, else as low as the area allows.
+        const int above = buttonTopLeft.y() - size.height();
+        y = above >= area.top() ? above : area.bottom() + 1 - size.height();
+    }
+    y = qMax(y, area.top());
+    return {x, y};
+}
+
+class EscapeCloser : public QObject {
+public:
+    EscapeCloser(QWidget* w, std::function<void()> close, std::function<QWidget*()> alsoOn)
+        : QObject(w), m_w(w), m_close(std::move(close)), m_alsoOn(alsoOn)
+    {
+        qApp->installEventFilter(this);
+    }
+    ~EscapeCloser() override { qApp->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() != QEvent::KeyPress || static_cast<QKeyEvent*>(e)->key() != Qt::Key_Escape
+            || static_cast<QKeyEvent*>(e)->modifiers() != Qt::NoModifier)
+            return false;
+        auto* target = qobject_cast<QWidget*>(o);
+        if (!target || !m_w->isVisible())
+            return false;
+        if (target != m_w && !m_w->isAncestorOf(target) && (!m_alsoOn || target != m_alsoOn()))
+            return false;
+        m_close();
+        return true;
+    }
+
+private:
+    QWidget* m_w;
+    std::function<void()> m_close;
+    std::function<QWidget*()> m_alsoOn;
+};
+
+}
+
+void placeUnder(QWidget* panel, QWidget* button)
+{
+    if (!panel || !button)
+        return;
+    const QRect screen = screenArea(button);
+    if (panel->isWindow()) {
+        // A dialog: its frame under the button, on the screen.
+        const QSize frame = panel->frameGeometry().size().expandedTo(panel->size());
+        const QPoint at = under(button->mapToGlobal(QPoint(0, 0)), button->size(), frame, screen);
+        panel->move(at + (panel->pos() - panel->frameGeometry().topLeft()));
+        return;
+    }
+    QWidget* host = panel->parentWidget();
+    if (!host)
+        return;
+    // The part of the host that is on the screen.
+    QRect area = host->rect();
+    if (screen.isValid())
+        area &= QRect(host->mapFromGlobal(screen.topLeft()), screen.size());
+    if (area.isEmpty())
+        area = host->rect();
+    const QPoint buttonAt = host->mapFromGlobal(button->mapToGlobal(QPoint(0, 0)));
+    panel->move(under(buttonAt, button->size(), panel->size(), area));
+}
+
+void closeOnEscape(QWidget* w, std::function<void()> close, std::function<QWidget*()> alsoOn)
+{
+    new EscapeCloser(w, std::move(close), alsoOn);
+}
+
+PickerPanel::PickerPanel(QWidget* parent) : QFrame(parent)
+{
+    setFrameShape(QFrame::Panel);
+    setFrameShadow(QFrame::Raised);
+    setAutoFillBackground(true);
+    closeOnEscape(
+        this,
+        [this] {
+            QPointer<QWidget> back = m_button;
+            dismiss();
+            if (back && back->isVisible())
+                back->setFocus(Qt::OtherFocusReason);
+        },
+        [this] { return m_button.data(); });
+    hide();
+}
+
+void PickerPanel::openUnder(QWidget* button)
+{
+    if (!button)
+        return;
+    if (!parentWidget()) {
+        // Made without a parent: a child of the button's window, at its own size (not a window's).
+        setParent(button->window(), windowFlags() & ~Qt::WindowType_Mask);
+        resize(sizeHint());
+    }
+    m_button = button;
+    // Never smaller than what it holds: a panel left at a child's default size is a strip.
+    resize(size().expandedTo(sizeHint()).expandedTo(minimumSizeHint()));
+    placeUnder(this, button);
+    watchButtonPanels();
+    show();
+    raise();
+    if (!isAncestorOf(QApplication::focusWidget())) {
+        // The first control inside that takes the focus by the keys; the panel itself without one.
+        QWidget* first = nullptr;
+        for (QWidget* w = nextInFocusChain(); w && w != this && isAncestorOf(w); w = w->nextInFocusChain())
+            if ((w->focusPolicy() & Qt::TabFocus) && w->isVisibleTo(this) && w->isEnabled()) {
+                first = w;
+                break;
+            }
+        (first ? first : static_cast<QWidget*>(this))->setFocus(Qt::PopupFocusReason);
+    }
+}
+
+void PickerPanel::dismiss()
+{
+    hide();
+    emit dismissed();
+}
+
+void PickerPanel::watchButtonPanels()
+{
+    forgetButtonPanels();
+    QWidget* host = parentWidget();
+    for (QWidget* w = m_button ? m_button->parentWidget() : nullptr; w && w != host; w = w->parentWidget()) {
+        if (w->isWindow() || w == this)
+            break;
+        w->installEventFilter(this);
+        m_watched << w;
+    }
+}
+
+void PickerPanel::forgetButtonPanels()
+{
+    for (const QPointer<QWidget>& w : m_watched)
+        if (w)
+            w->removeEventFilter(this);
+    m_watched.clear();
+}
+
+bool PickerPanel::eventFilter(QObject* o, QEvent* e)
+{
+    if (e->type() == QEvent::Hide && isVisible())
+        for (const QPointer<QWidget>& w : m_watched)
+            if (w == o) {
+                // The panel of the button closed: the picker goes with it.
+                dismiss();
+                break;
+            }
+    return QFrame::eventFilter(o, e);
+}

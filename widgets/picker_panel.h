@@ -1,0 +1,48 @@
+#pragma once
+// What every picker shares: it opens under the button that asked for it and closes with Esc.
+//
+//     auto* picker = new StaffPicker(this);            // a hidden child of the window
+//     connect(staffButton, &QPushButton::clicked, this, [this] { picker->openUnder(staffButton); });
+//     connect(picker, &StaffPicker::picked, this, [this](const StaffPick& p) { ... });
+//
+// openUnder() sizes the panel to what it holds, puts it below the button with its left edge on
+// the button's (moved only as far as it must to stay in view: the window it lies in, and the
+// screen), shows it in front with the focus inside, and keeps it open only while the panel the
+// button lies on is shown: closing that panel, or the window, closes the picker. Esc closes it
+// wherever the focus is inside it (or on its button), and the focus goes back to the button.
+#include <QFrame>
+#include <QPointer>
+#include <functional>
+
+// Places a panel (a child widget) or a window (a top-level dialog) under a button as above.
+void placeUnder(QWidget* panel, QWidget* button);
+
+// Calls `close` when Esc is pressed in the widget (or one of its children, or on the widget
+// `alsoOn` names at that moment) while it is shown. Lives as long as the widget.
+void closeOnEscape(QWidget* w, std::function<void()> close, std::function<QWidget*()> alsoOn = {});
+
+class PickerPanel : public QFrame {
+    Q_OBJECT
+public:
+    explicit PickerPanel(QWidget* parent = nullptr);
+
+    // Opens under the button (see above).
+    void openUnder(QWidget* button);
+    // The button the picker was last opened under; null when none (or it is gone).
+    QWidget* button() const { return m_button; }
+
+signals:
+    // Closed by Esc or because the panel it belongs to closed, without a pick.
+    void dismissed();
+
+protected:
+    // What Esc does: hides the panel. A picker with a cancel of its own runs that instead.
+    virtual void dismiss();
+    bool eventFilter(QObject* o, QEvent* e) override;
+
+private:
+    void watchButtonPanels();
+    void forgetButtonPanels();
+    QPointer<QWidget> m_button;
+    QList<QPointer<QWidget>> m_watched;   // the button's ancestors inside the picker's parent
+};
