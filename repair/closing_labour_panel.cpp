@@ -2,11 +2,9 @@
 #include "app/globals.h"
 #include "platform/clock.h"
 #include "platform/flexgrid.h"
-#include "platform/grid_edit.h"
 #include "platform/msgbox.h"
 #include "platform/treeview.h"
 #include "platform/vb.h"
-#include "widgets/number_keys.h"
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -19,9 +17,30 @@ LabourLinesPanel::LabourLinesPanel(QWidget* parent) : QFrame(parent)
     setUpPanel(this, "人工费清单");
     QVBoxLayout* v = panelLayout(this);
     labourGrid = new FlexGrid(this);
-    setUpLineGrid(labourGrid, {"序", "项目代号", "维修项目    ", "维修工时", "工时单价", "数量", "人工费", "备注        ", ""});
-    labourGrid->setMinimumSize(720, 220);
-    v->addWidget(labourGrid, 1);
+    FlexGrid* g = labourGrid;
+    constexpr int G = flexAlignGeneral;
+    const QString incomplete = QStringLiteral("请完整输入工时、工时单价及数量");
+    // One table: what each cell shows of a line, how a typed cell reads back, the cell's rules.
+    m_lines = new LineGrid<Row>(g, {
+        {.header = "序", .width = columnWidth(g, "序"), .align = G, .text = [](const Row& l) { return l.number; }},
+        // Picked from the repair items, never typed.
+        {.header = "项目代号", .width = columnWidth(g, "项目代号"), .align = G, .text = [](const Row& l) { return l.itemCode; }},
+        {.header = "维修项目    ", .width = columnWidth(g, "维修项目    "), .align = G, .text = [](const Row& l) { return l.item; },
+         .kind = CellKind::Text, .read = [](Row& l, const QString& t) { l.item = t; }, .required = "请输入维修项目"},
+        {.header = "维修工时", .width = columnWidth(g, "维修工时"), .align = G, .text = [](const Row& l) { return l.hours; },
+         .kind = CellKind::Number, .read = [](Row& l, const QString& t) { l.hours = t; }, .required = incomplete},
+        {.header = "工时单价", .width = columnWidth(g, "工时单价"), .align = G, .text = [](const Row& l) { return l.price; },
+         .kind = CellKind::Number, .read = [](Row& l, const QString& t) { l.price = t; }, .required = incomplete},
+        {.header = "数量", .width = columnWidth(g, "数量"), .align = G, .text = [](const Row& l) { return l.quantity; },
+         .kind = CellKind::Number, .read = [](Row& l, const QString& t) { l.quantity = t; }, .required = incomplete},
+        {.header = "人工费", .width = columnWidth(g, "人工费"), .align = G, .text = [](const Row& l) { return l.charge; }},
+        {.header = "备注        ", .width = columnWidth(g, "备注        "), .align = G, .text = [](const Row& l) { return l.remark; },
+         .kind = CellKind::Text, .read = [](Row& l, const QString& t) { l.remark = t; }},
+        {.header = "", .width = 0, .align = G, .text = [](const Row& l) { return l.id ? QString::number(l.id) : QString(); }},
+    }, {.numbered = false});
+    keepLineGridLook(g);
+    g->setMinimumSize(720, 220);
+    v->addWidget(g, 1);
     totalBox = lineBox(this);
     addButton = new QPushButton(this);
     okButton = new QPushButton("确定", this);
@@ -30,23 +49,15 @@ LabourLinesPanel::LabourLinesPanel(QWidget* parent) : QFrame(parent)
     v->addLayout(totalRow("合计：", totalBox, {addButton, okButton, deleteButton, closeButton}));
     cellEditor = new QLineEdit(this);
     cellEditor->hide();
+    // Hours, price and quantity take number keys only, as every number box does.
+    m_lines->setTextEditor(cellEditor);
     itemPickButton = new QPushButton("…", this);
     itemPickButton->setFixedWidth(24);
     itemPickButton->hide();
     itemTreeBox = treeBox(this, "维修项目", itemTree, chooseItemButton, "选择", closeItemTreeButton, {300, 320});
 
-    const QString incomplete = QStringLiteral("请完整输入工时、工时单价及数量");
-    m_kit = new GridEditKit(labourGrid, {{ItemCol, CellKind::Text, "请输入维修项目"},
-                                         {QuantityCol, CellKind::Number, incomplete},
-                                         {PriceCol, CellKind::Number, incomplete},
-                                         {HoursCol, CellKind::Number, incomplete},
-                                         {RemarkCol, CellKind::Text}});
-    m_kit->setTextEditor(cellEditor);
-    // Hours, price and quantity take number keys only, as every number box does.
-    new NumericKeyGuard(cellEditor, [this] { return m_kit->editingKind() == CellKind::Number; });
-
     connect(labourGrid, &FlexGrid::Click, this, [this] { cellClicked(); });
-    connect(m_kit->textEditor(), &GridCellEditor::returnPressed, this, [this](int r, int c) { cellEntered(r, c); });
+    connect(m_lines->kit()->textEditor(), &GridCellEditor::returnPressed, this, [this](int r, int c) { cellEntered(r, c); });
     connect(addButton, &QPushButton::clicked, this, [this] { addClicked(); });
     connect(okButton, &QPushButton::clicked, this, [this] { save(); });
     connect(deleteButton, &QPushButton::clicked, this, [this] { deleteLine(); });
@@ -63,6 +74,13 @@ LabourLinesPanel::LabourLinesPanel(QWidget* parent) : QFrame(parent)
     connect(chooseItemButton, &QPushButton::clicked, this, [this] { itemChosen(); });
     connect(closeItemTreeButton, &QPushButton::clicked, this, [this] { itemTreeBox->hide(); });
     updateActions();
+}
+
+LabourLinesPanel::~LabourLinesPanel()
+{
+    // An editor that loses the focus while the panel's children are deleted commits; nothing
+    // of the panel is looked at any more.
+    disconnect(m_lines->kit()->textEditor(), nullptr, this, nullptr);
 }
 
 void LabourLinesPanel::updateActions()
@@ -98,34 +116,22 @@ void LabourLinesPanel::setOrder(const OrderRow* order)
 
 void LabourLinesPanel::fillLines()
 {
-    const QList<LabourLine> lines = labourLines(gConn, m_state.order->number);
-    FlexGrid* g = labourGrid;
-    g->setRows(1 + lines.size());
-    for (int i = 0; i < lines.size(); ++i) {
-        const LabourLine& l = lines[i];
-        const QString cells[ColumnCount] = {QString::number(i + 1), l.itemCode, l.item, l.hours, l.price, l.quantity,
-                                            l.charge, l.remark, QString::number(l.id)};
-        for (int c = 0; c < ColumnCount; ++c)
-            g->setTextMatrix(i + 1, c, cells[c]);
+    QList<Row> rows;
+    for (const LabourLine& l : labourLines(gConn, m_state.order->number)) {
+        Row r{l};
+        r.number = QString::number(rows.size() + 1);
+        rows << r;
     }
-    m_kit->reset();
+    m_lines->setLines(rows);
     itemTreeBox->hide();
     itemPickButton->hide();
-}
-
-LabourLine LabourLinesPanel::lineOfRow(int r) const
-{
-    const FlexGrid* g = labourGrid;
-    return {g->TextMatrix(r, IdCol).toLongLong(), g->TextMatrix(r, ItemCodeCol), g->TextMatrix(r, ItemCol),
-            g->TextMatrix(r, HoursCol),           g->TextMatrix(r, PriceCol),    g->TextMatrix(r, QuantityCol),
-            g->TextMatrix(r, ChargeCol),          g->TextMatrix(r, RemarkCol)};
 }
 
 QList<LabourLine> LabourLinesPanel::lines() const
 {
     QList<LabourLine> out;
     for (int r = 1; r < labourGrid->Rows(); ++r)
-        out << lineOfRow(r);
+        out << m_lines->edited(r);
     return out;
 }
 
@@ -135,26 +141,28 @@ void LabourLinesPanel::putPickerAway()
 {
     itemTreeBox->hide();
     itemPickButton->hide();
-    m_kit->cancel();
+    m_lines->kit()->cancel();
 }
 
 LineRef LabourLinesPanel::refOfRow(int row) const
 {
-    if (row < 1 || row >= labourGrid->Rows())
-        return {};
-    if (row == m_kit->pendingRow())
+    if (m_lines->isPending(row))
         return {LineRef::Kind::Pending};
-    return {LineRef::Kind::Stored, labourGrid->TextMatrix(row, IdCol).toLongLong()};
+    if (const Row* l = m_lines->lineAt(row))
+        return {LineRef::Kind::Stored, l->id};
+    return {};
 }
 
 int LabourLinesPanel::rowOf(const LineRef& line) const
 {
-    if (line.kind == LineRef::Kind::Pending)
-        return m_kit->pendingRow();
-    if (line.kind == LineRef::Kind::Stored)
-        for (int r = 1; r < labourGrid->Rows(); ++r)
-            if (r != m_kit->pendingRow() && labourGrid->TextMatrix(r, IdCol).toLongLong() == line.id)
-                return r;
+    switch (line.kind) {
+    case LineRef::Kind::Pending:
+        return m_lines->pendingRow();
+    case LineRef::Kind::Stored:
+        return m_lines->rowOf(line.id);
+    case LineRef::Kind::None:
+        break;
+    }
     return -1;
 }
 
@@ -168,15 +176,15 @@ void LabourLinesPanel::cellClicked()
 {
     itemTreeBox->hide();
     itemPickButton->hide();
-    m_kit->cancel();
+    m_lines->kit()->cancel();
     FlexGrid* g = labourGrid;
     const int r = g->Row();
     if (g->Rows() <= 1 || r < 1)
         return;
-    if (r != m_kit->pendingRow()) {
+    if (!m_lines->isPending(r)) {
         // Another line is chosen: the new line not stored yet is given up.
-        if (m_kit->hasPending()) {
-            m_kit->dropPendingRow();
+        if (m_lines->pendingRow() >= 0) {
+            m_lines->dropPending();
             emit linesChanged();
         }
         m_state.mode = State::Mode::LineChosen;
@@ -186,39 +194,45 @@ void LabourLinesPanel::cellClicked()
     if (c == ItemCodeCol) {
         m_state.itemFor = refOfRow(r);
         closingparts::placeCellButton(g, itemPickButton, r, c);
-    } else if (m_kit->edit(r, c)) {
+    } else if (m_lines->kit()->edit(r, c)) {
         cellEditor->selectAll();
     }
     updateActions();
 }
 
-void LabourLinesPanel::priceRow(int r) { labourGrid->setTextMatrix(r, ChargeCol, labourCharge(lineOfRow(r))); }
+LabourLinesPanel::Row LabourLinesPanel::pricedLine(int row) const
+{
+    Row l = m_lines->edited(row);
+    l.charge = labourCharge(l);
+    return l;
+}
 
 void LabourLinesPanel::cellEntered(int r, int c)
 {
-    FlexGrid* g = labourGrid;
-    if (c != HoursCol && c != PriceCol && c != QuantityCol)
+    QString Row::*typed = c == HoursCol ? &Row::hours : c == PriceCol ? &Row::price : c == QuantityCol ? &Row::quantity : nullptr;
+    if (!typed)
         return;   // item texts are not looked up; Enter on the remark only closes the editor
-    if (!g->TextMatrix(r, c).isEmpty())
-        g->setTextMatrix(r, c, twoDecimals(g->TextMatrix(r, c)));
+    Row l = m_lines->edited(r);
+    if (!(l.*typed).isEmpty())
+        l.*typed = twoDecimals(l.*typed);
     // The editor goes where the line needs it next: the missing hours or price, else the remark.
     auto moveTo = [&](int col) {
-        g->setCol(col);
+        labourGrid->setCol(col);
         chooseRow(r);
     };
-    if (c == QuantityCol) {
-        if (g->TextMatrix(r, HoursCol).isEmpty()) {
+    if (c == QuantityCol && (l.hours.isEmpty() || l.price.isEmpty())) {
+        m_lines->update(r, l);
+        if (l.hours.isEmpty()) {
             MsgBox("维修工时不能为空，请填写维修工时！", vbOKOnly);
             moveTo(HoursCol);
-            return;
-        }
-        if (g->TextMatrix(r, PriceCol).isEmpty()) {
+        } else {
             MsgBox("工时单价不能为空，请填写工时单价！", vbOKOnly);
             moveTo(PriceCol);
-            return;
         }
+        return;
     }
-    priceRow(r);
+    l.charge = labourCharge(l);
+    m_lines->update(r, l);
     emit linesChanged();
     moveTo(c == QuantityCol ? RemarkCol : c);
 }
@@ -226,13 +240,13 @@ void LabourLinesPanel::cellEntered(int r, int c)
 void LabourLinesPanel::addClicked()
 {
     FlexGrid* g = labourGrid;
-    if (!m_kit->hasPending()) {
-        m_kit->addPendingRow(ItemCodeCol);
+    if (m_lines->pendingRow() < 0) {
+        m_lines->addPending(ItemCodeCol);
         m_state.mode = State::Mode::Adding;
         m_state.chosen = {LineRef::Kind::Pending};
         cellClicked();
     } else {
-        m_kit->dropPendingRow();
+        m_lines->dropPending();
         g->setRow(g->Rows() - 1);
         g->setCol(ItemCodeCol);
         itemPickButton->hide();
@@ -250,23 +264,22 @@ void LabourLinesPanel::save()
     if (r < 1)
         return;
     // What is still being typed is saved as seen.
-    m_kit->commit();
-    if (const QString refused = m_kit->check(r); !refused.isEmpty()) {
+    m_lines->kit()->commit();
+    if (const QString refused = m_lines->check(r); !refused.isEmpty()) {
         MsgBox(refused, vbOKOnly);
         return;
     }
     // The charge always follows hours, price and quantity as saved.
-    priceRow(r);
-    const LabourLine l = lineOfRow(r);
+    Row l = pricedLine(r);
+    m_lines->update(r, l);
     const std::optional<qint64> id =
         closingparts::storedLine([&] { return saveLabourLine(gConn, m_state.order->number, l); });
     if (!id)
         return;
-    if (r == m_kit->pendingRow()) {
-        labourGrid->setTextMatrix(r, NumberCol, QString::number(r));
-        labourGrid->setTextMatrix(r, IdCol, QString::number(*id));
-        m_kit->settlePendingRow();
-    }
+    l.id = *id;
+    if (m_lines->isPending(r))
+        l.number = QString::number(r);
+    m_lines->put(r, l);
     m_state.mode = State::Mode::LineChosen;
     m_state.chosen = {LineRef::Kind::Stored, *id};
     itemPickButton->hide();
@@ -284,7 +297,7 @@ void LabourLinesPanel::deleteLine()
     if (!closingparts::deletedLine([&] { deleteLabourLine(gConn, m_state.order->number, id); }))
         return;
     // The lines keep their numbers.
-    m_kit->removeRow(r, -1);
+    m_lines->remove(r);
     itemPickButton->hide();
     itemTreeBox->hide();
     // The line now current is the one 删除 acts on next.
@@ -312,15 +325,16 @@ void LabourLinesPanel::itemChosen()
                 item = &i;
     if (!item)
         return;
-    FlexGrid* g = labourGrid;
-    g->setRow(r);
-    g->setTextMatrix(r, ItemCodeCol, item->code);
-    g->setTextMatrix(r, ItemCol, item->name);
-    g->setTextMatrix(r, HoursCol, vb::FormatNumber(item->hours, "0.00"));
-    g->setTextMatrix(r, PriceCol, vb::FormatNumber(m_hourPrice, "0.00"));
-    priceRow(r);
+    labourGrid->setRow(r);
+    Row l = m_lines->edited(r);
+    l.itemCode = item->code;
+    l.item = item->name;
+    l.hours = vb::FormatNumber(item->hours, "0.00");
+    l.price = vb::FormatNumber(m_hourPrice, "0.00");
+    l.charge = labourCharge(l);
+    m_lines->update(r, l);
     emit linesChanged();
-    g->setCol(QuantityCol);
+    labourGrid->setCol(QuantityCol);
     cellClicked();
     // The picker stays open for the next line.
     itemTreeBox->show();

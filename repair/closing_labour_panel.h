@@ -3,10 +3,9 @@
 // place, a repair item picked from the tree with its hours and the department's hour price.
 #include "repair/closing_parts.h"
 #include "repair/closing_rules.h"
+#include "widgets/line_grid.h"
 #include <QFrame>
 
-class FlexGrid;
-class GridEditKit;
 class QLineEdit;
 class QPushButton;
 class TreeView;
@@ -15,6 +14,7 @@ class LabourLinesPanel : public QFrame {
     Q_OBJECT
 public:
     explicit LabourLinesPanel(QWidget* parent);
+    ~LabourLinesPanel() override;
 
     FlexGrid* labourGrid = nullptr;            // 序 项目代号 维修项目 维修工时 工时单价 数量 人工费 备注, the line's ID hidden
     QLineEdit* cellEditor = nullptr;           // the editor of the cell clicked
@@ -30,6 +30,11 @@ public:
     QPushButton* closeItemTreeButton = nullptr;   // 关闭
 
     enum Column { NumberCol, ItemCodeCol, ItemCol, HoursCol, PriceCol, QuantityCol, ChargeCol, RemarkCol, IdCol, ColumnCount };
+
+    // A line as the grid shows it: the stored line and its number in the list.
+    struct Row : Closing::LabourLine {
+        QString number;   // 序: its place when the list was read or the line stored; kept on deletes
+    };
 
     // The hour price and the repair items; throws DbError.
     void loadLookups();
@@ -56,8 +61,8 @@ private:
     void deleteLine();
     void itemChosen();
     void chooseRow(int row);
-    void priceRow(int row);
-    Closing::LabourLine lineOfRow(int row) const;
+    // The row's line with what was typed, its charge following hours, price and quantity.
+    Row pricedLine(int row) const;
     LineRef refOfRow(int row) const;
     int rowOf(const LineRef& line) const;
 
@@ -69,7 +74,7 @@ private:
         LineRef itemFor;   // the line the item tree was opened for: a pick goes there
         bool itemSelected = false;   // an item (not a category) was clicked in the tree
     } m_state;
-    GridEditKit* m_kit = nullptr;
+    LineGrid<Row>* m_lines = nullptr;
     QList<Closing::ItemCategory> m_items;
     double m_hourPrice = 0;
 };

@@ -3,12 +3,11 @@
 #include "app/globals.h"
 #include "platform/clock.h"
 #include "platform/flexgrid.h"
-#include "platform/grid_edit.h"
 #include "platform/listitems.h"
 #include "platform/msgbox.h"
 #include "platform/treeview.h"
 #include "platform/vb.h"
-#include "widgets/number_keys.h"
+#include "widgets/material_picker.h"
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -34,10 +33,35 @@ MaterialLinesPanel::MaterialLinesPanel(QWidget* parent) : QFrame(parent)
     choices->addWidget(accountBox, 1);
     v->addLayout(choices);
     materialGrid = new FlexGrid(this);
-    setUpLineGrid(materialGrid, {"序", "材料编号", "材料名称    ", "规格型号  ", "材料来源", "仓库        ", "单价", "代购单价",
-                                 "数量", "金额", "库存情况", "", ""});
-    materialGrid->setMinimumSize(860, 240);
-    v->addWidget(materialGrid, 1);
+    FlexGrid* g = materialGrid;
+    constexpr int G = flexAlignGeneral;
+    auto typed = [](QString Row::*field) { return [field](Row& l, const QString& t) { l.*field = t; }; };
+    // One table: what each cell shows of a line, how a typed cell reads back. Source, warehouse,
+    // amount and stock come from the pickers and the rules, never from typing.
+    m_lines = new LineGrid<Row>(g, {
+        {.header = "序", .width = columnWidth(g, "序"), .align = G, .text = [](const Row& l) { return l.number; }},
+        {.header = "材料编号", .width = columnWidth(g, "材料编号"), .align = G, .text = [](const Row& l) { return l.code; },
+         .kind = CellKind::Text, .read = typed(&Row::code)},
+        {.header = "材料名称    ", .width = columnWidth(g, "材料名称    "), .align = G, .text = [](const Row& l) { return l.name; },
+         .kind = CellKind::Text, .read = typed(&Row::name)},
+        {.header = "规格型号  ", .width = columnWidth(g, "规格型号  "), .align = G, .text = [](const Row& l) { return l.spec; },
+         .kind = CellKind::Text, .read = typed(&Row::spec)},
+        {.header = "材料来源", .width = columnWidth(g, "材料来源"), .align = G, .text = [](const Row& l) { return l.source; }},
+        {.header = "仓库        ", .width = columnWidth(g, "仓库        "), .align = G, .text = [](const Row& l) { return l.warehouse; }},
+        {.header = "单价", .width = columnWidth(g, "单价"), .align = G, .text = [](const Row& l) { return l.price; },
+         .kind = CellKind::Number, .read = typed(&Row::price)},
+        {.header = "代购单价", .width = columnWidth(g, "代购单价"), .align = G, .text = [](const Row& l) { return l.buyPrice; },
+         .kind = CellKind::Number, .read = typed(&Row::buyPrice)},
+        {.header = "数量", .width = columnWidth(g, "数量"), .align = G, .text = [](const Row& l) { return l.quantity; },
+         .kind = CellKind::Number, .read = typed(&Row::quantity)},
+        {.header = "金额", .width = columnWidth(g, "金额"), .align = G, .text = [](const Row& l) { return l.amount; }},
+        {.header = "库存情况", .width = columnWidth(g, "库存情况"), .align = G, .text = [](const Row& l) { return l.stock; }},
+        {.header = "", .width = 0, .align = G, .text = [](const Row& l) { return l.ratio; }},
+        {.header = "", .width = 0, .align = G, .text = [](const Row& l) { return l.id ? QString::number(l.id) : QString(); }},
+    }, {.numbered = false});
+    keepLineGridLook(g);
+    g->setMinimumSize(860, 240);
+    v->addWidget(g, 1);
     totalBox = lineBox(this);
     addButton = new QPushButton(this);
     okButton = new QPushButton("确定", this);
@@ -46,6 +70,8 @@ MaterialLinesPanel::MaterialLinesPanel(QWidget* parent) : QFrame(parent)
     v->addLayout(totalRow("材料费合计", totalBox, {addButton, okButton, deleteButton, closeButton}));
     cellEditor = new QLineEdit(this);
     cellEditor->hide();
+    // Prices and quantities take number keys only.
+    m_lines->setTextEditor(cellEditor);
     sourceList = new QListWidget(this);
     sourceList->addItems({kFromStock, kBought, kOwn});
     sourceList->hide();
@@ -59,17 +85,8 @@ MaterialLinesPanel::MaterialLinesPanel(QWidget* parent) : QFrame(parent)
     }
     materialTreeBox = treeBox(this, "库存材料", materialTree, chooseMaterialButton, "选择确定", closeMaterialTreeButton, {320, 340});
 
-    m_kit = new GridEditKit(materialGrid, {{CodeCol, CellKind::Text},
-                                           {NameCol, CellKind::Text},
-                                           {SpecCol, CellKind::Text},
-                                           {PriceCol, CellKind::Number},
-                                           {BuyPriceCol, CellKind::Number},
-                                           {QuantityCol, CellKind::Number}});
-    m_kit->setTextEditor(cellEditor);
-    new NumericKeyGuard(cellEditor, [this] { return m_kit->editingKind() == CellKind::Number; });
-
     connect(materialGrid, &FlexGrid::Click, this, [this] { cellClicked(); });
-    connect(m_kit->textEditor(), &GridCellEditor::returnPressed, this, [this](int r, int c) { cellEntered(r, c); });
+    connect(m_lines->kit()->textEditor(), &GridCellEditor::returnPressed, this, [this](int r, int c) { cellEntered(r, c); });
     connect(addButton, &QPushButton::clicked, this, [this] { addClicked(); });
     connect(okButton, &QPushButton::clicked, this, [this] { save(); });
     connect(deleteButton, &QPushButton::clicked, this, [this] { deleteLine(); });
@@ -88,6 +105,13 @@ MaterialLinesPanel::MaterialLinesPanel(QWidget* parent) : QFrame(parent)
     connect(useBox, &QComboBox::activated, this, [this] { useChosen(); });
     connect(accountBox, &QComboBox::activated, this, [this] { accountChosen(); });
     updateActions();
+}
+
+MaterialLinesPanel::~MaterialLinesPanel()
+{
+    // An editor that loses the focus while the panel's children are deleted commits; nothing
+    // of the panel is looked at any more.
+    disconnect(m_lines->kit()->textEditor(), nullptr, this, nullptr);
 }
 
 void MaterialLinesPanel::updateActions()
@@ -118,15 +142,14 @@ void MaterialLinesPanel::loadLookups(const QList<Choice>& warehouses)
         accountBox->setCurrentIndex(0);
 }
 
-QString MaterialLinesPanel::setCatalogue(const QList<MaterialCategory>& categories, const QList<Material>& materials)
+QString MaterialLinesPanel::setCatalogue(const QList<MaterialLookups::Category>& categories,
+                                         const QList<MaterialLookups::Material>& materials)
 {
     m_materials = materials;
     m_state.materialSelected = false;
     updateActions();
-    const QString failure = closingparts::fillMaterialTree(materialTree, categories, materials);
-    if (materialTree->topLevelItemCount() > 0)
-        materialTree->topLevelItem(0)->setExpanded(true);
-    return failure;
+    // "<spec>" after every material; a category whose parent is missing is left out and named.
+    return fillMaterialTree(materialTree, categories, materials, {.specAlways = true, .orphansAtTop = false});
 }
 
 void MaterialLinesPanel::setOrder(const OrderRow* order)
@@ -152,52 +175,26 @@ void MaterialLinesPanel::setOrder(const OrderRow* order)
 
 void MaterialLinesPanel::fillLines()
 {
-    const QList<MaterialLine> lines = materialLines(gConn, m_state.order->number);
-    FlexGrid* g = materialGrid;
-    m_kit->reset();
-    hideEditors();
-    g->setRows(1 + lines.size());
-    for (int i = 0; i < lines.size(); ++i) {
-        const MaterialLine& l = lines[i];
-        const QString cells[ColumnCount] = {QString::number(i + 1), l.code, l.name, l.spec, l.source, l.warehouse,
-                                            l.price.isEmpty() ? "0" : l.price, l.buyPrice, l.quantity.isEmpty() ? "0" : l.quantity,
-                                            l.amount.isEmpty() ? "0" : l.amount, QString(), QString(), QString::number(l.id)};
-        for (int c = 0; c < ColumnCount; ++c)
-            g->setTextMatrix(i + 1, c, cells[c]);
+    QList<Row> rows;
+    for (const MaterialLine& l : materialLines(gConn, m_state.order->number)) {
+        Row r;
+        static_cast<MaterialLine&>(r) = l;
+        // What is not stored shows, and counts, as 0.
+        for (QString* zero : {&r.price, &r.quantity, &r.amount})
+            if (zero->isEmpty())
+                *zero = "0";
+        r.number = QString::number(rows.size() + 1);
+        rows << r;
     }
-}
-
-MaterialEntry MaterialLinesPanel::entryOfRow(int r) const
-{
-    const FlexGrid* g = materialGrid;
-    MaterialEntry e;
-    e.id = g->TextMatrix(r, IdCol).toLongLong();
-    e.code = g->TextMatrix(r, CodeCol);
-    e.name = g->TextMatrix(r, NameCol);
-    e.spec = g->TextMatrix(r, SpecCol);
-    e.source = g->TextMatrix(r, SourceCol);
-    e.warehouse = g->TextMatrix(r, WarehouseCol);
-    e.price = g->TextMatrix(r, PriceCol);
-    e.buyPrice = g->TextMatrix(r, BuyPriceCol);
-    e.quantity = g->TextMatrix(r, QuantityCol);
-    e.amount = g->TextMatrix(r, AmountCol);
-    e.stock = g->TextMatrix(r, StockCol);
-    e.ratio = g->TextMatrix(r, RatioCol);
-    return e;
-}
-
-void MaterialLinesPanel::putEntry(int r, const MaterialEntry& e)
-{
-    const QString cells[] = {e.code, e.name, e.spec, e.source, e.warehouse, e.price, e.buyPrice, e.quantity, e.amount, e.stock, e.ratio};
-    for (int c = CodeCol; c <= RatioCol; ++c)
-        materialGrid->setTextMatrix(r, c, cells[c - CodeCol]);
+    m_lines->setLines(rows);
+    hideEditors();
 }
 
 QList<MaterialLine> MaterialLinesPanel::lines() const
 {
     QList<MaterialLine> out;
     for (int r = 1; r < materialGrid->Rows(); ++r)
-        out << entryOfRow(r);
+        out << m_lines->edited(r);
     return out;
 }
 
@@ -205,8 +202,8 @@ void MaterialLinesPanel::showTotal(qint64 cents) { totalBox->setText(moneyText(c
 
 QString MaterialLinesPanel::consumptionText()
 {
-    if (m_kit->hasPending()) {
-        m_kit->dropPendingRow();
+    if (m_lines->pendingRow() >= 0) {
+        m_lines->dropPending();
         hideEditors();
         m_state.mode = State::Mode::Idle;
         m_state.chosen = {};
@@ -224,21 +221,23 @@ MaterialBooking MaterialLinesPanel::booking() const
 
 LineRef MaterialLinesPanel::refOfRow(int row) const
 {
-    if (row < 1 || row >= materialGrid->Rows())
-        return {};
-    if (row == m_kit->pendingRow())
+    if (m_lines->isPending(row))
         return {LineRef::Kind::Pending};
-    return {LineRef::Kind::Stored, materialGrid->TextMatrix(row, IdCol).toLongLong()};
+    if (const Row* l = m_lines->lineAt(row))
+        return {LineRef::Kind::Stored, l->id};
+    return {};
 }
 
 int MaterialLinesPanel::rowOf(const LineRef& line) const
 {
-    if (line.kind == LineRef::Kind::Pending)
-        return m_kit->pendingRow();
-    if (line.kind == LineRef::Kind::Stored)
-        for (int r = 1; r < materialGrid->Rows(); ++r)
-            if (r != m_kit->pendingRow() && materialGrid->TextMatrix(r, IdCol).toLongLong() == line.id)
-                return r;
+    switch (line.kind) {
+    case LineRef::Kind::Pending:
+        return m_lines->pendingRow();
+    case LineRef::Kind::Stored:
+        return m_lines->rowOf(line.id);
+    case LineRef::Kind::None:
+        break;
+    }
     return -1;
 }
 
@@ -252,7 +251,7 @@ const Price* MaterialLinesPanel::priceOf(const QString& code) const
 
 void MaterialLinesPanel::hideEditors()
 {
-    m_kit->cancel();
+    m_lines->kit()->cancel();
     for (QWidget* w : std::initializer_list<QWidget*>{materialTreeBox, materialPickButton, sourcePickButton, sourceList, warehouseBox})
         w->hide();
 }
@@ -272,20 +271,20 @@ void MaterialLinesPanel::cellClicked()
     const int r = g->Row();
     if (g->Rows() <= 1 || r < 1)
         return;
-    if (r != m_kit->pendingRow()) {
+    if (!m_lines->isPending(r)) {
         // A stored line is chosen: the new line not stored yet is given up.
-        if (m_kit->hasPending()) {
-            m_kit->dropPendingRow();
+        if (m_lines->pendingRow() >= 0) {
+            m_lines->dropPending();
             emit linesChanged();
         }
         m_state.mode = State::Mode::LineChosen;
         m_state.chosen = refOfRow(r);
         updateActions();
     }
-    const QString source = g->TextMatrix(r, SourceCol);
+    Row l = m_lines->edited(r);
     const int c = g->Col();
     auto editor = [&] {
-        m_kit->edit(r, c);
+        m_lines->kit()->edit(r, c);
         cellEditor->selectAll();
     };
     if (c >= CodeCol && c <= SpecCol) {
@@ -296,22 +295,23 @@ void MaterialLinesPanel::cellClicked()
         m_state.sourceFor = refOfRow(r);
         closingparts::placeCellButton(g, sourcePickButton, r, SourceCol);
     } else if (c == WarehouseCol) {
-        if (source == kFromStock) {
+        if (l.source == kFromStock) {
             if (warehouseBox->count() > 1) {
                 m_state.warehouseFor = refOfRow(r);
                 warehouseBox->setCurrentIndex(-1);
                 g->placeEditor(warehouseBox, r, c);
             } else if (warehouseBox->count() == 1) {
-                g->setTextMatrix(r, c, warehouseBox->itemText(0));
+                l.warehouse = warehouseBox->itemText(0);
+                m_lines->update(r, l);
             }
         }
     } else if (c == PriceCol || c == BuyPriceCol) {
-        if (source == kFromStock && g->TextMatrix(r, WarehouseCol).isEmpty()) {
+        if (l.source == kFromStock && l.warehouse.isEmpty()) {
             MsgBox("请选择仓库", vbOKOnly);
             return;
         }
         // A line priced from its warehouse's cost keeps that buy price.
-        if (c == BuyPriceCol && source == kFromStock && !g->TextMatrix(r, StockCol).isEmpty()) {
+        if (c == BuyPriceCol && l.source == kFromStock && !l.stock.isEmpty()) {
             gotoCell(r, QuantityCol);
             return;
         }
@@ -321,33 +321,31 @@ void MaterialLinesPanel::cellClicked()
     }
 }
 
-void MaterialLinesPanel::amountOfRow(int r) { materialGrid->setTextMatrix(r, AmountCol, materialAmount(entryOfRow(r))); }
-
 void MaterialLinesPanel::cellEntered(int r, int c)
 {
-    FlexGrid* g = materialGrid;
-    const QString typed = g->TextMatrix(r, c);
+    Row l = m_lines->edited(r);
     if (c == PriceCol) {
-        g->setTextMatrix(r, c, typed.isEmpty() ? "0.00" : twoDecimals(typed));
-        amountOfRow(r);
+        l.price = l.price.isEmpty() ? "0.00" : twoDecimals(l.price);
+        l.amount = materialAmount(l);
+        m_lines->update(r, l);
         gotoCell(r, BuyPriceCol);
     } else if (c == BuyPriceCol) {
-        if (!typed.isEmpty())
-            g->setTextMatrix(r, c, twoDecimals(typed));
+        if (!l.buyPrice.isEmpty())
+            l.buyPrice = twoDecimals(l.buyPrice);
+        m_lines->update(r, l);
         gotoCell(r, QuantityCol);
     } else if (c == QuantityCol) {
-        g->setTextMatrix(r, c, twoDecimals(typed));
-        amountOfRow(r);
+        l.quantity = twoDecimals(l.quantity);
+        l.amount = materialAmount(l);
         // Compared with the stock of this line's own material and warehouse.
-        const MaterialEntry e = entryOfRow(r);
-        if (e.source == kFromStock && !e.warehouse.isEmpty()) {
+        if (l.source == kFromStock && !l.warehouse.isEmpty()) {
             try {
-                const double stock = Stock::freeStock(gConn, e.code, Stock::warehouseCode(e.warehouse));
-                g->setTextMatrix(r, StockCol, stockMark(vb::Val(e.quantity), stock));
+                l.stock = stockMark(vb::Val(l.quantity), Stock::freeStock(gConn, l.code, Stock::warehouseCode(l.warehouse)));
             } catch (const DbError& e) {
                 reportDbError(e);
             }
         }
+        m_lines->update(r, l);
     } else if (c >= CodeCol && c <= SpecCol) {
         gotoCell(r, c + 1);
     }
@@ -357,13 +355,13 @@ void MaterialLinesPanel::cellEntered(int r, int c)
 void MaterialLinesPanel::addClicked()
 {
     FlexGrid* g = materialGrid;
-    if (!m_kit->hasPending()) {
-        m_kit->addPendingRow(NameCol);
+    if (m_lines->pendingRow() < 0) {
+        m_lines->addPending(NameCol);
         m_state.mode = State::Mode::Adding;
         m_state.chosen = {LineRef::Kind::Pending};
         cellClicked();
     } else {
-        m_kit->dropPendingRow();
+        m_lines->dropPending();
         g->setRow(std::max(0, g->Rows() - 1));
         g->setCol(CodeCol);
         hideEditors();
@@ -376,44 +374,47 @@ void MaterialLinesPanel::addClicked()
 
 void MaterialLinesPanel::save()
 {
-    FlexGrid* g = materialGrid;
     const int r = rowOf(m_state.chosen);
     if (r < 1)
         return;
     // What is still being typed is saved as seen.
-    m_kit->commit();
-    const bool adding = r == m_kit->pendingRow();
+    m_lines->kit()->commit();
+    const bool adding = m_lines->isPending(r);
+    Row l = m_lines->edited(r);
     // A new line nothing was entered into is not a line: a second press right after a save
     // (a double click) stores nothing.
     if (adding) {
         bool blank = true;
-        for (int c = CodeCol; c <= QuantityCol; ++c)
-            blank = blank && g->TextMatrix(r, c).trimmed().isEmpty();
+        for (const QString* t : {&l.code, &l.name, &l.spec, &l.source, &l.warehouse, &l.price, &l.buyPrice, &l.quantity})
+            blank = blank && t->trimmed().isEmpty();
         if (blank)
             return;
     }
-    if (g->TextMatrix(r, SourceCol) == kFromStock && g->TextMatrix(r, WarehouseCol).isEmpty()) {
+    if (l.source == kFromStock && l.warehouse.isEmpty()) {
         MsgBox("请选择仓库", vbOKOnly);
         return;
     }
     // The amount always follows price and quantity as saved.
-    amountOfRow(r);
-    MaterialLine l = entryOfRow(r);
+    l.amount = materialAmount(l);
+    m_lines->update(r, l);
+    MaterialLine stored = l;
     if (adding)
-        l.id = 0;
+        stored.id = 0;
     const std::optional<qint64> id =
-        closingparts::storedLine([&] { return saveMaterialLine(gConn, m_state.order->number, l, gUserCode, Clock::now()); });
+        closingparts::storedLine([&] { return saveMaterialLine(gConn, m_state.order->number, stored, gUserCode, Clock::now()); });
     if (!id)
         return;
-    emit linesChanged();
+    l.id = *id;
+    m_lines->put(r, l);
     if (adding) {
-        g->setTextMatrix(r, IdCol, QString::number(*id));
-        m_kit->settlePendingRow();
         // Entry goes on with the next line.
-        m_kit->addPendingRow(NameCol);
+        m_lines->addPending(NameCol);
         m_state.chosen = {LineRef::Kind::Pending};
         cellClicked();
+    } else {
+        m_state.chosen = {LineRef::Kind::Stored, *id};
     }
+    emit linesChanged();
     updateActions();
 }
 
@@ -429,7 +430,7 @@ void MaterialLinesPanel::deleteLine()
     const qint64 id = m_state.chosen.id;
     if (!closingparts::deletedLine([&] { deleteMaterialLine(gConn, m_state.order->number, id); }))
         return;
-    m_kit->removeRow(r, -1);
+    m_lines->remove(r);
     hideEditors();
     m_state.mode = State::Mode::Idle;
     m_state.chosen = {};
@@ -440,28 +441,27 @@ void MaterialLinesPanel::deleteLine()
 void MaterialLinesPanel::materialChosen()
 {
     const QString key = materialTree->selectedKey();
-    FlexGrid* g = materialGrid;
     const int r = rowOf(m_state.materialFor);
     if (r < 1) {
         materialTreeBox->hide();
         return;
     }
-    g->setRow(r);
-    for (const Material& m : m_materials) {
+    materialGrid->setRow(r);
+    for (const MaterialLookups::Material& m : m_materials) {
         if ("C" + m.code != key)
             continue;
         // A new material: its source, warehouse and price are chosen again.
-        MaterialEntry e = entryOfRow(r);
-        e.code = m.code;
-        e.name = m.name;
-        e.spec = m.spec;
-        e.source = e.warehouse = e.price = e.buyPrice = e.stock = e.ratio = QString();
-        e.amount = "0";
-        putEntry(r, e);
+        Row l = m_lines->edited(r);
+        l.code = m.code;
+        l.name = m.name;
+        l.spec = m.spec;
+        l.source = l.warehouse = l.price = l.buyPrice = l.stock = l.ratio = QString();
+        l.amount = "0";
+        m_lines->update(r, l);
         // The editor open on this line shows what its cell now holds.
-        const GridCellEditor* editor = m_kit->textEditor();
+        const GridCellEditor* editor = m_lines->kit()->textEditor();
         if (editor->isOpen() && editor->row() == r)
-            cellEditor->setText(g->TextMatrix(r, editor->col()));
+            cellEditor->setText(m_lines->kit()->text(r, editor->col()));
         emit linesChanged();
         break;
     }
@@ -492,24 +492,24 @@ void MaterialLinesPanel::sourceChosen()
         return;
     materialGrid->setRow(r);
     const QString source = sourceList->currentItem()->text();
-    MaterialEntry e = entryOfRow(r);
-    const Price* price = priceOf(e.code);
+    Row l = m_lines->edited(r);
+    const Price* price = priceOf(l.code);
     if (source != kFromStock) {
-        takeOutsideSource(e, source, price);
-        putEntry(r, e);
+        takeOutsideSource(l, source, price);
+        m_lines->update(r, l);
         emit linesChanged();
         gotoCell(r, PriceCol);
         return;
     }
-    e.source = source;
-    putEntry(r, e);
+    l.source = source;
+    m_lines->update(r, l);
     emit linesChanged();
-    if (e.code.isEmpty() || !materialTree->exists("C" + e.code)) {
+    if (l.code.isEmpty() || !materialTree->exists("C" + l.code)) {
         MsgBox("材料编号未设置，不能从仓库领用", vbOKOnly);
         return;
     }
-    takeWarehouseSource(e, price);
-    putEntry(r, e);
+    takeWarehouseSource(l, price);
+    m_lines->update(r, l);
     if (warehouseBox->count() == 0) {
         MsgBox("未设置仓库，不能选择从仓库领用", vbOKOnly);
         return;
@@ -530,41 +530,39 @@ void MaterialLinesPanel::warehouseChosen()
     warehouseBox->hide();
     if (r < 1)
         return;
-    FlexGrid* g = materialGrid;
-    g->setRow(r);
-    MaterialEntry e = entryOfRow(r);
-    e.warehouse = warehouseBox->currentText();
-    putEntry(r, e);
-    if (e.code.isEmpty()) {
+    materialGrid->setRow(r);
+    Row l = m_lines->edited(r);
+    l.warehouse = warehouseBox->currentText();
+    m_lines->update(r, l);
+    if (l.code.isEmpty()) {
         MsgBox("请选择物品", vbOKOnly);
         return;
     }
-    const QString warehouse = Stock::warehouseCode(e.warehouse);
+    const QString warehouse = Stock::warehouseCode(l.warehouse);
     try {
-        const double stock = Stock::freeStock(gConn, e.code, warehouse);
-        e.stock = QString::number(stock);
-        putEntry(r, e);
+        const double stock = Stock::freeStock(gConn, l.code, warehouse);
+        l.stock = QString::number(stock);
+        m_lines->update(r, l);
         if (stock == 0) {
             MsgBox("本仓库当前库存为0", vbOKOnly);
             gotoCell(r, PriceCol);
             return;
         }
         // Priced whichever way the warehouse was chosen.
-        if (!e.ratio.isEmpty()) {
-            priceFromCost(e, Stock::averageCost(gConn, e.code, warehouse));
-            putEntry(r, e);
+        if (!l.ratio.isEmpty()) {
+            priceFromCost(l, Stock::averageCost(gConn, l.code, warehouse));
+            m_lines->update(r, l);
             emit linesChanged();
             gotoCell(r, QuantityCol);
             return;
         }
-        priceFromCost(e, 0);
-        putEntry(r, e);
-        gotoCell(r, e.price.isEmpty() ? PriceCol : QuantityCol);
-    } catch (const DbError& err) {
-        reportDbError(err);
+        priceFromCost(l, 0);
+        m_lines->update(r, l);
+        gotoCell(r, l.price.isEmpty() ? PriceCol : QuantityCol);
+    } catch (const DbError& e) {
+        reportDbError(e);
     }
 }
-
 void MaterialLinesPanel::fillAccounts()
 {
     accountBox->clear();

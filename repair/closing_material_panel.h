@@ -5,10 +5,10 @@
 // of the order.
 #include "repair/closing_parts.h"
 #include "repair/closing_rules.h"
+#include "widgets/line_grid.h"
+#include "widgets/material_lookups.h"
 #include <QFrame>
 
-class FlexGrid;
-class GridEditKit;
 class QComboBox;
 class QLineEdit;
 class QListWidget;
@@ -19,6 +19,7 @@ class MaterialLinesPanel : public QFrame {
     Q_OBJECT
 public:
     explicit MaterialLinesPanel(QWidget* parent);
+    ~MaterialLinesPanel() override;
 
     QComboBox* useBox = nullptr;               // 材料用途: 系统未设置用途, then "编号 用途"
     QComboBox* accountBox = nullptr;           // 材料成本对应科目: 无对应科目, then the use's accounts
@@ -45,10 +46,15 @@ public:
         StockCol, RatioCol, IdCol, ColumnCount
     };
 
+    // A line as the grid shows it: the line with its stock and price ratio, and its number.
+    struct Row : Closing::MaterialEntry {
+        QString number;   // 序: its place when the list was read; a line added since has none
+    };
+
     // The warehouses, the uses and their accounts (throws DbError), and the stock materials;
     // returns the message for a node of the tree that could not be placed.
     void loadLookups(const QList<Closing::Choice>& warehouses);
-    QString setCatalogue(const QList<Closing::MaterialCategory>& categories, const QList<Closing::Material>& materials);
+    QString setCatalogue(const QList<MaterialLookups::Category>& categories, const QList<MaterialLookups::Material>& materials);
     // The order the lines belong to (the desk's), nullptr for none: its cost account shown, its
     // prices and lines read (throws DbError).
     void setOrder(const Closing::OrderRow* order);
@@ -83,9 +89,6 @@ private:
     void fillAccounts();
     void useChosen();
     void accountChosen();
-    void amountOfRow(int row);
-    Closing::MaterialEntry entryOfRow(int row) const;
-    void putEntry(int row, const Closing::MaterialEntry& e);
     const Closing::Price* priceOf(const QString& code) const;
     LineRef refOfRow(int row) const;
     int rowOf(const LineRef& line) const;
@@ -99,8 +102,8 @@ private:
         LineRef materialFor, sourceFor, warehouseFor;
         bool materialSelected = false;   // a material (not a category) was clicked in the tree
     } m_state;
-    GridEditKit* m_kit = nullptr;
-    QList<Closing::Material> m_materials;   // 材料表, by code
+    LineGrid<Row>* m_lines = nullptr;
+    QList<MaterialLookups::Material> m_materials;   // 材料表, by code
     QList<Closing::Price> m_prices;         // of the order's office
     QList<Closing::UseAccount> m_useAccounts;
 };

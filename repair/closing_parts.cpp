@@ -8,7 +8,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QStyle>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -75,17 +74,17 @@ QLineEdit* lineBox(QWidget* parent, bool typed)
     return e;
 }
 
-void setUpLineGrid(FlexGrid* g, const QStringList& headers)
+int columnWidth(const FlexGrid* g, const char* header)
 {
-    g->setCols(headers.size());
-    g->setRows(1);
-    g->setFixedRows(1);
+    const QString text = QString::fromUtf8(header);
+    return text.isEmpty() ? 0 : std::max(700, g->textWidthTwips(text) + 300);
+}
+
+void keepLineGridLook(FlexGrid* g)
+{
     g->setFixedCols(0);
-    for (int c = 0; c < headers.size(); ++c) {
-        g->setTextMatrix(0, c, headers[c]);
-        g->setFixedAlignment(c, 4);
-        g->setColWidth(c, headers[c].isEmpty() ? 0 : std::max(700, g->textWidthTwips(headers[c]) + 300));
-    }
+    for (int c = 0; c < g->Cols(); ++c)
+        g->setFixedAlignment(c, flexAlignCenterCenter);
 }
 
 void placeCellButton(FlexGrid* g, QPushButton* button, int row, int col)
@@ -120,46 +119,6 @@ bool deletedLine(const std::function<void()>& erase)
         reportDbError(e);
     }
     return false;
-}
-
-QString fillMaterialTree(TreeView* tree, const QList<Closing::MaterialCategory>& categories,
-                         const QList<Closing::Material>& materials)
-{
-    tree->clearNodes();
-    const QIcon categoryPicture = tree->style()->standardIcon(QStyle::SP_DirIcon);
-    const QIcon materialPicture = tree->style()->standardIcon(QStyle::SP_FileIcon);
-    QString failure;
-    auto refuse = [&](const QString& parent, const QString& key, const QString& what) {
-        if (failure.isEmpty())
-            failure = tree->exists(key) ? "错误号：35602；错误描述：关键字不唯一（" + what + "）"
-                                        : "错误号：35601；错误描述：找不到上级节点" + parent + "（" + what + "）";
-    };
-    for (const Closing::MaterialCategory& c : categories) {
-        // A missing parent (Null included) names no node.
-        const QString parent = !c.parent ? QStringLiteral("S") : *c.parent == 0 ? QString() : "S" + QString::number(*c.parent);
-        const QString key = "S" + QString::number(c.id);
-        QTreeWidgetItem* n = tree->addNode(parent, key, c.name, categoryPicture);
-        if (!n) {
-            refuse(parent, key, c.name);
-            continue;
-        }
-        TreeView::setTag(n, c.shortName);
-    }
-    for (const Closing::Material& m : materials) {
-        const QString category = "S" + QString::number(m.category);
-        if (!tree->exists(category))
-            continue;
-        QTreeWidgetItem* n = tree->addNode(category, "C" + m.code, m.code + " " + m.name + "<" + m.spec + ">", materialPicture);
-        if (!n) {
-            refuse(category, "C" + m.code, m.code);
-            continue;
-        }
-        if (m.ended) {
-            TreeView::setTag(n, QStringLiteral("终止"));
-            n->setForeground(0, QColor(131, 131, 131));
-        }
-    }
-    return failure;
 }
 
 void toggleDropDown(QWidget* list, QWidget* box, QWidget* panel, bool above)

@@ -2,7 +2,6 @@
 // Pieces the closing desk's panels are built from: a panel frame with its caption, a box with a
 // tree and its two buttons, the total row of a list panel, a read-only box, a line grid's
 // headings, and the drop-down placement of a list under (or above) its box.
-#include "repair/closing_store.h"
 #include <QFrame>
 #include <QSize>
 #include <QString>
@@ -47,8 +46,10 @@ QHBoxLayout* totalRow(const QString& label, QLineEdit* total, std::initializer_l
 // A line box; read-only unless `typed`.
 QLineEdit* lineBox(QWidget* parent, bool typed = false);
 
-// Headings, fixed first row and widths of a line grid; an empty heading hides its column.
-void setUpLineGrid(FlexGrid* g, const QStringList& headers);
+// The width of a line grid's column, twips: its heading with a margin; an empty heading hides it.
+int columnWidth(const FlexGrid* g, const char* header);
+// The look the desk's line grids keep: no fixed column, headings centred.
+void keepLineGridLook(FlexGrid* g);
 
 // A small button laid at the right end of a grid cell, in front.
 void placeCellButton(FlexGrid* g, QPushButton* button, int row, int col);
@@ -57,14 +58,6 @@ void placeCellButton(FlexGrid* g, QPushButton* button, int row, int col);
 // is none) or a failure is told and gives nothing.
 std::optional<qint64> storedLine(const std::function<qint64()>& store);
 bool deletedLine(const std::function<void()>& erase);
-
-// Fills the stock material tree afresh: categories "S<ID>" (tagged with their short name) after
-// their parents, materials "C<材料编号>" as "code name<spec>" under their category (an ended one
-// greyed and tagged 终止); a material of no listed category is left out. Returns the message
-// for the first node that could not be placed (a missing parent, a key met twice); that node
-// is left out and the rest is built.
-QString fillMaterialTree(TreeView* tree, const QList<Closing::MaterialCategory>& categories,
-                         const QList<Closing::Material>& materials);
 
 // A list or tree that drops down under (or pops up above) its box, in front; a second press of
 // its button puts it away.

@@ -7,6 +7,7 @@
 #include "platform/treeview.h"
 #include "platform/vb.h"
 #include "repair/closing_parts.h"
+#include "widgets/material_picker.h"
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
@@ -110,11 +111,26 @@ PurchaseRequestPanel::PurchaseRequestPanel(QWidget* parent) : QFrame(parent)
     QVBoxLayout* v = panelLayout(this);
     v->addWidget(new QLabel("材料请购清单", this));
     requestGrid = new FlexGrid(this);
-    closingparts::setUpLineGrid(requestGrid, {"序", "编号          ", "名称        ", "规格型号  ", "计量单位", "单价", "数量", "金额",
-                                              "供应商    ", "备注        ", ""});
-    const int alignments[ColumnCount] = {4, 1, 1, 1, 4, 7, 7, 7, 1, 1, 1};
-    for (int c = 0; c < ColumnCount; ++c)
-        requestGrid->setColAlignment(c, alignments[c]);
+    FlexGrid* g = requestGrid;
+    using closingparts::columnWidth;
+    using Line = RequestLine;
+    m_lines = new LineGrid<Line>(g, {
+        {.header = "序", .width = columnWidth(g, "序"), .align = flexAlignCenterCenter},
+        {.header = "编号          ", .width = columnWidth(g, "编号          "), .text = [](const Line& l) { return l.code; }},
+        {.header = "名称        ", .width = columnWidth(g, "名称        "), .text = [](const Line& l) { return l.name; }},
+        {.header = "规格型号  ", .width = columnWidth(g, "规格型号  "), .text = [](const Line& l) { return l.spec; }},
+        {.header = "计量单位", .width = columnWidth(g, "计量单位"), .align = flexAlignCenterCenter,
+         .text = [](const Line& l) { return l.unit; }},
+        {.header = "单价", .width = columnWidth(g, "单价"), .align = flexAlignRightCenter, .text = [](const Line& l) { return l.price; }},
+        {.header = "数量", .width = columnWidth(g, "数量"), .align = flexAlignRightCenter,
+         .text = [](const Line& l) { return l.quantity; }},
+        {.header = "金额", .width = columnWidth(g, "金额"), .align = flexAlignRightCenter,
+         .text = [](const Line& l) { return requestAmount(l); }},
+        {.header = "供应商    ", .width = columnWidth(g, "供应商    "), .text = [](const Line& l) { return l.supplier; }},
+        {.header = "备注        ", .width = columnWidth(g, "备注        "), .text = [](const Line& l) { return l.remark; }},
+        {.header = "", .width = 0},
+    });
+    closingparts::keepLineGridLook(g);
     requestGrid->setMinimumSize(820, 230);
     v->addWidget(requestGrid, 1);
     auto* items = new QHBoxLayout;
@@ -215,26 +231,25 @@ void PurchaseRequestPanel::loadLookups(const QList<Choice>& warehouses)
         warehouseList->addItem(w.text());
 }
 
-QString PurchaseRequestPanel::setCatalogue(const QList<MaterialCategory>& categories, const QList<Material>& materials)
+QString PurchaseRequestPanel::setCatalogue(const QList<MaterialLookups::Category>& categories,
+                                           const QList<MaterialLookups::Material>& materials)
 {
     m_materials = materials;
-    return closingparts::fillMaterialTree(itemEntry->materialTree, categories, materials);
+    TreeView* tree = itemEntry->materialTree;
+    const QString failure = fillMaterialTree(tree, categories, materials, {.specAlways = true, .orphansAtTop = false});
+    // Only the stock tree of the material lines opens its first node.
+    if (tree->topLevelItemCount() > 0)
+        tree->topLevelItem(0)->setExpanded(false);
+    return failure;
 }
 
 void PurchaseRequestPanel::opened() { requestList->clear(); }
 
 void PurchaseRequestPanel::showLines()
 {
-    FlexGrid* g = requestGrid;
     // Until the first new request: the heading and one empty line.
-    g->setRows(1 + (m_state.started ? int(m_lines.size()) : std::max<int>(1, int(m_lines.size()))));
-    for (int i = 0; i < m_lines.size(); ++i) {
-        const RequestLine& l = m_lines[i];
-        const QString cells[ColumnCount] = {QString::number(i + 1), l.code, l.name, l.spec, l.unit, l.price,
-                                            l.quantity, requestAmount(l), l.supplier, l.remark, QString()};
-        for (int c = 0; c < ColumnCount; ++c)
-            g->setTextMatrix(i + 1, c, cells[c]);
-    }
+    if (!m_state.started && m_lines->lines().isEmpty())
+        requestGrid->setRows(2);
 }
 
 void PurchaseRequestPanel::newRequest()
@@ -244,9 +259,8 @@ void PurchaseRequestPanel::newRequest()
     selfPurchaseCheck->setChecked(false);
     warehouseBox->clear();
     reasonBox->clear();
-    m_lines.clear();
     m_state.started = true;
-    showLines();
+    m_lines->setLines({});
     updateActions();
 }
 
@@ -285,7 +299,7 @@ void PurchaseRequestPanel::suggestionChosen()
     const int row = itemEntry->suggestionList->currentRow();
     if (row < 0 || row >= m_suggested.size())
         return;
-    const Material m = m_materials.value(m_suggested[row]);
+    const MaterialLookups::Material m = m_materials.value(m_suggested[row]);
     fillEntry(m.name, m.spec, m.code);
     itemEntry->suggestionList->hide();
 }
@@ -295,7 +309,7 @@ void PurchaseRequestPanel::treeNodeClicked(QTreeWidgetItem* node)
     const QString key = TreeView::key(node);
     if (!key.startsWith('C'))
         return;
-    for (const Material& m : m_materials)
+    for (const MaterialLookups::Material& m : m_materials)
         if ("C" + m.code == key) {
             fillEntry(m.name, m.spec, m.code);
             itemEntry->materialTree->hide();
@@ -317,10 +331,11 @@ void PurchaseRequestPanel::fillEntry(const QString& name, const QString& spec, c
 void PurchaseRequestPanel::takeEntry()
 {
     const RequestItemEntry* e = itemEntry;
-    m_lines << RequestLine{m_state.entryCode,       e->nameBox->text(),  e->specBox->text(),     e->unitBox->text(),
-                           e->priceBox->text(),     e->quantityBox->text(), e->supplierBox->text(), e->remarkBox->toPlainText()};
-    showLines();
-    requestGrid->setRow(int(m_lines.size()));
+    QList<RequestLine> lines = m_lines->lines();
+    lines << RequestLine{m_state.entryCode,   e->nameBox->text(),     e->specBox->text(),     e->unitBox->text(),
+                         e->priceBox->text(), e->quantityBox->text(), e->supplierBox->text(), e->remarkBox->toPlainText()};
+    m_lines->setLines(lines);
+    requestGrid->setRow(int(lines.size()));
     itemEntry->hide();
 }
 
@@ -347,7 +362,7 @@ void PurchaseRequestPanel::storeNewMaterial()
     try {
         code = addTemporaryMaterial(gConn, name, spec, unit);
         // Found by the name search at once; the trees keep what they show.
-        m_materials = materials(gConn);
+        m_materials = MaterialLookups::materials(gConn);
     } catch (const DbError& e) {
         reportDbError(e, DbErrorStyle::NumberLines, "新物品未能保存。");
         return;

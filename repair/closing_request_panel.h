@@ -5,9 +5,10 @@
 // system and not stored by this program, so what would store, submit, print or delete one, or
 // change a line of it, is never offered.
 #include "repair/closing_rules.h"
+#include "widgets/line_grid.h"
+#include "widgets/material_lookups.h"
 #include <QFrame>
 
-class FlexGrid;
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
@@ -85,7 +86,7 @@ public:
     void loadLookups(const QList<Closing::Choice>& warehouses);
     // The stock materials of the name search and the tree; returns the message for a node of
     // the tree that could not be placed.
-    QString setCatalogue(const QList<Closing::MaterialCategory>& categories, const QList<Closing::Material>& materials);
+    QString setCatalogue(const QList<MaterialLookups::Category>& categories, const QList<MaterialLookups::Material>& materials);
     // The panel is shown: the list of requests starts empty; the request drawn up stays.
     void opened();
 
@@ -108,7 +109,7 @@ private:
         QString entryCode;      // code of the material chosen in the item entry, "" when none
         bool filling = false;   // the panel fills the name box: suggestions are found, not shown
     } m_state;
-    QList<Closing::RequestLine> m_lines;    // the request's lines, as the grid shows them
-    QList<Closing::Material> m_materials;   // 材料表, by code
+    LineGrid<Closing::RequestLine>* m_lines = nullptr;   // the request's lines behind the grid
+    QList<MaterialLookups::Material> m_materials;        // 材料表, by code
     QList<int> m_suggested;                 // the materials the suggestions name, in their order
 };

@@ -426,30 +426,6 @@ QList<ItemCategory> repairItems(Connection& c, const QDate& today)
     return out;
 }
 
-QList<Material> materials(Connection& c)
-{
-    const RecordSet rs = c.query("SELECT 材料编号, 材料名称, 规格型号, 计量单位, 终止, 所属类别ID FROM KC材料设置 ORDER BY 材料编号");
-    QList<Material> out;
-    out.reserve(rs.count());
-    for (int i = 0; i < rs.count(); ++i)
-        out << Material{rs.text(i, "材料编号"), rs.text(i, "材料名称"), rs.text(i, "规格型号"), rs.text(i, "计量单位"),
-                        rs.toInt(i, "终止") != 0, rs.value(i, "所属类别ID").toLongLong()};
-    return out;
-}
-
-QList<MaterialCategory> materialCategories(Connection& c)
-{
-    const RecordSet rs = c.query("SELECT ID, 上级类别ID, 分类名称, 简称 FROM KC材料分类 ORDER BY 级别, ID");
-    QList<MaterialCategory> out;
-    for (int i = 0; i < rs.count(); ++i) {
-        const QVariant parent = rs.value(i, "上级类别ID");
-        out << MaterialCategory{rs.value(i, "ID").toLongLong(),
-                                parent.isNull() ? std::nullopt : std::optional<qint64>(parent.toLongLong()),
-                                rs.text(i, "分类名称"), rs.text(i, "简称")};
-    }
-    return out;
-}
-
 QString temporaryCode(qint64 serial) { return QStringLiteral("临时-") + vb::FormatNumber(double(serial), "00000000"); }
 
 QString addTemporaryMaterial(Connection& c, const QString& name, const QString& spec, const QString& unit)

@@ -121,19 +121,6 @@ struct ItemCategory {
     QList<RepairItem> items;
 };
 QList<ItemCategory> repairItems(Connection& c, const QDate& today);
-struct Material {
-    QString code, name, spec, unit;
-    bool ended = false;
-    qint64 category = 0;
-};
-QList<Material> materials(Connection& c);
-struct MaterialCategory {
-    qint64 id = 0;
-    std::optional<qint64> parent;   // 0: a top-level category; none when the row has no parent
-    QString name, shortName;
-};
-// By level, then ID: a parent comes before its children.
-QList<MaterialCategory> materialCategories(Connection& c);
 // "临时-" and the running number, at least eight digits.
 QString temporaryCode(qint64 serial);
 // Stores a material the stock staff have not numbered yet, under the next free temporary code,

@@ -11,6 +11,7 @@
 #include "repair/closing_request_panel.h"
 #include "repair/closing_rules.h"
 #include "widgets/date_time_text.h"
+#include "widgets/material_lookups.h"
 #include "widgets/mdi_window.h"
 #include <QEvent>
 #include <QGridLayout>
@@ -261,10 +262,10 @@ void ClosingWindow::loadLookups()
     labourPanel->loadLookups();
 
     // The stock materials: the material panel's tree and the request's search and tree.
-    const QList<Closing::Material> materials = Closing::materials(gConn);
-    QList<Closing::MaterialCategory> categories;
+    const QList<MaterialLookups::Material> materials = MaterialLookups::materials(gConn);
+    QList<MaterialLookups::Category> categories;
     try {
-        categories = Closing::materialCategories(gConn);
+        categories = MaterialLookups::categories(gConn);
     } catch (const DbError& e) {
         MsgBox(dbErrorText(e, DbErrorStyle::NumberSemicolon), vbOKOnly);
     }

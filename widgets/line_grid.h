@@ -188,6 +188,19 @@ public:
         }
         draw(row, line);
     }
+    // The line of a row changed before it is stored (a picker filled it, it was priced): the row
+    // shows it; the pending line stays pending. Start from edited(row) so that nothing typed is
+    // lost.
+    void update(int row, const Line& line)
+    {
+        if (isPending(row))
+            m_pending = line;
+        else if (lineAt(row))
+            m_lines[row - 1] = line;
+        else
+            return;
+        draw(row, line);
+    }
     // Takes the line of a row out (the pending line too); the rows below are numbered anew.
     void remove(int row)
     {
