@@ -146,14 +146,7 @@ void ClosingRecordPanel::build()
     g->addWidget(fund, 0, 4, 4, 1);
     buildReceipt(g);
 
-    // Each box holds at most what its column takes.
-    const QString order = QStringLiteral("PG派工单");
-    limitToColumn(unfinishedReasonBox, order, "未完成原因");
-    limitToColumn(signerBox, order, "签字人");
-    limitToColumn(fixedReceiptsBox, order, "发票号码");
-    limitToColumn(contractorBox, order, "维修单位");
-    limitToColumn(adviceBox, order, "建议");
-    limitToColumn(payerBox, "票据", "付款人");
+    bindFields();
     timePicker = new DateTimePicker(parentWidget());
     timePicker->hide();
     showFees();
@@ -253,7 +246,7 @@ void ClosingRecordPanel::buildReceipt(QGridLayout* g)
 
 void ClosingRecordPanel::updateActions()
 {
-    const ClosingForm f = read();
+    const ClosingForm f = form();
     contractorBox->setVisible(f.byContractor());
     fundOptions[0]->setEnabled(m_state.paidOffered);
     // The receipt is dealt with only for a paid repair whose fee was received.
@@ -269,68 +262,67 @@ void ClosingRecordPanel::updateActions()
     completionPickButton->setVisible(m_state.pickerFor == completionTimeBox);
 }
 
-void ClosingRecordPanel::load(const ClosingForm& f)
+void ClosingRecordPanel::bindFields()
 {
-    arrivalTimeBox->setText(f.arrival);
-    completionTimeBox->setText(f.completion);
-    repairmanBox->setCurrentIndex(f.repairman.isEmpty() ? -1 : findCode(repairmanBox, f.repairman));
-    contractorBox->setText(f.contractor);
-    faultBox->setPlainText(f.fault);
-    processBox->setPlainText(f.process);
-    consumptionBox->setPlainText(f.consumption);
-    unfinishedCheck->setChecked(f.unfinished);
-    unfinishedReasonBox->setText(f.unfinishedReason);
-    signedCheck->setChecked(f.signedByRequester);
-    signerBox->setText(f.signer);
+    FieldBindings<ClosingForm>& f = m_state.record.fields();
+    const QString order = QStringLiteral("PG派工单");
+    // Texts are kept as typed; each box holds at most what its column takes.
+    auto as = [&](const char* label, const QString& table = {}, const char* column = "") {
+        return FieldRule{.label = QString::fromUtf8(label), .table = table, .column = QString::fromUtf8(column), .trimmed = false};
+    };
+    f.bind(arrivalTimeBox, &ClosingForm::arrival, as("到达时间"))
+        .bind(completionTimeBox, &ClosingForm::completion, as("完成时间"))
+        .bind(
+            repairmanBox,
+            [this](const ClosingForm& r) {
+                if (r.repairman.isEmpty() || r.byContractor())
+                    return r.repairman;
+                for (const Choice& c : m_staff)
+                    if (c.code == r.repairman)
+                        return c.text();
+                return r.repairman;
+            },
+            [](ClosingForm& r, const QString& t) {
+                r.repairman = t == kContractor ? t : codeOf(t);
+                r.workerName = t == kContractor ? QString() : nameOf(t);
+            },
+            as("维修人"))
+        .bind(contractorBox, &ClosingForm::contractor, as("维保单位", order, "维修单位"))
+        .bind(faultBox, &ClosingForm::fault, as("现象及故障原因"))
+        .bind(processBox, &ClosingForm::process, as("维修过程"))
+        .bind(consumptionBox, &ClosingForm::consumption, as("材料消耗"))
+        .bind(unfinishedCheck, &ClosingForm::unfinished)
+        .bind(unfinishedReasonBox, &ClosingForm::unfinishedReason, as("未完成原因", order, "未完成原因"))
+        .bind(signedCheck, &ClosingForm::signedByRequester)
+        .bind(signerBox, &ClosingForm::signer, as("签字人", order, "签字人"))
+        .bind(adviceBox, &ClosingForm::advice, as("意见和建议", order, "建议"))
+        .bind(warrantyCheck, &ClosingForm::warranty)
+        .bind(receivedCheck, &ClosingForm::received)
+        .bind(receiptBookBox, &ClosingForm::book, as("票据簿"))
+        .bind(receiptNumberBox, &ClosingForm::receiptNumber, as("票据"))
+        .bind(fixedReceiptsBox, &ClosingForm::fixedReceipts, as("定额发票号码", order, "发票号码"))
+        .bind(payerBox, &ClosingForm::payer, as("付款人信息", "票据", "付款人"))
+        .bind(closerBox, &ClosingForm::closer, as("销单人"));
+    m_state.record.onChange([this] { updateActions(); });
+}
+
+void ClosingRecordPanel::showForm(const ClosingForm& f)
+{
     chooseOption(ratingOptions, f.rating);
-    adviceBox->setPlainText(f.advice);
-    warrantyCheck->setChecked(f.warranty);
     chooseOption(fundOptions, f.fundSource);
-    receivedCheck->setChecked(f.received);
     receiptOptions[int(f.receipt)]->setChecked(true);
-    receiptBookBox->setCurrentIndex(receiptBookBox->findText(f.book));
-    receiptNumberBox->setText(f.receiptNumber);
-    fixedReceiptsBox->setText(f.fixedReceipts);
-    payerBox->setText(f.payer);
-    closerBox->setCurrentText(f.closer);
-    m_state.fees = f.fees;
+    m_state.record.show(m_state.order ? Mode::Editing : Mode::NoOrder, f);
     showFees();
 }
 
-ClosingForm ClosingRecordPanel::read() const
+ClosingForm ClosingRecordPanel::form() const
 {
-    ClosingForm f;
-    f.arrival = arrivalTimeBox->text();
-    f.completion = completionTimeBox->text();
-    const int staff = repairmanBox->currentIndex();
-    if (staff == 0) {
-        f.repairman = kContractor;
-    } else if (staff > 0 && staff <= m_staff.size()) {
-        f.repairman = m_staff[staff - 1].code;
-        f.workerName = m_staff[staff - 1].name;
-    }
-    f.contractor = contractorBox->text();
-    f.fault = faultBox->toPlainText();
-    f.process = processBox->toPlainText();
-    f.consumption = consumptionBox->toPlainText();
-    f.unfinished = unfinishedCheck->isChecked();
-    f.unfinishedReason = unfinishedReasonBox->text();
-    f.signedByRequester = signedCheck->isChecked();
-    f.signer = signerBox->text();
+    ClosingForm f = m_state.record.edited();
     f.rating = chosenOption(ratingOptions);
-    f.advice = adviceBox->toPlainText();
-    f.warranty = warrantyCheck->isChecked();
     f.fundSource = chosenOption(fundOptions);
-    f.received = receivedCheck->isChecked();
     for (int i = 0; i < 3; ++i)
         if (receiptOptions[i]->isChecked())
             f.receipt = ReceiptKind(i);
-    f.book = receiptBookBox->currentText();
-    f.receiptNumber = receiptNumberBox->text();
-    f.fixedReceipts = fixedReceiptsBox->text();
-    f.payer = payerBox->text();
-    f.closer = closerBox->currentText();
-    f.fees = m_state.fees;
     return f;
 }
 
@@ -369,29 +361,33 @@ void ClosingRecordPanel::loadLookups()
 void ClosingRecordPanel::setOrder(const OrderRow* order)
 {
     m_state.order = order;
-    if (!order)
-        return;
-    closerBox->setCurrentText(gUserName);
-    // The receipt choices and the unfinished tick belong to the order shown.
-    unfinishedCheck->setChecked(false);
-    receiptNumberBox->clear();
-    blankReceiptList->hide();
-    payerBox->clear();
-    fixedReceiptsBox->clear();
-    updateActions();
+    ClosingForm f = form();
+    if (order) {
+        f.closer = gUserName;
+        // The receipt choices and the unfinished tick belong to the order shown.
+        f.unfinished = false;
+        f.receiptNumber.clear();
+        f.payer.clear();
+        f.fixedReceipts.clear();
+        blankReceiptList->hide();
+    }
+    showForm(f);
 }
 
 void ClosingRecordPanel::setFees(const Fees& fees)
 {
-    m_state.fees = fees;
+    ClosingForm r = m_state.record.record();
+    r.fees = fees;
+    m_state.record.setState(m_state.record.mode(), r);
     showFees();
 }
 
 void ClosingRecordPanel::showFees()
 {
-    labourFeeBox->setText(moneyText(m_state.fees.labour));
-    materialFeeBox->setText(moneyText(m_state.fees.material));
-    totalFeeBox->setText(moneyText(m_state.fees.total()));
+    const Fees& fees = m_state.record.record().fees;
+    labourFeeBox->setText(moneyText(fees.labour));
+    materialFeeBox->setText(moneyText(fees.material));
+    totalFeeBox->setText(moneyText(fees.total()));
 }
 
 void ClosingRecordPanel::showStoredRecord()
@@ -407,7 +403,7 @@ void ClosingRecordPanel::showStoredRecord()
     }
     if (!rec)
         return;
-    load(storedForm(read(), *rec, *m_state.order));
+    showForm(storedForm(form(), *rec, *m_state.order));
     // A stored time that is no real date shows empty, the stored text on hover.
     arrivalTimeBox->setToolTip(impossibleTimeTip(rec->impossibleTimes, "到达时间", "维修开始时间"));
     completionTimeBox->setToolTip(impossibleTimeTip(rec->impossibleTimes, "完成时间", "维修结束时间"));
@@ -446,7 +442,7 @@ void ClosingRecordPanel::warrantyClicked()
 
 void ClosingRecordPanel::fundChosen()
 {
-    if (!read().paid() && receivedCheck->isChecked()) {
+    if (!form().paid() && receivedCheck->isChecked()) {
         receivedCheck->setChecked(false);
         receivedClicked();
         return;
@@ -494,7 +490,7 @@ void ClosingRecordPanel::save()
     if (!m_state.order)
         return;
     const OrderRow& o = *m_state.order;
-    ClosingForm f = read();
+    ClosingForm f = form();
     QDateTime start, finish;
     if (const QString refusal = entryRefusal(f, start, finish); !refusal.isEmpty()) {
         MsgBox(refusal, vbOKOnly);

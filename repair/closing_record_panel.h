@@ -4,6 +4,7 @@
 // 确定, which saves it while the completion time is empty and closes the order once it is
 // filled in (the rules are in repair/closing_rules.h).
 #include "repair/closing_rules.h"
+#include "widgets/record_editor.h"
 #include <QFrame>
 #include <array>
 
@@ -80,9 +81,10 @@ private:
     void build();
     void buildReceipt(class QGridLayout* g);
     void updateActions();
-    // The form shown in the boxes, and read back from them.
-    void load(const Closing::ClosingForm& f);
-    Closing::ClosingForm read() const;
+    void bindFields();
+    // The record shown (the option sets beside the field table), and read back from the boxes.
+    void showForm(const Closing::ClosingForm& f);
+    Closing::ClosingForm form() const;
     void showFees();
     void signedClicked();
     void warrantyClicked();
@@ -96,10 +98,12 @@ private:
     void afterClosing(const Closing::ClosingOutcome& out, const Closing::ClosingForm& f);
     void push(const Closing::ClosingForm& f);
 
+    enum class Mode { NoOrder, Editing };
     struct State {
-        const Closing::OrderRow* order = nullptr;
-        Closing::Fees fees;
-        bool paidOffered = true;            // 有偿服务 may be chosen (own part, no warranty)
+        // The record of the order shown (the fees it books included) and its field table.
+        RecordEditor<Mode, Closing::ClosingForm> record{Mode::NoOrder};
+        const Closing::OrderRow* order = nullptr;   // the desk's
+        bool paidOffered = true;              // 有偿服务 may be chosen (own part, no warranty)
         const QWidget* pickerFor = nullptr;   // the time box whose "…" shows
     } m_state;
     MaterialLinesPanel* m_materials;

@@ -32,6 +32,9 @@ namespace {
 
 QString listTime(const QDateTime& t) { return t.isValid() ? t.toString("yyyy-MM-dd HH:mm") : QString(); }
 
+// A place the order panel's options name.
+bool knownPlace(const QString& place) { return place == "自用部位" || place == "公共部位"; }
+
 }
 
 ClosingWindow::ClosingWindow()
@@ -56,6 +59,7 @@ ClosingWindow::ClosingWindow()
     setUpWorkList();
     outer->addWidget(workList, 1);
     buildOrderPanel(outer);
+    bindOrderFields();
     statusBar = new QStatusBar(this);
     statusBar->setSizeGripEnabled(false);
     statusBar->addWidget(new QLabel("部门", statusBar));
@@ -172,6 +176,25 @@ void ClosingWindow::buildOrderPanel(QVBoxLayout* outer)
     connect(numberBox, &QLineEdit::returnPressed, this, [this] { findNumberedOrder(); });
 }
 
+void ClosingWindow::bindOrderFields()
+{
+    using Order = Closing::OrderRow;
+    // Shown only: nothing of the order is read back.
+    auto shown = [](QString (*text)(const Order&)) { return std::pair{text, [](Order&, const QString&) {}}; };
+    auto bind = [this](QWidget* w, const auto& pair) { m_order.fields().bind(w, pair.first, pair.second); };
+    bind(numberBox, shown([](const Order& o) { return o.number; }));
+    bind(reportedTimeBox, shown([](const Order& o) { return listTime(o.reported); }));
+    bind(appointmentBox, shown([](const Order& o) { return listTime(o.appointment); }));
+    bind(requesterBox, shown([](const Order& o) { return o.requester; }));
+    bind(addressBox, shown([](const Order& o) { return o.address; }));
+    bind(phoneBox, shown([](const Order& o) { return o.phone; }));
+    bind(contentBox, shown([](const Order& o) { return o.content; }));
+    bind(receptionistBox, shown([](const Order& o) { return o.receptionist; }));
+    bind(dispatcherBox, shown([](const Order& o) { return o.dispatcher; }));
+    bind(otherPlaceBox, shown([](const Order& o) { return knownPlace(o.place) ? QString() : o.place; }));
+    m_order.onChange([this] { updateActions(); });
+}
+
 void ClosingWindow::setUpWorkList()
 {
     using Order = Closing::OrderRow;
@@ -216,12 +239,11 @@ void ClosingWindow::setUpWorkList()
 
 void ClosingWindow::updateActions()
 {
-    const bool shown = m_state.mode == State::Mode::OrderShown;
+    const bool shown = m_order.mode() == Mode::OrderShown;
     for (QPushButton* b : {materialsButton, labourButton, requestButton, closeOrderButton})
         b->setEnabled(shown);
     // The place is one of the two options, or its own text.
-    const QString& place = m_state.order.place;
-    const bool known = !shown || place == "自用部位" || place == "公共部位";
+    const bool known = !shown || knownPlace(m_order.record().place);
     ownPartOption->setVisible(known);
     commonPartOption->setVisible(known);
     otherPlaceBox->setVisible(!known);
@@ -314,49 +336,39 @@ void ClosingWindow::findNumberedOrder()
 void ClosingWindow::showClickedOrder()
 {
     hidePanels();
-    m_state = {};
-    recordPanel->setOrder(nullptr);
-    materialPanel->setOrder(nullptr);
-    labourPanel->setOrder(nullptr);
-    updateActions();
+    m_order.setState(Mode::NoOrder, {});
+    handOrderToPanels();
     if (const Closing::OrderRow* line = m_list.rowAt(workList->Row()))
         showOrder(*line);
 }
 
 void ClosingWindow::showOrder(const Closing::OrderRow& o)
 {
-    m_state = {State::Mode::OrderShown, o};
     (o.source == "业户报修" ? ownerReportOption : internalReportOption)->setChecked(true);
-    reportedTimeBox->setText(listTime(o.reported));
-    requesterBox->setText(o.requester);
-    addressBox->setText(o.address);
-    phoneBox->setText(o.phone);
-    contentBox->setPlainText(o.content);
-    appointmentBox->setText(listTime(o.appointment));
-    // A stored time that is no real date shows empty, the stored text on hover.
-    reportedTimeBox->setToolTip(impossibleTimeTip(o.impossibleTimes, "报修时间", "报修时间"));
-    appointmentBox->setToolTip(impossibleTimeTip(o.impossibleTimes, "预约时间", "预约时间"));
-    numberBox->setText(o.number);
-    receptionistBox->setText(o.receptionist);
-    dispatcherBox->setText(o.dispatcher);
     // No option stays chosen for a place that is neither.
     for (QRadioButton* option : {ownPartOption, commonPartOption}) {
         option->setAutoExclusive(false);
         option->setChecked(option->text() == o.place);
         option->setAutoExclusive(true);
     }
-    const bool known = o.place == "自用部位" || o.place == "公共部位";
-    otherPlaceBox->setText(known ? QString() : o.place);
+    m_order.show(Mode::OrderShown, o);
+    // A stored time that is no real date shows empty, the stored text on hover.
+    reportedTimeBox->setToolTip(impossibleTimeTip(o.impossibleTimes, "报修时间", "报修时间"));
+    appointmentBox->setToolTip(impossibleTimeTip(o.impossibleTimes, "预约时间", "预约时间"));
+    handOrderToPanels();
+    showFees();
+}
 
-    recordPanel->setOrder(&m_state.order);
+void ClosingWindow::handOrderToPanels()
+{
+    const Closing::OrderRow* order = m_order.mode() == Mode::OrderShown ? &m_order.record() : nullptr;
+    recordPanel->setOrder(order);
     try {
-        materialPanel->setOrder(&m_state.order);
-        labourPanel->setOrder(&m_state.order);
+        materialPanel->setOrder(order);
+        labourPanel->setOrder(order);
     } catch (const DbError& e) {
         reportDbError(e);
     }
-    showFees();
-    updateActions();
 }
 
 void ClosingWindow::showFees()
@@ -372,8 +384,10 @@ void ClosingWindow::showFees()
 
 void ClosingWindow::costAccountStored(const QString& account)
 {
-    m_state.order.account = account;
-    const int line = m_list.rowOfId(m_state.order.id);
+    Closing::OrderRow order = m_order.record();
+    order.account = account;
+    m_order.setState(m_order.mode(), order);
+    const int line = m_list.rowOfId(order.id);
     if (const Closing::OrderRow* o = m_list.rowAt(line)) {
         Closing::OrderRow changed = *o;
         changed.account = account;
@@ -383,13 +397,10 @@ void ClosingWindow::costAccountStored(const QString& account)
 
 void ClosingWindow::orderClosed()
 {
-    m_list.remove(m_list.rowOfId(m_state.order.id));
+    m_list.remove(m_list.rowOfId(m_order.record().id));
     recordPanel->hide();
-    m_state = {};
-    recordPanel->setOrder(nullptr);
-    materialPanel->setOrder(nullptr);
-    labourPanel->setOrder(nullptr);
-    updateActions();
+    m_order.setState(Mode::NoOrder, {});
+    handOrderToPanels();
 }
 
 void ClosingWindow::showPanel(QFrame* panel)

@@ -6,6 +6,7 @@
 #include "platform/forms.h"
 #include "repair/closing_store.h"
 #include "repair/stored_time_grid.h"
+#include "widgets/record_editor.h"
 
 class ClosingRecordPanel;
 class FlexGrid;
@@ -80,6 +81,7 @@ protected:
 
 private:
     void buildOrderPanel(QVBoxLayout* outer);
+    void bindOrderFields();
     void setUpWorkList();
     void updateActions();
     void loadLookups();
@@ -88,6 +90,8 @@ private:
     void showClickedOrder();
     void findNumberedOrder();
     void showOrder(const Closing::OrderRow& o);
+    // The panels act on the order shown, or on none.
+    void handOrderToPanels();
     void showPanel(QFrame* panel);
     void hidePanels();
     // The fees of the lines, in the order panel and to the closing record.
@@ -97,11 +101,9 @@ private:
     // The repairman as the work list shows him: his item of the repairman box.
     QString repairmanText(const QString& code) const;
 
-    // What the window shows: an order or none.
-    struct State {
-        enum class Mode { NoOrder, OrderShown } mode = Mode::NoOrder;
-        Closing::OrderRow order;
-    } m_state;
+    // What the window shows: an order or none, and the order panel's field table.
+    enum class Mode { NoOrder, OrderShown };
+    RecordEditor<Mode, Closing::OrderRow> m_order{Mode::NoOrder};
     StoredTimeGrid<Closing::OrderRow> m_list;   // the orders behind the work list's lines
     QList<Closing::Choice> m_staff;
 };
