@@ -184,6 +184,19 @@ TEST_F(DatabaseFilesTest, DialogsOnTheDatabaseFolderLeaveItsFilesAndLocksAlone)
     browseAndCancel([&] { return GetOpenFileName("上传附件", "所有文件 (*)", folder); }, folder, "veltrane.db-shm");
     // Nor does a dialog without a folder of its own after the user was there.
     browseAndCancel([&] { return GetOpenFileName("上传附件", "所有文件 (*)"); }, folder, "veltrane.db");
+    // The printer set-up dialog completes output file names from the home folder: here the
+    // database's folder.
+    {
+        const QByteArray home = qgetenv("HOME");
+        qputenv("HOME", QFile::encodeName(folder));
+        Printer printer;
+        QTimer::singleShot(1500, [] {
+            if (QWidget* dlg = QApplication::activeModalWidget())
+                QMetaObject::invokeMethod(dlg, "reject");
+        });
+        EXPECT_FALSE(printer.setup());
+        qputenv("HOME", home);
+    }
 
     EXPECT_EQ(watch.events().join(", ").toStdString(), "");
     EXPECT_EQ(lockedInodes(), locksBefore);
