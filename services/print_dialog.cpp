@@ -183,10 +183,7 @@ void frm打印控制::Option1_Click(int)
 
 void frm打印控制::Command1_Click()
 {
-    Printer& p = printer();
-    p.applyOrientation();
-    if (dialogs().printerSetup(*p.qprinter()))
-        p.takeOrientationFromDevice();
+    printer().setup();
     showOrientation();
 }
 
@@ -228,7 +225,7 @@ void frm打印控制::Command2_Click()
         MsgBox(error, vbOKOnly);
         return;
     }
-    AnnouncePrintedFile(p.outputFile());
+    // The job's end named the file in the status bar.
     Unload();
 }
 
