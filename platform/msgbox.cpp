@@ -8,6 +8,8 @@
 #include <QMimeDatabase>
 #include <QTemporaryDir>
 #include <QInputDialog>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -227,6 +229,23 @@ QString GetSaveFileName(const QString& title, const QString& filter, const QStri
 QString GetOpenFileName(const QString& title, const QString& filter, const QString& initial)
 {
     return refuseDatabaseFile(dialogs().openFileName(title, filter, initial));
+}
+
+KeepInFront::KeepInFront() : m_window(QApplication::activeWindow())
+{
+    if (m_window)
+        if (auto* area = m_window->findChild<QMdiArea*>())
+            m_inside = area->activeSubWindow();
+}
+
+KeepInFront::~KeepInFront()
+{
+    if (!m_window || !m_window->isVisible())
+        return;
+    m_window->raise();
+    m_window->activateWindow();
+    if (m_inside && m_inside->mdiArea())
+        m_inside->mdiArea()->setActiveSubWindow(m_inside);
 }
 
 WaitCursor::WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }

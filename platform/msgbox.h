@@ -1,10 +1,12 @@
 #pragma once
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <memory>
 
 class QAbstractFileIconProvider;
 class QFileDialog;
+class QMdiSubWindow;
 class QWidget;
 class QPrinter;
 
@@ -65,6 +67,20 @@ std::unique_ptr<QFileDialog> newFileDialog(QWidget* parent, const QString& title
                                            const QString& initial, int acceptMode);
 // Icons and types of listed files from their names alone, for every folder model.
 QAbstractFileIconProvider* fileIconProvider();
+
+// The window in front when it is made (and the workspace window active in it) is in front
+// again when it goes: a dialog of its own that closes leaves no window of the program active.
+class KeepInFront {
+public:
+    KeepInFront();
+    ~KeepInFront();
+    KeepInFront(const KeepInFront&) = delete;
+    KeepInFront& operator=(const KeepInFront&) = delete;
+
+private:
+    QPointer<QWidget> m_window;
+    QPointer<QMdiSubWindow> m_inside;
+};
 
 // Hourglass pointer for the life of the object.
 class WaitCursor {

@@ -80,6 +80,8 @@ bool frm打印控制::hasFormatFor(const QString& windowName, const QString& dep
 void frm打印控制::printDocuments(const QString& callerWindow, const QList<PrintCondition>& headerConds,
                                  const QList<PrintCondition>& listConds)
 {
+    // The window that printed is in front again when the dialog has closed.
+    const KeepInFront caller;
     frm打印控制* f = Forms::load<frm打印控制>();
     f->setDocuments(callerWindow, headerConds, listConds);
     f->showModal();
