@@ -81,8 +81,15 @@ void AnnounceFile(const QString& caption, const QString& file)
         if (!OpenWithDefaultProgram(file))
             ReportNotOpened(file);
     });
+    auto* folder = new QPushButton(QStringLiteral("打开文件夹"), notice);
+    QObject::connect(folder, &QPushButton::clicked, notice, [file] {
+        if (!OpenWithDefaultProgram(QFileInfo(file).absolutePath()))
+            ReportNotOpened(file);
+    });
     row->addWidget(text);
     row->addWidget(open);
+    row->addWidget(folder);
+    row->addStretch(1);
     bar->addWidget(notice, 1);
     bar->show();
 }

@@ -5,6 +5,7 @@
 #include "platform/printer.h"
 #include "platform/shell.h"
 #include "support/db_fixture.h"
+#include "support/ui_actions.h"
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -12,6 +13,7 @@
 #include <QMainWindow>
 #include <QPrinter>
 #include <QProcess>
+#include <QPushButton>
 #include <QStatusBar>
 #include <sys/stat.h>
 
@@ -194,6 +196,34 @@ TEST_F(OpenerTest, ReportsWhetherAProgramTookTheFile)
         ASSERT_TRUE(asked.open(QIODevice::ReadOnly));
         EXPECT_EQ(u8(QString::fromUtf8(asked.readAll()).trimmed()), u8(file));
     }
+}
+
+TEST_F(OpenerTest, StatusBarNoticeOpensTheFileAndItsFolder)
+{
+    QMainWindow main;
+    main.show();
+    AnnounceFile("已打印到文件：", file);
+    auto* notice = main.statusBar()->findChild<QWidget*>("printedFile");
+    ASSERT_NE(notice, nullptr);
+    QPushButton* openFile = nullptr;
+    QPushButton* openFolder = nullptr;
+    for (QPushButton* b : notice->findChildren<QPushButton*>())
+        (b->text() == "打开" ? openFile : openFolder) = b;
+    ASSERT_NE(openFolder, nullptr);
+    EXPECT_EQ(u8(openFolder->text()), "打开文件夹");
+
+    opener("exit 0");
+    ui::press(openFolder);
+    QFile asked(dir->path() + "/asked");
+    ASSERT_TRUE(asked.open(QIODevice::ReadOnly));
+    EXPECT_EQ(u8(QString::fromUtf8(asked.readAll()).trimmed()), u8(dir->path()));
+    EXPECT_TRUE(dialogs->messages.isEmpty());
+
+    opener("exit 3");
+    ui::press(openFile);
+    ASSERT_EQ(dialogs->messages.size(), 1);
+    EXPECT_EQ(u8(dialogs->messages[0].text),
+              u8("文件已保存在：\n" + file + "\n但没有程序能打开它，请用相应的程序打开这个文件。"));
 }
 
 } // namespace
