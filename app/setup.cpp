@@ -19,6 +19,16 @@
 #include <unistd.h>
 
 namespace {
+// A new embedded database file is created owner-only first: SQLite gives its -wal and -shm
+// files the same mode.
+void createOwnerOnly(const QString& file)
+{
+    QFile f(file);
+    if (f.open(QIODevice::WriteOnly))
+        f.close();
+    OwnerOnly(file);
+}
+
 void removeDatabaseFiles(const QString& file)
 {
     for (const QString& suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm"), QStringLiteral("-journal")})
@@ -120,13 +130,7 @@ QString Setup::ensureFirstStart()
         return {};
     const QString file = defaultDatabaseFile();
     if (!QFile::exists(file)) {
-        // Created owner-only first: SQLite gives its -wal and -shm files the same mode.
-        {
-            QFile f(file);
-            if (f.open(QIODevice::WriteOnly))
-                f.close();
-            OwnerOnly(file);
-        }
+        createOwnerOnly(file);
         Connection c;
         ConnectionSettings s;
         s.driver = DbDriver::Sqlite;
@@ -157,6 +161,8 @@ int Setup::initDatabase(bool demo, QTextStream& out, QTextStream& err)
     if (!settingsExist(Store::App))
         writeDefaultSettings(defaultDatabaseFile());
     ConnectionSettings s = connectionSettingsFromStore();
+    if (s.driver == DbDriver::Sqlite && !s.database.isEmpty() && !QFileInfo::exists(s.database))
+        createOwnerOnly(s.database);
     Connection c;
     QString error;
     if (!c.open(s, &error)) {

@@ -176,6 +176,7 @@ TEST_F(DatabaseLocationTest, ProgramClosesItsDatabaseWhenItEnds)
     SaveSetting(Store::App, "Veltrane", "LauncherMode", "1");
     const QString db = Store::get(Store::Db, "DBname");
     ASSERT_EQ(u8(db), u8(own() + "/veltrane.db"));
+    EXPECT_EQ(modeOf(db), 0600);
 
     QProcess program;
     program.start(exe, {"0101,王建国,D01,工程部,P0101,工程部经理,C1,职能部门,G1,管理岗"});
