@@ -184,7 +184,8 @@ TEST_F(DatabaseLocationTest, ProgramClosesItsDatabaseWhenItEnds)
     // Logged in: the database is open, its log and shared memory beside it.
     QElapsedTimer t;
     t.start();
-    while (!DatabaseFiles::inUseElsewhere(db) && t.elapsed() < 30000 && program.state() == QProcess::Running)
+    const auto open = [&] { return QFileInfo::exists(db + "-wal") && DatabaseFiles::inUseElsewhere(db); };
+    while (!open() && t.elapsed() < 30000 && program.state() == QProcess::Running)
         QThread::msleep(50);
     ASSERT_TRUE(DatabaseFiles::inUseElsewhere(db)) << program.readAllStandardError().toStdString();
     ASSERT_TRUE(QFileInfo::exists(db + "-wal"));
