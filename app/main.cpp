@@ -2,6 +2,7 @@
 #include "app/program.h"
 #include "app/setup.h"
 #include "platform/apppath.h"
+#include "platform/db.h"
 #include "platform/forms.h"
 #include "platform/msgbox.h"
 #include <QIcon>
@@ -46,11 +47,20 @@ int main(int argc, char** argv)
         return Setup::runCommand(QCoreApplication::arguments().mid(1));
     }
     VeltraneApplication app(argc, argv);
+    // However the program ends, its database is closed while the application still exists:
+    // the last connection folds the write-ahead log into the file and releases its locks.
+    struct CloseDatabaseAtEnd {
+        ~CloseDatabaseAtEnd() { gConn.close(); }
+    } closeDatabaseAtEnd;
+    Program::endOnTerminationSignals();
     nameApplication();
     Setup::useChineseLocale();
     QApplication::setWindowIcon(programIcon());
     const QStringList args = QCoreApplication::arguments().mid(1);
 
+    const QString moveNote = Setup::moveDatabaseToOwnFolder();
+    if (!moveNote.isEmpty())
+        MsgBox(moveNote, vbInformation);
     const QString setupError = Setup::ensureFirstStart();
     if (!setupError.isEmpty())
         MsgBox(QStringLiteral("建立示范数据库失败：") + setupError, vbInformation);

@@ -11,6 +11,9 @@ void end(int code = 0);
 bool ended();
 void setEndHook(std::function<void(int)> hook);
 void reset();
+// A request to end from outside (SIGTERM, SIGHUP when the session ends, SIGINT) ends the
+// program as "退出系统" does, so that it closes its database; a second one ends it at once.
+void endOnTerminationSignals();
 // The program's file name without extension (title of some messages).
 QString exeName();
 }

@@ -4,10 +4,13 @@
 #include "app/db_errors.h"
 #include "platform/apppath.h"
 #include "platform/db.h"
+#include "platform/db_files.h"
 #include "platform/schema.h"
 #include "platform/settings.h"
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
@@ -17,6 +20,16 @@
 #include <unistd.h>
 
 namespace {
+// A new embedded database file is created owner-only first: SQLite gives its -wal and -shm
+// files the same mode.
+void createOwnerOnly(const QString& file)
+{
+    QFile f(file);
+    if (f.open(QIODevice::WriteOnly))
+        f.close();
+    OwnerOnly(file);
+}
+
 void removeDatabaseFiles(const QString& file)
 {
     for (const QString& suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm"), QStringLiteral("-journal")})
@@ -42,7 +55,62 @@ QString readSecretLine(QTextStream& in)
 }
 }
 
-QString Setup::defaultDatabaseFile() { return AppPath() + "/veltrane.db"; }
+QString Setup::defaultDatabaseFile() { return DatabaseFolder() + "/veltrane.db"; }
+
+QString Setup::moveDatabaseToOwnFolder()
+{
+    const bool configured = settingsExist(Store::App);
+    QString file = AppPath() + "/veltrane.db";
+    if (configured) {
+        const QString driver = Store::get(Store::Db, "Driver").trimmed().toLower();
+        if (!driver.isEmpty() && driver != QLatin1String("sqlite"))
+            return {};
+        file = Store::get(Store::Db, "DBname").trimmed();
+    }
+    const QFileInfo info(file);
+    if (file.isEmpty() || info.isSymLink() || !info.isFile())
+        return {};
+    // Only a database among the program folder's own files moves; one kept elsewhere stays.
+    const QString home = QFileInfo(AppPath()).canonicalFilePath();
+    const QString own = QFileInfo(DatabaseFolder()).canonicalFilePath();
+    const QString folder = QFileInfo(info.canonicalFilePath()).path();
+    const auto inside = [](const QString& dir, const QString& root) { return dir == root || dir.startsWith(root + "/"); };
+    if (home.isEmpty() || own.isEmpty() || !inside(folder, home) || inside(folder, own))
+        return {};
+    // Another copy of the program still works on it: it moves at a later start.
+    if (DatabaseFiles::inUseElsewhere(info.absoluteFilePath()))
+        return {};
+    const QString source = info.canonicalFilePath();
+    const QString target = DatabaseFolder() + "/" + info.fileName();
+    const QString failed = QStringLiteral("数据库文件“%1”不能移到数据库文件夹“%2”，仍在原处使用")
+                               .arg(QDir::toNativeSeparators(source), QDir::toNativeSeparators(own));
+    if (QFileInfo::exists(target) || !DatabaseFiles::companions(target).isEmpty())
+        return failed + QStringLiteral("：那里已有同名文件。");
+    if (!DatabaseFiles::companions(source).isEmpty()) {
+        // Left by an end that did not close the database: the last connection to close folds
+        // the log into the file and removes it.
+        Connection c;
+        ConnectionSettings s;
+        s.driver = DbDriver::Sqlite;
+        s.database = source;
+        s.mustExist = true;
+        if (c.open(s))
+            c.close();
+        if (!DatabaseFiles::companions(source).isEmpty())
+            return failed + QStringLiteral("：数据库没有正常关闭。");
+    }
+    if (!QDir().rename(source, target))
+        return failed + QStringLiteral("。");
+    if (configured) {
+        SaveSetting(Store::App, Store::Db, "DBname", target);
+        if (Store::get(Store::Db, "DBname") != target) {
+            QDir().rename(target, source);
+            return failed + QStringLiteral("：设置文件不能写入。");
+        }
+    }
+    OwnerOnly(target);
+    return {};
+}
 
 void Setup::writeDefaultSettings(const QString& databaseFile)
 {
@@ -63,13 +131,7 @@ QString Setup::ensureFirstStart()
         return {};
     const QString file = defaultDatabaseFile();
     if (!QFile::exists(file)) {
-        // Created owner-only first: SQLite gives its -wal and -shm files the same mode.
-        {
-            QFile f(file);
-            if (f.open(QIODevice::WriteOnly))
-                f.close();
-            OwnerOnly(file);
-        }
+        createOwnerOnly(file);
         Connection c;
         ConnectionSettings s;
         s.driver = DbDriver::Sqlite;
@@ -94,9 +156,14 @@ QString Setup::ensureFirstStart()
 
 int Setup::initDatabase(bool demo, QTextStream& out, QTextStream& err)
 {
+    const QString moveNote = moveDatabaseToOwnFolder();
+    if (!moveNote.isEmpty())
+        err << moveNote << Qt::endl;
     if (!settingsExist(Store::App))
         writeDefaultSettings(defaultDatabaseFile());
     ConnectionSettings s = connectionSettingsFromStore();
+    if (s.driver == DbDriver::Sqlite && !s.database.isEmpty() && !QFileInfo::exists(s.database))
+        createOwnerOnly(s.database);
     Connection c;
     QString error;
     if (!c.open(s, &error)) {

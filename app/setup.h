@@ -7,14 +7,19 @@ class QTranslator;
 
 // Setting the program up: the first start of a new user, and the administrator's commands.
 namespace Setup {
-// Without a settings file: writes the settings (embedded database in the program folder,
+// Without a settings file: writes the settings (embedded database in the database folder,
 // the demo company's names) and, when that database file is missing, creates it with the
 // schema and the demo company, so a new user can log in at once. Returns an error text.
 QString ensureFirstStart();
 // The settings of a fresh installation, pointing at this database file.
 void writeDefaultSettings(const QString& databaseFile);
-// The embedded database of a fresh installation.
+// The embedded database of a fresh installation, in the program folder's database folder.
 QString defaultDatabaseFile();
+// An embedded database that earlier versions kept among the program folder's files (where
+// dialogs browse and documents are written) moves into the database folder, and DBname
+// follows it. Run at start, before anything opens the database. A database another program
+// has open stays for this start. Returns a text for the user when it could not move.
+QString moveDatabaseToOwnFolder();
 
 // veltrane --init-db [--demo]: the schema (and the demo company) on the configured database.
 int initDatabase(bool demo, QTextStream& out, QTextStream& err);

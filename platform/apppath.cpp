@@ -84,6 +84,8 @@ QString AppFolder(const QString& relative)
     return path;
 }
 
+QString DatabaseFolder() { return AppFolder(QStringLiteral("Database")); }
+
 void TightenAppPath()
 {
     const QString base = AppPath();

@@ -9,6 +9,9 @@ QString AppPath();
 // A file or folder below AppPath(); folders are created on demand, owner-only.
 QString AppFile(const QString& relative);
 QString AppFolder(const QString& relative);
+// The embedded database's own folder below AppPath(): no dialog starts there and no document
+// is written there (only the database layer opens what it holds).
+QString DatabaseFolder();
 // Folder 0700 or file 0600 (links are left alone).
 void OwnerOnly(const QString& path);
 // Tightens everything already in AppPath() (folders 0700, files 0600); run at start.

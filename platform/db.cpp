@@ -1,4 +1,5 @@
 #include "platform/db.h"
+#include "platform/db_files.h"
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QHash>
@@ -572,6 +573,9 @@ bool Connection::open(const ConnectionSettings& s, QString* error)
                 *error = QStringLiteral("数据库文件不存在：") + s.database;
             return false;
         }
+        // From now on nothing else in the program may open it (released on closing).
+        DatabaseFiles::protect(s.database);
+        m_protectedFile = s.database;
         db.setDatabaseName(s.database);
         db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(s.busyMilliseconds)
                              + (s.readOnlyFile ? QStringLiteral(";QSQLITE_OPEN_READONLY") : QString())
@@ -599,6 +603,10 @@ bool Connection::open(const ConnectionSettings& s, QString* error)
             if (!s.password.isEmpty())
                 text.replace(s.password, "****");
             *error = text;
+        }
+        if (!m_protectedFile.isEmpty()) {
+            DatabaseFiles::release(m_protectedFile);
+            m_protectedFile.clear();
         }
         return false;
     }
@@ -631,6 +639,10 @@ void Connection::close()
     }
     m_depth = 0;
     m_failedLevel = 0;
+    if (!m_protectedFile.isEmpty()) {
+        DatabaseFiles::release(m_protectedFile);
+        m_protectedFile.clear();
+    }
 }
 
 bool Connection::reopen(QString* error)

@@ -264,6 +264,8 @@ private:
     RecordSet fetch(const QString& sql, const QVariantList& params, int maxRows) const;
     ConnectionSettings m_settings;
     QString m_name;
+    // The embedded database file this connection keeps from the rest of the program.
+    QString m_protectedFile;
     std::unique_ptr<Dialect> m_dialect;
     int m_depth = 0;
     // The outermost transaction level in which a statement failed; 0 = none.

@@ -1,7 +1,15 @@
 #include "platform/msgbox.h"
+#include "platform/db_files.h"
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileIconProvider>
+#include <QFileSystemModel>
+#include <QMimeDatabase>
+#include <QTemporaryDir>
 #include <QInputDialog>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -9,6 +17,66 @@
 
 namespace {
 QWidget* activeParent() { return QApplication::activeWindow(); }
+
+// Icons and types from the file's name alone. The toolkit's own provider reads every listed
+// file to tell its type; a database file opened and closed that way loses the database's locks.
+class NameOnlyIconProvider : public QFileIconProvider {
+public:
+    using QFileIconProvider::icon;
+    QIcon icon(const QFileInfo& info) const override
+    {
+        if (info.isRoot())
+            return icon(Drive);
+        if (info.isDir())
+            return icon(Folder);
+        const QIcon byName = QIcon::fromTheme(m_types.mimeTypeForFile(info, QMimeDatabase::MatchExtension).iconName());
+        return byName.isNull() ? icon(File) : byName;
+    }
+    QString type(const QFileInfo& info) const override
+    {
+        if (!info.isFile())
+            return QFileIconProvider::type(info);
+        const QMimeType mime = m_types.mimeTypeForFile(info, QMimeDatabase::MatchExtension);
+        return mime.comment().isEmpty() ? mime.name() : mime.comment();
+    }
+
+private:
+    QMimeDatabase m_types;
+};
+
+// The folder of the last file dialog, where the next one without a folder of its own starts.
+QString& lastDialogFolder()
+{
+    static QString folder;
+    return folder;
+}
+
+// The folder a dialog starts in and the file name it offers. Never the database's folder.
+QPair<QString, QString> startingPoint(const QString& initial)
+{
+    QString folder, name;
+    const QFileInfo info(initial);
+    if (!initial.isEmpty() && info.isDir()) {
+        folder = info.absoluteFilePath();
+    } else if (!initial.isEmpty()) {
+        folder = info.absolutePath();
+        name = info.fileName();
+    }
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        folder = lastDialogFolder();
+    if (folder.isEmpty() || !QFileInfo(folder).isDir() || DatabaseFiles::holdsDatabase(folder))
+        folder = QDir::homePath();
+    if (DatabaseFiles::isDatabaseFile(folder + "/" + name))
+        name.clear();
+    return {folder, name};
+}
+
+int runFileDialog(QFileDialog& dlg)
+{
+    const int result = dlg.exec();
+    lastDialogFolder() = dlg.directory().absolutePath();
+    return result;
+}
 
 class QtDialogHandler : public DialogHandler {
 public:
@@ -68,16 +136,20 @@ public:
     }
     QString saveFileName(const QString& title, const QString& filter, const QString& initial) override
     {
-        return QFileDialog::getSaveFileName(activeParent(), title, initial, filter, nullptr,
-                                            QFileDialog::DontConfirmOverwrite);
+        const auto dlg = newFileDialog(activeParent(), title, filter, initial, QFileDialog::AcceptSave);
+        return runFileDialog(*dlg) == QDialog::Accepted ? dlg->selectedFiles().value(0) : QString();
     }
     QString openFileName(const QString& title, const QString& filter, const QString& initial) override
     {
-        return QFileDialog::getOpenFileName(activeParent(), title, initial, filter);
+        const auto dlg = newFileDialog(activeParent(), title, filter, initial, QFileDialog::AcceptOpen);
+        return runFileDialog(*dlg) == QDialog::Accepted ? dlg->selectedFiles().value(0) : QString();
     }
     bool printerSetup(QPrinter& printer) override
     {
         QPrintDialog dlg(&printer, activeParent());
+        // The output file box completes names from a folder model of its own.
+        for (QFileSystemModel* model : dlg.findChildren<QFileSystemModel*>())
+            model->setIconProvider(fileIconProvider());
         return dlg.exec() == QDialog::Accepted;
     }
 };
@@ -87,6 +159,32 @@ std::shared_ptr<DialogHandler>& handlerSlot()
     static std::shared_ptr<DialogHandler> h = std::make_shared<QtDialogHandler>();
     return h;
 }
+}
+
+QAbstractFileIconProvider* fileIconProvider()
+{
+    static NameOnlyIconProvider provider;
+    return &provider;
+}
+
+std::unique_ptr<QFileDialog> newFileDialog(QWidget* parent, const QString& title, const QString& filter,
+                                           const QString& initial, int acceptMode)
+{
+    // The folder model starts listing as soon as the dialog exists, before a provider could be
+    // set: the dialog is made on an empty folder and only then sent where it starts.
+    const QTemporaryDir empty;
+    auto dlg = std::make_unique<QFileDialog>(parent, title, empty.isValid() ? empty.path() : QDir::rootPath(), filter);
+    const bool save = acceptMode == QFileDialog::AcceptSave;
+    dlg->setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::DontUseCustomDirectoryIcons
+                    | (save ? QFileDialog::DontConfirmOverwrite : QFileDialog::Options()));
+    dlg->setIconProvider(fileIconProvider());
+    dlg->setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dlg->setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    const auto [folder, name] = startingPoint(initial);
+    dlg->setDirectory(folder);
+    if (!name.isEmpty())
+        dlg->selectFile(name);
+    return dlg;
 }
 
 void setDialogHandler(std::shared_ptr<DialogHandler> handler)
@@ -111,14 +209,43 @@ QString InputBox(const QString& prompt, const QString& title, const QString& def
     return v;
 }
 
+namespace {
+// A database file chosen in a dialog is refused before anything opens it.
+QString refuseDatabaseFile(const QString& chosen)
+{
+    if (chosen.isEmpty() || !DatabaseFiles::isDatabaseFile(chosen))
+        return chosen;
+    MsgBox(QStringLiteral("“%1”是本程序的数据库文件，不能选择，请另选一个文件。").arg(QDir::toNativeSeparators(chosen)),
+           vbExclamation);
+    return QString();
+}
+}
+
 QString GetSaveFileName(const QString& title, const QString& filter, const QString& initial)
 {
-    return dialogs().saveFileName(title, filter, initial);
+    return refuseDatabaseFile(dialogs().saveFileName(title, filter, initial));
 }
 
 QString GetOpenFileName(const QString& title, const QString& filter, const QString& initial)
 {
-    return dialogs().openFileName(title, filter, initial);
+    return refuseDatabaseFile(dialogs().openFileName(title, filter, initial));
+}
+
+KeepInFront::KeepInFront() : m_window(QApplication::activeWindow())
+{
+    if (m_window)
+        if (auto* area = m_window->findChild<QMdiArea*>())
+            m_inside = area->activeSubWindow();
+}
+
+KeepInFront::~KeepInFront()
+{
+    if (!m_window || !m_window->isVisible())
+        return;
+    m_window->raise();
+    m_window->activateWindow();
+    if (m_inside && m_inside->mdiArea())
+        m_inside->mdiArea()->setActiveSubWindow(m_inside);
 }
 
 WaitCursor::WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }

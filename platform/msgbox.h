@@ -1,8 +1,12 @@
 #pragma once
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <memory>
 
+class QAbstractFileIconProvider;
+class QFileDialog;
+class QMdiSubWindow;
 class QWidget;
 class QPrinter;
 
@@ -51,8 +55,32 @@ QString AppTitle();
 int MsgBox(const QString& text, int flags = vbOKOnly, const QString& title = QString());
 // Returns the typed text, or an empty text when cancelled.
 QString InputBox(const QString& prompt, const QString& title = QString(), const QString& def = QString());
+// File dialogs. `initial` names the folder (or file) to start in; a database file of the
+// program is refused with a message (empty result), so no caller ever opens one.
 QString GetSaveFileName(const QString& title, const QString& filter, const QString& initial = QString());
 QString GetOpenFileName(const QString& title, const QString& filter, const QString& initial = QString());
+
+// The file dialog the program shows (acceptMode: QFileDialog::AcceptOpen or AcceptSave): the
+// toolkit's own, whose folder model tells file types from names only and never opens a listed
+// file; it never starts in the database's folder.
+std::unique_ptr<QFileDialog> newFileDialog(QWidget* parent, const QString& title, const QString& filter,
+                                           const QString& initial, int acceptMode);
+// Icons and types of listed files from their names alone, for every folder model.
+QAbstractFileIconProvider* fileIconProvider();
+
+// The window in front when it is made (and the workspace window active in it) is in front
+// again when it goes: a dialog of its own that closes leaves no window of the program active.
+class KeepInFront {
+public:
+    KeepInFront();
+    ~KeepInFront();
+    KeepInFront(const KeepInFront&) = delete;
+    KeepInFront& operator=(const KeepInFront&) = delete;
+
+private:
+    QPointer<QWidget> m_window;
+    QPointer<QMdiSubWindow> m_inside;
+};
 
 // Hourglass pointer for the life of the object.
 class WaitCursor {

@@ -1,25 +1,109 @@
 #include "platform/printer.h"
 #include "platform/apppath.h"
 #include "platform/clock.h"
+#include "platform/db_files.h"
 #include "platform/fonts.h"
+#include "platform/msgbox.h"
 #include "platform/shell.h"
 #include <QApplication>
 #include <QDir>
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QMainWindow>
-#include <QPushButton>
-#include <QStatusBar>
 #include <QFontMetricsF>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QRegularExpression>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 // DrawWidth counts pixels of the 600 dpi office printers the formats were drawn for.
 constexpr double kDrawWidthDpi = 600.0;
+
+// The character a text-layer entry should read as. The CJK fonts draw a Kangxi radical and its
+// ideograph with one glyph, and the PDF writer names each glyph by the lowest character that
+// maps to it: "工" would copy out as the radical "⼯", and a search for "派工单" would miss.
+char16_t readableCharacter(char16_t c)
+{
+    const QChar ch(c);
+    if (ch.decompositionTag() != QChar::Compat)
+        return c;
+    const QString d = ch.decomposition();
+    return d.size() == 1 && d[0].script() == QChar::Script_Han ? d[0].unicode() : c;
+}
+
+// Rewrites one "<XXXX>" code in place (same length), when it needs another character.
+void repairCode(QByteArray& pdf, qsizetype at)
+{
+    bool ok = false;
+    const uint code = QByteArray(pdf.constData() + at + 1, 4).toUInt(&ok, 16);
+    if (!ok)
+        return;
+    const char16_t better = readableCharacter(char16_t(code));
+    if (better != code)
+        pdf.replace(at + 1, 4, QByteArray::number(uint(better), 16).toUpper().rightJustified(4, '0'));
+}
+
+// The text layer's character maps (ToUnicode, written as plain text): each glyph's character,
+// a single "<glyph> <character>", a "<first> <last> [<character> ...]" list, or a
+// "<first> <first> <character>" of one glyph.
+void repairCharacterMaps(QByteArray& pdf)
+{
+    for (const bool single : {true, false}) {
+        const QByteArray kind = single ? "bfchar" : "bfrange";
+        const QByteArray begin = "begin" + kind, end = "end" + kind;
+        for (qsizetype from = pdf.indexOf(begin); from >= 0; from = pdf.indexOf(begin, from)) {
+            const qsizetype stop = pdf.indexOf(end, from);
+            if (stop < 0)
+                break;
+            qsizetype line = pdf.indexOf('\n', from) + 1;
+            while (line > 0 && line < stop) {
+                const qsizetype lineEnd = qMin(pdf.indexOf('\n', line), stop);
+                QList<qsizetype> codes;   // positions of the "<XXXX>" codes of the line
+                for (qsizetype i = pdf.indexOf('<', line); i >= 0 && i < lineEnd; i = pdf.indexOf('<', i + 1))
+                    if (i + 5 < lineEnd && pdf[i + 5] == '>')
+                        codes << i;
+                const bool list = pdf.indexOf('[', line) >= 0 && pdf.indexOf('[', line) < lineEnd;
+                if (single && codes.size() == 2)
+                    repairCode(pdf, codes[1]);
+                else if (list)
+                    for (qsizetype k = 2; k < codes.size(); ++k)
+                        repairCode(pdf, codes[k]);
+                else if (codes.size() == 3 && pdf.mid(codes[0], 6) == pdf.mid(codes[1], 6))
+                    repairCode(pdf, codes[2]);
+                line = lineEnd + 1;
+            }
+            from = stop;
+        }
+    }
+}
+
+// The printed PDF's text layer reads as its pages show.
+void repairTextLayer(const QString& file)
+{
+    QFile f(file);
+    if (!f.open(QIODevice::ReadWrite))
+        return;
+    QByteArray pdf = f.readAll();
+    const QByteArray before = pdf;
+    repairCharacterMaps(pdf);
+    // Codes only change in place: every offset of the file stays valid.
+    if (pdf != before && pdf.size() == before.size() && f.seek(0))
+        f.write(pdf);
+}
+
+// The job's file exists, the user's alone, before the PDF writer fills it. Returns whether
+// it was created here.
+bool createPrivateFile(const QString& path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd >= 0) {
+        ::close(fd);
+        return true;
+    }
+    OwnerOnly(path);
+    return false;
+}
 }
 
 QString printOutputDir()
@@ -70,9 +154,47 @@ void Printer::offerFreshFile(bool always)
     QString base = JobName;
     // Chinese job names stay readable in the file name; separators and the like do not.
     base.replace(QRegularExpression("[^\\w\\-]", QRegularExpression::UseUnicodePropertiesOption), "_");
-    m_autoFile = printOutputDir() + "/" + base + "-" + Clock::now().toString("yyyyMMdd-HHmmss") + "-"
-        + QString::number(++serial) + ".pdf";
+    const QString folder = printOutputDir();
+    do {
+        m_autoFile = folder + "/" + base + "-" + Clock::now().toString("yyyyMMdd-HHmmss") + "-"
+            + QString::number(++serial) + ".pdf";
+    } while (QFileInfo::exists(m_autoFile));
+    m_autoJob = JobName;
+    m_autoShown = false;
     p->setOutputFileName(m_autoFile);
+}
+
+void Printer::refreshOfferedFile()
+{
+    QPrinter* p = qprinter();
+    if (p->outputFormat() != QPrinter::PdfFormat)
+        return;
+    if (p->outputFileName().isEmpty())
+        offerFreshFile(true);
+    else if (p->outputFileName() == m_autoFile
+             && (QFileInfo::exists(m_autoFile) || (!m_autoShown && m_autoJob != JobName)))
+        offerFreshFile(true);
+}
+
+QString Printer::pendingOutputFile()
+{
+    refreshOfferedFile();
+    QPrinter* p = qprinter();
+    if (p->outputFormat() != QPrinter::PdfFormat)
+        return QString();
+    if (p->outputFileName() == m_autoFile)
+        m_autoShown = true;
+    return p->outputFileName();
+}
+
+bool Printer::setup()
+{
+    applyOrientation();
+    pendingOutputFile();
+    const bool accepted = dialogs().printerSetup(*qprinter());
+    if (accepted)
+        takeOrientationFromDevice();
+    return accepted;
 }
 
 void Printer::applyOrientation()
@@ -89,7 +211,12 @@ double Printer::pxPerMm() { return qprinter()->resolution() / 25.4; }
 
 QFont Printer::currentFont() const
 {
-    return makeFont(FontName, FontSize, FontBold, FontItalic, FontUnderline, FontStrikethru);
+    QFont f = makeFont(FontName, FontSize, FontBold, FontItalic, FontUnderline, FontStrikethru);
+    // Shaped Latin text in the CJK fonts comes out as alternate glyphs, which the PDF's text
+    // layer cannot map back to characters: "LL-000123" would copy out as "LL". Latin and CJK
+    // need no shaping; the plain glyphs map back.
+    f.setStyleStrategy(QFont::PreferNoShaping);
+    return f;
 }
 
 double Printer::TextWidth(const QString& text)
@@ -115,12 +242,28 @@ void Printer::ensurePage()
         applyOrientation();
         p->setDocName(JobName);
         m_pdf = p->outputFormat() == QPrinter::PdfFormat;
-        if (m_pdf && (p->outputFileName().isEmpty() || p->outputFileName() == m_autoFile))
-            offerFreshFile(true);
+        // The file the set-up dialog showed, unless another job wrote it meanwhile.
+        if (m_pdf)
+            refreshOfferedFile();
         m_file = m_pdf ? p->outputFileName() : QString();
+        bool created = false;
+        if (m_pdf) {
+            // Writing it would cut the database's locks and overwrite it.
+            if (DatabaseFiles::isDatabaseFile(m_file)) {
+                const QString file = m_file;
+                m_file.clear();
+                throw std::runtime_error(QStringLiteral("“%1”是本程序的数据库文件，不能打印到这个文件。")
+                                             .arg(QDir::toNativeSeparators(file))
+                                             .toStdString());
+            }
+            created = createPrivateFile(m_file);
+        }
         m_painter = std::make_unique<QPainter>();
         if (!m_painter->begin(p)) {
             m_painter.reset();
+            if (created)
+                QFile::remove(m_file);
+            m_file.clear();
             throw std::runtime_error("打印机不可用");
         }
         m_started = true;
@@ -243,10 +386,13 @@ void Printer::EndDoc()
     if (m_painter && m_painter->isActive())
         m_painter->end();
     m_painter.reset();
-    if (m_pdf && !m_file.isEmpty() && m_file == m_autoFile) {
+    if (m_started && m_pdf && !m_file.isEmpty()) {
+        repairTextLayer(m_file);
         OwnerOnly(m_file);
         // The next set-up dialog is offered an unused name, not the file just written.
-        offerFreshFile(false);
+        if (m_file == m_autoFile)
+            offerFreshFile(false);
+        AnnouncePrintedFile(m_file);
     }
     m_started = false;
     m_pageDrawn = false;
@@ -289,30 +435,4 @@ double Printer::ScaleHeight()
     return qprinter()->pageLayout().paintRect(QPageLayout::Millimeter).height();
 }
 
-void AnnouncePrintedFile(const QString& file)
-{
-    if (file.isEmpty())
-        return;
-    QMainWindow* main = nullptr;
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-        auto* m = qobject_cast<QMainWindow*>(w);
-        if (m && (!main || (m->isVisible() && !main->isVisible())))
-            main = m;
-    }
-    if (!main)
-        return;
-    QStatusBar* bar = main->statusBar();
-    delete bar->findChild<QWidget*>(QStringLiteral("printedFile"));
-    auto* notice = new QWidget(bar);
-    notice->setObjectName(QStringLiteral("printedFile"));
-    auto* row = new QHBoxLayout(notice);
-    row->setContentsMargins(0, 0, 0, 0);
-    auto* text = new QLabel(QStringLiteral("已打印到文件：") + QDir::toNativeSeparators(file), notice);
-    text->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    auto* open = new QPushButton(QStringLiteral("打开"), notice);
-    QObject::connect(open, &QPushButton::clicked, notice, [file] { OpenWithDefaultProgram(file); });
-    row->addWidget(text);
-    row->addWidget(open);
-    bar->addWidget(notice, 1);
-    bar->show();
-}
+void AnnouncePrintedFile(const QString& file) { AnnounceFile(QStringLiteral("已打印到文件："), file); }

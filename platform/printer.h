@@ -33,7 +33,8 @@ struct PrintOp {
 // printable area, a current position, a font, text measuring, text, lines and pictures,
 // new pages (a page only exists once something is drawn on it) and the end of the job.
 // Without a printer, or when VELTRANE_PRINT_DIR is set, each job becomes a PDF there
-// (a new file per job). The orientation applies from the next page of a job.
+// (a new file per job, under the name the set-up dialog showed, the user's alone, announced
+// in the main window's status bar). The orientation applies from the next page of a job.
 class Printer {
 public:
     Printer();
@@ -83,6 +84,12 @@ public:
     bool toPdf() const { return m_pdf; }
     // The device, e.g. for the printer set-up dialog; reading it changes nothing.
     QPrinter* qprinter();
+    // Shows the printer set-up dialog with the orientation; false when cancelled. The PDF file
+    // it offers is the one the next job writes.
+    bool setup();
+    // The PDF file the next job writes (empty when it goes to a printer). Once shown, the name
+    // stays the job's, whatever JobName becomes meanwhile.
+    QString pendingOutputFile();
     // Hands Orientation to the device (before a set-up dialog shows it).
     void applyOrientation();
     // Takes the orientation from the device (after the set-up dialog changed it).
@@ -95,6 +102,8 @@ private:
     // PDF output: names a new file in printOutputDir() (always, or only while the output is
     // unset or the program's own last file).
     void offerFreshFile(bool always);
+    // The offered name, unless it was written already or named for another job unseen.
+    void refreshOfferedFile();
     void record(PrintOp op);
     QFont currentFont() const;
     double pxPerMm();
@@ -104,6 +113,8 @@ private:
     QString m_file;
     bool m_pdf = false;
     QString m_autoFile;
+    QString m_autoJob;          // the JobName m_autoFile was named for
+    bool m_autoShown = false;   // m_autoFile was shown to the user
     bool m_started = false;
     bool m_pageDrawn = false;
     int m_page = 1;
@@ -115,4 +126,5 @@ private:
 // Folder of PDF jobs: VELTRANE_PRINT_DIR, else <AppPath>/Print.
 QString printOutputDir();
 // Names a written PDF in the main window's status bar, with a button "打开" that opens it.
+// Every job that ends as a PDF is announced so.
 void AnnouncePrintedFile(const QString& file);

@@ -1,8 +1,14 @@
 #pragma once
 #include <QString>
 
-// Opens a file or address with the desktop's default program; false when none starts.
+// Opens a file or address with the desktop's default program; false when none starts or the
+// desktop finds no program for it.
 bool OpenWithDefaultProgram(const QString& pathOrUrl);
+// Tells the user that no program opened the file, and where it is.
+void ReportNotOpened(const QString& file);
 // Brings another program's top-level window with this title to the front. Windows of
 // other programs cannot be found by title here, so this reports false (nothing happens).
 bool ActivateWindowByTitle(const QString& title);
+// Names a file the program wrote in the main window's status bar ("caption" + the file), with
+// a button "打开" that opens it. A later notice replaces it.
+void AnnounceFile(const QString& caption, const QString& file);

@@ -1,4 +1,5 @@
 #include "platform/xlsx_writer.h"
+#include "platform/db_files.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -8,6 +9,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 QString rangeText()
@@ -121,15 +124,27 @@ bool XlsxWriter::open(const QString& path, const Options& options)
     if (target.isDir())
         return fail(QStringLiteral("同名的文件夹已存在：%1").arg(QDir::toNativeSeparators(target.absoluteFilePath())));
 
+    // Replacing it would overwrite the database and cut its locks.
+    if (DatabaseFiles::isDatabaseFile(target.absoluteFilePath()))
+        return fail(QStringLiteral("“%1”是本程序的数据库文件，不能写入").arg(QDir::toNativeSeparators(target.absoluteFilePath())));
+
     m_path = target.absoluteFilePath();
     m_tempPath = dir.absoluteFilePath() + "/." + target.fileName() + "."
         + QUuid::createUuid().toString(QUuid::Id128).left(8) + ".part";
     const QByteArray file = QFile::encodeName(m_tempPath);
+    // The workbook is the user's alone from its first byte: the library writes into this file
+    // and keeps its mode, and the rename keeps it for the target.
+    const int fd = ::open(file.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return fail(QStringLiteral("无法写入文件：%1").arg(QDir::toNativeSeparators(m_path)));
+    ::close(fd);
     lxw_workbook_options o = {};
     o.constant_memory = options.constantMemory ? LXW_TRUE : LXW_FALSE;
     m_book = workbook_new_opt(file.constData(), &o);
-    if (!m_book)
+    if (!m_book) {
+        QFile::remove(m_tempPath);
         return fail(QStringLiteral("无法创建工作簿"));
+    }
     return true;
 }
 

@@ -47,6 +47,8 @@ frm工程维护人员设置::frm工程维护人员设置()
     MSFlexGrid2->setColWidth(1, 2900);
     MSFlexGrid2->setColWidth(2, 0);
     MSFlexGrid2->setColWidth(3, 0);
+    // Like the "…" button, the list belongs to the name cell's editor: a pick keeps it open.
+    MSFlexGrid2->setFocusPolicy(Qt::NoFocus);
     MSFlexGrid2->hide();
 
     Text1 = new QLineEdit;
@@ -60,6 +62,9 @@ frm工程维护人员设置::frm工程维护人员设置()
     m_kit->storeIn(colName, "PG维修人员", "姓名");
     m_kit->storeIn(colRemark, "PG维修人员", "说明");
     Command6 = cellButton();
+    // Over the name cell's editor: a press on it leaves the focus, and the editor, where they are
+    // (without a proxy the grid under it would take the focus and close the editor).
+    Command6->setFocusProxy(Text1);
 
     Command1 = new QPushButton("新增");
     Command2 = new QPushButton("确定");

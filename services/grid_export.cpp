@@ -383,8 +383,9 @@ bool frmToExcel::To_Execl(FlexGrid* grid, const QString& title, const QString& s
         if (!writeGridWorkbook(path, sheet, &m_lastError))
             return false;
     }
+    AnnounceFile(QStringLiteral("已输出到文件："), path);
     if (Check1->isChecked() && !OpenWithDefaultProgram(path))
-        MsgBox(QStringLiteral("文件已保存，但无法打开：%1").arg(QDir::toNativeSeparators(path)), vbInformation);
+        ReportNotOpened(path);
     return true;
 }
 
@@ -395,14 +396,32 @@ void frmToExcel::Command2_Click()
         return;
     }
     if (To_Execl(m_source, Text1(1)->text(), Text1(2)->text())) {
-        Unload();
+        closeAndReturn();
         return;
     }
     if (!m_lastError.isEmpty())
         MsgBox(QStringLiteral("输出到Execl失败: ") + m_lastError, vbInformation);
 }
 
-void frmToExcel::Command3_Click() { Unload(); }
+void frmToExcel::Command3_Click() { closeAndReturn(); }
+
+void frmToExcel::closeAndReturn()
+{
+    // The window whose grid this was comes back to the front, not whichever window the
+    // workspace would activate next.
+    const QPointer<Form> caller = callerWindow();
+    Unload();
+    if (caller && Forms::instance<frmToExcel>() != this)
+        Forms::bringToFront(caller);
+}
+
+Form* frmToExcel::callerWindow() const
+{
+    for (QWidget* w = m_source; w; w = w->parentWidget())
+        if (auto* f = qobject_cast<Form*>(w))
+            return f;
+    return nullptr;
+}
 
 void frmToExcel::Grid1_Click()
 {

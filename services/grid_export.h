@@ -64,6 +64,9 @@ public:
     static QString workbookPath(const QString& typed);
 
 private:
+    // Unloads the window and brings the window of the exported grid back to the front.
+    void closeAndReturn();
+    Form* callerWindow() const;
     QPointer<FlexGrid> m_source;
     QString m_lastError;
 };

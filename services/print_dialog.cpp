@@ -81,6 +81,8 @@ bool frm打印控制::hasFormatFor(const QString& windowName, const QString& dep
 void frm打印控制::printDocuments(const QString& callerWindow, const QList<PrintCondition>& headerConds,
                                  const QList<PrintCondition>& listConds)
 {
+    // The window that printed is in front again when the dialog has closed.
+    const KeepInFront caller;
     frm打印控制* f = Forms::load<frm打印控制>();
     f->setDocuments(callerWindow, headerConds, listConds);
     f->showModal();
@@ -184,10 +186,7 @@ void frm打印控制::Option1_Click(int)
 
 void frm打印控制::Command1_Click()
 {
-    Printer& p = printer();
-    p.applyOrientation();
-    if (dialogs().printerSetup(*p.qprinter()))
-        p.takeOrientationFromDevice();
+    printer().setup();
     showOrientation();
 }
 
@@ -228,7 +227,7 @@ void frm打印控制::Command2_Click()
         MsgBox(error, vbOKOnly);
         return;
     }
-    AnnouncePrintedFile(p.outputFile());
+    // The job's end named the file in the status bar.
     Unload();
 }
 

@@ -133,7 +133,7 @@ TEST_F(FirstStartTest, NewUserCanLogInAtOnce)
     const QString ini = settingsFile(Store::App);
     EXPECT_EQ(QFile::permissions(ini) & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther), 0);
     EXPECT_EQ(Store::get(Store::Db, "Driver"), "sqlite");
-    EXPECT_EQ(Store::get(Store::Db, "DBname"), AppPath() + "/veltrane.db");
+    EXPECT_EQ(Store::get(Store::Db, "DBname"), AppPath() + "/Database/veltrane.db");
     EXPECT_EQ(Store::get(Store::Company, "Name"), "示范物业管理有限公司");
     EXPECT_TRUE(Store::get(Store::Db, AdminLogin::PasswordKey).isEmpty());
 
@@ -206,7 +206,7 @@ TEST_F(FirstStartTest, ProgramFolderAndWhatItHoldsAreTheUsersAlone)
     ASSERT_EQ(Setup::ensureFirstStart(), QString());
     TightenAppPath();
     ConnectionSettings s;
-    s.database = AppPath() + "/veltrane.db";
+    s.database = AppPath() + "/Database/veltrane.db";
     Connection c;
     ASSERT_TRUE(c.open(s));
     c.execute("UPDATE 员工档案 SET 姓名 = 姓名");
@@ -217,9 +217,10 @@ TEST_F(FirstStartTest, ProgramFolderAndWhatItHoldsAreTheUsersAlone)
         int mode;
     } cases[] = {
         {home, 0700},
-        {home + "/veltrane.db", 0600},
-        {home + "/veltrane.db-wal", 0600},
-        {home + "/veltrane.db-shm", 0600},
+        {home + "/Database", 0700},
+        {home + "/Database/veltrane.db", 0600},
+        {home + "/Database/veltrane.db-wal", 0600},
+        {home + "/Database/veltrane.db-shm", 0600},
         {home + "/MDI.BMP", 0600},
         {home + "/Temp", 0700},
         {home + "/Temp/旧", 0700},

@@ -64,6 +64,19 @@ TEST_F(UiActionsTest, ClicksMoveTheFocusAsOnTheScreen)
     EXPECT_TRUE(list.hasFocus());
 }
 
+TEST_F(UiActionsTest, AClickBringsItsWindowToTheFront)
+{
+    QLineEdit other;
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    ui::mouseClick(&first, first.rect().center());
+    EXPECT_TRUE(window.isActiveWindow());
+    EXPECT_TRUE(first.hasFocus());
+    ui::press(&ok);
+    EXPECT_TRUE(ok.hasFocus());
+}
+
 TEST_F(UiActionsTest, PressingAButtonCommitsTheCellBeingTyped)
 {
     QString seen;

@@ -19,17 +19,31 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTreeWidget>
+#include <QTest>
 #include <QtTest/qtestspontaneevent.h>
 #include <gtest/gtest.h>
 
 namespace ui {
 
+// A click on a window behind the active one makes it the active window first (the events
+// waiting meanwhile are handled, as between a user's actions).
+inline void activateWindowOf(QWidget* w)
+{
+    QWidget* window = w->window();
+    if (window->isVisible() && !window->isActiveWindow()) {
+        window->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(window, 2000)) << "the window could not be brought to the front";
+    }
+}
+
 // One event of the left mouse button at `pos` of the widget, delivered as the window system
 // delivers a real one: a press gives the focus to the widget under the mouse (or the nearest
 // parent) whose focus policy takes clicks, so the box that had the focus loses it first and
-// commits what it holds. Focus moves only in the active window, as on a screen.
+// commits what it holds.
 inline void leftButton(QWidget* w, QEvent::Type type, const QPoint& pos)
 {
+    if (type != QEvent::MouseButtonRelease)
+        activateWindowOf(w);
     const QPointF local(pos);
     const QPointF global(w->mapToGlobal(pos));
     const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
@@ -49,6 +63,7 @@ inline void mouseClick(QWidget* w, const QPoint& pos)
 // drop-down's choice): the focus goes as a press there would send it.
 inline void takeClickFocus(QWidget* w)
 {
+    activateWindowOf(w);
     for (QWidget* f = w; f; f = f->parentWidget()) {
         if (f->isEnabled() && (f->focusPolicy() & Qt::ClickFocus) == Qt::ClickFocus) {
             f->setFocus(Qt::MouseFocusReason);

@@ -1,0 +1,150 @@
+#include "platform/db_files.h"
+#include <QDir>
+#include <QFileInfo>
+#include <QMutex>
+#include <QMutexLocker>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+const char* const kSuffixes[] = {"", "-wal", "-shm", "-journal"};
+
+struct Protected {
+    QString path;        // as opened, absolute
+    QString canonical;   // links resolved
+    int connections = 0;
+};
+
+QMutex& lock()
+{
+    static QMutex m;
+    return m;
+}
+
+QList<Protected>& registry()
+{
+    static QList<Protected> r;
+    return r;
+}
+
+// The absolute name with the folder's links resolved; the file itself need not exist.
+QString resolved(const QString& path)
+{
+    const QFileInfo info(path);
+    if (info.exists()) {
+        const QString c = info.canonicalFilePath();
+        if (!c.isEmpty())
+            return c;
+    }
+    const QString dir = QFileInfo(info.absolutePath()).canonicalFilePath();
+    return (dir.isEmpty() ? info.absolutePath() : dir) + "/" + info.fileName();
+}
+
+bool sameInode(const QString& a, const struct stat& sb)
+{
+    struct stat sa {};
+    return ::stat(QFile::encodeName(a).constData(), &sa) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+}
+
+namespace {
+bool isFile(const QString& databaseFile)
+{
+    return !databaseFile.isEmpty() && databaseFile != QLatin1String(":memory:") && !databaseFile.startsWith(QLatin1String("file:"));
+}
+}
+
+void DatabaseFiles::protect(const QString& databaseFile)
+{
+    if (!isFile(databaseFile))
+        return;
+    Protected p{QDir::cleanPath(QFileInfo(databaseFile).absoluteFilePath()), resolved(databaseFile), 1};
+    QMutexLocker guard(&lock());
+    for (Protected& q : registry())
+        if (q.path == p.path) {
+            ++q.connections;
+            return;
+        }
+    registry() << p;
+}
+
+void DatabaseFiles::release(const QString& databaseFile)
+{
+    if (!isFile(databaseFile))
+        return;
+    const QString path = QDir::cleanPath(QFileInfo(databaseFile).absoluteFilePath());
+    QMutexLocker guard(&lock());
+    for (qsizetype i = 0; i < registry().size(); ++i)
+        if (registry()[i].path == path && --registry()[i].connections <= 0) {
+            registry().removeAt(i);
+            return;
+        }
+}
+
+bool DatabaseFiles::isDatabaseFile(const QString& path)
+{
+    if (path.trimmed().isEmpty())
+        return false;
+    const QString absolute = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    const QString real = resolved(path);
+    struct stat target {};
+    const bool exists = ::stat(QFile::encodeName(absolute).constData(), &target) == 0;
+    QMutexLocker guard(&lock());
+    for (const Protected& p : registry()) {
+        for (const char* suffix : kSuffixes) {
+            const QString name = p.path + QLatin1String(suffix);
+            const QString realName = p.canonical + QLatin1String(suffix);
+            if (absolute == name || real == name || absolute == realName || real == realName)
+                return true;
+            // A hard link, or a name the checks above did not resolve.
+            if (exists && (sameInode(realName, target) || sameInode(name, target)))
+                return true;
+        }
+    }
+    return false;
+}
+
+bool DatabaseFiles::holdsDatabase(const QString& folder)
+{
+    if (folder.isEmpty())
+        return false;
+    const QString dir = resolved(folder);
+    QMutexLocker guard(&lock());
+    for (const Protected& p : registry())
+        if (QFileInfo(p.canonical).path() == dir || QFileInfo(p.path).path() == QDir::cleanPath(QFileInfo(folder).absoluteFilePath()))
+            return true;
+    return false;
+}
+
+bool DatabaseFiles::inUseElsewhere(const QString& databaseFile)
+{
+    // Asking means opening: never for a database of this process, whose locks would go.
+    if (isDatabaseFile(databaseFile))
+        return true;
+    for (const char* suffix : {"", "-shm"}) {
+        const QByteArray name = QFile::encodeName(databaseFile + QLatin1String(suffix));
+        const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+        if (fd < 0)
+            continue;
+        struct flock probe {};
+        probe.l_type = F_WRLCK;
+        probe.l_whence = SEEK_SET;
+        probe.l_start = 0;
+        probe.l_len = 0;
+        const bool locked = ::fcntl(fd, F_GETLK, &probe) == 0 && probe.l_type != F_UNLCK;
+        ::close(fd);
+        if (locked)
+            return true;
+    }
+    return false;
+}
+
+QStringList DatabaseFiles::companions(const QString& databaseFile)
+{
+    QStringList out;
+    for (const char* suffix : kSuffixes)
+        if (*suffix && QFileInfo::exists(databaseFile + QLatin1String(suffix)))
+            out << databaseFile + QLatin1String(suffix);
+    return out;
+}
