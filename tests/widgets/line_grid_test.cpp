@@ -163,3 +163,32 @@ TEST_F(LineGridTest, APendingLineIsCheckedReadBackAndStored)
     EXPECT_EQ(lines->pendingRow(), -1);
     EXPECT_EQ(lines->addPending(colPrice), 2);
 }
+
+TEST_F(LineGridTest, ALineChangedBeforeItIsStoredShowsAndThePendingLineStaysPending)
+{
+    // A stored line priced by the window: the row shows it, the lines hold it.
+    Price p = lines->edited(2);
+    p.price = 99;
+    lines->update(2, p);
+    EXPECT_EQ(row(2), (QStringList{"2", "99.00", "2026-06-01", "", "12"}));
+    EXPECT_DOUBLE_EQ(lines->sum([](const Price& l) { return l.price; }), 134);
+
+    // The new line filled by a picker keeps what was typed and stays pending.
+    const int r = lines->addPending(colPrice);
+    ui::clickCell(grid, r, colPrice);
+    ui::retype(editor, "7");
+    lines->kit()->commit();
+    Price n = lines->edited(r);
+    n.remark = "选";
+    lines->update(r, n);
+    EXPECT_TRUE(lines->isPending(r));
+    EXPECT_EQ(lines->lines().size(), 2);
+    EXPECT_EQ(grid->TextMatrix(r, colRemark), "选");
+    EXPECT_DOUBLE_EQ(lines->edited(r).price, 7);
+    EXPECT_EQ(lines->edited(r).remark, "选");
+    // Neither the header nor a row beyond the lines takes a line.
+    lines->update(0, n);
+    lines->update(9, n);
+    EXPECT_EQ(grid->TextMatrix(0, colRemark), "备注");
+    EXPECT_EQ(grid->Rows(), 4);
+}
