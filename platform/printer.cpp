@@ -58,12 +58,15 @@ void repairCharacterMaps(QByteArray& pdf)
                 break;
             qsizetype line = pdf.indexOf('\n', from) + 1;
             while (line > 0 && line < stop) {
-                const qsizetype lineEnd = qMin(pdf.indexOf('\n', line), stop);
+                qsizetype lineEnd = pdf.indexOf('\n', line);
+                if (lineEnd < 0 || lineEnd > stop)
+                    lineEnd = stop;
+                const QByteArrayView text = QByteArrayView(pdf).sliced(line, lineEnd - line);
                 QList<qsizetype> codes;   // positions of the "<XXXX>" codes of the line
-                for (qsizetype i = pdf.indexOf('<', line); i >= 0 && i < lineEnd; i = pdf.indexOf('<', i + 1))
-                    if (i + 5 < lineEnd && pdf[i + 5] == '>')
-                        codes << i;
-                const bool list = pdf.indexOf('[', line) >= 0 && pdf.indexOf('[', line) < lineEnd;
+                for (qsizetype i = text.indexOf('<'); i >= 0; i = text.indexOf('<', i + 1))
+                    if (i + 5 < text.size() && text[i + 5] == '>')
+                        codes << line + i;
+                const bool list = text.contains('[');
                 if (single && codes.size() == 2)
                     repairCode(pdf, codes[1]);
                 else if (list)
@@ -167,7 +170,8 @@ void Printer::offerFreshFile(bool always)
 void Printer::refreshOfferedFile()
 {
     QPrinter* p = qprinter();
-    if (p->outputFormat() != QPrinter::PdfFormat)
+    // A running job keeps its file.
+    if (m_started || p->outputFormat() != QPrinter::PdfFormat)
         return;
     if (p->outputFileName().isEmpty())
         offerFreshFile(true);
