@@ -41,7 +41,7 @@ protected:
     void SetUp() override
     {
         UiTest::SetUp();
-        sheet = Forms::load<frm维修服务任务单打印>();
+        sheet = Forms::load<TaskSheetPrintWindow>();
     }
     TaskSheetRequest request(const QString& content)
     {
@@ -66,10 +66,10 @@ protected:
     {
         QStringList out;
         for (int i = 4; i <= 7; ++i)
-            out << sheet->Label2(i)->text();
+            out << sheet->values(i)->text();
         return out;
     }
-    frm维修服务任务单打印* sheet = nullptr;
+    TaskSheetPrintWindow* sheet = nullptr;
 };
 }
 
@@ -117,18 +117,18 @@ TEST_F(TaskSheetTest, FillsTheLabelsOfARequest)
         {4, ""}, {6, ""}, {7, ""}, {10, ""}, {11, ""}, {22, ""}, {16, "水龙头漏水"}, {17, ""},
     };
     for (const auto& [index, text] : expected)
-        EXPECT_EQ(sheet->Label2(index)->text(), text) << index;
-    EXPECT_EQ(sheet->Label1(70)->text(), gCompanyName);
-    EXPECT_EQ(sheet->Label1(86)->text(), gCompanyNameEn);
-    EXPECT_EQ(sheet->Label1(82)->text(), gCompanyName + " " + gCompanyNameEn);
-    EXPECT_EQ(sheet->Label1(84)->text(), "翠湖花园管理处");
-    EXPECT_EQ(sheet->Label1(85)->text(), "地址：翠湖路88号");
-    EXPECT_EQ(sheet->Label1(89)->text(), "联系电话：0571-88880001");
-    EXPECT_FALSE(sheet->Label1(87)->isHidden());
-    EXPECT_TRUE(sheet->Label1(88)->isHidden());
+        EXPECT_EQ(sheet->values(index)->text(), text) << index;
+    EXPECT_EQ(sheet->captions(70)->text(), gCompanyName);
+    EXPECT_EQ(sheet->captions(86)->text(), gCompanyNameEn);
+    EXPECT_EQ(sheet->captions(82)->text(), gCompanyName + " " + gCompanyNameEn);
+    EXPECT_EQ(sheet->captions(84)->text(), "翠湖花园管理处");
+    EXPECT_EQ(sheet->captions(85)->text(), "地址：翠湖路88号");
+    EXPECT_EQ(sheet->captions(89)->text(), "联系电话：0571-88880001");
+    EXPECT_FALSE(sheet->captions(87)->isHidden());
+    EXPECT_TRUE(sheet->captions(88)->isHidden());
     // A one-line receipt sits half a line lower, in the designed size.
-    EXPECT_EQ(TaskSheetForm::twTop(sheet->Label2(16)), 14040 + 90);
-    EXPECT_EQ(TaskSheetForm::fontSize(sheet->Label2(16)), 9);
+    EXPECT_EQ(TaskSheetForm::twTop(sheet->values(16)), 14040 + 90);
+    EXPECT_EQ(TaskSheetForm::fontSize(sheet->values(16)), 9);
 }
 
 TEST_F(TaskSheetTest, ContentLinesStartByCountAndNeverSpill)
@@ -153,7 +153,7 @@ TEST_F(TaskSheetTest, ContentLinesStartByCountAndNeverSpill)
                 if (first < 0)
                     first = 4 + i;
                 ++used;
-                EXPECT_LE(sheet->Picture2->TextWidth(boxes[i]) + 90, 9480);
+                EXPECT_LE(sheet->page->textWidth(boxes[i]) + 90, 9480);
             }
         EXPECT_EQ(first, c.firstBox);
         EXPECT_EQ(used, c.boxes);
@@ -162,15 +162,15 @@ TEST_F(TaskSheetTest, ContentLinesStartByCountAndNeverSpill)
             EXPECT_EQ(boxes.join(""), content);
         }
         // The boxes around the content keep their own values.
-        EXPECT_EQ(sheet->Label2(8)->text(), "2026-12-13 09:30");
-        EXPECT_EQ(sheet->Label2(9)->text(), "李秀英");
-        EXPECT_EQ(sheet->Label2(18)->text(), "翠湖花园管理处");
+        EXPECT_EQ(sheet->values(8)->text(), "2026-12-13 09:30");
+        EXPECT_EQ(sheet->values(9)->text(), "李秀英");
+        EXPECT_EQ(sheet->values(18)->text(), "翠湖花园管理处");
         // Receipt: at most two lines, shrunk but not below five points.
-        const double size = TaskSheetForm::fontSize(sheet->Label2(16));
+        const double size = TaskSheetForm::fontSize(sheet->values(16));
         EXPECT_GE(size, 5);
-        EXPECT_EQ(size, TaskSheetForm::fontSize(sheet->Label2(17)));
+        EXPECT_EQ(size, TaskSheetForm::fontSize(sheet->values(17)));
         if (c.repeats > 1) {
-            EXPECT_EQ(TaskSheetForm::twTop(sheet->Label2(16)), 14040);
+            EXPECT_EQ(TaskSheetForm::twTop(sheet->values(16)), 14040);
             EXPECT_LT(size, 9);
         }
     }
@@ -180,7 +180,7 @@ TEST_F(TaskSheetTest, LineBreaksPrintAsBlanksWithoutTouchingTheCaller)
 {
     TaskSheetRequest r = request("第一行\r\n第二行");
     sheet->fill(r);
-    EXPECT_EQ(sheet->Label2(5)->text(), "第一行 第二行");
+    EXPECT_EQ(sheet->values(5)->text(), "第一行 第二行");
     EXPECT_EQ(r.content, "第一行\r\n第二行");
 }
 
@@ -190,16 +190,16 @@ TEST_F(TaskSheetTest, EachFillShowsOnlyItsOwnTickAndPlace)
     TaskSheetRequest r = request("短");
     r.placeOption = 1;
     sheet->fill(r);
-    EXPECT_TRUE(sheet->Label1(87)->isHidden());
-    EXPECT_FALSE(sheet->Label1(88)->isHidden());
-    EXPECT_EQ(sheet->Label2(15)->text(), "公共部位");
-    EXPECT_EQ(TaskSheetForm::fontSize(sheet->Label2(16)), 9);
+    EXPECT_TRUE(sheet->captions(87)->isHidden());
+    EXPECT_FALSE(sheet->captions(88)->isHidden());
+    EXPECT_EQ(sheet->values(15)->text(), "公共部位");
+    EXPECT_EQ(TaskSheetForm::fontSize(sheet->values(16)), 9);
     r.otherPlace = "楼顶水箱";
     sheet->fill(r);
-    EXPECT_TRUE(sheet->Label1(87)->isHidden());
-    EXPECT_TRUE(sheet->Label1(88)->isHidden());
-    EXPECT_EQ(sheet->Label2(15)->text(), "楼顶水箱");
-    EXPECT_EQ(sheet->Label2(22)->text(), "楼顶水箱");
+    EXPECT_TRUE(sheet->captions(87)->isHidden());
+    EXPECT_TRUE(sheet->captions(88)->isHidden());
+    EXPECT_EQ(sheet->values(15)->text(), "楼顶水箱");
+    EXPECT_EQ(sheet->values(22)->text(), "楼顶水箱");
 }
 
 TEST_F(TaskSheetTest, InternalRequestAndBlankSheet)
@@ -209,31 +209,31 @@ TEST_F(TaskSheetTest, InternalRequestAndBlankSheet)
     r.hasOffice = false;
     r.appointment.clear();
     sheet->fill(r);
-    EXPECT_EQ(sheet->Label2(18)->text(), "工程部");
-    EXPECT_EQ(sheet->Label1(84)->text(), "");
-    EXPECT_EQ(sheet->Label1(85)->text(), "");
-    EXPECT_EQ(sheet->Label1(89)->text(), "");
-    EXPECT_EQ(sheet->Label2(2)->text(), "");
-    EXPECT_EQ(sheet->Label2(19)->text(), "");
+    EXPECT_EQ(sheet->values(18)->text(), "工程部");
+    EXPECT_EQ(sheet->captions(84)->text(), "");
+    EXPECT_EQ(sheet->captions(85)->text(), "");
+    EXPECT_EQ(sheet->captions(89)->text(), "");
+    EXPECT_EQ(sheet->values(2)->text(), "");
+    EXPECT_EQ(sheet->values(19)->text(), "");
 
     sheet->fillBlank(true, "锦江苑管理处", "锦江大道16号", "0571-88880002");
-    for (auto& [i, l] : sheet->Label2)
+    for (auto& [i, l] : sheet->values)
         if (i != 18) {
             EXPECT_EQ(l->text(), "") << i;
         }
-    EXPECT_EQ(sheet->Label2(18)->text(), "锦江苑管理处");
-    EXPECT_EQ(sheet->Label1(85)->text(), "地址：锦江大道16号");
-    EXPECT_TRUE(sheet->Label1(87)->isHidden());
+    EXPECT_EQ(sheet->values(18)->text(), "锦江苑管理处");
+    EXPECT_EQ(sheet->captions(85)->text(), "地址：锦江大道16号");
+    EXPECT_TRUE(sheet->captions(87)->isHidden());
 }
 
 TEST_F(TaskSheetTest, PrintsThePageToPdfAndCancelPrintsNothing)
 {
     sheet->fill(request("卫生间地漏堵塞"));
     dialogs->printerAnswers.enqueue(false);
-    EXPECT_FALSE(sheet->PrintSheet());
+    EXPECT_FALSE(sheet->printSheet());
     EXPECT_TRUE(QDir(qEnvironmentVariable("VELTRANE_PRINT_DIR")).entryList({"*.pdf"}).isEmpty());
 
-    ASSERT_TRUE(sheet->PrintSheet());
+    ASSERT_TRUE(sheet->printSheet());
     const QString pdf = sheet->lastOutputFile();
     ASSERT_TRUE(QFile::exists(pdf));
     QProcess p;
@@ -253,9 +253,9 @@ TEST_F(TaskSheetTest, PrintedTextKeepsClearOfTheRuledLines)
     r.requester = "欧阳建国";
     r.address = "翠湖花园12幢2单元1101室";
     r.areaName = "翠湖花园管理处";
-    ASSERT_TRUE(sheet->PrintSheet());
+    ASSERT_TRUE(sheet->printSheet());
     sheet->fill(r);
-    ASSERT_TRUE(sheet->PrintSheet());
+    ASSERT_TRUE(sheet->printSheet());
 
     // The printer's own resolution, so that ink is measured as it was drawn.
     QImage device(1, 1, QImage::Format_RGB32);
@@ -294,20 +294,20 @@ TEST_F(TaskSheetTest, PrintedTextKeepsClearOfTheRuledLines)
 TEST_F(TaskSheetTest, ShownTextKeepsClearOfTheRuledLines)
 {
     sheet->fill(request(QString("卫生间地漏堵塞，墙面渗水，").repeated(3)));
-    auto* view = Forms::load<frm维修服务任务单查看>();
+    auto* view = Forms::load<TaskSheetViewWindow>();
     for (TaskSheetForm* form : {static_cast<TaskSheetForm*>(sheet), static_cast<TaskSheetForm*>(view)}) {
         SCOPED_TRACE(form->objectName().toStdString());
-        SheetPage* page = form->Picture2;
+        SheetPage* page = form->page;
         const double k = page->pxPerTwip();
         int checked = 0;
-        for (ControlArray<QLabel>* array : {&form->Label1, &form->Label2})
+        for (ControlArray<QLabel>* array : {&form->captions, &form->values})
             for (auto& [i, l] : *array) {
                 if (l->isHidden() || l->text().isEmpty() || l->wordWrap())
                     continue;
                 ++checked;
                 // Glyph boxes and label places are rounded to whole pixels on screen.
                 const QRectF ink = inkAt(l->text(), l->font(), l->geometry().topLeft(), page).adjusted(1, 1, -1, -1);
-                for (const QLineF& line : page->Line1)
+                for (const QLineF& line : page->rules)
                     EXPECT_FALSE(crosses(ink, QLineF(line.p1() * k, line.p2() * k)))
                         << l->text().toStdString() << " crosses the line at " << line.x1() << "," << line.y1();
             }
@@ -323,7 +323,7 @@ TEST_F(TaskSheetTest, ALongUnfinishedReasonStaysInsideItsFrameOnScreenAndInPrint
     RecordSet rs;
     rs.columns = QStringList{"编号", "报修人", "维修完成", "未完成原因"};
     rs.rows = {{QString("00000042"), QString("张三"), 0, reason}};
-    auto* view = Forms::load<frm维修服务任务单查看>();
+    auto* view = Forms::load<TaskSheetViewWindow>();
     view->resize(1000, 800);
     view->show();
     view->fillFromOrder(rs, 0);
@@ -331,10 +331,10 @@ TEST_F(TaskSheetTest, ALongUnfinishedReasonStaysInsideItsFrameOnScreenAndInPrint
     const QRectF frame(QPointF(1710, 7320), QPointF(11190, 7710));
 
     // On screen: the reason is shown from its start, cut with "…", every line inside the cell.
-    SheetPage* page = view->Picture2;
+    SheetPage* page = view->page;
     const double k = page->pxPerTwip();
     QList<const QLabel*> lines;
-    for (auto& [i, l] : view->Label2)
+    for (auto& [i, l] : view->values)
         if (!l->isHidden() && !l->text().isEmpty() && reasonChars.contains(l->text().front()))
             lines << l;
     std::sort(lines.begin(), lines.end(), [](const QLabel* a, const QLabel* b) { return a->y() < b->y(); });
@@ -349,7 +349,7 @@ TEST_F(TaskSheetTest, ALongUnfinishedReasonStaysInsideItsFrameOnScreenAndInPrint
             << "ink " << ink.left() << "," << ink.top() << " " << ink.right() << "," << ink.bottom() << " cell "
             << cell.left() << "," << cell.top() << " " << cell.right() << "," << cell.bottom();
         // Clear of the caption's closing bracket as well.
-        const QLabel* caption = view->Label1(39);
+        const QLabel* caption = view->captions(39);
         const double bracket = caption->x()
                                + QFontMetricsF(caption->font(), page).horizontalAdvance(caption->text().chopped(1));
         EXPECT_LE(ink.right(), bracket + 1);
@@ -364,11 +364,11 @@ TEST_F(TaskSheetTest, ALongUnfinishedReasonStaysInsideItsFrameOnScreenAndInPrint
     const QDir out(qEnvironmentVariable("VELTRANE_PRINT_DIR"));
     const QStringList before = out.entryList({"*.pdf"});
     QAction* print = nullptr;
-    for (QAction* a : view->Toolbar1->actions())
+    for (QAction* a : view->toolbar->actions())
         if (a->text() == "打印")
             print = a;
     ASSERT_NE(print, nullptr);
-    QWidget* button = view->Toolbar1->widgetForAction(print);
+    QWidget* button = view->toolbar->widgetForAction(print);
     ASSERT_NE(button, nullptr);
     QTest::mouseClick(button, Qt::LeftButton);
     QStringList added = out.entryList({"*.pdf"});
@@ -408,13 +408,13 @@ TEST_F(TaskSheetTest, ALongUnfinishedReasonStaysInsideItsFrameOnScreenAndInPrint
 
 TEST_F(TaskSheetTest, ViewPrintsTheOrderWithItsVoidStamp)
 {
-    auto* view = Forms::load<frm维修服务任务单查看>();
+    auto* view = Forms::load<TaskSheetViewWindow>();
     view->resize(1000, 800);
     view->show();
     QWidget* button = nullptr;
-    for (QAction* a : view->Toolbar1->actions())
+    for (QAction* a : view->toolbar->actions())
         if (a->text() == "打印")
-            button = view->Toolbar1->widgetForAction(a);
+            button = view->toolbar->widgetForAction(a);
     ASSERT_NE(button, nullptr);
     for (const bool voided : {false, true}) {
         SCOPED_TRACE(voided ? "voided" : "in force");
