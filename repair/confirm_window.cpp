@@ -23,8 +23,9 @@
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QVBoxLayout>
+#include <functional>
 
-REGISTER_MENU_WINDOW("维修任务单完成确认", frm维修服务任务单确认);
+REGISTER_MENU_WINDOW("维修任务单完成确认", ConfirmationWindow);
 
 using widgets::px;
 using widgets::twips;
@@ -109,13 +110,13 @@ const Caption kCaptions[] = {
 };
 
 // Value boxes: left, top, width, height (twips); wrap = keeps its designed size.
-struct Box {
+struct BoxPlace {
     int index;
     int left, top, width, height;
     Qt::Alignment align;
     bool wrap;
 };
-const Box kBoxes[] = {
+const BoxPlace kBoxes[] = {
     {0, 1050, 360, 570, 255, Qt::AlignLeft, false},    {1, 3810, 360, 570, 255, Qt::AlignLeft, false},
     {2, 8700, 360, 570, 255, Qt::AlignLeft, false},    {3, 1200, 720, 6510, 1350, Qt::AlignLeft, true},
     {4, 8700, 720, 570, 255, Qt::AlignLeft, false},    {5, 8700, 1080, 570, 255, Qt::AlignLeft, false},
@@ -132,10 +133,11 @@ const Box kBoxes[] = {
 };
 
 struct Tick {
-    int index;
     int left, top;
 };
-const Tick kTicks[] = {{30, 840, 4980}, {31, 1770, 4950}, {32, 840, 5580}};
+const Tick kDoneTick{840, 4980};
+const Tick kPaidTick{1770, 4950};
+const Tick kUnfinishedTick{840, 5580};
 
 struct Rule {
     int x1, y1, x2, y2;
@@ -171,153 +173,218 @@ protected:
     }
 };
 
+using B = ConfirmationWindow::Box;
+
+// What the sheet shows of an order, box by box; a time box names the stored column whose
+// impossible value it shows on hover.
+struct SheetField {
+    B box;
+    std::function<QString(const ConfirmOrder&)> text;
+    const char* caption = nullptr;
+    const char* stored = nullptr;
+};
+const QList<SheetField>& sheetFields()
+{
+    static const QList<SheetField> fields = {
+        {B::RequesterBox, [](const O& o) { return o.requester; }},
+        {B::AddressBox, [](const O& o) { return o.address; }},
+        {B::PhoneBox, [](const O& o) { return o.phone; }},
+        {B::ContentBox, [](const O& o) { return o.content; }},
+        {B::PlaceBox, [](const O& o) { return o.place; }},
+        {B::RequestTimeBox, [](const O& o) { return timeText(o.requestTime); }, "报修时间", "报修时间"},
+        {B::DispatchTimeBox, [](const O& o) { return widgets::defaultDateTimeText(o.dispatchedAt); }, "派工时间", "派工日期"},
+        {B::DispatcherBox, [](const O& o) { return o.dispatcher; }},
+        {B::AppointmentBox, [](const O& o) { return timeText(o.appointment); }, "预约时间", "预约时间"},
+        {B::ArrivalBox, [](const O& o) { return timeText(o.startedAt); }, "到达时间", "维修开始时间"},
+        {B::FinishBox, [](const O& o) { return timeText(o.finishedAt); }, "完成时间", "维修结束时间"},
+        {B::RepairmanBox, [](const O& o) { return o.repairmanText(); }},
+        {B::FaultBox, [](const O& o) { return o.fault; }},
+        {B::RepairBox, [](const O& o) { return o.repairDone; }},
+        {B::MaterialsBox, [](const O& o) { return o.materialsUsed; }},
+        {B::LabourBox, [](const O& o) { return amount(o.labour); }},
+        {B::MaterialFeeBox, [](const O& o) { return amount(o.material); }},
+        {B::TotalBox, total},
+        {B::ReasonBox, [](const O& o) { return o.unfinishedReason; }},
+        {B::SignedBox, [](const O& o) { return o.signedOnSite ? QStringLiteral("有") : QStringLiteral("无"); }},
+        {B::EvaluationBox, [](const O& o) { return o.evaluation; }},
+        {B::AdviceBox, [](const O& o) { return o.advice; }},
+        {B::VisitWayBox, [](const O& o) { return o.visitWay; }},
+        {B::VisitorBox, [](const O& o) { return o.visitor; }},
+        {B::VisitTimeBox, [](const O& o) { return timeText(o.visitedAt); }, "回访时间", "回访时间"},
+    };
+    return fields;
+}
 
 }
 
-frm维修服务任务单确认::frm维修服务任务单确认()
+ConfirmationWindow::ConfirmationWindow()
 {
     setObjectName("frm维修服务任务单确认");
     setWindowTitle("维修服务任务单确认");
     buildList();
-    buildOverlay();
+    buildPanel();
+    // The confirmation: required, held to its column; read back as typed.
+    m_editor.fields().bind(
+        confirmationBox, [](const ConfirmOrder&) { return QString(); }, [](ConfirmOrder&, const QString&) {},
+        {.label = "确认情况", .table = "PG派工单", .column = "确认情况", .required = "请输入您回访的情况",
+         .trimmed = false});
+    m_editor.onChange([this] { updateActions(); });
     widgets::maximiseWhenActivated(this);
+    updateActions();
 }
 
-void frm维修服务任务单确认::buildList()
+void ConfirmationWindow::buildList()
 {
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(4, 4, 4, 0);
     outer->setSpacing(4);
 
-    auto* title = new QLabel("未确认的维修服务任务单", this);
-    QFont tf = title->font();
+    titleLabel = new QLabel("未确认的维修服务任务单", this);
+    QFont tf = titleLabel->font();
     tf.setBold(true);
     tf.setPointSizeF(tf.pointSizeF() + 1.5);
-    title->setFont(tf);
-    Label1.set(67, title);
-    outer->addWidget(title);
+    titleLabel->setFont(tf);
+    outer->addWidget(titleLabel);
 
-    MSFlexGrid1 = new FlexGrid(this);
+    orderList = new FlexGrid(this);
+    orderList->setObjectName("orderList");
     m_list = StoredTimeGrid<ConfirmOrder>(
-        MSFlexGrid1, listColumns(), {{6, "报修时间"}, {9, "预约时间"}, {10, "维修开始时间"}, {11, "维修结束时间"}},
+        orderList, listColumns(), {{6, "报修时间"}, {9, "预约时间"}, {10, "维修开始时间"}, {11, "维修结束时间"}},
         {.headerAlign = flexAlignCenterCenter});
-    outer->addWidget(MSFlexGrid1, 1);
-    connect(MSFlexGrid1, &FlexGrid::Click, this, [this] { MSFlexGrid1_Click(); });
+    outer->addWidget(orderList, 1);
+    connect(orderList, &FlexGrid::Click, this, [this] { orderClicked(); });
 
-    Picture3 = new QWidget(this);
-    auto* bar = new QHBoxLayout(Picture3);
+    buttonBar = new QWidget(this);
+    auto* bar = new QHBoxLayout(buttonBar);
     bar->setContentsMargins(0, 2, 0, 2);
-    Command3 = new QPushButton("详细", Picture3);
-    Command3->setEnabled(false);
-    Command2 = new QPushButton("退出", Picture3);
-    bar->addWidget(Command3);
+    detailButton = new QPushButton("详细", buttonBar);
+    detailButton->setObjectName("detailButton");
+    exitButton = new QPushButton("退出", buttonBar);
+    exitButton->setObjectName("exitButton");
+    bar->addWidget(detailButton);
     bar->addStretch(1);
-    bar->addWidget(Command2);
+    bar->addWidget(exitButton);
     bar->addSpacing(px(this, 300));
-    outer->addWidget(Picture3);
-    Picture3->installEventFilter(this);
-    connect(Command3, &QPushButton::clicked, this, [this] { Command3_Click(); });
-    connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
+    outer->addWidget(buttonBar);
+    buttonBar->installEventFilter(this);
+    connect(detailButton, &QPushButton::clicked, this, [this] {
+        m_editor.setMode(Mode::Confirming);
+        confirmationBox->setFocus();
+    });
+    connect(exitButton, &QPushButton::clicked, this, [this] { Unload(); });
 
-    StatusBar1 = new QStatusBar(this);
-    StatusBar1->setSizeGripEnabled(false);
-    for (int i = 1; i <= 2; ++i) {
-        auto* panel = new QLabel(StatusBar1);
-        StatusPanel.set(i, panel);
-        StatusBar1->addWidget(panel, i == 2 ? 1 : 0);
-    }
-    outer->addWidget(StatusBar1);
+    statusBar = new QStatusBar(this);
+    statusBar->setSizeGripEnabled(false);
+    statusBar->addWidget(new QLabel(statusBar));
+    userPanel = new QLabel(statusBar);
+    statusBar->addWidget(userPanel, 1);
+    outer->addWidget(statusBar);
 }
 
-void frm维修服务任务单确认::buildOverlay()
+void ConfirmationWindow::buildPanel()
 {
-    Picture1 = new QWidget(this);
-    Picture1->setAutoFillBackground(true);
-    QPalette pal = Picture1->palette();
+    confirmPanel = new QWidget(this);
+    confirmPanel->setObjectName("confirmPanel");
+    confirmPanel->setAutoFillBackground(true);
+    QPalette pal = confirmPanel->palette();
     pal.setColor(QPalette::Window, QColor(236, 233, 216));
-    Picture1->setPalette(pal);
-    Picture1->hide();
-    Picture1->installEventFilter(this);
+    confirmPanel->setPalette(pal);
+    confirmPanel->hide();
+    confirmPanel->installEventFilter(this);
 
     buildSheet();
 
-    VScroll1 = new QScrollBar(Qt::Vertical, Picture1);
-    VScroll1->setSingleStep(120);
-    VScroll1->setPageStep(600);
-    VScroll1->hide();
-    connect(VScroll1, &QScrollBar::valueChanged, this, [this] { VScroll1_Change(); });
+    sheetScroll = new QScrollBar(Qt::Vertical, confirmPanel);
+    sheetScroll->setSingleStep(120);
+    sheetScroll->setPageStep(600);
+    sheetScroll->hide();
+    connect(sheetScroll, &QScrollBar::valueChanged, this, [this] { sheet->move(0, -px(this, sheetScroll->value())); });
 
-    auto* prompt = new QLabel("请输入您再次回访所了解到的情况", Picture1);
-    prompt->move(px(this, 11550), px(this, 180));
-    prompt->adjustSize();
-    Label1.set(33, prompt);
+    promptLabel = new QLabel("请输入您再次回访所了解到的情况", confirmPanel);
+    promptLabel->move(px(this, 11550), px(this, 180));
+    promptLabel->adjustSize();
 
-    Text1 = new QPlainTextEdit(Picture1);
-    limitToColumn(Text1, "PG派工单", "确认情况");
-    Text1->move(px(this, 11550), px(this, 510));
-    Command1 = new QPushButton("确认", Picture1);
-    Command4 = new QPushButton("取消", Picture1);
-    for (QPushButton* b : {Command1, Command4})
+    confirmationBox = new QPlainTextEdit(confirmPanel);
+    confirmationBox->setObjectName("confirmationBox");
+    confirmationBox->move(px(this, 11550), px(this, 510));
+    confirmButton = new QPushButton("确认", confirmPanel);
+    confirmButton->setObjectName("confirmButton");
+    cancelButton = new QPushButton("取消", confirmPanel);
+    cancelButton->setObjectName("cancelButton");
+    for (QPushButton* b : {confirmButton, cancelButton})
         b->resize(px(this, 1305), px(this, 405));
-    connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
-    connect(Command4, &QPushButton::clicked, this, [this] { Command4_Click(); });
+    connect(confirmButton, &QPushButton::clicked, this, [this] { confirmShown(); });
+    connect(cancelButton, &QPushButton::clicked, this, [this] { m_editor.setMode(Mode::Shown); });
 }
 
-void frm维修服务任务单确认::buildSheet()
+void ConfirmationWindow::buildSheet()
 {
-    Picture2 = new SheetPanel(Picture1);
-    Picture2->setGeometry(0, 0, px(this, PanelWidth), px(this, PanelHeight));
+    sheet = new SheetPanel(confirmPanel);
+    sheet->setObjectName("sheet");
+    sheet->setGeometry(0, 0, px(this, PanelWidth), px(this, PanelHeight));
     const QFont font = makeFont("微软雅黑", 9);
     for (const Caption& c : kCaptions) {
-        auto* l = new QLabel(QString::fromUtf8(c.text), Picture2);
+        auto* l = new QLabel(QString::fromUtf8(c.text), sheet);
         l->setFont(font);
         l->move(px(this, c.left), px(this, c.top));
         l->adjustSize();
-        Label1.set(c.index, l);
+        sheetCaptions.set(c.index, l);
     }
-    for (const Tick& t : kTicks) {
-        auto* l = new QLabel("√", Picture2);
+    auto tick = [&](const Tick& t) {
+        auto* l = new QLabel("√", sheet);
         l->setFont(font);
         l->setStyleSheet("color: rgb(255, 0, 0); background: transparent;");
         l->move(px(this, t.left), px(this, t.top));
         l->resize(qMax(px(this, 120), l->sizeHint().width()), px(this, 255));
         l->hide();
-        Label1.set(t.index, l);
-    }
-    for (const Box& b : kBoxes) {
-        auto* l = new QLabel(Picture2);
+        return l;
+    };
+    doneTick = tick(kDoneTick);
+    paidTick = tick(kPaidTick);
+    unfinishedTick = tick(kUnfinishedTick);
+    for (const BoxPlace& b : kBoxes) {
+        auto* l = new QLabel(sheet);
         l->setFont(font);
         l->setStyleSheet("color: rgb(0, 0, 255);");
         l->setAlignment(b.align | Qt::AlignTop);
         l->setWordWrap(b.wrap);
         l->setGeometry(px(this, b.left), px(this, b.top), px(this, b.width), px(this, b.height));
-        Label2.set(b.index, l);
+        sheetBoxes.set(b.index, l);
     }
 
-    MSFlexGrid2 = new FlexGrid(Picture2);
-    MSFlexGrid2->setGeometry(px(this, 240), px(this, 6750), px(this, 10605), px(this, 3855));
-    m_answers = RowGrid<FollowUpAnswer>(MSFlexGrid2, answerColumns(), {.headerAlign = flexAlignCenterCenter});
+    answerList = new FlexGrid(sheet);
+    answerList->setObjectName("answerList");
+    answerList->setGeometry(px(this, 240), px(this, 6750), px(this, 10605), px(this, 3855));
+    m_answers = RowGrid<FollowUpAnswer>(answerList, answerColumns(), {.headerAlign = flexAlignCenterCenter});
 }
 
-void frm维修服务任务单确认::Form_Load()
+void ConfirmationWindow::Form_Load()
 {
     WaitCursor wait;
     try {
-        FillGrid1();
+        m_list.fill(OrderStore::awaitingConfirmation(gConn, gDeptCode));
     } catch (const DbError& e) {
         reportDbError(e, DbErrorStyle::NumberSpace, QString(), QString());
     }
     fitAnswerColumns();
-    StatusPanel(2)->setText(gPostName + " " + gUserName);
+    userPanel->setText(gPostName + " " + gUserName);
+    updateActions();
 }
 
-void frm维修服务任务单确认::FillGrid1() { m_list.fill(OrderStore::awaitingConfirmation(gConn, gDeptCode)); }
+void ConfirmationWindow::reloadList()
+{
+    try {
+        m_list.fill(OrderStore::awaitingConfirmation(gConn, gDeptCode));
+    } catch (const DbError& e) {
+        reportDbError(e);
+    }
+}
 
 // The answer columns share the sheet's width in their designed proportions when they would
 // run past its edge, so that every caption shows and long opinions wrap inside the sheet.
-void frm维修服务任务单确认::fitAnswerColumns()
+void ConfirmationWindow::fitAnswerColumns()
 {
-    FlexGrid* g = MSFlexGrid2;
+    FlexGrid* g = answerList;
     int shared = 0;
     for (int c = 1; c < g->Cols(); ++c)
         shared += g->ColWidth(c);
@@ -329,9 +396,9 @@ void frm维修服务任务单确认::fitAnswerColumns()
         g->setColWidth(c, int(qint64(g->ColWidth(c)) * inside / shared));
 }
 
-void frm维修服务任务单确认::setBox(int index, const QString& text)
+void ConfirmationWindow::setBox(Box box, const QString& text)
 {
-    QLabel* l = Label2(index);
+    QLabel* l = sheetBoxes(box);
     l->setText(text);
     if (!l->wordWrap()) {
         // One-line boxes keep their left edge and take the width of their text.
@@ -339,28 +406,26 @@ void frm维修服务任务单确认::setBox(int index, const QString& text)
     }
 }
 
-void frm维修服务任务单确认::MSFlexGrid1_Click()
+void ConfirmationWindow::orderClicked()
 {
-    if (MSFlexGrid1->Rows() <= MSFlexGrid1->FixedRows())
+    if (orderList->Rows() <= orderList->FixedRows())
         return;
-    showOrder(MSFlexGrid1->Row());
+    showOrder(orderList->Row());
 }
 
-void frm维修服务任务单确认::clearSheet()
+void ConfirmationWindow::clearSheet()
 {
-    m_shownId = 0;
-    m_shownNo.clear();
-    for (auto& [i, box] : Label2) {
+    for (auto& [i, box] : sheetBoxes) {
         box->clear();
         box->setToolTip(QString());
     }
-    for (int tick : {30, 31, 32})
-        Label1(tick)->hide();
-    Text1->clear();
+    for (QLabel* tick : {doneTick, paidTick, unfinishedTick})
+        tick->hide();
     m_answers.fill({});
+    m_editor.showNew(Mode::Empty);
 }
 
-void frm维修服务任务单确认::showOrder(int row)
+void ConfirmationWindow::showOrder(int row)
 {
     const ConfirmOrder* listed = m_list.rowAt(row);
     const QString number = listed ? listed->number : QString();
@@ -371,46 +436,19 @@ void frm维修服务任务单确认::showOrder(int row)
         const std::optional<ConfirmOrder> o = listed ? OrderStore::sheet(gConn, number) : std::nullopt;
         gone = listed && !o;
         if (o) {
-            // A stored time that is no real date shows empty, the stored text on hover.
-            auto timeBox = [&](int index, const QString& text, const char* caption, const char* stored) {
-                setBox(index, text);
-                Label2(index)->setToolTip(impossibleTimeTip(o->impossibleTimes, QString::fromUtf8(caption), stored));
-            };
-            setBox(0, o->requester);
-            setBox(1, o->address);
-            setBox(2, o->phone);
-            setBox(3, o->content);
-            setBox(4, o->place);
-            timeBox(5, timeText(o->requestTime), "报修时间", "报修时间");
-            timeBox(6, widgets::defaultDateTimeText(o->dispatchedAt), "派工时间", "派工日期");
-            setBox(7, o->dispatcher);
-            timeBox(8, timeText(o->appointment), "预约时间", "预约时间");
-            timeBox(9, timeText(o->startedAt), "到达时间", "维修开始时间");
-            timeBox(10, timeText(o->finishedAt), "完成时间", "维修结束时间");
-            setBox(11, o->repairmanText());
-            setBox(12, o->fault);
-            setBox(13, o->repairDone);
-            setBox(14, o->materialsUsed);
-            setBox(15, amount(o->labour));
-            setBox(16, amount(o->material));
-            setBox(17, widgets::plainNumber(vb::Val(Label2(15)->text()) + vb::Val(Label2(16)->text())));
-            setBox(18, o->unfinishedReason);
-            setBox(19, o->signedOnSite ? QStringLiteral("有") : QStringLiteral("无"));
-            setBox(20, o->evaluation);
-            setBox(21, o->advice);
-            setBox(22, o->visitWay);
-            setBox(23, o->visitor);
-            timeBox(24, timeText(o->visitedAt), "回访时间", "回访时间");
-
-            Label1(31)->setVisible(o->paidByOwner);
-            Label1(30)->setVisible(o->done);
-            Label1(32)->setVisible(!o->done);
-            Text1->clear();
-
+            for (const SheetField& f : sheetFields()) {
+                setBox(f.box, f.text(*o));
+                // A stored time that is no real date shows empty, the stored text on hover.
+                if (f.caption)
+                    sheetBoxes(f.box)->setToolTip(
+                        impossibleTimeTip(o->impossibleTimes, QString::fromUtf8(f.caption), f.stored));
+            }
+            paidTick->setVisible(o->paidByOwner);
+            doneTick->setVisible(o->done);
+            unfinishedTick->setVisible(!o->done);
             m_answers.fill(OrderStore::followUpAnswers(gConn, o->number));
             // The confirmation acts on this order, whatever row is current later.
-            m_shownId = o->id;
-            m_shownNo = o->number;
+            m_editor.show(Mode::Shown, *o);
         }
     } catch (const DbError& e) {
         clearSheet();
@@ -418,125 +456,100 @@ void frm维修服务任务单确认::showOrder(int row)
     }
     if (gone) {
         MsgBox("任务单 " + number + " 已不存在，列表已刷新。");
-        try {
-            FillGrid1();
-        } catch (const DbError& e) {
-            reportDbError(e);
-        }
+        reloadList();
         updateActions();
         return;
     }
-    MSFlexGrid1->setRow(row);
-    MSFlexGrid1->selectRow(row - MSFlexGrid1->FixedRows());
-    m_detailOpened = true;
-    updateActions();
+    orderList->setRow(row);
+    orderList->selectRow(row - orderList->FixedRows());
 }
 
-void frm维修服务任务单确认::updateActions()
+void ConfirmationWindow::updateActions()
 {
-    const bool listed = m_list.lineCount() > 0;
-    // 详细 opens the order shown; once the list is confirmed empty there is nothing left to open.
-    Command3->setEnabled(m_detailOpened && m_shownId != 0 && listed);
-    Command1->setEnabled(listed && m_shownId != 0);
+    const Mode mode = m_editor.mode();
+    // Once the list is confirmed empty there is nothing left to open or confirm.
+    const bool live = mode != Mode::Empty && m_list.lineCount() > 0;
+    detailButton->setEnabled(live);
+    confirmButton->setEnabled(live);
+    confirmPanel->setVisible(mode == Mode::Confirming);
+    if (mode == Mode::Confirming)
+        confirmPanel->raise();
 }
 
-void frm维修服务任务单确认::Command1_Click()
+void ConfirmationWindow::confirmShown()
 {
-    if (Text1->toPlainText().trimmed().isEmpty()) {
-        MsgBox("请输入您回访的情况");
+    if (!m_editor.accept())
         return;
-    }
-    if (m_shownId == 0)
+    const ConfirmOrder shown = m_editor.record();
+    if (shown.id == 0)
         return;
     int affected = 0;
     try {
         // Only an order still closed, visited and unconfirmed: a second confirmation never
         // replaces the first.
-        affected = OrderStore::confirm(gConn, m_shownId, gUserName, Clock::now(), Text1->toPlainText());
+        affected = OrderStore::confirm(gConn, shown.id, gUserName, Clock::now(),
+                                       m_editor.fields().text(confirmationBox));
     } catch (const DbError& e) {
         reportDbError(e, DbErrorStyle::NumberLines, QStringLiteral("确认未能保存。"));
         return;
     }
-    const QString number = m_shownNo;
-    const qint64 id = m_shownId;
     // The row highlighted afterwards: the one current now, or the one moving into its place.
-    const int current = MSFlexGrid1->Row();
+    const int current = orderList->Row();
     const ConfirmOrder* atCurrent = m_list.rowAt(current);
-    const qint64 currentId = atCurrent && atCurrent->id != id ? atCurrent->id : 0;
-    m_shownId = 0;
-    m_shownNo.clear();
-    Picture1->hide();
+    const qint64 currentId = atCurrent && atCurrent->id != shown.id ? atCurrent->id : 0;
     if (affected == 0) {
-        MsgBox("任务单 " + number + " 已由其他用户确认，列表已刷新。");
-        try {
-            FillGrid1();
-        } catch (const DbError& e) {
-            reportDbError(e);
-        }
+        m_editor.setState(Mode::Empty, ConfirmOrder{});
+        MsgBox("任务单 " + shown.number + " 已由其他用户确认，列表已刷新。");
+        reloadList();
     } else {
-        Text1->clear();
-        m_list.remove(m_list.rowOfId(id));
+        confirmationBox->clear();
+        m_list.remove(m_list.rowOfId(shown.id));
+        m_editor.setState(Mode::Empty, ConfirmOrder{});
     }
-    // The row highlighted now is the one the panel and its actions follow.
+    // The row highlighted now is the one the sheet and its actions follow.
     if (m_list.lineCount() > 0) {
         const int stays = currentId ? m_list.rowOfId(currentId) : -1;
-        showOrder(stays > 0 ? stays : qBound(MSFlexGrid1->FixedRows(), current, MSFlexGrid1->Rows() - 1));
+        showOrder(stays > 0 ? stays : qBound(orderList->FixedRows(), current, orderList->Rows() - 1));
     } else {
         updateActions();
     }
 }
 
-void frm维修服务任务单确认::Command2_Click() { Unload(); }
-
-void frm维修服务任务单确认::Command3_Click()
+// The panel's confirmation box and buttons follow its size; the sheet scrolls when it is taller.
+void ConfirmationWindow::layOutPanel()
 {
-    Picture1->show();
-    Picture1->raise();
-    Text1->setFocus();
-}
-
-void frm维修服务任务单确认::Command4_Click() { Picture1->hide(); }
-
-void frm维修服务任务单确认::Picture3_Resize()
-{
-    // The overlay covers title, list and bar; only the status bar stays visible.
-    Picture1->setGeometry(0, 0, width(), Picture3->geometry().bottom() + 1);
-}
-
-void frm维修服务任务单确认::Picture1_Resize()
-{
-    const int w = Picture1->width();
-    const int h = Picture1->height();
+    const int w = confirmPanel->width();
+    const int h = confirmPanel->height();
     const int left = px(this, 11550);
     const int top = px(this, 510);
-    Text1->setGeometry(left, top, qMax(0, w - left - px(this, 120)), qMax(0, h - top - px(this, 600)));
+    confirmationBox->setGeometry(left, top, qMax(0, w - left - px(this, 120)), qMax(0, h - top - px(this, 600)));
     const int buttonTop = h - px(this, 500);
-    Command4->move(w - Command4->width() - px(this, 120), buttonTop);
-    Command1->move(Command4->x() - Command1->width() - px(this, 60), buttonTop);
+    cancelButton->move(w - cancelButton->width() - px(this, 120), buttonTop);
+    confirmButton->move(cancelButton->x() - confirmButton->width() - px(this, 60), buttonTop);
 
     const int inner = twips(this, h);
     if (inner >= PanelHeight) {
-        VScroll1->hide();
-        VScroll1->setValue(0);
-        Picture2->move(0, 0);
+        sheetScroll->hide();
+        sheetScroll->setValue(0);
+        sheet->move(0, 0);
         return;
     }
-    VScroll1->setGeometry(Picture2->width(), 0, VScroll1->sizeHint().width(), h);
-    VScroll1->setRange(0, PanelHeight - inner);
-    VScroll1->setValue(0);
-    VScroll1_Change();
-    VScroll1->show();
+    sheetScroll->setGeometry(sheet->width(), 0, sheetScroll->sizeHint().width(), h);
+    sheetScroll->setRange(0, PanelHeight - inner);
+    sheetScroll->setValue(0);
+    sheet->move(0, 0);
+    sheetScroll->show();
 }
 
-void frm维修服务任务单确认::VScroll1_Change() { Picture2->move(0, -px(this, VScroll1->value())); }
-
-bool frm维修服务任务单确认::eventFilter(QObject* o, QEvent* e)
+bool ConfirmationWindow::eventFilter(QObject* o, QEvent* e)
 {
     if (e->type() == QEvent::Resize || e->type() == QEvent::Move) {
-        if (o == Picture3)
-            Picture3_Resize();
-        else if (o == Picture1 && e->type() == QEvent::Resize)
-            Picture1_Resize();
+        if (o == buttonBar) {
+            // The panel covers title, list and bar; only the status bar stays visible.
+            confirmPanel->setGeometry(0, 0, width(), buttonBar->geometry().bottom() + 1);
+        } else if (o == confirmPanel && e->type() == QEvent::Resize) {
+            layOutPanel();
+        }
     }
     return Form::eventFilter(o, e);
 }

@@ -4,6 +4,7 @@
 #include "repair/order_store.h"
 #include "repair/row_grid.h"
 #include "repair/stored_time_grid.h"
+#include "widgets/record_editor.h"
 
 class FlexGrid;
 class QLabel;
@@ -13,47 +14,54 @@ class QScrollBar;
 class QStatusBar;
 class QWidget;
 
-// The manager's confirmation of the department's closed and visited repair orders: the list of
-// unconfirmed orders, the task sheet of one order with its follow-up answers, and the confirmation.
-class frm维修服务任务单确认 : public Form {
+// 维修服务任务单确认 (object name frm维修服务任务单确认): the manager's confirmation of the
+// department's closed and visited repair orders. The list of unconfirmed orders, the task sheet
+// of the one clicked with its follow-up answers, and the confirmation typed beside the sheet.
+class ConfirmationWindow : public Form {
 public:
-    frm维修服务任务单确认();
+    ConfirmationWindow();
 
     // Work list, title and bottom bar.
-    ControlArray<QLabel> Label1;        // panel captions 0-29, ticks 30-32, 33 and the title 67
-    FlexGrid* MSFlexGrid1 = nullptr;
-    QWidget* Picture3 = nullptr;
-    QPushButton* Command3 = nullptr;    // 详细
-    QPushButton* Command2 = nullptr;    // 退出
-    QStatusBar* StatusBar1 = nullptr;
-    ControlArray<QLabel> StatusPanel;   // status bar panels 1, 2
+    QLabel* titleLabel = nullptr;          // 未确认的维修服务任务单
+    FlexGrid* orderList = nullptr;
+    QWidget* buttonBar = nullptr;
+    QPushButton* detailButton = nullptr;   // 详细: opens the confirmation panel
+    QPushButton* exitButton = nullptr;     // 退出
+    QStatusBar* statusBar = nullptr;
+    QLabel* userPanel = nullptr;           // post and user
 
-    // Confirmation overlay with the task sheet.
-    QWidget* Picture1 = nullptr;
-    QWidget* Picture2 = nullptr;
-    QScrollBar* VScroll1 = nullptr;
-    ControlArray<QLabel> Label2;        // value boxes 0-24
-    FlexGrid* MSFlexGrid2 = nullptr;    // follow-up answers
-    QPlainTextEdit* Text1 = nullptr;
-    QPushButton* Command1 = nullptr;    // 确认
-    QPushButton* Command4 = nullptr;    // 取消
+    // Confirmation panel over title, list and bar: the task sheet and the confirmation.
+    QWidget* confirmPanel = nullptr;
+    QWidget* sheet = nullptr;              // the white task sheet, scrolled when it is taller
+    QScrollBar* sheetScroll = nullptr;
+    // The sheet's labels by their designed number: captions 0-29 and the value boxes 0-24
+    // (Box below says which is which).
+    ControlArray<QLabel> sheetCaptions;
+    ControlArray<QLabel> sheetBoxes;
+    QLabel* doneTick = nullptr;            // √ on "□    完成"
+    QLabel* paidTick = nullptr;            // √ on "□ 有偿服务"
+    QLabel* unfinishedTick = nullptr;      // √ on "□ 未完成"
+    FlexGrid* answerList = nullptr;        // the follow-up answers under 下列为回访记录
+    QLabel* promptLabel = nullptr;         // 请输入您再次回访所了解到的情况
+    QPlainTextEdit* confirmationBox = nullptr;
+    QPushButton* confirmButton = nullptr;  // 确认
+    QPushButton* cancelButton = nullptr;   // 取消: closes the panel, the text stays
+
+    // The value boxes of the sheet.
+    enum Box {
+        RequesterBox = 0, AddressBox, PhoneBox, ContentBox, PlaceBox, RequestTimeBox, DispatchTimeBox,
+        DispatcherBox, AppointmentBox, ArrivalBox, FinishBox, RepairmanBox, FaultBox, RepairBox, MaterialsBox,
+        LabourBox, MaterialFeeBox, TotalBox, ReasonBox, SignedBox, EvaluationBox, AdviceBox, VisitWayBox,
+        VisitorBox, VisitTimeBox
+    };
 
     void Form_Load() override;
-    void FillGrid1();
-    void MSFlexGrid1_Click();
-    void Command1_Click();
-    void Command2_Click();
-    void Command3_Click();
-    void Command4_Click();
-    void Picture1_Resize();
-    void Picture3_Resize();
-    void VScroll1_Change();
 
-    // The order the overlay shows (0 before the first click and after a confirmation).
-    qint64 shownOrderId() const { return m_shownId; }
-    QString shownOrderNo() const { return m_shownNo; }
+    // The order the sheet shows (0 before the first click and after a confirmation).
+    qint64 shownOrderId() const { return m_editor.record().id; }
+    QString shownOrderNo() const { return m_editor.record().number; }
 
-    // Designed size of the task sheet panel, twips.
+    // Designed size of the task sheet, twips.
     static constexpr int PanelWidth = 11145;
     static constexpr int PanelHeight = 10770;
 
@@ -61,18 +69,24 @@ protected:
     bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
+    // Nothing shown; an order shown on the sheet; the confirmation panel open over the list.
+    enum class Mode { Empty, Shown, Confirming };
+
     void buildList();
-    void buildOverlay();
+    void buildPanel();
     void buildSheet();
-    void setBox(int index, const QString& text);
-    void showOrder(int row);
-    // Empties the task sheet and forgets the order it showed.
-    void clearSheet();
     void updateActions();
+    void reloadList();
+    void orderClicked();
+    void showOrder(int row);
+    // Empties the sheet and forgets the order it showed.
+    void clearSheet();
+    void setBox(Box box, const QString& text);
+    void confirmShown();
+    void layOutPanel();
     void fitAnswerColumns();
+
+    RecordEditor<Mode, ConfirmOrder> m_editor{Mode::Empty};
     StoredTimeGrid<ConfirmOrder> m_list;
     RowGrid<FollowUpAnswer> m_answers;
-    bool m_detailOpened = false;   // a row was clicked once
-    qint64 m_shownId = 0;
-    QString m_shownNo;
 };

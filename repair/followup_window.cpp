@@ -32,7 +32,7 @@
 #include <QStatusBar>
 #include <QVBoxLayout>
 
-REGISTER_MENU_WINDOW("维修任务单回访", frm报修回访);
+REGISTER_MENU_WINDOW("维修任务单回访", FollowUpWindow);
 
 using widgets::px;
 
@@ -41,7 +41,7 @@ namespace {
 using followupgrid::Header;
 constexpr int L = flexAlignLeftCenter;
 constexpr int R = flexAlignRightCenter;
-const Header kQuestionHeaders[frm报修回访::QCount] = {
+const Header kQuestionHeaders[FollowUpWindow::QCount] = {
     {"序", 1, flexAlignGeneral}, {"内容", 38, L}, {"选项或回访情况", 25, L}, {"意见建议", 57, L},
     {"指导", 22, flexAlignGeneral},
 };
@@ -88,7 +88,14 @@ const RowGrid<Order>::Columns kListColumns = {
     {.text = [](const Order& o) { return QString::number(o.id); }, .align = L, .hidden = true},
 };
 
-QPixmap boxPicture(bool ticked)
+using Line = FollowUpWindow::AnswerLine;
+
+// What an answer cell shows: an option indented beside its box, or the free answer as typed.
+QString answerCell(const Line& l) { return l.option ? kOptionIndent + l.answer : l.answer; }
+
+}
+
+QPixmap FollowUpWindow::boxPicture(bool ticked)
 {
     QPixmap p(15, 15);
     p.fill(Qt::transparent);
@@ -104,9 +111,7 @@ QPixmap boxPicture(bool ticked)
     return p;
 }
 
-}
-
-frm报修回访::frm报修回访()
+FollowUpWindow::FollowUpWindow()
 {
     setObjectName("frm报修回访");
     setWindowTitle("报修回访");
@@ -115,259 +120,336 @@ frm报修回访::frm报修回访()
     outer->setSpacing(4);
     buildList(outer);
     buildOrderPanel(outer);
-    StatusBar2 = new QStatusBar(this);
-    StatusBar2->setSizeGripEnabled(false);
-    for (int i = 1; i <= 5; ++i) {
-        auto* panel = new QLabel(StatusBar2);
-        StatusPanel.set(i, panel);
-        StatusBar2->addWidget(panel, i == 5 ? 1 : 0);
-    }
-    StatusPanel(1)->setText("部门");
-    StatusPanel(3)->setText("岗位");
-    outer->addWidget(StatusBar2);
+    statusBar = new QStatusBar(this);
+    statusBar->setSizeGripEnabled(false);
+    deptPanel = new QLabel(statusBar);
+    postPanel = new QLabel(statusBar);
+    statusBar->addWidget(new QLabel("部门", statusBar));
+    statusBar->addWidget(deptPanel);
+    statusBar->addWidget(new QLabel("岗位", statusBar));
+    statusBar->addWidget(postPanel);
+    statusBar->addWidget(new QLabel(statusBar), 1);
+    outer->addWidget(statusBar);
     buildVisitPanel();
+    bindOrderFields();
+    m_editor.onChange([this] { updateActions(); });
     widgets::maximiseWhenActivated(this);
     updateActions();
 }
 
-void frm报修回访::buildList(QVBoxLayout* outer)
+void FollowUpWindow::buildList(QVBoxLayout* outer)
 {
-    auto* title = new QLabel("未回访的维修服务任务单", this);
-    QFont f = title->font();
+    listTitle = new QLabel("未回访的维修服务任务单", this);
+    QFont f = listTitle->font();
     f.setBold(true);
-    title->setFont(f);
-    Label1.set(2, title);
-    outer->addWidget(title);
-    MSFlexGrid1 = new FlexGrid(this);
-    m_list = StoredTimeGrid<followup::Order>(MSFlexGrid1, kListColumns,
+    listTitle->setFont(f);
+    outer->addWidget(listTitle);
+    orderList = new FlexGrid(this);
+    orderList->setObjectName("orderList");
+    m_list = StoredTimeGrid<followup::Order>(orderList, kListColumns,
                                             {{ColTime, "报修时间"},
                                              {ColAppointment, "预约时间"},
                                              {ColArrived, "维修开始时间"},
                                              {ColFinished, "维修结束时间"}},
                                             {.headerAlign = flexAlignCenterCenter});
-    outer->addWidget(MSFlexGrid1, 1);
-    connect(MSFlexGrid1, &FlexGrid::Click, this, [this] { MSFlexGrid1_Click(); });
+    outer->addWidget(orderList, 1);
+    connect(orderList, &FlexGrid::Click, this, [this] { orderClicked(); });
 }
 
-void frm报修回访::buildOrderPanel(QVBoxLayout* outer)
+void FollowUpWindow::buildOrderPanel(QVBoxLayout* outer)
 {
-    Frame1 = new QGroupBox(this);
-    auto* form = new QGridLayout(Frame1);
+    orderPanel = new QGroupBox(this);
+    auto* form = new QGridLayout(orderPanel);
     form->setContentsMargins(8, 4, 8, 6);
     form->setHorizontalSpacing(6);
     form->setVerticalSpacing(4);
     const QColor face = palette().color(QPalette::Button);
-    auto box = [&](int i) {
-        auto* e = new QLineEdit(Frame1);
-        if (i != 6) {
+    auto box = [&](QLineEdit*& e, const char* name, bool readOnly = true) {
+        e = new QLineEdit(orderPanel);
+        e->setObjectName(name);
+        if (readOnly) {
             e->setReadOnly(true);
             QPalette p = e->palette();
             p.setColor(QPalette::Base, face);
             e->setPalette(p);
         }
-        Text1.set(i, e);
-        dropControlChars(e);
         return e;
     };
-    auto caption = [&](const char* t) { return new QLabel(QString::fromUtf8(t), Frame1); };
+    auto caption = [&](const char* t) { return new QLabel(QString::fromUtf8(t), orderPanel); };
     struct Place {
         const char* caption;
-        int index, row, col, span;
+        QLineEdit* box;
+        int row, col, span;
     };
     const Place places[] = {
-        {"任务单编号", 6, 0, 0, 1}, {"报修人", 1, 0, 2, 1},   {"联系电话", 3, 0, 4, 1}, {"报修时间", 0, 0, 6, 1},
-        {"地址", 2, 1, 0, 3},       {"预约时间", 5, 1, 4, 1}, {"报修部位", 17, 1, 6, 1},
-        {"到达时间", 9, 3, 0, 1},   {"完成时间", 10, 3, 2, 1}, {"维修人", 8, 3, 4, 1},
-        {"意见和建议", 12, 5, 0, 3}, {"人工费", 13, 6, 0, 1}, {"材料费", 14, 6, 2, 1}, {"合计：", 15, 6, 4, 1},
-        {"发票号码", 16, 6, 6, 1},
+        {"任务单编号", box(numberBox, "numberBox", false), 0, 0, 1},
+        {"报修人", box(requesterBox, "requesterBox"), 0, 2, 1},
+        {"联系电话", box(phoneBox, "phoneBox"), 0, 4, 1},
+        {"报修时间", box(requestTimeBox, "requestTimeBox"), 0, 6, 1},
+        {"地址", box(addressBox, "addressBox"), 1, 0, 3},
+        {"预约时间", box(appointmentBox, "appointmentBox"), 1, 4, 1},
+        {"报修部位", box(placeBox, "placeBox"), 1, 6, 1},
+        {"到达时间", box(arrivalBox, "arrivalBox"), 3, 0, 1},
+        {"完成时间", box(finishBox, "finishBox"), 3, 2, 1},
+        {"维修人", box(repairmanBox, "repairmanBox"), 3, 4, 1},
+        {"意见和建议", box(adviceBox, "adviceBox"), 5, 0, 3},
+        {"人工费", box(labourBox, "labourBox"), 6, 0, 1},
+        {"材料费", box(materialBox, "materialBox"), 6, 2, 1},
+        {"合计：", box(totalBox, "totalBox"), 6, 4, 1},
+        {"发票号码", box(invoiceBox, "invoiceBox"), 6, 6, 1},
     };
     for (const Place& p : places) {
         form->addWidget(caption(p.caption), p.row, p.col);
-        form->addWidget(box(p.index), p.row, p.col + 1, 1, p.span);
+        form->addWidget(p.box, p.row, p.col + 1, 1, p.span);
     }
     form->addWidget(caption("报修内容"), 2, 0, Qt::AlignTop);
-    Text1_4 = new QPlainTextEdit(Frame1);
-    Text1_4->setReadOnly(true);
-    Text1_4->setFixedHeight(Text1_4->fontMetrics().lineSpacing() * 2 + 10);
+    contentBox = new QPlainTextEdit(orderPanel);
+    contentBox->setObjectName("contentBox");
+    contentBox->setReadOnly(true);
+    contentBox->setFixedHeight(contentBox->fontMetrics().lineSpacing() * 2 + 10);
     {
-        QPalette p = Text1_4->palette();
+        QPalette p = contentBox->palette();
         p.setColor(QPalette::Base, face);
-        Text1_4->setPalette(p);
+        contentBox->setPalette(p);
     }
-    form->addWidget(Text1_4, 2, 1, 1, 7);
-    Check2 = new QCheckBox("未完成  未完成原因", Frame1);
-    form->addWidget(Check2, 4, 0, 1, 2);
-    form->addWidget(box(7), 4, 2, 1, 2);
-    Check4 = new QCheckBox("有报修人签字  报修人对服务评价", Frame1);
-    form->addWidget(Check4, 4, 4, 1, 2);
-    form->addWidget(box(11), 4, 6, 1, 2);
-    Check1 = new QCheckBox("属于跟随单", Frame1);
-    Check3 = new QCheckBox("维修费报修人自理", Frame1);
-    form->addWidget(Check1, 5, 4, 1, 2);
-    form->addWidget(Check3, 5, 6, 1, 2);
+    form->addWidget(contentBox, 2, 1, 1, 7);
+    unfinishedCheck = new QCheckBox("未完成  未完成原因", orderPanel);
+    form->addWidget(unfinishedCheck, 4, 0, 1, 2);
+    form->addWidget(box(reasonBox, "reasonBox"), 4, 2, 1, 2);
+    signedCheck = new QCheckBox("有报修人签字  报修人对服务评价", orderPanel);
+    form->addWidget(signedCheck, 4, 4, 1, 2);
+    form->addWidget(box(appraisalBox, "appraisalBox"), 4, 6, 1, 2);
+    followUpCheck = new QCheckBox("属于跟随单", orderPanel);
+    selfPaidCheck = new QCheckBox("维修费报修人自理", orderPanel);
+    form->addWidget(followUpCheck, 5, 4, 1, 2);
+    form->addWidget(selfPaidCheck, 5, 6, 1, 2);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    Command1 = new QPushButton("回访记录", Frame1);
-    Command4 = new QPushButton("退出", Frame1);
-    for (QPushButton* b : {Command1, Command4}) {
+    visitButton = new QPushButton("回访记录", orderPanel);
+    visitButton->setObjectName("visitButton");
+    exitButton = new QPushButton("退出", orderPanel);
+    exitButton->setObjectName("exitButton");
+    for (QPushButton* b : {visitButton, exitButton}) {
         b->setMinimumWidth(96);
         buttons->addWidget(b);
     }
     form->addLayout(buttons, 7, 0, 1, 8);
     for (int c : {1, 3, 5, 7})
         form->setColumnStretch(c, 1);
-    outer->addWidget(Frame1);
+    outer->addWidget(orderPanel);
 
-    Text1(6)->installEventFilter(this);
-    connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
-    connect(Command4, &QPushButton::clicked, this, [this] { Command4_Click(); });
+    numberBox->installEventFilter(this);
+    connect(visitButton, &QPushButton::clicked, this, [this] { openVisit(); });
+    connect(exitButton, &QPushButton::clicked, this, [this] { Unload(); });
 }
 
-void frm报修回访::buildVisitPanel()
+// The order panel shows the order picked, one row per box; nothing is read back from it (the
+// number box only searches).
+void FollowUpWindow::bindOrderFields()
 {
-    Picture2 = new QFrame(this);
-    Picture2->setFrameShape(QFrame::Box);
-    Picture2->setAutoFillBackground(true);
-    Picture2->hide();
-    auto* v = new QVBoxLayout(Picture2);
+    using O = followup::Order;
+    using Get = FieldBindings<O>::Get;
+    const auto shown = [](O&, const QString&) {};
+    const struct {
+        QWidget* box;
+        Get text;
+    } fields[] = {
+        {numberBox, [](const O& o) { return o.number; }},
+        {followUpCheck, [](const O& o) { return o.followUp ? QStringLiteral("1") : QString(); }},
+        {requestTimeBox, [](const O& o) { return timeText(o.requested); }},
+        {requesterBox, [](const O& o) { return o.requester; }},
+        {addressBox, [](const O& o) { return o.address; }},
+        {phoneBox, [](const O& o) { return o.phone; }},
+        {contentBox, [](const O& o) { return o.content; }},
+        {appointmentBox, [](const O& o) { return timeText(o.appointment); }},
+        {placeBox, [](const O& o) { return o.place; }},
+        {arrivalBox, [](const O& o) { return timeText(o.arrived); }},
+        {finishBox, [](const O& o) { return timeText(o.finished); }},
+        {unfinishedCheck, [](const O& o) { return o.done ? QString() : QStringLiteral("1"); }},
+        {reasonBox, [](const O& o) { return o.reason; }},
+        {repairmanBox, [](const O& o) { return o.repairman; }},
+        {signedCheck, [](const O& o) { return o.signedOff ? QStringLiteral("1") : QString(); }},
+        {appraisalBox, [](const O& o) { return o.appraisal; }},
+        {adviceBox, [](const O& o) { return o.advice; }},
+        {labourBox, labourText},
+        {materialBox, materialText},
+        {totalBox, totalText},
+        {selfPaidCheck, [](const O& o) { return o.selfPaid ? QStringLiteral("1") : QString(); }},
+        {invoiceBox, [](const O& o) { return o.invoice; }},
+    };
+    for (const auto& f : fields)
+        m_editor.fields().bind(f.box, f.text, shown);
+}
+
+void FollowUpWindow::buildVisitPanel()
+{
+    visitPanel = new QFrame(this);
+    visitPanel->setObjectName("visitPanel");
+    visitPanel->setFrameShape(QFrame::Box);
+    visitPanel->setAutoFillBackground(true);
+    visitPanel->hide();
+    auto* v = new QVBoxLayout(visitPanel);
     v->setContentsMargins(10, 8, 10, 8);
 
     auto* way = new QHBoxLayout;
-    Label1.set(19, new QLabel("回访方式", Picture2));
-    way->addWidget(Label1(19));
-    const char* ways[] = {"电话回访", "上门回访", "其他方式"};
-    for (int i = 0; i < 3; ++i) {
-        Option1.set(i, new QRadioButton(QString::fromUtf8(ways[i]), Picture2));
-        way->addWidget(Option1(i));
+    way->addWidget(new QLabel("回访方式", visitPanel));
+    phoneVisitOption = new QRadioButton("电话回访", visitPanel);
+    homeVisitOption = new QRadioButton("上门回访", visitPanel);
+    otherWayOption = new QRadioButton("其他方式", visitPanel);
+    for (QRadioButton* o : {phoneVisitOption, homeVisitOption, otherWayOption}) {
+        way->addWidget(o);
+        connect(o, &QRadioButton::toggled, this, [this] { m_editor.changed(); });
     }
-    Text2.set(0, new QLineEdit(Picture2));
-    limitToColumn(Text2(0), "PG派工单", "回访方式");
-    way->addWidget(Text2(0), 1);
+    otherWayBox = new QLineEdit(visitPanel);
+    otherWayBox->setObjectName("otherWayBox");
+    limitToColumn(otherWayBox, "PG派工单", "回访方式");
+    way->addWidget(otherWayBox, 1);
     v->addLayout(way);
 
     auto* header = new QHBoxLayout;
-    const int captions[] = {3, 17, 27};
-    const int values[] = {13, 25, 28};
-    const char* texts[] = {"报修人", "地址", "电话"};
+    const char* captions[] = {"报修人", "地址", "电话"};
+    QLabel** values[] = {&visitRequester, &visitAddress, &visitPhone};
     for (int i = 0; i < 3; ++i) {
-        Label1.set(captions[i], new QLabel(QString::fromUtf8(texts[i]), Picture2));
-        auto* value = new QLabel(Picture2);
+        auto* value = new QLabel(visitPanel);
         value->setFrameShape(QFrame::Panel);
         value->setFrameShadow(QFrame::Sunken);
         value->setStyleSheet("QLabel { color: blue; background: #e0e0e0; padding: 1px 4px; }");
-        Label1.set(values[i], value);
-        header->addWidget(Label1(captions[i]));
+        *values[i] = value;
+        header->addWidget(new QLabel(QString::fromUtf8(captions[i]), visitPanel));
         header->addWidget(value, i == 1 ? 3 : 1);
     }
     v->addLayout(header);
 
-    MSFlexGrid2 = new FlexGrid(Picture2);
-    followupgrid::setHeaders(MSFlexGrid2, kQuestionHeaders, QCount);
-    MSFlexGrid2->setWordWrap(true);
-    v->addWidget(MSFlexGrid2, 1);
-    Text4 = new QPlainTextEdit(MSFlexGrid2->viewport());
-    Text4->hide();
-    Text5 = new QLineEdit(MSFlexGrid2->viewport());
-    limitToColumn(Text5, "PG维修回访记录", "选项");
-    limitToColumn(Text4, "PG维修回访记录", "意见");
-    Text5->hide();
-
-    Picture3 = new QWidget(Picture2);
-    auto* bar = new QHBoxLayout(Picture3);
-    bar->setContentsMargins(0, 4, 0, 0);
-    Label1.set(10, new QLabel("回访时间", Picture3));
-    bar->addWidget(Label1(10));
-    Text2.set(2, new QLineEdit(Picture3));
-    Text2(2)->setMaximumWidth(150);
-    dropControlChars(Text2(2));
-    bar->addWidget(Text2(2));
-    Command9 = new QPushButton("…", Picture3);
-    Command9->setFixedWidth(28);
-    bar->addWidget(Command9);
-    Label1.set(14, new QLabel("回访人", Picture3));
-    bar->addWidget(Label1(14));
-    Combo1 = new QComboBox(Picture3);
-    Combo1->setEditable(true);
-    Combo1->setMinimumWidth(120);
-    limitToColumn(Combo1->lineEdit(), "PG派工单", "回访人");
-    bar->addWidget(Combo1);
-    for (int i = 0; i < 2; ++i) {
-        auto* img = new QLabel(Picture3);
-        img->setPixmap(boxPicture(i == 1));
-        img->hide();
-        Image1.set(i, img);
-    }
-    bar->addStretch(1);
-    Command2 = new QPushButton("确定·", Picture3);
-    Command3 = new QPushButton("退出·", Picture3);
-    bar->addWidget(Command2);
-    bar->addWidget(Command3);
-    v->addWidget(Picture3);
-
-    Picture4 = new DateTimePicker(this);
-    Picture4->hide();
-    connect(Picture4, &DateTimePicker::accepted, this, [this](int target, const QString& value) {
-        if (Text2.exists(target))
-            Text2(target)->setText(value);
+    answerGrid = new FlexGrid(visitPanel);
+    answerGrid->setObjectName("answerGrid");
+    // The cells show the typed lines; the clicks below tick options and open the two editors.
+    m_answers = new LineGrid<Line>(answerGrid, {
+        {.header = "序", .text = [](const Line& l) { return QString::number(l.number); }},
+        {.header = "内容", .text = [](const Line& l) { return l.question; }},
+        {.header = "选项或回访情况", .text = answerCell},
+        {.header = "意见建议",
+         .text = [](const Line& l) { return l.opinionEntered ? l.opinion : l.question + "的意见和建议"; }},
+        {.header = "指导", .text = [](const Line& l) { return l.guide; }},
+    }, {.numbered = false});
+    // Widths from each header and its blanks, as the questionnaire's other grids.
+    followupgrid::setHeaders(answerGrid, kQuestionHeaders, QCount);
+    const QColor hint = palette().color(QPalette::Window);
+    const QColor normal = answerGrid->palette().color(QPalette::Text);
+    m_answers->setDecoration([this, hint, normal](int row, const Line& l) {
+        answerGrid->setCellPicture(row, QAnswer, l.box == NoBox ? QPixmap() : boxPicture(l.box == TickedBox));
+        answerGrid->setCellForeColor(row, QOpinion, l.opinionEntered ? normal : hint);
     });
+    answerGrid->setWordWrap(true);
+    for (int c : {int(QNo), int(QText), int(QOpinion), int(QGuide)})
+        answerGrid->setMergeCol(c, true);
+    answerGrid->setMergeCells(true);
+    v->addWidget(answerGrid, 1);
+    opinionEditor = new QPlainTextEdit(answerGrid->viewport());
+    opinionEditor->setObjectName("opinionEditor");
+    opinionEditor->hide();
+    answerEditor = new QLineEdit(answerGrid->viewport());
+    answerEditor->setObjectName("answerEditor");
+    limitToColumn(answerEditor, "PG维修回访记录", "选项");
+    limitToColumn(opinionEditor, "PG维修回访记录", "意见");
+    answerEditor->hide();
 
-    connect(MSFlexGrid2, &FlexGrid::Click, this, [this] { MSFlexGrid2_Click(); });
-    connect(Text4, &QPlainTextEdit::textChanged, this, [this] { Text4_Change(); });
-    connect(Text5, &QLineEdit::textEdited, this, [this] { Text5_Change(); });
-    connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
-    connect(Command3, &QPushButton::clicked, this, [this] { Command3_Click(); });
-    connect(Command9, &QPushButton::clicked, this, [this] { Command9_Click(); });
+    auto* bottom = new QWidget(visitPanel);
+    auto* bar = new QHBoxLayout(bottom);
+    bar->setContentsMargins(0, 4, 0, 0);
+    bar->addWidget(new QLabel("回访时间", bottom));
+    visitTimeBox = new QLineEdit(bottom);
+    visitTimeBox->setObjectName("visitTimeBox");
+    visitTimeBox->setMaximumWidth(150);
+    dropControlChars(visitTimeBox);
+    bar->addWidget(visitTimeBox);
+    visitTimeButton = new QPushButton("…", bottom);
+    visitTimeButton->setObjectName("visitTimeButton");
+    visitTimeButton->setFixedWidth(28);
+    bar->addWidget(visitTimeButton);
+    bar->addWidget(new QLabel("回访人", bottom));
+    visitorBox = new QComboBox(bottom);
+    visitorBox->setObjectName("visitorBox");
+    visitorBox->setEditable(true);
+    visitorBox->setMinimumWidth(120);
+    limitToColumn(visitorBox->lineEdit(), "PG派工单", "回访人");
+    bar->addWidget(visitorBox);
+    bar->addStretch(1);
+    saveButton = new QPushButton("确定·", bottom);
+    saveButton->setObjectName("saveButton");
+    closeButton = new QPushButton("退出·", bottom);
+    closeButton->setObjectName("closeButton");
+    bar->addWidget(saveButton);
+    bar->addWidget(closeButton);
+    v->addWidget(bottom);
+
+    visitTimePicker = new DateTimePicker(this);
+    visitTimePicker->hide();
+    connect(visitTimePicker, &DateTimePicker::accepted, this,
+            [this](int, const QString& value) { visitTimeBox->setText(value); });
+
+    connect(answerGrid, &FlexGrid::Click, this, [this] { answerClicked(); });
+    connect(opinionEditor, &QPlainTextEdit::textChanged, this, [this] { opinionTyped(); });
+    connect(answerEditor, &QLineEdit::textEdited, this, [this] { answerTyped(); });
+    connect(saveButton, &QPushButton::clicked, this, [this] { saveClicked(); });
+    connect(closeButton, &QPushButton::clicked, this, [this] {
+        closeEditors();
+        m_editor.setMode(m_editor.record().id ? Mode::Shown : Mode::Empty);
+    });
+    connect(visitTimeButton, &QPushButton::clicked, this,
+            [this] { visitTimePicker->openUnder(visitTimeButton, 0, visitTimeBox->text()); });
 }
 
-void frm报修回访::resizeEvent(QResizeEvent* e)
+void FollowUpWindow::resizeEvent(QResizeEvent* e)
 {
     Form::resizeEvent(e);
     // The questionnaire's columns need the width: the panel takes the whole window.
-    Picture2->setGeometry(0, 0, width(), height());
+    visitPanel->setGeometry(0, 0, width(), height());
 }
 
-bool frm报修回访::eventFilter(QObject* o, QEvent* e)
+bool FollowUpWindow::eventFilter(QObject* o, QEvent* e)
 {
-    if (o == Text1(6) && e->type() == QEvent::KeyPress) {
+    if (o == numberBox && e->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(e);
         if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
-            Text1_KeyPress(6, 13);
+            searchNumber();
             return true;
         }
     }
     return Form::eventFilter(o, e);
 }
 
-void frm报修回访::updateActions()
+void FollowUpWindow::updateActions()
 {
-    Command1->setEnabled(m_shown.id != 0);
-    Text2(0)->setEnabled(Option1(2)->isChecked());
+    const Mode mode = m_editor.mode();
+    visitButton->setEnabled(mode != Mode::Empty);
+    otherWayBox->setEnabled(otherWayOption->isChecked());
+    visitPanel->setVisible(mode == Mode::Visiting);
+    if (mode == Mode::Visiting)
+        visitPanel->raise();
 }
 
-void frm报修回访::Form_Load()
+void FollowUpWindow::Form_Load()
 {
     WaitCursor wait;
-    StatusPanel(2)->setText(" " + gDeptName);
-    StatusPanel(4)->setText(" " + gPostName);
-    FillGrid1();
-    回访内容列表();
+    deptPanel->setText(" " + gDeptName);
+    postPanel->setText(" " + gPostName);
+    loadOrders();
+    loadQuestionnaire();
     try {
         const QStringList names = followup::visitors(gConn, gDeptCode);
-        Combo1->addItems(names);
+        visitorBox->addItems(names);
         for (int i = 0; i < names.size(); ++i)
             if (names[i].trimmed() == gUserName.trimmed()) {
-                Combo1->setCurrentIndex(i);
+                visitorBox->setCurrentIndex(i);
                 break;
             }
     } catch (const DbError& e) {
         reportDbError(e);
     }
-    for (int i = 0; i < 3; ++i)
-        connect(Option1(i), &QRadioButton::toggled, this, [this] { updateActions(); });
     resize(1200, 760);
 }
 
-void frm报修回访::FillGrid1()
+void FollowUpWindow::loadOrders()
 {
     QList<followup::Order> orders;
     try {
@@ -379,7 +461,7 @@ void frm报修回访::FillGrid1()
     m_list.fill(orders);
 }
 
-void frm报修回访::回访内容列表()
+void FollowUpWindow::loadQuestionnaire()
 {
     QList<questionnaire::Question> questions;
     try {
@@ -388,126 +470,82 @@ void frm报修回访::回访内容列表()
         reportDbError(e);
         return;
     }
-    auto* g = MSFlexGrid2;
-    g->setRedraw(false);
-    g->setRows(1);
-    m_answers = QVector<AnswerRow>(1);
+    m_questionnaire.clear();
     int number = 0;
     for (const auto& q : questions) {
         ++number;
-        const int first = g->Rows();
+        const qint64 first = m_questionnaire.size() + 1;
         const int count = qMax(1, int(q.options.size()));
         for (int i = 0; i < count; ++i) {
-            const int r = g->Rows();
-            g->setRows(r + 1);
-            g->setTextMatrix(r, QNo, QString::number(number));
-            g->setTextMatrix(r, QText, q.text);
-            g->setTextMatrix(r, QGuide, q.guide);
-            g->setRowData(r, first);
-            m_answers.append({first, NoBox, !q.options.isEmpty(), false});
-            if (!q.options.isEmpty()) {
-                g->setTextMatrix(r, QAnswer, kOptionIndent + q.options[i].text);
-                setBox(r, EmptyBox);
+            Line l;
+            l.id = m_questionnaire.size() + 1;
+            l.group = first;
+            l.number = number;
+            l.question = q.text;
+            l.guide = q.guide;
+            l.option = !q.options.isEmpty();
+            if (l.option) {
+                l.answer = q.options[i].text;
+                l.box = EmptyBox;
             }
+            m_questionnaire << l;
         }
     }
     resetQuestionnaire();
-    for (int c : {int(QNo), int(QText), int(QOpinion), int(QGuide)})
-        g->setMergeCol(c, true);
-    g->setMergeCells(true);
-    g->setRedraw(true);
 }
 
-frm报修回访::Box frm报修回访::boxOf(int row) const
+FollowUpWindow::Box FollowUpWindow::boxOf(int row) const
 {
-    return row > 0 && row < m_answers.size() ? m_answers[row].box : NoBox;
+    const Line* l = m_answers->lineAt(row);
+    return l ? l->box : NoBox;
 }
 
-bool frm报修回访::opinionEntered(int row) const
+bool FollowUpWindow::opinionEntered(int row) const
 {
-    return row > 0 && row < m_answers.size() && m_answers[m_answers[row].group].opinion;
+    const Line* l = m_answers->lineAt(row);
+    return l && l->opinionEntered;
 }
 
-void frm报修回访::setBox(int row, Box b)
+void FollowUpWindow::resetQuestionnaire()
 {
-    m_answers[row].box = b;
-    MSFlexGrid2->setCellPicture(row, QAnswer, b == NoBox ? QPixmap() : Image1(b == TickedBox ? 1 : 0)->pixmap());
+    answerGrid->setRedraw(false);
+    m_answers->setLines(m_questionnaire);
+    answerGrid->setRedraw(true);
 }
 
-// Every answer back to the questionnaire as loaded: boxes empty, free answers and opinions gone.
-void frm报修回访::resetQuestionnaire()
+void FollowUpWindow::showRow(int row)
 {
-    auto* g = MSFlexGrid2;
-    const QColor hint = palette().color(QPalette::Window);
-    for (int r = 1; r < g->Rows(); ++r) {
-        if (m_answers[r].option) {
-            setBox(r, EmptyBox);
-        } else {
-            setBox(r, NoBox);
-            g->setTextMatrix(r, QAnswer, QString());
-        }
-        m_answers[r].opinion = false;
-        g->setTextMatrix(r, QOpinion, g->TextMatrix(r, QText) + "的意见和建议");
-        g->setCellForeColor(r, QOpinion, hint);
-    }
-}
-
-void frm报修回访::showRow(int row)
-{
-    auto* g = MSFlexGrid1;
+    auto* g = orderList;
     if (row < 1 || row >= g->Rows())
         return;
     const followup::Order* o = m_list.rowAt(row);
     if (!o)
         return;
-    Text1(6)->setText(o->number);
-    Check1->setChecked(o->followUp);
-    Text1(0)->setText(timeText(o->requested));
-    Text1(1)->setText(o->requester);
-    Text1(2)->setText(o->address);
-    Text1(3)->setText(o->phone);
-    Text1_4->setPlainText(o->content);
-    Text1(5)->setText(timeText(o->appointment));
-    Text1(17)->setText(o->place);
-    Text1(9)->setText(timeText(o->arrived));
-    Text1(10)->setText(timeText(o->finished));
+    // A new visit of the order: by phone, now, by the user.
+    visitorBox->setCurrentText(gUserName);
+    phoneVisitOption->setChecked(true);
+    visitTimeBox->setText(vb::FormatDate(Clock::now(), kListTime));
+    m_editor.show(Mode::Shown, *o);
     // A stored time that is no real date shows empty, the stored text on hover.
-    for (const auto& [box, caption, stored] : {std::tuple{0, "报修时间", "报修时间"}, std::tuple{5, "预约时间", "预约时间"},
-                                               std::tuple{9, "到达时间", "维修开始时间"}, std::tuple{10, "完成时间", "维修结束时间"}})
-        Text1(box)->setToolTip(impossibleTimeTip(o->impossibleTimes, QString::fromUtf8(caption), stored));
-    Check2->setChecked(!o->done);
-    Text1(7)->setText(o->reason);
-    Text1(8)->setText(o->repairman);
-    Check4->setChecked(o->signedOff);
-    Text1(11)->setText(o->appraisal);
-    Text1(12)->setText(o->advice);
-    Text1(13)->setText(labourText(*o));
-    Text1(14)->setText(materialText(*o));
-    Text1(15)->setText(totalText(*o));
-    Check3->setChecked(o->selfPaid);
-    Text1(16)->setText(o->invoice);
-    Combo1->setCurrentText(gUserName);
-    Option1(0)->setChecked(true);
-    Text2(2)->setText(vb::FormatDate(Clock::now(), kListTime));
-    m_shown = {o->id, o->number};
+    for (const auto& [box, caption, stored] :
+         {std::tuple{requestTimeBox, "报修时间", "报修时间"}, std::tuple{appointmentBox, "预约时间", "预约时间"},
+          std::tuple{arrivalBox, "到达时间", "维修开始时间"}, std::tuple{finishBox, "完成时间", "维修结束时间"}})
+        box->setToolTip(impossibleTimeTip(o->impossibleTimes, QString::fromUtf8(caption), stored));
     g->setRow(row);
     g->selectRow(row - g->FixedRows());
-    updateActions();
 }
 
-void frm报修回访::MSFlexGrid1_Click()
+void FollowUpWindow::orderClicked()
 {
-    if (MSFlexGrid1->Rows() <= 1)
+    if (orderList->Rows() <= 1)
         return;
-    showRow(MSFlexGrid1->Row());
+    showRow(orderList->Row());
 }
 
-void frm报修回访::Text1_KeyPress(int Index, int KeyAscii)
+void FollowUpWindow::searchNumber()
 {
-    if (Index != 6 || KeyAscii != 13)
-        return;
-    const QString number = Text1(6)->text();
-    for (int r = 1; r < MSFlexGrid1->Rows(); ++r)
+    const QString number = numberBox->text();
+    for (int r = 1; r < orderList->Rows(); ++r)
         if (m_list.rowAt(r)->number == number) {
             showRow(r);
             return;
@@ -515,110 +553,112 @@ void frm报修回访::Text1_KeyPress(int Index, int KeyAscii)
     MsgBox("未找到" + number + "任务单");
 }
 
-void frm报修回访::Command1_Click()
+void FollowUpWindow::openVisit()
 {
-    if (m_shown.id == 0)
+    const followup::Order& o = m_editor.record();
+    if (o.id == 0)
         return;
     resetQuestionnaire();
-    Text4->hide();
-    Text5->hide();
-    m_editRow = -1;
-    Label1(13)->setText(Text1(1)->text());
-    Label1(25)->setText(Text1(2)->text());
-    Label1(28)->setText(Text1(3)->text());
-    Picture2->show();
-    Picture2->raise();
+    closeEditors();
+    visitRequester->setText(o.requester);
+    visitAddress->setText(o.address);
+    visitPhone->setText(o.phone);
+    m_editor.setMode(Mode::Visiting);
 }
 
-void frm报修回访::MSFlexGrid2_Click()
+void FollowUpWindow::closeEditors()
 {
-    Text4->hide();
-    Text5->hide();
+    opinionEditor->hide();
+    answerEditor->hide();
     m_editRow = -1;
-    auto* g = MSFlexGrid2;
-    if (g->Rows() <= 1)
-        return;
+}
+
+void FollowUpWindow::answerClicked()
+{
+    closeEditors();
+    auto* g = answerGrid;
     const int r = g->Row();
     const int c = g->Col();
-    const int group = m_answers[r].group;
-    if (c == QAnswer && !g->TextMatrix(r, QAnswer).isEmpty()) {
+    const Line* clicked = m_answers->lineAt(r);
+    if (!clicked)
+        return;
+    const qint64 group = clicked->group;
+    const int first = m_answers->rowOf(group);
+    int last = first;
+    while (m_answers->lineAt(last + 1) && m_answers->lineAt(last + 1)->group == group)
+        ++last;
+    if (c == QAnswer && !answerCell(*clicked).isEmpty()) {
+        // One tick per question.
         g->setRedraw(false);
-        for (int i = group; i < g->Rows() && m_answers[i].group == group; ++i)
-            setBox(i, i == r ? TickedBox : EmptyBox);
+        for (int i = first; i <= last; ++i) {
+            Line l = *m_answers->lineAt(i);
+            l.box = i == r ? TickedBox : EmptyBox;
+            m_answers->update(i, l);
+        }
         g->setRedraw(true);
     } else if (c == QAnswer) {
         m_editRow = r;
-        Text5->setText(g->TextMatrix(r, QAnswer));
-        g->placeEditor(Text5, r, QAnswer);
+        answerEditor->setText(clicked->answer);
+        g->placeEditor(answerEditor, r, QAnswer);
     } else if (c == QOpinion) {
-        int last = group;
-        while (last + 1 < g->Rows() && m_answers[last + 1].group == group)
-            ++last;
-        m_editRow = group;
-        const QSignalBlocker quiet(Text4);
-        Text4->setPlainText(opinionEntered(group) ? g->TextMatrix(group, QOpinion) : QString());
-        g->placeEditor(Text4, group, QOpinion);
-        Text4->setGeometry(g->cellRect(group, QOpinion).united(g->cellRect(last, QOpinion)));
+        m_editRow = first;
+        const QSignalBlocker quiet(opinionEditor);
+        opinionEditor->setPlainText(clicked->opinionEntered ? clicked->opinion : QString());
+        g->placeEditor(opinionEditor, first, QOpinion);
+        opinionEditor->setGeometry(g->cellRect(first, QOpinion).united(g->cellRect(last, QOpinion)));
     }
 }
 
-void frm报修回访::Text4_Change()
+void FollowUpWindow::opinionTyped()
 {
-    if (m_editRow < 1)
+    const Line* at = m_answers->lineAt(m_editRow);
+    if (!at)
         return;
-    const int group = m_answers[m_editRow].group;
-    const QColor normal = MSFlexGrid2->palette().color(QPalette::Text);
-    m_answers[group].opinion = true;
-    for (int i = group; i < MSFlexGrid2->Rows() && m_answers[i].group == group; ++i) {
-        MSFlexGrid2->setTextMatrix(i, QOpinion, Text4->toPlainText());
-        MSFlexGrid2->setCellForeColor(i, QOpinion, normal);
+    const qint64 group = at->group;
+    for (int i = m_answers->rowOf(group); m_answers->lineAt(i) && m_answers->lineAt(i)->group == group; ++i) {
+        Line l = *m_answers->lineAt(i);
+        l.opinion = opinionEditor->toPlainText();
+        l.opinionEntered = true;
+        m_answers->update(i, l);
     }
 }
 
-void frm报修回访::Text5_Change()
+void FollowUpWindow::answerTyped()
 {
-    if (m_editRow >= 1)
-        MSFlexGrid2->setTextMatrix(m_editRow, QAnswer, Text5->text());
+    const Line* at = m_answers->lineAt(m_editRow);
+    if (!at)
+        return;
+    Line l = *at;
+    l.answer = answerEditor->text();
+    m_answers->update(m_editRow, l);
 }
 
-void frm报修回访::Command9_Click()
+FollowUpWindow::SaveResult FollowUpWindow::saveVisit()
 {
-    Picture4->open(2, Text2(2)->text());
-    Picture4->resize(Picture4->sizeHint());
-    const QPoint at = Command9->mapTo(this, QPoint(0, 0));
-    Picture4->move(qBound(0, at.x() - Picture4->width() / 2, qMax(0, width() - Picture4->width())),
-                   qMax(0, at.y() - Picture4->height()));
-    Picture4->show();
-    Picture4->raise();
-}
-
-frm报修回访::SaveResult frm报修回访::UpdateData()
-{
-    const QDateTime when = parseRepairDateTime(Text2(2)->text());
+    const QDateTime when = parseRepairDateTime(visitTimeBox->text());
     if (!when.isValid()) {
         MsgBox("回访时间有误");
         return SaveResult::Refused;
     }
-    if (Option1(2)->isChecked() && Text2(0)->text().isEmpty()) {
+    if (otherWayOption->isChecked() && otherWayBox->text().isEmpty()) {
         MsgBox("请输入回访方式");
         return SaveResult::Refused;
     }
     followup::Visit v;
-    v.orderId = m_shown.id;
-    v.number = m_shown.number;
+    v.orderId = m_editor.record().id;
+    v.number = m_editor.record().number;
     v.when = when;
-    v.visitor = Combo1->currentText();
-    v.method = Option1(0)->isChecked() ? Option1(0)->text()
-        : Option1(1)->isChecked()      ? Option1(1)->text()
-                                       : Text2(0)->text();
-    auto* g = MSFlexGrid2;
-    for (int r = 1; r < g->Rows(); ++r) {
-        const Box b = m_answers[r].box;
-        if (b == EmptyBox)
+    v.visitor = visitorBox->currentText();
+    v.method = phoneVisitOption->isChecked() ? phoneVisitOption->text()
+        : homeVisitOption->isChecked()       ? homeVisitOption->text()
+                                             : otherWayBox->text();
+    // Every answer given: a ticked option (without the blanks around it) and every free answer.
+    for (const Line& l : m_answers->lines()) {
+        if (l.box == EmptyBox)
             continue;
-        const QString answer = g->TextMatrix(r, QAnswer);
-        v.answers.append({g->TextMatrix(r, QText), b == TickedBox ? answer.trimmed() : answer,
-                          opinionEntered(r) ? g->TextMatrix(r, QOpinion) : QString()});
+        const QString answer = answerCell(l);
+        v.answers.append({l.question, l.box == TickedBox ? answer.trimmed() : answer,
+                          l.opinionEntered ? l.opinion : QString()});
     }
     WaitCursor wait;
     bool saved = false;
@@ -635,29 +675,18 @@ frm报修回访::SaveResult frm报修回访::UpdateData()
     if (row > 0) {
         m_list.remove(row);
         if (m_list.lineCount() > 0)
-            showRow(qMin(row, MSFlexGrid1->Rows() - 1));
+            showRow(qMin(row, orderList->Rows() - 1));
     }
     return saved ? SaveResult::Saved : SaveResult::Taken;
 }
 
-// A refused or failed save keeps the panel open with everything typed into it.
-void frm报修回访::Command2_Click()
+// A refused or failed save keeps the panel open with everything typed into it; after a save
+// the next order shows, and is clicked before its visit.
+void FollowUpWindow::saveClicked()
 {
-    const SaveResult r = UpdateData();
+    const SaveResult r = saveVisit();
     if (r == SaveResult::Refused || r == SaveResult::Failed)
         return;
-    Text4->hide();
-    Text5->hide();
-    Picture2->hide();
-    m_shown = {};
-    updateActions();
+    closeEditors();
+    m_editor.setState(Mode::Empty, followup::Order{});
 }
-
-void frm报修回访::Command3_Click()
-{
-    Text4->hide();
-    Text5->hide();
-    Picture2->hide();
-}
-
-void frm报修回访::Command4_Click() { Unload(); }

@@ -2,7 +2,6 @@
 #include "app/db_errors.h"
 #include "platform/db.h"
 #include "platform/flexgrid.h"
-#include "platform/grid_edit.h"
 #include "platform/input_limits.h"
 #include "platform/msgbox.h"
 #include "widgets/twips.h"
@@ -19,14 +18,9 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QVBoxLayout>
+#include <functional>
 
-REGISTER_MENU_WINDOW("维修服务回访内容设置", frm维修服务回访内容设置);
-
-struct QuestionnaireRowText {
-    QString text, options, guide;
-    qint64 id = 0;
-    int optionCount = 0;
-};
+REGISTER_MENU_WINDOW("维修服务回访内容设置", QuestionnaireWindow);
 
 namespace {
 
@@ -34,17 +28,21 @@ const followupgrid::Header kListHeaders[] = {{"序", 2}, {"回访内容", 42}, {
 const followupgrid::Header kOptionHeaders[] = {{"序", 1}, {"选项", 71}, {"", 0}};
 
 // The list's text of a question's options: one line "□ option" each.
-QString optionLines(const QStringList& options)
+QString optionLines(const QList<questionnaire::Option>& options)
 {
     QStringList lines;
-    for (const QString& o : options)
-        lines << QStringLiteral("□ ") + o;
+    for (const questionnaire::Option& o : options)
+        lines << QStringLiteral("□ ") + o.text;
     return lines.join('\n');
 }
 
+using QuestionLine = QuestionnaireWindow::QuestionLine;
+using OptionLine = QuestionnaireWindow::OptionLine;
+
 }
 
-frm维修服务回访内容设置::frm维修服务回访内容设置()
+
+QuestionnaireWindow::QuestionnaireWindow()
 {
     setObjectName("frm维修服务回访内容设置");
     setWindowTitle("维修服务回访内容设置");
@@ -52,151 +50,189 @@ frm维修服务回访内容设置::frm维修服务回访内容设置()
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(4, 4, 4, 0);
 
-    MSFlexGrid1 = new FlexGrid(this);
-    followupgrid::setHeaders(MSFlexGrid1, kListHeaders, ListCols);
-    MSFlexGrid1->setWordWrap(true);
-    outer->addWidget(MSFlexGrid1, 1);
+    questionList = new FlexGrid(this);
+    questionList->setObjectName("questionList");
+    m_questions = new LineGrid<QuestionLine>(questionList, {
+        {.header = "序", .text = [](const QuestionLine& l) { return QString::number(l.number); }},
+        {.header = "回访内容", .text = [](const QuestionLine& l) { return l.question.text; }},
+        {.header = "选项", .text = [](const QuestionLine& l) { return optionLines(l.question.options); }},
+        {.header = "说明", .text = [](const QuestionLine& l) { return l.question.guide; }},
+        {.header = "", .text = [](const QuestionLine& l) { return QString::number(l.id); }},
+    }, {.numbered = false});
+    // Widths from each header and its blanks; the header cells centred.
+    followupgrid::setHeaders(questionList, kListHeaders, ListCols);
+    // A row is as tall as its options' lines.
+    m_questions->setDecoration([this](int row, const QuestionLine& l) {
+        const int lines = qMax(1, int(l.question.options.size()));
+        questionList->setRowHeight(row, questionList->RowHeight(0) + (lines - 1) * widgets::lineHeightTwips(this, "的"));
+    });
+    questionList->setWordWrap(true);
+    outer->addWidget(questionList, 1);
 
-    Picture1 = new QWidget(this);
-    auto* bar = new QHBoxLayout(Picture1);
+    buttonBar = new QWidget(this);
+    auto* bar = new QHBoxLayout(buttonBar);
     bar->setContentsMargins(0, 2, 0, 2);
     bar->addStretch(1);
-    Command2 = new QPushButton("新增", Picture1);
-    Command3 = new QPushButton("修改", Picture1);
-    Command4 = new QPushButton("删除", Picture1);
-    Command1 = new QPushButton("退出", Picture1);
-    for (QPushButton* b : {Command2, Command3, Command4, Command1}) {
+    addButton = new QPushButton("新增", buttonBar);
+    addButton->setObjectName("addButton");
+    editButton = new QPushButton("修改", buttonBar);
+    editButton->setObjectName("editButton");
+    deleteButton = new QPushButton("删除", buttonBar);
+    deleteButton->setObjectName("deleteButton");
+    exitButton = new QPushButton("退出", buttonBar);
+    exitButton->setObjectName("exitButton");
+    for (QPushButton* b : {addButton, editButton, deleteButton, exitButton}) {
         b->setMinimumWidth(80);
         bar->addWidget(b);
     }
-    outer->addWidget(Picture1);
-    StatusBar1 = new QStatusBar(this);
-    StatusBar1->setSizeGripEnabled(false);
-    outer->addWidget(StatusBar1);
+    outer->addWidget(buttonBar);
+    statusBar = new QStatusBar(this);
+    statusBar->setSizeGripEnabled(false);
+    outer->addWidget(statusBar);
 
     buildPanel();
 
-    connect(MSFlexGrid1, &FlexGrid::Click, this, [this] { MSFlexGrid1_Click(); });
+    connect(questionList, &FlexGrid::Click, this, [this] { questionClicked(); });
     // A keyboard move takes the chosen question along with the highlight.
-    connect(MSFlexGrid1, &FlexGrid::RowColChange, this, [this] { updateActions(); });
-    connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
-    connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
-    connect(Command3, &QPushButton::clicked, this, [this] { Command3_Click(); });
-    connect(Command4, &QPushButton::clicked, this, [this] { Command4_Click(); });
+    connect(questionList, &FlexGrid::RowColChange, this, [this] { m_editor.changed(); });
+    connect(exitButton, &QPushButton::clicked, this, [this] { Unload(); });
+    connect(addButton, &QPushButton::clicked, this, [this] { addQuestion(); });
+    connect(editButton, &QPushButton::clicked, this, [this] { editQuestion(); });
+    connect(deleteButton, &QPushButton::clicked, this, [this] { deleteQuestion(); });
+
+    m_editor.fields()
+        .bind(
+            questionBox, [](const State& s) { return s.question.text; },
+            [](State& s, const QString& t) { s.question.text = t; },
+            {.label = "内容", .table = "PG回访内容", .column = "内容", .required = "请输入回访内容", .trimmed = false})
+        .bind(
+            guideBox, [](const State& s) { return s.question.guide; },
+            [](State& s, const QString& t) { s.question.guide = t; },
+            {.label = "说明", .table = "PG回访内容", .column = "说明", .trimmed = false});
+    m_editor.onChange([this] { updateActions(); });
     updateActions();
 }
 
-void frm维修服务回访内容设置::buildPanel()
+void QuestionnaireWindow::buildPanel()
 {
-    Picture2 = new QFrame(this);
-    Picture2->setFrameShape(QFrame::Box);
-    Picture2->setAutoFillBackground(true);
-    Picture2->hide();
-    auto* grid = new QGridLayout(Picture2);
+    editPanel = new QFrame(this);
+    editPanel->setObjectName("editPanel");
+    editPanel->setFrameShape(QFrame::Box);
+    editPanel->setAutoFillBackground(true);
+    editPanel->hide();
+    auto* grid = new QGridLayout(editPanel);
     grid->setContentsMargins(10, 8, 10, 10);
-    auto* title = new QLabel("回访内容设置", Picture2);
-    QFont tf = title->font();
+    panelTitle = new QLabel("回访内容设置", editPanel);
+    QFont tf = panelTitle->font();
     tf.setBold(true);
     tf.setPointSizeF(tf.pointSizeF() + 2);
-    title->setFont(tf);
-    Label1.set(3, title);
-    grid->addWidget(title, 0, 0, 1, 3, Qt::AlignHCenter);
+    panelTitle->setFont(tf);
+    grid->addWidget(panelTitle, 0, 0, 1, 3, Qt::AlignHCenter);
 
-    Label1.set(0, new QLabel("内容", Picture2));
-    grid->addWidget(Label1(0), 1, 0);
-    Text1.set(0, new QLineEdit(Picture2));
-    limitToColumn(Text1(0), "PG回访内容", "内容");
-    grid->addWidget(Text1(0), 1, 1, 1, 2);
+    grid->addWidget(new QLabel("内容", editPanel), 1, 0);
+    questionBox = new QLineEdit(editPanel);
+    questionBox->setObjectName("questionBox");
+    grid->addWidget(questionBox, 1, 1, 1, 2);
 
-    Label1.set(1, new QLabel("选项", Picture2));
-    grid->addWidget(Label1(1), 2, 0, Qt::AlignTop);
-    MSFlexGrid2 = new FlexGrid(Picture2);
-    followupgrid::setHeaders(MSFlexGrid2, kOptionHeaders, OptionCols);
-    grid->addWidget(MSFlexGrid2, 2, 1);
+    grid->addWidget(new QLabel("选项", editPanel), 2, 0, Qt::AlignTop);
+    optionGrid = new FlexGrid(editPanel);
+    optionGrid->setObjectName("optionGrid");
+    m_options = new LineGrid<OptionLine>(optionGrid, {
+        {.header = "序", .text = [](const OptionLine& l) { return l.number ? QString::number(l.number) : QString(); }},
+        {.header = "选项", .text = [](const OptionLine& l) { return l.text; }, .kind = CellKind::Text,
+         .read = [](OptionLine& l, const QString& t) { l.text = t; }, .required = "请输入选项内容",
+         .table = "PG回访内容选项", .column = "选项"},
+        {.header = "", .text = [](const OptionLine& l) { return l.id ? QString::number(l.id) : QString(); }},
+    }, {.numbered = false});
+    followupgrid::setHeaders(optionGrid, kOptionHeaders, OptionCols);
+    grid->addWidget(optionGrid, 2, 1);
     auto* optionButtons = new QVBoxLayout;
-    Command5 = new QPushButton("添加选项", Picture2);
-    Command6 = new QPushButton("删除选项", Picture2);
-    optionButtons->addWidget(Command5);
-    optionButtons->addWidget(Command6);
+    addOptionButton = new QPushButton("添加选项", editPanel);
+    addOptionButton->setObjectName("addOptionButton");
+    deleteOptionButton = new QPushButton("删除选项", editPanel);
+    deleteOptionButton->setObjectName("deleteOptionButton");
+    optionButtons->addWidget(addOptionButton);
+    optionButtons->addWidget(deleteOptionButton);
     optionButtons->addStretch(1);
     grid->addLayout(optionButtons, 2, 2);
 
-    Label1.set(2, new QLabel("内容", Picture2));
-    grid->addWidget(Label1(2), 3, 0, Qt::AlignTop);
-    Text1_1 = new QPlainTextEdit(Picture2);
-    limitToColumn(Text1_1, "PG回访内容", "说明");
-    Text1_1->setFixedHeight(Text1_1->fontMetrics().lineSpacing() * 4 + 12);
-    grid->addWidget(Text1_1, 3, 1, 1, 2);
+    grid->addWidget(new QLabel("内容", editPanel), 3, 0, Qt::AlignTop);
+    guideBox = new QPlainTextEdit(editPanel);
+    guideBox->setObjectName("guideBox");
+    guideBox->setFixedHeight(guideBox->fontMetrics().lineSpacing() * 4 + 12);
+    grid->addWidget(guideBox, 3, 1, 1, 2);
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    Command7 = new QPushButton("保存", Picture2);
-    Command8 = new QPushButton("退出", Picture2);
-    buttons->addWidget(Command7);
-    buttons->addWidget(Command8);
+    saveButton = new QPushButton("保存", editPanel);
+    saveButton->setObjectName("saveButton");
+    closeButton = new QPushButton("退出", editPanel);
+    closeButton->setObjectName("closeButton");
+    buttons->addWidget(saveButton);
+    buttons->addWidget(closeButton);
     grid->addLayout(buttons, 4, 0, 1, 3);
     grid->setRowStretch(2, 1);
     grid->setColumnStretch(1, 1);
 
-    Text2 = new QLineEdit(MSFlexGrid2->viewport());
-    limitToColumn(Text2, "PG回访内容选项", "选项");
-    Text2->hide();
-    m_kit = new GridEditKit(MSFlexGrid2, {{OptText, CellKind::Text, "请输入选项内容", {}, false, {}}});
-    m_kit->setTextEditor(Text2);
-    connect(m_kit->textEditor(), &GridCellEditor::returnPressed, this, [this](int row, int) { Text2_Enter(row); });
-    Text1(0)->installEventFilter(this);
-    Text1_1->installEventFilter(this);
+    optionEditor = new QLineEdit(optionGrid->viewport());
+    optionEditor->setObjectName("optionEditor");
+    limitToColumn(optionEditor, "PG回访内容选项", "选项");
+    optionEditor->hide();
+    m_options->setTextEditor(optionEditor);
+    connect(m_options->kit()->textEditor(), &GridCellEditor::returnPressed, this,
+            [this](int row, int) { optionEntered(row); });
+    questionBox->installEventFilter(this);
+    guideBox->installEventFilter(this);
 
-    connect(MSFlexGrid2, &FlexGrid::Click, this, [this] { MSFlexGrid2_Click(); });
-    connect(Command5, &QPushButton::clicked, this, [this] { Command5_Click(); });
-    connect(Command6, &QPushButton::clicked, this, [this] { Command6_Click(); });
-    connect(Command7, &QPushButton::clicked, this, [this] { Command7_Click(); });
-    connect(Command8, &QPushButton::clicked, this, [this] { Command8_Click(); });
+    connect(optionGrid, &FlexGrid::Click, this, [this] { optionClicked(); });
+    connect(addOptionButton, &QPushButton::clicked, this, [this] { toggleAdding(); });
+    connect(deleteOptionButton, &QPushButton::clicked, this, [this] { deleteOption(); });
+    connect(saveButton, &QPushButton::clicked, this, [this] { saveQuestion(); });
+    connect(closeButton, &QPushButton::clicked, this, [this] { closePanel(); });
 }
 
-void frm维修服务回访内容设置::resizeEvent(QResizeEvent* e)
+void QuestionnaireWindow::resizeEvent(QResizeEvent* e)
 {
     Form::resizeEvent(e);
     const QSize s(qMin(width() - 20, 760), qMin(height() - 20, 520));
-    Picture2->resize(s);
-    Picture2->move((width() - s.width()) / 2, (height() - s.height()) / 2);
+    editPanel->resize(s);
+    editPanel->move((width() - s.width()) / 2, (height() - s.height()) / 2);
 }
 
-bool frm维修服务回访内容设置::eventFilter(QObject* o, QEvent* e)
+bool QuestionnaireWindow::eventFilter(QObject* o, QEvent* e)
 {
-    if ((o == Text1(0) || o == Text1_1) && e->type() == QEvent::FocusIn)
-        Text1_GotFocus();
+    if ((o == questionBox || o == guideBox) && e->type() == QEvent::FocusIn)
+        questionFocused();
     return Form::eventFilter(o, e);
 }
 
-void frm维修服务回访内容设置::Form_Load()
+void QuestionnaireWindow::Form_Load() { loadQuestions(); }
+
+void QuestionnaireWindow::updateActions()
 {
-    内容列表();
+    const Mode mode = m_editor.mode();
+    const bool open = mode != Mode::Closed;
+    editPanel->setVisible(open);
+    if (open)
+        editPanel->raise();
+    editButton->setEnabled(chosenRow() >= 1);
+    deleteButton->setEnabled(chosenRow() >= 1);
+    const bool adding = m_options->pendingRow() >= 0;
+    addOptionButton->setText(adding ? "取消添加" : "添加选项");
+    addOptionButton->setEnabled(open);
+    deleteOptionButton->setEnabled(open && !adding && m_editor.record().optionChosen && optionGrid->Rows() > 1);
+    saveButton->setEnabled(open && !adding);
 }
 
-void frm维修服务回访内容设置::updateActions()
+// The state changed in place: what the panel edits stays, the fields keep what they hold.
+void QuestionnaireWindow::withState(const std::function<void(State&)>& change)
 {
-    const bool open = m_edit.mode != Mode::Closed && Picture2->isVisible();
-    Command3->setEnabled(chosenRow() >= 1);
-    Command4->setEnabled(chosenRow() >= 1);
-    const bool adding = m_kit->hasPending();
-    Command5->setText(adding ? "取消添加" : "添加选项");
-    Command5->setEnabled(open);
-    Command6->setEnabled(open && !adding && m_edit.optionChosen && MSFlexGrid2->Rows() > 1);
-    Command7->setEnabled(open && !adding);
+    State s = m_editor.record();
+    change(s);
+    m_editor.setState(m_editor.mode(), s);
 }
 
-void frm维修服务回访内容设置::fillListRow(int row, const QuestionnaireRowText& r)
-{
-    MSFlexGrid1->setTextMatrix(row, ColText, r.text);
-    MSFlexGrid1->setTextMatrix(row, ColOptions, r.options);
-    MSFlexGrid1->setTextMatrix(row, ColGuide, r.guide);
-    MSFlexGrid1->setTextMatrix(row, ColId, QString::number(r.id));
-    const int lines = qMax(1, r.optionCount);
-    MSFlexGrid1->setRowHeight(row, MSFlexGrid1->RowHeight(0) + (lines - 1) * widgets::lineHeightTwips(this, "的"));
-}
-
-void frm维修服务回访内容设置::内容列表()
+void QuestionnaireWindow::loadQuestions()
 {
     QList<questionnaire::Question> questions;
     try {
@@ -205,220 +241,179 @@ void frm维修服务回访内容设置::内容列表()
         reportDbError(e);
         return;
     }
-    MSFlexGrid1->setRedraw(false);
-    MSFlexGrid1->setRows(1);
-    for (const auto& q : questions) {
-        const int row = MSFlexGrid1->Rows();
-        MSFlexGrid1->setRows(row + 1);
-        MSFlexGrid1->setTextMatrix(row, ColNo, QString::number(row));
-        QStringList options;
-        for (const auto& o : q.options)
-            options << o.text;
-        fillListRow(row, {q.text, optionLines(options), q.guide, q.id, int(options.size())});
-    }
-    MSFlexGrid1->setRedraw(true);
-    m_chosen = false;
-    updateActions();
+    QList<QuestionLine> lines;
+    for (const auto& q : questions)
+        lines << QuestionLine{q.id, int(lines.size()) + 1, q};
+    m_questions->setLines(lines);
+    withState([](State& s) { s.listChosen = false; });
 }
 
-void frm维修服务回访内容设置::选项列表()
+void QuestionnaireWindow::loadOptions(qint64 questionId)
 {
-    m_kit->reset();
-    MSFlexGrid2->setRedraw(false);
-    MSFlexGrid2->setRows(1);
+    QList<OptionLine> lines;
     try {
-        const auto options = questionnaire::optionsOf(gConn, m_edit.questionId);
-        for (const auto& o : options) {
-            const int row = MSFlexGrid2->Rows();
-            MSFlexGrid2->setRows(row + 1);
-            MSFlexGrid2->setTextMatrix(row, OptNo, QString::number(row));
-            MSFlexGrid2->setTextMatrix(row, OptText, o.text);
-            MSFlexGrid2->setTextMatrix(row, OptId, QString::number(o.id));
-        }
+        for (const auto& o : questionnaire::optionsOf(gConn, questionId))
+            lines << OptionLine{o.id, int(lines.size()) + 1, o.text};
     } catch (const DbError& e) {
         reportDbError(e);
     }
-    MSFlexGrid2->setRedraw(true);
+    m_options->setLines(lines);
 }
 
-void frm维修服务回访内容设置::MSFlexGrid1_Click()
+int QuestionnaireWindow::chosenRow() const
 {
-    if (MSFlexGrid1->Rows() <= 1)
+    const int row = questionList->Row();
+    return m_editor.record().listChosen && m_questions->lineAt(row) ? row : -1;
+}
+
+void QuestionnaireWindow::questionClicked()
+{
+    if (questionList->Rows() <= 1)
         return;
-    m_chosen = true;
-    m_kit->cancel();
-    Picture2->hide();
-    updateActions();
+    m_options->kit()->cancel();
+    State s = m_editor.record();
+    s.listChosen = true;
+    m_editor.setState(Mode::Closed, s);
 }
 
 // Opening the panel starts without a pending option, whatever the last panel left.
-void frm维修服务回访内容设置::Command2_Click()
+void QuestionnaireWindow::addQuestion()
 {
-    Text1(0)->clear();
-    Text1_1->clear();
-    m_kit->reset();
-    m_edit = {Mode::Add, 0, false};
-    MSFlexGrid2->setRows(1);
-    Picture2->show();
-    Picture2->raise();
-    updateActions();
+    m_options->setLines({});
+    m_editor.showNew(Mode::Adding, State{{}, m_editor.record().listChosen, false});
 }
 
-void frm维修服务回访内容设置::Command3_Click()
+void QuestionnaireWindow::editQuestion()
 {
     const int row = chosenRow();
     if (row < 1)
         return;
-    m_edit = {Mode::Edit, MSFlexGrid1->TextMatrix(row, ColId).toLongLong(), false};
-    Text1(0)->setText(MSFlexGrid1->TextMatrix(row, ColText));
-    Text1_1->setPlainText(MSFlexGrid1->TextMatrix(row, ColGuide));
-    选项列表();
-    Picture2->show();
-    Picture2->raise();
-    updateActions();
+    const QuestionLine* l = m_questions->lineAt(row);
+    loadOptions(l->id);
+    m_editor.show(Mode::Editing, State{l->question, true, false});
 }
 
-void frm维修服务回访内容设置::Command4_Click()
+void QuestionnaireWindow::deleteQuestion()
 {
     const int row = chosenRow();
     if (row < 1)
         return;
-    if (MsgBox("是否要删除 " + MSFlexGrid1->TextMatrix(row, ColText) + " 这一个回访内容", vbYesNo) != vbYes)
+    const QuestionLine l = *m_questions->lineAt(row);
+    if (MsgBox("是否要删除 " + l.question.text + " 这一个回访内容", vbYesNo) != vbYes)
         return;
-    const qint64 id = MSFlexGrid1->TextMatrix(row, ColId).toLongLong();
     try {
-        if (id > 0)
-            questionnaire::remove(gConn, id);
+        if (l.id > 0)
+            questionnaire::remove(gConn, l.id);
     } catch (const DbError& e) {
         reportDbError(e);
         return;
     }
-    if (MSFlexGrid1->Rows() > 2)
-        MSFlexGrid1->RemoveItem(row);
+    m_questions->remove(row);
+    State s = m_editor.record();
+    s.listChosen = false;
+    // The panel of the question deleted closes.
+    const bool gone = m_editor.mode() == Mode::Editing && s.question.id == l.id;
+    m_editor.setState(gone ? Mode::Closed : m_editor.mode(), s);
+}
+
+void QuestionnaireWindow::closePanel()
+{
+    m_options->kit()->cancel();
+    m_editor.setMode(Mode::Closed);
+}
+
+void QuestionnaireWindow::openEditor(int row)
+{
+    optionGrid->setRow(row);
+    optionGrid->setCol(OptText);
+    m_options->kit()->edit(row, OptText);
+    optionEditor->selectAll();
+}
+
+void QuestionnaireWindow::toggleAdding()
+{
+    if (m_options->pendingRow() < 0)
+        openEditor(m_options->addPending(OptText));
     else
-        MSFlexGrid1->setRows(1);
-    if (m_edit.mode == Mode::Edit && m_edit.questionId == id) {
-        Picture2->hide();
-        m_edit = {};
-    }
-    m_chosen = false;
-    updateActions();
+        m_options->dropPending();
+    m_editor.changed();
 }
 
-void frm维修服务回访内容设置::Command1_Click() { Unload(); }
-
-void frm维修服务回访内容设置::Command8_Click()
+void QuestionnaireWindow::optionClicked()
 {
-    m_kit->cancel();
-    Picture2->hide();
-    updateActions();
-}
-
-int frm维修服务回访内容设置::chosenRow() const
-{
-    const int row = MSFlexGrid1->Row();
-    return m_chosen && row >= 1 && row < MSFlexGrid1->Rows() ? row : -1;
-}
-
-int frm维修服务回访内容设置::optionDataRows() const { return MSFlexGrid2->Rows() - 1; }
-
-void frm维修服务回访内容设置::openEditor(int row)
-{
-    MSFlexGrid2->setRow(row);
-    MSFlexGrid2->setCol(OptText);
-    m_kit->edit(row, OptText);
-    Text2->selectAll();
-}
-
-void frm维修服务回访内容设置::endAdding() { m_kit->dropPendingRow(); }
-
-void frm维修服务回访内容设置::Command5_Click()
-{
-    if (!m_kit->hasPending())
-        openEditor(m_kit->addPendingRow(OptText));
-    else
-        endAdding();
-    updateActions();
-}
-
-void frm维修服务回访内容设置::MSFlexGrid2_Click()
-{
-    if (MSFlexGrid2->Rows() <= 1)
+    if (optionGrid->Rows() <= 1)
         return;
-    const int row = MSFlexGrid2->Row();
-    if (row != m_kit->pendingRow()) {
-        endAdding();
-        m_edit.optionChosen = true;
-    }
+    const int row = optionGrid->Row();
+    const bool pending = m_options->isPending(row);
+    if (!pending)
+        m_options->dropPending();
     openEditor(row);
-    updateActions();
+    withState([pending](State& s) { s.optionChosen = s.optionChosen || !pending; });
 }
 
-void frm维修服务回访内容设置::Text2_Enter(int row)
+// Enter in the option editor, after the text went into the cell of `row`: options are entered
+// one after another, each ended by Enter.
+void QuestionnaireWindow::optionEntered(int row)
 {
-    if (MSFlexGrid2->TextMatrix(row, OptText).isEmpty()) {
+    OptionLine l = m_options->edited(row);
+    if (l.text.isEmpty()) {
         MsgBox("请输入选项");
         openEditor(row);
         return;
     }
-    MSFlexGrid2->setTextMatrix(row, OptNo, QString::number(row));
-    // Options are entered one after another, each ended by Enter.
-    if (row == m_kit->pendingRow()) {
-        m_kit->settlePendingRow();
-        openEditor(m_kit->addPendingRow(OptText));
-    }
-    updateActions();
+    const bool pending = m_options->isPending(row);
+    l.number = row;
+    m_options->put(row, l);
+    if (pending)
+        openEditor(m_options->addPending(OptText));
+    m_editor.changed();
 }
 
-void frm维修服务回访内容设置::Command6_Click()
+void QuestionnaireWindow::deleteOption()
 {
-    const int row = MSFlexGrid2->Row();
-    if (row < 1 || row >= MSFlexGrid2->Rows())
+    const int row = optionGrid->Row();
+    if (row < 1 || row >= optionGrid->Rows())
         return;
-    m_kit->cancel();
-    if (MsgBox("是否要删除 " + MSFlexGrid2->TextMatrix(row, OptText) + " 这一个选项", vbYesNo) != vbYes)
+    m_options->kit()->cancel();
+    const OptionLine l = m_options->edited(row);
+    if (MsgBox("是否要删除 " + l.text + " 这一个选项", vbYesNo) != vbYes)
         return;
-    const qint64 id = MSFlexGrid2->TextMatrix(row, OptId).toLongLong();
     try {
-        if (id > 0)
-            questionnaire::removeOption(gConn, id);
+        if (l.id > 0)
+            questionnaire::removeOption(gConn, l.id);
     } catch (const DbError& e) {
         reportDbError(e);
         return;
     }
-    m_kit->removeRow(row, -1);
-    m_edit.optionChosen = false;
-    updateActions();
+    m_options->remove(row);
+    withState([](State& s) { s.optionChosen = false; });
 }
 
-void frm维修服务回访内容设置::Text1_GotFocus()
+void QuestionnaireWindow::questionFocused()
 {
-    m_kit->commit();
-    endAdding();
-    updateActions();
+    m_options->kit()->commit();
+    m_options->dropPending();
+    m_editor.changed();
 }
 
-void frm维修服务回访内容设置::Command7_Click()
+void QuestionnaireWindow::saveQuestion()
 {
     // Text still open in the option editor is what the user sees in the cell: it is saved.
-    m_kit->commit();
-    if (Text1(0)->text().isEmpty()) {
-        MsgBox("请输入回访内容");
+    m_options->kit()->commit();
+    if (!m_editor.accept())
         return;
-    }
-    questionnaire::Question q;
-    q.id = m_edit.mode == Mode::Edit ? m_edit.questionId : 0;
-    q.text = Text1(0)->text();
-    q.guide = Text1_1->toPlainText();
-    for (int r = 1; r < MSFlexGrid2->Rows(); ++r) {
-        if (const QString refused = m_kit->check(r); !refused.isEmpty()) {
+    questionnaire::Question q = m_editor.edited().question;
+    q.id = m_editor.mode() == Mode::Editing ? q.id : 0;
+    q.options.clear();
+    for (int r = 1; r < optionGrid->Rows(); ++r) {
+        if (const QString refused = m_options->check(r); !refused.isEmpty()) {
             MsgBox(refused);
-            m_edit.optionChosen = true;
+            withState([](State& s) { s.optionChosen = true; });
             openEditor(r);
-            updateActions();
             return;
         }
-        q.options.append({MSFlexGrid2->TextMatrix(r, OptId).toLongLong(), MSFlexGrid2->TextMatrix(r, OptText)});
+        const OptionLine l = m_options->edited(r);
+        q.options.append({l.id, l.text});
     }
     questionnaire::Question saved;
     try {
@@ -427,24 +422,14 @@ void frm维修服务回访内容设置::Command7_Click()
         reportDbError(e);
         return;
     }
-    int row = -1;
-    for (int r = 1; r < MSFlexGrid1->Rows(); ++r)
-        if (MSFlexGrid1->TextMatrix(r, ColId).toLongLong() == saved.id)
-            row = r;
+    int row = m_questions->rowOf(saved.id);
     if (row < 0) {
-        row = MSFlexGrid1->Rows();
-        MSFlexGrid1->setRows(row + 1);
-        MSFlexGrid1->setTextMatrix(row, ColNo, QString::number(row));
+        row = m_questions->addPending(ColText);
+        m_questions->put(row, QuestionLine{saved.id, row, saved});
+    } else {
+        m_questions->put(row, QuestionLine{saved.id, m_questions->lineAt(row)->number, saved});
     }
-    QStringList options;
-    for (const auto& o : saved.options)
-        options << o.text;
-    fillListRow(row, {saved.text, optionLines(options), saved.guide, saved.id, int(options.size())});
-    MSFlexGrid1->setRow(row);
-    m_chosen = true;
-    m_edit.mode = Mode::Edit;
-    m_edit.questionId = saved.id;
-    m_edit.optionChosen = false;
-    选项列表();
-    updateActions();
+    questionList->setRow(row);
+    loadOptions(saved.id);
+    m_editor.show(Mode::Editing, State{saved, true, false});
 }

@@ -29,9 +29,9 @@ protected:
         return testorders::add(number, f);
     }
     // The window shown on screen, as the menu opens it.
-    frm维修服务任务单确认* open()
+    ConfirmationWindow* open()
     {
-        auto* f = Forms::show<frm维修服务任务单确认>();
+        auto* f = Forms::show<ConfirmationWindow>();
         f->resize(1280, 780);
         f->show();
         f->activateWindow();
@@ -45,9 +45,9 @@ protected:
             out << g->TextMatrix(r, c);
         return out;
     }
-    static void click(frm维修服务任务单确认* f, int row)
+    static void click(ConfirmationWindow* f, int row)
     {
-        ui::clickCell(f->MSFlexGrid1, row, 1);
+        ui::clickCell(f->orderList, row, 1);
     }
     RecordSet order(const QString& number)
     {
@@ -67,11 +67,11 @@ TEST_F(ConfirmTest, ListsOnlyTheDepartmentsClosedVisitedUnconfirmedOrders)
     due("00000006", {{"确认时间", at(12, 15)}});
     due("00000007", {{"派工日期", testorders::null()}});
     auto* f = open();
-    EXPECT_EQ(column(f->MSFlexGrid1, 1), QStringList({"00000001", "00000003"}));
-    EXPECT_EQ(column(f->MSFlexGrid1, 0), QStringList({"1", "2"}));
-    EXPECT_EQ(f->MSFlexGrid1->ColWidth(24), 0);
-    EXPECT_FALSE(f->Command3->isEnabled());
-    EXPECT_EQ(f->StatusPanel(2)->text(), "工程部经理 王建国");
+    EXPECT_EQ(column(f->orderList, 1), QStringList({"00000001", "00000003"}));
+    EXPECT_EQ(column(f->orderList, 0), QStringList({"1", "2"}));
+    EXPECT_EQ(f->orderList->ColWidth(24), 0);
+    EXPECT_FALSE(f->detailButton->isEnabled());
+    EXPECT_EQ(f->userPanel->text(), "工程部经理 王建国");
 }
 
 TEST_F(ConfirmTest, RowCellsFollowTheirColumns)
@@ -81,7 +81,7 @@ TEST_F(ConfirmTest, RowCellsFollowTheirColumns)
     due("00000002", {{"维修完成", testorders::null()}, {"联系电话", testorders::null()}});
     due("00000003", {{"人工费", 0.1}, {"材料费", 0.2}, {"维修完成", 0}});
     auto* f = open();
-    auto* g = f->MSFlexGrid1;
+    auto* g = f->orderList;
     expectCells(g, {
         {1, 2, "是"}, {2, 2, ""},                          // a 备注, even empty, marks a follow-up order
         {1, 6, "2026-12-13 08:00"}, {1, 9, "2026-12-12 14:05"}, {2, 9, ""},
@@ -103,7 +103,7 @@ TEST_F(ConfirmTest, LongContentOrAdviceMakesTheRowTallerNeverLower)
     due("00000003", {{"报修内容", QString(60, QChar(0x6C34))}, {"建议", QString(200, QChar(0x597D))}});
     due("00000004", {{"报修内容", QString(200, QChar(0x6C34))}, {"建议", "好"}});
     auto* f = open();
-    auto* g = f->MSFlexGrid1;
+    auto* g = f->orderList;
     const int unit = g->RowHeight(0);
     const int normal = g->RowHeight(1);
     const auto expected = [&](const QString& text, int col) {
@@ -131,7 +131,7 @@ TEST_F(ConfirmTest, DetailPanelShowsTheOrderAndItsAnswers)
          "INSERT INTO PG维修回访记录 (任务单编号, 回访内容, 选项, 意见) VALUES ('00000001', '意见', '', '很好');\n"
          "INSERT INTO PG维修回访记录 (任务单编号, 回访内容, 选项, 意见) VALUES ('00000009', '别的单', 'x', '');");
     auto* f = open();
-    ui::replaceText(f->Text1, "typed before");
+    ui::replaceText(f->confirmationBox, "typed before");
     click(f, 1);
     struct Case {
         int box;
@@ -146,30 +146,30 @@ TEST_F(ConfirmTest, DetailPanelShowsTheOrderAndItsAnswers)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.box);
-        EXPECT_EQ(f->Label2(c.box)->text(), c.text);
+        EXPECT_EQ(f->sheetBoxes(c.box)->text(), c.text);
     }
-    EXPECT_FALSE(f->Label1(30)->isHidden());   // completed
-    EXPECT_TRUE(f->Label1(32)->isHidden());
-    EXPECT_FALSE(f->Label1(31)->isHidden());   // paid service
-    EXPECT_TRUE(f->Text1->toPlainText().isEmpty());
-    EXPECT_TRUE(f->Command3->isEnabled());
-    ASSERT_EQ(f->MSFlexGrid2->Rows(), 3);
-    EXPECT_EQ(f->MSFlexGrid2->TextMatrix(1, 1), "是否准时");
-    EXPECT_EQ(f->MSFlexGrid2->TextMatrix(1, 2), "准时");
-    EXPECT_EQ(f->MSFlexGrid2->TextMatrix(2, 3), "很好");
-    EXPECT_EQ(f->MSFlexGrid2->TextMatrix(2, 0), "2");
+    EXPECT_FALSE(f->doneTick->isHidden());   // completed
+    EXPECT_TRUE(f->unfinishedTick->isHidden());
+    EXPECT_FALSE(f->paidTick->isHidden());   // paid service
+    EXPECT_TRUE(f->confirmationBox->toPlainText().isEmpty());
+    EXPECT_TRUE(f->detailButton->isEnabled());
+    ASSERT_EQ(f->answerList->Rows(), 3);
+    EXPECT_EQ(f->answerList->TextMatrix(1, 1), "是否准时");
+    EXPECT_EQ(f->answerList->TextMatrix(1, 2), "准时");
+    EXPECT_EQ(f->answerList->TextMatrix(2, 3), "很好");
+    EXPECT_EQ(f->answerList->TextMatrix(2, 0), "2");
     // A one-line box takes the width of its text.
-    EXPECT_GE(f->Label2(1)->width(), f->Label2(1)->fontMetrics().horizontalAdvance("翠湖花园1幢101室"));
+    EXPECT_GE(f->sheetBoxes(1)->width(), f->sheetBoxes(1)->fontMetrics().horizontalAdvance("翠湖花园1幢101室"));
 
     click(f, 2);
-    EXPECT_EQ(f->Label2(18)->text(), "缺配件");
-    EXPECT_EQ(f->Label2(19)->text(), "无");
-    EXPECT_EQ(f->Label2(2)->text(), "");
-    EXPECT_EQ(f->Label2(16)->text(), "0");
-    EXPECT_TRUE(f->Label1(30)->isHidden());
-    EXPECT_FALSE(f->Label1(32)->isHidden());   // Null 维修完成 counts as unfinished
-    EXPECT_TRUE(f->Label1(31)->isHidden());
-    EXPECT_EQ(f->MSFlexGrid2->Rows(), 1);       // no answers: header only
+    EXPECT_EQ(f->sheetBoxes(18)->text(), "缺配件");
+    EXPECT_EQ(f->sheetBoxes(19)->text(), "无");
+    EXPECT_EQ(f->sheetBoxes(2)->text(), "");
+    EXPECT_EQ(f->sheetBoxes(16)->text(), "0");
+    EXPECT_TRUE(f->doneTick->isHidden());
+    EXPECT_FALSE(f->unfinishedTick->isHidden());   // Null 维修完成 counts as unfinished
+    EXPECT_TRUE(f->paidTick->isHidden());
+    EXPECT_EQ(f->answerList->Rows(), 1);       // no answers: header only
 }
 
 TEST_F(ConfirmTest, RepairmanBoxNamesWhoWasSent)
@@ -190,8 +190,8 @@ TEST_F(ConfirmTest, RepairmanBoxNamesWhoWasSent)
     for (int row = 1; row <= n; ++row) {
         SCOPED_TRACE(row);
         click(f, row);
-        EXPECT_EQ(f->Label2(11)->text(), cases[row - 1].shown);
-        EXPECT_EQ(f->MSFlexGrid1->TextMatrix(row, 14), QString::fromUtf8(cases[row - 1].repairman));
+        EXPECT_EQ(f->sheetBoxes(11)->text(), cases[row - 1].shown);
+        EXPECT_EQ(f->orderList->TextMatrix(row, 14), QString::fromUtf8(cases[row - 1].repairman));
     }
 }
 
@@ -205,8 +205,8 @@ TEST_F(ConfirmTest, LongOpinionIsWrappedUnderItsCaption)
                   {"00000001", "其他意见和建议", "", opinion});
     auto* f = open();
     click(f, 1);
-    ui::press(f->Command3);
-    FlexGrid* g = f->MSFlexGrid2;
+    ui::press(f->detailButton);
+    FlexGrid* g = f->answerList;
     ASSERT_EQ(g->Rows(), 3);
     EXPECT_EQ(g->TextMatrix(0, 3), "报修人的意见和建议");
     EXPECT_EQ(g->TextMatrix(2, 3), opinion);
@@ -226,34 +226,34 @@ TEST_F(ConfirmTest, AfterConfirmingTheActionsFollowTheHighlightedRow)
     due("00000003", {{"报修人", "丙"}});
     auto* f = open();
     click(f, 2);
-    ui::press(f->Command3);
-    ui::replaceText(f->Text1, "乙已回访");
-    ui::press(f->Command1);
+    ui::press(f->detailButton);
+    ui::replaceText(f->confirmationBox, "乙已回访");
+    ui::press(f->confirmButton);
     // 00000003 moved up into the highlighted row; its sheet is the one shown and opened.
-    ASSERT_EQ(column(f->MSFlexGrid1, 1), QStringList({"00000001", "00000003"}));
-    EXPECT_EQ(f->MSFlexGrid1->Row(), 2);
-    EXPECT_EQ(f->Label2(0)->text(), "丙");
+    ASSERT_EQ(column(f->orderList, 1), QStringList({"00000001", "00000003"}));
+    EXPECT_EQ(f->orderList->Row(), 2);
+    EXPECT_EQ(f->sheetBoxes(0)->text(), "丙");
     EXPECT_EQ(f->shownOrderNo(), "00000003");
-    ui::press(f->Command3);
-    EXPECT_TRUE(f->Picture1->isVisible());
-    EXPECT_TRUE(f->Text1->toPlainText().isEmpty());
-    ui::replaceText(f->Text1, "丙已回访");
-    ui::press(f->Command1);
+    ui::press(f->detailButton);
+    EXPECT_TRUE(f->confirmPanel->isVisible());
+    EXPECT_TRUE(f->confirmationBox->toPlainText().isEmpty());
+    ui::replaceText(f->confirmationBox, "丙已回访");
+    ui::press(f->confirmButton);
     EXPECT_EQ(order("00000003").text(0, "确认情况"), "丙已回访");
     // The last row confirmed: the previous row is highlighted and followed.
-    ASSERT_EQ(column(f->MSFlexGrid1, 1), QStringList({"00000001"}));
-    EXPECT_EQ(f->MSFlexGrid1->Row(), 1);
-    EXPECT_EQ(f->Label2(0)->text(), "甲");
-    EXPECT_TRUE(f->Command3->isEnabled());
+    ASSERT_EQ(column(f->orderList, 1), QStringList({"00000001"}));
+    EXPECT_EQ(f->orderList->Row(), 1);
+    EXPECT_EQ(f->sheetBoxes(0)->text(), "甲");
+    EXPECT_TRUE(f->detailButton->isEnabled());
     EXPECT_TRUE(order("00000001").isNull(0, "确认时间"));
 }
 
 TEST_F(ConfirmTest, EmptyListOffersNothingToOpen)
 {
     auto* f = open();
-    EXPECT_EQ(f->MSFlexGrid1->Rows(), 1);
-    ui::mouseClick(f->MSFlexGrid1->viewport(), QPoint(20, 20));
-    EXPECT_FALSE(f->Command3->isEnabled());
+    EXPECT_EQ(f->orderList->Rows(), 1);
+    ui::mouseClick(f->orderList->viewport(), QPoint(20, 20));
+    EXPECT_FALSE(f->detailButton->isEnabled());
     EXPECT_EQ(f->shownOrderId(), 0);
 }
 
@@ -264,25 +264,25 @@ TEST_F(ConfirmTest, ConfirmingStoresTheTextAndTakesTheRowOff)
     due("00000003");
     auto* f = open();
     click(f, 2);
-    ui::press(f->Command3);
-    EXPECT_TRUE(f->Picture1->isVisible());
+    ui::press(f->detailButton);
+    EXPECT_TRUE(f->confirmPanel->isVisible());
 
-    ui::press(f->Command1);   // nothing typed
+    ui::press(f->confirmButton);   // nothing typed
     EXPECT_TRUE(dialogs->saw("请输入您回访的情况"));
     EXPECT_TRUE(order("00000002").isNull(0, "确认时间"));
-    EXPECT_TRUE(f->Picture1->isVisible());
+    EXPECT_TRUE(f->confirmPanel->isVisible());
 
     const QString typed = "业主说 \"很好\"，O'Brien 也满意";
-    ui::replaceText(f->Text1, typed);
-    ui::press(f->Command1);
+    ui::replaceText(f->confirmationBox, typed);
+    ui::press(f->confirmButton);
     const RecordSet rs = order("00000002");
     EXPECT_EQ(rs.text(0, "确认人"), "王建国");
     EXPECT_EQ(rs.dateTime(0, "确认时间"), QDateTime(QDate(2026, 12, 13), QTime(10, 0)));
     EXPECT_EQ(rs.text(0, "确认情况"), typed);
-    EXPECT_EQ(column(f->MSFlexGrid1, 1), QStringList({"00000001", "00000003"}));
-    EXPECT_EQ(column(f->MSFlexGrid1, 0), QStringList({"1", "2"}));
-    EXPECT_FALSE(f->Picture1->isVisible());
-    EXPECT_TRUE(f->Command1->isEnabled());
+    EXPECT_EQ(column(f->orderList, 1), QStringList({"00000001", "00000003"}));
+    EXPECT_EQ(column(f->orderList, 0), QStringList({"1", "2"}));
+    EXPECT_FALSE(f->confirmPanel->isVisible());
+    EXPECT_TRUE(f->confirmButton->isEnabled());
     EXPECT_TRUE(order("00000001").isNull(0, "确认时间"));
 }
 
@@ -291,12 +291,12 @@ TEST_F(ConfirmTest, ConfirmingTheLastRowLeavesTheHeader)
     due("00000001");
     auto* f = open();
     click(f, 1);
-    ui::press(f->Command3);
-    ui::replaceText(f->Text1, "已再次回访");
-    ui::press(f->Command1);
-    EXPECT_EQ(f->MSFlexGrid1->Rows(), 1);
-    EXPECT_FALSE(f->Command1->isEnabled());
-    EXPECT_FALSE(f->Picture1->isVisible());
+    ui::press(f->detailButton);
+    ui::replaceText(f->confirmationBox, "已再次回访");
+    ui::press(f->confirmButton);
+    EXPECT_EQ(f->orderList->Rows(), 1);
+    EXPECT_FALSE(f->confirmButton->isEnabled());
+    EXPECT_FALSE(f->confirmPanel->isVisible());
 }
 
 TEST_F(ConfirmTest, ConfirmsTheOrderShownNotTheCurrentRow)
@@ -305,15 +305,15 @@ TEST_F(ConfirmTest, ConfirmsTheOrderShownNotTheCurrentRow)
     due("00000002");
     auto* f = open();
     click(f, 1);
-    ui::press(f->Command3);
-    f->MSFlexGrid1->setFocus();
-    ui::key(f->MSFlexGrid1, Qt::Key_Down);   // moved without loading it
-    ASSERT_EQ(f->MSFlexGrid1->Row(), 2);
-    ui::replaceText(f->Text1, "看过了");
-    ui::press(f->Command1);
+    ui::press(f->detailButton);
+    f->orderList->setFocus();
+    ui::key(f->orderList, Qt::Key_Down);   // moved without loading it
+    ASSERT_EQ(f->orderList->Row(), 2);
+    ui::replaceText(f->confirmationBox, "看过了");
+    ui::press(f->confirmButton);
     EXPECT_EQ(order("00000001").text(0, "确认情况"), "看过了");
     EXPECT_TRUE(order("00000002").isNull(0, "确认时间"));
-    EXPECT_EQ(column(f->MSFlexGrid1, 1), QStringList({"00000002"}));
+    EXPECT_EQ(column(f->orderList, 1), QStringList({"00000002"}));
 }
 
 TEST_F(ConfirmTest, SecondConfirmationNeverReplacesTheFirst)
@@ -322,21 +322,21 @@ TEST_F(ConfirmTest, SecondConfirmationNeverReplacesTheFirst)
     due("00000002");
     auto* f = open();
     click(f, 1);
-    ui::press(f->Command3);
+    ui::press(f->detailButton);
     auto other = secondConnection();
     ASSERT_EQ(other->execute("UPDATE PG派工单 SET 确认人 = ?, 确认时间 = ?, 确认情况 = ? WHERE 编号 = ?",
                              {"刘洋", at(13, 9, 50), "先确认了", "00000001"}),
               1);
     other->close();
-    ui::replaceText(f->Text1, "后来的确认");
-    ui::press(f->Command1);
+    ui::replaceText(f->confirmationBox, "后来的确认");
+    ui::press(f->confirmButton);
     EXPECT_EQ(dialogs->messages.size(), 1);
     EXPECT_TRUE(dialogs->last().contains("00000001"));
     const RecordSet rs = order("00000001");
     EXPECT_EQ(rs.text(0, "确认人"), "刘洋");
     EXPECT_EQ(rs.text(0, "确认情况"), "先确认了");
-    EXPECT_EQ(column(f->MSFlexGrid1, 1), QStringList({"00000002"}));
-    EXPECT_FALSE(f->Picture1->isVisible());
+    EXPECT_EQ(column(f->orderList, 1), QStringList({"00000002"}));
+    EXPECT_FALSE(f->confirmPanel->isVisible());
 }
 
 TEST_F(ConfirmTest, CancelKeepsTheTypedText)
@@ -344,11 +344,11 @@ TEST_F(ConfirmTest, CancelKeepsTheTypedText)
     due("00000001");
     auto* f = open();
     click(f, 1);
-    ui::press(f->Command3);
-    ui::replaceText(f->Text1, "还没写完");
-    ui::press(f->Command4);
-    EXPECT_FALSE(f->Picture1->isVisible());
-    EXPECT_EQ(f->Text1->toPlainText(), "还没写完");
+    ui::press(f->detailButton);
+    ui::replaceText(f->confirmationBox, "还没写完");
+    ui::press(f->cancelButton);
+    EXPECT_FALSE(f->confirmPanel->isVisible());
+    EXPECT_EQ(f->confirmationBox->toPlainText(), "还没写完");
     EXPECT_TRUE(order("00000001").isNull(0, "确认时间"));
 }
 
@@ -357,35 +357,35 @@ TEST_F(ConfirmTest, PanelScrollsOnlyWhenTheOverlayIsLower)
     due("00000001");
     auto* f = open();
     click(f, 1);
-    ui::press(f->Command3);
-    const int panel = widgets::px(f, frm维修服务任务单确认::PanelHeight);
+    ui::press(f->detailButton);
+    const int panel = widgets::px(f, ConfirmationWindow::PanelHeight);
     f->resize(1400, panel + 200);
-    f->Picture1->resize(f->Picture1->width(), panel + 40);
-    EXPECT_TRUE(f->VScroll1->isHidden());
-    EXPECT_EQ(f->Picture2->y(), 0);
+    f->confirmPanel->resize(f->confirmPanel->width(), panel + 40);
+    EXPECT_TRUE(f->sheetScroll->isHidden());
+    EXPECT_EQ(f->sheet->y(), 0);
 
-    f->Picture1->resize(f->Picture1->width(), 400);
-    ASSERT_FALSE(f->VScroll1->isHidden());
-    EXPECT_EQ(f->VScroll1->value(), 0);
-    EXPECT_EQ(f->VScroll1->x(), f->Picture2->width());
-    EXPECT_EQ(f->VScroll1->maximum(), frm维修服务任务单确认::PanelHeight - widgets::twips(f, 400));
-    f->VScroll1->setValue(f->VScroll1->maximum());
-    EXPECT_NEAR(f->Picture2->y() + f->Picture2->height(), f->Picture1->height(), 1);
+    f->confirmPanel->resize(f->confirmPanel->width(), 400);
+    ASSERT_FALSE(f->sheetScroll->isHidden());
+    EXPECT_EQ(f->sheetScroll->value(), 0);
+    EXPECT_EQ(f->sheetScroll->x(), f->sheet->width());
+    EXPECT_EQ(f->sheetScroll->maximum(), ConfirmationWindow::PanelHeight - widgets::twips(f, 400));
+    f->sheetScroll->setValue(f->sheetScroll->maximum());
+    EXPECT_NEAR(f->sheet->y() + f->sheet->height(), f->confirmPanel->height(), 1);
     // The text box and buttons follow the overlay's size.
-    EXPECT_EQ(f->Command4->y(), 400 - widgets::px(f, 500));
-    EXPECT_LT(f->Command1->x(), f->Command4->x());
+    EXPECT_EQ(f->cancelButton->y(), 400 - widgets::px(f, 500));
+    EXPECT_LT(f->confirmButton->x(), f->cancelButton->x());
 }
 
 TEST_F(ConfirmTest, DemoManagerHasOrdersToConfirm)
 {
     loadDemo();
     auto* f = open();
-    const QStringList listed = column(f->MSFlexGrid1, 1);
+    const QStringList listed = column(f->orderList, 1);
     for (const char* n : {"00000211", "00000212", "00000213"})
         EXPECT_TRUE(listed.contains(n)) << n;
-    EXPECT_EQ(f->MSFlexGrid1->TextMatrix(listed.indexOf("00000213") + 1, 2), "是");   // the follow-up order
+    EXPECT_EQ(f->orderList->TextMatrix(listed.indexOf("00000213") + 1, 2), "是");   // the follow-up order
     click(f, listed.indexOf("00000211") + 1);
-    EXPECT_GT(f->MSFlexGrid2->Rows(), 1);
+    EXPECT_GT(f->answerList->Rows(), 1);
     EXPECT_TRUE(dialogs->messages.isEmpty());
 }
 
@@ -399,7 +399,7 @@ TEST_F(ConfirmTest, AStoredTimeThatIsNoRealDateShowsEmptyWithTheStoredTextOnHove
     gConn.execute("UPDATE PG派工单 SET 预约时间 = ?, 维修结束时间 = ?, 回访时间 = ? WHERE 编号 = ?",
                   {QString("2026-12-32 10:00"), QString("2015-02-30 25:61"), QString("2026-13-01"), "00000001"});
     auto* f = open();
-    expectTimeTips(f->MSFlexGrid1, {
+    expectTimeTips(f->orderList, {
                                        {1, 6, ""},
                                        {1, 9, "预约时间不是有效的日期时间：2026-12-32 10:00"},
                                        {1, 10, ""},
@@ -408,18 +408,18 @@ TEST_F(ConfirmTest, AStoredTimeThatIsNoRealDateShowsEmptyWithTheStoredTextOnHove
                                        {2, 11, ""},
                                    });
     click(f, 1);
-    EXPECT_EQ(f->Label2(8)->text(), "");
-    EXPECT_EQ(f->Label2(10)->text(), "");
-    EXPECT_EQ(f->Label2(24)->text(), "");
+    EXPECT_EQ(f->sheetBoxes(8)->text(), "");
+    EXPECT_EQ(f->sheetBoxes(10)->text(), "");
+    EXPECT_EQ(f->sheetBoxes(24)->text(), "");
     expectTimeTips({
-        {f->Label2(5), ""},
-        {f->Label2(8), "预约时间不是有效的日期时间：2026-12-32 10:00"},
-        {f->Label2(10), "完成时间不是有效的日期时间：2015-02-30 25:61"},
-        {f->Label2(24), "回访时间不是有效的日期时间：2026-13-01"},
+        {f->sheetBoxes(5), ""},
+        {f->sheetBoxes(8), "预约时间不是有效的日期时间：2026-12-32 10:00"},
+        {f->sheetBoxes(10), "完成时间不是有效的日期时间：2015-02-30 25:61"},
+        {f->sheetBoxes(24), "回访时间不是有效的日期时间：2026-13-01"},
     });
     // The next order's boxes keep none of it.
     click(f, 2);
-    expectTimeTips({{f->Label2(8), ""}, {f->Label2(10), ""}, {f->Label2(24), ""}});
+    expectTimeTips({{f->sheetBoxes(8), ""}, {f->sheetBoxes(10), ""}, {f->sheetBoxes(24), ""}});
 }
 
 TEST_F(ConfirmTest, AClickedOrderThatCannotBeReadLeavesNothingToConfirm)
@@ -429,17 +429,17 @@ TEST_F(ConfirmTest, AClickedOrderThatCannotBeReadLeavesNothingToConfirm)
     due("00000003", {{"报修人", "丙"}});
     auto* f = open();
     click(f, 1);
-    ASSERT_EQ(f->Label2(0)->text(), "甲");
+    ASSERT_EQ(f->sheetBoxes(0)->text(), "甲");
     auto other = secondConnection();
 
     // Gone from the register meanwhile: the list is read again and nothing is shown.
     other->execute("DELETE FROM PG派工单 WHERE 编号 = '00000002'");
     click(f, 2);
     EXPECT_EQ(dialogs->texts(), QStringList{"任务单 00000002 已不存在，列表已刷新。"});
-    EXPECT_EQ(column(f->MSFlexGrid1, 1), QStringList({"00000001", "00000003"}));
+    EXPECT_EQ(column(f->orderList, 1), QStringList({"00000001", "00000003"}));
     EXPECT_EQ(f->shownOrderId(), 0);
-    EXPECT_EQ(f->Label2(0)->text(), "");
-    EXPECT_FALSE(f->Command3->isEnabled());
+    EXPECT_EQ(f->sheetBoxes(0)->text(), "");
+    EXPECT_FALSE(f->detailButton->isEnabled());
 
     // The read fails: the sheet of the order shown before is cleared, not kept for 确认.
     click(f, 1);
@@ -448,15 +448,15 @@ TEST_F(ConfirmTest, AClickedOrderThatCannotBeReadLeavesNothingToConfirm)
     other->execute("DROP TABLE PG维修回访记录");
     click(f, 2);
     EXPECT_EQ(dialogs->messages.size(), 1);
-    EXPECT_EQ(f->MSFlexGrid1->Row(), 2);
+    EXPECT_EQ(f->orderList->Row(), 2);
     EXPECT_EQ(f->shownOrderId(), 0);
     EXPECT_EQ(f->shownOrderNo(), "");
     for (int box : {0, 1, 3, 11, 18, 20})
-        EXPECT_EQ(f->Label2(box)->text(), "") << box;
-    EXPECT_TRUE(f->Label1(30)->isHidden());
-    EXPECT_TRUE(f->Label1(32)->isHidden());
-    EXPECT_EQ(f->MSFlexGrid2->Rows(), 1);
-    EXPECT_FALSE(f->Command3->isEnabled());
-    EXPECT_FALSE(f->Command1->isEnabled());
+        EXPECT_EQ(f->sheetBoxes(box)->text(), "") << box;
+    EXPECT_TRUE(f->doneTick->isHidden());
+    EXPECT_TRUE(f->unfinishedTick->isHidden());
+    EXPECT_EQ(f->answerList->Rows(), 1);
+    EXPECT_FALSE(f->detailButton->isEnabled());
+    EXPECT_FALSE(f->confirmButton->isEnabled());
     EXPECT_TRUE(order("00000001").isNull(0, "确认时间"));
 }

@@ -4,7 +4,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
-using W = frm维修服务回访内容设置;
+using W = QuestionnaireWindow;
 
 namespace {
 
@@ -34,9 +34,9 @@ protected:
     // Types an option into the open editor and ends it with Enter.
     void enterOption(const QString& text)
     {
-        ASSERT_TRUE(f->Text2->isVisible());
-        retype(f->Text2, text);
-        pressEnter(f->Text2);
+        ASSERT_TRUE(f->optionEditor->isVisible());
+        retype(f->optionEditor, text);
+        pressEnter(f->optionEditor);
     }
     W* f = nullptr;
 };
@@ -45,7 +45,7 @@ protected:
 
 TEST_F(QuestionnaireTest, ListsEachQuestionWithItsOptionsAndGuidance)
 {
-    auto* g = f->MSFlexGrid1;
+    auto* g = f->questionList;
     EXPECT_EQ(gridColumn(g, W::ColNo), QStringList({"1", "2", "3", "4"}));
     EXPECT_EQ(gridColumn(g, W::ColText), QStringList({"维修人员是否按预约时间到达", "对维修质量是否满意",
                                                       "维修人员服务态度如何", "还有什么需要我们改进的地方"}));
@@ -56,38 +56,38 @@ TEST_F(QuestionnaireTest, ListsEachQuestionWithItsOptionsAndGuidance)
     EXPECT_EQ(g->ColWidth(W::ColId), 0);
     EXPECT_EQ(g->RowHeight(4), g->RowHeight(0));
     EXPECT_GT(g->RowHeight(1), g->RowHeight(0) + (g->RowHeight(0) / 2));
-    EXPECT_FALSE(f->Command3->isEnabled());
-    EXPECT_FALSE(f->Command4->isEnabled());
-    EXPECT_FALSE(f->Picture2->isVisible());
+    EXPECT_FALSE(f->editButton->isEnabled());
+    EXPECT_FALSE(f->deleteButton->isEnabled());
+    EXPECT_FALSE(f->editPanel->isVisible());
 }
 
 TEST_F(QuestionnaireTest, NewQuestionWithOptionsIsSavedOnceAndThenUpdated)
 {
-    press(f->Command2);
-    ASSERT_TRUE(f->Picture2->isVisible());
-    press(f->Command7);
+    press(f->addButton);
+    ASSERT_TRUE(f->editPanel->isVisible());
+    press(f->saveButton);
     EXPECT_EQ(dialogs->last(), "请输入回访内容");
 
-    ui::type(f->Text1(0), "报修电话是否容易打通");
-    ui::type(f->Text1_1, "问业主最近一次报修时的情况。");
-    press(f->Command5);
-    EXPECT_EQ(f->Command5->text(), "取消添加");
-    EXPECT_FALSE(f->Command7->isEnabled());
-    pressEnter(f->Text2);
+    ui::type(f->questionBox, "报修电话是否容易打通");
+    ui::type(f->guideBox, "问业主最近一次报修时的情况。");
+    press(f->addOptionButton);
+    EXPECT_EQ(f->addOptionButton->text(), "取消添加");
+    EXPECT_FALSE(f->saveButton->isEnabled());
+    pressEnter(f->optionEditor);
     EXPECT_EQ(dialogs->last(), "请输入选项");
     enterOption("一次打通");
     enterOption("要打几次");
     enterOption("业主's 打不通");
-    EXPECT_EQ(f->MSFlexGrid2->Rows(), 5);   // the pending fourth option
-    press(f->Command5);
-    EXPECT_EQ(f->Command5->text(), "添加选项");
-    EXPECT_EQ(gridColumn(f->MSFlexGrid2, W::OptText), QStringList({"一次打通", "要打几次", "业主's 打不通"}));
-    press(f->Command7);
+    EXPECT_EQ(f->optionGrid->Rows(), 5);   // the pending fourth option
+    press(f->addOptionButton);
+    EXPECT_EQ(f->addOptionButton->text(), "添加选项");
+    EXPECT_EQ(gridColumn(f->optionGrid, W::OptText), QStringList({"一次打通", "要打几次", "业主's 打不通"}));
+    press(f->saveButton);
 
     const QStringList afterFirst = {"报修电话是否容易打通:一次打通", "报修电话是否容易打通:要打几次",
                                     "报修电话是否容易打通:业主's 打不通"};
     EXPECT_EQ(stored().mid(stored().size() - 3), afterFirst);
-    auto* g = f->MSFlexGrid1;
+    auto* g = f->questionList;
     ASSERT_EQ(g->Rows(), 6);
     EXPECT_EQ(g->TextMatrix(5, W::ColNo), "5");
     EXPECT_EQ(g->TextMatrix(5, W::ColOptions), "□ 一次打通\n□ 要打几次\n□ 业主's 打不通");
@@ -96,10 +96,10 @@ TEST_F(QuestionnaireTest, NewQuestionWithOptionsIsSavedOnceAndThenUpdated)
               "问业主最近一次报修时的情况。");
 
     // A second save of the same panel changes the question, it does not add another.
-    press(f->Command5);
+    press(f->addOptionButton);
     enterOption("没打过");
-    press(f->Command5);
-    press(f->Command7);
+    press(f->addOptionButton);
+    press(f->saveButton);
     EXPECT_EQ(gConn.scalar("SELECT COUNT(*) FROM PG回访内容").toInt(), 5);
     EXPECT_EQ(stored().last(), "报修电话是否容易打通:没打过");
     EXPECT_EQ(g->Rows(), 6);
@@ -109,38 +109,38 @@ TEST_F(QuestionnaireTest, NewQuestionWithOptionsIsSavedOnceAndThenUpdated)
 
 TEST_F(QuestionnaireTest, EditingChangesTheQuestionAndItsOptionsInPlace)
 {
-    clickCell(f->MSFlexGrid1, 2, W::ColText);
-    press(f->Command3);
-    EXPECT_EQ(f->Text1(0)->text(), "对维修质量是否满意");
-    EXPECT_EQ(gridColumn(f->MSFlexGrid2, W::OptText), QStringList({"很满意", "满意", "不满意"}));
-    EXPECT_EQ(gridColumn(f->MSFlexGrid2, W::OptNo), QStringList({"1", "2", "3"}));
+    clickCell(f->questionList, 2, W::ColText);
+    press(f->editButton);
+    EXPECT_EQ(f->questionBox->text(), "对维修质量是否满意");
+    EXPECT_EQ(gridColumn(f->optionGrid, W::OptText), QStringList({"很满意", "满意", "不满意"}));
+    EXPECT_EQ(gridColumn(f->optionGrid, W::OptNo), QStringList({"1", "2", "3"}));
 
-    retype(f->Text1(0), "对维修质量满意吗");
-    clickCell(f->MSFlexGrid2, 2, W::OptText);
+    retype(f->questionBox, "对维修质量满意吗");
+    clickCell(f->optionGrid, 2, W::OptText);
     enterOption("基本满意");
     // Typed into the editor but not ended with Enter: still what the cell is saved with.
-    clickCell(f->MSFlexGrid2, 3, W::OptText);
-    retype(f->Text2, "很不满意");
-    press(f->Command7);
+    clickCell(f->optionGrid, 3, W::OptText);
+    retype(f->optionEditor, "很不满意");
+    press(f->saveButton);
 
     EXPECT_EQ(stored().mid(3, 3), QStringList({"对维修质量满意吗:很满意", "对维修质量满意吗:基本满意",
                                                "对维修质量满意吗:很不满意"}));
-    EXPECT_EQ(f->MSFlexGrid1->TextMatrix(2, W::ColText), "对维修质量满意吗");
-    EXPECT_EQ(f->MSFlexGrid1->TextMatrix(2, W::ColOptions), "□ 很满意\n□ 基本满意\n□ 很不满意");
-    EXPECT_EQ(f->MSFlexGrid1->Rows(), 5);
+    EXPECT_EQ(f->questionList->TextMatrix(2, W::ColText), "对维修质量满意吗");
+    EXPECT_EQ(f->questionList->TextMatrix(2, W::ColOptions), "□ 很满意\n□ 基本满意\n□ 很不满意");
+    EXPECT_EQ(f->questionList->Rows(), 5);
     EXPECT_TRUE(dialogs->messages.isEmpty());
 }
 
 TEST_F(QuestionnaireTest, EmptyOptionRowIsRefusedWithTheEditorOpenOnIt)
 {
-    clickCell(f->MSFlexGrid1, 1, W::ColText);
-    press(f->Command3);
-    clickCell(f->MSFlexGrid2, 2, W::OptText);
-    retype(f->Text2, "");
-    press(f->Command7);
+    clickCell(f->questionList, 1, W::ColText);
+    press(f->editButton);
+    clickCell(f->optionGrid, 2, W::OptText);
+    retype(f->optionEditor, "");
+    press(f->saveButton);
     EXPECT_EQ(dialogs->last(), "请输入选项内容");
-    EXPECT_TRUE(f->Text2->isVisible());
-    EXPECT_EQ(f->MSFlexGrid2->Row(), 2);
+    EXPECT_TRUE(f->optionEditor->isVisible());
+    EXPECT_EQ(f->optionGrid->Row(), 2);
     EXPECT_EQ(stored().mid(0, 3), QStringList({"维修人员是否按预约时间到达:准时到达",
                                                "维修人员是否按预约时间到达:迟到半小时以内",
                                                "维修人员是否按预约时间到达:迟到半小时以上"}));
@@ -150,72 +150,72 @@ TEST_F(QuestionnaireTest, DeletionsAskFirstAndNoChangesNothing)
 {
     const QStringList before = stored();
     // An option: deleted in the database at once.
-    clickCell(f->MSFlexGrid1, 3, W::ColText);
-    press(f->Command3);
-    EXPECT_FALSE(f->Command6->isEnabled());
-    clickCell(f->MSFlexGrid2, 2, W::OptText);
+    clickCell(f->questionList, 3, W::ColText);
+    press(f->editButton);
+    EXPECT_FALSE(f->deleteOptionButton->isEnabled());
+    clickCell(f->optionGrid, 2, W::OptText);
     dialogs->answers.enqueue(vbNo);
-    press(f->Command6);
+    press(f->deleteOptionButton);
     EXPECT_EQ(dialogs->last(), "是否要删除 一般 这一个选项");
     EXPECT_EQ(stored(), before);
     dialogs->answers.enqueue(vbYes);
-    press(f->Command6);
+    press(f->deleteOptionButton);
     EXPECT_FALSE(stored().contains("维修人员服务态度如何:一般"));
-    EXPECT_EQ(gridColumn(f->MSFlexGrid2, W::OptText), QStringList({"热情周到", "较差"}));
-    EXPECT_FALSE(f->Command6->isEnabled());
-    press(f->Command8);
+    EXPECT_EQ(gridColumn(f->optionGrid, W::OptText), QStringList({"热情周到", "较差"}));
+    EXPECT_FALSE(f->deleteOptionButton->isEnabled());
+    press(f->closeButton);
 
     // A question: with its options.
-    clickCell(f->MSFlexGrid1, 1, W::ColText);
+    clickCell(f->questionList, 1, W::ColText);
     dialogs->answers.enqueue(vbNo);
-    press(f->Command4);
+    press(f->deleteButton);
     EXPECT_EQ(dialogs->last(), "是否要删除 维修人员是否按预约时间到达 这一个回访内容");
-    EXPECT_EQ(f->MSFlexGrid1->Rows(), 5);
+    EXPECT_EQ(f->questionList->Rows(), 5);
     dialogs->answers.enqueue(vbYes);
-    press(f->Command4);
-    EXPECT_EQ(gridColumn(f->MSFlexGrid1, W::ColText),
+    press(f->deleteButton);
+    EXPECT_EQ(gridColumn(f->questionList, W::ColText),
               QStringList({"对维修质量是否满意", "维修人员服务态度如何", "还有什么需要我们改进的地方"}));
     EXPECT_EQ(gConn.scalar("SELECT COUNT(*) FROM PG回访内容选项 WHERE 选项 LIKE ?", {"%迟到%"}).toInt(), 0);
     EXPECT_EQ(gConn.scalar("SELECT COUNT(*) FROM PG回访内容").toInt(), 3);
-    EXPECT_FALSE(f->Command3->isEnabled());
-    EXPECT_FALSE(f->Command4->isEnabled());
+    EXPECT_FALSE(f->editButton->isEnabled());
+    EXPECT_FALSE(f->deleteButton->isEnabled());
 
     // Down to the header row.
     for (int left = 3; left > 0; --left) {
-        clickCell(f->MSFlexGrid1, 1, W::ColText);
+        clickCell(f->questionList, 1, W::ColText);
         dialogs->answers.enqueue(vbYes);
-        press(f->Command4);
+        press(f->deleteButton);
     }
-    EXPECT_EQ(f->MSFlexGrid1->Rows(), 1);
+    EXPECT_EQ(f->questionList->Rows(), 1);
     EXPECT_EQ(gConn.scalar("SELECT COUNT(*) FROM PG回访内容选项").toInt(), 0);
 }
 
 TEST_F(QuestionnaireTest, ChangeAndDeleteActOnTheHighlightedQuestion)
 {
     // A question chosen, then a new one saved: the new one is highlighted and acted on.
-    clickCell(f->MSFlexGrid1, 2, W::ColText);
-    press(f->Command2);
-    ui::type(f->Text1(0), "报修电话是否容易打通");
-    press(f->Command7);
-    press(f->Command8);
-    ASSERT_EQ(f->MSFlexGrid1->Rows(), 6);
-    EXPECT_EQ(f->MSFlexGrid1->Row(), 5);
-    press(f->Command3);
-    EXPECT_EQ(f->Text1(0)->text(), "报修电话是否容易打通");
-    press(f->Command8);
+    clickCell(f->questionList, 2, W::ColText);
+    press(f->addButton);
+    ui::type(f->questionBox, "报修电话是否容易打通");
+    press(f->saveButton);
+    press(f->closeButton);
+    ASSERT_EQ(f->questionList->Rows(), 6);
+    EXPECT_EQ(f->questionList->Row(), 5);
+    press(f->editButton);
+    EXPECT_EQ(f->questionBox->text(), "报修电话是否容易打通");
+    press(f->closeButton);
     dialogs->answers.enqueue(vbNo);
-    press(f->Command4);
+    press(f->deleteButton);
     EXPECT_EQ(dialogs->last(), "是否要删除 报修电话是否容易打通 这一个回访内容");
 
     // A keyboard move takes the highlight, and the buttons, to the next question.
-    clickCell(f->MSFlexGrid1, 1, W::ColText);
-    pressKey(f->MSFlexGrid1, Qt::Key_Down);
-    ASSERT_EQ(f->MSFlexGrid1->Row(), 2);
-    press(f->Command3);
-    EXPECT_EQ(f->Text1(0)->text(), "对维修质量是否满意");
-    press(f->Command8);
+    clickCell(f->questionList, 1, W::ColText);
+    pressKey(f->questionList, Qt::Key_Down);
+    ASSERT_EQ(f->questionList->Row(), 2);
+    press(f->editButton);
+    EXPECT_EQ(f->questionBox->text(), "对维修质量是否满意");
+    press(f->closeButton);
     dialogs->answers.enqueue(vbYes);
-    press(f->Command4);
+    press(f->deleteButton);
     EXPECT_EQ(dialogs->last(), "是否要删除 对维修质量是否满意 这一个回访内容");
     EXPECT_EQ(gConn.scalar("SELECT COUNT(*) FROM PG回访内容 WHERE 内容 = ?", {"对维修质量是否满意"}).toInt(), 0);
     EXPECT_EQ(gConn.scalar("SELECT COUNT(*) FROM PG回访内容 WHERE 内容 = ?", {"维修人员是否按预约时间到达"}).toInt(), 1);
