@@ -41,7 +41,6 @@ QString total(const ConfirmOrder& o)
     return widgets::plainNumber(vb::Val(amount(o.labour)) + vb::Val(amount(o.material)));
 }
 
-using Col = ListColumn<ConfirmOrder>;
 using O = ConfirmOrder;
 
 // The work list: header, cell text, alignment and width in half-width characters.
