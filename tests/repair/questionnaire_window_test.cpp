@@ -107,6 +107,21 @@ TEST_F(QuestionnaireTest, NewQuestionWithOptionsIsSavedOnceAndThenUpdated)
     EXPECT_EQ(dialogs->messages.size(), 2);
 }
 
+TEST_F(QuestionnaireTest, AQuestionOfBlanksIsRefusedLikeAnEmptyOne)
+{
+    const int before = gConn.scalar("SELECT COUNT(*) FROM PG回访内容").toInt();
+    press(f->addButton);
+    for (const char* text : {"", "   "}) {
+        SCOPED_TRACE(text);
+        retype(f->questionBox, text);
+        press(f->saveButton);
+        EXPECT_EQ(dialogs->last(), "请输入回访内容");
+        EXPECT_TRUE(f->editPanel->isVisible());
+    }
+    EXPECT_EQ(gConn.scalar("SELECT COUNT(*) FROM PG回访内容").toInt(), before);
+    EXPECT_EQ(f->questionList->Rows(), before + 1);
+}
+
 TEST_F(QuestionnaireTest, EditingChangesTheQuestionAndItsOptionsInPlace)
 {
     clickCell(f->questionList, 2, W::ColText);
