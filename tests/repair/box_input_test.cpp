@@ -31,7 +31,7 @@ TEST_F(BoxInputTest, EveryBoxOfTheRepairWindowsDropsControlCharacters)
     };
     const Case cases[] = {
         {"reception", [] { return Forms::show<ReceptionWindow>(); }},
-        {"dispatch", [] { return Forms::show<frm报修派工>(); }},
+        {"dispatch", [] { return Forms::show<DispatchWindow>(); }},
         {"closing", [] { return Forms::show<ClosingWindow>(); }},
         {"follow-up", [] { return Forms::show<frm报修回访>(); }},
         {"confirmation", [] { return Forms::show<frm维修服务任务单确认>(); }},
