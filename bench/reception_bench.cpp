@@ -35,7 +35,7 @@ constexpr int kShown = 2000;
 const int kSizes[] = {20000, 200000, 1000000};
 
 QString gFolder;
-frm报修接待* window = nullptr;
+ReceptionWindow* window = nullptr;
 int openSize = 0;
 
 QString databaseFile(int orders) { return gFolder + QString("/reception-%1.db").arg(orders); }
@@ -99,10 +99,10 @@ void BM_Fill(benchmark::State& state)
     if (!useDatabase(int(state.range(0)), state))
         return;
     for (auto _ : state) {
-        window->FillGrid1();
-        benchmark::DoNotOptimize(window->MSFlexGrid1->Rows());
+        window->fillList();
+        benchmark::DoNotOptimize(window->workList->Rows());
     }
-    state.counters["rows"] = window->MSFlexGrid1->Rows() - 1;
+    state.counters["rows"] = window->workList->Rows() - 1;
 }
 
 // The SQL and values the window fills its list with.
@@ -201,8 +201,8 @@ void BM_FillOverEngine(benchmark::State& state)
         return;
     using Clock = std::chrono::steady_clock;
     auto fill = [] {
-        window->FillGrid1();
-        benchmark::DoNotOptimize(window->MSFlexGrid1->Rows());
+        window->fillList();
+        benchmark::DoNotOptimize(window->workList->Rows());
     };
     std::vector<double> ratios;
     double engineTotal = 0;
@@ -268,7 +268,7 @@ int main(int argc, char** argv)
         return 1;
     }
     openSize = kSizes[0];
-    window = Forms::load<frm报修接待>();
+    window = Forms::load<ReceptionWindow>();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

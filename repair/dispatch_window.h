@@ -1,15 +1,18 @@
 #pragma once
+// The superior dispatcher's window (派工处理): the repair requests that reception desks of every
+// department handed up, dispatched here to a repairman or the maintenance contractor, voided,
+// and printed as task sheets. The list above, the order shown below (read-only but for the
+// appointment time, which is printed and never stored), the staff and time pickers.
 #include "platform/control_array.h"
 #include "platform/forms.h"
 #include "repair/order_list.h"
+#include "widgets/record_editor.h"
 #include <QPixmap>
 
 class DateTimePicker;
 class FlexGrid;
 class QCheckBox;
 class QComboBox;
-class QDateEdit;
-class QFrame;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -17,72 +20,57 @@ class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
 class QStatusBar;
-class QTreeWidgetItem;
-class TreeView;
+class QVBoxLayout;
+class StaffPicker;
 
-// The superior dispatcher's window: the repair requests that reception desks of every
-// department handed up, dispatched here to a repairman or the maintenance contractor, voided,
-// and printed as task sheets.
-class frm报修派工 : public Form {
+// Stored form name (print formats' 窗体名称, rights): "frm报修派工", its object name.
+class DispatchWindow : public Form {
+    Q_OBJECT
 public:
-    frm报修派工();
+    DispatchWindow();
 
-    // Filter row.
-    ControlArray<QLabel> Label1;            // 2 editor heading, 12-14/21 legend, 19 filter caption
-    ControlArray<QRadioButton> Option1;     // 0 当月, 1 date range, 2 source, 3 requester
-    ControlArray<QDateEdit> DTPicker1;      // 0 from, 1 to
-    QComboBox* Combo1 = nullptr;            // 报修来源
-    QLineEdit* Text2 = nullptr;             // 报修人
-    QPushButton* Command2 = nullptr;        // 确定
+    OrderFilterBar* filterBar = nullptr;          // 列表条件 and 确定
+    FlexGrid* workList = nullptr;                 // the handed-up requests, 28 columns (21-27 hidden)
 
-    FlexGrid* MSFlexGrid1 = nullptr;        // work list, 28 columns
+    // The order shown.
+    QGroupBox* orderPanel = nullptr;
+    QLabel* heading = nullptr;                    // "维修服务任务单"
+    QLineEdit* numberBox = nullptr;               // 任务单编号
+    QLineEdit* requestTimeBox = nullptr;          // 报修时间
+    QRadioButton* ownerReportOption = nullptr;    // 业户报修
+    QRadioButton* internalReportOption = nullptr; // 内部报修
+    QComboBox* receptionistBox = nullptr;         // 接待/派工人
+    QLineEdit* requesterBox = nullptr;            // 报修人
+    QLineEdit* phoneBox = nullptr;                // 联系电话
+    QLineEdit* addressBox = nullptr;              // 地址
+    QRadioButton* ownPartOption = nullptr;        // 自用部位
+    QRadioButton* commonPartOption = nullptr;     // 公共部位
+    QRadioButton* otherPartOption = nullptr;      // 其他部位
+    QLineEdit* otherPlaceBox = nullptr;           // the place when it is 其他部位
+    QLineEdit* appointmentBox = nullptr;          // 预约时间
+    QPushButton* appointmentButton = nullptr;     // "…" of 预约时间
+    QPlainTextEdit* contentBox = nullptr;         // 报修内容, several lines
+    QLineEdit* equipmentBox = nullptr;            // 故障设备
+    QLineEdit* contractorBox = nullptr;           // 维保单位
+    QCheckBox* warrantyCheck = nullptr;           // 保修期内
+    QCheckBox* paidCheck = nullptr;               // 收取维修费用（有偿服务）
+    QLineEdit* repairmanBox = nullptr;            // 维修人员
+    QPushButton* repairmanButton = nullptr;       // "…" of 维修人员: the staff picker
+    QPushButton* dispatchButton = nullptr;        // 派工确定
+    QPushButton* voidButton = nullptr;            // 作废报修单
+    QPushButton* printButton = nullptr;           // 打印
+    QPushButton* exitButton = nullptr;            // 退出
+    QList<QLabel*> legendPictures;                // 0 未派单, 1 已派单, 2 已销单
 
-    // Editor frame.
-    QGroupBox* Frame1 = nullptr;
-    ControlArray<QLineEdit> Text1;          // 0-3, 5-9 (the content box 4 is Text1_4)
-    QPlainTextEdit* Text1_4 = nullptr;      // Text1(4): 报修内容, several lines
-    ControlArray<QRadioButton> Option2;     // 0 业户报修, 1 内部报修
-    ControlArray<QRadioButton> Option3;     // 0 自用部位, 1 公共部位, 2 其他部位
-    QLineEdit* Text4 = nullptr;             // other place
-    QCheckBox* Check1 = nullptr;            // 保修期内
-    QCheckBox* Check2 = nullptr;            // 收取维修费用（有偿服务）
-    QComboBox* Combo2 = nullptr;            // 接待/派工人
-    QPushButton* Command10 = nullptr;       // "…" of 预约时间
-    QPushButton* Command18 = nullptr;       // "…" of 维修人员
-    QPushButton* Command12 = nullptr;       // 派工确定
-    QPushButton* Command13 = nullptr;       // 作废报修单
-    QPushButton* Command5 = nullptr;        // 打印
-    QPushButton* Command6 = nullptr;        // 退出
-    ControlArray<QLabel> Image1;            // state pictures 0 未派单, 1 已派单, 2 已销单
-
-    // Staff panel.
-    QFrame* Picture3 = nullptr;
-    ControlArray<QLabel> Label6;
-    TreeView* TreeView1 = nullptr;
-    QPushButton* Command15 = nullptr;       // 关闭
-
-    // Date and time panel of the appointment time.
-    DateTimePicker* Picture4 = nullptr;
-
-    QStatusBar* StatusBar2 = nullptr;
-    ControlArray<QLabel> StatusPanel;       // panels 1-5
+    StaffPicker* staffPicker = nullptr;           // 维修人员选择
+    DateTimePicker* timePicker = nullptr;         // 预约时间
+    QStatusBar* statusBar = nullptr;
+    ControlArray<QLabel> statusPanels;            // 1..5: 部门, name, 岗位, post, message
 
     void Form_Load() override;
-    void FillGrid1();
-    void MSFlexGrid1_Click();
-    void Option2_Click(int Index);
-    void Check1_Click();
-    void Command2_Click();
-    void Command5_Click();
-    void Command6_Click();
-    void Command10_Click();
-    void Command12_Click();
-    void Command13_Click();
-    void Command15_Click();
-    void Command18_Click();
-    void TreeView1_NodeClick(QTreeWidgetItem* node);
+    void fillList();
 
-    // Grid columns the window addresses by index.
+    // Grid columns the tests and the line's repairman address by index.
     enum Col {
         ColNo = 0, ColState = 1, ColNumber = 2, ColSource = 3, ColRequester = 4, ColAddress = 5,
         ColPhone = 6, ColTime = 7, ColContent = 8, ColPlace = 9, ColAppointment = 10,
@@ -96,28 +84,32 @@ public:
     static QPixmap statePicture(int state);
     int stateOfRow(int row) const;
     bool rowVoided(int row) const;
-    // The request the editor shows (0 before the first click).
-    qint64 shownId() const { return m_shown.id; }
+
+    // What the window shows: no order yet, or the order clicked (every action acts on it,
+    // whatever row the list has moved to).
+    enum class Mode { Empty, Showing };
+    Mode mode() const { return m_editor.mode(); }
+    const OrderRow& shown() const { return m_editor.record(); }
 
 private:
-    void buildFilterRow(class QVBoxLayout* outer);
-    void buildGrid(class QVBoxLayout* outer);
-    void buildEditor(class QVBoxLayout* outer);
-    void buildStaffPanel();
+    void buildFilterRow(QVBoxLayout* outer);
+    void buildGrid(QVBoxLayout* outer);
+    void buildEditor(QVBoxLayout* outer);
+    void bindFields();
+    void connectEditor();
+    void updateActions();
     void loadReceptionists();
-    void loadStaffTree();
-    // Puts the shown order's stored values back into its list line.
+    void loadStaff();
+    void showClickedOrder();
+    void showOrder(const OrderRow& r);
+    void sourceChosen(bool internal);
+    void dispatchShown();
+    void voidShown();
+    void printShown();
+    // Puts the shown order's stored values back into its list line and into the state.
     void reloadShownLine();
     void refreshAfterConflict(const QString& message);
 
-    struct Shown {
-        qint64 id = 0;
-        QString number;
-        QString office;
-        bool dispatched = false;
-        bool closed = false;
-        bool voided = false;
-    } m_shown;
-    OrderFilterBar* m_filter = nullptr;
+    RecordEditor<Mode, OrderRow> m_editor{Mode::Empty};
     OrderGrid m_list;
 };

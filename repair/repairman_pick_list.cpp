@@ -1,6 +1,8 @@
 #include "repair/repairman_pick_list.h"
 #include "widgets/text_parts.h"
 #include <QHash>
+#include <QListWidget>
+#include <QVBoxLayout>
 
 namespace repairview {
 
@@ -19,4 +21,25 @@ QStringList repairmanPickList(const QList<RepairLookups::Repairman>& staff)
     return out;
 }
 
+}
+
+RepairmanPicker::RepairmanPicker(QWidget* parent) : PickerPanel(parent)
+{
+    auto* v = new QVBoxLayout(this);
+    v->setContentsMargins(1, 1, 1, 1);
+    list = new QListWidget(this);
+    list->setObjectName("repairmanList");
+    list->setMinimumSize(260, 180);
+    v->addWidget(list);
+    connect(list, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
+        hide();
+        if (item)
+            emit picked(item->text());
+    });
+}
+
+void RepairmanPicker::setStaff(const QList<RepairLookups::Repairman>& staff)
+{
+    list->clear();
+    list->addItems(repairview::repairmanPickList(staff));
 }

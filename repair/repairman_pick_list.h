@@ -1,7 +1,11 @@
 #pragma once
-// The entries of a repairman pick list (reception's repairman drop-down).
+// The reception desk's repairman pick list: the department's repairmen under "维保单位", in a
+// floating list opened under the repairman box's button.
 #include "repair/lookups.h"
+#include "widgets/picker_panel.h"
 #include <QStringList>
+
+class QListWidget;
 
 namespace repairview {
 
@@ -10,3 +14,19 @@ namespace repairview {
 QStringList repairmanPickList(const QList<RepairLookups::Repairman>& staff);
 
 }
+
+// A click on an entry picks it (its text, as listed) and closes the list; Esc closes it without
+// a pick.
+class RepairmanPicker : public PickerPanel {
+    Q_OBJECT
+public:
+    explicit RepairmanPicker(QWidget* parent);
+
+    QListWidget* list = nullptr;
+
+    // The list becomes these people (repairmanPickList()).
+    void setStaff(const QList<RepairLookups::Repairman>& staff);
+
+signals:
+    void picked(const QString& entry);
+};

@@ -1,5 +1,6 @@
 #include "ledger_fixture.h"
 #include "repair/reception_window.h"
+#include "widgets/equipment_picker.h"
 
 namespace {
 class ScrapTest : public LedgerTest {
@@ -114,11 +115,11 @@ TEST_F(ScrapTest, ScrappedPiecesAreLeftOutOfReceptionsTree)
     EXPECT_TRUE(f->TreeView1->exists("SE1")) << "the ledger keeps showing it";
 
     // The reception desk offers the pieces in use only.
-    auto* desk = Forms::load<frm报修接待>();
-    EXPECT_TRUE(desk->TreeView2->exists("SP1"));
-    EXPECT_TRUE(desk->TreeView2->exists("SP1-1-1"));
-    EXPECT_FALSE(desk->TreeView2->exists("SE1"));
-    EXPECT_FALSE(desk->TreeView2->exists("SP2"));
+    auto* desk = Forms::load<ReceptionWindow>();
+    EXPECT_TRUE(desk->equipmentPicker->tree->exists("SP1"));
+    EXPECT_TRUE(desk->equipmentPicker->tree->exists("SP1-1-1"));
+    EXPECT_FALSE(desk->equipmentPicker->tree->exists("SE1"));
+    EXPECT_FALSE(desk->equipmentPicker->tree->exists("SP2"));
     closeForm(desk);
 }
 

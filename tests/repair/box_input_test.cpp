@@ -30,8 +30,8 @@ TEST_F(BoxInputTest, EveryBoxOfTheRepairWindowsDropsControlCharacters)
         std::function<Form*()> open;
     };
     const Case cases[] = {
-        {"reception", [] { return Forms::show<frm报修接待>(); }},
-        {"dispatch", [] { return Forms::show<frm报修派工>(); }},
+        {"reception", [] { return Forms::show<ReceptionWindow>(); }},
+        {"dispatch", [] { return Forms::show<DispatchWindow>(); }},
         {"closing", [] { return Forms::show<ClosingWindow>(); }},
         {"follow-up", [] { return Forms::show<FollowUpWindow>(); }},
         {"confirmation", [] { return Forms::show<ConfirmationWindow>(); }},
@@ -71,16 +71,16 @@ TEST_F(BoxInputTest, ALockedEmbeddedDatabaseIsToldInChinese)
          [&] {
              click("00000005");
              dialogs->answers.enqueue(vbYes);
-             ui::press(w->Command13);
+             ui::press(w->requestPanel->voidButton);
          },
          "作废未能保存。"},
         {"new request",
          [&] {
-             ui::press(w->Command3);
-             typeInto(w->Text1(1), "丁一");
-             typeInto(w->Text1(2), "翠湖花园2幢101室");
-             typeInto(w->Text1(4), "水管爆裂");
-             ui::press(w->Command4);
+             ui::press(w->requestPanel->newButton);
+             typeInto(w->requestPanel->requesterBox, "丁一");
+             typeInto(w->requestPanel->addressBox, "翠湖花园2幢101室");
+             typeInto(w->requestPanel->contentBox, "水管爆裂");
+             ui::press(w->requestPanel->saveButton);
          },
          "报修单未能保存。"},
         {"dispatch",
@@ -89,7 +89,7 @@ TEST_F(BoxInputTest, ALockedEmbeddedDatabaseIsToldInChinese)
              dialogs->answers.enqueue(vbYes);
              click("00000008");
              chooseStaff("0104");
-             ui::press(w->Command12);
+             ui::press(w->requestPanel->dispatchButton);
          },
          "派工未能保存。"},
     };
@@ -116,10 +116,10 @@ TEST_F(BoxInputTest, APastedNulNeverReachesTheListFilters)
 {
     // The requester filter of the order list.
     open();
-    ui::press(w->Option1(3));
-    ui::paste(w->Text2, QStringLiteral("张晓") + QChar(0) + QStringLiteral("明"));
-    EXPECT_EQ(w->Text2->text(), "张晓明");
-    ui::press(w->Command2);
+    ui::press(w->filterBar->options(3));
+    ui::paste(w->filterBar->requester, QStringLiteral("张晓") + QChar(0) + QStringLiteral("明"));
+    EXPECT_EQ(w->filterBar->requester->text(), "张晓明");
+    ui::press(w->filterBar->okButton);
     EXPECT_EQ(listedNumbers(), QStringList{"00000003"});
     EXPECT_TRUE(dialogs->messages.isEmpty()) << dialogs->last().toStdString();
     w->Unload();

@@ -5,6 +5,8 @@
 #include "platform/flexgrid.h"
 #include "platform/forms.h"
 #include "repair/dispatch_window.h"
+#include "widgets/datetime_picker.h"
+#include "widgets/staff_picker.h"
 #include "support/db_fixture.h"
 #include "ui_driver.h"
 #include <QApplication>
@@ -38,34 +40,34 @@ protected:
         return testorders::add(number, f);
     }
     // The window shown on screen, as the menu opens it.
-    frm报修派工* open()
+    DispatchWindow* open()
     {
-        auto* f = Forms::show<frm报修派工>();
+        auto* f = Forms::show<DispatchWindow>();
         f->resize(1280, 780);
         f->show();
         f->activateWindow();
         QApplication::processEvents();
         return f;
     }
-    static QStringList numbers(frm报修派工* f)
+    static QStringList numbers(DispatchWindow* f)
     {
         QStringList out;
-        for (int r = 1; r < f->MSFlexGrid1->Rows(); ++r)
-            out << f->MSFlexGrid1->TextMatrix(r, frm报修派工::ColNumber);
+        for (int r = 1; r < f->workList->Rows(); ++r)
+            out << f->workList->TextMatrix(r, DispatchWindow::ColNumber);
         return out;
     }
-    static int rowOf(frm报修派工* f, const QString& number)
+    static int rowOf(DispatchWindow* f, const QString& number)
     {
-        for (int r = 1; r < f->MSFlexGrid1->Rows(); ++r)
-            if (f->MSFlexGrid1->TextMatrix(r, frm报修派工::ColNumber) == number)
+        for (int r = 1; r < f->workList->Rows(); ++r)
+            if (f->workList->TextMatrix(r, DispatchWindow::ColNumber) == number)
                 return r;
         return -1;
     }
-    static void click(frm报修派工* f, const QString& number)
+    static void click(DispatchWindow* f, const QString& number)
     {
         const int r = rowOf(f, number);
         ASSERT_GT(r, 0) << number.toStdString();
-        ui::clickCell(f->MSFlexGrid1, r, frm报修派工::ColNumber);
+        ui::clickCell(f->workList, r, DispatchWindow::ColNumber);
     }
     RecordSet order(const QString& number)
     {

@@ -55,11 +55,11 @@ TEST_F(DispatchPrintTest, FixedSheetCarriesTheEditorsValuesInTheirBoxes)
                           {"报修内容", "卫生间地漏返水\r\n楼下有水渍"}});
     auto* f = open();
     click(f, "00000007");
-    ui::press(f->Command5);
+    ui::press(f->printButton);
     auto* sheet = Forms::instance<frm维修服务任务单打印>();
     ASSERT_NE(sheet, nullptr);
     // The editor keeps its line break; only the sheet shows a blank.
-    EXPECT_EQ(f->Text1_4->toPlainText(), "卫生间地漏返水\n楼下有水渍");
+    EXPECT_EQ(f->contentBox->toPlainText(), "卫生间地漏返水\n楼下有水渍");
 
     const QStringList lines = printedLines();
     ASSERT_FALSE(lines.isEmpty());
@@ -120,7 +120,7 @@ TEST_F(DispatchPrintTest, LongContentStaysInItsBoxes)
     handedUp("00000008", {{"报修内容", content}, {"报修来源", "内部报修"}, {"报修部位", "公共部位"}});
     auto* f = open();
     click(f, "00000008");
-    ui::press(f->Command5);
+    ui::press(f->printButton);
     auto* sheet = Forms::instance<frm维修服务任务单打印>();
     ASSERT_NE(sheet, nullptr);
     // Internal request: the department as 项目名称, no office lines.
@@ -148,7 +148,7 @@ TEST_F(DispatchPrintTest, LongContentStaysInItsBoxes)
     }
     EXPECT_GT(longest, 10);
     EXPECT_LT(longest, 120);
-    EXPECT_EQ(f->Text1_4->toPlainText(), content);
+    EXPECT_EQ(f->contentBox->toPlainText(), content);
 }
 
 TEST_F(DispatchPrintTest, DepartmentFormatGoesThroughThePrintDialog)
@@ -176,7 +176,7 @@ TEST_F(DispatchPrintTest, DepartmentFormatGoesThroughThePrintDialog)
         for (int i = 0; i < d->Combo1->count(); ++i)
             formats << d->Combo1->itemText(i);
     });
-    ui::press(f->Command5);
+    ui::press(f->printButton);
     EXPECT_EQ(tag, "frm报修派工");
     EXPECT_EQ(headers, QStringList({"编号 = 00000009"}));
     EXPECT_EQ(lists, QStringList({"编号 = 00000009"}));
@@ -191,7 +191,7 @@ TEST_F(DispatchPrintTest, DepartmentFormatGoesThroughThePrintDialog)
     // A department without a format of its own for this window gets the fixed sheet.
     setIdentity({"0108", "钱七", "D03", "物业部", "P0301", "调度员", "C1", "职能部门", "G2", "操作岗"});
     tag.clear();
-    ui::press(f->Command5);
+    ui::press(f->printButton);
     EXPECT_TRUE(tag.isEmpty());
     ASSERT_NE(Forms::instance<frm维修服务任务单打印>(), nullptr);
     EXPECT_EQ(Forms::instance<frm维修服务任务单打印>()->Label2(20)->text(), "00000009");

@@ -11,6 +11,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include "widgets/datetime_picker.h"
+#include "widgets/staff_picker.h"
 #include "widgets/twips.h"
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -19,7 +20,7 @@
 
 using testorders::at;
 using testorders::null;
-using C = frm报修派工;
+using C = DispatchWindow;
 
 namespace {
 QDateTime month(int m, int d, int h = 9) { return QDateTime(QDate(2026, m, d), QTime(h, 0)); }
@@ -62,17 +63,17 @@ TEST_F(DispatchTest, FiltersSelectTheHandedUpRequests)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ui::press(f->Option1(c.option));
+        ui::press(f->filterBar->options(c.option));
         if (c.option == 1) {
-            f->DTPicker1(0)->setDate(c.from);
-            f->DTPicker1(1)->setDate(c.to);
+            f->filterBar->dates(0)->setDate(c.from);
+            f->filterBar->dates(1)->setDate(c.to);
         }
-        f->Combo1->setCurrentIndex(f->Combo1->findText(c.source));
-        f->Text2->setText(c.requester);
-        ui::press(f->Command2);
+        f->filterBar->source->setCurrentIndex(f->filterBar->source->findText(c.source));
+        f->filterBar->requester->setText(c.requester);
+        ui::press(f->filterBar->okButton);
         EXPECT_EQ(numbers(f), c.expected);
-        for (int r = 1; r < f->MSFlexGrid1->Rows(); ++r)
-            EXPECT_EQ(f->MSFlexGrid1->TextMatrix(r, C::ColNo), QString::number(r));
+        for (int r = 1; r < f->workList->Rows(); ++r)
+            EXPECT_EQ(f->workList->TextMatrix(r, C::ColNo), QString::number(r));
     }
     EXPECT_TRUE(dialogs->messages.isEmpty());
 }
@@ -81,12 +82,12 @@ TEST_F(DispatchTest, FilterWithoutItsValueKeepsTheList)
 {
     handedUp("00000001");
     auto* f = open();
-    ui::press(f->Option1(2));
-    ui::press(f->Command2);
+    ui::press(f->filterBar->options(2));
+    ui::press(f->filterBar->okButton);
     EXPECT_EQ(dialogs->last(), "请选择报修来源");
     EXPECT_EQ(numbers(f), QStringList({"00000001"}));
-    ui::press(f->Option1(3));
-    ui::press(f->Command2);
+    ui::press(f->filterBar->options(3));
+    ui::press(f->filterBar->okButton);
     EXPECT_EQ(dialogs->last(), "请输入报修人");
     EXPECT_EQ(numbers(f), QStringList({"00000001"}));
     EXPECT_EQ(dialogs->messages.size(), 2);
@@ -100,7 +101,7 @@ TEST_F(DispatchTest, RowCellsAndStatePictures)
     handedUp("00000003", {{"派工日期", at(13, 8)}, {"维修人", "0999"}, {"是否销单", 1}, {"销单日期", at(13, 9)},
                           {"报修来源", "内部报修"}, {"上级派工", null()}});
     auto* f = open();
-    auto* g = f->MSFlexGrid1;
+    auto* g = f->workList;
     expectCells(g, {
         {1, C::ColRepairman, "维保单位"}, {1, C::ColContractor, "杭城电梯维保有限公司"},
         {2, C::ColRepairman, "0104 刘洋"}, {3, C::ColRepairman, "0999 "},
@@ -129,7 +130,7 @@ TEST_F(DispatchTest, RowsFitTheirContent)
     handedUp("00000003", {{"报修内容", "短\r\n" + QString(300, QChar(0x6F0F))}});
     handedUp("00000004", {{"地址", QString(80, QChar(0x8DEF))}});
     auto* f = open();
-    auto* g = f->MSFlexGrid1;
+    auto* g = f->workList;
     const double h = widgets::lineHeightTwips(g, "高");
     EXPECT_NEAR(g->RowHeight(1), 3.5 * h, 2);
     EXPECT_EQ(g->RowHeight(2), g->RowHeight(0));
@@ -141,17 +142,17 @@ TEST_F(DispatchTest, RowsFitTheirContent)
     // Widened to the text, but no wider than five inches: the later columns stay in reach.
     EXPECT_EQ(wide, 7200);
     EXPECT_GT(g->textWidthTwips(QString(80, QChar(0x8DEF))), 7200);
-    ui::press(f->Option1(3));
-    f->Text2->setText("张三");
+    ui::press(f->filterBar->options(3));
+    f->filterBar->requester->setText("张三");
     gConn.execute("UPDATE PG派工单 SET 地址 = ? WHERE 编号 = ?", {"短地址", "00000004"});
-    ui::press(f->Command2);
+    ui::press(f->filterBar->okButton);
     EXPECT_EQ(g->ColWidth(C::ColAddress), wide);
 }
 
 TEST_F(DispatchTest, StaffTreeByOfficeAndReceptionists)
 {
     auto* f = open();
-    TreeView* t = f->TreeView1;
+    TreeView* t = f->staffPicker->tree;
     struct Case {
         QString key, parent, text;
     };
@@ -177,19 +178,19 @@ TEST_F(DispatchTest, StaffTreeByOfficeAndReceptionists)
     EXPECT_EQ(t->indexOfTopLevelItem(t->node("wuglc")), 0);
     EXPECT_EQ(t->indexOfTopLevelItem(t->node("G01")), 1);
 
-    EXPECT_EQ(f->Combo2->count(), 2);
-    EXPECT_EQ(f->Combo2->currentText(), "张伟");
-    EXPECT_EQ(f->StatusPanel(2)->text(), " 工程部");
-    EXPECT_EQ(f->StatusPanel(4)->text(), " 派工调度员");
-    EXPECT_EQ(f->DTPicker1(0)->date(), QDate(2026, 12, 13));
+    EXPECT_EQ(f->receptionistBox->count(), 2);
+    EXPECT_EQ(f->receptionistBox->currentText(), "张伟");
+    EXPECT_EQ(f->statusPanels(2)->text(), " 工程部");
+    EXPECT_EQ(f->statusPanels(4)->text(), " 派工调度员");
+    EXPECT_EQ(f->filterBar->dates(0)->date(), QDate(2026, 12, 13));
 }
 
 TEST_F(DispatchTest, UserNotAmongThePostHoldersLeavesNoReceptionistChosen)
 {
     gUserName = "钱七";
     auto* f = open();
-    EXPECT_EQ(f->Combo2->count(), 2);
-    EXPECT_EQ(f->Combo2->currentIndex(), -1);
+    EXPECT_EQ(f->receptionistBox->count(), 2);
+    EXPECT_EQ(f->receptionistBox->currentIndex(), -1);
 }
 
 TEST_F(DispatchTest, StaffPanelPicksOnlyStaff)
@@ -198,20 +199,42 @@ TEST_F(DispatchTest, StaffPanelPicksOnlyStaff)
     auto* f = open();
     f->resize(1400, 900);
     click(f, "00000001");
-    ui::press(f->Command18);
-    EXPECT_TRUE(f->Picture3->isVisible());
-    ui::clickNode(f->TreeView1, f->TreeView1->node("G01"));
-    EXPECT_TRUE(f->Picture3->isVisible());
-    EXPECT_EQ(f->Text1(9)->text(), "");
-    ui::clickNode(f->TreeView1, f->TreeView1->node("Y0104@01"));
-    EXPECT_FALSE(f->Picture3->isVisible());
-    EXPECT_EQ(f->Text1(9)->text(), "0104 刘洋 [维修工]");
-    ui::press(f->Command18);
-    ui::press(f->Command18);
-    EXPECT_FALSE(f->Picture3->isVisible());
-    ui::press(f->Command18);
-    ui::press(f->Command15);
-    EXPECT_FALSE(f->Picture3->isVisible());
+    ui::press(f->repairmanButton);
+    EXPECT_TRUE(f->staffPicker->isVisible());
+    ui::clickNode(f->staffPicker->tree, f->staffPicker->tree->node("G01"));
+    EXPECT_TRUE(f->staffPicker->isVisible());
+    EXPECT_EQ(f->repairmanBox->text(), "");
+    ui::clickNode(f->staffPicker->tree, f->staffPicker->tree->node("Y0104@01"));
+    EXPECT_FALSE(f->staffPicker->isVisible());
+    EXPECT_EQ(f->repairmanBox->text(), "0104 刘洋 [维修工]");
+    ui::press(f->repairmanButton);
+    ui::press(f->repairmanButton);
+    EXPECT_FALSE(f->staffPicker->isVisible());
+    ui::press(f->repairmanButton);
+    ui::press(f->staffPicker->closeButton);
+    EXPECT_FALSE(f->staffPicker->isVisible());
+}
+
+TEST_F(DispatchTest, PickersOpenUnderTheirButtonsAndCloseWithEscape)
+{
+    handedUp("00000001");
+    auto* f = open();
+    click(f, "00000001");
+    const std::pair<QPushButton*, PickerPanel*> cases[] = {
+        {f->repairmanButton, f->staffPicker},
+        {f->appointmentButton, f->timePicker},
+    };
+    for (const auto& [button, picker] : cases) {
+        SCOPED_TRACE(button->text().toStdString());
+        ui::press(button);
+        ASSERT_TRUE(picker->isVisible());
+        EXPECT_EQ(picker->button(), button);
+        EXPECT_TRUE(f->rect().contains(QRect(picker->mapTo(f, QPoint(0, 0)), picker->size())));
+        ui::key(picker, Qt::Key_Escape);
+        EXPECT_TRUE(picker->isHidden());
+    }
+    EXPECT_EQ(f->repairmanBox->text(), "");
+    EXPECT_EQ(f->appointmentBox->text(), "");
 }
 
 TEST_F(DispatchTest, ClickFillsTheEditorAndSetsTheButtons)
@@ -224,26 +247,26 @@ TEST_F(DispatchTest, ClickFillsTheEditorAndSetsTheButtons)
     handedUp("00000003", {{"派工日期", at(13, 8)}, {"维修人", "0104"}, {"是否销单", 1}, {"销单日期", at(13, 9)}});
     handedUp("00000004", {{"撤消时间", at(13, 9)}, {"撤消人", "李秀英"}});
     auto* f = open();
-    EXPECT_FALSE(f->Command5->isEnabled());   // nothing to print yet
-    EXPECT_EQ(f->Text1(6)->text(), "<保存时自动生成>");
+    EXPECT_FALSE(f->printButton->isEnabled());   // nothing to print yet
+    EXPECT_EQ(f->numberBox->text(), "<保存时自动生成>");
 
     click(f, "00000001");
-    EXPECT_EQ(f->Text1(6)->text(), "00000001");
-    EXPECT_EQ(f->Text1(0)->text(), "2026/12/13 08:00");
-    EXPECT_EQ(f->Text1(1)->text(), "张三");
-    EXPECT_EQ(f->Text1(1)->property("Tag").toString(), "ZH9");
-    EXPECT_EQ(f->Text1(5)->text(), "2026/12/14 15:05");
-    EXPECT_EQ(f->Text1_4->toPlainText(), "第一行\n第二行");
-    EXPECT_TRUE(f->Option3(2)->isChecked());
-    EXPECT_EQ(f->Text4->text(), "楼顶水箱");
-    EXPECT_FALSE(f->Text4->isReadOnly());
-    EXPECT_EQ(f->Text1(7)->text(), "水泵");
-    EXPECT_EQ(f->Text1(7)->property("Tag").toString(), "E1");
-    EXPECT_EQ(f->Text1(8)->text(), "某维保公司");
-    EXPECT_EQ(f->Combo2->currentText(), "李秀英");
-    EXPECT_TRUE(f->Check1->isChecked());
-    EXPECT_TRUE(f->Check2->isChecked());
-    EXPECT_TRUE(f->Check2->isEnabled());
+    EXPECT_EQ(f->numberBox->text(), "00000001");
+    EXPECT_EQ(f->requestTimeBox->text(), "2026/12/13 08:00");
+    EXPECT_EQ(f->requesterBox->text(), "张三");
+    EXPECT_EQ(f->shown().ownerId, "ZH9");
+    EXPECT_EQ(f->appointmentBox->text(), "2026/12/14 15:05");
+    EXPECT_EQ(f->contentBox->toPlainText(), "第一行\n第二行");
+    EXPECT_TRUE(f->otherPartOption->isChecked());
+    EXPECT_EQ(f->otherPlaceBox->text(), "楼顶水箱");
+    EXPECT_FALSE(f->otherPlaceBox->isReadOnly());
+    EXPECT_EQ(f->equipmentBox->text(), "水泵");
+    EXPECT_EQ(f->shown().equipmentId, "E1");
+    EXPECT_EQ(f->contractorBox->text(), "某维保公司");
+    EXPECT_EQ(f->receptionistBox->currentText(), "李秀英");
+    EXPECT_TRUE(f->warrantyCheck->isChecked());
+    EXPECT_TRUE(f->paidCheck->isChecked());
+    EXPECT_TRUE(f->paidCheck->isEnabled());
 
     struct Case {
         QString number;
@@ -258,35 +281,35 @@ TEST_F(DispatchTest, ClickFillsTheEditorAndSetsTheButtons)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.number.toStdString());
         click(f, c.number);
-        EXPECT_EQ(f->Command12->isEnabled(), c.dispatch);
-        EXPECT_EQ(f->Command13->isEnabled(), c.voidIt);
-        EXPECT_TRUE(f->Command5->isEnabled());
+        EXPECT_EQ(f->dispatchButton->isEnabled(), c.dispatch);
+        EXPECT_EQ(f->voidButton->isEnabled(), c.voidIt);
+        EXPECT_TRUE(f->printButton->isEnabled());
     }
 
     click(f, "00000002");   // internal request: fee box ticked but disabled
-    EXPECT_TRUE(f->Option2(1)->isChecked());
-    EXPECT_TRUE(f->Option3(1)->isChecked());
-    EXPECT_TRUE(f->Text4->isReadOnly());
-    EXPECT_TRUE(f->Check2->isChecked());
-    EXPECT_FALSE(f->Check2->isEnabled());
+    EXPECT_TRUE(f->internalReportOption->isChecked());
+    EXPECT_TRUE(f->commonPartOption->isChecked());
+    EXPECT_TRUE(f->otherPlaceBox->isReadOnly());
+    EXPECT_TRUE(f->paidCheck->isChecked());
+    EXPECT_FALSE(f->paidCheck->isEnabled());
 
     click(f, "00000001");
-    if (f->Check1->isChecked())
-        ui::press(f->Check1);
-    if (!f->Check2->isChecked())
-        ui::press(f->Check2);
-    ASSERT_TRUE(f->Check2->isChecked());
-    ui::press(f->Check1);   // ticking 保修期内 clears the fee box
-    EXPECT_FALSE(f->Check2->isChecked());
+    if (f->warrantyCheck->isChecked())
+        ui::press(f->warrantyCheck);
+    if (!f->paidCheck->isChecked())
+        ui::press(f->paidCheck);
+    ASSERT_TRUE(f->paidCheck->isChecked());
+    ui::press(f->warrantyCheck);   // ticking 保修期内 clears the fee box
+    EXPECT_FALSE(f->paidCheck->isChecked());
 }
 
 TEST_F(DispatchTest, ClickOnAnEmptyListChangesNothing)
 {
     auto* f = open();
-    ui::mouseClick(f->MSFlexGrid1->viewport(), QPoint(20, 20));
-    EXPECT_EQ(f->shownId(), 0);
-    EXPECT_FALSE(f->Command12->isEnabled());
-    EXPECT_FALSE(f->Command5->isEnabled());
+    ui::mouseClick(f->workList->viewport(), QPoint(20, 20));
+    EXPECT_EQ(f->shown().id, 0);
+    EXPECT_FALSE(f->dispatchButton->isEnabled());
+    EXPECT_FALSE(f->printButton->isEnabled());
 }
 
 TEST_F(DispatchTest, DispatchToARepairman)
@@ -295,17 +318,17 @@ TEST_F(DispatchTest, DispatchToARepairman)
     handedUp("00000002");
     auto* f = open();
     click(f, "00000002");
-    ui::press(f->Command18);
-    ui::clickNode(f->TreeView1, f->TreeView1->node("Y0105@01"));
+    ui::press(f->repairmanButton);
+    ui::clickNode(f->staffPicker->tree, f->staffPicker->tree->node("Y0105@01"));
     // The list moves on (another row current) before the button is pressed.
     click(f, "00000001");
-    ui::press(f->Command18);
-    ui::clickNode(f->TreeView1, f->TreeView1->node("Y0104@01"));
+    ui::press(f->repairmanButton);
+    ui::clickNode(f->staffPicker->tree, f->staffPicker->tree->node("Y0104@01"));
     // The arrow key moves the list back to 00000002; the editor stays on 00000001.
-    f->MSFlexGrid1->setFocus();
-    ui::key(f->MSFlexGrid1, Qt::Key_Down);
-    ASSERT_EQ(f->MSFlexGrid1->Row(), rowOf(f, "00000002"));
-    ui::press(f->Command12);
+    f->workList->setFocus();
+    ui::key(f->workList, Qt::Key_Down);
+    ASSERT_EQ(f->workList->Row(), rowOf(f, "00000002"));
+    ui::press(f->dispatchButton);
     EXPECT_TRUE(dialogs->messages.isEmpty());
 
     const RecordSet rs = order("00000001");
@@ -316,15 +339,15 @@ TEST_F(DispatchTest, DispatchToARepairman)
     EXPECT_TRUE(order("00000002").isNull(0, "派工日期"));
 
     const int r = rowOf(f, "00000001");
-    EXPECT_EQ(f->MSFlexGrid1->TextMatrix(r, C::ColDispatched), "2026/12/13 10:00");
-    EXPECT_EQ(f->MSFlexGrid1->TextMatrix(r, C::ColRepairman), "0104 刘洋 [维修工]");
-    EXPECT_EQ(pictureCentre(f->MSFlexGrid1->CellPicture(r, C::ColState)), QColor(242, 143, 45));
-    EXPECT_FALSE(f->Command12->isEnabled());
+    EXPECT_EQ(f->workList->TextMatrix(r, C::ColDispatched), "2026/12/13 10:00");
+    EXPECT_EQ(f->workList->TextMatrix(r, C::ColRepairman), "0104 刘洋 [维修工]");
+    EXPECT_EQ(pictureCentre(f->workList->CellPicture(r, C::ColState)), QColor(242, 143, 45));
+    EXPECT_FALSE(f->dispatchButton->isEnabled());
     EXPECT_EQ(f->stateOfRow(rowOf(f, "00000002")), 0);
 
     // A reload shows number and name.
-    ui::press(f->Command2);
-    EXPECT_EQ(f->MSFlexGrid1->TextMatrix(rowOf(f, "00000001"), C::ColRepairman), "0104 刘洋");
+    ui::press(f->filterBar->okButton);
+    EXPECT_EQ(f->workList->TextMatrix(rowOf(f, "00000001"), C::ColRepairman), "0104 刘洋");
 }
 
 TEST_F(DispatchTest, DispatchChecksRepairmanAndContractor)
@@ -335,25 +358,25 @@ TEST_F(DispatchTest, DispatchChecksRepairmanAndContractor)
     auto* f = open();
 
     click(f, "00000001");
-    ui::press(f->Command12);
+    ui::press(f->dispatchButton);
     EXPECT_EQ(dialogs->last(), "请确定维修人员");
     click(f, "00000002");
-    ui::press(f->Command12);
+    ui::press(f->dispatchButton);
     EXPECT_EQ(dialogs->last(), "请确定维修单位");
     EXPECT_TRUE(order("00000001").isNull(0, "派工日期"));
     EXPECT_TRUE(order("00000002").isNull(0, "派工日期"));
 
     click(f, "00000003");
-    ui::press(f->Command12);
+    ui::press(f->dispatchButton);
     RecordSet rs = order("00000003");
     EXPECT_EQ(rs.text(0, "维修人"), "维保单位");
     EXPECT_EQ(rs.text(0, "维修单位"), "杭城电梯维保有限公司");
 
     // An empty contractor box stores Null, not empty text.
     click(f, "00000001");
-    ui::press(f->Command18);
-    ui::clickNode(f->TreeView1, f->TreeView1->node("Y0107@wuglc"));
-    ui::press(f->Command12);
+    ui::press(f->repairmanButton);
+    ui::clickNode(f->staffPicker->tree, f->staffPicker->tree->node("Y0107@wuglc"));
+    ui::press(f->dispatchButton);
     rs = order("00000001");
     EXPECT_EQ(rs.text(0, "维修人"), "0107");
     EXPECT_TRUE(rs.isNull(0, "维修单位"));
@@ -368,12 +391,12 @@ TEST_F(DispatchTest, DispatchRefusedWhenSomeoneElseGotThereFirst)
     auto other = secondConnection();
 
     click(f, "00000001");
-    ui::press(f->Command18);
-    ui::clickNode(f->TreeView1, f->TreeView1->node("Y0104@01"));
+    ui::press(f->repairmanButton);
+    ui::clickNode(f->staffPicker->tree, f->staffPicker->tree->node("Y0104@01"));
     ASSERT_EQ(other->execute("UPDATE PG派工单 SET 派工日期 = ?, 维修人 = ?, 派工人 = ? WHERE 编号 = ?",
                              {at(13, 9, 55), "0105", "李秀英", "00000001"}),
               1);
-    ui::press(f->Command12);
+    ui::press(f->dispatchButton);
     EXPECT_EQ(dialogs->messages.size(), 1);
     EXPECT_EQ(dialogs->last(), QString::fromUtf8(RepairOrder::kChangedElsewhere));
     RecordSet rs = order("00000001");
@@ -381,21 +404,21 @@ TEST_F(DispatchTest, DispatchRefusedWhenSomeoneElseGotThereFirst)
     EXPECT_EQ(rs.text(0, "派工人"), "李秀英");
     // Reloaded: the row shows the other dispatch and the button is off.
     const int r = rowOf(f, "00000001");
-    EXPECT_EQ(f->MSFlexGrid1->TextMatrix(r, C::ColRepairman), "0105 陈静");
-    EXPECT_FALSE(f->Command12->isEnabled());
+    EXPECT_EQ(f->workList->TextMatrix(r, C::ColRepairman), "0105 陈静");
+    EXPECT_FALSE(f->dispatchButton->isEnabled());
 
     // Voided elsewhere in between: not dispatched either.
     click(f, "00000002");
-    ui::press(f->Command18);
-    ui::clickNode(f->TreeView1, f->TreeView1->node("Y0104@01"));
+    ui::press(f->repairmanButton);
+    ui::clickNode(f->staffPicker->tree, f->staffPicker->tree->node("Y0104@01"));
     other->execute("UPDATE PG派工单 SET 撤消时间 = ?, 撤消人 = ? WHERE 编号 = ?", {at(13, 9, 58), "李秀英", "00000002"});
-    ui::press(f->Command12);
+    ui::press(f->dispatchButton);
     EXPECT_EQ(dialogs->messages.size(), 2);
     EXPECT_EQ(dialogs->last(), QString::fromUtf8(RepairOrder::kChangedElsewhere));
     EXPECT_TRUE(order("00000002").isNull(0, "派工日期"));
-    EXPECT_TRUE(f->MSFlexGrid1->CellBackColor(rowOf(f, "00000002"), C::ColNumber).isValid());
-    EXPECT_FALSE(f->Command12->isEnabled());
-    EXPECT_FALSE(f->Command13->isEnabled());
+    EXPECT_TRUE(f->workList->CellBackColor(rowOf(f, "00000002"), C::ColNumber).isValid());
+    EXPECT_FALSE(f->dispatchButton->isEnabled());
+    EXPECT_FALSE(f->voidButton->isEnabled());
     other->close();
 }
 
@@ -405,31 +428,31 @@ TEST_F(DispatchTest, VoidAsksThenGreysTheRow)
     handedUp("00000002");
     auto* f = open();
     click(f, "00000001");
-    f->MSFlexGrid1->setFocus();
-    ui::key(f->MSFlexGrid1, Qt::Key_Down);   // current row moved, editor still on 00000001
-    ASSERT_EQ(f->MSFlexGrid1->Row(), rowOf(f, "00000002"));
+    f->workList->setFocus();
+    ui::key(f->workList, Qt::Key_Down);   // current row moved, editor still on 00000001
+    ASSERT_EQ(f->workList->Row(), rowOf(f, "00000002"));
 
     dialogs->answers.enqueue(vbNo);
-    ui::press(f->Command13);
+    ui::press(f->voidButton);
     EXPECT_EQ(dialogs->last(), "确认要作废这份派工单");
     EXPECT_TRUE(order("00000001").isNull(0, "撤消时间"));
-    EXPECT_TRUE(f->Command13->isEnabled());
-    EXPECT_FALSE(f->MSFlexGrid1->CellBackColor(rowOf(f, "00000001"), C::ColNumber).isValid());
+    EXPECT_TRUE(f->voidButton->isEnabled());
+    EXPECT_FALSE(f->workList->CellBackColor(rowOf(f, "00000001"), C::ColNumber).isValid());
 
     dialogs->answers.enqueue(vbYes);
-    ui::press(f->Command13);
+    ui::press(f->voidButton);
     const RecordSet rs = order("00000001");
     EXPECT_EQ(rs.dateTime(0, "撤消时间"), QDateTime(QDate(2026, 12, 13), QTime(10, 0)));
     EXPECT_EQ(rs.text(0, "撤消人"), "张伟");
     EXPECT_TRUE(order("00000002").isNull(0, "撤消时间"));
-    EXPECT_EQ(f->MSFlexGrid1->CellBackColor(rowOf(f, "00000001"), C::ColNumber), f->palette().color(QPalette::Button));
-    EXPECT_FALSE(f->MSFlexGrid1->CellBackColor(rowOf(f, "00000002"), C::ColNumber).isValid());
-    EXPECT_FALSE(f->Command13->isEnabled());
-    EXPECT_FALSE(f->Command12->isEnabled());
+    EXPECT_EQ(f->workList->CellBackColor(rowOf(f, "00000001"), C::ColNumber), f->palette().color(QPalette::Button));
+    EXPECT_FALSE(f->workList->CellBackColor(rowOf(f, "00000002"), C::ColNumber).isValid());
+    EXPECT_FALSE(f->voidButton->isEnabled());
+    EXPECT_FALSE(f->dispatchButton->isEnabled());
 
     // A voided request is not dispatched afterwards.
     click(f, "00000001");
-    EXPECT_FALSE(f->Command12->isEnabled());
+    EXPECT_FALSE(f->dispatchButton->isEnabled());
 }
 
 TEST_F(DispatchTest, VoidRefusedForAnOrderClosedMeanwhile)
@@ -441,12 +464,12 @@ TEST_F(DispatchTest, VoidRefusedForAnOrderClosedMeanwhile)
     other->execute("UPDATE PG派工单 SET 是否销单 = 1, 销单日期 = ? WHERE 编号 = ?", {at(13, 9, 59), "00000001"});
     other->close();
     dialogs->answers.enqueue(vbYes);
-    ui::press(f->Command13);
+    ui::press(f->voidButton);
     EXPECT_TRUE(order("00000001").isNull(0, "撤消时间"));
     EXPECT_EQ(dialogs->messages.size(), 2);
     EXPECT_EQ(dialogs->last(), QString::fromUtf8(RepairOrder::kChangedElsewhere));
-    EXPECT_EQ(f->MSFlexGrid1->TextMatrix(rowOf(f, "00000001"), C::ColClosed), "2026/12/13 09:59");
-    EXPECT_FALSE(f->Command13->isEnabled());
+    EXPECT_EQ(f->workList->TextMatrix(rowOf(f, "00000001"), C::ColClosed), "2026/12/13 09:59");
+    EXPECT_FALSE(f->voidButton->isEnabled());
 }
 
 TEST_F(DispatchTest, MenuOpensTheWindows)
@@ -454,7 +477,7 @@ TEST_F(DispatchTest, MenuOpensTheWindows)
     ASSERT_TRUE(Menu::has("派工处理"));
     ASSERT_TRUE(Menu::has("维修任务单完成确认"));
     Menu::open("派工处理");
-    EXPECT_NE(Forms::instance<frm报修派工>(), nullptr);
+    EXPECT_NE(Forms::instance<DispatchWindow>(), nullptr);
 }
 
 TEST_F(DispatchTest, DemoCompanyShowsWorkInBothWindows)
@@ -471,7 +494,7 @@ TEST_F(DispatchTest, DemoCompanyShowsWorkInBothWindows)
     EXPECT_EQ(f->stateOfRow(rowOf(f, "00000204")), 0);
     EXPECT_EQ(f->stateOfRow(rowOf(f, "00000205")), 1);
     EXPECT_EQ(f->stateOfRow(rowOf(f, "00000206")), 2);
-    EXPECT_NE(f->TreeView1->node("Y0104@01"), nullptr);
+    EXPECT_NE(f->staffPicker->tree->node("Y0104@01"), nullptr);
     EXPECT_TRUE(dialogs->messages.isEmpty());
 }
 
@@ -480,20 +503,20 @@ TEST_F(DispatchTest, AppointmentPickerWritesTheAppointmentBox)
     handedUp("00000001", {{"预约时间", at(14, 15, 5)}});
     auto* f = open();
     click(f, "00000001");
-    ui::press(f->Command10);
-    ASSERT_TRUE(f->Picture4->isVisible());
-    EXPECT_EQ(f->Picture4->Tag, "5");
-    EXPECT_EQ(f->Picture4->Text3->text(), "2026/12/14 15:05");
-    ui::mouseClick(f->Picture4->Label2(9), QPoint(3, 3));
-    ui::press(f->Picture4->Command7);
-    EXPECT_FALSE(f->Picture4->isVisible());
-    EXPECT_EQ(f->Text1(5)->text(), "2026-12-14 09:05");
+    ui::press(f->appointmentButton);
+    ASSERT_TRUE(f->timePicker->isVisible());
+    EXPECT_EQ(f->timePicker->Tag, "5");
+    EXPECT_EQ(f->timePicker->Text3->text(), "2026/12/14 15:05");
+    ui::mouseClick(f->timePicker->Label2(9), QPoint(3, 3));
+    ui::press(f->timePicker->Command7);
+    EXPECT_FALSE(f->timePicker->isVisible());
+    EXPECT_EQ(f->appointmentBox->text(), "2026-12-14 09:05");
     // Shown and printed, never stored.
     EXPECT_EQ(gConn.query("SELECT 预约时间 FROM PG派工单 WHERE 编号 = ?", {"00000001"}).dateTime(0, "预约时间"),
               at(14, 15, 5));
-    ui::press(f->Command10);
-    ui::press(f->Picture4->Command8);
-    EXPECT_EQ(f->Text1(5)->text(), "2026-12-14 09:05");
+    ui::press(f->appointmentButton);
+    ui::press(f->timePicker->Command8);
+    EXPECT_EQ(f->appointmentBox->text(), "2026-12-14 09:05");
 }
 
 TEST_F(DispatchTest, WindowsAreMaximisedWhenActivated)

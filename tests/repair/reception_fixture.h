@@ -4,12 +4,18 @@
 #include "platform/forms.h"
 #include "platform/treeview.h"
 #include "repair/reception_window.h"
+#include "repair/repairman_pick_list.h"
+#include "repair/text_box.h"
+#include "widgets/address_picker.h"
+#include "widgets/datetime_picker.h"
+#include "widgets/equipment_picker.h"
 #include "support/db_fixture.h"
 #include "ui_driver.h"
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
@@ -61,9 +67,9 @@ protected:
     static void add(const QString& number, const testorders::Fields& f) { testorders::add(number, f); }
 
     // The window shown on screen, as the menu opens it.
-    frm报修接待* open()
+    ReceptionWindow* open()
     {
-        w = Forms::load<frm报修接待>();
+        w = Forms::load<ReceptionWindow>();
         w->resize(1280, 780);
         w->show();
         w->activateWindow();
@@ -72,16 +78,16 @@ protected:
     }
     int rowOf(const QString& number) const
     {
-        for (int r = 1; r < w->MSFlexGrid1->Rows(); ++r)
-            if (w->MSFlexGrid1->TextMatrix(r, 2) == number)
+        for (int r = 1; r < w->workList->Rows(); ++r)
+            if (w->workList->TextMatrix(r, 2) == number)
                 return r;
         return -1;
     }
     QStringList listedNumbers() const
     {
         QStringList out;
-        for (int r = 1; r < w->MSFlexGrid1->Rows(); ++r)
-            out << w->MSFlexGrid1->TextMatrix(r, 2);
+        for (int r = 1; r < w->workList->Rows(); ++r)
+            out << w->workList->TextMatrix(r, 2);
         return out;
     }
     // A mouse click on the list row of an order.
@@ -89,7 +95,7 @@ protected:
     {
         const int r = rowOf(number);
         ASSERT_GT(r, 0) << number.toStdString();
-        ui::clickCell(w->MSFlexGrid1, r, 2);
+        ui::clickCell(w->workList, r, 2);
     }
     RecordSet order(const QString& number) const
     {
@@ -98,8 +104,8 @@ protected:
     // Opens the repairman list with its button and clicks the entry.
     void chooseStaff(const QString& startsWith)
     {
-        ui::press(w->Command18);
-        ui::clickItem(w->List1, startsWith);
+        ui::press(w->requestPanel->repairmanButton);
+        ui::clickItem(w->repairmanPicker->list, startsWith);
     }
     // Replaces the text of an editor box by typing ("\n" is the Enter key).
     static void typeInto(TextBox* t, const QString& text)
@@ -127,12 +133,12 @@ protected:
     // Opens the address panel and clicks a node of its tree (its building opened first).
     void pickAddress(const QString& key)
     {
-        if (w->Picture3->isHidden()) {
+        if (w->addressPicker->isHidden()) {
             // The panel's button shows while the requester, address or telephone box has the focus.
-            focusOn(w->Text1(2));
-            ui::press(w->Command1);
+            focusOn(w->requestPanel->addressBox);
+            ui::press(w->requestPanel->addressButton);
         }
-        TreeView* t = w->TreeView1;
+        TreeView* t = w->addressPicker->tree;
         QTreeWidgetItem* n = t->node(key);
         if (!n && key.startsWith('@')) {
             // Rooms are read when their building is clicked.
@@ -147,7 +153,7 @@ protected:
     // the one chosen already).
     void chooseOffice(int index)
     {
-        QComboBox* c = w->Combo3;
+        QComboBox* c = w->addressPicker->offices;
         c->setFocus();
         if (c->currentIndex() == index)
             ui::key(c, index > 0 ? Qt::Key_Up : Qt::Key_Down);
@@ -156,5 +162,5 @@ protected:
         while (c->currentIndex() > index)
             ui::key(c, Qt::Key_Up);
     }
-    frm报修接待* w = nullptr;
+    ReceptionWindow* w = nullptr;
 };

@@ -18,12 +18,12 @@ protected:
     // Saves a new request through the editor and gives its number.
     QString saveRequest()
     {
-        ui::press(w->Command3);
+        ui::press(w->requestPanel->newButton);
         pickAddress("@10101 100001");
-        typeInto(w->Text1(4), "窗户玻璃\"裂了\"\n请带工具");
-        typeInto(w->Text1(5), "2026-12-14 09:30");
-        ui::press(w->Command4);
-        return w->Text1(6)->text();
+        typeInto(w->requestPanel->contentBox, "窗户玻璃\"裂了\"\n请带工具");
+        typeInto(w->requestPanel->appointmentBox, "2026-12-14 09:30");
+        ui::press(w->requestPanel->saveButton);
+        return w->requestPanel->numberBox->text();
     }
     QStringList logFiles() const { return QDir(AppPath() + "/报修推送").entryList({"*.Log"}); }
     FakePlatform platform;
@@ -108,8 +108,8 @@ TEST_F(PushTest, SuccessStoresThePlatformNumberOnTheSavedOrder)
     EXPECT_TRUE(dialogs->messages.isEmpty()) << dialogs->last().toStdString();
     EXPECT_TRUE(logFiles().isEmpty());
     // Editing makes no push.
-    typeInto(w->Text1(4), "改了");
-    ui::press(w->Command4);
+    typeInto(w->requestPanel->contentBox, "改了");
+    ui::press(w->requestPanel->saveButton);
     EXPECT_EQ(platform.bodies.size(), 1);
 }
 
@@ -151,7 +151,7 @@ TEST_F(PushTest, FailuresAreLoggedAndReported)
         // The order stays stored and listed, without a platform number.
         EXPECT_EQ(order(number).count(), 1);
         EXPECT_TRUE(order(number).isNull(0, "Solvik报修单编号"));
-        EXPECT_EQ(rowOf(number), w->MSFlexGrid1->Rows() - 1);
+        EXPECT_EQ(rowOf(number), w->workList->Rows() - 1);
         ASSERT_EQ(dialogs->messages.size(), 1);
         if (c.message)
             EXPECT_EQ(dialogs->messages[0].text, QString::fromUtf8(c.message));

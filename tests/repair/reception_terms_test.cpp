@@ -6,7 +6,7 @@ namespace {
 class ReceptionTermsTest : public ReceptionTest {
 protected:
     struct Terms {
-        int place;      // Option3 index: 0 自用部位, 1 公共部位, 2 其他部位
+        int place;      // 0 自用部位, 1 公共部位, 2 其他部位
         bool warranty;  // 保修期内
         bool paid;      // 收取维修费用（有偿服务）, ticked after the warranty box
     };
@@ -14,14 +14,16 @@ protected:
     // button is offered), then the place and the two boxes.
     void enterTerms(const Terms& t)
     {
-        ui::press(w->Option3(0));
+        ui::press(w->requestPanel->ownPartOption);
         pickAddress("@10101 100001");
-        ASSERT_EQ(w->Text1(1)->Tag, "100001");
-        ui::press(w->Option3(t.place));
-        if (w->Check1->isChecked() != t.warranty)
-            ui::press(w->Check1);
-        if (w->Check2->isChecked() != t.paid)
-            ui::press(w->Check2);
+        ASSERT_EQ(w->shown().ownerId, "100001");
+        QRadioButton* places[] = {w->requestPanel->ownPartOption, w->requestPanel->commonPartOption,
+                                  w->requestPanel->otherPartOption};
+        ui::press(places[t.place]);
+        if (w->requestPanel->warrantyCheck->isChecked() != t.warranty)
+            ui::press(w->requestPanel->warrantyCheck);
+        if (w->requestPanel->paidCheck->isChecked() != t.paid)
+            ui::press(w->requestPanel->paidCheck);
     }
     struct Stored {
         QVariant owner, customer, paid;
@@ -52,16 +54,16 @@ TEST_F(ReceptionTermsTest, NewAndChangedRequestsStoreKeyAndPaymentAlike)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         // A new request.
-        ui::press(w->Command3);
-        typeInto(w->Text1(4), "测试报修内容");
+        ui::press(w->requestPanel->newButton);
+        typeInto(w->requestPanel->contentBox, "测试报修内容");
         enterTerms(c.terms);
-        ui::press(w->Command4);
-        ASSERT_EQ(w->Text1(6)->text(), number);
+        ui::press(w->requestPanel->saveButton);
+        ASSERT_EQ(w->requestPanel->numberBox->text(), number);
         const Stored added = stored(number);
         // The same terms entered on a listed request (household 100003, paid service).
         click("00000008");
         enterTerms(c.terms);
-        ui::press(w->Command4);
+        ui::press(w->requestPanel->saveButton);
         const Stored changed = stored("00000008");
         EXPECT_TRUE(dialogs->messages.isEmpty()) << dialogs->last().toStdString();
 
