@@ -39,7 +39,7 @@ TEST_F(BoxInputTest, EveryBoxOfTheRepairWindowsDropsControlCharacters)
         {"requisitions", [] { return Forms::show<frm维修材料领用单查询>(); }},
         {"statistics", [] { return Forms::show<frm报修统计>(); }},
         {"item categories", [] { return Forms::show<frm维修项目类别设置>(); }},
-        {"item hours", [] { return Forms::show<frm维修项目工时设置>(); }},
+        {"item hours", [] { return Forms::show<ItemHoursSettingsWindow>(); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.window);
