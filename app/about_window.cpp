@@ -13,49 +13,49 @@
 #include <QSysInfo>
 #include <QVBoxLayout>
 
-REGISTER_MENU_WINDOW("关于软件", frmAbout);
+REGISTER_MENU_WINDOW("关于软件", AboutWindow);
 
-frmAbout::frmAbout()
+AboutWindow::AboutWindow()
 {
     setObjectName("frmAbout");
     setWindowTitle(QStringLiteral("关于Orvane系统2011版"));
-    picIcon = new QLabel(this);
-    picIcon->setObjectName("picIcon");
-    picIcon->setPixmap(QPixmap(":/share/banner.png"));
-    picIcon->setScaledContents(true);
-    picIcon->setFixedHeight(40);
-    picIcon->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-    lblTitle = new QLabel(this);
-    lblTitle->setObjectName("lblTitle");
-    QFont big = lblTitle->font();
+    bannerPicture = new QLabel(this);
+    bannerPicture->setObjectName("bannerPicture");
+    bannerPicture->setPixmap(QPixmap(":/share/banner.png"));
+    bannerPicture->setScaledContents(true);
+    bannerPicture->setFixedHeight(40);
+    bannerPicture->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    titleLabel = new QLabel(this);
+    titleLabel->setObjectName("titleLabel");
+    QFont big = titleLabel->font();
     big.setPointSizeF(big.pointSizeF() * 1.4);
     big.setBold(true);
-    lblTitle->setFont(big);
-    lblVersion = new QLabel(this);
-    lblVersion->setObjectName("lblVersion");
-    Label7 = new QLabel(this);
-    Label7->setObjectName("Label7");
-    Label4 = new QLabel(this);
-    Label4->setObjectName("Label4");
-    Label5 = new QLabel(this);
-    Label5->setObjectName("Label5");
-    cmdOK = new QPushButton(QStringLiteral("确定"), this);
-    cmdOK->setObjectName("cmdOK");
-    cmdSysInfo = new QPushButton(QStringLiteral("系统信息"), this);
-    cmdSysInfo->setObjectName("cmdSysInfo");
+    titleLabel->setFont(big);
+    versionCaption = new QLabel(this);
+    versionCaption->setObjectName("versionCaption");
+    versionLabel = new QLabel(this);
+    versionLabel->setObjectName("versionLabel");
+    companyLabel = new QLabel(this);
+    companyLabel->setObjectName("companyLabel");
+    companyEnLabel = new QLabel(this);
+    companyEnLabel->setObjectName("companyEnLabel");
+    okButton = new QPushButton(QStringLiteral("确定"), this);
+    okButton->setObjectName("okButton");
+    systemInfoButton = new QPushButton(QStringLiteral("系统信息"), this);
+    systemInfoButton->setObjectName("systemInfoButton");
 
     auto* text = new QGridLayout;
-    text->addWidget(lblTitle, 0, 0, 1, 2);
-    text->addWidget(lblVersion, 1, 0);
-    text->addWidget(Label7, 1, 1);
-    text->addWidget(Label4, 2, 0, 1, 2);
-    text->addWidget(Label5, 3, 0, 1, 2);
+    text->addWidget(titleLabel, 0, 0, 1, 2);
+    text->addWidget(versionCaption, 1, 0);
+    text->addWidget(versionLabel, 1, 1);
+    text->addWidget(companyLabel, 2, 0, 1, 2);
+    text->addWidget(companyEnLabel, 3, 0, 1, 2);
     text->setColumnStretch(1, 1);
     text->setVerticalSpacing(8);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
-    buttons->addWidget(cmdOK);
-    buttons->addWidget(cmdSysInfo);
+    buttons->addWidget(okButton);
+    buttons->addWidget(systemInfoButton);
     auto* body = new QVBoxLayout;
     body->setContentsMargins(20, 14, 20, 14);
     body->addLayout(text);
@@ -63,63 +63,59 @@ frmAbout::frmAbout()
     body->addLayout(buttons);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(picIcon);
+    outer->addWidget(bannerPicture);
     outer->addLayout(body);
     setMinimumSize(420, 230);
 
-    connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
-    connect(cmdSysInfo, &QPushButton::clicked, this, [this] { cmdSysInfo_Click(); });
+    connect(okButton, &QPushButton::clicked, this, [this] { Unload(); });
+    connect(systemInfoButton, &QPushButton::clicked, this, [this] { showSystemInformation(); });
 }
 
-void frmAbout::Form_Load()
+void AboutWindow::Form_Load()
 {
     CenterForm(this);
-    lblTitle->setText(QStringLiteral("Orvane系统2011版的一部分"));
-    lblVersion->setText(QStringLiteral("版本"));
-    Label7->setText(QStringLiteral("Veltrane系统%1.%2.%3")
+    titleLabel->setText(QStringLiteral("Orvane系统2011版的一部分"));
+    versionCaption->setText(QStringLiteral("版本"));
+    versionLabel->setText(QStringLiteral("Veltrane系统%1.%2.%3")
                         .arg(VELTRANE_VERSION_MAJOR)
                         .arg(VELTRANE_VERSION_MINOR)
                         .arg(VELTRANE_VERSION_PATCH));
-    Label4->setText(gCompanyName);
-    Label5->setText(gCompanyNameEn);
+    companyLabel->setText(gCompanyName);
+    companyEnLabel->setText(gCompanyNameEn);
 }
 
-void frmAbout::cmdOK_Click() { Unload(); }
-
-void frmAbout::cmdSysInfo_Click() { StartSysInfo(); }
-
-void frmAbout::StartSysInfo()
+void AboutWindow::showSystemInformation()
 {
     // No outside program is started: the facts are gathered and shown here.
-    Forms::load<frmSysInfo>()->showModal();
+    Forms::load<SystemInfoWindow>()->showModal();
 }
 
-frmSysInfo::frmSysInfo()
+SystemInfoWindow::SystemInfoWindow()
 {
     setObjectName("frmSysInfo");
     setWindowTitle(QStringLiteral("系统信息"));
-    txtInfo = new QPlainTextEdit(this);
-    txtInfo->setObjectName("txtInfo");
-    txtInfo->setReadOnly(true);
-    cmdOK = new QPushButton(QStringLiteral("确定"), this);
-    cmdOK->setObjectName("cmdOK");
+    infoText = new QPlainTextEdit(this);
+    infoText->setObjectName("infoText");
+    infoText->setReadOnly(true);
+    okButton = new QPushButton(QStringLiteral("确定"), this);
+    okButton->setObjectName("okButton");
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
-    buttons->addWidget(cmdOK);
+    buttons->addWidget(okButton);
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(txtInfo);
+    layout->addWidget(infoText);
     layout->addLayout(buttons);
     resize(520, 320);
-    connect(cmdOK, &QPushButton::clicked, this, [this] { Unload(); });
+    connect(okButton, &QPushButton::clicked, this, [this] { Unload(); });
 }
 
-void frmSysInfo::Form_Load()
+void SystemInfoWindow::Form_Load()
 {
-    txtInfo->setPlainText(systemInformation());
+    infoText->setPlainText(systemInformation());
     CenterForm(this);
 }
 
-QString frmSysInfo::systemInformation()
+QString SystemInfoWindow::systemInformation()
 {
     QStringList lines;
     lines << QStringLiteral("操作系统：") + QSysInfo::prettyProductName();

@@ -5,34 +5,35 @@ class QLabel;
 class QPlainTextEdit;
 class QPushButton;
 
-// The About box: program, version and the company it is set up for.
-class frmAbout : public Form {
+// The About box (object name frmAbout): program, version and the company it is set up for.
+class AboutWindow : public Form {
     Q_OBJECT
 public:
-    frmAbout();
-    QLabel* picIcon;
-    QLabel* lblTitle;
-    QLabel* lblVersion;
-    QLabel* Label7;
-    QLabel* Label4;
-    QLabel* Label5;
-    QPushButton* cmdOK;
-    QPushButton* cmdSysInfo;
+    AboutWindow();
+    QLabel* bannerPicture;     // the program's banner
+    QLabel* titleLabel;        // Orvane系统2011版的一部分
+    QLabel* versionCaption;    // 版本
+    QLabel* versionLabel;      // Veltrane系统1.0.0
+    QLabel* companyLabel;      // the company's name
+    QLabel* companyEnLabel;    // its English name
+    QPushButton* okButton;     // 确定
+    QPushButton* systemInfoButton;   // 系统信息
 
     void Form_Load() override;
-    void cmdOK_Click();
-    void cmdSysInfo_Click();
+
+private:
     // Shows the built-in system information window.
-    void StartSysInfo();
+    void showSystemInformation();
 };
 
-// What the program runs on: system, Qt, database and folders (no password, nothing started).
-class frmSysInfo : public Form {
+// 系统信息 (object name frmSysInfo): what the program runs on: system, Qt, database and folders
+// (no password, nothing started).
+class SystemInfoWindow : public Form {
     Q_OBJECT
 public:
-    frmSysInfo();
-    QPlainTextEdit* txtInfo;
-    QPushButton* cmdOK;
+    SystemInfoWindow();
+    QPlainTextEdit* infoText;
+    QPushButton* okButton;     // 确定
     void Form_Load() override;
     static QString systemInformation();
 };

@@ -33,7 +33,7 @@ void centreInClientArea(QWidget* window)
     }
     if (!window->isWindow())
         return;
-    if (MDIForm1* main = MDIForm1::instance(); main && main != window) {
+    if (MainWindow* main = MainWindow::instance(); main && main != window) {
         QWidget* client = main->mdiArea->viewport();
         centreNow(window, client->size(), client->mapToGlobal(QPoint(0, 0)));
     } else if (QScreen* s = window->screen()) {

@@ -32,11 +32,11 @@ bool& chosenSlot()
 }
 }
 
-void frmLogin::setProgramCommandLine(const QString& commandLine) { commandLineSlot() = commandLine; }
-QString frmLogin::programCommandLine() { return commandLineSlot(); }
-bool frmLogin::identityChosen() { return chosenSlot(); }
+void LoginWindow::setProgramCommandLine(const QString& commandLine) { commandLineSlot() = commandLine; }
+QString LoginWindow::programCommandLine() { return commandLineSlot(); }
+bool LoginWindow::identityChosen() { return chosenSlot(); }
 
-frmLogin::frmLogin()
+LoginWindow::LoginWindow()
 {
     setObjectName("frmLogin");
     setWindowTitle(QStringLiteral("Orvane系统"));
@@ -52,76 +52,96 @@ frmLogin::frmLogin()
     bannerLayout->setContentsMargins(16, 0, 16, 0);
     bannerLayout->addWidget(heading);
 
-    TxtUser = new QLineEdit(this);
-    TxtUser->setObjectName("TxtUser");
-    txtPassword = new QLineEdit(this);
-    txtPassword->setObjectName("txtPassword");
-    txtPassword->setEchoMode(QLineEdit::Password);
-    dropControlChars(TxtUser);
-    dropControlChars(txtPassword);
-    cmdOK = new QPushButton(QStringLiteral("确定"), this);
-    cmdOK->setObjectName("cmdOK");
-    cmdOK->setAutoDefault(false);
-    cmdCancel = new QPushButton(QStringLiteral("取消"), this);
-    cmdCancel->setObjectName("cmdCancel");
-    cmdCancel->setAutoDefault(false);
-    Label2 = new QLabel(QStringLiteral("请您选择要登录的岗位"), this);
-    Label2->setObjectName("Label2");
-    List1 = new QListWidget(this);
-    List1->setObjectName("List1");
-    List1->setMinimumHeight(90);
-    List1->setMaximumHeight(140);
-    Label1 = new QLabel(this);
-    Label1->setObjectName("Label1");
-    Label1->setAlignment(Qt::AlignRight);
+    userBox = new QLineEdit(this);
+    userBox->setObjectName("userBox");
+    passwordBox = new QLineEdit(this);
+    passwordBox->setObjectName("passwordBox");
+    passwordBox->setEchoMode(QLineEdit::Password);
+    dropControlChars(userBox);
+    dropControlChars(passwordBox);
+    okButton = new QPushButton(QStringLiteral("确定"), this);
+    okButton->setObjectName("okButton");
+    okButton->setAutoDefault(false);
+    cancelButton = new QPushButton(QStringLiteral("取消"), this);
+    cancelButton->setObjectName("cancelButton");
+    cancelButton->setAutoDefault(false);
+    postPrompt = new QLabel(QStringLiteral("请您选择要登录的岗位"), this);
+    postPrompt->setObjectName("postPrompt");
+    postList = new QListWidget(this);
+    postList->setObjectName("postList");
+    postList->setMinimumHeight(90);
+    postList->setMaximumHeight(140);
+    versionLabel = new QLabel(this);
+    versionLabel->setObjectName("versionLabel");
+    versionLabel->setAlignment(Qt::AlignRight);
 
     auto* form = new QGridLayout;
     form->addWidget(new QLabel(QStringLiteral("用户名："), this), 0, 0);
-    form->addWidget(TxtUser, 0, 1);
+    form->addWidget(userBox, 0, 1);
     form->addWidget(new QLabel(QStringLiteral("密  码："), this), 1, 0);
-    form->addWidget(txtPassword, 1, 1);
+    form->addWidget(passwordBox, 1, 1);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
-    buttons->addWidget(cmdOK);
-    buttons->addWidget(cmdCancel);
+    buttons->addWidget(okButton);
+    buttons->addWidget(cancelButton);
     auto* body = new QVBoxLayout;
     body->setContentsMargins(24, 16, 24, 12);
     body->addLayout(form);
     body->addLayout(buttons);
-    body->addWidget(Label2);
-    body->addWidget(List1);
+    body->addWidget(postPrompt);
+    body->addWidget(postList);
     body->addStretch();
-    body->addWidget(Label1);
+    body->addWidget(versionLabel);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
     outer->addWidget(banner);
     outer->addLayout(body);
 
-    setTabOrder(TxtUser, txtPassword);
-    setTabOrder(txtPassword, cmdOK);
-    setTabOrder(cmdOK, cmdCancel);
-    setTabOrder(cmdCancel, List1);
-    Label2->hide();
-    List1->hide();
+    setTabOrder(userBox, passwordBox);
+    setTabOrder(passwordBox, okButton);
+    setTabOrder(okButton, cancelButton);
+    setTabOrder(cancelButton, postList);
     setFixedWidth(400);
+    updateActions();
 
-    TxtUser->installEventFilter(this);
-    txtPassword->installEventFilter(this);
-    cmdOK->installEventFilter(this);
-    cmdCancel->installEventFilter(this);
-    connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
-    connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
-    connect(List1, &QListWidget::itemDoubleClicked, this, [this] { List1_DblClick(); });
+    userBox->installEventFilter(this);
+    passwordBox->installEventFilter(this);
+    okButton->installEventFilter(this);
+    cancelButton->installEventFilter(this);
+    connect(okButton, &QPushButton::clicked, this, [this] { logIn(); });
+    connect(cancelButton, &QPushButton::clicked, this, [] { Program::end(); });
+    connect(postList, &QListWidget::itemDoubleClicked, this, [this] { takeChosenPost(); });
 }
 
-bool frmLogin::eventFilter(QObject* o, QEvent* e)
+void LoginWindow::setState(const State& s)
+{
+    m_state = s;
+    updateActions();
+}
+
+void LoginWindow::updateActions()
+{
+    postPrompt->setVisible(m_state.choosingPost);
+    postList->setVisible(m_state.choosingPost);
+}
+
+void LoginWindow::prepareToSwitchUser()
+{
+    setState({Mode::SwitchUser, false});
+    passwordBox->clear();
+}
+
+bool LoginWindow::eventFilter(QObject* o, QEvent* e)
 {
     if (e->type() == QEvent::FocusIn) {
-        if (o == TxtUser)
-            TxtUser_GotFocus();
-        else if (o == txtPassword)
-            txtPassword_GotFocus();
+        if (o == userBox) {
+            // Going back to the user code abandons the post list.
+            QTimer::singleShot(0, userBox, [e = userBox] { e->selectAll(); });
+            setState({m_state.mode, false});
+        } else if (o == passwordBox) {
+            QTimer::singleShot(0, passwordBox, [e = passwordBox] { e->selectAll(); });
+        }
     } else if (e->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(e);
         if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
@@ -130,14 +150,15 @@ bool frmLogin::eventFilter(QObject* o, QEvent* e)
                 button->click();
                 return true;
             }
-            const int kept = o == TxtUser ? TxtUser_KeyPress(13) : txtPassword_KeyPress(13);
-            return kept == 0;
+            // Enter moves on like Tab.
+            (o == userBox ? static_cast<QWidget*>(passwordBox) : okButton)->setFocus(Qt::TabFocusReason);
+            return true;
         }
     }
     return Form::eventFilter(o, e);
 }
 
-void frmLogin::Form_Load()
+void LoginWindow::Form_Load()
 {
     chosenSlot() = false;
     gCommandLine = programCommandLine();
@@ -146,13 +167,13 @@ void frmLogin::Form_Load()
         if (chosenSlot())
             return;
     }
-    Label1->setText(QStringLiteral("V%1.%2版").arg(VELTRANE_VERSION_MAJOR).arg(VELTRANE_VERSION_MINOR));
+    versionLabel->setText(QStringLiteral("V%1.%2版").arg(VELTRANE_VERSION_MAJOR).arg(VELTRANE_VERSION_MINOR));
     adjustSize();
     if (QScreen* s = screen())
         move(s->availableGeometry().center() - rect().center());
 }
 
-void frmLogin::takeLauncherIdentity()
+void LoginWindow::takeLauncherIdentity()
 {
     const QStringList fields = Launcher::commandLineFields(gCommandLine);
     if (fields.isEmpty()) {
@@ -166,7 +187,7 @@ void frmLogin::takeLauncherIdentity()
         MsgBox(QStringLiteral("启动程序传入的登录身份无效，请输入用户名和密码登录。"), vbInformation);
         return;
     }
-    if (!ConnectDatabase())
+    if (!connectDatabase())
         return;
     QStringList identity;
     try {
@@ -184,7 +205,7 @@ void frmLogin::takeLauncherIdentity()
     openMainWindow();
 }
 
-bool frmLogin::ConnectDatabase()
+bool LoginWindow::connectDatabase()
 {
     gCompanyName = Store::get(Store::Company, "Name");
     gCompanyNameEn = Store::get(Store::Company, "Name_ENG");
@@ -197,27 +218,27 @@ bool frmLogin::ConnectDatabase()
     return true;
 }
 
-void frmLogin::cmdOK_Click()
+void LoginWindow::logIn()
 {
-    if (TxtUser->text().isEmpty()) {
+    if (userBox->text().isEmpty()) {
         MsgBox(QStringLiteral("用户名不能为空!"), vbInformation);
         return;
     }
-    if (txtPassword->text().isEmpty()) {
+    if (passwordBox->text().isEmpty()) {
         MsgBox(QStringLiteral("密码不能为空!"), vbInformation);
         return;
     }
-    const QString user = TxtUser->text();
+    const QString user = userBox->text();
     QStringList cleared = identityFields();
     for (int i = 0; i < cleared.size(); ++i)
         if (i != 1)
             cleared[i].clear();
     setIdentity(cleared);
-    if (!ConnectDatabase()) {
+    if (!connectDatabase()) {
         Program::end();
         return;
     }
-    const AdminLogin::Result admin = AdminLogin::check(user, txtPassword->text());
+    const AdminLogin::Result admin = AdminLogin::check(user, passwordBox->text());
     if (admin == AdminLogin::Result::Unusable) {
         MsgBox(AdminLogin::UnusableMessage, vbExclamation);
         return;
@@ -225,14 +246,11 @@ void frmLogin::cmdOK_Click()
     if (admin == AdminLogin::Result::Match) {
         gUserCode = Launcher::SuperUser;
         chosenSlot() = true;
-        if (!Tag.isEmpty())
-            Unload();
-        else
-            openMainWindow();
+        finish();
         return;
     }
     try {
-        const QString password = txtPassword->text().trimmed();
+        const QString password = passwordBox->text().trimmed();
         if (!StaffStore::passwordMatches(gConn, user, password)) {
             MsgBox(QStringLiteral("用户名或密码不正确,请重新输入!"), vbInformation);
             return;
@@ -242,75 +260,48 @@ void frmLogin::cmdOK_Click()
             MsgBox(QStringLiteral("对不起，您没有岗位，请选择系统管理员"));
             return;
         }
-        List1->clear();
+        postList->clear();
         m_entries = posts;
         for (const PostEntry& p : posts)
-            List1->addItem(p.listText());
-        if (List1->count() == 1) {
-            List1->setCurrentRow(0);
-            List1_DblClick();
+            postList->addItem(p.listText());
+        if (postList->count() == 1) {
+            postList->setCurrentRow(0);
+            takeChosenPost();
             return;
         }
-        Label2->show();
-        List1->show();
-        List1->setCurrentRow(-1);
+        setState({m_state.mode, true});
+        postList->setCurrentRow(-1);
         adjustSize();
     } catch (const DbError& e) {
         reportDbError(e, DbErrorStyle::NumberSpace, QString(), Program::exeName());
     }
 }
 
-void frmLogin::List1_DblClick()
+void LoginWindow::takeChosenPost()
 {
-    const int i = List1->currentRow();
-    if (i < 0 || i >= m_entries.size() || !List1->currentItem() || !List1->currentItem()->isSelected())
+    const int i = postList->currentRow();
+    if (i < 0 || i >= m_entries.size() || !postList->currentItem() || !postList->currentItem()->isSelected())
         return;
     QStringList identity;
     for (const QString& f : m_entries[i].fields)
         identity << f.trimmed();
     setIdentity(identity);
     chosenSlot() = true;
-    if (!Tag.isEmpty()) {
-        Unload();
-        return;
-    }
-    openMainWindow();
+    finish();
 }
 
-void frmLogin::openMainWindow()
+void LoginWindow::finish()
 {
-    MDIForm1::showMain();
+    if (m_state.mode == Mode::SwitchUser)
+        Unload();
+    else
+        openMainWindow();
+}
+
+void LoginWindow::openMainWindow()
+{
+    MainWindow::showMain();
     // The main window's load closes this window; make sure of it when it did not.
-    if (Forms::instance<frmLogin>() == this)
+    if (Forms::instance<LoginWindow>() == this)
         Unload();
-}
-
-void frmLogin::cmdCancel_Click() { Program::end(); }
-
-void frmLogin::TxtUser_GotFocus()
-{
-    QTimer::singleShot(0, TxtUser, [e = TxtUser] { e->selectAll(); });
-    Label2->hide();
-    List1->hide();
-}
-
-void frmLogin::txtPassword_GotFocus()
-{
-    QTimer::singleShot(0, txtPassword, [e = txtPassword] { e->selectAll(); });
-}
-
-int frmLogin::TxtUser_KeyPress(int KeyAscii)
-{
-    if (KeyAscii != 13)
-        return KeyAscii;
-    txtPassword->setFocus(Qt::TabFocusReason);
-    return 0;
-}
-
-int frmLogin::txtPassword_KeyPress(int KeyAscii)
-{
-    if (KeyAscii != 13)
-        return KeyAscii;
-    cmdOK->setFocus(Qt::TabFocusReason);
-    return 0;
 }

@@ -8,31 +8,29 @@ class QLineEdit;
 class QListWidget;
 class QPushButton;
 
-// The start-up window: takes the identity from the launcher's command line, or checks a user
-// code and password and lets the user choose one of his current posts. Logout shows it again
-// modally with Tag "切换" (re-login).
-class frmLogin : public Form {
+// The start-up window (object name LoginWindow): takes the identity from the launcher's command
+// line, or checks a user code and password and lets the user choose one of his current posts.
+// Logout shows it again, modally, to switch the user.
+class LoginWindow : public Form {
     Q_OBJECT
 public:
-    frmLogin();
+    // Starting the program opens the main window; switching the user only closes this window.
+    enum class Mode { StartUp, SwitchUser };
 
-    QLineEdit* TxtUser;
-    QLineEdit* txtPassword;
-    QPushButton* cmdOK;
-    QPushButton* cmdCancel;
-    QListWidget* List1;
-    QLabel* Label2;
-    QLabel* Label1;
+    LoginWindow();
+
+    QLineEdit* userBox;        // 用户名
+    QLineEdit* passwordBox;    // 密  码
+    QPushButton* okButton;     // 确定
+    QPushButton* cancelButton; // 取消
+    QLabel* postPrompt;        // 请您选择要登录的岗位
+    QListWidget* postList;     // the user's current posts; a double click takes one
+    QLabel* versionLabel;      // V1.0版
 
     void Form_Load() override;
-    void cmdOK_Click();
-    void cmdCancel_Click();
-    void List1_DblClick();
-    void TxtUser_GotFocus();
-    void txtPassword_GotFocus();
-    // Enter moves on like Tab; returns the key code to keep.
-    int TxtUser_KeyPress(int KeyAscii);
-    int txtPassword_KeyPress(int KeyAscii);
+    // Ready for logging in again over the running program: no post list, no password.
+    void prepareToSwitchUser();
+    Mode mode() const { return m_state.mode; }
 
     // The program's command line (arguments joined with blanks), set by main().
     static void setProgramCommandLine(const QString& commandLine);
@@ -46,8 +44,19 @@ protected:
     bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
-    bool ConnectDatabase();
+    struct State {
+        Mode mode = Mode::StartUp;
+        bool choosingPost = false;   // the password matched and the user has several posts
+    };
+    void setState(const State& s);
+    void updateActions();
+    void logIn();
+    void takeChosenPost();
+    bool connectDatabase();
     void takeLauncherIdentity();
+    // The identity is set: the main window opens, or the switch is done.
+    void finish();
     void openMainWindow();
     QList<PostEntry> m_entries;
+    State m_state;
 };

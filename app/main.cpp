@@ -68,11 +68,11 @@ int main(int argc, char** argv)
     TightenAppPath();
 
     // The launcher's fields may hold blanks: the arguments are joined back into one line.
-    frmLogin::setProgramCommandLine(args.join(' '));
-    frmLogin* login = Forms::load<frmLogin>();
+    LoginWindow::setProgramCommandLine(args.join(' '));
+    LoginWindow* login = Forms::load<LoginWindow>();
     if (Program::ended())
         return 0;
-    if (Forms::instance<frmLogin>() == login) {
+    if (Forms::instance<LoginWindow>() == login) {
         login->show();
         login->raise();
         login->activateWindow();

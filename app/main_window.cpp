@@ -107,16 +107,16 @@ bool isHourglassItem(const QString& caption)
     return false;
 }
 
-QPointer<MDIForm1>& mainSlot()
+QPointer<MainWindow>& mainSlot()
 {
-    static QPointer<MDIForm1> m;
+    static QPointer<MainWindow> m;
     return m;
 }
 
 const QString kDefaultContactUrl = QStringLiteral("https://www.example.com/veltrane/");
 }
 
-MDIForm1::MDIForm1()
+MainWindow::MainWindow()
 {
     setObjectName("MDIForm1");
     setWindowTitle(QStringLiteral("Veltrane"));
@@ -124,12 +124,12 @@ MDIForm1::MDIForm1()
     auto* layout = new QVBoxLayout(central);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    Picture1 = new BannerStrip(central);
+    banner = new BannerStrip(central);
     mdiArea = new QMdiArea(central);
     mdiArea->setObjectName("MDIClient");
     mdiArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     mdiArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    layout->addWidget(Picture1);
+    layout->addWidget(banner);
     layout->addWidget(mdiArea, 1);
     setCentralWidget(central);
     mdiArea->viewport()->installEventFilter(this);
@@ -137,7 +137,7 @@ MDIForm1::MDIForm1()
     Forms::setMdiArea(mdiArea);
     mainSlot() = this;
     Menu::setGuard([](const QString& name) {
-        MDIForm1* m = MDIForm1::instance();
+        MainWindow* m = MainWindow::instance();
         if (!m || !m->menuItem(name))
             return true;
         return m->itemReachable(name);
@@ -145,7 +145,7 @@ MDIForm1::MDIForm1()
     resize(1024, 700);
 }
 
-MDIForm1::~MDIForm1()
+MainWindow::~MainWindow()
 {
     if (mainSlot() == this) {
         Menu::setGuard(nullptr);
@@ -153,15 +153,15 @@ MDIForm1::~MDIForm1()
     }
 }
 
-MDIForm1* MDIForm1::instance() { return mainSlot(); }
+MainWindow* MainWindow::instance() { return mainSlot(); }
 
-MDIForm1* MDIForm1::showMain()
+MainWindow* MainWindow::showMain()
 {
-    MDIForm1* m = mainSlot();
+    MainWindow* m = mainSlot();
     if (!m) {
-        m = new MDIForm1();
+        m = new MainWindow();
         m->setAttribute(Qt::WA_DeleteOnClose, true);
-        m->MDIForm_Load();
+        m->loadSession();
         // Also where no window manager maximizes it.
         if (QScreen* screen = m->screen())
             m->setGeometry(screen->availableGeometry());
@@ -172,7 +172,7 @@ MDIForm1* MDIForm1::showMain()
     return m;
 }
 
-void MDIForm1::buildMenu()
+void MainWindow::buildMenu()
 {
     QMenu* group = nullptr;
     QString groupName;
@@ -182,7 +182,7 @@ void MDIForm1::buildMenu()
             // A top-level item without sub-items.
             QAction* a = menuBar()->addAction(g);
             a->setObjectName(g);
-            connect(a, &QAction::triggered, this, [this] { 其它模块_Click(); });
+            connect(a, &QAction::triggered, this, [this] { openOtherModules(); });
             group = nullptr;
             groupName.clear();
             continue;
@@ -208,11 +208,11 @@ void MDIForm1::buildMenu()
             break;
         case Kind::Special:
             if (item == "退出系统")
-                connect(a, &QAction::triggered, this, [this] { 退出系统_Click(); });
+                connect(a, &QAction::triggered, this, [this] { exitProgram(); });
             else if (item == "注销")
-                connect(a, &QAction::triggered, this, [this] { 注销_Click(); });
+                connect(a, &QAction::triggered, this, [this] { logOut(); });
             else if (item == "联系我们")
-                connect(a, &QAction::triggered, this, [this] { 联系我们_Click(); });
+                connect(a, &QAction::triggered, this, [this] { openContactPage(); });
             break;
         default:
             break;
@@ -220,7 +220,7 @@ void MDIForm1::buildMenu()
     }
 }
 
-QList<QAction*> MDIForm1::menuItems() const
+QList<QAction*> MainWindow::menuItems() const
 {
     QList<QAction*> out;
     for (QAction* top : menuBar()->actions()) {
@@ -231,7 +231,7 @@ QList<QAction*> MDIForm1::menuItems() const
     return out;
 }
 
-QAction* MDIForm1::menuItem(const QString& name) const
+QAction* MainWindow::menuItem(const QString& name) const
 {
     for (QAction* a : menuItems())
         if (a->objectName() == name)
@@ -239,7 +239,7 @@ QAction* MDIForm1::menuItem(const QString& name) const
     return nullptr;
 }
 
-bool MDIForm1::itemReachable(const QString& name) const
+bool MainWindow::itemReachable(const QString& name) const
 {
     QAction* a = menuItem(name);
     if (!a || !a->isEnabled())
@@ -250,16 +250,16 @@ bool MDIForm1::itemReachable(const QString& name) const
     return true;
 }
 
-void MDIForm1::MDIForm_Load()
+void MainWindow::loadSession()
 {
     if (gUserCode != Launcher::SuperUser)
-        权限设置();
+        applyPostRights();
     LoadHandCursor();
-    if (frmLogin* login = Forms::instance<frmLogin>())
+    if (LoginWindow* login = Forms::instance<LoginWindow>())
         login->Unload();
 }
 
-void MDIForm1::权限设置()
+void MainWindow::applyPostRights()
 {
     for (QAction* a : menuItems())
         if (!a->isSeparator() && !alwaysAvailable().contains(a->objectName()))
@@ -277,13 +277,13 @@ void MDIForm1::权限设置()
     }
 }
 
-void MDIForm1::enableAllMenuItems()
+void MainWindow::enableAllMenuItems()
 {
     for (QAction* a : menuItems())
         a->setEnabled(true);
 }
 
-bool MDIForm1::openItem(const QString& caption)
+bool MainWindow::openItem(const QString& caption)
 {
     if (!itemReachable(caption))
         return false;
@@ -294,7 +294,7 @@ bool MDIForm1::openItem(const QString& caption)
     return Menu::open(caption);
 }
 
-void MDIForm1::其它模块_Click()
+void MainWindow::openOtherModules()
 {
     if (!gCommandLine.isEmpty())
         Launcher::activate();
@@ -302,9 +302,9 @@ void MDIForm1::其它模块_Click()
         MsgBox(QStringLiteral("对不起，您不属于多模块系统。"));
 }
 
-void MDIForm1::退出系统_Click() { Program::end(); }
+void MainWindow::exitProgram() { Program::end(); }
 
-void MDIForm1::注销_Click()
+void MainWindow::logOut()
 {
     Forms::unloadAll();
     // A child window that refused to close keeps the session as it is.
@@ -315,13 +315,10 @@ void MDIForm1::注销_Click()
         Launcher::signalLogout();
         return;
     }
-    frmLogin* login = Forms::load<frmLogin>();
-    login->Label2->hide();
-    login->List1->hide();
-    login->Tag = QStringLiteral("切换");
-    login->txtPassword->clear();
+    LoginWindow* login = Forms::load<LoginWindow>();
+    login->prepareToSwitchUser();
     login->showModal();
-    if (!frmLogin::identityChosen()) {
+    if (!LoginWindow::identityChosen()) {
         // Closing the re-login window must not leave the previous user's session open.
         Program::end();
         return;
@@ -329,15 +326,15 @@ void MDIForm1::注销_Click()
     if (gUserCode == Launcher::SuperUser)
         enableAllMenuItems();
     else
-        权限设置();
+        applyPostRights();
 }
 
-QString MDIForm1::contactUrl()
+QString MainWindow::contactUrl()
 {
     return GetSetting(Store::App, QStringLiteral("Veltrane"), QStringLiteral("ContactUrl"), kDefaultContactUrl).trimmed();
 }
 
-void MDIForm1::联系我们_Click()
+void MainWindow::openContactPage()
 {
     const QString address = contactUrl();
     const QUrl url(address, QUrl::StrictMode);
@@ -349,7 +346,7 @@ void MDIForm1::联系我们_Click()
         MsgBox(QStringLiteral("无法打开网页：") + url.toString(), vbInformation);
 }
 
-void MDIForm1::MDIForm_Resize()
+void MainWindow::paintBackground()
 {
     const QSize size = mdiArea->viewport()->size();
     const QPixmap picture(AppPath() + "/MDI.BMP");
@@ -359,14 +356,14 @@ void MDIForm1::MDIForm_Resize()
         mdiArea->setBackground(QBrush(picture.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)));
 }
 
-bool MDIForm1::eventFilter(QObject* o, QEvent* e)
+bool MainWindow::eventFilter(QObject* o, QEvent* e)
 {
     if (o == mdiArea->viewport() && e->type() == QEvent::Resize)
-        MDIForm_Resize();
+        paintBackground();
     return QMainWindow::eventFilter(o, e);
 }
 
-void MDIForm1::closeEvent(QCloseEvent* e)
+void MainWindow::closeEvent(QCloseEvent* e)
 {
     mdiArea->closeAllSubWindows();
     for (QMdiSubWindow* sub : mdiArea->subWindowList())

@@ -7,33 +7,30 @@ class QAction;
 class QMdiArea;
 class QMenu;
 
-// The main window: the menu opens every business window as a child inside it; the chosen
-// post's rights decide which items are enabled.
-class MDIForm1 : public QMainWindow {
+// The main window (object name MDIForm1): the menu opens every business window as a child
+// inside it; the chosen post's rights decide which items are enabled.
+class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
-    MDIForm1();
-    ~MDIForm1() override;
+    MainWindow();
+    ~MainWindow() override;
 
     // The one main window, or nullptr.
-    static MDIForm1* instance();
+    static MainWindow* instance();
     // Creates the main window when missing (its load applies the rights and closes the login
     // window), shows it maximized and brings it to the front.
-    static MDIForm1* showMain();
+    static MainWindow* showMain();
 
-    BannerStrip* Picture1;
+    BannerStrip* banner;   // the strip above the work area
     QMdiArea* mdiArea;
 
-    void MDIForm_Load();
+    // The session starts: the post's rights apply and the login window closes.
+    void loadSession();
     // Disables everything but the always-available items, then enables what the post's
     // rights grant (a later row wins).
-    void 权限设置();
+    void applyPostRights();
     void enableAllMenuItems();
 
-    void 其它模块_Click();
-    void 退出系统_Click();
-    void 注销_Click();
-    void 联系我们_Click();
     // The click of an item that opens a window; refused while the item (or its group) is disabled.
     bool openItem(const QString& caption);
 
@@ -44,9 +41,6 @@ public:
     // Whether an item and the group that holds it are enabled.
     bool itemReachable(const QString& name) const;
 
-    // Repaints the background from MDI.BMP stretched to the client area.
-    void MDIForm_Resize();
-
     // The address of "联系我们" ("Veltrane"/"ContactUrl"; a placeholder by default).
     static QString contactUrl();
 
@@ -56,5 +50,15 @@ protected:
 
 private:
     void buildMenu();
+    // 其它模块: the launcher brings its module list forward.
+    void openOtherModules();
+    // 退出系统
+    void exitProgram();
+    // 注销: every window closes and the login window asks for a user again.
+    void logOut();
+    // 联系我们: the contact page in the default browser.
+    void openContactPage();
+    // Repaints the background from MDI.BMP stretched to the client area.
+    void paintBackground();
     QMenu* m_currentGroup = nullptr;
 };

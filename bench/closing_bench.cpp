@@ -100,7 +100,7 @@ void BM_CloseOrder(benchmark::State& state)
     state.counters["detail_lines"] = l.materials * kLotsPerMaterial;
 }
 
-frm维修材料领用单查询* listWindow = nullptr;
+RequisitionWindow* listWindow = nullptr;
 
 void BM_RequisitionBareQuery(benchmark::State& state)
 {
@@ -128,10 +128,10 @@ void BM_RequisitionRows(benchmark::State& state)
 void BM_RequisitionList(benchmark::State& state)
 {
     for (auto _ : state) {
-        listWindow->查询();
-        benchmark::DoNotOptimize(listWindow->MSFlexGrid1->Rows());
+        listWindow->search();
+        benchmark::DoNotOptimize(listWindow->requisitionGrid->Rows());
     }
-    state.counters["rows"] = listWindow->MSFlexGrid1->Rows() - 1;
+    state.counters["rows"] = listWindow->requisitionGrid->Rows() - 1;
 }
 
 void fillRequisitions(Connection& c)
@@ -187,7 +187,7 @@ int main(int argc, char** argv)
     }
     applySchema(gConn);
     fillRequisitions(gConn);
-    listWindow = Forms::load<frm维修材料领用单查询>();
+    listWindow = Forms::load<RequisitionWindow>();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

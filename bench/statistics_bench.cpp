@@ -67,7 +67,7 @@ void fillDatabase()
     t.commit();
 }
 
-frm报修统计* window = nullptr;
+RepairStatisticsWindow* window = nullptr;
 statistics::Filter filter;
 
 void BM_BareQuery(benchmark::State& state)
@@ -99,10 +99,10 @@ void BM_StoreRows(benchmark::State& state)
 void BM_FillList(benchmark::State& state)
 {
     for (auto _ : state) {
-        window->报修单列表();
-        benchmark::DoNotOptimize(window->MSFlexGrid1->Rows());
+        window->listOrders();
+        benchmark::DoNotOptimize(window->orderGrid->Rows());
     }
-    state.counters["rows"] = window->MSFlexGrid1->Rows() - 1;
+    state.counters["rows"] = window->orderGrid->Rows() - 1;
     state.counters["rss_MB"] = residentMb();
 }
 }
@@ -125,10 +125,10 @@ int main(int argc, char** argv)
     Clock::setFixed(QDateTime(QDate(2026, 12, 31), QTime(18, 0)));
     setIdentity({"0101", "王建国", "D01", "第1工程部", "P0101", "工程部经理", "C1", "职能部门", "G1", "管理岗"});
     const double before = residentMb();
-    window = Forms::load<frm报修统计>();
-    window->Option1(1)->setChecked(true);
-    window->DTPicker1(0)->setDate(kYear);
-    window->DTPicker1(1)->setDate(QDate(2026, 12, 31));
+    window = Forms::load<RepairStatisticsWindow>();
+    window->dateRangeOption->setChecked(true);
+    window->fromBox->setDate(kYear);
+    window->toBox->setDate(QDate(2026, 12, 31));
     filter.deptCode = "D01";
     statistics::dayRange(filter, kYear, QDate(2026, 12, 31));
     fprintf(stderr, "orders: %d, resident before the window: %.1f MB\n", kOrders, before);

@@ -22,7 +22,7 @@
 #include <bit>
 #include <cmath>
 
-REGISTER_MENU_WINDOW("维修材料领用单查询", frm维修材料领用单查询);
+REGISTER_MENU_WINDOW("维修材料领用单查询", RequisitionWindow);
 
 namespace {
 
@@ -139,7 +139,7 @@ void SlipPreview::paintEvent(QPaintEvent*)
     Slip::paint(g, m_row, m_printed, scale());
 }
 
-frm维修材料领用单查询::frm维修材料领用单查询()
+RequisitionWindow::RequisitionWindow()
 {
     setObjectName("frm维修材料领用单查询");
     setWindowTitle("维修材料领用单查询");
@@ -153,98 +153,98 @@ frm维修材料领用单查询::frm维修材料领用单查询()
     title->setStyleSheet("color: #ff8000");
     top->addWidget(title);
     top->addStretch();
-    Option1.set(0, new QRadioButton("未领用确认领用单（默认）", this));
-    Option1.set(1, new QRadioButton("查询", this));
-    Option1(0)->setChecked(true);
-    Check1 = new QCheckBox("按领用人", this);
-    Text1 = new QLineEdit(this);
-    Check2 = new QCheckBox("按维修任务单编号", this);
-    Text2 = new QLineEdit(this);
-    dropControlChars(Text1);
-    dropControlChars(Text2);
-    for (QWidget* w : {static_cast<QWidget*>(Option1(0)), static_cast<QWidget*>(Option1(1)), static_cast<QWidget*>(Check1),
-                       static_cast<QWidget*>(Text1), static_cast<QWidget*>(Check2), static_cast<QWidget*>(Text2)})
+    unconfirmedOption = new QRadioButton("未领用确认领用单（默认）", this);
+    searchOption = new QRadioButton("查询", this);
+    unconfirmedOption->setChecked(true);
+    byRequesterCheck = new QCheckBox("按领用人", this);
+    requesterBox = new QLineEdit(this);
+    byOrderCheck = new QCheckBox("按维修任务单编号", this);
+    orderBox = new QLineEdit(this);
+    dropControlChars(requesterBox);
+    dropControlChars(orderBox);
+    for (QWidget* w : {static_cast<QWidget*>(unconfirmedOption), static_cast<QWidget*>(searchOption), static_cast<QWidget*>(byRequesterCheck),
+                       static_cast<QWidget*>(requesterBox), static_cast<QWidget*>(byOrderCheck), static_cast<QWidget*>(orderBox)})
         top->addWidget(w);
     outer->addLayout(top);
-    MSFlexGrid1 = new FlexGrid(this);
-    m_list = StoredTimeGrid<Row>(MSFlexGrid1, kColumns, {{4, "提交日期"}, {9, "领用日期"}}, {.wordWrap = false});
-    outer->addWidget(MSFlexGrid1, 1);
+    requisitionGrid = new FlexGrid(this);
+    m_list = StoredTimeGrid<Row>(requisitionGrid, kColumns, {{4, "提交日期"}, {9, "领用日期"}}, {.wordWrap = false});
+    outer->addWidget(requisitionGrid, 1);
     auto* bottom = new QHBoxLayout;
-    Command3 = new QPushButton("查询", this);
-    Command1 = new QPushButton("打印领用单", this);
-    Command2 = new QPushButton("退出", this);
+    searchButton = new QPushButton("查询", this);
+    printButton = new QPushButton("打印领用单", this);
+    exitButton = new QPushButton("退出", this);
     bottom->addStretch();
-    bottom->addWidget(Command3);
-    bottom->addWidget(Command1);
+    bottom->addWidget(searchButton);
+    bottom->addWidget(printButton);
     bottom->addStretch();
-    bottom->addWidget(Command2);
+    bottom->addWidget(exitButton);
     outer->addLayout(bottom);
-    StatusBar1 = new QStatusBar(this);
-    StatusBar1->addWidget(new QLabel(" " + gDeptName, StatusBar1));
-    StatusPrinter = new QLabel(StatusBar1);
-    StatusBar1->addWidget(StatusPrinter, 1);
-    outer->addWidget(StatusBar1);
+    statusBar = new QStatusBar(this);
+    statusBar->addWidget(new QLabel(" " + gDeptName, statusBar));
+    printerLabel = new QLabel(statusBar);
+    statusBar->addWidget(printerLabel, 1);
+    outer->addWidget(statusBar);
 
-    List1 = new QListWidget(this);
-    List1->hide();
+    requesterList = new QListWidget(this);
+    requesterList->hide();
 
-    Picture3 = new QFrame(this);
-    static_cast<QFrame*>(Picture3)->setFrameShape(QFrame::Panel);
-    Picture3->setAutoFillBackground(true);
-    auto* pv = new QVBoxLayout(Picture3);
-    SlipView = new SlipPreview(Picture3);
-    pv->addWidget(SlipView, 1);
+    previewPanel = new QFrame(this);
+    static_cast<QFrame*>(previewPanel)->setFrameShape(QFrame::Panel);
+    previewPanel->setAutoFillBackground(true);
+    auto* pv = new QVBoxLayout(previewPanel);
+    slipView = new SlipPreview(previewPanel);
+    pv->addWidget(slipView, 1);
     auto* pb = new QHBoxLayout;
-    Label3 = new QLabel(Picture3);
-    Command13 = new QPushButton("打印机", Picture3);
-    Command14 = new QPushButton("打印确定", Picture3);
-    Command15 = new QPushButton("关闭", Picture3);
-    pb->addWidget(Label3, 1);
-    pb->addWidget(Command13);
-    pb->addWidget(Command14);
-    pb->addWidget(Command15);
+    slipCountLabel = new QLabel(previewPanel);
+    printerButton = new QPushButton("打印机", previewPanel);
+    printConfirmButton = new QPushButton("打印确定", previewPanel);
+    closePreviewButton = new QPushButton("关闭", previewPanel);
+    pb->addWidget(slipCountLabel, 1);
+    pb->addWidget(printerButton);
+    pb->addWidget(printConfirmButton);
+    pb->addWidget(closePreviewButton);
     pv->addLayout(pb);
-    Picture3->resize(800, 400);
-    Picture3->hide();
+    previewPanel->resize(800, 400);
+    previewPanel->hide();
 
-    connect(Command3, &QPushButton::clicked, this, [this] { 查询(); });
-    connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
-    connect(Command2, &QPushButton::clicked, this, [this] { Unload(); });
-    connect(Command13, &QPushButton::clicked, this, [this] { Command13_Click(); });
-    connect(Command14, &QPushButton::clicked, this, [this] { Command14_Click(); });
-    connect(Command15, &QPushButton::clicked, this, [this] { Picture3->hide(); });
-    connect(MSFlexGrid1, &FlexGrid::Click, this, [this] { MSFlexGrid1_Click(); });
-    connect(Text1, &QLineEdit::textEdited, this, [this] { Text1_Change(); });
-    connect(List1, &QListWidget::itemClicked, this, [this] { List1_Click(); });
+    connect(searchButton, &QPushButton::clicked, this, [this] { search(); });
+    connect(printButton, &QPushButton::clicked, this, [this] { previewTickedSlips(); });
+    connect(exitButton, &QPushButton::clicked, this, [this] { Unload(); });
+    connect(printerButton, &QPushButton::clicked, this, [this] { choosePrinter(); });
+    connect(printConfirmButton, &QPushButton::clicked, this, [this] { printTickedSlips(); });
+    connect(closePreviewButton, &QPushButton::clicked, this, [this] { previewPanel->hide(); });
+    connect(requisitionGrid, &FlexGrid::Click, this, [this] { toggleTick(); });
+    connect(requesterBox, &QLineEdit::textEdited, this, [this] { suggestRequesters(); });
+    connect(requesterList, &QListWidget::itemClicked, this, [this] { takeRequester(); });
     m_printer.JobName = QStringLiteral("物品领用单");
 }
 
-void frm维修材料领用单查询::Form_Load()
+void RequisitionWindow::Form_Load()
 {
     try {
         m_staff = Requisitions::staff(gConn, gDeptCode);
     } catch (const DbError& e) {
         reportDbError(e);
     }
-    查询();
+    search();
 }
 
-void frm维修材料领用单查询::查询()
+void RequisitionWindow::search()
 {
     Requisitions::Filter f;
     f.dept = gDeptCode;
-    f.unconfirmedOnly = Option1(0)->isChecked();
+    f.unconfirmedOnly = unconfirmedOption->isChecked();
     if (!f.unconfirmedOnly) {
-        if (Check1->isChecked()) {
-            const QStringList parts = Text1->text().split(' ', Qt::SkipEmptyParts);
+        if (byRequesterCheck->isChecked()) {
+            const QStringList parts = requesterBox->text().split(' ', Qt::SkipEmptyParts);
             if (parts.isEmpty()) {
                 MsgBox("领用人信息不全", vbOKOnly);
                 return;
             }
             f.requester = parts.first();
         }
-        if (Check2->isChecked())
-            f.order = Text2->text();
+        if (byOrderCheck->isChecked())
+            f.order = orderBox->text();
     }
     QList<Row> rows;
     try {
@@ -257,11 +257,11 @@ void frm维修材料领用单查询::查询()
     m_list.fill(rows);
 }
 
-bool frm维修材料领用单查询::ticked(int row) const { return row > 0 && row < m_ticks.size() && m_ticks[row]; }
+bool RequisitionWindow::ticked(int row) const { return row > 0 && row < m_ticks.size() && m_ticks[row]; }
 
-void frm维修材料领用单查询::MSFlexGrid1_Click()
+void RequisitionWindow::toggleTick()
 {
-    FlexGrid* g = MSFlexGrid1;
+    FlexGrid* g = requisitionGrid;
     const int r = g->Row();
     if (g->Rows() <= 1 || r < 1 || r >= m_ticks.size())
         return;
@@ -274,53 +274,53 @@ void frm维修材料领用单查询::MSFlexGrid1_Click()
     g->setCellPicture(r, ColTick, m_ticks[r] ? tickPicture() : QPixmap());
 }
 
-void frm维修材料领用单查询::Text1_Change()
+void RequisitionWindow::suggestRequesters()
 {
-    List1->hide();
-    List1->clear();
-    const QString pattern = "*" + Text1->text() + "*";
+    requesterList->hide();
+    requesterList->clear();
+    const QString pattern = "*" + requesterBox->text() + "*";
     for (int i = 0; i < m_staff.size(); ++i)
         if (vb::Like(m_staff[i].name, pattern)) {
-            auto* item = new QListWidgetItem(m_staff[i].code + " " + m_staff[i].name, List1);
+            auto* item = new QListWidgetItem(m_staff[i].code + " " + m_staff[i].name, requesterList);
             item->setData(Qt::UserRole, i);
         }
-    if (List1->count() > 0) {
-        List1->setGeometry(Text1->x(), Text1->y() + Text1->height(), Text1->width(), 200);
-        List1->show();
-        List1->raise();
+    if (requesterList->count() > 0) {
+        requesterList->setGeometry(requesterBox->x(), requesterBox->y() + requesterBox->height(), requesterBox->width(), 200);
+        requesterList->show();
+        requesterList->raise();
     }
 }
 
-void frm维修材料领用单查询::List1_Click()
+void RequisitionWindow::takeRequester()
 {
-    if (List1->currentItem())
-        Text1->setText(List1->currentItem()->text());
-    List1->hide();
+    if (requesterList->currentItem())
+        requesterBox->setText(requesterList->currentItem()->text());
+    requesterList->hide();
 }
 
-void frm维修材料领用单查询::Command1_Click()
+void RequisitionWindow::previewTickedSlips()
 {
     m_count = 0;
     m_previewRow = 0;
-    for (int r = 1; r < MSFlexGrid1->Rows(); ++r) {
+    for (int r = 1; r < requisitionGrid->Rows(); ++r) {
         if (!ticked(r))
             continue;
         if (m_count == 0) {
             m_previewRow = r;
-            SlipView->show(*m_list.rowAt(r), Clock::today());
-            Picture3->move(std::max(0, (width() - Picture3->width()) / 2), std::max(0, (height() - Picture3->height()) / 2));
-            Picture3->show();
-            Picture3->raise();
+            slipView->show(*m_list.rowAt(r), Clock::today());
+            previewPanel->move(std::max(0, (width() - previewPanel->width()) / 2), std::max(0, (height() - previewPanel->height()) / 2));
+            previewPanel->show();
+            previewPanel->raise();
         }
         ++m_count;
     }
-    Label3->setText(QString("第 1 份 共 %1 份").arg(m_count));
+    slipCountLabel->setText(QString("第 1 份 共 %1 份").arg(m_count));
 }
 
-void frm维修材料领用单查询::printShown()
+void RequisitionWindow::printShown()
 {
     try {
-        Slip::print(m_printer, SlipView->slip(), SlipView->printed());
+        Slip::print(m_printer, slipView->slip(), slipView->printed());
         if (!m_printer.outputFile().isEmpty())
             m_printed << m_printer.outputFile();
     } catch (const std::exception& e) {
@@ -329,12 +329,12 @@ void frm维修材料领用单查询::printShown()
     }
 }
 
-void frm维修材料领用单查询::Command14_Click()
+void RequisitionWindow::printTickedSlips()
 {
     if (m_previewRow > 0)
         printShown();
     // The other ticked slips follow, each read afresh.
-    for (int r = m_previewRow + 1; m_previewRow > 0 && r < MSFlexGrid1->Rows(); ++r) {
+    for (int r = m_previewRow + 1; m_previewRow > 0 && r < requisitionGrid->Rows(); ++r) {
         if (!ticked(r))
             continue;
         std::optional<Requisitions::Row> row;
@@ -346,16 +346,16 @@ void frm维修材料领用单查询::Command14_Click()
         }
         if (!row)
             continue;
-        SlipView->show(*row, Clock::today());
+        slipView->show(*row, Clock::today());
         printShown();
     }
-    Picture3->hide();
+    previewPanel->hide();
 }
 
-void frm维修材料领用单查询::Command13_Click()
+void RequisitionWindow::choosePrinter()
 {
     m_printer.applyOrientation();
     dialogs().printerSetup(*m_printer.qprinter());
     m_printer.takeOrientationFromDevice();
-    StatusPrinter->setText(m_printer.qprinter()->printerName());
+    printerLabel->setText(m_printer.qprinter()->printerName());
 }

@@ -1,5 +1,4 @@
 #pragma once
-#include "platform/control_array.h"
 #include "platform/forms.h"
 #include "platform/printer.h"
 #include "repair/requisition_store.h"
@@ -30,41 +29,37 @@ private:
     QDate m_printed;
 };
 
-// The department's stock requisitions, by default those the warehouse has not handed out yet,
-// and the printing of their slips.
-class frm维修材料领用单查询 : public Form {
+// 维修材料领用单查询 (object name frm维修材料领用单查询): the department's stock requisitions, by
+// default those the warehouse has not handed out yet, and the printing of their slips.
+class RequisitionWindow : public Form {
 public:
-    frm维修材料领用单查询();
+    RequisitionWindow();
 
-    ControlArray<QRadioButton> Option1;   // 0 未领用确认领用单（默认）, 1 查询
-    QCheckBox* Check1 = nullptr;          // 按领用人
-    QLineEdit* Text1 = nullptr;           // requester
-    QListWidget* List1 = nullptr;         // requester picker
-    QCheckBox* Check2 = nullptr;          // 按维修任务单编号
-    QLineEdit* Text2 = nullptr;           // repair order number
-    FlexGrid* MSFlexGrid1 = nullptr;      // 11 columns
-    QPushButton* Command3 = nullptr;      // 查询
-    QPushButton* Command1 = nullptr;      // 打印领用单
-    QPushButton* Command2 = nullptr;      // 退出
-    QStatusBar* StatusBar1 = nullptr;
-    QLabel* StatusPrinter = nullptr;      // the status bar's second panel
+    QRadioButton* unconfirmedOption = nullptr;   // 未领用确认领用单（默认）
+    QRadioButton* searchOption = nullptr;        // 查询
+    QCheckBox* byRequesterCheck = nullptr;       // 按领用人
+    QLineEdit* requesterBox = nullptr;           // the requester, "工号 姓名"
+    QListWidget* requesterList = nullptr;        // the staff whose names hold what is typed
+    QCheckBox* byOrderCheck = nullptr;           // 按维修任务单编号
+    QLineEdit* orderBox = nullptr;               // repair order number
+    FlexGrid* requisitionGrid = nullptr;         // 11 columns
+    QPushButton* searchButton = nullptr;         // 查询
+    QPushButton* printButton = nullptr;          // 打印领用单
+    QPushButton* exitButton = nullptr;           // 退出
+    QStatusBar* statusBar = nullptr;
+    QLabel* printerLabel = nullptr;              // the status bar's second panel
 
     // Slip preview panel.
-    QWidget* Picture3 = nullptr;
-    SlipPreview* SlipView = nullptr;
-    QLabel* Label3 = nullptr;             // "第 1 份 共 n 份"
-    QPushButton* Command13 = nullptr;     // 打印机
-    QPushButton* Command14 = nullptr;     // 打印确定
-    QPushButton* Command15 = nullptr;     // 关闭
+    QWidget* previewPanel = nullptr;
+    SlipPreview* slipView = nullptr;
+    QLabel* slipCountLabel = nullptr;            // "第 1 份 共 n 份"
+    QPushButton* printerButton = nullptr;        // 打印机
+    QPushButton* printConfirmButton = nullptr;   // 打印确定
+    QPushButton* closePreviewButton = nullptr;   // 关闭
 
     void Form_Load() override;
-    void 查询();
-    void MSFlexGrid1_Click();
-    void Text1_Change();
-    void List1_Click();
-    void Command1_Click();
-    void Command13_Click();
-    void Command14_Click();
+    // Lists the requisitions the options and filters ask for.
+    void search();
 
     enum Col { ColNo = 0, ColTick = 1, ColOrder = 2, ColRequester = 3, ColSubmitted = 4, ColWarehouse = 5, ColNumber = 6,
                ColMaterial = 7, ColQuantity = 8, ColIssued = 9, ColCount = 11 };
@@ -73,6 +68,12 @@ public:
     QStringList printedFiles() const { return m_printed; }
 
 private:
+    void toggleTick();
+    void suggestRequesters();
+    void takeRequester();
+    void previewTickedSlips();
+    void choosePrinter();
+    void printTickedSlips();
     StoredTimeGrid<Requisitions::Row> m_list;    // the requisitions behind the grid's lines
     QVector<bool> m_ticks;
     QList<Requisitions::Person> m_staff;

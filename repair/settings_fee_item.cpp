@@ -13,90 +13,98 @@
 #include <QVBoxLayout>
 
 using namespace repairsettings;
+using settingsstore::ChargeItem;
 
-frm维修费对应收费项目设置::frm维修费对应收费项目设置()
+namespace {
+QString itemText(const ChargeItem& c) { return c.id == 0 ? QString() : c.code + " " + c.name; }
+}
+
+FeeItemSettingsWindow::FeeItemSettingsWindow()
 {
     setObjectName("frm维修费对应收费项目设置");
     setWindowTitle("维修费对应收费项目设置");
 
-    List1 = new QListWidget;
-    Text1 = new QLineEdit;
-    Text1->setReadOnly(true);
-    Command1 = new QPushButton("确定");
-    Command2 = new QPushButton("取消");
+    chargeItemList = new QListWidget;
+    chosenItemBox = new QLineEdit;
+    chosenItemBox->setReadOnly(true);
+    confirmButton = new QPushButton("确定");
+    cancelButton = new QPushButton("取消");
     auto* chosen = new QHBoxLayout;
     chosen->addWidget(new QLabel("对应项目"));
-    chosen->addWidget(Text1, 1);
+    chosen->addWidget(chosenItemBox, 1);
     auto* top = new QVBoxLayout(this);
-    top->addWidget(List1, 1);
+    top->addWidget(chargeItemList, 1);
     top->addLayout(chosen);
-    top->addLayout(buttonRow({Command1, Command2}));
+    top->addLayout(buttonRow({confirmButton, cancelButton}));
+
+    // The box shows the chosen item; it is never typed into, so nothing is read back.
+    m_editor.fields().bind(chosenItemBox, itemText, [](ChargeItem&, const QString&) {});
 
     // The list becomes current on the focus alone; only an item the user chose (clicked or
     // moved to, which selects it) changes what "确定" marks.
-    onListChoice(List1, this, [this] { List1_Click(); });
-    connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
-    connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
+    onListChoice(chargeItemList, this, [this] { chooseListedItem(); });
+    connect(confirmButton, &QPushButton::clicked, this, [this] { confirmChoice(); });
+    connect(cancelButton, &QPushButton::clicked, this, [this] { Unload(); });
 }
 
-void frm维修费对应收费项目设置::Form_Load()
+void FeeItemSettingsWindow::Form_Load()
 {
-    Text1->clear();
-    m_itemId = 0;
+    m_editor.showNew(Mode::NothingChosen);
     try {
-        const QList<settingsstore::ChargeItem> items = settingsstore::chargeItems(gConn);
-        QListWidgetItem* marked = nullptr;
-        const QSignalBlocker block(List1);
-        for (const settingsstore::ChargeItem& c : items) {
-            const QString text = c.code + " " + c.name;
-            auto* item = new QListWidgetItem(text);
-            item->setData(Qt::UserRole, c.id);
-            List1->addItem(item);
-            if (c.marked) {
-                Text1->setText(text);
-                m_itemId = c.id;
-                marked = item;
-            }
-        }
-        // The list opens on the marked item, so that taking the focus does not move to the first.
-        if (marked) {
-            List1->setCurrentItem(marked);
-            List1->scrollToItem(marked);
-        }
+        m_items = settingsstore::chargeItems(gConn);
     } catch (const DbError& e) {
         reportDbError(e);
+        return;
+    }
+    QListWidgetItem* marked = nullptr;
+    const QSignalBlocker block(chargeItemList);
+    for (const ChargeItem& c : m_items) {
+        auto* item = new QListWidgetItem(itemText(c));
+        item->setData(Qt::UserRole, c.id);
+        chargeItemList->addItem(item);
+        // Of several marked items the last one listed shows.
+        if (c.marked) {
+            m_editor.show(Mode::Chosen, c);
+            marked = item;
+        }
+    }
+    // The list opens on the marked item, so that taking the focus does not move to the first.
+    if (marked) {
+        chargeItemList->setCurrentItem(marked);
+        chargeItemList->scrollToItem(marked);
     }
 }
 
-void frm维修费对应收费项目设置::List1_Click()
+void FeeItemSettingsWindow::chooseListedItem()
 {
-    const QListWidgetItem* item = List1->currentItem();
+    const QListWidgetItem* item = chargeItemList->currentItem();
     if (!item || !item->isSelected())
         return;
-    Text1->setText(item->text());
-    m_itemId = item->data(Qt::UserRole).toLongLong();
+    const qint64 id = item->data(Qt::UserRole).toLongLong();
+    for (const ChargeItem& c : m_items)
+        if (c.id == id)
+            m_editor.show(Mode::Chosen, c);
 }
 
-void frm维修费对应收费项目设置::Command1_Click()
+void FeeItemSettingsWindow::confirmChoice()
 {
-    if (Text1->text().isEmpty() || m_itemId == 0) {
+    if (m_editor.mode() != Mode::Chosen) {
         MsgBox("请选择维修费对应收费项目");
         return;
     }
-    if (MsgBox("确认维修费对应收费项目为" + Text1->text() + "?", vbYesNo) != vbYes)
+    const ChargeItem& chosen = m_editor.record();
+    if (MsgBox("确认维修费对应收费项目为" + itemText(chosen) + "?", vbYesNo) != vbYes)
         return;
     try {
         // Exactly one item carries the mark afterwards, or nothing changes.
-        if (!settingsstore::markChargeItem(gConn, m_itemId))
+        if (!settingsstore::markChargeItem(gConn, chosen.id))
             MsgBox("所选收费项目已不存在，请重新选择");
     } catch (const DbError& e) {
         reportDbError(e);
     }
 }
 
-void frm维修费对应收费项目设置::Command2_Click() { Unload(); }
-
-void frm维修费对应收费项目设置::showEvent(QShowEvent* e)
+void FeeItemSettingsWindow::showEvent(QShowEvent* e)
 {
     Form::showEvent(e);
     placeInsideWorkArea();
@@ -104,7 +112,7 @@ void frm维修费对应收费项目设置::showEvent(QShowEvent* e)
     QTimer::singleShot(0, this, [this] { placeInsideWorkArea(); });
 }
 
-void frm维修费对应收费项目设置::placeInsideWorkArea()
+void FeeItemSettingsWindow::placeInsideWorkArea()
 {
     QWidget* frame = qobject_cast<QMdiSubWindow*>(parentWidget()) ? parentWidget() : this;
     const QRect area = frame->parentWidget() ? frame->parentWidget()->rect()
@@ -122,4 +130,4 @@ void frm维修费对应收费项目设置::placeInsideWorkArea()
         frame->move(x, y);
 }
 
-REGISTER_MENU_WINDOW("维修费对应收费项目设置", frm维修费对应收费项目设置);
+REGISTER_MENU_WINDOW("维修费对应收费项目设置", FeeItemSettingsWindow);

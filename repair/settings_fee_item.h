@@ -1,32 +1,37 @@
 #pragma once
 #include "platform/forms.h"
+#include "repair/settings_store.h"
+#include "widgets/record_editor.h"
 
 class QLineEdit;
 class QListWidget;
 class QPushButton;
 
-// Chooses the charge item of the fee system that repair fees are booked to.
-// No Q_OBJECT: moc cannot read Chinese class names; handlers are connected through lambdas.
-class frm维修费对应收费项目设置 : public Form {
+// 维修费对应收费项目设置: chooses the charge item of the fee system that repair fees are booked
+// to. Object name frm维修费对应收费项目设置 (the menu and stored layouts know it by that name).
+// No Q_OBJECT: the handlers are connected through lambdas.
+class FeeItemSettingsWindow : public Form {
 public:
-    frm维修费对应收费项目设置();
+    FeeItemSettingsWindow();
     QSize sizeHint() const override { return {380, 320}; }
 
-    QListWidget* List1;      // the charge items
-    QLineEdit* Text1;        // 对应项目
-    QPushButton* Command1;   // 确定
-    QPushButton* Command2;   // 取消
+    QListWidget* chargeItemList;   // the fee system's charge items
+    QLineEdit* chosenItemBox;      // 对应项目 (read only)
+    QPushButton* confirmButton;    // 确定
+    QPushButton* cancelButton;     // 取消
 
     void Form_Load() override;
-    void List1_Click();
-    void Command1_Click();
-    void Command2_Click();
 
 protected:
     void showEvent(QShowEvent* e) override;
 
 private:
+    enum class Mode { NothingChosen, Chosen };
+    void chooseListedItem();
+    void confirmChoice();
     // Keeps the window (its frame inside the main window) wholly inside the visible work area.
     void placeInsideWorkArea();
-    qint64 m_itemId = 0;     // the item Text1 shows
+    QList<settingsstore::ChargeItem> m_items;   // as listed
+    // The window's state: the item 确定 marks (the stored mark when it opens, then the user's pick).
+    RecordEditor<Mode, settingsstore::ChargeItem> m_editor{Mode::NothingChosen};
 };

@@ -1,5 +1,9 @@
 #pragma once
 #include "platform/forms.h"
+#include "repair/settings_store.h"
+#include "widgets/line_grid.h"
+#include "widgets/record_editor.h"
+#include <optional>
 
 class FlexGrid;
 class QCheckBox;
@@ -8,50 +12,46 @@ class QPushButton;
 class QTreeWidgetItem;
 class TreeView;
 
-// Repair items with their standard labour hours, filed under the repair item categories.
-// No Q_OBJECT: moc cannot read Chinese class names; handlers are connected through lambdas.
-class frm维修项目工时设置 : public Form {
+// 维修项目工时设置: repair items with their standard labour hours, filed under the repair item
+// categories. Object name frm维修项目工时设置.
+// No Q_OBJECT: the handlers are connected through lambdas.
+class ItemHoursSettingsWindow : public Form {
 public:
-    frm维修项目工时设置();
+    ItemHoursSettingsWindow();
     QSize sizeHint() const override { return {960, 560}; }
 
-    TreeView* TreeView1;
-    FlexGrid* MSFlexGrid1;
-    QLineEdit* Text1;   // 项目编号
-    QLineEdit* Text2;   // 项目名称
-    QLineEdit* Text3;   // 设置日期
-    QLineEdit* Text4;   // 工时
-    QLineEdit* Text5;   // 终止日期
-    QLineEdit* Text6;   // 备注
-    QCheckBox* Check1;  // 显示已终止项目
-    QPushButton* Command1;   // 新增 / 取消
-    QPushButton* Command2;   // 保存
-    QPushButton* Command3;   // 删除
-    QPushButton* Command4;   // 退出
+    TreeView* categoryTree;      // 维修项目类别
+    FlexGrid* itemGrid;          // 维修项目工时列表
+    QLineEdit* codeBox;          // 项目编号
+    QLineEdit* nameBox;          // 项目名称
+    QLineEdit* startDateBox;     // 设置日期
+    QLineEdit* hoursBox;         // 工时
+    QLineEdit* endDateBox;       // 终止日期
+    QLineEdit* remarkBox;        // 备注
+    QCheckBox* showEndedCheck;   // 显示已终止项目
+    QPushButton* addButton;      // 新增 / 取消
+    QPushButton* saveButton;     // 保存
+    QPushButton* deleteButton;   // 删除
+    QPushButton* exitButton;     // 退出
 
     void Form_Load() override;
-    void 类别列表();
-    void TextCls();
-    void TreeView1_NodeClick(QTreeWidgetItem* node);
-    void Check1_Click();
-    void MSFlexGrid1_Click();
-    void Command1_Click();
-    void Command2_Click();
-    void Command3_Click();
-    void Command4_Click();
 
 private:
-    // What the fields show: nothing, the item opened from the list (by its code), or a new item.
+    // What the fields show: nothing, an item opened from the list, or a new item.
     enum class Mode { Idle, Editing, Adding };
-    struct State {
-        Mode mode = Mode::Idle;
-        QString code;   // the item opened for editing
-    };
-    void setState(Mode mode, const QString& code = QString());
     void updateActions();
-    // The grid row of the shown item; -1 when it is not listed.
-    int shownRow() const;
-    void showRow(int row, const QString& name, double hours, const QDate& start, const QDate& end,
-                 const QString& remark);
-    State m_state;
+    void listCategories();
+    void showCategory(QTreeWidgetItem* node);
+    void showClickedItem();
+    void addOrCancel();
+    void save();
+    void deleteShownItem();
+    // The item ready to save, the fields read back; refused (told, focus on the field): nothing.
+    std::optional<settingsstore::RepairItem> checkedItem();
+    // The row of the item with this code; -1 when it is not listed.
+    int rowOf(const QString& code) const;
+    // The listed items of the chosen category: typed lines the grid shows.
+    LineGrid<settingsstore::RepairItem>* m_lines;
+    // The window's state: the mode and the item shown (its code: the one opened for editing).
+    RecordEditor<Mode, settingsstore::RepairItem> m_editor{Mode::Idle};
 };

@@ -9,7 +9,6 @@
 #include "platform/treeview.h"
 #include "repair/settings_common.h"
 #include "services/account_picker.h"
-#include "widgets/material_picker.h"
 #include <QComboBox>
 #include <QDateEdit>
 #include <QHBoxLayout>
@@ -19,12 +18,12 @@
 #include <QVBoxLayout>
 
 using namespace repairsettings;
+using settingsstore::MaterialPrice;
 
 namespace {
 const QString kFixed = QStringLiteral("固定牌价");
 const QString kRatio = QStringLiteral("按采购价*比例");
 const QColor kStripe(246, 244, 251);
-const QColor kEndedMaterial(0x83, 0x83, 0x83);
 enum {
     colNo = 0, colCategory = 1, colCode = 2, colName = 3, colModel = 4, colUnit = 5,
     colMethod = 6, colPrice = 7, colDate = 8, colAccount = 9, colId = 10
@@ -33,253 +32,258 @@ enum {
 QString numberText(double v) { return QString::number(v, 'g', 12); }
 }
 
-frm有偿服务材料牌价设置::frm有偿服务材料牌价设置()
+MaterialPriceSettingsWindow::MaterialPriceSettingsWindow()
 {
     setObjectName("frm有偿服务材料牌价设置");
     setWindowTitle("有偿服务修材料牌价设置");
 
-    Combo1 = new QComboBox;
+    officeBox = new QComboBox;
+    // The material picker floats over the window, under the material cell's button; its tree
+    // files the materials under their categories.
+    materialPicker = new MaterialPicker(this);
+    accountPicker = new AccountBrowser(this);
 
-    MSFlexGrid1 = new FlexGrid;
-    initGrid(MSFlexGrid1,
-             {"序", "材料类别", "材料编号", "材料名称", "规格型号", "单位", "计价方式", "牌价（比例）", "执行日期",
-              "毛利对应科目", ""},
-             {450, 1300, 1100, 1500, 1200, 600, 1500, 1200, 1200, 2200, 0});
-    MSFlexGrid1->setColAlignment(colUnit, flexAlignCenterCenter);
-    MSFlexGrid1->setColAlignment(colPrice, flexAlignRightCenter);
-
-    Command1 = cellButton();
-    Command2 = cellButton();
-    Command10 = cellButton();
-    List1 = new QListWidget(this);
-    List1->addItems({kFixed, kRatio});
-    List1->hide();
-    Text1 = new QLineEdit;
-    Text1->setAlignment(Qt::AlignRight);
-    DTPicker1 = dateBox();
-    m_kit = new GridEditKit(MSFlexGrid1, {
-        {colCode, CellKind::Fixed, "请确定材料"},
-        {colMethod, CellKind::Choice, "请确定计价方式", {}, false, {kFixed, kRatio}},
-        {colPrice, CellKind::Number, "请确定牌价（比例）"},
-        {colDate, CellKind::Date, "请输入开始执行日期"},
+    priceGrid = new FlexGrid;
+    // One table: what each cell shows of a price, how a typed cell reads back, the cell's rules.
+    // The material and the account come from their pickers, not from typing.
+    m_lines = new LineGrid<MaterialPrice>(priceGrid, {
+        {.header = "序", .width = 450},
+        {.header = "材料类别", .width = 1300,
+         .text = [this](const MaterialPrice& p) { return materialCategory(p.code); }},
+        {.header = "材料编号", .width = 1100, .text = [](const MaterialPrice& p) { return p.code; },
+         .required = "请确定材料"},
+        {.header = "材料名称", .width = 1500, .text = [](const MaterialPrice& p) { return p.name; }},
+        {.header = "规格型号", .width = 1200, .text = [](const MaterialPrice& p) { return p.model; }},
+        {.header = "单位", .width = 600, .align = flexAlignCenterCenter,
+         .text = [](const MaterialPrice& p) { return p.unit; }},
+        {.header = "计价方式", .width = 1500, .text = [](const MaterialPrice& p) { return p.method; },
+         .kind = CellKind::Choice, .read = [](MaterialPrice& p, const QString& t) { p.method = t; },
+         .required = "请确定计价方式", .choices = {kFixed, kRatio}},
+        {.header = "牌价（比例）", .width = 1200, .align = flexAlignRightCenter,
+         .text = [](const MaterialPrice& p) { return numberText(p.price); },
+         .kind = CellKind::Number, .read = [](MaterialPrice& p, const QString& t) { parseNumber(t, &p.price); },
+         .required = "请确定牌价（比例）"},
+        {.header = "执行日期", .width = 1200, .text = [](const MaterialPrice& p) { return dateText(p.date); },
+         .kind = CellKind::Date,
+         .read = [](MaterialPrice& p, const QString& t) {
+             p.date = parseDate(t);
+             p.impossibleTimes.remove("执行日期");
+         },
+         .required = "请输入开始执行日期"},
+        {.header = "毛利对应科目", .width = 2200, .text = [](const MaterialPrice& p) { return p.account; }},
+        {.header = "", .width = 0,
+         .text = [](const MaterialPrice& p) { return p.id ? QString::number(p.id) : QString(); }},
     });
-    m_kit->setTextEditor(Text1);
-    m_kit->setDateEditor(DTPicker1);
-    installNumericKeyFilter(Text1);
+    m_lines->setDecoration([this](int row, const MaterialPrice& p) {
+        tipStoredTimes(priceGrid, row, p.impossibleTimes, {{colDate, "执行日期"}});
+        stripe(row);
+    });
+    m_kit = m_lines->kit();
 
-    // The material picker floats over the window, under the material cell's button.
-    Picture1 = new MaterialPicker(this);
-    TreeView1 = Picture1->tree;
-    Command3 = Picture1->chooseButton;
-    Command4 = Picture1->cancelButton;
+    materialButton = cellButton();
+    methodButton = cellButton();
+    accountButton = cellButton();
+    methodList = new QListWidget(this);
+    methodList->addItems({kFixed, kRatio});
+    methodList->hide();
+    priceBox = new QLineEdit;
+    priceBox->setAlignment(Qt::AlignRight);
+    effectiveDateBox = dateBox();
+    // The price cell takes the number keys.
+    m_lines->setTextEditor(priceBox);
+    m_lines->setDateEditor(effectiveDateBox);
 
-    Command5 = new QPushButton("添加");
-    Command6 = new QPushButton("确定");
-    Command7 = new QPushButton("终止");
-    Command8 = new QPushButton("删除");
-    Command9 = new QPushButton("退出");
+    addButton = new QPushButton("添加");
+    confirmButton = new QPushButton("确定");
+    endButton = new QPushButton("终止");
+    deleteButton = new QPushButton("删除");
+    exitButton = new QPushButton("退出");
 
     auto* top = new QVBoxLayout(this);
-    top->addLayout(officeRow(Combo1));
-    top->addWidget(MSFlexGrid1, 1);
-    top->addLayout(buttonRow({Command5, Command6, Command7, Command8, Command9}));
+    top->addLayout(officeRow(officeBox));
+    top->addWidget(priceGrid, 1);
+    top->addLayout(buttonRow({addButton, confirmButton, endButton, deleteButton, exitButton}));
 
     // Nothing to act on before an office is chosen.
     updateActions();
 
-    connect(Combo1, &QComboBox::activated, this, [this] { Combo1_Click(); });
-    connect(MSFlexGrid1, &FlexGrid::Click, this, [this] { MSFlexGrid1_Click(); });
-    connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
-    connect(Picture1, &MaterialPicker::picked, this, [this](const MaterialPick& m) { materialPicked(m); });
-    connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
-    connect(List1, &QListWidget::itemClicked, this, [this] { List1_Click(); });
-    connect(m_kit->textEditor(), &GridCellEditor::returnPressed, this, [this](int r, int c) { editorEnter(r, c); });
-    connect(m_kit->dateEditor(), &GridCellEditor::returnPressed, this, [this](int r, int c) { editorEnter(r, c); });
-    connect(Command10, &QPushButton::clicked, this, [this] { Command10_Click(); });
-    connect(Command5, &QPushButton::clicked, this, [this] { Command5_Click(); });
-    connect(Command6, &QPushButton::clicked, this, [this] { Command6_Click(); });
-    connect(Command7, &QPushButton::clicked, this, [this] { Command7_Click(); });
-    connect(Command8, &QPushButton::clicked, this, [this] { Command8_Click(); });
-    connect(Command9, &QPushButton::clicked, this, [this] { Command9_Click(); });
+    connect(officeBox, &QComboBox::activated, this, [this] { showOffice(); });
+    connect(priceGrid, &FlexGrid::Click, this, [this] { openClickedCell(); });
+    connect(materialButton, &QPushButton::clicked, this, [this] { materialPicker->openUnder(materialButton); });
+    connect(materialPicker, &MaterialPicker::picked, this, [this](const MaterialPick& m) { takeMaterial(m); });
+    connect(methodButton, &QPushButton::clicked, this, [this] { openMethodList(); });
+    connect(methodList, &QListWidget::itemClicked, this, [this] { takeMethod(); });
+    connect(m_kit->textEditor(), &GridCellEditor::returnPressed, this, [this](int r, int c) { cellEntered(r, c); });
+    connect(m_kit->dateEditor(), &GridCellEditor::returnPressed, this, [this](int r, int c) { cellEntered(r, c); });
+    connect(accountButton, &QPushButton::clicked, this, [this] { openAccountPicker(); });
+    connect(accountPicker, &AccountBrowser::picked, this, [this](const AccountPick& a) { takeAccount(a); });
+    connect(addButton, &QPushButton::clicked, this, [this] { addOrCancel(); });
+    connect(confirmButton, &QPushButton::clicked, this, [this] { save(); });
+    connect(endButton, &QPushButton::clicked, this, [this] { endShownPrice(); });
+    connect(deleteButton, &QPushButton::clicked, this, [this] { deleteShownPrice(); });
+    connect(exitButton, &QPushButton::clicked, this, [this] { Unload(); });
 }
 
-void frm有偿服务材料牌价设置::showEvent(QShowEvent* e)
+void MaterialPriceSettingsWindow::showEvent(QShowEvent* e)
 {
     Form::showEvent(e);
     // Once per opening, not at every return of the focus.
     if (!m_activated) {
         m_activated = true;
-        Form_Activate();
+        chooseTheOnlyOffice();
     }
 }
 
-void frm有偿服务材料牌价设置::setState(Mode mode, qint64 id)
+void MaterialPriceSettingsWindow::setState(Mode mode, qint64 id)
 {
     m_state = {mode, id};
     updateActions();
 }
 
-void frm有偿服务材料牌价设置::updateActions()
+void MaterialPriceSettingsWindow::updateActions()
 {
     const Mode mode = m_state.mode;
-    Command5->setText(mode == Mode::Adding ? "取消添加" : "添加");
-    Command5->setEnabled(mode != Mode::NoOffice);
-    Command6->setEnabled(mode == Mode::List || mode == Mode::Editing || mode == Mode::Adding);
+    addButton->setText(mode == Mode::Adding ? "取消添加" : "添加");
+    addButton->setEnabled(mode != Mode::NoOffice);
+    confirmButton->setEnabled(mode == Mode::List || mode == Mode::Editing || mode == Mode::Adding);
     // Only a saved price opened by a click is ended or deleted.
-    Command7->setEnabled(mode == Mode::Selected || mode == Mode::Editing);
-    Command8->setEnabled(mode == Mode::Selected || mode == Mode::Editing);
+    endButton->setEnabled(mode == Mode::Selected || mode == Mode::Editing);
+    deleteButton->setEnabled(mode == Mode::Selected || mode == Mode::Editing);
 }
 
-int frm有偿服务材料牌价设置::shownRow() const
+int MaterialPriceSettingsWindow::shownRow() const
 {
-    if (m_state.mode == Mode::Adding)
-        return m_kit->pendingRow();
-    if (m_state.mode != Mode::List && m_state.mode != Mode::Selected && m_state.mode != Mode::Editing)
+    switch (m_state.mode) {
+    case Mode::Adding:
+        return m_lines->pendingRow();
+    case Mode::List:
+    case Mode::Selected:
+    case Mode::Editing:
+        return m_lines->rowOf(m_state.id);
+    default:
         return -1;
-    for (int r = 1; r < MSFlexGrid1->Rows(); ++r)
-        if (rowId(r) == m_state.id)
-            return r;
-    return -1;
+    }
 }
 
-void frm有偿服务材料牌价设置::showLastRow(Mode saved)
+void MaterialPriceSettingsWindow::showLastRow(Mode saved)
 {
-    const int last = MSFlexGrid1->Rows() - 1;
-    MSFlexGrid1->setRow(last);
-    if (last == m_kit->pendingRow())
+    const int last = priceGrid->Rows() - 1;
+    priceGrid->setRow(last);
+    if (m_lines->isPending(last))
         setState(Mode::Adding);
+    else if (const MaterialPrice* p = m_lines->lineAt(last))
+        setState(saved, p->id);
     else
-        setState(last >= 1 ? saved : Mode::Idle, rowId(last));
+        setState(Mode::Idle);
 }
 
-qint64 frm有偿服务材料牌价设置::rowId(int row) const
+void MaterialPriceSettingsWindow::startNewRow()
 {
-    bool ok = false;
-    const qint64 id = row >= 1 ? MSFlexGrid1->TextMatrix(row, colId).toLongLong(&ok) : 0;
-    return ok ? id : 0;
+    const int row = m_lines->addPending(colName);
+    stripe(row);
+    priceGrid->setRow(row);
+    priceGrid->setCol(colName);
+    setState(Mode::Adding);
+    openClickedCell();
 }
 
-void frm有偿服务材料牌价设置::hideEditors()
+void MaterialPriceSettingsWindow::hideEditors()
 {
     m_kit->commit();
-    for (QWidget* w : {static_cast<QWidget*>(Picture1), static_cast<QWidget*>(List1), static_cast<QWidget*>(Command1),
-                       static_cast<QWidget*>(Command2), static_cast<QWidget*>(Command10)})
+    for (QWidget* w : std::initializer_list<QWidget*>{materialPicker, accountPicker, methodList, materialButton, methodButton,
+                                                      accountButton})
         w->hide();
 }
 
-void frm有偿服务材料牌价设置::Form_Load()
+void MaterialPriceSettingsWindow::Form_Load()
 {
     CenterForm(this);
     try {
         const QList<Office> offices = settingsstore::departmentOffices(gConn, gDeptCode);
-        const QSignalBlocker block(Combo1);
+        const QSignalBlocker block(officeBox);
         for (const Office& o : offices)
-            Combo1->addItem(o.code + " " + o.name);
-        Combo1->setCurrentIndex(-1);
+            officeBox->addItem(o.code + " " + o.name);
+        officeBox->setCurrentIndex(-1);
     } catch (const DbError& e) {
         reportDbError(e);
     }
-    材料列表();
-    MSFlexGrid1->setColWidth(colId, 0);
-    MSFlexGrid1->setRows(1);
+    try {
+        materialPicker->load(gConn);
+    } catch (const DbError& e) {
+        reportDbError(e);
+    }
+    m_lines->setLines({});
     m_activated = false;
 }
 
-void frm有偿服务材料牌价设置::Form_Activate()
+void MaterialPriceSettingsWindow::chooseTheOnlyOffice()
 {
-    if (Combo1->count() != 1)
+    if (officeBox->count() != 1)
         return;
-    Combo1->setCurrentIndex(0);
-    Combo1_Click();
-    Combo1->setEnabled(false);
+    officeBox->setCurrentIndex(0);
+    showOffice();
+    officeBox->setEnabled(false);
 }
 
-void frm有偿服务材料牌价设置::材料列表()
+QString MaterialPriceSettingsWindow::materialCategory(const QString& code) const
 {
-    try {
-        Picture1->load(gConn);
-    } catch (const DbError& e) {
-        reportDbError(e);
-    }
+    return materialPicker->categoryOf(code);
 }
 
-QString frm有偿服务材料牌价设置::获取材料类别(const QString& 材料编号) const { return Picture1->categoryOf(材料编号); }
-
-void frm有偿服务材料牌价设置::fillRow(int row, const QStringList& cells)
+void MaterialPriceSettingsWindow::stripe(int row)
 {
-    for (int c = 0; c < cells.size(); ++c)
-        MSFlexGrid1->setTextMatrix(row, c, cells[c]);
+    priceGrid->setRowBackColor(row, row % 2 == 0 ? kStripe : QColor());
 }
 
-void frm有偿服务材料牌价设置::stripe(int row)
-{
-    MSFlexGrid1->setRowBackColor(row, row % 2 == 0 ? kStripe : QColor());
-}
-
-void frm有偿服务材料牌价设置::Combo1_Click()
+void MaterialPriceSettingsWindow::showOffice()
 {
     m_kit->cancel();
     hideEditors();
-    if (Combo1->currentIndex() < 0)
+    if (officeBox->currentIndex() < 0)
         return;
-    m_office = codeOf(Combo1->currentText());
-    QList<settingsstore::MaterialPrice> prices;
+    m_office = codeOf(officeBox->currentText());
+    QList<MaterialPrice> prices;
     try {
         prices = settingsstore::materialPrices(gConn, m_office);
     } catch (const DbError& e) {
         reportDbError(e);
         return;
     }
-    m_kit->reset();
-    MSFlexGrid1->setRedraw(false);
-    MSFlexGrid1->setRows(1);
-    for (const settingsstore::MaterialPrice& p : prices) {
-        const int r = MSFlexGrid1->Rows();
-        MSFlexGrid1->setRows(r + 1);
-        fillRow(r, {QString::number(r), 获取材料类别(p.code), p.code, p.name, p.model, p.unit, p.method,
-                    numberText(p.price), dateText(p.date), p.account, QString::number(p.id)});
-        tipStoredTimes(MSFlexGrid1, r, p.impossibleTimes, {{colDate, "执行日期"}});
-        stripe(r);
-    }
-    MSFlexGrid1->setRedraw(true);
-    if (prices.isEmpty()) {
-        // An office without prices is ready for its first one.
-        m_kit->addPendingRow(colName);
-        stripe(1);
-        setState(Mode::Adding);
-        MSFlexGrid1_Click();
-        return;
-    }
-    showLastRow(Mode::List);
+    m_lines->setLines(prices);
+    // An office without prices is ready for its first one.
+    if (prices.isEmpty())
+        startNewRow();
+    else
+        showLastRow(Mode::List);
 }
 
-void frm有偿服务材料牌价设置::MSFlexGrid1_Click()
+void MaterialPriceSettingsWindow::openClickedCell()
 {
     hideEditors();
-    const int row = dataRow(MSFlexGrid1);
+    const int row = dataRow(priceGrid);
     if (row < 0)
         return;
-    int col = MSFlexGrid1->Col();
-    if (const qint64 id = rowId(row)) {
+    int col = priceGrid->Col();
+    if (const MaterialPrice* p = m_lines->lineAt(row)) {
         // The material of a saved price stays; its method, price, date and account change.
-        setState(col <= colUnit ? Mode::Selected : Mode::Editing, id);
+        setState(col <= colUnit ? Mode::Selected : Mode::Editing, p->id);
         if (col <= colUnit)
             return;
     } else {
-        setState(row == m_kit->pendingRow() ? Mode::Adding : Mode::Idle);
+        setState(m_lines->isPending(row) ? Mode::Adding : Mode::Idle);
         if (m_state.mode != Mode::Adding)
             return;
     }
     if (col <= colUnit) {
         col = colName;
-        MSFlexGrid1->setCol(col);
+        priceGrid->setCol(col);
     }
     switch (col) {
     case colName:
-        placeCellButton(MSFlexGrid1, Command1, row, col);
+        placeCellButton(priceGrid, materialButton, row, col);
         break;
     case colMethod:
-        placeCellButton(MSFlexGrid1, Command2, row, col);
+        placeCellButton(priceGrid, methodButton, row, col);
         break;
     case colPrice:
     case colDate:
@@ -287,198 +291,186 @@ void frm有偿服务材料牌价设置::MSFlexGrid1_Click()
         m_kit->edit(row, col);
         break;
     case colAccount:
-        placeCellButton(MSFlexGrid1, Command10, row, col);
+        placeCellButton(priceGrid, accountButton, row, col);
         break;
     default:
         break;
     }
 }
 
-void frm有偿服务材料牌价设置::Command1_Click() { Picture1->openUnder(Command1); }
-
-void frm有偿服务材料牌价设置::materialPicked(const MaterialPick& m)
+void MaterialPriceSettingsWindow::takeMaterial(const MaterialPick& m)
 {
     // Only the new row takes a material.
     const int row = m_state.mode == Mode::Adding ? shownRow() : -1;
     if (row < 0)
         return;
-    fillRow(row, {MSFlexGrid1->TextMatrix(row, colNo), m.category, m.code, m.name, m.spec, m.unit});
-    MSFlexGrid1->setRow(row);
-    MSFlexGrid1->setCol(colMethod);
-    MSFlexGrid1_Click();
+    MaterialPrice p = m_lines->edited(row);
+    p.code = m.code;
+    p.name = m.name;
+    p.model = m.spec;
+    p.unit = m.unit;
+    m_lines->update(row, p);
+    priceGrid->setRow(row);
+    priceGrid->setCol(colMethod);
+    openClickedCell();
 }
 
-void frm有偿服务材料牌价设置::Command2_Click()
+void MaterialPriceSettingsWindow::openMethodList()
 {
     const int row = shownRow();
     if (row < 0)
         return;
-    const QRect cell = MSFlexGrid1->cellRect(row, colMethod);
-    const QPoint at = MSFlexGrid1->viewport()->mapTo(this, cell.bottomLeft());
-    const int width = qMax(cell.width(), List1->sizeHintForColumn(0) + 2 * List1->frameWidth() + 4);
-    List1->setGeometry(at.x(), at.y() + 1, width, List1->sizeHintForRow(0) * 2 + 2 * List1->frameWidth() + 2);
-    List1->show();
-    List1->raise();
+    // The list drops down from the method cell, as wide as the cell or its longest entry.
+    const QRect cell = priceGrid->cellRect(row, colMethod);
+    const QPoint at = priceGrid->viewport()->mapTo(this, cell.bottomLeft());
+    const int width = qMax(cell.width(), methodList->sizeHintForColumn(0) + 2 * methodList->frameWidth() + 4);
+    methodList->setGeometry(at.x(), at.y() + 1, width,
+                            methodList->sizeHintForRow(0) * 2 + 2 * methodList->frameWidth() + 2);
+    methodList->show();
+    methodList->raise();
 }
 
-void frm有偿服务材料牌价设置::List1_Click()
+void MaterialPriceSettingsWindow::takeMethod()
 {
     const int row = shownRow();
-    QListWidgetItem* item = List1->currentItem();
+    QListWidgetItem* item = methodList->currentItem();
     if (row < 0 || !item)
         return;
-    MSFlexGrid1->setTextMatrix(row, colMethod, item->text());
-    List1->hide();
-    MSFlexGrid1->setRow(row);
-    MSFlexGrid1->setCol(colPrice);
-    MSFlexGrid1_Click();
+    MaterialPrice p = m_lines->edited(row);
+    p.method = item->text();
+    m_lines->update(row, p);
+    methodList->hide();
+    priceGrid->setRow(row);
+    priceGrid->setCol(colPrice);
+    openClickedCell();
 }
 
-void frm有偿服务材料牌价设置::editorEnter(int row, int col)
+void MaterialPriceSettingsWindow::cellEntered(int row, int col)
 {
-    MSFlexGrid1->setRow(row);
-    MSFlexGrid1->setCol(col == colPrice ? colDate : colAccount);
-    MSFlexGrid1_Click();
+    priceGrid->setRow(row);
+    priceGrid->setCol(col == colPrice ? colDate : colAccount);
+    openClickedCell();
 }
 
-void frm有偿服务材料牌价设置::Command10_Click()
+void MaterialPriceSettingsWindow::openAccountPicker()
 {
     const int row = shownRow();
     if (row < 0)
         return;
-    // The picker opens on the row's account and writes the chosen one into the cell;
-    // "确定" takes the cell as it then stands.
-    frm财务科目浏览::pick("有偿服务材料毛利", {}, {}, MSFlexGrid1, row, colAccount, {}, Command10);
+    // The picker opens on the row's account; the row takes the account it hands back.
+    const QString account = m_lines->edited(row).account;
+    accountPicker->open(accountButton, codeOf(account), nameOf(account));
 }
 
-void frm有偿服务材料牌价设置::Command5_Click()
+void MaterialPriceSettingsWindow::takeAccount(const AccountPick& a)
+{
+    const int row = shownRow();
+    if (row < 0)
+        return;
+    MaterialPrice p = m_lines->edited(row);
+    p.account = codeNameText(a.code, a.name);
+    m_lines->update(row, p);
+}
+
+void MaterialPriceSettingsWindow::addOrCancel()
 {
     if (m_office.isEmpty())
         return;
     if (m_state.mode != Mode::Adding) {
         hideEditors();
-        const int row = m_kit->addPendingRow(colName);
-        stripe(row);
-        MSFlexGrid1->setRow(row);
-        MSFlexGrid1->setCol(colName);
-        setState(Mode::Adding);
-        MSFlexGrid1_Click();
+        startNewRow();
         return;
     }
     // An office without prices keeps its one blank row.
-    if (MSFlexGrid1->Rows() == 2)
+    if (priceGrid->Rows() == 2)
         return;
-    m_kit->dropPendingRow();
+    m_lines->dropPending();
     hideEditors();
     setState(Mode::Idle);
 }
 
-void frm有偿服务材料牌价设置::Command6_Click()
+void MaterialPriceSettingsWindow::save()
 {
     // What is still being typed counts: the user confirms what he sees.
     hideEditors();
     const int row = shownRow();
     if (row < 0 || m_office.isEmpty())
         return;
-    const QString refused = m_kit->check(row);
-    if (!refused.isEmpty()) {
+    if (const QString refused = m_lines->check(row); !refused.isEmpty()) {
         MsgBox(refused);
         return;
     }
-    const QString summary = "请确认以下信息:\n\n材料        " + MSFlexGrid1->TextMatrix(row, colName) + "\n计价方式    "
-        + MSFlexGrid1->TextMatrix(row, colMethod) + "\n牌价(比例)  " + MSFlexGrid1->TextMatrix(row, colPrice)
-        + "\n\n\n是否继续保存？";
+    MaterialPrice p = m_lines->edited(row);
+    const QString summary = "请确认以下信息:\n\n材料        " + p.name + "\n计价方式    " + p.method + "\n牌价(比例)  "
+        + m_kit->text(row, colPrice) + "\n\n\n是否继续保存？";
     if (MsgBox(summary, vbYesNo) != vbYes)
         return;
-    auto cell = [&](int c) { return m_kit->text(row, c); };
-    const double price = m_kit->number(row, colPrice);
-    const QDate date = m_kit->date(row, colDate);
-    const QString account = MSFlexGrid1->TextMatrix(row, colAccount);
     const QDateTime now = Clock::now();
     try {
-        if (m_state.mode != Mode::Adding) {
-            settingsstore::updateMaterialPrice(gConn, {m_state.id, {}, {}, {}, {}, cell(colMethod), price, date, account},
-                                               now, gUserCode);
+        if (m_state.mode == Mode::Adding) {
+            p.id = settingsstore::insertMaterialPrice(gConn, m_office, p, now, gUserCode);
+            m_lines->put(row, p);
+            setState(Mode::Editing, p.id);
         } else {
-            const qint64 newId = settingsstore::insertMaterialPrice(
-                gConn, m_office,
-                {0, cell(colCode), MSFlexGrid1->TextMatrix(row, colName), MSFlexGrid1->TextMatrix(row, colModel),
-                 MSFlexGrid1->TextMatrix(row, colUnit), cell(colMethod), price, date, account},
-                now, gUserCode);
-            MSFlexGrid1->setTextMatrix(row, colId, QString::number(newId));
-            MSFlexGrid1->setTextMatrix(row, colNo, QString::number(row));
-            stripe(row);
-            m_kit->settlePendingRow();
-            setState(Mode::Editing, newId);
+            settingsstore::updateMaterialPrice(gConn, p, now, gUserCode);
+            m_lines->put(row, p);
         }
     } catch (const DbError& e) {
         reportDbError(e);
-        return;
     }
 }
 
-void frm有偿服务材料牌价设置::Command7_Click()
+void MaterialPriceSettingsWindow::endShownPrice()
 {
     const int row = m_state.mode == Mode::Selected || m_state.mode == Mode::Editing ? shownRow() : -1;
-    const qint64 id = m_state.id;
-    if (row < 0)
+    const MaterialPrice* p = m_lines->lineAt(row);
+    if (!p)
         return;
-    if (MsgBox("是否要终止 " + MSFlexGrid1->TextMatrix(row, colCode) + " " + MSFlexGrid1->TextMatrix(row, colName)
-                   + " 的牌价设置？",
-               vbYesNo)
-        != vbYes)
+    if (MsgBox("是否要终止 " + p->code + " " + p->name + " 的牌价设置？", vbYesNo) != vbYes)
         return;
     try {
-        settingsstore::endMaterialPrice(gConn, id, Clock::today(), Clock::now(), gUserCode);
+        settingsstore::endMaterialPrice(gConn, m_state.id, Clock::today(), Clock::now(), gUserCode);
     } catch (const DbError& e) {
         reportDbError(e);
         return;
     }
-    removeCurrentRow();
+    removeShownRow();
 }
 
-void frm有偿服务材料牌价设置::Command8_Click()
+void MaterialPriceSettingsWindow::deleteShownPrice()
 {
     const int row = m_state.mode == Mode::Selected || m_state.mode == Mode::Editing ? shownRow() : -1;
-    const qint64 id = m_state.id;
-    if (row < 0)
+    const MaterialPrice* p = m_lines->lineAt(row);
+    if (!p)
         return;
-    if (MsgBox("是否要删除 " + MSFlexGrid1->TextMatrix(row, colCode) + " " + MSFlexGrid1->TextMatrix(row, colName)
-                   + " 的牌价设置？",
-               vbYesNo)
-        != vbYes)
+    if (MsgBox("是否要删除 " + p->code + " " + p->name + " 的牌价设置？", vbYesNo) != vbYes)
         return;
     try {
-        settingsstore::deleteMaterialPrice(gConn, id);
+        settingsstore::deleteMaterialPrice(gConn, m_state.id);
     } catch (const DbError& e) {
         reportDbError(e);
         return;
     }
-    removeCurrentRow();
+    removeShownRow();
 }
 
-void frm有偿服务材料牌价设置::removeCurrentRow()
+void MaterialPriceSettingsWindow::removeShownRow()
 {
     hideEditors();
     const int row = shownRow();
     if (row < 0)
         return;
-    MSFlexGrid1->setRedraw(false);
-    m_kit->removeRow(row, colNo);
-    for (int r = 1; r < MSFlexGrid1->Rows(); ++r)
+    priceGrid->setRedraw(false);
+    m_lines->remove(row);
+    for (int r = 1; r < priceGrid->Rows(); ++r)
         stripe(r);
-    MSFlexGrid1->setRedraw(true);
-    if (MSFlexGrid1->Rows() > 1) {
+    priceGrid->setRedraw(true);
+    if (priceGrid->Rows() > 1) {
         // The last row may be a new one without an ID: nothing to end or delete there.
         showLastRow(Mode::Editing);
         return;
     }
-    m_kit->addPendingRow(colName);
-    stripe(1);
-    setState(Mode::Adding);
-    MSFlexGrid1_Click();
+    startNewRow();
 }
 
-void frm有偿服务材料牌价设置::Command9_Click() { Unload(); }
-
-REGISTER_MENU_WINDOW("维修材料单价设置", frm有偿服务材料牌价设置);
+REGISTER_MENU_WINDOW("维修材料单价设置", MaterialPriceSettingsWindow);

@@ -1,59 +1,45 @@
 #pragma once
 #include "platform/forms.h"
+#include "repair/settings_store.h"
+#include "widgets/line_grid.h"
 #include "widgets/material_picker.h"
 
+class AccountBrowser;
+struct AccountPick;
 class FlexGrid;
-class GridEditKit;
 class QComboBox;
 class QDateEdit;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
-class QTreeWidgetItem;
-class TreeView;
 
-// List prices of stock materials used in paid repair service, per management office.
-// No Q_OBJECT: moc cannot read Chinese class names; handlers are connected through lambdas.
-class frm有偿服务材料牌价设置 : public Form {
+// 有偿服务修材料牌价设置: list prices of stock materials used in paid repair service, per
+// management office. Object name frm有偿服务材料牌价设置.
+// No Q_OBJECT: the handlers are connected through lambdas.
+class MaterialPriceSettingsWindow : public Form {
 public:
-    frm有偿服务材料牌价设置();
+    MaterialPriceSettingsWindow();
     QSize sizeHint() const override { return {1120, 560}; }
 
-    QComboBox* Combo1;         // 项目: the offices of the user's department
-    FlexGrid* MSFlexGrid1;     // the open prices
-    QPushButton* Command1;     // … at the 材料名称 cell: the material panel
-    QPushButton* Command2;     // … at the 计价方式 cell: the method list
-    QPushButton* Command10;    // … at the 毛利对应科目 cell: the account picker
-    QListWidget* List1;        // "固定牌价" / "按采购价*比例"
-    QLineEdit* Text1;          // 牌价 editor
-    QDateEdit* DTPicker1;      // 执行日期 editor
-    MaterialPicker* Picture1;  // 材料选择, under Command1
-    TreeView* TreeView1;       // its material categories and materials
-    QPushButton* Command3;     // its 选择
-    QPushButton* Command4;     // its 取消
-    QPushButton* Command5;     // 添加 / 取消添加
-    QPushButton* Command6;     // 确定
-    QPushButton* Command7;     // 终止
-    QPushButton* Command8;     // 删除
-    QPushButton* Command9;     // 退出
+    QComboBox* officeBox;             // 项目: the offices of the user's department
+    FlexGrid* priceGrid;              // the office's open prices
+    QPushButton* materialButton;      // … at the 材料名称 cell: the material picker
+    QPushButton* methodButton;        // … at the 计价方式 cell: the method list
+    QPushButton* accountButton;       // … at the 毛利对应科目 cell: the account picker
+    QListWidget* methodList;          // "固定牌价" / "按采购价*比例"
+    QLineEdit* priceBox;              // 牌价（比例） editor over its cell
+    QDateEdit* effectiveDateBox;      // 执行日期 editor over its cell
+    MaterialPicker* materialPicker;   // 材料选择, under materialButton
+    AccountBrowser* accountPicker;    // 财务科目浏览, under accountButton
+    QPushButton* addButton;           // 添加 / 取消添加
+    QPushButton* confirmButton;       // 确定
+    QPushButton* endButton;           // 终止
+    QPushButton* deleteButton;        // 删除
+    QPushButton* exitButton;          // 退出
 
     void Form_Load() override;
-    void Form_Activate();
-    void 材料列表();
-    QString 获取材料类别(const QString& 材料编号) const;
-    void Combo1_Click();
-    void MSFlexGrid1_Click();
-    void Command1_Click();
-    // The new row takes the picked material.
-    void materialPicked(const MaterialPick& m);
-    void Command2_Click();
-    void List1_Click();
-    void Command10_Click();
-    void Command5_Click();
-    void Command6_Click();
-    void Command7_Click();
-    void Command8_Click();
-    void Command9_Click();
+    // The category of a material as the material tree files it; empty when it is not there.
+    QString materialCategory(const QString& code) const;
 
 protected:
     void showEvent(QShowEvent* e) override;
@@ -69,17 +55,30 @@ private:
     };
     void setState(Mode mode, qint64 id = 0);
     void updateActions();
+    void chooseTheOnlyOffice();
+    void showOffice();
+    void openClickedCell();
+    void openMethodList();
+    void takeMethod();
+    void takeMaterial(const MaterialPick& m);
+    void openAccountPicker();
+    void takeAccount(const AccountPick& a);
+    void cellEntered(int row, int col);
+    void addOrCancel();
+    void save();
+    void endShownPrice();
+    void deleteShownPrice();
     // The grid row of the shown price or of the new row; -1 when there is none.
     int shownRow() const;
     // Shows the grid's last row: the new row when it is one, else the last price in `saved` mode.
     void showLastRow(Mode saved);
-    qint64 rowId(int row) const;
+    void startNewRow();
     void hideEditors();
     void stripe(int row);
-    void removeCurrentRow();
-    void fillRow(int row, const QStringList& cells);
-    void editorEnter(int row, int col);
-    GridEditKit* m_kit;
+    void removeShownRow();
+    // The office's prices: typed lines the grid shows.
+    LineGrid<settingsstore::MaterialPrice>* m_lines;
+    GridEditKit* m_kit;   // m_lines' cell editors
     State m_state;
     QString m_office;          // the office whose prices are listed
     bool m_activated = false;

@@ -16,6 +16,8 @@
 #include <QVBoxLayout>
 
 using namespace repairsettings;
+using settingsstore::Candidate;
+using settingsstore::Worker;
 
 namespace {
 const QColor kHighlight(229, 248, 252);
@@ -23,288 +25,286 @@ const int kShown = 240;   // twips of a candidate row; 0 hides it
 const int kListWidth = 6400;
 const int kListHeight = 2600;
 enum { colNo = 0, colCode = 1, colName = 2, colPost = 3, colRemark = 4, colEnd = 5, colId = 6 };
+
+// A stored end date, even one that is no real date, ends the assignment.
+bool isEnded(const Worker& w) { return w.end.isValid() || w.impossibleTimes.contains("终止日期"); }
 }
 
-frm工程维护人员设置::frm工程维护人员设置()
+RepairStaffSettingsWindow::RepairStaffSettingsWindow()
 {
     setObjectName("frm工程维护人员设置");
     setWindowTitle("工程维护人员设置");
 
-    Combo1 = new QComboBox;
+    officeBox = new QComboBox;
 
-    MSFlexGrid1 = new FlexGrid;
-    initGrid(MSFlexGrid1, {"序", "工号", "姓名", "岗位", "说明", "终止日期", ""}, {450, 900, 1500, 2600, 2600, 1300, 0});
+    workerGrid = new FlexGrid;
+    // One table: what each cell shows of a worker, how a typed cell reads back, the cell's rules.
+    // The person (工号, 姓名, 岗位) comes from the candidates; only the remark is typed.
+    m_lines = new LineGrid<Worker>(workerGrid, {
+        {.header = "序", .width = 450},
+        {.header = "工号", .width = 900, .text = [](const Worker& w) { return w.code; }, .required = "请选择维修人员！"},
+        {.header = "姓名", .width = 1500, .text = [](const Worker& w) { return w.name; }, .kind = CellKind::Text,
+         .read = [](Worker& w, const QString& t) { w.name = t; }, .table = "PG维修人员", .column = "姓名"},
+        {.header = "岗位", .width = 2600, .text = [](const Worker& w) { return w.post; }},
+        {.header = "说明", .width = 2600, .text = [](const Worker& w) { return w.remark; }, .kind = CellKind::Text,
+         .read = [](Worker& w, const QString& t) { w.remark = t; }, .table = "PG维修人员", .column = "说明"},
+        {.header = "终止日期", .width = 1300, .text = [](const Worker& w) { return dateText(w.end); }},
+        {.header = "", .width = 0, .text = [](const Worker& w) { return w.id ? QString::number(w.id) : QString(); }},
+    });
+    m_lines->setDecoration([this](int row, const Worker& w) {
+        tipStoredTimes(workerGrid, row, w.impossibleTimes, {{colEnd, "终止日期"}});
+        workerGrid->setCellFontBold(row, colCode, isEnded(w));
+    });
+    m_kit = m_lines->kit();
 
     // The candidates drop down over the window, outside any layout.
-    MSFlexGrid2 = new FlexGrid(this);
-    MSFlexGrid2->setCols(4);
-    MSFlexGrid2->setRows(0);
-    MSFlexGrid2->setFixedRows(0);
-    MSFlexGrid2->setFixedCols(0);
-    MSFlexGrid2->setFrameShape(QFrame::Box);
-    MSFlexGrid2->resize(MSFlexGrid2->twipsToPixels(kListWidth), MSFlexGrid2->twipsToPixels(kListHeight));
-    MSFlexGrid2->setColWidth(0, kListWidth - 3245);
-    MSFlexGrid2->setColWidth(1, 2900);
-    MSFlexGrid2->setColWidth(2, 0);
-    MSFlexGrid2->setColWidth(3, 0);
+    candidateList = new FlexGrid(this);
+    candidateList->setCols(2);
+    candidateList->setRows(0);
+    candidateList->setFixedRows(0);
+    candidateList->setFixedCols(0);
+    candidateList->setFrameShape(QFrame::Box);
+    candidateList->resize(candidateList->twipsToPixels(kListWidth), candidateList->twipsToPixels(kListHeight));
+    candidateList->setColWidth(0, kListWidth - 3245);
+    candidateList->setColWidth(1, 2900);
     // Like the "…" button, the list belongs to the name cell's editor: a pick keeps it open.
-    MSFlexGrid2->setFocusPolicy(Qt::NoFocus);
-    MSFlexGrid2->hide();
+    candidateList->setFocusPolicy(Qt::NoFocus);
+    candidateList->hide();
 
-    Text1 = new QLineEdit;
-    m_kit = new GridEditKit(MSFlexGrid1, {
-        {colCode, CellKind::Fixed, "请选择维修人员！"},
-        // The name comes from the candidates only: its editor is read-only.
-        {colName, CellKind::Text},
-        {colRemark, CellKind::Text},
-    });
-    m_kit->setTextEditor(Text1);
-    m_kit->storeIn(colName, "PG维修人员", "姓名");
-    m_kit->storeIn(colRemark, "PG维修人员", "说明");
-    Command6 = cellButton();
+    cellEditorBox = new QLineEdit;
+    m_lines->setTextEditor(cellEditorBox);
+    candidatesButton = cellButton();
     // Over the name cell's editor: a press on it leaves the focus, and the editor, where they are
     // (without a proxy the grid under it would take the focus and close the editor).
-    Command6->setFocusProxy(Text1);
+    candidatesButton->setFocusProxy(cellEditorBox);
 
-    Command1 = new QPushButton("新增");
-    Command2 = new QPushButton("确定");
-    Command3 = new QPushButton("终止");
-    Command4 = new QPushButton("删除");
-    Command5 = new QPushButton("退出");
+    addButton = new QPushButton("新增");
+    confirmButton = new QPushButton("确定");
+    endButton = new QPushButton("终止");
+    deleteButton = new QPushButton("删除");
+    exitButton = new QPushButton("退出");
 
     auto* top = new QVBoxLayout(this);
-    top->addLayout(officeRow(Combo1));
-    top->addWidget(MSFlexGrid1, 1);
-    top->addLayout(buttonRow({Command1, Command2, Command3, Command4, Command5}));
+    top->addLayout(officeRow(officeBox));
+    top->addWidget(workerGrid, 1);
+    top->addLayout(buttonRow({addButton, confirmButton, endButton, deleteButton, exitButton}));
 
     updateActions();
 
-    connect(Combo1, &QComboBox::activated, this, [this] { Combo1_Click(); });
-    connect(MSFlexGrid1, &FlexGrid::Click, this, [this] { MSFlexGrid1_Click(); });
-    connect(MSFlexGrid1->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { MSFlexGrid1_Scroll(); });
-    connect(MSFlexGrid1->horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { MSFlexGrid1_Scroll(); });
-    connect(Command6, &QPushButton::clicked, this, [this] { Command6_Click(); });
-    connect(MSFlexGrid2, &FlexGrid::Click, this, [this] { MSFlexGrid2_Click(); });
-    connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
-    connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
-    connect(Command3, &QPushButton::clicked, this, [this] { Command3_Click(); });
-    connect(Command5, &QPushButton::clicked, this, [this] { Command5_Click(); });
+    connect(officeBox, &QComboBox::activated, this, [this] { showOffice(); });
+    connect(workerGrid, &FlexGrid::Click, this, [this] { openClickedCell(); });
+    connect(workerGrid->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { closeCellEditors(); });
+    connect(workerGrid->horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { closeCellEditors(); });
+    connect(candidatesButton, &QPushButton::clicked, this, [this] { toggleCandidates(); });
+    connect(candidateList, &FlexGrid::Click, this, [this] { takeCandidate(); });
+    connect(addButton, &QPushButton::clicked, this, [this] { addOrCancel(); });
+    connect(confirmButton, &QPushButton::clicked, this, [this] { save(); });
+    connect(endButton, &QPushButton::clicked, this, [this] { endShownAssignment(); });
+    connect(exitButton, &QPushButton::clicked, this, [this] { Unload(); });
 }
 
-void frm工程维护人员设置::setState(Mode mode, qint64 id)
+void RepairStaffSettingsWindow::setState(Mode mode, qint64 id)
 {
     m_state = {mode, id};
     updateActions();
 }
 
-void frm工程维护人员设置::updateActions()
+void RepairStaffSettingsWindow::updateActions()
 {
     const Mode mode = m_state.mode;
-    Command1->setText(mode == Mode::Adding ? "取消新增" : "新增");
-    Command1->setEnabled(mode != Mode::NoOffice);
-    Command2->setEnabled(mode == Mode::Editing || mode == Mode::Adding);
+    addButton->setText(mode == Mode::Adding ? "取消新增" : "新增");
+    addButton->setEnabled(mode != Mode::NoOffice);
+    confirmButton->setEnabled(mode == Mode::Editing || mode == Mode::Adding);
     // A row without an ID can be neither ended nor deleted; an assignment is never deleted.
-    Command3->setEnabled(mode == Mode::Editing);
-    Command4->setEnabled(false);
+    endButton->setEnabled(mode == Mode::Editing);
+    deleteButton->setEnabled(false);
 }
 
-int frm工程维护人员设置::shownRow() const
+int RepairStaffSettingsWindow::shownRow() const
 {
     if (m_state.mode == Mode::Adding)
-        return m_kit->pendingRow();
+        return m_lines->pendingRow();
     if (m_state.mode != Mode::Editing && m_state.mode != Mode::Ended)
         return -1;
-    for (int r = 1; r < MSFlexGrid1->Rows(); ++r)
-        if (MSFlexGrid1->TextMatrix(r, colId) == QString::number(m_state.id))
-            return r;
-    return -1;
+    return m_lines->rowOf(m_state.id);
 }
 
-void frm工程维护人员设置::hideEditors()
+void RepairStaffSettingsWindow::hideEditors()
 {
     // A remark typed over its cell is kept, as on Enter.
     m_kit->commit();
-    Command6->hide();
-    MSFlexGrid2->hide();
+    candidatesButton->hide();
+    candidateList->hide();
 }
 
-void frm工程维护人员设置::Form_Load()
+void RepairStaffSettingsWindow::closeCellEditors()
+{
+    m_kit->cancel();
+    candidatesButton->hide();
+    candidateList->hide();
+}
+
+void RepairStaffSettingsWindow::Form_Load()
 {
     CenterForm(this);
-    MSFlexGrid1->setColWidth(colId, 0);
-    MSFlexGrid1->setRows(1);
+    m_lines->setLines({});
     {
-        const QSignalBlocker block(Combo1);
-        m_offices = fillOfficeCombo(Combo1);
-        Combo1->setCurrentIndex(-1);
+        const QSignalBlocker block(officeBox);
+        m_offices = fillOfficeCombo(officeBox);
+        officeBox->setCurrentIndex(-1);
     }
-    if (Combo1->count() > 0)
+    if (officeBox->count() > 0)
         return;
+    // Without offices the workers kept without one are listed, picked from the own department.
     m_officeMode = false;
     setState(Mode::List);
     try {
-        const QList<settingsstore::Candidate> candidates = settingsstore::candidates(gConn, gDeptCode);
-        fillLists(candidates, settingsstore::workers(gConn, QString()));
+        const QList<Candidate> candidates = settingsstore::candidates(gConn, gDeptCode);
+        showLists(candidates, settingsstore::workers(gConn, QString()));
     } catch (const DbError& e) {
         reportDbError(e);
     }
 }
 
-void frm工程维护人员设置::Combo1_Click()
+void RepairStaffSettingsWindow::showOffice()
 {
     m_kit->reset();
-    Command6->hide();
-    MSFlexGrid2->hide();
+    candidatesButton->hide();
+    candidateList->hide();
     setState(Mode::NoOffice);
-    const int index = Combo1->currentIndex();
+    const int index = officeBox->currentIndex();
     if (index < 0 || index >= m_offices.size())
         return;
     try {
-        const QList<settingsstore::Candidate> candidates = settingsstore::candidates(gConn, m_offices[index].deptCode);
+        const QList<Candidate> candidates = settingsstore::candidates(gConn, m_offices[index].deptCode);
         setState(Mode::List);
-        m_office = codeOf(Combo1->itemText(index));
-        fillLists(candidates, settingsstore::workers(gConn, m_office));
+        m_office = codeOf(officeBox->itemText(index));
+        showLists(candidates, settingsstore::workers(gConn, m_office));
     } catch (const DbError& e) {
         reportDbError(e);
     }
 }
 
-void frm工程维护人员设置::fillLists(const QList<settingsstore::Candidate>& candidates,
-                                    const QList<settingsstore::Worker>& workers)
+void RepairStaffSettingsWindow::showLists(const QList<Candidate>& candidates, const QList<Worker>& workers)
 {
-    MSFlexGrid2->hide();
-    MSFlexGrid2->setRows(0);
-    for (const settingsstore::Candidate& c : candidates) {
-        const int r = MSFlexGrid2->Rows();
-        MSFlexGrid2->setRows(r + 1);
-        MSFlexGrid2->setTextMatrix(r, 0, c.code + " " + c.name);
-        MSFlexGrid2->setTextMatrix(r, 1, c.postCode + " " + c.postName);
-        MSFlexGrid2->setTextMatrix(r, 2, c.code);
-        MSFlexGrid2->setTextMatrix(r, 3, c.name);
-        MSFlexGrid2->setRowHeight(r, kShown);
+    candidateList->hide();
+    m_candidates = candidates;
+    candidateList->setRows(int(m_candidates.size()));
+    for (int r = 0; r < m_candidates.size(); ++r) {
+        const Candidate& c = m_candidates[r];
+        candidateList->setTextMatrix(r, 0, c.code + " " + c.name);
+        candidateList->setTextMatrix(r, 1, c.postCode + " " + c.postName);
+        candidateList->setRowHeight(r, kShown);
     }
-
-    m_kit->reset();
-    MSFlexGrid1->setRedraw(false);
-    MSFlexGrid1->setRows(1);
     m_highlight = -1;
-    for (const settingsstore::Worker& w : workers) {
-        const int r = MSFlexGrid1->Rows();
-        MSFlexGrid1->setRows(r + 1);
-        MSFlexGrid1->setTextMatrix(r, colNo, QString::number(r));
-        MSFlexGrid1->setTextMatrix(r, colCode, w.code);
-        MSFlexGrid1->setTextMatrix(r, colName, w.name);
-        MSFlexGrid1->setTextMatrix(r, colPost, w.post);
-        MSFlexGrid1->setTextMatrix(r, colRemark, w.remark);
-        MSFlexGrid1->setTextMatrix(r, colEnd, dateText(w.end));
-        tipStoredTimes(MSFlexGrid1, r, w.impossibleTimes, {{colEnd, "终止日期"}});
-        MSFlexGrid1->setTextMatrix(r, colId, QString::number(w.id));
-        if (!w.end.isValid())
-            整理列表(w.code, true);
-        else
-            MSFlexGrid1->setCellFontBold(r, colCode, true);
-    }
-    MSFlexGrid1->setRedraw(true);
+    m_lines->setLines(workers);
+    for (const Worker& w : workers)
+        if (!isEnded(w))
+            offerCandidate(w.code, false);
     if (workers.isEmpty())
         startNewRow();
 }
 
-void frm工程维护人员设置::startNewRow()
+void RepairStaffSettingsWindow::startNewRow()
 {
-    m_kit->addPendingRow(colName);
+    m_lines->addPending(colName);
     setState(Mode::Adding);
-    MSFlexGrid1_Click();
+    openClickedCell();
 }
 
-void frm工程维护人员设置::整理列表(const QString& 工号, bool hide)
+void RepairStaffSettingsWindow::offerCandidate(const QString& code, bool offered)
 {
-    for (int r = 0; r < MSFlexGrid2->Rows(); ++r) {
-        if (MSFlexGrid2->TextMatrix(r, 2) == 工号) {
-            MSFlexGrid2->setRowHeight(r, hide ? 0 : kShown);
+    for (int r = 0; r < m_candidates.size(); ++r) {
+        if (m_candidates[r].code == code) {
+            candidateList->setRowHeight(r, offered ? kShown : 0);
             return;
         }
     }
 }
 
-void frm工程维护人员设置::highlight(int row)
+void RepairStaffSettingsWindow::offerAllButOpenWorkers()
 {
-    if (m_highlight >= 1 && m_highlight != row && m_highlight < MSFlexGrid1->Rows())
-        MSFlexGrid1->setRowBackColor(m_highlight, QColor());
-    MSFlexGrid1->setRowBackColor(row, kHighlight);
+    for (int r = 0; r < candidateList->Rows(); ++r)
+        candidateList->setRowHeight(r, kShown);
+    for (const Worker& w : m_lines->lines())
+        if (!isEnded(w))
+            offerCandidate(w.code, false);
+}
+
+void RepairStaffSettingsWindow::highlight(int row)
+{
+    if (m_highlight >= 1 && m_highlight != row && m_highlight < workerGrid->Rows())
+        workerGrid->setRowBackColor(m_highlight, QColor());
+    workerGrid->setRowBackColor(row, kHighlight);
     m_highlight = row;
 }
 
-void frm工程维护人员设置::MSFlexGrid1_Click()
+void RepairStaffSettingsWindow::openClickedCell()
 {
     hideEditors();
-    if (MSFlexGrid1->Rows() < 2)
+    if (workerGrid->Rows() < 2)
         return;
-    const int row = MSFlexGrid1->Row();
-    if (m_state.mode == Mode::Adding && row != m_kit->pendingRow()) {
+    const int row = workerGrid->Row();
+    if (m_state.mode == Mode::Adding && !m_lines->isPending(row)) {
         MsgBox("新增状态，不能选择非新增行");
-        MSFlexGrid1->setRow(m_kit->pendingRow());
+        workerGrid->setRow(m_lines->pendingRow());
         return;
     }
     if (m_state.mode != Mode::Adding) {
         highlight(row);
-        bool ok = false;
-        const qint64 id = MSFlexGrid1->TextMatrix(row, colId).toLongLong(&ok);
-        const bool ended = !MSFlexGrid1->TextMatrix(row, colEnd).isEmpty();
-        setState(!ok ? Mode::List : ended ? Mode::Ended : Mode::Editing, ok ? id : 0);
+        const Worker* w = m_lines->lineAt(row);
+        setState(!w ? Mode::List : isEnded(*w) ? Mode::Ended : Mode::Editing, w ? w->id : 0);
         if (m_state.mode != Mode::Editing)
             return;
     }
-    int col = MSFlexGrid1->Col();
+    int col = workerGrid->Col();
     if (col == colCode) {
         col = colName;
-        MSFlexGrid1->setCol(col);
+        workerGrid->setCol(col);
     }
     if (col == colName || col == colRemark) {
-        Text1->setReadOnly(col == colName);
+        // The name comes from the candidates only.
+        cellEditorBox->setReadOnly(col == colName);
         m_kit->edit(row, col);
         if (col == colName)
-            placeCellButton(MSFlexGrid1, Command6, row, col);
+            placeCellButton(workerGrid, candidatesButton, row, col);
     }
 }
 
-void frm工程维护人员设置::MSFlexGrid1_Scroll()
+void RepairStaffSettingsWindow::toggleCandidates()
 {
-    m_kit->cancel();
-    Command6->hide();
-    MSFlexGrid2->hide();
-}
-
-void frm工程维护人员设置::Command6_Click()
-{
-    const QPoint button = Command6->mapTo(this, QPoint(0, 0));
-    const QPoint grid = MSFlexGrid1->mapTo(this, QPoint(0, 0));
-    const int gap = MSFlexGrid1->twipsToPixels(300);
+    // Below the button when the grid has room for the list there, else above it.
+    const QPoint button = candidatesButton->mapTo(this, QPoint(0, 0));
+    const QPoint grid = workerGrid->mapTo(this, QPoint(0, 0));
+    const int gap = workerGrid->twipsToPixels(300);
     const int buttonTop = button.y() - grid.y();
-    const int y = MSFlexGrid1->height() >= MSFlexGrid2->height() + buttonTop + gap ? button.y() + gap
-                                                                                    : button.y() - MSFlexGrid2->height();
-    MSFlexGrid2->move(grid.x(), y);
-    MSFlexGrid2->setVisible(!MSFlexGrid2->isVisible());
-    MSFlexGrid2->raise();
+    const int y = workerGrid->height() >= candidateList->height() + buttonTop + gap ? button.y() + gap
+                                                                                     : button.y() - candidateList->height();
+    candidateList->move(grid.x(), y);
+    candidateList->setVisible(!candidateList->isVisible());
+    candidateList->raise();
 }
 
-void frm工程维护人员设置::MSFlexGrid2_Click()
+void RepairStaffSettingsWindow::takeCandidate()
 {
-    if (MSFlexGrid2->Rows() == 0)
-        return;
-    const int c = MSFlexGrid2->Row();
+    const int c = candidateList->Row();
     const int row = m_state.mode == Mode::Editing || m_state.mode == Mode::Adding ? shownRow() : -1;
     // A hidden line cannot be picked, and an ended row is not edited.
-    if (c < 0 || MSFlexGrid2->RowHeight(c) == 0 || row < 1)
+    if (c < 0 || c >= m_candidates.size() || candidateList->RowHeight(c) == 0 || row < 1)
         return;
-    MSFlexGrid1->setTextMatrix(row, colCode, MSFlexGrid2->TextMatrix(c, 2));
-    MSFlexGrid1->setTextMatrix(row, colName, MSFlexGrid2->TextMatrix(c, 3));
-    MSFlexGrid1->setTextMatrix(row, colPost, MSFlexGrid2->TextMatrix(c, 1));
-    if (m_kit->textEditor()->isOpen() && m_kit->textEditor()->row() == row && m_kit->textEditor()->col() == colName)
-        Text1->setText(MSFlexGrid2->TextMatrix(c, 3));
-    MSFlexGrid2->hide();
+    const Candidate& picked = m_candidates[c];
+    Worker w = m_lines->edited(row);
+    w.code = picked.code;
+    w.name = picked.name;
+    w.post = picked.postCode + " " + picked.postName;
+    m_lines->update(row, w);
+    const GridCellEditor* editor = m_kit->textEditor();
+    if (editor->isOpen() && editor->row() == row && editor->col() == colName)
+        cellEditorBox->setText(picked.name);
+    candidateList->hide();
 }
 
-void frm工程维护人员设置::Command1_Click()
+void RepairStaffSettingsWindow::addOrCancel()
 {
     hideEditors();
     if (m_state.mode != Mode::Adding) {
@@ -312,31 +312,28 @@ void frm工程维护人员设置::Command1_Click()
         return;
     }
     // An office without workers keeps its one new row.
-    if (MSFlexGrid1->Rows() <= 2)
+    if (workerGrid->Rows() <= 2)
         return;
-    m_kit->dropPendingRow();
+    m_lines->dropPending();
     setState(Mode::List);
 }
 
-void frm工程维护人员设置::Command2_Click()
+void RepairStaffSettingsWindow::save()
 {
     hideEditors();
     const int row = shownRow();
     if (row < 1)
         return;
-    const QString refused = m_kit->check(row);
-    if (!refused.isEmpty()) {
+    if (const QString refused = m_lines->check(row); !refused.isEmpty()) {
         MsgBox(refused);
         return;
     }
-    const settingsstore::Worker w{m_state.id, MSFlexGrid1->TextMatrix(row, colCode), MSFlexGrid1->TextMatrix(row, colName),
-                                  MSFlexGrid1->TextMatrix(row, colPost), MSFlexGrid1->TextMatrix(row, colRemark), {}};
+    Worker w = m_lines->edited(row);
     try {
         if (m_state.mode == Mode::Adding) {
-            const qint64 id = settingsstore::insertWorker(gConn, m_officeMode ? m_office : QString(), w);
-            MSFlexGrid1->setTextMatrix(row, colId, QString::number(id));
-            m_kit->settlePendingRow();
-            整理列表(w.code, true);
+            w.id = settingsstore::insertWorker(gConn, m_officeMode ? m_office : QString(), w);
+            m_lines->put(row, w);
+            offerCandidate(w.code, false);
             // Ready for the next worker until "取消新增".
             startNewRow();
             return;
@@ -346,36 +343,31 @@ void frm工程维护人员设置::Command2_Click()
         reportDbError(e);
         return;
     }
+    m_lines->put(row, w);
     // A worker replaced on his row is a candidate again.
-    for (int r = 0; r < MSFlexGrid2->Rows(); ++r)
-        MSFlexGrid2->setRowHeight(r, kShown);
-    for (int r = 1; r < MSFlexGrid1->Rows(); ++r)
-        if (MSFlexGrid1->TextMatrix(r, colEnd).isEmpty())
-            整理列表(MSFlexGrid1->TextMatrix(r, colCode), true);
+    offerAllButOpenWorkers();
 }
 
-void frm工程维护人员设置::Command3_Click()
+void RepairStaffSettingsWindow::endShownAssignment()
 {
     hideEditors();
     const int row = m_state.mode == Mode::Editing ? shownRow() : -1;
-    if (row < 1)
+    const Worker* shown = m_lines->lineAt(row);
+    if (!shown)
         return;
-    const QString code = MSFlexGrid1->TextMatrix(row, colCode);
-    if (MsgBox("确定要终止 " + code + " " + MSFlexGrid1->TextMatrix(row, colName) + " 的维修工作吗？", vbYesNo) != vbYes)
+    Worker w = *shown;
+    if (MsgBox("确定要终止 " + w.code + " " + w.name + " 的维修工作吗？", vbYesNo) != vbYes)
         return;
-    const QDate today = Clock::today();
+    w.end = Clock::today();
     try {
-        settingsstore::endWorker(gConn, m_state.id, today);
+        settingsstore::endWorker(gConn, w.id, w.end);
     } catch (const DbError& e) {
         reportDbError(e);
         return;
     }
-    MSFlexGrid1->setCellFontBold(row, colCode, true);
-    MSFlexGrid1->setTextMatrix(row, colEnd, today.toString("yyyy-MM-dd"));
-    setState(Mode::Ended, m_state.id);
-    整理列表(code, false);
+    m_lines->put(row, w);
+    setState(Mode::Ended, w.id);
+    offerCandidate(w.code, true);
 }
 
-void frm工程维护人员设置::Command5_Click() { Unload(); }
-
-REGISTER_MENU_WINDOW_HOURGLASS("工程维护人员设置", frm工程维护人员设置);
+REGISTER_MENU_WINDOW_HOURGLASS("工程维护人员设置", RepairStaffSettingsWindow);

@@ -33,11 +33,11 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
-REGISTER_MENU_WINDOW("报修统计", frm报修统计);
+REGISTER_MENU_WINDOW("报修统计", RepairStatisticsWindow);
 
 namespace {
 
-using Line = frm报修统计::Line;
+using Line = RepairStatisticsWindow::Line;
 
 QString orText(const QVariant& v, const QString& whenNull) { return v.isNull() ? whenNull : v.toString(); }
 
@@ -127,26 +127,26 @@ const RowGrid<Line>::Columns& columns()
 }
 
 // A voided order reads grey (its line number does not); a follow-up line never does.
-class StatisticsGrid : public RowGrid<frm报修统计::Line> {
+class StatisticsGrid : public RowGrid<RepairStatisticsWindow::Line> {
 public:
-    using RowGrid<frm报修统计::Line>::RowGrid;
+    using RowGrid<RepairStatisticsWindow::Line>::RowGrid;
 
 protected:
-    void decorate(int gridRow, const frm报修统计::Line& l) override
+    void decorate(int gridRow, const RepairStatisticsWindow::Line& l) override
     {
         if (l.greyed())
             grid()->setRowForeColor(gridRow, kVoidGrey);
         tipStoredTimes(grid(), gridRow, l.order->impossibleTimes,
-                       {{frm报修统计::ColTime, "报修时间"},
-                        {frm报修统计::ColAppointment, "预约时间"},
-                        {frm报修统计::ColDispatched, "派工日期"},
-                        {frm报修统计::ColArrived, "维修开始时间"},
-                        {frm报修统计::ColClosed, "销单日期"},
-                        {frm报修统计::ColVisited, "回访时间"}});
+                       {{RepairStatisticsWindow::ColTime, "报修时间"},
+                        {RepairStatisticsWindow::ColAppointment, "预约时间"},
+                        {RepairStatisticsWindow::ColDispatched, "派工日期"},
+                        {RepairStatisticsWindow::ColArrived, "维修开始时间"},
+                        {RepairStatisticsWindow::ColClosed, "销单日期"},
+                        {RepairStatisticsWindow::ColVisited, "回访时间"}});
     }
 };
 
-frm报修统计::frm报修统计()
+RepairStatisticsWindow::RepairStatisticsWindow()
 {
     setObjectName("frm报修统计");
     setWindowTitle("报修统计");
@@ -155,39 +155,39 @@ frm报修统计::frm报修统计()
     outer->setSpacing(4);
     buildFilters(outer);
 
-    MSFlexGrid1 = new FlexGrid(this);
-    m_list = std::make_unique<StatisticsGrid>(MSFlexGrid1, columns(), ListLook{.headerAlign = flexAlignCenterCenter});
-    outer->addWidget(MSFlexGrid1, 1);
+    orderGrid = new FlexGrid(this);
+    m_list = std::make_unique<StatisticsGrid>(orderGrid, columns(), ListLook{.headerAlign = flexAlignCenterCenter});
+    outer->addWidget(orderGrid, 1);
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    Command3 = new QPushButton("输出至EXCEL", this);
-    Command2 = new QPushButton("关闭", this);
-    buttons->addWidget(Command3);
-    buttons->addWidget(Command2);
+    exportButton = new QPushButton("输出至EXCEL", this);
+    closeButton = new QPushButton("关闭", this);
+    buttons->addWidget(exportButton);
+    buttons->addWidget(closeButton);
     outer->addLayout(buttons);
 
     // The drop-down department tree lies over the window under the department box.
-    TreeView1 = new TreeView(this);
-    TreeView1->setHeaderHidden(true);
-    TreeView1->hide();
-    m_departments = std::make_unique<DepartmentTree>(TreeView1);
+    departmentTree = new TreeView(this);
+    departmentTree->setHeaderHidden(true);
+    departmentTree->hide();
+    m_departments = std::make_unique<DepartmentTree>(departmentTree);
 
-    connect(TreeView1, &TreeView::NodeClick, this, [this](QTreeWidgetItem* n) { TreeView1_NodeClick(n); });
-    connect(MSFlexGrid1, &FlexGrid::Click, this, [this] { MSFlexGrid1_Click(); });
-    connect(MSFlexGrid1, &FlexGrid::DblClick, this, [this] { MSFlexGrid1_DblClick(); });
-    connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
-    connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
-    connect(Command3, &QPushButton::clicked, this, [this] { Command3_Click(); });
-    connect(Command4, &QPushButton::clicked, this, [this] { Command4_Click(); });
-    connect(Check5, &QCheckBox::toggled, this, [this] { Check5_Click(); });
-    Text1->installEventFilter(this);
+    connect(departmentTree, &TreeView::NodeClick, this, [this](QTreeWidgetItem* n) { chooseDepartment(n); });
+    connect(orderGrid, &FlexGrid::Click, this, [this] { selectClickedRow(); });
+    connect(orderGrid, &FlexGrid::DblClick, this, [this] { showOrderOnSheet(); });
+    connect(searchButton, &QPushButton::clicked, this, [this] { listOrders(); });
+    connect(closeButton, &QPushButton::clicked, this, [this] { Unload(); });
+    connect(exportButton, &QPushButton::clicked, this, [this] { exportList(); });
+    connect(departmentButton, &QPushButton::clicked, this, [this] { toggleDepartmentTree(); });
+    connect(bySearchCheck, &QCheckBox::toggled, this, [this] { searchCheckToggled(); });
+    thresholdBox->installEventFilter(this);
     widgets::maximiseWhenActivated(this);
 }
 
-frm报修统计::~frm报修统计() = default;
+RepairStatisticsWindow::~RepairStatisticsWindow() = default;
 
-void frm报修统计::buildFilters(QVBoxLayout* outer)
+void RepairStatisticsWindow::buildFilters(QVBoxLayout* outer)
 {
     auto* grid = new QGridLayout;
     grid->setHorizontalSpacing(6);
@@ -200,82 +200,81 @@ void frm报修统计::buildFilters(QVBoxLayout* outer)
         return c;
     };
 
-    Label1.set(1, new QLabel("部门", this));
-    Text3 = new QLineEdit(this);
-    Text3->setReadOnly(true);
-    Text3->setMinimumWidth(220);
-    Command4 = new QPushButton(this);
-    Command4->setIcon(style()->standardIcon(QStyle::SP_ArrowDown));
-    Command4->setFixedWidth(28);
+    departmentLabel = new QLabel("部门", this);
+    departmentBox = new QLineEdit(this);
+    departmentBox->setReadOnly(true);
+    departmentBox->setMinimumWidth(220);
+    departmentButton = new QPushButton(this);
+    departmentButton->setIcon(style()->standardIcon(QStyle::SP_ArrowDown));
+    departmentButton->setFixedWidth(28);
     auto* dept = new QHBoxLayout;
     dept->setSpacing(0);
-    dept->addWidget(Text3, 1);
-    dept->addWidget(Command4);
-    grid->addWidget(Label1(1), 0, 0);
+    dept->addWidget(departmentBox, 1);
+    dept->addWidget(departmentButton);
+    grid->addWidget(departmentLabel, 0, 0);
     grid->addLayout(dept, 0, 1, 1, 2);
 
-    Option1.set(0, new QRadioButton("默认（当月报修服务单）", this));
-    Option1.set(1, new QRadioButton("指定日期范围", this));
-    Option1(0)->setChecked(true);
-    grid->addWidget(Option1(0), 0, 3);
-    grid->addWidget(Option1(1), 0, 4);
+    thisMonthOption = new QRadioButton("默认（当月报修服务单）", this);
+    dateRangeOption = new QRadioButton("指定日期范围", this);
+    thisMonthOption->setChecked(true);
+    grid->addWidget(thisMonthOption, 0, 3);
+    grid->addWidget(dateRangeOption, 0, 4);
     auto* range = new QHBoxLayout;
-    for (int i = 0; i < 2; ++i) {
-        auto* d = new QDateTimeEdit(this);
-        d->setCalendarPopup(true);
-        d->setDisplayFormat("yyyy-MM-dd");
-        DTPicker1.set(i, d);
-        range->addWidget(d);
-        if (i == 0)
+    for (QDateTimeEdit** box : {&fromBox, &toBox}) {
+        *box = new QDateTimeEdit(this);
+        (*box)->setCalendarPopup(true);
+        (*box)->setDisplayFormat("yyyy-MM-dd");
+        range->addWidget(*box);
+        if (box == &fromBox)
             range->addWidget(new QLabel("至", this));
     }
     range->addStretch(1);
     grid->addLayout(range, 0, 5, 1, 3);
 
-    Check2 = new QCheckBox("报修性质", this);
-    Combo1 = combo({"业户报修", "内部报修"});
-    Check3 = new QCheckBox("报修部位", this);
-    Combo2 = combo({"自用部位", "公共部位"});
-    Check4 = new QCheckBox("报修状态", this);
-    Combo3 = combo({"报修中", "已派工", "已消单", "已回访", "未完成"});
-    Check1 = new QCheckBox("有跟随单", this);
-    grid->addWidget(Check2, 1, 0);
-    grid->addWidget(Combo1, 1, 1);
-    grid->addWidget(Check3, 1, 2);
-    grid->addWidget(Combo2, 1, 3);
-    grid->addWidget(Check4, 1, 4);
-    grid->addWidget(Combo3, 1, 5);
-    grid->addWidget(Check1, 1, 6);
+    bySourceCheck = new QCheckBox("报修性质", this);
+    sourceBox = combo({"业户报修", "内部报修"});
+    byPlaceCheck = new QCheckBox("报修部位", this);
+    placeBox = combo({"自用部位", "公共部位"});
+    byStageCheck = new QCheckBox("报修状态", this);
+    stageBox = combo({"报修中", "已派工", "已消单", "已回访", "未完成"});
+    withFollowUpCheck = new QCheckBox("有跟随单", this);
+    grid->addWidget(bySourceCheck, 1, 0);
+    grid->addWidget(sourceBox, 1, 1);
+    grid->addWidget(byPlaceCheck, 1, 2);
+    grid->addWidget(placeBox, 1, 3);
+    grid->addWidget(byStageCheck, 1, 4);
+    grid->addWidget(stageBox, 1, 5);
+    grid->addWidget(withFollowUpCheck, 1, 6);
 
-    Check5 = new QCheckBox("地址或维修人员", this);
-    Combo4 = combo({"地址", "维修人员"});
-    Text2 = new QLineEdit(this);
-    Text2->hide();
-    dropControlChars(Text2);
-    Label1.set(0, new QLabel("及时率", this));
-    Text1 = new QLineEdit("30", this);
-    dropControlChars(Text1);
-    Text1->setMaximumWidth(60);
-    Command1 = new QPushButton("查询", this);
-    Command1->setMinimumWidth(80);
-    grid->addWidget(Check5, 2, 0);
-    grid->addWidget(Combo4, 2, 1);
-    grid->addWidget(Text2, 2, 2, 1, 2);
+    bySearchCheck = new QCheckBox("地址或维修人员", this);
+    searchFieldBox = combo({"地址", "维修人员"});
+    searchBox = new QLineEdit(this);
+    searchBox->hide();
+    dropControlChars(searchBox);
+    timelinessLabel = new QLabel("及时率", this);
+    thresholdBox = new QLineEdit("30", this);
+    dropControlChars(thresholdBox);
+    thresholdBox->setMaximumWidth(60);
+    searchButton = new QPushButton("查询", this);
+    searchButton->setMinimumWidth(80);
+    grid->addWidget(bySearchCheck, 2, 0);
+    grid->addWidget(searchFieldBox, 2, 1);
+    grid->addWidget(searchBox, 2, 2, 1, 2);
     auto* threshold = new QHBoxLayout;
-    threshold->addWidget(Label1(0));
-    threshold->addWidget(Text1);
+    threshold->addWidget(timelinessLabel);
+    threshold->addWidget(thresholdBox);
     threshold->addWidget(new QLabel("分钟", this));
     threshold->addStretch(1);
     grid->addLayout(threshold, 2, 4, 1, 2);
-    grid->addWidget(Command1, 2, 6);
+    grid->addWidget(searchButton, 2, 6);
     grid->setColumnStretch(7, 1);
     outer->addLayout(grid);
 }
 
-bool frm报修统计::eventFilter(QObject* o, QEvent* e)
+bool RepairStatisticsWindow::eventFilter(QObject* o, QEvent* e)
 {
     // The minutes box takes digits, ".", "-", Backspace and Enter; anything else typed beeps.
-    if (o == Text1 && e->type() == QEvent::KeyPress) {
+    if (o == thresholdBox && e->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(e);
         const QString t = k->text();
         const bool control = k->key() == Qt::Key_Backspace || k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter;
@@ -291,26 +290,26 @@ bool frm报修统计::eventFilter(QObject* o, QEvent* e)
     return Form::eventFilter(o, e);
 }
 
-void frm报修统计::updateActions()
+void RepairStatisticsWindow::updateActions()
 {
-    Command1->setEnabled(!m_departments->accepted().isEmpty());
-    Text2->setVisible(Check5->isChecked());
+    searchButton->setEnabled(!m_departments->accepted().isEmpty());
+    searchBox->setVisible(bySearchCheck->isChecked());
 }
 
-void frm报修统计::Form_Load()
+void RepairStatisticsWindow::Form_Load()
 {
     try {
         m_departments->load(gConn);
         const QDate today = Clock::today();
         const QDate first(today.year(), today.month(), 1);
-        DTPicker1(0)->setDateTime(QDateTime(first, QTime(0, 0)));
-        DTPicker1(1)->setDateTime(QDateTime(first.addMonths(1), QTime(0, 0)).addSecs(-60));
-        MSFlexGrid1->setRows(1);
-        专项权限 = statistics::hasSpecialRight(gConn, gDeptCode, gPostCode);
+        fromBox->setDateTime(QDateTime(first, QTime(0, 0)));
+        toBox->setDateTime(QDateTime(first.addMonths(1), QTime(0, 0)).addSecs(-60));
+        orderGrid->setRows(1);
+        hasSpecialRight = statistics::hasSpecialRight(gConn, gDeptCode, gPostCode);
         if (m_departments->select(gDeptCode)) {
             m_departments->accept(gDeptCode);
-            Text3->setText(TreeView1->currentItem()->text(0));
-            TreeView1->scrollToItem(TreeView1->currentItem());
+            departmentBox->setText(departmentTree->currentItem()->text(0));
+            departmentTree->scrollToItem(departmentTree->currentItem());
         }
     } catch (const DbError& e) {
         reportDbError(e, DbErrorStyle::Description, QString(), repairsettings::programTitle());
@@ -319,21 +318,21 @@ void frm报修统计::Form_Load()
     updateActions();
 }
 
-void frm报修统计::Command4_Click()
+void RepairStatisticsWindow::toggleDepartmentTree()
 {
-    if (TreeView1->isVisible()) {
-        TreeView1->hide();
+    if (departmentTree->isVisible()) {
+        departmentTree->hide();
         return;
     }
-    const QPoint at = Text3->mapTo(this, QPoint(0, Text3->height()));
-    TreeView1->setGeometry(at.x(), at.y(), qMax(Text3->width() + Command4->width(), 300), qMin(360, height() - at.y() - 10));
-    TreeView1->show();
-    TreeView1->raise();
+    const QPoint at = departmentBox->mapTo(this, QPoint(0, departmentBox->height()));
+    departmentTree->setGeometry(at.x(), at.y(), qMax(departmentBox->width() + departmentButton->width(), 300), qMin(360, height() - at.y() - 10));
+    departmentTree->show();
+    departmentTree->raise();
 }
 
-void frm报修统计::TreeView1_NodeClick(QTreeWidgetItem* node)
+void RepairStatisticsWindow::chooseDepartment(QTreeWidgetItem* node)
 {
-    Text3->clear();
+    departmentBox->clear();
     if (!mayChoose(node)) {
         // The rows shown stay those of no department until an accepted click.
         m_departments->accept(QString());
@@ -342,15 +341,15 @@ void frm报修统计::TreeView1_NodeClick(QTreeWidgetItem* node)
         return;
     }
     m_departments->accept(DepartmentTree::code(node));
-    Text3->setText(node->text(0));
-    报修部位列表();
-    TreeView1->hide();
+    departmentBox->setText(node->text(0));
+    listPlaces();
+    departmentTree->hide();
     updateActions();
 }
 
-bool frm报修统计::mayChoose(const QTreeWidgetItem* node) const
+bool RepairStatisticsWindow::mayChoose(const QTreeWidgetItem* node) const
 {
-    if (专项权限)
+    if (hasSpecialRight)
         return true;
     const QString own = DepartmentTree::key(gDeptCode);
     for (const QTreeWidgetItem* n = node; n; n = n->parent())
@@ -359,14 +358,14 @@ bool frm报修统计::mayChoose(const QTreeWidgetItem* node) const
     return false;
 }
 
-std::optional<QStringList> frm报修统计::choosableDepartments() const
+std::optional<QStringList> RepairStatisticsWindow::choosableDepartments() const
 {
-    if (专项权限)
+    if (hasSpecialRight)
         return std::nullopt;
     QStringList out;
     // The user's own department and everything below it.
     std::vector<const QTreeWidgetItem*> open;
-    if (const QTreeWidgetItem* own = TreeView1->node(DepartmentTree::key(gDeptCode)))
+    if (const QTreeWidgetItem* own = departmentTree->node(DepartmentTree::key(gDeptCode)))
         open.push_back(own);
     while (!open.empty()) {
         const QTreeWidgetItem* n = open.back();
@@ -378,28 +377,26 @@ std::optional<QStringList> frm报修统计::choosableDepartments() const
     return out;
 }
 
-void frm报修统计::报修部位列表()
+void RepairStatisticsWindow::listPlaces()
 {
-    Combo2->clear();
-    Combo2->addItems({"自用部位", "公共部位"});
+    placeBox->clear();
+    placeBox->addItems({"自用部位", "公共部位"});
     try {
-        Combo2->addItems(statistics::places(gConn, m_departments->accepted()));
+        placeBox->addItems(statistics::places(gConn, m_departments->accepted()));
     } catch (const DbError& e) {
         reportDbError(e, DbErrorStyle::Description, QString(), repairsettings::programTitle());
     }
-    Combo2->setCurrentIndex(-1);
+    placeBox->setCurrentIndex(-1);
 }
 
-void frm报修统计::Check5_Click()
+void RepairStatisticsWindow::searchCheckToggled()
 {
-    if (!Check5->isChecked())
-        Text2->clear();
+    if (!bySearchCheck->isChecked())
+        searchBox->clear();
     updateActions();
 }
 
-void frm报修统计::Command1_Click() { 报修单列表(); }
-
-void frm报修统计::报修单列表()
+void RepairStatisticsWindow::listOrders()
 {
     const QString title = repairsettings::programTitle();
     if (m_departments->accepted().isEmpty()) {
@@ -411,10 +408,10 @@ void frm报修统计::报修单列表()
         QComboBox* combo;
         const char* message;
     } required[] = {
-        {Check2, Combo1, "请选择报修性质！"},
-        {Check3, Combo2, "请选择报修部位！"},
-        {Check4, Combo3, "请选择报修状态！"},
-        {Check5, Combo4, "请选择统计内容！"},
+        {bySourceCheck, sourceBox, "请选择报修性质！"},
+        {byPlaceCheck, placeBox, "请选择报修部位！"},
+        {byStageCheck, stageBox, "请选择报修状态！"},
+        {bySearchCheck, searchFieldBox, "请选择统计内容！"},
     };
     for (const auto& r : required)
         if (r.check->isChecked() && r.combo->currentIndex() < 0) {
@@ -424,20 +421,20 @@ void frm报修统计::报修单列表()
 
     statistics::Filter f;
     f.deptCode = m_departments->accepted();
-    if (Option1(0)->isChecked())
+    if (thisMonthOption->isChecked())
         statistics::currentMonth(f, Clock::today());
     else
-        statistics::dayRange(f, DTPicker1(0)->date(), DTPicker1(1)->date());
-    if (Check2->isChecked())
-        f.source = Combo1->currentText();
-    if (Check3->isChecked())
-        f.place = Combo2->currentText();
-    if (Check4->isChecked())
-        f.stage = statistics::Stage(Combo3->currentIndex() + 1);
-    f.withFollowUps = Check1->isChecked();
-    if (Check5->isChecked()) {
-        f.search = Combo4->currentIndex() == 0 ? statistics::Search::Address : statistics::Search::Repairman;
-        f.text = Text2->text();
+        statistics::dayRange(f, fromBox->date(), toBox->date());
+    if (bySourceCheck->isChecked())
+        f.source = sourceBox->currentText();
+    if (byPlaceCheck->isChecked())
+        f.place = placeBox->currentText();
+    if (byStageCheck->isChecked())
+        f.stage = statistics::Stage(stageBox->currentIndex() + 1);
+    f.withFollowUps = withFollowUpCheck->isChecked();
+    if (bySearchCheck->isChecked()) {
+        f.search = searchFieldBox->currentIndex() == 0 ? statistics::Search::Address : statistics::Search::Repairman;
+        f.text = searchBox->text();
     }
 
     WaitCursor wait;
@@ -477,7 +474,7 @@ void frm报修统计::报修单列表()
         reportDbError(e, DbErrorStyle::Description, QString(), title);
         return;
     }
-    const double threshold = timeliness::thresholdOf(Text1->text());
+    const double threshold = timeliness::thresholdOf(thresholdBox->text());
     const QDateTime now = Clock::now();
     const QDateTime wallNow(now.date(), now.time(), Qt::UTC);
     QHash<QString, QString> departments;   // "code name" once per department
@@ -495,21 +492,21 @@ void frm报修统计::报修单列表()
     m_list->fill(lines);
 }
 
-const frm报修统计::Line* frm报修统计::lineAt(int gridRow) const { return m_list->rowAt(gridRow); }
+const RepairStatisticsWindow::Line* RepairStatisticsWindow::lineAt(int gridRow) const { return m_list->rowAt(gridRow); }
 
-void frm报修统计::MSFlexGrid1_Click()
+void RepairStatisticsWindow::selectClickedRow()
 {
-    if (MSFlexGrid1->Rows() <= 1 || MSFlexGrid1->Row() < 1)
+    if (orderGrid->Rows() <= 1 || orderGrid->Row() < 1)
         return;
-    MSFlexGrid1->selectRow(MSFlexGrid1->Row() - 1);
+    orderGrid->selectRow(orderGrid->Row() - 1);
 }
 
-void frm报修统计::MSFlexGrid1_DblClick()
+void RepairStatisticsWindow::showOrderOnSheet()
 {
-    if (MSFlexGrid1->Rows() <= 1 || MSFlexGrid1->Row() < 1)
+    if (orderGrid->Rows() <= 1 || orderGrid->Row() < 1)
         return;
-    const int row = MSFlexGrid1->Row();
-    MSFlexGrid1->selectRow(row - 1);
+    const int row = orderGrid->Row();
+    orderGrid->selectRow(row - 1);
     const Line* line = m_list->rowAt(row);
     if (!line)
         return;
@@ -530,11 +527,9 @@ void frm报修统计::MSFlexGrid1_DblClick()
         Forms::show<frm维修服务任务单查看>();
 }
 
-void frm报修统计::Command3_Click()
+void RepairStatisticsWindow::exportList()
 {
-    auto* excel = Forms::load<frmToExcel>();
-    excel->Config(MSFlexGrid1, "报修统计", "报修统计");
-    Forms::show<frmToExcel>();
+    auto* excel = Forms::load<ExportWindow>();
+    excel->Config(orderGrid, "报修统计", "报修统计");
+    Forms::show<ExportWindow>();
 }
-
-void frm报修统计::Command2_Click() { Unload(); }

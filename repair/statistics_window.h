@@ -1,5 +1,4 @@
 #pragma once
-#include "platform/control_array.h"
 #include "platform/forms.h"
 #include "repair/statistics_store.h"
 #include <QDateTime>
@@ -25,46 +24,42 @@ class StatisticsGrid;
 // The repair statistics: one department's repair orders of a period with their stage texts and
 // timeliness, narrowed by source, location, stage, follow-up and a search text; a double click
 // shows an order on the task sheet, and the list goes to Excel.
-class frm报修统计 : public Form {
+class RepairStatisticsWindow : public Form {
 public:
-    frm报修统计();
-    ~frm报修统计() override;
+    RepairStatisticsWindow();
+    ~RepairStatisticsWindow() override;
 
-    ControlArray<QLabel> Label1;          // 0 及时率, 1 部门
-    QLineEdit* Text3 = nullptr;           // the chosen department's node text
-    QPushButton* Command4 = nullptr;      // shows or hides the department tree
-    TreeView* TreeView1 = nullptr;        // departments, keys "$" + code
-    ControlArray<QRadioButton> Option1;   // 0 this month, 1 the date range
-    ControlArray<QDateTimeEdit> DTPicker1;
-    QCheckBox* Check2 = nullptr;          // 报修性质
-    QComboBox* Combo1 = nullptr;
-    QCheckBox* Check3 = nullptr;          // 报修部位
-    QComboBox* Combo2 = nullptr;
-    QCheckBox* Check4 = nullptr;          // 报修状态
-    QComboBox* Combo3 = nullptr;
-    QCheckBox* Check1 = nullptr;          // 有跟随单
-    QCheckBox* Check5 = nullptr;          // 地址或维修人员
-    QComboBox* Combo4 = nullptr;
-    QLineEdit* Text2 = nullptr;           // the search text
-    QLineEdit* Text1 = nullptr;           // timeliness threshold, minutes
-    QPushButton* Command1 = nullptr;      // 查询
-    QPushButton* Command3 = nullptr;      // 输出至EXCEL
-    QPushButton* Command2 = nullptr;      // 关闭
-    FlexGrid* MSFlexGrid1 = nullptr;
+    QLabel* timelinessLabel = nullptr;        // 及时率
+    QLabel* departmentLabel = nullptr;        // 部门
+    QLineEdit* departmentBox = nullptr;       // the chosen department's node text
+    QPushButton* departmentButton = nullptr;  // shows or hides the department tree
+    TreeView* departmentTree = nullptr;       // departments, keys "$" + code
+    QRadioButton* thisMonthOption = nullptr;  // 默认（当月报修服务单）
+    QRadioButton* dateRangeOption = nullptr;  // 指定日期范围
+    QDateTimeEdit* fromBox = nullptr;         // the range's first day
+    QDateTimeEdit* toBox = nullptr;           // its last day
+    QCheckBox* bySourceCheck = nullptr;       // 报修性质
+    QComboBox* sourceBox = nullptr;
+    QCheckBox* byPlaceCheck = nullptr;        // 报修部位
+    QComboBox* placeBox = nullptr;
+    QCheckBox* byStageCheck = nullptr;        // 报修状态
+    QComboBox* stageBox = nullptr;
+    QCheckBox* withFollowUpCheck = nullptr;   // 有跟随单
+    QCheckBox* bySearchCheck = nullptr;       // 地址或维修人员
+    QComboBox* searchFieldBox = nullptr;      // which of the two the search text is looked for in
+    QLineEdit* searchBox = nullptr;           // the search text
+    QLineEdit* thresholdBox = nullptr;        // timeliness threshold, minutes
+    QPushButton* searchButton = nullptr;      // 查询
+    QPushButton* exportButton = nullptr;      // 输出至EXCEL
+    QPushButton* closeButton = nullptr;       // 关闭
+    FlexGrid* orderGrid = nullptr;            // the orders of the period
 
-    bool 专项权限 = false;
+    // The post may see every department's orders.
+    bool hasSpecialRight = false;
 
     void Form_Load() override;
-    void 报修单列表();
-    void 报修部位列表();
-    void TreeView1_NodeClick(QTreeWidgetItem* node);
-    void MSFlexGrid1_Click();
-    void MSFlexGrid1_DblClick();
-    void Check5_Click();
-    void Command1_Click();
-    void Command2_Click();
-    void Command3_Click();
-    void Command4_Click();
+    // Lists the orders the filters ask for.
+    void listOrders();
 
     enum Col {
         ColNo = 0, ColDept = 1, ColNumber = 2, ColSource = 3, ColRequester = 4, ColAddress = 5, ColPhone = 6,
@@ -93,6 +88,15 @@ protected:
 
 private:
     void buildFilters(class QVBoxLayout* outer);
+    // The places of the chosen department, after the two kinds every department has.
+    void listPlaces();
+    void chooseDepartment(QTreeWidgetItem* node);
+    void selectClickedRow();
+    // The order of the double-clicked line on the task sheet.
+    void showOrderOnSheet();
+    void searchCheckToggled();
+    void exportList();
+    void toggleDepartmentTree();
     void updateActions();
     // The department choice: the user's own department and those below it, any with the right.
     bool mayChoose(const QTreeWidgetItem* node) const;

@@ -1,113 +1,76 @@
 #pragma once
-// Finance account picker: the user chooses one leaf account of the chart of accounts
-// (`财务科目`, kept by the finance system).
+// The account picker: the user chooses one leaf account of the chart of accounts (`财务科目`,
+// kept by the finance system). Like every picker it is a hidden child of its window, opens
+// under the button that asked for it and closes with Esc (see widgets/picker_panel.h):
 //
-// How to call it
-// --------------
-//   #include "services/account_picker.h"
+//     #include "services/account_picker.h"
 //
-//   // Material prices: opens on the account written in the grid cell ("code name"), and
-//   // when the user chooses an account writes "code name" into that same cell.
-//   frm财务科目浏览::pick("有偿服务材料毛利", {}, {}, MSFlexGrid1, MSFlexGrid1->Row(), 9);
+//     accountPicker = new AccountBrowser(this);
+//     connect(accountButton, &QPushButton::clicked, this, [this] {
+//         accountPicker->open(accountButton, code, name);            // the caller's account
+//     });
+//     connect(accountPicker, &AccountBrowser::picked, this, [this](const AccountPick& a) {
+//         code = a.code;    // 科目代号
+//         name = a.name;    // 科目名称 (the whole name, blanks included)
+//     });
 //
-//   // Funding-channel mapping, project transactions: opens on the caller's account.
-//   if (auto chosen = frm财务科目浏览::pick("资金渠道设置", code, name)) {
-//       code = chosen->first;    // 科目代号
-//       name = chosen->second;   // 科目名称 (the whole name, blanks included)
-//   }
-//
-// pick() is modal. With `under` (the button that asked) the window opens under that button, on
-// its left edge, kept on the screen; without it, over the calling window. Esc is "退出".
-// It returns the chosen account, or std::nullopt when the user left with
-// "退出" or closed the window; then nothing was written anywhere and the picker's
-// Text1(0)/Text1(1) hold the caller's values again. Only leaf accounts can be chosen:
-// "选择" on an account with sub-accounts does nothing. When the caller's account is not
-// in the tree, nothing is pre-selected and the boxes start empty, so an earlier choice
-// is never handed back by mistake.
-//
-// Purposes ("Command1.Tag"): "有偿服务材料毛利" (grid cell), "资金渠道设置", "工程事务处理",
-// "零星工程立项" (code and name). The last argument narrows the tree (AccountFilter); by
-// default it shows every account in use. The tree is built once and kept, selection and
-// expansion included, while the window lives; a different filter rebuilds it.
-//
-// The older protocol still works for code that drives the window itself: set Command1->Tag,
-// Text1(0) and Text1(1), call Form_Activate() and showModal(), then read accepted(),
-// Text1(0) and Text1(1).
+// open() selects the caller's account and expands its parents when "code name" is a node of the
+// tree; otherwise nothing is selected and the boxes start empty, so an earlier choice is never
+// handed back by mistake. Only a leaf account can be chosen: "选择" is live while one is
+// selected, and a double click on one chooses it. "退出" and Esc close the picker without a
+// pick. The last argument narrows the tree (AccountFilter); by default it shows every account
+// in use. The tree is read at the first opening and kept, selection and expansion included,
+// while the picker lives; a different filter reads it again.
 #include "services/account_store.h"
-#include "platform/control_array.h"
-#include "platform/forms.h"
-#include <QPointer>
-#include <QPushButton>
+#include "widgets/picker_panel.h"
 #include <QSet>
 #include <QString>
-#include <QVariantList>
-#include <optional>
-#include <utility>
 
-class FlexGrid;
 class QLabel;
 class QLineEdit;
+class QPushButton;
 class QTreeWidgetItem;
 class TreeView;
 
-// A button that carries a text for its window's protocol, as the windows' buttons did.
-class TaggedButton : public QPushButton {
-    Q_OBJECT
-public:
-    using QPushButton::QPushButton;
-    QString Tag;
+struct AccountPick {
+    QString code;   // 科目代号
+    QString name;   // 科目名称
 };
 
-
-// No Q_OBJECT: moc cannot read a class name outside ASCII, and the window declares no
-// signals of its own.
-class frm财务科目浏览 : public Form {
+class AccountBrowser : public PickerPanel {
+    Q_OBJECT
 public:
-    frm财务科目浏览();
+    explicit AccountBrowser(QWidget* parent = nullptr);
 
-    TreeView* TreeView1;
-    ControlArray<QLabel> Label1;
-    ControlArray<QLineEdit> Text1;   // 0 code, 1 name
-    TaggedButton* Command1;          // 选择; Tag = the caller's purpose
-    TaggedButton* Command2;          // 退出
+    QLabel* heading;             // 财务科目浏览
+    TreeView* accountTree;       // the accounts under their parents, keys nodeKey(code)
+    QLineEdit* codeBox;          // 代码 of the selected leaf account
+    QLineEdit* nameBox;          // 名称
+    QPushButton* chooseButton;   // 选择
+    QPushButton* exitButton;     // 退出
 
-    static std::optional<std::pair<QString, QString>> pick(const QString& purpose, const QString& currentCode = {},
-                                                           const QString& currentName = {}, FlexGrid* grid = nullptr,
-                                                           int row = -1, int col = -1,
-                                                           const AccountFilter& filter = {}, QWidget* under = nullptr);
-
-    void Form_Load() override;
-    bool Form_QueryUnload() override;
-    void 科目列表();
-    QString AddShangJi(const QString& code);
-    void Form_Activate();
-    void TreeView1_NodeClick(QTreeWidgetItem* node);
-    void Command1_Click();
-    void Command2_Click();
-
-    // True when the last showing ended with "选择" on a leaf account.
-    bool accepted() const { return m_accepted; }
-    // Where "有偿服务材料毛利" writes its choice.
-    void setTargetCell(FlexGrid* grid, int row, int col);
-    void setFilter(const AccountFilter& filter);
+    // Opens under `button` on the caller's account (see above).
+    void open(QWidget* button, const QString& code = {}, const QString& name = {}, const AccountFilter& filter = {});
     const AccountFilter& filter() const { return m_filter; }
 
     static QString nodeKey(const QString& code) { return code + QStringLiteral(" K"); }
 
+signals:
+    void picked(const AccountPick& account);
+
 private:
+    // Reads the tree afresh for the filter; a failure is told and leaves what was placed.
+    void listAccounts();
     QTreeWidgetItem* placeAccount(const QString& code, const QString& name, const QString& parent);
+    // Places an account that is not in the list (ended or filtered out) as a parent; its code,
+    // or empty when it does not exist or its parents loop.
+    QString placeParent(const QString& code);
     QTreeWidgetItem* nodeWithText(const QString& text) const;
-    void selectNode(QTreeWidgetItem* node, bool expandAncestors);
-    void clearChoice();
+    void showSelected();
+    void updateActions();
+    void choose();
 
     AccountFilter m_filter;
     bool m_loaded = false;
-    bool m_accepted = false;
-    bool m_activating = false;
-    QPointer<FlexGrid> m_grid;
-    int m_row = -1;
-    int m_col = -1;
-    QString m_callerCode;
-    QString m_callerName;
     QSet<QString> m_placing;
 };

@@ -215,7 +215,7 @@ bool writeGridWorkbook(const QString& path, const GridSheet& sheet, QString* err
 
 // ---- window ---------------------------------------------------------------------
 
-frmToExcel::frmToExcel()
+ExportWindow::ExportWindow()
 {
     setObjectName("frmToExcel");
     setCaption(QStringLiteral("输出到Excel"));
@@ -268,9 +268,9 @@ frmToExcel::frmToExcel()
     connect(Grid1, &FlexGrid::DblClick, this, [this] { Grid1_DblClick(); });
 }
 
-void frmToExcel::Form_Load() { CenterForm(this); }
+void ExportWindow::Form_Load() { CenterForm(this); }
 
-void frmToExcel::Config(FlexGrid* grid, const QString& sheetName, const QString& title)
+void ExportWindow::Config(FlexGrid* grid, const QString& sheetName, const QString& title)
 {
     m_source = grid;
     const int cols = grid ? grid->Cols() : 0;
@@ -304,7 +304,7 @@ void frmToExcel::Config(FlexGrid* grid, const QString& sheetName, const QString&
     Text1(2)->setText(sheetName);
 }
 
-QVector<int> frmToExcel::chosenColumns() const
+QVector<int> ExportWindow::chosenColumns() const
 {
     QVector<int> cols;
     if (!m_source)
@@ -316,7 +316,7 @@ QVector<int> frmToExcel::chosenColumns() const
     return cols;
 }
 
-QString frmToExcel::workbookPath(const QString& typed)
+QString ExportWindow::workbookPath(const QString& typed)
 {
     QString path = typed.trimmed();
     const QString suffix = QFileInfo(path).suffix();
@@ -327,7 +327,7 @@ QString frmToExcel::workbookPath(const QString& typed)
     return path;
 }
 
-void frmToExcel::Command1_Click()
+void ExportWindow::Command1_Click()
 {
     const QString name = GetSaveFileName(Label1(0)->text(), QStringLiteral("Excel Flie (*.xlsx *.xls);;All flie (*)"),
                                          AppPath());
@@ -335,7 +335,7 @@ void frmToExcel::Command1_Click()
         Text1(0)->setText(QDir::toNativeSeparators(name));
 }
 
-bool frmToExcel::To_Execl(FlexGrid* grid, const QString& title, const QString& sheetName)
+bool ExportWindow::To_Execl(FlexGrid* grid, const QString& title, const QString& sheetName)
 {
     m_lastError.clear();
     if (Text1(0)->text().trimmed().isEmpty()) {
@@ -375,7 +375,7 @@ bool frmToExcel::To_Execl(FlexGrid* grid, const QString& title, const QString& s
     sheet.grid = grid;
     sheet.columns = columns;
     sheet.title = title;
-    sheet.secondLine = Tag;
+    // The second title line stays empty: no window hands one over.
     sheet.dateLine = QStringLiteral("打印日期：") + vb::FormatDate(QDateTime(Clock::today(), QTime(0, 0)), QStringLiteral("yyyy年mm月dd日"));
     sheet.sheetName = sheetName;
     {
@@ -389,7 +389,7 @@ bool frmToExcel::To_Execl(FlexGrid* grid, const QString& title, const QString& s
     return true;
 }
 
-void frmToExcel::Command2_Click()
+void ExportWindow::Command2_Click()
 {
     if (Text1(1)->text().isEmpty() || Text1(2)->text().isEmpty()) {
         MsgBox(QStringLiteral("请输入标题内容"));
@@ -403,19 +403,19 @@ void frmToExcel::Command2_Click()
         MsgBox(QStringLiteral("输出到Execl失败: ") + m_lastError, vbInformation);
 }
 
-void frmToExcel::Command3_Click() { closeAndReturn(); }
+void ExportWindow::Command3_Click() { closeAndReturn(); }
 
-void frmToExcel::closeAndReturn()
+void ExportWindow::closeAndReturn()
 {
     // The window whose grid this was comes back to the front, not whichever window the
     // workspace would activate next.
     const QPointer<Form> caller = callerWindow();
     Unload();
-    if (caller && Forms::instance<frmToExcel>() != this)
+    if (caller && Forms::instance<ExportWindow>() != this)
         Forms::bringToFront(caller);
 }
 
-Form* frmToExcel::callerWindow() const
+Form* ExportWindow::callerWindow() const
 {
     for (QWidget* w = m_source; w; w = w->parentWidget())
         if (auto* f = qobject_cast<Form*>(w))
@@ -423,7 +423,7 @@ Form* frmToExcel::callerWindow() const
     return nullptr;
 }
 
-void frmToExcel::Grid1_Click()
+void ExportWindow::Grid1_Click()
 {
     const int c = Grid1->Col();
     if (c < 0 || c >= Grid1->Cols() || Grid1->TextMatrix(0, c).isEmpty())
@@ -432,7 +432,7 @@ void frmToExcel::Grid1_Click()
     Grid1->setColAlignment(c, flexAlignCenterCenter);
 }
 
-void frmToExcel::Grid1_DblClick()
+void ExportWindow::Grid1_DblClick()
 {
     const int c = Grid1->Col();
     if (c < 0 || c >= Grid1->Cols())

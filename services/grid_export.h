@@ -30,11 +30,11 @@ struct GridSheet {
 bool writeGridWorkbook(const QString& path, const GridSheet& sheet, QString* error);
 
 // Export of another window's grid to a workbook. A caller calls Config with its grid,
-// a sheet name and a title, then shows the window (Forms::show<frmToExcel>()).
-class frmToExcel : public Form {
+// a sheet name and a title, then shows the window (Forms::show<ExportWindow>()).
+class ExportWindow : public Form {
     Q_OBJECT
 public:
-    frmToExcel();
+    ExportWindow();
 
     ControlArray<QLabel> Label1;
     ControlArray<QLineEdit> Text1;   // 0 file, 1 title, 2 sheet name
@@ -70,3 +70,5 @@ private:
     QPointer<FlexGrid> m_source;
     QString m_lastError;
 };
+// The former class name, kept while the windows that export through this one move to the new name.
+using frmToExcel = ExportWindow;

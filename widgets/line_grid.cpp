@@ -29,5 +29,6 @@ void LineGridBase::setDateEditor(QDateEdit* box) { m_kit->setDateEditor(box); }
 void LineGridBase::putCells(int row, const QStringList& cells)
 {
     for (int c = 0; c < cells.size(); ++c)
-        m_grid->setTextMatrix(row, c, c == 0 && m_look.numbered ? QString::number(row) : cells[c]);
+        // The pending line gets its number once it is stored.
+        m_grid->setTextMatrix(row, c, c == 0 && m_look.numbered ? (isPending(row) ? QString() : QString::number(row)) : cells[c]);
 }

@@ -18,14 +18,14 @@ void AppTest::SetUp()
     gCommandLine.clear();
     Program::reset();
     Program::setEndHook([this](int code) { endedWith = code; });
-    frmLogin::setProgramCommandLine(QString());
+    LoginWindow::setProgramCommandLine(QString());
 }
 
 void AppTest::TearDown()
 {
-    delete MDIForm1::instance();
+    delete MainWindow::instance();
     Program::reset();
-    frmLogin::setProgramCommandLine(QString());
+    LoginWindow::setProgramCommandLine(QString());
     gCommandLine.clear();
     DbTest::TearDown();
 }
@@ -44,25 +44,25 @@ void AppTest::storeDatabaseSettings()
     SaveSetting(app, Store::Company, "Name_ENG", QStringLiteral("Demo Property Management Co., Ltd."));
 }
 
-frmLogin* AppTest::openLogin(const QString& commandLine)
+LoginWindow* AppTest::openLogin(const QString& commandLine)
 {
-    frmLogin::setProgramCommandLine(commandLine);
-    return Forms::load<frmLogin>();
+    LoginWindow::setProgramCommandLine(commandLine);
+    return Forms::load<LoginWindow>();
 }
 
-frmLogin* AppTest::logIn(const QString& user, const QString& password)
+LoginWindow* AppTest::logIn(const QString& user, const QString& password)
 {
-    frmLogin* f = openLogin();
-    f->TxtUser->setText(user);
-    f->txtPassword->setText(password);
-    ui::press(f->cmdOK);
+    LoginWindow* f = openLogin();
+    f->userBox->setText(user);
+    f->passwordBox->setText(password);
+    ui::press(f->okButton);
     return f;
 }
 
 QSet<QString> AppTest::enabledItems() const
 {
     QSet<QString> out;
-    if (MDIForm1* m = MDIForm1::instance())
+    if (MainWindow* m = MainWindow::instance())
         for (QAction* a : m->menuItems())
             if (a->isEnabled())
                 out << a->objectName();

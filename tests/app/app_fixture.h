@@ -13,9 +13,9 @@ protected:
 
     void storeDatabaseSettings();
     // A fresh login window as the program starts it (Form_Load with this command line).
-    frmLogin* openLogin(const QString& commandLine = QString());
+    LoginWindow* openLogin(const QString& commandLine = QString());
     // Types a user code and password and presses OK.
-    frmLogin* logIn(const QString& user, const QString& password);
+    LoginWindow* logIn(const QString& user, const QString& password);
     QSet<QString> enabledItems() const;
     QStringList identity() const;
 

@@ -9,14 +9,14 @@ class LoginBoxTest : public AppTest {};
 
 TEST_F(LoginBoxTest, PastedControlCharactersAreDropped)
 {
-    frmLogin* f = openLogin();
+    LoginWindow* f = openLogin();
     f->show();
-    ui::paste(f->TxtUser, QStringLiteral("01") + QChar(0) + QStringLiteral("01"));
-    ui::paste(f->txtPassword, QStringLiteral("1234") + QChar(0x1b) + QStringLiteral("56"));
-    EXPECT_EQ(f->TxtUser->text(), "0101");
-    EXPECT_EQ(f->txtPassword->text(), "123456");
-    ui::press(f->cmdOK);
+    ui::paste(f->userBox, QStringLiteral("01") + QChar(0) + QStringLiteral("01"));
+    ui::paste(f->passwordBox, QStringLiteral("1234") + QChar(0x1b) + QStringLiteral("56"));
+    EXPECT_EQ(f->userBox->text(), "0101");
+    EXPECT_EQ(f->passwordBox->text(), "123456");
+    ui::press(f->okButton);
     EXPECT_TRUE(dialogs->messages.isEmpty()) << dialogs->texts().join('|').toStdString();
-    ASSERT_NE(MDIForm1::instance(), nullptr);
+    ASSERT_NE(MainWindow::instance(), nullptr);
     EXPECT_EQ(gUserCode, "0101");
 }

@@ -32,8 +32,8 @@ TEST_F(LoginTest, EmptyFieldsAreRefusedBeforeAnyCheck)
         EXPECT_EQ(dialogs->messages[0].flags, vbInformation);
         // Nothing was cleared or checked yet.
         EXPECT_EQ(identity(), kManager);
-        EXPECT_EQ(MDIForm1::instance(), nullptr);
-        Forms::instance<frmLogin>()->Unload();
+        EXPECT_EQ(MainWindow::instance(), nullptr);
+        Forms::instance<LoginWindow>()->Unload();
     }
 }
 
@@ -53,10 +53,10 @@ TEST_F(LoginTest, WrongCredentialsAndInjectionLogNobodyIn)
         dialogs->clear();
         setIdentity(kManager);
         gUserName = "旧名字";
-        frmLogin* f = logIn(c.user, c.password);
+        LoginWindow* f = logIn(c.user, c.password);
         EXPECT_EQ(dialogs->texts(), QStringList{"用户名或密码不正确,请重新输入!"}) << c.user.toStdString();
-        EXPECT_EQ(MDIForm1::instance(), nullptr) << c.user.toStdString();
-        EXPECT_TRUE(f->List1->isHidden());
+        EXPECT_EQ(MainWindow::instance(), nullptr) << c.user.toStdString();
+        EXPECT_TRUE(f->postList->isHidden());
         // The attempt cleared the identity except the name.
         QStringList expected(10);
         expected[1] = "旧名字";
@@ -68,41 +68,42 @@ TEST_F(LoginTest, WrongCredentialsAndInjectionLogNobodyIn)
 
 TEST_F(LoginTest, PasswordIsTrimmedAndSinglePostIsTakenAtOnce)
 {
-    frmLogin* f = logIn("0101", "  123456 ");
+    LoginWindow* f = logIn("0101", "  123456 ");
     EXPECT_TRUE(dialogs->messages.isEmpty()) << dialogs->texts().join('|').toStdString();
     EXPECT_EQ(identity(), kManager);
-    ASSERT_NE(MDIForm1::instance(), nullptr);
-    EXPECT_TRUE(MDIForm1::instance()->isVisible());
+    ASSERT_NE(MainWindow::instance(), nullptr);
+    EXPECT_TRUE(MainWindow::instance()->isVisible());
     // The login window closed itself without showing the list.
-    EXPECT_EQ(Forms::instance<frmLogin>(), nullptr);
+    EXPECT_EQ(Forms::instance<LoginWindow>(), nullptr);
     Q_UNUSED(f);
 }
 
 TEST_F(LoginTest, SeveralPostsWaitForADoubleClick)
 {
-    frmLogin* f = logIn("0103", "123456");
-    ASSERT_EQ(f->List1->count(), 2);
-    EXPECT_EQ(f->List1->item(0)->text(), "工程部 派工调度员(主要)");
-    EXPECT_EQ(f->List1->item(1)->text(), "客户服务部 客服专员(兼职)");
-    EXPECT_FALSE(f->List1->isHidden());
-    EXPECT_FALSE(f->Label2->isHidden());
-    EXPECT_EQ(f->Label2->text(), "请您选择要登录的岗位");
-    EXPECT_EQ(MDIForm1::instance(), nullptr);
+    LoginWindow* f = logIn("0103", "123456");
+    ASSERT_EQ(f->postList->count(), 2);
+    EXPECT_EQ(f->postList->item(0)->text(), "工程部 派工调度员(主要)");
+    EXPECT_EQ(f->postList->item(1)->text(), "客户服务部 客服专员(兼职)");
+    EXPECT_FALSE(f->postList->isHidden());
+    EXPECT_FALSE(f->postPrompt->isHidden());
+    EXPECT_EQ(f->postPrompt->text(), "请您选择要登录的岗位");
+    EXPECT_EQ(MainWindow::instance(), nullptr);
 
     // A double click with nothing selected is ignored.
-    ui::doubleClickRow(f->List1, -1);
-    EXPECT_EQ(MDIForm1::instance(), nullptr);
+    ui::doubleClickRow(f->postList, -1);
+    EXPECT_EQ(MainWindow::instance(), nullptr);
     EXPECT_TRUE(dialogs->messages.isEmpty());
 
     // Going back to the user code abandons the list.
-    f->TxtUser_GotFocus();
-    EXPECT_TRUE(f->List1->isHidden());
-    EXPECT_TRUE(f->Label2->isHidden());
+    f->show();
+    ui::mouseClick(f->userBox, f->userBox->rect().center());
+    EXPECT_TRUE(f->postList->isHidden());
+    EXPECT_TRUE(f->postPrompt->isHidden());
 
-    ui::doubleClickRow(f->List1, 1);
+    ui::doubleClickRow(f->postList, 1);
     EXPECT_EQ(identity(), kDispatcherSecondPost);
-    EXPECT_NE(MDIForm1::instance(), nullptr);
-    EXPECT_EQ(Forms::instance<frmLogin>(), nullptr);
+    EXPECT_NE(MainWindow::instance(), nullptr);
+    EXPECT_EQ(Forms::instance<LoginWindow>(), nullptr);
 }
 
 TEST_F(LoginTest, PostChoiceTrimsTheStoredTexts)
@@ -120,11 +121,11 @@ TEST_F(LoginTest, UsersWithoutCurrentPostGetNoList)
          "INSERT INTO 岗位员工new (岗位代号, 员工代号, 主要岗位, 离岗日期) VALUES ('P0104', '0108', 1, {TODAY-3d});");
     for (const auto& [user, password] : {std::pair{"0199", "123456"}, std::pair{"0108", "pw"}}) {
         dialogs->clear();
-        frmLogin* f = logIn(user, password);
+        LoginWindow* f = logIn(user, password);
         ASSERT_EQ(dialogs->messages.size(), 1) << user;
         EXPECT_EQ(dialogs->messages[0].text, "对不起，您没有岗位，请选择系统管理员");
         EXPECT_EQ(dialogs->messages[0].flags, vbOKOnly);
-        EXPECT_EQ(MDIForm1::instance(), nullptr);
+        EXPECT_EQ(MainWindow::instance(), nullptr);
         f->Unload();
     }
 }
@@ -150,7 +151,7 @@ TEST_F(LoginTest, FailedConnectionEndsTheProgramWithoutShowingThePassword)
     EXPECT_FALSE(gConnString.contains("S3cret"));
     EXPECT_TRUE(gConnString.contains("127.0.0.1"));
     EXPECT_EQ(endedWith, 0);
-    EXPECT_EQ(MDIForm1::instance(), nullptr);
+    EXPECT_EQ(MainWindow::instance(), nullptr);
 }
 
 TEST_F(LoginTest, MissingDatabaseFileIsNotCreated)
@@ -181,7 +182,7 @@ TEST_F(LoginTest, BuiltInAdministratorIsOffUntilConfigured)
     // Unset: the name is just an unknown user.
     logIn("admin", "Adm1n!pw");
     EXPECT_EQ(dialogs->texts(), QStringList{"用户名或密码不正确,请重新输入!"});
-    Forms::instance<frmLogin>()->Unload();
+    Forms::instance<LoginWindow>()->Unload();
 
     SaveSetting(Store::App, Store::Db, AdminLogin::UserKey, "admin");
     SaveSetting(Store::App, Store::Db, AdminLogin::PasswordKey, AdminLogin::hashPassword("Adm1n!pw"));
@@ -196,10 +197,10 @@ TEST_F(LoginTest, BuiltInAdministratorIsOffUntilConfigured)
     for (const Case& c : cases) {
         dialogs->clear();
         gUserName = "旧名字";
-        frmLogin* f = logIn(c.user, c.password);
+        LoginWindow* f = logIn(c.user, c.password);
         if (!c.admin) {
             EXPECT_EQ(dialogs->texts(), QStringList{"用户名或密码不正确,请重新输入!"}) << c.user.toStdString();
-            EXPECT_EQ(MDIForm1::instance(), nullptr);
+            EXPECT_EQ(MainWindow::instance(), nullptr);
             f->Unload();
             continue;
         }
@@ -208,9 +209,9 @@ TEST_F(LoginTest, BuiltInAdministratorIsOffUntilConfigured)
         expected[0] = "超级用户";
         expected[1] = "旧名字";
         EXPECT_EQ(identity(), expected);
-        ASSERT_NE(MDIForm1::instance(), nullptr);
+        ASSERT_NE(MainWindow::instance(), nullptr);
         // Every item stays enabled for the administrator.
-        EXPECT_EQ(enabledItems().size(), MDIForm1::instance()->menuItems().size());
+        EXPECT_EQ(enabledItems().size(), MainWindow::instance()->menuItems().size());
     }
 }
 
@@ -236,10 +237,10 @@ TEST_F(LoginTest, ClearTextOrWeakAdministratorPasswordIsRefusedNamingTheCommand)
     for (const QString& stored : {QString("Adm1n!pw"), AdminLogin::hashPassword("Adm1n!pw", 120000)}) {
         SaveSetting(Store::App, Store::Db, AdminLogin::PasswordKey, stored);
         dialogs->clear();
-        frmLogin* f = logIn("admin", "Adm1n!pw");
+        LoginWindow* f = logIn("admin", "Adm1n!pw");
         EXPECT_EQ(dialogs->texts(), QStringList{"应急管理员的密码没有按要求以散列保存，不能登录。"
                                                 "请用 veltrane --set-admin-password 用户名 重新设置密码。"});
-        EXPECT_EQ(MDIForm1::instance(), nullptr);
+        EXPECT_EQ(MainWindow::instance(), nullptr);
         EXPECT_EQ(identity()[0], "");
         f->Unload();
     }
@@ -266,12 +267,12 @@ TEST_F(LauncherTest, WithoutLauncherModeACommandLineNamesNobody)
         SaveSetting(Store::App, "Veltrane", "LauncherMode", mode);
         dialogs->clear();
         setIdentity({});
-        frmLogin* f = openLogin(kManager.join(','));
+        LoginWindow* f = openLogin(kManager.join(','));
         EXPECT_EQ(dialogs->texts(), QStringList{"启动程序传入的登录身份无效，请输入用户名和密码登录。"}) << mode;
         EXPECT_EQ(identity(), QStringList(10)) << mode;
         EXPECT_TRUE(gCommandLine.isEmpty());
-        EXPECT_EQ(MDIForm1::instance(), nullptr);
-        EXPECT_EQ(Forms::instance<frmLogin>(), f);
+        EXPECT_EQ(MainWindow::instance(), nullptr);
+        EXPECT_EQ(Forms::instance<LoginWindow>(), f);
         f->Unload();
     }
 }
@@ -295,35 +296,35 @@ TEST_F(LauncherTest, CommandLineIdentityIsAClaimCheckedAgainstTheDatabase)
     for (const Case& c : cases) {
         dialogs->clear();
         setIdentity({});
-        frmLogin* f = openLogin(c.commandLine);
+        LoginWindow* f = openLogin(c.commandLine);
         if (c.identity.isEmpty()) {
             EXPECT_EQ(dialogs->texts(), QStringList{"启动程序传入的登录身份无效，请输入用户名和密码登录。"})
                 << c.commandLine.toStdString();
             EXPECT_EQ(identity(), QStringList(10)) << c.commandLine.toStdString();
-            EXPECT_EQ(MDIForm1::instance(), nullptr);
-            EXPECT_EQ(Forms::instance<frmLogin>(), f);
-            EXPECT_EQ(f->Label1->text(), "V1.0版");
+            EXPECT_EQ(MainWindow::instance(), nullptr);
+            EXPECT_EQ(Forms::instance<LoginWindow>(), f);
+            EXPECT_EQ(f->versionLabel->text(), "V1.0版");
             f->Unload();
             continue;
         }
         EXPECT_TRUE(dialogs->messages.isEmpty()) << c.commandLine.toStdString();
         EXPECT_EQ(identity(), c.identity);
         EXPECT_EQ(gCommandLine, c.commandLine);
-        ASSERT_NE(MDIForm1::instance(), nullptr);
+        ASSERT_NE(MainWindow::instance(), nullptr);
         // The login window never showed and is gone.
-        EXPECT_EQ(Forms::instance<frmLogin>(), nullptr);
-        delete MDIForm1::instance();
+        EXPECT_EQ(Forms::instance<LoginWindow>(), nullptr);
+        delete MainWindow::instance();
     }
 }
 
 TEST_F(LauncherTest, ShortCommandLineGivesTheOrdinaryLogin)
 {
-    frmLogin* f = openLogin("0101,王建国,D01");
+    LoginWindow* f = openLogin("0101,王建国,D01");
     EXPECT_TRUE(dialogs->messages.isEmpty());
     EXPECT_TRUE(gCommandLine.isEmpty());
     EXPECT_EQ(identity(), QStringList(10));
-    EXPECT_EQ(Forms::instance<frmLogin>(), f);
-    EXPECT_EQ(MDIForm1::instance(), nullptr);
+    EXPECT_EQ(Forms::instance<LoginWindow>(), f);
+    EXPECT_EQ(MainWindow::instance(), nullptr);
 }
 
 TEST_F(LauncherTest, FailingDatabaseFallsBackToTheLoginWindow)
@@ -331,11 +332,11 @@ TEST_F(LauncherTest, FailingDatabaseFallsBackToTheLoginWindow)
     SaveSetting(Store::App, Store::Db, "Driver", "postgres");
     SaveSetting(Store::App, Store::Db, "Svr", "127.0.0.1");
     SaveSetting(Store::App, Store::Db, "Port", "1");
-    frmLogin* f = openLogin(kManager.join(','));
+    LoginWindow* f = openLogin(kManager.join(','));
     ASSERT_EQ(dialogs->messages.size(), 2);
     EXPECT_EQ(dialogs->messages[1].text, "数据库连接失败!");
-    EXPECT_EQ(Forms::instance<frmLogin>(), f);
-    EXPECT_EQ(MDIForm1::instance(), nullptr);
+    EXPECT_EQ(Forms::instance<LoginWindow>(), f);
+    EXPECT_EQ(MainWindow::instance(), nullptr);
     // The unchecked claim is not taken as the identity.
     EXPECT_EQ(identity(), QStringList(10));
     EXPECT_EQ(endedWith, -1);

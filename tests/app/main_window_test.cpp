@@ -34,7 +34,7 @@ class MenuTest : public AppTest {};
 
 TEST_F(MenuTest, MenuHoldsEveryItemInOrderNamedByCaption)
 {
-    MDIForm1 w;
+    MainWindow w;
     QStringList names;
     for (QAction* a : w.menuItems()) {
         names << a->objectName();
@@ -76,11 +76,11 @@ TEST_F(MenuTest, RightsOfThePostDecideTheEnabledItems)
         {"P0102", withAlways({"维修服务管理", "报修接待及派工", "维修任务单销单", "维修任务单回访",
                               "维修材料领用单查询", "报修统计"})},
     };
-    MDIForm1 w;
+    MainWindow w;
     for (const Case& c : cases) {
         w.enableAllMenuItems();
         gPostCode = c.post;
-        w.权限设置();
+        w.applyPostRights();
         QSet<QString> enabled;
         for (QAction* a : w.menuItems())
             if (a->isEnabled())
@@ -94,20 +94,20 @@ TEST_F(MenuTest, DisabledItemsAndGroupsCannotBeOpened)
 {
     grantRows("P0901", {"G-ITEM|报修统计|1", "G-ITEM|关于软件|0"});
     gPostCode = "P0901";
-    MDIForm1* w = MDIForm1::showMain();
+    MainWindow* w = MainWindow::showMain();
     EXPECT_TRUE(w->menuItem("报修统计")->isEnabled());
     EXPECT_FALSE(w->itemReachable("报修统计"));   // its group stays disabled
     EXPECT_FALSE(w->openItem("关于软件"));
     EXPECT_FALSE(Menu::open("关于软件"));        // the registry asks the main window too
-    EXPECT_EQ(Forms::instance<frmAbout>(), nullptr);
+    EXPECT_EQ(Forms::instance<AboutWindow>(), nullptr);
 
     w->enableAllMenuItems();
     EXPECT_TRUE(w->openItem("关于软件"));
-    frmAbout* about = Forms::instance<frmAbout>();
+    AboutWindow* about = Forms::instance<AboutWindow>();
     ASSERT_NE(about, nullptr);
     // Twice: the same window again.
     EXPECT_TRUE(w->openItem("关于软件"));
-    EXPECT_EQ(Forms::instance<frmAbout>(), about);
+    EXPECT_EQ(Forms::instance<AboutWindow>(), about);
     EXPECT_EQ(w->mdiArea->subWindowList().size(), 1);
     // Items without a window do nothing.
     EXPECT_FALSE(w->openItem("统计汇总"));
@@ -115,10 +115,10 @@ TEST_F(MenuTest, DisabledItemsAndGroupsCannotBeOpened)
 
 TEST_F(MenuTest, RightsErrorsAreReportedAndLeaveTheMenuDisabled)
 {
-    MDIForm1 w;
+    MainWindow w;
     gPostCode = "P0101";
     exec("INSERT INTO GroupPrivilege (GroupID, FormName, Popedom) VALUES ('R-REPAIR', '设备管理', NULL);");
-    w.权限设置();
+    w.applyPostRights();
     ASSERT_EQ(dialogs->messages.size(), 1);
     EXPECT_EQ(dialogs->messages[0].text, "错误号：94\r\n错误描述：无效使用 Null");
     EXPECT_EQ(dialogs->messages[0].title, "提示");
@@ -132,7 +132,7 @@ TEST_F(MenuTest, RightsErrorsAreReportedAndLeaveTheMenuDisabled)
     dialogs->clear();
     w.enableAllMenuItems();
     exec("DROP TABLE GroupPrivilege;");
-    w.权限设置();
+    w.applyPostRights();
     ASSERT_EQ(dialogs->messages.size(), 1);
     EXPECT_TRUE(dialogs->messages[0].text.startsWith("错误号："));
     EXPECT_TRUE(dialogs->messages[0].text.contains("\r\n错误描述："));
@@ -152,10 +152,10 @@ TEST_F(LogoutTest, LauncherModeWritesCommandFileAndKeepsTheSession)
 
     SaveSetting(Store::App, "Veltrane", "LauncherMode", "1");
     openLogin(id.join(','));
-    MDIForm1* w = MDIForm1::instance();
+    MainWindow* w = MainWindow::instance();
     ASSERT_NE(w, nullptr);
     w->openItem("关于软件");
-    ASSERT_NE(Forms::instance<frmAbout>(), nullptr);
+    ASSERT_NE(Forms::instance<AboutWindow>(), nullptr);
     bool loginShown = false;
     Forms::setModalHook([&](Form*) { loginShown = true; });
 
@@ -164,9 +164,9 @@ TEST_F(LogoutTest, LauncherModeWritesCommandFileAndKeepsTheSession)
     QFile f(AppFile("Command.Dll"));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), QByteArray::fromHex("D7A2CFFA0D0A"));
-    EXPECT_EQ(Forms::instance<frmAbout>(), nullptr);
+    EXPECT_EQ(Forms::instance<AboutWindow>(), nullptr);
     EXPECT_FALSE(loginShown);
-    EXPECT_EQ(MDIForm1::instance(), w);
+    EXPECT_EQ(MainWindow::instance(), w);
     EXPECT_EQ(identity(), id);
     EXPECT_EQ(endedWith, -1);
 
@@ -178,33 +178,33 @@ TEST_F(LogoutTest, LauncherModeWritesCommandFileAndKeepsTheSession)
 TEST_F(LogoutTest, ReLoginAppliesTheNewPostsRights)
 {
     logIn("0101", "123456");
-    MDIForm1* w = MDIForm1::instance();
+    MainWindow* w = MainWindow::instance();
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(w->menuItem("设备管理")->isEnabled());
     w->openItem("关于软件");
 
-    QString tag;
+    bool switching = false;
     bool listHidden = false;
     bool passwordEmpty = false;
     Forms::setModalHook([&](Form* form) {
-        auto* login = qobject_cast<frmLogin*>(form);
+        auto* login = qobject_cast<LoginWindow*>(form);
         ASSERT_NE(login, nullptr);
-        tag = login->Tag;
-        listHidden = login->List1->isHidden();
-        passwordEmpty = login->txtPassword->text().isEmpty();
-        login->TxtUser->setText("0102");
-        login->txtPassword->setText("123456");
-        ui::press(login->cmdOK);
+        switching = login->mode() == LoginWindow::Mode::SwitchUser;
+        listHidden = login->postList->isHidden();
+        passwordEmpty = login->passwordBox->text().isEmpty();
+        login->userBox->setText("0102");
+        login->passwordBox->setText("123456");
+        ui::press(login->okButton);
     });
     ui::chooseMenuItem(w->menuItem("注销"));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_EQ(tag, "切换");
+    EXPECT_TRUE(switching);
     EXPECT_TRUE(listHidden);
     EXPECT_TRUE(passwordEmpty);
     EXPECT_EQ(gPostCode, "P0102");
-    EXPECT_EQ(MDIForm1::instance(), w);
-    EXPECT_EQ(Forms::instance<frmAbout>(), nullptr);
-    EXPECT_EQ(Forms::instance<frmLogin>(), nullptr);
+    EXPECT_EQ(MainWindow::instance(), w);
+    EXPECT_EQ(Forms::instance<AboutWindow>(), nullptr);
+    EXPECT_EQ(Forms::instance<LoginWindow>(), nullptr);
     EXPECT_EQ(enabledItems(), withAlways({"维修服务管理", "报修接待及派工", "维修任务单销单", "维修任务单回访",
                                           "维修材料领用单查询", "报修统计"}));
     EXPECT_FALSE(QFile::exists(AppPath() + "/Command.Dll"));
@@ -214,23 +214,23 @@ TEST_F(LogoutTest, ReLoginAppliesTheNewPostsRights)
     SaveSetting(Store::App, Store::Db, "AdminUser", "admin");
     SaveSetting(Store::App, Store::Db, "AdminPassword", AdminLogin::hashPassword("Adm1n!pw"));
     Forms::setModalHook([&](Form* form) {
-        auto* login = static_cast<frmLogin*>(form);
-        login->TxtUser->setText("admin");
-        login->txtPassword->setText("Adm1n!pw");
-        ui::press(login->cmdOK);
+        auto* login = static_cast<LoginWindow*>(form);
+        login->userBox->setText("admin");
+        login->passwordBox->setText("Adm1n!pw");
+        ui::press(login->okButton);
     });
     ui::chooseMenuItem(w->menuItem("注销"));
     EXPECT_EQ(gUserCode, "超级用户");
     EXPECT_EQ(enabledItems().size(), w->menuItems().size());
-    EXPECT_EQ(MDIForm1::instance(), w);
+    EXPECT_EQ(MainWindow::instance(), w);
 
     // Re-login with several posts: the choice closes the window.
     Forms::setModalHook([&](Form* form) {
-        auto* login = static_cast<frmLogin*>(form);
-        login->TxtUser->setText("0103");
-        login->txtPassword->setText("123456");
-        ui::press(login->cmdOK);
-        ui::doubleClickRow(login->List1, 0);
+        auto* login = static_cast<LoginWindow*>(form);
+        login->userBox->setText("0103");
+        login->passwordBox->setText("123456");
+        ui::press(login->okButton);
+        ui::doubleClickRow(login->postList, 0);
     });
     ui::chooseMenuItem(w->menuItem("注销"));
     EXPECT_EQ(gPostCode, "P0103");
@@ -242,20 +242,20 @@ TEST_F(LogoutTest, ClosingTheReLoginWindowEndsTheProgram)
 {
     logIn("0101", "123456");
     Forms::setModalHook([](Form* form) { form->Unload(); });
-    ui::chooseMenuItem(MDIForm1::instance()->menuItem("注销"));
+    ui::chooseMenuItem(MainWindow::instance()->menuItem("注销"));
     EXPECT_EQ(endedWith, 0);
 }
 
 TEST_F(LogoutTest, OtherModulesExitAndContact)
 {
     logIn("0101", "123456");
-    MDIForm1* w = MDIForm1::instance();
+    MainWindow* w = MainWindow::instance();
     ui::chooseMenuItem(w->menuItem("其它模块"));
     EXPECT_EQ(dialogs->texts(), QStringList{"对不起，您不属于多模块系统。"});
     EXPECT_EQ(dialogs->messages[0].flags, vbOKOnly);
 
     dialogs->clear();
-    EXPECT_TRUE(MDIForm1::contactUrl().startsWith("https://"));
+    EXPECT_TRUE(MainWindow::contactUrl().startsWith("https://"));
     ui::chooseMenuItem(w->menuItem("联系我们"));
     EXPECT_TRUE(dialogs->messages.isEmpty());
     for (const QString& bad : {QString("http://www.example.com/"), QString("file:///etc/passwd"), QString("javascript:alert(1)")}) {

@@ -59,10 +59,10 @@ class MainWindowLookTest : public UiTest {};
 
 TEST_F(MainWindowLookTest, BackgroundIsStretchedToTheClientArea)
 {
-    MDIForm1 w;
+    MainWindow w;
     w.resize(900, 600);
     w.show();
-    EXPECT_EQ(w.Picture1->height(), w.Picture1->twipsToPixels(810));
+    EXPECT_EQ(w.banner->height(), w.banner->twipsToPixels(810));
     const QSize first = w.mdiArea->viewport()->size();
     EXPECT_EQ(w.mdiArea->background().texture().size(), first);
     w.resize(1200, 800);
@@ -78,20 +78,20 @@ TEST_F(MainWindowLookTest, BackgroundIsStretchedToTheClientArea)
 
 TEST_F(MainWindowLookTest, AboutBoxShowsVersionAndCompany)
 {
-    MDIForm1 w;
+    MainWindow w;
     w.resize(1200, 800);
     w.show();
     ASSERT_TRUE(w.openItem("关于软件"));
-    frmAbout* f = Forms::instance<frmAbout>();
+    AboutWindow* f = Forms::instance<AboutWindow>();
     ASSERT_NE(f, nullptr);
     EXPECT_EQ(f->windowTitle(), "关于Orvane系统2011版");
-    EXPECT_EQ(f->lblTitle->text(), "Orvane系统2011版的一部分");
-    EXPECT_EQ(f->lblVersion->text(), "版本");
-    EXPECT_EQ(f->Label7->text(), "Veltrane系统1.0.0");
-    EXPECT_EQ(f->Label4->text(), "示范物业管理有限公司");
-    EXPECT_EQ(f->Label5->text(), "Demo Property Management Co., Ltd.");
-    EXPECT_EQ(f->cmdOK->text(), "确定");
-    EXPECT_EQ(f->cmdSysInfo->text(), "系统信息");
+    EXPECT_EQ(f->titleLabel->text(), "Orvane系统2011版的一部分");
+    EXPECT_EQ(f->versionCaption->text(), "版本");
+    EXPECT_EQ(f->versionLabel->text(), "Veltrane系统1.0.0");
+    EXPECT_EQ(f->companyLabel->text(), "示范物业管理有限公司");
+    EXPECT_EQ(f->companyEnLabel->text(), "Demo Property Management Co., Ltd.");
+    EXPECT_EQ(f->okButton->text(), "确定");
+    EXPECT_EQ(f->systemInfoButton->text(), "系统信息");
     // Centred in the client area.
     auto* sub = qobject_cast<QMdiSubWindow*>(f->parentWidget());
     ASSERT_NE(sub, nullptr);
@@ -101,25 +101,25 @@ TEST_F(MainWindowLookTest, AboutBoxShowsVersionAndCompany)
 
     QString info;
     Forms::setModalHook([&](Form* shown) {
-        auto* s = qobject_cast<frmSysInfo*>(shown);
+        auto* s = qobject_cast<SystemInfoWindow*>(shown);
         ASSERT_NE(s, nullptr);
-        info = s->txtInfo->toPlainText();
+        info = s->infoText->toPlainText();
     });
-    ui::press(f->cmdSysInfo);
+    ui::press(f->systemInfoButton);
     EXPECT_TRUE(info.contains("操作系统："));
     EXPECT_TRUE(info.contains("程序文件夹：" + AppPath()));
     EXPECT_TRUE(dialogs->messages.isEmpty());
 
-    ui::press(f->cmdOK);
+    ui::press(f->okButton);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_EQ(Forms::instance<frmAbout>(), nullptr);
+    EXPECT_EQ(Forms::instance<AboutWindow>(), nullptr);
 }
 
 class FirstStartTest : public UiTest {
 protected:
     void TearDown() override
     {
-        delete MDIForm1::instance();
+        delete MainWindow::instance();
         gConn.close();
         Program::reset();
         UiTest::TearDown();
@@ -144,14 +144,14 @@ TEST_F(FirstStartTest, NewUserCanLogInAtOnce)
 
     Program::setEndHook([](int) {});
     setIdentity({});
-    frmLogin::setProgramCommandLine(QString());
-    frmLogin* f = Forms::load<frmLogin>();
-    f->TxtUser->setText("0101");
-    f->txtPassword->setText("123456");
-    ui::press(f->cmdOK);
+    LoginWindow::setProgramCommandLine(QString());
+    LoginWindow* f = Forms::load<LoginWindow>();
+    f->userBox->setText("0101");
+    f->passwordBox->setText("123456");
+    ui::press(f->okButton);
     EXPECT_TRUE(dialogs->messages.isEmpty()) << dialogs->texts().join('|').toStdString();
     EXPECT_EQ(gPostCode, "P0101");
-    EXPECT_NE(MDIForm1::instance(), nullptr);
+    EXPECT_NE(MainWindow::instance(), nullptr);
 }
 
 TEST_F(FirstStartTest, InitDbCreatesTheSchemaOnce)

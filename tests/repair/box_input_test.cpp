@@ -36,10 +36,10 @@ TEST_F(BoxInputTest, EveryBoxOfTheRepairWindowsDropsControlCharacters)
         {"follow-up", [] { return Forms::show<FollowUpWindow>(); }},
         {"confirmation", [] { return Forms::show<ConfirmationWindow>(); }},
         {"questionnaire", [] { return Forms::show<QuestionnaireWindow>(); }},
-        {"requisitions", [] { return Forms::show<frm维修材料领用单查询>(); }},
-        {"statistics", [] { return Forms::show<frm报修统计>(); }},
+        {"requisitions", [] { return Forms::show<RequisitionWindow>(); }},
+        {"statistics", [] { return Forms::show<RepairStatisticsWindow>(); }},
         {"item categories", [] { return Forms::show<frm维修项目类别设置>(); }},
-        {"item hours", [] { return Forms::show<frm维修项目工时设置>(); }},
+        {"item hours", [] { return Forms::show<ItemHoursSettingsWindow>(); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.window);
@@ -125,18 +125,18 @@ TEST_F(BoxInputTest, APastedNulNeverReachesTheListFilters)
     w->Unload();
 
     // The search box of the repair statistics.
-    auto* s = Forms::show<frm报修统计>();
+    auto* s = Forms::show<RepairStatisticsWindow>();
     s->resize(1400, 900);
-    s->Check5->setChecked(true);
-    s->Combo4->setCurrentIndex(s->Combo4->findText("地址"));
-    ui::paste(s->Text2, QStringLiteral("翠湖花园1") + QChar(0) + QStringLiteral("幢201"));
-    EXPECT_EQ(s->Text2->text(), "翠湖花园1幢201");
-    s->Option1(1)->click();
-    s->DTPicker1(0)->setDate(QDate(2026, 11, 1));
-    s->DTPicker1(1)->setDate(QDate(2026, 12, 31));
-    ui::press(s->Command1);
-    ASSERT_EQ(s->MSFlexGrid1->Rows(), 2);
-    EXPECT_EQ(s->MSFlexGrid1->TextMatrix(1, frm报修统计::ColNumber), "00000008");
+    s->bySearchCheck->setChecked(true);
+    s->searchFieldBox->setCurrentIndex(s->searchFieldBox->findText("地址"));
+    ui::paste(s->searchBox, QStringLiteral("翠湖花园1") + QChar(0) + QStringLiteral("幢201"));
+    EXPECT_EQ(s->searchBox->text(), "翠湖花园1幢201");
+    s->dateRangeOption->click();
+    s->fromBox->setDate(QDate(2026, 11, 1));
+    s->toBox->setDate(QDate(2026, 12, 31));
+    ui::press(s->searchButton);
+    ASSERT_EQ(s->orderGrid->Rows(), 2);
+    EXPECT_EQ(s->orderGrid->TextMatrix(1, RepairStatisticsWindow::ColNumber), "00000008");
     EXPECT_TRUE(dialogs->messages.isEmpty()) << dialogs->last().toStdString();
     s->Unload();
 }
@@ -145,15 +145,15 @@ TEST_F(BoxInputTest, APastedNulNeverReachesTheRequisitionFilter)
 {
     exec("INSERT INTO KC领用单 (领用单编号, 流水号, 仓库编号, 部门编号, 领用人工号, 材料编号, 材料名称, 领出数量, 维修单编号, 提交日期)"
          " VALUES ('LY-202612-000001', 1, 'K01', 'D01', '0104', 'SN001', '水龙头', 1, '00000008', '2026-12-12 00:00:00')");
-    auto* r = Forms::show<frm维修材料领用单查询>();
+    auto* r = Forms::show<RequisitionWindow>();
     r->resize(1300, 800);
-    ui::press(r->Option1(1));
-    r->Check2->setChecked(true);
-    ui::paste(r->Text2, QStringLiteral("000") + QChar(0) + QStringLiteral("00008"));
-    EXPECT_EQ(r->Text2->text(), "00000008");
-    ui::press(r->Command3);
-    EXPECT_EQ(r->MSFlexGrid1->Rows(), 2);
-    EXPECT_EQ(r->MSFlexGrid1->TextMatrix(1, 6), "LY-202612-000001");
+    ui::press(r->searchOption);
+    r->byOrderCheck->setChecked(true);
+    ui::paste(r->orderBox, QStringLiteral("000") + QChar(0) + QStringLiteral("00008"));
+    EXPECT_EQ(r->orderBox->text(), "00000008");
+    ui::press(r->searchButton);
+    EXPECT_EQ(r->requisitionGrid->Rows(), 2);
+    EXPECT_EQ(r->requisitionGrid->TextMatrix(1, 6), "LY-202612-000001");
     EXPECT_TRUE(dialogs->messages.isEmpty()) << dialogs->last().toStdString();
     r->Unload();
 }

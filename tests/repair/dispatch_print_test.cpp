@@ -168,13 +168,11 @@ TEST_F(DispatchPrintTest, DepartmentFormatGoesThroughThePrintDialog)
     Forms::setModalHook([&](Form* dialog) {
         auto* d = dynamic_cast<frm打印控制*>(dialog);
         ASSERT_NE(d, nullptr);
-        tag = d->Tag;
-        for (int i = 0; i < d->List1->count(); ++i)
-            headers << d->List1->item(i)->text();
-        for (int i = 0; i < d->List2->count(); ++i)
-            lists << d->List2->item(i)->text();
-        for (int i = 0; i < d->Combo1->count(); ++i)
-            formats << d->Combo1->itemText(i);
+        tag = d->callerWindow();
+        headers = d->headerDescriptions();
+        lists = d->listDescriptions();
+        for (int i = 0; i < d->formatBox->count(); ++i)
+            formats << d->formatBox->itemText(i);
     });
     ui::press(f->printButton);
     EXPECT_EQ(tag, "frm报修派工");

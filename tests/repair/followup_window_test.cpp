@@ -373,7 +373,7 @@ TEST_F(FollowupTest, MenuItemsOpenTheirWindows)
     } cases[] = {
         {"维修任务单回访", "报修回访", [] { return Forms::instance<FollowUpWindow>(); }},
         {"维修服务回访内容设置", "维修服务回访内容设置", [] { return Forms::instance<QuestionnaireWindow>(); }},
-        {"报修统计", "报修统计", [] { return Forms::instance<frm报修统计>(); }},
+        {"报修统计", "报修统计", [] { return Forms::instance<RepairStatisticsWindow>(); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.item.toStdString());

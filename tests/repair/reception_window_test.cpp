@@ -678,9 +678,8 @@ TEST_F(ReceptionTest, PrintGoesThroughTheDepartmentsFormat)
     QStringList documents;
     Forms::setModalHook([&](Form* f) {
         if (auto* dlg = dynamic_cast<frm打印控制*>(f)) {
-            tag = dlg->Tag;
-            for (int i = 0; i < dlg->List1->count(); ++i)
-                documents << dlg->List1->item(i)->text();
+            tag = dlg->callerWindow();
+            documents = dlg->headerDescriptions();
         }
     });
     ui::press(w->requestPanel->printButton);

@@ -31,7 +31,7 @@ protected:
              " VALUES ('LY-202612-000004', 4, 'K01', 'D01', '超级用户', 'WJ001', '膨胀螺栓', 8, '00000303');\n"
              "INSERT INTO KC领用单 (领用单编号, 流水号, 仓库编号, 部门编号, 领用人工号, 材料编号, 材料名称, 领出数量, 维修单编号)"
              " VALUES ('LY-202612-000005', 5, 'K01', 'D02', '0106', 'DQ001', 'LED灯泡', 1, '00000009');");
-        w = Forms::show<frm维修材料领用单查询>();
+        w = Forms::show<RequisitionWindow>();
         w->resize(1300, 800);
         w->show();
     }
@@ -44,11 +44,11 @@ protected:
     QStringList numbers() const
     {
         QStringList out;
-        for (int r = 1; r < w->MSFlexGrid1->Rows(); ++r)
-            out << w->MSFlexGrid1->TextMatrix(r, 6);
+        for (int r = 1; r < w->requisitionGrid->Rows(); ++r)
+            out << w->requisitionGrid->TextMatrix(r, 6);
         return out;
     }
-    frm维修材料领用单查询* w = nullptr;
+    RequisitionWindow* w = nullptr;
 };
 }
 
@@ -56,48 +56,48 @@ TEST_F(RequisitionWindowTest, ListsTheDepartmentsSlipsByMode)
 {
     // Not yet handed out, this department only; the filters play no part in this mode.
     EXPECT_EQ(numbers(), QStringList({"LY-202612-000001", "LY-202612-000002", "LY-202612-000004"}));
-    expectCells(w->MSFlexGrid1, {{1, 0, "1"}, {1, 2, "00000301"}, {1, 3, "0104 刘洋"}, {1, 4, "2026-12-12"},
+    expectCells(w->requisitionGrid, {{1, 0, "1"}, {1, 2, "00000301"}, {1, 3, "0104 刘洋"}, {1, 4, "2026-12-12"},
                                  {1, 5, "K01 工程部仓库"}, {1, 7, "SN001 水龙头 [DN15 铜]"}, {1, 8, "1"}, {1, 9, ""},
                                  {3, 3, "超级用户 "}});
 
-    ui::press(w->Option1(1));
-    ui::press(w->Command3);
+    ui::press(w->searchOption);
+    ui::press(w->searchButton);
     EXPECT_EQ(numbers().size(), 4);
-    EXPECT_EQ(w->MSFlexGrid1->TextMatrix(3, 9), "2026-12-11");
+    EXPECT_EQ(w->requisitionGrid->TextMatrix(3, 9), "2026-12-11");
 
     // A requester picked from the staff list filters on the employee number.
-    ui::press(w->Check1);
-    ui::press(w->Command3);
+    ui::press(w->byRequesterCheck);
+    ui::press(w->searchButton);
     EXPECT_EQ(dialogs->last(), "领用人信息不全");
-    w->Text1->setFocus();
-    ui::type(w->Text1, "刘");
-    ui::clickItem(w->List1, "0104 刘洋");
-    EXPECT_EQ(w->Text1->text(), "0104 刘洋");
-    EXPECT_FALSE(w->List1->isVisible());
-    ui::press(w->Command3);
+    w->requesterBox->setFocus();
+    ui::type(w->requesterBox, "刘");
+    ui::clickItem(w->requesterList, "0104 刘洋");
+    EXPECT_EQ(w->requesterBox->text(), "0104 刘洋");
+    EXPECT_FALSE(w->requesterList->isVisible());
+    ui::press(w->searchButton);
     EXPECT_EQ(numbers(), QStringList({"LY-202612-000001", "LY-202612-000003"}));
-    ui::press(w->Check2);
-    w->Text2->setFocus();
-    ui::type(w->Text2, "00000205");
-    ui::press(w->Command3);
+    ui::press(w->byOrderCheck);
+    w->orderBox->setFocus();
+    ui::type(w->orderBox, "00000205");
+    ui::press(w->searchButton);
     EXPECT_EQ(numbers(), QStringList({"LY-202612-000003"}));
 }
 
 TEST_F(RequisitionWindowTest, TickedSlipsArePrintedWithTheirBarcodes)
 {
-    ui::press(w->Option1(1));
-    ui::press(w->Command3);
+    ui::press(w->searchOption);
+    ui::press(w->searchButton);
     // The slip handed out already cannot be ticked.
     for (int r : {1, 2, 3})
-        ui::clickCell(w->MSFlexGrid1, r, 2);
+        ui::clickCell(w->requisitionGrid, r, 2);
     EXPECT_TRUE(w->ticked(1));
     EXPECT_TRUE(w->ticked(2));
     EXPECT_FALSE(w->ticked(3));
-    ui::press(w->Command1);
-    EXPECT_TRUE(w->Picture3->isVisible());
-    EXPECT_EQ(w->Label3->text(), "第 1 份 共 2 份");
-    ui::press(w->Command14);
-    EXPECT_FALSE(w->Picture3->isVisible());
+    ui::press(w->printButton);
+    EXPECT_TRUE(w->previewPanel->isVisible());
+    EXPECT_EQ(w->slipCountLabel->text(), "第 1 份 共 2 份");
+    ui::press(w->printConfirmButton);
+    EXPECT_FALSE(w->previewPanel->isVisible());
     const QStringList files = w->printedFiles();
     ASSERT_EQ(files.size(), 2);
     EXPECT_EQ(slipBarcode(files[0]), "A000001B");
@@ -122,13 +122,13 @@ TEST_F(RequisitionWindowTest, QuantitiesShowAsStoredToTwelveDigits)
                       {QString("LY-202612-%1").arg(serial, 6, 10, QChar('0')), serial, c.stored});
         ++serial;
     }
-    ui::press(w->Command3);
+    ui::press(w->searchButton);
     // After the three open slips of the fixture, in their running order.
-    ASSERT_EQ(w->MSFlexGrid1->Rows(), 1 + 3 + int(std::size(cases)));
+    ASSERT_EQ(w->requisitionGrid->Rows(), 1 + 3 + int(std::size(cases)));
     for (int i = 0; i < int(std::size(cases)); ++i) {
         const int row = 4 + i;
-        EXPECT_EQ(w->MSFlexGrid1->TextMatrix(row, 8).toStdString(), cases[i].shown) << "line " << row;
-        EXPECT_EQ(w->MSFlexGrid1->TextMatrix(row, 3).toStdString(), "0104 刘洋") << "line " << row;
+        EXPECT_EQ(w->requisitionGrid->TextMatrix(row, 8).toStdString(), cases[i].shown) << "line " << row;
+        EXPECT_EQ(w->requisitionGrid->TextMatrix(row, 3).toStdString(), "0104 刘洋") << "line " << row;
     }
 }
 
@@ -138,8 +138,8 @@ TEST_F(RequisitionWindowTest, AStoredDayThatIsNoRealDateShowsEmptyWithTheStoredT
         GTEST_SKIP() << "the server keeps only real dates in its date columns";
     // Written by another program.
     gConn.execute("UPDATE KC领用单 SET 提交日期 = ? WHERE 领用单编号 = ?", {QString("2026-12-32"), "LY-202612-000002"});
-    ui::press(w->Command3);
-    FlexGrid* g = w->MSFlexGrid1;
+    ui::press(w->searchButton);
+    FlexGrid* g = w->requisitionGrid;
     ASSERT_EQ(g->TextMatrix(2, 6), "LY-202612-000002");
     EXPECT_EQ(g->TextMatrix(2, 4), "");
     ui::hover(g->viewport(), g->cellRect(2, 4).center());
@@ -154,8 +154,8 @@ TEST_F(RequisitionWindowTest, SlipNumberColumnShowsTheWholeNumber)
          " VALUES ('WZGL-LYD-GCB-2026-0000000123', 6, 'K01', 'D01', '0104', 'SN001', '水龙头', 1, '00000301', '2026-12-12 00:00:00');\n"
          "INSERT INTO KC领用单 (领用单编号, 流水号, 仓库编号, 部门编号, 领用人工号, 材料编号, 材料名称, 领出数量, 维修单编号, 提交日期)"
          " VALUES ('LY-00000000000000000007', 7, 'K01', 'D01', '0104', 'SN001', '水龙头', 1, '00000301', '2026-12-12 00:00:00')");
-    ui::press(w->Command3);
-    FlexGrid* g = w->MSFlexGrid1;
+    ui::press(w->searchButton);
+    FlexGrid* g = w->requisitionGrid;
     ASSERT_EQ(numbers().size(), 5);
     for (int r = 1; r < g->Rows(); ++r) {
         const QString number = g->TextMatrix(r, 6);

@@ -12,7 +12,7 @@
 #include <QListWidget>
 
 namespace {
-class FeeItemTest : public SettingsTest<frm维修费对应收费项目设置> {
+class FeeItemTest : public SettingsTest<FeeItemSettingsWindow> {
 protected:
     QStringList marked()
     {
@@ -22,13 +22,13 @@ protected:
             out << rs.text(i, "DH");
         return out;
     }
-    static void choose(frm维修费对应收费项目设置* f, const QString& text) { clickItem(f->List1, text); }
+    static void choose(FeeItemSettingsWindow* f, const QString& text) { clickItem(f->chargeItemList, text); }
     // The window as the menu opens it: shown, active, its list taking the focus.
-    static frm维修费对应收费项目设置* open()
+    static FeeItemSettingsWindow* open()
     {
-        auto* f = Forms::show<frm维修费对应收费项目设置>();
+        auto* f = Forms::show<FeeItemSettingsWindow>();
         QApplication::setActiveWindow(f);
-        f->List1->setFocus(Qt::TabFocusReason);
+        f->chargeItemList->setFocus(Qt::TabFocusReason);
         QCoreApplication::processEvents();
         return f;
     }
@@ -39,17 +39,17 @@ TEST_F(FeeItemTest, OpensWithTheMarkedItemAndCodesInNumberOrder)
 {
     auto* f = open();
     QStringList items;
-    for (int i = 0; i < f->List1->count(); ++i)
-        items << f->List1->item(i)->text();
+    for (int i = 0; i < f->chargeItemList->count(); ++i)
+        items << f->chargeItemList->item(i)->text();
     EXPECT_EQ(items, (QStringList{"1 物业管理费", "2 水费", "3 电费", "9 有偿维修费", "10 停车费"}));
-    EXPECT_EQ(f->Text1->text(), "9 有偿维修费");
+    EXPECT_EQ(f->chosenItemBox->text(), "9 有偿维修费");
     // The list shows the marked item too; taking the focus does not move off it.
-    ASSERT_NE(f->List1->currentItem(), nullptr);
-    EXPECT_EQ(f->List1->currentItem()->text(), "9 有偿维修费");
+    ASSERT_NE(f->chargeItemList->currentItem(), nullptr);
+    EXPECT_EQ(f->chargeItemList->currentItem()->text(), "9 有偿维修费");
 
     // Confirming at once keeps the shown item marked.
     dialogs->answers.enqueue(vbYes);
-    press(f->Command1);
+    press(f->confirmButton);
     EXPECT_EQ(dialogs->texts(), QStringList{"确认维修费对应收费项目为9 有偿维修费?"});
     EXPECT_EQ(marked(), QStringList{"9"});
 }
@@ -59,16 +59,16 @@ TEST_F(FeeItemTest, ConfirmingLeavesExactlyTheChosenItemMarked)
     exec("UPDATE SetupSFXM SET 维修费对应 = 1 WHERE DH = '2';");
     auto* f = open();
     // Of several marked items the last in list order shows.
-    EXPECT_EQ(f->Text1->text(), "9 有偿维修费");
+    EXPECT_EQ(f->chosenItemBox->text(), "9 有偿维修费");
     choose(f, "10 停车费");
-    EXPECT_EQ(f->Text1->text(), "10 停车费");
+    EXPECT_EQ(f->chosenItemBox->text(), "10 停车费");
 
     dialogs->answers.enqueue(vbNo);
-    press(f->Command1);
+    press(f->confirmButton);
     EXPECT_EQ(marked(), (QStringList{"2", "9"}));
 
     dialogs->answers.enqueue(vbYes);
-    press(f->Command1);
+    press(f->confirmButton);
     EXPECT_EQ(marked(), QStringList{"10"});
     EXPECT_EQ(gConn.scalar("SELECT COUNT(*) FROM SetupSFXM WHERE 维修费对应 = ?", {0}).toInt(), 4);
 }
@@ -78,8 +78,8 @@ TEST_F(FeeItemTest, NothingMarkedAsksForAChoice)
     exec("UPDATE SetupSFXM SET 维修费对应 = 0;");
     auto* f = open();
     // The focus alone chooses nothing.
-    EXPECT_TRUE(f->Text1->text().isEmpty());
-    press(f->Command1);
+    EXPECT_TRUE(f->chosenItemBox->text().isEmpty());
+    press(f->confirmButton);
     EXPECT_EQ(dialogs->texts(), QStringList{"请选择维修费对应收费项目"});
     EXPECT_TRUE(marked().isEmpty());
 }
@@ -90,7 +90,7 @@ TEST_F(FeeItemTest, AnItemRemovedMeanwhileLeavesTheMarkAsItWas)
     choose(f, "3 电费");
     exec("DELETE FROM SetupSFXM WHERE DH = '3';");
     dialogs->answers.enqueue(vbYes);
-    press(f->Command1);
+    press(f->confirmButton);
     EXPECT_EQ(dialogs->last(), "所选收费项目已不存在，请重新选择");
     EXPECT_EQ(marked(), QStringList{"9"});
 }
@@ -99,11 +99,11 @@ TEST_F(FeeItemTest, KeysMoveTheChoiceAndCancelWritesNothing)
 {
     auto* f = open();
     QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
-    QApplication::sendEvent(f->List1, &down);
-    EXPECT_EQ(f->Text1->text(), "10 停车费");
-    press(f->Command2);
+    QApplication::sendEvent(f->chargeItemList, &down);
+    EXPECT_EQ(f->chosenItemBox->text(), "10 停车费");
+    press(f->cancelButton);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_EQ(Forms::instance<frm维修费对应收费项目设置>(), nullptr);
+    EXPECT_EQ(Forms::instance<FeeItemSettingsWindow>(), nullptr);
     EXPECT_EQ(marked(), QStringList{"9"});
     EXPECT_TRUE(dialogs->messages.isEmpty());
 }
@@ -114,7 +114,7 @@ TEST_F(FeeItemTest, OpensInsideTheMainWindowsArea)
     area.resize(640, 300);
     area.show();
     Forms::setMdiArea(&area);
-    auto* f = Forms::show<frm维修费对应收费项目设置>();
+    auto* f = Forms::show<FeeItemSettingsWindow>();
     QCoreApplication::processEvents();
     auto* frame = qobject_cast<QMdiSubWindow*>(f->parentWidget());
     ASSERT_NE(frame, nullptr);

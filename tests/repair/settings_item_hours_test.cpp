@@ -10,13 +10,15 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+inline FlexGrid* listGrid(ItemHoursSettingsWindow* f) { return f->itemGrid; }
+
 namespace {
-class ItemHoursTest : public SettingsTest<frm维修项目工时设置> {
+class ItemHoursTest : public SettingsTest<ItemHoursSettingsWindow> {
 protected:
-    frm维修项目工时设置* open() { return Forms::show<frm维修项目工时设置>(); }
-    static QStringList codes(frm维修项目工时设置* f) { return column(f, 1); }
-    static void clickNode(frm维修项目工时设置* f, const QString& key) { ::clickNode(f->TreeView1, key); }
-    static void clickRow(frm维修项目工时设置* f, int row) { clickCell(f->MSFlexGrid1, row, 2); }
+    ItemHoursSettingsWindow* open() { return Forms::show<ItemHoursSettingsWindow>(); }
+    static QStringList codes(ItemHoursSettingsWindow* f) { return column(f, 1); }
+    static void clickNode(ItemHoursSettingsWindow* f, const QString& key) { ::clickNode(f->categoryTree, key); }
+    static void clickRow(ItemHoursSettingsWindow* f, int row) { clickCell(f->itemGrid, row, 2); }
     RecordSet item(const QString& code)
     {
         return gConn.query("SELECT 名称, 工时, 设置日期, 终止日期, 备注, 类别编号 FROM 维修项目工时设置 WHERE 编号 = ?", {code});
@@ -27,45 +29,45 @@ protected:
 TEST_F(ItemHoursTest, OpensOnTheFirstCategoryWithItsOpenItemsAndShowsTheLast)
 {
     auto* f = open();
-    EXPECT_EQ(f->TreeView1->selectedKey(), "1H");
-    EXPECT_EQ(f->TreeView1->node("10H")->text(0), "10 空调暖通");
+    EXPECT_EQ(f->categoryTree->selectedKey(), "1H");
+    EXPECT_EQ(f->categoryTree->node("10H")->text(0), "10 空调暖通");
     // Length first, so "1010" comes after "103"; the ended 104 is not listed.
     EXPECT_EQ(codes(f), (QStringList{"101", "102", "103", "1010"}));
-    EXPECT_EQ(f->MSFlexGrid1->TextMatrix(1, 3), "0.50");
-    EXPECT_EQ(f->MSFlexGrid1->TextMatrix(1, 4), "2025-11-08");
-    EXPECT_EQ(f->MSFlexGrid1->CellBackColor(2, 1), QColor(245, 245, 159));
-    EXPECT_FALSE(f->MSFlexGrid1->CellBackColor(1, 1).isValid());
-    EXPECT_EQ(f->Text1->text(), "1010");
-    EXPECT_EQ(f->Text2->text(), "电路检修");
-    EXPECT_EQ(f->Text4->text(), "2.00");
-    EXPECT_TRUE(f->Text1->isReadOnly());
-    EXPECT_TRUE(f->Command2->isEnabled());
-    EXPECT_TRUE(f->Command3->isEnabled());
+    EXPECT_EQ(f->itemGrid->TextMatrix(1, 3), "0.50");
+    EXPECT_EQ(f->itemGrid->TextMatrix(1, 4), "2025-11-08");
+    EXPECT_EQ(f->itemGrid->CellBackColor(2, 1), QColor(245, 245, 159));
+    EXPECT_FALSE(f->itemGrid->CellBackColor(1, 1).isValid());
+    EXPECT_EQ(f->codeBox->text(), "1010");
+    EXPECT_EQ(f->nameBox->text(), "电路检修");
+    EXPECT_EQ(f->hoursBox->text(), "2.00");
+    EXPECT_TRUE(f->codeBox->isReadOnly());
+    EXPECT_TRUE(f->saveButton->isEnabled());
+    EXPECT_TRUE(f->deleteButton->isEnabled());
 
-    f->Check1->setChecked(true);
+    f->showEndedCheck->setChecked(true);
     EXPECT_EQ(codes(f), (QStringList{"101", "102", "103", "104", "1010"}));
-    EXPECT_EQ(f->MSFlexGrid1->TextMatrix(4, 5), "2026-11-13");
+    EXPECT_EQ(f->itemGrid->TextMatrix(4, 5), "2026-11-13");
 
     clickNode(f, "Z");
-    EXPECT_TRUE(f->Text1->text().isEmpty());
-    EXPECT_FALSE(f->Command2->isEnabled());
-    EXPECT_EQ(f->MSFlexGrid1->Rows(), 6);
+    EXPECT_TRUE(f->codeBox->text().isEmpty());
+    EXPECT_FALSE(f->saveButton->isEnabled());
+    EXPECT_EQ(f->itemGrid->Rows(), 6);
 }
 
 TEST_F(ItemHoursTest, AddsAnItemUnderTheSelectedCategory)
 {
     auto* f = open();
     clickNode(f, "3H");
-    press(f->Command1);
-    EXPECT_EQ(f->Command1->text(), "取消");
-    EXPECT_EQ(f->Text3->text(), "2026-12-13");
-    EXPECT_FALSE(f->Text1->isReadOnly());
-    EXPECT_FALSE(f->Command3->isEnabled());
-    f->Text1->setText(" 303 ");
-    f->Text2->setText("更换闭门器");
-    f->Text4->setText("1.25");
-    f->Text5->setText("2027/1/31");
-    press(f->Command2);
+    press(f->addButton);
+    EXPECT_EQ(f->addButton->text(), "取消");
+    EXPECT_EQ(f->startDateBox->text(), "2026-12-13");
+    EXPECT_FALSE(f->codeBox->isReadOnly());
+    EXPECT_FALSE(f->deleteButton->isEnabled());
+    f->codeBox->setText(" 303 ");
+    f->nameBox->setText("更换闭门器");
+    f->hoursBox->setText("1.25");
+    f->endDateBox->setText("2027/1/31");
+    press(f->saveButton);
     EXPECT_TRUE(dialogs->messages.isEmpty()) << dialogs->texts().join("|").toStdString();
 
     RecordSet rs = item("303");
@@ -77,12 +79,12 @@ TEST_F(ItemHoursTest, AddsAnItemUnderTheSelectedCategory)
     EXPECT_TRUE(rs.isNull(0, "备注"));
     // Shown at once, ended or not, as the new last row; gone from the open list after a reload.
     EXPECT_EQ(codes(f), (QStringList{"301", "302", "303"}));
-    EXPECT_EQ(f->MSFlexGrid1->Row(), 3);
-    EXPECT_EQ(f->MSFlexGrid1->TextMatrix(3, 3), "1.25");
-    EXPECT_EQ(f->MSFlexGrid1->TextMatrix(3, 5), "2027-01-31");
-    EXPECT_EQ(f->Command1->text(), "新增");
-    EXPECT_TRUE(f->Command3->isEnabled());
-    EXPECT_TRUE(f->Text1->isReadOnly());
+    EXPECT_EQ(f->itemGrid->Row(), 3);
+    EXPECT_EQ(f->itemGrid->TextMatrix(3, 3), "1.25");
+    EXPECT_EQ(f->itemGrid->TextMatrix(3, 5), "2027-01-31");
+    EXPECT_EQ(f->addButton->text(), "新增");
+    EXPECT_TRUE(f->deleteButton->isEnabled());
+    EXPECT_TRUE(f->codeBox->isReadOnly());
     clickNode(f, "3H");
     EXPECT_EQ(codes(f), (QStringList{"301", "302"}));
 }
@@ -108,20 +110,20 @@ TEST_F(ItemHoursTest, RefusedSaves)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message.toStdString());
         clickNode(f, "2H");
-        press(f->Command1);
-        f->TreeView1->selectNode(c.node);
-        f->Text1->setText(c.code);
-        f->Text2->setText(c.name);
-        f->Text3->setText(c.start);
-        f->Text4->setText(c.hours);
-        f->Text5->setText(c.end);
+        press(f->addButton);
+        f->categoryTree->selectNode(c.node);
+        f->codeBox->setText(c.code);
+        f->nameBox->setText(c.name);
+        f->startDateBox->setText(c.start);
+        f->hoursBox->setText(c.hours);
+        f->endDateBox->setText(c.end);
         dialogs->clear();
-        press(f->Command2);
+        press(f->saveButton);
         ASSERT_EQ(dialogs->messages.size(), 1);
         EXPECT_EQ(dialogs->messages[0].text, c.message);
         EXPECT_EQ(dialogs->messages[0].title, "提示");
         EXPECT_EQ(dialogs->messages[0].flags, vbInformation);
-        EXPECT_EQ(f->Command1->text(), "取消");
+        EXPECT_EQ(f->addButton->text(), "取消");
     }
     EXPECT_EQ(gConn.scalar("SELECT COUNT(*) FROM 维修项目工时设置").toInt(), before);
 }
@@ -130,14 +132,14 @@ TEST_F(ItemHoursTest, EditAndEndRewriteOnlyTheRowShown)
 {
     auto* f = open();
     clickRow(f, 2);
-    EXPECT_EQ(f->Text1->text(), "102");
+    EXPECT_EQ(f->codeBox->text(), "102");
     // Even a code typed over the read-only box cannot redirect the save to item 101.
-    f->Text1->setText("101");
-    f->Text2->setText("疏通下水管道");
-    f->Text4->setText("1.5");
-    f->Text5->setText("2026-12-31");
-    f->Text6->setText("");
-    press(f->Command2);
+    f->codeBox->setText("101");
+    f->nameBox->setText("疏通下水管道");
+    f->hoursBox->setText("1.5");
+    f->endDateBox->setText("2026-12-31");
+    f->remarkBox->setText("");
+    press(f->saveButton);
     EXPECT_TRUE(dialogs->messages.isEmpty()) << dialogs->texts().join("|").toStdString();
 
     RecordSet rs = item("102");
@@ -146,11 +148,11 @@ TEST_F(ItemHoursTest, EditAndEndRewriteOnlyTheRowShown)
     EXPECT_EQ(rs.dateTime(0, "终止日期").date(), QDate(2026, 12, 31));
     EXPECT_TRUE(rs.isNull(0, "备注"));
     EXPECT_EQ(item("101").text(0, "名称"), "更换水龙头");
-    EXPECT_EQ(f->Text1->text(), "102");
+    EXPECT_EQ(f->codeBox->text(), "102");
     // The ended item stays in view, in red, until the category is loaded again.
-    EXPECT_EQ(f->MSFlexGrid1->TextMatrix(2, 2), "疏通下水管道");
-    EXPECT_EQ(f->MSFlexGrid1->TextMatrix(2, 5), "2026-12-31");
-    EXPECT_EQ(gridedit::cellTextColor(f->MSFlexGrid1, 2, 5), QColor(255, 0, 0));
+    EXPECT_EQ(f->itemGrid->TextMatrix(2, 2), "疏通下水管道");
+    EXPECT_EQ(f->itemGrid->TextMatrix(2, 5), "2026-12-31");
+    EXPECT_EQ(gridedit::cellTextColor(f->itemGrid, 2, 5), QColor(255, 0, 0));
     clickNode(f, "1H");
     EXPECT_EQ(codes(f), (QStringList{"101", "103", "1010"}));
 }
@@ -159,21 +161,21 @@ TEST_F(ItemHoursTest, CancelGoesBackToTheCurrentRowOrDisablesSaving)
 {
     auto* f = open();
     clickRow(f, 1);
-    press(f->Command1);
-    press(f->Command1);
-    EXPECT_EQ(f->Command1->text(), "新增");
-    EXPECT_EQ(f->Text1->text(), "101");
-    EXPECT_TRUE(f->Command2->isEnabled());
+    press(f->addButton);
+    press(f->addButton);
+    EXPECT_EQ(f->addButton->text(), "新增");
+    EXPECT_EQ(f->codeBox->text(), "101");
+    EXPECT_TRUE(f->saveButton->isEnabled());
 
     exec("INSERT INTO 维修项目类别 (编号, 名称) VALUES ('4', '绿化');");
     closeForm(f);
     f = open();
     clickNode(f, "4H");
-    EXPECT_EQ(f->MSFlexGrid1->Rows(), 1);
-    press(f->Command1);
-    press(f->Command1);
-    EXPECT_FALSE(f->Command2->isEnabled());
-    EXPECT_FALSE(f->Command3->isEnabled());
+    EXPECT_EQ(f->itemGrid->Rows(), 1);
+    press(f->addButton);
+    press(f->addButton);
+    EXPECT_FALSE(f->saveButton->isEnabled());
+    EXPECT_FALSE(f->deleteButton->isEnabled());
 }
 
 TEST_F(ItemHoursTest, DeleteRemovesTheRowsOwnCodeAndKeepsTheGridUntilReload)
@@ -181,14 +183,14 @@ TEST_F(ItemHoursTest, DeleteRemovesTheRowsOwnCodeAndKeepsTheGridUntilReload)
     auto* f = open();
     clickRow(f, 3);
     dialogs->answers.enqueue(vbNo);
-    press(f->Command3);
+    press(f->deleteButton);
     ASSERT_EQ(dialogs->messages.size(), 1);
     EXPECT_EQ(dialogs->messages[0].text, "确定要删除编号为 ［103］ 的维修项目吗？");
     EXPECT_EQ(dialogs->messages[0].flags, vbYesNo | vbInformation);
     EXPECT_EQ(item("103").count(), 1);
 
     dialogs->answers.enqueue(vbYes);
-    press(f->Command3);
+    press(f->deleteButton);
     EXPECT_EQ(item("103").count(), 0);
     EXPECT_EQ(item("102").count(), 1);
     EXPECT_EQ(codes(f), (QStringList{"101", "102", "103", "1010"}));
@@ -201,18 +203,18 @@ TEST_F(ItemHoursTest, SaveAndDeleteActOnTheItemShownNotOnTheRowMovedTo)
     auto* f = open();
     clickNode(f, "1H");
     clickRow(f, 1);
-    const QString shown = f->Text1->text();
-    const QString other = f->MSFlexGrid1->TextMatrix(2, 1);
-    pressKey(f->MSFlexGrid1, Qt::Key_Down);
-    ASSERT_EQ(f->MSFlexGrid1->Row(), 2);
-    f->Text2->setText("改过的名称");
-    press(f->Command2);
+    const QString shown = f->codeBox->text();
+    const QString other = f->itemGrid->TextMatrix(2, 1);
+    pressKey(f->itemGrid, Qt::Key_Down);
+    ASSERT_EQ(f->itemGrid->Row(), 2);
+    f->nameBox->setText("改过的名称");
+    press(f->saveButton);
     EXPECT_EQ(item(shown).text(0, "名称"), "改过的名称");
     EXPECT_NE(item(other).text(0, "名称"), "改过的名称");
-    EXPECT_EQ(f->MSFlexGrid1->TextMatrix(1, 2), "改过的名称");
+    EXPECT_EQ(f->itemGrid->TextMatrix(1, 2), "改过的名称");
 
     dialogs->answers.enqueue(vbYes);
-    press(f->Command3);
+    press(f->deleteButton);
     EXPECT_EQ(dialogs->texts(), QStringList{"确定要删除编号为 ［" + shown + "］ 的维修项目吗？"});
     EXPECT_EQ(item(shown).count(), 0);
     EXPECT_EQ(item(other).count(), 1);

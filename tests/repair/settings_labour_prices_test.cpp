@@ -11,6 +11,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+inline FlexGrid* listGrid(frm维修工时标准设置* f) { return f->MSFlexGrid1; }
+
 namespace {
 class LabourPricesTest : public SettingsTest<frm维修工时标准设置> {
 protected:

@@ -15,23 +15,26 @@
 #include <QListWidget>
 #include <QPushButton>
 
+inline FlexGrid* listGrid(MaterialPriceSettingsWindow* f) { return f->priceGrid; }
+inline QComboBox* officeBoxOf(MaterialPriceSettingsWindow* f) { return f->officeBox; }
+
 namespace {
-class MaterialPricesTest : public SettingsTest<frm有偿服务材料牌价设置> {
+class MaterialPricesTest : public SettingsTest<MaterialPriceSettingsWindow> {
 protected:
     // The material of the current row: "…" of its name cell, the node, "选择".
-    static void chooseMaterial(frm有偿服务材料牌价设置* f, const QString& code)
+    static void chooseMaterial(MaterialPriceSettingsWindow* f, const QString& code)
     {
-        click(f, f->MSFlexGrid1->Row(), 3);
-        press(f->Command1);
-        clickNode(f->TreeView1, "C" + code);
-        press(f->Command3);
+        click(f, f->priceGrid->Row(), 3);
+        press(f->materialButton);
+        clickNode(f->materialPicker->tree, "C" + code);
+        press(f->materialPicker->chooseButton);
     }
     // The method of the current row: "…" of its method cell, then the entry.
-    static void chooseMethod(frm有偿服务材料牌价设置* f, int index)
+    static void chooseMethod(MaterialPriceSettingsWindow* f, int index)
     {
-        click(f, f->MSFlexGrid1->Row(), 6);
-        press(f->Command2);
-        clickItem(f->List1, f->List1->item(index)->text());
+        click(f, f->priceGrid->Row(), 6);
+        press(f->methodButton);
+        clickItem(f->methodList, f->methodList->item(index)->text());
     }
     RecordSet openPrices(const QString& office)
     {
@@ -48,13 +51,13 @@ TEST_F(MaterialPricesTest, OfficesOfTheOwnDepartmentOnlyAndASingleOneIsChosenAtO
          "INSERT INTO 设置管理处 (GYD_DH, Gyd_name, 对应部门代号) VALUES ('10', '新城管理处', 'D01');");
     auto* f = openOn("");
     QStringList offices;
-    for (int i = 0; i < f->Combo1->count(); ++i)
-        offices << codeOf(f->Combo1->itemText(i));
+    for (int i = 0; i < f->officeBox->count(); ++i)
+        offices << codeOf(f->officeBox->itemText(i));
     // The reception right grants no other department's office here.
     EXPECT_EQ(offices, (QStringList{"9", "01", "02", "10"}));
-    EXPECT_TRUE(f->Combo1->isEnabled());
-    EXPECT_EQ(f->MSFlexGrid1->Rows(), 1);
-    for (QPushButton* b : {f->Command5, f->Command6, f->Command7, f->Command8})
+    EXPECT_TRUE(f->officeBox->isEnabled());
+    EXPECT_EQ(f->priceGrid->Rows(), 1);
+    for (QPushButton* b : {f->addButton, f->confirmButton, f->endButton, f->deleteButton})
         EXPECT_FALSE(b->isEnabled());
     closeForm(f);
 
@@ -62,8 +65,8 @@ TEST_F(MaterialPricesTest, OfficesOfTheOwnDepartmentOnlyAndASingleOneIsChosenAtO
     exec("INSERT INTO PG有偿服务材料牌价 (管理处, 材料编号, 材料名称, 计价方式, 牌价, 执行日期) "
          "VALUES ('03', 'WJ001', '膨胀螺栓', '固定牌价', 2, {TODAY-1d});");
     f = openOn("");
-    EXPECT_EQ(f->Combo1->currentText(), "03 环球商务中心管理处");
-    EXPECT_FALSE(f->Combo1->isEnabled());
+    EXPECT_EQ(f->officeBox->currentText(), "03 环球商务中心管理处");
+    EXPECT_FALSE(f->officeBox->isEnabled());
     EXPECT_EQ(column(f, 2), QStringList{"WJ001"});
     EXPECT_EQ(column(f, 1), QStringList{"五金杂件"});
 }
@@ -73,21 +76,21 @@ TEST_F(MaterialPricesTest, MaterialTreeFromTheStockTables)
     exec("INSERT INTO KC材料分类 (上级类别ID, 分类名称, 级别) VALUES (9999, '无上级分类', 1);\n"
          "INSERT INTO KC材料设置 (材料编号, 材料名称, 所属类别ID) VALUES ('X01', '无分类材料', 9998);");
     auto* f = openOn("");
-    const QString lamps = TreeView::key(f->TreeView1->node("CDQ001")->parent());
-    EXPECT_EQ(f->TreeView1->node(lamps)->text(0), "灯具光源");
-    EXPECT_EQ(f->TreeView1->node(lamps)->parent()->text(0), "电气材料");
-    EXPECT_EQ(f->TreeView1->node("CDQ001")->text(0), "DQ001 LED灯泡<9W E27>");
-    EXPECT_EQ(f->TreeView1->node("CDQ011")->text(0), "DQ011 单联开关");
-    EXPECT_EQ(f->TreeView1->node("CDQ003")->foreground(0).color(), QColor(0x83, 0x83, 0x83));
-    EXPECT_NE(f->TreeView1->node("CDQ001")->foreground(0).color(), QColor(0x83, 0x83, 0x83));
+    const QString lamps = TreeView::key(f->materialPicker->tree->node("CDQ001")->parent());
+    EXPECT_EQ(f->materialPicker->tree->node(lamps)->text(0), "灯具光源");
+    EXPECT_EQ(f->materialPicker->tree->node(lamps)->parent()->text(0), "电气材料");
+    EXPECT_EQ(f->materialPicker->tree->node("CDQ001")->text(0), "DQ001 LED灯泡<9W E27>");
+    EXPECT_EQ(f->materialPicker->tree->node("CDQ011")->text(0), "DQ011 单联开关");
+    EXPECT_EQ(f->materialPicker->tree->node("CDQ003")->foreground(0).color(), QColor(0x83, 0x83, 0x83));
+    EXPECT_NE(f->materialPicker->tree->node("CDQ001")->foreground(0).color(), QColor(0x83, 0x83, 0x83));
     // A category whose parent is missing is still offered; a material of no known category is not.
     bool orphanShown = false;
-    for (int i = 0; i < f->TreeView1->topLevelItemCount(); ++i)
-        orphanShown |= f->TreeView1->topLevelItem(i)->text(0) == "无上级分类";
+    for (int i = 0; i < f->materialPicker->tree->topLevelItemCount(); ++i)
+        orphanShown |= f->materialPicker->tree->topLevelItem(i)->text(0) == "无上级分类";
     EXPECT_TRUE(orphanShown);
-    EXPECT_FALSE(f->TreeView1->exists("CX01"));
-    EXPECT_EQ(f->获取材料类别("SN030"), "水暖材料");
-    EXPECT_EQ(f->获取材料类别("X01"), "");
+    EXPECT_FALSE(f->materialPicker->tree->exists("CX01"));
+    EXPECT_EQ(f->materialCategory("SN030"), "水暖材料");
+    EXPECT_EQ(f->materialCategory("X01"), "");
 }
 
 TEST_F(MaterialPricesTest, ListsTheOfficesOpenPrices)
@@ -98,58 +101,58 @@ TEST_F(MaterialPricesTest, ListsTheOfficesOpenPrices)
     EXPECT_EQ(column(f, 6), (QStringList{"固定牌价", "按采购价*比例", "固定牌价"}));
     EXPECT_EQ(column(f, 7), (QStringList{"25", "1.3", "68"}));
     EXPECT_EQ(column(f, 8).value(0), "2026-02-16");
-    EXPECT_EQ(f->MSFlexGrid1->CellBackColor(2, 1), QColor(246, 244, 251));
-    EXPECT_FALSE(f->MSFlexGrid1->CellBackColor(3, 9).isValid());
-    EXPECT_EQ(f->Command5->text(), "添加");
-    EXPECT_TRUE(f->Command5->isEnabled());
-    EXPECT_FALSE(f->Command7->isEnabled());
+    EXPECT_EQ(f->priceGrid->CellBackColor(2, 1), QColor(246, 244, 251));
+    EXPECT_FALSE(f->priceGrid->CellBackColor(3, 9).isValid());
+    EXPECT_EQ(f->addButton->text(), "添加");
+    EXPECT_TRUE(f->addButton->isEnabled());
+    EXPECT_FALSE(f->endButton->isEnabled());
 
     // The material of a saved price stays; its method opens.
     click(f, 1, 3);
-    EXPECT_TRUE(f->Command1->isHidden());
-    EXPECT_FALSE(f->Command6->isEnabled());
-    EXPECT_TRUE(f->Command7->isEnabled());
+    EXPECT_TRUE(f->materialButton->isHidden());
+    EXPECT_FALSE(f->confirmButton->isEnabled());
+    EXPECT_TRUE(f->endButton->isEnabled());
     click(f, 1, 6);
-    EXPECT_FALSE(f->Command2->isHidden());
-    EXPECT_TRUE(f->Command6->isEnabled());
+    EXPECT_FALSE(f->methodButton->isHidden());
+    EXPECT_TRUE(f->confirmButton->isEnabled());
 }
 
 TEST_F(MaterialPricesTest, NewPriceThroughTheCellEditors)
 {
     auto* f = openOn("01");
-    press(f->Command5);
-    EXPECT_EQ(f->Command5->text(), "取消添加");
-    EXPECT_EQ(f->MSFlexGrid1->Rows(), 5);
-    EXPECT_FALSE(f->Command1->isHidden());
-    press(f->Command1);
-    EXPECT_FALSE(f->Picture1->isHidden());
+    press(f->addButton);
+    EXPECT_EQ(f->addButton->text(), "取消添加");
+    EXPECT_EQ(f->priceGrid->Rows(), 5);
+    EXPECT_FALSE(f->materialButton->isHidden());
+    press(f->materialButton);
+    EXPECT_FALSE(f->materialPicker->isHidden());
     // A category cannot be chosen.
-    QTreeWidgetItem* category = f->TreeView1->node("CSN001")->parent();
-    clickNode(f->TreeView1, TreeView::key(category));
-    EXPECT_FALSE(f->Command3->isEnabled());
-    press(f->Command4);
-    EXPECT_TRUE(f->Picture1->isHidden());
+    QTreeWidgetItem* category = f->materialPicker->tree->node("CSN001")->parent();
+    clickNode(f->materialPicker->tree, TreeView::key(category));
+    EXPECT_FALSE(f->materialPicker->chooseButton->isEnabled());
+    press(f->materialPicker->cancelButton);
+    EXPECT_TRUE(f->materialPicker->isHidden());
 
     chooseMaterial(f, "SN001");
-    EXPECT_EQ(f->MSFlexGrid1->TextMatrix(4, 1), "管件阀门");
-    EXPECT_EQ(f->MSFlexGrid1->TextMatrix(4, 3), "水龙头");
-    EXPECT_EQ(f->MSFlexGrid1->TextMatrix(4, 4), "DN15 铜");
-    EXPECT_EQ(f->MSFlexGrid1->TextMatrix(4, 5), "个");
-    EXPECT_FALSE(f->Command2->isHidden());
+    EXPECT_EQ(f->priceGrid->TextMatrix(4, 1), "管件阀门");
+    EXPECT_EQ(f->priceGrid->TextMatrix(4, 3), "水龙头");
+    EXPECT_EQ(f->priceGrid->TextMatrix(4, 4), "DN15 铜");
+    EXPECT_EQ(f->priceGrid->TextMatrix(4, 5), "个");
+    EXPECT_FALSE(f->methodButton->isHidden());
     chooseMethod(f, 1);
-    EXPECT_EQ(f->MSFlexGrid1->TextMatrix(4, 6), "按采购价*比例");
-    ASSERT_FALSE(f->Text1->isHidden());
-    ui::type(f->Text1, "1.45");
-    pressEnter(f->Text1);
-    EXPECT_FALSE(f->DTPicker1->isHidden());
-    EXPECT_EQ(f->MSFlexGrid1->TextMatrix(4, 8), "2026-12-13");
-    f->DTPicker1->setDate(QDate(2027, 1, 1));
-    pressEnter(f->DTPicker1);
-    EXPECT_EQ(f->MSFlexGrid1->TextMatrix(4, 8), "2027-01-01");
-    EXPECT_FALSE(f->Command10->isHidden());
+    EXPECT_EQ(f->priceGrid->TextMatrix(4, 6), "按采购价*比例");
+    ASSERT_FALSE(f->priceBox->isHidden());
+    ui::type(f->priceBox, "1.45");
+    pressEnter(f->priceBox);
+    EXPECT_FALSE(f->effectiveDateBox->isHidden());
+    EXPECT_EQ(f->priceGrid->TextMatrix(4, 8), "2026-12-13");
+    f->effectiveDateBox->setDate(QDate(2027, 1, 1));
+    pressEnter(f->effectiveDateBox);
+    EXPECT_EQ(f->priceGrid->TextMatrix(4, 8), "2027-01-01");
+    EXPECT_FALSE(f->accountButton->isHidden());
 
     dialogs->answers.enqueue(vbYes);
-    press(f->Command6);
+    press(f->confirmButton);
     EXPECT_EQ(dialogs->texts(), QStringList{"请确认以下信息:\n\n材料        水龙头\n计价方式    按采购价*比例\n"
                                             "牌价(比例)  1.45\n\n\n是否继续保存？"});
     RecordSet rs = openPrices("01");
@@ -162,11 +165,11 @@ TEST_F(MaterialPricesTest, NewPriceThroughTheCellEditors)
     EXPECT_TRUE(rs.isNull(3, "毛利对应科目编号"));
     EXPECT_EQ(rs.dateTime(3, "UpdateDate"), QDateTime(QDate(2026, 12, 13), QTime(10, 0)));
     EXPECT_EQ(rs.text(3, "CzyDH"), "0101");
-    EXPECT_EQ(f->MSFlexGrid1->TextMatrix(4, 10), rs.text(3, "ID"));
-    EXPECT_EQ(f->MSFlexGrid1->TextMatrix(4, 0), "4");
-    EXPECT_EQ(f->MSFlexGrid1->CellBackColor(4, 3), QColor(246, 244, 251));
-    EXPECT_EQ(f->Command5->text(), "添加");
-    EXPECT_TRUE(f->Command7->isEnabled());
+    EXPECT_EQ(f->priceGrid->TextMatrix(4, 10), rs.text(3, "ID"));
+    EXPECT_EQ(f->priceGrid->TextMatrix(4, 0), "4");
+    EXPECT_EQ(f->priceGrid->CellBackColor(4, 3), QColor(246, 244, 251));
+    EXPECT_EQ(f->addButton->text(), "添加");
+    EXPECT_TRUE(f->endButton->isEnabled());
 }
 
 TEST_F(MaterialPricesTest, RefusedSavesOfANewRow)
@@ -187,21 +190,21 @@ TEST_F(MaterialPricesTest, RefusedSavesOfANewRow)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message.toStdString() + " " + c.price.toStdString());
         auto* f = openOn("02");
-        press(f->Command5);
-        const int row = f->MSFlexGrid1->Rows() - 1;
+        press(f->addButton);
+        const int row = f->priceGrid->Rows() - 1;
         if (c.material)
             chooseMaterial(f, "DQ002");
         if (c.method >= 0)
             chooseMethod(f, c.method);
         // Pasted text passes no key filter.
-        if (!f->Text1->isHidden())
-            f->Text1->setText(c.price);
+        if (!f->priceBox->isHidden())
+            f->priceBox->setText(c.price);
         else
-            f->MSFlexGrid1->setTextMatrix(row, 7, c.price);
+            f->priceGrid->setTextMatrix(row, 7, c.price);
         if (c.date)
-            f->MSFlexGrid1->setTextMatrix(row, 8, "2026-12-20");
+            f->priceGrid->setTextMatrix(row, 8, "2026-12-20");
         dialogs->clear();
-        press(f->Command6);
+        press(f->confirmButton);
         EXPECT_EQ(dialogs->texts(), QStringList{c.message});
         closeForm(f);
     }
@@ -212,11 +215,11 @@ TEST_F(MaterialPricesTest, TypedPriceCountsWithoutEnter)
 {
     auto* f = openOn("01");
     click(f, 3, 7);
-    ASSERT_FALSE(f->Text1->isHidden());
-    f->Text1->selectAll();
-    ui::type(f->Text1, "72.5");
+    ASSERT_FALSE(f->priceBox->isHidden());
+    f->priceBox->selectAll();
+    ui::type(f->priceBox, "72.5");
     dialogs->answers.enqueue(vbYes);
-    press(f->Command6);
+    press(f->confirmButton);
     EXPECT_TRUE(dialogs->last().contains("牌价(比例)  72.5\n"));
     RecordSet rs = openPrices("01");
     EXPECT_DOUBLE_EQ(rs.toDouble(2, "牌价"), 72.5);
@@ -224,9 +227,9 @@ TEST_F(MaterialPricesTest, TypedPriceCountsWithoutEnter)
     EXPECT_EQ(rs.text(2, "CzyDH"), "0101");
     // No leaves the stored price alone.
     click(f, 3, 7);
-    f->Text1->setText("80");
+    f->priceBox->setText("80");
     dialogs->answers.enqueue(vbNo);
-    press(f->Command6);
+    press(f->confirmButton);
     EXPECT_DOUBLE_EQ(openPrices("01").toDouble(2, "牌价"), 72.5);
 }
 
@@ -235,23 +238,23 @@ TEST_F(MaterialPricesTest, EndingAndDeletingRemoveTheRowAndRestripe)
     auto* f = openOn("01");
     click(f, 2, 1);
     dialogs->answers.enqueue(vbNo);
-    press(f->Command7);
+    press(f->endButton);
     EXPECT_EQ(dialogs->texts(), QStringList{"是否要终止 DQ010 五孔插座 的牌价设置？"});
     EXPECT_EQ(openPrices("01").count(), 3);
 
     dialogs->answers.enqueue(vbYes);
-    press(f->Command7);
+    press(f->endButton);
     RecordSet ended = gConn.query("SELECT 终止日期, UpdateDate, CzyDH FROM PG有偿服务材料牌价 WHERE 材料编号 = ?", {"DQ010"});
     EXPECT_EQ(ended.dateTime(0, "终止日期").date(), QDate(2026, 12, 13));
     EXPECT_EQ(ended.dateTime(0, "UpdateDate"), QDateTime(QDate(2026, 12, 13), QTime(10, 0)));
     EXPECT_EQ(column(f, 2), (QStringList{"DQ001", "SN001"}));
     EXPECT_EQ(column(f, 0), (QStringList{"1", "2"}));
-    EXPECT_EQ(f->MSFlexGrid1->CellBackColor(2, 2), QColor(246, 244, 251));
-    EXPECT_EQ(f->MSFlexGrid1->Row(), 2);
+    EXPECT_EQ(f->priceGrid->CellBackColor(2, 2), QColor(246, 244, 251));
+    EXPECT_EQ(f->priceGrid->Row(), 2);
 
     dialogs->clear();
     dialogs->answers.enqueue(vbYes);
-    press(f->Command8);
+    press(f->deleteButton);
     EXPECT_EQ(dialogs->texts(), QStringList{"是否要删除 SN001 水龙头 的牌价设置？"});
     EXPECT_EQ(gConn.scalar("SELECT COUNT(*) FROM PG有偿服务材料牌价 WHERE 材料编号 = ?", {"SN001"}).toInt(), 1);
     EXPECT_EQ(column(f, 2), QStringList{"DQ001"});
@@ -262,82 +265,94 @@ TEST_F(MaterialPricesTest, RemovingTheOnlyPriceLeavesABlankNewRow)
     auto* f = openOn("02");
     click(f, 1, 2);
     dialogs->answers.enqueue(vbYes);
-    press(f->Command8);
+    press(f->deleteButton);
     EXPECT_EQ(openPrices("02").count(), 0);
-    EXPECT_EQ(f->MSFlexGrid1->Rows(), 2);
-    EXPECT_EQ(f->MSFlexGrid1->TextMatrix(1, 2), "");
-    EXPECT_EQ(f->MSFlexGrid1->TextMatrix(1, 10), "");
-    EXPECT_EQ(f->Command5->text(), "取消添加");
-    EXPECT_FALSE(f->Command1->isHidden());
+    EXPECT_EQ(f->priceGrid->Rows(), 2);
+    EXPECT_EQ(f->priceGrid->TextMatrix(1, 2), "");
+    EXPECT_EQ(f->priceGrid->TextMatrix(1, 10), "");
+    EXPECT_EQ(f->addButton->text(), "取消添加");
+    EXPECT_FALSE(f->materialButton->isHidden());
     // That row stays: an office without prices keeps one.
-    press(f->Command5);
-    EXPECT_EQ(f->MSFlexGrid1->Rows(), 2);
+    press(f->addButton);
+    EXPECT_EQ(f->priceGrid->Rows(), 2);
     // And it has nothing to end or delete.
-    EXPECT_FALSE(f->Command7->isEnabled());
-    EXPECT_FALSE(f->Command8->isEnabled());
+    EXPECT_FALSE(f->endButton->isEnabled());
+    EXPECT_FALSE(f->deleteButton->isEnabled());
 }
 
 TEST_F(MaterialPricesTest, PendingRowLeftBehindAfterARemovalIsNeitherEndedNorDeleted)
 {
     auto* f = openOn("01");
-    press(f->Command5);
+    press(f->addButton);
     click(f, 1, 1);
-    EXPECT_EQ(f->Command5->text(), "添加");
+    EXPECT_EQ(f->addButton->text(), "添加");
     dialogs->answers.enqueue(vbYes);
-    press(f->Command8);
+    press(f->deleteButton);
     // The current row is now the pending one at the end, without an ID.
-    EXPECT_EQ(f->MSFlexGrid1->Row(), 3);
-    EXPECT_FALSE(f->Command7->isEnabled());
-    EXPECT_FALSE(f->Command8->isEnabled());
+    EXPECT_EQ(f->priceGrid->Row(), 3);
+    EXPECT_FALSE(f->endButton->isEnabled());
+    EXPECT_FALSE(f->deleteButton->isEnabled());
     EXPECT_EQ(openPrices("01").count(), 2);
 }
 
 TEST_F(MaterialPricesTest, GrossProfitAccountFromThePickerIsStoredAsShown)
 {
-    using Picker = frm财务科目浏览;
     auto* f = openOn("01");
+    AccountBrowser* picker = f->accountPicker;
+    auto selected = [picker] {
+        QTreeWidgetItem* n = picker->accountTree->currentItem();
+        return n ? TreeView::key(n) : QString();
+    };
     click(f, 1, 9);
-    ASSERT_FALSE(f->Command10->isHidden());
-    QString preselected = "none";
-    Forms::setModalHook([&](Form* form) {
-        auto* p = static_cast<Picker*>(form);
-        preselected = p->TreeView1->currentItem() ? TreeView::key(p->TreeView1->currentItem()) : QString();
-        QTreeWidgetItem* node = p->TreeView1->node(Picker::nodeKey("60010201"));
-        ASSERT_NE(node, nullptr);
-        p->TreeView1->setCurrentItem(node);
-        p->TreeView1_NodeClick(node);
-        p->Command1_Click();
-    });
-    press(f->Command10);
-    EXPECT_EQ(preselected, "");
-    EXPECT_EQ(f->MSFlexGrid1->TextMatrix(1, 9), "60010201 有偿服务材料毛利");
+    ASSERT_FALSE(f->accountButton->isHidden());
+    press(f->accountButton);
+    ASSERT_TRUE(picker->isVisible());
+    // It floats inside the window, in front of the grid.
+    EXPECT_TRUE(f->rect().contains(picker->geometry()));
+    EXPECT_EQ(selected(), "");
+    EXPECT_FALSE(picker->chooseButton->isEnabled());
+    // A parent account is no choice.
+    clickNode(picker->accountTree, AccountBrowser::nodeKey("600102"));
+    EXPECT_FALSE(picker->chooseButton->isEnabled());
+    clickNode(picker->accountTree, AccountBrowser::nodeKey("60010201"));
+    press(picker->chooseButton);
+    EXPECT_FALSE(picker->isVisible());
+    EXPECT_EQ(f->priceGrid->TextMatrix(1, 9), "60010201 有偿服务材料毛利");
     dialogs->answers.enqueue(vbYes);
-    press(f->Command6);
+    press(f->confirmButton);
     RecordSet rs = openPrices("01");
     EXPECT_EQ(rs.text(0, "毛利对应科目编号"), "60010201 有偿服务材料毛利");
 
-    // Loaded again it shows the same, and the picker opens on it.
-    choose(f->Combo1, f->Combo1->currentIndex());
-    EXPECT_EQ(f->MSFlexGrid1->TextMatrix(1, 9), "60010201 有偿服务材料毛利");
+    // Loaded again it shows the same, and the picker opens on it; 退出 changes nothing.
+    choose(f->officeBox, f->officeBox->currentIndex());
+    EXPECT_EQ(f->priceGrid->TextMatrix(1, 9), "60010201 有偿服务材料毛利");
     click(f, 1, 9);
-    Forms::setModalHook([&](Form* form) {
-        auto* p = static_cast<Picker*>(form);
-        preselected = p->TreeView1->currentItem() ? TreeView::key(p->TreeView1->currentItem()) : QString();
-        p->Command2_Click();
-    });
-    press(f->Command10);
-    EXPECT_EQ(preselected, Picker::nodeKey("60010201"));
-    EXPECT_EQ(f->MSFlexGrid1->TextMatrix(1, 9), "60010201 有偿服务材料毛利");
+    press(f->accountButton);
+    EXPECT_EQ(selected(), AccountBrowser::nodeKey("60010201"));
+    clickNode(picker->accountTree, AccountBrowser::nodeKey("60010202"));
+    press(picker->exitButton);
+    EXPECT_FALSE(picker->isVisible());
+    EXPECT_EQ(f->priceGrid->TextMatrix(1, 9), "60010201 有偿服务材料毛利");
+
+    // The new row starts without an account: the earlier choice is not offered.
+    press(f->addButton);
+    const int row = f->priceGrid->Rows() - 1;
+    click(f, row, 9);
+    press(f->accountButton);
+    EXPECT_EQ(selected(), "");
+    pressKey(picker->accountTree, Qt::Key_Escape);
+    EXPECT_FALSE(picker->isVisible());
+    EXPECT_EQ(f->priceGrid->TextMatrix(row, 9), "");
 }
 
 TEST_F(MaterialPricesTest, EndingActsOnThePriceOpenedNotOnTheRowMovedTo)
 {
     auto* f = openOn("01");
     click(f, 1, 2);
-    pressKey(f->MSFlexGrid1, Qt::Key_Down);
-    ASSERT_EQ(f->MSFlexGrid1->Row(), 2);
+    pressKey(f->priceGrid, Qt::Key_Down);
+    ASSERT_EQ(f->priceGrid->Row(), 2);
     dialogs->answers.enqueue(vbYes);
-    press(f->Command7);
+    press(f->endButton);
     EXPECT_EQ(dialogs->texts(), QStringList{"是否要终止 DQ001 LED灯泡 的牌价设置？"});
     EXPECT_EQ(column(f, 2), (QStringList{"DQ010", "SN001"}));
     RecordSet rs = openPrices("01");

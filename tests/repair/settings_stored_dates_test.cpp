@@ -41,23 +41,23 @@ TEST_F(SettingsStoredDatesTest, AStoredDateThatIsNoRealDateShowsEmptyWithTheStor
          {{1, 2, "执行日期不是有效的日期时间：2025-02-30"}, {1, 3, ""}}},
         {"repair staff",
          [] {
-             auto* f = Forms::show<frm工程维护人员设置>();
-             choose(f->Combo1, f->Combo1->findText("01", Qt::MatchStartsWith));
-             return std::pair<Form*, FlexGrid*>{f, f->MSFlexGrid1};
+             auto* f = Forms::show<RepairStaffSettingsWindow>();
+             choose(f->officeBox, f->officeBox->findText("01", Qt::MatchStartsWith));
+             return std::pair<Form*, FlexGrid*>{f, f->workerGrid};
          },
          {{1, 5, ""}, {2, 5, "终止日期不是有效的日期时间：2026-11-31"}}},
         {"material prices",
          [] {
-             auto* f = Forms::show<frm有偿服务材料牌价设置>();
-             choose(f->Combo1, f->Combo1->findText("01", Qt::MatchStartsWith));
-             return std::pair<Form*, FlexGrid*>{f, f->MSFlexGrid1};
+             auto* f = Forms::show<MaterialPriceSettingsWindow>();
+             choose(f->officeBox, f->officeBox->findText("01", Qt::MatchStartsWith));
+             return std::pair<Form*, FlexGrid*>{f, f->priceGrid};
          },
          {{1, 8, "执行日期不是有效的日期时间：2026-02-29 00:00:00"}, {2, 8, ""}}},
         {"item hours",
          [] {
-             auto* f = Forms::show<frm维修项目工时设置>();
-             clickNode(f->TreeView1, "3H");
-             return std::pair<Form*, FlexGrid*>{f, f->MSFlexGrid1};
+             auto* f = Forms::show<ItemHoursSettingsWindow>();
+             clickNode(f->categoryTree, "3H");
+             return std::pair<Form*, FlexGrid*>{f, f->itemGrid};
          },
          {{1, 4, ""}, {2, 4, "设置日期不是有效的日期时间：2026-04-31"}}},
     };

@@ -38,7 +38,9 @@ inline void closeForm(Form* f)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-// A settings window of type F over the demo data, with the grid clicks its tests share.
+// A settings window of type F over the demo data, with the grid clicks its tests share. Each
+// window's test says which grid is its list and which box chooses the office:
+//     FlexGrid* listGrid(Window* f);   QComboBox* officeBoxOf(Window* f);
 template <class F>
 class SettingsTest : public DbTest {
 protected:
@@ -47,23 +49,25 @@ protected:
         DbTest::SetUp();
         loadDemo();
     }
-    // Shown on the office whose "code name" starts with `office` in Combo1 (none chosen when
+    // Shown on the office whose "code name" starts with `office` in its office box (none chosen when
     // empty); windows that list their offices in a tree declare their own.
     F* openOn(const QString& office)
     {
         auto* f = Forms::show<F>();
         if (!office.isEmpty()) {
-            choose(f->Combo1, f->Combo1->findText(office, Qt::MatchStartsWith));
+            QComboBox* box = officeBoxOf(f);
+            choose(box, box->findText(office, Qt::MatchStartsWith));
         }
         return f;
     }
-    static void click(F* f, int row, int col) { clickCell(f->MSFlexGrid1, row, col); }
+    static void click(F* f, int row, int col) { clickCell(listGrid(f), row, col); }
     // One column of the grid's data rows.
     static QStringList column(F* f, int col)
     {
         QStringList out;
-        for (int r = 1; r < f->MSFlexGrid1->Rows(); ++r)
-            out << f->MSFlexGrid1->TextMatrix(r, col);
+        FlexGrid* grid = listGrid(f);
+        for (int r = 1; r < grid->Rows(); ++r)
+            out << grid->TextMatrix(r, col);
         return out;
     }
 };

@@ -16,7 +16,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-using W = frm报修统计;
+using W = RepairStatisticsWindow;
 using testorders::null;
 
 namespace {
@@ -49,9 +49,9 @@ protected:
     }
     static void clickNode(W* f, const QString& code)
     {
-        if (!f->TreeView1->isVisible())
-            press(f->Command4);
-        ::clickNode(f->TreeView1, "$" + code);
+        if (!f->departmentTree->isVisible())
+            press(f->departmentButton);
+        ::clickNode(f->departmentTree, "$" + code);
     }
 };
 
@@ -75,11 +75,11 @@ TEST_F(RepairStatisticsTest, FiltersByPeriodSourcePlaceStageAndSearch)
                                  {"地址", "锦江苑O'Hara公寓"}, {"派工日期", on(2026, 12, 11)}});
     testorders::add("00000011", {{"部门编号", "D0101"}, {"报修时间", on(2026, 12, 6)}, {"报修部位", "泵房"}});
     auto* f = open();
-    EXPECT_EQ(f->Text3->text(), "D01 工程部");
-    EXPECT_EQ(f->Combo2->count(), 2);   // the department's own places come with a department click
+    EXPECT_EQ(f->departmentBox->text(), "D01 工程部");
+    EXPECT_EQ(f->placeBox->count(), 2);   // the department's own places come with a department click
     clickNode(f, "D01");
-    EXPECT_EQ(f->Combo2->count(), 3);
-    EXPECT_EQ(f->Combo2->itemText(2), "电梯厅");
+    EXPECT_EQ(f->placeBox->count(), 3);
+    EXPECT_EQ(f->placeBox->itemText(2), "电梯厅");
 
     struct Case {
         const char* name;
@@ -109,30 +109,30 @@ TEST_F(RepairStatisticsTest, FiltersByPeriodSourcePlaceStageAndSearch)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        f->Option1(c.from.isValid() ? 1 : 0)->click();
+        (c.from.isValid() ? f->dateRangeOption : f->thisMonthOption)->click();
         if (c.from.isValid()) {
-            f->DTPicker1(0)->setDate(c.from);
-            f->DTPicker1(1)->setDate(c.to);
+            f->fromBox->setDate(c.from);
+            f->toBox->setDate(c.to);
         }
-        choose(f->Check2, f->Combo1, c.source);
-        choose(f->Check3, f->Combo2, c.place);
-        choose(f->Check4, f->Combo3, c.stage);
-        choose(f->Check5, f->Combo4, c.searchIn);
+        choose(f->bySourceCheck, f->sourceBox, c.source);
+        choose(f->byPlaceCheck, f->placeBox, c.place);
+        choose(f->byStageCheck, f->stageBox, c.stage);
+        choose(f->bySearchCheck, f->searchFieldBox, c.searchIn);
         if (!c.searchIn.isEmpty())
-            retype(f->Text2, c.search);
-        press(f->Command1);
-        EXPECT_EQ(gridColumn(f->MSFlexGrid1, W::ColNumber), c.expected);
+            retype(f->searchBox, c.search);
+        press(f->searchButton);
+        EXPECT_EQ(gridColumn(f->orderGrid, W::ColNumber), c.expected);
     }
     EXPECT_TRUE(dialogs->messages.isEmpty());
 
     // The team below 工程部 is a department of its own.
     clickNode(f, "D0101");
-    for (QCheckBox* c : {f->Check2, f->Check3, f->Check4, f->Check5})
+    for (QCheckBox* c : {f->bySourceCheck, f->byPlaceCheck, f->byStageCheck, f->bySearchCheck})
         c->setChecked(false);
-    f->Option1(0)->click();
-    press(f->Command1);
-    EXPECT_EQ(gridColumn(f->MSFlexGrid1, W::ColNumber), QStringList({"00000011"}));
-    EXPECT_EQ(f->MSFlexGrid1->TextMatrix(1, W::ColDept), "D0101 维修班");
+    f->thisMonthOption->click();
+    press(f->searchButton);
+    EXPECT_EQ(gridColumn(f->orderGrid, W::ColNumber), QStringList({"00000011"}));
+    EXPECT_EQ(f->orderGrid->TextMatrix(1, W::ColDept), "D0101 维修班");
     closeForm(f);
 }
 
@@ -140,36 +140,36 @@ TEST_F(RepairStatisticsTest, MissingChoicesAreNamedAndKeepTheList)
 {
     testorders::add("00000001", {});
     auto* f = open();
-    press(f->Command1);
-    ASSERT_EQ(f->MSFlexGrid1->Rows(), 2);
+    press(f->searchButton);
+    ASSERT_EQ(f->orderGrid->Rows(), 2);
     const struct {
         QCheckBox* check;
         const char* message;
     } cases[] = {
-        {f->Check2, "请选择报修性质！"}, {f->Check3, "请选择报修部位！"}, {f->Check4, "请选择报修状态！"},
-        {f->Check5, "请选择统计内容！"},
+        {f->bySourceCheck, "请选择报修性质！"}, {f->byPlaceCheck, "请选择报修部位！"}, {f->byStageCheck, "请选择报修状态！"},
+        {f->bySearchCheck, "请选择统计内容！"},
     };
     for (const auto& c : cases) {
         c.check->setChecked(true);
-        press(f->Command1);
+        press(f->searchButton);
         ASSERT_FALSE(dialogs->messages.isEmpty());
         EXPECT_EQ(dialogs->messages.last().text, c.message);
         EXPECT_EQ(dialogs->messages.last().title, "veltrane");
-        EXPECT_EQ(f->MSFlexGrid1->Rows(), 2);
+        EXPECT_EQ(f->orderGrid->Rows(), 2);
         c.check->setChecked(false);
     }
     // The minutes box takes digits, points and minus signs only.
-    retype(f->Text1, "");
-    ui::type(f->Text1, "1a.5-x");
-    EXPECT_EQ(f->Text1->text(), "1.5-");
+    retype(f->thresholdBox, "");
+    ui::type(f->thresholdBox, "1a.5-x");
+    EXPECT_EQ(f->thresholdBox->text(), "1.5-");
     EXPECT_EQ(f->refusedKeys(), 2);
-    EXPECT_TRUE(f->Text2->isHidden());
-    f->Check5->setChecked(true);
-    EXPECT_TRUE(f->Text2->isVisible());
-    ui::type(f->Text2, "翠湖");
-    f->Check5->setChecked(false);
-    EXPECT_TRUE(f->Text2->isHidden());
-    EXPECT_EQ(f->Text2->text(), "");
+    EXPECT_TRUE(f->searchBox->isHidden());
+    f->bySearchCheck->setChecked(true);
+    EXPECT_TRUE(f->searchBox->isVisible());
+    ui::type(f->searchBox, "翠湖");
+    f->bySearchCheck->setChecked(false);
+    EXPECT_TRUE(f->searchBox->isHidden());
+    EXPECT_EQ(f->searchBox->text(), "");
     closeForm(f);
 }
 
@@ -186,8 +186,8 @@ TEST_F(RepairStatisticsTest, RowsDeriveTheirStageAndTimelinessTexts)
     testorders::add("00000004", {{"报修时间", at(12, 8)}, {"维修开始时间", at(12, 8, 30)}, {"维修完成", 1},
                                  {"撤消时间", at(12, 9)}, {"派工人", "张伟"}});
     auto* f = open();
-    press(f->Command1);
-    auto* g = f->MSFlexGrid1;
+    press(f->searchButton);
+    auto* g = f->orderGrid;
     ASSERT_EQ(g->Rows(), 5);
     expectCells(g, {
         {1, W::ColNo, "1"}, {1, W::ColDept, "D01 工程部"}, {1, W::ColPhone, ""}, {1, W::ColContent, ""},
@@ -212,11 +212,11 @@ TEST_F(RepairStatisticsTest, RowsDeriveTheirStageAndTimelinessTexts)
         EXPECT_EQ(g->ColWidth(c), 0) << c;
 
     // The threshold is read when the list is filled.
-    retype(f->Text1, "31");
-    press(f->Command1);
+    retype(f->thresholdBox, "31");
+    press(f->searchButton);
     EXPECT_EQ(g->TextMatrix(3, W::ColTimely), "及时");
-    retype(f->Text1, "-");
-    press(f->Command1);
+    retype(f->thresholdBox, "-");
+    press(f->searchButton);
     EXPECT_EQ(g->TextMatrix(1, W::ColTimely), "不及时");
     closeForm(f);
 }
@@ -233,9 +233,9 @@ TEST_F(RepairStatisticsTest, FollowUpOrdersStandUnderTheOrderTheyContinue)
     testorders::add("00000005", {{"跟随单编号", "00000006"}});
     testorders::add("00000006", {{"部门编号", "D0101"}, {"报修时间", at(2, 8)}, {"备注", "换班组"}});
     auto* f = open();
-    f->Check1->setChecked(true);
-    press(f->Command1);
-    auto* g = f->MSFlexGrid1;
+    f->withFollowUpCheck->setChecked(true);
+    press(f->searchButton);
+    auto* g = f->orderGrid;
     EXPECT_EQ(gridColumn(g, W::ColNumber), QStringList({"00000001", "00000002", "00000005", "00000006"}));
     EXPECT_EQ(gridColumn(g, W::ColNo), QStringList({"1", "2", "3", "4"}));
     expectCells(g, {
@@ -244,17 +244,17 @@ TEST_F(RepairStatisticsTest, FollowUpOrdersStandUnderTheOrderTheyContinue)
         {4, W::ColReason, "换班组"},
     });
     EXPECT_NE(g->CellForeColor(2, W::ColNumber), QColor(0x80, 0x80, 0x80));
-    f->Check1->setChecked(false);
-    press(f->Command1);
+    f->withFollowUpCheck->setChecked(false);
+    press(f->searchButton);
     EXPECT_EQ(gridColumn(g, W::ColNumber), QStringList({"00000001", "00000003", "00000002", "00000005"}));
     closeForm(f);
 
     // The post with the statistics right may choose any department, so it sees every follow-up.
     exec("INSERT INTO 专项审核权限表 (类型, 部门代号, 岗位代号) VALUES ('报修统计', 'D01', 'P0103')");
     f = open();
-    f->Check1->setChecked(true);
-    press(f->Command1);
-    g = f->MSFlexGrid1;
+    f->withFollowUpCheck->setChecked(true);
+    press(f->searchButton);
+    g = f->orderGrid;
     EXPECT_EQ(gridColumn(g, W::ColNumber), QStringList({"00000001", "00000002", "00000004", "00000005", "00000006"}));
     expectCells(g, {{3, W::ColDept, "D02 客户服务部"}, {3, W::ColReason, "又缺配件"}});
     closeForm(f);
@@ -263,7 +263,7 @@ TEST_F(RepairStatisticsTest, FollowUpOrdersStandUnderTheOrderTheyContinue)
 TEST_F(RepairStatisticsTest, DepartmentChoiceFollowsTheRight)
 {
     auto* f = open();
-    EXPECT_TRUE(f->Command1->isEnabled());
+    EXPECT_TRUE(f->searchButton->isEnabled());
     struct Case {
         const char* code;
         bool accepted;
@@ -273,14 +273,14 @@ TEST_F(RepairStatisticsTest, DepartmentChoiceFollowsTheRight)
         SCOPED_TRACE(c.code);
         dialogs->clear();
         clickNode(f, c.code);
-        EXPECT_EQ(f->Command1->isEnabled(), c.accepted);
-        EXPECT_EQ(f->TreeView1->isVisible(), !c.accepted);
+        EXPECT_EQ(f->searchButton->isEnabled(), c.accepted);
+        EXPECT_EQ(f->departmentTree->isVisible(), !c.accepted);
         if (c.accepted) {
             EXPECT_TRUE(dialogs->messages.isEmpty());
-            EXPECT_TRUE(f->Text3->text().startsWith(QString::fromUtf8(c.code) + " "));
+            EXPECT_TRUE(f->departmentBox->text().startsWith(QString::fromUtf8(c.code) + " "));
         } else {
             EXPECT_EQ(dialogs->last(), "不属于您所在的项目，请选择您所在项目");
-            EXPECT_EQ(f->Text3->text(), "");
+            EXPECT_EQ(f->departmentBox->text(), "");
         }
     }
     closeForm(f);
@@ -289,11 +289,11 @@ TEST_F(RepairStatisticsTest, DepartmentChoiceFollowsTheRight)
     exec("INSERT INTO 专项审核权限表 (类型, 部门代号, 岗位代号) VALUES ('报修统计', 'D01', 'P0103')");
     testorders::add("00000001", {{"部门编号", "D02"}});
     f = open();
-    EXPECT_TRUE(f->专项权限);
+    EXPECT_TRUE(f->hasSpecialRight);
     clickNode(f, "D02");
-    EXPECT_EQ(f->Text3->text(), "D02 客户服务部");
-    press(f->Command1);
-    EXPECT_EQ(gridColumn(f->MSFlexGrid1, W::ColNumber), QStringList({"00000001"}));
+    EXPECT_EQ(f->departmentBox->text(), "D02 客户服务部");
+    press(f->searchButton);
+    EXPECT_EQ(gridColumn(f->orderGrid, W::ColNumber), QStringList({"00000001"}));
     closeForm(f);
 }
 
@@ -302,20 +302,20 @@ TEST_F(RepairStatisticsTest, DoubleClickShowsTheOrderOnTheTaskSheet)
     using testorders::at;
     auto* f = open();
     // A double click on the empty list shows nothing.
-    press(f->Command1);
+    press(f->searchButton);
     const QPoint p(20, 20);
     for (QEvent::Type t : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick}) {
-        QMouseEvent e(t, p, f->MSFlexGrid1->viewport()->mapToGlobal(p), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(f->MSFlexGrid1->viewport(), &e);
+        QMouseEvent e(t, p, f->orderGrid->viewport()->mapToGlobal(p), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(f->orderGrid->viewport(), &e);
     }
     EXPECT_EQ(Forms::instance<frm维修服务任务单查看>(), nullptr);
 
     testorders::add("00000001", {{"人工费", 120.5}, {"报修部位", "公共部位"}, {"维修完成", 1}, {"是否签字", 1},
                                  {"回访方式", "上门回访"}, {"回访人", "李秀英"}});
     testorders::add("00000002", {{"管理处", "99"}, {"报修部位", "电梯厅"}, {"撤消时间", at(13, 9)}, {"地址", ""}});
-    press(f->Command1);
-    ASSERT_EQ(f->MSFlexGrid1->Rows(), 3);
-    doubleClickCell(f->MSFlexGrid1, 1, W::ColRequester);
+    press(f->searchButton);
+    ASSERT_EQ(f->orderGrid->Rows(), 3);
+    doubleClickCell(f->orderGrid, 1, W::ColRequester);
     auto* v = Forms::instance<frm维修服务任务单查看>();
     ASSERT_NE(v, nullptr);
     struct Label {
@@ -335,7 +335,7 @@ TEST_F(RepairStatisticsTest, DoubleClickShowsTheOrderOnTheTaskSheet)
     EXPECT_FALSE(v->Label3->isVisibleTo(v));
 
     // The open view is refilled with the next order; nothing of the first stays.
-    doubleClickCell(f->MSFlexGrid1, 2, W::ColRequester);
+    doubleClickCell(f->orderGrid, 2, W::ColRequester);
     EXPECT_EQ(Forms::instance<frm维修服务任务单查看>(), v);
     expectLabels({{20, "00000002"}, {18, ""}, {1, "无"}, {15, "0.00"}, {25, "电梯厅"}, {21, ""}});
     EXPECT_FALSE(v->Label1(88)->isVisibleTo(v));
@@ -353,9 +353,9 @@ TEST_F(RepairStatisticsTest, ExportWritesTheShownColumnsToAWorkbook)
     testorders::add("00000001", {{"报修内容", "水龙头漏水"}});
     testorders::add("00000002", {{"报修时间", at(12, 14, 5)}, {"派工日期", at(12, 15)}});
     auto* f = open();
-    press(f->Command1);
-    press(f->Command3);
-    auto* x = Forms::instance<frmToExcel>();
+    press(f->searchButton);
+    press(f->exportButton);
+    auto* x = Forms::instance<ExportWindow>();
     ASSERT_NE(x, nullptr);
     EXPECT_EQ(x->Text1(1)->text(), "报修统计");
     EXPECT_EQ(x->Text1(2)->text(), "报修统计");
@@ -396,8 +396,8 @@ TEST_F(RepairStatisticsTest, AStoredTimeThatIsNoRealDateShowsEmptyWithTheStoredT
     gConn.execute("UPDATE PG派工单 SET 预约时间 = ?, 派工日期 = ?, 回访时间 = ? WHERE 编号 = ?",
                   {QString("2026-12-32 10:00"), QString("2015-02-30 25:61"), QString("2026-12-12 24:00"), "00000001"});
     auto* f = open();
-    press(f->Command1);
-    auto* g = f->MSFlexGrid1;
+    press(f->searchButton);
+    auto* g = f->orderGrid;
     ASSERT_EQ(g->Rows(), 3);
     // Neither "未派工" nor "未回访": the order has such a time, only it is no real one.
     expectTimeTips(g, {

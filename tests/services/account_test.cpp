@@ -1,4 +1,3 @@
-#include "platform/flexgrid.h"
 #include "support/ui_actions.h"
 #include "platform/forms.h"
 #include "platform/treeview.h"
@@ -7,55 +6,89 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
-#include <functional>
+#include <memory>
 #include <set>
 
 namespace {
 
-using Picker = frm财务科目浏览;
+// Both clicks of a double click on a node.
+void doubleClickNode(QTreeWidget* tree, QTreeWidgetItem* node)
+{
+    ui::clickNode(tree, node);
+    if (::testing::Test::HasFatalFailure())
+        return;
+    ui::secondClick(tree->viewport(), tree->visualItemRect(node).center());
+}
 
+// A window with the button that opens the picker, as a host window has it.
 class AccountPickerTest : public DbTest {
 protected:
-    // What the user does while the picker is shown.
-    void whenShown(std::function<void(Picker*)> user)
+    void SetUp() override
     {
-        Forms::setModalHook([user](Form* f) { user(static_cast<Picker*>(f)); });
+        DbTest::SetUp();
+        window = std::make_unique<QWidget>();
+        window->resize(600, 700);
+        button = new QPushButton("…", window.get());
+        button->setGeometry(30, 40, 24, 22);
+        picker = new AccountBrowser(window.get());
+        QObject::connect(picker, &AccountBrowser::picked, picker, [this](const AccountPick& a) { picks << a; });
+        window->show();
     }
-    static void click(Picker* p, const QString& code)
+    // What a host does on its button: the picker opens on the host's account.
+    void connectButton(const QString& code = {}, const QString& name = {}, const AccountFilter& filter = {})
     {
-        QTreeWidgetItem* node = p->TreeView1->node(Picker::nodeKey(code));
-        ASSERT_NE(node, nullptr) << code.toStdString();
-        p->TreeView1->setCurrentItem(node);
-        emit p->TreeView1->NodeClick(node);
+        QObject::disconnect(button, nullptr, nullptr, nullptr);
+        QObject::connect(button, &QPushButton::clicked, picker,
+                         [this, code, name, filter] { picker->open(button, code, name, filter); });
     }
-    static std::set<std::string> codes(const Picker* p)
+    void openPicker(const QString& code = {}, const QString& name = {}, const AccountFilter& filter = {})
+    {
+        connectButton(code, name, filter);
+        ui::press(button);
+        ASSERT_TRUE(picker->isVisible());
+    }
+    void click(const QString& code)
+    {
+        ASSERT_NE(picker->accountTree->node(AccountBrowser::nodeKey(code)), nullptr) << code.toStdString();
+        ui::clickNode(picker->accountTree, AccountBrowser::nodeKey(code));
+    }
+    std::set<std::string> codes() const
     {
         std::set<std::string> out;
-        QTreeWidgetItemIterator it(p->TreeView1);
+        QTreeWidgetItemIterator it(picker->accountTree);
         for (; *it; ++it)
             out.insert(TreeView::key(*it).chopped(2).toStdString());
         return out;
     }
-    static QString parentCode(const Picker* p, const QString& code)
+    QString parentCode(const QString& code) const
     {
-        QTreeWidgetItem* n = p->TreeView1->node(Picker::nodeKey(code));
+        QTreeWidgetItem* n = picker->accountTree->node(AccountBrowser::nodeKey(code));
         return n && n->parent() ? TreeView::key(n->parent()).chopped(2) : QString();
     }
+    QString selected() const
+    {
+        QTreeWidgetItem* n = picker->accountTree->currentItem();
+        return n ? n->text(0) : QString();
+    }
+    std::unique_ptr<QWidget> window;
+    QPushButton* button = nullptr;
+    AccountBrowser* picker = nullptr;
+    QList<AccountPick> picks;
 };
 
 TEST_F(AccountPickerTest, TreeOfAccountsInUse)
 {
     loadDemo();
-    auto* p = Forms::load<Picker>();
-    EXPECT_EQ(p->TreeView1->topLevelItemCount(), 4);
-    EXPECT_EQ(p->TreeView1->topLevelItem(0)->text(0), "2241 其他应付款");
-    QTreeWidgetItem* income = p->TreeView1->node("6001 K");
+    openPicker();
+    EXPECT_EQ(picker->accountTree->topLevelItemCount(), 4);
+    EXPECT_EQ(picker->accountTree->topLevelItem(0)->text(0), "2241 其他应付款");
+    QTreeWidgetItem* income = picker->accountTree->node("6001 K");
     ASSERT_NE(income, nullptr);
     EXPECT_EQ(income->text(0), "6001 主营业务收入");
-    EXPECT_EQ(parentCode(p, "60010201"), "600102");
-    EXPECT_EQ(parentCode(p, "600102"), "6001");
-    EXPECT_FALSE(codes(p).count("660209")) << "an ended account is not offered";
-    EXPECT_EQ(codes(p).size(), 18u);
+    EXPECT_EQ(parentCode("60010201"), "600102");
+    EXPECT_EQ(parentCode("600102"), "6001");
+    EXPECT_FALSE(codes().count("660209")) << "an ended account is not offered";
+    EXPECT_EQ(codes().size(), 18u);
 }
 
 TEST_F(AccountPickerTest, ParentsOutsideTheListAreStillPlaced)
@@ -69,45 +102,52 @@ TEST_F(AccountPickerTest, ParentsOutsideTheListAreStillPlaced)
          "INSERT INTO 财务科目 (科目代号, 科目名称, 上级科目代号) VALUES ('0401', '循环甲', '0402');\n"
          "INSERT INTO 财务科目 (科目代号, 科目名称, 上级科目代号) VALUES ('0402', '循环乙', '0401');\n"
          "INSERT INTO 财务科目 (科目代号, 科目名称, 上级科目代号) VALUES ('9001', '最后一个', NULL);");
-    auto* p = Forms::load<Picker>();
+    openPicker();
     EXPECT_TRUE(dialogs->messages.isEmpty()) << dialogs->last().toStdString();
     // The ended parent is read on its own and shown above its child in use.
-    EXPECT_EQ(parentCode(p, "0201"), "20");
-    EXPECT_EQ(p->TreeView1->node("20 K")->text(0), "20 旧科目");
+    EXPECT_EQ(parentCode("0201"), "20");
+    EXPECT_EQ(picker->accountTree->node("20 K")->text(0), "20 旧科目");
     // An account whose parent does not exist, and a loop of parents, still appear, and
     // the accounts after them are loaded too.
-    EXPECT_EQ(parentCode(p, "0301"), "");
-    EXPECT_TRUE(codes(p).count("0401") && codes(p).count("0402"));
-    EXPECT_TRUE(codes(p).count("9001"));
-    EXPECT_EQ(p->TreeView1->node("10 K")->childCount(), 2);
+    EXPECT_EQ(parentCode("0301"), "");
+    EXPECT_TRUE(codes().count("0401") && codes().count("0402"));
+    EXPECT_TRUE(codes().count("9001"));
+    EXPECT_EQ(picker->accountTree->node("10 K")->childCount(), 2);
 }
 
-TEST_F(AccountPickerTest, OnlyLeafAccountsGiveACodeAndName)
+TEST_F(AccountPickerTest, OnlyLeafAccountsAreChosen)
 {
     exec("INSERT INTO 财务科目 (科目代号, 科目名称, 上级科目代号) VALUES ('10', '现金', NULL);\n"
          "INSERT INTO 财务科目 (科目代号, 科目名称, 上级科目代号) VALUES ('1001', '库存现金', '10');\n"
          "INSERT INTO 财务科目 (科目代号, 科目名称, 上级科目代号) VALUES ('1002', '备用金 零用', '10');");
-    int shown = 0;
-    whenShown([&](Picker* p) {
-        ++shown;
-        click(p, "10");
-        EXPECT_EQ(p->Text1(0)->text(), "");
-        EXPECT_EQ(p->Text1(1)->text(), "");
-        ui::press(p->Command1);   // a parent account: nothing happens
-        EXPECT_FALSE(p->accepted());
-        click(p, "1002");
-        EXPECT_EQ(p->Text1(0)->text(), "1002");
-        EXPECT_EQ(p->Text1(1)->text(), "备用金 零用") << "the whole name, blank included";
-        ui::press(p->Command1);
-    });
-    const auto chosen = Picker::pick("工程事务处理");
-    EXPECT_EQ(shown, 1);
-    ASSERT_TRUE(chosen.has_value());
-    EXPECT_EQ(chosen->first, "1002");
-    EXPECT_EQ(chosen->second, "备用金 零用");
+    openPicker();
+    click("10");
+    EXPECT_EQ(picker->codeBox->text(), "");
+    EXPECT_EQ(picker->nameBox->text(), "");
+    EXPECT_FALSE(picker->chooseButton->isEnabled());
+    // A double click on a parent account only opens it.
+    doubleClickNode(picker->accountTree, picker->accountTree->node("10 K"));
+    EXPECT_TRUE(picks.isEmpty());
+    EXPECT_TRUE(picker->isVisible());
+
+    click("1002");
+    EXPECT_EQ(picker->codeBox->text(), "1002");
+    EXPECT_EQ(picker->nameBox->text(), "备用金 零用") << "the whole name, blank included";
+    ui::press(picker->chooseButton);
+    ASSERT_EQ(picks.size(), 1);
+    EXPECT_EQ(picks[0].code, "1002");
+    EXPECT_EQ(picks[0].name, "备用金 零用");
+    EXPECT_FALSE(picker->isVisible());
+
+    // A double click on a leaf chooses it at once.
+    openPicker();
+    doubleClickNode(picker->accountTree, picker->accountTree->node("1001 K"));
+    ASSERT_EQ(picks.size(), 2);
+    EXPECT_EQ(picks[1].code, "1001");
+    EXPECT_FALSE(picker->isVisible());
 }
 
-TEST_F(AccountPickerTest, LeavingHandsBackTheCallersValues)
+TEST_F(AccountPickerTest, OpensOnTheCallersAccountOnlyWhenTheTreeHoldsIt)
 {
     loadDemo();
     struct Case {
@@ -120,78 +160,45 @@ TEST_F(AccountPickerTest, LeavingHandsBackTheCallersValues)
         {"renamed account", "640101", "材料成本", false},
         {"ended account", "660209", "旧设备改造费", false},
         {"no account", "", "", false},
+        {"a leaf under two parents", "60010201", "有偿服务材料毛利", true},
     };
     for (const Case& c : cases) {
-        whenShown([&](Picker* p) {
-            if (c.preselected) {
-                ASSERT_NE(p->TreeView1->currentItem(), nullptr) << c.name;
-                EXPECT_EQ(p->TreeView1->currentItem()->text(0), c.code + " " + c.account) << c.name;
-                EXPECT_EQ(p->Text1(0)->text(), c.code);
-            } else {
-                // Nothing of an earlier use is offered as the choice.
-                EXPECT_EQ(p->TreeView1->currentItem(), nullptr) << c.name;
-                EXPECT_EQ(p->Text1(0)->text(), "") << c.name;
-                ui::press(p->Command1);
-                EXPECT_FALSE(p->accepted()) << c.name;
-            }
-            click(p, "224102");
-            ui::press(p->Command2);
-        });
-        EXPECT_FALSE(Picker::pick("资金渠道设置", c.code, c.account).has_value()) << c.name;
-        auto* p = Forms::instance<Picker>();
-        EXPECT_EQ(p->Text1(0)->text(), c.code) << c.name;
-        EXPECT_EQ(p->Text1(1)->text(), c.account) << c.name;
+        SCOPED_TRACE(c.name);
+        // An earlier use left another account selected.
+        openPicker();
+        click("224102");
+        ui::press(picker->exitButton);
+        ASSERT_FALSE(picker->isVisible());
+
+        openPicker(c.code, c.account);
+        if (c.preselected) {
+            EXPECT_EQ(selected(), c.code + " " + c.account);
+            EXPECT_EQ(picker->codeBox->text(), c.code);
+            EXPECT_TRUE(picker->chooseButton->isEnabled());
+            // Its parents are open.
+            for (QTreeWidgetItem* p = picker->accountTree->currentItem()->parent(); p; p = p->parent())
+                EXPECT_TRUE(p->isExpanded()) << p->text(0).toStdString();
+        } else {
+            // Nothing of an earlier use is offered as the choice.
+            EXPECT_EQ(selected(), "");
+            EXPECT_EQ(picker->codeBox->text(), "");
+            EXPECT_FALSE(picker->chooseButton->isEnabled());
+        }
+        ui::press(picker->exitButton);
     }
-}
-
-TEST_F(AccountPickerTest, MaterialMarginWritesTheGridCell)
-{
-    loadDemo();
-    FlexGrid grid;
-    grid.setCols(10);
-    grid.setRows(3);
-    grid.setTextMatrix(1, 9, "60010201 有偿服务材料毛利");
-
-    whenShown([&](Picker* p) {
-        // Opens on the row's account with its parents expanded.
-        ASSERT_NE(p->TreeView1->currentItem(), nullptr);
-        EXPECT_EQ(TreeView::key(p->TreeView1->currentItem()), "60010201 K");
-        EXPECT_TRUE(p->TreeView1->node("600102 K")->isExpanded());
-        EXPECT_TRUE(p->TreeView1->node("6001 K")->isExpanded());
-        EXPECT_EQ(p->Text1(1)->text(), "有偿服务材料毛利");
-        click(p, "60010202");
-        ui::press(p->Command1);
-    });
-    auto chosen = Picker::pick("有偿服务材料毛利", {}, {}, &grid, 1, 9);
-    ASSERT_TRUE(chosen);
-    EXPECT_EQ(grid.TextMatrix(1, 9), "60010202 商用物业材料毛利");
-
-    // A new row without an account: the previous choice is not carried into it.
-    whenShown([&](Picker* p) {
-        EXPECT_EQ(p->TreeView1->currentItem(), nullptr);
-        ui::press(p->Command1);
-        ui::press(p->Command2);
-    });
-    EXPECT_FALSE(Picker::pick("有偿服务材料毛利", {}, {}, &grid, 2, 9));
-    EXPECT_EQ(grid.TextMatrix(2, 9), "");
-    EXPECT_EQ(grid.TextMatrix(1, 9), "60010202 商用物业材料毛利");
+    EXPECT_TRUE(picks.isEmpty());
 }
 
 TEST_F(AccountPickerTest, TreeIsKeptBetweenUses)
 {
     loadDemo();
-    whenShown([](Picker* p) {
-        p->TreeView1->node("6602 K")->setExpanded(true);
-        ui::press(p->Command2);
-    });
-    Picker::pick("资金渠道设置");
-    QTreeWidgetItem* before = Forms::instance<Picker>()->TreeView1->node("6602 K");
-    whenShown([&](Picker* p) {
-        EXPECT_EQ(p->TreeView1->node("6602 K"), before);
-        EXPECT_TRUE(before->isExpanded());
-        ui::press(p->Command2);
-    });
-    Picker::pick("资金渠道设置");
+    openPicker();
+    QTreeWidgetItem* before = picker->accountTree->node("6602 K");
+    before->setExpanded(true);
+    ui::press(picker->exitButton);
+    openPicker();
+    EXPECT_EQ(picker->accountTree->node("6602 K"), before);
+    EXPECT_TRUE(before->isExpanded());
 }
 
 TEST_F(AccountPickerTest, FiltersNarrowTheTree)
@@ -215,11 +222,9 @@ TEST_F(AccountPickerTest, FiltersNarrowTheTree)
         {"budget and category", {"预算", "管理费用", "D01", false}, {"6602", "660201"}},
     };
     for (const Case& c : cases) {
-        whenShown([&](Picker* p) {
-            EXPECT_EQ(codes(p), c.want) << c.name;
-            ui::press(p->Command2);
-        });
-        Picker::pick("资金渠道设置", {}, {}, nullptr, -1, -1, c.filter);
+        openPicker({}, {}, c.filter);
+        EXPECT_EQ(codes(), c.want) << c.name;
+        ui::press(picker->exitButton);
     }
     EXPECT_TRUE(dialogs->messages.isEmpty()) << dialogs->last().toStdString();
 }
@@ -227,28 +232,21 @@ TEST_F(AccountPickerTest, FiltersNarrowTheTree)
 TEST_F(AccountPickerTest, LoadFailureIsReported)
 {
     gConn.execute("DROP TABLE 财务科目");
-    auto* p = Forms::load<Picker>();
+    openPicker();
     ASSERT_EQ(dialogs->messages.size(), 1);
     EXPECT_EQ(dialogs->messages[0].title, "系统提示");
-    EXPECT_EQ(p->TreeView1->nodeCount(), 0);
+    EXPECT_EQ(picker->accountTree->nodeCount(), 0);
 }
 
 TEST_F(AccountPickerTest, OpensUnderTheButtonThatAskedAndEscIsExit)
 {
     loadDemo();
-    QWidget window;
-    window.resize(400, 300);
-    auto* button = new QPushButton("…", &window);
-    button->setGeometry(30, 40, 24, 22);
-    window.show();
-    whenShown([&](Picker* p) {
-        EXPECT_EQ(p->frameGeometry().topLeft(), button->mapToGlobal(QPoint(0, button->height())));
-        p->show();
-        click(p, "60010201");
-        QTest::keyClick(p->TreeView1, Qt::Key_Escape);
-        EXPECT_FALSE(p->isVisible());
-    });
-    EXPECT_FALSE(Picker::pick("资金渠道设置", "2241", "其他应付款", nullptr, -1, -1, {}, button).has_value());
+    openPicker("2241", "其他应付款");
+    EXPECT_EQ(picker->mapToGlobal(QPoint(0, 0)), button->mapToGlobal(QPoint(0, button->height())));
+    click("60010201");
+    QTest::keyClick(picker->accountTree, Qt::Key_Escape);
+    EXPECT_FALSE(picker->isVisible());
+    EXPECT_TRUE(picks.isEmpty());
     EXPECT_TRUE(dialogs->messages.isEmpty()) << dialogs->last().toStdString();
 }
 

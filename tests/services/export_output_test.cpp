@@ -80,11 +80,11 @@ protected:
         UiTest::TearDown();
     }
     // The export window as the list's button opens it, a file name typed.
-    frmToExcel* openExport(const QString& file)
+    ExportWindow* openExport(const QString& file)
     {
-        auto* f = Forms::load<frmToExcel>();
+        auto* f = Forms::load<ExportWindow>();
         f->Config(list->grid, "列表", "列表");
-        Forms::show<frmToExcel>();
+        Forms::show<ExportWindow>();
         f->Text1(0)->setText(file);
         return f;
     }
@@ -101,7 +101,7 @@ protected:
 TEST_F(ExportOutputTest, WorkbookIsTheUsersAloneAndNamedInTheStatusBar)
 {
     const QString file = dir->path() + "/列表.xlsx";
-    frmToExcel* f = openExport(file);
+    ExportWindow* f = openExport(file);
     ui::press(f->Command2);
     ASSERT_TRUE(QFileInfo::exists(file));
     EXPECT_EQ(modeOf(file), 0600);
@@ -121,11 +121,11 @@ TEST_F(ExportOutputTest, WorkbookIsTheUsersAloneAndNamedInTheStatusBar)
 TEST_F(ExportOutputTest, ListWindowIsInFrontAfterTheExport)
 {
     // Written, and left with 退出: each time the list's window is the one in front.
-    frmToExcel* f = openExport(dir->path() + "/列表.xlsx");
+    ExportWindow* f = openExport(dir->path() + "/列表.xlsx");
     ASSERT_EQ(front(), f);
     ui::press(f->Command2);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_EQ(Forms::instance<frmToExcel>(), nullptr);
+    EXPECT_EQ(Forms::instance<ExportWindow>(), nullptr);
     EXPECT_EQ(front(), list);
 
     f = openExport(dir->path() + "/另一个.xlsx");
@@ -150,7 +150,7 @@ TEST_F(ExportOutputTest, WorkbookNoProgramOpensIsReported)
     qputenv("PATH", (bin + ":").toLocal8Bit() + path);
 
     const QString file = dir->path() + "/列表.xlsx";
-    frmToExcel* f = openExport(file);
+    ExportWindow* f = openExport(file);
     f->Check1->setChecked(true);
     ui::press(f->Command2);
     qputenv("PATH", path);

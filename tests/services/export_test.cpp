@@ -41,18 +41,18 @@ class GridExportTest : public UiTest {
 protected:
     QString file(const QString& name) const { return dir->path() + "/" + name; }
 
-    frmToExcel* configure(FlexGrid* g, const QString& name, const QString& title = "报修统计")
+    ExportWindow* configure(FlexGrid* g, const QString& name, const QString& title = "报修统计")
     {
-        auto* f = Forms::load<frmToExcel>();
+        auto* f = Forms::load<ExportWindow>();
         f->Config(g, title, title);
-        Forms::show<frmToExcel>();
+        Forms::show<ExportWindow>();
         ui::replaceText(f->Text1(0), file(name));
         return f;
     }
     static bool windowGone()
     {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        return Forms::instance<frmToExcel>() == nullptr;
+        return Forms::instance<ExportWindow>() == nullptr;
     }
 };
 
@@ -216,23 +216,23 @@ TEST_F(GridExportTest, OneMessagePerCause)
     auto g = makeGrid({"编号\t金额", "1\t2"}, 1, {flexAlignLeftCenter, flexAlignRightCenter}, {800, 800});
     const struct {
         const char* name;
-        std::function<void(frmToExcel*)> prepare;
+        std::function<void(ExportWindow*)> prepare;
         const char* message;
     } cases[] = {
-        {"empty title", [](frmToExcel* f) { ui::replaceText(f->Text1(1), ""); }, "请输入标题内容"},
-        {"empty sheet name", [](frmToExcel* f) { ui::replaceText(f->Text1(2), ""); }, "请输入标题内容"},
-        {"no file name", [](frmToExcel* f) { ui::replaceText(f->Text1(0), "  "); }, "请确定输出的文件名"},
+        {"empty title", [](ExportWindow* f) { ui::replaceText(f->Text1(1), ""); }, "请输入标题内容"},
+        {"empty sheet name", [](ExportWindow* f) { ui::replaceText(f->Text1(2), ""); }, "请输入标题内容"},
+        {"no file name", [](ExportWindow* f) { ui::replaceText(f->Text1(0), "  "); }, "请确定输出的文件名"},
         {"nothing marked",
-         [](frmToExcel* f) {
+         [](ExportWindow* f) {
              for (int c = 0; c < 2; ++c)
                  ui::doubleClickCell(f->Grid1, 1, c);
          },
          "请选择要输出的列：在列下打“√”"},
-        {"sheet name too long", [](frmToExcel* f) { ui::replaceText(f->Text1(2), QString(32, 'x')); },
+        {"sheet name too long", [](ExportWindow* f) { ui::replaceText(f->Text1(2), QString(32, 'x')); },
          "输出到Execl失败: 工作表名称不能超过31个字符"},
-        {"sheet name with a slash", [](frmToExcel* f) { ui::replaceText(f->Text1(2), "2026/12"); },
+        {"sheet name with a slash", [](ExportWindow* f) { ui::replaceText(f->Text1(2), "2026/12"); },
          "输出到Execl失败: 工作表名称不能包含以下字符：[ ] : * ? / \\"},
-        {"missing folder", [this](frmToExcel* f) { ui::replaceText(f->Text1(0), file("nowhere/out.xlsx")); },
+        {"missing folder", [this](ExportWindow* f) { ui::replaceText(f->Text1(0), file("nowhere/out.xlsx")); },
          "输出到Execl失败: 文件夹不存在："},
     };
     for (const auto& c : cases) {

@@ -22,11 +22,11 @@ protected:
     {
         DbTest::SetUp();
         createDocumentTables();
-        frm打印控制::printer().Orientation = 1;
+        PrintControlWindow::printer().Orientation = 1;
     }
     void TearDown() override
     {
-        frm打印控制::printer().Orientation = 1;
+        PrintControlWindow::printer().Orientation = 1;
         DbTest::TearDown();
     }
     qint64 addFormat(const QString& name, const QString& windows, const QList<PrintItem>& items,
@@ -51,19 +51,19 @@ protected:
     {
         return {item("文字", 5, 10, 40, 0, "测试单据"), item("字段", 5, 80, 40, 0, "名称"), item("列表字段", 2, 30, 60, 0, "品名")};
     }
-    frm打印控制* open(const QStringList& numbers, const QString& window = "frm报修接待")
+    PrintControlWindow* open(const QStringList& numbers, const QString& window = "frm报修接待")
     {
         QList<PrintCondition> header, list;
         for (const QString& no : numbers) {
             header << PrintCondition("编号", no);
             list << PrintCondition("单号", no);
         }
-        auto* f = Forms::load<frm打印控制>();
+        auto* f = Forms::load<PrintControlWindow>();
         f->setDocuments(window, header, list);
         return f;
     }
     QStringList pdfFiles() const { return QDir(printOutputDir()).entryList({"*.pdf"}, QDir::Files); }
-    static bool isOpen() { return Forms::instance<frm打印控制>() != nullptr; }
+    static bool isOpen() { return Forms::instance<PrintControlWindow>() != nullptr; }
 };
 
 TEST_F(PrintDialogTest, OffersTheFormatsOfTheWindowAndDepartment)
@@ -73,45 +73,46 @@ TEST_F(PrintDialogTest, OffersTheFormatsOfTheWindowAndDepartment)
     addFormat("派工", "frm报修派工", sheetItems());
     addFormat("客服", "frm报修接待", sheetItems(), "SELECT 编号 FROM 测试单", "", "D02 客户服务部");
 
-    frm打印控制* f = open({"1"});
-    EXPECT_EQ(f->Tag, "frm报修接待");
-    ASSERT_EQ(f->Combo1->count(), 2);
-    EXPECT_EQ(f->Combo1->itemText(0), "A 接待");
-    EXPECT_EQ(f->Combo1->itemText(1), "B 派工与接待");
+    PrintControlWindow* f = open({"1"});
+    EXPECT_EQ(f->callerWindow(), "frm报修接待");
+    ASSERT_EQ(f->formatBox->count(), 2);
+    EXPECT_EQ(f->formatBox->itemText(0), "A 接待");
+    EXPECT_EQ(f->formatBox->itemText(1), "B 派工与接待");
     // With several formats none is chosen, and printing waits for a choice.
-    EXPECT_EQ(f->Combo1->currentIndex(), -1);
-    EXPECT_FALSE(f->Command2->isEnabled());
-    f->Combo1->setCurrentIndex(1);
+    EXPECT_EQ(f->formatBox->currentIndex(), -1);
+    EXPECT_FALSE(f->printButton->isEnabled());
+    f->formatBox->setCurrentIndex(1);
     EXPECT_EQ(f->mItems.size(), 3);
-    EXPECT_TRUE(f->Command2->isEnabled());
+    EXPECT_TRUE(f->printButton->isEnabled());
 
     // The only format of a window is chosen at once.
     f->setDocuments("frm报修派工", {PrintCondition("编号", "1")}, {});
-    ASSERT_EQ(f->Combo1->count(), 2);
+    ASSERT_EQ(f->formatBox->count(), 2);
     f->setDocuments("frm其它", {PrintCondition("编号", "1")}, {});
-    EXPECT_EQ(f->Combo1->count(), 0);
-    EXPECT_FALSE(f->Command2->isEnabled());
+    EXPECT_EQ(f->formatBox->count(), 0);
+    EXPECT_FALSE(f->printButton->isEnabled());
     addFormat("唯一", "frm其它", sheetItems());
     f->setDocuments("frm其它", {PrintCondition("编号", "1")}, {});
-    EXPECT_EQ(f->Combo1->currentIndex(), 0);
+    EXPECT_EQ(f->formatBox->currentIndex(), 0);
     EXPECT_EQ(f->mItems.size(), 3);
-    EXPECT_TRUE(f->Command2->isEnabled());
+    EXPECT_TRUE(f->printButton->isEnabled());
 
-    EXPECT_TRUE(frm打印控制::hasFormatFor("frm报修接待", "D01", "工程部"));
-    EXPECT_TRUE(frm打印控制::hasFormatFor("frm报修接待", "D02", "客户服务部"));
-    EXPECT_FALSE(frm打印控制::hasFormatFor("frm报修接待", "D02", "工程部"));
-    EXPECT_FALSE(frm打印控制::hasFormatFor("frm设备台账", "D01", "工程部"));
+    EXPECT_TRUE(PrintControlWindow::hasFormatFor("frm报修接待", "D01", "工程部"));
+    EXPECT_TRUE(PrintControlWindow::hasFormatFor("frm报修接待", "D02", "客户服务部"));
+    EXPECT_FALSE(PrintControlWindow::hasFormatFor("frm报修接待", "D02", "工程部"));
+    EXPECT_FALSE(PrintControlWindow::hasFormatFor("frm设备台账", "D01", "工程部"));
 }
 
 TEST_F(PrintDialogTest, WithoutAFormatNothingPrints)
 {
     addDocument("1", "单据", 1);
-    frm打印控制* f = open({"1"});
-    const int jobs = frm打印控制::printer().jobCount();
-    EXPECT_FALSE(f->Command2->isEnabled());
-    f->Command2->click();
-    f->Command2_Click();   // even when reached directly
-    EXPECT_EQ(frm打印控制::printer().jobCount(), jobs);
+    PrintControlWindow* f = open({"1"});
+    const int jobs = PrintControlWindow::printer().jobCount();
+    EXPECT_FALSE(f->printButton->isEnabled());
+    f->printButton->click();
+    // Nor does Enter, which would press the dialog's default button.
+    ui::pressEnter(f->formatBox);
+    EXPECT_EQ(PrintControlWindow::printer().jobCount(), jobs);
     EXPECT_TRUE(isOpen());
     EXPECT_TRUE(dialogs->messages.isEmpty());
 }
@@ -121,14 +122,14 @@ TEST_F(PrintDialogTest, StoredQueriesOtherThanOneSelectAreRefused)
     addDocument("1", "单据", 1);
     addFormat("删除", "frm报修接待", sheetItems(), "DELETE FROM 测试单");
     addFormat("两句", "frm报修接待", sheetItems(), "SELECT 编号, 名称 FROM 测试单", "SELECT 品名 FROM 测试明细; DROP TABLE 测试明细");
-    frm打印控制* f = open({"1"});
+    PrintControlWindow* f = open({"1"});
     for (int i = 0; i < 2; ++i) {
         SCOPED_TRACE(i);
         dialogs->clear();
-        f->Combo1->setCurrentIndex(i);
+        f->formatBox->setCurrentIndex(i);
         ASSERT_EQ(dialogs->messages.size(), 1);
         EXPECT_TRUE(dialogs->last().contains("只允许一条SELECT语句")) << dialogs->last().toStdString();
-        EXPECT_FALSE(f->Command2->isEnabled());
+        EXPECT_FALSE(f->printButton->isEnabled());
     }
     EXPECT_EQ(gConn.scalar("SELECT COUNT(*) FROM 测试单").toInt(), 1);
     EXPECT_EQ(gConn.scalar("SELECT COUNT(*) FROM 测试明细").toInt(), 1);
@@ -140,14 +141,14 @@ TEST_F(PrintDialogTest, PrintsEveryDocumentInOneJobAndCloses)
     addDocument("2", "乙单", 1);
     addDocument("3", "丙单", 2);
     addFormat("单据", "frm报修接待", sheetItems());
-    frm打印控制* f = open({"1", "2", "3"});
-    ASSERT_EQ(f->List1->count(), 3);
-    EXPECT_EQ(f->List1->item(2)->text(), "编号 = 3");
-    EXPECT_EQ(f->List2->item(2)->text(), "单号 = 3");
-    f->Command2->click();
+    PrintControlWindow* f = open({"1", "2", "3"});
+    ASSERT_EQ(f->headerDescriptions().size(), 3);
+    EXPECT_EQ(f->headerDescriptions()[2], "编号 = 3");
+    EXPECT_EQ(f->listDescriptions()[2], "单号 = 3");
+    f->printButton->click();
     EXPECT_FALSE(isOpen());
     EXPECT_TRUE(dialogs->messages.isEmpty());
-    const QString file = frm打印控制::printer().outputFile();
+    const QString file = PrintControlWindow::printer().outputFile();
     EXPECT_EQ(pdfFiles(), QStringList({QFileInfo(file).fileName()}));
     // Five rows of the first document take two pages; each document starts a new page.
     const QStringList pages = pdfPages(file);
@@ -171,11 +172,11 @@ TEST_F(PrintDialogTest, FormatsFilterOnColumnsTheirQueriesDoNotList)
     addDocument("00000002", "乙单", 1);
     addFormat("任务单", "frm报修接待", {item("字段", 5, 80, 40, 0, "部门编号"), item("列表字段", 2, 30, 60, 0, "品名")},
               "SELECT 部门编号 FROM PG派工单", "SELECT 品名 FROM 测试明细 WHERE 金额 > 0 OR 备注 IS NOT NULL ORDER BY ID");
-    frm打印控制* f = open({"00000002", "00000001"});
-    ui::press(f->Command2);
+    PrintControlWindow* f = open({"00000002", "00000001"});
+    ui::press(f->printButton);
     EXPECT_TRUE(dialogs->messages.isEmpty()) << dialogs->last().toStdString();
     EXPECT_FALSE(isOpen());
-    const QStringList pages = pdfPages(frm打印控制::printer().outputFile());
+    const QStringList pages = pdfPages(PrintControlWindow::printer().outputFile());
     ASSERT_EQ(pages.size(), 2);
     EXPECT_TRUE(pages[0].contains("0702"));
     EXPECT_TRUE(pages[0].contains("乙单第1项"));
@@ -194,18 +195,18 @@ TEST_F(PrintDialogTest, TheWrittenFileIsNamedAndTheSetUpNeverOffersAnExistingOne
     QStringList written;
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round);
-        frm打印控制* f = open({"1"});
+        PrintControlWindow* f = open({"1"});
         QString offered;
         dialogs->printerChoice = [&](QPrinter& p) { offered = p.outputFileName(); };
-        ASSERT_TRUE(f->Command1->isEnabled());
-        f->Command1->click();
+        ASSERT_TRUE(f->printerButton->isEnabled());
+        f->printerButton->click();
         // A file the job will write, not one that exists (which would draw an overwrite question).
         EXPECT_TRUE(offered.endsWith(".pdf")) << offered.toStdString();
         EXPECT_FALSE(QFile::exists(offered)) << offered.toStdString();
-        ASSERT_TRUE(f->Command2->isEnabled());
-        f->Command2->click();
+        ASSERT_TRUE(f->printButton->isEnabled());
+        f->printButton->click();
         EXPECT_TRUE(dialogs->messages.isEmpty());
-        const QString file = frm打印控制::printer().outputFile();
+        const QString file = PrintControlWindow::printer().outputFile();
         ASSERT_TRUE(QFile::exists(file));
         written << file;
         auto* notice = main.statusBar()->findChild<QWidget*>("printedFile");
@@ -226,8 +227,8 @@ TEST_F(PrintDialogTest, TheWrittenFileIsNamedAndTheSetUpNeverOffersAnExistingOne
 TEST_F(PrintDialogTest, NoDocumentsEndsTheJobAtOnce)
 {
     addFormat("单据", "frm报修接待", sheetItems());
-    frm打印控制* f = open({});
-    f->Command2->click();
+    PrintControlWindow* f = open({});
+    f->printButton->click();
     EXPECT_FALSE(isOpen());
     EXPECT_TRUE(pdfFiles().isEmpty());
 }
@@ -240,8 +241,8 @@ TEST_F(PrintDialogTest, AFailedRunPrintsNothingAndCanBeRepeated)
     QList<PrintItem> items = sheetItems();
     items << item("合计", 12, 10, 30, 0, "备注", "0.00");
     addFormat("单据", "frm报修接待", items);
-    frm打印控制* f = open({"1", "2"});
-    f->Command2->click();
+    PrintControlWindow* f = open({"1", "2"});
+    f->printButton->click();
     // The second document cannot be totalled: the run stops, the first document's page
     // is not printed either, and the dialog stays open with its choice.
     ASSERT_EQ(dialogs->messages.size(), 1);
@@ -249,10 +250,10 @@ TEST_F(PrintDialogTest, AFailedRunPrintsNothingAndCanBeRepeated)
     EXPECT_EQ(dialogs->messages[0].title, AppTitle());
     EXPECT_TRUE(isOpen());
     EXPECT_TRUE(pdfFiles().isEmpty());
-    EXPECT_TRUE(f->Command2->isEnabled());
+    EXPECT_TRUE(f->printButton->isEnabled());
 
     gConn.execute("UPDATE 测试明细 SET 备注 = ? WHERE 单号 = ?", {"7", "2"});
-    f->Command2->click();
+    f->printButton->click();
     EXPECT_FALSE(isOpen());
     ASSERT_EQ(pdfFiles().size(), 1);
     const QStringList pages = pdfPages(printOutputDir() + "/" + pdfFiles()[0]);
@@ -265,31 +266,31 @@ TEST_F(PrintDialogTest, OrientationFromTheOptionsOrThePrinterSetup)
 {
     addDocument("1", "单据", 1);
     addFormat("单据", "frm报修接待", sheetItems());
-    frm打印控制* f = open({"1"});
-    EXPECT_TRUE(f->Option1(0)->isChecked());
+    PrintControlWindow* f = open({"1"});
+    EXPECT_TRUE(f->portraitOption->isChecked());
 
     // A cancelled set-up changes nothing.
     dialogs->printerChoice = [](QPrinter& p) { p.setPageOrientation(QPageLayout::Landscape); };
     dialogs->printerAnswers.enqueue(false);
-    f->Command1->click();
-    EXPECT_TRUE(f->Option1(0)->isChecked());
-    EXPECT_EQ(frm打印控制::printer().Orientation, 1);
+    f->printerButton->click();
+    EXPECT_TRUE(f->portraitOption->isChecked());
+    EXPECT_EQ(PrintControlWindow::printer().Orientation, 1);
 
-    f->Command1->click();
-    EXPECT_TRUE(f->Option1(1)->isChecked());
-    EXPECT_EQ(frm打印控制::printer().Orientation, 2);
-    f->Command2->click();
-    const QStringList size = pdfPageSize(frm打印控制::printer().outputFile()).split(" x ");
+    f->printerButton->click();
+    EXPECT_TRUE(f->landscapeOption->isChecked());
+    EXPECT_EQ(PrintControlWindow::printer().Orientation, 2);
+    f->printButton->click();
+    const QStringList size = pdfPageSize(PrintControlWindow::printer().outputFile()).split(" x ");
     ASSERT_EQ(size.size(), 2);
     EXPECT_GT(size[0].toDouble(), size[1].toDouble());
 
     // The printer keeps the orientation for the next use; the options change it back.
     f = open({"1"});
-    EXPECT_TRUE(f->Option1(1)->isChecked());
-    f->Option1(0)->click();
-    EXPECT_EQ(frm打印控制::printer().Orientation, 1);
-    f->Command2->click();
-    const QStringList portrait = pdfPageSize(frm打印控制::printer().outputFile()).split(" x ");
+    EXPECT_TRUE(f->landscapeOption->isChecked());
+    f->portraitOption->click();
+    EXPECT_EQ(PrintControlWindow::printer().Orientation, 1);
+    f->printButton->click();
+    const QStringList portrait = pdfPageSize(PrintControlWindow::printer().outputFile()).split(" x ");
     ASSERT_EQ(portrait.size(), 2);
     EXPECT_LT(portrait[0].toDouble(), portrait[1].toDouble());
 }
@@ -298,8 +299,8 @@ TEST_F(PrintDialogTest, CancelClosesWithoutPrinting)
 {
     addDocument("1", "单据", 1);
     addFormat("单据", "frm报修接待", sheetItems());
-    frm打印控制* f = open({"1"});
-    f->Command3->click();
+    PrintControlWindow* f = open({"1"});
+    f->cancelButton->click();
     EXPECT_FALSE(isOpen());
     EXPECT_TRUE(pdfFiles().isEmpty());
 }
@@ -328,12 +329,12 @@ TEST_F(PrintDialogTest, DemoTaskSheetPrintsAnOrderForReceptionAndDispatch)
                                  {"维修人", "0104"}, {"派工日期", QDateTime(QDate(2026, 12, 13), QTime(9, 40))}});
     for (const QString window : {"frm报修接待", "frm报修派工"}) {
         SCOPED_TRACE(window.toStdString());
-        ASSERT_TRUE(frm打印控制::hasFormatFor(window, "D01", "工程部"));
-        Forms::setModalHook([](Form* f) { static_cast<frm打印控制*>(f)->Command2->click(); });
-        frm打印控制::printDocuments(window, {PrintCondition("编号", "00000042")}, {PrintCondition("编号", "00000042")});
+        ASSERT_TRUE(PrintControlWindow::hasFormatFor(window, "D01", "工程部"));
+        Forms::setModalHook([](Form* f) { static_cast<PrintControlWindow*>(f)->printButton->click(); });
+        PrintControlWindow::printDocuments(window, {PrintCondition("编号", "00000042")}, {PrintCondition("编号", "00000042")});
         EXPECT_FALSE(isOpen());
         EXPECT_TRUE(dialogs->messages.isEmpty()) << dialogs->last().toStdString();
-        const QString file = frm打印控制::printer().outputFile();
+        const QString file = PrintControlWindow::printer().outputFile();
         if (!qEnvironmentVariable("VELTRANE_KEEP_SHEET").isEmpty())
             QFile::copy(file, qEnvironmentVariable("VELTRANE_KEEP_SHEET"));
         const QStringList pages = pdfPages(file);
@@ -346,5 +347,5 @@ TEST_F(PrintDialogTest, DemoTaskSheetPrintsAnOrderForReceptionAndDispatch)
         // The office by its name, not its code.
         EXPECT_FALSE(QRegularExpression("管理处：\\s*01\\b").match(pages[0]).hasMatch()) << pages[0].toStdString();
     }
-    EXPECT_FALSE(frm打印控制::hasFormatFor("frm报修接待", "D02", "客户服务部"));
+    EXPECT_FALSE(PrintControlWindow::hasFormatFor("frm报修接待", "D02", "客户服务部"));
 }

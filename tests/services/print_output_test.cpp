@@ -87,20 +87,20 @@ TEST_F(PrintOutputTest, JobGoesToTheShownFileAndThePrintingWindowStaysInFront)
     dialogs->printerChoice = [&](QPrinter& p) { offered = p.outputFileName(); };
     bool shown = false;
     QTimer::singleShot(0, [&] {
-        auto* f = Forms::instance<frm打印控制>();
+        auto* f = Forms::instance<PrintControlWindow>();
         ASSERT_NE(f, nullptr);
         shown = f->isVisible();
-        ui::press(f->Command1);   // 打印机: the set-up dialog shows the file
-        ui::press(f->Command2);   // 打印
+        ui::press(f->printerButton);   // 打印机: the set-up dialog shows the file
+        ui::press(f->printButton);   // 打印
     });
-    frm打印控制::printDocuments("frm报修接待", {PrintCondition("编号", "LL-000123")}, {PrintCondition("单号", "LL-000123")});
+    PrintControlWindow::printDocuments("frm报修接待", {PrintCondition("编号", "LL-000123")}, {PrintCondition("单号", "LL-000123")});
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCoreApplication::processEvents();
     EXPECT_TRUE(shown);
-    EXPECT_EQ(Forms::instance<frm打印控制>(), nullptr);
+    EXPECT_EQ(Forms::instance<PrintControlWindow>(), nullptr);
     EXPECT_TRUE(dialogs->messages.isEmpty()) << u8(dialogs->texts().join('|'));
 
-    const QString file = frm打印控制::printer().outputFile();
+    const QString file = PrintControlWindow::printer().outputFile();
     EXPECT_FALSE(offered.isEmpty());
     EXPECT_EQ(u8(file), u8(offered));
     EXPECT_TRUE(pdfPages(file).value(0).contains("LL-000123"));
