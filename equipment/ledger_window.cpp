@@ -133,7 +133,10 @@ void EquipmentLedgerWindow::buildScrapPanel()
     scrapPanel->adjustSize();
     scrapPanel->hide();
     connect(scrapOkButton, &QPushButton::clicked, this, [this] { scrapPiece(); });
-    connect(scrapCancelButton, &QPushButton::clicked, this, [this] { scrapPanel->hide(); });
+    connect(scrapCancelButton, &QPushButton::clicked, this, [this] {
+        m_scrapCode.clear();
+        updateActions();
+    });
 }
 
 void EquipmentLedgerWindow::buildQrPanel()
@@ -165,7 +168,10 @@ void EquipmentLedgerWindow::buildQrPanel()
     labelPanel->hide();
     connect(labelSizeBox, &QLineEdit::textChanged, this, [this] { labelSizeChanged(); });
     connect(printLabelButton, &QPushButton::clicked, this, [this] { printLabel(); });
-    connect(closeLabelButton, &QPushButton::clicked, this, [this] { labelPanel->hide(); });
+    connect(closeLabelButton, &QPushButton::clicked, this, [this] {
+        m_labelOpen = false;
+        updateActions();
+    });
 }
 
 void EquipmentLedgerWindow::Form_Load()
@@ -205,6 +211,8 @@ void EquipmentLedgerWindow::updateActions()
     scrapButton->setEnabled(piece);
     scrapButton->setText(piece && m_shown.scrapped ? "撤销报废" : "报废");
     labelButton->setEnabled(piece);
+    scrapPanel->setVisible(!m_scrapCode.isEmpty());
+    labelPanel->setVisible(m_labelOpen);
 }
 
 void EquipmentLedgerWindow::chooseDepartment(QTreeWidgetItem* node)
@@ -221,7 +229,7 @@ void EquipmentLedgerWindow::chooseDepartment(QTreeWidgetItem* node)
     departmentBox->setText(node->text(0));
     m_shown = {};
     m_shown.dept = code;
-    scrapPanel->hide();
+    m_scrapCode.clear();
     buildEquipmentTree(code);
     updateActions();
 }
@@ -247,10 +255,12 @@ void EquipmentLedgerWindow::chooseNode(QTreeWidgetItem* node)
 {
     if (!node)
         return;
-    scrapPanel->hide();
+    m_scrapCode.clear();
     const QString key = TreeView::key(node);
-    if (key == "ROOT")
+    if (key == "ROOT") {
+        updateActions();
         return;
+    }
     const QString dept = m_shown.dept;
     m_shown = {};
     m_shown.dept = dept;
@@ -363,7 +373,6 @@ void EquipmentLedgerWindow::centre(QWidget* panel)
 {
     panel->adjustSize();
     panel->move(qMax(0, (width() - panel->width()) / 2), qMax(0, (height() - panel->height()) / 2));
-    panel->show();
     panel->raise();
 }
 
@@ -374,6 +383,7 @@ void EquipmentLedgerWindow::scrapOrUnscrap()
         return;
     if (!m_shown.scrapped) {
         m_scrapCode = m_shown.equipmentCode;
+        updateActions();
         centre(scrapPanel);
         return;
     }
@@ -393,7 +403,8 @@ void EquipmentLedgerWindow::scrapOrUnscrap()
 void EquipmentLedgerWindow::scrapPiece()
 {
     // The panel acts on the piece it was opened for.
-    QTreeWidgetItem* n = equipmentTree->node("S" + m_scrapCode);
+    const QString code = m_scrapCode;
+    QTreeWidgetItem* n = equipmentTree->node("S" + code);
     if (!n)
         return;
     const QDate day = scrapDateEdit->date();
@@ -403,16 +414,17 @@ void EquipmentLedgerWindow::scrapPiece()
     // The parts go along as the register holds them when the scrapping is written, also those
     // added at another workstation since the tree was read.
     const bool withParts = withPartsCheck->isChecked();
-    if (withParts && m_pieces->hasParts(m_scrapCode) && MsgBox(n->text(0) + " 下属设备同时报废？", vbYesNo) != vbYes)
+    if (withParts && m_pieces->hasParts(code) && MsgBox(n->text(0) + " 下属设备同时报废？", vbYesNo) != vbYes)
         return;
     QList<TreeEquipment> scrapped;
     try {
-        scrapped = scrapEquipment(gConn, m_scrapCode, withParts, day);
+        scrapped = scrapEquipment(gConn, code, withParts, day);
     } catch (const DbError& e) {
         reportDbError(e);
         return;
     }
-    scrapPanel->hide();
+    m_scrapCode.clear();
+    updateActions();
     if (scrapped.isEmpty()) {
         MsgBox(n->text(0) + " 已被删除");
         return;
@@ -420,7 +432,7 @@ void EquipmentLedgerWindow::scrapPiece()
     showPieces(scrapped);
     for (const TreeEquipment& piece : scrapped)
         m_pieces->setScrapped(piece.code, true);
-    if (m_shown.equipmentCode == m_scrapCode)
+    if (m_shown.equipmentCode == code)
         m_shown.scrapped = true;
     updateActions();
 }
@@ -455,6 +467,8 @@ void EquipmentLedgerWindow::showLabel()
     // Whole pixels per module, so every module shows at the same size.
     const int scale = qMax(1, labelSymbol->width() / picture.width());
     labelSymbol->setPixmap(QPixmap::fromImage(picture.scaled(picture.size() * scale, Qt::IgnoreAspectRatio, Qt::FastTransformation)));
+    m_labelOpen = true;
+    updateActions();
     centre(labelPanel);
 }
 

@@ -102,7 +102,9 @@ private:
     std::unique_ptr<DepartmentTree> m_departments;
     std::unique_ptr<equipment::LazyEquipmentTree> m_pieces;
     std::unique_ptr<clsQRCode> m_qr;
-    QString m_scrapCode;         // the piece the scrap panel was opened for
+    // The open panels: 报废处理 while it serves a piece (the one it was opened for), and the label.
+    QString m_scrapCode;
+    bool m_labelOpen = false;
     QImage m_label;
     QString m_labelText;
     QString m_printFile;
