@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QFile>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include "bench_support.h"
 #include <benchmark/benchmark.h>
@@ -60,8 +61,8 @@ void fillDatabase()
     refreshStatistics(gConn);
 }
 
-frm设备台账* ledger = nullptr;
-frm设备统计信息* stats = nullptr;
+EquipmentLedgerWindow* ledger = nullptr;
+EquipmentStatisticsWindow* stats = nullptr;
 
 void BM_LedgerBareQueries(benchmark::State& state)
 {
@@ -77,12 +78,12 @@ void BM_LedgerBareQueries(benchmark::State& state)
 
 void BM_LedgerTree(benchmark::State& state)
 {
-    QTreeWidgetItem* dept = ledger->TreeView2->node("$D01");
+    QTreeWidgetItem* dept = ledger->departmentTree->node("$D01");
     for (auto _ : state) {
-        ledger->TreeView2_NodeClick(dept);
-        benchmark::DoNotOptimize(ledger->TreeView1->nodeCount());
+        ledger->chooseDepartment(dept);
+        benchmark::DoNotOptimize(ledger->equipmentTree->nodeCount());
     }
-    state.counters["nodes"] = ledger->TreeView1->nodeCount();
+    state.counters["nodes"] = ledger->equipmentTree->nodeCount();
     state.counters["rss_MB"] = residentMb();
 }
 
@@ -102,10 +103,10 @@ void BM_StatisticsBareQuery(benchmark::State& state)
 void BM_StatisticsGrid(benchmark::State& state)
 {
     for (auto _ : state) {
-        stats->Command1_Click();
-        benchmark::DoNotOptimize(stats->MSFlexGrid1->Rows());
+        stats->countButton->click();
+        benchmark::DoNotOptimize(stats->resultGrid->Rows());
     }
-    state.counters["rows"] = stats->MSFlexGrid1->Rows() - 1;
+    state.counters["rows"] = stats->resultGrid->Rows() - 1;
     state.counters["rss_MB"] = residentMb();
 }
 }
@@ -123,9 +124,9 @@ int main(int argc, char** argv)
     if (!openBenchDatabase(dir, "equipment.db", fillDatabase))
         return 1;
     const double before = residentMb();
-    ledger = Forms::load<frm设备台账>();
-    stats = Forms::load<frm设备统计信息>();
-    stats->Check2->click();   // every department
+    ledger = Forms::load<EquipmentLedgerWindow>();
+    stats = Forms::load<EquipmentStatisticsWindow>();
+    stats->allDepartmentsCheck->click();   // every department
     fprintf(stderr, "pieces: %d, categories: %d, resident before the windows: %.1f MB, after opening: %.1f MB\n",
             kPieces, kTop * (1 + kMiddle * (1 + kLeaf)), before, residentMb());
     benchmark::Initialize(&argc, argv);

@@ -2,10 +2,8 @@
 #include "app/common.h"
 #include "app/db_errors.h"
 #include "app/text_values.h"
-#include "equipment/equipment_store.h"
 #include "equipment/equipment_tree.h"
 #include "platform/db.h"
-#include "platform/input_limits.h"
 #include "platform/msgbox.h"
 #include "platform/treeview.h"
 #include <QFormLayout>
@@ -19,39 +17,40 @@
 
 using namespace equipment;
 
-REGISTER_MENU_WINDOW("设备设施类别设置", frm设备设施类别);
+REGISTER_MENU_WINDOW("设备设施类别设置", EquipmentCategoriesWindow);
 
-frm设备设施类别::frm设备设施类别()
+namespace {
+const QString kTable = QStringLiteral("设备类别");
+}
+
+EquipmentCategoriesWindow::EquipmentCategoriesWindow()
 {
     setObjectName("frm设备设施类别");
     setWindowTitle("设备、设施类别");
 
-    TreeView1 = new TreeView;   // the category tree
+    categoryTree = new TreeView;
     auto* treeBox = new QGroupBox("设备、设施类别");
-    (new QVBoxLayout(treeBox))->addWidget(TreeView1);
+    (new QVBoxLayout(treeBox))->addWidget(categoryTree);
 
-    Text1 = new QLineEdit;        // code, typed when adding
-    Text2 = new QLineEdit;        // name
-    Text3 = new QPlainTextEdit;   // description
-    Text3->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    limitToColumn(Text1, "设备类别", "编号");
-    limitToColumn(Text2, "设备类别", "名称");
-    limitToColumn(Text3, "设备类别", "说明");
-    Label2 = new QLabel("说明：设备、设施类别设置为多级设置，设置子类别时请选择上级类别。");
-    Label2->setWordWrap(true);
+    codeBox = new QLineEdit;
+    nameBox = new QLineEdit;
+    remarkBox = new QPlainTextEdit;
+    remarkBox->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    hintLabel = new QLabel("说明：设备、设施类别设置为多级设置，设置子类别时请选择上级类别。");
+    hintLabel->setWordWrap(true);
     auto* fields = new QFormLayout;
-    fields->addRow("类别编号", Text1);
-    fields->addRow("类别名称", Text2);
-    fields->addRow("说    明", Text3);
-    fields->addRow(Label2);
+    fields->addRow("类别编号", codeBox);
+    fields->addRow("类别名称", nameBox);
+    fields->addRow("说    明", remarkBox);
+    fields->addRow(hintLabel);
 
-    Command1 = new QPushButton("添加");
-    Command2 = new QPushButton("保存");
-    Command3 = new QPushButton("删除");
-    Command4 = new QPushButton("退出");
+    addButton = new QPushButton;
+    saveButton = new QPushButton("保存");
+    deleteButton = new QPushButton("删除");
+    exitButton = new QPushButton("退出");
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
-    for (QPushButton* b : {Command1, Command2, Command3, Command4})
+    for (QPushButton* b : {addButton, saveButton, deleteButton, exitButton})
         buttons->addWidget(b);
 
     auto* right = new QVBoxLayout;
@@ -61,180 +60,174 @@ frm设备设施类别::frm设备设施类别()
     top->addWidget(treeBox, 1);
     top->addLayout(right, 1);
 
-    connect(TreeView1, &TreeView::NodeClick, this, [this](QTreeWidgetItem* n) { TreeView1_NodeClick(n); });
-    connect(TreeView1, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* n) {
+    // Codes are kept without surrounding blanks, as the tree keys them; names and descriptions
+    // as typed.
+    m_editor.fields()
+        .bind(codeBox, &Category::code,
+              {.label = "类别编号", .table = kTable, .column = "编号", .required = "类别编号不能为空，请输入！"})
+        .bind(nameBox, &Category::name,
+              {.label = "类别名称", .table = kTable, .column = "名称", .required = "类别名称不能为空，请输入！",
+               .trimmed = false})
+        .bind(remarkBox, &Category::remark, {.label = "说明", .table = kTable, .column = "说明", .trimmed = false});
+    m_editor.onChange([this] { updateActions(); });
+    updateActions();
+
+    connect(categoryTree, &TreeView::NodeClick, this, [this](QTreeWidgetItem* n) { showNode(n); });
+    connect(categoryTree, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* n) {
         // Moving with the keys shows the category as a click does.
-        if (n && TreeView1->hasFocus())
-            TreeView1_NodeClick(n);
+        if (n && categoryTree->hasFocus())
+            showNode(n);
     });
-    connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
-    connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
-    connect(Command3, &QPushButton::clicked, this, [this] { Command3_Click(); });
-    connect(Command4, &QPushButton::clicked, this, [this] { Command4_Click(); });
+    connect(addButton, &QPushButton::clicked, this, [this] { addOrCancel(); });
+    connect(saveButton, &QPushButton::clicked, this, [this] { save(); });
+    connect(deleteButton, &QPushButton::clicked, this, [this] { remove(); });
+    connect(exitButton, &QPushButton::clicked, this, [this] { Unload(); });
 }
 
-void frm设备设施类别::Form_Load()
+void EquipmentCategoriesWindow::Form_Load()
 {
     CenterForm(this);
-    LoadCategoryTree();
-    if (QTreeWidgetItem* root = TreeView1->node("ROOT")) {
-        root->setExpanded(true);
-        TreeView1->setCurrentItem(root);
-        TreeView1_NodeClick(root);
-    }
-    updateActions();
+    loadTree();
+    chooseNode("ROOT");
 }
 
-void frm设备设施类别::updateActions()
+void EquipmentCategoriesWindow::updateActions()
 {
-    Command1->setText(m_adding ? "取消添加" : "添加");
+    const Mode mode = m_editor.mode();
+    addButton->setText(mode == Mode::Adding ? "取消添加" : "添加");
+    // A new category needs its parent chosen first: the root or a category.
+    addButton->setEnabled(mode != Mode::Idle);
+    deleteButton->setEnabled(mode == Mode::Editing);
 }
 
-void frm设备设施类别::LoadCategoryTree()
+void EquipmentCategoriesWindow::loadTree()
 {
-    TreeView1->clearNodes();
-    m_remarks.clear();
+    categoryTree->clearNodes();
+    m_categories.clear();
     try {
         const QList<Category> cats = listCategories(gConn);
-        addCategoryNodes(TreeView1, cats, QLatin1Char('S'));
+        addCategoryNodes(categoryTree, cats, QLatin1Char('S'));
         for (const Category& c : cats)
-            m_remarks.insert("S" + c.code.trimmed(), c.remark);
+            m_categories.insert("S" + c.code.trimmed(), c);
     } catch (const DbError& e) {
         reportDbError(e);
     }
+    if (QTreeWidgetItem* root = categoryTree->node("ROOT"))
+        root->setExpanded(true);
 }
 
-void frm设备设施类别::TextCls()
-{
-    Text1->clear();
-    Text2->clear();
-    Text3->clear();
-}
-
-void frm设备设施类别::TreeView1_NodeClick(QTreeWidgetItem* node)
+void EquipmentCategoriesWindow::showNode(QTreeWidgetItem* node)
 {
     const QString key = TreeView::key(node);
     if (!key.startsWith('S')) {
-        TextCls();
+        m_editor.showNew(node ? Mode::Root : Mode::Idle);
         return;
     }
-    Text1->setText(key.mid(1));
+    Category c = m_categories.value(key);
+    c.code = key.mid(1);
+    // The name as the node shows it.
     const QString text = node->text(0);
     const int blank = text.indexOf(' ');
-    Text2->setText(blank >= 0 ? text.mid(blank + 1) : QString());
-    Text3->setPlainText(m_remarks.value(key));
+    c.name = blank >= 0 ? text.mid(blank + 1) : QString();
+    m_editor.show(Mode::Editing, c);
 }
 
-void frm设备设施类别::Command1_Click()
+void EquipmentCategoriesWindow::chooseNode(const QString& key)
 {
-    if (!m_adding) {
-        // The node chosen now is the parent of the new category.
-        m_adding = true;
-        TextCls();
-        Text1->setFocus();
-    } else {
-        TextCls();
-        m_adding = false;
-        if (QTreeWidgetItem* n = TreeView1->currentItem())
-            TreeView1_NodeClick(n);
-    }
-    updateActions();
-}
-
-void frm设备设施类别::showNode(const QString& key)
-{
-    if (QTreeWidgetItem* n = TreeView1->node(key)) {
+    if (QTreeWidgetItem* n = categoryTree->node(key)) {
         for (QTreeWidgetItem* p = n->parent(); p; p = p->parent())
             p->setExpanded(true);
-        TreeView1->setCurrentItem(n);
-        TreeView1_NodeClick(n);
+        categoryTree->setCurrentItem(n);
+        showNode(n);
     }
 }
 
-void frm设备设施类别::Command2_Click()
+void EquipmentCategoriesWindow::addOrCancel()
 {
-    // Codes are kept without surrounding blanks, as the tree keys them.
-    const QString code = Text1->text().trimmed();
-    if (code.isEmpty()) {
-        MsgBox("类别编号不能为空，请输入！");
+    if (m_editor.mode() == Mode::Adding) {
+        // 取消添加: the parent shows again.
+        chooseNode(m_editor.record().parent.isEmpty() ? "ROOT" : "S" + m_editor.record().parent);
         return;
     }
-    if (Text2->text().isEmpty()) {
-        MsgBox("类别名称不能为空，请输入！");
-        return;
+    // The category shown (or the root) is the parent of the new one.
+    const Category& shown = m_editor.record();
+    Category child;
+    if (m_editor.mode() == Mode::Editing) {
+        child.parent = shown.code;
+        child.level = shown.level + 1;
     }
-    QTreeWidgetItem* selected = TreeView1->currentItem();
-    if (!selected) {
+    m_editor.showNew(Mode::Adding, child);
+    codeBox->setFocus();
+}
+
+void EquipmentCategoriesWindow::save()
+{
+    if (!m_editor.accept())
+        return;
+    const Mode mode = m_editor.mode();
+    if (mode == Mode::Idle) {
         MsgBox("请选择上级类别");
         return;
     }
-    const QString selectedKey = TreeView::key(selected);
-    const bool rootSelected = selectedKey == "ROOT";
+    const Category c = m_editor.edited();
     try {
-        if (m_adding) {
-            int level = 0;
-            QString parent;
-            if (!rootSelected) {
-                parent = nodeCode(selected);
-                const auto p = findCategory(gConn, parent);
+        if (mode == Mode::Adding) {
+            Category toStore = c;
+            if (!c.parent.isEmpty()) {
+                // The parent may have been deleted at another workstation; its level is read anew.
+                const auto p = findCategory(gConn, c.parent);
                 if (!p) {
-                    MsgBox("上级类别 " + parent + " 已不存在，保存失败！");
+                    MsgBox("上级类别 " + c.parent + " 已不存在，保存失败！");
                     return;
                 }
-                level = p->level + 1;
+                toStore.level = p->level + 1;
             }
-            if (findCategory(gConn, code)) {
+            if (findCategory(gConn, c.code)) {
                 MsgBox("编号已经存在，请输入新的编号");
                 return;
             }
             try {
-                insertCategory(gConn, {code, Text2->text(), parent, level, Text3->toPlainText()});
+                insertCategory(gConn, toStore);
             } catch (const DbError& e) {
                 if (!e.isUniqueViolation())
                     throw;
                 MsgBox("编号已经存在，请输入新的编号");
                 return;
             }
-            m_adding = false;
         } else {
-            // An edit writes only the name and description of the category on show.
-            if (rootSelected || nodeCode(selected) != code || !findCategory(gConn, code)) {
+            // An edit writes only the name and description of the category shown.
+            if (mode == Mode::Root || c.code != m_editor.record().code || !findCategory(gConn, c.code)) {
                 MsgBox("设备分类编号不能修改，保存失败！");
                 return;
             }
-            renameCategory(gConn, code, Text2->text(), textOrNull(Text3->toPlainText()));
+            renameCategory(gConn, c.code, c.name, textOrNull(c.remark));
         }
     } catch (const DbError& e) {
         reportDbError(e);
         return;
     }
-    updateActions();
-    LoadCategoryTree();
-    if (QTreeWidgetItem* root = TreeView1->node("ROOT"))
-        root->setExpanded(true);
-    showNode("S" + code);
+    loadTree();
+    chooseNode("S" + c.code);
 }
 
-void frm设备设施类别::Command3_Click()
+void EquipmentCategoriesWindow::remove()
 {
-    QTreeWidgetItem* n = TreeView1->currentItem();
-    if (!TreeView::key(n).startsWith('S'))
+    if (m_editor.mode() != Mode::Editing)
         return;
-    if (n->childCount() > 0) {
+    const QString code = m_editor.record().code;
+    QTreeWidgetItem* n = categoryTree->node("S" + code);
+    if (n && n->childCount() > 0) {
         MsgBox("该设备类别下存在子类别，不能删除！");
         return;
     }
     if (MsgBox("您确定要删除该设备、设施类别吗？", vbYesNo | vbExclamation, "提示") != vbYes)
         return;
     try {
-        deleteCategory(gConn, nodeCode(n));
+        deleteCategory(gConn, code);
     } catch (const DbError& e) {
         reportDbError(e);
         return;
     }
-    LoadCategoryTree();
-    if (QTreeWidgetItem* root = TreeView1->node("ROOT"))
-        root->setExpanded(true);
+    loadTree();
+    m_editor.showNew(Mode::Idle);
 }
-
-void frm设备设施类别::Command4_Click() { Unload(); }

@@ -1,5 +1,7 @@
 #pragma once
+#include "equipment/equipment_store.h"
 #include "platform/forms.h"
+#include "widgets/record_editor.h"
 #include <QHash>
 
 class QLabel;
@@ -9,37 +11,39 @@ class QPushButton;
 class QTreeWidgetItem;
 class TreeView;
 
-// Equipment and facility categories: a tree of any depth, the only place categories are
-// added, renamed and deleted. Codes and levels never change once saved.
-class frm设备设施类别 : public Form {
+// 设备、设施类别: a tree of categories of any depth, the only place categories are added,
+// renamed and deleted. Codes and levels never change once saved.
+class EquipmentCategoriesWindow : public Form {
 public:
-    frm设备设施类别();
+    EquipmentCategoriesWindow();
     QSize sizeHint() const override { return {720, 460}; }
 
-    TreeView* TreeView1;     // the category tree, root "类别索引"
-    QLineEdit* Text1;        // 类别编号
-    QLineEdit* Text2;        // 类别名称
-    QPlainTextEdit* Text3;   // 说明
-    QLabel* Label2;          // hint: choose the parent before adding
-    QPushButton* Command1;   // 添加 / 取消添加
-    QPushButton* Command2;   // 保存
-    QPushButton* Command3;   // 删除
-    QPushButton* Command4;   // 退出
+    TreeView* categoryTree;     // the category tree, root "类别索引"
+    QLineEdit* codeBox;         // 类别编号
+    QLineEdit* nameBox;         // 类别名称
+    QPlainTextEdit* remarkBox;  // 说    明
+    QLabel* hintLabel;          // choose the parent before adding
+    QPushButton* addButton;     // 添加 / 取消添加
+    QPushButton* saveButton;    // 保存
+    QPushButton* deleteButton;  // 删除
+    QPushButton* exitButton;    // 退出
 
     void Form_Load() override;
-    void LoadCategoryTree();
-    void TextCls();
-    void TreeView1_NodeClick(QTreeWidgetItem* node);
-    void Command1_Click();
-    void Command2_Click();
-    void Command3_Click();
-    void Command4_Click();
 
-    bool adding() const { return m_adding; }
+    // Idle: no node chosen; Root: the root "类别索引" chosen; Editing: a category shown;
+    // Adding: a new category under the record's parent.
+    enum class Mode { Idle, Root, Editing, Adding };
+    Mode mode() const { return m_editor.mode(); }
 
 private:
+    void loadTree();
+    void showNode(QTreeWidgetItem* node);
+    void chooseNode(const QString& key);
     void updateActions();
-    void showNode(const QString& key);
-    bool m_adding = false;
-    QHash<QString, QString> m_remarks;   // description per node key
+    void addOrCancel();
+    void save();
+    void remove();
+
+    RecordEditor<Mode, equipment::Category> m_editor{Mode::Idle};   // the window's state
+    QHash<QString, equipment::Category> m_categories;               // by node key, as read
 };

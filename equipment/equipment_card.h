@@ -1,29 +1,42 @@
 #pragma once
-#include "platform/control_array.h"
 #include "platform/forms.h"
+#include "widgets/record_editor.h"
+#include <QHash>
 #include <functional>
 
-class QCalendarWidget;
+class DatePicker;
+class EquipmentContractorPanel;
+class MonitoredItemPanel;
 class QComboBox;
-class QGroupBox;
 class QLineEdit;
-class QListWidget;
 class QPlainTextEdit;
 class QPushButton;
-class QRadioButton;
 
-// The equipment card: creates a piece of equipment or edits its descriptive data, and hosts
-// the maintenance contractors and monitored items of a saved piece. Opened by the ledger only,
-// modally.
-class frm设备信息 : public Form {
+namespace equipment {
+// A piece of equipment as the card shows it: the stored columns as the boxes show them.
+struct CardRecord {
+    QString categoryText, categoryCode;   // the category chosen in the ledger
+    QString parentText, parentCode;       // the parent piece; empty for a top-level piece
+    QString department;                   // owner of a new piece
+    QString code, name, model, spec, brand, price, place, warrantyEnd, serviceLife, serviceCycle,
+        cycleUnit, state, inService, indicators, internalCode, serialNumber, drawingRef, made, bought,
+        scrapped, quantity, installFee, usage, builder, installer, userUnit, supplier, remark;
+    QHash<QString, QString> dateTips;     // by column: the stored text of a date that is no real date
+};
+}
+
+// The equipment card (设备信息): creates a piece of equipment or edits its descriptive data, and
+// hosts the maintenance contractors and monitored items of a saved piece, each in a panel of its
+// own laid over the card. Opened by the ledger only, modally.
+class EquipmentCardWindow : public Form {
 public:
-    frm设备信息();
+    EquipmentCardWindow();
     QSize sizeHint() const override { return {900, 720}; }
 
     // What the ledger hands over.
     struct Request {
-        QString categoryText, categoryCode;   // Text1 and its tag
-        QString parentText, parentCode;       // Text2 and its tag; empty for a top-level piece
+        QString categoryText, categoryCode;
+        QString parentText, parentCode;       // empty for a top-level piece
         QString department;                   // owner of a new piece
         QString code;                         // the piece to show; empty: a new piece
     };
@@ -31,84 +44,72 @@ public:
     using Saved = std::function<void(const QString& code, const QString& name)>;
     void openFor(const Request& request, Saved saved);
 
-    QLineEdit* Text1;                 // 设备、设施类别 (display only)
-    QLineEdit* Text2;                 // 所属设备、设施 (display only)
-    ControlArray<QLineEdit> Text3;    // 0 编号 ... 10 启用日期 (11 and 12 are the two text areas)
-    QPlainTextEdit* Text3_11;         // 主要技术指标
-    QPlainTextEdit* Text3_12;         // 备注
-    QLineEdit *Text6, *Text7, *Text8, *Text9, *Text10, *Text11, *Text12, *Text13, *Text14, *Text15,
-        *Text16, *Text17, *Text18;    // lower block: 内部编号 ... 设备供应商
-    QComboBox* Combo1;                // 保养周期单位
-    QComboBox* Combo2;                // 设备状态
-    QPushButton* Command1;            // 确定
-    QPushButton* Command2;            // 退出
-    QPushButton* Command5;            // 保养单位
-    QPushButton* Command6;            // 监控项目设置
-    ControlArray<QPushButton> Command15;   // "…" of the seven date fields
-    QCalendarWidget* MonthView1;      // the shared calendar
-
-    // Contractors panel.
-    QGroupBox* Picture1;
-    ControlArray<QLineEdit> Text4;    // 0 单位, 1 开始, 2 结束, 3 联系方式, 4 联系人, 5 合同编号, 6 金额, 7 备注
-    QListWidget* List1;
-    QPushButton* Command8;            // 新增 / 取消
-    QPushButton* Command7;            // 删除
-    QPushButton* Command4;            // 确定
-    QPushButton* Command3;            // 退出
-
-    // Monitored items panel.
-    QGroupBox* Picture2;
-    ControlArray<QLineEdit> Text5;    // 0 监控项目, 1 标准值, 2 说明
-    QRadioButton* Option1;            // 字符(String)
-    QRadioButton* Option2;            // 数字(Numeric)
-    QListWidget* List2;
-    QPushButton* Command9;            // 新增 / 取消
-    QPushButton* Command10;           // 删除
-    QPushButton* Command11;           // 确定
-    QPushButton* Command12;           // 退出
+    QLineEdit* categoryBox;           // 设备、设施类别 (display only)
+    QLineEdit* parentBox;             // 所属设备、设施 (display only)
+    QLineEdit* codeBox;               // 编    号
+    QLineEdit* nameBox;               // 名    称
+    QLineEdit* modelBox;              // 型    号
+    QLineEdit* specBox;               // 规    格
+    QLineEdit* brandBox;              // 品    牌
+    QLineEdit* priceBox;              // 价    格
+    QLineEdit* placeBox;              // 安放地点
+    QLineEdit* warrantyEndBox;        // 保修截止日期
+    QLineEdit* serviceLifeBox;        // 使用年限
+    QLineEdit* serviceCycleBox;       // 保养周期
+    QComboBox* cycleUnitCombo;        // 保养周期 单位
+    QComboBox* stateCombo;            // 状态
+    QLineEdit* inServiceBox;          // 启用日期
+    QPlainTextEdit* indicatorsBox;    // 指标技术 (主要技术指标)
+    QLineEdit* internalCodeBox;       // 内部编号
+    QLineEdit* serialNumberBox;       // 出厂编号
+    QLineEdit* drawingRefBox;         // 图纸座标
+    QLineEdit* madeBox;               // 制造日期
+    QLineEdit* boughtBox;             // 购买日期
+    QLineEdit* scrappedBox;           // 报废日期
+    QLineEdit* quantityBox;           // 数    量
+    QLineEdit* installFeeBox;         // 安装费
+    QLineEdit* usageBox;              // 使用情况
+    QLineEdit* builderBox;            // 建设单位
+    QLineEdit* installerBox;          // 安装单位
+    QLineEdit* userUnitBox;           // 使用单位
+    QLineEdit* supplierBox;           // 设备供应商
+    QPlainTextEdit* remarkBox;        // 备    注
+    // "…" beside each date box: opens the calendar for it.
+    QPushButton *warrantyEndPickButton, *inServicePickButton, *madePickButton, *boughtPickButton,
+        *scrappedPickButton;
+    QPushButton* contractorsButton;   // 保养单位
+    QPushButton* itemsButton;         // 监控项目设置
+    QPushButton* saveButton;          // 确定
+    QPushButton* exitButton;          // 退出
+    DatePicker* datePicker;           // the calendar every date box of the card shares
+    EquipmentContractorPanel* contractorPanel;   // 保养单位信息
+    MonitoredItemPanel* itemPanel;               // 设备、设施监控项目信息
 
     void Form_Load() override;
-    void ShouInformation();
-    void Command1_Click();
-    void Command2_Click();
-    void Command5_Click();
-    void Command6_Click();
-    void Command15_Click(int Index);
-    void MonthView1_DateClick(const QDate& date);
-    void List1_Click();
-    void Command8_Click();
-    void Command4_Click();
-    void Command7_Click();
-    void List2_Click();
-    void Text5_Change(int Index);
-    void Command9_Click();
-    void Command11_Click();
-    void Command10_Click();
 
-    bool isNew() const { return m_card.code.isEmpty(); }
+    enum class Mode { Adding, Editing, Missing };   // Missing: the piece was not found when opened
+    Mode mode() const { return m_editor.mode(); }
 
 private:
+    // A box written to a column of 设备: what it shows of the record, and its value rule.
+    enum class Kind { Text, Number, Date };
+    struct Box {
+        QWidget* widget;
+        QString equipment::CardRecord::*member;
+        const char* column;
+        Kind kind = Kind::Text;
+        const char* refusal = nullptr;   // said of a value that is not of its kind
+    };
     void buildCard();
-    void buildContractorPanel();
-    void buildItemPanel();
+    void bindFields();
     void updateActions();
-    // The box that shows a column of the card, or none.
-    QWidget* fieldBox(const QString& column) const;
-    QString boxText(const QString& column) const;
-    void setBoxText(const QString& column, const QString& text);
-    void clearContractorBoxes();
-    void clearItemBoxes();
-    qint64 chosenId(const QListWidget* list) const;
-    // The date box a calendar button serves.
-    QLineEdit* dateField(int index) const;
+    void save();
+    void openContractors();
+    void openItems();
+    // The piece as stored; false (and told) when it is not there.
+    bool readPiece(const QString& code, equipment::CardRecord* into);
 
-    struct Shown {
-        Request request;
-        QString code;            // the saved piece the card shows; empty while new
-        bool found = true;       // false: the piece was not found when the card opened
-    } m_card;
+    RecordEditor<Mode, equipment::CardRecord> m_editor{Mode::Adding};   // the card's state
+    QList<Box> m_boxes;        // the boxes written to columns of 设备, in the order checked
     Saved m_saved;
-    bool m_contractorNew = false;
-    bool m_itemNew = false;
-    int m_calendarTarget = -1;   // index of the Command15 button the calendar serves
 };

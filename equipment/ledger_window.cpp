@@ -27,14 +27,14 @@
 using namespace equipment;
 using gridedit::parseNumber;
 
-REGISTER_MENU_WINDOW_HOURGLASS("台帐管理", frm设备台账);
+REGISTER_MENU_WINDOW_HOURGLASS("台帐管理", EquipmentLedgerWindow);
 
 namespace {
 // The special right to work on every department's equipment.
 const QString kRight = QStringLiteral("设备台账");
 }
 
-frm设备台账::frm设备台账()
+EquipmentLedgerWindow::EquipmentLedgerWindow()
 {
     setObjectName("frm设备台账");
     setWindowTitle("设备台账");
@@ -43,181 +43,179 @@ frm设备台账::frm设备台账()
     outer->addLayout(trees, 1);
     buildTrees(trees);
     buildBar(outer);
-    StatusBar1 = new QStatusBar;
-    outer->addWidget(StatusBar1);
+    statusBar = new QStatusBar;
+    outer->addWidget(statusBar);
     buildScrapPanel();
     buildQrPanel();
 }
 
-frm设备台账::~frm设备台账() = default;
+EquipmentLedgerWindow::~EquipmentLedgerWindow() = default;
 
-void frm设备台账::buildTrees(QHBoxLayout* outer)
+void EquipmentLedgerWindow::buildTrees(QHBoxLayout* outer)
 {
-    for (int i : {0, 1, 2, 3, 5})
-        Label1.set(i, new QLabel);
-    Label1(3)->setText("请选择部门");
-    Text3 = new QLineEdit;   // the chosen department, shown
-    Text3->setReadOnly(true);
-    TreeView2 = new TreeView;
-    m_departments = std::make_unique<DepartmentTree>(TreeView2);
+    departmentBox = new QLineEdit;   // the chosen department, shown
+    departmentBox->setReadOnly(true);
+    departmentTree = new TreeView;
+    m_departments = std::make_unique<DepartmentTree>(departmentTree);
     m_departments->setIcon(nodeIcon(1));
     auto* left = new QVBoxLayout;
-    left->addWidget(Label1(3));
-    left->addWidget(Text3);
-    left->addWidget(TreeView2, 1);
+    left->addWidget(new QLabel("请选择部门"));
+    left->addWidget(departmentBox);
+    left->addWidget(departmentTree, 1);
 
-    Label1(0)->setText("设备列表");
-    TreeView1 = new TreeView;
-    m_pieces = std::make_unique<LazyEquipmentTree>(TreeView1, QLatin1Char('S'));
-    Label1(5)->setText("【红色表示已报废设备、设施】");
-    Label1(5)->setStyleSheet("color: red");
+    equipmentTree = new TreeView;
+    m_pieces = std::make_unique<LazyEquipmentTree>(equipmentTree, QLatin1Char('S'));
+    auto* legend = new QLabel("【红色表示已报废设备、设施】");
+    legend->setStyleSheet("color: red");
     auto* right = new QVBoxLayout;
-    right->addWidget(Label1(0));
-    right->addWidget(TreeView1, 1);
-    right->addWidget(Label1(5));
+    right->addWidget(new QLabel("设备列表"));
+    right->addWidget(equipmentTree, 1);
+    right->addWidget(legend);
     outer->addLayout(left, 1);
     outer->addLayout(right, 3);
 
-    connect(TreeView2, &TreeView::NodeClick, this, [this](QTreeWidgetItem* n) { TreeView2_NodeClick(n); });
-    connect(TreeView1, &TreeView::NodeClick, this, [this](QTreeWidgetItem* n) { TreeView1_NodeClick(n); });
-    connect(TreeView1, &TreeView::Expand, this, [this](QTreeWidgetItem* n) { m_pieces->load(n); });
+    connect(departmentTree, &TreeView::NodeClick, this, [this](QTreeWidgetItem* n) { chooseDepartment(n); });
+    connect(equipmentTree, &TreeView::NodeClick, this, [this](QTreeWidgetItem* n) { chooseNode(n); });
+    connect(equipmentTree, &TreeView::Expand, this, [this](QTreeWidgetItem* n) { m_pieces->load(n); });
 }
 
-void frm设备台账::buildBar(QVBoxLayout* outer)
+void EquipmentLedgerWindow::buildBar(QVBoxLayout* outer)
 {
-    Picture2 = new QFrame;
-    Label1(1)->setText("设备、设施类别");
-    Label1(2)->setText("所属设备、设施");
-    Text1 = new QLineEdit;
-    Text1->setReadOnly(true);
-    Text2 = new QLineEdit;
-    Text2->setReadOnly(true);
-    Command1 = new QPushButton("新增");
-    Command2 = new QPushButton("查看");
-    Command3 = new QPushButton("删除");
-    Command4 = new QPushButton("报废");
-    Command8 = new QPushButton("设备二维码");
-    Command5 = new QPushButton("退出");
-    auto* bar = new QHBoxLayout(Picture2);
+    buttonBar = new QFrame;
+    categoryBox = new QLineEdit;
+    categoryBox->setReadOnly(true);
+    pieceBox = new QLineEdit;
+    pieceBox->setReadOnly(true);
+    addButton = new QPushButton("新增");
+    viewButton = new QPushButton("查看");
+    deleteButton = new QPushButton("删除");
+    scrapButton = new QPushButton("报废");
+    labelButton = new QPushButton("设备二维码");
+    exitButton = new QPushButton("退出");
+    auto* bar = new QHBoxLayout(buttonBar);
     bar->setContentsMargins(0, 0, 0, 0);
-    bar->addWidget(Label1(1));
-    bar->addWidget(Text1, 2);
-    bar->addWidget(Label1(2));
-    bar->addWidget(Text2, 2);
-    for (QPushButton* b : {Command1, Command2, Command3, Command4, Command8, Command5})
+    bar->addWidget(new QLabel("设备、设施类别"));
+    bar->addWidget(categoryBox, 2);
+    bar->addWidget(new QLabel("所属设备、设施"));
+    bar->addWidget(pieceBox, 2);
+    for (QPushButton* b : {addButton, viewButton, deleteButton, scrapButton, labelButton, exitButton})
         bar->addWidget(b);
-    outer->addWidget(Picture2);
-    connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
-    connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
-    connect(Command3, &QPushButton::clicked, this, [this] { Command3_Click(); });
-    connect(Command4, &QPushButton::clicked, this, [this] { Command4_Click(); });
-    connect(Command8, &QPushButton::clicked, this, [this] { Command8_Click(); });
-    connect(Command5, &QPushButton::clicked, this, [this] { Command5_Click(); });
+    outer->addWidget(buttonBar);
+    connect(addButton, &QPushButton::clicked, this, [this] { addPiece(); });
+    connect(viewButton, &QPushButton::clicked, this, [this] { viewPiece(); });
+    connect(deleteButton, &QPushButton::clicked, this, [this] { deletePiece(); });
+    connect(scrapButton, &QPushButton::clicked, this, [this] { scrapOrUnscrap(); });
+    connect(labelButton, &QPushButton::clicked, this, [this] { showLabel(); });
+    connect(exitButton, &QPushButton::clicked, this, [this] { Unload(); });
 }
 
-void frm设备台账::buildScrapPanel()
+void EquipmentLedgerWindow::buildScrapPanel()
 {
-    Frame1 = new QGroupBox(this);
-    Frame1->setAutoFillBackground(true);
-    Label1.set(6, new QLabel("报废处理"));
-    Label1.set(4, new QLabel("报废日期"));
-    DTPicker1 = new QDateEdit;
-    DTPicker1->setDisplayFormat("yyyy-MM-dd");
-    DTPicker1->setCalendarPopup(true);
-    Check1 = new QCheckBox("系统内设备同时报废");
-    Command6 = new QPushButton("确定");
-    Command7 = new QPushButton("取消");
-    auto* v = new QVBoxLayout(Frame1);
-    v->addWidget(Label1(6));
+    scrapPanel = new QGroupBox(this);
+    scrapPanel->setAutoFillBackground(true);
+    scrapDateEdit = new QDateEdit;
+    scrapDateEdit->setDisplayFormat("yyyy-MM-dd");
+    scrapDateEdit->setCalendarPopup(true);
+    withPartsCheck = new QCheckBox("系统内设备同时报废");
+    scrapOkButton = new QPushButton("确定");
+    scrapCancelButton = new QPushButton("取消");
+    auto* v = new QVBoxLayout(scrapPanel);
+    v->addWidget(new QLabel("报废处理"));
     auto* date = new QHBoxLayout;
-    date->addWidget(Label1(4));
-    date->addWidget(DTPicker1);
+    date->addWidget(new QLabel("报废日期"));
+    date->addWidget(scrapDateEdit);
     v->addLayout(date);
-    v->addWidget(Check1);
+    v->addWidget(withPartsCheck);
     auto* buttons = new QHBoxLayout;
-    buttons->addWidget(Command6);
-    buttons->addWidget(Command7);
+    buttons->addWidget(scrapOkButton);
+    buttons->addWidget(scrapCancelButton);
     v->addLayout(buttons);
-    Frame1->adjustSize();
-    Frame1->hide();
-    connect(Command6, &QPushButton::clicked, this, [this] { Command6_Click(); });
-    connect(Command7, &QPushButton::clicked, this, [this] { Command7_Click(); });
+    scrapPanel->adjustSize();
+    scrapPanel->hide();
+    connect(scrapOkButton, &QPushButton::clicked, this, [this] { scrapPiece(); });
+    connect(scrapCancelButton, &QPushButton::clicked, this, [this] {
+        m_scrapCode.clear();
+        updateActions();
+    });
 }
 
-void frm设备台账::buildQrPanel()
+void EquipmentLedgerWindow::buildQrPanel()
 {
-    Picture10 = new QGroupBox(this);
-    Picture10->setAutoFillBackground(true);
-    Label1.set(7, new QLabel("设备二维码"));
-    Picture1 = new QLabel;
-    Picture1->setFixedSize(220, 220);
-    Picture1->setAlignment(Qt::AlignCenter);
-    Picture1->setStyleSheet("background: white");
-    Label1.set(106, new QLabel("二维码标签打印尺寸"));
-    Text9 = new QLineEdit("70");
-    Text9->setMaximumWidth(50);
-    Label1.set(107, new QLabel("×70毫米"));
-    Command9 = new QPushButton("打印二维码");
-    Command10 = new QPushButton("关闭");
-    auto* v = new QVBoxLayout(Picture10);
-    v->addWidget(Label1(7));
-    v->addWidget(Picture1, 0, Qt::AlignHCenter);
+    labelPanel = new QGroupBox(this);
+    labelPanel->setAutoFillBackground(true);
+    labelSymbol = new QLabel;
+    labelSymbol->setFixedSize(220, 220);
+    labelSymbol->setAlignment(Qt::AlignCenter);
+    labelSymbol->setStyleSheet("background: white");
+    labelSizeBox = new QLineEdit("70");
+    labelSizeBox->setMaximumWidth(50);
+    labelSizeCaption = new QLabel("×70毫米");
+    printLabelButton = new QPushButton("打印二维码");
+    closeLabelButton = new QPushButton("关闭");
+    auto* v = new QVBoxLayout(labelPanel);
+    v->addWidget(new QLabel("设备二维码"));
+    v->addWidget(labelSymbol, 0, Qt::AlignHCenter);
     auto* size = new QHBoxLayout;
-    size->addWidget(Label1(106));
-    size->addWidget(Text9);
-    size->addWidget(Label1(107));
+    size->addWidget(new QLabel("二维码标签打印尺寸"));
+    size->addWidget(labelSizeBox);
+    size->addWidget(labelSizeCaption);
     v->addLayout(size);
     auto* buttons = new QHBoxLayout;
-    buttons->addWidget(Command9);
-    buttons->addWidget(Command10);
+    buttons->addWidget(printLabelButton);
+    buttons->addWidget(closeLabelButton);
     v->addLayout(buttons);
-    Picture10->adjustSize();
-    Picture10->hide();
-    connect(Text9, &QLineEdit::textChanged, this, [this] { Text9_Change(); });
-    connect(Command9, &QPushButton::clicked, this, [this] { Command9_Click(); });
-    connect(Command10, &QPushButton::clicked, this, [this] { Command10_Click(); });
+    labelPanel->adjustSize();
+    labelPanel->hide();
+    connect(labelSizeBox, &QLineEdit::textChanged, this, [this] { labelSizeChanged(); });
+    connect(printLabelButton, &QPushButton::clicked, this, [this] { printLabel(); });
+    connect(closeLabelButton, &QPushButton::clicked, this, [this] {
+        m_labelOpen = false;
+        updateActions();
+    });
 }
 
-void frm设备台账::Form_Load()
+void EquipmentLedgerWindow::Form_Load()
 {
-    DTPicker1->setDate(Clock::today());
+    scrapDateEdit->setDate(Clock::today());
     try {
         m_specialRight = hasSpecialRight(gConn, kRight, gDeptCode, gPostCode);
     } catch (const DbError& e) {
         reportDbError(e);
     }
-    LoadDeptTree();
+    loadDepartments();
     if (m_departments->select(gDeptCode))
-        TreeView2_NodeClick(TreeView2->currentItem());
-    Text1->clear();
-    Text2->clear();
+        chooseDepartment(departmentTree->currentItem());
+    categoryBox->clear();
+    pieceBox->clear();
     updateActions();
 }
 
-void frm设备台账::LoadDeptTree()
+void EquipmentLedgerWindow::loadDepartments()
 {
     try {
         m_departments->load(gConn);
     } catch (const DbError& e) {
         reportDbError(e);
     }
-    TreeView2->expandAll();
+    departmentTree->expandAll();
 }
 
-void frm设备台账::updateActions()
+void EquipmentLedgerWindow::updateActions()
 {
     const bool piece = m_shown.kind == Kind::Equipment;
     const bool own = !m_shown.dept.isEmpty() && m_shown.dept == gDeptCode;
     // New pieces go to the user's own department only, under a category or a piece in use.
-    Command1->setEnabled(own && (m_shown.kind == Kind::Category || (piece && !m_shown.scrapped)));
-    Command2->setEnabled(piece);
-    Command3->setEnabled(piece);
-    Command4->setEnabled(piece);
-    Command4->setText(piece && m_shown.scrapped ? "撤销报废" : "报废");
-    Command8->setEnabled(piece);
+    addButton->setEnabled(own && (m_shown.kind == Kind::Category || (piece && !m_shown.scrapped)));
+    viewButton->setEnabled(piece);
+    deleteButton->setEnabled(piece);
+    scrapButton->setEnabled(piece);
+    scrapButton->setText(piece && m_shown.scrapped ? "撤销报废" : "报废");
+    labelButton->setEnabled(piece);
+    scrapPanel->setVisible(!m_scrapCode.isEmpty());
+    labelPanel->setVisible(m_labelOpen);
 }
 
-void frm设备台账::TreeView2_NodeClick(QTreeWidgetItem* node)
+void EquipmentLedgerWindow::chooseDepartment(QTreeWidgetItem* node)
 {
     const QString code = DepartmentTree::code(node);
     if (code.isEmpty())
@@ -228,39 +226,41 @@ void frm设备台账::TreeView2_NodeClick(QTreeWidgetItem* node)
         return;
     }
     m_departments->accept(code);
-    Text3->setText(node->text(0));
+    departmentBox->setText(node->text(0));
     m_shown = {};
     m_shown.dept = code;
-    Frame1->hide();
+    m_scrapCode.clear();
     buildEquipmentTree(code);
     updateActions();
 }
 
-void frm设备台账::buildEquipmentTree(const QString& dept)
+void EquipmentLedgerWindow::buildEquipmentTree(const QString& dept)
 {
     try {
         m_pieces->fill(listCategories(gConn), listDepartmentEquipment(gConn, dept));
     } catch (const DbError& e) {
-        TreeView1->clearNodes();
+        equipmentTree->clearNodes();
         reportDbError(e);
     }
 }
 
-QTreeWidgetItem* frm设备台账::shownNode() const
+QTreeWidgetItem* EquipmentLedgerWindow::shownNode() const
 {
     if (m_shown.kind == Kind::Equipment)
-        return TreeView1->node("S" + m_shown.equipmentCode);
+        return equipmentTree->node("S" + m_shown.equipmentCode);
     return nullptr;
 }
 
-void frm设备台账::TreeView1_NodeClick(QTreeWidgetItem* node)
+void EquipmentLedgerWindow::chooseNode(QTreeWidgetItem* node)
 {
     if (!node)
         return;
-    Frame1->hide();
+    m_scrapCode.clear();
     const QString key = TreeView::key(node);
-    if (key == "ROOT")
+    if (key == "ROOT") {
+        updateActions();
         return;
+    }
     const QString dept = m_shown.dept;
     m_shown = {};
     m_shown.dept = dept;
@@ -285,18 +285,18 @@ void frm设备台账::TreeView1_NodeClick(QTreeWidgetItem* node)
             m_shown.categoryText = p->text(0);
         }
     }
-    Text1->setText(m_shown.categoryText);
-    Text2->setText(m_shown.equipmentText);
+    categoryBox->setText(m_shown.categoryText);
+    pieceBox->setText(m_shown.equipmentText);
     updateActions();
 }
 
-void frm设备台账::Command1_Click()
+void EquipmentLedgerWindow::addPiece()
 {
     if (m_shown.dept != gDeptCode || (m_shown.kind != Kind::Category && m_shown.kind != Kind::Equipment))
         return;
     const Shown chosen = m_shown;
-    auto* card = Forms::load<frm设备信息>();
-    frm设备信息::Request r;
+    auto* card = Forms::load<EquipmentCardWindow>();
+    EquipmentCardWindow::Request r;
     r.categoryText = chosen.categoryText;
     r.categoryCode = chosen.categoryCode;
     // A new piece goes under the chosen piece, or straight under the chosen category.
@@ -309,13 +309,13 @@ void frm设备台账::Command1_Click()
     card->showModal();
 }
 
-void frm设备台账::Command2_Click()
+void EquipmentLedgerWindow::viewPiece()
 {
     if (m_shown.kind != Kind::Equipment)
         return;
     const QString code = m_shown.equipmentCode;
-    auto* card = Forms::load<frm设备信息>();
-    frm设备信息::Request r;
+    auto* card = Forms::load<EquipmentCardWindow>();
+    EquipmentCardWindow::Request r;
     r.categoryText = m_shown.categoryText;
     r.categoryCode = m_shown.categoryCode;
     r.parentText = m_shown.parentText;
@@ -325,13 +325,13 @@ void frm设备台账::Command2_Click()
         m_pieces->rename(code, name);
         if (m_shown.equipmentCode == code) {
             m_shown.equipmentText = code + " " + name;
-            Text2->setText(m_shown.equipmentText);
+            pieceBox->setText(m_shown.equipmentText);
         }
     });
     card->showModal();
 }
 
-void frm设备台账::Command3_Click()
+void EquipmentLedgerWindow::deletePiece()
 {
     QTreeWidgetItem* n = shownNode();
     if (!n)
@@ -358,33 +358,33 @@ void frm设备台账::Command3_Click()
     const QString dept = m_shown.dept;
     m_shown = {};
     m_shown.dept = dept;
-    Text2->clear();
+    pieceBox->clear();
     updateActions();
 }
 
-void frm设备台账::showPieces(const QList<TreeEquipment>& pieces)
+void EquipmentLedgerWindow::showPieces(const QList<TreeEquipment>& pieces)
 {
     for (const TreeEquipment& piece : pieces)
         if (piece.department == m_shown.dept && !m_pieces->contains(piece.code))
             m_pieces->add(piece);
 }
 
-void frm设备台账::centre(QWidget* panel)
+void EquipmentLedgerWindow::centre(QWidget* panel)
 {
     panel->adjustSize();
     panel->move(qMax(0, (width() - panel->width()) / 2), qMax(0, (height() - panel->height()) / 2));
-    panel->show();
     panel->raise();
 }
 
-void frm设备台账::Command4_Click()
+void EquipmentLedgerWindow::scrapOrUnscrap()
 {
     QTreeWidgetItem* n = shownNode();
     if (!n)
         return;
     if (!m_shown.scrapped) {
         m_scrapCode = m_shown.equipmentCode;
-        centre(Frame1);
+        updateActions();
+        centre(scrapPanel);
         return;
     }
     if (MsgBox("是否要对" + n->text(0) + "撤销报废?", vbYesNo) != vbYes)
@@ -400,29 +400,31 @@ void frm设备台账::Command4_Click()
     updateActions();
 }
 
-void frm设备台账::Command6_Click()
+void EquipmentLedgerWindow::scrapPiece()
 {
     // The panel acts on the piece it was opened for.
-    QTreeWidgetItem* n = TreeView1->node("S" + m_scrapCode);
+    const QString code = m_scrapCode;
+    QTreeWidgetItem* n = equipmentTree->node("S" + code);
     if (!n)
         return;
-    const QDate day = DTPicker1->date();
+    const QDate day = scrapDateEdit->date();
     const QString dayText = day.toString("yyyy-MM-dd");
     if (MsgBox("确认在" + dayText + "起报废 " + n->text(0) + " 设备？", vbYesNo) != vbYes)
         return;
     // The parts go along as the register holds them when the scrapping is written, also those
     // added at another workstation since the tree was read.
-    const bool withParts = Check1->isChecked();
-    if (withParts && m_pieces->hasParts(m_scrapCode) && MsgBox(n->text(0) + " 下属设备同时报废？", vbYesNo) != vbYes)
+    const bool withParts = withPartsCheck->isChecked();
+    if (withParts && m_pieces->hasParts(code) && MsgBox(n->text(0) + " 下属设备同时报废？", vbYesNo) != vbYes)
         return;
     QList<TreeEquipment> scrapped;
     try {
-        scrapped = scrapEquipment(gConn, m_scrapCode, withParts, day);
+        scrapped = scrapEquipment(gConn, code, withParts, day);
     } catch (const DbError& e) {
         reportDbError(e);
         return;
     }
-    Frame1->hide();
+    m_scrapCode.clear();
+    updateActions();
     if (scrapped.isEmpty()) {
         MsgBox(n->text(0) + " 已被删除");
         return;
@@ -430,19 +432,17 @@ void frm设备台账::Command6_Click()
     showPieces(scrapped);
     for (const TreeEquipment& piece : scrapped)
         m_pieces->setScrapped(piece.code, true);
-    if (m_shown.equipmentCode == m_scrapCode)
+    if (m_shown.equipmentCode == code)
         m_shown.scrapped = true;
     updateActions();
 }
 
-void frm设备台账::Command7_Click() { Frame1->hide(); }
-
-void frm设备台账::Command8_Click()
+void EquipmentLedgerWindow::showLabel()
 {
     QTreeWidgetItem* n = shownNode();
-    if (!n || Text3->text().isEmpty())
+    if (!n || departmentBox->text().isEmpty())
         return;
-    const QString dept = Text3->text().section(' ', 0, 0);
+    const QString dept = departmentBox->text().section(' ', 0, 0);
     const QStringList parts = n->text(0).split(' ');
     const QString code = parts.value(0);
     const QString name = parts.value(1);
@@ -465,17 +465,19 @@ void frm设备台账::Command8_Click()
     m_label = picture;
     m_labelText = text;
     // Whole pixels per module, so every module shows at the same size.
-    const int scale = qMax(1, Picture1->width() / picture.width());
-    Picture1->setPixmap(QPixmap::fromImage(picture.scaled(picture.size() * scale, Qt::IgnoreAspectRatio, Qt::FastTransformation)));
-    centre(Picture10);
+    const int scale = qMax(1, labelSymbol->width() / picture.width());
+    labelSymbol->setPixmap(QPixmap::fromImage(picture.scaled(picture.size() * scale, Qt::IgnoreAspectRatio, Qt::FastTransformation)));
+    m_labelOpen = true;
+    updateActions();
+    centre(labelPanel);
 }
 
-void frm设备台账::Command9_Click()
+void EquipmentLedgerWindow::printLabel()
 {
     if (m_label.isNull())
         return;
     double size = 0;
-    if (!parseNumber(Text9->text(), &size) || size <= 0) {
+    if (!parseNumber(labelSizeBox->text(), &size) || size <= 0) {
         MsgBox("请输入正确的二维码标签打印尺寸");
         return;
     }
@@ -486,8 +488,5 @@ void frm设备台账::Command9_Click()
     m_printFile = printer.outputFile();
 }
 
-void frm设备台账::Command10_Click() { Picture10->hide(); }
+void EquipmentLedgerWindow::labelSizeChanged() { labelSizeCaption->setText("×" + labelSizeBox->text() + "毫米"); }
 
-void frm设备台账::Text9_Change() { Label1(107)->setText("×" + Text9->text() + "毫米"); }
-
-void frm设备台账::Command5_Click() { Unload(); }

@@ -1,5 +1,4 @@
 #pragma once
-#include "platform/control_array.h"
 #include "platform/forms.h"
 #include <QImage>
 #include <memory>
@@ -23,56 +22,44 @@ struct TreeEquipment;
 
 // The equipment ledger: a department's equipment under its categories and parent pieces,
 // with the card, deletion, scrapping and the QR label of the inspection rounds.
-class frm设备台账 : public Form {
+class EquipmentLedgerWindow : public Form {
 public:
-    frm设备台账();
-    ~frm设备台账() override;
+    EquipmentLedgerWindow();
+    ~EquipmentLedgerWindow() override;
     QSize sizeHint() const override { return {1100, 720}; }
 
-    ControlArray<QLabel> Label1;    // 0 设备列表, 1 类别, 2 所属设备, 3 请选择部门, 5 legend, 4/6 scrap panel, 7/106/107 QR panel
-    QLineEdit* Text3;               // the chosen department
-    TreeView* TreeView2;            // department tree
-    TreeView* TreeView1;            // categories and equipment
-    QFrame* Picture2;               // the bar under the trees
-    QLineEdit* Text1;               // chosen category (of the chosen piece)
-    QLineEdit* Text2;               // chosen piece
-    QPushButton* Command1;          // 新增
-    QPushButton* Command2;          // 查看
-    QPushButton* Command3;          // 删除
-    QPushButton* Command4;          // 报废 / 撤销报废
-    QPushButton* Command8;          // 设备二维码
-    QPushButton* Command5;          // 退出
-    QStatusBar* StatusBar1;
+    QLineEdit* departmentBox;         // the chosen department (under 请选择部门)
+    TreeView* departmentTree;         // departments
+    TreeView* equipmentTree;          // 设备列表: categories and equipment
+    QFrame* buttonBar;                // the bar under the trees
+    QLineEdit* categoryBox;           // 设备、设施类别: the chosen category (of the chosen piece)
+    QLineEdit* pieceBox;              // 所属设备、设施: the chosen piece
+    QPushButton* addButton;           // 新增
+    QPushButton* viewButton;          // 查看
+    QPushButton* deleteButton;        // 删除
+    QPushButton* scrapButton;         // 报废 / 撤销报废
+    QPushButton* labelButton;         // 设备二维码
+    QPushButton* exitButton;          // 退出
+    QStatusBar* statusBar;
 
-    // Scrap panel.
-    QGroupBox* Frame1;
-    QDateEdit* DTPicker1;           // scrap date
-    QCheckBox* Check1;              // 系统内设备同时报废
-    QPushButton* Command6;          // 确定
-    QPushButton* Command7;          // 取消
+    // 报废处理 panel.
+    QGroupBox* scrapPanel;
+    QDateEdit* scrapDateEdit;         // 报废日期
+    QCheckBox* withPartsCheck;        // 系统内设备同时报废
+    QPushButton* scrapOkButton;       // 确定
+    QPushButton* scrapCancelButton;   // 取消
 
-    // QR label panel.
-    QGroupBox* Picture10;
-    QLabel* Picture1;               // the symbol
-    QLineEdit* Text9;               // printed size in millimetres
-    QPushButton* Command9;          // 打印二维码
-    QPushButton* Command10;         // 关闭
+    // 设备二维码 panel.
+    QGroupBox* labelPanel;
+    QLabel* labelSymbol;              // the symbol
+    QLineEdit* labelSizeBox;          // 二维码标签打印尺寸, in millimetres
+    QLabel* labelSizeCaption;         // "×70毫米"
+    QPushButton* printLabelButton;    // 打印二维码
+    QPushButton* closeLabelButton;    // 关闭
 
     void Form_Load() override;
-    void LoadDeptTree();
-    void TreeView2_NodeClick(QTreeWidgetItem* node);
-    void TreeView1_NodeClick(QTreeWidgetItem* node);
-    void Command1_Click();
-    void Command2_Click();
-    void Command3_Click();
-    void Command4_Click();
-    void Command5_Click();
-    void Command6_Click();
-    void Command7_Click();
-    void Command8_Click();
-    void Command9_Click();
-    void Command10_Click();
-    void Text9_Change();
+    // A department chosen in the tree (also what the benchmark times).
+    void chooseDepartment(QTreeWidgetItem* node);
 
     // The label text and picture last built (the panel shows the picture).
     QString labelText() const { return m_labelText; }
@@ -88,6 +75,16 @@ private:
     void buildEquipmentTree(const QString& dept);
     // Pieces of the shown department the tree does not hold yet (added at another workstation).
     void showPieces(const QList<equipment::TreeEquipment>& pieces);
+    void loadDepartments();
+    void chooseNode(QTreeWidgetItem* node);
+    void addPiece();
+    void viewPiece();
+    void deletePiece();
+    void scrapOrUnscrap();
+    void scrapPiece();
+    void showLabel();
+    void printLabel();
+    void labelSizeChanged();
     void updateActions();
     void centre(QWidget* panel);
     QTreeWidgetItem* shownNode() const;
@@ -105,7 +102,9 @@ private:
     std::unique_ptr<DepartmentTree> m_departments;
     std::unique_ptr<equipment::LazyEquipmentTree> m_pieces;
     std::unique_ptr<clsQRCode> m_qr;
-    QString m_scrapCode;         // the piece the scrap panel was opened for
+    // The open panels: 报废处理 while it serves a piece (the one it was opened for), and the label.
+    QString m_scrapCode;
+    bool m_labelOpen = false;
     QImage m_label;
     QString m_labelText;
     QString m_printFile;

@@ -28,75 +28,84 @@
 
 using namespace equipment;
 
-REGISTER_MENU_WINDOW_HOURGLASS("备品备件", frm设备备品备件管理);
-REGISTER_MENU_WINDOW_HOURGLASS("资料档案", frm设备资料档案);
+REGISTER_MENU_WINDOW_HOURGLASS("备品备件", EquipmentSparePartsWindow);
+REGISTER_MENU_WINDOW_HOURGLASS("资料档案", EquipmentDocumentsWindow);
 
 EquipmentRegisterWindow::EquipmentRegisterWindow(const Register& reg, const Texts& texts)
     : m_reg(reg), m_texts(texts)
 {
     setWindowTitle(texts.caption);
-    Label1.set(3, new QLabel("请选择部门"));
-    Label1.set(0, new QLabel("请选择设备"));
-    Text3 = new QLineEdit;
-    Text3->setReadOnly(true);
-    TreeView2 = new TreeView;
-    m_departments = std::make_unique<DepartmentTree>(TreeView2);
+    departmentBox = new QLineEdit;
+    departmentBox->setReadOnly(true);
+    departmentTree = new TreeView;
+    m_departments = std::make_unique<DepartmentTree>(departmentTree);
     m_departments->setIcon(nodeIcon(1));
-    TreeView1 = new TreeView;
-    m_pieces = std::make_unique<LazyEquipmentTree>(TreeView1, QLatin1Char('E'));
+    equipmentTree = new TreeView;
+    m_pieces = std::make_unique<LazyEquipmentTree>(equipmentTree, QLatin1Char('E'));
     auto* left = new QVBoxLayout;
-    left->addWidget(Label1(3));
-    left->addWidget(Text3);
-    left->addWidget(TreeView2, 1);
-    left->addWidget(Label1(0));
-    left->addWidget(TreeView1, 2);
+    left->addWidget(new QLabel("请选择部门"));
+    left->addWidget(departmentBox);
+    left->addWidget(departmentTree, 1);
+    left->addWidget(new QLabel("请选择设备"));
+    left->addWidget(equipmentTree, 2);
 
-    Frame1 = new QGroupBox(texts.frame);
-    MSFlexGrid1 = new FlexGrid;
-    MSFlexGrid1->setCols(texts.headers.size());
-    MSFlexGrid1->setRows(1);
-    MSFlexGrid1->setFixedRows(1);
-    MSFlexGrid1->setFixedCols(1);
+    rowsGroup = new QGroupBox(texts.frame);
+    rowGrid = new FlexGrid;
+    rowGrid->setCols(texts.headers.size());
+    rowGrid->setRows(1);
+    rowGrid->setFixedRows(1);
+    rowGrid->setFixedCols(1);
     for (int c = 0; c < texts.headers.size(); ++c) {
-        MSFlexGrid1->setTextMatrix(0, c, texts.headers[c]);
+        rowGrid->setTextMatrix(0, c, texts.headers[c]);
         if (c > 0 && c <= texts.alignments.size())
-            MSFlexGrid1->setColAlignment(c, texts.alignments[c - 1]);
+            rowGrid->setColAlignment(c, texts.alignments[c - 1]);
     }
-    MSFlexGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    rowGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     auto* panel = new QGridLayout;
     for (int i = 0; i < reg.columns.size(); ++i) {
-        Label2.set(i, new QLabel(texts.labels.value(i)));
-        Text1.set(i, new QLineEdit);
-        limitToColumn(Text1(i), reg.table, reg.columns[i]);
-        panel->addWidget(Label2(i), i / 3, (i % 3) * 2);
-        panel->addWidget(Text1(i), i / 3, (i % 3) * 2 + 1);
+        auto* box = new QLineEdit;
+        fieldBoxes << box;
+        panel->addWidget(new QLabel(texts.labels.value(i)), i / 3, (i % 3) * 2);
+        panel->addWidget(box, i / 3, (i % 3) * 2 + 1);
+        // The panel keeps what was typed; the row is stored without the blanks around it.
+        FieldRule rule{.label = texts.labels.value(i), .table = reg.table, .column = reg.columns[i], .trimmed = false};
+        if (i == 0)
+            rule.required = texts.nameMissing;
+        m_editor.fields().bind(
+            box, [i](const Line& l) { return l.values.value(i); },
+            [i](Line& l, const QString& t) {
+                while (l.values.size() <= i)
+                    l.values << QString();
+                l.values[i] = t;
+            },
+            rule);
     }
-    auto* frame = new QVBoxLayout(Frame1);
-    frame->addWidget(MSFlexGrid1, 1);
+    auto* frame = new QVBoxLayout(rowsGroup);
+    frame->addWidget(rowGrid, 1);
     frame->addLayout(panel);
 
-    Command1 = new QPushButton("新增");
-    Command2 = new QPushButton("确定");
-    Command3 = new QPushButton("删除");
-    Command5 = new QPushButton("退出");
+    addButton = new QPushButton("新增");
+    saveButton = new QPushButton("确定");
+    deleteButton = new QPushButton("删除");
+    exitButton = new QPushButton("退出");
     m_buttons = new QHBoxLayout;
     m_buttons->addStretch();
-    for (QPushButton* b : {Command1, Command2, Command3})
+    for (QPushButton* b : {addButton, saveButton, deleteButton})
         m_buttons->addWidget(b);
     auto* right = new QVBoxLayout;
-    right->addWidget(Frame1, 1);
+    right->addWidget(rowsGroup, 1);
     right->addLayout(m_buttons);
     auto* exit = new QHBoxLayout;
     exit->addStretch();
-    exit->addWidget(Command5);
+    exit->addWidget(exitButton);
     right->addLayout(exit);
 
     auto* columns = new QHBoxLayout;
     columns->addLayout(left, 1);
     columns->addLayout(right, 3);
-    StatusBar1 = new QStatusBar;
+    statusBar = new QStatusBar;
     auto* clock = new QLabel;
-    StatusBar1->addPermanentWidget(clock);
+    statusBar->addPermanentWidget(clock);
     auto tick = [clock] { clock->setText(Clock::now().toString("yyyy-MM-dd HH:mm")); };
     tick();
     auto* timer = new QTimer(this);
@@ -104,16 +113,17 @@ EquipmentRegisterWindow::EquipmentRegisterWindow(const Register& reg, const Text
     timer->start(30000);
     auto* outer = new QVBoxLayout(this);
     outer->addLayout(columns, 1);
-    outer->addWidget(StatusBar1);
+    outer->addWidget(statusBar);
 
-    connect(TreeView2, &TreeView::NodeClick, this, [this](QTreeWidgetItem* n) { TreeView2_NodeClick(n); });
-    connect(TreeView1, &TreeView::NodeClick, this, [this](QTreeWidgetItem* n) { TreeView1_NodeClick(n); });
-    connect(TreeView1, &TreeView::Expand, this, [this](QTreeWidgetItem* n) { m_pieces->load(n); });
-    connect(MSFlexGrid1, &FlexGrid::Click, this, [this] { MSFlexGrid1_Click(); });
-    connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
-    connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
-    connect(Command3, &QPushButton::clicked, this, [this] { Command3_Click(); });
-    connect(Command5, &QPushButton::clicked, this, [this] { Command5_Click(); });
+    m_editor.onChange([this] { updateActions(); });
+    connect(departmentTree, &TreeView::NodeClick, this, [this](QTreeWidgetItem* n) { chooseDepartment(n); });
+    connect(equipmentTree, &TreeView::NodeClick, this, [this](QTreeWidgetItem* n) { choosePiece(n); });
+    connect(equipmentTree, &TreeView::Expand, this, [this](QTreeWidgetItem* n) { m_pieces->load(n); });
+    connect(rowGrid, &FlexGrid::Click, this, [this] { showClickedRow(); });
+    connect(addButton, &QPushButton::clicked, this, [this] { addOrCancel(); });
+    connect(saveButton, &QPushButton::clicked, this, [this] { save(); });
+    connect(deleteButton, &QPushButton::clicked, this, [this] { remove(); });
+    connect(exitButton, &QPushButton::clicked, this, [this] { Unload(); });
 }
 
 EquipmentRegisterWindow::~EquipmentRegisterWindow() = default;
@@ -126,24 +136,24 @@ void EquipmentRegisterWindow::Form_Load()
     } catch (const DbError& e) {
         reportDbError(e);
     }
-    TreeView2->expandAll();
+    departmentTree->expandAll();
     if (m_departments->select(gDeptCode))
-        TreeView2_NodeClick(TreeView2->currentItem());
-    MSFlexGrid1->setColWidth(MSFlexGrid1->Cols() - 1, 0);
+        chooseDepartment(departmentTree->currentItem());
+    rowGrid->setColWidth(rowGrid->Cols() - 1, 0);
     updateActions();
 }
 
 void EquipmentRegisterWindow::updateActions()
 {
     const bool piece = !m_equipment.isEmpty();
-    Command1->setText(m_panel.newEntry ? "取消" : "新增");
-    Command1->setEnabled(piece);
-    Command2->setEnabled(piece);
+    addButton->setText(mode() == Mode::Adding ? "取消" : "新增");
+    addButton->setEnabled(piece);
+    saveButton->setEnabled(piece);
     // Only a row loaded from the grid can be deleted.
-    Command3->setEnabled(piece && !m_panel.newEntry && m_panel.rowId != 0);
+    deleteButton->setEnabled(piece && mode() == Mode::Editing);
 }
 
-void EquipmentRegisterWindow::TreeView2_NodeClick(QTreeWidgetItem* node)
+void EquipmentRegisterWindow::chooseDepartment(QTreeWidgetItem* node)
 {
     const QString code = DepartmentTree::code(node);
     if (code.isEmpty())
@@ -151,13 +161,13 @@ void EquipmentRegisterWindow::TreeView2_NodeClick(QTreeWidgetItem* node)
     // These registers keep the user's own department only.
     if (code != gDeptCode) {
         MsgBox("对不起，您没有权限操作非本部门的设备信息！");
-        TreeView1->setEnabled(false);
+        equipmentTree->setEnabled(false);
         m_departments->revert();
         return;
     }
     m_departments->accept(code);
-    TreeView1->setEnabled(true);
-    Text3->setText(node->text(0));
+    equipmentTree->setEnabled(true);
+    departmentBox->setText(node->text(0));
     buildEquipmentTree();
 }
 
@@ -169,13 +179,13 @@ void EquipmentRegisterWindow::buildEquipmentTree()
         m_pieces->fill(listCategories(gConn),
                        listDepartmentEquipment(gConn, gDeptCode, QDate(Clock::today().year(), 1, 1)), false);
     } catch (const DbError& e) {
-        TreeView1->clearNodes();
+        equipmentTree->clearNodes();
         reportDbError(e);
     }
     updateActions();
 }
 
-void EquipmentRegisterWindow::TreeView1_NodeClick(QTreeWidgetItem* node)
+void EquipmentRegisterWindow::choosePiece(QTreeWidgetItem* node)
 {
     if (!TreeView::key(node).startsWith('E')) {
         m_equipment.clear();
@@ -189,56 +199,65 @@ void EquipmentRegisterWindow::TreeView1_NodeClick(QTreeWidgetItem* node)
 
 void EquipmentRegisterWindow::fillGrid()
 {
-    RecordSet rs;
+    m_lines.clear();
     try {
-        rs = listRegister(gConn, m_reg, gDeptCode, m_equipment);
+        const RecordSet rs = listRegister(gConn, m_reg, gDeptCode, m_equipment);
+        const int idCol = rs.columns.size() - 1;
+        for (int r = 0; r < rs.count(); ++r) {
+            Line line{rs.value(r, idCol).toLongLong(), {}};
+            for (int c = 0; c < idCol; ++c)
+                line.values << rs.text(r, c);
+            m_lines << line;
+        }
     } catch (const DbError& e) {
         reportDbError(e);
     }
-    MSFlexGrid1->setRedraw(false);
-    MSFlexGrid1->setRows(1);
-    MSFlexGrid1->setRows(rs.count() + 1);
-    for (int r = 0; r < rs.count(); ++r) {
-        MSFlexGrid1->setTextMatrix(r + 1, 0, QString::number(r + 1));
-        for (int c = 0; c < rs.columns.size(); ++c)
-            MSFlexGrid1->setTextMatrix(r + 1, c + 1, rs.text(r, c));
+    rowGrid->setRedraw(false);
+    rowGrid->setRows(1);
+    rowGrid->setRows(m_lines.size() + 1);
+    for (int r = 0; r < m_lines.size(); ++r) {
+        const Line& line = m_lines[r];
+        rowGrid->setTextMatrix(r + 1, 0, QString::number(r + 1));
+        for (int c = 0; c < line.values.size(); ++c)
+            rowGrid->setTextMatrix(r + 1, c + 1, line.values[c]);
+        rowGrid->setTextMatrix(r + 1, rowGrid->Cols() - 1, QString::number(line.id));
     }
-    MSFlexGrid1->setRedraw(true);
-    AutoFitGridColumns(MSFlexGrid1, this);
-    MSFlexGrid1->setColWidth(MSFlexGrid1->Cols() - 1, 0);
+    rowGrid->setRedraw(true);
+    AutoFitGridColumns(rowGrid, this);
+    rowGrid->setColWidth(rowGrid->Cols() - 1, 0);
     // The panel's row belongs to the piece shown, or to none.
-    if (gridRowOf(m_panel.rowId) < 0)
-        m_panel.rowId = 0;
+    if (m_editor.record().id != 0 && gridRowOf(m_editor.record().id) < 0) {
+        Line none = m_editor.record();
+        none.id = 0;
+        m_editor.setState(mode() == Mode::Adding ? Mode::Adding : Mode::NoRow, none);
+    }
 }
 
 int EquipmentRegisterWindow::gridRowOf(qint64 id) const
 {
-    const int idCol = MSFlexGrid1->Cols() - 1;
-    for (int r = 1; r < MSFlexGrid1->Rows() && id != 0; ++r)
-        if (MSFlexGrid1->TextMatrix(r, idCol).toLongLong() == id)
-            return r;
+    for (int i = 0; i < m_lines.size() && id != 0; ++i)
+        if (m_lines[i].id == id)
+            return i + 1;
     return -1;
 }
 
-void EquipmentRegisterWindow::MSFlexGrid1_Click()
+void EquipmentRegisterWindow::showClickedRow()
 {
-    const int r = MSFlexGrid1->Row();
-    if (MSFlexGrid1->Rows() <= 1 || r < 1)
+    const int r = rowGrid->Row();
+    if (r < 1 || r > m_lines.size())
         return;
-    // 数量, then 单价 (which works out 金额), then the stored 金额: the panel shows what is stored.
-    for (int c = 1; c < MSFlexGrid1->Cols() - 1; ++c)
-        Text1(c - 1)->setText(MSFlexGrid1->TextMatrix(r, c));
-    m_panel.rowId = MSFlexGrid1->TextMatrix(r, MSFlexGrid1->Cols() - 1).toLongLong();
-    updateActions();
+    // The panel shows the row as stored (数量, then 单价, which works out 金额, then 金额); a row
+    // clicked while adding is the start of the new one.
+    m_editor.show(mode() == Mode::Adding ? Mode::Adding : Mode::Editing, m_lines[r - 1]);
 }
 
-void EquipmentRegisterWindow::Command1_Click()
+void EquipmentRegisterWindow::addOrCancel()
 {
-    if (!TreeView2->currentItem() || Text3->text().isEmpty()) {
+    if (!departmentTree->currentItem() || departmentBox->text().isEmpty()) {
         MsgBox("请选择部门");
         return;
     }
-    QTreeWidgetItem* n = TreeView1->currentItem();
+    QTreeWidgetItem* n = equipmentTree->currentItem();
     if (!n || n->text(0).isEmpty()) {
         MsgBox("请选择设备");
         return;
@@ -247,35 +266,31 @@ void EquipmentRegisterWindow::Command1_Click()
         MsgBox("请选择设备分类中的具体设备");
         return;
     }
-    m_panel.newEntry = !m_panel.newEntry;
-    if (m_panel.newEntry)
-        for (const auto& [i, box] : Text1)
-            box->clear();
-    updateActions();
-}
-
-void EquipmentRegisterWindow::Command2_Click()
-{
-    if (m_equipment.isEmpty())
-        return;
-    if (Text1(0)->text().isEmpty()) {
-        MsgBox(m_texts.nameMissing);
+    if (mode() == Mode::Adding) {
+        // 取消: back to the row loaded before, the boxes as they are.
+        m_editor.setMode(m_editor.record().id != 0 ? Mode::Editing : Mode::NoRow);
         return;
     }
-    if (!m_panel.newEntry && m_panel.rowId == 0) {
+    m_editor.fields().clear();
+    m_editor.setMode(Mode::Adding);
+}
+
+void EquipmentRegisterWindow::save()
+{
+    if (m_equipment.isEmpty() || !m_editor.accept())
+        return;
+    if (mode() == Mode::NoRow) {
         MsgBox("请先在列表中选择要修改的记录");
         return;
     }
+    Line line = m_editor.edited();
     QVariantList values;
-    for (int i = 0; i < m_reg.columns.size(); ++i) {
-        const QString t = Text1(i)->text();
+    for (const QString& t : std::as_const(line.values))
         values << (t.isEmpty() ? textOrNull(t) : QVariant(t.trimmed()));
-    }
-    qint64 id = m_panel.rowId;
     try {
-        if (m_panel.newEntry)
-            id = insertRegisterRow(gConn, m_reg, gDeptCode, m_equipment, values);
-        else if (updateRegisterRow(gConn, m_reg, id, gDeptCode, m_equipment, values) == 0) {
+        if (mode() == Mode::Adding)
+            line.id = insertRegisterRow(gConn, m_reg, gDeptCode, m_equipment, values);
+        else if (updateRegisterRow(gConn, m_reg, line.id, gDeptCode, m_equipment, values) == 0) {
             MsgBox("该记录已被删除，保存失败！");
             return;
         }
@@ -283,40 +298,35 @@ void EquipmentRegisterWindow::Command2_Click()
         reportDbError(e);
         return;
     }
-    m_panel = {id, false};
+    m_editor.setState(Mode::Editing, line);
     fillGrid();
     // The saved row stands chosen in the grid, so the next action is on it.
-    if (const int r = gridRowOf(id); r > 0)
-        MSFlexGrid1->setRow(r);
-    updateActions();
+    if (const int r = gridRowOf(line.id); r > 0)
+        rowGrid->setRow(r);
 }
 
-void EquipmentRegisterWindow::Command3_Click()
+void EquipmentRegisterWindow::remove()
 {
-    const int r = gridRowOf(m_panel.rowId);
-    if (m_panel.newEntry || r < 0)
+    const qint64 id = shownRow();
+    const int r = gridRowOf(id);
+    if (r < 0)
         return;
-    // The question names the row that is deleted.
-    if (MsgBox("确认删除 " + MSFlexGrid1->TextMatrix(r, 1) + m_texts.deleteQuestion, vbYesNo) != vbYes)
+    // The question names the row that is deleted, as stored.
+    if (MsgBox("确认删除 " + m_lines[r - 1].values.value(0) + m_texts.deleteQuestion, vbYesNo) != vbYes)
         return;
     try {
-        deleteRegisterRow(gConn, m_reg, m_panel.rowId, gDeptCode);
+        deleteRegisterRow(gConn, m_reg, id, gDeptCode);
     } catch (const DbError& e) {
         reportDbError(e);
         return;
     }
-    for (const auto& [i, box] : Text1)
-        box->clear();
-    m_panel.rowId = 0;
+    m_editor.showNew(Mode::NoRow);
     fillGrid();
-    updateActions();
 }
-
-void EquipmentRegisterWindow::Command5_Click() { Unload(); }
 
 // ---- spare parts
 
-frm设备备品备件管理::frm设备备品备件管理()
+EquipmentSparePartsWindow::EquipmentSparePartsWindow()
     : EquipmentRegisterWindow(spareParts(),
                               {"设备备品备件管理",
                                "备品备件",
@@ -327,19 +337,22 @@ frm设备备品备件管理::frm设备备品备件管理()
                                " 备品备件吗？"})
 {
     setObjectName("frm设备备品备件管理");
-    connect(Text1(3), &QLineEdit::textChanged, this, [this] { Text1_Change(3); });
+    quantityBox = fieldBoxes[2];
+    priceBox = fieldBoxes[3];
+    amountBox = fieldBoxes[4];
+    connect(priceBox, &QLineEdit::textChanged, this, [this] { workOutAmount(); });
 }
 
-void frm设备备品备件管理::Text1_Change(int Index)
+void EquipmentSparePartsWindow::workOutAmount()
 {
-    if (Index != 3 || Text1(2)->text().isEmpty())
+    if (quantityBox->text().isEmpty())
         return;
-    Text1(4)->setText(QString::number(vb::Val(Text1(2)->text()) * vb::Val(Text1(3)->text()), 'g', 15));
+    amountBox->setText(QString::number(vb::Val(quantityBox->text()) * vb::Val(priceBox->text()), 'g', 15));
 }
 
 // ---- documents
 
-frm设备资料档案::frm设备资料档案()
+EquipmentDocumentsWindow::EquipmentDocumentsWindow()
     : EquipmentRegisterWindow(documents(),
                               {"设备资料档案",
                                "设备资料档案",
@@ -350,40 +363,40 @@ frm设备资料档案::frm设备资料档案()
                                " 资料吗？"})
 {
     setObjectName("frm设备资料档案");
-    Label3 = new QLabel;
-    Command6 = new QPushButton("上传附件");
-    Command7 = new QPushButton("打开附件");
-    buttonBar()->insertWidget(0, Label3);
-    buttonBar()->addWidget(Command6);
-    buttonBar()->addWidget(Command7);
-    connect(Command6, &QPushButton::clicked, this, [this] { Command6_Click(); });
-    connect(Command7, &QPushButton::clicked, this, [this] { Command7_Click(); });
+    fileNameLabel = new QLabel;
+    uploadButton = new QPushButton("上传附件");
+    openFileButton = new QPushButton("打开附件");
+    buttonBar()->insertWidget(0, fileNameLabel);
+    buttonBar()->addWidget(uploadButton);
+    buttonBar()->addWidget(openFileButton);
+    connect(uploadButton, &QPushButton::clicked, this, [this] { upload(); });
+    connect(openFileButton, &QPushButton::clicked, this, [this] { openFile(); });
 }
 
-void frm设备资料档案::updateActions()
+void EquipmentDocumentsWindow::updateActions()
 {
     EquipmentRegisterWindow::updateActions();
     // A file belongs to a saved row: the one loaded into the panel.
-    const bool row = !equipmentCode().isEmpty() && !newEntry() && panelRow() != 0;
-    Command6->setEnabled(row);
-    Command7->setEnabled(row);
+    const bool row = !equipmentCode().isEmpty() && shownRow() != 0;
+    uploadButton->setEnabled(row);
+    openFileButton->setEnabled(row);
     showFileName();
 }
 
-void frm设备资料档案::showFileName()
+void EquipmentDocumentsWindow::showFileName()
 {
     QString name;
-    if (panelRow() != 0) {
+    if (shownRow() != 0) {
         try {
-            name = fetchDocumentFile(gConn, panelRow(), gDeptCode).name;
+            name = fetchDocumentFile(gConn, shownRow(), gDeptCode).name;
         } catch (const DbError&) {
             // The name is a hint only; the buttons report failures.
         }
     }
-    Label3->setText(name.isEmpty() ? QString() : "附件：" + name);
+    fileNameLabel->setText(name.isEmpty() ? QString() : "附件：" + name);
 }
 
-void frm设备资料档案::Command6_Click()
+void EquipmentDocumentsWindow::upload()
 {
     const QString path = GetOpenFileName("上传附件", "所有文件 (*)");
     if (path.isEmpty())
@@ -395,7 +408,7 @@ void frm设备资料档案::Command6_Click()
     }
     const QByteArray bytes = file.readAll();
     try {
-        storeDocumentFile(gConn, panelRow(), gDeptCode, QFileInfo(path).fileName(), bytes);
+        storeDocumentFile(gConn, shownRow(), gDeptCode, QFileInfo(path).fileName(), bytes);
     } catch (const DbError& e) {
         reportDbError(e);
         return;
@@ -403,11 +416,11 @@ void frm设备资料档案::Command6_Click()
     showFileName();
 }
 
-void frm设备资料档案::Command7_Click()
+void EquipmentDocumentsWindow::openFile()
 {
     StoredFile f;
     try {
-        f = fetchDocumentFile(gConn, panelRow(), gDeptCode);
+        f = fetchDocumentFile(gConn, shownRow(), gDeptCode);
     } catch (const DbError& e) {
         reportDbError(e);
         return;
@@ -417,7 +430,7 @@ void frm设备资料档案::Command7_Click()
         return;
     }
     // Staged under the program folder with a name of its own per row.
-    const QString path = AppFolder("Temp") + "/" + QString::number(panelRow()) + "_" + SafeFileName(f.name);
+    const QString path = AppFolder("Temp") + "/" + QString::number(shownRow()) + "_" + SafeFileName(f.name);
     QFile out(path);
     if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(f.bytes) != f.bytes.size()) {
         MsgBox("无法写入文件：" + path);

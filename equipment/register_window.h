@@ -1,12 +1,13 @@
 #pragma once
 #include "equipment/equipment_store.h"
-#include "platform/control_array.h"
 #include "platform/forms.h"
+#include "widgets/record_editor.h"
 #include <memory>
 
 class DepartmentTree;
 class FlexGrid;
 class QGroupBox;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -29,76 +30,81 @@ public:
         QString nameMissing;              // 确定 with an empty name
         QString deleteQuestion;           // "确认删除 " + name + this
     };
+    // A row of the register as read: its texts per column, in the register's order.
+    struct Line {
+        qint64 id = 0;
+        QStringList values;
+    };
     EquipmentRegisterWindow(const equipment::Register& reg, const Texts& texts);
     ~EquipmentRegisterWindow() override;
     QSize sizeHint() const override { return {1100, 700}; }
 
-    ControlArray<QLabel> Label1;      // 0 请选择设备, 3 请选择部门
-    QLineEdit* Text3;                 // the chosen department
-    TreeView* TreeView2;              // departments
-    TreeView* TreeView1;              // categories and the department's equipment in use
-    QGroupBox* Frame1;
-    FlexGrid* MSFlexGrid1;            // the chosen piece's rows; ID in the hidden last column
-    ControlArray<QLineEdit> Text1;    // the panel, one box per column
-    ControlArray<QLabel> Label2;      // their labels
-    QPushButton* Command1;            // 新增 / 取消
-    QPushButton* Command2;            // 确定
-    QPushButton* Command3;            // 删除
-    QPushButton* Command5;            // 退出
-    QStatusBar* StatusBar1;
+    QLineEdit* departmentBox;         // the chosen department (under 请选择部门)
+    TreeView* departmentTree;         // departments
+    TreeView* equipmentTree;          // 请选择设备: categories and the department's equipment in use
+    QGroupBox* rowsGroup;             // titled as the register
+    FlexGrid* rowGrid;                // the chosen piece's rows; ID in the hidden last column
+    QList<QLineEdit*> fieldBoxes;     // the panel, one box per column of the register (名称 first)
+    QPushButton* addButton;           // 新增 / 取消
+    QPushButton* saveButton;          // 确定
+    QPushButton* deleteButton;        // 删除
+    QPushButton* exitButton;          // 退出
+    QStatusBar* statusBar;
 
     void Form_Load() override;
-    void TreeView2_NodeClick(QTreeWidgetItem* node);
-    void TreeView1_NodeClick(QTreeWidgetItem* node);
-    void MSFlexGrid1_Click();
-    void Command1_Click();
-    void Command2_Click();
-    void Command3_Click();
-    void Command5_Click();
 
-    bool newEntry() const { return m_panel.newEntry; }
-    // The row the panel was loaded from (0: none).
-    qint64 panelRow() const { return m_panel.rowId; }
+    // NoRow: a piece chosen, no row loaded; Editing: a row loaded; Adding: a new row (the boxes
+    // may be filled from a row clicked meanwhile: 确定 then stores a copy).
+    enum class Mode { NoRow, Editing, Adding };
+    Mode mode() const { return m_editor.mode(); }
 
 protected:
     // Extra buttons of a register, laid after 删除.
-    class QHBoxLayout* buttonBar() const { return m_buttons; }
+    QHBoxLayout* buttonBar() const { return m_buttons; }
     virtual void updateActions();
     QString equipmentCode() const { return m_equipment; }
-    const equipment::Register& reg() const { return m_reg; }
+    // The row loaded into the panel and not left for a new one (0: none).
+    qint64 shownRow() const { return mode() == Mode::Editing ? m_editor.record().id : 0; }
 
 private:
+    void chooseDepartment(QTreeWidgetItem* node);
+    void choosePiece(QTreeWidgetItem* node);
     void buildEquipmentTree();
     void fillGrid();
+    void showClickedRow();
+    void addOrCancel();
+    void save();
+    void remove();
     int gridRowOf(qint64 id) const;
 
     const equipment::Register& m_reg;
     Texts m_texts;
     std::unique_ptr<DepartmentTree> m_departments;
     std::unique_ptr<equipment::LazyEquipmentTree> m_pieces;
-    class QHBoxLayout* m_buttons = nullptr;
+    QHBoxLayout* m_buttons = nullptr;
     QString m_equipment;              // code of the piece whose rows the grid shows; empty: none chosen
-    struct Panel {
-        qint64 rowId = 0;             // the row the boxes were loaded from
-        bool newEntry = false;
-    } m_panel;
+    QList<Line> m_lines;              // the rows the grid shows, in its order
+    RecordEditor<Mode, Line> m_editor{Mode::NoRow};   // the panel's state: its mode and row
 };
 
-class frm设备备品备件管理 : public EquipmentRegisterWindow {
+// 设备备品备件管理
+class EquipmentSparePartsWindow : public EquipmentRegisterWindow {
 public:
-    frm设备备品备件管理();
+    EquipmentSparePartsWindow();
+    QLineEdit *quantityBox, *priceBox, *amountBox;   // 数量, 单价, 金额 among the boxes
+
+private:
     // 金额 follows 数量 × 单价 whenever 单价 changes.
-    void Text1_Change(int Index);
+    void workOutAmount();
 };
 
-class frm设备资料档案 : public EquipmentRegisterWindow {
+// 设备资料档案: its rows may carry a file each.
+class EquipmentDocumentsWindow : public EquipmentRegisterWindow {
 public:
-    frm设备资料档案();
-    QPushButton* Command6;            // 上传附件
-    QPushButton* Command7;            // 打开附件
-    QLabel* Label3;                   // the attached file's name
-    void Command6_Click();
-    void Command7_Click();
+    EquipmentDocumentsWindow();
+    QPushButton* uploadButton;        // 上传附件
+    QPushButton* openFileButton;      // 打开附件
+    QLabel* fileNameLabel;            // "附件：" and the attached file's name
     // Where the last file taken out was staged.
     QString lastOpened() const { return m_opened; }
 
@@ -107,5 +113,7 @@ protected:
 
 private:
     void showFileName();
+    void upload();
+    void openFile();
     QString m_opened;
 };

@@ -26,7 +26,7 @@
 
 using namespace equipment;
 
-REGISTER_MENU_WINDOW("设备信息统计", frm设备统计信息);
+REGISTER_MENU_WINDOW("设备信息统计", EquipmentStatisticsWindow);
 
 namespace {
 const QStringList kHeaders = {"序", "设备类型", "设备编号", "设备名称", "型号", "规格", "品牌", "主要技术指标",
@@ -43,228 +43,232 @@ void makeCheckable(TreeView* tree)
 }
 }
 
-frm设备统计信息::frm设备统计信息()
+EquipmentStatisticsWindow::EquipmentStatisticsWindow()
 {
     setObjectName("frm设备统计信息");
     setWindowTitle("设备信息统计");
     auto* outer = new QVBoxLayout(this);
     buildConditions(outer);
     buildGrid(outer);
+    updateActions();
 }
 
-frm设备统计信息::~frm设备统计信息() = default;
+EquipmentStatisticsWindow::~EquipmentStatisticsWindow() = default;
 
-void frm设备统计信息::buildConditions(QVBoxLayout* outer)
+void EquipmentStatisticsWindow::buildConditions(QVBoxLayout* outer)
 {
-    Picture2 = new QFrame;
-    TreeView1 = new TreeView;
-    m_departments = std::make_unique<DepartmentTree>(TreeView1);
+    conditionsPanel = new QFrame;
+    departmentTree = new TreeView;
+    m_departments = std::make_unique<DepartmentTree>(departmentTree);
     m_departments->setIcon(nodeIcon(1));
-    Check7 = new QCheckBox("节点联动");
-    Check7->setChecked(true);
-    Check2 = new QCheckBox("全选");
+    departmentLinkCheck = new QCheckBox("节点联动");
+    departmentLinkCheck->setChecked(true);
+    allDepartmentsCheck = new QCheckBox("全选");
     auto* depts = new QGroupBox("部门选择");
     auto* dl = new QVBoxLayout(depts);
-    dl->addWidget(TreeView1, 1);
+    dl->addWidget(departmentTree, 1);
     auto* dChecks = new QHBoxLayout;
-    dChecks->addWidget(Check7);
-    dChecks->addWidget(Check2);
+    dChecks->addWidget(departmentLinkCheck);
+    dChecks->addWidget(allDepartmentsCheck);
     dl->addLayout(dChecks);
 
-    Frame1 = new QGroupBox("统计条件");
-    Check1 = new QCheckBox("设备类别");
-    TreeView2 = new TreeView;
-    TreeView2->setEnabled(false);
-    Check4 = new QCheckBox("节点联动");
-    Check4->setChecked(true);
-    Check3 = new QCheckBox("设备名称");
-    Text1 = new QLineEdit;
-    dropControlChars(Text1);
-    List1 = new QListWidget;
-    List1->setSelectionMode(QAbstractItemView::MultiSelection);
-    List1->setEnabled(false);
-    Check6 = new QCheckBox("全选");
-    Check5 = new QCheckBox("设备状态");
-    List2 = new QListWidget;
-    List2->setSelectionMode(QAbstractItemView::MultiSelection);
-    List2->setEnabled(false);
-    auto* g = new QGridLayout(Frame1);
-    g->addWidget(Check1, 0, 0);
-    g->addWidget(Check4, 0, 1);
-    g->addWidget(TreeView2, 1, 0, 1, 2);
-    g->addWidget(Check3, 0, 2);
-    g->addWidget(Check6, 0, 3);
+    conditionsGroup = new QGroupBox("统计条件");
+    categoryCheck = new QCheckBox("设备类别");
+    categoryTree = new TreeView;
+    categoryLinkCheck = new QCheckBox("节点联动");
+    categoryLinkCheck->setChecked(true);
+    nameCheck = new QCheckBox("设备名称");
+    nameFilterBox = new QLineEdit;
+    dropControlChars(nameFilterBox);
+    nameList = new QListWidget;
+    nameList->setSelectionMode(QAbstractItemView::MultiSelection);
+    allNamesCheck = new QCheckBox("全选");
+    stateCheck = new QCheckBox("设备状态");
+    stateList = new QListWidget;
+    stateList->setSelectionMode(QAbstractItemView::MultiSelection);
+    auto* g = new QGridLayout(conditionsGroup);
+    g->addWidget(categoryCheck, 0, 0);
+    g->addWidget(categoryLinkCheck, 0, 1);
+    g->addWidget(categoryTree, 1, 0, 1, 2);
+    g->addWidget(nameCheck, 0, 2);
+    g->addWidget(allNamesCheck, 0, 3);
     auto* names = new QVBoxLayout;
-    names->addWidget(Text1);
-    names->addWidget(List1, 1);
+    names->addWidget(nameFilterBox);
+    names->addWidget(nameList, 1);
     g->addLayout(names, 1, 2, 1, 2);
-    g->addWidget(Check5, 0, 4);
-    g->addWidget(List2, 1, 4);
+    g->addWidget(stateCheck, 0, 4);
+    g->addWidget(stateList, 1, 4);
     g->setColumnStretch(0, 2);
     g->setColumnStretch(2, 2);
     g->setColumnStretch(4, 1);
 
-    auto* conditions = new QHBoxLayout(Picture2);
+    auto* conditions = new QHBoxLayout(conditionsPanel);
     conditions->setContentsMargins(0, 0, 0, 0);
     conditions->addWidget(depts, 1);
-    conditions->addWidget(Frame1, 3);
-    Picture2->setMinimumHeight(240);
-    outer->addWidget(Picture2);
+    conditions->addWidget(conditionsGroup, 3);
+    conditionsPanel->setMinimumHeight(240);
+    outer->addWidget(conditionsPanel);
 
-    connect(TreeView1, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* n) { TreeView1_NodeCheck(n); });
-    connect(TreeView2, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* n) { TreeView2_NodeCheck(n); });
-    connect(Check1, &QCheckBox::clicked, this, [this] { Check1_Click(); });
-    connect(Check2, &QCheckBox::clicked, this, [this] { Check2_Click(); });
-    connect(Check3, &QCheckBox::clicked, this, [this] { Check3_Click(); });
-    connect(Check5, &QCheckBox::clicked, this, [this] { Check5_Click(); });
-    connect(Check6, &QCheckBox::clicked, this, [this] { Check6_Click(); });
-    connect(Text1, &QLineEdit::textChanged, this, [this] { Text1_Change(); });
+    connect(departmentTree, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* n) { departmentTicked(n); });
+    connect(categoryTree, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* n) { categoryTicked(n); });
+    connect(categoryCheck, &QCheckBox::clicked, this, [this] { updateActions(); });
+    connect(allDepartmentsCheck, &QCheckBox::clicked, this, [this] { tickAllDepartments(); });
+    connect(nameCheck, &QCheckBox::clicked, this, [this] { updateActions(); });
+    connect(stateCheck, &QCheckBox::clicked, this, [this] { updateActions(); });
+    connect(allNamesCheck, &QCheckBox::clicked, this, [this] { selectAllNames(); });
+    connect(nameFilterBox, &QLineEdit::textChanged, this, [this] { filterNames(); });
 }
 
-void frm设备统计信息::buildGrid(QVBoxLayout* outer)
+void EquipmentStatisticsWindow::buildGrid(QVBoxLayout* outer)
 {
-    Picture4 = new QFrame;
-    Command1 = new QPushButton("统计");
-    Command5 = new QPushButton("输出至Excel");
-    Command6 = new QPushButton("隐藏条件");
-    Command4 = new QPushButton("退出");
-    auto* bar = new QHBoxLayout(Picture4);
+    buttonBar = new QFrame;
+    countButton = new QPushButton("统计");
+    excelButton = new QPushButton("输出至Excel");
+    conditionsButton = new QPushButton;
+    exitButton = new QPushButton("退出");
+    auto* bar = new QHBoxLayout(buttonBar);
     bar->setContentsMargins(0, 0, 0, 0);
-    for (QPushButton* b : {Command1, Command5, Command6})
+    for (QPushButton* b : {countButton, excelButton, conditionsButton})
         bar->addWidget(b);
     bar->addStretch();
-    bar->addWidget(Command4);
-    outer->addWidget(Picture4);
+    bar->addWidget(exitButton);
+    outer->addWidget(buttonBar);
 
-    MSFlexGrid1 = new FlexGrid;
-    MSFlexGrid1->setCols(ColCount);
-    MSFlexGrid1->setRows(1);
-    MSFlexGrid1->setFixedRows(1);
+    resultGrid = new FlexGrid;
+    resultGrid->setCols(ColCount);
+    resultGrid->setRows(1);
+    resultGrid->setFixedRows(1);
     // The number, category, code and name stay in view when the grid scrolls sideways; the
     // shading of every second row starts after them.
-    MSFlexGrid1->setFixedCols(0);
-    MSFlexGrid1->setFrozenCols(4);
-    MSFlexGrid1->setRowBackFromCol(4);
-    MSFlexGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    resultGrid->setFixedCols(0);
+    resultGrid->setFrozenCols(4);
+    resultGrid->setRowBackFromCol(4);
+    resultGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     for (int c = 0; c < ColCount; ++c) {
-        MSFlexGrid1->setTextMatrix(0, c, kHeaders[c]);
-        MSFlexGrid1->setColAlignment(c, flexAlignLeftCenter);
-        MSFlexGrid1->setColWidth(c, MSFlexGrid1->textWidthTwips(kHeaders[c]) + 200);
+        resultGrid->setTextMatrix(0, c, kHeaders[c]);
+        resultGrid->setColAlignment(c, flexAlignLeftCenter);
+        resultGrid->setColWidth(c, resultGrid->textWidthTwips(kHeaders[c]) + 200);
     }
-    outer->addWidget(MSFlexGrid1, 1);
-    StatusBar1 = new QStatusBar;
-    outer->addWidget(StatusBar1);
+    outer->addWidget(resultGrid, 1);
+    statusBar = new QStatusBar;
+    outer->addWidget(statusBar);
 
-    connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
-    connect(Command4, &QPushButton::clicked, this, [this] { Command4_Click(); });
-    connect(Command5, &QPushButton::clicked, this, [this] { Command5_Click(); });
-    connect(Command6, &QPushButton::clicked, this, [this] { Command6_Click(); });
+    connect(countButton, &QPushButton::clicked, this, [this] { count(); });
+    connect(exitButton, &QPushButton::clicked, this, [this] { Unload(); });
+    connect(excelButton, &QPushButton::clicked, this, [this] { exportToExcel(); });
+    connect(conditionsButton, &QPushButton::clicked, this, [this] { toggleConditions(); });
 }
 
-void frm设备统计信息::refuse(const QString& text) { MsgBox(text, vbInformation, "veltrane"); }
+void EquipmentStatisticsWindow::refuse(const QString& text) { MsgBox(text, vbInformation, "veltrane"); }
 
-void frm设备统计信息::Form_Load()
+void EquipmentStatisticsWindow::Form_Load()
 {
     CenterForm(this);
-    Command6->setText("隐藏条件");
+    updateActions();
     try {
-        加载部门树();
-        加载设备类别();
-        加载设备名称();
-        加载设备状态();
+        loadDepartments();
+        loadCategories();
+        loadNames();
+        loadStates();
     } catch (const DbError& e) {
         reportDbError(e, DbErrorStyle::NumberSpace, QString(), "veltrane");
     }
 }
 
-void frm设备统计信息::加载部门树()
+void EquipmentStatisticsWindow::loadDepartments()
 {
-    const QSignalBlocker block(TreeView1);
+    const QSignalBlocker block(departmentTree);
     m_departments->load(gConn, DepartmentOrder::Code);
-    makeCheckable(TreeView1);
-    TreeView1->expandAll();
+    makeCheckable(departmentTree);
+    departmentTree->expandAll();
 }
 
-void frm设备统计信息::加载设备类别()
+void EquipmentStatisticsWindow::loadCategories()
 {
-    const QSignalBlocker block(TreeView2);
-    TreeView2->clearNodes();
-    addCategoryNodes(TreeView2, listCategories(gConn), QLatin1Char('S'));
-    makeCheckable(TreeView2);
-    if (QTreeWidgetItem* root = TreeView2->node("ROOT"))
+    const QSignalBlocker block(categoryTree);
+    categoryTree->clearNodes();
+    addCategoryNodes(categoryTree, listCategories(gConn), QLatin1Char('S'));
+    makeCheckable(categoryTree);
+    if (QTreeWidgetItem* root = categoryTree->node("ROOT"))
         root->setExpanded(true);
 }
 
-void frm设备统计信息::加载设备名称()
+void EquipmentStatisticsWindow::loadNames()
 {
-    List1->clear();
-    List1->addItems(equipmentNames(gConn, Check3->isChecked() ? Text1->text().trimmed() : QString()));
+    nameList->clear();
+    nameList->addItems(equipmentNames(gConn, nameCheck->isChecked() ? nameFilterBox->text().trimmed() : QString()));
 }
 
-void frm设备统计信息::加载设备状态()
+void EquipmentStatisticsWindow::loadStates()
 {
-    List2->clear();
-    List2->addItems(equipmentStates(gConn));
+    stateList->clear();
+    stateList->addItems(equipmentStates(gConn));
 }
 
-void frm设备统计信息::子节点联动(QTreeWidgetItem* node)
+void EquipmentStatisticsWindow::tickChildren(QTreeWidgetItem* node)
 {
     for (int i = 0; i < node->childCount(); ++i) {
         node->child(i)->setCheckState(0, node->checkState(0));
-        子节点联动(node->child(i));
+        tickChildren(node->child(i));
     }
 }
 
-void frm设备统计信息::TreeView1_NodeCheck(QTreeWidgetItem* node)
+void EquipmentStatisticsWindow::departmentTicked(QTreeWidgetItem* node)
 {
-    if (m_ticking || !Check7->isChecked() || node->childCount() == 0)
+    if (m_ticking || !departmentLinkCheck->isChecked() || node->childCount() == 0)
         return;
     m_ticking = true;
-    子节点联动(node);
+    tickChildren(node);
     m_ticking = false;
 }
 
-void frm设备统计信息::TreeView2_NodeCheck(QTreeWidgetItem* node)
+void EquipmentStatisticsWindow::categoryTicked(QTreeWidgetItem* node)
 {
-    if (m_ticking || !Check4->isChecked() || node->childCount() == 0)
+    if (m_ticking || !categoryLinkCheck->isChecked() || node->childCount() == 0)
         return;
     m_ticking = true;
-    子节点联动(node);
+    tickChildren(node);
     m_ticking = false;
 }
 
-void frm设备统计信息::Check1_Click() { TreeView2->setEnabled(Check1->isChecked()); }
-void frm设备统计信息::Check3_Click() { List1->setEnabled(Check3->isChecked()); }
-void frm设备统计信息::Check5_Click() { List2->setEnabled(Check5->isChecked()); }
+void EquipmentStatisticsWindow::updateActions()
+{
+    conditionsButton->setText(m_conditionsShown ? "隐藏条件" : "显示条件");
+    conditionsPanel->setVisible(m_conditionsShown);
+    // A condition's choices take part only while its box is ticked.
+    categoryTree->setEnabled(categoryCheck->isChecked());
+    nameList->setEnabled(nameCheck->isChecked());
+    stateList->setEnabled(stateCheck->isChecked());
+}
 
-void frm设备统计信息::Check2_Click()
+void EquipmentStatisticsWindow::tickAllDepartments()
 {
     m_ticking = true;
-    for (QTreeWidgetItemIterator it(TreeView1); *it; ++it)
-        (*it)->setCheckState(0, Check2->isChecked() ? Qt::Checked : Qt::Unchecked);
+    for (QTreeWidgetItemIterator it(departmentTree); *it; ++it)
+        (*it)->setCheckState(0, allDepartmentsCheck->isChecked() ? Qt::Checked : Qt::Unchecked);
     m_ticking = false;
 }
 
-void frm设备统计信息::Check6_Click()
+void EquipmentStatisticsWindow::selectAllNames()
 {
-    if (Check6->isChecked())
-        List1->selectAll();
+    if (allNamesCheck->isChecked())
+        nameList->selectAll();
     else
-        List1->clearSelection();
+        nameList->clearSelection();
 }
 
-void frm设备统计信息::Text1_Change()
+void EquipmentStatisticsWindow::filterNames()
 {
-    if (!Check3->isChecked())
+    if (!nameCheck->isChecked())
         return;
     try {
-        加载设备名称();
+        loadNames();
     } catch (const DbError& e) {
         reportDbError(e, DbErrorStyle::NumberSpace, QString(), "veltrane");
     }
 }
 
-QStringList frm设备统计信息::tickedCodes(const TreeView* tree)
+QStringList EquipmentStatisticsWindow::tickedCodes(const TreeView* tree)
 {
     QStringList codes;
     for (QTreeWidgetItemIterator it(const_cast<TreeView*>(tree)); *it; ++it)
@@ -273,16 +277,16 @@ QStringList frm设备统计信息::tickedCodes(const TreeView* tree)
     return codes;
 }
 
-void frm设备统计信息::Command1_Click()
+void EquipmentStatisticsWindow::count()
 {
     StatisticsFilter f;
-    f.departments = tickedCodes(TreeView1);
+    f.departments = tickedCodes(departmentTree);
     if (f.departments.isEmpty()) {
         refuse("请选择统计的部门或者你没有的查看勾选部门的权限！");
         return;
     }
-    if (Check1->isChecked()) {
-        f.categories = tickedCodes(TreeView2);
+    if (categoryCheck->isChecked()) {
+        f.categories = tickedCodes(categoryTree);
         if (f.categories->isEmpty()) {
             refuse("请选择设备类别！");
             return;
@@ -295,15 +299,15 @@ void frm设备统计信息::Command1_Click()
                 out << list->item(i)->text();
         return out;
     };
-    if (Check3->isChecked()) {
-        f.names = selected(List1);
+    if (nameCheck->isChecked()) {
+        f.names = selected(nameList);
         if (f.names->isEmpty()) {
             refuse("请选择设备名称！");
             return;
         }
     }
-    if (Check5->isChecked()) {
-        f.states = selected(List2);
+    if (stateCheck->isChecked()) {
+        f.states = selected(stateList);
         if (f.states->isEmpty()) {
             refuse("请选择设备状态！");
             return;
@@ -317,10 +321,10 @@ void frm设备统计信息::Command1_Click()
         return;
     }
     fillGrid(rs);
-    StatusBar1->showMessage(QString("共 %1 台（套）").arg(rs.count()));
+    statusBar->showMessage(QString("共 %1 台（套）").arg(rs.count()));
 }
 
-void frm设备统计信息::fillGrid(const RecordSet& rs)
+void EquipmentStatisticsWindow::fillGrid(const RecordSet& rs)
 {
     // Each row is written at once from the values as read; column widths are summed from a
     // table of character widths on the way, so a long list costs no more than its characters.
@@ -332,13 +336,13 @@ void frm设备统计信息::fillGrid(const RecordSet& rs)
         if (isDate[c])
             dateColumns << c;
     }
-    const QFontMetrics fm(MSFlexGrid1->font());
+    const QFontMetrics fm(resultGrid->font());
     QVector<int> advance(0x10000, -1);
     QVector<int> widestPx(ColCount, 0);
     QVector<QString> cells(ColCount);
-    MSFlexGrid1->setRedraw(false);
-    MSFlexGrid1->setRows(1);
-    MSFlexGrid1->setRows(rs.count() + 1);
+    resultGrid->setRedraw(false);
+    resultGrid->setRows(1);
+    resultGrid->setRows(rs.count() + 1);
     for (int r = 0; r < rs.count(); ++r) {
         const int row = r + 1;
         const QVector<QVariant>& values = rs.rows[r];
@@ -358,36 +362,33 @@ void frm设备统计信息::fillGrid(const RecordSet& rs)
             }
             widestPx[c + 1] = qMax(widestPx[c + 1], px);
         }
-        MSFlexGrid1->setRowTexts(row, cells.constData(), ColCount);
+        resultGrid->setRowTexts(row, cells.constData(), ColCount);
         // A stored date that is no real date shows empty, the stored text on hover.
         for (int c : dateColumns)
             if (c + 1 < ColCount && cells[c + 1].isEmpty() && c < values.size() && !values[c].isNull())
-                MSFlexGrid1->setCellToolTip(row, c + 1, storedTimeTip(MSFlexGrid1->TextMatrix(0, c + 1), values[c]));
+                resultGrid->setCellToolTip(row, c + 1, storedTimeTip(resultGrid->TextMatrix(0, c + 1), values[c]));
         if (row % 2 == 0)
-            MSFlexGrid1->setRowBackColor(row, kShade);
+            resultGrid->setRowBackColor(row, kShade);
     }
-    MSFlexGrid1->setRedraw(true);
+    resultGrid->setRedraw(true);
     // Columns widen to their widest text; they never narrow.
-    const int padding = MSFlexGrid1->pixelsToTwips(2 * MSFlexGrid1->style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 6) + 40;
+    const int padding = resultGrid->pixelsToTwips(2 * resultGrid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 6) + 40;
     for (int c = 1; c < ColCount; ++c) {
-        const int twips = MSFlexGrid1->pixelsToTwips(widestPx[c]) + padding;
-        if (twips > MSFlexGrid1->ColWidth(c))
-            MSFlexGrid1->setColWidth(c, twips);
+        const int twips = resultGrid->pixelsToTwips(widestPx[c]) + padding;
+        if (twips > resultGrid->ColWidth(c))
+            resultGrid->setColWidth(c, twips);
     }
 }
 
-void frm设备统计信息::Command5_Click()
+void EquipmentStatisticsWindow::exportToExcel()
 {
     auto* excel = Forms::load<frmToExcel>();
-    excel->Config(MSFlexGrid1, "设备信息", "设备信息");
+    excel->Config(resultGrid, "设备信息", "设备信息");
     Forms::show<frmToExcel>();
 }
 
-void frm设备统计信息::Command6_Click()
+void EquipmentStatisticsWindow::toggleConditions()
 {
-    const bool show = Command6->text() == "显示条件";
-    Command6->setText(show ? "隐藏条件" : "显示条件");
-    Picture2->setVisible(show);
+    m_conditionsShown = !m_conditionsShown;
+    updateActions();
 }
-
-void frm设备统计信息::Command4_Click() { Unload(); }

@@ -15,10 +15,10 @@ TEST_F(LedgerTest, EveryBoxOfTheEquipmentWindowsDropsControlCharacters)
         std::function<Form*()> open;
     };
     const Case cases[] = {
-        {"categories", [] { return openWindow<frm设备设施类别>(); }},
-        {"spare parts", [] { return openWindow<frm设备备品备件管理>(); }},
-        {"documents", [] { return openWindow<frm设备资料档案>(); }},
-        {"statistics", [] { return openWindow<frm设备统计信息>(1200, 900); }},
+        {"categories", [] { return openWindow<EquipmentCategoriesWindow>(); }},
+        {"spare parts", [] { return openWindow<EquipmentSparePartsWindow>(); }},
+        {"documents", [] { return openWindow<EquipmentDocumentsWindow>(); }},
+        {"statistics", [] { return openWindow<EquipmentStatisticsWindow>(1200, 900); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.window);
@@ -30,15 +30,15 @@ TEST_F(LedgerTest, EveryBoxOfTheEquipmentWindowsDropsControlCharacters)
     }
 
     // The card of a piece, opened from the ledger.
-    frm设备台账* ledger = open();
-    CLICK_NODE(ledger->TreeView1, "SP1");
+    EquipmentLedgerWindow* ledger = open();
+    CLICK_NODE(ledger->equipmentTree, "SP1");
     bool seen = false;
-    onCard([&](frm设备信息* card) {
+    onCard([&](EquipmentCardWindow* card) {
         seen = true;
         EXPECT_FALSE(typingBoxes(card).isEmpty());
         EXPECT_EQ(boxesKeepingControlChars(card), QStringList());
         card->Unload();
     });
-    PRESS(ledger->Command2);
+    PRESS(ledger->viewButton);
     EXPECT_TRUE(seen);
 }

@@ -6,12 +6,12 @@ namespace {
 // The card of a saved piece, opened from the ledger with 查看, and its two panels.
 class PanelsTest : public LedgerTest {
 protected:
-    void onPieceCard(const QString& key, std::function<void(frm设备信息*)> user)
+    void onPieceCard(const QString& key, std::function<void(EquipmentCardWindow*)> user)
     {
         f = open();
-        CLICK_NODE(f->TreeView1, key);
+        CLICK_NODE(f->equipmentTree, key);
         onCard(std::move(user));
-        PRESS(f->Command2);
+        PRESS(f->viewButton);
     }
     static QStringList lines(const QListWidget* list)
     {
@@ -20,62 +20,62 @@ protected:
             out << list->item(i)->text();
         return out;
     }
-    frm设备台账* f = nullptr;
+    EquipmentLedgerWindow* f = nullptr;
 };
 }
 
 TEST_F(PanelsTest, ContractorsAddChangeAndDelete)
 {
-    onPieceCard("SE1", [this](frm设备信息* card) {
-        PRESS(card->Command5);
-        ASSERT_TRUE(card->Picture1->isVisible());
-        EXPECT_EQ(card->List1->count(), 0);
-        EXPECT_EQ(card->Command8->text(), "取消");
-        EXPECT_FALSE(card->Command7->isEnabled());
-        EXPECT_TRUE(card->Text4(0)->hasFocus());
+    onPieceCard("SE1", [this](EquipmentCardWindow* card) {
+        PRESS(card->contractorsButton);
+        ASSERT_TRUE(card->contractorPanel->isVisible());
+        EXPECT_EQ(card->contractorPanel->contractorList->count(), 0);
+        EXPECT_EQ(card->contractorPanel->addButton->text(), "取消");
+        EXPECT_FALSE(card->contractorPanel->deleteButton->isEnabled());
+        EXPECT_TRUE(card->contractorPanel->nameBox->hasFocus());
 
         // An open-ended engagement.
-        typeText(card->Text4(0), "迅捷电梯");
-        typeText(card->Text4(1), "2025-01-01");
-        typeText(card->Text4(6), "3600");
-        PRESS(card->Command4);
+        typeText(card->contractorPanel->nameBox, "迅捷电梯");
+        typeText(card->contractorPanel->startBox, "2025-01-01");
+        typeText(card->contractorPanel->costBox, "3600");
+        PRESS(card->contractorPanel->saveButton);
         EXPECT_TRUE(dialogs->messages.isEmpty()) << dialogs->last().toStdString();
-        EXPECT_EQ(lines(card->List1), QStringList{"迅捷电梯 [2025-01-01 ]"});
-        EXPECT_EQ(card->Command8->text(), "新增");
-        EXPECT_TRUE(card->Command7->isEnabled());
+        EXPECT_EQ(lines(card->contractorPanel->contractorList), QStringList{"迅捷电梯 [2025-01-01 ]"});
+        EXPECT_EQ(card->contractorPanel->addButton->text(), "新增");
+        EXPECT_TRUE(card->contractorPanel->deleteButton->isEnabled());
 
-        PRESS(card->Command8);
-        EXPECT_TRUE(card->Text4(0)->text().isEmpty());
-        typeText(card->Text4(0), "华电机电");
-        typeText(card->Text4(1), "2024/1/1");
-        typeText(card->Text4(2), "2023-12-31");   // before the start: accepted
-        PRESS(card->Command4);
-        EXPECT_EQ(lines(card->List1), (QStringList{"迅捷电梯 [2025-01-01 ]", "华电机电 [2024-01-01 2023-12-31]"}));
+        PRESS(card->contractorPanel->addButton);
+        EXPECT_TRUE(card->contractorPanel->nameBox->text().isEmpty());
+        typeText(card->contractorPanel->nameBox, "华电机电");
+        typeText(card->contractorPanel->startBox, "2024/1/1");
+        typeText(card->contractorPanel->endBox, "2023-12-31");   // before the start: accepted
+        PRESS(card->contractorPanel->saveButton);
+        EXPECT_EQ(lines(card->contractorPanel->contractorList), (QStringList{"迅捷电梯 [2025-01-01 ]", "华电机电 [2024-01-01 2023-12-31]"}));
 
         // The first line, changed, is the row written.
-        QTest::mouseClick(card->List1->viewport(), Qt::LeftButton, {},
-                          card->List1->visualItemRect(card->List1->item(0)).center());
-        EXPECT_EQ(card->Text4(0)->text(), "迅捷电梯");
-        EXPECT_EQ(card->Text4(6)->text(), "3600");
-        typeText(card->Text4(2), "2026-12-31");
-        PRESS(card->Command4);
-        EXPECT_EQ(card->List1->item(0)->text(), "迅捷电梯 [2025-01-01 2026-12-31]");
+        QTest::mouseClick(card->contractorPanel->contractorList->viewport(), Qt::LeftButton, {},
+                          card->contractorPanel->contractorList->visualItemRect(card->contractorPanel->contractorList->item(0)).center());
+        EXPECT_EQ(card->contractorPanel->nameBox->text(), "迅捷电梯");
+        EXPECT_EQ(card->contractorPanel->costBox->text(), "3600");
+        typeText(card->contractorPanel->endBox, "2026-12-31");
+        PRESS(card->contractorPanel->saveButton);
+        EXPECT_EQ(card->contractorPanel->contractorList->item(0)->text(), "迅捷电梯 [2025-01-01 2026-12-31]");
 
         dialogs->answers.enqueue(vbYes);
-        PRESS(card->Command7);
+        PRESS(card->contractorPanel->deleteButton);
         EXPECT_EQ(dialogs->last(), "确认删除 迅捷电梯 维保单位？");
-        EXPECT_EQ(lines(card->List1), QStringList{"华电机电 [2024-01-01 2023-12-31]"});
-        EXPECT_FALSE(card->Command7->isEnabled());
-        EXPECT_TRUE(card->Text4(0)->text().isEmpty());
+        EXPECT_EQ(lines(card->contractorPanel->contractorList), QStringList{"华电机电 [2024-01-01 2023-12-31]"});
+        EXPECT_FALSE(card->contractorPanel->deleteButton->isEnabled());
+        EXPECT_TRUE(card->contractorPanel->nameBox->text().isEmpty());
         // Nothing is chosen now: 确定 has no row to change.
-        typeText(card->Text4(0), "x");
-        typeText(card->Text4(1), "2025-01-01");
+        typeText(card->contractorPanel->nameBox, "x");
+        typeText(card->contractorPanel->startBox, "2025-01-01");
         dialogs->clear();
-        PRESS(card->Command4);
+        PRESS(card->contractorPanel->saveButton);
         EXPECT_EQ(dialogs->texts(), QStringList{"请选择要修改的保养单位"});
-        PRESS(card->Command3);
-        EXPECT_FALSE(card->Picture1->isVisible());
-        PRESS(card->Command2);
+        PRESS(card->contractorPanel->exitButton);
+        EXPECT_FALSE(card->contractorPanel->isVisible());
+        PRESS(card->exitButton);
     });
     const RecordSet rs = gConn.query("SELECT 保养单位, 开始日期, 结束日期, 保养费用, 联系人 FROM 设备保养单位 WHERE 设备编号 = 'E1'");
     ASSERT_EQ(rs.count(), 1);
@@ -94,23 +94,23 @@ TEST_F(PanelsTest, ContractorChecks)
         {"华电", "2025-13-01", "", "请输入合法开始日期"},
         {"华电", "2025-01-01", "年底", "请输入合法终止日期"},
     };
-    onPieceCard("SE1", [&](frm设备信息* card) {
-        PRESS(card->Command5);
+    onPieceCard("SE1", [&](EquipmentCardWindow* card) {
+        PRESS(card->contractorsButton);
         for (const Case& c : cases) {
             SCOPED_TRACE(c.message.toStdString());
-            retype(card->Text4(0), c.name);
-            retype(card->Text4(1), c.start);
-            retype(card->Text4(2), c.end);
+            retype(card->contractorPanel->nameBox, c.name);
+            retype(card->contractorPanel->startBox, c.start);
+            retype(card->contractorPanel->endBox, c.end);
             dialogs->clear();
-            PRESS(card->Command4);
+            PRESS(card->contractorPanel->saveButton);
             EXPECT_EQ(dialogs->texts(), QStringList{c.message});
         }
         // The amount takes digits and one point only.
         dialogs->clear();
-        typeText(card->Text4(6), "1a");
-        EXPECT_EQ(card->Text4(6)->text(), "1");
+        typeText(card->contractorPanel->costBox, "1a");
+        EXPECT_EQ(card->contractorPanel->costBox->text(), "1");
         EXPECT_EQ(dialogs->texts(), QStringList{"只能输入数字和小数点"});
-        PRESS(card->Command2);
+        PRESS(card->exitButton);
     });
     EXPECT_EQ(gConn.scalar("SELECT COUNT(*) FROM 设备保养单位").toInt(), 0);
 }
@@ -120,39 +120,67 @@ TEST_F(PanelsTest, OpeningOnThreeEngagementsChoosesTheLast)
     exec("INSERT INTO 设备保养单位 (设备编号, 保养单位, 开始日期) VALUES ('E1', '甲', '2023-01-01 00:00:00');\n"
          "INSERT INTO 设备保养单位 (设备编号, 保养单位, 开始日期) VALUES ('E1', '乙', '2024-01-01 00:00:00');\n"
          "INSERT INTO 设备保养单位 (设备编号, 保养单位, 开始日期, 结束日期) VALUES ('E1', '丙', '2025-01-01 00:00:00', '2025-12-31 00:00:00')");
-    onPieceCard("SE1", [](frm设备信息* card) {
-        PRESS(card->Command5);
-        EXPECT_EQ(lines(card->List1), (QStringList{"甲 [2023-01-01 ]", "乙 [2024-01-01 ]", "丙 [2025-01-01 2025-12-31]"}));
-        EXPECT_EQ(card->List1->currentRow(), 2);
-        EXPECT_EQ(card->Text4(0)->text(), "丙");
-        EXPECT_EQ(card->Text4(2)->text(), "2025-12-31");
+    onPieceCard("SE1", [](EquipmentCardWindow* card) {
+        PRESS(card->contractorsButton);
+        EXPECT_EQ(lines(card->contractorPanel->contractorList), (QStringList{"甲 [2023-01-01 ]", "乙 [2024-01-01 ]", "丙 [2025-01-01 2025-12-31]"}));
+        EXPECT_EQ(card->contractorPanel->contractorList->currentRow(), 2);
+        EXPECT_EQ(card->contractorPanel->nameBox->text(), "丙");
+        EXPECT_EQ(card->contractorPanel->endBox->text(), "2025-12-31");
         // 新增 then 取消 shows the chosen line again.
-        PRESS(card->Command8);
-        EXPECT_TRUE(card->Text4(0)->text().isEmpty());
-        PRESS(card->Command8);
-        EXPECT_EQ(card->Text4(0)->text(), "丙");
-        EXPECT_EQ(card->Command8->text(), "新增");
+        PRESS(card->contractorPanel->addButton);
+        EXPECT_TRUE(card->contractorPanel->nameBox->text().isEmpty());
+        PRESS(card->contractorPanel->addButton);
+        EXPECT_EQ(card->contractorPanel->nameBox->text(), "丙");
+        EXPECT_EQ(card->contractorPanel->addButton->text(), "新增");
         // Opening the other panel hides this one.
-        PRESS(card->Command6);
-        EXPECT_FALSE(card->Picture1->isVisible());
-        EXPECT_TRUE(card->Picture2->isVisible());
-        PRESS(card->Command2);
+        PRESS(card->itemsButton);
+        EXPECT_FALSE(card->contractorPanel->isVisible());
+        EXPECT_TRUE(card->itemPanel->isVisible());
+        PRESS(card->exitButton);
     });
+}
+
+TEST_F(PanelsTest, ChangeAndDeleteActOnTheEngagementShownNotOnTheLineMovedTo)
+{
+    exec("INSERT INTO 设备保养单位 (设备编号, 保养单位, 开始日期) VALUES ('E1', '甲', '2023-01-01 00:00:00');\n"
+         "INSERT INTO 设备保养单位 (设备编号, 保养单位, 开始日期) VALUES ('E1', '乙', '2024-01-01 00:00:00');\n"
+         "INSERT INTO 设备保养单位 (设备编号, 保养单位, 开始日期) VALUES ('E1', '丙', '2025-01-01 00:00:00')");
+    onPieceCard("SE1", [this](EquipmentCardWindow* card) {
+        EquipmentContractorPanel* panel = card->contractorPanel;
+        PRESS(card->contractorsButton);
+        ASSERT_EQ(panel->nameBox->text(), "丙");
+        // The arrow keys move the list's line; the boxes still show 丙.
+        ui::pressKey(panel->contractorList, Qt::Key_Up);
+        ui::pressKey(panel->contractorList, Qt::Key_Up);
+        ASSERT_EQ(panel->contractorList->currentRow(), 0);
+        EXPECT_EQ(panel->nameBox->text(), "丙");
+        retype(panel->contactBox, "8888");
+        PRESS(panel->saveButton);
+        dialogs->answers.enqueue(vbYes);
+        PRESS(panel->deleteButton);
+        EXPECT_EQ(dialogs->last(), "确认删除 丙 维保单位？");
+        EXPECT_EQ(lines(panel->contractorList), (QStringList{"甲 [2023-01-01 ]", "乙 [2024-01-01 ]"}));
+        PRESS(card->exitButton);
+    });
+    const RecordSet rs = gConn.query("SELECT 保养单位, 联系方法 FROM 设备保养单位 WHERE 设备编号 = 'E1' ORDER BY ID");
+    ASSERT_EQ(rs.count(), 2);
+    EXPECT_TRUE(rs.isNull(0, "联系方法")) << "甲 keeps its row";
+    EXPECT_EQ(rs.text(1, "保养单位"), "乙");
 }
 
 TEST_F(PanelsTest, MonitoredItemsWithTheirValueType)
 {
     exec("INSERT INTO 设备监控项目 (设备编号, 监控项目, 标准值, 数据类型) VALUES ('P1', '压力', 'abc', 'Numeric');\n"
          "INSERT INTO 设备监控项目 (设备编号, 监控项目, 标准值) VALUES ('P1', '状态', '正常')");
-    onPieceCard("SP1", [this](frm设备信息* card) {
-        PRESS(card->Command6);
-        EXPECT_EQ(lines(card->List2), (QStringList{"压力", "状态"}));
+    onPieceCard("SP1", [this](EquipmentCardWindow* card) {
+        PRESS(card->itemsButton);
+        EXPECT_EQ(lines(card->itemPanel->itemList), (QStringList{"压力", "状态"}));
         // The first item shows with its stored type, whatever its standard value looks like.
-        EXPECT_EQ(card->Text5(0)->text(), "压力");
-        EXPECT_TRUE(card->Option2->isChecked());
-        QTest::mouseClick(card->List2->viewport(), Qt::LeftButton, {},
-                          card->List2->visualItemRect(card->List2->item(1)).center());
-        EXPECT_TRUE(card->Option1->isChecked()) << "a Null type reads as String";
+        EXPECT_EQ(card->itemPanel->itemBox->text(), "压力");
+        EXPECT_TRUE(card->itemPanel->numberTypeOption->isChecked());
+        QTest::mouseClick(card->itemPanel->itemList->viewport(), Qt::LeftButton, {},
+                          card->itemPanel->itemList->visualItemRect(card->itemPanel->itemList->item(1)).center());
+        EXPECT_TRUE(card->itemPanel->textTypeOption->isChecked()) << "a Null type reads as String";
 
         // Typing proposes the type.
         struct Typed {
@@ -160,33 +188,33 @@ TEST_F(PanelsTest, MonitoredItemsWithTheirValueType)
             bool numeric;
         } typed[] = {{"12.5", true}, {"正常", false}, {"", false}};
         for (const Typed& t : typed) {
-            retype(card->Text5(1), t.text);
-            EXPECT_EQ(card->Option2->isChecked(), t.numeric) << t.text.toStdString();
+            retype(card->itemPanel->standardBox, t.text);
+            EXPECT_EQ(card->itemPanel->numberTypeOption->isChecked(), t.numeric) << t.text.toStdString();
         }
-        retype(card->Text5(1), "正常");
-        PRESS(card->Command11);   // the Null type is written as String
-        PRESS(card->Command9);
-        EXPECT_EQ(card->Command9->text(), "取消");
-        EXPECT_FALSE(card->Command10->isEnabled());
+        retype(card->itemPanel->standardBox, "正常");
+        PRESS(card->itemPanel->saveButton);   // the Null type is written as String
+        PRESS(card->itemPanel->addButton);
+        EXPECT_EQ(card->itemPanel->addButton->text(), "取消");
+        EXPECT_FALSE(card->itemPanel->deleteButton->isEnabled());
         dialogs->clear();
-        PRESS(card->Command11);
+        PRESS(card->itemPanel->saveButton);
         EXPECT_EQ(dialogs->texts(), QStringList{"请输入监控项目"});
-        typeText(card->Text5(0), "温度");
-        typeText(card->Text5(1), "65");
-        PRESS(card->Command11);
-        EXPECT_EQ(lines(card->List2), (QStringList{"压力", "状态", "温度"}));
-        EXPECT_EQ(card->Command9->text(), "新增");
+        typeText(card->itemPanel->itemBox, "温度");
+        typeText(card->itemPanel->standardBox, "65");
+        PRESS(card->itemPanel->saveButton);
+        EXPECT_EQ(lines(card->itemPanel->itemList), (QStringList{"压力", "状态", "温度"}));
+        EXPECT_EQ(card->itemPanel->addButton->text(), "新增");
 
         dialogs->answers.enqueue(vbYes);
-        QTest::mouseClick(card->List2->viewport(), Qt::LeftButton, {},
-                          card->List2->visualItemRect(card->List2->item(0)).center());
-        PRESS(card->Command10);
+        QTest::mouseClick(card->itemPanel->itemList->viewport(), Qt::LeftButton, {},
+                          card->itemPanel->itemList->visualItemRect(card->itemPanel->itemList->item(0)).center());
+        PRESS(card->itemPanel->deleteButton);
         EXPECT_EQ(dialogs->last(), "确认删除 压力 监控项目？");
-        EXPECT_EQ(lines(card->List2), (QStringList{"状态", "温度"}));
-        EXPECT_TRUE(card->Text5(0)->text().isEmpty());
-        EXPECT_FALSE(card->Command10->isEnabled());
-        PRESS(card->Command12);
-        PRESS(card->Command2);
+        EXPECT_EQ(lines(card->itemPanel->itemList), (QStringList{"状态", "温度"}));
+        EXPECT_TRUE(card->itemPanel->itemBox->text().isEmpty());
+        EXPECT_FALSE(card->itemPanel->deleteButton->isEnabled());
+        PRESS(card->itemPanel->exitButton);
+        PRESS(card->exitButton);
     });
     const RecordSet rs = gConn.query("SELECT 监控项目, 标准值, 说明, 数据类型 FROM 设备监控项目 WHERE 设备编号 = 'P1' ORDER BY ID");
     ASSERT_EQ(rs.count(), 2);
@@ -205,27 +233,27 @@ TEST_F(PanelsTest, AStoredDateThatIsNoRealDateShowsEmptyWithTheStoredTextOnHover
                   {QString("2026-02-30"), QString("2027-13-01 00:00:00"), "E1"});
     exec("INSERT INTO 设备保养单位 (设备编号, 保养单位, 开始日期, 结束日期) VALUES ('E1', '甲', '2025-02-29', '2026-12-31 00:00:00');\n"
          "INSERT INTO 设备保养单位 (设备编号, 保养单位, 开始日期) VALUES ('E1', '乙', '2026-01-01 00:00:00')");
-    onPieceCard("SE1", [](frm设备信息* card) {
-        EXPECT_EQ(card->Text3(10)->text(), "");
-        EXPECT_EQ(card->Text3(7)->text(), "");
+    onPieceCard("SE1", [](EquipmentCardWindow* card) {
+        EXPECT_EQ(card->inServiceBox->text(), "");
+        EXPECT_EQ(card->warrantyEndBox->text(), "");
         expectTimeTips({
-            {card->Text3(10), "启用日期不是有效的日期时间：2026-02-30"},
-            {card->Text3(7), "保修截止日期不是有效的日期时间：2027-13-01 00:00:00"},
-            {card->Text10, ""},
+            {card->inServiceBox, "启用日期不是有效的日期时间：2026-02-30"},
+            {card->warrantyEndBox, "保修截止日期不是有效的日期时间：2027-13-01 00:00:00"},
+            {card->boughtBox, ""},
         });
-        PRESS(card->Command5);
-        ASSERT_EQ(card->List1->count(), 2);
-        EXPECT_EQ(card->List1->item(0)->text(), "甲 [ 2026-12-31]");
-        ui::hover(card->List1->viewport(), card->List1->visualItemRect(card->List1->item(0)).center());
+        PRESS(card->contractorsButton);
+        ASSERT_EQ(card->contractorPanel->contractorList->count(), 2);
+        EXPECT_EQ(card->contractorPanel->contractorList->item(0)->text(), "甲 [ 2026-12-31]");
+        ui::hover(card->contractorPanel->contractorList->viewport(), card->contractorPanel->contractorList->visualItemRect(card->contractorPanel->contractorList->item(0)).center());
         EXPECT_EQ(QToolTip::text(), "开始日期不是有效的日期时间：2025-02-29");
-        EXPECT_EQ(card->List1->item(1)->toolTip(), "");
-        QTest::mouseClick(card->List1->viewport(), Qt::LeftButton, {},
-                          card->List1->visualItemRect(card->List1->item(0)).center());
-        EXPECT_EQ(card->Text4(1)->text(), "");
-        expectTimeTips({{card->Text4(1), "开始日期不是有效的日期时间：2025-02-29"}, {card->Text4(2), ""}});
+        EXPECT_EQ(card->contractorPanel->contractorList->item(1)->toolTip(), "");
+        QTest::mouseClick(card->contractorPanel->contractorList->viewport(), Qt::LeftButton, {},
+                          card->contractorPanel->contractorList->visualItemRect(card->contractorPanel->contractorList->item(0)).center());
+        EXPECT_EQ(card->contractorPanel->startBox->text(), "");
+        expectTimeTips({{card->contractorPanel->startBox, "开始日期不是有效的日期时间：2025-02-29"}, {card->contractorPanel->endBox, ""}});
         // Another engagement's boxes keep none of it.
-        QTest::mouseClick(card->List1->viewport(), Qt::LeftButton, {},
-                          card->List1->visualItemRect(card->List1->item(1)).center());
-        expectTimeTips({{card->Text4(1), ""}});
+        QTest::mouseClick(card->contractorPanel->contractorList->viewport(), Qt::LeftButton, {},
+                          card->contractorPanel->contractorList->visualItemRect(card->contractorPanel->contractorList->item(1)).center());
+        expectTimeTips({{card->contractorPanel->startBox, ""}});
     });
 }

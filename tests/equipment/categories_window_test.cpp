@@ -5,7 +5,7 @@
 namespace {
 class CategoriesTest : public DbTest {
 protected:
-    frm设备设施类别* open() { return openWindow<frm设备设施类别>(800, 600); }
+    EquipmentCategoriesWindow* open() { return openWindow<EquipmentCategoriesWindow>(800, 600); }
     RecordSet row(const QString& code)
     {
         return gConn.query("SELECT 名称, 上级编号, 级别, 说明 FROM 设备类别 WHERE 编号 = ?", {code});
@@ -22,50 +22,50 @@ protected:
 TEST_F(CategoriesTest, FirstCategoryThenAChildThenARenameKeepsCodeParentAndLevel)
 {
     auto* f = open();
-    EXPECT_EQ(outline(f->TreeView1), QStringList{"类别索引"});
-    EXPECT_EQ(f->TreeView1->currentItem()->text(0), "类别索引");
-    EXPECT_EQ(f->Command1->text(), "添加");
+    EXPECT_EQ(outline(f->categoryTree), QStringList{"类别索引"});
+    EXPECT_EQ(f->categoryTree->currentItem()->text(0), "类别索引");
+    EXPECT_EQ(f->addButton->text(), "添加");
 
-    PRESS(f->Command1);
-    EXPECT_EQ(f->Command1->text(), "取消添加");
-    typeText(f->Text1, "01");
-    typeText(f->Text2, "给排水系统");
-    PRESS(f->Command2);
+    PRESS(f->addButton);
+    EXPECT_EQ(f->addButton->text(), "取消添加");
+    typeText(f->codeBox, "01");
+    typeText(f->nameBox, "给排水系统");
+    PRESS(f->saveButton);
     EXPECT_TRUE(dialogs->messages.isEmpty()) << dialogs->last().toStdString();
-    EXPECT_EQ(f->Command1->text(), "添加");
+    EXPECT_EQ(f->addButton->text(), "添加");
     RecordSet top = row("01");
     ASSERT_EQ(top.count(), 1);
     EXPECT_EQ(top.toInt(0, "级别"), 0);
     EXPECT_TRUE(top.isNull(0, "上级编号"));
     EXPECT_TRUE(top.isNull(0, "说明"));
-    EXPECT_EQ(f->TreeView1->currentItem()->text(0), "01 给排水系统");
+    EXPECT_EQ(f->categoryTree->currentItem()->text(0), "01 给排水系统");
 
     // With the new category chosen, 添加 makes a child one level deeper.
-    PRESS(f->Command1);
-    typeText(f->Text1, "0101");
-    typeText(f->Text2, "生活水泵");
-    typeText(f->Text3, "泵房设备");
-    PRESS(f->Command2);
+    PRESS(f->addButton);
+    typeText(f->codeBox, "0101");
+    typeText(f->nameBox, "生活水泵");
+    typeText(f->remarkBox, "泵房设备");
+    PRESS(f->saveButton);
     RecordSet child = row("0101");
     ASSERT_EQ(child.count(), 1);
     EXPECT_EQ(child.text(0, "上级编号"), "01");
     EXPECT_EQ(child.toInt(0, "级别"), 1);
     EXPECT_EQ(child.text(0, "说明"), "泵房设备");
-    EXPECT_EQ(outline(f->TreeView1), (QStringList{"类别索引", "  01 给排水系统", "    0101 生活水泵"}));
+    EXPECT_EQ(outline(f->categoryTree), (QStringList{"类别索引", "  01 给排水系统", "    0101 生活水泵"}));
 
     // Renaming the top-level category keeps it at the top.
-    CLICK_NODE(f->TreeView1, "S01");
-    EXPECT_EQ(f->Text2->text(), "给排水系统");
-    retype(f->Text2, "给水系统");
-    PRESS(f->Command2);
+    CLICK_NODE(f->categoryTree, "S01");
+    EXPECT_EQ(f->nameBox->text(), "给排水系统");
+    retype(f->nameBox, "给水系统");
+    PRESS(f->saveButton);
     top = row("01");
     EXPECT_EQ(top.text(0, "名称"), "给水系统");
     EXPECT_TRUE(top.isNull(0, "上级编号"));
     EXPECT_EQ(top.toInt(0, "级别"), 0);
-    EXPECT_EQ(outline(f->TreeView1), (QStringList{"类别索引", "  01 给水系统", "    0101 生活水泵"}));
+    EXPECT_EQ(outline(f->categoryTree), (QStringList{"类别索引", "  01 给水系统", "    0101 生活水泵"}));
     // The description shows with its node.
-    CLICK_NODE(f->TreeView1, "S0101");
-    EXPECT_EQ(f->Text3->toPlainText(), "泵房设备");
+    CLICK_NODE(f->categoryTree, "S0101");
+    EXPECT_EQ(f->remarkBox->toPlainText(), "泵房设备");
 }
 
 TEST_F(CategoriesTest, RefusedSavesWriteNothing)
@@ -88,15 +88,15 @@ TEST_F(CategoriesTest, RefusedSavesWriteNothing)
         SCOPED_TRACE(c.message.toStdString() + " / " + c.code.toStdString());
         auto* f = open();
         if (QString(c.node) != "ROOT")
-            CLICK_NODE(f->TreeView1, c.node);
+            CLICK_NODE(f->categoryTree, c.node);
         if (c.add)
-            PRESS(f->Command1);
-        retype(f->Text1, c.code);
-        retype(f->Text2, c.name);
+            PRESS(f->addButton);
+        retype(f->codeBox, c.code);
+        retype(f->nameBox, c.name);
         dialogs->clear();
-        PRESS(f->Command2);
+        PRESS(f->saveButton);
         EXPECT_EQ(dialogs->texts(), QStringList{c.message});
-        EXPECT_EQ(f->Command1->text(), c.add ? "取消添加" : "添加");
+        EXPECT_EQ(f->addButton->text(), c.add ? "取消添加" : "添加");
         closeForm(f);
     }
     EXPECT_EQ(gConn.scalar("SELECT COUNT(*) FROM 设备类别").toInt(), 3);
@@ -110,23 +110,23 @@ TEST_F(CategoriesTest, DeleteOnlyLeavesAndKeepTheEquipmentsCode)
     exec("INSERT INTO 设备 (部门编号, 类型, 编号, 名称) VALUES ('D01', '0101', 'SB-1', '水泵')");
     auto* f = open();
 
-    CLICK_NODE(f->TreeView1, "S01");
-    PRESS(f->Command3);
+    CLICK_NODE(f->categoryTree, "S01");
+    PRESS(f->deleteButton);
     EXPECT_EQ(dialogs->texts(), QStringList{"该设备类别下存在子类别，不能删除！"});
 
-    CLICK_NODE(f->TreeView1, "S0101");
+    CLICK_NODE(f->categoryTree, "S0101");
     dialogs->clear();
     dialogs->answers.enqueue(vbNo);
-    PRESS(f->Command3);
+    PRESS(f->deleteButton);
     ASSERT_EQ(dialogs->messages.size(), 1);
     EXPECT_EQ(dialogs->messages[0].text, "您确定要删除该设备、设施类别吗？");
     EXPECT_EQ(dialogs->messages[0].title, "提示");
     EXPECT_EQ(row("0101").count(), 1);
 
     dialogs->answers.enqueue(vbYes);
-    PRESS(f->Command3);
+    PRESS(f->deleteButton);
     EXPECT_EQ(row("0101").count(), 0);
-    EXPECT_EQ(outline(f->TreeView1), (QStringList{"类别索引", "  01 给排水系统", "  02 电梯系统"}));
+    EXPECT_EQ(outline(f->categoryTree), (QStringList{"类别索引", "  01 给排水系统", "  02 电梯系统"}));
     EXPECT_EQ(gConn.scalar("SELECT 类型 FROM 设备 WHERE 编号 = 'SB-1'").toString(), "0101");
 }
 
@@ -138,5 +138,5 @@ TEST_F(CategoriesTest, LoadOrderAndCategoriesWithoutTheirParent)
          "INSERT INTO 设备类别 (编号, 名称, 上级编号, 级别) VALUES ('77', '孤儿', '9', 1)");
     auto* f = open();
     // Codes sort by length first; a category whose parent is gone stays in sight under the root.
-    EXPECT_EQ(outline(f->TreeView1), (QStringList{"类别索引", "  1 一", "    2 二", "    10 十", "  77 孤儿"}));
+    EXPECT_EQ(outline(f->categoryTree), (QStringList{"类别索引", "  1 一", "    2 二", "    10 十", "  77 孤儿"}));
 }

@@ -72,28 +72,28 @@ TEST_F(LabelTest, LabelTextOfTheInspectionClient)
     auto* f = open();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key.toStdString());
-        CLICK_NODE(f->TreeView1, c.key);
-        PRESS(f->Command8);
-        EXPECT_TRUE(f->Picture10->isVisible());
+        CLICK_NODE(f->equipmentTree, c.key);
+        PRESS(f->labelButton);
+        EXPECT_TRUE(f->labelPanel->isVisible());
         EXPECT_EQ(f->labelText(), c.text);
         EXPECT_EQ(f->labelText().toUtf8().size(), c.text.toUtf8().size());
     }
     // Only a piece of equipment gets a label.
-    CLICK_NODE(f->TreeView1, "T0101");
-    EXPECT_FALSE(f->Command8->isEnabled());
-    PRESS(f->Command10);
-    EXPECT_FALSE(f->Picture10->isVisible());
+    CLICK_NODE(f->equipmentTree, "T0101");
+    EXPECT_FALSE(f->labelButton->isEnabled());
+    PRESS(f->closeLabelButton);
+    EXPECT_FALSE(f->labelPanel->isVisible());
 }
 
 TEST_F(LabelTest, PrintedLabelReadsBackByteForByte)
 {
     auto* f = open();
-    CLICK_NODE(f->TreeView1, "SP1");
-    PRESS(f->Command8);
-    EXPECT_EQ(f->Label1(107)->text(), "×70毫米");
-    retype(f->Text9, "50");
-    EXPECT_EQ(f->Label1(107)->text(), "×50毫米");
-    PRESS(f->Command9);
+    CLICK_NODE(f->equipmentTree, "SP1");
+    PRESS(f->labelButton);
+    EXPECT_EQ(f->labelSizeCaption->text(), "×70毫米");
+    retype(f->labelSizeBox, "50");
+    EXPECT_EQ(f->labelSizeCaption->text(), "×50毫米");
+    PRESS(f->printLabelButton);
     const QString pdf = f->lastPrintFile();
     ASSERT_TRUE(QFile::exists(pdf)) << pdf.toStdString();
 
@@ -116,13 +116,13 @@ TEST_F(LabelTest, PrintedLabelReadsBackByteForByte)
 TEST_F(LabelTest, PrintSizeMustBeAPositiveNumber)
 {
     auto* f = open();
-    CLICK_NODE(f->TreeView1, "SE1");
-    PRESS(f->Command8);
+    CLICK_NODE(f->equipmentTree, "SE1");
+    PRESS(f->labelButton);
     for (const QString size : {"", "0", "abc", "-5"}) {
         SCOPED_TRACE(size.toStdString());
-        retype(f->Text9, size);
+        retype(f->labelSizeBox, size);
         dialogs->clear();
-        PRESS(f->Command9);
+        PRESS(f->printLabelButton);
         EXPECT_EQ(dialogs->texts(), QStringList{"请输入正确的二维码标签打印尺寸"});
         EXPECT_TRUE(f->lastPrintFile().isEmpty());
     }

@@ -2,6 +2,9 @@
 // The ledger of 工程部 (D01) with a small register: two category levels, a pump with a motor
 // and the motor's bearing block, a scrapped pump, a lift, and a lift of 客服部 (D02).
 #include "equipment/equipment_card.h"
+#include "equipment/equipment_contractor_panel.h"
+#include "equipment/monitored_item_panel.h"
+#include "widgets/date_picker.h"
 #include "equipment/ledger_window.h"
 #include "equipment/equipment_tree.h"
 #include "equipment_fixture.h"
@@ -36,12 +39,12 @@ protected:
         Forms::setModalHook(nullptr);
         DbTest::TearDown();
     }
-    frm设备台账* open() { return openWindow<frm设备台账>(); }
+    EquipmentLedgerWindow* open() { return openWindow<EquipmentLedgerWindow>(); }
     // The card opens modally over the ledger: `user` works on it while it is open.
-    void onCard(std::function<void(frm设备信息*)> user)
+    void onCard(std::function<void(EquipmentCardWindow*)> user)
     {
         Forms::setModalHook([user](Form* f) {
-            auto* card = static_cast<frm设备信息*>(f);
+            auto* card = static_cast<EquipmentCardWindow*>(f);
             card->resize(900, 760);
             card->show();
             QApplication::processEvents();
@@ -57,15 +60,15 @@ protected:
         QString scrapCaption;
         bool label;
     };
-    static void expectButtons(const frm设备台账* f, const Buttons& b)
+    static void expectButtons(const EquipmentLedgerWindow* f, const Buttons& b)
     {
-        EXPECT_EQ(f->Command1->isEnabled(), b.add) << "新增";
-        EXPECT_EQ(f->Command2->isEnabled(), b.view) << "查看";
-        EXPECT_EQ(f->Command3->isEnabled(), b.remove) << "删除";
-        EXPECT_EQ(f->Command4->isEnabled(), b.scrap) << "报废";
-        EXPECT_EQ(f->Command4->text(), b.scrapCaption);
-        EXPECT_EQ(f->Command8->isEnabled(), b.label) << "设备二维码";
-        EXPECT_TRUE(f->Command5->isEnabled()) << "退出";
+        EXPECT_EQ(f->addButton->isEnabled(), b.add) << "新增";
+        EXPECT_EQ(f->viewButton->isEnabled(), b.view) << "查看";
+        EXPECT_EQ(f->deleteButton->isEnabled(), b.remove) << "删除";
+        EXPECT_EQ(f->scrapButton->isEnabled(), b.scrap) << "报废";
+        EXPECT_EQ(f->scrapButton->text(), b.scrapCaption);
+        EXPECT_EQ(f->labelButton->isEnabled(), b.label) << "设备二维码";
+        EXPECT_TRUE(f->exitButton->isEnabled()) << "退出";
     }
-    static bool red(frm设备台账* f, const QString& key) { return equipment::isScrappedNode(f->TreeView1->node(key)); }
+    static bool red(EquipmentLedgerWindow* f, const QString& key) { return equipment::isScrappedNode(f->equipmentTree->node(key)); }
 };

@@ -13,24 +13,24 @@ protected:
 TEST_F(ScrapTest, APieceAloneTurnsRedAndCanBeRestored)
 {
     auto* f = open();
-    CLICK_NODE(f->TreeView1, "SE1");
-    PRESS(f->Command4);
-    ASSERT_TRUE(f->Frame1->isVisible());
-    EXPECT_EQ(f->DTPicker1->date(), QDate(2026, 12, 13));
-    f->DTPicker1->setFocus();
-    f->DTPicker1->setDate(QDate(2027, 3, 1));   // any day, also a future one
+    CLICK_NODE(f->equipmentTree, "SE1");
+    PRESS(f->scrapButton);
+    ASSERT_TRUE(f->scrapPanel->isVisible());
+    EXPECT_EQ(f->scrapDateEdit->date(), QDate(2026, 12, 13));
+    f->scrapDateEdit->setFocus();
+    f->scrapDateEdit->setDate(QDate(2027, 3, 1));   // any day, also a future one
     dialogs->answers.enqueue(vbYes);
-    PRESS(f->Command6);
+    PRESS(f->scrapOkButton);
     EXPECT_EQ(dialogs->texts(), QStringList{"确认在2027-03-01起报废 E1 客梯 设备？"});
     EXPECT_EQ(scrapped("E1"), QDate(2027, 3, 1));
     EXPECT_EQ(state("E1"), "报废");
     EXPECT_TRUE(red(f, "SE1"));
-    EXPECT_FALSE(f->Frame1->isVisible());
+    EXPECT_FALSE(f->scrapPanel->isVisible());
     expectButtons(f, {false, true, true, true, "撤销报废", true});
 
     dialogs->clear();
     dialogs->answers.enqueue(vbYes);
-    PRESS(f->Command4);
+    PRESS(f->scrapButton);
     EXPECT_EQ(dialogs->texts(), QStringList{"是否要对E1 客梯撤销报废?"});
     EXPECT_TRUE(piece("E1").isNull(0, "报废日期"));
     EXPECT_EQ(state("E1"), "正常");
@@ -56,16 +56,16 @@ TEST_F(ScrapTest, SubPiecesGoAlongOnlyWhenAskedAndAnsweredYes)
         SCOPED_TRACE(c.questions.join(" / ").toStdString());
         exec("UPDATE 设备 SET 报废日期 = NULL, 设备状态 = '正常' WHERE 编号 LIKE 'P1%'");
         auto* f = open();
-        CLICK_NODE(f->TreeView1, "SP1");
-        PRESS(f->Command4);
-        f->Check1->setChecked(c.ticked);
+        CLICK_NODE(f->equipmentTree, "SP1");
+        PRESS(f->scrapButton);
+        f->withPartsCheck->setChecked(c.ticked);
         dialogs->clear();
         dialogs->answers.enqueue(vbYes);
         if (c.secondAnswer)
             dialogs->answers.enqueue(c.secondAnswer);
-        PRESS(f->Command6);
+        PRESS(f->scrapOkButton);
         EXPECT_EQ(dialogs->texts(), c.questions);
-        EXPECT_EQ(f->Frame1->isVisible(), c.panelStays);
+        EXPECT_EQ(f->scrapPanel->isVisible(), c.panelStays);
         for (const QString code : {"P1", "P1-1", "P1-1-1"}) {
             SCOPED_TRACE(code.toStdString());
             const bool expected = c.scrappedCodes.contains(code);
@@ -81,9 +81,9 @@ TEST_F(ScrapTest, RestoringASubPieceLeavesItsParentAndChildrenScrapped)
 {
     exec("UPDATE 设备 SET 报废日期 = '2026-01-01 00:00:00', 设备状态 = '报废' WHERE 编号 LIKE 'P1%'");
     auto* f = open();
-    CLICK_NODE(f->TreeView1, "SP1-1");
+    CLICK_NODE(f->equipmentTree, "SP1-1");
     dialogs->answers.enqueue(vbYes);
-    PRESS(f->Command4);
+    PRESS(f->scrapButton);
     EXPECT_FALSE(red(f, "SP1-1"));
     EXPECT_TRUE(red(f, "SP1"));
     EXPECT_TRUE(red(f, "SP1-1-1"));
@@ -91,28 +91,28 @@ TEST_F(ScrapTest, RestoringASubPieceLeavesItsParentAndChildrenScrapped)
     EXPECT_EQ(state("P1-1-1"), "报废");
 
     // 取消 hides the panel and writes nothing; so does a No to the question.
-    CLICK_NODE(f->TreeView1, "SE1");
-    PRESS(f->Command4);
-    PRESS(f->Command7);
-    EXPECT_FALSE(f->Frame1->isVisible());
-    PRESS(f->Command4);
+    CLICK_NODE(f->equipmentTree, "SE1");
+    PRESS(f->scrapButton);
+    PRESS(f->scrapCancelButton);
+    EXPECT_FALSE(f->scrapPanel->isVisible());
+    PRESS(f->scrapButton);
     dialogs->answers.enqueue(vbNo);
-    PRESS(f->Command6);
-    EXPECT_TRUE(f->Frame1->isVisible());
+    PRESS(f->scrapOkButton);
+    EXPECT_TRUE(f->scrapPanel->isVisible());
     EXPECT_TRUE(piece("E1").isNull(0, "报废日期"));
     // A click in the tree hides the panel.
-    CLICK_NODE(f->TreeView1, "T02");
-    EXPECT_FALSE(f->Frame1->isVisible());
+    CLICK_NODE(f->equipmentTree, "T02");
+    EXPECT_FALSE(f->scrapPanel->isVisible());
 }
 
 TEST_F(ScrapTest, ScrappedPiecesAreLeftOutOfReceptionsTree)
 {
     auto* f = open();
-    CLICK_NODE(f->TreeView1, "SE1");
-    PRESS(f->Command4);
+    CLICK_NODE(f->equipmentTree, "SE1");
+    PRESS(f->scrapButton);
     dialogs->answers.enqueue(vbYes);
-    PRESS(f->Command6);
-    EXPECT_TRUE(f->TreeView1->exists("SE1")) << "the ledger keeps showing it";
+    PRESS(f->scrapOkButton);
+    EXPECT_TRUE(f->equipmentTree->exists("SE1")) << "the ledger keeps showing it";
 
     // The reception desk offers the pieces in use only.
     auto* desk = Forms::load<ReceptionWindow>();
@@ -126,25 +126,25 @@ TEST_F(ScrapTest, ScrappedPiecesAreLeftOutOfReceptionsTree)
 TEST_F(ScrapTest, PartsNotOpenedYetAreScrappedAndShowRedWhenOpened)
 {
     auto* f = open();
-    f->TreeView1->node("T01")->setExpanded(true);
-    f->TreeView1->node("T0101")->setExpanded(true);
-    ASSERT_FALSE(f->TreeView1->exists("SP1-1")) << "the pump's parts are not on screen yet";
-    CLICK_NODE(f->TreeView1, "SP1");
+    f->equipmentTree->node("T01")->setExpanded(true);
+    f->equipmentTree->node("T0101")->setExpanded(true);
+    ASSERT_FALSE(f->equipmentTree->exists("SP1-1")) << "the pump's parts are not on screen yet";
+    CLICK_NODE(f->equipmentTree, "SP1");
     // Deleting knows about the parts too.
     dialogs->answers.enqueue(vbYes);
-    PRESS(f->Command3);
+    PRESS(f->deleteButton);
     EXPECT_EQ(dialogs->last(), "P1 1号水泵 还有下属设备，目前不能删除");
 
-    PRESS(f->Command4);
-    f->Check1->setChecked(true);
+    PRESS(f->scrapButton);
+    f->withPartsCheck->setChecked(true);
     dialogs->answers.enqueue(vbYes);
     dialogs->answers.enqueue(vbYes);
-    PRESS(f->Command6);
+    PRESS(f->scrapOkButton);
     for (const QString code : {"P1", "P1-1", "P1-1-1"})
         EXPECT_EQ(state(code), "报废") << code.toStdString();
-    f->TreeView1->node("SP1")->setExpanded(true);
+    f->equipmentTree->node("SP1")->setExpanded(true);
     EXPECT_TRUE(red(f, "SP1-1"));
-    f->TreeView1->node("SP1-1")->setExpanded(true);
+    f->equipmentTree->node("SP1-1")->setExpanded(true);
     EXPECT_TRUE(red(f, "SP1-1-1"));
-    EXPECT_EQ(equipment::nodeImage(f->TreeView1->node("SP1-1-1")), 3);
+    EXPECT_EQ(equipment::nodeImage(f->equipmentTree->node("SP1-1-1")), 3);
 }

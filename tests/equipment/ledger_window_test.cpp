@@ -4,13 +4,13 @@
 TEST_F(LedgerTest, OpensOnTheOwnDepartmentWithEveryCategoryAndItsEquipment)
 {
     auto* f = open();
-    EXPECT_EQ(outline(f->TreeView2), (QStringList{"D01 工程部", "D02 客户服务部"}));
-    EXPECT_EQ(f->TreeView2->currentItem()->text(0), "D01 工程部");
-    EXPECT_EQ(f->Text3->text(), "D01 工程部");
-    EXPECT_TRUE(f->TreeView1->node("ROOT")->isExpanded());
-    EXPECT_FALSE(f->TreeView1->node("T01")->isExpanded());
-    openBranches(f->TreeView1);
-    EXPECT_EQ(outline(f->TreeView1), (QStringList{"类别索引", "  01 给排水系统", "    0101 生活水泵", "      P1 1号水泵",
+    EXPECT_EQ(outline(f->departmentTree), (QStringList{"D01 工程部", "D02 客户服务部"}));
+    EXPECT_EQ(f->departmentTree->currentItem()->text(0), "D01 工程部");
+    EXPECT_EQ(f->departmentBox->text(), "D01 工程部");
+    EXPECT_TRUE(f->equipmentTree->node("ROOT")->isExpanded());
+    EXPECT_FALSE(f->equipmentTree->node("T01")->isExpanded());
+    openBranches(f->equipmentTree);
+    EXPECT_EQ(outline(f->equipmentTree), (QStringList{"类别索引", "  01 给排水系统", "    0101 生活水泵", "      P1 1号水泵",
                                                   "        P1-1 电机", "          P1-1-1 轴承座", "      P2 旧水泵",
                                                   "  02 电梯系统", "    E1 客梯"}));
     struct Node {
@@ -21,12 +21,12 @@ TEST_F(LedgerTest, OpensOnTheOwnDepartmentWithEveryCategoryAndItsEquipment)
                  {"SP1-1-1", 3, false}, {"SP2", 2, true}};
     for (const Node& n : nodes) {
         SCOPED_TRACE(n.key.toStdString());
-        EXPECT_EQ(equipment::nodeImage(f->TreeView1->node(n.key)), n.image);
+        EXPECT_EQ(equipment::nodeImage(f->equipmentTree->node(n.key)), n.image);
         EXPECT_EQ(red(f, n.key), n.red);
     }
     expectButtons(f, {false, false, false, false, "报废", false});
-    EXPECT_TRUE(f->Text1->text().isEmpty());
-    EXPECT_FALSE(f->Frame1->isVisible());
+    EXPECT_TRUE(f->categoryBox->text().isEmpty());
+    EXPECT_FALSE(f->scrapPanel->isVisible());
 }
 
 TEST_F(LedgerTest, NodeClicksDecideTheButtons)
@@ -44,9 +44,9 @@ TEST_F(LedgerTest, NodeClicksDecideTheButtons)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key.toStdString());
-        CLICK_NODE(f->TreeView1, c.key);
-        EXPECT_EQ(f->Text1->text(), c.category);
-        EXPECT_EQ(f->Text2->text(), c.piece);
+        CLICK_NODE(f->equipmentTree, c.key);
+        EXPECT_EQ(f->categoryBox->text(), c.category);
+        EXPECT_EQ(f->pieceBox->text(), c.piece);
         expectButtons(f, c.buttons);
     }
 }
@@ -54,55 +54,55 @@ TEST_F(LedgerTest, NodeClicksDecideTheButtons)
 TEST_F(LedgerTest, AnotherDepartmentNeedsTheSpecialRight)
 {
     auto* f = open();
-    CLICK_NODE(f->TreeView1, "SP1");
-    CLICK_NODE(f->TreeView2, "$D02");
+    CLICK_NODE(f->equipmentTree, "SP1");
+    CLICK_NODE(f->departmentTree, "$D02");
     EXPECT_EQ(dialogs->texts(), QStringList{"对不起，您没有权限操作非本部门的设备信息！"});
-    EXPECT_EQ(f->Text3->text(), "D01 工程部");
-    EXPECT_EQ(f->TreeView2->currentItem()->text(0), "D01 工程部");
-    EXPECT_TRUE(f->TreeView1->exists("SP1"));
-    EXPECT_FALSE(f->TreeView1->exists("SX1"));
+    EXPECT_EQ(f->departmentBox->text(), "D01 工程部");
+    EXPECT_EQ(f->departmentTree->currentItem()->text(0), "D01 工程部");
+    EXPECT_TRUE(f->equipmentTree->exists("SP1"));
+    EXPECT_FALSE(f->equipmentTree->exists("SX1"));
     expectButtons(f, {true, true, true, true, "报废", true});
     closeForm(f);
 
     exec("INSERT INTO 专项审核权限表 (类型, 部门代号, 岗位代号) VALUES ('设备台账', 'D01', 'P0101')");
     dialogs->clear();
     f = open();
-    CLICK_NODE(f->TreeView2, "$D02");
+    CLICK_NODE(f->departmentTree, "$D02");
     EXPECT_TRUE(dialogs->messages.isEmpty());
-    EXPECT_EQ(f->Text3->text(), "D02 客户服务部");
-    openBranches(f->TreeView1);
-    EXPECT_TRUE(f->TreeView1->exists("SX1"));
-    EXPECT_FALSE(f->TreeView1->exists("SP1"));
+    EXPECT_EQ(f->departmentBox->text(), "D02 客户服务部");
+    openBranches(f->equipmentTree);
+    EXPECT_TRUE(f->equipmentTree->exists("SX1"));
+    EXPECT_FALSE(f->equipmentTree->exists("SP1"));
     // Its equipment can be viewed, deleted, scrapped and labelled, but nothing added to it.
-    CLICK_NODE(f->TreeView1, "T02");
+    CLICK_NODE(f->equipmentTree, "T02");
     expectButtons(f, {false, false, false, false, "报废", false});
-    CLICK_NODE(f->TreeView1, "SX1");
+    CLICK_NODE(f->equipmentTree, "SX1");
     expectButtons(f, {false, true, true, true, "报废", true});
 }
 
 TEST_F(LedgerTest, NewSubPieceFromTheCardJoinsTheTreeUnderItsParent)
 {
     auto* f = open();
-    CLICK_NODE(f->TreeView1, "SP1");
-    onCard([this](frm设备信息* card) {
-        EXPECT_EQ(card->Text1->text(), "0101 生活水泵");
-        EXPECT_EQ(card->Text2->text(), "P1 1号水泵");
-        EXPECT_TRUE(card->Text3(0)->isEnabled());
-        EXPECT_EQ(card->Combo2->currentText(), "正常");
-        EXPECT_FALSE(card->Command5->isEnabled());
-        EXPECT_FALSE(card->Command6->isEnabled());
-        typeText(card->Text3(0), "P1-2");
-        typeText(card->Text3(1), "出水阀");
-        typeText(card->Text3(5), "1200.5");
-        typeText(card->Text3(7), "2027-06-30");
-        PRESS(card->Command1);
+    CLICK_NODE(f->equipmentTree, "SP1");
+    onCard([this](EquipmentCardWindow* card) {
+        EXPECT_EQ(card->categoryBox->text(), "0101 生活水泵");
+        EXPECT_EQ(card->parentBox->text(), "P1 1号水泵");
+        EXPECT_TRUE(card->codeBox->isEnabled());
+        EXPECT_EQ(card->stateCombo->currentText(), "正常");
+        EXPECT_FALSE(card->contractorsButton->isEnabled());
+        EXPECT_FALSE(card->itemsButton->isEnabled());
+        typeText(card->codeBox, "P1-2");
+        typeText(card->nameBox, "出水阀");
+        typeText(card->priceBox, "1200.5");
+        typeText(card->warrantyEndBox, "2027-06-30");
+        PRESS(card->saveButton);
     });
-    PRESS(f->Command1);
+    PRESS(f->addButton);
     EXPECT_TRUE(dialogs->messages.isEmpty()) << dialogs->last().toStdString();
-    QTreeWidgetItem* n = f->TreeView1->node("SP1-2");
+    QTreeWidgetItem* n = f->equipmentTree->node("SP1-2");
     ASSERT_NE(n, nullptr);
     EXPECT_EQ(n->text(0), "P1-2 出水阀");
-    EXPECT_EQ(n->parent(), f->TreeView1->node("SP1"));
+    EXPECT_EQ(n->parent(), f->equipmentTree->node("SP1"));
     EXPECT_EQ(equipment::nodeImage(n), 3);
     const RecordSet rs = piece("P1-2");
     ASSERT_EQ(rs.count(), 1);
@@ -116,16 +116,16 @@ TEST_F(LedgerTest, NewSubPieceFromTheCardJoinsTheTreeUnderItsParent)
     EXPECT_EQ(rs.dateTime(0, "保修截止日期").date(), QDate(2027, 6, 30));
 
     // Under a category the new piece has no parent.
-    CLICK_NODE(f->TreeView1, "T02");
-    onCard([](frm设备信息* card) {
-        EXPECT_TRUE(card->Text2->text().isEmpty());
-        typeText(card->Text3(0), "E2");
-        typeText(card->Text3(1), "货梯");
-        PRESS(card->Command1);
+    CLICK_NODE(f->equipmentTree, "T02");
+    onCard([](EquipmentCardWindow* card) {
+        EXPECT_TRUE(card->parentBox->text().isEmpty());
+        typeText(card->codeBox, "E2");
+        typeText(card->nameBox, "货梯");
+        PRESS(card->saveButton);
     });
-    PRESS(f->Command1);
-    EXPECT_EQ(f->TreeView1->node("SE2")->parent(), f->TreeView1->node("T02"));
-    EXPECT_EQ(equipment::nodeImage(f->TreeView1->node("SE2")), 2);
+    PRESS(f->addButton);
+    EXPECT_EQ(f->equipmentTree->node("SE2")->parent(), f->equipmentTree->node("T02"));
+    EXPECT_EQ(equipment::nodeImage(f->equipmentTree->node("SE2")), 2);
     EXPECT_TRUE(piece("E2").isNull(0, "所属设备编号"));
 }
 
@@ -143,22 +143,22 @@ TEST_F(LedgerTest, CardRefusesIncompleteOrWrongValues)
         {"P1", "泵", "", "", "", "P1 编号已经存在，请输入新的编号"},
     };
     auto* f = open();
-    CLICK_NODE(f->TreeView1, "T0101");
+    CLICK_NODE(f->equipmentTree, "T0101");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message.toStdString());
-        onCard([&](frm设备信息* card) {
-            typeText(card->Text3(0), c.code);
-            typeText(card->Text3(1), c.name);
-            typeText(card->Text3(7), c.warranty);
-            typeText(card->Text3(10), c.inService);
-            typeText(card->Text9, c.made);
+        onCard([&](EquipmentCardWindow* card) {
+            typeText(card->codeBox, c.code);
+            typeText(card->nameBox, c.name);
+            typeText(card->warrantyEndBox, c.warranty);
+            typeText(card->inServiceBox, c.inService);
+            typeText(card->madeBox, c.made);
             dialogs->clear();
-            PRESS(card->Command1);
+            PRESS(card->saveButton);
             EXPECT_EQ(dialogs->texts(), QStringList{c.message});
             EXPECT_TRUE(card->isVisible()) << "the card stays open";
-            PRESS(card->Command2);
+            PRESS(card->exitButton);
         });
-        PRESS(f->Command1);
+        PRESS(f->addButton);
     }
     EXPECT_EQ(gConn.scalar("SELECT COUNT(*) FROM 设备").toInt(), 6);
 }
@@ -166,47 +166,47 @@ TEST_F(LedgerTest, CardRefusesIncompleteOrWrongValues)
 TEST_F(LedgerTest, NumberFieldsTakeDigitsAndOnePoint)
 {
     auto* f = open();
-    CLICK_NODE(f->TreeView1, "T0101");
-    onCard([this](frm设备信息* card) {
-        typeText(card->Text3(5), "12a");
-        EXPECT_EQ(card->Text3(5)->text(), "12");
+    CLICK_NODE(f->equipmentTree, "T0101");
+    onCard([this](EquipmentCardWindow* card) {
+        typeText(card->priceBox, "12a");
+        EXPECT_EQ(card->priceBox->text(), "12");
         EXPECT_EQ(dialogs->texts(), QStringList{"只能输入数字和小数点"});
         dialogs->clear();
-        typeText(card->Text3(5), ".5.");
-        EXPECT_EQ(card->Text3(5)->text(), "12.5");
+        typeText(card->priceBox, ".5.");
+        EXPECT_EQ(card->priceBox->text(), "12.5");
         EXPECT_EQ(dialogs->texts(), QStringList{"小数点已经存在"});
         dialogs->clear();
-        typeText(card->Text3(6), "B1层-泵房.2");   // any text elsewhere
+        typeText(card->placeBox, "B1层-泵房.2");   // any text elsewhere
         EXPECT_TRUE(dialogs->messages.isEmpty());
-        PRESS(card->Command2);
+        PRESS(card->exitButton);
     });
-    PRESS(f->Command1);
+    PRESS(f->addButton);
 }
 
 TEST_F(LedgerTest, ViewShowsThePieceAndSavesOnlyItsDescription)
 {
     exec("UPDATE 设备 SET 型号 = 'ISG65', 安放地点 = '泵房', 保养周期单位 = '旬', 启用日期 = '2019-05-01 00:00:00' WHERE 编号 = 'P1-1'");
     auto* f = open();
-    CLICK_NODE(f->TreeView1, "SP1-1");
-    onCard([this](frm设备信息* card) {
-        EXPECT_EQ(card->Text2->text(), "P1 1号水泵");
-        EXPECT_EQ(card->Text3(0)->text(), "P1-1");
-        EXPECT_FALSE(card->Text3(0)->isEnabled());
-        EXPECT_EQ(card->Text3(2)->text(), "ISG65");
-        EXPECT_EQ(card->Text3(10)->text(), "2019-05-01");
-        EXPECT_EQ(card->Combo2->currentText(), "封存");
-        EXPECT_EQ(card->Combo1->currentIndex(), -1);   // a unit not in the list
-        EXPECT_TRUE(card->Command5->isEnabled());
-        EXPECT_TRUE(card->Command6->isEnabled());
-        retype(card->Text3(1), "主电机");
-        retype(card->Text3(2), "");
-        retype(card->Text3(6), "   ");
-        PRESS(card->Command1);
+    CLICK_NODE(f->equipmentTree, "SP1-1");
+    onCard([this](EquipmentCardWindow* card) {
+        EXPECT_EQ(card->parentBox->text(), "P1 1号水泵");
+        EXPECT_EQ(card->codeBox->text(), "P1-1");
+        EXPECT_FALSE(card->codeBox->isEnabled());
+        EXPECT_EQ(card->modelBox->text(), "ISG65");
+        EXPECT_EQ(card->inServiceBox->text(), "2019-05-01");
+        EXPECT_EQ(card->stateCombo->currentText(), "封存");
+        EXPECT_EQ(card->cycleUnitCombo->currentIndex(), -1);   // a unit not in the list
+        EXPECT_TRUE(card->contractorsButton->isEnabled());
+        EXPECT_TRUE(card->itemsButton->isEnabled());
+        retype(card->nameBox, "主电机");
+        retype(card->modelBox, "");
+        retype(card->placeBox, "   ");
+        PRESS(card->saveButton);
     });
-    PRESS(f->Command2);
+    PRESS(f->viewButton);
     EXPECT_TRUE(dialogs->messages.isEmpty()) << dialogs->last().toStdString();
-    EXPECT_EQ(f->TreeView1->node("SP1-1")->text(0), "P1-1 主电机");
-    EXPECT_EQ(f->Text2->text(), "P1-1 主电机");
+    EXPECT_EQ(f->equipmentTree->node("SP1-1")->text(0), "P1-1 主电机");
+    EXPECT_EQ(f->pieceBox->text(), "P1-1 主电机");
     const RecordSet rs = piece("P1-1");
     EXPECT_EQ(rs.text(0, "名称"), "主电机");
     EXPECT_TRUE(rs.isNull(0, "型号"));
@@ -218,59 +218,69 @@ TEST_F(LedgerTest, ViewShowsThePieceAndSavesOnlyItsDescription)
 
     // The piece is gone when the card opens: it says so and cannot save.
     exec("DELETE FROM 设备 WHERE 编号 = 'E1'");
-    CLICK_NODE(f->TreeView1, "SE1");
-    onCard([this](frm设备信息* card) {
+    CLICK_NODE(f->equipmentTree, "SE1");
+    onCard([this](EquipmentCardWindow* card) {
         EXPECT_EQ(dialogs->texts(), QStringList{"未知错误"});
-        EXPECT_FALSE(card->Command1->isEnabled());
-        PRESS(card->Command2);
+        EXPECT_FALSE(card->saveButton->isEnabled());
+        PRESS(card->exitButton);
     });
     dialogs->clear();
-    PRESS(f->Command2);
+    PRESS(f->viewButton);
 }
 
 TEST_F(LedgerTest, CalendarFillsTheFieldThatOpenedIt)
 {
     auto* f = open();
-    CLICK_NODE(f->TreeView1, "T0101");
-    onCard([](frm设备信息* card) {
-        typeText(card->Text9, "2024-02-10");
-        PRESS(card->Command15(0));
-        EXPECT_TRUE(card->MonthView1->isVisible());
-        EXPECT_EQ(card->MonthView1->selectedDate(), QDate(2024, 2, 10));
-        PRESS(card->Command15(0));
-        EXPECT_FALSE(card->MonthView1->isVisible()) << "a second click hides it";
+    CLICK_NODE(f->equipmentTree, "T0101");
+    onCard([](EquipmentCardWindow* card) {
+        typeText(card->madeBox, "2024-02-10");
+        PRESS(card->madePickButton);
+        EXPECT_TRUE(card->datePicker->calendar->isVisible());
+        EXPECT_EQ(card->datePicker->calendar->selectedDate(), QDate(2024, 2, 10));
+        PRESS(card->madePickButton);
+        EXPECT_FALSE(card->datePicker->calendar->isVisible()) << "a second click hides it";
         // A field without a date opens on today; picking a day fills exactly that field.
-        PRESS(card->Command15(3));
-        EXPECT_EQ(card->MonthView1->selectedDate(), QDate(2026, 12, 13));
-        QTest::keyClick(card->MonthView1->focusWidget(), Qt::Key_Right);
-        QTest::keyClick(card->MonthView1->focusWidget(), Qt::Key_Return);
-        EXPECT_FALSE(card->MonthView1->isVisible());
-        EXPECT_EQ(card->Text3(7)->text(), "2026-12-14");
-        EXPECT_EQ(card->Text9->text(), "2024-02-10");
-        PRESS(card->Command2);
+        PRESS(card->warrantyEndPickButton);
+        EXPECT_EQ(card->datePicker->calendar->selectedDate(), QDate(2026, 12, 13));
+        // It lies under its button, inside the card.
+        const QPoint below = card->warrantyEndPickButton->mapTo(card, QPoint(0, card->warrantyEndPickButton->height()));
+        EXPECT_EQ(card->datePicker->y(), below.y());
+        EXPECT_TRUE(card->rect().contains(card->datePicker->geometry()));
+        QTest::keyClick(card->datePicker->calendar->focusWidget(), Qt::Key_Right);
+        QTest::keyClick(card->datePicker->calendar->focusWidget(), Qt::Key_Return);
+        EXPECT_FALSE(card->datePicker->calendar->isVisible());
+        EXPECT_EQ(card->warrantyEndBox->text(), "2026-12-14");
+        EXPECT_EQ(card->madeBox->text(), "2024-02-10");
+        // Esc closes it and fills nothing.
+        PRESS(card->boughtPickButton);
+        ASSERT_TRUE(card->datePicker->calendar->isVisible());
+        QTest::keyClick(card->datePicker->calendar->focusWidget(), Qt::Key_Escape);
+        EXPECT_FALSE(card->datePicker->isVisible());
+        EXPECT_TRUE(card->boughtBox->text().isEmpty());
+        PRESS(card->exitButton);
     });
-    PRESS(f->Command1);
+    PRESS(f->addButton);
 }
 
 TEST_F(LedgerTest, DeleteAsksFirstAndRefusesAPieceWithSubPieces)
 {
     exec("INSERT INTO 设备保养单位 (设备编号, 保养单位, 开始日期) VALUES ('E1', '迅捷电梯', '2025-01-01 00:00:00')");
     auto* f = open();
-    CLICK_NODE(f->TreeView1, "SP1");
+    CLICK_NODE(f->equipmentTree, "SP1");
     dialogs->answers.enqueue(vbYes);
-    PRESS(f->Command3);
+    PRESS(f->deleteButton);
     EXPECT_EQ(dialogs->texts(), (QStringList{"确认删除 P1 1号水泵 设备？", "P1 1号水泵 还有下属设备，目前不能删除"}));
     EXPECT_EQ(piece("P1").count(), 1);
 
-    CLICK_NODE(f->TreeView1, "SE1");
+    CLICK_NODE(f->equipmentTree, "SE1");
     dialogs->clear();
     dialogs->answers.enqueue(vbNo);
-    PRESS(f->Command3);
+    PRESS(f->deleteButton);
     EXPECT_EQ(piece("E1").count(), 1);
     dialogs->answers.enqueue(vbYes);
-    PRESS(f->Command3);
+    PRESS(f->deleteButton);
     EXPECT_EQ(piece("E1").count(), 0);
-    EXPECT_FALSE(f->TreeView1->exists("SE1"));
+    EXPECT_FALSE(f->equipmentTree->exists("SE1"));
     EXPECT_EQ(gConn.scalar("SELECT COUNT(*) FROM 设备保养单位 WHERE 设备编号 = 'E1'").toInt(), 1);
     expectButtons(f, {false, false, false, false, "报废", false});
 }
@@ -284,12 +294,12 @@ TEST_F(LedgerTest, PiecesTheTreeCannotPlaceStayInSight)
          "INSERT INTO 设备 (部门编号, 类型, 编号, 名称, 所属设备编号) VALUES ('D01', '02', 'L1', '甲', 'L2');\n"
          "INSERT INTO 设备 (部门编号, 类型, 编号, 名称, 所属设备编号) VALUES ('D01', '02', 'L2', '乙', 'L1')");
     auto* f = open();
-    openBranches(f->TreeView1);
-    EXPECT_EQ(f->TreeView1->node("SQ1")->parent(), f->TreeView1->node("ROOT"));
-    EXPECT_EQ(f->TreeView1->node("SE9")->parent(), f->TreeView1->node("T02"));
+    openBranches(f->equipmentTree);
+    EXPECT_EQ(f->equipmentTree->node("SQ1")->parent(), f->equipmentTree->node("ROOT"));
+    EXPECT_EQ(f->equipmentTree->node("SE9")->parent(), f->equipmentTree->node("T02"));
     // Pieces whose parents run in a loop stay under their category.
     for (const char* key : {"SL1", "SL2"}) {
-        ASSERT_NE(f->TreeView1->node(key), nullptr) << key;
-        EXPECT_EQ(f->TreeView1->node(key)->parent(), f->TreeView1->node("T02")) << key;
+        ASSERT_NE(f->equipmentTree->node(key), nullptr) << key;
+        EXPECT_EQ(f->equipmentTree->node(key)->parent(), f->equipmentTree->node("T02")) << key;
     }
 }

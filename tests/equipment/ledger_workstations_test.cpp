@@ -25,30 +25,30 @@ protected:
 TEST_F(WorkstationsTest, DeleteRefusesAPieceGivenAPartElsewhereAndShowsThePart)
 {
     auto* f = open();
-    CLICK_NODE(f->TreeView1, "SE1");
-    ASSERT_FALSE(f->TreeView1->node("SE1")->childCount());
+    CLICK_NODE(f->equipmentTree, "SE1");
+    ASSERT_FALSE(f->equipmentTree->node("SE1")->childCount());
     other->execute("INSERT INTO 设备 (部门编号, 类型, 编号, 名称, 所属设备编号) VALUES ('D01', '02', 'E1-1', '曳引机', 'E1')");
     dialogs->answers.enqueue(vbYes);
-    PRESS(f->Command3);
+    PRESS(f->deleteButton);
     EXPECT_EQ(dialogs->texts(), (QStringList{"确认删除 E1 客梯 设备？", "E1 客梯 还有下属设备，目前不能删除"}));
     EXPECT_EQ(piece("E1").count(), 1);
     EXPECT_EQ(piece("E1-1").text(0, "所属设备编号"), "E1");
     // The tree now shows why.
-    openBranches(f->TreeView1);
-    ASSERT_TRUE(f->TreeView1->exists("SE1-1"));
-    EXPECT_EQ(f->TreeView1->node("SE1-1")->parent(), f->TreeView1->node("SE1"));
-    EXPECT_EQ(f->TreeView1->node("SE1-1")->text(0), "E1-1 曳引机");
-    EXPECT_TRUE(f->TreeView1->exists("SE1"));
+    openBranches(f->equipmentTree);
+    ASSERT_TRUE(f->equipmentTree->exists("SE1-1"));
+    EXPECT_EQ(f->equipmentTree->node("SE1-1")->parent(), f->equipmentTree->node("SE1"));
+    EXPECT_EQ(f->equipmentTree->node("SE1-1")->text(0), "E1-1 曳引机");
+    EXPECT_TRUE(f->equipmentTree->exists("SE1"));
     expectButtons(f, {true, true, true, true, "报废", true});
 
     // Once the part is gone elsewhere, the piece can go, though the tree still shows the part.
     other->execute("DELETE FROM 设备 WHERE 编号 = 'E1-1'");
     dialogs->clear();
     dialogs->answers.enqueue(vbYes);
-    PRESS(f->Command3);
+    PRESS(f->deleteButton);
     EXPECT_EQ(dialogs->texts(), QStringList{"确认删除 E1 客梯 设备？"});
     EXPECT_EQ(piece("E1").count(), 0);
-    EXPECT_FALSE(f->TreeView1->exists("SE1"));
+    EXPECT_FALSE(f->equipmentTree->exists("SE1"));
 }
 
 TEST_F(WorkstationsTest, NoPartUnderAPieceScrappedOrDeletedElsewhere)
@@ -71,21 +71,21 @@ TEST_F(WorkstationsTest, NoPartUnderAPieceScrappedOrDeletedElsewhere)
              "INSERT INTO 设备 (部门编号, 类型, 编号, 名称, 设备状态) VALUES ('D01', '02', 'E1', '客梯', '正常')");
         dialogs->clear();
         auto* f = open();
-        CLICK_NODE(f->TreeView1, "SE1");
+        CLICK_NODE(f->equipmentTree, "SE1");
         other->execute(c.elsewhere);
         bool cardStayed = false;
-        onCard([&](frm设备信息* card) {
-            typeText(card->Text3(0), "E1-1");
-            typeText(card->Text3(1), "曳引机");
-            PRESS(card->Command1);
+        onCard([&](EquipmentCardWindow* card) {
+            typeText(card->codeBox, "E1-1");
+            typeText(card->nameBox, "曳引机");
+            PRESS(card->saveButton);
             cardStayed = card->isVisible();
-            PRESS(card->Command2);
+            PRESS(card->exitButton);
         });
-        PRESS(f->Command1);
+        PRESS(f->addButton);
         EXPECT_EQ(dialogs->texts(), QStringList{c.message});
         EXPECT_TRUE(cardStayed) << "the card keeps what was typed";
         EXPECT_EQ(piece("E1-1").count(), 0);
-        EXPECT_FALSE(f->TreeView1->exists("SE1-1"));
+        EXPECT_FALSE(f->equipmentTree->exists("SE1-1"));
         closeForm(f);
     }
 
@@ -93,13 +93,13 @@ TEST_F(WorkstationsTest, NoPartUnderAPieceScrappedOrDeletedElsewhere)
     exec("INSERT INTO 设备 (部门编号, 类型, 编号, 名称, 设备状态) VALUES ('D01', '02', 'E1', '客梯', '正常')");
     dialogs->clear();
     auto* f = open();
-    CLICK_NODE(f->TreeView1, "SE1");
-    onCard([](frm设备信息* card) {
-        typeText(card->Text3(0), "E1-1");
-        typeText(card->Text3(1), "曳引机");
-        PRESS(card->Command1);
+    CLICK_NODE(f->equipmentTree, "SE1");
+    onCard([](EquipmentCardWindow* card) {
+        typeText(card->codeBox, "E1-1");
+        typeText(card->nameBox, "曳引机");
+        PRESS(card->saveButton);
     });
-    PRESS(f->Command1);
+    PRESS(f->addButton);
     EXPECT_TRUE(dialogs->messages.isEmpty()) << dialogs->last().toStdString();
     EXPECT_EQ(piece("E1-1").text(0, "所属设备编号"), "E1");
 }
@@ -107,23 +107,23 @@ TEST_F(WorkstationsTest, NoPartUnderAPieceScrappedOrDeletedElsewhere)
 TEST_F(WorkstationsTest, ScrappingWithPartsTakesThePartsAddedElsewhere)
 {
     auto* f = open();
-    CLICK_NODE(f->TreeView1, "SP1");
+    CLICK_NODE(f->equipmentTree, "SP1");
     other->execute("INSERT INTO 设备 (部门编号, 类型, 编号, 名称, 所属设备编号, 设备状态) "
                    "VALUES ('D01', '0101', 'P1-2', '出水阀', 'P1', '正常')");
     other->execute("INSERT INTO 设备 (部门编号, 类型, 编号, 名称, 所属设备编号, 设备状态) "
                    "VALUES ('D01', '0101', 'P1-2-1', '阀芯', 'P1-2', '正常')");
-    PRESS(f->Command4);
-    f->Check1->setChecked(true);
+    PRESS(f->scrapButton);
+    f->withPartsCheck->setChecked(true);
     dialogs->answers.enqueue(vbYes);
     dialogs->answers.enqueue(vbYes);
-    PRESS(f->Command6);
+    PRESS(f->scrapOkButton);
     for (const QString code : {"P1", "P1-1", "P1-1-1", "P1-2", "P1-2-1"}) {
         EXPECT_EQ(piece(code).text(0, "设备状态"), "报废") << code.toStdString();
         EXPECT_EQ(piece(code).dateTime(0, "报废日期").date(), QDate(2026, 12, 13)) << code.toStdString();
     }
-    openBranches(f->TreeView1);
-    ASSERT_TRUE(f->TreeView1->exists("SP1-2-1"));
-    EXPECT_EQ(f->TreeView1->node("SP1-2-1")->parent(), f->TreeView1->node("SP1-2"));
+    openBranches(f->equipmentTree);
+    ASSERT_TRUE(f->equipmentTree->exists("SP1-2-1"));
+    EXPECT_EQ(f->equipmentTree->node("SP1-2-1")->parent(), f->equipmentTree->node("SP1-2"));
     EXPECT_TRUE(red(f, "SP1-2"));
     EXPECT_TRUE(red(f, "SP1-2-1"));
 }
@@ -131,13 +131,13 @@ TEST_F(WorkstationsTest, ScrappingWithPartsTakesThePartsAddedElsewhere)
 TEST_F(WorkstationsTest, ScrappingAPieceDeletedElsewhereSaysSo)
 {
     auto* f = open();
-    CLICK_NODE(f->TreeView1, "SE1");
+    CLICK_NODE(f->equipmentTree, "SE1");
     other->execute("DELETE FROM 设备 WHERE 编号 = 'E1'");
-    PRESS(f->Command4);
+    PRESS(f->scrapButton);
     dialogs->answers.enqueue(vbYes);
-    PRESS(f->Command6);
+    PRESS(f->scrapOkButton);
     EXPECT_EQ(dialogs->texts(), (QStringList{"确认在2026-12-13起报废 E1 客梯 设备？", "E1 客梯 已被删除"}));
-    EXPECT_FALSE(f->Frame1->isVisible());
+    EXPECT_FALSE(f->scrapPanel->isVisible());
     EXPECT_FALSE(red(f, "SE1"));
     expectButtons(f, {true, true, true, true, "报废", true});
 }

@@ -39,106 +39,106 @@ protected:
 
 TEST_F(RegisterTest, OpensOnTheOwnDepartmentWithThisYearsPieces)
 {
-    auto* f = open<frm设备备品备件管理>();
+    auto* f = open<EquipmentSparePartsWindow>();
     EXPECT_EQ(f->windowTitle(), "设备备品备件管理");
-    EXPECT_EQ(f->Text3->text(), "D01 工程部");
-    EXPECT_FALSE(f->TreeView1->node("ROOT")->isExpanded());
-    openBranches(f->TreeView1);
-    EXPECT_EQ(outline(f->TreeView1), (QStringList{"类别索引", "  01 给排水系统", "    P1 1号水泵", "      P1-1 电机",
+    EXPECT_EQ(f->departmentBox->text(), "D01 工程部");
+    EXPECT_FALSE(f->equipmentTree->node("ROOT")->isExpanded());
+    openBranches(f->equipmentTree);
+    EXPECT_EQ(outline(f->equipmentTree), (QStringList{"类别索引", "  01 给排水系统", "    P1 1号水泵", "      P1-1 电机",
                                                   "    P3 今年报废"}));
-    EXPECT_TRUE(equipment::isScrappedNode(f->TreeView1->node("EP3")));
-    EXPECT_EQ(equipment::nodeImage(f->TreeView1->node("EP1-1")), 3);
-    EXPECT_EQ(f->MSFlexGrid1->Rows(), 1);
-    for (QPushButton* b : {f->Command1, f->Command2, f->Command3})
+    EXPECT_TRUE(equipment::isScrappedNode(f->equipmentTree->node("EP3")));
+    EXPECT_EQ(equipment::nodeImage(f->equipmentTree->node("EP1-1")), 3);
+    EXPECT_EQ(f->rowGrid->Rows(), 1);
+    for (QPushButton* b : {f->addButton, f->saveButton, f->deleteButton})
         EXPECT_FALSE(b->isEnabled());
-    EXPECT_TRUE(f->Command5->isEnabled());
+    EXPECT_TRUE(f->exitButton->isEnabled());
 
     // Another department is refused and its rows stay out of reach.
-    CLICK_NODE(f->TreeView2, "$D02");
+    CLICK_NODE(f->departmentTree, "$D02");
     EXPECT_EQ(dialogs->texts(), QStringList{"对不起，您没有权限操作非本部门的设备信息！"});
-    EXPECT_FALSE(f->TreeView1->isEnabled());
-    EXPECT_EQ(f->Text3->text(), "D01 工程部");
-    EXPECT_EQ(f->TreeView2->currentItem()->text(0), "D01 工程部");
-    CLICK_NODE(f->TreeView2, "$D01");
-    EXPECT_TRUE(f->TreeView1->isEnabled());
+    EXPECT_FALSE(f->equipmentTree->isEnabled());
+    EXPECT_EQ(f->departmentBox->text(), "D01 工程部");
+    EXPECT_EQ(f->departmentTree->currentItem()->text(0), "D01 工程部");
+    CLICK_NODE(f->departmentTree, "$D01");
+    EXPECT_TRUE(f->equipmentTree->isEnabled());
 }
 
 TEST_F(RegisterTest, GridListsThePiecesRowsAndThePanelEditsTheClickedOne)
 {
-    auto* f = open<frm设备备品备件管理>();
-    CLICK_NODE(f->TreeView1, "EP1");
-    EXPECT_EQ(column(f->MSFlexGrid1, 0), (QStringList{"1", "2"}));
-    EXPECT_EQ(column(f->MSFlexGrid1, 1), (QStringList{"机械密封", "轴承"}));
-    EXPECT_EQ(column(f->MSFlexGrid1, 2), (QStringList{"", "6308"}));
-    EXPECT_EQ(f->MSFlexGrid1->ColWidth(10), 0);
-    EXPECT_TRUE(f->Command1->isEnabled());
-    EXPECT_TRUE(f->Command2->isEnabled());
-    EXPECT_FALSE(f->Command3->isEnabled()) << "no row loaded yet";
+    auto* f = open<EquipmentSparePartsWindow>();
+    CLICK_NODE(f->equipmentTree, "EP1");
+    EXPECT_EQ(column(f->rowGrid, 0), (QStringList{"1", "2"}));
+    EXPECT_EQ(column(f->rowGrid, 1), (QStringList{"机械密封", "轴承"}));
+    EXPECT_EQ(column(f->rowGrid, 2), (QStringList{"", "6308"}));
+    EXPECT_EQ(f->rowGrid->ColWidth(10), 0);
+    EXPECT_TRUE(f->addButton->isEnabled());
+    EXPECT_TRUE(f->saveButton->isEnabled());
+    EXPECT_FALSE(f->deleteButton->isEnabled()) << "no row loaded yet";
 
-    CLICK_CELL(f->MSFlexGrid1, 2, 1);
-    EXPECT_EQ(f->Text1(0)->text(), "轴承");
-    EXPECT_EQ(f->Text1(2)->text(), "4");
-    retype(f->Text1(1), "  6308-2Z ");
-    retype(f->Text1(8), "   ");
-    retype(f->Text1(5), "");
-    PRESS(f->Command2);
+    CLICK_CELL(f->rowGrid, 2, 1);
+    EXPECT_EQ(f->fieldBoxes[0]->text(), "轴承");
+    EXPECT_EQ(f->fieldBoxes[2]->text(), "4");
+    retype(f->fieldBoxes[1], "  6308-2Z ");
+    retype(f->fieldBoxes[8], "   ");
+    retype(f->fieldBoxes[5], "");
+    PRESS(f->saveButton);
     EXPECT_TRUE(dialogs->messages.isEmpty()) << dialogs->last().toStdString();
-    EXPECT_EQ(f->Command1->text(), "新增");
-    EXPECT_EQ(f->MSFlexGrid1->Row(), 2) << "the saved row stays chosen";
-    EXPECT_EQ(f->Text1(1)->text(), "  6308-2Z ");   // the panel keeps what was typed
+    EXPECT_EQ(f->addButton->text(), "新增");
+    EXPECT_EQ(f->rowGrid->Row(), 2) << "the saved row stays chosen";
+    EXPECT_EQ(f->fieldBoxes[1]->text(), "  6308-2Z ");   // the panel keeps what was typed
     const RecordSet rs = gConn.query("SELECT 规格型号, 备注, 生产厂家, 部门编号 FROM 设备备品备件 WHERE 名称 = '轴承'");
     EXPECT_EQ(rs.text(0, "规格型号"), "6308-2Z");
     EXPECT_FALSE(rs.isNull(0, "备注"));
     EXPECT_EQ(rs.text(0, "备注"), "");
     EXPECT_TRUE(rs.isNull(0, "生产厂家"));
-    EXPECT_EQ(column(f->MSFlexGrid1, 2), (QStringList{"", "6308-2Z"}));
+    EXPECT_EQ(column(f->rowGrid, 2), (QStringList{"", "6308-2Z"}));
 
     // A category keeps the grid but takes the buttons away.
-    CLICK_NODE(f->TreeView1, "T01");
-    EXPECT_EQ(f->MSFlexGrid1->Rows(), 3);
-    EXPECT_FALSE(f->Command2->isEnabled());
+    CLICK_NODE(f->equipmentTree, "T01");
+    EXPECT_EQ(f->rowGrid->Rows(), 3);
+    EXPECT_FALSE(f->saveButton->isEnabled());
 }
 
 TEST_F(RegisterTest, NewRowsAndTheirChecks)
 {
-    auto* f = open<frm设备备品备件管理>();
-    CLICK_NODE(f->TreeView1, "EP1-1");
-    EXPECT_EQ(f->MSFlexGrid1->Rows(), 1);
+    auto* f = open<EquipmentSparePartsWindow>();
+    CLICK_NODE(f->equipmentTree, "EP1-1");
+    EXPECT_EQ(f->rowGrid->Rows(), 1);
     dialogs->clear();
-    PRESS(f->Command2);
+    PRESS(f->saveButton);
     EXPECT_EQ(dialogs->texts(), QStringList{"请输入备品备件名称"});
     dialogs->clear();
-    typeText(f->Text1(0), "碳刷");
-    PRESS(f->Command2);
+    typeText(f->fieldBoxes[0], "碳刷");
+    PRESS(f->saveButton);
     EXPECT_EQ(dialogs->texts(), QStringList{"请先在列表中选择要修改的记录"}) << "edit mode without a row writes nothing";
 
-    PRESS(f->Command1);
-    EXPECT_EQ(f->Command1->text(), "取消");
-    EXPECT_TRUE(f->Text1(0)->text().isEmpty());
-    typeText(f->Text1(0), "碳刷");
+    PRESS(f->addButton);
+    EXPECT_EQ(f->addButton->text(), "取消");
+    EXPECT_TRUE(f->fieldBoxes[0]->text().isEmpty());
+    typeText(f->fieldBoxes[0], "碳刷");
     // 新增 then 取消 keeps what was typed.
-    PRESS(f->Command1);
-    EXPECT_EQ(f->Text1(0)->text(), "碳刷");
-    PRESS(f->Command1);
-    typeText(f->Text1(0), "碳刷");
-    typeText(f->Text1(2), "6");
-    PRESS(f->Command2);
-    EXPECT_EQ(f->Command1->text(), "新增");
-    EXPECT_EQ(column(f->MSFlexGrid1, 1), QStringList{"碳刷"});
+    PRESS(f->addButton);
+    EXPECT_EQ(f->fieldBoxes[0]->text(), "碳刷");
+    PRESS(f->addButton);
+    typeText(f->fieldBoxes[0], "碳刷");
+    typeText(f->fieldBoxes[2], "6");
+    PRESS(f->saveButton);
+    EXPECT_EQ(f->addButton->text(), "新增");
+    EXPECT_EQ(column(f->rowGrid, 1), QStringList{"碳刷"});
     EXPECT_EQ(gConn.scalar("SELECT 部门编号 FROM 设备备品备件 WHERE 设备编号 = 'P1-1'").toString(), "D01");
 
     // A grid click in new-entry mode fills the panel, and 确定 inserts a copy.
-    PRESS(f->Command1);
-    CLICK_CELL(f->MSFlexGrid1, 1, 3);
-    PRESS(f->Command2);
-    EXPECT_EQ(column(f->MSFlexGrid1, 1), (QStringList{"碳刷", "碳刷"}));
+    PRESS(f->addButton);
+    CLICK_CELL(f->rowGrid, 1, 3);
+    PRESS(f->saveButton);
+    EXPECT_EQ(column(f->rowGrid, 1), (QStringList{"碳刷", "碳刷"}));
 }
 
 TEST_F(RegisterTest, AmountFollowsThePrice)
 {
-    auto* f = open<frm设备备品备件管理>();
-    CLICK_NODE(f->TreeView1, "EP1");
-    PRESS(f->Command1);
+    auto* f = open<EquipmentSparePartsWindow>();
+    CLICK_NODE(f->equipmentTree, "EP1");
+    PRESS(f->addButton);
     struct Step {
         int box;
         QString text, amount;
@@ -152,48 +152,48 @@ TEST_F(RegisterTest, AmountFollowsThePrice)
         {3, "2.5kg", "7.5"},
     };
     for (const Step& s : steps) {
-        retype(f->Text1(s.box), s.text);
-        EXPECT_EQ(f->Text1(4)->text(), s.amount) << s.box << " " << s.text.toStdString();
+        retype(f->fieldBoxes[s.box], s.text);
+        EXPECT_EQ(f->fieldBoxes[4]->text(), s.amount) << s.box << " " << s.text.toStdString();
     }
     // A grid click shows the stored amount.
-    CLICK_CELL(f->MSFlexGrid1, 1, 1);
-    EXPECT_EQ(f->Text1(4)->text(), "360");
+    CLICK_CELL(f->rowGrid, 1, 1);
+    EXPECT_EQ(f->fieldBoxes[4]->text(), "360");
 }
 
 TEST_F(RegisterTest, DeleteTakesTheRowShownAndNothingElse)
 {
-    auto* f = open<frm设备备品备件管理>();
-    CLICK_NODE(f->TreeView1, "EP1");
-    CLICK_CELL(f->MSFlexGrid1, 1, 1);
-    retype(f->Text1(0), "改过的名字");
+    auto* f = open<EquipmentSparePartsWindow>();
+    CLICK_NODE(f->equipmentTree, "EP1");
+    CLICK_CELL(f->rowGrid, 1, 1);
+    retype(f->fieldBoxes[0], "改过的名字");
     dialogs->answers.enqueue(vbNo);
-    PRESS(f->Command3);
+    PRESS(f->deleteButton);
     EXPECT_EQ(dialogs->texts(), QStringList{"确认删除 机械密封 备品备件吗？"});
     EXPECT_EQ(parts(), 3);
     dialogs->answers.enqueue(vbYes);
-    PRESS(f->Command3);
-    EXPECT_EQ(column(f->MSFlexGrid1, 1), QStringList{"轴承"});
-    EXPECT_TRUE(f->Text1(0)->text().isEmpty());
-    EXPECT_FALSE(f->Command3->isEnabled());
+    PRESS(f->deleteButton);
+    EXPECT_EQ(column(f->rowGrid, 1), QStringList{"轴承"});
+    EXPECT_TRUE(f->fieldBoxes[0]->text().isEmpty());
+    EXPECT_FALSE(f->deleteButton->isEnabled());
     EXPECT_EQ(parts(), 2);
     EXPECT_EQ(gConn.scalar("SELECT COUNT(*) FROM 设备备品备件 WHERE 部门编号 = 'D02'").toInt(), 1);
     // New-entry mode deletes nothing.
-    CLICK_CELL(f->MSFlexGrid1, 1, 1);
-    PRESS(f->Command1);
-    EXPECT_FALSE(f->Command3->isEnabled());
+    CLICK_CELL(f->rowGrid, 1, 1);
+    PRESS(f->addButton);
+    EXPECT_FALSE(f->deleteButton->isEnabled());
 }
 
 TEST_F(RegisterTest, DocumentsKeepTheirFilesByteForByte)
 {
-    auto* f = open<frm设备资料档案>();
+    auto* f = open<EquipmentDocumentsWindow>();
     EXPECT_EQ(f->windowTitle(), "设备资料档案");
-    EXPECT_EQ(f->Frame1->title(), "设备资料档案");
-    CLICK_NODE(f->TreeView1, "EP1");
-    EXPECT_EQ(column(f->MSFlexGrid1, 1), QStringList{"说明书"});
-    EXPECT_EQ(f->MSFlexGrid1->TextMatrix(0, 3), "单位");
-    EXPECT_FALSE(f->Command6->isEnabled());
+    EXPECT_EQ(f->rowsGroup->title(), "设备资料档案");
+    CLICK_NODE(f->equipmentTree, "EP1");
+    EXPECT_EQ(column(f->rowGrid, 1), QStringList{"说明书"});
+    EXPECT_EQ(f->rowGrid->TextMatrix(0, 3), "单位");
+    EXPECT_FALSE(f->uploadButton->isEnabled());
 
-    CLICK_CELL(f->MSFlexGrid1, 1, 1);
+    CLICK_CELL(f->rowGrid, 1, 1);
     QByteArray bytes;
     for (int i = 0; i < 3000; ++i)
         bytes.append(char(i * 7 % 256));
@@ -205,32 +205,32 @@ TEST_F(RegisterTest, DocumentsKeepTheirFilesByteForByte)
         out.write(bytes);
     }
     dialogs->openNames.enqueue(source);
-    PRESS(f->Command6);
-    EXPECT_EQ(f->Label3->text(), "附件：泵房 图纸.dwg");
+    PRESS(f->uploadButton);
+    EXPECT_EQ(f->fileNameLabel->text(), "附件：泵房 图纸.dwg");
 
     closeForm(f);
-    f = open<frm设备资料档案>();
-    CLICK_NODE(f->TreeView1, "EP1");
-    CLICK_CELL(f->MSFlexGrid1, 1, 2);
-    PRESS(f->Command7);
+    f = open<EquipmentDocumentsWindow>();
+    CLICK_NODE(f->equipmentTree, "EP1");
+    CLICK_CELL(f->rowGrid, 1, 2);
+    PRESS(f->openFileButton);
     QFile staged(f->lastOpened());
     ASSERT_TRUE(staged.open(QIODevice::ReadOnly)) << f->lastOpened().toStdString();
     EXPECT_TRUE(staged.readAll() == bytes);
     EXPECT_EQ(staged.permissions() & (QFileDevice::ReadOther | QFileDevice::ReadGroup), 0);
 
     // A row without a file says so; the name check and question have the documents' wording.
-    PRESS(f->Command1);
-    typeText(f->Text1(1), "2");
+    PRESS(f->addButton);
+    typeText(f->fieldBoxes[1], "2");
     dialogs->clear();
-    PRESS(f->Command2);
+    PRESS(f->saveButton);
     EXPECT_EQ(dialogs->texts(), QStringList{"请输入资料名称"});
-    typeText(f->Text1(0), "验收记录");
-    PRESS(f->Command2);
+    typeText(f->fieldBoxes[0], "验收记录");
+    PRESS(f->saveButton);
     dialogs->clear();
-    PRESS(f->Command7);
+    PRESS(f->openFileButton);
     EXPECT_EQ(dialogs->texts(), QStringList{"该资料没有附件"});
     dialogs->answers.enqueue(vbYes);
-    PRESS(f->Command3);
+    PRESS(f->deleteButton);
     EXPECT_EQ(dialogs->texts().last(), "确认删除 验收记录 资料吗？");
-    EXPECT_EQ(column(f->MSFlexGrid1, 1), QStringList{"说明书"});
+    EXPECT_EQ(column(f->rowGrid, 1), QStringList{"说明书"});
 }

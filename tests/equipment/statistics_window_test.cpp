@@ -38,12 +38,12 @@ protected:
              "INSERT INTO 设备 (部门编号, 类型, 编号, 名称) VALUES ('B', '9', 'B3', '无类别');\n"
              "INSERT INTO 设备 (部门编号, 类型, 编号, 名称, 设备状态) VALUES ('C', '2', 'C1', '货梯', '正常')");
     }
-    frm设备统计信息* open() { return openWindow<frm设备统计信息>(1200, 900); }
+    EquipmentStatisticsWindow* open() { return openWindow<EquipmentStatisticsWindow>(1200, 900); }
     static QStringList codes(const FlexGrid* g)
     {
         QStringList out;
         for (int r = 1; r < g->Rows(); ++r)
-            out << g->TextMatrix(r, frm设备统计信息::ColCode);
+            out << g->TextMatrix(r, EquipmentStatisticsWindow::ColCode);
         return out;
     }
     static void select(QListWidget* list, const QString& text)
@@ -71,34 +71,34 @@ protected:
 TEST_F(StatisticsTest, ListsAndRefusals)
 {
     auto* f = open();
-    EXPECT_EQ(outline(f->TreeView1), (QStringList{"A 总部", "  B 工程部", "C 客服部"}));
-    EXPECT_EQ(lines(f->List1), (QStringList{"客梯", "无类别", "水泵", "消防泵'甲", "货梯"}));
-    EXPECT_EQ(lines(f->List2), (QStringList{"报废", "故障", "正常"}));
-    EXPECT_FALSE(f->TreeView2->isEnabled());
-    EXPECT_EQ(f->Command6->text(), "隐藏条件");
+    EXPECT_EQ(outline(f->departmentTree), (QStringList{"A 总部", "  B 工程部", "C 客服部"}));
+    EXPECT_EQ(lines(f->nameList), (QStringList{"客梯", "无类别", "水泵", "消防泵'甲", "货梯"}));
+    EXPECT_EQ(lines(f->stateList), (QStringList{"报废", "故障", "正常"}));
+    EXPECT_FALSE(f->categoryTree->isEnabled());
+    EXPECT_EQ(f->conditionsButton->text(), "隐藏条件");
 
     struct Case {
         std::function<void()> setUp;
         QString message;
     } cases[] = {
         {[] {}, "请选择统计的部门或者你没有的查看勾选部门的权限！"},
-        {[&] { TICK_NODE(f->TreeView1, "$C"); tick(f->Check1); }, "请选择设备类别！"},
-        {[&] { TICK_NODE(f->TreeView2, "ROOT"); TICK_NODE(f->TreeView2, "ROOT");
-               tick(f->Check1); tick(f->Check3); },
+        {[&] { TICK_NODE(f->departmentTree, "$C"); tick(f->categoryCheck); }, "请选择设备类别！"},
+        {[&] { TICK_NODE(f->categoryTree, "ROOT"); TICK_NODE(f->categoryTree, "ROOT");
+               tick(f->categoryCheck); tick(f->nameCheck); },
          "请选择设备名称！"},
-        {[&] { tick(f->Check3); tick(f->Check5); },
+        {[&] { tick(f->nameCheck); tick(f->stateCheck); },
          "请选择设备状态！"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message.toStdString());
         c.setUp();
         dialogs->clear();
-        PRESS(f->Command1);
+        PRESS(f->countButton);
         ASSERT_EQ(dialogs->messages.size(), 1);
         EXPECT_EQ(dialogs->messages[0].text, c.message);
         EXPECT_EQ(dialogs->messages[0].title, "veltrane");
         EXPECT_EQ(dialogs->messages[0].flags & vbInformation, vbInformation);
-        EXPECT_EQ(f->MSFlexGrid1->Rows(), 1);
+        EXPECT_EQ(f->resultGrid->Rows(), 1);
     }
 }
 
@@ -107,61 +107,61 @@ TEST_F(StatisticsTest, ConditionsNarrowTheRegister)
     auto* f = open();
     // Ticking 总部 with 节点联动 ticks 工程部 too; the ticked departments' own equipment is listed,
     // scrapped pieces included, pieces without a known category not.
-    TICK_NODE(f->TreeView1, "$A");
-    EXPECT_EQ(f->TreeView1->node("$B")->checkState(0), Qt::Checked);
-    PRESS(f->Command1);
-    EXPECT_EQ(codes(f->MSFlexGrid1), (QStringList{"A1", "A2", "B1", "B2"}));
-    EXPECT_EQ(f->MSFlexGrid1->TextMatrix(1, 0), "1");
-    EXPECT_EQ(f->MSFlexGrid1->TextMatrix(1, frm设备统计信息::ColCategory), "水泵");
-    EXPECT_EQ(f->MSFlexGrid1->TextMatrix(1, 9), "2019-05-01");
-    EXPECT_EQ(f->MSFlexGrid1->TextMatrix(1, frm设备统计信息::ColSupplier), "恒达");
-    EXPECT_EQ(f->MSFlexGrid1->TextMatrix(3, frm设备统计信息::ColName), "消防泵'甲");
+    TICK_NODE(f->departmentTree, "$A");
+    EXPECT_EQ(f->departmentTree->node("$B")->checkState(0), Qt::Checked);
+    PRESS(f->countButton);
+    EXPECT_EQ(codes(f->resultGrid), (QStringList{"A1", "A2", "B1", "B2"}));
+    EXPECT_EQ(f->resultGrid->TextMatrix(1, 0), "1");
+    EXPECT_EQ(f->resultGrid->TextMatrix(1, EquipmentStatisticsWindow::ColCategory), "水泵");
+    EXPECT_EQ(f->resultGrid->TextMatrix(1, 9), "2019-05-01");
+    EXPECT_EQ(f->resultGrid->TextMatrix(1, EquipmentStatisticsWindow::ColSupplier), "恒达");
+    EXPECT_EQ(f->resultGrid->TextMatrix(3, EquipmentStatisticsWindow::ColName), "消防泵'甲");
     // Every second row is shaded from column 4 on.
-    EXPECT_EQ(f->MSFlexGrid1->CellBackColor(2, 4), QColor(208, 218, 250));
-    EXPECT_EQ(f->MSFlexGrid1->CellBackColor(2, 15), QColor(208, 218, 250));
-    EXPECT_NE(f->MSFlexGrid1->CellBackColor(2, 3), QColor(208, 218, 250));
-    EXPECT_NE(f->MSFlexGrid1->CellBackColor(1, 4), QColor(208, 218, 250));
+    EXPECT_EQ(f->resultGrid->CellBackColor(2, 4), QColor(208, 218, 250));
+    EXPECT_EQ(f->resultGrid->CellBackColor(2, 15), QColor(208, 218, 250));
+    EXPECT_NE(f->resultGrid->CellBackColor(2, 3), QColor(208, 218, 250));
+    EXPECT_NE(f->resultGrid->CellBackColor(1, 4), QColor(208, 218, 250));
 
     struct Case {
         std::function<void()> change;
         QStringList expected;
     } cases[] = {
         // Without 节点联动 only the clicked department changes.
-        {[&] { tick(f->Check7); TICK_NODE(f->TreeView1, "$A"); }, {"B1", "B2"}},
+        {[&] { tick(f->departmentLinkCheck); TICK_NODE(f->departmentTree, "$A"); }, {"B1", "B2"}},
         // Categories: 1 with 节点联动 brings 11 along.
-        {[&] { TICK_NODE(f->TreeView1, "$A"); tick(f->Check1); TICK_NODE(f->TreeView2, "S1"); },
+        {[&] { TICK_NODE(f->departmentTree, "$A"); tick(f->categoryCheck); TICK_NODE(f->categoryTree, "S1"); },
          {"A1", "B1", "B2"}},
         // States alone restrict, whatever is selected among the names.
-        {[&] { select(f->List1, "客梯"); tick(f->Check1);
-               tick(f->Check5); select(f->List2, "报废"); select(f->List2, "故障"); },
+        {[&] { select(f->nameList, "客梯"); tick(f->categoryCheck);
+               tick(f->stateCheck); select(f->stateList, "报废"); select(f->stateList, "故障"); },
          {"A2", "B1"}},
         // Names, quotes included.
-        {[&] { tick(f->Check5); tick(f->Check3);
-               f->List1->clearSelection(); select(f->List1, "消防泵'甲"); select(f->List1, "水泵"); },
+        {[&] { tick(f->stateCheck); tick(f->nameCheck);
+               f->nameList->clearSelection(); select(f->nameList, "消防泵'甲"); select(f->nameList, "水泵"); },
          {"A1", "B1", "B2"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.expected.join(",").toStdString());
         c.change();
-        PRESS(f->Command1);
+        PRESS(f->countButton);
         EXPECT_TRUE(dialogs->messages.isEmpty()) << dialogs->last().toStdString();
-        EXPECT_EQ(codes(f->MSFlexGrid1), c.expected);
+        EXPECT_EQ(codes(f->resultGrid), c.expected);
     }
 
     // The name filter, while names are a condition.
-    typeText(f->Text1, "泵");
-    EXPECT_EQ(lines(f->List1), (QStringList{"水泵", "消防泵'甲"}));
-    retype(f->Text1, "%");
-    EXPECT_EQ(f->List1->count(), 0) << "a % is a character, not a wildcard";
+    typeText(f->nameFilterBox, "泵");
+    EXPECT_EQ(lines(f->nameList), (QStringList{"水泵", "消防泵'甲"}));
+    retype(f->nameFilterBox, "%");
+    EXPECT_EQ(f->nameList->count(), 0) << "a % is a character, not a wildcard";
 }
 
 TEST_F(StatisticsTest, ExportReadBackFromTheWorkbook)
 {
     auto* f = open();
-    tick(f->Check2);
-    PRESS(f->Command1);
-    ASSERT_EQ(f->MSFlexGrid1->Rows(), 6);
-    PRESS(f->Command5);
+    tick(f->allDepartmentsCheck);
+    PRESS(f->countButton);
+    ASSERT_EQ(f->resultGrid->Rows(), 6);
+    PRESS(f->excelButton);
     auto* excel = Forms::instance<frmToExcel>();
     ASSERT_NE(excel, nullptr);
     EXPECT_EQ(excel->Text1(1)->text(), "设备信息");
@@ -192,16 +192,16 @@ class DemoRegisterTest : public DbTest {};
 TEST_F(DemoRegisterTest, DemoCompanyHasARegisterToWorkWith)
 {
     loadDemo();
-    auto* f = openWindow<frm设备统计信息>(1200, 900);
-    QTest::mouseClick(f->Check2, Qt::LeftButton, {}, QPoint(8, f->Check2->height() / 2));
-    PRESS(f->Command1);
-    EXPECT_EQ(f->MSFlexGrid1->Rows() - 1, 308);
-    QTest::mouseClick(f->Check5, Qt::LeftButton, {}, QPoint(8, f->Check5->height() / 2));
-    const auto scrapped = f->List2->findItems("报废", Qt::MatchExactly);
+    auto* f = openWindow<EquipmentStatisticsWindow>(1200, 900);
+    QTest::mouseClick(f->allDepartmentsCheck, Qt::LeftButton, {}, QPoint(8, f->allDepartmentsCheck->height() / 2));
+    PRESS(f->countButton);
+    EXPECT_EQ(f->resultGrid->Rows() - 1, 308);
+    QTest::mouseClick(f->stateCheck, Qt::LeftButton, {}, QPoint(8, f->stateCheck->height() / 2));
+    const auto scrapped = f->stateList->findItems("报废", Qt::MatchExactly);
     ASSERT_EQ(scrapped.size(), 1);
-    QTest::mouseClick(f->List2->viewport(), Qt::LeftButton, {}, f->List2->visualItemRect(scrapped[0]).center());
-    PRESS(f->Command1);
-    EXPECT_EQ(f->MSFlexGrid1->Rows() - 1, 15);
+    QTest::mouseClick(f->stateList->viewport(), Qt::LeftButton, {}, f->stateList->visualItemRect(scrapped[0]).center());
+    PRESS(f->countButton);
+    EXPECT_EQ(f->resultGrid->Rows() - 1, 15);
     // Three levels of categories; every piece with a category of the tree.
     EXPECT_EQ(gConn.scalar("SELECT COUNT(*) FROM 设备类别 WHERE 级别 = 2").toInt(), 6);
     EXPECT_EQ(gConn.scalar("SELECT COUNT(*) FROM 设备 WHERE 类型 NOT IN (SELECT 编号 FROM 设备类别)").toInt(), 0);
@@ -212,26 +212,26 @@ TEST_F(DemoRegisterTest, DemoCompanyHasARegisterToWorkWith)
 TEST_F(StatisticsTest, ConditionsCanBeHiddenAndShownAgain)
 {
     auto* f = open();
-    ASSERT_TRUE(f->Picture2->isVisible());
-    const int top = f->MSFlexGrid1->geometry().top();
-    PRESS(f->Command6);
-    EXPECT_EQ(f->Command6->text(), "显示条件");
-    EXPECT_FALSE(f->Picture2->isVisible());
+    ASSERT_TRUE(f->conditionsPanel->isVisible());
+    const int top = f->resultGrid->geometry().top();
+    PRESS(f->conditionsButton);
+    EXPECT_EQ(f->conditionsButton->text(), "显示条件");
+    EXPECT_FALSE(f->conditionsPanel->isVisible());
     QApplication::processEvents();
     f->resize(1000, 700);
     QApplication::processEvents();
-    EXPECT_LT(f->MSFlexGrid1->geometry().top(), top) << "the grid moves up to the top";
-    PRESS(f->Command6);
-    EXPECT_EQ(f->Command6->text(), "隐藏条件");
-    EXPECT_TRUE(f->Picture2->isVisible());
+    EXPECT_LT(f->resultGrid->geometry().top(), top) << "the grid moves up to the top";
+    PRESS(f->conditionsButton);
+    EXPECT_EQ(f->conditionsButton->text(), "隐藏条件");
+    EXPECT_TRUE(f->conditionsPanel->isVisible());
 }
 
 TEST_F(StatisticsTest, NumberCategoryCodeAndNameStayInViewWhenScrolledSideways)
 {
-    auto* f = openWindow<frm设备统计信息>(700, 800);
-    tick(f->Check2);
-    PRESS(f->Command1);
-    FlexGrid* g = f->MSFlexGrid1;
+    auto* f = openWindow<EquipmentStatisticsWindow>(700, 800);
+    tick(f->allDepartmentsCheck);
+    PRESS(f->countButton);
+    FlexGrid* g = f->resultGrid;
     ASSERT_EQ(g->Rows(), 6);
     EXPECT_EQ(g->FixedRows(), 1);
     QStringList headers;
@@ -271,9 +271,9 @@ TEST_F(StatisticsTest, AStoredDateThatIsNoRealDateShowsEmptyWithTheStoredTextOnH
     gConn.execute("UPDATE 设备 SET 启用日期 = ?, 保修截止日期 = ? WHERE 编号 = ?",
                   {QString("2019-02-29 00:00:00"), QString("2030-04-31"), "A2"});
     auto* f = open();
-    TICK_NODE(f->TreeView1, "$A");
-    PRESS(f->Command1);
-    auto* g = f->MSFlexGrid1;
+    TICK_NODE(f->departmentTree, "$A");
+    PRESS(f->countButton);
+    auto* g = f->resultGrid;
     ASSERT_EQ(codes(g).mid(0, 2), (QStringList{"A1", "A2"}));
     int started = -1, warranty = -1;
     for (int c = 1; c < g->Cols(); ++c) {

@@ -1,0 +1,40 @@
+#include "widgets/date_picker.h"
+#include "platform/clock.h"
+#include "platform/grid_edit.h"
+#include <QCalendarWidget>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+DatePicker::DatePicker(QWidget* parent) : PickerPanel(parent)
+{
+    calendar = new QCalendarWidget(this);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(2, 2, 2, 2);
+    layout->addWidget(calendar);
+    connect(calendar, &QCalendarWidget::clicked, this, &DatePicker::pick);
+    connect(calendar, &QCalendarWidget::activated, this, &DatePicker::pick);
+}
+
+void DatePicker::openUnder(QWidget* button, QLineEdit* box)
+{
+    if (isVisible() && PickerPanel::button() == button) {
+        hide();
+        return;
+    }
+    m_box = box;
+    const QDate shown = box ? gridedit::parseDate(box->text()) : QDate();
+    calendar->setSelectedDate(shown.isValid() ? shown : Clock::today());
+    PickerPanel::openUnder(button);
+    calendar->setFocus(Qt::PopupFocusReason);
+}
+
+void DatePicker::pick(const QDate& date)
+{
+    if (!isVisible())
+        return;
+    QPointer<QLineEdit> box = m_box;
+    hide();
+    if (box)
+        box->setText(date.toString("yyyy-MM-dd"));
+    emit picked(box, date);
+}
