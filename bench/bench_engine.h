@@ -485,7 +485,8 @@ inline int benchPairs()
 }
 
 // The engine's work and the program's in turns, one pair per iteration; each run twice and the
-// second run timed, so that each meets the caches its own work left, not the other's. Both
+// second run timed, so that each meets the caches its own work left, not the other's (runs of
+// over a quarter second are not repeated: their own work refills the caches early on). Both
 // return their row count; a pair whose counts differ (the two did not read the same rows) stops
 // the benchmark, unless `program` returns -1 (a count of something else, e.g. tree nodes).
 // Reported: the program's median time (as the benchmark's time), the engine's median, the
@@ -495,12 +496,15 @@ inline void runPaired(benchmark::State& state, const std::function<int()>& engin
     using Clock = std::chrono::steady_clock;
     std::vector<double> engineMs, programMs, ratios;
     int rows = 0;
+    constexpr double kLong = 250;   // ms
     for (auto _ : state) {
-        engine();
+        if (engineMs.empty() || engineMs.back() < kLong)
+            engine();
         const auto t0 = Clock::now();
         const int engineRows = engine();
         const auto t1 = Clock::now();
-        program();
+        if (programMs.empty() || programMs.back() < kLong)
+            program();
         const auto t2 = Clock::now();
         const int programRows = program();
         const auto t3 = Clock::now();
