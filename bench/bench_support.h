@@ -1,7 +1,6 @@
 #pragma once
 // What the window benchmarks share: no dialogs, a pinned clock, the demo manager of 工程部
-// logged in, a private program folder, the resident memory, and a database of the program's
-// schema that is filled once (VELTRANE_BENCH_DB keeps it between runs).
+// logged in, a private program folder and the resident memory (their databases: bench_engine.h).
 #include "app/globals.h"
 #include "platform/clock.h"
 #include "platform/db.h"
@@ -41,24 +40,4 @@ inline void benchSetUp(const QTemporaryDir& dir)
     setDialogHandler(std::make_shared<QuietDialogs>());
     Clock::setFixed(QDateTime(QDate(2026, 12, 13), QTime(10, 0)));
     setIdentity({"0101", "王建国", "D01", "工程部", "P0101", "工程部经理", "C1", "职能部门", "G1", "管理岗"});
-}
-
-// The engineering manager logged in on a pinned day, on the benchmark database; `fill` runs when
-// the database is new. False when the database cannot be opened.
-inline bool openBenchDatabase(const QTemporaryDir& dir, const QString& fileName, const std::function<void()>& fill)
-{
-    benchSetUp(dir);
-    ConnectionSettings s;
-    s.database = qEnvironmentVariable("VELTRANE_BENCH_DB", dir.path() + "/" + fileName);
-    const bool fresh = !QFile::exists(s.database);
-    QString err;
-    if (!gConn.open(s, &err)) {
-        fprintf(stderr, "%s\n", qPrintable(err));
-        return false;
-    }
-    if (fresh) {
-        applySchema(gConn);
-        fill();
-    }
-    return true;
 }

@@ -1,25 +1,25 @@
-// The equipment register at size: 100,000 pieces in 2,000 categories (three levels). Compares
-// building the ledger's tree with its two bare queries, and filling the statistics grid with
-// its bare query, in the same run; resident memory is reported.
+// The equipment register at size: 100,000 pieces in 2,000 categories (three levels), on SQLite
+// and on PostgreSQL.
+//
+//   Ledger/<db>       the ledger building its tree of the department's pieces against the
+//                     engine running the tree's two statements (categories, pieces)
+//   Statistics/<db>   the statistics grid of every department against the engine running the
+//                     grid's statement with its values
+// each stepping every row and reading every column; resident memory after the run.
+#include "bench_engine.h"
 #include "app/department_tree.h"
 #include "app/globals.h"
 #include "equipment/equipment_store.h"
 #include "equipment/ledger_window.h"
 #include "equipment/statistics_window.h"
 #include "platform/clock.h"
-#include "platform/db.h"
 #include "platform/flexgrid.h"
 #include "platform/forms.h"
-#include "platform/msgbox.h"
-#include "platform/schema.h"
 #include "platform/treeview.h"
 #include <QApplication>
 #include <QCheckBox>
-#include <QFile>
 #include <QPushButton>
 #include <QTemporaryDir>
-#include "bench_support.h"
-#include <benchmark/benchmark.h>
 
 namespace {
 constexpr int kPieces = 100000;
@@ -58,70 +58,72 @@ void fillDatabase()
                             scrapped ? QVariant(QDateTime(QDate(2024, 1, 1), QTime(0, 0))) : QVariant(QMetaType(QMetaType::QDateTime))});
     }
     t.commit();
-    refreshStatistics(gConn);
 }
 
 EquipmentLedgerWindow* ledger = nullptr;
 EquipmentStatisticsWindow* stats = nullptr;
+BenchDatabases* dbs = nullptr;
 
-void BM_LedgerBareQueries(benchmark::State& state)
+// The statements as the equipment store writes them (it keeps them to itself); a drift shows
+// as a difference in rows, which stops the benchmark.
+const char* const kCategories = "SELECT 编号, 名称, 上级编号, 级别, 说明 FROM 设备类别 ORDER BY 级别, LENGTH(编号), 编号";
+const char* const kPiecesSql = "SELECT 编号, 名称, 类型, 所属设备编号, 报废日期 FROM 设备 WHERE 部门编号 = ? ORDER BY ID";
+const char* const kStatistics =
+    "SELECT SL.名称 AS 设备类型, SB.编号, SB.名称, SB.型号, SB.规格, SB.品牌, SB.主要技术指标, SB.安放地点, SB.启用日期,"
+    " SB.保修截止日期, SB.使用年限, SB.保养周期, SB.保养周期单位, SB.设备状态, SB.设备供应商"
+    " FROM 设备 SB INNER JOIN 设备类别 SL ON SB.类型 = SL.编号 WHERE SB.部门编号 IN (?, ?) ORDER BY SB.ID";
+
+void BM_Ledger(benchmark::State& state, BenchDb db)
 {
-    int rows = 0;
-    for (auto _ : state) {
-        const RecordSet cats = gConn.query("SELECT 编号, 名称, 上级编号, 级别, 说明 FROM 设备类别 ORDER BY 级别, length(编号), 编号");
-        const RecordSet eq = gConn.query("SELECT 编号, 名称, 类型, 所属设备编号, 报废日期 FROM 设备 WHERE 部门编号 = ? ORDER BY ID", {"D01"});
-        rows = cats.count() + eq.count();
-        benchmark::DoNotOptimize(rows);
+    if (!dbs->useDatabase(db)) {
+        state.SkipWithError("cannot open the database");
+        return;
     }
-    state.counters["rows"] = rows;
-}
-
-void BM_LedgerTree(benchmark::State& state)
-{
+    EngineQuery categories(*dbs, db, kCategories, {});
+    EngineQuery pieces(*dbs, db, kPiecesSql, {"D01"});
+    if (!categories.error().isEmpty() || !pieces.error().isEmpty()) {
+        state.SkipWithError((categories.error() + pieces.error()).toStdString().c_str());
+        return;
+    }
     QTreeWidgetItem* dept = ledger->departmentTree->node("$D01");
-    for (auto _ : state) {
-        ledger->chooseDepartment(dept);
-        benchmark::DoNotOptimize(ledger->equipmentTree->nodeCount());
-    }
+    runPaired(state, [&] { return categories.run() + pieces.run(); },
+              [&] {
+                  ledger->chooseDepartment(dept);
+                  return -1;   // tree nodes, not rows
+              });
     state.counters["nodes"] = ledger->equipmentTree->nodeCount();
     state.counters["rss_MB"] = residentMb();
 }
 
-void BM_StatisticsBareQuery(benchmark::State& state)
+void BM_Statistics(benchmark::State& state, BenchDb db)
 {
-    equipment::StatisticsFilter f;
-    f.departments = {"D01", "D02"};
-    int rows = 0;
-    for (auto _ : state) {
-        const RecordSet rs = equipment::statistics(gConn, f);
-        rows = rs.count();
-        benchmark::DoNotOptimize(rows);
+    if (!dbs->useDatabase(db)) {
+        state.SkipWithError("cannot open the database");
+        return;
     }
-    state.counters["rows"] = rows;
-}
-
-void BM_StatisticsGrid(benchmark::State& state)
-{
-    for (auto _ : state) {
-        stats->countButton->click();
-        benchmark::DoNotOptimize(stats->resultGrid->Rows());
+    EngineQuery engine(*dbs, db, kStatistics, {"D01", "D02"});
+    if (!engine.error().isEmpty()) {
+        state.SkipWithError(engine.error().toStdString().c_str());
+        return;
     }
-    state.counters["rows"] = stats->resultGrid->Rows() - 1;
+    runPaired(state, [&] { return engine.run(); },
+              [] {
+                  stats->countButton->click();
+                  return stats->resultGrid->Rows() - 1;
+              });
     state.counters["rss_MB"] = residentMb();
 }
 }
-
-BENCHMARK(BM_LedgerBareQueries)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_LedgerTree)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_StatisticsBareQuery)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_StatisticsGrid)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QTemporaryDir dir;
-    if (!openBenchDatabase(dir, "equipment.db", fillDatabase))
+    benchSetUp(dir);
+    BenchDatabases databases("equipment");
+    dbs = &databases;
+    if (!databases.build(dir.path(), fillDatabase))
         return 1;
     const double before = residentMb();
     ledger = Forms::load<EquipmentLedgerWindow>();
@@ -129,8 +131,13 @@ int main(int argc, char** argv)
     stats->allDepartmentsCheck->click();   // every department
     fprintf(stderr, "pieces: %d, categories: %d, resident before the windows: %.1f MB, after opening: %.1f MB\n",
             kPieces, kTop * (1 + kMiddle * (1 + kLeaf)), before, residentMb());
+    for (BenchDb db : databases.databases()) {
+        pairedBenchmark(std::string("Ledger/") + benchDbName(db), [db](benchmark::State& s) { BM_Ledger(s, db); });
+        pairedBenchmark(std::string("Statistics/") + benchDbName(db), [db](benchmark::State& s) { BM_Statistics(s, db); });
+    }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    databases.dropServer();
     return 0;
 }

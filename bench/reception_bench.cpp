@@ -1,44 +1,30 @@
 // The reception list as history grows: 20,000, 200,000 and 1,000,000 stored orders, of which the
-// same 2,000 (this month's) are shown. For each size it compares
-//   Fill/N     the window filling its grid (query, values, grid texts, row heights), and
-//   Query/N    the program's query alone (Connection::query into a RecordSet),
-//   Engine/N   SQLite alone running the same SQL with the same values: prepare once, then per
-//              run bind, step through every row and read every column as text,
-// so the ratio Fill/Engine shows the program's own cost, and Fill/1000000 against Fill/20000 shows
-// whether the list still grows with history. FillOverEngine/N takes Fill and Engine in turns and
-// reports the median ratio of the pairs.
+// same 2,000 (this month's) are shown, on SQLite and on PostgreSQL.
 //
-// The databases are built once into VELTRANE_BENCH_DIR (default: a temporary folder) and their
-// statistics gathered the way the program does at start.
-#include "bench_support.h"
+//   Fill/<orders>/<db>   the window filling its grid (query, values, grid texts, row heights)
+//                        against the engine running the list's statement with the same values,
+//                        stepping every row and reading every column
+//
+// so the ratio shows the program's own cost, and Fill/1000000 against Fill/20000 shows whether
+// the list still grows with history.
+#include "bench_engine.h"
 #include "app/globals.h"
 #include "platform/clock.h"
-#include "platform/db.h"
 #include "platform/flexgrid.h"
 #include "platform/forms.h"
-#include "platform/msgbox.h"
-#include "platform/schema.h"
 #include "repair/order_store.h"
 #include "repair/reception_window.h"
 #include <QApplication>
-#include <QDir>
-#include <QFile>
 #include <QTemporaryDir>
-#include <benchmark/benchmark.h>
-#include <sqlite3.h>
-#include <algorithm>
-#include <chrono>
-#include <vector>
+#include <map>
+#include <memory>
 
 namespace {
 constexpr int kShown = 2000;
 const int kSizes[] = {20000, 200000, 1000000};
 
-QString gFolder;
 ReceptionWindow* window = nullptr;
-int openSize = 0;
-
-QString databaseFile(int orders) { return gFolder + QString("/reception-%1.db").arg(orders); }
+std::map<int, std::unique_ptr<BenchDatabases>> databases;
 
 // Older orders spread over the previous years (a quarter in another department), all closed;
 // this month's in every stage.
@@ -70,41 +56,6 @@ void fillDatabase(int orders)
     t.commit();
 }
 
-bool useDatabase(int orders, benchmark::State& state)
-{
-    if (openSize == orders)
-        return true;
-    ConnectionSettings s;
-    s.database = databaseFile(orders);
-    const bool fresh = !QFile::exists(s.database);
-    QString err;
-    if (!gConn.open(s, &err)) {
-        state.SkipWithError(err.toStdString().c_str());
-        return false;
-    }
-    if (fresh) {
-        fprintf(stderr, "building %d orders ...\n", orders);
-        applySchema(gConn);
-        applyDemo(gConn, {"01"});
-        fillDatabase(orders);
-    }
-    // As at the program's start.
-    refreshStatistics(gConn);
-    openSize = orders;
-    return true;
-}
-
-void BM_Fill(benchmark::State& state)
-{
-    if (!useDatabase(int(state.range(0)), state))
-        return;
-    for (auto _ : state) {
-        window->fillList();
-        benchmark::DoNotOptimize(window->workList->Rows());
-    }
-    state.counters["rows"] = window->workList->Rows() - 1;
-}
-
 // The SQL and values the window fills its list with.
 QString listQuery(QVariantList& params)
 {
@@ -113,131 +64,27 @@ QString listQuery(QVariantList& params)
     return OrderStore::listSql(f, params);
 }
 
-// The program's query alone (values as QVariants in a RecordSet), to split the fill's time.
-void BM_Query(benchmark::State& state)
+void BM_Fill(benchmark::State& state, int orders, BenchDb db)
 {
-    if (!useDatabase(int(state.range(0)), state))
+    BenchDatabases& dbs = *databases[orders];
+    if (!dbs.useDatabase(db)) {
+        state.SkipWithError("cannot open the database");
         return;
+    }
     QVariantList params;
     const QString sql = listQuery(params);
-    int rows = 0;
-    for (auto _ : state)
-        rows = gConn.query(sql, params).count();
-    state.counters["rows"] = rows;
-}
-
-// SQLite alone on the list's SQL: prepared once, then per run bound, stepped through every row
-// with every column read as text.
-class EngineRun {
-public:
-    bool open(int orders, benchmark::State& state)
-    {
-        QVariantList params;
-        const QString sql = listQuery(params);
-        if (sqlite3_open_v2(QFile::encodeName(databaseFile(orders)).constData(), &m_db, SQLITE_OPEN_READONLY, nullptr)
-            != SQLITE_OK) {
-            state.SkipWithError("cannot open the database");
-            return false;
-        }
-        const QByteArray text = sql.toUtf8();
-        if (sqlite3_prepare_v2(m_db, text.constData(), int(text.size()), &m_st, nullptr) != SQLITE_OK) {
-            state.SkipWithError(sqlite3_errmsg(m_db));
-            return false;
-        }
-        // The values as the program binds them: date-times as stored text.
-        for (const QVariant& v : params)
-            m_values << (v.typeId() == QMetaType::QDateTime ? dbDateText(v.toDateTime()) : v.toString()).toUtf8();
-        return true;
-    }
-    ~EngineRun()
-    {
-        sqlite3_finalize(m_st);
-        sqlite3_close(m_db);
-    }
-    int run()
-    {
-        sqlite3_reset(m_st);
-        for (int i = 0; i < m_values.size(); ++i)
-            sqlite3_bind_text(m_st, i + 1, m_values[i].constData(), int(m_values[i].size()), SQLITE_STATIC);
-        int rows = 0;
-        const int n = sqlite3_column_count(m_st);
-        while (sqlite3_step(m_st) == SQLITE_ROW) {
-            for (int c = 0; c < n; ++c)
-                benchmark::DoNotOptimize(sqlite3_column_text(m_st, c));
-            ++rows;
-        }
-        return rows;
-    }
-
-private:
-    sqlite3* m_db = nullptr;
-    sqlite3_stmt* m_st = nullptr;
-    QList<QByteArray> m_values;
-};
-
-void BM_Engine(benchmark::State& state)
-{
-    if (!useDatabase(int(state.range(0)), state))
+    EngineQuery engine(dbs, db, sql, params);
+    if (!engine.error().isEmpty()) {
+        state.SkipWithError(engine.error().toStdString().c_str());
         return;
-    EngineRun engine;
-    if (!engine.open(int(state.range(0)), state))
-        return;
-    int rows = 0;
-    for (auto _ : state)
-        rows = engine.run();
-    state.counters["rows"] = rows;
-}
-
-// Fill and Engine taken in turns, a few milliseconds apart: this machine's speed drifts by more
-// than the margin between separate runs. Each is run twice and the second run timed, so that
-// each meets the caches its own work left (as in its separate benchmark), not the other's.
-// Reports the fill's time and the median of the pairs' ratios.
-void BM_FillOverEngine(benchmark::State& state)
-{
-    if (!useDatabase(int(state.range(0)), state))
-        return;
-    EngineRun engine;
-    if (!engine.open(int(state.range(0)), state))
-        return;
-    using Clock = std::chrono::steady_clock;
-    auto fill = [] {
-        window->fillList();
-        benchmark::DoNotOptimize(window->workList->Rows());
-    };
-    std::vector<double> ratios;
-    double engineTotal = 0;
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(engine.run());
-        const auto t0 = Clock::now();
-        benchmark::DoNotOptimize(engine.run());
-        const auto t1 = Clock::now();
-        fill();
-        const auto t2 = Clock::now();
-        fill();
-        const auto t3 = Clock::now();
-        const double e = std::chrono::duration<double>(t1 - t0).count();
-        const double f = std::chrono::duration<double>(t3 - t2).count();
-        state.SetIterationTime(f);
-        engineTotal += e;
-        ratios.push_back(f / e);
     }
-    std::nth_element(ratios.begin(), ratios.begin() + ratios.size() / 2, ratios.end());
-    state.counters["ratio"] = ratios.empty() ? 0 : ratios[ratios.size() / 2];
-    state.counters["engine_ms"] = ratios.empty() ? 0 : engineTotal * 1000 / double(ratios.size());
+    runPaired(state, [&] { return engine.run(); },
+              [] {
+                  window->fillList();
+                  return window->workList->Rows() - 1;
+              });
 }
 }
-
-// Each size's pair runs together, on the same open database.
-BENCHMARK(BM_Engine)->Arg(20000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_Fill)->Arg(20000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_Query)->Arg(20000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_Engine)->Arg(200000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_Fill)->Arg(200000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_Query)->Arg(200000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_Engine)->Arg(1000000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_Fill)->Arg(1000000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_Query)->Arg(1000000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_FillOverEngine)->Arg(20000)->Arg(200000)->Arg(1000000)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 int main(int argc, char** argv)
 {
@@ -245,33 +92,27 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QTemporaryDir dir;
     benchSetUp(dir);
-    gFolder = qEnvironmentVariable("VELTRANE_BENCH_DIR", dir.path());
-    QDir().mkpath(gFolder);
-    // The window loads its lookups from the smallest database.
-    ConnectionSettings s;
-    s.database = databaseFile(kSizes[0]);
-    if (!QFile::exists(s.database)) {
-        QString err;
-        if (!gConn.open(s, &err)) {
-            fprintf(stderr, "%s\n", qPrintable(err));
+    for (int orders : kSizes) {
+        auto dbs = std::make_unique<BenchDatabases>(QString("reception_%1").arg(orders));
+        if (!dbs->build(dir.path(), [orders] {
+                applyDemo(gConn, {"01"});
+                fillDatabase(orders);
+            }))
             return 1;
-        }
-        applySchema(gConn);
-        applyDemo(gConn, {"01"});
-        fillDatabase(kSizes[0]);
-        refreshStatistics(gConn);
-        gConn.close();
+        databases[orders] = std::move(dbs);
     }
-    QString err;
-    if (!gConn.open(s, &err)) {
-        fprintf(stderr, "%s\n", qPrintable(err));
-        return 1;
-    }
-    openSize = kSizes[0];
+    // The window loads its lookups from the smallest database.
+    databases[kSizes[0]]->useDatabase(BenchDb::Sqlite);
     window = Forms::load<ReceptionWindow>();
+    for (int orders : kSizes)
+        for (BenchDb db : databases[orders]->databases())
+            pairedBenchmark("Fill/" + std::to_string(orders) + "/" + benchDbName(db),
+                            [orders, db](benchmark::State& s) { BM_Fill(s, orders, db); });
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     window->Unload();
+    for (auto& d : databases)
+        d.second->dropServer();
     return 0;
 }

@@ -1,22 +1,20 @@
 // The statistics list over one year of a large company: 1,000,000 orders of ten departments,
-// 100,000 of them the chosen department's. Compares filling the grid (query, stage texts,
-// timeliness, row heights) with running the bare query of the same filter.
+// 100,000 of them the chosen department's, on SQLite and on PostgreSQL.
+//
+//   Fill/<db>   the window filling its grid (query, stage texts, timeliness, row heights)
+//               against the engine running the list's statement with the same values,
+//               stepping every row and reading every column; resident memory after the run.
+#include "bench_engine.h"
 #include "app/globals.h"
 #include "platform/clock.h"
-#include "platform/db.h"
 #include "platform/flexgrid.h"
 #include "platform/forms.h"
-#include "platform/msgbox.h"
-#include "platform/schema.h"
 #include "repair/statistics_store.h"
 #include "repair/statistics_window.h"
 #include <QApplication>
 #include <QDateTimeEdit>
-#include <QFile>
 #include <QRadioButton>
 #include <QTemporaryDir>
-#include "bench_support.h"
-#include <benchmark/benchmark.h>
 
 namespace {
 constexpr int kOrders = 1000000;
@@ -69,58 +67,39 @@ void fillDatabase()
 
 RepairStatisticsWindow* window = nullptr;
 statistics::Filter filter;
+BenchDatabases* dbs = nullptr;
 
-void BM_BareQuery(benchmark::State& state)
+void BM_Fill(benchmark::State& state, BenchDb db)
 {
+    if (!dbs->useDatabase(db)) {
+        state.SkipWithError("cannot open the database");
+        return;
+    }
     QVariantList values;
     const QString sql = statistics::listSql(filter, values);
-    int rows = 0;
-    for (auto _ : state) {
-        const RecordSet rs = gConn.query(sql, values);
-        rows = rs.count();
-        benchmark::DoNotOptimize(rows);
+    EngineQuery engine(*dbs, db, sql, values);
+    if (!engine.error().isEmpty()) {
+        state.SkipWithError(engine.error().toStdString().c_str());
+        return;
     }
-    state.counters["rows"] = rows;
-    state.counters["rss_MB"] = residentMb();
-}
-
-// The store's typed rows alone (query and reading), without the grid.
-void BM_StoreRows(benchmark::State& state)
-{
-    int rows = 0;
-    for (auto _ : state) {
-        const std::vector<statistics::Order> orders = statistics::list(gConn, filter);
-        rows = int(orders.size());
-        benchmark::DoNotOptimize(rows);
-    }
-    state.counters["rows"] = rows;
-}
-
-void BM_FillList(benchmark::State& state)
-{
-    for (auto _ : state) {
-        window->listOrders();
-        benchmark::DoNotOptimize(window->orderGrid->Rows());
-    }
-    state.counters["rows"] = window->orderGrid->Rows() - 1;
+    runPaired(state, [&] { return engine.run(); },
+              [] {
+                  window->listOrders();
+                  return window->orderGrid->Rows() - 1;
+              });
     state.counters["rss_MB"] = residentMb();
 }
 }
-
-BENCHMARK(BM_BareQuery)->Unit(benchmark::kMillisecond)->MinTime(3.0);
-BENCHMARK(BM_StoreRows)->Unit(benchmark::kMillisecond)->MinTime(3.0);
-BENCHMARK(BM_FillList)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QTemporaryDir dir;
-    // VELTRANE_BENCH_DB keeps the database between runs (it is filled when it does not exist).
-    if (!openBenchDatabase(dir, "statistics.db", [] {
-            fillDatabase();
-            gConn.execute("ANALYZE");
-        }))
+    benchSetUp(dir);
+    BenchDatabases databases("statistics");
+    dbs = &databases;
+    if (!databases.build(dir.path(), fillDatabase))
         return 1;
     Clock::setFixed(QDateTime(QDate(2026, 12, 31), QTime(18, 0)));
     setIdentity({"0101", "王建国", "D01", "第1工程部", "P0101", "工程部经理", "C1", "职能部门", "G1", "管理岗"});
@@ -132,9 +111,12 @@ int main(int argc, char** argv)
     filter.deptCode = "D01";
     statistics::dayRange(filter, kYear, QDate(2026, 12, 31));
     fprintf(stderr, "orders: %d, resident before the window: %.1f MB\n", kOrders, before);
+    for (BenchDb db : databases.databases())
+        pairedBenchmark(std::string("Fill/") + benchDbName(db), [db](benchmark::State& s) { BM_Fill(s, db); });
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     window->Unload();
+    databases.dropServer();
     return 0;
 }

@@ -66,8 +66,14 @@ void applyScript(Connection& c, const QString& text, bool ddl)
 void applySchema(Connection& c)
 {
     Transaction t(c);
-    for (const QString& f : sqlResourceFiles("db/schema"))
+    // "name.postgres.sql" and the like hold what is written differently for one database.
+    const QString own = "." + driverName(c.dialect().driver()) + ".sql";
+    for (const QString& f : sqlResourceFiles("db/schema")) {
+        const QString name = QFileInfo(f).fileName();
+        if (name.count('.') > 1 && !name.endsWith(own))
+            continue;
         applyScript(c, readText(f), true);
+    }
     t.commit();
 }
 

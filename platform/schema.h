@@ -9,7 +9,8 @@ class Connection;
 QStringList sqlResourceFiles(const QString& folder);   // "db/schema" or "db/demo"
 
 // Creates the tables: the type words DATETIME, MONEY, BLOB, AUTOID, FLAG (and TEXT/VARCHAR
-// for SQL Server) become the connection's own types. One transaction.
+// for SQL Server) become the connection's own types; "name.postgres.sql" (".sqlite", ".odbc")
+// is applied on that database only. One transaction.
 void applySchema(Connection& c);
 // Loads the demo company. Tokens {NOW}, {NOW-3d}, {NOW+2h}, {TODAY}, {TODAY-40d} become
 // date-time literals relative to the clock, so the demo always looks current.

@@ -109,7 +109,7 @@ double freeStock(Connection& c, const QString& material, const QString& warehous
 double averageCost(Connection& c, const QString& material, const QString& warehouse)
 {
     const RecordSet rs = c.query(QString("SELECT KC入库单详细.数量 - KC入库单详细.领用 AS KC, KC入库单详细.单价") + kLotJoin
-                                     + " AND KC入库单详细.数量 - KC入库单详细.领用 > 0",
+                                     + " AND KC入库单.在库 = 1 AND KC入库单详细.数量 > KC入库单详细.领用",
                                  {warehouse, material});
     double value = 0, quantity = 0;
     for (int i = 0; i < rs.count(); ++i) {
@@ -124,25 +124,29 @@ QString shortStockMessage(const QString& code, const QString& name)
     return code + " " + name + "库存不足，请核对实际领用数量！";
 }
 
-// The lots of a material in a warehouse, oldest receipt first, locked against other closings
-// until the transaction ends.
-static QList<Lot> lockLots(Connection& c, const QString& material, const QString& warehouse)
+QString lotsSql(DbDriver driver)
 {
     QString detail = "KC入库单详细";
     QString tail;
-    switch (c.dialect().driver()) {
+    switch (driver) {
     case DbDriver::Postgres: tail = " FOR UPDATE OF KC入库单详细"; break;
     case DbDriver::Odbc: detail += " WITH (UPDLOCK, ROWLOCK)"; break;
     case DbDriver::Sqlite: break;   // the write transaction already holds the database
     }
-    const RecordSet rs = c.query(
-        "SELECT KC入库单详细.ID, KC入库单详细.数量, KC入库单详细.领用, KC入库单详细.单价 FROM " + detail
-            + " INNER JOIN KC入库单 ON KC入库单详细.入库单编号 = KC入库单.入库单编号"
-              " WHERE KC入库单详细.统一采购 = 1 AND KC入库单.入库日期 IS NOT NULL"
-              " AND KC入库单.仓库编号 = ? AND KC入库单.材料编号 = ? AND KC入库单详细.数量 > KC入库单详细.领用"
-              " ORDER BY KC入库单.入库日期, KC入库单详细.ID"
-            + tail,
-        {warehouse, material});
+    // 在库 = 1 leaves the used-up receipts of a long history out of the index walk.
+    return "SELECT KC入库单详细.ID, KC入库单详细.数量, KC入库单详细.领用, KC入库单详细.单价 FROM " + detail
+        + " INNER JOIN KC入库单 ON KC入库单详细.入库单编号 = KC入库单.入库单编号"
+          " WHERE KC入库单.材料编号 = ? AND KC入库单.仓库编号 = ? AND KC入库单.在库 = 1 AND KC入库单.入库日期 IS NOT NULL"
+          " AND KC入库单详细.统一采购 = 1 AND KC入库单详细.数量 > KC入库单详细.领用"
+          " ORDER BY KC入库单.入库日期, KC入库单详细.ID"
+        + tail;
+}
+
+// The lots of a material in a warehouse, oldest receipt first, locked against other closings
+// until the transaction ends.
+static QList<Lot> lockLots(Connection& c, const QString& material, const QString& warehouse)
+{
+    const RecordSet rs = c.query(lotsSql(c.dialect().driver()), {material, warehouse});
     QList<Lot> lots;
     for (int i = 0; i < rs.count(); ++i)
         lots << Lot{rs.value(i, "ID").toLongLong(), toMilli(rs.toDouble(i, "数量")) - toMilli(rs.toDouble(i, "领用")),

@@ -84,6 +84,10 @@ struct Issued {
     qint64 amountCents = 0;
 };
 
+// The lots of a material in a warehouse that can still give stock, oldest receipt first, locked
+// until the transaction ends where the database locks rows; values: material, warehouse code.
+QString lotsSql(DbDriver driver);
+
 // Issues one requisition per stored "仓库领用" line of the order, inside the caller's
 // transaction. The stock is checked per material and warehouse over the same stored lines
 // before anything is written; a short group, a line without a warehouse or a quantity of 0 or

@@ -45,14 +45,19 @@ CREATE TABLE KC领用用途对应科目 (
   科目编号 VARCHAR(50)
 );
 
+-- 在库 is kept by the database (41_stock_lots.*.sql): 0 once none of the receipt's centrally
+-- purchased lines holds stock, whoever wrote the lines. 1 where nothing keeps it.
 CREATE TABLE KC入库单 (
   入库单编号 VARCHAR(30) NOT NULL PRIMARY KEY,
   仓库编号 VARCHAR(20),
   材料编号 VARCHAR(30),
-  入库日期 DATETIME
+  入库日期 DATETIME,
+  在库 FLAG DEFAULT 1
 );
--- Costing walks the lots of one material in one warehouse oldest first.
-CREATE INDEX ix_KC入库单_材料 ON KC入库单 (材料编号, 仓库编号, 入库日期);
+-- Costing walks the receipts in stock of one material in one warehouse oldest first, however
+-- long the history of used-up ones; the receipt number is in the index so that the walk never
+-- reads the table.
+CREATE INDEX ix_KC入库单_在库 ON KC入库单 (材料编号, 仓库编号, 在库, 入库日期, 入库单编号);
 
 CREATE TABLE KC入库单详细 (
   ID AUTOID,
