@@ -9,6 +9,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QUuid>
+#include <ctime>
 #include <optional>
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -542,6 +543,19 @@ void keepFreedHeap()
 }
 }
 
+namespace {
+// The server driver turns each timestamp it reads into local time through the C library, which
+// reads the zone file again for every value while TZ is unset. Naming the zone the program
+// already uses (the system's) once makes the library keep it.
+void nameTimeZoneOnce()
+{
+    if (qEnvironmentVariableIsSet("TZ"))
+        return;
+    qputenv("TZ", ":/etc/localtime");
+    tzset();
+}
+}
+
 bool Connection::open(const ConnectionSettings& s, QString* error)
 {
     keepFreedHeap();
@@ -582,6 +596,7 @@ bool Connection::open(const ConnectionSettings& s, QString* error)
                              + (s.options.isEmpty() ? QString() : ";" + s.options));
         break;
     case DbDriver::Postgres:
+        nameTimeZoneOnce();
         db.setHostName(s.server);
         if (s.port > 0)
             db.setPort(s.port);

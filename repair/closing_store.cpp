@@ -2,6 +2,7 @@
 #include "repair/numbering.h"
 #include "app/money.h"
 #include "platform/vb.h"
+#include "repair/order_fields.h"
 #include "repair/repair_order.h"
 
 namespace Closing {
@@ -17,40 +18,20 @@ static QString cell(const RecordSet& rs, int row, const char* col, const char* p
 
 QList<OrderRow> openOrders(Connection& c, const QString& dept)
 {
-    const RecordSet rs = c.query(
-        "SELECT ID, 编号, 报修来源, 报修人, 地址, 联系电话, 报修时间, 报修内容, 报修部位, 预约时间, 接待人, 派工日期, 维修人,"
-        " 维修完成, 销单日期, 回访时间, 管理处, 派工人, 保修, 材料成本对应科目, ZH_ID, 客户编号, Solvik报修单编号"
-        " FROM PG派工单 WHERE 部门编号 = ? AND 派工日期 IS NOT NULL AND 是否销单 = 0 AND 撤消时间 IS NULL ORDER BY 编号",
-        {dept});
-    QList<OrderRow> rows;
-    for (int i = 0; i < rs.count(); ++i) {
-        OrderRow r;
-        r.id = rs.value(i, "ID").toLongLong();
-        r.number = rs.text(i, "编号");
-        r.source = rs.text(i, "报修来源");
-        r.requester = rs.text(i, "报修人");
-        r.address = rs.text(i, "地址");
-        r.phone = rs.text(i, "联系电话");
-        r.reported = storedTime(rs.value(i, "报修时间"), "报修时间", r.impossibleTimes);
-        r.content = rs.text(i, "报修内容");
-        r.place = rs.text(i, "报修部位");
-        r.appointment = storedTime(rs.value(i, "预约时间"), "预约时间", r.impossibleTimes);
-        r.receptionist = rs.text(i, "接待人");
-        r.dispatched = storedTime(rs.value(i, "派工日期"), "派工日期", r.impossibleTimes);
-        r.repairman = rs.text(i, "维修人");
-        r.done = rs.toInt(i, "维修完成") != 0;
-        r.closedOn = storedTime(rs.value(i, "销单日期"), "销单日期", r.impossibleTimes);
-        r.visited = storedTime(rs.value(i, "回访时间"), "回访时间", r.impossibleTimes);
-        r.office = rs.text(i, "管理处");
-        r.dispatcher = rs.text(i, "派工人");
-        r.warranty = rs.toInt(i, "保修") != 0;
-        r.account = rs.text(i, "材料成本对应科目");
-        r.owner = rs.text(i, "ZH_ID");
-        r.customer = rs.text(i, "客户编号");
-        r.platformNumber = rs.text(i, "Solvik报修单编号");
-        rows << r;
-    }
-    return rows;
+    using C = OrderColumn;
+    using R = OrderRow;
+    static const OrderFields<R> fields = {
+        {C::Id, &R::id}, {C::Number, &R::number}, {C::Source, &R::source}, {C::Requester, &R::requester},
+        {C::Address, &R::address}, {C::Phone, &R::phone}, {C::RequestTime, &R::reported}, {C::Content, &R::content},
+        {C::Place, &R::place}, {C::Appointment, &R::appointment}, {C::Receptionist, &R::receptionist},
+        {C::Dispatched, &R::dispatched}, {C::Repairman, &R::repairman}, {C::Done, &R::done},
+        {C::Closed, &R::closedOn}, {C::Visited, &R::visited}, {C::Office, &R::office},
+        {C::Dispatcher, &R::dispatcher}, {C::Warranty, &R::warranty}, {C::Account, &R::account},
+        {C::Owner, &R::owner}, {C::Customer, &R::customer}, {C::PlatformNumber, &R::platformNumber}};
+    return fields.rows(c.rows(fields.select()
+                                  + " WHERE 部门编号 = ? AND 派工日期 IS NOT NULL AND 是否销单 = 0 AND 撤消时间 IS NULL"
+                                    " ORDER BY 编号",
+                              {dept}));
 }
 
 std::optional<Record> loadRecord(Connection& c, qint64 orderId)

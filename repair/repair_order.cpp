@@ -8,12 +8,6 @@ const char* const kNotDispatched = "派工日期 IS NULL AND 撤消时间 IS NUL
 const char* const kVoidable = "撤消时间 IS NULL AND (是否销单 IS NULL OR 是否销单 = 0)";
 const char* const kChangedElsewhere = "这份报修单刚被其他用户处理过，已重新读入它的当前状态。";
 
-const char* const kListSelect =
-    "SELECT PG派工单.ID, 编号, 部门编号, 报修人, 地址, 联系电话, 报修来源, 报修部位, 报修时间, 报修内容, 预约时间,"
-    " 派工日期, 是否销单, 销单日期, 维修人, 是否回访, 回访时间, 确认时间, 维修完成, 接待人, 管理处, 派工人,"
-    " PG派工单.备注, 撤消时间, 维修单位, 设备ID, 设备名称, 保修, ZH_ID, 员工档案.姓名, 费用自理, 提交上级派工日期, 上级派工"
-    " FROM PG派工单 LEFT JOIN 员工档案 ON PG派工单.维修人 = 员工档案.工号";
-
 static QDateTime startOf(const QDate& d) { return QDateTime(d, QTime(0, 0)); }
 
 Condition currentPeriod(const QDate& today, const QString& prefix)

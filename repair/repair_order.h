@@ -46,9 +46,6 @@ extern const char* const kIsNew;            // editable request: not submitted, 
 extern const char* const kNotDispatched;    // superior dispatcher: not dispatched and not void
 extern const char* const kVoidable;         // not void and not closed
 
-// The order list's columns with the repairman's name; callers add WHERE and ORDER BY.
-extern const char* const kListSelect;
-
 // A list filter condition (no leading AND) and the values it binds.
 struct Condition {
     QString sql;

@@ -1,85 +1,41 @@
 #include "repair/statistics_store.h"
 #include "app/staff_store.h"
+#include "repair/order_fields.h"
 
 namespace statistics {
 
 namespace {
 
-const char* const kSelect =
-    "SELECT PG派工单.ID, 编号, 部门编号, 职能部门new.职能部门名称, 报修人, 地址, 联系电话, 报修来源, 报修部位, 报修时间,"
-    " 报修内容, 预约时间, 派工日期, 销单日期, 维修人, 跟随单编号, 回访时间, 维修完成, 接待人, 管理处, 派工人,"
-    " PG派工单.备注, 评价, 回访结果, 维修开始时间, 撤消时间"
-    " FROM PG派工单 INNER JOIN 职能部门new ON 职能部门new.职能部门编号 = PG派工单.部门编号";
+using C = OrderColumn;
+
+// The list's columns; the department's name comes with an order of a department on file only.
+const OrderFields<Order>& fields()
+{
+    using R = Order;
+    static const OrderFields<R> f = {
+        {C::Id, &R::id}, {C::Number, &R::number}, {C::Dept, &R::deptCode}, {C::DeptName, &R::deptName},
+        {C::Requester, &R::requester}, {C::Address, &R::address}, {C::Phone, &R::phone}, {C::Source, &R::source},
+        {C::Place, &R::place}, {C::RequestTime, &R::requested}, {C::Content, &R::content},
+        {C::Appointment, &R::appointment}, {C::Dispatched, &R::dispatched}, {C::Closed, &R::closedOn},
+        {C::Repairman, &R::repairman}, {C::FollowNumber, &R::followNumber}, {C::Visited, &R::visitedAt},
+        {C::Done, &R::done}, {C::Receptionist, &R::receptionist}, {C::Office, &R::office},
+        {C::Dispatcher, &R::dispatcher}, {C::Remark, &R::remark}, {C::Evaluation, &R::appraisal},
+        {C::VisitResult, &R::result}, {C::Started, &R::started}, {C::Voided, &R::voided}};
+    return f;
+}
+
+std::vector<Order> read(RowCursor&& r)
+{
+    std::vector<Order> out;
+    fields().read(std::move(r), out);
+    return out;
+}
 
 QString likeText(const QString& text)
 {
     QString t = text;
     t.replace('\\', "\\\\").replace('%', "\\%").replace('_', "\\_");
     return '%' + t + '%';
-}
-
-// A stored time as its wall-clock date and time, tagged UTC so that comparing and subtracting
-// never goes through the time zone. The text of one that is no real date is kept in `impossible`.
-QDateTime wallTime(const QVariant& v, const char* column, ImpossibleTimes& impossible)
-{
-    if (v.isNull())
-        return {};
-    QDate date;
-    QTime clock;
-    if (v.typeId() == QMetaType::QString && readStoredDateTime(*static_cast<const QString*>(v.constData()), date, clock))
-        return QDateTime(date, clock, Qt::UTC);
-    const QDateTime t = storedTime(v, column, impossible);
-    return t.isValid() ? QDateTime(t.date(), t.time(), Qt::UTC) : QDateTime();
-}
-
-// Rows are built in place: a year's list has a hundred thousand of them.
-std::vector<Order> read(const RecordSet& rs)
-{
-    std::vector<Order> out;
-    out.reserve(rs.count());
-    const int cId = rs.column("ID"), cNumber = rs.column("编号"), cDept = rs.column("部门编号"),
-              cDeptName = rs.column("职能部门名称"), cRequester = rs.column("报修人"), cAddress = rs.column("地址"),
-              cPhone = rs.column("联系电话"), cSource = rs.column("报修来源"), cPlace = rs.column("报修部位"),
-              cTime = rs.column("报修时间"), cContent = rs.column("报修内容"), cAppointment = rs.column("预约时间"),
-              cDispatched = rs.column("派工日期"), cClosed = rs.column("销单日期"), cRepairman = rs.column("维修人"),
-              cFollow = rs.column("跟随单编号"), cVisited = rs.column("回访时间"), cDone = rs.column("维修完成"),
-              cReceptionist = rs.column("接待人"), cOffice = rs.column("管理处"), cDispatcher = rs.column("派工人"),
-              cRemark = rs.column("备注"), cAppraisal = rs.column("评价"), cResult = rs.column("回访结果"),
-              cStarted = rs.column("维修开始时间"), cVoided = rs.column("撤消时间");
-    for (const QVector<QVariant>& row : rs.rows) {
-        // Cells are read in place: a year's list has millions of them.
-        auto text = [&](int c) { return c < 0 || row[c].isNull() ? QString() : row[c].toString(); };
-        Order& o = out.emplace_back();
-        auto time = [&](int c, const char* column) { return c < 0 ? QDateTime() : wallTime(row[c], column, o.impossibleTimes); };
-        auto value = [&](int c) { return c < 0 ? QVariant() : row[c]; };
-        o.id = row[cId].toLongLong();
-        o.number = text(cNumber);
-        o.deptCode = text(cDept);
-        o.deptName = text(cDeptName);
-        o.requester = text(cRequester);
-        o.address = text(cAddress);
-        o.phone = text(cPhone);
-        o.source = text(cSource);
-        o.place = text(cPlace);
-        o.content = text(cContent);
-        o.requested = time(cTime, "报修时间");
-        o.appointment = time(cAppointment, "预约时间");
-        o.dispatched = time(cDispatched, "派工日期");
-        o.closedOn = time(cClosed, "销单日期");
-        o.visitedAt = time(cVisited, "回访时间");
-        o.started = time(cStarted, "维修开始时间");
-        o.voided = time(cVoided, "撤消时间");
-        o.receptionist = text(cReceptionist);
-        o.repairman = text(cRepairman);
-        o.followNumber = text(cFollow);
-        o.office = text(cOffice);
-        o.dispatcher = text(cDispatcher);
-        o.remark = text(cRemark);
-        o.appraisal = value(cAppraisal);
-        o.result = value(cResult);
-        o.done = value(cDone);
-    }
-    return out;
 }
 
 }
@@ -101,7 +57,7 @@ void dayRange(Filter& f, const QDate& from, const QDate& to)
 
 QString listSql(const Filter& f, QVariantList& values)
 {
-    QString sql = QString::fromUtf8(kSelect) + " WHERE 部门编号 = ? AND 报修时间 >= ? AND 报修时间 "
+    QString sql = fields().select() + " WHERE 部门编号 = ? AND 报修时间 >= ? AND 报修时间 "
         + (f.untilIncluded ? "<= ?" : "< ?");
     values = {f.deptCode, f.from, f.until};
     if (!f.source.isEmpty()) {
@@ -134,12 +90,12 @@ std::vector<Order> list(Connection& c, const Filter& f)
 {
     QVariantList values;
     const QString sql = listSql(f, values);
-    return read(c.query(sql, values));
+    return read(c.rows(sql, values));
 }
 
 std::vector<Order> followUp(Connection& c, const QString& number, const std::optional<QStringList>& departments)
 {
-    QString sql = QString::fromUtf8(kSelect) + " WHERE 编号 = ?";
+    QString sql = fields().select() + " WHERE PG派工单.编号 = ?";
     QVariantList values = {number};
     if (departments) {
         // A department the user may not choose is not read at all.
@@ -152,7 +108,7 @@ std::vector<Order> followUp(Connection& c, const QString& number, const std::opt
         }
         sql += " AND 部门编号 IN (" + marks.join(", ") + ")";
     }
-    return read(c.query(sql, values));
+    return read(c.rows(sql, values));
 }
 
 QStringList places(Connection& c, const QString& deptCode)
