@@ -102,8 +102,8 @@ MonitoringBoard::MonitoringBoard()
     buildPalette();
     buildRepairPanel();
 
-    connect(departmentBox, &QComboBox::activated, this, [this](int) {
-        m_dept = departmentBox->currentText().section(' ', 0, 0);
+    connect(departmentBox, &QComboBox::activated, this, [this](int index) {
+        m_dept = departmentBox->itemText(index).section(' ', 0, 0);
         fill();
     });
     connect(dayBox, &QDateEdit::dateChanged, this, [this] {

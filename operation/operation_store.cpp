@@ -79,6 +79,12 @@ int carriedIntoDay(Connection& c, qint64 item, const QDate& day)
 
 }
 
+bool departmentHasLiveEquipment(Connection& c, const QString& dept, const QDate& since)
+{
+    return c.scalar("SELECT COUNT(*) FROM 设备 WHERE 部门编号 = ? AND (报废日期 IS NULL OR 报废日期 >= ?)",
+                    {dept, midnight(since)}).toInt() > 0;
+}
+
 // ---- running time slots
 
 QList<TimeSlot> slotsOf(Connection& c, const QString& equipment)

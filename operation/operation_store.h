@@ -16,6 +16,10 @@ namespace operation {
 inline constexpr const char* kDailyStartStop = "每天开停";
 inline constexpr const char* kContinuous = "连续运行";
 
+// Whether the department owns live equipment: not scrapped, or scrapped on or after `since`
+// (the first day of the current year).
+bool departmentHasLiveEquipment(Connection& c, const QString& dept, const QDate& since);
+
 // ---- running time slots (设备运行时段设置)
 struct TimeSlot {
     qint64 id = 0;
