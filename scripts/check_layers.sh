@@ -5,10 +5,10 @@
 set -uo pipefail
 cd "${1:-$(dirname "$0")/..}"
 
-subsystems=(repair equipment maintenance projects documents)
+subsystems=(repair equipment operation maintenance projects documents)
 # Headers of one subsystem that others may include ("folder/file.h"). What a second subsystem
 # needs moves to widgets/ instead.
-shared_headers=()
+shared_headers=(repair/repair_order.h)
 
 # Sets r to the folder's rank (no subshell per include: the check runs on loaded builders).
 rank() {
@@ -32,7 +32,7 @@ for folder in platform app widgets services "${subsystems[@]}" tests/platform te
     target=${BASH_REMATCH[1]}
     top=${target%%/*}
     [ "$top" = "$target" ] && continue
-    case "$top" in platform|app|widgets|services|repair|equipment|maintenance|projects|documents) ;; *) continue ;; esac
+    case "$top" in platform|app|widgets|services|repair|equipment|operation|maintenance|projects|documents) ;; *) continue ;; esac
     rank "$top"; top_of=$r
     rank "$own"; own_of=$r
     if [ "$top_of" -gt "$own_of" ]; then

@@ -1,0 +1,383 @@
+#include "operation/operation_store.h"
+#include "repair/repair_order.h"
+#include <algorithm>
+
+namespace operation {
+
+namespace {
+
+QVariant textOrNull(const QString& s)
+{
+    return s.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(s);
+}
+
+QDateTime midnight(const QDate& d) { return QDateTime(d, QTime(0, 0)); }
+
+// The column of an hour's lamp; `hour` is 0..23, checked by the callers' callers.
+QString hourColumn(int hour)
+{
+    Q_ASSERT(hour >= 0 && hour < 24);
+    return QStringLiteral("状态%1").arg(hour, 2, 10, QLatin1Char('0'));
+}
+
+QString hourColumns()
+{
+    QStringList cols;
+    for (int h = 0; h < 24; ++h)
+        cols << hourColumn(h);
+    return cols.join(", ");
+}
+
+const QString kSlotSelect = QStringLiteral("SELECT ID, 设备, 开始时间, 结束时间, 计划内容, 运行控制 FROM 设备运行时段设置");
+
+TimeSlot slotAt(const RecordSet& r, int i)
+{
+    return {r.value(i, "ID").toLongLong(), r.text(i, "设备"), r.text(i, "开始时间"), r.text(i, "结束时间"),
+            r.text(i, "计划内容"), r.text(i, "运行控制")};
+}
+
+const QString kRecordSelect =
+    QStringLiteral("SELECT ID, 设备编号, 年, 月, 日, 时间, 状态, 状态说明, 记录人, 记录时间 FROM 设备运行记录");
+
+RunRecord recordAt(const RecordSet& r, int i)
+{
+    RunRecord x;
+    x.id = r.value(i, "ID").toLongLong();
+    x.equipment = r.text(i, "设备编号");
+    x.year = r.toInt(i, "年");
+    x.month = r.toInt(i, "月");
+    x.day = r.toInt(i, "日");
+    x.time = r.text(i, "时间");
+    x.state = r.toInt(i, "状态");
+    x.note = r.text(i, "状态说明");
+    x.recorder = r.text(i, "记录人");
+    x.recordedAt = r.dateTime(i, "记录时间");
+    return x;
+}
+
+DayRow dayRowAt(const RecordSet& r, int i)
+{
+    DayRow d;
+    d.id = r.value(i, "ID").toLongLong();
+    d.item = r.value(i, "项目ID").toLongLong();
+    d.day = r.dateTime(i, "日期").date();
+    for (int h = 0; h < 24; ++h) {
+        const QString col = hourColumn(h);
+        if (!r.isNull(i, col))
+            d.hours[h] = r.toInt(i, col);
+    }
+    return d;
+}
+
+// The last earlier day's hour 23 of the item, Off when there is none or it is empty.
+int carriedIntoDay(Connection& c, qint64 item, const QDate& day)
+{
+    const RecordSet r = c.query(c.dialect().limit("SELECT 状态23 FROM 设备监控表 WHERE 项目ID = ? AND 日期 < ? ORDER BY 日期 DESC", 1),
+                                {item, midnight(day)});
+    return r.isEmpty() || r.value(0, 0).isNull() ? int(Off) : r.value(0, 0).toInt();
+}
+
+}
+
+bool departmentHasLiveEquipment(Connection& c, const QString& dept, const QDate& since)
+{
+    return c.scalar("SELECT COUNT(*) FROM 设备 WHERE 部门编号 = ? AND (报废日期 IS NULL OR 报废日期 >= ?)",
+                    {dept, midnight(since)}).toInt() > 0;
+}
+
+// ---- running time slots
+
+QList<TimeSlot> slotsOf(Connection& c, const QString& equipment)
+{
+    const RecordSet r = c.query(kSlotSelect + " WHERE 设备 = ? ORDER BY 开始时间, 结束时间, ID", {equipment});
+    QList<TimeSlot> out;
+    for (int i = 0; i < r.count(); ++i)
+        out << slotAt(r, i);
+    return out;
+}
+
+std::optional<TimeSlot> slotById(Connection& c, qint64 id)
+{
+    const RecordSet r = c.query(kSlotSelect + " WHERE ID = ?", {id});
+    if (r.isEmpty())
+        return std::nullopt;
+    return slotAt(r, 0);
+}
+
+bool slotExists(Connection& c, const TimeSlot& s)
+{
+    return c.scalar("SELECT COUNT(*) FROM 设备运行时段设置 WHERE 设备 = ? AND 开始时间 = ? AND 结束时间 = ? AND 计划内容 = ?",
+                    {s.equipment, s.start, s.end, s.content}).toInt() > 0;
+}
+
+qint64 insertSlot(Connection& c, const TimeSlot& s)
+{
+    return c.insert("设备运行时段设置", {{"设备", s.equipment}, {"开始时间", s.start}, {"结束时间", s.end},
+                                        {"计划内容", s.content}, {"运行控制", s.control}});
+}
+
+// ---- running plans
+
+QList<PlanRun> conflictingRuns(Connection& c, const TimeSlot& slot, int year, int month)
+{
+    QString sql = "SELECT 设备运行计划.ID, 设备运行计划.设备, 年度, 月份, 开始日期, 结束日期, 时段ID"
+                  " FROM 设备运行计划 INNER JOIN 设备运行时段设置 ON 设备运行计划.时段ID = 设备运行时段设置.ID"
+                  " WHERE 年度 = ? AND 月份 = ? AND 设备运行计划.设备 = ?";
+    QVariantList values{year, month, slot.equipment};
+    if (slot.control == kDailyStartStop) {
+        sql += " AND (运行控制 = ? OR (运行控制 = ? AND 开始时间 = ? AND 结束时间 = ?))";
+        values << QString(kContinuous) << QString(kDailyStartStop) << slot.start << slot.end;
+    }
+    sql += " ORDER BY 开始日期, 设备运行计划.ID";
+    const RecordSet r = c.query(sql, values);
+    QList<PlanRun> out;
+    for (int i = 0; i < r.count(); ++i)
+        out << PlanRun{r.value(i, "ID").toLongLong(), r.text(i, "设备"), r.toInt(i, "年度"), r.toInt(i, "月份"),
+                       r.toInt(i, "开始日期"), r.toInt(i, "结束日期"), r.value(i, "时段ID").toLongLong()};
+    return out;
+}
+
+QList<int> takenDays(Connection& c, const TimeSlot& slot, int year, int month)
+{
+    QList<int> days;
+    for (const PlanRun& run : conflictingRuns(c, slot, year, month))
+        for (int d = run.firstDay; d <= run.lastDay; ++d)
+            days << d;
+    std::sort(days.begin(), days.end());
+    days.erase(std::unique(days.begin(), days.end()), days.end());
+    return days;
+}
+
+SaveResult savePlanRuns(Connection& c, const TimeSlot& slot, int year, int month, const QList<QPair<int, int>>& runs)
+{
+    Transaction t(c);
+    // Another workstation may have planned the days since the calendar was drawn.
+    const QList<int> taken = takenDays(c, slot, year, month);
+    SaveResult result;
+    for (const auto& run : runs)
+        for (int d = run.first; d <= run.second; ++d)
+            if (taken.contains(d))
+                return {{}, d};
+    for (const auto& run : runs)
+        result.ids << c.insert("设备运行计划", {{"设备", slot.equipment}, {"年度", year}, {"月份", month},
+                                                {"开始日期", run.first}, {"结束日期", run.second}, {"时段ID", slot.id}});
+    t.commit();
+    return result;
+}
+
+QList<PlanLine> departmentPlans(Connection& c, const QString& dept, int year, int fromMonth, int toMonth)
+{
+    const RecordSet r = c.query(
+        "SELECT 设备运行计划.设备, 部门设备.名称, 设备运行计划.月份, 设备运行计划.开始日期, 设备运行计划.结束日期,"
+        " 设备运行时段设置.ID, 设备运行时段设置.开始时间, 设备运行时段设置.结束时间, 设备运行时段设置.计划内容, 设备运行时段设置.运行控制"
+        " FROM 设备运行计划 INNER JOIN 设备运行时段设置 ON 设备运行计划.时段ID = 设备运行时段设置.ID"
+        " INNER JOIN 部门设备 ON 设备运行计划.设备 = 部门设备.编号"
+        " WHERE 设备运行计划.年度 = ? AND 部门设备.部门编号 = ? AND 设备运行计划.月份 >= ? AND 设备运行计划.月份 <= ?"
+        " ORDER BY 设备运行计划.设备, 设备运行时段设置.开始时间, 设备运行时段设置.结束时间, 设备运行时段设置.计划内容,"
+        " 设备运行计划.月份, 设备运行计划.开始日期",
+        {year, dept, fromMonth, toMonth});
+    QList<PlanLine> out;
+    out.reserve(r.count());
+    for (int i = 0; i < r.count(); ++i) {
+        PlanLine p;
+        p.equipment = r.text(i, 0);
+        p.equipmentName = r.text(i, 1);
+        p.month = r.value(i, 2).toInt();
+        p.firstDay = r.value(i, 3).toInt();
+        p.lastDay = r.value(i, 4).toInt();
+        p.slot = {r.value(i, 5).toLongLong(), p.equipment, r.text(i, 6), r.text(i, 7), r.text(i, 8), r.text(i, 9)};
+        out << p;
+    }
+    return out;
+}
+
+int deletePlanRuns(Connection& c, const QString& equipment, qint64 slotId, int year, int month, int firstDay, int lastDay)
+{
+    return c.execute("DELETE FROM 设备运行计划 WHERE 设备 = ? AND 时段ID = ? AND 年度 = ? AND 月份 = ?"
+                     " AND 开始日期 >= ? AND 结束日期 <= ?",
+                     {equipment, slotId, year, month, firstDay, lastDay});
+}
+
+// ---- running records
+
+int stateBefore(Connection& c, const QString& equipment, const QDate& day)
+{
+    const int y = day.year(), m = day.month(), d = day.day();
+    const RecordSet r = c.query(
+        c.dialect().limit("SELECT 状态 FROM 设备运行记录 WHERE 设备编号 = ?"
+                          " AND (年 < ? OR (年 = ? AND 月 < ?) OR (年 = ? AND 月 = ? AND 日 < ?))"
+                          " ORDER BY 年 DESC, 月 DESC, 日 DESC, 时间 DESC, ID DESC", 1),
+        {equipment, y, y, m, y, m, d});
+    return r.isEmpty() ? int(Stopped) : r.value(0, 0).toInt();
+}
+
+QList<RunRecord> dayRecords(Connection& c, const QString& equipment, const QDate& day)
+{
+    const RecordSet r = c.query(kRecordSelect + " WHERE 设备编号 = ? AND 年 = ? AND 月 = ? AND 日 = ? ORDER BY 时间, ID",
+                                {equipment, day.year(), day.month(), day.day()});
+    QList<RunRecord> out;
+    for (int i = 0; i < r.count(); ++i)
+        out << recordAt(r, i);
+    return out;
+}
+
+std::optional<RunRecord> recordById(Connection& c, qint64 id)
+{
+    const RecordSet r = c.query(kRecordSelect + " WHERE ID = ?", {id});
+    if (r.isEmpty())
+        return std::nullopt;
+    return recordAt(r, 0);
+}
+
+qint64 addRecord(Connection& c, const RunRecord& r)
+{
+    Transaction t(c);
+    if (c.scalar("SELECT COUNT(*) FROM 设备运行记录 WHERE 设备编号 = ? AND 年 = ? AND 月 = ? AND 日 = ? AND 时间 = ?",
+                 {r.equipment, r.year, r.month, r.day, r.time}).toInt() > 0)
+        return 0;
+    const qint64 id = c.insert("设备运行记录", {{"设备编号", r.equipment}, {"年", r.year}, {"月", r.month}, {"日", r.day},
+                                                {"时间", r.time}, {"状态", r.state}, {"状态说明", textOrNull(r.note)},
+                                                {"记录人", textOrNull(r.recorder)}, {"记录时间", r.recordedAt}});
+    t.commit();
+    return id;
+}
+
+int changeRecord(Connection& c, const RunRecord& r)
+{
+    return c.execute("UPDATE 设备运行记录 SET 状态 = ?, 时间 = ?, 状态说明 = ?, 记录人 = ?, 记录时间 = ? WHERE ID = ?",
+                     {r.state, r.time, textOrNull(r.note), textOrNull(r.recorder), r.recordedAt, r.id});
+}
+
+QList<EquipmentName> plannedEquipment(Connection& c, const QString& dept, int year, int fromMonth, int toMonth)
+{
+    const RecordSet r = c.query("SELECT DISTINCT 设备.编号, 设备.名称 FROM 设备运行计划 INNER JOIN 设备 ON 设备运行计划.设备 = 设备.编号"
+                                " WHERE 设备运行计划.年度 = ? AND 设备.部门编号 = ? AND 设备运行计划.月份 >= ? AND 设备运行计划.月份 <= ?"
+                                " ORDER BY 设备.编号",
+                                {year, dept, fromMonth, toMonth});
+    QList<EquipmentName> out;
+    for (int i = 0; i < r.count(); ++i)
+        out << EquipmentName{r.text(i, 0), r.text(i, 1)};
+    return out;
+}
+
+QList<RunRecord> periodRecords(Connection& c, const QString& equipment, int year, int fromMonth, int toMonth)
+{
+    const RecordSet r = c.query(kRecordSelect + " WHERE 设备编号 = ? AND 年 = ? AND 月 >= ? AND 月 <= ? ORDER BY 月, 日, 时间, ID",
+                                {equipment, year, fromMonth, toMonth});
+    QList<RunRecord> out;
+    out.reserve(r.count());
+    for (int i = 0; i < r.count(); ++i)
+        out << recordAt(r, i);
+    return out;
+}
+
+// ---- the monitoring board
+
+bool departmentHasMonitoring(Connection& c, const QString& dept, const QDate& today)
+{
+    return c.scalar("SELECT COUNT(*) FROM 设备监控项目 INNER JOIN 设备 ON 设备监控项目.设备编号 = 设备.编号"
+                    " WHERE 设备.部门编号 = ? AND (设备.报废日期 IS NULL OR 设备.报废日期 > ?)",
+                    {dept, midnight(today)}).toInt() > 0;
+}
+
+QList<MonitoredItem> monitoredItems(Connection& c, const QString& dept)
+{
+    const RecordSet r = c.query("SELECT 设备监控项目.ID, 设备监控项目.设备编号, 设备.名称, 设备监控项目.监控项目, 设备.安放地点"
+                                " FROM 设备监控项目 INNER JOIN 设备 ON 设备监控项目.设备编号 = 设备.编号"
+                                " WHERE 设备.部门编号 = ? ORDER BY 设备.类型, 设备.编号, 设备监控项目.ID",
+                                {dept});
+    QList<MonitoredItem> out;
+    out.reserve(r.count());
+    for (int i = 0; i < r.count(); ++i)
+        out << MonitoredItem{r.value(i, 0).toLongLong(), r.text(i, 1), r.text(i, 2), r.text(i, 3), r.text(i, 4)};
+    return out;
+}
+
+DayRow dayRow(Connection& c, qint64 item, const QDate& day)
+{
+    const RecordSet r = c.query(c.dialect().limit("SELECT ID, 项目ID, 日期, " + hourColumns() +
+                                                  " FROM 设备监控表 WHERE 项目ID = ? AND 日期 = ? ORDER BY ID", 1),
+                                {item, midnight(day)});
+    if (r.isEmpty())
+        return DayRow{0, item, day, {}};
+    return dayRowAt(r, 0);
+}
+
+QList<DayRow> departmentDayRows(Connection& c, const QString& dept, const QDate& day)
+{
+    const RecordSet r = c.query("SELECT 设备监控表.ID, 设备监控表.项目ID, 设备监控表.日期, " + hourColumns() +
+                                " FROM 设备监控表 INNER JOIN 设备监控项目 ON 设备监控表.项目ID = 设备监控项目.ID"
+                                " INNER JOIN 设备 ON 设备监控项目.设备编号 = 设备.编号"
+                                " WHERE 设备.部门编号 = ? AND 设备监控表.日期 = ?",
+                                {dept, midnight(day)});
+    QList<DayRow> out;
+    out.reserve(r.count());
+    for (int i = 0; i < r.count(); ++i)
+        out << dayRowAt(r, i);
+    return out;
+}
+
+DayRow carryForward(Connection& c, qint64 item, const QDate& today, int hour)
+{
+    Transaction t(c);
+    DayRow row = dayRow(c, item, today);
+    if (row.id == 0) {
+        const int carried = carriedIntoDay(c, item, today);
+        QList<QPair<QString, QVariant>> fields{{"项目ID", item}, {"日期", midnight(today)}};
+        for (int h = 0; h <= hour; ++h)
+            fields << qMakePair(hourColumn(h), QVariant(carried));
+        try {
+            Transaction insert(c);
+            c.insert("设备监控表", fields);
+            insert.commit();
+        } catch (const DbError& e) {
+            // Another board wrote the day row first: carry on with its row.
+            if (!e.isUniqueViolation())
+                throw;
+        }
+        row = dayRow(c, item, today);
+    }
+    if (row.id != 0 && !row.hours[hour]) {
+        int k = 0;
+        while (k < hour && row.hours[k])
+            ++k;
+        const int state = k == 0 ? carriedIntoDay(c, item, today) : *row.hours[k - 1];
+        c.execute("UPDATE 设备监控表 SET " + hourColumn(hour) + " = ? WHERE ID = ? AND " + hourColumn(hour) + " IS NULL",
+                  {state, row.id});
+        row = dayRow(c, item, today);
+    }
+    t.commit();
+    return row;
+}
+
+int setLamp(Connection& c, qint64 item, const QDate& day, int hour, int state)
+{
+    return c.execute("UPDATE 设备监控表 SET " + hourColumn(hour) + " = ? WHERE 项目ID = ? AND 日期 = ?",
+                     {state, item, midnight(day)});
+}
+
+void setLamps(Connection& c, const QList<qint64>& items, const QDate& day, int hour, int state)
+{
+    Transaction t(c);
+    for (qint64 item : items)
+        setLamp(c, item, day, hour, state);
+    t.commit();
+}
+
+// ---- internal repair orders
+
+RaisedOrder raiseInternalOrder(Connection& c, const InternalOrder& o)
+{
+    Transaction t(c);
+    const QString col = hourColumn(o.hour);
+    if (c.execute("UPDATE 设备监控表 SET " + col + " = ? WHERE 项目ID = ? AND 日期 = ? AND " + col + " = ?",
+                  {int(UnderRepair), o.item, midnight(o.day), int(Fault)}) == 0)
+        return {};
+    const RepairOrder::Created created = RepairOrder::insertNew(
+        c, {{"部门编号", o.deptCode}, {"部门名称", o.deptName}, {"报修人", o.reporter}, {"地址", o.address},
+            {"报修内容", o.content}, {"报修时间", o.when}, {"报修来源", QStringLiteral("内部报修")}, {"报修部位", o.part}});
+    t.commit();
+    return {created.id, created.number};
+}
+
+}

@@ -1,0 +1,189 @@
+#include "operation/running_record_window.h"
+#include "app/db_errors.h"
+#include "app/globals.h"
+#include "operation/record_paint.h"
+#include "platform/clock.h"
+#include "platform/flexgrid.h"
+#include "platform/msgbox.h"
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+using namespace operation;
+
+REGISTER_MENU_WINDOW_HOURGLASS("运行记录", RunningRecordWindow);
+
+namespace {
+const char* const kStateNames[4] = {"停机", "运行", "故障但运行", "故障待修"};
+const QString kWeekdays[7] = {"1", "2", "3", "4", "5", "6", "日"};   // Monday first, as QDate counts
+}
+
+RunningRecordWindow::RunningRecordWindow()
+{
+    setObjectName("frm设备运行记录");
+    setWindowTitle("设备运行记录");
+    auto* outer = new QVBoxLayout(this);
+    auto* top = new QHBoxLayout;
+    departmentBox = new QComboBox(this);
+    yearBox = new QComboBox(this);
+    periodBox = new QComboBox(this);
+    periodBox->addItems({"全年", "一季度", "二季度", "三季度", "四季度"});
+    top->addWidget(new QLabel("部门", this));
+    top->addWidget(departmentBox, 1);
+    top->addWidget(new QLabel("年份", this));
+    top->addWidget(yearBox);
+    top->addWidget(new QLabel("月份", this));
+    top->addWidget(periodBox);
+    top->addStretch(1);
+    outer->addLayout(top);
+
+    recordGrid = new FlexGrid(this);
+    outer->addWidget(recordGrid, 1);
+
+    auto* bar = new QHBoxLayout;
+    legend = new QWidget(this);
+    auto* legendRow = new QHBoxLayout(legend);
+    legendRow->addWidget(new QLabel("图例：", legend));
+    for (int s = 0; s < 4; ++s) {
+        auto* swatch = new QLabel(legend);
+        swatch->setFixedSize(24, 14);
+        swatch->setAutoFillBackground(true);
+        QPalette p = swatch->palette();
+        p.setColor(QPalette::Window, stateColor(s));
+        swatch->setPalette(p);
+        swatch->setFrameShape(QFrame::Box);
+        legendRow->addWidget(swatch);
+        legendRow->addWidget(new QLabel(kStateNames[s], legend));
+    }
+    bar->addWidget(legend);
+    bar->addStretch(1);
+    exitButton = new QPushButton("退出", this);
+    bar->addWidget(exitButton);
+    outer->addLayout(bar);
+
+    connect(departmentBox, &QComboBox::activated, this, [this](int index) {
+        m_dept = departmentBox->itemText(index).section(' ', 0, 0);
+        fill();
+    });
+    connect(yearBox, &QComboBox::activated, this, [this] { layOut(); fill(); });
+    connect(periodBox, &QComboBox::activated, this, [this] { layOut(); fill(); });
+    connect(exitButton, &QPushButton::clicked, this, &Form::Unload);
+}
+
+QColor RunningRecordWindow::stateColor(int state) const
+{
+    switch (state) {
+    case Running: return QColor(0, 255, 0);
+    case FaultyRunning: return QColor(255, 192, 128);
+    case OutOfOrder: return QColor(255, 0, 0);
+    default: return palette().color(QPalette::Base);
+    }
+}
+
+void RunningRecordWindow::Form_Load()
+{
+    const QDate today = Clock::today();
+    try {
+        if (departmentHasLiveEquipment(gConn, gDeptCode, QDate(today.year(), 1, 1)))
+            departmentBox->addItem(gDeptCode + " " + gDeptName);
+    } catch (const DbError& e) {
+        reportDbError(e);
+    }
+    departmentBox->setCurrentIndex(-1);
+    for (int y = today.year() - 1; y <= today.year() + 1; ++y)
+        yearBox->addItem(QString::number(y));
+    yearBox->setCurrentIndex(1);
+    periodBox->setCurrentIndex((today.month() - 1) / 3 + 1);
+    layOut();
+}
+
+int RunningRecordWindow::fromMonth() const
+{
+    const int q = periodBox->currentIndex();
+    return q <= 0 ? 1 : 3 * q - 2;
+}
+
+int RunningRecordWindow::toMonth() const
+{
+    const int q = periodBox->currentIndex();
+    return q <= 0 ? 12 : 3 * q;
+}
+
+QList<QDate> RunningRecordWindow::periodDays() const
+{
+    const int year = yearBox->currentText().toInt();
+    QList<QDate> days;
+    for (QDate d(year, fromMonth(), 1); d.isValid() && d.year() == year && d.month() <= toMonth(); d = d.addDays(1))
+        days << d;
+    return days;
+}
+
+void RunningRecordWindow::layOut()
+{
+    const QList<QDate> days = periodDays();
+    recordGrid->setRedraw(false);
+    recordGrid->setRows(FirstDataRow);
+    recordGrid->setCols(FirstDayCol + days.size());
+    recordGrid->setFixedRows(FirstDataRow);
+    recordGrid->setFixedCols(FirstDayCol);
+    const char* const titles[3] = {"序", "设备", "时间"};
+    const int widths[4] = {300, 2500, 700, 500};
+    const char* const rowTitles[3] = {"月份", "星期", "日期"};
+    for (int c = 0; c < FirstDayCol; ++c) {
+        for (int r = 0; r < FirstDataRow; ++r)
+            recordGrid->setTextMatrix(r, c, c < 3 ? QString(titles[c]) : QString(rowTitles[r]));
+        recordGrid->setColWidth(c, widths[c]);
+        recordGrid->setFixedAlignment(c, flexAlignCenterCenter);
+        recordGrid->setMergeCol(c, c < 3);
+    }
+    for (int i = 0; i < days.size(); ++i) {
+        const int c = FirstDayCol + i;
+        recordGrid->setTextMatrix(0, c, QString::number(days[i].month()) + "月");
+        recordGrid->setTextMatrix(1, c, kWeekdays[days[i].dayOfWeek() - 1]);
+        recordGrid->setTextMatrix(2, c, QString::number(days[i].day()));
+        recordGrid->setColWidth(c, 270);
+        recordGrid->setFixedAlignment(c, flexAlignCenterCenter);
+    }
+    recordGrid->setMergeRow(0, true);
+    recordGrid->setMergeCells(true);
+    recordGrid->setRedraw(true);
+}
+
+void RunningRecordWindow::fill()
+{
+    if (m_dept.isEmpty())
+        return;
+    WaitCursor wait;
+    const QList<QDate> days = periodDays();
+    const int year = yearBox->currentText().toInt();
+    const QDateTime now = Clock::now();
+    recordGrid->setRedraw(false);
+    recordGrid->setRows(FirstDataRow);
+    try {
+        const QList<EquipmentName> equipment = plannedEquipment(gConn, m_dept, year, fromMonth(), toMonth());
+        for (int n = 0; n < equipment.size(); ++n) {
+            const EquipmentName& e = equipment[n];
+            const QList<RunRecord> records = periodRecords(gConn, e.code, year, fromMonth(), toMonth());
+            const QStringList times = timeRows(records);
+            const int initial = days.isEmpty() ? int(Stopped) : stateBefore(gConn, e.code, days.first());
+            const auto states = paintStates(days, times, initial, records, now);
+            const int first = recordGrid->Rows();
+            recordGrid->setRows(first + times.size());
+            for (int t = 0; t < times.size(); ++t) {
+                const int row = first + t;
+                recordGrid->setTextMatrix(row, 0, QString::number(n + 1));
+                recordGrid->setTextMatrix(row, 1, e.code + " " + e.name);
+                recordGrid->setTextMatrix(row, 2, times[t]);
+                for (int d = 0; d < days.size(); ++d)
+                    if (states[d][t] >= 0)
+                        recordGrid->setCellBackColor(row, FirstDayCol + d, stateColor(states[d][t]));
+            }
+        }
+    } catch (const DbError& e) {
+        recordGrid->setRows(FirstDataRow);
+        reportDbError(e);
+    }
+    recordGrid->setRedraw(true);
+}

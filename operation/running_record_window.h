@@ -1,0 +1,39 @@
+#pragma once
+#include "operation/operation_store.h"
+#include "platform/forms.h"
+
+class FlexGrid;
+class QComboBox;
+class QPushButton;
+class QWidget;
+
+// 设备运行记录 (object name frm设备运行记录): for the department, a year and a period, the
+// equipment with running plans, a row per recorded clock time and a column per day, each cell
+// in the colour of the state in force at that moment, up to now.
+class RunningRecordWindow : public Form {
+public:
+    RunningRecordWindow();
+
+    QComboBox* departmentBox = nullptr;   // 部门: the login department when it owns live equipment
+    QComboBox* yearBox = nullptr;         // 年份: last, this and next year
+    QComboBox* periodBox = nullptr;       // 月份: 全年, 一季度 .. 四季度
+    FlexGrid* recordGrid = nullptr;       // 序, 设备, 时间, row titles, then one column per day
+    QWidget* legend = nullptr;            // 图例： the four states' colours
+    QPushButton* exitButton = nullptr;    // 退出
+
+    void Form_Load() override;
+
+    static constexpr int FirstDayCol = 4;
+    static constexpr int FirstDataRow = 3;
+    // The colour a state paints (停机 is the colour of an empty cell).
+    QColor stateColor(int state) const;
+
+private:
+    void layOut();
+    void fill();
+    QList<QDate> periodDays() const;
+    int fromMonth() const;
+    int toMonth() const;
+
+    QString m_dept;   // chosen department, empty before the choice
+};
