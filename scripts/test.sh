@@ -4,6 +4,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
+# The tests need no debug information (see the Check build type in CMakeLists.txt).
+export VELTRANE_BUILD_TYPE=${VELTRANE_BUILD_TYPE:-Check}
 bash scripts/build.sh
 
 pgbin=$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -n 1)

@@ -11,6 +11,6 @@ rm -rf "$build"
 echo "== $(nproc) CPUs, load $(cut -d' ' -f1-3 /proc/loadavg)"
 TIMEFORMAT='%R s wall, %U s user, %S s system'
 echo "== build"
-time CCACHE_DISABLE=1 VELTRANE_BUILD_DIR="$build" bash scripts/build.sh >/dev/null
+time CCACHE_DISABLE=1 VELTRANE_BUILD_TYPE=Check VELTRANE_BUILD_DIR="$build" bash scripts/build.sh >/dev/null
 echo "== tests"
 time bash scripts/run-tests.sh "$build"
