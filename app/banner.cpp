@@ -26,7 +26,7 @@ QVector<BannerPiece> bannerPieces(int innerWidth, int innerHeight, QSize bannerS
 
 BannerStrip::BannerStrip(QWidget* parent) : QWidget(parent), m_picture(":/share/banner.png")
 {
-    setObjectName("Picture1");
+    setObjectName("banner");
     setFixedHeight(twipsToPixels(kHeight));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }

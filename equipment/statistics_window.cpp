@@ -382,9 +382,9 @@ void EquipmentStatisticsWindow::fillGrid(const RecordSet& rs)
 
 void EquipmentStatisticsWindow::exportToExcel()
 {
-    auto* excel = Forms::load<frmToExcel>();
-    excel->Config(resultGrid, "设备信息", "设备信息");
-    Forms::show<frmToExcel>();
+    auto* excel = Forms::load<ExportWindow>();
+    excel->setSource(resultGrid, "设备信息", "设备信息");
+    Forms::show<ExportWindow>();
 }
 
 void EquipmentStatisticsWindow::toggleConditions()

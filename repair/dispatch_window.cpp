@@ -10,7 +10,7 @@
 #include "repair/lookups.h"
 #include "repair/order_list.h"
 #include "repair/repair_order.h"
-#include "repair/task_sheet.h"
+#include "repair/task_sheet_print_window.h"
 #include "services/print_dialog.h"
 #include "widgets/datetime_picker.h"
 #include "widgets/mdi_window.h"
@@ -523,7 +523,7 @@ void DispatchWindow::printShown()
     const OrderRow& order = m_editor.record();
     bool hasFormat = false;
     try {
-        hasFormat = frm打印控制::hasFormatFor(formName(), gDeptCode, gDeptName);
+        hasFormat = PrintControlWindow::hasFormatFor(formName(), gDeptCode, gDeptName);
     } catch (const DbError& e) {
         // Without the department's formats the fixed sheet still serves.
         reportDbError(e, DbErrorStyle::NumberLines, QStringLiteral("打印格式未能读取，改用标准任务单。"));
@@ -531,7 +531,7 @@ void DispatchWindow::printShown()
     if (hasFormat) {
         // The order goes to the format as a bound value, for its header and its list.
         const PrintCondition number(QStringLiteral("编号"), order.number);
-        frm打印控制::printDocuments(formName(), {number}, {number});
+        PrintControlWindow::printDocuments(formName(), {number}, {number});
         return;
     }
     // The sheet prints what the window shows (the appointment as picked here).
@@ -558,6 +558,6 @@ void DispatchWindow::printShown()
     }
     const TaskSheetRequest r = taskSheetRequest(t, office, gDeptName);
     // Shown first so that a new sheet window takes its place among the child windows.
-    auto* sheet = Forms::show<frm维修服务任务单打印>();
+    auto* sheet = Forms::show<TaskSheetPrintWindow>();
     sheet->fill(r);
 }

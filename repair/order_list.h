@@ -22,7 +22,7 @@
 #include "repair/lookups.h"
 #include "repair/order_store.h"
 #include "repair/row_grid.h"
-#include "repair/task_sheet.h"
+#include "repair/task_sheet_print_window.h"
 #include <QPixmap>
 #include <QWidget>
 

@@ -12,7 +12,7 @@
 #include "repair/repair_order.h"
 #include "repair/repair_push.h"
 #include "repair/repairman_pick_list.h"
-#include "repair/task_sheet.h"
+#include "repair/task_sheet_print_window.h"
 #include "repair/text_box.h"
 #include "services/print_dialog.h"
 #include "widgets/address_picker.h"
@@ -704,23 +704,23 @@ void ReceptionWindow::printShown()
     // A format of the department for this window prints through the print dialog.
     bool hasFormat = false;
     try {
-        hasFormat = frm打印控制::hasFormatFor(formName(), gDeptCode, gDeptName);
+        hasFormat = PrintControlWindow::hasFormatFor(formName(), gDeptCode, gDeptName);
     } catch (const DbError& e) {
         reportDbError(e, DbErrorStyle::NumberLines, QStringLiteral("打印格式未能读取。"));
     }
     if (hasFormat) {
-        frm打印控制::printDocuments(formName(), {PrintCondition("编号", number)}, {PrintCondition("编号", number)});
+        PrintControlWindow::printDocuments(formName(), {PrintCondition("编号", number)}, {PrintCondition("编号", number)});
         return;
     }
     // The sheet prints what the editor shows.
-    Forms::show<frm维修服务任务单打印>()->fill(
+    Forms::show<TaskSheetPrintWindow>()->fill(
         taskSheetRequest(requestPanel->sheetTexts(), addressPicker->currentOffice(), gDeptName));
 }
 
 void ReceptionWindow::printBlank()
 {
     const auto office = addressPicker->currentOffice();
-    auto* sheet = Forms::show<frm维修服务任务单打印>();
+    auto* sheet = Forms::show<TaskSheetPrintWindow>();
     if (office)
         sheet->fillBlank(true, office->name, office->address, office->tel);
     else

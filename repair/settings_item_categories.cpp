@@ -19,42 +19,42 @@ const QString kCategoryTable = QStringLiteral("维修项目类别");
 
 using namespace repairsettings;
 
-frm维修项目类别设置::frm维修项目类别设置()
+ItemCategorySettingsWindow::ItemCategorySettingsWindow()
 {
     setObjectName("frm维修项目类别设置");
     setWindowTitle("维修项目类别设置");
 
-    List1 = new QListWidget;
-    QGroupBox* listBox = framed("维修项目类别", List1);
+    categoryList = new QListWidget;
+    QGroupBox* listBox = framed("维修项目类别", categoryList);
 
-    Text1 = new QLineEdit;
-    Text2 = new QLineEdit;
-    Text3 = new QPlainTextEdit;
-    Text3->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    codeBox = new QLineEdit;
+    nameBox = new QLineEdit;
+    remarkBox = new QPlainTextEdit;
+    remarkBox->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     // One table shows a category and reads it back: box, member, column, rules.
     using settingsstore::Category;
     m_editor.fields()
-        .bind(Text1, &Category::code, {.label = "类别编号", .table = kCategoryTable, .column = "编号",
+        .bind(codeBox, &Category::code, {.label = "类别编号", .table = kCategoryTable, .column = "编号",
                                        .required = "类别编号不能为空，请输入编号！"})
-        .bind(Text2, &Category::name, {.label = "类别名称", .table = kCategoryTable, .column = "名称",
+        .bind(nameBox, &Category::name, {.label = "类别名称", .table = kCategoryTable, .column = "名称",
                                        .required = "类别名称不能为空，请输入名称！"})
-        .bind(Text3, &Category::remark, {.label = "说明", .table = kCategoryTable, .column = "说明", .trimmed = false});
+        .bind(remarkBox, &Category::remark, {.label = "说明", .table = kCategoryTable, .column = "说明", .trimmed = false});
     auto* fields = new QGridLayout;
     fields->addWidget(new QLabel("类别编号"), 0, 0);
-    fields->addWidget(Text1, 0, 1);
+    fields->addWidget(codeBox, 0, 1);
     fields->addWidget(new QLabel("类别名称"), 1, 0);
-    fields->addWidget(Text2, 1, 1);
+    fields->addWidget(nameBox, 1, 1);
     fields->addWidget(new QLabel("说    明"), 2, 0, Qt::AlignTop);
-    fields->addWidget(Text3, 2, 1);
+    fields->addWidget(remarkBox, 2, 1);
     fields->setRowStretch(2, 1);
 
-    Command1 = new QPushButton("添加");
-    Command2 = new QPushButton("保存");
-    Command3 = new QPushButton("删除");
-    Command4 = new QPushButton("退出");
+    addButton = new QPushButton("添加");
+    saveButton = new QPushButton("保存");
+    deleteButton = new QPushButton("删除");
+    exitButton = new QPushButton("退出");
     auto* right = new QVBoxLayout;
     right->addLayout(fields, 1);
-    right->addLayout(buttonRow({Command1, Command2, Command3, Command4}));
+    right->addLayout(buttonRow({addButton, saveButton, deleteButton, exitButton}));
     auto* top = new QHBoxLayout(this);
     top->addWidget(listBox, 2);
     top->addLayout(right, 3);
@@ -62,57 +62,55 @@ frm维修项目类别设置::frm维修项目类别设置()
     m_editor.onChange([this] { updateActions(); });
     updateActions();
 
-    onListChoice(List1, this, [this] { List1_Click(); });
-    connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
-    connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
-    connect(Command3, &QPushButton::clicked, this, [this] { Command3_Click(); });
-    connect(Command4, &QPushButton::clicked, this, [this] { Command4_Click(); });
+    onListChoice(categoryList, this, [this] { showSelectedCategory(); });
+    connect(addButton, &QPushButton::clicked, this, [this] { addOrCancel(); });
+    connect(saveButton, &QPushButton::clicked, this, [this] { save(); });
+    connect(deleteButton, &QPushButton::clicked, this, [this] { deleteShownCategory(); });
+    connect(exitButton, &QPushButton::clicked, this, [this] { Unload(); });
 }
 
-void frm维修项目类别设置::updateActions()
+void ItemCategorySettingsWindow::updateActions()
 {
     const Mode mode = m_editor.mode();
-    Command1->setText(mode == Mode::Adding ? "取消添加" : "添加");
+    addButton->setText(mode == Mode::Adding ? "取消添加" : "添加");
     // A saved category keeps its code; a new one always needs its code typed.
-    Text1->setEnabled(mode == Mode::Adding || mode == Mode::Idle);
-    Command2->setEnabled(mode != Mode::Idle);
-    Command3->setEnabled(mode == Mode::Editing);
+    codeBox->setEnabled(mode == Mode::Adding || mode == Mode::Idle);
+    saveButton->setEnabled(mode != Mode::Idle);
+    deleteButton->setEnabled(mode == Mode::Editing);
 }
 
-qint64 frm维修项目类别设置::selectedId() const
+qint64 ItemCategorySettingsWindow::selectedId() const
 {
-    const QListWidgetItem* item = List1->currentItem();
+    const QListWidgetItem* item = categoryList->currentItem();
     return item && item->isSelected() ? item->data(Qt::UserRole).toLongLong() : 0;
 }
 
-void frm维修项目类别设置::Form_Load()
+void ItemCategorySettingsWindow::Form_Load()
 {
     CenterForm(this);
     try {
         const QList<settingsstore::Category> all = settingsstore::categories(gConn);
-        const QSignalBlocker block(List1);
+        const QSignalBlocker block(categoryList);
         for (const settingsstore::Category& c : all) {
             auto* item = new QListWidgetItem(c.code + " " + c.name);
             item->setData(Qt::UserRole, c.id);
-            List1->addItem(item);
+            categoryList->addItem(item);
         }
     } catch (const DbError& e) {
         reportDbError(e);
     }
-    if (List1->count() == 0) {
+    if (categoryList->count() == 0) {
         m_editor.showNew(Mode::Adding);
         return;
     }
     {
-        const QSignalBlocker block(List1);
-        List1->setCurrentRow(0);
+        const QSignalBlocker block(categoryList);
+        categoryList->setCurrentRow(0);
     }
-    List1_Click();
+    showSelectedCategory();
 }
 
-void frm维修项目类别设置::TextCls() { m_editor.fields().clear(); }
-
-void frm维修项目类别设置::List1_Click()
+void ItemCategorySettingsWindow::showSelectedCategory()
 {
     const qint64 id = selectedId();
     if (id == 0)
@@ -130,19 +128,19 @@ void frm维修项目类别设置::List1_Click()
     m_editor.setState(Mode::Editing, m_editor.fields().read(settingsstore::Category{id, {}, {}, {}}));
 }
 
-void frm维修项目类别设置::Command1_Click()
+void ItemCategorySettingsWindow::addOrCancel()
 {
     if (m_editor.mode() != Mode::Adding) {
         m_editor.showNew(Mode::Adding);
-        Text1->setFocus();
+        codeBox->setFocus();
         return;
     }
     m_editor.showNew(Mode::Idle);
     if (selectedId() != 0)
-        List1_Click();
+        showSelectedCategory();
 }
 
-void frm维修项目类别设置::Command2_Click()
+void ItemCategorySettingsWindow::save()
 {
     const bool isNew = m_editor.mode() == Mode::Adding;
     const qint64 id = m_editor.mode() == Mode::Editing ? m_editor.record().id : 0;
@@ -172,11 +170,11 @@ void frm维修项目类别设置::Command2_Click()
             auto* item = new QListWidgetItem(c.code + " " + c.name);
             item->setData(Qt::UserRole, c.id);
             {
-                const QSignalBlocker block(List1);
-                List1->addItem(item);
-                List1->setCurrentItem(item);
+                const QSignalBlocker block(categoryList);
+                categoryList->addItem(item);
+                categoryList->setCurrentItem(item);
             }
-            List1_Click();
+            showSelectedCategory();
             return;
         }
         if (found != id) {
@@ -185,15 +183,15 @@ void frm维修项目类别设置::Command2_Click()
         }
         settingsstore::updateCategory(gConn, c);
         m_editor.setState(Mode::Editing, c);
-        for (int i = 0; i < List1->count(); ++i)
-            if (List1->item(i)->data(Qt::UserRole).toLongLong() == id)
-                List1->item(i)->setText(c.code + " " + c.name);
+        for (int i = 0; i < categoryList->count(); ++i)
+            if (categoryList->item(i)->data(Qt::UserRole).toLongLong() == id)
+                categoryList->item(i)->setText(c.code + " " + c.name);
     } catch (const DbError& e) {
         reportDbError(e);
     }
 }
 
-void frm维修项目类别设置::Command3_Click()
+void ItemCategorySettingsWindow::deleteShownCategory()
 {
     const qint64 id = m_editor.mode() == Mode::Editing ? m_editor.record().id : 0;
     if (id == 0)
@@ -207,17 +205,15 @@ void frm维修项目类别设置::Command3_Click()
         return;
     }
     {
-        const QSignalBlocker block(List1);
-        for (int i = 0; i < List1->count(); ++i)
-            if (List1->item(i)->data(Qt::UserRole).toLongLong() == id)
-                delete List1->takeItem(i--);
-        List1->setCurrentRow(-1);
-        List1->clearSelection();
+        const QSignalBlocker block(categoryList);
+        for (int i = 0; i < categoryList->count(); ++i)
+            if (categoryList->item(i)->data(Qt::UserRole).toLongLong() == id)
+                delete categoryList->takeItem(i--);
+        categoryList->setCurrentRow(-1);
+        categoryList->clearSelection();
     }
     // An empty list goes on to a new category, "保存" live as it was.
-    m_editor.showNew(List1->count() == 0 ? Mode::Adding : Mode::Deleted);
+    m_editor.showNew(categoryList->count() == 0 ? Mode::Adding : Mode::Deleted);
 }
 
-void frm维修项目类别设置::Command4_Click() { Unload(); }
-
-REGISTER_MENU_WINDOW("维修项目类别设置", frm维修项目类别设置);
+REGISTER_MENU_WINDOW("维修项目类别设置", ItemCategorySettingsWindow);

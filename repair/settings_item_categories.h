@@ -8,36 +8,36 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 
-// Repair item categories: a flat list of codes and names that repair items are filed under.
-// No Q_OBJECT: moc cannot read Chinese class names; handlers are connected through lambdas.
-class frm维修项目类别设置 : public Form {
+// 维修项目类别设置: a flat list of codes and names that repair items are filed under.
+// Object name frm维修项目类别设置.
+// No Q_OBJECT: the handlers are connected through lambdas.
+class ItemCategorySettingsWindow : public Form {
 public:
-    frm维修项目类别设置();
+    ItemCategorySettingsWindow();
     QSize sizeHint() const override { return {640, 380}; }
 
-    QListWidget* List1;
-    QLineEdit* Text1;        // 类别编号
-    QLineEdit* Text2;        // 类别名称
-    QPlainTextEdit* Text3;   // 说明
-    QPushButton* Command1;   // 添加 / 取消添加
-    QPushButton* Command2;   // 保存
-    QPushButton* Command3;   // 删除
-    QPushButton* Command4;   // 退出
+    QListWidget* categoryList;   // 维修项目类别
+    QLineEdit* codeBox;          // 类别编号
+    QLineEdit* nameBox;          // 类别名称
+    QPlainTextEdit* remarkBox;   // 说明
+    QPushButton* addButton;      // 添加 / 取消添加
+    QPushButton* saveButton;     // 保存
+    QPushButton* deleteButton;   // 删除
+    QPushButton* exitButton;     // 退出
 
     void Form_Load() override;
-    void TextCls();
-    void List1_Click();
-    void Command1_Click();
-    void Command2_Click();
-    void Command3_Click();
-    void Command4_Click();
 
 private:
     // What the fields show: a category opened from the list, a new one, nothing after "取消添加",
     // or nothing after a delete (saving then fails).
     enum class Mode { Editing, Adding, Idle, Deleted };
     void updateActions();
+    // The id of the category selected in the list; 0 when none is.
     qint64 selectedId() const;
+    void showSelectedCategory();
+    void addOrCancel();
+    void save();
+    void deleteShownCategory();
     // The window's state: the mode and the category shown (its id: the one opened for editing).
     RecordEditor<Mode, settingsstore::Category> m_editor{Mode::Idle};
 };

@@ -24,20 +24,20 @@ const QColor kEnded(255, 0, 0);
 enum { colNo = 0, colPrice = 1, colStart = 2, colEnd = 3, colRemark = 4, colId = 5 };
 }
 
-frm维修工时标准设置::frm维修工时标准设置()
+LabourPriceSettingsWindow::LabourPriceSettingsWindow()
 {
     setObjectName("frm维修工时标准设置");
     setWindowTitle("工时收费标准设置");
 
-    TreeView1 = new TreeView;
-    TreeView1->setHeaderHidden(true);
-    TreeView1->setRootIsDecorated(false);
-    QGroupBox* treeBox = framed("管理项目", TreeView1);
+    officeTree = new TreeView;
+    officeTree->setHeaderHidden(true);
+    officeTree->setRootIsDecorated(false);
+    QGroupBox* treeBox = framed("管理项目", officeTree);
 
-    MSFlexGrid1 = new FlexGrid;
+    priceGrid = new FlexGrid;
     using settingsstore::LabourPrice;
     // One table: what each cell shows of a price, how a typed cell reads back, the cell's rules.
-    m_lines = new LineGrid<LabourPrice>(MSFlexGrid1, {
+    m_lines = new LineGrid<LabourPrice>(priceGrid, {
         {.header = "序", .width = 450},
         {.header = "工时单价（元）", .width = 1600, .align = flexAlignRightCenter,
          .text = [](const LabourPrice& p) { return vb::Format(p.price, "0.00"); },
@@ -63,68 +63,68 @@ frm维修工时标准设置::frm维修工时标准设置()
          .table = "PG维修工时收费标准设置", .column = "备注"},
         {.header = "", .width = 0, .text = [](const LabourPrice& p) { return QString::number(p.id); }},
     });
-    MSFlexGrid1->setFixedAlignment(colPrice, flexAlignRightCenter);
+    priceGrid->setFixedAlignment(colPrice, flexAlignRightCenter);
     m_lines->setDecoration([this](int row, const LabourPrice& p) {
-        tipStoredTimes(MSFlexGrid1, row, p.impossibleTimes, {{colStart, "设置日期"}, {colEnd, "终止日期"}});
-        setCellColor(MSFlexGrid1, row, colEnd, p.end.isValid() ? kEnded : QColor());
+        tipStoredTimes(priceGrid, row, p.impossibleTimes, {{colStart, "设置日期"}, {colEnd, "终止日期"}});
+        setCellColor(priceGrid, row, colEnd, p.end.isValid() ? kEnded : QColor());
         if (row % 2 == 0)
-            MSFlexGrid1->setRowBackColor(row, kStripe);
+            priceGrid->setRowBackColor(row, kStripe);
     });
     m_kit = m_lines->kit();
 
-    Text1 = new QLineEdit;
-    DTPicker1 = dateBox();
+    cellTextBox = new QLineEdit;
+    cellDateBox = dateBox();
     // Only the price takes the number keys; the remark takes every key.
-    m_lines->setTextEditor(Text1);
-    m_lines->setDateEditor(DTPicker1);
+    m_lines->setTextEditor(cellTextBox);
+    m_lines->setDateEditor(cellDateBox);
 
-    Check1 = new QCheckBox("显示已终止设置");
-    QGroupBox* gridBox = gridWithCheck("维修工时单价", MSFlexGrid1, Check1);
+    showEndedCheck = new QCheckBox("显示已终止设置");
+    QGroupBox* gridBox = gridWithCheck("维修工时单价", priceGrid, showEndedCheck);
 
-    Command1 = new QPushButton("新增");
-    Command2 = new QPushButton("保存");
-    Command3 = new QPushButton("删除");
-    Command5 = new QPushButton("终止");
-    Command4 = new QPushButton("退出");
+    addButton = new QPushButton("新增");
+    saveButton = new QPushButton("保存");
+    deleteButton = new QPushButton("删除");
+    endButton = new QPushButton("终止");
+    exitButton = new QPushButton("退出");
 
     auto* right = new QVBoxLayout;
     right->addWidget(gridBox, 1);
-    right->addLayout(buttonRow({Command1, Command2, Command3, Command5, Command4}));
+    right->addLayout(buttonRow({addButton, saveButton, deleteButton, endButton, exitButton}));
     auto* top = new QHBoxLayout(this);
     top->addWidget(treeBox, 1);
     top->addLayout(right, 2);
 
     updateActions();
 
-    connect(TreeView1, &TreeView::NodeClick, this, [this](QTreeWidgetItem* n) { TreeView1_NodeClick(n); });
-    connect(Check1, &QCheckBox::toggled, this, [this] { Check1_Click(); });
-    connect(MSFlexGrid1, &FlexGrid::Click, this, [this] { MSFlexGrid1_Click(); });
+    connect(officeTree, &TreeView::NodeClick, this, [this](QTreeWidgetItem* n) { showOffice(n); });
+    connect(showEndedCheck, &QCheckBox::toggled, this, [this] { relistOffice(); });
+    connect(priceGrid, &FlexGrid::Click, this, [this] { openClickedCell(); });
     connect(m_kit->textEditor(), &GridCellEditor::returnPressed, this, [this](int r, int c) { textEnter(r, c); });
-    connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
-    connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
-    connect(Command3, &QPushButton::clicked, this, [this] { Command3_Click(); });
-    connect(Command5, &QPushButton::clicked, this, [this] { Command5_Click(); });
-    connect(Command4, &QPushButton::clicked, this, [this] { Command4_Click(); });
+    connect(addButton, &QPushButton::clicked, this, [this] { addOrCancel(); });
+    connect(saveButton, &QPushButton::clicked, this, [this] { save(); });
+    connect(deleteButton, &QPushButton::clicked, this, [this] { deleteShownPrice(); });
+    connect(endButton, &QPushButton::clicked, this, [this] { endShownPrice(); });
+    connect(exitButton, &QPushButton::clicked, this, [this] { Unload(); });
 }
 
-void frm维修工时标准设置::setState(Mode mode, qint64 id)
+void LabourPriceSettingsWindow::setState(Mode mode, qint64 id)
 {
     m_state = {mode, id};
     updateActions();
 }
 
-void frm维修工时标准设置::updateActions()
+void LabourPriceSettingsWindow::updateActions()
 {
     const Mode mode = m_state.mode;
-    Command1->setText(mode == Mode::Adding ? "取消新增" : "新增");
-    Command1->setEnabled(mode != Mode::NoOffice);
-    Command2->setEnabled(mode == Mode::Editing || mode == Mode::Adding);
+    addButton->setText(mode == Mode::Adding ? "取消新增" : "新增");
+    addButton->setEnabled(mode != Mode::NoOffice);
+    saveButton->setEnabled(mode == Mode::Editing || mode == Mode::Adding);
     // A row not yet saved can be neither deleted nor ended.
-    Command3->setEnabled(mode == Mode::Editing);
-    Command5->setEnabled(mode == Mode::Editing);
+    deleteButton->setEnabled(mode == Mode::Editing);
+    endButton->setEnabled(mode == Mode::Editing);
 }
 
-int frm维修工时标准设置::shownRow() const
+int LabourPriceSettingsWindow::shownRow() const
 {
     if (m_state.mode == Mode::Adding)
         return m_kit->pendingRow();
@@ -133,22 +133,22 @@ int frm维修工时标准设置::shownRow() const
     return m_lines->rowOf(m_state.id);
 }
 
-void frm维修工时标准设置::Form_Load()
+void LabourPriceSettingsWindow::Form_Load()
 {
     CenterForm(this);
-    MSFlexGrid1->setColWidth(colId, 0);
-    管理处列表();
+    priceGrid->setColWidth(colId, 0);
+    listOffices();
 }
 
-void frm维修工时标准设置::管理处列表()
+void LabourPriceSettingsWindow::listOffices()
 {
-    fillOfficeTree(TreeView1);
+    fillOfficeTree(officeTree);
     const QIcon icon = style()->standardIcon(QStyle::SP_DirHomeIcon);
-    for (int i = 0; i < TreeView1->topLevelItemCount(); ++i)
-        TreeView1->topLevelItem(i)->setIcon(0, icon);
+    for (int i = 0; i < officeTree->topLevelItemCount(); ++i)
+        officeTree->topLevelItem(i)->setIcon(0, icon);
 }
 
-void frm维修工时标准设置::TreeView1_NodeClick(QTreeWidgetItem* node)
+void LabourPriceSettingsWindow::showOffice(QTreeWidgetItem* node)
 {
     m_kit->reset();
     const QString key = TreeView::key(node);
@@ -159,54 +159,54 @@ void frm维修工时标准设置::TreeView1_NodeClick(QTreeWidgetItem* node)
     m_office = key.chopped(1);
     setState(Mode::List);
     try {
-        m_lines->setLines(settingsstore::labourPrices(gConn, m_office, Check1->isChecked()));
+        m_lines->setLines(settingsstore::labourPrices(gConn, m_office, showEndedCheck->isChecked()));
     } catch (const DbError& e) {
         m_lines->setLines({});
         reportDbError(e);
     }
 }
 
-void frm维修工时标准设置::Check1_Click()
+void LabourPriceSettingsWindow::relistOffice()
 {
-    if (QTreeWidgetItem* n = TreeView1->currentItem())
-        TreeView1_NodeClick(n);
+    if (QTreeWidgetItem* n = officeTree->currentItem())
+        showOffice(n);
 }
 
-void frm维修工时标准设置::MSFlexGrid1_Click()
+void LabourPriceSettingsWindow::openClickedCell()
 {
-    if (MSFlexGrid1->Rows() < 2)
+    if (priceGrid->Rows() < 2)
         return;
-    const int row = MSFlexGrid1->Row();
-    const int col = MSFlexGrid1->Col();
+    const int row = priceGrid->Row();
+    const int col = priceGrid->Col();
     m_kit->cancel();
     // Another row clicked: the new row is given up unsaved.
     if (m_state.mode == Mode::Adding && row != m_lines->pendingRow()) {
         m_lines->dropPending();
         m_state.mode = Mode::List;
-        MSFlexGrid1->setRow(row);
-        MSFlexGrid1->setCol(col);
+        priceGrid->setRow(row);
+        priceGrid->setCol(col);
     }
     if (m_state.mode != Mode::Adding) {
         const settingsstore::LabourPrice* line = m_lines->lineAt(row);
         setState(line ? Mode::Editing : Mode::List, line ? line->id : 0);
     }
     // Ending goes through "终止"; only a set end date can be changed here.
-    if (col != colEnd || !MSFlexGrid1->TextMatrix(row, col).isEmpty())
+    if (col != colEnd || !priceGrid->TextMatrix(row, col).isEmpty())
         m_kit->edit(row, col);
 }
 
-void frm维修工时标准设置::textEnter(int row, int col)
+void LabourPriceSettingsWindow::textEnter(int row, int col)
 {
     if (col == colPrice) {
-        MSFlexGrid1->setRow(row);
-        MSFlexGrid1->setCol(colStart);
-        MSFlexGrid1_Click();
+        priceGrid->setRow(row);
+        priceGrid->setCol(colStart);
+        openClickedCell();
         return;
     }
-    Command2_Click();
+    save();
 }
 
-void frm维修工时标准设置::Command1_Click()
+void LabourPriceSettingsWindow::addOrCancel()
 {
     if (m_state.mode == Mode::Adding) {
         m_lines->dropPending();
@@ -215,10 +215,10 @@ void frm维修工时标准设置::Command1_Click()
     }
     m_lines->addPending(colPrice);
     setState(Mode::Adding);
-    MSFlexGrid1_Click();
+    openClickedCell();
 }
 
-void frm维修工时标准设置::Command2_Click()
+void LabourPriceSettingsWindow::save()
 {
     m_kit->commit();
     const int row = shownRow();
@@ -245,22 +245,22 @@ void frm维修工时标准设置::Command2_Click()
     }
 }
 
-void frm维修工时标准设置::Command5_Click()
+void LabourPriceSettingsWindow::endShownPrice()
 {
     const int row = m_state.mode == Mode::Editing ? shownRow() : -1;
     if (row < 0)
         return;
-    if (MSFlexGrid1->TextMatrix(row, colEnd).isEmpty()
+    if (priceGrid->TextMatrix(row, colEnd).isEmpty()
         && MsgBox("是否要终止所选工时单价标准？", vbYesNo) != vbYes)
         return;
     m_kit->cancel();
-    MSFlexGrid1->setRow(row);
-    MSFlexGrid1->setCol(colEnd);
+    priceGrid->setRow(row);
+    priceGrid->setCol(colEnd);
     m_kit->edit(row, colEnd);
     MsgBox("终止确认请按保存按钮");
 }
 
-void frm维修工时标准设置::Command3_Click()
+void LabourPriceSettingsWindow::deleteShownPrice()
 {
     const int row = m_state.mode == Mode::Editing ? shownRow() : -1;
     if (row < 0)
@@ -278,6 +278,4 @@ void frm维修工时标准设置::Command3_Click()
     setState(Mode::List);
 }
 
-void frm维修工时标准设置::Command4_Click() { Unload(); }
-
-REGISTER_MENU_WINDOW("工时收费标准设置", frm维修工时标准设置);
+REGISTER_MENU_WINDOW("工时收费标准设置", LabourPriceSettingsWindow);

@@ -11,36 +11,40 @@ class QPushButton;
 class QTreeWidgetItem;
 class TreeView;
 
-// The price of one labour hour per management office, each over a period of validity.
-// No Q_OBJECT: moc cannot read Chinese class names; handlers are connected through lambdas.
-class frm维修工时标准设置 : public Form {
+// 工时收费标准设置: the price of one labour hour per management office, each over a period of
+// validity. Object name frm维修工时标准设置.
+// No Q_OBJECT: the handlers are connected through lambdas.
+class LabourPriceSettingsWindow : public Form {
 public:
-    frm维修工时标准设置();
+    LabourPriceSettingsWindow();
     QSize sizeHint() const override { return {900, 480}; }
 
-    TreeView* TreeView1;       // 管理项目
-    FlexGrid* MSFlexGrid1;     // 维修工时单价
-    QLineEdit* Text1;          // price or remark editor over a cell
-    QDateEdit* DTPicker1;      // date editor over a cell
-    QCheckBox* Check1;         // 显示已终止设置
-    QPushButton* Command1;     // 新增 / 取消新增
-    QPushButton* Command2;     // 保存
-    QPushButton* Command3;     // 删除
-    QPushButton* Command5;     // 终止
-    QPushButton* Command4;     // 退出
+    TreeView* officeTree;        // 管理项目
+    FlexGrid* priceGrid;         // 维修工时单价
+    QLineEdit* cellTextBox;      // price or remark editor over a cell
+    QDateEdit* cellDateBox;      // date editor over a cell
+    QCheckBox* showEndedCheck;   // 显示已终止设置
+    QPushButton* addButton;      // 新增 / 取消新增
+    QPushButton* saveButton;     // 保存
+    QPushButton* deleteButton;   // 删除
+    QPushButton* endButton;      // 终止
+    QPushButton* exitButton;     // 退出
 
     void Form_Load() override;
-    void 管理处列表();
-    void TreeView1_NodeClick(QTreeWidgetItem* node);
-    void Check1_Click();
-    void MSFlexGrid1_Click();
-    void Command1_Click();
-    void Command2_Click();
-    void Command5_Click();
-    void Command3_Click();
-    void Command4_Click();
 
 private:
+    void listOffices();
+    // Lists the prices of the office clicked; a node that is no office lists nothing.
+    void showOffice(QTreeWidgetItem* node);
+    // Lists the current office again (the ended prices shown or not).
+    void relistOffice();
+    // Opens the clicked cell's editor and the price on its row.
+    void openClickedCell();
+    void addOrCancel();
+    void save();
+    // Opens the shown price's end date for editing; the save ends it.
+    void endShownPrice();
+    void deleteShownPrice();
     // What the window shows: the office's list, a saved price opened by a click, or the new row.
     enum class Mode { NoOffice, List, Editing, Adding };
     struct State {

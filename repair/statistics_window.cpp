@@ -13,7 +13,7 @@
 #include "repair/row_grid.h"
 #include "repair/settings_common.h"
 #include "repair/statistics_store.h"
-#include "repair/task_sheet.h"
+#include "repair/task_sheet_view_window.h"
 #include "repair/timeliness.h"
 #include "services/grid_export.h"
 #include <QApplication>
@@ -520,16 +520,16 @@ void RepairStatisticsWindow::showOrderOnSheet()
     if (rs.isEmpty())
         return;
     // An open view is refilled where it stands; a closed one opens afresh.
-    const bool open = Forms::instance<frm维修服务任务单查看>() != nullptr;
-    auto* view = Forms::load<frm维修服务任务单查看>();
+    const bool open = Forms::instance<TaskSheetViewWindow>() != nullptr;
+    auto* view = Forms::load<TaskSheetViewWindow>();
     view->fillFromOrder(rs, 0);
     if (!open)
-        Forms::show<frm维修服务任务单查看>();
+        Forms::show<TaskSheetViewWindow>();
 }
 
 void RepairStatisticsWindow::exportList()
 {
     auto* excel = Forms::load<ExportWindow>();
-    excel->Config(orderGrid, "报修统计", "报修统计");
+    excel->setSource(orderGrid, "报修统计", "报修统计");
     Forms::show<ExportWindow>();
 }

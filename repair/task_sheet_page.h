@@ -60,9 +60,6 @@ public:
     // boxes a fill writes the order's values into.
     ControlArray<QLabel> captions;
     ControlArray<QLabel> values;
-    // The names the reception, dispatch and statistics tests still use.
-    ControlArray<QLabel>& Label1 = captions;
-    ControlArray<QLabel>& Label2 = values;
 
     // Geometry of a label in twips (its designed place, changed by fills such as the receipt).
     static double twLeft(const QLabel* l);
@@ -90,7 +87,6 @@ public:
     // Prints the page 1:1 (lines, visible captions, every value box); false when cancelled or
     // the printer failed (the user was told).
     bool printSheet();
-    bool PrintSheet() { return printSheet(); }   // the name the dispatch tests still use
     // The PDF written by the last print when printing to files.
     QString lastOutputFile() const { return m_lastFile; }
     // What the last print drew, as the printer recorded it.

@@ -10,9 +10,6 @@ public:
     explicit TaskSheetViewWindow(QWidget* parent = nullptr);
     QLabel* voidStamp;   // "作 废", shown on a voided order
     QWidget* voidFrame;  // the stamp's red frame
-    // The names the statistics tests still use.
-    QLabel*& Label3 = voidStamp;
-    QWidget*& Shape1 = voidFrame;
     // Shows one order (a row of PG派工单 with its office name in column "Gyd_name") with the
     // view's rules for empty values, ticks, signature and the void stamp.
     void fillFromOrder(const RecordSet& rs, int row);

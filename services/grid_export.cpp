@@ -29,6 +29,7 @@ QString RangeNom(int column, int row)
 
 namespace {
 const QString kMark = QStringLiteral("√");
+const QString kFileCaption = QStringLiteral("Excel文件路径和名称");
 
 // A cell as the sheet holds it: a number where the column's format turns the text into one.
 struct SheetValue {
@@ -220,88 +221,101 @@ ExportWindow::ExportWindow()
     setObjectName("frmToExcel");
     setCaption(QStringLiteral("输出到Excel"));
 
+    fileBox = new QLineEdit(this);
+    titleBox = new QLineEdit(this);
+    sheetNameBox = new QLineEdit(this);
+    browseButton = new QPushButton(QStringLiteral("…"), this);
+    browseButton->setFixedWidth(28);
+    browseButton->setToolTip(QStringLiteral("选择文件"));
     auto* form = new QGridLayout;
-    const char* captions[3] = {"Excel文件路径和名称", "文档标题", "工作表名称"};
-    for (int i = 0; i < 3; ++i) {
-        Label1.set(i, new QLabel(QString::fromUtf8(captions[i]), this));
-        Text1.set(i, new QLineEdit(this));
-        form->addWidget(Label1(i), i, 0);
-        form->addWidget(Text1(i), i, 1, 1, i == 0 ? 1 : 2);
-    }
-    Command1 = new QPushButton(QStringLiteral("…"), this);
-    Command1->setFixedWidth(28);
-    Command1->setToolTip(QStringLiteral("选择文件"));
-    form->addWidget(Command1, 0, 2);
+    form->addWidget(new QLabel(kFileCaption, this), 0, 0);
+    form->addWidget(fileBox, 0, 1);
+    form->addWidget(browseButton, 0, 2);
+    form->addWidget(new QLabel(QStringLiteral("文档标题"), this), 1, 0);
+    form->addWidget(titleBox, 1, 1, 1, 2);
+    form->addWidget(new QLabel(QStringLiteral("工作表名称"), this), 2, 0);
+    form->addWidget(sheetNameBox, 2, 1, 1, 2);
 
-    Check1 = new QCheckBox(QStringLiteral("输出时启动Microsoft Excel程序"), this);
+    openAfterCheck = new QCheckBox(QStringLiteral("输出时启动Microsoft Excel程序"), this);
 
-    Grid1 = new FlexGrid(this);
-    Grid1->setFixedCols(0);
-    Grid1->setRows(2);
-    Grid1->setFixedRows(1);
-    Grid1->setCols(1);
-    Grid1->setMinimumHeight(80);
-    Grid1->setSelectionBehavior(QAbstractItemView::SelectItems);
+    columnGrid = new FlexGrid(this);
+    columnGrid->setFixedCols(0);
+    columnGrid->setRows(2);
+    columnGrid->setFixedRows(1);
+    columnGrid->setCols(1);
+    columnGrid->setMinimumHeight(80);
+    columnGrid->setSelectionBehavior(QAbstractItemView::SelectItems);
 
-    Command2 = new QPushButton(QStringLiteral("确定"), this);
-    Command3 = new QPushButton(QStringLiteral("退出"), this);
+    okButton = new QPushButton(QStringLiteral("确定"), this);
+    exitButton = new QPushButton(QStringLiteral("退出"), this);
     auto* buttons = new QHBoxLayout;
-    buttons->addWidget(Check1);
+    buttons->addWidget(openAfterCheck);
     buttons->addStretch();
-    buttons->addWidget(Command2);
-    buttons->addWidget(Command3);
+    buttons->addWidget(okButton);
+    buttons->addWidget(exitButton);
 
-    StatusBar1 = new QLabel(QStringLiteral("提示: 打“√”表示要输出的列，双击可取消选择。"), this);
-    StatusBar1->setFrameShape(QFrame::StyledPanel);
+    hintBar = new QLabel(QStringLiteral("提示: 打“√”表示要输出的列，双击可取消选择。"), this);
+    hintBar->setFrameShape(QFrame::StyledPanel);
 
     auto* top = new QVBoxLayout(this);
     top->addLayout(form);
-    top->addWidget(Grid1, 1);
+    top->addWidget(columnGrid, 1);
     top->addLayout(buttons);
-    top->addWidget(StatusBar1);
+    top->addWidget(hintBar);
     resize(620, 300);
 
-    connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
-    connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
-    connect(Command3, &QPushButton::clicked, this, [this] { Command3_Click(); });
-    connect(Grid1, &FlexGrid::Click, this, [this] { Grid1_Click(); });
-    connect(Grid1, &FlexGrid::DblClick, this, [this] { Grid1_DblClick(); });
+    connect(browseButton, &QPushButton::clicked, this, [this] { chooseFile(); });
+    connect(okButton, &QPushButton::clicked, this, [this] { exportAndClose(); });
+    connect(exitButton, &QPushButton::clicked, this, [this] { closeAndReturn(); });
+    connect(columnGrid, &FlexGrid::Click, this, [this] { chooseClickedColumn(); });
+    connect(columnGrid, &FlexGrid::DblClick, this, [this] { dropClickedColumn(); });
 }
 
 void ExportWindow::Form_Load() { CenterForm(this); }
 
-void ExportWindow::Config(FlexGrid* grid, const QString& sheetName, const QString& title)
+void ExportWindow::setSource(FlexGrid* grid, const QString& sheetName, const QString& title)
 {
     m_source = grid;
     const int cols = grid ? grid->Cols() : 0;
-    Grid1->setRedraw(false);
-    Grid1->setCols(qMax(cols, 1));
-    for (int i = 0; i < Grid1->Cols(); ++i) {
+    columnGrid->setRedraw(false);
+    columnGrid->setCols(qMax(cols, 1));
+    for (int i = 0; i < columnGrid->Cols(); ++i) {
         const bool present = i < cols && grid->Rows() > 0;
-        Grid1->setTextMatrix(0, i, present ? grid->TextMatrix(0, i) : QString());
-        Grid1->setFixedAlignment(i, present ? grid->FixedAlignment(i) : flexAlignLeftCenter);
-        Grid1->setColAlignment(i, flexAlignGeneral);
-        Grid1->setTextMatrix(1, i, kMark);
+        columnGrid->setTextMatrix(0, i, present ? grid->TextMatrix(0, i) : QString());
+        columnGrid->setFixedAlignment(i, present ? grid->FixedAlignment(i) : flexAlignLeftCenter);
     }
     if (grid && grid->FixedRows() == 2 && grid->Rows() >= 2) {
         for (int i = 0; i < cols; ++i) {
-            const QString head = Grid1->TextMatrix(0, i);
+            const QString head = columnGrid->TextMatrix(0, i);
             const QString sub = grid->TextMatrix(1, i);
             if (sub.trimmed() != head.trimmed())
-                Grid1->setTextMatrix(0, i, head + "(" + sub + ")");
+                columnGrid->setTextMatrix(0, i, head + "(" + sub + ")");
         }
     }
-    AutoFitGridColumns(Grid1, this);
+    // Sized with the marks in place, as the user first sees them.
+    for (int i = 0; i < columnGrid->Cols(); ++i)
+        columnGrid->setTextMatrix(1, i, kMark);
+    AutoFitGridColumns(columnGrid, this);
     // A column without a header can be neither seen nor exported.
-    for (int i = 0; i < Grid1->Cols(); ++i) {
-        if (Grid1->TextMatrix(0, i).isEmpty()) {
-            Grid1->setColWidth(i, 0);
-            Grid1->setTextMatrix(1, i, QString());
-        }
+    m_columns = QVector<ColumnChoice>(columnGrid->Cols());
+    for (int i = 0; i < columnGrid->Cols(); ++i) {
+        const bool offered = !columnGrid->TextMatrix(0, i).isEmpty();
+        m_columns[i] = {.offered = offered, .chosen = offered};
+        if (!offered)
+            columnGrid->setColWidth(i, 0);
     }
-    Grid1->setRedraw(true);
-    Text1(1)->setText(title);
-    Text1(2)->setText(sheetName);
+    updateActions();
+    columnGrid->setRedraw(true);
+    titleBox->setText(title);
+    sheetNameBox->setText(sheetName);
+}
+
+void ExportWindow::updateActions()
+{
+    for (int i = 0; i < m_columns.size() && i < columnGrid->Cols(); ++i) {
+        columnGrid->setTextMatrix(1, i, m_columns[i].chosen ? kMark : QString());
+        columnGrid->setColAlignment(i, m_columns[i].clicked ? flexAlignCenterCenter : flexAlignGeneral);
+    }
 }
 
 QVector<int> ExportWindow::chosenColumns() const
@@ -309,9 +323,9 @@ QVector<int> ExportWindow::chosenColumns() const
     QVector<int> cols;
     if (!m_source)
         return cols;
-    const int n = qMin(Grid1->Cols(), m_source->Cols());
+    const int n = qMin(int(m_columns.size()), m_source->Cols());
     for (int i = 0; i < n; ++i)
-        if (!Grid1->TextMatrix(1, i).isEmpty())
+        if (m_columns[i].chosen)
             cols.append(i);
     return cols;
 }
@@ -327,18 +341,18 @@ QString ExportWindow::workbookPath(const QString& typed)
     return path;
 }
 
-void ExportWindow::Command1_Click()
+void ExportWindow::chooseFile()
 {
-    const QString name = GetSaveFileName(Label1(0)->text(), QStringLiteral("Excel Flie (*.xlsx *.xls);;All flie (*)"),
+    const QString name = GetSaveFileName(kFileCaption, QStringLiteral("Excel Flie (*.xlsx *.xls);;All flie (*)"),
                                          AppPath());
     if (!name.isEmpty())
-        Text1(0)->setText(QDir::toNativeSeparators(name));
+        fileBox->setText(QDir::toNativeSeparators(name));
 }
 
-bool ExportWindow::To_Execl(FlexGrid* grid, const QString& title, const QString& sheetName)
+bool ExportWindow::writeWorkbook(FlexGrid* grid, const QString& title, const QString& sheetName)
 {
     m_lastError.clear();
-    if (Text1(0)->text().trimmed().isEmpty()) {
+    if (fileBox->text().trimmed().isEmpty()) {
         MsgBox(QStringLiteral("请确定输出的文件名"), vbOKOnly, AppTitle());
         return false;
     }
@@ -359,10 +373,10 @@ bool ExportWindow::To_Execl(FlexGrid* grid, const QString& title, const QString&
 
     // A workbook is written new: it replaces an existing file, other sheets included,
     // so only with the user's consent. Relative names are taken in the program folder.
-    QString path = workbookPath(QDir::fromNativeSeparators(Text1(0)->text()));
+    QString path = workbookPath(QDir::fromNativeSeparators(fileBox->text()));
     if (QFileInfo(path).isRelative())
         path = QDir(AppPath()).absoluteFilePath(path);
-    Text1(0)->setText(QDir::toNativeSeparators(path));
+    fileBox->setText(QDir::toNativeSeparators(path));
     const QFileInfo existing(path);
     if (existing.exists() && !existing.isDir()) {
         const QString question = QStringLiteral("文件“%1”已存在。\n替换后原文件的内容（包括其中所有工作表）将丢失，是否替换？")
@@ -384,26 +398,24 @@ bool ExportWindow::To_Execl(FlexGrid* grid, const QString& title, const QString&
             return false;
     }
     AnnounceFile(QStringLiteral("已输出到文件："), path);
-    if (Check1->isChecked() && !OpenWithDefaultProgram(path))
+    if (openAfterCheck->isChecked() && !OpenWithDefaultProgram(path))
         ReportNotOpened(path);
     return true;
 }
 
-void ExportWindow::Command2_Click()
+void ExportWindow::exportAndClose()
 {
-    if (Text1(1)->text().isEmpty() || Text1(2)->text().isEmpty()) {
+    if (titleBox->text().isEmpty() || sheetNameBox->text().isEmpty()) {
         MsgBox(QStringLiteral("请输入标题内容"));
         return;
     }
-    if (To_Execl(m_source, Text1(1)->text(), Text1(2)->text())) {
+    if (writeWorkbook(m_source, titleBox->text(), sheetNameBox->text())) {
         closeAndReturn();
         return;
     }
     if (!m_lastError.isEmpty())
         MsgBox(QStringLiteral("输出到Execl失败: ") + m_lastError, vbInformation);
 }
-
-void ExportWindow::Command3_Click() { closeAndReturn(); }
 
 void ExportWindow::closeAndReturn()
 {
@@ -423,19 +435,21 @@ Form* ExportWindow::callerWindow() const
     return nullptr;
 }
 
-void ExportWindow::Grid1_Click()
+void ExportWindow::chooseClickedColumn()
 {
-    const int c = Grid1->Col();
-    if (c < 0 || c >= Grid1->Cols() || Grid1->TextMatrix(0, c).isEmpty())
+    const int c = columnGrid->Col();
+    if (c < 0 || c >= m_columns.size() || !m_columns[c].offered)
         return;
-    Grid1->setTextMatrix(1, c, kMark);
-    Grid1->setColAlignment(c, flexAlignCenterCenter);
+    m_columns[c].chosen = true;
+    m_columns[c].clicked = true;
+    updateActions();
 }
 
-void ExportWindow::Grid1_DblClick()
+void ExportWindow::dropClickedColumn()
 {
-    const int c = Grid1->Col();
-    if (c < 0 || c >= Grid1->Cols())
+    const int c = columnGrid->Col();
+    if (c < 0 || c >= m_columns.size())
         return;
-    Grid1->setTextMatrix(1, c, QString());
+    m_columns[c].chosen = false;
+    updateActions();
 }

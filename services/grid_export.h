@@ -1,5 +1,4 @@
 #pragma once
-#include "platform/control_array.h"
 #include "platform/forms.h"
 #include <QPointer>
 #include <QString>
@@ -29,46 +28,53 @@ struct GridSheet {
 // count). False with a description for the user in `error`.
 bool writeGridWorkbook(const QString& path, const GridSheet& sheet, QString* error);
 
-// Export of another window's grid to a workbook. A caller calls Config with its grid,
-// a sheet name and a title, then shows the window (Forms::show<ExportWindow>()).
+// 输出到Excel: export of another window's grid to a workbook. Object name frmToExcel.
+// A caller calls setSource with its grid, a sheet name and a title, then shows the window
+// (Forms::show<ExportWindow>()).
 class ExportWindow : public Form {
     Q_OBJECT
 public:
     ExportWindow();
 
-    ControlArray<QLabel> Label1;
-    ControlArray<QLineEdit> Text1;   // 0 file, 1 title, 2 sheet name
-    QPushButton* Command1;           // file dialog
-    QCheckBox* Check1;               // open the workbook when written
-    FlexGrid* Grid1;                 // column chooser: header row and the "√" row
-    QPushButton* Command2;           // 确定
-    QPushButton* Command3;           // 退出
-    QLabel* StatusBar1;
+    QLineEdit* fileBox;            // Excel文件路径和名称
+    QPushButton* browseButton;     // … (选择文件): the save dialog
+    QLineEdit* titleBox;           // 文档标题
+    QLineEdit* sheetNameBox;       // 工作表名称
+    QCheckBox* openAfterCheck;     // 输出时启动Microsoft Excel程序
+    FlexGrid* columnGrid;          // the source's headers, "√" under each chosen column
+    QPushButton* okButton;         // 确定
+    QPushButton* exitButton;       // 退出
+    QLabel* hintBar;               // 提示: 打“√”表示要输出的列，双击可取消选择。
 
     void Form_Load() override;
-    void Config(FlexGrid* grid, const QString& sheetName, const QString& title);
-    // The export; false when it stopped (the user has been told why, or declined).
-    bool To_Execl(FlexGrid* grid, const QString& title, const QString& sheetName);
-    // Why the last To_Execl failed, for the failure message; empty when nothing is left to say.
-    QString lastError() const { return m_lastError; }
-
-    void Command1_Click();
-    void Command2_Click();
-    void Command3_Click();
-    void Grid1_Click();
-    void Grid1_DblClick();
-
+    // The grid to export; the sheet name and the title fill their boxes, every column with a
+    // header is chosen.
+    void setSource(FlexGrid* grid, const QString& sheetName, const QString& title);
     // The chosen source columns, in order.
     QVector<int> chosenColumns() const;
     // ".xls" becomes ".xlsx"; a name without ".xlsx" gets it.
     static QString workbookPath(const QString& typed);
 
 private:
+    // One column of the chooser: offered when it has a header; a click chooses it (its mark
+    // then sits centred), a double click drops it.
+    struct ColumnChoice {
+        bool offered = false;
+        bool chosen = false;
+        bool clicked = false;
+    };
+    void updateActions();
+    void chooseFile();
+    void exportAndClose();
+    // The export; false when it stopped (the user has been told why, or declined, or
+    // m_lastError says why for the failure message).
+    bool writeWorkbook(FlexGrid* grid, const QString& title, const QString& sheetName);
+    void chooseClickedColumn();
+    void dropClickedColumn();
     // Unloads the window and brings the window of the exported grid back to the front.
     void closeAndReturn();
     Form* callerWindow() const;
+    QVector<ColumnChoice> m_columns;   // the window's state: a choice per chooser column
     QPointer<FlexGrid> m_source;
     QString m_lastError;
 };
-// The former class name, kept while the windows that export through this one move to the new name.
-using frmToExcel = ExportWindow;

@@ -78,5 +78,3 @@ private:
     QList<PrintCondition> mHeaderConds;
     QList<PrintCondition> mListConds;
 };
-// The former class name, kept while the windows that print through this one move to the new name.
-using frm打印控制 = PrintControlWindow;

@@ -2,9 +2,9 @@
 #include "platform/gbk.h"
 #include <QRegularExpression>
 
-// ---- GBK字符 -------------------------------------------------------------------
+// ---- gbk: hex digits and GBK byte escapes ---------------------------------------
 
-int GBK字符::HexDigitValue(QChar c)
+int gbk::HexDigitValue(QChar c)
 {
     const char16_t u = c.unicode();
     if (u >= '0' && u <= '9')
@@ -16,19 +16,19 @@ int GBK字符::HexDigitValue(QChar c)
     return -1;
 }
 
-QString GBK字符::HexLetter(int n)
+QString gbk::HexLetter(int n)
 {
     return n >= 10 && n <= 15 ? QString(QChar(u'A' + n - 10)) : QString();
 }
 
-QString GBK字符::ToHex(int n)
+QString gbk::ToHex(int n)
 {
     n = qBound(0, n, 255);
     auto digit = [](int d) { return d > 9 ? HexLetter(d) : QString::number(d); };
     return digit(n / 16) + digit(n % 16);
 }
 
-QString GBK字符::ParseRtfColor(const QString& entry)
+QString gbk::ParseRtfColor(const QString& entry)
 {
     auto part = [&](const char* name) {
         static const QString pattern = QStringLiteral("\\\\%1(\\d+)");
@@ -56,11 +56,11 @@ bool waitingForTrail(const QByteArray& bytes)
 
 bool isEscapeText(const QString& t)
 {
-    return t.size() >= 3 && t[0] == '\'' && GBK字符::HexDigitValue(t[1]) >= 0 && GBK字符::HexDigitValue(t[2]) >= 0;
+    return t.size() >= 3 && t[0] == '\'' && gbk::HexDigitValue(t[1]) >= 0 && gbk::HexDigitValue(t[2]) >= 0;
 }
 }
 
-QString GBK字符::DecodeGbkEscapes(const QStringList& tokens)
+QString gbk::DecodeGbkEscapes(const QStringList& tokens)
 {
     QString out;
     QByteArray bytes;
@@ -91,7 +91,7 @@ QString GBK字符::DecodeGbkEscapes(const QStringList& tokens)
     return out;
 }
 
-// ---- GBK字符转换 -----------------------------------------------------------------
+// ---- RtfHtmlConverter --------------------------------------------------------------
 
 namespace {
 struct Word {
@@ -152,12 +152,12 @@ bool isHexColour(const QString& c)
 }
 }
 
-GBK字符转换::GBK字符转换(const QStringList& fontTable, const QStringList& colorTable)
+RtfHtmlConverter::RtfHtmlConverter(const QStringList& fontTable, const QStringList& colorTable)
 {
     beginDocument(fontTable, colorTable);
 }
 
-void GBK字符转换::beginDocument(const QStringList& fontTable, const QStringList& colorTable)
+void RtfHtmlConverter::beginDocument(const QStringList& fontTable, const QStringList& colorTable)
 {
     gRtfFontTable = fontTable;
     gRtfColorTable = colorTable;
@@ -182,17 +182,17 @@ void GBK字符转换::beginDocument(const QStringList& fontTable, const QStringL
     m_out.clear();
 }
 
-QString GBK字符转换::defaultParagraphTag()
+QString RtfHtmlConverter::defaultParagraphTag()
 {
     return QStringLiteral("<p style=\"margin-top:5px; margin-bottom:5px;\">");
 }
 
-QString GBK字符转换::alignedParagraphTag(const QString& align)
+QString RtfHtmlConverter::alignedParagraphTag(const QString& align)
 {
     return QStringLiteral("<p align=\"%1\" style=\"margin-top:5px; margin-bottom:5px;\">").arg(align);
 }
 
-QString GBK字符转换::BuildSpanStyle() const
+QString RtfHtmlConverter::BuildSpanStyle() const
 {
     QString s = QStringLiteral("<span style=\"");
     const QString family = safeFontName(gRtfFontFamily);
@@ -210,7 +210,7 @@ QString GBK字符转换::BuildSpanStyle() const
     return s + "\">";
 }
 
-void GBK字符转换::refreshDecoration()
+void RtfHtmlConverter::refreshDecoration()
 {
     if (m_underline && m_strike)
         gRtfDecoration = QStringLiteral("text-decoration: underline line-through;");
@@ -222,7 +222,7 @@ void GBK字符转换::refreshDecoration()
         gRtfDecoration.clear();
 }
 
-void GBK字符转换::setParagraphTag(const QString& tag)
+void RtfHtmlConverter::setParagraphTag(const QString& tag)
 {
     gRtfParagraphStart = tag;
     // Paragraph properties hold for the whole paragraph, runs already built included.
@@ -230,7 +230,7 @@ void GBK字符转换::setParagraphTag(const QString& tag)
         m_openTag = tag;
 }
 
-void GBK字符转换::ApplyRtfControlWord(const QString& word)
+void RtfHtmlConverter::ApplyRtfControlWord(const QString& word)
 {
     const Word w = parseWord(word.trimmed());
     const QString& n = w.name;
@@ -275,7 +275,7 @@ void GBK字符转换::ApplyRtfControlWord(const QString& word)
     refreshDecoration();
 }
 
-QList<GBK字符转换::Token> GBK字符转换::tokenize(const QString& line)
+QList<RtfHtmlConverter::Token> RtfHtmlConverter::tokenize(const QString& line)
 {
     QList<Token> out;
     Token cur;
@@ -305,8 +305,8 @@ QList<GBK字符转换::Token> GBK字符转换::tokenize(const QString& line)
             }
             out.append(cur);
             cur = Token();
-            cur.escape = d == '\'' && i + 3 < n && GBK字符::HexDigitValue(line[i + 2]) >= 0
-                && GBK字符::HexDigitValue(line[i + 3]) >= 0;
+            cur.escape = d == '\'' && i + 3 < n && gbk::HexDigitValue(line[i + 2]) >= 0
+                && gbk::HexDigitValue(line[i + 3]) >= 0;
             continue;
         }
         // Group braces and line breaks are structure, not text.
@@ -318,7 +318,7 @@ QList<GBK字符转换::Token> GBK字符转换::tokenize(const QString& line)
     return out;
 }
 
-void GBK字符转换::appendRun(const QString& text, int leadingBlanks)
+void RtfHtmlConverter::appendRun(const QString& text, int leadingBlanks)
 {
     if (text.isEmpty() && leadingBlanks == 0)
         return;
@@ -335,7 +335,7 @@ void GBK字符转换::appendRun(const QString& text, int leadingBlanks)
     }
 }
 
-void GBK字符转换::closeParagraph()
+void RtfHtmlConverter::closeParagraph()
 {
     if (!m_hasRuns) {
         // A second "par" in a row stands for an empty paragraph.
@@ -349,13 +349,13 @@ void GBK字符转换::closeParagraph()
     m_openTag = gRtfParagraphStart.isEmpty() ? defaultParagraphTag() : gRtfParagraphStart;
 }
 
-void GBK字符转换::handleToken(const QList<Token>& tokens, int& i)
+void RtfHtmlConverter::handleToken(const QList<Token>& tokens, int& i)
 {
     auto escapesFrom = [&](int& j) {
         QStringList esc;
         while (j < tokens.size() && tokens[j].escape)
             esc << tokens[j++].text;
-        return GBK字符::DecodeGbkEscapes(esc);
+        return gbk::DecodeGbkEscapes(esc);
     };
     const Token& t = tokens[i];
     if (t.escape) {
@@ -398,7 +398,7 @@ void GBK字符转换::handleToken(const QList<Token>& tokens, int& i)
     appendRun(text, blanks);
 }
 
-QString GBK字符转换::ConvertRtfParagraph(const QString& line)
+QString RtfHtmlConverter::ConvertRtfParagraph(const QString& line)
 {
     m_inTable = false;
     m_out.clear();
@@ -424,7 +424,7 @@ QString GBK字符转换::ConvertRtfParagraph(const QString& line)
     return gRtfParagraph;
 }
 
-QString GBK字符转换::ConvertRtfTableRow(const QString& row, bool newTable)
+QString RtfHtmlConverter::ConvertRtfTableRow(const QString& row, bool newTable)
 {
     m_inTable = true;
     m_out.clear();
@@ -478,7 +478,7 @@ QString GBK字符转换::ConvertRtfTableRow(const QString& row, bool newTable)
             QStringList esc;
             while (i < tokens.size() && tokens[i].escape)
                 esc << tokens[i++].text;
-            appendRun(w.rest.mid(blanks) + GBK字符::DecodeGbkEscapes(esc), blanks);
+            appendRun(w.rest.mid(blanks) + gbk::DecodeGbkEscapes(esc), blanks);
         }
     }
     if (open)

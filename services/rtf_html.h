@@ -4,7 +4,7 @@
 // HTML: paragraphs with their alignment, runs as spans with font, size, colour, weight,
 // slant and line decoration, and table rows as cells of the given widths.
 //
-// The document driver splits the RTF into lines, creates one GBK字符转换 per document with
+// The document driver splits the RTF into lines, creates one RtfHtmlConverter per document with
 // the document's font and colour tables, passes each body line to ConvertRtfParagraph and
 // each table row to ConvertRtfTableRow, and reads gRtfAlignment after a line to place its
 // tables.
@@ -17,7 +17,7 @@
 #include <QStringList>
 #include <QVector>
 
-namespace GBK字符 {
+namespace gbk {
 // 0..15 for 0-9, a-f, A-F; -1 for anything else.
 int HexDigitValue(QChar c);
 // "A".."F" for 10..15, otherwise "".
@@ -35,9 +35,9 @@ QString DecodeGbkEscapes(const QStringList& tokens);
 }
 
 // The converter and its format state for one document.
-class GBK字符转换 {
+class RtfHtmlConverter {
 public:
-    explicit GBK字符转换(const QStringList& fontTable = {}, const QStringList& colorTable = {});
+    explicit RtfHtmlConverter(const QStringList& fontTable = {}, const QStringList& colorTable = {});
     // A new document: every format state back to its start, with the document's tables.
     void beginDocument(const QStringList& fontTable, const QStringList& colorTable);
 

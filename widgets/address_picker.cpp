@@ -75,7 +75,7 @@ private:
 
 AddressPicker::AddressPicker(Connection& c, QWidget* parent) : PickerPanel(parent), m_conn(c)
 {
-    setObjectName("Picture3");
+    setObjectName("addressPicker");
     heading = new QLabel(QStringLiteral("报修地址"), this);
     QFont bold = heading->font();
     bold.setBold(true);

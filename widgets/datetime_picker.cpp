@@ -45,33 +45,31 @@ void ClickLabel::mousePressEvent(QMouseEvent* e)
 
 DateTimePicker::DateTimePicker(QWidget* parent) : PickerPanel(parent)
 {
-    setObjectName("Picture4");
+    setObjectName("dateTimePicker");
 
     auto* heading = new QLabel(QStringLiteral("日期及时间"), this);
-    Label1.set(17, heading);
-    Text3 = new QLineEdit(this);
-    Text3->setObjectName("Text3");
-    dropControlChars(Text3);
-    Command7 = new QPushButton(QStringLiteral("确定"), this);
-    Command8 = new QPushButton(QStringLiteral("取消"), this);
-    MonthView1 = new QCalendarWidget(this);
-    MonthView1->setObjectName("MonthView1");
-    MonthView1->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
-    MonthView1->setGridVisible(true);
-    MonthView1->setFirstDayOfWeek(Qt::Sunday);
+    valueBox = new QLineEdit(this);
+    valueBox->setObjectName("valueBox");
+    dropControlChars(valueBox);
+    okButton = new QPushButton(QStringLiteral("确定"), this);
+    cancelButton = new QPushButton(QStringLiteral("取消"), this);
+    calendar = new QCalendarWidget(this);
+    calendar->setObjectName("calendar");
+    calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+    calendar->setGridVisible(true);
+    calendar->setFirstDayOfWeek(Qt::Sunday);
 
     auto* hoursBox = new QWidget(this);
     auto* hours = new QGridLayout(hoursBox);
     hours->setSpacing(1);
     hours->setContentsMargins(0, 0, 0, 0);
     auto* hourHead = new QLabel(QStringLiteral("请选择小时"), hoursBox);
-    Label1.set(15, hourHead);
     hours->addWidget(hourHead, 0, 0, 1, 4);
     for (int i = 0; i < 24; ++i) {
         auto* l = new ClickLabel(QString("%1").arg(i, 2, 10, QChar('0')), hoursBox);
-        Label2.set(i, l);
+        hourButtons.set(i, l);
         hours->addWidget(l, 1 + i / 4, i % 4);
-        connect(l, &ClickLabel::clicked, this, [this, i] { Label2_Click(i); });
+        connect(l, &ClickLabel::clicked, this, [this, i] { chooseHour(i); });
     }
     hours->setRowStretch(7, 1);
 
@@ -80,31 +78,28 @@ DateTimePicker::DateTimePicker(QWidget* parent) : PickerPanel(parent)
     minutes->setSpacing(1);
     minutes->setContentsMargins(0, 0, 0, 0);
     auto* minuteHead = new QLabel(QStringLiteral("请选择分钟"), minutesBox);
-    Label1.set(16, minuteHead);
     minutes->addWidget(minuteHead, 0, 0, 1, 5);
     for (int i = 0; i < 30; ++i) {
         auto* l = new ClickLabel(QString(), minutesBox);
-        Label3.set(i, l);
+        minuteButtons.set(i, l);
         minutes->addWidget(l, 1 + i / 5, i % 5);
-        connect(l, &ClickLabel::clicked, this, [this, i] { Label3_Click(i); });
+        connect(l, &ClickLabel::clicked, this, [this, i] { chooseMinuteButton(i); });
     }
-    auto* next = new ClickLabel(QStringLiteral(">"), minutesBox);
-    auto* prev = new ClickLabel(QStringLiteral("<"), minutesBox);
-    Label4.set(0, next);
-    Label4.set(1, prev);
-    minutes->addWidget(next, 7, 0);
-    minutes->addWidget(prev, 7, 4);
-    connect(next, &ClickLabel::clicked, this, [this] { Label4_Click(0); });
-    connect(prev, &ClickLabel::clicked, this, [this] { Label4_Click(1); });
+    laterMinutesButton = new ClickLabel(QStringLiteral(">"), minutesBox);
+    earlierMinutesButton = new ClickLabel(QStringLiteral("<"), minutesBox);
+    minutes->addWidget(laterMinutesButton, 7, 0);
+    minutes->addWidget(earlierMinutesButton, 7, 4);
+    connect(laterMinutesButton, &ClickLabel::clicked, this, [this] { turnMinutePage(1); });
+    connect(earlierMinutesButton, &ClickLabel::clicked, this, [this] { turnMinutePage(0); });
 
     auto* valueRow = new QHBoxLayout;
     valueRow->addWidget(heading);
-    valueRow->addWidget(Text3, 1);
-    valueRow->addWidget(Command7);
-    valueRow->addWidget(Command8);
+    valueRow->addWidget(valueBox, 1);
+    valueRow->addWidget(okButton);
+    valueRow->addWidget(cancelButton);
 
     auto* grids = new QHBoxLayout;
-    grids->addWidget(MonthView1);
+    grids->addWidget(calendar);
     grids->addWidget(hoursBox);
     grids->addWidget(minutesBox);
 
@@ -113,9 +108,9 @@ DateTimePicker::DateTimePicker(QWidget* parent) : PickerPanel(parent)
     outer->addLayout(valueRow);
     outer->addLayout(grids);
 
-    connect(MonthView1, &QCalendarWidget::clicked, this, &DateTimePicker::MonthView1_DateClick);
-    connect(Command7, &QPushButton::clicked, this, &DateTimePicker::Command7_Click);
-    connect(Command8, &QPushButton::clicked, this, &DateTimePicker::Command8_Click);
+    connect(calendar, &QCalendarWidget::clicked, this, &DateTimePicker::chooseDate);
+    connect(okButton, &QPushButton::clicked, this, &DateTimePicker::accept);
+    connect(cancelButton, &QPushButton::clicked, this, &DateTimePicker::cancel);
 
     showMinutePage(0);
     paintHours();
@@ -126,32 +121,32 @@ DateTimePicker::DateTimePicker(QWidget* parent) : PickerPanel(parent)
 void DateTimePicker::paintHours()
 {
     const QColor text = palette().color(QPalette::WindowText);
-    for (auto& [i, l] : Label2)
+    for (auto& [i, l] : hourButtons)
         l->setColors(hourColor, text);
 }
 
 void DateTimePicker::paintMinutes()
 {
     const QColor text = palette().color(QPalette::WindowText);
-    for (auto& [i, l] : Label3)
+    for (auto& [i, l] : minuteButtons)
         l->setColors(i % 5 == 0 ? minuteColor5 : minuteColor, text);
 }
 
 void DateTimePicker::showMinutePage(int page)
 {
     m_shownPage = page;
-    for (auto& [i, l] : Label3)
+    for (auto& [i, l] : minuteButtons)
         l->setText(QString("%1").arg(i + 30 * page, 2, 10, QChar('0')));
-    Label4(0)->setVisible(page == 0);
-    Label4(1)->setVisible(page == 1);
+    laterMinutesButton->setVisible(page == 0);
+    earlierMinutesButton->setVisible(page == 1);
 }
 
 void DateTimePicker::open(int target, const QString& text, const QString& name)
 {
     m_name = name;
-    Text3->setText(text);
-    Tag = QString::number(target);
-    LoadTime(text);
+    valueBox->setText(text);
+    m_target = target;
+    loadTime(text);
     show();
     raise();
 }
@@ -162,7 +157,7 @@ void DateTimePicker::openUnder(QWidget* button, int target, const QString& text,
     PickerPanel::openUnder(button);
 }
 
-void DateTimePicker::LoadTime(const QString& text)
+void DateTimePicker::loadTime(const QString& text)
 {
     m_hour = 0;
     m_minuteButton = 0;
@@ -171,80 +166,79 @@ void DateTimePicker::LoadTime(const QString& text)
     if (!t.isValid()) {
         if (!text.isEmpty())
             MsgBox(QStringLiteral("日期时间非法"));
-        MonthView1->setSelectedDate(Clock::today());
+        calendar->setSelectedDate(Clock::today());
         paintHours();
         showMinutePage(0);
         paintMinutes();
         return;
     }
-    MonthView1->setSelectedDate(t.date());
+    calendar->setSelectedDate(t.date());
     const int hour = t.time().hour();
     const int minute = t.time().minute();
     paintHours();
-    Label2(hour)->setColors(chosenColor, Qt::white);
+    hourButtons(hour)->setColors(chosenColor, Qt::white);
     m_hour = hour;
     m_minutePage = minute >= 30 ? 1 : 0;
     m_minuteButton = minute % 30;
     showMinutePage(m_minutePage);
     paintMinutes();
-    Label3(m_minuteButton)->setColors(chosenColor, Qt::white);
+    minuteButtons(m_minuteButton)->setColors(chosenColor, Qt::white);
 }
 
 void DateTimePicker::compose(const QDate& date)
 {
     // The chosen minute itself counts, whichever page is shown at the moment.
-    Text3->setText(composeRepairDateTime(date, m_hour, chosenMinute()));
+    valueBox->setText(composeRepairDateTime(date, m_hour, chosenMinute()));
 }
 
-void DateTimePicker::Label2_Click(int Index)
+void DateTimePicker::chooseHour(int hour)
 {
     paintHours();
-    Label2(Index)->setColors(chosenColor, Qt::white);
-    m_hour = Index;
-    compose(MonthView1->selectedDate());
+    hourButtons(hour)->setColors(chosenColor, Qt::white);
+    m_hour = hour;
+    compose(calendar->selectedDate());
 }
 
-void DateTimePicker::Label3_Click(int Index)
+void DateTimePicker::chooseMinuteButton(int button)
 {
     paintMinutes();
-    Label3(Index)->setColors(chosenColor, Qt::white);
-    m_minuteButton = Index;
+    minuteButtons(button)->setColors(chosenColor, Qt::white);
+    m_minuteButton = button;
     m_minutePage = m_shownPage;
-    compose(MonthView1->selectedDate());
+    compose(calendar->selectedDate());
 }
 
-void DateTimePicker::Label4_Click(int Index)
+void DateTimePicker::turnMinutePage(int page)
 {
-    const int page = Index == 0 ? 1 : 0;
     showMinutePage(page);
     paintMinutes();
     if (m_minutePage == page)
-        Label3(m_minuteButton)->setColors(chosenColor, Qt::white);
+        minuteButtons(m_minuteButton)->setColors(chosenColor, Qt::white);
 }
 
-void DateTimePicker::MonthView1_DateClick(const QDate& date)
+void DateTimePicker::chooseDate(const QDate& date)
 {
-    if (MonthView1->selectedDate() != date)
-        MonthView1->setSelectedDate(date);
+    if (calendar->selectedDate() != date)
+        calendar->setSelectedDate(date);
     compose(date);
-    Text3->setFocus();
+    valueBox->setFocus();
 }
 
-void DateTimePicker::Command7_Click()
+void DateTimePicker::accept()
 {
-    const int target = Tag.toInt();
-    const QString value = Text3->text();
+    const int target = m_target;
+    const QString value = valueBox->text();
     // The same refusal as the save's: an impossible date never reaches the box.
     if (!value.trimmed().isEmpty() && !parseRepairDateTime(value).isValid()) {
         MsgBox(impossibleTimeText(m_name, value.trimmed()));
-        Text3->setFocus();
+        valueBox->setFocus();
         return;
     }
     hide();
     emit accepted(target, value);
 }
 
-void DateTimePicker::Command8_Click()
+void DateTimePicker::cancel()
 {
     hide();
     emit cancelled();

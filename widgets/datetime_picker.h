@@ -46,37 +46,28 @@ class DateTimePicker : public PickerPanel {
 public:
     explicit DateTimePicker(QWidget* parent = nullptr);
 
-    // Controls, named as the panel has always named them.
-    QCalendarWidget* MonthView1;
-    QLineEdit* Text3;
-    QPushButton* Command7;   // 确定
-    QPushButton* Command8;   // 取消
-    ControlArray<QLabel> Label1;       // 15 请选择小时, 16 请选择分钟, 17 日期及时间
-    ControlArray<ClickLabel> Label2;   // hours 0..23
-    ControlArray<ClickLabel> Label3;   // minute buttons 0..29
-    ControlArray<ClickLabel> Label4;   // 0 ">" (show 30-59), 1 "<" (show 00-29)
+    QLineEdit* valueBox;                   // 日期及时间: the composed value, typed over freely
+    QPushButton* okButton;                 // 确定
+    QPushButton* cancelButton;             // 取消
+    QCalendarWidget* calendar;
+    ControlArray<ClickLabel> hourButtons;     // 请选择小时: 00..23
+    ControlArray<ClickLabel> minuteButtons;   // 请选择分钟: the 30 minutes of the page shown
+    ClickLabel* laterMinutesButton;           // ">": shows 30-59
+    ClickLabel* earlierMinutesButton;         // "<": shows 00-29
 
-    // The box the panel serves ("0", "5", ...), as the host numbers its boxes.
-    QString Tag;
-
-    // Opens for a target box: Text3 = text, Tag = target, LoadTime(text), shown in front.
-    // The host places the panel afterwards.
+    // Opens for a target box: the value box takes the text, the panel the box's time
+    // (loadTime), shown in front. The host places the panel afterwards.
     // `name` names the box in the message that refuses an impossible date or time at "确定".
     void open(int target, const QString& text, const QString& name = QStringLiteral("日期时间"));
     // The same, placed under the box's "…" button (see PickerPanel).
     void openUnder(QWidget* button, int target, const QString& text, const QString& name = QStringLiteral("日期时间"));
     using PickerPanel::openUnder;
+    // The box the panel serves (0, 5, ...), as the host numbers its boxes.
+    int target() const { return m_target; }
 
     // Sets calendar, buttons and pages from a box's text; "日期时间非法" for a non-empty text
-    // that is no date. Text3 is not changed.
-    void LoadTime(const QString& text);
-
-    void Label2_Click(int Index);
-    void Label3_Click(int Index);
-    void Label4_Click(int Index);
-    void MonthView1_DateClick(const QDate& date);
-    void Command7_Click();
-    void Command8_Click();
+    // that is no date. The value box is not changed.
+    void loadTime(const QString& text);
 
     // Panel state: chosen hour (0-23), chosen minute button (0-29) and its page (0 or 1).
     int chosenHour() const { return m_hour; }
@@ -98,13 +89,21 @@ signals:
 
 protected:
     // Esc: 取消.
-    void dismiss() override { Command8_Click(); }
+    void dismiss() override { cancel(); }
 
 private:
+    void chooseHour(int hour);
+    void chooseMinuteButton(int button);
+    // Shows the other page of minute buttons; the chosen minute stays chosen.
+    void turnMinutePage(int page);
+    void showMinutePage(int page);
+    void chooseDate(const QDate& date);
+    void accept();
+    void cancel();
     void paintHours();
     void paintMinutes();
-    void showMinutePage(int page);
     void compose(const QDate& date);
+    int m_target = 0;
     int m_hour = 0;
     int m_minuteButton = 0;
     int m_minutePage = 0;

@@ -38,7 +38,7 @@ TreePickerPanel::TreePickerPanel(const QString& name, const QString& headingText
 }
 
 EquipmentPicker::EquipmentPicker(Connection& c, QWidget* parent)
-    : TreePickerPanel("Picture5", QStringLiteral("报修设备"), parent), m_conn(c)
+    : TreePickerPanel("equipmentPicker", QStringLiteral("报修设备"), parent), m_conn(c)
 {
     resize(380, 400);
     connect(tree, &TreeView::NodeClick, this,
@@ -102,7 +102,7 @@ void EquipmentPicker::choose()
 }
 
 SuiteFacilityPicker::SuiteFacilityPicker(Connection& c, QWidget* parent)
-    : TreePickerPanel("Picture6", QStringLiteral("套内设备选择"), parent), m_conn(c)
+    : TreePickerPanel("suiteFacilityPicker", QStringLiteral("套内设备选择"), parent), m_conn(c)
 {
     resize(380, 300);
     connect(tree, &TreeView::NodeClick, this, [this](QTreeWidgetItem* n) { chooseButton->setEnabled(n != nullptr); });

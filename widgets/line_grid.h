@@ -6,7 +6,7 @@
 // are one table:
 //
 //     struct Price { qint64 id = 0; double price = 0; QDate start; QString remark; };   // needs `id`
-//     m_lines = new LineGrid<Price>(MSFlexGrid1, {
+//     m_lines = new LineGrid<Price>(priceGrid, {
 //         {.header = "序", .width = 450},                                   // the line's number
 //         {.header = "单价", .width = 1600, .align = flexAlignRightCenter,
 //          .text = [](const Price& p) { return vb::Format(p.price, "0.00"); },
@@ -16,8 +16,8 @@
 //          .table = "…", .column = "备注"},
 //         {.header = "", .width = 0, .text = [](const Price& p) { return QString::number(p.id); }},
 //     });
-//     m_lines->setTextEditor(Text1);     // number cells take the numeric key rule by themselves
-//     m_lines->setDateEditor(DTPicker1);
+//     m_lines->setTextEditor(cellTextBox);     // number cells take the numeric key rule by themselves
+//     m_lines->setDateEditor(cellDateBox);
 //
 //     m_lines->setLines(Store::prices(gConn, office));   // the grid shows them
 //     const Price* p = m_lines->lineAt(row);              // the line behind a row (acted on by id)

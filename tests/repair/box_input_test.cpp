@@ -38,7 +38,7 @@ TEST_F(BoxInputTest, EveryBoxOfTheRepairWindowsDropsControlCharacters)
         {"questionnaire", [] { return Forms::show<QuestionnaireWindow>(); }},
         {"requisitions", [] { return Forms::show<RequisitionWindow>(); }},
         {"statistics", [] { return Forms::show<RepairStatisticsWindow>(); }},
-        {"item categories", [] { return Forms::show<frm维修项目类别设置>(); }},
+        {"item categories", [] { return Forms::show<ItemCategorySettingsWindow>(); }},
         {"item hours", [] { return Forms::show<ItemHoursSettingsWindow>(); }},
     };
     for (const Case& c : cases) {

@@ -79,7 +79,7 @@ TEST_F(ClosingTimePickerTest, OpensUnderItsButtonWholeAndClearOfThePanelsTitle)
         EXPECT_TRUE(w->rect().contains(picker));
         EXPECT_FALSE(picker.intersects(inWindow(title)));
         // The focus is in the picker's value box: Esc is its 取消.
-        EXPECT_EQ(QApplication::focusWidget(), w->recordPanel->timePicker->Text3);
+        EXPECT_EQ(QApplication::focusWidget(), w->recordPanel->timePicker->valueBox);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
         EXPECT_FALSE(w->recordPanel->timePicker->isVisible());
         EXPECT_TRUE(w->recordPanel->isVisible());
@@ -89,8 +89,8 @@ TEST_F(ClosingTimePickerTest, OpensUnderItsButtonWholeAndClearOfThePanelsTitle)
 TEST_F(ClosingTimePickerTest, APickedTimeFillsItsBoxAndClosingThePanelOrTheWindowClosesThePicker)
 {
     openPicker(w->recordPanel->completionTimeBox, w->recordPanel->completionPickButton);
-    QTest::mouseClick(w->recordPanel->timePicker->Label2(16), Qt::LeftButton);
-    QTest::mouseClick(w->recordPanel->timePicker->Command7, Qt::LeftButton);
+    QTest::mouseClick(w->recordPanel->timePicker->hourButtons(16), Qt::LeftButton);
+    QTest::mouseClick(w->recordPanel->timePicker->okButton, Qt::LeftButton);
     EXPECT_FALSE(w->recordPanel->timePicker->isVisible());
     EXPECT_TRUE(w->recordPanel->completionTimeBox->text().endsWith(" 16:00")) << w->recordPanel->completionTimeBox->text().toStdString();
 

@@ -1,6 +1,6 @@
 #include "dispatch_fixture.h"
 #include "ui_driver.h"
-#include "repair/task_sheet.h"
+#include "repair/task_sheet_print_window.h"
 #include "services/print_dialog.h"
 #include <QComboBox>
 #include <QListWidget>
@@ -20,9 +20,9 @@ protected:
     // Prints the sheet the dispatch window filled and reads the page back as laid-out text.
     QStringList printedLines()
     {
-        auto* sheet = Forms::instance<frm维修服务任务单打印>();
+        auto* sheet = Forms::instance<TaskSheetPrintWindow>();
         EXPECT_NE(sheet, nullptr);
-        if (!sheet || !sheet->PrintSheet())
+        if (!sheet || !sheet->printSheet())
             return {};
         QProcess p;
         p.start("pdftotext", {"-layout", sheet->lastOutputFile(), "-"});
@@ -56,7 +56,7 @@ TEST_F(DispatchPrintTest, FixedSheetCarriesTheEditorsValuesInTheirBoxes)
     auto* f = open();
     click(f, "00000007");
     ui::press(f->printButton);
-    auto* sheet = Forms::instance<frm维修服务任务单打印>();
+    auto* sheet = Forms::instance<TaskSheetPrintWindow>();
     ASSERT_NE(sheet, nullptr);
     // The editor keeps its line break; only the sheet shows a blank.
     EXPECT_EQ(f->contentBox->toPlainText(), "卫生间地漏返水\n楼下有水渍");
@@ -121,20 +121,20 @@ TEST_F(DispatchPrintTest, LongContentStaysInItsBoxes)
     auto* f = open();
     click(f, "00000008");
     ui::press(f->printButton);
-    auto* sheet = Forms::instance<frm维修服务任务单打印>();
+    auto* sheet = Forms::instance<TaskSheetPrintWindow>();
     ASSERT_NE(sheet, nullptr);
     // Internal request: the department as 项目名称, no office lines.
-    EXPECT_EQ(sheet->Label2(18)->text(), "工程部");
-    EXPECT_EQ(sheet->Label1(85)->text(), "");
-    EXPECT_EQ(sheet->Label2(8)->text(), "2026/12/13 08:00");   // the box after the last content line
-    EXPECT_EQ(sheet->Label2(18)->text(), "工程部");
+    EXPECT_EQ(sheet->values(18)->text(), "工程部");
+    EXPECT_EQ(sheet->captions(85)->text(), "");
+    EXPECT_EQ(sheet->values(8)->text(), "2026/12/13 08:00");   // the box after the last content line
+    EXPECT_EQ(sheet->values(18)->text(), "工程部");
     QString shown;
     for (int i = 4; i <= 7; ++i)
-        shown += sheet->Label2(i)->text();
+        shown += sheet->values(i)->text();
     EXPECT_TRUE(shown.endsWith("…"));
     EXPECT_LT(shown.size(), content.size());
-    EXPECT_GE(TaskSheetForm::fontSize(sheet->Label2(16)), 5.0);
-    EXPECT_LT(TaskSheetForm::fontSize(sheet->Label2(16)), 9.0);
+    EXPECT_GE(TaskSheetForm::fontSize(sheet->values(16)), 5.0);
+    EXPECT_LT(TaskSheetForm::fontSize(sheet->values(16)), 9.0);
 
     const QStringList lines = printedLines();
     ASSERT_FALSE(lines.isEmpty());
@@ -166,7 +166,7 @@ TEST_F(DispatchPrintTest, DepartmentFormatGoesThroughThePrintDialog)
     QString tag;
     QStringList headers, lists, formats;
     Forms::setModalHook([&](Form* dialog) {
-        auto* d = dynamic_cast<frm打印控制*>(dialog);
+        auto* d = dynamic_cast<PrintControlWindow*>(dialog);
         ASSERT_NE(d, nullptr);
         tag = d->callerWindow();
         headers = d->headerDescriptions();
@@ -184,13 +184,13 @@ TEST_F(DispatchPrintTest, DepartmentFormatGoesThroughThePrintDialog)
     expected.sort();
     EXPECT_EQ(formats, expected);
     // No fixed sheet on this path.
-    EXPECT_EQ(Forms::instance<frm维修服务任务单打印>(), nullptr);
+    EXPECT_EQ(Forms::instance<TaskSheetPrintWindow>(), nullptr);
 
     // A department without a format of its own for this window gets the fixed sheet.
     setIdentity({"0108", "钱七", "D03", "物业部", "P0301", "调度员", "C1", "职能部门", "G2", "操作岗"});
     tag.clear();
     ui::press(f->printButton);
     EXPECT_TRUE(tag.isEmpty());
-    ASSERT_NE(Forms::instance<frm维修服务任务单打印>(), nullptr);
-    EXPECT_EQ(Forms::instance<frm维修服务任务单打印>()->Label2(20)->text(), "00000009");
+    ASSERT_NE(Forms::instance<TaskSheetPrintWindow>(), nullptr);
+    EXPECT_EQ(Forms::instance<TaskSheetPrintWindow>()->values(20)->text(), "00000009");
 }

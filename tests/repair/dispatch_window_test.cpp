@@ -505,17 +505,17 @@ TEST_F(DispatchTest, AppointmentPickerWritesTheAppointmentBox)
     click(f, "00000001");
     ui::press(f->appointmentButton);
     ASSERT_TRUE(f->timePicker->isVisible());
-    EXPECT_EQ(f->timePicker->Tag, "5");
-    EXPECT_EQ(f->timePicker->Text3->text(), "2026/12/14 15:05");
-    ui::mouseClick(f->timePicker->Label2(9), QPoint(3, 3));
-    ui::press(f->timePicker->Command7);
+    EXPECT_EQ(f->timePicker->target(), 5);
+    EXPECT_EQ(f->timePicker->valueBox->text(), "2026/12/14 15:05");
+    ui::mouseClick(f->timePicker->hourButtons(9), QPoint(3, 3));
+    ui::press(f->timePicker->okButton);
     EXPECT_FALSE(f->timePicker->isVisible());
     EXPECT_EQ(f->appointmentBox->text(), "2026-12-14 09:05");
     // Shown and printed, never stored.
     EXPECT_EQ(gConn.query("SELECT 预约时间 FROM PG派工单 WHERE 编号 = ?", {"00000001"}).dateTime(0, "预约时间"),
               at(14, 15, 5));
     ui::press(f->appointmentButton);
-    ui::press(f->timePicker->Command8);
+    ui::press(f->timePicker->cancelButton);
     EXPECT_EQ(f->appointmentBox->text(), "2026-12-14 09:05");
 }
 

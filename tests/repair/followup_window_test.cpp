@@ -302,11 +302,11 @@ TEST_F(FollowupTest, VisitTimeComesFromThePicker)
     press(f->visitTimeButton);
     ASSERT_TRUE(f->visitTimePicker->isVisible());
     // The hour button 15, then OK.
-    const QPoint p = f->visitTimePicker->Label2(15)->rect().center();
-    QMouseEvent down(QEvent::MouseButtonPress, p, f->visitTimePicker->Label2(15)->mapToGlobal(p), Qt::LeftButton,
+    const QPoint p = f->visitTimePicker->hourButtons(15)->rect().center();
+    QMouseEvent down(QEvent::MouseButtonPress, p, f->visitTimePicker->hourButtons(15)->mapToGlobal(p), Qt::LeftButton,
                      Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(f->visitTimePicker->Label2(15), &down);
-    press(f->visitTimePicker->Command7);
+    QApplication::sendEvent(f->visitTimePicker->hourButtons(15), &down);
+    press(f->visitTimePicker->okButton);
     EXPECT_EQ(f->visitTimeBox->text(), "2026-12-12 15:05");
     press(f->saveButton);
     EXPECT_EQ(gConn.query("SELECT 回访时间 FROM PG派工单 WHERE 编号 = ?", {"00000401"}).dateTime(0, "回访时间"),

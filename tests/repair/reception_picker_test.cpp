@@ -1,6 +1,8 @@
 #include "platform/clock.h"
 #include "widgets/datetime_picker.h"
 #include "support/db_fixture.h"
+#include "support/ui_actions.h"
+#include <QPushButton>
 #include <QCalendarWidget>
 #include <QLineEdit>
 
@@ -11,7 +13,7 @@ protected:
     int chosenHourButton() const
     {
         int found = -1;
-        for (auto& [i, l] : p->Label2)
+        for (auto& [i, l] : p->hourButtons)
             if (l->backColor() == DateTimePicker::chosenColor)
                 found = found < 0 ? i : 99;
         return found;
@@ -19,11 +21,12 @@ protected:
     int chosenMinuteButtonShown() const
     {
         int found = -1;
-        for (auto& [i, l] : p->Label3)
+        for (auto& [i, l] : p->minuteButtons)
             if (l->backColor() == DateTimePicker::chosenColor)
                 found = found < 0 ? i : 99;
         return found;
     }
+    static void click(QWidget* button) { ui::mouseClick(button, QPoint(3, 3)); }
     std::unique_ptr<DateTimePicker> p = std::make_unique<DateTimePicker>();
 };
 }
@@ -53,52 +56,52 @@ TEST_F(PickerTest, LoadTimeSetsCalendarButtonsAndPage)
         dialogs->clear();
         p->open(5, c.text);
         EXPECT_EQ(dialogs->saw("日期时间非法"), c.message);
-        EXPECT_EQ(p->Text3->text(), c.text);
-        EXPECT_EQ(p->Tag, "5");
-        EXPECT_EQ(p->MonthView1->selectedDate(), c.date);
+        EXPECT_EQ(p->valueBox->text(), c.text);
+        EXPECT_EQ(p->target(), 5);
+        EXPECT_EQ(p->calendar->selectedDate(), c.date);
         EXPECT_EQ(chosenHourButton(), c.hour);
         EXPECT_EQ(p->shownMinutePage(), c.page);
         EXPECT_EQ(chosenMinuteButtonShown(), c.minuteButton);
-        EXPECT_EQ(p->Label3(0)->text(), c.page ? "30" : "00");
-        EXPECT_EQ(p->Label4(0)->isHidden(), c.page == 1);
-        EXPECT_EQ(p->Label4(1)->isHidden(), c.page == 0);
+        EXPECT_EQ(p->minuteButtons(0)->text(), c.page ? "30" : "00");
+        EXPECT_EQ(p->laterMinutesButton->isHidden(), c.page == 1);
+        EXPECT_EQ(p->earlierMinutesButton->isHidden(), c.page == 0);
     }
 }
 
 TEST_F(PickerTest, MinuteButtonsKeepTheirColoursByPosition)
 {
     p->open(0, "2024-05-06 10:07");
-    EXPECT_EQ(p->Label3(5)->backColor(), DateTimePicker::minuteColor5);
-    EXPECT_EQ(p->Label3(6)->backColor(), DateTimePicker::minuteColor);
-    EXPECT_EQ(p->Label3(7)->backColor(), DateTimePicker::chosenColor);
-    EXPECT_EQ(p->Label3(7)->foreColor(), QColor(Qt::white));
-    EXPECT_EQ(p->Label2(3)->backColor(), DateTimePicker::hourColor);
+    EXPECT_EQ(p->minuteButtons(5)->backColor(), DateTimePicker::minuteColor5);
+    EXPECT_EQ(p->minuteButtons(6)->backColor(), DateTimePicker::minuteColor);
+    EXPECT_EQ(p->minuteButtons(7)->backColor(), DateTimePicker::chosenColor);
+    EXPECT_EQ(p->minuteButtons(7)->foreColor(), QColor(Qt::white));
+    EXPECT_EQ(p->hourButtons(3)->backColor(), DateTimePicker::hourColor);
 }
 
 TEST_F(PickerTest, ComposesFromChosenHourMinuteAndDate)
 {
     p->open(0, "2024-05-06 14:35");
     // A minute on the second page, back to the first page, then an hour.
-    p->Label4_Click(1);
+    click(p->earlierMinutesButton);
     EXPECT_EQ(chosenMinuteButtonShown(), -1);
-    p->Label2_Click(9);
-    EXPECT_EQ(p->Text3->text(), "2024-05-06 09:35");
-    p->Label4_Click(0);
+    click(p->hourButtons(9));
+    EXPECT_EQ(p->valueBox->text(), "2024-05-06 09:35");
+    click(p->laterMinutesButton);
     EXPECT_EQ(chosenMinuteButtonShown(), 5);
     // Paging alone does not recompose.
-    EXPECT_EQ(p->Text3->text(), "2024-05-06 09:35");
-    p->Label3_Click(12);
-    EXPECT_EQ(p->Text3->text(), "2024-05-06 09:42");
-    p->MonthView1_DateClick(QDate(2024, 6, 1));
-    EXPECT_EQ(p->Text3->text(), "2024-06-01 09:42");
+    EXPECT_EQ(p->valueBox->text(), "2024-05-06 09:35");
+    click(p->minuteButtons(12));
+    EXPECT_EQ(p->valueBox->text(), "2024-05-06 09:42");
+    ui::clickDate(p->calendar, QDate(2024, 6, 1));
+    EXPECT_EQ(p->valueBox->text(), "2024-06-01 09:42");
 }
 
 TEST_F(PickerTest, EmptyBoxThenDateGivesMidnight)
 {
     p->open(0, "");
-    p->MonthView1_DateClick(QDate(2026, 12, 1));
-    EXPECT_EQ(p->Text3->text(), "2026-12-01 00:00");
-    EXPECT_EQ(parseRepairDateTime(p->Text3->text()), QDateTime(QDate(2026, 12, 1), QTime(0, 0)));
+    ui::clickDate(p->calendar, QDate(2026, 12, 1));
+    EXPECT_EQ(p->valueBox->text(), "2026-12-01 00:00");
+    EXPECT_EQ(parseRepairDateTime(p->valueBox->text()), QDateTime(QDate(2026, 12, 1), QTime(0, 0)));
 }
 
 TEST_F(PickerTest, OkHandsBackTargetAndTextCancelNothing)
@@ -106,14 +109,14 @@ TEST_F(PickerTest, OkHandsBackTargetAndTextCancelNothing)
     QList<std::pair<int, QString>> ok;
     QObject::connect(p.get(), &DateTimePicker::accepted, [&](int t, const QString& v) { ok.append({t, v}); });
     p->open(5, "2024-05-06 14:35");
-    p->Text3->setText("2024-05-07 08:10");
-    p->Command7_Click();
+    ui::replaceText(p->valueBox, "2024-05-07 08:10");
+    ui::press(p->okButton);
     ASSERT_EQ(ok.count(), 1);
     EXPECT_EQ(ok[0].first, 5);
     EXPECT_EQ(ok[0].second, "2024-05-07 08:10");
     EXPECT_TRUE(p->isHidden());
     p->open(0, "");
-    p->Command8_Click();
+    ui::press(p->cancelButton);
     EXPECT_EQ(ok.count(), 1);
     EXPECT_TRUE(p->isHidden());
 }

@@ -2,7 +2,8 @@
 #include "grid_cells.h"
 #include "app/globals.h"
 #include "repair/repair_order.h"
-#include "repair/task_sheet.h"
+#include "repair/task_sheet_print_window.h"
+#include "repair/task_sheet_view_window.h"
 #include "services/print_dialog.h"
 #include <QListWidget>
 #include <QPointer>
@@ -677,7 +678,7 @@ TEST_F(ReceptionTest, PrintGoesThroughTheDepartmentsFormat)
     QString tag;
     QStringList documents;
     Forms::setModalHook([&](Form* f) {
-        if (auto* dlg = dynamic_cast<frm打印控制*>(f)) {
+        if (auto* dlg = dynamic_cast<PrintControlWindow*>(f)) {
             tag = dlg->callerWindow();
             documents = dlg->headerDescriptions();
         }
@@ -686,7 +687,7 @@ TEST_F(ReceptionTest, PrintGoesThroughTheDepartmentsFormat)
     EXPECT_EQ(tag, "frm报修接待");
     ASSERT_EQ(documents.size(), 1);
     EXPECT_TRUE(documents[0].contains("00000008"));
-    EXPECT_EQ(Forms::instance<frm维修服务任务单打印>(), nullptr);
+    EXPECT_EQ(Forms::instance<TaskSheetPrintWindow>(), nullptr);
 }
 
 TEST_F(ReceptionTest, PrintFillsTheFixedSheetFromTheEditor)
@@ -698,27 +699,27 @@ TEST_F(ReceptionTest, PrintFillsTheFixedSheetFromTheEditor)
     click("00000004");
     const QString content = w->requestPanel->contentBox->text();
     ui::press(w->requestPanel->printButton);
-    auto* sheet = Forms::instance<frm维修服务任务单打印>();
+    auto* sheet = Forms::instance<TaskSheetPrintWindow>();
     ASSERT_NE(sheet, nullptr);
-    EXPECT_EQ(sheet->Label2(20)->text(), "00000004");
-    EXPECT_EQ(sheet->Label2(0)->text(), "王建国");
-    EXPECT_EQ(sheet->Label2(18)->text(), "工程部");   // internal request
-    EXPECT_EQ(sheet->Label1(84)->text(), "");
-    EXPECT_FALSE(sheet->Label1(88)->isHidden());
-    EXPECT_TRUE(sheet->Label2(5)->text().contains("1号客梯运行时有异响 轿厢门关闭缓慢"));
+    EXPECT_EQ(sheet->values(20)->text(), "00000004");
+    EXPECT_EQ(sheet->values(0)->text(), "王建国");
+    EXPECT_EQ(sheet->values(18)->text(), "工程部");   // internal request
+    EXPECT_EQ(sheet->captions(84)->text(), "");
+    EXPECT_FALSE(sheet->captions(88)->isHidden());
+    EXPECT_TRUE(sheet->values(5)->text().contains("1号客梯运行时有异响 轿厢门关闭缓慢"));
     // The editor keeps its line breaks.
     EXPECT_EQ(w->requestPanel->contentBox->text(), content);
 
     click("00000008");
     ui::press(w->requestPanel->printButton);
-    EXPECT_EQ(sheet->Label2(18)->text(), "翠湖花园管理处");
-    EXPECT_EQ(sheet->Label1(89)->text(), "联系电话：0571-88880001");
-    EXPECT_TRUE(sheet->Label1(88)->isHidden());
-    EXPECT_FALSE(sheet->Label1(87)->isHidden());
+    EXPECT_EQ(sheet->values(18)->text(), "翠湖花园管理处");
+    EXPECT_EQ(sheet->captions(89)->text(), "联系电话：0571-88880001");
+    EXPECT_TRUE(sheet->captions(88)->isHidden());
+    EXPECT_FALSE(sheet->captions(87)->isHidden());
 
     ui::press(w->requestPanel->printBlankButton);
-    EXPECT_EQ(sheet->Label2(20)->text(), "");
-    EXPECT_EQ(sheet->Label1(84)->text(), "翠湖花园管理处");
+    EXPECT_EQ(sheet->values(20)->text(), "");
+    EXPECT_EQ(sheet->captions(84)->text(), "翠湖花园管理处");
 }
 
 TEST_F(ReceptionTest, PickerPanelServesBothTimes)
@@ -728,23 +729,23 @@ TEST_F(ReceptionTest, PickerPanelServesBothTimes)
     w->requestPanel->appointmentBox->clear();
     ui::press(w->requestPanel->requestTimeButton);
     EXPECT_FALSE(w->timePicker->isHidden());
-    EXPECT_EQ(w->timePicker->Tag, "0");
-    w->timePicker->MonthView1_DateClick(QDate(2026, 12, 20));
-    ui::mouseClick(w->timePicker->Label2(8), QPoint(3, 3));
-    ui::press(w->timePicker->Command7);
+    EXPECT_EQ(w->timePicker->target(), 0);
+    ui::clickDate(w->timePicker->calendar, QDate(2026, 12, 20));
+    ui::mouseClick(w->timePicker->hourButtons(8), QPoint(3, 3));
+    ui::press(w->timePicker->okButton);
     EXPECT_EQ(w->requestPanel->requestTimeBox->text(), "2026-12-20 08:00");
     EXPECT_EQ(w->requestPanel->appointmentBox->text(), "2026-12-20 08:00");
     EXPECT_TRUE(w->timePicker->isHidden());
     ui::press(w->requestPanel->appointmentButton);
-    EXPECT_EQ(w->timePicker->Tag, "5");
-    ui::mouseClick(w->timePicker->Label4(0), QPoint(3, 3));
-    ui::mouseClick(w->timePicker->Label3(15), QPoint(3, 3));
-    ui::press(w->timePicker->Command7);
+    EXPECT_EQ(w->timePicker->target(), 5);
+    ui::mouseClick(w->timePicker->laterMinutesButton, QPoint(3, 3));
+    ui::mouseClick(w->timePicker->minuteButtons(15), QPoint(3, 3));
+    ui::press(w->timePicker->okButton);
     EXPECT_EQ(w->requestPanel->appointmentBox->text(), "2026-12-20 08:45");
     EXPECT_EQ(w->requestPanel->requestTimeBox->text(), "2026-12-20 08:00");
     ui::press(w->requestPanel->appointmentButton);
-    ui::mouseClick(w->timePicker->Label2(23), QPoint(3, 3));
-    ui::press(w->timePicker->Command8);
+    ui::mouseClick(w->timePicker->hourButtons(23), QPoint(3, 3));
+    ui::press(w->timePicker->cancelButton);
     EXPECT_EQ(w->requestPanel->appointmentBox->text(), "2026-12-20 08:45");
     dialogs->answers.enqueue(vbYes);   // closing drops the unsaved times
 }
@@ -788,8 +789,8 @@ TEST_F(ReceptionTest, AStoredTimeThatIsNoRealDateShowsEmptyWithTheStoredTextOnHo
     EXPECT_EQ(order("00000008").text(0, "预约时间"), "2026-12-32 10:00");
     // ... a time picked for it replaces it.
     ui::press(w->requestPanel->appointmentButton);
-    ui::replaceText(w->timePicker->Text3, "2026-12-14 09:30");
-    ui::press(w->timePicker->Command7);
+    ui::replaceText(w->timePicker->valueBox, "2026-12-14 09:30");
+    ui::press(w->timePicker->okButton);
     EXPECT_EQ(w->requestPanel->appointmentBox->toolTip(), "");
     ui::press(w->requestPanel->saveButton);
     EXPECT_EQ(order("00000008").dateTime(0, "预约时间"), QDateTime(QDate(2026, 12, 14), QTime(9, 30)));
@@ -816,24 +817,24 @@ TEST_F(ReceptionTest, PickerRefusesAnImpossibleDateOrTime)
         const QString before = c.box->text();
         dialogs->clear();
         ui::press(c.button);
-        ui::replaceText(w->timePicker->Text3, QString::fromUtf8(c.typed));
-        ui::press(w->timePicker->Command7);
+        ui::replaceText(w->timePicker->valueBox, QString::fromUtf8(c.typed));
+        ui::press(w->timePicker->okButton);
         EXPECT_EQ(dialogs->texts(), QStringList{QString::fromUtf8(c.message)});
         EXPECT_FALSE(w->timePicker->isHidden());
         EXPECT_EQ(c.box->text(), before);
-        ui::press(w->timePicker->Command8);
+        ui::press(w->timePicker->cancelButton);
     }
     // A real one is taken.
     ui::press(w->requestPanel->appointmentButton);
-    ui::replaceText(w->timePicker->Text3, "2026-12-14 09:30");
-    ui::press(w->timePicker->Command7);
+    ui::replaceText(w->timePicker->valueBox, "2026-12-14 09:30");
+    ui::press(w->timePicker->okButton);
     EXPECT_EQ(w->requestPanel->appointmentBox->text(), "2026-12-14 09:30");
     dialogs->answers.enqueue(vbYes);   // closing drops the unsaved time
 }
 
 TEST_F(ReceptionTest, ViewShowsAnOrdersWholeLife)
 {
-    auto* view = Forms::load<frm维修服务任务单查看>();
+    auto* view = Forms::load<TaskSheetViewWindow>();
     struct Case {
         const char* number;
         std::vector<std::pair<int, const char*>> boxes;
@@ -857,12 +858,12 @@ TEST_F(ReceptionTest, ViewShowsAnOrdersWholeLife)
         ASSERT_EQ(rs.count(), 1);
         view->fillFromOrder(rs, 0);
         for (const auto& [index, text] : c.boxes)
-            EXPECT_EQ(view->Label2(index)->text(), QString::fromUtf8(text)) << index;
+            EXPECT_EQ(view->values(index)->text(), QString::fromUtf8(text)) << index;
         for (int i : {68, 69, 71, 72, 74, 75, 76, 77, 78, 79, 80, 81, 82, 83, 84, 87, 88})
-            EXPECT_EQ(!view->Label1(i)->isHidden(), std::find(c.ticks.begin(), c.ticks.end(), i) != c.ticks.end()) << i;
-        EXPECT_EQ(!view->Label3->isHidden(), c.voided);
-        EXPECT_EQ(view->Label1(67)->text(), "未签字");
-        EXPECT_EQ(view->Label2(2)->toolTip(), "");
+            EXPECT_EQ(!view->captions(i)->isHidden(), std::find(c.ticks.begin(), c.ticks.end(), i) != c.ticks.end()) << i;
+        EXPECT_EQ(!view->voidStamp->isHidden(), c.voided);
+        EXPECT_EQ(view->captions(67)->text(), "未签字");
+        EXPECT_EQ(view->values(2)->toolTip(), "");
     }
     if (testingOnPostgres())
         return;   // the server keeps only real dates in its time columns
@@ -870,8 +871,8 @@ TEST_F(ReceptionTest, ViewShowsAnOrdersWholeLife)
     gConn.execute("UPDATE PG派工单 SET 预约时间 = ?, 维修开始时间 = ? WHERE 编号 = ?",
                   {QString("2026-12-32 10:00"), QString("2026-02-30 08:00"), "00000001"});
     view->fillFromOrder(gConn.query("SELECT * FROM PG派工单 WHERE 编号 = ?", {"00000001"}), 0);
-    EXPECT_EQ(view->Label2(2)->text(), "无");
-    EXPECT_EQ(view->Label2(2)->toolTip(), "预约时间不是有效的日期时间：2026-12-32 10:00");
-    EXPECT_EQ(view->Label2(19)->toolTip(), "到达时间不是有效的日期时间：2026-02-30 08:00");
-    EXPECT_EQ(view->Label2(8)->toolTip(), "");
+    EXPECT_EQ(view->values(2)->text(), "无");
+    EXPECT_EQ(view->values(2)->toolTip(), "预约时间不是有效的日期时间：2026-12-32 10:00");
+    EXPECT_EQ(view->values(19)->toolTip(), "到达时间不是有效的日期时间：2026-02-30 08:00");
+    EXPECT_EQ(view->values(8)->toolTip(), "");
 }

@@ -11,15 +11,15 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-inline FlexGrid* listGrid(frm维修工时标准设置* f) { return f->MSFlexGrid1; }
+inline FlexGrid* listGrid(LabourPriceSettingsWindow* f) { return f->priceGrid; }
 
 namespace {
-class LabourPricesTest : public SettingsTest<frm维修工时标准设置> {
+class LabourPricesTest : public SettingsTest<LabourPriceSettingsWindow> {
 protected:
-    frm维修工时标准设置* openOn(const QString& office)
+    LabourPriceSettingsWindow* openOn(const QString& office)
     {
-        auto* f = Forms::show<frm维修工时标准设置>();
-        clickNode(f->TreeView1, office + "G");
+        auto* f = Forms::show<LabourPriceSettingsWindow>();
+        clickNode(f->officeTree, office + "G");
         return f;
     }
     RecordSet prices(const QString& office)
@@ -47,13 +47,13 @@ TEST_F(LabourPricesTest, OfficeListFollowsTheReceptionRight)
     };
     for (const Case& c : cases) {
         setIdentity(c.identity);
-        auto* f = Forms::show<frm维修工时标准设置>();
+        auto* f = Forms::show<LabourPriceSettingsWindow>();
         QStringList keys;
-        for (int i = 0; i < f->TreeView1->topLevelItemCount(); ++i)
-            keys << TreeView::key(f->TreeView1->topLevelItem(i));
+        for (int i = 0; i < f->officeTree->topLevelItemCount(); ++i)
+            keys << TreeView::key(f->officeTree->topLevelItem(i));
         EXPECT_EQ(keys, c.keys) << c.identity[0].toStdString();
-        EXPECT_EQ(f->TreeView1->node("01G")->text(0), "01 翠湖花园管理处");
-        EXPECT_FALSE(f->Command1->isEnabled());
+        EXPECT_EQ(f->officeTree->node("01G")->text(0), "01 翠湖花园管理处");
+        EXPECT_FALSE(f->addButton->isEnabled());
         closeForm(f);
     }
 }
@@ -63,35 +63,35 @@ TEST_F(LabourPricesTest, ListsOpenPricesAndAllWhenTicked)
     auto* f = openOn("01");
     EXPECT_EQ(column(f, 1), QStringList{"35.00"});
     EXPECT_EQ(column(f, 2), QStringList{"2025-12-13"});
-    EXPECT_TRUE(f->Command1->isEnabled());
-    EXPECT_FALSE(f->Command2->isEnabled());
-    f->Check1->setChecked(true);
+    EXPECT_TRUE(f->addButton->isEnabled());
+    EXPECT_FALSE(f->saveButton->isEnabled());
+    f->showEndedCheck->setChecked(true);
     EXPECT_EQ(column(f, 1), (QStringList{"30.00", "35.00"}));
     EXPECT_EQ(column(f, 3), (QStringList{"2025-12-12", ""}));
     EXPECT_EQ(column(f, 4), (QStringList{"旧标准", ""}));
-    EXPECT_EQ(f->MSFlexGrid1->CellBackColor(2, 1), QColor(245, 245, 159));
-    EXPECT_EQ(f->MSFlexGrid1->TextMatrix(1, 5), prices("01").text(0, "ID"));
+    EXPECT_EQ(f->priceGrid->CellBackColor(2, 1), QColor(245, 245, 159));
+    EXPECT_EQ(f->priceGrid->TextMatrix(1, 5), prices("01").text(0, "ID"));
 }
 
 TEST_F(LabourPricesTest, NewPriceWithEnterChainsToTheDateAndSaves)
 {
     auto* f = openOn("01");
-    press(f->Command1);
-    EXPECT_EQ(f->Command1->text(), "取消新增");
-    EXPECT_EQ(f->MSFlexGrid1->Rows(), 3);
-    ASSERT_FALSE(f->Text1->isHidden());
-    EXPECT_TRUE(f->Command2->isEnabled());
-    EXPECT_FALSE(f->Command3->isEnabled());
-    EXPECT_FALSE(f->Command5->isEnabled());
+    press(f->addButton);
+    EXPECT_EQ(f->addButton->text(), "取消新增");
+    EXPECT_EQ(f->priceGrid->Rows(), 3);
+    ASSERT_FALSE(f->cellTextBox->isHidden());
+    EXPECT_TRUE(f->saveButton->isEnabled());
+    EXPECT_FALSE(f->deleteButton->isEnabled());
+    EXPECT_FALSE(f->endButton->isEnabled());
 
-    ui::type(f->Text1, "42.5");
-    pressEnter(f->Text1);
-    EXPECT_EQ(f->MSFlexGrid1->TextMatrix(2, 1), "42.5");
+    ui::type(f->cellTextBox, "42.5");
+    pressEnter(f->cellTextBox);
+    EXPECT_EQ(f->priceGrid->TextMatrix(2, 1), "42.5");
     // The start-date picker opens with today's date already in the cell.
-    EXPECT_TRUE(f->Text1->isHidden());
-    EXPECT_FALSE(f->DTPicker1->isHidden());
-    EXPECT_EQ(f->MSFlexGrid1->TextMatrix(2, 2), "2026-12-13");
-    press(f->Command2);
+    EXPECT_TRUE(f->cellTextBox->isHidden());
+    EXPECT_FALSE(f->cellDateBox->isHidden());
+    EXPECT_EQ(f->priceGrid->TextMatrix(2, 2), "2026-12-13");
+    press(f->saveButton);
     EXPECT_TRUE(dialogs->messages.isEmpty()) << dialogs->texts().join("|").toStdString();
 
     RecordSet rs = prices("01");
@@ -100,12 +100,12 @@ TEST_F(LabourPricesTest, NewPriceWithEnterChainsToTheDateAndSaves)
     EXPECT_EQ(rs.dateTime(2, "设置日期").date(), QDate(2026, 12, 13));
     EXPECT_TRUE(rs.isNull(2, "终止日期"));
     EXPECT_TRUE(rs.isNull(2, "备注"));
-    EXPECT_EQ(f->MSFlexGrid1->TextMatrix(2, 5), rs.text(2, "ID"));
-    EXPECT_EQ(f->MSFlexGrid1->TextMatrix(2, 0), "2");
-    EXPECT_EQ(f->MSFlexGrid1->TextMatrix(2, 1), "42.50");
-    EXPECT_EQ(f->Command1->text(), "新增");
-    EXPECT_TRUE(f->Command3->isEnabled());
-    EXPECT_TRUE(f->Command5->isEnabled());
+    EXPECT_EQ(f->priceGrid->TextMatrix(2, 5), rs.text(2, "ID"));
+    EXPECT_EQ(f->priceGrid->TextMatrix(2, 0), "2");
+    EXPECT_EQ(f->priceGrid->TextMatrix(2, 1), "42.50");
+    EXPECT_EQ(f->addButton->text(), "新增");
+    EXPECT_TRUE(f->deleteButton->isEnabled());
+    EXPECT_TRUE(f->endButton->isEnabled());
     // Two open prices of one office are allowed side by side.
     EXPECT_EQ(gConn.scalar("SELECT COUNT(*) FROM PG维修工时收费标准设置 WHERE 管理处代号 = ? AND 终止日期 IS NULL",
                            {"01"}).toInt(), 2);
@@ -115,11 +115,11 @@ TEST_F(LabourPricesTest, TypedPriceCountsWithoutEnter)
 {
     auto* f = openOn("02");
     click(f, 1, 1);
-    ASSERT_FALSE(f->Text1->isHidden());
-    EXPECT_EQ(f->Text1->text(), "40.00");
-    f->Text1->selectAll();
-    ui::type(f->Text1, "48");
-    press(f->Command2);
+    ASSERT_FALSE(f->cellTextBox->isHidden());
+    EXPECT_EQ(f->cellTextBox->text(), "40.00");
+    f->cellTextBox->selectAll();
+    ui::type(f->cellTextBox, "48");
+    press(f->saveButton);
     EXPECT_TRUE(dialogs->messages.isEmpty()) << dialogs->texts().join("|").toStdString();
     EXPECT_DOUBLE_EQ(prices("02").toDouble(0, "工时单价"), 48);
     EXPECT_EQ(prices("02").text(0, "备注"), "含夜间加班");
@@ -132,23 +132,23 @@ TEST_F(LabourPricesTest, RemarkKeepsToItsColumnAndControlCharactersAreNamed)
                   {QString::fromUtf8("含夜间") + QChar(1) + QString::fromUtf8("加班")});
     auto* f = openOn("02");
     click(f, 1, 4);
-    press(f->Command2);
+    press(f->saveButton);
     EXPECT_EQ(dialogs->texts(), QStringList{"“备注”含有不能保存的控制字符，请删除后再保存。"});
     EXPECT_EQ(prices("02").text(0, "备注"), QString::fromUtf8("含夜间") + QChar(1) + QString::fromUtf8("加班"));
 
     // Pasted: the box takes the column's 200 characters, then the NUL among them goes.
     click(f, 1, 4);
-    ASSERT_FALSE(f->Text1->isHidden());
-    f->Text1->selectAll();
-    ui::paste(f->Text1, QString::fromUtf8("夜间") + QChar(0) + QString(250, QChar(0x52A0)));
-    EXPECT_EQ(f->Text1->text(), QString::fromUtf8("夜间") + QString(197, QChar(0x52A0)));
+    ASSERT_FALSE(f->cellTextBox->isHidden());
+    f->cellTextBox->selectAll();
+    ui::paste(f->cellTextBox, QString::fromUtf8("夜间") + QChar(0) + QString(250, QChar(0x52A0)));
+    EXPECT_EQ(f->cellTextBox->text(), QString::fromUtf8("夜间") + QString(197, QChar(0x52A0)));
     dialogs->clear();
-    press(f->Command2);
+    press(f->saveButton);
     EXPECT_TRUE(dialogs->messages.isEmpty()) << dialogs->texts().join("|").toStdString();
     EXPECT_EQ(prices("02").text(0, "备注"), QString::fromUtf8("夜间") + QString(197, QChar(0x52A0)));
     // The price cell is not held to the remark's size.
     click(f, 1, 1);
-    EXPECT_EQ(f->Text1->maxLength(), 32767);
+    EXPECT_EQ(f->cellTextBox->maxLength(), 32767);
 }
 
 TEST_F(LabourPricesTest, RefusedSavesOfANewRow)
@@ -168,15 +168,15 @@ TEST_F(LabourPricesTest, RefusedSavesOfANewRow)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.price.toStdString());
         auto* f = openOn("03");
-        press(f->Command1);
+        press(f->addButton);
         // Pasted text passes no key filter.
-        f->Text1->setText(c.price);
+        f->cellTextBox->setText(c.price);
         if (c.enter)
-            pressEnter(f->Text1);
+            pressEnter(f->cellTextBox);
         dialogs->clear();
-        press(f->Command2);
+        press(f->saveButton);
         EXPECT_EQ(dialogs->texts(), QStringList{c.message});
-        EXPECT_EQ(f->Command1->text(), "取消新增");
+        EXPECT_EQ(f->addButton->text(), "取消新增");
         closeForm(f);
     }
     EXPECT_EQ(prices("03").count(), 1);
@@ -186,18 +186,18 @@ TEST_F(LabourPricesTest, PriceEditorTakesNumberKeysOnly)
 {
     auto* f = openOn("01");
     click(f, 1, 1);
-    f->Text1->clear();
-    ui::type(f->Text1, "3a5.5.0");
-    EXPECT_EQ(f->Text1->text(), "35.50");
+    f->cellTextBox->clear();
+    ui::type(f->cellTextBox, "3a5.5.0");
+    EXPECT_EQ(f->cellTextBox->text(), "35.50");
     EXPECT_EQ(dialogs->texts(), (QStringList{"只能输入数字和小数点", "小数点已经存在"}));
     // The remark takes any key.
     dialogs->clear();
     click(f, 1, 4);
-    ui::type(f->Text1, "a.b.");
-    EXPECT_EQ(f->Text1->text(), "a.b.");
+    ui::type(f->cellTextBox, "a.b.");
+    EXPECT_EQ(f->cellTextBox->text(), "a.b.");
     EXPECT_TRUE(dialogs->messages.isEmpty());
     // Enter in the remark saves the row.
-    pressEnter(f->Text1);
+    pressEnter(f->cellTextBox);
     EXPECT_EQ(prices("01").text(1, "备注"), "a.b.");
 }
 
@@ -206,100 +206,100 @@ TEST_F(LabourPricesTest, EndingAsksSetsTodayAndIsStoredBySave)
     auto* f = openOn("01");
     click(f, 1, 4);
     dialogs->answers.enqueue(vbNo);
-    press(f->Command5);
+    press(f->endButton);
     EXPECT_EQ(dialogs->texts(), QStringList{"是否要终止所选工时单价标准？"});
-    EXPECT_TRUE(f->MSFlexGrid1->TextMatrix(1, 3).isEmpty());
+    EXPECT_TRUE(f->priceGrid->TextMatrix(1, 3).isEmpty());
 
     dialogs->clear();
     dialogs->answers.enqueue(vbYes);
-    press(f->Command5);
+    press(f->endButton);
     EXPECT_EQ(dialogs->texts(), (QStringList{"是否要终止所选工时单价标准？", "终止确认请按保存按钮"}));
-    EXPECT_EQ(f->MSFlexGrid1->TextMatrix(1, 3), "2026-12-13");
-    EXPECT_FALSE(f->DTPicker1->isHidden());
+    EXPECT_EQ(f->priceGrid->TextMatrix(1, 3), "2026-12-13");
+    EXPECT_FALSE(f->cellDateBox->isHidden());
     EXPECT_TRUE(prices("01").isNull(1, "终止日期"));
-    press(f->Command2);
+    press(f->saveButton);
     EXPECT_EQ(prices("01").dateTime(1, "终止日期").date(), QDate(2026, 12, 13));
     // Still in view until the office is loaded again.
-    EXPECT_EQ(f->MSFlexGrid1->Rows(), 2);
-    clickNode(f->TreeView1, "01G");
-    EXPECT_EQ(f->MSFlexGrid1->Rows(), 1);
+    EXPECT_EQ(f->priceGrid->Rows(), 2);
+    clickNode(f->officeTree, "01G");
+    EXPECT_EQ(f->priceGrid->Rows(), 1);
 
     // An ended price is not asked about: its date opens for change.
-    f->Check1->setChecked(true);
+    f->showEndedCheck->setChecked(true);
     click(f, 1, 1);
     dialogs->clear();
-    press(f->Command5);
+    press(f->endButton);
     EXPECT_EQ(dialogs->texts(), QStringList{"终止确认请按保存按钮"});
-    EXPECT_EQ(f->MSFlexGrid1->Col(), 3);
-    f->DTPicker1->setDate(QDate(2025, 12, 31));
-    EXPECT_EQ(f->MSFlexGrid1->TextMatrix(1, 3), "2025-12-31");
-    press(f->Command2);
+    EXPECT_EQ(f->priceGrid->Col(), 3);
+    f->cellDateBox->setDate(QDate(2025, 12, 31));
+    EXPECT_EQ(f->priceGrid->TextMatrix(1, 3), "2025-12-31");
+    press(f->saveButton);
     EXPECT_EQ(prices("01").dateTime(0, "终止日期").date(), QDate(2025, 12, 31));
 }
 
 TEST_F(LabourPricesTest, PendingRowIsDroppedByAnotherRowAndCannotBeEndedOrDeleted)
 {
     auto* f = openOn("01");
-    f->Check1->setChecked(true);
-    press(f->Command1);
-    ASSERT_EQ(f->MSFlexGrid1->Rows(), 4);
-    EXPECT_FALSE(f->Command5->isEnabled());
-    EXPECT_FALSE(f->Command3->isEnabled());
+    f->showEndedCheck->setChecked(true);
+    press(f->addButton);
+    ASSERT_EQ(f->priceGrid->Rows(), 4);
+    EXPECT_FALSE(f->endButton->isEnabled());
+    EXPECT_FALSE(f->deleteButton->isEnabled());
 
     // Clicking the pending row itself changes nothing.
     click(f, 3, 4);
-    EXPECT_EQ(f->Command1->text(), "取消新增");
-    EXPECT_FALSE(f->Command3->isEnabled());
+    EXPECT_EQ(f->addButton->text(), "取消新增");
+    EXPECT_FALSE(f->deleteButton->isEnabled());
     click(f, 1, 1);
-    EXPECT_EQ(f->MSFlexGrid1->Rows(), 3);
-    EXPECT_EQ(f->Command1->text(), "新增");
-    EXPECT_TRUE(f->Command2->isEnabled());
-    EXPECT_TRUE(f->Command3->isEnabled());
-    EXPECT_TRUE(f->Command5->isEnabled());
+    EXPECT_EQ(f->priceGrid->Rows(), 3);
+    EXPECT_EQ(f->addButton->text(), "新增");
+    EXPECT_TRUE(f->saveButton->isEnabled());
+    EXPECT_TRUE(f->deleteButton->isEnabled());
+    EXPECT_TRUE(f->endButton->isEnabled());
 
-    press(f->Command1);
-    press(f->Command1);
-    EXPECT_EQ(f->MSFlexGrid1->Rows(), 3);
-    EXPECT_FALSE(f->Command2->isEnabled());
+    press(f->addButton);
+    press(f->addButton);
+    EXPECT_EQ(f->priceGrid->Rows(), 3);
+    EXPECT_FALSE(f->saveButton->isEnabled());
     EXPECT_EQ(prices("01").count(), 2);
 }
 
 TEST_F(LabourPricesTest, DeleteRemovesTheRowAndRenumbers)
 {
     auto* f = openOn("01");
-    f->Check1->setChecked(true);
+    f->showEndedCheck->setChecked(true);
     click(f, 1, 4);
     dialogs->answers.enqueue(vbNo);
-    press(f->Command3);
+    press(f->deleteButton);
     ASSERT_EQ(dialogs->messages.size(), 1);
     EXPECT_EQ(dialogs->messages[0].text, "确定要删除所选工时单价吗？");
     EXPECT_EQ(dialogs->messages[0].flags, vbYesNo | vbInformation);
     EXPECT_EQ(prices("01").count(), 2);
 
     dialogs->answers.enqueue(vbYes);
-    press(f->Command3);
+    press(f->deleteButton);
     EXPECT_EQ(prices("01").count(), 1);
     EXPECT_EQ(column(f, 0), QStringList{"1"});
     EXPECT_EQ(column(f, 1), QStringList{"35.00"});
-    EXPECT_FALSE(f->Command2->isEnabled());
-    EXPECT_FALSE(f->Command3->isEnabled());
+    EXPECT_FALSE(f->saveButton->isEnabled());
+    EXPECT_FALSE(f->deleteButton->isEnabled());
 
     click(f, 1, 4);
     dialogs->answers.enqueue(vbYes);
-    press(f->Command3);
+    press(f->deleteButton);
     EXPECT_EQ(prices("01").count(), 0);
-    EXPECT_EQ(f->MSFlexGrid1->Rows(), 1);
+    EXPECT_EQ(f->priceGrid->Rows(), 1);
 }
 
 TEST_F(LabourPricesTest, ButtonsActOnThePriceOpenedNotOnTheRowMovedTo)
 {
     auto* f = openOn("01");
-    f->Check1->setChecked(true);
+    f->showEndedCheck->setChecked(true);
     click(f, 1, 4);
-    pressKey(f->MSFlexGrid1, Qt::Key_Down);
-    ASSERT_EQ(f->MSFlexGrid1->Row(), 2);
+    pressKey(f->priceGrid, Qt::Key_Down);
+    ASSERT_EQ(f->priceGrid->Row(), 2);
     dialogs->answers.enqueue(vbYes);
-    press(f->Command3);
+    press(f->deleteButton);
     // The ended 30.00 price was opened and is the one deleted.
     EXPECT_EQ(column(f, 1), QStringList{"35.00"});
     RecordSet rs = prices("01");

@@ -19,9 +19,9 @@ TEST_F(SettingsMenuTest, EachMenuItemOpensItsWindow)
         QString caption;
         std::function<Form*()> instance;
     } cases[] = {
-        {"维修项目类别设置", "维修项目类别设置", [] { return Forms::instance<frm维修项目类别设置>(); }},
+        {"维修项目类别设置", "维修项目类别设置", [] { return Forms::instance<ItemCategorySettingsWindow>(); }},
         {"维修项目工时设置", "维修项目工时设置", [] { return Forms::instance<ItemHoursSettingsWindow>(); }},
-        {"工时收费标准设置", "工时收费标准设置", [] { return Forms::instance<frm维修工时标准设置>(); }},
+        {"工时收费标准设置", "工时收费标准设置", [] { return Forms::instance<LabourPriceSettingsWindow>(); }},
         {"工程维护人员设置", "工程维护人员设置", [] { return Forms::instance<RepairStaffSettingsWindow>(); }},
         {"维修材料单价设置", "有偿服务修材料牌价设置", [] { return Forms::instance<MaterialPriceSettingsWindow>(); }},
         {"维修费对应收费项目设置", "维修费对应收费项目设置", [] { return Forms::instance<FeeItemSettingsWindow>(); }},

@@ -12,7 +12,7 @@
 #include <functional>
 
 namespace {
-class SettingsStoredDatesTest : public SettingsTest<frm维修工时标准设置> {};
+class SettingsStoredDatesTest : public SettingsTest<LabourPriceSettingsWindow> {};
 }
 
 TEST_F(SettingsStoredDatesTest, AStoredDateThatIsNoRealDateShowsEmptyWithTheStoredTextOnHover)
@@ -34,9 +34,9 @@ TEST_F(SettingsStoredDatesTest, AStoredDateThatIsNoRealDateShowsEmptyWithTheStor
     const Case cases[] = {
         {"labour prices",
          [] {
-             auto* f = Forms::show<frm维修工时标准设置>();
-             clickNode(f->TreeView1, "01G");
-             return std::pair<Form*, FlexGrid*>{f, f->MSFlexGrid1};
+             auto* f = Forms::show<LabourPriceSettingsWindow>();
+             clickNode(f->officeTree, "01G");
+             return std::pair<Form*, FlexGrid*>{f, f->priceGrid};
          },
          {{1, 2, "执行日期不是有效的日期时间：2025-02-30"}, {1, 3, ""}}},
         {"repair staff",

@@ -5,7 +5,7 @@
 #include "support/stored_time_tips.h"
 #include "platform/treeview.h"
 #include "repair/statistics_window.h"
-#include "repair/task_sheet.h"
+#include "repair/task_sheet_view_window.h"
 #include "services/grid_export.h"
 #include "support/export_xlsx_read.h"
 #include <QCheckBox>
@@ -308,7 +308,7 @@ TEST_F(RepairStatisticsTest, DoubleClickShowsTheOrderOnTheTaskSheet)
         QMouseEvent e(t, p, f->orderGrid->viewport()->mapToGlobal(p), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(f->orderGrid->viewport(), &e);
     }
-    EXPECT_EQ(Forms::instance<frm维修服务任务单查看>(), nullptr);
+    EXPECT_EQ(Forms::instance<TaskSheetViewWindow>(), nullptr);
 
     testorders::add("00000001", {{"人工费", 120.5}, {"报修部位", "公共部位"}, {"维修完成", 1}, {"是否签字", 1},
                                  {"回访方式", "上门回访"}, {"回访人", "李秀英"}});
@@ -316,7 +316,7 @@ TEST_F(RepairStatisticsTest, DoubleClickShowsTheOrderOnTheTaskSheet)
     press(f->searchButton);
     ASSERT_EQ(f->orderGrid->Rows(), 3);
     doubleClickCell(f->orderGrid, 1, W::ColRequester);
-    auto* v = Forms::instance<frm维修服务任务单查看>();
+    auto* v = Forms::instance<TaskSheetViewWindow>();
     ASSERT_NE(v, nullptr);
     struct Label {
         int index;
@@ -324,25 +324,25 @@ TEST_F(RepairStatisticsTest, DoubleClickShowsTheOrderOnTheTaskSheet)
     };
     auto expectLabels = [&](std::initializer_list<Label> labels) {
         for (const Label& l : labels)
-            EXPECT_EQ(v->Label2(l.index)->text(), QString::fromUtf8(l.text)) << l.index;
+            EXPECT_EQ(v->values(l.index)->text(), QString::fromUtf8(l.text)) << l.index;
     };
     expectLabels({{20, "00000001"}, {18, "翠湖花园管理处"}, {0, "张三"}, {15, "120.50"}, {14, "0.00"}, {16, "120.50"},
                   {25, ""}, {21, "李秀英"}, {24, ""}, {2, "无"}});
-    EXPECT_TRUE(v->Label1(88)->isVisibleTo(v));
-    EXPECT_FALSE(v->Label1(87)->isVisibleTo(v));
-    EXPECT_TRUE(v->Label1(78)->isVisibleTo(v));
-    EXPECT_EQ(v->Label1(67)->text(), "无");
-    EXPECT_FALSE(v->Label3->isVisibleTo(v));
+    EXPECT_TRUE(v->captions(88)->isVisibleTo(v));
+    EXPECT_FALSE(v->captions(87)->isVisibleTo(v));
+    EXPECT_TRUE(v->captions(78)->isVisibleTo(v));
+    EXPECT_EQ(v->captions(67)->text(), "无");
+    EXPECT_FALSE(v->voidStamp->isVisibleTo(v));
 
     // The open view is refilled with the next order; nothing of the first stays.
     doubleClickCell(f->orderGrid, 2, W::ColRequester);
-    EXPECT_EQ(Forms::instance<frm维修服务任务单查看>(), v);
+    EXPECT_EQ(Forms::instance<TaskSheetViewWindow>(), v);
     expectLabels({{20, "00000002"}, {18, ""}, {1, "无"}, {15, "0.00"}, {25, "电梯厅"}, {21, ""}});
-    EXPECT_FALSE(v->Label1(88)->isVisibleTo(v));
-    EXPECT_TRUE(v->Label1(79)->isVisibleTo(v));
-    EXPECT_EQ(v->Label1(67)->text(), "未签字");
-    EXPECT_TRUE(v->Label3->isVisibleTo(v));
-    EXPECT_TRUE(v->Shape1->isVisibleTo(v));
+    EXPECT_FALSE(v->captions(88)->isVisibleTo(v));
+    EXPECT_TRUE(v->captions(79)->isVisibleTo(v));
+    EXPECT_EQ(v->captions(67)->text(), "未签字");
+    EXPECT_TRUE(v->voidStamp->isVisibleTo(v));
+    EXPECT_TRUE(v->voidFrame->isVisibleTo(v));
     closeForm(v);
     closeForm(f);
 }
@@ -357,11 +357,11 @@ TEST_F(RepairStatisticsTest, ExportWritesTheShownColumnsToAWorkbook)
     press(f->exportButton);
     auto* x = Forms::instance<ExportWindow>();
     ASSERT_NE(x, nullptr);
-    EXPECT_EQ(x->Text1(1)->text(), "报修统计");
-    EXPECT_EQ(x->Text1(2)->text(), "报修统计");
+    EXPECT_EQ(x->titleBox->text(), "报修统计");
+    EXPECT_EQ(x->sheetNameBox->text(), "报修统计");
     const QString path = dir->path() + "/统计.xlsx";
-    x->Text1(0)->setText(path);
-    press(x->Command2);
+    x->fileBox->setText(path);
+    press(x->okButton);
     EXPECT_TRUE(dialogs->messages.isEmpty()) << dialogs->last().toStdString();
 
     const XlsxRead book = readXlsx(path);

@@ -1,7 +1,8 @@
 #include "app/globals.h"
 #include "platform/fonts.h"
 #include "platform/forms.h"
-#include "repair/task_sheet.h"
+#include "repair/task_sheet_print_window.h"
+#include "repair/task_sheet_view_window.h"
 #include "support/db_fixture.h"
 #include <QDir>
 #include <QFile>

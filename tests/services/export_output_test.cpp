@@ -83,9 +83,9 @@ protected:
     ExportWindow* openExport(const QString& file)
     {
         auto* f = Forms::load<ExportWindow>();
-        f->Config(list->grid, "列表", "列表");
+        f->setSource(list->grid, "列表", "列表");
         Forms::show<ExportWindow>();
-        f->Text1(0)->setText(file);
+        f->fileBox->setText(file);
         return f;
     }
     QWidget* front() const
@@ -102,13 +102,13 @@ TEST_F(ExportOutputTest, WorkbookIsTheUsersAloneAndNamedInTheStatusBar)
 {
     const QString file = dir->path() + "/列表.xlsx";
     ExportWindow* f = openExport(file);
-    ui::press(f->Command2);
+    ui::press(f->okButton);
     ASSERT_TRUE(QFileInfo::exists(file));
     EXPECT_EQ(modeOf(file), 0600);
     // Replacing an earlier workbook, with the user's consent, leaves it private too.
     QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
     dialogs->answers.enqueue(vbYes);
-    ui::press(openExport(file)->Command2);
+    ui::press(openExport(file)->okButton);
     EXPECT_EQ(modeOf(file), 0600);
 
     auto* notice = main->statusBar()->findChild<QWidget*>("printedFile");
@@ -123,14 +123,14 @@ TEST_F(ExportOutputTest, ListWindowIsInFrontAfterTheExport)
     // Written, and left with 退出: each time the list's window is the one in front.
     ExportWindow* f = openExport(dir->path() + "/列表.xlsx");
     ASSERT_EQ(front(), f);
-    ui::press(f->Command2);
+    ui::press(f->okButton);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(Forms::instance<ExportWindow>(), nullptr);
     EXPECT_EQ(front(), list);
 
     f = openExport(dir->path() + "/另一个.xlsx");
     ASSERT_EQ(front(), f);
-    ui::press(f->Command3);
+    ui::press(f->exitButton);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(front(), list);
 }
@@ -151,8 +151,8 @@ TEST_F(ExportOutputTest, WorkbookNoProgramOpensIsReported)
 
     const QString file = dir->path() + "/列表.xlsx";
     ExportWindow* f = openExport(file);
-    f->Check1->setChecked(true);
-    ui::press(f->Command2);
+    f->openAfterCheck->setChecked(true);
+    ui::press(f->okButton);
     qputenv("PATH", path);
     EXPECT_TRUE(QFileInfo::exists(file));
     ASSERT_EQ(dialogs->messages.size(), 1);

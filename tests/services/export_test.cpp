@@ -44,9 +44,9 @@ protected:
     ExportWindow* configure(FlexGrid* g, const QString& name, const QString& title = "报修统计")
     {
         auto* f = Forms::load<ExportWindow>();
-        f->Config(g, title, title);
+        f->setSource(g, title, title);
         Forms::show<ExportWindow>();
-        ui::replaceText(f->Text1(0), file(name));
+        ui::replaceText(f->fileBox, file(name));
         return f;
     }
     static bool windowGone()
@@ -87,7 +87,7 @@ TEST_F(GridExportTest, CodesWithLeadingZerosStayTextInNumberColumns)
     auto g = makeGrid({"任务单编号\t金额", "00001103\t0.5", "1103\t0", " 007 \t08.50"}, 1,
                       {flexAlignRightCenter, flexAlignGeneral}, {1300, 1300});
     auto* f = configure(g.get(), "codes.xlsx");
-    ui::press(f->Command2);
+    ui::press(f->okButton);
     const XlsxRead x = readXlsx(file("codes.xlsx"));
     ASSERT_TRUE(x.ok) << x.error.toStdString();
     const struct { const char* ref; bool number; const char* text; double value; } cases[] = {
@@ -108,7 +108,7 @@ TEST_F(GridExportTest, OneHeaderRowSheetLayout)
     auto g = makeGrid({"编号\t名称\t金额", "0012\t水泵 A<型>\t1234.5", "0013\t阀门\t未定", "0014\t\t8"}, 1,
                       {flexAlignLeftCenter, flexAlignCenterCenter, flexAlignRightCenter}, {1000, 2450, 1300});
     auto* f = configure(g.get(), "out.xlsx");
-    ui::press(f->Command2);
+    ui::press(f->okButton);
     EXPECT_TRUE(dialogs->messages.isEmpty()) << dialogs->last().toStdString();
     EXPECT_TRUE(windowGone());
 
@@ -163,10 +163,10 @@ TEST_F(GridExportTest, TwoHeaderRowsMergeAcrossAndDown)
                       {900, 900, 900, 900, 1500});
     auto* f = configure(g.get(), "two.xlsx");
     // The chooser names a column by both header rows where they differ.
-    EXPECT_EQ(f->Grid1->TextMatrix(0, 0), "编号");
-    EXPECT_EQ(f->Grid1->TextMatrix(0, 1), "费用(人工)");
-    EXPECT_EQ(f->Grid1->TextMatrix(0, 3), "备注(说明)");
-    ui::press(f->Command2);
+    EXPECT_EQ(f->columnGrid->TextMatrix(0, 0), "编号");
+    EXPECT_EQ(f->columnGrid->TextMatrix(0, 1), "费用(人工)");
+    EXPECT_EQ(f->columnGrid->TextMatrix(0, 3), "备注(说明)");
+    ui::press(f->okButton);
     EXPECT_TRUE(windowGone());
 
     const XlsxRead x = readXlsx(file("two.xlsx"));
@@ -191,18 +191,18 @@ TEST_F(GridExportTest, ChooserDecidesTheColumns)
                       {800, 800, 800, 800});
     auto* f = configure(g.get(), "cols.xlsx");
     // A column without a header is neither offered nor exported.
-    EXPECT_EQ(f->Grid1->ColWidth(1), 0);
-    EXPECT_EQ(f->Grid1->TextMatrix(1, 1), "");
+    EXPECT_EQ(f->columnGrid->ColWidth(1), 0);
+    EXPECT_EQ(f->columnGrid->TextMatrix(1, 1), "");
     EXPECT_EQ(f->chosenColumns(), (QVector<int>{0, 2, 3}));
-    EXPECT_GT(f->Grid1->ColWidth(0), 90);
+    EXPECT_GT(f->columnGrid->ColWidth(0), 90);
     // A double click clears a mark, a click sets it again; "名称" stays cleared.
-    ui::doubleClickCell(f->Grid1, 1, 2);
-    EXPECT_EQ(f->Grid1->TextMatrix(1, 2), "");
-    ui::doubleClickCell(f->Grid1, 1, 0);
-    EXPECT_EQ(f->Grid1->TextMatrix(1, 0), "");
-    ui::clickCell(f->Grid1, 1, 0);
-    EXPECT_EQ(f->Grid1->ColAlignment(0), flexAlignCenterCenter);
-    ui::press(f->Command2);
+    ui::doubleClickCell(f->columnGrid, 1, 2);
+    EXPECT_EQ(f->columnGrid->TextMatrix(1, 2), "");
+    ui::doubleClickCell(f->columnGrid, 1, 0);
+    EXPECT_EQ(f->columnGrid->TextMatrix(1, 0), "");
+    ui::clickCell(f->columnGrid, 1, 0);
+    EXPECT_EQ(f->columnGrid->ColAlignment(0), flexAlignCenterCenter);
+    ui::press(f->okButton);
     const XlsxRead x = readXlsx(file("cols.xlsx"));
     ASSERT_TRUE(x.ok);
     EXPECT_EQ(x.text("A4"), "编号");
@@ -219,27 +219,27 @@ TEST_F(GridExportTest, OneMessagePerCause)
         std::function<void(ExportWindow*)> prepare;
         const char* message;
     } cases[] = {
-        {"empty title", [](ExportWindow* f) { ui::replaceText(f->Text1(1), ""); }, "请输入标题内容"},
-        {"empty sheet name", [](ExportWindow* f) { ui::replaceText(f->Text1(2), ""); }, "请输入标题内容"},
-        {"no file name", [](ExportWindow* f) { ui::replaceText(f->Text1(0), "  "); }, "请确定输出的文件名"},
+        {"empty title", [](ExportWindow* f) { ui::replaceText(f->titleBox, ""); }, "请输入标题内容"},
+        {"empty sheet name", [](ExportWindow* f) { ui::replaceText(f->sheetNameBox, ""); }, "请输入标题内容"},
+        {"no file name", [](ExportWindow* f) { ui::replaceText(f->fileBox, "  "); }, "请确定输出的文件名"},
         {"nothing marked",
          [](ExportWindow* f) {
              for (int c = 0; c < 2; ++c)
-                 ui::doubleClickCell(f->Grid1, 1, c);
+                 ui::doubleClickCell(f->columnGrid, 1, c);
          },
          "请选择要输出的列：在列下打“√”"},
-        {"sheet name too long", [](ExportWindow* f) { ui::replaceText(f->Text1(2), QString(32, 'x')); },
+        {"sheet name too long", [](ExportWindow* f) { ui::replaceText(f->sheetNameBox, QString(32, 'x')); },
          "输出到Execl失败: 工作表名称不能超过31个字符"},
-        {"sheet name with a slash", [](ExportWindow* f) { ui::replaceText(f->Text1(2), "2026/12"); },
+        {"sheet name with a slash", [](ExportWindow* f) { ui::replaceText(f->sheetNameBox, "2026/12"); },
          "输出到Execl失败: 工作表名称不能包含以下字符：[ ] : * ? / \\"},
-        {"missing folder", [this](ExportWindow* f) { ui::replaceText(f->Text1(0), file("nowhere/out.xlsx")); },
+        {"missing folder", [this](ExportWindow* f) { ui::replaceText(f->fileBox, file("nowhere/out.xlsx")); },
          "输出到Execl失败: 文件夹不存在："},
     };
     for (const auto& c : cases) {
         dialogs->clear();
         auto* f = configure(g.get(), "msg.xlsx");
         c.prepare(f);
-        ui::press(f->Command2);
+        ui::press(f->okButton);
         ASSERT_EQ(dialogs->messages.size(), 1) << c.name;
         EXPECT_TRUE(dialogs->last().startsWith(QString::fromUtf8(c.message))) << c.name << ": " << dialogs->last().toStdString();
         EXPECT_FALSE(QFile::exists(file("msg.xlsx"))) << c.name;
@@ -260,7 +260,7 @@ TEST_F(GridExportTest, ExistingFileReplacedOnlyWhenTheUserAgrees)
 
     auto* f = configure(g.get(), "old.xlsx");
     dialogs->answers.enqueue(vbNo);
-    ui::press(f->Command2);
+    ui::press(f->okButton);
     ASSERT_EQ(dialogs->messages.size(), 1);
     EXPECT_TRUE(dialogs->messages[0].text.contains("已存在"));
     EXPECT_EQ(dialogs->messages[0].flags & 0x7, vbYesNo);
@@ -270,7 +270,7 @@ TEST_F(GridExportTest, ExistingFileReplacedOnlyWhenTheUserAgrees)
     EXPECT_FALSE(windowGone());
 
     dialogs->answers.enqueue(vbYes);
-    ui::press(f->Command2);
+    ui::press(f->okButton);
     EXPECT_EQ(dialogs->messages.size(), 2);
     EXPECT_TRUE(windowGone());
     const XlsxRead x = readXlsx(file("old.xlsx"));
@@ -286,7 +286,7 @@ TEST_F(GridExportTest, OldWorkbookNameBecomesXlsx)
     };
     for (const auto& c : cases) {
         auto* f = configure(g.get(), c.typed);
-        ui::press(f->Command2);
+        ui::press(f->okButton);
         EXPECT_TRUE(windowGone()) << c.typed;
         EXPECT_TRUE(readXlsx(file(c.written)).ok) << c.typed;
     }
@@ -294,8 +294,8 @@ TEST_F(GridExportTest, OldWorkbookNameBecomesXlsx)
 
     // A bare name lands in the program folder, and the box shows where.
     auto* f = configure(g.get(), "x");
-    ui::replaceText(f->Text1(0), "月报.xls");
-    ui::press(f->Command2);
+    ui::replaceText(f->fileBox, "月报.xls");
+    ui::press(f->okButton);
     EXPECT_TRUE(readXlsx(AppPath() + "/月报.xlsx").ok);
 }
 
@@ -304,7 +304,7 @@ TEST_F(GridExportTest, SourceClosedBeforeExport)
     auto g = makeGrid({"编号", "1"}, 1, {flexAlignLeftCenter}, {800});
     auto* f = configure(g.get(), "gone.xlsx");
     g.reset();
-    ui::press(f->Command2);
+    ui::press(f->okButton);
     EXPECT_EQ(dialogs->texts(), QStringList{"输出到Execl失败: 要输出的表格已关闭"});
 }
 

@@ -12,19 +12,19 @@ QString span(const QString& style, const QString& text)
 
 TEST(RtfHexTest, HexHelpersAndColours)
 {
-    EXPECT_EQ(GBK字符::ToHex(0), "00");
-    EXPECT_EQ(GBK字符::ToHex(15), "0F");
-    EXPECT_EQ(GBK字符::ToHex(171), "AB");
-    EXPECT_EQ(GBK字符::ToHex(255), "FF");
-    EXPECT_EQ(GBK字符::HexLetter(12), "C");
-    EXPECT_EQ(GBK字符::HexLetter(9), "");
-    EXPECT_EQ(GBK字符::HexDigitValue('b'), 11);
-    EXPECT_EQ(GBK字符::HexDigitValue('B'), 11);
-    EXPECT_EQ(GBK字符::HexDigitValue('7'), 7);
-    EXPECT_EQ(GBK字符::HexDigitValue('g'), -1);
-    EXPECT_EQ(GBK字符::ParseRtfColor("\\red255\\green0\\blue128"), "FF0080");
-    EXPECT_EQ(GBK字符::ParseRtfColor("\\red16\\green32\\blue48;"), "102030");
-    EXPECT_EQ(GBK字符::ParseRtfColor("\\red300\\blue1"), "FF0001");
+    EXPECT_EQ(gbk::ToHex(0), "00");
+    EXPECT_EQ(gbk::ToHex(15), "0F");
+    EXPECT_EQ(gbk::ToHex(171), "AB");
+    EXPECT_EQ(gbk::ToHex(255), "FF");
+    EXPECT_EQ(gbk::HexLetter(12), "C");
+    EXPECT_EQ(gbk::HexLetter(9), "");
+    EXPECT_EQ(gbk::HexDigitValue('b'), 11);
+    EXPECT_EQ(gbk::HexDigitValue('B'), 11);
+    EXPECT_EQ(gbk::HexDigitValue('7'), 7);
+    EXPECT_EQ(gbk::HexDigitValue('g'), -1);
+    EXPECT_EQ(gbk::ParseRtfColor("\\red255\\green0\\blue128"), "FF0080");
+    EXPECT_EQ(gbk::ParseRtfColor("\\red16\\green32\\blue48;"), "102030");
+    EXPECT_EQ(gbk::ParseRtfColor("\\red300\\blue1"), "FF0001");
 }
 
 TEST(RtfGbkTest, EscapesDecodeEveryCharacter)
@@ -41,14 +41,14 @@ TEST(RtfGbkTest, EscapesDecodeEveryCharacter)
         {{"'zz"}, "'zz"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(GBK字符::DecodeGbkEscapes(c.tokens), QString::fromUtf8(c.want)) << c.tokens.join('|').toStdString();
+        EXPECT_EQ(gbk::DecodeGbkEscapes(c.tokens), QString::fromUtf8(c.want)) << c.tokens.join('|').toStdString();
     // A lead byte without its trail is shown as unreadable rather than silently dropped.
-    EXPECT_EQ(GBK字符::DecodeGbkEscapes({"'c4", "'e3", "'ba"}), QString::fromUtf8("你\uFFFD"));
+    EXPECT_EQ(gbk::DecodeGbkEscapes({"'c4", "'e3", "'ba"}), QString::fromUtf8("你\uFFFD"));
 }
 
 TEST(RtfFormatTest, ControlWordsMakeTheSpanStyle)
 {
-    GBK字符转换 c({"宋体", "Times New Roman"}, {"FF0000", "00FF00"});
+    RtfHtmlConverter c({"宋体", "Times New Roman"}, {"FF0000", "00FF00"});
     for (const char* w : {"b", "i", "ul"})
         c.ApplyRtfControlWord(w);
     EXPECT_EQ(c.BuildSpanStyle(),
@@ -81,7 +81,7 @@ TEST(RtfFormatTest, ControlWordsMakeTheSpanStyle)
 
 TEST(RtfFormatTest, DocumentValuesCannotLeaveTheirAttribute)
 {
-    GBK字符转换 c({"x\";onclick=alert(1)//"}, {"red\"><b"});
+    RtfHtmlConverter c({"x\";onclick=alert(1)//"}, {"red\"><b"});
     c.ApplyRtfControlWord("f0");
     c.ApplyRtfControlWord("cf1");
     const QString html = c.ConvertRtfParagraph("\\f0\\cf1 a & b\\par");
@@ -109,7 +109,7 @@ TEST(RtfParagraphTest, Lines)
         {"group braces", "{\\b x}\\par", P + span("font-weight:bold;", "x") + "</p>"},
     };
     for (const auto& c : cases) {
-        GBK字符转换 conv(fonts);
+        RtfHtmlConverter conv(fonts);
         EXPECT_EQ(conv.ConvertRtfParagraph(QString::fromUtf8(c.line)), c.want) << c.name;
         EXPECT_EQ(conv.gRtfParagraph, c.want) << c.name;
     }
@@ -117,21 +117,21 @@ TEST(RtfParagraphTest, Lines)
 
 TEST(RtfParagraphTest, AlignmentHoldsUntilPard)
 {
-    GBK字符转换 c;
-    const QString centre = GBK字符转换::alignedParagraphTag("center");
+    RtfHtmlConverter c;
+    const QString centre = RtfHtmlConverter::alignedParagraphTag("center");
     EXPECT_EQ(c.ConvertRtfParagraph("\\pard\\qc \\'b1\\'ea\\'cc\\'e2\\par"), centre + span("", "标题") + "</p>");
     EXPECT_EQ(c.gRtfAlignment, "居中");
     EXPECT_EQ(c.ConvertRtfParagraph("sub\\par"), centre + span("", "sub") + "</p>");
     EXPECT_EQ(c.ConvertRtfParagraph("\\pard body\\par"), P + span("", "body") + "</p>");
     // An alignment set after some text still applies to the paragraph it is in.
     EXPECT_EQ(c.ConvertRtfParagraph("\\pard x\\qr\\par"),
-              GBK字符转换::alignedParagraphTag("right") + span("", "x") + "</p>");
+              RtfHtmlConverter::alignedParagraphTag("right") + span("", "x") + "</p>");
     EXPECT_EQ(c.gRtfAlignment, "右对齐");
 }
 
 TEST(RtfParagraphTest, EachDocumentStartsFresh)
 {
-    GBK字符转换 c({"黑体"}, {"FF0000"});
+    RtfHtmlConverter c({"黑体"}, {"FF0000"});
     c.ConvertRtfParagraph("\\pard\\qc\\f0\\cf1\\b\\i\\ul\\strike\\fs36 open\\par");
     c.beginDocument({}, {});
     EXPECT_EQ(c.ConvertRtfParagraph("plain\\par"), P + span("", "plain") + "</p>");
@@ -141,7 +141,7 @@ TEST(RtfParagraphTest, EachDocumentStartsFresh)
 
 TEST(RtfTableTest, RowsBecomeCells)
 {
-    GBK字符转换 c;
+    RtfHtmlConverter c;
     const QString td = "<td style=\"width:%1px;overflow: auto; border-width: 1px;  border-left-style: solid;\"> &nbsp;";
     const QString row = "\\trowd\\trgaph108\\trleft-108\\cellx1400\\cellx2800\\cellx4200\\pard\\intbl a\\cell "
                         "\\b \\'c4\\'e3\\b0\\cell c\\cell\\row";

@@ -13,7 +13,9 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QHelpEvent>
+#include <QCalendarWidget>
 #include <QComboBox>
+#include <QTableView>
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QMouseEvent>
@@ -267,6 +269,36 @@ inline void clickAt(QWidget* w, const QPoint& pos)
     if (!target)
         target = w;
     mouseClick(target, target->mapFrom(w, pos));
+}
+
+
+// Clicks a day on a calendar: the calendar turns to the date's month (as its arrows would), then
+// the mouse clicks the day's cell among the days of that month.
+inline void clickDate(QCalendarWidget* calendar, const QDate& date)
+{
+    ASSERT_TRUE(calendar->isVisible());
+    calendar->setCurrentPage(date.year(), date.month());
+    auto* view = calendar->findChild<QTableView*>("qt_calendar_calendarview");
+    ASSERT_NE(view, nullptr);
+    const QAbstractItemModel* model = view->model();
+    // The month's days run from its "1" to the next month's "1".
+    bool inMonth = false;
+    for (int r = 0; r < model->rowCount(); ++r) {
+        for (int c = 0; c < model->columnCount(); ++c) {
+            const QModelIndex at = model->index(r, c);
+            bool isDay = false;
+            const int day = model->data(at, Qt::DisplayRole).toInt(&isDay);
+            if (!isDay)
+                continue;
+            if (day == 1)
+                inMonth = !inMonth;
+            if (inMonth && day == date.day()) {
+                mouseClick(view->viewport(), view->visualRect(at).center());
+                return;
+            }
+        }
+    }
+    FAIL() << "no day " << date.day() << " on the calendar";
 }
 
 }
