@@ -144,27 +144,9 @@ void LabourLinesPanel::putPickerAway()
     m_lines->kit()->cancel();
 }
 
-LineRef LabourLinesPanel::refOfRow(int row) const
-{
-    if (m_lines->isPending(row))
-        return {LineRef::Kind::Pending};
-    if (const Row* l = m_lines->lineAt(row))
-        return {LineRef::Kind::Stored, l->id};
-    return {};
-}
+LineRef LabourLinesPanel::refOfRow(int row) const { return LineRef::ofRow(*m_lines, row); }
 
-int LabourLinesPanel::rowOf(const LineRef& line) const
-{
-    switch (line.kind) {
-    case LineRef::Kind::Pending:
-        return m_lines->pendingRow();
-    case LineRef::Kind::Stored:
-        return m_lines->rowOf(line.id);
-    case LineRef::Kind::None:
-        break;
-    }
-    return -1;
-}
+int LabourLinesPanel::rowOf(const LineRef& line) const { return line.rowIn(*m_lines); }
 
 void LabourLinesPanel::chooseRow(int row)
 {

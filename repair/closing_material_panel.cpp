@@ -219,27 +219,9 @@ MaterialBooking MaterialLinesPanel::booking() const
             accountBox->currentIndex() > 0 ? codeOf(accountBox->currentText()) : QString()};
 }
 
-LineRef MaterialLinesPanel::refOfRow(int row) const
-{
-    if (m_lines->isPending(row))
-        return {LineRef::Kind::Pending};
-    if (const Row* l = m_lines->lineAt(row))
-        return {LineRef::Kind::Stored, l->id};
-    return {};
-}
+LineRef MaterialLinesPanel::refOfRow(int row) const { return LineRef::ofRow(*m_lines, row); }
 
-int MaterialLinesPanel::rowOf(const LineRef& line) const
-{
-    switch (line.kind) {
-    case LineRef::Kind::Pending:
-        return m_lines->pendingRow();
-    case LineRef::Kind::Stored:
-        return m_lines->rowOf(line.id);
-    case LineRef::Kind::None:
-        break;
-    }
-    return -1;
-}
+int MaterialLinesPanel::rowOf(const LineRef& line) const { return line.rowIn(*m_lines); }
 
 const Price* MaterialLinesPanel::priceOf(const QString& code) const
 {

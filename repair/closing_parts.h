@@ -24,6 +24,28 @@ struct LineRef {
     enum class Kind { None, Stored, Pending } kind = Kind::None;
     qint64 id = 0;
     bool isSet() const { return kind != Kind::None; }
+
+    // The line shown in a row of typed lines, and the row showing a line (-1 when it is gone).
+    template <class Lines> static LineRef ofRow(const Lines& lines, int row)
+    {
+        if (lines.isPending(row))
+            return {Kind::Pending};
+        if (const auto* l = lines.lineAt(row))
+            return {Kind::Stored, l->id};
+        return {};
+    }
+    template <class Lines> int rowIn(const Lines& lines) const
+    {
+        switch (kind) {
+        case Kind::Pending:
+            return lines.pendingRow();
+        case Kind::Stored:
+            return lines.rowOf(id);
+        case Kind::None:
+            break;
+        }
+        return -1;
+    }
 };
 
 namespace closingparts {
