@@ -76,7 +76,8 @@ Token readOpenTag(const QString& html, int& i)
 void appendAttribute(QString& out, const Attribute& a)
 {
     out += u' ';
-    if (a.bare) {
+    static const QStringList flags = {"checked", "selected", "disabled", "readonly", "multiple"};
+    if (a.bare || (flags.contains(a.name) && (a.value.isEmpty() || a.value.compare(a.name, Qt::CaseInsensitive) == 0))) {
         out += a.name == u"checked" ? QStringLiteral("CHECKED") : a.name;
         return;
     }
