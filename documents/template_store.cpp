@@ -9,6 +9,15 @@ QByteArray bytesOf(const QVariant& v)
 {
     return v.typeId() == QMetaType::QString ? v.toString().toUtf8() : v.toByteArray();
 }
+
+// Rows of ImageName and Image.
+QList<Image> imagesOf(const RecordSet& rs)
+{
+    QList<Image> images;
+    for (int r = 0; r < rs.count(); ++r)
+        images.append({rs.text(r, QStringLiteral("ImageName")), bytesOf(rs.value(r, QStringLiteral("Image")))});
+    return images;
+}
 }
 
 std::optional<BodyTemplate> bodyTemplate(Connection& c, int kindId)
@@ -29,12 +38,8 @@ std::optional<BodyTemplate> bodyTemplate(Connection& c, int kindId)
 
 QList<Image> templateImages(Connection& c, int templateId)
 {
-    const RecordSet rs = c.query(
-        QStringLiteral("SELECT ImageName, Image FROM XZ文件模板图片 WHERE TemplatID = ? ORDER BY ID"), {templateId});
-    QList<Image> images;
-    for (int r = 0; r < rs.count(); ++r)
-        images.append({rs.text(r, QStringLiteral("ImageName")), bytesOf(rs.value(r, QStringLiteral("Image")))});
-    return images;
+    return imagesOf(c.query(
+        QStringLiteral("SELECT ImageName, Image FROM XZ文件模板图片 WHERE TemplatID = ? ORDER BY ID"), {templateId}));
 }
 
 void insertBodyImage(Connection& c, int documentId, const QString& name, const QByteArray& bytes)
@@ -45,12 +50,8 @@ void insertBodyImage(Connection& c, int documentId, const QString& name, const Q
 
 QList<Image> bodyImages(Connection& c, int documentId)
 {
-    const RecordSet rs = c.query(
-        QStringLiteral("SELECT ImageName, Image FROM XZ文件记录图片 WHERE FileID = ? ORDER BY ID"), {documentId});
-    QList<Image> images;
-    for (int r = 0; r < rs.count(); ++r)
-        images.append({rs.text(r, QStringLiteral("ImageName")), bytesOf(rs.value(r, QStringLiteral("Image")))});
-    return images;
+    return imagesOf(c.query(
+        QStringLiteral("SELECT ImageName, Image FROM XZ文件记录图片 WHERE FileID = ? ORDER BY ID"), {documentId}));
 }
 
 }

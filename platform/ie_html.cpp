@@ -447,7 +447,7 @@ void FormPage::setTicked(int field, bool ticked)
     t.setBare(QStringLiteral("checked"), ticked);
 }
 
-void FormPage::choose(int field, int option)
+void FormPage::chooseOption(int field, int option)
 {
     const int at = m_fields.value(field, -1);
     if (at < 0 || m_tokens[at].name != u"select")

@@ -59,7 +59,7 @@ public:
     void setText(int field, const QString& text);
     void setTicked(int field, bool ticked);
     // A drop-down list's option by its number (0 = first).
-    void choose(int field, int option);
+    void chooseOption(int field, int option);
     // The body's HTML in the serialized form, live values in place.
     QString bodyHtml() const;
 

@@ -34,7 +34,7 @@ TEST_F(CaptureTest, TypedTickedChosenAndAreaTextComeOutInTheSerializedForm)
     ASSERT_EQ(page->fieldCount(), 4);
     page->setText(0, QString::fromUtf8("张三 <b>\"&"));
     page->setTicked(1, true);
-    page->choose(2, 1);
+    page->chooseOption(2, 1);
     page->setText(3, QString::fromUtf8("第一行\n第二  行"));
 
     const QString captured = body->bodyHtml();
