@@ -143,6 +143,7 @@ public:
         const QString relative = QDir(AppPath()).relativeFilePath(QFileInfo(file).absoluteFilePath());
         QUrl url;
         url.setScheme(QLatin1String(kScheme));
+        url.setHost(QStringLiteral("staged"));
         url.setPath(u'/' + relative);
         bool loaded = false;
         QEventLoop loop;
@@ -213,8 +214,9 @@ void prepareHtmlEngine()
     if (gSchemeRegistered)
         return;
     QWebEngineUrlScheme scheme(kScheme);
-    scheme.setSyntax(QWebEngineUrlScheme::Syntax::Path);
-    scheme.setFlags(QWebEngineUrlScheme::SecureScheme | QWebEngineUrlScheme::LocalScheme);
+    // A host makes addresses hierarchical, so that a page's relative image names resolve.
+    scheme.setSyntax(QWebEngineUrlScheme::Syntax::Host);
+    scheme.setFlags(QWebEngineUrlScheme::SecureScheme | QWebEngineUrlScheme::LocalScheme | QWebEngineUrlScheme::LocalAccessAllowed | QWebEngineUrlScheme::CorsEnabled);
     QWebEngineUrlScheme::registerScheme(scheme);
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     // Root cannot use the engine's sandbox, and a process without a display has no GPU.
