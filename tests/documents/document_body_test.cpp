@@ -14,6 +14,8 @@
 #include <QBuffer>
 #include <QDir>
 #include <QImage>
+#include <QPrinter>
+#include <QProcess>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -114,6 +116,18 @@ TEST_F(DocumentBodyTest, HtmlTemplateIsStagedFilledWithRowsAndCaptured)
     EXPECT_TRUE(frozen.contains(QString::fromUtf8("<SPAN >水泵</SPAN>")));
     EXPECT_TRUE(frozen.contains(QString::fromUtf8("<P >&lt;b&gt;请批示&lt;/b&gt;<br /></P>")));
     EXPECT_FALSE(frozen.contains("<INPUT"));
+
+    // Printed through the print set-up.
+    const QString pdf = QDir(dir->path()).filePath("body.pdf");
+    dialogs->printerChoice = [pdf](QPrinter& p) {
+        p.setOutputFormat(QPrinter::PdfFormat);
+        p.setOutputFileName(pdf);
+    };
+    ui::press(w.printButton);
+    QProcess text;
+    text.start("pdftotext", {pdf, "-"});
+    ASSERT_TRUE(text.waitForFinished(30000));
+    EXPECT_TRUE(QString::fromUtf8(text.readAllStandardOutput()).contains("QS-202612-001"));
 
     // The images it refers to are stored with the document.
     w.body->storeBodyImages(gConn, 42, captured);
