@@ -4,6 +4,7 @@
 #include "platform/apppath.h"
 #include "platform/db.h"
 #include "platform/forms.h"
+#include "platform/html_body.h"
 #include "platform/msgbox.h"
 #include <QIcon>
 #include <QPainter>
@@ -46,6 +47,7 @@ int main(int argc, char** argv)
         nameApplication();
         return Setup::runCommand(QCoreApplication::arguments().mid(1));
     }
+    prepareHtmlEngine();
     VeltraneApplication app(argc, argv);
     // However the program ends, its database is closed while the application still exists:
     // the last connection folds the write-ahead log into the file and releases its locks.
