@@ -7,7 +7,7 @@
 //                         prepared once per connection and SQL text
 #include "platform/db.h"
 #include "platform/schema.h"
-#include "repair/repair_order.h"
+#include "repair/order_fields.h"
 #include <QCoreApplication>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -17,16 +17,12 @@
 namespace {
 constexpr int kLoop = 10000;
 
-// The list's columns and the names the windows ask for, in the order they ask.
+// The order lists' columns, the names the windows ask for, in the order of the column table.
 RecordSet listColumns()
 {
     RecordSet rs;
-    const QString select = QString::fromUtf8(RepairOrder::kListSelect);
-    const QString list = select.mid(7, select.indexOf(" FROM ") - 7);
-    for (QString name : list.split(',')) {
-        name = name.trimmed();
-        rs.columns << name.mid(name.lastIndexOf('.') + 1);
-    }
+    for (int c = 0; c < int(OrderColumn::Count); ++c)
+        rs.columns << QString::fromUtf8(OrderTable::info(OrderColumn(c)).stored);
     return rs;
 }
 
