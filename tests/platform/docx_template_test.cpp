@@ -2,10 +2,9 @@
 // break lines, read-only protection without a password in the file, and what an outside reader
 // makes of the result.
 #include "platform/docx_template.h"
+#include "support/office_convert.h"
 #include <QDir>
 #include <QFile>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <zip.h>
@@ -202,8 +201,6 @@ TEST(DocxTemplateTest, ATemplateWithoutSettingsGetsAListedSettingsPart)
 // An outside word processor reads the filled, protected file with every value in place.
 TEST(DocxTemplateTest, AnOutsideWordProcessorReadsEveryValue)
 {
-    const QString soffice = QStandardPaths::findExecutable("soffice");
-    ASSERT_FALSE(soffice.isEmpty()) << "the test script installs the word processor";
     QTemporaryDir dir;
     const QString templ = dir.path() + "/模板.docx";
     QFile t(templ);
@@ -213,13 +210,11 @@ TEST(DocxTemplateTest, AnOutsideWordProcessorReadsEveryValue)
     const QString doc = dir.path() + "/确认单.docx";
     ASSERT_TRUE(fillFile(templ, doc, kValues, {true, "口令"}).ok());
 
-    QProcess lo;
-    lo.setWorkingDirectory(dir.path());
-    lo.start(soffice, {"-env:UserInstallation=file://" + dir.path() + "/profile", "--headless", "--convert-to",
-                       "txt:Text (encoded):UTF8", "--outdir", dir.path() + "/txt", doc});
-    ASSERT_TRUE(lo.waitForFinished(120000)) << "the conversion did not end";
-    QFile txt(dir.path() + "/txt/确认单.txt");
-    ASSERT_TRUE(txt.open(QIODevice::ReadOnly)) << lo.readAllStandardError().constData();
+    QString error;
+    const QString converted = officeConvert(doc, "txt:Text (encoded):UTF8", dir.path(), &error);
+    ASSERT_FALSE(converted.isEmpty()) << u8(error);
+    QFile txt(converted);
+    ASSERT_TRUE(txt.open(QIODevice::ReadOnly));
     const QString text = QString::fromUtf8(txt.readAll());
     for (const QString& expected : {QString("编号：QR-2026-00000042 工程：3号楼屋面防水"), QString("业主 <A&B> \"东区\""),
                                     QString("12000.00元（壹万贰仟元整）"), QString("一、工期十天"),

@@ -3,7 +3,7 @@
 #include "widgets/rtf_document.h"
 #include "widgets/selection_format.h"
 #include <QFile>
-#include <QProcess>
+#include "support/office_convert.h"
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTextBlock>
@@ -220,16 +220,11 @@ TEST(RtfDocumentTest, AnotherProgramReadsWhatIsWritten)
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(rtf::write(&doc).toLatin1());
     f.close();
-    QProcess soffice;
-    soffice.setWorkingDirectory(dir.path());
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("HOME", dir.path());
-    soffice.setProcessEnvironment(env);
-    soffice.start("soffice", {"--headless", "-env:UserInstallation=file://" + dir.path() + "/lo", "--convert-to",
-                              "html", "--outdir", dir.path(), file});
-    ASSERT_TRUE(soffice.waitForFinished(120000)) << "soffice did not finish";
-    QFile html(dir.filePath("body.html"));
-    ASSERT_TRUE(html.open(QIODevice::ReadOnly)) << soffice.readAllStandardError().toStdString();
+    QString error;
+    const QString converted = officeConvert(file, "html", dir.path(), &error);
+    ASSERT_FALSE(converted.isEmpty()) << error.toStdString();
+    QFile html(converted);
+    ASSERT_TRUE(html.open(QIODevice::ReadOnly));
     const QString out = QString::fromUtf8(html.readAll());
     // The page's text without its markup; the exporter wraps long lines at blanks.
     const QString text = QString(out).remove(QRegularExpression("<[^>]*>")).replace('\n', ' ');
