@@ -23,7 +23,6 @@ ApprovalInboxWindow::ApprovalInboxWindow()
 {
     setObjectName("frm设备设施养护计划审批");
     setWindowTitle("设备、设施养护计划审批");
-    resize(1100, 700);
     auto* outer = new QHBoxLayout(this);
     auto* left = new QVBoxLayout;
     left->addWidget(new QLabel("待您审批的计划", this));

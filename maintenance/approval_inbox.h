@@ -29,6 +29,7 @@ public:
     QPushButton* exitButton = nullptr;     // 退出
 
     void Form_Load() override;
+    QSize sizeHint() const override { return {1200, 760}; }
 
 private:
     enum class Mode { Nothing, Deciding };

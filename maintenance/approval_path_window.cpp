@@ -30,7 +30,6 @@ ApprovalPathWindow::ApprovalPathWindow()
 {
     setObjectName("frm设备设施养护计划审批流程");
     setWindowTitle("设备设施养护计划审批流程");
-    resize(900, 560);
     auto* outer = new QHBoxLayout(this);
     auto* left = new QVBoxLayout;
     left->addWidget(new QLabel("设备管理部门", this));

@@ -29,6 +29,7 @@ public:
     QLabel* stateLabel = nullptr;          // 新增状态 / 修改状态
 
     void Form_Load() override;
+    QSize sizeHint() const override { return {980, 560}; }
 
 private:
     enum class Mode { NoDepartment, NewStep, StoredStep };

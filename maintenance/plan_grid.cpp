@@ -13,7 +13,9 @@ void layOutYearlyGrid(FlexGrid* g)
     g->setRows(3);
     g->setCols(39);
     g->setFixedRows(2);
-    g->setFixedCols(2);
+    // 序 and the equipment stay in view while the months scroll.
+    g->setFixedCols(0);
+    g->setFrozenCols(2);
     for (int c = kYearlyIdCol0 + 1; c <= kYearlyCodeCol; ++c)
         g->setColWidth(c, 0);
     for (int r = 0; r < 2; ++r) {
@@ -61,9 +63,12 @@ void fillYearlyGrid(FlexGrid* g, const QList<PlanLine>& lines)
         g->setTextMatrix(row, 2 * m, l.content);
         g->setTextMatrix(row, 2 * m + 1, amountText(l.cost));
         g->setTextMatrix(row, kYearlyIdCol0 + m, QString::number(l.id));
-        growRowToText(g, row, 2 * m);
     }
     g->setRedraw(true);
+    // Heights are set on the drawn grid, so that the frozen columns follow them.
+    for (int row = 2; row < g->Rows(); ++row)
+        for (int m = 1; m <= 12; ++m)
+            growRowToText(g, row, 2 * m);
 }
 
 void layOutMonthlyGrid(FlexGrid* g, bool withCost)
@@ -73,10 +78,15 @@ void layOutMonthlyGrid(FlexGrid* g, bool withCost)
     g->setMergeRow(0, false);
     g->setMergeCol(0, false);
     g->setMergeCol(1, false);
+    // The header row first: the yearly layout's second header row must not stay behind as a line.
+    g->setFixedRows(1);
     g->setRows(1);
     g->setCols(withCost ? 6 : 3);
-    g->setFixedRows(1);
-    g->setFixedCols(2);
+    for (int c = 0; c < g->Cols(); ++c)
+        g->setTextMatrix(0, c, QString());
+    // 序 and the equipment stay in view while the months scroll.
+    g->setFixedCols(0);
+    g->setFrozenCols(2);
     const char* heads[4] = {"序", "设备名称", "维保内容", "费用"};
     for (int c = 0; c < g->Cols() && c < 4; ++c)
         g->setTextMatrix(0, c, heads[c]);
@@ -103,13 +113,16 @@ void fillMonthlyGrid(FlexGrid* g, const QList<PlanLine>& lines, bool withCost)
         const QString cells[6] = {QString::number(row), l.equipment + " " + l.equipmentName, l.content,
                                   l.cost.isNull() ? "0.00" : amountText(l.cost), QString::number(l.id), l.equipment};
         g->setRowTexts(row, cells, withCost ? 6 : 3);
-        growRowToText(g, row, 2);
     }
     g->setRedraw(true);
+    for (int row = 1; row < g->Rows(); ++row)
+        growRowToText(g, row, 2);
 }
 
 void growRowToText(FlexGrid* g, int row, int col)
 {
+    if (g->TextMatrix(row, col).isEmpty())
+        return;
     const int width = std::max(1, g->ColWidth(col));
     int lines = 0;
     for (const QString& part : g->TextMatrix(row, col).split(QRegularExpression("\r\n|\n")))
@@ -152,9 +165,10 @@ void fillApprovalGrid(FlexGrid* g, const QList<ApprovalStep>& steps, bool withVe
         g->setRows(row + 1);
         for (int c = 0; c < cells.size(); ++c)
             g->setTextMatrix(row, c, cells[c]);
-        growRowToText(g, row, cells.size() - 1);
     }
     g->setRedraw(true);
+    for (int row = 1; row < g->Rows(); ++row)
+        growRowToText(g, row, g->Cols() - 1);
 }
 
 }

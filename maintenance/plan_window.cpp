@@ -29,7 +29,6 @@ PlanWindow::PlanWindow()
 {
     setObjectName("frm设备设施保养计划");
     setWindowTitle("设备、设施保养计划");
-    resize(1100, 720);
     auto* outer = new QVBoxLayout(this);
     auto* head = new QHBoxLayout;
     planLabel = new QLabel("计划编号：", this);

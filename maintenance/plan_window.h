@@ -58,6 +58,7 @@ public:
     QPushButton* copyPlanButton = nullptr; // 复制计划
 
     void Form_Load() override;
+    QSize sizeHint() const override { return {1250, 800}; }
 
 private:
     enum class Mode { NoPlan, Adding, Editing };
