@@ -104,3 +104,33 @@ TEST(PlanPeriodTest, YearsAndMonthTexts)
     EXPECT_EQ(monthOfText("13月"), 0);
     EXPECT_EQ(monthOfText("8"), 0);
 }
+
+TEST_F(PlanStoreTest, SubmissionHappensOnceAndAMonthlyCopyTakesItsTargetMonth)
+{
+    exec("INSERT INTO 设备 (部门编号, 编号, 名称) VALUES ('D01', 'P1', '1号水泵');\n"
+         "INSERT INTO 设备养护计划审批流程 (计划部门, 环节号, 部门, 岗位) VALUES ('D01', 1, 'D01', 'P0101');\n");
+    const Plan may = *createPlan(gConn, "D01", {2026, 5});
+    PlanLine l;
+    l.plan = may.number;
+    l.equipment = "P1";
+    l.month = "5月";
+    l.content = "检查";
+    l.cost = 12.5;
+    ASSERT_EQ(saveLine(gConn, l), Outcome::Done);
+    const QDateTime t(QDate(2026, 5, 2), QTime(9, 0));
+    EXPECT_EQ(submitPlan(gConn, may.number, t), SubmitOutcome::Submitted);
+    EXPECT_EQ(submitPlan(gConn, may.number, t.addSecs(60)), SubmitOutcome::NotUnsubmitted);
+    EXPECT_EQ(gConn.scalar("SELECT COUNT(*) FROM 设备养护计划审批 WHERE 计划编号 = ?", {may.number}).toInt(), 1);
+    EXPECT_EQ(planByNumber(gConn, may.number)->submitted, t);
+    // Its lines are closed now.
+    l.cost = 99;
+    EXPECT_EQ(saveLine(gConn, l), Outcome::Refused);
+    EXPECT_EQ(deleteLine(gConn, may.number, l.id), Outcome::Refused);
+    EXPECT_EQ(deletePlan(gConn, may.number), DeleteOutcome::Submitted);
+
+    const std::optional<Plan> june = copyPlan(gConn, may.number, {2026, 6});
+    ASSERT_TRUE(june);
+    EXPECT_EQ(gConn.scalar("SELECT 月份 FROM 设备年度养护计划详细 WHERE 计划编号 = ?", {june->number}).toString(), "6月");
+    EXPECT_DOUBLE_EQ(june->budget.toDouble(), 12.5);
+    EXPECT_EQ(june->status(), PlanStatus::NotSubmitted);
+}

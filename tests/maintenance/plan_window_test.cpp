@@ -328,3 +328,35 @@ TEST_F(PlanWindowTest, PlansAreDeletedOnlyUnsubmittedAndUnorderedAndCopiedIntoAF
     EXPECT_EQ(dialogs->last(), "该计划已经提交了审批，不能删除");
     EXPECT_EQ(count("SELECT COUNT(*) FROM 设备年度维护计划 WHERE 计划编号 = ?", {fresh}), 1);
 }
+
+TEST_F(PlanWindowTest, MonthlyLinesTakeThePlansMonthAndDeletingRenumbersTheRest)
+{
+    openWindow();
+    press(w->monthlyOption);
+    retype(w->yearBox, "2027");
+    choose(w->monthBox, 4);   // 5月
+    dialogs->answers.enqueue(vbYes);
+    chooseDepartment();
+    const QString plan = newest();
+    ASSERT_EQ(plan, "YHJHD01202705000002");
+    EXPECT_EQ(w->lineGrid->Rows(), 1);   // no approved yearly plan of 2027
+    EXPECT_EQ(w->entryMonthBox->currentText(), "5月");
+    enterLine("P1", 5, "检查", "");
+    press(w->addButton);
+    enterLine("P1", 5, "再检查", "20");
+    press(w->addButton);
+    enterLine("P2", 5, "换油", "30");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 设备年度养护计划详细 WHERE 计划编号 = ? AND 月份 = '5月'", {plan}), 3);
+    EXPECT_EQ(w->lineGrid->Rows(), 4);
+    EXPECT_EQ(w->lineGrid->TextMatrix(1, 3), "0.00");   // an empty cost is stored as 0
+    EXPECT_DOUBLE_EQ(budget(plan).toDouble(), 50);
+
+    clickCell(w->lineGrid, 2, 2);
+    EXPECT_EQ(w->contentBox->toPlainText(), "再检查");
+    dialogs->answers.enqueue(vbYes);
+    press(w->deleteLineButton);
+    EXPECT_EQ(w->lineGrid->Rows(), 3);
+    EXPECT_EQ(w->lineGrid->TextMatrix(1, 0) + w->lineGrid->TextMatrix(2, 0), "12");
+    EXPECT_EQ(w->lineGrid->TextMatrix(2, 2), "换油");
+    EXPECT_DOUBLE_EQ(budget(plan).toDouble(), 30);
+}
