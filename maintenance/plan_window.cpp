@@ -356,6 +356,11 @@ void PlanWindow::clearPlan()
 {
     m_plans.clear();
     fillPlanList();
+    clearShownPlan();
+}
+
+void PlanWindow::clearShownPlan()
+{
     m_lines.clear();
     lineGrid->setRows(lineGrid->FixedRows());
     approvalGrid->setRows(1);
@@ -422,11 +427,7 @@ void PlanWindow::deleteShownPlan()
         const QString number = plan->number;
         m_plans.removeIf([&](const Plan& p) { return p.number == number; });
         fillPlanList();
-        m_lines.clear();
-        lineGrid->setRows(lineGrid->FixedRows());
-        approvalGrid->setRows(1);
-        equipmentBox->clear();
-        m_editor.showNew(Mode::NoPlan);
+        clearShownPlan();
         MsgBox("删除完成", vbOKOnly);
     } catch (const DbError& e) {
         reportDbError(e);

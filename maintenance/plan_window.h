@@ -84,6 +84,7 @@ private:
     void pickPlan(int index);
     void showPlan(const maintenance::Plan& p, bool created);
     void clearPlan();
+    void clearShownPlan();
     void newPlan();
     void createPlanOf(const maintenance::PlanPeriod& period);
     void deleteShownPlan();
