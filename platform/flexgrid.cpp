@@ -965,7 +965,14 @@ void FlexGrid::updateFrozen()
             width += columnWidth(c);
         }
     }
-    m_frozen->verticalHeader()->setDefaultSectionSize(verticalHeader()->defaultSectionSize());
+    // Setting the default size resizes every row: only when it differs, and the rows sized
+    // since then follow again.
+    if (m_frozen->verticalHeader()->defaultSectionSize() != verticalHeader()->defaultSectionSize()) {
+        m_frozen->verticalHeader()->setDefaultSectionSize(verticalHeader()->defaultSectionSize());
+        for (int r = 0; r < m_model->rowCount(); ++r)
+            if (rowHeight(r) != verticalHeader()->defaultSectionSize())
+                m_frozen->setRowHeight(r, rowHeight(r));
+    }
     m_frozen->horizontalHeader()->setVisible(horizontalHeader()->isVisible());
     m_frozen->horizontalHeader()->setFixedHeight(horizontalHeader()->height());
     m_frozen->setGeometry(frameWidth() + (verticalHeader()->isVisible() ? verticalHeader()->width() : 0), frameWidth(),

@@ -6,6 +6,8 @@
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
+#include <QTableView>
+#include <QApplication>
 
 class GridTest : public UiTest {};
 
@@ -89,6 +91,29 @@ TEST_F(GridTest, RedrawOffFillsManyRowsThenShowsThem)
     g.setRedraw(true);
     EXPECT_EQ(g.model()->rowCount(), 5000);
     EXPECT_EQ(g.model()->data(g.model()->index(4999, 0)).toString(), "5000");
+}
+
+// Frozen columns keep the rows' heights when the grid is filled again with the same heights
+// (rows misaligned beside the scrolling part otherwise).
+TEST_F(GridTest, FrozenColumnsFollowRowHeightsAcrossRefills)
+{
+    FlexGrid g;
+    g.resize(600, 300);
+    g.show();
+    g.setCols(4);
+    g.setFrozenCols(2);
+    for (int fill = 0; fill < 2; ++fill) {
+        g.setRedraw(false);
+        g.setRows(1);
+        g.setRows(3);
+        g.setRedraw(true);
+        g.setRowHeight(1, 900);
+        QApplication::processEvents();
+        auto* frozen = g.findChild<QTableView*>("frozenColumns");
+        ASSERT_NE(frozen, nullptr);
+        EXPECT_EQ(frozen->rowHeight(0), g.rowHeight(0)) << "fill " << fill;
+        EXPECT_EQ(frozen->rowHeight(1), g.rowHeight(1)) << "fill " << fill;
+    }
 }
 
 // Texts written in any order, rows inserted and removed between writes, columns added and

@@ -1,0 +1,172 @@
+#include "maintenance/approval_inbox.h"
+#include "app/common.h"
+#include "app/db_errors.h"
+#include "app/globals.h"
+#include "app/staff_store.h"
+#include "maintenance/plan_grid.h"
+#include "platform/clock.h"
+#include "platform/flexgrid.h"
+#include "platform/msgbox.h"
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+using namespace maintenance;
+
+REGISTER_MENU_WINDOW_HOURGLASS("保养计划审批", ApprovalInboxWindow);
+
+ApprovalInboxWindow::ApprovalInboxWindow()
+{
+    setObjectName("frm设备设施养护计划审批");
+    setWindowTitle("设备、设施养护计划审批");
+    auto* outer = new QHBoxLayout(this);
+    auto* left = new QVBoxLayout;
+    left->addWidget(new QLabel("待您审批的计划", this));
+    inboxList = new QListWidget(this);
+    inboxList->setFixedWidth(260);
+    left->addWidget(inboxList, 1);
+    outer->addLayout(left);
+
+    auto* right = new QVBoxLayout;
+    summaryLabel = new QLabel(this);
+    right->addWidget(summaryLabel);
+    planGrid = new FlexGrid(this);
+    right->addWidget(planGrid, 1);
+    decisionFrame = new QGroupBox("审批", this);
+    auto* frame = new QHBoxLayout(decisionFrame);
+    auto* opinion = new QVBoxLayout;
+    opinion->addWidget(new QLabel("审批意见（输入时，尽量用回车换行）", decisionFrame));
+    opinionBox = new QPlainTextEdit(decisionFrame);
+    opinion->addWidget(opinionBox);
+    frame->addLayout(opinion, 2);
+    auto* others = new QVBoxLayout;
+    others->addWidget(new QLabel("其他人审批意见", decisionFrame));
+    opinionsGrid = new FlexGrid(decisionFrame);
+    others->addWidget(opinionsGrid);
+    frame->addLayout(others, 3);
+    auto* verdicts = new QVBoxLayout;
+    agreeButton = new QPushButton("同意", decisionFrame);
+    rejectButton = new QPushButton("不同意", decisionFrame);
+    verdicts->addWidget(agreeButton);
+    verdicts->addWidget(rejectButton);
+    verdicts->addStretch(1);
+    frame->addLayout(verdicts);
+    decisionFrame->setFixedHeight(200);
+    right->addWidget(decisionFrame);
+    auto* bar = new QHBoxLayout;
+    bar->addStretch(1);
+    exitButton = new QPushButton("退出", this);
+    bar->addWidget(exitButton);
+    right->addLayout(bar);
+    outer->addLayout(right, 1);
+
+    m_editor.fields().bind(opinionBox, &Shown::opinion,
+                           {.label = "审批意见", .table = "设备养护计划审批", .column = "审批意见", .trimmed = false});
+    m_editor.onChange([this] { updateActions(); });
+
+    connect(inboxList, &QListWidget::itemClicked, this, [this] { showItem(inboxList->currentRow()); });
+    connect(agreeButton, &QPushButton::clicked, this, [this] { decide(true); });
+    connect(rejectButton, &QPushButton::clicked, this, [this] { decide(false); });
+    connect(exitButton, &QPushButton::clicked, this, &Form::Unload);
+}
+
+void ApprovalInboxWindow::Form_Load()
+{
+    CenterForm(this);
+    layOutApprovalGrid(opinionsGrid, false);
+    layOutYearlyGrid(planGrid);
+    fillInbox();
+    updateActions();
+}
+
+void ApprovalInboxWindow::updateActions()
+{
+    const bool deciding = m_editor.mode() == Mode::Deciding;
+    decisionFrame->setEnabled(deciding);
+    if (!deciding) {
+        summaryLabel->clear();
+        return;
+    }
+    const InboxItem& i = m_editor.record().item;
+    summaryLabel->setText("[" + i.planDeptName + "] " + i.plan + "   预算：" + (i.budget.isNull() ? "0.00" : amountText(i.budget))
+                          + "元    提交时间：" + i.submitted.toString("yyyy-MM-dd HH:mm:ss"));
+}
+
+void ApprovalInboxWindow::fillInbox()
+{
+    inboxList->clear();
+    try {
+        m_posts = QStringList{gPostCode}
+                  + StaffStore::delegatedPosts(gConn, kApprovalDelegation, {gPostCode}, Clock::today());
+        m_items = inboxOf(gConn, m_posts);
+    } catch (const DbError& e) {
+        reportDbError(e);
+        m_items.clear();
+    }
+    for (const InboxItem& i : m_items)
+        inboxList->addItem("[" + i.planDeptName + "] " + i.plan);
+}
+
+void ApprovalInboxWindow::clearShown()
+{
+    planGrid->setRows(planGrid->FixedRows());
+    opinionsGrid->setRows(1);
+    m_editor.showNew(Mode::Nothing);
+}
+
+void ApprovalInboxWindow::showItem(int index)
+{
+    if (index < 0 || index >= m_items.size())
+        return;
+    const InboxItem item = m_items[index];
+    try {
+        const std::optional<Plan> plan = planByNumber(gConn, item.plan);
+        if (!plan) {
+            // The plan is gone: nothing of the plan shown before may stay in its place.
+            clearShown();
+            return;
+        }
+        if (plan->yearly) {
+            layOutYearlyGrid(planGrid);
+            fillYearlyGrid(planGrid, linesOf(gConn, plan->number));
+        } else {
+            layOutMonthlyGrid(planGrid, false);
+            fillMonthlyGrid(planGrid, linesOf(gConn, plan->number), false);
+        }
+        fillApprovalGrid(opinionsGrid, approvalStepsOf(gConn, plan->number), false);
+        m_editor.show(Mode::Deciding, Shown{item, QString()});
+    } catch (const DbError& e) {
+        reportDbError(e);
+    }
+}
+
+void ApprovalInboxWindow::decide(bool agree)
+{
+    if (m_editor.mode() != Mode::Deciding || !m_editor.accept())
+        return;
+    if (MsgBox(agree ? "确认同意该计划？" : "确认否决该计划？", vbYesNo) != vbYes)
+        return;
+    const Shown shown = m_editor.edited();
+    const QString opinion = !agree && shown.opinion.trimmed().isEmpty() ? QStringLiteral("不同意") : shown.opinion;
+    try {
+        const Verdict v = maintenance::decide(gConn, shown.item.stepId, m_posts, gUserName, opinion, agree, Clock::now());
+        if (v == Verdict::AlreadyDecided)
+            MsgBox("该计划的这一环节已经审批过了", vbInformation);
+    } catch (const DbError& e) {
+        reportDbError(e);
+        return;
+    }
+    // Decided here or elsewhere: the step leaves the inbox.
+    for (int i = 0; i < m_items.size(); ++i)
+        if (m_items[i].stepId == shown.item.stepId) {
+            m_items.removeAt(i);
+            delete inboxList->takeItem(i);
+            break;
+        }
+    opinionBox->clear();
+    clearShown();
+}

@@ -1,0 +1,174 @@
+#include "maintenance/plan_grid.h"
+#include "platform/flexgrid.h"
+#include <QRegularExpression>
+
+namespace maintenance {
+
+QString amountText(const QVariant& v) { return v.isNull() ? QString() : QString::number(v.toDouble(), 'f', 2); }
+
+void layOutYearlyGrid(FlexGrid* g)
+{
+    g->setRedraw(false);
+    g->setMergeCells(true);
+    g->setRows(3);
+    g->setCols(39);
+    g->setFixedRows(2);
+    // 序 and the equipment stay in view while the months scroll.
+    g->setFixedCols(0);
+    g->setFrozenCols(2);
+    for (int c = kYearlyIdCol0 + 1; c <= kYearlyCodeCol; ++c)
+        g->setColWidth(c, 0);
+    for (int r = 0; r < 2; ++r) {
+        g->setTextMatrix(r, 0, "序");
+        g->setTextMatrix(r, 1, "设备名称");
+    }
+    g->setColWidth(0, g->textWidthTwips("序") + 300);
+    g->setColWidth(1, 2000);
+    g->setFixedAlignment(1, flexAlignCenterCenter);
+    for (int m = 1; m <= 12; ++m) {
+        g->setTextMatrix(0, 2 * m, QString("%1月").arg(m));
+        g->setTextMatrix(0, 2 * m + 1, QString("%1月").arg(m));
+        g->setTextMatrix(1, 2 * m, "维保内容");
+        g->setTextMatrix(1, 2 * m + 1, "预算");
+        g->setColWidth(2 * m, 2500);
+        g->setColWidth(2 * m + 1, 1000);
+        g->setFixedAlignment(2 * m, flexAlignCenterCenter);
+        g->setFixedAlignment(2 * m + 1, flexAlignCenterCenter);
+    }
+    g->setMergeRow(0, true);
+    g->setMergeCol(0, true);
+    g->setMergeCol(1, true);
+    g->setRows(2);
+    g->setRedraw(true);
+}
+
+void fillYearlyGrid(FlexGrid* g, const QList<PlanLine>& lines)
+{
+    g->setRedraw(false);
+    g->setRows(2);
+    QString current;
+    for (const PlanLine& l : lines) {
+        const int m = monthOfText(l.month);
+        if (m == 0)
+            continue;
+        if (l.equipment != current) {
+            const int row = g->Rows();
+            g->setRows(row + 1);
+            g->setTextMatrix(row, 0, QString::number(row - 1));
+            g->setTextMatrix(row, 1, l.equipment + " " + l.equipmentName);
+            g->setTextMatrix(row, kYearlyCodeCol, l.equipment);
+            current = l.equipment;
+        }
+        const int row = g->Rows() - 1;
+        g->setTextMatrix(row, 2 * m, l.content);
+        g->setTextMatrix(row, 2 * m + 1, amountText(l.cost));
+        g->setTextMatrix(row, kYearlyIdCol0 + m, QString::number(l.id));
+    }
+    g->setRedraw(true);
+    // Heights are set on the drawn grid, so that the frozen columns follow them.
+    for (int row = 2; row < g->Rows(); ++row)
+        for (int m = 1; m <= 12; ++m)
+            growRowToText(g, row, 2 * m);
+}
+
+void layOutMonthlyGrid(FlexGrid* g, bool withCost)
+{
+    g->setRedraw(false);
+    g->setMergeCells(false);
+    g->setMergeRow(0, false);
+    g->setMergeCol(0, false);
+    g->setMergeCol(1, false);
+    // The header row first: the yearly layout's second header row must not stay behind as a line.
+    g->setFixedRows(1);
+    g->setRows(1);
+    g->setCols(withCost ? 6 : 3);
+    for (int c = 0; c < g->Cols(); ++c)
+        g->setTextMatrix(0, c, QString());
+    // 序 and the equipment stay in view while the months scroll.
+    g->setFixedCols(0);
+    g->setFrozenCols(2);
+    const char* heads[4] = {"序", "设备名称", "维保内容", "费用"};
+    for (int c = 0; c < g->Cols() && c < 4; ++c)
+        g->setTextMatrix(0, c, heads[c]);
+    g->setColWidth(0, 400);
+    g->setColWidth(1, 2000);
+    int rest = g->pixelsToTwips(g->viewport()->width()) - 400 - 2000 - 400;
+    if (withCost) {
+        g->setColWidth(3, 1000);
+        g->setColWidth(4, 0);
+        g->setColWidth(5, 0);
+        rest -= 1000;
+    }
+    g->setColWidth(2, std::max(2500, rest));
+    g->setRedraw(true);
+}
+
+void fillMonthlyGrid(FlexGrid* g, const QList<PlanLine>& lines, bool withCost)
+{
+    g->setRedraw(false);
+    g->setRows(1);
+    for (const PlanLine& l : lines) {
+        const int row = g->Rows();
+        g->setRows(row + 1);
+        const QString cells[6] = {QString::number(row), l.equipment + " " + l.equipmentName, l.content,
+                                  l.cost.isNull() ? "0.00" : amountText(l.cost), QString::number(l.id), l.equipment};
+        g->setRowTexts(row, cells, withCost ? 6 : 3);
+    }
+    g->setRedraw(true);
+    for (int row = 1; row < g->Rows(); ++row)
+        growRowToText(g, row, 2);
+}
+
+void growRowToText(FlexGrid* g, int row, int col)
+{
+    if (g->TextMatrix(row, col).isEmpty())
+        return;
+    const int width = std::max(1, g->ColWidth(col));
+    int lines = 0;
+    for (const QString& part : g->TextMatrix(row, col).split(QRegularExpression("\r\n|\n")))
+        lines += std::max(1, (g->textWidthTwips(part) + 90 + width - 1) / width);
+    const int wanted = lines * g->pixelsToTwips(g->fontMetrics().height()) + 90;
+    if (wanted > g->RowHeight(row))
+        g->setRowHeight(row, wanted);
+}
+
+void layOutApprovalGrid(FlexGrid* g, bool withVerdict)
+{
+    QStringList heads{"序", "部门", "审批人", "审批意见"};
+    QList<int> widths{400, 1500, 900, 3000};
+    if (withVerdict) {
+        heads.insert(3, "结果");
+        widths.insert(3, 500);
+    }
+    g->setCols(heads.size());
+    g->setRows(1);
+    g->setFixedRows(1);
+    g->setFixedCols(0);
+    for (int c = 0; c < heads.size(); ++c) {
+        g->setTextMatrix(0, c, heads[c]);
+        g->setColWidth(c, widths[c]);
+        g->setColAlignment(c, flexAlignCenterCenter);
+    }
+}
+
+void fillApprovalGrid(FlexGrid* g, const QList<ApprovalStep>& steps, bool withVerdict)
+{
+    g->setRedraw(false);
+    g->setRows(1);
+    for (int i = 0; i < steps.size(); ++i) {
+        const ApprovalStep& s = steps[i];
+        QStringList cells{QString::number(i + 1), s.deptName, s.name};
+        if (withVerdict)
+            cells << (s.pending() ? QString() : s.agreed.toInt() == 1 ? "√" : "×");
+        cells << (s.pending() ? QString() : s.opinion);
+        const int row = g->Rows();
+        g->setRows(row + 1);
+        for (int c = 0; c < cells.size(); ++c)
+            g->setTextMatrix(row, c, cells[c]);
+    }
+    g->setRedraw(true);
+    for (int row = 1; row < g->Rows(); ++row)
+        growRowToText(g, row, g->Cols() - 1);
+}
+
+}

@@ -1,0 +1,341 @@
+#include "maintenance/plan_store.h"
+#include "app/numbering.h"
+#include <QRegularExpression>
+
+namespace maintenance {
+
+namespace {
+
+const QString kPlanColumns = QStringLiteral(
+    "ID, 计划编号, 部门, 年度, 年月, 预算, Serial_number, 提交日期, 审批日期, 通过");
+// A plan that is not rejected: unsubmitted, in approval or approved.
+const QString kLive = QStringLiteral("(提交日期 IS NULL OR 审批日期 IS NULL OR 通过 = 1)");
+
+Plan planAt(const RecordSet& rs, int r)
+{
+    Plan p;
+    p.id = rs.value(r, "ID").toLongLong();
+    p.number = rs.text(r, "计划编号");
+    p.dept = rs.text(r, "部门");
+    p.yearly = rs.toInt(r, "年度") == 1;
+    p.period = rs.text(r, "年月");
+    p.budget = rs.isNull(r, "预算") ? QVariant() : QVariant(rs.toDouble(r, "预算"));
+    p.serial = rs.value(r, "Serial_number").toLongLong();
+    p.submitted = rs.dateTime(r, "提交日期");
+    p.decided = rs.dateTime(r, "审批日期");
+    p.passed = rs.isNull(r, "通过") ? QVariant() : QVariant(rs.toInt(r, "通过"));
+    return p;
+}
+
+QList<Plan> plansAt(const RecordSet& rs)
+{
+    QList<Plan> out;
+    for (int r = 0; r < rs.count(); ++r)
+        out << planAt(rs, r);
+    return out;
+}
+
+}
+
+QString PlanPeriod::text() const
+{
+    return yearly() ? QString::number(year) : QString("%1年%2月").arg(year).arg(month);
+}
+
+QString PlanPeriod::monthText() const { return yearly() ? QString() : QString("%1月").arg(month); }
+
+std::optional<int> parsePlanYear(const QString& text)
+{
+    static const QRegularExpression re("^[0-9]{4}$");
+    const QString t = text.trimmed();
+    if (!re.match(t).hasMatch() || t.toInt() < 1900)
+        return std::nullopt;
+    return t.toInt();
+}
+
+int monthOfText(const QString& monthText)
+{
+    static const QRegularExpression re("^([0-9]{1,2})月$");
+    const auto m = re.match(monthText.trimmed());
+    const int month = m.hasMatch() ? m.captured(1).toInt() : 0;
+    return month >= 1 && month <= 12 ? month : 0;
+}
+
+QString statusText(PlanStatus s)
+{
+    switch (s) {
+    case PlanStatus::NotSubmitted: return QStringLiteral("未提交");
+    case PlanStatus::InApproval: return QStringLiteral("审批中");
+    case PlanStatus::Approved: return QStringLiteral("审批通过");
+    case PlanStatus::Rejected: return QStringLiteral("审批未通过");
+    }
+    return {};
+}
+
+PlanStatus Plan::status() const
+{
+    if (submitted.isNull())
+        return PlanStatus::NotSubmitted;
+    if (decided.isNull())
+        return PlanStatus::InApproval;
+    return passed.toInt() == 1 ? PlanStatus::Approved : PlanStatus::Rejected;
+}
+
+QString planNumber(const QString& dept, const PlanPeriod& period, qint64 serial)
+{
+    QString n = "YHJH" + dept + QString::number(period.year);
+    if (!period.yearly())
+        n += QString("%1").arg(period.month, 2, 10, QChar('0'));
+    return n + QString("%1").arg(serial, 6, 10, QChar('0'));
+}
+
+QList<Plan> plansOf(Connection& c, const QString& dept, const PlanPeriod& period)
+{
+    return plansAt(c.query("SELECT " + kPlanColumns + " FROM 设备年度维护计划 WHERE 部门 = ? AND 年度 = ? AND 年月 = ?"
+                           " ORDER BY 计划编号",
+                           {dept, period.yearly() ? 1 : 0, period.text()}));
+}
+
+std::optional<Plan> planByNumber(Connection& c, const QString& number)
+{
+    const RecordSet rs = c.query("SELECT " + kPlanColumns + " FROM 设备年度维护计划 WHERE 计划编号 = ?", {number});
+    if (rs.isEmpty())
+        return std::nullopt;
+    return planAt(rs, 0);
+}
+
+std::optional<Plan> livePlanOf(Connection& c, const QString& dept, const PlanPeriod& period)
+{
+    const RecordSet rs = c.query("SELECT " + kPlanColumns + " FROM 设备年度维护计划 WHERE 部门 = ? AND 年度 = ? AND 年月 = ? AND "
+                                     + kLive + " ORDER BY 计划编号",
+                                 {dept, period.yearly() ? 1 : 0, period.text()});
+    if (rs.isEmpty())
+        return std::nullopt;
+    return planAt(rs, 0);
+}
+
+std::optional<Plan> createPlan(Connection& c, const QString& dept, const PlanPeriod& period)
+{
+    for (int attempt = 1;; ++attempt) {
+        try {
+            Transaction t(c);
+            const qint64 serial = Numbering::nextSerial(
+                c, QStringLiteral("设备年度维护计划"), QStringLiteral("计划编号"),
+                [&](qint64 n) { return planNumber(dept, period, n); }, QStringLiteral("Serial_number"));
+            // Checked under the numbering lock, so two workstations cannot both start the period.
+            if (livePlanOf(c, dept, period))
+                return std::nullopt;
+            const QString number = planNumber(dept, period, serial);
+            c.insert("设备年度维护计划", {{"计划编号", number},
+                                          {"部门", dept},
+                                          {"年度", period.yearly() ? 1 : 0},
+                                          {"年月", period.text()},
+                                          {"Serial_number", serial}});
+            t.commit();
+            return planByNumber(c, number);
+        } catch (const DbError& e) {
+            // A writer outside the lock took the number: take the next one.
+            if (!e.isUniqueViolation() || attempt >= 5)
+                throw;
+        }
+    }
+}
+
+}
+
+namespace maintenance {
+
+namespace {
+
+const QString kUnsubmitted = QStringLiteral("提交日期 IS NULL");
+
+bool isUnsubmitted(Connection& c, const QString& plan)
+{
+    return c.scalar("SELECT COUNT(*) FROM 设备年度维护计划 WHERE 计划编号 = ? AND " + kUnsubmitted, {plan}).toInt() > 0;
+}
+
+QVariant nullable(const QVariant& v) { return v.isNull() ? QVariant(QMetaType(QMetaType::Double)) : v; }
+
+QList<PlanLine> linesWhere(Connection& c, const QString& where, const QVariantList& params)
+{
+    const RecordSet rs = c.query(
+        "SELECT l.ID, l.计划编号, l.设备编号, e.名称, l.月份, l.内容, l.费用 FROM 设备年度养护计划详细 l"
+        " INNER JOIN 设备 e ON e.编号 = l.设备编号 WHERE " + where
+            + " ORDER BY l.设备编号, " + c.dialect().length("l.月份") + ", l.月份, l.ID",
+        params);
+    QList<PlanLine> out;
+    for (int r = 0; r < rs.count(); ++r) {
+        PlanLine l;
+        l.id = rs.value(r, "ID").toLongLong();
+        l.plan = rs.text(r, "计划编号");
+        l.equipment = rs.text(r, "设备编号");
+        l.equipmentName = rs.text(r, "名称");
+        l.month = rs.text(r, "月份");
+        l.content = rs.text(r, "内容");
+        l.cost = rs.isNull(r, "费用") ? QVariant() : QVariant(rs.toDouble(r, "费用"));
+        out << l;
+    }
+    return out;
+}
+
+}
+
+QList<PlanLine> linesOf(Connection& c, const QString& plan, const QString& month)
+{
+    if (month.isEmpty())
+        return linesWhere(c, "l.计划编号 = ?", {plan});
+    return linesWhere(c, "l.计划编号 = ? AND l.月份 = ?", {plan, month});
+}
+
+std::optional<PlanLine> lineOf(Connection& c, const QString& plan, const QString& equipment, const QString& month)
+{
+    const QList<PlanLine> l = linesWhere(c, "l.计划编号 = ? AND l.设备编号 = ? AND l.月份 = ?", {plan, equipment, month});
+    if (l.isEmpty())
+        return std::nullopt;
+    return l.first();
+}
+
+QVariant updateBudget(Connection& c, const QString& plan)
+{
+    const QVariant sum = c.scalar("SELECT SUM(费用) FROM 设备年度养护计划详细 WHERE 计划编号 = ?", {plan});
+    const QVariant budget = sum.isNull() ? QVariant() : QVariant(sum.toDouble());
+    c.execute("UPDATE 设备年度维护计划 SET 预算 = ? WHERE 计划编号 = ?", {nullable(budget), plan});
+    return budget;
+}
+
+Outcome saveLine(Connection& c, PlanLine& line)
+{
+    Transaction t(c);
+    if (!isUnsubmitted(c, line.plan))
+        return Outcome::Refused;
+    if (line.id == 0) {
+        line.id = c.insert("设备年度养护计划详细", {{"计划编号", line.plan},
+                                                    {"设备编号", line.equipment},
+                                                    {"月份", line.month},
+                                                    {"内容", line.content},
+                                                    {"费用", nullable(line.cost)}});
+    } else if (c.execute("UPDATE 设备年度养护计划详细 SET 内容 = ?, 费用 = ? WHERE ID = ? AND 计划编号 = ?",
+                         {line.content, nullable(line.cost), line.id, line.plan}) != 1) {
+        return Outcome::Refused;
+    }
+    updateBudget(c, line.plan);
+    t.commit();
+    return Outcome::Done;
+}
+
+Outcome deleteLine(Connection& c, const QString& plan, qint64 lineId)
+{
+    Transaction t(c);
+    if (!isUnsubmitted(c, plan)
+        || c.execute("DELETE FROM 设备年度养护计划详细 WHERE ID = ? AND 计划编号 = ?", {lineId, plan}) != 1)
+        return Outcome::Refused;
+    updateBudget(c, plan);
+    t.commit();
+    return Outcome::Done;
+}
+
+int drawFromYearlyPlan(Connection& c, const Plan& monthly)
+{
+    const int month = monthOfText(monthly.period.mid(monthly.period.indexOf("年") + 1));
+    const int year = monthly.period.left(4).toInt();
+    const QString monthText = PlanPeriod{year, month}.monthText();
+    Transaction t(c);
+    const int added = c.execute(
+        "INSERT INTO 设备年度养护计划详细 (计划编号, 设备编号, 月份, 内容, 费用)"
+        " SELECT ?, l.设备编号, ?, l.内容, l.费用 FROM 设备年度养护计划详细 l"
+        " INNER JOIN 设备年度维护计划 p ON p.计划编号 = l.计划编号"
+        " WHERE p.年度 = 1 AND p.年月 = ? AND p.部门 = ? AND p.审批日期 IS NOT NULL AND p.通过 = 1 AND l.月份 = ?"
+        " ORDER BY l.ID",
+        {monthly.number, monthText, QString::number(year), monthly.dept, monthText});
+    if (added > 0)
+        updateBudget(c, monthly.number);
+    t.commit();
+    return added;
+}
+
+SubmitOutcome submitPlan(Connection& c, const QString& plan, const QDateTime& when)
+{
+    Transaction t(c);
+    const std::optional<Plan> p = planByNumber(c, plan);
+    if (!p || p->status() != PlanStatus::NotSubmitted)
+        return SubmitOutcome::NotUnsubmitted;
+    const RecordSet first = c.query("SELECT 部门, 岗位 FROM 设备养护计划审批流程 WHERE 计划部门 = ? AND 环节号 = 1", {p->dept});
+    if (first.isEmpty())
+        return SubmitOutcome::NoPath;
+    // The guard and the write are one statement: a second workstation's submission changes nothing.
+    if (c.execute("UPDATE 设备年度维护计划 SET 提交日期 = ? WHERE 计划编号 = ? AND " + kUnsubmitted, {when, plan}) != 1)
+        return SubmitOutcome::NotUnsubmitted;
+    c.insert("设备养护计划审批", {{"计划编号", plan},
+                                  {"环节", 1},
+                                  {"部门", first.text(0, "部门")},
+                                  {"岗位", first.text(0, "岗位")}});
+    t.commit();
+    return SubmitOutcome::Submitted;
+}
+
+DeleteOutcome deletePlan(Connection& c, const QString& plan)
+{
+    Transaction t(c);
+    if (!isUnsubmitted(c, plan))
+        return DeleteOutcome::Submitted;
+    // Orders made from its lines would point at lines that are gone.
+    if (c.scalar("SELECT COUNT(*) FROM 设备维保单 o INNER JOIN 设备年度养护计划详细 l ON l.ID = o.维保ID"
+                 " WHERE l.计划编号 = ? AND o.作废日期 IS NULL",
+                 {plan})
+            .toInt()
+        > 0)
+        return DeleteOutcome::Ordered;
+    c.execute("DELETE FROM 设备年度养护计划详细 WHERE 计划编号 = ?", {plan});
+    if (c.execute("DELETE FROM 设备年度维护计划 WHERE 计划编号 = ? AND " + kUnsubmitted, {plan}) != 1)
+        return DeleteOutcome::Submitted;
+    t.commit();
+    return DeleteOutcome::Deleted;
+}
+
+std::optional<Plan> copyPlan(Connection& c, const QString& source, const PlanPeriod& target)
+{
+    const std::optional<Plan> from = planByNumber(c, source);
+    if (!from)
+        return std::nullopt;
+    Transaction t(c);
+    const std::optional<Plan> made = createPlan(c, from->dept, target);
+    if (!made)
+        return std::nullopt;
+    if (target.yearly())
+        c.execute("INSERT INTO 设备年度养护计划详细 (计划编号, 设备编号, 月份, 内容, 费用)"
+                  " SELECT ?, 设备编号, 月份, 内容, 费用 FROM 设备年度养护计划详细 WHERE 计划编号 = ? ORDER BY ID",
+                  {made->number, source});
+    else
+        c.execute("INSERT INTO 设备年度养护计划详细 (计划编号, 设备编号, 月份, 内容, 费用)"
+                  " SELECT ?, 设备编号, ?, 内容, 费用 FROM 设备年度养护计划详细 WHERE 计划编号 = ? ORDER BY ID",
+                  {made->number, target.monthText(), source});
+    updateBudget(c, made->number);
+    t.commit();
+    return planByNumber(c, made->number);
+}
+
+QList<ApprovalStep> approvalStepsOf(Connection& c, const QString& plan)
+{
+    const RecordSet rs = c.query(
+        "SELECT a.ID, a.环节, a.部门, d.职能部门名称, a.岗位, a.姓名, a.审批意见, a.同意, a.审批时间"
+        " FROM 设备养护计划审批 a INNER JOIN 职能部门new d ON d.职能部门编号 = a.部门"
+        " WHERE a.计划编号 = ? ORDER BY a.环节",
+        {plan});
+    QList<ApprovalStep> out;
+    for (int r = 0; r < rs.count(); ++r) {
+        ApprovalStep s;
+        s.id = rs.value(r, "ID").toLongLong();
+        s.step = rs.toInt(r, "环节");
+        s.dept = rs.text(r, "部门");
+        s.deptName = rs.text(r, "职能部门名称");
+        s.post = rs.text(r, "岗位");
+        s.name = rs.text(r, "姓名");
+        s.opinion = rs.text(r, "审批意见");
+        s.agreed = rs.isNull(r, "同意") ? QVariant() : QVariant(rs.toInt(r, "同意"));
+        s.decidedAt = rs.dateTime(r, "审批时间");
+        out << s;
+    }
+    return out;
+}
+
+}

@@ -1,0 +1,218 @@
+// The approval inbox and the approval path as the approvers and the settings clerk use them:
+// the posts in order, a rejection ending the approval, the last agreement passing the plan,
+// delegation, a step decided elsewhere meanwhile, and the path entered, reordered and trimmed.
+#include "app/globals.h"
+#include "maintenance/approval_inbox.h"
+#include "maintenance/approval_path_window.h"
+#include "maintenance/plan_store.h"
+#include "plan_fixture.h"
+#include <QGroupBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QTreeWidget>
+
+using namespace ui;
+
+namespace {
+
+class ApprovalInboxTest : public MaintenanceTest {
+protected:
+    void SetUp() override
+    {
+        MaintenanceTest::SetUp();
+        // Next year's plan, submitted and waiting at step 1.
+        exec("INSERT INTO 设备年度维护计划 (计划编号, 部门, 年度, 年月, 预算, Serial_number, 提交日期)"
+             " VALUES ('YHJHD012027000002', 'D01', 1, '2027', 80, 2, '2026-12-10 09:30:00');\n"
+             "INSERT INTO 设备年度养护计划详细 (计划编号, 设备编号, 月份, 内容, 费用) VALUES ('YHJHD012027000002', 'P1', '2月', '换油', 80);\n"
+             "INSERT INTO 设备养护计划审批 (计划编号, 环节, 部门, 岗位) VALUES ('YHJHD012027000002', 1, 'D01', 'P0101');\n");
+    }
+    void loginAs(const QString& code, const QString& name, const QString& post)
+    {
+        Forms::unloadAll();
+        gUserCode = code;
+        gUserName = name;
+        gPostCode = post;
+    }
+    ApprovalInboxWindow* w = nullptr;
+    void openInbox() { w = open<ApprovalInboxWindow>("保养计划审批"); }
+    void decide(int item, bool agree, const QString& opinion)
+    {
+        clickItem(w->inboxList, w->inboxList->item(item)->text());
+        replaceText(w->opinionBox, opinion);
+        dialogs->answers.enqueue(vbYes);
+        press(agree ? w->agreeButton : w->rejectButton);
+    }
+    maintenance::PlanStatus status(const QString& plan) { return maintenance::planByNumber(gConn, plan)->status(); }
+    QString steps(const QString& plan)
+    {
+        // step:post:agreed:name:opinion, pending steps with empty verdicts
+        QStringList out;
+        const RecordSet rs = gConn.query("SELECT 环节, 岗位, 同意, 姓名, 审批意见 FROM 设备养护计划审批 WHERE 计划编号 = ? ORDER BY 环节", {plan});
+        for (int r = 0; r < rs.count(); ++r)
+            out << QStringList{rs.text(r, 0), rs.text(r, 1), rs.text(r, 2), rs.text(r, 3), rs.text(r, 4)}.join(':');
+        return out.join(" | ");
+    }
+};
+
+class ApprovalPathTest : public MaintenanceTest {
+protected:
+    ApprovalPathWindow* w = nullptr;
+    void openPath()
+    {
+        w = open<ApprovalPathWindow>("养护计划审批流程设置");
+        clickItem(w->planDeptList, "D01 工程部");
+    }
+    QString stored()
+    {
+        QStringList out;
+        const RecordSet rs = gConn.query("SELECT ID, 环节号, 岗位 FROM 设备养护计划审批流程 WHERE 计划部门 = 'D01' ORDER BY 环节号");
+        for (int r = 0; r < rs.count(); ++r)
+            out << rs.text(r, 1) + ":" + rs.text(r, 2) + "#" + rs.text(r, 0);
+        return out.join(' ');
+    }
+};
+
+}
+
+TEST_F(ApprovalInboxTest, ThePlanPassesThePostsInOrderAndTheLastAgreementApprovesIt)
+{
+    const QString plan = "YHJHD012027000002";
+    openInbox();
+    ASSERT_EQ(w->inboxList->count(), 1);
+    EXPECT_EQ(w->inboxList->item(0)->text(), "[工程部] " + plan);
+    EXPECT_FALSE(w->decisionFrame->isEnabled());
+    clickItem(w->inboxList, "[工程部] " + plan);
+    EXPECT_TRUE(w->decisionFrame->isEnabled());
+    EXPECT_EQ(w->summaryLabel->text(), "[工程部] " + plan + "   预算：80.00元    提交时间：2026-12-10 09:30:00");
+    EXPECT_EQ(w->planGrid->TextMatrix(2, 1), "P1 1号水泵");
+    EXPECT_EQ(w->planGrid->TextMatrix(2, 4), "换油");
+    EXPECT_EQ(w->opinionsGrid->Rows(), 2);   // step 1, pending: its department only
+    EXPECT_EQ(w->opinionsGrid->TextMatrix(1, 1), "工程部");
+    EXPECT_EQ(w->opinionsGrid->TextMatrix(1, 2), "");
+
+    decide(0, true, "");
+    EXPECT_EQ(dialogs->texts(), QStringList{"确认同意该计划？"});
+    EXPECT_EQ(steps(plan), "1:P0101:1:王建国: | 2:P0118:::");
+    EXPECT_EQ(status(plan), maintenance::PlanStatus::InApproval);
+    EXPECT_EQ(w->inboxList->count(), 0);
+    EXPECT_FALSE(w->decisionFrame->isEnabled());
+
+    loginAs("0118", "何志明", "P0118");
+    openInbox();
+    ASSERT_EQ(w->inboxList->count(), 1);
+    clickItem(w->inboxList, "[工程部] " + plan);
+    EXPECT_EQ(w->opinionsGrid->Rows(), 3);
+    EXPECT_EQ(w->opinionsGrid->TextMatrix(1, 2), "王建国");
+    decide(0, true, "同意，按计划执行");
+    EXPECT_EQ(steps(plan), "1:P0101:1:王建国: | 2:P0118:1:何志明:同意，按计划执行");
+    EXPECT_EQ(status(plan), maintenance::PlanStatus::Approved);
+}
+
+TEST_F(ApprovalInboxTest, ARejectionEndsTheApprovalWhateverStepsRemain)
+{
+    const QString plan = "YHJHD012027000002";
+    openInbox();
+    decide(0, false, "");
+    EXPECT_EQ(dialogs->texts(), QStringList{"确认否决该计划？"});
+    EXPECT_EQ(steps(plan), "1:P0101:0:王建国:不同意");
+    EXPECT_EQ(status(plan), maintenance::PlanStatus::Rejected);
+    loginAs("0118", "何志明", "P0118");
+    openInbox();
+    EXPECT_EQ(w->inboxList->count(), 0);
+    // A rejected plan makes room for a new plan of its year.
+    EXPECT_TRUE(maintenance::createPlan(gConn, "D01", {2027, 0}));
+}
+
+TEST_F(ApprovalInboxTest, ADelegatedPostsStepsAreDecidedByTheDelegateInItsPlace)
+{
+    const QString plan = "YHJHD012027000002";
+    exec("INSERT INTO 权限委托设置 (岗位, 受委托岗位, 委托类型, 委托开始日期, 委托结束日期)"
+         " VALUES ('P0101', 'P0103', '保养计划审批', '2026-12-10 00:00:00', '2026-12-20 00:00:00');\n"
+         "INSERT INTO 权限委托设置 (岗位, 受委托岗位, 委托类型, 委托开始日期, 委托结束日期)"
+         " VALUES ('P0118', 'P0103', '保养计划审批', '2026-11-01 00:00:00', '2026-12-13 00:00:00');\n");
+    loginAs("0103", "张伟", "P0103");
+    openInbox();
+    ASSERT_EQ(w->inboxList->count(), 1);
+    decide(0, true, "代为审批");
+    EXPECT_EQ(steps(plan), "1:P0101:1:张伟:代为审批 | 2:P0118:::");
+    // The delegation of step 2's post ended today: the delegate no longer sees it.
+    loginAs("0103", "张伟", "P0103");
+    openInbox();
+    EXPECT_EQ(w->inboxList->count(), 0);
+}
+
+TEST_F(ApprovalInboxTest, AStepDecidedElsewhereMeanwhileIsNotDecidedAgain)
+{
+    const QString plan = "YHJHD012027000002";
+    openInbox();
+    clickItem(w->inboxList, "[工程部] " + plan);
+    // Another holder of the post agrees at another workstation.
+    ASSERT_EQ(maintenance::decide(gConn, gConn.scalar("SELECT ID FROM 设备养护计划审批").toLongLong(), {"P0101"}, "李四", "",
+                                  true, QDateTime(QDate(2026, 12, 13), QTime(9, 0))),
+              maintenance::Verdict::NextStep);
+    replaceText(w->opinionBox, "否决");
+    dialogs->answers.enqueue(vbYes);
+    press(w->rejectButton);
+    EXPECT_EQ(dialogs->last(), "该计划的这一环节已经审批过了");
+    EXPECT_EQ(steps(plan), "1:P0101:1:李四: | 2:P0118:::");
+    EXPECT_EQ(status(plan), maintenance::PlanStatus::InApproval);
+    EXPECT_EQ(w->inboxList->count(), 0);
+}
+
+TEST_F(ApprovalPathTest, StepsAreEnteredOneAfterAnotherReorderedAndDeletedWithTheNumbersClosed)
+{
+    const QString before = stored();
+    openPath();
+    ASSERT_EQ(w->pathGrid->Rows(), 4);
+    EXPECT_EQ(w->pathGrid->TextMatrix(1, 2), "P0101 工程部经理(王建国)");
+    EXPECT_EQ(w->stateLabel->text(), "新增状态");
+    EXPECT_FALSE(w->deleteButton->isEnabled());
+
+    // Step 2 up: both keep their IDs.
+    clickCell(w->pathGrid, 2, 0);
+    EXPECT_EQ(w->stateLabel->text(), "修改状态");
+    press(w->upButton);
+    press(w->saveButton);
+    const QStringList ids = before.split(' ');
+    EXPECT_EQ(stored(), "1:P0118#" + ids[1].section('#', 1) + " 2:P0101#" + ids[0].section('#', 1));
+
+    // A third step in the empty row: department, then post; the next empty row follows.
+    clickCell(w->pathGrid, 3, 1);
+    ASSERT_TRUE(w->deptTree->isVisible());
+    clickNode(w->deptTree, w->deptTree->findItems("D01 工程部", Qt::MatchExactly | Qt::MatchRecursive).value(0));
+    clickCell(w->pathGrid, 3, 2);
+    ASSERT_TRUE(w->postList->isVisible());
+    EXPECT_EQ(w->postList->item(0)->text(), "P0101 工程部经理(王建国)");   // the head first
+    clickItem(w->postList, "P0103 派工调度员(张伟)");
+    EXPECT_EQ(w->pathGrid->Rows(), 5);
+    EXPECT_TRUE(w->deptTree->isVisible());
+    press(w->saveButton);
+    EXPECT_EQ(stored().section(' ', 2).section('#', 0, 0), "3:P0103");
+
+    // Deleting step 2 of 3 closes the gap at once.
+    clickCell(w->pathGrid, 2, 0);
+    dialogs->answers.enqueue(vbYes);
+    press(w->deleteButton);
+    EXPECT_EQ(dialogs->last(), "确认要删除第 2 审批环节？");
+    EXPECT_EQ(stored().split(' ').size(), 2);
+    EXPECT_EQ(stored().section(' ', 1).section('#', 0, 0), "2:P0103");
+
+    // A step without a post is not stored; an empty path is refused.
+    clickCell(w->pathGrid, 1, 1);
+    clickNode(w->deptTree, w->deptTree->findItems("D02 客户服务部", Qt::MatchExactly | Qt::MatchRecursive).value(0));
+    EXPECT_EQ(w->pathGrid->TextMatrix(1, 2), "");
+    press(w->saveButton);
+    EXPECT_EQ(dialogs->last(), "第 1 审批环节的部门和岗位都要选择！");
+    EXPECT_EQ(stored().section(' ', 0, 0).section('#', 0, 0), "1:P0118");
+    clickItem(w->planDeptList, "D01 工程部");
+    for (int i = 0; i < 2; ++i) {
+        clickCell(w->pathGrid, 1, 0);
+        dialogs->answers.enqueue(vbYes);
+        press(w->deleteButton);
+    }
+    EXPECT_EQ(stored(), "");
+    EXPECT_EQ(w->pathGrid->Rows(), 2);
+    press(w->saveButton);
+    EXPECT_EQ(dialogs->last(), "至少有一个审批环节！");
+}

@@ -1,0 +1,362 @@
+// The plan window as the planner uses it: the query and its offers, the monthly plan drawn from
+// the approved yearly plan, lines added, replaced, edited and deleted with the budget kept, and
+// submission, deletion and copying with their refused cases.
+#include "maintenance/plan_window.h"
+#include "plan_fixture.h"
+#include "widgets/equipment_picker.h"
+#include "platform/treeview.h"
+#include <QComboBox>
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QToolButton>
+
+using namespace ui;
+
+namespace {
+
+class PlanWindowTest : public MaintenanceTest {
+protected:
+    PlanWindow* w = nullptr;
+    void openWindow() { w = open<PlanWindow>("保养计划管理"); }
+    // The department chosen: the first query runs for the period in the query bar.
+    void chooseDepartment()
+    {
+        ASSERT_EQ(w->departmentBox->count(), 1);
+        choose(w->departmentBox, 0);
+    }
+    // `answer`: to the offer of a new plan, when one is expected.
+    void queryYear(const QString& year, int answer = 0)
+    {
+        if (!w->yearlyOption->isChecked())
+            press(w->yearlyOption);
+        retype(w->yearBox, year);
+        if (answer)
+            dialogs->answers.enqueue(answer);
+        press(w->queryButton);
+    }
+    void pickEquipment(const QString& code)
+    {
+        press(w->equipmentButton);
+        clickNode(w->equipmentPicker->tree, "S" + code);
+        press(w->equipmentPicker->chooseButton);
+    }
+    void enterLine(const QString& code, int month, const QString& content, const QString& cost)
+    {
+        pickEquipment(code);
+        if (w->entryMonthBox->isEnabled())
+            choose(w->entryMonthBox, month - 1);
+        replaceText(w->contentBox, content);
+        retype(w->costBox, cost);
+        press(w->saveButton);
+    }
+    void showList()
+    {
+        if (!w->listPanel->isVisible())
+            press(w->listButton);
+    }
+    QString newest() { return text("SELECT MAX(计划编号) FROM 设备年度维护计划 WHERE Serial_number = (SELECT MAX(Serial_number) FROM 设备年度维护计划)"); }
+    QVariant budget(const QString& plan) { return gConn.scalar("SELECT 预算 FROM 设备年度维护计划 WHERE 计划编号 = ?", {plan}); }
+};
+
+}
+
+TEST_F(PlanWindowTest, QueriesOfferNewPlansOnlyForTheCurrentAndLaterPeriods)
+{
+    openWindow();
+    EXPECT_FALSE(w->entryFrame->isEnabled());
+    EXPECT_FALSE(w->monthBox->isEnabled());
+    EXPECT_EQ(w->yearBox->text(), "2026");
+    EXPECT_EQ(w->monthBox->currentText(), "12月");
+    // Choosing the department queries this year's yearly plan: the approved one, picked at once.
+    chooseDepartment();
+    EXPECT_EQ(w->planLabel->text(), "计划编号：YHJHD012026000001        预算额：350.00");
+    EXPECT_EQ(w->statusLabel->text(), "状态：审批通过");
+    EXPECT_EQ(w->lineGrid->Rows(), 4);   // two header rows, P1 and P2
+    EXPECT_EQ(w->lineGrid->TextMatrix(2, 1), "P1 1号水泵");
+    EXPECT_EQ(w->lineGrid->TextMatrix(2, 2), "试运行");
+    EXPECT_EQ(w->lineGrid->TextMatrix(2, 24), "清洗过滤器");
+    EXPECT_EQ(w->lineGrid->TextMatrix(3, 25), "200.00");
+    EXPECT_EQ(w->lineGrid->TextMatrix(3, 2), "");
+    EXPECT_FALSE(w->entryFrame->isEnabled());
+    EXPECT_FALSE(w->submitButton->isEnabled());
+    EXPECT_TRUE(dialogs->messages.isEmpty());
+
+    struct Case {
+        const char* year;
+        int month;   // 0: yearly
+        const char* told;
+    };
+    const Case cases[] = {
+        {"2025", 0, "未找到计划"},
+        {"2026", 11, "未找到计划"},                    // a month gone by
+        {"2027", 3, "未找到计划，是否要新建计划？"},   // a later year's early month is not past
+        {"2027", 0, "未找到计划，是否要新建计划？"},
+        {"20x7", 0, "请输入四位数字的年度"},
+        {"999", 0, "请输入四位数字的年度"},
+    };
+    for (const Case& c : cases) {
+        dialogs->clear();
+        dialogs->answers.clear();
+        if (c.month == 0) {
+            queryYear(c.year, vbNo);
+        } else {
+            press(w->monthlyOption);
+            retype(w->yearBox, c.year);
+            choose(w->monthBox, c.month - 1);
+            dialogs->answers.enqueue(vbNo);
+            press(w->queryButton);
+        }
+        EXPECT_EQ(dialogs->last(), c.told) << c.year << " " << c.month;
+    }
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 设备年度维护计划"), 1);
+}
+
+TEST_F(PlanWindowTest, AMonthlyPlanStartsAsItsMonthsShareOfTheApprovedYearlyPlan)
+{
+    openWindow();
+    press(w->monthlyOption);
+    ASSERT_TRUE(w->monthBox->isEnabled());
+    dialogs->answers.enqueue(vbYes);
+    chooseDepartment();
+    EXPECT_EQ(dialogs->texts(), QStringList{"未找到计划，是否要新建计划？"});
+    const QString plan = newest();
+    EXPECT_EQ(plan, "YHJHD01202612000002");
+    EXPECT_EQ(w->statusLabel->text(), "状态：新建计划");
+    EXPECT_EQ(w->planLabel->text(), "计划编号：YHJHD01202612000002        预算额：300.00");
+    EXPECT_EQ(w->lineGrid->Rows(), 3);
+    EXPECT_EQ(w->lineGrid->TextMatrix(1, 2) + "|" + w->lineGrid->TextMatrix(2, 2), "清洗过滤器|检查轴承");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 设备年度养护计划详细 WHERE 计划编号 = ? AND 月份 = '12月'", {plan}), 2);
+    // Its lines take its own month: the entry month cannot be changed.
+    EXPECT_EQ(w->entryMonthBox->currentText(), "12月");
+    EXPECT_FALSE(w->entryMonthBox->isEnabled());
+    EXPECT_EQ(w->addButton->text(), "取消");
+    EXPECT_TRUE(w->entryFrame->isEnabled());
+    // The new plan is listed and selected.
+    EXPECT_EQ(w->planList->Rows(), 2);
+    EXPECT_EQ(w->planList->TextMatrix(1, 3), "未提交");
+
+    // A second plan of the month is refused while this one is live.
+    dialogs->clear();
+    showList();
+    press(w->newPlanButton);
+    EXPECT_EQ(dialogs->last(), "2026年度有未提交的计划，目前不能建新的计划");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 设备年度维护计划"), 2);
+
+    // Without an approved yearly plan a monthly plan starts empty, its budget unset.
+    exec("UPDATE 设备年度维护计划 SET 通过 = 0 WHERE 计划编号 = 'YHJHD012026000001'");
+    retype(w->yearBox, "2026");
+    choose(w->monthBox, 11);
+    exec("DELETE FROM 设备年度养护计划详细 WHERE 计划编号 = '" + plan + "'");
+    exec("DELETE FROM 设备年度维护计划 WHERE 计划编号 = '" + plan + "'");
+    dialogs->answers.enqueue(vbYes);
+    press(w->queryButton);
+    EXPECT_EQ(w->lineGrid->Rows(), 1);
+    EXPECT_TRUE(budget(newest()).isNull());
+}
+
+TEST_F(PlanWindowTest, YearlyLinesAreAddedReplacedEditedAndDeletedWithTheBudgetKept)
+{
+    openWindow();
+    chooseDepartment();
+    queryYear("2027", vbYes);
+    const QString plan = newest();
+    ASSERT_EQ(plan, "YHJHD012027000002");
+    EXPECT_EQ(w->addButton->text(), "取消");
+    EXPECT_FALSE(w->deleteLineButton->isEnabled());
+
+    enterLine("P1", 3, "更换机械密封", "120");
+    const qint64 id = gConn.scalar("SELECT ID FROM 设备年度养护计划详细 WHERE 计划编号 = ?", {plan}).toLongLong();
+    EXPECT_EQ(w->lineGrid->TextMatrix(2, 6), "更换机械密封");
+    EXPECT_EQ(w->lineGrid->TextMatrix(2, 7), "120.00");
+    EXPECT_EQ(w->lineGrid->TextMatrix(2, 28), QString::number(id));
+    EXPECT_EQ(w->planLabel->text(), "计划编号：" + plan + "        预算额：120.00");
+    EXPECT_EQ(w->addButton->text(), "添加");
+    EXPECT_TRUE(w->deleteLineButton->isEnabled());
+
+    // 确定 again edits the line just added, not another one.
+    retype(w->costBox, "150");
+    press(w->saveButton);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 设备年度养护计划详细 WHERE 计划编号 = ?", {plan}), 1);
+    EXPECT_DOUBLE_EQ(budget(plan).toDouble(), 150);
+
+    // The same equipment and month again: replaced only when the user says so, keeping its ID.
+    press(w->addButton);
+    dialogs->answers.enqueue(vbNo);
+    enterLine("P1", 3, "另一项内容", "10");
+    EXPECT_EQ(dialogs->last(), "P1 1号水泵 的 3月计划已经存在，是否要替换？");
+    EXPECT_EQ(text("SELECT 内容 FROM 设备年度养护计划详细 WHERE ID = ?", {id}), "更换机械密封");
+    EXPECT_EQ(w->addButton->text(), "取消");
+    dialogs->answers.enqueue(vbYes);
+    press(w->saveButton);
+    EXPECT_EQ(text("SELECT 内容 FROM 设备年度养护计划详细 WHERE ID = ?", {id}), "另一项内容");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 设备年度养护计划详细 WHERE 计划编号 = ?", {plan}), 1);
+
+    // Another piece of equipment gets a row of its own, numbered after the last.
+    press(w->addButton);
+    enterLine("P2", 11, "三行内容\n第二行\n第三行", "40.5");
+    EXPECT_EQ(w->lineGrid->Rows(), 4);
+    EXPECT_EQ(w->lineGrid->TextMatrix(3, 0), "2");
+    EXPECT_EQ(w->lineGrid->TextMatrix(3, 23), "40.50");
+    EXPECT_GT(w->lineGrid->RowHeight(3), w->lineGrid->RowHeight(2));
+    EXPECT_DOUBLE_EQ(budget(plan).toDouble(), 50.5);
+
+    // An empty month of a row presets the equipment and the month for adding.
+    clickCell(w->lineGrid, 3, 10);
+    EXPECT_EQ(w->addButton->text(), "取消");
+    EXPECT_EQ(w->equipmentBox->text(), "P2 2号水泵");
+    EXPECT_EQ(w->entryMonthBox->currentText(), "5月");
+    EXPECT_FALSE(w->deleteLineButton->isEnabled());
+
+    // Deleting a line empties its month only and the budget follows; the last one leaves none.
+    clickCell(w->lineGrid, 2, 6);
+    EXPECT_EQ(w->contentBox->toPlainText(), "另一项内容");
+    dialogs->answers.enqueue(vbYes);
+    press(w->deleteLineButton);
+    EXPECT_EQ(dialogs->texts().mid(dialogs->texts().size() - 2),
+              (QStringList{"是否要删除P1 1号水泵的3月份的维保计划?", "删除完成"}));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 设备年度养护计划详细 WHERE ID = ?", {id}), 0);
+    EXPECT_DOUBLE_EQ(budget(plan).toDouble(), 40.5);
+    clickCell(w->lineGrid, 2, 22);   // P1 has no line left: P2's row is the first
+    EXPECT_EQ(w->equipmentBox->text(), "P2 2号水泵");
+    dialogs->answers.enqueue(vbYes);
+    press(w->deleteLineButton);
+    EXPECT_TRUE(budget(plan).isNull());
+    EXPECT_EQ(w->planLabel->text(), "计划编号：" + plan + "        预算额：");
+}
+
+TEST_F(PlanWindowTest, SubmissionOpensStepOneOnceAndLocksTheLines)
+{
+    openWindow();
+    chooseDepartment();
+    queryYear("2027", vbYes);
+    const QString plan = newest();
+    enterLine("P1", 3, "更换机械密封", "120");
+
+    // Without step 1 in the path nothing is written.
+    exec("UPDATE 设备养护计划审批流程 SET 计划部门 = 'X' WHERE 计划部门 = 'D01'");
+    dialogs->clear();
+    press(w->submitButton);
+    EXPECT_EQ(dialogs->last(), "D01 工程部的审批路径未设置，请先设置审批路径");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 设备养护计划审批"), 0);
+    EXPECT_EQ(w->statusLabel->text(), "状态：新建计划");
+    exec("UPDATE 设备养护计划审批流程 SET 计划部门 = 'D01' WHERE 计划部门 = 'X'");
+
+    press(w->submitButton);
+    EXPECT_EQ(dialogs->last(), "提交成功");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 设备养护计划审批 WHERE 计划编号 = ? AND 环节 = 1 AND 岗位 = 'P0101' AND 审批时间 IS NULL", {plan}), 1);
+    EXPECT_FALSE(text("SELECT 提交日期 FROM 设备年度维护计划 WHERE 计划编号 = ?", {plan}).isEmpty());
+    EXPECT_EQ(w->statusLabel->text(), "状态：审批中");
+    EXPECT_EQ(w->planList->TextMatrix(w->planList->Rows() - 1, 3), "审批中");
+    EXPECT_FALSE(w->entryFrame->isEnabled());
+    EXPECT_FALSE(w->submitButton->isEnabled());
+    EXPECT_FALSE(w->deletePlanButton->isEnabled());
+    EXPECT_TRUE(w->copyPlanButton->isEnabled());
+    EXPECT_EQ(w->approvalGrid->Rows(), 2);
+    EXPECT_EQ(w->approvalGrid->TextMatrix(1, 1), "工程部");
+    EXPECT_EQ(w->approvalGrid->TextMatrix(1, 2), "");
+}
+
+TEST_F(PlanWindowTest, AWindowLeftOpenCannotChangeOrSubmitAPlanSubmittedElsewhere)
+{
+    openWindow();
+    chooseDepartment();
+    queryYear("2027", vbYes);
+    const QString plan = newest();
+    enterLine("P1", 3, "更换机械密封", "120");
+    // Another workstation submits the plan meanwhile.
+    gConn.execute("UPDATE 设备年度维护计划 SET 提交日期 = ? WHERE 计划编号 = ?", {QDateTime(QDate(2026, 12, 13), QTime(9, 0)), plan});
+    gConn.insert("设备养护计划审批", {{"计划编号", plan}, {"环节", 1}, {"部门", "D01"}, {"岗位", "P0101"}});
+
+    retype(w->costBox, "999");
+    press(w->saveButton);
+    EXPECT_EQ(dialogs->last(), "该计划已经提交了审批，不能修改");
+    EXPECT_DOUBLE_EQ(gConn.scalar("SELECT 费用 FROM 设备年度养护计划详细 WHERE 计划编号 = ?", {plan}).toDouble(), 120);
+    // The window now shows the plan as it is.
+    EXPECT_EQ(w->statusLabel->text(), "状态：审批中");
+    EXPECT_FALSE(w->submitButton->isEnabled());
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 设备养护计划审批 WHERE 计划编号 = ?", {plan}), 1);
+}
+
+TEST_F(PlanWindowTest, PlansAreDeletedOnlyUnsubmittedAndUnorderedAndCopiedIntoAFreePeriod)
+{
+    openWindow();
+    chooseDepartment();
+    // Copying this year's approved plan into 2027, twice.
+    retype(w->yearBox, "2027");
+    showList();
+    press(w->copyPlanButton);
+    const QString copy = newest();
+    EXPECT_EQ(copy, "YHJHD012027000002");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 设备年度养护计划详细 WHERE 计划编号 = ? AND 维保单 IS NULL", {copy}), 3);
+    EXPECT_DOUBLE_EQ(budget(copy).toDouble(), 350);
+    EXPECT_TRUE(text("SELECT 提交日期 FROM 设备年度维护计划 WHERE 计划编号 = ?", {copy}).isEmpty());
+    press(w->copyPlanButton);
+    EXPECT_EQ(dialogs->last(), "2027年度计划已经存在，不能复制");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 设备年度维护计划"), 2);
+
+    // The copy: an order made from one of its lines keeps it.
+    queryYear("2027");
+    EXPECT_EQ(w->statusLabel->text(), "状态：未提交");
+    const qint64 line = gConn.scalar("SELECT MIN(ID) FROM 设备年度养护计划详细 WHERE 计划编号 = ?", {copy}).toLongLong();
+    gConn.insert("设备维保单", {{"维保单编号", "WBD000001"}, {"维保ID", line}, {"维保计划编号", copy}});
+    showList();
+    dialogs->answers.enqueue(vbYes);
+    press(w->deletePlanButton);
+    EXPECT_EQ(dialogs->last(), "该计划已有养护单，不能删除");
+    // Voided, the order no longer holds it.
+    exec("UPDATE 设备维保单 SET 作废日期 = '2026-12-13 09:00:00'");
+    dialogs->answers.enqueue(vbYes);
+    press(w->deletePlanButton);
+    EXPECT_EQ(dialogs->texts().mid(dialogs->texts().size() - 2), (QStringList{"是否要删除" + copy + "?", "删除完成"}));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 设备年度维护计划 WHERE 计划编号 = ?", {copy}), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 设备年度养护计划详细 WHERE 计划编号 = ?", {copy}), 0);
+    EXPECT_EQ(w->planLabel->text(), "计划编号：");
+    EXPECT_EQ(w->lineGrid->Rows(), 2);
+    EXPECT_EQ(w->planList->Rows(), 1);
+
+    // A plan submitted from another workstation after it was shown is not deleted.
+    queryYear("2027", vbYes);
+    const QString fresh = newest();
+    gConn.execute("UPDATE 设备年度维护计划 SET 提交日期 = ? WHERE 计划编号 = ?", {QDateTime(QDate(2026, 12, 13), QTime(9, 0)), fresh});
+    showList();
+    dialogs->answers.enqueue(vbYes);
+    press(w->deletePlanButton);
+    EXPECT_EQ(dialogs->last(), "该计划已经提交了审批，不能删除");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 设备年度维护计划 WHERE 计划编号 = ?", {fresh}), 1);
+}
+
+TEST_F(PlanWindowTest, MonthlyLinesTakeThePlansMonthAndDeletingRenumbersTheRest)
+{
+    openWindow();
+    press(w->monthlyOption);
+    retype(w->yearBox, "2027");
+    choose(w->monthBox, 4);   // 5月
+    dialogs->answers.enqueue(vbYes);
+    chooseDepartment();
+    const QString plan = newest();
+    ASSERT_EQ(plan, "YHJHD01202705000002");
+    EXPECT_EQ(w->lineGrid->Rows(), 1);   // no approved yearly plan of 2027
+    EXPECT_EQ(w->entryMonthBox->currentText(), "5月");
+    enterLine("P1", 5, "检查", "");
+    press(w->addButton);
+    enterLine("P1", 5, "再检查", "20");
+    press(w->addButton);
+    enterLine("P2", 5, "换油", "30");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 设备年度养护计划详细 WHERE 计划编号 = ? AND 月份 = '5月'", {plan}), 3);
+    EXPECT_EQ(w->lineGrid->Rows(), 4);
+    EXPECT_EQ(w->lineGrid->TextMatrix(1, 3), "0.00");   // an empty cost is stored as 0
+    EXPECT_DOUBLE_EQ(budget(plan).toDouble(), 50);
+
+    clickCell(w->lineGrid, 2, 2);
+    EXPECT_EQ(w->contentBox->toPlainText(), "再检查");
+    dialogs->answers.enqueue(vbYes);
+    press(w->deleteLineButton);
+    EXPECT_EQ(w->lineGrid->Rows(), 3);
+    EXPECT_EQ(w->lineGrid->TextMatrix(1, 0) + w->lineGrid->TextMatrix(2, 0), "12");
+    EXPECT_EQ(w->lineGrid->TextMatrix(2, 2), "换油");
+    EXPECT_DOUBLE_EQ(budget(plan).toDouble(), 30);
+}
