@@ -7,6 +7,7 @@
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPaintEvent>
 #include <QPlainTextEdit>
 #include <QToolButton>
 
@@ -21,10 +22,14 @@ constexpr double kDefaultSize = 9;
 OrderSheet::OrderSheet(QWidget* parent) : QWidget(parent)
 {
     setObjectName("sheet");
-    setAutoFillBackground(true);
+    // Black print on white paper, whatever the panel around it shows.
     QPalette pal = palette();
     pal.setColor(QPalette::Window, Qt::white);
+    pal.setColor(QPalette::WindowText, Qt::black);
+    pal.setColor(QPalette::Text, Qt::black);
     setPalette(pal);
+    setBackgroundRole(QPalette::Window);
+    setForegroundRole(QPalette::WindowText);
     setFixedSize(px(kWidth), px(kHeight));
     for (const Caption& c : ordersheet::captions()) {
         auto* l = new QLabel(QString::fromUtf8(c.text), this);
@@ -159,8 +164,9 @@ bool OrderSheet::eventFilter(QObject* watched, QEvent* e)
 
 void OrderSheet::paintEvent(QPaintEvent* e)
 {
-    QWidget::paintEvent(e);
     QPainter p(this);
+    // White paper whatever the window's style paints behind it.
+    p.fillRect(e->rect(), Qt::white);
     p.setPen(QPen(Qt::black, 1));
     for (const Rule& r : rules())
         p.drawLine(px(r.x1), px(r.y1), px(r.x2), px(r.y2));

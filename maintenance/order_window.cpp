@@ -7,6 +7,7 @@
 #include "platform/msgbox.h"
 #include "platform/printer.h"
 #include "widgets/date_time_text.h"
+#include "widgets/twips.h"
 #include <QCalendarWidget>
 #include <QCheckBox>
 #include <QComboBox>
@@ -60,7 +61,6 @@ OrderWindow::OrderWindow(QWidget* parent) : Form(parent)
 {
     setObjectName("frm养护单管理");
     setCaption("养护单管理");
-    resize(892, 669);
 
     departmentBox = new QComboBox(this);
     departmentBox->setObjectName("departmentBox");
@@ -198,6 +198,8 @@ void OrderWindow::Form_Load()
     sheet->setMonth(Clock::today());
     updateActions();
 }
+
+QSize OrderWindow::sizeHint() const { return {widgets::px(this, 13380), widgets::px(this, 10035)}; }
 
 void OrderWindow::resizeEvent(QResizeEvent* e)
 {

@@ -43,6 +43,9 @@ public:
     // The PDF the last print wrote when printing to files.
     QString lastPrintFile() const { return m_lastPrintFile; }
 
+    // The designed inner area, 13380 by 10035 twips.
+    QSize sizeHint() const override;
+
 protected:
     void resizeEvent(QResizeEvent* e) override;
 

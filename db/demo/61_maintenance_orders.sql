@@ -19,3 +19,7 @@ FROM (
   UNION ALL SELECT 'WBD000005', 5, 'EQ10007', '陈静', CAST(NULL AS TIMESTAMP),
          '更换冷水机组过滤器。', NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, {TODAY}
 ) o JOIN 设备 e ON e.编号 = o.eq;
+
+-- The equipment staff keep the orders.
+INSERT INTO GroupPrivilege (GroupID, FormName, Popedom)
+SELECT 'R-EQUIP', '保养单管理', 1 WHERE NOT EXISTS (SELECT 1 FROM GroupPrivilege WHERE GroupID = 'R-EQUIP' AND FormName = '保养单管理');
