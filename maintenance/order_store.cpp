@@ -67,6 +67,23 @@ QSet<QString> storedNumbers(Connection& c)
 
 }
 
+const GenerationSql& generationSql()
+{
+    static const GenerationSql sql{
+        QStringLiteral("SELECT d.ID, p.计划编号, p.部门, p.年月, d.设备编号, e.名称, d.内容"
+                       " FROM 设备年度养护计划详细 d"
+                       " JOIN 设备年度维护计划 p ON p.计划编号 = d.计划编号"
+                       " JOIN 设备 e ON e.编号 = d.设备编号"
+                       " WHERE p.年度 = 0 AND p.年月 = ? AND (d.维保单 IS NULL OR d.维保单 = 0)"
+                       " ORDER BY p.计划编号, d.ID"),
+        // The flag first: a line flagged by another run since it was read is not ordered twice.
+        QStringLiteral("UPDATE 设备年度养护计划详细 SET 维保单 = 1 WHERE ID = ? AND (维保单 IS NULL OR 维保单 = 0)"),
+        QStringLiteral("INSERT INTO 设备维保单 (维保单编号, Serial_number, 部门, 年月, 设备, 设备名称, 维保内容, 维保计划编号, 维保ID)"
+                       " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+    };
+    return sql;
+}
+
 State stateOf(const Order& o)
 {
     if (o.voidedAt.isValid())
@@ -120,14 +137,8 @@ int generate(Connection& c, const QString& month)
         QString plan, dept, month, equipment, name, content;
     };
     QList<Line> lines;
-    for (RowCursor r = c.rows("SELECT d.ID, p.计划编号, p.部门, p.年月, d.设备编号, e.名称, d.内容"
-                              " FROM 设备年度养护计划详细 d"
-                              " JOIN 设备年度维护计划 p ON p.计划编号 = d.计划编号"
-                              " JOIN 设备 e ON e.编号 = d.设备编号"
-                              " WHERE p.年度 = 0 AND p.年月 = ? AND (d.维保单 IS NULL OR d.维保单 = 0)"
-                              " ORDER BY p.计划编号, d.ID",
-                              {month});
-         r.next();)
+    const GenerationSql& sql = generationSql();
+    for (RowCursor r = c.rows(sql.lines, {month}); r.next();)
         lines << Line{r.toLongLong(0), r.text(1), r.text(2), r.text(3), r.text(4), r.text(5), r.text(6)};
     if (lines.isEmpty())
         return 0;
@@ -136,15 +147,11 @@ int generate(Connection& c, const QString& month)
     const QSet<QString> taken = storedNumbers(c);
     int written = 0;
     for (const Line& l : lines) {
-        // The flag first: a line flagged by another run since it was read is not ordered twice.
-        if (c.execute("UPDATE 设备年度养护计划详细 SET 维保单 = 1 WHERE ID = ? AND (维保单 IS NULL OR 维保单 = 0)",
-                      {l.id}) != 1)
+        if (c.execute(sql.flag, {l.id}) != 1)
             continue;
         while (taken.contains(formatNumber(serial)))
             ++serial;
-        c.execute("INSERT INTO 设备维保单 (维保单编号, Serial_number, 部门, 年月, 设备, 设备名称, 维保内容, 维保计划编号, 维保ID)"
-                  " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)",
-                  {formatNumber(serial), serial, l.dept, l.month, l.equipment, l.name, l.content, l.plan, l.id});
+        c.execute(sql.insert, {formatNumber(serial), serial, l.dept, l.month, l.equipment, l.name, l.content, l.plan, l.id});
         ++serial;
         ++written;
     }

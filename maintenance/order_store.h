@@ -65,6 +65,14 @@ QList<Order> monthOrders(Connection& c, const QString& month);
 // transaction, under the numbering lock. Returns the orders written. A line another
 // workstation flagged meanwhile is left alone.
 int generate(Connection& c, const QString& month);
+// The statements of a generation run: the lines to order (their ID, plan number, department,
+// period, equipment code and name, content; bound: the month), the guarded flag of a line
+// (bound: its ID) and the order's insert (number, serial, department, period, equipment code and
+// name, content, plan number, line ID).
+struct GenerationSql {
+    QString lines, flag, insert;
+};
+const GenerationSql& generationSql();
 
 // Stores a hand-made order (number, serial and ID are given to it) in one transaction: the
 // next free number; a number another workstation wrote meanwhile is retried with the next.
