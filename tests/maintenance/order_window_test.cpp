@@ -2,6 +2,7 @@
 // plans (and not again), hand-made orders with their numbers, and the sheet's steps from open
 // to dispatched to closed or voided, each refused when the order is not in its state.
 #include "order_fixture.h"
+#include <QCalendarWidget>
 #include <QListWidget>
 
 using namespace ordersheet;
@@ -316,4 +317,52 @@ TEST_F(OrderDemoTest, TheDemoMonthListsTheLiveOrdersOfTheDepartment)
     ui::choose(w->departmentBox, 0);
     EXPECT_TRUE(column(w, 1).contains("WBD000004"));
     EXPECT_FALSE(column(w, 1).contains("WBD000005"));
+}
+
+TEST_F(OrderWindowTest, TheCalendarOffersTheDaysOfTheChosenMonth)
+{
+    plan("YHJH01202612000001", "D01", 0, "2026年12月", {"EQ1"});
+    orderstore::generate(gConn, "2026年12月");
+    OrderWindow* w = open();
+    clickRow(w, 0);
+    ui::press(w->viewButton);
+    QCalendarWidget* calendar = w->sheet->calendar;
+
+    // A click on 维保日期 opens it; a day goes into the box as the sheet reads dates.
+    ui::mouseClick(w->sheet->box(WorkDate), {5, 5});
+    ASSERT_TRUE(calendar->isVisible());
+    EXPECT_EQ(calendar->minimumDate(), QDate(2026, 12, 1));
+    EXPECT_EQ(calendar->maximumDate(), QDate(2026, 12, 31));
+    ui::clickDate(calendar, QDate(2026, 12, 20));
+    EXPECT_FALSE(calendar->isVisible());
+    EXPECT_EQ(box(w, WorkDate), "2026-12-20");
+
+    // Another month narrows it to that month's days (a leap February has 29).
+    const struct {
+        QDate month;
+        int days;
+    } months[] = {{QDate(2016, 2, 1), 29}, {QDate(2015, 2, 1), 28}, {QDate(2026, 4, 1), 30}, {QDate(2026, 1, 1), 31}};
+    // The arrow keys step the picker's year and month as a user would.
+    auto stepTo = [w](const QDate& month) {
+        w->monthBox->setFocus();
+        for (auto [section, have, want] : {std::tuple{QDateTimeEdit::YearSection, w->monthBox->date().year(), month.year()},
+                                           std::tuple{QDateTimeEdit::MonthSection, w->monthBox->date().month(), month.month()}}) {
+            w->monthBox->setCurrentSection(section);
+            for (int i = have; i != want; i += want > have ? 1 : -1)
+                ui::pressKey(w->monthBox, want > have ? Qt::Key_Up : Qt::Key_Down);
+        }
+    };
+    for (const auto& m : months) {
+        stepTo(m.month);
+        ASSERT_EQ(w->monthBox->date().month(), m.month.month()) << m.month.toString().toStdString();
+        EXPECT_EQ(calendar->minimumDate(), m.month);
+        EXPECT_EQ(calendar->maximumDate(), QDate(m.month.year(), m.month.month(), m.days));
+    }
+
+    // While a new order is entered only 维保日期 takes a day; the later steps' dates do not.
+    newOrder(w, false);
+    ui::mouseClick(w->sheet->box(DoneDate), {5, 5});
+    EXPECT_FALSE(calendar->isVisible());
+    ui::mouseClick(w->sheet->box(WorkDate), {5, 5});
+    EXPECT_TRUE(calendar->isVisible());
 }
