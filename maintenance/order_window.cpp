@@ -240,10 +240,8 @@ void OrderWindow::updateActions()
     const bool dispatched = viewing && state == State::Dispatched;
     for (int i = 0; i < BoxCount; ++i) {
         bool editable = false;
-        if (i == Number)
-            editable = false;
-        else if (i == PlanNumber)
-            editable = adding;
+        if (i == Number || i == PlanNumber)
+            editable = false;   // given by the numbering and the plan, never typed
         else if (i <= Content)
             editable = adding || open;
         else if (i == IssuedBy || i == IssuedDate)
@@ -394,6 +392,9 @@ Order OrderWindow::edited() const
     // The plan and the number stay those of the record shown.
     o.number = m_editor.record().number;
     o.planNumber = m_editor.record().planNumber;
+    // A name typed over the picked one no longer names that equipment.
+    if (o.equipmentName != m_editor.record().equipmentName)
+        o.equipment.clear();
     return o;
 }
 

@@ -161,6 +161,13 @@ TEST_F(OrderWindowTest, AHandMadeOrderTakesTheNextFreeNumberOnSaving)
     EXPECT_EQ(edited->workDate, QDateTime(QDate(2026, 12, 20), QTime(0, 0)));
     EXPECT_EQ(cell(w, 1, 3), "陈静");
     EXPECT_EQ(cell(w, 1, 4), "2026-12-20");
+
+    // A name typed over the picked one keeps no equipment code that would name something else.
+    typeInto(w, EquipmentName, "临时水泵");
+    ui::press(w->saveButton);
+    EXPECT_EQ(orderstore::order(gConn, o.id)->equipmentName, "临时水泵");
+    EXPECT_EQ(orderstore::order(gConn, o.id)->equipment, "");
+    EXPECT_TRUE(w->sheet->isLocked(PlanNumber));
 }
 
 TEST_F(OrderWindowTest, CancellingOrChoosingTheDepartmentDropsANewOrder)
