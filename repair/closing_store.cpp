@@ -1,5 +1,5 @@
 #include "repair/closing_store.h"
-#include "repair/numbering.h"
+#include "app/numbering.h"
 #include "app/money.h"
 #include "platform/vb.h"
 #include "repair/order_fields.h"

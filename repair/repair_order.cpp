@@ -1,5 +1,5 @@
 #include "repair/repair_order.h"
-#include "repair/numbering.h"
+#include "app/numbering.h"
 
 namespace RepairOrder {
 

@@ -1,5 +1,5 @@
 #include "repair/stock_store.h"
-#include "repair/numbering.h"
+#include "app/numbering.h"
 #include "platform/vb.h"
 #include <QMap>
 #include <algorithm>

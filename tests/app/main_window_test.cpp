@@ -234,7 +234,7 @@ TEST_F(LogoutTest, ReLoginAppliesTheNewPostsRights)
     });
     ui::chooseMenuItem(w->menuItem("注销"));
     EXPECT_EQ(gPostCode, "P0103");
-    EXPECT_EQ(enabledItems(), withAlways({"维修服务管理", "派工处理", "报修统计"}));
+    EXPECT_EQ(enabledItems(), withAlways({"维修服务管理", "派工处理", "报修统计", "设备管理", "保养计划管理", "保养单管理"}));
     EXPECT_EQ(endedWith, -1);
 }
 

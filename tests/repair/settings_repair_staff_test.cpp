@@ -65,8 +65,9 @@ TEST_F(RepairStaffTest, ChoosingAnOfficeListsItsWorkersAndTheDepartmentsOtherPos
     EXPECT_FALSE(f->confirmButton->isEnabled());
     // The open workers' first lines are not offered; 0104's second post still is.
     EXPECT_EQ(offered(f), (QStringList{"0101 王建国 / P0101 工程部经理", "0102 李秀英 / P0102 报修接待员",
-                                       "0103 张伟 / P0103 派工调度员", "0104 刘洋 / P0106 水电班长"}));
-    EXPECT_EQ(f->candidateList->Rows(), 6);
+                                       "0103 张伟 / P0103 派工调度员", "0104 刘洋 / P0106 水电班长",
+                                       "0118 何志明 / P0118 总工程师"}));
+    EXPECT_EQ(f->candidateList->Rows(), 7);
 }
 
 TEST_F(RepairStaffTest, OfficeWithoutWorkersStartsANewRowThatSavesAndWaitsForTheNext)

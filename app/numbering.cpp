@@ -1,17 +1,17 @@
-#include "repair/numbering.h"
+#include "app/numbering.h"
 
 namespace Numbering {
 
 // SQLite's write transaction already queues the writers; the unique index on the code stays the
 // last word for writers outside this program.
-void lockForNumbering(Connection& c, const QString& table)
+void lockForNumbering(Connection& c, const QString& table, const QString& serialColumn)
 {
     switch (c.dialect().driver()) {
     case DbDriver::Postgres:
         c.execute("LOCK TABLE " + table + " IN SHARE ROW EXCLUSIVE MODE");
         break;
     case DbDriver::Odbc:
-        c.scalar("SELECT MAX(流水号) FROM " + table + " WITH (UPDLOCK, HOLDLOCK)");
+        c.scalar("SELECT MAX(" + serialColumn + ") FROM " + table + " WITH (UPDLOCK, HOLDLOCK)");
         break;
     case DbDriver::Sqlite:
         break;
@@ -19,10 +19,10 @@ void lockForNumbering(Connection& c, const QString& table)
 }
 
 qint64 nextSerial(Connection& c, const QString& table, const QString& codeColumn,
-                  const std::function<QString(qint64)>& codeOf)
+                  const std::function<QString(qint64)>& codeOf, const QString& serialColumn)
 {
-    lockForNumbering(c, table);
-    const QVariant max = c.scalar("SELECT MAX(流水号) FROM " + table);
+    lockForNumbering(c, table, serialColumn);
+    const QVariant max = c.scalar("SELECT MAX(" + serialColumn + ") FROM " + table);
     qint64 n = max.isNull() ? 1 : max.toLongLong() + 1;
     while (c.scalar("SELECT COUNT(*) FROM " + table + " WHERE " + codeColumn + " = ?", {codeOf(n)}).toInt() > 0)
         ++n;

@@ -10,12 +10,15 @@ namespace Numbering {
 // already): other numbering workstations wait until the transaction ends; readers are not held
 // up. A transaction that also changes rows of the table takes it before the first change, so
 // that two such transactions queue instead of each holding a row the other's lock waits for.
-void lockForNumbering(Connection& c, const QString& table);
+void lockForNumbering(Connection& c, const QString& table,
+                      const QString& serialColumn = QStringLiteral("流水号"));
 
 // The next running number of `table`, inside the caller's transaction and under its numbering
-// lock: the largest + 1, raised while `codeOf` gives a code `codeColumn` holds already (written
-// by some other means). The table and column are the program's own names, never input.
+// lock: the largest `serialColumn` + 1, raised while `codeOf` gives a code `codeColumn` holds
+// already (written by some other means). The table and columns are the program's own names,
+// never input.
 qint64 nextSerial(Connection& c, const QString& table, const QString& codeColumn,
-                  const std::function<QString(qint64)>& codeOf);
+                  const std::function<QString(qint64)>& codeOf,
+                  const QString& serialColumn = QStringLiteral("流水号"));
 
 }
