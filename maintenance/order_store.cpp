@@ -1,4 +1,5 @@
 #include "maintenance/order_store.h"
+#include "app/numbering.h"
 #include <QSet>
 
 namespace orderstore {
@@ -46,13 +47,9 @@ QList<Order> read(RowCursor rows)
 QVariant dateOrNull(const QDateTime& t) { return t.isValid() ? QVariant(t) : QVariant(QMetaType(QMetaType::QDateTime)); }
 QVariant idOrNull(qint64 id) { return id > 0 ? QVariant(id) : QVariant(QMetaType(QMetaType::LongLong)); }
 
-// Holds other numbering writers off until the caller's transaction ends (SQLite's write
-// transaction queues them already); the unique index on the number stays the last word.
-void lockForNumbering(Connection& c)
-{
-    if (c.dialect().driver() == DbDriver::Postgres)
-        c.execute("LOCK TABLE 设备维保单 IN SHARE ROW EXCLUSIVE MODE");
-}
+const QString kTable = QStringLiteral("设备维保单");
+const QString kNumberColumn = QStringLiteral("维保单编号");
+const QString kSerialColumn = QStringLiteral("Serial_number");
 
 // The WBD numbers stored already, read once.
 QSet<QString> storedNumbers(Connection& c)
@@ -101,10 +98,9 @@ QString monthText(const QDate& d) { return QStringLiteral("%1年%2月").arg(d.ye
 
 qint64 nextSerial(Connection& c)
 {
-    const QVariant max = c.scalar("SELECT MAX(Serial_number) FROM 设备维保单");
-    qint64 n = max.isNull() ? 1 : max.toLongLong() + 1;
-    while (c.scalar("SELECT COUNT(*) FROM 设备维保单 WHERE 维保单编号 = ?", {formatNumber(n)}).toInt() > 0)
-        ++n;
+    Transaction t(c);
+    const qint64 n = Numbering::nextSerial(c, kTable, kNumberColumn, formatNumber, kSerialColumn);
+    t.commit();
     return n;
 }
 
@@ -131,7 +127,7 @@ QList<Order> monthOrders(Connection& c, const QString& month)
 int generate(Connection& c, const QString& month)
 {
     Transaction t(c);
-    lockForNumbering(c);
+    Numbering::lockForNumbering(c, kTable, kSerialColumn);
     struct Line {
         qint64 id;
         QString plan, dept, month, equipment, name, content;
@@ -165,8 +161,7 @@ Order insertOrder(Connection& c, Order o, const std::function<void(const QString
     for (int attempt = 1;; ++attempt) {
         try {
             Transaction t(c);
-            lockForNumbering(c);
-            o.serial = nextSerial(c);
+            o.serial = Numbering::nextSerial(c, kTable, kNumberColumn, formatNumber, kSerialColumn);
             o.number = formatNumber(o.serial);
             if (beforeInsert)
                 beforeInsert(o.number);

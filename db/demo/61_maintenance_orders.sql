@@ -1,5 +1,5 @@
 -- Maintenance orders of 工程部 for this month: two open, one dispatched, one closed and one
--- voided, entered by hand (no plan line behind them).
+-- voided.
 INSERT INTO 设备维保单 (维保单编号, Serial_number, 维保日期, 部门, 年月, 设备, 设备名称, 维保人, 维保内容, 派单人, 派单日期, 完成人, 完成日期, 验收人, 维保情况, 销单人, 销单日期, 作废日期)
 SELECT o.no, o.serial, o.work, 'D01', CAST(SUBSTR({TODAY}, 1, 4) AS INTEGER) || '年' || CAST(SUBSTR({TODAY}, 6, 2) AS INTEGER) || '月',
        o.eq, e.名称, o.worker, o.content, o.issuer, o.issued, o.doneby, o.done, o.acceptor, o.result, o.closer, o.closed, o.voided
@@ -20,6 +20,12 @@ FROM (
          '更换冷水机组过滤器。', NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, {TODAY}
 ) o JOIN 设备 e ON e.编号 = o.eq;
 
--- The equipment staff keep the orders.
-INSERT INTO GroupPrivilege (GroupID, FormName, Popedom)
-SELECT 'R-EQUIP', '保养单管理', 1 WHERE NOT EXISTS (SELECT 1 FROM GroupPrivilege WHERE GroupID = 'R-EQUIP' AND FormName = '保养单管理');
+-- The first and the third came from this month's (later rejected) plan: its lines are ordered.
+UPDATE 设备维保单 SET
+  维保计划编号 = (SELECT 计划编号 FROM 设备年度维护计划 WHERE Serial_number = 3),
+  维保ID = (SELECT l.ID FROM 设备年度养护计划详细 l JOIN 设备年度维护计划 p ON p.计划编号 = l.计划编号
+            WHERE p.Serial_number = 3 AND l.设备编号 = 设备维保单.设备),
+  维保内容 = (SELECT l.内容 FROM 设备年度养护计划详细 l JOIN 设备年度维护计划 p ON p.计划编号 = l.计划编号
+              WHERE p.Serial_number = 3 AND l.设备编号 = 设备维保单.设备)
+WHERE 维保单编号 IN ('WBD000001', 'WBD000003');
+UPDATE 设备年度养护计划详细 SET 维保单 = 1 WHERE ID IN (SELECT 维保ID FROM 设备维保单 WHERE 维保ID IS NOT NULL);
