@@ -533,6 +533,7 @@ void OrderWindow::print()
         return;
     }
     m_lastPrintFile = printer.outputFile();
+    m_lastPrintOps = printer.ops();
     AnnouncePrintedFile(m_lastPrintFile);
 }
 

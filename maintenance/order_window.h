@@ -4,6 +4,7 @@
 // closed, voided and printed; "新增养护单" also generates the month's orders from the plans.
 #include "maintenance/order_store.h"
 #include "platform/forms.h"
+#include "platform/printer.h"
 #include "widgets/record_editor.h"
 #include <functional>
 
@@ -42,6 +43,8 @@ public:
 
     // The PDF the last print wrote when printing to files.
     QString lastPrintFile() const { return m_lastPrintFile; }
+    // What the last print drew, as the printer recorded it.
+    const QList<PrintOp>& lastPrintOps() const { return m_lastPrintOps; }
 
     // The designed inner area, 13380 by 10035 twips.
     QSize sizeHint() const override;
@@ -80,4 +83,5 @@ private:
     QString m_dept;
     QList<orderstore::Order> m_rows;    // the list's orders, in its order
     QString m_lastPrintFile;
+    QList<PrintOp> m_lastPrintOps;
 };

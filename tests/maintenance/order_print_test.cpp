@@ -2,6 +2,7 @@
 // designed places, the several-line boxes wrapped to their width; read back from the PDF.
 #include "order_fixture.h"
 #include "services/print_test_support.h"
+#include "widgets/twips.h"
 #include <QFile>
 
 using namespace ordersheet;
@@ -67,4 +68,37 @@ TEST_F(OrderWindowTest, ThePrintedSheetIsTheSheetOnScreen)
         if (line.contains("机械密封"))
             ++wrapped;
     EXPECT_GE(wrapped, 2);
+
+    // Screen and paper come from the one table: each box lies at its designed place on the
+    // sheet, and each caption and single-line box prints there (millimetres from twips).
+    const double mm = 25.4 / 1440;
+    const auto near = [](const QPointF& a, const QPointF& b) { return std::abs(a.x() - b.x()) < 0.01 && std::abs(a.y() - b.y()) < 0.01; };
+    const QList<PrintOp>& ops = w->lastPrintOps();
+    for (const Caption& c : captions()) {
+        SCOPED_TRACE(c.text);
+        const auto printed = printtest::textsWith(ops, w->sheet->captions(c.index)->text());
+        ASSERT_FALSE(printed.isEmpty());
+        EXPECT_TRUE(near(printed.first().pos, QPointF(c.left * mm, c.top * mm)));
+    }
+    for (const Box& b : boxes()) {
+        SCOPED_TRACE(b.index);
+        EXPECT_EQ(w->sheet->box(b.index)->pos(), QPoint(widgets::px(w->sheet, int(b.left)), widgets::px(w->sheet, int(b.top))));
+        if (b.multiLine || box(w, b.index).isEmpty())
+            continue;
+        const auto printed = printtest::textsWith(ops, box(w, b.index));
+        ASSERT_FALSE(printed.isEmpty());
+        EXPECT_TRUE(near(printed.first().pos, QPointF(b.left * mm, b.top * mm)));
+    }
+    // The first line of 维保内容 at the box's corner, the next one line lower at the same left.
+    const auto first = printtest::textsWith(ops, "第一段：停泵挂牌");
+    ASSERT_EQ(first.size(), 1);
+    EXPECT_TRUE(near(first.first().pos, QPointF(210 * mm, 1890 * mm)));
+    int lines = 0;
+    for (const PrintOp& op : ops)
+        if (op.kind == PrintOp::Text && op.text.startsWith(QStringLiteral("检查水泵")) && std::abs(op.pos.x() - 210 * mm) < 0.01) {
+            EXPECT_GT(op.pos.y(), first.first().pos.y());
+            EXPECT_LE(op.size.width(), 10965 * mm + 0.01);
+            ++lines;
+        }
+    EXPECT_GE(lines, 1);
 }
