@@ -67,7 +67,7 @@ public:
         }
         const int params[] = {1, 0, 0, 1, 9};
         for (int i = 0; i < 5 && m_error.isEmpty(); ++i) {
-            PGresult* r = PQprepare(m_pg, ("s" + std::to_string(i)).c_str(), numbered(statements[i]).constData(), params[i], nullptr);
+            PGresult* r = PQprepare(m_pg, ("s" + std::to_string(i)).c_str(), numberedPlaceholders(statements[i]).constData(), params[i], nullptr);
             if (PQresultStatus(r) != PGRES_COMMAND_OK)
                 m_error = QString::fromUtf8(PQresultErrorMessage(r));
             PQclear(r);
@@ -183,23 +183,6 @@ private:
         }
         PQclear(PQexec(m_pg, "ROLLBACK"));
         return written;
-    }
-
-    // "?" placeholders as "$1", "$2", ... outside quoted text.
-    static QByteArray numbered(const QString& sql)
-    {
-        QString out;
-        bool quoted = false;
-        int n = 0;
-        for (QChar ch : sql) {
-            if (ch == '\'')
-                quoted = !quoted;
-            if (ch == '?' && !quoted)
-                out += "$" + QString::number(++n);
-            else
-                out += ch;
-        }
-        return out.toUtf8();
     }
 
     BenchDb m_db;
