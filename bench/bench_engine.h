@@ -297,6 +297,23 @@ private:
     QString m_schema;
 };
 
+// "?" placeholders as "$1", "$2", ... outside quoted text (the server's prepared form).
+inline QByteArray numberedPlaceholders(const QString& sql)
+{
+    QString out;
+    bool quoted = false;
+    int n = 0;
+    for (QChar ch : sql) {
+        if (ch == '\'')
+            quoted = !quoted;
+        if (ch == '?' && !quoted)
+            out += "$" + QString::number(++n);
+        else
+            out += ch;
+    }
+    return out.toUtf8();
+}
+
 // One of the program's statements run by the engine alone.
 class EngineQuery {
 public:
@@ -412,23 +429,6 @@ private:
         return rc == SQLITE_DONE ? rows : -1;
     }
 
-    // "?" placeholders as "$1", "$2", ... outside quoted text.
-    static QByteArray numbered(const QString& sql)
-    {
-        QString out;
-        bool quoted = false;
-        int n = 0;
-        for (QChar ch : sql) {
-            if (ch == '\'')
-                quoted = !quoted;
-            if (ch == '?' && !quoted)
-                out += "$" + QString::number(++n);
-            else
-                out += ch;
-        }
-        return out.toUtf8();
-    }
-
     void openServer(const QString& schema, const QString& sql, const QVariantList& values)
     {
         m_pg = connectBenchServer(schema);
@@ -437,7 +437,7 @@ private:
             return;
         }
         setValues(values);
-        PGresult* r = PQprepare(m_pg, "q", numbered(sql).constData(), int(values.size()), nullptr);
+        PGresult* r = PQprepare(m_pg, "q", numberedPlaceholders(sql).constData(), int(values.size()), nullptr);
         if (PQresultStatus(r) != PGRES_COMMAND_OK)
             m_error = QString::fromUtf8(PQresultErrorMessage(r));
         PQclear(r);

@@ -1,0 +1,216 @@
+#include "maintenance/order_sheet.h"
+#include "platform/printer.h"
+#include "widgets/twips.h"
+#include <QCalendarWidget>
+#include <QEvent>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPaintEvent>
+#include <QPlainTextEdit>
+#include <QToolButton>
+
+using namespace ordersheet;
+
+namespace {
+constexpr double kMmPerTwip = 25.4 / 1440.0;
+const QString kSheetFont = QStringLiteral("宋体");
+constexpr double kDefaultSize = 9;
+}
+
+OrderSheet::OrderSheet(QWidget* parent) : QWidget(parent)
+{
+    setObjectName("sheet");
+    // Black print on white paper, whatever the panel around it shows.
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, Qt::white);
+    pal.setColor(QPalette::WindowText, Qt::black);
+    pal.setColor(QPalette::Text, Qt::black);
+    setPalette(pal);
+    setBackgroundRole(QPalette::Window);
+    setForegroundRole(QPalette::WindowText);
+    setFixedSize(px(kWidth), px(kHeight));
+    for (const Caption& c : ordersheet::captions()) {
+        auto* l = new QLabel(QString::fromUtf8(c.text), this);
+        QFont f(kSheetFont, c.size > 0 ? c.size : kDefaultSize);
+        f.setBold(c.bold);
+        l->setFont(f);
+        l->adjustSize();
+        l->move(px(c.left), px(c.top));
+        this->captions.set(c.index, l);
+    }
+    for (const Box& b : boxes()) {
+        QWidget* w;
+        if (b.multiLine) {
+            auto* e = new QPlainTextEdit(this);
+            e->setFrameShape(QFrame::NoFrame);
+            e->document()->setDocumentMargin(0);
+            w = e;
+        } else {
+            auto* e = new QLineEdit(this);
+            e->setFrame(false);
+            e->setTextMargins(0, 0, 0, 0);
+            w = e;
+        }
+        w->setFont(QFont(kSheetFont, kDefaultSize));
+        w->setGeometry(px(b.left), px(b.top), px(b.width), std::max(px(b.height), w->fontMetrics().height() + 2));
+        w->installEventFilter(this);
+        m_boxes.insert(b.index, w);
+    }
+    const QRect nameBox = box(EquipmentName)->geometry();
+    pickButton = new QToolButton(this);
+    pickButton->setObjectName("pickEquipmentButton");
+    pickButton->setText("…");
+    pickButton->setGeometry(nameBox.right() - nameBox.height(), nameBox.top(), nameBox.height() + 1, nameBox.height());
+    pickButton->hide();
+    equipmentList = new QListWidget(this);
+    equipmentList->setObjectName("equipmentList");
+    equipmentList->resize(px(3885), px(2400));
+    equipmentList->hide();
+    calendar = new QCalendarWidget(this);
+    calendar->setObjectName("calendar");
+    calendar->setGridVisible(true);
+    calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+    calendar->resize(calendar->sizeHint());
+    calendar->hide();
+    connect(calendar, &QCalendarWidget::clicked, this, [this](const QDate& day) {
+        calendar->hide();
+        if (m_calendarFor >= 0)
+            emit dateClicked(m_calendarFor, day);
+    });
+}
+
+int OrderSheet::px(double twips) const { return widgets::px(this, int(twips)); }
+
+QString OrderSheet::text(int index) const
+{
+    QWidget* w = box(index);
+    if (auto* e = qobject_cast<QLineEdit*>(w))
+        return e->text();
+    return static_cast<QPlainTextEdit*>(w)->toPlainText();
+}
+
+void OrderSheet::setText(int index, const QString& text)
+{
+    QWidget* w = box(index);
+    if (auto* e = qobject_cast<QLineEdit*>(w)) {
+        e->setText(text);
+        e->setCursorPosition(0);
+    } else {
+        static_cast<QPlainTextEdit*>(w)->setPlainText(text);
+    }
+}
+
+void OrderSheet::setLocked(int index, bool locked)
+{
+    QWidget* w = box(index);
+    if (auto* e = qobject_cast<QLineEdit*>(w))
+        e->setReadOnly(locked);
+    else
+        static_cast<QPlainTextEdit*>(w)->setReadOnly(locked);
+    // An editable box shows as a field to fill in; a locked one as print on the paper.
+    QPalette pal = w->palette();
+    pal.setColor(QPalette::Base, locked ? QColor(Qt::white) : QColor(255, 255, 225));
+    w->setPalette(pal);
+}
+
+bool OrderSheet::isLocked(int index) const
+{
+    QWidget* w = box(index);
+    if (auto* e = qobject_cast<QLineEdit*>(w))
+        return e->isReadOnly();
+    return static_cast<QPlainTextEdit*>(w)->isReadOnly();
+}
+
+void OrderSheet::setMonth(const QDate& anyDay)
+{
+    const QDate first(anyDay.year(), anyDay.month(), 1);
+    calendar->setDateRange(first, first.addMonths(1).addDays(-1));
+}
+
+void OrderSheet::openCalendar(int index)
+{
+    const QRect b = box(index)->geometry();
+    const QSize s = calendar->size();
+    QPoint at;
+    switch (index) {
+    case WorkDate: at = {b.right() + 1 - s.width(), b.bottom() + 1}; break;
+    case DoneDate:
+    case IssuedDate: at = {b.left(), b.top() - s.height()}; break;
+    default: at = {b.right() + 1 - s.width(), b.top() - s.height()}; break;
+    }
+    at.setX(std::clamp(at.x(), 0, std::max(0, width() - s.width())));
+    at.setY(std::clamp(at.y(), 0, std::max(0, height() - s.height())));
+    m_calendarFor = index;
+    calendar->move(at);
+    calendar->show();
+    calendar->raise();
+}
+
+bool OrderSheet::eventFilter(QObject* watched, QEvent* e)
+{
+    if (e->type() == QEvent::MouseButtonPress) {
+        for (auto it = m_boxes.cbegin(); it != m_boxes.cend(); ++it)
+            if (it.value() == watched || it.value()->isAncestorOf(qobject_cast<QWidget*>(watched))) {
+                calendar->hide();
+                equipmentList->hide();
+                emit boxClicked(it.key());
+                break;
+            }
+    }
+    return QWidget::eventFilter(watched, e);
+}
+
+void OrderSheet::paintEvent(QPaintEvent* e)
+{
+    QPainter p(this);
+    // White paper whatever the window's style paints behind it.
+    p.fillRect(e->rect(), Qt::white);
+    p.setPen(QPen(Qt::black, 1));
+    for (const Rule& r : rules())
+        p.drawLine(px(r.x1), px(r.y1), px(r.x2), px(r.y2));
+}
+
+void OrderSheet::print(Printer& printer) const
+{
+    printer.DrawWidth = 1;
+    for (const Rule& r : rules())
+        printer.Line(r.x1 * kMmPerTwip, r.y1 * kMmPerTwip, r.x2 * kMmPerTwip, r.y2 * kMmPerTwip);
+    auto useFont = [&](const QFont& f) {
+        printer.FontBold = f.bold();
+        printer.FontName = f.family();
+        printer.FontItalic = f.italic();
+        printer.FontSize = f.pointSizeF();
+    };
+    for (const Caption& c : ordersheet::captions()) {
+        const QLabel* l = captions(c.index);
+        if (l->isHidden())
+            continue;
+        useFont(l->font());
+        printer.CurrentX = c.left * kMmPerTwip;
+        printer.CurrentY = c.top * kMmPerTwip;
+        printer.Print(l->text());
+    }
+    for (const Box& b : boxes()) {
+        useFont(box(b.index)->font());
+        const QString t = text(b.index);
+        if (!b.multiLine) {
+            if (t.isEmpty())
+                continue;
+            printer.CurrentX = b.left * kMmPerTwip;
+            printer.CurrentY = b.top * kMmPerTwip;
+            printer.Print(t);
+            continue;
+        }
+        double y = b.top * kMmPerTwip;
+        const QStringList lines =
+            wrapLines(t, b.width * kMmPerTwip, [&](const QString& s) { return printer.TextWidth(s); });
+        for (const QString& line : lines) {
+            printer.CurrentX = b.left * kMmPerTwip;
+            printer.CurrentY = y;
+            printer.Print(line);
+            y = printer.CurrentY;
+        }
+    }
+}

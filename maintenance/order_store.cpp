@@ -1,0 +1,236 @@
+#include "maintenance/order_store.h"
+#include "app/numbering.h"
+#include <QSet>
+
+namespace orderstore {
+
+namespace {
+
+const QString kSelect = QStringLiteral(
+    "SELECT ID, 维保单编号, Serial_number, 维保日期, 部门, 年月, 设备, 设备名称, 维保人, 维保内容, 维保情况, "
+    "维保计划编号, 维保ID, 完成人, 完成日期, 验收人, 派单人, 派单日期, 销单人, 销单日期, 作废日期 FROM 设备维保单");
+
+const char* const kIsOpen = "派单日期 IS NULL AND 销单日期 IS NULL AND 作废日期 IS NULL";
+const char* const kIsDispatched = "派单日期 IS NOT NULL AND 销单日期 IS NULL AND 作废日期 IS NULL";
+
+QList<Order> read(RowCursor rows)
+{
+    QList<Order> out;
+    while (rows.next()) {
+        Order o;
+        o.id = rows.toLongLong(0);
+        o.number = rows.text(1);
+        o.serial = rows.toLongLong(2);
+        o.workDate = toDateTime(rows.value(3));
+        o.dept = rows.text(4);
+        o.month = rows.text(5);
+        o.equipment = rows.text(6);
+        o.equipmentName = rows.text(7);
+        o.worker = rows.text(8);
+        o.content = rows.text(9);
+        o.result = rows.text(10);
+        o.planNumber = rows.text(11);
+        o.planLine = rows.isNull(12) ? 0 : rows.toLongLong(12);
+        o.doneBy = rows.text(13);
+        o.doneDate = toDateTime(rows.value(14));
+        o.acceptedBy = rows.text(15);
+        o.issuedBy = rows.text(16);
+        o.issuedDate = toDateTime(rows.value(17));
+        o.closedBy = rows.text(18);
+        o.closedDate = toDateTime(rows.value(19));
+        o.voidedAt = toDateTime(rows.value(20));
+        out << o;
+    }
+    return out;
+}
+
+QVariant dateOrNull(const QDateTime& t) { return t.isValid() ? QVariant(t) : QVariant(QMetaType(QMetaType::QDateTime)); }
+QVariant idOrNull(qint64 id) { return id > 0 ? QVariant(id) : QVariant(QMetaType(QMetaType::LongLong)); }
+
+const QString kTable = QStringLiteral("设备维保单");
+const QString kNumberColumn = QStringLiteral("维保单编号");
+const QString kSerialColumn = QStringLiteral("Serial_number");
+
+// The WBD numbers stored already, read once.
+QSet<QString> storedNumbers(Connection& c)
+{
+    QSet<QString> taken;
+    for (RowCursor r = c.rows("SELECT 维保单编号 FROM 设备维保单 WHERE 维保单编号 LIKE 'WBD%'",
+                              {});
+         r.next();)
+        taken.insert(r.text(0));
+    return taken;
+}
+
+}
+
+const GenerationSql& generationSql()
+{
+    static const GenerationSql sql{
+        QStringLiteral("SELECT d.ID, p.计划编号, p.部门, p.年月, d.设备编号, e.名称, d.内容"
+                       " FROM 设备年度养护计划详细 d"
+                       " JOIN 设备年度维护计划 p ON p.计划编号 = d.计划编号"
+                       " JOIN 设备 e ON e.编号 = d.设备编号"
+                       " WHERE p.年度 = 0 AND p.年月 = ? AND (d.维保单 IS NULL OR d.维保单 = 0)"
+                       " ORDER BY p.计划编号, d.ID"),
+        // The flag first: a line flagged by another run since it was read is not ordered twice.
+        QStringLiteral("UPDATE 设备年度养护计划详细 SET 维保单 = 1 WHERE ID = ? AND (维保单 IS NULL OR 维保单 = 0)"),
+        QStringLiteral("INSERT INTO 设备维保单 (维保单编号, Serial_number, 部门, 年月, 设备, 设备名称, 维保内容, 维保计划编号, 维保ID)"
+                       " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+    };
+    return sql;
+}
+
+State stateOf(const Order& o)
+{
+    if (o.voidedAt.isValid())
+        return State::Voided;
+    if (o.closedDate.isValid())
+        return State::Closed;
+    if (o.issuedDate.isValid())
+        return State::Dispatched;
+    return State::Open;
+}
+
+QString formatNumber(qint64 serial) { return QStringLiteral("WBD%1").arg(serial, 6, 10, QLatin1Char('0')); }
+
+QString monthText(const QDate& d) { return QStringLiteral("%1年%2月").arg(d.year()).arg(d.month()); }
+
+qint64 nextSerial(Connection& c)
+{
+    Transaction t(c);
+    const qint64 n = Numbering::nextSerial(c, kTable, kNumberColumn, formatNumber, kSerialColumn);
+    t.commit();
+    return n;
+}
+
+std::optional<Order> order(Connection& c, qint64 id)
+{
+    const QList<Order> found = read(c.rows(kSelect + " WHERE ID = ?", {id}));
+    if (found.isEmpty())
+        return std::nullopt;
+    return found.first();
+}
+
+QList<Order> departmentOrders(Connection& c, const QString& dept, const QString& month, bool openOnly)
+{
+    return read(c.rows(kSelect + " WHERE 部门 = ? AND 年月 = ? AND 作废日期 IS NULL" +
+                           (openOnly ? " AND 销单日期 IS NULL" : "") + " ORDER BY 维保单编号",
+                       {dept, month}));
+}
+
+QList<Order> monthOrders(Connection& c, const QString& month)
+{
+    return read(c.rows(kSelect + " WHERE 年月 = ? ORDER BY 维保单编号", {month}));
+}
+
+int generate(Connection& c, const QString& month)
+{
+    Transaction t(c);
+    Numbering::lockForNumbering(c, kTable, kSerialColumn);
+    struct Line {
+        qint64 id;
+        QString plan, dept, month, equipment, name, content;
+    };
+    QList<Line> lines;
+    const GenerationSql& sql = generationSql();
+    for (RowCursor r = c.rows(sql.lines, {month}); r.next();)
+        lines << Line{r.toLongLong(0), r.text(1), r.text(2), r.text(3), r.text(4), r.text(5), r.text(6)};
+    if (lines.isEmpty())
+        return 0;
+    const QVariant max = c.scalar("SELECT MAX(Serial_number) FROM 设备维保单");
+    qint64 serial = max.isNull() ? 1 : max.toLongLong() + 1;
+    const QSet<QString> taken = storedNumbers(c);
+    int written = 0;
+    for (const Line& l : lines) {
+        if (c.execute(sql.flag, {l.id}) != 1)
+            continue;
+        while (taken.contains(formatNumber(serial)))
+            ++serial;
+        c.execute(sql.insert, {formatNumber(serial), serial, l.dept, l.month, l.equipment, l.name, l.content, l.plan, l.id});
+        ++serial;
+        ++written;
+    }
+    t.commit();
+    return written;
+}
+
+Order insertOrder(Connection& c, Order o, const std::function<void(const QString&)>& beforeInsert)
+{
+    constexpr int kAttempts = 5;
+    for (int attempt = 1;; ++attempt) {
+        try {
+            Transaction t(c);
+            o.serial = Numbering::nextSerial(c, kTable, kNumberColumn, formatNumber, kSerialColumn);
+            o.number = formatNumber(o.serial);
+            if (beforeInsert)
+                beforeInsert(o.number);
+            o.id = c.insert("设备维保单", {{"维保单编号", o.number},
+                                            {"Serial_number", o.serial},
+                                            {"维保日期", dateOrNull(o.workDate)},
+                                            {"部门", o.dept},
+                                            {"年月", o.month},
+                                            {"设备", o.equipment},
+                                            {"设备名称", o.equipmentName},
+                                            {"维保人", o.worker},
+                                            {"维保内容", o.content}});
+            t.commit();
+            return o;
+        } catch (const DbError& e) {
+            if (!e.isUniqueViolation() || attempt >= kAttempts)
+                throw;
+        }
+    }
+}
+
+bool updateOpen(Connection& c, const Order& o)
+{
+    return c.execute(QString("UPDATE 设备维保单 SET 维保日期 = ?, 维保人 = ?, 设备 = ?, 设备名称 = ?, 维保内容 = ? WHERE ID = ? AND ") +
+                         kIsOpen,
+                     {dateOrNull(o.workDate), o.worker, o.equipment, o.equipmentName, o.content, o.id}) == 1;
+}
+
+bool dispatch(Connection& c, qint64 id, const QString& issuedBy, const QDateTime& issued)
+{
+    return c.execute(QString("UPDATE 设备维保单 SET 派单人 = ?, 派单日期 = ? WHERE ID = ? AND ") + kIsOpen,
+                     {issuedBy, issued, id}) == 1;
+}
+
+bool close(Connection& c, const Order& o)
+{
+    return c.execute(QString("UPDATE 设备维保单 SET 维保情况 = ?, 完成日期 = ?, 完成人 = ?, 验收人 = ?, 销单人 = ?, 销单日期 = ?"
+                             " WHERE ID = ? AND ") +
+                         kIsDispatched,
+                     {o.result, o.doneDate, o.doneBy, o.acceptedBy, o.closedBy, o.closedDate, o.id}) == 1;
+}
+
+bool voidOrder(Connection& c, qint64 id, const QDateTime& when)
+{
+    Transaction t(c);
+    if (c.execute(QString("UPDATE 设备维保单 SET 作废日期 = ? WHERE ID = ? AND ") + kIsOpen, {when, id}) != 1)
+        return false;
+    const QVariant line = c.scalar("SELECT 维保ID FROM 设备维保单 WHERE ID = ?", {id});
+    if (!line.isNull())
+        c.execute("UPDATE 设备年度养护计划详细 SET 维保单 = 0 WHERE ID = ? AND NOT EXISTS"
+                  " (SELECT 1 FROM 设备维保单 WHERE 维保ID = ? AND 作废日期 IS NULL)",
+                  {line, line});
+    t.commit();
+    return true;
+}
+
+QList<Equipment> departmentEquipment(Connection& c, const QString& dept, const QDate& since)
+{
+    QList<Equipment> out;
+    for (RowCursor r = c.rows("SELECT 编号, 名称 FROM 设备 WHERE 部门编号 = ? AND (报废日期 IS NULL OR 报废日期 >= ?) ORDER BY 编号",
+                              {dept, QDateTime(since, QTime(0, 0))});
+         r.next();)
+        out << Equipment{r.text(0), r.text(1)};
+    return out;
+}
+
+bool departmentHasLiveEquipment(Connection& c, const QString& dept, const QDate& since)
+{
+    return !departmentEquipment(c, dept, since).isEmpty();
+}
+
+}

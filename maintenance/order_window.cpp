@@ -1,0 +1,556 @@
+#include "maintenance/order_window.h"
+#include "app/common.h"
+#include "app/db_errors.h"
+#include "app/globals.h"
+#include "maintenance/order_sheet.h"
+#include "platform/clock.h"
+#include "platform/msgbox.h"
+#include "platform/printer.h"
+#include "widgets/date_time_text.h"
+#include "widgets/twips.h"
+#include <QCalendarWidget>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+REGISTER_MENU_WINDOW_HOURGLASS("保养单管理", OrderWindow);
+
+using orderstore::Order;
+using orderstore::State;
+using namespace ordersheet;
+
+namespace {
+
+const QString kTable = QStringLiteral("设备维保单");
+
+QString dateText(const QDateTime& t)
+{
+    if (!t.isValid())
+        return {};
+    return t.time() == QTime(0, 0) ? t.toString("yyyy-MM-dd") : t.toString("yyyy-MM-dd HH:mm");
+}
+
+// A box's text as a date: empty and impossible texts give an invalid one.
+QDateTime dateOf(const QString& text) { return parseRepairDateTime(text.trimmed()); }
+
+// The list's columns after "序": what each shows of an order.
+const std::function<QString(const Order&)> kListColumns[] = {
+    [](const Order& o) { return o.number; },
+    [](const Order& o) { return o.equipmentName; },
+    [](const Order& o) { return o.worker; },
+    [](const Order& o) { return dateText(o.workDate); },
+    [](const Order& o) { return dateText(o.issuedDate); },
+    [](const Order& o) { return dateText(o.doneDate); },
+    [](const Order& o) { return dateText(o.closedDate); },
+    [](const Order& o) { return QString::number(o.id); },
+};
+
+}
+
+OrderWindow::OrderWindow(QWidget* parent) : Form(parent)
+{
+    setObjectName("frm养护单管理");
+    setCaption("养护单管理");
+
+    departmentBox = new QComboBox(this);
+    departmentBox->setObjectName("departmentBox");
+    departmentBox->setMinimumWidth(200);
+    monthBox = new QDateEdit(this);
+    monthBox->setObjectName("monthBox");
+    monthBox->setDisplayFormat("yyyy年MM月");
+    monthBox->setCalendarPopup(true);
+    openOnlyBox = new QCheckBox("只显示未完成的养护单", this);
+    openOnlyBox->setChecked(true);
+    auto* top = new QHBoxLayout;
+    top->addWidget(new QLabel("部门", this));
+    top->addWidget(departmentBox);
+    top->addSpacing(20);
+    top->addWidget(new QLabel("月份", this));
+    top->addWidget(monthBox);
+    top->addSpacing(20);
+    top->addWidget(openOnlyBox);
+    top->addStretch(1);
+
+    orderList = new QTreeWidget(this);
+    orderList->setObjectName("orderList");
+    orderList->setRootIsDecorated(false);
+    orderList->setUniformRowHeights(true);
+    orderList->setHeaderLabels({"序", "养护单编号", "设备、设施名称", "维修养护人（单位）", "维保日期", "派单日期", "完成日期",
+                                "销单日期", ""});
+    const int widths[] = {500, 1500, 2500, 2500, 1740, 1700, 1700, 1700, 30};
+    for (int i = 0; i < 9; ++i)
+        orderList->setColumnWidth(i, widths[i] / 15);
+
+    sheet = new OrderSheet;
+    sheet->captions(kCompanyCaption)->setText(QStringLiteral("公司"));
+    sheetPanel = new QScrollArea(this);
+    sheetPanel->setObjectName("sheetPanel");
+    sheetPanel->setWidget(sheet);
+    sheetPanel->setAlignment(Qt::AlignCenter);
+    sheetPanel->setBackgroundRole(QPalette::Dark);
+    sheetPanel->hide();
+
+    auto button = [this](const char* caption, const char* name) {
+        auto* b = new QPushButton(QString::fromUtf8(caption), this);
+        b->setObjectName(name);
+        return b;
+    };
+    viewButton = button("查看养护单", "viewButton");
+    newButton = button("新增养护单", "newButton");
+    saveButton = button("保存养护单", "saveButton");
+    voidButton = button("作废养护单", "voidButton");
+    printButton = button("打印养护单", "printButton");
+    dispatchButton = button("派单", "dispatchButton");
+    closeButton = button("销单", "closeButton");
+    exitButton = button("退出", "exitButton");
+    auto* bar = new QHBoxLayout;
+    bar->addStretch(1);
+    for (QPushButton* b : {viewButton, newButton, saveButton, voidButton, printButton, dispatchButton, closeButton, exitButton})
+        bar->addWidget(b);
+
+    auto* root = new QVBoxLayout(this);
+    root->addLayout(top);
+    root->addWidget(orderList, 1);
+    root->addLayout(bar);
+
+    // The sheet's boxes and the order's columns: one table for showing, reading back and sizes.
+    auto text = [this](int index, QString Order::*member, const char* column, bool trimmed = true) {
+        m_editor.fields().bind(sheet->box(index), member,
+                               {.label = sheet->captions(index + 3)->text().remove(QStringLiteral("：")),
+                                .table = kTable, .column = QString::fromUtf8(column), .trimmed = trimmed});
+    };
+    auto date = [this](int index, QDateTime Order::*member) {
+        m_editor.fields().bind(
+            sheet->box(index), [member](const Order& o) { return dateText(o.*member); },
+            [member](Order& o, const QString& t) { o.*member = dateOf(t); });
+    };
+    date(WorkDate, &Order::workDate);
+    text(Number, &Order::number, "维保单编号");
+    text(EquipmentName, &Order::equipmentName, "设备名称");
+    text(Worker, &Order::worker, "维保人");
+    text(PlanNumber, &Order::planNumber, "维保计划编号");
+    text(Content, &Order::content, "维保内容", false);
+    text(Result, &Order::result, "维保情况", false);
+    date(DoneDate, &Order::doneDate);
+    text(DoneBy, &Order::doneBy, "完成人");
+    text(AcceptedBy, &Order::acceptedBy, "验收人");
+    text(IssuedBy, &Order::issuedBy, "派单人");
+    date(IssuedDate, &Order::issuedDate);
+    text(ClosedBy, &Order::closedBy, "销单人");
+    date(ClosedDate, &Order::closedDate);
+    m_editor.onChange([this] { updateActions(); });
+
+    connect(departmentBox, &QComboBox::activated, this, &OrderWindow::chooseDepartment);
+    connect(monthBox, &QDateEdit::dateChanged, this, [this](const QDate& d) {
+        sheet->setMonth(d);
+        listOrders();
+    });
+    connect(orderList, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) {
+        const int row = orderList->indexOfTopLevelItem(item);
+        if (row >= 0 && row < m_rows.size())
+            showOrder(m_rows[row].id, false);
+    });
+    connect(sheet, &OrderSheet::boxClicked, this, &OrderWindow::boxClicked);
+    connect(sheet, &OrderSheet::dateClicked, this,
+            [this](int index, const QDate& day) { sheet->setText(index, day.toString("yyyy-MM-dd")); });
+    connect(sheet->pickButton, &QToolButton::clicked, this, [this] {
+        const QRect b = sheet->pickButton->geometry();
+        sheet->equipmentList->move(b.right() + 1 - sheet->equipmentList->width(), b.bottom() + 1);
+        sheet->equipmentList->setVisible(sheet->equipmentList->isHidden());
+        sheet->equipmentList->raise();
+        sheet->calendar->hide();
+    });
+    connect(sheet->equipmentList, &QListWidget::itemClicked, this,
+            [this](QListWidgetItem* item) { equipmentPicked(item->text()); });
+    connect(viewButton, &QPushButton::clicked, this, &OrderWindow::toggleView);
+    connect(newButton, &QPushButton::clicked, this, &OrderWindow::newOrCancel);
+    connect(saveButton, &QPushButton::clicked, this, &OrderWindow::save);
+    connect(voidButton, &QPushButton::clicked, this, &OrderWindow::voidShown);
+    connect(printButton, &QPushButton::clicked, this, &OrderWindow::print);
+    connect(dispatchButton, &QPushButton::clicked, this, &OrderWindow::dispatchShown);
+    connect(closeButton, &QPushButton::clicked, this, &OrderWindow::closeShown);
+    connect(exitButton, &QPushButton::clicked, this, [this] { Unload(); });
+}
+
+void OrderWindow::Form_Load()
+{
+    CenterForm(this);
+    try {
+        if (orderstore::departmentHasLiveEquipment(gConn, gDeptCode, QDate(Clock::today().year(), 1, 1)))
+            departmentBox->addItem(gDeptCode + " " + gDeptName);
+    } catch (const DbError& e) {
+        reportDbError(e);
+    }
+    departmentBox->setCurrentIndex(-1);
+    sheet->captions(kCompanyCaption)->setText(gCompanyName);
+    sheet->captions(kCompanyCaption)->adjustSize();
+    monthBox->setDate(Clock::today());
+    sheet->setMonth(Clock::today());
+    updateActions();
+}
+
+QSize OrderWindow::sizeHint() const { return {widgets::px(this, 13380), widgets::px(this, 10035)}; }
+
+void OrderWindow::resizeEvent(QResizeEvent* e)
+{
+    Form::resizeEvent(e);
+    // The sheet lies over the list, centred, as high as the room above the buttons allows.
+    const QRect list = orderList->geometry();
+    const int w = std::min(width() - 20, sheet->width() + 4);
+    const int room = viewButton->geometry().top() - 6;
+    const int h = std::min(room, sheet->height() + 4);
+    sheetPanel->setGeometry((width() - w) / 2, std::max(list.top(), (room - h) / 2 + 4), w, h);
+}
+
+QString OrderWindow::month() const { return orderstore::monthText(monthBox->date()); }
+
+void OrderWindow::updateActions()
+{
+    const Mode mode = m_editor.mode();
+    const Order& o = m_editor.record();
+    const State state = orderstore::stateOf(o);
+    const bool viewing = mode == Mode::Viewing && o.id > 0;
+    const bool open = viewing && state == State::Open;
+    newButton->setEnabled(mode != Mode::Idle);
+    newButton->setText(mode == Mode::Adding ? "取消新增" : "新增养护单");
+    saveButton->setEnabled(mode == Mode::Adding || open);
+    voidButton->setEnabled(open);
+    dispatchButton->setEnabled(open);
+    closeButton->setEnabled(viewing && state == State::Dispatched);
+    printButton->setEnabled(viewing);
+    viewButton->setEnabled(mode != Mode::Adding && mode != Mode::Idle && o.id > 0);
+    viewButton->setText(mode == Mode::Viewing ? "关闭查看" : "查看养护单");
+    sheetPanel->setVisible(mode == Mode::Viewing || mode == Mode::Adding);
+    if (sheetPanel->isVisible())
+        sheetPanel->raise();
+
+    // Which boxes the user may fill: the header while the order is open (its number never),
+    // the result and the closing while it is dispatched; nothing once closed or voided.
+    const bool adding = mode == Mode::Adding;
+    const bool dispatched = viewing && state == State::Dispatched;
+    for (int i = 0; i < BoxCount; ++i) {
+        bool editable = false;
+        if (i == Number || i == PlanNumber)
+            editable = false;   // given by the numbering and the plan, never typed
+        else if (i <= Content)
+            editable = adding || open;
+        else if (i == IssuedBy || i == IssuedDate)
+            editable = open;
+        else
+            editable = dispatched;
+        sheet->setLocked(i, !editable);
+    }
+    sheet->pickButton->setVisible(!sheet->isLocked(EquipmentName));
+    if (sheet->isLocked(EquipmentName))
+        sheet->equipmentList->hide();
+}
+
+void OrderWindow::chooseDepartment(int index)
+{
+    m_dept = departmentBox->itemText(index).section(' ', 0, 0);
+    listOrders();
+    sheet->equipmentList->clear();
+    try {
+        for (const orderstore::Equipment& e :
+             orderstore::departmentEquipment(gConn, m_dept, QDate(Clock::today().year(), 1, 1)))
+            sheet->equipmentList->addItem(e.code + " " + e.name);
+    } catch (const DbError& e) {
+        reportDbError(e);
+    }
+    // A new order being entered is dropped with the sheet: the boxes no longer belong to it.
+    m_editor.showNew(Mode::Listing);
+}
+
+void OrderWindow::listOrders()
+{
+    if (m_dept.isEmpty())
+        return;
+    try {
+        fillList(orderstore::departmentOrders(gConn, m_dept, month(), openOnlyBox->isChecked()));
+    } catch (const DbError& e) {
+        reportDbError(e);
+    }
+}
+
+void OrderWindow::fillList(const QList<Order>& orders)
+{
+    m_rows.clear();
+    orderList->clear();
+    for (const Order& o : orders) {
+        m_rows << o;
+        orderList->addTopLevelItem(new QTreeWidgetItem);
+        putRow(o);
+    }
+}
+
+// Redraws the order's row from the order (and renumbers the rows).
+void OrderWindow::putRow(const Order& o)
+{
+    for (int row = 0; row < m_rows.size(); ++row) {
+        QTreeWidgetItem* item = orderList->topLevelItem(row);
+        item->setText(0, QString::number(row + 1));
+        if (m_rows[row].id != o.id)
+            continue;
+        m_rows[row] = o;
+        for (int c = 0; c < 8; ++c)
+            item->setText(c + 1, kListColumns[c](o));
+    }
+}
+
+void OrderWindow::fillBoxes(const Order& o, bool openSheet)
+{
+    // A click in the list shows the order on the sheet if the sheet is open; it opens it only
+    // when asked.
+    const Mode mode = m_editor.mode();
+    m_editor.show(openSheet || mode == Mode::Viewing || mode == Mode::Adding ? Mode::Viewing : Mode::Listing, o);
+    // The user at the desk is proposed as the one who issues an open order or closes a dispatched one.
+    const State state = orderstore::stateOf(o);
+    if (state == State::Open)
+        sheet->setText(IssuedBy, gUserName);
+    else if (state == State::Dispatched)
+        sheet->setText(ClosedBy, gUserName);
+    sheet->calendar->hide();
+}
+
+void OrderWindow::showOrder(qint64 id, bool openSheet)
+{
+    try {
+        if (const std::optional<Order> o = orderstore::order(gConn, id))
+            fillBoxes(*o, openSheet);
+    } catch (const DbError& e) {
+        reportDbError(e);
+    }
+}
+
+void OrderWindow::reshow(qint64 id)
+{
+    try {
+        if (const std::optional<Order> o = orderstore::order(gConn, id)) {
+            putRow(*o);
+            fillBoxes(*o, true);
+        }
+    } catch (const DbError& e) {
+        reportDbError(e);
+    }
+}
+
+void OrderWindow::newOrCancel()
+{
+    if (m_editor.mode() == Mode::Adding) {
+        m_editor.showNew(Mode::Listing);
+        return;
+    }
+    if (MsgBox("是否根据维保月份计划自动生成维保单", vbYesNo) == vbYes)
+        generateFromPlans();
+    else
+        startNewOrder();
+}
+
+void OrderWindow::generateFromPlans()
+{
+    try {
+        orderstore::generate(gConn, month());
+        fillList(orderstore::monthOrders(gConn, month()));
+    } catch (const DbError& e) {
+        reportDbError(e, DbErrorStyle::NumberLines, "养护单未能生成。");
+        return;
+    }
+    if (m_rows.isEmpty()) {
+        m_editor.showNew(Mode::Listing);
+        return;
+    }
+    orderList->setCurrentItem(orderList->topLevelItem(0));
+    fillBoxes(m_rows.first(), true);
+}
+
+void OrderWindow::startNewOrder()
+{
+    Order o;
+    try {
+        o.number = orderstore::formatNumber(orderstore::nextSerial(gConn));
+    } catch (const DbError& e) {
+        reportDbError(e);
+        return;
+    }
+    m_editor.showNew(Mode::Adding, o);
+    sheet->calendar->hide();
+}
+
+Order OrderWindow::edited() const
+{
+    Order o = m_editor.edited();
+    // The plan and the number stay those of the record shown.
+    o.number = m_editor.record().number;
+    o.planNumber = m_editor.record().planNumber;
+    // A name typed over the picked one no longer names that equipment.
+    if (o.equipmentName != m_editor.record().equipmentName)
+        o.equipment.clear();
+    return o;
+}
+
+void OrderWindow::save()
+{
+    if (!sheet->text(WorkDate).trimmed().isEmpty() && !dateOf(sheet->text(WorkDate)).isValid()) {
+        MsgBox("请输入合法维保日期", vbOKOnly);
+        sheet->box(WorkDate)->setFocus();
+        return;
+    }
+    if (!m_editor.accept())
+        return;
+    Order o = edited();
+    if (m_editor.mode() == Mode::Adding) {
+        o.dept = m_dept;
+        o.month = month();
+        try {
+            o = orderstore::insertOrder(gConn, o);
+        } catch (const DbError& e) {
+            reportDbError(e, DbErrorStyle::NumberLines, "养护单未能保存。");
+            return;
+        }
+        m_rows << o;
+        orderList->addTopLevelItem(new QTreeWidgetItem);
+        orderList->setCurrentItem(orderList->topLevelItem(int(m_rows.size()) - 1));
+        reshow(o.id);
+        return;
+    }
+    applyGuarded(o.id, [&] { return orderstore::updateOpen(gConn, o); }, "养护单未能保存。");
+}
+
+int OrderWindow::applyGuarded(qint64 id, const std::function<bool()>& change, const QString& lead)
+{
+    bool done = false;
+    if (!runDbStep([&] { done = change(); }, lead))
+        return -1;
+    if (!done)
+        MsgBox("这张养护单刚被其他用户处理过，已重新读入它的当前状态。", vbOKOnly);
+    reshow(id);
+    return done ? 1 : 0;
+}
+
+void OrderWindow::voidShown()
+{
+    const Order& o = m_editor.record();
+    if (MsgBox("确认要作废" + o.number + "维保单?", vbYesNo) != vbYes)
+        return;
+    const qint64 id = o.id;
+    if (applyGuarded(id, [&] { return orderstore::voidOrder(gConn, id, Clock::now()); }, "养护单未能作废。") != 1)
+        return;
+    for (int row = 0; row < m_rows.size(); ++row)
+        if (m_rows[row].id == id) {
+            m_rows.removeAt(row);
+            delete orderList->takeTopLevelItem(row);
+            break;
+        }
+    for (int row = 0; row < orderList->topLevelItemCount(); ++row)
+        orderList->topLevelItem(row)->setText(0, QString::number(row + 1));
+    // The sheet keeps showing the voided order, read-only.
+}
+
+void OrderWindow::dispatchShown()
+{
+    if (sheet->text(IssuedBy).isEmpty()) {
+        MsgBox("请输入派单人", vbOKOnly);
+        sheet->box(IssuedBy)->setFocus();
+        return;
+    }
+    const QDateTime issued = dateOf(sheet->text(IssuedDate));
+    if (!issued.isValid()) {
+        MsgBox("请输入合法派单日期", vbOKOnly);
+        sheet->setText(IssuedDate, Clock::today().toString("yyyy-MM-dd"));
+        sheet->box(IssuedDate)->setFocus();
+        return;
+    }
+    if (!m_editor.accept())
+        return;
+    const qint64 id = m_editor.record().id;
+    applyGuarded(id, [&] { return orderstore::dispatch(gConn, id, sheet->text(IssuedBy), issued); }, "派单未能保存。");
+}
+
+void OrderWindow::closeShown()
+{
+    struct Check {
+        int box;
+        bool date;
+        const char* message;
+        std::function<QString()> refill;
+    };
+    const Check checks[] = {
+        {Result, false, "请输入完成情况", {}},
+        {DoneDate, true, "请输入合法完成日期", [] { return Clock::today().toString("yyyy-MM-dd"); }},
+        {DoneBy, false, "请输入完成人", {}},
+        {AcceptedBy, false, "请输入验收人", {}},
+        {ClosedBy, false, "请输入销单人", [] { return gUserName; }},
+        {ClosedDate, true, "请输入合法销单日期", [] { return Clock::today().toString("yyyy-MM-dd"); }},
+    };
+    for (const Check& c : checks) {
+        const QString t = sheet->text(c.box);
+        if (c.date ? dateOf(t).isValid() : !t.isEmpty())
+            continue;
+        MsgBox(QString::fromUtf8(c.message), vbOKOnly);
+        if (c.refill)
+            sheet->setText(c.box, c.refill());
+        sheet->box(c.box)->setFocus();
+        return;
+    }
+    if (!m_editor.accept())
+        return;
+    const Order o = edited();
+    applyGuarded(o.id, [&] { return orderstore::close(gConn, o); }, "销单未能保存。");
+}
+
+void OrderWindow::toggleView()
+{
+    if (m_editor.mode() == Mode::Viewing) {
+        m_editor.setMode(Mode::Listing);
+        return;
+    }
+    // The sheet opens on the order last shown, as it was read.
+    showOrder(m_editor.record().id, true);
+}
+
+void OrderWindow::print()
+{
+    Printer printer;
+    printer.JobName = QStringLiteral("设备、设施养护任务单");
+    // The set-up dialog only chooses the printer: a cancel still prints on the current one.
+    dialogs().printerSetup(*printer.qprinter());
+    try {
+        sheet->print(printer);
+        printer.EndDoc();
+    } catch (const std::exception& e) {
+        printer.KillDoc();
+        MsgBox(QStringLiteral("打印失败：") + failureText(e), vbOKOnly | vbExclamation);
+        return;
+    }
+    m_lastPrintFile = printer.outputFile();
+    m_lastPrintOps = printer.ops();
+    AnnouncePrintedFile(m_lastPrintFile);
+}
+
+void OrderWindow::boxClicked(int index)
+{
+    // 维保日期 takes a day at any time; the dates of the later steps only while no new order
+    // is being entered.
+    if (index == WorkDate || (m_editor.mode() != Mode::Adding && (index == DoneDate || index == IssuedDate || index == ClosedDate)))
+        sheet->openCalendar(index);
+}
+
+void OrderWindow::equipmentPicked(const QString& entry)
+{
+    Order o = edited();
+    o.equipment = entry.section(' ', 0, 0);
+    o.equipmentName = entry.section(' ', 1);
+    m_editor.setState(m_editor.mode(), o);
+    sheet->setText(EquipmentName, o.equipmentName);
+    sheet->equipmentList->hide();
+}

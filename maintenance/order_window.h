@@ -1,0 +1,87 @@
+#pragma once
+// The maintenance-order window (frm养护单管理): the department's orders of a month in a list,
+// and over it the order sheet on which one order is shown, entered by hand, edited, dispatched,
+// closed, voided and printed; "新增养护单" also generates the month's orders from the plans.
+#include "maintenance/order_store.h"
+#include "platform/forms.h"
+#include "platform/printer.h"
+#include "widgets/record_editor.h"
+#include <functional>
+
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QPushButton;
+class QScrollArea;
+class QTreeWidget;
+class OrderSheet;
+
+class OrderWindow : public Form {
+    Q_OBJECT
+public:
+    explicit OrderWindow(QWidget* parent = nullptr);
+    void Form_Load() override;
+
+    // Idle: no department chosen. Listing: the sheet is closed. Viewing: the sheet shows the
+    // order of the record. Adding: a hand-made order is being entered.
+    enum class Mode { Idle, Listing, Viewing, Adding };
+
+    QComboBox* departmentBox;
+    QDateEdit* monthBox;
+    QCheckBox* openOnlyBox;
+    QTreeWidget* orderList;
+    QScrollArea* sheetPanel;
+    OrderSheet* sheet;
+    QPushButton* viewButton;
+    QPushButton* newButton;
+    QPushButton* saveButton;
+    QPushButton* voidButton;
+    QPushButton* printButton;
+    QPushButton* dispatchButton;
+    QPushButton* closeButton;
+    QPushButton* exitButton;
+
+    // The PDF the last print wrote when printing to files.
+    QString lastPrintFile() const { return m_lastPrintFile; }
+    // What the last print drew, as the printer recorded it.
+    const QList<PrintOp>& lastPrintOps() const { return m_lastPrintOps; }
+
+    // The designed inner area, 13380 by 10035 twips.
+    QSize sizeHint() const override;
+
+protected:
+    void resizeEvent(QResizeEvent* e) override;
+
+private:
+    void updateActions();
+    void chooseDepartment(int index);
+    void listOrders();
+    void fillList(const QList<orderstore::Order>& orders);
+    void putRow(const orderstore::Order& o);
+    void showOrder(qint64 id, bool openSheet);
+    void newOrCancel();
+    void startNewOrder();
+    void generateFromPlans();
+    void save();
+    void voidShown();
+    void dispatchShown();
+    void closeShown();
+    void toggleView();
+    void print();
+    void boxClicked(int index);
+    void equipmentPicked(const QString& entry);
+    void fillBoxes(const orderstore::Order& o, bool openSheet);
+    orderstore::Order edited() const;
+    // The shown order read again after a change (another workstation's too) and shown.
+    void reshow(qint64 id);
+    // Runs a guarded change of the shown order: tells the user when the order was no longer in
+    // the state it needs, and shows the order as stored. 1 done, 0 refused, -1 failed.
+    int applyGuarded(qint64 id, const std::function<bool()>& change, const QString& lead);
+    QString month() const;
+
+    RecordEditor<Mode, orderstore::Order> m_editor{Mode::Idle};   // the window's whole state
+    QString m_dept;
+    QList<orderstore::Order> m_rows;    // the list's orders, in its order
+    QString m_lastPrintFile;
+    QList<PrintOp> m_lastPrintOps;
+};
