@@ -53,6 +53,9 @@ CategorySettingsWindow::CategorySettingsWindow()
          .text = [](const ApprovalStep& s) { return s.decides ? QStringLiteral("是") : QString(); }},
         {.header = "", .width = 0, .text = [](const ApprovalStep& s) { return s.id ? QString::number(s.id) : QString(); }},
     });
+    // Every column is centred, headings too.
+    for (int c = 0; c < stepGrid->Cols(); ++c)
+        stepGrid->setFixedAlignment(c, flexAlignCenterCenter);
     deptButton = cellButton();
     postButton = cellButton();
     departmentTree = new TreeView(this);

@@ -39,6 +39,9 @@ ChannelAccountSettingsWindow::ChannelAccountSettingsWindow()
          .text = [](const Line& l) { return accountText(l.freezeCode, l.freezeName); }},
         {.header = "", .width = 0, .text = [](const Line& l) { return l.id ? QString::number(l.id) : QString(); }},
     });
+    // Every column is centred, headings too.
+    for (int c = 0; c < accountGrid->Cols(); ++c)
+        accountGrid->setFixedAlignment(c, flexAlignCenterCenter);
     cellButton = ::cellButton();
     channelList = new QListWidget(this);
     channelList->hide();

@@ -29,6 +29,9 @@ ChannelSettingsWindow::ChannelSettingsWindow()
          .required = "请输入资金渠道名称", .table = "零星工程资金渠道", .column = "渠道"},
         {.header = "", .width = 0, .text = [](const Channel& k) { return QString::number(k.id); }},
     });
+    // Every column is centred, headings too.
+    for (int c = 0; c < channelGrid->Cols(); ++c)
+        channelGrid->setFixedAlignment(c, flexAlignCenterCenter);
     nameBox = new QLineEdit;
     nameBox->setStyleSheet("background-color: rgb(192, 255, 255);");
     m_lines->setTextEditor(nameBox);
