@@ -40,17 +40,6 @@ protected:
             out << QStringList{rs.text(r, "序"), rs.text(r, "部门"), rs.text(r, "岗位"), rs.text(r, "决策")}.join(' ');
         return out;
     }
-    // The project table belongs to the application window; a row of it names a category.
-    void projectNaming(const QString& category)
-    {
-        try {
-            gConn.scalar("SELECT COUNT(*) FROM 零星工程立项记录");
-        } catch (const DbError&) {
-            exec("CREATE TABLE 零星工程立项记录 (ID INTEGER, 立项编号 VARCHAR(30), 工程类别 VARCHAR(50), 作废日期 DATE);\n");
-        }
-        exec("INSERT INTO 零星工程立项记录 (立项编号, 工程类别, 作废日期) VALUES ('GG-(2026)-00000001', '" + category
-             + "', {TODAY});\n");
-    }
 };
 }
 
@@ -165,25 +154,29 @@ TEST_F(CategorySettingsTest, RenamingCarriesTheCategorysSettingsAlong)
 
 TEST_F(CategorySettingsTest, ACategoryInUseIsNotDeletedAndAFreeOneGoesWithItsSteps)
 {
-    projectNaming("公共设施维修");
+    // Every demo category has projects, voided ones among them.
     auto* f = openOn("公共设施维修");
     press(f->editButton);
     dialogs->answers.enqueue(vbYes);
     press(f->removeButton);
     EXPECT_EQ(dialogs->last(), "公共设施维修 类别已经使用，不能删除");
     EXPECT_EQ(stored("公共设施维修").size(), 2);
+    closeForm(f);
 
-    choose(f->categoryBox, f->categoryBox->findText("房屋本体维修"));
+    exec("INSERT INTO 零星工程项目类别 (类别, 字, 平行) VALUES ('临时工程', 'LS', 0);\n"
+         "INSERT INTO 零星工程立项审批环节设置 (类别, 序, 部门, 岗位, 决策) VALUES ('临时工程', 1, 'D01', 'P0101', 1);\n"
+         "INSERT INTO 零星工程立项审批环节设置 (类别, 序, 部门, 岗位, 决策) VALUES ('临时工程', 2, 'D02', 'P0201', 0);\n");
+    f = openOn("临时工程");
     press(f->editButton);
     dialogs->answers.enqueue(vbNo);
     press(f->removeButton);
-    EXPECT_EQ(gConn.scalar("SELECT COUNT(*) FROM 零星工程项目类别").toInt(), 3);
+    EXPECT_EQ(gConn.scalar("SELECT COUNT(*) FROM 零星工程项目类别").toInt(), 4);
     dialogs->answers.enqueue(vbYes);
     press(f->removeButton);
-    EXPECT_EQ(dialogs->last(), "确认要删除 房屋本体维修 类别及其审批环节？");
-    EXPECT_EQ(gConn.scalar("SELECT COUNT(*) FROM 零星工程项目类别 WHERE 类别 = ?", {"房屋本体维修"}).toInt(), 0);
-    EXPECT_TRUE(stored("房屋本体维修").isEmpty());
-    EXPECT_EQ(f->categoryBox->count(), 2);
+    EXPECT_EQ(dialogs->last(), "确认要删除 临时工程 类别及其审批环节？");
+    EXPECT_EQ(gConn.scalar("SELECT COUNT(*) FROM 零星工程项目类别 WHERE 类别 = ?", {"临时工程"}).toInt(), 0);
+    EXPECT_TRUE(stored("临时工程").isEmpty());
+    EXPECT_EQ(f->categoryBox->count(), 3);
     EXPECT_EQ(f->categoryBox->currentIndex(), -1);
     EXPECT_EQ(f->stepGrid->Rows(), 1);
     EXPECT_FALSE(f->categoryPanel->isVisible());
