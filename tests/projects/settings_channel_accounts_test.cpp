@@ -74,6 +74,17 @@ TEST_F(ChannelAccountsTest, ListsTheRowsWithANewRowPlaceCarryingTheCategorysAcco
     EXPECT_EQ(gridColumn(f->accountGrid, colAccount), QStringList{""});
 }
 
+TEST_F(ChannelAccountsTest, TheOnlyBudgetDepartmentIsChosenAtOnce)
+{
+    // 客户服务部's only office has ended: 工程部 is the one budget department left.
+    exec("UPDATE 设置管理处 SET 终止日期 = {TODAY-1d} WHERE GYD_DH = '03';\n");
+    auto* f = openOn("", "");
+    EXPECT_EQ(f->departmentBox->count(), 1);
+    EXPECT_EQ(f->departmentBox->currentText(), "D01 工程部");
+    choose(f->categoryBox, f->categoryBox->findText("绿化改造"));
+    EXPECT_EQ(gridColumn(f->accountGrid, colChannel), (QStringList{"公司自有资金", "业主共有资金", ""}));
+}
+
 TEST_F(ChannelAccountsTest, SavesANewRowAndChangesOnlyWhatChanged)
 {
     auto* f = openOn("D02", "公共设施维修");
