@@ -111,8 +111,8 @@ CategorySettingsWindow::CategorySettingsWindow()
     connect(removeButton, &QPushButton::clicked, this, [this] { deleteCategory(); });
     connect(cancelButton, &QPushButton::clicked, this, [this] { m_panel.setMode(PanelMode::Closed); });
     connect(stepGrid, &FlexGrid::Click, this, [this] { openClickedCell(); });
-    connect(deptButton, &QPushButton::clicked, this, [this] { toggleDepartments(); });
-    connect(postButton, &QPushButton::clicked, this, [this] { togglePosts(); });
+    connect(deptButton, &QPushButton::clicked, this, [this] { toggleDropDown(departmentTree, colDept); });
+    connect(postButton, &QPushButton::clicked, this, [this] { toggleDropDown(postList, colPost); });
     connect(departmentTree, &TreeView::NodeClick, this, [this] { takeDepartment(); });
     connect(postList, &QListWidget::itemClicked, this, [this] { takePost(); });
     connect(saveButton, &QPushButton::clicked, this, [this] { saveStep(); });
@@ -325,28 +325,16 @@ void dropUnder(QWidget* window, FlexGrid* grid, QWidget* list, int row, int col,
 }
 }
 
-void CategorySettingsWindow::toggleDepartments()
+void CategorySettingsWindow::toggleDropDown(QWidget* list, int col)
 {
     const int row = stepRow();
-    if (row < 0 || departmentTree->isVisible()) {
-        departmentTree->hide();
+    if (row < 0 || list->isVisible()) {
+        list->hide();
         return;
     }
-    dropUnder(this, stepGrid, departmentTree, row, colDept, 3705, 4110);
-    departmentTree->show();
-    departmentTree->raise();
-}
-
-void CategorySettingsWindow::togglePosts()
-{
-    const int row = stepRow();
-    if (row < 0 || postList->isVisible()) {
-        postList->hide();
-        return;
-    }
-    dropUnder(this, stepGrid, postList, row, colPost, 3705, 4110);
-    postList->show();
-    postList->raise();
+    dropUnder(this, stepGrid, list, row, col, 3705, 4110);
+    list->show();
+    list->raise();
 }
 
 void CategorySettingsWindow::takeDepartment()

@@ -57,8 +57,8 @@ private:
     void confirmCategory();
     void deleteCategory();
     void openClickedCell();
-    void toggleDepartments();
-    void togglePosts();
+    // The department tree or the post list shown under the step's cell, or hidden again.
+    void toggleDropDown(QWidget* list, int col);
     void takeDepartment();
     void takePost();
     void saveStep();
