@@ -91,16 +91,6 @@ void setCellColor(FlexGrid* grid, int row, int col, const QColor& color)
     grid->setCellForeColor(row, col, grid->palette().color(QPalette::Text));
 }
 
-void placeCellButton(FlexGrid* grid, QPushButton* button, int row, int col)
-{
-    const QRect cell = grid->cellRect(row, col);
-    const int side = qMin(cell.height(), grid->twipsToPixels(255) + 6);
-    button->setParent(grid->viewport());
-    button->setGeometry(cell.right() + 1 - side, cell.top(), side, cell.height());
-    button->show();
-    button->raise();
-}
-
 void initGrid(FlexGrid* grid, const QStringList& headers, const QList<int>& widths)
 {
     grid->setCols(headers.size());
@@ -112,15 +102,6 @@ void initGrid(FlexGrid* grid, const QStringList& headers, const QList<int>& widt
         grid->setColWidth(c, widths.value(c, 1200));
         grid->setColAlignment(c, flexAlignLeftCenter);
     }
-}
-
-QHBoxLayout* buttonRow(std::initializer_list<QPushButton*> buttons)
-{
-    auto* row = new QHBoxLayout;
-    row->addStretch();
-    for (QPushButton* b : buttons)
-        row->addWidget(b);
-    return row;
 }
 
 QGroupBox* framed(const QString& title, QWidget* inner)
@@ -149,14 +130,6 @@ QGroupBox* gridWithCheck(const QString& title, FlexGrid* grid, QCheckBox* check)
     return box;
 }
 
-QPushButton* cellButton()
-{
-    auto* b = new QPushButton("…");
-    b->setFocusPolicy(Qt::NoFocus);
-    b->hide();
-    return b;
-}
-
 QDateEdit* dateBox()
 {
     auto* box = new QDateEdit;
@@ -172,12 +145,6 @@ void onListChoice(QListWidget* list, QObject* context, std::function<void()> cho
         if (row >= 0)
             choose();
     });
-}
-
-int dataRow(const FlexGrid* grid)
-{
-    const int r = grid->Row();
-    return grid->Rows() > 1 && r >= 1 ? r : -1;
 }
 
 }

@@ -10,6 +10,7 @@
 #include <initializer_list>
 #include "platform/grid_edit.h"
 #include "repair/settings_store.h"
+#include "widgets/grid_cells.h"
 
 class DbError;
 class FlexGrid;
@@ -53,13 +54,11 @@ void selectAllOnFocus(QLineEdit* box);
 // Text colour of a cell (an invalid colour gives the grid's own back).
 void setCellColor(FlexGrid* grid, int row, int col, const QColor& color);
 
-// A small button laid at the right end of a grid cell, in front.
-void placeCellButton(FlexGrid* grid, QPushButton* button, int row, int col);
+using ::placeCellButton;
 
 // A grid with one fixed row and column: header texts, widths in twips, texts left-aligned.
 void initGrid(FlexGrid* grid, const QStringList& headers, const QList<int>& widths);
-// The buttons of a window, right-aligned in one row.
-QHBoxLayout* buttonRow(std::initializer_list<QPushButton*> buttons);
+using ::buttonRow;
 // A control in a titled frame.
 QGroupBox* framed(const QString& title, QWidget* inner);
 
@@ -67,14 +66,12 @@ QGroupBox* framed(const QString& title, QWidget* inner);
 QHBoxLayout* officeRow(QComboBox* office);
 // A grid and a check box under it, right-aligned, in a titled frame.
 QGroupBox* gridWithCheck(const QString& title, FlexGrid* grid, QCheckBox* check);
-// The hidden "…" button laid over a cell; it never takes the focus from the cell's editor.
-QPushButton* cellButton();
+using ::cellButton;
 // A date box for a grid cell: "yyyy-MM-dd" with a calendar.
 QDateEdit* dateBox();
 // `choose` runs when an item is clicked or becomes current by the keys.
 void onListChoice(QListWidget* list, QObject* context, std::function<void()> choose);
 
-// The current data row of a grid with one fixed row, -1 when there is none.
-int dataRow(const FlexGrid* grid);
+using ::dataRow;
 
 }

@@ -1,0 +1,93 @@
+#include "projects/application_lists.h"
+#include "platform/flexgrid.h"
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace application {
+
+ProjectListPanel::ProjectListPanel(const QString& title, QList<ListColumn> columns, bool shaded, QWidget* parent)
+    : QFrame(parent), m_columns(std::move(columns)), m_shaded(shaded)
+{
+    setFrameShape(QFrame::Box);
+    setAutoFillBackground(true);
+    titleLabel = new QLabel(title, this);
+    QFont f(QStringLiteral("微软雅黑"), 12);
+    titleLabel->setFont(f);
+    titleLabel->setStyleSheet(QStringLiteral("color: rgb(255,128,0)"));
+    grid = new FlexGrid(this);
+    grid->setCols(int(m_columns.size()) + 1);
+    grid->setRows(2);   // the header and one empty row until the list is drawn
+    grid->setFixedRows(1);
+    grid->setFixedCols(1);
+    for (int c = 0; c < m_columns.size(); ++c) {
+        const ListColumn& col = m_columns[c];
+        grid->setTextMatrix(0, c, col.header.trimmed());
+        grid->setColWidth(c, grid->textWidthTwips(col.header) + 120);
+        grid->setColAlignment(c, col.align);
+    }
+    grid->setColWidth(int(m_columns.size()), 0);
+    auto* l = new QVBoxLayout(this);
+    l->addWidget(titleLabel);
+    l->addWidget(grid, 1);
+    connect(grid, &FlexGrid::Click, this, &ProjectListPanel::clicked);
+    connect(grid, &FlexGrid::DblClick, this, [this] {
+        if (grid->Rows() > 1 && m_count > 0 && grid->Row() >= 1)
+            emit opened(grid->Row() - 1);
+    });
+}
+
+void ProjectListPanel::draw(const QList<Project>& projects)
+{
+    m_count = int(projects.size());
+    const int cols = int(m_columns.size()) + 1;
+    const QColor blue(0, 0, 255), shade(171, 203, 239);
+    grid->setRedraw(false);
+    grid->setRows(m_count + 1);
+    QList<QString> cells(cols);
+    for (int i = 0; i < m_count; ++i) {
+        const Project& p = projects[i];
+        const int r = i + 1;
+        cells[0] = QString::number(r);
+        for (int c = 1; c < m_columns.size(); ++c)
+            cells[c] = m_columns[c].text ? m_columns[c].text(p) : m_columns[c].command;
+        cells[cols - 1] = QString::number(p.id);
+        grid->setRowTexts(r, cells.constData(), cols);
+        for (int c = 1; c < m_columns.size(); ++c)
+            if (!m_columns[c].command.isEmpty())
+                grid->setCellForeColor(r, c, blue);
+        if (m_shaded && r % 2 == 0)
+            for (int c = 1; c <= 7; ++c)
+                grid->setCellBackColor(r, c, shade);
+    }
+    grid->setRedraw(true);
+}
+
+void ProjectListPanel::clicked()
+{
+    if (m_count == 0 || grid->Row() < 1)
+        return;
+    const int row = grid->Row(), col = grid->Col();
+    if (col > 0 && col < m_columns.size() && !m_columns[col].command.isEmpty())
+        emit command(m_columns[col].command, row - 1);
+}
+
+void ProjectListPanel::resizeEvent(QResizeEvent* e)
+{
+    QFrame::resizeEvent(e);
+    fitColumns();
+}
+
+// Column 3 takes what the others leave, never less than 1200; the last column stays hidden.
+void ProjectListPanel::fitColumns()
+{
+    const int last = grid->Cols() - 1;
+    grid->setColWidth(last, 0);
+    int others = 0;
+    for (int c = 0; c < last; ++c)
+        if (c != 3)
+            others += grid->ColWidth(c);
+    const int rest = grid->pixelsToTwips(grid->viewport()->width() > 0 ? grid->width() : 0) - others - 270;
+    grid->setColWidth(3, std::max(rest, 1200));
+}
+
+}

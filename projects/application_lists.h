@@ -1,0 +1,49 @@
+#pragma once
+// One state list of the application window: its title, the grid and the columns it shows of
+// each project. Row r of the grid shows project r - 1 of the list it was drawn from; the
+// command cells ("修改", "提交", "作废", "查看", "审批情况") are blue and a click on one, or a
+// double click on a row, is handed to the window with the project's position.
+#include "projects/application_store.h"
+#include <QFrame>
+#include <functional>
+
+class FlexGrid;
+class QLabel;
+
+namespace application {
+
+struct ListColumn {
+    QString header;        // the header text, its trailing blanks giving the width
+    int align = 4;         // FlexGrid alignment code
+    std::function<QString(const Project&)> text;   // empty for a command column
+    QString command;       // the fixed text of a command column
+};
+
+class ProjectListPanel : public QFrame {
+    Q_OBJECT
+public:
+    // `shaded`: even rows get the blue shade on columns 1 to 7.
+    ProjectListPanel(const QString& title, QList<ListColumn> columns, bool shaded, QWidget* parent);
+
+    QLabel* titleLabel = nullptr;
+    FlexGrid* grid = nullptr;
+
+    void draw(const QList<Project>& projects);
+    int count() const { return m_count; }
+
+signals:
+    void command(const QString& command, int index);
+    void opened(int index);
+
+protected:
+    void resizeEvent(QResizeEvent* e) override;
+
+private:
+    void clicked();
+    void fitColumns();
+    QList<ListColumn> m_columns;
+    bool m_shaded;
+    int m_count = 0;
+};
+
+}

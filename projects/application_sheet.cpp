@@ -1,0 +1,429 @@
+#include "projects/application_sheet.h"
+#include "app/db_errors.h"
+#include "app/globals.h"
+#include "platform/apppath.h"
+#include "platform/clock.h"
+#include "platform/flexgrid.h"
+#include "platform/msgbox.h"
+#include "platform/shell.h"
+#include "projects/application_rules.h"
+#include "projects/project_address_picker.h"
+#include <QFile>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace application {
+
+namespace {
+const char* const kTable = "零星工程立项记录";
+
+QPushButton* sheetButton(const QString& text, const QString& colour, QWidget* parent)
+{
+    auto* b = new QPushButton(text, parent);
+    b->setStyleSheet("QPushButton { background: " + colour + "; color: white; border: none; padding: 3px 18px; }"
+                     "QPushButton:disabled { color: rgb(200,200,200); }");
+    b->setCursor(Qt::PointingHandCursor);
+    return b;
+}
+
+QPushButton* dropButton(QWidget* parent)
+{
+    auto* b = new QPushButton(QStringLiteral("▾"), parent);
+    b->setFixedWidth(24);
+    return b;
+}
+}
+
+ApplicationSheet::ApplicationSheet(QWidget* parent) : QFrame(parent)
+{
+    setObjectName(QStringLiteral("applicationSheet"));
+    setFrameShape(QFrame::Box);
+    setAutoFillBackground(true);
+    setStyleSheet(QStringLiteral("QLineEdit, QPlainTextEdit { background: rgb(218,240,250); }"));
+    titleLabel = new QLabel(QStringLiteral("工程立项审批单"), this);
+    titleLabel->setFont(QFont(QStringLiteral("微软雅黑"), 12));
+    titleLabel->setStyleSheet(QStringLiteral("color: rgb(255,128,0)"));
+    numberLabel = new QLabel(QStringLiteral("项目编号 《保存时自动生成》"), this);
+    numberLabel->setFont(QFont(QStringLiteral("微软雅黑"), 10));
+    numberLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    officeBox = new QLineEdit(this);
+    officeBox->setReadOnly(true);
+    applicantBox = new QLineEdit(this);
+    dateBox = new QLineEdit(this);
+    dateBox->setPlaceholderText(QStringLiteral("yyyy-MM-dd"));
+    addressBox = new QLineEdit(this);
+    addressButton = dropButton(this);
+    categoryBox = new QLineEdit(this);
+    categoryBox->setReadOnly(true);
+    categoryButton = dropButton(this);
+    categoryList = new QListWidget(this);
+    categoryList->hide();
+    nameBox = new QLineEdit(this);
+    periodBox = new QLineEdit(this);
+    urgentBox = new QLineEdit(this);
+    urgentButton = dropButton(this);
+    urgentList = new QListWidget(this);
+    urgentList->addItems({"电梯", "给排水", "消防", "屋面外墙渗漏", "屋面外墙脱落"});
+    urgentList->setSelectionMode(QAbstractItemView::MultiSelection);
+    urgentList->hide();
+    introBox = new QPlainTextEdit(this);
+    funderBox = new QPlainTextEdit(this);
+    fileGrid = new FlexGrid(this);
+    fileGrid->setCols(4);
+    fileGrid->setRows(1);
+    fileGrid->setFixedRows(1);
+    fileGrid->setFixedCols(0);
+    const QStringList headers{"附件名称", "附件性质", "操作", ""};
+    for (int c = 0; c < 4; ++c)
+        fileGrid->setTextMatrix(0, c, headers[c]);
+    fileGrid->setColWidth(0, 10455 - 1500 - 270);
+    fileGrid->setColWidth(1, 900);
+    fileGrid->setColWidth(2, 600);
+    fileGrid->setColWidth(3, 0);
+    for (int c = 0; c < 3; ++c)
+        fileGrid->setColAlignment(c, 4);
+    addFileButton = new QPushButton(QStringLiteral("添加"), this);
+    removeFileButton = new QPushButton(QStringLiteral("删除"), this);
+    for (QPushButton* b : {addFileButton, removeFileButton})
+        b->setStyleSheet(QStringLiteral("QPushButton { background: rgb(192,192,192); color: blue; border: none; padding: 2px 8px; }"));
+    saveButton = sheetButton(QStringLiteral("确定"), QStringLiteral("rgb(255,128,0)"), this);
+    submitButton = sheetButton(QStringLiteral("提交"), QStringLiteral("rgb(255,128,0)"), this);
+    voidButton = sheetButton(QStringLiteral("作废"), QStringLiteral("rgb(192,0,0)"), this);
+    backButton = sheetButton(QStringLiteral("返回"), QStringLiteral("rgb(255,128,0)"), this);
+    addressPicker = new ProjectAddressPicker(window() ? window() : this);
+
+    auto* g = new QGridLayout;
+    auto caption = [this](const char* t) { return new QLabel(QString::fromUtf8(t), this); };
+    auto withButton = [](QWidget* box, QWidget* button) {
+        auto* h = new QHBoxLayout;
+        h->setSpacing(0);
+        h->addWidget(box, 1);
+        h->addWidget(button);
+        return h;
+    };
+    g->addWidget(caption("申报单位"), 0, 0);
+    g->addWidget(officeBox, 0, 1);
+    g->addWidget(caption("申报人"), 0, 2);
+    g->addWidget(applicantBox, 0, 3);
+    g->addWidget(caption("申报日期"), 0, 4);
+    g->addWidget(dateBox, 0, 5);
+    g->addWidget(caption("工程地址"), 1, 0);
+    g->addLayout(withButton(addressBox, addressButton), 1, 1, 1, 3);
+    g->addWidget(caption("工程类别"), 1, 4);
+    g->addLayout(withButton(categoryBox, categoryButton), 1, 5);
+    g->addWidget(caption("工程部位或项目(名称)"), 2, 0);
+    g->addWidget(nameBox, 2, 1, 1, 5);
+    g->addWidget(caption("工程期限"), 3, 0);
+    g->addWidget(periodBox, 3, 1, 1, 2);
+    g->addWidget(caption("急修项目"), 3, 3);
+    g->addLayout(withButton(urgentBox, urgentButton), 3, 4, 1, 2);
+    auto* v = new QVBoxLayout(this);
+    auto* head = new QHBoxLayout;
+    head->addWidget(titleLabel);
+    head->addStretch(1);
+    head->addWidget(numberLabel);
+    v->addLayout(head);
+    v->addLayout(g);
+    v->addWidget(caption("情况概述"));
+    v->addWidget(introBox, 2);
+    v->addWidget(caption("出资方（业委会）要求"));
+    v->addWidget(funderBox, 2);
+    auto* files = new QHBoxLayout;
+    files->addWidget(caption("附件"));
+    files->addWidget(addFileButton);
+    files->addWidget(removeFileButton);
+    files->addStretch(1);
+    v->addLayout(files);
+    v->addWidget(fileGrid, 1);
+    auto* commands = new QHBoxLayout;
+    commands->addStretch(1);
+    for (QPushButton* b : {saveButton, submitButton, voidButton, backButton})
+        commands->addWidget(b);
+    v->addLayout(commands);
+
+    m_editor.fields()
+        .bind(nameBox, &Project::name, {.label = "工程部位或项目(名称)", .table = kTable, .column = "工程名称",
+                                         .required = "请输入工程部位或项目(名称)", .trimmed = false})
+        .bind(applicantBox, &Project::applicant, {.label = "申报人", .table = kTable, .column = "申报人",
+                                                  .required = "请输入申报人", .trimmed = false})
+        .bind(dateBox, &Project::applied, {.label = "申报日期", .required = "请输入申报日期"})
+        .bind(categoryBox, &Project::category, {.label = "工程类别", .table = kTable, .column = "工程类别",
+                                                .required = "请选择工程类别"})
+        .bind(addressBox, &Project::address, {.label = "工程地址", .table = kTable, .column = "工程地址", .trimmed = false})
+        .bind(periodBox, &Project::period, {.label = "工程期限", .table = kTable, .column = "工程期限", .trimmed = false})
+        .bind(urgentBox, &Project::urgent, {.label = "急修项目", .table = kTable, .column = "急修项目", .trimmed = false})
+        .bind(introBox, &Project::intro, {.label = "情况概述", .table = kTable, .column = "工程介绍", .trimmed = false})
+        .bind(funderBox, &Project::funderAsk,
+              {.label = "出资方（业委会）要求", .table = kTable, .column = "业委会要求", .trimmed = false});
+    m_editor.onChange([this] { updateActions(); });
+
+    connect(saveButton, &QPushButton::clicked, this, &ApplicationSheet::save);
+    connect(submitButton, &QPushButton::clicked, this, [this] {
+        if (m_editor.mode() == Mode::Editing)
+            emit submitRequested(m_editor.record().number);
+    });
+    connect(backButton, &QPushButton::clicked, this, [this] {
+        categoryList->hide();
+        urgentList->hide();
+        addressPicker->hide();
+        hide();
+        emit closed();
+    });
+    connect(addFileButton, &QPushButton::clicked, this, &ApplicationSheet::addFile);
+    connect(categoryButton, &QPushButton::clicked, this, [this] {
+        categoryList->setGeometry(categoryBox->x(), categoryBox->y() + categoryBox->height(), categoryBox->width() + 24, 180);
+        categoryList->setVisible(!categoryList->isVisible());
+        categoryList->raise();
+    });
+    connect(urgentButton, &QPushButton::clicked, this, [this] {
+        const int right = urgentButton->x() + urgentButton->width();
+        urgentList->setGeometry(right - 260, urgentBox->y() + urgentBox->height(), 260, 110);
+        urgentList->setVisible(!urgentList->isVisible());
+        urgentList->raise();
+    });
+    connect(categoryList, &QListWidget::itemClicked, this, &ApplicationSheet::categoryChosen);
+    connect(urgentList, &QListWidget::itemClicked, this, &ApplicationSheet::urgentChosen);
+    connect(addressButton, &QPushButton::clicked, this, [this] {
+        if (addressPicker->isVisible())
+            addressPicker->hide();
+        else
+            addressPicker->openUnder(addressButton);
+    });
+    connect(addressPicker, &ProjectAddressPicker::picked, this, [this](const QString& a) { addressBox->setText(a); });
+    connect(fileGrid, &FlexGrid::Click, this, [this] {
+        if (fileGrid->Rows() > 1 && fileGrid->Col() == 2)
+            openFile(fileGrid->Row());
+    });
+    connect(fileGrid, &FlexGrid::DblClick, this, [this] {
+        if (fileGrid->Rows() > 1)
+            openFile(fileGrid->Row());
+    });
+    updateActions();
+}
+
+void ApplicationSheet::setCategories(const QList<projects::Category>& categories)
+{
+    m_categories = categories;
+    categoryList->clear();
+    for (const projects::Category& c : categories)
+        categoryList->addItem(c.name);
+}
+
+bool ApplicationSheet::isNewApplication() const
+{
+    return m_editor.mode() == Mode::Adding || m_editor.mode() == Mode::Editing;
+}
+
+void ApplicationSheet::updateActions()
+{
+    const Mode mode = m_editor.mode();
+    const Project& p = m_editor.record();
+    const bool editable = mode == Mode::Adding || mode == Mode::Editing;
+    if (editable)
+        titleLabel->setText(QStringLiteral("新工程立项审批单"));
+    else if (mode == Mode::Viewing)
+        titleLabel->setText(p.state == State::InApproval ? QStringLiteral("审批中工程")
+                            : p.state == State::Underway ? QStringLiteral("在建工程")
+                            : p.state == State::Rejected ? QStringLiteral("未通过工程")
+                                                         : QStringLiteral("已完成工程"));
+    numberLabel->setText(mode == Mode::Adding ? QStringLiteral("项目编号 《保存时自动生成》")
+                                              : QStringLiteral("工程编号【") + p.number + QStringLiteral("】"));
+    for (QWidget* w : {static_cast<QWidget*>(saveButton), static_cast<QWidget*>(submitButton), static_cast<QWidget*>(voidButton),
+                       static_cast<QWidget*>(addFileButton), static_cast<QWidget*>(removeFileButton),
+                       static_cast<QWidget*>(addressButton), static_cast<QWidget*>(categoryButton), static_cast<QWidget*>(urgentButton)})
+        w->setVisible(editable);
+    submitButton->setEnabled(mode == Mode::Editing);
+    voidButton->setEnabled(mode == Mode::Editing);
+    removeFileButton->setEnabled(false);
+    for (QLineEdit* b : {applicantBox, dateBox, addressBox, nameBox, periodBox, urgentBox})
+        b->setReadOnly(!editable);
+    introBox->setReadOnly(!editable);
+    funderBox->setReadOnly(!editable);
+}
+
+void ApplicationSheet::startNew(const Office& office, const QString& applicant, const QDate& today)
+{
+    m_office = office;
+    Project p;
+    p.applicant = applicant;
+    p.applied = today.toString(QStringLiteral("yyyy-MM-dd"));
+    p.office = office.code;
+    p.dept = office.dept;
+    m_editor.showNew(Mode::Adding, p);
+    officeBox->setText(office.code.isEmpty() ? QString() : office.entry());
+    urgentList->clearSelection();
+    categoryList->hide();
+    urgentList->hide();
+    m_files.clear();
+    drawFiles();
+    show();
+    raise();
+    nameBox->setFocus();
+}
+
+void ApplicationSheet::showProject(const Project& p, const QString& officeEntry)
+{
+    m_editor.show(p.state == State::New ? Mode::Editing : Mode::Viewing, p);
+    officeBox->setText(officeEntry);
+    categoryList->hide();
+    urgentList->hide();
+    listFiles(p.number);
+    show();
+    raise();
+}
+
+void ApplicationSheet::categoryChosen()
+{
+    if (QListWidgetItem* item = categoryList->currentItem())
+        categoryBox->setText(item->text());
+    categoryList->hide();
+}
+
+void ApplicationSheet::urgentChosen()
+{
+    QStringList kinds;
+    for (int i = 0; i < urgentList->count(); ++i)
+        if (urgentList->item(i)->isSelected())
+            kinds << urgentList->item(i)->text();
+    urgentBox->setText(kinds.join(' '));
+    urgentList->hide();
+}
+
+void ApplicationSheet::save()
+{
+    const Mode mode = m_editor.mode();
+    if (mode != Mode::Adding && mode != Mode::Editing)
+        return;
+    if (!m_editor.accept())
+        return;
+    Project p = m_editor.edited();
+    if (!QDate::fromString(p.applied, QStringLiteral("yyyy-MM-dd")).isValid()) {
+        MsgBox(QStringLiteral("申报日期不是有效的日期，请按“年-月-日”输入，如 2026-12-13"));
+        dateBox->setFocus();
+        return;
+    }
+    if (mode == Mode::Adding && p.office.isEmpty()) {
+        MsgBox(QStringLiteral("请选择申报单位"));
+        return;
+    }
+    QList<NewFile> files;
+    for (const FileLine& f : m_files) {
+        if (f.id != 0)
+            continue;
+        QFile in(f.path);
+        if (!in.open(QIODevice::ReadOnly)) {
+            MsgBox(QStringLiteral("附件无法读取，工程立项未保存：") + f.path);
+            return;
+        }
+        files.append({stagedName(QFileInfo(f.path).fileName()), in.readAll()});
+    }
+    try {
+        if (mode == Mode::Adding) {
+            QString letters;
+            for (const projects::Category& c : m_categories)
+                if (c.name == p.category) {
+                    letters = c.letters.trimmed();
+                    break;
+                }
+            const Created made = insertApplication(gConn, p, letters, currentIdentity(), Clock::now(), files);
+            p.number = made.number;
+        } else if (!updateApplication(gConn, p, files)) {
+            MsgBox(QStringLiteral("这个工程立项已被提交或作废，不能再修改。"));
+            return;
+        }
+        const std::optional<Project> stored = newApplication(gConn, p.number);
+        if (!stored)
+            return;
+        emit saved(*stored, mode == Mode::Adding);
+    } catch (const DbError& e) {
+        reportDbError(e, DbErrorStyle::NumberLines, QStringLiteral("工程立项未能保存。"));
+    }
+}
+
+void ApplicationSheet::addFile()
+{
+    const QString path = GetOpenFileName(QString(), QString());
+    if (path.isEmpty())
+        return;
+    FileLine f;
+    f.path = path;
+    f.kind = QStringLiteral("立项申请");
+    m_files.append(f);
+    drawFiles();
+    fileGrid->setRow(fileGrid->Rows() - 1);
+    fileGrid->setCol(2);
+}
+
+void ApplicationSheet::listFiles(const QString& number)
+{
+    m_files.clear();
+    try {
+        for (const Attachment& a : attachments(gConn, number))
+            m_files.append({a.id, a.name, a.kind, QString(), false});
+    } catch (const DbError& e) {
+        reportDbError(e);
+    }
+    drawFiles();
+}
+
+void ApplicationSheet::drawFiles()
+{
+    fileGrid->setRows(int(m_files.size()) + 1);
+    for (int i = 0; i < m_files.size(); ++i) {
+        const FileLine& f = m_files[i];
+        const int r = i + 1;
+        fileGrid->setTextMatrix(r, 0, f.id ? f.name : f.path);
+        fileGrid->setTextMatrix(r, 1, f.kind);
+        fileGrid->setTextMatrix(r, 2, QStringLiteral("查看"));
+        fileGrid->setCellForeColor(r, 2, QColor(0, 0, 255));
+        fileGrid->setTextMatrix(r, 3, f.id ? QString::number(f.id) : QString());
+    }
+}
+
+void ApplicationSheet::openFile(int row)
+{
+    if (row < 1 || row > m_files.size())
+        return;
+    FileLine& f = m_files[row - 1];
+    QString path = f.path;
+    if (f.id != 0) {
+        path = stagedPath(f.id, f.name);
+        if (path.isEmpty())
+            return;
+        if (!f.staged) {
+            try {
+                const std::optional<QByteArray> bytes = attachmentContent(gConn, f.id);
+                if (!bytes) {
+                    MsgBox(QStringLiteral("这个附件已不在数据库中。"));
+                    return;
+                }
+                QFile out(path);
+                if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(*bytes) != bytes->size()) {
+                    MsgBox(QStringLiteral("附件无法写入临时文件夹：") + path);
+                    return;
+                }
+                out.close();
+                OwnerOnly(path);
+                f.staged = true;
+            } catch (const DbError& e) {
+                reportDbError(e);
+                return;
+            }
+        }
+    }
+    if (runsAsProgram(path)) {
+        MsgBox(QStringLiteral("这个附件是程序或脚本，为安全起见不直接打开。文件在：") + path);
+        return;
+    }
+    if (!OpenWithDefaultProgram(path))
+        ReportNotOpened(path);
+}
+
+}

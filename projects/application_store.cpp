@@ -1,0 +1,321 @@
+#include "projects/application_store.h"
+#include "widgets/date_time_text.h"
+
+namespace application {
+
+namespace {
+
+const char* const kIsNew = " AND 提交审批日期 IS NULL AND 作废日期 IS NULL";
+
+QVariant nullWhenEmpty(const QString& s)
+{
+    return s.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(s);
+}
+
+QVariant dateValue(const QString& text)
+{
+    const QDate d = QDate::fromString(text, QStringLiteral("yyyy-MM-dd"));
+    return d.isValid() ? QVariant(QDateTime(d, QTime(0, 0))) : QVariant(QMetaType(QMetaType::QDateTime));
+}
+
+// A stored date as the lists show it; empty for Null.
+QString dateText(const RowCursor& r, int col)
+{
+    QDate d;
+    QTime t;
+    if (r.storedDateTime(col, d, t))
+        return widgets::defaultDateTimeText(QDateTime(d, t));
+    if (r.isNull(col))
+        return QString();
+    return widgets::defaultDateTimeText(toDateTime(r.value(col)));
+}
+
+QString moneyText(const RowCursor& r, int col)
+{
+    return r.isNull(col) ? QString() : QString::number(r.toDouble(col), 'f', 2);
+}
+
+const QString kProjectColumns = QStringLiteral(
+    "P.ID, P.立项编号, P.工程名称, P.工程地址, P.工程类别, P.对应管理处, P.对应部门, P.工程期限, P.工程介绍, "
+    "P.业委会要求, P.提交审批日期, P.结算金额, P.进度, P.审批日期, P.审批通过, P.备注, P.结算日期, P.急修项目, "
+    "P.申报人, P.开工日期, P.申报日期, P.确认单生成日期, P.确认日期, P.开工单生成日期, YS.预算");
+
+// Reads the rows of a SELECT of kProjectColumns; `keep` gets each project with its state.
+template <class Keep>
+void readProjects(RowCursor r, Keep keep)
+{
+    const int id = r.column(u"ID"), number = r.column(u"立项编号"), name = r.column(u"工程名称"),
+              address = r.column(u"工程地址"), category = r.column(u"工程类别"), office = r.column(u"对应管理处"),
+              dept = r.column(u"对应部门"), period = r.column(u"工程期限"), intro = r.column(u"工程介绍"),
+              funder = r.column(u"业委会要求"), submitted = r.column(u"提交审批日期"), settledSum = r.column(u"结算金额"),
+              progress = r.column(u"进度"), approved = r.column(u"审批日期"), passed = r.column(u"审批通过"),
+              remark = r.column(u"备注"), settled = r.column(u"结算日期"), urgent = r.column(u"急修项目"),
+              applicant = r.column(u"申报人"), started = r.column(u"开工日期"), applied = r.column(u"申报日期"),
+              sheet = r.column(u"确认单生成日期"), confirmed = r.column(u"确认日期"), notice = r.column(u"开工单生成日期"),
+              budget = r.column(u"预算");
+    while (r.next()) {
+        Project p;
+        if (r.isNull(submitted))
+            p.state = State::New;
+        else if (r.isNull(approved))
+            p.state = State::InApproval;
+        else if (r.isNull(passed))
+            continue;   // an approval that ended without an outcome
+        else if (r.toLongLong(passed) == 0)
+            p.state = State::Rejected;
+        else
+            p.state = r.isNull(settled) ? State::Underway : State::Completed;
+        p.id = r.toLongLong(id);
+        p.number = r.text(number);
+        p.name = r.text(name);
+        p.office = r.text(office);
+        p.dept = r.text(dept);
+        p.category = r.text(category);
+        p.applied = dateText(r, applied);
+        p.address = r.text(address);
+        p.period = r.text(period);
+        p.intro = r.text(intro);
+        p.funderAsk = r.text(funder);
+        p.urgent = r.text(urgent);
+        p.applicant = r.text(applicant);
+        if (p.state != State::New) {
+            p.submitted = dateText(r, submitted);
+            p.approved = dateText(r, approved);
+            p.started = dateText(r, started);
+            p.confirmSheet = dateText(r, sheet);
+            p.confirmed = dateText(r, confirmed);
+            p.startNotice = dateText(r, notice);
+            p.remark = r.text(remark);
+        }
+        if (p.state == State::Underway || p.state == State::Completed)
+            p.budget = moneyText(r, budget);
+        if (p.state == State::Underway)
+            p.progress = r.text(progress);
+        if (p.state == State::Completed)
+            p.settled = moneyText(r, settledSum);
+        keep(std::move(p));
+    }
+}
+
+QString projectSelect(const QString& where)
+{
+    return "SELECT " + kProjectColumns +
+           " FROM 零星工程立项记录 P LEFT JOIN (SELECT 工程编号, SUM(预算) AS 预算 FROM 零星工程确认单 GROUP BY 工程编号) YS"
+           " ON P.立项编号 = YS.工程编号 WHERE " + where + " ORDER BY P.ID";
+}
+
+void addFiles(Connection& c, const QString& number, const QList<NewFile>& files)
+{
+    for (const NewFile& f : files)
+        c.insert(QStringLiteral("零星工程附件"), {{QStringLiteral("编号"), number},
+                                                  {QStringLiteral("性质"), QStringLiteral("申请")},
+                                                  {QStringLiteral("附件名称"), f.name},
+                                                  {QStringLiteral("附件内容"), f.bytes}});
+}
+
+QList<QPair<QString, QVariant>> sheetFields(const Project& p)
+{
+    return {{QStringLiteral("工程名称"), p.name},
+            {QStringLiteral("申报人"), p.applicant},
+            {QStringLiteral("申报日期"), dateValue(p.applied)},
+            {QStringLiteral("工程期限"), nullWhenEmpty(p.period)},
+            {QStringLiteral("工程类别"), nullWhenEmpty(p.category)},
+            {QStringLiteral("急修项目"), nullWhenEmpty(p.urgent)},
+            {QStringLiteral("工程地址"), nullWhenEmpty(p.address)},
+            {QStringLiteral("工程介绍"), nullWhenEmpty(p.intro)},
+            {QStringLiteral("业委会要求"), nullWhenEmpty(p.funderAsk)}};
+}
+
+}
+
+QList<Office> offices(Connection& c, const Identity& id)
+{
+    const bool all = c.scalar("SELECT COUNT(*) FROM 专项审核权限表 WHERE 类型 = ? AND 部门代号 = ? AND 岗位代号 = ?",
+                              {QStringLiteral("工程项目立项"), id.deptCode, id.postCode})
+                         .toInt() > 0;
+    const QString sql = all ? QStringLiteral("SELECT GYD_DH, Gyd_name, 对应部门代号, 商用物业 FROM 设置管理处 ORDER BY GYD_DH")
+                            : QStringLiteral("SELECT GYD_DH, Gyd_name, 对应部门代号, 商用物业 FROM 设置管理处 WHERE 对应部门代号 IN "
+                                             "(SELECT 职能部门代号 FROM 岗位信息new WHERE 工号 = ?) ORDER BY GYD_DH");
+    RowCursor r = c.rows(sql, all ? QVariantList{} : QVariantList{id.userCode});
+    QList<Office> out;
+    while (r.next())
+        out.append({r.text(0), r.text(1), r.text(2), !r.isNull(3) && r.toLongLong(3) != 0});
+    return out;
+}
+
+ProjectLists projects(Connection& c, const QString& office)
+{
+    ProjectLists lists;
+    readProjects(c.rows(projectSelect(QStringLiteral("P.对应管理处 = ? AND P.作废日期 IS NULL")), {office}),
+                 [&](Project&& p) { lists[int(p.state)].append(std::move(p)); });
+    return lists;
+}
+
+std::optional<Project> newApplication(Connection& c, const QString& number)
+{
+    std::optional<Project> found;
+    readProjects(c.rows(projectSelect(QStringLiteral("P.立项编号 = ? AND P.提交审批日期 IS NULL AND P.作废日期 IS NULL")), {number}),
+                 [&](Project&& p) { found = std::move(p); });
+    return found;
+}
+
+QString projectNumber(const QString& letters, const QString& office, int year, qint64 serial)
+{
+    return (letters.isEmpty() ? QStringLiteral("LX") : letters) + '-' + office + '(' + QString::number(year) + ")-" +
+           QString("%1").arg(serial, 8, 10, QChar('0'));
+}
+
+Created insertApplication(Connection& c, const Project& p, const QString& letters, const Identity& by,
+                          const QDateTime& now, const QList<NewFile>& files)
+{
+    for (int attempt = 1;; ++attempt) {
+        try {
+            Transaction t(c);
+            qint64 n = c.scalar("SELECT MAX(流水号) FROM 零星工程立项记录").toLongLong() + 1;
+            QString number = projectNumber(letters, p.office, now.date().year(), n);
+            while (c.scalar("SELECT COUNT(*) FROM 零星工程立项记录 WHERE 立项编号 = ?", {number}).toInt() > 0)
+                number = projectNumber(letters, p.office, now.date().year(), ++n);
+            QList<QPair<QString, QVariant>> fields{{QStringLiteral("立项编号"), number},
+                                                   {QStringLiteral("流水号"), n},
+                                                   {QStringLiteral("对应管理处"), p.office},
+                                                   {QStringLiteral("对应部门"), p.dept},
+                                                   {QStringLiteral("CzyDH"), by.userCode},
+                                                   {QStringLiteral("UpdateDate"), now}};
+            fields += sheetFields(p);
+            const qint64 id = c.insert(QStringLiteral("零星工程立项记录"), fields);
+            addFiles(c, number, files);
+            t.commit();
+            return {id, number, n};
+        } catch (const DbError& e) {
+            if (!e.isUniqueViolation() || attempt >= 20)
+                throw;
+        }
+    }
+}
+
+bool updateApplication(Connection& c, const Project& p, const QList<NewFile>& files)
+{
+    Transaction t(c);
+    QString set;
+    QVariantList values;
+    for (const auto& f : sheetFields(p)) {
+        set += (set.isEmpty() ? "" : ", ") + f.first + " = ?";
+        values << f.second;
+    }
+    values << p.number;
+    if (c.execute("UPDATE 零星工程立项记录 SET " + set + " WHERE 立项编号 = ?" + kIsNew, values) != 1)
+        return false;
+    addFiles(c, p.number, files);
+    t.commit();
+    return true;
+}
+
+Submission submit(Connection& c, const QString& number, const QDateTime& now)
+{
+    Transaction t(c);
+    const RecordSet project = c.query(QString("SELECT 工程类别 FROM 零星工程立项记录 WHERE 立项编号 = ?") + kIsNew, {number});
+    if (project.isEmpty())
+        return Submission::NotNew;
+    const QString category = project.text(0, 0);
+    const RecordSet steps =
+        c.query("SELECT 序, 部门, 岗位, 决策 FROM 零星工程立项审批环节设置 WHERE 类别 = ? ORDER BY 序", {category});
+    if (steps.isEmpty())
+        return Submission::NoSteps;
+    const RecordSet kind = c.query("SELECT 平行 FROM 零星工程项目类别 WHERE 类别 = ? ORDER BY ID", {category});
+    const bool parallel = !kind.isEmpty() && kind.value(0, 0).toInt() != 0;
+    if (c.execute(QString("UPDATE 零星工程立项记录 SET 提交审批日期 = ? WHERE 立项编号 = ?") + kIsNew, {now, number}) != 1)
+        return Submission::NotNew;
+    for (int i = 0; i < steps.count(); ++i) {
+        const QVariantList values{number, steps.value(i, 0).toInt(), steps.text(i, 1), steps.text(i, 2), steps.value(i, 3).toInt() != 0 ? 1 : 0};
+        c.execute("INSERT INTO 零星工程审批路径 (编号, 序, 部门, 岗位, 决策) VALUES (?, ?, ?, ?, ?)", values);
+        if (parallel || i == 0)
+            c.execute("INSERT INTO 零星工程审批表 (编号, 序, 部门, 岗位, 决策) VALUES (?, ?, ?, ?, ?)", values);
+    }
+    t.commit();
+    return Submission::Submitted;
+}
+
+bool voidApplication(Connection& c, qint64 id, const QString& userCode, const QDateTime& now)
+{
+    return c.execute(QString("UPDATE 零星工程立项记录 SET 作废日期 = ?, CzyDH = ?, UpdateDate = ? WHERE ID = ?") + kIsNew,
+                     {now, userCode, now, id}) == 1;
+}
+
+QList<ProgressStep> progress(Connection& c, const QString& number)
+{
+    RowCursor r = c.rows("SELECT A.审批人, A.审批日期, A.同意, A.审批意见, D.职能部门名称, G.岗位名称, E.姓名"
+                         " FROM 零星工程审批表 A INNER JOIN 职能部门new D ON A.部门 = D.职能部门编号"
+                         " INNER JOIN 岗位信息new G ON A.岗位 = G.岗位代号 LEFT JOIN 员工档案 E ON G.工号 = E.工号"
+                         " WHERE A.编号 = ? ORDER BY A.序, A.ID",
+                         {number});
+    QList<ProgressStep> out;
+    while (r.next()) {
+        ProgressStep s;
+        s.department = r.text(4);
+        s.post = r.text(5);
+        s.person = r.isNull(0) ? r.text(6) : r.text(0);
+        if (!r.isNull(1))
+            s.decided = toDateTime(r.value(1));
+        s.agreed = !r.isNull(2) && r.toLongLong(2) != 0;
+        s.opinion = r.text(3);
+        out.append(s);
+    }
+    return out;
+}
+
+QList<Attachment> attachments(Connection& c, const QString& number)
+{
+    RowCursor r = c.rows("SELECT ID, 性质, 附件名称 FROM 零星工程附件 WHERE 编号 = ? ORDER BY ID", {number});
+    QList<Attachment> out;
+    while (r.next())
+        out.append({r.toLongLong(0), r.text(2), r.text(1)});
+    return out;
+}
+
+std::optional<QByteArray> attachmentContent(Connection& c, qint64 id)
+{
+    const RecordSet rs = c.query("SELECT 附件内容 FROM 零星工程附件 WHERE ID = ?", {id});
+    if (rs.isEmpty())
+        return std::nullopt;
+    return rs.value(0, 0).toByteArray();
+}
+
+QList<AddressRow> addressRows(Connection& c, const QString& office, bool commercial, const QDate& today)
+{
+    const Dialect& d = c.dialect();
+    auto len = [&](const QString& e) { return d.length(e) + ", " + e; };
+    const QString parts = "B.L_ID, B.地址1, B.字1, B.地址2, B.字2, B.地址3, B.字3, B.地址4, B.字4";
+    const QString addressOrder = len("B.地址1") + ", " + len("B.地址2") + ", " + len("B.地址3") + ", " + len("B.地址4");
+    QString sql;
+    QVariantList values;
+    if (!commercial) {
+        sql = "SELECT " + parts + ", S.室, S.字, S.S_ID FROM 楼表 B LEFT JOIN 室表 S ON B.L_ID = S.L_ID"
+              " WHERE B.管理处 = ? ORDER BY " + addressOrder + ", " + len("S.室");
+        values = {office};
+    } else {
+        // Valid today: begun on or before today, not ended by the end of today.
+        const QDateTime tomorrow(today.addDays(1), QTime(0, 0));
+        sql = "SELECT " + parts + ", U.室, NULL AS 字, U.S_ID FROM 楼表 B LEFT JOIN"
+              " (SELECT S_ID, L_ID, 室, 层次 FROM 室表 WHERE (开始日期 IS NULL OR 开始日期 < ?)"
+              " AND (结束日期 IS NULL OR 结束日期 >= ?)) U ON B.L_ID = U.L_ID"
+              " WHERE B.管理处 = ? AND (B.开始日期 IS NULL OR B.开始日期 < ?) AND (B.终止日期 IS NULL OR B.终止日期 >= ?)"
+              " ORDER BY " + len("B.楼编号") + ", " + addressOrder + ", " + len("U.层次") + ", " + len("U.室");
+        values = {tomorrow, tomorrow, office, tomorrow, tomorrow};
+    }
+    RowCursor r = c.rows(sql, values);
+    QList<AddressRow> out;
+    while (r.next()) {
+        AddressRow a;
+        a.building = r.toLongLong(0);
+        for (int i = 1; i <= 8; ++i)
+            a.buildingText += r.text(i);
+        if (!r.isNull(9)) {
+            a.roomKey = QString::number(r.toLongLong(11));
+            a.roomText = r.text(9) + r.text(10);
+        }
+        out.append(a);
+    }
+    return out;
+}
+
+}

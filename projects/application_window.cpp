@@ -1,0 +1,363 @@
+#include "projects/application_window.h"
+#include "app/db_errors.h"
+#include "app/globals.h"
+#include "platform/apppath.h"
+#include "platform/clock.h"
+#include "platform/msgbox.h"
+#include "projects/application_lists.h"
+#include "projects/application_progress.h"
+#include "projects/application_sheet.h"
+#include "projects/project_address_picker.h"
+#include "projects/settings_store.h"
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+using namespace application;
+
+REGISTER_MENU_WINDOW("立项申请", ProjectApplicationWindow);
+
+namespace {
+
+const char* const kNavCaptions[kStateCount] = {"新项目", "审批中项目", "在建项目", "已完成项目", "未批准项目"};
+const char* const kListTitles[kStateCount] = {"新工程申请", "审批中项目", "在建工程", "已完成工程", "未批准工程"};
+
+QString pad(const char* text, int blanks) { return QString::fromUtf8(text) + QString(blanks, ' '); }
+
+ListColumn col(const QString& header, int align, std::function<QString(const Project&)> text)
+{
+    return {header, align, std::move(text), QString()};
+}
+ListColumn command(const char* text) { return {pad("操作", 3), 4, {}, QString::fromUtf8(text)}; }
+
+QString barStyle() { return QStringLiteral("background: rgb(0,192,192);"); }
+QString navStyle()
+{
+    return QStringLiteral("QPushButton { background: rgb(0,128,128); color: white; border: none; padding: 3px 10px; }"
+                          "QPushButton:checked { background: rgb(0,96,96); }");
+}
+
+}
+
+ProjectApplicationWindow::ProjectApplicationWindow()
+{
+    setObjectName(QStringLiteral("frm工程项目立项申请"));
+    setWindowTitle(QStringLiteral("工程项目立项申请"));
+    setFont(QFont(QStringLiteral("微软雅黑"), 9));
+
+    auto* top = new QFrame(this);
+    top->setStyleSheet(barStyle());
+    auto* title = new QLabel(QStringLiteral("工程项目立项申请"), top);
+    title->setFont(QFont(QStringLiteral("微软雅黑"), 15));
+    officeBox = new QLineEdit(top);
+    officeBox->setReadOnly(true);
+    officeBox->setStyleSheet(QStringLiteral("background: white;"));
+    officeBox->setMinimumWidth(270);
+    officeButton = new QPushButton(QStringLiteral("▾"), top);
+    officeButton->setFixedWidth(24);
+    newButton = new QPushButton(QStringLiteral("新项目"), top);
+    exitButton = new QPushButton(QStringLiteral("退出"), top);
+    for (QPushButton* b : {newButton, exitButton})
+        b->setStyleSheet(navStyle());
+    auto* topRow = new QHBoxLayout(top);
+    topRow->addWidget(title);
+    topRow->addSpacing(30);
+    topRow->addWidget(new QLabel(QStringLiteral("管理项目"), top));
+    topRow->addWidget(officeBox);
+    topRow->addWidget(officeButton);
+    topRow->addSpacing(30);
+    topRow->addWidget(newButton);
+    topRow->addStretch(1);
+    topRow->addWidget(exitButton);
+
+    auto* nav = new QFrame(this);
+    nav->setStyleSheet(barStyle());
+    nav->setFixedWidth(160);
+    auto* navColumn = new QVBoxLayout(nav);
+    navColumn->addSpacing(20);
+    for (int s = 0; s < kStateCount; ++s) {
+        navButtons[s] = new QPushButton(QString::fromUtf8(kNavCaptions[s]), nav);
+        navButtons[s]->setCheckable(true);
+        navButtons[s]->setStyleSheet(navStyle());
+        countLabels[s] = new QLabel(QStringLiteral("0"), nav);
+        countLabels[s]->setStyleSheet(QStringLiteral("background: rgb(0,128,128); color: white; padding: 2px 6px;"));
+        auto* row = new QHBoxLayout;
+        row->addWidget(navButtons[s], 1);
+        row->addWidget(countLabels[s]);
+        navColumn->addLayout(row);
+        navColumn->addSpacing(8);
+        connect(navButtons[s], &QPushButton::clicked, this, [this, s] { showList(State(s)); });
+    }
+    navColumn->addStretch(1);
+
+    auto officeNameOf = [this](const Project& p) { return officeName(p.office); };
+    const QString num = pad("工程编号", 23), name = pad("工程名称", 44), place = pad("工程地点", 6), kind = pad("类别", 7);
+    QList<ListColumn> newColumns{col("序 ", 4, {}), col(num, 4, [](const Project& p) { return p.number; }),
+                                 col(name, 4, [](const Project& p) { return p.name; }),
+                                 col(place, 4, [](const Project& p) { return p.address; }),
+                                 col(kind, 4, [](const Project& p) { return p.category; }),
+                                 col(pad("急修项目", 20), 4, [](const Project& p) { return p.urgent; }),
+                                 col(pad("工程期限", 28), 4, [](const Project& p) { return p.period; }),
+                                 col(pad("申报日期", 7), 4, [](const Project& p) { return p.applied; })};
+    QList<ListColumn> approvalColumns = newColumns;
+    newColumns << command("修改") << command("提交") << command("作废");
+    approvalColumns << command("查看") << ListColumn{pad("操作", 9), 4, {}, QStringLiteral("审批情况")};
+    const ListColumn office = col(pad("对应项目", 18), 4, officeNameOf);
+    const ListColumn number = col(pad("工程编号", 33), 4, [](const Project& p) { return p.number; });
+    const ListColumn projectName = col(pad("工程名称", 35), 4, [](const Project& p) { return p.name; });
+    QList<ListColumn> underwayColumns{col("序  ", 4, {}), office, number, projectName,
+                                      col(pad("类别", 3), 4, [](const Project& p) { return p.category; }),
+                                      col(pad("批准日期", 18), 4, [](const Project& p) { return p.approved; }),
+                                      col(pad("预算金额", 9), 4, [](const Project& p) { return p.budget; }),
+                                      col(pad("状态", 37), 4, [](const Project& p) { return p.progress; }),
+                                      command("查看")};
+    // A completed project has no expected end: its cells are the start, the settled sum and the remark.
+    QList<ListColumn> completedColumns{col("序  ", 4, {}), office, number, projectName,
+                                       col(pad("开工日期", 18), 4, [](const Project& p) { return p.started; }),
+                                       col(pad("预计完工日期", 18), 4, [](const Project&) { return QString(); }),
+                                       col(pad("操作", 3), 4, [](const Project& p) { return p.settled; }),
+                                       col(pad("操作", 3), 4, [](const Project& p) { return p.remark; }),
+                                       command("查看")};
+    QList<ListColumn> rejectedColumns{col("序   ", 4, {}), office, number, projectName,
+                                      col(pad("类别", 9), 1, [](const Project& p) { return p.category; }),
+                                      col(pad("提交日期", 18), 1, [](const Project& p) { return p.applied; }),
+                                      col(pad("审批日期", 18), 1, [](const Project& p) { return p.approved; }),
+                                      command("查看"), ListColumn{pad("操作", 8), 4, {}, QStringLiteral("审批情况")}};
+    const QList<ListColumn> columns[kStateCount] = {newColumns, approvalColumns, underwayColumns, completedColumns,
+                                                    rejectedColumns};
+    m_listArea = new QStackedWidget(this);
+    for (int s = 0; s < kStateCount; ++s) {
+        lists[s] = new ProjectListPanel(QString::fromUtf8(kListTitles[s]), columns[s], s <= 1, m_listArea);
+        m_listArea->addWidget(lists[s]);
+        connect(lists[s], &ProjectListPanel::command, this,
+                [this, s](const QString& c, int i) { listCommand(State(s), c, i); });
+        connect(lists[s], &ProjectListPanel::opened, this, [this, s](int i) { openProject(State(s), i); });
+    }
+
+    auto* middle = new QHBoxLayout;
+    middle->setContentsMargins(0, 0, 0, 0);
+    middle->addWidget(nav);
+    middle->addWidget(m_listArea, 1);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    outer->addWidget(top);
+    outer->addLayout(middle, 1);
+
+    officeList = new QListWidget(this);
+    officeList->setStyleSheet(barStyle());
+    officeList->hide();
+    sheet = new ApplicationSheet(this);
+    sheet->hide();
+    progressPanel = new ProgressPanel(this);
+
+    connect(exitButton, &QPushButton::clicked, this, &Form::Unload);
+    connect(newButton, &QPushButton::clicked, this, [this] {
+        sheet->startNew(m_office >= 0 ? m_offices[m_office] : Office{}, gUserName, Clock::today());
+        placeFloating();
+    });
+    connect(officeButton, &QPushButton::clicked, this, [this] {
+        const QPoint at = officeBox->mapTo(this, QPoint(0, officeBox->height()));
+        officeList->setGeometry(at.x(), at.y(), 300, 180);
+        officeList->setVisible(!officeList->isVisible());
+        officeList->raise();
+    });
+    connect(officeList, &QListWidget::itemClicked, this, [this] { chooseOffice(officeList->currentRow()); });
+    connect(sheet, &ApplicationSheet::saved, this, &ProjectApplicationWindow::applicationSaved);
+    connect(sheet, &ApplicationSheet::submitRequested, this, &ProjectApplicationWindow::submitShown);
+    updateActions();
+}
+
+void ProjectApplicationWindow::Form_Load()
+{
+    AppFolder(QStringLiteral("HTMLTemplate"));
+    try {
+        m_offices = offices(gConn, currentIdentity());
+        sheet->setCategories(projects::categories(gConn));
+    } catch (const DbError& e) {
+        reportDbError(e);
+    }
+    officeList->clear();
+    for (const Office& o : m_offices)
+        officeList->addItem(o.entry());
+    sheet->addressPicker->setOffices(m_offices);
+    if (!m_offices.isEmpty())
+        chooseOffice(0);
+    showList(State::New);
+}
+
+void ProjectApplicationWindow::showEvent(QShowEvent* e)
+{
+    Form::showEvent(e);
+    if (QWidget* frame = parentWidget(); frame && frame->inherits("QMdiSubWindow"))
+        frame->showMaximized();
+}
+
+void ProjectApplicationWindow::updateActions()
+{
+    for (int s = 0; s < kStateCount; ++s)
+        navButtons[s]->setChecked(int(m_front) == s);
+    newButton->setVisible(m_front == State::New && m_office >= 0);
+}
+
+QString ProjectApplicationWindow::officeEntry(const QString& code) const
+{
+    for (const Office& o : m_offices)
+        if (o.code == code)
+            return o.entry();
+    return QString();
+}
+
+QString ProjectApplicationWindow::officeName(const QString& code) const
+{
+    for (const Office& o : m_offices)
+        if (o.code == code)
+            return o.name;
+    return QString();
+}
+
+void ProjectApplicationWindow::chooseOffice(int index)
+{
+    if (index < 0 || index >= m_offices.size())
+        return;
+    m_office = index;
+    officeBox->setText(m_offices[index].entry());
+    officeList->hide();
+    loadProjects();
+    showList(State::New);
+}
+
+void ProjectApplicationWindow::loadProjects()
+{
+    if (m_office < 0)
+        return;
+    try {
+        m_projects = application::projects(gConn, m_offices[m_office].code);
+    } catch (const DbError& e) {
+        reportDbError(e);
+        return;
+    }
+    for (int s = 0; s < kStateCount; ++s) {
+        countLabels[s]->setText(QString::number(m_projects[s].size()));
+        lists[s]->draw(m_projects[s]);
+    }
+}
+
+void ProjectApplicationWindow::showList(State s)
+{
+    m_front = s;
+    m_listArea->setCurrentWidget(lists[int(s)]);
+    updateActions();
+}
+
+void ProjectApplicationWindow::listCommand(State s, const QString& command, int index)
+{
+    if (command == QStringLiteral("修改") || command == QStringLiteral("查看"))
+        openProject(s, index);
+    else if (command == QStringLiteral("提交"))
+        submitShown(m_projects[int(s)].value(index).number);
+    else if (command == QStringLiteral("作废"))
+        voidProject(index);
+    else if (command == QStringLiteral("审批情况")) {
+        try {
+            progressPanel->showSteps(progress(gConn, m_projects[int(s)].value(index).number));
+            placeFloating();
+        } catch (const DbError& e) {
+            reportDbError(e);
+        }
+    }
+}
+
+void ProjectApplicationWindow::openProject(State s, int index)
+{
+    if (index < 0 || index >= m_projects[int(s)].size())
+        return;
+    const Project& p = m_projects[int(s)][index];
+    sheet->showProject(p, officeEntry(p.office));
+    placeFloating();
+}
+
+void ProjectApplicationWindow::submitShown(const QString& number)
+{
+    if (number.isEmpty())
+        return;
+    try {
+        switch (submit(gConn, number, Clock::now())) {
+        case Submission::NoSteps: {
+            QString category;
+            for (const Project& p : m_projects[int(State::New)])
+                if (p.number == number)
+                    category = p.category;
+            MsgBox(category + QStringLiteral("类别的审批路径没有设置，请联系系统管理员"));
+            return;
+        }
+        case Submission::NotNew:
+            MsgBox(QStringLiteral("这个工程立项已被其他用户提交或作废，列表已重新读入。"));
+            break;
+        case Submission::Submitted:
+            break;
+        }
+    } catch (const DbError& e) {
+        reportDbError(e, DbErrorStyle::NumberLines, QStringLiteral("工程立项未能提交。"));
+        return;
+    }
+    if (sheet->isVisible() && sheet->shown().number == number)
+        sheet->hide();
+    chooseOffice(m_office);
+}
+
+void ProjectApplicationWindow::voidProject(int index)
+{
+    const QList<Project>& fresh = m_projects[int(State::New)];
+    if (index < 0 || index >= fresh.size())
+        return;
+    if (MsgBox(QStringLiteral("确认要作废这一个工程立项"), vbYesNo) != vbYes)
+        return;
+    try {
+        if (!voidApplication(gConn, fresh[index].id, gUserCode, Clock::now()))
+            MsgBox(QStringLiteral("这个工程立项已被其他用户提交或作废，列表已重新读入。"));
+    } catch (const DbError& e) {
+        reportDbError(e, DbErrorStyle::NumberLines, QStringLiteral("工程立项未能作废。"));
+        return;
+    }
+    loadProjects();
+}
+
+// A new application is appended to the new list (the count badges change at the next load);
+// an edited one replaces its own row.
+void ProjectApplicationWindow::applicationSaved(const Project& p, bool inserted)
+{
+    QList<Project>& fresh = m_projects[int(State::New)];
+    int index = -1;
+    for (int i = 0; i < fresh.size(); ++i)
+        if (fresh[i].number == p.number)
+            index = i;
+    if (index < 0) {
+        fresh.append(p);
+        index = int(fresh.size()) - 1;
+    } else {
+        fresh[index] = p;
+    }
+    lists[int(State::New)]->draw(fresh);
+    Q_UNUSED(inserted);
+    openProject(State::New, index);
+}
+
+void ProjectApplicationWindow::placeFloating()
+{
+    for (QWidget* w : {static_cast<QWidget*>(sheet), static_cast<QWidget*>(progressPanel)}) {
+        const QSize want = w == sheet ? QSize(760, 600) : QSize(840, 560);
+        const QSize size(std::min(want.width(), width()), std::min(want.height(), height()));
+        w->setGeometry((width() - size.width()) / 2, (height() - size.height()) / 2, size.width(), size.height());
+    }
+}
+
+void ProjectApplicationWindow::resizeEvent(QResizeEvent* e)
+{
+    Form::resizeEvent(e);
+    placeFloating();
+}

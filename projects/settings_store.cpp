@@ -1,0 +1,277 @@
+#include "projects/settings_store.h"
+#include "app/text_values.h"
+
+namespace projects {
+
+namespace {
+
+Category categoryFrom(const RecordSet& rs, int r)
+{
+    Category k;
+    k.id = rs.value(r, "ID").toLongLong();
+    k.name = rs.text(r, "类别");
+    k.letters = rs.text(r, "字");
+    k.parallel = rs.toInt(r, "平行") != 0;
+    return k;
+}
+
+// Another category row than `id` keeps the name.
+bool nameKeptByOther(Connection& c, const QString& name, qint64 id)
+{
+    return c.scalar("SELECT COUNT(*) FROM 零星工程项目类别 WHERE 类别 = ? AND ID <> ?", {name, id}).toInt() > 0;
+}
+
+}
+
+QList<Category> categories(Connection& c)
+{
+    const RecordSet rs = c.query("SELECT ID, 类别, 字, 平行 FROM 零星工程项目类别 ORDER BY ID");
+    QList<Category> out;
+    for (int r = 0; r < rs.count(); ++r)
+        out << categoryFrom(rs, r);
+    return out;
+}
+
+std::optional<Category> categoryById(Connection& c, qint64 id)
+{
+    const RecordSet rs = c.query("SELECT ID, 类别, 字, 平行 FROM 零星工程项目类别 WHERE ID = ?", {id});
+    if (rs.isEmpty())
+        return std::nullopt;
+    return categoryFrom(rs, 0);
+}
+
+bool categoryNameTaken(Connection& c, const QString& name, qint64 exceptId)
+{
+    return nameKeptByOther(c, name, exceptId);
+}
+
+int projectsOfCategory(Connection& c, const QString& name)
+{
+    return c.scalar("SELECT COUNT(*) FROM 零星工程立项记录 WHERE 工程类别 = ?", {name}).toInt();
+}
+
+qint64 insertCategory(Connection& c, const Category& k)
+{
+    return c.insert("零星工程项目类别",
+                    {{"类别", k.name}, {"字", textOrNull(k.letters)}, {"平行", k.parallel ? 1 : 0}});
+}
+
+void updateCategory(Connection& c, const Category& k)
+{
+    Transaction t(c);
+    const QString old = c.scalar("SELECT 类别 FROM 零星工程项目类别 WHERE ID = ?", {k.id}).toString();
+    c.execute("UPDATE 零星工程项目类别 SET 类别 = ?, 字 = ?, 平行 = ? WHERE ID = ?",
+              {k.name, textOrNull(k.letters), k.parallel ? 1 : 0, k.id});
+    if (old != k.name && !nameKeptByOther(c, old, k.id)) {
+        c.execute("UPDATE 零星工程立项审批环节设置 SET 类别 = ? WHERE 类别 = ?", {k.name, old});
+        c.execute("UPDATE 零星工程检查内容 SET 工程类别 = ? WHERE 工程类别 = ?", {k.name, old});
+        c.execute("UPDATE 零星工程资金与科目关系设置 SET 工程类别 = ? WHERE 工程类别 = ?", {k.name, old});
+    }
+    t.commit();
+}
+
+DeleteResult deleteCategory(Connection& c, qint64 id)
+{
+    Transaction t(c);
+    const RecordSet rs = c.query("SELECT 类别 FROM 零星工程项目类别 WHERE ID = ?", {id});
+    if (rs.isEmpty())
+        return DeleteResult::Gone;
+    const QString name = rs.text(0, "类别");
+    if (projectsOfCategory(c, name) > 0)
+        return DeleteResult::InUse;
+    if (!nameKeptByOther(c, name, id))
+        c.execute("DELETE FROM 零星工程立项审批环节设置 WHERE 类别 = ?", {name});
+    c.execute("DELETE FROM 零星工程项目类别 WHERE ID = ?", {id});
+    t.commit();
+    return DeleteResult::Deleted;
+}
+
+QList<ApprovalStep> approvalSteps(Connection& c, const QString& category)
+{
+    const RecordSet rs = c.query(
+        "SELECT s.ID, s.序, s.部门, s.岗位, s.决策, d.职能部门名称, p.岗位名称, e.姓名"
+        " FROM 零星工程立项审批环节设置 s"
+        " JOIN 职能部门new d ON s.部门 = d.职能部门编号"
+        " JOIN 岗位信息new p ON s.岗位 = p.岗位代号"
+        " LEFT JOIN 员工档案 e ON p.工号 = e.工号"
+        " WHERE s.类别 = ? ORDER BY s.序, s.ID",
+        {category});
+    QList<ApprovalStep> out;
+    for (int r = 0; r < rs.count(); ++r) {
+        ApprovalStep s;
+        s.id = rs.value(r, "ID").toLongLong();
+        s.order = rs.toInt(r, "序");
+        s.dept = rs.text(r, "部门");
+        s.deptName = rs.text(r, "职能部门名称");
+        s.post = rs.text(r, "岗位");
+        s.postName = rs.text(r, "岗位名称");
+        s.holderName = rs.text(r, "姓名");
+        s.decides = rs.toInt(r, "决策") != 0;
+        out << s;
+    }
+    return out;
+}
+
+ApprovalStep addApprovalStep(Connection& c, const QString& category, const ApprovalStep& s)
+{
+    Transaction t(c);
+    ApprovalStep added = s;
+    added.order = c.scalar("SELECT COALESCE(MAX(序), 0) FROM 零星工程立项审批环节设置 WHERE 类别 = ?", {category})
+                      .toInt() + 1;
+    added.id = c.insert("零星工程立项审批环节设置", {{"类别", category}, {"序", added.order}, {"部门", s.dept},
+                                                     {"岗位", s.post}, {"决策", s.decides ? 1 : 0}});
+    t.commit();
+    return added;
+}
+
+int updateApprovalStep(Connection& c, const ApprovalStep& s)
+{
+    return c.execute("UPDATE 零星工程立项审批环节设置 SET 部门 = ?, 岗位 = ?, 决策 = ? WHERE ID = ?",
+                     {s.dept, s.post, s.decides ? 1 : 0, s.id});
+}
+
+QList<Post> departmentPosts(Connection& c, const QString& dept)
+{
+    const RecordSet rs = c.query("SELECT p.岗位代号, p.岗位名称, e.姓名 FROM 岗位信息new p"
+                                 " LEFT JOIN 员工档案 e ON p.工号 = e.工号"
+                                 " WHERE p.职能部门代号 = ? ORDER BY p.岗位代号",
+                                 {dept});
+    QList<Post> out;
+    for (int r = 0; r < rs.count(); ++r)
+        out << Post{rs.text(r, "岗位代号"), rs.text(r, "岗位名称"), rs.text(r, "姓名")};
+    return out;
+}
+
+QList<Channel> channels(Connection& c)
+{
+    const RecordSet rs = c.query("SELECT ID, 渠道 FROM 零星工程资金渠道 ORDER BY ID");
+    QList<Channel> out;
+    for (int r = 0; r < rs.count(); ++r)
+        out << Channel{rs.value(r, "ID").toLongLong(), rs.text(r, "渠道")};
+    return out;
+}
+
+bool channelNameTaken(Connection& c, const QString& name, qint64 exceptId)
+{
+    return c.scalar("SELECT COUNT(*) FROM 零星工程资金渠道 WHERE 渠道 = ? AND ID <> ?", {name, exceptId}).toInt() > 0;
+}
+
+qint64 insertChannel(Connection& c, const QString& name)
+{
+    return c.insert("零星工程资金渠道", {{"渠道", name}});
+}
+
+int renameChannel(Connection& c, qint64 id, const QString& name)
+{
+    return c.execute("UPDATE 零星工程资金渠道 SET 渠道 = ? WHERE ID = ?", {name, id});
+}
+
+QList<Department> budgetDepartments(Connection& c)
+{
+    const RecordSet rs = c.query("SELECT 职能部门编号, 职能部门名称 FROM 职能部门new WHERE 职能部门编号 IN"
+                                 " (SELECT 对应部门代号 FROM 设置管理处 WHERE 终止日期 IS NULL)"
+                                 " ORDER BY 职能部门编号");
+    QList<Department> out;
+    for (int r = 0; r < rs.count(); ++r)
+        out << Department{rs.text(r, "职能部门编号"), rs.text(r, "职能部门名称")};
+    return out;
+}
+
+QList<ChannelAccount> channelAccounts(Connection& c, const QString& dept, const QString& category)
+{
+    const RecordSet rs = c.query("SELECT ID, 资金渠道, 对应科目, 对应科目名称, 预算科目, 预算科目名称"
+                                 " FROM 零星工程资金与科目关系设置 WHERE 对应部门 = ? AND 工程类别 = ? ORDER BY ID",
+                                 {dept, category});
+    QList<ChannelAccount> out;
+    for (int r = 0; r < rs.count(); ++r)
+        out << ChannelAccount{rs.value(r, "ID").toLongLong(), rs.text(r, "资金渠道"), rs.text(r, "对应科目"),
+                              rs.text(r, "对应科目名称"), rs.text(r, "预算科目"), rs.text(r, "预算科目名称")};
+    return out;
+}
+
+void saveChannelAccounts(Connection& c, const QString& dept, const QString& category, QList<ChannelAccount>& rows)
+{
+    Transaction t(c);
+    for (ChannelAccount& a : rows) {
+        const QVariant freeze = textOrNull(a.freezeCode);
+        const QVariant freezeName = a.freezeCode.isEmpty() ? QVariant() : textOrNull(a.freezeName);
+        if (a.id == 0) {
+            a.id = c.insert("零星工程资金与科目关系设置",
+                            {{"对应部门", dept}, {"工程类别", category}, {"资金渠道", a.channel},
+                             {"对应科目", a.accountCode}, {"对应科目名称", a.accountName},
+                             {"预算科目", freeze}, {"预算科目名称", freezeName}});
+        } else {
+            c.execute("UPDATE 零星工程资金与科目关系设置 SET 资金渠道 = ?, 对应科目 = ?, 对应科目名称 = ?,"
+                      " 预算科目 = ?, 预算科目名称 = ? WHERE ID = ?",
+                      {a.channel, a.accountCode, a.accountName, freeze, freezeName, a.id});
+        }
+    }
+    t.commit();
+}
+
+QList<InspectionItem> inspectionItems(Connection& c, const QString& category, const QString& kind)
+{
+    const RecordSet rs = c.query("SELECT ID, 工程类别, 项目标识, 编号, 内容名称, 作业指导, 指标参数, 流水号, 终止日期"
+                                 " FROM 零星工程检查内容 WHERE 工程类别 = ? AND 项目标识 = ? ORDER BY 流水号, ID",
+                                 {category, kind});
+    QList<InspectionItem> out;
+    for (int r = 0; r < rs.count(); ++r) {
+        InspectionItem i;
+        i.id = rs.value(r, "ID").toLongLong();
+        i.category = rs.text(r, "工程类别");
+        i.kind = rs.text(r, "项目标识");
+        i.code = rs.text(r, "编号");
+        i.name = rs.text(r, "内容名称");
+        i.guidance = rs.text(r, "作业指导");
+        i.indicators = rs.text(r, "指标参数");
+        i.number = rs.toInt(r, "流水号");
+        i.ended = storedTime(rs.value(r, "终止日期"));
+        out << i;
+    }
+    return out;
+}
+
+QString inspectionCode(const QString& prefix, int n)
+{
+    return prefix + "-" + QString("%1").arg(n, 6, 10, QChar('0'));
+}
+
+InspectionItem addInspectionItem(Connection& c, InspectionItem item, const QString& prefix)
+{
+    for (int attempt = 0;; ++attempt) {
+        try {
+            Transaction t(c);
+            int n = c.scalar("SELECT COALESCE(MAX(流水号), 0) FROM 零星工程检查内容 WHERE 工程类别 = ? AND 项目标识 = ?",
+                             {item.category, item.kind})
+                        .toInt() + 1;
+            while (c.scalar("SELECT COUNT(*) FROM 零星工程检查内容 WHERE 编号 = ?", {inspectionCode(prefix, n)}).toInt() > 0)
+                ++n;
+            item.number = n;
+            item.code = inspectionCode(prefix, n);
+            item.id = c.insert("零星工程检查内容",
+                               {{"工程类别", item.category}, {"项目标识", item.kind}, {"编号", item.code},
+                                {"内容名称", item.name}, {"作业指导", textOrNull(item.guidance)},
+                                {"指标参数", textOrNull(item.indicators)}, {"流水号", n}});
+            t.commit();
+            return item;
+        } catch (const DbError& e) {
+            // Another workstation stored the same code between the look and the insert.
+            if (!e.isUniqueViolation() || attempt >= 5)
+                throw;
+        }
+    }
+}
+
+int updateInspectionTexts(Connection& c, qint64 id, const QString& guidance, const QString& indicators)
+{
+    return c.execute("UPDATE 零星工程检查内容 SET 作业指导 = ?, 指标参数 = ? WHERE ID = ?",
+                     {textOrNull(guidance), textOrNull(indicators), id});
+}
+
+int setInspectionItemEnded(Connection& c, qint64 id, const QDateTime& when)
+{
+    return c.execute("UPDATE 零星工程检查内容 SET 终止日期 = ? WHERE ID = ?",
+                     {when.isValid() ? QVariant(when) : QVariant(), id});
+}
+
+}

@@ -1,0 +1,77 @@
+// The project store where two workstations meet: numbers taken at once by two writers never
+// repeat, and a number stored by other means is skipped.
+#include "projects/application_store.h"
+#include "support/db_fixture.h"
+#include <atomic>
+#include <mutex>
+#include <thread>
+
+using namespace application;
+
+namespace {
+
+class ApplicationStoreTest : public DbTest {
+protected:
+    static Project application(const QString& name)
+    {
+        Project p;
+        p.name = name;
+        p.office = "01";
+        p.dept = "D01";
+        p.applicant = "王建国";
+        p.applied = "2026-12-13";
+        p.category = "公共设施维修";
+        return p;
+    }
+};
+
+}
+
+TEST_F(ApplicationStoreTest, TwoWritersNeverShareAProjectNumber)
+{
+    std::atomic<int> errors{0};
+    std::mutex lock;
+    QStringList numbers, problems;
+    auto station = [&](const QString& who) {
+        Connection c;
+        if (!c.open(settings)) {
+            ++errors;
+            return;
+        }
+        for (int i = 0; i < 10; ++i) {
+            try {
+                const Created made = insertApplication(c, application(who), "GG", Identity{.userCode = who},
+                                                       QDateTime(QDate(2026, 12, 13), QTime(10, 0)),
+                                                       {{"a.txt", QByteArray("x")}});
+                std::lock_guard<std::mutex> g(lock);
+                numbers << made.number;
+            } catch (const DbError& e) {
+                ++errors;
+                std::lock_guard<std::mutex> g(lock);
+                problems << e.message();
+            }
+        }
+        c.close();
+    };
+    std::thread a(station, "甲"), b(station, "乙");
+    a.join();
+    b.join();
+    EXPECT_EQ(errors.load(), 0) << problems.join("; ").toStdString();
+    numbers.sort();
+    QStringList expected;
+    for (int n = 1; n <= 20; ++n)
+        expected << projectNumber("GG", "01", 2026, n);
+    EXPECT_EQ(numbers, expected);
+    // Each application's file went with it.
+    EXPECT_EQ(gConn.scalar("SELECT COUNT(DISTINCT 编号) FROM 零星工程附件").toInt(), 20);
+}
+
+TEST_F(ApplicationStoreTest, ANumberTakenByOtherMeansIsSkipped)
+{
+    // Stored elsewhere with a smaller running number but the number this one would get.
+    exec("INSERT INTO 零星工程立项记录 (立项编号, 流水号, 对应管理处) VALUES ('GG-01(2026)-00000005', 4, '01');\n");
+    const Created made = insertApplication(gConn, application("a"), "GG", Identity{.userCode = "0101"},
+                                           QDateTime(QDate(2026, 12, 13), QTime(10, 0)), {});
+    EXPECT_EQ(made.number, "GG-01(2026)-00000006");
+    EXPECT_EQ(made.serial, 6);
+}

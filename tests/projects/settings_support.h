@@ -1,0 +1,44 @@
+#pragma once
+// The project settings windows under test: the demo company, the user's hand, grid reads.
+#include "platform/flexgrid.h"
+#include "platform/forms.h"
+#include "support/db_fixture.h"
+#include "support/ui_actions.h"
+#include <QCoreApplication>
+#include <QStringList>
+#include <ostream>
+
+using ui::choose;
+using ui::clickCell;
+using ui::clickItem;
+using ui::clickNode;
+using ui::press;
+using ui::replaceText;
+
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+inline void PrintTo(const QStringList& l, std::ostream* os) { *os << '[' << l.join(" | ").toStdString() << ']'; }
+
+// Closes a window for good, as the event loop would before the next opening.
+inline void closeForm(Form* f)
+{
+    f->Unload();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// One column of a grid's data rows.
+inline QStringList gridColumn(const FlexGrid* grid, int col)
+{
+    QStringList out;
+    for (int r = grid->FixedRows(); r < grid->Rows(); ++r)
+        out << grid->TextMatrix(r, col);
+    return out;
+}
+
+class ProjectSettingsTest : public DbTest {
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        loadDemo();
+    }
+};

@@ -1,0 +1,37 @@
+#include "widgets/grid_cells.h"
+#include "platform/flexgrid.h"
+#include <QHBoxLayout>
+#include <QPushButton>
+
+QPushButton* cellButton()
+{
+    auto* b = new QPushButton("…");
+    b->setFocusPolicy(Qt::NoFocus);
+    b->hide();
+    return b;
+}
+
+void placeCellButton(FlexGrid* grid, QPushButton* button, int row, int col)
+{
+    const QRect cell = grid->cellRect(row, col);
+    const int side = qMin(cell.height(), grid->twipsToPixels(255) + 6);
+    button->setParent(grid->viewport());
+    button->setGeometry(cell.right() + 1 - side, cell.top(), side, cell.height());
+    button->show();
+    button->raise();
+}
+
+int dataRow(const FlexGrid* grid)
+{
+    const int r = grid->Row();
+    return grid->Rows() > 1 && r >= 1 ? r : -1;
+}
+
+QHBoxLayout* buttonRow(std::initializer_list<QPushButton*> buttons)
+{
+    auto* row = new QHBoxLayout;
+    row->addStretch();
+    for (QPushButton* b : buttons)
+        row->addWidget(b);
+    return row;
+}

@@ -1,0 +1,17 @@
+#pragma once
+// Small controls of windows that edit a grid in place: the "…" button laid at a cell's right
+// end, the current data row, a right-aligned row of buttons.
+#include <initializer_list>
+
+class FlexGrid;
+class QHBoxLayout;
+class QPushButton;
+
+// The hidden "…" button laid over a cell; it never takes the focus from the cell's editor.
+QPushButton* cellButton();
+// A small button laid at the right end of a grid cell, in front.
+void placeCellButton(FlexGrid* grid, QPushButton* button, int row, int col);
+// The current data row of a grid with one fixed row, -1 when there is none.
+int dataRow(const FlexGrid* grid);
+// The buttons of a window, right-aligned in one row.
+QHBoxLayout* buttonRow(std::initializer_list<QPushButton*> buttons);
