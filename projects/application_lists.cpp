@@ -22,7 +22,8 @@ ProjectListPanel::ProjectListPanel(const QString& title, QList<ListColumn> colum
     for (int c = 0; c < m_columns.size(); ++c) {
         const ListColumn& col = m_columns[c];
         grid->setTextMatrix(0, c, col.header.trimmed());
-        grid->setColWidth(c, grid->textWidthTwips(col.header) + 120);
+        // The header's blanks set the width; the designed font's blank was as wide as a digit.
+        grid->setColWidth(c, grid->textWidthTwips(QString(col.header).replace(' ', '0')) + 120);
         grid->setColAlignment(c, col.align);
     }
     grid->setColWidth(int(m_columns.size()), 0);
