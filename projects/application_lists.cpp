@@ -22,7 +22,8 @@ ProjectListPanel::ProjectListPanel(const QString& title, QList<ListColumn> colum
     for (int c = 0; c < m_columns.size(); ++c) {
         const ListColumn& col = m_columns[c];
         grid->setTextMatrix(0, c, col.header.trimmed());
-        grid->setColWidth(c, grid->textWidthTwips(col.header) + 120);
+        // The header's blanks set the width; the designed font's blank was as wide as a digit.
+        grid->setColWidth(c, grid->textWidthTwips(QString(col.header).replace(' ', '0')) + 120);
         grid->setColAlignment(c, col.align);
     }
     grid->setColWidth(int(m_columns.size()), 0);
@@ -44,16 +45,17 @@ void ProjectListPanel::draw(const QList<Project>& projects)
     grid->setRedraw(false);
     grid->setRows(m_count + 1);
     QList<QString> cells(cols);
+    const QList<ListColumn>& columns = m_columns;
     for (int i = 0; i < m_count; ++i) {
         const Project& p = projects[i];
         const int r = i + 1;
         cells[0] = QString::number(r);
-        for (int c = 1; c < m_columns.size(); ++c)
-            cells[c] = m_columns[c].text ? m_columns[c].text(p) : m_columns[c].command;
+        for (int c = 1; c < columns.size(); ++c)
+            cells[c] = columns[c].text ? columns[c].text(p) : columns[c].command;
         cells[cols - 1] = QString::number(p.id);
         grid->setRowTexts(r, cells.constData(), cols);
-        for (int c = 1; c < m_columns.size(); ++c)
-            if (!m_columns[c].command.isEmpty())
+        for (int c = 1; c < columns.size(); ++c)
+            if (!columns[c].command.isEmpty())
                 grid->setCellForeColor(r, c, blue);
         if (m_shaded && r % 2 == 0)
             for (int c = 1; c <= 7; ++c)

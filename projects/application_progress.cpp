@@ -46,7 +46,7 @@ ProgressPanel::ProgressPanel(QWidget* parent) : QFrame(parent)
     const int align[5] = {4, 1, 1, 4, 1};
     for (int c = 0; c < 5; ++c) {
         grid->setTextMatrix(0, c, headers[c].trimmed());
-        grid->setColWidth(c, grid->textWidthTwips(headers[c]) + 120);
+        grid->setColWidth(c, grid->textWidthTwips(QString(headers[c]).replace(' ', '0')) + 120);
         grid->setColAlignment(c, align[c]);
     }
     backButton = new QPushButton(QStringLiteral("返回"), this);

@@ -92,7 +92,8 @@ ApplicationSheet::ApplicationSheet(QWidget* parent) : QFrame(parent)
     addFileButton = new QPushButton(QStringLiteral("添加"), this);
     removeFileButton = new QPushButton(QStringLiteral("删除"), this);
     for (QPushButton* b : {addFileButton, removeFileButton})
-        b->setStyleSheet(QStringLiteral("QPushButton { background: rgb(192,192,192); color: blue; border: none; padding: 2px 8px; }"));
+        b->setStyleSheet(QStringLiteral("QPushButton { background: rgb(192,192,192); color: blue; border: none; padding: 2px 8px; }"
+                                     "QPushButton:disabled { color: rgb(128,128,128); }"));
     saveButton = sheetButton(QStringLiteral("确定"), QStringLiteral("rgb(255,128,0)"), this);
     submitButton = sheetButton(QStringLiteral("提交"), QStringLiteral("rgb(255,128,0)"), this);
     voidButton = sheetButton(QStringLiteral("作废"), QStringLiteral("rgb(192,0,0)"), this);

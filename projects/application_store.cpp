@@ -1,5 +1,5 @@
 #include "projects/application_store.h"
-#include "widgets/date_time_text.h"
+#include <cstdio>
 
 namespace application {
 
@@ -18,16 +18,30 @@ QVariant dateValue(const QString& text)
     return d.isValid() ? QVariant(QDateTime(d, QTime(0, 0))) : QVariant(QMetaType(QMetaType::QDateTime));
 }
 
+// The short date, and the time when it is not midnight; written directly, since a hundred
+// thousand rows must not each look up the time zone.
+QString shortDateText(const QDate& d, const QTime& t)
+{
+    if (!d.isValid())
+        return QString();
+    char buf[40];
+    int n = std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", d.year(), d.month(), d.day());
+    if (t.isValid() && t != QTime(0, 0))
+        n += std::snprintf(buf + n, sizeof buf - n, " %d:%02d:%02d", t.hour(), t.minute(), t.second());
+    return QString::fromLatin1(buf, n);
+}
+
 // A stored date as the lists show it; empty for Null.
 QString dateText(const RowCursor& r, int col)
 {
     QDate d;
     QTime t;
     if (r.storedDateTime(col, d, t))
-        return widgets::defaultDateTimeText(QDateTime(d, t));
+        return shortDateText(d, t);
     if (r.isNull(col))
         return QString();
-    return widgets::defaultDateTimeText(toDateTime(r.value(col)));
+    const QDateTime v = toDateTime(r.value(col));
+    return shortDateText(v.date(), v.time());
 }
 
 QString moneyText(const RowCursor& r, int col)
@@ -40,9 +54,10 @@ const QString kProjectColumns = QStringLiteral(
     "P.业委会要求, P.提交审批日期, P.结算金额, P.进度, P.审批日期, P.审批通过, P.备注, P.结算日期, P.急修项目, "
     "P.申报人, P.开工日期, P.申报日期, P.确认单生成日期, P.确认日期, P.开工单生成日期, YS.预算");
 
-// Reads the rows of a SELECT of kProjectColumns; `keep` gets each project with its state.
-template <class Keep>
-void readProjects(RowCursor r, Keep keep)
+// Reads the rows of a SELECT of kProjectColumns; `place(state)` gives the record each row of
+// that state is read into (built in place: a hundred thousand projects are not copied).
+template <class Place>
+void readProjects(RowCursor r, Place place)
 {
     const int id = r.column(u"ID"), number = r.column(u"立项编号"), name = r.column(u"工程名称"),
               address = r.column(u"工程地址"), category = r.column(u"工程类别"), office = r.column(u"对应管理处"),
@@ -54,17 +69,19 @@ void readProjects(RowCursor r, Keep keep)
               sheet = r.column(u"确认单生成日期"), confirmed = r.column(u"确认日期"), notice = r.column(u"开工单生成日期"),
               budget = r.column(u"预算");
     while (r.next()) {
-        Project p;
+        State state;
         if (r.isNull(submitted))
-            p.state = State::New;
+            state = State::New;
         else if (r.isNull(approved))
-            p.state = State::InApproval;
+            state = State::InApproval;
         else if (r.isNull(passed))
             continue;   // an approval that ended without an outcome
         else if (r.toLongLong(passed) == 0)
-            p.state = State::Rejected;
+            state = State::Rejected;
         else
-            p.state = r.isNull(settled) ? State::Underway : State::Completed;
+            state = r.isNull(settled) ? State::Underway : State::Completed;
+        Project& p = place(state);
+        p.state = state;
         p.id = r.toLongLong(id);
         p.number = r.text(number);
         p.name = r.text(name);
@@ -93,7 +110,6 @@ void readProjects(RowCursor r, Keep keep)
             p.progress = r.text(progress);
         if (p.state == State::Completed)
             p.settled = moneyText(r, settledSum);
-        keep(std::move(p));
     }
 }
 
@@ -143,11 +159,16 @@ QList<Office> offices(Connection& c, const Identity& id)
     return out;
 }
 
+QString projectListSql()
+{
+    return projectSelect(QStringLiteral("P.对应管理处 = ? AND P.作废日期 IS NULL"));
+}
+
 ProjectLists projects(Connection& c, const QString& office)
 {
     ProjectLists lists;
-    readProjects(c.rows(projectSelect(QStringLiteral("P.对应管理处 = ? AND P.作废日期 IS NULL")), {office}),
-                 [&](Project&& p) { lists[int(p.state)].append(std::move(p)); });
+    readProjects(c.rows(projectListSql(), {office}),
+                 [&](State s) -> Project& { return lists[int(s)].emplaceBack(); });
     return lists;
 }
 
@@ -155,7 +176,7 @@ std::optional<Project> newApplication(Connection& c, const QString& number)
 {
     std::optional<Project> found;
     readProjects(c.rows(projectSelect(QStringLiteral("P.立项编号 = ? AND P.提交审批日期 IS NULL AND P.作废日期 IS NULL")), {number}),
-                 [&](Project&& p) { found = std::move(p); });
+                 [&](State) -> Project& { return found.emplace(); });
     return found;
 }
 

@@ -37,10 +37,15 @@ struct Project {
     QString intro, remark, address, period, funderAsk, applied, applicant, urgent;
     QString confirmSheet, confirmed, startNotice, progress;
 };
+}
+Q_DECLARE_TYPEINFO(application::Project, Q_RELOCATABLE_TYPE);
+namespace application {
 using ProjectLists = std::array<QList<Project>, kStateCount>;
 // The live projects of an office (voided ones left out), each in the list of its state, in the
 // order they were stored. A project whose approval ended without an outcome is in none.
 ProjectLists projects(Connection& c, const QString& office);
+// The statement projects() runs, with the office as its one value.
+QString projectListSql();
 // One new application as stored, nullopt when it is no longer a new one.
 std::optional<Project> newApplication(Connection& c, const QString& number);
 

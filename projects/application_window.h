@@ -37,6 +37,8 @@ public:
     application::ProgressPanel* progressPanel = nullptr;
 
     void Form_Load() override;
+    // Reads the chosen office's projects again into the five lists and their counts.
+    void loadProjects();
 
 protected:
     void resizeEvent(QResizeEvent* e) override;
@@ -44,7 +46,6 @@ protected:
 
 private:
     void chooseOffice(int index);
-    void loadProjects();
     void showList(application::State s);
     void updateActions();
     void listCommand(application::State s, const QString& command, int index);

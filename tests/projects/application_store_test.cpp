@@ -75,3 +75,23 @@ TEST_F(ApplicationStoreTest, ANumberTakenByOtherMeansIsSkipped)
     EXPECT_EQ(made.number, "GG-01(2026)-00000006");
     EXPECT_EQ(made.serial, 6);
 }
+
+TEST_F(ApplicationStoreTest, CommercialBuildingsAndUnitsAreThoseValidToday)
+{
+    // Today is 2026-12-13: what ends today is gone, what starts today is there.
+    exec("INSERT INTO 楼表 (L_ID, 管理处, 楼编号, 地址1, 字1, 地址2, 字2) VALUES (1, '03', '2', '环球中心', NULL, 'B', '座');\n"
+         "INSERT INTO 楼表 (L_ID, 管理处, 楼编号, 地址1, 字1, 开始日期) VALUES (2, '03', '1', '环球中心A座', '', '2026-12-13 00:00:00');\n"
+         "INSERT INTO 楼表 (L_ID, 管理处, 楼编号, 地址1, 终止日期) VALUES (3, '03', '3', '旧楼', '2026-12-13 00:00:00');\n"
+         "INSERT INTO 楼表 (L_ID, 管理处, 楼编号, 地址1) VALUES (4, '01', '1', '别处');\n"
+         "INSERT INTO 室表 (S_ID, L_ID, 室, 字, 层次) VALUES (11, 1, '1201', '室', '12');\n"
+         "INSERT INTO 室表 (S_ID, L_ID, 室, 层次, 结束日期) VALUES (12, 1, '1202', '12', '2026-12-13 00:00:00');\n"
+         "INSERT INTO 室表 (S_ID, L_ID, 室, 层次, 开始日期) VALUES (13, 1, '301', '3', '2026-12-13 00:00:00');\n"
+         "INSERT INTO 室表 (S_ID, L_ID, 室, 层次, 开始日期) VALUES (14, 1, '302', '3', '2026-12-14 00:00:00');\n");
+    QStringList shown;
+    for (const AddressRow& r : addressRows(gConn, "03", true, QDate(2026, 12, 13)))
+        shown << r.buildingText + "|" + r.roomKey + "|" + r.roomText;
+    // By 楼编号, then floor, then room; a unit shows its 室 alone; a building without units stays.
+    EXPECT_EQ(shown, QStringList({"环球中心A座||", "环球中心B座|13|301", "环球中心B座|11|1201"}));
+    // The same office read as residential lists every building and room.
+    EXPECT_EQ(addressRows(gConn, "03", false, QDate(2026, 12, 13)).size(), 6);
+}
