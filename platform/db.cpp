@@ -18,6 +18,10 @@
 #include <string_view>
 #include <unordered_map>
 #include <sqlite3.h>
+#include <charconv>
+#ifdef VELTRANE_HAVE_LIBPQ
+#include <libpq-fe.h>
+#endif
 
 Connection gConn;
 
@@ -451,6 +455,17 @@ QDateTime RecordSet::dateTime(int row, const QString& col) const { return toDate
 // ---- connection ------------------------------------------------------------
 
 namespace {
+#ifdef VELTRANE_HAVE_LIBPQ
+PGconn* pgHandle(const QSqlDatabase& db)
+{
+    const QVariant v = db.driver() ? db.driver()->handle() : QVariant();
+    // The driver registers no name for it: the type is known by the library's struct name.
+    if (!v.isValid() || (qstrcmp(v.typeName(), "pg_conn*") != 0 && qstrcmp(v.typeName(), "PGconn*") != 0))
+        return nullptr;
+    return *static_cast<PGconn* const*>(v.constData());
+}
+#endif
+
 sqlite3* sqliteHandle(const QSqlDatabase& db)
 {
     const QVariant v = db.driver() ? db.driver()->handle() : QVariant();
@@ -480,13 +495,44 @@ struct Connection::StatementCache {
     };
     std::unordered_map<QString, Native> native;
 
+#ifdef VELTRANE_HAVE_LIBPQ
+    // PostgreSQL: the driver's connection, and statements prepared on it by name.
+    PGconn* pg = nullptr;
+    struct Prepared {
+        QByteArray name;
+        qsizetype marks = 0;   // values the statement takes
+        quint64 used = 0;
+    };
+    std::unordered_map<QString, Prepared> prepared;
+    quint64 names = 0;
+#endif
+
     ~StatementCache() { clearNative(); }
     void clearNative()
     {
         for (auto& [sql, e] : native)
             sqlite3_finalize(e.stmt);
         native.clear();
+#ifdef VELTRANE_HAVE_LIBPQ
+        // The server drops them with the connection.
+        prepared.clear();
+#endif
     }
+#ifdef VELTRANE_HAVE_LIBPQ
+    // Frees a statement on the server (a failed transaction refuses: it then goes with the connection).
+    void deallocate(const QByteArray& name)
+    {
+        if (pg && PQstatus(pg) == CONNECTION_OK)
+            PQclear(PQexec(pg, ("DEALLOCATE " + name).constData()));
+    }
+    // A changed table may no longer match what was prepared.
+    void dropPrepared()
+    {
+        for (auto& [sql, e] : prepared)
+            deallocate(e.name);
+        prepared.clear();
+    }
+#endif
     // Makes room for one more, dropping the least recently used.
     template <class Map> static void makeRoom(Map& map)
     {
@@ -637,14 +683,25 @@ bool Connection::open(const ConnectionSettings& s, QString* error)
             m_statements = std::make_unique<StatementCache>();
         m_statements->sqlite = sqliteHandle(db);
     }
+#ifdef VELTRANE_HAVE_LIBPQ
+    if (s.driver == DbDriver::Postgres) {
+        if (!m_statements)
+            m_statements = std::make_unique<StatementCache>();
+        m_statements->pg = pgHandle(db);
+    }
+#endif
     return true;
 }
 
 void Connection::close()
 {
     dropStatements();
-    if (m_statements)
+    if (m_statements) {
         m_statements->sqlite = nullptr;
+#ifdef VELTRANE_HAVE_LIBPQ
+        m_statements->pg = nullptr;
+#endif
+    }
     if (QSqlDatabase::contains(m_name)) {
         {
             QSqlDatabase db = QSqlDatabase::database(m_name, false);
@@ -752,7 +809,13 @@ void Connection::ensureOpen() const
 
 int Connection::cachedStatements() const
 {
-    return m_statements ? int(m_statements->bySql.size() + m_statements->native.size()) : 0;
+    if (!m_statements)
+        return 0;
+    int n = int(m_statements->bySql.size() + m_statements->native.size());
+#ifdef VELTRANE_HAVE_LIBPQ
+    n += int(m_statements->prepared.size());
+#endif
+    return n;
 }
 
 void Connection::dropStatements() const
@@ -772,8 +835,12 @@ QSqlQuery& Connection::runOnce(const QString& sql, const QVariantList& params) c
     StatementCache& cache = *m_statements;
     if (params.isEmpty()) {
         // A changed table may no longer match statements prepared before.
-        if (changesSchema(sql))
+        if (changesSchema(sql)) {
             cache.bySql.clear();
+#ifdef VELTRANE_HAVE_LIBPQ
+            cache.dropPrepared();
+#endif
+        }
         if (!cache.direct)
             cache.direct.emplace(database());
         QSqlQuery& q = *cache.direct;
@@ -978,11 +1045,60 @@ RecordSet Connection::query(const QString& sql, const QVariantList& params) cons
 
 // ---- reading rows one at a time --------------------------------------------
 
+namespace {
+// A short text equal to one of the last few in its column shares that one's string: lists
+// repeat departments, names, sources and staff row after row or in turns, and a shared
+// string costs neither decoding nor memory.
+// A column whose texts keep differing (numbers, addresses) stops comparing.
+struct RecentTexts {
+    static constexpr int kKept = 8;
+    struct Seen {
+        std::string bytes;
+        QString text;
+    };
+    Seen seen[kKept];
+    int count = 0, next = 0;   // entries held; the one replaced next
+    int hits = 0, misses = 0;
+    bool worth() const { return misses < 64 + 4 * hits; }
+    const QString* find(std::string_view bytes)
+    {
+        for (int i = 0; i < count; ++i)
+            if (seen[i].bytes == bytes) {
+                ++hits;
+                return &seen[i].text;
+            }
+        ++misses;
+        return nullptr;
+    }
+    const QString& keep(std::string_view bytes, QString text)
+    {
+        Seen& s = seen[next];
+        next = (next + 1) % kKept;
+        count = qMax(count, next == 0 ? kKept : next);
+        s.bytes.assign(bytes);
+        s.text = std::move(text);
+        return s.text;
+    }
+    static constexpr int kShared = 64;
+    // The text of UTF-8 bytes, shared with an equal recent one where that is worth it.
+    QString decode(const char* bytes, int size)
+    {
+        if (size > kShared || !worth())
+            return QString::fromUtf8(bytes, size);
+        const std::string_view view(bytes, size_t(size));
+        if (const QString* t = find(view))
+            return *t;
+        return keep(view, QString::fromUtf8(bytes, size));
+    }
+};
+}
+
 struct RowCursor::Source {
     RecordSet names;   // the columns, for look-ups by name
     // The embedded database's source, read cell by cell in lists of thousands: its reads are
     // called directly, not through the virtual table.
     const Connection::SqliteSource* sqlite = nullptr;
+    const Connection::PgSource* pg = nullptr;
     virtual ~Source() = default;
     virtual bool next() = 0;
     virtual bool isNull(int c) const = 0;
@@ -999,42 +1115,8 @@ struct Connection::SqliteSource : RowCursor::Source {
     const Connection& conn;
     QString sql;
     SqliteRun run;
-    // A short text equal to one of the last few in its column shares that one's string: lists
-    // repeat departments, names, sources and staff row after row or in turns, and a shared
-    // string costs neither decoding nor memory.
-    // A column whose texts keep differing (numbers, addresses) stops comparing.
-    struct Recent {
-        static constexpr int kKept = 8;
-        struct Seen {
-            std::string bytes;
-            QString text;
-        };
-        Seen seen[kKept];
-        int count = 0, next = 0;   // entries held; the one replaced next
-        int hits = 0, misses = 0;
-        bool worth() const { return misses < 64 + 4 * hits; }
-        const QString* find(std::string_view bytes)
-        {
-            for (int i = 0; i < count; ++i)
-                if (seen[i].bytes == bytes) {
-                    ++hits;
-                    return &seen[i].text;
-                }
-            ++misses;
-            return nullptr;
-        }
-        const QString& keep(std::string_view bytes, QString text)
-        {
-            Seen& s = seen[next];
-            next = (next + 1) % kKept;
-            count = qMax(count, next == 0 ? kKept : next);
-            s.bytes.assign(bytes);
-            s.text = std::move(text);
-            return s.text;
-        }
-    };
+    using Recent = RecentTexts;
     mutable std::vector<Recent> recent;
-    static constexpr int kShared = 64;
 
     SqliteSource(const Connection& c, const QString& s, const QVariantList& params) : conn(c), sql(s)
     {
@@ -1088,14 +1170,7 @@ struct Connection::SqliteSource : RowCursor::Source {
             return variantText(sqliteValue(run.st, c));
         }
         const char* bytes = reinterpret_cast<const char*>(sqlite3_value_text(v));
-        const int size = sqlite3_value_bytes(v);
-        Recent& r = recent[size_t(c)];
-        if (size > kShared || !r.worth())
-            return QString::fromUtf8(bytes, size);
-        const std::string_view view(bytes, size_t(size));
-        if (const QString* t = r.find(view))
-            return *t;
-        return r.keep(view, QString::fromUtf8(bytes, size));
+        return recent[size_t(c)].decode(bytes, sqlite3_value_bytes(v));
     }
     qint64 toLongLong(int c) const override
     {
@@ -1154,6 +1229,308 @@ struct Connection::QuerySource : RowCursor::Source {
     }
 };
 
+#ifdef VELTRANE_HAVE_LIBPQ
+// ---- PostgreSQL without the driver's conversions ---------------------------
+// Rows come as the server's text; each value is converted only when read, into what the driver
+// would hand out for its type (same types, same Nulls), and times are read from their text.
+
+namespace {
+// The server's type numbers (pg_type) the driver tells apart.
+enum : Oid {
+    kBool = 16, kBytea = 17, kInt8 = 20, kInt2 = 21, kRegproc = 24, kInt4 = 23, kOid = 26, kXid = 28, kCid = 29,
+    kFloat4 = 700, kFloat8 = 701, kAbstime = 702, kReltime = 703, kDate = 1082, kTime = 1083, kTimestamp = 1114,
+    kTimestampTz = 1184, kTimeTz = 1266, kNumeric = 1700,
+};
+
+QMetaType::Type pgType(Oid t)
+{
+    switch (t) {
+    case kBool: return QMetaType::Bool;
+    case kInt8: return QMetaType::LongLong;
+    case kInt2: case kInt4: case kOid: case kRegproc: case kXid: case kCid: return QMetaType::Int;
+    case kNumeric: case kFloat4: case kFloat8: return QMetaType::Double;
+    case kAbstime: case kReltime: case kDate: return QMetaType::QDate;
+    case kTime: case kTimeTz: return QMetaType::QTime;
+    case kTimestamp: case kTimestampTz: return QMetaType::QDateTime;
+    case kBytea: return QMetaType::QByteArray;
+    default: return QMetaType::QString;
+    }
+}
+
+bool readNumber(const char* s, int n, qint64& v)
+{
+    const auto r = std::from_chars(s, s + n, v);
+    return r.ec == std::errc() && r.ptr == s + n;
+}
+
+// "?" marks as "$1", "$2", ... outside quoted names and texts; `marks` counts them.
+QByteArray numberedMarks(const QString& sql, qsizetype& marks)
+{
+    QString out;
+    out.reserve(sql.size() + 16);
+    QChar quote;
+    marks = 0;
+    for (QChar ch : sql) {
+        if (!quote.isNull()) {
+            if (ch == quote)
+                quote = QChar();
+        } else if (ch == u'\'' || ch == u'"') {
+            quote = ch;
+        } else if (ch == u'?') {
+            out += QStringLiteral("$") + QString::number(++marks);
+            continue;
+        }
+        out += ch;
+    }
+    return out.toUtf8();
+}
+}
+
+// The values of one run as the server's text (byte strings as bytes); Null as no value.
+struct Connection::PgValues {
+    std::vector<QByteArray> bytes;
+    std::vector<const char*> values;
+    std::vector<int> lengths, formats;
+    // A text holding NUL, which the server refuses (sent as text it would end there unnoticed).
+    bool nul = false;
+    PgValues(const QVariantList& params, const Dialect& d)
+    {
+        const size_t n = size_t(params.size());
+        bytes.resize(n);
+        values.resize(n);
+        lengths.resize(n);
+        formats.resize(n);
+        for (size_t i = 0; i < n; ++i) {
+            const QVariant v = d.bind(params[qsizetype(i)]);
+            if (boundAsNull(v))
+                continue;
+            QByteArray& b = bytes[i];
+            switch (v.typeId()) {
+            case QMetaType::QByteArray:
+                b = v.toByteArray();
+                formats[i] = 1;
+                break;
+            case QMetaType::Bool: b = v.toBool() ? "1" : "0"; break;
+            case QMetaType::Int: case QMetaType::Short: case QMetaType::UShort: case QMetaType::UInt:
+            case QMetaType::Long: case QMetaType::LongLong: b = QByteArray::number(v.toLongLong()); break;
+            case QMetaType::ULong: case QMetaType::ULongLong: b = QByteArray::number(v.toULongLong()); break;
+            case QMetaType::Double: case QMetaType::Float:
+                b = QString::number(v.toDouble(), 'g', QLocale::FloatingPointShortest).toLatin1();
+                break;
+            case QMetaType::QDate: b = v.toDate().toString(Qt::ISODate).toLatin1(); break;
+            case QMetaType::QTime: b = v.toTime().toString(QStringLiteral("hh:mm:ss.zzz")).toLatin1(); break;
+            default: b = v.toString().toUtf8(); break;
+            }
+            values[i] = b.constData();
+            lengths[i] = int(b.size());
+            nul = nul || (formats[i] == 0 && b.contains('\0'));
+        }
+    }
+};
+
+struct Connection::PgSource : RowCursor::Source {
+    PGresult* result;
+    int row = -1;
+    const int rowCount;
+    std::vector<Oid> types;
+    mutable std::vector<RecentTexts> recent;
+
+    explicit PgSource(PGresult* r) : result(r), rowCount(PQntuples(r))
+    {
+        pg = this;
+        const int n = PQnfields(r);
+        names.columns.reserve(n);
+        types.resize(size_t(n));
+        for (int i = 0; i < n; ++i) {
+            names.columns << QString::fromUtf8(PQfname(r, i));
+            types[size_t(i)] = PQftype(r, i);
+        }
+        recent.resize(size_t(n));
+    }
+    ~PgSource() override { PQclear(result); }
+    bool next() override
+    {
+        if (row + 1 >= rowCount) {
+            row = rowCount;
+            return false;
+        }
+        ++row;
+        return true;
+    }
+    const char* bytes(int c) const { return PQgetvalue(result, row, c); }
+    int size(int c) const { return PQgetlength(result, row, c); }
+    bool isNull(int c) const override { return !has(c) || PQgetisnull(result, row, c); }
+    QMetaType::Type type(int c) const { return pgType(types[size_t(c)]); }
+    QString text(int c) const override
+    {
+        if (isNull(c))
+            return {};
+        switch (type(c)) {
+        case QMetaType::QString: return recent[size_t(c)].decode(bytes(c), size(c));
+        case QMetaType::Int: case QMetaType::LongLong: return QString::fromLatin1(bytes(c), size(c));
+        default: return variantText(value(c));
+        }
+    }
+    qint64 toLongLong(int c) const override
+    {
+        if (isNull(c))
+            return 0;
+        qint64 v = 0;
+        const QMetaType::Type t = type(c);
+        if ((t == QMetaType::Int || t == QMetaType::LongLong) && readNumber(bytes(c), size(c), v))
+            return v;
+        return value(c).toLongLong();
+    }
+    double toDouble(int c) const override
+    {
+        if (isNull(c))
+            return 0;
+        if (type(c) == QMetaType::Double) {
+            double v = 0;
+            const char* s = bytes(c);
+            const auto r = std::from_chars(s, s + size(c), v);
+            if (r.ec == std::errc() && r.ptr == s + size(c))
+                return v;
+        }
+        return value(c).toDouble();
+    }
+    QVariant value(int c) const override
+    {
+        if (!has(c))
+            return QVariant(QMetaType::fromType<QString>());
+        const QMetaType::Type t = type(c);
+        if (PQgetisnull(result, row, c))
+            return QVariant(QMetaType(t));
+        const char* s = bytes(c);
+        const int n = size(c);
+        switch (t) {
+        case QMetaType::Bool: return QVariant(s[0] == 't');
+        case QMetaType::LongLong: {
+            const QByteArray b = QByteArray::fromRawData(s, n);
+            return s[0] == '-' ? QVariant(b.toLongLong()) : QVariant(b.toULongLong());
+        }
+        case QMetaType::Int: return QVariant(QByteArray::fromRawData(s, n).toInt());
+        case QMetaType::Double: {
+            double v = 0;
+            const auto r = std::from_chars(s, s + n, v);
+            if (r.ec == std::errc() && r.ptr == s + n)
+                return QVariant(v);
+            if (qstricmp(s, "NaN") == 0)
+                return QVariant(qQNaN());
+            if (qstricmp(s, "Infinity") == 0)
+                return QVariant(qInf());
+            if (qstricmp(s, "-Infinity") == 0)
+                return QVariant(-qInf());
+            return QVariant();
+        }
+        case QMetaType::QDate: return QVariant(QDate::fromString(QString::fromLatin1(s, n), Qt::ISODate));
+        case QMetaType::QTime: return QVariant(QTime::fromString(QString::fromLatin1(s, n), Qt::ISODate));
+        case QMetaType::QDateTime: {
+            QDate date;
+            QTime time;
+            if (readDateTimeText(s, n, date, time))
+                return QVariant(QDateTime(date, time));
+            QString t = QString::fromLatin1(s, n);
+            if (t.size() < 10)
+                return QVariant(QDateTime());
+            // A zone written "+08" as the date parser wants it: "+08:00".
+            const QChar sign = t.size() > 3 ? t[t.size() - 3] : QChar();
+            if (sign == u'-' || sign == u'+')
+                t += QStringLiteral(":00");
+            return QVariant(QDateTime::fromString(t, Qt::ISODate).toLocalTime());
+        }
+        case QMetaType::QByteArray: {
+            size_t length = 0;
+            unsigned char* data = PQunescapeBytea(reinterpret_cast<const unsigned char*>(s), &length);
+            QByteArray b(reinterpret_cast<const char*>(data), qsizetype(length));
+            PQfreemem(data);
+            return QVariant(b);
+        }
+        default: return QVariant(recent[size_t(c)].decode(s, n));
+        }
+    }
+    bool storedDateTime(int c, QDate& date, QTime& time) const override
+    {
+        if (isNull(c))
+            return false;
+        const QMetaType::Type t = type(c);
+        if (t != QMetaType::QString && t != QMetaType::QDateTime && t != QMetaType::QDate)
+            return false;
+        return readDateTimeText(bytes(c), size(c), date, time);
+    }
+};
+
+void Connection::failPg(PGresult* result, const QString& sql) const
+{
+    PGconn* pg = m_statements->pg;
+    const char* message = result ? PQresultErrorMessage(result) : "";
+    QString text = QString::fromUtf8(*message ? message : PQerrorMessage(pg));
+    QString code = result ? QString::fromLatin1(PQresultErrorField(result, PG_DIAG_SQLSTATE)) : QString();
+    PQclear(result);
+    if (code.isEmpty() && PQstatus(pg) == CONNECTION_BAD)
+        code = QStringLiteral("08006");
+    fail(text, code, sql);
+}
+
+PGresult* Connection::runPg(const QString& sql, const QVariantList& params) const
+{
+    StatementCache& cache = *m_statements;
+    PGresult* result = nullptr;
+    if (params.isEmpty()) {
+        // Statements without values run as they are (several of them, or ones that cannot be prepared).
+        if (changesSchema(sql)) {
+            cache.bySql.clear();
+            cache.dropPrepared();
+        }
+        result = PQexec(cache.pg, sql.toUtf8().constData());
+    } else {
+        auto it = cache.prepared.find(sql);
+        if (it == cache.prepared.end()) {
+            if (int(cache.prepared.size()) >= StatementCache::kCapacity) {
+                auto oldest = cache.prepared.begin();
+                for (auto e = cache.prepared.begin(); e != cache.prepared.end(); ++e)
+                    if (e->second.used < oldest->second.used)
+                        oldest = e;
+                cache.deallocate(oldest->second.name);
+                cache.prepared.erase(oldest);
+            }
+            StatementCache::Prepared p;
+            p.name = "veltrane_" + QByteArray::number(++cache.names);
+            const QByteArray text = numberedMarks(sql, p.marks);
+            PGresult* made = PQprepare(cache.pg, p.name.constData(), text.constData(), 0, nullptr);
+            if (PQresultStatus(made) != PGRES_COMMAND_OK)
+                failPg(made, sql);
+            PQclear(made);
+            it = cache.prepared.emplace(sql, std::move(p)).first;
+        }
+        it->second.used = ++cache.clock;
+        if (it->second.marks != params.size())
+            fail(QStringLiteral("Parameter count mismatch"), QString(), sql);
+        const PgValues v(params, dialect());
+        if (v.nul)
+            fail(QStringLiteral("invalid byte sequence for encoding \"UTF8\": 0x00"), QStringLiteral("22021"), sql);
+        result = PQexecPrepared(cache.pg, it->second.name.constData(), int(params.size()), v.values.data(),
+                                v.lengths.data(), v.formats.data(), 0);
+    }
+    const ExecStatusType status = PQresultStatus(result);
+    if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK)
+        failPg(result, sql);
+    return result;
+}
+
+RowCursor Connection::pgRows(const QString& sql, const QVariantList& params) const
+{
+    try {
+        return RowCursor(std::make_unique<PgSource>(runPg(sql, params)));
+    } catch (const DbError& e) {
+        // As run(): a read outside a transaction meets a lost connection once more on a new one.
+        if (e.kind() != DbErrorKind::LostConnection || !reopenLost() || !onlyReads(sql) || !m_statements->pg)
+            throw;
+        return RowCursor(std::make_unique<PgSource>(runPg(sql, params)));
+    }
+}
+#endif
+
 RowCursor::RowCursor(std::unique_ptr<Source> source) : d(std::move(source)) {}
 RowCursor::RowCursor(RowCursor&&) noexcept = default;
 RowCursor& RowCursor::operator=(RowCursor&&) noexcept = default;
@@ -1161,20 +1538,28 @@ RowCursor::~RowCursor() = default;
 const QStringList& RowCursor::columns() const { return d->names.columns; }
 int RowCursor::column(QStringView name) const { return d->names.column(name); }
 bool RowCursor::next() { return d->next(); }
-bool RowCursor::isNull(int c) const { return d->sqlite ? d->sqlite->SqliteSource::isNull(c) : d->isNull(c); }
-QString RowCursor::text(int c) const { return d->sqlite ? d->sqlite->SqliteSource::text(c) : d->text(c); }
-qint64 RowCursor::toLongLong(int c) const { return d->sqlite ? d->sqlite->SqliteSource::toLongLong(c) : d->toLongLong(c); }
-double RowCursor::toDouble(int c) const { return d->toDouble(c); }
-QVariant RowCursor::value(int c) const { return d->value(c); }
-bool RowCursor::storedDateTime(int c, QDate& date, QTime& time) const
-{
-    return d->sqlite ? d->sqlite->SqliteSource::storedDateTime(c, date, time) : d->storedDateTime(c, date, time);
-}
+#ifdef VELTRANE_HAVE_LIBPQ
+#define ROW_READ(call) (d->sqlite ? d->sqlite->SqliteSource::call : d->pg ? d->pg->PgSource::call : d->call)
+#else
+#define ROW_READ(call) (d->sqlite ? d->sqlite->SqliteSource::call : d->call)
+#endif
+bool RowCursor::isNull(int c) const { return ROW_READ(isNull(c)); }
+QString RowCursor::text(int c) const { return ROW_READ(text(c)); }
+qint64 RowCursor::toLongLong(int c) const { return ROW_READ(toLongLong(c)); }
+double RowCursor::toDouble(int c) const { return ROW_READ(toDouble(c)); }
+QVariant RowCursor::value(int c) const { return ROW_READ(value(c)); }
+bool RowCursor::storedDateTime(int c, QDate& date, QTime& time) const { return ROW_READ(storedDateTime(c, date, time)); }
+#undef ROW_READ
 
 RowCursor Connection::rows(const QString& sql, const QVariantList& params) const
 {
     if (m_statements && m_statements->sqlite)
         return RowCursor(std::make_unique<SqliteSource>(*this, sql, params));
+#ifdef VELTRANE_HAVE_LIBPQ
+    ensureOpen();
+    if (m_statements && m_statements->pg)
+        return pgRows(sql, params);
+#endif
     return RowCursor(std::make_unique<QuerySource>(run(sql, params)));
 }
 

@@ -251,6 +251,14 @@ private:
     friend class RowCursor;
     struct SqliteSource;
     struct QuerySource;
+    // PostgreSQL is read on the driver's own connection with the client library's calls: the
+    // driver's per-value conversions (a local time for every timestamp) cost several times
+    // the server's work on a list.
+    struct PgSource;
+    struct PgValues;
+    struct pg_result* runPg(const QString& sql, const QVariantList& params) const;
+    [[noreturn]] void failPg(struct pg_result* result, const QString& sql) const;
+    RowCursor pgRows(const QString& sql, const QVariantList& params) const;
     [[noreturn]] void failSqlite(const QString& sql) const;
     // The statement for `sql`, prepared once per connection; values bound and executed.
     class QSqlQuery& run(const QString& sql, const QVariantList& params) const;

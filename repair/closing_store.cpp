@@ -16,7 +16,8 @@ static QString cell(const RecordSet& rs, int row, const char* col, const char* p
     return rs.isNull(row, col) ? QString() : vb::FormatNumber(rs.toDouble(row, col), pattern);
 }
 
-QList<OrderRow> openOrders(Connection& c, const QString& dept)
+namespace {
+const OrderFields<OrderRow>& openOrderFields()
 {
     using C = OrderColumn;
     using R = OrderRow;
@@ -28,10 +29,20 @@ QList<OrderRow> openOrders(Connection& c, const QString& dept)
         {C::Closed, &R::closedOn}, {C::Visited, &R::visited}, {C::Office, &R::office},
         {C::Dispatcher, &R::dispatcher}, {C::Warranty, &R::warranty}, {C::Account, &R::account},
         {C::Owner, &R::owner}, {C::Customer, &R::customer}, {C::PlatformNumber, &R::platformNumber}};
-    return fields.rows(c.rows(fields.select()
-                                  + " WHERE 部门编号 = ? AND 派工日期 IS NOT NULL AND 是否销单 = 0 AND 撤消时间 IS NULL"
-                                    " ORDER BY 编号",
-                              {dept}));
+    return fields;
+}
+}
+
+QString openOrdersSql(const QString& dept, QVariantList& values)
+{
+    values = {dept};
+    return openOrderFields().select()
+        + " WHERE 部门编号 = ? AND 派工日期 IS NOT NULL AND 是否销单 = 0 AND 撤消时间 IS NULL ORDER BY 编号";
+}
+
+QList<OrderRow> openOrders(Connection& c, const QString& dept)
+{
+    return openOrderFields().rows(c, [&](QVariantList& values) { return openOrdersSql(dept, values); });
 }
 
 std::optional<Record> loadRecord(Connection& c, qint64 orderId)

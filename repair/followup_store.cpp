@@ -3,10 +3,11 @@
 
 namespace followup {
 
-QList<Order> unvisited(Connection& c, const QString& deptCode)
+namespace {
+using C = OrderColumn;
+using R = Order;
+const OrderFields<R>& unvisitedFields()
 {
-    using C = OrderColumn;
-    using R = Order;
     static const OrderFields<R> fields = {
         {C::Id, &R::id}, {C::Number, &R::number}, notNull(C::Remark, &R::followUp),
         {C::Requester, &R::requester}, {C::Address, &R::address}, {C::Phone, &R::phone},
@@ -16,11 +17,22 @@ QList<Order> unvisited(Connection& c, const QString& deptCode)
         {C::Signed, &R::signedOff}, {C::Evaluation, &R::appraisal}, {C::Advice, &R::advice},
         {C::Labour, &R::labour}, {C::Material, &R::material}, {C::Paid, &R::selfPaid}, {C::Invoice, &R::invoice},
         {C::FollowNumber, &R::followNumber}};
-    return fields.rows(c.rows(fields.select()
-                                  + " WHERE 部门编号 = ? AND 派工日期 IS NOT NULL AND 是否销单 = 1 AND 是否回访 = 0"
-                                    " AND (报修来源 <> ? OR 报修来源 IS NULL)"
-                                    " ORDER BY 编号",
-                              {deptCode, QStringLiteral("内部报销")}));
+    return fields;
+}
+}
+
+QString unvisitedSql(const QString& deptCode, QVariantList& values)
+{
+    values = {deptCode, QStringLiteral("内部报销")};
+    return unvisitedFields().select()
+        + " WHERE 部门编号 = ? AND 派工日期 IS NOT NULL AND 是否销单 = 1 AND 是否回访 = 0"
+          " AND (报修来源 <> ? OR 报修来源 IS NULL)"
+          " ORDER BY 编号";
+}
+
+QList<Order> unvisited(Connection& c, const QString& deptCode)
+{
+    return unvisitedFields().rows(c, [&](QVariantList& values) { return unvisitedSql(deptCode, values); });
 }
 
 QStringList visitors(Connection& c, const QString& deptCode)

@@ -32,6 +32,8 @@ struct Order {
 // Dispatched, closed, unvisited orders of the department by number. Internal requests are
 // listed too, and so is an order whose source is empty: it must be visitable.
 QList<Order> unvisited(Connection& c, const QString& deptCode);
+// The statement unvisited() runs, with its values.
+QString unvisitedSql(const QString& deptCode, QVariantList& values);
 
 // Names of the department's post holders by post code (a person holding two posts is named twice).
 QStringList visitors(Connection& c, const QString& deptCode);

@@ -81,6 +81,8 @@ public:
     DateTimePicker* visitTimePicker = nullptr;
 
     void Form_Load() override;
+    // Reads the orders waiting for their visit anew.
+    void loadOrders();
 
     enum Col {
         ColNo = 0, ColNumber = 1, ColFollowUp = 2, ColRequester = 3, ColAddress = 4, ColPhone = 5,
@@ -126,7 +128,6 @@ private:
     void buildVisitPanel();
     void bindOrderFields();
     void updateActions();
-    void loadOrders();
     void loadQuestionnaire();
     void showRow(int row);
     void orderClicked();

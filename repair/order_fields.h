@@ -137,6 +137,14 @@ public:
         read(std::move(r), out);
         return out;
     }
+    // The rows of the statement `sql(values)` builds over select(), with the values it sets.
+    template <class Sql>
+    QList<Row> rows(const Connection& c, Sql sql) const
+    {
+        QVariantList values;
+        const QString text = sql(values);
+        return rows(c.rows(text, values));
+    }
 
 private:
     std::vector<Field> m_fields;

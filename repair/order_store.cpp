@@ -156,12 +156,16 @@ int setPlatformNumber(Connection& c, const QString& number, const QString& platf
     return c.execute("UPDATE PG派工单 SET Solvik报修单编号 = ? WHERE 编号 = ?", {platformNumber, number});
 }
 
+QString awaitingConfirmationSql(const QString& deptCode, QVariantList& values)
+{
+    values = {deptCode};
+    return confirmFields().select()
+        + " WHERE 部门编号 = ? AND 派工日期 IS NOT NULL AND 是否销单 = 1 AND 是否回访 = 1 AND 确认时间 IS NULL ORDER BY 编号";
+}
+
 QList<ConfirmOrder> awaitingConfirmation(Connection& c, const QString& deptCode)
 {
-    return confirmFields().rows(c.rows(confirmFields().select()
-                                           + " WHERE 部门编号 = ? AND 派工日期 IS NOT NULL AND 是否销单 = 1 AND 是否回访 = 1"
-                                             " AND 确认时间 IS NULL ORDER BY 编号",
-                                       {deptCode}));
+    return confirmFields().rows(c, [&](QVariantList& values) { return awaitingConfirmationSql(deptCode, values); });
 }
 
 std::optional<ConfirmOrder> sheet(Connection& c, const QString& number)

@@ -110,6 +110,8 @@ namespace OrderStore {
 
 // The department's closed and visited orders not yet confirmed, by 编号.
 QList<ConfirmOrder> awaitingConfirmation(Connection& c, const QString& deptCode);
+// The statement awaitingConfirmation() runs, with its values.
+QString awaitingConfirmationSql(const QString& deptCode, QVariantList& values);
 // One order with its closing and follow-up columns; nullopt when no order has that number.
 std::optional<ConfirmOrder> sheet(Connection& c, const QString& number);
 // The follow-up answers of an order, in the order they were given.

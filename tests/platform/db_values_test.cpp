@@ -13,12 +13,10 @@ protected:
     }
 };
 
-// The program's own read of SQLite must hand out what the driver hands out: the same names,
-// types, nulls and values.
+// The program's own read of either database must hand out what the driver hands out: the same
+// names, types, nulls and values.
 TEST_F(DbValuesTest, ReadsAsTheDriverDoes)
 {
-    if (testingOnPostgres())
-        GTEST_SKIP() << "PostgreSQL is read through the driver itself";
     gConn.execute("INSERT INTO 取值表 (名称, 文本, 整数, 金额, 时间, 内容) VALUES (?, ?, ?, ?, ?, ?)",
                   {"甲", "", -7, 12.3, QDateTime(QDate(2026, 12, 1), QTime(8, 30)), QByteArray("\x00\xff\x10", 3)});
     gConn.execute("INSERT INTO 取值表 (名称) VALUES (?)", {"乙"});
@@ -186,12 +184,10 @@ TEST_F(DbValuesTest, ACursorReadsWhatTheRowsHold)
         EXPECT_EQ(r.text(-1), QString());
         QDate d;
         QTime t;
-        // SQLite keeps the time as text; the server hands out its own date values.
-        EXPECT_EQ(r.storedDateTime(5, d, t), !testingOnPostgres());
-        if (!testingOnPostgres()) {
-            EXPECT_EQ(d, QDate(2026, 1, 1).addDays(row));
-            EXPECT_EQ(t, QTime(row % 24, row % 60));
-        }
+        // Read from the stored text on SQLite, from the server's text of its timestamp on PostgreSQL.
+        EXPECT_TRUE(r.storedDateTime(5, d, t));
+        EXPECT_EQ(d, QDate(2026, 1, 1).addDays(row));
+        EXPECT_EQ(t, QTime(row % 24, row % 60));
         EXPECT_FALSE(r.storedDateTime(1, d, t));
         ++row;
     }
@@ -212,7 +208,7 @@ TEST_F(DbValuesTest, TextsTakenInTurnShareTheirStrings)
         EXPECT_EQ(r.text(1), QString("第%1类").arg(row % 12));
         names << r.text(0);
         EXPECT_EQ(names.last(), staff[row % 3]);
-        if (row >= 3 && !testingOnPostgres()) {
+        if (row >= 3) {
             EXPECT_EQ(names.last().constData(), names[row - 3].constData()) << row;
         }
         ++row;

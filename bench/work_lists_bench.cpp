@@ -1,0 +1,153 @@
+// The repair work lists of a department with a long history: 200,000 stored orders, of which
+// 10,000 wait for closing, 10,000 for their follow-up visit and 10,000 for the manager's
+// confirmation, on SQLite and on PostgreSQL.
+//
+//   Closing/<db>        the closing window's work list (刷新) filling its grid
+//   FollowUp/<db>       the follow-up window's list of unvisited orders filling its grid
+//   Confirmation/<db>   the confirmation window's list of unconfirmed orders filling its grid
+//
+// each against the engine running the list's statement with the same values, stepping every row
+// and reading every column.
+#include "bench_engine.h"
+#include "app/globals.h"
+#include "platform/flexgrid.h"
+#include "platform/forms.h"
+#include "repair/closing_store.h"
+#include "repair/closing_window.h"
+#include "repair/confirm_window.h"
+#include "repair/followup_store.h"
+#include "repair/followup_window.h"
+#include "repair/order_store.h"
+#include <QApplication>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+namespace {
+constexpr int kOrders = 200000;
+constexpr int kWaiting = 10000;   // in each of the three lists
+
+BenchDatabases* dbs = nullptr;
+
+// Orders by stage: the last 30,000 wait in turns for closing, visit and confirmation; the older
+// ones are confirmed history, a quarter of them another department's.
+void fillDatabase()
+{
+    const QStringList contents = {"水龙头漏水", "客厅空调不制冷，外机有异响", "楼道灯不亮",
+                                  "卫生间地漏堵塞\r\n地面积水\r\n请尽快处理", "门禁刷卡无反应"};
+    Transaction t(gConn);
+    const QString sql =
+        "INSERT INTO PG派工单 (编号, 流水号, 部门编号, 部门名称, 管理处, 报修人, 地址, 联系电话, 报修来源, 报修部位, 报修时间,"
+        " 报修内容, 预约时间, 接待人, 保修, 费用自理, 上级派工, 派工日期, 派工人, 维修人, 维修开始时间, 维修结束时间, 是否销单,"
+        " 销单日期, 维修完成, 未完成原因, 是否签字, 评价, 建议, 人工费, 材料费, 发票号码, 是否回访, 回访时间, 回访人, 回访方式,"
+        " 回访结果, 确认时间)"
+        " VALUES (?, ?, ?, '工程部', '01', ?, ?, '13905710001', ?, '自用部位', ?, ?, ?, '李秀英', 0, ?, 0, ?, '张伟', ?, ?, ?, ?,"
+        " ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
+    const QVariant noTime{QMetaType(QMetaType::QDateTime)};
+    const QVariant noText{QMetaType(QMetaType::QString)};
+    const QVariant noNumber{QMetaType(QMetaType::Double)};
+    const QDateTime start(QDate(2020, 1, 1), QTime(8, 0));
+    for (int i = 1; i <= kOrders; ++i) {
+        const bool waiting = i > kOrders - 3 * kWaiting;
+        const int stage = waiting ? i % 3 : 3;   // 0 closing, 1 visit, 2 confirmation, 3 done
+        const QDateTime reported = start.addSecs(qint64(i) * 900);
+        const QDateTime dispatched = reported.addSecs(1800);
+        const bool closed = stage > 0;
+        const bool visited = stage > 1;
+        const bool done = i % 9 != 0;
+        gConn.execute(sql, {QString("%1").arg(i, 8, 10, QChar('0')), i, !waiting && i % 4 == 0 ? "D02" : "D01",
+                            QString("业主%1").arg(i % 5000), QString("翠湖花园%1幢%2室").arg(i % 30 + 1).arg(i % 1800 + 101),
+                            i % 5 ? "业户报修" : "内部报修", reported, contents[i % contents.size()], reported.addSecs(3600),
+                            i % 2, dispatched, i % 4 ? QVariant("0104") : QVariant("维保单位"), dispatched.addSecs(3600),
+                            closed ? QVariant(dispatched.addSecs(7200)) : noTime, closed ? 1 : 0,
+                            closed ? QVariant(dispatched.addDays(1)) : noTime, closed ? QVariant(done ? 1 : 0) : QVariant(),
+                            closed && !done ? QVariant("缺少配件") : noText, closed ? 1 : 0, closed ? QVariant("满意") : noText,
+                            closed && i % 7 == 0 ? QVariant("希望提前电话联系") : noText,
+                            closed ? QVariant(30.0 + i % 5 * 10) : noNumber, closed ? QVariant(12.5 + i % 3) : noNumber,
+                            closed && i % 2 ? QVariant(QString("FP%1").arg(i)) : noText, visited ? 1 : 0,
+                            visited ? QVariant(dispatched.addDays(2)) : noTime, visited ? QVariant("王建国") : noText,
+                            visited ? QVariant("电话回访") : noText, visited ? QVariant("很满意") : noText,
+                            stage == 3 ? QVariant(dispatched.addDays(3)) : noTime});
+    }
+    t.commit();
+}
+
+ClosingWindow* closing = nullptr;
+FollowUpWindow* followUp = nullptr;
+ConfirmationWindow* confirmation = nullptr;
+
+// A list: the statement its store runs, and the window filling its grid (the grid filled).
+struct WorkList {
+    const char* name;
+    QString (*sql)(const QString& dept, QVariantList& values);
+    FlexGrid* (*fill)();
+};
+const WorkList kLists[] = {
+    {"Closing", Closing::openOrdersSql,
+     [] {
+         closing->refreshButton->click();
+         return closing->workList;
+     }},
+    {"FollowUp", followup::unvisitedSql,
+     [] {
+         followUp->loadOrders();
+         return followUp->orderList;
+     }},
+    {"Confirmation", OrderStore::awaitingConfirmationSql,
+     [] {
+         confirmation->Form_Load();
+         return confirmation->orderList;
+     }},
+};
+
+void BM_List(benchmark::State& state, const WorkList& list, BenchDb db)
+{
+    if (!dbs->useDatabase(db)) {
+        state.SkipWithError("cannot open the database");
+        return;
+    }
+    QVariantList values;
+    const QString sql = list.sql(gDeptCode, values);
+    EngineQuery engine(*dbs, db, sql, values);
+    if (!engine.error().isEmpty()) {
+        state.SkipWithError(engine.error().toStdString().c_str());
+        return;
+    }
+    runPaired(state, [&] { return engine.run(); },
+              [&] {
+                  const FlexGrid* g = list.fill();
+                  return g->Rows() - g->FixedRows();
+              });
+}
+}
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QTemporaryDir dir;
+    benchSetUp(dir);
+    BenchDatabases databases("work_lists");
+    dbs = &databases;
+    if (!databases.build(dir.path(), [] {
+            applyDemo(gConn, {"01"});
+            fillDatabase();
+        }))
+        return 1;
+    // The windows load their lookups from SQLite; the lists are read from each database in turn.
+    databases.useDatabase(BenchDb::Sqlite);
+    closing = Forms::load<ClosingWindow>();
+    followUp = Forms::load<FollowUpWindow>();
+    confirmation = Forms::load<ConfirmationWindow>();
+    for (BenchDb db : databases.databases())
+        for (const WorkList& list : kLists)
+            pairedBenchmark(std::string(list.name) + "/" + benchDbName(db),
+                            [&list, db](benchmark::State& s) { BM_List(s, list, db); });
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    closing->Unload();
+    followUp->Unload();
+    confirmation->Unload();
+    databases.dropServer();
+    return 0;
+}
