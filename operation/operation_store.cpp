@@ -85,6 +85,28 @@ bool departmentHasLiveEquipment(Connection& c, const QString& dept, const QDate&
                     {dept, midnight(since)}).toInt() > 0;
 }
 
+QList<TreeCategory> treeCategories(Connection& c)
+{
+    const RecordSet r = c.query("SELECT 编号, 名称, 上级编号 FROM 设备类别 ORDER BY 级别, LENGTH(编号), 编号");
+    QList<TreeCategory> out;
+    out.reserve(r.count());
+    for (int i = 0; i < r.count(); ++i)
+        out << TreeCategory{r.text(i, 0).trimmed(), r.text(i, 1), r.text(i, 2).trimmed()};
+    return out;
+}
+
+QList<TreeEquipment> liveEquipment(Connection& c, const QString& dept, const QDate& since)
+{
+    const RecordSet r = c.query("SELECT 编号, 名称, 类型, 所属设备编号, 报废日期 FROM 设备"
+                                " WHERE 部门编号 = ? AND (报废日期 IS NULL OR 报废日期 >= ?) ORDER BY 编号",
+                                {dept, midnight(since)});
+    QList<TreeEquipment> out;
+    out.reserve(r.count());
+    for (int i = 0; i < r.count(); ++i)
+        out << TreeEquipment{r.text(i, 0), r.text(i, 1), r.text(i, 2), r.text(i, 3), !r.isNull(i, "报废日期")};
+    return out;
+}
+
 // ---- running time slots
 
 QList<TimeSlot> slotsOf(Connection& c, const QString& equipment)
