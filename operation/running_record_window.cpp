@@ -1,6 +1,8 @@
 #include "operation/running_record_window.h"
 #include "app/db_errors.h"
 #include "app/globals.h"
+#include "operation/equipment_chooser.h"
+#include "operation/record_entry_panel.h"
 #include "operation/record_paint.h"
 #include "platform/clock.h"
 #include "platform/flexgrid.h"
@@ -57,19 +59,54 @@ RunningRecordWindow::RunningRecordWindow()
         legendRow->addWidget(swatch);
         legendRow->addWidget(new QLabel(kStateNames[s], legend));
     }
+    detailButton = new QPushButton("详细记录", this);
+    bar->addWidget(detailButton);
     bar->addWidget(legend);
     bar->addStretch(1);
     exitButton = new QPushButton("退出", this);
     bar->addWidget(exitButton);
     outer->addLayout(bar);
 
+    entryPanel = new RecordEntryPanel(this, [this](int state) { return stateColor(state); });
+    entryPanel->hide();
+
     connect(departmentBox, &QComboBox::activated, this, [this](int index) {
         m_dept = departmentBox->itemText(index).section(' ', 0, 0);
         fill();
+        entryPanel->hide();
+        updateActions();
     });
-    connect(yearBox, &QComboBox::activated, this, [this] { layOut(); fill(); });
-    connect(periodBox, &QComboBox::activated, this, [this] { layOut(); fill(); });
+    connect(yearBox, &QComboBox::activated, this, &RunningRecordWindow::periodChanged);
+    connect(periodBox, &QComboBox::activated, this, &RunningRecordWindow::periodChanged);
+    connect(detailButton, &QPushButton::clicked, this, [this] {
+        entryPanel->open();
+        entryPanel->move(std::max(0, (width() - entryPanel->width()) / 2), std::max(0, (height() - entryPanel->height()) / 2));
+    });
+    connect(entryPanel, &RecordEntryPanel::closedAfterSaving, this, &RunningRecordWindow::fill);
     connect(exitButton, &QPushButton::clicked, this, &Form::Unload);
+    updateActions();
+}
+
+void RunningRecordWindow::updateActions()
+{
+    detailButton->setEnabled(!m_dept.isEmpty());
+}
+
+void RunningRecordWindow::resizeEvent(QResizeEvent* e)
+{
+    Form::resizeEvent(e);
+    if (entryPanel)
+        entryPanel->move(std::max(0, (width() - entryPanel->width()) / 2), std::max(0, (height() - entryPanel->height()) / 2));
+}
+
+void RunningRecordWindow::periodChanged()
+{
+    layOut();
+    QStringList months;
+    for (int m = fromMonth(); m <= toMonth(); ++m)
+        months << QString::number(m);
+    entryPanel->setPeriod(yearBox->currentText().toInt(), months);
+    fill();
 }
 
 QColor RunningRecordWindow::stateColor(int state) const
@@ -85,18 +122,13 @@ QColor RunningRecordWindow::stateColor(int state) const
 void RunningRecordWindow::Form_Load()
 {
     const QDate today = Clock::today();
-    try {
-        if (departmentHasLiveEquipment(gConn, gDeptCode, QDate(today.year(), 1, 1)))
-            departmentBox->addItem(gDeptCode + " " + gDeptName);
-    } catch (const DbError& e) {
-        reportDbError(e);
-    }
-    departmentBox->setCurrentIndex(-1);
+    fillDepartmentList(departmentBox);
     for (int y = today.year() - 1; y <= today.year() + 1; ++y)
         yearBox->addItem(QString::number(y));
     yearBox->setCurrentIndex(1);
     periodBox->setCurrentIndex((today.month() - 1) / 3 + 1);
-    layOut();
+    entryPanel->equipment->load();
+    periodChanged();
 }
 
 int RunningRecordWindow::fromMonth() const

@@ -7,6 +7,10 @@ class QComboBox;
 class QPushButton;
 class QWidget;
 
+namespace operation {
+class RecordEntryPanel;
+}
+
 // 设备运行记录 (object name frm设备运行记录): for the department, a year and a period, the
 // equipment with running plans, a row per recorded clock time and a column per day, each cell
 // in the colour of the state in force at that moment, up to now.
@@ -19,7 +23,9 @@ public:
     QComboBox* periodBox = nullptr;       // 月份: 全年, 一季度 .. 四季度
     FlexGrid* recordGrid = nullptr;       // 序, 设备, 时间, row titles, then one column per day
     QWidget* legend = nullptr;            // 图例： the four states' colours
+    QPushButton* detailButton = nullptr;  // 详细记录: opens the entry panel
     QPushButton* exitButton = nullptr;    // 退出
+    operation::RecordEntryPanel* entryPanel = nullptr;
 
     void Form_Load() override;
 
@@ -28,7 +34,12 @@ public:
     // The colour a state paints (停机 is the colour of an empty cell).
     QColor stateColor(int state) const;
 
+protected:
+    void resizeEvent(QResizeEvent* e) override;
+
 private:
+    void updateActions();
+    void periodChanged();
     void layOut();
     void fill();
     QList<QDate> periodDays() const;
