@@ -282,6 +282,26 @@ QList<EquipmentName> plannedEquipment(Connection& c, const QString& dept, int ye
     return out;
 }
 
+QList<RunRecord> periodStates(Connection& c, const QString& equipment, int year, int fromMonth, int toMonth)
+{
+    RowCursor r = c.rows("SELECT 月, 日, 时间, 状态 FROM 设备运行记录 WHERE 设备编号 = ? AND 年 = ? AND 月 >= ? AND 月 <= ?"
+                         " ORDER BY 月, 日, 时间, ID",
+                         {equipment, year, fromMonth, toMonth});
+    QList<RunRecord> out;
+    out.reserve(24 * 31);
+    while (r.next()) {
+        RunRecord x;
+        x.equipment = equipment;
+        x.year = year;
+        x.month = int(r.toLongLong(0));
+        x.day = int(r.toLongLong(1));
+        x.time = r.text(2);
+        x.state = int(r.toLongLong(3));
+        out << x;
+    }
+    return out;
+}
+
 QList<RunRecord> periodRecords(Connection& c, const QString& equipment, int year, int fromMonth, int toMonth)
 {
     const RecordSet r = c.query(kRecordSelect + " WHERE 设备编号 = ? AND 年 = ? AND 月 >= ? AND 月 <= ? ORDER BY 月, 日, 时间, ID",

@@ -126,6 +126,8 @@ struct EquipmentName {
 // The department's equipment with plans in the year's months from..to, by code.
 QList<EquipmentName> plannedEquipment(Connection& c, const QString& dept, int year, int fromMonth, int toMonth);
 // The records of the equipment in the year's months from..to, by month, day and time.
+// periodStates reads what the grid paints: month, day, time and state.
+QList<RunRecord> periodStates(Connection& c, const QString& equipment, int year, int fromMonth, int toMonth);
 QList<RunRecord> periodRecords(Connection& c, const QString& equipment, int year, int fromMonth, int toMonth);
 
 // ---- the monitoring board (设备监控项目, 设备监控表)

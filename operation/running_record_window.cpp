@@ -67,6 +67,14 @@ RunningRecordWindow::RunningRecordWindow()
     bar->addWidget(exitButton);
     outer->addLayout(bar);
 
+    // The cells' colours come from the states kept beside the grid.
+    for (int state = 0; state < 4; ++state)
+        m_colors[state] = stateColor(state);
+    recordGrid->setCellLookSource([this](int row, int col) {
+        const qsizetype i = qsizetype(row - FirstDataRow) * m_dayCount + (col - FirstDayCol);
+        const int state = col >= FirstDayCol && i >= 0 && i < m_cells.size() ? m_cells[i] : -1;
+        return FlexGrid::CellLook{state >= 0 ? m_colors[state] : QColor(), {}};
+    });
     entryPanel = new RecordEntryPanel(this, [this](int state) { return stateColor(state); });
     entryPanel->hide();
 
@@ -193,28 +201,33 @@ void RunningRecordWindow::fill()
     const QDateTime now = Clock::now();
     recordGrid->setRedraw(false);
     recordGrid->setRows(FirstDataRow);
+    m_cells.clear();
+    m_dayCount = int(days.size());
     try {
         const QList<EquipmentName> equipment = plannedEquipment(gConn, m_dept, year, fromMonth(), toMonth());
-        for (int n = 0; n < equipment.size(); ++n) {
-            const EquipmentName& e = equipment[n];
-            const QList<RunRecord> records = periodRecords(gConn, e.code, year, fromMonth(), toMonth());
-            const QStringList times = timeRows(records);
+        // Each piece's time rows and states first, then the grid's rows at once.
+        QList<QStringList> timesOf;
+        timesOf.reserve(equipment.size());
+        int rows = 0;
+        for (const EquipmentName& e : equipment) {
+            const QList<RunRecord> records = periodStates(gConn, e.code, year, fromMonth(), toMonth());
+            timesOf << timeRows(records);
             const int initial = days.isEmpty() ? int(Stopped) : stateBefore(gConn, e.code, days.first());
-            const auto states = paintStates(days, times, initial, records, now);
-            const int first = recordGrid->Rows();
-            recordGrid->setRows(first + times.size());
-            for (int t = 0; t < times.size(); ++t) {
-                const int row = first + t;
-                recordGrid->setTextMatrix(row, 0, QString::number(n + 1));
-                recordGrid->setTextMatrix(row, 1, e.code + " " + e.name);
-                recordGrid->setTextMatrix(row, 2, times[t]);
-                for (int d = 0; d < days.size(); ++d)
-                    if (states[d][t] >= 0)
-                        recordGrid->setCellBackColor(row, FirstDayCol + d, stateColor(states[d][t]));
+            m_cells += paintStates(days, timesOf.last(), initial, records, now);
+            rows += int(timesOf.last().size());
+        }
+        recordGrid->setRows(FirstDataRow + rows);
+        int row = FirstDataRow;
+        for (int n = 0; n < equipment.size(); ++n) {
+            const QString number = QString::number(n + 1), name = equipment[n].code + " " + equipment[n].name;
+            for (const QString& time : timesOf[n]) {
+                const QString* cells[3] = {&number, &name, &time};
+                recordGrid->setRowTexts(row++, cells, 3);
             }
         }
     } catch (const DbError& e) {
         recordGrid->setRows(FirstDataRow);
+        m_cells.clear();
         reportDbError(e);
     }
     recordGrid->setRedraw(true);

@@ -47,4 +47,8 @@ private:
     int toMonth() const;
 
     QString m_dept;   // chosen department, empty before the choice
+    // The state each data cell shows (-1: none), by row - FirstDataRow, then day column.
+    QVector<qint8> m_cells;
+    int m_dayCount = 0;
+    QColor m_colors[4];
 };
