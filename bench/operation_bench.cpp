@@ -132,7 +132,7 @@ void BM_Board(benchmark::State& state, BenchDb db)
     const QString items = "SELECT 设备监控项目.ID, 设备监控项目.设备编号, 设备.名称, 设备监控项目.监控项目, 设备.安放地点"
                           " FROM 设备监控项目 INNER JOIN 设备 ON 设备监控项目.设备编号 = 设备.编号"
                           " WHERE 设备.部门编号 = ? ORDER BY 设备.类型, 设备.编号, 设备监控项目.ID";
-    const QString days = "SELECT 设备监控表.ID, 设备监控表.项目ID, 设备监控表.日期, " + hourColumns("设备监控表.") +
+    const QString days = "SELECT 设备监控表.ID, 设备监控表.项目ID, " + hourColumns("") +
                          " FROM 设备监控表 INNER JOIN 设备监控项目 ON 设备监控表.项目ID = 设备监控项目.ID"
                          " INNER JOIN 设备 ON 设备监控项目.设备编号 = 设备.编号"
                          " WHERE 设备.部门编号 = ? AND 设备监控表.日期 = ?";

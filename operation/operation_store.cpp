@@ -324,14 +324,13 @@ bool departmentHasMonitoring(Connection& c, const QString& dept, const QDate& to
 
 QList<MonitoredItem> monitoredItems(Connection& c, const QString& dept)
 {
-    const RecordSet r = c.query("SELECT 设备监控项目.ID, 设备监控项目.设备编号, 设备.名称, 设备监控项目.监控项目, 设备.安放地点"
-                                " FROM 设备监控项目 INNER JOIN 设备 ON 设备监控项目.设备编号 = 设备.编号"
-                                " WHERE 设备.部门编号 = ? ORDER BY 设备.类型, 设备.编号, 设备监控项目.ID",
-                                {dept});
+    RowCursor r = c.rows("SELECT 设备监控项目.ID, 设备监控项目.设备编号, 设备.名称, 设备监控项目.监控项目, 设备.安放地点"
+                         " FROM 设备监控项目 INNER JOIN 设备 ON 设备监控项目.设备编号 = 设备.编号"
+                         " WHERE 设备.部门编号 = ? ORDER BY 设备.类型, 设备.编号, 设备监控项目.ID",
+                         {dept});
     QList<MonitoredItem> out;
-    out.reserve(r.count());
-    for (int i = 0; i < r.count(); ++i)
-        out << MonitoredItem{r.value(i, 0).toLongLong(), r.text(i, 1), r.text(i, 2), r.text(i, 3), r.text(i, 4)};
+    while (r.next())
+        out << MonitoredItem{r.toLongLong(0), r.text(1), r.text(2), r.text(3), r.text(4)};
     return out;
 }
 
@@ -347,15 +346,22 @@ DayRow dayRow(Connection& c, qint64 item, const QDate& day)
 
 QList<DayRow> departmentDayRows(Connection& c, const QString& dept, const QDate& day)
 {
-    const RecordSet r = c.query("SELECT 设备监控表.ID, 设备监控表.项目ID, 设备监控表.日期, " + hourColumns() +
-                                " FROM 设备监控表 INNER JOIN 设备监控项目 ON 设备监控表.项目ID = 设备监控项目.ID"
-                                " INNER JOIN 设备 ON 设备监控项目.设备编号 = 设备.编号"
-                                " WHERE 设备.部门编号 = ? AND 设备监控表.日期 = ?",
-                                {dept, midnight(day)});
+    RowCursor r = c.rows("SELECT 设备监控表.ID, 设备监控表.项目ID, " + hourColumns() +
+                         " FROM 设备监控表 INNER JOIN 设备监控项目 ON 设备监控表.项目ID = 设备监控项目.ID"
+                         " INNER JOIN 设备 ON 设备监控项目.设备编号 = 设备.编号"
+                         " WHERE 设备.部门编号 = ? AND 设备监控表.日期 = ?",
+                         {dept, midnight(day)});
     QList<DayRow> out;
-    out.reserve(r.count());
-    for (int i = 0; i < r.count(); ++i)
-        out << dayRowAt(r, i);
+    while (r.next()) {
+        DayRow d;
+        d.id = r.toLongLong(0);
+        d.item = r.toLongLong(1);
+        d.day = day;
+        for (int h = 0; h < 24; ++h)
+            if (!r.isNull(2 + h))
+                d.hours[h] = int(r.toLongLong(2 + h));
+        out << d;
+    }
     return out;
 }
 
