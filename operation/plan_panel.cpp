@@ -3,6 +3,7 @@
 #include "app/globals.h"
 #include "operation/day_calendar.h"
 #include "operation/equipment_chooser.h"
+#include "operation/period_lists.h"
 #include "platform/msgbox.h"
 #include <QComboBox>
 #include <QGridLayout>
@@ -24,23 +25,6 @@ QString slotTimeText(const QString& start, const QString& end)
 }
 
 namespace {
-QLineEdit* timeBox(QWidget* parent)
-{
-    auto* b = new QLineEdit("00", parent);
-    b->setMaxLength(2);
-    b->setAlignment(Qt::AlignCenter);
-    b->setFixedWidth(32);
-    return b;
-}
-
-// "7" becomes "07"; a text that is no number stays as it is.
-QString twoDigits(const QString& t)
-{
-    bool ok = false;
-    const int n = t.trimmed().toInt(&ok);
-    return ok && n >= 0 ? QString("%1").arg(n, 2, 10, QLatin1Char('0')) : t;
-}
-
 bool isClockTime(const QString& hhmm) { return QTime::fromString(hhmm, "HH:mm").isValid(); }
 }
 

@@ -3,6 +3,7 @@
 #include "app/globals.h"
 #include "operation/day_calendar.h"
 #include "operation/equipment_chooser.h"
+#include "operation/period_lists.h"
 #include "platform/clock.h"
 #include "platform/msgbox.h"
 #include <QComboBox>
@@ -21,22 +22,6 @@ namespace operation {
 
 namespace {
 const char* const kStateNames[4] = {"停机", "运行", "故障但运行", "故障待修"};
-
-QLineEdit* timeBox(QWidget* parent)
-{
-    auto* b = new QLineEdit("00", parent);
-    b->setMaxLength(2);
-    b->setAlignment(Qt::AlignCenter);
-    b->setFixedWidth(32);
-    return b;
-}
-
-QString twoDigits(const QString& t)
-{
-    bool ok = false;
-    const int n = t.trimmed().toInt(&ok);
-    return ok && n >= 0 ? QString("%1").arg(n, 2, 10, QLatin1Char('0')) : t;
-}
 
 QString todayLine(const QDate& d)
 {

@@ -2,6 +2,7 @@
 #include "app/db_errors.h"
 #include "app/globals.h"
 #include "operation/equipment_chooser.h"
+#include "operation/period_lists.h"
 #include "operation/plan_panel.h"
 #include "platform/clock.h"
 #include "platform/flexgrid.h"
@@ -19,8 +20,6 @@ using namespace operation;
 REGISTER_MENU_WINDOW_HOURGLASS("运行计划管理", RunningPlanWindow);
 
 namespace {
-const QString kWeekdays[7] = {"1", "2", "3", "4", "5", "6", "日"};   // Monday first, as QDate counts
-
 // The plan mark: a green tick on white, or on blue when its run is selected.
 const QPixmap& markPicture(bool selected)
 {
@@ -44,19 +43,11 @@ RunningPlanWindow::RunningPlanWindow()
     setObjectName("frm设备运行计划");
     setWindowTitle("设备运行计划");
     auto* outer = new QVBoxLayout(this);
-    auto* top = new QHBoxLayout;
-    departmentBox = new QComboBox(this);
-    yearBox = new QComboBox(this);
-    periodBox = new QComboBox(this);
-    periodBox->addItems({"全年", "一季度", "二季度", "三季度", "四季度"});
-    top->addWidget(new QLabel("部门", this));
-    top->addWidget(departmentBox, 1);
-    top->addWidget(new QLabel("年份", this));
-    top->addWidget(yearBox);
-    top->addWidget(new QLabel("月份", this));
-    top->addWidget(periodBox);
-    top->addStretch(1);
-    outer->addLayout(top);
+    m_lists = std::make_unique<PeriodLists>(this);
+    departmentBox = m_lists->department;
+    yearBox = m_lists->year;
+    periodBox = m_lists->period;
+    outer->addLayout(m_lists->row);
 
     planGrid = new FlexGrid(this);
     outer->addWidget(planGrid, 1);
@@ -94,6 +85,8 @@ RunningPlanWindow::RunningPlanWindow()
     updateActions();
 }
 
+RunningPlanWindow::~RunningPlanWindow() = default;
+
 void RunningPlanWindow::updateActions()
 {
     const Mode mode = m_editor.mode();
@@ -103,12 +96,7 @@ void RunningPlanWindow::updateActions()
 
 void RunningPlanWindow::Form_Load()
 {
-    const QDate today = Clock::today();
-    fillDepartmentList(departmentBox);
-    for (int y = today.year() - 1; y <= today.year() + 1; ++y)
-        yearBox->addItem(QString::number(y));
-    yearBox->setCurrentIndex(1);
-    periodBox->setCurrentIndex((today.month() - 1) / 3 + 1);
+    m_lists->load();
     panel->equipment->load();
     periodChanged();
 }
@@ -120,35 +108,20 @@ void RunningPlanWindow::resizeEvent(QResizeEvent* e)
         panel->move(std::max(0, (width() - panel->width()) / 2), std::max(0, (height() - panel->height()) / 2));
 }
 
-int RunningPlanWindow::year() const { return yearBox->currentText().toInt(); }
-
-int RunningPlanWindow::fromMonth() const
-{
-    const int q = periodBox->currentIndex();
-    return q <= 0 ? 1 : 3 * q - 2;
-}
-
-int RunningPlanWindow::toMonth() const
-{
-    const int q = periodBox->currentIndex();
-    return q <= 0 ? 12 : 3 * q;
-}
+int RunningPlanWindow::year() const { return m_lists->shownYear(); }
+int RunningPlanWindow::fromMonth() const { return m_lists->fromMonth(); }
+int RunningPlanWindow::toMonth() const { return m_lists->toMonth(); }
 
 void RunningPlanWindow::periodChanged()
 {
     layOut();
-    QStringList months;
-    for (int m = fromMonth(); m <= toMonth(); ++m)
-        months << QString::number(m);
-    panel->setPeriod(year(), months);
+    panel->setPeriod(year(), m_lists->months());
     fill();
 }
 
 void RunningPlanWindow::layOut()
 {
-    m_days.clear();
-    for (QDate d(year(), fromMonth(), 1); d.isValid() && d.year() == year() && d.month() <= toMonth(); d = d.addDays(1))
-        m_days << d;
+    m_days = m_lists->days();
     m_lines.clear();
     planGrid->setRedraw(false);
     planGrid->setRows(FirstDataRow);
@@ -171,15 +144,7 @@ void RunningPlanWindow::layOut()
     planGrid->setColWidth(ControlCol, 1080);
     planGrid->setFixedAlignment(ControlCol, flexAlignCenterCenter);
     planGrid->setColAlignment(ControlCol, flexAlignCenterCenter);
-    for (int i = 0; i < m_days.size(); ++i) {
-        const int c = FirstDayCol + i;
-        planGrid->setTextMatrix(0, c, QString::number(m_days[i].month()) + "月");
-        planGrid->setTextMatrix(1, c, kWeekdays[m_days[i].dayOfWeek() - 1]);
-        planGrid->setTextMatrix(2, c, QString::number(m_days[i].day()));
-        planGrid->setColWidth(c, 270);
-        planGrid->setFixedAlignment(c, flexAlignCenterCenter);
-        planGrid->setColAlignment(c, flexAlignCenterCenter);
-    }
+    layOutDayHeaders(planGrid, FirstDayCol, m_days);
     planGrid->setMergeRow(0, true);
     planGrid->setMergeCells(true);
     planGrid->setRedraw(true);

@@ -2,6 +2,7 @@
 #include "operation/operation_store.h"
 #include "platform/forms.h"
 #include "widgets/record_editor.h"
+#include <memory>
 
 class FlexGrid;
 class QComboBox;
@@ -9,6 +10,7 @@ class QPushButton;
 
 namespace operation {
 class PlanPanel;
+struct PeriodLists;
 }
 
 // 设备运行计划 (object name frm设备运行计划): the department's running plans of a year or a
@@ -17,6 +19,7 @@ class PlanPanel;
 class RunningPlanWindow : public Form {
 public:
     RunningPlanWindow();
+    ~RunningPlanWindow() override;
 
     QComboBox* departmentBox = nullptr;   // 部门
     QComboBox* yearBox = nullptr;         // 年份: last, this and next year
@@ -70,6 +73,7 @@ private:
     int toMonth() const;
     int year() const;
 
+    std::unique_ptr<operation::PeriodLists> m_lists;
     QString m_dept;
     QList<QDate> m_days;   // the day of each day column
     QList<Line> m_lines;   // by grid row - FirstDataRow

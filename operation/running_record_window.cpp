@@ -2,6 +2,7 @@
 #include "app/db_errors.h"
 #include "app/globals.h"
 #include "operation/equipment_chooser.h"
+#include "operation/period_lists.h"
 #include "operation/record_entry_panel.h"
 #include "operation/record_paint.h"
 #include "platform/clock.h"
@@ -19,7 +20,6 @@ REGISTER_MENU_WINDOW_HOURGLASS("运行记录", RunningRecordWindow);
 
 namespace {
 const char* const kStateNames[4] = {"停机", "运行", "故障但运行", "故障待修"};
-const QString kWeekdays[7] = {"1", "2", "3", "4", "5", "6", "日"};   // Monday first, as QDate counts
 }
 
 RunningRecordWindow::RunningRecordWindow()
@@ -27,19 +27,11 @@ RunningRecordWindow::RunningRecordWindow()
     setObjectName("frm设备运行记录");
     setWindowTitle("设备运行记录");
     auto* outer = new QVBoxLayout(this);
-    auto* top = new QHBoxLayout;
-    departmentBox = new QComboBox(this);
-    yearBox = new QComboBox(this);
-    periodBox = new QComboBox(this);
-    periodBox->addItems({"全年", "一季度", "二季度", "三季度", "四季度"});
-    top->addWidget(new QLabel("部门", this));
-    top->addWidget(departmentBox, 1);
-    top->addWidget(new QLabel("年份", this));
-    top->addWidget(yearBox);
-    top->addWidget(new QLabel("月份", this));
-    top->addWidget(periodBox);
-    top->addStretch(1);
-    outer->addLayout(top);
+    m_lists = std::make_unique<PeriodLists>(this);
+    departmentBox = m_lists->department;
+    yearBox = m_lists->year;
+    periodBox = m_lists->period;
+    outer->addLayout(m_lists->row);
 
     recordGrid = new FlexGrid(this);
     outer->addWidget(recordGrid, 1);
@@ -95,6 +87,8 @@ RunningRecordWindow::RunningRecordWindow()
     updateActions();
 }
 
+RunningRecordWindow::~RunningRecordWindow() = default;
+
 void RunningRecordWindow::updateActions()
 {
     detailButton->setEnabled(!m_dept.isEmpty());
@@ -110,10 +104,7 @@ void RunningRecordWindow::resizeEvent(QResizeEvent* e)
 void RunningRecordWindow::periodChanged()
 {
     layOut();
-    QStringList months;
-    for (int m = fromMonth(); m <= toMonth(); ++m)
-        months << QString::number(m);
-    entryPanel->setPeriod(yearBox->currentText().toInt(), months);
+    entryPanel->setPeriod(m_lists->shownYear(), m_lists->months());
     fill();
 }
 
@@ -129,36 +120,14 @@ QColor RunningRecordWindow::stateColor(int state) const
 
 void RunningRecordWindow::Form_Load()
 {
-    const QDate today = Clock::today();
-    fillDepartmentList(departmentBox);
-    for (int y = today.year() - 1; y <= today.year() + 1; ++y)
-        yearBox->addItem(QString::number(y));
-    yearBox->setCurrentIndex(1);
-    periodBox->setCurrentIndex((today.month() - 1) / 3 + 1);
+    m_lists->load();
     entryPanel->equipment->load();
     periodChanged();
 }
 
-int RunningRecordWindow::fromMonth() const
-{
-    const int q = periodBox->currentIndex();
-    return q <= 0 ? 1 : 3 * q - 2;
-}
-
-int RunningRecordWindow::toMonth() const
-{
-    const int q = periodBox->currentIndex();
-    return q <= 0 ? 12 : 3 * q;
-}
-
-QList<QDate> RunningRecordWindow::periodDays() const
-{
-    const int year = yearBox->currentText().toInt();
-    QList<QDate> days;
-    for (QDate d(year, fromMonth(), 1); d.isValid() && d.year() == year && d.month() <= toMonth(); d = d.addDays(1))
-        days << d;
-    return days;
-}
+int RunningRecordWindow::fromMonth() const { return m_lists->fromMonth(); }
+int RunningRecordWindow::toMonth() const { return m_lists->toMonth(); }
+QList<QDate> RunningRecordWindow::periodDays() const { return m_lists->days(); }
 
 void RunningRecordWindow::layOut()
 {
@@ -178,14 +147,7 @@ void RunningRecordWindow::layOut()
         recordGrid->setFixedAlignment(c, flexAlignCenterCenter);
         recordGrid->setMergeCol(c, c < 3);
     }
-    for (int i = 0; i < days.size(); ++i) {
-        const int c = FirstDayCol + i;
-        recordGrid->setTextMatrix(0, c, QString::number(days[i].month()) + "月");
-        recordGrid->setTextMatrix(1, c, kWeekdays[days[i].dayOfWeek() - 1]);
-        recordGrid->setTextMatrix(2, c, QString::number(days[i].day()));
-        recordGrid->setColWidth(c, 270);
-        recordGrid->setFixedAlignment(c, flexAlignCenterCenter);
-    }
+    layOutDayHeaders(recordGrid, FirstDayCol, days);
     recordGrid->setMergeRow(0, true);
     recordGrid->setMergeCells(true);
     recordGrid->setRedraw(true);

@@ -1,6 +1,7 @@
 #pragma once
 #include "operation/operation_store.h"
 #include "platform/forms.h"
+#include <memory>
 
 class FlexGrid;
 class QComboBox;
@@ -9,6 +10,7 @@ class QWidget;
 
 namespace operation {
 class RecordEntryPanel;
+struct PeriodLists;
 }
 
 // 设备运行记录 (object name frm设备运行记录): for the department, a year and a period, the
@@ -17,6 +19,7 @@ class RecordEntryPanel;
 class RunningRecordWindow : public Form {
 public:
     RunningRecordWindow();
+    ~RunningRecordWindow() override;
 
     QComboBox* departmentBox = nullptr;   // 部门: the login department when it owns live equipment
     QComboBox* yearBox = nullptr;         // 年份: last, this and next year
@@ -46,6 +49,7 @@ private:
     int fromMonth() const;
     int toMonth() const;
 
+    std::unique_ptr<operation::PeriodLists> m_lists;
     QString m_dept;   // chosen department, empty before the choice
     // The state each data cell shows (-1: none), by row - FirstDataRow, then day column.
     QVector<qint8> m_cells;

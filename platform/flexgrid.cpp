@@ -57,10 +57,10 @@ QByteArrayView FlexGridTexts::utf8(int r, int c) const
 {
     static const char empty[1] = {0};
     if (r == m_open) {
-        const QByteArray& t = m_openCells[c];
+        const QByteArray& t = std::as_const(m_openCells)[c];
         return t.isEmpty() ? QByteArrayView(empty, 0) : QByteArrayView(t);
     }
-    const QByteArray& block = m_rows[r];
+    const QByteArray& block = std::as_const(m_rows)[r];
     if (block.isEmpty())
         return QByteArrayView(empty, 0);
     const quint32 start = offsetAt(block, c);
@@ -1083,14 +1083,17 @@ void FlexGrid::refreshSpans()
     clearSpans();
     if (!m_mergeAll)
         return;
-    for (int r = m_model->fixedRows; r < m_model->rows; ++r)
+    for (int r = m_model->fixedRows; r < m_model->rows; ++r) {
+        const bool rowMerges = MergeRow(r);
         for (int c = m_model->fixedCols; c < m_model->cols; ++c) {
-            if (!MergeCol(c) && !MergeRow(r))
+            // An empty cell merges with nothing.
+            if ((!rowMerges && !MergeCol(c)) || m_model->texts.utf8(r, c).isEmpty())
                 continue;
             const QSize s = mergeSpan(r, c);
             if (s.width() > 1 || s.height() > 1)
                 setSpan(r - m_model->fixedRows, c - m_model->fixedCols, s.height(), s.width());
         }
+    }
 }
 
 void FlexGrid::Clear()
