@@ -1,102 +1,184 @@
-// The monitoring board at size: 2,000 monitored items (500 pieces of four items each) with
-// today's day rows entered up to the current hour. Compares filling the board with running
-// its two queries bare (every row stepped, every column read), in the same run; resident
-// memory is reported.
+// Equipment operation at size, on SQLite and on PostgreSQL:
+//
+//   RecordGrid/<db>   the running-record grid of a quarter whose December holds a record every
+//                     hour of every day for 200 pieces (148,800 records), against the engine
+//                     running the grid's statements (the planned pieces, then per piece its
+//                     records and the state before the quarter) with the same values
+//   Board/<db>        the monitoring board over 2,000 monitored items (500 pieces of four) with
+//                     today's day rows entered up to the current hour, against the engine
+//                     running its two statements (items, day rows)
+// each stepping every row and reading every column; resident memory after the run.
+#include "bench_engine.h"
 #include "app/globals.h"
 #include "operation/monitoring_board.h"
+#include "operation/running_record_window.h"
 #include "platform/clock.h"
-#include "platform/db.h"
 #include "platform/flexgrid.h"
 #include "platform/forms.h"
 #include <QApplication>
 #include <QComboBox>
 #include <QTemporaryDir>
-#include "bench_support.h"
-#include <benchmark/benchmark.h>
 
 namespace {
-constexpr int kPieces = 500;
+constexpr int kRecordPieces = 200;
+constexpr int kBoardPieces = 500;
 constexpr int kItemsPerPiece = 4;
+// The clock stays put, so that the board never carries a new hour forward between runs.
+const QDateTime kNow(QDate(2026, 12, 13), QTime(10, 30));
+const int kRecordYear = kNow.date().year() - 1;   // a past December: every cell is painted
+
+QString recordPiece(int i) { return QString("R%1").arg(i, 4, 10, QChar('0')); }
 
 void fillDatabase()
 {
     Transaction t(gConn);
     gConn.execute("INSERT INTO 职能部门new (职能部门编号, 职能部门名称, 显示协调位置) VALUES ('D01', '工程部', 1)");
-    const QDateTime today(Clock::today(), QTime(0, 0));
-    for (int i = 1; i <= kPieces; ++i) {
+    const QDateTime today(kNow.date(), QTime(0, 0));
+    for (int i = 1; i <= kBoardPieces; ++i) {
         const QString code = QString("EQ%1").arg(i, 5, 10, QChar('0'));
         gConn.execute("INSERT INTO 设备 (部门编号, 类型, 编号, 名称, 安放地点) VALUES ('D01', ?, ?, ?, ?)",
                       {QString("0%1").arg(i % 8 + 1), code, QString("设备%1号").arg(i), QString("%1号设备房").arg(i % 30 + 1)});
         for (int k = 0; k < kItemsPerPiece; ++k) {
             const qint64 item = gConn.insert("设备监控项目", {{"设备编号", code}, {"监控项目", QString("监控项目%1").arg(k + 1)}});
             QList<QPair<QString, QVariant>> row{{"项目ID", item}, {"日期", today}};
-            for (int h = 0; h <= Clock::now().time().hour(); ++h)
+            for (int h = 0; h <= kNow.time().hour(); ++h)
                 row << qMakePair(QString("状态%1").arg(h, 2, 10, QChar('0')), QVariant(int((item + h) % 4)));
             gConn.insert("设备监控表", row);
         }
     }
+    for (int i = 1; i <= kRecordPieces; ++i) {
+        const QString code = recordPiece(i);
+        gConn.execute("INSERT INTO 设备 (部门编号, 类型, 编号, 名称) VALUES ('D01', '09', ?, ?)", {code, QString("运行设备%1号").arg(i)});
+        const qint64 slot = gConn.insert("设备运行时段设置", {{"设备", code}, {"开始时间", "00:00"}, {"结束时间", "00:00"},
+                                                            {"计划内容", "全天运行"}, {"运行控制", "连续运行"}});
+        gConn.execute("INSERT INTO 设备运行计划 (设备, 年度, 月份, 开始日期, 结束日期, 时段ID) VALUES (?, ?, 12, 1, 31, ?)",
+                      {code, kRecordYear, slot});
+        gConn.execute("INSERT INTO 设备运行记录 (设备编号, 年, 月, 日, 时间, 状态, 记录人) VALUES (?, ?, 9, 30, '22:00', 1, '刘洋')",
+                      {code, kRecordYear});
+        for (int d = 1; d <= 31; ++d)
+            for (int h = 0; h < 24; ++h)
+                gConn.execute("INSERT INTO 设备运行记录 (设备编号, 年, 月, 日, 时间, 状态, 状态说明, 记录人, 记录时间) VALUES (?, ?, 12, ?, ?, ?, ?, '刘洋', ?)",
+                              {code, kRecordYear, d, QString("%1:00").arg(h, 2, 10, QChar('0')), (i + d + h) % 4, "巡检记录",
+                               QDateTime(QDate(kRecordYear, 12, d), QTime(h, 5))});
+    }
     t.commit();
 }
 
+BenchDatabases* dbs = nullptr;
+RunningRecordWindow* records = nullptr;
 MonitoringBoard* board = nullptr;
 
-void BM_BoardBareQueries(benchmark::State& state)
+// The statements as the store writes them (it keeps them to itself); a drift shows as a
+// difference in rows, which stops the benchmark.
+const char* const kPlanned =
+    "SELECT DISTINCT 设备.编号, 设备.名称 FROM 设备运行计划 INNER JOIN 设备 ON 设备运行计划.设备 = 设备.编号"
+    " WHERE 设备运行计划.年度 = ? AND 设备.部门编号 = ? AND 设备运行计划.月份 >= ? AND 设备运行计划.月份 <= ? ORDER BY 设备.编号";
+const char* const kPeriodRecords =
+    "SELECT 月, 日, 时间, 状态 FROM 设备运行记录 WHERE 设备编号 = ? AND 年 = ? AND 月 >= ? AND 月 <= ? ORDER BY 月, 日, 时间, ID";
+const char* const kStateBefore =
+    "SELECT 状态 FROM 设备运行记录 WHERE 设备编号 = ? AND (年 < ? OR (年 = ? AND 月 < ?) OR (年 = ? AND 月 = ? AND 日 < ?))"
+    " ORDER BY 年 DESC, 月 DESC, 日 DESC, 时间 DESC, ID DESC";
+
+QString hourColumns(const char* table)
 {
     QStringList hours;
     for (int h = 0; h < 24; ++h)
-        hours << QString("设备监控表.状态%1").arg(h, 2, 10, QChar('0'));
-    const QString items = "SELECT 设备监控项目.ID, 设备监控项目.设备编号, 设备.名称, 设备监控项目.监控项目, 设备.安放地点"
-                          " FROM 设备监控项目 INNER JOIN 设备 ON 设备监控项目.设备编号 = 设备.编号"
-                          " WHERE 设备.部门编号 = ? ORDER BY 设备.类型, 设备.编号, 设备监控项目.ID";
-    const QString days = "SELECT 设备监控表.ID, 设备监控表.项目ID, 设备监控表.日期, " + hours.join(", ") +
-                         " FROM 设备监控表 INNER JOIN 设备监控项目 ON 设备监控表.项目ID = 设备监控项目.ID"
-                         " INNER JOIN 设备 ON 设备监控项目.设备编号 = 设备.编号"
-                         " WHERE 设备.部门编号 = ? AND 设备监控表.日期 = ?";
-    const QDateTime today(Clock::today(), QTime(0, 0));
-    int rows = 0;
-    for (auto _ : state) {
-        rows = 0;
-        for (const auto& [sql, values] : {std::pair{items, QVariantList{"D01"}}, std::pair{days, QVariantList{"D01", today}}}) {
-            RowCursor r = gConn.rows(sql, values);
-            const int n = r.columns().size();
-            while (r.next()) {
-                for (int c = 0; c < n; ++c)
-                    benchmark::DoNotOptimize(r.value(c));
-                ++rows;
-            }
-        }
-    }
-    state.counters["rows"] = rows;
+        hours << QString("%1状态%2").arg(table).arg(h, 2, 10, QChar('0'));
+    return hours.join(", ");
 }
 
-void BM_BoardFill(benchmark::State& state)
+void BM_RecordGrid(benchmark::State& state, BenchDb db)
 {
-    for (auto _ : state) {
-        emit board->departmentBox->activated(0);
-        benchmark::DoNotOptimize(board->lampGrid->Rows());
+    if (!dbs->useDatabase(db)) {
+        state.SkipWithError("cannot open the database");
+        return;
     }
-    state.counters["rows"] = board->lampGrid->Rows() - MonitoringBoard::FirstItemRow;
+    const QVariantList planned{kRecordYear, "D01", 10, 12};
+    EngineQuery pieces(*dbs, db, kPlanned, planned);
+    EngineQuery periodRecords(*dbs, db, kPeriodRecords, {recordPiece(1), kRecordYear, 10, 12});
+    const int y = kRecordYear;
+    EngineQuery before(*dbs, db, gConn.dialect().limit(kStateBefore, 1), {recordPiece(1), y, y, 10, y, 10, 1});
+    if (!pieces.error().isEmpty() || !periodRecords.error().isEmpty() || !before.error().isEmpty()) {
+        state.SkipWithError((pieces.error() + periodRecords.error() + before.error()).toStdString().c_str());
+        return;
+    }
+    records->yearBox->setCurrentIndex(0);
+    records->periodBox->setCurrentIndex(4);
+    emit records->periodBox->activated(4);
+    runPaired(state,
+              [&] {
+                  int rows = pieces.run();
+                  for (int i = 1; i <= kRecordPieces; ++i) {
+                      rows += periodRecords.run({recordPiece(i), y, 10, 12});
+                      rows += before.run({recordPiece(i), y, y, 10, y, 10, 1});
+                  }
+                  return rows;
+              },
+              [] {
+                  emit records->departmentBox->activated(0);
+                  return -1;   // grid rows, not rows read
+              });
+    state.counters["grid_rows"] = records->recordGrid->Rows() - RunningRecordWindow::FirstDataRow;
+    state.counters["grid_cols"] = records->recordGrid->Cols();
     state.counters["rss_MB"] = residentMb();
 }
 
+void BM_Board(benchmark::State& state, BenchDb db)
+{
+    if (!dbs->useDatabase(db)) {
+        state.SkipWithError("cannot open the database");
+        return;
+    }
+    const QString items = "SELECT 设备监控项目.ID, 设备监控项目.设备编号, 设备.名称, 设备监控项目.监控项目, 设备.安放地点"
+                          " FROM 设备监控项目 INNER JOIN 设备 ON 设备监控项目.设备编号 = 设备.编号"
+                          " WHERE 设备.部门编号 = ? ORDER BY 设备.类型, 设备.编号, 设备监控项目.ID";
+    const QString days = "SELECT 设备监控表.ID, 设备监控表.项目ID, " + hourColumns("") +
+                         " FROM 设备监控表 INNER JOIN 设备监控项目 ON 设备监控表.项目ID = 设备监控项目.ID"
+                         " INNER JOIN 设备 ON 设备监控项目.设备编号 = 设备.编号"
+                         " WHERE 设备.部门编号 = ? AND 设备监控表.日期 = ?";
+    EngineQuery itemQuery(*dbs, db, items, {"D01"});
+    EngineQuery dayQuery(*dbs, db, days, {"D01", QDateTime(kNow.date(), QTime(0, 0))});
+    if (!itemQuery.error().isEmpty() || !dayQuery.error().isEmpty()) {
+        state.SkipWithError((itemQuery.error() + dayQuery.error()).toStdString().c_str());
+        return;
+    }
+    runPaired(state, [&] { return itemQuery.run() + dayQuery.run(); },
+              [] {
+                  emit board->departmentBox->activated(0);
+                  return -1;   // grid rows, not rows read
+              });
+    state.counters["items"] = board->lampGrid->Rows() - MonitoringBoard::FirstItemRow;
+    state.counters["rss_MB"] = residentMb();
 }
-
-BENCHMARK(BM_BoardBareQueries)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_BoardFill)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+}
 
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QTemporaryDir dir;
-    if (!openBenchDatabase(dir, "operation_bench.db", fillDatabase))
+    benchSetUp(dir);
+    Clock::setFixed(kNow);
+    BenchDatabases databases("operation");
+    dbs = &databases;
+    if (!databases.build(dir.path(), fillDatabase))
         return 1;
+    const double before = residentMb();
+    records = Forms::load<RunningRecordWindow>();
+    records->resize(1400, 800);
     board = Forms::load<MonitoringBoard>();
     board->resize(1400, 800);
-    if (board->departmentBox->count() == 0)
+    if (records->departmentBox->count() == 0 || board->departmentBox->count() == 0)
         return 1;
+    fprintf(stderr, "records: %d pieces x 24 hours x 31 days, board: %d items; resident before the windows: %.1f MB, after opening: %.1f MB\n",
+            kRecordPieces, kBoardPieces * kItemsPerPiece, before, residentMb());
+    for (BenchDb db : databases.databases()) {
+        pairedBenchmark(std::string("RecordGrid/") + benchDbName(db), [db](benchmark::State& s) { BM_RecordGrid(s, db); });
+        pairedBenchmark(std::string("Board/") + benchDbName(db), [db](benchmark::State& s) { BM_Board(s, db); });
+    }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    databases.dropServer();
     return 0;
 }

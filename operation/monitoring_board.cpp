@@ -99,6 +99,13 @@ MonitoringBoard::MonitoringBoard()
     legendRow->addStretch(1);
     outer->addWidget(legend);
 
+    // The lamps come from the day rows kept beside the grid.
+    lampGrid->setCellLookSource([this](int row, int col) {
+        const int i = row - FirstItemRow, hour = hourAt(col);
+        if (i < 0 || i >= m_days.size() || hour < 0 || hour > 23 || !m_days[i].hours[hour])
+            return FlexGrid::CellLook{};
+        return FlexGrid::CellLook{QColor(), lamp(*m_days[i].hours[hour])};
+    });
     buildPalette();
     buildRepairPanel();
 
@@ -265,20 +272,23 @@ void MonitoringBoard::fill()
     for (int i = 0; i < m_items.size(); ++i) {
         const int row = FirstItemRow + i;
         const MonitoredItem& item = m_items[i];
-        lampGrid->setTextMatrix(row, 0, item.equipment + " " + item.equipmentName);
-        lampGrid->setTextMatrix(row, 1, item.item);
-        lampGrid->setTextMatrix(row, PlaceCol, item.place);
+        const QString equipment = item.equipment + " " + item.equipmentName;
+        static const QString none;
+        const QString* cells[PlaceCol + 1];
+        std::fill(std::begin(cells), std::end(cells), &none);
+        cells[0] = &equipment;
+        cells[1] = &item.item;
+        cells[PlaceCol] = &item.place;
+        lampGrid->setRowTexts(row, cells, PlaceCol + 1);
         lampGrid->setRowData(row, item.id);
-        paintRow(row);
     }
     lampGrid->setRedraw(true);
 }
 
 void MonitoringBoard::paintRow(int row)
 {
-    const DayRow& d = m_days[row - FirstItemRow];
     for (int h = 0; h < 24; ++h)
-        lampGrid->setCellPicture(row, FirstHourCol + h, d.hours[h] ? lamp(*d.hours[h]) : QPixmap());
+        lampGrid->lookChanged(row, FirstHourCol + h);
 }
 
 void MonitoringBoard::cellDoubleClicked()
@@ -330,7 +340,7 @@ void MonitoringBoard::stateChosen(int state)
     }
     for (int row : rows) {
         m_days[row - FirstItemRow].hours[cell.hour] = state;
-        paintRow(row);
+        lampGrid->lookChanged(row, FirstHourCol + cell.hour);
     }
     Cell closed = cell;
     closed.row = 0;

@@ -85,6 +85,28 @@ bool departmentHasLiveEquipment(Connection& c, const QString& dept, const QDate&
                     {dept, midnight(since)}).toInt() > 0;
 }
 
+QList<TreeCategory> treeCategories(Connection& c)
+{
+    const RecordSet r = c.query("SELECT 编号, 名称, 上级编号 FROM 设备类别 ORDER BY 级别, LENGTH(编号), 编号");
+    QList<TreeCategory> out;
+    out.reserve(r.count());
+    for (int i = 0; i < r.count(); ++i)
+        out << TreeCategory{r.text(i, 0).trimmed(), r.text(i, 1), r.text(i, 2).trimmed()};
+    return out;
+}
+
+QList<TreeEquipment> liveEquipment(Connection& c, const QString& dept, const QDate& since)
+{
+    const RecordSet r = c.query("SELECT 编号, 名称, 类型, 所属设备编号, 报废日期 FROM 设备"
+                                " WHERE 部门编号 = ? AND (报废日期 IS NULL OR 报废日期 >= ?) ORDER BY 编号",
+                                {dept, midnight(since)});
+    QList<TreeEquipment> out;
+    out.reserve(r.count());
+    for (int i = 0; i < r.count(); ++i)
+        out << TreeEquipment{r.text(i, 0), r.text(i, 1), r.text(i, 2), r.text(i, 3), !r.isNull(i, "报废日期")};
+    return out;
+}
+
 // ---- running time slots
 
 QList<TimeSlot> slotsOf(Connection& c, const QString& equipment)
@@ -260,6 +282,26 @@ QList<EquipmentName> plannedEquipment(Connection& c, const QString& dept, int ye
     return out;
 }
 
+QList<RunRecord> periodStates(Connection& c, const QString& equipment, int year, int fromMonth, int toMonth)
+{
+    RowCursor r = c.rows("SELECT 月, 日, 时间, 状态 FROM 设备运行记录 WHERE 设备编号 = ? AND 年 = ? AND 月 >= ? AND 月 <= ?"
+                         " ORDER BY 月, 日, 时间, ID",
+                         {equipment, year, fromMonth, toMonth});
+    QList<RunRecord> out;
+    out.reserve(24 * 31);
+    while (r.next()) {
+        RunRecord x;
+        x.equipment = equipment;
+        x.year = year;
+        x.month = int(r.toLongLong(0));
+        x.day = int(r.toLongLong(1));
+        x.time = r.text(2);
+        x.state = int(r.toLongLong(3));
+        out << x;
+    }
+    return out;
+}
+
 QList<RunRecord> periodRecords(Connection& c, const QString& equipment, int year, int fromMonth, int toMonth)
 {
     const RecordSet r = c.query(kRecordSelect + " WHERE 设备编号 = ? AND 年 = ? AND 月 >= ? AND 月 <= ? ORDER BY 月, 日, 时间, ID",
@@ -282,14 +324,13 @@ bool departmentHasMonitoring(Connection& c, const QString& dept, const QDate& to
 
 QList<MonitoredItem> monitoredItems(Connection& c, const QString& dept)
 {
-    const RecordSet r = c.query("SELECT 设备监控项目.ID, 设备监控项目.设备编号, 设备.名称, 设备监控项目.监控项目, 设备.安放地点"
-                                " FROM 设备监控项目 INNER JOIN 设备 ON 设备监控项目.设备编号 = 设备.编号"
-                                " WHERE 设备.部门编号 = ? ORDER BY 设备.类型, 设备.编号, 设备监控项目.ID",
-                                {dept});
+    RowCursor r = c.rows("SELECT 设备监控项目.ID, 设备监控项目.设备编号, 设备.名称, 设备监控项目.监控项目, 设备.安放地点"
+                         " FROM 设备监控项目 INNER JOIN 设备 ON 设备监控项目.设备编号 = 设备.编号"
+                         " WHERE 设备.部门编号 = ? ORDER BY 设备.类型, 设备.编号, 设备监控项目.ID",
+                         {dept});
     QList<MonitoredItem> out;
-    out.reserve(r.count());
-    for (int i = 0; i < r.count(); ++i)
-        out << MonitoredItem{r.value(i, 0).toLongLong(), r.text(i, 1), r.text(i, 2), r.text(i, 3), r.text(i, 4)};
+    while (r.next())
+        out << MonitoredItem{r.toLongLong(0), r.text(1), r.text(2), r.text(3), r.text(4)};
     return out;
 }
 
@@ -305,15 +346,22 @@ DayRow dayRow(Connection& c, qint64 item, const QDate& day)
 
 QList<DayRow> departmentDayRows(Connection& c, const QString& dept, const QDate& day)
 {
-    const RecordSet r = c.query("SELECT 设备监控表.ID, 设备监控表.项目ID, 设备监控表.日期, " + hourColumns() +
-                                " FROM 设备监控表 INNER JOIN 设备监控项目 ON 设备监控表.项目ID = 设备监控项目.ID"
-                                " INNER JOIN 设备 ON 设备监控项目.设备编号 = 设备.编号"
-                                " WHERE 设备.部门编号 = ? AND 设备监控表.日期 = ?",
-                                {dept, midnight(day)});
+    RowCursor r = c.rows("SELECT 设备监控表.ID, 设备监控表.项目ID, " + hourColumns() +
+                         " FROM 设备监控表 INNER JOIN 设备监控项目 ON 设备监控表.项目ID = 设备监控项目.ID"
+                         " INNER JOIN 设备 ON 设备监控项目.设备编号 = 设备.编号"
+                         " WHERE 设备.部门编号 = ? AND 设备监控表.日期 = ?",
+                         {dept, midnight(day)});
     QList<DayRow> out;
-    out.reserve(r.count());
-    for (int i = 0; i < r.count(); ++i)
-        out << dayRowAt(r, i);
+    while (r.next()) {
+        DayRow d;
+        d.id = r.toLongLong(0);
+        d.item = r.toLongLong(1);
+        d.day = day;
+        for (int h = 0; h < 24; ++h)
+            if (!r.isNull(2 + h))
+                d.hours[h] = int(r.toLongLong(2 + h));
+        out << d;
+    }
     return out;
 }
 

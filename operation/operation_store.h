@@ -20,6 +20,24 @@ inline constexpr const char* kContinuous = "连续运行";
 // (the first day of the current year).
 bool departmentHasLiveEquipment(Connection& c, const QString& dept, const QDate& since);
 
+// ---- the equipment tree of the plan and record windows
+struct TreeCategory {
+    QString code;     // trimmed
+    QString name;
+    QString parent;   // trimmed; empty at the top
+};
+// Every category, by level, then code length, then code: a parent comes before its children.
+QList<TreeCategory> treeCategories(Connection& c);
+struct TreeEquipment {
+    QString code;
+    QString name;
+    QString category;   // 类型
+    QString partOf;     // 所属设备编号, empty when none
+    bool scrapped = false;
+};
+// The department's live equipment (as departmentHasLiveEquipment counts it), by code.
+QList<TreeEquipment> liveEquipment(Connection& c, const QString& dept, const QDate& since);
+
 // ---- running time slots (设备运行时段设置)
 struct TimeSlot {
     qint64 id = 0;
@@ -108,6 +126,8 @@ struct EquipmentName {
 // The department's equipment with plans in the year's months from..to, by code.
 QList<EquipmentName> plannedEquipment(Connection& c, const QString& dept, int year, int fromMonth, int toMonth);
 // The records of the equipment in the year's months from..to, by month, day and time.
+// periodStates reads what the grid paints: month, day, time and state.
+QList<RunRecord> periodStates(Connection& c, const QString& equipment, int year, int fromMonth, int toMonth);
 QList<RunRecord> periodRecords(Connection& c, const QString& equipment, int year, int fromMonth, int toMonth);
 
 // ---- the monitoring board (设备监控项目, 设备监控表)

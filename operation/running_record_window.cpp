@@ -1,6 +1,9 @@
 #include "operation/running_record_window.h"
 #include "app/db_errors.h"
 #include "app/globals.h"
+#include "operation/equipment_chooser.h"
+#include "operation/period_lists.h"
+#include "operation/record_entry_panel.h"
 #include "operation/record_paint.h"
 #include "platform/clock.h"
 #include "platform/flexgrid.h"
@@ -17,7 +20,6 @@ REGISTER_MENU_WINDOW_HOURGLASS("运行记录", RunningRecordWindow);
 
 namespace {
 const char* const kStateNames[4] = {"停机", "运行", "故障但运行", "故障待修"};
-const QString kWeekdays[7] = {"1", "2", "3", "4", "5", "6", "日"};   // Monday first, as QDate counts
 }
 
 RunningRecordWindow::RunningRecordWindow()
@@ -25,19 +27,11 @@ RunningRecordWindow::RunningRecordWindow()
     setObjectName("frm设备运行记录");
     setWindowTitle("设备运行记录");
     auto* outer = new QVBoxLayout(this);
-    auto* top = new QHBoxLayout;
-    departmentBox = new QComboBox(this);
-    yearBox = new QComboBox(this);
-    periodBox = new QComboBox(this);
-    periodBox->addItems({"全年", "一季度", "二季度", "三季度", "四季度"});
-    top->addWidget(new QLabel("部门", this));
-    top->addWidget(departmentBox, 1);
-    top->addWidget(new QLabel("年份", this));
-    top->addWidget(yearBox);
-    top->addWidget(new QLabel("月份", this));
-    top->addWidget(periodBox);
-    top->addStretch(1);
-    outer->addLayout(top);
+    m_lists = std::make_unique<PeriodLists>(this);
+    departmentBox = m_lists->department;
+    yearBox = m_lists->year;
+    periodBox = m_lists->period;
+    outer->addLayout(m_lists->row);
 
     recordGrid = new FlexGrid(this);
     outer->addWidget(recordGrid, 1);
@@ -57,19 +51,61 @@ RunningRecordWindow::RunningRecordWindow()
         legendRow->addWidget(swatch);
         legendRow->addWidget(new QLabel(kStateNames[s], legend));
     }
+    detailButton = new QPushButton("详细记录", this);
+    bar->addWidget(detailButton);
     bar->addWidget(legend);
     bar->addStretch(1);
     exitButton = new QPushButton("退出", this);
     bar->addWidget(exitButton);
     outer->addLayout(bar);
 
+    // The cells' colours come from the states kept beside the grid.
+    for (int state = 0; state < 4; ++state)
+        m_colors[state] = stateColor(state);
+    recordGrid->setCellLookSource([this](int row, int col) {
+        const qsizetype i = qsizetype(row - FirstDataRow) * m_dayCount + (col - FirstDayCol);
+        const int state = col >= FirstDayCol && i >= 0 && i < m_cells.size() ? m_cells[i] : -1;
+        return FlexGrid::CellLook{state >= 0 ? m_colors[state] : QColor(), {}};
+    });
+    entryPanel = new RecordEntryPanel(this, [this](int state) { return stateColor(state); });
+    entryPanel->hide();
+
     connect(departmentBox, &QComboBox::activated, this, [this](int index) {
         m_dept = departmentBox->itemText(index).section(' ', 0, 0);
         fill();
+        entryPanel->hide();
+        updateActions();
     });
-    connect(yearBox, &QComboBox::activated, this, [this] { layOut(); fill(); });
-    connect(periodBox, &QComboBox::activated, this, [this] { layOut(); fill(); });
+    connect(yearBox, &QComboBox::activated, this, &RunningRecordWindow::periodChanged);
+    connect(periodBox, &QComboBox::activated, this, &RunningRecordWindow::periodChanged);
+    connect(detailButton, &QPushButton::clicked, this, [this] {
+        entryPanel->open();
+        entryPanel->move(std::max(0, (width() - entryPanel->width()) / 2), std::max(0, (height() - entryPanel->height()) / 2));
+    });
+    connect(entryPanel, &RecordEntryPanel::closedAfterSaving, this, &RunningRecordWindow::fill);
     connect(exitButton, &QPushButton::clicked, this, &Form::Unload);
+    updateActions();
+}
+
+RunningRecordWindow::~RunningRecordWindow() = default;
+
+void RunningRecordWindow::updateActions()
+{
+    detailButton->setEnabled(!m_dept.isEmpty());
+}
+
+void RunningRecordWindow::resizeEvent(QResizeEvent* e)
+{
+    Form::resizeEvent(e);
+    if (entryPanel)
+        entryPanel->move(std::max(0, (width() - entryPanel->width()) / 2), std::max(0, (height() - entryPanel->height()) / 2));
+}
+
+void RunningRecordWindow::periodChanged()
+{
+    layOut();
+    entryPanel->setPeriod(m_lists->shownYear(), m_lists->months());
+    fill();
 }
 
 QColor RunningRecordWindow::stateColor(int state) const
@@ -84,41 +120,14 @@ QColor RunningRecordWindow::stateColor(int state) const
 
 void RunningRecordWindow::Form_Load()
 {
-    const QDate today = Clock::today();
-    try {
-        if (departmentHasLiveEquipment(gConn, gDeptCode, QDate(today.year(), 1, 1)))
-            departmentBox->addItem(gDeptCode + " " + gDeptName);
-    } catch (const DbError& e) {
-        reportDbError(e);
-    }
-    departmentBox->setCurrentIndex(-1);
-    for (int y = today.year() - 1; y <= today.year() + 1; ++y)
-        yearBox->addItem(QString::number(y));
-    yearBox->setCurrentIndex(1);
-    periodBox->setCurrentIndex((today.month() - 1) / 3 + 1);
-    layOut();
+    m_lists->load();
+    entryPanel->equipment->load();
+    periodChanged();
 }
 
-int RunningRecordWindow::fromMonth() const
-{
-    const int q = periodBox->currentIndex();
-    return q <= 0 ? 1 : 3 * q - 2;
-}
-
-int RunningRecordWindow::toMonth() const
-{
-    const int q = periodBox->currentIndex();
-    return q <= 0 ? 12 : 3 * q;
-}
-
-QList<QDate> RunningRecordWindow::periodDays() const
-{
-    const int year = yearBox->currentText().toInt();
-    QList<QDate> days;
-    for (QDate d(year, fromMonth(), 1); d.isValid() && d.year() == year && d.month() <= toMonth(); d = d.addDays(1))
-        days << d;
-    return days;
-}
+int RunningRecordWindow::fromMonth() const { return m_lists->fromMonth(); }
+int RunningRecordWindow::toMonth() const { return m_lists->toMonth(); }
+QList<QDate> RunningRecordWindow::periodDays() const { return m_lists->days(); }
 
 void RunningRecordWindow::layOut()
 {
@@ -138,14 +147,7 @@ void RunningRecordWindow::layOut()
         recordGrid->setFixedAlignment(c, flexAlignCenterCenter);
         recordGrid->setMergeCol(c, c < 3);
     }
-    for (int i = 0; i < days.size(); ++i) {
-        const int c = FirstDayCol + i;
-        recordGrid->setTextMatrix(0, c, QString::number(days[i].month()) + "月");
-        recordGrid->setTextMatrix(1, c, kWeekdays[days[i].dayOfWeek() - 1]);
-        recordGrid->setTextMatrix(2, c, QString::number(days[i].day()));
-        recordGrid->setColWidth(c, 270);
-        recordGrid->setFixedAlignment(c, flexAlignCenterCenter);
-    }
+    layOutDayHeaders(recordGrid, FirstDayCol, days);
     recordGrid->setMergeRow(0, true);
     recordGrid->setMergeCells(true);
     recordGrid->setRedraw(true);
@@ -161,28 +163,33 @@ void RunningRecordWindow::fill()
     const QDateTime now = Clock::now();
     recordGrid->setRedraw(false);
     recordGrid->setRows(FirstDataRow);
+    m_cells.clear();
+    m_dayCount = int(days.size());
     try {
         const QList<EquipmentName> equipment = plannedEquipment(gConn, m_dept, year, fromMonth(), toMonth());
-        for (int n = 0; n < equipment.size(); ++n) {
-            const EquipmentName& e = equipment[n];
-            const QList<RunRecord> records = periodRecords(gConn, e.code, year, fromMonth(), toMonth());
-            const QStringList times = timeRows(records);
+        // Each piece's time rows and states first, then the grid's rows at once.
+        QList<QStringList> timesOf;
+        timesOf.reserve(equipment.size());
+        int rows = 0;
+        for (const EquipmentName& e : equipment) {
+            const QList<RunRecord> records = periodStates(gConn, e.code, year, fromMonth(), toMonth());
+            timesOf << timeRows(records);
             const int initial = days.isEmpty() ? int(Stopped) : stateBefore(gConn, e.code, days.first());
-            const auto states = paintStates(days, times, initial, records, now);
-            const int first = recordGrid->Rows();
-            recordGrid->setRows(first + times.size());
-            for (int t = 0; t < times.size(); ++t) {
-                const int row = first + t;
-                recordGrid->setTextMatrix(row, 0, QString::number(n + 1));
-                recordGrid->setTextMatrix(row, 1, e.code + " " + e.name);
-                recordGrid->setTextMatrix(row, 2, times[t]);
-                for (int d = 0; d < days.size(); ++d)
-                    if (states[d][t] >= 0)
-                        recordGrid->setCellBackColor(row, FirstDayCol + d, stateColor(states[d][t]));
+            m_cells += paintStates(days, timesOf.last(), initial, records, now);
+            rows += int(timesOf.last().size());
+        }
+        recordGrid->setRows(FirstDataRow + rows);
+        int row = FirstDataRow;
+        for (int n = 0; n < equipment.size(); ++n) {
+            const QString number = QString::number(n + 1), name = equipment[n].code + " " + equipment[n].name;
+            for (const QString& time : timesOf[n]) {
+                const QString* cells[3] = {&number, &name, &time};
+                recordGrid->setRowTexts(row++, cells, 3);
             }
         }
     } catch (const DbError& e) {
         recordGrid->setRows(FirstDataRow);
+        m_cells.clear();
         reportDbError(e);
     }
     recordGrid->setRedraw(true);

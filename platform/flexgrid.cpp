@@ -57,10 +57,10 @@ QByteArrayView FlexGridTexts::utf8(int r, int c) const
 {
     static const char empty[1] = {0};
     if (r == m_open) {
-        const QByteArray& t = m_openCells[c];
+        const QByteArray& t = std::as_const(m_openCells)[c];
         return t.isEmpty() ? QByteArrayView(empty, 0) : QByteArrayView(t);
     }
-    const QByteArray& block = m_rows[r];
+    const QByteArray& block = std::as_const(m_rows)[r];
     if (block.isEmpty())
         return QByteArrayView(empty, 0);
     const quint32 start = offsetAt(block, c);
@@ -292,6 +292,9 @@ QVariant FlexGridModel::data(const QModelIndex& index, int role) const
         auto it = backColors.constFind(key(r, c));
         if (it != backColors.constEnd())
             return *it;
+        if (lookSource)
+            if (const QColor back = lookSource(r, c).back; back.isValid())
+                return back;
         auto rb = c >= rowBackFrom ? rowBack.constFind(r) : rowBack.constEnd();
         if (rb != rowBack.constEnd())
             return *rb;
@@ -306,7 +309,12 @@ QVariant FlexGridModel::data(const QModelIndex& index, int role) const
     }
     case Qt::DecorationRole: {
         auto it = pictures.constFind(key(r, c));
-        return it != pictures.constEnd() ? QVariant(*it) : QVariant();
+        if (it != pictures.constEnd())
+            return *it;
+        if (lookSource)
+            if (QPixmap p = lookSource(r, c).picture; !p.isNull())
+                return p;
+        return {};
     }
     case Qt::FontRole: {
         if (bold.value(key(r, c), false)) {
@@ -837,6 +845,9 @@ QColor FlexGrid::CellBackColor(int row, int col) const
     auto it = m_model->backColors.constFind(m_model->key(row, col));
     if (it != m_model->backColors.constEnd())
         return *it;
+    if (m_model->lookSource && row >= m_model->fixedRows && col >= m_model->fixedCols)
+        if (const QColor back = m_model->lookSource(row, col).back; back.isValid())
+            return back;
     return col >= m_model->rowBackFrom ? m_model->rowBack.value(row) : QColor();
 }
 void FlexGrid::setCellForeColor(int row, int col, const QColor& c)
@@ -868,7 +879,23 @@ void FlexGrid::setCellPicture(int row, int col, const QPixmap& p)
         m_model->pictures[m_model->key(row, col)] = p;
     m_model->cellChanged(row, col);
 }
-QPixmap FlexGrid::CellPicture(int row, int col) const { return m_model->pictures.value(m_model->key(row, col)); }
+QPixmap FlexGrid::CellPicture(int row, int col) const
+{
+    auto it = m_model->pictures.constFind(m_model->key(row, col));
+    if (it != m_model->pictures.constEnd())
+        return *it;
+    if (m_model->lookSource && row >= m_model->fixedRows && col >= m_model->fixedCols)
+        return m_model->lookSource(row, col).picture;
+    return {};
+}
+
+void FlexGrid::setCellLookSource(std::function<CellLook(int row, int col)> source)
+{
+    m_model->lookSource = std::move(source);
+    m_model->refresh();
+}
+
+void FlexGrid::lookChanged(int row, int col) { m_model->cellChanged(row, col); }
 void FlexGrid::setCellToolTip(int row, int col, const QString& tip)
 {
     if (tip.isEmpty())
@@ -1063,14 +1090,17 @@ void FlexGrid::refreshSpans()
     clearSpans();
     if (!m_mergeAll)
         return;
-    for (int r = m_model->fixedRows; r < m_model->rows; ++r)
+    for (int r = m_model->fixedRows; r < m_model->rows; ++r) {
+        const bool rowMerges = MergeRow(r);
         for (int c = m_model->fixedCols; c < m_model->cols; ++c) {
-            if (!MergeCol(c) && !MergeRow(r))
+            // An empty cell merges with nothing.
+            if ((!rowMerges && !MergeCol(c)) || m_model->texts.utf8(r, c).isEmpty())
                 continue;
             const QSize s = mergeSpan(r, c);
             if (s.width() > 1 || s.height() > 1)
                 setSpan(r - m_model->fixedRows, c - m_model->fixedCols, s.height(), s.width());
         }
+    }
 }
 
 void FlexGrid::Clear()

@@ -9,6 +9,7 @@
 #include <QTableView>
 #include <QVariant>
 #include <QVector>
+#include <functional>
 #include <vector>
 
 class QLineEdit;
@@ -90,6 +91,16 @@ public:
     void setCellToolTip(int row, int col, const QString& tip);
     QString CellToolTip(int row, int col) const;
     bool hasCellToolTips() const;
+    // What a data cell without a colour or picture of its own shows, worked out by the host from
+    // what it holds (a grid of many thousand painted cells then stores none of them). An invalid
+    // colour and a null picture mean none. After a change of what it answers for a cell, the host
+    // calls lookChanged(row, col); a fill with the redraw off needs nothing.
+    struct CellLook {
+        QColor back;
+        QPixmap picture;
+    };
+    void setCellLookSource(std::function<CellLook(int row, int col)> source);
+    void lookChanged(int row, int col);
     // Whole row colour (data rows).
     void setRowBackColor(int row, const QColor& c);
     // Row colours paint the cells from this column on (0 by default).
@@ -234,6 +245,7 @@ private:
     QHash<int, QColor> rowBack;
     int rowBackFrom = 0;                // first column that row colours paint
     QHash<int, QColor> rowFore;
+    std::function<FlexGrid::CellLook(int, int)> lookSource;
     bool silent = false;
 
     qint64 key(int r, int c) const { return qint64(r) * 100000 + c; }

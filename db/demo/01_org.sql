@@ -66,6 +66,8 @@ INSERT INTO GroupPrivilege (GroupID, FormName, Popedom) VALUES ('R-SETTINGS', '�
 INSERT INTO GroupPrivilege (GroupID, FormName, Popedom) VALUES ('R-SETTINGS', '维修费对应收费项目设置', 1);
 INSERT INTO GroupPrivilege (GroupID, FormName, Popedom) VALUES ('R-EQUIP', '设备管理', 1);
 INSERT INTO GroupPrivilege (GroupID, FormName, Popedom) VALUES ('R-EQUIP', '台帐管理', 1);
+INSERT INTO GroupPrivilege (GroupID, FormName, Popedom) VALUES ('R-EQUIP', '运行计划管理', 1);
+INSERT INTO GroupPrivilege (GroupID, FormName, Popedom) VALUES ('R-EQUIP', '运行记录', 1);
 INSERT INTO GroupPrivilege (GroupID, FormName, Popedom) VALUES ('R-EQUIP', '设备监控', 1);
 INSERT INTO GroupPrivilege (GroupID, FormName, Popedom) VALUES ('R-EQUIP', '设备信息统计', 1);
 INSERT INTO GroupPrivilege (GroupID, FormName, Popedom) VALUES ('R-PROJECT', '工程项目管理', 1);

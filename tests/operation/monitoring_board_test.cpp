@@ -5,6 +5,9 @@
 #include "operation/operation_store.h"
 #include "platform/clock.h"
 #include "platform/flexgrid.h"
+#include "repair/dispatch_window.h"
+#include "repair/reception_request_panel.h"
+#include "repair/reception_window.h"
 #include "support/db_fixture.h"
 #include "support/ui_actions.h"
 #include <QCheckBox>
@@ -225,17 +228,28 @@ TEST_F(MonitoringBoardTest, ARedLampRaisesOneInternalOrderThatReceptionLists)
     EXPECT_EQ(gConn.scalar("SELECT COUNT(*) FROM PG派工单").toInt(), 2);
     EXPECT_EQ(lamps(b, 3).at(10), 'O');
 
-    // The reception desk lists the board's order among the department's new requests.
+    // The reception desk lists the board's order among the department's new requests, and
+    // hands it up to the superior dispatcher, whose list then holds it.
     ASSERT_TRUE(Menu::open("报修接待及派工"));
-    QWidget* reception = nullptr;
-    for (QWidget* w : QApplication::allWidgets())
-        if (w->objectName() == "frm报修接待")
-            reception = w;
+    auto* reception = dynamic_cast<ReceptionWindow*>(Forms::find(typeid(ReceptionWindow)));
     ASSERT_NE(reception, nullptr);
-    bool listed = false;
-    for (FlexGrid* g : reception->findChildren<FlexGrid*>())
+    const auto rowIn = [](FlexGrid* g, const QString& number) {
         for (int r = g->FixedRows(); r < g->Rows(); ++r)
             for (int c = 0; c < g->Cols(); ++c)
-                listed = listed || g->TextMatrix(r, c) == "00000001";
-    EXPECT_TRUE(listed);
+                if (g->TextMatrix(r, c) == number)
+                    return r;
+        return -1;
+    };
+    const int row = rowIn(reception->workList, "00000001");
+    ASSERT_GT(row, 0);
+    ui::clickCell(reception->workList, row, 1);
+    ui::press(reception->requestPanel->handUpCheck);
+    ui::press(reception->requestPanel->dispatchButton);
+    EXPECT_EQ(gConn.scalar("SELECT 上级派工 FROM PG派工单 WHERE 编号 = '00000001'").toInt(), 1);
+
+    ASSERT_TRUE(Menu::open("派工处理"));
+    auto* dispatch = dynamic_cast<DispatchWindow*>(Forms::find(typeid(DispatchWindow)));
+    ASSERT_NE(dispatch, nullptr);
+    EXPECT_GT(rowIn(dispatch->workList, "00000001"), 0);
+    EXPECT_EQ(rowIn(dispatch->workList, "00000002"), -1) << "not handed up";
 }

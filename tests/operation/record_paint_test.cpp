@@ -36,7 +36,7 @@ QStringList picture(const QList<QDate>& days, int initial, const QList<RunRecord
     for (int t = 0; t < times.size(); ++t) {
         QString line = times[t] + ":";
         for (int d = 0; d < days.size(); ++d)
-            line += cells[d][t] < 0 ? QChar('.') : QChar('0' + cells[d][t]);
+            line += cells[t * days.size() + d] < 0 ? QChar('.') : QChar('0' + cells[t * days.size() + d]);
         out << line;
     }
     return out;

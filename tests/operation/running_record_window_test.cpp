@@ -1,10 +1,22 @@
 // The running-record grid as the staff read it: the equipment with plans in the period, a row
 // per recorded time, and every cell in the colour of the state in force, up to now.
+#include "operation/day_calendar.h"
+#include "operation/equipment_chooser.h"
+#include "operation/record_entry_panel.h"
 #include "operation/running_record_window.h"
 #include "platform/flexgrid.h"
+#include "platform/treeview.h"
 #include "support/db_fixture.h"
 #include "support/ui_actions.h"
 #include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QToolButton>
+
+using operation::RecordEntryPanel;
 
 namespace {
 
@@ -101,4 +113,112 @@ TEST_F(RunningRecordWindowTest, TheQuarterShowsEachPlannedPieceWithItsStatesUpTo
     ui::choose(w->periodBox, 0);
     EXPECT_EQ(g->Cols(), 4 + 365);
     EXPECT_EQ(g->TextMatrix(3 + 6, 1), "P3 3号水泵");   // after P1's four rows and P2's two
+}
+
+namespace {
+void clickDay(RecordEntryPanel* p, int day)
+{
+    QLabel* l = p->calendar->label(p->calendar->labelOf(day));
+    ui::mouseClick(l, l->rect().center());
+}
+}
+
+TEST_F(RunningRecordWindowTest, RecordsAreEnteredForTodayAndEarlierAndRepaintTheGrid)
+{
+    RunningRecordWindow* w = open();
+    EXPECT_FALSE(w->detailButton->isEnabled());
+    ui::choose(w->departmentBox, 0);
+    ui::press(w->detailButton);
+    RecordEntryPanel* p = w->entryPanel;
+    ASSERT_TRUE(p->isVisible());
+    EXPECT_EQ(p->todayLabel->text(), "今天：2026年12月13日 星期日");
+    EXPECT_EQ(p->monthBox->currentText(), "10");
+    EXPECT_EQ(p->recorderBox->text(), "王建国");
+    EXPECT_FALSE(p->calendar->isEnabled());
+    ui::choose(p->monthBox, 2);
+    ui::press(p->equipment->dropButton);
+    ui::clickNode(p->equipment->tree, "EP1");
+    ASSERT_TRUE(p->calendar->isEnabled());
+
+    // Tomorrow is refused; today opens for adding since nothing is recorded.
+    clickDay(p, 14);
+    EXPECT_EQ(dialogs->last(), "不能输入大于今天的记录");
+    EXPECT_FALSE(p->saveButton->isEnabled());
+    EXPECT_FALSE(p->addModeButton->isEnabled());
+    clickDay(p, 13);
+    EXPECT_EQ(p->addModeButton->text(), "取消新增");
+    ASSERT_TRUE(p->saveButton->isEnabled());
+
+    struct Refusal {
+        const char* hour;
+        const char* minute;
+        const char* told;
+    };
+    for (const Refusal& r : {Refusal{"24", "00", "时间非法"}, Refusal{"12", "60", "时间非法"}}) {
+        ui::replaceText(p->hourBox, r.hour);
+        ui::replaceText(p->minuteBox, r.minute);
+        ui::press(p->saveButton);
+        EXPECT_EQ(dialogs->last(), r.told);
+    }
+    EXPECT_EQ(gConn.scalar("SELECT COUNT(*) FROM 设备运行记录 WHERE 日 = 13").toInt(), 0);
+
+    // 8:5 is saved as 08:05 and stays picked: the next 保存 changes it.
+    ui::replaceText(p->hourBox, "8");
+    ui::replaceText(p->minuteBox, "5");
+    ui::press(p->stateOptions[2]);
+    ui::replaceText(p->noteBox, "轴承有异响");
+    ui::press(p->saveButton);
+    EXPECT_EQ(p->hourBox->text(), "08");
+    ASSERT_EQ(p->dayRecordsBox->count(), 1);
+    EXPECT_EQ(p->dayRecordsBox->currentText(), "08:05");
+    EXPECT_EQ(p->addModeButton->text(), "新增记录");
+    ui::press(p->stateOptions[3]);
+    ui::press(p->saveButton);
+    const RecordSet today = gConn.query("SELECT 时间, 状态, 状态说明, 记录人, 记录时间 FROM 设备运行记录 WHERE 设备编号 = 'P1' AND 日 = 13");
+    ASSERT_EQ(today.count(), 1);
+    EXPECT_EQ(today.text(0, "时间"), "08:05");
+    EXPECT_EQ(today.toInt(0, "状态"), 3);
+    EXPECT_EQ(today.text(0, "状态说明"), "轴承有异响");
+    EXPECT_EQ(today.text(0, "记录人"), "王建国");
+    EXPECT_EQ(today.dateTime(0, "记录时间"), QDateTime(QDate(2026, 12, 13), QTime(10, 0)));
+
+    // Adding at a time already recorded is refused; a later clock time today is taken.
+    ui::press(p->addModeButton);
+    ui::press(p->saveButton);
+    EXPECT_EQ(dialogs->last(), "您想新增的运行记录已经存在，请核对");
+    ui::replaceText(p->hourBox, "15");
+    ui::replaceText(p->minuteBox, "00");
+    ui::press(p->stateOptions[1]);
+    ui::press(p->saveButton);
+    EXPECT_EQ(p->dayRecordsBox->count(), 2);
+
+    // A day with records lists them; picking one shows it.
+    clickDay(p, 5);
+    EXPECT_EQ(p->addModeButton->text(), "新增记录");
+    EXPECT_FALSE(p->saveButton->isEnabled());
+    ASSERT_EQ(p->dayRecordsBox->count(), 1);
+    ui::choose(p->dayRecordsBox, 0);
+    EXPECT_EQ(p->hourBox->text() + ":" + p->minuteBox->text(), "09:30");
+    EXPECT_TRUE(p->stateOptions[3]->isChecked());
+    EXPECT_TRUE(p->saveButton->isEnabled());
+
+    // 退出 after saving fills the grid again: P1 has rows at 08:05 and 15:00 now, red from 08:05 today.
+    ui::press(p->exitButton);
+    EXPECT_FALSE(p->isVisible());
+    QStringList times;
+    for (int r = 3; r < w->recordGrid->Rows() && w->recordGrid->TextMatrix(r, 0) == "1"; ++r)
+        times << w->recordGrid->TextMatrix(r, 2);
+    EXPECT_EQ(times, QStringList({"00:00", "08:05", "09:30", "15:00", "24:00"}));
+    EXPECT_EQ(cell(w, 4, QDate(2026, 12, 13)), 'R');
+    EXPECT_EQ(cell(w, 6, QDate(2026, 12, 13)), 'G') << "entered for later today: shown";
+    EXPECT_EQ(cell(w, 7, QDate(2026, 12, 13)), '.');
+    EXPECT_EQ(cell(w, 4, QDate(2026, 12, 14)), '.');
+
+    // Another period drops the chosen day: nothing to save until a day is picked again.
+    ui::press(w->detailButton);
+    ui::choose(p->monthBox, 2);
+    clickDay(p, 1);
+    ui::choose(w->periodBox, 3);
+    EXPECT_FALSE(p->saveButton->isEnabled());
+    EXPECT_EQ(p->monthBox->currentIndex(), -1);
 }
