@@ -7,6 +7,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QHelpEvent>
 #include <QScrollBar>
@@ -427,6 +428,8 @@ void FlexGridModel::cellChanged(int r, int c)
     if (r < fixedRows) {
         if (c >= fixedCols)
             emit headerDataChanged(Qt::Horizontal, c - fixedCols, c - fixedCols);
+        else if (cornerChanged)
+            cornerChanged();
         return;
     }
     if (c < fixedCols) {
@@ -438,6 +441,35 @@ void FlexGridModel::cellChanged(int r, int c)
 }
 
 // ---- grid -------------------------------------------------------------------
+
+namespace {
+// The corner over the row headings: the fixed rows' texts of the fixed columns, drawn as a
+// heading (the view's own corner button draws nothing).
+class CornerCell : public QWidget {
+public:
+    CornerCell(QWidget* parent, std::function<QString()> text) : QWidget(parent), m_text(std::move(text))
+    {
+        setObjectName(QStringLiteral("gridCorner"));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+    QString text() const { return m_text(); }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.fillRect(rect(), QColor(0xe4, 0xe4, 0xe4));
+        p.setPen(QColor(0xb8, 0xb8, 0xb8));
+        p.drawLine(width() - 1, 0, width() - 1, height() - 1);
+        p.drawLine(0, height() - 1, width() - 1, height() - 1);
+        p.setPen(palette().color(QPalette::WindowText));
+        p.drawText(rect().adjusted(3, 1, -4, -2), Qt::AlignCenter | Qt::TextWordWrap, text());
+    }
+
+private:
+    std::function<QString()> m_text;
+};
+}
 
 // ---- painting ----------------------------------------------------------------
 
@@ -590,6 +622,19 @@ FlexGrid::FlexGrid(QWidget* parent) : QTableView(parent), m_model(new FlexGridMo
         emit EnterCell();
     });
     applyHeaderSizes();
+    m_corner = new CornerCell(this, [this] {
+        QStringList lines;
+        for (int r = 0; r < m_model->fixedRows && r < m_model->rows; ++r) {
+            QStringList parts;
+            for (int c = 0; c < m_model->fixedCols && c < m_model->cols; ++c)
+                parts << m_model->cell(r, c);
+            lines << parts.join(' ').trimmed();
+        }
+        lines.removeDuplicates();
+        lines.removeAll(QString());
+        return lines.join('\n');
+    });
+    m_model->cornerChanged = [this] { m_corner->update(); };
 }
 
 FlexGrid::~FlexGrid() = default;
@@ -1010,6 +1055,15 @@ void FlexGrid::updateFrozen()
 void FlexGrid::updateGeometries()
 {
     QTableView::updateGeometries();
+    // Called while the view is being built, before the corner exists.
+    const bool corner = m_corner && verticalHeader()->isVisible() && horizontalHeader()->isVisible();
+    if (m_corner)
+        m_corner->setVisible(corner);
+    if (corner) {
+        m_corner->setGeometry(frameWidth(), frameWidth(), verticalHeader()->width(), horizontalHeader()->height());
+        m_corner->raise();
+        m_corner->update();
+    }
     if (m_frozen && m_frozenCols > 0)
         updateFrozen();
 }

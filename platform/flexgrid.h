@@ -181,6 +181,7 @@ private:
     QHash<int, bool> m_mergeRows;
     QVector<QPair<QPoint, QSize>> m_spans;
     QTableView* m_frozen = nullptr;   // the frozen columns, laid over the left edge
+    QWidget* m_corner = nullptr;      // the cells where the fixed rows and columns meet
     int m_frozenCols = 0;
 };
 
@@ -247,6 +248,7 @@ private:
     QHash<int, QColor> rowFore;
     std::function<FlexGrid::CellLook(int, int)> lookSource;
     bool silent = false;
+    std::function<void()> cornerChanged;   // a cell where the fixed rows and columns meet changed
 
     qint64 key(int r, int c) const { return qint64(r) * 100000 + c; }
     QString cell(int r, int c) const { return texts.text(r, c); }

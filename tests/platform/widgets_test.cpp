@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
+#include <QHeaderView>
 #include <QTableView>
 #include <QApplication>
 
@@ -114,6 +115,35 @@ TEST_F(GridTest, FrozenColumnsFollowRowHeightsAcrossRefills)
         EXPECT_EQ(frozen->rowHeight(0), g.rowHeight(0)) << "fill " << fill;
         EXPECT_EQ(frozen->rowHeight(1), g.rowHeight(1)) << "fill " << fill;
     }
+}
+
+// The cells where the fixed rows and columns meet are drawn as a heading, and follow their texts.
+TEST_F(GridTest, CornerShowsTheFixedColumnsHeadings)
+{
+    FlexGrid g;
+    g.resize(600, 300);
+    g.setCols(5);
+    g.setFixedCols(2);
+    g.setRows(3);
+    g.setColWidth(0, 1200);
+    g.setColWidth(1, 1200);
+    g.show();
+    auto inkInCorner = [&g] {
+        QApplication::processEvents();
+        const QImage shot = g.grab().toImage();
+        const QRect corner(g.frameWidth(), g.frameWidth(), g.verticalHeader()->width(), g.horizontalHeader()->height());
+        int dark = 0;
+        for (int y = corner.top(); y < corner.bottom() - 1; ++y)
+            for (int x = corner.left(); x < corner.right() - 1; ++x)
+                dark += qGray(shot.pixel(x, y)) < 100;
+        return dark;
+    };
+    g.setTextMatrix(0, 0, "时间段");
+    g.setTextMatrix(0, 1, "设备名称");
+    EXPECT_GT(inkInCorner(), 20);
+    g.setTextMatrix(0, 0, "");
+    g.setTextMatrix(0, 1, "");
+    EXPECT_EQ(inkInCorner(), 0);
 }
 
 // Texts written in any order, rows inserted and removed between writes, columns added and
