@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QBrush>
 #include <QStyle>
+#include <utility>
 
 namespace equipment {
 
@@ -82,25 +83,12 @@ void addCategoryNodes(TreeView* tree, const QList<Category>& categories, QChar m
 namespace {
 constexpr int BranchRole = Qt::UserRole + 21;   // the branch a node's children come from, -1 none
 constexpr int PieceRole = Qt::UserRole + 22;    // a piece's position
-
-// Every value a QString, so the tree reads texts in place.
-void normalise(QVector<QVariant>& row)
-{
-    for (int c = DepartmentEquipment::Code; c <= DepartmentEquipment::Parent; ++c)
-        if (row[c].typeId() != QMetaType::QString)
-            row[c] = QVariant(row[c].isNull() ? QString() : row[c].toString());
-}
-}
-
-const QString& LazyEquipmentTree::text(int piece, int col) const
-{
-    return *static_cast<const QString*>(m_rows[piece][col].constData());
 }
 
 bool LazyEquipmentTree::isScrapped(const QString& code) const
 {
     const int i = position(code);
-    return i >= 0 && !m_rows[i][DepartmentEquipment::Scrapped].isNull();
+    return i >= 0 && m_rows[i].scrapped;
 }
 
 int LazyEquipmentTree::partsBranch(int piece)
@@ -118,7 +106,7 @@ int LazyEquipmentTree::branchOf(int piece, int parent)
 {
     if (parent >= 0)
         return partsBranch(parent);
-    return m_categoryBranch.value(text(piece, DepartmentEquipment::Category), 0);
+    return m_categoryBranch.value(m_rows[piece].category, 0);
 }
 
 void LazyEquipmentTree::addToBranch(int piece, int branch)
@@ -127,13 +115,20 @@ void LazyEquipmentTree::addToBranch(int piece, int branch)
     m_branchOf[piece] = branch;
 }
 
-void LazyEquipmentTree::fill(const QList<Category>& categories, DepartmentEquipment pieces, bool openRoot)
+QList<TreeEquipment> LazyEquipmentTree::clear()
 {
     m_tree->clearNodes();
     m_index.clear();
     m_categoryBranch.clear();
     m_partsBranch.clear();
     m_branches.clear();
+    m_branchOf.clear();
+    return std::exchange(m_rows, {});
+}
+
+void LazyEquipmentTree::fill(const QList<Category>& categories, QList<TreeEquipment> pieces, bool openRoot)
+{
+    clear();
     m_branches.resize(1);
     for (const Category& c : categories) {
         const QString code = c.code.trimmed();
@@ -142,12 +137,16 @@ void LazyEquipmentTree::fill(const QList<Category>& categories, DepartmentEquipm
             m_branches.append(QVector<int>());
         }
     }
-    m_rows = std::move(pieces.rows.rows);
+    m_rows = std::move(pieces);
     const int n = int(m_rows.size());
     m_index.reserve(n);
+    // A code listed twice: the last row wins, the earlier one is left out. One look-up a piece.
+    QVector<bool> listed(n, true);
     for (int i = 0; i < n; ++i) {
-        normalise(m_rows[i]);
-        m_index.insert(text(i, DepartmentEquipment::Code), i);   // a code listed twice: the last row wins
+        int& at = m_index[m_rows[i].code];   // 0 when new: positions are kept one up
+        if (at > 0)
+            listed[at - 1] = false;
+        at = i + 1;
     }
     // A piece hangs under its parent piece of the same department, unless the parents run in a
     // loop; else under its category; else under the root. Each chain of parents is walked once.
@@ -155,7 +154,7 @@ void LazyEquipmentTree::fill(const QList<Category>& categories, DepartmentEquipm
     QVector<int> parent(n, -1);
     QVector<char> state(n, Unknown);
     for (int i = 0; i < n; ++i)
-        if (const QString& p = text(i, DepartmentEquipment::Parent); !p.isEmpty())
+        if (const QString& p = m_rows[i].parent; !p.isEmpty())
             parent[i] = position(p);
     QVector<int> walk;
     for (int i = 0; i < n; ++i) {
@@ -172,7 +171,7 @@ void LazyEquipmentTree::fill(const QList<Category>& categories, DepartmentEquipm
     }
     m_branchOf.fill(-1, n);
     for (int i = 0; i < n; ++i)
-        if (m_index.value(text(i, DepartmentEquipment::Code)) == i)
+        if (listed[i])
             addToBranch(i, branchOf(i, state[i] == Placed ? parent[i] : -1));
     // The categories (and the root) know their branch and show an expander when it holds pieces
     // before they join the tree.
@@ -195,14 +194,14 @@ QList<QTreeWidgetItem*> LazyEquipmentTree::makeNodes(int branch, const QString& 
     made.reserve(m_branches[branch].size());
     const int image = underKey.startsWith(m_marker) ? 3 : 2;
     for (int i : m_branches[branch]) {
-        const QString& code = text(i, DepartmentEquipment::Code);
-        QTreeWidgetItem* n = m_tree->newNode(m_marker + code, code + QLatin1Char(' ') + text(i, DepartmentEquipment::Name));
+        const TreeEquipment& e = m_rows[i];
+        QTreeWidgetItem* n = m_tree->newNode(m_marker + e.code, e.code + QLatin1Char(' ') + e.name);
         if (!n)
             continue;
         setNodeImage(n, image);
-        TreeView::setTag(n, text(i, DepartmentEquipment::Parent));
+        TreeView::setTag(n, e.parent);
         n->setData(0, PieceRole, i);
-        if (!m_rows[i][DepartmentEquipment::Scrapped].isNull())
+        if (e.scrapped)
             setScrappedNode(n, true);
         const auto parts = m_partsBranch.constFind(i);
         if (parts != m_partsBranch.constEnd()) {
@@ -230,7 +229,7 @@ void LazyEquipmentTree::setScrapped(const QString& code, bool scrapped)
     const int i = position(code);
     if (i < 0)
         return;
-    m_rows[i][DepartmentEquipment::Scrapped] = scrapped ? QVariant(1) : QVariant();
+    m_rows[i].scrapped = scrapped;
     if (QTreeWidgetItem* n = m_tree->node(m_marker + code))
         setScrappedNode(n, scrapped);
 }
@@ -243,10 +242,9 @@ bool LazyEquipmentTree::hasParts(const QString& code) const
 
 void LazyEquipmentTree::add(const TreeEquipment& e)
 {
-    QVector<QVariant> row{e.code, e.name, e.category, e.parent, e.scrapped ? QVariant(1) : QVariant()};
-    m_rows.append(row);
+    m_rows.append(e);
     const int i = int(m_rows.size() - 1);
-    m_index.insert(e.code, i);
+    m_index.insert(e.code, i + 1);
     m_branchOf.append(-1);
     // A new piece starts no loop: under its parent when that piece is known.
     const int branch = branchOf(i, e.parent.isEmpty() ? -1 : position(e.parent));
@@ -274,7 +272,7 @@ void LazyEquipmentTree::rename(const QString& code, const QString& name)
 {
     const int i = position(code);
     if (i >= 0)
-        m_rows[i][DepartmentEquipment::Name] = name;
+        m_rows[i].name = name;
     if (QTreeWidgetItem* n = m_tree->node(m_marker + code))
         n->setText(0, code + QLatin1Char(' ') + name);
 }

@@ -43,7 +43,9 @@ public:
 
     // Rebuilds the tree: the root (with the pieces that have no category node; opened when asked)
     // and the categories; every branch that holds pieces can be opened.
-    void fill(const QList<Category>& categories, DepartmentEquipment pieces, bool openRoot = true);
+    void fill(const QList<Category>& categories, QList<TreeEquipment> pieces, bool openRoot = true);
+    // Empties the tree; the room its pieces took is handed back for the next read.
+    QList<TreeEquipment> clear();
     // Makes the pieces of a branch into nodes (the tree's Expand).
     void load(QTreeWidgetItem* node);
 
@@ -59,16 +61,15 @@ public:
 private:
     // Pieces hang in branches: 0 the root, then one per category, then one per piece that has
     // parts (made when first needed).
-    const QString& text(int piece, int col) const;
-    int position(const QString& code) const { return m_index.value(code, -1); }
+    int position(const QString& code) const { return m_index.value(code) - 1; }
     int partsBranch(int piece);
     int branchOf(int piece, int parent);
     void addToBranch(int piece, int branch);
     QList<QTreeWidgetItem*> makeNodes(int branch, const QString& underKey);
     TreeView* m_tree;
     QChar m_marker;
-    QVector<QVector<QVariant>> m_rows;           // in the order of entry; removed ones keep their place
-    QHash<QString, int> m_index;                 // code -> position in m_rows
+    QList<TreeEquipment> m_rows;                 // in the order of entry; removed ones keep their place
+    QHash<QString, int> m_index;                 // code -> position in m_rows + 1
     QHash<QString, int> m_categoryBranch;        // trimmed category code -> branch
     QHash<int, int> m_partsBranch;               // position of a piece -> branch of its parts
     QVector<QVector<int>> m_branches;            // branch -> positions of its pieces, in order
