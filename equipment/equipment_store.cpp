@@ -22,6 +22,16 @@ QVariantList values(const QStringList& texts)
     return out;
 }
 
+// The date of a stored time, read from its text where it is one (no date-time made).
+QDate storedDate(const RowCursor& r, int c, const char* column, ImpossibleTimes& impossible)
+{
+    QDate date;
+    QTime clock;
+    if (r.storedDateTime(c, date, clock) || r.isNull(c))
+        return date;
+    return storedTime(r, c, column, impossible).date();
+}
+
 QVariant nullable(const QDate& d) { return d.isValid() ? QVariant(d) : QVariant(QMetaType(QMetaType::QDate)); }
 
 // Every row of a result, or its first row, as typed values.
@@ -507,8 +517,8 @@ void statistics(Connection& c, const StatisticsFilter& f, const std::function<vo
         row.indicators = r.text(6);
         row.location = r.text(7);
         row.impossibleTimes.clear();
-        row.started = storedTime(r, 8, "启用日期", row.impossibleTimes).date();
-        row.warranty = storedTime(r, 9, "保修截止日期", row.impossibleTimes).date();
+        row.started = storedDate(r, 8, "启用日期", row.impossibleTimes);
+        row.warranty = storedDate(r, 9, "保修截止日期", row.impossibleTimes);
         row.serviceLife = r.text(10);
         row.serviceCycle = r.text(11);
         row.cycleUnit = r.text(12);

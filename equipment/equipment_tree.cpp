@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QBrush>
 #include <QStyle>
+#include <algorithm>
 #include <utility>
 
 namespace equipment {
@@ -80,6 +81,86 @@ void addCategoryNodes(TreeView* tree, const QList<Category>& categories, QChar m
     }
 }
 
+void PieceIndex::clear()
+{
+    // The room stays: the next fill lists as many pieces again.
+    std::fill(m_slots.begin(), m_slots.end(), Empty);
+    m_used = 0;
+}
+
+void PieceIndex::reserve(int pieces)
+{
+    while (qsizetype(m_slots.size()) < 2 * qsizetype(pieces) + 2)
+        grow();
+}
+
+qsizetype PieceIndex::slotOf(QStringView code, size_t hash, const QList<TreeEquipment>& rows) const
+{
+    // The code's slot, else the first free one on its way (a removed piece's slot is reused).
+    const qsizetype mask = qsizetype(m_slots.size()) - 1;
+    const quint64 tag = quint64(quint32(hash)) << 32;
+    qsizetype free = -1;
+    for (qsizetype at = qsizetype(hash) & mask;; at = (at + 1) & mask) {
+        const quint64 s = m_slots[size_t(at)];
+        if (s == Empty)
+            return free >= 0 ? free : at;
+        if (s == Removed) {
+            if (free < 0)
+                free = at;
+        } else if ((s & 0xffffffff00000000ull) == tag && rows[qsizetype(s & 0xffffffffu) - 2].code == code) {
+            return at;
+        }
+    }
+}
+
+int PieceIndex::find(QStringView code, const QList<TreeEquipment>& rows) const
+{
+    if (m_slots.empty())
+        return -1;
+    const quint64 s = m_slots[size_t(slotOf(code, qHash(code), rows))];
+    return s > Removed ? int(s & 0xffffffffu) - 2 : -1;
+}
+
+int PieceIndex::put(int i, const QList<TreeEquipment>& rows)
+{
+    if (2 * (m_used + 1) > qsizetype(m_slots.size()))
+        grow();
+    const size_t hash = qHash(QStringView(rows[i].code));
+    quint64& s = m_slots[size_t(slotOf(rows[i].code, hash, rows))];
+    const int before = s > Removed ? int(s & 0xffffffffu) - 2 : -1;
+    if (s == Empty)
+        ++m_used;
+    s = (quint64(quint32(hash)) << 32) | quint64(i + 2);
+    return before;
+}
+
+void PieceIndex::remove(QStringView code, const QList<TreeEquipment>& rows)
+{
+    if (m_slots.empty())
+        return;
+    quint64& s = m_slots[size_t(slotOf(code, qHash(code), rows))];
+    if (s > Removed)
+        s = Removed;
+}
+
+void PieceIndex::grow()
+{
+    std::vector<quint64> old(qMax<size_t>(64, 2 * m_slots.size()), Empty);
+    old.swap(m_slots);
+    m_used = 0;
+    const qsizetype mask = qsizetype(m_slots.size()) - 1;
+    for (const quint64 s : old) {
+        if (s <= Removed)
+            continue;
+        // Codes in the index differ: the first free slot on the way is the place.
+        qsizetype at = qsizetype(s >> 32) & mask;
+        while (m_slots[size_t(at)] != Empty)
+            at = (at + 1) & mask;
+        m_slots[size_t(at)] = s;
+        ++m_used;
+    }
+}
+
 namespace {
 constexpr int BranchRole = Qt::UserRole + 21;   // the branch a node's children come from, -1 none
 constexpr int PieceRole = Qt::UserRole + 22;    // a piece's position
@@ -140,14 +221,11 @@ void LazyEquipmentTree::fill(const QList<Category>& categories, QList<TreeEquipm
     m_rows = std::move(pieces);
     const int n = int(m_rows.size());
     m_index.reserve(n);
-    // A code listed twice: the last row wins, the earlier one is left out. One look-up a piece.
+    // A code listed twice: the last row wins, the earlier one is left out.
     QVector<bool> listed(n, true);
-    for (int i = 0; i < n; ++i) {
-        int& at = m_index[m_rows[i].code];   // 0 when new: positions are kept one up
-        if (at > 0)
-            listed[at - 1] = false;
-        at = i + 1;
-    }
+    for (int i = 0; i < n; ++i)
+        if (const int before = m_index.put(i, m_rows); before >= 0)
+            listed[before] = false;
     // A piece hangs under its parent piece of the same department, unless the parents run in a
     // loop; else under its category; else under the root. Each chain of parents is walked once.
     constexpr char Unknown = 0, Walking = 1, Placed = 2, Loop = 3;
@@ -170,9 +248,22 @@ void LazyEquipmentTree::fill(const QList<Category>& categories, QList<TreeEquipm
             state[k] = result;
     }
     m_branchOf.fill(-1, n);
-    for (int i = 0; i < n; ++i)
-        if (listed[i])
-            addToBranch(i, branchOf(i, state[i] == Placed ? parent[i] : -1));
+    // Pieces of one category often follow one another: its branch is looked up once for them.
+    const QString* category = nullptr;
+    int categoryBranch = 0;
+    for (int i = 0; i < n; ++i) {
+        if (!listed[i])
+            continue;
+        if (state[i] == Placed && parent[i] >= 0) {
+            addToBranch(i, partsBranch(parent[i]));
+            continue;
+        }
+        if (!category || *category != m_rows[i].category) {
+            category = &m_rows[i].category;
+            categoryBranch = m_categoryBranch.value(*category, 0);
+        }
+        addToBranch(i, categoryBranch);
+    }
     // The categories (and the root) know their branch and show an expander when it holds pieces
     // before they join the tree.
     addCategoryNodes(m_tree, categories, QLatin1Char('T'), [this](QTreeWidgetItem* node, const Category* c) {
@@ -244,7 +335,7 @@ void LazyEquipmentTree::add(const TreeEquipment& e)
 {
     m_rows.append(e);
     const int i = int(m_rows.size() - 1);
-    m_index.insert(e.code, i + 1);
+    m_index.put(i, m_rows);
     m_branchOf.append(-1);
     // A new piece starts no loop: under its parent when that piece is known.
     const int branch = branchOf(i, e.parent.isEmpty() ? -1 : position(e.parent));
@@ -285,7 +376,7 @@ void LazyEquipmentTree::remove(const QString& code)
     if (m_branchOf[i] >= 0)
         m_branches[m_branchOf[i]].removeAll(i);
     m_branchOf[i] = -1;
-    m_index.remove(code);
+    m_index.remove(code, m_rows);
     m_tree->removeNode(m_marker + code);
 }
 

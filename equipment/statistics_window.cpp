@@ -24,6 +24,7 @@
 #include <QTreeWidgetItemIterator>
 #include <QVBoxLayout>
 #include <cstdio>
+#include <vector>
 
 using namespace equipment;
 
@@ -358,8 +359,11 @@ int EquipmentStatisticsWindow::fillGrid(const StatisticsFilter& f)
     // end. Column widths are summed from a table of character widths on the way, so a long list
     // costs no more than its characters.
     const QFontMetrics fm(resultGrid->font());
-    QVector<int> advance(0x10000, -1);
-    QVector<int> widestPx(ColCount, 0);
+    std::vector<int> advance(0x10000, -1);
+    int widestPx[ColCount] = {};
+    // The text last measured per column, kept so that its string is not given back and its
+    // room handed to another text: a cell sharing it (a repeated type, brand, supplier) is as wide.
+    QString measured[ColCount];
     QString number;
     DateCell started, warranty;
     const QList<StoredTimeCell> dateCells = {{ColStarted, "启用日期"}, {ColWarranty, "保修截止日期"}};
@@ -378,9 +382,13 @@ int EquipmentStatisticsWindow::fillGrid(const StatisticsFilter& f)
                                               &warranty.text(r.warranty), &r.serviceLife, &r.serviceCycle,
                                               &r.cycleUnit, &r.state, &r.supplier};
         for (int c = 1; c < ColCount; ++c) {
-            cells[c] = texts[c - 1];
+            const QString& text = *texts[c - 1];
+            cells[c] = &text;
+            if (text.constData() == measured[c].constData() && text.size() == measured[c].size())
+                continue;
+            measured[c] = text;
             int px = 0;
-            for (const QChar ch : *cells[c]) {
+            for (const QChar ch : text) {
                 int& w = advance[ch.unicode()];
                 if (w < 0)
                     w = fm.horizontalAdvance(ch);
