@@ -22,6 +22,16 @@ QVariantList values(const QStringList& texts)
     return out;
 }
 
+// The date of a stored time, read from its text where it is one (no date-time made).
+QDate storedDate(const RowCursor& r, int c, const char* column, ImpossibleTimes& impossible)
+{
+    QDate date;
+    QTime clock;
+    if (r.storedDateTime(c, date, clock) || r.isNull(c))
+        return date;
+    return storedTime(r, c, column, impossible).date();
+}
+
 QVariant nullable(const QDate& d) { return d.isValid() ? QVariant(d) : QVariant(QMetaType(QMetaType::QDate)); }
 
 // Every row of a result, or its first row, as typed values.
@@ -92,7 +102,7 @@ const QStringList& cardColumns()
     return cols;
 }
 
-DepartmentEquipment listDepartmentEquipment(Connection& c, const QString& dept, const QDate& scrappedSince)
+void listDepartmentEquipment(Connection& c, const QString& dept, QList<TreeEquipment>& into, const QDate& scrappedSince)
 {
     QString sql = QStringLiteral("SELECT 编号, 名称, 类型, 所属设备编号, 报废日期 FROM 设备 WHERE 部门编号 = ?");
     QVariantList params{dept};
@@ -101,7 +111,21 @@ DepartmentEquipment listDepartmentEquipment(Connection& c, const QString& dept, 
         params << QDateTime(scrappedSince, QTime(0, 0));
     }
     sql += QStringLiteral(" ORDER BY ID");
-    return {c.query(sql, params)};
+    RowCursor r = c.rows(sql, params);
+    // The rows read before are written over in place: each old text is given back as its new
+    // one is made, and the allocator hands the same room out again.
+    qsizetype n = 0;
+    while (r.next()) {
+        TreeEquipment& e = n < into.size() ? into[n] : into.emplaceBack();
+        ++n;
+        e.code = r.text(0);
+        e.name = r.text(1);
+        e.category = r.text(2);
+        e.parent = r.text(3);
+        e.scrapped = !r.isNull(4);
+        e.department.clear();
+    }
+    into.resize(n);
 }
 
 RecordSet equipmentCard(Connection& c, const QString& code)
@@ -461,7 +485,7 @@ QStringList equipmentStates(Connection& c)
     return out;
 }
 
-RecordSet statistics(Connection& c, const StatisticsFilter& f)
+void statistics(Connection& c, const StatisticsFilter& f, const std::function<void(const StatisticsRow&)>& each)
 {
     QString sql = QStringLiteral(
         "SELECT SL.名称 AS 设备类型, SB.编号, SB.名称, SB.型号, SB.规格, SB.品牌, SB.主要技术指标, SB.安放地点, SB.启用日期,"
@@ -480,7 +504,28 @@ RecordSet statistics(Connection& c, const StatisticsFilter& f)
     condition("SB.名称", f.names);
     condition("SB.设备状态", f.states);
     sql += QStringLiteral(" ORDER BY SB.ID");
-    return c.query(sql, params);
+    RowCursor r = c.rows(sql, params);
+    // One row filled anew each time: its strings are given back as the next one is read.
+    StatisticsRow row;
+    while (r.next()) {
+        row.category = r.text(0);
+        row.code = r.text(1);
+        row.name = r.text(2);
+        row.model = r.text(3);
+        row.spec = r.text(4);
+        row.brand = r.text(5);
+        row.indicators = r.text(6);
+        row.location = r.text(7);
+        row.impossibleTimes.clear();
+        row.started = storedDate(r, 8, "启用日期", row.impossibleTimes);
+        row.warranty = storedDate(r, 9, "保修截止日期", row.impossibleTimes);
+        row.serviceLife = r.text(10);
+        row.serviceCycle = r.text(11);
+        row.cycleUnit = r.text(12);
+        row.state = r.text(13);
+        row.supplier = r.text(14);
+        each(row);
+    }
 }
 
 }

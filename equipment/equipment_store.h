@@ -11,6 +11,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <functional>
 #include <optional>
 
 namespace equipment {
@@ -45,14 +46,12 @@ struct TreeEquipment {
     bool scrapped = false;
     QString department; // 部门编号 (filled where the pieces may belong to several departments)
 };
-// A department's equipment for the trees, in the order of entry, kept as the rows were read: a
-// department may hold a hundred thousand pieces, and they are not copied piece by piece.
-struct DepartmentEquipment {
-    enum Col { Code, Name, Category, Parent, Scrapped };
-    RecordSet rows;   // 编号, 名称, 类型, 所属设备编号, 报废日期 (Null while in use)
-};
-// `scrappedSince` valid: equipment scrapped before that day is left out.
-DepartmentEquipment listDepartmentEquipment(Connection& c, const QString& dept, const QDate& scrappedSince = {});
+// A department's equipment for the trees, in the order of entry, read into `into` in place of
+// the rows it held (their room is reused: a department of a hundred thousand pieces read again
+// grows no new list); `department` stays empty. `scrappedSince` valid: equipment scrapped
+// before that day is left out.
+void listDepartmentEquipment(Connection& c, const QString& dept, QList<TreeEquipment>& into,
+                             const QDate& scrappedSince = {});
 // Every column of the card; empty when the code is unknown.
 RecordSet equipmentCard(Connection& c, const QString& code);
 bool equipmentExists(Connection& c, const QString& code);
@@ -149,7 +148,18 @@ struct StatisticsFilter {
     std::optional<QStringList> names;
     std::optional<QStringList> states;
 };
-// 设备类型 (the category's name) and fifteen columns of the card, by department and code.
-RecordSet statistics(Connection& c, const StatisticsFilter& f);
+// A line of the statistics: 设备类型 (the category's name) and fifteen columns of the card.
+struct StatisticsRow {
+    QString category;   // 设备类型
+    QString code, name, model, spec, brand, indicators, location;
+    QDate started;      // 启用日期
+    QDate warranty;     // 保修截止日期
+    QString serviceLife, serviceCycle;   // 使用年限, 保养周期: the stored numbers as text
+    QString cycleUnit, state, supplier;
+    ImpossibleTimes impossibleTimes;     // 启用日期, 保修截止日期 stored as no real date
+};
+// The filtered register by department and code (ID), each row handed to `each` as it is read:
+// a hundred thousand pieces go into the grid without being held a second time on the way.
+void statistics(Connection& c, const StatisticsFilter& f, const std::function<void(const StatisticsRow&)>& each);
 
 }

@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QBrush>
 #include <QStyle>
+#include <algorithm>
+#include <utility>
 
 namespace equipment {
 
@@ -79,28 +81,95 @@ void addCategoryNodes(TreeView* tree, const QList<Category>& categories, QChar m
     }
 }
 
+void PieceIndex::clear()
+{
+    // The room stays: the next fill lists as many pieces again.
+    std::fill(m_slots.begin(), m_slots.end(), Empty);
+    m_used = 0;
+}
+
+void PieceIndex::reserve(int pieces)
+{
+    while (qsizetype(m_slots.size()) < 2 * qsizetype(pieces) + 2)
+        grow();
+}
+
+qsizetype PieceIndex::slotOf(QStringView code, size_t hash, const QList<TreeEquipment>& rows) const
+{
+    // The code's slot, else the first free one on its way (a removed piece's slot is reused).
+    const qsizetype mask = qsizetype(m_slots.size()) - 1;
+    const quint64 tag = quint64(quint32(hash)) << 32;
+    qsizetype free = -1;
+    for (qsizetype at = qsizetype(hash) & mask;; at = (at + 1) & mask) {
+        const quint64 s = m_slots[size_t(at)];
+        if (s == Empty)
+            return free >= 0 ? free : at;
+        if (s == Removed) {
+            if (free < 0)
+                free = at;
+        } else if ((s & 0xffffffff00000000ull) == tag && rows[qsizetype(s & 0xffffffffu) - 2].code == code) {
+            return at;
+        }
+    }
+}
+
+int PieceIndex::find(QStringView code, const QList<TreeEquipment>& rows) const
+{
+    if (m_slots.empty())
+        return -1;
+    const quint64 s = m_slots[size_t(slotOf(code, qHash(code), rows))];
+    return s > Removed ? int(s & 0xffffffffu) - 2 : -1;
+}
+
+int PieceIndex::put(int i, const QList<TreeEquipment>& rows)
+{
+    if (2 * (m_used + 1) > qsizetype(m_slots.size()))
+        grow();
+    const size_t hash = qHash(QStringView(rows[i].code));
+    quint64& s = m_slots[size_t(slotOf(rows[i].code, hash, rows))];
+    const int before = s > Removed ? int(s & 0xffffffffu) - 2 : -1;
+    if (s == Empty)
+        ++m_used;
+    s = (quint64(quint32(hash)) << 32) | quint64(i + 2);
+    return before;
+}
+
+void PieceIndex::remove(QStringView code, const QList<TreeEquipment>& rows)
+{
+    if (m_slots.empty())
+        return;
+    quint64& s = m_slots[size_t(slotOf(code, qHash(code), rows))];
+    if (s > Removed)
+        s = Removed;
+}
+
+void PieceIndex::grow()
+{
+    std::vector<quint64> old(qMax<size_t>(64, 2 * m_slots.size()), Empty);
+    old.swap(m_slots);
+    m_used = 0;
+    const qsizetype mask = qsizetype(m_slots.size()) - 1;
+    for (const quint64 s : old) {
+        if (s <= Removed)
+            continue;
+        // Codes in the index differ: the first free slot on the way is the place.
+        qsizetype at = qsizetype(s >> 32) & mask;
+        while (m_slots[size_t(at)] != Empty)
+            at = (at + 1) & mask;
+        m_slots[size_t(at)] = s;
+        ++m_used;
+    }
+}
+
 namespace {
 constexpr int BranchRole = Qt::UserRole + 21;   // the branch a node's children come from, -1 none
 constexpr int PieceRole = Qt::UserRole + 22;    // a piece's position
-
-// Every value a QString, so the tree reads texts in place.
-void normalise(QVector<QVariant>& row)
-{
-    for (int c = DepartmentEquipment::Code; c <= DepartmentEquipment::Parent; ++c)
-        if (row[c].typeId() != QMetaType::QString)
-            row[c] = QVariant(row[c].isNull() ? QString() : row[c].toString());
-}
-}
-
-const QString& LazyEquipmentTree::text(int piece, int col) const
-{
-    return *static_cast<const QString*>(m_rows[piece][col].constData());
 }
 
 bool LazyEquipmentTree::isScrapped(const QString& code) const
 {
     const int i = position(code);
-    return i >= 0 && !m_rows[i][DepartmentEquipment::Scrapped].isNull();
+    return i >= 0 && m_rows[i].scrapped;
 }
 
 int LazyEquipmentTree::partsBranch(int piece)
@@ -118,7 +187,7 @@ int LazyEquipmentTree::branchOf(int piece, int parent)
 {
     if (parent >= 0)
         return partsBranch(parent);
-    return m_categoryBranch.value(text(piece, DepartmentEquipment::Category), 0);
+    return m_categoryBranch.value(m_rows[piece].category, 0);
 }
 
 void LazyEquipmentTree::addToBranch(int piece, int branch)
@@ -127,13 +196,20 @@ void LazyEquipmentTree::addToBranch(int piece, int branch)
     m_branchOf[piece] = branch;
 }
 
-void LazyEquipmentTree::fill(const QList<Category>& categories, DepartmentEquipment pieces, bool openRoot)
+QList<TreeEquipment> LazyEquipmentTree::clear()
 {
     m_tree->clearNodes();
     m_index.clear();
     m_categoryBranch.clear();
     m_partsBranch.clear();
     m_branches.clear();
+    m_branchOf.clear();
+    return std::exchange(m_rows, {});
+}
+
+void LazyEquipmentTree::fill(const QList<Category>& categories, QList<TreeEquipment> pieces, bool openRoot)
+{
+    clear();
     m_branches.resize(1);
     for (const Category& c : categories) {
         const QString code = c.code.trimmed();
@@ -142,20 +218,21 @@ void LazyEquipmentTree::fill(const QList<Category>& categories, DepartmentEquipm
             m_branches.append(QVector<int>());
         }
     }
-    m_rows = std::move(pieces.rows.rows);
+    m_rows = std::move(pieces);
     const int n = int(m_rows.size());
     m_index.reserve(n);
-    for (int i = 0; i < n; ++i) {
-        normalise(m_rows[i]);
-        m_index.insert(text(i, DepartmentEquipment::Code), i);   // a code listed twice: the last row wins
-    }
+    // A code listed twice: the last row wins, the earlier one is left out.
+    QVector<bool> listed(n, true);
+    for (int i = 0; i < n; ++i)
+        if (const int before = m_index.put(i, m_rows); before >= 0)
+            listed[before] = false;
     // A piece hangs under its parent piece of the same department, unless the parents run in a
     // loop; else under its category; else under the root. Each chain of parents is walked once.
     constexpr char Unknown = 0, Walking = 1, Placed = 2, Loop = 3;
     QVector<int> parent(n, -1);
     QVector<char> state(n, Unknown);
     for (int i = 0; i < n; ++i)
-        if (const QString& p = text(i, DepartmentEquipment::Parent); !p.isEmpty())
+        if (const QString& p = m_rows[i].parent; !p.isEmpty())
             parent[i] = position(p);
     QVector<int> walk;
     for (int i = 0; i < n; ++i) {
@@ -171,9 +248,22 @@ void LazyEquipmentTree::fill(const QList<Category>& categories, DepartmentEquipm
             state[k] = result;
     }
     m_branchOf.fill(-1, n);
-    for (int i = 0; i < n; ++i)
-        if (m_index.value(text(i, DepartmentEquipment::Code)) == i)
-            addToBranch(i, branchOf(i, state[i] == Placed ? parent[i] : -1));
+    // Pieces of one category often follow one another: its branch is looked up once for them.
+    const QString* category = nullptr;
+    int categoryBranch = 0;
+    for (int i = 0; i < n; ++i) {
+        if (!listed[i])
+            continue;
+        if (state[i] == Placed && parent[i] >= 0) {
+            addToBranch(i, partsBranch(parent[i]));
+            continue;
+        }
+        if (!category || *category != m_rows[i].category) {
+            category = &m_rows[i].category;
+            categoryBranch = m_categoryBranch.value(*category, 0);
+        }
+        addToBranch(i, categoryBranch);
+    }
     // The categories (and the root) know their branch and show an expander when it holds pieces
     // before they join the tree.
     addCategoryNodes(m_tree, categories, QLatin1Char('T'), [this](QTreeWidgetItem* node, const Category* c) {
@@ -195,14 +285,14 @@ QList<QTreeWidgetItem*> LazyEquipmentTree::makeNodes(int branch, const QString& 
     made.reserve(m_branches[branch].size());
     const int image = underKey.startsWith(m_marker) ? 3 : 2;
     for (int i : m_branches[branch]) {
-        const QString& code = text(i, DepartmentEquipment::Code);
-        QTreeWidgetItem* n = m_tree->newNode(m_marker + code, code + QLatin1Char(' ') + text(i, DepartmentEquipment::Name));
+        const TreeEquipment& e = m_rows[i];
+        QTreeWidgetItem* n = m_tree->newNode(m_marker + e.code, e.code + QLatin1Char(' ') + e.name);
         if (!n)
             continue;
         setNodeImage(n, image);
-        TreeView::setTag(n, text(i, DepartmentEquipment::Parent));
+        TreeView::setTag(n, e.parent);
         n->setData(0, PieceRole, i);
-        if (!m_rows[i][DepartmentEquipment::Scrapped].isNull())
+        if (e.scrapped)
             setScrappedNode(n, true);
         const auto parts = m_partsBranch.constFind(i);
         if (parts != m_partsBranch.constEnd()) {
@@ -230,7 +320,7 @@ void LazyEquipmentTree::setScrapped(const QString& code, bool scrapped)
     const int i = position(code);
     if (i < 0)
         return;
-    m_rows[i][DepartmentEquipment::Scrapped] = scrapped ? QVariant(1) : QVariant();
+    m_rows[i].scrapped = scrapped;
     if (QTreeWidgetItem* n = m_tree->node(m_marker + code))
         setScrappedNode(n, scrapped);
 }
@@ -243,10 +333,9 @@ bool LazyEquipmentTree::hasParts(const QString& code) const
 
 void LazyEquipmentTree::add(const TreeEquipment& e)
 {
-    QVector<QVariant> row{e.code, e.name, e.category, e.parent, e.scrapped ? QVariant(1) : QVariant()};
-    m_rows.append(row);
+    m_rows.append(e);
     const int i = int(m_rows.size() - 1);
-    m_index.insert(e.code, i);
+    m_index.put(i, m_rows);
     m_branchOf.append(-1);
     // A new piece starts no loop: under its parent when that piece is known.
     const int branch = branchOf(i, e.parent.isEmpty() ? -1 : position(e.parent));
@@ -274,7 +363,7 @@ void LazyEquipmentTree::rename(const QString& code, const QString& name)
 {
     const int i = position(code);
     if (i >= 0)
-        m_rows[i][DepartmentEquipment::Name] = name;
+        m_rows[i].name = name;
     if (QTreeWidgetItem* n = m_tree->node(m_marker + code))
         n->setText(0, code + QLatin1Char(' ') + name);
 }
@@ -287,7 +376,7 @@ void LazyEquipmentTree::remove(const QString& code)
     if (m_branchOf[i] >= 0)
         m_branches[m_branchOf[i]].removeAll(i);
     m_branchOf[i] = -1;
-    m_index.remove(code);
+    m_index.remove(code, m_rows);
     m_tree->removeNode(m_marker + code);
 }
 

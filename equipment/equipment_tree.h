@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QIcon>
 #include <functional>
+#include <vector>
 
 class QTreeWidgetItem;
 class TreeView;
@@ -32,6 +33,27 @@ void setScrappedNode(QTreeWidgetItem* node, bool scrapped);
 
 namespace equipment {
 
+// Positions of pieces in a list by their codes, open-addressed: each slot holds a code's hash
+// and its position, the codes themselves are compared in the list. A hundred thousand pieces
+// take 2 MB here and no copy of a code.
+class PieceIndex {
+public:
+    void clear();
+    void reserve(int pieces);
+    // The position of `code`, -1 when it is not listed.
+    int find(QStringView code, const QList<TreeEquipment>& rows) const;
+    // Lists rows[i] under its code; the position listed under it before, or -1.
+    int put(int i, const QList<TreeEquipment>& rows);
+    void remove(QStringView code, const QList<TreeEquipment>& rows);
+
+private:
+    static constexpr quint64 Empty = 0, Removed = 1;   // else (hash << 32) | (position + 2)
+    qsizetype slotOf(QStringView code, size_t hash, const QList<TreeEquipment>& rows) const;
+    void grow();
+    std::vector<quint64> m_slots;   // a power of two of them, at most half in use
+    qsizetype m_used = 0;           // slots not Empty
+};
+
 // The category-and-equipment tree of a whole department, with the pieces of a branch made into
 // nodes when the branch is first opened: a department of a hundred thousand pieces opens at
 // once. The pieces are kept here as they were read, so that questions about parts that are not
@@ -43,7 +65,9 @@ public:
 
     // Rebuilds the tree: the root (with the pieces that have no category node; opened when asked)
     // and the categories; every branch that holds pieces can be opened.
-    void fill(const QList<Category>& categories, DepartmentEquipment pieces, bool openRoot = true);
+    void fill(const QList<Category>& categories, QList<TreeEquipment> pieces, bool openRoot = true);
+    // Empties the tree; the room its pieces took is handed back for the next read.
+    QList<TreeEquipment> clear();
     // Makes the pieces of a branch into nodes (the tree's Expand).
     void load(QTreeWidgetItem* node);
 
@@ -59,16 +83,15 @@ public:
 private:
     // Pieces hang in branches: 0 the root, then one per category, then one per piece that has
     // parts (made when first needed).
-    const QString& text(int piece, int col) const;
-    int position(const QString& code) const { return m_index.value(code, -1); }
+    int position(QStringView code) const { return m_index.find(code, m_rows); }
     int partsBranch(int piece);
     int branchOf(int piece, int parent);
     void addToBranch(int piece, int branch);
     QList<QTreeWidgetItem*> makeNodes(int branch, const QString& underKey);
     TreeView* m_tree;
     QChar m_marker;
-    QVector<QVector<QVariant>> m_rows;           // in the order of entry; removed ones keep their place
-    QHash<QString, int> m_index;                 // code -> position in m_rows
+    QList<TreeEquipment> m_rows;                 // in the order of entry; removed ones keep their place
+    PieceIndex m_index;                          // code -> position in m_rows
     QHash<QString, int> m_categoryBranch;        // trimmed category code -> branch
     QHash<int, int> m_partsBranch;               // position of a piece -> branch of its parts
     QVector<QVector<int>> m_branches;            // branch -> positions of its pieces, in order

@@ -236,10 +236,11 @@ void EquipmentLedgerWindow::chooseDepartment(QTreeWidgetItem* node)
 
 void EquipmentLedgerWindow::buildEquipmentTree(const QString& dept)
 {
+    QList<TreeEquipment> pieces = m_pieces->clear();
     try {
-        m_pieces->fill(listCategories(gConn), listDepartmentEquipment(gConn, dept));
+        listDepartmentEquipment(gConn, dept, pieces);
+        m_pieces->fill(listCategories(gConn), std::move(pieces));
     } catch (const DbError& e) {
-        equipmentTree->clearNodes();
         reportDbError(e);
     }
 }

@@ -174,12 +174,12 @@ void EquipmentRegisterWindow::chooseDepartment(QTreeWidgetItem* node)
 void EquipmentRegisterWindow::buildEquipmentTree()
 {
     m_equipment.clear();
+    QList<TreeEquipment> pieces = m_pieces->clear();
     try {
         // Pieces scrapped before this year are no longer kept here; the tree stays closed.
-        m_pieces->fill(listCategories(gConn),
-                       listDepartmentEquipment(gConn, gDeptCode, QDate(Clock::today().year(), 1, 1)), false);
+        listDepartmentEquipment(gConn, gDeptCode, pieces, QDate(Clock::today().year(), 1, 1));
+        m_pieces->fill(listCategories(gConn), std::move(pieces), false);
     } catch (const DbError& e) {
-        equipmentTree->clearNodes();
         reportDbError(e);
     }
     updateActions();

@@ -23,6 +23,8 @@
 #include <QStyle>
 #include <QTreeWidgetItemIterator>
 #include <QVBoxLayout>
+#include <cstdio>
+#include <vector>
 
 using namespace equipment;
 
@@ -313,63 +315,94 @@ void EquipmentStatisticsWindow::count()
             return;
         }
     }
-    RecordSet rs;
+    int shown = 0;
     try {
-        rs = statistics(gConn, f);
+        shown = fillGrid(f);
     } catch (const DbError& e) {
+        // Rows read before the failure are no result: the grid is left empty.
+        resultGrid->setRows(1);
+        resultGrid->setRedraw(true);
         reportDbError(e, DbErrorStyle::NumberSpace, QString(), "veltrane");
         return;
     }
-    fillGrid(rs);
-    statusBar->showMessage(QString("共 %1 台（套）").arg(rs.count()));
+    statusBar->showMessage(QString("共 %1 台（套）").arg(shown));
 }
 
-void EquipmentStatisticsWindow::fillGrid(const RecordSet& rs)
-{
-    // Each row is written at once from the values as read; column widths are summed from a
-    // table of character widths on the way, so a long list costs no more than its characters.
-    static const QStringList dates = {"启用日期", "保修截止日期"};
-    QVector<bool> isDate(rs.columns.size());
-    QVector<int> dateColumns;
-    for (int c = 0; c < rs.columns.size(); ++c) {
-        isDate[c] = dates.contains(rs.columns[c]);
-        if (isDate[c])
-            dateColumns << c;
+namespace {
+// "yyyy-MM-dd", written directly; the text of a date equal to the one before is reused (a
+// register's pieces are often put into service on the same day).
+class DateCell {
+public:
+    const QString& text(const QDate& d)
+    {
+        if (d != m_date) {
+            m_date = d;
+            if (!d.isValid()) {
+                m_text.clear();
+            } else {
+                char buf[16];
+                const int n = std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", d.year(), d.month(), d.day());
+                m_text = QString::fromLatin1(buf, n);
+            }
+        }
+        return m_text;
     }
+private:
+    QDate m_date;
+    QString m_text;
+};
+}
+
+int EquipmentStatisticsWindow::fillGrid(const StatisticsFilter& f)
+{
+    // Each row is written as it is read; the grid grows in steps and is cut to the rows at the
+    // end. Column widths are summed from a table of character widths on the way, so a long list
+    // costs no more than its characters.
     const QFontMetrics fm(resultGrid->font());
-    QVector<int> advance(0x10000, -1);
-    QVector<int> widestPx(ColCount, 0);
-    QVector<QString> cells(ColCount);
+    std::vector<int> advance(0x10000, -1);
+    int widestPx[ColCount] = {};
+    // The text last measured per column, kept so that its string is not given back and its
+    // room handed to another text: a cell sharing it (a repeated type, brand, supplier) is as wide.
+    QString measured[ColCount];
+    QString number;
+    DateCell started, warranty;
+    const QList<StoredTimeCell> dateCells = {{ColStarted, "启用日期"}, {ColWarranty, "保修截止日期"}};
+    const QString* cells[ColCount] = {};
+    cells[0] = &number;
+    int row = 0;
     resultGrid->setRedraw(false);
     resultGrid->setRows(1);
-    resultGrid->setRows(rs.count() + 1);
-    for (int r = 0; r < rs.count(); ++r) {
-        const int row = r + 1;
-        const QVector<QVariant>& values = rs.rows[r];
-        cells[0] = QString::number(row);
-        for (int c = 0; c + 1 < ColCount; ++c) {
-            const QVariant& v = c < values.size() ? values[c] : QVariant();
-            if (!isDate[c] && v.typeId() == QMetaType::QString)
-                cells[c + 1] = *static_cast<const QString*>(v.constData());   // shared, not copied
-            else
-                cells[c + 1] = isDate[c] ? dateText(v) : rs.text(r, c);
+    statistics(gConn, f, [&](const StatisticsRow& r) {
+        ++row;
+        if (row >= resultGrid->Rows())
+            resultGrid->setRows(qMax(2 * resultGrid->Rows(), 1024));
+        writeNumber(number, row);
+        const QString* texts[ColCount - 1] = {&r.category, &r.code, &r.name, &r.model, &r.spec, &r.brand,
+                                              &r.indicators, &r.location, &started.text(r.started),
+                                              &warranty.text(r.warranty), &r.serviceLife, &r.serviceCycle,
+                                              &r.cycleUnit, &r.state, &r.supplier};
+        for (int c = 1; c < ColCount; ++c) {
+            const QString& text = *texts[c - 1];
+            cells[c] = &text;
+            if (text.constData() == measured[c].constData() && text.size() == measured[c].size())
+                continue;
+            measured[c] = text;
             int px = 0;
-            for (const QChar ch : std::as_const(cells[c + 1])) {
+            for (const QChar ch : text) {
                 int& w = advance[ch.unicode()];
                 if (w < 0)
                     w = fm.horizontalAdvance(ch);
                 px += w;
             }
-            widestPx[c + 1] = qMax(widestPx[c + 1], px);
+            widestPx[c] = qMax(widestPx[c], px);
         }
-        resultGrid->setRowTexts(row, cells.constData(), ColCount);
+        resultGrid->setRowTexts(row, cells, ColCount);
         // A stored date that is no real date shows empty, the stored text on hover.
-        for (int c : dateColumns)
-            if (c + 1 < ColCount && cells[c + 1].isEmpty() && c < values.size() && !values[c].isNull())
-                resultGrid->setCellToolTip(row, c + 1, storedTimeTip(resultGrid->TextMatrix(0, c + 1), values[c]));
+        tipStoredTimes(resultGrid, row, r.impossibleTimes, dateCells);
         if (row % 2 == 0)
             resultGrid->setRowBackColor(row, kShade);
-    }
+    });
+    resultGrid->setRows(row + 1);
     resultGrid->setRedraw(true);
     // Columns widen to their widest text; they never narrow.
     const int padding = resultGrid->pixelsToTwips(2 * resultGrid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 6) + 40;
@@ -378,6 +411,7 @@ void EquipmentStatisticsWindow::fillGrid(const RecordSet& rs)
         if (twips > resultGrid->ColWidth(c))
             resultGrid->setColWidth(c, twips);
     }
+    return row;
 }
 
 void EquipmentStatisticsWindow::exportToExcel()

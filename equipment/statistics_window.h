@@ -1,5 +1,6 @@
 #pragma once
 #include "app/department_tree.h"
+#include "equipment/equipment_store.h"
 #include "platform/forms.h"
 #include <memory>
 
@@ -46,7 +47,10 @@ public:
 
     void Form_Load() override;
 
-    enum Col { ColNo = 0, ColCategory = 1, ColCode = 2, ColName = 3, ColState = 14, ColSupplier = 15, ColCount = 16 };
+    enum Col {
+        ColNo = 0, ColCategory = 1, ColCode = 2, ColName = 3, ColStarted = 9, ColWarranty = 10, ColState = 14, ColSupplier = 15,
+        ColCount = 16
+    };
 
 private:
     void buildConditions(class QVBoxLayout* outer);
@@ -65,7 +69,8 @@ private:
     void departmentTicked(QTreeWidgetItem* node);
     void categoryTicked(QTreeWidgetItem* node);
     void refuse(const QString& text);
-    void fillGrid(const class RecordSet& rs);
+    // The grid becomes the register's rows under the conditions; the number of rows.
+    int fillGrid(const equipment::StatisticsFilter& f);
     static void tickChildren(QTreeWidgetItem* node);
     static QStringList tickedCodes(const TreeView* tree);
     std::unique_ptr<DepartmentTree> m_departments;

@@ -303,3 +303,28 @@ TEST_F(LedgerTest, PiecesTheTreeCannotPlaceStayInSight)
         EXPECT_EQ(f->equipmentTree->node(key)->parent(), f->equipmentTree->node("T02")) << key;
     }
 }
+
+TEST_F(LedgerTest, ADepartmentChosenAgainShowsItsOwnPiecesAsBefore)
+{
+    // The tree reads a department's pieces into the room of the ones shown before: what a
+    // smaller department leaves over must not show, nor its pieces' parents or scrapping.
+    exec("INSERT INTO 专项审核权限表 (类型, 部门代号, 岗位代号) VALUES ('设备台账', 'D01', 'P0101');\n"
+         "INSERT INTO 设备 (部门编号, 类型, 编号, 名称, 所属设备编号, 报废日期) VALUES ('D02', '02', 'X2', '副梯', 'X1', '2021-01-01 00:00:00')");
+    auto* f = open();
+    openBranches(f->equipmentTree);
+    const QStringList own = outline(f->equipmentTree);
+    const bool p2Red = red(f, "SP2");
+    ASSERT_TRUE(p2Red);
+    CLICK_NODE(f->departmentTree, "$D02");
+    openBranches(f->equipmentTree);
+    EXPECT_EQ(outline(f->equipmentTree), (QStringList{"类别索引", "  01 给排水系统", "    0101 生活水泵", "  02 电梯系统",
+                                                      "    X1 客服梯", "      X2 副梯"}));
+    EXPECT_FALSE(red(f, "SX1"));
+    EXPECT_TRUE(red(f, "SX2"));
+    CLICK_NODE(f->departmentTree, "$D01");
+    openBranches(f->equipmentTree);
+    EXPECT_EQ(outline(f->equipmentTree), own);
+    EXPECT_TRUE(red(f, "SP2"));
+    EXPECT_FALSE(red(f, "SP1"));
+    EXPECT_FALSE(f->equipmentTree->exists("SX2"));
+}
