@@ -150,8 +150,8 @@ TEST_F(PlanWindowTest, AMonthlyPlanStartsAsItsMonthsShareOfTheApprovedYearlyPlan
     exec("UPDATE 设备年度维护计划 SET 通过 = 0 WHERE 计划编号 = 'YHJHD012026000001'");
     retype(w->yearBox, "2026");
     choose(w->monthBox, 11);
-    exec("DELETE FROM 设备年度养护计划详细 WHERE 计划编号 = '" + plan + "'");
-    exec("DELETE FROM 设备年度维护计划 WHERE 计划编号 = '" + plan + "'");
+    gConn.execute("DELETE FROM 设备年度养护计划详细 WHERE 计划编号 = ?", {plan});
+    gConn.execute("DELETE FROM 设备年度维护计划 WHERE 计划编号 = ?", {plan});
     dialogs->answers.enqueue(vbYes);
     press(w->queryButton);
     EXPECT_EQ(w->lineGrid->Rows(), 1);
