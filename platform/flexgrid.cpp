@@ -627,7 +627,8 @@ FlexGrid::FlexGrid(QWidget* parent) : QTableView(parent), m_model(new FlexGridMo
         for (int r = 0; r < m_model->fixedRows && r < m_model->rows; ++r) {
             QStringList parts;
             for (int c = 0; c < m_model->fixedCols && c < m_model->cols; ++c)
-                parts << m_model->cell(r, c);
+                if (parts.isEmpty() || parts.last() != m_model->cell(r, c))   // a heading over two columns
+                    parts << m_model->cell(r, c);
             lines << parts.join(' ').trimmed();
         }
         lines.removeDuplicates();
