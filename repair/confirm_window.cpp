@@ -12,6 +12,7 @@
 #include "widgets/mdi_window.h"
 #include "widgets/number_text.h"
 #include "widgets/twips.h"
+#include "repair/order_list.h"
 #include "repair/order_store.h"
 #include "repair/row_grid.h"
 #include <QEvent>
@@ -34,7 +35,14 @@ namespace {
 
 const QString kListTimeFormat = QStringLiteral("yyyy-mm-dd hh:mm");
 
-QString timeText(const QDateTime& t) { return t.isValid() ? vb::FormatDate(t, kListTimeFormat) : QString(); }
+// The list formats four times on each of thousands of lines: by hand, as FormatDate would.
+QString timeText(const QDateTime& t)
+{
+    QString s;
+    if (!writeMinuteTime(s, t, u'-'))
+        s = vb::FormatDate(t, kListTimeFormat);
+    return s;
+}
 QString amount(const QVariant& v) { return widgets::amountText(v); }
 QString total(const ConfirmOrder& o)
 {

@@ -17,11 +17,11 @@ namespace {
 QString yesNo(bool b) { return b ? QStringLiteral("是") : QStringLiteral("否"); }
 }
 
-void writeOrderListTime(QString& into, const QDateTime& t)
+bool writeMinuteTime(QString& into, const QDateTime& t, char16_t dateSeparator)
 {
     into.resize(0);
     if (!t.isValid())
-        return;
+        return true;
     // Written by hand: a list formats several times for each of thousands of rows. Stored
     // times are tagged UTC: their calendar date follows from the milliseconds alone.
     int y = 0, month = 0, day = 0, hour = 0, minute = 0;
@@ -51,10 +51,8 @@ void writeOrderListTime(QString& into, const QDateTime& t)
         hour = h.hour();
         minute = h.minute();
     }
-    if (y < 1 || y > 9999) {
-        into = t.toString("yyyy/MM/dd HH:mm");
-        return;
-    }
+    if (y < 1 || y > 9999)
+        return false;
     into.resize(16);
     char16_t* p = reinterpret_cast<char16_t*>(into.data());
     auto two = [](char16_t* at, int v) {
@@ -63,14 +61,21 @@ void writeOrderListTime(QString& into, const QDateTime& t)
     };
     two(p, y / 100);
     two(p + 2, y % 100);
-    p[4] = u'/';
+    p[4] = dateSeparator;
     two(p + 5, month);
-    p[7] = u'/';
+    p[7] = dateSeparator;
     two(p + 8, day);
     p[10] = u' ';
     two(p + 11, hour);
     p[13] = u':';
     two(p + 14, minute);
+    return true;
+}
+
+void writeOrderListTime(QString& into, const QDateTime& t)
+{
+    if (!writeMinuteTime(into, t, u'/'))
+        into = t.toString("yyyy/MM/dd HH:mm");
 }
 
 QString orderListTime(const QDateTime& t)

@@ -1,5 +1,6 @@
 #include "reception_fixture.h"
 #include "repair/order_list.h"
+#include "platform/vb.h"
 #include <QListWidget>
 
 // 陈静 (0105) works for both offices of the department.
@@ -56,4 +57,23 @@ TEST(OrderListTime, EveryDayOfFourCenturiesAsTheCalendarWritesIt)
         writeOrderListTime(s, t);
         ASSERT_EQ(s, t.toString("yyyy/MM/dd HH:mm"));
     }
+}
+
+// The confirmation list writes its times with dashes, as FormatDate's "yyyy-mm-dd hh:mm" does.
+TEST(OrderListTime, DashedAsFormatDateWritesIt)
+{
+    QString s;
+    for (QDate d(1899, 12, 25); d < QDate(2101, 1, 5); d = d.addDays(3)) {
+        const QDateTime t(d, QTime(d.day() % 24, d.month() * 4), Qt::UTC);
+        ASSERT_TRUE(writeMinuteTime(s, t, u'-'));
+        ASSERT_EQ(s, vb::FormatDate(t, "yyyy-mm-dd hh:mm"));
+    }
+    const QDateTime local(QDate(2026, 12, 14), QTime(9, 7));
+    ASSERT_TRUE(writeMinuteTime(s, local, u'-'));
+    EXPECT_EQ(s, vb::FormatDate(local, "yyyy-mm-dd hh:mm"));
+    // A year the writer leaves alone: nothing written, the caller formats it.
+    EXPECT_FALSE(writeMinuteTime(s, QDateTime(QDate(10000, 1, 1), QTime(0, 0), Qt::UTC), u'-'));
+    EXPECT_TRUE(s.isEmpty());
+    EXPECT_TRUE(writeMinuteTime(s, QDateTime(), u'-'));
+    EXPECT_TRUE(s.isEmpty());
 }
