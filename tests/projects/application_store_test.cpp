@@ -2,9 +2,7 @@
 // repeat, and a number stored by other means is skipped.
 #include "projects/application_store.h"
 #include "support/db_fixture.h"
-#include <atomic>
-#include <mutex>
-#include <thread>
+#include "support/workstations.h"
 
 using namespace application;
 
@@ -29,34 +27,13 @@ protected:
 
 TEST_F(ApplicationStoreTest, TwoWritersNeverShareAProjectNumber)
 {
-    std::atomic<int> errors{0};
-    std::mutex lock;
-    QStringList numbers, problems;
-    auto station = [&](const QString& who) {
-        Connection c;
-        if (!c.open(settings)) {
-            ++errors;
-            return;
-        }
-        for (int i = 0; i < 10; ++i) {
-            try {
-                const Created made = insertApplication(c, application(who), "GG", Identity{.userCode = who},
-                                                       QDateTime(QDate(2026, 12, 13), QTime(10, 0)),
-                                                       {{"a.txt", QByteArray("x")}});
-                std::lock_guard<std::mutex> g(lock);
-                numbers << made.number;
-            } catch (const DbError& e) {
-                ++errors;
-                std::lock_guard<std::mutex> g(lock);
-                problems << e.message();
-            }
-        }
-        c.close();
-    };
-    std::thread a(station, "甲"), b(station, "乙");
-    a.join();
-    b.join();
-    EXPECT_EQ(errors.load(), 0) << problems.join("; ").toStdString();
+    QStringList problems;
+    QStringList numbers = writeFromTwoWorkstations(settings, 10, [](Connection& c, const QString& who) {
+        return insertApplication(c, application(who), "GG", Identity{.userCode = who},
+                                 QDateTime(QDate(2026, 12, 13), QTime(10, 0)), {{"a.txt", QByteArray("x")}})
+            .number;
+    }, &problems);
+    EXPECT_TRUE(problems.isEmpty()) << problems.join("; ").toStdString();
     numbers.sort();
     QStringList expected;
     for (int n = 1; n <= 20; ++n)

@@ -1,4 +1,5 @@
 #include "closing_fixture.h"
+#include "support/workstations.h"
 #include <QElapsedTimer>
 #include <atomic>
 #include <functional>
@@ -438,32 +439,11 @@ TEST_F(ClosingStoreTest, TemporaryMaterialsTakeTheNextFreeNumber)
 
 TEST_F(ClosingStoreTest, TwoWorkstationsNeverShareATemporaryCode)
 {
-    std::atomic<int> errors{0};
-    std::mutex lock;
-    QStringList codes, problems;
-    auto station = [&](const QString& name) {
-        Connection c;
-        if (!c.open(settings)) {
-            ++errors;
-            return;
-        }
-        for (int i = 0; i < 10; ++i) {
-            try {
-                const QString code = Closing::addTemporaryMaterial(c, name, "-", "个");
-                std::lock_guard<std::mutex> g(lock);
-                codes << code;
-            } catch (const DbError& e) {
-                ++errors;
-                std::lock_guard<std::mutex> g(lock);
-                problems << e.message();
-            }
-        }
-        c.close();
-    };
-    std::thread a(station, "甲"), b(station, "乙");
-    a.join();
-    b.join();
-    EXPECT_EQ(errors.load(), 0) << problems.join("; ").toStdString();
+    QStringList problems;
+    QStringList codes = writeFromTwoWorkstations(settings, 10, [](Connection& c, const QString& name) {
+        return Closing::addTemporaryMaterial(c, name, "-", "个");
+    }, &problems);
+    EXPECT_TRUE(problems.isEmpty()) << problems.join("; ").toStdString();
     codes.sort();
     QStringList expected;
     for (int n = 1; n <= 20; ++n)
