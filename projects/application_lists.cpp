@@ -5,8 +5,9 @@
 
 namespace application {
 
-ProjectListPanel::ProjectListPanel(const QString& title, QList<ListColumn> columns, bool shaded, QWidget* parent)
-    : QFrame(parent), m_columns(std::move(columns)), m_shaded(shaded)
+ProjectListPanel::ProjectListPanel(const QString& title, QList<ListColumn> columns, bool shaded, QWidget* parent,
+                                   int wide, int lastShaded)
+    : QFrame(parent), m_columns(std::move(columns)), m_shaded(shaded), m_wide(wide), m_lastShaded(lastShaded)
 {
     setFrameShape(QFrame::Box);
     setAutoFillBackground(true);
@@ -41,7 +42,7 @@ void ProjectListPanel::draw(const QList<Project>& projects)
 {
     m_count = int(projects.size());
     const int cols = int(m_columns.size()) + 1;
-    const QColor blue(0, 0, 255), shade(171, 203, 239);
+    const QColor blue(0, 0, 255), red(255, 0, 0), shade(171, 203, 239);
     grid->setRedraw(false);
     grid->setRows(m_count + 1);
     QList<QString> cells(cols);
@@ -56,9 +57,9 @@ void ProjectListPanel::draw(const QList<Project>& projects)
         grid->setRowTexts(r, cells.constData(), cols);
         for (int c = 1; c < columns.size(); ++c)
             if (!columns[c].command.isEmpty())
-                grid->setCellForeColor(r, c, blue);
+                grid->setCellForeColor(r, c, columns[c].alarm ? red : blue);
         if (m_shaded && r % 2 == 0)
-            for (int c = 1; c <= 7; ++c)
+            for (int c = 1; c <= m_lastShaded; ++c)
                 grid->setCellBackColor(r, c, shade);
     }
     grid->setRedraw(true);
@@ -79,17 +80,17 @@ void ProjectListPanel::resizeEvent(QResizeEvent* e)
     fitColumns();
 }
 
-// Column 3 takes what the others leave, never less than 1200; the last column stays hidden.
+// The wide column takes what the others leave, never less than 1200; the last column stays hidden.
 void ProjectListPanel::fitColumns()
 {
     const int last = grid->Cols() - 1;
     grid->setColWidth(last, 0);
     int others = 0;
     for (int c = 0; c < last; ++c)
-        if (c != 3)
+        if (c != m_wide)
             others += grid->ColWidth(c);
     const int rest = grid->pixelsToTwips(grid->viewport()->width() > 0 ? grid->width() : 0) - others - 270;
-    grid->setColWidth(3, std::max(rest, 1200));
+    grid->setColWidth(m_wide, std::max(rest, 1200));
 }
 
 }

@@ -17,13 +17,16 @@ struct ListColumn {
     int align = 4;         // FlexGrid alignment code
     std::function<QString(const Project&)> text;   // empty for a command column
     QString command;       // the fixed text of a command column
+    bool alarm = false;    // a command drawn red (cancelling, deciding) instead of blue
 };
 
 class ProjectListPanel : public QFrame {
     Q_OBJECT
 public:
-    // `shaded`: even rows get the blue shade on columns 1 to 7.
-    ProjectListPanel(const QString& title, QList<ListColumn> columns, bool shaded, QWidget* parent);
+    // `shaded`: even rows get the blue shade on columns 1 to `lastShaded`. Column `wide` takes
+    // the width the others leave.
+    ProjectListPanel(const QString& title, QList<ListColumn> columns, bool shaded, QWidget* parent,
+                     int wide = 3, int lastShaded = 7);
 
     QLabel* titleLabel = nullptr;
     FlexGrid* grid = nullptr;
@@ -43,6 +46,7 @@ private:
     void fitColumns();
     QList<ListColumn> m_columns;
     bool m_shaded;
+    int m_wide, m_lastShaded;
     int m_count = 0;
 };
 

@@ -1,0 +1,139 @@
+#pragma once
+// All SQL of the project confirmation window: the approved projects of a category by
+// confirmation state, the confirmation sheet with its funding shares, the budget balance of an
+// account, the print (the Word document stored with the sheet, then the fund freeze with its
+// voucher and the printed stamp in one transaction), the funder's verdict, the cancellation and
+// the confirmation photos. Each function takes the connection it works on and throws DbError.
+#include "platform/db.h"
+#include "projects/application_store.h"
+#include <QByteArray>
+#include <QDate>
+#include <QDateTime>
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <optional>
+
+namespace confirmation {
+
+enum class ListState { Waiting, InConfirmation, Confirmed, NotConfirmed };
+constexpr int kListCount = 4;
+
+// The approved projects of `category` in one list, in the list's order: waiting (approved, no
+// printed sheet, not cancelled) by approval, in confirmation by printing, confirmed and not
+// confirmed (refused or cancelled) by the funder's verdict, latest first, undated ones last.
+// A list row holds the project's number, name, office, department, category, address, urgent
+// mark, period, application date, applicant, description and the funder's wishes.
+QList<application::Project> projects(Connection& c, ListState list, const QString& category);
+
+// Every management office's name by its code.
+QHash<QString, QString> officeNames(Connection& c);
+
+struct Sheet {
+    qint64 id = 0;              // 0: not stored yet
+    QString number;             // 编号 "QR-yyyy-nnnnnnnn"; empty until stored
+    QString project;            // 工程编号
+    QString funder, team, materials, labour, terms;   // 出资方, 施工队伍, 材料选用, 人工费, 约定
+    QString budget;             // 预算 as "0.00"; empty for a new sheet
+    bool hasDocument = false;   // a printed document is stored with it
+};
+// One funding share: a fixed amount, or `ratio` percent of what the fixed shares leave.
+struct Share {
+    qint64 id = 0;      // 0: not stored yet
+    QString channel;    // 资金
+    bool byRatio = true;
+    double ratio = 0;   // percent; meaningful when byRatio
+    bool ratioGiven = true;   // a share switched to a percentage has none until one is typed
+    double amount = 0;
+    QString accountCode, accountName;   // the channel's budget account; empty: paid from outside
+};
+// A channel offered for a project, with its budget account for the project's department and
+// category (empty when it has none).
+struct ChannelOffer {
+    QString channel, accountCode, accountName;
+};
+
+// The project's sheet (the first stored), nullopt when it has none.
+std::optional<Sheet> sheetOf(Connection& c, const QString& project);
+QList<Share> shares(Connection& c, const QString& sheetNumber);
+QList<ChannelOffer> channelOffers(Connection& c, const QString& dept, const QString& category);
+// The sheet number "QR-" year "-" eight-digit running number.
+QString sheetNumber(int year, qint64 serial);
+
+enum class SheetSave { Saved, NotWaiting, SheetGone };
+// Stores the sheet of a waiting project with its shares, in one transaction: a new sheet is
+// numbered (the running number over the whole table, a number stored meanwhile skipped) unless
+// the project got a sheet meanwhile, which is then updated; the shares deleted on the sheet are
+// removed, the others inserted or updated. `s` comes back with its number and id. Nothing is
+// written when the project was printed or cancelled meanwhile.
+SheetSave saveSheet(Connection& c, Sheet& s, QList<Share>& lines, const QList<qint64>& deletedShares,
+                    const QDate& today);
+
+// The balance of a budget account in the approved plan of the department for today's year,
+// from January to today's month: planned months and approved adjustments, less (for expense
+// and collected-for-others budgets) or plus (income budgets) the claims, personnel costs and
+// submitted vouchers of the department. Rounded to cents; 0 without a plan line for the account.
+double balance(Connection& c, const QString& plan, const QString& account, const QString& dept, const QDate& today);
+// The department's approved plan of the year; empty when there is none.
+QString budgetPlan(Connection& c, const QString& dept, int year);
+
+// The project's document as printed.
+struct StoredDocument {
+    QString fileName;
+    QByteArray bytes;
+};
+// Stores the printed document with the project's sheet; false when the sheet is gone.
+bool storeDocument(Connection& c, const QString& sheetNumber, const StoredDocument& doc);
+std::optional<StoredDocument> storedDocument(Connection& c, const QString& project);
+
+struct FreezeInput {
+    QString project, projectName, dept, category, sheetNumber;
+    double budget = 0;
+    QString userName;
+    QDateTime now;
+};
+struct FreezeResult {
+    enum Outcome { Frozen, NothingToFreeze, NoPlan, Short, NotWaiting } outcome = Frozen;
+    QString voucher;        // ZD- number when one was booked
+    QString shortAccount;   // the counter account's name of the share that found no room
+};
+// The print's last stage, in one transaction with the vouchers' numbering lock held (two
+// workstations freezing at once queue, and each sees the other's voucher): the project must
+// still be waiting and unfrozen; each share whose channel has both accounts for the project's
+// department and category must fit, together with the earlier shares on the same budget
+// account, in that account's balance; the voucher is booked (header and two lines per share),
+// the budget and voucher number stored with the project and the sheet marked printed. Nothing
+// is written unless the outcome is Frozen or NothingToFreeze.
+FreezeResult freezeAndMarkPrinted(Connection& c, const FreezeInput& in);
+// The voucher number "ZD-" and eight digits.
+QString voucherNumber(qint64 serial);
+
+// What the confirmation pane shows of a project in confirmation.
+struct PaneData {
+    QString project, name, address, sheetNumber, funder, budget, printed;
+};
+std::optional<PaneData> paneData(Connection& c, const QString& project);
+
+struct Verdict {
+    bool confirmed = true;
+    QDate date;
+    QString signer, opinion;   // opinion empty: stored as Null
+};
+// Records the funder's verdict on the project and its sheet, in one transaction; false when the
+// project is not in confirmation any more (a verdict recorded meanwhile).
+bool recordVerdict(Connection& c, const QString& project, const QString& sheetNumber, const Verdict& v);
+// Cancels a waiting project; false when it was printed or cancelled meanwhile.
+bool cancelProject(Connection& c, const QString& project, const QString& reason, const QString& userCode);
+
+struct Photo {
+    qint64 id = 0;
+    QString name;
+    QByteArray bytes;
+};
+// The confirmation photos of a project, in the order stored.
+QList<Photo> photos(Connection& c, const QString& project);
+qint64 addPhoto(Connection& c, const QString& project, const QString& name, const QByteArray& jpeg);
+// Whether the project has a confirmation photo.
+bool hasPhoto(Connection& c, const QString& project);
+
+}
