@@ -8,6 +8,7 @@
 #include "platform/shell.h"
 #include "projects/application_rules.h"
 #include "projects/project_address_picker.h"
+#include "projects/project_frame.h"
 #include <QFile>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -24,21 +25,9 @@ namespace application {
 namespace {
 const char* const kTable = "零星工程立项记录";
 
-QPushButton* sheetButton(const QString& text, const QString& colour, QWidget* parent)
-{
-    auto* b = new QPushButton(text, parent);
-    b->setStyleSheet("QPushButton { background: " + colour + "; color: white; border: none; padding: 3px 18px; }"
-                     "QPushButton:disabled { color: rgb(200,200,200); }");
-    b->setCursor(Qt::PointingHandCursor);
-    return b;
-}
-
-QPushButton* dropButton(QWidget* parent)
-{
-    auto* b = new QPushButton(QStringLiteral("▾"), parent);
-    b->setFixedWidth(24);
-    return b;
-}
+using projects::dropButton;
+using projects::sheetButton;
+using projects::withButton;
 }
 
 ApplicationSheet::ApplicationSheet(QWidget* parent) : QFrame(parent)
@@ -102,13 +91,6 @@ ApplicationSheet::ApplicationSheet(QWidget* parent) : QFrame(parent)
 
     auto* g = new QGridLayout;
     auto caption = [this](const char* t) { return new QLabel(QString::fromUtf8(t), this); };
-    auto withButton = [](QWidget* box, QWidget* button) {
-        auto* h = new QHBoxLayout;
-        h->setSpacing(0);
-        h->addWidget(box, 1);
-        h->addWidget(button);
-        return h;
-    };
     g->addWidget(caption("申报单位"), 0, 0);
     g->addWidget(officeBox, 0, 1);
     g->addWidget(caption("申报人"), 0, 2);

@@ -4,6 +4,33 @@
 namespace application {
 
 namespace {
+// The short date, and the time when it is not midnight; written directly, since a hundred
+// thousand rows must not each look up the time zone.
+QString shortDateText(const QDate& d, const QTime& t)
+{
+    if (!d.isValid())
+        return QString();
+    char buf[40];
+    int n = std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", d.year(), d.month(), d.day());
+    if (t.isValid() && t != QTime(0, 0))
+        n += std::snprintf(buf + n, sizeof buf - n, " %d:%02d:%02d", t.hour(), t.minute(), t.second());
+    return QString::fromLatin1(buf, n);
+}
+}
+
+QString dateText(const RowCursor& r, int col)
+{
+    QDate d;
+    QTime t;
+    if (r.storedDateTime(col, d, t))
+        return shortDateText(d, t);
+    if (r.isNull(col))
+        return QString();
+    const QDateTime v = toDateTime(r.value(col));
+    return shortDateText(v.date(), v.time());
+}
+
+namespace {
 
 const char* const kIsNew = " AND 提交审批日期 IS NULL AND 作废日期 IS NULL";
 
@@ -18,31 +45,7 @@ QVariant dateValue(const QString& text)
     return d.isValid() ? QVariant(QDateTime(d, QTime(0, 0))) : QVariant(QMetaType(QMetaType::QDateTime));
 }
 
-// The short date, and the time when it is not midnight; written directly, since a hundred
-// thousand rows must not each look up the time zone.
-QString shortDateText(const QDate& d, const QTime& t)
-{
-    if (!d.isValid())
-        return QString();
-    char buf[40];
-    int n = std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", d.year(), d.month(), d.day());
-    if (t.isValid() && t != QTime(0, 0))
-        n += std::snprintf(buf + n, sizeof buf - n, " %d:%02d:%02d", t.hour(), t.minute(), t.second());
-    return QString::fromLatin1(buf, n);
-}
 
-// A stored date as the lists show it; empty for Null.
-QString dateText(const RowCursor& r, int col)
-{
-    QDate d;
-    QTime t;
-    if (r.storedDateTime(col, d, t))
-        return shortDateText(d, t);
-    if (r.isNull(col))
-        return QString();
-    const QDateTime v = toDateTime(r.value(col));
-    return shortDateText(v.date(), v.time());
-}
 
 QString moneyText(const RowCursor& r, int col)
 {

@@ -41,6 +41,10 @@ struct Project {
 Q_DECLARE_TYPEINFO(application::Project, Q_RELOCATABLE_TYPE);
 namespace application {
 using ProjectLists = std::array<QList<Project>, kStateCount>;
+// A stored date as the project lists show it: the short date, and the time when it is not
+// midnight; empty for Null.
+QString dateText(const RowCursor& r, int col);
+
 // The live projects of an office (voided ones left out), each in the list of its state, in the
 // order they were stored. A project whose approval ended without an outcome is in none.
 ProjectLists projects(Connection& c, const QString& office);

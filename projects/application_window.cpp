@@ -8,6 +8,7 @@
 #include "projects/application_progress.h"
 #include "projects/application_sheet.h"
 #include "projects/project_address_picker.h"
+#include "projects/project_frame.h"
 #include "projects/settings_store.h"
 #include <QHBoxLayout>
 #include <QLabel>
@@ -34,12 +35,8 @@ ListColumn col(const QString& header, int align, std::function<QString(const Pro
 }
 ListColumn command(const char* text) { return {pad("操作", 3), 4, {}, QString::fromUtf8(text)}; }
 
-QString barStyle() { return QStringLiteral("background: rgb(0,192,192);"); }
-QString navStyle()
-{
-    return QStringLiteral("QPushButton { background: rgb(0,128,128); color: white; border: none; padding: 3px 10px; }"
-                          "QPushButton:checked { background: rgb(0,96,96); }");
-}
+using projects::barStyle;
+using projects::navStyle;
 
 }
 
@@ -74,25 +71,9 @@ ProjectApplicationWindow::ProjectApplicationWindow()
     topRow->addStretch(1);
     topRow->addWidget(exitButton);
 
-    auto* nav = new QFrame(this);
-    nav->setStyleSheet(barStyle());
-    nav->setFixedWidth(160);
-    auto* navColumn = new QVBoxLayout(nav);
-    navColumn->addSpacing(20);
-    for (int s = 0; s < kStateCount; ++s) {
-        navButtons[s] = new QPushButton(QString::fromUtf8(kNavCaptions[s]), nav);
-        navButtons[s]->setCheckable(true);
-        navButtons[s]->setStyleSheet(navStyle());
-        countLabels[s] = new QLabel(QStringLiteral("0"), nav);
-        countLabels[s]->setStyleSheet(QStringLiteral("background: rgb(0,128,128); color: white; padding: 2px 6px;"));
-        auto* row = new QHBoxLayout;
-        row->addWidget(navButtons[s], 1);
-        row->addWidget(countLabels[s]);
-        navColumn->addLayout(row);
-        navColumn->addSpacing(8);
+    QFrame* nav = projects::navigationBar(this, kNavCaptions, kStateCount, navButtons.data(), countLabels.data());
+    for (int s = 0; s < kStateCount; ++s)
         connect(navButtons[s], &QPushButton::clicked, this, [this, s] { showList(State(s)); });
-    }
-    navColumn->addStretch(1);
 
     auto officeNameOf = [this](const Project& p) { return officeName(p.office); };
     const QString num = pad("工程编号", 23), name = pad("工程名称", 44), place = pad("工程地点", 6), kind = pad("类别", 7);

@@ -5,6 +5,7 @@
 #include "platform/flexgrid.h"
 #include "platform/msgbox.h"
 #include "projects/confirmation_rules.h"
+#include "projects/project_frame.h"
 #include "services/jpeg.h"
 #include "widgets/date_picker.h"
 #include <QDir>
@@ -26,10 +27,7 @@ constexpr QSize kThumb{1185 / 15, 795 / 15};
 
 QPushButton* command(const QString& text, QWidget* parent)
 {
-    auto* b = new QPushButton(text, parent);
-    b->setStyleSheet(QStringLiteral("QPushButton { background: rgb(255,128,0); color: white; border: none; padding: 3px 18px; }"
-                                    "QPushButton:disabled { color: rgb(200,200,200); }"));
-    return b;
+    return projects::sheetButton(text, QStringLiteral("rgb(255,128,0)"), parent);
 }
 QLabel* value(QWidget* parent)
 {
@@ -79,8 +77,7 @@ ConfirmationPane::ConfirmationPane(QWidget* parent) : QFrame(parent)
     choiceLabel = new QLabel(this);
     dateBox = new QLineEdit(this);
     dateBox->setPlaceholderText(QStringLiteral("yyyy-MM-dd"));
-    dateButton = new QPushButton(QStringLiteral("▾"), this);
-    dateButton->setFixedWidth(24);
+    dateButton = projects::dropButton(this);
     signerBox = new QLineEdit(this);
     opinionBox = new QPlainTextEdit(this);
     doneButton = command(QStringLiteral("处理完成"), this);

@@ -7,6 +7,7 @@
 #include "platform/vb.h"
 #include "projects/confirmation_rules.h"
 #include "projects/confirmation_shares.h"
+#include "projects/project_frame.h"
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -25,11 +26,7 @@ const char* const kUnsaved = "编号:【保存时自动生成】";
 
 QPushButton* command(const QString& text, QWidget* parent)
 {
-    auto* b = new QPushButton(text, parent);
-    b->setStyleSheet(QStringLiteral("QPushButton { background: rgb(255,128,0); color: white; border: none; padding: 3px 18px; }"
-                                    "QPushButton:disabled { color: rgb(200,200,200); }"));
-    b->setCursor(Qt::PointingHandCursor);
-    return b;
+    return projects::sheetButton(text, QStringLiteral("rgb(255,128,0)"), parent);
 }
 
 const QStringList kPickItems[3] = {
@@ -63,8 +60,7 @@ ConfirmationSheet::ConfirmationSheet(QWidget* parent) : QFrame(parent)
     budgetWords = new QLabel(QStringLiteral("(大写)"), this);
     QLineEdit* const picked[3] = {teamBox, materialsBox, labourBox};
     for (int i = 0; i < 3; ++i) {
-        pickButtons[i] = new QPushButton(QStringLiteral("▾"), this);
-        pickButtons[i]->setFixedWidth(24);
+        pickButtons[i] = projects::dropButton(this);
         pickLists[i] = new QListWidget(this);
         pickLists[i]->addItems(kPickItems[i]);
         pickLists[i]->hide();
@@ -83,13 +79,6 @@ ConfirmationSheet::ConfirmationSheet(QWidget* parent) : QFrame(parent)
 
     auto* g = new QGridLayout;
     auto caption = [this](const char* t) { return new QLabel(QString::fromUtf8(t), this); };
-    auto withButton = [](QWidget* box, QWidget* button) {
-        auto* h = new QHBoxLayout;
-        h->setSpacing(0);
-        h->addWidget(box, 1);
-        h->addWidget(button);
-        return h;
-    };
     g->addWidget(caption("工程编号"), 0, 0);
     g->addWidget(projectLabel, 0, 1);
     g->addWidget(caption("工程名称"), 0, 2);
@@ -101,11 +90,11 @@ ConfirmationSheet::ConfirmationSheet(QWidget* parent) : QFrame(parent)
     g->addWidget(caption("1、资金渠道"), 3, 0, Qt::AlignTop);
     g->addWidget(shares, 3, 1, 1, 3);
     g->addWidget(caption("2、施工队伍确定方式"), 4, 0);
-    g->addLayout(withButton(teamBox, pickButtons[0]), 4, 1, 1, 3);
+    g->addLayout(projects::withButton(teamBox, pickButtons[0]), 4, 1, 1, 3);
     g->addWidget(caption("3、主材选用"), 5, 0);
-    g->addLayout(withButton(materialsBox, pickButtons[1]), 5, 1, 1, 3);
+    g->addLayout(projects::withButton(materialsBox, pickButtons[1]), 5, 1, 1, 3);
     g->addWidget(caption("4、定额内费率及人工单价约定"), 6, 0);
-    g->addLayout(withButton(labourBox, pickButtons[2]), 6, 1, 1, 3);
+    g->addLayout(projects::withButton(labourBox, pickButtons[2]), 6, 1, 1, 3);
     g->addWidget(caption("5、其他约定"), 7, 0, Qt::AlignTop);
     g->addWidget(termsBox, 7, 1, 1, 3);
     g->addWidget(caption("预算报价 RMB"), 8, 0);

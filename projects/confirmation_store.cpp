@@ -5,6 +5,8 @@
 
 namespace confirmation {
 
+using application::dateText;
+
 namespace {
 
 const QString kApproved = QStringLiteral(" P.审批日期 IS NOT NULL AND P.审批通过 = 1 AND P.工程类别 = ?");
@@ -17,22 +19,6 @@ QVariant nullWhenEmpty(const QString& s)
 }
 QVariant nullNumber() { return QVariant(QMetaType(QMetaType::Double)); }
 
-QString dateText(const RowCursor& r, int col)
-{
-    if (r.isNull(col))
-        return QString();
-    QDate d;
-    QTime t;
-    if (!r.storedDateTime(col, d, t)) {
-        const QDateTime v = toDateTime(r.value(col));
-        d = v.date();
-        t = v.time();
-    }
-    if (!d.isValid())
-        return QString();
-    return t.isValid() && t != QTime(0, 0) ? d.toString(u"yyyy-MM-dd") + t.toString(u" H:mm:ss")
-                                            : d.toString(u"yyyy-MM-dd");
-}
 
 double cents(double v) { return std::round(v * 100.0) / 100.0; }
 

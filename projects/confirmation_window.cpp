@@ -12,6 +12,7 @@
 #include "projects/confirmation_print.h"
 #include "projects/confirmation_rules.h"
 #include "projects/confirmation_sheet.h"
+#include "projects/project_frame.h"
 #include "projects/settings_store.h"
 #include <QDir>
 #include <QFrame>
@@ -42,12 +43,8 @@ const char* const kCommands[kListCount][2] = {
 QString pad(const char* text, int blanks) { return QString::fromUtf8(text) + QString(blanks, ' '); }
 ListColumn col(const QString& header, std::function<QString(const Project&)> text) { return {header, 1, std::move(text), {}}; }
 
-QString barStyle() { return QStringLiteral("background: rgb(0,192,192);"); }
-QString navStyle()
-{
-    return QStringLiteral("QPushButton { background: rgb(0,128,128); color: white; border: none; padding: 3px 10px; }"
-                          "QPushButton:checked { background: rgb(0,96,96); }");
-}
+using projects::barStyle;
+using projects::navStyle;
 
 // The default agreement of a new sheet, from the program folder; none without the file.
 QString defaultTerms()
@@ -72,8 +69,7 @@ ProjectConfirmationWindow::ProjectConfirmationWindow()
     categoryBox->setReadOnly(true);
     categoryBox->setStyleSheet(QStringLiteral("background: white;"));
     categoryBox->setMinimumWidth(220);
-    categoryButton = new QPushButton(QStringLiteral("▾"), top);
-    categoryButton->setFixedWidth(24);
+    categoryButton = projects::dropButton(top);
     exitButton = new QPushButton(QStringLiteral("退出"), top);
     exitButton->setStyleSheet(navStyle());
     auto* topRow = new QHBoxLayout(top);
@@ -85,25 +81,9 @@ ProjectConfirmationWindow::ProjectConfirmationWindow()
     topRow->addStretch(1);
     topRow->addWidget(exitButton);
 
-    auto* nav = new QFrame(this);
-    nav->setStyleSheet(barStyle());
-    nav->setFixedWidth(160);
-    auto* navColumn = new QVBoxLayout(nav);
-    navColumn->addSpacing(20);
-    for (int s = 0; s < kListCount; ++s) {
-        navButtons[s] = new QPushButton(QString::fromUtf8(kNavCaptions[s]), nav);
-        navButtons[s]->setCheckable(true);
-        navButtons[s]->setStyleSheet(navStyle());
-        countLabels[s] = new QLabel(QStringLiteral("0"), nav);
-        countLabels[s]->setStyleSheet(QStringLiteral("background: rgb(0,128,128); color: white; padding: 2px 6px;"));
-        auto* row = new QHBoxLayout;
-        row->addWidget(navButtons[s], 1);
-        row->addWidget(countLabels[s]);
-        navColumn->addLayout(row);
-        navColumn->addSpacing(8);
+    QFrame* nav = projects::navigationBar(this, kNavCaptions, kListCount, navButtons.data(), countLabels.data());
+    for (int s = 0; s < kListCount; ++s)
         connect(navButtons[s], &QPushButton::clicked, this, [this, s] { showList(ListState(s)); });
-    }
-    navColumn->addStretch(1);
 
     const QList<ListColumn> columns{
         col("序 ", {}),

@@ -1,0 +1,66 @@
+#include "projects/project_frame.h"
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace projects {
+
+QString barStyle() { return QStringLiteral("background: rgb(0,192,192);"); }
+
+QString navStyle()
+{
+    return QStringLiteral("QPushButton { background: rgb(0,128,128); color: white; border: none; padding: 3px 10px; }"
+                          "QPushButton:checked { background: rgb(0,96,96); }");
+}
+
+QFrame* navigationBar(QWidget* parent, const char* const* captions, int count, QPushButton** entries, QLabel** counts)
+{
+    auto* nav = new QFrame(parent);
+    nav->setStyleSheet(barStyle());
+    nav->setFixedWidth(160);
+    auto* column = new QVBoxLayout(nav);
+    column->addSpacing(20);
+    for (int s = 0; s < count; ++s) {
+        entries[s] = new QPushButton(QString::fromUtf8(captions[s]), nav);
+        entries[s]->setCheckable(true);
+        entries[s]->setStyleSheet(navStyle());
+        counts[s] = new QLabel(QStringLiteral("0"), nav);
+        counts[s]->setStyleSheet(QStringLiteral("background: rgb(0,128,128); color: white; padding: 2px 6px;"));
+        auto* row = new QHBoxLayout;
+        row->addWidget(entries[s], 1);
+        row->addWidget(counts[s]);
+        column->addLayout(row);
+        column->addSpacing(8);
+    }
+    column->addStretch(1);
+    return nav;
+}
+
+QPushButton* sheetButton(const QString& text, const QString& colour, QWidget* parent)
+{
+    auto* b = new QPushButton(text, parent);
+    b->setStyleSheet("QPushButton { background: " + colour + "; color: white; border: none; padding: 3px 18px; }"
+                     "QPushButton:disabled { color: rgb(200,200,200); }");
+    b->setCursor(Qt::PointingHandCursor);
+    return b;
+}
+
+QPushButton* dropButton(QWidget* parent)
+{
+    auto* b = new QPushButton(QStringLiteral("▾"), parent);
+    b->setFixedWidth(24);
+    return b;
+}
+
+QHBoxLayout* withButton(QWidget* box, QWidget* button)
+{
+    auto* h = new QHBoxLayout;
+    h->setSpacing(0);
+    h->addWidget(box, 1);
+    h->addWidget(button);
+    return h;
+}
+
+}
