@@ -397,3 +397,29 @@ TEST_F(ConfirmationWindowTest, FunderConfirmsWithPhotosAndAWaitingProjectIsCance
     EXPECT_EQ(dialogs->last(), "该工程的确认单已打印或工程已撤销，不能撤销");
     EXPECT_TRUE(gConn.query("SELECT 工程撤销人 FROM 零星工程立项记录 WHERE 立项编号 = ?", {other}).isNull(0, "工程撤销人"));
 }
+
+TEST_F(ConfirmationWindowTest, FunderRefusesWithAReasonAndNoPhoto)
+{
+    auto* w = open();
+    const QString number = "GG-01(2026)-00000012";
+    openFrom(w, ListState::InConfirmation, number, 10);
+    ConfirmationPane* pane = w->confirmPane;
+    ui::press(pane->refuseButton);
+    EXPECT_EQ(pane->choiceLabel->text(), "你选择的是：未确认");
+    ui::replaceText(pane->dateBox, "2026-12-12");
+    ui::replaceText(pane->signerBox, "业委会 陈主任");
+    ui::press(pane->doneButton);
+    EXPECT_EQ(dialogs->last(), "请输入出资方不确认的原由");
+    ui::replaceText(pane->opinionBox, "业主大会未通过");
+    ui::press(pane->doneButton);
+    EXPECT_FALSE(pane->isVisible());
+    EXPECT_EQ(column(grid(w, ListState::NotConfirmed), 2).first(), number);
+    EXPECT_EQ(w->countLabels[int(ListState::InConfirmation)]->text(), "0");
+    RecordSet p = gConn.query("SELECT 确认, 备注, 进度, 资金冻结凭证编号 FROM 零星工程立项记录 WHERE 立项编号 = ?", {number});
+    EXPECT_EQ(p.text(0, "确认"), "0");
+    EXPECT_EQ(p.text(0, "备注"), "业主大会未通过");
+    EXPECT_TRUE(p.isNull(0, "进度"));
+    // The refused project keeps the funds frozen at its print.
+    EXPECT_EQ(p.text(0, "资金冻结凭证编号"), "ZD-00000001");
+    EXPECT_EQ(gConn.scalar("SELECT 出资方意见 FROM 零星工程确认单 WHERE 编号 = ?", {"QR-2026-00000004"}).toString(), "业主大会未通过");
+}
