@@ -177,6 +177,11 @@ bool ConfirmationSheet::open(const application::Project& p, bool editable, const
         reportDbError(e);
         return false;
     }
+    if (!stored && !editable) {
+        // A cancelled project may never have had a sheet: there is nothing to view.
+        MsgBox(QStringLiteral("该工程没有确认单"), vbInformation);
+        return false;
+    }
     for (QListWidget* l : pickLists)
         l->hide();
     if (editable)

@@ -280,6 +280,12 @@ TEST_F(ConfirmationWindowTest, PrintFillsTheTemplateStoresTheDocumentAndFreezesT
     EXPECT_TRUE(p.enforced);
     EXPECT_EQ(p.hash, docx::protectionHash("测试口令", p.salt, p.spinCount));
     EXPECT_FALSE(doc.contains(QString("测试口令").toUtf8()));
+
+    // 确认单打印 writes the stored document out for the desktop, byte for byte.
+    openFrom(w, ListState::InConfirmation, number, 9);
+    QFile staged(AppPath() + "/Temp/确认单/翠湖花园业主委员会楼道照明改造.docx");
+    ASSERT_TRUE(staged.open(QIODevice::ReadOnly)) << u8(staged.fileName());
+    EXPECT_EQ(staged.readAll(), doc);
 }
 
 TEST_F(ConfirmationWindowTest, FreezeIsRefusedBeyondTheBalanceAndNothingIsWritten)
@@ -308,6 +314,11 @@ TEST_F(ConfirmationWindowTest, FreezeIsRefusedBeyondTheBalanceAndNothingIsWritte
     ui::press(w->printPane->okButton);
     EXPECT_EQ(column(grid(w, ListState::InConfirmation), 2).last(), number);
     EXPECT_DOUBLE_EQ(balance(gConn, "YS-D01-01", "660203", "D01", QDate(2026, 12, 13)), 0);
+    // No password is configured here: the document is protected without one.
+    const docx::StoredProtection p =
+        docx::storedProtection(gConn.scalar("SELECT 文件 FROM 零星工程确认单 WHERE 工程编号 = ?", {number}).toByteArray());
+    EXPECT_TRUE(p.readOnly && p.enforced);
+    EXPECT_TRUE(p.hash.isEmpty());
 
     // The customer-service department has no approved plan this year.
     openFrom(w, ListState::Waiting, "GG-03(2026)-00000018");
@@ -384,6 +395,10 @@ TEST_F(ConfirmationWindowTest, FunderConfirmsWithPhotosAndAWaitingProjectIsCance
     EXPECT_EQ(dialogs->last(), "工程撤销完成");
     EXPECT_EQ(rowOf(w, ListState::Waiting, waiting), 0);
     EXPECT_GT(rowOf(w, ListState::NotConfirmed, waiting), 0);
+    // It never had a sheet: there is nothing to view.
+    openFrom(w, ListState::NotConfirmed, waiting);
+    EXPECT_EQ(dialogs->last(), "该工程没有确认单");
+    EXPECT_FALSE(w->sheet->isVisible());
     EXPECT_EQ(gConn.scalar("SELECT 工程撤销人 FROM 零星工程立项记录 WHERE 立项编号 = ?", {waiting}).toString(), gUserCode);
 
     // A project printed on another workstation meanwhile is not cancelled from a stale list.
