@@ -85,10 +85,39 @@ PaymentPage::PaymentPage(QWidget* parent) : TransactionPage(parent)
     newPaymentButton = new QPushButton(QStringLiteral("新支付"), this);
     newPaymentButton->setEnabled(false);
     payButton = new QPushButton(QStringLiteral("支付确定"), this);
+    detailButton = new QPushButton(QStringLiteral("查看详细"), this);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
     buttons->addWidget(newPaymentButton);
     buttons->addWidget(payButton);
+    buttons->addWidget(detailButton);
+
+    paymentList = new QFrame(this);
+    paymentList->setFrameShape(QFrame::Box);
+    paymentList->setAutoFillBackground(true);
+    paymentListGrid = new FlexGrid(paymentList);
+    paymentListGrid->setCols(5);
+    paymentListGrid->setRows(1);
+    paymentListGrid->setFixedRows(1);
+    paymentListGrid->setFixedCols(0);
+    const char* const headers[] = {"序", "付款日期", "付款金额", "报销单编号", "支付确认单编号"};
+    for (int c = 0; c < 5; ++c) {
+        paymentListGrid->setTextMatrix(0, c, QString::fromUtf8(headers[c]));
+        paymentListGrid->setColWidth(c, c == 0 ? 450 : 1500);
+        paymentListGrid->setColAlignment(c, c == 2 ? flexAlignRightCenter : flexAlignCenterCenter);
+    }
+    paidLabel = new QLabel(paymentList);
+    auto* printButton = new QPushButton(QStringLiteral("打印清单"), paymentList);
+    printButton->setEnabled(false);
+    closeListButton = new QPushButton(QStringLiteral("关闭"), paymentList);
+    auto* listButtons = new QHBoxLayout;
+    listButtons->addWidget(paidLabel, 1);
+    listButtons->addWidget(printButton);
+    listButtons->addWidget(closeListButton);
+    auto* listLayout = new QVBoxLayout(paymentList);
+    listLayout->addWidget(paymentListGrid, 1);
+    listLayout->addLayout(listButtons);
+    paymentList->hide();
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel(QStringLiteral("付款计划及执行情况"), this));
     layout->addWidget(paymentGrid, 1);
@@ -100,11 +129,46 @@ PaymentPage::PaymentPage(QWidget* parent) : TransactionPage(parent)
     connect(m_lines->kit()->textEditor(), &GridCellEditor::returnPressed, this, [this](int r, int) { amountEntered(r); });
     connect(spreadButton, &QPushButton::clicked, this, &PaymentPage::spread);
     connect(payButton, &QPushButton::clicked, this, &PaymentPage::pay);
+    connect(detailButton, &QPushButton::clicked, this, &PaymentPage::showPayments);
+    connect(closeListButton, &QPushButton::clicked, paymentList, &QWidget::hide);
+}
+
+bool PaymentPage::contractPlan() const
+{
+    const ProjectRecord& p = m_context->project;
+    return p.contract == ContractWay::WithContract && !p.contractNumber.isEmpty();
+}
+
+void PaymentPage::showPayments()
+{
+    if (!m_context)
+        return;
+    const ProjectRecord& p = m_context->project;
+    QList<PaymentRecord> list;
+    try {
+        list = payments(m_context->conn, contractPlan(), contractPlan() ? p.contractNumber : p.number);
+    } catch (const DbError& e) {
+        reportDbError(e);
+        return;
+    }
+    qint64 total = 0;
+    paymentListGrid->setRows(int(list.size()) + 1);
+    for (int i = 0; i < list.size(); ++i) {
+        const QString cells[] = {QString::number(i + 1), gridedit::dateText(list[i].date), vb::centsText(list[i].amountCents),
+                                 list[i].voucher, list[i].confirmation};
+        paymentListGrid->setRowTexts(i + 1, cells, 5);
+        total += list[i].amountCents;
+    }
+    paidLabel->setText(QStringLiteral("合计支付：") + vb::centsText(total));
+    paymentList->setGeometry(width() / 6, height() / 6, width() * 2 / 3, height() * 2 / 3);
+    paymentList->show();
+    paymentList->raise();
 }
 
 void PaymentPage::showProject(const CommandContext& context)
 {
     m_context = &context;
+    paymentList->hide();
     entryBoxes[1]->clear();
     invoiceBox->clear();
     load();
@@ -119,7 +183,7 @@ void PaymentPage::commandChosen(const CommandContext& context)
 void PaymentPage::load()
 {
     const ProjectRecord& p = m_context->project;
-    const bool contractPlan = p.contract == ContractWay::WithContract && !p.contractNumber.isEmpty();
+    const bool contractPlan = this->contractPlan();
     m_lines->kit()->cancel();
     QList<Line> lines;
     qint64 due = 0;
@@ -237,7 +301,7 @@ void PaymentPage::pay()
     m_lines->kit()->cancel();
     Payment payment;
     const ProjectRecord& p = m_context->project;
-    payment.contractPlan = p.contract == ContractWay::WithContract && !p.contractNumber.isEmpty();
+    payment.contractPlan = contractPlan();
     payment.key = payment.contractPlan ? p.contractNumber : p.number;
     payment.accountCode = p.accountCode();
     payment.date = Clock::today();

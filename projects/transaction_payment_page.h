@@ -8,6 +8,7 @@
 #include <array>
 
 class FlexGrid;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 
@@ -28,6 +29,11 @@ public:
     QLineEdit*& invoiceBox = entryBoxes[4];
     QPushButton* newPaymentButton = nullptr;   // 新支付
     QPushButton* payButton = nullptr;          // 支付确定
+    QPushButton* detailButton = nullptr;       // 查看详细: the payments made
+    QFrame* paymentList = nullptr;             // 序, 付款日期, 付款金额, 报销单编号, 支付确认单编号
+    FlexGrid* paymentListGrid = nullptr;
+    QLabel* paidLabel = nullptr;               // 合计支付：
+    QPushButton* closeListButton = nullptr;    // 关闭
 
     void showProject(const CommandContext& context) override;
     void commandChosen(const CommandContext& context) override;
@@ -48,6 +54,8 @@ private:
     void spread();
     void pay();
     void sumChosen();
+    void showPayments();
+    bool contractPlan() const;
 
     const CommandContext* m_context = nullptr;
     LineGrid<Line>* m_lines = nullptr;

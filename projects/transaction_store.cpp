@@ -392,6 +392,18 @@ QList<PaymentLine> paymentLines(Connection& c, bool contractPlan, const QString&
     return out;
 }
 
+QList<PaymentRecord> payments(Connection& c, bool contractPlan, const QString& key)
+{
+    RowCursor r = c.rows("SELECT R.付款日期, R.付款金额, R.凭证编号, R.支付确认单编号 FROM " + paymentTable(contractPlan) + " R JOIN " +
+                             planTable(contractPlan) + " L ON R." + paymentLineColumn(contractPlan) + " = L.ID WHERE L." +
+                             planKey(contractPlan) + " = ? AND R.作废 = 0 ORDER BY R.付款日期, R.ID",
+                         {key});
+    QList<PaymentRecord> out;
+    while (r.next())
+        out.append({dateOf(r.value(0)), r.isNull(1) ? 0 : vb::toCents(r.toDouble(1)), r.text(2), r.text(3)});
+    return out;
+}
+
 PaymentResult pay(Connection& c, const ProjectRecord& p, const Payment& payment, const Identity& by, const QDateTime& now)
 {
     Transaction t(c);

@@ -127,6 +127,15 @@ struct PaymentLine {
 };
 QList<PaymentLine> paymentLines(Connection& c, bool contractPlan, const QString& key);
 
+// The valid payments of a plan, by date: the payment list of the entry.
+struct PaymentRecord {
+    QDate date;
+    qint64 amountCents = 0;
+    QString voucher;        // 凭证编号: the expense claim's number
+    QString confirmation;   // 支付确认单编号
+};
+QList<PaymentRecord> payments(Connection& c, bool contractPlan, const QString& key);
+
 struct PaymentPart {
     qint64 lineId = 0;
     qint64 amountCents = 0;

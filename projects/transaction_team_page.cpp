@@ -88,6 +88,18 @@ TeamPage::TeamPage(QWidget* parent) : TransactionPage(parent)
     g->addLayout(withButton(signedBox, signedButton), 2, 1);
     g->addWidget(new QLabel(QStringLiteral("生效日期"), contractFrame), 2, 2);
     g->addLayout(withButton(effectiveBox, effectiveButton), 2, 3);
+    // 合同附件: where a contract's files would be kept is not settled; the row stays disabled.
+    auto* files = new QHBoxLayout;
+    auto* fileList = new QComboBox(contractFrame);
+    files->addWidget(fileList, 1);
+    for (const char* caption : {"添加", "删除"}) {
+        auto* b = new QPushButton(QString::fromUtf8(caption), contractFrame);
+        b->setEnabled(false);
+        files->addWidget(b);
+    }
+    fileList->setEnabled(false);
+    g->addWidget(new QLabel(QStringLiteral("合同附件"), contractFrame), 7, 0);
+    g->addLayout(files, 7, 1, 1, 3);
     g->addWidget(new QLabel(QStringLiteral("主要条款"), contractFrame), 3, 0);
     g->addWidget(termsBox, 3, 1, 1, 3);
     g->addWidget(new QLabel(QStringLiteral("本方代表"), contractFrame), 4, 0);
@@ -102,7 +114,7 @@ TeamPage::TeamPage(QWidget* parent) : TransactionPage(parent)
     buttons->addStretch(1);
     for (QPushButton* b : {newContractButton, saveContractButton, planButton})
         buttons->addWidget(b);
-    g->addLayout(buttons, 6, 0, 1, 4);
+    g->addLayout(buttons, 8, 0, 1, 4);
 
     plan = new PlanFrame(this);
     datePicker = new DatePicker(this);

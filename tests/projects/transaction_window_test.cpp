@@ -345,6 +345,13 @@ TEST_F(TransactionWindowTest, APaymentIsRecordedOnTheDueLineAndNeverBeyondThePla
     // Paid lines take no choice.
     ui::clickCell(pay->paymentGrid, 2, 1);
     EXPECT_EQ(pay->amountBox->text(), "");
+    // The list of what was paid on the contract: the advance and both payments on the line.
+    ui::press(pay->detailButton);
+    ASSERT_TRUE(pay->paymentList->isVisible());
+    EXPECT_EQ(column(pay->paymentListGrid, 2), QStringList({"10000.00", "5000.00", "15000.00"}));
+    EXPECT_EQ(pay->paidLabel->text(), "合计支付：30000.00");
+    ui::press(pay->closeListButton);
+    EXPECT_FALSE(pay->paymentList->isVisible());
 }
 
 TEST_F(TransactionWindowTest, ThePaymentEntryChecksAndSpreads)
