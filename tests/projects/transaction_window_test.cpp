@@ -120,6 +120,12 @@ TEST_F(TransactionWindowTest, ListsTheConfirmedProjectsOfTheFirstOfficeWithTheir
     EXPECT_FALSE(w->sortPanel->isVisible());
     EXPECT_EQ(w->projectGrid->TextMatrix(1, 2), "GG-01(2026)-00000025");
     EXPECT_EQ(w->projectGrid->TextMatrix(7, 2), "LH-01(2026)-00000024");
+    // The address column takes what the others leave, never less than 1200 twips.
+    const int wide = w->projectGrid->ColWidth(4);
+    w->resize(900, 700);
+    QApplication::processEvents();
+    EXPECT_EQ(w->projectGrid->ColWidth(4), 1200);
+    EXPECT_GE(wide, 1200);
     // Another office: its projects, newest confirmation first again.
     ui::press(w->officeButton);
     ui::clickItem(w->officeList, "02 锦江苑管理处");
@@ -266,6 +272,37 @@ TEST_F(TransactionWindowTest, APlanWithoutContractStaysWithinTheBudget)
     // Nothing more is left to plan.
     ui::press(plan->newLineButton);
     EXPECT_EQ(plan->planGrid->Rows(), 3);
+}
+
+TEST_F(TransactionWindowTest, TheTeamIsStoredAndAPaidPlanLineStays)
+{
+    TransactionWindow* w = open();
+    openProject(w, "GG-01(2026)-00000022");
+    TeamPage* t = team(w);
+    ui::replaceText(t->teamBox, "   ");
+    ui::press(t->teamButton);
+    EXPECT_EQ(dialogs->last(), "请输入施工队伍名称");
+    EXPECT_EQ(project("GG-01(2026)-00000022").text(0, "施工单位"), "杭城建筑维修队");
+    ui::replaceText(t->teamBox, "杭城建筑");
+    ui::press(t->teamButton);
+    EXPECT_EQ(project("GG-01(2026)-00000022").text(0, "施工单位"), "杭城建筑");
+    // The contract keeps the party it was signed with.
+    EXPECT_EQ(gConn.scalar("SELECT 对方单位 FROM 合同信息 WHERE 合同编号 = 'GCHT-00000001'").toString(), "杭城建筑维修队");
+
+    ui::press(t->planButton);
+    PlanFrame* plan = t->plan;
+    ASSERT_EQ(plan->planGrid->Rows(), 4);
+    // The advance was paid: it stays.
+    ui::clickCell(plan->planGrid, 1, 2);
+    ui::press(plan->removeButton);
+    EXPECT_EQ(dialogs->last(), "这条付款计划已有付款记录，不能删除。");
+    // The warranty line was not: asked, then removed.
+    dialogs->answers.enqueue(vbYes);
+    ui::clickCell(plan->planGrid, 3, 2);
+    ui::press(plan->removeButton);
+    EXPECT_EQ(dialogs->last(), "确定删除第3行付款计划吗？");
+    EXPECT_EQ(column(plan->planGrid, 2), QStringList({"进场预付", "完工验收"}));
+    EXPECT_EQ(gConn.scalar("SELECT COUNT(*) FROM 合同付款计划表 WHERE 合同编号 = 'GCHT-00000001'").toInt(), 2);
 }
 
 TEST_F(TransactionWindowTest, AnUrgentRepairOpensOnItsOneLinePlan)
