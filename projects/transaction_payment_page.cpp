@@ -203,8 +203,7 @@ void PaymentPage::load()
     }
     m_lines->setLines(lines);
     amountBox->setText(due > 0 ? vb::centsText(due) : QString());
-    const QString dept = (p.dept + ' ' + m_context->user.deptName).trimmed();
-    const QString texts[] = {p.account, entryBoxes[1]->text(), p.dept == m_context->user.deptCode ? dept : p.dept,
+    const QString texts[] = {p.account, entryBoxes[1]->text(), (p.dept + ' ' + p.deptName).trimmed(),
                              m_context->user.userName, invoiceBox->text(), p.builder, p.bank, p.bankAccount,
                              gridedit::dateText(Clock::today())};
     for (int i = 0; i < 9; ++i)

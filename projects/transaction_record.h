@@ -17,6 +17,7 @@ struct ProjectRecord {
     QString office;                       // 对应管理处 (设置管理处.GYD_DH)
     QString officeName;                   // Gyd_name of that office; empty when it has none
     QString dept;                         // 对应部门 (department code)
+    QString deptName;                     // 职能部门名称 of that department; empty when it has none
     QDate started;                        // 开工日期; null until the start is recorded
     std::optional<qint64> budgetCents;    // 预算: sum over the confirmation sheets; none without one
     QString builder;                      // 施工单位

@@ -27,10 +27,11 @@ QString projectSelect(const QString& where)
     return QStringLiteral(
                "SELECT P.ID, P.立项编号, P.工程名称, P.对应管理处, O.Gyd_name, P.对应部门, P.开工日期, YS.预算, P.施工单位, "
                "P.工程类别, P.工程介绍, P.工程地址, P.工程期限, P.业委会要求, P.申报日期, P.申报人, P.急修项目, P.确认日期, "
-               "P.进度, P.施工合同编号, P.签合同, P.对应科目, P.处理部门, P.开户银行, P.银行账号 "
+               "P.进度, P.施工合同编号, P.签合同, P.对应科目, P.处理部门, P.开户银行, P.银行账号, D.职能部门名称 "
                "FROM 零星工程立项记录 P "
                "LEFT JOIN (SELECT 工程编号, SUM(预算) AS 预算 FROM 零星工程确认单 GROUP BY 工程编号) YS ON P.立项编号 = YS.工程编号 "
                "LEFT JOIN 设置管理处 O ON O.GYD_DH = P.对应管理处 "
+               "LEFT JOIN 职能部门new D ON D.职能部门编号 = P.对应部门 "
                "WHERE P.审批日期 IS NOT NULL AND P.审批通过 = 1 AND P.确认日期 IS NOT NULL AND P.确认 = 1")
            + where;
 }
@@ -68,6 +69,7 @@ QList<ProjectRecord> readProjects(RowCursor r)
         p.handlingDept = r.text(22);
         p.bank = r.text(23);
         p.bankAccount = r.text(24);
+        p.deptName = r.text(25);
         out.append(p);
     }
     return out;

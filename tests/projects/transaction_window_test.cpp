@@ -341,6 +341,8 @@ TEST_F(TransactionWindowTest, APaymentIsRecordedOnTheDueLineAndNeverBeyondThePla
     EXPECT_EQ(pay->paymentGrid->TextMatrix(3, 6), "");
     EXPECT_EQ(pay->amountBox->text(), "20000.00");
     EXPECT_EQ(pay->entryBoxes[5]->text(), "杭城建筑维修队");
+    EXPECT_EQ(pay->entryBoxes[2]->text(), "D01 工程部");
+    EXPECT_EQ(pay->entryBoxes[3]->text(), "王建国");
 
     // Another workstation pays 5000 on the line meanwhile: the whole balance shown is refused.
     {
