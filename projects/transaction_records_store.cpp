@@ -2,6 +2,7 @@
 
 #include "app/numbering.h"
 #include "app/text_values.h"
+#include "platform/clock.h"
 
 #include <QDateTime>
 #include <cmath>
@@ -29,7 +30,7 @@ void splitPeriod(const QString& stored, QString* from, QString* to)
     *to = bar < 0 ? QString() : stored.mid(bar + 1);
 }
 
-QString nowText() { return QDateTime::currentDateTime().toString("yyyy-MM-dd HH:mm:ss"); }
+QString nowText() { return Clock::now().toString("yyyy-MM-dd HH:mm:ss"); }
 
 } // namespace
 
