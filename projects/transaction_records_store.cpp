@@ -159,6 +159,17 @@ bool confirmStart(Connection& c, const Project& p, const QString& number, const 
     return true;
 }
 
+QStringList staffOfDepartment(Connection& c, const QString& deptCode)
+{
+    QStringList names;
+    RowCursor r = c.rows("SELECT 员工档案.姓名 FROM 员工档案 INNER JOIN 岗位信息New ON 员工档案.工号 = 岗位信息New.工号 "
+                         "WHERE 岗位信息New.职能部门代号 = ? ORDER BY LENGTH(员工档案.工号), 员工档案.工号",
+                         {deptCode});
+    while (r.next())
+        names << r.text(0);
+    return names;
+}
+
 // ---- other records
 
 QString otherRecordNumber(qint64 serial) { return QStringLiteral("GJ-%1").arg(serial, 8, 10, QLatin1Char('0')); }

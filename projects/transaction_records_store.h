@@ -8,6 +8,7 @@
 #include <QDate>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <optional>
 
@@ -62,6 +63,9 @@ void saveReceipt(Connection& c, const QString& projectNo, const Notice& receipt)
 // Records the start on the notice and the project ("<date> 开始施工", 开工日期) in one
 // transaction, only while no start is recorded. False when it was recorded meanwhile.
 bool confirmStart(Connection& c, const Project& p, const QString& number, const QDate& day);
+
+// The names of a department's staff (the notice's issuers), by staff number.
+QStringList staffOfDepartment(Connection& c, const QString& deptCode);
 
 // ---- other records (零星工程其他记录)
 struct OtherRecord {
