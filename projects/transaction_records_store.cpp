@@ -251,24 +251,28 @@ QList<Medium> media(Connection& c, qint64 inspectionId)
     return list;
 }
 
-QString recordHandling(Connection& c, const QString& projectNo, qint64 inspectionId, const Handling& h,
-                       const QString& userCode, const QDate& day,
-                       const std::function<std::optional<StoredFile>(const QString& recordNo)>& document)
+std::optional<QString> recordHandling(Connection& c, const QString& projectNo, qint64 inspectionId, const Handling& h,
+                                      const QString& userCode, const QDate& day,
+                                      const std::function<std::optional<StoredFile>(const QString& recordNo)>& document)
 {
     Transaction t(c);
     const int changed = c.execute("UPDATE 检查记录 SET 异常处理方式 = ?, 异常处理时间 = ?, 异常处理内容 = ?, 异常处理人 = ? "
                                   "WHERE ID = ? AND 分类标识 = '工程项目' AND 类别标识 = ?",
                                   {h.mode, h.time, h.content, h.handler, inspectionId, projectNo});
     if (changed != 1)
-        return {};
-    OtherRecord r = addOtherRecord(c, projectNo, day, h.recordName, h.handler, userCode);
-    if (document) {
-        if (const std::optional<StoredFile> file = document(r.number))
-            c.execute("UPDATE 零星工程其他记录 SET 记录文件名 = ?, 记录内容 = ? WHERE ID = ?",
-                      {file->name, file->bytes, r.id});
+        return std::nullopt;
+    QString number;
+    if (!h.recordName.isEmpty()) {
+        const OtherRecord r = addOtherRecord(c, projectNo, day, h.recordName, h.handler, userCode);
+        number = r.number;
+        if (document) {
+            if (const std::optional<StoredFile> file = document(r.number))
+                c.execute("UPDATE 零星工程其他记录 SET 记录文件名 = ?, 记录内容 = ? WHERE ID = ?",
+                          {file->name, file->bytes, r.id});
+        }
     }
     t.commit();
-    return r.number;
+    return number;
 }
 
 // ---- receivables and apportionment ledger

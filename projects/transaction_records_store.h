@@ -116,13 +116,14 @@ struct Handling {
     QString time;        // 异常处理时间
     QString recordName;  // the other record added: 整改通知, 停工整顿通知, 提交行政文件。编号：...
 };
-// One transaction: the result's four handling columns (only a result of this project), the other
-// record and, when `document` makes one for the record's number, its file. `document` returning
-// nullopt means "no file"; throwing undoes everything. The record number; empty when the result
-// is not one of the project's (nothing written).
-QString recordHandling(Connection& c, const QString& projectNo, qint64 inspectionId, const Handling& h,
-                       const QString& userCode, const QDate& day,
-                       const std::function<std::optional<StoredFile>(const QString& recordNo)>& document);
+// One transaction: the result's four handling columns (only a result of this project) and, when
+// `h.recordName` is given, the other record with, when `document` makes one for the record's
+// number, its file. `document` returning nullopt means "no file"; throwing undoes everything.
+// nullopt when the result is not one of the project's (nothing written); otherwise the record's
+// number (empty without a record).
+std::optional<QString> recordHandling(Connection& c, const QString& projectNo, qint64 inspectionId, const Handling& h,
+                                      const QString& userCode, const QDate& day,
+                                      const std::function<std::optional<StoredFile>(const QString& recordNo)>& document);
 
 // ---- receivables and apportionment ledger (零星工程应收应分摊台账)
 struct Receivable {
