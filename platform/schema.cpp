@@ -53,6 +53,8 @@ QString expandDateTokens(const QString& text)
         last = m.capturedEnd();
     }
     out += text.mid(last);
+    // {YEAR}: this year as four-digit text, as the finance tables key their plans.
+    out.replace(QStringLiteral("{YEAR}"), "'" + QString::number(Clock::today().year()) + "'");
     return out;
 }
 

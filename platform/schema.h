@@ -13,7 +13,8 @@ QStringList sqlResourceFiles(const QString& folder);   // "db/schema" or "db/dem
 // is applied on that database only. One transaction.
 void applySchema(Connection& c);
 // Loads the demo company. Tokens {NOW}, {NOW-3d}, {NOW+2h}, {TODAY}, {TODAY-40d} become
-// date-time literals relative to the clock, so the demo always looks current.
+// date-time literals relative to the clock, so the demo always looks current; {YEAR} becomes
+// this year as a four-digit text literal.
 // `only` limits it to the demo files whose names start with one of these (tests).
 void applyDemo(Connection& c, const QStringList& only = {});
 // Applies one script text (schema or demo rules).

@@ -86,12 +86,3 @@ CREATE TABLE 零星工程附件 (
   序 INTEGER
 );
 CREATE INDEX ix_零星工程附件_编号 ON 零星工程附件 (编号);
-
--- Confirmation sheets of an approved project (written by the confirmation); the lists show
--- the sum of their budgets.
-CREATE TABLE 零星工程确认单 (
-  ID AUTOID,
-  工程编号 VARCHAR(40) NOT NULL,
-  预算 MONEY
-);
-CREATE INDEX ix_零星工程确认单_工程编号 ON 零星工程确认单 (工程编号);

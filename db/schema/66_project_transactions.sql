@@ -67,40 +67,6 @@ CREATE TABLE 零星工程付款记录 (
 );
 CREATE INDEX ix_零星工程付款记录_计划 ON 零星工程付款记录 (计划ID);
 
--- Expense claims of the finance side, one line each for a construction payment.
-CREATE TABLE 报销单表 (
-  报销单ID AUTOID,
-  报销单编号 VARCHAR(20) NOT NULL,
-  流水号 INTEGER NOT NULL,
-  部门代号 VARCHAR(20),
-  报销费用类别 VARCHAR(20),
-  报销类型 VARCHAR(20),
-  报销日期 DATETIME,
-  付款方式 VARCHAR(30),
-  对方单位名称 VARCHAR(200),
-  对方帐号 VARCHAR(50),
-  对方银行 VARCHAR(100),
-  报销单类型 VARCHAR(20),
-  制单人 VARCHAR(20),
-  报销人 VARCHAR(20),
-  CzyDH VARCHAR(20),
-  备注 VARCHAR(500),
-  一事一报 FLAG DEFAULT 0,
-  updatedate DATETIME
-);
-CREATE UNIQUE INDEX ux_报销单表_编号 ON 报销单表 (报销单编号);
-
-CREATE TABLE 报销单明细 (
-  ID AUTOID,
-  报销单ID INTEGER NOT NULL,
-  摘要 VARCHAR(500),
-  科目代号 VARCHAR(30),
-  金额 MONEY,
-  CzyDH VARCHAR(20),
-  updatedate DATETIME
-);
-CREATE INDEX ix_报销单明细_报销单 ON 报销单明细 (报销单ID);
-
 -- The start-work notice of a project and the contractor's receipt; 施工期限 and 期限 hold
 -- "from|to". 签发日期 is set once the notice is issued, 确认日期 once the work has started.
 CREATE TABLE 零星工程开工通知 (
