@@ -129,7 +129,7 @@ TEST_F(LabelsTest, TenItemsAtMostAndTheSizeMustBeANumber)
     EXPECT_EQ(p->itemGrid->Rows(), 11);
     EXPECT_EQ(p->itemGrid->TextMatrix(10, 1), "JD10") << "a further pick writes over the tenth";
 
-    for (const QString& size : {"", "0", "-5", "abc"}) {
+    for (const QString& size : QStringList{"", "0", "-5", "abc"}) {
         dialogs->clear();
         ui::replaceText(p->sizeBox, size);
         ui::press(p->printButton);

@@ -112,7 +112,7 @@ TEST_F(NoticeTest, TheNoticeIsSavedIssuedFromTheTemplateReceiptedAndTheStartReco
     // The stored document, read as a reader would, and through the office suite.
     const QByteArray stored = noticeColumn("内容").toByteArray();
     const QString text = docx::documentText(stored);
-    for (const QString& line : {"通知单编号：KT-(2026)00000001", "工程编号：GG-01(2026)-00000101", "工程名称：3幢外墙修补",
+    for (const QString& line : QStringList{"通知单编号：KT-(2026)00000001", "工程编号：GG-01(2026)-00000101", "工程名称：3幢外墙修补",
                                 "施工单位：宏达建筑工程公司  工程地址：锦江苑3幢",
                                 "开工日期：2026-12-16  施工期限：2026-12-16 - 2026-12-31", "备注：进场前请联系管理处",
                                 "签发部门：工程部  签发人：王建国  签发日期：2026-12-13"})

@@ -1,6 +1,6 @@
 #pragma once
 // The record pages of the transactions panel under test: a project of the test's own, the page
-// made as the panel makes it, and the funding shares the ledger reads.
+// made as the panel makes it.
 #include "app/globals.h"
 #include "platform/flexgrid.h"
 #include "projects/transaction_commands.h"
@@ -27,7 +27,6 @@ protected:
     void SetUp() override
     {
         DbTest::SetUp();
-        ensureFundingShares();
         user = currentIdentity();
         project.id = 1;
         project.number = "GG-01(2026)-00000101";
@@ -65,26 +64,6 @@ protected:
             }
         ADD_FAILURE() << "no command " << caption.toStdString();
         return nullptr;
-    }
-
-    // The confirmation's funding shares: the sheet numbers and the shares table, where the
-    // schema of this database does not hold them yet.
-    void ensureFundingShares()
-    {
-        try {
-            gConn.scalar("SELECT COUNT(编号) FROM 零星工程确认单");
-        } catch (const DbError&) {
-            exec("ALTER TABLE 零星工程确认单 ADD COLUMN 编号 VARCHAR(30)");
-        }
-        try {
-            gConn.scalar("SELECT COUNT(*) FROM 零星工程资金");
-        } catch (const DbError&) {
-            exec("CREATE TABLE 零星工程资金 (ID " + QString(gConn.dialect().driver() == DbDriver::Postgres
-                                                                ? "SERIAL PRIMARY KEY"
-                                                                : "INTEGER PRIMARY KEY AUTOINCREMENT") +
-                 ", 确认单编号 VARCHAR(30) NOT NULL, 资金 VARCHAR(50) NOT NULL, 按比例 SMALLINT DEFAULT 0, "
-                 "比例 NUMERIC(19,4), 金额 NUMERIC(19,4), 对应科目 VARCHAR(30), 科目名称 VARCHAR(100))");
-        }
     }
 
     transactions::ProjectRecord project;
