@@ -61,15 +61,7 @@ InspectionPage::InspectionPage(QWidget* parent) : TransactionPage(parent)
     refreshButton = new QPushButton("刷新");
     resultGrid = new FlexGrid;
     resultGrid->setObjectName("inspectionResults");
-    resultGrid->setCols(ColCount);
-    resultGrid->setRows(1);
-    resultGrid->setFixedRows(1);
-    const QStringList headers{"序", "日期", "巡检项目", "检查人", "异常处理", "详细", ""};
-    const int widths[] = {450, 2000, 3500, 1100, 1000, 700, 0};
-    for (int c = 0; c < ColCount; ++c) {
-        resultGrid->setTextMatrix(0, c, headers[c]);
-        resultGrid->setColWidth(c, widths[c]);
-    }
+    setColumns(resultGrid, {"序", "日期", "巡检项目", "检查人", "异常处理", "详细", ""}, {450, 2000, 3500, 1100, 1000, 700, 0});
     auto* top = new QHBoxLayout;
     top->addWidget(new QLabel("巡检情况"));
     top->addStretch();

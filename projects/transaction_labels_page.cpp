@@ -47,15 +47,7 @@ LabelsPage::LabelsPage(QWidget* parent) : TransactionPage(parent)
     titleBox->setMaxLength(200);
     itemGrid = new FlexGrid;
     itemGrid->setObjectName("labelItems");
-    itemGrid->setCols(3);
-    itemGrid->setRows(1);
-    itemGrid->setFixedRows(1);
-    const QStringList itemHeaders{"序", "编号", "内容"};
-    const int itemWidths[] = {500, 1800, 3900};
-    for (int c = 0; c < 3; ++c) {
-        itemGrid->setTextMatrix(0, c, itemHeaders[c]);
-        itemGrid->setColWidth(c, itemWidths[c]);
-    }
+    setColumns(itemGrid, {"序", "编号", "内容"}, {500, 1800, 3900});
     itemTree = new QTreeWidget(this);
     itemTree->setObjectName("labelItemTree");
     itemTree->setHeaderHidden(true);
@@ -69,15 +61,7 @@ LabelsPage::LabelsPage(QWidget* parent) : TransactionPage(parent)
     previewTitle->setAlignment(Qt::AlignCenter);
     labelList = new FlexGrid;
     labelList->setObjectName("storedLabels");
-    labelList->setCols(4);
-    labelList->setRows(1);
-    labelList->setFixedRows(1);
-    const QStringList listHeaders{"序", "生成时间", "标题", ""};
-    const int listWidths[] = {450, 1500, 3500, 0};
-    for (int c = 0; c < 4; ++c) {
-        labelList->setTextMatrix(0, c, listHeaders[c]);
-        labelList->setColWidth(c, listWidths[c]);
-    }
+    setColumns(labelList, {"序", "生成时间", "标题", ""}, {450, 1500, 3500, 0});
     sizeBox = new QLineEdit("70");
     sizeBox->setObjectName("labelSize");
     sizeBox->setMaximumWidth(60);

@@ -27,15 +27,7 @@ LedgerPage::LedgerPage(QWidget* parent) : TransactionPage(parent)
     auto* title = new QLabel("应收及应分摊台账");
     ledgerGrid = new FlexGrid;
     ledgerGrid->setObjectName("ledgerGrid");
-    ledgerGrid->setCols(ColCount);
-    ledgerGrid->setRows(1);
-    ledgerGrid->setFixedRows(1);
-    const QStringList headers{"序", "资金渠道（费用）名称", "应收单位", "分摊", "应收金额", ""};
-    const int widths[] = {450, 2600, 4200, 700, 1500, 0};
-    for (int c = 0; c < ColCount; ++c) {
-        ledgerGrid->setTextMatrix(0, c, headers[c]);
-        ledgerGrid->setColWidth(c, widths[c]);
-    }
+    setColumns(ledgerGrid, {"序", "资金渠道（费用）名称", "应收单位", "分摊", "应收金额", ""}, {450, 2600, 4200, 700, 1500, 0});
     ledgerGrid->setColAlignment(ColAmount, flexAlignRightCenter);
     ledgerGrid->setColAlignment(ColApportioned, flexAlignCenterCenter);
     partyEditor = new QLineEdit(ledgerGrid->viewport());

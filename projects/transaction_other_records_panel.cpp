@@ -6,6 +6,7 @@
 #include "platform/grid_edit.h"
 #include "platform/msgbox.h"
 #include "projects/transaction_documents.h"
+#include "projects/transaction_records_project.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -33,15 +34,8 @@ OtherRecordsPanel::OtherRecordsPanel(QWidget* parent) : QFrame(parent)
     saveButton = new QPushButton("保存");
     recordGrid = new FlexGrid;
     recordGrid->setObjectName("otherRecords");
-    recordGrid->setCols(ColCount);
-    recordGrid->setRows(1);
-    recordGrid->setFixedRows(1);
-    const QStringList headers{"序", "记录编号", "日期", "记录名称", "记录人", "记录原始件", ""};
-    const int widths[] = {450, 1600, 1400, 3600, 1000, 2800, 0};
-    for (int c = 0; c < ColCount; ++c) {
-        recordGrid->setTextMatrix(0, c, headers[c]);
-        recordGrid->setColWidth(c, widths[c]);
-    }
+    projects::records::setColumns(recordGrid, {"序", "记录编号", "日期", "记录名称", "记录人", "记录原始件", ""},
+                                  {450, 1600, 1400, 3600, 1000, 2800, 0});
     cellEditor = new QLineEdit(recordGrid->viewport());
     cellEditor->hide();
     fileButton = new QPushButton(recordGrid->viewport());
