@@ -393,38 +393,49 @@ void ApplicationSheet::openFile(int row)
     if (row < 1 || row > m_files.size())
         return;
     FileLine& f = m_files[row - 1];
-    QString path = f.path;
     if (f.id != 0) {
-        path = stagedPath(f.id, f.name);
-        if (path.isEmpty())
-            return;
-        if (!f.staged) {
-            try {
-                const std::optional<QByteArray> bytes = attachmentContent(gConn, f.id);
-                if (!bytes) {
-                    MsgBox(QStringLiteral("这个附件已不在数据库中。"));
-                    return;
-                }
-                QFile out(path);
-                if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(*bytes) != bytes->size()) {
-                    MsgBox(QStringLiteral("附件无法写入临时文件夹：") + path);
-                    return;
-                }
-                out.close();
-                OwnerOnly(path);
-                f.staged = true;
-            } catch (const DbError& e) {
-                reportDbError(e);
-                return;
-            }
-        }
+        openStoredAttachment(f.id, f.name, &f.staged);
+        return;
     }
+    openStaged(f.path);
+}
+
+void openStaged(const QString& path)
+{
     if (runsAsProgram(path)) {
         MsgBox(QStringLiteral("这个附件是程序或脚本，为安全起见不直接打开。文件在：") + path);
         return;
     }
     if (!OpenWithDefaultProgram(path))
         ReportNotOpened(path);
+}
+
+void openStoredAttachment(qint64 id, const QString& name, bool* staged)
+{
+    const QString path = stagedPath(id, name);
+    if (path.isEmpty())
+        return;
+    if (!*staged) {
+        try {
+            const std::optional<QByteArray> bytes = attachmentContent(gConn, id);
+            if (!bytes) {
+                MsgBox(QStringLiteral("这个附件已不在数据库中。"));
+                return;
+            }
+            QFile out(path);
+            if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(*bytes) != bytes->size()) {
+                MsgBox(QStringLiteral("附件无法写入临时文件夹：") + path);
+                return;
+            }
+            out.close();
+            OwnerOnly(path);
+            *staged = true;
+        } catch (const DbError& e) {
+            reportDbError(e);
+            return;
+        }
+    }
+    openStaged(path);
 }
 
 }

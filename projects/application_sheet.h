@@ -87,4 +87,10 @@ private:
     Office m_office;   // the office a new application is filed under
 };
 
+// Opens a file staged for the desktop; programs and scripts are only named, never run.
+void openStaged(const QString& path);
+// Opens stored attachment `id` from its staged copy (Temp/<id>/<safe name>), which is fetched
+// from the database first unless *staged says this list wrote it already; sets *staged then.
+void openStoredAttachment(qint64 id, const QString& name, bool* staged);
+
 }

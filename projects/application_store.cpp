@@ -144,19 +144,25 @@ QList<QPair<QString, QVariant>> sheetFields(const Project& p)
 
 }
 
-QList<Office> offices(Connection& c, const Identity& id)
+OfficeChoice officesByRight(Connection& c, const Identity& id, const QString& right)
 {
-    const bool all = c.scalar("SELECT COUNT(*) FROM 专项审核权限表 WHERE 类型 = ? AND 部门代号 = ? AND 岗位代号 = ?",
-                              {QStringLiteral("工程项目立项"), id.deptCode, id.postCode})
-                         .toInt() > 0;
-    const QString sql = all ? QStringLiteral("SELECT GYD_DH, Gyd_name, 对应部门代号, 商用物业 FROM 设置管理处 ORDER BY GYD_DH")
+    OfficeChoice out;
+    out.everyOffice = c.scalar("SELECT COUNT(*) FROM 专项审核权限表 WHERE 类型 = ? AND 部门代号 = ? AND 岗位代号 = ?",
+                               {right, id.deptCode, id.postCode})
+                          .toInt() > 0;
+    const QString sql = out.everyOffice
+                            ? QStringLiteral("SELECT GYD_DH, Gyd_name, 对应部门代号, 商用物业 FROM 设置管理处 ORDER BY GYD_DH")
                             : QStringLiteral("SELECT GYD_DH, Gyd_name, 对应部门代号, 商用物业 FROM 设置管理处 WHERE 对应部门代号 IN "
                                              "(SELECT 职能部门代号 FROM 岗位信息new WHERE 工号 = ?) ORDER BY GYD_DH");
-    RowCursor r = c.rows(sql, all ? QVariantList{} : QVariantList{id.userCode});
-    QList<Office> out;
+    RowCursor r = c.rows(sql, out.everyOffice ? QVariantList{} : QVariantList{id.userCode});
     while (r.next())
-        out.append({r.text(0), r.text(1), r.text(2), !r.isNull(3) && r.toLongLong(3) != 0});
+        out.offices.append({r.text(0), r.text(1), r.text(2), !r.isNull(3) && r.toLongLong(3) != 0});
     return out;
+}
+
+QList<Office> offices(Connection& c, const Identity& id)
+{
+    return officesByRight(c, id, QStringLiteral("工程项目立项")).offices;
 }
 
 QString projectListSql()

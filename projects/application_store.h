@@ -21,8 +21,14 @@ struct Office {
     bool commercial = false;    // 商用物业
     QString entry() const { return code + ' ' + name; }
 };
-// Every office with the special right "工程项目立项" of the identity's post, else the offices
-// of the departments in which the user holds posts; by code.
+// The offices a special right opens: every office when the identity's post holds the right,
+// else the offices of the departments in which the user holds posts; by code.
+struct OfficeChoice {
+    bool everyOffice = false;   // the post holds the right
+    QList<Office> offices;
+};
+OfficeChoice officesByRight(Connection& c, const Identity& id, const QString& right);
+// The offices of the special right "工程项目立项".
 QList<Office> offices(Connection& c, const Identity& id);
 
 enum class State { New, InApproval, Underway, Completed, Rejected };
