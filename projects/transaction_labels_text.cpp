@@ -17,9 +17,12 @@ QString itemLines(const QList<records::LabelItem>& items)
 QList<records::LabelItem> parseItemLines(const QString& stored)
 {
     QList<records::LabelItem> items;
-    QStringList lines = stored.split("\r\n");
-    lines.removeLast();   // the text after the final CR LF
-    for (const QString& line : lines) {
+    // Lines end with CR LF; a bare LF (rows written by hand) counts as well.
+    QStringList lines = stored.split('\n');
+    lines.removeLast();   // the text after the final line end
+    for (QString line : lines) {
+        if (line.endsWith('\r'))
+            line.chop(1);
         const int bar = line.indexOf('|');
         items.append(bar < 0 ? records::LabelItem{line, {}} : records::LabelItem{line.left(bar), line.mid(bar + 1)});
     }
