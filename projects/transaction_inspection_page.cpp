@@ -83,6 +83,7 @@ InspectionPage::InspectionPage(QWidget* parent) : TransactionPage(parent)
     mediaGrid = new FlexGrid;
     mediaGrid->setObjectName("inspectionMedia");
     mediaGrid->setFixedRows(0);
+    mediaGrid->setFixedCols(0);
     mediaGrid->setCols(kThumbColumns);
     mediaGrid->setRows(1);
     for (int c = 0; c < kThumbColumns; ++c)

@@ -56,7 +56,6 @@ LabelsPage::LabelsPage(QWidget* parent) : TransactionPage(parent)
     previewSymbol->setObjectName("labelPreview");
     previewSymbol->setFixedSize(kPreviewPixels, kPreviewPixels);
     previewSymbol->setStyleSheet("background: white; border: 1px solid gray;");
-    previewSymbol->setScaledContents(true);
     previewTitle = new QLabel;
     previewTitle->setAlignment(Qt::AlignCenter);
     labelList = new FlexGrid;
@@ -224,7 +223,9 @@ void LabelsPage::preview()
         m_qr = std::make_unique<clsQRCode>();
     const QByteArray bytes = labeltext::payloadBytes(currentPayload());
     const QImage symbol = m_qr->Encode(bytes, bytes.size(), 0, 2, -1);
-    previewSymbol->setPixmap(QPixmap::fromImage(symbol));
+    // Modules stay sharp: the symbol is scaled without smoothing.
+    previewSymbol->setPixmap(QPixmap::fromImage(
+        symbol.scaled(kPreviewPixels - 2, kPreviewPixels - 2, Qt::IgnoreAspectRatio, Qt::FastTransformation)));
     previewTitle->setText(titleBox->text());
 }
 

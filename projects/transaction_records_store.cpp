@@ -230,7 +230,8 @@ QList<Inspection> inspections(Connection& c, const QString& projectNo)
         i.itemName = r.text(2);
         i.findings = r.text(3);
         i.inspector = r.text(4);
-        i.time = r.text(5);
+        const QDateTime checked = storedTime(r, 5);
+        i.time = checked.isValid() ? checked.toString("yyyy-MM-dd HH:mm") : r.text(5);
         i.handlingMode = r.text(6);
         i.handler = r.text(7);
         i.handlingTime = r.text(8);
