@@ -5,6 +5,7 @@
 //   Fill/<db>   the ledger page reading and drawing the ledger of 200 projects in turn, against
 //               the engine running the ledger's statement with the same values, stepping every
 //               row and reading every column; resident memory after the run.
+//   Store/<db>  the same ledgers read by the store alone, against the engine.
 #include "app/globals.h"
 #include "bench_engine.h"
 #include "platform/flexgrid.h"
@@ -53,9 +54,10 @@ void fillDatabase()
 }
 
 BenchDatabases* dbs = nullptr;
-transactions::LedgerPage* page = nullptr;
+transactions::LedgerPage* ledgerPage = nullptr;
 
-void BM_Fill(benchmark::State& state, BenchDb db)
+// page: the page reads and draws each ledger; otherwise the store alone reads it.
+void BM_Fill(benchmark::State& state, BenchDb db, bool page)
 {
     if (!dbs->useDatabase(db)) {
         state.SkipWithError("cannot open the database");
@@ -86,9 +88,13 @@ void BM_Fill(benchmark::State& state, BenchDb db)
         [&] {
             int rows = 0;
             for (const auto& p : projects) {
+                if (!page) {
+                    rows += int(projects::records::receivables(gConn, p.number).size());
+                    continue;
+                }
                 const transactions::CommandContext context{gConn, p, user, nullptr, {}, {}};
-                page->showProject(context);
-                rows += page->ledgerGrid->Rows() - 1;
+                ledgerPage->showProject(context);
+                rows += ledgerPage->ledgerGrid->Rows() - 1;
             }
             return rows;
         });
@@ -107,17 +113,19 @@ int main(int argc, char** argv)
     if (!databases.build(dir.path(), fillDatabase))
         return 1;
     const double before = residentMb();
-    page = new transactions::LedgerPage;
-    page->resize(1100, 600);
-    page->show();
+    ledgerPage = new transactions::LedgerPage;
+    ledgerPage->resize(1100, 600);
+    ledgerPage->show();
     fprintf(stderr, "projects: %d, shares: %d, resident before the page: %.1f MB\n", kProjects,
             kProjects * 2 * kSharesPerSheet, before);
-    for (BenchDb db : databases.databases())
-        pairedBenchmark(std::string("Fill/") + benchDbName(db), [db](benchmark::State& s) { BM_Fill(s, db); });
+    for (BenchDb db : databases.databases()) {
+        pairedBenchmark(std::string("Fill/") + benchDbName(db), [db](benchmark::State& s) { BM_Fill(s, db, true); });
+        pairedBenchmark(std::string("Store/") + benchDbName(db), [db](benchmark::State& s) { BM_Fill(s, db, false); });
+    }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    delete page;
+    delete ledgerPage;
     databases.dropServer();
     return 0;
 }

@@ -82,6 +82,8 @@ void LedgerPage::load()
 void LedgerPage::fillGrid()
 {
     partyEditor->hide();
+    // Drawn once, after all lines are in.
+    ledgerGrid->setRedraw(false);
     ledgerGrid->setRows(1 + m_lines.size());
     for (int i = 0; i < m_lines.size(); ++i) {
         const Receivable& l = m_lines[i];
@@ -89,6 +91,7 @@ void LedgerPage::fillGrid()
                                          amountText(l), l.id ? QString::number(l.id) : QString()};
         ledgerGrid->setRowTexts(i + 1, cells, ColCount);
     }
+    ledgerGrid->setRedraw(true);
     const ReceivableTotals t = totals(m_lines);
     totalsLabel->setText(m_lines.isEmpty() ? QString()
                                            : "应收合计：" + vb::centsText(t.receivable) + "  其中分摊：" +
