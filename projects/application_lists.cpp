@@ -5,8 +5,8 @@
 
 namespace application {
 
-ProjectListPanel::ProjectListPanel(const QString& title, QList<ListColumn> columns, bool shaded, QWidget* parent)
-    : QFrame(parent), m_columns(std::move(columns)), m_shaded(shaded)
+ProjectListPanel::ProjectListPanel(const QString& title, QList<ListColumn> columns, bool shaded, QWidget* parent, int stretch)
+    : QFrame(parent), m_columns(std::move(columns)), m_shaded(shaded), m_stretch(stretch)
 {
     setFrameShape(QFrame::Box);
     setAutoFillBackground(true);
@@ -39,7 +39,12 @@ ProjectListPanel::ProjectListPanel(const QString& title, QList<ListColumn> colum
 
 void ProjectListPanel::draw(const QList<Project>& projects)
 {
-    m_count = int(projects.size());
+    draw(int(projects.size()), [&](int i) -> const Project& { return projects[i]; }, [&](int i) { return projects[i].id; });
+}
+
+void ProjectListPanel::draw(int count, const std::function<const Project&(int)>& at, const std::function<qint64(int)>& id)
+{
+    m_count = count;
     const int cols = int(m_columns.size()) + 1;
     const QColor blue(0, 0, 255), shade(171, 203, 239);
     grid->setRedraw(false);
@@ -47,12 +52,12 @@ void ProjectListPanel::draw(const QList<Project>& projects)
     QList<QString> cells(cols);
     const QList<ListColumn>& columns = m_columns;
     for (int i = 0; i < m_count; ++i) {
-        const Project& p = projects[i];
+        const Project& p = at(i);
         const int r = i + 1;
         cells[0] = QString::number(r);
         for (int c = 1; c < columns.size(); ++c)
             cells[c] = columns[c].text ? columns[c].text(p) : columns[c].command;
-        cells[cols - 1] = QString::number(p.id);
+        cells[cols - 1] = QString::number(id(i));
         grid->setRowTexts(r, cells.constData(), cols);
         for (int c = 1; c < columns.size(); ++c)
             if (!columns[c].command.isEmpty())
@@ -79,17 +84,17 @@ void ProjectListPanel::resizeEvent(QResizeEvent* e)
     fitColumns();
 }
 
-// Column 3 takes what the others leave, never less than 1200; the last column stays hidden.
+// The stretch column takes what the others leave, never less than 1200; the last column stays hidden.
 void ProjectListPanel::fitColumns()
 {
     const int last = grid->Cols() - 1;
     grid->setColWidth(last, 0);
     int others = 0;
     for (int c = 0; c < last; ++c)
-        if (c != 3)
+        if (c != m_stretch)
             others += grid->ColWidth(c);
     const int rest = grid->pixelsToTwips(grid->viewport()->width() > 0 ? grid->width() : 0) - others - 270;
-    grid->setColWidth(3, std::max(rest, 1200));
+    grid->setColWidth(m_stretch, std::max(rest, 1200));
 }
 
 }

@@ -22,13 +22,16 @@ struct ListColumn {
 class ProjectListPanel : public QFrame {
     Q_OBJECT
 public:
-    // `shaded`: even rows get the blue shade on columns 1 to 7.
-    ProjectListPanel(const QString& title, QList<ListColumn> columns, bool shaded, QWidget* parent);
+    // `shaded`: even rows get the blue shade on columns 1 to 7. The `stretch` column takes the
+    // width the others leave.
+    ProjectListPanel(const QString& title, QList<ListColumn> columns, bool shaded, QWidget* parent, int stretch = 3);
 
     QLabel* titleLabel = nullptr;
     FlexGrid* grid = nullptr;
 
     void draw(const QList<Project>& projects);
+    // A list of `count` rows that are projects: row i + 1 shows at(i), its hidden cell id(i).
+    void draw(int count, const std::function<const Project&(int)>& at, const std::function<qint64(int)>& id);
     int count() const { return m_count; }
 
 signals:
@@ -43,6 +46,7 @@ private:
     void fitColumns();
     QList<ListColumn> m_columns;
     bool m_shaded;
+    int m_stretch;
     int m_count = 0;
 };
 

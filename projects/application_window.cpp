@@ -7,6 +7,7 @@
 #include "projects/application_lists.h"
 #include "projects/application_progress.h"
 #include "projects/application_sheet.h"
+#include "projects/project_look.h"
 #include "projects/project_address_picker.h"
 #include "projects/settings_store.h"
 #include <QHBoxLayout>
@@ -26,20 +27,11 @@ namespace {
 const char* const kNavCaptions[kStateCount] = {"新项目", "审批中项目", "在建项目", "已完成项目", "未批准项目"};
 const char* const kListTitles[kStateCount] = {"新工程申请", "审批中项目", "在建工程", "已完成工程", "未批准工程"};
 
-QString pad(const char* text, int blanks) { return QString::fromUtf8(text) + QString(blanks, ' '); }
-
 ListColumn col(const QString& header, int align, std::function<QString(const Project&)> text)
 {
     return {header, align, std::move(text), QString()};
 }
 ListColumn command(const char* text) { return {pad("操作", 3), 4, {}, QString::fromUtf8(text)}; }
-
-QString barStyle() { return QStringLiteral("background: rgb(0,192,192);"); }
-QString navStyle()
-{
-    return QStringLiteral("QPushButton { background: rgb(0,128,128); color: white; border: none; padding: 3px 10px; }"
-                          "QPushButton:checked { background: rgb(0,96,96); }");
-}
 
 }
 
@@ -80,15 +72,7 @@ ProjectApplicationWindow::ProjectApplicationWindow()
     auto* navColumn = new QVBoxLayout(nav);
     navColumn->addSpacing(20);
     for (int s = 0; s < kStateCount; ++s) {
-        navButtons[s] = new QPushButton(QString::fromUtf8(kNavCaptions[s]), nav);
-        navButtons[s]->setCheckable(true);
-        navButtons[s]->setStyleSheet(navStyle());
-        countLabels[s] = new QLabel(QStringLiteral("0"), nav);
-        countLabels[s]->setStyleSheet(QStringLiteral("background: rgb(0,128,128); color: white; padding: 2px 6px;"));
-        auto* row = new QHBoxLayout;
-        row->addWidget(navButtons[s], 1);
-        row->addWidget(countLabels[s]);
-        navColumn->addLayout(row);
+        navColumn->addLayout(navEntry(QString::fromUtf8(kNavCaptions[s]), &navButtons[s], &countLabels[s], nav));
         navColumn->addSpacing(8);
         connect(navButtons[s], &QPushButton::clicked, this, [this, s] { showList(State(s)); });
     }
@@ -138,15 +122,7 @@ ProjectApplicationWindow::ProjectApplicationWindow()
         connect(lists[s], &ProjectListPanel::opened, this, [this, s](int i) { openProject(State(s), i); });
     }
 
-    auto* middle = new QHBoxLayout;
-    middle->setContentsMargins(0, 0, 0, 0);
-    middle->addWidget(nav);
-    middle->addWidget(m_listArea, 1);
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->setSpacing(0);
-    outer->addWidget(top);
-    outer->addLayout(middle, 1);
+    layOutShell(this, top, nav, m_listArea);
 
     officeList = new QListWidget(this);
     officeList->setStyleSheet(barStyle());
@@ -349,11 +325,8 @@ void ProjectApplicationWindow::applicationSaved(const Project& p, bool inserted)
 
 void ProjectApplicationWindow::placeFloating()
 {
-    for (QWidget* w : {static_cast<QWidget*>(sheet), static_cast<QWidget*>(progressPanel)}) {
-        const QSize want = w == sheet ? QSize(760, 600) : QSize(840, 560);
-        const QSize size(std::min(want.width(), width()), std::min(want.height(), height()));
-        w->setGeometry((width() - size.width()) / 2, (height() - size.height()) / 2, size.width(), size.height());
-    }
+    centreIn(this, sheet, QSize(760, 600));
+    centreIn(this, progressPanel, QSize(840, 560));
 }
 
 void ProjectApplicationWindow::resizeEvent(QResizeEvent* e)
