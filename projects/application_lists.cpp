@@ -30,6 +30,13 @@ ProjectListPanel::ProjectListPanel(const QString& title, QList<ListColumn> colum
     auto* l = new QVBoxLayout(this);
     l->addWidget(titleLabel);
     l->addWidget(grid, 1);
+    // Even rows are shaded on columns 1 to 7: worked out when painted, not stored per cell.
+    grid->setCellLookSource([this](int row, int col) {
+        FlexGrid::CellLook look;
+        if (m_shaded && row <= m_count && row % 2 == 0 && col >= 1 && col <= 7)
+            look.back = QColor(171, 203, 239);
+        return look;
+    });
     connect(grid, &FlexGrid::Click, this, &ProjectListPanel::clicked);
     connect(grid, &FlexGrid::DblClick, this, [this] {
         if (grid->Rows() > 1 && m_count > 0 && grid->Row() >= 1)
@@ -46,7 +53,7 @@ void ProjectListPanel::draw(int count, const std::function<const Project&(int)>&
 {
     m_count = count;
     const int cols = int(m_columns.size()) + 1;
-    const QColor blue(0, 0, 255), shade(171, 203, 239);
+    const QColor blue(0, 0, 255);
     grid->setRedraw(false);
     grid->setRows(m_count + 1);
     QList<QString> cells(cols);
@@ -62,9 +69,6 @@ void ProjectListPanel::draw(int count, const std::function<const Project&(int)>&
         for (int c = 1; c < columns.size(); ++c)
             if (!columns[c].command.isEmpty())
                 grid->setCellForeColor(r, c, blue);
-        if (m_shaded && r % 2 == 0)
-            for (int c = 1; c <= 7; ++c)
-                grid->setCellBackColor(r, c, shade);
     }
     grid->setRedraw(true);
 }
