@@ -12,22 +12,6 @@ QList<NamedCode> namedCodes(const RecordSet& rs)
     return out;
 }
 
-QString marks(int n)
-{
-    QStringList m;
-    for (int i = 0; i < n; ++i)
-        m << "?";
-    return m.join(", ");
-}
-
-QVariantList values(const QStringList& l)
-{
-    QVariantList v;
-    for (const QString& s : l)
-        v << s;
-    return v;
-}
-
 }
 
 QList<NamedCode> planDepartments(Connection& c, const QDate& since)
@@ -128,9 +112,9 @@ QList<InboxItem> inboxOf(Connection& c, const QStringList& posts)
         "SELECT a.ID, a.计划编号, a.环节, a.岗位, p.部门, d.职能部门名称, p.年度, p.年月, p.预算, p.提交日期"
         " FROM 设备养护计划审批 a INNER JOIN 设备年度维护计划 p ON p.计划编号 = a.计划编号"
         " INNER JOIN 职能部门new d ON d.职能部门编号 = p.部门"
-        " WHERE a.审批时间 IS NULL AND p.审批日期 IS NULL AND a.岗位 IN (" + marks(posts.size()) + ")"
+        " WHERE a.审批时间 IS NULL AND p.审批日期 IS NULL AND a.岗位 IN (" + placeholders(posts.size()) + ")"
         " ORDER BY p.提交日期, a.ID",
-        values(posts));
+        boundValues(posts));
     QList<InboxItem> out;
     for (int r = 0; r < rs.count(); ++r) {
         InboxItem i;
@@ -163,10 +147,10 @@ Verdict decide(Connection& c, qint64 stepId, const QStringList& posts, const QSt
         return Verdict::AlreadyDecided;
     const QString plan = row.text(0, "计划编号");
     QVariantList params{userName, opinion, when, agree ? 1 : 0, stepId};
-    params += values(posts);
+    params += boundValues(posts);
     // Only a step still pending and still addressed to the user's posts is closed.
     if (c.execute("UPDATE 设备养护计划审批 SET 姓名 = ?, 审批意见 = ?, 审批时间 = ?, 同意 = ?"
-                  " WHERE ID = ? AND 审批时间 IS NULL AND 岗位 IN (" + marks(posts.size()) + ")",
+                  " WHERE ID = ? AND 审批时间 IS NULL AND 岗位 IN (" + placeholders(posts.size()) + ")",
                   params)
         != 1)
         return Verdict::AlreadyDecided;

@@ -304,5 +304,22 @@ void grantReadOnlyLogin(Connection& owner, const QString& role, const QString& p
 // Splits a text of several statements at ";" line ends, dropping "--" comment lines.
 QStringList splitStatements(const QString& text);
 
+// An IN list of bound values: "?, ?, ?" for n values, and the values to bind in its place.
+inline QString placeholders(qsizetype n)
+{
+    QString m;
+    for (qsizetype i = 0; i < n; ++i)
+        m += i ? QStringLiteral(", ?") : QStringLiteral("?");
+    return m;
+}
+inline QVariantList boundValues(const QStringList& l)
+{
+    QVariantList v;
+    v.reserve(l.size());
+    for (const QString& s : l)
+        v << s;
+    return v;
+}
+
 // The program's one shared database connection.
 extern Connection gConn;

@@ -31,6 +31,13 @@ ProjectListPanel::ProjectListPanel(const QString& title, QList<ListColumn> colum
     auto* l = new QVBoxLayout(this);
     l->addWidget(titleLabel);
     l->addWidget(grid, 1);
+    // Even rows are shaded on columns 1 to `lastShaded`: worked out when painted, not stored per cell.
+    grid->setCellLookSource([this](int row, int col) {
+        FlexGrid::CellLook look;
+        if (m_shaded && row <= m_count && row % 2 == 0 && col >= 1 && col <= m_lastShaded)
+            look.back = QColor(171, 203, 239);
+        return look;
+    });
     connect(grid, &FlexGrid::Click, this, &ProjectListPanel::clicked);
     connect(grid, &FlexGrid::DblClick, this, [this] {
         if (grid->Rows() > 1 && m_count > 0 && grid->Row() >= 1)
@@ -40,27 +47,29 @@ ProjectListPanel::ProjectListPanel(const QString& title, QList<ListColumn> colum
 
 void ProjectListPanel::draw(const QList<Project>& projects)
 {
-    m_count = int(projects.size());
+    draw(int(projects.size()), [&](int i) -> const Project& { return projects[i]; }, [&](int i) { return projects[i].id; });
+}
+
+void ProjectListPanel::draw(int count, const std::function<const Project&(int)>& at, const std::function<qint64(int)>& id)
+{
+    m_count = count;
     const int cols = int(m_columns.size()) + 1;
-    const QColor blue(0, 0, 255), red(255, 0, 0), shade(171, 203, 239);
+    const QColor blue(0, 0, 255), red(255, 0, 0);
     grid->setRedraw(false);
     grid->setRows(m_count + 1);
     QList<QString> cells(cols);
     const QList<ListColumn>& columns = m_columns;
     for (int i = 0; i < m_count; ++i) {
-        const Project& p = projects[i];
+        const Project& p = at(i);
         const int r = i + 1;
         cells[0] = QString::number(r);
         for (int c = 1; c < columns.size(); ++c)
             cells[c] = columns[c].text ? columns[c].text(p) : columns[c].command;
-        cells[cols - 1] = QString::number(p.id);
+        cells[cols - 1] = QString::number(id(i));
         grid->setRowTexts(r, cells.constData(), cols);
         for (int c = 1; c < columns.size(); ++c)
             if (!columns[c].command.isEmpty())
                 grid->setCellForeColor(r, c, columns[c].alarm ? red : blue);
-        if (m_shaded && r % 2 == 0)
-            for (int c = 1; c <= m_lastShaded; ++c)
-                grid->setCellBackColor(r, c, shade);
     }
     grid->setRedraw(true);
 }

@@ -32,6 +32,8 @@ public:
     FlexGrid* grid = nullptr;
 
     void draw(const QList<Project>& projects);
+    // A list of `count` rows that are projects: row i + 1 shows at(i), its hidden cell id(i).
+    void draw(int count, const std::function<const Project&(int)>& at, const std::function<qint64(int)>& id);
     int count() const { return m_count; }
 
 signals:

@@ -5,8 +5,9 @@
 #include "platform/clock.h"
 #include "platform/flexgrid.h"
 #include "platform/msgbox.h"
-#include "platform/shell.h"
 #include "projects/application_rules.h"
+#include "projects/attachment_files.h"
+#include "projects/project_look.h"
 #include "projects/project_address_picker.h"
 #include "projects/project_frame.h"
 #include <QFile>
@@ -33,12 +34,8 @@ using projects::withButton;
 ApplicationSheet::ApplicationSheet(QWidget* parent) : QFrame(parent)
 {
     setObjectName(QStringLiteral("applicationSheet"));
-    setFrameShape(QFrame::Box);
-    setAutoFillBackground(true);
-    setStyleSheet(QStringLiteral("QLineEdit, QPlainTextEdit { background: rgb(218,240,250); }"));
     titleLabel = new QLabel(QStringLiteral("工程立项审批单"), this);
-    titleLabel->setFont(QFont(QStringLiteral("微软雅黑"), 12));
-    titleLabel->setStyleSheet(QStringLiteral("color: rgb(255,128,0)"));
+    styleSheetPane(this, titleLabel);
     numberLabel = new QLabel(QStringLiteral("项目编号 《保存时自动生成》"), this);
     numberLabel->setFont(QFont(QStringLiteral("微软雅黑"), 10));
     numberLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -64,20 +61,7 @@ ApplicationSheet::ApplicationSheet(QWidget* parent) : QFrame(parent)
     urgentList->hide();
     introBox = new QPlainTextEdit(this);
     funderBox = new QPlainTextEdit(this);
-    fileGrid = new FlexGrid(this);
-    fileGrid->setCols(4);
-    fileGrid->setRows(1);
-    fileGrid->setFixedRows(1);
-    fileGrid->setFixedCols(0);
-    const QStringList headers{"附件名称", "附件性质", "操作", ""};
-    for (int c = 0; c < 4; ++c)
-        fileGrid->setTextMatrix(0, c, headers[c]);
-    fileGrid->setColWidth(0, 10455 - 1500 - 270);
-    fileGrid->setColWidth(1, 900);
-    fileGrid->setColWidth(2, 600);
-    fileGrid->setColWidth(3, 0);
-    for (int c = 0; c < 3; ++c)
-        fileGrid->setColAlignment(c, 4);
+    fileGrid = newFileGrid(1, this);
     addFileButton = new QPushButton(QStringLiteral("添加"), this);
     removeFileButton = new QPushButton(QStringLiteral("删除"), this);
     for (QPushButton* b : {addFileButton, removeFileButton})
@@ -346,13 +330,7 @@ void ApplicationSheet::addFile()
 
 void ApplicationSheet::listFiles(const QString& number)
 {
-    m_files.clear();
-    try {
-        for (const Attachment& a : attachments(gConn, number))
-            m_files.append({a.id, a.name, a.kind, QString(), false});
-    } catch (const DbError& e) {
-        reportDbError(e);
-    }
+    m_files = storedFiles(number);
     drawFiles();
 }
 
@@ -372,52 +350,25 @@ void ApplicationSheet::drawFiles()
 
 void ApplicationSheet::openFile(int row)
 {
-    if (row < 1 || row > m_files.size())
-        return;
-    FileLine& f = m_files[row - 1];
-    if (f.id != 0) {
-        openStoredAttachment(f.id, f.name, &f.staged);
-        return;
-    }
-    openStaged(f.path);
+    if (row >= 1 && row <= m_files.size())
+        openFileLine(m_files[row - 1]);
 }
 
 void openStaged(const QString& path)
 {
-    if (runsAsProgram(path)) {
-        MsgBox(QStringLiteral("这个附件是程序或脚本，为安全起见不直接打开。文件在：") + path);
-        return;
-    }
-    if (!OpenWithDefaultProgram(path))
-        ReportNotOpened(path);
+    FileLine f;
+    f.path = path;
+    openFileLine(f);
 }
 
 void openStoredAttachment(qint64 id, const QString& name, bool* staged)
 {
-    const QString path = stagedPath(id, name);
-    if (path.isEmpty())
-        return;
-    if (!*staged) {
-        try {
-            const std::optional<QByteArray> bytes = attachmentContent(gConn, id);
-            if (!bytes) {
-                MsgBox(QStringLiteral("这个附件已不在数据库中。"));
-                return;
-            }
-            QFile out(path);
-            if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(*bytes) != bytes->size()) {
-                MsgBox(QStringLiteral("附件无法写入临时文件夹：") + path);
-                return;
-            }
-            out.close();
-            OwnerOnly(path);
-            *staged = true;
-        } catch (const DbError& e) {
-            reportDbError(e);
-            return;
-        }
-    }
-    openStaged(path);
+    FileLine f;
+    f.id = id;
+    f.name = name;
+    f.staged = *staged;
+    openFileLine(f);
+    *staged = f.staged;
 }
 
 }

@@ -4,6 +4,7 @@
 // with the project number, or update) and hands submission back to the window; every action
 // is on the project shown, never on a list's current row.
 #include "projects/application_store.h"
+#include "projects/attachment_files.h"
 #include "projects/settings_store.h"
 #include "widgets/record_editor.h"
 #include <QFrame>
@@ -66,12 +67,6 @@ signals:
 
 private:
     enum class Mode { Idle, Adding, Editing, Viewing };
-    struct FileLine {
-        qint64 id = 0;        // 0: chosen but not stored yet
-        QString name, kind;   // stored name and 性质
-        QString path;         // the chosen file, before it is stored
-        bool staged = false;  // the stored bytes are in the staged copy
-    };
     void updateActions();
     void save();
     void addFile();

@@ -46,31 +46,21 @@ QVariant dateValue(const QString& text)
 }
 
 
-
 QString moneyText(const RowCursor& r, int col)
 {
     return r.isNull(col) ? QString() : QString::number(r.toDouble(col), 'f', 2);
 }
-
-const QString kProjectColumns = QStringLiteral(
-    "P.ID, P.立项编号, P.工程名称, P.工程地址, P.工程类别, P.对应管理处, P.对应部门, P.工程期限, P.工程介绍, "
-    "P.业委会要求, P.提交审批日期, P.结算金额, P.进度, P.审批日期, P.审批通过, P.备注, P.结算日期, P.急修项目, "
-    "P.申报人, P.开工日期, P.申报日期, P.确认单生成日期, P.确认日期, P.开工单生成日期, YS.预算");
 
 // Reads the rows of a SELECT of kProjectColumns; `place(state)` gives the record each row of
 // that state is read into (built in place: a hundred thousand projects are not copied).
 template <class Place>
 void readProjects(RowCursor r, Place place)
 {
-    const int id = r.column(u"ID"), number = r.column(u"立项编号"), name = r.column(u"工程名称"),
-              address = r.column(u"工程地址"), category = r.column(u"工程类别"), office = r.column(u"对应管理处"),
-              dept = r.column(u"对应部门"), period = r.column(u"工程期限"), intro = r.column(u"工程介绍"),
-              funder = r.column(u"业委会要求"), submitted = r.column(u"提交审批日期"), settledSum = r.column(u"结算金额"),
-              progress = r.column(u"进度"), approved = r.column(u"审批日期"), passed = r.column(u"审批通过"),
-              remark = r.column(u"备注"), settled = r.column(u"结算日期"), urgent = r.column(u"急修项目"),
-              applicant = r.column(u"申报人"), started = r.column(u"开工日期"), applied = r.column(u"申报日期"),
-              sheet = r.column(u"确认单生成日期"), confirmed = r.column(u"确认日期"), notice = r.column(u"开工单生成日期"),
-              budget = r.column(u"预算");
+    const SheetReader fields(r);
+    const int submitted = r.column(u"提交审批日期"), settledSum = r.column(u"结算金额"), progress = r.column(u"进度"),
+              approved = r.column(u"审批日期"), passed = r.column(u"审批通过"), remark = r.column(u"备注"),
+              settled = r.column(u"结算日期"), started = r.column(u"开工日期"), sheet = r.column(u"确认单生成日期"),
+              confirmed = r.column(u"确认日期"), notice = r.column(u"开工单生成日期"), budget = r.column(u"预算");
     while (r.next()) {
         State state;
         if (r.isNull(submitted))
@@ -85,19 +75,7 @@ void readProjects(RowCursor r, Place place)
             state = r.isNull(settled) ? State::Underway : State::Completed;
         Project& p = place(state);
         p.state = state;
-        p.id = r.toLongLong(id);
-        p.number = r.text(number);
-        p.name = r.text(name);
-        p.office = r.text(office);
-        p.dept = r.text(dept);
-        p.category = r.text(category);
-        p.applied = dateText(r, applied);
-        p.address = r.text(address);
-        p.period = r.text(period);
-        p.intro = r.text(intro);
-        p.funderAsk = r.text(funder);
-        p.urgent = r.text(urgent);
-        p.applicant = r.text(applicant);
+        fields.read(r, p);
         if (p.state != State::New) {
             p.submitted = dateText(r, submitted);
             p.approved = dateText(r, approved);
@@ -118,7 +96,7 @@ void readProjects(RowCursor r, Place place)
 
 QString projectSelect(const QString& where)
 {
-    return "SELECT " + kProjectColumns +
+    return "SELECT " + projectColumns() +
            " FROM 零星工程立项记录 P LEFT JOIN (SELECT 工程编号, SUM(预算) AS 预算 FROM 零星工程确认单 GROUP BY 工程编号) YS"
            " ON P.立项编号 = YS.工程编号 WHERE " + where + " ORDER BY P.ID";
 }
@@ -145,6 +123,41 @@ QList<QPair<QString, QVariant>> sheetFields(const Project& p)
             {QStringLiteral("业委会要求"), nullWhenEmpty(p.funderAsk)}};
 }
 
+}
+
+const QString& projectColumns()
+{
+    static const QString columns = QStringLiteral(
+        "P.ID, P.立项编号, P.工程名称, P.工程地址, P.工程类别, P.对应管理处, P.对应部门, P.工程期限, P.工程介绍, "
+        "P.业委会要求, P.提交审批日期, P.结算金额, P.进度, P.审批日期, P.审批通过, P.备注, P.结算日期, P.急修项目, "
+        "P.申报人, P.开工日期, P.申报日期, P.确认单生成日期, P.确认日期, P.开工单生成日期, YS.预算");
+    return columns;
+}
+
+SheetReader::SheetReader(const RowCursor& r)
+    : m_id(r.column(u"ID")), m_number(r.column(u"立项编号")), m_name(r.column(u"工程名称")),
+      m_address(r.column(u"工程地址")), m_category(r.column(u"工程类别")), m_office(r.column(u"对应管理处")),
+      m_dept(r.column(u"对应部门")), m_period(r.column(u"工程期限")), m_intro(r.column(u"工程介绍")),
+      m_funder(r.column(u"业委会要求")), m_urgent(r.column(u"急修项目")), m_applicant(r.column(u"申报人")),
+      m_applied(r.column(u"申报日期"))
+{
+}
+
+void SheetReader::read(const RowCursor& r, Project& p) const
+{
+    p.id = r.toLongLong(m_id);
+    p.number = r.text(m_number);
+    p.name = r.text(m_name);
+    p.office = r.text(m_office);
+    p.dept = r.text(m_dept);
+    p.category = r.text(m_category);
+    p.applied = dateText(r, m_applied);
+    p.address = r.text(m_address);
+    p.period = r.text(m_period);
+    p.intro = r.text(m_intro);
+    p.funderAsk = r.text(m_funder);
+    p.urgent = r.text(m_urgent);
+    p.applicant = r.text(m_applicant);
 }
 
 OfficeChoice officesByRight(Connection& c, const Identity& id, const QString& right)
@@ -273,16 +286,17 @@ bool voidApplication(Connection& c, qint64 id, const QString& userCode, const QD
 
 QList<ProgressStep> progress(Connection& c, const QString& number)
 {
-    RowCursor r = c.rows("SELECT A.审批人, A.审批日期, A.同意, A.审批意见, D.职能部门名称, G.岗位名称, E.姓名"
-                         " FROM 零星工程审批表 A INNER JOIN 职能部门new D ON A.部门 = D.职能部门编号"
-                         " INNER JOIN 岗位信息new G ON A.岗位 = G.岗位代号 LEFT JOIN 员工档案 E ON G.工号 = E.工号"
+    // A step whose post or department has since been removed keeps its place, named by its codes.
+    RowCursor r = c.rows("SELECT A.审批人, A.审批日期, A.同意, A.审批意见, D.职能部门名称, G.岗位名称, E.姓名, A.部门, A.岗位"
+                         " FROM 零星工程审批表 A LEFT JOIN 职能部门new D ON A.部门 = D.职能部门编号"
+                         " LEFT JOIN 岗位信息new G ON A.岗位 = G.岗位代号 LEFT JOIN 员工档案 E ON G.工号 = E.工号"
                          " WHERE A.编号 = ? ORDER BY A.序, A.ID",
                          {number});
     QList<ProgressStep> out;
     while (r.next()) {
         ProgressStep s;
-        s.department = r.text(4);
-        s.post = r.text(5);
+        s.department = r.isNull(4) ? r.text(7) : r.text(4);
+        s.post = r.isNull(5) ? r.text(8) : r.text(5);
         s.person = r.isNull(0) ? r.text(6) : r.text(0);
         if (!r.isNull(1))
             s.decided = toDateTime(r.value(1));
@@ -295,10 +309,10 @@ QList<ProgressStep> progress(Connection& c, const QString& number)
 
 QList<Attachment> attachments(Connection& c, const QString& number)
 {
-    RowCursor r = c.rows("SELECT ID, 性质, 附件名称 FROM 零星工程附件 WHERE 编号 = ? ORDER BY ID", {number});
+    RowCursor r = c.rows("SELECT ID, 性质, 附件名称, 序 FROM 零星工程附件 WHERE 编号 = ? ORDER BY ID", {number});
     QList<Attachment> out;
     while (r.next())
-        out.append({r.toLongLong(0), r.text(2), r.text(1)});
+        out.append({r.toLongLong(0), r.text(2), r.text(1), r.isNull(3) ? QString() : QString::number(r.toLongLong(3))});
     return out;
 }
 

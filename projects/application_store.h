@@ -47,10 +47,22 @@ struct Project {
 Q_DECLARE_TYPEINFO(application::Project, Q_RELOCATABLE_TYPE);
 namespace application {
 using ProjectLists = std::array<QList<Project>, kStateCount>;
-// A stored date as the project lists show it: the short date, and the time when it is not
-// midnight; empty for Null.
-QString dateText(const RowCursor& r, int col);
 
+// The columns of 零星工程立项记录 P (and the confirmation sheets' sum YS.预算) a project's
+// statements select.
+const QString& projectColumns();
+// Reads the sheet's fields of a project (its id, number, name, office, department, category,
+// application date and texts) from a statement that selects projectColumns().
+class SheetReader {
+public:
+    explicit SheetReader(const RowCursor& r);
+    void read(const RowCursor& r, Project& p) const;
+private:
+    int m_id, m_number, m_name, m_address, m_category, m_office, m_dept, m_period, m_intro, m_funder, m_urgent,
+        m_applicant, m_applied;
+};
+// A stored date as the lists show it (the time only when it is not midnight); empty for Null.
+QString dateText(const RowCursor& r, int col);
 // The live projects of an office (voided ones left out), each in the list of its state, in the
 // order they were stored. A project whose approval ended without an outcome is in none.
 ProjectLists projects(Connection& c, const QString& office);
@@ -99,7 +111,9 @@ QList<ProgressStep> progress(Connection& c, const QString& number);
 struct Attachment {
     qint64 id = 0;
     QString name, kind;   // 附件名称, 性质
+    QString step;         // 序: the approval step an approver's file was added at
 };
+// The project's files, oldest first.
 QList<Attachment> attachments(Connection& c, const QString& number);
 // The stored bytes of an attachment; nullopt when it is gone.
 std::optional<QByteArray> attachmentContent(Connection& c, qint64 id);

@@ -7,6 +7,7 @@
 #include "projects/application_lists.h"
 #include "projects/application_progress.h"
 #include "projects/application_sheet.h"
+#include "projects/project_look.h"
 #include "projects/project_address_picker.h"
 #include "projects/project_frame.h"
 #include "projects/settings_store.h"
@@ -26,8 +27,6 @@ namespace {
 
 const char* const kNavCaptions[kStateCount] = {"新项目", "审批中项目", "在建项目", "已完成项目", "未批准项目"};
 const char* const kListTitles[kStateCount] = {"新工程申请", "审批中项目", "在建工程", "已完成工程", "未批准工程"};
-
-QString pad(const char* text, int blanks) { return QString::fromUtf8(text) + QString(blanks, ' '); }
 
 ListColumn col(const QString& header, int align, std::function<QString(const Project&)> text)
 {
@@ -119,15 +118,7 @@ ProjectApplicationWindow::ProjectApplicationWindow()
         connect(lists[s], &ProjectListPanel::opened, this, [this, s](int i) { openProject(State(s), i); });
     }
 
-    auto* middle = new QHBoxLayout;
-    middle->setContentsMargins(0, 0, 0, 0);
-    middle->addWidget(nav);
-    middle->addWidget(m_listArea, 1);
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->setSpacing(0);
-    outer->addWidget(top);
-    outer->addLayout(middle, 1);
+    layOutShell(this, top, nav, m_listArea);
 
     officeList = new QListWidget(this);
     officeList->setStyleSheet(barStyle());
@@ -330,11 +321,8 @@ void ProjectApplicationWindow::applicationSaved(const Project& p, bool inserted)
 
 void ProjectApplicationWindow::placeFloating()
 {
-    for (QWidget* w : {static_cast<QWidget*>(sheet), static_cast<QWidget*>(progressPanel)}) {
-        const QSize want = w == sheet ? QSize(760, 600) : QSize(840, 560);
-        const QSize size(std::min(want.width(), width()), std::min(want.height(), height()));
-        w->setGeometry((width() - size.width()) / 2, (height() - size.height()) / 2, size.width(), size.height());
-    }
+    centreIn(this, sheet, QSize(760, 600));
+    centreIn(this, progressPanel, QSize(840, 560));
 }
 
 void ProjectApplicationWindow::resizeEvent(QResizeEvent* e)

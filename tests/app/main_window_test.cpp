@@ -234,7 +234,9 @@ TEST_F(LogoutTest, ReLoginAppliesTheNewPostsRights)
     });
     ui::chooseMenuItem(w->menuItem("注销"));
     EXPECT_EQ(gPostCode, "P0103");
-    EXPECT_EQ(enabledItems(), withAlways({"维修服务管理", "派工处理", "报修统计", "设备管理", "保养计划管理", "保养单管理"}));
+    // The dispatcher also approves projects' first steps.
+    EXPECT_EQ(enabledItems(), withAlways({"维修服务管理", "派工处理", "报修统计", "设备管理", "保养计划管理", "保养单管理",
+                                          "工程项目管理", "立项审批"}));
     EXPECT_EQ(endedWith, -1);
 }
 
