@@ -30,6 +30,18 @@ ProjectListPanel::ProjectListPanel(const QString& title, QList<ListColumn> colum
     auto* l = new QVBoxLayout(this);
     l->addWidget(titleLabel);
     l->addWidget(grid, 1);
+    // The command cells are blue and even rows shaded, worked out per cell as it is drawn: a
+    // list of many thousand projects stores no colours.
+    grid->setCellLookSource([this](int row, int col) {
+        FlexGrid::CellLook look;
+        if (row > m_count)
+            return look;
+        if (col < m_columns.size() && !m_columns[col].command.isEmpty())
+            look.fore = QColor(0, 0, 255);
+        if (m_shaded && row % 2 == 0 && col <= 7)
+            look.back = QColor(171, 203, 239);
+        return look;
+    });
     connect(grid, &FlexGrid::Click, this, &ProjectListPanel::clicked);
     connect(grid, &FlexGrid::DblClick, this, [this] {
         if (grid->Rows() > 1 && m_count > 0 && grid->Row() >= 1)
@@ -41,7 +53,6 @@ void ProjectListPanel::draw(const QList<Project>& projects)
 {
     m_count = int(projects.size());
     const int cols = int(m_columns.size()) + 1;
-    const QColor blue(0, 0, 255), shade(171, 203, 239);
     grid->setRedraw(false);
     grid->setRows(m_count + 1);
     QList<QString> cells(cols);
@@ -54,12 +65,6 @@ void ProjectListPanel::draw(const QList<Project>& projects)
             cells[c] = columns[c].text ? columns[c].text(p) : columns[c].command;
         cells[cols - 1] = QString::number(p.id);
         grid->setRowTexts(r, cells.constData(), cols);
-        for (int c = 1; c < columns.size(); ++c)
-            if (!columns[c].command.isEmpty())
-                grid->setCellForeColor(r, c, blue);
-        if (m_shaded && r % 2 == 0)
-            for (int c = 1; c <= 7; ++c)
-                grid->setCellBackColor(r, c, shade);
     }
     grid->setRedraw(true);
 }
