@@ -305,6 +305,9 @@ QVariant FlexGridModel::data(const QModelIndex& index, int role) const
         auto it = foreColors.constFind(key(r, c));
         if (it != foreColors.constEnd())
             return *it;
+        if (lookSource)
+            if (const QColor fore = lookSource(r, c).fore; fore.isValid())
+                return fore;
         auto rf = rowFore.constFind(r);
         return rf != rowFore.constEnd() ? QVariant(*rf) : QVariant();
     }
@@ -909,6 +912,9 @@ QColor FlexGrid::CellForeColor(int row, int col) const
     auto it = m_model->foreColors.constFind(m_model->key(row, col));
     if (it != m_model->foreColors.constEnd())
         return *it;
+    if (m_model->lookSource && row >= m_model->fixedRows && col >= m_model->fixedCols)
+        if (const QColor fore = m_model->lookSource(row, col).fore; fore.isValid())
+            return fore;
     return col >= m_model->fixedCols ? m_model->rowFore.value(row) : QColor();
 }
 void FlexGrid::setCellFontBold(int row, int col, bool b)

@@ -98,6 +98,7 @@ public:
     struct CellLook {
         QColor back;
         QPixmap picture;
+        QColor fore;   // the text's colour; a row's text colour gives way to it
     };
     void setCellLookSource(std::function<CellLook(int row, int col)> source);
     void lookChanged(int row, int col);

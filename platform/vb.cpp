@@ -4,8 +4,46 @@
 
 namespace vb {
 
+namespace {
+// A plain decimal ("-12", "30.5"): its value as the general reading below would find it, or
+// false for anything else. Up to 15 digits the number and its power of ten are exact doubles,
+// so their quotient is the correctly rounded value of the text. Lists read amounts by the
+// thousand.
+bool plainDecimal(const QString& text, double& out)
+{
+    const char16_t* p = reinterpret_cast<const char16_t*>(text.utf16());
+    const char16_t* const end = p + text.size();
+    bool negative = false;
+    if (p < end && (*p == u'-' || *p == u'+'))
+        negative = *p++ == u'-';
+    qint64 mantissa = 0;
+    int digits = 0, decimals = 0, whole = 0;
+    bool point = false;
+    for (; p < end; ++p) {
+        if (*p >= u'0' && *p <= u'9') {
+            if (++digits > 15)
+                return false;
+            mantissa = mantissa * 10 + (*p - u'0');
+            point ? ++decimals : ++whole;
+        } else if (*p == u'.' && !point) {
+            point = true;
+        } else {
+            return false;
+        }
+    }
+    if (whole == 0 || (point && decimals == 0))
+        return false;
+    static constexpr double kPowers[] = {1, 10, 100, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    const double v = double(mantissa) / kPowers[decimals];
+    out = negative ? -v : v;
+    return true;
+}
+}
+
 double Val(const QString& text)
 {
+    if (double v; plainDecimal(text, v))
+        return v;
     QString digits;
     bool seenDigit = false;
     bool seenPoint = false;

@@ -31,10 +31,16 @@ ProjectListPanel::ProjectListPanel(const QString& title, QList<ListColumn> colum
     auto* l = new QVBoxLayout(this);
     l->addWidget(titleLabel);
     l->addWidget(grid, 1);
-    // Even rows are shaded on columns 1 to `lastShaded`: worked out when painted, not stored per cell.
+    // The command cells are blue (red for an alarm) and even rows shaded on columns 1 to
+    // `lastShaded`, worked out per cell as it is drawn: a list of many thousand projects stores
+    // no colours.
     grid->setCellLookSource([this](int row, int col) {
         FlexGrid::CellLook look;
-        if (m_shaded && row <= m_count && row % 2 == 0 && col >= 1 && col <= m_lastShaded)
+        if (row > m_count)
+            return look;
+        if (col < m_columns.size() && !m_columns[col].command.isEmpty())
+            look.fore = m_columns[col].alarm ? QColor(255, 0, 0) : QColor(0, 0, 255);
+        if (m_shaded && row % 2 == 0 && col >= 1 && col <= m_lastShaded)
             look.back = QColor(171, 203, 239);
         return look;
     });
@@ -54,7 +60,6 @@ void ProjectListPanel::draw(int count, const std::function<const Project&(int)>&
 {
     m_count = count;
     const int cols = int(m_columns.size()) + 1;
-    const QColor blue(0, 0, 255), red(255, 0, 0);
     grid->setRedraw(false);
     grid->setRows(m_count + 1);
     QList<QString> cells(cols);
@@ -67,9 +72,6 @@ void ProjectListPanel::draw(int count, const std::function<const Project&(int)>&
             cells[c] = columns[c].text ? columns[c].text(p) : columns[c].command;
         cells[cols - 1] = QString::number(id(i));
         grid->setRowTexts(r, cells.constData(), cols);
-        for (int c = 1; c < columns.size(); ++c)
-            if (!columns[c].command.isEmpty())
-                grid->setCellForeColor(r, c, columns[c].alarm ? red : blue);
     }
     grid->setRedraw(true);
 }

@@ -33,21 +33,22 @@ using widgets::twips;
 
 namespace {
 
-const QString kListTimeFormat = QStringLiteral("yyyy-mm-dd hh:mm");
-
 // The list formats four times on each of thousands of lines: by hand, as FormatDate would.
 QString timeText(const QDateTime& t)
 {
     QString s;
-    if (!writeMinuteTime(s, t, u'-'))
-        s = vb::FormatDate(t, kListTimeFormat);
+    writeDashedListTime(s, t);
     return s;
 }
 QString amount(const QVariant& v) { return widgets::amountText(v); }
-QString total(const ConfirmOrder& o)
+// The sum of the two amounts as shown.
+QString totalOf(const QString& labour, const QString& material)
 {
-    return widgets::plainNumber(vb::Val(amount(o.labour)) + vb::Val(amount(o.material)));
+    return widgets::plainNumber(vb::Val(labour) + vb::Val(material));
 }
+QString total(const ConfirmOrder& o) { return totalOf(amount(o.labour), amount(o.material)); }
+// The list's 人工费 column; 材料费 follows it.
+constexpr int kLabourCol = 18;
 
 using O = ConfirmOrder;
 
@@ -56,32 +57,33 @@ RowGrid<ConfirmOrder>::Columns listColumns()
 {
     const int L = flexAlignLeftCenter, R = flexAlignRightCenter;
     return {
-        {"序", {}, L, 0, 2},
-        {"任务单编号", [](const O& o) { return o.number; }, flexAlignGeneral, 0, 10},
-        {"跟随单", [](const O& o) { return o.followUpOrder ? QStringLiteral("是") : QString(); }, L, 0, 6},
-        {"报修人", [](const O& o) { return o.requester; }, L, 0, 9},
-        {"地址", [](const O& o) { return o.address; }, L, 0, 27},
-        {"联系电话", [](const O& o) { return o.phone; }, L, 0, 18},
-        {"报修时间", [](const O& o) { return timeText(o.requestTime); }, L, 0, 20},
+        {.header = "序", .align = L, .chars = 2},
+        {.header = "任务单编号", .align = flexAlignGeneral, .chars = 10, .field = &O::number},
+        {.header = "跟随单", .text = [](const O& o) { return o.followUpOrder ? QStringLiteral("是") : QString(); }, .align = L, .chars = 6},
+        {.header = "报修人", .align = L, .chars = 9, .field = &O::requester},
+        {.header = "地址", .align = L, .chars = 27, .field = &O::address},
+        {.header = "联系电话", .align = L, .chars = 18, .field = &O::phone},
+        {.header = "报修时间", .align = L, .chars = 20, .write = [](const O& o, QString& s) { writeDashedListTime(s, o.requestTime); }},
         // A long content or advice makes the row as many header heights tall as its text needs.
-        {"报修内容", [](const O& o) { return o.content; }, L, 0, 24, ColumnFit::WrapUnits},
-        {"报修部位", [](const O& o) { return o.place; }, L, 0, 11},
-        {"预约时间", [](const O& o) { return timeText(o.appointment); }, L, 0, 22},
-        {"到达时间", [](const O& o) { return timeText(o.startedAt); }, L, 0, 22},
-        {"完成时间", [](const O& o) { return timeText(o.finishedAt); }, L, 0, 22},
-        {"完成", [](const O& o) { return o.done ? QStringLiteral("是") : QStringLiteral("否"); }, L, 0, 4},
-        {"未完成原因", [](const O& o) { return o.unfinishedReason; }, L, 0, 29},
-        {"维修人员", [](const O& o) { return o.repairman; }, L, 0, 22},
-        {"签字", [](const O& o) { return o.signedOnSite ? QStringLiteral("有") : QString(); }, L, 0, 4},
-        {"客户评价", [](const O& o) { return o.evaluation; }, L, 0, 8},
-        {"意见和建议", [](const O& o) { return o.advice; }, L, 0, 30, ColumnFit::WrapUnits},
-        {"人工费", [](const O& o) { return amount(o.labour); }, R, 0, 7},
-        {"材料费", [](const O& o) { return amount(o.material); }, R, 0, 7},
-        {"合计", [](const O& o) { return total(o); }, R, 0, 8},
-        {"自理", [](const O& o) { return o.paidByOwner ? QStringLiteral("是") : QString(); }, L, 0, 4},
-        {"发票号码", [](const O& o) { return o.invoiceNumber; }, L, 0, 15},
-        {"跟随单编号", [](const O& o) { return o.followUpNumber; }, L, 0, 17},
-        {"", [](const O& o) { return QString::number(o.id); }, L, 0, 0, ColumnFit::None, true},
+        {.header = "报修内容", .align = L, .chars = 24, .fit = ColumnFit::WrapUnits, .field = &O::content},
+        {.header = "报修部位", .align = L, .chars = 11, .field = &O::place},
+        {.header = "预约时间", .align = L, .chars = 22, .write = [](const O& o, QString& s) { writeDashedListTime(s, o.appointment); }},
+        {.header = "到达时间", .align = L, .chars = 22, .write = [](const O& o, QString& s) { writeDashedListTime(s, o.startedAt); }},
+        {.header = "完成时间", .align = L, .chars = 22, .write = [](const O& o, QString& s) { writeDashedListTime(s, o.finishedAt); }},
+        {.header = "完成", .text = [](const O& o) { return o.done ? QStringLiteral("是") : QStringLiteral("否"); }, .align = L, .chars = 4},
+        {.header = "未完成原因", .align = L, .chars = 29, .field = &O::unfinishedReason},
+        {.header = "维修人员", .align = L, .chars = 22, .field = &O::repairman},
+        {.header = "签字", .text = [](const O& o) { return o.signedOnSite ? QStringLiteral("有") : QString(); }, .align = L, .chars = 4},
+        {.header = "客户评价", .align = L, .chars = 8, .field = &O::evaluation},
+        {.header = "意见和建议", .align = L, .chars = 30, .fit = ColumnFit::WrapUnits, .field = &O::advice},
+        {.header = "人工费", .align = R, .chars = 7, .write = [](const O& o, QString& s) { s = amount(o.labour); }},
+        {.header = "材料费", .align = R, .chars = 7, .write = [](const O& o, QString& s) { s = amount(o.material); }},
+        {.header = "合计", .align = R, .chars = 8,
+         .fromCells = [](const O&, const QString* const* left, QString& s) { s = totalOf(*left[kLabourCol], *left[kLabourCol + 1]); }},
+        {.header = "自理", .text = [](const O& o) { return o.paidByOwner ? QStringLiteral("是") : QString(); }, .align = L, .chars = 4},
+        {.header = "发票号码", .align = L, .chars = 15, .field = &O::invoiceNumber},
+        {.header = "跟随单编号", .align = L, .chars = 17, .field = &O::followUpNumber},
+        {.text = [](const O& o) { return QString::number(o.id); }, .align = L, .chars = 0, .hidden = true},
     };
 }
 

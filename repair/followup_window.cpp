@@ -14,6 +14,7 @@
 #include "widgets/twips.h"
 #include "repair/followup_grid.h"
 #include "repair/followup_store.h"
+#include "repair/order_list.h"
 #include "repair/questionnaire_store.h"
 #include <QCheckBox>
 #include <QComboBox>
@@ -53,38 +54,42 @@ QString timeText(const QDateTime& t) { return t.isValid() ? vb::FormatDate(t, kL
 using followup::Order;
 QString labourText(const Order& o) { return widgets::amountText(o.labour); }
 QString materialText(const Order& o) { return widgets::amountText(o.material); }
-QString totalText(const Order& o)
+// The sum of the two amounts as shown.
+QString totalOf(const QString& labour, const QString& material)
 {
-    const qint64 cents = vb::toCents(vb::Val(labourText(o))) + vb::toCents(vb::Val(materialText(o)));
-    return widgets::plainNumber(cents / 100.0);
+    return widgets::plainNumber((vb::toCents(vb::Val(labour)) + vb::toCents(vb::Val(material))) / 100.0);
 }
+QString totalText(const Order& o) { return totalOf(labourText(o), materialText(o)); }
 
 // Each header is followed by blanks that set the column's first width.
 const RowGrid<Order>::Columns kListColumns = {
     {.header = "序", .align = L},
-    {.header = "任务单编号", .text = [](const Order& o) { return o.number; }, .align = flexAlignGeneral},
+    {.header = "任务单编号", .align = flexAlignGeneral, .field = &Order::number},
     {.header = "跟随单", .text = [](const Order& o) { return o.followUp ? QStringLiteral("是") : QString(); }, .align = L},
-    {.header = "报修人", .text = [](const Order& o) { return o.requester; }, .align = L, .blanks = 3},
-    {.header = "地址", .text = [](const Order& o) { return o.address; }, .align = L, .blanks = 23},
-    {.header = "联系电话", .text = [](const Order& o) { return o.phone; }, .align = L, .blanks = 10},
-    {.header = "报修时间", .text = [](const Order& o) { return timeText(o.requested); }, .align = L, .blanks = 12},
-    {.header = "报修内容", .text = [](const Order& o) { return o.content; }, .align = L, .blanks = 16, .fit = ColumnFit::WrapUnits},
-    {.header = "报修部位", .text = [](const Order& o) { return o.place; }, .align = L, .blanks = 3},
-    {.header = "预约时间", .text = [](const Order& o) { return timeText(o.appointment); }, .align = L, .blanks = 14},
-    {.header = "到达时间", .text = [](const Order& o) { return timeText(o.arrived); }, .align = L, .blanks = 14},
-    {.header = "完成时间", .text = [](const Order& o) { return timeText(o.finished); }, .align = L, .blanks = 14},
+    {.header = "报修人", .align = L, .blanks = 3, .field = &Order::requester},
+    {.header = "地址", .align = L, .blanks = 23, .field = &Order::address},
+    {.header = "联系电话", .align = L, .blanks = 10, .field = &Order::phone},
+    {.header = "报修时间", .align = L, .blanks = 12, .write = [](const Order& o, QString& s) { writeDashedListTime(s, o.requested); }},
+    {.header = "报修内容", .align = L, .blanks = 16, .fit = ColumnFit::WrapUnits, .field = &Order::content},
+    {.header = "报修部位", .align = L, .blanks = 3, .field = &Order::place},
+    {.header = "预约时间", .align = L, .blanks = 14, .write = [](const Order& o, QString& s) { writeDashedListTime(s, o.appointment); }},
+    {.header = "到达时间", .align = L, .blanks = 14, .write = [](const Order& o, QString& s) { writeDashedListTime(s, o.arrived); }},
+    {.header = "完成时间", .align = L, .blanks = 14, .write = [](const Order& o, QString& s) { writeDashedListTime(s, o.finished); }},
     {.header = "完成", .text = [](const Order& o) { return o.done ? QStringLiteral("是") : QStringLiteral("否"); }, .align = L},
-    {.header = "未完成原因", .text = [](const Order& o) { return o.reason; }, .align = L, .blanks = 19},
-    {.header = "维修人员", .text = [](const Order& o) { return o.repairman; }, .align = L, .blanks = 14},
+    {.header = "未完成原因", .align = L, .blanks = 19, .field = &Order::reason},
+    {.header = "维修人员", .align = L, .blanks = 14, .field = &Order::repairman},
     {.header = "签字", .text = [](const Order& o) { return o.signedOff ? QStringLiteral("有") : QString(); }, .align = L},
-    {.header = "客户评价", .text = [](const Order& o) { return o.appraisal; }, .align = L},
-    {.header = "意见和建议", .text = [](const Order& o) { return o.advice; }, .align = L, .blanks = 20, .fit = ColumnFit::WrapUnits},
+    {.header = "客户评价", .align = L, .field = &Order::appraisal},
+    {.header = "意见和建议", .align = L, .blanks = 20, .fit = ColumnFit::WrapUnits, .field = &Order::advice},
     {.header = "人工费", .text = labourText, .align = R, .blanks = 1},
     {.header = "材料费", .text = materialText, .align = R, .blanks = 1},
-    {.header = "合计", .text = totalText, .align = R, .blanks = 4},
+    {.header = "合计", .align = R, .blanks = 4,
+     .fromCells = [](const Order&, const QString* const* left, QString& s) {
+         s = totalOf(*left[FollowUpWindow::ColLabour], *left[FollowUpWindow::ColMaterial]);
+     }},
     {.header = "自理", .text = [](const Order& o) { return o.selfPaid ? QStringLiteral("是") : QString(); }, .align = L},
-    {.header = "发票号码", .text = [](const Order& o) { return o.invoice; }, .align = L, .blanks = 7},
-    {.header = "跟随单编号", .text = [](const Order& o) { return o.followNumber; }, .align = L, .blanks = 7},
+    {.header = "发票号码", .align = L, .blanks = 7, .field = &Order::invoice},
+    {.header = "跟随单编号", .align = L, .blanks = 7, .field = &Order::followNumber},
     {.text = [](const Order& o) { return QString::number(o.id); }, .align = L, .hidden = true},
 };
 

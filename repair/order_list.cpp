@@ -4,6 +4,7 @@
 #include "platform/flexgrid.h"
 #include "platform/input_limits.h"
 #include "platform/msgbox.h"
+#include "platform/vb.h"
 #include <QComboBox>
 #include <QDateEdit>
 #include <QHBoxLayout>
@@ -70,6 +71,12 @@ bool writeMinuteTime(QString& into, const QDateTime& t, char16_t dateSeparator)
     p[13] = u':';
     two(p + 14, minute);
     return true;
+}
+
+void writeDashedListTime(QString& into, const QDateTime& t)
+{
+    if (!writeMinuteTime(into, t, u'-'))
+        into = vb::FormatDate(t, QStringLiteral("yyyy-mm-dd hh:mm"));
 }
 
 void writeOrderListTime(QString& into, const QDateTime& t)

@@ -51,6 +51,9 @@ RowGrid<OrderRow>::Columns orderColumns(int lastShown, bool submittedPicture);
 // "yyyy<sep>MM<sep>dd HH:mm" written by hand into `into`'s own room, empty for no time; false
 // (nothing written) for a year outside 1-9999, which the caller formats its own way.
 bool writeMinuteTime(QString& into, const QDateTime& t, char16_t dateSeparator);
+// "yyyy-MM-dd HH:mm" as the follow-up and confirmation lists show it, written into `into`'s own
+// room; empty for no time.
+void writeDashedListTime(QString& into, const QDateTime& t);
 // "yyyy/MM/dd HH:mm", empty for no time.
 QString orderListTime(const QDateTime& t);
 // The same, written into `into`'s own room (a list writes thousands).

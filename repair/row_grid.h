@@ -143,6 +143,9 @@ struct ListColumn {
     // Instead of `text`: writes the cell into a string kept from line to line (no string
     // allocated per line).
     void (*write)(const Row&, QString& into) = nullptr;
+    // Instead of `text`: writes the cell from the texts of the cells before it in the line
+    // (left[c] for column c), e.g. a sum of two amounts shown beside it, not formatted again.
+    void (*fromCells)(const Row&, const QString* const* left, QString& into) = nullptr;
 };
 
 template <class Row>
@@ -159,6 +162,7 @@ public:
             m_text.push_back(c.text);
             m_field.push_back(c.field);
             m_write.push_back(c.write);
+            m_fromCells.push_back(c.fromCells);
         }
     }
 
@@ -258,7 +262,9 @@ private:
                 line.at[c] = &(r.*m_field[c]);
                 continue;
             }
-            if (m_write[c])
+            if (m_fromCells[c])
+                m_fromCells[c](r, line.at.data(), line.made[c]);
+            else if (m_write[c])
                 m_write[c](r, line.made[c]);
             else
                 line.made[c] = m_text[c] ? m_text[c](r) : QString();
@@ -270,5 +276,6 @@ private:
     std::vector<std::function<QString(const Row&)>> m_text;
     std::vector<QString Row::*> m_field;
     std::vector<void (*)(const Row&, QString&)> m_write;
+    std::vector<void (*)(const Row&, const QString* const*, QString&)> m_fromCells;
     QList<Row> m_rows;   // line 1 is m_rows[0]
 };

@@ -1,4 +1,5 @@
 #include "widgets/number_text.h"
+#include <cmath>
 
 namespace widgets {
 
@@ -6,6 +7,34 @@ QString plainNumber(double v)
 {
     if (v == 0)
         return QStringLiteral("0");
+    // An amount in whole cents, written by hand: the general conversion with a precision costs
+    // thousands of steps, and lists write several amounts on each of thousands of lines. When
+    // v is the double nearest to c / 100 (below 10^11), its 15 digits are those of c / 100.
+    const double scaled = v * 100;
+    if (std::abs(scaled) < 1e13) {
+        const qint64 c = std::llround(scaled);
+        if (c != 0 && double(c) / 100 == v) {
+            const qint64 a = c < 0 ? -c : c;
+            char buf[24];
+            char* end = buf + sizeof buf;
+            char* p = end;
+            const int cents = int(a % 100);
+            if (cents != 0) {
+                if (cents % 10 != 0)
+                    *--p = char('0' + cents % 10);
+                *--p = char('0' + cents / 10);
+                *--p = '.';
+            }
+            qint64 whole = a / 100;
+            do {
+                *--p = char('0' + whole % 10);
+                whole /= 10;
+            } while (whole != 0);
+            if (c < 0)
+                *--p = '-';
+            return QString::fromLatin1(p, end - p);
+        }
+    }
     return QString::number(v, 'g', 15);
 }
 
@@ -13,6 +42,18 @@ QString amountText(const QVariant& v)
 {
     if (v.isNull() || !v.isValid())
         return QStringLiteral("0");
+    // A stored number reads back from its text as itself: no text made and parsed for it.
+    switch (v.typeId()) {
+    case QMetaType::Double:
+        if (std::isfinite(v.toDouble()))
+            return plainNumber(v.toDouble());
+        break;
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+        return plainNumber(double(v.toLongLong()));
+    default:
+        break;
+    }
     bool ok = false;
     const double d = v.toString().trimmed().toDouble(&ok);
     return ok ? plainNumber(d) : v.toString();

@@ -1,6 +1,7 @@
 #include "platform/gbk.h"
 #include "platform/vb.h"
 #include <gtest/gtest.h>
+#include <bit>
 
 TEST(Vb, ValReadsTheLeadingNumber)
 {
@@ -74,4 +75,20 @@ TEST(Gbk, RoundTripAndPairs)
     EXPECT_EQ(Gbk::decodePair(0xC4, 0xE3), QString::fromUtf8("你"));
     // A lead byte with nothing after it is not silently dropped.
     EXPECT_EQ(Gbk::decode(QByteArray("A\xC4", 2)), QString("A") + QChar(0xFFFD));
+}
+
+// Plain decimals are read without the general parser: they must read as it reads them.
+TEST(Vb, ValOfPlainDecimalsMatchesTheGeneralReading)
+{
+    QStringList texts = {"0", "-0", "+5", "007", "12.5", "-45.60", "0.1", "0.3", "123456789012345",
+                         "1234567890123456", "99999999999.99", "5.", "-.5", "1.2.3"};
+    for (qint64 c = -200000; c <= 200000; c += 7)
+        texts << (c < 0 ? "-" : "") + QString::number(std::abs(c) / 100) + '.'
+                     + QString::number(std::abs(c) % 100).rightJustified(2, '0');
+    for (const QString& t : texts) {
+        // A blank is skipped, but sends the text the general way.
+        const double general = vb::Val(' ' + t);
+        const double fast = vb::Val(t);
+        EXPECT_EQ(std::bit_cast<quint64>(fast), std::bit_cast<quint64>(general)) << qPrintable(t);
+    }
 }
