@@ -1,93 +1,17 @@
 // A draft's route in the route panel, hosted as the drafts window hosts it: the kind's default
 // route, steps added, changed, moved and deleted in both forms, the checks of a save and a send,
 // the route stored and read back, and the drafter's department moving the head step.
-#include "app/globals.h"
-#include "documents/drafter_choice.h"
-#include "documents/route_panel.h"
-#include "support/db_fixture.h"
-#include "support/ui_actions.h"
-#include "widgets/route_board.h"
+#include "documents/route_host.h"
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
-#include <QVBoxLayout>
-#include <memory>
 
 namespace {
 
-// The parts of the drafts window the route works with: the drafter's fields, the route panel
-// over the body and the strip button that opens it.
-struct Host : QWidget {
-    Host()
-    {
-        resize(1280, 860);
-        auto* v = new QVBoxLayout(this);
-        drafter = new DrafterChoice(this);
-        v->addWidget(drafter);
-        v->addStretch(1);
-        routeButton = new QPushButton("文件流转路径", this);
-        v->addWidget(routeButton);
-        panel = new RoutePanel(this);
-        panel->setGeometry(0, 110, 1280, 680);
-        QObject::connect(routeButton, &QPushButton::clicked, panel, &RoutePanel::open);
-        panel->followDrafter(drafter);
-    }
-    DrafterChoice* drafter;
-    QPushButton* routeButton;
-    RoutePanel* panel;
-};
-
-class RoutePanelTest : public DbTest {
-protected:
-    void SetUp() override
-    {
-        DbTest::SetUp();
-        loadDemo({"01_", "68_"});
-        // 张伟 drafts: 派工调度员 in 工程部 and 客服专员 in 客户服务部.
-        setIdentity({"0103", "张伟", "D01", "工程部", "P0103", "派工调度员", "C1", "职能部门", "G2", "操作岗"});
-        host = std::make_unique<Host>();
-        host->drafter->load(gConn, gUserCode, gDeptCode);
-        host->panel->load(gConn);
-        host->show();
-        host->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(host.get()));
-        ui::press(host->routeButton);
-        p = host->panel;
-    }
-    void TearDown() override
-    {
-        host.reset();
-        DbTest::TearDown();
-    }
-    // Each card's text with its marks: "text|arrow|blue".
-    QStringList cards() const
-    {
-        QStringList out;
-        for (const RouteCard& c : p->board->cards())
-            out << c.text + (c.arrow ? "|→" : "") + (c.blue ? "|蓝" : "");
-        return out;
-    }
-    // The cards' second lines in a sequential route (department), as a short route summary.
-    QStringList posts() const
-    {
-        QStringList out;
-        for (const routes::RouteStep& s : p->route().steps)
-            out << QString::number(s.order) + ":" + s.post;
-        return out;
-    }
-    void clickCard(int index) { ui::clickCell(p->board, p->board->rowOf(index), p->board->colOf(index)); }
-
-    std::unique_ptr<Host> host;
-    RoutePanel* p = nullptr;
-};
-
-// Lists compared as text, so that a failure shows them readably.
-std::string str(const QStringList& l) { return l.join(" / ").toStdString(); }
-std::string str(const QString& s) { return s.toStdString(); }
+using RoutePanelTest = RouteHostTest;
 
 QString card(const QStringList& lines)
 {
@@ -393,6 +317,41 @@ TEST_F(RoutePanelTest, TheDraftersDepartmentBringsItsPosts)
     EXPECT_EQ(d->deptName(), "工程部");
     EXPECT_EQ(d->postName(), "派工调度员");
     EXPECT_EQ(d->urgency(), "紧急");
+}
+
+TEST_F(RoutePanelTest, TheRecipientIsAPostPickedFromTheTree)
+{
+    ui::press(p->closeButton);
+    RecipientPanel* r = host->recipient;
+    ui::press(host->recipientButton);
+    ASSERT_TRUE(r->isVisible());
+    // Just above the button, ending where it ends.
+    const QRect button = host->recipientButton->geometry();
+    EXPECT_EQ(r->geometry().bottom() + 1, button.top());
+    EXPECT_EQ(r->geometry().right(), button.right());
+
+    ui::press(r->dropButton);
+    ui::clickNode(r->tree, "$D02");
+    EXPECT_TRUE(r->tree->isVisible());   // a department only opens
+    ui::clickNode(r->tree, "GP0201");
+    EXPECT_FALSE(r->tree->isVisible());
+    EXPECT_EQ(r->deptBox->text(), "客户服务部");
+    EXPECT_EQ(r->postBox->text(), "客服专员");
+    EXPECT_EQ(r->holderBox->text(), "赵磊");
+    EXPECT_EQ(r->postCode(), "P0201");
+    EXPECT_EQ(r->recipient().holderEnglish, "Zhao Lei");
+    ui::press(r->clearButton);
+    EXPECT_TRUE(r->isVisible());
+    EXPECT_TRUE(r->postCode().isEmpty());
+    EXPECT_TRUE(r->postBox->text().isEmpty());
+    ui::press(r->okButton);
+    EXPECT_FALSE(r->isVisible());
+
+    // A reopened document's recipient; a post that is gone changes nothing.
+    r->loadRecipient(gConn, "P0101");
+    EXPECT_EQ(r->holderBox->text(), "王建国");
+    r->loadRecipient(gConn, "P9999");
+    EXPECT_EQ(r->postCode(), "P0101");
 }
 
 }
