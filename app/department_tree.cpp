@@ -5,10 +5,10 @@
 #include <QSet>
 #include <QTreeWidgetItem>
 
-QList<DepartmentRow> loadDepartments(Connection& c, DepartmentOrder order)
+QString loadDepartmentsSql(DepartmentOrder order)
 {
     // A department's parent is the one named by its parent row with the latest start date.
-    const QString sql = QStringLiteral(
+    return QStringLiteral(
         "SELECT d.职能部门编号, d.职能部门名称, t2.上级部门编号 FROM 职能部门new d LEFT JOIN"
         " (SELECT p.职能部门编号, p.上级部门编号 FROM 上级部门new p,"
         " (SELECT 职能部门编号, MAX(起始日期) AS 设置日期 FROM 上级部门new GROUP BY 职能部门编号) t1"
@@ -18,11 +18,14 @@ QList<DepartmentRow> loadDepartments(Connection& c, DepartmentOrder order)
                                           : QStringLiteral("d.显示协调位置, d.职能部门编号"))
         // Two parent rows on the same latest day: the one without a parent, else the smaller code.
         + QStringLiteral(", COALESCE(t2.上级部门编号, '')");
-    const RecordSet rs = c.query(sql);
+}
+
+QList<DepartmentRow> loadDepartments(Connection& c, DepartmentOrder order)
+{
+    RowCursor r = c.rows(loadDepartmentsSql(order));
     QList<DepartmentRow> rows;
-    rows.reserve(rs.count());
-    for (int r = 0; r < rs.count(); ++r)
-        rows.append({rs.text(r, 0), rs.text(r, 1), rs.text(r, 2)});
+    while (r.next())
+        rows.append({r.text(0), r.text(1), r.text(2)});
     return rows;
 }
 

@@ -24,6 +24,8 @@ enum class DepartmentOrder {
 
 // Current departments (终止日期 empty), each with the parent of its latest parent row.
 QList<DepartmentRow> loadDepartments(Connection& c, DepartmentOrder order = DepartmentOrder::DisplayPosition);
+// The statement loadDepartments runs.
+QString loadDepartmentsSql(DepartmentOrder order = DepartmentOrder::DisplayPosition);
 
 // Fills `tree` with a department tree over a TreeView: top-level departments in list order,
 // each followed by its whole subtree, siblings in list order. A department that cannot be

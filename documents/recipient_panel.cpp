@@ -41,7 +41,7 @@ RecipientPanel::RecipientPanel(QWidget* parent) : QFrame(parent)
     adjustSize();
 
     // The tree drops down over the window, below the panel's department box.
-    tree = new OrgCheckTree(OrgCheckTree::Pick::Click, parent);
+    tree = new OrgCheckTree(OrgCheckTree::Pick::Click, parent ? parent : static_cast<QWidget*>(this));
     tree->setObjectName("recipientTree");
     tree->resize(300, 280);
     tree->hide();

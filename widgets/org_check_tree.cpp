@@ -53,7 +53,9 @@ bool OrgCheckTree::postsLoaded(const QString& deptCode) const
     return n && tag(n).toString() == kLoaded;
 }
 
-void OrgCheckTree::loadPosts(QTreeWidgetItem* department)
+void OrgCheckTree::loadPosts(QTreeWidgetItem* department) { readPosts(department, Qt::Unchecked); }
+
+void OrgCheckTree::readPosts(QTreeWidgetItem* department, Qt::CheckState mark)
 {
     if (!isDepartment(department) || tag(department).toString() == kLoaded || !m_conn)
         return;
@@ -80,7 +82,7 @@ void OrgCheckTree::loadPosts(QTreeWidgetItem* department)
         item->setData(0, KindRole, PostNode);
         setTag(item, p.holderEnglish);
         if (m_checkable)
-            item->setCheckState(0, Qt::Unchecked);
+            item->setCheckState(0, mark);
         items.append(item);
         m_posts.append(item);
     }
@@ -169,10 +171,12 @@ void OrgCheckTree::itemChecked(QTreeWidgetItem* item, int column)
 
 void OrgCheckTree::cascade(QTreeWidgetItem* department, Qt::CheckState state)
 {
-    loadPosts(department);
+    // Posts read now come with the mark; only nodes that had another one are changed.
+    readPosts(department, state);
     for (int i = 0; i < department->childCount(); ++i) {
         QTreeWidgetItem* child = department->child(i);
-        child->setCheckState(0, state);
+        if (child->checkState(0) != state)
+            child->setCheckState(0, state);
         if (isDepartment(child))
             cascade(child, state);
     }

@@ -52,6 +52,7 @@ private:
     void nodeDoubleClicked(QTreeWidgetItem* item);
     void itemChecked(QTreeWidgetItem* item, int column);
     void cascade(QTreeWidgetItem* department, Qt::CheckState state);
+    void readPosts(QTreeWidgetItem* department, Qt::CheckState mark);
     Connection* m_conn = nullptr;
     Pick m_pick;
     bool m_checkable = false;
