@@ -1,6 +1,7 @@
 #pragma once
 // The department tree of the equipment and statistics windows: every current department
 // under the parent of its latest parent row, keys "$" + code, texts "code name".
+#include <QHash>
 #include <QIcon>
 #include <QList>
 #include <QSet>
@@ -55,7 +56,8 @@ public:
     TreeView* tree() const { return m_tree; }
 
 private:
-    void addChildren(const QString& parentCode, QSet<QString>& placed);
+    void addChildren(QTreeWidgetItem* node, const QString& parentCode,
+                     const QHash<QString, QList<int>>& children, QSet<QString>& placed);
     TreeView* m_tree;
     QList<DepartmentRow> m_rows;
     QString m_accepted;

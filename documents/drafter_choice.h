@@ -52,5 +52,4 @@ private:
         QString code, name, abbreviation;
     };
     QList<Dept> m_depts;
-    QString m_storedUrgency;
 };

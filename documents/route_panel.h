@@ -24,6 +24,8 @@
 //   发送:              if (!routePanel->checkForSend(drafterDeptCode)) return;     // before the other checks
 //                      ... deliveries from routePanel->route()
 #include "documents/route_rules.h"
+#include "documents/route_store.h"
+#include "widgets/org_check_tree.h"
 #include <QFrame>
 #include <QList>
 #include <QString>
@@ -38,8 +40,9 @@ class QPushButton;
 class QRadioButton;
 class QStackedWidget;
 class FlexGrid;
-class OrgCheckTree;
+class QListWidgetItem;
 class RouteBoard;
+class SavedRouteEditor;
 
 class RoutePanel : public QFrame {
     Q_OBJECT
@@ -149,24 +152,8 @@ public:
     QPushButton* findOkButton = nullptr;         // 确定
     QPushButton* findCloseButton = nullptr;      // 返回
 
-    // Saved-route editor (自定义流转环节设置).
-    QFrame* savedRouteEditor = nullptr;
-    QLineEdit* ownRouteBox = nullptr;            // the route edited (read only)
-    QPushButton* ownRouteDropButton = nullptr;   // ▼ shows ownRouteList
-    QListWidget* ownRouteList = nullptr;         // the user's own saved routes
-    QLabel* ownRouteFormLabel = nullptr;         // 本流转环节设定为 …
-    FlexGrid* ownStepsGrid = nullptr;            // 序 部门 岗位 姓名 操作 操作 操作
-    QPushButton* ownStepPostButton = nullptr;    // ▼ beside the chosen row: shows ownStepTree
-    OrgCheckTree* ownStepTree = nullptr;         // a double click puts the post into the row
-    QPushButton* newRouteButton = nullptr;       // + 添加
-    QPushButton* deleteRouteButton = nullptr;    // × 删除
-    QPushButton* renameRouteButton = nullptr;    // ┫ 修改
-    QPushButton* editorCloseButton = nullptr;    // 返回
-    QFrame* namePanel = nullptr;                 // 名称
-    QLineEdit* routeNameBox = nullptr;
-    QCheckBox* routeSequentialBox = nullptr;     // 逐级流转
-    QPushButton* nameOkButton = nullptr;         // 确定
-    QPushButton* nameCancelButton = nullptr;     // 取消
+    // Saved-route editor (自定义流转环节设置), opened by 编辑.
+    SavedRouteEditor* savedRouteEditor = nullptr;
 
 signals:
     // The kind's route set the approval flag (the host's "审批文件" box follows).
@@ -175,10 +162,38 @@ signals:
     void routeChanged();
 
 private:
-    struct Impl;
-    Impl* d;
+    // route_panel.cpp: the board, the step editor, the find panel
+    void buildStepEditor();
+    void buildFindPanel();
+    void updateActions();
+    void redraw();
+    void cardClicked(int index);
+    void openStepEditor();
+    void applyStepEditor();
+    void deleteSelectedStep();
+    void formChosen();
+    void setAllReplies(bool reply);
+    void findStep();
+    void drafterDepartmentChosen(const QString& code, const QString& name);
+    routes::RouteStep headStep(Connection& c);
+    bool checkHeadStep(const QString& drafterDept);
+    void showUnder(QWidget* popup, QWidget* anchor);
+    // route_add_panel.cpp: the add-step panel
+    void buildAddPanel();
+    void openAddPanel();
+    void prefillPosition();
+    void addPickedPost();
+    void addSavedRoute();
+    void savedRouteChosen(QListWidgetItem* item);
+    void refreshSavedRoutes();
+
+    Connection* m_conn = nullptr;
+    DrafterChoice* m_drafter = nullptr;
     routes::Route m_route;
-    friend struct Impl;
+    int m_selected = -1;                        // the card chosen last, -1 none
+    PickedPost m_addPick;                       // the post of the add-step panel
+    QList<routestore::SavedRoute> m_savedRoutes;// savedRouteList's routes, in its order
+    int m_chosenSaved = -1;                     // position in m_savedRoutes, -1 none
 };
 
 // The recipient of a draft (收件人设置): a post picked from a drop-down tree; shown above the
@@ -214,6 +229,6 @@ signals:
     void recipientChanged();
 
 private:
-    void show(const routes::Recipient& r);
+    void showRecipient(const routes::Recipient& r);
     routes::Recipient m_recipient;
 };

@@ -4,13 +4,13 @@
 // boxes, ticked). Nodes: "$" + department code ("code name"), "G" + post code ("code name
 // [holder]", the holder's English name as the tag). With check boxes, a department's mark
 // goes to every post and department below it, loading the posts not read yet.
+#include "app/department_tree.h"
 #include "platform/treeview.h"
 #include "widgets/org_lookups.h"
 #include <QList>
 #include <QString>
 
 class Connection;
-struct DepartmentRow;
 
 struct PickedPost {
     QString deptCode, deptName, postCode, postName, holder, holderEnglish;
