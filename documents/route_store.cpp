@@ -155,7 +155,15 @@ Saved createSavedRoute(Connection& c, const QString& user, const QString& name, 
     Transaction t(c);
     if (ownNameTaken(c, user, name, 0))
         return Saved::NameTaken;
-    const qint64 newId = c.insert("XZ自定义流转路径设置", {{"工号", user}, {"路径名称", name}, {"单级", int(parallel)}});
+    qint64 newId = 0;
+    try {
+        newId = c.insert("XZ自定义流转路径设置", {{"工号", user}, {"路径名称", name}, {"单级", int(parallel)}});
+    } catch (const DbError& e) {
+        // Another workstation of the same user took the name meanwhile.
+        if (e.isUniqueViolation())
+            return Saved::NameTaken;
+        throw;
+    }
     t.commit();
     if (id)
         *id = newId;
