@@ -118,7 +118,7 @@ CREATE INDEX ix_XZ文件记录_文头 ON XZ文件记录 (文头, 流水号);
 CREATE TABLE XZ文件附件 (
   UniqueID AUTOID,
   行政文件ID INTEGER NOT NULL,
-  附件标题 VARCHAR(200),
+  附件标题 VARCHAR(500),
   扩展名 VARCHAR(200),
   附件内容 BLOB,
   模板附件 FLAG DEFAULT 0,
