@@ -24,6 +24,7 @@ DrafterChoice::DrafterChoice(QWidget* parent) : QWidget(parent)
     grid->addWidget(postBox, 1, 1);
     grid->addWidget(urgencyLabel, 2, 0);
     grid->addWidget(urgencyBox, 2, 1);
+    grid->setColumnStretch(1, 1);
     // A choice the user makes, also of the entry already shown, is taken again.
     connect(deptBox, &QComboBox::activated, this, &DrafterChoice::chooseDepartment);
 }
