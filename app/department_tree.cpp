@@ -1,12 +1,14 @@
 #include "app/department_tree.h"
 #include "platform/db.h"
 #include "platform/treeview.h"
+#include <QHash>
 #include <QSet>
+#include <QTreeWidgetItem>
 
-QList<DepartmentRow> loadDepartments(Connection& c, DepartmentOrder order)
+QString loadDepartmentsSql(DepartmentOrder order)
 {
     // A department's parent is the one named by its parent row with the latest start date.
-    const QString sql = QStringLiteral(
+    return QStringLiteral(
         "SELECT d.职能部门编号, d.职能部门名称, t2.上级部门编号 FROM 职能部门new d LEFT JOIN"
         " (SELECT p.职能部门编号, p.上级部门编号 FROM 上级部门new p,"
         " (SELECT 职能部门编号, MAX(起始日期) AS 设置日期 FROM 上级部门new GROUP BY 职能部门编号) t1"
@@ -16,11 +18,14 @@ QList<DepartmentRow> loadDepartments(Connection& c, DepartmentOrder order)
                                           : QStringLiteral("d.显示协调位置, d.职能部门编号"))
         // Two parent rows on the same latest day: the one without a parent, else the smaller code.
         + QStringLiteral(", COALESCE(t2.上级部门编号, '')");
-    const RecordSet rs = c.query(sql);
+}
+
+QList<DepartmentRow> loadDepartments(Connection& c, DepartmentOrder order)
+{
+    RowCursor r = c.rows(loadDepartmentsSql(order));
     QList<DepartmentRow> rows;
-    rows.reserve(rs.count());
-    for (int r = 0; r < rs.count(); ++r)
-        rows.append({rs.text(r, 0), rs.text(r, 1), rs.text(r, 2)});
+    while (r.next())
+        rows.append({r.text(0), r.text(1), r.text(2)});
     return rows;
 }
 
@@ -30,32 +35,47 @@ void DepartmentTree::fill(const QList<DepartmentRow>& rows)
 {
     // A department listed twice keeps its first row.
     m_rows.clear();
+    m_rows.reserve(rows.size());
     QSet<QString> seen;
     for (const DepartmentRow& d : rows)
         if (!seen.contains(d.code)) {
             seen.insert(d.code);
             m_rows.append(d);
         }
+    // Each parent's children in list order, so that a tree of thousands is built in one pass.
+    QHash<QString, QList<int>> children;
+    for (int i = 0; i < m_rows.size(); ++i)
+        if (!m_rows[i].parent.isEmpty())
+            children[m_rows[i].parent].append(i);
     m_tree->clearNodes();
     QSet<QString> placed;
+    QList<QTreeWidgetItem*> tops;
     for (const DepartmentRow& d : m_rows) {
         if (!d.parent.isEmpty())
             continue;
         placed.insert(d.code);
-        m_tree->addNode(QString(), key(d.code), d.code + QLatin1Char(' ') + d.name, m_icon);
-        addChildren(d.code, placed);
+        QTreeWidgetItem* top = m_tree->newNode(key(d.code), d.code + QLatin1Char(' ') + d.name, m_icon);
+        addChildren(top, d.code, children, placed);
+        tops.append(top);
     }
+    m_tree->attachNodes(nullptr, tops);
 }
 
-void DepartmentTree::addChildren(const QString& parentCode, QSet<QString>& placed)
+void DepartmentTree::addChildren(QTreeWidgetItem* node, const QString& parentCode,
+                                 const QHash<QString, QList<int>>& children, QSet<QString>& placed)
 {
-    for (const DepartmentRow& d : m_rows) {
+    const auto it = children.constFind(parentCode);
+    if (it == children.constEnd())
+        return;
+    for (int i : *it) {
+        const DepartmentRow& d = m_rows[i];
         // `placed` guards against a loop of parents.
-        if (d.parent != parentCode || placed.contains(d.code))
+        if (placed.contains(d.code))
             continue;
         placed.insert(d.code);
-        m_tree->addNode(key(parentCode), key(d.code), d.code + QLatin1Char(' ') + d.name, m_icon);
-        addChildren(d.code, placed);
+        QTreeWidgetItem* child = m_tree->newNode(key(d.code), d.code + QLatin1Char(' ') + d.name, m_icon);
+        addChildren(child, d.code, children, placed);
+        node->addChild(child);
     }
 }
 

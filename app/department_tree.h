@@ -1,6 +1,7 @@
 #pragma once
 // The department tree of the equipment and statistics windows: every current department
 // under the parent of its latest parent row, keys "$" + code, texts "code name".
+#include <QHash>
 #include <QIcon>
 #include <QList>
 #include <QSet>
@@ -23,6 +24,8 @@ enum class DepartmentOrder {
 
 // Current departments (终止日期 empty), each with the parent of its latest parent row.
 QList<DepartmentRow> loadDepartments(Connection& c, DepartmentOrder order = DepartmentOrder::DisplayPosition);
+// The statement loadDepartments runs.
+QString loadDepartmentsSql(DepartmentOrder order = DepartmentOrder::DisplayPosition);
 
 // Fills `tree` with a department tree over a TreeView: top-level departments in list order,
 // each followed by its whole subtree, siblings in list order. A department that cannot be
@@ -55,7 +58,8 @@ public:
     TreeView* tree() const { return m_tree; }
 
 private:
-    void addChildren(const QString& parentCode, QSet<QString>& placed);
+    void addChildren(QTreeWidgetItem* node, const QString& parentCode,
+                     const QHash<QString, QList<int>>& children, QSet<QString>& placed);
     TreeView* m_tree;
     QList<DepartmentRow> m_rows;
     QString m_accepted;

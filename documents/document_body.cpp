@@ -11,6 +11,9 @@
 #include <QLabel>
 #include <QPrinter>
 #include <QStackedWidget>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextEdit>
 #include <QVBoxLayout>
 
 namespace {
@@ -110,6 +113,7 @@ DocumentBody::Capture DocumentBody::captureHtml(const QString& number, const QSt
 
 void DocumentBody::storeBodyImages(Connection& c, int documentId, const QString& body)
 {
+    templatestore::deleteBodyImages(c, documentId);
     const QString folder = templateFolder();
     for (const QString& name : bodytext::imageSources(body)) {
         QByteArray bytes;
@@ -121,6 +125,55 @@ void DocumentBody::storeBodyImages(Connection& c, int documentId, const QString&
             MsgBox(QStringLiteral("无法读取图片文件：") + name, vbInformation, QStringLiteral("写图像数据出错!"));
         templatestore::insertBodyImage(c, documentId, name, bytes);
     }
+}
+
+bool DocumentBody::showStored(Connection& c, int documentId, const QString& type, const QString& text, QString* error)
+{
+    if (type.isEmpty() || type == QStringLiteral("RTF")) {
+        showRichText(text, QStringLiteral("模板格式：RTF格式"), QStringLiteral("RTF"));
+        return true;
+    }
+    panels->setCurrentWidget(htmlPanel);
+    formatLabel->setText(QStringLiteral("模板格式：HTML格式"));
+    m_type = QStringLiteral("HTML");
+    const QString folder = templateFolder();
+    for (const templatestore::Image& image : templatestore::bodyImages(c, documentId)) {
+        const QString file = bodytext::imageFile(folder, image.name);
+        if (file.isEmpty() || image.bytes.size() < 8)
+            continue;
+        QDir().mkpath(QFileInfo(file).absolutePath());
+        QFile f(file);
+        if (f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(image.bytes) == image.bytes.size()) {
+            f.close();
+            OwnerOnly(file);
+        }
+    }
+    const QString page = QDir(folder).filePath(QStringLiteral("关联拟稿.Html"));
+    if (!htmlpage::write(page, text + QStringLiteral("\r\n"))) {
+        *error = QStringLiteral("无法写入正文页面文件：关联拟稿.Html");
+        return false;
+    }
+    htmlPanel->showPage(page);
+    return true;
+}
+
+void DocumentBody::fillRichTextPlaceholders(const QList<QPair<QString, QString>>& values)
+{
+    QTextDocument* doc = richTextPanel->editor->document();
+    for (const auto& [placeholder, value] : values) {
+        QTextCursor found = doc->find(placeholder);
+        if (found.isNull())
+            continue;
+        found.insertText(value);
+        QTextBlockFormat centred = found.blockFormat();
+        centred.setAlignment(Qt::AlignHCenter);
+        found.setBlockFormat(centred);
+    }
+}
+
+QString DocumentBody::richPlainText() const
+{
+    return richTextPanel->plainText();
 }
 
 QPair<QString, QString> DocumentBody::forSending(const QString& body, const bodytext::SendValues& values)

@@ -34,8 +34,17 @@ public:
     // The HTML body for a save: live values in place, "《编号自动生成》" filled with the number,
     // written to the page file named after the title and number and shown from there.
     Capture captureHtml(const QString& number, const QString& title);
-    // One row per image the body refers to; a file that cannot be read is stored without bytes.
+    // One row per image the body refers to (the rows stored before go); a file that cannot be
+    // read is stored without bytes.
     void storeBodyImages(Connection& c, int documentId, const QString& body);
+
+    // A stored body shown again: rich text, or the page (as "关联拟稿.Html" with the document's
+    // stored images beside it). False with `error` set when a file cannot be written.
+    bool showStored(Connection& c, int documentId, const QString& type, const QString& text, QString* error);
+    // The rich text's placeholders, the first of each replaced by its value with its paragraph
+    // centred.
+    void fillRichTextPlaceholders(const QList<QPair<QString, QString>>& values);
+    QString richPlainText() const;
 
     // The body as sent: placeholders filled (the modified text) and fields frozen (the stored text).
     static QPair<QString, QString> forSending(const QString& body, const bodytext::SendValues& values);

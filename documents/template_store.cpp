@@ -54,4 +54,9 @@ QList<Image> bodyImages(Connection& c, int documentId)
         QStringLiteral("SELECT ImageName, Image FROM XZ文件记录图片 WHERE FileID = ? ORDER BY ID"), {documentId}));
 }
 
+void deleteBodyImages(Connection& c, int documentId)
+{
+    c.execute(QStringLiteral("DELETE FROM XZ文件记录图片 WHERE FileID = ?"), {documentId});
+}
+
 }

@@ -27,5 +27,6 @@ QList<Image> templateImages(Connection& c, int templateId);
 // One image of a saved body; empty bytes store the name without an image.
 void insertBodyImage(Connection& c, int documentId, const QString& name, const QByteArray& bytes);
 QList<Image> bodyImages(Connection& c, int documentId);
+void deleteBodyImages(Connection& c, int documentId);
 
 }

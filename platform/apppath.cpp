@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
 
 namespace {
@@ -105,7 +106,19 @@ QString SafeFileName(const QString& name)
     while (base.startsWith('.'))
         base.remove(0, 1);
     base.replace("..", "_");
+    // Characters no file system of the company's desktops takes in a name.
+    for (QChar& ch : base)
+        if (ch.unicode() < 0x20 || QStringLiteral(":*?\"<>|").contains(ch))
+            ch = '_';
     if (base.trimmed().isEmpty())
         base = QStringLiteral("file");
+    // A file name holds at most 255 bytes; keep the extension when shortening.
+    if (base.toUtf8().size() > 200) {
+        const QString suffix = QFileInfo(base).suffix().left(16);
+        QString stem = suffix.isEmpty() ? base : base.left(base.size() - suffix.size() - 1);
+        while ((stem + '.' + suffix).toUtf8().size() > 200 && !stem.isEmpty())
+            stem.chop(1);
+        base = suffix.isEmpty() ? stem : stem + '.' + suffix;
+    }
     return base;
 }

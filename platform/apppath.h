@@ -17,5 +17,6 @@ void OwnerOnly(const QString& path);
 // Tightens everything already in AppPath() (folders 0700, files 0600); run at start.
 void TightenAppPath();
 // Reduces a stored or typed file name to a safe base name inside a staging folder
-// (no separators, no "..", no leading dot).
+// (no separators, no "..", no leading dot, no control or reserved characters, at most 200
+// bytes with its extension kept).
 QString SafeFileName(const QString& name);

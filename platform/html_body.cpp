@@ -107,6 +107,17 @@ private:
 
 }
 
+namespace {
+HtmlBackend& windowBackend()
+{
+    static HtmlBackend b = HtmlBackend::Engine;
+    return b;
+}
+}
+
+HtmlBackend windowHtmlBackend() { return windowBackend(); }
+void setWindowHtmlBackend(HtmlBackend backend) { windowBackend() = backend; }
+
 std::unique_ptr<HtmlBody> makeHtmlBody(QWidget* parent, HtmlBackend backend)
 {
     if (backend == HtmlBackend::Engine)

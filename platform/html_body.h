@@ -40,6 +40,10 @@ enum class HtmlBackend { Engine, TextModel };
 
 // The engine when it can run here, else the text model.
 std::unique_ptr<HtmlBody> makeHtmlBody(QWidget* parent, HtmlBackend backend = HtmlBackend::Engine);
+// The backend windows that make their body themselves use: the engine, unless the program
+// (or a test without the engine) chose the text model.
+HtmlBackend windowHtmlBackend();
+void setWindowHtmlBackend(HtmlBackend backend);
 
 namespace htmlpage {
 // Page files: UTF-8 with a byte-order mark (the page has no head to carry a charset).

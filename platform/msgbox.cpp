@@ -144,6 +144,12 @@ public:
         const auto dlg = newFileDialog(activeParent(), title, filter, initial, QFileDialog::AcceptOpen);
         return runFileDialog(*dlg) == QDialog::Accepted ? dlg->selectedFiles().value(0) : QString();
     }
+    QStringList openFileNames(const QString& title, const QString& filter, const QString& initial) override
+    {
+        const auto dlg = newFileDialog(activeParent(), title, filter, initial, QFileDialog::AcceptOpen);
+        dlg->setFileMode(QFileDialog::ExistingFiles);
+        return runFileDialog(*dlg) == QDialog::Accepted ? dlg->selectedFiles() : QStringList();
+    }
     bool printerSetup(QPrinter& printer) override
     {
         QPrintDialog dlg(&printer, activeParent());
@@ -229,6 +235,15 @@ QString GetSaveFileName(const QString& title, const QString& filter, const QStri
 QString GetOpenFileName(const QString& title, const QString& filter, const QString& initial)
 {
     return refuseDatabaseFile(dialogs().openFileName(title, filter, initial));
+}
+
+QStringList GetOpenFileNames(const QString& title, const QString& filter, const QString& initial)
+{
+    QStringList chosen;
+    for (const QString& f : dialogs().openFileNames(title, filter, initial))
+        if (!refuseDatabaseFile(f).isEmpty())
+            chosen.append(f);
+    return chosen;
 }
 
 KeepInFront::KeepInFront() : m_window(QApplication::activeWindow())

@@ -43,6 +43,12 @@ public:
     // Empty result = cancelled.
     virtual QString saveFileName(const QString& title, const QString& filter, const QString& initial) = 0;
     virtual QString openFileName(const QString& title, const QString& filter, const QString& initial) = 0;
+    // Several files chosen at once; empty = cancelled. A handler without it offers one file.
+    virtual QStringList openFileNames(const QString& title, const QString& filter, const QString& initial)
+    {
+        const QString one = openFileName(title, filter, initial);
+        return one.isEmpty() ? QStringList() : QStringList{one};
+    }
     virtual bool printerSetup(QPrinter& printer) = 0;
 };
 
@@ -59,6 +65,7 @@ QString InputBox(const QString& prompt, const QString& title = QString(), const 
 // program is refused with a message (empty result), so no caller ever opens one.
 QString GetSaveFileName(const QString& title, const QString& filter, const QString& initial = QString());
 QString GetOpenFileName(const QString& title, const QString& filter, const QString& initial = QString());
+QStringList GetOpenFileNames(const QString& title, const QString& filter, const QString& initial = QString());
 
 // The file dialog the program shows (acceptMode: QFileDialog::AcceptOpen or AcceptSave): the
 // toolkit's own, whose folder model tells file types from names only and never opens a listed

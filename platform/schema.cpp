@@ -58,9 +58,40 @@ QString expandDateTokens(const QString& text)
     return out;
 }
 
+QString expandBlobTokens(const QString& text, DbDriver driver)
+{
+    static const QRegularExpression re("\\{(HEX|UTF8|UTF16LE)\\|(.*?)\\|\\}",
+                                       QRegularExpression::DotMatchesEverythingOption);
+    QString out;
+    qsizetype last = 0;
+    auto it = re.globalMatch(text);
+    while (it.hasNext()) {
+        const auto m = it.next();
+        out += text.mid(last, m.capturedStart() - last);
+        const QString kind = m.captured(1);
+        const QString inner = m.captured(2);
+        QByteArray bytes;
+        if (kind == "HEX")
+            bytes = QByteArray::fromHex(inner.toLatin1());
+        else if (kind == "UTF8")
+            bytes = inner.toUtf8();
+        else
+            bytes = QByteArray(reinterpret_cast<const char*>(inner.utf16()), inner.size() * 2);
+        const QString hex = QString::fromLatin1(bytes.toHex());
+        switch (driver) {
+        case DbDriver::Postgres: out += "decode('" + hex + "', 'hex')"; break;
+        case DbDriver::Odbc: out += bytes.isEmpty() ? QStringLiteral("0x") : "0x" + hex; break;
+        case DbDriver::Sqlite: out += "X'" + hex + "'"; break;
+        }
+        last = m.capturedEnd();
+    }
+    out += text.mid(last);
+    return out;
+}
+
 void applyScript(Connection& c, const QString& text, bool ddl)
 {
-    const QString body = ddl ? c.dialect().ddl(text) : expandDateTokens(text);
+    const QString body = ddl ? c.dialect().ddl(text) : expandDateTokens(expandBlobTokens(text, c.dialect().driver()));
     for (const QString& stmt : splitStatements(body))
         c.execute(stmt);
 }

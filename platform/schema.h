@@ -2,6 +2,8 @@
 #include <QString>
 #include <QStringList>
 
+enum class DbDriver;
+
 class Connection;
 
 // Schema and demo scripts: db/schema/*.sql and db/demo/*.sql, compiled into the program
@@ -14,12 +16,14 @@ QStringList sqlResourceFiles(const QString& folder);   // "db/schema" or "db/dem
 void applySchema(Connection& c);
 // Loads the demo company. Tokens {NOW}, {NOW-3d}, {NOW+2h}, {TODAY}, {TODAY-40d} become
 // date-time literals relative to the clock, so the demo always looks current; {YEAR} becomes
-// this year as a four-digit text literal.
+// this year as a four-digit text literal; {HEX|89ab|}, {UTF8|text|} and {UTF16LE|text|} become
+// the database's literal of those bytes (bodies, images).
 // `only` limits it to the demo files whose names start with one of these (tests).
 void applyDemo(Connection& c, const QStringList& only = {});
 // Applies one script text (schema or demo rules).
 void applyScript(Connection& c, const QString& text, bool ddl);
 QString expandDateTokens(const QString& text);
+QString expandBlobTokens(const QString& text, DbDriver driver);
 
 // Planner statistics, so that the lists' date ranges use their indexes. updateStatistics gathers
 // them for the whole database (after creating it or loading data; SQL Server keeps its own).

@@ -99,3 +99,11 @@ void ReportNotOpened(const QString& file)
     MsgBox(QStringLiteral("文件已保存在：\n%1\n但没有程序能打开它，请用相应的程序打开这个文件。").arg(QDir::toNativeSeparators(file)),
            vbExclamation);
 }
+
+bool RunsAsProgram(const QString& path)
+{
+    static const QStringList kinds{"exe", "com", "bat", "cmd", "scr", "msi", "js", "vbs", "ps1", "sh", "desktop",
+                                   "appimage", "jar", "py", "pif", "lnk"};
+    const QFileInfo f(path);
+    return kinds.contains(f.suffix().toLower()) || (f.exists() && f.isExecutable());
+}

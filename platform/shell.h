@@ -4,6 +4,9 @@
 // Opens a file or address with the desktop's default program; false when none starts or the
 // desktop finds no program for it.
 bool OpenWithDefaultProgram(const QString& pathOrUrl);
+// A file the desktop would run rather than show (programs, scripts, launchers, or marked
+// executable): such files taken out of the database are never opened.
+bool RunsAsProgram(const QString& path);
 // Tells the user that no program opened the file, and where it is.
 void ReportNotOpened(const QString& file);
 // Brings another program's top-level window with this title to the front. Windows of

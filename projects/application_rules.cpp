@@ -1,5 +1,6 @@
 #include "projects/application_rules.h"
 #include "platform/apppath.h"
+#include "platform/shell.h"
 #include <QDir>
 #include <QFileInfo>
 
@@ -40,19 +41,7 @@ QString composeAddress(const QList<TickedNode>& ticked)
 
 QString stagedName(const QString& storedName)
 {
-    QString base = SafeFileName(storedName);
-    for (QChar& ch : base)
-        if (ch.unicode() < 0x20 || QStringLiteral(":*?\"<>|").contains(ch))
-            ch = '_';
-    // A file name holds at most 255 bytes; keep the extension when shortening.
-    if (base.toUtf8().size() > 200) {
-        const QString suffix = QFileInfo(base).suffix().left(16);
-        QString stem = suffix.isEmpty() ? base : base.left(base.size() - suffix.size() - 1);
-        while ((stem + '.' + suffix).toUtf8().size() > 200 && !stem.isEmpty())
-            stem.chop(1);
-        base = suffix.isEmpty() ? stem : stem + '.' + suffix;
-    }
-    return base;
+    return SafeFileName(storedName);
 }
 
 QString stagedPath(qint64 id, const QString& storedName)
@@ -67,10 +56,7 @@ QString stagedPath(qint64 id, const QString& storedName)
 
 bool runsAsProgram(const QString& path)
 {
-    static const QStringList kinds{"exe", "com", "bat", "cmd", "scr", "msi", "js", "vbs", "ps1", "sh", "desktop",
-                                   "appimage", "jar", "py", "pif", "lnk"};
-    const QFileInfo f(path);
-    return kinds.contains(f.suffix().toLower()) || (f.exists() && f.isExecutable());
+    return RunsAsProgram(path);
 }
 
 }

@@ -49,6 +49,14 @@ QString ScriptedDialogs::openFileName(const QString& title, const QString&, cons
     return openNames.dequeue();
 }
 
+QStringList ScriptedDialogs::openFileNames(const QString& title, const QString& filter, const QString& initial)
+{
+    if (!openNameLists.isEmpty())
+        return openNameLists.dequeue();
+    const QString one = openFileName(title, filter, initial);
+    return one.isEmpty() ? QStringList() : QStringList{one};
+}
+
 bool ScriptedDialogs::printerSetup(QPrinter& printer)
 {
     const bool accepted = printerAnswers.isEmpty() ? true : printerAnswers.dequeue();

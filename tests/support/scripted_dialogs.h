@@ -14,6 +14,7 @@ public:
     QQueue<QString> inputs;       // InputBox answers (a null QString = cancel)
     QQueue<QString> saveNames;    // save dialogs ("" = cancel)
     QQueue<QString> openNames;    // open dialogs ("" = cancel)
+    QQueue<QStringList> openNameLists;   // several files at once (empty = cancel)
     QQueue<bool> printerAnswers;  // printer set-up (default: accepted)
     std::function<void(QPrinter&)> printerChoice;  // what the user sets in an accepted set-up
 
@@ -21,6 +22,7 @@ public:
     bool input(const QString& prompt, const QString& title, QString& value) override;
     QString saveFileName(const QString& title, const QString& filter, const QString& initial) override;
     QString openFileName(const QString& title, const QString& filter, const QString& initial) override;
+    QStringList openFileNames(const QString& title, const QString& filter, const QString& initial) override;
     bool printerSetup(QPrinter& printer) override;
 
     QStringList texts() const;

@@ -201,6 +201,18 @@ inline void clickNode(TreeView* tree, const QString& key)
     clickNode(static_cast<QTreeWidget*>(tree), node);
 }
 
+// Double-clicks the node of this key: the first click of it selects the node, the second is the
+// double click.
+inline void doubleClickNode(TreeView* tree, const QString& key)
+{
+    clickNode(tree, key);
+    if (::testing::Test::HasFatalFailure())
+        return;
+    const QPoint at = tree->visualItemRect(tree->node(key)).center();
+    leftButton(tree->viewport(), QEvent::MouseButtonDblClick, at);
+    leftButton(tree->viewport(), QEvent::MouseButtonRelease, at);
+}
+
 // Clicks the list item with exactly this text, or else the first whose text starts with it.
 inline void clickItem(QListWidget* l, const QString& text)
 {

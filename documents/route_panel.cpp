@@ -1,0 +1,521 @@
+#include "documents/route_panel.h"
+#include "app/db_errors.h"
+#include "documents/drafter_choice.h"
+#include "documents/saved_route_editor.h"
+#include "platform/msgbox.h"
+#include "platform/vb.h"
+#include "widgets/route_board.h"
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+using routes::RouteStep;
+
+namespace {
+
+QFrame* floatingFrame(QWidget* parent, const QString& name)
+{
+    auto* f = new QFrame(parent);
+    f->setObjectName(name);
+    f->setFrameShape(QFrame::Box);
+    f->setAutoFillBackground(true);
+    f->hide();
+    return f;
+}
+
+QLineEdit* readOnlyBox(QWidget* parent)
+{
+    auto* b = new QLineEdit(parent);
+    b->setReadOnly(true);
+    return b;
+}
+
+}
+
+RoutePanel::RoutePanel(QWidget* parent) : QFrame(parent)
+{
+    setObjectName("routePanel");
+    setFrameShape(QFrame::Box);
+    setAutoFillBackground(true);
+    hide();
+
+    auto* title = new QLabel("文件流转路径", this);
+    lockedLabel = new QLabel("（流转路径不能修改）", this);
+    lockedLabel->setStyleSheet("color: red");
+    auto* formCaption = new QLabel("文件流转形式：", this);
+    sequentialOption = new QRadioButton("逐级流转", this);
+    parallelOption = new QRadioButton("平行流转", this);
+    auto* formGroup = new QButtonGroup(this);
+    formGroup->addButton(sequentialOption);
+    formGroup->addButton(parallelOption);
+    sequentialOption->setChecked(true);
+    allReplyButton = new QPushButton("全部需回复", this);
+    noneReplyButton = new QPushButton("全部可不回复", this);
+    addStepButton = new QPushButton("添加流转环节", this);
+    findButton = new QPushButton("查找", this);
+    closeButton = new QPushButton("返回", this);
+
+    auto* bar = new QHBoxLayout;
+    bar->addWidget(title);
+    bar->addWidget(lockedLabel);
+    bar->addSpacing(20);
+    bar->addWidget(formCaption);
+    bar->addWidget(sequentialOption);
+    bar->addWidget(parallelOption);
+    bar->addStretch(1);
+    for (QPushButton* b : {allReplyButton, noneReplyButton, addStepButton, findButton, closeButton})
+        bar->addWidget(b);
+
+    board = new RouteBoard(this);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(bar);
+    layout->addWidget(board, 1);
+
+    // The two buttons laid on the chosen card.
+    cardChangeButton = new QPushButton("修改", board->viewport());
+    cardDeleteButton = new QPushButton("删除", board->viewport());
+    for (QPushButton* b : {cardChangeButton, cardDeleteButton}) {
+        b->setFixedSize(44, 22);
+        b->hide();
+    }
+
+    buildStepEditor();
+    buildFindPanel();
+    buildAddPanel();
+    savedRouteEditor = new SavedRouteEditor(this);
+    savedRouteEditor->hide();
+
+    connect(closeButton, &QPushButton::clicked, this, [this] {
+        hide();
+        savedRouteEditor->hide();
+    });
+    connect(board, &RouteBoard::cardClicked, this, &RoutePanel::cardClicked);
+    connect(cardChangeButton, &QPushButton::clicked, this, &RoutePanel::openStepEditor);
+    connect(cardDeleteButton, &QPushButton::clicked, this, &RoutePanel::deleteSelectedStep);
+    connect(sequentialOption, &QRadioButton::clicked, this, &RoutePanel::formChosen);
+    connect(parallelOption, &QRadioButton::clicked, this, &RoutePanel::formChosen);
+    connect(allReplyButton, &QPushButton::clicked, this, [this] { setAllReplies(true); });
+    connect(noneReplyButton, &QPushButton::clicked, this, [this] { setAllReplies(false); });
+    connect(addStepButton, &QPushButton::clicked, this, &RoutePanel::openAddPanel);
+    connect(findButton, &QPushButton::clicked, this, [this] {
+        findPanel->move(findButton->mapTo(this, QPoint(findButton->width() - findPanel->width(), findButton->height())));
+        findPanel->show();
+        findPanel->raise();
+    });
+    connect(savedRouteEditor, &SavedRouteEditor::routesChanged, this, &RoutePanel::refreshSavedRoutes);
+    updateActions();
+}
+
+RoutePanel::~RoutePanel() = default;
+
+void RoutePanel::buildStepEditor()
+{
+    stepEditor = floatingFrame(this, "stepEditor");
+    auto* g = new QGridLayout(stepEditor);
+    g->addWidget(new QLabel("流转环节信息", stepEditor), 0, 0, 1, 3);
+    stepDeptBox = readOnlyBox(stepEditor);
+    stepPostBox = readOnlyBox(stepEditor);
+    stepPostDropButton = new QPushButton("▼", stepEditor);
+    stepPostDropButton->setFixedWidth(24);
+    stepPositionBox = new QLineEdit(stepEditor);
+    stepReplyBox = new QCheckBox("需回复或需审批", stepEditor);
+    stepRecipientBox = new QCheckBox("显示为收件人", stepEditor);
+    stepDeleteButton = new QPushButton("删除", stepEditor);
+    stepOkButton = new QPushButton("确定", stepEditor);
+    stepCloseButton = new QPushButton("返回", stepEditor);
+    g->addWidget(new QLabel("部门", stepEditor), 1, 0);
+    g->addWidget(stepDeptBox, 1, 1, 1, 2);
+    g->addWidget(new QLabel("岗位", stepEditor), 2, 0);
+    g->addWidget(stepPostBox, 2, 1);
+    g->addWidget(stepPostDropButton, 2, 2);
+    g->addWidget(new QLabel("环节", stepEditor), 3, 0);
+    g->addWidget(stepPositionBox, 3, 1, 1, 2);
+    g->addWidget(stepReplyBox, 4, 1, 1, 2);
+    g->addWidget(stepRecipientBox, 5, 1, 1, 2);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(stepDeleteButton);
+    buttons->addWidget(stepOkButton);
+    buttons->addWidget(stepCloseButton);
+    g->addLayout(buttons, 6, 0, 1, 3);
+    stepEditor->setFixedWidth(300);
+    stepEditor->adjustSize();
+
+    stepTree = new OrgCheckTree(OrgCheckTree::Pick::Click, this);
+    stepTree->setObjectName("stepTree");
+    stepTree->resize(280, 260);
+    stepTree->hide();
+    connect(stepPostDropButton, &QPushButton::clicked, this, [this] {
+        if (stepTree->isVisible())
+            stepTree->hide();
+        else
+            showUnder(stepTree, stepPostBox);
+    });
+    connect(stepTree, &OrgCheckTree::postPicked, this, [this](const PickedPost& p) {
+        stepDeptBox->setText(p.deptCode + QLatin1Char(' ') + p.deptName);
+        stepPostBox->setText(routes::postText(p.postCode, p.postName, p.holder));
+        stepTree->hide();
+    });
+    connect(stepOkButton, &QPushButton::clicked, this, &RoutePanel::applyStepEditor);
+    connect(stepDeleteButton, &QPushButton::clicked, this, &RoutePanel::deleteSelectedStep);
+    connect(stepCloseButton, &QPushButton::clicked, this, [this] {
+        stepEditor->hide();
+        stepTree->hide();
+    });
+}
+
+void RoutePanel::buildFindPanel()
+{
+    findPanel = floatingFrame(this, "findPanel");
+    auto* g = new QGridLayout(findPanel);
+    findDeptBox = new QLineEdit(findPanel);
+    findPostBox = new QLineEdit(findPanel);
+    findHolderBox = new QLineEdit(findPanel);
+    findOkButton = new QPushButton("确定", findPanel);
+    findCloseButton = new QPushButton("返回", findPanel);
+    g->addWidget(new QLabel("部门", findPanel), 0, 0);
+    g->addWidget(findDeptBox, 0, 1);
+    g->addWidget(new QLabel("岗位", findPanel), 1, 0);
+    g->addWidget(findPostBox, 1, 1);
+    g->addWidget(new QLabel("审批人", findPanel), 2, 0);
+    g->addWidget(findHolderBox, 2, 1);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(findOkButton);
+    buttons->addWidget(findCloseButton);
+    g->addLayout(buttons, 3, 0, 1, 2);
+    findPanel->setFixedWidth(240);
+    findPanel->adjustSize();
+    connect(findOkButton, &QPushButton::clicked, this, &RoutePanel::findStep);
+    connect(findCloseButton, &QPushButton::clicked, findPanel, &QWidget::hide);
+}
+
+void RoutePanel::load(Connection& c)
+{
+    m_conn = &c;
+    const QList<DepartmentRow> departments = loadDepartments(c);
+    addTree->fill(c, departments);
+    stepTree->fill(c, departments);
+    savedRouteEditor->load(c, departments);
+    refreshSavedRoutes();
+}
+
+void RoutePanel::followDrafter(DrafterChoice* drafter)
+{
+    m_drafter = drafter;
+    connect(drafter, &DrafterChoice::departmentChosen, this, &RoutePanel::drafterDepartmentChosen);
+}
+
+void RoutePanel::open()
+{
+    addPanel->hide();
+    savedRouteEditor->hide();
+    allReplyButton->setText(m_route.approval ? "全部为审批环节" : "全部需回复");
+    noneReplyButton->setText(m_route.approval ? "全部为非审批环节" : "全部可不回复");
+    show();
+    raise();
+}
+
+QString RoutePanel::flowType() const { return m_route.sequential() ? QStringLiteral("多级") : QStringLiteral("单级"); }
+
+void RoutePanel::setApproval(bool approval)
+{
+    if (m_route.approval == approval)
+        return;
+    m_route.approval = approval;
+    redraw();
+}
+
+// ---- the route as a whole ------------------------------------------------------------
+
+routes::RouteStep RoutePanel::headStep(Connection& c)
+{
+    RouteStep s;
+    s.deptHead = true;
+    s.reply = true;
+    s.post = routes::kUnknownHeadPost;
+    s.postName = routes::kUnknownHeadPostName;
+    if (!m_drafter || m_drafter->deptCode().isEmpty())
+        return s;
+    s.dept = m_drafter->deptCode();
+    s.deptName = m_drafter->deptName();
+    if (const auto head = routestore::departmentHead(c, s.dept)) {
+        s.post = head->code;
+        s.postName = head->name;
+        s.holder = head->holder;
+    } else {
+        MsgBox("未能确定" + s.dept + " " + s.deptName + " 的部门主管");
+    }
+    return s;
+}
+
+void RoutePanel::loadKindRoute(Connection& c, const QString& kindCode)
+{
+    stepEditor->hide();
+    m_route.steps.clear();
+    m_selected = -1;
+    try {
+        const routestore::KindRules k = routestore::kindRules(c, kindCode);
+        const bool approval = k.found && k.approval;
+        m_route.editable = !k.found || k.editable;
+        m_route.approval = approval;
+        if (k.found)
+            m_route.form = k.parallel ? routes::RouteForm::Parallel : routes::RouteForm::Sequential;
+        emit approvalChanged(approval);
+        if (k.headStep)
+            m_route.steps.append(headStep(c));
+        m_route.steps.append(routestore::defaultSteps(c, kindCode));
+    } catch (const DbError& e) {
+        reportDbError(e, DbErrorStyle::Description);
+    }
+    routes::renumber(m_route);
+    redraw();
+    emit routeChanged();
+}
+
+void RoutePanel::loadDocumentRoute(Connection& c, qint64 documentId, const QString& flowType)
+{
+    m_route.form = flowType == QStringLiteral("单级") ? routes::RouteForm::Parallel : routes::RouteForm::Sequential;
+    m_route.steps = routestore::documentRoute(c, documentId);
+    routes::renumber(m_route);
+    m_selected = -1;
+    stepEditor->hide();
+    redraw();
+    emit routeChanged();
+}
+
+void RoutePanel::clear()
+{
+    m_route.steps.clear();
+    m_selected = -1;
+    stepEditor->hide();
+    redraw();
+    emit routeChanged();
+}
+
+bool RoutePanel::checkHeadStep(const QString& drafterDept)
+{
+    const RouteStep& first = m_route.steps.first();
+    if (!first.deptHead)
+        return true;
+    if (first.post == routes::kUnknownHeadPost) {
+        MsgBox("请确定部门主管的具体岗位");
+        return false;
+    }
+    if (first.dept != drafterDept) {
+        MsgBox("流转路径中部门主管审批环节是非本部门的主管，请核对！");
+        return false;
+    }
+    return true;
+}
+
+bool RoutePanel::confirmForSave(const QString& drafterDept)
+{
+    if (m_route.steps.isEmpty())
+        return MsgBox("没有设置文件流转路径，是否继续保存？", vbYesNo) == vbYes;
+    return checkHeadStep(drafterDept);
+}
+
+bool RoutePanel::checkForSend(const QString& drafterDept)
+{
+    if (m_route.steps.isEmpty()) {
+        MsgBox("您没有确定发送对象，请定义流转路径");
+        return false;
+    }
+    return checkHeadStep(drafterDept);
+}
+
+void RoutePanel::storeRoute(Connection& c, qint64 documentId) const { routestore::storeRoute(c, documentId, m_route); }
+
+void RoutePanel::drafterDepartmentChosen(const QString& code, const QString& name)
+{
+    if (m_route.steps.isEmpty() || !m_route.steps.first().deptHead || m_route.steps.first().dept == code || !m_conn)
+        return;
+    RouteStep& first = m_route.steps.first();
+    try {
+        if (const auto head = routestore::departmentHead(*m_conn, code)) {
+            first.post = head->code;
+            first.postName = head->name;
+            first.holder = head->holder;
+        } else {
+            MsgBox("未能确定" + code + " " + name + " 的部门主管");
+            first.post = routes::kUnknownHeadPost;
+            first.postName = routes::kUnknownHeadPostName;
+        }
+    } catch (const DbError& e) {
+        reportDbError(e, DbErrorStyle::Description);
+        return;
+    }
+    first.dept = code;
+    first.deptName = name;
+    redraw();
+    emit routeChanged();
+}
+
+// ---- the board ------------------------------------------------------------------------
+
+void RoutePanel::redraw()
+{
+    QList<RouteCard> cards;
+    const int last = int(m_route.steps.size()) - 1;
+    for (int i = 0; i <= last; ++i) {
+        const RouteStep& s = m_route.steps[i];
+        cards << RouteCard{routes::cardText(m_route, i), s.recipient, m_route.sequential() && i < last};
+    }
+    board->setCards(cards);
+    m_selected = -1;
+    updateActions();
+}
+
+void RoutePanel::updateActions()
+{
+    const bool editable = m_route.editable;
+    lockedLabel->setVisible(!editable);
+    addStepButton->setVisible(editable);
+    sequentialOption->setEnabled(editable);
+    parallelOption->setEnabled(editable);
+    sequentialOption->setChecked(m_route.sequential());
+    parallelOption->setChecked(!m_route.sequential());
+    addTree->setCheckable(!m_route.sequential());
+    // A head step still without its post can always be given one, never deleted from here.
+    const bool unknownHead = m_selected == 0 && m_route.steps.first().post == routes::kUnknownHeadPost;
+    cardChangeButton->setVisible(m_selected >= 0 && (editable || unknownHead));
+    cardDeleteButton->setVisible(m_selected >= 0 && editable);
+    stepDeleteButton->setVisible(!unknownHead);
+    if (m_selected >= 0) {
+        const QRect card = board->cardRect(m_selected);
+        cardChangeButton->move(card.left() + 151 - cardChangeButton->width() - 20, card.top() + 2);
+        cardDeleteButton->move(cardChangeButton->x() - cardDeleteButton->width() - 2, card.top() + 2);
+        cardChangeButton->raise();
+        cardDeleteButton->raise();
+    }
+}
+
+void RoutePanel::cardClicked(int index)
+{
+    stepEditor->hide();
+    stepTree->hide();
+    findPanel->hide();
+    m_selected = index;
+    board->select(index);
+    updateActions();
+}
+
+void RoutePanel::formChosen()
+{
+    const routes::RouteForm form = parallelOption->isChecked() ? routes::RouteForm::Parallel : routes::RouteForm::Sequential;
+    if (form == m_route.form)
+        return;
+    m_route.form = form;
+    routes::renumber(m_route);
+    redraw();
+    emit routeChanged();
+}
+
+void RoutePanel::setAllReplies(bool reply)
+{
+    if (m_route.steps.isEmpty())
+        return;
+    routes::setAllReply(m_route, reply);
+    redraw();
+    emit routeChanged();
+}
+
+void RoutePanel::findStep()
+{
+    const QString dept = findDeptBox->text(), post = findPostBox->text(), holder = findHolderBox->text();
+    if (dept.isEmpty() && post.isEmpty() && holder.isEmpty()) {
+        MsgBox("请输入查询条件");
+        return;
+    }
+    const int i = routes::find(m_route, dept, post, holder);
+    if (i < 0) {
+        MsgBox("匹配环节未找到");
+        return;
+    }
+    board->setRow(board->rowOf(i));
+    board->setCol(board->colOf(i));
+    cardClicked(i);
+}
+
+// ---- one step -------------------------------------------------------------------------
+
+void RoutePanel::openStepEditor()
+{
+    if (m_selected < 0 || m_selected >= m_route.steps.size())
+        return;
+    const RouteStep& s = m_route.steps[m_selected];
+    stepDeptBox->setText(s.dept + QLatin1Char(' ') + s.deptName);
+    stepPostBox->setText(routes::postText(s.post, s.postName, s.holder));
+    stepReplyBox->setChecked(s.reply);
+    stepRecipientBox->setChecked(s.recipient);
+    stepPositionBox->setText(m_route.sequential() ? QString::number(m_selected + 1) : QStringLiteral("0"));
+    // Beside the card when it fits, else ending at the card's right; below it, else above.
+    const QRect card = board->cardRect(m_selected).translated(board->viewport()->mapTo(this, QPoint()));
+    int left = card.left();
+    if (left + stepEditor->width() > width())
+        left = card.left() + 151 - stepEditor->width();
+    int top = card.top() + cardChangeButton->height();
+    if (top + stepEditor->height() > height())
+        top = card.top() - stepEditor->height();
+    stepEditor->move(std::max(0, left), std::max(0, top));
+    stepEditor->show();
+    stepEditor->raise();
+}
+
+void RoutePanel::applyStepEditor()
+{
+    if (m_selected < 0 || m_selected >= m_route.steps.size())
+        return;
+    const int n = int(m_route.steps.size());
+    const int position = int(vb::Val(stepPositionBox->text()));
+    if (m_route.sequential() && (position < 1 || position > n)) {
+        MsgBox(QStringLiteral("流转环节号只能在1 到 %1范围内，请核对流转环节号").arg(n));
+        return;
+    }
+    RouteStep& s = m_route.steps[m_selected];
+    const routes::CodeName dept = routes::splitCodeName(stepDeptBox->text());
+    const routes::PostText post = routes::splitPostText(stepPostBox->text());
+    s.dept = dept.code;
+    s.deptName = dept.name;
+    s.post = post.code;
+    s.postName = post.name;
+    s.holder = post.holder;
+    s.reply = stepReplyBox->isChecked();
+    routes::setRecipientStep(m_route, m_selected, stepRecipientBox->isChecked());
+    if (m_route.sequential() && position != m_selected + 1)
+        routes::moveTo(m_route, m_selected, position);
+    stepEditor->hide();
+    redraw();
+    emit routeChanged();
+}
+
+void RoutePanel::deleteSelectedStep()
+{
+    if (m_selected < 0 || m_selected >= m_route.steps.size())
+        return;
+    const RouteStep& s = m_route.steps[m_selected];
+    if (MsgBox("确定要删除" + s.deptName + " " + s.postName + " 这个流转环节？", vbYesNo) != vbYes)
+        return;
+    routes::removeAt(m_route, m_selected);
+    stepEditor->hide();
+    redraw();
+    emit routeChanged();
+}
+
+void RoutePanel::showUnder(QWidget* popup, QWidget* anchor)
+{
+    QPoint at = anchor->mapTo(this, QPoint(0, anchor->height()));
+    if (at.y() + popup->height() > height())
+        at.setY(std::max(0, anchor->mapTo(this, QPoint()).y() - popup->height()));
+    if (at.x() + popup->width() > width())
+        at.setX(std::max(0, width() - popup->width()));
+    popup->move(at);
+    popup->show();
+    popup->raise();
+}

@@ -1,0 +1,55 @@
+#pragma once
+// A route drawn as a board of cards, row by row: each step a white card with a coloured bar
+// (green, or blue for the step shown as the recipient), an arrow towards the next card in a
+// sequential route, its text in lines over the card, the selected card's text in red. As many
+// columns of 2295 twips as the width holds; the cards are laid again when the width changes.
+#include "platform/flexgrid.h"
+#include <QList>
+#include <QPixmap>
+#include <QString>
+
+struct RouteCard {
+    QString text;         // lines separated by CR LF
+    bool blue = false;    // the recipient's colour instead of green
+    bool arrow = false;   // an arrow towards the next card
+};
+
+class RouteBoard : public FlexGrid {
+    Q_OBJECT
+public:
+    explicit RouteBoard(QWidget* parent = nullptr);
+
+    // Cards in route order; an empty list leaves no rows. The selection is dropped.
+    void setCards(const QList<RouteCard>& cards);
+    int count() const { return m_cards.size(); }
+    const QList<RouteCard>& cards() const { return m_cards; }
+
+    // Cards per row: the whole columns of 2295 twips the width holds, at least one.
+    int cardsPerRow() const { return m_perRow; }
+    // The card shown in a cell, -1 for a cell past the last card.
+    int cardAt(int row, int col) const;
+    int rowOf(int index) const { return m_perRow > 0 ? index / m_perRow : 0; }
+    int colOf(int index) const { return m_perRow > 0 ? index % m_perRow : 0; }
+    // The card's cell in the viewport's coordinates.
+    QRect cardRect(int index) const;
+
+    // Shows a card's text in red (-1: none).
+    void select(int index);
+    int selected() const { return m_selected; }
+
+    // The card picture: 151 × 93 pixels.
+    static QPixmap cardPicture(bool blue, bool arrow);
+
+signals:
+    // A click on a card (its index) or on an empty cell (-1).
+    void cardClicked(int index);
+
+protected:
+    void resizeEvent(QResizeEvent* e) override;
+
+private:
+    void layCards();
+    QList<RouteCard> m_cards;
+    int m_perRow = 1;
+    int m_selected = -1;
+};
