@@ -2,15 +2,19 @@
 // 5,000 other documents of the department with their own attachments and routes, on SQLite and
 // on PostgreSQL.
 //
-//   Reopen/<db>   the window loading the document (its row and body, the route panel's steps,
-//                 the recipient, the attachment grid), against the engine running the same four
-//                 statements with the same values, stepping every row and reading every column.
+//   Reopen/<db>         the reads of reopening (the document with its body, the route's steps
+//                       with their names, the recipient, the attachment list) through the stores,
+//                       against the engine running the same four statements with the same
+//                       values, stepping every row and reading every column.
+//   ReopenWindow/<db>   the whole reopening in the window against the same engine work: the
+//                       reads, and the rich text laid out, the route's cards and the grid drawn.
 #include "bench_engine.h"
 #include "documents/draft_attachment_panel.h"
 #include "documents/draft_header_panel.h"
 #include "documents/draft_store.h"
 #include "documents/draft_window.h"
 #include "documents/route_panel.h"
+#include "documents/route_store.h"
 #include "platform/forms.h"
 #include "platform/html_body.h"
 #include <QApplication>
@@ -92,7 +96,7 @@ const char* const kRecipientSql =
 
 BenchDatabases* dbs = nullptr;
 
-void BM_Reopen(benchmark::State& state, BenchDb db)
+void BM_Reopen(benchmark::State& state, BenchDb db, bool inWindow)
 {
     if (!dbs->useDatabase(db)) {
         state.SkipWithError("cannot open the database");
@@ -108,13 +112,24 @@ void BM_Reopen(benchmark::State& state, BenchDb db)
             state.SkipWithError(q->error().toStdString().c_str());
             return;
         }
+    const auto engine = [&] { return document.run() + route.run() + recipient.run() + attachments.run(); };
+    if (!inWindow) {
+        runPaired(state, engine, [&] {
+            const auto doc = draftstore::documentByNumber(gConn, kNumber);
+            const auto steps = routestore::documentRoute(gConn, doc->id);
+            const auto to = routestore::recipient(gConn, doc->recipientPost);
+            const auto files = draftstore::attachments(gConn, doc->id);
+            return 1 + int(steps.size()) + int(to.has_value()) + int(files.size());
+        });
+        state.counters["rss_MB"] = residentMb();
+        return;
+    }
     DraftWindow* window = Forms::load<DraftWindow>();
-    runPaired(state, [&] { return document.run() + route.run() + recipient.run() + attachments.run(); },
-              [&] {
-                  window->openFor({kNumber, {}}, nullptr);
-                  return int(window->documentId() != 0) + int(window->routePanel->route().steps.size())
-                         + int(!window->recipientPanel->postCode().isEmpty()) + window->header->attachments->rowCount();
-              });
+    runPaired(state, engine, [&] {
+        window->openFor({kNumber, {}}, nullptr);
+        return int(window->documentId() != 0) + int(window->routePanel->route().steps.size())
+               + int(!window->recipientPanel->postCode().isEmpty()) + window->header->attachments->rowCount();
+    });
     window->Unload();
     state.counters["rss_MB"] = residentMb();
 }
@@ -131,8 +146,10 @@ int main(int argc, char** argv)
     dbs = &databases;
     if (!databases.build(dir.path(), fillDatabase))
         return 1;
-    for (BenchDb db : databases.databases())
-        pairedBenchmark(std::string("Reopen/") + benchDbName(db), [db](benchmark::State& s) { BM_Reopen(s, db); });
+    for (BenchDb db : databases.databases()) {
+        pairedBenchmark(std::string("Reopen/") + benchDbName(db), [db](benchmark::State& s) { BM_Reopen(s, db, false); });
+        pairedBenchmark(std::string("ReopenWindow/") + benchDbName(db), [db](benchmark::State& s) { BM_Reopen(s, db, true); });
+    }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
