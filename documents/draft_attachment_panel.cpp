@@ -54,6 +54,7 @@ DraftAttachmentPanel::DraftAttachmentPanel(QWidget* parent) : QFrame(parent)
         grid->setColAlignment(c, 4);
     }
     grid->setColAlignment(1, 1);
+    grid->setMaximumHeight(130);
 
     auto* bar = new QHBoxLayout;
     bar->addWidget(caption);
@@ -74,6 +75,13 @@ DraftAttachmentPanel::DraftAttachmentPanel(QWidget* parent) : QFrame(parent)
     connect(grid, &FlexGrid::Click, this, &DraftAttachmentPanel::clickCell);
     connect(grid, &FlexGrid::DblClick, this, [this] { openRow(grid->Row()); });
     updateActions();
+}
+
+// The file column takes what the three link columns leave.
+void DraftAttachmentPanel::resizeEvent(QResizeEvent* e)
+{
+    QFrame::resizeEvent(e);
+    grid->setColWidth(1, std::max(1200, grid->pixelsToTwips(grid->viewport()->width()) - 2270));
 }
 
 QString DraftAttachmentPanel::stagingFolder()

@@ -45,6 +45,9 @@ public:
     QPushButton* deleteAllButton;   // "× 删除全部附件"
     FlexGrid* grid;
 
+protected:
+    void resizeEvent(QResizeEvent* e) override;
+
 private:
     struct Row {
         QString shown;         // column 1: the stored name, the local path or "请编辑…"

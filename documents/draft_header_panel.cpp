@@ -63,7 +63,7 @@ DraftHeaderPanel::DraftHeaderPanel(QWidget* parent) : QFrame(parent)
     fields->addWidget(withButton(draftDateBox, draftDateButton), 1, 3);
     fields->addWidget(caption("到期日期"), 1, 4);
     fields->addWidget(withButton(dueDateBox, dueDateButton), 1, 5);
-    fields->addWidget(drafter, 2, 0, 1, 6);
+    fields->addWidget(drafter, 2, 0, 1, 4);
     auto* checks = new QHBoxLayout;
     checks->addWidget(approvalBox);
     checks->addWidget(mayEditBox);
@@ -77,7 +77,7 @@ DraftHeaderPanel::DraftHeaderPanel(QWidget* parent) : QFrame(parent)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(6, 4, 6, 4);
     layout->addLayout(fields);
-    layout->addWidget(attachments, 1);
+    layout->addWidget(attachments);
 
     connect(draftDateButton, &QPushButton::clicked, this, [this] { calendar->openUnder(draftDateButton, draftDateBox); });
     connect(dueDateButton, &QPushButton::clicked, this, [this] { calendar->openUnder(dueDateButton, dueDateBox); });

@@ -276,13 +276,21 @@ QString sendDocument(Connection& c, const SendRequest& r)
     return {};
 }
 
+QString documentSql()
+{
+    return QStringLiteral("SELECT UniqueID, 编号, 文件类型, 文件标题, 文件内容, 文件修改内容, 模板类型, 流转类型, 紧急程度,"
+                          " 审批文件, 允许修改, 印章名称, 部门, 岗位, 拟稿人, 拟稿日期, 到期日期, 收件岗位, 是否发送"
+                          " FROM XZ文件记录 WHERE 编号 = ?");
+}
+
+QString attachmentsSql()
+{
+    return QStringLiteral("SELECT UniqueID, 附件标题, 扩展名, 模板附件 FROM XZ文件附件 WHERE 行政文件ID = ? ORDER BY UniqueID");
+}
+
 std::optional<StoredDocument> documentByNumber(Connection& c, const QString& number)
 {
-    const RecordSet rs = c.query(QStringLiteral(
-                                     "SELECT UniqueID, 编号, 文件类型, 文件标题, 文件内容, 文件修改内容, 模板类型, 流转类型, 紧急程度,"
-                                     " 审批文件, 允许修改, 印章名称, 部门, 岗位, 拟稿人, 拟稿日期, 到期日期, 收件岗位, 是否发送"
-                                     " FROM XZ文件记录 WHERE 编号 = ?"),
-                                 {number});
+    const RecordSet rs = c.query(documentSql(), {number});
     if (rs.isEmpty())
         return std::nullopt;
     StoredDocument d;
@@ -313,8 +321,7 @@ std::optional<StoredDocument> documentByNumber(Connection& c, const QString& num
 QList<StoredAttachment> attachments(Connection& c, qint64 documentId)
 {
     QList<StoredAttachment> list;
-    const RecordSet rs = c.query(
-        QStringLiteral("SELECT UniqueID, 附件标题, 扩展名, 模板附件 FROM XZ文件附件 WHERE 行政文件ID = ? ORDER BY UniqueID"), {documentId});
+    const RecordSet rs = c.query(attachmentsSql(), {documentId});
     for (int i = 0; i < rs.count(); ++i)
         list.append({rs.value(i, QStringLiteral("UniqueID")).toLongLong(), rs.text(i, QStringLiteral("附件标题")),
                      rs.text(i, QStringLiteral("扩展名")), flag(rs, i, QStringLiteral("模板附件"))});

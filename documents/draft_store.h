@@ -113,6 +113,9 @@ struct StoredDocument {
     bool approval = false, approversMayEdit = false, sent = false;
 };
 std::optional<StoredDocument> documentByNumber(Connection& c, const QString& number);
+// The statements reopening reads with (one value: the number; the document's key).
+QString documentSql();
+QString attachmentsSql();
 
 struct StoredAttachment {
     qint64 id = 0;

@@ -125,10 +125,11 @@ INSERT INTO XZ文件记录 (文头, 年, 月, 日, 编号, 流水号, 文件类�
 <P align="center" style="FONT-SIZE: 22pt; COLOR: #c81e1e; FONT-FAMILY: 黑体">翠湖物业管理有限公司文件</P>
 <P align="center"><IMG src="notice_line.png" width="600" height="4"></P>
 <P align="center">TZ工程202612-001</P>
-<P align="center" style="FONT-SIZE: 16pt; FONT-WEIGHT: bold">关于<SPAN>冬季设备防冻检查</SPAN>的通知</P>
+<P align="center" style="FONT-SIZE: 16pt; FONT-WEIGHT: bold">关于<INPUT type="text" name="事由" size="30" value="冬季设备防冻检查">的通知</P>
 <P>各部门、各管理处：</P>
-<P>寒潮将至，请各管理处于本周内完成室外管道、消防水箱和水泵房的防冻检查。<br />检查结果报工程部。</P>
-<P>执行范围：<SPAN>全公司</SPAN></P>
+<P><TEXTAREA name="正文" rows="8" cols="70">寒潮将至，请各管理处于本周内完成室外管道、消防水箱和水泵房的防冻检查。
+检查结果报工程部。</TEXTAREA></P>
+<P>执行范围：<SELECT name="范围"><OPTION value="全公司" selected>全公司</OPTION><OPTION value="工程部">工程部</OPTION><OPTION value="各管理处">各管理处</OPTION></SELECT></P>
 <P>附件：0件</P>
 <P align="right">拟稿：王建国（工程部）　2026-12-02 09:30:00</P>
 </BODY></HTML>|}, 'D01', 'P0101', 0, 1, 0, 0, '0101', '2026-12-02 00:00:00', '普通', NULL, '公司行政章', '单级', 0, NULL, '2026-12-02 09:30:00', '0101', '2026-12-02 09:30:00');

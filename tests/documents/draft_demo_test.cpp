@@ -35,7 +35,10 @@ TEST_F(DraftDemoTest, DocumentsKindsAndTemplatesLoadAsTheirBytes)
         const bool html = docs.text(r, "模板类型") == "HTML";
         EXPECT_TRUE(body.startsWith(html ? "<HTML>" : "{\\rtf1")) << docs.text(r, "编号").toStdString();
         if (docs.toInt(r, "是否发送") == 1) {
-            EXPECT_EQ(utf16(bytesOf(docs.value(r, "文件修改内容"))), body);
+            // Sent: the fields as filled in, and frozen into text in the stored body.
+            const QString sent = utf16(bytesOf(docs.value(r, "文件修改内容")));
+            EXPECT_TRUE(sent.contains("<INPUT"));
+            EXPECT_TRUE(sent.contains(docs.text(r, "编号")));
             EXPECT_TRUE(body.contains(docs.text(r, "编号")));
             EXPECT_FALSE(body.contains("<INPUT"));
         }

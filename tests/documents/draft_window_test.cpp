@@ -10,6 +10,7 @@
 #include "documents/html_body_panel.h"
 #include "documents/rich_text_panel.h"
 #include "documents/route_panel.h"
+#include "widgets/date_picker.h"
 #include "platform/apppath.h"
 #include "platform/flexgrid.h"
 #include "platform/html_body.h"
@@ -119,6 +120,12 @@ TEST_F(DraftWindowTest, ANewDraftIsNumberedFromItsKindAndASecondSaveKeepsTheNumb
     EXPECT_TRUE(w->header->approvalBox->isChecked());
 
     ui::replaceText(w->header->titleBox, "关于购置检测仪表的请示");
+    // The due date from the drop-down calendar; the drafting date stays today.
+    ui::press(w->header->dueDateButton);
+    ui::clickDate(w->header->calendar->calendar, QDate(2026, 12, 20));
+    EXPECT_EQ(w->header->dueDateBox->text(), "2026-12-20");
+    EXPECT_EQ(w->header->draftDateBox->text(), "2026-12-13");
+    EXPECT_FALSE(w->header->calendar->isVisible());
     ui::press(w->saveButton);
     // The unedited required attachment is only a warning; the save goes on without it.
     EXPECT_EQ(dialogs->texts(), QStringList{"请编辑费用预算表.csv文件"});
@@ -136,6 +143,7 @@ TEST_F(DraftWindowTest, ANewDraftIsNumberedFromItsKindAndASecondSaveKeepsTheNumb
     EXPECT_EQ(row.text(0, "流转类型"), "多级");
     EXPECT_EQ(row.toInt(0, "审批文件"), 1);
     EXPECT_EQ(row.toInt(0, "是否发送"), 0);
+    EXPECT_EQ(row.dateTime(0, "到期日期").date(), QDate(2026, 12, 20));
     EXPECT_EQ(row.text(0, "模板类型"), "RTF");
     EXPECT_TRUE(utf16(row.value(0, "文件内容")).startsWith("{\\rtf1"));
     const qint64 id = row.value(0, "UniqueID").toLongLong();
@@ -154,6 +162,18 @@ TEST_F(DraftWindowTest, ANewDraftIsNumberedFromItsKindAndASecondSaveKeepsTheNumb
     ASSERT_TRUE(replied);
     EXPECT_EQ(outcome.documentNumber, number);
     EXPECT_FALSE(outcome.sent);
+}
+
+TEST_F(DraftWindowTest, LeavingBeforeTheFirstSaveReportsNoNumber)
+{
+    DraftWindow* w = open();
+    chooseKind(w, "请示(多级)");
+    ui::replaceText(w->header->titleBox, "未保存的请示");
+    ui::press(w->exitButton);
+    ASSERT_TRUE(replied);
+    EXPECT_TRUE(outcome.documentNumber.isEmpty());
+    EXPECT_FALSE(outcome.sent);
+    EXPECT_EQ(documents(), 3);
 }
 
 TEST(DraftNumbers, PrefixFollowsTheRuleAndTheSerialItsWidth)
@@ -448,4 +468,48 @@ TEST_F(DraftWindowTest, LargeAttachmentsComeBackByteForByteAndHostileNamesStayIn
     EXPECT_TRUE(QFile::exists(staging + "/x.txt"));
     EXPECT_TRUE(QFile::exists(staging + "/a_b.txt"));
     EXPECT_FALSE(QFile::exists(QFileInfo(staging).path() + "/x.txt"));
+}
+
+TEST_F(DraftWindowTest, AttachmentsAreAddedReplacedAndRemovedOnTheDocumentShown)
+{
+    auto write = [this](const QString& name, const QByteArray& bytes) {
+        const QString path = dir->path() + "/" + name;
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return path;
+    };
+    const QString a = write("a.txt", "first"), b = write("b.doc", "second"), c = write("c", "third");
+    const qint64 id = gConn.scalar("SELECT UniqueID FROM XZ文件记录 WHERE 编号 = ?", {QString("YC工程202612-001")}).toLongLong();
+    auto stored = [&] {
+        QStringList out;
+        const RecordSet rs = gConn.query("SELECT 附件标题, 扩展名 FROM XZ文件附件 WHERE 行政文件ID = ? ORDER BY UniqueID", {id});
+        for (int r = 0; r < rs.count(); ++r)
+            out << rs.text(r, "附件标题") + "|" + rs.text(r, "扩展名");
+        return out;
+    };
+    DraftWindow* w = open("YC工程202612-001");
+    DraftAttachmentPanel* files = w->header->attachments;
+
+    // The kind's own attachment stays.
+    ui::clickCell(files->grid, 0, 4);
+    EXPECT_EQ(dialogs->last(), "您所选要删除的附件是文件规定要有的附件，不能删除");
+
+    // Three files at once, in the order chosen; stored by the save, a name without a dot whole.
+    dialogs->openNameLists.enqueue({a, b, c});
+    ui::press(files->addManyButton);
+    EXPECT_EQ(files->countLabel->text(), "4件");
+    ui::press(w->saveButton);
+    EXPECT_EQ(stored(), (QStringList{"现场照片说明|txt", "a|txt", "b|doc", "|c"}));
+
+    // Replacing a stored file stores the new one in its place at the next save.
+    dialogs->openNames.enqueue(c);
+    ui::clickCell(files->grid, 1, 3);
+    ui::press(w->saveButton);
+    EXPECT_EQ(stored(), (QStringList{"现场照片说明|txt", "b|doc", "|c", "|c"}));
+
+    // Removing a stored row removes it at once, without a save.
+    ui::clickCell(files->grid, 2, 4);
+    EXPECT_EQ(stored(), (QStringList{"现场照片说明|txt", "|c", "|c"}));
+    EXPECT_EQ(files->countLabel->text(), "3件");
 }
