@@ -15,6 +15,19 @@ QString navStyle()
                           "QPushButton:checked { background: rgb(0,96,96); }");
 }
 
+QHBoxLayout* navEntry(const QString& caption, QPushButton** button, QLabel** count, QWidget* bar)
+{
+    *button = new QPushButton(caption, bar);
+    (*button)->setCheckable(true);
+    (*button)->setStyleSheet(navStyle());
+    *count = new QLabel(QStringLiteral("0"), bar);
+    (*count)->setStyleSheet(QStringLiteral("background: rgb(0,128,128); color: white; padding: 2px 6px;"));
+    auto* row = new QHBoxLayout;
+    row->addWidget(*button, 1);
+    row->addWidget(*count);
+    return row;
+}
+
 QFrame* navigationBar(QWidget* parent, const char* const* captions, int count, QPushButton** entries, QLabel** counts)
 {
     auto* nav = new QFrame(parent);
@@ -23,15 +36,7 @@ QFrame* navigationBar(QWidget* parent, const char* const* captions, int count, Q
     auto* column = new QVBoxLayout(nav);
     column->addSpacing(20);
     for (int s = 0; s < count; ++s) {
-        entries[s] = new QPushButton(QString::fromUtf8(captions[s]), nav);
-        entries[s]->setCheckable(true);
-        entries[s]->setStyleSheet(navStyle());
-        counts[s] = new QLabel(QStringLiteral("0"), nav);
-        counts[s]->setStyleSheet(QStringLiteral("background: rgb(0,128,128); color: white; padding: 2px 6px;"));
-        auto* row = new QHBoxLayout;
-        row->addWidget(entries[s], 1);
-        row->addWidget(counts[s]);
-        column->addLayout(row);
+        column->addLayout(navEntry(QString::fromUtf8(captions[s]), &entries[s], &counts[s], nav));
         column->addSpacing(8);
     }
     column->addStretch(1);

@@ -14,6 +14,8 @@ namespace projects {
 QString barStyle();
 QString navStyle();
 // The navigation bar: one checkable entry per caption, its count label ("0") beside it.
+// A checkable navigation button and its count ("0") side by side in a bar.
+QHBoxLayout* navEntry(const QString& caption, QPushButton** button, QLabel** count, QWidget* bar);
 QFrame* navigationBar(QWidget* parent, const char* const* captions, int count, QPushButton** entries, QLabel** counts);
 // A sheet's command button in the given colour (white text).
 QPushButton* sheetButton(const QString& text, const QString& colour, QWidget* parent);

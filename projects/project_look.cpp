@@ -10,27 +10,6 @@ namespace application {
 
 QString pad(const char* text, int blanks) { return QString::fromUtf8(text) + QString(blanks, ' '); }
 
-QString barStyle() { return QStringLiteral("background: rgb(0,192,192);"); }
-
-QString navStyle()
-{
-    return QStringLiteral("QPushButton { background: rgb(0,128,128); color: white; border: none; padding: 3px 10px; }"
-                          "QPushButton:checked { background: rgb(0,96,96); }");
-}
-
-QHBoxLayout* navEntry(const QString& caption, QPushButton** button, QLabel** count, QWidget* bar)
-{
-    *button = new QPushButton(caption, bar);
-    (*button)->setCheckable(true);
-    (*button)->setStyleSheet(navStyle());
-    *count = new QLabel(QStringLiteral("0"), bar);
-    (*count)->setStyleSheet(QStringLiteral("background: rgb(0,128,128); color: white; padding: 2px 6px;"));
-    auto* row = new QHBoxLayout;
-    row->addWidget(*button, 1);
-    row->addWidget(*count);
-    return row;
-}
-
 void styleSheetPane(QFrame* pane, QLabel* title)
 {
     pane->setFrameShape(QFrame::Box);
@@ -38,15 +17,6 @@ void styleSheetPane(QFrame* pane, QLabel* title)
     pane->setStyleSheet(QStringLiteral("QLineEdit, QPlainTextEdit { background: rgb(218,240,250); }"));
     title->setFont(QFont(QStringLiteral("微软雅黑"), 12));
     title->setStyleSheet(QStringLiteral("color: rgb(255,128,0)"));
-}
-
-QPushButton* sheetButton(const QString& text, const QString& colour, QWidget* parent)
-{
-    auto* b = new QPushButton(text, parent);
-    b->setStyleSheet("QPushButton { background: " + colour + "; color: white; border: none; padding: 3px 18px; }"
-                     "QPushButton:disabled { color: rgb(200,200,200); }");
-    b->setCursor(Qt::PointingHandCursor);
-    return b;
 }
 
 void centreIn(QWidget* window, QWidget* pane, const QSize& want)
