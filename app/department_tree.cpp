@@ -55,6 +55,8 @@ void DepartmentTree::fill(const QList<DepartmentRow>& rows)
             continue;
         placed.insert(d.code);
         QTreeWidgetItem* top = m_tree->newNode(key(d.code), d.code + QLatin1Char(' ') + d.name, m_icon);
+        if (m_setup)
+            m_setup(top);
         addChildren(top, d.code, children, placed);
         tops.append(top);
     }
@@ -74,6 +76,8 @@ void DepartmentTree::addChildren(QTreeWidgetItem* node, const QString& parentCod
             continue;
         placed.insert(d.code);
         QTreeWidgetItem* child = m_tree->newNode(key(d.code), d.code + QLatin1Char(' ') + d.name, m_icon);
+        if (m_setup)
+            m_setup(child);
         addChildren(child, d.code, children, placed);
         node->addChild(child);
     }

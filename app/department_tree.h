@@ -2,6 +2,7 @@
 // The department tree of the equipment and statistics windows: every current department
 // under the parent of its latest parent row, keys "$" + code, texts "code name".
 #include <QHash>
+#include <functional>
 #include <QIcon>
 #include <QList>
 #include <QSet>
@@ -55,6 +56,9 @@ public:
     void revert();
 
     void setIcon(const QIcon& icon) { m_icon = icon; }
+    // Runs on every department node as it is made, before the tree holds it (marks and data set
+    // then cost the view nothing).
+    void setNodeSetup(std::function<void(QTreeWidgetItem*)> setup) { m_setup = std::move(setup); }
     TreeView* tree() const { return m_tree; }
 
 private:
@@ -64,4 +68,5 @@ private:
     QList<DepartmentRow> m_rows;
     QString m_accepted;
     QIcon m_icon;
+    std::function<void(QTreeWidgetItem*)> m_setup;
 };

@@ -30,13 +30,13 @@ void OrgCheckTree::fill(Connection& c, const QList<DepartmentRow>& departments)
     m_settingMarks = true;
     DepartmentTree tree(this);
     tree.setIcon(departmentIcon());
+    const bool checkable = m_checkable;
+    tree.setNodeSetup([checkable](QTreeWidgetItem* n) {
+        n->setData(0, KindRole, DepartmentNode);
+        if (checkable)
+            n->setCheckState(0, Qt::Unchecked);
+    });
     tree.fill(departments);
-    for (const DepartmentRow& d : tree.departments())
-        if (QTreeWidgetItem* n = node(DepartmentTree::key(d.code))) {
-            n->setData(0, KindRole, DepartmentNode);
-            if (m_checkable)
-                n->setCheckState(0, Qt::Unchecked);
-        }
     m_settingMarks = false;
 }
 
