@@ -104,21 +104,13 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    QTemporaryDir dir;
-    benchSetUp(dir);
-    BenchDatabases databases("approval");
-    dbs = &databases;
-    if (!databases.build(dir.path(), fillDatabase))
+    DatabaseBenchStart start("approval", fillDatabase);
+    if (!start.ready)
         return 1;
+    dbs = &start.databases;
     const double before = residentMb();
     window = Forms::load<ProjectApprovalWindow>();
     fprintf(stderr, "projects: %d, resident before the window: %.1f MB\n", kProjects, before);
-    for (BenchDb db : databases.databases())
-        pairedBenchmark(std::string("Fill/") + benchDbName(db), [db](benchmark::State& s) { BM_Fill(s, db); });
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    window->Unload();
-    databases.dropServer();
-    return 0;
+    start.perDatabase("Fill", BM_Fill);
+    return start.run(argc, argv, [] { window->Unload(); });
 }

@@ -541,3 +541,35 @@ inline benchmark::internal::Benchmark* pairedBenchmark(const std::string& name, 
 {
     return benchmark::RegisterBenchmark(name.c_str(), fn)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(benchPairs());
 }
+
+// The start every database benchmark shares, after its QApplication: the scratch folder and
+// the data, built or kept from an earlier run (`ready` false when that failed).
+struct DatabaseBenchStart {
+    QTemporaryDir dir;
+    BenchDatabases databases;
+    bool ready = false;
+    DatabaseBenchStart(const QString& name, const std::function<void()>& fill) : databases(name)
+    {
+        benchSetUp(dir);
+        ready = databases.build(dir.path(), fill);
+    }
+
+    // Registers `fn` once per database, as "<name>/sqlite" and "<name>/postgres".
+    void perDatabase(const std::string& name, const std::function<void(benchmark::State&, BenchDb)>& fn)
+    {
+        for (BenchDb db : databases.databases())
+            pairedBenchmark(name + "/" + benchDbName(db), [fn, db](benchmark::State& s) { fn(s, db); });
+    }
+
+    // Runs what was registered, then `done`, then drops the server's copy.
+    int run(int& argc, char** argv, const std::function<void()>& done = {})
+    {
+        benchmark::Initialize(&argc, argv);
+        benchmark::RunSpecifiedBenchmarks();
+        benchmark::Shutdown();
+        if (done)
+            done();
+        databases.dropServer();
+        return 0;
+    }
+};

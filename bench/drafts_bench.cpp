@@ -139,20 +139,12 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    QTemporaryDir dir;
-    benchSetUp(dir);
     setWindowHtmlBackend(HtmlBackend::TextModel);
-    BenchDatabases databases("drafts");
-    dbs = &databases;
-    if (!databases.build(dir.path(), fillDatabase))
+    DatabaseBenchStart start("drafts", fillDatabase);
+    if (!start.ready)
         return 1;
-    for (BenchDb db : databases.databases()) {
-        pairedBenchmark(std::string("Reopen/") + benchDbName(db), [db](benchmark::State& s) { BM_Reopen(s, db, false); });
-        pairedBenchmark(std::string("ReopenWindow/") + benchDbName(db), [db](benchmark::State& s) { BM_Reopen(s, db, true); });
-    }
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    databases.dropServer();
-    return 0;
+    dbs = &start.databases;
+    start.perDatabase("Reopen", [](benchmark::State& s, BenchDb db) { BM_Reopen(s, db, false); });
+    start.perDatabase("ReopenWindow", [](benchmark::State& s, BenchDb db) { BM_Reopen(s, db, true); });
+    return start.run(argc, argv);
 }

@@ -119,12 +119,10 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    QTemporaryDir dir;
-    benchSetUp(dir);
-    BenchDatabases databases("route_trees");
-    dbs = &databases;
-    if (!databases.build(dir.path(), fillDatabase))
+    DatabaseBenchStart start("route_trees", fillDatabase);
+    if (!start.ready)
         return 1;
+    dbs = &start.databases;
     if (gDepartments.isEmpty()) {
         // Kept from an earlier run: the codes as the database holds them.
         RowCursor r = gConn.rows("SELECT 职能部门编号 FROM 职能部门new ORDER BY 显示协调位置");
@@ -140,13 +138,7 @@ int main(int argc, char** argv)
     window.show();
     fprintf(stderr, "departments: %lld, posts: %lld\n", qlonglong(gDepartments.size()),
             qlonglong(gDepartments.size()) * kPostsEach);
-    for (BenchDb db : databases.databases()) {
-        pairedBenchmark(std::string("Departments/") + benchDbName(db), [db](benchmark::State& s) { BM_Departments(s, db); });
-        pairedBenchmark(std::string("Posts/") + benchDbName(db), [db](benchmark::State& s) { BM_Posts(s, db); });
-    }
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    databases.dropServer();
-    return 0;
+    start.perDatabase("Departments", BM_Departments);
+    start.perDatabase("Posts", BM_Posts);
+    return start.run(argc, argv);
 }

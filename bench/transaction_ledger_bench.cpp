@@ -106,26 +106,17 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    QTemporaryDir dir;
-    benchSetUp(dir);
-    BenchDatabases databases("transaction_ledger");
-    dbs = &databases;
-    if (!databases.build(dir.path(), fillDatabase))
+    DatabaseBenchStart start("transaction_ledger", fillDatabase);
+    if (!start.ready)
         return 1;
+    dbs = &start.databases;
     const double before = residentMb();
     ledgerPage = new transactions::LedgerPage;
     ledgerPage->resize(1100, 600);
     ledgerPage->show();
     fprintf(stderr, "projects: %d, shares: %d, resident before the page: %.1f MB\n", kProjects,
             kProjects * 2 * kSharesPerSheet, before);
-    for (BenchDb db : databases.databases()) {
-        pairedBenchmark(std::string("Fill/") + benchDbName(db), [db](benchmark::State& s) { BM_Fill(s, db, true); });
-        pairedBenchmark(std::string("Store/") + benchDbName(db), [db](benchmark::State& s) { BM_Fill(s, db, false); });
-    }
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    delete ledgerPage;
-    databases.dropServer();
-    return 0;
+    start.perDatabase("Fill", [](benchmark::State& s, BenchDb db) { BM_Fill(s, db, true); });
+    start.perDatabase("Store", [](benchmark::State& s, BenchDb db) { BM_Fill(s, db, false); });
+    return start.run(argc, argv, [] { delete ledgerPage; });
 }

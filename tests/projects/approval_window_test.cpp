@@ -89,9 +89,9 @@ protected:
 };
 
 const QString k03 = "GG-01(2026)-00000003", k04 = "FW-01(2026)-00000004", k05 = "GG-01(2026)-00000005",
-              k06 = "LH-01(2026)-00000006", k07 = "GG-01(2026)-00000007", k10 = "GG-01(2026)-00000010",
-              k11 = "LH-02(2026)-00000011", k12 = "FW-01(2026)-00000012", k13 = "FW-01(2026)-00000013",
-              k14 = "GG-01(2026)-00000014";
+              k06 = "LH-01(2026)-00000006", k07 = "GG-01(2026)-00000007", k10 = "GG-01(2026)-00000031",
+              k11 = "LH-02(2026)-00000032", k12 = "FW-01(2026)-00000033", k13 = "FW-01(2026)-00000034",
+              k14 = "GG-01(2026)-00000035";
 
 }
 
@@ -245,7 +245,7 @@ TEST_F(ApprovalWindowTest, ADisagreementAtAStepThatDoesNotDecideLetsTheApprovalG
 {
     // A disagreement at step 1, which does not decide, opens step 2; agreeing at the deciding step 2
     // passes the project, and the later step 5 is never opened.
-    exec("INSERT INTO 零星工程审批路径 (编号, 序, 部门, 岗位, 决策) VALUES ('GG-01(2026)-00000010', 5, 'D02', 'P0201', 0);\n");
+    exec("INSERT INTO 零星工程审批路径 (编号, 序, 部门, 岗位, 决策) VALUES ('GG-01(2026)-00000031', 5, 'D02', 'P0201', 0);\n");
     loginAs("0103", "张伟", "P0103", "派工调度员");
     ProjectApprovalWindow* w = open();
     ApprovalSheet* s = openPending(w, k10);

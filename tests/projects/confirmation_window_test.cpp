@@ -44,7 +44,8 @@ protected:
     void SetUp() override
     {
         DbTest::SetUp();
-        loadDemo();
+        // The company up to its confirmations: the later stages' demo projects are not this window's.
+        loadDemo({"0", "1", "2", "3", "4", "5", "60_", "61_", "62_", "63_", "65_"});
     }
     ProjectConfirmationWindow* open(const QString& category = "公共设施维修")
     {

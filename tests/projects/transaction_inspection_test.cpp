@@ -230,6 +230,8 @@ TEST_F(InspectionTest, ASubmissionHandsTheMediaToTheDraftAndRecordsTheDocumentNu
 
 TEST_F(InspectionTest, WithoutTheDraftsWindowTheUserIsToldAndTheMediaAreKept)
 {
+    // A program built without the drafts window: its opener taken away.
+    DraftHandover::registerOpener({});
     InspectionPage* p = openPage<InspectionPage>("施工管理记录");
     ASSERT_NE(p, nullptr);
     ui::clickCell(p->resultGrid, 1, 5);
