@@ -374,10 +374,5 @@ void DraftAttachmentPanel::openRow(int row)
     }
     if (path.isEmpty())
         return;
-    if (RunsAsProgram(path)) {
-        MsgBox(QStringLiteral("这个附件是程序或脚本，为安全起见不直接打开。文件在：") + QDir::toNativeSeparators(path));
-        return;
-    }
-    if (!OpenWithDefaultProgram(path))
-        ReportNotOpened(path);
+    OpenStagedFile(path, QStringLiteral("这个附件是程序或脚本，为安全起见不直接打开。文件在：") + QDir::toNativeSeparators(path));
 }

@@ -100,6 +100,16 @@ void ReportNotOpened(const QString& file)
            vbExclamation);
 }
 
+void OpenStagedFile(const QString& path, const QString& refused)
+{
+    if (RunsAsProgram(path)) {
+        MsgBox(refused);
+        return;
+    }
+    if (!OpenWithDefaultProgram(path))
+        ReportNotOpened(path);
+}
+
 bool RunsAsProgram(const QString& path)
 {
     static const QStringList kinds{"exe", "com", "bat", "cmd", "scr", "msi", "js", "vbs", "ps1", "sh", "desktop",

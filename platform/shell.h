@@ -9,6 +9,9 @@ bool OpenWithDefaultProgram(const QString& pathOrUrl);
 bool RunsAsProgram(const QString& path);
 // Tells the user that no program opened the file, and where it is.
 void ReportNotOpened(const QString& file);
+// Opens a file staged for the user with the default program; a file that RunsAsProgram() is
+// not opened and `refused` is told instead.
+void OpenStagedFile(const QString& path, const QString& refused);
 // Brings another program's top-level window with this title to the front. Windows of
 // other programs cannot be found by title here, so this reports false (nothing happens).
 bool ActivateWindowByTitle(const QString& title);

@@ -60,12 +60,7 @@ void openFileLine(FileLine& f)
             }
         }
     }
-    if (runsAsProgram(path)) {
-        MsgBox(QStringLiteral("这个附件是程序或脚本，为安全起见不直接打开。文件在：") + path);
-        return;
-    }
-    if (!OpenWithDefaultProgram(path))
-        ReportNotOpened(path);
+    OpenStagedFile(path, QStringLiteral("这个附件是程序或脚本，为安全起见不直接打开。文件在：") + path);
 }
 
 }

@@ -325,12 +325,7 @@ void ProjectConfirmationWindow::openStoredDocument(const Project& p)
     }
     out.close();
     OwnerOnly(path);
-    if (application::runsAsProgram(path)) {
-        MsgBox(QStringLiteral("这个文件是程序或脚本，为安全起见不直接打开。文件在：") + path);
-        return;
-    }
-    if (!OpenWithDefaultProgram(path))
-        ReportNotOpened(path);
+    OpenStagedFile(path, QStringLiteral("这个文件是程序或脚本，为安全起见不直接打开。文件在：") + path);
 }
 
 void ProjectConfirmationWindow::showApplication(const Project& p)

@@ -107,12 +107,7 @@ QString stageFile(const QString& folder, qint64 id, const QString& storedName, c
 
 void openStaged(const QString& path)
 {
-    if (application::runsAsProgram(path)) {
-        MsgBox("文件 " + QFileInfo(path).fileName() + " 是程序或脚本，为安全起见不予打开。");
-        return;
-    }
-    if (!OpenWithDefaultProgram(path))
-        ReportNotOpened(path);
+    OpenStagedFile(path, "文件 " + QFileInfo(path).fileName() + " 是程序或脚本，为安全起见不予打开。");
 }
 
 }
