@@ -83,17 +83,6 @@ void fillDatabase()
     t.commit();
 }
 
-const char* const kRouteSql =
-    "SELECT r.部门, r.岗位, r.顺序, r.是否主送, r.部门主管审批, r.显示收件人, d.职能部门名称, p.岗位名称, e.姓名"
-    " FROM XZ文件流转路径 r INNER JOIN 职能部门new d ON r.部门 = d.职能部门编号"
-    " INNER JOIN 岗位信息new p ON r.岗位 = p.岗位代号"
-    " LEFT JOIN 员工档案 e ON p.工号 = e.工号"
-    " WHERE r.文件ID = ? ORDER BY r.顺序";
-const char* const kRecipientSql =
-    "SELECT p.岗位名称, d.职能部门名称, e.姓名, e.英文名 FROM 岗位信息new p"
-    " INNER JOIN 职能部门new d ON p.职能部门代号 = d.职能部门编号"
-    " LEFT JOIN 员工档案 e ON p.工号 = e.工号 WHERE p.岗位代号 = ?";
-
 BenchDatabases* dbs = nullptr;
 
 void BM_Reopen(benchmark::State& state, BenchDb db, bool inWindow)
@@ -104,8 +93,8 @@ void BM_Reopen(benchmark::State& state, BenchDb db, bool inWindow)
     }
     const qint64 id = gConn.scalar("SELECT UniqueID FROM XZ文件记录 WHERE 编号 = ?", {kNumber}).toLongLong();
     EngineQuery document(*dbs, db, draftstore::documentSql(), {kNumber});
-    EngineQuery route(*dbs, db, QString::fromUtf8(kRouteSql), {id});
-    EngineQuery recipient(*dbs, db, QString::fromUtf8(kRecipientSql), {QStringLiteral("P0040")});
+    EngineQuery route(*dbs, db, routestore::documentRouteSql(), {id});
+    EngineQuery recipient(*dbs, db, routestore::recipientSql(), {QStringLiteral("P0040")});
     EngineQuery attachments(*dbs, db, draftstore::attachmentsSql(), {id});
     for (EngineQuery* q : {&document, &route, &recipient, &attachments})
         if (!q->error().isEmpty()) {

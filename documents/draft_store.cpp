@@ -31,6 +31,18 @@ bool flag(const RecordSet& rs, int r, const QString& col)
     return !rs.isNull(r, col) && rs.toInt(r, col) != 0;
 }
 
+bool flag(const RowCursor& r, int col) { return !r.isNull(col) && r.toLongLong(col) != 0; }
+
+// The date of a stored date-time; null for Null.
+QDate dateOf(const RowCursor& r, int col)
+{
+    QDate date;
+    QTime time;
+    if (r.storedDateTime(col, date, time))
+        return date;
+    return r.isNull(col) ? QDate() : toDateTime(r.value(col)).date();
+}
+
 // The document may be written by this user: unsent, and drafted by him or kept by one of his
 // departments.
 QString writeRefusal(Connection& c, qint64 id, const QString& user, const QStringList& userDepts)
@@ -290,41 +302,42 @@ QString attachmentsSql()
 
 std::optional<StoredDocument> documentByNumber(Connection& c, const QString& number)
 {
-    const RecordSet rs = c.query(documentSql(), {number});
-    if (rs.isEmpty())
+    // Positions as documentSql lists the columns.
+    enum { Id, Number, Kind, Title, Body, ModifiedBody, BodyType, FlowType, Urgency, Approval, MayEdit, Seal, Dept,
+           Post, Drafter, DraftDate, DueDate, RecipientPost, Sent };
+    RowCursor r = c.rows(documentSql(), {number});
+    if (!r.next())
         return std::nullopt;
     StoredDocument d;
-    d.id = rs.value(0, QStringLiteral("UniqueID")).toLongLong();
-    d.number = rs.text(0, QStringLiteral("编号"));
-    d.kindCode = rs.text(0, QStringLiteral("文件类型"));
-    d.title = rs.text(0, QStringLiteral("文件标题"));
-    d.bodyType = rs.text(0, QStringLiteral("模板类型"));
+    d.id = r.toLongLong(Id);
+    d.number = r.text(Number);
+    d.kindCode = r.text(Kind);
+    d.title = r.text(Title);
+    d.bodyType = r.text(BodyType);
     // A sent HTML body shows as it was sent.
     const bool html = !d.bodyType.isEmpty() && d.bodyType != QStringLiteral("RTF");
-    const QString column = html && !rs.isNull(0, QStringLiteral("文件修改内容")) ? QStringLiteral("文件修改内容") : QStringLiteral("文件内容");
-    d.body = utf16Text(bytesOf(rs.value(0, column)));
-    d.flowType = rs.text(0, QStringLiteral("流转类型"));
-    d.urgency = rs.text(0, QStringLiteral("紧急程度"));
-    d.seal = rs.text(0, QStringLiteral("印章名称"));
-    d.dept = rs.text(0, QStringLiteral("部门"));
-    d.post = rs.text(0, QStringLiteral("岗位"));
-    d.drafter = rs.text(0, QStringLiteral("拟稿人"));
-    d.recipientPost = rs.text(0, QStringLiteral("收件岗位"));
-    d.draftDate = rs.dateTime(0, QStringLiteral("拟稿日期")).date();
-    d.dueDate = rs.dateTime(0, QStringLiteral("到期日期")).date();
-    d.approval = flag(rs, 0, QStringLiteral("审批文件"));
-    d.approversMayEdit = flag(rs, 0, QStringLiteral("允许修改"));
-    d.sent = flag(rs, 0, QStringLiteral("是否发送"));
+    d.body = utf16Text(bytesOf(r.value(html && !r.isNull(ModifiedBody) ? ModifiedBody : Body)));
+    d.flowType = r.text(FlowType);
+    d.urgency = r.text(Urgency);
+    d.seal = r.text(Seal);
+    d.dept = r.text(Dept);
+    d.post = r.text(Post);
+    d.drafter = r.text(Drafter);
+    d.recipientPost = r.text(RecipientPost);
+    d.draftDate = dateOf(r, DraftDate);
+    d.dueDate = dateOf(r, DueDate);
+    d.approval = flag(r, Approval);
+    d.approversMayEdit = flag(r, MayEdit);
+    d.sent = flag(r, Sent);
     return d;
 }
 
 QList<StoredAttachment> attachments(Connection& c, qint64 documentId)
 {
     QList<StoredAttachment> list;
-    const RecordSet rs = c.query(attachmentsSql(), {documentId});
-    for (int i = 0; i < rs.count(); ++i)
-        list.append({rs.value(i, QStringLiteral("UniqueID")).toLongLong(), rs.text(i, QStringLiteral("附件标题")),
-                     rs.text(i, QStringLiteral("扩展名")), flag(rs, i, QStringLiteral("模板附件"))});
+    RowCursor r = c.rows(attachmentsSql(), {documentId});
+    while (r.next())
+        list.append({r.toLongLong(0), r.text(1), r.text(2), flag(r, 3)});
     return list;
 }
 

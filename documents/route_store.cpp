@@ -76,15 +76,19 @@ std::optional<HeadPost> departmentHead(Connection& c, const QString& deptCode)
     return HeadPost{r.text(0), r.text(1), r.text(2), r.text(3)};
 }
 
-QList<RouteStep> documentRoute(Connection& c, qint64 documentId)
+QString documentRouteSql()
 {
-    RowCursor r = c.rows(
+    return QStringLiteral(
         "SELECT r.部门, r.岗位, r.顺序, r.是否主送, r.部门主管审批, r.显示收件人, d.职能部门名称, p.岗位名称, e.姓名"
         " FROM XZ文件流转路径 r INNER JOIN 职能部门new d ON r.部门 = d.职能部门编号"
         " INNER JOIN 岗位信息new p ON r.岗位 = p.岗位代号"
         " LEFT JOIN 员工档案 e ON p.工号 = e.工号"
-        " WHERE r.文件ID = ? ORDER BY r.顺序",
-        {documentId});
+        " WHERE r.文件ID = ? ORDER BY r.顺序");
+}
+
+QList<RouteStep> documentRoute(Connection& c, qint64 documentId)
+{
+    RowCursor r = c.rows(documentRouteSql(), {documentId});
     QList<RouteStep> out;
     while (r.next()) {
         RouteStep s;
@@ -116,12 +120,16 @@ void storeRoute(Connection& c, qint64 documentId, const routes::Route& route)
     t.commit();
 }
 
+QString recipientSql()
+{
+    return QStringLiteral("SELECT p.岗位名称, d.职能部门名称, e.姓名, e.英文名 FROM 岗位信息new p"
+                          " INNER JOIN 职能部门new d ON p.职能部门代号 = d.职能部门编号"
+                          " LEFT JOIN 员工档案 e ON p.工号 = e.工号 WHERE p.岗位代号 = ?");
+}
+
 std::optional<routes::Recipient> recipient(Connection& c, const QString& postCode)
 {
-    RowCursor r = c.rows("SELECT p.岗位名称, d.职能部门名称, e.姓名, e.英文名 FROM 岗位信息new p"
-                         " INNER JOIN 职能部门new d ON p.职能部门代号 = d.职能部门编号"
-                         " LEFT JOIN 员工档案 e ON p.工号 = e.工号 WHERE p.岗位代号 = ?",
-                         {postCode});
+    RowCursor r = c.rows(recipientSql(), {postCode});
     if (!r.next())
         return std::nullopt;
     return routes::Recipient{r.text(1), postCode, r.text(0), r.text(2), r.text(3)};

@@ -31,12 +31,16 @@ std::optional<HeadPost> departmentHead(Connection& c, const QString& deptCode);
 
 // A document's stored steps in 顺序 order (steps whose department or post is gone are left out).
 QList<routes::RouteStep> documentRoute(Connection& c, qint64 documentId);
+// The statement documentRoute runs (one value: the document's key).
+QString documentRouteSql();
 // Replaces the document's route rows by the route's steps (one transaction, or a part of the
 // caller's).
 void storeRoute(Connection& c, qint64 documentId, const routes::Route& route);
 
 // The recipient post with its department and holder; none when the post does not exist.
 std::optional<routes::Recipient> recipient(Connection& c, const QString& postCode);
+// The statement recipient runs (one value: the post code).
+QString recipientSql();
 
 // Saved personal routes. "00000000" owns the routes shared with everybody.
 inline const QString kSharedOwner = QStringLiteral("00000000");

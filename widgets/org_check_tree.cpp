@@ -3,15 +3,36 @@
 #include "app/department_tree.h"
 #include "widgets/org_lookups.h"
 #include <QApplication>
+#include <QPointer>
 #include <QStyle>
 
 namespace {
-constexpr int KindRole = Qt::UserRole + 10;
-enum NodeKind { DepartmentNode = 1, PostNode = 2 };
 const QString kLoaded = QStringLiteral("OK");
 
-QIcon departmentIcon() { return QApplication::style()->standardIcon(QStyle::SP_DirIcon); }
-QIcon postIcon() { return QApplication::style()->standardIcon(QStyle::SP_FileIcon); }
+// A style's icon is looked up in the icon theme each time it is asked for: the trees ask once
+// per style, not once per fill or per department.
+struct NodeIcons {
+    QPointer<QStyle> style;
+    QIcon department, post;
+};
+const NodeIcons& nodeIcons()
+{
+    static NodeIcons icons;
+    QStyle* style = QApplication::style();
+    if (icons.style != style) {
+        icons.style = style;
+        icons.department = style->standardIcon(QStyle::SP_DirIcon);
+        icons.post = style->standardIcon(QStyle::SP_FileIcon);
+    }
+    return icons;
+}
+
+// A node's kind is the first character of its key.
+QChar kindOf(const QTreeWidgetItem* item)
+{
+    const QString k = TreeView::key(item);
+    return k.isEmpty() ? QChar() : k.front();
+}
 }
 
 OrgCheckTree::OrgCheckTree(Pick pick, QWidget* parent) : TreeView(parent), m_pick(pick)
@@ -29,23 +50,16 @@ void OrgCheckTree::fill(Connection& c, const QList<DepartmentRow>& departments)
     m_posts.clear();
     m_settingMarks = true;
     DepartmentTree tree(this);
-    tree.setIcon(departmentIcon());
-    const bool checkable = m_checkable;
-    tree.setNodeSetup([checkable](QTreeWidgetItem* n) {
-        n->setData(0, KindRole, DepartmentNode);
-        if (checkable)
-            n->setCheckState(0, Qt::Unchecked);
-    });
+    tree.setIcon(nodeIcons().department);
+    if (m_checkable)
+        tree.setNodeSetup([](QTreeWidgetItem* n) { n->setCheckState(0, Qt::Unchecked); });
     tree.fill(departments);
     m_settingMarks = false;
 }
 
-bool OrgCheckTree::isPost(const QTreeWidgetItem* item) { return item && item->data(0, KindRole).toInt() == PostNode; }
+bool OrgCheckTree::isPost(const QTreeWidgetItem* item) { return item && kindOf(item) == u'G'; }
 
-bool OrgCheckTree::isDepartment(const QTreeWidgetItem* item)
-{
-    return item && item->data(0, KindRole).toInt() == DepartmentNode;
-}
+bool OrgCheckTree::isDepartment(const QTreeWidgetItem* item) { return item && kindOf(item) == u'$'; }
 
 bool OrgCheckTree::postsLoaded(const QString& deptCode) const
 {
@@ -71,7 +85,7 @@ void OrgCheckTree::readPosts(QTreeWidgetItem* department, Qt::CheckState mark)
     m_settingMarks = true;
     QList<QTreeWidgetItem*> items;
     items.reserve(posts.size());
-    const QIcon icon = postIcon();
+    const QIcon& icon = nodeIcons().post;
     for (const OrgLookups::Post& p : posts) {
         // A post listed twice (or already under another department) keeps its first node.
         QTreeWidgetItem* item = newNode(QStringLiteral("G") + p.code,
@@ -79,7 +93,6 @@ void OrgCheckTree::readPosts(QTreeWidgetItem* department, Qt::CheckState mark)
                                         icon);
         if (!item)
             continue;
-        item->setData(0, KindRole, PostNode);
         setTag(item, p.holderEnglish);
         if (m_checkable)
             item->setCheckState(0, mark);
