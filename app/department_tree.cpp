@@ -3,6 +3,7 @@
 #include "platform/treeview.h"
 #include <QHash>
 #include <QSet>
+#include <QStringBuilder>
 #include <QTreeWidgetItem>
 
 QString loadDepartmentsSql(DepartmentOrder order)
@@ -37,6 +38,7 @@ void DepartmentTree::fill(const QList<DepartmentRow>& rows)
     m_rows.clear();
     m_rows.reserve(rows.size());
     QSet<QString> seen;
+    seen.reserve(rows.size());
     for (const DepartmentRow& d : rows)
         if (!seen.contains(d.code)) {
             seen.insert(d.code);
@@ -44,41 +46,46 @@ void DepartmentTree::fill(const QList<DepartmentRow>& rows)
         }
     // Each parent's children in list order, so that a tree of thousands is built in one pass.
     QHash<QString, QList<int>> children;
+    children.reserve(m_rows.size());
     for (int i = 0; i < m_rows.size(); ++i)
         if (!m_rows[i].parent.isEmpty())
             children[m_rows[i].parent].append(i);
     m_tree->clearNodes();
-    QSet<QString> placed;
+    // Codes are unique now: a row placed in the tree is marked by its position.
+    std::vector<bool> placed(size_t(m_rows.size()), false);
     QList<QTreeWidgetItem*> tops;
-    for (const DepartmentRow& d : m_rows) {
-        if (!d.parent.isEmpty())
+    for (int i = 0; i < m_rows.size(); ++i) {
+        if (!m_rows[i].parent.isEmpty())
             continue;
-        placed.insert(d.code);
-        QTreeWidgetItem* top = m_tree->newNode(key(d.code), d.code + QLatin1Char(' ') + d.name, m_icon);
-        if (m_setup)
-            m_setup(top);
-        addChildren(top, d.code, children, placed);
+        placed[size_t(i)] = true;
+        QTreeWidgetItem* top = newNode(m_rows[i]);
+        addChildren(top, m_rows[i].code, children, placed);
         tops.append(top);
     }
     m_tree->attachNodes(nullptr, tops);
 }
 
+QTreeWidgetItem* DepartmentTree::newNode(const DepartmentRow& d)
+{
+    QTreeWidgetItem* node = m_tree->newNode(key(d.code), d.code % QLatin1Char(' ') % d.name, m_icon);
+    if (m_setup)
+        m_setup(node);
+    return node;
+}
+
 void DepartmentTree::addChildren(QTreeWidgetItem* node, const QString& parentCode,
-                                 const QHash<QString, QList<int>>& children, QSet<QString>& placed)
+                                 const QHash<QString, QList<int>>& children, std::vector<bool>& placed)
 {
     const auto it = children.constFind(parentCode);
     if (it == children.constEnd())
         return;
     for (int i : *it) {
-        const DepartmentRow& d = m_rows[i];
         // `placed` guards against a loop of parents.
-        if (placed.contains(d.code))
+        if (placed[size_t(i)])
             continue;
-        placed.insert(d.code);
-        QTreeWidgetItem* child = m_tree->newNode(key(d.code), d.code + QLatin1Char(' ') + d.name, m_icon);
-        if (m_setup)
-            m_setup(child);
-        addChildren(child, d.code, children, placed);
+        placed[size_t(i)] = true;
+        QTreeWidgetItem* child = newNode(m_rows[i]);
+        addChildren(child, m_rows[i].code, children, placed);
         node->addChild(child);
     }
 }

@@ -3,6 +3,7 @@
 // under the parent of its latest parent row, keys "$" + code, texts "code name".
 #include <QHash>
 #include <functional>
+#include <vector>
 #include <QIcon>
 #include <QList>
 #include <QSet>
@@ -62,8 +63,9 @@ public:
     TreeView* tree() const { return m_tree; }
 
 private:
+    QTreeWidgetItem* newNode(const DepartmentRow& d);
     void addChildren(QTreeWidgetItem* node, const QString& parentCode,
-                     const QHash<QString, QList<int>>& children, QSet<QString>& placed);
+                     const QHash<QString, QList<int>>& children, std::vector<bool>& placed);
     TreeView* m_tree;
     QList<DepartmentRow> m_rows;
     QString m_accepted;

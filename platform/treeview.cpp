@@ -29,14 +29,16 @@ QTreeWidgetItem* TreeView::addNode(const QString& parentKey, const QString& key,
 
 QTreeWidgetItem* TreeView::newNode(const QString& key, const QString& text, const QIcon& icon)
 {
-    if (m_nodes.contains(key))
+    // One look-up: a new key's slot is made empty and then filled.
+    QTreeWidgetItem*& slot = m_nodes[key];
+    if (slot)
         return nullptr;
     auto* item = new QTreeWidgetItem;
     item->setText(0, text);
     item->setData(0, KeyRole, key);
     if (!icon.isNull())
         item->setIcon(0, icon);
-    m_nodes.insert(key, item);
+    slot = item;
     return item;
 }
 
@@ -80,7 +82,10 @@ void TreeView::removeNode(const QString& k)
 
 void TreeView::clearNodes()
 {
+    // A tree is mostly rebuilt at about its size: the table keeps its room.
+    const qsizetype size = m_nodes.size();
     m_nodes.clear();
+    m_nodes.reserve(size);
     clear();
 }
 
