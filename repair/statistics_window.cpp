@@ -7,6 +7,7 @@
 #include "platform/flexgrid.h"
 #include "platform/input_limits.h"
 #include "platform/msgbox.h"
+#include "platform/resident_memory.h"
 #include "platform/treeview.h"
 #include "widgets/mdi_window.h"
 #include "widgets/number_text.h"
@@ -549,6 +550,8 @@ void RepairStatisticsWindow::listOrders()
         return;
     }
     m_list->end();
+    // What the reading held (a server's whole result) is freed below the lines just written.
+    releaseFreedMemory();
 }
 
 const RepairStatisticsWindow::Line* RepairStatisticsWindow::lineAt(int gridRow) const { return m_list->lineAt(gridRow); }
