@@ -4,6 +4,13 @@
 //   Fill/<db>   the window filling its grid (query, stage texts, timeliness, row heights)
 //               against the engine running the list's statement with the same values,
 //               stepping every row and reading every column; resident memory after the run.
+//               Before the pairs, the memory of the list: `text_MB` the texts its lines show
+//               (UTF-16), `fill_MB` the resident growth of one fill after an empty list, `growth`
+//               the one over the other, `refill_MB` what three more fills add.
+//
+// VELTRANE_BENCH_ONCE set: no pairs, one engine run and one fill per database, for counting
+// instructions (valgrind --tool=callgrind --toggle-collect='EngineQuery::run()'
+// --toggle-collect='RepairStatisticsWindow::listOrders()').
 #include "bench_engine.h"
 #include "app/globals.h"
 #include "platform/clock.h"
@@ -66,6 +73,25 @@ void fillDatabase()
 }
 
 RepairStatisticsWindow* window = nullptr;
+
+// The texts of the list's lines, in MB of UTF-16.
+double shownTextMb(FlexGrid* g)
+{
+    qint64 units = 0;
+    for (int r = 1; r < g->Rows(); ++r)
+        for (int c = 0; c < g->Cols(); ++c)
+            units += g->TextMatrix(r, c).size();
+    return double(units) * 2 / (1024 * 1024);
+}
+
+// Lists the year, or an empty year when `empty`, as the user asks for it.
+void listYear(bool empty)
+{
+    const QDate first = empty ? kYear.addYears(5) : kYear;
+    window->fromBox->setDate(first);
+    window->toBox->setDate(first.addYears(1).addDays(-1));
+    window->listOrders();
+}
 statistics::Filter filter;
 BenchDatabases* dbs = nullptr;
 
@@ -82,12 +108,24 @@ void BM_Fill(benchmark::State& state, BenchDb db)
         state.SkipWithError(engine.error().toStdString().c_str());
         return;
     }
+    listYear(true);
+    const double before = residentMb();
+    listYear(false);
+    const double filled = residentMb();
+    for (int i = 0; i < 3; ++i)
+        listYear(false);
+    const double refilled = residentMb();
+    const double text = shownTextMb(window->orderGrid);
     runPaired(state, [&] { return engine.run(); },
               [] {
                   window->listOrders();
                   return window->orderGrid->Rows() - 1;
               });
     state.counters["rss_MB"] = residentMb();
+    state.counters["text_MB"] = text;
+    state.counters["fill_MB"] = filled - before;
+    state.counters["growth"] = (filled - before) / text;
+    state.counters["refill_MB"] = refilled - filled;
 }
 }
 
@@ -106,11 +144,25 @@ int main(int argc, char** argv)
     const double before = residentMb();
     window = Forms::load<RepairStatisticsWindow>();
     window->dateRangeOption->setChecked(true);
-    window->fromBox->setDate(kYear);
-    window->toBox->setDate(QDate(2026, 12, 31));
     filter.deptCode = "D01";
     statistics::dayRange(filter, kYear, QDate(2026, 12, 31));
     fprintf(stderr, "orders: %d, resident before the window: %.1f MB\n", kOrders, before);
+    if (qEnvironmentVariableIsSet("VELTRANE_BENCH_ONCE")) {
+        for (BenchDb db : databases.databases()) {
+            if (!databases.useDatabase(db))
+                continue;
+            QVariantList values;
+            const QString sql = statistics::listSql(filter, values);
+            EngineQuery engine(databases, db, sql, values);
+            listYear(true);
+            const int engineRows = engine.run();
+            listYear(false);
+            fprintf(stderr, "%s: engine %d rows, list %d\n", benchDbName(db), engineRows, window->orderGrid->Rows() - 1);
+        }
+        window->Unload();
+        databases.dropServer();
+        return 0;
+    }
     for (BenchDb db : databases.databases())
         pairedBenchmark(std::string("Fill/") + benchDbName(db), [db](benchmark::State& s) { BM_Fill(s, db); });
     benchmark::Initialize(&argc, argv);

@@ -88,9 +88,24 @@ QString listSql(const Filter& f, QVariantList& values)
 
 std::vector<Order> list(Connection& c, const Filter& f)
 {
+    std::vector<Order> out;
+    eachOrder(c, f, [&out](const Order& o) { out.push_back(o); });
+    return out;
+}
+
+void eachOrder(Connection& c, const Filter& f, const std::function<void(const Order&)>& each)
+{
     QVariantList values;
     const QString sql = listSql(f, values);
-    return read(c.rows(sql, values));
+    RowCursor r = c.rows(sql, values);
+    Order o;
+    while (r.next()) {
+        // Every other member is written by the read; these only where a time is no real date.
+        if (!o.impossibleTimes.isEmpty())
+            o.impossibleTimes.clear();
+        fields().readRow(r, o);
+        each(o);
+    }
 }
 
 std::vector<Order> followUp(Connection& c, const QString& number, const std::optional<QStringList>& departments)

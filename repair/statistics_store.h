@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -47,6 +48,9 @@ struct Order {
 
 // The orders of the filter in ID order.
 std::vector<Order> list(Connection& c, const Filter& f);
+// The same orders, each handed to `each` as it is read: one Order written over row by row, so
+// that a year's orders are never held beside what the list shows of them.
+void eachOrder(Connection& c, const Filter& f, const std::function<void(const Order&)>& each);
 // The statement list() runs, with its values.
 QString listSql(const Filter& f, QVariantList& values);
 // The follow-up order whose 编号 is `number`, whatever its period, when it belongs to one of

@@ -7,9 +7,11 @@
 #include "platform/flexgrid.h"
 #include "platform/input_limits.h"
 #include "platform/msgbox.h"
+#include "platform/resident_memory.h"
 #include "platform/treeview.h"
 #include "widgets/mdi_window.h"
 #include "widgets/number_text.h"
+#include "repair/order_list.h"
 #include "repair/row_grid.h"
 #include "repair/settings_common.h"
 #include "repair/statistics_store.h"
@@ -17,8 +19,8 @@
 #include "repair/timeliness.h"
 #include "services/grid_export.h"
 #include <QApplication>
-#include <deque>
-#include <cstdio>
+#include <QSet>
+#include <array>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTimeEdit>
@@ -38,112 +40,185 @@ REGISTER_MENU_WINDOW("报修统计", RepairStatisticsWindow);
 namespace {
 
 using Line = RepairStatisticsWindow::Line;
-
-QString orText(const QVariant& v, const QString& whenNull) { return v.isNull() ? whenNull : v.toString(); }
+using W = RepairStatisticsWindow;
 
 const QColor kVoidGrey(0x80, 0x80, 0x80);
 
-// Dates of the list, written directly: a year's list formats hundreds of thousands of them.
-QString digits(const char* format, const QDateTime& t, bool withSeconds)
+// "YYYY-MM-DD" for a time at midnight, else "YYYY-MM-DD h:mm:ss", written into `into`'s own room
+// (a year's list writes two per line); empty for no time.
+void writeGeneralTime(QString& into, const QDateTime& t)
 {
-    const QDate d = t.date();
+    into.resize(0);
+    if (!t.isValid())
+        return;
+    int y = 0, m = 0, d = 0;
+    t.date().getDate(&y, &m, &d);
     const QTime h = t.time();
-    char buf[32];
-    const int n = withSeconds ? std::snprintf(buf, sizeof buf, format, d.year(), d.month(), d.day(), h.hour(), h.minute(), h.second())
-                              : std::snprintf(buf, sizeof buf, format, d.year(), d.month(), d.day(), h.hour(), h.minute());
-    return QString::fromLatin1(buf, n);
-}
-// "YYYY-MM-DD hh:mm"; empty for no time.
-QString timeText(const QDateTime& t) { return t.isValid() ? digits("%04d-%02d-%02d %02d:%02d", t, false) : QString(); }
-// The general date text: the date alone at midnight, else date and time with seconds.
-// What a time column says of an order without that time: `none`, or nothing when the stored
-// time is no real date (its text shows on hover).
-QString missing(const statistics::Order& o, const char* stored, const QString& none)
-{
-    return !o.impossibleTimes.isEmpty() && o.impossibleTimes.contains(QString::fromUtf8(stored)) ? QString() : none;
-}
-
-QString generalText(const QDateTime& t)
-{
-    if (t.time() == QTime(0, 0))
-        return digits("%04d-%02d-%02d", t, false);
-    return digits("%04d-%02d-%02d %d:%02d:%02d", t, true);
-}
-
-// Widths in half-width characters; the stage texts of an order that is not there yet.
-const RowGrid<Line>::Columns& columns()
-{
-    static const RowGrid<Line>::Columns cols = {
-        {.header = "序", .align = flexAlignLeftCenter, .chars = 2},
-        {.header = "部门", .text = [](const Line& l) { return l.dept; }, .align = flexAlignLeftCenter, .chars = 26},
-        {.header = "任务单编号", .text = [](const Line& l) { return l.order->number; }, .align = flexAlignGeneral, .chars = 10},
-        {.header = "报修来源", .text = [](const Line& l) { return l.order->source; }, .align = flexAlignLeftCenter, .chars = 10},
-        {.header = "报修人", .text = [](const Line& l) { return l.order->requester; }, .align = flexAlignLeftCenter, .chars = 9},
-        {.header = "地址", .text = [](const Line& l) { return l.order->address; }, .align = flexAlignLeftCenter, .chars = 27},
-        {.header = "联系电话", .text = [](const Line& l) { return l.order->phone; }, .align = flexAlignLeftCenter, .chars = 18},
-        {.header = "报修时间", .text = [](const Line& l) { return timeText(l.order->requested); }, .align = flexAlignLeftCenter,
-         .chars = 20},
-        {.header = "报修内容", .text = [](const Line& l) { return l.order->content; }, .align = flexAlignLeftCenter, .chars = 24,
-         .fit = ColumnFit::WrapUnits},
-        {.header = "报修部位", .text = [](const Line& l) { return l.order->place; }, .align = flexAlignLeftCenter, .chars = 11},
-        {.header = "预约时间", .text = [](const Line& l) { return timeText(l.order->appointment); }, .align = flexAlignLeftCenter,
-         .chars = 22},
-        {.header = "接待", .text = [](const Line& l) { return l.order->receptionist; }, .align = flexAlignLeftCenter, .chars = 8},
-        {.header = "派工时间",
-         .text = [](const Line& l) { return l.order->dispatched.isValid() ? generalText(l.order->dispatched) : missing(*l.order, "派工日期", QStringLiteral("未派工")); },
-         .align = flexAlignLeftCenter, .chars = 17},
-        {.header = "到达时间", .text = [](const Line& l) { return timeText(l.order->started); }, .align = flexAlignLeftCenter,
-         .chars = 24},
-        {.header = "及时情况", .text = [](const Line& l) { return l.timely; }, .align = flexAlignLeftCenter, .chars = 8},
-        {.header = "修理过程",
-         .text = [](const Line& l) { return l.order->closedOn.isValid() ? QStringLiteral("修理结束") : QStringLiteral("修理中"); },
-         .align = flexAlignLeftCenter, .chars = 8},
-        {.header = "销单时间",
-         .text = [](const Line& l) { return l.order->closedOn.isValid() ? generalText(l.order->closedOn) : missing(*l.order, "销单日期", QStringLiteral("未销单")); },
-         .align = flexAlignLeftCenter, .chars = 19},
-        {.header = "回访时间",
-         .text = [](const Line& l) { return l.order->visitedAt.isValid() ? timeText(l.order->visitedAt) : missing(*l.order, "回访时间", QStringLiteral("未回访")); },
-         .align = flexAlignLeftCenter, .chars = 18},
-        {.header = "维修评价", .text = [](const Line& l) { return orText(l.order->appraisal, QStringLiteral("未评价")); },
-         .align = flexAlignLeftCenter, .chars = 23},
-        {.header = "服务质量",
-         .text = [](const Line& l) { return orText(l.order->result, l.followUpRow ? QStringLiteral("无") : QStringLiteral("未回访")); },
-         .align = flexAlignLeftCenter, .chars = 8},
-        {.header = "完成情况",
-         .text = [](const Line& l) {
-             if (!l.order->started.isValid())
-                 return QString();
-             return widgets::flagOf(l.order->done) ? QStringLiteral("完成") : QStringLiteral("未完成");
-         },
-         .align = flexAlignLeftCenter, .chars = 8},
-        {.header = "未完成原因", .text = [](const Line& l) { return l.order->remark; }, .align = flexAlignLeftCenter, .chars = 10},
-        {.text = [](const Line& l) { return l.greyed() ? QString() : l.order->office; }, .hidden = true},
-        {.text = [](const Line& l) { return l.greyed() ? QString() : l.order->dispatcher; }, .hidden = true},
-        {.text = [](const Line& l) { return QString::number(l.id); }, .hidden = true},
-    };
-    return cols;
-}
-
-}
-
-// A voided order reads grey (its line number does not); a follow-up line never does.
-class StatisticsGrid : public RowGrid<RepairStatisticsWindow::Line> {
-public:
-    using RowGrid<RepairStatisticsWindow::Line>::RowGrid;
-
-protected:
-    void decorate(int gridRow, const RepairStatisticsWindow::Line& l) override
-    {
-        if (l.greyed())
-            grid()->setRowForeColor(gridRow, kVoidGrey);
-        tipStoredTimes(grid(), gridRow, l.order->impossibleTimes,
-                       {{RepairStatisticsWindow::ColTime, "报修时间"},
-                        {RepairStatisticsWindow::ColAppointment, "预约时间"},
-                        {RepairStatisticsWindow::ColDispatched, "派工日期"},
-                        {RepairStatisticsWindow::ColArrived, "维修开始时间"},
-                        {RepairStatisticsWindow::ColClosed, "销单日期"},
-                        {RepairStatisticsWindow::ColVisited, "回访时间"}});
+    if (y < 1 || y > 9999) {
+        into = h == QTime(0, 0) ? t.toString(QStringLiteral("yyyy-MM-dd")) : t.toString(QStringLiteral("yyyy-MM-dd H:mm:ss"));
+        return;
     }
+    const bool midnight = h == QTime(0, 0);
+    into.resize(midnight ? 10 : (h.hour() < 10 ? 18 : 19));
+    char16_t* p = reinterpret_cast<char16_t*>(into.data());
+    auto two = [&p](int v) {
+        *p++ = char16_t(u'0' + v / 10);
+        *p++ = char16_t(u'0' + v % 10);
+    };
+    two(y / 100);
+    two(y % 100);
+    *p++ = u'-';
+    two(m);
+    *p++ = u'-';
+    two(d);
+    if (midnight)
+        return;
+    *p++ = u' ';
+    if (h.hour() >= 10)
+        *p++ = char16_t(u'0' + h.hour() / 10);
+    *p++ = char16_t(u'0' + h.hour() % 10);
+    *p++ = u':';
+    two(h.minute());
+    *p++ = u':';
+    two(h.second());
+}
+
+// Widths in half-width characters; the last three columns are hidden.
+QList<ListColumnLayout> columnLayout()
+{
+    const struct {
+        const char* header;
+        int chars;
+    } shown[] = {
+        {"序", 2}, {"部门", 26}, {"任务单编号", 10}, {"报修来源", 10}, {"报修人", 9}, {"地址", 27}, {"联系电话", 18},
+        {"报修时间", 20}, {"报修内容", 24}, {"报修部位", 11}, {"预约时间", 22}, {"接待", 8}, {"派工时间", 17},
+        {"到达时间", 24}, {"及时情况", 8}, {"修理过程", 8}, {"销单时间", 19}, {"回访时间", 18}, {"维修评价", 23},
+        {"服务质量", 8}, {"完成情况", 8}, {"未完成原因", 10}};
+    QList<ListColumnLayout> out;
+    for (const auto& c : shown)
+        out << ListColumnLayout{.header = QString::fromUtf8(c.header), .align = flexAlignLeftCenter, .chars = c.chars};
+    out[W::ColNumber].align = flexAlignGeneral;
+    out[W::ColContent].fit = ColumnFit::WrapUnits;
+    while (out.size() < W::ColCount)
+        out << ListColumnLayout{.hidden = true};
+    return out;
+}
+
+}
+
+// The lines of the list, written as the orders are read: each line keeps only its id and whether
+// it reads grey, the order itself is not kept. A voided order reads grey (its line number does
+// not); a follow-up line never does.
+class StatisticsGrid : public ListGridBase {
+public:
+    explicit StatisticsGrid(FlexGrid* grid) : ListGridBase(grid, columnLayout(), ListLook{.headerAlign = flexAlignCenterCenter})
+    {
+        m_at.resize(W::ColCount);
+    }
+
+    // No lines; painting off until end().
+    void begin()
+    {
+        m_lines.clear();
+        beginFill(0);
+    }
+    void put(const statistics::Order& o, bool followUpRow, const QString& timely)
+    {
+        const int gridRow = int(m_lines.size()) + 1;
+        // Rows are added in steps: the number of orders is known only once they are all read.
+        if (gridRow >= m_grid->Rows())
+            m_grid->setRows(qMax(64, 2 * m_grid->Rows()));
+        const bool greyed = o.voided.isValid() && !followUpRow;
+        m_lines.push_back(Line{o.id, greyed});
+        writeCells(o, followUpRow, greyed, timely);
+        putCells(gridRow, m_at);
+        if (greyed)
+            m_grid->setRowForeColor(gridRow, kVoidGrey);
+        static const QList<StoredTimeCell> timeCells = {
+            {W::ColTime, "报修时间"}, {W::ColAppointment, "预约时间"}, {W::ColDispatched, "派工日期"},
+            {W::ColArrived, "维修开始时间"}, {W::ColClosed, "销单日期"}, {W::ColVisited, "回访时间"}};
+        tipStoredTimes(m_grid, gridRow, o.impossibleTimes, timeCells);
+    }
+    // The lines put since begin() are the list; painting on again.
+    void end()
+    {
+        m_grid->setRows(1 + int(m_lines.size()));
+        m_lines.shrink_to_fit();
+        endFill();
+    }
+    const Line* lineAt(int gridRow) const
+    {
+        if (gridRow < 1 || gridRow > int(m_lines.size()) || gridRow >= m_grid->Rows())
+            return nullptr;
+        return &m_lines[size_t(gridRow - 1)];
+    }
+
+private:
+    // Points m_at at each cell's text: the order's own members as they are, fixed texts, and
+    // times and numbers written into strings kept from line to line.
+    void writeCells(const statistics::Order& o, bool followUpRow, bool greyed, const QString& timely)
+    {
+        static const QString notDispatched = QStringLiteral("未派工"), notClosed = QStringLiteral("未销单"),
+                             notVisited = QStringLiteral("未回访"), notAppraised = QStringLiteral("未评价"),
+                             none = QStringLiteral("无"), repairing = QStringLiteral("修理中"),
+                             repaired = QStringLiteral("修理结束"), done = QStringLiteral("完成"),
+                             notDone = QStringLiteral("未完成"), empty;
+        // A time column of an order without that time says `missing`, or nothing when the stored
+        // time is no real date (its text shows on hover).
+        auto absent = [&o](const char* stored, const QString& missing) -> const QString* {
+            return !o.impossibleTimes.isEmpty() && o.impossibleTimes.contains(QString::fromUtf8(stored)) ? &empty : &missing;
+        };
+        auto made = [this](int c) -> QString& { return m_made[size_t(c)]; };
+        m_at[W::ColNo] = &empty;
+        m_deptText = m_dept.of(SameTexts<2>{{o.deptCode, o.deptName}}, [&o] { return o.deptCode + ' ' + o.deptName; });
+        m_at[W::ColDept] = &m_deptText;
+        m_at[W::ColNumber] = &o.number;
+        m_at[W::ColSource] = &o.source;
+        m_at[W::ColRequester] = &o.requester;
+        m_at[W::ColAddress] = &o.address;
+        m_at[W::ColPhone] = &o.phone;
+        writeDashedListTime(made(W::ColTime), o.requested);
+        m_at[W::ColTime] = &made(W::ColTime);
+        m_at[W::ColContent] = &o.content;
+        m_at[W::ColPlace] = &o.place;
+        writeDashedListTime(made(W::ColAppointment), o.appointment);
+        m_at[W::ColAppointment] = &made(W::ColAppointment);
+        m_at[W::ColReceptionist] = &o.receptionist;
+        writeGeneralTime(made(W::ColDispatched), o.dispatched);
+        m_at[W::ColDispatched] = o.dispatched.isValid() ? &made(W::ColDispatched) : absent("派工日期", notDispatched);
+        writeDashedListTime(made(W::ColArrived), o.started);
+        m_at[W::ColArrived] = &made(W::ColArrived);
+        m_at[W::ColTimely] = &timely;
+        m_at[W::ColProcess] = o.closedOn.isValid() ? &repaired : &repairing;
+        writeGeneralTime(made(W::ColClosed), o.closedOn);
+        m_at[W::ColClosed] = o.closedOn.isValid() ? &made(W::ColClosed) : absent("销单日期", notClosed);
+        writeDashedListTime(made(W::ColVisited), o.visitedAt);
+        m_at[W::ColVisited] = o.visitedAt.isValid() ? &made(W::ColVisited) : absent("回访时间", notVisited);
+        m_at[W::ColAppraisal] = variantCell(o.appraisal, made(W::ColAppraisal), notAppraised);
+        m_at[W::ColQuality] = variantCell(o.result, made(W::ColQuality), followUpRow ? none : notVisited);
+        m_at[W::ColDone] = !o.started.isValid() ? &empty : widgets::flagOf(o.done) ? &done : &notDone;
+        m_at[W::ColReason] = &o.remark;
+        m_at[W::ColOffice] = greyed ? &empty : &o.office;
+        m_at[W::ColDispatcher] = greyed ? &empty : &o.dispatcher;
+        writeNumber(made(W::ColId), o.id);
+        m_at[W::ColId] = &made(W::ColId);
+    }
+    // A value's text, `whenNull` for Null.
+    static const QString* variantCell(const QVariant& v, QString& into, const QString& whenNull)
+    {
+        if (v.isNull())
+            return &whenNull;
+        if (v.typeId() == QMetaType::QString)
+            return static_cast<const QString*>(v.constData());
+        into = v.toString();
+        return &into;
+    }
+
+    std::vector<Line> m_lines;   // line 1 is m_lines[0]
+    std::array<QString, W::ColCount> m_made;
+    std::vector<const QString*> m_at;
+    LastCell<SameTexts<2>> m_dept;   // "code name" of the department last seen
+    QString m_deptText;
 };
 
 RepairStatisticsWindow::RepairStatisticsWindow()
@@ -156,7 +231,7 @@ RepairStatisticsWindow::RepairStatisticsWindow()
     buildFilters(outer);
 
     orderGrid = new FlexGrid(this);
-    m_list = std::make_unique<StatisticsGrid>(orderGrid, columns(), ListLook{.headerAlign = flexAlignCenterCenter});
+    m_list = std::make_unique<StatisticsGrid>(orderGrid);
     outer->addWidget(orderGrid, 1);
 
     auto* buttons = new QHBoxLayout;
@@ -438,61 +513,48 @@ void RepairStatisticsWindow::listOrders()
     }
 
     WaitCursor wait;
-    // The former list goes first: the new one is built in the room it leaves.
-    m_list->fill({});
-    m_orders.clear();
-    m_followUps.clear();
-    // Every line first, then the grid in one go. The orders stay with the window: the lines
-    // point at them.
-    std::vector<statistics::Order> orders;
-    std::deque<statistics::Order> followUps;
-    QList<Line> lines;
-    try {
-        orders = statistics::list(gConn, f);
-        lines.reserve(qsizetype(orders.size()));
-        // Only follow-up rows can list an order twice.
-        QSet<QString> listed;
-        // A follow-up order is listed only when the user could have chosen its department.
-        const std::optional<QStringList> departments = f.withFollowUps ? choosableDepartments() : std::nullopt;
-        for (const statistics::Order& o : orders) {
-            if (!f.withFollowUps) {
-                lines.append(Line{&o});
-                continue;
-            }
-            // Already listed under the order it continues: its own follow-up still comes next.
-            if (!listed.contains(o.number)) {
-                listed.insert(o.number);
-                lines.append(Line{&o});
-            }
-            for (statistics::Order& later : statistics::followUp(gConn, o.followNumber, departments)) {
-                listed.insert(later.number);
-                followUps.push_back(std::move(later));
-                lines.append(Line{&followUps.back(), true});
-            }
-        }
-    } catch (const DbError& e) {
-        reportDbError(e, DbErrorStyle::Description, QString(), title);
-        return;
-    }
     const double threshold = timeliness::thresholdOf(thresholdBox->text());
     const QDateTime now = Clock::now();
     const QDateTime wallNow(now.date(), now.time(), Qt::UTC);
-    QHash<QString, QString> departments;   // "code name" once per department
-    for (Line& l : lines) {
-        const statistics::Order& o = *l.order;
-        auto d = departments.find(o.deptCode);
-        if (d == departments.end())
-            d = departments.insert(o.deptCode, o.deptCode + " " + o.deptName);
-        l.dept = *d;
-        l.id = o.id;
-        l.timely = 及时情况判定(o.requested, o.appointment, o.started, wallNow, threshold);
+    auto put = [&](const statistics::Order& o, bool followUpRow) {
+        m_list->put(o, followUpRow, 及时情况判定(o.requested, o.appointment, o.started, wallNow, threshold));
+    };
+    // The former list goes first: the new one is written in the room it leaves.
+    m_list->begin();
+    try {
+        if (!f.withFollowUps) {
+            statistics::eachOrder(gConn, f, [&put](const statistics::Order& o) { put(o, false); });
+        } else {
+            // Each order's follow-up is read after the orders, on the same connection.
+            const std::vector<statistics::Order> orders = statistics::list(gConn, f);
+            // Only follow-up rows can list an order twice.
+            QSet<QString> listed;
+            // A follow-up order is listed only when the user could have chosen its department.
+            const std::optional<QStringList> departments = choosableDepartments();
+            for (const statistics::Order& o : orders) {
+                // Already listed under the order it continues: its own follow-up still comes next.
+                if (!listed.contains(o.number)) {
+                    listed.insert(o.number);
+                    put(o, false);
+                }
+                for (const statistics::Order& later : statistics::followUp(gConn, o.followNumber, departments)) {
+                    listed.insert(later.number);
+                    put(later, true);
+                }
+            }
+        }
+    } catch (const DbError& e) {
+        m_list->begin();
+        m_list->end();
+        reportDbError(e, DbErrorStyle::Description, QString(), title);
+        return;
     }
-    m_orders = std::move(orders);
-    m_followUps = std::move(followUps);
-    m_list->fill(lines);
+    m_list->end();
+    // What the reading held (a server's whole result) is freed below the lines just written.
+    releaseFreedMemory();
 }
 
-const RepairStatisticsWindow::Line* RepairStatisticsWindow::lineAt(int gridRow) const { return m_list->rowAt(gridRow); }
+const RepairStatisticsWindow::Line* RepairStatisticsWindow::lineAt(int gridRow) const { return m_list->lineAt(gridRow); }
 
 void RepairStatisticsWindow::selectClickedRow()
 {
@@ -507,7 +569,7 @@ void RepairStatisticsWindow::showOrderOnSheet()
         return;
     const int row = orderGrid->Row();
     orderGrid->selectRow(row - 1);
-    const Line* line = m_list->rowAt(row);
+    const Line* line = m_list->lineAt(row);
     if (!line)
         return;
     const qint64 id = line->id;

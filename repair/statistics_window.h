@@ -4,7 +4,6 @@
 #include <QDateTime>
 #include <QStringList>
 #include <memory>
-#include <deque>
 #include <optional>
 #include <vector>
 
@@ -68,14 +67,10 @@ public:
         ColAppraisal = 18, ColQuality = 19, ColDone = 20, ColReason = 21, ColOffice = 22, ColDispatcher = 23,
         ColId = 24, ColCount = 25
     };
-    // A line of the list: the order and what the fill derived for it.
+    // What a line of the list keeps of its order once it is written.
     struct Line {
-        const statistics::Order* order = nullptr;   // held by the window until the next fill
-        bool followUpRow = false;   // listed under the order it continues
-        qint64 id = 0;              // the order's
-        QString dept;               // "code name"
-        QString timely;             // 及时情况 when the list was filled
-        bool greyed() const { return order->voided.isValid() && !followUpRow; }
+        qint64 id = 0;
+        bool greyed = false;   // a voided order, not listed as a follow-up
     };
     // The line behind a grid row (nullptr for the header or past the end).
     const Line* lineAt(int gridRow) const;
@@ -104,7 +99,5 @@ private:
     std::optional<QStringList> choosableDepartments() const;
     std::unique_ptr<DepartmentTree> m_departments;
     std::unique_ptr<StatisticsGrid> m_list;
-    std::vector<statistics::Order> m_orders;     // behind the lines
-    std::deque<statistics::Order> m_followUps;
     int m_refusedKeys = 0;
 };

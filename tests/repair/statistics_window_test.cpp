@@ -411,3 +411,46 @@ TEST_F(RepairStatisticsTest, AStoredTimeThatIsNoRealDateShowsEmptyWithTheStoredT
     expectCells(g, {{2, W::ColDispatched, "未派工"}, {2, W::ColVisited, "未回访"}});
     closeForm(f);
 }
+
+TEST_F(RepairStatisticsTest, AListOfManyOrdersShowsEachOnceInOrderAndARefillLeavesNoneOfTheFormer)
+{
+    using testorders::at;
+    // More orders than the grid is first given rows for; every tenth voided, every third dispatched.
+    Transaction t(gConn);
+    for (int i = 1; i <= 150; ++i)
+        testorders::add(QString("%1").arg(i, 8, 10, QChar('0')),
+                        {{"报修时间", at(1 + i % 12, 8, i % 60)},
+                         {"派工日期", i % 3 ? QVariant(at(13, 9)) : null()},
+                         {"派工人", "张伟"},
+                         {"撤消时间", i % 10 ? null() : QVariant(at(13, 10))}});
+    t.commit();
+    auto* f = open();
+    press(f->searchButton);
+    auto* g = f->orderGrid;
+    ASSERT_EQ(g->Rows(), 151);
+    const QColor grey(0x80, 0x80, 0x80);
+    for (int r = 1; r <= 150; ++r) {
+        SCOPED_TRACE(r);
+        EXPECT_EQ(g->TextMatrix(r, W::ColNo), QString::number(r));
+        EXPECT_EQ(g->TextMatrix(r, W::ColNumber), QString("%1").arg(r, 8, 10, QChar('0')));
+        EXPECT_EQ(g->TextMatrix(r, W::ColDispatched), r % 3 ? "2026-12-13 9:00:00" : "未派工");
+        EXPECT_EQ(g->CellForeColor(r, W::ColNumber) == grey, r % 10 == 0);
+        EXPECT_EQ(g->TextMatrix(r, W::ColDispatcher), r % 10 ? "张伟" : "");
+    }
+
+    // Fewer orders: the lines after them are gone with their colours.
+    choose(f->byStageCheck, f->stageBox, "报修中");
+    press(f->searchButton);
+    ASSERT_EQ(g->Rows(), 51);
+    for (int r = 1; r <= 50; ++r) {
+        EXPECT_EQ(g->TextMatrix(r, W::ColNumber), QString("%1").arg(3 * r, 8, 10, QChar('0'))) << r;
+        EXPECT_EQ(g->CellForeColor(r, W::ColNumber) == grey, 3 * r % 10 == 0) << r;
+    }
+    // The last line's order is the one the task sheet shows.
+    doubleClickCell(g, 50, W::ColRequester);
+    auto* v = Forms::instance<TaskSheetViewWindow>();
+    ASSERT_NE(v, nullptr);
+    EXPECT_EQ(v->values(20)->text(), "00000150");
+    closeForm(v);
+    closeForm(f);
+}
