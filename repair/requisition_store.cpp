@@ -11,17 +11,26 @@ static const char* const kSelect =
     " FROM KC领用单 LEFT JOIN KC仓库设置 ON KC领用单.仓库编号 = KC仓库设置.仓库编号"
     " LEFT JOIN 员工档案 ON KC领用单.领用人工号 = 员工档案.工号";
 
-// The rows read one at a time, straight into the typed rows (no value kept per cell).
-static QList<Row> rowsOf(RowCursor&& r)
+// A stored day: a stored text is read as it is, without a date-time made on the way.
+static QDate storedDay(const RowCursor& r, int c, const char* column, ImpossibleTimes& impossible)
+{
+    QDate day;
+    QTime clock;
+    if (r.storedDateTime(c, day, clock) || r.isNull(c))
+        return day;
+    return storedTime(r, c, column, impossible).date();
+}
+
+// The rows read one at a time into one typed row, handed on each in turn.
+static void readRows(RowCursor&& r, const std::function<void(const Row&)>& each)
 {
     const int number = r.column(u"领用单编号"), order = r.column(u"维修单编号"), requester = r.column(u"领用人工号"),
               name = r.column(u"姓名"), wh = r.column(u"仓库编号"), whName = r.column(u"仓库名称"),
               material = r.column(u"材料编号"), materialName = r.column(u"材料名称"), model = r.column(u"规格"),
               unit = r.column(u"单位"), quantity = r.column(u"领出数量"), submitted = r.column(u"提交日期"),
               issued = r.column(u"领用日期");
-    QList<Row> out;
+    Row o;
     while (r.next()) {
-        Row& o = out.emplaceBack();
         o.number = r.text(number);
         o.order = r.text(order);
         o.requester = r.text(requester);
@@ -33,10 +42,12 @@ static QList<Row> rowsOf(RowCursor&& r)
         o.model = r.text(model);
         o.unit = r.text(unit);
         o.quantity = r.toDouble(quantity);
-        o.submitted = storedTime(r, submitted, "提交日期", o.impossibleTimes).date();
-        o.issued = storedTime(r, issued, "领用日期", o.impossibleTimes).date();
+        if (!o.impossibleTimes.isEmpty())
+            o.impossibleTimes.clear();
+        o.submitted = storedDay(r, submitted, "提交日期", o.impossibleTimes);
+        o.issued = storedDay(r, issued, "领用日期", o.impossibleTimes);
+        each(o);
     }
-    return out;
 }
 
 QString listSql(const Filter& f, QVariantList& values)
@@ -58,19 +69,21 @@ QString listSql(const Filter& f, QVariantList& values)
     return sql + " ORDER BY KC领用单.流水号, KC领用单.领用单编号";
 }
 
-QList<Row> list(Connection& c, const Filter& f)
+void list(Connection& c, const Filter& f, const std::function<void(const Row&)>& each)
 {
     QVariantList values;
     const QString sql = listSql(f, values);
-    return rowsOf(c.rows(sql, values));
+    readRows(c.rows(sql, values), each);
 }
 
 std::optional<Row> slip(Connection& c, const QString& number)
 {
-    const QList<Row> r = rowsOf(c.rows(QString(kSelect) + " WHERE KC领用单.领用单编号 = ?", {number}));
-    if (r.isEmpty())
-        return std::nullopt;
-    return r.first();
+    std::optional<Row> first;
+    readRows(c.rows(QString(kSelect) + " WHERE KC领用单.领用单编号 = ?", {number}), [&](const Row& r) {
+        if (!first)
+            first = r;
+    });
+    return first;
 }
 
 QList<Person> staff(Connection& c, const QString& dept)

@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QString>
+#include <functional>
 #include <optional>
 
 namespace Requisitions {
@@ -26,9 +27,10 @@ struct Filter {
 };
 // The list's statement and its values.
 QString listSql(const Filter& f, QVariantList& values);
-// A requisition whose requester or warehouse row is missing is listed all the same, with
-// the bare code.
-QList<Row> list(Connection& c, const Filter& f);
+// Hands each requisition to `each` as it is read (the row is written over for the next one).
+// A requisition whose requester or warehouse row is missing is listed all the same, with the
+// bare code.
+void list(Connection& c, const Filter& f, const std::function<void(const Row&)>& each);
 // The slip of one requisition; nullopt when it is gone.
 std::optional<Row> slip(Connection& c, const QString& number);
 

@@ -19,89 +19,93 @@
 #include <QRadioButton>
 #include <QStatusBar>
 #include <QVBoxLayout>
-#include <bit>
 #include <cmath>
+#include <cstring>
 
 REGISTER_MENU_WINDOW("维修材料领用单查询", RequisitionWindow);
 
 namespace {
 
-// "yyyy-MM-dd", written directly: a department's list has a hundred thousand of them.
-QString dayText(const QDate& d)
+// "yyyy-MM-dd" written into the line's own string; empty for none. A department's list has a
+// hundred thousand of them: the day is worked out of its day number once, not per part.
+void writeDay(QString& into, const QDate& d)
 {
-    if (!d.isValid() || d.year() < 1000 || d.year() > 9999)
-        return d.isValid() ? d.toString("yyyy-MM-dd") : QString();
-    char buf[10];
-    const int y = d.year(), m = d.month(), day = d.day();
-    buf[0] = char('0' + y / 1000);
-    buf[1] = char('0' + y / 100 % 10);
-    buf[2] = char('0' + y / 10 % 10);
-    buf[3] = char('0' + y % 10);
-    buf[4] = '-';
-    buf[5] = char('0' + m / 10);
-    buf[6] = char('0' + m % 10);
-    buf[7] = '-';
-    buf[8] = char('0' + day / 10);
-    buf[9] = char('0' + day % 10);
-    return QString::fromLatin1(buf, 10);
+    if (!d.isValid()) {
+        into.resize(0);
+        return;
+    }
+    // Days from 1970-01-01 to the civil date (the proleptic Gregorian calendar QDate keeps).
+    const qint64 z = d.toJulianDay() - 2440588 + 719468;
+    const qint64 era = (z >= 0 ? z : z - 146096) / 146097;
+    const qint64 doe = z - era * 146097;
+    const qint64 yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    const qint64 doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const qint64 mp = (5 * doy + 2) / 153;
+    const int day = int(doy - (153 * mp + 2) / 5 + 1);
+    const int m = int(mp < 10 ? mp + 3 : mp - 9);
+    const qint64 y = yoe + era * 400 + (m <= 2);
+    if (y < 1000 || y > 9999) {
+        into = d.toString("yyyy-MM-dd");
+        return;
+    }
+    into.resize(10);
+    char16_t* p = reinterpret_cast<char16_t*>(into.data());
+    p[0] = char16_t('0' + y / 1000);
+    p[1] = char16_t('0' + y / 100 % 10);
+    p[2] = char16_t('0' + y / 10 % 10);
+    p[3] = char16_t('0' + y % 10);
+    p[4] = u'-';
+    p[5] = char16_t('0' + m / 10);
+    p[6] = char16_t('0' + m % 10);
+    p[7] = u'-';
+    p[8] = char16_t('0' + day / 10);
+    p[9] = char16_t('0' + day % 10);
 }
 
 // As QString::number(q, 'g', 12); a whole number below 10^12 is written directly.
-QString quantityText(double q)
+void writeQuantity(QString& into, double q)
 {
     if (q == std::trunc(q) && std::abs(q) < 1e12 && !(q == 0 && std::signbit(q)))
-        return QString::number(qint64(q));
-    return QString::number(q, 'g', 12);
+        writeNumber(into, qint64(q));
+    else
+        into = QString::number(q, 'g', 12);
+}
+
+// Texts and separators joined in the line's own string, which keeps its room from line to line.
+void writeJoined(QString& into, std::initializer_list<QStringView> parts)
+{
+    qsizetype size = 0;
+    for (QStringView p : parts)
+        size += p.size();
+    into.resize(size);
+    QChar* at = into.data();
+    for (QStringView p : parts) {
+        std::memcpy(static_cast<void*>(at), p.data(), size_t(p.size()) * sizeof(QChar));
+        at += p.size();
+    }
 }
 
 using Row = Requisitions::Row;
-
-// The cells of a day column ("yyyy-MM-dd"; empty for none).
-std::function<QString(const Row&)> dayColumn(QDate Row::*day)
-{
-    auto last = std::make_shared<LastCell<QDate>>();
-    return [day, last](const Row& r) { return last->of(r.*day, [&] { return dayText(r.*day); }); };
-}
 
 // Each header is followed by blanks that set the column's first width.
 const RowGrid<Row>::Columns kColumns = {
     {.header = "序", .align = flexAlignLeftCenter, .blanks = 1},
     {.header = "选择", .align = flexAlignCenterCenter},
     {.header = "维修任务单", .align = flexAlignLeftCenter, .blanks = 6, .field = &Row::order},
-    {.header = "领料人",
-     .text = [](const Row& r) {
-         static LastCell<SameTexts<2>> last;
-         return last.of({{r.requester, r.requesterName}}, [&] { return r.requester + ' ' + r.requesterName; });
-     },
-     .align = flexAlignLeftCenter, .blanks = 7},
-    {.header = "维修结束日期",
-     .text = dayColumn(&Row::submitted),
-     .align = flexAlignLeftCenter, .blanks = 5},
-    {.header = "仓库",
-     .text = [](const Row& r) {
-         static LastCell<SameTexts<2>> last;
-         return last.of({{r.warehouse, r.warehouseName}}, [&] { return r.warehouse + ' ' + r.warehouseName; });
-     },
-     .align = flexAlignLeftCenter, .blanks = 30},
+    {.header = "领料人", .align = flexAlignLeftCenter, .blanks = 7,
+     .write = [](const Row& r, QString& s) { writeJoined(s, {r.requester, u" ", r.requesterName}); }},
+    {.header = "维修结束日期", .align = flexAlignLeftCenter, .blanks = 5,
+     .write = [](const Row& r, QString& s) { writeDay(s, r.submitted); }},
+    {.header = "仓库", .align = flexAlignLeftCenter, .blanks = 30,
+     .write = [](const Row& r, QString& s) { writeJoined(s, {r.warehouse, u" ", r.warehouseName}); }},
     // Numbers differ in length with the numbering rule: the column widens to show them whole.
     {.header = "领用单编号", .align = flexAlignLeftCenter, .blanks = 8, .fit = ColumnFit::Widen, .field = &Row::number},
-    {.header = "材料",
-     .text = [](const Row& r) {
-         static LastCell<SameTexts<3>> last;
-         return last.of({{r.material, r.materialName, r.model}},
-                        [&] { return r.material + ' ' + r.materialName + " [" + r.model + ']'; });
-     },
-     .align = flexAlignLeftCenter, .blanks = 53},
-    {.header = "数量",
-     .text = [](const Row& r) {
-         // Keyed by the bits: -0 is written "-0", unlike 0.
-         static LastCell<quint64> last;
-         return last.of(std::bit_cast<quint64>(r.quantity), [&] { return quantityText(r.quantity); });
-     },
-     .align = flexAlignRightCenter, .blanks = 11},
-    {.header = "领料确认日期",
-     .text = dayColumn(&Row::issued),
-     .align = flexAlignLeftCenter, .blanks = 10},
+    {.header = "材料", .align = flexAlignLeftCenter, .blanks = 53,
+     .write = [](const Row& r, QString& s) { writeJoined(s, {r.material, u" ", r.materialName, u" [", r.model, u"]"}); }},
+    {.header = "数量", .align = flexAlignRightCenter, .blanks = 11,
+     .write = [](const Row& r, QString& s) { writeQuantity(s, r.quantity); }},
+    {.header = "领料确认日期", .align = flexAlignLeftCenter, .blanks = 10,
+     .write = [](const Row& r, QString& s) { writeDay(s, r.issued); }},
     {.hidden = true},
 };
 
@@ -246,15 +250,18 @@ void RequisitionWindow::search()
         if (byOrderCheck->isChecked())
             f.order = orderBox->text();
     }
-    QList<Row> rows;
+    int lines = 0;
     try {
-        rows = Requisitions::list(gConn, f);
+        // The lines are written as the requisitions are read; none is kept beside the grid.
+        lines = m_list.stream([&](const std::function<void(const Row&)>& put) { Requisitions::list(gConn, f, put); });
     } catch (const DbError& e) {
+        // A read that failed part way leaves no lines, and no ticks.
+        if (requisitionGrid->Rows() <= 1)
+            m_ticks = QVector<bool>(1, false);
         reportDbError(e);
         return;
     }
-    m_ticks = QVector<bool>(rows.size() + 1, false);
-    m_list.fill(rows);
+    m_ticks = QVector<bool>(lines + 1, false);
 }
 
 bool RequisitionWindow::ticked(int row) const { return row > 0 && row < m_ticks.size() && m_ticks[row]; }
@@ -265,9 +272,8 @@ void RequisitionWindow::toggleTick()
     const int r = g->Row();
     if (g->Rows() <= 1 || r < 1 || r >= m_ticks.size())
         return;
-    // Handed out by the warehouse already: no slip to print.
-    const Row* row = m_list.rowAt(r);
-    if (!row || row->issued.isValid())
+    // Handed out by the warehouse already (its day shows): no slip to print.
+    if (!g->TextMatrix(r, ColIssued).isEmpty())
         return;
     m_ticks[r] = !m_ticks[r];
     // An unticked line shows the plain picture: an empty cell.
@@ -306,8 +312,11 @@ void RequisitionWindow::previewTickedSlips()
         if (!ticked(r))
             continue;
         if (m_count == 0) {
+            const std::optional<Row> slip = slipOfLine(r);
+            if (!slip)
+                continue;
             m_previewRow = r;
-            slipView->show(*m_list.rowAt(r), Clock::today());
+            slipView->show(*slip, Clock::today());
             previewPanel->move(std::max(0, (width() - previewPanel->width()) / 2), std::max(0, (height() - previewPanel->height()) / 2));
             previewPanel->show();
             previewPanel->raise();
@@ -315,6 +324,16 @@ void RequisitionWindow::previewTickedSlips()
         ++m_count;
     }
     slipCountLabel->setText(QString("第 1 份 共 %1 份").arg(m_count));
+}
+
+std::optional<Requisitions::Row> RequisitionWindow::slipOfLine(int line)
+{
+    try {
+        return Requisitions::slip(gConn, requisitionGrid->TextMatrix(line, ColNumber));
+    } catch (const DbError& e) {
+        reportDbError(e);
+        return std::nullopt;
+    }
 }
 
 void RequisitionWindow::printShown()
@@ -337,13 +356,7 @@ void RequisitionWindow::printTickedSlips()
     for (int r = m_previewRow + 1; m_previewRow > 0 && r < requisitionGrid->Rows(); ++r) {
         if (!ticked(r))
             continue;
-        std::optional<Requisitions::Row> row;
-        try {
-            row = Requisitions::slip(gConn, m_list.rowAt(r)->number);
-        } catch (const DbError& e) {
-            reportDbError(e);
-            continue;
-        }
+        const std::optional<Row> row = slipOfLine(r);
         if (!row)
             continue;
         slipView->show(*row, Clock::today());

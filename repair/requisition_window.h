@@ -74,7 +74,9 @@ private:
     void previewTickedSlips();
     void choosePrinter();
     void printTickedSlips();
-    StoredTimeGrid<Requisitions::Row> m_list;    // the requisitions behind the grid's lines
+    // The slip of a line, read afresh by its number; nullopt when it is gone or unreadable.
+    std::optional<Requisitions::Row> slipOfLine(int line);
+    StoredTimeGrid<Requisitions::Row> m_list;    // the grid's lines (no rows kept behind them)
     QVector<bool> m_ticks;
     QList<Requisitions::Person> m_staff;
     int m_previewRow = 0;

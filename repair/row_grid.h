@@ -20,6 +20,7 @@
 #include "platform/flexgrid.h"
 #include <QList>
 #include <QString>
+#include <algorithm>
 #include <array>
 #include <functional>
 #include <optional>
@@ -177,6 +178,43 @@ public:
         for (int i = 0; i < shown.size(); ++i)
             put(i + 1, shown[i], cells);
         endFill();
+    }
+    // The lines become the rows `read` hands to its argument, put in as they come and none kept
+    // behind them (rowAt() has none): a list of a hundred thousand whose window reads back what
+    // it needs from the cells. The lines shown before go when the first row comes or `read`
+    // returns, so a read that fails at once leaves them; one that fails later leaves no lines.
+    // The number of lines.
+    int stream(const std::function<void(const std::function<void(const Row&)>&)>& read)
+    {
+        int lines = 0;
+        bool started = false;
+        Line cells;
+        const auto start = [&] {
+            m_rows.clear();
+            beginFill(0);
+            started = true;
+        };
+        try {
+            read([&](const Row& r) {
+                if (!started)
+                    start();
+                ++lines;
+                if (lines >= m_grid->Rows())
+                    m_grid->setRows(std::max(2 * m_grid->Rows(), 1024));
+                put(lines, r, cells);
+            });
+        } catch (...) {
+            if (started) {
+                m_grid->setRows(1);
+                endFill();
+            }
+            throw;
+        }
+        if (!started)
+            start();
+        m_grid->setRows(1 + lines);
+        endFill();
+        return lines;
     }
     // Adds a row as the last line; its grid row.
     int append(const Row& r)

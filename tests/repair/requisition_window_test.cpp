@@ -132,6 +132,38 @@ TEST_F(RequisitionWindowTest, QuantitiesShowAsStoredToTwelveDigits)
     }
 }
 
+TEST_F(RequisitionWindowTest, DaysShowAcrossMonthsLeapYearsAndCenturies)
+{
+    const char* const days[] = {"2024-02-29", "2024-03-01", "2023-02-28", "2023-03-01", "2000-02-29", "1900-02-28",
+                                "1900-03-01", "2100-03-01", "1999-12-31", "2000-01-01", "1970-01-01", "1969-12-31",
+                                "1000-01-01", "9999-12-31", "0999-12-31"};
+    int serial = 10;
+    for (const char* day : days) {
+        gConn.execute("INSERT INTO KC领用单 (领用单编号, 流水号, 仓库编号, 部门编号, 领用人工号, 材料编号, 材料名称, 领出数量, 维修单编号, 提交日期)"
+                      " VALUES (?, ?, 'K01', 'D01', '0104', 'SN001', '水龙头', 1, '00000301', ?)",
+                      {QString("LY-202612-%1").arg(serial, 6, 10, QChar('0')), serial,
+                       QDateTime(QDate::fromString(day, Qt::ISODate), QTime(10, 30))});
+        ++serial;
+    }
+    ui::press(w->searchButton);
+    ASSERT_EQ(w->requisitionGrid->Rows(), 1 + 3 + int(std::size(days)));
+    for (int i = 0; i < int(std::size(days)); ++i)
+        EXPECT_EQ(w->requisitionGrid->TextMatrix(4 + i, 4).toStdString(), days[i]) << "line " << 4 + i;
+}
+
+TEST_F(RequisitionWindowTest, AListThatCannotBeReadKeepsTheLinesShown)
+{
+    ui::clickCell(w->requisitionGrid, 1, 2);
+    ASSERT_TRUE(w->ticked(1));
+    exec("ALTER TABLE KC领用单 RENAME TO KC领用单_gone");
+    dialogs->clear();
+    ui::press(w->searchButton);
+    EXPECT_EQ(dialogs->messages.size(), 1) << dialogs->texts().join('\n').toStdString();
+    EXPECT_EQ(numbers(), QStringList({"LY-202612-000001", "LY-202612-000002", "LY-202612-000004"}));
+    EXPECT_TRUE(w->ticked(1));
+    exec("ALTER TABLE KC领用单_gone RENAME TO KC领用单");
+}
+
 TEST_F(RequisitionWindowTest, AStoredDayThatIsNoRealDateShowsEmptyWithTheStoredTextOnHover)
 {
     if (testingOnPostgres())
