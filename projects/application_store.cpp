@@ -132,9 +132,8 @@ void readProjects(RowCursor r, Place place)
     const SheetReader fields(r);
     const int submitted = r.column(u"提交审批日期"), settledSum = r.column(u"结算金额"), progress = r.column(u"进度"),
               approved = r.column(u"审批日期"), passed = r.column(u"审批通过"), remark = r.column(u"备注"),
-              settled = r.column(u"结算日期"), started = r.column(u"开工日期"), sheet = r.column(u"确认单生成日期"),
-              confirmed = r.column(u"确认日期"), notice = r.column(u"开工单生成日期"), budget = r.column(u"预算");
-    DateTexts submittedTexts, approvedTexts, startedTexts, sheetTexts, confirmedTexts, noticeTexts;
+              settled = r.column(u"结算日期"), started = r.column(u"开工日期"), budget = r.column(u"预算");
+    DateTexts approvedTexts, startedTexts;
     while (r.next()) {
         State state;
         if (r.isNull(submitted))
@@ -151,12 +150,8 @@ void readProjects(RowCursor r, Place place)
         p.state = state;
         fields.read(r, p);
         if (p.state != State::New) {
-            p.submitted = submittedTexts.read(r, submitted);
             p.approved = approvedTexts.read(r, approved);
             p.started = startedTexts.read(r, started);
-            p.confirmSheet = sheetTexts.read(r, sheet);
-            p.confirmed = confirmedTexts.read(r, confirmed);
-            p.startNotice = noticeTexts.read(r, notice);
             p.remark = r.text(remark);
         }
         if (p.state == State::Underway || p.state == State::Completed)
@@ -204,7 +199,7 @@ const QString& projectColumns()
     static const QString columns = QStringLiteral(
         "P.ID, P.立项编号, P.工程名称, P.工程地址, P.工程类别, P.对应管理处, P.对应部门, P.工程期限, P.工程介绍, "
         "P.业委会要求, P.提交审批日期, P.结算金额, P.进度, P.审批日期, P.审批通过, P.备注, P.结算日期, P.急修项目, "
-        "P.申报人, P.开工日期, P.申报日期, P.确认单生成日期, P.确认日期, P.开工单生成日期, YS.预算");
+        "P.申报人, P.开工日期, P.申报日期, YS.预算");
     return columns;
 }
 

@@ -39,9 +39,9 @@ constexpr int kStateCount = 5;
 struct Project {
     qint64 id = 0;
     State state = State::New;
-    QString number, name, office, dept, started, budget, settled, submitted, approved, category;
+    QString number, name, office, dept, started, budget, settled, approved, category;
     QString intro, remark, address, period, funderAsk, applied, applicant, urgent;
-    QString confirmSheet, confirmed, startNotice, progress;
+    QString confirmSheet, progress;
 };
 }
 Q_DECLARE_TYPEINFO(application::Project, Q_RELOCATABLE_TYPE);
