@@ -1,9 +1,18 @@
 #include "projects/application_lists.h"
+#include "app/text_values.h"
 #include "platform/flexgrid.h"
 #include <QLabel>
 #include <QVBoxLayout>
 
 namespace application {
+
+ListColumn fieldColumn(const QString& header, int align, QString Project::*field)
+{
+    ListColumn c{header, align, {}, QString()};
+    c.field = field;
+    return c;
+}
+
 
 ProjectListPanel::ProjectListPanel(const QString& title, QList<ListColumn> columns, bool shaded, QWidget* parent,
                                    int wide, int lastShaded)
@@ -62,15 +71,26 @@ void ProjectListPanel::draw(int count, const std::function<const Project&(int)>&
     const int cols = int(m_columns.size()) + 1;
     grid->setRedraw(false);
     grid->setRows(m_count + 1);
-    QList<QString> cells(cols);
+    // Each cell points at its text: a member of the project, a command's fixed text or one made
+    // for the row in a string kept from row to row.
+    QList<QString> made(cols);
+    QList<const QString*> cells(cols);
     const QList<ListColumn>& columns = m_columns;
+    for (int c = 1; c < columns.size(); ++c)
+        cells[c] = columns[c].field || columns[c].text ? &made[c] : &columns[c].command;
+    cells[0] = &made[0];
+    cells[cols - 1] = &made[cols - 1];
     for (int i = 0; i < m_count; ++i) {
         const Project& p = at(i);
         const int r = i + 1;
-        cells[0] = QString::number(r);
-        for (int c = 1; c < columns.size(); ++c)
-            cells[c] = columns[c].text ? columns[c].text(p) : columns[c].command;
-        cells[cols - 1] = QString::number(id(i));
+        writeNumber(made[0], r);
+        for (int c = 1; c < columns.size(); ++c) {
+            if (columns[c].field)
+                cells[c] = &(p.*columns[c].field);
+            else if (columns[c].text)
+                made[c] = columns[c].text(p);
+        }
+        writeNumber(made[cols - 1], id(i));
         grid->setRowTexts(r, cells.constData(), cols);
     }
     grid->setRedraw(true);

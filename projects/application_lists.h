@@ -18,7 +18,11 @@ struct ListColumn {
     std::function<QString(const Project&)> text;   // empty for a command column
     QString command;       // the fixed text of a command column
     bool alarm = false;    // a command drawn red (cancelling, deciding) instead of blue
+    // Instead of `text`: a text member shown as it is (no copy made per row).
+    QString Project::*field = nullptr;
 };
+// A column showing a text member of the project.
+ListColumn fieldColumn(const QString& header, int align, QString Project::*field);
 
 class ProjectListPanel : public QFrame {
     Q_OBJECT

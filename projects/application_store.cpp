@@ -1,20 +1,46 @@
 #include "projects/application_store.h"
-#include <cstdio>
+#include <cmath>
 
 namespace application {
 
 namespace {
 // The short date, and the time when it is not midnight; written directly, since a hundred
-// thousand rows must not each look up the time zone.
+// thousand rows must not each look up the time zone or run a formatter.
 QString shortDateText(const QDate& d, const QTime& t)
 {
     if (!d.isValid())
         return QString();
-    char buf[40];
-    int n = std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", d.year(), d.month(), d.day());
-    if (t.isValid() && t != QTime(0, 0))
-        n += std::snprintf(buf + n, sizeof buf - n, " %d:%02d:%02d", t.hour(), t.minute(), t.second());
-    return QString::fromLatin1(buf, n);
+    int year, month, day;
+    d.getDate(&year, &month, &day);
+    char16_t buf[40];
+    char16_t* p = buf;
+    auto two = [&p](int v) {
+        *p++ = char16_t(u'0' + v / 10);
+        *p++ = char16_t(u'0' + v % 10);
+    };
+    if (year >= 0 && year <= 9999) {
+        two(year / 100);
+        two(year % 100);
+    } else {
+        const QString y = QString::number(year).rightJustified(4, u'0');
+        for (QChar ch : y)
+            *p++ = ch.unicode();
+    }
+    *p++ = u'-';
+    two(month);
+    *p++ = u'-';
+    two(day);
+    if (t.isValid() && t != QTime(0, 0)) {
+        *p++ = u' ';
+        if (t.hour() >= 10)
+            *p++ = char16_t(u'0' + t.hour() / 10);
+        *p++ = char16_t(u'0' + t.hour() % 10);
+        *p++ = u':';
+        two(t.minute());
+        *p++ = u':';
+        two(t.second());
+    }
+    return QString(reinterpret_cast<const QChar*>(buf), p - buf);
 }
 }
 
@@ -28,6 +54,28 @@ QString dateText(const RowCursor& r, int col)
         return QString();
     const QDateTime v = toDateTime(r.value(col));
     return shortDateText(v.date(), v.time());
+}
+
+const QString& DateTexts::read(const RowCursor& r, int col)
+{
+    QDate d;
+    QTime t;
+    if (!r.storedDateTime(col, d, t)) {
+        if (r.isNull(col)) {
+            static const QString none;
+            return none;
+        }
+        const QDateTime v = toDateTime(r.value(col));
+        d = v.date();
+        t = v.time();
+    }
+    if (!m_read || d != m_date || t != m_time) {
+        m_text = shortDateText(d, t);
+        m_date = d;
+        m_time = t;
+        m_read = true;
+    }
+    return m_text;
 }
 
 namespace {
@@ -46,9 +94,34 @@ QVariant dateValue(const QString& text)
 }
 
 
+// An amount with two decimals. Written by hand when it is a whole number of cents (the double
+// nearest to c / 100 shows c / 100): the general conversion costs thousands of steps a row.
 QString moneyText(const RowCursor& r, int col)
 {
-    return r.isNull(col) ? QString() : QString::number(r.toDouble(col), 'f', 2);
+    if (r.isNull(col))
+        return QString();
+    const double v = r.toDouble(col);
+    if (std::abs(v) < 1e13) {
+        const qint64 c = std::llround(v * 100);
+        if (double(c) / 100 == v && (c != 0 || !std::signbit(v))) {
+            char16_t buf[24];
+            char16_t* const end = buf + 24;
+            char16_t* p = end;
+            quint64 a = c < 0 ? 0 - quint64(c) : quint64(c);
+            *--p = char16_t(u'0' + a % 10);
+            *--p = char16_t(u'0' + a / 10 % 10);
+            *--p = u'.';
+            a /= 100;
+            do {
+                *--p = char16_t(u'0' + a % 10);
+                a /= 10;
+            } while (a != 0);
+            if (c < 0)
+                *--p = u'-';
+            return QString(reinterpret_cast<const QChar*>(p), end - p);
+        }
+    }
+    return QString::number(v, 'f', 2);
 }
 
 // Reads the rows of a SELECT of kProjectColumns; `place(state)` gives the record each row of
@@ -59,8 +132,8 @@ void readProjects(RowCursor r, Place place)
     const SheetReader fields(r);
     const int submitted = r.column(u"提交审批日期"), settledSum = r.column(u"结算金额"), progress = r.column(u"进度"),
               approved = r.column(u"审批日期"), passed = r.column(u"审批通过"), remark = r.column(u"备注"),
-              settled = r.column(u"结算日期"), started = r.column(u"开工日期"), sheet = r.column(u"确认单生成日期"),
-              confirmed = r.column(u"确认日期"), notice = r.column(u"开工单生成日期"), budget = r.column(u"预算");
+              settled = r.column(u"结算日期"), started = r.column(u"开工日期"), budget = r.column(u"预算");
+    DateTexts approvedTexts, startedTexts;
     while (r.next()) {
         State state;
         if (r.isNull(submitted))
@@ -77,12 +150,8 @@ void readProjects(RowCursor r, Place place)
         p.state = state;
         fields.read(r, p);
         if (p.state != State::New) {
-            p.submitted = dateText(r, submitted);
-            p.approved = dateText(r, approved);
-            p.started = dateText(r, started);
-            p.confirmSheet = dateText(r, sheet);
-            p.confirmed = dateText(r, confirmed);
-            p.startNotice = dateText(r, notice);
+            p.approved = approvedTexts.read(r, approved);
+            p.started = startedTexts.read(r, started);
             p.remark = r.text(remark);
         }
         if (p.state == State::Underway || p.state == State::Completed)
@@ -130,7 +199,7 @@ const QString& projectColumns()
     static const QString columns = QStringLiteral(
         "P.ID, P.立项编号, P.工程名称, P.工程地址, P.工程类别, P.对应管理处, P.对应部门, P.工程期限, P.工程介绍, "
         "P.业委会要求, P.提交审批日期, P.结算金额, P.进度, P.审批日期, P.审批通过, P.备注, P.结算日期, P.急修项目, "
-        "P.申报人, P.开工日期, P.申报日期, P.确认单生成日期, P.确认日期, P.开工单生成日期, YS.预算");
+        "P.申报人, P.开工日期, P.申报日期, YS.预算");
     return columns;
 }
 
@@ -151,7 +220,7 @@ void SheetReader::read(const RowCursor& r, Project& p) const
     p.office = r.text(m_office);
     p.dept = r.text(m_dept);
     p.category = r.text(m_category);
-    p.applied = dateText(r, m_applied);
+    p.applied = m_appliedTexts.read(r, m_applied);
     p.address = r.text(m_address);
     p.period = r.text(m_period);
     p.intro = r.text(m_intro);
@@ -189,9 +258,22 @@ QString projectListSql()
 ProjectLists projects(Connection& c, const QString& office)
 {
     ProjectLists lists;
-    readProjects(c.rows(projectListSql(), {office}),
-                 [&](State s) -> Project& { return lists[int(s)].emplaceBack(); });
+    projects(c, office, lists);
     return lists;
+}
+
+void projects(Connection& c, const QString& office, ProjectLists& lists)
+{
+    for (QList<Project>& l : lists)
+        l.clear();
+    try {
+        readProjects(c.rows(projectListSql(), {office}),
+                     [&](State s) -> Project& { return lists[int(s)].emplaceBack(); });
+    } catch (...) {
+        for (QList<Project>& l : lists)
+            l.clear();
+        throw;
+    }
 }
 
 std::optional<Project> newApplication(Connection& c, const QString& number)

@@ -39,14 +39,28 @@ constexpr int kStateCount = 5;
 struct Project {
     qint64 id = 0;
     State state = State::New;
-    QString number, name, office, dept, started, budget, settled, submitted, approved, category;
+    QString number, name, office, dept, started, budget, settled, approved, category;
     QString intro, remark, address, period, funderAsk, applied, applicant, urgent;
-    QString confirmSheet, confirmed, startNotice, progress;
+    QString confirmSheet, progress;
 };
 }
 Q_DECLARE_TYPEINFO(application::Project, Q_RELOCATABLE_TYPE);
 namespace application {
 using ProjectLists = std::array<QList<Project>, kStateCount>;
+
+// A stored date as the lists show it (the time only when it is not midnight); empty for Null.
+QString dateText(const RowCursor& r, int col);
+// The same for the rows of one column in turn: a date equal to the row's before shares its
+// text (a list holds a hundred projects applied for on each day).
+class DateTexts {
+public:
+    const QString& read(const RowCursor& r, int col);
+private:
+    QDate m_date;
+    QTime m_time;
+    QString m_text;
+    bool m_read = false;
+};
 
 // The columns of 零星工程立项记录 P (and the confirmation sheets' sum YS.预算) a project's
 // statements select.
@@ -58,14 +72,16 @@ public:
     explicit SheetReader(const RowCursor& r);
     void read(const RowCursor& r, Project& p) const;
 private:
+    mutable DateTexts m_appliedTexts;
     int m_id, m_number, m_name, m_address, m_category, m_office, m_dept, m_period, m_intro, m_funder, m_urgent,
         m_applicant, m_applied;
 };
-// A stored date as the lists show it (the time only when it is not midnight); empty for Null.
-QString dateText(const RowCursor& r, int col);
 // The live projects of an office (voided ones left out), each in the list of its state, in the
 // order they were stored. A project whose approval ended without an outcome is in none.
 ProjectLists projects(Connection& c, const QString& office);
+// The same, read into `lists` over what they held: their room is kept, so a refill of a
+// hundred thousand projects grows no new lists. Left empty when the read fails.
+void projects(Connection& c, const QString& office, ProjectLists& lists);
 // The statement projects() runs, with the office as its one value.
 QString projectListSql();
 // One new application as stored, nullopt when it is no longer a new one.

@@ -76,36 +76,36 @@ ProjectApplicationWindow::ProjectApplicationWindow()
 
     auto officeNameOf = [this](const Project& p) { return officeName(p.office); };
     const QString num = pad("工程编号", 23), name = pad("工程名称", 44), place = pad("工程地点", 6), kind = pad("类别", 7);
-    QList<ListColumn> newColumns{col("序 ", 4, {}), col(num, 4, [](const Project& p) { return p.number; }),
-                                 col(name, 4, [](const Project& p) { return p.name; }),
-                                 col(place, 4, [](const Project& p) { return p.address; }),
-                                 col(kind, 4, [](const Project& p) { return p.category; }),
-                                 col(pad("急修项目", 20), 4, [](const Project& p) { return p.urgent; }),
-                                 col(pad("工程期限", 28), 4, [](const Project& p) { return p.period; }),
-                                 col(pad("申报日期", 7), 4, [](const Project& p) { return p.applied; })};
+    QList<ListColumn> newColumns{col("序 ", 4, {}), fieldColumn(num, 4, &Project::number),
+                                 fieldColumn(name, 4, &Project::name),
+                                 fieldColumn(place, 4, &Project::address),
+                                 fieldColumn(kind, 4, &Project::category),
+                                 fieldColumn(pad("急修项目", 20), 4, &Project::urgent),
+                                 fieldColumn(pad("工程期限", 28), 4, &Project::period),
+                                 fieldColumn(pad("申报日期", 7), 4, &Project::applied)};
     QList<ListColumn> approvalColumns = newColumns;
     newColumns << command("修改") << command("提交") << command("作废");
     approvalColumns << command("查看") << ListColumn{pad("操作", 9), 4, {}, QStringLiteral("审批情况")};
     const ListColumn office = col(pad("对应项目", 18), 4, officeNameOf);
-    const ListColumn number = col(pad("工程编号", 33), 4, [](const Project& p) { return p.number; });
-    const ListColumn projectName = col(pad("工程名称", 35), 4, [](const Project& p) { return p.name; });
+    const ListColumn number = fieldColumn(pad("工程编号", 33), 4, &Project::number);
+    const ListColumn projectName = fieldColumn(pad("工程名称", 35), 4, &Project::name);
     QList<ListColumn> underwayColumns{col("序  ", 4, {}), office, number, projectName,
-                                      col(pad("类别", 3), 4, [](const Project& p) { return p.category; }),
-                                      col(pad("批准日期", 18), 4, [](const Project& p) { return p.approved; }),
-                                      col(pad("预算金额", 9), 4, [](const Project& p) { return p.budget; }),
-                                      col(pad("状态", 37), 4, [](const Project& p) { return p.progress; }),
+                                      fieldColumn(pad("类别", 3), 4, &Project::category),
+                                      fieldColumn(pad("批准日期", 18), 4, &Project::approved),
+                                      fieldColumn(pad("预算金额", 9), 4, &Project::budget),
+                                      fieldColumn(pad("状态", 37), 4, &Project::progress),
                                       command("查看")};
     // A completed project has no expected end: its cells are the start, the settled sum and the remark.
     QList<ListColumn> completedColumns{col("序  ", 4, {}), office, number, projectName,
-                                       col(pad("开工日期", 18), 4, [](const Project& p) { return p.started; }),
-                                       col(pad("预计完工日期", 18), 4, [](const Project&) { return QString(); }),
-                                       col(pad("操作", 3), 4, [](const Project& p) { return p.settled; }),
-                                       col(pad("操作", 3), 4, [](const Project& p) { return p.remark; }),
+                                       fieldColumn(pad("开工日期", 18), 4, &Project::started),
+                                       col(pad("预计完工日期", 18), 4, {}),
+                                       fieldColumn(pad("操作", 3), 4, &Project::settled),
+                                       fieldColumn(pad("操作", 3), 4, &Project::remark),
                                        command("查看")};
     QList<ListColumn> rejectedColumns{col("序   ", 4, {}), office, number, projectName,
-                                      col(pad("类别", 9), 1, [](const Project& p) { return p.category; }),
-                                      col(pad("提交日期", 18), 1, [](const Project& p) { return p.applied; }),
-                                      col(pad("审批日期", 18), 1, [](const Project& p) { return p.approved; }),
+                                      fieldColumn(pad("类别", 9), 1, &Project::category),
+                                      fieldColumn(pad("提交日期", 18), 1, &Project::applied),
+                                      fieldColumn(pad("审批日期", 18), 1, &Project::approved),
                                       command("查看"), ListColumn{pad("操作", 8), 4, {}, QStringLiteral("审批情况")}};
     const QList<ListColumn> columns[kStateCount] = {newColumns, approvalColumns, underwayColumns, completedColumns,
                                                     rejectedColumns};
@@ -208,10 +208,10 @@ void ProjectApplicationWindow::loadProjects()
     if (m_office < 0)
         return;
     try {
-        m_projects = application::projects(gConn, m_offices[m_office].code);
+        application::projects(gConn, m_offices[m_office].code, m_projects);
     } catch (const DbError& e) {
+        // The lists were read over: they are shown empty rather than out of step with the grids.
         reportDbError(e);
-        return;
     }
     for (int s = 0; s < kStateCount; ++s) {
         countLabels[s]->setText(QString::number(m_projects[s].size()));

@@ -51,7 +51,8 @@ QString inboxSql(qsizetype postCount)
            " WHERE " + who + " ORDER BY A.审批日期 DESC, A.ID";
 }
 
-Inbox inbox(Connection& c, const QStringList& posts, const QString& userCode)
+namespace {
+void readInbox(Connection& c, const QStringList& posts, const QString& userCode, Inbox& out)
 {
     QVariantList values = boundValues(posts);
     values << userCode;
@@ -60,7 +61,7 @@ Inbox inbox(Connection& c, const QStringList& posts, const QString& userCode)
     const int stepId = r.column(u"环节ID"), step = r.column(u"序"), stepDept = r.column(u"环节部门"),
               post = r.column(u"岗位"), deciding = r.column(u"决策"), decided = r.column(u"环节审批日期"),
               opinion = r.column(u"审批意见"), ended = r.column(u"审批日期"), passed = r.column(u"审批通过");
-    Inbox out;
+    application::DateTexts decidedTexts;
     while (r.next()) {
         const bool open = r.isNull(decided);
         InboxRow& row = open ? out.pending.emplaceBack() : out.decided.emplaceBack();
@@ -78,10 +79,30 @@ Inbox inbox(Connection& c, const QStringList& posts, const QString& userCode)
             row.stepDept = r.text(stepDept);
             row.post = r.text(post);
         } else {
-            row.decided = application::dateText(r, decided);
+            row.decided = decidedTexts.read(r, decided);
         }
     }
+}
+}
+
+Inbox inbox(Connection& c, const QStringList& posts, const QString& userCode)
+{
+    Inbox out;
+    inbox(c, posts, userCode, out);
     return out;
+}
+
+void inbox(Connection& c, const QStringList& posts, const QString& userCode, Inbox& out)
+{
+    out.pending.clear();
+    out.decided.clear();
+    try {
+        readInbox(c, posts, userCode, out);
+    } catch (...) {
+        out.pending.clear();
+        out.decided.clear();
+        throw;
+    }
 }
 
 Acting actingAs(Connection& c, const QString& post, const QString& userCode)

@@ -46,6 +46,9 @@ struct Inbox {
 };
 // The steps of `posts` and the steps recorded under `userCode`. With no post only the latter.
 Inbox inbox(Connection& c, const QStringList& posts, const QString& userCode);
+// The same, read into `into` over what it held (its lists' room kept for the next reading);
+// left empty when the read fails.
+void inbox(Connection& c, const QStringList& posts, const QString& userCode, Inbox& into);
 // The statement inbox() runs for that many posts; its values: the posts, then the user code.
 QString inboxSql(qsizetype postCount);
 

@@ -59,13 +59,13 @@ ProjectApprovalWindow::ProjectApprovalWindow()
         return QList<ListColumn>{
             col("序 ", {}),
             col(pad("申报单位", 14), [this](const Project& p) { return officeName(p.office); }),
-            col(pad("工程编号", 23), [](const Project& p) { return p.number; }),
-            col(pad("工程名称", 30), [](const Project& p) { return p.name; }),
-            col(pad("工程地点", 6), [](const Project& p) { return p.address; }),
-            col(pad("类别", 9), [](const Project& p) { return p.category; }),
-            col(pad("急修项目", 8), [](const Project& p) { return p.urgent; }),
-            col(pad("工程期限", 8), [](const Project& p) { return p.period; }),
-            col(pad("申报日期", 6), [](const Project& p) { return p.applied; }),
+            fieldColumn(pad("工程编号", 23), 1, &Project::number),
+            fieldColumn(pad("工程名称", 30), 1, &Project::name),
+            fieldColumn(pad("工程地点", 6), 1, &Project::address),
+            fieldColumn(pad("类别", 9), 1, &Project::category),
+            fieldColumn(pad("急修项目", 8), 1, &Project::urgent),
+            fieldColumn(pad("工程期限", 8), 1, &Project::period),
+            fieldColumn(pad("申报日期", 6), 1, &Project::applied),
             ListColumn{pad("操作", 3), 4, {}, QString::fromUtf8(command)}};
     };
     m_listArea = new QStackedWidget(this);
@@ -134,10 +134,11 @@ void ProjectApprovalWindow::loadInbox()
 {
     try {
         const QStringList posts = approverPosts(gConn, gUserCode, Clock::today());
-        m_inbox = inbox(gConn, posts, gUserCode);
+        inbox(gConn, posts, gUserCode, m_inbox);
     } catch (const DbError& e) {
         reportDbError(e);
-        m_inbox = {};
+        m_inbox.pending.clear();
+        m_inbox.decided.clear();
     }
     for (bool pending : {true, false}) {
         const QList<InboxRow>& rows = pending ? m_inbox.pending : m_inbox.decided;

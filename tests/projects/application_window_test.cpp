@@ -130,6 +130,36 @@ TEST_F(ApplicationWindowTest, OfficeListsShowEachLiveProjectInTheListOfItsState)
     EXPECT_EQ(fresh->TextMatrix(1, 1), "FW-02(2026)-00000009");
 }
 
+// Stored times show their time only when it is not midnight (the hour without a leading zero);
+// amounts show two decimals, rounded from the stored value.
+TEST_F(ApplicationWindowTest, ListedDatesAndAmountsAreWrittenAsStored)
+{
+    ProjectApplicationWindow* w = open();
+    const struct {
+        QDateTime approved;
+        QString approvedText;
+        QVariant settled;
+        QString settledText;
+    } cases[] = {
+        {QDateTime(QDate(2026, 10, 24), QTime(9, 5, 7)), "2026-10-24 9:05:07", 5680.5, "5680.50"},
+        {QDateTime(QDate(2026, 1, 2), QTime(0, 0)), "2026-01-02", 0.1, "0.10"},
+        {QDateTime(QDate(2026, 12, 31), QTime(23, 59, 0)), "2026-12-31 23:59:00", 0, "0.00"},
+        {QDateTime(QDate(1999, 3, 4), QTime(10, 0, 1)), "1999-03-04 10:00:01", -12.3, "-12.30"},
+        {QDateTime(QDate(2026, 5, 6), QTime(0, 0, 1)), "2026-05-06 0:00:01", 2.675, "2.67"},
+        {QDateTime(QDate(2026, 5, 6), QTime(12, 0)), "2026-05-06 12:00:00", 98765432.1, "98765432.10"},
+        {QDateTime(QDate(2026, 5, 6), QTime(12, 0)), "2026-05-06 12:00:00", QVariant(QMetaType(QMetaType::Double)), ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.approvedText.toStdString());
+        gConn.execute("UPDATE 零星工程立项记录 SET 审批日期 = ? WHERE 立项编号 = ?", {c.approved, "GG-01(2026)-00000005"});
+        gConn.execute("UPDATE 零星工程立项记录 SET 结算金额 = ? WHERE 立项编号 = ?", {c.settled, "LH-01(2026)-00000006"});
+        ui::press(w->officeButton);
+        ui::clickItem(w->officeList, "01 翠湖花园管理处");
+        EXPECT_EQ(grid(w, State::Underway)->TextMatrix(1, 5), c.approvedText);
+        EXPECT_EQ(grid(w, State::Completed)->TextMatrix(1, 6), c.settledText);
+    }
+}
+
 TEST_F(ApplicationWindowTest, TheSpecialRightListsEveryOffice)
 {
     exec("INSERT INTO 专项审核权限表 (类型, 部门代号, 岗位代号) VALUES ('工程项目立项', 'D01', 'P0101');\n");
