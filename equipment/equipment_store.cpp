@@ -1,6 +1,7 @@
 #include "equipment/equipment_store.h"
 #include "app/staff_store.h"
 #include "platform/db.h"
+#include <QHash>
 #include <QSet>
 
 namespace equipment {
@@ -32,6 +33,28 @@ QDate storedDate(const RowCursor& r, int c, const char* column, ImpossibleTimes&
     return storedTime(r, c, column, impossible).date();
 }
 
+// Texts a long list repeats out of order (a department's categories), each decoded once per
+// read and its string shared by the rows that hold it. For columns of few distinct values only:
+// every distinct text is kept until the read ends.
+class SharedTexts {
+public:
+    QString text(const RowCursor& r, int c)
+    {
+        QByteArrayView bytes;
+        if (!r.utf8(c, bytes))
+            return r.text(c);
+        const auto it = m_seen.constFind(QByteArray::fromRawData(bytes.data(), bytes.size()));
+        if (it != m_seen.constEnd())
+            return *it;
+        const QString t = QString::fromUtf8(bytes);
+        m_seen.insert(bytes.toByteArray(), t);
+        return t;
+    }
+
+private:
+    QHash<QByteArray, QString> m_seen;
+};
+
 QVariant nullable(const QDate& d) { return d.isValid() ? QVariant(d) : QVariant(QMetaType(QMetaType::QDate)); }
 
 // Every row of a result, or its first row, as typed values.
@@ -53,12 +76,11 @@ template <class T> std::optional<T> firstOf(const RecordSet& rs, T (*at)(const R
 
 QList<Category> listCategories(Connection& c)
 {
-    const RecordSet rs = c.query(QStringLiteral("SELECT 编号, 名称, 上级编号, 级别, 说明 FROM 设备类别 ORDER BY 级别, ")
-                                 + c.dialect().length(QStringLiteral("编号")) + QStringLiteral(", 编号"));
+    RowCursor r = c.rows(QStringLiteral("SELECT 编号, 名称, 上级编号, 级别, 说明 FROM 设备类别 ORDER BY 级别, ")
+                         + c.dialect().length(QStringLiteral("编号")) + QStringLiteral(", 编号"));
     QList<Category> out;
-    out.reserve(rs.count());
-    for (int r = 0; r < rs.count(); ++r)
-        out.append({rs.text(r, 0), rs.text(r, 1), rs.text(r, 2), rs.toInt(r, "级别"), rs.text(r, 4)});
+    while (r.next())
+        out.append({r.text(0), r.text(1), r.text(2), int(r.toLongLong(3)), r.text(4)});
     return out;
 }
 
@@ -115,12 +137,13 @@ void listDepartmentEquipment(Connection& c, const QString& dept, QList<TreeEquip
     // The rows read before are written over in place: each old text is given back as its new
     // one is made, and the allocator hands the same room out again.
     qsizetype n = 0;
+    SharedTexts categories;
     while (r.next()) {
         TreeEquipment& e = n < into.size() ? into[n] : into.emplaceBack();
         ++n;
         e.code = r.text(0);
         e.name = r.text(1);
-        e.category = r.text(2);
+        e.category = categories.text(r, 2);
         e.parent = r.text(3);
         e.scrapped = !r.isNull(4);
         e.department.clear();

@@ -304,6 +304,20 @@ TEST_F(LedgerTest, PiecesTheTreeCannotPlaceStayInSight)
     }
 }
 
+TEST_F(LedgerTest, PiecesEnteredInTurnsHangUnderTheirOwnCategoryInOrder)
+{
+    exec("INSERT INTO 设备 (部门编号, 类型, 编号, 名称) VALUES ('D01', '02', 'E2', '货梯');\n"
+         "INSERT INTO 设备 (部门编号, 类型, 编号, 名称) VALUES ('D01', '0101', 'P3', '3号水泵');\n"
+         "INSERT INTO 设备 (部门编号, 类型, 编号, 名称) VALUES ('D01', '02', 'E3', '消防梯');\n"
+         "INSERT INTO 设备 (部门编号, 类型, 编号, 名称) VALUES ('D01', '0101', 'P4', '4号水泵')");
+    auto* f = open();
+    openBranches(f->equipmentTree);
+    EXPECT_EQ(outline(f->equipmentTree),
+              (QStringList{"类别索引", "  01 给排水系统", "    0101 生活水泵", "      P1 1号水泵", "        P1-1 电机",
+                           "          P1-1-1 轴承座", "      P2 旧水泵", "      P3 3号水泵", "      P4 4号水泵", "  02 电梯系统",
+                           "    E1 客梯", "    E2 货梯", "    E3 消防梯"}));
+}
+
 TEST_F(LedgerTest, ADepartmentChosenAgainShowsItsOwnPiecesAsBefore)
 {
     // The tree reads a department's pieces into the room of the ones shown before: what a
