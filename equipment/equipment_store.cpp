@@ -55,6 +55,49 @@ private:
     QHash<QByteArray, QString> m_seen;
 };
 
+// Texts read into the strings that held the same column of an earlier read: their room is
+// written over where no one else holds it, instead of a new string made and the old one freed.
+// Well-formed characters of up to three bytes (every Chinese one) are decoded here; a text
+// with anything else is left to QString::fromUtf8 whole.
+class TextsInPlace {
+public:
+    static void read(const RowCursor& r, int c, QString& into)
+    {
+        QByteArrayView bytes;
+        if (!r.utf8(c, bytes)) {
+            into = r.text(c);
+            return;
+        }
+        const qsizetype n = bytes.size();
+        into.resize(n);   // UTF-16 never takes more units than UTF-8 bytes
+        char16_t* out = reinterpret_cast<char16_t*>(into.data());
+        const auto* s = reinterpret_cast<const uchar*>(bytes.data());
+        qsizetype i = 0, o = 0;
+        while (i < n) {
+            const uint b = s[i];
+            if (b < 0x80) {
+                out[o++] = char16_t(b);
+                i += 1;
+            } else if (b >= 0xc2 && b < 0xe0 && i + 1 < n && (s[i + 1] & 0xc0) == 0x80) {
+                out[o++] = char16_t(((b & 0x1f) << 6) | (s[i + 1] & 0x3f));
+                i += 2;
+            } else if (b >= 0xe0 && b < 0xf0 && i + 2 < n && (s[i + 1] & 0xc0) == 0x80 && (s[i + 2] & 0xc0) == 0x80) {
+                const uint ch = ((b & 0x0f) << 12) | ((s[i + 1] & 0x3f) << 6) | (s[i + 2] & 0x3f);
+                if (ch < 0x800 || (ch >= 0xd800 && ch < 0xe000) || (ch == 0xfeff && i == 0))
+                    break;   // overlong, half of a surrogate pair, or a leading byte-order mark
+                out[o++] = char16_t(ch);
+                i += 3;
+            } else {
+                break;
+            }
+        }
+        if (i < n)
+            into = QString::fromUtf8(bytes);
+        else
+            into.truncate(o);
+    }
+};
+
 QVariant nullable(const QDate& d) { return d.isValid() ? QVariant(d) : QVariant(QMetaType(QMetaType::QDate)); }
 
 // Every row of a result, or its first row, as typed values.
@@ -141,8 +184,8 @@ void listDepartmentEquipment(Connection& c, const QString& dept, QList<TreeEquip
     while (r.next()) {
         TreeEquipment& e = n < into.size() ? into[n] : into.emplaceBack();
         ++n;
-        e.code = r.text(0);
-        e.name = r.text(1);
+        TextsInPlace::read(r, 0, e.code);
+        TextsInPlace::read(r, 1, e.name);
         e.category = categories.text(r, 2);
         e.parent = r.text(3);
         e.scrapped = !r.isNull(4);

@@ -318,6 +318,28 @@ TEST_F(LedgerTest, PiecesEnteredInTurnsHangUnderTheirOwnCategoryInOrder)
                            "    E1 客梯", "    E2 货梯", "    E3 消防梯"}));
 }
 
+TEST_F(LedgerTest, CodesAndNamesOfEveryScriptShowAsStoredAlsoWhenReadAgain)
+{
+    const QStringList pieces[] = {
+        {"E2", "Pump-1"},          {"E3", "é型泵"},      {"泵A", "水泵"}, {"E4", "泵😀"},
+        {"E5", QString(QChar(0xfeff)) + "泵"}, {"E6", "泵" + QString(QChar(0xfeff))}, {"E7", ""},
+    };
+    for (const QStringList& p : pieces)
+        gConn.execute("INSERT INTO 设备 (部门编号, 类型, 编号, 名称) VALUES ('D01', '02', ?, ?)", {p[0], p[1]});
+    auto* f = open();
+    for (int round = 0; round < 2; ++round) {
+        openBranches(f->equipmentTree);
+        for (const QStringList& p : pieces) {
+            SCOPED_TRACE(p.join(' ').toStdString());
+            QTreeWidgetItem* node = f->equipmentTree->node("S" + p[0]);
+            ASSERT_NE(node, nullptr);
+            EXPECT_EQ(node->text(0), QString::fromUtf8((p[0] + " " + p[1]).toUtf8()));
+        }
+        // The same department again: the pieces are read into the strings of the first read.
+        CLICK_NODE(f->departmentTree, "$D01");
+    }
+}
+
 TEST_F(LedgerTest, ADepartmentChosenAgainShowsItsOwnPiecesAsBefore)
 {
     // The tree reads a department's pieces into the room of the ones shown before: what a
