@@ -333,7 +333,8 @@ TEST_F(LedgerTest, CodesAndNamesOfEveryScriptShowAsStoredAlsoWhenReadAgain)
             SCOPED_TRACE(p.join(' ').toStdString());
             QTreeWidgetItem* node = f->equipmentTree->node("S" + p[0]);
             ASSERT_NE(node, nullptr);
-            EXPECT_EQ(node->text(0), QString::fromUtf8((p[0] + " " + p[1]).toUtf8()));
+            // Each text decoded on its own, as the library decodes it (a leading byte-order mark dropped).
+            EXPECT_EQ(node->text(0), QString::fromUtf8(p[0].toUtf8()) + " " + QString::fromUtf8(p[1].toUtf8()));
         }
         // The same department again: the pieces are read into the strings of the first read.
         CLICK_NODE(f->departmentTree, "$D01");
