@@ -190,11 +190,17 @@ private:
         sqlite3_prepare_v2(lite, "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite%' ORDER BY name", -1,
                            &tables, nullptr);
         qint64 rows = 0;
-        while (ok && sqlite3_step(tables) == SQLITE_ROW)
-            ok = copyTable(lite, c, QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(tables, 0))), rows);
+        QStringList copied;
+        while (ok && sqlite3_step(tables) == SQLITE_ROW) {
+            copied << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(tables, 0)));
+            ok = copyTable(lite, c, copied.last(), rows);
+        }
         sqlite3_finalize(tables);
         sqlite3_close(lite);
-        ok = ok && pgRun(c, "ANALYZE");
+        // Each copied table on its own: the whole database's ANALYZE meets schemas that other
+        // runs on the server drop meanwhile, and fails.
+        for (const QString& table : copied)
+            ok = ok && pgRun(c, "ANALYZE " + table);
         if (c)
             PQfinish(c);
         fprintf(stderr, "%s: %lld rows copied to the server (schema %s)\n", qPrintable(m_name), rows, qPrintable(m_schema));

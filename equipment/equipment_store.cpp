@@ -1,6 +1,7 @@
 #include "equipment/equipment_store.h"
 #include "app/staff_store.h"
 #include "platform/db.h"
+#include <QHash>
 #include <QSet>
 
 namespace equipment {
@@ -32,6 +33,71 @@ QDate storedDate(const RowCursor& r, int c, const char* column, ImpossibleTimes&
     return storedTime(r, c, column, impossible).date();
 }
 
+// Texts a long list repeats out of order (a department's categories), each decoded once per
+// read and its string shared by the rows that hold it. For columns of few distinct values only:
+// every distinct text is kept until the read ends.
+class SharedTexts {
+public:
+    QString text(const RowCursor& r, int c)
+    {
+        QByteArrayView bytes;
+        if (!r.utf8(c, bytes))
+            return r.text(c);
+        const auto it = m_seen.constFind(QByteArray::fromRawData(bytes.data(), bytes.size()));
+        if (it != m_seen.constEnd())
+            return *it;
+        const QString t = QString::fromUtf8(bytes);
+        m_seen.insert(bytes.toByteArray(), t);
+        return t;
+    }
+
+private:
+    QHash<QByteArray, QString> m_seen;
+};
+
+// Texts read into the strings that held the same column of an earlier read: their room is
+// written over where no one else holds it, instead of a new string made and the old one freed.
+// Well-formed characters of up to three bytes (every Chinese one) are decoded here; a text
+// with anything else is left to QString::fromUtf8 whole.
+class TextsInPlace {
+public:
+    static void read(const RowCursor& r, int c, QString& into)
+    {
+        QByteArrayView bytes;
+        if (!r.utf8(c, bytes)) {
+            into = r.text(c);
+            return;
+        }
+        const qsizetype n = bytes.size();
+        into.resize(n);   // UTF-16 never takes more units than UTF-8 bytes
+        char16_t* out = reinterpret_cast<char16_t*>(into.data());
+        const auto* s = reinterpret_cast<const uchar*>(bytes.data());
+        qsizetype i = 0, o = 0;
+        while (i < n) {
+            const uint b = s[i];
+            if (b < 0x80) {
+                out[o++] = char16_t(b);
+                i += 1;
+            } else if (b >= 0xc2 && b < 0xe0 && i + 1 < n && (s[i + 1] & 0xc0) == 0x80) {
+                out[o++] = char16_t(((b & 0x1f) << 6) | (s[i + 1] & 0x3f));
+                i += 2;
+            } else if (b >= 0xe0 && b < 0xf0 && i + 2 < n && (s[i + 1] & 0xc0) == 0x80 && (s[i + 2] & 0xc0) == 0x80) {
+                const uint ch = ((b & 0x0f) << 12) | ((s[i + 1] & 0x3f) << 6) | (s[i + 2] & 0x3f);
+                if (ch < 0x800 || (ch >= 0xd800 && ch < 0xe000) || (ch == 0xfeff && i == 0))
+                    break;   // overlong, half of a surrogate pair, or a leading byte-order mark
+                out[o++] = char16_t(ch);
+                i += 3;
+            } else {
+                break;
+            }
+        }
+        if (i < n)
+            into = QString::fromUtf8(bytes);
+        else
+            into.truncate(o);
+    }
+};
+
 QVariant nullable(const QDate& d) { return d.isValid() ? QVariant(d) : QVariant(QMetaType(QMetaType::QDate)); }
 
 // Every row of a result, or its first row, as typed values.
@@ -53,12 +119,11 @@ template <class T> std::optional<T> firstOf(const RecordSet& rs, T (*at)(const R
 
 QList<Category> listCategories(Connection& c)
 {
-    const RecordSet rs = c.query(QStringLiteral("SELECT 编号, 名称, 上级编号, 级别, 说明 FROM 设备类别 ORDER BY 级别, ")
-                                 + c.dialect().length(QStringLiteral("编号")) + QStringLiteral(", 编号"));
+    RowCursor r = c.rows(QStringLiteral("SELECT 编号, 名称, 上级编号, 级别, 说明 FROM 设备类别 ORDER BY 级别, ")
+                         + c.dialect().length(QStringLiteral("编号")) + QStringLiteral(", 编号"));
     QList<Category> out;
-    out.reserve(rs.count());
-    for (int r = 0; r < rs.count(); ++r)
-        out.append({rs.text(r, 0), rs.text(r, 1), rs.text(r, 2), rs.toInt(r, "级别"), rs.text(r, 4)});
+    while (r.next())
+        out.append({r.text(0), r.text(1), r.text(2), int(r.toLongLong(3)), r.text(4)});
     return out;
 }
 
@@ -115,12 +180,13 @@ void listDepartmentEquipment(Connection& c, const QString& dept, QList<TreeEquip
     // The rows read before are written over in place: each old text is given back as its new
     // one is made, and the allocator hands the same room out again.
     qsizetype n = 0;
+    SharedTexts categories;
     while (r.next()) {
         TreeEquipment& e = n < into.size() ? into[n] : into.emplaceBack();
         ++n;
-        e.code = r.text(0);
-        e.name = r.text(1);
-        e.category = r.text(2);
+        TextsInPlace::read(r, 0, e.code);
+        TextsInPlace::read(r, 1, e.name);
+        e.category = categories.text(r, 2);
         e.parent = r.text(3);
         e.scrapped = !r.isNull(4);
         e.department.clear();

@@ -81,6 +81,20 @@ void addCategoryNodes(TreeView* tree, const QList<Category>& categories, QChar m
     }
 }
 
+namespace {
+// A piece code's hash: codes are short, and the library's seeded hash costs several times the
+// probe it serves. Multiplied out so that the low bits (the slot) depend on every character.
+size_t codeHash(QStringView code)
+{
+    quint64 h = 0xcbf29ce484222325ull;
+    for (QChar ch : code)
+        h = (h ^ ch.unicode()) * 0x100000001b3ull;
+    h ^= h >> 29;
+    h *= 0xbf58476d1ce4e5b9ull;
+    return size_t(h ^ (h >> 32));
+}
+}
+
 void PieceIndex::clear()
 {
     // The room stays: the next fill lists as many pieces again.
@@ -117,7 +131,7 @@ int PieceIndex::find(QStringView code, const QList<TreeEquipment>& rows) const
 {
     if (m_slots.empty())
         return -1;
-    const quint64 s = m_slots[size_t(slotOf(code, qHash(code), rows))];
+    const quint64 s = m_slots[size_t(slotOf(code, codeHash(code), rows))];
     return s > Removed ? int(s & 0xffffffffu) - 2 : -1;
 }
 
@@ -125,7 +139,7 @@ int PieceIndex::put(int i, const QList<TreeEquipment>& rows)
 {
     if (2 * (m_used + 1) > qsizetype(m_slots.size()))
         grow();
-    const size_t hash = qHash(QStringView(rows[i].code));
+    const size_t hash = codeHash(rows[i].code);
     quint64& s = m_slots[size_t(slotOf(rows[i].code, hash, rows))];
     const int before = s > Removed ? int(s & 0xffffffffu) - 2 : -1;
     if (s == Empty)
@@ -138,7 +152,7 @@ void PieceIndex::remove(QStringView code, const QList<TreeEquipment>& rows)
 {
     if (m_slots.empty())
         return;
-    quint64& s = m_slots[size_t(slotOf(code, qHash(code), rows))];
+    quint64& s = m_slots[size_t(slotOf(code, codeHash(code), rows))];
     if (s > Removed)
         s = Removed;
 }
@@ -219,28 +233,30 @@ void LazyEquipmentTree::fill(const QList<Category>& categories, QList<TreeEquipm
         }
     }
     m_rows = std::move(pieces);
-    const int n = int(m_rows.size());
+    const QList<TreeEquipment>& rows = m_rows;
+    const int n = int(rows.size());
     m_index.reserve(n);
+    // Scratch arrays of the fill: plain vectors, read and written without sharing checks.
     // A code listed twice: the last row wins, the earlier one is left out.
-    QVector<bool> listed(n, true);
+    std::vector<char> listed(size_t(n), true);
     for (int i = 0; i < n; ++i)
         if (const int before = m_index.put(i, m_rows); before >= 0)
             listed[before] = false;
     // A piece hangs under its parent piece of the same department, unless the parents run in a
     // loop; else under its category; else under the root. Each chain of parents is walked once.
     constexpr char Unknown = 0, Walking = 1, Placed = 2, Loop = 3;
-    QVector<int> parent(n, -1);
-    QVector<char> state(n, Unknown);
+    std::vector<int> parent(size_t(n), -1);
+    std::vector<char> state(size_t(n), Unknown);
     for (int i = 0; i < n; ++i)
-        if (const QString& p = m_rows[i].parent; !p.isEmpty())
+        if (const QString& p = rows[i].parent; !p.isEmpty())
             parent[i] = position(p);
-    QVector<int> walk;
+    std::vector<int> walk;
     for (int i = 0; i < n; ++i) {
         int j = i;
         walk.clear();
         while (j >= 0 && state[j] == Unknown) {
             state[j] = Walking;
-            walk.append(j);
+            walk.push_back(j);
             j = parent[j];
         }
         const char result = j < 0 ? Placed : state[j] == Walking ? Loop : state[j];
@@ -248,22 +264,34 @@ void LazyEquipmentTree::fill(const QList<Category>& categories, QList<TreeEquipm
             state[k] = result;
     }
     m_branchOf.fill(-1, n);
-    // Pieces of one category often follow one another: its branch is looked up once for them.
-    const QString* category = nullptr;
-    int categoryBranch = 0;
+    int* branchOf = m_branchOf.data();
+    // Each piece's branch first, then the branches filled at their final size. Pieces of one
+    // category share its string (as the store reads them): its branch is looked up by text
+    // once per string.
+    QHash<const QChar*, int> branchByString;
     for (int i = 0; i < n; ++i) {
         if (!listed[i])
             continue;
         if (state[i] == Placed && parent[i] >= 0) {
-            addToBranch(i, partsBranch(parent[i]));
+            branchOf[i] = partsBranch(parent[i]);
             continue;
         }
-        if (!category || *category != m_rows[i].category) {
-            category = &m_rows[i].category;
-            categoryBranch = m_categoryBranch.value(*category, 0);
-        }
-        addToBranch(i, categoryBranch);
+        const QString& category = rows[i].category;
+        auto known = branchByString.constFind(category.constData());
+        if (known == branchByString.constEnd())
+            known = branchByString.insert(category.constData(), m_categoryBranch.value(category, 0));
+        branchOf[i] = *known;
     }
+    std::vector<int> sizes(size_t(m_branches.size()), 0);
+    for (int i = 0; i < n; ++i)
+        if (branchOf[i] >= 0)
+            ++sizes[size_t(branchOf[i])];
+    for (qsizetype b = 0; b < m_branches.size(); ++b)
+        m_branches[b].reserve(sizes[size_t(b)]);
+    QVector<int>* branches = m_branches.data();
+    for (int i = 0; i < n; ++i)
+        if (branchOf[i] >= 0)
+            branches[branchOf[i]].append(i);
     // The categories (and the root) know their branch and show an expander when it holds pieces
     // before they join the tree.
     addCategoryNodes(m_tree, categories, QLatin1Char('T'), [this](QTreeWidgetItem* node, const Category* c) {

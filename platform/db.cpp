@@ -1107,6 +1107,7 @@ struct RowCursor::Source {
     virtual double toDouble(int c) const = 0;
     virtual QVariant value(int c) const = 0;
     virtual bool storedDateTime(int c, QDate& date, QTime& time) const = 0;
+    virtual bool utf8(int, QByteArrayView&) const { return false; }
     bool has(int c) const { return c >= 0 && c < names.columns.size(); }
 };
 
@@ -1201,6 +1202,15 @@ struct Connection::SqliteSource : RowCursor::Source {
             return false;
         const char* bytes = reinterpret_cast<const char*>(sqlite3_value_text(v));
         return readDateTimeText(bytes, sqlite3_value_bytes(v), date, time);
+    }
+    bool utf8(int c, QByteArrayView& out) const override
+    {
+        sqlite3_value* v = cell(c);
+        if (type(v) != SQLITE_TEXT)
+            return false;
+        const char* bytes = reinterpret_cast<const char*>(sqlite3_value_text(v));
+        out = QByteArrayView(bytes, sqlite3_value_bytes(v));
+        return true;
     }
 };
 
@@ -1458,6 +1468,13 @@ struct Connection::PgSource : RowCursor::Source {
             return false;
         return readDateTimeText(bytes(c), size(c), date, time);
     }
+    bool utf8(int c, QByteArrayView& out) const override
+    {
+        if (isNull(c) || type(c) != QMetaType::QString)
+            return false;
+        out = QByteArrayView(bytes(c), size(c));
+        return true;
+    }
 };
 
 void Connection::failPg(PGresult* result, const QString& sql) const
@@ -1549,6 +1566,7 @@ qint64 RowCursor::toLongLong(int c) const { return ROW_READ(toLongLong(c)); }
 double RowCursor::toDouble(int c) const { return ROW_READ(toDouble(c)); }
 QVariant RowCursor::value(int c) const { return ROW_READ(value(c)); }
 bool RowCursor::storedDateTime(int c, QDate& date, QTime& time) const { return ROW_READ(storedDateTime(c, date, time)); }
+bool RowCursor::utf8(int c, QByteArrayView& bytes) const { return ROW_READ(utf8(c, bytes)); }
 #undef ROW_READ
 
 RowCursor Connection::rows(const QString& sql, const QVariantList& params) const

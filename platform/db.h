@@ -171,6 +171,10 @@ public:
     // format parser; false for Null, for other values (read those with value()) and for a
     // text that is no real date.
     bool storedDateTime(int c, QDate& date, QTime& time) const;
+    // A stored text's own UTF-8 bytes, valid until next(), for a reader that shares the strings
+    // of repeated texts itself; false for Null and for values that are no text (read those with
+    // text()).
+    bool utf8(int c, QByteArrayView& bytes) const;
 
     struct Source;
 private:

@@ -304,6 +304,43 @@ TEST_F(LedgerTest, PiecesTheTreeCannotPlaceStayInSight)
     }
 }
 
+TEST_F(LedgerTest, PiecesEnteredInTurnsHangUnderTheirOwnCategoryInOrder)
+{
+    exec("INSERT INTO 设备 (部门编号, 类型, 编号, 名称) VALUES ('D01', '02', 'E2', '货梯');\n"
+         "INSERT INTO 设备 (部门编号, 类型, 编号, 名称) VALUES ('D01', '0101', 'P3', '3号水泵');\n"
+         "INSERT INTO 设备 (部门编号, 类型, 编号, 名称) VALUES ('D01', '02', 'E3', '消防梯');\n"
+         "INSERT INTO 设备 (部门编号, 类型, 编号, 名称) VALUES ('D01', '0101', 'P4', '4号水泵')");
+    auto* f = open();
+    openBranches(f->equipmentTree);
+    EXPECT_EQ(outline(f->equipmentTree),
+              (QStringList{"类别索引", "  01 给排水系统", "    0101 生活水泵", "      P1 1号水泵", "        P1-1 电机",
+                           "          P1-1-1 轴承座", "      P2 旧水泵", "      P3 3号水泵", "      P4 4号水泵", "  02 电梯系统",
+                           "    E1 客梯", "    E2 货梯", "    E3 消防梯"}));
+}
+
+TEST_F(LedgerTest, CodesAndNamesOfEveryScriptShowAsStoredAlsoWhenReadAgain)
+{
+    const QStringList pieces[] = {
+        {"E2", "Pump-1"},          {"E3", "é型泵"},      {"泵A", "水泵"}, {"E4", "泵😀"},
+        {"E5", QString(QChar(0xfeff)) + "泵"}, {"E6", "泵" + QString(QChar(0xfeff))}, {"E7", ""},
+    };
+    for (const QStringList& p : pieces)
+        gConn.execute("INSERT INTO 设备 (部门编号, 类型, 编号, 名称) VALUES ('D01', '02', ?, ?)", {p[0], p[1]});
+    auto* f = open();
+    for (int round = 0; round < 2; ++round) {
+        openBranches(f->equipmentTree);
+        for (const QStringList& p : pieces) {
+            SCOPED_TRACE(p.join(' ').toStdString());
+            QTreeWidgetItem* node = f->equipmentTree->node("S" + p[0]);
+            ASSERT_NE(node, nullptr);
+            // Each text decoded on its own, as the library decodes it (a leading byte-order mark dropped).
+            EXPECT_EQ(node->text(0), QString::fromUtf8(p[0].toUtf8()) + " " + QString::fromUtf8(p[1].toUtf8()));
+        }
+        // The same department again: the pieces are read into the strings of the first read.
+        CLICK_NODE(f->departmentTree, "$D01");
+    }
+}
+
 TEST_F(LedgerTest, ADepartmentChosenAgainShowsItsOwnPiecesAsBefore)
 {
     // The tree reads a department's pieces into the room of the ones shown before: what a

@@ -182,6 +182,16 @@ TEST_F(DbValuesTest, ACursorReadsWhatTheRowsHold)
         EXPECT_DOUBLE_EQ(r.toDouble(4), row / 4.0 + 0.1);
         EXPECT_TRUE(r.isNull(-1));
         EXPECT_EQ(r.text(-1), QString());
+        // The stored bytes of texts only.
+        QByteArrayView bytes;
+        ASSERT_TRUE(r.utf8(1, bytes));
+        EXPECT_EQ(QString::fromUtf8(bytes), r.text(1));
+        EXPECT_EQ(r.utf8(2, bytes), row % 3 != 0);
+        if (row % 3) {
+            EXPECT_EQ(QString::fromUtf8(bytes), r.text(2));
+        }
+        EXPECT_FALSE(r.utf8(3, bytes));
+        EXPECT_FALSE(r.utf8(-1, bytes));
         QDate d;
         QTime t;
         // Read from the stored text on SQLite, from the server's text of its timestamp on PostgreSQL.
