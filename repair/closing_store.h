@@ -26,6 +26,8 @@ struct OrderRow {
     ImpossibleTimes impossibleTimes;   // stored times that are no real date, by column
 };
 QList<OrderRow> openOrders(Connection& c, const QString& dept);
+// The same, appended to `into`.
+void openOrders(Connection& c, const QString& dept, QList<OrderRow>& into);
 // The statement openOrders() runs, with its values.
 QString openOrdersSql(const QString& dept, QVariantList& values);
 

@@ -315,7 +315,7 @@ QString ClosingWindow::repairmanText(const QString& code) const
 
 void ClosingWindow::fillWorkList()
 {
-    m_list.fill(Closing::openOrders(gConn, gDeptCode));
+    m_list.refill([](QList<Closing::OrderRow>& rows) { Closing::openOrders(gConn, gDeptCode, rows); });
     // The last order stays the current line.
     if (m_list.lineCount() > 0)
         workList->setRow(m_list.lineCount());

@@ -371,7 +371,7 @@ void ConfirmationWindow::Form_Load()
 {
     WaitCursor wait;
     try {
-        m_list.fill(OrderStore::awaitingConfirmation(gConn, gDeptCode));
+        m_list.refill([](QList<ConfirmOrder>& rows) { OrderStore::awaitingConfirmation(gConn, gDeptCode, rows); });
     } catch (const DbError& e) {
         reportDbError(e, DbErrorStyle::NumberSpace, QString(), QString());
     }
@@ -383,7 +383,7 @@ void ConfirmationWindow::Form_Load()
 void ConfirmationWindow::reloadList()
 {
     try {
-        m_list.fill(OrderStore::awaitingConfirmation(gConn, gDeptCode));
+        m_list.refill([](QList<ConfirmOrder>& rows) { OrderStore::awaitingConfirmation(gConn, gDeptCode, rows); });
     } catch (const DbError& e) {
         reportDbError(e);
     }

@@ -374,7 +374,7 @@ void DispatchWindow::fillList()
     f.handedUpOnly = true;
     f.withVoided = true;
     try {
-        m_list.fill(OrderStore::list(gConn, f));
+        m_list.refill([&f](QList<OrderRow>& rows) { OrderStore::list(gConn, f, rows); });
     } catch (const DbError& e) {
         reportDbError(e, DbErrorStyle::NumberLines, QStringLiteral("列表未能读取。"));
     }

@@ -111,9 +111,16 @@ QList<OrderRow> rowsOf(RowCursor&& r) { return listFields().rows(std::move(r)); 
 
 QList<OrderRow> list(Connection& c, const OrderFilter& f)
 {
+    QList<OrderRow> rows;
+    list(c, f, rows);
+    return rows;
+}
+
+void list(Connection& c, const OrderFilter& f, QList<OrderRow>& into)
+{
     QVariantList params;
     const QString sql = listSql(f, params);
-    return rowsOf(c.rows(sql, params));
+    listFields().read(c.rows(sql, params), into);
 }
 
 std::optional<OrderRow> byId(Connection& c, qint64 id)
@@ -165,7 +172,16 @@ QString awaitingConfirmationSql(const QString& deptCode, QVariantList& values)
 
 QList<ConfirmOrder> awaitingConfirmation(Connection& c, const QString& deptCode)
 {
-    return confirmFields().rows(c, [&](QVariantList& values) { return awaitingConfirmationSql(deptCode, values); });
+    QList<ConfirmOrder> rows;
+    awaitingConfirmation(c, deptCode, rows);
+    return rows;
+}
+
+void awaitingConfirmation(Connection& c, const QString& deptCode, QList<ConfirmOrder>& into)
+{
+    QVariantList values;
+    const QString sql = awaitingConfirmationSql(deptCode, values);
+    confirmFields().read(c.rows(sql, values), into);
 }
 
 std::optional<ConfirmOrder> sheet(Connection& c, const QString& number)

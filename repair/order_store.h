@@ -53,6 +53,8 @@ namespace OrderStore {
 // The filter's SELECT and its values, ordered by 编号.
 QString listSql(const OrderFilter& f, QVariantList& params);
 QList<OrderRow> list(Connection& c, const OrderFilter& f);
+// The same, appended to `into`.
+void list(Connection& c, const OrderFilter& f, QList<OrderRow>& into);
 // The rows of the list's select (or of a select with its columns).
 QList<OrderRow> rowsOf(RowCursor&& r);
 std::optional<OrderRow> byId(Connection& c, qint64 id);
@@ -110,6 +112,8 @@ namespace OrderStore {
 
 // The department's closed and visited orders not yet confirmed, by 编号.
 QList<ConfirmOrder> awaitingConfirmation(Connection& c, const QString& deptCode);
+// The same, appended to `into`.
+void awaitingConfirmation(Connection& c, const QString& deptCode, QList<ConfirmOrder>& into);
 // The statement awaitingConfirmation() runs, with its values.
 QString awaitingConfirmationSql(const QString& deptCode, QVariantList& values);
 // One order with its closing and follow-up columns; nullopt when no order has that number.

@@ -288,7 +288,7 @@ void ReceptionWindow::fillList()
     OrderFilter f;
     if (!listFilter(f))
         return;
-    m_list.fill(OrderStore::list(gConn, f));
+    m_list.refill([&f](QList<OrderRow>& rows) { OrderStore::list(gConn, f, rows); });
 }
 
 int ReceptionWindow::rowState(int row) const

@@ -21,6 +21,7 @@
 #include <QList>
 #include <QString>
 #include <algorithm>
+#include <utility>
 #include <array>
 #include <functional>
 #include <optional>
@@ -178,6 +179,22 @@ public:
         for (int i = 0; i < shown.size(); ++i)
             put(i + 1, shown[i], cells);
         endFill();
+    }
+    // The lines become the rows `read(list)` appends to the list it is handed: the rows shown
+    // before, emptied, so that a refill writes into their room instead of growing a new list.
+    // A read that fails leaves no lines.
+    template <class Read>
+    void refill(Read&& read)
+    {
+        QList<Row> rows = std::exchange(m_rows, {});
+        rows.clear();   // keeps the room
+        try {
+            read(rows);
+        } catch (...) {
+            fill({});
+            throw;
+        }
+        fill(rows);
     }
     // The lines become the rows `read` hands to its argument, put in as they come and none kept
     // behind them (rowAt() has none): a list of a hundred thousand whose window reads back what
