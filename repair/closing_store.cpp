@@ -42,16 +42,12 @@ QString openOrdersSql(const QString& dept, QVariantList& values)
 
 QList<OrderRow> openOrders(Connection& c, const QString& dept)
 {
-    QList<OrderRow> rows;
-    openOrders(c, dept, rows);
-    return rows;
+    return openOrderFields().rows(c, [&](QVariantList& values) { return openOrdersSql(dept, values); });
 }
 
 void openOrders(Connection& c, const QString& dept, QList<OrderRow>& into)
 {
-    QVariantList values;
-    const QString sql = openOrdersSql(dept, values);
-    openOrderFields().read(c.rows(sql, values), into);
+    openOrderFields().read(c, [&](QVariantList& values) { return openOrdersSql(dept, values); }, into);
 }
 
 std::optional<Record> loadRecord(Connection& c, qint64 orderId)

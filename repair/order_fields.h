@@ -141,9 +141,17 @@ public:
     template <class Sql>
     QList<Row> rows(const Connection& c, Sql sql) const
     {
+        QList<Row> out;
+        read(c, sql, out);
+        return out;
+    }
+    // The same, appended to `out`.
+    template <class Sql, class List>
+    void read(const Connection& c, Sql sql, List& out) const
+    {
         QVariantList values;
         const QString text = sql(values);
-        return rows(c.rows(text, values));
+        read(c.rows(text, values), out);
     }
 
 private:

@@ -111,16 +111,12 @@ QList<OrderRow> rowsOf(RowCursor&& r) { return listFields().rows(std::move(r)); 
 
 QList<OrderRow> list(Connection& c, const OrderFilter& f)
 {
-    QList<OrderRow> rows;
-    list(c, f, rows);
-    return rows;
+    return listFields().rows(c, [&](QVariantList& params) { return listSql(f, params); });
 }
 
 void list(Connection& c, const OrderFilter& f, QList<OrderRow>& into)
 {
-    QVariantList params;
-    const QString sql = listSql(f, params);
-    listFields().read(c.rows(sql, params), into);
+    listFields().read(c, [&](QVariantList& params) { return listSql(f, params); }, into);
 }
 
 std::optional<OrderRow> byId(Connection& c, qint64 id)
@@ -172,16 +168,12 @@ QString awaitingConfirmationSql(const QString& deptCode, QVariantList& values)
 
 QList<ConfirmOrder> awaitingConfirmation(Connection& c, const QString& deptCode)
 {
-    QList<ConfirmOrder> rows;
-    awaitingConfirmation(c, deptCode, rows);
-    return rows;
+    return confirmFields().rows(c, [&](QVariantList& values) { return awaitingConfirmationSql(deptCode, values); });
 }
 
 void awaitingConfirmation(Connection& c, const QString& deptCode, QList<ConfirmOrder>& into)
 {
-    QVariantList values;
-    const QString sql = awaitingConfirmationSql(deptCode, values);
-    confirmFields().read(c.rows(sql, values), into);
+    confirmFields().read(c, [&](QVariantList& values) { return awaitingConfirmationSql(deptCode, values); }, into);
 }
 
 std::optional<ConfirmOrder> sheet(Connection& c, const QString& number)
