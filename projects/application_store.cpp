@@ -1,4 +1,5 @@
 #include "projects/application_store.h"
+#include "widgets/number_text.h"
 #include <cmath>
 
 namespace application {
@@ -94,34 +95,10 @@ QVariant dateValue(const QString& text)
 }
 
 
-// An amount with two decimals. Written by hand when it is a whole number of cents (the double
-// nearest to c / 100 shows c / 100): the general conversion costs thousands of steps a row.
+// An amount with two decimals; empty for Null.
 QString moneyText(const RowCursor& r, int col)
 {
-    if (r.isNull(col))
-        return QString();
-    const double v = r.toDouble(col);
-    if (std::abs(v) < 1e13) {
-        const qint64 c = std::llround(v * 100);
-        if (double(c) / 100 == v && (c != 0 || !std::signbit(v))) {
-            char16_t buf[24];
-            char16_t* const end = buf + 24;
-            char16_t* p = end;
-            quint64 a = c < 0 ? 0 - quint64(c) : quint64(c);
-            *--p = char16_t(u'0' + a % 10);
-            *--p = char16_t(u'0' + a / 10 % 10);
-            *--p = u'.';
-            a /= 100;
-            do {
-                *--p = char16_t(u'0' + a % 10);
-                a /= 10;
-            } while (a != 0);
-            if (c < 0)
-                *--p = u'-';
-            return QString(reinterpret_cast<const QChar*>(p), end - p);
-        }
-    }
-    return QString::number(v, 'f', 2);
+    return r.isNull(col) ? QString() : widgets::twoDecimals(r.toDouble(col));
 }
 
 // Reads the rows of a SELECT of kProjectColumns; `place(state)` gives the record each row of

@@ -3,39 +3,60 @@
 
 namespace widgets {
 
+namespace {
+// An amount in whole cents is written by hand: the general conversion with a precision costs
+// thousands of steps, and lists write several amounts on each of thousands of lines. When v is
+// the double nearest to c / 100 (below 10^11), its 15 digits are those of c / 100.
+bool wholeCents(double v, qint64& c)
+{
+    const double scaled = v * 100;
+    if (!(std::abs(scaled) < 1e13))
+        return false;
+    c = std::llround(scaled);
+    return double(c) / 100 == v;
+}
+
+// c / 100 with both decimals, or only those it needs.
+QString centsDigits(qint64 c, bool bothDecimals)
+{
+    const qint64 a = c < 0 ? -c : c;
+    char buf[24];
+    char* end = buf + sizeof buf;
+    char* p = end;
+    const int cents = int(a % 100);
+    if (bothDecimals || cents != 0) {
+        if (bothDecimals || cents % 10 != 0)
+            *--p = char('0' + cents % 10);
+        *--p = char('0' + cents / 10);
+        *--p = '.';
+    }
+    qint64 whole = a / 100;
+    do {
+        *--p = char('0' + whole % 10);
+        whole /= 10;
+    } while (whole != 0);
+    if (c < 0)
+        *--p = '-';
+    return QString::fromLatin1(p, end - p);
+}
+}
+
 QString plainNumber(double v)
 {
     if (v == 0)
         return QStringLiteral("0");
-    // An amount in whole cents, written by hand: the general conversion with a precision costs
-    // thousands of steps, and lists write several amounts on each of thousands of lines. When
-    // v is the double nearest to c / 100 (below 10^11), its 15 digits are those of c / 100.
-    const double scaled = v * 100;
-    if (std::abs(scaled) < 1e13) {
-        const qint64 c = std::llround(scaled);
-        if (c != 0 && double(c) / 100 == v) {
-            const qint64 a = c < 0 ? -c : c;
-            char buf[24];
-            char* end = buf + sizeof buf;
-            char* p = end;
-            const int cents = int(a % 100);
-            if (cents != 0) {
-                if (cents % 10 != 0)
-                    *--p = char('0' + cents % 10);
-                *--p = char('0' + cents / 10);
-                *--p = '.';
-            }
-            qint64 whole = a / 100;
-            do {
-                *--p = char('0' + whole % 10);
-                whole /= 10;
-            } while (whole != 0);
-            if (c < 0)
-                *--p = '-';
-            return QString::fromLatin1(p, end - p);
-        }
-    }
+    qint64 c = 0;
+    if (wholeCents(v, c) && c != 0)
+        return centsDigits(c, false);
     return QString::number(v, 'g', 15);
+}
+
+QString twoDecimals(double v)
+{
+    qint64 c = 0;
+    if (wholeCents(v, c) && (c != 0 || !std::signbit(v)))
+        return centsDigits(c, true);
+    return QString::number(v, 'f', 2);
 }
 
 QString amountText(const QVariant& v)
