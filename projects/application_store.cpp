@@ -1,47 +1,17 @@
 #include "projects/application_store.h"
+#include "widgets/date_time_text.h"
 #include "widgets/number_text.h"
 #include <cmath>
 
 namespace application {
 
 namespace {
-// The short date, and the time when it is not midnight; written directly, since a hundred
-// thousand rows must not each look up the time zone or run a formatter.
+// The short date, and the time when it is not midnight.
 QString shortDateText(const QDate& d, const QTime& t)
 {
-    if (!d.isValid())
-        return QString();
-    int year, month, day;
-    d.getDate(&year, &month, &day);
-    char16_t buf[40];
-    char16_t* p = buf;
-    auto two = [&p](int v) {
-        *p++ = char16_t(u'0' + v / 10);
-        *p++ = char16_t(u'0' + v % 10);
-    };
-    if (year >= 0 && year <= 9999) {
-        two(year / 100);
-        two(year % 100);
-    } else {
-        const QString y = QString::number(year).rightJustified(4, u'0');
-        for (QChar ch : y)
-            *p++ = ch.unicode();
-    }
-    *p++ = u'-';
-    two(month);
-    *p++ = u'-';
-    two(day);
-    if (t.isValid() && t != QTime(0, 0)) {
-        *p++ = u' ';
-        if (t.hour() >= 10)
-            *p++ = char16_t(u'0' + t.hour() / 10);
-        *p++ = char16_t(u'0' + t.hour() % 10);
-        *p++ = u':';
-        two(t.minute());
-        *p++ = u':';
-        two(t.second());
-    }
-    return QString(reinterpret_cast<const QChar*>(buf), p - buf);
+    QString s;
+    widgets::writeDefaultDateTime(s, d, t);
+    return s;
 }
 }
 

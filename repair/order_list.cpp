@@ -5,6 +5,7 @@
 #include "platform/input_limits.h"
 #include "platform/msgbox.h"
 #include "platform/vb.h"
+#include "widgets/date_time_text.h"
 #include <QComboBox>
 #include <QDateEdit>
 #include <QHBoxLayout>
@@ -34,16 +35,7 @@ bool writeMinuteTime(QString& into, const QDateTime& t, char16_t dateSeparator)
             inDay += kDay;
             --days;
         }
-        // Days since 1970-01-01 to a proleptic Gregorian date, by 400-year eras.
-        const qint64 z = days + 719468;
-        const qint64 era = (z >= 0 ? z : z - 146096) / 146097;
-        const qint64 doe = z - era * 146097;
-        const qint64 yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-        const qint64 doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-        const qint64 mp = (5 * doy + 2) / 153;
-        day = int(doy - (153 * mp + 2) / 5 + 1);
-        month = int(mp < 10 ? mp + 3 : mp - 9);
-        y = int(yoe + era * 400 + (month <= 2 ? 1 : 0));
+        widgets::civilFromDays(days, y, month, day);
         hour = int(inDay / 3600000);
         minute = int(inDay / 60000 % 60);
     } else {

@@ -8,6 +8,7 @@
 #include "platform/vb.h"
 #include "repair/requisition_slip.h"
 #include "repair/row_grid.h"
+#include "widgets/date_time_text.h"
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -26,40 +27,10 @@ REGISTER_MENU_WINDOW("维修材料领用单查询", RequisitionWindow);
 
 namespace {
 
-// "yyyy-MM-dd" written into the line's own string; empty for none. A department's list has a
-// hundred thousand of them: the day is worked out of its day number once, not per part.
+// "yyyy-MM-dd" written into the line's own string; empty for none.
 void writeDay(QString& into, const QDate& d)
 {
-    if (!d.isValid()) {
-        into.resize(0);
-        return;
-    }
-    // Days from 1970-01-01 to the civil date (the proleptic Gregorian calendar QDate keeps).
-    const qint64 z = d.toJulianDay() - 2440588 + 719468;
-    const qint64 era = (z >= 0 ? z : z - 146096) / 146097;
-    const qint64 doe = z - era * 146097;
-    const qint64 yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-    const qint64 doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-    const qint64 mp = (5 * doy + 2) / 153;
-    const int day = int(doy - (153 * mp + 2) / 5 + 1);
-    const int m = int(mp < 10 ? mp + 3 : mp - 9);
-    const qint64 y = yoe + era * 400 + (m <= 2);
-    if (y < 1000 || y > 9999) {
-        into = d.toString("yyyy-MM-dd");
-        return;
-    }
-    into.resize(10);
-    char16_t* p = reinterpret_cast<char16_t*>(into.data());
-    p[0] = char16_t('0' + y / 1000);
-    p[1] = char16_t('0' + y / 100 % 10);
-    p[2] = char16_t('0' + y / 10 % 10);
-    p[3] = char16_t('0' + y % 10);
-    p[4] = u'-';
-    p[5] = char16_t('0' + m / 10);
-    p[6] = char16_t('0' + m % 10);
-    p[7] = u'-';
-    p[8] = char16_t('0' + day / 10);
-    p[9] = char16_t('0' + day % 10);
+    widgets::writeDefaultDateTime(into, d, QTime());
 }
 
 // As QString::number(q, 'g', 12); a whole number below 10^12 is written directly.

@@ -9,6 +9,7 @@
 #include "platform/msgbox.h"
 #include "platform/resident_memory.h"
 #include "platform/treeview.h"
+#include "widgets/date_time_text.h"
 #include "widgets/mdi_window.h"
 #include "widgets/number_text.h"
 #include "repair/order_list.h"
@@ -43,45 +44,6 @@ using Line = RepairStatisticsWindow::Line;
 using W = RepairStatisticsWindow;
 
 const QColor kVoidGrey(0x80, 0x80, 0x80);
-
-// "YYYY-MM-DD" for a time at midnight, else "YYYY-MM-DD h:mm:ss", written into `into`'s own room
-// (a year's list writes two per line); empty for no time.
-void writeGeneralTime(QString& into, const QDateTime& t)
-{
-    into.resize(0);
-    if (!t.isValid())
-        return;
-    int y = 0, m = 0, d = 0;
-    t.date().getDate(&y, &m, &d);
-    const QTime h = t.time();
-    if (y < 1 || y > 9999) {
-        into = h == QTime(0, 0) ? t.toString(QStringLiteral("yyyy-MM-dd")) : t.toString(QStringLiteral("yyyy-MM-dd H:mm:ss"));
-        return;
-    }
-    const bool midnight = h == QTime(0, 0);
-    into.resize(midnight ? 10 : (h.hour() < 10 ? 18 : 19));
-    char16_t* p = reinterpret_cast<char16_t*>(into.data());
-    auto two = [&p](int v) {
-        *p++ = char16_t(u'0' + v / 10);
-        *p++ = char16_t(u'0' + v % 10);
-    };
-    two(y / 100);
-    two(y % 100);
-    *p++ = u'-';
-    two(m);
-    *p++ = u'-';
-    two(d);
-    if (midnight)
-        return;
-    *p++ = u' ';
-    if (h.hour() >= 10)
-        *p++ = char16_t(u'0' + h.hour() / 10);
-    *p++ = char16_t(u'0' + h.hour() % 10);
-    *p++ = u':';
-    two(h.minute());
-    *p++ = u':';
-    two(h.second());
-}
 
 // Widths in half-width characters; the last three columns are hidden.
 QList<ListColumnLayout> columnLayout()
@@ -184,13 +146,13 @@ private:
         writeDashedListTime(made(W::ColAppointment), o.appointment);
         m_at[W::ColAppointment] = &made(W::ColAppointment);
         m_at[W::ColReceptionist] = &o.receptionist;
-        writeGeneralTime(made(W::ColDispatched), o.dispatched);
+        widgets::writeDefaultDateTime(made(W::ColDispatched), o.dispatched.date(), o.dispatched.time());
         m_at[W::ColDispatched] = o.dispatched.isValid() ? &made(W::ColDispatched) : absent("派工日期", notDispatched);
         writeDashedListTime(made(W::ColArrived), o.started);
         m_at[W::ColArrived] = &made(W::ColArrived);
         m_at[W::ColTimely] = &timely;
         m_at[W::ColProcess] = o.closedOn.isValid() ? &repaired : &repairing;
-        writeGeneralTime(made(W::ColClosed), o.closedOn);
+        widgets::writeDefaultDateTime(made(W::ColClosed), o.closedOn.date(), o.closedOn.time());
         m_at[W::ColClosed] = o.closedOn.isValid() ? &made(W::ColClosed) : absent("销单日期", notClosed);
         writeDashedListTime(made(W::ColVisited), o.visitedAt);
         m_at[W::ColVisited] = o.visitedAt.isValid() ? &made(W::ColVisited) : absent("回访时间", notVisited);

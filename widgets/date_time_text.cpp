@@ -28,11 +28,60 @@ namespace widgets {
 
 QString defaultDateTimeText(const QDateTime& t)
 {
-    if (!t.isValid())
-        return QString();
-    if (t.time() == QTime(0, 0))
-        return t.toString("yyyy-MM-dd");
-    return t.toString("yyyy-MM-dd H:mm:ss");
+    QString s;
+    if (t.isValid())
+        writeDefaultDateTime(s, t.date(), t.time());
+    return s;
+}
+
+void writeDefaultDateTime(QString& into, const QDate& d, const QTime& t)
+{
+    into.resize(0);
+    if (!d.isValid())
+        return;
+    const bool midnight = !t.isValid() || t == QTime(0, 0);
+    int y = 0, m = 0, day = 0;
+    civilFromDays(d.toJulianDay() - 2440588, y, m, day);
+    if (y < 1 || y > 9999) {
+        into = midnight ? d.toString(QStringLiteral("yyyy-MM-dd"))
+                        : QDateTime(d, t).toString(QStringLiteral("yyyy-MM-dd H:mm:ss"));
+        return;
+    }
+    into.resize(midnight ? 10 : (t.hour() < 10 ? 18 : 19));
+    char16_t* p = reinterpret_cast<char16_t*>(into.data());
+    auto two = [&p](int v) {
+        *p++ = char16_t(u'0' + v / 10);
+        *p++ = char16_t(u'0' + v % 10);
+    };
+    two(y / 100);
+    two(y % 100);
+    *p++ = u'-';
+    two(m);
+    *p++ = u'-';
+    two(day);
+    if (midnight)
+        return;
+    *p++ = u' ';
+    if (t.hour() >= 10)
+        *p++ = char16_t(u'0' + t.hour() / 10);
+    *p++ = char16_t(u'0' + t.hour() % 10);
+    *p++ = u':';
+    two(t.minute());
+    *p++ = u':';
+    two(t.second());
+}
+
+void civilFromDays(qint64 days, int& year, int& month, int& day)
+{
+    const qint64 z = days + 719468;
+    const qint64 era = (z >= 0 ? z : z - 146096) / 146097;
+    const qint64 doe = z - era * 146097;
+    const qint64 yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    const qint64 doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const qint64 mp = (5 * doy + 2) / 153;
+    day = int(doy - (153 * mp + 2) / 5 + 1);
+    month = int(mp < 10 ? mp + 3 : mp - 9);
+    year = int(yoe + era * 400 + (month <= 2 ? 1 : 0));
 }
 
 }
