@@ -10,6 +10,7 @@
 #include <QPair>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 #include <QVariant>
 #include <functional>
 #include <optional>
@@ -46,11 +47,17 @@ struct TreeEquipment {
     bool scrapped = false;
     QString department; // 部门编号 (filled where the pieces may belong to several departments)
 };
-// A department's equipment for the trees, in the order of entry, read into `into` in place of
-// the rows it held (their room is reused: a department of a hundred thousand pieces read again
-// grows no new list); `department` stays empty. `scrappedSince` valid: equipment scrapped
-// before that day is left out.
-void listDepartmentEquipment(Connection& c, const QString& dept, QList<TreeEquipment>& into,
+// A piece as read for the trees: its texts are valid until the next piece is read.
+struct PieceTexts {
+    QStringView code, name;
+    QStringView category;   // 类型 as stored
+    QStringView parent;     // 所属设备编号, empty for none
+    bool scrapped = false;
+};
+// A department's equipment for the trees, in the order of entry, each piece handed to `each` as
+// it is read (a hundred thousand pieces are never held as strings on the way).
+// `scrappedSince` valid: equipment scrapped before that day is left out.
+void readDepartmentEquipment(Connection& c, const QString& dept, const std::function<void(const PieceTexts&)>& each,
                              const QDate& scrappedSince = {});
 // Every column of the card; empty when the code is unknown.
 RecordSet equipmentCard(Connection& c, const QString& code);
