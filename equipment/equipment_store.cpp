@@ -1,5 +1,6 @@
 #include "equipment/equipment_store.h"
 #include "app/staff_store.h"
+#include "equipment/plain_utf8.h"
 #include "platform/db.h"
 #include <QSet>
 #include <vector>
@@ -33,35 +34,6 @@ QDate storedDate(const RowCursor& r, int c, const char* column, ImpossibleTimes&
     return storedTime(r, c, column, impossible).date();
 }
 
-// A stored text's UTF-8 decoded into `out` (room for as many units as bytes): the number of
-// units, or -1 when the text holds anything but well-formed characters of up to three bytes
-// (every Chinese one) or starts with a byte-order mark; those are left to QString::fromUtf8.
-qsizetype decodeShortUtf8(QByteArrayView bytes, char16_t* out)
-{
-    const qsizetype n = bytes.size();
-    const auto* s = reinterpret_cast<const uchar*>(bytes.data());
-    qsizetype i = 0, o = 0;
-    while (i < n) {
-        const uint b = s[i];
-        if (b < 0x80) {
-            out[o++] = char16_t(b);
-            i += 1;
-        } else if (b >= 0xc2 && b < 0xe0 && i + 1 < n && (s[i + 1] & 0xc0) == 0x80) {
-            out[o++] = char16_t(((b & 0x1f) << 6) | (s[i + 1] & 0x3f));
-            i += 2;
-        } else if (b >= 0xe0 && b < 0xf0 && i + 2 < n && (s[i + 1] & 0xc0) == 0x80 && (s[i + 2] & 0xc0) == 0x80) {
-            const uint ch = ((b & 0x0f) << 12) | ((s[i + 1] & 0x3f) << 6) | (s[i + 2] & 0x3f);
-            if (ch < 0x800 || (ch >= 0xd800 && ch < 0xe000) || (ch == 0xfeff && i == 0))
-                return -1;   // overlong, half of a surrogate pair, or a leading byte-order mark
-            out[o++] = char16_t(ch);
-            i += 3;
-        } else {
-            return -1;
-        }
-    }
-    return o;
-}
-
 // The texts of a row decoded into one buffer kept from row to row: no string is made per text.
 // Each reads as RowCursor::text() would hand it.
 template <int N> class RowTexts {
@@ -80,10 +52,10 @@ public:
             m_units.resize(size_t(total));
         char16_t* at = m_units.data();
         for (int k = 0; k < N; ++k) {
-            qsizetype n = -1;
-            if (isText[k] && (n = decodeShortUtf8(bytes[k], at)) >= 0) {
+            qsizetype n = 0;
+            if (isText[k] && readPlainUtf8(bytes[k], [&](char16_t u) { at[n++] = u; })) {
                 out[k] = QStringView(at, n);
-                at += bytes[k].size();
+                at += bytes[k].size();   // UTF-16 never takes more units than UTF-8 bytes
                 continue;
             }
             m_other[k] = isText[k] ? QString::fromUtf8(bytes[k]) : r.text(cols[k]);
@@ -94,6 +66,31 @@ public:
 private:
     std::vector<char16_t> m_units;
     QString m_other[N];   // texts the buffer does not take
+};
+
+// The texts of a row as UTF-8 the way their strings write themselves (QString::toUtf8): the
+// stored bytes where they already are that, else decoded and written again. Null reads empty.
+template <int N> class RowUtf8 {
+public:
+    // Columns `cols` of the current row into `out`, valid until the next call.
+    void read(const RowCursor& r, const int (&cols)[N], QByteArrayView (&out)[N])
+    {
+        for (int k = 0; k < N; ++k) {
+            QByteArrayView bytes;
+            const bool isText = r.utf8(cols[k], bytes);
+            if (isText && readPlainUtf8(bytes, [](char16_t) {})) {
+                out[k] = bytes;
+            } else if (!isText && r.isNull(cols[k])) {
+                out[k] = {};
+            } else {
+                m_other[k] = (isText ? QString::fromUtf8(bytes) : r.text(cols[k])).toUtf8();
+                out[k] = m_other[k];
+            }
+        }
+    }
+
+private:
+    QByteArray m_other[N];   // texts written again
 };
 
 QVariant nullable(const QDate& d) { return d.isValid() ? QVariant(d) : QVariant(QMetaType(QMetaType::QDate)); }
@@ -568,25 +565,29 @@ void statistics(Connection& c, const StatisticsFilter& f, const std::function<vo
     condition("SB.设备状态", f.states);
     sql += QStringLiteral(" ORDER BY SB.ID");
     RowCursor r = c.rows(sql, params);
-    // One row filled anew each time: its strings are given back as the next one is read.
+    // One row filled anew each time with the bytes of the row read.
+    RowUtf8<13> texts;
+    static constexpr int columns[13] = {0, 1, 2, 3, 4, 5, 6, 7, 10, 11, 12, 13, 14};
+    QByteArrayView read[13];
     StatisticsRow row;
     while (r.next()) {
-        row.category = r.text(0);
-        row.code = r.text(1);
-        row.name = r.text(2);
-        row.model = r.text(3);
-        row.spec = r.text(4);
-        row.brand = r.text(5);
-        row.indicators = r.text(6);
-        row.location = r.text(7);
+        texts.read(r, columns, read);
+        row.category = read[0];
+        row.code = read[1];
+        row.name = read[2];
+        row.model = read[3];
+        row.spec = read[4];
+        row.brand = read[5];
+        row.indicators = read[6];
+        row.location = read[7];
         row.impossibleTimes.clear();
         row.started = storedDate(r, 8, "启用日期", row.impossibleTimes);
         row.warranty = storedDate(r, 9, "保修截止日期", row.impossibleTimes);
-        row.serviceLife = r.text(10);
-        row.serviceCycle = r.text(11);
-        row.cycleUnit = r.text(12);
-        row.state = r.text(13);
-        row.supplier = r.text(14);
+        row.serviceLife = read[8];
+        row.serviceCycle = read[9];
+        row.cycleUnit = read[10];
+        row.state = read[11];
+        row.supplier = read[12];
         each(row);
     }
 }

@@ -5,6 +5,7 @@
 #include "app/text_values.h"
 #include "platform/db.h"
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QDate>
 #include <QList>
 #include <QPair>
@@ -155,14 +156,15 @@ struct StatisticsFilter {
     std::optional<QStringList> names;
     std::optional<QStringList> states;
 };
-// A line of the statistics: 设备类型 (the category's name) and fifteen columns of the card.
+// A line of the statistics: 设备类型 (the category's name) and fifteen columns of the card. Its
+// texts are UTF-8 as QString::toUtf8 writes them, valid until the next line is read.
 struct StatisticsRow {
-    QString category;   // 设备类型
-    QString code, name, model, spec, brand, indicators, location;
+    QByteArrayView category;   // 设备类型
+    QByteArrayView code, name, model, spec, brand, indicators, location;
     QDate started;      // 启用日期
     QDate warranty;     // 保修截止日期
-    QString serviceLife, serviceCycle;   // 使用年限, 保养周期: the stored numbers as text
-    QString cycleUnit, state, supplier;
+    QByteArrayView serviceLife, serviceCycle;   // 使用年限, 保养周期: the stored numbers as text
+    QByteArrayView cycleUnit, state, supplier;
     ImpossibleTimes impossibleTimes;     // 启用日期, 保修截止日期 stored as no real date
 };
 // The filtered register by department and code (ID), each row handed to `each` as it is read:

@@ -224,16 +224,24 @@ bool LazyEquipmentTree::isScrapped(const QString& code) const
 int LazyEquipmentTree::append(QStringView code, QStringView name, QStringView parent, bool scrapped)
 {
     Piece p;
+    p.scrapped = scrapped;
+    putTexts(p, code, name, parent);
+    m_pieces.push_back(p);
+    return int(m_pieces.size() - 1);
+}
+
+void LazyEquipmentTree::putTexts(Piece& p, QStringView code, QStringView name, QStringView parent)
+{
     p.text = quint32(m_texts.size());
     p.codeLength = quint32(code.size());
     p.nameLength = quint32(name.size());
     p.parentLength = quint32(parent.size());
-    p.scrapped = scrapped;
-    m_texts.insert(m_texts.end(), code.utf16(), code.utf16() + code.size());
-    m_texts.insert(m_texts.end(), name.utf16(), name.utf16() + name.size());
-    m_texts.insert(m_texts.end(), parent.utf16(), parent.utf16() + parent.size());
-    m_pieces.push_back(p);
-    return int(m_pieces.size() - 1);
+    // One resize, then plain copies: the vector's range insert checks its room per text.
+    m_texts.resize(m_texts.size() + size_t(code.size() + name.size() + parent.size()));
+    char16_t* at = m_texts.data() + p.text;
+    at = std::copy(code.utf16(), code.utf16() + code.size(), at);
+    at = std::copy(name.utf16(), name.utf16() + name.size(), at);
+    std::copy(parent.utf16(), parent.utf16() + parent.size(), at);
 }
 
 int LazyEquipmentTree::categoryBranch(QStringView category) const
@@ -435,13 +443,8 @@ void LazyEquipmentTree::rename(const QString& code, const QString& name)
     if (const int i = position(code); i >= 0) {
         // The new name joins the texts with the code and parent copied beside it; the old
         // ones are left until the next fill.
-        Piece& p = m_pieces[size_t(i)];
-        const QString parent = parentCode(i).toString();
-        p.text = quint32(m_texts.size());
-        p.nameLength = quint32(name.size());
-        m_texts.insert(m_texts.end(), code.utf16(), code.utf16() + code.size());
-        m_texts.insert(m_texts.end(), name.utf16(), name.utf16() + name.size());
-        m_texts.insert(m_texts.end(), parent.utf16(), parent.utf16() + parent.size());
+        const QString parent = parentCode(i).toString();   // its room may move
+        putTexts(m_pieces[size_t(i)], code, name, parent);
     }
     if (QTreeWidgetItem* n = m_tree->node(m_marker + code))
         n->setText(0, code + QLatin1Char(' ') + name);

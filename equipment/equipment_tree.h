@@ -122,6 +122,7 @@ private:
     }
     int position(QStringView code) const { return m_index.find(code); }
     int append(QStringView code, QStringView name, QStringView parent, bool scrapped);
+    void putTexts(Piece& p, QStringView code, QStringView name, QStringView parent);
     int categoryBranch(QStringView category) const;
     int partsBranch(int piece);
     void addToBranch(int piece, int branch);
