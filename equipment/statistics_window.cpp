@@ -355,6 +355,17 @@ private:
     int m_size = 0;
 };
 
+// The decimal digits of a line's number, written backwards into the end of `room`.
+QByteArrayView lineNumber(char (&room)[24], int n)
+{
+    char* at = room + sizeof room;
+    do {
+        *--at = char('0' + n % 10);
+        n /= 10;
+    } while (n > 0);
+    return {at, room + sizeof room - at};
+}
+
 // The widest text of a column in pixels, summed from a table of character widths. The text
 // last measured is kept: the next equal one (a repeated type, brand, supplier) costs a compare.
 class ColumnWidth {
@@ -399,7 +410,7 @@ int EquipmentStatisticsWindow::fillGrid(const StatisticsFilter& f)
         if (row >= resultGrid->Rows())
             resultGrid->setRows(qMax(2 * resultGrid->Rows(), 1024));
         const QByteArrayView cells[ColCount] = {
-            QByteArrayView(number, std::snprintf(number, sizeof number, "%d", row)),
+            lineNumber(number, row),
             r.category, r.code, r.name, r.model, r.spec, r.brand, r.indicators, r.location,
             started.text(r.started), warranty.text(r.warranty), r.serviceLife, r.serviceCycle,
             r.cycleUnit, r.state, r.supplier};
