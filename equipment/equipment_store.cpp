@@ -1,8 +1,9 @@
 #include "equipment/equipment_store.h"
 #include "app/staff_store.h"
+#include "equipment/plain_utf8.h"
 #include "platform/db.h"
-#include <QHash>
 #include <QSet>
+#include <vector>
 
 namespace equipment {
 
@@ -33,69 +34,63 @@ QDate storedDate(const RowCursor& r, int c, const char* column, ImpossibleTimes&
     return storedTime(r, c, column, impossible).date();
 }
 
-// Texts a long list repeats out of order (a department's categories), each decoded once per
-// read and its string shared by the rows that hold it. For columns of few distinct values only:
-// every distinct text is kept until the read ends.
-class SharedTexts {
+// The texts of a row decoded into one buffer kept from row to row: no string is made per text.
+// Each reads as RowCursor::text() would hand it.
+template <int N> class RowTexts {
 public:
-    QString text(const RowCursor& r, int c)
+    // Decodes columns `cols` of the current row into `out`, valid until the next call.
+    void read(const RowCursor& r, const int (&cols)[N], QStringView (&out)[N])
     {
-        QByteArrayView bytes;
-        if (!r.utf8(c, bytes))
-            return r.text(c);
-        const auto it = m_seen.constFind(QByteArray::fromRawData(bytes.data(), bytes.size()));
-        if (it != m_seen.constEnd())
-            return *it;
-        const QString t = QString::fromUtf8(bytes);
-        m_seen.insert(bytes.toByteArray(), t);
-        return t;
+        QByteArrayView bytes[N];
+        bool isText[N];
+        qsizetype total = 0;
+        for (int k = 0; k < N; ++k) {
+            isText[k] = r.utf8(cols[k], bytes[k]);
+            total += isText[k] ? bytes[k].size() : 0;
+        }
+        if (qsizetype(m_units.size()) < total)
+            m_units.resize(size_t(total));
+        char16_t* at = m_units.data();
+        for (int k = 0; k < N; ++k) {
+            qsizetype n = 0;
+            if (isText[k] && readPlainUtf8(bytes[k], [&](char16_t u) { at[n++] = u; })) {
+                out[k] = QStringView(at, n);
+                at += bytes[k].size();   // UTF-16 never takes more units than UTF-8 bytes
+                continue;
+            }
+            m_other[k] = isText[k] ? QString::fromUtf8(bytes[k]) : r.text(cols[k]);
+            out[k] = m_other[k];
+        }
     }
 
 private:
-    QHash<QByteArray, QString> m_seen;
+    std::vector<char16_t> m_units;
+    QString m_other[N];   // texts the buffer does not take
 };
 
-// Texts read into the strings that held the same column of an earlier read: their room is
-// written over where no one else holds it, instead of a new string made and the old one freed.
-// Well-formed characters of up to three bytes (every Chinese one) are decoded here; a text
-// with anything else is left to QString::fromUtf8 whole.
-class TextsInPlace {
+// The texts of a row as UTF-8 the way their strings write themselves (QString::toUtf8): the
+// stored bytes where they already are that, else decoded and written again. Null reads empty.
+template <int N> class RowUtf8 {
 public:
-    static void read(const RowCursor& r, int c, QString& into)
+    // Columns `cols` of the current row into `out`, valid until the next call.
+    void read(const RowCursor& r, const int (&cols)[N], QByteArrayView (&out)[N])
     {
-        QByteArrayView bytes;
-        if (!r.utf8(c, bytes)) {
-            into = r.text(c);
-            return;
-        }
-        const qsizetype n = bytes.size();
-        into.resize(n);   // UTF-16 never takes more units than UTF-8 bytes
-        char16_t* out = reinterpret_cast<char16_t*>(into.data());
-        const auto* s = reinterpret_cast<const uchar*>(bytes.data());
-        qsizetype i = 0, o = 0;
-        while (i < n) {
-            const uint b = s[i];
-            if (b < 0x80) {
-                out[o++] = char16_t(b);
-                i += 1;
-            } else if (b >= 0xc2 && b < 0xe0 && i + 1 < n && (s[i + 1] & 0xc0) == 0x80) {
-                out[o++] = char16_t(((b & 0x1f) << 6) | (s[i + 1] & 0x3f));
-                i += 2;
-            } else if (b >= 0xe0 && b < 0xf0 && i + 2 < n && (s[i + 1] & 0xc0) == 0x80 && (s[i + 2] & 0xc0) == 0x80) {
-                const uint ch = ((b & 0x0f) << 12) | ((s[i + 1] & 0x3f) << 6) | (s[i + 2] & 0x3f);
-                if (ch < 0x800 || (ch >= 0xd800 && ch < 0xe000) || (ch == 0xfeff && i == 0))
-                    break;   // overlong, half of a surrogate pair, or a leading byte-order mark
-                out[o++] = char16_t(ch);
-                i += 3;
+        for (int k = 0; k < N; ++k) {
+            QByteArrayView bytes;
+            const bool isText = r.utf8(cols[k], bytes);
+            if (isText && readPlainUtf8(bytes, [](char16_t) {})) {
+                out[k] = bytes;
+            } else if (!isText && r.isNull(cols[k])) {
+                out[k] = {};
             } else {
-                break;
+                m_other[k] = (isText ? QString::fromUtf8(bytes) : r.text(cols[k])).toUtf8();
+                out[k] = m_other[k];
             }
         }
-        if (i < n)
-            into = QString::fromUtf8(bytes);
-        else
-            into.truncate(o);
     }
+
+private:
+    QByteArray m_other[N];   // texts written again
 };
 
 QVariant nullable(const QDate& d) { return d.isValid() ? QVariant(d) : QVariant(QMetaType(QMetaType::QDate)); }
@@ -167,7 +162,8 @@ const QStringList& cardColumns()
     return cols;
 }
 
-void listDepartmentEquipment(Connection& c, const QString& dept, QList<TreeEquipment>& into, const QDate& scrappedSince)
+void readDepartmentEquipment(Connection& c, const QString& dept, const std::function<void(const PieceTexts&)>& each,
+                             const QDate& scrappedSince)
 {
     QString sql = QStringLiteral("SELECT 编号, 名称, 类型, 所属设备编号, 报废日期 FROM 设备 WHERE 部门编号 = ?");
     QVariantList params{dept};
@@ -177,21 +173,19 @@ void listDepartmentEquipment(Connection& c, const QString& dept, QList<TreeEquip
     }
     sql += QStringLiteral(" ORDER BY ID");
     RowCursor r = c.rows(sql, params);
-    // The rows read before are written over in place: each old text is given back as its new
-    // one is made, and the allocator hands the same room out again.
-    qsizetype n = 0;
-    SharedTexts categories;
+    RowTexts<4> texts;
+    static constexpr int columns[4] = {0, 1, 2, 3};
+    QStringView read[4];
+    PieceTexts piece;
     while (r.next()) {
-        TreeEquipment& e = n < into.size() ? into[n] : into.emplaceBack();
-        ++n;
-        TextsInPlace::read(r, 0, e.code);
-        TextsInPlace::read(r, 1, e.name);
-        e.category = categories.text(r, 2);
-        e.parent = r.text(3);
-        e.scrapped = !r.isNull(4);
-        e.department.clear();
+        texts.read(r, columns, read);
+        piece.code = read[0];
+        piece.name = read[1];
+        piece.category = read[2];
+        piece.parent = read[3];
+        piece.scrapped = !r.isNull(4);
+        each(piece);
     }
-    into.resize(n);
 }
 
 RecordSet equipmentCard(Connection& c, const QString& code)
@@ -571,25 +565,29 @@ void statistics(Connection& c, const StatisticsFilter& f, const std::function<vo
     condition("SB.设备状态", f.states);
     sql += QStringLiteral(" ORDER BY SB.ID");
     RowCursor r = c.rows(sql, params);
-    // One row filled anew each time: its strings are given back as the next one is read.
+    // One row filled anew each time with the bytes of the row read.
+    RowUtf8<13> texts;
+    static constexpr int columns[13] = {0, 1, 2, 3, 4, 5, 6, 7, 10, 11, 12, 13, 14};
+    QByteArrayView read[13];
     StatisticsRow row;
     while (r.next()) {
-        row.category = r.text(0);
-        row.code = r.text(1);
-        row.name = r.text(2);
-        row.model = r.text(3);
-        row.spec = r.text(4);
-        row.brand = r.text(5);
-        row.indicators = r.text(6);
-        row.location = r.text(7);
+        texts.read(r, columns, read);
+        row.category = read[0];
+        row.code = read[1];
+        row.name = read[2];
+        row.model = read[3];
+        row.spec = read[4];
+        row.brand = read[5];
+        row.indicators = read[6];
+        row.location = read[7];
         row.impossibleTimes.clear();
         row.started = storedDate(r, 8, "启用日期", row.impossibleTimes);
         row.warranty = storedDate(r, 9, "保修截止日期", row.impossibleTimes);
-        row.serviceLife = r.text(10);
-        row.serviceCycle = r.text(11);
-        row.cycleUnit = r.text(12);
-        row.state = r.text(13);
-        row.supplier = r.text(14);
+        row.serviceLife = read[8];
+        row.serviceCycle = read[9];
+        row.cycleUnit = read[10];
+        row.state = read[11];
+        row.supplier = read[12];
         each(row);
     }
 }

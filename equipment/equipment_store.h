@@ -5,11 +5,13 @@
 #include "app/text_values.h"
 #include "platform/db.h"
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QDate>
 #include <QList>
 #include <QPair>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 #include <QVariant>
 #include <functional>
 #include <optional>
@@ -46,11 +48,17 @@ struct TreeEquipment {
     bool scrapped = false;
     QString department; // 部门编号 (filled where the pieces may belong to several departments)
 };
-// A department's equipment for the trees, in the order of entry, read into `into` in place of
-// the rows it held (their room is reused: a department of a hundred thousand pieces read again
-// grows no new list); `department` stays empty. `scrappedSince` valid: equipment scrapped
-// before that day is left out.
-void listDepartmentEquipment(Connection& c, const QString& dept, QList<TreeEquipment>& into,
+// A piece as read for the trees: its texts are valid until the next piece is read.
+struct PieceTexts {
+    QStringView code, name;
+    QStringView category;   // 类型 as stored
+    QStringView parent;     // 所属设备编号, empty for none
+    bool scrapped = false;
+};
+// A department's equipment for the trees, in the order of entry, each piece handed to `each` as
+// it is read (a hundred thousand pieces are never held as strings on the way).
+// `scrappedSince` valid: equipment scrapped before that day is left out.
+void readDepartmentEquipment(Connection& c, const QString& dept, const std::function<void(const PieceTexts&)>& each,
                              const QDate& scrappedSince = {});
 // Every column of the card; empty when the code is unknown.
 RecordSet equipmentCard(Connection& c, const QString& code);
@@ -148,14 +156,15 @@ struct StatisticsFilter {
     std::optional<QStringList> names;
     std::optional<QStringList> states;
 };
-// A line of the statistics: 设备类型 (the category's name) and fifteen columns of the card.
+// A line of the statistics: 设备类型 (the category's name) and fifteen columns of the card. Its
+// texts are UTF-8 as QString::toUtf8 writes them, valid until the next line is read.
 struct StatisticsRow {
-    QString category;   // 设备类型
-    QString code, name, model, spec, brand, indicators, location;
+    QByteArrayView category;   // 设备类型
+    QByteArrayView code, name, model, spec, brand, indicators, location;
     QDate started;      // 启用日期
     QDate warranty;     // 保修截止日期
-    QString serviceLife, serviceCycle;   // 使用年限, 保养周期: the stored numbers as text
-    QString cycleUnit, state, supplier;
+    QByteArrayView serviceLife, serviceCycle;   // 使用年限, 保养周期: the stored numbers as text
+    QByteArrayView cycleUnit, state, supplier;
     ImpossibleTimes impossibleTimes;     // 启用日期, 保修截止日期 stored as no real date
 };
 // The filtered register by department and code (ID), each row handed to `each` as it is read:

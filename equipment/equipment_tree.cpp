@@ -82,8 +82,8 @@ void addCategoryNodes(TreeView* tree, const QList<Category>& categories, QChar m
 }
 
 namespace {
-// A piece code's hash: codes are short, and the library's seeded hash costs several times the
-// probe it serves. Multiplied out so that the low bits (the slot) depend on every character.
+// A code's hash: codes are short, and the library's seeded hash costs several times the probe it
+// serves. Multiplied out so that the low bits (the slot) depend on every character.
 size_t codeHash(QStringView code)
 {
     quint64 h = 0xcbf29ce484222325ull;
@@ -95,22 +95,22 @@ size_t codeHash(QStringView code)
 }
 }
 
-void PieceIndex::clear()
+void TextIndex::clear()
 {
-    // The room stays: the next fill lists as many pieces again.
+    // The room stays: the next fill lists as many texts again.
     std::fill(m_slots.begin(), m_slots.end(), Empty);
     m_used = 0;
 }
 
-void PieceIndex::reserve(int pieces)
+void TextIndex::reserve(int texts)
 {
-    while (qsizetype(m_slots.size()) < 2 * qsizetype(pieces) + 2)
+    while (qsizetype(m_slots.size()) < 2 * qsizetype(texts) + 2)
         grow();
 }
 
-qsizetype PieceIndex::slotOf(QStringView code, size_t hash, const QList<TreeEquipment>& rows) const
+qsizetype TextIndex::slotOf(QStringView text, size_t hash) const
 {
-    // The code's slot, else the first free one on its way (a removed piece's slot is reused).
+    // The text's slot, else the first free one on its way (a removed text's slot is reused).
     const qsizetype mask = qsizetype(m_slots.size()) - 1;
     const quint64 tag = quint64(quint32(hash)) << 32;
     qsizetype free = -1;
@@ -121,26 +121,52 @@ qsizetype PieceIndex::slotOf(QStringView code, size_t hash, const QList<TreeEqui
         if (s == Removed) {
             if (free < 0)
                 free = at;
-        } else if ((s & 0xffffffff00000000ull) == tag && rows[qsizetype(s & 0xffffffffu) - 2].code == code) {
+        } else if ((s & 0xffffffff00000000ull) == tag && m_textAt(m_list, int(s & 0xffffffffu) - 2) == text) {
             return at;
         }
     }
 }
 
-int PieceIndex::find(QStringView code, const QList<TreeEquipment>& rows) const
+int TextIndex::find(QStringView text) const
 {
     if (m_slots.empty())
         return -1;
-    const quint64 s = m_slots[size_t(slotOf(code, codeHash(code), rows))];
+    const quint64 s = m_slots[size_t(slotOf(text, codeHash(text)))];
     return s > Removed ? int(s & 0xffffffffu) - 2 : -1;
 }
 
-int PieceIndex::put(int i, const QList<TreeEquipment>& rows)
+int TextIndex::put(int i)
 {
     if (2 * (m_used + 1) > qsizetype(m_slots.size()))
         grow();
-    const size_t hash = codeHash(rows[i].code);
-    quint64& s = m_slots[size_t(slotOf(rows[i].code, hash, rows))];
+    const QStringView text = m_textAt(m_list, i);
+    return put(i, text, codeHash(text));
+}
+
+void TextIndex::putAll(int n, const std::function<void(int)>& replaced)
+{
+    reserve(int(m_used) + n);
+    const size_t mask = m_slots.size() - 1;
+    constexpr int Ahead = 16;
+    size_t hashes[Ahead];
+    for (int i = 0; i < qMin(n, Ahead); ++i) {
+        hashes[i] = codeHash(m_textAt(m_list, i));
+        __builtin_prefetch(&m_slots[hashes[i] & mask]);
+    }
+    for (int i = 0; i < n; ++i) {
+        const size_t hash = hashes[i % Ahead];
+        if (const int next = i + Ahead; next < n) {
+            hashes[next % Ahead] = codeHash(m_textAt(m_list, next));
+            __builtin_prefetch(&m_slots[hashes[next % Ahead] & mask]);
+        }
+        if (const int before = put(i, m_textAt(m_list, i), hash); before >= 0)
+            replaced(before);
+    }
+}
+
+int TextIndex::put(int i, QStringView text, size_t hash)
+{
+    quint64& s = m_slots[size_t(slotOf(text, hash))];
     const int before = s > Removed ? int(s & 0xffffffffu) - 2 : -1;
     if (s == Empty)
         ++m_used;
@@ -148,16 +174,16 @@ int PieceIndex::put(int i, const QList<TreeEquipment>& rows)
     return before;
 }
 
-void PieceIndex::remove(QStringView code, const QList<TreeEquipment>& rows)
+void TextIndex::remove(QStringView text)
 {
     if (m_slots.empty())
         return;
-    quint64& s = m_slots[size_t(slotOf(code, codeHash(code), rows))];
+    quint64& s = m_slots[size_t(slotOf(text, codeHash(text)))];
     if (s > Removed)
         s = Removed;
 }
 
-void PieceIndex::grow()
+void TextIndex::grow()
 {
     std::vector<quint64> old(qMax<size_t>(64, 2 * m_slots.size()), Empty);
     old.swap(m_slots);
@@ -166,7 +192,7 @@ void PieceIndex::grow()
     for (const quint64 s : old) {
         if (s <= Removed)
             continue;
-        // Codes in the index differ: the first free slot on the way is the place.
+        // Texts in the index differ: the first free slot on the way is the place.
         qsizetype at = qsizetype(s >> 32) & mask;
         while (m_slots[size_t(at)] != Empty)
             at = (at + 1) & mask;
@@ -180,124 +206,145 @@ constexpr int BranchRole = Qt::UserRole + 21;   // the branch a node's children 
 constexpr int PieceRole = Qt::UserRole + 22;    // a piece's position
 }
 
+LazyEquipmentTree::LazyEquipmentTree(TreeView* tree, QChar marker)
+    : m_tree(tree),
+      m_marker(marker),
+      m_index(this, [](const void* self, int i) { return static_cast<const LazyEquipmentTree*>(self)->code(i); }),
+      m_categoryIndex(&m_categoryCodes,
+                      [](const void* codes, int i) { return QStringView(static_cast<const QStringList*>(codes)->at(i)); })
+{
+}
+
 bool LazyEquipmentTree::isScrapped(const QString& code) const
 {
     const int i = position(code);
-    return i >= 0 && m_rows[i].scrapped;
+    return i >= 0 && m_pieces[size_t(i)].scrapped;
+}
+
+int LazyEquipmentTree::append(QStringView code, QStringView name, QStringView parent, bool scrapped)
+{
+    Piece p;
+    p.scrapped = scrapped;
+    putTexts(p, code, name, parent);
+    m_pieces.push_back(p);
+    return int(m_pieces.size() - 1);
+}
+
+void LazyEquipmentTree::putTexts(Piece& p, QStringView code, QStringView name, QStringView parent)
+{
+    p.text = quint32(m_texts.size());
+    p.codeLength = quint32(code.size());
+    p.nameLength = quint32(name.size());
+    p.parentLength = quint32(parent.size());
+    // One resize, then plain copies: the vector's range insert checks its room per text.
+    m_texts.resize(m_texts.size() + size_t(code.size() + name.size() + parent.size()));
+    char16_t* at = m_texts.data() + p.text;
+    at = std::copy(code.utf16(), code.utf16() + code.size(), at);
+    at = std::copy(name.utf16(), name.utf16() + name.size(), at);
+    std::copy(parent.utf16(), parent.utf16() + parent.size(), at);
+}
+
+int LazyEquipmentTree::categoryBranch(QStringView category) const
+{
+    const int c = m_categoryIndex.find(category);
+    return c >= 0 ? c + 1 : 0;
 }
 
 int LazyEquipmentTree::partsBranch(int piece)
 {
-    const auto it = m_partsBranch.constFind(piece);
-    if (it != m_partsBranch.constEnd())
-        return *it;
-    m_branches.append(QVector<int>());
-    const int b = int(m_branches.size() - 1);
-    m_partsBranch.insert(piece, b);
-    return b;
-}
-
-int LazyEquipmentTree::branchOf(int piece, int parent)
-{
-    if (parent >= 0)
-        return partsBranch(parent);
-    return m_categoryBranch.value(m_rows[piece].category, 0);
+    qint32& parts = m_pieces[size_t(piece)].parts;
+    if (parts < 0) {
+        parts = qint32(m_branches.size());
+        m_branches.emplace_back();
+    }
+    return parts;
 }
 
 void LazyEquipmentTree::addToBranch(int piece, int branch)
 {
-    m_branches[branch].append(piece);
-    m_branchOf[piece] = branch;
+    Branch& b = m_branches[size_t(branch)];
+    Piece& p = m_pieces[size_t(piece)];
+    p.branch = branch;
+    p.next = -1;
+    if (b.last >= 0)
+        m_pieces[size_t(b.last)].next = piece;
+    else
+        b.first = piece;
+    b.last = piece;
 }
 
-QList<TreeEquipment> LazyEquipmentTree::clear()
+void LazyEquipmentTree::clear()
 {
     m_tree->clearNodes();
     m_index.clear();
-    m_categoryBranch.clear();
-    m_partsBranch.clear();
+    m_categoryIndex.clear();
+    m_categoryCodes.clear();
+    // Plain vectors emptied keep their room: a refill touches no fresh pages.
+    m_texts.clear();
+    m_pieces.clear();
     m_branches.clear();
-    m_branchOf.clear();
-    return std::exchange(m_rows, {});
 }
 
-void LazyEquipmentTree::fill(const QList<Category>& categories, QList<TreeEquipment> pieces, bool openRoot)
+void LazyEquipmentTree::fill(const QList<Category>& categories, const PieceReader& read, bool openRoot)
 {
     clear();
     m_branches.resize(1);
     for (const Category& c : categories) {
-        const QString code = c.code.trimmed();
-        if (!m_categoryBranch.contains(code)) {
-            m_categoryBranch.insert(code, int(m_branches.size()));
-            m_branches.append(QVector<int>());
-        }
+        // The same code again: the first one keeps it.
+        QString code = c.code.trimmed();
+        if (m_categoryIndex.find(code) >= 0)
+            continue;
+        m_categoryCodes.append(std::move(code));
+        m_categoryIndex.put(int(m_categoryCodes.size() - 1));
     }
-    m_rows = std::move(pieces);
-    const QList<TreeEquipment>& rows = m_rows;
-    const int n = int(rows.size());
-    m_index.reserve(n);
-    // Scratch arrays of the fill: plain vectors, read and written without sharing checks.
+    m_branches.resize(size_t(m_categoryCodes.size()) + 1);
+    // While reading, a piece's branch is its category's; parts move under their parents below.
+    try {
+        read([this](const PieceTexts& t) {
+            const int i = append(t.code, t.name, t.parent, t.scrapped);
+            m_pieces[size_t(i)].branch = categoryBranch(t.category);
+        });
+    } catch (...) {
+        clear();
+        throw;
+    }
+    const int n = int(m_pieces.size());
     // A code listed twice: the last row wins, the earlier one is left out.
-    std::vector<char> listed(size_t(n), true);
-    for (int i = 0; i < n; ++i)
-        if (const int before = m_index.put(i, m_rows); before >= 0)
-            listed[before] = false;
+    m_index.putAll(n, [this](int before) { m_pieces[size_t(before)].branch = -1; });
     // A piece hangs under its parent piece of the same department, unless the parents run in a
     // loop; else under its category; else under the root. Each chain of parents is walked once.
     constexpr char Unknown = 0, Walking = 1, Placed = 2, Loop = 3;
-    std::vector<int> parent(size_t(n), -1);
+    m_parent.assign(size_t(n), -1);
     std::vector<char> state(size_t(n), Unknown);
     for (int i = 0; i < n; ++i)
-        if (const QString& p = rows[i].parent; !p.isEmpty())
-            parent[i] = position(p);
+        if (m_pieces[size_t(i)].parentLength > 0)
+            m_parent[size_t(i)] = position(parentCode(i));
     std::vector<int> walk;
     for (int i = 0; i < n; ++i) {
         int j = i;
         walk.clear();
-        while (j >= 0 && state[j] == Unknown) {
-            state[j] = Walking;
+        while (j >= 0 && state[size_t(j)] == Unknown) {
+            state[size_t(j)] = Walking;
             walk.push_back(j);
-            j = parent[j];
+            j = m_parent[size_t(j)];
         }
-        const char result = j < 0 ? Placed : state[j] == Walking ? Loop : state[j];
+        const char result = j < 0 ? Placed : state[size_t(j)] == Walking ? Loop : state[size_t(j)];
         for (int k : walk)
-            state[k] = result;
+            state[size_t(k)] = result;
     }
-    m_branchOf.fill(-1, n);
-    int* branchOf = m_branchOf.data();
-    // Each piece's branch first, then the branches filled at their final size. Pieces of one
-    // category share its string (as the store reads them): its branch is looked up by text
-    // once per string.
-    QHash<const QChar*, int> branchByString;
     for (int i = 0; i < n; ++i) {
-        if (!listed[i])
+        const int branch = m_pieces[size_t(i)].branch;
+        if (branch < 0)
             continue;
-        if (state[i] == Placed && parent[i] >= 0) {
-            branchOf[i] = partsBranch(parent[i]);
-            continue;
-        }
-        const QString& category = rows[i].category;
-        auto known = branchByString.constFind(category.constData());
-        if (known == branchByString.constEnd())
-            known = branchByString.insert(category.constData(), m_categoryBranch.value(category, 0));
-        branchOf[i] = *known;
+        const int parent = m_parent[size_t(i)];
+        addToBranch(i, state[size_t(i)] == Placed && parent >= 0 ? partsBranch(parent) : branch);
     }
-    std::vector<int> sizes(size_t(m_branches.size()), 0);
-    for (int i = 0; i < n; ++i)
-        if (branchOf[i] >= 0)
-            ++sizes[size_t(branchOf[i])];
-    for (qsizetype b = 0; b < m_branches.size(); ++b)
-        m_branches[b].reserve(sizes[size_t(b)]);
-    QVector<int>* branches = m_branches.data();
-    for (int i = 0; i < n; ++i)
-        if (branchOf[i] >= 0)
-            branches[branchOf[i]].append(i);
     // The categories (and the root) know their branch and show an expander when it holds pieces
     // before they join the tree.
     addCategoryNodes(m_tree, categories, QLatin1Char('T'), [this](QTreeWidgetItem* node, const Category* c) {
-        const int b = c ? m_categoryBranch.value(c->code.trimmed()) : 0;
+        const int b = c ? categoryBranch(c->code.trimmed()) : 0;
         node->setData(0, BranchRole, b);
-        if (!m_branches[b].isEmpty())
+        if (m_branches[size_t(b)].first >= 0)
             m_tree->addPlaceholder(node);
     });
     if (QTreeWidgetItem* root = m_tree->node(QStringLiteral("ROOT"))) {
@@ -310,22 +357,27 @@ QList<QTreeWidgetItem*> LazyEquipmentTree::makeNodes(int branch, const QString& 
 {
     // Made apart from the tree with everything set, then added in one step.
     QList<QTreeWidgetItem*> made;
-    made.reserve(m_branches[branch].size());
     const int image = underKey.startsWith(m_marker) ? 3 : 2;
-    for (int i : m_branches[branch]) {
-        const TreeEquipment& e = m_rows[i];
-        QTreeWidgetItem* n = m_tree->newNode(m_marker + e.code, e.code + QLatin1Char(' ') + e.name);
+    for (int i = m_branches[size_t(branch)].first; i >= 0; i = m_pieces[size_t(i)].next) {
+        const Piece& e = m_pieces[size_t(i)];
+        const QStringView code = this->code(i), name = this->name(i);
+        QString key(1 + code.size(), Qt::Uninitialized), text(code.size() + 1 + name.size(), Qt::Uninitialized);
+        key[0] = m_marker;
+        std::copy(code.begin(), code.end(), key.begin() + 1);
+        std::copy(code.begin(), code.end(), text.begin());
+        text[code.size()] = QLatin1Char(' ');
+        std::copy(name.begin(), name.end(), text.begin() + code.size() + 1);
+        QTreeWidgetItem* n = m_tree->newNode(key, text);
         if (!n)
             continue;
         setNodeImage(n, image);
-        TreeView::setTag(n, e.parent);
+        TreeView::setTag(n, parentCode(i).toString());
         n->setData(0, PieceRole, i);
         if (e.scrapped)
             setScrappedNode(n, true);
-        const auto parts = m_partsBranch.constFind(i);
-        if (parts != m_partsBranch.constEnd()) {
-            n->setData(0, BranchRole, *parts);
-            if (!m_branches[*parts].isEmpty())
+        if (e.parts >= 0) {
+            n->setData(0, BranchRole, e.parts);
+            if (m_branches[size_t(e.parts)].first >= 0)
                 m_tree->addPlaceholder(n);
         }
         made.append(n);
@@ -348,50 +400,52 @@ void LazyEquipmentTree::setScrapped(const QString& code, bool scrapped)
     const int i = position(code);
     if (i < 0)
         return;
-    m_rows[i].scrapped = scrapped;
+    m_pieces[size_t(i)].scrapped = scrapped;
     if (QTreeWidgetItem* n = m_tree->node(m_marker + code))
         setScrappedNode(n, scrapped);
 }
 
 bool LazyEquipmentTree::hasParts(const QString& code) const
 {
-    const auto it = m_partsBranch.constFind(position(code));
-    return it != m_partsBranch.constEnd() && !m_branches[*it].isEmpty();
+    const int i = position(code);
+    return i >= 0 && m_pieces[size_t(i)].parts >= 0 && m_branches[size_t(m_pieces[size_t(i)].parts)].first >= 0;
 }
 
 void LazyEquipmentTree::add(const TreeEquipment& e)
 {
-    m_rows.append(e);
-    const int i = int(m_rows.size() - 1);
-    m_index.put(i, m_rows);
-    m_branchOf.append(-1);
+    const int i = append(e.code, e.name, e.parent, e.scrapped);
+    m_index.put(i);
     // A new piece starts no loop: under its parent when that piece is known.
-    const int branch = branchOf(i, e.parent.isEmpty() ? -1 : position(e.parent));
+    const int parent = e.parent.isEmpty() ? -1 : position(e.parent);
+    const int branch = parent >= 0 ? partsBranch(parent) : categoryBranch(e.category);
     addToBranch(i, branch);
     const QString under = branch == 0 ? QStringLiteral("ROOT")
-                          : e.parent.isEmpty() || position(e.parent) < 0 ? QStringLiteral("T") + e.category
-                                                                          : m_marker + e.parent;
-    QTreeWidgetItem* parent = m_tree->node(under);
-    if (!parent)
+                          : parent < 0 ? QStringLiteral("T") + e.category
+                                       : m_marker + e.parent;
+    QTreeWidgetItem* above = m_tree->node(under);
+    if (!above)
         return;
     // The branch's pieces become nodes now, the new one among them.
-    if (parent->childCount() > 0 && !m_tree->hasPlaceholder(parent)) {
+    if (above->childCount() > 0 && !m_tree->hasPlaceholder(above)) {
         QList<QTreeWidgetItem*> one = makeNodes(branch, under);
         // Only the new piece is missing: the others are nodes already (newNode refused them).
-        m_tree->attachNodes(parent, one);
+        m_tree->attachNodes(above, one);
         return;
     }
-    if (!parent->data(0, BranchRole).isValid())
-        parent->setData(0, BranchRole, branch);
-    m_tree->addPlaceholder(parent);
-    load(parent);
+    if (!above->data(0, BranchRole).isValid())
+        above->setData(0, BranchRole, branch);
+    m_tree->addPlaceholder(above);
+    load(above);
 }
 
 void LazyEquipmentTree::rename(const QString& code, const QString& name)
 {
-    const int i = position(code);
-    if (i >= 0)
-        m_rows[i].name = name;
+    if (const int i = position(code); i >= 0) {
+        // The new name joins the texts with the code and parent copied beside it; the old
+        // ones are left until the next fill.
+        const QString parent = parentCode(i).toString();   // its room may move
+        putTexts(m_pieces[size_t(i)], code, name, parent);
+    }
     if (QTreeWidgetItem* n = m_tree->node(m_marker + code))
         n->setText(0, code + QLatin1Char(' ') + name);
 }
@@ -401,10 +455,20 @@ void LazyEquipmentTree::remove(const QString& code)
     const int i = position(code);
     if (i < 0)
         return;
-    if (m_branchOf[i] >= 0)
-        m_branches[m_branchOf[i]].removeAll(i);
-    m_branchOf[i] = -1;
-    m_index.remove(code, m_rows);
+    if (const int b = m_pieces[size_t(i)].branch; b >= 0) {
+        // Unlinked from its branch; the branch keeps the order of the others.
+        Branch& branch = m_branches[size_t(b)];
+        int before = -1;
+        for (int j = branch.first; j >= 0 && j != i; j = m_pieces[size_t(j)].next)
+            before = j;
+        const int after = m_pieces[size_t(i)].next;
+        (before >= 0 ? m_pieces[size_t(before)].next : branch.first) = after;
+        if (branch.last == i)
+            branch.last = before;
+    }
+    m_pieces[size_t(i)].branch = -1;
+    m_pieces[size_t(i)].next = -1;
+    m_index.remove(code);
     m_tree->removeNode(m_marker + code);
 }
 

@@ -2,8 +2,9 @@
 // The category tree and the category-and-equipment tree of the equipment windows.
 #include "equipment/equipment_store.h"
 #include <QChar>
-#include <QHash>
 #include <QIcon>
+#include <QStringList>
+#include <QStringView>
 #include <functional>
 #include <vector>
 
@@ -33,23 +34,31 @@ void setScrappedNode(QTreeWidgetItem* node, bool scrapped);
 
 namespace equipment {
 
-// Positions of pieces in a list by their codes, open-addressed: each slot holds a code's hash
-// and its position, the codes themselves are compared in the list. A hundred thousand pieces
+// Positions of texts in a list, open-addressed: each slot holds a text's hash and its position,
+// the texts themselves are compared in the list (`textAt(position)`). A hundred thousand pieces
 // take 2 MB here and no copy of a code.
-class PieceIndex {
+class TextIndex {
 public:
+    using TextAt = QStringView (*)(const void* list, int position);
+    TextIndex(const void* list, TextAt textAt) : m_list(list), m_textAt(textAt) {}
     void clear();
-    void reserve(int pieces);
-    // The position of `code`, -1 when it is not listed.
-    int find(QStringView code, const QList<TreeEquipment>& rows) const;
-    // Lists rows[i] under its code; the position listed under it before, or -1.
-    int put(int i, const QList<TreeEquipment>& rows);
-    void remove(QStringView code, const QList<TreeEquipment>& rows);
+    void reserve(int texts);
+    // The position of `text`, -1 when it is not listed.
+    int find(QStringView text) const;
+    // Lists position i under its text; the position listed under it before, or -1.
+    int put(int i);
+    // Lists positions 0 to n - 1 in turn, handing each position listed before under a text to
+    // `replaced`. The slots are fetched ahead: a long list's look-ups would each wait for memory.
+    void putAll(int n, const std::function<void(int)>& replaced);
+    void remove(QStringView text);
 
 private:
     static constexpr quint64 Empty = 0, Removed = 1;   // else (hash << 32) | (position + 2)
-    qsizetype slotOf(QStringView code, size_t hash, const QList<TreeEquipment>& rows) const;
+    qsizetype slotOf(QStringView text, size_t hash) const;
+    int put(int i, QStringView text, size_t hash);
     void grow();
+    const void* m_list;
+    TextAt m_textAt;
     std::vector<quint64> m_slots;   // a power of two of them, at most half in use
     qsizetype m_used = 0;           // slots not Empty
 };
@@ -61,13 +70,18 @@ private:
 // themselves check the register.
 class LazyEquipmentTree {
 public:
-    LazyEquipmentTree(TreeView* tree, QChar marker) : m_tree(tree), m_marker(marker) {}
+    // Reads pieces, handing each to the function it is given.
+    using PieceReader = std::function<void(const std::function<void(const PieceTexts&)>&)>;
+
+    LazyEquipmentTree(TreeView* tree, QChar marker);
+    Q_DISABLE_COPY_MOVE(LazyEquipmentTree)
 
     // Rebuilds the tree: the root (with the pieces that have no category node; opened when asked)
-    // and the categories; every branch that holds pieces can be opened.
-    void fill(const QList<Category>& categories, QList<TreeEquipment> pieces, bool openRoot = true);
-    // Empties the tree; the room its pieces took is handed back for the next read.
-    QList<TreeEquipment> clear();
+    // and the categories; every branch that holds pieces can be opened. A read that fails
+    // leaves the tree empty.
+    void fill(const QList<Category>& categories, const PieceReader& read, bool openRoot = true);
+    // Empties the tree; the room its pieces took is kept for the next fill.
+    void clear();
     // Makes the pieces of a branch into nodes (the tree's Expand).
     void load(QTreeWidgetItem* node);
 
@@ -81,21 +95,47 @@ public:
     void remove(const QString& code);
 
 private:
+    // A piece as read: its texts one after another in m_texts, no string of its own.
+    struct Piece {
+        quint32 text = 0;   // code, name, parent
+        quint32 codeLength = 0, nameLength = 0, parentLength = 0;
+        qint32 branch = -1;   // the branch it hangs in; -1 none (removed, or its code listed again)
+        qint32 next = -1;     // the next piece of its branch
+        qint32 parts = -1;    // the branch of its parts, -1 none yet
+        bool scrapped = false;
+    };
     // Pieces hang in branches: 0 the root, then one per category, then one per piece that has
-    // parts (made when first needed).
-    int position(QStringView code) const { return m_index.find(code, m_rows); }
+    // parts (made when first needed). A branch's pieces are linked in their order of entry.
+    struct Branch {
+        qint32 first = -1, last = -1;
+    };
+    QStringView code(int i) const { return {m_texts.data() + m_pieces[size_t(i)].text, m_pieces[size_t(i)].codeLength}; }
+    QStringView name(int i) const
+    {
+        const Piece& p = m_pieces[size_t(i)];
+        return {m_texts.data() + p.text + p.codeLength, p.nameLength};
+    }
+    QStringView parentCode(int i) const
+    {
+        const Piece& p = m_pieces[size_t(i)];
+        return {m_texts.data() + p.text + p.codeLength + p.nameLength, p.parentLength};
+    }
+    int position(QStringView code) const { return m_index.find(code); }
+    int append(QStringView code, QStringView name, QStringView parent, bool scrapped);
+    void putTexts(Piece& p, QStringView code, QStringView name, QStringView parent);
+    int categoryBranch(QStringView category) const;
     int partsBranch(int piece);
-    int branchOf(int piece, int parent);
     void addToBranch(int piece, int branch);
     QList<QTreeWidgetItem*> makeNodes(int branch, const QString& underKey);
     TreeView* m_tree;
     QChar m_marker;
-    QList<TreeEquipment> m_rows;                 // in the order of entry; removed ones keep their place
-    PieceIndex m_index;                          // code -> position in m_rows
-    QHash<QString, int> m_categoryBranch;        // trimmed category code -> branch
-    QHash<int, int> m_partsBranch;               // position of a piece -> branch of its parts
-    QVector<QVector<int>> m_branches;            // branch -> positions of its pieces, in order
-    QVector<int> m_branchOf;                     // position -> its branch, -1 when removed
+    std::vector<char16_t> m_texts;      // the pieces' texts
+    std::vector<Piece> m_pieces;        // in the order of entry; removed ones keep their place
+    TextIndex m_index;                  // code -> position in m_pieces
+    QStringList m_categoryCodes;        // trimmed category codes, by branch - 1
+    TextIndex m_categoryIndex;          // trimmed category code -> its place in m_categoryCodes
+    std::vector<Branch> m_branches;
+    std::vector<int> m_parent;          // scratch of a fill: position -> its parent piece, -1 none
 };
 
 }

@@ -236,10 +236,9 @@ void EquipmentLedgerWindow::chooseDepartment(QTreeWidgetItem* node)
 
 void EquipmentLedgerWindow::buildEquipmentTree(const QString& dept)
 {
-    QList<TreeEquipment> pieces = m_pieces->clear();
+    m_pieces->clear();
     try {
-        listDepartmentEquipment(gConn, dept, pieces);
-        m_pieces->fill(listCategories(gConn), std::move(pieces));
+        m_pieces->fill(listCategories(gConn), [&](const auto& each) { readDepartmentEquipment(gConn, dept, each); });
     } catch (const DbError& e) {
         reportDbError(e);
     }

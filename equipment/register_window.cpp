@@ -174,11 +174,12 @@ void EquipmentRegisterWindow::chooseDepartment(QTreeWidgetItem* node)
 void EquipmentRegisterWindow::buildEquipmentTree()
 {
     m_equipment.clear();
-    QList<TreeEquipment> pieces = m_pieces->clear();
+    m_pieces->clear();
     try {
         // Pieces scrapped before this year are no longer kept here; the tree stays closed.
-        listDepartmentEquipment(gConn, gDeptCode, pieces, QDate(Clock::today().year(), 1, 1));
-        m_pieces->fill(listCategories(gConn), std::move(pieces), false);
+        const QDate since(Clock::today().year(), 1, 1);
+        m_pieces->fill(listCategories(gConn), [&](const auto& each) { readDepartmentEquipment(gConn, gDeptCode, each, since); },
+                       false);
     } catch (const DbError& e) {
         reportDbError(e);
     }

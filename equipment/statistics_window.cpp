@@ -4,6 +4,7 @@
 #include "app/text_values.h"
 #include "equipment/equipment_store.h"
 #include "equipment/equipment_tree.h"
+#include "equipment/plain_utf8.h"
 #include "platform/db.h"
 #include "platform/flexgrid.h"
 #include "platform/input_limits.h"
@@ -145,6 +146,13 @@ void EquipmentStatisticsWindow::buildGrid(QVBoxLayout* outer)
     resultGrid->setFixedCols(0);
     resultGrid->setFrozenCols(4);
     resultGrid->setRowBackFromCol(4);
+    // Every second row shaded follows from its number: no colour is kept per row.
+    resultGrid->setCellLookSource([](int row, int col) {
+        FlexGrid::CellLook look;
+        if (row % 2 == 0 && col >= 4)
+            look.back = kShade;
+        return look;
+    });
     resultGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     for (int c = 0; c < ColCount; ++c) {
         resultGrid->setTextMatrix(0, c, kHeaders[c]);
@@ -333,81 +341,91 @@ namespace {
 // register's pieces are often put into service on the same day).
 class DateCell {
 public:
-    const QString& text(const QDate& d)
+    QByteArrayView text(const QDate& d)
     {
         if (d != m_date) {
             m_date = d;
-            if (!d.isValid()) {
-                m_text.clear();
-            } else {
-                char buf[16];
-                const int n = std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", d.year(), d.month(), d.day());
-                m_text = QString::fromLatin1(buf, n);
-            }
+            m_size = d.isValid() ? std::snprintf(m_text, sizeof m_text, "%04d-%02d-%02d", d.year(), d.month(), d.day()) : 0;
         }
-        return m_text;
+        return {m_text, m_size};
     }
 private:
     QDate m_date;
-    QString m_text;
+    char m_text[16] = {};
+    int m_size = 0;
+};
+
+// The decimal digits of a line's number, written backwards into the end of `room`.
+QByteArrayView lineNumber(char (&room)[24], int n)
+{
+    char* at = room + sizeof room;
+    do {
+        *--at = char('0' + n % 10);
+        n /= 10;
+    } while (n > 0);
+    return {at, room + sizeof room - at};
+}
+
+// The widest text of a column in pixels, summed from a table of character widths. The text
+// last measured is kept: the next equal one (a repeated type, brand, supplier) costs a compare.
+class ColumnWidth {
+public:
+    void measure(QByteArrayView utf8, std::vector<int>& advance, const QFontMetrics& fm)
+    {
+        if (utf8 == QByteArrayView(m_last))
+            return;
+        m_last.assign(utf8.begin(), utf8.end());
+        int px = 0;
+        readPlainUtf8(utf8, [&](char16_t unit) {
+            int& w = advance[unit];
+            if (w < 0)
+                w = fm.horizontalAdvance(QChar(unit));
+            px += w;
+        });
+        m_widest = qMax(m_widest, px);
+    }
+    int widest() const { return m_widest; }
+private:
+    std::vector<char> m_last;
+    int m_widest = 0;
 };
 }
 
 int EquipmentStatisticsWindow::fillGrid(const StatisticsFilter& f)
 {
-    // Each row is written as it is read; the grid grows in steps and is cut to the rows at the
-    // end. Column widths are summed from a table of character widths on the way, so a long list
-    // costs no more than its characters.
+    // Each row is written as it is read, its texts copied from the bytes the database holds,
+    // over the rows of the fill before (their room is reused); the grid grows in steps and is cut
+    // to the rows at the end. Column widths are summed from a table of character widths on the
+    // way, so a long list costs no more than its characters.
     const QFontMetrics fm(resultGrid->font());
     std::vector<int> advance(0x10000, -1);
-    int widestPx[ColCount] = {};
-    // The text last measured per column, kept so that its string is not given back and its
-    // room handed to another text: a cell sharing it (a repeated type, brand, supplier) is as wide.
-    QString measured[ColCount];
-    QString number;
+    ColumnWidth widths[ColCount];
+    char number[24];
     DateCell started, warranty;
     const QList<StoredTimeCell> dateCells = {{ColStarted, "启用日期"}, {ColWarranty, "保修截止日期"}};
-    const QString* cells[ColCount] = {};
-    cells[0] = &number;
     int row = 0;
     resultGrid->setRedraw(false);
-    resultGrid->setRows(1);
     statistics(gConn, f, [&](const StatisticsRow& r) {
         ++row;
         if (row >= resultGrid->Rows())
             resultGrid->setRows(qMax(2 * resultGrid->Rows(), 1024));
-        writeNumber(number, row);
-        const QString* texts[ColCount - 1] = {&r.category, &r.code, &r.name, &r.model, &r.spec, &r.brand,
-                                              &r.indicators, &r.location, &started.text(r.started),
-                                              &warranty.text(r.warranty), &r.serviceLife, &r.serviceCycle,
-                                              &r.cycleUnit, &r.state, &r.supplier};
-        for (int c = 1; c < ColCount; ++c) {
-            const QString& text = *texts[c - 1];
-            cells[c] = &text;
-            if (text.constData() == measured[c].constData() && text.size() == measured[c].size())
-                continue;
-            measured[c] = text;
-            int px = 0;
-            for (const QChar ch : text) {
-                int& w = advance[ch.unicode()];
-                if (w < 0)
-                    w = fm.horizontalAdvance(ch);
-                px += w;
-            }
-            widestPx[c] = qMax(widestPx[c], px);
-        }
-        resultGrid->setRowTexts(row, cells, ColCount);
+        const QByteArrayView cells[ColCount] = {
+            lineNumber(number, row),
+            r.category, r.code, r.name, r.model, r.spec, r.brand, r.indicators, r.location,
+            started.text(r.started), warranty.text(r.warranty), r.serviceLife, r.serviceCycle,
+            r.cycleUnit, r.state, r.supplier};
+        for (int c = 1; c < ColCount; ++c)
+            widths[c].measure(cells[c], advance, fm);
+        resultGrid->setRowUtf8(row, cells, ColCount);
         // A stored date that is no real date shows empty, the stored text on hover.
         tipStoredTimes(resultGrid, row, r.impossibleTimes, dateCells);
-        if (row % 2 == 0)
-            resultGrid->setRowBackColor(row, kShade);
     });
     resultGrid->setRows(row + 1);
     resultGrid->setRedraw(true);
     // Columns widen to their widest text; they never narrow.
     const int padding = resultGrid->pixelsToTwips(2 * resultGrid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 6) + 40;
     for (int c = 1; c < ColCount; ++c) {
-        const int twips = resultGrid->pixelsToTwips(widestPx[c]) + padding;
+        const int twips = resultGrid->pixelsToTwips(widths[c].widest()) + padding;
         if (twips > resultGrid->ColWidth(c))
             resultGrid->setColWidth(c, twips);
     }

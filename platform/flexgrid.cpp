@@ -184,6 +184,42 @@ void FlexGridTexts::setRow(int r, const QString* const* cells, int count)
         std::vector<char>().swap(m_scratch);   // one huge cell does not keep its room
 }
 
+void FlexGridTexts::setRowUtf8(int r, const QByteArrayView* cells, int count)
+{
+    if (r == m_open) {
+        m_open = -1;
+        m_openCells.clear();
+    }
+    count = qMin(count, m_cols);
+    qsizetype size = qsizetype(m_cols) * qsizetype(sizeof(quint32) + 1);
+    bool any = false;
+    for (int c = 0; c < count; ++c) {
+        size += cells[c].size();
+        any = any || !cells[c].isEmpty();
+    }
+    QByteArray& block = m_rows[r];
+    if (!any) {
+        block = QByteArray();
+        return;
+    }
+    // The block the row held is written over when it is its own and about the size: rows of a
+    // list filled again take the room of the rows before instead of new blocks each.
+    if (block.isDetached() && block.capacity() >= size && block.capacity() <= 2 * size + 64)
+        block.resize(size);
+    else
+        block = QByteArray(size, Qt::Uninitialized);
+    char* d = block.data();
+    quint32 at = quint32(m_cols * sizeof(quint32));
+    for (int c = 0; c < m_cols; ++c) {
+        std::memcpy(d + qsizetype(c) * sizeof(quint32), &at, sizeof at);
+        if (c < count && !cells[c].isEmpty()) {
+            std::memcpy(d + at, cells[c].data(), size_t(cells[c].size()));
+            at += quint32(cells[c].size());
+        }
+        d[at++] = '\0';
+    }
+}
+
 void FlexGridTexts::resize(int rows, int cols)
 {
     pack();
@@ -732,6 +768,16 @@ void FlexGrid::setRowTexts(int row, const QString* const* cells, int count)
     if (row < 0 || row >= m_model->rows)
         throw std::out_of_range("grid row out of range");
     m_model->texts.setRow(row, cells, count);
+    if (!m_model->silent)
+        for (int c = 0; c < qMin(count, m_model->cols); ++c)
+            m_model->cellChanged(row, c);
+}
+
+void FlexGrid::setRowUtf8(int row, const QByteArrayView* cells, int count)
+{
+    if (row < 0 || row >= m_model->rows)
+        throw std::out_of_range("grid row out of range");
+    m_model->texts.setRowUtf8(row, cells, count);
     if (!m_model->silent)
         for (int c = 0; c < qMin(count, m_model->cols); ++c)
             m_model->cellChanged(row, c);

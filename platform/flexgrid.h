@@ -52,6 +52,9 @@ public:
     void setRowTexts(int row, const QString* cells, int count);
     // The same from texts held elsewhere (*cells[c] for column c).
     void setRowTexts(int row, const QString* const* cells, int count);
+    // The same from UTF-8 texts as QString::toUtf8 writes them, copied as they are; the row's
+    // room is written over where it is large enough (a list filled again allocates nothing).
+    void setRowUtf8(int row, const QByteArrayView* cells, int count);
     // The current cell's text.
     QString Text() const { return TextMatrix(Row(), Col()); }
     void setText(const QString& t) { setTextMatrix(Row(), Col(), t); }
@@ -201,6 +204,7 @@ public:
     void setText(int r, int c, QStringView text);
     // A whole row's texts, packed at once.
     void setRow(int r, const QString* const* cells, int count);
+    void setRowUtf8(int r, const QByteArrayView* cells, int count);
     void clear();
     void insertRow(int at);
     void removeRow(int at);

@@ -285,6 +285,39 @@ TEST_F(LedgerTest, DeleteAsksFirstAndRefusesAPieceWithSubPieces)
     expectButtons(f, {false, false, false, false, "报废", false});
 }
 
+TEST_F(LedgerTest, PiecesDeletedAndAddedInTurnsKeepTheirBranchInOrder)
+{
+    // The last piece of a branch deleted, then one from its middle, each followed by a new one.
+    auto* f = open();
+    openBranches(f->equipmentTree);
+    auto addUnder0101 = [&](const QString& code) {
+        CLICK_NODE(f->equipmentTree, "T0101");
+        onCard([code](EquipmentCardWindow* card) {
+            typeText(card->codeBox, code);
+            typeText(card->nameBox, "水泵" + code);
+            PRESS(card->saveButton);
+        });
+        PRESS(f->addButton);
+    };
+    auto deletePiece = [&](const QString& key) {
+        CLICK_NODE(f->equipmentTree, key);
+        dialogs->answers.enqueue(vbYes);
+        PRESS(f->deleteButton);
+    };
+    deletePiece("SP2");
+    addUnder0101("P3");
+    addUnder0101("P4");
+    deletePiece("SP3");
+    addUnder0101("P5");
+    const QStringList expected{"类别索引", "  01 给排水系统", "    0101 生活水泵", "      P1 1号水泵", "        P1-1 电机",
+                               "          P1-1-1 轴承座", "      P4 水泵P4", "      P5 水泵P5", "  02 电梯系统", "    E1 客梯"};
+    EXPECT_EQ(outline(f->equipmentTree), expected);
+    // The tree read again from the register shows the same.
+    CLICK_NODE(f->departmentTree, "$D01");
+    openBranches(f->equipmentTree);
+    EXPECT_EQ(outline(f->equipmentTree), expected);
+}
+
 TEST_F(LedgerTest, PiecesTheTreeCannotPlaceStayInSight)
 {
     // A category deleted while in use, a part of another department's piece, and two pieces

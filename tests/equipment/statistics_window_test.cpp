@@ -189,6 +189,38 @@ namespace {
 class DemoRegisterTest : public DbTest {};
 }
 
+TEST_F(StatisticsTest, TextsOfEveryScriptShowAsStoredAlsoOverALongerListBefore)
+{
+    // Names and models of every script (a byte-order mark leading and trailing, characters of
+    // four bytes, empty), numbers stored as numbers; listed after a longer list.
+    const QStringList pieces[] = {
+        {"C2", "Pump-1", "é型"},       {"C3", "泵😀", "😀"},    {"C4", QString(QChar(0xfeff)) + "泵", "型" + QString(QChar(0xfeff))},
+        {"C5", "", QString(QChar(0xfeff))}, {"C6", "水泵", "ISG"},
+    };
+    for (const QStringList& p : pieces)
+        gConn.execute("INSERT INTO 设备 (部门编号, 类型, 编号, 名称, 型号, 使用年限, 保养周期) VALUES ('C', '2', ?, ?, ?, 8, 2.5)",
+                      {p[0], p[1], p[2]});
+    auto* f = open();
+    TICK_NODE(f->departmentTree, "$A");
+    TICK_NODE(f->departmentTree, "$C");
+    PRESS(f->countButton);
+    ASSERT_EQ(f->resultGrid->Rows(), 11);
+    TICK_NODE(f->departmentTree, "$A");
+    PRESS(f->countButton);
+    EXPECT_EQ(codes(f->resultGrid), (QStringList{"C1", "C2", "C3", "C4", "C5", "C6"}));
+    for (int i = 0; i < int(std::size(pieces)); ++i) {
+        SCOPED_TRACE(pieces[i].join(' ').toStdString());
+        const int row = i + 2;
+        EXPECT_EQ(f->resultGrid->TextMatrix(row, 0), QString::number(row));
+        // Each text as the library decodes it (a leading byte-order mark dropped).
+        EXPECT_EQ(f->resultGrid->TextMatrix(row, EquipmentStatisticsWindow::ColName), QString::fromUtf8(pieces[i][1].toUtf8()));
+        EXPECT_EQ(f->resultGrid->TextMatrix(row, 4), QString::fromUtf8(pieces[i][2].toUtf8()));
+        EXPECT_EQ(f->resultGrid->TextMatrix(row, 11), "8");
+        EXPECT_EQ(f->resultGrid->TextMatrix(row, 12), "2.5");
+        EXPECT_EQ(f->resultGrid->TextMatrix(row, EquipmentStatisticsWindow::ColSupplier), "");
+    }
+}
+
 TEST_F(DemoRegisterTest, DemoCompanyHasARegisterToWorkWith)
 {
     loadDemo();

@@ -226,6 +226,43 @@ TEST_F(GridTest, WholeRowTextsReadBackAsWritten)
     EXPECT_EQ(g.TextMatrix(2, 3), "d");
 }
 
+TEST_F(GridTest, RowsWrittenFromUtf8ReadBackAsWrittenAlsoOverEarlierRows)
+{
+    FlexGrid g;
+    g.setCols(4);
+    g.setRows(3);
+    g.setTextMatrix(2, 1, "kept apart");   // a row being written cell by cell
+    // In turns over the same rows: longer, shorter, empty and longer again than the row before.
+    const struct {
+        int row;
+        QStringList cells;   // fewer than the columns: the rest empty
+    } cases[] = {
+        {1, {"00000001", "翠湖花园3幢101室", "é", QString::fromUtf8("\xF0\x9F\x94\xA7 扳手")}},
+        {1, {"A2", "", "短"}},
+        {2, {"a", "", "c"}},
+        {1, {"", ""}},
+        {1, {"设备100000号", "ISG65-160", "标准型", "杭州设备公司杭州设备公司杭州设备公司"}},
+        {2, {"b"}},
+    };
+    for (const auto& c : cases) {
+        QList<QByteArray> utf8;
+        for (const QString& t : c.cells)
+            utf8 << t.toUtf8();
+        const QList<QByteArrayView> views(utf8.cbegin(), utf8.cend());
+        g.setRowUtf8(c.row, views.constData(), int(views.size()));
+        for (int col = 0; col < 4; ++col) {
+            const QString expected = c.cells.value(col);
+            EXPECT_EQ(g.TextMatrix(c.row, col), expected) << c.row << "," << col;
+            EXPECT_EQ(*(g.TextMatrixUtf8(c.row, col).data() + g.TextMatrixUtf8(c.row, col).size()), '\0');
+        }
+    }
+    g.setTextMatrix(2, 3, "d");   // a cell written after the whole row
+    EXPECT_EQ(g.TextMatrix(2, 0), "b");
+    EXPECT_EQ(g.TextMatrix(2, 2), "");
+    EXPECT_EQ(g.TextMatrix(2, 3), "d");
+    EXPECT_EQ(g.TextMatrix(1, 3), "杭州设备公司杭州设备公司杭州设备公司");
+}
+
 TEST_F(GridTest, MergedColumnsSpanEqualTexts)
 {
     FlexGrid g;
