@@ -150,12 +150,17 @@ char* putUtf8(char* d, QStringView t)
 }
 }
 
-void FlexGridTexts::setRow(int r, const QString* const* cells, int count)
+void FlexGridTexts::forgetOpen(int r)
 {
     if (r == m_open) {
         m_open = -1;
         m_openCells.clear();
     }
+}
+
+void FlexGridTexts::setRow(int r, const QString* const* cells, int count)
+{
+    forgetOpen(r);
     count = qMin(count, m_cols);
     // UTF-8 takes at most three bytes for a UTF-16 unit.
     qsizetype most = qsizetype(m_cols) * qsizetype(sizeof(quint32) + 1);
@@ -186,10 +191,7 @@ void FlexGridTexts::setRow(int r, const QString* const* cells, int count)
 
 void FlexGridTexts::setRowUtf8(int r, const QByteArrayView* cells, int count)
 {
-    if (r == m_open) {
-        m_open = -1;
-        m_openCells.clear();
-    }
+    forgetOpen(r);
     count = qMin(count, m_cols);
     qsizetype size = qsizetype(m_cols) * qsizetype(sizeof(quint32) + 1);
     bool any = false;

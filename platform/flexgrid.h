@@ -214,6 +214,7 @@ public:
 private:
     void pack() const;
     void unpack(int r);
+    void forgetOpen(int r);           // a row written whole is no longer kept apart
     QByteArray packed(const QByteArrayList& cells) const;
     int m_cols = 0;
     mutable QVector<QByteArray> m_rows;
