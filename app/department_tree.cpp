@@ -67,10 +67,7 @@ void DepartmentTree::fill(const QList<DepartmentRow>& rows)
 
 QTreeWidgetItem* DepartmentTree::newNode(const DepartmentRow& d)
 {
-    QTreeWidgetItem* node = m_tree->newNode(key(d.code), d.code % QLatin1Char(' ') % d.name, m_icon);
-    if (m_setup)
-        m_setup(node);
-    return node;
+    return m_tree->newLeanNode(key(d.code), d.code % QLatin1Char(' ') % d.name, m_icon, m_mark);
 }
 
 void DepartmentTree::addChildren(QTreeWidgetItem* node, const QString& parentCode,

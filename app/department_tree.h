@@ -2,12 +2,12 @@
 // The department tree of the equipment and statistics windows: every current department
 // under the parent of its latest parent row, keys "$" + code, texts "code name".
 #include <QHash>
-#include <functional>
 #include <vector>
 #include <QIcon>
 #include <QList>
 #include <QSet>
 #include <QString>
+#include <QVariant>
 
 class Connection;
 class QTreeWidgetItem;
@@ -57,9 +57,8 @@ public:
     void revert();
 
     void setIcon(const QIcon& icon) { m_icon = icon; }
-    // Runs on every department node as it is made, before the tree holds it (marks and data set
-    // then cost the view nothing).
-    void setNodeSetup(std::function<void(QTreeWidgetItem*)> setup) { m_setup = std::move(setup); }
+    // The check mark every department node is made with (a Qt::CheckState; none when invalid).
+    void setMark(const QVariant& mark) { m_mark = mark; }
     TreeView* tree() const { return m_tree; }
 
 private:
@@ -70,5 +69,5 @@ private:
     QList<DepartmentRow> m_rows;
     QString m_accepted;
     QIcon m_icon;
-    std::function<void(QTreeWidgetItem*)> m_setup;
+    QVariant m_mark;
 };

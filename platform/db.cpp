@@ -1493,8 +1493,12 @@ PGresult* Connection::runPg(const QString& sql, const QVariantList& params) cons
 {
     StatementCache& cache = *m_statements;
     PGresult* result = nullptr;
-    if (params.isEmpty()) {
-        // Statements without values run as they are (several of them, or ones that cannot be prepared).
+    // A single read without values is prepared like the others: the server then plans it once
+    // rather than on every run. Other statements without values run as they are (several of
+    // them, or ones that cannot be prepared).
+    const bool asIs = params.isEmpty()
+        && (!onlyReads(sql) || sql.contains(QLatin1Char(';')) || sql.contains(QLatin1Char('?')));
+    if (asIs) {
         if (changesSchema(sql)) {
             cache.bySql.clear();
             cache.dropPrepared();

@@ -5,6 +5,49 @@ namespace {
 constexpr int KeyRole = Qt::UserRole + 1;
 constexpr int TagRole = Qt::UserRole + 2;
 constexpr int PlaceholderRole = Qt::UserRole + 3;
+
+// The node of newLeanNode: the roles every node of a big tree has (and its tag) live in members; a change
+// to one of them is told to the view as the item's own would be. The text stays the item's
+// own (it gives the item its column).
+class LeanNode : public QTreeWidgetItem {
+public:
+    LeanNode(const QString& key, const QString& text, const QIcon& icon, const QVariant& mark)
+        : m_key(key), m_icon(icon.isNull() ? QVariant() : QVariant(icon)), m_mark(mark)
+    {
+        QTreeWidgetItem::setData(0, Qt::DisplayRole, text);
+    }
+    QVariant data(int column, int role) const override
+    {
+        if (const QVariant* v = member(column, role))
+            return *v;
+        return QTreeWidgetItem::data(column, role);
+    }
+    void setData(int column, int role, const QVariant& value) override
+    {
+        QVariant* v = const_cast<QVariant*>(member(column, role));
+        if (!v)
+            return QTreeWidgetItem::setData(column, role, value);
+        if (*v == value)
+            return;
+        *v = value;
+        emitDataChanged();
+    }
+
+private:
+    const QVariant* member(int column, int role) const
+    {
+        if (column != 0)
+            return nullptr;
+        switch (role) {
+        case KeyRole: return &m_key;
+        case TagRole: return &m_tag;
+        case Qt::DecorationRole: return &m_icon;
+        case Qt::CheckStateRole: return &m_mark;
+        default: return nullptr;
+        }
+    }
+    QVariant m_key, m_tag, m_icon, m_mark;
+};
 }
 
 TreeView::TreeView(QWidget* parent) : QTreeWidget(parent)
@@ -40,6 +83,15 @@ QTreeWidgetItem* TreeView::newNode(const QString& key, const QString& text, cons
         item->setIcon(0, icon);
     slot = item;
     return item;
+}
+
+QTreeWidgetItem* TreeView::newLeanNode(const QString& key, const QString& text, const QIcon& icon, const QVariant& mark)
+{
+    QTreeWidgetItem*& slot = m_nodes[key];
+    if (slot)
+        return nullptr;
+    slot = new LeanNode(key, text, icon, mark);
+    return slot;
 }
 
 void TreeView::attachNodes(QTreeWidgetItem* parent, const QList<QTreeWidgetItem*>& items)

@@ -52,7 +52,7 @@ void OrgCheckTree::fill(Connection& c, const QList<DepartmentRow>& departments)
     DepartmentTree tree(this);
     tree.setIcon(nodeIcons().department);
     if (m_checkable)
-        tree.setNodeSetup([](QTreeWidgetItem* n) { n->setCheckState(0, Qt::Unchecked); });
+        tree.setMark(Qt::Unchecked);
     tree.fill(departments);
     m_settingMarks = false;
 }
@@ -88,14 +88,12 @@ void OrgCheckTree::readPosts(QTreeWidgetItem* department, Qt::CheckState mark)
     const QIcon& icon = nodeIcons().post;
     for (const OrgLookups::Post& p : posts) {
         // A post listed twice (or already under another department) keeps its first node.
-        QTreeWidgetItem* item = newNode(QStringLiteral("G") + p.code,
-                                        p.code + QLatin1Char(' ') + p.name + QStringLiteral(" [") + p.holder + QLatin1Char(']'),
-                                        icon);
+        QTreeWidgetItem* item = newLeanNode(QStringLiteral("G") + p.code,
+                                            p.code + QLatin1Char(' ') + p.name + QStringLiteral(" [") + p.holder + QLatin1Char(']'),
+                                            icon, m_checkable ? QVariant(mark) : QVariant());
         if (!item)
             continue;
         setTag(item, p.holderEnglish);
-        if (m_checkable)
-            item->setCheckState(0, mark);
         items.append(item);
         m_posts.append(item);
     }
