@@ -341,6 +341,13 @@ bool onlyReads(const QString& sql)
 {
     return sql.trimmed().startsWith(QLatin1String("SELECT"), Qt::CaseInsensitive);
 }
+
+// A single read without values is kept prepared as the statements with values are: the engine
+// and the server then plan it once, not on every run.
+bool keptRead(const QString& sql)
+{
+    return onlyReads(sql) && !sql.contains(QLatin1Char(';')) && !sql.contains(QLatin1Char('?'));
+}
 }
 
 // ---- record set ------------------------------------------------------------
@@ -983,9 +990,15 @@ void Connection::failSqlite(const QString& sql) const
 void Connection::startSqlite(SqliteRun& run, const QString& sql, const QVariantList& params) const
 {
     StatementCache& cache = *m_statements;
-    // Statements with values are kept per SQL text; others are prepared for one run, and a
-    // changed table drops what was kept (the engine would prepare those again anyway).
-    if (params.isEmpty()) {
+    // Statements with values and single reads are kept per SQL text; others are prepared for
+    // one run, and a changed table drops what was kept (the engine would prepare those again
+    // anyway). A kept read that an open cursor is still stepping is prepared for one run.
+    bool keep = !params.isEmpty();
+    if (!keep && keptRead(sql)) {
+        const auto kept = cache.native.find(sql);
+        keep = kept == cache.native.end() || !sqlite3_stmt_busy(kept->second.stmt);
+    }
+    if (!keep) {
         if (changesSchema(sql))
             cache.clearNative();
         run.once = true;
@@ -1493,12 +1506,9 @@ PGresult* Connection::runPg(const QString& sql, const QVariantList& params) cons
 {
     StatementCache& cache = *m_statements;
     PGresult* result = nullptr;
-    // A single read without values is prepared like the others: the server then plans it once
-    // rather than on every run. Other statements without values run as they are (several of
-    // them, or ones that cannot be prepared).
-    const bool asIs = params.isEmpty()
-        && (!onlyReads(sql) || sql.contains(QLatin1Char(';')) || sql.contains(QLatin1Char('?')));
-    if (asIs) {
+    // Statements without values other than single reads run as they are (several of them, or
+    // ones that cannot be prepared).
+    if (params.isEmpty() && !keptRead(sql)) {
         if (changesSchema(sql)) {
             cache.bySql.clear();
             cache.dropPrepared();
