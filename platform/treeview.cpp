@@ -6,15 +6,14 @@ constexpr int KeyRole = Qt::UserRole + 1;
 constexpr int TagRole = Qt::UserRole + 2;
 constexpr int PlaceholderRole = Qt::UserRole + 3;
 
-// The node of newLeanNode: the roles every node of a big tree has (and its tag) live in members; a change
-// to one of them is told to the view as the item's own would be. The text stays the item's
-// own (it gives the item its column).
+// The node of newLeanNode: its text, key, tag, icon and mark live in members, so that neither
+// the item's text list nor its list of roles is made. A change to one of them reaches the view
+// (and the tree's itemChanged) as the item's own change would.
 class LeanNode : public QTreeWidgetItem {
 public:
     LeanNode(const QString& key, const QString& text, const QIcon& icon, const QVariant& mark)
-        : m_key(key), m_icon(icon.isNull() ? QVariant() : QVariant(icon)), m_mark(mark)
+        : m_text(text), m_key(key), m_icon(icon.isNull() ? QVariant() : QVariant(icon)), m_mark(mark)
     {
-        QTreeWidgetItem::setData(0, Qt::DisplayRole, text);
     }
     QVariant data(int column, int role) const override
     {
@@ -30,7 +29,7 @@ public:
         if (*v == value)
             return;
         *v = value;
-        emitDataChanged();
+        changed(role);
     }
 
 private:
@@ -39,6 +38,8 @@ private:
         if (column != 0)
             return nullptr;
         switch (role) {
+        case Qt::DisplayRole:
+        case Qt::EditRole: return &m_text;
         case KeyRole: return &m_key;
         case TagRole: return &m_tag;
         case Qt::DecorationRole: return &m_icon;
@@ -46,7 +47,30 @@ private:
         default: return nullptr;
         }
     }
-    QVariant m_key, m_tag, m_icon, m_mark;
+    // The item's own list of columns stays empty, so the item's way of telling (over all its
+    // columns) would name none: the change is told for the node's first column.
+    void changed(int role)
+    {
+        QTreeWidget* view = treeWidget();
+        if (!view)
+            return;
+        QAbstractItemModel* model = view->model();
+        const QModelIndex at = indexOf(model, this);
+        if (!at.isValid())
+            return;
+        if (role == Qt::DisplayRole || role == Qt::EditRole)
+            emit model->dataChanged(at, at, {Qt::DisplayRole, Qt::EditRole});
+        else
+            emit model->dataChanged(at, at, {role});
+    }
+    static QModelIndex indexOf(const QAbstractItemModel* model, const QTreeWidgetItem* item)
+    {
+        const QTreeWidgetItem* parent = item->parent();
+        if (!parent)
+            return model->index(item->treeWidget()->indexOfTopLevelItem(const_cast<QTreeWidgetItem*>(item)), 0);
+        return model->index(parent->indexOfChild(const_cast<QTreeWidgetItem*>(item)), 0, indexOf(model, parent));
+    }
+    QVariant m_text, m_key, m_tag, m_icon, m_mark;
 };
 }
 
