@@ -11,8 +11,8 @@ constexpr int PlaceholderRole = Qt::UserRole + 3;
 // (and the tree's itemChanged) as the item's own change would.
 class LeanNode : public QTreeWidgetItem {
 public:
-    LeanNode(const QString& key, const QString& text, const QIcon& icon, const QVariant& mark)
-        : m_text(text), m_key(key), m_icon(icon.isNull() ? QVariant() : QVariant(icon)), m_mark(mark)
+    LeanNode(const QString& key, const QString& text, const QVariant& icon, const QVariant& mark)
+        : m_text(text), m_key(key), m_icon(icon), m_mark(mark)
     {
     }
     QVariant data(int column, int role) const override
@@ -109,7 +109,7 @@ QTreeWidgetItem* TreeView::newNode(const QString& key, const QString& text, cons
     return item;
 }
 
-QTreeWidgetItem* TreeView::newLeanNode(const QString& key, const QString& text, const QIcon& icon, const QVariant& mark)
+QTreeWidgetItem* TreeView::newLeanNode(const QString& key, const QString& text, const QVariant& icon, const QVariant& mark)
 {
     QTreeWidgetItem*& slot = m_nodes[key];
     if (slot)

@@ -13,7 +13,8 @@ const QString kLoaded = QStringLiteral("OK");
 // per style, not once per fill or per department.
 struct NodeIcons {
     QPointer<QStyle> style;
-    QIcon department, post;
+    QIcon department;
+    QVariant post;   // as the nodes hold it
 };
 const NodeIcons& nodeIcons()
 {
@@ -22,7 +23,8 @@ const NodeIcons& nodeIcons()
     if (icons.style != style) {
         icons.style = style;
         icons.department = style->standardIcon(QStyle::SP_DirIcon);
-        icons.post = style->standardIcon(QStyle::SP_FileIcon);
+        const QIcon post = style->standardIcon(QStyle::SP_FileIcon);
+        icons.post = post.isNull() ? QVariant() : QVariant(post);
     }
     return icons;
 }
@@ -85,7 +87,7 @@ void OrgCheckTree::readPosts(QTreeWidgetItem* department, Qt::CheckState mark)
     m_settingMarks = true;
     QList<QTreeWidgetItem*> items;
     items.reserve(posts.size());
-    const QIcon& icon = nodeIcons().post;
+    const QVariant& icon = nodeIcons().post;
     for (const OrgLookups::Post& p : posts) {
         // A post listed twice (or already under another department) keeps its first node.
         QTreeWidgetItem* item = newLeanNode(QStringLiteral("G") + p.code,

@@ -298,7 +298,7 @@ TEST_F(GridTest, LeanTreeNodesReadAndChangeAsOtherNodes)
     const QIcon icon = QApplication::style()->standardIcon(QStyle::SP_DirIcon);
     QTreeWidgetItem* top = t.newLeanNode("$A", "A 总部", icon, Qt::Unchecked);
     QTreeWidgetItem* mid = t.newLeanNode("$A1", "A1 工程部", icon, Qt::Unchecked);
-    QTreeWidgetItem* plain = t.newLeanNode("GP1", "P1 班长 []", QIcon());
+    QTreeWidgetItem* plain = t.newLeanNode("GP1", "P1 班长 []");
     ASSERT_TRUE(top && mid && plain);
     EXPECT_FALSE(t.newLeanNode("$A", "dup", icon));
     top->addChild(mid);
