@@ -342,8 +342,8 @@ bool onlyReads(const QString& sql)
     return sql.trimmed().startsWith(QLatin1String("SELECT"), Qt::CaseInsensitive);
 }
 
-// A single read without values is kept prepared as the statements with values are: the engine
-// and the server then plan it once, not on every run.
+// A single read without values: the server keeps it prepared as the statements with values, and
+// plans it once rather than on every run.
 bool keptRead(const QString& sql)
 {
     return onlyReads(sql) && !sql.contains(QLatin1Char(';')) && !sql.contains(QLatin1Char('?'));
@@ -990,15 +990,9 @@ void Connection::failSqlite(const QString& sql) const
 void Connection::startSqlite(SqliteRun& run, const QString& sql, const QVariantList& params) const
 {
     StatementCache& cache = *m_statements;
-    // Statements with values and single reads are kept per SQL text; others are prepared for
-    // one run, and a changed table drops what was kept (the engine would prepare those again
-    // anyway). A kept read that an open cursor is still stepping is prepared for one run.
-    bool keep = !params.isEmpty();
-    if (!keep && keptRead(sql)) {
-        const auto kept = cache.native.find(sql);
-        keep = kept == cache.native.end() || !sqlite3_stmt_busy(kept->second.stmt);
-    }
-    if (!keep) {
+    // Statements with values are kept per SQL text; others are prepared for one run, and a
+    // changed table drops what was kept (the engine would prepare those again anyway).
+    if (params.isEmpty()) {
         if (changesSchema(sql))
             cache.clearNative();
         run.once = true;

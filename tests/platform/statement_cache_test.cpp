@@ -59,7 +59,7 @@ TEST_F(StatementCacheTest, ChangedTableIsReadWithItsNewColumns)
     EXPECT_EQ(rs.toInt(0, "值"), 2);
 }
 
-TEST_F(StatementCacheTest, AReadWithoutValuesIsKeptYetRunsInsideItself)
+TEST_F(StatementCacheTest, AReadWithoutValuesRunsInsideItselfAndSeesChangedTables)
 {
     for (const char* name : {"n1", "n2", "n3"})
         gConn.execute("INSERT INTO 系统设置表 (名称, 值) VALUES (?, ?)", {name, "1"});
@@ -77,7 +77,6 @@ TEST_F(StatementCacheTest, AReadWithoutValuesIsKeptYetRunsInsideItself)
         }
     }
     EXPECT_EQ(seen, QStringList({"n1:3", "n2:3", "n3:3"}));
-    EXPECT_EQ(gConn.cachedStatements(), 2);
 
     // A changed table is read with its new columns.
     gConn.execute("CREATE TABLE 临时表 (名称 VARCHAR(20))");
