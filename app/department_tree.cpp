@@ -34,59 +34,85 @@ void DepartmentTree::load(Connection& c, DepartmentOrder order) { fill(loadDepar
 
 void DepartmentTree::fill(const QList<DepartmentRow>& rows)
 {
-    // A department listed twice keeps its first row.
-    m_rows.clear();
-    m_rows.reserve(rows.size());
-    QSet<QString> seen;
-    seen.reserve(rows.size());
-    for (const DepartmentRow& d : rows)
-        if (!seen.contains(d.code)) {
-            seen.insert(d.code);
-            m_rows.append(d);
-        }
-    // Each parent's children in list order, so that a tree of thousands is built in one pass.
-    QHash<QString, QList<int>> children;
-    children.reserve(m_rows.size());
-    for (int i = 0; i < m_rows.size(); ++i)
-        if (!m_rows[i].parent.isEmpty())
-            children[m_rows[i].parent].append(i);
+    // Each code's place in the list (one more than its index, 0 for a new code); a department
+    // listed twice keeps its first row.
+    QHash<QString, int> place;
+    place.reserve(rows.size());
+    bool twice = false;
+    for (int i = 0; i < rows.size(); ++i) {
+        int& p = place[rows[i].code];
+        if (p == 0)
+            p = i + 1;
+        else
+            twice = true;
+    }
+    m_rows = rows;
+    if (twice) {
+        m_rows = firstRows(rows);
+        place.clear();
+        for (int i = 0; i < m_rows.size(); ++i)
+            place.insert(m_rows[i].code, i + 1);
+    }
+    // Each department's children in list order, as a chain from its first child.
+    const size_t n = size_t(m_rows.size());
+    std::vector<int> first(n, -1), last(n, -1), next(n, -1);
+    for (int i = 0; i < m_rows.size(); ++i) {
+        if (m_rows[i].parent.isEmpty())
+            continue;
+        const int p = place.value(m_rows[i].parent) - 1;
+        if (p < 0)
+            continue;   // a parent not listed: not reachable
+        if (last[size_t(p)] < 0)
+            first[size_t(p)] = i;
+        else
+            next[size_t(last[size_t(p)])] = i;
+        last[size_t(p)] = i;
+    }
     m_tree->clearNodes();
-    // Codes are unique now: a row placed in the tree is marked by its position.
-    std::vector<bool> placed(size_t(m_rows.size()), false);
+    // Nodes are made from the top down, each given to its parent before it has children of its
+    // own (a child handed over brings its whole branch to be walked again).
+    std::vector<bool> placed(n, false);
     QList<QTreeWidgetItem*> tops;
     for (int i = 0; i < m_rows.size(); ++i) {
         if (!m_rows[i].parent.isEmpty())
             continue;
         placed[size_t(i)] = true;
         QTreeWidgetItem* top = newNode(m_rows[i]);
-        addChildren(top, m_rows[i].code, children, placed);
+        addChildren(top, i, first, next, placed);
         tops.append(top);
     }
     m_tree->attachNodes(nullptr, tops);
 }
 
-QTreeWidgetItem* DepartmentTree::newNode(const DepartmentRow& d)
+QList<DepartmentRow> DepartmentTree::firstRows(const QList<DepartmentRow>& rows)
 {
-    QTreeWidgetItem* node = m_tree->newNode(key(d.code), d.code % QLatin1Char(' ') % d.name, m_icon);
-    if (m_setup)
-        m_setup(node);
-    return node;
+    QList<DepartmentRow> out;
+    out.reserve(rows.size());
+    QSet<QString> seen;
+    for (const DepartmentRow& d : rows)
+        if (!seen.contains(d.code)) {
+            seen.insert(d.code);
+            out.append(d);
+        }
+    return out;
 }
 
-void DepartmentTree::addChildren(QTreeWidgetItem* node, const QString& parentCode,
-                                 const QHash<QString, QList<int>>& children, std::vector<bool>& placed)
+QTreeWidgetItem* DepartmentTree::newNode(const DepartmentRow& d)
 {
-    const auto it = children.constFind(parentCode);
-    if (it == children.constEnd())
-        return;
-    for (int i : *it) {
+    return m_tree->newLeanNode(key(d.code), d.code % QLatin1Char(' ') % d.name, m_icon, m_mark);
+}
+
+void DepartmentTree::addChildren(QTreeWidgetItem* node, int row, const std::vector<int>& first,
+                                 const std::vector<int>& next, std::vector<bool>& placed)
+{
+    for (int i = first[size_t(row)]; i >= 0; i = next[size_t(i)]) {
         // `placed` guards against a loop of parents.
         if (placed[size_t(i)])
             continue;
         placed[size_t(i)] = true;
         QTreeWidgetItem* child = newNode(m_rows[i]);
-        addChildren(child, m_rows[i].code, children, placed);
         node->addChild(child);
+        addChildren(child, i, first, next, placed);
     }
 }
 

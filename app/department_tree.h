@@ -2,12 +2,12 @@
 // The department tree of the equipment and statistics windows: every current department
 // under the parent of its latest parent row, keys "$" + code, texts "code name".
 #include <QHash>
-#include <functional>
 #include <vector>
 #include <QIcon>
 #include <QList>
 #include <QSet>
 #include <QString>
+#include <QVariant>
 
 class Connection;
 class QTreeWidgetItem;
@@ -18,6 +18,8 @@ struct DepartmentRow {
     QString name;
     QString parent;   // 上级部门编号 of the latest parent row; empty when it has none
 };
+// Moved in memory as it stands when a list of them grows.
+Q_DECLARE_TYPEINFO(DepartmentRow, Q_RELOCATABLE_TYPE);
 
 enum class DepartmentOrder {
     DisplayPosition,   // 显示协调位置 (the ledger and its registers)
@@ -56,19 +58,19 @@ public:
     // Moves the choice back to the accepted department (after a refused click).
     void revert();
 
-    void setIcon(const QIcon& icon) { m_icon = icon; }
-    // Runs on every department node as it is made, before the tree holds it (marks and data set
-    // then cost the view nothing).
-    void setNodeSetup(std::function<void(QTreeWidgetItem*)> setup) { m_setup = std::move(setup); }
+    void setIcon(const QIcon& icon) { m_icon = icon.isNull() ? QVariant() : QVariant(icon); }
+    // The check mark every department node is made with (a Qt::CheckState; none when invalid).
+    void setMark(const QVariant& mark) { m_mark = mark; }
     TreeView* tree() const { return m_tree; }
 
 private:
+    static QList<DepartmentRow> firstRows(const QList<DepartmentRow>& rows);
     QTreeWidgetItem* newNode(const DepartmentRow& d);
-    void addChildren(QTreeWidgetItem* node, const QString& parentCode,
-                     const QHash<QString, QList<int>>& children, std::vector<bool>& placed);
+    void addChildren(QTreeWidgetItem* node, int row, const std::vector<int>& first,
+                     const std::vector<int>& next, std::vector<bool>& placed);
     TreeView* m_tree;
     QList<DepartmentRow> m_rows;
     QString m_accepted;
-    QIcon m_icon;
-    std::function<void(QTreeWidgetItem*)> m_setup;
+    QVariant m_icon;   // a QIcon, or none
+    QVariant m_mark;
 };

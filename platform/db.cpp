@@ -341,6 +341,13 @@ bool onlyReads(const QString& sql)
 {
     return sql.trimmed().startsWith(QLatin1String("SELECT"), Qt::CaseInsensitive);
 }
+
+// A single read without values: the server keeps it prepared as the statements with values, and
+// plans it once rather than on every run.
+bool keptRead(const QString& sql)
+{
+    return onlyReads(sql) && !sql.contains(QLatin1Char(';')) && !sql.contains(QLatin1Char('?'));
+}
 }
 
 // ---- record set ------------------------------------------------------------
@@ -1493,8 +1500,9 @@ PGresult* Connection::runPg(const QString& sql, const QVariantList& params) cons
 {
     StatementCache& cache = *m_statements;
     PGresult* result = nullptr;
-    if (params.isEmpty()) {
-        // Statements without values run as they are (several of them, or ones that cannot be prepared).
+    // Statements without values other than single reads run as they are (several of them, or
+    // ones that cannot be prepared).
+    if (params.isEmpty() && !keptRead(sql)) {
         if (changesSchema(sql)) {
             cache.bySql.clear();
             cache.dropPrepared();

@@ -5,6 +5,73 @@ namespace {
 constexpr int KeyRole = Qt::UserRole + 1;
 constexpr int TagRole = Qt::UserRole + 2;
 constexpr int PlaceholderRole = Qt::UserRole + 3;
+
+// The node of newLeanNode: its text, key, tag, icon and mark live in members, so that neither
+// the item's text list nor its list of roles is made. A change to one of them reaches the view
+// (and the tree's itemChanged) as the item's own change would.
+class LeanNode : public QTreeWidgetItem {
+public:
+    LeanNode(const QString& key, const QString& text, const QVariant& icon, const QVariant& mark)
+        : m_text(text), m_key(key), m_icon(icon), m_mark(mark)
+    {
+    }
+    QVariant data(int column, int role) const override
+    {
+        if (const QVariant* v = member(column, role))
+            return *v;
+        return QTreeWidgetItem::data(column, role);
+    }
+    void setData(int column, int role, const QVariant& value) override
+    {
+        QVariant* v = const_cast<QVariant*>(member(column, role));
+        if (!v)
+            return QTreeWidgetItem::setData(column, role, value);
+        if (*v == value)
+            return;
+        *v = value;
+        changed(role);
+    }
+
+private:
+    const QVariant* member(int column, int role) const
+    {
+        if (column != 0)
+            return nullptr;
+        switch (role) {
+        case Qt::DisplayRole:
+        case Qt::EditRole: return &m_text;
+        case KeyRole: return &m_key;
+        case TagRole: return &m_tag;
+        case Qt::DecorationRole: return &m_icon;
+        case Qt::CheckStateRole: return &m_mark;
+        default: return nullptr;
+        }
+    }
+    // The item's own list of columns stays empty, so the item's way of telling (over all its
+    // columns) would name none: the change is told for the node's first column.
+    void changed(int role)
+    {
+        QTreeWidget* view = treeWidget();
+        if (!view)
+            return;
+        QAbstractItemModel* model = view->model();
+        const QModelIndex at = indexOf(model, this);
+        if (!at.isValid())
+            return;
+        if (role == Qt::DisplayRole || role == Qt::EditRole)
+            emit model->dataChanged(at, at, {Qt::DisplayRole, Qt::EditRole});
+        else
+            emit model->dataChanged(at, at, {role});
+    }
+    static QModelIndex indexOf(const QAbstractItemModel* model, const QTreeWidgetItem* item)
+    {
+        const QTreeWidgetItem* parent = item->parent();
+        if (!parent)
+            return model->index(item->treeWidget()->indexOfTopLevelItem(const_cast<QTreeWidgetItem*>(item)), 0);
+        return model->index(parent->indexOfChild(const_cast<QTreeWidgetItem*>(item)), 0, indexOf(model, parent));
+    }
+    QVariant m_text, m_key, m_tag, m_icon, m_mark;
+};
 }
 
 TreeView::TreeView(QWidget* parent) : QTreeWidget(parent)
@@ -40,6 +107,15 @@ QTreeWidgetItem* TreeView::newNode(const QString& key, const QString& text, cons
         item->setIcon(0, icon);
     slot = item;
     return item;
+}
+
+QTreeWidgetItem* TreeView::newLeanNode(const QString& key, const QString& text, const QVariant& icon, const QVariant& mark)
+{
+    QTreeWidgetItem*& slot = m_nodes[key];
+    if (slot)
+        return nullptr;
+    slot = new LeanNode(key, text, icon, mark);
+    return slot;
 }
 
 void TreeView::attachNodes(QTreeWidgetItem* parent, const QList<QTreeWidgetItem*>& items)

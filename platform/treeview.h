@@ -36,6 +36,12 @@ public:
     // one step. The view hears of one insertion instead of one per node.
     QTreeWidgetItem* newNode(const QString& key, const QString& text, const QIcon& icon = QIcon());
     void attachNodes(QTreeWidgetItem* parent, const QList<QTreeWidgetItem*>& items);
+    // As newNode, for trees of thousands of nodes: the node keeps its text, key, tag, icon (a
+    // QIcon, or none when `icon` is invalid) and check mark (a Qt::CheckState, or none) in members
+    // of its own rather than in the item's lists, so it is made and dropped without them. Its
+    // other roles behave as any item's. Not for nodes with Qt::ItemIsAutoTristate.
+    QTreeWidgetItem* newLeanNode(const QString& key, const QString& text, const QVariant& icon = QVariant(),
+                                 const QVariant& mark = QVariant());
 
     static void setTag(QTreeWidgetItem* item, const QVariant& v);
     static QVariant tag(const QTreeWidgetItem* item);

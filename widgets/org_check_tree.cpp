@@ -13,7 +13,8 @@ const QString kLoaded = QStringLiteral("OK");
 // per style, not once per fill or per department.
 struct NodeIcons {
     QPointer<QStyle> style;
-    QIcon department, post;
+    QIcon department;
+    QVariant post;   // as the nodes hold it
 };
 const NodeIcons& nodeIcons()
 {
@@ -22,7 +23,8 @@ const NodeIcons& nodeIcons()
     if (icons.style != style) {
         icons.style = style;
         icons.department = style->standardIcon(QStyle::SP_DirIcon);
-        icons.post = style->standardIcon(QStyle::SP_FileIcon);
+        const QIcon post = style->standardIcon(QStyle::SP_FileIcon);
+        icons.post = post.isNull() ? QVariant() : QVariant(post);
     }
     return icons;
 }
@@ -52,7 +54,7 @@ void OrgCheckTree::fill(Connection& c, const QList<DepartmentRow>& departments)
     DepartmentTree tree(this);
     tree.setIcon(nodeIcons().department);
     if (m_checkable)
-        tree.setNodeSetup([](QTreeWidgetItem* n) { n->setCheckState(0, Qt::Unchecked); });
+        tree.setMark(Qt::Unchecked);
     tree.fill(departments);
     m_settingMarks = false;
 }
@@ -85,17 +87,15 @@ void OrgCheckTree::readPosts(QTreeWidgetItem* department, Qt::CheckState mark)
     m_settingMarks = true;
     QList<QTreeWidgetItem*> items;
     items.reserve(posts.size());
-    const QIcon& icon = nodeIcons().post;
+    const QVariant& icon = nodeIcons().post;
     for (const OrgLookups::Post& p : posts) {
         // A post listed twice (or already under another department) keeps its first node.
-        QTreeWidgetItem* item = newNode(QStringLiteral("G") + p.code,
-                                        p.code + QLatin1Char(' ') + p.name + QStringLiteral(" [") + p.holder + QLatin1Char(']'),
-                                        icon);
+        QTreeWidgetItem* item = newLeanNode(QStringLiteral("G") + p.code,
+                                            p.code + QLatin1Char(' ') + p.name + QStringLiteral(" [") + p.holder + QLatin1Char(']'),
+                                            icon, m_checkable ? QVariant(mark) : QVariant());
         if (!item)
             continue;
         setTag(item, p.holderEnglish);
-        if (m_checkable)
-            item->setCheckState(0, mark);
         items.append(item);
         m_posts.append(item);
     }

@@ -59,6 +59,33 @@ TEST_F(StatementCacheTest, ChangedTableIsReadWithItsNewColumns)
     EXPECT_EQ(rs.toInt(0, "值"), 2);
 }
 
+TEST_F(StatementCacheTest, AReadWithoutValuesRunsInsideItselfAndSeesChangedTables)
+{
+    for (const char* name : {"n1", "n2", "n3"})
+        gConn.execute("INSERT INTO 系统设置表 (名称, 值) VALUES (?, ?)", {name, "1"});
+    const QString read = "SELECT 名称 FROM 系统设置表 WHERE 名称 LIKE 'n%' ORDER BY 名称";
+    // The same read run while a cursor of it is still being stepped.
+    QStringList seen;
+    {
+        RowCursor outer = gConn.rows(read);
+        while (outer.next()) {
+            RowCursor inner = gConn.rows(read);
+            int rows = 0;
+            while (inner.next())
+                ++rows;
+            seen << outer.text(0) + ":" + QString::number(rows);
+        }
+    }
+    EXPECT_EQ(seen, QStringList({"n1:3", "n2:3", "n3:3"}));
+
+    // A changed table is read with its new columns.
+    gConn.execute("CREATE TABLE 临时表 (名称 VARCHAR(20))");
+    EXPECT_EQ(gConn.query("SELECT * FROM 临时表").columns, QStringList({"名称"}));
+    gConn.execute("DROP TABLE 临时表");
+    gConn.execute("CREATE TABLE 临时表 (名称 VARCHAR(20), 值 INTEGER)");
+    EXPECT_EQ(gConn.query("SELECT * FROM 临时表").columns, QStringList({"名称", "值"}));
+}
+
 TEST_F(StatementCacheTest, ManyDifferentTextsStayBounded)
 {
     for (int i = 0; i < 200; ++i)

@@ -9,6 +9,8 @@
 #include <QHeaderView>
 #include <QTableView>
 #include <QApplication>
+#include <QSignalSpy>
+#include <QStyle>
 
 class GridTest : public UiTest {};
 
@@ -324,6 +326,57 @@ TEST_F(GridTest, TreeKeysAndMoves)
     t.removeNode("S002");
     t.removeNode("T02");
     EXPECT_FALSE(t.exists("S001"));
+    EXPECT_EQ(t.nodeCount(), 1);
+}
+
+TEST_F(GridTest, LeanTreeNodesReadAndChangeAsOtherNodes)
+{
+    TreeView t;
+    const QIcon icon = QApplication::style()->standardIcon(QStyle::SP_DirIcon);
+    QTreeWidgetItem* top = t.newLeanNode("$A", "A 总部", icon, Qt::Unchecked);
+    QTreeWidgetItem* mid = t.newLeanNode("$A1", "A1 工程部", icon, Qt::Unchecked);
+    QTreeWidgetItem* plain = t.newLeanNode("GP1", "P1 班长 []");
+    ASSERT_TRUE(top && mid && plain);
+    EXPECT_FALSE(t.newLeanNode("$A", "dup", icon));
+    top->addChild(mid);
+    mid->addChild(plain);
+    t.attachNodes(nullptr, {top});
+    EXPECT_EQ(t.node("GP1"), plain);
+    EXPECT_EQ(TreeView::key(plain), "GP1");
+    EXPECT_EQ(plain->text(0), "P1 班长 []");
+    EXPECT_FALSE(plain->data(0, Qt::CheckStateRole).isValid());
+    EXPECT_TRUE(plain->icon(0).isNull());
+    EXPECT_FALSE(mid->icon(0).isNull());
+    EXPECT_EQ(mid->checkState(0), Qt::Unchecked);
+
+    // Each change is told once, for the node changed, and the view's model reads it back.
+    QSignalSpy changed(&t, &QTreeWidget::itemChanged);
+    const struct {
+        QTreeWidgetItem* node;
+        int role;
+        QVariant value;
+    } changes[] = {
+        {mid, Qt::CheckStateRole, int(Qt::Checked)},
+        {mid, Qt::CheckStateRole, int(Qt::Checked)},   // the same again: nothing to tell
+        {plain, Qt::DisplayRole, QString("P1 班长 [王建国]")},
+        {plain, Qt::UserRole + 2, QString("Wang Jianguo")},   // the tag
+        {plain, Qt::ForegroundRole, QColor(Qt::red)},   // a role of the item's own list
+    };
+    int told = 0;
+    for (const auto& c : changes) {
+        const bool differs = c.node->data(0, c.role) != c.value;
+        c.node->setData(0, c.role, c.value);
+        told += differs;
+        ASSERT_EQ(changed.count(), told) << c.role;
+        if (differs)
+            EXPECT_EQ(changed.last().at(0).value<QTreeWidgetItem*>(), c.node);
+        const QModelIndex midAt = t.model()->index(0, 0, t.model()->index(0, 0));
+        const QModelIndex at = c.node == mid ? midAt : t.model()->index(0, 0, midAt);
+        EXPECT_EQ(t.model()->data(at, c.role), c.value) << c.role;
+    }
+    EXPECT_EQ(TreeView::tag(plain).toString(), "Wang Jianguo");
+    t.removeNode("$A1");
+    EXPECT_FALSE(t.exists("GP1"));
     EXPECT_EQ(t.nodeCount(), 1);
 }
 
