@@ -551,6 +551,21 @@ struct Connection::StatementCache {
                 oldest = e;
         map.erase(oldest);
     }
+    // The same for the engine's statements, which are let go when pushed out (one kept open
+    // holds the database file past its closing); one an open cursor is stepping stays.
+    void makeNativeRoom()
+    {
+        if (int(native.size()) < kCapacity)
+            return;
+        auto oldest = native.end();
+        for (auto e = native.begin(); e != native.end(); ++e)
+            if (!sqlite3_stmt_busy(e->second.stmt) && (oldest == native.end() || e->second.used < oldest->second.used))
+                oldest = e;
+        if (oldest == native.end())
+            return;
+        sqlite3_finalize(oldest->second.stmt);
+        native.erase(oldest);
+    }
 };
 
 QString odbcConnectionString(const ConnectionSettings& s, const QString& odbcDriver)
@@ -991,8 +1006,11 @@ void Connection::startSqlite(SqliteRun& run, const QString& sql, const QVariantL
 {
     StatementCache& cache = *m_statements;
     // Statements with values are kept per SQL text; others are prepared for one run, and a
-    // changed table drops what was kept (the engine would prepare those again anyway).
-    if (params.isEmpty()) {
+    // changed table drops what was kept (the engine would prepare those again anyway). A kept
+    // statement that an open cursor is still stepping is not taken from under it: the run
+    // inside gets one of its own.
+    auto kept = params.isEmpty() ? cache.native.end() : cache.native.find(sql);
+    if (params.isEmpty() || (kept != cache.native.end() && sqlite3_stmt_busy(kept->second.stmt))) {
         if (changesSchema(sql))
             cache.clearNative();
         run.once = true;
@@ -1001,7 +1019,7 @@ void Connection::startSqlite(SqliteRun& run, const QString& sql, const QVariantL
         if (!run.st)   // only a comment or blanks
             throw DbError(QStringLiteral("空的查询语句"));
     } else {
-        auto it = cache.native.find(sql);
+        auto it = kept;
         if (it == cache.native.end()) {
             sqlite3_stmt* st = nullptr;
             if (sqlite3_prepare16_v3(cache.sqlite, sql.utf16(), int(sql.size() * sizeof(QChar)), SQLITE_PREPARE_PERSISTENT,
@@ -1011,7 +1029,7 @@ void Connection::startSqlite(SqliteRun& run, const QString& sql, const QVariantL
             }
             if (!st)
                 throw DbError(QStringLiteral("空的查询语句"));
-            StatementCache::makeRoom(cache.native);
+            cache.makeNativeRoom();
             it = cache.native.emplace(sql, StatementCache::Native{st, 0}).first;
         }
         it->second.used = ++cache.clock;

@@ -1,4 +1,5 @@
 #include "platform/db.h"
+#include "platform/db_files.h"
 #include "support/db_fixture.h"
 
 class StatementCacheTest : public DbTest {};
@@ -93,6 +94,43 @@ TEST_F(StatementCacheTest, ManyDifferentTextsStayBounded)
     EXPECT_LE(gConn.cachedStatements(), 64);
     // An early text comes back prepared anew.
     EXPECT_EQ(gConn.scalar("SELECT 0 + ?", {5}).toInt(), 5);
+}
+
+TEST_F(StatementCacheTest, AReadWithValuesRunsInsideItself)
+{
+    for (const char* name : {"m1", "m2", "m3"})
+        gConn.execute("INSERT INTO 系统设置表 (名称, 值) VALUES (?, ?)", {name, "1"});
+    const QString read = "SELECT 名称 FROM 系统设置表 WHERE 名称 LIKE ? ORDER BY 名称";
+    QStringList seen;
+    {
+        RowCursor outer = gConn.rows(read, {"m%"});
+        while (outer.next()) {
+            RowCursor inner = gConn.rows(read, {outer.text(0)});
+            QStringList rows;
+            while (inner.next())
+                rows << inner.text(0);
+            seen << outer.text(0) + ":" + rows.join(',');
+        }
+    }
+    EXPECT_EQ(seen, QStringList({"m1:m1", "m2:m2", "m3:m3"}));
+    EXPECT_EQ(gConn.scalar("SELECT COUNT(*) FROM 系统设置表 WHERE 名称 LIKE ?", {"m%"}).toInt(), 3);
+}
+
+// Statements pushed out of a full cache are let go: the last user closing the database folds
+// its log in and removes it with the shared memory.
+TEST_F(StatementCacheTest, StatementsPushedOutAreLetGoAndTheDatabaseClosesClean)
+{
+    if (settings.driver != DbDriver::Sqlite)
+        GTEST_SKIP() << "the log and shared memory files are the embedded database's";
+    gConn.execute("PRAGMA journal_mode=WAL");
+    for (int i = 0; i < 100; ++i)
+        EXPECT_EQ(gConn.scalar(QString("SELECT %1 + ? FROM 系统设置表 UNION ALL SELECT ?").arg(i), {1, i + 1}).toInt(), i + 1);
+    gConn.execute("INSERT INTO 系统设置表 (名称, 值) VALUES (?, ?)", {"wal", "1"});
+    ASSERT_TRUE(QFileInfo::exists(settings.database + "-wal"));
+    gConn.close();
+    EXPECT_EQ(DatabaseFiles::companions(settings.database), QStringList());
+    ASSERT_TRUE(gConn.open(settings));
+    EXPECT_EQ(gConn.scalar("SELECT 值 FROM 系统设置表 WHERE 名称 = ?", {"wal"}).toString(), "1");
 }
 
 TEST(RecordSetColumns, FoundByNameWhateverTheCase)
