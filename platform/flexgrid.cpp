@@ -31,27 +31,42 @@ quint32 offsetAt(const QByteArray& block, int c)
 
 QByteArray FlexGridTexts::packed(const QByteArrayList& cells) const
 {
-    qsizetype size = qsizetype(m_cols) * qsizetype(sizeof(quint32));
+    QVarLengthArray<QByteArrayView, 64> views(cells.size());
+    for (qsizetype c = 0; c < cells.size(); ++c)
+        views[c] = cells[c];
+    QByteArray block;
+    packInto(block, views.constData(), int(qMin<qsizetype>(views.size(), m_cols)));
+    return block;
+}
+
+void FlexGridTexts::packInto(QByteArray& block, const QByteArrayView* cells, int count) const
+{
+    qsizetype size = qsizetype(m_cols) * qsizetype(sizeof(quint32) + 1);
     bool any = false;
-    for (int c = 0; c < m_cols; ++c) {
-        const qsizetype n = c < cells.size() ? cells[c].size() : 0;
-        size += n + 1;
-        any = any || n > 0;
+    for (int c = 0; c < count; ++c) {
+        size += cells[c].size();
+        any = any || !cells[c].isEmpty();
     }
-    if (!any)
-        return {};
-    QByteArray block(size, Qt::Uninitialized);
+    if (!any) {
+        block = QByteArray();
+        return;
+    }
+    // The block the row held is written over when it is its own and about the size: rows of a
+    // list filled again take the room of the rows before instead of new blocks each.
+    if (block.isDetached() && block.capacity() >= size && block.capacity() <= 2 * size + 64)
+        block.resize(size);
+    else
+        block = QByteArray(size, Qt::Uninitialized);
     char* d = block.data();
     quint32 at = quint32(m_cols * sizeof(quint32));
     for (int c = 0; c < m_cols; ++c) {
         std::memcpy(d + qsizetype(c) * sizeof(quint32), &at, sizeof at);
-        if (c < cells.size() && !cells[c].isEmpty()) {
-            std::memcpy(d + at, cells[c].constData(), size_t(cells[c].size()));
+        if (c < count && !cells[c].isEmpty()) {
+            std::memcpy(d + at, cells[c].data(), size_t(cells[c].size()));
             at += quint32(cells[c].size());
         }
         d[at++] = '\0';
     }
-    return block;
 }
 
 QByteArrayView FlexGridTexts::utf8(int r, int c) const
@@ -192,34 +207,7 @@ void FlexGridTexts::setRow(int r, const QString* const* cells, int count)
 void FlexGridTexts::setRowUtf8(int r, const QByteArrayView* cells, int count)
 {
     forgetOpen(r);
-    count = qMin(count, m_cols);
-    qsizetype size = qsizetype(m_cols) * qsizetype(sizeof(quint32) + 1);
-    bool any = false;
-    for (int c = 0; c < count; ++c) {
-        size += cells[c].size();
-        any = any || !cells[c].isEmpty();
-    }
-    QByteArray& block = m_rows[r];
-    if (!any) {
-        block = QByteArray();
-        return;
-    }
-    // The block the row held is written over when it is its own and about the size: rows of a
-    // list filled again take the room of the rows before instead of new blocks each.
-    if (block.isDetached() && block.capacity() >= size && block.capacity() <= 2 * size + 64)
-        block.resize(size);
-    else
-        block = QByteArray(size, Qt::Uninitialized);
-    char* d = block.data();
-    quint32 at = quint32(m_cols * sizeof(quint32));
-    for (int c = 0; c < m_cols; ++c) {
-        std::memcpy(d + qsizetype(c) * sizeof(quint32), &at, sizeof at);
-        if (c < count && !cells[c].isEmpty()) {
-            std::memcpy(d + at, cells[c].data(), size_t(cells[c].size()));
-            at += quint32(cells[c].size());
-        }
-        d[at++] = '\0';
-    }
+    packInto(m_rows[r], cells, qMin(count, m_cols));
 }
 
 void FlexGridTexts::resize(int rows, int cols)
@@ -765,24 +753,24 @@ void FlexGrid::setRowTexts(int row, const QString* cells, int count)
     setRowTexts(row, at.constData(), count);
 }
 
-void FlexGrid::setRowTexts(int row, const QString* const* cells, int count)
+template <class Write> void FlexGrid::writeRow(int row, int count, Write&& write)
 {
     if (row < 0 || row >= m_model->rows)
         throw std::out_of_range("grid row out of range");
-    m_model->texts.setRow(row, cells, count);
+    write(m_model->texts);
     if (!m_model->silent)
         for (int c = 0; c < qMin(count, m_model->cols); ++c)
             m_model->cellChanged(row, c);
 }
 
+void FlexGrid::setRowTexts(int row, const QString* const* cells, int count)
+{
+    writeRow(row, count, [&](FlexGridTexts& t) { t.setRow(row, cells, count); });
+}
+
 void FlexGrid::setRowUtf8(int row, const QByteArrayView* cells, int count)
 {
-    if (row < 0 || row >= m_model->rows)
-        throw std::out_of_range("grid row out of range");
-    m_model->texts.setRowUtf8(row, cells, count);
-    if (!m_model->silent)
-        for (int c = 0; c < qMin(count, m_model->cols); ++c)
-            m_model->cellChanged(row, c);
+    writeRow(row, count, [&](FlexGridTexts& t) { t.setRowUtf8(row, cells, count); });
 }
 
 QByteArrayView FlexGrid::TextMatrixUtf8(int row, int col) const

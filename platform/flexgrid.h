@@ -174,6 +174,8 @@ private:
     void updateFrozen();
     void applyHeaderSizes();
     void refreshSpans();
+    // A whole row written by `write` into the grid's texts, its cells then told changed.
+    template <class Write> void writeRow(int row, int count, Write&& write);
     FlexGridModel* m_model;
     bool m_redraw = true;
     int m_mouseRow = -1;
@@ -216,6 +218,8 @@ private:
     void unpack(int r);
     void forgetOpen(int r);           // a row written whole is no longer kept apart
     QByteArray packed(const QByteArrayList& cells) const;
+    // A row's block: each column's offset, then its bytes and a NUL; none when all are empty.
+    void packInto(QByteArray& block, const QByteArrayView* cells, int count) const;
     int m_cols = 0;
     mutable QVector<QByteArray> m_rows;
     mutable int m_open = -1;          // the row kept apart, or -1
