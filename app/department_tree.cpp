@@ -2,7 +2,6 @@
 #include "platform/db.h"
 #include "platform/treeview.h"
 #include <QHash>
-#include <QSet>
 #include <QStringBuilder>
 #include <QTreeWidgetItem>
 
@@ -34,30 +33,24 @@ void DepartmentTree::load(Connection& c, DepartmentOrder order) { fill(loadDepar
 
 void DepartmentTree::fill(const QList<DepartmentRow>& rows)
 {
-    // Each code's place in the list (one more than its index, 0 for a new code); a department
-    // listed twice keeps its first row.
+    // Each code's place in the list (one more than its index); a department listed twice keeps
+    // its first row, and a later row of its code is passed over.
+    const size_t n = size_t(rows.size());
     QHash<QString, int> place;
     place.reserve(rows.size());
-    bool twice = false;
+    std::vector<bool> repeated(n, false);
     for (int i = 0; i < rows.size(); ++i) {
         int& p = place[rows[i].code];
         if (p == 0)
             p = i + 1;
         else
-            twice = true;
+            repeated[size_t(i)] = true;
     }
     m_rows = rows;
-    if (twice) {
-        m_rows = firstRows(rows);
-        place.clear();
-        for (int i = 0; i < m_rows.size(); ++i)
-            place.insert(m_rows[i].code, i + 1);
-    }
     // Each department's children in list order, as a chain from its first child.
-    const size_t n = size_t(m_rows.size());
     std::vector<int> first(n, -1), last(n, -1), next(n, -1);
     for (int i = 0; i < m_rows.size(); ++i) {
-        if (m_rows[i].parent.isEmpty())
+        if (m_rows[i].parent.isEmpty() || repeated[size_t(i)])
             continue;
         const int p = place.value(m_rows[i].parent) - 1;
         if (p < 0)
@@ -74,7 +67,7 @@ void DepartmentTree::fill(const QList<DepartmentRow>& rows)
     std::vector<bool> placed(n, false);
     QList<QTreeWidgetItem*> tops;
     for (int i = 0; i < m_rows.size(); ++i) {
-        if (!m_rows[i].parent.isEmpty())
+        if (!m_rows[i].parent.isEmpty() || repeated[size_t(i)])
             continue;
         placed[size_t(i)] = true;
         QTreeWidgetItem* top = newNode(m_rows[i]);
@@ -82,19 +75,6 @@ void DepartmentTree::fill(const QList<DepartmentRow>& rows)
         tops.append(top);
     }
     m_tree->attachNodes(nullptr, tops);
-}
-
-QList<DepartmentRow> DepartmentTree::firstRows(const QList<DepartmentRow>& rows)
-{
-    QList<DepartmentRow> out;
-    out.reserve(rows.size());
-    QSet<QString> seen;
-    for (const DepartmentRow& d : rows)
-        if (!seen.contains(d.code)) {
-            seen.insert(d.code);
-            out.append(d);
-        }
-    return out;
 }
 
 QTreeWidgetItem* DepartmentTree::newNode(const DepartmentRow& d)

@@ -64,7 +64,6 @@ public:
     TreeView* tree() const { return m_tree; }
 
 private:
-    static QList<DepartmentRow> firstRows(const QList<DepartmentRow>& rows);
     QTreeWidgetItem* newNode(const DepartmentRow& d);
     void addChildren(QTreeWidgetItem* node, int row, const std::vector<int>& first,
                      const std::vector<int>& next, std::vector<bool>& placed);
