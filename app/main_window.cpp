@@ -119,7 +119,7 @@ const QString kDefaultContactUrl = QStringLiteral("https://www.example.com/veltr
 MainWindow::MainWindow()
 {
     setObjectName("MDIForm1");
-    setWindowTitle(QStringLiteral("Veltrane"));
+    setWindowTitle(AppTitle());
     auto* central = new QWidget(this);
     auto* layout = new QVBoxLayout(central);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -311,6 +311,10 @@ void MainWindow::logOut()
     for (QMdiSubWindow* sub : mdiArea->subWindowList())
         if (sub->isVisible())
             return;
+    // Nothing of the previous user's windows or output stays on show. Closing the maximised
+    // windows all at once leaves the toolkit's title naming one of them.
+    setWindowTitle(AppTitle());
+    WithdrawFileNotice(this);
     if (!gCommandLine.isEmpty()) {
         Launcher::signalLogout();
         return;
