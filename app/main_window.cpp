@@ -129,6 +129,9 @@ MainWindow::MainWindow()
     mdiArea->setObjectName("MDIClient");
     mdiArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     mdiArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // A window that closes hands the front back to the one the user had before it (a window
+    // opened from another returns to its opener), not to the first one opened.
+    mdiArea->setActivationOrder(QMdiArea::ActivationHistoryOrder);
     layout->addWidget(banner);
     layout->addWidget(mdiArea, 1);
     setCentralWidget(central);

@@ -1,6 +1,7 @@
 // The drafts window as the project transactions side opens it: drafting, numbering, the save and
 // send checks, reopening, sending as the office system reads it, and attachments.
 #include "app/draft_handover.h"
+#include "app/main_window.h"
 #include "documents/document_body.h"
 #include "documents/draft_attachment_panel.h"
 #include "documents/draft_header_panel.h"
@@ -25,6 +26,8 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QSet>
@@ -579,4 +582,53 @@ TEST_F(DraftWindowTest, AReopenedDraftShowsItsStoredBodyAndFilesOnceAndASaveKeep
     ui::press(w->exitButton);
     w = open("YC工程202612-001");
     EXPECT_TRUE(w->body->richPlainText().endsWith("已复查。"));
+}
+
+namespace {
+// A window of the work area that has a document drafted for it, as the project transactions
+// window does, and one opened before it.
+class DraftingWindow : public Form {
+public:
+    DraftingWindow()
+    {
+        draftButton = new QPushButton(QStringLiteral("起草提交文件"), this);
+        connect(draftButton, &QPushButton::clicked, this, [] { DraftHandover::open({}, [](const DraftHandover::Outcome&) {}); });
+    }
+    QPushButton* draftButton;
+};
+class EarlierWindow : public Form {};
+}
+
+// Whether the draft is left or sent, the window that asked for it is in front again, not the
+// work area's first window.
+TEST_F(DraftWindowTest, TheWindowThatAskedForTheDraftComesBackToTheFront)
+{
+    MainWindow main;
+    main.resize(1600, 1000);
+    main.show();
+    QMdiArea& area = *main.mdiArea;
+    Forms::show<EarlierWindow>();
+    DraftingWindow* opener = Forms::show<DraftingWindow>();
+    const QList<std::function<void(DraftWindow*)>> leave = {
+        [](DraftWindow* w) { ui::press(w->exitButton); },
+        [this](DraftWindow* w) {
+            chooseKind(w, "请示(多级)");
+            ui::replaceText(w->header->titleBox, "关于购置检测仪表的请示");
+            editRequired(w, 0);
+            ui::press(w->sendButton);
+            EXPECT_EQ(dialogs->last(), "发送成功！");
+        },
+    };
+    for (const auto& how : leave) {
+        ui::press(opener->draftButton);
+        QCoreApplication::processEvents();
+        DraftWindow* w = Forms::instance<DraftWindow>();
+        ASSERT_NE(w, nullptr);
+        ASSERT_EQ(area.activeSubWindow(), w->parentWidget());
+        how(w);
+        QCoreApplication::processEvents();
+        ASSERT_NE(area.activeSubWindow(), nullptr);
+        EXPECT_EQ(area.activeSubWindow()->widget(), opener);
+    }
+    Forms::unloadAll();
 }
