@@ -119,7 +119,7 @@ const QString kDefaultContactUrl = QStringLiteral("https://www.example.com/veltr
 MainWindow::MainWindow()
 {
     setObjectName("MDIForm1");
-    setWindowTitle(QStringLiteral("Veltrane"));
+    setWindowTitle(AppTitle());
     auto* central = new QWidget(this);
     auto* layout = new QVBoxLayout(central);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -129,6 +129,9 @@ MainWindow::MainWindow()
     mdiArea->setObjectName("MDIClient");
     mdiArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     mdiArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // A window that closes hands the front back to the one the user had before it (a window
+    // opened from another returns to its opener), not to the first one opened.
+    mdiArea->setActivationOrder(QMdiArea::ActivationHistoryOrder);
     layout->addWidget(banner);
     layout->addWidget(mdiArea, 1);
     setCentralWidget(central);
@@ -311,6 +314,10 @@ void MainWindow::logOut()
     for (QMdiSubWindow* sub : mdiArea->subWindowList())
         if (sub->isVisible())
             return;
+    // Nothing of the previous user's windows or output stays on show. Closing the maximised
+    // windows all at once leaves the toolkit's title naming one of them.
+    setWindowTitle(AppTitle());
+    WithdrawFileNotice(this);
     if (!gCommandLine.isEmpty()) {
         Launcher::signalLogout();
         return;

@@ -41,6 +41,8 @@ DocumentBody::DocumentBody(HtmlBackend backend, QWidget* parent) : QFrame(parent
 bool DocumentBody::loadTemplate(Connection& c, int kindId, QString* error)
 {
     const WaitCursor wait;
+    m_storedRtf.clear();
+    m_storedRtfShown.clear();
     const std::optional<templatestore::BodyTemplate> t = templatestore::bodyTemplate(c, kindId);
     if (!t) {
         showRichText({}, QStringLiteral("模板格式：(默认格式)RTF格式"), QStringLiteral("RTF"));
@@ -129,8 +131,12 @@ void DocumentBody::storeBodyImages(Connection& c, int documentId, const QString&
 
 bool DocumentBody::showStored(Connection& c, int documentId, const QString& type, const QString& text, QString* error)
 {
+    m_storedRtf.clear();
+    m_storedRtfShown.clear();
     if (type.isEmpty() || type == QStringLiteral("RTF")) {
         showRichText(text, QStringLiteral("模板格式：RTF格式"), QStringLiteral("RTF"));
+        m_storedRtf = text;
+        m_storedRtfShown = rtfText();
         return true;
     }
     panels->setCurrentWidget(htmlPanel);
@@ -185,6 +191,14 @@ QPair<QString, QString> DocumentBody::forSending(const QString& body, const body
 QString DocumentBody::rtfText() const
 {
     return richTextPanel->rtfText();
+}
+
+QString DocumentBody::rtfToStore() const
+{
+    const QString now = rtfText();
+    // Another program's shape of the same text is kept, and so is a text the editor could not
+    // show whole.
+    return !m_storedRtf.isEmpty() && now == m_storedRtfShown ? m_storedRtf : now;
 }
 
 QString DocumentBody::convertToHtml()

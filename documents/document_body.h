@@ -50,6 +50,9 @@ public:
     static QPair<QString, QString> forSending(const QString& body, const bodytext::SendValues& values);
 
     QString rtfText() const;
+    // The rich text a save stores: a stored body shown again and left as it was goes back
+    // as it was read, byte for byte; anything edited is written anew.
+    QString rtfToStore() const;
     QString convertToHtml();
     RichTextHtml& converter() { return m_converter; }
 
@@ -66,4 +69,6 @@ private:
 
     QString m_type;
     RichTextHtml m_converter;
+    QString m_storedRtf;        // the stored rich text shown, as read
+    QString m_storedRtfShown;   // that text as the editor writes it right after showing it
 };

@@ -111,6 +111,7 @@ void DraftAttachmentPanel::listStored(Connection& c, qint64 documentId)
         Row r;
         r.shown = a.fileName();
         r.storedId = a.id;
+        r.storedName = a.fileName();
         r.required = a.fromTemplate;
         m_rows.append(r);
     }
@@ -134,7 +135,35 @@ void DraftAttachmentPanel::listRequired(Connection& c, const QString& kindCode)
 void DraftAttachmentPanel::appendFiles(const QStringList& paths)
 {
     for (const QString& p : paths)
-        addLocalRow(p);
+        if (!storedAlready(p))
+            addLocalRow(p);
+}
+
+// A stored row, unchanged since, holding the file's name and bytes.
+bool DraftAttachmentPanel::storedAlready(const QString& path) const
+{
+    const QString name = QFileInfo(path).fileName();
+    QByteArray bytes;
+    bool read = false;
+    for (const Row& r : m_rows) {
+        if (r.storedId == 0 || r.changed || r.storedName != name)
+            continue;
+        if (!read) {
+            QFile f(path);
+            if (!f.open(QIODevice::ReadOnly))
+                return false;   // the save reports a file it cannot read
+            bytes = f.readAll();
+            read = true;
+        }
+        try {
+            if (draftstore::attachmentBytes(gConn, m_documentId, r.storedId).value_or(QByteArray()) == bytes)
+                return true;
+        } catch (const DbError& e) {
+            reportDbError(e);
+            return false;
+        }
+    }
+    return false;
 }
 
 void DraftAttachmentPanel::addLocalRow(const QString& path)
@@ -213,6 +242,7 @@ void DraftAttachmentPanel::markStored(const QList<QPair<int, qint64>>& stored)
         if (row < 0 || row >= m_rows.size())
             continue;
         m_rows[row].storedId = key;
+        m_rows[row].storedName = QFileInfo(m_rows[row].localPath).fileName();
         m_rows[row].changed = false;
     }
     showRows();

@@ -22,7 +22,8 @@ public:
     void listStored(Connection& c, qint64 documentId);
     // The kind's required attachments, to be edited from their templates; every row before goes.
     void listRequired(Connection& c, const QString& kindCode);
-    // Local files handed over by another window, stored with the next save.
+    // Local files handed over by another window, stored with the next save; a file the
+    // document already stores (the same name and bytes) is not added again.
     void appendFiles(const QStringList& paths);
     void clear();
 
@@ -53,6 +54,7 @@ private:
         QString shown;         // column 1: the stored name, the local path or "请编辑…"
         QString localPath;     // the local file the next save stores (empty: none)
         qint64 storedId = 0;   // XZ文件附件.UniqueID
+        QString storedName;    // the stored file's name (title and extension)
         bool changed = false;  // the local file replaces the stored one at the next save
         bool required = false; // asked for by the kind: cannot be removed
         QString requiredPath;  // where its template or stored copy is staged
@@ -67,6 +69,7 @@ private:
     void replaceRow(int row);
     bool takeOut(Row& r, QString* path);
     void addLocalRow(const QString& path);
+    bool storedAlready(const QString& path) const;
     void showRows();
     void updateActions();
 

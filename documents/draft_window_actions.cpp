@@ -168,7 +168,7 @@ bool DraftWindow::saveDraft(bool forSend)
                                         {QStringLiteral("{所属部门}"), header->drafter->deptName()},
                                         {QStringLiteral("{紧急程度}"), f.urgency},
                                         {QStringLiteral("{主题}"), f.title}});
-        return {QStringLiteral("RTF"), body->rtfText()};
+        return {QStringLiteral("RTF"), body->rtfToStore()};
     };
     QString stored;
     r.alsoStore = [&](Connection& c, qint64 id, const QString& text) {

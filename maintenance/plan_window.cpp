@@ -281,6 +281,8 @@ void PlanWindow::query()
         return;
     }
     fillPlanList();
+    // The plan of the period before goes: nothing of it is shown for the period queried.
+    clearShownPlan();
     if (m_plans.size() == 1) {
         pickPlan(0);
     } else if (m_plans.size() > 1) {

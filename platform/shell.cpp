@@ -94,6 +94,15 @@ void AnnounceFile(const QString& caption, const QString& file)
     bar->show();
 }
 
+void WithdrawFileNotice(QMainWindow* main)
+{
+    QStatusBar* bar = main ? main->findChild<QStatusBar*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+    if (!bar)
+        return;
+    delete bar->findChild<QWidget*>(QStringLiteral("printedFile"));
+    bar->hide();
+}
+
 void ReportNotOpened(const QString& file)
 {
     MsgBox(QStringLiteral("文件已保存在：\n%1\n但没有程序能打开它，请用相应的程序打开这个文件。").arg(QDir::toNativeSeparators(file)),

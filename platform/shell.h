@@ -1,6 +1,8 @@
 #pragma once
 #include <QString>
 
+class QMainWindow;
+
 // Opens a file or address with the desktop's default program; false when none starts or the
 // desktop finds no program for it.
 bool OpenWithDefaultProgram(const QString& pathOrUrl);
@@ -18,3 +20,5 @@ bool ActivateWindowByTitle(const QString& title);
 // Names a file the program wrote in the main window's status bar ("caption" + the file), with
 // a button "打开" that opens it. A later notice replaces it.
 void AnnounceFile(const QString& caption, const QString& file);
+// Takes the notice of AnnounceFile() out of the window's status bar (a new session starts).
+void WithdrawFileNotice(QMainWindow* main);

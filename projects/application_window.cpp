@@ -213,10 +213,15 @@ void ProjectApplicationWindow::loadProjects()
         // The lists were read over: they are shown empty rather than out of step with the grids.
         reportDbError(e);
     }
-    for (int s = 0; s < kStateCount; ++s) {
-        countLabels[s]->setText(QString::number(m_projects[s].size()));
-        lists[s]->draw(m_projects[s]);
-    }
+    for (int s = 0; s < kStateCount; ++s)
+        drawList(State(s));
+}
+
+// A list and its count in the side bar always show the same projects.
+void ProjectApplicationWindow::drawList(State s)
+{
+    countLabels[int(s)]->setText(QString::number(m_projects[int(s)].size()));
+    lists[int(s)]->draw(m_projects[int(s)]);
 }
 
 void ProjectApplicationWindow::showList(State s)
@@ -299,8 +304,7 @@ void ProjectApplicationWindow::voidProject(int index)
     loadProjects();
 }
 
-// A new application is appended to the new list (the count badges change at the next load);
-// an edited one replaces its own row.
+// A new application is appended to the new list and counted; an edited one replaces its own row.
 void ProjectApplicationWindow::applicationSaved(const Project& p, bool inserted)
 {
     QList<Project>& fresh = m_projects[int(State::New)];
@@ -314,7 +318,7 @@ void ProjectApplicationWindow::applicationSaved(const Project& p, bool inserted)
     } else {
         fresh[index] = p;
     }
-    lists[int(State::New)]->draw(fresh);
+    drawList(State::New);
     Q_UNUSED(inserted);
     openProject(State::New, index);
 }

@@ -47,6 +47,7 @@ protected:
 private:
     void chooseOffice(int index);
     void showList(application::State s);
+    void drawList(application::State s);
     void updateActions();
     void listCommand(application::State s, const QString& command, int index);
     void openProject(application::State s, int index);

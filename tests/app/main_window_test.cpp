@@ -6,6 +6,7 @@
 #include "app/launcher.h"
 #include "platform/apppath.h"
 #include "platform/settings.h"
+#include "platform/shell.h"
 #include "app/connection.h"
 #include <QAction>
 #include <QCoreApplication>
@@ -15,6 +16,8 @@
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMdiSubWindow>
+#include <QStatusBar>
 
 namespace {
 const QSet<QString> kAlways = {"注销", "关于", "关于软件", "联系我们", "退出", "退出系统", "其它模块",
@@ -238,6 +241,41 @@ TEST_F(LogoutTest, ReLoginAppliesTheNewPostsRights)
     EXPECT_EQ(enabledItems(), withAlways({"维修服务管理", "派工处理", "报修统计", "设备管理", "保养计划管理", "保养单管理",
                                           "工程项目管理", "立项审批"}));
     EXPECT_EQ(endedWith, -1);
+}
+
+// What the previous user had open or printed is gone from the main window after a new login.
+TEST_F(LogoutTest, ALogoutClearsTheTitleAndThePrintedFileNotice)
+{
+    logIn("0101", "123456");
+    MainWindow* w = MainWindow::instance();
+    ASSERT_NE(w, nullptr);
+    w->show();
+    // Windows brought to the front again, as during a working day.
+    for (const char* item : {"立项申请", "事务处理", "立项申请", "立项审批"}) {
+        ui::chooseMenuItem(w->menuItem(item));
+        QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(w->windowTitle(), "Veltrane - [工程立项审批]");
+    AnnounceFile("已打印到文件：", AppPath() + "/派工单.pdf");
+    ASSERT_NE(w->statusBar()->findChild<QWidget*>("printedFile"), nullptr);
+
+    Forms::setModalHook([&](Form* form) {
+        auto* login = static_cast<LoginWindow*>(form);
+        login->userBox->setText("0102");
+        login->passwordBox->setText("123456");
+        ui::press(login->okButton);
+    });
+    ui::chooseMenuItem(w->menuItem("注销"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(gUserCode, "0102");
+    EXPECT_EQ(w->windowTitle(), "Veltrane");
+    EXPECT_EQ(w->findChild<QWidget*>("printedFile"), nullptr);
+    EXPECT_FALSE(w->statusBar()->isVisible());
+    // The new user's window is the only one named.
+    ui::chooseMenuItem(w->menuItem("报修统计"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w->windowTitle(), "Veltrane - [报修统计]");
 }
 
 TEST_F(LogoutTest, ClosingTheReLoginWindowEndsTheProgram)

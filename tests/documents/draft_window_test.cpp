@@ -1,6 +1,7 @@
 // The drafts window as the project transactions side opens it: drafting, numbering, the save and
 // send checks, reopening, sending as the office system reads it, and attachments.
 #include "app/draft_handover.h"
+#include "app/main_window.h"
 #include "documents/document_body.h"
 #include "documents/draft_attachment_panel.h"
 #include "documents/draft_header_panel.h"
@@ -25,6 +26,8 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QSet>
@@ -512,4 +515,120 @@ TEST_F(DraftWindowTest, AttachmentsAreAddedReplacedAndRemovedOnTheDocumentShown)
     ui::clickCell(files->grid, 2, 4);
     EXPECT_EQ(stored(), (QStringList{"现场照片说明|txt", "|c", "|c"}));
     EXPECT_EQ(files->countLabel->text(), "3件");
+}
+
+// The project side's round trip: a draft saved and left, reopened with the same files handed
+// over again, and saved at once; nothing the first save stored changes or shows twice.
+TEST_F(DraftWindowTest, AReopenedDraftShowsItsStoredBodyAndFilesOnceAndASaveKeepsThem)
+{
+    auto write = [this](const QString& name, const QByteArray& bytes) {
+        const QString path = dir->path() + "/" + name;
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes);
+        return path;
+    };
+    auto storedBody = [](const QString& number) {
+        return bytesOf(gConn.scalar("SELECT 文件内容 FROM XZ文件记录 WHERE 编号 = ?", {number}));
+    };
+    auto storedFiles = [](qint64 id) {
+        return gConn.scalar("SELECT COUNT(*) FROM XZ文件附件 WHERE 行政文件ID = ?", {id}).toInt();
+    };
+    const QString photo = write("现场照片.jpg", "photo of the roof");
+    DraftWindow* w = open(QString(), {photo});
+    ui::replaceText(w->header->titleBox, "3栋屋面渗水处置");
+    ui::replaceText(w->body->richTextPanel->editor, "屋面防水层破损，\n请批准返修。");
+    dialogs->answers.enqueue(vbYes);   // no route yet: saved all the same
+    ui::press(w->saveButton);
+    const QString number = w->documentNumber();
+    const qint64 id = w->documentId();
+    ASSERT_FALSE(number.isEmpty()) << dialogs->last().toStdString();
+    const QByteArray body = storedBody(number);
+    ASSERT_TRUE(body.size() > 0);
+    EXPECT_EQ(storedFiles(id), 1);
+    ui::press(w->exitButton);
+
+    w = open(number, {photo});
+    EXPECT_EQ(w->header->titleBox->text(), "3栋屋面渗水处置");
+    EXPECT_EQ(w->body->richPlainText(), "屋面防水层破损，\n请批准返修。");
+    ASSERT_EQ(w->header->attachments->rowCount(), 1);
+    EXPECT_EQ(w->header->attachments->grid->TextMatrix(0, 1), "现场照片.jpg");
+    dialogs->clear();
+    dialogs->answers.enqueue(vbYes);
+    ui::press(w->saveButton);
+    EXPECT_EQ(storedBody(number), body);
+    EXPECT_EQ(storedFiles(id), 1);
+    ui::press(w->exitButton);
+
+    // A file of the same name with other bytes is a new one: it is added.
+    write("现场照片.jpg", "another photo");
+    w = open(number, {photo});
+    EXPECT_EQ(w->header->attachments->rowCount(), 2);
+    ui::press(w->exitButton);
+
+    // A body stored in another program's shape is saved back as it was, not rewritten.
+    const QByteArray report = storedBody("YC工程202612-001");
+    w = open("YC工程202612-001");
+    EXPECT_TRUE(w->body->richPlainText().contains("3栋东侧女儿墙根部渗水"));
+    ui::press(w->saveButton);
+    EXPECT_EQ(storedBody("YC工程202612-001"), report);
+    // An edit is written anew.
+    QTextEdit* editor = w->body->richTextPanel->editor;
+    editor->setFocus();
+    editor->moveCursor(QTextCursor::End);
+    ui::type(editor, "已复查。");
+    ui::press(w->saveButton);
+    EXPECT_NE(storedBody("YC工程202612-001"), report);
+    ui::press(w->exitButton);
+    w = open("YC工程202612-001");
+    EXPECT_TRUE(w->body->richPlainText().endsWith("已复查。"));
+}
+
+namespace {
+// A window of the work area that has a document drafted for it, as the project transactions
+// window does, and one opened before it.
+class DraftingWindow : public Form {
+public:
+    DraftingWindow()
+    {
+        draftButton = new QPushButton(QStringLiteral("起草提交文件"), this);
+        connect(draftButton, &QPushButton::clicked, this, [] { DraftHandover::open({}, [](const DraftHandover::Outcome&) {}); });
+    }
+    QPushButton* draftButton;
+};
+class EarlierWindow : public Form {};
+}
+
+// Whether the draft is left or sent, the window that asked for it is in front again, not the
+// work area's first window.
+TEST_F(DraftWindowTest, TheWindowThatAskedForTheDraftComesBackToTheFront)
+{
+    MainWindow main;
+    main.resize(1600, 1000);
+    main.show();
+    QMdiArea& area = *main.mdiArea;
+    Forms::show<EarlierWindow>();
+    DraftingWindow* opener = Forms::show<DraftingWindow>();
+    const QList<std::function<void(DraftWindow*)>> leave = {
+        [](DraftWindow* w) { ui::press(w->exitButton); },
+        [this](DraftWindow* w) {
+            chooseKind(w, "请示(多级)");
+            ui::replaceText(w->header->titleBox, "关于购置检测仪表的请示");
+            editRequired(w, 0);
+            ui::press(w->sendButton);
+            EXPECT_EQ(dialogs->last(), "发送成功！");
+        },
+    };
+    for (const auto& how : leave) {
+        ui::press(opener->draftButton);
+        QCoreApplication::processEvents();
+        DraftWindow* w = Forms::instance<DraftWindow>();
+        ASSERT_NE(w, nullptr);
+        ASSERT_EQ(area.activeSubWindow(), w->parentWidget());
+        how(w);
+        QCoreApplication::processEvents();
+        ASSERT_NE(area.activeSubWindow(), nullptr);
+        EXPECT_EQ(area.activeSubWindow()->widget(), opener);
+    }
+    Forms::unloadAll();
 }

@@ -115,6 +115,71 @@ TEST_F(PlanWindowTest, QueriesOfferNewPlansOnlyForTheCurrentAndLaterPeriods)
     EXPECT_EQ(count("SELECT COUNT(*) FROM 设备年度维护计划"), 1);
 }
 
+namespace {
+// Notes what the plan window shows at the moment a message comes up.
+class NotingDialogs : public ScriptedDialogs {
+public:
+    std::function<QString()> shown;
+    QStringList seen;
+    int message(const QString& text, int flags, const QString& title) override
+    {
+        seen << shown();
+        return ScriptedDialogs::message(text, flags, title);
+    }
+};
+}
+
+// A period without a plan shows no plan: not while the window asks about a new one, and not
+// after the answer.
+TEST_F(PlanWindowTest, APeriodWithoutAPlanShowsNoPlan)
+{
+    exec("INSERT INTO 设备养护计划审批 (计划编号, 环节, 部门, 岗位, 姓名, 审批意见, 同意, 审批时间) VALUES "
+         "('YHJHD012026000001', 1, 'D01', 'P0101', '王建国', '同意', 1, '2025-12-02 09:00:00');\n"
+         "INSERT INTO 设备养护计划审批 (计划编号, 环节, 部门, 岗位, 姓名, 审批意见, 同意, 审批时间) VALUES "
+         "('YHJHD012026000001', 2, 'D01', 'P0118', '何志明', '同意', 1, '2025-12-03 09:00:00')");
+    auto noting = std::make_shared<NotingDialogs>();
+    setDialogHandler(noting);
+    openWindow();
+    // The header, the status, the approvals' rows and whether the grid holds lines.
+    const QString empty = "计划编号：|状态：|1|no lines";
+    noting->shown = [this] {
+        return w->planLabel->text() + "|" + w->statusLabel->text() + "|" + QString::number(w->approvalGrid->Rows()) + "|"
+               + (w->lineGrid->Rows() == w->lineGrid->FixedRows() ? "no lines" : "lines");
+    };
+    struct Case {
+        const char* year;
+        int month;   // 0: yearly
+        int answer;  // to the offer of a new plan; 0: no offer (a past period)
+    };
+    const Case cases[] = {{"2027", 0, vbNo}, {"2025", 0, 0}, {"2027", 3, vbNo}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.year) + " " + std::to_string(c.month));
+        // This year's approved plan on show first.
+        if (w->departmentBox->currentIndex() < 0)
+            chooseDepartment();
+        else
+            queryYear("2026");
+        ASSERT_EQ(w->statusLabel->text(), "状态：审批通过");
+        ASSERT_GT(w->approvalGrid->Rows(), 1);
+        noting->seen.clear();
+        if (c.answer)
+            noting->answers.enqueue(c.answer);
+        if (c.month == 0) {
+            queryYear(c.year);
+        } else {
+            press(w->monthlyOption);
+            retype(w->yearBox, c.year);
+            choose(w->monthBox, c.month - 1);
+            press(w->queryButton);
+        }
+        EXPECT_EQ(noting->seen, QStringList{empty});
+        EXPECT_EQ(noting->shown(), empty);
+        EXPECT_FALSE(w->entryFrame->isEnabled());
+        EXPECT_FALSE(w->submitButton->isEnabled());
+    }
+    setDialogHandler(dialogs);
+}
+
 TEST_F(PlanWindowTest, AMonthlyPlanStartsAsItsMonthsShareOfTheApprovedYearlyPlan)
 {
     openWindow();

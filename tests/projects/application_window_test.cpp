@@ -227,11 +227,11 @@ TEST_F(ApplicationWindowTest, NewApplicationIsCheckedNumberedAndThenEditedInPlac
     for (const char* empty : {"工程期限", "工程地址", "工程介绍", "业委会要求"})
         EXPECT_TRUE(stored.isNull(0, empty)) << empty;
     EXPECT_EQ(stored.text(0, "CzyDH"), "0101");
-    // Appended last to the new list; the badges keep their number until the next load.
+    // Appended last to the new list, and counted.
     FlexGrid* fresh = grid(w, State::New);
     ASSERT_EQ(fresh->Rows(), 4);
     EXPECT_EQ(fresh->TextMatrix(3, 1), number);
-    EXPECT_EQ(w->countLabels[0]->text(), "2");
+    EXPECT_EQ(w->countLabels[0]->text(), "3");
 
     // 确定 again updates the same project and redraws its own row.
     ui::replaceText(s->periodBox, "5天");
@@ -246,6 +246,37 @@ TEST_F(ApplicationWindowTest, NewApplicationIsCheckedNumberedAndThenEditedInPlac
     ui::press(w->exitButton);
     w = open();
     EXPECT_EQ(saveNew(w, "杂项", "其他"), "LX-01(2026)-00000011");
+}
+
+// The side bar's counts are the lists' lengths after every save, submission and voiding.
+TEST_F(ApplicationWindowTest, TheSideBarCountsFollowEverySaveSubmissionAndVoiding)
+{
+    ProjectApplicationWindow* w = open();
+    auto countsMatchLists = [w] {
+        for (int s = 0; s < kStateCount; ++s)
+            EXPECT_EQ(w->countLabels[s]->text().toInt(), grid(w, State(s))->Rows() - 1) << s;
+    };
+    const QStringList before = counts(w);
+    countsMatchLists();
+    const QString first = saveNew(w, "6幢电梯井道照明", "公共设施维修");
+    EXPECT_EQ(counts(w)[0].toInt(), before[0].toInt() + 1);
+    countsMatchLists();
+    saveNew(w, "7幢雨棚更换", "公共设施维修");
+    EXPECT_EQ(counts(w)[0].toInt(), before[0].toInt() + 2);
+    countsMatchLists();
+    // From the sheet shown, then from the list.
+    ui::press(w->sheet->submitButton);
+    EXPECT_EQ(counts(w)[0].toInt(), before[0].toInt() + 1);
+    EXPECT_EQ(counts(w)[1].toInt(), before[1].toInt() + 1);
+    countsMatchLists();
+    ui::clickCell(grid(w, State::New), newRowOf(w, first), 9);   // 提交
+    EXPECT_EQ(counts(w)[0], before[0]);
+    EXPECT_EQ(counts(w)[1].toInt(), before[1].toInt() + 2);
+    countsMatchLists();
+    dialogs->answers.enqueue(vbYes);
+    ui::clickCell(grid(w, State::New), 1, 10);   // 作废
+    EXPECT_EQ(counts(w)[0].toInt(), before[0].toInt() - 1);
+    countsMatchLists();
 }
 
 TEST_F(ApplicationWindowTest, SheetActsOnTheProjectShownNotTheListsCurrentRow)
