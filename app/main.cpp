@@ -41,6 +41,8 @@ void nameApplication()
 
 int main(int argc, char** argv)
 {
+    // Documents, staged attachments, logs and printed files are the user's alone, whoever writes them.
+    KeepNewFilesPrivate();
     if (argc > 1 && QByteArray(argv[1]).startsWith("--")) {
         // Administrator commands run without a display.
         QCoreApplication app(argc, argv);

@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <QTextBoundaryFinder>
+#include <sys/stat.h>
 
 namespace {
 void seed(const QString& dir)
@@ -97,6 +99,23 @@ void TightenAppPath()
     OwnerOnly(base);
 }
 
+void KeepNewFilesPrivate() { ::umask(077); }
+
+namespace {
+// The longest start of `text` made of whole characters (a letter with its marks, a pair of
+// surrogates) that `fits`.
+template<typename Fits>
+QString leftWholeCharacters(const QString& text, Fits fits)
+{
+    QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, text);
+    qsizetype end = 0;
+    for (qsizetype next = characters.toNextBoundary(); next > 0 && fits(QStringView(text).left(next));
+         next = characters.toNextBoundary())
+        end = next;
+    return text.left(end);
+}
+}
+
 QString SafeFileName(const QString& name)
 {
     QString base = name;
@@ -108,17 +127,19 @@ QString SafeFileName(const QString& name)
     base.replace("..", "_");
     // Characters no file system of the company's desktops takes in a name.
     for (QChar& ch : base)
-        if (ch.unicode() < 0x20 || QStringLiteral(":*?\"<>|").contains(ch))
+        if (ch.unicode() < 0x20 || ch.unicode() == 0x7f || QStringLiteral(":*?\"<>|").contains(ch))
             ch = '_';
     if (base.trimmed().isEmpty())
         base = QStringLiteral("file");
     // A file name holds at most 255 bytes; keep the extension when shortening.
-    if (base.toUtf8().size() > 200) {
-        const QString suffix = QFileInfo(base).suffix().left(16);
-        QString stem = suffix.isEmpty() ? base : base.left(base.size() - suffix.size() - 1);
-        while ((stem + '.' + suffix).toUtf8().size() > 200 && !stem.isEmpty())
-            stem.chop(1);
-        base = suffix.isEmpty() ? stem : stem + '.' + suffix;
+    constexpr qsizetype kMaxBytes = 200;
+    if (base.toUtf8().size() > kMaxBytes) {
+        const QString fullSuffix = QFileInfo(base).suffix();
+        const QString stem = fullSuffix.isEmpty() ? base : base.left(base.size() - fullSuffix.size() - 1);
+        const QString suffix = leftWholeCharacters(fullSuffix, [](QStringView s) { return s.size() <= 16; });
+        const QString tail = suffix.isEmpty() ? QString() : '.' + suffix;
+        const qsizetype room = kMaxBytes - tail.toUtf8().size();
+        base = leftWholeCharacters(stem, [room](QStringView s) { return s.toUtf8().size() <= room; }) + tail;
     }
     return base;
 }

@@ -16,7 +16,10 @@ QString DatabaseFolder();
 void OwnerOnly(const QString& path);
 // Tightens everything already in AppPath() (folders 0700, files 0600); run at start.
 void TightenAppPath();
+// From now on what the process creates, through whichever library or program it starts, is
+// its user's alone (files 0600, folders 0700); run first thing at start.
+void KeepNewFilesPrivate();
 // Reduces a stored or typed file name to a safe base name inside a staging folder
-// (no separators, no "..", no leading dot, no control or reserved characters, at most 200
-// bytes with its extension kept).
+// (no separators, no "..", no leading dot, no control (DEL included) or reserved characters,
+// at most 200 bytes with its extension kept, shortened by whole characters).
 QString SafeFileName(const QString& name);

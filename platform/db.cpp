@@ -655,6 +655,15 @@ bool Connection::open(const ConnectionSettings& s, QString* error)
                 *error = QStringLiteral("数据库文件不存在：") + s.database;
             return false;
         }
+        // A read-only file opens, and every save then fails without saying why.
+        if (!s.readOnlyFile) {
+            const QString blocker = DatabaseFiles::writeBlocker(s.database);
+            if (!blocker.isEmpty()) {
+                if (error)
+                    *error = blocker;
+                return false;
+            }
+        }
         // From now on nothing else in the program may open it (released on closing).
         DatabaseFiles::protect(s.database);
         m_protectedFile = s.database;

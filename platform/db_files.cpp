@@ -148,3 +148,51 @@ QStringList DatabaseFiles::companions(const QString& databaseFile)
             out << databaseFile + QLatin1String(suffix);
     return out;
 }
+
+namespace {
+// Its mode lets nobody write it, or this user may not; false when it does not exist.
+bool readOnly(const QString& path, struct stat* seen = nullptr)
+{
+    const QByteArray name = QFile::encodeName(path);
+    struct stat st {};
+    if (::stat(name.constData(), &st) != 0)
+        return false;
+    if (seen)
+        *seen = st;
+    return (st.st_mode & 0222) == 0 || ::access(name.constData(), W_OK) != 0;
+}
+}
+
+QString DatabaseFiles::writeBlocker(const QString& databaseFile)
+{
+    if (!isFile(databaseFile))
+        return {};
+    const QString file = QFileInfo(databaseFile).absoluteFilePath();
+    const QString folder = QFileInfo(file).absolutePath();
+    // SQLite writes its log and shared memory beside the file.
+    if (readOnly(folder))
+        return QStringLiteral("数据库文件夹“%1”是只读的，程序不能保存任何修改。请让系统管理员恢复这个文件夹的写入权限后再启动程序。")
+            .arg(folder);
+    struct stat database {};
+    if (readOnly(file, &database))
+        return QStringLiteral("数据库文件“%1”是只读的，程序不能保存任何修改。请让系统管理员恢复这个文件的写入权限后再启动程序。")
+            .arg(file);
+    for (const char* suffix : {"-shm", "-wal", "-journal"}) {
+        const QString companion = file + QLatin1String(suffix);
+        if (!readOnly(companion))
+            continue;
+        if (inUseElsewhere(file))
+            return QStringLiteral("数据库的附属文件“%1”是只读的，另一个程序正在使用这个数据库。请关闭使用这个数据库的其他程序后再启动本程序。")
+                .arg(companion);
+        const QByteArray name = QFile::encodeName(companion);
+        if (!QFileInfo(companion).isSymLink()) {
+            ::chmod(name.constData(), database.st_mode & 0777);
+            if (readOnly(companion) && qstrcmp(suffix, "-shm") == 0)
+                ::unlink(name.constData());
+        }
+        if (readOnly(companion))
+            return QStringLiteral("数据库的附属文件“%1”是只读的，程序不能保存任何修改。请让系统管理员恢复这个文件的写入权限后再启动程序。")
+                .arg(companion);
+    }
+    return {};
+}

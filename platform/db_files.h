@@ -23,4 +23,12 @@ bool holdsDatabase(const QString& folder);
 bool inUseElsewhere(const QString& databaseFile);
 // The companion files of a database that exist now.
 QStringList companions(const QString& databaseFile);
+
+// Why the database cannot be written, for the user, naming the file or folder; empty when
+// nothing stands in the way. A file or folder counts as read-only when its mode lets nobody
+// write it (restored from read-only media) or this user may not. A companion an earlier
+// read-only use left read-only is mended first when no other program has the database open:
+// it gets the database file's mode, as SQLite gives it, and a shared-memory file that still
+// cannot be written is removed (SQLite builds it again from the log).
+QString writeBlocker(const QString& databaseFile);
 }

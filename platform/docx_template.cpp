@@ -482,7 +482,10 @@ Result fillFile(const QString& templatePath, const QString& outputPath, const QL
         return r;
     }
     QSaveFile out(outputPath);
-    if (!out.open(QIODevice::WriteOnly) || out.write(filled) != filled.size() || !out.commit())
+    // The saved file takes over the mode of one it replaces, or the process's default: the
+    // document is the user's alone whatever stood there before.
+    if (!out.open(QIODevice::WriteOnly) || !out.setPermissions(QFile::ReadOwner | QFile::WriteOwner)
+        || out.write(filled) != filled.size() || !out.commit())
         return {Failure::CannotWrite, outputPath};
     return {};
 }

@@ -37,7 +37,8 @@ struct Result
 // skipped. Headers and footers are left alone.
 Result fill(const QByteArray& templateBytes, const QList<Value>& values, const Protection& protection,
             QByteArray* document);
-// The same from a template file to an output file (written anew, replacing one that exists).
+// The same from a template file to an output file (written anew, replacing one that exists; owner-only
+// whatever mode a replaced file had).
 Result fillFile(const QString& templatePath, const QString& outputPath, const QList<Value>& values,
                 const Protection& protection);
 

@@ -80,3 +80,10 @@ QString Gbk::decodePair(unsigned char lead, unsigned char trail)
         return QString(QChar(0xFFFD));
     return QString::fromUtf8(u);
 }
+
+QString decodeCodePage(const QByteArray& bytes, const char* codePage)
+{
+    bool ok = false;
+    const QByteArray utf8 = convert("UTF-8", codePage, bytes, ok);
+    return ok ? QString::fromUtf8(utf8) : QString();
+}

@@ -10,3 +10,7 @@ QString decode(const QByteArray& bytes);
 // One double-byte code (lead * 256 + trail); an invalid pair gives U+FFFD.
 QString decodePair(unsigned char lead, unsigned char trail);
 }
+
+// Bytes of another legacy code page as iconv names it ("CP932", "CP950", ...); empty when the
+// code page is unknown or the bytes are none of its.
+QString decodeCodePage(const QByteArray& bytes, const char* codePage);

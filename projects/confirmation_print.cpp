@@ -95,6 +95,8 @@ void PrintPane::open(const ConfirmationSheet::Printed& job)
             QFile f(path);
             if (f.open(QIODevice::WriteOnly))
                 f.write(sheetTemplate());
+            f.close();
+            OwnerOnly(path);
         }
     }
     templateBox->setText(path);
@@ -218,6 +220,8 @@ void PrintPane::rememberTemplate()
     QFile f(AppFile(QString::fromUtf8(kRemembered)));
     if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
         f.write(templateBox->text().toUtf8() + "\r\n");
+    f.close();
+    OwnerOnly(f.fileName());
 }
 
 }

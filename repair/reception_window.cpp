@@ -209,7 +209,7 @@ void ReceptionWindow::Form_Load()
     statusPanels(6)->setText(Clock::today().toString("yyyy-MM-dd"));
     statusPanels(7)->setText(Clock::now().toString("HH:mm"));
     try {
-        fillList();
+        readList();
         filterBar->dates(0)->setDate(Clock::today());
         filterBar->dates(1)->setDate(Clock::today());
         statusPanels(5)->clear();
@@ -284,6 +284,15 @@ bool ReceptionWindow::listFilter(OrderFilter& f)
 }
 
 void ReceptionWindow::fillList()
+{
+    try {
+        readList();
+    } catch (const DbError& e) {
+        reportDbError(e, DbErrorStyle::NumberLines, QStringLiteral("列表未能读取。"));
+    }
+}
+
+void ReceptionWindow::readList()
 {
     OrderFilter f;
     if (!listFilter(f))

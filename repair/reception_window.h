@@ -48,7 +48,9 @@ public:
     bool Form_QueryUnload() override;
     bool readPushUrl();
 
+    // 确定: the list read again; a database failure is told, never passed on.
     void fillList();
+    void readList();
     // The list's filter of the chosen options; false (after its message) when a value is missing.
     bool listFilter(OrderFilter& f);
 

@@ -66,6 +66,7 @@ QByteArray gbkEscape(char16_t c)
 
 struct CharState {
     int font = 0;
+    int eastAsianFont = -1;   // \dbch\af: the font of Chinese, Japanese and Korean text; -1 the same
     int halfPoints = 24;
     int color = 0;
     bool bold = false, italic = false, underline = false, strike = false;
@@ -91,6 +92,32 @@ struct Row {
     QList<QList<Para>> cells;
 };
 using Item = std::variant<Para, Row>;
+
+// Which text the associated properties (\af, \afs, \ab, \ai) describe: \loch low ANSI, \hich
+// high ANSI, \dbch double-byte (East Asian) text, \rtlch right-to-left. As the office suites
+// read them, the size, weight and slant of low ANSI and double-byte text are one, and those
+// given for high ANSI and right-to-left text go to scripts this editor does not set apart.
+enum class RunType { None, Low, High, DoubleByte, RightToLeft };
+
+// Characters the office programs set in the East Asian font: CJK letters and symbols, kana,
+// hangul, full-width forms.
+bool isEastAsian(char32_t u)
+{
+    return (u >= 0x1100 && u <= 0x11FF) || (u >= 0x2E80 && u <= 0x303F) || (u >= 0x3040 && u <= 0x9FFF)
+        || (u >= 0xA000 && u <= 0xA4CF) || (u >= 0xAC00 && u <= 0xD7AF) || (u >= 0xF900 && u <= 0xFAFF)
+        || (u >= 0xFE30 && u <= 0xFE4F) || (u >= 0xFF00 && u <= 0xFFEF) || (u >= 0x20000 && u <= 0x3FFFF);
+}
+
+// The code page of a font's \fcharset for its name's bytes; GBK (the document's) for the rest.
+const char* codePageOf(int charset)
+{
+    switch (charset) {
+    case 128: return "CP932";
+    case 129: return "CP949";
+    case 136: return "CP950";
+    default: return nullptr;
+    }
+}
 
 const QStringList& destinations()
 {
@@ -125,12 +152,14 @@ private:
     struct Group {
         CharState c;
         ParaState p;
+        RunType run = RunType::None;
         int skipCount = 1;   // \ucN
     };
     QList<Group> stack{Group{}};
     QByteArray pendingBytes;
     int toSkip = 0;
     Para para;
+    bool inEastAsian = false;   // the paragraph's last letter was East Asian
     Row row;
     QList<int> rowEdges;
     QList<Para> cellParas;
@@ -138,11 +167,23 @@ private:
 
     Group& g() { return stack.last(); }
 
-    QTextCharFormat charFormat() const
+    QString fontName(int index) const { return fontNames.value(index, defaultFontName()); }
+
+    // The East Asian font where it differs from the other text's, else empty.
+    QString separateEastAsianFont() const
+    {
+        const CharState& c = stack.last().c;
+        if (c.eastAsianFont < 0 || c.eastAsianFont >= fontNames.size() || fontNames[c.eastAsianFont].isEmpty())
+            return {};
+        const QString name = fontName(c.eastAsianFont);
+        return name == fontName(c.font) ? QString() : name;
+    }
+
+    QTextCharFormat charFormat(const QString& family = QString()) const
     {
         const CharState& c = stack.last().c;
         QTextCharFormat f;
-        f.setFontFamilies({fontNames.value(c.font, defaultFontName())});
+        f.setFontFamilies({family.isEmpty() ? fontName(c.font) : family});
         f.setFontPointSize(c.halfPoints / 2.0);
         if (c.color > 0 && c.color <= colors.size())
             f.setForeground(colors[c.color - 1]);
@@ -174,7 +215,31 @@ private:
     void appendText(const QString& t)
     {
         bodyStarted = true;
-        QTextCharFormat f = charFormat();
+        const QTextCharFormat other = charFormat();
+        const QString eastAsianFont = separateEastAsianFont();
+        const QTextCharFormat eastAsian = eastAsianFont.isEmpty() ? other : charFormat(eastAsianFont);
+        // East Asian letters in their font; blanks, digits and punctuation go with the letters before them.
+        qsizetype start = 0;
+        for (qsizetype k = 0; k < t.size(); ++k) {
+            char32_t u = t[k].unicode();
+            if (t[k].isHighSurrogate() && k + 1 < t.size() && t[k + 1].isLowSurrogate())
+                u = QChar::surrogateToUcs4(t[k], t[k + 1]);
+            const bool east = isEastAsian(u);
+            if (east != inEastAsian && (east || QChar::isLetter(u))) {
+                appendRun(t.mid(start, k - start), inEastAsian ? eastAsian : other);
+                start = k;
+                inEastAsian = east;
+            }
+            if (u > 0xFFFF)
+                ++k;
+        }
+        appendRun(t.mid(start), inEastAsian ? eastAsian : other);
+    }
+
+    void appendRun(const QString& t, const QTextCharFormat& f)
+    {
+        if (t.isEmpty())
+            return;
         if (!para.runs.isEmpty() && para.runs.last().format == f)
             para.runs.last().text += t;
         else
@@ -200,6 +265,7 @@ private:
         else
             items.append(para);
         para = Para{};
+        inEastAsian = false;
     }
 
     void finishCell()
@@ -276,6 +342,19 @@ private:
                     ++d;
                 number = entry.mid(2, d - 2).toInt();
             }
+            // A Japanese, Korean or traditional Chinese font's name is in its own code page.
+            int charset = -1;
+            if (const int at = int(entry.indexOf(QLatin1String("\\fcharset"))); at >= 0) {
+                int d = at + 9;
+                while (d < entry.size() && entry[d].isDigit())
+                    ++d;
+                charset = entry.mid(at + 9, d - at - 9).toInt();
+            }
+            const auto decodeName = [charset](const QByteArray& bytes) {
+                const char* codePage = codePageOf(charset);
+                const QString decoded = codePage ? decodeCodePage(bytes, codePage) : QString();
+                return decoded.isEmpty() ? decodeBytes(bytes) : decoded;
+            };
             // the name: the text after the control words, up to ';'
             QByteArray bytes;
             QString name;
@@ -305,12 +384,12 @@ private:
                     continue;
                 }
                 if (!bytes.isEmpty()) {
-                    name += decodeBytes(bytes);
+                    name += decodeName(bytes);
                     bytes.clear();
                 }
                 name += c;
             }
-            name += decodeBytes(bytes);
+            name += decodeName(bytes);
             if (number >= 0) {
                 while (fontNames.size() <= number)
                     fontNames.append(QString());
@@ -350,7 +429,23 @@ private:
         if (w == u"par") { finishPara(true); return; }
         if (w == u"pard") { flushBytes(); p = ParaState{}; bodyStarted = true; return; }
         if (w == u"plain") { c = CharState{}; return; }
-        if (w == u"f") c.font = arg;
+        RunType& run = g().run;
+        // Associated properties that describe text this editor sets as the rest.
+        const bool associated = run == RunType::None || run == RunType::Low || run == RunType::DoubleByte;
+        if (w == u"loch") run = RunType::Low;
+        else if (w == u"hich") run = RunType::High;
+        else if (w == u"dbch") run = RunType::DoubleByte;
+        else if (w == u"rtlch") run = RunType::RightToLeft;
+        else if (w == u"ltrch") run = RunType::None;
+        else if (w == u"f" || w == u"af") {
+            if (run == RunType::DoubleByte)
+                c.eastAsianFont = arg;
+            else if (w == u"f" || associated)
+                c.font = arg;
+        }
+        else if (w == u"afs") { if (associated) c.halfPoints = hasArg ? arg : 24; }
+        else if (w == u"ab") { if (associated) c.bold = !hasArg || arg != 0; }
+        else if (w == u"ai") { if (associated) c.italic = !hasArg || arg != 0; }
         else if (w == u"fs") c.halfPoints = hasArg ? arg : 24;
         else if (w == u"cf") c.color = arg;
         else if (w == u"b") c.bold = !hasArg || arg != 0;
@@ -578,10 +673,8 @@ public:
         QString body;
         walk(doc->rootFrame(), body);
         QString out = QStringLiteral("{\\rtf1\\ansi\\ansicpg936\\deff0\\deflang1033\\deflangfe2052{\\fonttbl");
-        for (int k = 0; k < fonts.size(); ++k) {
-            const bool wide = std::any_of(fonts[k].begin(), fonts[k].end(), [](QChar c) { return c.unicode() >= 0x80; });
-            out += QStringLiteral("{\\f%1\\fnil\\fcharset%2 %3;}").arg(k).arg(wide ? 134 : 0).arg(escapeName(fonts[k]));
-        }
+        for (int k = 0; k < fonts.size(); ++k)
+            out += QStringLiteral("{\\f%1\\fnil\\fcharset%2 %3;}").arg(k).arg(isChineseFont(k) ? 134 : 0).arg(escapeName(fonts[k]));
         out += u'}';
         for (const QString& g : doc->property("rtfHeaderGroups").toStringList())
             out += g;
@@ -668,14 +761,24 @@ private:
             else if (c.offsetHalfPoints < 0) w += QStringLiteral("\\dn%1").arg(-c.offsetHalfPoints);
             else w += QStringLiteral("\\up0");
         }
-        if (all || c.font != state.font) w += QStringLiteral("\\f%1").arg(c.font);
+        // The font for every kind of text: an office suite reads \f as the font of Western
+        // text only, and sets Chinese in a default font of its own unless \dbch\af names one.
+        if (all || c.font != state.font) w += QStringLiteral("\\loch\\f%1\\hich\\af%1\\dbch\\af%1").arg(c.font);
         if (all || c.halfPoints != state.halfPoints) w += QStringLiteral("\\fs%1").arg(c.halfPoints);
         state = c;
         stateKnown = true;
         return w;
     }
 
-    static void text(QString& out, const QString& t)
+    // A font named in Chinese takes the GBK character set (134); the others the Western one.
+    bool isChineseFont(int k) const
+    {
+        return std::any_of(fonts[k].begin(), fonts[k].end(), [](QChar c) { return c.unicode() >= 0x80; });
+    }
+
+    // Bytes are read in the code page of the font's character set: text in a Western font
+    // goes beyond ASCII as "\\uN?".
+    static void text(QString& out, const QString& t, bool gbkBytes)
     {
         for (int k = 0; k < t.size(); ++k) {
             const char16_t c = t[k].unicode();
@@ -685,7 +788,7 @@ private:
             else if (c == 0xA0) out += QStringLiteral("\\~");
             else if (c < 0x80) out += QChar(c);
             else {
-                const QByteArray esc = gbkEscape(c);
+                const QByteArray esc = gbkBytes ? gbkEscape(c) : QByteArray();
                 if (!esc.isEmpty())
                     out += QLatin1String(esc);
                 else
@@ -712,7 +815,7 @@ private:
                 out += w;
                 out += u' ';
             }
-            text(out, frag.text());
+            text(out, frag.text(), isChineseFont(state.font));
             any = true;
         }
         if (!any) {   // an empty paragraph still carries its font

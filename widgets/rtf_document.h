@@ -5,9 +5,18 @@
 // table (names outside ASCII as GBK byte escapes), line 1 the colour table when colours are
 // used, the first paragraph's line opening with "\viewkind4\uc1\pard", each later paragraph's
 // line beginning with "\par", one line per table row from "\trowd" to "\row", and the closing
-// "\par }"; CR LF line ends. Text outside ASCII is written as GBK byte escapes, characters GBK
-// lacks as "\uN?". A group the reader does not know (pictures, fields, lists, ...) is kept
-// as it was read and written back byte for byte.
+// "\par }"; CR LF line ends. Text outside ASCII in a font named in Chinese is written as GBK
+// byte escapes, characters GBK lacks and text in other fonts as "\uN?". A font is named for
+// every kind of text ("\loch\fN\hich\afN\dbch\afN"), so that an office suite sets Chinese in
+// it too. A group the reader does not know (pictures, fields, lists, ...) is kept as it was read
+// and written back byte for byte.
+//
+// The reader takes what a word processor gives Chinese text through the associated properties:
+// after \dbch, \af names its font and \afs, \ab, \ai its size, weight and slant (size, weight
+// and slant shared with the Western text, as the office suites read them; those given for high
+// ANSI or right-to-left text are left aside). Where Chinese and Western text have different fonts,
+// the Chinese letters become runs of their own in their font. Font names are decoded in the code
+// page of their \fcharset.
 //
 // Indents keep the editing control's meaning, in twips: `indent` is the first line's
 // indent, `hanging` the offset of the following lines from the first, `right` the right

@@ -164,6 +164,58 @@ TEST_F(DatabaseLocationTest, DatabaseStaysWhereItCannotMove)
     EXPECT_EQ(u8(Store::get(Store::Db, "DBname")), u8(old));
 }
 
+// A database once read-only (restored from read-only media): opening names the file that is
+// still read-only; a shared-memory file the read-only use left behind is mended when no other
+// program has the database open, and named, untouched, when one has. Modes are set and read
+// rather than tried, so that the case holds for an administrator's process too.
+TEST_F(DatabaseLocationTest, ReadOnlyDatabaseFilesAreNamedOrMendedOnOpening)
+{
+    const QString db = own() + "/veltrane.db";
+    writeDatabase(db, true);
+    ASSERT_TRUE(QFileInfo::exists(db + "-shm"));
+    const auto setMode = [](const QString& path, mode_t mode) {
+        return ::chmod(QFile::encodeName(path).constData(), mode) == 0;
+    };
+    const auto open = [&] { return OpenConnection("", "", db, "", DbDriver::Sqlite); };
+
+    ASSERT_TRUE(setMode(db, 0444));
+    EXPECT_FALSE(open());
+    EXPECT_EQ(u8(dialogs->last()), u8("错误信息：数据库文件“" + db + "”是只读的，程序不能保存任何修改。"
+                                      "请让系统管理员恢复这个文件的写入权限后再启动程序。"));
+    EXPECT_FALSE(gConn.isOpen());
+
+    // The file mended, its shared memory still read-only: nobody else uses the database.
+    ASSERT_TRUE(setMode(db, 0600));
+    ASSERT_TRUE(setMode(db + "-shm", 0444));
+    dialogs->clear();
+    ASSERT_TRUE(open()) << u8(dialogs->texts());
+    EXPECT_TRUE(dialogs->messages.isEmpty()) << u8(dialogs->texts());
+    EXPECT_TRUE(modeOf(db + "-shm") == -1 || (modeOf(db + "-shm") & 0200)) << modeOf(db + "-shm");
+    gConn.execute("INSERT INTO 类别 VALUES (?)", {"弱电"});
+    gConn.close();
+    EXPECT_EQ(u8(sqlite3(db, "SELECT group_concat(名称, ',') FROM 类别;")), "给排水,强电,弱电");
+
+    // Another program has it open: its shared memory is left as it is, and named.
+    QProcess other;
+    other.start("sqlite3", {db});
+    ASSERT_TRUE(other.waitForStarted());
+    other.write("BEGIN; SELECT COUNT(*) FROM 类别;\n");
+    other.waitForBytesWritten();
+    QElapsedTimer t;
+    t.start();
+    while (!(QFileInfo::exists(db + "-shm") && DatabaseFiles::inUseElsewhere(db)) && t.elapsed() < 10000)
+        QThread::msleep(20);
+    ASSERT_TRUE(DatabaseFiles::inUseElsewhere(db));
+    ASSERT_TRUE(setMode(db + "-shm", 0444));
+    EXPECT_FALSE(open());
+    EXPECT_EQ(u8(dialogs->last()), u8("错误信息：数据库的附属文件“" + db + "-shm”是只读的，另一个程序正在使用这个数据库。"
+                                      "请关闭使用这个数据库的其他程序后再启动本程序。"));
+    EXPECT_EQ(modeOf(db + "-shm"), 0444);
+    other.write("COMMIT;\n.quit\n");
+    other.waitForBytesWritten();
+    EXPECT_TRUE(other.waitForFinished());
+}
+
 // The program itself, started as the launcher starts it, asked to end by the session.
 TEST_F(DatabaseLocationTest, ProgramClosesItsDatabaseWhenItEnds)
 {

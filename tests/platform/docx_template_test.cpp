@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <zip.h>
 
 using namespace docx;
@@ -176,6 +177,34 @@ TEST(DocxTemplateTest, WhatIsNoDocxIsRefusedAndNothingIsWritten)
     }
     EXPECT_EQ(fillFile(dir.path() + "/missing.docx", out, kValues, {}).failure, Failure::NoTemplate);
     EXPECT_FALSE(QFile::exists(out));
+}
+
+// The filled document is its user's alone: written anew, or over a file another program left
+// readable by all, under the usual default mode of new files.
+TEST(DocxTemplateTest, TheFilledDocumentIsTheUsersAlone)
+{
+    QTemporaryDir dir;
+    const QString templ = dir.path() + "/模板.docx";
+    QFile t(templ);
+    ASSERT_TRUE(t.open(QIODevice::WriteOnly));
+    t.write(splitTemplate());
+    t.close();
+    const mode_t umaskBefore = ::umask(022);
+    const auto modeOf = [](const QString& path) {
+        struct stat st {};
+        return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 0777) : -1;
+    };
+    const QString fresh = dir.path() + "/确认单.docx";
+    const QString replaced = dir.path() + "/旧确认单.docx";
+    QFile old(replaced);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.close();
+    ASSERT_TRUE(QFile::setPermissions(replaced, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
+    for (const QString& out : {fresh, replaced}) {
+        EXPECT_TRUE(fillFile(templ, out, kValues, {}).ok()) << u8(out);
+        EXPECT_EQ(modeOf(out), 0600) << u8(out);
+    }
+    ::umask(umaskBefore);
 }
 
 TEST(DocxTemplateTest, ATemplateWithoutSettingsGetsAListedSettingsPart)

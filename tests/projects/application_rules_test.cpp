@@ -49,6 +49,30 @@ TEST(ApplicationRules, StagedNamesStayOneSafeFileName)
     EXPECT_FALSE(runsAsProgram("photo.jpg"));
 }
 
+// A name over 200 bytes is cut between whole characters, never inside a pair of surrogates or
+// between a letter and its accent; DEL goes with the other control characters.
+TEST(ApplicationRules, StagedNamesAreCutAtWholeCharacters)
+{
+    const QString wide = QString::fromUcs4(U"\U00020000");        // 4 bytes, two UTF-16 units
+    const QString accented = QString::fromUcs4(U"e\u0301");        // 3 bytes, one character
+    const struct {
+        const char* what;
+        QString name;
+        QString staged;
+    } cases[] = {
+        {"DEL", QString("a") + QChar(0x7f) + "b.txt", "a_b.txt"},
+        {"surrogate pairs", wide.repeated(60) + ".pdf", wide.repeated(49) + ".pdf"},
+        {"accents", accented.repeated(100) + ".doc", accented.repeated(65) + ".doc"},
+        {"without extension", wide.repeated(60), wide.repeated(50)},
+    };
+    for (const auto& c : cases) {
+        const QString staged = stagedName(c.name);
+        EXPECT_EQ(staged.toStdString(), c.staged.toStdString()) << c.what;
+        EXPECT_LE(staged.toUtf8().size(), 200) << c.what;
+        EXPECT_EQ(QString::fromUtf8(staged.toUtf8()), staged) << c.what;
+    }
+}
+
 TEST(ApplicationRules, OpinionLinesCountBreaksAndWrappedLines)
 {
     auto width = [](const QString& t) { return int(t.size()) * 100; };

@@ -17,6 +17,7 @@
 #include "support/office_convert.h"
 #include "support/ui_actions.h"
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QImage>
 #include <QLabel>
@@ -26,6 +27,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <sys/stat.h>
 
 using namespace confirmation;
 
@@ -237,6 +239,16 @@ TEST_F(ConfirmationWindowTest, PrintFillsTheTemplateStoresTheDocumentAndFreezesT
     ui::press(w->printPane->templateButton);
     ui::press(w->printPane->okButton);
     EXPECT_FALSE(w->printPane->isVisible()) << u8(dialogs->texts().join("|"));
+
+    // The document filled into the program folder, and the template and choice kept there, are
+    // the user's alone.
+    EXPECT_TRUE(QFileInfo::exists(AppPath() + "/翠湖花园业主委员会楼道照明改造.docx"));
+    for (QDirIterator files(AppPath(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories); files.hasNext();) {
+        const QString file = files.next();
+        struct stat st {};
+        ASSERT_EQ(::stat(QFile::encodeName(file).constData(), &st), 0) << u8(file);
+        EXPECT_EQ(st.st_mode & 0777, 0600u) << u8(file);
+    }
 
     // The project moved on, its funds frozen on one voucher: two lines per share.
     EXPECT_EQ(column(grid(w, ListState::InConfirmation), 2), QStringList({"GG-01(2026)-00000012", number}));

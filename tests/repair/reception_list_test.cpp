@@ -77,3 +77,25 @@ TEST(OrderListTime, DashedAsFormatDateWritesIt)
     EXPECT_TRUE(writeMinuteTime(s, QDateTime(), u'-'));
     EXPECT_TRUE(s.isEmpty());
 }
+
+// The database gone while the desk is open (the server down, the connection closed): 确定 tells
+// the user what failed through the one reporter, and the click goes no further.
+TEST_F(ReceptionTest, ListingAgainWithoutTheDatabaseIsToldNotPassedOn)
+{
+    open();
+    const QStringList before = listedNumbers();
+    ASSERT_FALSE(before.isEmpty());
+    gConn.close();
+    dialogs->clear();
+    EXPECT_NO_THROW(ui::press(w->filterBar->okButton));
+    ASSERT_EQ(dialogs->messages.size(), 1) << dialogs->texts().join("|").toStdString();
+    EXPECT_TRUE(dialogs->last().startsWith("列表未能读取。\n错误描述：")) << dialogs->last().toStdString();
+
+    // Back again: the same click lists anew.
+    QString error;
+    ASSERT_TRUE(gConn.open(settings, &error)) << error.toStdString();
+    dialogs->clear();
+    ui::press(w->filterBar->okButton);
+    EXPECT_TRUE(dialogs->messages.isEmpty()) << dialogs->texts().join("|").toStdString();
+    EXPECT_EQ(listedNumbers(), before);
+}

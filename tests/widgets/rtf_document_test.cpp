@@ -10,6 +10,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextTable>
+#include <QXmlStreamReader>
 #include <gtest/gtest.h>
 
 namespace {
@@ -73,6 +74,60 @@ QList<Seen> fragments(const QTextBlock& b)
     return out;
 }
 
+
+
+QString writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly))
+        return {};
+    f.write(bytes);
+    return path;
+}
+
+// A stretch of text as the office suite holds it, with its character style's properties
+// ("font-name-asian", "font-size-asian", "font-weight-asian", "color", ...); the asian font
+// as the family name its font declaration gives.
+struct OfficeSpan {
+    QString text;
+    QHash<QString, QString> props;
+};
+QList<OfficeSpan> officeSpans(const QString& flatXml)
+{
+    QFile f(flatXml);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    QHash<QString, QString> faces;
+    QHash<QString, QHash<QString, QString>> styles;
+    QList<OfficeSpan> spans;
+    QString style;
+    int depth = 0;   // inside a span
+    QXmlStreamReader x(&f);
+    while (!x.atEnd()) {
+        x.readNext();
+        if (x.isStartElement()) {
+            const QXmlStreamAttributes a = x.attributes();
+            if (x.qualifiedName() == u"style:font-face")
+                faces[a.value("style:name").toString()] = a.value("svg:font-family").toString().remove('\'');
+            else if (x.qualifiedName() == u"style:style")
+                style = a.value("style:name").toString();
+            else if (x.qualifiedName() == u"style:text-properties")
+                for (const QXmlStreamAttribute& p : a)
+                    styles[style][p.name().toString()] = p.value().toString();
+            else if (x.qualifiedName() == u"text:span" && depth++ == 0)
+                spans.append({{}, styles.value(a.value("text:style-name").toString())});
+        } else if (x.isEndElement() && x.qualifiedName() == u"text:span") {
+            --depth;
+        } else if (x.isCharacters() && depth > 0) {
+            spans.last().text += x.text();
+        }
+    }
+    for (OfficeSpan& s : spans)
+        for (const char* key : {"font-name", "font-name-asian"})
+            if (s.props.contains(key))
+                s.props[key] = faces.value(s.props[key], s.props[key]);
+    return spans;
+}
 }
 
 TEST(RtfDocumentTest, ReadBackKeepsTextFontsColoursIndentsAndTables)
@@ -239,4 +294,100 @@ TEST(RtfDocumentTest, AnotherProgramReadsWhatIsWritten)
     EXPECT_TRUE(out.contains(QRegularExpression("<sub>(<[^>]*>)*2<")));
     EXPECT_TRUE(out.contains("<b>"));
     EXPECT_TRUE(out.contains("<i><u>"));
+}
+
+// A body template a word processor saved gives its Chinese heading size, weight and font through
+// the associated properties of double-byte text; Western words beside Chinese keep their own font.
+TEST(RtfDocumentTest, ChineseTextTakesTheFormatAWordProcessorGaveIt)
+{
+    QTemporaryDir dir;
+    const QByteArray flat = R"(<?xml version="1.0" encoding="UTF-8"?>
+<office:document xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0" xmlns:style="urn:oasis:names:tc:opendocument:xmlns:style:1.0" xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0" xmlns:fo="urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0" xmlns:svg="urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0" office:version="1.3" office:mimetype="application/vnd.oasis.opendocument.text">
+<office:font-face-decls><style:font-face style:name="黑体" svg:font-family="黑体"/><style:font-face style:name="楷体" svg:font-family="楷体"/><style:font-face style:name="Arial" svg:font-family="Arial"/></office:font-face-decls>
+<office:automatic-styles>
+<style:style style:name="T1" style:family="text"><style:text-properties fo:color="#ff0000" style:font-name="Arial" fo:font-size="16pt" fo:font-weight="bold" style:font-name-asian="黑体" style:font-size-asian="16pt" style:font-weight-asian="bold"/></style:style>
+<style:style style:name="T2" style:family="text"><style:text-properties style:font-name="Arial" fo:font-size="14pt" fo:font-style="italic" style:font-name-asian="楷体" style:font-size-asian="14pt" style:font-style-asian="italic"/></style:style>
+</office:automatic-styles>
+<office:body><office:text><text:p><text:span text:style-name="T1">关于设备检修的请示</text:span></text:p><text:p><text:span text:style-name="T2">泵房 Pump 检修</text:span></text:p></office:text></office:body></office:document>
+)";
+    const QString source = writeFile(dir.filePath("heading.fodt"), flat);
+    ASSERT_FALSE(source.isEmpty());
+    QString error;
+    const QString converted = officeConvert(source, "rtf", dir.path(), &error);
+    ASSERT_FALSE(converted.isEmpty()) << error.toStdString();
+    QFile rtfFile(converted);
+    ASSERT_TRUE(rtfFile.open(QIODevice::ReadOnly));
+    const QString written = QString::fromLatin1(rtfFile.readAll());
+    ASSERT_TRUE(written.contains("\\dbch")) << written.toStdString();
+
+    QTextDocument doc;
+    rtf::read(&doc, written);
+    const auto heading = fragments(doc.begin());
+    ASSERT_EQ(heading.size(), 1) << doc.begin().text().toStdString();
+    EXPECT_EQ(heading[0].text, QString::fromUtf8("关于设备检修的请示"));
+    EXPECT_EQ(heading[0].f.fontFamilies().toStringList(), QStringList{QString::fromUtf8("黑体")});
+    EXPECT_EQ(heading[0].f.fontPointSize(), 16);
+    EXPECT_EQ(heading[0].f.fontWeight(), QFont::Bold);
+    EXPECT_EQ(heading[0].f.foreground().color(), QColor(255, 0, 0));
+
+    const struct {
+        const char* text;
+        const char* font;
+    } expected[] = {{"泵房 ", "楷体"}, {"Pump ", "Arial"}, {"检修", "楷体"}};
+    const auto body = fragments(doc.begin().next());
+    ASSERT_EQ(body.size(), 3) << doc.begin().next().text().toStdString();
+    for (int k = 0; k < 3; ++k) {
+        EXPECT_EQ(body[k].text, QString::fromUtf8(expected[k].text)) << k;
+        EXPECT_EQ(body[k].f.fontFamilies().toStringList(), QStringList{QString::fromUtf8(expected[k].font)}) << k;
+        EXPECT_EQ(body[k].f.fontPointSize(), 14) << k;
+        EXPECT_TRUE(body[k].f.fontItalic()) << k;
+    }
+
+    // The next save keeps it: what is written reads back the same.
+    QTextDocument again;
+    rtf::read(&again, rtf::write(&doc));
+    const auto saved = fragments(again.begin());
+    ASSERT_EQ(saved.size(), 1);
+    EXPECT_EQ(saved[0].f.fontFamilies().toStringList(), QStringList{QString::fromUtf8("黑体")});
+    EXPECT_EQ(saved[0].f.fontPointSize(), 16);
+    EXPECT_EQ(saved[0].f.fontWeight(), QFont::Bold);
+    EXPECT_EQ(fragments(again.begin().next()).size(), 3);
+}
+
+// The office suite sets our Chinese text in the font the document names, not in a default of
+// its own, and reads Chinese written in a Western font as the same characters.
+TEST(RtfDocumentTest, AnotherProgramShowsTheChineseFontWritten)
+{
+    QTemporaryDir dir;
+    QTextDocument doc;
+    QTextCursor c(&doc);
+    c.insertText(QString::fromUtf8("关于设备检修的请示"), run("黑体", 16, QColor(255, 0, 0), true));
+    c.insertBlock();
+    c.insertText(QString::fromUtf8("检修范围"), run("宋体", 10.5));
+    c.insertText(QString::fromUtf8("Pump 水泵"), run("Arial", 12));
+    const QString file = writeFile(dir.filePath("body.rtf"), rtf::write(&doc).toLatin1());
+    ASSERT_FALSE(file.isEmpty());
+    QString error;
+    const QString converted = officeConvert(file, "fodt", dir.path(), &error);
+    ASSERT_FALSE(converted.isEmpty()) << error.toStdString();
+
+    const struct {
+        const char* text;
+        const char* font;
+        const char* size;
+        const char* weight;
+    } expected[] = {
+        {"关于设备检修的请示", "黑体", "16pt", "bold"},
+        {"检修范围", "宋体", "10.5pt", "normal"},
+        {"Pump 水泵", "Arial", "12pt", "normal"},
+    };
+    const QList<OfficeSpan> spans = officeSpans(converted);
+    for (const auto& e : expected) {
+        const auto span = std::find_if(spans.begin(), spans.end(),
+                                       [&](const OfficeSpan& s) { return s.text == QString::fromUtf8(e.text); });
+        ASSERT_NE(span, spans.end()) << e.text;
+        EXPECT_EQ(span->props.value("font-name-asian"), QString::fromUtf8(e.font)) << e.text;
+        EXPECT_EQ(span->props.value("font-size-asian"), e.size) << e.text;
+        EXPECT_EQ(span->props.value("font-weight-asian"), e.weight) << e.text;
+    }
 }
