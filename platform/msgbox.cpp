@@ -5,6 +5,7 @@
 #include <QFileDialog>
 #include <QFileIconProvider>
 #include <QFileSystemModel>
+#include <QGridLayout>
 #include <QMimeDatabase>
 #include <QTemporaryDir>
 #include <QInputDialog>
@@ -78,6 +79,29 @@ int runFileDialog(QFileDialog& dlg)
     return result;
 }
 
+// The title bar the window manager draws beside the box's title: the window's icon and three
+// buttons, each about as wide as the bar is high, its text often larger and bold.
+int titleBarWidth(const QString& title)
+{
+    QFont font = QApplication::font("QMdiSubWindowTitleBar");
+    font.setBold(true);
+    if (font.pointSizeF() > 0)
+        font.setPointSizeF(font.pointSizeF() * 1.25);
+    else if (font.pixelSize() > 0)
+        font.setPixelSize(font.pixelSize() * 5 / 4);
+    const QFontMetrics metrics(font);
+    return metrics.horizontalAdvance(title) + 6 * metrics.height();
+}
+
+// A message box is only as wide as its text and buttons: a short message would have its title
+// cut in the bar. An empty row across the box's grid holds it as wide as the whole bar.
+void fitTitle(QMessageBox& box)
+{
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
+        grid->addItem(new QSpacerItem(titleBarWidth(box.windowTitle()), 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
+                      grid->rowCount(), 0, 1, grid->columnCount());
+}
+
 class QtDialogHandler : public DialogHandler {
 public:
     int message(const QString& text, int flags, const QString& title) override
@@ -92,6 +116,7 @@ public:
         case vbInformation: box.setIcon(QMessageBox::Information); break;
         default: break;
         }
+        fitTitle(box);   // after the icon, which lays the box out anew
         const bool second = flags & vbDefaultButton2;
         switch (flags & 0x7) {
         case vbYesNo: {
