@@ -777,7 +777,7 @@ private:
     }
 
     // Bytes are read in the code page of the font's character set: text in a Western font
-    // goes beyond ASCII as "\\uN?".
+    // goes beyond ASCII as "\uN?".
     static void text(QString& out, const QString& t, bool gbkBytes)
     {
         for (int k = 0; k < t.size(); ++k) {

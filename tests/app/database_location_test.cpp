@@ -57,6 +57,21 @@ void writeDatabase(const QString& file, bool leaveLog)
     ASSERT_GT(QFileInfo(file + "-wal").size(), 0);
 }
 
+// Another program working on the database: a read transaction held open, its shared memory
+// beside the file, until `other` is told "COMMIT;".
+void holdOpen(QProcess& other, const QString& file)
+{
+    other.start("sqlite3", {file});
+    ASSERT_TRUE(other.waitForStarted());
+    other.write("BEGIN; SELECT COUNT(*) FROM 类别;\n");
+    other.waitForBytesWritten();
+    QElapsedTimer t;
+    t.start();
+    while (!(QFileInfo::exists(file + "-shm") && DatabaseFiles::inUseElsewhere(file)) && t.elapsed() < 10000)
+        QThread::msleep(20);
+    ASSERT_TRUE(DatabaseFiles::inUseElsewhere(file));
+}
+
 int modeOf(const QString& path)
 {
     struct stat st {};
@@ -127,15 +142,9 @@ TEST_F(DatabaseLocationTest, DatabaseStaysWhereItCannotMove)
 
     // Another copy of the program works on it: it stays, and moves at a later start.
     QProcess other;
-    other.start("sqlite3", {old});
-    ASSERT_TRUE(other.waitForStarted());
-    other.write("BEGIN; SELECT COUNT(*) FROM 类别;\n");
-    other.waitForBytesWritten();
-    QElapsedTimer t;
-    t.start();
-    while (!DatabaseFiles::inUseElsewhere(old) && t.elapsed() < 10000)
-        QThread::msleep(20);
-    ASSERT_TRUE(DatabaseFiles::inUseElsewhere(old));
+    holdOpen(other, old);
+    if (HasFatalFailure())
+        return;
     EXPECT_EQ(u8(Setup::moveDatabaseToOwnFolder()), "");
     EXPECT_EQ(u8(Store::get(Store::Db, "DBname")), u8(old));
     EXPECT_TRUE(QFileInfo::exists(old));
@@ -197,15 +206,9 @@ TEST_F(DatabaseLocationTest, ReadOnlyDatabaseFilesAreNamedOrMendedOnOpening)
 
     // Another program has it open: its shared memory is left as it is, and named.
     QProcess other;
-    other.start("sqlite3", {db});
-    ASSERT_TRUE(other.waitForStarted());
-    other.write("BEGIN; SELECT COUNT(*) FROM 类别;\n");
-    other.waitForBytesWritten();
-    QElapsedTimer t;
-    t.start();
-    while (!(QFileInfo::exists(db + "-shm") && DatabaseFiles::inUseElsewhere(db)) && t.elapsed() < 10000)
-        QThread::msleep(20);
-    ASSERT_TRUE(DatabaseFiles::inUseElsewhere(db));
+    holdOpen(other, db);
+    if (HasFatalFailure())
+        return;
     ASSERT_TRUE(setMode(db + "-shm", 0444));
     EXPECT_FALSE(open());
     EXPECT_EQ(u8(dialogs->last()), u8("错误信息：数据库的附属文件“" + db + "-shm”是只读的，另一个程序正在使用这个数据库。"

@@ -29,6 +29,16 @@ QByteArray splitTemplate()
     return b.bytes();
 }
 
+// The template file in the folder, as an editor saved it.
+QString writeTemplate(const QTemporaryDir& dir)
+{
+    const QString path = dir.path() + "/模板.docx";
+    QFile t(path);
+    if (t.open(QIODevice::WriteOnly))
+        t.write(splitTemplate());
+    return path;
+}
+
 const QList<Value> kValues = {
     {"确认单编号", "QR-2026-00000042"},
     {"出资方", "业主 <A&B> \"东区\""},
@@ -184,11 +194,7 @@ TEST(DocxTemplateTest, WhatIsNoDocxIsRefusedAndNothingIsWritten)
 TEST(DocxTemplateTest, TheFilledDocumentIsTheUsersAlone)
 {
     QTemporaryDir dir;
-    const QString templ = dir.path() + "/模板.docx";
-    QFile t(templ);
-    ASSERT_TRUE(t.open(QIODevice::WriteOnly));
-    t.write(splitTemplate());
-    t.close();
+    const QString templ = writeTemplate(dir);
     const mode_t umaskBefore = ::umask(022);
     const auto modeOf = [](const QString& path) {
         struct stat st {};
@@ -231,11 +237,7 @@ TEST(DocxTemplateTest, ATemplateWithoutSettingsGetsAListedSettingsPart)
 TEST(DocxTemplateTest, AnOutsideWordProcessorReadsEveryValue)
 {
     QTemporaryDir dir;
-    const QString templ = dir.path() + "/模板.docx";
-    QFile t(templ);
-    ASSERT_TRUE(t.open(QIODevice::WriteOnly));
-    t.write(splitTemplate());
-    t.close();
+    const QString templ = writeTemplate(dir);
     const QString doc = dir.path() + "/确认单.docx";
     ASSERT_TRUE(fillFile(templ, doc, kValues, {true, "口令"}).ok());
 
