@@ -1,7 +1,9 @@
 #include "app/money.h"
 #include "platform/vb.h"
 #include <QRegularExpression>
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 // The amount's digits with exactly four decimals and no point, rounded half away from zero
@@ -65,4 +67,98 @@ std::optional<QString> MoneyToChinese(const QString& amount)
     if (r.endsWith(QStringLiteral("圆")))
         r += QStringLiteral("整");
     return r;
+}
+
+namespace Money {
+
+namespace {
+constexpr int kMostWholeDigits = 13;
+
+// The number of units of 10^-decimals a text states; nullopt when it is not digits with at most
+// `decimals` decimals (a leading minus when `negative`).
+std::optional<qint64> fixedPoint(const QString& text, int decimals, bool negative)
+{
+    const QString t = text.trimmed();
+    int i = 0;
+    const bool minus = negative && t.startsWith('-');
+    if (minus)
+        ++i;
+    qint64 whole = 0, fraction = 0;
+    int wholeDigits = 0, fractionDigits = 0;
+    for (; i < t.size() && t.at(i) >= '0' && t.at(i) <= '9'; ++i, ++wholeDigits)
+        whole = whole * 10 + (t.at(i).unicode() - '0');
+    if (i < t.size() && t.at(i) == '.') {
+        for (++i; i < t.size() && t.at(i) >= '0' && t.at(i) <= '9'; ++i, ++fractionDigits)
+            fraction = fraction * 10 + (t.at(i).unicode() - '0');
+    }
+    if (i != t.size() || wholeDigits + fractionDigits == 0 || wholeDigits > kMostWholeDigits || fractionDigits > decimals)
+        return std::nullopt;
+    qint64 scale = 1;
+    for (int d = 0; d < decimals; ++d)
+        scale *= 10;
+    for (int d = fractionDigits; d < decimals; ++d)
+        fraction *= 10;
+    const qint64 v = whole * scale + fraction;
+    return minus ? -v : v;
+}
+
+std::optional<qint64> exactUnits(double v, int decimals)
+{
+    double scaled = v;
+    for (int d = 0; d < decimals; ++d)
+        scaled *= 10;
+    if (!std::isfinite(scaled) || std::fabs(scaled) > 9e15)
+        return std::nullopt;
+    const qint64 units = std::llround(scaled);
+    // Binary noise of a decimal read back from the database, not a part of a unit.
+    if (std::fabs(scaled - double(units)) > std::max(1e-6, std::fabs(scaled) * 4 * std::numeric_limits<double>::epsilon()))
+        return std::nullopt;
+    return units;
+}
+}
+
+std::optional<qint64> cents(const QString& text, bool negative) { return fixedPoint(text, 2, negative); }
+
+std::optional<qint64> percent(const QString& text)
+{
+    const std::optional<qint64> units = fixedPoint(text, 4, false);
+    if (!units || *units > kWholePercent)
+        return std::nullopt;
+    return units;
+}
+
+bool mayBecome(const QString& text, int decimals, bool negative)
+{
+    static const QRegularExpression partial[2][2] = {
+        {QRegularExpression(QStringLiteral("^\\d*(\\.\\d{0,2})?$")), QRegularExpression(QStringLiteral("^-?\\d*(\\.\\d{0,2})?$"))},
+        {QRegularExpression(QStringLiteral("^\\d*(\\.\\d{0,4})?$")), QRegularExpression(QStringLiteral("^-?\\d*(\\.\\d{0,4})?$"))},
+    };
+    return partial[decimals > 2 ? 1 : 0][negative ? 1 : 0].match(text).hasMatch();
+}
+
+QString refusal(const QString& label) { return label + QStringLiteral("只能输入最多两位小数的金额"); }
+
+QString percentRefusal(const QString& label) { return label + QStringLiteral("只能输入0到100之间、最多四位小数的数"); }
+
+std::optional<qint64> exactCents(double amount) { return exactUnits(amount, 2); }
+
+std::optional<qint64> exactPercent(double percent)
+{
+    const std::optional<qint64> units = exactUnits(percent, 4);
+    if (!units || *units < 0 || *units > kWholePercent)
+        return std::nullopt;
+    return units;
+}
+
+qint64 share(qint64 cents, qint64 units)
+{
+    // cents × units / 1 000 000 without overflow: the whole millions first, then the rest.
+    const bool below = (cents < 0) != (units < 0);
+    const qint64 a = cents < 0 ? -cents : cents, u = units < 0 ? -units : units;
+    const qint64 whole = a / kWholePercent * u;
+    const qint64 rest = a % kWholePercent * u;
+    const qint64 v = whole + rest / kWholePercent + (rest % kWholePercent * 2 >= kWholePercent ? 1 : 0);
+    return below ? -v : v;
+}
+
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <QtGlobal>
 #include <optional>
 
 // An amount in Chinese capital numerals down to 毫 (four decimals), as printed on documents:
@@ -7,3 +8,36 @@
 // number, blanks ignored). Nothing for what the numerals cannot state: an amount below zero
 // (after rounding to 毫) and an integer part beyond 15 digits, which has no units.
 std::optional<QString> MoneyToChinese(const QString& amount);
+
+// The one rule for an amount a user types, used by the money editor (widgets/money_box.h) and
+// by the stores that take amounts: the text, without the blanks around it, is digits with at most
+// two decimals ("1200", "1200.5", "0.05", ".5", "12."), at most 13 digits before the point, a
+// leading "-" only where the field allows amounts below zero. Anything else is no amount: it is
+// refused, never rounded or read as 0. Percentages (of a budget) follow the same discipline with
+// four decimals, from 0 to 100.
+namespace Money {
+
+// The amount in cents; nullopt for an empty text and for anything that is no amount.
+std::optional<qint64> cents(const QString& text, bool negative = false);
+// A percentage in ten-thousandths of a percent (33.3333 % → 333333, 100 % → kWholePercent);
+// nullopt for anything but 0 to 100 with at most four decimals.
+inline constexpr qint64 kWholePercent = 1000000;
+std::optional<qint64> percent(const QString& text);
+// Whether typing more could still make `text` an amount (or a percentage, `decimals` = 4): the
+// rule a key is held to. The empty text and a lone "." or "-" may still become one.
+bool mayBecome(const QString& text, int decimals, bool negative = false);
+
+// What a field that holds no amount is told: "合同金额只能输入最多两位小数的金额".
+QString refusal(const QString& label);
+// What a percentage field that holds no percentage is told.
+QString percentRefusal(const QString& label);
+
+// A stored or computed amount as whole cents: nullopt when it is not a whole number of cents
+// (beyond binary noise). Stores hold amounts handed to them as doubles to the rule with it.
+std::optional<qint64> exactCents(double amount);
+// A stored percentage in ten-thousandths; nullopt outside 0 to 100 or with more decimals.
+std::optional<qint64> exactPercent(double percent);
+// `units` ten-thousandths of a percent of an amount, to the cent, halves away from zero.
+qint64 share(qint64 cents, qint64 units);
+
+}

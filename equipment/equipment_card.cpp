@@ -1,6 +1,7 @@
 #include "equipment/equipment_card.h"
 #include "app/common.h"
 #include "app/db_errors.h"
+#include "app/money.h"
 #include "app/text_values.h"
 #include "equipment/equipment_contractor_panel.h"
 #include "equipment/equipment_store.h"
@@ -180,7 +181,7 @@ void EquipmentCardWindow::bindFields()
         {brandBox, &R::brand, "品牌"},
         {warrantyEndBox, &R::warrantyEnd, "保修截止日期", Kind::Date, "请输入合法保修截止日期"},
         {inServiceBox, &R::inService, "启用日期", Kind::Date, "请输入合法启用日期"},
-        {priceBox, &R::price, "设备价格", Kind::Number, notNumber},
+        {priceBox, &R::price, "设备价格", Kind::Money},
         {placeBox, &R::place, "安放地点"},
         {serviceLifeBox, &R::serviceLife, "使用年限", Kind::Number, notNumber},
         {serviceCycleBox, &R::serviceCycle, "保养周期", Kind::Number, notNumber},
@@ -213,6 +214,7 @@ void EquipmentCardWindow::bindFields()
                      .required = column == "名称" ? QStringLiteral("请输入设备、设施名称") : QString(),
                      .number = b.kind == Kind::Number,
                      .invalid = b.kind == Kind::Number ? QString::fromUtf8(b.refusal) : QString(),
+                     .money = b.kind == Kind::Money,
                      .trimmed = false});
     }
     fields.bind(cycleUnitCombo, &R::cycleUnit, {.trimmed = false})
@@ -311,6 +313,8 @@ void EquipmentCardWindow::save()
             double n = 0;
             parseNumber(text, &n);
             value = n;
+        } else if (!text.isEmpty() && b.kind == Kind::Money) {
+            value = double(Money::cents(text).value_or(0)) / 100;
         }
         fields.append({b.column, value});
     }

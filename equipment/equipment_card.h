@@ -92,7 +92,7 @@ public:
 
 private:
     // A box written to a column of 设备: what it shows of the record, and its value rule.
-    enum class Kind { Text, Number, Date };
+    enum class Kind { Text, Number, Money, Date };
     struct Box {
         QWidget* widget;
         QString equipment::CardRecord::*member;

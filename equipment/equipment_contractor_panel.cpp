@@ -1,5 +1,6 @@
 #include "equipment/equipment_contractor_panel.h"
 #include "app/db_errors.h"
+#include "app/money.h"
 #include "app/text_values.h"
 #include "platform/grid_edit.h"
 #include "platform/msgbox.h"
@@ -14,7 +15,6 @@
 
 using namespace equipment;
 using gridedit::parseDate;
-using gridedit::parseNumber;
 
 namespace {
 const QString kTable = QStringLiteral("设备保养单位");
@@ -118,8 +118,7 @@ void EquipmentContractorPanel::bindFields()
     FieldRule start = rule("开始日期");
     start.required = "请输入开始日期";
     FieldRule cost = rule("保养费用");
-    cost.number = true;
-    cost.invalid = "只能输入数字和小数点";
+    cost.money = true;
     m_editor.fields()
         .bind(nameBox, &Contractor::name, name)
         .bind(
@@ -134,8 +133,8 @@ void EquipmentContractorPanel::bindFields()
         .bind(
             costBox, showText(&Contractor::cost),
             [](Contractor& k, const QString& t) {
-                double n = 0;
-                k.cost = parseNumber(t, &n) ? QVariant(n) : QVariant(QMetaType(QMetaType::Double));
+                const std::optional<qint64> cents = Money::cents(t);
+                k.cost = cents ? QVariant(double(*cents) / 100) : QVariant(QMetaType(QMetaType::Double));
             },
             cost)
         .bind(remarkBox, showText(&Contractor::remark), readText(&Contractor::remark), rule("备注"));

@@ -1,4 +1,5 @@
 #include "maintenance/plan_store.h"
+#include "app/money.h"
 #include "app/numbering.h"
 #include <QRegularExpression>
 
@@ -205,6 +206,8 @@ QVariant updateBudget(Connection& c, const QString& plan)
 
 Outcome saveLine(Connection& c, PlanLine& line)
 {
+    if (!line.cost.isNull() && (!Money::exactCents(line.cost.toDouble()) || line.cost.toDouble() < 0))
+        return Outcome::CostRefused;
     Transaction t(c);
     if (!isUnsubmitted(c, line.plan))
         return Outcome::Refused;

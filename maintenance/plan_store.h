@@ -77,9 +77,10 @@ std::optional<PlanLine> lineOf(Connection& c, const QString& plan, const QString
 
 // Writes change lines of an unsubmitted plan only; a plan submitted, decided or deleted meanwhile
 // refuses them (Refused), and nothing is written.
-enum class Outcome { Done, Refused };
+enum class Outcome { Done, Refused, CostRefused };
 // Adds the line (id 0) or changes the content and cost of the stored line `line.id`, then sets the
-// budget; one transaction. The line's id is set on an add.
+// budget; one transaction. The line's id is set on an add. A cost below zero or with parts of a
+// cent is no amount (the money rule): CostRefused, nothing written.
 Outcome saveLine(Connection& c, PlanLine& line);
 // Deletes the line and sets the budget.
 Outcome deleteLine(Connection& c, const QString& plan, qint64 lineId);

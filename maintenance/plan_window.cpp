@@ -1,6 +1,7 @@
 #include "maintenance/plan_window.h"
 #include "app/db_errors.h"
 #include "app/globals.h"
+#include "app/money.h"
 #include "maintenance/approval_store.h"
 #include "maintenance/plan_grid.h"
 #include "platform/clock.h"
@@ -161,8 +162,8 @@ PlanWindow::PlanWindow()
               [](Shown& s, const QString& t) { s.line.content = t; },
               {.label = "维保内容", .table = "设备年度养护计划详细", .column = "内容", .trimmed = false})
         .bind(costBox, [](const Shown& s) { return s.line.cost.isNull() ? QString() : QString::number(s.line.cost.toDouble()); },
-              [](Shown& s, const QString& t) { s.line.cost = t.isEmpty() ? 0.0 : t.toDouble(); },
-              {.label = "预算", .number = true});
+              [](Shown& s, const QString& t) { s.line.cost = double(Money::cents(t).value_or(0)) / 100; },
+              {.label = "预算", .money = true});
     m_editor.onChange([this] { updateActions(); });
 
     connect(departmentBox, &QComboBox::activated, this, [this] {

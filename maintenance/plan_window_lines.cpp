@@ -1,5 +1,6 @@
 // The plan window's line grid, approval grid and line-entry frame.
 #include "app/db_errors.h"
+#include "app/money.h"
 #include "maintenance/plan_grid.h"
 #include "maintenance/plan_window.h"
 #include "platform/flexgrid.h"
@@ -144,7 +145,12 @@ void PlanWindow::saveLine()
                 }
             }
         }
-        if (maintenance::saveLine(gConn, l) == Outcome::Refused) {
+        const Outcome outcome = maintenance::saveLine(gConn, l);
+        if (outcome == Outcome::CostRefused) {
+            MsgBox(Money::refusal("预算"));
+            return;
+        }
+        if (outcome == Outcome::Refused) {
             MsgBox("该计划已经提交了审批，不能修改", vbOKOnly);
             for (int i = 0; i < m_plans.size(); ++i)
                 if (m_plans[i].number == p->number)

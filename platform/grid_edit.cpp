@@ -139,9 +139,11 @@ void GridEditKit::cancel()
         m_date->cancel();
 }
 
-QString GridEditKit::check(int row) const
+QString GridEditKit::check(int row, const QList<int>& workedOut) const
 {
     for (const GridColumn& c : m_columns) {
+        if (workedOut.contains(c.col))
+            continue;
         const QString t = text(row, c.col);
         if (const auto stored = m_stored.constFind(c.col); stored != m_stored.constEnd()) {
             const QString message = fieldCheckMessage({{m_grid->TextMatrix(0, c.col), t, stored->first, stored->second}});
@@ -157,7 +159,7 @@ QString GridEditKit::check(int row) const
         switch (c.kind) {
         case CellKind::Number: {
             double v = 0;
-            if (!gridedit::parseNumber(t, &v) || (c.nonZero && v == 0))
+            if ((c.accepts && !c.accepts(t)) || !gridedit::parseNumber(t, &v) || (c.nonZero && v == 0))
                 return invalid;
             break;
         }

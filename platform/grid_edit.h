@@ -53,6 +53,9 @@ struct GridColumn {
     // A number cell must not be zero (a price of 0 is no price).
     bool nonZero = false;
     QStringList choices;
+    // What a typed cell must be beyond its kind (an amount: the money rule, which the kit does
+    // not know); none: anything of its kind.
+    std::function<bool(const QString&)> accepts;
 };
 
 // Dates and numbers as typed into cells.
@@ -95,8 +98,9 @@ public:
     void cancel();
 
     // The first message of a column that refuses the row's cells, in the order the columns were
-    // described; empty when the row may be written.
-    QString check(int row) const;
+    // described; empty when the row may be written. `workedOut`: columns the window fills in
+    // this row itself (a share's amount worked out from its percentage): not held to their rule.
+    QString check(int row, const QList<int>& workedOut = {}) const;
     QDate date(int row, int col) const;
     double number(int row, int col) const;
     QString text(int row, int col) const;

@@ -170,8 +170,7 @@ void PrintPane::print()
     if (output.isEmpty())
         return;
     const OpenSheet& s = m_job.sheet;
-    FreezeInput in{s.listed.number, s.listed.name, s.listed.dept, s.listed.category, s.number,
-                   s.budget.toDouble(), gUserName, Clock::now()};
+    FreezeInput in{s.listed.number, s.listed.name, s.listed.dept, s.listed.category, s.number, gUserName, Clock::now()};
     FreezeResult r;
     try {
         r = freezeAndMarkPrinted(gConn, in);
@@ -188,6 +187,9 @@ void PrintPane::print()
         return;
     case FreezeResult::NotWaiting:
         MsgBox(QStringLiteral("该工程的确认单已打印或工程已撤销，不能再打印"), vbInformation);
+        return;
+    case FreezeResult::Unsound:
+        MsgBox(QStringLiteral("确认单的资金渠道与工程预算不符，请保存确认单后再打印"), vbInformation);
         return;
     case FreezeResult::Frozen:
     case FreezeResult::NothingToFreeze:

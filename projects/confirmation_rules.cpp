@@ -1,5 +1,6 @@
 #include "projects/confirmation_rules.h"
 #include "projects/application_rules.h"
+#include "app/money.h"
 #include "platform/gbk.h"
 #include "platform/vb.h"
 #include <QStringDecoder>
@@ -7,36 +8,36 @@
 
 namespace confirmation {
 
-QString amountText(double v) { return vb::FormatNumber(v, QStringLiteral("0.00")); }
-
 namespace {
-double fixedTotal(const QList<Share>& lines)
+qint64 fixedTotal(const QList<Share>& lines)
 {
-    double fixed = 0;
+    qint64 fixed = 0;
     for (const Share& l : lines)
         if (!l.byRatio)
-            fixed += l.amount;
+            fixed += l.amountCents;
     return fixed;
 }
+// A percentage as typed (four decimals at most), in ten-thousandths.
+qint64 percentUnits(const Share& l) { return std::llround(l.ratio * 10000); }
 QString rowMessage(const char* before, int row, const char* after)
 {
     return QString::fromUtf8(before) + QString::number(row) + QString::fromUtf8(after);
 }
 }
 
-void computeShares(double budget, QList<Share>& lines)
+void computeShares(qint64 budgetCents, QList<Share>& lines)
 {
-    const double remainder = budget - fixedTotal(lines);
+    const qint64 remainder = budgetCents - fixedTotal(lines);
     for (Share& l : lines)
         if (l.byRatio)
-            l.amount = amountText(l.ratio * remainder / 100).toDouble();
+            l.amountCents = Money::share(remainder, percentUnits(l));
 }
 
 QString shareRefusal(const QString& funder, const QString& budgetText, QList<Share>& lines)
 {
     if (funder.trimmed().isEmpty())
         return QStringLiteral("请输入出资方");
-    const double budget = vb::Val(budgetText);
+    const qint64 budget = Money::cents(budgetText).value_or(0);
     if (budget == 0)
         return QStringLiteral("请输入工程预算");
     if (lines.isEmpty())
@@ -49,7 +50,7 @@ QString shareRefusal(const QString& funder, const QString& budgetText, QList<Sha
     for (int i = 0; i < lines.size(); ++i) {
         if (!lines[i].channel.trimmed().isEmpty())
             continue;
-        if (lines[i].amount != 0)
+        if (lines[i].amountCents != 0)
             return rowMessage("请确定第", i + 1, "行的资金渠道");
         // A row added and left untouched at the end is dropped; as the only row it is refused.
         if (i == lines.size() - 1) {
@@ -58,20 +59,21 @@ QString shareRefusal(const QString& funder, const QString& budgetText, QList<Sha
             lines.removeLast();
         }
     }
-    double sum = 0;
+    qint64 sum = 0;
     for (int i = 0; i < lines.size(); ++i) {
         const Share& l = lines[i];
-        if (l.byRatio && !l.ratioGiven)
+        // A percentage is one from 0 to 100; a fixed share an amount above nothing.
+        if (l.byRatio && (!l.ratioGiven || !Money::exactPercent(l.ratio)))
             return rowMessage("请确定第", i + 1, "行的资金渠道出资比例");
-        if (!l.byRatio && l.amount == 0)
+        if (!l.byRatio && l.amountCents <= 0)
             return rowMessage("请确定第", i + 1, "行的资金渠道出资额度");
         if (l.byRatio)
-            sum += l.ratio;
+            sum += percentUnits(l);
     }
-    // Percentages typed with decimals need not add up to exactly 100 in binary.
-    if (std::abs(sum - 100) > 1e-9)
-        return QStringLiteral("各资金渠道出资比例合计为") + QString::number(sum, 'g', 15) + QStringLiteral("%，请核对");
-    const double remainder = budget - fixedTotal(lines);
+    // Percentages are added exactly, as the decimals typed.
+    if (sum != Money::kWholePercent)
+        return QStringLiteral("各资金渠道出资比例合计为") + QString::number(double(sum) / 10000, 'g', 15) + QStringLiteral("%，请核对");
+    const qint64 remainder = budget - fixedTotal(lines);
     if (remainder < 0)
         return QStringLiteral("不按比例出资的出资额大于了工程预算，请核对");
     qint64 allocated = 0;
@@ -79,14 +81,13 @@ QString shareRefusal(const QString& funder, const QString& budgetText, QList<Sha
     for (int i = 0; i < lines.size(); ++i) {
         if (!lines[i].byRatio)
             continue;
-        lines[i].amount = amountText(lines[i].ratio * remainder / 100).toDouble();
-        allocated += vb::toCents(lines[i].amount);
+        lines[i].amountCents = Money::share(remainder, percentUnits(lines[i]));
+        allocated += lines[i].amountCents;
         last = i;
     }
-    const qint64 wanted = vb::toCents(remainder);
-    if (last >= 0 && allocated != wanted)
-        lines[last].amount = double(vb::toCents(lines[last].amount) + wanted - allocated) / 100;
-    return QString();
+    if (last >= 0)
+        lines[last].amountCents += remainder - allocated;
+    return sharesRefusal(budget, lines);
 }
 
 QString fundingText(const QList<Share>& lines)
@@ -98,7 +99,7 @@ QString fundingText(const QList<Share>& lines)
         out += l.channel + QStringLiteral("  ");
         if (l.byRatio)
             out += QStringLiteral("出资比例 ") + QString::number(l.ratio, 'g', 15) + QStringLiteral("% 计");
-        out += QStringLiteral("出资额 ") + amountText(l.amount) + QStringLiteral("元");
+        out += QStringLiteral("出资额 ") + vb::centsText(l.amountCents) + QStringLiteral("元");
     }
     return out;
 }

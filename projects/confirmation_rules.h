@@ -12,16 +12,15 @@
 
 namespace confirmation {
 
-// An amount as the sheet shows it: two decimals, halves away from zero.
-QString amountText(double v);
-// Percentage shares take their part of what the fixed shares leave of the budget (which may be
-// less than nothing while the user types); fixed shares keep their amounts.
-void computeShares(double budget, QList<Share>& lines);
-// The first refusal of the sheet as it would be stored (funder, budget, shares: no channel
-// twice, every row with a channel, a percentage or an amount, percentages adding up to 100,
-// fixed amounts within the budget); empty when it may be stored. On the way it drops a last
-// row left without a channel and amount, and sets the final amounts: each percentage share its
-// part in cents, the last one taking what rounding left over, so the shares add up to the budget.
+// Percentage shares take their part, to the cent, of what the fixed shares leave of the budget
+// (which may be less than nothing while the user types); fixed shares keep their amounts.
+void computeShares(qint64 budgetCents, QList<Share>& lines);
+// The first refusal of the sheet as it would be stored (funder, a budget by the money rule,
+// shares: no channel twice, every row with a channel, a percentage from 0 to 100 or an amount
+// above 0, percentages adding up to 100 exactly, fixed amounts within the budget); empty when it
+// may be stored. On the way it drops a last row left without a channel and amount, and sets the
+// final amounts: each percentage share its part in cents, the last one taking what rounding
+// left over, so the shares add up to the budget (sharesRefusal, as the store holds them).
 QString shareRefusal(const QString& funder, const QString& budgetText, QList<Share>& lines);
 
 // "公共收益  出资比例 60% 计出资额 6000.00元；业主  出资额 4000.00元".

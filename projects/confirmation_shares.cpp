@@ -1,5 +1,7 @@
 #include "projects/confirmation_shares.h"
+#include "app/money.h"
 #include "platform/flexgrid.h"
+#include "platform/vb.h"
 #include "platform/msgbox.h"
 #include "projects/confirmation_rules.h"
 #include "widgets/grid_cells.h"
@@ -15,9 +17,11 @@ namespace {
 enum { colNumber, colChannel, colMode, colRatio, colAmount, colAccount, colId };
 
 QString accountText(const Share& s) { return (s.accountCode + " " + s.accountName).trimmed(); }
+// A percentage share's amount is worked out from the budget, never typed: not held to the rule.
+QList<int> workedOut(const Share& s) { return s.byRatio ? QList<int>{colAmount} : QList<int>{}; }
 bool untouched(const Share& s)
 {
-    return s.id == 0 && s.channel.isEmpty() && s.byRatio && s.ratio == 0 && s.amount == 0;
+    return s.id == 0 && s.channel.isEmpty() && s.byRatio && s.ratio == 0 && s.amountCents == 0;
 }
 }
 
@@ -41,14 +45,14 @@ SharesPanel::SharesPanel(QWidget* parent) : QFrame(parent)
          .text = [](const Share& s) { return s.byRatio ? QStringLiteral("√") : QString(); }},
         {.header = "出资比例", .width = 1000, .align = flexAlignRightCenter,
          .text = [](const Share& s) { return s.byRatio && s.ratioGiven ? QString::number(s.ratio, 'g', 15) : QString(); },
-         .kind = CellKind::Number, .read = [](Share& s, const QString& t) {
+         .read = [](Share& s, const QString& t) {
              s.ratioGiven = !t.trimmed().isEmpty();
-             s.ratio = t.toDouble();
+             s.ratio = double(Money::percent(t).value_or(0)) / 10000;
          },
-         .invalid = "出资比例只能输入数字"},
+         .amount = AmountKind::Percent},
         {.header = "金额", .width = 1400, .align = flexAlignRightCenter,
-         .text = [](const Share& s) { return amountText(s.amount); }, .kind = CellKind::Number,
-         .read = [](Share& s, const QString& t) { s.amount = t.toDouble(); }, .invalid = "金额只能输入数字"},
+         .text = [](const Share& s) { return vb::centsText(s.amountCents); },
+         .read = [](Share& s, const QString& t) { s.amountCents = Money::cents(t).value_or(0); }, .amount = AmountKind::Money},
         {.header = "预算科目", .width = 2800, .align = flexAlignLeftCenter, .text = accountText},
         {.header = "", .width = 0, .text = [](const Share& s) { return s.id ? QString::number(s.id) : QString(); }},
     });
@@ -76,11 +80,17 @@ SharesPanel::SharesPanel(QWidget* parent) : QFrame(parent)
     connect(deleteButton, &QPushButton::clicked, this, [this] { deleteShare(); });
     connect(channelButton, &QPushButton::clicked, this, [this] { toggleChannelList(); });
     connect(channelList, &QListWidget::itemClicked, this, [this] { channelPicked(); });
-    connect(m_lines->kit()->textEditor(), &GridCellEditor::returnPressed, this, [this](int, int col) {
-        if (col == colRatio || col == colAmount) {
-            recompute();
-            cellBox->hide();
+    connect(m_lines->kit()->textEditor(), &GridCellEditor::returnPressed, this, [this](int row, int col) {
+        if (col != colRatio && col != colAmount)
+            return;
+        // A percentage or amount that does not read is told at once; the editor stays on it.
+        if (const QString m = m_lines->check(row, workedOut(m_lines->edited(row))); !m.isEmpty()) {
+            MsgBox(m);
+            m_lines->kit()->edit(row, col);
+            return;
         }
+        recompute();
+        cellBox->hide();
     });
     updateActions();
 }
@@ -122,9 +132,10 @@ QList<Share> SharesPanel::shares(QString* refusal)
     closeEditors();
     QList<Share> out;
     for (int r = 1; r < grid->Rows(); ++r) {
-        if (const QString m = m_lines->check(r); !m.isEmpty() && refusal && refusal->isEmpty())
+        const Share l = m_lines->edited(r);
+        if (const QString m = m_lines->check(r, workedOut(l)); !m.isEmpty() && refusal && refusal->isEmpty())
             *refusal = m;
-        out << m_lines->edited(r);
+        out << l;
     }
     return out;
 }
@@ -142,7 +153,10 @@ void SharesPanel::recompute()
 {
     QList<Share> lines = shares(nullptr);
     computeShares(m_budget ? m_budget() : 0, lines);
-    putShares(lines);
+    // A row whose typing does not read stays as typed, for the save to refuse by name.
+    for (int i = 0; i < lines.size(); ++i)
+        if (m_lines->check(i + 1, workedOut(lines[i])).isEmpty())
+            m_lines->update(i + 1, lines[i]);
 }
 
 void SharesPanel::cellClicked()

@@ -29,7 +29,7 @@ public:
     QPushButton* deleteButton = nullptr;  // 删除渠道
 
     // The budget the percentage shares divide (the sheet's budget box).
-    void setBudgetSource(std::function<double()> budget) { m_budget = std::move(budget); }
+    void setBudgetSource(std::function<qint64()> budgetCents) { m_budget = std::move(budgetCents); }
     void setOffers(const QList<ChannelOffer>& offers);
     void setShares(const QList<Share>& lines, bool editable);
     // The shares as typed; the first cell that does not read, in *refusal.
@@ -52,7 +52,7 @@ private:
     LineGrid<Share>* m_lines = nullptr;
     QList<ChannelOffer> m_offers;
     QList<qint64> m_deleted;
-    std::function<double()> m_budget;
+    std::function<qint64()> m_budget;
     bool m_editable = false;
 };
 

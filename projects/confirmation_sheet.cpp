@@ -4,7 +4,6 @@
 #include "app/money.h"
 #include "platform/clock.h"
 #include "platform/msgbox.h"
-#include "platform/vb.h"
 #include "projects/confirmation_rules.h"
 #include "projects/confirmation_shares.h"
 #include "projects/project_frame.h"
@@ -71,7 +70,7 @@ ConfirmationSheet::ConfirmationSheet(QWidget* parent) : QFrame(parent)
         });
     }
     shares = new SharesPanel(this);
-    shares->setBudgetSource([this] { return vb::Val(budgetBox->text()); });
+    shares->setBudgetSource([this] { return Money::cents(budgetBox->text()).value_or(0); });
     saveButton = command(QStringLiteral("保存"), this);
     printButton = command(QStringLiteral("打印输出"), this);
     exitButton = command(QStringLiteral("退出"), this);
@@ -125,7 +124,7 @@ ConfirmationSheet::ConfirmationSheet(QWidget* parent) : QFrame(parent)
         .bind(materialsBox, &OpenSheet::materials, {.label = "主材选用", .table = table, .column = "材料选用"})
         .bind(labourBox, &OpenSheet::labour, {.label = "定额内费率及人工单价约定", .table = table, .column = "人工费"})
         .bind(termsBox, &OpenSheet::terms, {.label = "其他约定", .table = table, .column = "约定", .trimmed = false})
-        .bind(budgetBox, &OpenSheet::budget, {.label = "预算", .number = true});
+        .bind(budgetBox, &OpenSheet::budget, {.label = "工程预算", .money = true});
     m_editor.onChange([this] { updateActions(); });
 
     connect(budgetBox, &QLineEdit::textChanged, this, [this] { budgetChanged(); });
@@ -241,7 +240,6 @@ bool ConfirmationSheet::save(bool tell)
         MsgBox(refusal);
         return false;
     }
-    s.budget = QString::number(vb::Val(s.budget), 'f', 2);
     SheetSave outcome;
     try {
         outcome = saveSheet(gConn, s, lines, shares->deleted(), Clock::today());
@@ -253,6 +251,10 @@ bool ConfirmationSheet::save(bool tell)
     }
     if (outcome == SheetSave::NotWaiting) {
         MsgBox(QStringLiteral("该工程的确认单已打印或工程已撤销，确认单不能再修改"), vbInformation);
+        return false;
+    }
+    if (outcome == SheetSave::Refused) {
+        MsgBox(QStringLiteral("确认单的资金渠道与工程预算不符，没有保存"));
         return false;
     }
     if (outcome == SheetSave::SheetGone) {

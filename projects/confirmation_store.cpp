@@ -1,5 +1,7 @@
 #include "projects/confirmation_store.h"
+#include "app/money.h"
 #include "app/numbering.h"
+#include "platform/vb.h"
 #include <QHash>
 #include <cmath>
 
@@ -21,6 +23,11 @@ QVariant nullNumber() { return QVariant(QMetaType(QMetaType::Double)); }
 
 
 double cents(double v) { return std::round(v * 100.0) / 100.0; }
+QVariant amount(qint64 cents) { return double(cents) / 100.0; }
+QString rowMessage(const char* before, int row, const char* after)
+{
+    return QString::fromUtf8(before) + QString::number(row) + QString::fromUtf8(after);
+}
 
 const char* const kMonths[12] = {"一月", "二月", "三月", "四月", "五月", "六月",
                                  "七月", "八月", "九月", "十月", "十一月", "十二月"};
@@ -108,7 +115,11 @@ std::optional<Sheet> sheetOf(Connection& c, const QString& project)
     s.materials = r.text(5);
     s.labour = r.text(6);
     s.terms = r.text(7);
-    s.budget = r.isNull(8) ? QString() : QString::number(r.toDouble(8), 'f', 2);
+    // A budget stored with parts of a cent is shown as it stands: the money rule refuses it at the save.
+    if (!r.isNull(8)) {
+        const std::optional<qint64> budget = Money::exactCents(r.toDouble(8));
+        s.budget = budget ? vb::centsText(*budget) : QString::number(r.toDouble(8), 'g', 15);
+    }
     s.hasDocument = r.toLongLong(9) != 0;
     return s;
 }
@@ -125,7 +136,7 @@ QList<Share> shares(Connection& c, const QString& sheetNumber)
         s.channel = r.text(1);
         s.byRatio = !r.isNull(2) && r.toLongLong(2) != 0;
         s.ratio = s.byRatio ? r.toDouble(3) : 0;
-        s.amount = r.toDouble(4);
+        s.amountCents = vb::toCents(r.toDouble(4));
         s.accountCode = r.text(5);
         s.accountName = r.text(6);
         out << s;
@@ -148,13 +159,46 @@ QList<ChannelOffer> channelOffers(Connection& c, const QString& dept, const QStr
     return out;
 }
 
+QString sharesRefusal(qint64 budgetCents, const QList<Share>& lines)
+{
+    if (budgetCents <= 0)
+        return QStringLiteral("请输入工程预算");
+    qint64 percents = 0, total = 0;
+    bool byRatio = false;
+    for (int i = 0; i < lines.size(); ++i) {
+        const Share& l = lines[i];
+        if (l.amountCents < 0)
+            return rowMessage("请确定第", i + 1, "行的资金渠道出资额度");
+        if (l.byRatio) {
+            const std::optional<qint64> p = Money::exactPercent(l.ratio);
+            if (!p)
+                return rowMessage("请确定第", i + 1, "行的资金渠道出资比例");
+            percents += *p;
+            byRatio = true;
+        }
+        total += l.amountCents;
+    }
+    if (!byRatio || percents != Money::kWholePercent)
+        return QStringLiteral("各资金渠道出资比例合计为") + QString::number(double(percents) / 10000, 'g', 15)
+             + QStringLiteral("%，请核对");
+    if (total != budgetCents)
+        return QStringLiteral("各资金渠道出资额合计为") + vb::centsText(total) + QStringLiteral("元，与工程预算")
+             + vb::centsText(budgetCents) + QStringLiteral("元不符，请核对");
+    return {};
+}
+
 SheetSave saveSheet(Connection& c, Sheet& s, QList<Share>& lines, const QList<qint64>& deletedShares, const QDate& today)
 {
+    // The budget by the money rule, the shares a sound split of it: anything else is not written.
+    const std::optional<qint64> budgetCents = Money::cents(s.budget);
+    if (!budgetCents || !sharesRefusal(*budgetCents, lines).isEmpty())
+        return SheetSave::Refused;
     Transaction t(c);
     // Holds the project row, so that a print or cancellation elsewhere waits for this save.
     if (c.execute("UPDATE 零星工程立项记录 SET 预算金额 = 预算金额 WHERE 立项编号 = ?" + kWaiting, {s.project}) != 1)
         return SheetSave::NotWaiting;
-    const double budget = s.budget.toDouble();
+    s.budget = vb::centsText(*budgetCents);
+    const QVariant budget = amount(*budgetCents);
     const QVariantList fields{s.funder, s.team, s.materials, s.labour, s.terms, budget};
     if (s.id == 0) {
         // Another workstation may have written the project's sheet meanwhile: that one is updated.
@@ -189,11 +233,11 @@ SheetSave saveSheet(Connection& c, Sheet& s, QList<Share>& lines, const QList<qi
         if (l.id == 0)
             l.id = c.insert(QStringLiteral("零星工程资金"), {{"确认单编号", s.number}, {"资金", l.channel},
                                                           {"按比例", l.byRatio ? 1 : 0}, {"比例", ratio},
-                                                          {"金额", l.amount}, {"对应科目", code}, {"科目名称", name}});
+                                                          {"金额", amount(l.amountCents)}, {"对应科目", code}, {"科目名称", name}});
         else
             c.execute("UPDATE 零星工程资金 SET 资金 = ?, 按比例 = ?, 比例 = ?, 金额 = ?, 对应科目 = ?, 科目名称 = ?"
                       " WHERE ID = ? AND 确认单编号 = ?",
-                      {l.channel, l.byRatio ? 1 : 0, ratio, l.amount, code, name, l.id, s.number});
+                      {l.channel, l.byRatio ? 1 : 0, ratio, amount(l.amountCents), code, name, l.id, s.number});
     }
     t.commit();
     return SheetSave::Saved;
@@ -283,18 +327,40 @@ std::optional<StoredDocument> storedDocument(Connection& c, const QString& proje
     return StoredDocument{rs.text(0, "文件名"), rs.value(0, "文件").toByteArray()};
 }
 
+namespace {
+// The sheet's stored budget in cents when it is whole cents and its stored shares split it
+// soundly; nullopt otherwise.
+std::optional<qint64> soundBudget(Connection& c, const QString& project, const QString& sheetNumber)
+{
+    RowCursor r = c.rows("SELECT 预算 FROM 零星工程确认单 WHERE 编号 = ? AND 工程编号 = ?", {sheetNumber, project});
+    if (!r.next() || r.isNull(0))
+        return std::nullopt;
+    const std::optional<qint64> budget = Money::exactCents(r.toDouble(0));
+    if (!budget || !sharesRefusal(*budget, shares(c, sheetNumber)).isEmpty())
+        return std::nullopt;
+    return budget;
+}
+}
+
 FreezeResult freezeAndMarkPrinted(Connection& c, const FreezeInput& in)
 {
     Transaction t(c);
     Numbering::lockForNumbering(c, QStringLiteral("收入凭证"));
     FreezeResult result;
-    if (c.execute("UPDATE 零星工程立项记录 SET 确认单生成日期 = ?, 预算金额 = ? WHERE 立项编号 = ? AND 资金冻结凭证编号 IS NULL" + kWaiting,
-                  {in.now, in.budget, in.project}) != 1) {
+    if (c.execute("UPDATE 零星工程立项记录 SET 确认单生成日期 = ? WHERE 立项编号 = ? AND 资金冻结凭证编号 IS NULL" + kWaiting,
+                  {in.now, in.project}) != 1) {
         result.outcome = FreezeResult::NotWaiting;
         return result;
     }
+    // What is booked is the sheet as stored, and only when its shares split its budget soundly.
+    const std::optional<qint64> budget = soundBudget(c, in.project, in.sheetNumber);
+    if (!budget) {
+        result.outcome = FreezeResult::Unsound;
+        return result;
+    }
+    c.execute("UPDATE 零星工程立项记录 SET 预算金额 = ? WHERE 立项编号 = ?", {amount(*budget), in.project});
     struct Frozen {
-        double amount;
+        qint64 cents;
         QString budgetCode, budgetName, counterCode, counterName;
     };
     QList<Frozen> frozen;
@@ -304,7 +370,7 @@ FreezeResult freezeAndMarkPrinted(Connection& c, const FreezeInput& in)
                          " AND M.预算科目 IS NOT NULL AND M.对应科目 IS NOT NULL ORDER BY F.ID, M.ID",
                          {in.dept, in.category, in.sheetNumber});
     while (r.next())
-        frozen << Frozen{r.toDouble(0), r.text(1), r.text(2), r.text(3), r.text(4)};
+        frozen << Frozen{vb::toCents(r.toDouble(0)), r.text(1), r.text(2), r.text(3), r.text(4)};
     if (frozen.isEmpty()) {
         t.commit();
         result.outcome = FreezeResult::NothingToFreeze;
@@ -317,12 +383,12 @@ FreezeResult freezeAndMarkPrinted(Connection& c, const FreezeInput& in)
         return result;
     }
     // Shares on one budget account are added up before they are held against its balance.
-    QHash<QString, double> room, used;
+    QHash<QString, qint64> room, used;
     for (const Frozen& f : frozen) {
         if (!room.contains(f.budgetCode))
-            room.insert(f.budgetCode, balance(c, plan, f.budgetCode, in.dept, today));
-        used[f.budgetCode] += f.amount;
-        if (std::llround(used[f.budgetCode] * 100) > std::llround(room[f.budgetCode] * 100)) {
+            room.insert(f.budgetCode, vb::toCents(balance(c, plan, f.budgetCode, in.dept, today)));
+        used[f.budgetCode] += f.cents;
+        if (used[f.budgetCode] > room[f.budgetCode]) {
             result.outcome = FreezeResult::Short;
             result.shortAccount = f.counterName;
             return result;
@@ -337,17 +403,17 @@ FreezeResult freezeAndMarkPrinted(Connection& c, const FreezeInput& in)
                                     {"转帐", 1}, {"预算转账", 1}, {"摘要", in.projectName + "工程项目资金冻结处理"},
                                     {"制单人", in.userName}});
     QStringList names;
-    double total = 0;
+    qint64 total = 0;
     const QString memo = QStringLiteral("工程资金冻结");
     for (const Frozen& f : frozen) {
         c.insert(QStringLiteral("收入凭证明细"), {{"凭证ID", header}, {"摘要", memo}, {"科目代号", f.budgetCode},
-                                                  {"科目名称", f.budgetName}, {"贷方金额", 0.0}, {"借方金额", f.amount}});
+                                                  {"科目名称", f.budgetName}, {"贷方金额", 0.0}, {"借方金额", amount(f.cents)}});
         c.insert(QStringLiteral("收入凭证明细"), {{"凭证ID", header}, {"摘要", memo}, {"科目代号", f.counterCode},
-                                                  {"科目名称", f.counterName}, {"贷方金额", f.amount}, {"借方金额", 0.0}});
+                                                  {"科目名称", f.counterName}, {"贷方金额", amount(f.cents)}, {"借方金额", 0.0}});
         names << f.budgetName;
-        total += f.amount;
+        total += f.cents;
     }
-    c.execute("UPDATE 收入凭证 SET 借方科目 = ?, 借方金额 = ? WHERE ID = ?", {names.join(QStringLiteral("，")), cents(total), header});
+    c.execute("UPDATE 收入凭证 SET 借方科目 = ?, 借方金额 = ? WHERE ID = ?", {names.join(QStringLiteral("，")), amount(total), header});
     c.execute("UPDATE 零星工程立项记录 SET 资金冻结凭证编号 = ? WHERE 立项编号 = ?", {result.voucher, in.project});
     t.commit();
     return result;

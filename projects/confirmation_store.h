@@ -34,7 +34,7 @@ struct Sheet {
     QString number;             // 编号 "QR-yyyy-nnnnnnnn"; empty until stored
     QString project;            // 工程编号
     QString funder, team, materials, labour, terms;   // 出资方, 施工队伍, 材料选用, 人工费, 约定
-    QString budget;             // 预算 as "0.00"; empty for a new sheet
+    QString budget;             // 预算 as "0.00" (as stored when that is no whole cents); empty for a new sheet
     bool hasDocument = false;   // a printed document is stored with it
 };
 // One funding share: a fixed amount, or `ratio` percent of what the fixed shares leave.
@@ -44,7 +44,7 @@ struct Share {
     bool byRatio = true;
     double ratio = 0;   // percent; meaningful when byRatio
     bool ratioGiven = true;   // a share switched to a percentage has none until one is typed
-    double amount = 0;
+    qint64 amountCents = 0;
     QString accountCode, accountName;   // the channel's budget account; empty: paid from outside
 };
 // A channel offered for a project, with its budget account for the project's department and
@@ -60,12 +60,19 @@ QList<ChannelOffer> channelOffers(Connection& c, const QString& dept, const QStr
 // The sheet number "QR-" year "-" eight-digit running number.
 QString sheetNumber(int year, qint64 serial);
 
-enum class SheetSave { Saved, NotWaiting, SheetGone };
+// Why the shares are no sound split of a budget (in cents): no budget, a share below zero, a
+// percentage outside 0 to 100 or with more than four decimals, percentages not adding up to
+// 100, amounts not adding up to the budget to the cent; empty when they are one. The sheet's
+// save and the freeze hold the shares to it.
+QString sharesRefusal(qint64 budgetCents, const QList<Share>& lines);
+
+enum class SheetSave { Saved, NotWaiting, SheetGone, Refused };
 // Stores the sheet of a waiting project with its shares, in one transaction: a new sheet is
 // numbered (the running number over the whole table, a number stored meanwhile skipped) unless
 // the project got a sheet meanwhile, which is then updated; the shares deleted on the sheet are
 // removed, the others inserted or updated. `s` comes back with its number and id. Nothing is
-// written when the project was printed or cancelled meanwhile.
+// written when the project was printed or cancelled meanwhile, nor when the budget is no amount
+// (the money rule) or the shares no sound split of it (Refused).
 SheetSave saveSheet(Connection& c, Sheet& s, QList<Share>& lines, const QList<qint64>& deletedShares,
                     const QDate& today);
 
@@ -88,22 +95,22 @@ std::optional<StoredDocument> storedDocument(Connection& c, const QString& proje
 
 struct FreezeInput {
     QString project, projectName, dept, category, sheetNumber;
-    double budget = 0;
     QString userName;
     QDateTime now;
 };
 struct FreezeResult {
-    enum Outcome { Frozen, NothingToFreeze, NoPlan, Short, NotWaiting } outcome = Frozen;
+    enum Outcome { Frozen, NothingToFreeze, NoPlan, Short, NotWaiting, Unsound } outcome = Frozen;
     QString voucher;        // ZD- number when one was booked
     QString shortAccount;   // the counter account's name of the share that found no room
 };
 // The print's last stage, in one transaction with the vouchers' numbering lock held (two
 // workstations freezing at once queue, and each sees the other's voucher): the project must
-// still be waiting and unfrozen; each share whose channel has both accounts for the project's
-// department and category must fit, together with the earlier shares on the same budget
-// account, in that account's balance; the voucher is booked (header and two lines per share),
-// the budget and voucher number stored with the project and the sheet marked printed. Nothing
-// is written unless the outcome is Frozen or NothingToFreeze.
+// still be waiting and unfrozen, and its stored shares a sound split of its stored budget
+// (Unsound otherwise); each share whose channel has both accounts for the project's department
+// and category must fit, together with the earlier shares on the same budget account, in that
+// account's balance; the voucher is booked (header and two lines per share), the sheet's budget
+// and the voucher number stored with the project and the sheet marked printed. Nothing is
+// written unless the outcome is Frozen or NothingToFreeze.
 FreezeResult freezeAndMarkPrinted(Connection& c, const FreezeInput& in);
 // The voucher number "ZD-" and eight digits.
 QString voucherNumber(qint64 serial);

@@ -1,10 +1,12 @@
 #include "projects/transaction_payment_page.h"
 #include "app/db_errors.h"
+#include "app/money.h"
 #include "platform/clock.h"
 #include "platform/db.h"
 #include "platform/flexgrid.h"
 #include "platform/msgbox.h"
 #include "platform/vb.h"
+#include "widgets/money_box.h"
 #include "widgets/text_parts.h"
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -33,7 +35,7 @@ QPixmap tickPicture()
     return p;
 }
 
-qint64 centsOfText(const QString& t) { return vb::toCents(vb::Val(t)); }
+const MoneyField kAmountField{QStringLiteral("付款金额")};
 }
 
 PaymentPage::PaymentPage(QWidget* parent) : TransactionPage(parent)
@@ -55,7 +57,7 @@ PaymentPage::PaymentPage(QWidget* parent) : TransactionPage(parent)
              .text = [](const Line& l) { return vb::centsText(l.plan.balanceCents()); }},
             {.header = "本次付款金额", .width = 1400, .align = flexAlignRightCenter,
              .text = [](const Line& l) { return l.mark == Mark::None ? QString() : vb::centsText(l.thisCents); },
-             .kind = CellKind::Number, .read = [](Line& l, const QString& t) { l.thisCents = centsOfText(t); }},
+             .read = [](Line& l, const QString& t) { l.thisCents = Money::cents(t).value_or(0); }, .amount = AmountKind::Money},
             {.header = "科目代号", .width = 2400, .align = flexAlignLeftCenter},
             {.header = "", .width = 0, .text = [](const Line& l) { return QString::number(l.id); }},
         });
@@ -68,6 +70,7 @@ PaymentPage::PaymentPage(QWidget* parent) : TransactionPage(parent)
     m_lines->setTextEditor(cellTextBox);
 
     amountBox = new QLineEdit(this);
+    equipMoneyBox(amountBox, kAmountField);
     spreadButton = new QPushButton(QStringLiteral("分摊"), this);
     const char* const captions[] = {"科目名称", "支付理由", "预算部门", "经办人", "发票编号", "对方单位", "对方开户银行", "对方银行帐号", "填报日期"};
     auto* form = new QGridLayout;
@@ -241,7 +244,12 @@ void PaymentPage::amountEntered(int row)
     const Line* l = m_lines->lineAt(row);
     if (!l)
         return;
-    const qint64 cents = centsOfText(paymentGrid->TextMatrix(row, colThis));
+    if (const QString refused = m_lines->check(row); !refused.isEmpty()) {
+        MsgBox(refused);
+        m_lines->kit()->edit(row, colThis);
+        return;
+    }
+    const qint64 cents = m_lines->edited(row).thisCents;
     if (cents <= 0) {
         MsgBox(QStringLiteral("请输入金额（必须大于0）"));
         m_lines->kit()->edit(row, colThis);
@@ -272,7 +280,11 @@ void PaymentPage::sumChosen()
 void PaymentPage::spread()
 {
     m_lines->kit()->cancel();
-    qint64 rest = centsOfText(amountBox->text());
+    if (!kAmountField.reads(amountBox->text())) {
+        MsgBox(kAmountField.refusal());
+        return;
+    }
+    qint64 rest = Money::cents(amountBox->text()).value_or(0);
     if (rest <= 0) {
         MsgBox(QStringLiteral("请输入付款金额"));
         return;
@@ -310,7 +322,11 @@ void PaymentPage::pay()
             payment.parts << PaymentPart{l.id, l.thisCents};
             sum += l.thisCents;
         }
-    const qint64 amount = centsOfText(amountBox->text());
+    if (!kAmountField.reads(amountBox->text())) {
+        MsgBox(kAmountField.refusal());
+        return;
+    }
+    const qint64 amount = Money::cents(amountBox->text()).value_or(0);
     if (amount <= 0 || payment.parts.isEmpty()) {
         MsgBox(QStringLiteral("请确定本次付款的金额"));
         return;
@@ -349,6 +365,9 @@ void PaymentPage::pay()
     case PaymentOutcome::BeyondContract:
         MsgBox((payment.contractPlan ? QStringLiteral("付款超出合同金额：尚可支付") : QStringLiteral("付款超出工程预算：尚可支付")) +
                vb::centsText(std::max<qint64>(r.leftCents, 0)) + QStringLiteral("元，本次付款没有记录。"));
+        break;
+    case PaymentOutcome::AmountRefused:
+        MsgBox(QStringLiteral("请输入金额（必须大于0）"));
         break;
     case PaymentOutcome::LineGone:
     case PaymentOutcome::ProjectMoved:

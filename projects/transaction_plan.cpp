@@ -1,5 +1,6 @@
 #include "projects/transaction_plan.h"
 #include "app/db_errors.h"
+#include "app/money.h"
 #include "platform/clock.h"
 #include "platform/flexgrid.h"
 #include "platform/msgbox.h"
@@ -19,12 +20,6 @@ namespace transactions {
 
 namespace {
 constexpr int colDate = 1, colCondition = 2, colAmount = 3;
-
-qint64 centsOf(const QString& text)
-{
-    double v = 0;
-    return gridedit::parseNumber(text, &v) ? vb::toCents(v) : 0;
-}
 }
 
 PlanFrame::PlanFrame(QWidget* parent) : QFrame(parent)
@@ -50,7 +45,8 @@ PlanFrame::PlanFrame(QWidget* parent) : QFrame(parent)
                        .column = "付款条件"},
                       {.header = "支付金额", .width = 1500, .align = flexAlignCenterCenter,
                        .text = [](const PlanLine& l) { return l.amountCents || l.id ? vb::centsText(l.amountCents) : QString(); },
-                       .kind = CellKind::Number, .read = [](PlanLine& l, const QString& t) { l.amountCents = centsOf(t); }},
+                       .read = [](PlanLine& l, const QString& t) { l.amountCents = Money::cents(t).value_or(0); },
+                       .amount = AmountKind::Money},
                       {.header = "", .width = 0, .text = [](const PlanLine& l) { return l.id ? QString::number(l.id) : QString(); }},
                   });
     cellTextBox = new QLineEdit;
@@ -162,12 +158,7 @@ void PlanFrame::cellClicked()
         return;
     if (col == colAmount && m_lines->isPending(row)) {
         // The new line's amount is what the budget leaves; with nothing left it cannot be typed.
-        QList<PlanLine> others;
-        qint64 used = 0;
-        for (int r = 1; r < planGrid->Rows(); ++r)
-            if (r != row)
-                used += centsOf(planGrid->TextMatrix(r, colAmount));
-        const qint64 rest = m_state.project.budgetLimitCents() - used;
+        const qint64 rest = m_state.project.budgetLimitCents() - plannedCents();
         if (rest <= 0)
             return;
         PlanLine l = m_lines->edited(row);
@@ -181,11 +172,7 @@ void PlanFrame::cellClicked()
 void PlanFrame::addLine()
 {
     m_lines->kit()->commit();
-    qint64 used = 0;
-    for (int r = 1; r < planGrid->Rows(); ++r)
-        if (!m_lines->isPending(r))
-            used += centsOf(planGrid->TextMatrix(r, colAmount));
-    const qint64 rest = m_state.project.budgetLimitCents() - used;
+    const qint64 rest = m_state.project.budgetLimitCents() - plannedCents();
     if (rest <= 0)
         return;
     const int row = m_lines->addPending(colDate);
@@ -195,6 +182,15 @@ void PlanFrame::addLine()
     planGrid->setRow(row);
     planGrid->setCol(colDate);
     m_lines->kit()->edit(row, colDate);
+}
+
+qint64 PlanFrame::plannedCents() const
+{
+    qint64 used = 0;
+    for (int r = 1; r < planGrid->Rows(); ++r)
+        if (!m_lines->isPending(r))
+            used += m_lines->edited(r).amountCents;
+    return used;
 }
 
 QString PlanFrame::collect(QList<PlanLine>* lines) const
@@ -211,8 +207,10 @@ QString PlanFrame::collect(QList<PlanLine>* lines) const
             if (!hasDate && !hasAmount)
                 continue;
         }
+        if (const QString refused = m_lines->check(r); !refused.isEmpty())
+            return refused;
         const PlanLine l = m_lines->edited(r);
-        if (!l.date.isValid() || !hasAmount || !gridedit::parseNumber(planGrid->TextMatrix(r, colAmount)))
+        if (!l.date.isValid() || !hasAmount)
             return QStringLiteral("第%1行数据不完整").arg(r);
         lines->append(l);
     }
@@ -253,6 +251,9 @@ void PlanFrame::save()
         return;
     case PlanOutcome::BeyondBudget:
         MsgBox(QStringLiteral("付款金额合计大于工程预算金额，请核对"));
+        return;
+    case PlanOutcome::AmountRefused:
+        MsgBox(Money::refusal(QStringLiteral("支付金额")));
         return;
     case PlanOutcome::ProjectMoved:
         MsgBox(QStringLiteral("这个项目的施工方式已在别处改变，付款计划没有保存。请重新打开项目。"));

@@ -51,6 +51,8 @@ private:
     void updateActions();
     void cellClicked();
     void addLine();
+    // What the lines other than the new one plan, as they now read.
+    qint64 plannedCents() const;
     void save();
     void removeLine();
     // The rows to store, or a refusal.

@@ -247,6 +247,8 @@ void saveTeam(Connection& c, const ProjectRecord& p, const QString& team)
 NewContract insertContract(Connection& c, const ProjectRecord& p, const Contract& k, const ContractType& type,
                            const QString& account, const Identity& by, const QDateTime& now)
 {
+    if (!k.amountCents || *k.amountCents < 0)
+        return {ContractOutcome::AmountRefused, {}};
     for (int attempt = 0;; ++attempt) {
         try {
             Transaction t(c);
@@ -272,7 +274,7 @@ NewContract insertContract(Connection& c, const ProjectRecord& p, const Contract
                       {"对方签约人", k.otherSigner},
                       {"字", type.prefix.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(type.prefix + '-')},
                       {"对应部门", k.dept},
-                      {"合同金额", money(k.amountCents.value_or(0))},
+                      {"合同金额", money(*k.amountCents)},
                       {"对应科目", textOrNull(code)},
                       {"CzyDH", by.userCode},
                       {"UpdateDate", now},
@@ -295,10 +297,12 @@ NewContract insertContract(Connection& c, const ProjectRecord& p, const Contract
 
 ContractOutcome updateContract(Connection& c, const Contract& k, const Identity& by, const QDateTime& now)
 {
+    if (!k.amountCents || *k.amountCents < 0)
+        return ContractOutcome::AmountRefused;
     const int n = c.execute("UPDATE 合同信息 SET 合同名称 = ?, 合同签订日期 = ?, 合同生效日期 = ?, 主要条款 = ?, 签约人 = ?, "
                             "对方签约人 = ?, 合同金额 = ?, CzyDH = ?, UpdateDate = ? WHERE 合同编号 = ?",
                             {k.name, dateValue(k.signedOn), dateValue(k.effective), k.terms, k.ownSigner, k.otherSigner,
-                             money(k.amountCents.value_or(0)), by.userCode, now, k.number});
+                             money(*k.amountCents), by.userCode, now, k.number});
     return n == 1 ? ContractOutcome::Saved : ContractOutcome::ContractGone;
 }
 
@@ -322,6 +326,8 @@ PlanOutcome savePlan(Connection& c, const ProjectRecord& p, const PlanSave& s)
     qint64 total = 0;
     QSet<qint64> given;
     for (const PlanLine& l : s.lines) {
+        if (l.amountCents < 0)
+            return PlanOutcome::AmountRefused;
         total += l.amountCents;
         given.insert(l.id);
     }
@@ -427,6 +433,8 @@ PaymentResult pay(Connection& c, const ProjectRecord& p, const Payment& payment,
     qint64 total = paidAll.isNull() ? 0 : vb::toCents(paidAll.toDouble());
     const QString table = planTable(contractPlan);
     for (const PaymentPart& part : payment.parts) {
+        if (part.amountCents <= 0)
+            return {PaymentOutcome::AmountRefused, part.lineId};
         const RecordSet line = c.query("SELECT 付款金额 FROM " + table + " WHERE ID = ? AND " + planKey(contractPlan) + " = ?",
                                        {part.lineId, payment.key});
         if (line.isEmpty())

@@ -76,14 +76,15 @@ QString contractNumber(const QString& prefix, qint64 serial);
 // Stores the construction team of a project without contract.
 void saveTeam(Connection& c, const ProjectRecord& p, const QString& team);
 
-enum class ContractOutcome { Saved, ProjectHasContract, ContractGone };
+// AmountRefused: a contract without an amount, or one below zero; nothing is written.
+enum class ContractOutcome { Saved, ProjectHasContract, ContractGone, AmountRefused };
 struct NewContract {
     ContractOutcome outcome = ContractOutcome::Saved;
     QString number;
 };
 // Inserts the project's contract numbered after the register's largest serial and points the
 // project at it (team, number, 签合同 = 1, progress, payment account), in one transaction; nothing
-// is written when the project got a contract meanwhile.
+// is written when the project got a contract meanwhile or the amount is refused.
 NewContract insertContract(Connection& c, const ProjectRecord& p, const Contract& k, const ContractType& type,
                            const QString& account, const Identity& by, const QDateTime& now);
 // Rewrites the terms of a stored contract.
@@ -107,11 +108,11 @@ struct PlanSave {
     QString handlingDept;   // "code name"; the way without contract
     QList<PlanLine> lines;  // id 0: new
 };
-enum class PlanOutcome { Saved, ProjectMoved, LineGone, BeyondBudget };
+enum class PlanOutcome { Saved, ProjectMoved, LineGone, BeyondBudget, AmountRefused };
 // Writes the account to the project (and its contract), new lines and changed lines, and on the
 // way without contract 签合同 = 0 with the handling department, in one transaction. Refused when
-// the project took the other way meanwhile, a line was removed elsewhere, or the total is beyond
-// the project's budget.
+// the project took the other way meanwhile, a line was removed elsewhere, the total is beyond
+// the project's budget, or a line's amount is below zero (AmountRefused).
 PlanOutcome savePlan(Connection& c, const ProjectRecord& p, const PlanSave& s);
 // Payments made on a plan line (void ones too).
 int paymentCount(Connection& c, bool contractPlan, qint64 lineId);
@@ -147,15 +148,15 @@ struct Payment {
     QString accountCode;
     QDate date;
 };
-enum class PaymentOutcome { Paid, BeyondLine, BeyondContract, LineGone, ProjectMoved };
+enum class PaymentOutcome { Paid, BeyondLine, BeyondContract, LineGone, ProjectMoved, AmountRefused };
 struct PaymentResult {
     PaymentOutcome outcome = PaymentOutcome::Paid;
     qint64 lineId = 0;          // the line refused
     qint64 leftCents = 0;       // what may still be paid on it (or on the contract)
 };
 // Records a payment on each part's line and the lines' new balances, in one transaction that
-// holds the project's row: a part beyond what is left on its line, or a total beyond the
-// contract amount (the budget without contract), writes nothing.
+// holds the project's row: a part of nothing or less (AmountRefused), a part beyond what is left
+// on its line, or a total beyond the contract amount (the budget without contract), writes nothing.
 PaymentResult pay(Connection& c, const ProjectRecord& p, const Payment& payment, const Identity& by,
                   const QDateTime& now);
 

@@ -1,10 +1,10 @@
 #include "projects/transaction_team_page.h"
 #include "app/db_errors.h"
+#include "app/money.h"
 #include "platform/clock.h"
 #include "platform/db.h"
 #include "platform/grid_edit.h"
 #include "platform/msgbox.h"
-#include "platform/vb.h"
 #include "projects/transaction_plan.h"
 #include "widgets/date_picker.h"
 #include "widgets/department_picker.h"
@@ -155,12 +155,7 @@ TeamPage::TeamPage(QWidget* parent) : TransactionPage(parent)
                 k.deptName = widgets::afterBlank(t);
             },
             {.label = "合同事务处理部门", .required = "请输入合同事务处理部门"})
-        .bind(
-            amountBox, [](const Contract& k) { return k.amountCents ? vb::centsText(*k.amountCents) : QString(); },
-            [](Contract& k, const QString& t) {
-                k.amountCents = t.trimmed().isEmpty() ? std::nullopt : std::optional<qint64>(vb::toCents(vb::Val(t)));
-            },
-            {.label = "合同金额", .required = "请输入合同金额"})
+        .bind(amountBox, &Contract::amountCents, {.label = "合同金额", .required = "请输入合同金额"})
         .bind(
             numberBox, [](const Contract& k) { return k.number.isEmpty() ? kUnsaved : k.number; },
             [](Contract&, const QString&) {});
@@ -354,7 +349,12 @@ void TeamPage::saveContract()
     }
     try {
         if (m_editor.mode() == Mode::ContractSaved) {
-            if (updateContract(m_context->conn, k, m_context->user, Clock::now()) != ContractOutcome::Saved) {
+            const ContractOutcome outcome = updateContract(m_context->conn, k, m_context->user, Clock::now());
+            if (outcome == ContractOutcome::AmountRefused) {
+                MsgBox(Money::refusal(QStringLiteral("合同金额")));
+                return;
+            }
+            if (outcome != ContractOutcome::Saved) {
                 MsgBox(QStringLiteral("合同") + k.number + QStringLiteral("在合同登记中已不存在。"));
                 return;
             }
@@ -364,7 +364,9 @@ void TeamPage::saveContract()
         }
         const NewContract made = insertContract(m_context->conn, p, k, m_types[typeBox->currentIndex()],
                                                 plan->accountBox->text(), m_context->user, Clock::now());
-        if (made.outcome == ContractOutcome::ProjectHasContract)
+        if (made.outcome == ContractOutcome::AmountRefused)
+            MsgBox(Money::refusal(QStringLiteral("合同金额")));
+        else if (made.outcome == ContractOutcome::ProjectHasContract)
             MsgBox(QStringLiteral("这个项目已在别处签订了施工合同（") + made.number + QStringLiteral("），本合同没有保存。"));
         else if (made.outcome == ContractOutcome::Saved)
             MsgBox(QStringLiteral("合同信息保存完成"));

@@ -3,6 +3,7 @@
 #include "platform/grid_edit.h"
 #include "platform/input_limits.h"
 #include "platform/msgbox.h"
+#include "widgets/money_box.h"
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -15,7 +16,9 @@ void FieldBindingsBase::attach(QWidget* w, const FieldRule& rule)
             limitToColumn(box, rule.table, rule.column);
         else
             dropControlChars(box);
-        if (rule.number)
+        if (rule.money)
+            equipMoneyBox(box, {rule.label, AmountKind::Money, rule.negative});
+        else if (rule.number)
             installNumericKeyFilter(box);
     } else if (auto* text = qobject_cast<QPlainTextEdit*>(w)) {
         limitToColumn(text, rule.table, rule.column);
@@ -91,7 +94,10 @@ QString FieldBindingsBase::refusal(QWidget** at) const
                 return refuse(b.widget, b.rule.required);
             continue;
         }
-        if (b.rule.number && !gridedit::parseNumber(t)) {
+        if (b.rule.money) {
+            if (const MoneyField f{b.rule.label, AmountKind::Money, b.rule.negative}; !f.reads(t))
+                return refuse(b.widget, b.rule.invalid.isEmpty() ? f.refusal() : b.rule.invalid);
+        } else if (b.rule.number && !gridedit::parseNumber(t)) {
             const QString message = !b.rule.invalid.isEmpty() ? b.rule.invalid
                 : !b.rule.required.isEmpty()                  ? b.rule.required
                                                               : "“" + b.rule.label + "”只能输入数字";

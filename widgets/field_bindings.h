@@ -13,13 +13,20 @@
 //     Category edited = m_fields.read(category); // widgets -> record; other members kept
 //
 // What a binding does once, when it is made: the widget takes the column's length limit and
-// drops control characters (limitToColumn), and a number field gets the numeric key filter
-// ("只能输入数字和小数点", "小数点已经存在"). At the save, accept() checks in this order: each
-// field's required message and number rule (in the order bound), then every field against its
-// column's size and for control characters (fieldCheckMessage, naming the field by its label).
+// drops control characters (limitToColumn), a number field gets the numeric key filter
+// ("只能输入数字和小数点", "小数点已经存在") and a money field the money editor's keys
+// (widgets/money_box.h). At the save, accept() checks in this order: each field's required
+// message and number or money rule (in the order bound), then every field against its column's
+// size and for control characters (fieldCheckMessage, naming the field by its label). An amount
+// member (std::optional<qint64> cents) is bound as a money field by itself:
+//
+//     m_fields.bind(amountBox, &Contract::amountCents, {.label = "合同金额", .required = "请输入合同金额"});
+#include "app/money.h"
+#include "platform/vb.h"
 #include <QList>
 #include <QString>
 #include <functional>
+#include <optional>
 
 class QWidget;
 class QLineEdit;
@@ -33,7 +40,10 @@ struct FieldRule {
     QString required;         // told when it is empty at the save; empty: it may stay empty
     bool number = false;      // digits and one point only, by key and at the save
     QString invalid;          // told when a number field holds no number; empty: `required`,
-                              // else "“label”只能输入数字"
+                              // else "“label”只能输入数字"; a money field: its own refusal
+    bool money = false;       // an amount: the money keys, and at the save the money rule
+                              // ("label只能输入最多两位小数的金额" unless `invalid` says otherwise)
+    bool negative = false;    // a money field whose amount may be below zero
     bool trimmed = true;      // read back without the blanks around it
 };
 
@@ -76,6 +86,15 @@ public:
         return bind(
             w, [member](const Record& r) { return r.*member; },
             [member](Record& r, const QString& t) { r.*member = t; }, std::move(rule));
+    }
+    // A box and an amount in cents (empty: none); the field follows the money rule.
+    FieldBindings& bind(QLineEdit* w, std::optional<qint64> Record::*member, FieldRule rule = {})
+    {
+        rule.money = true;
+        const bool negative = rule.negative;
+        return bind(
+            w, [member](const Record& r) { return r.*member ? vb::centsText(*(r.*member)) : QString(); },
+            [member, negative](Record& r, const QString& t) { r.*member = Money::cents(t, negative); }, std::move(rule));
     }
     // A check box and a flag.
     FieldBindings& bind(QCheckBox* w, bool Record::*member, FieldRule rule = {})

@@ -14,14 +14,30 @@ LineGridBase::LineGridBase(FlexGrid* grid, const QList<Layout>& layout, QList<Gr
         m_grid->setTextMatrix(0, c, layout[c].header);
         m_grid->setColWidth(c, layout[c].width);
         m_grid->setColAlignment(c, layout[c].align);
+        m_amounts << MoneyField{layout[c].header, layout[c].amount};
     }
+}
+
+GridColumn LineGridBase::amountColumn(GridColumn c, const MoneyField& field)
+{
+    if (c.invalid.isEmpty())
+        c.invalid = field.refusal();
+    c.accepts = [field](const QString& t) { return field.reads(t); };
+    return c;
 }
 
 void LineGridBase::setTextEditor(QLineEdit* box)
 {
     m_kit->setTextEditor(box);
-    // Number cells take the number keys only; text cells every key.
-    new NumericKeyGuard(box, [this] { return m_kit->editingKind() == CellKind::Number; });
+    // Amount cells take the money keys, other number cells the number keys; text cells every key.
+    auto amountEdited = [this]() -> std::optional<MoneyField> {
+        const GridCellEditor* e = m_kit->textEditor();
+        if (!e->isOpen() || e->col() < 0 || e->col() >= m_amounts.size() || m_amounts[e->col()].kind == AmountKind::None)
+            return std::nullopt;
+        return m_amounts[e->col()];
+    };
+    new NumericKeyGuard(box, [this, amountEdited] { return m_kit->editingKind() == CellKind::Number && !amountEdited(); });
+    new MoneyKeys(box, amountEdited);
 }
 
 void LineGridBase::setDateEditor(QDateEdit* box) { m_kit->setDateEditor(box); }

@@ -16,7 +16,11 @@
 //          .table = "…", .column = "备注"},
 //         {.header = "", .width = 0, .text = [](const Price& p) { return QString::number(p.id); }},
 //     });
-//     m_lines->setTextEditor(cellTextBox);     // number cells take the numeric key rule by themselves
+//         {.header = "支付金额", .width = 1500, .align = flexAlignRightCenter,   // an amount (widgets/money_box.h)
+//          .text = [](const Price& p) { return vb::centsText(p.cents); },
+//          .read = [](Price& p, const QString& t) { p.cents = Money::cents(t).value_or(0); },
+//          .amount = AmountKind::Money, .required = "请输入金额"},
+//     m_lines->setTextEditor(cellTextBox);     // number and amount cells take their key rule by themselves
 //     m_lines->setDateEditor(cellDateBox);
 //
 //     m_lines->setLines(Store::prices(gConn, office));   // the grid shows them
@@ -31,9 +35,12 @@
 // A row's cells are the line's draft only while they are being typed into: edited() reads them
 // back through the table; put() and setLines() draw the rows from the lines. Column 0 shows the
 // line's number when the look says so. Which controls are live stays with the window's state
-// and updateActions(); the grid-editing kit (kit()) opens the cell editors.
+// and updateActions(); the grid-editing kit (kit()) opens the cell editors. An amount cell
+// (`amount`) is a number cell held to the money rule: its keys, and check() refuses what the
+// rule refuses with `invalid` or else "<header>只能输入最多两位小数的金额".
 #include "platform/flexgrid.h"
 #include "platform/grid_edit.h"
+#include "widgets/money_box.h"
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -54,6 +61,8 @@ struct LineColumn {
     // Typing: the cell's kind (Fixed: not typed into) and how its text goes back into the line.
     CellKind kind = CellKind::Fixed;
     std::function<void(Line&, const QString&)> read;
+    // An amount typed as a number (money or a percentage); `read` gets only texts the rule took.
+    AmountKind amount = AmountKind::None;
     // The rules a row is checked by before it is stored (see GridColumn).
     QString required;
     QString invalid;
@@ -74,29 +83,35 @@ public:
     FlexGrid* grid() const { return m_grid; }
     GridEditKit* kit() const { return m_kit; }
 
-    // The editor of text and number cells (number cells take the numeric key rule), and of dates.
+    // The editor of text and number cells (number cells take the numeric key rule, amount cells
+    // the money editor's), and of dates.
     void setTextEditor(QLineEdit* box);
     void setDateEditor(QDateEdit* box);
 
     // The pending new line's row; -1 when there is none.
     int pendingRow() const { return m_kit->pendingRow(); }
     bool isPending(int row) const { return row >= 1 && row == m_kit->pendingRow(); }
-    // The first refusal of a row's cells, in column order; empty when it may be stored.
-    QString check(int row) const { return m_kit->check(row); }
+    // The first refusal of a row's cells, in column order; empty when it may be stored. Columns
+    // in `workedOut` are filled by the window in this row, not typed: they are not checked.
+    QString check(int row, const QList<int>& workedOut = {}) const { return m_kit->check(row, workedOut); }
 
 protected:
     struct Layout {
         QString header;
         int width;
         int align;
+        AmountKind amount;
     };
     LineGridBase(FlexGrid* grid, const QList<Layout>& layout, QList<GridColumn> editable, const LineLook& look);
     // Writes a line's cells into its row (column 0 numbered when the look says so).
     void putCells(int row, const QStringList& cells);
+    // The amount rule of a column's cells, for its check.
+    static GridColumn amountColumn(GridColumn c, const MoneyField& field);
 
     FlexGrid* m_grid;
     GridEditKit* m_kit;
     LineLook m_look;
+    QList<MoneyField> m_amounts;   // by column
 };
 
 template <class Line>
@@ -167,7 +182,7 @@ public:
     {
         Line l = isPending(row) ? m_pending.value_or(Line{}) : (lineAt(row) ? *lineAt(row) : Line{});
         for (int c = 0; c < m_columns.size(); ++c)
-            if (m_columns[c].read && m_columns[c].kind != CellKind::Fixed)
+            if (m_columns[c].read && typed(m_columns[c]))
                 m_columns[c].read(l, m_kit->text(row, c));
         return l;
     }
@@ -225,20 +240,26 @@ public:
     }
 
 private:
+    // A column typed into: one of a kind typed, or an amount (a number cell).
+    static bool typed(const LineColumn<Line>& c) { return c.kind != CellKind::Fixed || c.amount != AmountKind::None; }
     static QList<Layout> layoutOf(const Columns& columns)
     {
         QList<Layout> out;
         for (const LineColumn<Line>& c : columns)
-            out << Layout{QString::fromUtf8(c.header), c.width, c.align};
+            out << Layout{QString::fromUtf8(c.header), c.width, c.align, c.amount};
         return out;
     }
     static QList<GridColumn> editableOf(const Columns& columns)
     {
         QList<GridColumn> out;
-        for (int c = 0; c < columns.size(); ++c)
-            if (columns[c].kind != CellKind::Fixed || !columns[c].required.isEmpty())
-                out << GridColumn{c, columns[c].kind, columns[c].required, columns[c].invalid, columns[c].nonZero,
-                                  columns[c].choices};
+        for (int c = 0; c < columns.size(); ++c) {
+            const LineColumn<Line>& l = columns[c];
+            if (l.amount != AmountKind::None)
+                out << amountColumn({c, CellKind::Number, l.required, l.invalid, l.nonZero},
+                                    {QString::fromUtf8(l.header), l.amount});
+            else if (l.kind != CellKind::Fixed || !l.required.isEmpty())
+                out << GridColumn{c, l.kind, l.required, l.invalid, l.nonZero, l.choices};
+        }
         return out;
     }
     void draw(int row, const Line& l)

@@ -47,3 +47,71 @@ TEST(MoneyToChinese, RefusesWhatTheNumeralsCannotState)
     for (const char* in : {"-20", "-45.6", "-0.00005", " -1 000", "1 000 000 000 000 000"})
         EXPECT_EQ(MoneyToChinese(QString::fromUtf8(in)), std::nullopt) << in;
 }
+
+TEST(MoneyRule, TypedAmountsAreDigitsWithAtMostTwoDecimals)
+{
+    const std::optional<qint64> none;
+    const struct {
+        const char* text;
+        bool negative;
+        std::optional<qint64> cents;
+    } cases[] = {
+        {"1200", false, 120000},         {" 1200.5 ", false, 120050}, {"0.05", false, 5},
+        {".5", false, 50},               {"12.", false, 1200},        {"0", false, 0},
+        {"9999999999999.99", false, 999999999999999},
+        {"1000.005", false, none},       {"100.001", false, none},    {"-100", false, none},
+        {"abc", false, none},            {"12abc", false, none},      {"", false, none},
+        {"  ", false, none},             {".", false, none},          {"1,000", false, none},
+        {"+5", false, none},             {"1e3", false, none},        {"1 000", false, none},
+        {"10000000000000", false, none}, {"１２", false, none},       {"--5", true, none},
+        {"-100", true, -10000},          {"-0.5", true, -50},         {"-", true, none},
+        {"5-", true, none},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Money::cents(QString::fromUtf8(c.text), c.negative), c.cents) << c.text;
+    EXPECT_EQ(Money::refusal("合同金额"), "合同金额只能输入最多两位小数的金额");
+}
+
+TEST(MoneyRule, PercentagesRunFromNothingToAHundredWithFourDecimals)
+{
+    const std::optional<qint64> none;
+    const std::pair<const char*, std::optional<qint64>> cases[] = {
+        {"100", 1000000}, {"0", 0},       {"33.3333", 333333}, {"66.667", 666670}, {"0.0001", 1},
+        {"100.0001", none}, {"120", none}, {"-20", none},      {"33.33333", none}, {"", none}, {"x", none},
+    };
+    for (const auto& [text, units] : cases)
+        EXPECT_EQ(Money::percent(QString::fromUtf8(text)), units) << text;
+}
+
+TEST(MoneyRule, KeysMayOnlyLeadToAnAmount)
+{
+    const struct {
+        const char* text;
+        int decimals;
+        bool negative;
+        bool may;
+    } cases[] = {
+        {"", 2, false, true},     {".", 2, false, true},     {"12.3", 2, false, true},  {"12.34", 2, false, true},
+        {"12.345", 2, false, false}, {"-", 2, false, false}, {"-", 2, true, true},      {"1-", 2, true, false},
+        {"33.3333", 4, false, true}, {"33.33333", 4, false, false}, {"1a", 2, false, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Money::mayBecome(c.text, c.decimals, c.negative), c.may) << c.text;
+}
+
+TEST(MoneyRule, StoredAmountsAndSharesStayInWholeCents)
+{
+    EXPECT_EQ(Money::exactCents(1000.01), 100001);
+    EXPECT_EQ(Money::exactCents(0.1 + 0.2), 30);
+    EXPECT_EQ(Money::exactCents(-600), -60000);
+    EXPECT_EQ(Money::exactCents(1000.005), std::nullopt);
+    EXPECT_EQ(Money::exactPercent(33.333), 333330);
+    EXPECT_EQ(Money::exactPercent(120), std::nullopt);
+    EXPECT_EQ(Money::exactPercent(-20), std::nullopt);
+    // A share of an amount, halves away from zero, without overflow on large amounts.
+    EXPECT_EQ(Money::share(100001, Money::kWholePercent), 100001);
+    EXPECT_EQ(Money::share(10000, 333330), 3333);
+    EXPECT_EQ(Money::share(10001, 500000), 5001);
+    EXPECT_EQ(Money::share(-10001, 500000), -5001);
+    EXPECT_EQ(Money::share(999999999999999, 333333), 333333000000000);
+}

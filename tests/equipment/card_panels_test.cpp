@@ -1,5 +1,6 @@
 #include "ledger_fixture.h"
 #include "support/stored_time_tips.h"
+#include "support/ui_actions.h"
 #include <QToolTip>
 
 namespace {
@@ -110,6 +111,20 @@ TEST_F(PanelsTest, ContractorChecks)
         typeText(card->contractorPanel->costBox, "1a");
         EXPECT_EQ(card->contractorPanel->costBox->text(), "1");
         EXPECT_EQ(dialogs->texts(), QStringList{"只能输入数字和小数点"});
+        // An amount with parts of a cent stops at its key; pasted past the keys, the save refuses it.
+        dialogs->clear();
+        typeText(card->contractorPanel->costBox, ".005");
+        EXPECT_EQ(card->contractorPanel->costBox->text(), "1.00");
+        EXPECT_EQ(dialogs->texts(), QStringList{"保养费用只能输入最多两位小数的金额"});
+        retype(card->contractorPanel->nameBox, "华电");
+        retype(card->contractorPanel->startBox, "2025-01-01");
+        for (const char* pasted : {"3600.005", "-3600"}) {
+            retype(card->contractorPanel->costBox, "");
+            ui::paste(card->contractorPanel->costBox, pasted);
+            dialogs->clear();
+            PRESS(card->contractorPanel->saveButton);
+            EXPECT_EQ(dialogs->texts(), QStringList{"保养费用只能输入最多两位小数的金额"}) << pasted;
+        }
         PRESS(card->exitButton);
     });
     EXPECT_EQ(gConn.scalar("SELECT COUNT(*) FROM 设备保养单位").toInt(), 0);

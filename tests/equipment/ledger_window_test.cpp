@@ -1,4 +1,5 @@
 #include "ledger_fixture.h"
+#include "support/ui_actions.h"
 #include <QPlainTextEdit>
 
 TEST_F(LedgerTest, OpensOnTheOwnDepartmentWithEveryCategoryAndItsEquipment)
@@ -175,12 +176,38 @@ TEST_F(LedgerTest, NumberFieldsTakeDigitsAndOnePoint)
         typeText(card->priceBox, ".5.");
         EXPECT_EQ(card->priceBox->text(), "12.5");
         EXPECT_EQ(dialogs->texts(), QStringList{"小数点已经存在"});
+        // The price is a sum of money: a third decimal stops at its key.
+        dialogs->clear();
+        typeText(card->priceBox, "05");
+        EXPECT_EQ(card->priceBox->text(), "12.50");
+        EXPECT_EQ(dialogs->texts(), QStringList{"设备价格只能输入最多两位小数的金额"});
         dialogs->clear();
         typeText(card->placeBox, "B1层-泵房.2");   // any text elsewhere
         EXPECT_TRUE(dialogs->messages.isEmpty());
         PRESS(card->exitButton);
     });
     PRESS(f->addButton);
+}
+
+TEST_F(LedgerTest, APriceThatIsNoPlainSumOfMoneyIsRefusedAtTheSave)
+{
+    auto* f = open();
+    CLICK_NODE(f->equipmentTree, "T0101");
+    onCard([this](EquipmentCardWindow* card) {
+        typeText(card->codeBox, "P9");
+        typeText(card->nameBox, "9号水泵");
+        for (const char* pasted : {"1200.005", "-1200", "12abc"}) {
+            retype(card->priceBox, "");
+            ui::paste(card->priceBox, pasted);
+            dialogs->clear();
+            PRESS(card->saveButton);
+            EXPECT_EQ(dialogs->texts(), QStringList{"设备价格只能输入最多两位小数的金额"}) << pasted;
+            EXPECT_EQ(QApplication::focusWidget(), card->priceBox);
+        }
+        PRESS(card->exitButton);
+    });
+    PRESS(f->addButton);
+    EXPECT_EQ(gConn.scalar("SELECT COUNT(*) FROM 设备 WHERE 编号 = 'P9'").toInt(), 0);
 }
 
 TEST_F(LedgerTest, ViewShowsThePieceAndSavesOnlyItsDescription)

@@ -2,6 +2,7 @@
 // the approved yearly plan, lines added, replaced, edited and deleted with the budget kept, and
 // submission, deletion and copying with their refused cases.
 #include "maintenance/plan_window.h"
+#include "maintenance/plan_store.h"
 #include "plan_fixture.h"
 #include "widgets/equipment_picker.h"
 #include "platform/treeview.h"
@@ -221,6 +222,43 @@ TEST_F(PlanWindowTest, AMonthlyPlanStartsAsItsMonthsShareOfTheApprovedYearlyPlan
     press(w->queryButton);
     EXPECT_EQ(w->lineGrid->Rows(), 1);
     EXPECT_TRUE(budget(newest()).isNull());
+}
+
+TEST_F(PlanWindowTest, ACostThatIsNoPlainSumOfMoneyIsRefusedAndNothingIsWritten)
+{
+    openWindow();
+    chooseDepartment();
+    queryYear("2027", vbYes);
+    const QString plan = newest();
+    pickEquipment("P1");
+    choose(w->entryMonthBox, 2);
+    replaceText(w->contentBox, "更换机械密封");
+    // Typed, a third decimal stops at its key.
+    dialogs->clear();
+    retype(w->costBox, "12.345");
+    EXPECT_EQ(w->costBox->text(), "12.34");
+    EXPECT_EQ(dialogs->texts(), QStringList{"预算只能输入最多两位小数的金额"});
+    // Pasted past the keys, the save refuses it.
+    for (const char* pasted : {"12.345", "-5", "abc"}) {
+        retype(w->costBox, "");
+        paste(w->costBox, pasted);
+        dialogs->clear();
+        press(w->saveButton);
+        EXPECT_EQ(dialogs->texts(), QStringList{"预算只能输入最多两位小数的金额"}) << pasted;
+    }
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 设备年度养护计划详细 WHERE 计划编号 = ?", {plan}), 0);
+    // The store holds a line's cost to the same rule.
+    maintenance::PlanLine l;
+    l.plan = plan;
+    l.equipment = "P1";
+    l.month = "3月";
+    l.content = "更换机械密封";
+    for (const double cost : {12.345, -5.0}) {
+        l.cost = cost;
+        EXPECT_NE(maintenance::saveLine(gConn, l), maintenance::Outcome::Done) << cost;
+    }
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 设备年度养护计划详细 WHERE 计划编号 = ?", {plan}), 0);
+    EXPECT_TRUE(budget(plan).isNull());
 }
 
 TEST_F(PlanWindowTest, YearlyLinesAreAddedReplacedEditedAndDeletedWithTheBudgetKept)

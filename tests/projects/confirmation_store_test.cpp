@@ -31,11 +31,10 @@ protected:
         gConn.insert("零星工程资金", {{"确认单编号", sheet}, {"资金", "专项维修资金"}, {"按比例", 1}, {"比例", 100.0},
                                       {"金额", amount}, {"对应科目", "660203"}, {"科目名称", "专项维修资金支出"}});
     }
-    static FreezeInput input(int n, double amount)
+    static FreezeInput input(int n)
     {
         return {QString("GG-01(2026)-%1").arg(n, 8, 10, QLatin1Char('0')), "工程" + QString::number(n), "D01", "公共设施维修",
-                QString("QR-2026-%1").arg(n, 8, 10, QLatin1Char('0')), amount, "王建国",
-                QDateTime(QDate(2026, 12, 13), QTime(10, 0))};
+                QString("QR-2026-%1").arg(n, 8, 10, QLatin1Char('0')), "王建国", QDateTime(QDate(2026, 12, 13), QTime(10, 0))};
     }
 };
 
@@ -49,7 +48,7 @@ TEST_F(ConfirmationStoreTest, TwoWorkstationsFreezingAtOnceNeverExceedTheBalance
     QStringList problems;
     const QStringList outcomes = writeFromTwoWorkstations(settings, 3, [&next](Connection& c, const QString&) {
         const int n = next++;
-        return QString::number(freezeAndMarkPrinted(c, input(n, 300)).outcome);
+        return QString::number(freezeAndMarkPrinted(c, input(n)).outcome);
     }, &problems);
     EXPECT_TRUE(problems.isEmpty()) << problems.join("; ").toStdString();
     // Three of 300 fit in 1000; the others found the room taken and wrote nothing.
@@ -95,4 +94,56 @@ TEST_F(ConfirmationStoreTest, BalanceCountsWhatTheFinanceRulesCount)
     // In February the December plan and the March rise are still ahead.
     EXPECT_DOUBLE_EQ(balance(gConn, "P1", "660203", "D01", QDate(2026, 2, 10)), 0);
     EXPECT_DOUBLE_EQ(balance(gConn, "P1", "999999", "D01", QDate(2026, 12, 13)), 0);
+}
+
+TEST_F(ConfirmationStoreTest, SharesThatAreNoSoundSplitOfTheBudgetAreNeverStoredNorBooked)
+{
+    waitingProject(1, 1000);
+    const QString number = "GG-01(2026)-00000001", sheetNumber = "QR-2026-00000001";
+    auto share = [](const char* channel, bool byRatio, double ratio, qint64 cents) {
+        return Share{0, channel, byRatio, ratio, true, cents, "660203", "专项维修资金支出"};
+    };
+    struct Case {
+        const char* name;
+        QString budget;
+        QList<Share> shares;
+    } cases[] = {
+        {"a budget with parts of a cent", "1000.005", {share("A", true, 100, 100001)}},
+        {"no budget", "", {share("A", true, 100, 0)}},
+        {"a share below nothing", "1000", {share("A", false, 0, -60000), share("B", true, 100, 160000)}},
+        {"percentages outside 0 to 100", "1000", {share("A", true, -20, -20000), share("B", true, 120, 120000)}},
+        {"amounts short of the budget", "1000", {share("A", true, 100, 99999)}},
+        {"only fixed shares", "1000", {share("A", false, 0, 100000)}},
+    };
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Sheet s;
+        s.project = number;
+        s.funder = "业委会";
+        s.budget = c.budget;
+        EXPECT_NE(saveSheet(gConn, s, c.shares, {}, QDate(2026, 12, 13)), SheetSave::Saved);
+        EXPECT_EQ(gConn.scalar("SELECT COUNT(*) FROM 零星工程确认单").toInt(), 1);
+        EXPECT_EQ(gConn.scalar("SELECT COUNT(*) FROM 零星工程资金").toInt(), 1);
+    }
+
+    // Shares of -600 and 1500 on one account with a balance of 1000, stored by other means: the
+    // freeze books nothing.
+    exec("UPDATE 零星工程资金 SET 金额 = 1500 WHERE 确认单编号 = 'QR-2026-00000001';\n"
+         "INSERT INTO 零星工程资金 (确认单编号, 资金, 按比例, 比例, 金额, 对应科目, 科目名称)"
+         " VALUES ('QR-2026-00000001', '专项维修资金', 0, NULL, -600, '660203', '专项维修资金支出');\n");
+    EXPECT_NE(freezeAndMarkPrinted(gConn, input(1)).outcome, FreezeResult::Frozen);
+    EXPECT_EQ(gConn.scalar("SELECT COUNT(*) FROM 收入凭证明细").toInt(), 0);
+    EXPECT_TRUE(gConn.query("SELECT 确认单生成日期 FROM 零星工程立项记录 WHERE 立项编号 = ?", {number}).isNull(0, "确认单生成日期"));
+    // A budget stored with parts of a cent is not booked either.
+    exec("DELETE FROM 零星工程资金 WHERE 金额 < 0;\n"
+         "UPDATE 零星工程资金 SET 金额 = 1000.005;\n"
+         "UPDATE 零星工程确认单 SET 预算 = 1000.005;\n");
+    EXPECT_NE(freezeAndMarkPrinted(gConn, input(1)).outcome, FreezeResult::Frozen);
+    EXPECT_EQ(gConn.scalar("SELECT COUNT(*) FROM 收入凭证明细").toInt(), 0);
+    // Sound again, it is booked to the cent.
+    exec("UPDATE 零星工程资金 SET 金额 = 999.99;\n"
+         "UPDATE 零星工程确认单 SET 预算 = 999.99;\n");
+    EXPECT_EQ(freezeAndMarkPrinted(gConn, input(1)).outcome, FreezeResult::Frozen);
+    EXPECT_DOUBLE_EQ(gConn.scalar("SELECT 预算金额 FROM 零星工程立项记录 WHERE 立项编号 = ?", {number}).toDouble(), 999.99);
+    EXPECT_DOUBLE_EQ(gConn.scalar("SELECT SUM(借方金额) FROM 收入凭证明细 WHERE 科目代号 = '660203'").toDouble(), 999.99);
 }

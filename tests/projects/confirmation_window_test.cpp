@@ -81,10 +81,20 @@ protected:
         ASSERT_GT(row, 0) << u8(number);
         ui::clickCell(grid(w, s), row, col);
     }
-    void typeSheet(ConfirmationSheet* s, const QString& funder, const QString& budget, const QList<ShareTyped>& shares)
+    // `pasted`: the budget, percentages and amounts are pasted, past the keys.
+    void typeSheet(ConfirmationSheet* s, const QString& funder, const QString& budget, const QList<ShareTyped>& shares,
+                   bool pasted = false)
     {
+        auto enter = [pasted](QLineEdit* box, const QString& text) {
+            if (!pasted) {
+                ui::replaceText(box, text);
+                return;
+            }
+            ui::replaceText(box, "");
+            ui::paste(box, text);
+        };
         ui::replaceText(s->funderBox, funder);
-        ui::replaceText(s->budgetBox, budget);
+        enter(s->budgetBox, budget);
         for (const ShareTyped& t : shares) {
             ui::press(s->shares->addButton);
             FlexGrid* g = s->shares->grid;
@@ -93,11 +103,12 @@ protected:
             ui::clickItem(s->shares->channelList, t.channel);
             if (t.amount.isEmpty()) {
                 ui::clickCell(g, row, 3);
-                ui::replaceText(s->shares->cellBox, t.ratio + "\n");
+                enter(s->shares->cellBox, t.ratio);
             } else {
                 ui::clickCell(g, row, 2);   // to a fixed amount; its editor opens
-                ui::replaceText(s->shares->cellBox, t.amount + "\n");
+                enter(s->shares->cellBox, t.amount);
             }
+            ui::pressEnter(s->shares->cellBox);
         }
     }
     static QStringList storedShares(const QString& sheet)
@@ -219,6 +230,51 @@ TEST_F(ConfirmationWindowTest, SharesMustAddUpBeforeTheSheetIsStored)
     ui::replaceText(w->sheet->shares->cellBox, "66.667\n");
     ui::press(w->sheet->saveButton);
     EXPECT_EQ(storedShares(sheet), QStringList({"公司自有资金 1 33.33 660202", "专项维修资金 1 66.67 660203"}));
+}
+
+TEST_F(ConfirmationWindowTest, ABudgetOrShareThatIsNoPlainSumIsRefused)
+{
+    auto* w = open();
+    const QString number = "GG-01(2026)-00000010";
+    // Typed, a third decimal of the budget stops at its key and a minus at the percentage's.
+    openFrom(w, ListState::Waiting, number);
+    dialogs->clear();
+    typeSheet(w->sheet, "翠湖花园业主委员会", "1000.005", {{"公司自有资金", "-20", {}}});
+    EXPECT_EQ(w->sheet->budgetBox->text(), "1000.00");
+    EXPECT_EQ(w->sheet->shares->grid->TextMatrix(1, 3), "20");
+    EXPECT_EQ(dialogs->texts(), QStringList({"工程预算只能输入最多两位小数的金额", "只能输入数字和小数点"}));
+    ui::press(w->sheet->exitButton);
+    // Pasted past the keys, the save refuses them, naming the field.
+    struct Case {
+        QString budget;
+        QList<ShareTyped> shares;
+        QString refusal;
+    } refused[] = {
+        {"1000.005", {{"公司自有资金", "100", {}}}, "工程预算只能输入最多两位小数的金额"},
+        {"1000", {{"公司自有资金", {}, "300.005"}, {"业主共有资金", "100", {}}}, "金额只能输入最多两位小数的金额"},
+        {"1000", {{"公司自有资金", {}, "-500"}, {"业主共有资金", "100", {}}}, "金额只能输入最多两位小数的金额"},
+        {"1000", {{"公司自有资金", "-20", {}}, {"业主共有资金", "120", {}}}, "出资比例只能输入0到100之间、最多四位小数的数"},
+        {"1000", {{"公司自有资金", "33.33333", {}}, {"业主共有资金", "66.66667", {}}},
+         "出资比例只能输入0到100之间、最多四位小数的数"},
+    };
+    for (const Case& c : refused) {
+        SCOPED_TRACE(u8(c.budget + " " + c.shares.first().ratio + c.shares.first().amount));
+        openFrom(w, ListState::Waiting, number);
+        typeSheet(w->sheet, "翠湖花园业主委员会", c.budget, c.shares, true);
+        dialogs->clear();
+        ui::press(w->sheet->saveButton);
+        EXPECT_EQ(dialogs->texts(), QStringList({c.refusal}));
+        ui::press(w->sheet->exitButton);
+    }
+    EXPECT_EQ(gConn.scalar("SELECT COUNT(*) FROM 零星工程确认单 WHERE 工程编号 = ?", {number}).toInt(), 0);
+
+    // A budget with its cent: the whole share is worked out from it, to the cent.
+    openFrom(w, ListState::Waiting, number);
+    typeSheet(w->sheet, "翠湖花园业主委员会", "1000.01", {{"公司自有资金", {}, "300.01"}, {"业主共有资金", "100", {}}});
+    ui::press(w->sheet->saveButton);
+    EXPECT_EQ(dialogs->last(), "保存完成");
+    EXPECT_DOUBLE_EQ(gConn.scalar("SELECT 预算 FROM 零星工程确认单 WHERE 工程编号 = ?", {number}).toDouble(), 1000.01);
+    EXPECT_EQ(storedShares("QR-2026-00000007"), QStringList({"公司自有资金 0 300.01 660202", "业主共有资金 1 700.00 224102"}));
 }
 
 TEST_F(ConfirmationWindowTest, PrintFillsTheTemplateStoresTheDocumentAndFreezesTheFunds)

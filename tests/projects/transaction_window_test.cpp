@@ -209,6 +209,75 @@ TEST_F(TransactionWindowTest, AContractIsCheckedNumberedAndPointsTheProjectAtIt)
     EXPECT_TRUE(t->planButton->isEnabled());
 }
 
+TEST_F(TransactionWindowTest, AContractAmountThatIsNoPlainSumOfMoneyIsRefused)
+{
+    TransactionWindow* w = open();
+    openProject(w, "GG-01(2026)-00000021");
+    TeamPage* t = team(w);
+    ui::press(t->withContract);
+    ui::replaceText(t->teamBox, "明远建设");
+    fillContract(t, "");
+    // Typed, a third decimal stops at its key.
+    dialogs->clear();
+    ui::replaceText(t->amountBox, "1000.005");
+    EXPECT_EQ(t->amountBox->text(), "1000.00");
+    EXPECT_EQ(dialogs->texts(), QStringList({"合同金额只能输入最多两位小数的金额"}));
+    // Pasted past the keys, the save refuses it: never rounded, never read as 0.
+    for (const char* pasted : {"-100", "abc", "1000.005", "12abc"}) {
+        ui::replaceText(t->amountBox, "");
+        ui::paste(t->amountBox, pasted);
+        dialogs->clear();
+        ui::press(t->saveContractButton);
+        EXPECT_EQ(dialogs->texts(), QStringList({"合同金额只能输入最多两位小数的金额"})) << pasted;
+        EXPECT_EQ(gConn.scalar("SELECT COUNT(*) FROM 合同信息 WHERE 对方单位 = '明远建设'").toInt(), 0) << pasted;
+    }
+    // The store holds a contract to the same rule: no amount below nothing.
+    const qint64 id = gConn.scalar("SELECT ID FROM 零星工程立项记录 WHERE 立项编号 = 'GG-01(2026)-00000021'").toLongLong();
+    Contract k;
+    k.party = "明远建设";
+    k.name = "电梯厅吊顶更换施工合同";
+    k.amountCents = -10000;
+    EXPECT_NE(insertContract(gConn, *confirmedProject(gConn, id), k, contractTypes(gConn).first(), "66020202 零星工程费",
+                             Identity{.userCode = "0101"}, QDateTime(QDate(2026, 12, 13), QTime(9, 0)))
+                  .outcome,
+              ContractOutcome::Saved);
+    EXPECT_EQ(gConn.scalar("SELECT COUNT(*) FROM 合同信息 WHERE 对方单位 = '明远建设'").toInt(), 0);
+    EXPECT_TRUE(project("GG-01(2026)-00000021").isNull(0, "签合同"));
+}
+
+TEST_F(TransactionWindowTest, APlanAmountThatIsNoPlainSumOfMoneyIsRefused)
+{
+    TransactionWindow* w = open();
+    openProject(w, "GG-01(2026)-00000021");
+    TeamPage* t = team(w);
+    ui::press(t->withoutContract);
+    PlanFrame* plan = t->plan;
+    ui::press(plan->newLineButton);
+    plan->cellDateBox->setDate(QDate(2026, 12, 20));
+    ui::clickCell(plan->planGrid, 1, 3);
+    dialogs->clear();
+    ui::retype(plan->cellTextBox, "100.005");
+    EXPECT_EQ(plan->cellTextBox->text(), "100.00");
+    EXPECT_EQ(dialogs->texts(), QStringList({"支付金额只能输入最多两位小数的金额"}));
+    for (const char* pasted : {"100.005", "-100", "1e3"}) {
+        ui::clickCell(plan->planGrid, 1, 3);
+        ui::retype(plan->cellTextBox, "");
+        ui::paste(plan->cellTextBox, pasted);
+        ui::pressEnter(plan->cellTextBox);
+        dialogs->clear();
+        ui::press(plan->saveButton);
+        EXPECT_EQ(dialogs->texts(), QStringList({"支付金额只能输入最多两位小数的金额"})) << pasted;
+        EXPECT_EQ(gConn.scalar("SELECT COUNT(*) FROM 零星工程付款计划表 WHERE 工程编号 = 'GG-01(2026)-00000021'").toInt(), 0);
+    }
+    // The store takes no line below nothing either.
+    const qint64 id = gConn.scalar("SELECT ID FROM 零星工程立项记录 WHERE 立项编号 = 'GG-01(2026)-00000021'").toLongLong();
+    const PlanSave s{false, "GG-01(2026)-00000021", "66020202 零星工程费", "D01 工程部",
+                     {{0, QDate(2026, 12, 20), "进场预付", 500000}, {0, QDate(2026, 12, 21), "退款", -100000}}};
+    EXPECT_NE(savePlan(gConn, *confirmedProject(gConn, id), s), PlanOutcome::Saved);
+    EXPECT_EQ(gConn.scalar("SELECT COUNT(*) FROM 零星工程付款计划表 WHERE 工程编号 = 'GG-01(2026)-00000021'").toInt(), 0);
+    EXPECT_TRUE(project("GG-01(2026)-00000021").isNull(0, "签合同"));
+}
+
 TEST_F(TransactionWindowTest, APlanWithoutContractStaysWithinTheBudget)
 {
     TransactionWindow* w = open();
@@ -428,6 +497,54 @@ TEST_F(TransactionWindowTest, ThePaymentEntryChecksAndSpreads)
     ui::pressEnter(pay->cellTextBox);
     EXPECT_EQ(dialogs->last(), "输入金额不能大于20000.00");
     EXPECT_EQ(gConn.scalar("SELECT COUNT(*) FROM 合同付款记录").toInt(), 1);
+}
+
+TEST_F(TransactionWindowTest, APaymentThatIsNoPlainSumOfMoneyIsRefused)
+{
+    TransactionWindow* w = open();
+    openProject(w, "GG-01(2026)-00000022");
+    ui::press(w->panel->commandButton("工程款支付处理"));
+    PaymentPage* pay = payments(w);
+    ui::replaceText(pay->invoiceBox, "FP-1");
+    // The due line chosen: its amount opens for typing, a third decimal stops at its key.
+    ui::clickCell(pay->paymentGrid, 2, 1);
+    dialogs->clear();
+    ui::retype(pay->cellTextBox, "100.005");
+    EXPECT_EQ(pay->cellTextBox->text(), "100.00");
+    EXPECT_EQ(dialogs->texts(), QStringList({"本次付款金额只能输入最多两位小数的金额"}));
+    // Pasted, Enter refuses it and the editor stays open on it.
+    for (const char* pasted : {"100.005", "-5"}) {
+        ui::retype(pay->cellTextBox, "");
+        ui::paste(pay->cellTextBox, pasted);
+        dialogs->clear();
+        ui::pressEnter(pay->cellTextBox);
+        EXPECT_EQ(dialogs->texts(), QStringList({"本次付款金额只能输入最多两位小数的金额"})) << pasted;
+        EXPECT_TRUE(pay->cellTextBox->isVisible());
+    }
+    ui::retype(pay->cellTextBox, "100");
+    ui::pressEnter(pay->cellTextBox);
+    EXPECT_EQ(pay->amountBox->text(), "100.00");
+    // The total pasted with parts of a cent: neither spread nor paid.
+    for (QPushButton* b : {pay->spreadButton, pay->payButton}) {
+        ui::replaceText(pay->amountBox, "");
+        ui::paste(pay->amountBox, "100.005");
+        dialogs->clear();
+        ui::press(b);
+        EXPECT_EQ(dialogs->texts(), QStringList({"付款金额只能输入最多两位小数的金额"})) << b->text().toStdString();
+    }
+    EXPECT_EQ(gConn.scalar("SELECT COUNT(*) FROM 合同付款记录").toInt(), 1);
+
+    // The store records no part of nothing or less: the line's balance never grows.
+    const qint64 line = gConn.scalar("SELECT ID FROM 合同付款计划表 WHERE 付款条件 = '完工验收'").toLongLong();
+    const qint64 id = gConn.scalar("SELECT ID FROM 零星工程立项记录 WHERE 立项编号 = 'GG-01(2026)-00000022'").toLongLong();
+    for (const qint64 part : {qint64(-500000), qint64(0)}) {
+        const PaymentResult r = transactions::pay(gConn, *confirmedProject(gConn, id),
+                                                  {true, "GCHT-00000001", {{line, part}}, "66020202", QDate(2026, 12, 13)},
+                                                  Identity{.userCode = "0103"}, QDateTime(QDate(2026, 12, 13), QTime(9, 0)));
+        EXPECT_NE(r.outcome, PaymentOutcome::Paid) << part;
+    }
+    EXPECT_EQ(gConn.scalar("SELECT COUNT(*) FROM 合同付款记录").toInt(), 1);
+    EXPECT_DOUBLE_EQ(gConn.scalar("SELECT 余额 FROM 合同付款计划表 WHERE ID = ?", {line}).toDouble(), 20000);
 }
 
 TEST_F(TransactionWindowTest, TwoWorkstationsNeverPayALineTwice)

@@ -1,0 +1,158 @@
+// The money editor as a clerk meets it: a box of its own, a bound field and a grid cell take
+// the same keys and refuse, naming the field, what is no plain sum of money.
+#include "support/db_fixture.h"
+#include "support/ui_actions.h"
+#include "widgets/line_grid.h"
+#include "widgets/money_box.h"
+#include "widgets/record_editor.h"
+#include <QLineEdit>
+#include <QTest>
+#include <QVBoxLayout>
+#include <memory>
+
+namespace {
+
+struct Payment {
+    qint64 id = 0;
+    std::optional<qint64> amountCents;
+    double percent = 0;
+    QString remark;
+};
+enum class Mode { Idle };
+enum { colNo, colAmount, colPercent, colRemark };
+
+class MoneyBoxTest : public UiTest {
+protected:
+    void SetUp() override
+    {
+        UiTest::SetUp();
+        window = std::make_unique<QWidget>();
+        window->resize(700, 300);
+        auto* layout = new QVBoxLayout(window.get());
+        box = new QLineEdit(window.get());
+        bound = new QLineEdit(window.get());
+        grid = new FlexGrid(window.get());
+        layout->addWidget(box);
+        layout->addWidget(bound);
+        layout->addWidget(grid);
+        equipMoneyBox(box, {.label = "付款金额"});
+        editor.fields().bind(bound, &Payment::amountCents, {.label = "合同金额", .required = "请输入合同金额"});
+        lines = new LineGrid<Payment>(grid, {
+            {.header = "序", .width = 450},
+            {.header = "支付金额", .width = 1400, .align = flexAlignRightCenter,
+             .text = [](const Payment& p) { return p.amountCents ? vb::centsText(*p.amountCents) : QString(); },
+             .read = [](Payment& p, const QString& t) { p.amountCents = Money::cents(t); }, .amount = AmountKind::Money},
+            {.header = "比例", .width = 1000, .align = flexAlignRightCenter,
+             .read = [](Payment& p, const QString& t) { p.percent = t.toDouble(); }, .amount = AmountKind::Percent},
+            {.header = "备注", .width = 2000, .text = [](const Payment& p) { return p.remark; }, .kind = CellKind::Text,
+             .read = [](Payment& p, const QString& t) { p.remark = t; }},
+        });
+        cell = new QLineEdit(window.get());
+        lines->setTextEditor(cell);
+        QObject::connect(grid, &FlexGrid::Click, grid, [this] { lines->kit()->edit(grid->Row(), grid->Col()); });
+        lines->setLines({Payment{1, 10000, 50, "首付"}});
+        window->show();
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    }
+    // Pasting passes the keys: what reaches the box is left to the check at the save.
+    static void pasteOver(QLineEdit* b, const QString& text)
+    {
+        ui::replaceText(b, "");
+        ui::paste(b, text);
+    }
+    std::unique_ptr<QWidget> window;
+    QLineEdit *box, *bound, *cell;
+    FlexGrid* grid;
+    LineGrid<Payment>* lines;
+    RecordEditor<Mode, Payment> editor{Mode::Idle};
+};
+
+}
+
+TEST_F(MoneyBoxTest, KeysLeadOnlyToAPlainSumOfMoney)
+{
+    const struct {
+        QLineEdit* box;
+        const char* typed;
+        const char* kept;
+        QStringList told;
+    } cases[] = {
+        {box, "-12a.3.456", "12.34",
+         {"只能输入数字和小数点", "只能输入数字和小数点", "小数点已经存在", "付款金额只能输入最多两位小数的金额",
+          "付款金额只能输入最多两位小数的金额"}},
+        {bound, "1000.005", "1000.00", {"合同金额只能输入最多两位小数的金额"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        dialogs->clear();
+        ui::replaceText(c.box, c.typed);
+        EXPECT_EQ(c.box->text(), c.kept);
+        EXPECT_EQ(dialogs->texts(), c.told);
+    }
+    EXPECT_EQ(box->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
+}
+
+TEST_F(MoneyBoxTest, ABoundAmountIsRefusedAtTheSaveAndNeverRounded)
+{
+    const std::pair<const char*, const char*> refused[] = {
+        {"1000.005", "合同金额只能输入最多两位小数的金额"}, {"-100", "合同金额只能输入最多两位小数的金额"},
+        {"abc", "合同金额只能输入最多两位小数的金额"},      {"12abc", "合同金额只能输入最多两位小数的金额"},
+        {"", "请输入合同金额"},
+    };
+    for (const auto& [text, told] : refused) {
+        SCOPED_TRACE(text);
+        pasteOver(bound, text);
+        dialogs->clear();
+        EXPECT_FALSE(editor.accept());
+        EXPECT_EQ(dialogs->texts(), QStringList{told});
+        EXPECT_EQ(QApplication::focusWidget(), bound);
+    }
+    pasteOver(bound, " 1000.5 ");
+    ASSERT_TRUE(editor.accept());
+    EXPECT_EQ(editor.edited().amountCents, 100050);
+    editor.show(Mode::Idle, Payment{0, 123456});
+    EXPECT_EQ(bound->text(), "1234.56");
+}
+
+TEST_F(MoneyBoxTest, AmountCellsTakeTheMoneyKeysAndTheCheckNamesTheColumn)
+{
+    ui::clickCell(grid, 1, colAmount);
+    dialogs->clear();
+    ui::retype(cell, "-100.005");
+    EXPECT_EQ(cell->text(), "100.00");
+    EXPECT_EQ(dialogs->texts(), (QStringList{"只能输入数字和小数点", "支付金额只能输入最多两位小数的金额"}));
+    // A text cell of the same editor takes every key.
+    ui::clickCell(grid, 1, colRemark);
+    dialogs->clear();
+    ui::retype(cell, "-a.b.");
+    EXPECT_EQ(cell->text(), "-a.b.");
+    EXPECT_TRUE(dialogs->messages.isEmpty());
+
+    const struct {
+        int col;
+        const char* pasted;
+        const char* refusal;
+    } cases[] = {
+        {colAmount, "100.005", "支付金额只能输入最多两位小数的金额"},
+        {colAmount, "-5", "支付金额只能输入最多两位小数的金额"},
+        {colPercent, "120", "比例只能输入0到100之间、最多四位小数的数"},
+        {colPercent, "33.33333", "比例只能输入0到100之间、最多四位小数的数"},
+        {colAmount, "100.5", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pasted);
+        ui::clickCell(grid, 1, c.col);
+        pasteOver(cell, c.pasted);
+        lines->kit()->commit();
+        EXPECT_EQ(lines->check(1), c.refusal);
+        // What a worked-out column holds is the window's own, not held to the rule.
+        EXPECT_EQ(lines->check(1, {c.col}), "");
+        ui::clickCell(grid, 1, c.col);
+        pasteOver(cell, c.col == colAmount ? "99.99" : "50");
+        lines->kit()->commit();
+    }
+    // The line reads back what the cells hold, in cents.
+    EXPECT_EQ(lines->edited(1).amountCents, 9999);
+    EXPECT_EQ(lines->edited(1).percent, 50);
+}

@@ -1,0 +1,55 @@
+#pragma once
+// The money editor: every box and grid cell where a user types an amount of money (or a
+// percentage of one) takes its keys and its reading from here, by the one rule of app/money.h,
+// and the stores hold what they are handed to the same rule.
+//
+//     equipMoneyBox(amountBox, {.label = "付款金额"});                  // a box of its own
+//     fields.bind(amountBox, &Contract::amountCents, {.label = "合同金额"});   // a bound box
+//     {.header = "支付金额", ..., .amount = AmountKind::Money}           // a LineGrid cell
+//     if (const MoneyField f{.label = "付款金额"}; !f.reads(amountBox->text())) refuse(f.refusal());
+//
+// Keys: digits, one ".", a leading "-" only where the field allows amounts below zero; any other
+// character is dropped with "只能输入数字和小数点", a second point with "小数点已经存在", a digit
+// beyond the last decimal with the field's refusal. Pasted text passes the keys: the save
+// refuses it, naming the field.
+#include <QObject>
+#include <QString>
+#include <functional>
+#include <optional>
+
+class QLineEdit;
+
+enum class AmountKind {
+    None,      // not an amount
+    Money,     // digits with at most two decimals
+    Percent,   // 0 to 100 with at most four decimals
+};
+
+struct MoneyField {
+    QString label;                       // how the refusal names the field
+    AmountKind kind = AmountKind::Money;
+    bool negative = false;               // money below zero allowed (a leading minus)
+
+    // The text reads as the field's amount, or is empty (whether it may stay empty is the
+    // field's own rule).
+    bool reads(const QString& text) const;
+    // What the field is told when it holds anything else: "付款金额只能输入最多两位小数的金额".
+    QString refusal() const;
+};
+
+// A box of its own that takes an amount: right-aligned, the amount keys.
+void equipMoneyBox(QLineEdit* box, const MoneyField& f);
+
+// The amount keys on a box that takes an amount only while `field()` gives one: one cell editor
+// serves the amount and text cells of a grid.
+class MoneyKeys : public QObject {
+public:
+    MoneyKeys(QLineEdit* box, std::function<std::optional<MoneyField>()> field);
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override;
+
+private:
+    QLineEdit* m_box;
+    std::function<std::optional<MoneyField>()> m_field;
+};
