@@ -121,6 +121,7 @@ private:
     int m_pagesStarted = 0;
     int m_job = 0;
     qsizetype m_jobFirstOp = 0;
+    QList<QFont> m_jobFonts;    // the fonts the job drew text with
 };
 
 // Folder of PDF jobs: VELTRANE_PRINT_DIR, else <AppPath>/Print.
