@@ -14,12 +14,20 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QRegularExpression>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <fcntl.h>
 #include <unistd.h>
 
 namespace {
 // DrawWidth counts pixels of the 600 dpi office printers the formats were drawn for.
 constexpr double kDrawWidthDpi = 600.0;
+
+// Shaped Latin text in the CJK fonts comes out as alternate glyphs, which the PDF's text layer
+// cannot map back to characters: "LL-000123" would copy out as "LL". Latin and CJK need no
+// shaping; the plain glyphs map back.
+constexpr QFont::StyleStrategy kPrintStyle = QFont::PreferNoShaping;
 
 // The job's file exists, the user's alone, before the PDF writer fills it. Returns whether
 // it was created here.
@@ -142,10 +150,7 @@ double Printer::pxPerMm() { return qprinter()->resolution() / 25.4; }
 QFont Printer::currentFont() const
 {
     QFont f = makeFont(FontName, FontSize, FontBold, FontItalic, FontUnderline, FontStrikethru);
-    // Shaped Latin text in the CJK fonts comes out as alternate glyphs, which the PDF's text
-    // layer cannot map back to characters: "LL-000123" would copy out as "LL". Latin and CJK
-    // need no shaping; the plain glyphs map back.
-    f.setStyleStrategy(QFont::PreferNoShaping);
+    f.setStyleStrategy(kPrintStyle);
     return f;
 }
 
@@ -370,3 +375,28 @@ double Printer::ScaleHeight()
 }
 
 void AnnouncePrintedFile(const QString& file) { AnnounceFile(QStringLiteral("已打印到文件："), file); }
+
+void PrintTextDocument(const QTextDocument& document, QPrinter* device)
+{
+    // A copy with the same parent, which finds its images as the shown one does.
+    const std::unique_ptr<QTextDocument> copy(document.clone(document.parent()));
+    QFont base = copy->defaultFont();
+    base.setStyleStrategy(kPrintStyle);
+    copy->setDefaultFont(base);
+    QTextCursor all(copy.get());
+    all.select(QTextCursor::Document);
+    QTextCharFormat unshaped;
+    unshaped.setFontStyleStrategy(kPrintStyle);
+    all.mergeCharFormat(unshaped);
+    copy->print(device);
+    if (device->outputFormat() != QPrinter::PdfFormat || device->outputFileName().isEmpty())
+        return;
+    QList<QFont> fonts{base};
+    for (QTextBlock b = copy->begin(); b.isValid(); b = b.next())
+        for (auto f = b.begin(); !f.atEnd(); ++f) {
+            const QFont font = f.fragment().charFormat().font().resolve(base);
+            if (!fonts.contains(font))
+                fonts << font;
+        }
+    pdftext::repairFile(device->outputFileName(), fonts);
+}

@@ -17,6 +17,7 @@
 #include "platform/ie_html.h"
 #include "platform/treeview.h"
 #include "support/db_fixture.h"
+#include "support/printed_text.h"
 #include "support/ui_actions.h"
 #include "support/workstations.h"
 #include <QCheckBox>
@@ -25,6 +26,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPrinter>
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QSet>
@@ -512,4 +514,27 @@ TEST_F(DraftWindowTest, AttachmentsAreAddedReplacedAndRemovedOnTheDocumentShown)
     ui::clickCell(files->grid, 2, 4);
     EXPECT_EQ(stored(), (QStringList{"现场照片说明|txt", "|c", "|c"}));
     EXPECT_EQ(files->countLabel->text(), "3件");
+}
+
+// A rich-text body in its template's 宋体, printed to a PDF: the text layer reads the body as
+// the page shows it, codes with their digits, ideographs rather than radicals.
+TEST_F(DraftWindowTest, APrintedBodyReadsAsThePageShows)
+{
+    DraftWindow* w = open();
+    chooseKind(w, "请示(多级)");
+    QTextEdit* editor = w->body->richTextPanel->editor;
+    editor->setFocus();
+    ui::key(editor, Qt::Key_End);
+    ui::key(editor, Qt::Key_Return, "\r");
+    ui::type(editor, "LY-202612-000042号 B2车库门厅 DN15铜管");
+    const QString pdf = QDir(dir->path()).filePath("body.pdf");
+    dialogs->printerChoice = [pdf](QPrinter& p) {
+        p.setOutputFormat(QPrinter::PdfFormat);
+        p.setOutputFileName(pdf);
+    };
+    ui::press(w->printButton);
+    const QString shown = printedtext::withoutBlanks(editor->toPlainText());
+    EXPECT_TRUE(shown.contains("LY-202612-000042号B2车库门厅DN15铜管"));
+    // The body, then the page's number at its foot.
+    EXPECT_EQ(printedtext::shown(printedtext::textLayer(pdf)), printedtext::shown({shown + "1"}));
 }

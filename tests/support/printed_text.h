@@ -11,7 +11,11 @@
 
 namespace printedtext {
 
-inline QString withoutBlanks(QString s) { return s.remove(QRegularExpression("\\s")); }
+inline QString withoutBlanks(QString s)
+{
+    static const QRegularExpression blank("\\s", QRegularExpression::UseUnicodePropertiesOption);
+    return s.remove(blank);
+}
 
 // Pages as one readable text, for comparing and for a failure's message.
 inline std::string shown(const QStringList& pages) { return pages.join(QStringLiteral("\n<page>\n")).toStdString(); }
