@@ -10,6 +10,7 @@
 #include "documents/route_panel.h"
 #include "platform/clock.h"
 #include "platform/msgbox.h"
+#include "platform/printer.h"
 #include "platform/treeview.h"
 #include "widgets/mdi_window.h"
 #include <QCheckBox>
@@ -328,12 +329,12 @@ void DraftWindow::printBody()
     QTextEdit* editor = body->richTextPanel->editor;
     const QTextCursor selection = editor->textCursor();
     if (!selection.hasSelection()) {
-        editor->print(&printer);
+        PrintTextDocument(*editor->document(), &printer);
         return;
     }
     QTextDocument part;
     part.setHtml(selection.selection().toHtml());
-    part.print(&printer);
+    PrintTextDocument(part, &printer);
 }
 
 void DraftWindow::placeOverlays()

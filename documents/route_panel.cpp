@@ -388,9 +388,11 @@ void RoutePanel::updateActions()
     cardDeleteButton->setVisible(m_selected >= 0 && editable);
     stepDeleteButton->setVisible(!unknownHead);
     if (m_selected >= 0) {
-        const QRect card = board->cardRect(m_selected);
-        cardChangeButton->move(card.left() + 151 - cardChangeButton->width() - 20, card.top() + 2);
-        cardDeleteButton->move(cardChangeButton->x() - cardDeleteButton->width() - 2, card.top() + 2);
+        // Right-aligned in the strip above the card, clear of its text.
+        const QRect strip = board->buttonStrip(m_selected);
+        const int top = strip.top() + (strip.height() - cardChangeButton->height()) / 2;
+        cardChangeButton->move(strip.right() + 1 - cardChangeButton->width(), top);
+        cardDeleteButton->move(cardChangeButton->x() - cardDeleteButton->width() - 2, top);
         cardChangeButton->raise();
         cardDeleteButton->raise();
     }

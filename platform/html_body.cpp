@@ -2,6 +2,7 @@
 
 #include "platform/apppath.h"
 #include "platform/gbk.h"
+#include "platform/printer.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -89,7 +90,7 @@ public:
     {
         if (m_file.isEmpty())
             return false;
-        m_view->document()->print(printer);
+        PrintTextDocument(*m_view->document(), printer);
         return true;
     }
     iehtml::FormPage* form() override { return &m_form; }

@@ -4,6 +4,7 @@
 #include "platform/db_files.h"
 #include "platform/fonts.h"
 #include "platform/msgbox.h"
+#include "platform/pdf_text_layer.h"
 #include "platform/shell.h"
 #include <QApplication>
 #include <QDir>
@@ -13,6 +14,9 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QRegularExpression>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -20,80 +24,10 @@ namespace {
 // DrawWidth counts pixels of the 600 dpi office printers the formats were drawn for.
 constexpr double kDrawWidthDpi = 600.0;
 
-// The character a text-layer entry should read as. The CJK fonts draw a Kangxi radical and its
-// ideograph with one glyph, and the PDF writer names each glyph by the lowest character that
-// maps to it: "工" would copy out as the radical "⼯", and a search for "派工单" would miss.
-char16_t readableCharacter(char16_t c)
-{
-    const QChar ch(c);
-    if (ch.decompositionTag() != QChar::Compat)
-        return c;
-    const QString d = ch.decomposition();
-    return d.size() == 1 && d[0].script() == QChar::Script_Han ? d[0].unicode() : c;
-}
-
-// Rewrites one "<XXXX>" code in place (same length), when it needs another character.
-void repairCode(QByteArray& pdf, qsizetype at)
-{
-    bool ok = false;
-    const uint code = QByteArray(pdf.constData() + at + 1, 4).toUInt(&ok, 16);
-    if (!ok)
-        return;
-    const char16_t better = readableCharacter(char16_t(code));
-    if (better != code)
-        pdf.replace(at + 1, 4, QByteArray::number(uint(better), 16).toUpper().rightJustified(4, '0'));
-}
-
-// The text layer's character maps (ToUnicode, written as plain text): each glyph's character,
-// a single "<glyph> <character>", a "<first> <last> [<character> ...]" list, or a
-// "<first> <first> <character>" of one glyph.
-void repairCharacterMaps(QByteArray& pdf)
-{
-    for (const bool single : {true, false}) {
-        const QByteArray kind = single ? "bfchar" : "bfrange";
-        const QByteArray begin = "begin" + kind, end = "end" + kind;
-        for (qsizetype from = pdf.indexOf(begin); from >= 0; from = pdf.indexOf(begin, from)) {
-            const qsizetype stop = pdf.indexOf(end, from);
-            if (stop < 0)
-                break;
-            qsizetype line = pdf.indexOf('\n', from) + 1;
-            while (line > 0 && line < stop) {
-                qsizetype lineEnd = pdf.indexOf('\n', line);
-                if (lineEnd < 0 || lineEnd > stop)
-                    lineEnd = stop;
-                const QByteArrayView text = QByteArrayView(pdf).sliced(line, lineEnd - line);
-                QList<qsizetype> codes;   // positions of the "<XXXX>" codes of the line
-                for (qsizetype i = text.indexOf('<'); i >= 0; i = text.indexOf('<', i + 1))
-                    if (i + 5 < text.size() && text[i + 5] == '>')
-                        codes << line + i;
-                const bool list = text.contains('[');
-                if (single && codes.size() == 2)
-                    repairCode(pdf, codes[1]);
-                else if (list)
-                    for (qsizetype k = 2; k < codes.size(); ++k)
-                        repairCode(pdf, codes[k]);
-                else if (codes.size() == 3 && pdf.mid(codes[0], 6) == pdf.mid(codes[1], 6))
-                    repairCode(pdf, codes[2]);
-                line = lineEnd + 1;
-            }
-            from = stop;
-        }
-    }
-}
-
-// The printed PDF's text layer reads as its pages show.
-void repairTextLayer(const QString& file)
-{
-    QFile f(file);
-    if (!f.open(QIODevice::ReadWrite))
-        return;
-    QByteArray pdf = f.readAll();
-    const QByteArray before = pdf;
-    repairCharacterMaps(pdf);
-    // Codes only change in place: every offset of the file stays valid.
-    if (pdf != before && pdf.size() == before.size() && f.seek(0))
-        f.write(pdf);
-}
+// Shaped Latin text in the CJK fonts comes out as alternate glyphs, which the PDF's text layer
+// cannot map back to characters: "LL-000123" would copy out as "LL". Latin and CJK need no
+// shaping; the plain glyphs map back.
+constexpr QFont::StyleStrategy kPrintStyle = QFont::PreferNoShaping;
 
 // The job's file exists, the user's alone, before the PDF writer fills it. Returns whether
 // it was created here.
@@ -216,10 +150,7 @@ double Printer::pxPerMm() { return qprinter()->resolution() / 25.4; }
 QFont Printer::currentFont() const
 {
     QFont f = makeFont(FontName, FontSize, FontBold, FontItalic, FontUnderline, FontStrikethru);
-    // Shaped Latin text in the CJK fonts comes out as alternate glyphs, which the PDF's text
-    // layer cannot map back to characters: "LL-000123" would copy out as "LL". Latin and CJK
-    // need no shaping; the plain glyphs map back.
-    f.setStyleStrategy(QFont::PreferNoShaping);
+    f.setStyleStrategy(kPrintStyle);
     return f;
 }
 
@@ -273,6 +204,7 @@ void Printer::ensurePage()
         m_started = true;
         ++m_job;
         m_jobFirstOp = m_ops.size();
+        m_jobFonts.clear();
         m_page = 1;
         m_pagesStarted = 1;
         m_pageDrawn = true;
@@ -298,6 +230,8 @@ void Printer::PrintInline(const QString& text)
     ensurePage();
     const QFont f = currentFont();
     m_painter->setFont(f);
+    if (!m_jobFonts.contains(f))
+        m_jobFonts << f;
     m_painter->setPen(Qt::black);
     const double k = pxPerMm();
     const double w = TextWidth(text);
@@ -391,7 +325,8 @@ void Printer::EndDoc()
         m_painter->end();
     m_painter.reset();
     if (m_started && m_pdf && !m_file.isEmpty()) {
-        repairTextLayer(m_file);
+        // The text layer reads as the page shows.
+        pdftext::repairFile(m_file, m_jobFonts);
         OwnerOnly(m_file);
         // The next set-up dialog is offered an unused name, not the file just written.
         if (m_file == m_autoFile)
@@ -440,3 +375,28 @@ double Printer::ScaleHeight()
 }
 
 void AnnouncePrintedFile(const QString& file) { AnnounceFile(QStringLiteral("已打印到文件："), file); }
+
+void PrintTextDocument(const QTextDocument& document, QPrinter* device)
+{
+    // A copy with the same parent, which finds its images as the shown one does.
+    const std::unique_ptr<QTextDocument> copy(document.clone(document.parent()));
+    QFont base = copy->defaultFont();
+    base.setStyleStrategy(kPrintStyle);
+    copy->setDefaultFont(base);
+    QTextCursor all(copy.get());
+    all.select(QTextCursor::Document);
+    QTextCharFormat unshaped;
+    unshaped.setFontStyleStrategy(kPrintStyle);
+    all.mergeCharFormat(unshaped);
+    copy->print(device);
+    if (device->outputFormat() != QPrinter::PdfFormat || device->outputFileName().isEmpty())
+        return;
+    QList<QFont> fonts{base};
+    for (QTextBlock b = copy->begin(); b.isValid(); b = b.next())
+        for (auto f = b.begin(); !f.atEnd(); ++f) {
+            const QFont font = f.fragment().charFormat().font().resolve(base);
+            if (!fonts.contains(font))
+                fonts << font;
+        }
+    pdftext::repairFile(device->outputFileName(), fonts);
+}

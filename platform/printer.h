@@ -9,6 +9,7 @@
 
 class QPrinter;
 class QPainter;
+class QTextDocument;
 
 // One drawing call of a job, kept so that layouts can be checked without a device.
 struct PrintOp {
@@ -121,6 +122,7 @@ private:
     int m_pagesStarted = 0;
     int m_job = 0;
     qsizetype m_jobFirstOp = 0;
+    QList<QFont> m_jobFonts;    // the fonts the job drew text with
 };
 
 // Folder of PDF jobs: VELTRANE_PRINT_DIR, else <AppPath>/Print.
@@ -128,3 +130,8 @@ QString printOutputDir();
 // Names a written PDF in the main window's status bar, with a button "打开" that opens it.
 // Every job that ends as a PDF is announced so.
 void AnnouncePrintedFile(const QString& file);
+
+// Prints a rich-text document on a device the print dialog set up, as the printer prints its
+// jobs: Latin text unshaped and, for a PDF file, a text layer that reads as the pages show. The
+// document itself is left as it is.
+void PrintTextDocument(const QTextDocument& document, QPrinter* device);

@@ -8,6 +8,7 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
+#include <QPrinter>
 #include <QTimer>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
@@ -192,12 +193,22 @@ public:
             return false;
         bool ok = false;
         QEventLoop loop;
-        auto c = QObject::connect(m_view, &QWebEngineView::printFinished, &loop, [&](bool success) {
+        const auto done = [&](bool success) {
             ok = success;
             loop.quit();
-        });
+        };
+        // On a printer the engine's pages go as pictures; a PDF file it writes itself, with the
+        // text the pages show.
+        const QString file = printer->outputFormat() == QPrinter::PdfFormat ? printer->outputFileName() : QString();
+        const auto c = file.isEmpty()
+            ? QObject::connect(m_view, &QWebEngineView::printFinished, &loop, done)
+            : QObject::connect(m_view, &QWebEngineView::pdfPrintingFinished, &loop,
+                               [&](const QString&, bool success) { done(success); });
         QTimer::singleShot(60000, &loop, &QEventLoop::quit);
-        m_view->print(printer);
+        if (file.isEmpty())
+            m_view->print(printer);
+        else
+            m_view->printToPdf(file, printer->pageLayout(), printer->pageRanges());
         loop.exec(QEventLoop::ExcludeUserInputEvents);
         QObject::disconnect(c);
         return ok;

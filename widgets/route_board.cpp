@@ -4,6 +4,7 @@
 #include <QPainterPath>
 #include <QResizeEvent>
 #include <QStyledItemDelegate>
+#include <algorithm>
 
 namespace {
 
@@ -11,6 +12,20 @@ constexpr int kColumnTwips = 2295;
 constexpr int kCardWidth = 151;
 constexpr int kCardHeight = 93;
 constexpr int kBarWidth = 8;
+constexpr int kArrowWidth = 10;
+// Above each card, clear of its text: where the chosen card's buttons lie.
+constexpr int kButtonStrip = 24;
+// The card's place in its cell.
+constexpr QPoint kCardOffset(1, kButtonStrip + 2);
+
+// The card's text, line by line from the bar on.
+QRect textArea(const QRect& cell)
+{
+    const QPoint card = cell.topLeft() + kCardOffset;
+    return {card.x() + kBarWidth - 1, card.y() + 4, kCardWidth - kBarWidth - 6, kCardHeight - 8};
+}
+
+QStringList cardLines(const QString& text) { return text.split(QStringLiteral("\r\n")); }
 
 // The card behind the text, the text over it from the bar on.
 class CardDelegate : public QStyledItemDelegate {
@@ -22,25 +37,26 @@ public:
         p->fillRect(option.rect, option.palette.base());
         const QPixmap card = index.data(Qt::DecorationRole).value<QPixmap>();
         if (!card.isNull())
-            p->drawPixmap(option.rect.topLeft() + QPoint(1, 2), card);
+            p->drawPixmap(option.rect.topLeft() + kCardOffset, card);
         const QString text = index.data(Qt::DisplayRole).toString();
         if (!text.isEmpty()) {
             const QVariant fore = index.data(Qt::ForegroundRole);
             p->setPen(fore.isValid() ? fore.value<QColor>() : option.palette.text().color());
-            QFont f = option.font;
-            p->setFont(f);
-            const QRect area(option.rect.left() + kBarWidth, option.rect.top() + 6,
-                             kCardWidth - kBarWidth - 6, kCardHeight - 8);
-            QString shown = text;
-            shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+            p->setFont(option.font);
+            const QRect area = textArea(option.rect);
+            // A line too long for the card ends in "…"; the cell's tip shows it whole.
+            const QFontMetrics fm(option.font);
+            QStringList lines;
+            for (const QString& line : cardLines(text))
+                lines << fm.elidedText(line, Qt::ElideRight, area.width());
             p->setClipRect(area);
-            p->drawText(area, Qt::AlignLeft | Qt::AlignTop, shown);
+            p->drawText(area, Qt::AlignLeft | Qt::AlignTop, lines.join(QLatin1Char('\n')));
         }
         p->restore();
     }
     QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override
     {
-        return {kCardWidth + 2, kCardHeight + 4};
+        return {kCardWidth + 2, kCardOffset.y() + kCardHeight + 2};
     }
 };
 
@@ -65,7 +81,7 @@ QPixmap RouteBoard::cardPicture(bool blue, bool arrow)
     pm.fill(Qt::transparent);
     QPainter p(&pm);
     p.setRenderHint(QPainter::Antialiasing);
-    const int cardRight = arrow ? kCardWidth - 12 : kCardWidth - 2;
+    const int cardRight = kCardWidth - 2 - (arrow ? kArrowWidth : 0);
     const QRectF card(0.5, 0.5, cardRight, kCardHeight - 1);
     QPainterPath outline;
     outline.addRoundedRect(card, 5, 5);
@@ -114,6 +130,15 @@ QRect RouteBoard::cardRect(int index) const
     return cellRect(rowOf(index), colOf(index));
 }
 
+QRect RouteBoard::buttonStrip(int index) const
+{
+    const QRect cell = cardRect(index);
+    if (cell.isNull())
+        return {};
+    const int right = kCardWidth - 2 - (m_cards[index].arrow ? kArrowWidth : 0);
+    return {cell.left() + kCardOffset.x(), cell.top(), right, kButtonStrip};
+}
+
 void RouteBoard::select(int index)
 {
     if (m_selected >= 0 && m_selected < m_cards.size())
@@ -147,10 +172,17 @@ void RouteBoard::layCards()
         const int rows = (int(m_cards.size()) + m_perRow - 1) / m_perRow;
         setRows(rows);
         for (int r = 0; r < rows; ++r)
-            setRowHeight(r, pixelsToTwips(kCardHeight) + 60);
+            setRowHeight(r, pixelsToTwips(kCardOffset.y() + kCardHeight) + 60);
+        const QFontMetrics fm(font());
+        const int width = textArea({}).width();
         for (int i = 0; i < m_cards.size(); ++i) {
             setTextMatrix(rowOf(i), colOf(i), m_cards[i].text);
             setCellPicture(rowOf(i), colOf(i), cardPicture(m_cards[i].blue, m_cards[i].arrow));
+            QStringList lines = cardLines(m_cards[i].text);
+            const bool cut = std::any_of(lines.cbegin(), lines.cend(), [&](const QString& l) { return fm.horizontalAdvance(l) > width; });
+            for (QString& l : lines)
+                l = l.trimmed();
+            setCellToolTip(rowOf(i), colOf(i), cut ? lines.join(QLatin1Char('\n')) : QString());
         }
     }
     setRedraw(true);

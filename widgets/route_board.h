@@ -1,8 +1,10 @@
 #pragma once
 // A route drawn as a board of cards, row by row: each step a white card with a coloured bar
 // (green, or blue for the step shown as the recipient), an arrow towards the next card in a
-// sequential route, its text in lines over the card, the selected card's text in red. As many
-// columns of 2295 twips as the width holds; the cards are laid again when the width changes.
+// sequential route, its text in lines over the card (a line too long ends in "…", the card's tip
+// shows it whole), the selected card's text in red. Above each card a strip its text never
+// reaches, for the chosen card's buttons. As many columns of 2295 twips as the width holds; the
+// cards are laid again when the width changes.
 #include "platform/flexgrid.h"
 #include <QList>
 #include <QPixmap>
@@ -32,6 +34,9 @@ public:
     int colOf(int index) const { return m_perRow > 0 ? index % m_perRow : 0; }
     // The card's cell in the viewport's coordinates.
     QRect cardRect(int index) const;
+    // The strip of the cell above the card, as wide as the card without its arrow: buttons laid
+    // there cover none of the card's text, whatever its lines hold.
+    QRect buttonStrip(int index) const;
 
     // Shows a card's text in red (-1: none).
     void select(int index);

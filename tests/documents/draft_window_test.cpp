@@ -18,6 +18,7 @@
 #include "platform/ie_html.h"
 #include "platform/treeview.h"
 #include "support/db_fixture.h"
+#include "support/printed_text.h"
 #include "support/ui_actions.h"
 #include "support/workstations.h"
 #include <QCheckBox>
@@ -28,6 +29,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPrinter>
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QSet>
@@ -631,4 +633,25 @@ TEST_F(DraftWindowTest, TheWindowThatAskedForTheDraftComesBackToTheFront)
         EXPECT_EQ(area.activeSubWindow()->widget(), opener);
     }
     Forms::unloadAll();
+// A rich-text body in its template's 宋体, printed to a PDF: the text layer reads the body as
+// the page shows it, codes with their digits, ideographs rather than radicals.
+TEST_F(DraftWindowTest, APrintedBodyReadsAsThePageShows)
+{
+    DraftWindow* w = open();
+    chooseKind(w, "请示(多级)");
+    QTextEdit* editor = w->body->richTextPanel->editor;
+    editor->setFocus();
+    ui::key(editor, Qt::Key_End);
+    ui::key(editor, Qt::Key_Return, "\r");
+    ui::type(editor, "LY-202612-000042号 B2车库门厅 DN15铜管");
+    const QString pdf = QDir(dir->path()).filePath("body.pdf");
+    dialogs->printerChoice = [pdf](QPrinter& p) {
+        p.setOutputFormat(QPrinter::PdfFormat);
+        p.setOutputFileName(pdf);
+    };
+    ui::press(w->printButton);
+    const QString shown = printedtext::withoutBlanks(editor->toPlainText());
+    EXPECT_TRUE(shown.contains("LY-202612-000042号B2车库门厅DN15铜管"));
+    // The body, then the page's number at its foot.
+    EXPECT_EQ(printedtext::shown(printedtext::textLayer(pdf)), printedtext::shown({shown + "1"}));
 }

@@ -4,6 +4,7 @@
 #include "documents/route_host.h"
 #include <QCheckBox>
 #include <QComboBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -250,6 +251,54 @@ TEST_F(RoutePanelTest, ParallelRoutesTakeEveryTickedPost)
     EXPECT_EQ(p->board->cardsPerRow(), 4);
     EXPECT_EQ(p->board->Rows(), 2);
     EXPECT_EQ(str(p->board->TextMatrix(1, 0)), str(card({"[ 5 ]", "工程部", "报修接待员", "李秀英", "需回复"})));
+}
+
+// Red pixels (the chosen card's text) inside a rectangle of an image.
+int redPixels(const QImage& image, const QRect& area)
+{
+    int n = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            n += c.red() > 200 && c.green() < 90 && c.blue() < 90;
+        }
+    return n;
+}
+
+TEST_F(RoutePanelTest, TheChosenCardsButtonsCoverNoneOfItsText)
+{
+    // Long names, and a sequential route of 101 steps: one, two and three digits in "[ n ]".
+    exec("UPDATE 职能部门new SET 职能部门名称 = '工程部设备设施维修保养管理中心' WHERE 职能部门编号 = 'D01'");
+    exec("UPDATE 岗位信息new SET 岗位名称 = '工程部经理兼设备设施主管工程师' WHERE 岗位代号 = 'P0101'");
+    for (int i = 3; i <= 101; ++i)
+        gConn.insert("XZ文件默认流转路径设置",
+                     {{"文件编号", "YCBG"}, {"部门编号", "D01"}, {"岗位编号", "P0101"}, {"环节序号", i}, {"需要回复", 1}});
+    const struct {
+        const char* kind;
+        int card;
+    } cases[] = {{"YCBG", 0}, {"YCBG", 10}, {"YCBG", 100}, {"TZ", 0}};   // TZ: parallel, no number line
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.kind) + " card " + std::to_string(c.card));
+        p->loadKindRoute(gConn, c.kind);
+        clickCard(c.card);
+        ASSERT_TRUE(p->cardChangeButton->isVisible());
+        ASSERT_TRUE(p->cardDeleteButton->isVisible());
+        QWidget* shown = p->board->viewport();
+        const QRect cell = p->board->cardRect(c.card);
+        // On the chosen card's cell...
+        EXPECT_TRUE(cell.contains(p->cardChangeButton->geometry()));
+        EXPECT_TRUE(cell.contains(p->cardDeleteButton->geometry()));
+        // ... where the board without them shows every red pixel of the text the same.
+        QImage bare(shown->size(), QImage::Format_ARGB32), withButtons = bare;
+        shown->render(&bare, QPoint(), QRegion(), QWidget::DrawWindowBackground);
+        shown->render(&withButtons, QPoint(), QRegion(), QWidget::DrawWindowBackground | QWidget::DrawChildren);
+        const int red = redPixels(bare, cell);
+        EXPECT_GT(red, 100);
+        EXPECT_EQ(redPixels(withButtons, cell), red);
+    }
+    // A name too long for its card ends in "…" there; the card's tip shows its lines whole.
+    EXPECT_EQ(str(p->board->CellToolTip(0, 0)), "工程部设备设施维修保养管理中心\n工程部经理兼设备设施主管工程师\n王建国\n不需回复");
+    EXPECT_EQ(str(p->board->CellToolTip(0, 1)), "");
 }
 
 TEST_F(RoutePanelTest, SaveAndSendCheckTheRouteFirst)

@@ -3,6 +3,7 @@
 #include "platform/apppath.h"
 #include "platform/html_body.h"
 #include "support/db_fixture.h"
+#include "support/printed_text.h"
 #include "support/ui_actions.h"
 #include <QDir>
 #include <QFile>
@@ -102,6 +103,19 @@ TEST_F(WebBodyTest, WhatTheUserFillsIsCapturedInTheSerializedForm)
         for (int x = 0; x < page.width(); ++x)
             dark += qGray(page.pixel(x, y)) < 128;
     EXPECT_GT(dark, 100);
+}
+
+// Printed to a PDF file, the page's text is in the file's text layer as the page shows it.
+TEST_F(WebBodyTest, APdfOfThePageReadsAsThePageShows)
+{
+    ASSERT_TRUE(body->navigate(stage(QString::fromUtf8("文字"), QString::fromUtf8(
+        "<html><body><p>LY-202612-000042号 B2车库门厅</p><p>DN15铜管 一二 工人</p></body></html>"))));
+    const QString pdf = QDir(dir->path()).filePath("page.pdf");
+    QPrinter printer;
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+    ASSERT_TRUE(body->print(&printer));
+    EXPECT_EQ(printedtext::shown(printedtext::textLayer(pdf)), "LY-202612-000042号B2车库门厅DN15铜管一二工人");
 }
 
 TEST_F(WebBodyTest, PagesRunNoScriptOfTheirOwnAndReachNoRemoteAddress)

@@ -2,6 +2,7 @@
 // designed places, the several-line boxes wrapped to their width; read back from the PDF.
 #include "order_fixture.h"
 #include "services/print_test_support.h"
+#include "support/printed_text.h"
 #include "widgets/twips.h"
 #include <QFile>
 
@@ -101,4 +102,22 @@ TEST_F(OrderWindowTest, ThePrintedSheetIsTheSheetOnScreen)
             ++lines;
         }
     EXPECT_GE(lines, 1);
+}
+
+TEST_F(OrderWindowTest, TheTextLayerReadsWhatTheSheetShows)
+{
+    exec("UPDATE 设备 SET 名称 = 'B2车库1号生活水泵' WHERE 编号 = 'EQ1'");
+    plan("YHJH01202612000001", "D01", 0, "2026年12月", {"EQ1"});
+    orderstore::generate(gConn, "2026年12月");
+    OrderWindow* w = open();
+    clickRow(w, 0);
+    ui::press(w->viewButton);
+    typeInto(w, Content, "检查DN80闸阀、Y型过滤器，\n更换6205轴承，关好泵房门");
+    ui::press(w->printButton);
+
+    const QStringList drawn = printedtext::drawnTexts(w->lastPrintOps());
+    ASSERT_EQ(drawn.size(), 1);
+    for (const char* code : {"YHJH01202612000001", "WBD000001", "B2车库1号生活水泵", "检查DN80闸阀、Y型过滤器，", "更换6205轴承，关好泵房门"})
+        EXPECT_TRUE(drawn[0].contains(QString::fromUtf8(code))) << code;
+    EXPECT_EQ(printedtext::shown(printedtext::textLayer(w->lastPrintFile())), printedtext::shown(drawn));
 }

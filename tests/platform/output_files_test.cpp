@@ -5,6 +5,7 @@
 #include "platform/printer.h"
 #include "platform/shell.h"
 #include "support/db_fixture.h"
+#include "support/printed_text.h"
 #include "support/ui_actions.h"
 #include <QDir>
 #include <QElapsedTimer>
@@ -134,6 +135,32 @@ TEST_F(PrintedFileTest, TextLayerReadsAsThePage)
         for (const QString& t : texts)
             EXPECT_TRUE(read.contains(t)) << font.toStdString() << ": " << t.toStdString() << " read as\n"
                                           << read.toStdString();
+    }
+}
+
+// Ideographs the CJK fonts share a glyph with a radical read as themselves: alone, among
+// others, and in runs whose radicals follow each other (女子, 水火 and the first Kangxi
+// radicals one after the other), in both CJK fonts and through a Latin font's fallback.
+// No glyph reads as a control character (the blank is the tab's glyph too).
+TEST_F(PrintedFileTest, TextLayerNamesIdeographsNotTheirRadicals)
+{
+    const QStringList texts = {"B2车库门厅", "女子宿舍", "水火无情", "一丨丶丿乙亅二亠人儿入八冂冖",
+                               "讠贝车钅门页风飞饣马鸟鱼麦龙齿龟韦见长纟", "尢幺長食鬼 見車金門", "物 品 领 用 单"};
+    for (const QString font : {"宋体", "黑体", "Arial"}) {
+        SCOPED_TRACE(font.toStdString());
+        Printer p;
+        p.FontName = font;
+        for (const QString& t : texts)
+            p.Print(t);
+        p.EndDoc();
+        EXPECT_EQ(printedtext::shown(printedtext::textLayer(p.outputFile())), printedtext::shown(printedtext::drawnTexts(p.ops())));
+        QFile pdf(p.outputFile());
+        ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+        const QByteArray bytes = pdf.readAll();
+        // A character in a list, or ending a line of one glyph or a run.
+        const QRegularExpression control("\\[[^\\]\\n]*<00(0[1-9A-F]|1[0-9A-F])>|> <00(0[1-9A-F]|1[0-9A-F])>\\n");
+        EXPECT_FALSE(control.match(QString::fromLatin1(bytes)).hasMatch());
+        EXPECT_EQ(QProcess::execute("pdfinfo", {p.outputFile()}), 0) << "a well-formed file";
     }
 }
 

@@ -2,6 +2,7 @@
 #include "projects/transaction_labels_page.h"
 #include "projects/transaction_labels_text.h"
 #include "transaction_records_support.h"
+#include "support/printed_text.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -112,6 +113,21 @@ TEST_F(LabelsTest, ALabelIsPickedStoredReloadedAndPrintedAsTheClientReadsIt)
     EXPECT_EQ(p->itemGrid->TextMatrix(3, 1), "");
     EXPECT_FALSE(p->storeButton->isEnabled());
     EXPECT_FALSE(p->previewSymbol->pixmap().isNull());
+}
+
+// Under the symbol (a picture) the page shows the title alone; the text layer reads it whole.
+TEST_F(LabelsTest, TheTextLayerReadsTheTitleThePageShows)
+{
+    LabelsPage* p = openPage<LabelsPage>("巡查标签生成");
+    ASSERT_NE(p, nullptr);
+    const QString title = "3幢A01区门厅巡查 GG-01(2026)";
+    ui::replaceText(p->titleBox, title);
+    pick(p, 1, "ZL001");
+    ui::replaceText(p->sizeBox, "50");
+    ui::press(p->printButton);
+    ASSERT_FALSE(p->lastPrintFile().isEmpty());
+    EXPECT_EQ(printedtext::shown(printedtext::textLayer(p->lastPrintFile())),
+              printedtext::shown({printedtext::withoutBlanks(title)}));
 }
 
 TEST_F(LabelsTest, TenItemsAtMostAndTheSizeMustBeANumber)

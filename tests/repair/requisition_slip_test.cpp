@@ -2,6 +2,7 @@
 #include "repair/requisition_slip.h"
 #include "support/db_fixture.h"
 #include "slip_readback.h"
+#include "support/printed_text.h"
 
 namespace {
 Requisitions::Row row(const QString& number)
@@ -62,4 +63,20 @@ TEST_F(SlipTest, PrintedSlipCarriesItsFieldsAndABarcodeOfTheRunningNumber)
                                  "领用人刘洋", "领用人签字", "发货人", "发货日期", "备注", "打印日期:2026-12-13"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << " in " << text.toStdString();
     EXPECT_EQ(slipBarcode(p.outputFile()), "A000042B");
+}
+
+TEST_F(SlipTest, TheTextLayerReadsWhatThePageShows)
+{
+    Requisitions::Row r = row("LY-202612-000042");
+    r.material = "DQ002";
+    r.materialName = "LED灯管";
+    r.model = "T8 1.2m";
+    r.warehouseName = "B2车库工程部仓库";
+    Printer p;
+    Slip::print(p, r, QDate(2026, 12, 13));
+    const QStringList drawn = printedtext::drawnTexts(p.ops());
+    ASSERT_EQ(drawn.size(), 1);
+    for (const char* code : {"LY-202612-000042", "DQ002", "LED灯管", "T81.2m", "B2车库工程部仓库", "2026-12-13"})
+        EXPECT_TRUE(drawn[0].contains(QString::fromUtf8(code))) << code;
+    EXPECT_EQ(printedtext::shown(printedtext::textLayer(p.outputFile())), printedtext::shown(drawn));
 }

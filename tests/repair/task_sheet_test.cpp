@@ -4,6 +4,7 @@
 #include "repair/task_sheet_print_window.h"
 #include "repair/task_sheet_view_window.h"
 #include "support/db_fixture.h"
+#include "support/printed_text.h"
 #include <QDir>
 #include <QFile>
 #include <QFontMetricsF>
@@ -28,6 +29,15 @@ QRectF inkAt(const QString& text, const QFont& font, QPointF topLeft, const QPai
         t.chop(1);
     const QFontMetricsF fm(font, device);
     return fm.tightBoundingRect(t).translated(topLeft.x(), topLeft.y() + fm.ascent());
+}
+
+// The sheet's "打印" on its toolbar.
+QWidget* printButton(TaskSheetForm* f)
+{
+    for (QAction* a : f->toolbar->actions())
+        if (a->text() == "打印")
+            return f->toolbar->widgetForAction(a);
+    return nullptr;
 }
 
 bool crosses(const QRectF& ink, const QLineF& line)
@@ -412,10 +422,7 @@ TEST_F(TaskSheetTest, ViewPrintsTheOrderWithItsVoidStamp)
     auto* view = Forms::load<TaskSheetViewWindow>();
     view->resize(1000, 800);
     view->show();
-    QWidget* button = nullptr;
-    for (QAction* a : view->toolbar->actions())
-        if (a->text() == "打印")
-            button = view->toolbar->widgetForAction(a);
+    QWidget* button = printButton(view);
     ASSERT_NE(button, nullptr);
     for (const bool voided : {false, true}) {
         SCOPED_TRACE(voided ? "voided" : "in force");
@@ -435,5 +442,37 @@ TEST_F(TaskSheetTest, ViewPrintsTheOrderWithItsVoidStamp)
         EXPECT_TRUE(text.contains("00000042"));
         EXPECT_EQ(text.contains(QRegularExpression("作\\s*废")), voided);
     }
+    view->Unload();
+}
+
+TEST_F(TaskSheetTest, TheTextLayerReadsWhatThePageShows)
+{
+    TaskSheetRequest r = request("B2车库LED灯管不亮，T8 1.2m两支");
+    r.requester = "欧阳建国";
+    r.address = "翠湖花园A3幢1101室";
+    sheet->fill(r);
+    sheet->show();
+    auto* view = Forms::load<TaskSheetViewWindow>();
+    view->resize(1000, 800);
+    view->show();
+    RecordSet order;
+    order.columns = QStringList{"编号", "报修人", "地址", "维修完成", "撤消时间"};
+    order.rows = {{QString("00000042"), QString("欧阳建国"), QString("翠湖花园A3幢1101室"), 1,
+                   QVariant(QDateTime(QDate(2026, 12, 1), QTime(9, 0)))}};
+    view->fillFromOrder(order, 0);
+    // The sheet as reception prints it, and an order viewed with its void stamp.
+    for (TaskSheetForm* form : std::initializer_list<TaskSheetForm*>{sheet, view}) {
+        SCOPED_TRACE(form == sheet ? "print layout" : "voided order");
+        QWidget* button = printButton(form);
+        ASSERT_NE(button, nullptr);
+        QTest::mouseClick(button, Qt::LeftButton);
+        const QStringList drawn = printedtext::drawnTexts(form->lastOps());
+        ASSERT_EQ(drawn.size(), 1);
+        for (const char* code : {"00000042", "欧阳建国", "翠湖花园A3幢1101室"})
+            EXPECT_TRUE(drawn[0].contains(QString::fromUtf8(code))) << code;
+        EXPECT_EQ(printedtext::shown(printedtext::textLayer(form->lastOutputFile())), printedtext::shown(drawn));
+    }
+    EXPECT_TRUE(printedtext::drawnTexts(sheet->lastOps())[0].contains("B2车库LED灯管不亮，T81.2m两支"));
+    EXPECT_TRUE(printedtext::drawnTexts(view->lastOps())[0].contains("作废"));
     view->Unload();
 }

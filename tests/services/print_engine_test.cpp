@@ -1,6 +1,7 @@
 #include "print_test_support.h"
 #include "services/print_engine.h"
 #include "support/db_fixture.h"
+#include "support/printed_text.h"
 #include <QFile>
 
 using namespace printtest;
@@ -484,4 +485,27 @@ TEST_F(PrintEngineTest, LandscapePagesHoldFewerRows)
     ASSERT_EQ(size.size(), 2);
     EXPECT_NEAR(size[0].toDouble(), 842, 1);   // A4 landscape in points
     EXPECT_NEAR(size[1].toDouble(), 595, 1);
+}
+
+// A format's document over two pages, in the fonts formats name: each page's text layer reads
+// the texts drawn on it, codes with their digits.
+TEST_F(PrintEngineTest, TheTextLayerReadsWhatEachPageShows)
+{
+    addDocument("LL-202612-000123", "B2车库LED灯管", 5);
+    PrintItem number = item("字段", 5, 10, 60, 0, "编号");
+    number.字体 = "黑体";
+    number.粗体 = true;
+    PrintItem name = item("字段", 12, 10, 80, 0, "名称");
+    name.字体 = "Arial";
+    PrintItem total = item("底部文字", 5, 10, 60, 0, "工程部 人工费 T8×2");
+    total.字体 = "楷体";
+    total.斜体 = true;
+    printJob(listFormat(), {number, name, item("页码", 5, 100, 10, 0, {}, "0"), total, item("列表字段", 2, 30, 80, 0, "品名")},
+             {"LL-202612-000123"});
+
+    const QStringList drawn = printedtext::drawnTexts(printer.ops());
+    ASSERT_EQ(drawn.size(), 2);
+    EXPECT_TRUE(drawn[0].contains("LL-202612-000123B2车库LED灯管")) << printedtext::shown(drawn);
+    EXPECT_TRUE(drawn[1].contains("B2车库LED灯管第5项")) << printedtext::shown(drawn);
+    EXPECT_EQ(printedtext::shown(printedtext::textLayer(printer.outputFile())), printedtext::shown(drawn));
 }
