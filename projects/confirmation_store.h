@@ -60,12 +60,12 @@ QList<ChannelOffer> channelOffers(Connection& c, const QString& dept, const QStr
 // The sheet number "QR-" year "-" eight-digit running number.
 QString sheetNumber(int year, qint64 serial);
 
-enum class SheetSave { Saved, NotWaiting, SheetGone };
+enum class SheetSave { Saved, NotWaiting, SheetGone, SavedElsewhere };
 // Stores the sheet of a waiting project with its shares, in one transaction: a new sheet is
-// numbered (the running number over the whole table, a number stored meanwhile skipped) unless
-// the project got a sheet meanwhile, which is then updated; the shares deleted on the sheet are
-// removed, the others inserted or updated. `s` comes back with its number and id. Nothing is
-// written when the project was printed or cancelled meanwhile.
+// numbered (the running number over the whole table, a number stored meanwhile skipped); the
+// shares deleted on the sheet are removed, the others inserted or updated. `s` comes back with its
+// number and id. Nothing is written when the project was printed or cancelled meanwhile, or when
+// a new sheet is saved for a project that got one meanwhile (SavedElsewhere).
 SheetSave saveSheet(Connection& c, Sheet& s, QList<Share>& lines, const QList<qint64>& deletedShares,
                     const QDate& today);
 

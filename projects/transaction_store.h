@@ -76,14 +76,15 @@ QString contractNumber(const QString& prefix, qint64 serial);
 // Stores the construction team of a project without contract.
 void saveTeam(Connection& c, const ProjectRecord& p, const QString& team);
 
-enum class ContractOutcome { Saved, ProjectHasContract, ContractGone };
+enum class ContractOutcome { Saved, ProjectHasContract, ProjectWithoutContract, ContractGone };
 struct NewContract {
     ContractOutcome outcome = ContractOutcome::Saved;
     QString number;
 };
 // Inserts the project's contract numbered after the register's largest serial and points the
 // project at it (team, number, 签合同 = 1, progress, payment account), in one transaction; nothing
-// is written when the project got a contract meanwhile.
+// is written unless the project's way is still undecided (签合同 Null, no contract number): a
+// contract got meanwhile, or the way without contract taken meanwhile, is told.
 NewContract insertContract(Connection& c, const ProjectRecord& p, const Contract& k, const ContractType& type,
                            const QString& account, const Identity& by, const QDateTime& now);
 // Rewrites the terms of a stored contract.

@@ -365,7 +365,10 @@ void TeamPage::saveContract()
         const NewContract made = insertContract(m_context->conn, p, k, m_types[typeBox->currentIndex()],
                                                 plan->accountBox->text(), m_context->user, Clock::now());
         if (made.outcome == ContractOutcome::ProjectHasContract)
-            MsgBox(QStringLiteral("这个项目已在别处签订了施工合同（") + made.number + QStringLiteral("），本合同没有保存。"));
+            MsgBox(made.number.isEmpty() ? QStringLiteral("这个项目已在别处签订了施工合同，本合同没有保存。")
+                                         : QStringLiteral("这个项目已在别处签订了施工合同（") + made.number + QStringLiteral("），本合同没有保存。"));
+        else if (made.outcome == ContractOutcome::ProjectWithoutContract)
+            MsgBox(QStringLiteral("这个项目已在别处确定为不签合同，本合同没有保存。"));
         else if (made.outcome == ContractOutcome::Saved)
             MsgBox(QStringLiteral("合同信息保存完成"));
     } catch (const DbError& e) {

@@ -24,7 +24,7 @@ TEST_F(DraftSendWorkstationsTest, TheSameDraftSentFromTwoWorkstationsIsDelivered
     auto blocker = secondConnection();
     QStringList problems;
     const QStringList outcomes = writeTogetherBehindAHold(
-        settings, *blocker, "UPDATE XZ文件记录 SET 是否发送 = 是否发送 WHERE UniqueID = ?", {id},
+        settings, *blocker, [id](Connection& c) { c.execute("UPDATE XZ文件记录 SET 是否发送 = 是否发送 WHERE UniqueID = ?", {id}); },
         [&](Connection& c, const QString& who) {
             draftstore::SendRequest s;
             s.id = id;
