@@ -9,6 +9,7 @@
 #include "platform/msgbox.h"
 #include <QEvent>
 #include <QFile>
+#include <QFileInfo>
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -161,6 +162,36 @@ bool readFile(const QString& fileName, QByteArray& bytes)
     bytes = f.readAll();
     return true;
 }
+}
+
+namespace {
+QString emptyAttachment(const QString& path)
+{
+    return QStringLiteral("这个文件是空的，没有作为附件保存：") + path;
+}
+}
+
+QString attachmentRefusal(const QString& path, const QString& unreadable)
+{
+    const QFileInfo info(path);
+    if (!info.isFile() || !info.isReadable())
+        return unreadable;
+    return info.size() == 0 ? emptyAttachment(path) : QString();
+}
+
+std::optional<QByteArray> readAttachment(const QString& path, const QString& unreadable, QString* refusal)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        *refusal = unreadable;
+        return std::nullopt;
+    }
+    QByteArray bytes = f.readAll();
+    if (bytes.isEmpty()) {
+        *refusal = emptyAttachment(path);
+        return std::nullopt;
+    }
+    return bytes;
 }
 
 bool LoadFileToBlob(QVariant& field, const QString& fileName)

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <optional>
 
 class FlexGrid;
 class QLineEdit;
@@ -34,6 +35,14 @@ bool SaveBlobToFile(const QString& table, const QString& column, qint64 id, cons
 bool LoadFileToBlob(QVariant& field, const QString& fileName);
 // The same for the column of one row (by ID) of a table, written with bound values.
 bool LoadFileToBlob(const QString& table, const QString& column, qint64 id, const QString& fileName);
+
+// A file the user chose as an attachment: one rule for every window that stores attachments,
+// an empty file is never stored. attachmentRefusal() checks a file when it is chosen (a window
+// that lists files before it stores them); readAttachment() reads it whole when it is stored.
+// Both give the reason to tell the user: `unreadable` when the file cannot be read,
+// "这个文件是空的，没有作为附件保存：" and the path when it holds nothing.
+QString attachmentRefusal(const QString& path, const QString& unreadable);
+std::optional<QByteArray> readAttachment(const QString& path, const QString& unreadable, QString* refusal);
 
 // The posts whose rights of this type are delegated today to one of the given posts
 // (start day inclusive, end day exclusive).

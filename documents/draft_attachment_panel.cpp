@@ -1,5 +1,6 @@
 #include "documents/draft_attachment_panel.h"
 
+#include "app/common.h"
 #include "app/db_errors.h"
 #include "platform/apppath.h"
 #include "platform/flexgrid.h"
@@ -168,6 +169,11 @@ bool DraftAttachmentPanel::storedAlready(const QString& path) const
 
 void DraftAttachmentPanel::addLocalRow(const QString& path)
 {
+    if (const QString refusal = attachmentRefusal(path, QStringLiteral("附件文件无法读取：") + QDir::toNativeSeparators(path));
+        !refusal.isEmpty()) {
+        MsgBox(refusal);
+        return;
+    }
     Row r;
     r.shown = QDir::toNativeSeparators(path);
     r.localPath = path;
@@ -220,15 +226,14 @@ bool DraftAttachmentPanel::filesToStore(QList<draftstore::FileToStore>* files, Q
         // Stored and unchanged, or a required file nobody has edited yet: nothing to store.
         if (r.localPath.isEmpty() || (r.storedId != 0 && !r.changed))
             continue;
-        QFile f(r.localPath);
-        if (!f.open(QIODevice::ReadOnly)) {
-            *error = QStringLiteral("附件文件无法读取：") + QDir::toNativeSeparators(r.localPath);
+        const std::optional<QByteArray> bytes = readAttachment(
+            r.localPath, QStringLiteral("附件文件无法读取：") + QDir::toNativeSeparators(r.localPath), error);
+        if (!bytes)
             return false;
-        }
         draftstore::FileToStore file;
         file.row = i;
         file.name = QFileInfo(r.localPath).fileName();
-        file.bytes = f.readAll();
+        file.bytes = *bytes;
         file.fromTemplate = r.required;
         file.replaces = r.storedId;
         files->append(file);
@@ -285,6 +290,11 @@ void DraftAttachmentPanel::replaceRow(int row)
                                                          : QStringLiteral("指定文件格式 (*.") + ext + ')');
     if (chosen.isEmpty())
         return;   // the row keeps its file
+    if (const QString refusal = attachmentRefusal(chosen, QStringLiteral("附件文件无法读取：") + QDir::toNativeSeparators(chosen));
+        !refusal.isEmpty()) {
+        MsgBox(refusal);
+        return;   // the row keeps its file
+    }
     r.localPath = chosen;
     r.shown = QDir::toNativeSeparators(chosen);
     r.changed = r.storedId != 0;

@@ -243,12 +243,22 @@ SaveResult saveDraft(Connection& c, const SaveRequest& r, const QStringList& use
 QString sendDocument(Connection& c, const SendRequest& r)
 {
     Transaction t(c);
-    const RecordSet doc = c.query(QStringLiteral("SELECT 是否发送, 文件内容 FROM XZ文件记录 WHERE UniqueID = ?"), {r.id});
+    const RecordSet doc = c.query(QStringLiteral("SELECT 文件内容 FROM XZ文件记录 WHERE UniqueID = ?"), {r.id});
     if (doc.isEmpty())
         return QStringLiteral("未知错误，发送失败");
-    if (flag(doc, 0, QStringLiteral("是否发送")))
-        return QStringLiteral("该文件已经发送。");
+    // The document is claimed before anything is delivered: of two workstations sending it at
+    // once, the second finds it sent and writes nothing.
     const QDateTime now = Clock::now();
+    const QDateTime sent(now.date(), QTime(now.time().hour(), now.time().minute(), now.time().second()));
+    const int claimed = r.html
+        ? c.execute(QStringLiteral("UPDATE XZ文件记录 SET 是否发送 = 1, 发送日期 = ?, 文件修改内容 = ?, 文件内容 = ?"
+                                   " WHERE UniqueID = ? AND (是否发送 = 0 OR 是否发送 IS NULL)"),
+                    {sent, utf16Bytes(r.modifiedBody), utf16Bytes(r.frozenBody), r.id})
+        : c.execute(QStringLiteral("UPDATE XZ文件记录 SET 是否发送 = 1, 发送日期 = ?, 文件修改内容 = ?"
+                                   " WHERE UniqueID = ? AND (是否发送 = 0 OR 是否发送 IS NULL)"),
+                    {sent, bytesOf(doc.value(0, QStringLiteral("文件内容"))), r.id});
+    if (claimed != 1)
+        return QStringLiteral("该文件已经发送。");
     QList<Delivery> deliveries = r.deliveries;
     if (!r.sealName.isEmpty()) {
         const RecordSet seal = c.query(
@@ -277,13 +287,6 @@ QString sendDocument(Connection& c, const SendRequest& r)
                   {QStringLiteral("送达时间"), now},
                   {QStringLiteral("CzyDH"), r.sender},
                   {QStringLiteral("updatedate"), QDateTime(now.date(), QTime(0, 0))}});
-    const QDateTime sent(now.date(), QTime(now.time().hour(), now.time().minute(), now.time().second()));
-    if (r.html)
-        c.execute(QStringLiteral("UPDATE XZ文件记录 SET 是否发送 = 1, 发送日期 = ?, 文件修改内容 = ?, 文件内容 = ? WHERE UniqueID = ?"),
-                  {sent, utf16Bytes(r.modifiedBody), utf16Bytes(r.frozenBody), r.id});
-    else
-        c.execute(QStringLiteral("UPDATE XZ文件记录 SET 是否发送 = 1, 发送日期 = ?, 文件修改内容 = ? WHERE UniqueID = ?"),
-                  {sent, bytesOf(doc.value(0, QStringLiteral("文件内容"))), r.id});
     t.commit();
     return {};
 }

@@ -160,6 +160,8 @@ QList<SavedStepRow> savedSteps(Connection& c, qint64 routeId)
 
 Saved createSavedRoute(Connection& c, const QString& user, const QString& name, bool parallel, qint64* id)
 {
+    if (name.trimmed().isEmpty())
+        return Saved::NoName;
     Transaction t(c);
     if (ownNameTaken(c, user, name, 0))
         return Saved::NameTaken;
@@ -180,6 +182,8 @@ Saved createSavedRoute(Connection& c, const QString& user, const QString& name, 
 
 Saved renameSavedRoute(Connection& c, const QString& user, qint64 routeId, const QString& name, bool parallel)
 {
+    if (name.trimmed().isEmpty())
+        return Saved::NoName;
     Transaction t(c);
     if (ownNameTaken(c, user, name, routeId))
         return Saved::NameTaken;

@@ -60,10 +60,12 @@ struct SavedStepRow {
 // A route's steps by 序号.
 QList<SavedStepRow> savedSteps(Connection& c, qint64 routeId);
 
-enum class Saved { Done, NameTaken, NotOwner };
-// A new empty route of the user's; refused when one of his routes has the name.
+enum class Saved { Done, NameTaken, NotOwner, NoName };
+// A new empty route of the user's; refused when one of his routes has the name, or the name is
+// empty or blank (NoName).
 Saved createSavedRoute(Connection& c, const QString& user, const QString& name, bool parallel, qint64* id = nullptr);
-// Renames the user's route and sets its kind; refused when another of his routes has the name.
+// Renames the user's route and sets its kind; refused when another of his routes has the name,
+// or the name is empty or blank.
 Saved renameSavedRoute(Connection& c, const QString& user, qint64 routeId, const QString& name, bool parallel);
 // Appends a step to the user's route (序号 one past the last).
 Saved addSavedStep(Connection& c, const QString& user, qint64 routeId, const routes::SavedStep& step);

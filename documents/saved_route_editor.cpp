@@ -338,6 +338,11 @@ void SavedRouteEditor::confirmName()
         MsgBox(name + "已经存在，请输入其他的名称");
         return;
     }
+    if (result == routestore::Saved::NoName) {
+        MsgBox("请输入路径名称");
+        nameBox->setFocus();
+        return;
+    }
     namePanel->hide();
     try {
         refreshRoutes(id);

@@ -402,12 +402,13 @@ void EquipmentDocumentsWindow::upload()
     const QString path = GetOpenFileName("上传附件", "所有文件 (*)");
     if (path.isEmpty())
         return;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        MsgBox("无法读取文件：" + QFileInfo(path).fileName());
+    QString refusal;
+    const std::optional<QByteArray> read = readAttachment(path, "无法读取文件：" + QFileInfo(path).fileName(), &refusal);
+    if (!read) {
+        MsgBox(refusal);
         return;
     }
-    const QByteArray bytes = file.readAll();
+    const QByteArray& bytes = *read;
     try {
         storeDocumentFile(gConn, shownRow(), gDeptCode, QFileInfo(path).fileName(), bytes);
     } catch (const DbError& e) {

@@ -2,7 +2,6 @@
 #include "app/common.h"
 #include "app/db_errors.h"
 #include "app/globals.h"
-#include "app/staff_store.h"
 #include "maintenance/plan_grid.h"
 #include "platform/clock.h"
 #include "platform/flexgrid.h"
@@ -100,9 +99,7 @@ void ApprovalInboxWindow::fillInbox()
 {
     inboxList->clear();
     try {
-        m_posts = QStringList{gPostCode}
-                  + StaffStore::delegatedPosts(gConn, kApprovalDelegation, {gPostCode}, Clock::today());
-        m_items = inboxOf(gConn, m_posts);
+        m_items = inboxOf(gConn, approverPosts(gConn, gPostCode, Clock::today()));
     } catch (const DbError& e) {
         reportDbError(e);
         m_items.clear();
@@ -153,9 +150,11 @@ void ApprovalInboxWindow::decide(bool agree)
     const Shown shown = m_editor.edited();
     const QString opinion = !agree && shown.opinion.trimmed().isEmpty() ? QStringLiteral("不同意") : shown.opinion;
     try {
-        const Verdict v = maintenance::decide(gConn, shown.item.stepId, m_posts, gUserName, opinion, agree, Clock::now());
+        const Verdict v = maintenance::decide(gConn, shown.item.stepId, gPostCode, gUserName, opinion, agree, Clock::now());
         if (v == Verdict::AlreadyDecided)
             MsgBox("该计划的这一环节已经审批过了", vbInformation);
+        else if (v == Verdict::NotYours)
+            MsgBox("你今天已不能审批这一环节的岗位（委托已结束），没有保存。", vbInformation);
     } catch (const DbError& e) {
         reportDbError(e);
         return;

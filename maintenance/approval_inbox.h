@@ -39,7 +39,6 @@ private:
     };
     RecordEditor<Mode, Shown> m_editor{Mode::Nothing};
     QList<maintenance::InboxItem> m_items;   // the inbox list's items
-    QStringList m_posts;                      // the user's post and the posts delegated to it
 
     void updateActions();
     void fillInbox();

@@ -1,4 +1,5 @@
 #include "maintenance/approval_store.h"
+#include "app/staff_store.h"
 
 namespace maintenance {
 
@@ -104,6 +105,13 @@ void savePath(Connection& c, const QString& planDept, const QList<PathStep>& ste
     t.commit();
 }
 
+QStringList approverPosts(Connection& c, const QString& ownPost, const QDate& day)
+{
+    if (ownPost.isEmpty())
+        return {};
+    return QStringList{ownPost} + StaffStore::delegatedPosts(c, QString::fromUtf8(kApprovalDelegation), {ownPost}, day);
+}
+
 QList<InboxItem> inboxOf(Connection& c, const QStringList& posts)
 {
     if (posts.isEmpty())
@@ -133,18 +141,20 @@ QList<InboxItem> inboxOf(Connection& c, const QStringList& posts)
     return out;
 }
 
-Verdict decide(Connection& c, qint64 stepId, const QStringList& posts, const QString& userName,
+Verdict decide(Connection& c, qint64 stepId, const QString& ownPost, const QString& userName,
                const QString& opinion, bool agree, const QDateTime& when)
 {
-    if (posts.isEmpty())
-        return Verdict::AlreadyDecided;
     Transaction t(c);
-    const RecordSet row = c.query("SELECT a.计划编号, a.环节, p.部门 FROM 设备养护计划审批 a"
+    const RecordSet row = c.query("SELECT a.计划编号, a.环节, p.部门, a.岗位 FROM 设备养护计划审批 a"
                                   " INNER JOIN 设备年度维护计划 p ON p.计划编号 = a.计划编号"
                                   " WHERE a.ID = ? AND p.审批日期 IS NULL",
                                   {stepId});
     if (row.isEmpty())
         return Verdict::AlreadyDecided;
+    // The posts as they stand now, not as when the inbox was filled: a delegation may have ended.
+    const QStringList posts = approverPosts(c, ownPost, when.date());
+    if (!posts.contains(row.text(0, "岗位")))
+        return Verdict::NotYours;
     const QString plan = row.text(0, "计划编号");
     QVariantList params{userName, opinion, when, agree ? 1 : 0, stepId};
     params += boundValues(posts);

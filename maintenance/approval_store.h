@@ -59,17 +59,22 @@ struct InboxItem {
     QVariant budget;
     QDateTime submitted;
 };
+// The posts a user of `ownPost` decides for on `day`: his own, then those that delegated their
+// plan approvals to it that day.
+QStringList approverPosts(Connection& c, const QString& ownPost, const QDate& day);
 // The pending steps waiting for one of `posts`, oldest plan first.
 QList<InboxItem> inboxOf(Connection& c, const QStringList& posts);
 
 enum class Verdict {
-    NextStep,      // agreed; the next step of the path is open
-    Approved,      // agreed at the last step: the plan passed
-    Rejected,      // refused: the plan did not pass
-    AlreadyDecided // the step was decided meanwhile (or is no longer one of `posts`): nothing written
+    NextStep,       // agreed; the next step of the path is open
+    Approved,       // agreed at the last step: the plan passed
+    Rejected,       // refused: the plan did not pass
+    AlreadyDecided, // the step was decided meanwhile: nothing written
+    NotYours        // the step's post is no longer one the user decides for (a delegation ended): nothing written
 };
-// Decides the pending step `stepId` for one of `posts`, in one transaction.
-Verdict decide(Connection& c, qint64 stepId, const QStringList& posts, const QString& userName,
+// Decides the pending step `stepId` for the user of `ownPost`, in one transaction that works
+// the posts he decides for out again for the day of `when`.
+Verdict decide(Connection& c, qint64 stepId, const QString& ownPost, const QString& userName,
                const QString& opinion, bool agree, const QDateTime& when);
 
 }

@@ -45,13 +45,33 @@ QString PlanPeriod::text() const
 
 QString PlanPeriod::monthText() const { return yearly() ? QString() : QString("%1月").arg(month); }
 
-std::optional<int> parsePlanYear(const QString& text)
+namespace {
+constexpr int kFirstPlanYear = 1900;
+// A text of four digits (blanks around it aside) as a number.
+std::optional<int> fourDigits(const QString& text)
 {
     static const QRegularExpression re("^[0-9]{4}$");
     const QString t = text.trimmed();
-    if (!re.match(t).hasMatch() || t.toInt() < 1900)
+    if (!re.match(t).hasMatch())
         return std::nullopt;
     return t.toInt();
+}
+}
+
+std::optional<int> parsePlanYear(const QString& text)
+{
+    const std::optional<int> year = fourDigits(text);
+    return year && *year >= kFirstPlanYear ? year : std::nullopt;
+}
+
+QString planYearRefusal(const QString& text, int thisYear)
+{
+    const std::optional<int> year = fourDigits(text);
+    if (!year)
+        return QStringLiteral("请输入四位数字的年度");
+    if (*year < kFirstPlanYear || *year > thisYear + 10)
+        return QStringLiteral("年度应在%1年至%2年之间，请重新输入").arg(kFirstPlanYear).arg(thisYear + 10);
+    return {};
 }
 
 int monthOfText(const QString& monthText)

@@ -23,6 +23,9 @@ struct PlanPeriod {
 };
 // A year box's text as a plan year: four digits only.
 std::optional<int> parsePlanYear(const QString& text);
+// Why a year box's text is no year a plan may be for (empty when it is one): not four digits,
+// or a year before 1900 or more than ten years after `thisYear`.
+QString planYearRefusal(const QString& text, int thisYear);
 // "8月" -> 8; 0 for anything else.
 int monthOfText(const QString& monthText);
 

@@ -49,8 +49,18 @@ PlanWindow::PlanWindow()
     monthlyOption = new QRadioButton("月度计划", bottom);
     yearlyOption->setChecked(true);
     yearBox = new QLineEdit(bottom);
-    yearBox->setMaxLength(4);
     yearBox->setFixedWidth(60);
+    // Digits only, whatever is typed or pasted, and no length cut: "20155" is refused whole
+    // rather than read as 2015.
+    connect(yearBox, &QLineEdit::textEdited, this, [this](const QString& text) {
+        const auto digitsOf = [](QString t) { return t.removeIf([](QChar ch) { return ch < u'0' || ch > u'9'; }); };
+        const QString digits = digitsOf(text);
+        if (digits == text)
+            return;
+        const qsizetype cursor = digitsOf(text.left(yearBox->cursorPosition())).size();
+        yearBox->setText(digits);
+        yearBox->setCursorPosition(int(cursor));
+    });
     monthBox = new QComboBox(bottom);
     for (int m = 1; m <= 12; ++m)
         monthBox->addItem(QString("%1月").arg(m));
@@ -257,10 +267,11 @@ void PlanWindow::kindChanged()
 
 std::optional<PlanPeriod> PlanWindow::queriedPeriod(bool tell)
 {
+    const QString refusal = planYearRefusal(yearBox->text(), Clock::today().year());
     const std::optional<int> year = parsePlanYear(yearBox->text());
-    if (!year) {
+    if (!refusal.isEmpty() || !year) {
         if (tell) {
-            MsgBox("请输入四位数字的年度", vbInformation);
+            MsgBox(refusal, vbInformation);
             yearBox->setFocus();
         }
         return std::nullopt;

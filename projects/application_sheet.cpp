@@ -1,4 +1,5 @@
 #include "projects/application_sheet.h"
+#include "app/common.h"
 #include "app/db_errors.h"
 #include "app/globals.h"
 #include "platform/apppath.h"
@@ -10,7 +11,6 @@
 #include "projects/project_look.h"
 #include "projects/project_address_picker.h"
 #include "projects/project_frame.h"
-#include <QFile>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -284,12 +284,14 @@ void ApplicationSheet::save()
     for (const FileLine& f : m_files) {
         if (f.id != 0)
             continue;
-        QFile in(f.path);
-        if (!in.open(QIODevice::ReadOnly)) {
-            MsgBox(QStringLiteral("附件无法读取，工程立项未保存：") + f.path);
+        QString refusal;
+        const std::optional<QByteArray> bytes =
+            readAttachment(f.path, QStringLiteral("附件无法读取，工程立项未保存：") + f.path, &refusal);
+        if (!bytes) {
+            MsgBox(refusal);
             return;
         }
-        files.append({stagedName(QFileInfo(f.path).fileName()), in.readAll()});
+        files.append({stagedName(QFileInfo(f.path).fileName()), *bytes});
     }
     try {
         if (mode == Mode::Adding) {
@@ -319,6 +321,10 @@ void ApplicationSheet::addFile()
     const QString path = GetOpenFileName(QString(), QString());
     if (path.isEmpty())
         return;
+    if (const QString refusal = attachmentRefusal(path, QStringLiteral("附件无法读取：") + path); !refusal.isEmpty()) {
+        MsgBox(refusal);
+        return;
+    }
     FileLine f;
     f.path = path;
     f.kind = QStringLiteral("立项申请");

@@ -1,4 +1,5 @@
 #include "projects/approval_sheet.h"
+#include "app/common.h"
 #include "app/db_errors.h"
 #include "app/globals.h"
 #include "platform/clock.h"
@@ -6,7 +7,6 @@
 #include "platform/msgbox.h"
 #include "projects/application_rules.h"
 #include "projects/project_look.h"
-#include <QFile>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -254,16 +254,13 @@ void ApprovalSheet::addFile()
     const QString path = GetOpenFileName(QString(), QString());
     if (path.isEmpty())
         return;
-    QFile in(path);
-    if (!in.open(QIODevice::ReadOnly)) {
-        MsgBox(QStringLiteral("附件无法读取：") + path);
+    QString refusal;
+    const std::optional<QByteArray> read = readAttachment(path, QStringLiteral("附件无法读取：") + path, &refusal);
+    if (!read) {
+        MsgBox(refusal);
         return;
     }
-    const QByteArray bytes = in.readAll();
-    if (bytes.isEmpty()) {
-        MsgBox(QStringLiteral("这个文件是空的，没有作为附件保存：") + path);
-        return;
-    }
+    const QByteArray& bytes = *read;
     const QString name = application::stagedName(QFileInfo(path).fileName());
     qint64 id = 0;
     try {

@@ -48,7 +48,8 @@ QString inboxSql(qsizetype postCount)
            "P.ID, P.立项编号, P.工程名称, P.工程地址, P.工程类别, P.对应管理处, P.对应部门, P.工程期限, P.工程介绍, "
            "P.业委会要求, P.急修项目, P.申报人, P.申报日期, P.审批日期, P.审批通过"
            " FROM 零星工程审批表 A INNER JOIN 零星工程立项记录 P ON A.编号 = P.立项编号"
-           " WHERE " + who + " ORDER BY A.审批日期 DESC, A.ID";
+           // An open step of a project whose approval has ended is no step to decide.
+           " WHERE (" + who + ") AND (A.审批日期 IS NOT NULL OR P.审批日期 IS NULL) ORDER BY A.审批日期 DESC, A.ID";
 }
 
 namespace {
@@ -161,11 +162,12 @@ Outcome decide(Connection& c, const Verdict& v)
         != 1)
         return Outcome::AlreadyDecided;
 
+    // An ended approval leaves no open step behind (a parallel step of a post the approver
+    // also acts for, say): nobody could decide it any more.
     auto finish = [&](bool passed) {
         if (!endApproval(c, number, passed, v.at))
             return Outcome::Ended;
-        if (!passed)
-            c.execute("DELETE FROM 零星工程审批表 WHERE 编号 = ? AND 审批日期 IS NULL", {number});
+        c.execute("DELETE FROM 零星工程审批表 WHERE 编号 = ? AND 审批日期 IS NULL", {number});
         t.commit();
         return passed ? Outcome::Approved : Outcome::Rejected;
     };

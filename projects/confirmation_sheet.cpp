@@ -261,6 +261,12 @@ bool ConfirmationSheet::save(bool tell)
         MsgBox(QStringLiteral("这张确认单已被删除，请重新打开工程"), vbInformation);
         return false;
     }
+    if (outcome == SheetSave::SavedElsewhere) {
+        // The other workstation's sheet is shown as stored; what was typed here is not merged.
+        MsgBox(QStringLiteral("这个工程的确认单刚被其他用户保存过，已重新读入，请核对后再修改。"), vbInformation);
+        open(s.listed, true, QString());
+        return false;
+    }
     const Mode mode = m_editor.mode() == Mode::New ? Mode::Saved : m_editor.mode();
     m_editor.show(mode, s);
     budgetChanged();

@@ -200,14 +200,10 @@ SheetSave saveSheet(Connection& c, Sheet& s, QList<Share>& lines, const QList<qi
     s.budget = vb::centsText(*budgetCents);
     const QVariant budget = amount(*budgetCents);
     const QVariantList fields{s.funder, s.team, s.materials, s.labour, s.terms, budget};
-    if (s.id == 0) {
-        // Another workstation may have written the project's sheet meanwhile: that one is updated.
-        RowCursor r = c.rows("SELECT ID, 编号 FROM 零星工程确认单 WHERE 工程编号 = ? ORDER BY ID", {s.project});
-        if (r.next()) {
-            s.id = r.toLongLong(0);
-            s.number = r.text(1);
-        }
-    }
+    // A new sheet only while the project has none: one another workstation saved since this one
+    // read the project is never merged with this one's shares (checked under the project row).
+    if (s.id == 0 && c.rows("SELECT ID FROM 零星工程确认单 WHERE 工程编号 = ?", {s.project}).next())
+        return SheetSave::SavedElsewhere;
     if (s.id == 0) {
         const int year = today.year();
         const qint64 serial = Numbering::nextSerial(c, QStringLiteral("零星工程确认单"), QStringLiteral("编号"),

@@ -66,13 +66,13 @@ QString sheetNumber(int year, qint64 serial);
 // save and the freeze hold the shares to it.
 QString sharesRefusal(qint64 budgetCents, const QList<Share>& lines);
 
-enum class SheetSave { Saved, NotWaiting, SheetGone, Refused };
+enum class SheetSave { Saved, NotWaiting, SheetGone, SavedElsewhere, Refused };
 // Stores the sheet of a waiting project with its shares, in one transaction: a new sheet is
-// numbered (the running number over the whole table, a number stored meanwhile skipped) unless
-// the project got a sheet meanwhile, which is then updated; the shares deleted on the sheet are
-// removed, the others inserted or updated. `s` comes back with its number and id. Nothing is
-// written when the project was printed or cancelled meanwhile, nor when the budget is no amount
-// (the money rule) or the shares no sound split of it (Refused).
+// numbered (the running number over the whole table, a number stored meanwhile skipped); the
+// shares deleted on the sheet are removed, the others inserted or updated. `s` comes back with its
+// number and id. Nothing is written when the project was printed or cancelled meanwhile, when a
+// new sheet is saved for a project that got one meanwhile (SavedElsewhere), nor when the budget
+// is no amount (the money rule) or the shares no sound split of it (Refused).
 SheetSave saveSheet(Connection& c, Sheet& s, QList<Share>& lines, const QList<qint64>& deletedShares,
                     const QDate& today);
 

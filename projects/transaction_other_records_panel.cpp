@@ -1,5 +1,6 @@
 #include "projects/transaction_other_records_panel.h"
 
+#include "app/common.h"
 #include "app/db_errors.h"
 #include "platform/clock.h"
 #include "platform/flexgrid.h"
@@ -8,7 +9,6 @@
 #include "projects/transaction_documents.h"
 #include "projects/transaction_records_project.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -246,12 +246,13 @@ void OtherRecordsPanel::save()
     }
     std::optional<StoredFile> file;
     if (!p.path.isEmpty()) {
-        QFile f(p.path);
-        if (!f.open(QIODevice::ReadOnly)) {
-            MsgBox(p.path + " 文件未找到，请检查文件是否存在");
+        QString refusal;
+        const std::optional<QByteArray> bytes = readAttachment(p.path, p.path + " 文件未找到，请检查文件是否存在", &refusal);
+        if (!bytes) {
+            MsgBox(refusal);
             return;
         }
-        file = StoredFile{baseName(p.path), f.readAll()};
+        file = StoredFile{baseName(p.path), *bytes};
     }
     OtherRecord r;
     try {

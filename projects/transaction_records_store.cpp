@@ -72,6 +72,9 @@ std::optional<Notice> noticeOf(Connection& c, const QString& projectNo)
 Notice saveNotice(Connection& c, const Project& p, const Notice& n, const QString& userCode, int year)
 {
     Transaction t(c);
+    // The project's notice is looked for under the numbering lock: two workstations saving the
+    // first notice of a project at once queue, and the second updates the notice the first made.
+    Numbering::lockForNumbering(c, kNotices);
     Notice stored = n;
     const std::optional<Notice> existing = noticeOf(c, p.number);
     QList<QPair<QString, QVariant>> fields = {

@@ -255,9 +255,13 @@ NewContract insertContract(Connection& c, const ProjectRecord& p, const Contract
             // The project is held first, so that a second workstation waits and then finds the contract.
             if (!holdProject(c, p.id))
                 return {ContractOutcome::ContractGone, {}};
-            const QVariant stored = c.scalar("SELECT 施工合同编号 FROM 零星工程立项记录 WHERE ID = ?", {p.id});
-            if (!stored.toString().trimmed().isEmpty())
-                return {ContractOutcome::ProjectHasContract, stored.toString()};
+            // Only a project whose way is still undecided signs a contract: one saved without
+            // contract elsewhere keeps that way.
+            const RecordSet stored = c.query("SELECT 施工合同编号, 签合同 FROM 零星工程立项记录 WHERE ID = ?", {p.id});
+            if (!stored.text(0, "施工合同编号").trimmed().isEmpty())
+                return {ContractOutcome::ProjectHasContract, stored.text(0, "施工合同编号")};
+            if (!stored.isNull(0, "签合同"))
+                return {stored.toInt(0, "签合同") != 0 ? ContractOutcome::ProjectHasContract : ContractOutcome::ProjectWithoutContract, {}};
             const qint64 serial = Numbering::nextSerial(c, QStringLiteral("合同信息"), QStringLiteral("合同编号"),
                                                         [&](qint64 n) { return contractNumber(type.prefix, n); });
             const QString number = contractNumber(type.prefix, serial);

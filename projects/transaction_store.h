@@ -77,14 +77,16 @@ QString contractNumber(const QString& prefix, qint64 serial);
 void saveTeam(Connection& c, const ProjectRecord& p, const QString& team);
 
 // AmountRefused: a contract without an amount, or one below zero; nothing is written.
-enum class ContractOutcome { Saved, ProjectHasContract, ContractGone, AmountRefused };
+enum class ContractOutcome { Saved, ProjectHasContract, ProjectWithoutContract, ContractGone, AmountRefused };
 struct NewContract {
     ContractOutcome outcome = ContractOutcome::Saved;
     QString number;
 };
 // Inserts the project's contract numbered after the register's largest serial and points the
 // project at it (team, number, 签合同 = 1, progress, payment account), in one transaction; nothing
-// is written when the project got a contract meanwhile or the amount is refused.
+// is written unless the project's way is still undecided (签合同 Null, no contract number): a
+// contract got meanwhile, or the way without contract taken meanwhile, is told; nor when the
+// amount is refused.
 NewContract insertContract(Connection& c, const ProjectRecord& p, const Contract& k, const ContractType& type,
                            const QString& account, const Identity& by, const QDateTime& now);
 // Rewrites the terms of a stored contract.

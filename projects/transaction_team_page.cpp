@@ -367,7 +367,10 @@ void TeamPage::saveContract()
         if (made.outcome == ContractOutcome::AmountRefused)
             MsgBox(Money::refusal(QStringLiteral("合同金额")));
         else if (made.outcome == ContractOutcome::ProjectHasContract)
-            MsgBox(QStringLiteral("这个项目已在别处签订了施工合同（") + made.number + QStringLiteral("），本合同没有保存。"));
+            MsgBox(made.number.isEmpty() ? QStringLiteral("这个项目已在别处签订了施工合同，本合同没有保存。")
+                                         : QStringLiteral("这个项目已在别处签订了施工合同（") + made.number + QStringLiteral("），本合同没有保存。"));
+        else if (made.outcome == ContractOutcome::ProjectWithoutContract)
+            MsgBox(QStringLiteral("这个项目已在别处确定为不签合同，本合同没有保存。"));
         else if (made.outcome == ContractOutcome::Saved)
             MsgBox(QStringLiteral("合同信息保存完成"));
     } catch (const DbError& e) {

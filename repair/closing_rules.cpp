@@ -11,6 +11,9 @@ QString twoDecimals(const QString& text) { return vb::FormatNumber(vb::Val(text)
 
 QString labourCharge(const LabourLine& l)
 {
+    // A line still missing one of its three numbers has no charge yet, rather than "0.00".
+    if (l.hours.trimmed().isEmpty() || l.price.trimmed().isEmpty() || l.quantity.trimmed().isEmpty())
+        return {};
     return vb::FormatNumber(vb::Val(l.hours) * vb::Val(l.price) * vb::Val(l.quantity), "0.00");
 }
 

@@ -34,7 +34,8 @@ QString moneyText(qint64 cents);
 // A typed number with two decimals ("3" -> "3.00"); what is no number reads as 0.
 QString twoDecimals(const QString& text);
 
-// The labour charge of a line: hours × hour price × quantity, two decimals.
+// The labour charge of a line: hours × hour price × quantity, two decimals; empty until all
+// three are there.
 QString labourCharge(const LabourLine& l);
 // The amount of a material line: price × quantity, two decimals.
 QString materialAmount(const MaterialLine& l);

@@ -92,7 +92,8 @@ CREATE TABLE 零星工程开工通知 (
   UpdateDate DATETIME
 );
 CREATE UNIQUE INDEX ux_零星工程开工通知_编号 ON 零星工程开工通知 (编号);
-CREATE INDEX ix_零星工程开工通知_工程编号 ON 零星工程开工通知 (工程编号);
+-- One notice per project: the save checks under the numbering lock, the index is the last word.
+CREATE UNIQUE INDEX ux_零星工程开工通知_工程编号 ON 零星工程开工通知 (工程编号);
 
 -- Inspection results written by the outside inspection client; this program writes only the
 -- four handling columns. A result is handled once 异常处理时间 is set.

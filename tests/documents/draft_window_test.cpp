@@ -104,6 +104,15 @@ protected:
     {
         ui::clickCell(w->header->attachments->grid, row, 2);
     }
+    // A file of the test's folder, written with these bytes; its path.
+    QString writeFile(const QString& name, const QByteArray& bytes)
+    {
+        const QString path = dir->path() + "/" + name;
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return path;
+    }
 
     DraftHandover::Outcome outcome;
     bool replied = false;
@@ -475,16 +484,36 @@ TEST_F(DraftWindowTest, LargeAttachmentsComeBackByteForByteAndHostileNamesStayIn
     EXPECT_FALSE(QFile::exists(QFileInfo(staging).path() + "/x.txt"));
 }
 
+// An empty file is never stored as an attachment: refused when chosen, and when it was emptied
+// after it was listed, the save is refused and writes nothing.
+TEST_F(DraftWindowTest, AnEmptyFileIsNeverStoredAsAnAttachment)
+{
+    const QString a = writeFile("a.txt", "first"), empty = writeFile("空白.txt", "");
+    const qint64 id = gConn.scalar("SELECT UniqueID FROM XZ文件记录 WHERE 编号 = ?", {QString("YC工程202612-001")}).toLongLong();
+    const int before = gConn.scalar("SELECT COUNT(*) FROM XZ文件附件 WHERE 行政文件ID = ?", {id}).toInt();
+    DraftWindow* w = open("YC工程202612-001");
+    DraftAttachmentPanel* files = w->header->attachments;
+
+    dialogs->openNameLists.enqueue({a, empty});
+    ui::press(files->addManyButton);
+    EXPECT_EQ(dialogs->texts(), QStringList{"这个文件是空的，没有作为附件保存：" + empty});
+    EXPECT_EQ(files->countLabel->text(), "2件");
+    dialogs->clear();
+    dialogs->openNames.enqueue(empty);
+    ui::press(files->addOneButton);
+    EXPECT_EQ(dialogs->texts(), QStringList{"这个文件是空的，没有作为附件保存：" + empty});
+    EXPECT_EQ(files->countLabel->text(), "2件");
+
+    writeFile("a.txt", "");
+    dialogs->clear();
+    ui::press(w->saveButton);
+    EXPECT_EQ(dialogs->last(), "这个文件是空的，没有作为附件保存：" + a);
+    EXPECT_EQ(gConn.scalar("SELECT COUNT(*) FROM XZ文件附件 WHERE 行政文件ID = ?", {id}).toInt(), before);
+}
+
 TEST_F(DraftWindowTest, AttachmentsAreAddedReplacedAndRemovedOnTheDocumentShown)
 {
-    auto write = [this](const QString& name, const QByteArray& bytes) {
-        const QString path = dir->path() + "/" + name;
-        QFile f(path);
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(bytes);
-        return path;
-    };
-    const QString a = write("a.txt", "first"), b = write("b.doc", "second"), c = write("c", "third");
+    const QString a = writeFile("a.txt", "first"), b = writeFile("b.doc", "second"), c = writeFile("c", "third");
     const qint64 id = gConn.scalar("SELECT UniqueID FROM XZ文件记录 WHERE 编号 = ?", {QString("YC工程202612-001")}).toLongLong();
     auto stored = [&] {
         QStringList out;

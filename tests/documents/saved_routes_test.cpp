@@ -179,4 +179,38 @@ TEST_F(SavedRoutesTest, OnlyTheOwnerChangesARoute)
     EXPECT_EQ(routestore::createSavedRoute(gConn, "0101", "工程请示", false), Saved::Done);
 }
 
+TEST_F(SavedRoutesTest, ARouteWithoutANameIsRefusedAndNothingIsStored)
+{
+    SavedRouteEditor* e = p->savedRouteEditor;
+    ui::press(p->addStepButton);
+    ui::press(p->savedRouteTab);
+    ui::press(p->editSavedRoutesButton);
+    ASSERT_TRUE(e->isVisible());
+    const int before = gConn.scalar("SELECT COUNT(*) FROM XZ自定义流转路径设置").toInt();
+    // 确定 with nothing typed, or only blanks, for a new route and for a rename.
+    const struct {
+        bool rename;
+        const char* typed;
+    } cases[] = {{false, ""}, {false, "   "}, {true, ""}, {true, "  "}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.rename ? "rename " : "new ") + "'" + c.typed + "'");
+        dialogs->clear();
+        if (c.rename) {
+            ui::press(e->routeDropButton);
+            ui::clickItem(e->routeList, "工程请示");
+            ui::press(e->renameRouteButton);
+        } else {
+            ui::press(e->newRouteButton);
+        }
+        ui::retype(e->nameBox, c.typed);
+        ui::press(e->nameOkButton);
+        EXPECT_EQ(dialogs->texts(), QStringList{"请输入路径名称"});
+        EXPECT_TRUE(e->namePanel->isVisible());
+        EXPECT_EQ(gConn.scalar("SELECT COUNT(*) FROM XZ自定义流转路径设置").toInt(), before);
+        EXPECT_EQ(gConn.scalar("SELECT COUNT(*) FROM XZ自定义流转路径设置 WHERE 路径名称 = ?", {QStringLiteral("工程请示")}).toInt(), 1);
+        ui::press(e->nameCancelButton);
+    }
+    EXPECT_EQ(routestore::createSavedRoute(gConn, "0103", " ", false), routestore::Saved::NoName);
+}
+
 }

@@ -204,6 +204,17 @@ TEST_F(RegisterTest, DocumentsKeepTheirFilesByteForByte)
         ASSERT_TRUE(out.open(QIODevice::WriteOnly));
         out.write(bytes);
     }
+    // An empty file is no attachment.
+    const QString empty = dir->filePath("空白.dwg");
+    {
+        QFile out(empty);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    }
+    const QString labelBefore = f->fileNameLabel->text();
+    dialogs->openNames.enqueue(empty);
+    PRESS(f->uploadButton);
+    EXPECT_EQ(dialogs->last(), "这个文件是空的，没有作为附件保存：" + empty);
+    EXPECT_EQ(f->fileNameLabel->text(), labelBefore);
     dialogs->openNames.enqueue(source);
     PRESS(f->uploadButton);
     EXPECT_EQ(f->fileNameLabel->text(), "附件：泵房 图纸.dwg");

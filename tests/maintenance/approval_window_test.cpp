@@ -142,13 +142,40 @@ TEST_F(ApprovalInboxTest, ADelegatedPostsStepsAreDecidedByTheDelegateInItsPlace)
     EXPECT_EQ(w->inboxList->count(), 0);
 }
 
+// The delegate's inbox was filled while the delegation ran; ended since (at another
+// workstation), it no longer lets him decide.
+TEST_F(ApprovalInboxTest, ADelegationEndedSinceTheInboxWasFilledDecidesNothing)
+{
+    const QString plan = "YHJHD012027000002";
+    exec("INSERT INTO 权限委托设置 (岗位, 受委托岗位, 委托类型, 委托开始日期, 委托结束日期)"
+         " VALUES ('P0101', 'P0103', '保养计划审批', '2026-12-10 00:00:00', '2026-12-20 00:00:00');\n");
+    loginAs("0103", "张伟", "P0103");
+    openInbox();
+    ASSERT_EQ(w->inboxList->count(), 1);
+    clickItem(w->inboxList, "[工程部] " + plan);
+    secondConnection()->execute("UPDATE 权限委托设置 SET 委托结束日期 = ? WHERE 受委托岗位 = 'P0103'",
+                                {QDateTime(QDate(2026, 12, 13), QTime(0, 0))});
+    replaceText(w->opinionBox, "代为审批");
+    dialogs->answers.enqueue(vbYes);
+    press(w->agreeButton);
+    EXPECT_EQ(dialogs->last(), "你今天已不能审批这一环节的岗位（委托已结束），没有保存。");
+    EXPECT_EQ(steps(plan), "1:P0101:::");
+    EXPECT_EQ(status(plan), maintenance::PlanStatus::InApproval);
+    EXPECT_EQ(w->inboxList->count(), 0);
+    // A rejection is refused alike.
+    EXPECT_EQ(maintenance::decide(gConn, gConn.scalar("SELECT ID FROM 设备养护计划审批").toLongLong(), "P0103", "张伟", "不同意",
+                                  false, QDateTime(QDate(2026, 12, 13), QTime(10, 0))),
+              maintenance::Verdict::NotYours);
+    EXPECT_EQ(steps(plan), "1:P0101:::");
+}
+
 TEST_F(ApprovalInboxTest, AStepDecidedElsewhereMeanwhileIsNotDecidedAgain)
 {
     const QString plan = "YHJHD012027000002";
     openInbox();
     clickItem(w->inboxList, "[工程部] " + plan);
     // Another holder of the post agrees at another workstation.
-    ASSERT_EQ(maintenance::decide(gConn, gConn.scalar("SELECT ID FROM 设备养护计划审批").toLongLong(), {"P0101"}, "李四", "",
+    ASSERT_EQ(maintenance::decide(gConn, gConn.scalar("SELECT ID FROM 设备养护计划审批").toLongLong(), "P0101", "李四", "",
                                   true, QDateTime(QDate(2026, 12, 13), QTime(9, 0))),
               maintenance::Verdict::NextStep);
     replaceText(w->opinionBox, "否决");

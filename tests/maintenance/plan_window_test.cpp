@@ -463,3 +463,41 @@ TEST_F(PlanWindowTest, MonthlyLinesTakeThePlansMonthAndDeletingRenumbersTheRest)
     EXPECT_EQ(w->lineGrid->TextMatrix(2, 2), "换油");
     EXPECT_DOUBLE_EQ(budget(plan).toDouble(), 30);
 }
+
+TEST_F(PlanWindowTest, TheYearBoxTakesDigitsOnlyAndRefusesAYearOutOfRange)
+{
+    openWindow();
+    chooseDepartment();
+    struct Case {
+        const char* entered;
+        bool pasted;
+        const char* shown;   // what the box holds
+        const char* told;
+    };
+    const Case cases[] = {
+        {"99999", false, "99999", "请输入四位数字的年度"},
+        {" 2016 ", false, "2016", "未找到计划"},
+        {" 2016 ", true, "2016", "未找到计划"},
+        {"2O26年", true, "226", "请输入四位数字的年度"},
+        {"9999", false, "9999", "年度应在1900年至2036年之间，请重新输入"},
+        {"2037", true, "2037", "年度应在1900年至2036年之间，请重新输入"},
+        {"1899", false, "1899", "年度应在1900年至2036年之间，请重新输入"},
+        {"2036", false, "2036", "未找到计划，是否要新建计划？"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.entered) + (c.pasted ? " pasted" : " typed"));
+        dialogs->clear();
+        dialogs->answers.clear();
+        if (c.pasted) {
+            retype(w->yearBox, "");
+            paste(w->yearBox, c.entered);
+        } else {
+            retype(w->yearBox, c.entered);
+        }
+        EXPECT_EQ(w->yearBox->text(), c.shown);
+        dialogs->answers.enqueue(vbNo);
+        press(w->queryButton);
+        EXPECT_EQ(dialogs->last(), c.told);
+    }
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 设备年度维护计划"), 1);
+}

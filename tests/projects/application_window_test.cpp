@@ -415,6 +415,38 @@ TEST_F(ApplicationWindowTest, ViewsAreReadOnlyAfterSubmissionAndProgressListsThe
     EXPECT_EQ(s->numberLabel->text(), "工程编号【GG-01(2026)-00000007】");
 }
 
+// An empty file is never stored as an attachment (the approval sheet refuses it alike): refused
+// when chosen, and when emptied after it was listed the save is refused and writes nothing.
+TEST_F(ApplicationWindowTest, AnEmptyFileIsNeverStoredAsAnAttachment)
+{
+    ProjectApplicationWindow* w = open();
+    ApplicationSheet* s = w->sheet;
+    const QString empty = dir->path() + "/空白.txt", later = dir->path() + "/说明.txt";
+    for (const auto& [path, bytes] : {std::pair{empty, QByteArray()}, std::pair{later, QByteArray("说明")}}) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    ui::press(w->newButton);
+    ui::replaceText(s->nameBox, "1幢单元门更换");
+    chooseCategory(s, "绿化改造");
+    dialogs->openNames.enqueue(empty);
+    ui::press(s->addFileButton);
+    EXPECT_EQ(dialogs->last(), "这个文件是空的，没有作为附件保存：" + empty);
+    EXPECT_EQ(s->fileGrid->Rows(), 1);
+
+    dialogs->openNames.enqueue(later);
+    ui::press(s->addFileButton);
+    ASSERT_EQ(s->fileGrid->Rows(), 2);
+    QFile(later).resize(0);
+    const int projects = gConn.scalar("SELECT COUNT(*) FROM 零星工程立项记录").toInt();
+    dialogs->clear();
+    ui::press(s->saveButton);
+    EXPECT_EQ(dialogs->texts(), QStringList{"这个文件是空的，没有作为附件保存：" + later});
+    EXPECT_EQ(gConn.scalar("SELECT COUNT(*) FROM 零星工程立项记录").toInt(), projects);
+    EXPECT_EQ(gConn.scalar("SELECT COUNT(*) FROM 零星工程附件 WHERE 附件内容 IS NULL").toInt(), 0);
+}
+
 TEST_F(ApplicationWindowTest, AttachmentsAreStoredWholeAndStagedInsideTheTempFolder)
 {
     ProjectApplicationWindow* w = open();

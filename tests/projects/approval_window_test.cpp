@@ -241,6 +241,31 @@ TEST_F(ApprovalWindowTest, AParallelProjectWaitsForEveryPostAndARejectionAtTheDe
     EXPECT_EQ(steps(k03), "1:P0103:张伟:0103:1:同意::decided | 2:P0101:王建国:0101:0:预算偏高:0101:decided");
 }
 
+// A parallel project whose approver also acts for the other step's post by delegation: his
+// agreement ends the approval, and the other step does not stay behind in anybody's inbox.
+TEST_F(ApprovalWindowTest, AnApprovalThatEndsLeavesNoOpenStepInAnyInbox)
+{
+    exec("INSERT INTO 权限委托设置 (岗位, 受委托岗位, 委托类型, 委托开始日期, 委托结束日期)"
+         " VALUES ('P0201', 'P0101', '工程立项审批', '2026-12-12 00:00:00', '2026-12-20 00:00:00');\n");
+    loginAs("0101", "王建国", "P0101", "工程部经理");
+    ProjectApprovalWindow* w = open();
+    ASSERT_EQ(pending(w).count(k04), 2);
+    ApprovalSheet* s = openPending(w, k04);
+    ui::replaceText(s->opinionBox, "同意");
+    ui::press(s->agreeButton);
+    EXPECT_EQ(outcome(k04), "1");
+    EXPECT_EQ(steps(k04), "1:P0101:王建国:0101:1:同意:0101:decided");
+    EXPECT_EQ(pending(w).count(k04), 0);
+
+    loginAs("0106", "赵磊", "P0201", "客服专员");
+    w = open();
+    EXPECT_EQ(pending(w).count(k04), 0);
+    // An open step an earlier version left behind on the ended project is not listed either.
+    exec("INSERT INTO 零星工程审批表 (编号, 序, 部门, 岗位, 决策) VALUES ('FW-01(2026)-00000004', 2, 'D02', 'P0201', 0);\n");
+    w = open();
+    EXPECT_EQ(pending(w).count(k04), 0);
+}
+
 TEST_F(ApprovalWindowTest, ADisagreementAtAStepThatDoesNotDecideLetsTheApprovalGoOn)
 {
     // A disagreement at step 1, which does not decide, opens step 2; agreeing at the deciding step 2

@@ -507,3 +507,37 @@ TEST_F(ConfirmationWindowTest, FunderRefusesWithAReasonAndNoPhoto)
     EXPECT_EQ(p.text(0, "资金冻结凭证编号"), "ZD-00000001");
     EXPECT_EQ(gConn.scalar("SELECT 出资方意见 FROM 零星工程确认单 WHERE 编号 = ?", {"QR-2026-00000004"}).toString(), "业主大会未通过");
 }
+
+// Two workstations opened the same waiting project before it had a sheet: the second save is
+// refused and shows the sheet stored meanwhile, never merging its shares into it.
+TEST_F(ConfirmationWindowTest, ASheetSavedElsewhereSinceTheProjectWasOpenedIsShownNotMerged)
+{
+    auto* w = open();
+    const QString number = "GG-01(2026)-00000010";
+    openFrom(w, ListState::Waiting, number);
+    typeSheet(w->sheet, "翠湖花园业主委员会", "1000", {{"公司自有资金", "100", {}}});
+    auto other = secondConnection();
+    Sheet theirs;
+    theirs.project = number;
+    theirs.funder = "业委会";
+    theirs.budget = "1000.00";
+    QList<Share> theirShares{Share{.channel = "专项维修资金", .ratio = 100, .amount = 1000, .accountCode = "660203",
+                                   .accountName = "专项维修资金支出"}};
+    ASSERT_EQ(saveSheet(*other, theirs, theirShares, {}, QDate(2026, 12, 13)), SheetSave::Saved);
+
+    dialogs->clear();
+    ui::press(w->sheet->saveButton);
+    EXPECT_EQ(dialogs->texts(), QStringList{"这个工程的确认单刚被其他用户保存过，已重新读入，请核对后再修改。"});
+    EXPECT_EQ(gConn.scalar("SELECT COUNT(*) FROM 零星工程确认单 WHERE 工程编号 = ?", {number}).toInt(), 1);
+    EXPECT_EQ(storedShares(theirs.number), QStringList({"专项维修资金 1 1000.00 660203"}));
+    // The sheet now shows what is stored, and saving it again writes to that sheet.
+    EXPECT_EQ(w->sheet->numberLabel->text(), "编号：" + theirs.number);
+    EXPECT_EQ(w->sheet->funderBox->text(), "业委会");
+    EXPECT_EQ(w->sheet->shares->grid->TextMatrix(1, 1), "专项维修资金");
+    ui::replaceText(w->sheet->funderBox, "翠湖花园业主委员会");
+    ui::press(w->sheet->saveButton);
+    EXPECT_EQ(dialogs->last(), "保存完成");
+    EXPECT_EQ(gConn.scalar("SELECT COUNT(*) FROM 零星工程确认单 WHERE 工程编号 = ?", {number}).toInt(), 1);
+    EXPECT_EQ(gConn.scalar("SELECT 出资方 FROM 零星工程确认单 WHERE 工程编号 = ?", {number}).toString(), "翠湖花园业主委员会");
+    EXPECT_EQ(storedShares(theirs.number), QStringList({"专项维修资金 1 1000.00 660203"}));
+}

@@ -1,8 +1,12 @@
+#include "app/numbering.h"
 #include "platform/apppath.h"
 #include "platform/docx_template.h"
 #include "platform/treeview.h"
 #include "projects/transaction_notice_page.h"
+#include "projects/transaction_records_project.h"
+#include "projects/transaction_records_store.h"
 #include "support/office_convert.h"
+#include "support/workstations.h"
 #include "transaction_records_support.h"
 #include "widgets/date_picker.h"
 
@@ -151,6 +155,31 @@ TEST_F(NoticeTest, TheNoticeIsSavedIssuedFromTheTemplateReceiptedAndTheStartReco
     EXPECT_EQ(progress(), "2026-12-18 开始施工");
     EXPECT_FALSE(p->confirmStartButton->isVisible());
     EXPECT_EQ(p->startConfirmBox->text(), "2026-12-18");
+}
+
+// Two workstations saving the project's first notice at the same moment: one notice, whose
+// number both get; the database takes no second notice of a project.
+TEST_F(NoticeTest, TwoWorkstationsSavingTheFirstNoticeAtOnceMakeOne)
+{
+    auto blocker = secondConnection();
+    QStringList problems;
+    const QStringList numbers = writeTogetherBehindAHold(
+        settings, *blocker, [](Connection& c) { Numbering::lockForNumbering(c, "零星工程开工通知"); },
+        [&](Connection& c, const QString& who) {
+            projects::records::Notice n;
+            n.startDate = QDate(2026, 12, 16);
+            n.periodFrom = "2026-12-16";
+            n.periodTo = "2026-12-31";
+            n.remark = who;
+            return projects::records::saveNotice(c, projects::records::projectOf(project), n, "0101", 2026).number;
+        },
+        &problems);
+    EXPECT_TRUE(problems.isEmpty()) << problems.join("; ").toStdString();
+    ASSERT_EQ(numbers.size(), 2);
+    EXPECT_EQ(numbers[0], numbers[1]);
+    EXPECT_EQ(gConn.scalar("SELECT COUNT(*) FROM 零星工程开工通知 WHERE 工程编号 = ?", {project.number}).toInt(), 1);
+    EXPECT_THROW(gConn.insert("零星工程开工通知", {{"编号", "KT-(2026)00000099"}, {"流水号", 99}, {"工程编号", project.number}}),
+                 DbError);
 }
 
 TEST_F(NoticeTest, IssuingIsRefusedWithItsReasonAndLeavesTheProjectAsItWas)

@@ -84,7 +84,14 @@ TEST_F(OtherRecordsTest, ANewRecordIsCheckedNumberedPastTakenNumbersAndKeepsItsF
     EXPECT_EQ(dialogs->last(), path + " 文件未找到，请检查文件是否存在");
     EXPECT_EQ(gConn.scalar("SELECT COUNT(*) FROM 零星工程其他记录 WHERE 工程编号 = ?", {project.number}).toInt(), 0);
 
+    // An empty file is no attachment: nothing is stored.
     QFile f(path);
+    f.open(QIODevice::WriteOnly);
+    f.close();
+    ui::press(r->saveButton);
+    EXPECT_EQ(dialogs->last(), "这个文件是空的，没有作为附件保存：" + path);
+    EXPECT_EQ(gConn.scalar("SELECT COUNT(*) FROM 零星工程其他记录 WHERE 工程编号 = ?", {project.number}).toInt(), 0);
+
     f.open(QIODevice::WriteOnly);
     f.write("minutes of the meeting");
     f.close();

@@ -612,3 +612,33 @@ TEST_F(TransactionWindowTest, TheViewsShowTheApplicationItsFilesTheSheetAndItsSh
 }
 
 }
+
+// A page left open on an undecided project while another workstation saves a plan without
+// contract: the contract is refused and the project keeps the way it took.
+TEST_F(TransactionWindowTest, AContractIsRefusedOnceAPlanWithoutContractWasSavedElsewhere)
+{
+    TransactionWindow* w = open();
+    openProject(w, "GG-01(2026)-00000021");
+    TeamPage* t = team(w);
+    ASSERT_EQ(t->mode(), TeamPage::Mode::Undecided);
+    ui::press(t->withContract);
+    ui::replaceText(t->teamBox, "明远建设");
+    fillContract(t, "20000");
+
+    auto other = secondConnection();
+    const qint64 id = gConn.scalar("SELECT ID FROM 零星工程立项记录 WHERE 立项编号 = 'GG-01(2026)-00000021'").toLongLong();
+    const PlanSave without{false, "GG-01(2026)-00000021", "66020202 零星工程费", "D01 工程部",
+                           {PlanLine{0, QDate(2026, 12, 20), "进场预付", 800000}}};
+    ASSERT_EQ(savePlan(*other, *confirmedProject(*other, id), without), PlanOutcome::Saved);
+
+    dialogs->clear();
+    ui::press(t->saveContractButton);
+    EXPECT_EQ(dialogs->texts(), QStringList({"这个项目已在别处确定为不签合同，本合同没有保存。"}));
+    EXPECT_EQ(gConn.scalar("SELECT COUNT(*) FROM 合同信息 WHERE 对方单位 = '明远建设'").toInt(), 0);
+    const RecordSet p = project("GG-01(2026)-00000021");
+    EXPECT_EQ(p.toInt(0, "签合同"), 0);
+    EXPECT_TRUE(p.text(0, "施工合同编号").isEmpty());
+    EXPECT_EQ(p.text(0, "处理部门"), "D01 工程部");
+    // The page shows the project as stored: on its way without contract.
+    EXPECT_EQ(t->mode(), TeamPage::Mode::WithoutContract);
+}

@@ -81,6 +81,19 @@ TEST(ClosingRules, FeesAreSummedExactlyFromTheLinesTheCustomerPaysFor)
     EXPECT_EQ(feesOf({}, {}), Fees{});
 }
 
+TEST(ClosingRules, ALabourLineHasAChargeOnlyOnceHoursPriceAndQuantityAreThere)
+{
+    const struct {
+        const char *hours, *price, *quantity, *charge;
+    } cases[] = {
+        {"0.50", "", "", ""},   {"", "35.00", "", ""},   {"", "", "2", ""},       {"0.50", "35.00", "", ""},
+        {"0.50", "", "2", ""},  {"", "35.00", "2", ""},  {" ", "35.00", "2", ""}, {"0.50", "35.00", "3", "52.50"},
+        {"0", "35.00", "3", "0.00"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(labour(c.hours, c.price, c.quantity).charge, c.charge) << c.hours << "|" << c.price << "|" << c.quantity;
+}
+
 TEST(ClosingRules, AMaterialLineIsPricedFromItsSourceAndWarehouse)
 {
     const Price fixed{"M1", "水龙头", "个", "固定牌价", "68"};

@@ -911,6 +911,36 @@ TEST_F(ClosingWindowTest, EnterOnTheQuantityMovesTheEditorToWhatTheLineStillNeed
     EXPECT_DOUBLE_EQ(rs.toDouble(0, "人工费"), 40.00);
 }
 
+TEST_F(ClosingWindowTest, TheLabourChargeStaysEmptyUntilHoursPriceAndQuantityAreAllThere)
+{
+    open("00000302");
+    ui::press(w->labourButton);
+    FlexGrid* g = w->labourPanel->labourGrid;
+    const int charge = LabourLinesPanel::ChargeCol;
+    // Typed by hand, one cell after another.
+    ui::press(w->labourPanel->addButton);
+    typeCell(g, w->labourPanel->cellEditor, 1, LabourLinesPanel::ItemCol, "更换灯管");
+    typeCell(g, w->labourPanel->cellEditor, 1, LabourLinesPanel::HoursCol, "0.5");
+    EXPECT_EQ(g->TextMatrix(1, charge), "");
+    typeCell(g, w->labourPanel->cellEditor, 1, LabourLinesPanel::PriceCol, "40");
+    EXPECT_EQ(g->TextMatrix(1, charge), "");
+    typeCell(g, w->labourPanel->cellEditor, 1, LabourLinesPanel::QuantityCol, "2");
+    EXPECT_EQ(g->TextMatrix(1, charge), "40.00");
+    ui::press(w->labourPanel->okButton);
+    // Only the price typed on a new line; then an item picked, which brings hours and price.
+    ui::press(w->labourPanel->addButton);
+    typeCell(g, w->labourPanel->cellEditor, 2, LabourLinesPanel::PriceCol, "40");
+    EXPECT_EQ(g->TextMatrix(2, charge), "");
+    ui::clickCell(g, 2, LabourLinesPanel::ItemCodeCol);
+    ui::press(w->labourPanel->itemPickButton);
+    ui::clickNode(w->labourPanel->itemTree, w->labourPanel->itemTree->node("S101"));
+    ui::press(w->labourPanel->chooseItemButton);
+    ui::press(w->labourPanel->closeItemTreeButton);
+    EXPECT_EQ(g->TextMatrix(2, LabourLinesPanel::HoursCol), "0.50");
+    EXPECT_EQ(g->TextMatrix(2, charge), "");
+    EXPECT_EQ(w->labourPanel->totalBox->text(), "40.00");
+}
+
 TEST_F(ClosingWindowTest, NegativeQuantitiesAndPricesAreRefused)
 {
     open("00000302");
