@@ -28,6 +28,8 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
+#include <QImage>
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QSet>
@@ -585,16 +587,22 @@ TEST_F(DraftWindowTest, AReopenedDraftShowsItsStoredBodyAndFilesOnceAndASaveKeep
 }
 
 namespace {
-// A window of the work area that has a document drafted for it, as the project transactions
-// window does, and one opened before it.
+// A window of the work area that has a document drafted for it and reopens the draft, as the
+// project transactions window does, and one opened before it.
 class DraftingWindow : public Form {
 public:
     DraftingWindow()
     {
         draftButton = new QPushButton(QStringLiteral("起草提交文件"), this);
-        connect(draftButton, &QPushButton::clicked, this, [] { DraftHandover::open({}, [](const DraftHandover::Outcome&) {}); });
+        connect(draftButton, &QPushButton::clicked, this, [this] {
+            DraftHandover::open({number, {}}, [self = QPointer<DraftingWindow>(this)](const DraftHandover::Outcome& o) {
+                if (self && !o.sent)
+                    self->number = o.documentNumber;
+            });
+        });
     }
     QPushButton* draftButton;
+    QString number;   // the unsent draft, reopened by the next press
 };
 class EarlierWindow : public Form {};
 }
@@ -630,5 +638,41 @@ TEST_F(DraftWindowTest, TheWindowThatAskedForTheDraftComesBackToTheFront)
         ASSERT_NE(area.activeSubWindow(), nullptr);
         EXPECT_EQ(area.activeSubWindow()->widget(), opener);
     }
+    Forms::unloadAll();
+}
+
+// A one-line body reopened in front of the maximised window that asked for it is painted: the
+// editor does not stay blank until the user types.
+TEST_F(DraftWindowTest, AReopenedBodyIsShownInTheEditor)
+{
+    MainWindow main;
+    main.resize(1600, 1000);
+    main.show();
+    DraftingWindow* opener = Forms::show<DraftingWindow>();
+    opener->parentWidget()->showMaximized();
+    QCoreApplication::processEvents();
+    ui::press(opener->draftButton);
+    DraftWindow* w = Forms::instance<DraftWindow>();
+    ASSERT_NE(w, nullptr);
+    ui::replaceText(w->header->titleBox, "屋面处置");
+    ui::replaceText(w->body->richTextPanel->editor, "北侧围挡缺失");
+    dialogs->answers.enqueue(vbYes);   // no route yet: saved all the same
+    ui::press(w->saveButton);
+    ui::press(w->exitButton);
+    ASSERT_FALSE(opener->number.isEmpty());
+
+    ui::press(opener->draftButton);
+    w = Forms::instance<DraftWindow>();
+    ASSERT_NE(w, nullptr);
+    QCoreApplication::processEvents();
+    QTextEdit* editor = w->body->richTextPanel->editor;
+    EXPECT_EQ(editor->toPlainText(), "北侧围挡缺失");
+    // Dark pixels of the text where the editor paints it.
+    const QImage painted = editor->viewport()->grab().toImage();
+    int dark = 0;
+    for (int y = 0; y < qMin(painted.height(), 60); ++y)
+        for (int x = 0; x < qMin(painted.width(), 300); ++x)
+            dark += qGray(painted.pixel(x, y)) < 128;
+    EXPECT_GT(dark, 20);
     Forms::unloadAll();
 }
