@@ -14,6 +14,7 @@
 #include "platform/settings.h"
 #include "platform/shell.h"
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -314,8 +315,11 @@ void MainWindow::logOut()
     for (QMdiSubWindow* sub : mdiArea->subWindowList())
         if (sub->isVisible())
             return;
-    // Nothing of the previous user's windows or output stays on show. Closing the maximised
-    // windows all at once leaves the toolkit's title naming one of them.
+    // Nothing of the previous user's windows or output stays on show: the closed windows go
+    // now, not after the login (their frames' buttons stay in the menu bar until then), and
+    // the toolkit's title, left naming one of them when they close all at once, is the
+    // program's own again.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     setWindowTitle(AppTitle());
     WithdrawFileNotice(this);
     if (!gCommandLine.isEmpty()) {

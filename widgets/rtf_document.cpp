@@ -592,10 +592,12 @@ private:
             else
                 c.insertBlock(p.format);
             unused = false;
-            for (const Run& r : p.runs)
-                c.insertText(r.text, r.format);
+            // Before the text: set after it, the block's format leaves a document an editor
+            // shows with its text not laid out, and nothing painted.
             if (!p.runs.isEmpty())
                 c.setBlockCharFormat(p.runs.first().format);
+            for (const Run& r : p.runs)
+                c.insertText(r.text, r.format);
         };
         for (int k = 0; k < items.size(); ++k) {
             if (const Para* p = std::get_if<Para>(&items[k])) {

@@ -259,7 +259,21 @@ TEST_F(LogoutTest, ALogoutClearsTheTitleAndThePrintedFileNotice)
     AnnounceFile("已打印到文件：", AppPath() + "/派工单.pdf");
     ASSERT_NE(w->statusBar()->findChild<QWidget*>("printedFile"), nullptr);
 
+    // What the main window shows behind the login window, and after the new login.
+    auto leftOver = [w] {
+        QStringList shown;
+        if (w->windowTitle() != "Veltrane")
+            shown << w->windowTitle();
+        if (w->findChild<QWidget*>("printedFile"))
+            shown << "printed file";
+        for (Qt::Corner corner : {Qt::TopLeftCorner, Qt::TopRightCorner})
+            if (QWidget* c = w->menuBar()->cornerWidget(corner); c && c->isVisible())
+                shown << "window buttons";
+        return shown;
+    };
+    QStringList behindLogin;
     Forms::setModalHook([&](Form* form) {
+        behindLogin = leftOver();
         auto* login = static_cast<LoginWindow*>(form);
         login->userBox->setText("0102");
         login->passwordBox->setText("123456");
@@ -268,6 +282,8 @@ TEST_F(LogoutTest, ALogoutClearsTheTitleAndThePrintedFileNotice)
     ui::chooseMenuItem(w->menuItem("注销"));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCoreApplication::processEvents();
+    EXPECT_EQ(behindLogin, QStringList());
+    EXPECT_EQ(leftOver(), QStringList());
     EXPECT_EQ(gUserCode, "0102");
     EXPECT_EQ(w->windowTitle(), "Veltrane");
     EXPECT_EQ(w->findChild<QWidget*>("printedFile"), nullptr);

@@ -29,7 +29,9 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QPrinter>
+#include <QImage>
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QSet>
@@ -484,36 +486,16 @@ TEST_F(DraftWindowTest, LargeAttachmentsComeBackByteForByteAndHostileNamesStayIn
     EXPECT_FALSE(QFile::exists(QFileInfo(staging).path() + "/x.txt"));
 }
 
-// An empty file is never stored as an attachment: refused when chosen, and when it was emptied
-// after it was listed, the save is refused and writes nothing.
-TEST_F(DraftWindowTest, AnEmptyFileIsNeverStoredAsAnAttachment)
-{
-    const QString a = writeFile("a.txt", "first"), empty = writeFile("空白.txt", "");
-    const qint64 id = gConn.scalar("SELECT UniqueID FROM XZ文件记录 WHERE 编号 = ?", {QString("YC工程202612-001")}).toLongLong();
-    const int before = gConn.scalar("SELECT COUNT(*) FROM XZ文件附件 WHERE 行政文件ID = ?", {id}).toInt();
-    DraftWindow* w = open("YC工程202612-001");
-    DraftAttachmentPanel* files = w->header->attachments;
-
-    dialogs->openNameLists.enqueue({a, empty});
-    ui::press(files->addManyButton);
-    EXPECT_EQ(dialogs->texts(), QStringList{"这个文件是空的，没有作为附件保存：" + empty});
-    EXPECT_EQ(files->countLabel->text(), "2件");
-    dialogs->clear();
-    dialogs->openNames.enqueue(empty);
-    ui::press(files->addOneButton);
-    EXPECT_EQ(dialogs->texts(), QStringList{"这个文件是空的，没有作为附件保存：" + empty});
-    EXPECT_EQ(files->countLabel->text(), "2件");
-
-    writeFile("a.txt", "");
-    dialogs->clear();
-    ui::press(w->saveButton);
-    EXPECT_EQ(dialogs->last(), "这个文件是空的，没有作为附件保存：" + a);
-    EXPECT_EQ(gConn.scalar("SELECT COUNT(*) FROM XZ文件附件 WHERE 行政文件ID = ?", {id}).toInt(), before);
-}
-
 TEST_F(DraftWindowTest, AttachmentsAreAddedReplacedAndRemovedOnTheDocumentShown)
 {
-    const QString a = writeFile("a.txt", "first"), b = writeFile("b.doc", "second"), c = writeFile("c", "third");
+    auto write = [this](const QString& name, const QByteArray& bytes) {
+        const QString path = dir->path() + "/" + name;
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return path;
+    };
+    const QString a = write("a.txt", "first"), b = write("b.doc", "second"), c = write("c", "third");
     const qint64 id = gConn.scalar("SELECT UniqueID FROM XZ文件记录 WHERE 编号 = ?", {QString("YC工程202612-001")}).toLongLong();
     auto stored = [&] {
         QStringList out;
@@ -616,16 +598,22 @@ TEST_F(DraftWindowTest, AReopenedDraftShowsItsStoredBodyAndFilesOnceAndASaveKeep
 }
 
 namespace {
-// A window of the work area that has a document drafted for it, as the project transactions
-// window does, and one opened before it.
+// A window of the work area that has a document drafted for it and reopens the draft, as the
+// project transactions window does, and one opened before it.
 class DraftingWindow : public Form {
 public:
     DraftingWindow()
     {
         draftButton = new QPushButton(QStringLiteral("起草提交文件"), this);
-        connect(draftButton, &QPushButton::clicked, this, [] { DraftHandover::open({}, [](const DraftHandover::Outcome&) {}); });
+        connect(draftButton, &QPushButton::clicked, this, [this] {
+            DraftHandover::open({number, {}}, [self = QPointer<DraftingWindow>(this)](const DraftHandover::Outcome& o) {
+                if (self && !o.sent)
+                    self->number = o.documentNumber;
+            });
+        });
     }
     QPushButton* draftButton;
+    QString number;   // the unsent draft, reopened by the next press
 };
 class EarlierWindow : public Form {};
 }
@@ -662,6 +650,44 @@ TEST_F(DraftWindowTest, TheWindowThatAskedForTheDraftComesBackToTheFront)
         EXPECT_EQ(area.activeSubWindow()->widget(), opener);
     }
     Forms::unloadAll();
+}
+
+// A one-line body reopened in front of the maximised window that asked for it is painted: the
+// editor does not stay blank until the user types.
+TEST_F(DraftWindowTest, AReopenedBodyIsShownInTheEditor)
+{
+    MainWindow main;
+    main.resize(1600, 1000);
+    main.show();
+    DraftingWindow* opener = Forms::show<DraftingWindow>();
+    opener->parentWidget()->showMaximized();
+    QCoreApplication::processEvents();
+    ui::press(opener->draftButton);
+    DraftWindow* w = Forms::instance<DraftWindow>();
+    ASSERT_NE(w, nullptr);
+    ui::replaceText(w->header->titleBox, "屋面处置");
+    ui::replaceText(w->body->richTextPanel->editor, "北侧围挡缺失");
+    dialogs->answers.enqueue(vbYes);   // no route yet: saved all the same
+    ui::press(w->saveButton);
+    ui::press(w->exitButton);
+    ASSERT_FALSE(opener->number.isEmpty());
+
+    ui::press(opener->draftButton);
+    w = Forms::instance<DraftWindow>();
+    ASSERT_NE(w, nullptr);
+    QCoreApplication::processEvents();
+    QTextEdit* editor = w->body->richTextPanel->editor;
+    EXPECT_EQ(editor->toPlainText(), "北侧围挡缺失");
+    // Dark pixels of the text where the editor paints it.
+    const QImage painted = editor->viewport()->grab().toImage();
+    int dark = 0;
+    for (int y = 0; y < qMin(painted.height(), 60); ++y)
+        for (int x = 0; x < qMin(painted.width(), 300); ++x)
+            dark += qGray(painted.pixel(x, y)) < 128;
+    EXPECT_GT(dark, 20);
+    Forms::unloadAll();
+}
+
 // A rich-text body in its template's 宋体, printed to a PDF: the text layer reads the body as
 // the page shows it, codes with their digits, ideographs rather than radicals.
 TEST_F(DraftWindowTest, APrintedBodyReadsAsThePageShows)
@@ -684,3 +710,31 @@ TEST_F(DraftWindowTest, APrintedBodyReadsAsThePageShows)
     // The body, then the page's number at its foot.
     EXPECT_EQ(printedtext::shown(printedtext::textLayer(pdf)), printedtext::shown({shown + "1"}));
 }
+
+// An empty file is never stored as an attachment: refused when chosen, and when it was emptied
+// after it was listed, the save is refused and writes nothing.
+TEST_F(DraftWindowTest, AnEmptyFileIsNeverStoredAsAnAttachment)
+{
+    const QString a = writeFile("a.txt", "first"), empty = writeFile("空白.txt", "");
+    const qint64 id = gConn.scalar("SELECT UniqueID FROM XZ文件记录 WHERE 编号 = ?", {QString("YC工程202612-001")}).toLongLong();
+    const int before = gConn.scalar("SELECT COUNT(*) FROM XZ文件附件 WHERE 行政文件ID = ?", {id}).toInt();
+    DraftWindow* w = open("YC工程202612-001");
+    DraftAttachmentPanel* files = w->header->attachments;
+
+    dialogs->openNameLists.enqueue({a, empty});
+    ui::press(files->addManyButton);
+    EXPECT_EQ(dialogs->texts(), QStringList{"这个文件是空的，没有作为附件保存：" + empty});
+    EXPECT_EQ(files->countLabel->text(), "2件");
+    dialogs->clear();
+    dialogs->openNames.enqueue(empty);
+    ui::press(files->addOneButton);
+    EXPECT_EQ(dialogs->texts(), QStringList{"这个文件是空的，没有作为附件保存：" + empty});
+    EXPECT_EQ(files->countLabel->text(), "2件");
+
+    writeFile("a.txt", "");
+    dialogs->clear();
+    ui::press(w->saveButton);
+    EXPECT_EQ(dialogs->last(), "这个文件是空的，没有作为附件保存：" + a);
+    EXPECT_EQ(gConn.scalar("SELECT COUNT(*) FROM XZ文件附件 WHERE 行政文件ID = ?", {id}).toInt(), before);
+}
+
