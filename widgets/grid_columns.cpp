@@ -3,9 +3,11 @@
 #include <QAbstractItemModel>
 #include <QEvent>
 #include <QFontMetrics>
+#include <QHash>
 #include <QHeaderView>
 #include <QPointer>
 #include <algorithm>
+#include <array>
 
 namespace widgets {
 
@@ -15,26 +17,81 @@ constexpr int kRowsMeasured = 2000;
 // What a cell keeps around its text, in pixels (the item's margins and the fitting's).
 constexpr int kCellMargins = 14;
 
-int widestText(const FlexGrid* g, int col, const QFontMetrics& fm)
+// Widths of texts as the sum of their characters' advances, each character measured once: a
+// fill of thousands of rows is measured without laying out a string per cell.
+class CharWidths {
+public:
+    explicit CharWidths(const QFont& font) : m_fm(font) { m_ascii.fill(-1); }
+    // The widest line of a cell's UTF-8 text.
+    int widest(QByteArrayView utf8)
+    {
+        int widest = 0, line = 0;
+        for (qsizetype i = 0; i < utf8.size();) {
+            const uchar b = uchar(utf8[i]);
+            char32_t cp;
+            int n;
+            if (b < 0x80) {
+                cp = b;
+                n = 1;
+            } else if ((b >> 5) == 0x6) {
+                cp = b & 0x1F;
+                n = 2;
+            } else if ((b >> 4) == 0xE) {
+                cp = b & 0x0F;
+                n = 3;
+            } else {
+                cp = b & 0x07;
+                n = 4;
+            }
+            for (int k = 1; k < n && i + k < utf8.size(); ++k)
+                cp = (cp << 6) | (uchar(utf8[i + k]) & 0x3F);
+            i += n;
+            if (cp == '\n') {
+                widest = std::max(widest, line);
+                line = 0;
+            } else if (cp != '\r') {
+                line += advance(cp);
+            }
+        }
+        return std::max(widest, line);
+    }
+
+private:
+    int advance(char32_t cp)
+    {
+        if (cp < 128) {
+            int& w = m_ascii[cp];
+            if (w < 0)
+                w = m_fm.horizontalAdvance(QChar(char16_t(cp)));
+            return w;
+        }
+        auto it = m_other.constFind(cp);
+        if (it == m_other.constEnd())
+            it = m_other.insert(cp, m_fm.horizontalAdvance(QString::fromUcs4(&cp, 1)));
+        return *it;
+    }
+    QFontMetrics m_fm;
+    std::array<int, 128> m_ascii;
+    QHash<char32_t, int> m_other;
+};
+
+int widestText(const FlexGrid* g, int col, CharWidths& widths)
 {
     int widest = 0;
     const int rows = std::min(g->Rows(), g->FixedRows() + kRowsMeasured);
     for (int r = 0; r < rows; ++r)
-        for (const QString& line : g->TextMatrix(r, col).split('\n'))
-            widest = std::max(widest, fm.horizontalAdvance(line));
+        widest = std::max(widest, widths.widest(g->TextMatrixUtf8(r, col)));
     return widest;
 }
-}
 
-namespace {
 // Room for each column's widest text, in twips.
 QList<int> textWidths(const FlexGrid* g, const QList<int>& designed)
 {
-    const QFontMetrics fm(g->font());
+    CharWidths widths(g->font());
     QList<int> need(std::min<qsizetype>(designed.size(), g->Cols()), 0);
     for (int c = 0; c < need.size(); ++c)
         if (designed[c] > 0)
-            need[c] = g->pixelsToTwips(widestText(g, c, fm) + kCellMargins);
+            need[c] = g->pixelsToTwips(widestText(g, c, widths) + kCellMargins);
     return need;
 }
 
