@@ -175,7 +175,7 @@ void DraftAttachmentPanel::addLocalRow(const QString& path)
         return;
     }
     Row r;
-    r.shown = QDir::toNativeSeparators(path);
+    r.shown = QFileInfo(path).fileName();
     r.localPath = path;
     m_rows.append(r);
     showRows();
@@ -189,6 +189,8 @@ void DraftAttachmentPanel::showRows()
     for (int i = 0; i < m_rows.size(); ++i) {
         const Row& r = m_rows[i];
         grid->setTextMatrix(i, 1, r.shown);
+        // The list names the file; where it lies shows on hover.
+        grid->setCellToolTip(i, 1, r.localPath.isEmpty() ? QString() : QDir::toNativeSeparators(r.localPath));
         grid->setTextMatrix(i, 2, r.required ? QStringLiteral("编辑") : QStringLiteral("浏览"));
         grid->setTextMatrix(i, 3, QStringLiteral("更新"));
         grid->setTextMatrix(i, 4, QStringLiteral("删除"));
@@ -296,7 +298,7 @@ void DraftAttachmentPanel::replaceRow(int row)
         return;   // the row keeps its file
     }
     r.localPath = chosen;
-    r.shown = QDir::toNativeSeparators(chosen);
+    r.shown = QFileInfo(chosen).fileName();
     r.changed = r.storedId != 0;
     showRows();
 }
@@ -407,7 +409,7 @@ void DraftAttachmentPanel::openRow(int row)
         r.templateId = 0;
         r.requiredPath = r.required ? QFileInfo(path).fileName() : QString();
         r.localPath = path;
-        r.shown = QDir::toNativeSeparators(path);
+        r.shown = QFileInfo(path).fileName();
         // An opened copy may be edited: the next save stores it in place of the stored one.
         r.changed = r.storedId != 0;
         showRows();

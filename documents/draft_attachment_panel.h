@@ -51,7 +51,7 @@ protected:
 
 private:
     struct Row {
-        QString shown;         // column 1: the stored name, the local path or "请编辑…"
+        QString shown;         // column 1: the stored or local file's name, or "请编辑…"
         QString localPath;     // the local file the next save stores (empty: none)
         qint64 storedId = 0;   // XZ文件附件.UniqueID
         QString storedName;    // the stored file's name (title and extension)

@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 using routes::RouteStep;
 
@@ -29,6 +30,10 @@ QFrame* floatingFrame(QWidget* parent, const QString& name)
     f->hide();
     return f;
 }
+
+// The two reply commands' captions: for a plain route, and for an approval route.
+const char* const kAllReply[2] = {"全部需回复", "全部为审批环节"};
+const char* const kNoneReply[2] = {"全部可不回复", "全部为非审批环节"};
 
 QLineEdit* readOnlyBox(QWidget* parent)
 {
@@ -56,8 +61,8 @@ RoutePanel::RoutePanel(QWidget* parent) : QFrame(parent)
     formGroup->addButton(sequentialOption);
     formGroup->addButton(parallelOption);
     sequentialOption->setChecked(true);
-    allReplyButton = new QPushButton("全部需回复", this);
-    noneReplyButton = new QPushButton("全部可不回复", this);
+    allReplyButton = new QPushButton(kAllReply[0], this);
+    noneReplyButton = new QPushButton(kNoneReply[0], this);
     addStepButton = new QPushButton("添加流转环节", this);
     findButton = new QPushButton("查找", this);
     closeButton = new QPushButton("返回", this);
@@ -70,6 +75,18 @@ RoutePanel::RoutePanel(QWidget* parent) : QFrame(parent)
     bar->addWidget(sequentialOption);
     bar->addWidget(parallelOption);
     bar->addStretch(1);
+    // Each command as wide as the longer caption it may take (an approval route's), with a
+    // character's room around it: the style's own padding leaves a caption touching its frame.
+    const auto roomFor = [](QPushButton* b, const QStringList& captions) {
+        int widest = 0;
+        for (const QString& c : captions)
+            widest = std::max(widest, b->fontMetrics().horizontalAdvance(c));
+        b->setMinimumWidth(std::max(b->sizeHint().width(), widest + 2 * b->fontMetrics().horizontalAdvance(QStringLiteral("字"))));
+    };
+    roomFor(allReplyButton, {kAllReply[0], kAllReply[1]});
+    roomFor(noneReplyButton, {kNoneReply[0], kNoneReply[1]});
+    for (QPushButton* b : {addStepButton, findButton, closeButton})
+        roomFor(b, {b->text()});
     for (QPushButton* b : {allReplyButton, noneReplyButton, addStepButton, findButton, closeButton})
         bar->addWidget(b);
 
@@ -215,8 +232,8 @@ void RoutePanel::open()
 {
     addPanel->hide();
     savedRouteEditor->hide();
-    allReplyButton->setText(m_route.approval ? "全部为审批环节" : "全部需回复");
-    noneReplyButton->setText(m_route.approval ? "全部为非审批环节" : "全部可不回复");
+    allReplyButton->setText(kAllReply[m_route.approval]);
+    noneReplyButton->setText(kNoneReply[m_route.approval]);
     show();
     raise();
 }

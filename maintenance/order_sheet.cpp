@@ -17,6 +17,13 @@ namespace {
 constexpr double kMmPerTwip = 25.4 / 1440.0;
 const QString kSheetFont = QStringLiteral("宋体");
 constexpr double kDefaultSize = 9;
+
+QFont captionFont(const Caption& c)
+{
+    QFont f(kSheetFont, c.size > 0 ? c.size : kDefaultSize);
+    f.setBold(c.bold);
+    return f;
+}
 }
 
 OrderSheet::OrderSheet(QWidget* parent) : QWidget(parent)
@@ -33,11 +40,11 @@ OrderSheet::OrderSheet(QWidget* parent) : QWidget(parent)
     setFixedSize(px(kWidth), px(kHeight));
     for (const Caption& c : ordersheet::captions()) {
         auto* l = new QLabel(QString::fromUtf8(c.text), this);
-        QFont f(kSheetFont, c.size > 0 ? c.size : kDefaultSize);
-        f.setBold(c.bold);
-        l->setFont(f);
+        l->setFont(captionFont(c));
         l->adjustSize();
         l->move(px(c.left), px(c.top));
+        if (const std::optional<Cell> cell = lineCell(c))
+            placeInCell(l, *cell);
         this->captions.set(c.index, l);
     }
     for (const Box& b : boxes()) {
@@ -82,6 +89,25 @@ OrderSheet::OrderSheet(QWidget* parent) : QWidget(parent)
 }
 
 int OrderSheet::px(double twips) const { return widgets::px(this, int(twips)); }
+
+// The screen's font is not the one the sheet was drawn for: at its designed corner a caption
+// would sit on its cell's bottom line or run into the rule at its right. It sits in the middle
+// of its cell's height, at its designed left where that leaves it clear of the rule at its right,
+// else in the middle of the cell; made smaller only when the cell is too narrow.
+void OrderSheet::placeInCell(QLabel* label, const Cell& cell)
+{
+    constexpr int kClear = 6;   // half a character between a caption and the rule at its right
+    const QRect room(px(cell.left) + 1, px(cell.top) + 1, px(cell.right) - px(cell.left) - 1, px(cell.bottom) - px(cell.top) - 1);
+    QFont f = label->font();
+    while ((label->width() > room.width() - 4 || label->height() > room.height()) && f.pointSizeF() > 6) {
+        f.setPointSizeF(f.pointSizeF() - 0.5);
+        label->setFont(f);
+        label->adjustSize();
+    }
+    const bool fits = label->x() + label->width() + kClear <= room.right() + 1;
+    const int x = fits ? label->x() : room.left() + (room.width() - label->width()) / 2;
+    label->move(x, room.top() + (room.height() - label->height()) / 2);
+}
 
 QString OrderSheet::text(int index) const
 {
@@ -187,7 +213,7 @@ void OrderSheet::print(Printer& printer) const
         const QLabel* l = captions(c.index);
         if (l->isHidden())
             continue;
-        useFont(l->font());
+        useFont(captionFont(c));
         printer.CurrentX = c.left * kMmPerTwip;
         printer.CurrentY = c.top * kMmPerTwip;
         printer.Print(l->text());

@@ -49,6 +49,7 @@ protected:
 
 private:
     int px(double twips) const;
+    void placeInCell(QLabel* label, const ordersheet::Cell& cell);
     QHash<int, QWidget*> m_boxes;
     int m_calendarFor = -1;
 };

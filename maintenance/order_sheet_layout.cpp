@@ -1,5 +1,6 @@
 #include "maintenance/order_sheet_layout.h"
 #include <QRegularExpression>
+#include <algorithm>
 
 namespace ordersheet {
 
@@ -49,6 +50,29 @@ constexpr Box kBoxes[] = {
 std::span<const Rule> rules() { return kRules; }
 std::span<const Caption> captions() { return kCaptions; }
 std::span<const Box> boxes() { return kBoxes; }
+
+std::optional<Cell> lineCell(const Caption& c)
+{
+    // A cell of one line is at most this high (the sheet's rows are 330 twips).
+    constexpr double kLineCell = 600;
+    Cell cell{-1, -1, -1, -1};
+    for (const Rule& r : kRules) {
+        if (r.y1 == r.y2 && std::min(r.x1, r.x2) <= c.left && std::max(r.x1, r.x2) > c.left) {
+            if (r.y1 <= c.top && (cell.top < 0 || r.y1 > cell.top))
+                cell.top = r.y1;
+            if (r.y1 > c.top && (cell.bottom < 0 || r.y1 < cell.bottom))
+                cell.bottom = r.y1;
+        } else if (r.x1 == r.x2 && std::min(r.y1, r.y2) <= c.top && std::max(r.y1, r.y2) > c.top) {
+            if (r.x1 <= c.left && (cell.left < 0 || r.x1 > cell.left))
+                cell.left = r.x1;
+            if (r.x1 > c.left && (cell.right < 0 || r.x1 < cell.right))
+                cell.right = r.x1;
+        }
+    }
+    if (cell.left < 0 || cell.top < 0 || cell.right < 0 || cell.bottom < 0 || cell.bottom - cell.top > kLineCell)
+        return std::nullopt;
+    return cell;
+}
 
 QStringList wrapLines(const QString& text, double width, const std::function<double(const QString&)>& measure)
 {

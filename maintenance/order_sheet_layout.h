@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
 #include <span>
 
 namespace ordersheet {
@@ -38,6 +39,14 @@ constexpr int kCompanyCaption = 0;
 std::span<const Rule> rules();
 std::span<const Caption> captions();
 std::span<const Box> boxes();
+
+// The ruled cell of one line that holds a caption: the nearest rules around its top-left corner,
+// as left, top, right and bottom in twips. None for a caption outside the ruled lines or in a
+// cell higher than one line of text (the sheet's heading).
+struct Cell {
+    double left, top, right, bottom;
+};
+std::optional<Cell> lineCell(const Caption& c);
 
 // The lines a several-line box prints: one paragraph per line break (CR LF or LF; an empty text
 // has none, an empty paragraph is an empty line), each cut before the character that would

@@ -1,5 +1,6 @@
 #include "maintenance/plan_grid.h"
 #include "platform/flexgrid.h"
+#include "widgets/grid_columns.h"
 #include <QRegularExpression>
 
 namespace maintenance {
@@ -8,6 +9,8 @@ QString amountText(const QVariant& v) { return v.isNull() ? QString() : QString:
 
 void layOutYearlyGrid(FlexGrid* g)
 {
+    // The months scroll sideways at their own widths: the monthly layout's fitting stops.
+    widgets::keepColumnsFitted(g, {}, -1);
     g->setRedraw(false);
     g->setMergeCells(true);
     g->setRows(3);
@@ -90,17 +93,12 @@ void layOutMonthlyGrid(FlexGrid* g, bool withCost)
     const char* heads[4] = {"序", "设备名称", "维保内容", "费用"};
     for (int c = 0; c < g->Cols() && c < 4; ++c)
         g->setTextMatrix(0, c, heads[c]);
-    g->setColWidth(0, 400);
-    g->setColWidth(1, 2000);
-    int rest = g->pixelsToTwips(g->viewport()->width()) - 400 - 2000 - 400;
-    if (withCost) {
-        g->setColWidth(3, 1000);
-        g->setColWidth(4, 0);
-        g->setColWidth(5, 0);
-        rest -= 1000;
-    }
-    g->setColWidth(2, std::max(2500, rest));
     g->setRedraw(true);
+    // The content takes the width the others leave.
+    QList<int> widths{400, 2000, 2500};
+    if (withCost)
+        widths << 1000 << 0 << 0;
+    widgets::keepColumnsFitted(g, widths, 2, 2500);
 }
 
 void fillMonthlyGrid(FlexGrid* g, const QList<PlanLine>& lines, bool withCost)
@@ -146,9 +144,10 @@ void layOutApprovalGrid(FlexGrid* g, bool withVerdict)
     g->setFixedCols(0);
     for (int c = 0; c < heads.size(); ++c) {
         g->setTextMatrix(0, c, heads[c]);
-        g->setColWidth(c, widths[c]);
         g->setColAlignment(c, flexAlignCenterCenter);
     }
+    // The opinions take the width the others leave.
+    widgets::keepColumnsFitted(g, widths, int(heads.size()) - 1);
 }
 
 void fillApprovalGrid(FlexGrid* g, const QList<ApprovalStep>& steps, bool withVerdict)

@@ -165,7 +165,7 @@ PlanWindow::PlanWindow()
     panel->addLayout(panelButtons);
     listPanel->hide();
 
-    equipmentPicker = new EquipmentPicker(gConn, this);
+    equipmentPicker = new EquipmentPicker(gConn, this, QStringLiteral("设备选择"));
 
     m_editor.fields()
         .bind(contentBox, [](const Shown& s) { return s.line.content; },

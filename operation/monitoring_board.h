@@ -21,6 +21,8 @@ class QPushButton;
 class MonitoringBoard : public Form {
 public:
     MonitoringBoard();
+    // The whole day's hours and the place beside the items.
+    QSize sizeHint() const override { return {1560, 760}; }
 
     QComboBox* departmentBox = nullptr;    // 选择部门: code and name
     QDateEdit* dayBox = nullptr;           // 日期

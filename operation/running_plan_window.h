@@ -31,6 +31,8 @@ public:
     operation::PlanPanel* panel = nullptr;
 
     void Form_Load() override;
+    // Wide enough for the four fixed columns and a month of days.
+    QSize sizeHint() const override { return {1280, 760}; }
 
     static constexpr int ControlCol = 4;
     static constexpr int FirstDayCol = 5;

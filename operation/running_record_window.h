@@ -31,6 +31,8 @@ public:
     operation::RecordEntryPanel* entryPanel = nullptr;
 
     void Form_Load() override;
+    // Wide enough for the fixed columns and six weeks of days.
+    QSize sizeHint() const override { return {1280, 760}; }
 
     static constexpr int FirstDayCol = 4;
     static constexpr int FirstDataRow = 3;

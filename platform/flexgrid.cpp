@@ -1,5 +1,6 @@
 #include "platform/flexgrid.h"
 #include "platform/db.h"
+#include "platform/flexgrid_heads.h"
 #include <QApplication>
 #include <QComboBox>
 #include <QDateTimeEdit>
@@ -106,6 +107,7 @@ void FlexGridTexts::unpack(int r)
 
 void FlexGridTexts::setText(int r, int c, QStringView text)
 {
+    ++m_generation;
     if (r != m_open) {
         pack();
         unpack(r);
@@ -175,6 +177,7 @@ void FlexGridTexts::forgetOpen(int r)
 
 void FlexGridTexts::setRow(int r, const QString* const* cells, int count)
 {
+    ++m_generation;
     forgetOpen(r);
     count = qMin(count, m_cols);
     // UTF-8 takes at most three bytes for a UTF-16 unit.
@@ -206,12 +209,14 @@ void FlexGridTexts::setRow(int r, const QString* const* cells, int count)
 
 void FlexGridTexts::setRowUtf8(int r, const QByteArrayView* cells, int count)
 {
+    ++m_generation;
     forgetOpen(r);
     packInto(m_rows[r], cells, qMin(count, m_cols));
 }
 
 void FlexGridTexts::resize(int rows, int cols)
 {
+    ++m_generation;
     pack();
     if (cols != m_cols) {
         const int keep = qMin(cols, m_cols);
@@ -234,6 +239,7 @@ void FlexGridTexts::resize(int rows, int cols)
 
 void FlexGridTexts::clear()
 {
+    ++m_generation;
     m_open = -1;
     m_openCells.clear();
     m_rows.fill(QByteArray());
@@ -241,12 +247,14 @@ void FlexGridTexts::clear()
 
 void FlexGridTexts::insertRow(int at)
 {
+    ++m_generation;
     pack();
     m_rows.insert(at, QByteArray());
 }
 
 void FlexGridTexts::removeRow(int at)
 {
+    ++m_generation;
     pack();
     m_rows.remove(at);
 }
@@ -469,90 +477,9 @@ void FlexGridModel::cellChanged(int r, int c)
     emit dataChanged(i, i);
 }
 
-// ---- grid -------------------------------------------------------------------
-
-namespace {
-// The corner over the row headings: the fixed rows' texts of the fixed columns, drawn as a
-// heading (the view's own corner button draws nothing).
-class CornerCell : public QWidget {
-public:
-    CornerCell(QWidget* parent, std::function<QString()> text) : QWidget(parent), m_text(std::move(text))
-    {
-        setObjectName(QStringLiteral("gridCorner"));
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-    }
-    QString text() const { return m_text(); }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        p.fillRect(rect(), QColor(0xe4, 0xe4, 0xe4));
-        p.setPen(QColor(0xb8, 0xb8, 0xb8));
-        p.drawLine(width() - 1, 0, width() - 1, height() - 1);
-        p.drawLine(0, height() - 1, width() - 1, height() - 1);
-        p.setPen(palette().color(QPalette::WindowText));
-        p.drawText(rect().adjusted(3, 1, -4, -2), Qt::AlignCenter | Qt::TextWordWrap, text());
-    }
-
-private:
-    std::function<QString()> m_text;
-};
-}
-
 // ---- painting ----------------------------------------------------------------
 
 namespace {
-// The text as a cell of this width and height shows it: whole when it fits, else cut with "…"
-// at the end of its last visible line (one very long address must not read as a short one).
-QString fittedText(const QString& text, const QFont& font, int width, int height, bool wrap, bool* cut)
-{
-    *cut = false;
-    QFontMetrics fm(font);
-    QString t = text;
-    t.replace(QStringLiteral("\r\n"), QString(QChar::LineSeparator)).replace('\n', QChar::LineSeparator);
-    if (width <= 0 || (!t.contains(QChar::LineSeparator) && fm.horizontalAdvance(t) <= width))
-        return text;
-    if (!wrap) {
-        const QString first = t.section(QChar::LineSeparator, 0, 0);
-        const bool more = first.size() != t.size();
-        const QString shown = fm.elidedText(more ? first + QChar(0x2026) : first, Qt::ElideRight, width);
-        *cut = more || shown != first;
-        return shown;
-    }
-    QTextLayout layout(t, font);
-    QTextOption option;
-    option.setWrapMode(QTextOption::WordWrap);
-    layout.setTextOption(option);
-    layout.beginLayout();
-    int used = 0;
-    int lastStart = -1;   // start of the last line that fits, when a further one does not
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-        line.setLineWidth(width);
-        const int h = qCeil(line.height());
-        if (used > 0 && used + h > height)
-            break;
-        used += h;
-        lastStart = line.textStart();
-        if (line.textStart() + line.textLength() >= t.size()) {
-            lastStart = -1;
-            break;
-        }
-    }
-    layout.endLayout();
-    if (lastStart < 0)
-        return text;
-    *cut = true;
-    QString rest = t.mid(lastStart);
-    rest.replace(QChar::LineSeparator, ' ');
-    QString last = fm.elidedText(rest, Qt::ElideRight, width);
-    if (last == rest)   // the rest fits on the line but the text went on below it
-        last = fm.elidedText(rest + QChar(0x2026), Qt::ElideRight, width);
-    QString shown = t.left(lastStart) + last;
-    shown.replace(QChar::LineSeparator, '\n');
-    return shown;
-}
-
 class FlexGridDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
@@ -626,6 +553,8 @@ bool FlexGrid::viewportEvent(QEvent* e)
 
 FlexGrid::FlexGrid(QWidget* parent) : QTableView(parent), m_model(new FlexGridModel(this))
 {
+    setHorizontalHeader(new FlexGridHeader(Qt::Horizontal, this, this));
+    setVerticalHeader(new FlexGridHeader(Qt::Vertical, this, this));
     setModel(m_model);
     setItemDelegate(new FlexGridDelegate(this));
     setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -651,19 +580,7 @@ FlexGrid::FlexGrid(QWidget* parent) : QTableView(parent), m_model(new FlexGridMo
         emit EnterCell();
     });
     applyHeaderSizes();
-    m_corner = new CornerCell(this, [this] {
-        QStringList lines;
-        for (int r = 0; r < m_model->fixedRows && r < m_model->rows; ++r) {
-            QStringList parts;
-            for (int c = 0; c < m_model->fixedCols && c < m_model->cols; ++c)
-                if (parts.isEmpty() || parts.last() != m_model->cell(r, c))   // a heading over two columns
-                    parts << m_model->cell(r, c);
-            lines << parts.join(' ').trimmed();
-        }
-        lines.removeDuplicates();
-        lines.removeAll(QString());
-        return lines.join('\n');
-    });
+    m_corner = new FlexGridCorner(this, this);
     m_model->cornerChanged = [this] { m_corner->update(); };
 }
 
@@ -1023,6 +940,7 @@ void FlexGrid::setFrozenCols(int n)
     if (!m_frozen) {
         m_frozen = new QTableView(this);
         m_frozen->setObjectName(QStringLiteral("frozenColumns"));
+        m_frozen->setHorizontalHeader(new FlexGridHeader(Qt::Horizontal, this, m_frozen));
         m_frozen->setModel(m_model);
         m_frozen->setSelectionModel(selectionModel());
         m_frozen->setSelectionBehavior(selectionBehavior());
@@ -1140,18 +1058,21 @@ void FlexGrid::setMergeCol(int col, bool merge)
         m_mergeCols.resize(m_model->cols);
     if (col >= 0 && col < m_mergeCols.size())
         m_mergeCols[col] = merge;
+    ++m_merges;
     if (m_redraw)
         refreshSpans();
 }
 void FlexGrid::setMergeRow(int row, bool merge)
 {
     m_mergeRows[row] = merge;
+    ++m_merges;
     if (m_redraw)
         refreshSpans();
 }
 void FlexGrid::setMergeCells(bool on)
 {
     m_mergeAll = on;
+    ++m_merges;
     if (m_redraw)
         refreshSpans();
 }
@@ -1184,6 +1105,13 @@ QSize FlexGrid::mergeSpan(int row, int col) const
 
 void FlexGrid::refreshSpans()
 {
+    // The headings draw their merges as they paint.
+    horizontalHeader()->viewport()->update();
+    verticalHeader()->viewport()->update();
+    if (m_corner)
+        m_corner->update();
+    if (m_frozen)
+        m_frozen->horizontalHeader()->viewport()->update();
     clearSpans();
     if (!m_mergeAll)
         return;

@@ -10,9 +10,11 @@
 #include <QVariant>
 #include <QVector>
 #include <functional>
+#include <utility>
 #include <vector>
 
 class QLineEdit;
+class QPainter;
 
 // Alignment codes of the grid: 0-2 left, 3-5 centre, 6-8 right (top/centre/bottom),
 // 9 general (text left, numbers right).
@@ -126,6 +128,11 @@ public:
     bool MergeRow(int row) const;
     // Cells (r, c) actually merged: span of the cell that starts there (1 x 1 when none).
     QSize mergeSpan(int row, int col) const;
+    // The heading cells drawn as one with the fixed cell (row, col): x and y are the block's first
+    // column and row, width and height its columns and rows. Equal texts merge down a flagged
+    // column, then across a flagged row where the neighbours span the same rows; fixed rows and
+    // fixed columns merge among themselves, never with data cells. A data cell is its own block.
+    QRect headingBlock(int row, int col) const;
 
     // Removes all texts (the size stays); Rows = FixedRows clears data rows.
     void Clear();
@@ -168,8 +175,21 @@ protected:
     void updateGeometries() override;
 
 private:
+    friend class FlexGridHeader;
+    friend class FlexGridCorner;
     // The screen's logical dots per inch, looked up once per screen (fills convert thousands).
     int dpi() const;
+    // Where each fixed column starts in the row headings, and after the last one where they end.
+    QVector<int> fixedColumnLefts() const;
+    // Where each fixed row starts in headings `height` pixels high, and after the last the height.
+    QVector<int> fixedRowTops(int height) const;
+    // Paints the part inside `clip` of the heading block that lies at `block` and starts with
+    // the cell (row, col).
+    void paintHeading(QPainter& p, const QRect& clip, const QRect& block, int row, int col) const;
+    // The text of that block as it is drawn, and where; `cut` tells whether it had to be shortened.
+    QString shownHeading(const QRect& block, int row, int col, bool* cut, QRect* where = nullptr) const;
+    // Rows [first, last] of equal texts down the cell's column within its part of the grid.
+    std::pair<int, int> mergedDown(int row, int col) const;
     mutable int m_dpi = 0;
     void updateFrozen();
     void applyHeaderSizes();
@@ -186,6 +206,14 @@ private:
     QVector<bool> m_mergeCols;
     QHash<int, bool> m_mergeRows;
     QVector<QPair<QPoint, QSize>> m_spans;
+    // The last run of equal texts found down each fixed column beside the data rows: the row
+    // headings of a long list ask for the same run row after row.
+    struct Run {
+        int first = -1, last = -1;
+        quint64 texts = 0, merges = 0;
+    };
+    mutable QVector<Run> m_runs;
+    quint64 m_merges = 0;   // counts changes of the merge flags
     QTableView* m_frozen = nullptr;   // the frozen columns, laid over the left edge
     QWidget* m_corner = nullptr;      // the cells where the fixed rows and columns meet
     int m_frozenCols = 0;
@@ -212,6 +240,8 @@ public:
     void removeRow(int at);
     // Bytes held for the texts (blocks and their bookkeeping).
     qint64 bytes() const;
+    // Counts the changes: equal numbers, equal texts.
+    quint64 generation() const { return m_generation; }
 
 private:
     void pack() const;
@@ -225,6 +255,7 @@ private:
     mutable int m_open = -1;          // the row kept apart, or -1
     mutable QByteArrayList m_openCells;
     std::vector<char> m_scratch;      // a row being encoded
+    quint64 m_generation = 0;
 };
 
 // Model behind FlexGrid: rows x cols texts; fixed rows and columns are served as header data.

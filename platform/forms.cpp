@@ -7,6 +7,7 @@
 #include <QMap>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <algorithm>
 #include <map>
 
 namespace {
@@ -144,8 +145,13 @@ void Forms::place(Form* f)
         sub->setWindowTitle(f->windowTitle());
         sub->setWindowIcon(QApplication::windowIcon());
         QObject::connect(f, &QWidget::windowTitleChanged, sub, &QWidget::setWindowTitle);
-        sub->resize(f->sizeHint().expandedTo(f->minimumSize()).expandedTo(QSize(400, 300)) + QSize(8, 30));
+        // As large as the window asks, as far as the work area goes; a window cascaded below
+        // the others is moved back so that nothing of it lies past the area's edges.
+        const QSize room = a->viewport()->size();
+        sub->resize((f->sizeHint().expandedTo(f->minimumSize()).expandedTo(QSize(400, 300)) + QSize(8, 30)).boundedTo(room));
         sub->show();
+        sub->move(std::clamp(sub->x(), 0, std::max(0, room.width() - sub->width())),
+                  std::clamp(sub->y(), 0, std::max(0, room.height() - sub->height())));
     }
 }
 

@@ -1,6 +1,7 @@
 #include "projects/application_lists.h"
 #include "app/text_values.h"
 #include "platform/flexgrid.h"
+#include "widgets/grid_columns.h"
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -29,14 +30,17 @@ ProjectListPanel::ProjectListPanel(const QString& title, QList<ListColumn> colum
     grid->setRows(2);   // the header and one empty row until the list is drawn
     grid->setFixedRows(1);
     grid->setFixedCols(1);
+    QList<int> designed;
     for (int c = 0; c < m_columns.size(); ++c) {
         const ListColumn& col = m_columns[c];
         grid->setTextMatrix(0, c, col.header.trimmed());
         // The header's blanks set the width; the designed font's blank was as wide as a digit.
-        grid->setColWidth(c, grid->textWidthTwips(QString(col.header).replace(' ', '0')) + 120);
+        designed << grid->textWidthTwips(QString(col.header).replace(' ', '0')) + 120;
         grid->setColAlignment(c, col.align);
     }
-    grid->setColWidth(int(m_columns.size()), 0);
+    designed << 0;   // the project's id
+    // The wide column takes what the others leave, never less than 1200 twips.
+    widgets::keepColumnsFitted(grid, designed, m_wide);
     auto* l = new QVBoxLayout(this);
     l->addWidget(titleLabel);
     l->addWidget(grid, 1);
@@ -103,25 +107,6 @@ void ProjectListPanel::clicked()
     const int row = grid->Row(), col = grid->Col();
     if (col > 0 && col < m_columns.size() && !m_columns[col].command.isEmpty())
         emit command(m_columns[col].command, row - 1);
-}
-
-void ProjectListPanel::resizeEvent(QResizeEvent* e)
-{
-    QFrame::resizeEvent(e);
-    fitColumns();
-}
-
-// The wide column takes what the others leave, never less than 1200; the last column stays hidden.
-void ProjectListPanel::fitColumns()
-{
-    const int last = grid->Cols() - 1;
-    grid->setColWidth(last, 0);
-    int others = 0;
-    for (int c = 0; c < last; ++c)
-        if (c != m_wide)
-            others += grid->ColWidth(c);
-    const int rest = grid->pixelsToTwips(grid->viewport()->width() > 0 ? grid->width() : 0) - others - 270;
-    grid->setColWidth(m_wide, std::max(rest, 1200));
 }
 
 }

@@ -27,8 +27,8 @@ ListColumn fieldColumn(const QString& header, int align, QString Project::*field
 class ProjectListPanel : public QFrame {
     Q_OBJECT
 public:
-    // `shaded`: even rows get the blue shade on columns 1 to `lastShaded`. Column `wide` takes
-    // the width the others leave.
+    // `shaded`: even rows get the blue shade on columns 1 to `lastShaded`. The columns fit their
+    // texts; column `wide` takes the width the others leave.
     ProjectListPanel(const QString& title, QList<ListColumn> columns, bool shaded, QWidget* parent,
                      int wide = 3, int lastShaded = 7);
 
@@ -44,12 +44,8 @@ signals:
     void command(const QString& command, int index);
     void opened(int index);
 
-protected:
-    void resizeEvent(QResizeEvent* e) override;
-
 private:
     void clicked();
-    void fitColumns();
     QList<ListColumn> m_columns;
     bool m_shaded;
     int m_wide, m_lastShaded;

@@ -56,7 +56,7 @@ ConfirmationSheet::ConfirmationSheet(QWidget* parent) : QFrame(parent)
     termsBox = new QPlainTextEdit(this);
     budgetBox = new QLineEdit(this);
     budgetBox->setAlignment(Qt::AlignRight);
-    budgetWords = new QLabel(QStringLiteral("(大写)"), this);
+    budgetWords = new QLabel(this);
     QLineEdit* const picked[3] = {teamBox, materialsBox, labourBox};
     for (int i = 0; i < 3; ++i) {
         pickButtons[i] = projects::dropButton(this);
@@ -205,7 +205,8 @@ bool ConfirmationSheet::open(const application::Project& p, bool editable, const
 void ConfirmationSheet::budgetChanged()
 {
     const QString text = budgetBox->text();
-    budgetWords->setText(text.isEmpty() ? QStringLiteral("(大写)") : MoneyToChinese(text).value_or(QString()));
+    // No amount, no words: the caption "（大写）" stands alone.
+    budgetWords->setText(text.isEmpty() ? QString() : MoneyToChinese(text).value_or(QString()));
 }
 
 void ConfirmationSheet::togglePickList(int i)

@@ -6,6 +6,7 @@
 #include "platform/grid_edit.h"
 #include "platform/vb.h"
 #include "projects/transaction_panel.h"
+#include "widgets/grid_columns.h"
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -42,7 +43,7 @@ struct ListColumn {
 const ListColumn kColumns[] = {{"序", 2},        {"申报单位", 26}, {"工程编号", 27}, {"工程名称", 67},
                                {"工程地点", 10}, {"类别", 14},     {"工程预算", 12}, {"申报日期", 11},
                                {"确认日期", 11}, {"进度", 38},     {"操作", 14},     {"", 0}};
-constexpr int kAddressCol = 4, kProgressCol = 9, kLinkCol = 10, kIdCol = 11;
+constexpr int kNameCol = 3, kProgressCol = 9, kLinkCol = 10, kIdCol = 11;
 
 }
 
@@ -143,12 +144,15 @@ TransactionWindow::TransactionWindow()
     projectGrid->setRows(1);
     projectGrid->setFixedRows(1);
     projectGrid->setFixedCols(0);
+    QList<int> designed;
     for (int c = 0; c < 12; ++c) {
         const QString header = QString::fromUtf8(kColumns[c].header);
         projectGrid->setTextMatrix(0, c, header);
-        projectGrid->setColWidth(c, c == kIdCol ? 0 : projectGrid->textWidthTwips(QString(kColumns[c].blanks, '0')) + 120);
+        designed << (c == kIdCol ? 0 : projectGrid->textWidthTwips(QString(kColumns[c].blanks, '0')) + 120);
         projectGrid->setColAlignment(c, flexAlignCenterCenter);
     }
+    // The name takes the width the others leave; an address is never cut to read as another.
+    widgets::keepColumnsFitted(projectGrid, designed, kNameCol);
     auto* titleRow = new QHBoxLayout;
     titleRow->addWidget(listTitle);
     titleRow->addStretch(1);
@@ -334,20 +338,7 @@ void TransactionWindow::projectChanged(const ProjectRecord& p)
 void TransactionWindow::resizeEvent(QResizeEvent* e)
 {
     Form::resizeEvent(e);
-    fitColumns();
     placePanels();
-}
-
-// The address column takes what the others leave, never less than 1200 twips.
-void TransactionWindow::fitColumns()
-{
-    projectGrid->setColWidth(kIdCol, 0);
-    int others = 0;
-    for (int c = 0; c < kIdCol; ++c)
-        if (c != kAddressCol)
-            others += projectGrid->ColWidth(c);
-    const int rest = projectGrid->pixelsToTwips(projectGrid->width()) - others - 270;
-    projectGrid->setColWidth(kAddressCol, std::max(rest, 1200));
 }
 
 // The panel lies centred between the bars, at its own size (as large as the window allows).

@@ -67,7 +67,6 @@ private:
     void gridClicked();
     void openRow(int row);
     void projectChanged(const transactions::ProjectRecord& p);
-    void fitColumns();
     void placePanels();
 
     // The window's state: the offices offered, the office filter and the listed projects.

@@ -37,13 +37,14 @@ TreePickerPanel::TreePickerPanel(const QString& name, const QString& headingText
     connect(cancelButton, &QPushButton::clicked, this, &QWidget::hide);
 }
 
-EquipmentPicker::EquipmentPicker(Connection& c, QWidget* parent)
-    : TreePickerPanel("equipmentPicker", QStringLiteral("报修设备"), parent), m_conn(c)
+EquipmentPicker::EquipmentPicker(Connection& c, QWidget* parent, const QString& heading)
+    : TreePickerPanel("equipmentPicker", heading, parent), m_conn(c)
 {
     resize(380, 400);
     connect(tree, &TreeView::NodeClick, this,
             [this](QTreeWidgetItem* n) { chooseButton->setEnabled(n && TreeView::key(n).startsWith('S')); });
     connect(chooseButton, &QPushButton::clicked, this, [this] { choose(); });
+    connect(tree, &TreeView::DblClick, this, [this] { choose(); });
 }
 
 void EquipmentPicker::load(const QString& deptCode)

@@ -31,10 +31,11 @@ public:
     QPushButton* cancelButton = nullptr;   // 取消
 };
 
+// A double click on a piece chooses it as 选择 does.
 class EquipmentPicker : public TreePickerPanel {
     Q_OBJECT
 public:
-    EquipmentPicker(Connection& c, QWidget* parent);
+    EquipmentPicker(Connection& c, QWidget* parent, const QString& heading = QStringLiteral("报修设备"));
     void load(const QString& deptCode);
 signals:
     void picked(const EquipmentPick& e);

@@ -111,3 +111,36 @@ TEST_F(DraftRouteTest, TheRouteChangedInTheWindowIsSavedAndComesBackWithTheDraft
 }
 
 }
+
+// The route panel's commands show their captions whole inside the drafts window, clear of their
+// frames, the approval route's longer captions too.
+TEST_F(DraftRouteTest, TheRoutePanelsCommandsShowTheirCaptionsWhole)
+{
+    DraftWindow* w = open();
+    ASSERT_NE(w, nullptr);
+    w->show();
+    RoutePanel* p = w->routePanel;
+    for (bool approval : {false, true}) {
+        SCOPED_TRACE(approval ? "approval" : "plain");
+        p->setApproval(approval);
+        ui::press(w->routeButton);
+        ASSERT_TRUE(p->isVisible());
+        QApplication::processEvents();
+        for (QPushButton* b : {p->allReplyButton, p->noneReplyButton, p->addStepButton, p->findButton, p->closeButton}) {
+            SCOPED_TRACE(b->text().toStdString());
+            // The caption's ink, half a character clear of the frame on either side.
+            const QImage shot = b->grab().toImage();
+            int left = shot.width(), right = -1;
+            for (int x = 0; x < shot.width(); ++x)
+                for (int y = 4; y < shot.height() - 4; ++y)
+                    if (qGray(shot.pixel(x, y)) < 100) {
+                        left = std::min(left, x);
+                        right = x;
+                    }
+            const int clear = b->fontMetrics().horizontalAdvance(QStringLiteral("字")) / 2;
+            EXPECT_GE(left, clear);
+            EXPECT_LE(right, shot.width() - 1 - clear);
+        }
+        ui::press(p->closeButton);
+    }
+}

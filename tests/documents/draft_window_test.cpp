@@ -36,6 +36,7 @@
 #include <QRandomGenerator>
 #include <QSet>
 #include <QTextEdit>
+#include <QToolTip>
 
 namespace {
 
@@ -447,7 +448,11 @@ TEST_F(DraftWindowTest, LargeAttachmentsComeBackByteForByteAndHostileNamesStayIn
     f.close();
 
     DraftWindow* w = open(QString(), {path});
-    EXPECT_EQ(w->header->attachments->grid->TextMatrix(0, 1), QDir::toNativeSeparators(path));
+    // The list names the file; where it lies shows on hover.
+    FlexGrid* files = w->header->attachments->grid;
+    EXPECT_EQ(files->TextMatrix(0, 1), "检测报告.final.bin");
+    ui::hover(files->viewport(), files->cellRect(0, 1).center());
+    EXPECT_EQ(QToolTip::text(), QDir::toNativeSeparators(path));
     chooseKind(w, "工程检查异常报告(多级)");   // a kind's own attachments replace what was there
     EXPECT_EQ(w->header->attachments->rowCount(), 1);
     dialogs->openNames.enqueue(path);
@@ -474,7 +479,9 @@ TEST_F(DraftWindowTest, LargeAttachmentsComeBackByteForByteAndHostileNamesStayIn
     const QString staging = QDir(DraftAttachmentPanel::stagingFolder()).canonicalPath();
     for (int r = 1; r < 5; ++r) {
         ui::clickCell(grid, r, 2);
-        const QString local = QDir::fromNativeSeparators(grid->TextMatrix(r, 1));
+        ui::hover(grid->viewport(), grid->cellRect(r, 1).center());
+        const QString local = QDir::fromNativeSeparators(QToolTip::text());
+        EXPECT_EQ(grid->TextMatrix(r, 1), QFileInfo(local).fileName());
         EXPECT_TRUE(local.startsWith(staging + "/")) << local.toStdString();
         EXPECT_LE(QFileInfo(local).fileName().toUtf8().size(), 200);
         QFile back(local);

@@ -109,6 +109,27 @@ TEST_F(ApprovalInboxTest, ThePlanPassesThePostsInOrderAndTheLastAgreementApprove
     EXPECT_EQ(status(plan), maintenance::PlanStatus::Approved);
 }
 
+// The opinions of the approvers before take the width the grid has: a long one is never cut
+// while room is left beside it.
+TEST_F(ApprovalInboxTest, OtherApproversOpinionsTakeTheGridsWidth)
+{
+    const QString plan = "YHJHD012027000002";
+    const QString opinion = "同意，请注意二月份换油时同步检查水泵机械密封与出口压力表";
+    openInbox();
+    decide(0, true, opinion);
+    loginAs("0118", "何志明", "P0118");
+    openInbox();
+    clickItem(w->inboxList, "[工程部] " + plan);
+    QApplication::processEvents();
+    FlexGrid* g = w->opinionsGrid;
+    ASSERT_EQ(g->TextMatrix(1, 3), opinion);
+    const QRect last = g->cellRect(1, g->Cols() - 1);
+    EXPECT_GE(last.right(), g->viewport()->width() - 2) << "no room left beside the opinions";
+    bool cut = true;
+    EXPECT_EQ(g->shownText(1, 3, &cut), opinion);
+    EXPECT_FALSE(cut);
+}
+
 TEST_F(ApprovalInboxTest, ARejectionEndsTheApprovalWhateverStepsRemain)
 {
     const QString plan = "YHJHD012027000002";

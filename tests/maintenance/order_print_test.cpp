@@ -121,3 +121,33 @@ TEST_F(OrderWindowTest, TheTextLayerReadsWhatTheSheetShows)
         EXPECT_TRUE(drawn[0].contains(QString::fromUtf8(code))) << code;
     EXPECT_EQ(printedtext::shown(printedtext::textLayer(w->lastPrintFile())), printedtext::shown(drawn));
 }
+
+// On the screen each caption of a one-line cell sits in the middle of its cell's height, clear
+// of its rules: not on the bottom line, "设备设施名称" not against the rule at its right.
+TEST_F(OrderWindowTest, CaptionsSitInTheMiddleOfTheirCellsClearOfTheRules)
+{
+    plan("YHJH01202612000001", "D01", 0, "2026年12月", {"EQ1"});
+    orderstore::generate(gConn, "2026年12月");
+    OrderWindow* w = open();
+    clickRow(w, 0);
+    ui::press(w->viewButton);
+    ASSERT_TRUE(w->sheet->isVisible());
+    const auto px = [w](double twips) { return widgets::px(w->sheet, int(twips)); };
+    int placed = 0;
+    for (const Caption& c : captions()) {
+        const std::optional<Cell> cell = lineCell(c);
+        if (!cell)
+            continue;
+        SCOPED_TRACE(c.text);
+        const QRect label = w->sheet->captions(c.index)->geometry();
+        // Between the rules (drawn at the cell's edges), clear of each.
+        EXPECT_GT(label.left(), px(cell->left) + 1);
+        EXPECT_LT(label.right(), px(cell->right) - 3);
+        EXPECT_GT(label.top(), px(cell->top));
+        EXPECT_LT(label.bottom(), px(cell->bottom));
+        EXPECT_NEAR(label.center().y(), (px(cell->top) + px(cell->bottom)) / 2, 1);
+        EXPECT_EQ(w->sheet->captions(c.index)->sizeHint().width(), label.width()) << "the caption whole";
+        ++placed;
+    }
+    EXPECT_EQ(placed, 10);
+}

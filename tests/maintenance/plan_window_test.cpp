@@ -331,6 +331,21 @@ TEST_F(PlanWindowTest, YearlyLinesAreAddedReplacedEditedAndDeletedWithTheBudgetK
     EXPECT_EQ(w->planLabel->text(), "计划编号：" + plan + "        预算额：");
 }
 
+// The plan's own equipment picker: headed for choosing equipment, not for a repair request, and
+// a double click on a piece chooses it as 选择 does.
+TEST_F(PlanWindowTest, TheEquipmentPickerIsHeadedForThePlanAndADoubleClickChooses)
+{
+    openWindow();
+    chooseDepartment();
+    queryYear("2027", vbYes);
+    press(w->equipmentButton);
+    ASSERT_TRUE(w->equipmentPicker->isVisible());
+    EXPECT_EQ(w->equipmentPicker->heading->text(), "设备选择");
+    doubleClickNode(w->equipmentPicker->tree, "SP1");
+    EXPECT_FALSE(w->equipmentPicker->isVisible());
+    EXPECT_EQ(w->equipmentBox->text(), "P1 1号水泵");
+}
+
 TEST_F(PlanWindowTest, SubmissionOpensStepOneOnceAndLocksTheLines)
 {
     openWindow();

@@ -19,6 +19,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRandomGenerator>
+#include <QToolTip>
 
 using namespace application;
 
@@ -157,6 +158,49 @@ TEST_F(ApplicationWindowTest, ListedDatesAndAmountsAreWrittenAsStored)
         ui::clickItem(w->officeList, "01 翠湖花园管理处");
         EXPECT_EQ(grid(w, State::Underway)->TextMatrix(1, 5), c.approvedText);
         EXPECT_EQ(grid(w, State::Completed)->TextMatrix(1, 6), c.settledText);
+    }
+}
+
+// Each list shows its texts whole, every column inside the grid: an address is never cut to read
+// as another ("翠湖花园10幢" as "翠湖花园1…"). In a narrower window the name gives way, and a name
+// cut shows whole on hover.
+TEST_F(ApplicationWindowTest, ListsShowTheirTextsWholeWithinTheWindow)
+{
+    ProjectApplicationWindow* w = open();
+    for (int s = 0; s < kStateCount; ++s) {
+        SCOPED_TRACE(s);
+        ui::press(w->navButtons[s]);
+        QApplication::processEvents();
+        FlexGrid* g = grid(w, State(s));
+        ASSERT_GT(g->Rows(), 1);
+        for (int r = 1; r < g->Rows(); ++r)
+            for (int c = g->FixedCols(); c < g->Cols() - 1; ++c) {
+                bool cut = true;
+                EXPECT_EQ(g->shownText(r, c, &cut), g->TextMatrix(r, c)) << r << "," << c;
+                EXPECT_FALSE(cut) << r << "," << c;
+                EXPECT_LE(g->cellRect(r, c).right(), g->viewport()->width()) << "column " << c << " inside the grid";
+            }
+    }
+    FlexGrid* approval = grid(w, State::InApproval);
+    EXPECT_EQ(approval->TextMatrix(1, 3), "翠湖花园10幢");
+
+    w->resize(900, 700);
+    ui::press(w->navButtons[int(State::Underway)]);
+    QApplication::processEvents();
+    FlexGrid* g = grid(w, State::Underway);
+    int cutRow = 0;
+    for (int r = 1; r < g->Rows() && !cutRow; ++r) {
+        bool cut = false;
+        g->shownText(r, 3, &cut);
+        cutRow = cut ? r : 0;
+    }
+    ASSERT_GT(cutRow, 0) << "a name gives way";
+    ui::hover(g->viewport(), g->cellRect(cutRow, 3).center());
+    EXPECT_EQ(QToolTip::text(), g->TextMatrix(cutRow, 3));
+    for (int r = 1; r < g->Rows(); ++r) {
+        bool cut = true;
+        g->shownText(r, 2, &cut);
+        EXPECT_FALSE(cut) << "number of row " << r;
     }
 }
 

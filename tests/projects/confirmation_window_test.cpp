@@ -206,6 +206,7 @@ TEST_F(ConfirmationWindowTest, SharesMustAddUpBeforeTheSheetIsStored)
     // A split whose percentages round short of the budget: the last share takes the cent.
     openFrom(w, ListState::Waiting, number);
     EXPECT_EQ(w->sheet->numberLabel->text(), "编号:【保存时自动生成】");
+    EXPECT_EQ(w->sheet->budgetWords->text(), "") << "no amount: nothing beside （大写）";
     typeSheet(w->sheet, "翠湖花园业主委员会", "100",
               {{"公司自有资金", "33.333", {}}, {"专项维修资金", "33.333", {}}, {"业主共有资金", "33.334", {}}});
     EXPECT_EQ(w->sheet->budgetWords->text(), "壹佰圆整");

@@ -25,6 +25,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QToolTip>
 
 using namespace transactions;
 
@@ -120,12 +121,32 @@ TEST_F(TransactionWindowTest, ListsTheConfirmedProjectsOfTheFirstOfficeWithTheir
     EXPECT_FALSE(w->sortPanel->isVisible());
     EXPECT_EQ(w->projectGrid->TextMatrix(1, 2), "GG-01(2026)-00000025");
     EXPECT_EQ(w->projectGrid->TextMatrix(7, 2), "LH-01(2026)-00000024");
-    // The address column takes what the others leave, never less than 1200 twips.
-    const int wide = w->projectGrid->ColWidth(4);
+    // At 1600 pixels every cell shows whole inside the grid, 进度 and 操作 included; narrower,
+    // the name gives way (a name cut shows whole on hover), never the address.
+    FlexGrid* g = w->projectGrid;
+    const int wide = g->ColWidth(3);
+    for (int r = 1; r < g->Rows(); ++r)
+        for (int c = 0; c <= 10; ++c) {
+            bool cut = true;
+            g->shownText(r, c, &cut);
+            EXPECT_FALSE(cut) << r << "," << c;
+            EXPECT_LE(g->cellRect(r, c).right(), g->viewport()->width()) << "column " << c << " inside the grid";
+        }
     w->resize(900, 700);
     QApplication::processEvents();
-    EXPECT_EQ(w->projectGrid->ColWidth(4), 1200);
-    EXPECT_GE(wide, 1200);
+    EXPECT_LT(g->ColWidth(3), wide);
+    int cutRow = 0;
+    for (int r = 1; r < g->Rows(); ++r) {
+        bool cut = true;
+        g->shownText(r, 4, &cut);
+        EXPECT_FALSE(cut) << "address of row " << r;
+        g->shownText(r, 3, &cut);
+        cutRow = cutRow ? cutRow : (cut ? r : 0);
+    }
+    ASSERT_GT(cutRow, 0);
+    g->scrollTo(g->model()->index(cutRow - 1, 3));
+    ui::hover(g->viewport(), g->cellRect(cutRow, 3).center());
+    EXPECT_EQ(QToolTip::text(), g->TextMatrix(cutRow, 3));
     // Another office: its projects, newest confirmation first again.
     ui::press(w->officeButton);
     ui::clickItem(w->officeList, "02 锦江苑管理处");

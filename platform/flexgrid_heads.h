@@ -1,0 +1,45 @@
+#pragma once
+// The grid's headings, drawn cell by cell: the fixed rows above the data columns, the fixed
+// columns beside the data rows and the corner where they meet. Cells the grid merges are drawn
+// once over their whole block (each section paints its part of the same picture), columns are
+// ruled apart, and a text is shown whole where its block has the room. Used by FlexGrid only.
+#include <QHeaderView>
+#include <QString>
+
+class FlexGrid;
+class QFont;
+
+// The text as a cell of this width and height shows it: whole when it fits, else cut with "…"
+// at the end of its last visible line; `cut` says whether it was.
+QString fittedText(const QString& text, const QFont& font, int width, int height, bool wrap, bool* cut);
+
+class FlexGridHeader : public QHeaderView {
+public:
+    FlexGridHeader(Qt::Orientation orientation, FlexGrid* grid, QWidget* parent);
+    void setModel(QAbstractItemModel* model) override;
+
+protected:
+    void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override;
+    bool viewportEvent(QEvent* e) override;
+
+private:
+    // The heading cell (grid row and column) under a point of the viewport, and where the block
+    // it belongs to lies; false outside the cells.
+    bool cellAt(const QPoint& at, int* row, int* col, QRect* block) const;
+    // Where the block of heading cells starting at (row, col) lies in the viewport.
+    QRect blockRect(const QRect& cells) const;
+    FlexGrid* m_grid;
+    QMetaObject::Connection m_texts;
+};
+
+// The cells where the fixed rows and columns meet, drawn as the headings are.
+class FlexGridCorner : public QWidget {
+public:
+    FlexGridCorner(FlexGrid* grid, QWidget* parent);
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+
+private:
+    FlexGrid* m_grid;
+};

@@ -1,0 +1,191 @@
+#include "widgets/grid_columns.h"
+#include "platform/flexgrid.h"
+#include <QAbstractItemModel>
+#include <QEvent>
+#include <QFontMetrics>
+#include <QHash>
+#include <QHeaderView>
+#include <QPointer>
+#include <algorithm>
+#include <array>
+
+namespace widgets {
+
+namespace {
+// Rows measured for a column's widest text: a list of many thousand rows is not measured whole.
+constexpr int kRowsMeasured = 2000;
+// What a cell keeps around its text, in pixels (the item's margins and the fitting's).
+constexpr int kCellMargins = 14;
+
+// Widths of texts as the sum of their characters' advances, each character measured once: a
+// fill of thousands of rows is measured without laying out a string per cell.
+class CharWidths {
+public:
+    explicit CharWidths(const QFont& font) : m_fm(font) { m_ascii.fill(-1); }
+    // The widest line of a cell's UTF-8 text.
+    int widest(QByteArrayView utf8)
+    {
+        int widest = 0, line = 0;
+        for (qsizetype i = 0; i < utf8.size();) {
+            const uchar b = uchar(utf8[i]);
+            char32_t cp;
+            int n;
+            if (b < 0x80) {
+                cp = b;
+                n = 1;
+            } else if ((b >> 5) == 0x6) {
+                cp = b & 0x1F;
+                n = 2;
+            } else if ((b >> 4) == 0xE) {
+                cp = b & 0x0F;
+                n = 3;
+            } else {
+                cp = b & 0x07;
+                n = 4;
+            }
+            for (int k = 1; k < n && i + k < utf8.size(); ++k)
+                cp = (cp << 6) | (uchar(utf8[i + k]) & 0x3F);
+            i += n;
+            if (cp == '\n') {
+                widest = std::max(widest, line);
+                line = 0;
+            } else if (cp != '\r') {
+                line += advance(cp);
+            }
+        }
+        return std::max(widest, line);
+    }
+
+private:
+    int advance(char32_t cp)
+    {
+        if (cp < 128) {
+            int& w = m_ascii[cp];
+            if (w < 0)
+                w = m_fm.horizontalAdvance(QChar(char16_t(cp)));
+            return w;
+        }
+        auto it = m_other.constFind(cp);
+        if (it == m_other.constEnd())
+            it = m_other.insert(cp, m_fm.horizontalAdvance(QString::fromUcs4(&cp, 1)));
+        return *it;
+    }
+    QFontMetrics m_fm;
+    std::array<int, 128> m_ascii;
+    QHash<char32_t, int> m_other;
+};
+
+int widestText(const FlexGrid* g, int col, CharWidths& widths)
+{
+    int widest = 0;
+    const int rows = std::min(g->Rows(), g->FixedRows() + kRowsMeasured);
+    for (int r = 0; r < rows; ++r)
+        widest = std::max(widest, widths.widest(g->TextMatrixUtf8(r, col)));
+    return widest;
+}
+
+// Room for each column's widest text, in twips.
+QList<int> textWidths(const FlexGrid* g, const QList<int>& designed)
+{
+    CharWidths widths(g->font());
+    QList<int> need(std::min<qsizetype>(designed.size(), g->Cols()), 0);
+    for (int c = 0; c < need.size(); ++c)
+        if (designed[c] > 0)
+            need[c] = g->pixelsToTwips(widestText(g, c, widths) + kCellMargins);
+    return need;
+}
+
+void fitTo(FlexGrid* g, const QList<int>& designed, const QList<int>& need, int stretch, int stretchLeast)
+{
+    const int count = int(std::min<qsizetype>(need.size(), g->Cols()));
+    // The room beside the scroll bar, when there is one: the fixed columns' and the viewport's.
+    const int fixed = g->verticalHeader()->isVisible() ? g->verticalHeader()->width() : 0;
+    int room = g->pixelsToTwips(g->viewport()->width() + fixed);
+    for (int c = count; c < g->Cols(); ++c)
+        room -= g->ColWidth(c);
+    QList<int> want(count, 0);
+    int needed = 0, wanted = 0;
+    for (int c = 0; c < count; ++c) {
+        want[c] = designed[c] > 0 ? std::max(need[c], designed[c]) : 0;
+        needed += need[c];
+        wanted += want[c];
+    }
+    const bool stretches = stretch >= 0 && stretch < count && designed[stretch] > 0;
+    QList<int> width = want;
+    if (wanted <= room) {
+        if (stretches)
+            width[stretch] += room - wanted;
+    } else if (needed <= room) {
+        // Each column gives up its designed room beyond its texts in proportion.
+        const qint64 spare = wanted - needed, over = wanted - room;
+        for (int c = 0; c < count; ++c)
+            width[c] = want[c] - int((want[c] - need[c]) * over / std::max<qint64>(spare, 1));
+    } else {
+        width = need;
+        if (stretches)
+            width[stretch] = std::max(std::min(need[stretch], stretchLeast), need[stretch] - (needed - room));
+    }
+    for (int c = 0; c < count; ++c)
+        if (g->ColWidth(c) != width[c])
+            g->setColWidth(c, width[c]);
+}
+}
+
+void fitColumns(FlexGrid* g, const QList<int>& designed, int stretch, int stretchLeast)
+{
+    fitTo(g, designed, textWidths(g, designed), stretch, stretchLeast);
+}
+
+namespace {
+class ColumnFitter : public QObject {
+public:
+    explicit ColumnFitter(FlexGrid* grid) : QObject(grid), m_grid(grid)
+    {
+        setObjectName(QStringLiteral("columnFitter"));
+        // The viewport narrows when a scroll bar comes with more rows.
+        grid->viewport()->installEventFilter(this);
+        // The texts are measured when the grid is filled, not at each step of a resize.
+        connect(grid->model(), &QAbstractItemModel::modelReset, this, [this] {
+            if (m_grid && m_grid->Redraw())
+                m_need = textWidths(m_grid, m_designed);
+            fit();
+        });
+    }
+    void setColumns(const QList<int>& designed, int stretch, int stretchLeast)
+    {
+        m_designed = designed;
+        m_stretch = stretch;
+        m_least = stretchLeast;
+        m_need = textWidths(m_grid, m_designed);
+        fit();
+    }
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (m_grid && o == m_grid->viewport() && e->type() == QEvent::Resize)
+            fit();
+        return false;
+    }
+
+private:
+    void fit()
+    {
+        if (m_grid && m_grid->Redraw())
+            fitTo(m_grid, m_designed, m_need, m_stretch, m_least);
+    }
+    QPointer<FlexGrid> m_grid;
+    QList<int> m_designed, m_need;
+    int m_stretch = -1, m_least = 0;
+};
+}
+
+void keepColumnsFitted(FlexGrid* grid, const QList<int>& designed, int stretch, int stretchLeast)
+{
+    auto* fitter = static_cast<ColumnFitter*>(grid->findChild<QObject*>(QStringLiteral("columnFitter"), Qt::FindDirectChildrenOnly));
+    if (!fitter)
+        fitter = new ColumnFitter(grid);
+    fitter->setColumns(designed, stretch, stretchLeast);
+}
+
+}
