@@ -1,4 +1,5 @@
 #include "documents/route_store.h"
+#include "platform/input_limits.h"
 
 using routes::RouteStep;
 
@@ -160,6 +161,7 @@ QList<SavedStepRow> savedSteps(Connection& c, qint64 routeId)
 
 Saved createSavedRoute(Connection& c, const QString& user, const QString& name, bool parallel, qint64* id)
 {
+    requireFit({{QStringLiteral("名称"), name, QStringLiteral("XZ自定义流转路径设置"), QStringLiteral("路径名称")}});
     Transaction t(c);
     if (ownNameTaken(c, user, name, 0))
         return Saved::NameTaken;
@@ -180,6 +182,7 @@ Saved createSavedRoute(Connection& c, const QString& user, const QString& name, 
 
 Saved renameSavedRoute(Connection& c, const QString& user, qint64 routeId, const QString& name, bool parallel)
 {
+    requireFit({{QStringLiteral("名称"), name, QStringLiteral("XZ自定义流转路径设置"), QStringLiteral("路径名称")}});
     Transaction t(c);
     if (ownNameTaken(c, user, name, routeId))
         return Saved::NameTaken;
