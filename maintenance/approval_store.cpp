@@ -1,4 +1,5 @@
 #include "maintenance/approval_store.h"
+#include "platform/input_limits.h"
 
 namespace maintenance {
 
@@ -138,6 +139,7 @@ Verdict decide(Connection& c, qint64 stepId, const QStringList& posts, const QSt
 {
     if (posts.isEmpty())
         return Verdict::AlreadyDecided;
+    requireFit({{"审批意见", opinion, "设备养护计划审批", "审批意见"}, {"姓名", userName, "设备养护计划审批", "姓名"}});
     Transaction t(c);
     const RecordSet row = c.query("SELECT a.计划编号, a.环节, p.部门 FROM 设备养护计划审批 a"
                                   " INNER JOIN 设备年度维护计划 p ON p.计划编号 = a.计划编号"

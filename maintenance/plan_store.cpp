@@ -1,5 +1,6 @@
 #include "maintenance/plan_store.h"
 #include "app/numbering.h"
+#include "platform/input_limits.h"
 #include <QRegularExpression>
 
 namespace maintenance {
@@ -205,6 +206,7 @@ QVariant updateBudget(Connection& c, const QString& plan)
 
 Outcome saveLine(Connection& c, PlanLine& line)
 {
+    requireFit({{"维保内容", line.content, "设备年度养护计划详细", "内容"}});
     Transaction t(c);
     if (!isUnsubmitted(c, line.plan))
         return Outcome::Refused;
