@@ -17,13 +17,7 @@ TEST_F(EquipmentTextFitTest, ATextLongerThanItsColumnIsRefusedByNameAndNothingIs
     k.equipment = "P1";
     k.name = QString(201, QChar(0x5355));
     k.start = QDate(2026, 1, 1);
-    struct Case {
-        const char* what;
-        std::function<void()> write;
-        QString refusal;
-        QString stateSql;   // reads the same before and after the refused write
-    };
-    const Case cases[] = {
+    expectRefused({
         {"spare part", [&] { insertRegisterRow(gConn, spareParts(), "D01", "P1", {name101}); },
          "“名称”最多可输入 100 个字，现有 101 个。", "SELECT COUNT(*) FROM 设备备品备件"},
         {"category", [&] { insertCategory(gConn, {"09", QString(101, QChar(0x7C7B)), {}, 1, {}}); },
@@ -34,13 +28,7 @@ TEST_F(EquipmentTextFitTest, ATextLongerThanItsColumnIsRefusedByNameAndNothingIs
          "SELECT COUNT(*) FROM 设备保养单位"},
         {"monitored item", [&] { insertMonitoredItem(gConn, {0, "P1", QString(101, QChar(0x9879)), {}, {}, {}}); },
          "“监控项目”最多可输入 100 个字，现有 101 个。", "SELECT COUNT(*) FROM 设备监控项目"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        const QString before = gConn.scalar(c.stateSql).toString();
-        EXPECT_EQ(storeAnswer(c.write), c.refusal);
-        EXPECT_EQ(gConn.scalar(c.stateSql).toString(), before);
-    }
+    });
 }
 
 }

@@ -36,13 +36,7 @@ TEST_F(MaintenanceTextFitTest, ATextLongerThanItsColumnIsRefusedByNameAndNothing
     closing.doneDate = closing.closedDate = QDateTime(QDate(2026, 12, 13), QTime(9, 0));
     const qint64 step = gConn.scalar("SELECT ID FROM 设备养护计划审批 WHERE 计划编号 = 'YHJHD012027000003'").toLongLong();
 
-    struct Case {
-        const char* what;
-        std::function<void()> write;
-        QString refusal;
-        QString stateSql;   // reads the same before and after the refused write
-    };
-    const Case cases[] = {
+    expectRefused({
         {"plan line", [&] { maintenance::saveLine(gConn, line); }, "“维保内容”最多可输入 2000 个字，现有 2001 个。",
          "SELECT COUNT(*) FROM 设备年度养护计划详细"},
         {"new order", [&] { orderstore::insertOrder(gConn, made); }, "“维保人”最多可输入 100 个字，现有 101 个。",
@@ -55,13 +49,7 @@ TEST_F(MaintenanceTextFitTest, ATextLongerThanItsColumnIsRefusedByNameAndNothing
                                  QDateTime(QDate(2026, 12, 13), QTime(9, 0)));
          },
          "“审批意见”最多可输入 500 个字，现有 501 个。", "SELECT COUNT(*) FROM 设备养护计划审批 WHERE 审批时间 IS NOT NULL"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        const int before = gConn.scalar(c.stateSql).toInt();
-        EXPECT_EQ(storeAnswer(c.write), c.refusal);
-        EXPECT_EQ(gConn.scalar(c.stateSql).toInt(), before);
-    }
+    });
 }
 
 }

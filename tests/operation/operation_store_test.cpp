@@ -269,13 +269,7 @@ TEST_F(OperationStoreTest, TheDemoCompanyHasPlansRecordsAndEveryLamp)
 TEST_F(OperationStoreTest, ATextLongerThanItsColumnIsRefusedByNameAndNothingIsWritten)
 {
     const QString long501(501, QChar(0x8FD0));
-    struct Case {
-        const char* what;
-        std::function<void()> write;
-        QString refusal;
-        QString countSql;
-    };
-    const Case cases[] = {
+    expectRefused({
         {"slot", [&] { insertSlot(gConn, {0, "P1", "08:00", "17:00", long501, kDailyStartStop}); },
          "“计划内容及运行要求”最多可输入 500 个字，现有 501 个。", "SELECT COUNT(*) FROM 设备运行时段设置"},
         {"record",
@@ -287,11 +281,5 @@ TEST_F(OperationStoreTest, ATextLongerThanItsColumnIsRefusedByNameAndNothingIsWr
                                         QString(101, QChar(0x4F4D)), "水泵异响", QDateTime(QDate(2026, 3, 2), QTime(8, 5))});
          },
          "“报修部位”最多可输入 100 个字，现有 101 个。", "SELECT COUNT(*) FROM PG派工单"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        const int before = gConn.scalar(c.countSql).toInt();
-        EXPECT_EQ(storeAnswer(c.write), c.refusal);
-        EXPECT_EQ(gConn.scalar(c.countSql).toInt(), before);
-    }
+    });
 }

@@ -79,6 +79,17 @@ protected:
         ASSERT_GT(row, 0) << u8(number);
         ui::clickCell(grid(w, s), row, col);
     }
+    // The funder's refusal of project 12 entered up to its reason: the date and the signer typed.
+    ConfirmationPane* refuseProject12(ProjectConfirmationWindow* w)
+    {
+        openFrom(w, ListState::InConfirmation, "GG-01(2026)-00000012", 10);
+        ConfirmationPane* pane = w->confirmPane;
+        ui::press(pane->refuseButton);
+        EXPECT_EQ(pane->choiceLabel->text(), "你选择的是：未确认");
+        ui::replaceText(pane->dateBox, "2026-12-12");
+        ui::replaceText(pane->signerBox, "业委会 陈主任");
+        return pane;
+    }
     void typeSheet(ConfirmationSheet* s, const QString& funder, const QString& budget, const QList<ShareTyped>& shares)
     {
         ui::replaceText(s->funderBox, funder);
@@ -418,11 +429,7 @@ TEST_F(ConfirmationWindowTest, TheFundersOpinionAndACancellationReasonStopAtThei
 {
     auto* w = open();
     const QString number = "GG-01(2026)-00000012";
-    openFrom(w, ListState::InConfirmation, number, 10);
-    ConfirmationPane* pane = w->confirmPane;
-    ui::press(pane->refuseButton);
-    ui::replaceText(pane->dateBox, "2026-12-12");
-    ui::replaceText(pane->signerBox, "业委会 陈主任");
+    ConfirmationPane* pane = refuseProject12(w);
     // The opinion is stored as the project's 备注 (500) and the sheet's 出资方意见 (2000).
     ui::paste(pane->opinionBox, QString(600, QChar(0x610F)));
     EXPECT_EQ(pane->opinionBox->toPlainText(), QString(500, QChar(0x610F)));
@@ -447,12 +454,7 @@ TEST_F(ConfirmationWindowTest, FunderRefusesWithAReasonAndNoPhoto)
 {
     auto* w = open();
     const QString number = "GG-01(2026)-00000012";
-    openFrom(w, ListState::InConfirmation, number, 10);
-    ConfirmationPane* pane = w->confirmPane;
-    ui::press(pane->refuseButton);
-    EXPECT_EQ(pane->choiceLabel->text(), "你选择的是：未确认");
-    ui::replaceText(pane->dateBox, "2026-12-12");
-    ui::replaceText(pane->signerBox, "业委会 陈主任");
+    ConfirmationPane* pane = refuseProject12(w);
     ui::press(pane->doneButton);
     EXPECT_EQ(dialogs->last(), "请输入出资方不确认的原由");
     ui::replaceText(pane->opinionBox, "业主大会未通过");

@@ -30,14 +30,6 @@ protected:
              "INSERT INTO 检查记录 (分类标识, 类别标识, 内容名称, 检查情况) VALUES ('工程项目', 'GG-01(2026)-00000101', "
              "'脚手架', '未挂安全网')");
     }
-    QString state(const QString& sql) const
-    {
-        const RecordSet rs = gConn.query(sql);
-        QStringList cells;
-        for (int r = 0; r < rs.count(); ++r)
-            cells << rs.text(r, 0);
-        return cells.join('|');
-    }
 };
 
 TEST_F(ProjectTextFitTest, ATextLongerThanItsColumnIsRefusedByNameAndNothingIsWritten)
@@ -56,13 +48,7 @@ TEST_F(ProjectTextFitTest, ATextLongerThanItsColumnIsRefusedByNameAndNothingIsWr
     plan.key = no;
     plan.lines = {transactions::PlanLine{0, day, longText(501), 0}};
 
-    struct Case {
-        const char* what;
-        std::function<void()> write;
-        QString refusal;
-        QString stateSql;   // reads the same before and after the refused write
-    };
-    const Case cases[] = {
+    expectRefused({
         {"team", [&] { transactions::saveTeam(gConn, project, longText(201)); },
          "“施工单位”最多可输入 200 个字，现有 201 个。", "SELECT 施工单位 FROM 零星工程立项记录 ORDER BY ID"},
         {"payment plan", [&] { transactions::savePlan(gConn, project, plan); },
@@ -93,13 +79,7 @@ TEST_F(ProjectTextFitTest, ATextLongerThanItsColumnIsRefusedByNameAndNothingIsWr
          "“工程部位或项目(名称)”最多可输入 200 个字，现有 201 个。", "SELECT COUNT(*) FROM 零星工程立项记录"},
         {"channel", [&] { projects::insertChannel(gConn, longText(51)); },
          "“资金渠道名称”最多可输入 50 个字，现有 51 个。", "SELECT COUNT(*) FROM 零星工程资金渠道"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        const QString before = state(c.stateSql);
-        EXPECT_EQ(storeAnswer(c.write), c.refusal);
-        EXPECT_EQ(state(c.stateSql), before);
-    }
+    });
 }
 
 }
