@@ -2,6 +2,7 @@
 
 #include "documents/draft_attachment_panel.h"
 #include "documents/drafter_choice.h"
+#include "platform/input_limits.h"
 #include "widgets/date_picker.h"
 #include <QCheckBox>
 #include <QGridLayout>
@@ -38,12 +39,16 @@ DraftHeaderPanel::DraftHeaderPanel(QWidget* parent) : QFrame(parent)
     setObjectName(QStringLiteral("headerPanel"));
     setFrameShape(QFrame::StyledPanel);
     titleBox = new QLineEdit(this);
+    limitToColumn(titleBox, QStringLiteral("XZ文件记录"), QStringLiteral("文件标题"));
     drafterBox = new QLineEdit(this);
     drafterBox->setReadOnly(true);
     draftDateBox = new QLineEdit(this);
     draftDateButton = dropButton(this);
     dueDateBox = new QLineEdit(this);
     dueDateButton = dropButton(this);
+    // Dates, checked by their reading at the save.
+    dropControlChars(draftDateBox);
+    dropControlChars(dueDateBox);
     drafter = new DrafterChoice(this);
     approvalBox = new QCheckBox(QStringLiteral("审批文件"), this);
     mayEditBox = new QCheckBox(QStringLiteral("允许审批（回复）人修改正文"), this);

@@ -2,6 +2,7 @@
 
 #include "app/numbering.h"
 #include "platform/clock.h"
+#include "platform/input_limits.h"
 
 namespace draftstore {
 
@@ -192,6 +193,15 @@ void numberNewRow(Connection& c, const SaveRequest& r, SaveResult& out)
 
 SaveResult saveDraft(Connection& c, const SaveRequest& r, const QStringList& userDepts)
 {
+    const QString documents = QStringLiteral("XZ文件记录"), attachments = QStringLiteral("XZ文件附件");
+    QList<FieldText> texts = {{QStringLiteral("文件标题"), r.fields.title.trimmed(), documents, QStringLiteral("文件标题")},
+                              {QStringLiteral("印章"), r.fields.seal, documents, QStringLiteral("印章名称")}};
+    for (const FileToStore& file : r.files) {
+        const QPair<QString, QString> name = splitFileName(file.name);
+        texts << FieldText{QStringLiteral("附件"), name.first, attachments, QStringLiteral("附件标题")}
+              << FieldText{QStringLiteral("附件"), name.second, attachments, QStringLiteral("扩展名")};
+    }
+    requireFit(texts);
     // Two workstations numbering at once queue on the numbering lock; the unique number stops
     // any other writer, and the whole save is then rolled back.
     SaveResult out;

@@ -1,5 +1,6 @@
 #include "documents/rich_text_panel.h"
 
+#include "platform/input_limits.h"
 #include "widgets/rtf_document.h"
 #include "widgets/selection_format.h"
 #include <QButtonGroup>
@@ -88,6 +89,9 @@ RichTextPanel::RichTextPanel(QWidget* parent) : QFrame(parent)
     fontButton->setText(QStringLiteral("…"));
     fontSizeBox = new QLineEdit(QStringLiteral("12"), this);
     fontSizeBox->setFixedWidth(40);
+    // The toolbar's boxes format the text; they are not stored.
+    dropControlChars(fontNameBox);
+    dropControlChars(fontSizeBox);
     boldButton = toggle(this, QStringLiteral("B"));
     italicButton = toggle(this, QStringLiteral("I"));
     underlineButton = toggle(this, QStringLiteral("U"));
@@ -153,6 +157,8 @@ RichTextPanel::RichTextPanel(QWidget* parent) : QFrame(parent)
     auto* p = new QGridLayout(paragraphPanel);
     leftIndentBox = new QLineEdit(QStringLiteral("0字符"), paragraphPanel);
     rightIndentBox = new QLineEdit(QStringLiteral("0字符"), paragraphPanel);
+    dropControlChars(leftIndentBox);
+    dropControlChars(rightIndentBox);
     leftIndentUpButton = spinButton(paragraphPanel, Qt::UpArrow);
     leftIndentDownButton = spinButton(paragraphPanel, Qt::DownArrow);
     rightIndentUpButton = spinButton(paragraphPanel, Qt::UpArrow);

@@ -4,6 +4,7 @@
 #include "app/globals.h"
 #include "documents/route_panel.h"
 #include "documents/saved_route_editor.h"
+#include "platform/input_limits.h"
 #include "platform/msgbox.h"
 #include "platform/vb.h"
 #include "widgets/route_board.h"
@@ -79,6 +80,7 @@ void RoutePanel::buildAddPanel()
     addPostBox = new QLineEdit(postPage);
     addPostBox->setReadOnly(true);
     addPositionBox = new QLineEdit(postPage);
+    dropControlChars(addPositionBox);   // the step's place, a number
     addReplyBox = new QCheckBox("需回复或需审批", postPage);
     addPostButton = new QPushButton("确定", postPage);
     pg->addWidget(new QLabel("部门", postPage), 1, 0);

@@ -2,6 +2,7 @@
 #include "app/db_errors.h"
 #include "documents/drafter_choice.h"
 #include "documents/saved_route_editor.h"
+#include "platform/input_limits.h"
 #include "platform/msgbox.h"
 #include "platform/vb.h"
 #include "widgets/route_board.h"
@@ -142,6 +143,7 @@ void RoutePanel::buildStepEditor()
     stepPostDropButton = new QPushButton("▼", stepEditor);
     stepPostDropButton->setFixedWidth(24);
     stepPositionBox = new QLineEdit(stepEditor);
+    dropControlChars(stepPositionBox);   // the step's place, a number
     stepReplyBox = new QCheckBox("需回复或需审批", stepEditor);
     stepRecipientBox = new QCheckBox("显示为收件人", stepEditor);
     stepDeleteButton = new QPushButton("删除", stepEditor);
@@ -194,6 +196,8 @@ void RoutePanel::buildFindPanel()
     findDeptBox = new QLineEdit(findPanel);
     findPostBox = new QLineEdit(findPanel);
     findHolderBox = new QLineEdit(findPanel);
+    for (QLineEdit* box : {findDeptBox, findPostBox, findHolderBox})
+        dropControlChars(box);   // what to look for
     findOkButton = new QPushButton("确定", findPanel);
     findCloseButton = new QPushButton("返回", findPanel);
     g->addWidget(new QLabel("部门", findPanel), 0, 0);

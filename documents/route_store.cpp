@@ -1,4 +1,5 @@
 #include "documents/route_store.h"
+#include "platform/input_limits.h"
 
 using routes::RouteStep;
 
@@ -162,6 +163,7 @@ Saved createSavedRoute(Connection& c, const QString& user, const QString& name, 
 {
     if (name.trimmed().isEmpty())
         return Saved::NoName;
+    requireFit({{QStringLiteral("名称"), name, QStringLiteral("XZ自定义流转路径设置"), QStringLiteral("路径名称")}});
     Transaction t(c);
     if (ownNameTaken(c, user, name, 0))
         return Saved::NameTaken;
@@ -184,6 +186,7 @@ Saved renameSavedRoute(Connection& c, const QString& user, qint64 routeId, const
 {
     if (name.trimmed().isEmpty())
         return Saved::NoName;
+    requireFit({{QStringLiteral("名称"), name, QStringLiteral("XZ自定义流转路径设置"), QStringLiteral("路径名称")}});
     Transaction t(c);
     if (ownNameTaken(c, user, name, routeId))
         return Saved::NameTaken;

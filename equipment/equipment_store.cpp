@@ -2,6 +2,7 @@
 #include "app/staff_store.h"
 #include "equipment/plain_utf8.h"
 #include "platform/db.h"
+#include "platform/input_limits.h"
 #include <QSet>
 #include <vector>
 
@@ -130,18 +131,28 @@ std::optional<Category> findCategory(Connection& c, const QString& code)
     return Category{rs.text(0, 0), rs.text(0, 1), rs.text(0, 2), rs.toInt(0, "级别"), rs.text(0, 4)};
 }
 
+namespace {
+const QHash<QString, QString>& categoryLabels()
+{
+    static const QHash<QString, QString> labels{{"编号", "类别编号"}, {"名称", "类别名称"}};
+    return labels;
+}
+}
+
 void insertCategory(Connection& c, const Category& cat)
 {
-    c.insert(QStringLiteral("设备类别"),
-             {{"编号", cat.code},
-              {"名称", cat.name},
-              {"上级编号", cat.parent.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(cat.parent)},
-              {"级别", cat.level},
-              {"说明", cat.remark.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(cat.remark)}});
+    const Fields fields{{"编号", cat.code},
+                        {"名称", cat.name},
+                        {"上级编号", cat.parent.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(cat.parent)},
+                        {"级别", cat.level},
+                        {"说明", cat.remark.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(cat.remark)}};
+    requireFit(QStringLiteral("设备类别"), fields, categoryLabels());
+    c.insert(QStringLiteral("设备类别"), fields);
 }
 
 int renameCategory(Connection& c, const QString& code, const QString& name, const QVariant& remark)
 {
+    requireFit(QStringLiteral("设备类别"), {{"名称", name}, {"说明", remark}}, categoryLabels());
     return c.execute(QStringLiteral("UPDATE 设备类别 SET 名称 = ?, 说明 = ? WHERE 编号 = ?"), {name, remark, code});
 }
 
@@ -236,6 +247,7 @@ PieceWrite insertEquipment(Connection& c, const Fields& fields)
     for (const auto& [col, v] : fields)
         if (col == QStringLiteral("所属设备编号") && !v.isNull())
             parent = v.toString();
+    requireFit(QStringLiteral("设备"), fields);
     Transaction t(c);
     if (!parent.isEmpty()) {
         const RecordSet rs = lockedPieces(c, QStringLiteral("编号 = ?"), {parent});
@@ -251,6 +263,7 @@ PieceWrite insertEquipment(Connection& c, const Fields& fields)
 
 int updateEquipment(Connection& c, const QString& code, const Fields& fields)
 {
+    requireFit(QStringLiteral("设备"), fields);
     QStringList sets;
     QVariantList params;
     for (const auto& [col, v] : fields) {
@@ -351,6 +364,14 @@ QVariantList contractorValues(const Contractor& k)
 {
     return {k.name, nullable(k.start), nullable(k.end), k.contact, k.person, k.contract, k.cost, k.remark};
 }
+
+const QString kContractors = QStringLiteral("设备保养单位");
+
+void requireContractorFits(const Contractor& k)
+{
+    const QVariantList v = contractorValues(k);
+    requireFit(kContractors, {{"保养单位", v[0]}, {"联系方法", v[3]}, {"联系人", v[4]}, {"合同编号", v[5]}, {"保养费用", v[6]}, {"备注", v[7]}});
+}
 }
 
 QList<Contractor> listContractors(Connection& c, const QString& equipmentCode)
@@ -366,6 +387,7 @@ std::optional<Contractor> findContractor(Connection& c, qint64 id)
 
 qint64 insertContractor(Connection& c, const Contractor& k)
 {
+    requireContractorFits(k);
     const QVariantList v = contractorValues(k);
     return c.insert(QStringLiteral("设备保养单位"),
                     {{"设备编号", k.equipment}, {"保养单位", v[0]}, {"开始日期", v[1]}, {"结束日期", v[2]},
@@ -374,6 +396,7 @@ qint64 insertContractor(Connection& c, const Contractor& k)
 
 int updateContractor(Connection& c, const Contractor& k)
 {
+    requireContractorFits(k);
     QVariantList v = contractorValues(k);
     v << k.id;
     return c.execute(QStringLiteral("UPDATE 设备保养单位 SET 保养单位 = ?, 开始日期 = ?, 结束日期 = ?, 联系方法 = ?, 联系人 = ?,"
@@ -408,17 +431,23 @@ std::optional<MonitoredItem> findMonitoredItem(Connection& c, qint64 id)
     return firstOf(c.query(kItemSelect + QStringLiteral(" WHERE ID = ?"), {id}), itemAt);
 }
 
+namespace {
+Fields itemFields(const MonitoredItem& m)
+{
+    return {{"设备编号", m.equipment}, {"监控项目", m.name}, {"标准值", m.standard}, {"说明", m.remark}, {"数据类型", m.type}};
+}
+}
+
 qint64 insertMonitoredItem(Connection& c, const MonitoredItem& m)
 {
-    return c.insert(QStringLiteral("设备监控项目"), {{"设备编号", m.equipment},
-                                                    {"监控项目", m.name},
-                                                    {"标准值", m.standard},
-                                                    {"说明", m.remark},
-                                                    {"数据类型", m.type}});
+    const Fields fields = itemFields(m);
+    requireFit(QStringLiteral("设备监控项目"), fields);
+    return c.insert(QStringLiteral("设备监控项目"), fields);
 }
 
 int updateMonitoredItem(Connection& c, const MonitoredItem& m)
 {
+    requireFit(QStringLiteral("设备监控项目"), itemFields(m));
     return c.execute(QStringLiteral("UPDATE 设备监控项目 SET 设备编号 = ?, 监控项目 = ?, 标准值 = ?, 说明 = ?, 数据类型 = ? WHERE ID = ?"),
                      {m.equipment, m.name, m.standard, m.remark, m.type, m.id});
 }
@@ -456,6 +485,7 @@ qint64 insertRegisterRow(Connection& c, const Register& r, const QString& dept, 
     Fields f{{"部门编号", dept}, {"设备编号", equipmentCode}};
     for (int i = 0; i < r.columns.size(); ++i)
         f.append({r.columns[i], values.value(i)});
+    requireFit(r.table, f);
     return c.insert(r.table, f);
 }
 
@@ -464,10 +494,13 @@ int updateRegisterRow(Connection& c, const Register& r, qint64 id, const QString
 {
     QStringList sets{QStringLiteral("设备编号 = ?")};
     QVariantList params{equipmentCode};
+    Fields typed;
     for (int i = 0; i < r.columns.size(); ++i) {
         sets << r.columns[i] + QStringLiteral(" = ?");
         params << values.value(i);
+        typed.append({r.columns[i], values.value(i)});
     }
+    requireFit(r.table, typed);
     params << id << dept;
     return c.execute(QStringLiteral("UPDATE ") + r.table + QStringLiteral(" SET ") + sets.join(QStringLiteral(", "))
                          + QStringLiteral(" WHERE ID = ? AND 部门编号 = ?"),
@@ -481,6 +514,7 @@ int deleteRegisterRow(Connection& c, const Register& r, qint64 id, const QString
 
 int storeDocumentFile(Connection& c, qint64 id, const QString& dept, const QString& fileName, const QByteArray& bytes)
 {
+    requireFit({{QStringLiteral("文件名"), fileName, QStringLiteral("设备资料档案"), QStringLiteral("文件名")}});
     return c.execute(QStringLiteral("UPDATE 设备资料档案 SET 文件名 = ?, 文件 = ? WHERE ID = ? AND 部门编号 = ?"),
                      {fileName, bytes, id, dept});
 }

@@ -9,6 +9,7 @@
 #include "platform/clock.h"
 #include "platform/db.h"
 #include "platform/grid_edit.h"
+#include "platform/input_limits.h"
 #include "platform/msgbox.h"
 #include "platform/printer.h"
 #include "platform/treeview.h"
@@ -149,6 +150,7 @@ void EquipmentLedgerWindow::buildQrPanel()
     labelSymbol->setStyleSheet("background: white");
     labelSizeBox = new QLineEdit("70");
     labelSizeBox->setMaximumWidth(50);
+    dropControlChars(labelSizeBox);   // the printed size, a number
     labelSizeCaption = new QLabel("×70毫米");
     printLabelButton = new QPushButton("打印二维码");
     closeLabelButton = new QPushButton("关闭");

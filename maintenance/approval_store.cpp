@@ -1,5 +1,6 @@
 #include "maintenance/approval_store.h"
 #include "app/staff_store.h"
+#include "platform/input_limits.h"
 
 namespace maintenance {
 
@@ -144,6 +145,7 @@ QList<InboxItem> inboxOf(Connection& c, const QStringList& posts)
 Verdict decide(Connection& c, qint64 stepId, const QString& ownPost, const QString& userName,
                const QString& opinion, bool agree, const QDateTime& when)
 {
+    requireFit({{"审批意见", opinion, "设备养护计划审批", "审批意见"}, {"姓名", userName, "设备养护计划审批", "姓名"}});
     Transaction t(c);
     const RecordSet row = c.query("SELECT a.计划编号, a.环节, p.部门, a.岗位 FROM 设备养护计划审批 a"
                                   " INNER JOIN 设备年度维护计划 p ON p.计划编号 = a.计划编号"

@@ -1,5 +1,6 @@
 #include "maintenance/order_store.h"
 #include "app/numbering.h"
+#include "platform/input_limits.h"
 #include <QSet>
 
 namespace orderstore {
@@ -155,8 +156,17 @@ int generate(Connection& c, const QString& month)
     return written;
 }
 
+// The typed texts of an open order, against their columns (named as the sheet names them).
+static void requireOpenFits(const Order& o)
+{
+    requireFit({{"维保人", o.worker, "设备维保单", "维保人"},
+                {"设备名称", o.equipmentName, "设备维保单", "设备名称"},
+                {"维保内容", o.content, "设备维保单", "维保内容"}});
+}
+
 Order insertOrder(Connection& c, Order o, const std::function<void(const QString&)>& beforeInsert)
 {
+    requireOpenFits(o);
     constexpr int kAttempts = 5;
     for (int attempt = 1;; ++attempt) {
         try {
@@ -185,6 +195,7 @@ Order insertOrder(Connection& c, Order o, const std::function<void(const QString
 
 bool updateOpen(Connection& c, const Order& o)
 {
+    requireOpenFits(o);
     return c.execute(QString("UPDATE 设备维保单 SET 维保日期 = ?, 维保人 = ?, 设备 = ?, 设备名称 = ?, 维保内容 = ? WHERE ID = ? AND ") +
                          kIsOpen,
                      {dateOrNull(o.workDate), o.worker, o.equipment, o.equipmentName, o.content, o.id}) == 1;
@@ -198,6 +209,10 @@ bool dispatch(Connection& c, qint64 id, const QString& issuedBy, const QDateTime
 
 bool close(Connection& c, const Order& o)
 {
+    requireFit({{"维保情况", o.result, "设备维保单", "维保情况"},
+                {"完成人", o.doneBy, "设备维保单", "完成人"},
+                {"验收人", o.acceptedBy, "设备维保单", "验收人"},
+                {"销单人", o.closedBy, "设备维保单", "销单人"}});
     return c.execute(QString("UPDATE 设备维保单 SET 维保情况 = ?, 完成日期 = ?, 完成人 = ?, 验收人 = ?, 销单人 = ?, 销单日期 = ?"
                              " WHERE ID = ? AND ") +
                          kIsDispatched,

@@ -1,6 +1,7 @@
 #include "maintenance/plan_store.h"
 #include "app/money.h"
 #include "app/numbering.h"
+#include "platform/input_limits.h"
 #include <QRegularExpression>
 
 namespace maintenance {
@@ -228,6 +229,7 @@ Outcome saveLine(Connection& c, PlanLine& line)
 {
     if (!line.cost.isNull() && (!Money::exactCents(line.cost.toDouble()) || line.cost.toDouble() < 0))
         return Outcome::CostRefused;
+    requireFit({{"维保内容", line.content, "设备年度养护计划详细", "内容"}});
     Transaction t(c);
     if (!isUnsubmitted(c, line.plan))
         return Outcome::Refused;

@@ -1,4 +1,5 @@
 #include "operation/operation_store.h"
+#include "platform/input_limits.h"
 #include "repair/repair_order.h"
 #include <algorithm>
 
@@ -134,6 +135,7 @@ bool slotExists(Connection& c, const TimeSlot& s)
 
 qint64 insertSlot(Connection& c, const TimeSlot& s)
 {
+    requireFit({{"计划内容及运行要求", s.content, "设备运行时段设置", "计划内容"}});
     return c.insert("设备运行时段设置", {{"设备", s.equipment}, {"开始时间", s.start}, {"结束时间", s.end},
                                         {"计划内容", s.content}, {"运行控制", s.control}});
 }
@@ -251,8 +253,14 @@ std::optional<RunRecord> recordById(Connection& c, qint64 id)
     return recordAt(r, 0);
 }
 
+static void requireRecordFits(const RunRecord& r)
+{
+    requireFit({{"说明", r.note, "设备运行记录", "状态说明"}, {"记录人", r.recorder, "设备运行记录", "记录人"}});
+}
+
 qint64 addRecord(Connection& c, const RunRecord& r)
 {
+    requireRecordFits(r);
     Transaction t(c);
     if (c.scalar("SELECT COUNT(*) FROM 设备运行记录 WHERE 设备编号 = ? AND 年 = ? AND 月 = ? AND 日 = ? AND 时间 = ?",
                  {r.equipment, r.year, r.month, r.day, r.time}).toInt() > 0)
@@ -266,6 +274,7 @@ qint64 addRecord(Connection& c, const RunRecord& r)
 
 int changeRecord(Connection& c, const RunRecord& r)
 {
+    requireRecordFits(r);
     return c.execute("UPDATE 设备运行记录 SET 状态 = ?, 时间 = ?, 状态说明 = ?, 记录人 = ?, 记录时间 = ? WHERE ID = ?",
                      {r.state, r.time, textOrNull(r.note), textOrNull(r.recorder), r.recordedAt, r.id});
 }
@@ -416,6 +425,10 @@ void setLamps(Connection& c, const QList<qint64>& items, const QDate& day, int h
 
 RaisedOrder raiseInternalOrder(Connection& c, const InternalOrder& o)
 {
+    requireFit({{"报修地址", o.address, "PG派工单", "地址"},
+                {"报修部位", o.part, "PG派工单", "报修部位"},
+                {"报修内容", o.content, "PG派工单", "报修内容"},
+                {"报修人", o.reporter, "PG派工单", "报修人"}});
     Transaction t(c);
     const QString col = hourColumn(o.hour);
     if (c.execute("UPDATE 设备监控表 SET " + col + " = ? WHERE 项目ID = ? AND 日期 = ? AND " + col + " = ?",

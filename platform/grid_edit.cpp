@@ -97,8 +97,10 @@ bool GridEditKit::edit(int row, int col)
         if (auto* box = qobject_cast<QLineEdit*>(m_text->editor())) {
             box->setAlignment(c->kind == CellKind::Number ? Qt::AlignRight : Qt::AlignLeft);
             const auto stored = m_stored.constFind(col);
-            const int size = stored == m_stored.constEnd() ? 0 : columnLength(stored->first, stored->second);
-            box->setMaxLength(size > 0 ? size : 32767);
+            if (stored == m_stored.constEnd())
+                setColumnSize(box, QString(), QString());
+            else
+                setColumnSize(box, stored->first, stored->second);
         }
         m_text->begin(row, col);
         return true;

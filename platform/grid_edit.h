@@ -83,6 +83,8 @@ public:
     // The text of a column is saved into this table column: the editor stops at its size and a
     // check names the column (by its header) when a text does not fit or holds control characters.
     void storeIn(int col, const QString& table, const QString& column);
+    // Whether a column's text is held to a table column (storeIn).
+    bool storesText(int col) const { return m_stored.contains(col); }
 
     const GridColumn* column(int col) const;
     // The kind of the cell being edited; Fixed when none is open.

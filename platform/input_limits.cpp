@@ -1,4 +1,5 @@
 #include "platform/input_limits.h"
+#include "platform/db.h"
 #include <QAbstractSpinBox>
 #include <QDir>
 #include <QFile>
@@ -22,8 +23,10 @@ const QHash<QString, int>& sizes()
         static const QRegularExpression table(
             R"(CREATE\s+TABLE\s+(?:IF\s+NOT\s+EXISTS\s+)?([^\s(]+)\s*\((.*?)\n\)\s*;)",
             QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+        // Every column, sized ones with their size; a column without a size (TEXT, a number, a
+        // date) is known with 0.
         static const QRegularExpression column(
-            R"(^\s*([^\s,(]+)\s+N?(?:VAR)?CHAR\s*\(\s*(\d+)\s*\))",
+            R"(^\s*([^\s,(]+)\s+(?:N?(?:VAR)?CHAR\s*\(\s*(\d+)\s*\))?)",
             QRegularExpression::CaseInsensitiveOption | QRegularExpression::MultilineOption);
         QDir dir(QStringLiteral(":/db/schema"));
         for (const QString& f : dir.entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name)) {
@@ -79,6 +82,14 @@ namespace {
 // Set on a box once its text is watched, so that a second rule does not watch it again.
 const char* const kWatched = "veltraneDropsControlChars";
 const char* const kLimit = "veltraneColumnLimit";
+// Set on a box that is held to no column of its own.
+const char* const kNoColumn = "veltraneNoColumn";
+// Set on a box held to a column of the schema (whether or not the column has a size).
+const char* const kHeld = "veltraneHeldToColumn";
+
+bool isColumn(const QString& table, const QString& column) { return sizes().contains(key(table, column)); }
+// A QLineEdit's maximum length until one is set.
+constexpr int kUnlimited = 32767;
 
 bool firstWatch(QObject* box)
 {
@@ -87,16 +98,8 @@ bool firstWatch(QObject* box)
     box->setProperty(kWatched, true);
     return true;
 }
-}
 
-void limitToColumn(QLineEdit* box, const QString& table, const QString& column)
-{
-    if (const int n = columnLength(table, column); n > 0)
-        box->setMaxLength(n);
-    dropControlChars(box);
-}
-
-void dropControlChars(QLineEdit* box)
+void watchLine(QLineEdit* box)
 {
     if (!firstWatch(box))
         return;
@@ -110,13 +113,7 @@ void dropControlChars(QLineEdit* box)
     });
 }
 
-void limitToColumn(QPlainTextEdit* box, const QString& table, const QString& column)
-{
-    box->setProperty(kLimit, columnLength(table, column));
-    dropControlChars(box);
-}
-
-void dropControlChars(QPlainTextEdit* box)
+void watchText(QPlainTextEdit* box)
 {
     if (!firstWatch(box))
         return;
@@ -135,15 +132,59 @@ void dropControlChars(QPlainTextEdit* box)
         box->setTextCursor(c);
     });
 }
+}
+
+void limitToColumn(QLineEdit* box, const QString& table, const QString& column)
+{
+    if (const int n = columnLength(table, column); n > 0)
+        box->setMaxLength(n);
+    box->setProperty(kHeld, isColumn(table, column));
+    watchLine(box);
+}
+
+void setColumnSize(QLineEdit* box, const QString& table, const QString& column)
+{
+    const int n = columnLength(table, column);
+    box->setMaxLength(n > 0 ? n : kUnlimited);
+}
+
+void dropControlChars(QLineEdit* box)
+{
+    box->setProperty(kNoColumn, true);
+    watchLine(box);
+}
+
+void limitToColumn(QPlainTextEdit* box, const QString& table, const QString& column)
+{
+    box->setProperty(kLimit, columnLength(table, column));
+    box->setProperty(kHeld, isColumn(table, column));
+    watchText(box);
+}
+
+void dropControlChars(QPlainTextEdit* box)
+{
+    box->setProperty(kNoColumn, true);
+    watchText(box);
+}
 
 void dropControlCharsIn(QWidget* window)
 {
     for (QLineEdit* box : window->findChildren<QLineEdit*>())
         if (!qobject_cast<QAbstractSpinBox*>(box->parentWidget()))   // dates and numbers keep their own rules
-            dropControlChars(box);
+            watchLine(box);
     for (QPlainTextEdit* box : window->findChildren<QPlainTextEdit*>())
-        dropControlChars(box);
+        watchText(box);
 }
+
+bool hasColumnLimit(const QWidget* box)
+{
+    if (box->property(kHeld).toBool())
+        return true;
+    auto* line = qobject_cast<const QLineEdit*>(box);
+    return line && line->maxLength() < kUnlimited;
+}
+
+bool holdsNoColumn(const QWidget* box) { return box->property(kNoColumn).toBool(); }
 
 QString fieldCheckMessage(const QList<FieldText>& fields, int* index)
 {
@@ -160,4 +201,19 @@ QString fieldCheckMessage(const QList<FieldText>& fields, int* index)
     if (index)
         *index = -1;
     return QString();
+}
+
+void requireFit(const QList<FieldText>& fields)
+{
+    if (const QString refused = fieldCheckMessage(fields); !refused.isEmpty())
+        throw DbError(refused);
+}
+
+void requireFit(const QString& table, const QList<QPair<QString, QVariant>>& values, const QHash<QString, QString>& labels)
+{
+    QList<FieldText> fields;
+    for (const auto& [column, value] : values)
+        if (value.typeId() == QMetaType::QString)
+            fields.append({labels.value(column, column), value.toString(), table, column});
+    requireFit(fields);
 }

@@ -1,4 +1,5 @@
 #include "projects/application_store.h"
+#include "platform/input_limits.h"
 #include "widgets/date_time_text.h"
 #include "widgets/number_text.h"
 #include <cmath>
@@ -120,6 +121,8 @@ QString projectSelect(const QString& where)
 void addFiles(Connection& c, const QString& number, const QList<NewFile>& files)
 {
     for (const NewFile& f : files)
+        requireFit({{QStringLiteral("附件"), f.name, QStringLiteral("零星工程附件"), QStringLiteral("附件名称")}});
+    for (const NewFile& f : files)
         c.insert(QStringLiteral("零星工程附件"), {{QStringLiteral("编号"), number},
                                                   {QStringLiteral("性质"), QStringLiteral("申请")},
                                                   {QStringLiteral("附件名称"), f.name},
@@ -137,6 +140,15 @@ QList<QPair<QString, QVariant>> sheetFields(const Project& p)
             {QStringLiteral("工程地址"), nullWhenEmpty(p.address)},
             {QStringLiteral("工程介绍"), nullWhenEmpty(p.intro)},
             {QStringLiteral("业委会要求"), nullWhenEmpty(p.funderAsk)}};
+}
+
+// The sheet's texts against their columns, named as the sheet names them.
+void requireSheetFits(const Project& p)
+{
+    requireFit(QStringLiteral("零星工程立项记录"), sheetFields(p),
+               {{QStringLiteral("工程名称"), QStringLiteral("工程部位或项目(名称)")},
+                {QStringLiteral("工程介绍"), QStringLiteral("情况概述")},
+                {QStringLiteral("业委会要求"), QStringLiteral("出资方（业委会）要求")}});
 }
 
 }
@@ -240,6 +252,7 @@ QString projectNumber(const QString& letters, const QString& office, int year, q
 Created insertApplication(Connection& c, const Project& p, const QString& letters, const Identity& by,
                           const QDateTime& now, const QList<NewFile>& files)
 {
+    requireSheetFits(p);
     for (int attempt = 1;; ++attempt) {
         try {
             Transaction t(c);
@@ -267,6 +280,7 @@ Created insertApplication(Connection& c, const Project& p, const QString& letter
 
 bool updateApplication(Connection& c, const Project& p, const QList<NewFile>& files)
 {
+    requireSheetFits(p);
     Transaction t(c);
     QString set;
     QVariantList values;

@@ -1,5 +1,6 @@
 #include "projects/approval_store.h"
 #include "app/staff_store.h"
+#include "platform/input_limits.h"
 
 namespace approval {
 
@@ -151,6 +152,8 @@ Outcome decide(Connection& c, const Verdict& v)
         opinion = QStringLiteral("同意");
     if (!acting.own)
         opinion += "\r\n" + delegationNote(v.userName);
+    // Stored with the delegation note the store adds: the whole must fit.
+    requireFit({{QStringLiteral("审批意见"), opinion, QStringLiteral("零星工程审批表"), QStringLiteral("审批意见")}});
     QVariantList values{acting.own ? QVariant(v.userName) : textOrNull(acting.holderName),
                         acting.own ? QVariant(v.userCode) : textOrNull(acting.holderCode),
                         v.at, v.agree ? 1 : 0, opinion, v.userCode, v.stepId};
@@ -204,6 +207,7 @@ Outcome decide(Connection& c, const Verdict& v)
 
 bool saveOpinion(Connection& c, qint64 stepId, const QString& opinion)
 {
+    requireFit({{QStringLiteral("审批意见"), opinion, QStringLiteral("零星工程审批表"), QStringLiteral("审批意见")}});
     return c.execute("UPDATE 零星工程审批表 SET 审批意见 = ? WHERE ID = ? AND 审批日期 IS NULL",
                      {textOrNull(opinion), stepId})
            == 1;
@@ -211,6 +215,7 @@ bool saveOpinion(Connection& c, qint64 stepId, const QString& opinion)
 
 qint64 addFile(Connection& c, qint64 stepId, const QString& name, const QByteArray& bytes)
 {
+    requireFit({{QStringLiteral("附件"), name, QStringLiteral("零星工程附件"), QStringLiteral("附件名称")}});
     Transaction t(c);
     const RecordSet rs = c.query("SELECT A.编号, A.序 FROM 零星工程审批表 A INNER JOIN 零星工程立项记录 P ON A.编号 = P.立项编号"
                                  " WHERE A.ID = ? AND A.审批日期 IS NULL AND P.审批日期 IS NULL",

@@ -141,8 +141,9 @@ ConfirmationPane::ConfirmationPane(QWidget* parent) : QFrame(parent)
     m_editor.fields()
         .bind(dateBox, &Shown::date, {.label = "日期"})
         .bind(signerBox, &Shown::signer, {.label = "签章人", .table = "零星工程立项记录", .column = "签章人"})
+        // The opinion is also the project's 备注, the narrower of its two columns.
         .bind(opinionBox, &Shown::opinion,
-              {.label = "出资方意见", .table = "零星工程确认单", .column = "出资方意见", .trimmed = false});
+              {.label = "出资方意见", .table = "零星工程立项记录", .column = "备注", .trimmed = false});
     m_editor.onChange([this] { updateActions(); });
 
     connect(confirmButton, &QPushButton::clicked, this, [this] { m_editor.setState(Mode::Confirming, m_editor.edited()); });

@@ -5,6 +5,7 @@
 #include "platform/apppath.h"
 #include "platform/clock.h"
 #include "platform/docx_template.h"
+#include "platform/input_limits.h"
 #include "platform/msgbox.h"
 #include "platform/settings.h"
 #include "platform/shell.h"
@@ -50,6 +51,9 @@ PrintPane::PrintPane(QWidget* parent) : QFrame(parent)
     title->setFont(QFont(QStringLiteral("微软雅黑"), 12));
     templateBox = new QLineEdit(this);
     outputBox = new QLineEdit(this);
+    // Files on the workstation: the stored name is checked when the sheet's file is stored.
+    dropControlChars(templateBox);
+    dropControlChars(outputBox);
     templateButton = new QPushButton(QStringLiteral("搜索合同模版文件"), this);
     outputButton = new QPushButton(QStringLiteral("搜索合同文件"), this);
     rememberButton = new QPushButton(QStringLiteral("保存合同模板文件的路径及文件名"), this);

@@ -2,6 +2,7 @@
 #include "app/money.h"
 #include "app/numbering.h"
 #include "platform/vb.h"
+#include "platform/input_limits.h"
 #include <QHash>
 #include <cmath>
 
@@ -193,6 +194,17 @@ SheetSave saveSheet(Connection& c, Sheet& s, QList<Share>& lines, const QList<qi
     const std::optional<qint64> budgetCents = Money::cents(s.budget);
     if (!budgetCents || !sharesRefusal(*budgetCents, lines).isEmpty())
         return SheetSave::Refused;
+    const QString sheets = QStringLiteral("零星工程确认单"), shares = QStringLiteral("零星工程资金");
+    QList<FieldText> texts = {{QStringLiteral("出资方"), s.funder, sheets, QStringLiteral("出资方")},
+                              {QStringLiteral("施工队伍确定方式"), s.team, sheets, QStringLiteral("施工队伍")},
+                              {QStringLiteral("主材选用"), s.materials, sheets, QStringLiteral("材料选用")},
+                              {QStringLiteral("定额内费率及人工单价约定"), s.labour, sheets, QStringLiteral("人工费")},
+                              {QStringLiteral("其他约定"), s.terms, sheets, QStringLiteral("约定")}};
+    for (const Share& l : lines)
+        texts << FieldText{QStringLiteral("资金"), l.channel, shares, QStringLiteral("资金")}
+              << FieldText{QStringLiteral("对应科目"), l.accountCode, shares, QStringLiteral("对应科目")}
+              << FieldText{QStringLiteral("科目名称"), l.accountName, shares, QStringLiteral("科目名称")};
+    requireFit(texts);
     Transaction t(c);
     // Holds the project row, so that a print or cancellation elsewhere waits for this save.
     if (c.execute("UPDATE 零星工程立项记录 SET 预算金额 = 预算金额 WHERE 立项编号 = ?" + kWaiting, {s.project}) != 1)
@@ -310,6 +322,7 @@ double balance(Connection& c, const QString& plan, const QString& account, const
 
 bool storeDocument(Connection& c, const QString& sheetNumber, const StoredDocument& doc)
 {
+    requireFit({{QStringLiteral("确认单Word文件"), doc.fileName, QStringLiteral("零星工程确认单"), QStringLiteral("文件名")}});
     return c.execute("UPDATE 零星工程确认单 SET 文件名 = ?, 文件 = ? WHERE 编号 = ?", {doc.fileName, doc.bytes, sheetNumber}) == 1;
 }
 
@@ -436,6 +449,12 @@ std::optional<PaneData> paneData(Connection& c, const QString& project)
 
 bool recordVerdict(Connection& c, const QString& project, const QString& sheetNumber, const Verdict& v)
 {
+    // The opinion and the signer go to the project and to its sheet: each must fit both.
+    const QString projects = QStringLiteral("零星工程立项记录"), sheets = QStringLiteral("零星工程确认单");
+    requireFit({{QStringLiteral("出资方意见"), v.opinion, projects, QStringLiteral("备注")},
+                {QStringLiteral("出资方意见"), v.opinion, sheets, QStringLiteral("出资方意见")},
+                {QStringLiteral("签章人"), v.signer, projects, QStringLiteral("签章人")},
+                {QStringLiteral("签章人"), v.signer, sheets, QStringLiteral("签章人")}});
     Transaction t(c);
     const QDateTime day(v.date, QTime(0, 0));
     const QVariant opinion = nullWhenEmpty(v.opinion);
@@ -456,6 +475,7 @@ bool recordVerdict(Connection& c, const QString& project, const QString& sheetNu
 
 bool cancelProject(Connection& c, const QString& project, const QString& reason, const QString& userCode)
 {
+    requireFit({{QStringLiteral("工程撤销原因"), reason, QStringLiteral("零星工程立项记录"), QStringLiteral("工程撤销原因")}});
     return c.execute("UPDATE 零星工程立项记录 SET 工程撤销原因 = ?, 工程撤销人 = ? WHERE 立项编号 = ?" + kWaiting,
                      {reason, userCode, project}) == 1;
 }

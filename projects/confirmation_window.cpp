@@ -3,6 +3,7 @@
 #include "app/globals.h"
 #include "platform/apppath.h"
 #include "platform/flexgrid.h"
+#include "platform/input_limits.h"
 #include "platform/msgbox.h"
 #include "platform/shell.h"
 #include "projects/application_lists.h"
@@ -112,6 +113,7 @@ ProjectConfirmationWindow::ProjectConfirmationWindow()
         searchRow->addWidget(new QLabel(QStringLiteral("工程编号"), page));
         searchBoxes[s] = new QLineEdit(page);
         searchBoxes[s]->setFixedWidth(200);
+        dropControlChars(searchBoxes[s]);
         searchButtons[s] = new QPushButton(QStringLiteral("查找"), page);
         searchRow->addWidget(searchBoxes[s]);
         searchRow->addWidget(searchButtons[s]);
@@ -154,6 +156,7 @@ ProjectConfirmationWindow::ProjectConfirmationWindow()
     cancelPane->setAutoFillBackground(true);
     cancelPane->hide();
     reasonBox = new QPlainTextEdit(cancelPane);
+    limitToColumn(reasonBox, QStringLiteral("零星工程立项记录"), QStringLiteral("工程撤销原因"));
     cancelOkButton = new QPushButton(QStringLiteral("确定"), cancelPane);
     cancelBackButton = new QPushButton(QStringLiteral("取消"), cancelPane);
     auto* cancelColumn = new QVBoxLayout(cancelPane);

@@ -1,5 +1,6 @@
 #include "projects/settings_store.h"
 #include "app/text_values.h"
+#include "platform/input_limits.h"
 
 namespace projects {
 
@@ -50,14 +51,21 @@ int projectsOfCategory(Connection& c, const QString& name)
     return c.scalar("SELECT COUNT(*) FROM 零星工程立项记录 WHERE 工程类别 = ?", {name}).toInt();
 }
 
+static void requireCategoryFits(const Category& k)
+{
+    requireFit({{"工程类别名称", k.name, "零星工程项目类别", "类别"}, {"编号字", k.letters, "零星工程项目类别", "字"}});
+}
+
 qint64 insertCategory(Connection& c, const Category& k)
 {
+    requireCategoryFits(k);
     return c.insert("零星工程项目类别",
                     {{"类别", k.name}, {"字", textOrNull(k.letters)}, {"平行", k.parallel ? 1 : 0}});
 }
 
 void updateCategory(Connection& c, const Category& k)
 {
+    requireCategoryFits(k);
     Transaction t(c);
     const QString old = c.scalar("SELECT 类别 FROM 零星工程项目类别 WHERE ID = ?", {k.id}).toString();
     c.execute("UPDATE 零星工程项目类别 SET 类别 = ?, 字 = ?, 平行 = ? WHERE ID = ?",
@@ -158,11 +166,13 @@ bool channelNameTaken(Connection& c, const QString& name, qint64 exceptId)
 
 qint64 insertChannel(Connection& c, const QString& name)
 {
+    requireFit({{"资金渠道名称", name, "零星工程资金渠道", "渠道"}});
     return c.insert("零星工程资金渠道", {{"渠道", name}});
 }
 
 int renameChannel(Connection& c, qint64 id, const QString& name)
 {
+    requireFit({{"资金渠道名称", name, "零星工程资金渠道", "渠道"}});
     return c.execute("UPDATE 零星工程资金渠道 SET 渠道 = ? WHERE ID = ?", {name, id});
 }
 
@@ -191,6 +201,14 @@ QList<ChannelAccount> channelAccounts(Connection& c, const QString& dept, const 
 
 void saveChannelAccounts(Connection& c, const QString& dept, const QString& category, QList<ChannelAccount>& rows)
 {
+    const QString table = QStringLiteral("零星工程资金与科目关系设置");
+    QList<FieldText> texts;
+    for (const ChannelAccount& a : rows)
+        texts << FieldText{"资金渠道", a.channel, table, "资金渠道"} << FieldText{"对应报销科目", a.accountCode, table, "对应科目"}
+              << FieldText{"对应报销科目", a.accountName, table, "对应科目名称"}
+              << FieldText{"资金冻结科目", a.freezeCode, table, "预算科目"}
+              << FieldText{"资金冻结科目", a.freezeName, table, "预算科目名称"};
+    requireFit(texts);
     Transaction t(c);
     for (ChannelAccount& a : rows) {
         const QVariant freeze = textOrNull(a.freezeCode);
@@ -236,8 +254,16 @@ QString inspectionCode(const QString& prefix, int n)
     return prefix + "-" + QString("%1").arg(n, 6, 10, QChar('0'));
 }
 
+static void requireInspectionFits(const QString& name, const QString& guidance, const QString& indicators)
+{
+    requireFit({{"名称", name, "零星工程检查内容", "内容名称"},
+                {"指导", guidance, "零星工程检查内容", "作业指导"},
+                {"指标参数", indicators, "零星工程检查内容", "指标参数"}});
+}
+
 InspectionItem addInspectionItem(Connection& c, InspectionItem item, const QString& prefix)
 {
+    requireInspectionFits(item.name, item.guidance, item.indicators);
     for (int attempt = 0;; ++attempt) {
         try {
             Transaction t(c);
@@ -264,6 +290,7 @@ InspectionItem addInspectionItem(Connection& c, InspectionItem item, const QStri
 
 int updateInspectionTexts(Connection& c, qint64 id, const QString& guidance, const QString& indicators)
 {
+    requireInspectionFits(QString(), guidance, indicators);
     return c.execute("UPDATE 零星工程检查内容 SET 作业指导 = ?, 指标参数 = ? WHERE ID = ?",
                      {textOrNull(guidance), textOrNull(indicators), id});
 }

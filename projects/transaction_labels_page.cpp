@@ -5,6 +5,7 @@
 #include "platform/clock.h"
 #include "platform/flexgrid.h"
 #include "platform/grid_edit.h"
+#include "platform/input_limits.h"
 #include "platform/msgbox.h"
 #include "platform/printer.h"
 #include "projects/transaction_labels_text.h"
@@ -44,7 +45,7 @@ LabelsPage::LabelsPage(QWidget* parent) : TransactionPage(parent)
     setObjectName("labelsPage");
     titleBox = new QLineEdit;
     titleBox->setObjectName("labelTitle");
-    titleBox->setMaxLength(200);
+    limitToColumn(titleBox, "零星工程二维码标签", "标题");
     itemGrid = new FlexGrid;
     itemGrid->setObjectName("labelItems");
     setColumns(itemGrid, {"序", "编号", "内容"}, {500, 1800, 3900});
@@ -64,6 +65,7 @@ LabelsPage::LabelsPage(QWidget* parent) : TransactionPage(parent)
     sizeBox = new QLineEdit("70");
     sizeBox->setObjectName("labelSize");
     sizeBox->setMaximumWidth(60);
+    dropControlChars(sizeBox);   // the printed size, a number
     sizeCaption = new QLabel("×70毫米");
     storeButton = new QPushButton("确定");
     printButton = new QPushButton("打印");

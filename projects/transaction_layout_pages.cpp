@@ -1,5 +1,6 @@
 #include "projects/transaction_layout_pages.h"
 #include "platform/flexgrid.h"
+#include "platform/input_limits.h"
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QLabel>
@@ -78,6 +79,11 @@ SettlementPage::SettlementPage(QWidget* parent) : TransactionPage(parent)
     g->addWidget(buttons.last(), 11, 3);
     for (QPushButton* b : buttons)
         b->setEnabled(false);
+    // Laid out only: nothing typed here is stored.
+    for (QLineEdit* box : findChildren<QLineEdit*>())
+        dropControlChars(box);
+    for (QPlainTextEdit* box : findChildren<QPlainTextEdit*>())
+        dropControlChars(box);
 }
 
 CompletionPage::CompletionPage(QWidget* parent) : TransactionPage(parent)

@@ -3,6 +3,7 @@
 #include "app/db_errors.h"
 #include "app/globals.h"
 #include "platform/flexgrid.h"
+#include "platform/input_limits.h"
 #include "platform/vb.h"
 #include "projects/transaction_records_project.h"
 
@@ -33,6 +34,7 @@ LedgerPage::LedgerPage(QWidget* parent) : TransactionPage(parent)
     partyEditor = new QLineEdit(ledgerGrid->viewport());
     partyEditor->setObjectName("partyEditor");
     partyEditor->hide();
+    limitToColumn(partyEditor, "零星工程应收应分摊台账", "对方单位");
     saveButton = new QPushButton("保存");
     totalsLabel = new QLabel;
     totalsLabel->setObjectName("ledgerTotals");

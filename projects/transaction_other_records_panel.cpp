@@ -4,6 +4,7 @@
 #include "app/db_errors.h"
 #include "platform/clock.h"
 #include "platform/flexgrid.h"
+#include "platform/input_limits.h"
 #include "platform/grid_edit.h"
 #include "platform/msgbox.h"
 #include "projects/transaction_documents.h"
@@ -24,6 +25,8 @@ namespace docs = projects::documents;
 namespace {
 enum Col { ColNo, ColNumber, ColDate, ColName, ColAuthor, ColFile, ColId, ColCount };
 const QString kUnsaved = QStringLiteral("<保存时自动获得>");
+// The stored column of a typed cell; the editor takes its size where it opens.
+QString storedColumn(int col) { return col == ColName ? "记录名称" : col == ColAuthor ? "记录人" : QString(); }
 QString baseName(const QString& path) { return path.mid(std::max(path.lastIndexOf('/'), path.lastIndexOf('\\')) + 1); }
 }
 
@@ -38,6 +41,7 @@ OtherRecordsPanel::OtherRecordsPanel(QWidget* parent) : QFrame(parent)
                                   {450, 1600, 1400, 3600, 1000, 2800, 0});
     cellEditor = new QLineEdit(recordGrid->viewport());
     cellEditor->hide();
+    dropControlChars(cellEditor);
     fileButton = new QPushButton(recordGrid->viewport());
     fileButton->hide();
     filePanel = new QFrame(this);
@@ -172,6 +176,7 @@ void OtherRecordsPanel::cellClicked()
     m_editRow = row;
     m_editCol = col;
     const bool pending = pendingRow(row);
+    setColumnSize(cellEditor, "零星工程其他记录", storedColumn(col));
     cellEditor->setText(recordGrid->TextMatrix(row, col));
     cellEditor->setReadOnly(!pending || col == ColFile);
     recordGrid->placeEditor(cellEditor, row, col);

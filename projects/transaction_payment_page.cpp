@@ -4,6 +4,7 @@
 #include "platform/clock.h"
 #include "platform/db.h"
 #include "platform/flexgrid.h"
+#include "platform/input_limits.h"
 #include "platform/msgbox.h"
 #include "platform/vb.h"
 #include "widgets/money_box.h"
@@ -85,6 +86,10 @@ PaymentPage::PaymentPage(QWidget* parent) : TransactionPage(parent)
     }
     for (int i : {0, 2, 3, 8})
         entryBoxes[i]->setReadOnly(true);
+    // The claim's texts are handed to the finance system's claim, which this page does not
+    // write; the amount is a number.
+    for (QLineEdit* box : {amountBox, entryBoxes[1], entryBoxes[4], entryBoxes[5], entryBoxes[6], entryBoxes[7]})
+        dropControlChars(box);
     newPaymentButton = new QPushButton(QStringLiteral("新支付"), this);
     newPaymentButton->setEnabled(false);
     payButton = new QPushButton(QStringLiteral("支付确定"), this);

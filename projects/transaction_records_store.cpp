@@ -3,6 +3,7 @@
 #include "app/numbering.h"
 #include "app/text_values.h"
 #include "platform/clock.h"
+#include "platform/input_limits.h"
 
 #include <QDateTime>
 #include <cmath>
@@ -13,6 +14,8 @@ namespace {
 
 const QString kNotices = QStringLiteral("零星工程开工通知");
 const QString kRecords = QStringLiteral("零星工程其他记录");
+const QString kLedger = QStringLiteral("零星工程应收应分摊台账");
+const QString kInspections = QStringLiteral("检查记录");
 
 QVariant dateOrNull(const QDate& d) { return d.isValid() ? QVariant(d) : QVariant(QMetaType(QMetaType::QDate)); }
 
@@ -86,6 +89,7 @@ Notice saveNotice(Connection& c, const Project& p, const Notice& n, const QStrin
         fields.append({"签发部门", n.issuerDept});
         fields.append({"签发人", n.issuer});
     }
+    requireFit(kNotices, fields, {{"签发部门", "通知签发部门"}, {"签发人", "通知签发人"}});
     if (existing) {
         QStringList sets;
         QVariantList values;
@@ -119,6 +123,7 @@ Notice saveNotice(Connection& c, const Project& p, const Notice& n, const QStrin
 bool issueNotice(Connection& c, const Project& p, const QString& number, const QString& fileName,
                  const QByteArray& document, const QDate& day)
 {
+    requireFit({{"开工通知书文件名", fileName, kNotices, "名称"}});
     Transaction t(c);
     const int changed = c.execute("UPDATE 零星工程开工通知 SET 名称 = ?, 内容 = ?, 签发日期 = ? "
                                   "WHERE 编号 = ? AND 工程编号 = ? AND 签发日期 IS NULL",
@@ -142,6 +147,10 @@ std::optional<StoredFile> noticeDocument(Connection& c, const QString& projectNo
 
 void saveReceipt(Connection& c, const QString& projectNo, const Notice& r)
 {
+    requireFit({{"施工期限", r.receiptFrom + "|" + r.receiptTo, kNotices, "期限"},
+                {"现场负责人", r.manager, kNotices, "负责人"},
+                {"联系方式", r.contact, kNotices, "联系方式"},
+                {"备注", r.receiptRemark, kNotices, "回执备注"}});
     c.execute("UPDATE 零星工程开工通知 SET 日期 = ?, 期限 = ?, 负责人 = ?, 联系方式 = ?, 回执备注 = ? "
               "WHERE 编号 = ? AND 工程编号 = ?",
               {dateOrNull(r.receiptDate), r.receiptFrom + "|" + r.receiptTo, textOrNull(r.manager),
@@ -191,6 +200,9 @@ QList<OtherRecord> otherRecords(Connection& c, const QString& projectNo)
 OtherRecord addOtherRecord(Connection& c, const QString& projectNo, const QDate& day, const QString& name,
                            const QString& author, const QString& userCode, const std::optional<StoredFile>& file)
 {
+    requireFit({{"记录名称", name, kRecords, "记录名称"},
+                {"记录人", author, kRecords, "记录人"},
+                {"记录原始件", file ? file->name : QString(), kRecords, "记录文件名"}});
     Transaction t(c);
     const qint64 serial = Numbering::nextSerial(c, kRecords, "记录编号", otherRecordNumber);
     OtherRecord r{0, otherRecordNumber(serial), day.toString("yyyy-MM-dd"), name, author,
@@ -259,6 +271,9 @@ std::optional<QString> recordHandling(Connection& c, const QString& projectNo, q
                                       const QString& userCode, const QDate& day,
                                       const std::function<std::optional<StoredFile>(const QString& recordNo)>& document)
 {
+    requireFit({{"处置方式", h.mode, kInspections, "异常处理方式"},
+                {"内容", h.content, kInspections, "异常处理内容"},
+                {"处理人", h.handler, kInspections, "异常处理人"}});
     Transaction t(c);
     const int changed = c.execute("UPDATE 检查记录 SET 异常处理方式 = ?, 异常处理时间 = ?, 异常处理内容 = ?, 异常处理人 = ? "
                                   "WHERE ID = ? AND 分类标识 = '工程项目' AND 类别标识 = ?",
@@ -270,9 +285,11 @@ std::optional<QString> recordHandling(Connection& c, const QString& projectNo, q
         const OtherRecord r = addOtherRecord(c, projectNo, day, h.recordName, h.handler, userCode);
         number = r.number;
         if (document) {
-            if (const std::optional<StoredFile> file = document(r.number))
+            if (const std::optional<StoredFile> file = document(r.number)) {
+                requireFit({{"记录原始件", file->name, kRecords, "记录文件名"}});
                 c.execute("UPDATE 零星工程其他记录 SET 记录文件名 = ?, 记录内容 = ? WHERE ID = ?",
                           {file->name, file->bytes, r.id});
+            }
         }
     }
     t.commit();
@@ -318,6 +335,10 @@ QList<Receivable> receivables(Connection& c, const QString& projectNo)
 
 void saveReceivables(Connection& c, const Project& p, const QList<Receivable>& lines)
 {
+    QList<FieldText> texts;
+    for (const Receivable& line : lines)
+        texts.append({"应收单位", line.party, kLedger, "对方单位"});
+    requireFit(texts);
     Transaction t(c);
     for (const Receivable& line : lines) {
         qint64 id = line.id;
@@ -376,6 +397,7 @@ QList<StoredLabel> labels(Connection& c, const QString& projectNo)
 qint64 addLabel(Connection& c, const QString& projectNo, const QString& title, const QString& items,
                 const QDate& day, const QString& userCode)
 {
+    requireFit({{"标题", title, "零星工程二维码标签", "标题"}, {"巡查项目", items, "零星工程二维码标签", "项目"}});
     return c.insert("零星工程二维码标签", {{"工程编号", projectNo},
                                            {"标题", title},
                                            {"项目", items},

@@ -1,5 +1,6 @@
 #include "projects/transaction_store.h"
 #include "app/numbering.h"
+#include "platform/input_limits.h"
 #include "platform/vb.h"
 #include "widgets/number_text.h"
 #include <QSet>
@@ -9,6 +10,8 @@ namespace transactions {
 namespace {
 
 const QString kRight = QStringLiteral("工程事务处理");
+const QString kProjects = QStringLiteral("零星工程立项记录");
+const QString kContracts = QStringLiteral("合同信息");
 const QString kContractProgress = QStringLiteral("施工队伍确定，合同签署");
 
 QDate dateOf(const QVariant& v) { return v.isNull() ? QDate() : toDateTime(v).date(); }
@@ -20,6 +23,23 @@ QString codeOf(const QString& codeAndName)
     const QString t = codeAndName.trimmed();
     const int blank = t.indexOf(u' ');
     return blank < 0 ? t : t.left(blank);
+}
+
+// The texts of a contract as they are written, and the names the contract page gives them.
+QList<QPair<QString, QVariant>> contractTexts(const Contract& k)
+{
+    return {{QStringLiteral("合同名称"), k.name},
+            {QStringLiteral("主要条款"), k.terms},
+            {QStringLiteral("签约人"), k.ownSigner},
+            {QStringLiteral("对方签约人"), k.otherSigner},
+            {QStringLiteral("对应部门"), k.dept}};
+}
+
+QHash<QString, QString> contractLabels()
+{
+    return {{QStringLiteral("签约人"), QStringLiteral("本方代表")},
+            {QStringLiteral("对方签约人"), QStringLiteral("对方代表")},
+            {QStringLiteral("对应部门"), QStringLiteral("合同事务处理部门")}};
 }
 
 QString projectSelect(const QString& where)
@@ -241,6 +261,7 @@ QString contractNumber(const QString& prefix, qint64 serial)
 
 void saveTeam(Connection& c, const ProjectRecord& p, const QString& team)
 {
+    requireFit({{QStringLiteral("施工单位"), team, kProjects, QStringLiteral("施工单位")}});
     c.execute("UPDATE 零星工程立项记录 SET 施工单位 = ? WHERE ID = ?", {team, p.id});
 }
 
@@ -249,6 +270,11 @@ NewContract insertContract(Connection& c, const ProjectRecord& p, const Contract
 {
     if (!k.amountCents || *k.amountCents < 0)
         return {ContractOutcome::AmountRefused, {}};
+    requireFit({{QStringLiteral("施工单位"), k.party, kProjects, QStringLiteral("施工单位")},
+                {QStringLiteral("施工单位"), k.party, kContracts, QStringLiteral("对方单位")},
+                {QStringLiteral("支付对应科目"), account.trimmed(), kProjects, QStringLiteral("对应科目")},
+                {QStringLiteral("支付对应科目"), codeOf(account), kContracts, QStringLiteral("对应科目")}});
+    requireFit(kContracts, contractTexts(k), contractLabels());
     for (int attempt = 0;; ++attempt) {
         try {
             Transaction t(c);
@@ -303,6 +329,7 @@ ContractOutcome updateContract(Connection& c, const Contract& k, const Identity&
 {
     if (!k.amountCents || *k.amountCents < 0)
         return ContractOutcome::AmountRefused;
+    requireFit(kContracts, contractTexts(k), contractLabels());
     const int n = c.execute("UPDATE 合同信息 SET 合同名称 = ?, 合同签订日期 = ?, 合同生效日期 = ?, 主要条款 = ?, 签约人 = ?, "
                             "对方签约人 = ?, 合同金额 = ?, CzyDH = ?, UpdateDate = ? WHERE 合同编号 = ?",
                             {k.name, dateValue(k.signedOn), dateValue(k.effective), k.terms, k.ownSigner, k.otherSigner,
@@ -323,6 +350,12 @@ QList<PlanLine> planLines(Connection& c, bool contractPlan, const QString& key)
 
 PlanOutcome savePlan(Connection& c, const ProjectRecord& p, const PlanSave& s)
 {
+    QList<FieldText> texts = {{QStringLiteral("支付对应科目"), s.account.trimmed(), kProjects, QStringLiteral("对应科目")},
+                              {QStringLiteral("支付对应科目"), codeOf(s.account), kContracts, QStringLiteral("对应科目")},
+                              {QStringLiteral("处理部门"), s.handlingDept.trimmed(), kProjects, QStringLiteral("处理部门")}};
+    for (const PlanLine& l : s.lines)
+        texts.append({QStringLiteral("支付条件"), l.condition, planTable(s.contractPlan), QStringLiteral("付款条件")});
+    requireFit(texts);
     Transaction t(c);
     if (!holdProject(c, p.id))
         return PlanOutcome::ProjectMoved;

@@ -4,6 +4,7 @@
 #include "platform/clock.h"
 #include "platform/db.h"
 #include "platform/grid_edit.h"
+#include "platform/input_limits.h"
 #include "platform/msgbox.h"
 #include "projects/transaction_plan.h"
 #include "widgets/date_picker.h"
@@ -143,7 +144,7 @@ TeamPage::TeamPage(QWidget* parent) : TransactionPage(parent)
             effectiveBox, [](const Contract& k) { return gridedit::dateText(k.effective); },
             [](Contract& k, const QString& t) { k.effective = gridedit::parseDate(t); },
             {.label = "生效日期", .required = "请输入合同生效日期"})
-        .bind(termsBox, &Contract::terms, {.label = "主要条款", .trimmed = false})
+        .bind(termsBox, &Contract::terms, {.label = "主要条款", .table = kContractTable, .column = "主要条款", .trimmed = false})
         .bind(ownSignerBox, &Contract::ownSigner,
               {.label = "本方代表", .table = kContractTable, .column = "签约人", .required = "请输入本方代表姓名"})
         .bind(otherSignerBox, &Contract::otherSigner,
@@ -160,6 +161,8 @@ TeamPage::TeamPage(QWidget* parent) : TransactionPage(parent)
             numberBox, [](const Contract& k) { return k.number.isEmpty() ? kUnsaved : k.number; },
             [](Contract&, const QString&) {});
     m_editor.onChange([this] { updateActions(); });
+    // The team is stored with the project and, for a contract, as its other party: both take 200.
+    limitToColumn(teamBox, QStringLiteral("零星工程立项记录"), QStringLiteral("施工单位"));
 
     connect(teamButton, &QPushButton::clicked, this, &TeamPage::confirmTeam);
     connect(withContract, &QRadioButton::clicked, this, [this] { chooseWay(true); });

@@ -26,7 +26,8 @@ LabourLinesPanel::LabourLinesPanel(QWidget* parent) : QFrame(parent)
         // Picked from the repair items, never typed.
         {.header = "项目代号", .width = columnWidth(g, "项目代号"), .align = G, .text = [](const Row& l) { return l.itemCode; }},
         {.header = "维修项目    ", .width = columnWidth(g, "维修项目    "), .align = G, .text = [](const Row& l) { return l.item; },
-         .kind = CellKind::Text, .read = [](Row& l, const QString& t) { l.item = t; }, .required = "请输入维修项目"},
+         .kind = CellKind::Text, .read = [](Row& l, const QString& t) { l.item = t; }, .required = "请输入维修项目",
+         .table = "PG维修人工费清单", .column = "维修项目"},
         {.header = "维修工时", .width = columnWidth(g, "维修工时"), .align = G, .text = [](const Row& l) { return l.hours; },
          .kind = CellKind::Number, .read = [](Row& l, const QString& t) { l.hours = t; }, .required = incomplete},
         {.header = "工时单价", .width = columnWidth(g, "工时单价"), .align = G, .text = [](const Row& l) { return l.price; },
@@ -35,7 +36,8 @@ LabourLinesPanel::LabourLinesPanel(QWidget* parent) : QFrame(parent)
          .kind = CellKind::Number, .read = [](Row& l, const QString& t) { l.quantity = t; }, .required = incomplete},
         {.header = "人工费", .width = columnWidth(g, "人工费"), .align = G, .text = [](const Row& l) { return l.charge; }},
         {.header = "备注        ", .width = columnWidth(g, "备注        "), .align = G, .text = [](const Row& l) { return l.remark; },
-         .kind = CellKind::Text, .read = [](Row& l, const QString& t) { l.remark = t; }},
+         .kind = CellKind::Text, .read = [](Row& l, const QString& t) { l.remark = t; },
+         .table = "PG维修人工费清单", .column = "备注"},
         {.header = "", .width = 0, .align = G, .text = [](const Row& l) { return l.id ? QString::number(l.id) : QString(); }},
     }, {.numbered = false});
     keepLineGridLook(g);

@@ -288,9 +288,9 @@ void ClosingRecordPanel::bindFields()
             },
             as("维修人"))
         .bind(contractorBox, &ClosingForm::contractor, as("维保单位", order, "维修单位"))
-        .bind(faultBox, &ClosingForm::fault, as("现象及故障原因"))
-        .bind(processBox, &ClosingForm::process, as("维修过程"))
-        .bind(consumptionBox, &ClosingForm::consumption, as("材料消耗"))
+        .bind(faultBox, &ClosingForm::fault, as("现象及故障原因", order, "故障现象"))
+        .bind(processBox, &ClosingForm::process, as("维修过程", order, "维修情况"))
+        .bind(consumptionBox, &ClosingForm::consumption, as("材料消耗", order, "材料消耗"))
         .bind(unfinishedCheck, &ClosingForm::unfinished)
         .bind(unfinishedReasonBox, &ClosingForm::unfinishedReason, as("未完成原因", order, "未完成原因"))
         .bind(signedCheck, &ClosingForm::signedByRequester)
@@ -302,7 +302,7 @@ void ClosingRecordPanel::bindFields()
         .bind(receiptNumberBox, &ClosingForm::receiptNumber, as("票据"))
         .bind(fixedReceiptsBox, &ClosingForm::fixedReceipts, as("定额发票号码", order, "发票号码"))
         .bind(payerBox, &ClosingForm::payer, as("付款人信息", "票据", "付款人"))
-        .bind(closerBox, &ClosingForm::closer, as("销单人"));
+        .bind(closerBox, &ClosingForm::closer, as("销单人", order, "消单人"));
     m_state.record.onChange([this] { updateActions(); });
 }
 

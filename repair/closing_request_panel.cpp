@@ -42,6 +42,10 @@ RequestItemEntry::RequestItemEntry(QWidget* parent) : QFrame(parent)
     remarkBox->setTabChangesFocus(true);
     remarkBox->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     remarkBox->setFixedHeight(60);
+    // A request is kept in the stock system; nothing typed here is stored by this program.
+    for (QLineEdit* box : {nameBox, specBox, unitBox, priceBox, quantityBox, supplierBox})
+        dropControlChars(box);
+    dropControlChars(remarkBox);
     treeButton = new QPushButton("…", this);
     treeButton->setFixedWidth(24);
     auto* name = new QHBoxLayout;
@@ -201,6 +205,8 @@ void PurchaseRequestPanel::buildHead()
     reasonBox = new QPlainTextEdit(this);
     reasonBox->setTabChangesFocus(true);
     reasonBox->setMaximumHeight(54);
+    dropControlChars(warehouseBox);
+    dropControlChars(reasonBox);
     thisOrderOnlyCheck = new QCheckBox("请购物品只属于本维修任务单", this);
     selfPurchaseCheck = new QCheckBox("自行采购", this);
     head->addWidget(new QLabel("对应仓库", this), 0, 0);

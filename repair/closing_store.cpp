@@ -1,6 +1,7 @@
 #include "repair/closing_store.h"
 #include "app/numbering.h"
 #include "app/money.h"
+#include "platform/input_limits.h"
 #include "platform/vb.h"
 #include "repair/order_fields.h"
 #include "repair/repair_order.h"
@@ -213,6 +214,7 @@ static const LineTable kLabourLines{"PG维修人工费清单", "任务单编号"
 static qint64 saveLine(Connection& c, const LineTable& t, const QString& orderNumber,
                        const QList<QPair<QString, QVariant>>& fields, qint64 id)
 {
+    requireFit(QString::fromUtf8(t.table), fields);
     Transaction tx(c);
     holdOpenOrder(c, orderNumber, t.closed);
     if (id == 0) {

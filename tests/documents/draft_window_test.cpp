@@ -181,6 +181,17 @@ TEST_F(DraftWindowTest, ANewDraftIsNumberedFromItsKindAndASecondSaveKeepsTheNumb
     EXPECT_FALSE(outcome.sent);
 }
 
+TEST_F(DraftWindowTest, TheTitleStopsAtItsColumn)
+{
+    DraftWindow* w = open();
+    chooseKind(w, "请示(多级)");
+    ui::paste(w->header->titleBox, QString(320, QChar(0x9898)));
+    EXPECT_EQ(w->header->titleBox->text(), QString(300, QChar(0x9898)));
+    ui::press(w->saveButton);
+    const QString number = "QS工程" + QDate::currentDate().toString("yyyy") + "-0002";
+    EXPECT_EQ(document(number).text(0, "文件标题"), QString(300, QChar(0x9898))) << dialogs->last().toStdString();
+}
+
 TEST_F(DraftWindowTest, LeavingBeforeTheFirstSaveReportsNoNumber)
 {
     DraftWindow* w = open();

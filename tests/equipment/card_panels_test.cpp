@@ -1,4 +1,5 @@
 #include "ledger_fixture.h"
+#include "support/box_limits.h"
 #include "support/stored_time_tips.h"
 #include "support/ui_actions.h"
 #include <QToolTip>
@@ -270,5 +271,13 @@ TEST_F(PanelsTest, AStoredDateThatIsNoRealDateShowsEmptyWithTheStoredTextOnHover
         QTest::mouseClick(card->contractorPanel->contractorList->viewport(), Qt::LeftButton, {},
                           card->contractorPanel->contractorList->visualItemRect(card->contractorPanel->contractorList->item(1)).center());
         expectTimeTips({{card->contractorPanel->startBox, ""}});
+    });
+}
+
+// The card is opened from the ledger only: the check of the menu's windows cannot reach it.
+TEST_F(PanelsTest, EveryTypedBoxOfTheCardStopsAtItsColumn)
+{
+    onPieceCard("SE1", [](EquipmentCardWindow* card) {
+        EXPECT_EQ(boxlimits::unlimitedBoxes(card), QStringList());
     });
 }

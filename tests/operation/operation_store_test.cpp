@@ -4,6 +4,7 @@
 #include "operation/operation_store.h"
 #include "platform/clock.h"
 #include "support/db_fixture.h"
+#include "support/store_answer.h"
 #include <QRegularExpression>
 #include <QSet>
 
@@ -263,4 +264,22 @@ TEST_F(OperationStoreTest, TheDemoCompanyHasPlansRecordsAndEveryLamp)
             if (h)
                 lamps << *h;
     EXPECT_EQ(lamps, (QSet<int>{0, 1, 2, 3}));
+}
+
+TEST_F(OperationStoreTest, ATextLongerThanItsColumnIsRefusedByNameAndNothingIsWritten)
+{
+    const QString long501(501, QChar(0x8FD0));
+    expectRefused({
+        {"slot", [&] { insertSlot(gConn, {0, "P1", "08:00", "17:00", long501, kDailyStartStop}); },
+         "“计划内容及运行要求”最多可输入 500 个字，现有 501 个。", "SELECT COUNT(*) FROM 设备运行时段设置"},
+        {"record",
+         [&] { addRecord(gConn, {0, "P1", 2026, 3, 2, "08:00", Running, long501, "王建国", QDateTime(QDate(2026, 3, 2), QTime(8, 5))}); },
+         "“说明”最多可输入 500 个字，现有 501 个。", "SELECT COUNT(*) FROM 设备运行记录"},
+        {"internal order",
+         [&] {
+             raiseInternalOrder(gConn, {1, QDate(2026, 3, 2), 8, "D01", "工程部", "王建国", "1号楼水泵房",
+                                        QString(101, QChar(0x4F4D)), "水泵异响", QDateTime(QDate(2026, 3, 2), QTime(8, 5))});
+         },
+         "“报修部位”最多可输入 100 个字，现有 101 个。", "SELECT COUNT(*) FROM PG派工单"},
+    });
 }

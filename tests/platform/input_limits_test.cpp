@@ -1,5 +1,6 @@
 #include "platform/input_limits.h"
 #include "support/db_fixture.h"
+#include "support/store_answer.h"
 #include <QApplication>
 #include <QClipboard>
 #include <QLineEdit>
@@ -59,4 +60,43 @@ TEST_F(InputLimitsTest, SaveCheckNamesTheFirstFieldThatDoesNotFit)
     EXPECT_EQ(fieldCheckMessage({{"报修人", QString::fromUtf8("张") + QChar(0) + "三", "PG派工单", "报修人"}}),
               "“报修人”含有不能保存的控制字符，请删除后再保存。");
     EXPECT_EQ(fieldCheckMessage({{"备注", "第一行\r\n第二行\t", "PG派工单", "报修人"}}), "");
+}
+
+TEST_F(InputLimitsTest, AStoreRefusesATextThatDoesNotFitBeforeItWrites)
+{
+    EXPECT_EQ(storeAnswer([] { requireFit({{"地址", QString(300, QChar('x')), "PG派工单", "地址"}}); }), "written");
+    // Named by the window's name for the field, else by its column; values that are no text pass.
+    EXPECT_EQ(storeAnswer([] {
+                  requireFit("PG派工单", {{"流水号", 7}, {"地址", QString(301, QChar('x'))}, {"编号", QString(21, QChar('1'))}},
+                             {{"编号", "报修单号"}});
+              }),
+              "“地址”最多可输入 300 个字，现有 301 个。");
+    EXPECT_EQ(storeAnswer([] { requireFit("PG派工单", {{"编号", QString(21, QChar('1'))}}, {{"编号", "报修单号"}}); }),
+              "“报修单号”最多可输入 20 个字，现有 21 个。");
+}
+
+TEST_F(InputLimitsTest, ABoxIsHeldToAColumnOfTheSchemaOrMarkedAsHeldToNone)
+{
+    QLineEdit sized, text, unknown, search;
+    QPlainTextEdit notes;
+    limitToColumn(&sized, "PG派工单", "地址");
+    limitToColumn(&text, "PG派工单", "报修内容");   // a TEXT column: held, without a size
+    limitToColumn(&unknown, "PG派工单", "没有这一列");
+    limitToColumn(&notes, "PG派工单", "报修内容");
+    dropControlChars(&search);
+    EXPECT_TRUE(hasColumnLimit(&sized));
+    EXPECT_TRUE(hasColumnLimit(&text));
+    EXPECT_EQ(text.maxLength(), QLineEdit().maxLength());
+    EXPECT_FALSE(hasColumnLimit(&unknown));
+    EXPECT_TRUE(hasColumnLimit(&notes));
+    EXPECT_FALSE(hasColumnLimit(&search));
+    EXPECT_TRUE(holdsNoColumn(&search));
+    EXPECT_FALSE(holdsNoColumn(&sized));
+
+    // A cell editor takes the size of the cell it opens over, and none over a number.
+    QLineEdit cell;
+    setColumnSize(&cell, "PG派工单", "编号");
+    EXPECT_EQ(cell.maxLength(), 20);
+    setColumnSize(&cell, "PG派工单", "流水号");
+    EXPECT_EQ(cell.maxLength(), QLineEdit().maxLength());
 }

@@ -81,6 +81,17 @@ protected:
         ASSERT_GT(row, 0) << u8(number);
         ui::clickCell(grid(w, s), row, col);
     }
+    // The funder's refusal of project 12 entered up to its reason: the date and the signer typed.
+    ConfirmationPane* refuseProject12(ProjectConfirmationWindow* w)
+    {
+        openFrom(w, ListState::InConfirmation, "GG-01(2026)-00000012", 10);
+        ConfirmationPane* pane = w->confirmPane;
+        ui::press(pane->refuseButton);
+        EXPECT_EQ(pane->choiceLabel->text(), "你选择的是：未确认");
+        ui::replaceText(pane->dateBox, "2026-12-12");
+        ui::replaceText(pane->signerBox, "业委会 陈主任");
+        return pane;
+    }
     // `pasted`: the budget, percentages and amounts are pasted, past the keys.
     void typeSheet(ConfirmationSheet* s, const QString& funder, const QString& budget, const QList<ShareTyped>& shares,
                    bool pasted = false)
@@ -483,16 +494,36 @@ TEST_F(ConfirmationWindowTest, FunderConfirmsWithPhotosAndAWaitingProjectIsCance
     EXPECT_TRUE(gConn.query("SELECT 工程撤销人 FROM 零星工程立项记录 WHERE 立项编号 = ?", {other}).isNull(0, "工程撤销人"));
 }
 
+TEST_F(ConfirmationWindowTest, TheFundersOpinionAndACancellationReasonStopAtTheirColumns)
+{
+    auto* w = open();
+    const QString number = "GG-01(2026)-00000012";
+    ConfirmationPane* pane = refuseProject12(w);
+    // The opinion is stored as the project's 备注 (500) and the sheet's 出资方意见 (2000).
+    ui::paste(pane->opinionBox, QString(600, QChar(0x610F)));
+    EXPECT_EQ(pane->opinionBox->toPlainText(), QString(500, QChar(0x610F)));
+    ui::press(pane->doneButton);
+    EXPECT_EQ(gConn.scalar("SELECT 备注 FROM 零星工程立项记录 WHERE 立项编号 = ?", {number}).toString(), QString(500, QChar(0x610F)))
+        << dialogs->last().toStdString();
+    EXPECT_EQ(gConn.scalar("SELECT 出资方意见 FROM 零星工程确认单 WHERE 编号 = ?", {"QR-2026-00000004"}).toString(),
+              QString(500, QChar(0x610F)));
+
+    const QString waiting = "GG-01(2026)-00000010";
+    openFrom(w, ListState::Waiting, waiting, 10);
+    ui::paste(w->reasonBox, QString(501, QChar(0x56E0)));
+    EXPECT_EQ(w->reasonBox->toPlainText(), QString(500, QChar(0x56E0)));
+    dialogs->answers.enqueue(vbYes);
+    ui::press(w->cancelOkButton);
+    EXPECT_EQ(dialogs->last(), "工程撤销完成");
+    EXPECT_EQ(gConn.scalar("SELECT 工程撤销原因 FROM 零星工程立项记录 WHERE 立项编号 = ?", {waiting}).toString(),
+              QString(500, QChar(0x56E0)));
+}
+
 TEST_F(ConfirmationWindowTest, FunderRefusesWithAReasonAndNoPhoto)
 {
     auto* w = open();
     const QString number = "GG-01(2026)-00000012";
-    openFrom(w, ListState::InConfirmation, number, 10);
-    ConfirmationPane* pane = w->confirmPane;
-    ui::press(pane->refuseButton);
-    EXPECT_EQ(pane->choiceLabel->text(), "你选择的是：未确认");
-    ui::replaceText(pane->dateBox, "2026-12-12");
-    ui::replaceText(pane->signerBox, "业委会 陈主任");
+    ConfirmationPane* pane = refuseProject12(w);
     ui::press(pane->doneButton);
     EXPECT_EQ(dialogs->last(), "请输入出资方不确认的原由");
     ui::replaceText(pane->opinionBox, "业主大会未通过");

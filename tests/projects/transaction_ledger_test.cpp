@@ -77,6 +77,21 @@ TEST_F(LedgerTest, ChannelsWithoutAccountAreReceivableAndSavedWithExactCents)
     EXPECT_EQ(storedLines(), (QMap<QString, QString>{{"业主分摊", "锦江苑业委会|0|300030"}, {"公共维修金", "|0|5"}}));
 }
 
+TEST_F(LedgerTest, TheReceivingPartyStopsAtItsColumn)
+{
+    LedgerPage* p = openPage<LedgerPage>("应收及分摊到账处理");
+    ASSERT_NE(p, nullptr);
+    FlexGrid* g = p->ledgerGrid;
+    const int owners = gridRowOf(g, 1, "业主分摊");
+    ASSERT_GT(owners, 0);
+    ui::clickCell(g, owners, 2);
+    ASSERT_TRUE(p->partyEditor->isVisible());
+    ui::type(p->partyEditor, QString(201, QChar(0x5355)));
+    EXPECT_EQ(g->TextMatrix(owners, 2), QString(200, QChar(0x5355)));
+    ui::press(p->saveButton);
+    EXPECT_EQ(storedLines().value("业主分摊"), QString(200, QChar(0x5355)) + "|0|300030") << dialogs->last().toStdString();
+}
+
 TEST_F(LedgerTest, ALineSavedMeanwhileByAnotherWorkstationIsNotAddedTwice)
 {
     LedgerPage* p = openPage<LedgerPage>("应收及分摊到账处理");

@@ -35,6 +35,22 @@ protected:
     }
 };
 
+TEST_F(OtherRecordsTest, TypedCellsStopAtTheirColumns)
+{
+    OtherRecordsPanel* r = openRecords();
+    ASSERT_NE(r, nullptr);
+    ui::press(r->newButton);
+    typeCell(r, 3, QString(201, QChar(0x8BB0)));
+    typeCell(r, 4, QString(51, QChar(0x4EBA)));
+    EXPECT_EQ(r->recordGrid->TextMatrix(1, 3), QString(200, QChar(0x8BB0)));
+    EXPECT_EQ(r->recordGrid->TextMatrix(1, 4), QString(50, QChar(0x4EBA)));
+    ui::press(r->saveButton);
+    const RecordSet rs = gConn.query("SELECT 记录名称, 记录人 FROM 零星工程其他记录");
+    ASSERT_EQ(rs.count(), 1) << dialogs->last().toStdString();
+    EXPECT_EQ(rs.text(0, "记录名称"), QString(200, QChar(0x8BB0)));
+    EXPECT_EQ(rs.text(0, "记录人"), QString(50, QChar(0x4EBA)));
+}
+
 TEST_F(OtherRecordsTest, ANewRecordIsCheckedNumberedPastTakenNumbersAndKeepsItsFile)
 {
     // Records written elsewhere without a serial hold the first three numbers.

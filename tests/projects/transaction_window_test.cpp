@@ -395,6 +395,17 @@ TEST_F(TransactionWindowTest, TheTeamIsStoredAndAPaidPlanLineStays)
     EXPECT_EQ(gConn.scalar("SELECT COUNT(*) FROM 合同付款计划表 WHERE 合同编号 = 'GCHT-00000001'").toInt(), 2);
 }
 
+TEST_F(TransactionWindowTest, TheTeamStopsAtItsColumn)
+{
+    TransactionWindow* w = open();
+    openProject(w, "GG-01(2026)-00000022");
+    TeamPage* t = team(w);
+    ui::replaceText(t->teamBox, QString(201, QChar(0x961F)));
+    EXPECT_EQ(t->teamBox->text(), QString(200, QChar(0x961F)));
+    ui::press(t->teamButton);
+    EXPECT_EQ(project("GG-01(2026)-00000022").text(0, "施工单位"), QString(200, QChar(0x961F))) << dialogs->last().toStdString();
+}
+
 TEST_F(TransactionWindowTest, AnUrgentRepairOpensOnItsOneLinePlan)
 {
     TransactionWindow* w = open();

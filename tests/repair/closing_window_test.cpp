@@ -188,6 +188,31 @@ TEST_F(ClosingWindowTest, LabourLinesAndTheirTotals)
     EXPECT_EQ(gConn.scalar("SELECT COUNT(*) FROM PG维修人工费清单 WHERE 任务单编号 = '00000301'").toInt(), 1);
 }
 
+TEST_F(ClosingWindowTest, TypedTextsStopAtTheirColumns)
+{
+    open("00000301");
+    // The closer's name, typed into its drop-down, is stored as 消单人 (50).
+    ui::replaceText(w->recordPanel->closerBox->lineEdit(), QString(51, QChar(0x9500)));
+    EXPECT_EQ(w->recordPanel->closerBox->currentText(), QString(50, QChar(0x9500)));
+
+    ui::press(w->labourButton);
+    FlexGrid* g = w->labourPanel->labourGrid;
+    ui::press(w->labourPanel->addButton);
+    ui::press(w->labourPanel->itemPickButton);
+    ui::clickNode(w->labourPanel->itemTree, w->labourPanel->itemTree->node("S101"));
+    ui::press(w->labourPanel->chooseItemButton);
+    ui::press(w->labourPanel->closeItemTreeButton);
+    typeCell(g, w->labourPanel->cellEditor, 2, 5, "3");
+    typeCell(g, w->labourPanel->cellEditor, 2, 2, QString(101, QChar(0x9879)));
+    typeCell(g, w->labourPanel->cellEditor, 2, 7, QString(201, QChar(0x5907)));
+    expectCells(g, {{2, 2, QString(100, QChar(0x9879))}, {2, 7, QString(200, QChar(0x5907))}});
+    ui::press(w->labourPanel->okButton);
+    const RecordSet rs = gConn.query("SELECT 维修项目, 备注 FROM PG维修人工费清单 WHERE 维修项目代号 = '101'");
+    ASSERT_EQ(rs.count(), 1) << dialogs->last().toStdString();
+    EXPECT_EQ(rs.text(0, "维修项目"), QString(100, QChar(0x9879)));
+    EXPECT_EQ(rs.text(0, "备注"), QString(200, QChar(0x5907)));
+}
+
 TEST_F(ClosingWindowTest, PanelTotalsFollowTheLinesOfAnOrderWithoutLines)
 {
     open("00000302");
