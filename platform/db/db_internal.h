@@ -1,0 +1,160 @@
+#pragma once
+// What the files of the database layer share. Only they include it: callers include platform/db.h.
+#include "platform/db.h"
+#include <QSqlQuery>
+#include <optional>
+#include <unordered_map>
+#include <sqlite3.h>
+#ifdef VELTRANE_HAVE_LIBPQ
+#include <libpq-fe.h>
+#endif
+
+namespace db_internal {
+// The number written at `at` in n digits; -1 when something else stands there.
+inline char16_t unitOf(QChar c) { return c.unicode(); }
+inline char16_t unitOf(char c) { return char16_t(static_cast<unsigned char>(c)); }
+
+template <class Text>
+int digitsAt(const Text& s, int at, int n)
+{
+    int v = 0;
+    for (int i = at; i < at + n; ++i) {
+        const char16_t ch = unitOf(s[i]);
+        if (ch < u'0' || ch > u'9')
+            return -1;
+        v = v * 10 + (ch - u'0');
+    }
+    return v;
+}
+
+// "yyyy-MM-dd[ HH:mm[:ss]]" in UTF-16 or in the engine's UTF-8.
+template <class Text>
+bool readDateTimeText(const Text& s, qsizetype size, QDate& date, QTime& time)
+{
+    if ((size != 10 && size != 16 && size != 19) || unitOf(s[4]) != u'-' || unitOf(s[7]) != u'-')
+        return false;
+    date = QDate(digitsAt(s, 0, 4), digitsAt(s, 5, 2), digitsAt(s, 8, 2));
+    time = QTime(0, 0);
+    if (size > 10) {
+        if (unitOf(s[10]) != u' ' || unitOf(s[13]) != u':' || (size == 19 && unitOf(s[16]) != u':'))
+            return false;
+        time = QTime(digitsAt(s, 11, 2), digitsAt(s, 14, 2), size == 19 ? digitsAt(s, 17, 2) : 0);
+    }
+    return date.isValid() && time.isValid();
+}
+
+// A value as text: Null empty, times as stored, floating values without noise.
+QString variantText(const QVariant& v);
+// The statement only reads (a failed one wrote nothing; a lost connection may run it again).
+bool onlyReads(const QString& sql);
+bool changesSchema(const QString& sql);
+// What the driver would send as NULL.
+bool boundAsNull(const QVariant& v);
+std::unique_ptr<Dialect> makeDialect(DbDriver d);
+// The engine's handle of a connection the driver opened; null for the other databases.
+sqlite3* sqliteHandle(const QSqlDatabase& db);
+}
+using namespace db_internal;
+
+struct Connection::StatementCache {
+    static constexpr int kCapacity = 64;
+    struct Entry {
+        QSqlQuery query;
+        quint64 used = 0;
+        qsizetype bound = 0;   // values bound by the last run
+    };
+    std::unordered_map<QString, Entry> bySql;   // QSqlQuery must not be copied, so no QHash
+    quint64 clock = 0;
+    // Statements without values run directly (some, such as BEGIN, cannot be prepared).
+    std::optional<QSqlQuery> direct;
+
+    // SQLite: the driver's own connection, stepped without the driver's row cache.
+    sqlite3* sqlite = nullptr;
+    struct Native {
+        sqlite3_stmt* stmt = nullptr;
+        quint64 used = 0;
+    };
+    std::unordered_map<QString, Native> native;
+
+#ifdef VELTRANE_HAVE_LIBPQ
+    // PostgreSQL: the driver's connection, and statements prepared on it by name.
+    PGconn* pg = nullptr;
+    struct Prepared {
+        QByteArray name;
+        qsizetype marks = 0;   // values the statement takes
+        quint64 used = 0;
+    };
+    std::unordered_map<QString, Prepared> prepared;
+    quint64 names = 0;
+#endif
+
+    ~StatementCache() { clearNative(); }
+    void clearNative()
+    {
+        for (auto& [sql, e] : native)
+            sqlite3_finalize(e.stmt);
+        native.clear();
+#ifdef VELTRANE_HAVE_LIBPQ
+        // The server drops them with the connection.
+        prepared.clear();
+#endif
+    }
+#ifdef VELTRANE_HAVE_LIBPQ
+    // Frees a statement on the server (a failed transaction refuses: it then goes with the connection).
+    void deallocate(const QByteArray& name)
+    {
+        if (pg && PQstatus(pg) == CONNECTION_OK)
+            PQclear(PQexec(pg, ("DEALLOCATE " + name).constData()));
+    }
+    // A changed table may no longer match what was prepared.
+    void dropPrepared()
+    {
+        for (auto& [sql, e] : prepared)
+            deallocate(e.name);
+        prepared.clear();
+    }
+#endif
+    // Makes room for one more, dropping the least recently used.
+    template <class Map> static void makeRoom(Map& map)
+    {
+        if (int(map.size()) < kCapacity)
+            return;
+        auto oldest = map.begin();
+        for (auto e = map.begin(); e != map.end(); ++e)
+            if (e->second.used < oldest->second.used)
+                oldest = e;
+        map.erase(oldest);
+    }
+    // The same for the engine's statements, which are let go when pushed out (one kept open
+    // holds the database file past its closing); one an open cursor is stepping stays.
+    void makeNativeRoom()
+    {
+        if (int(native.size()) < kCapacity)
+            return;
+        auto oldest = native.end();
+        for (auto e = native.begin(); e != native.end(); ++e)
+            if (!sqlite3_stmt_busy(e->second.stmt) && (oldest == native.end() || e->second.used < oldest->second.used))
+                oldest = e;
+        if (oldest == native.end())
+            return;
+        sqlite3_finalize(oldest->second.stmt);
+        native.erase(oldest);
+    }
+};
+
+// Leaves the statement reset (a statement left stepping would hold its read lock), or
+// finalized when it was prepared for one run.
+struct Connection::SqliteRun {
+    sqlite3_stmt* st = nullptr;
+    bool once = false;
+    SqliteRun() = default;
+    SqliteRun(const SqliteRun&) = delete;
+    SqliteRun& operator=(const SqliteRun&) = delete;
+    ~SqliteRun()
+    {
+        if (once)
+            sqlite3_finalize(st);
+        else if (st)
+            sqlite3_reset(st);
+    }
+};

@@ -1,0 +1,469 @@
+#include "platform/db/db_internal.h"
+#include <QSqlRecord>
+#include <charconv>
+#include <string>
+#include <string_view>
+
+// A result's rows read one at a time: from the embedded engine, from the PostgreSQL client library
+// or from the driver. The cursor calls the first two sources' reads directly (a list reads
+// thousands of cells), so all three stand here together.
+
+namespace {
+
+// A short text equal to one of the last few in its column shares that one's string: lists
+// repeat departments, names, sources and staff row after row or in turns, and a shared
+// string costs neither decoding nor memory.
+// A column whose texts keep differing (numbers, addresses) stops comparing.
+struct RecentTexts {
+    static constexpr int kKept = 8;
+    struct Seen {
+        std::string bytes;
+        QString text;
+    };
+    Seen seen[kKept];
+    int count = 0, next = 0;   // entries held; the one replaced next
+    int hits = 0, misses = 0;
+    bool worth() const { return misses < 64 + 4 * hits; }
+    const QString* find(std::string_view bytes)
+    {
+        for (int i = 0; i < count; ++i)
+            if (seen[i].bytes == bytes) {
+                ++hits;
+                return &seen[i].text;
+            }
+        ++misses;
+        return nullptr;
+    }
+    const QString& keep(std::string_view bytes, QString text)
+    {
+        Seen& s = seen[next];
+        next = (next + 1) % kKept;
+        count = qMax(count, next == 0 ? kKept : next);
+        s.bytes.assign(bytes);
+        s.text = std::move(text);
+        return s.text;
+    }
+    static constexpr int kShared = 64;
+    // The text of UTF-8 bytes, shared with an equal recent one where that is worth it.
+    QString decode(const char* bytes, int size)
+    {
+        if (size > kShared || !worth())
+            return QString::fromUtf8(bytes, size);
+        const std::string_view view(bytes, size_t(size));
+        if (const QString* t = find(view))
+            return *t;
+        return keep(view, QString::fromUtf8(bytes, size));
+    }
+};
+
+QVariant sqliteValue(sqlite3_stmt* st, int c)
+{
+    switch (sqlite3_column_type(st, c)) {
+    case SQLITE_INTEGER:
+        return QVariant(qint64(sqlite3_column_int64(st, c)));
+    case SQLITE_FLOAT:
+        return QVariant(sqlite3_column_double(st, c));
+    case SQLITE_NULL:
+        return QVariant(QMetaType::fromType<QString>());
+    case SQLITE_BLOB: {
+        const void* data = sqlite3_column_blob(st, c);
+        return QVariant(QByteArray(static_cast<const char*>(data), sqlite3_column_bytes(st, c)));
+    }
+    default: {
+        const char* text = reinterpret_cast<const char*>(sqlite3_column_text(st, c));
+        return QVariant(QString::fromUtf8(text, sqlite3_column_bytes(st, c)));
+    }
+    }
+}
+
+// The name as the driver reports it: without double quotes.
+QString sqliteColumnName(sqlite3_stmt* st, int c)
+{
+    return QString::fromUtf8(sqlite3_column_name(st, c)).remove(u'"');
+}
+}
+
+struct RowCursor::Source {
+    RecordSet names;   // the columns, for look-ups by name
+    // The embedded database's source, read cell by cell in lists of thousands: its reads are
+    // called directly, not through the virtual table.
+    const Connection::SqliteSource* sqlite = nullptr;
+    const Connection::PgSource* pg = nullptr;
+    virtual ~Source() = default;
+    virtual bool next() = 0;
+    virtual bool isNull(int c) const = 0;
+    virtual QString text(int c) const = 0;
+    virtual qint64 toLongLong(int c) const = 0;
+    virtual double toDouble(int c) const = 0;
+    virtual QVariant value(int c) const = 0;
+    virtual bool storedDateTime(int c, QDate& date, QTime& time) const = 0;
+    virtual bool utf8(int, QByteArrayView&) const { return false; }
+    bool has(int c) const { return c >= 0 && c < names.columns.size(); }
+};
+
+// Steps the engine's own statement and decodes its UTF-8 once per cell.
+struct Connection::SqliteSource : RowCursor::Source {
+    const Connection& conn;
+    QString sql;
+    SqliteRun run;
+    using Recent = RecentTexts;
+    mutable std::vector<Recent> recent;
+
+    SqliteSource(const Connection& c, const QString& s, const QVariantList& params) : conn(c), sql(s)
+    {
+        sqlite = this;
+        conn.startSqlite(run, sql, params);
+        const int n = sqlite3_column_count(run.st);
+        names.columns.reserve(n);
+        for (int i = 0; i < n; ++i)
+            names.columns << sqliteColumnName(run.st, i);
+        recent.resize(size_t(n));
+    }
+    bool done = false;
+    bool next() override
+    {
+        // Stepping a finished statement would run it again.
+        if (done)
+            return false;
+        lastColumn = -1;
+        const int rc = sqlite3_step(run.st);
+        if (rc == SQLITE_ROW)
+            return true;
+        done = true;
+        if (rc != SQLITE_DONE)
+            conn.failSqlite(sql);
+        return false;
+    }
+    // One look-up of the cell per read: each of the engine's column calls looks the cell up
+    // anew, its value calls read the one found.
+    // The last cell looked up stays at hand: a time is read as a date first, then as Null.
+    mutable int lastColumn = -1;
+    mutable sqlite3_value* lastCell = nullptr;
+    sqlite3_value* cell(int c) const
+    {
+        if (c != lastColumn) {
+            lastCell = has(c) ? sqlite3_column_value(run.st, c) : nullptr;
+            lastColumn = c;
+        }
+        return lastCell;
+    }
+    static int type(sqlite3_value* v) { return v ? sqlite3_value_type(v) : SQLITE_NULL; }
+    bool isNull(int c) const override { return type(cell(c)) == SQLITE_NULL; }
+    QString text(int c) const override
+    {
+        sqlite3_value* v = cell(c);
+        switch (type(v)) {
+        case SQLITE_NULL:
+            return {};
+        case SQLITE_TEXT:
+            break;
+        default:
+            return variantText(sqliteValue(run.st, c));
+        }
+        const char* bytes = reinterpret_cast<const char*>(sqlite3_value_text(v));
+        return recent[size_t(c)].decode(bytes, sqlite3_value_bytes(v));
+    }
+    qint64 toLongLong(int c) const override
+    {
+        sqlite3_value* v = cell(c);
+        const int t = type(v);
+        if (t == SQLITE_INTEGER)
+            return sqlite3_value_int64(v);
+        return t == SQLITE_NULL ? 0 : sqliteValue(run.st, c).toLongLong();
+    }
+    double toDouble(int c) const override
+    {
+        sqlite3_value* v = cell(c);
+        const int t = type(v);
+        if (t == SQLITE_INTEGER || t == SQLITE_FLOAT)
+            return sqlite3_value_double(v);
+        return t == SQLITE_NULL ? 0 : sqliteValue(run.st, c).toDouble();
+    }
+    QVariant value(int c) const override
+    {
+        if (type(cell(c)) == SQLITE_TEXT)
+            return text(c);
+        return has(c) ? sqliteValue(run.st, c) : QVariant(QMetaType::fromType<QString>());
+    }
+    bool storedDateTime(int c, QDate& date, QTime& time) const override
+    {
+        sqlite3_value* v = cell(c);
+        if (type(v) != SQLITE_TEXT)
+            return false;
+        const char* bytes = reinterpret_cast<const char*>(sqlite3_value_text(v));
+        return readDateTimeText(bytes, sqlite3_value_bytes(v), date, time);
+    }
+    bool utf8(int c, QByteArrayView& out) const override
+    {
+        sqlite3_value* v = cell(c);
+        if (type(v) != SQLITE_TEXT)
+            return false;
+        const char* bytes = reinterpret_cast<const char*>(sqlite3_value_text(v));
+        out = QByteArrayView(bytes, sqlite3_value_bytes(v));
+        return true;
+    }
+};
+
+// The driver's rows, for the server databases.
+struct Connection::QuerySource : RowCursor::Source {
+    QSqlQuery& q;
+    explicit QuerySource(QSqlQuery& query) : q(query)
+    {
+        const QSqlRecord rec = q.record();
+        for (int i = 0; i < rec.count(); ++i)
+            names.columns << rec.fieldName(i);
+    }
+    ~QuerySource() override { q.finish(); }
+    bool next() override { return q.next(); }
+    QVariant value(int c) const override { return has(c) ? q.value(c) : QVariant(QMetaType::fromType<QString>()); }
+    bool isNull(int c) const override { return !has(c) || q.isNull(c); }
+    QString text(int c) const override { return isNull(c) ? QString() : variantText(q.value(c)); }
+    qint64 toLongLong(int c) const override { return isNull(c) ? 0 : q.value(c).toLongLong(); }
+    double toDouble(int c) const override { return isNull(c) ? 0 : q.value(c).toDouble(); }
+    bool storedDateTime(int c, QDate& date, QTime& time) const override
+    {
+        if (isNull(c))
+            return false;
+        const QVariant v = q.value(c);
+        return v.typeId() == QMetaType::QString && readStoredDateTime(*static_cast<const QString*>(v.constData()), date, time);
+    }
+};
+
+#ifdef VELTRANE_HAVE_LIBPQ
+// ---- PostgreSQL without the driver's conversions ---------------------------
+// Rows come as the server's text; each value is converted only when read, into what the driver
+// would hand out for its type (same types, same Nulls), and times are read from their text.
+
+namespace {
+// The server's type numbers (pg_type) the driver tells apart.
+enum : Oid {
+    kBool = 16, kBytea = 17, kInt8 = 20, kInt2 = 21, kRegproc = 24, kInt4 = 23, kOid = 26, kXid = 28, kCid = 29,
+    kFloat4 = 700, kFloat8 = 701, kAbstime = 702, kReltime = 703, kDate = 1082, kTime = 1083, kTimestamp = 1114,
+    kTimestampTz = 1184, kTimeTz = 1266, kNumeric = 1700,
+};
+
+QMetaType::Type pgType(Oid t)
+{
+    switch (t) {
+    case kBool: return QMetaType::Bool;
+    case kInt8: return QMetaType::LongLong;
+    case kInt2: case kInt4: case kOid: case kRegproc: case kXid: case kCid: return QMetaType::Int;
+    case kNumeric: case kFloat4: case kFloat8: return QMetaType::Double;
+    case kAbstime: case kReltime: case kDate: return QMetaType::QDate;
+    case kTime: case kTimeTz: return QMetaType::QTime;
+    case kTimestamp: case kTimestampTz: return QMetaType::QDateTime;
+    case kBytea: return QMetaType::QByteArray;
+    default: return QMetaType::QString;
+    }
+}
+
+bool readNumber(const char* s, int n, qint64& v)
+{
+    const auto r = std::from_chars(s, s + n, v);
+    return r.ec == std::errc() && r.ptr == s + n;
+}
+
+}
+
+struct Connection::PgSource : RowCursor::Source {
+    PGresult* result;
+    int row = -1;
+    const int rowCount;
+    std::vector<Oid> types;
+    mutable std::vector<RecentTexts> recent;
+
+    explicit PgSource(PGresult* r) : result(r), rowCount(PQntuples(r))
+    {
+        pg = this;
+        const int n = PQnfields(r);
+        names.columns.reserve(n);
+        types.resize(size_t(n));
+        for (int i = 0; i < n; ++i) {
+            names.columns << QString::fromUtf8(PQfname(r, i));
+            types[size_t(i)] = PQftype(r, i);
+        }
+        recent.resize(size_t(n));
+    }
+    ~PgSource() override { PQclear(result); }
+    bool next() override
+    {
+        if (row + 1 >= rowCount) {
+            row = rowCount;
+            return false;
+        }
+        ++row;
+        return true;
+    }
+    const char* bytes(int c) const { return PQgetvalue(result, row, c); }
+    int size(int c) const { return PQgetlength(result, row, c); }
+    bool isNull(int c) const override { return !has(c) || PQgetisnull(result, row, c); }
+    QMetaType::Type type(int c) const { return pgType(types[size_t(c)]); }
+    QString text(int c) const override
+    {
+        if (isNull(c))
+            return {};
+        switch (type(c)) {
+        case QMetaType::QString: return recent[size_t(c)].decode(bytes(c), size(c));
+        case QMetaType::Int: case QMetaType::LongLong: return QString::fromLatin1(bytes(c), size(c));
+        default: return variantText(value(c));
+        }
+    }
+    qint64 toLongLong(int c) const override
+    {
+        if (isNull(c))
+            return 0;
+        qint64 v = 0;
+        const QMetaType::Type t = type(c);
+        if ((t == QMetaType::Int || t == QMetaType::LongLong) && readNumber(bytes(c), size(c), v))
+            return v;
+        return value(c).toLongLong();
+    }
+    double toDouble(int c) const override
+    {
+        if (isNull(c))
+            return 0;
+        if (type(c) == QMetaType::Double) {
+            double v = 0;
+            const char* s = bytes(c);
+            const auto r = std::from_chars(s, s + size(c), v);
+            if (r.ec == std::errc() && r.ptr == s + size(c))
+                return v;
+        }
+        return value(c).toDouble();
+    }
+    QVariant value(int c) const override
+    {
+        if (!has(c))
+            return QVariant(QMetaType::fromType<QString>());
+        const QMetaType::Type t = type(c);
+        if (PQgetisnull(result, row, c))
+            return QVariant(QMetaType(t));
+        const char* s = bytes(c);
+        const int n = size(c);
+        switch (t) {
+        case QMetaType::Bool: return QVariant(s[0] == 't');
+        case QMetaType::LongLong: {
+            const QByteArray b = QByteArray::fromRawData(s, n);
+            return s[0] == '-' ? QVariant(b.toLongLong()) : QVariant(b.toULongLong());
+        }
+        case QMetaType::Int: return QVariant(QByteArray::fromRawData(s, n).toInt());
+        case QMetaType::Double: {
+            double v = 0;
+            const auto r = std::from_chars(s, s + n, v);
+            if (r.ec == std::errc() && r.ptr == s + n)
+                return QVariant(v);
+            if (qstricmp(s, "NaN") == 0)
+                return QVariant(qQNaN());
+            if (qstricmp(s, "Infinity") == 0)
+                return QVariant(qInf());
+            if (qstricmp(s, "-Infinity") == 0)
+                return QVariant(-qInf());
+            return QVariant();
+        }
+        case QMetaType::QDate: return QVariant(QDate::fromString(QString::fromLatin1(s, n), Qt::ISODate));
+        case QMetaType::QTime: return QVariant(QTime::fromString(QString::fromLatin1(s, n), Qt::ISODate));
+        case QMetaType::QDateTime: {
+            QDate date;
+            QTime time;
+            if (readDateTimeText(s, n, date, time))
+                return QVariant(QDateTime(date, time));
+            QString t = QString::fromLatin1(s, n);
+            if (t.size() < 10)
+                return QVariant(QDateTime());
+            // A zone written "+08" as the date parser wants it: "+08:00".
+            const QChar sign = t.size() > 3 ? t[t.size() - 3] : QChar();
+            if (sign == u'-' || sign == u'+')
+                t += QStringLiteral(":00");
+            return QVariant(QDateTime::fromString(t, Qt::ISODate).toLocalTime());
+        }
+        case QMetaType::QByteArray: {
+            size_t length = 0;
+            unsigned char* data = PQunescapeBytea(reinterpret_cast<const unsigned char*>(s), &length);
+            QByteArray b(reinterpret_cast<const char*>(data), qsizetype(length));
+            PQfreemem(data);
+            return QVariant(b);
+        }
+        default: return QVariant(recent[size_t(c)].decode(s, n));
+        }
+    }
+    bool storedDateTime(int c, QDate& date, QTime& time) const override
+    {
+        if (isNull(c))
+            return false;
+        const QMetaType::Type t = type(c);
+        if (t != QMetaType::QString && t != QMetaType::QDateTime && t != QMetaType::QDate)
+            return false;
+        return readDateTimeText(bytes(c), size(c), date, time);
+    }
+    bool utf8(int c, QByteArrayView& out) const override
+    {
+        if (isNull(c) || type(c) != QMetaType::QString)
+            return false;
+        out = QByteArrayView(bytes(c), size(c));
+        return true;
+    }
+};
+
+RowCursor Connection::pgRows(const QString& sql, const QVariantList& params) const
+{
+    try {
+        return RowCursor(std::make_unique<PgSource>(runPg(sql, params)));
+    } catch (const DbError& e) {
+        // As run(): a read outside a transaction meets a lost connection once more on a new one.
+        if (e.kind() != DbErrorKind::LostConnection || !reopenLost() || !onlyReads(sql) || !m_statements->pg)
+            throw;
+        return RowCursor(std::make_unique<PgSource>(runPg(sql, params)));
+    }
+}
+#endif
+
+RowCursor::RowCursor(std::unique_ptr<Source> source) : d(std::move(source)) {}
+RowCursor::RowCursor(RowCursor&&) noexcept = default;
+RowCursor& RowCursor::operator=(RowCursor&&) noexcept = default;
+RowCursor::~RowCursor() = default;
+const QStringList& RowCursor::columns() const { return d->names.columns; }
+int RowCursor::column(QStringView name) const { return d->names.column(name); }
+bool RowCursor::next() { return d->next(); }
+#ifdef VELTRANE_HAVE_LIBPQ
+#define ROW_READ(call) (d->sqlite ? d->sqlite->SqliteSource::call : d->pg ? d->pg->PgSource::call : d->call)
+#else
+#define ROW_READ(call) (d->sqlite ? d->sqlite->SqliteSource::call : d->call)
+#endif
+bool RowCursor::isNull(int c) const { return ROW_READ(isNull(c)); }
+QString RowCursor::text(int c) const { return ROW_READ(text(c)); }
+qint64 RowCursor::toLongLong(int c) const { return ROW_READ(toLongLong(c)); }
+double RowCursor::toDouble(int c) const { return ROW_READ(toDouble(c)); }
+QVariant RowCursor::value(int c) const { return ROW_READ(value(c)); }
+bool RowCursor::storedDateTime(int c, QDate& date, QTime& time) const { return ROW_READ(storedDateTime(c, date, time)); }
+bool RowCursor::utf8(int c, QByteArrayView& bytes) const { return ROW_READ(utf8(c, bytes)); }
+#undef ROW_READ
+
+RowCursor Connection::rows(const QString& sql, const QVariantList& params) const
+{
+    if (m_statements && m_statements->sqlite)
+        return RowCursor(std::make_unique<SqliteSource>(*this, sql, params));
+#ifdef VELTRANE_HAVE_LIBPQ
+    ensureOpen();
+    if (m_statements && m_statements->pg)
+        return pgRows(sql, params);
+#endif
+    return RowCursor(std::make_unique<QuerySource>(run(sql, params)));
+}
+
+RecordSet Connection::fetch(const QString& sql, const QVariantList& params, int maxRows) const
+{
+    RowCursor r = rows(sql, params);
+    RecordSet rs;
+    rs.columns = r.columns();
+    const int n = int(rs.columns.size());
+    while (r.next()) {
+        if (maxRows >= 0 && rs.count() >= maxRows)
+            throw DbError(QStringLiteral("查询结果超过%1行，已停止。").arg(maxRows));
+        QVector<QVariant> row;
+        row.reserve(n);
+        for (int c = 0; c < n; ++c)
+            row.emplaceBack(r.value(c));
+        rs.rows.emplaceBack(std::move(row));
+    }
+    return rs;
+}
