@@ -360,17 +360,16 @@ Contractor contractorAt(const RecordSet& rs, int r)
     return k;
 }
 
-QVariantList contractorValues(const Contractor& k)
-{
-    return {k.name, nullable(k.start), nullable(k.end), k.contact, k.person, k.contract, k.cost, k.remark};
-}
-
 const QString kContractors = QStringLiteral("设备保养单位");
 
-void requireContractorFits(const Contractor& k)
+// The columns an engagement writes, in the order of the update, each held to its column.
+Fields contractorFields(const Contractor& k)
 {
-    const QVariantList v = contractorValues(k);
-    requireFit(kContractors, {{"保养单位", v[0]}, {"联系方法", v[3]}, {"联系人", v[4]}, {"合同编号", v[5]}, {"保养费用", v[6]}, {"备注", v[7]}});
+    const Fields fields{{"保养单位", k.name},  {"开始日期", nullable(k.start)}, {"结束日期", nullable(k.end)},
+                        {"联系方法", k.contact}, {"联系人", k.person},           {"合同编号", k.contract},
+                        {"保养费用", k.cost},    {"备注", k.remark}};
+    requireFit(kContractors, fields);
+    return fields;
 }
 }
 
@@ -387,17 +386,16 @@ std::optional<Contractor> findContractor(Connection& c, qint64 id)
 
 qint64 insertContractor(Connection& c, const Contractor& k)
 {
-    requireContractorFits(k);
-    const QVariantList v = contractorValues(k);
-    return c.insert(QStringLiteral("设备保养单位"),
-                    {{"设备编号", k.equipment}, {"保养单位", v[0]}, {"开始日期", v[1]}, {"结束日期", v[2]},
-                     {"联系方法", v[3]}, {"联系人", v[4]}, {"合同编号", v[5]}, {"保养费用", v[6]}, {"备注", v[7]}});
+    Fields fields{{"设备编号", k.equipment}};
+    fields += contractorFields(k);
+    return c.insert(kContractors, fields);
 }
 
 int updateContractor(Connection& c, const Contractor& k)
 {
-    requireContractorFits(k);
-    QVariantList v = contractorValues(k);
+    QVariantList v;
+    for (const auto& [column, value] : contractorFields(k))
+        v << value;
     v << k.id;
     return c.execute(QStringLiteral("UPDATE 设备保养单位 SET 保养单位 = ?, 开始日期 = ?, 结束日期 = ?, 联系方法 = ?, 联系人 = ?,"
                                     " 合同编号 = ?, 保养费用 = ?, 备注 = ? WHERE ID = ?"),

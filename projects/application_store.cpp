@@ -120,8 +120,10 @@ QString projectSelect(const QString& where)
 
 void addFiles(Connection& c, const QString& number, const QList<NewFile>& files)
 {
+    QList<FieldText> names;
     for (const NewFile& f : files)
-        requireFit({{QStringLiteral("附件"), f.name, QStringLiteral("零星工程附件"), QStringLiteral("附件名称")}});
+        names.append({QStringLiteral("附件"), f.name, QStringLiteral("零星工程附件"), QStringLiteral("附件名称")});
+    requireFit(names);
     for (const NewFile& f : files)
         c.insert(QStringLiteral("零星工程附件"), {{QStringLiteral("编号"), number},
                                                   {QStringLiteral("性质"), QStringLiteral("申请")},
