@@ -1403,10 +1403,12 @@ bool GridCellEditor::eventFilter(QObject* o, QEvent* e)
             }
         } else if (e->type() == QEvent::FocusOut) {
             auto* cb = qobject_cast<QComboBox*>(m_editor);
-            // A combo's own popup (or a date editor's calendar) takes the focus; that is not
-            // leaving the editor.
-            const bool popup = static_cast<QFocusEvent*>(e)->reason() == Qt::PopupFocusReason;
-            if (!popup && !(cb && cb->view() && cb->view()->isVisible()))
+            // A combo's own popup (or a date editor's calendar) takes the focus, and a message
+            // box over the window (a refused key) takes it for a moment; neither is leaving the
+            // editor.
+            const Qt::FocusReason reason = static_cast<QFocusEvent*>(e)->reason();
+            const bool away = reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason;
+            if (away && !(cb && cb->view() && cb->view()->isVisible()))
                 commit();
         }
     }

@@ -160,8 +160,10 @@ QString GridEditKit::check(int row, const QList<int>& workedOut) const
         }
         switch (c.kind) {
         case CellKind::Number: {
+            if (const QString refused = c.refusal ? c.refusal(t) : QString(); !refused.isEmpty())
+                return c.invalid.isEmpty() ? refused : c.invalid;
             double v = 0;
-            if ((c.accepts && !c.accepts(t)) || !gridedit::parseNumber(t, &v) || (c.nonZero && v == 0))
+            if (!gridedit::parseNumber(t, &v) || (c.nonZero && v == 0))
                 return invalid;
             break;
         }

@@ -53,9 +53,9 @@ struct GridColumn {
     // A number cell must not be zero (a price of 0 is no price).
     bool nonZero = false;
     QStringList choices;
-    // What a typed cell must be beyond its kind (an amount: the money rule, which the kit does
-    // not know); none: anything of its kind.
-    std::function<bool(const QString&)> accepts;
+    // What a typed cell is told beyond its kind (an amount: the money rule, which the kit does
+    // not know); empty when the text passes, and `invalid` said instead when the column has one.
+    std::function<QString(const QString&)> refusal;
 };
 
 // Dates and numbers as typed into cells.

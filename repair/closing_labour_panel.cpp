@@ -31,7 +31,7 @@ LabourLinesPanel::LabourLinesPanel(QWidget* parent) : QFrame(parent)
         {.header = "维修工时", .width = columnWidth(g, "维修工时"), .align = G, .text = [](const Row& l) { return l.hours; },
          .kind = CellKind::Number, .read = [](Row& l, const QString& t) { l.hours = t; }, .required = incomplete},
         {.header = "工时单价", .width = columnWidth(g, "工时单价"), .align = G, .text = [](const Row& l) { return l.price; },
-         .kind = CellKind::Number, .read = [](Row& l, const QString& t) { l.price = t; }, .required = incomplete},
+         .read = [](Row& l, const QString& t) { l.price = t; }, .amount = AmountKind::SignedMoney, .required = incomplete},
         {.header = "数量", .width = columnWidth(g, "数量"), .align = G, .text = [](const Row& l) { return l.quantity; },
          .kind = CellKind::Number, .read = [](Row& l, const QString& t) { l.quantity = t; }, .required = incomplete},
         {.header = "人工费", .width = columnWidth(g, "人工费"), .align = G, .text = [](const Row& l) { return l.charge; }},

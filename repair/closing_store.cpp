@@ -196,6 +196,14 @@ static void checkAmount(const QString& text, const QString& what)
         throw Stock::Refused(what + "不能为负数");
 }
 
+// A price cell of a line: empty, or an amount by the money rule not below zero.
+static void checkPrice(const QString& text, const QString& what)
+{
+    if (text.trimmed().isEmpty() || Money::cents(text))
+        return;
+    throw Stock::Refused(Money::cents(text, true) ? what + "不能为负数" : Money::refusal(what));
+}
+
 struct LineTable {
     const char* table;
     const char* orderColumn;
@@ -250,8 +258,8 @@ static int deleteLine(Connection& c, const LineTable& t, const QString& orderNum
 qint64 saveMaterialLine(Connection& c, const QString& orderNumber, const MaterialLine& l, const QString& userCode,
                         const QDateTime& now)
 {
-    checkAmount(l.price, QStringLiteral("单价"));
-    checkAmount(l.buyPrice, QStringLiteral("代购单价"));
+    checkPrice(l.price, QStringLiteral("单价"));
+    checkPrice(l.buyPrice, QStringLiteral("代购单价"));
     checkAmount(l.quantity, QStringLiteral("数量"));
     if (l.source == QStringLiteral("仓库领用")) {
         if (l.warehouse.trimmed().isEmpty())
@@ -290,7 +298,7 @@ QList<LabourLine> labourLines(Connection& c, const QString& orderNumber)
 qint64 saveLabourLine(Connection& c, const QString& orderNumber, const LabourLine& l)
 {
     checkAmount(l.hours, QStringLiteral("维修工时"));
-    checkAmount(l.price, QStringLiteral("工时单价"));
+    checkPrice(l.price, QStringLiteral("工时单价"));
     checkAmount(l.quantity, QStringLiteral("数量"));
     const QList<QPair<QString, QVariant>> fields{
         {"维修项目代号", textOrNull(l.itemCode)}, {"维修项目", l.item},

@@ -1,5 +1,6 @@
 #include "repair/settings_labour_prices.h"
 #include "app/common.h"
+#include "app/money.h"
 #include "platform/clock.h"
 #include "platform/db.h"
 #include "platform/flexgrid.h"
@@ -41,8 +42,8 @@ LabourPriceSettingsWindow::LabourPriceSettingsWindow()
         {.header = "序", .width = 450},
         {.header = "工时单价（元）", .width = 1600, .align = flexAlignRightCenter,
          .text = [](const LabourPrice& p) { return vb::Format(p.price, "0.00"); },
-         .kind = CellKind::Number, .read = [](LabourPrice& p, const QString& t) { parseNumber(t, &p.price); },
-         .required = "工时单价不能为空，请输入工时单价！", .nonZero = true},
+         .read = [](LabourPrice& p, const QString& t) { p.price = double(Money::cents(t).value_or(0)) / 100; },
+         .amount = AmountKind::Money, .required = "工时单价不能为空，请输入工时单价！", .nonZero = true},
         {.header = "执行日期", .width = 1500, .text = [](const LabourPrice& p) { return dateText(p.start); },
          .kind = CellKind::Date,
          .read = [](LabourPrice& p, const QString& t) {

@@ -17,7 +17,7 @@ void FieldBindingsBase::attach(QWidget* w, const FieldRule& rule)
         else
             dropControlChars(box);
         if (rule.money)
-            equipMoneyBox(box, {rule.label, AmountKind::Money, rule.negative});
+            equipMoneyBox(box, {rule.label, rule.negative ? AmountKind::SignedMoney : AmountKind::Money});
         else if (rule.number)
             installNumericKeyFilter(box);
     } else if (auto* text = qobject_cast<QPlainTextEdit*>(w)) {
@@ -95,7 +95,7 @@ QString FieldBindingsBase::refusal(QWidget** at) const
             continue;
         }
         if (b.rule.money) {
-            if (const MoneyField f{b.rule.label, AmountKind::Money, b.rule.negative}; !f.reads(t))
+            if (const MoneyField f{b.rule.label, b.rule.negative ? AmountKind::SignedMoney : AmountKind::Money}; !f.reads(t))
                 return refuse(b.widget, b.rule.invalid.isEmpty() ? f.refusal() : b.rule.invalid);
         } else if (b.rule.number && !gridedit::parseNumber(t)) {
             const QString message = !b.rule.invalid.isEmpty() ? b.rule.invalid

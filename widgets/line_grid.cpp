@@ -20,9 +20,7 @@ LineGridBase::LineGridBase(FlexGrid* grid, const QList<Layout>& layout, QList<Gr
 
 GridColumn LineGridBase::amountColumn(GridColumn c, const MoneyField& field)
 {
-    if (c.invalid.isEmpty())
-        c.invalid = field.refusal();
-    c.accepts = [field](const QString& t) { return field.reads(t); };
+    c.refusal = [field](const QString& t) { return field.reads(t) ? QString() : field.refusal(); };
     return c;
 }
 

@@ -12,7 +12,7 @@ bool MoneyField::reads(const QString& text) const
         return true;
     if (kind == AmountKind::Percent)
         return Money::percent(text).has_value();
-    return Money::cents(text, negative).has_value();
+    return Money::cents(text, kind == AmountKind::SignedMoney).has_value();
 }
 
 QString MoneyField::refusal() const
@@ -58,7 +58,7 @@ bool MoneyKeys::eventFilter(QObject* o, QEvent* e)
     }
     after.insert(at, ch);
     const int decimals = field->kind == AmountKind::Percent ? 4 : 2;
-    if (Money::mayBecome(after, decimals, field->kind == AmountKind::Money && field->negative))
+    if (Money::mayBecome(after, decimals, field->kind == AmountKind::SignedMoney))
         return false;
     if (ch == '-')
         MsgBox(QStringLiteral("只能输入数字和小数点"));

@@ -20,15 +20,15 @@
 class QLineEdit;
 
 enum class AmountKind {
-    None,      // not an amount
-    Money,     // digits with at most two decimals
-    Percent,   // 0 to 100 with at most four decimals
+    None,          // not an amount
+    Money,         // digits with at most two decimals
+    SignedMoney,   // the same with a leading minus allowed (the store says whether it may stay)
+    Percent,       // 0 to 100 with at most four decimals
 };
 
 struct MoneyField {
     QString label;                       // how the refusal names the field
     AmountKind kind = AmountKind::Money;
-    bool negative = false;               // money below zero allowed (a leading minus)
 
     // The text reads as the field's amount, or is empty (whether it may stay empty is the
     // field's own rule).

@@ -108,7 +108,14 @@ TEST_F(GridEditTest, EditorsFollowTheColumnKindAndTypedTextIsCommitted)
     type(&text, "48");
     // Not yet in the cell: only a commit (Enter, leaving, a save) puts it there.
     EXPECT_EQ(grid.TextMatrix(1, colPrice), "40.00");
-    kit->commit();
+    // A message box over the window (a refused key) takes the focus for a moment: the editor
+    // stays open on what is typed; leaving it for another control commits.
+    QFocusEvent messageBox(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+    QApplication::sendEvent(&text, &messageBox);
+    EXPECT_TRUE(text.isVisible());
+    EXPECT_EQ(grid.TextMatrix(1, colPrice), "40.00");
+    QFocusEvent away(QEvent::FocusOut, Qt::MouseFocusReason);
+    QApplication::sendEvent(&text, &away);
     EXPECT_EQ(grid.TextMatrix(1, colPrice), "48");
     EXPECT_FALSE(text.isVisible());
     EXPECT_EQ(kit->editingKind(), CellKind::Fixed);

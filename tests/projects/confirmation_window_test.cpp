@@ -122,6 +122,17 @@ protected:
             ui::pressEnter(s->shares->cellBox);
         }
     }
+    // Opens the waiting project, enters the sheet and saves it: the refusal told, the sheet left.
+    void expectRefused(ProjectConfirmationWindow* w, const QString& number, const QString& budget,
+                       const QList<ShareTyped>& shares, const QString& refusal, bool pasted = false)
+    {
+        openFrom(w, ListState::Waiting, number);
+        typeSheet(w->sheet, "翠湖花园业主委员会", budget, shares, pasted);
+        dialogs->clear();
+        ui::press(w->sheet->saveButton);
+        EXPECT_EQ(dialogs->texts(), QStringList({refusal}));
+        ui::press(w->sheet->exitButton);
+    }
     static QStringList storedShares(const QString& sheet)
     {
         QStringList out;
@@ -205,12 +216,7 @@ TEST_F(ConfirmationWindowTest, SharesMustAddUpBeforeTheSheetIsStored)
     };
     for (const Case& c : refused) {
         SCOPED_TRACE(u8(c.refusal));
-        openFrom(w, ListState::Waiting, number);
-        typeSheet(w->sheet, "翠湖花园业主委员会", "1000", c.shares);
-        dialogs->clear();
-        ui::press(w->sheet->saveButton);
-        EXPECT_EQ(dialogs->texts(), QStringList({c.refusal}));
-        ui::press(w->sheet->exitButton);
+        expectRefused(w, number, "1000", c.shares, c.refusal);
     }
     EXPECT_EQ(gConn.scalar("SELECT COUNT(*) FROM 零星工程确认单 WHERE 工程编号 = ?", {number}).toInt(), 0);
 
@@ -271,12 +277,7 @@ TEST_F(ConfirmationWindowTest, ABudgetOrShareThatIsNoPlainSumIsRefused)
     };
     for (const Case& c : refused) {
         SCOPED_TRACE(u8(c.budget + " " + c.shares.first().ratio + c.shares.first().amount));
-        openFrom(w, ListState::Waiting, number);
-        typeSheet(w->sheet, "翠湖花园业主委员会", c.budget, c.shares, true);
-        dialogs->clear();
-        ui::press(w->sheet->saveButton);
-        EXPECT_EQ(dialogs->texts(), QStringList({c.refusal}));
-        ui::press(w->sheet->exitButton);
+        expectRefused(w, number, c.budget, c.shares, c.refusal, true);
     }
     EXPECT_EQ(gConn.scalar("SELECT COUNT(*) FROM 零星工程确认单 WHERE 工程编号 = ?", {number}).toInt(), 0);
 

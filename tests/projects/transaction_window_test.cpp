@@ -76,6 +76,13 @@ protected:
         ui::clickNode(t->deptPicker->tree, "$D01");
         ui::replaceText(t->amountBox, amount);
     }
+    // Opens the project on the way without contract: its plan frame.
+    PlanFrame* planWithoutContract(TransactionWindow* w, const QString& number)
+    {
+        openProject(w, number);
+        ui::press(team(w)->withoutContract);
+        return team(w)->plan;
+    }
     RecordSet project(const QString& number)
     {
         return gConn.query("SELECT 签合同, 施工合同编号, 施工单位, 进度, 对应科目, 处理部门 FROM 零星工程立项记录 WHERE 立项编号 = ?", {number});
@@ -269,10 +276,7 @@ TEST_F(TransactionWindowTest, AContractAmountThatIsNoPlainSumOfMoneyIsRefused)
 TEST_F(TransactionWindowTest, APlanAmountThatIsNoPlainSumOfMoneyIsRefused)
 {
     TransactionWindow* w = open();
-    openProject(w, "GG-01(2026)-00000021");
-    TeamPage* t = team(w);
-    ui::press(t->withoutContract);
-    PlanFrame* plan = t->plan;
+    PlanFrame* plan = planWithoutContract(w, "GG-01(2026)-00000021");
     ui::press(plan->newLineButton);
     plan->cellDateBox->setDate(QDate(2026, 12, 20));
     ui::clickCell(plan->planGrid, 1, 3);
@@ -302,10 +306,8 @@ TEST_F(TransactionWindowTest, APlanAmountThatIsNoPlainSumOfMoneyIsRefused)
 TEST_F(TransactionWindowTest, APlanWithoutContractStaysWithinTheBudget)
 {
     TransactionWindow* w = open();
-    openProject(w, "GG-01(2026)-00000021");
+    PlanFrame* plan = planWithoutContract(w, "GG-01(2026)-00000021");
     TeamPage* t = team(w);
-    ui::press(t->withoutContract);
-    PlanFrame* plan = t->plan;
     ASSERT_TRUE(plan->isVisible());
     EXPECT_EQ(plan->payableBox->text(), "20500.50");
     // Nothing stored yet: the account comes from the department's setting.

@@ -1001,6 +1001,11 @@ TEST_F(ClosingWindowTest, NegativeQuantitiesAndPricesAreRefused)
     dialogs->clear();
     ui::press(w->labourPanel->okButton);
     EXPECT_EQ(dialogs->texts(), QStringList({"工时单价不能为负数"}));
+    // A price is a sum of money: a third decimal stops at its key.
+    dialogs->clear();
+    typeCell(l, w->labourPanel->cellEditor, 1, LabourLinesPanel::PriceCol, "35.005");
+    EXPECT_EQ(l->TextMatrix(1, LabourLinesPanel::PriceCol), "35.00");
+    EXPECT_EQ(dialogs->texts(), QStringList({"工时单价只能输入最多两位小数的金额"}));
     EXPECT_EQ(gConn.scalar("SELECT COUNT(*) FROM PG维修材料清单 WHERE 派工单编号 = '00000302'").toInt(), 0);
     EXPECT_EQ(gConn.scalar("SELECT COUNT(*) FROM PG维修人工费清单 WHERE 任务单编号 = '00000302'").toInt(), 0);
 }

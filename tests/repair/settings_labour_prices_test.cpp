@@ -160,8 +160,10 @@ TEST_F(LabourPricesTest, RefusedSavesOfANewRow)
     } cases[] = {
         {"", false, "工时单价不能为空，请输入工时单价！"},
         {"0", true, "工时单价不能为空，请输入工时单价！"},
-        {"12abc", true, "工时单价不能为空，请输入工时单价！"},
-        {"1-2", true, "工时单价不能为空，请输入工时单价！"},
+        {"12abc", true, "工时单价（元）只能输入最多两位小数的金额"},
+        {"1-2", true, "工时单价（元）只能输入最多两位小数的金额"},
+        {"42.505", true, "工时单价（元）只能输入最多两位小数的金额"},
+        {"-42", true, "工时单价（元）只能输入最多两位小数的金额"},
         // Without Enter the start date was never set.
         {"45", false, "设置日期不能为空，请输入设置日期！"},
     };
@@ -187,9 +189,9 @@ TEST_F(LabourPricesTest, PriceEditorTakesNumberKeysOnly)
     auto* f = openOn("01");
     click(f, 1, 1);
     f->cellTextBox->clear();
-    ui::type(f->cellTextBox, "3a5.5.0");
+    ui::type(f->cellTextBox, "3a5.5.05");
     EXPECT_EQ(f->cellTextBox->text(), "35.50");
-    EXPECT_EQ(dialogs->texts(), (QStringList{"只能输入数字和小数点", "小数点已经存在"}));
+    EXPECT_EQ(dialogs->texts(), (QStringList{"只能输入数字和小数点", "小数点已经存在", "工时单价（元）只能输入最多两位小数的金额"}));
     // The remark takes any key.
     dialogs->clear();
     click(f, 1, 4);
