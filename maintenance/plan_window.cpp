@@ -1,4 +1,5 @@
 #include "maintenance/plan_window.h"
+#include "platform/input_limits.h"
 #include "app/db_errors.h"
 #include "app/globals.h"
 #include "app/money.h"
@@ -50,6 +51,7 @@ PlanWindow::PlanWindow()
     yearlyOption->setChecked(true);
     yearBox = new QLineEdit(bottom);
     yearBox->setFixedWidth(60);
+    dropControlChars(yearBox);   // a period to look up, read by its own rule, never stored as typed
     // Digits only, whatever is typed or pasted, and no length cut: "20155" is refused whole
     // rather than read as 2015.
     connect(yearBox, &QLineEdit::textEdited, this, [this](const QString& text) {

@@ -554,7 +554,7 @@ TEST_F(ConfirmationWindowTest, ASheetSavedElsewhereSinceTheProjectWasOpenedIsSho
     theirs.project = number;
     theirs.funder = "业委会";
     theirs.budget = "1000.00";
-    QList<Share> theirShares{Share{.channel = "专项维修资金", .ratio = 100, .amount = 1000, .accountCode = "660203",
+    QList<Share> theirShares{Share{.channel = "专项维修资金", .ratio = 100, .amountCents = 100000, .accountCode = "660203",
                                    .accountName = "专项维修资金支出"}};
     ASSERT_EQ(saveSheet(*other, theirs, theirShares, {}, QDate(2026, 12, 13)), SheetSave::Saved);
 
