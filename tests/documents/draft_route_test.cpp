@@ -11,6 +11,7 @@
 #include "platform/treeview.h"
 #include "support/db_fixture.h"
 #include "support/ui_actions.h"
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -119,10 +120,17 @@ TEST_F(DraftRouteTest, TheRoutePanelsCommandsShowTheirCaptionsWhole)
     DraftWindow* w = open();
     ASSERT_NE(w, nullptr);
     w->show();
+    // A document of its own kind: the drafter says whether it is an approval.
+    const QList<QTreeWidgetItem*> kind = w->kindTree->findItems("自定义文件", Qt::MatchExactly | Qt::MatchRecursive);
+    ASSERT_EQ(kind.size(), 1);
+    kind.first()->parent()->setExpanded(true);
+    ui::clickNode(w->kindTree, kind.first());
     RoutePanel* p = w->routePanel;
     for (bool approval : {false, true}) {
         SCOPED_TRACE(approval ? "approval" : "plain");
-        p->setApproval(approval);
+        if (approval)
+            ui::press(w->header->approvalBox);
+        ASSERT_EQ(w->header->approvalBox->isChecked(), approval);
         ui::press(w->routeButton);
         ASSERT_TRUE(p->isVisible());
         QApplication::processEvents();

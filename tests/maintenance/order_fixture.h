@@ -73,6 +73,16 @@ protected:
         const QRect r = w->orderList->visualItemRect(item);
         ui::mouseClick(w->orderList->viewport(), QPoint(r.left() + 60, r.center().y()));
     }
+    // The month's one order, of 1号生活水泵, generated from its plan and shown on the sheet.
+    OrderWindow* openGeneratedOrder()
+    {
+        plan("YHJH01202612000001", "D01", 0, "2026年12月", {"EQ1"});
+        orderstore::generate(gConn, "2026年12月");
+        OrderWindow* w = open();
+        clickRow(w, 0);
+        ui::press(w->viewButton);
+        return w;
+    }
     static QString box(OrderWindow* w, int index) { return w->sheet->text(index); }
     static void typeInto(OrderWindow* w, int index, const QString& text)
     {

@@ -126,11 +126,7 @@ TEST_F(OrderWindowTest, TheTextLayerReadsWhatTheSheetShows)
 // of its rules: not on the bottom line, "设备设施名称" not against the rule at its right.
 TEST_F(OrderWindowTest, CaptionsSitInTheMiddleOfTheirCellsClearOfTheRules)
 {
-    plan("YHJH01202612000001", "D01", 0, "2026年12月", {"EQ1"});
-    orderstore::generate(gConn, "2026年12月");
-    OrderWindow* w = open();
-    clickRow(w, 0);
-    ui::press(w->viewButton);
+    OrderWindow* w = openGeneratedOrder();
     ASSERT_TRUE(w->sheet->isVisible());
     const auto px = [w](double twips) { return widgets::px(w->sheet, int(twips)); };
     int placed = 0;

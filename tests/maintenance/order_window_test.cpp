@@ -280,11 +280,7 @@ TEST_F(OrderWindowTest, TheSheetFollowsTheOrderFromOpenToClosed)
 
 TEST_F(OrderWindowTest, AnOrderChangedByAnotherWorkstationIsNotWrittenOver)
 {
-    plan("YHJH01202612000001", "D01", 0, "2026年12月", {"EQ1"});
-    orderstore::generate(gConn, "2026年12月");
-    OrderWindow* w = open();
-    clickRow(w, 0);
-    ui::press(w->viewButton);
+    OrderWindow* w = openGeneratedOrder();
     const qint64 id = orderstore::monthOrders(gConn, "2026年12月")[0].id;
 
     // Dispatched elsewhere meanwhile: voiding and saving here are refused and the sheet re-read.
