@@ -25,10 +25,6 @@ QVariant nullNumber() { return QVariant(QMetaType(QMetaType::Double)); }
 
 double cents(double v) { return std::round(v * 100.0) / 100.0; }
 QVariant amount(qint64 cents) { return double(cents) / 100.0; }
-QString rowMessage(const char* before, int row, const char* after)
-{
-    return QString::fromUtf8(before) + QString::number(row) + QString::fromUtf8(after);
-}
 
 const char* const kMonths[12] = {"一月", "二月", "三月", "四月", "五月", "六月",
                                  "七月", "八月", "九月", "十月", "十一月", "十二月"};
@@ -169,11 +165,11 @@ QString sharesRefusal(qint64 budgetCents, const QList<Share>& lines)
     for (int i = 0; i < lines.size(); ++i) {
         const Share& l = lines[i];
         if (l.amountCents < 0)
-            return rowMessage("请确定第", i + 1, "行的资金渠道出资额度");
+            return QStringLiteral("请确定第%1行的资金渠道出资额度").arg(i + 1);
         if (l.byRatio) {
             const std::optional<qint64> p = Money::exactPercent(l.ratio);
             if (!p)
-                return rowMessage("请确定第", i + 1, "行的资金渠道出资比例");
+                return QStringLiteral("请确定第%1行的资金渠道出资比例").arg(i + 1);
             percents += *p;
             byRatio = true;
         }

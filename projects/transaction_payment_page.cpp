@@ -37,6 +37,16 @@ QPixmap tickPicture()
 }
 
 const MoneyField kAmountField{QStringLiteral("付款金额")};
+
+// What the amount box holds, in cents (0 when empty); nullopt after telling that it is no amount.
+std::optional<qint64> typedAmount(const QLineEdit* box)
+{
+    if (!kAmountField.reads(box->text())) {
+        MsgBox(kAmountField.refusal());
+        return std::nullopt;
+    }
+    return Money::cents(box->text()).value_or(0);
+}
 }
 
 PaymentPage::PaymentPage(QWidget* parent) : TransactionPage(parent)
@@ -285,11 +295,10 @@ void PaymentPage::sumChosen()
 void PaymentPage::spread()
 {
     m_lines->kit()->cancel();
-    if (!kAmountField.reads(amountBox->text())) {
-        MsgBox(kAmountField.refusal());
+    const std::optional<qint64> typed = typedAmount(amountBox);
+    if (!typed)
         return;
-    }
-    qint64 rest = Money::cents(amountBox->text()).value_or(0);
+    qint64 rest = *typed;
     if (rest <= 0) {
         MsgBox(QStringLiteral("请输入付款金额"));
         return;
@@ -327,11 +336,10 @@ void PaymentPage::pay()
             payment.parts << PaymentPart{l.id, l.thisCents};
             sum += l.thisCents;
         }
-    if (!kAmountField.reads(amountBox->text())) {
-        MsgBox(kAmountField.refusal());
+    const std::optional<qint64> typed = typedAmount(amountBox);
+    if (!typed)
         return;
-    }
-    const qint64 amount = Money::cents(amountBox->text()).value_or(0);
+    const qint64 amount = *typed;
     if (amount <= 0 || payment.parts.isEmpty()) {
         MsgBox(QStringLiteral("请确定本次付款的金额"));
         return;

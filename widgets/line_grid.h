@@ -5,21 +5,17 @@
 // showing the lines, editing them through the grid-editing kit and reading a line back as typed
 // are one table:
 //
-//     struct Price { qint64 id = 0; double price = 0; QDate start; QString remark; };   // needs `id`
+//     struct Price { qint64 id = 0; qint64 cents = 0; QDate start; QString remark; };   // needs `id`
 //     m_lines = new LineGrid<Price>(priceGrid, {
 //         {.header = "序", .width = 450},                                   // the line's number
-//         {.header = "单价", .width = 1600, .align = flexAlignRightCenter,
-//          .text = [](const Price& p) { return vb::Format(p.price, "0.00"); },
-//          .kind = CellKind::Number, .read = [](Price& p, const QString& t) { p.price = t.toDouble(); },
-//          .required = "单价不能为空！", .nonZero = true},
+//         {.header = "单价", .width = 1600, .align = flexAlignRightCenter,  // an amount (widgets/money_box.h)
+//          .text = [](const Price& p) { return vb::centsText(p.cents); },
+//          .read = [](Price& p, const QString& t) { p.cents = Money::cents(t).value_or(0); },
+//          .amount = AmountKind::Money, .required = "单价不能为空！", .nonZero = true},
 //         {.header = "备注", .width = 3000, .text = ..., .kind = CellKind::Text, .read = ...,
 //          .table = "…", .column = "备注"},
 //         {.header = "", .width = 0, .text = [](const Price& p) { return QString::number(p.id); }},
 //     });
-//         {.header = "支付金额", .width = 1500, .align = flexAlignRightCenter,   // an amount (widgets/money_box.h)
-//          .text = [](const Price& p) { return vb::centsText(p.cents); },
-//          .read = [](Price& p, const QString& t) { p.cents = Money::cents(t).value_or(0); },
-//          .amount = AmountKind::Money, .required = "请输入金额"},
 //     m_lines->setTextEditor(cellTextBox);     // number and amount cells take their key rule by themselves
 //     m_lines->setDateEditor(cellDateBox);
 //
@@ -30,7 +26,7 @@
 //     Price edited = m_lines->edited(row);                // the line with its cells read back
 //     edited.id = Store::insert(gConn, edited);
 //     m_lines->put(row, edited);                          // stored: the line and its row
-//     double total = m_lines->sum([](const Price& p) { return p.price; });
+//     qint64 total = m_lines->sum([](const Price& p) { return p.cents; });   // exact in cents
 //
 // A row's cells are the line's draft only while they are being typed into: edited() reads them
 // back through the table; put() and setLines() draw the rows from the lines. Column 0 shows the
@@ -47,6 +43,7 @@
 #include <QStringList>
 #include <functional>
 #include <optional>
+#include <utility>
 
 class QDateEdit;
 class QLineEdit;
@@ -61,7 +58,8 @@ struct LineColumn {
     // Typing: the cell's kind (Fixed: not typed into) and how its text goes back into the line.
     CellKind kind = CellKind::Fixed;
     std::function<void(Line&, const QString&)> read;
-    // An amount typed as a number (money or a percentage); `read` gets only texts the rule took.
+    // An amount typed as a number cell (money or a percentage): the money editor's keys, and
+    // check() refuses what the rule refuses (call it before edited()).
     AmountKind amount = AmountKind::None;
     // The rules a row is checked by before it is stored (see GridColumn).
     QString required;
@@ -229,11 +227,11 @@ public:
         m_kit->removeRow(row, m_look.numbered ? 0 : -1);
     }
 
-    // Totals come from the lines, never from cell texts.
+    // Totals come from the lines, never from cell texts; amounts in cents add up exactly.
     template <class F>
-    double sum(F valueOf) const
+    auto sum(F valueOf) const
     {
-        double total = 0;
+        decltype(valueOf(std::declval<const Line&>())) total{};
         for (const Line& l : m_lines)
             total += valueOf(l);
         return total;
