@@ -10,8 +10,8 @@
 #include "platform/flexgrid.h"
 #include "platform/forms.h"
 #include "projects/application_lists.h"
-#include "projects/approval_store.h"
-#include "projects/approval_window.h"
+#include "projects/approval/approval_store.h"
+#include "projects/approval/approval_window.h"
 #include <QApplication>
 #include <QTemporaryDir>
 

@@ -13,10 +13,10 @@
 #include "app/globals.h"
 #include "platform/flexgrid.h"
 #include "platform/forms.h"
-#include "repair/closing_store.h"
-#include "repair/requisition_store.h"
-#include "repair/requisition_window.h"
-#include "repair/stock_store.h"
+#include "repair/closing/closing_store.h"
+#include "repair/closing/requisition_store.h"
+#include "repair/closing/requisition_window.h"
+#include "repair/closing/stock_store.h"
 #include <QApplication>
 #include <QTemporaryDir>
 #include <memory>

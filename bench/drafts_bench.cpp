@@ -9,10 +9,10 @@
 //   ReopenWindow/<db>   the whole reopening in the window against the same engine work: the
 //                       reads, and the rich text laid out, the route's cards and the grid drawn.
 #include "bench_engine.h"
-#include "documents/draft_attachment_panel.h"
-#include "documents/draft_header_panel.h"
-#include "documents/draft_store.h"
-#include "documents/draft_window.h"
+#include "documents/drafts/draft_attachment_panel.h"
+#include "documents/drafts/draft_header_panel.h"
+#include "documents/drafts/draft_store.h"
+#include "documents/drafts/draft_window.h"
 #include "documents/route_panel.h"
 #include "documents/route_store.h"
 #include "platform/forms.h"

@@ -10,7 +10,7 @@
 #include "platform/forms.h"
 #include "projects/application_lists.h"
 #include "projects/application_store.h"
-#include "projects/application_window.h"
+#include "projects/application/application_window.h"
 #include <QApplication>
 #include <QTemporaryDir>
 

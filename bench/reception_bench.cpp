@@ -13,7 +13,7 @@
 #include "platform/flexgrid.h"
 #include "platform/forms.h"
 #include "repair/order_store.h"
-#include "repair/reception_window.h"
+#include "repair/reception/reception_window.h"
 #include <QApplication>
 #include <QTemporaryDir>
 #include <map>

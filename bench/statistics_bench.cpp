@@ -16,8 +16,8 @@
 #include "platform/clock.h"
 #include "platform/flexgrid.h"
 #include "platform/forms.h"
-#include "repair/statistics_store.h"
-#include "repair/statistics_window.h"
+#include "repair/statistics/statistics_store.h"
+#include "repair/statistics/statistics_window.h"
 #include <QApplication>
 #include <QDateTimeEdit>
 #include <QRadioButton>

@@ -9,8 +9,8 @@
 #include "app/globals.h"
 #include "bench_engine.h"
 #include "platform/flexgrid.h"
-#include "projects/transaction_ledger_page.h"
-#include "projects/transaction_records_store.h"
+#include "projects/transactions/transaction_ledger_page.h"
+#include "projects/transactions/transaction_records_store.h"
 #include <QApplication>
 #include <QTemporaryDir>
 

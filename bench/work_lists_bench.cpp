@@ -12,11 +12,11 @@
 #include "app/globals.h"
 #include "platform/flexgrid.h"
 #include "platform/forms.h"
-#include "repair/closing_store.h"
-#include "repair/closing_window.h"
-#include "repair/confirm_window.h"
-#include "repair/followup_store.h"
-#include "repair/followup_window.h"
+#include "repair/closing/closing_store.h"
+#include "repair/closing/closing_window.h"
+#include "repair/confirmation/confirm_window.h"
+#include "repair/followup/followup_store.h"
+#include "repair/followup/followup_window.h"
 #include "repair/order_store.h"
 #include <QApplication>
 #include <QPushButton>

@@ -1,8 +1,8 @@
 #include "documents/document_body.h"
 
-#include "documents/html_body_panel.h"
+#include "documents/bodies/html_body_panel.h"
 #include "documents/rich_text_panel.h"
-#include "documents/template_store.h"
+#include "documents/bodies/template_store.h"
 #include "platform/apppath.h"
 #include "platform/msgbox.h"
 #include <QDir>

@@ -3,8 +3,8 @@
 // page (with its images and insertable rows) or as rich text, the HTML body captured for a
 // save with its number filled in and its images stored, the frozen form for sending, and the
 // rich text converted to HTML.
-#include "documents/body_text.h"
-#include "documents/rich_text_html.h"
+#include "documents/bodies/body_text.h"
+#include "documents/bodies/rich_text_html.h"
 #include "platform/html_body.h"
 #include <QFrame>
 

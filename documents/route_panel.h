@@ -23,7 +23,7 @@
 //                      ... inside the save's transaction: routePanel->storeRoute(c, documentId);
 //   发送:              if (!routePanel->checkForSend(drafterDeptCode)) return;     // before the other checks
 //                      ... deliveries from routePanel->route()
-#include "documents/route_rules.h"
+#include "documents/routes/route_rules.h"
 #include "documents/route_store.h"
 #include "widgets/org_check_tree.h"
 #include <QFrame>

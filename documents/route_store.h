@@ -3,7 +3,7 @@
 // department, a document's stored route, the recipient post, the saved personal routes and
 // their steps (changed only by their owner), the drafter's departments and posts, and the
 // urgency levels. Every function takes the connection it works on and throws DbError.
-#include "documents/route_rules.h"
+#include "documents/routes/route_rules.h"
 #include "platform/db.h"
 #include <QList>
 #include <QString>

@@ -1,6 +1,6 @@
 #include "operation/operation_store.h"
 #include "platform/input_limits.h"
-#include "repair/repair_order.h"
+#include "app/repair_order.h"
 #include <algorithm>
 
 namespace operation {

@@ -6,7 +6,7 @@
 //   f.deptCode = id.deptCode;
 //   const QList<OrderRow> rows = OrderStore::list(gConn, f);
 #include "app/text_values.h"
-#include "repair/repair_order.h"
+#include "app/repair_order.h"
 #include <QDate>
 #include <QList>
 #include <QMap>

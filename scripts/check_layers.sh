@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
 # Fails when a source file includes from a higher layer: platform <- app <- widgets (the shared
-# layer: pickers, editor skeleton, typed lines) <- services <- subsystem folders; a subsystem
-# folder includes another one's headers only where the header is listed below as shared.
+# layer: pickers, editor skeleton, typed lines) <- services <- subsystem folders. A subsystem never
+# includes another subsystem's headers, and a part of a subsystem (a sub-folder such as
+# repair/closing/) never includes a sibling part's files: what two parts share lives in the
+# subsystem's own folder (repair/order_list.h), which every part may include.
 set -uo pipefail
 cd "${1:-$(dirname "$0")/..}"
 
 subsystems=(repair equipment operation maintenance projects documents)
-# Headers of one subsystem that others may include ("folder/file.h"). What a second subsystem
-# needs moves to widgets/ instead.
-shared_headers=(repair/repair_order.h)
+# Headers of one subsystem that others may include ("folder/file.h"); empty: what a second
+# subsystem needs moves down a layer instead.
+shared_headers=()
 
 # Sets r to the folder's rank (no subshell per include: the check runs on loaded builders).
 rank() {
@@ -43,6 +45,16 @@ for folder in platform app widgets services "${subsystems[@]}" tests/platform te
       for h in "${shared_headers[@]}"; do [ "$h" = "$target" ] && allowed=1; done
       if [ $allowed -eq 0 ]; then
         echo "$file includes $target, a header private to $top" >&2
+        status=1
+      fi
+    elif [ "$top" = "$own" ] && [ "$own_of" -eq $top_rank ]; then
+      # Within a subsystem: the part (first sub-folder) of the including file and of the target.
+      rest=${file#"$folder"/}
+      part=; [[ $rest == */* ]] && part=${rest%%/*}
+      trest=${target#"$top"/}
+      tpart=; [[ $trest == */* ]] && tpart=${trest%%/*}
+      if [ -n "$part" ] && [ -n "$tpart" ] && [ "$part" != "$tpart" ]; then
+        echo "$file includes $target, a file private to the part $top/$tpart" >&2
         status=1
       fi
     fi

@@ -1,11 +1,11 @@
 // The body component in its host window: a kind's template loaded, edited, captured and
 // converted as the drafter does it (the page through the text model; the engine has a suite
 // of its own).
-#include "documents/body_host_window.h"
+#include "documents/bodies/body_host_window.h"
 #include "documents/document_body.h"
-#include "documents/html_body_panel.h"
+#include "documents/bodies/html_body_panel.h"
 #include "documents/rich_text_panel.h"
-#include "documents/template_store.h"
+#include "documents/bodies/template_store.h"
 #include "platform/apppath.h"
 #include "support/db_fixture.h"
 #include "support/ui_actions.h"

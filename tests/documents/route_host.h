@@ -2,7 +2,7 @@
 // The parts of the drafts window a draft's route works with, hosted as that window hosts them:
 // the drafter's fields, the route panel over the body and the strip button that opens it.
 #include "app/globals.h"
-#include "documents/drafter_choice.h"
+#include "documents/drafts/drafter_choice.h"
 #include "documents/route_panel.h"
 #include "support/db_fixture.h"
 #include "support/ui_actions.h"

@@ -1,5 +1,5 @@
 #include "ledger_fixture.h"
-#include "repair/reception_window.h"
+#include "repair/reception/reception_window.h"
 #include "widgets/equipment_picker.h"
 
 namespace {

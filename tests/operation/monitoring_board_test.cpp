@@ -5,9 +5,9 @@
 #include "operation/operation_store.h"
 #include "platform/clock.h"
 #include "platform/flexgrid.h"
-#include "repair/dispatch_window.h"
-#include "repair/reception_request_panel.h"
-#include "repair/reception_window.h"
+#include "repair/dispatch/dispatch_window.h"
+#include "repair/reception/reception_request_panel.h"
+#include "repair/reception/reception_window.h"
 #include "support/db_fixture.h"
 #include "support/ui_actions.h"
 #include <QCheckBox>

@@ -1,10 +1,10 @@
 // The project stores hold every text to its column on both databases: a text one character too
 // long is refused with a message naming the field, and nothing of the write is kept.
 #include "projects/application_store.h"
-#include "projects/confirmation_store.h"
+#include "projects/confirmation/confirmation_store.h"
 #include "projects/settings_store.h"
-#include "projects/transaction_records_store.h"
-#include "projects/transaction_store.h"
+#include "projects/transactions/transaction_records_store.h"
+#include "projects/transactions/transaction_store.h"
 #include "support/store_answer.h"
 #include "transaction_records_support.h"
 #include <QDateTime>

@@ -3,7 +3,7 @@
 // made as the panel makes it.
 #include "app/globals.h"
 #include "platform/flexgrid.h"
-#include "projects/transaction_commands.h"
+#include "projects/transactions/transaction_commands.h"
 #include "support/db_fixture.h"
 #include "support/ui_actions.h"
 #include <QCoreApplication>

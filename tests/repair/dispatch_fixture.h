@@ -4,7 +4,7 @@
 #include "dispatch_orders.h"
 #include "platform/flexgrid.h"
 #include "platform/forms.h"
-#include "repair/dispatch_window.h"
+#include "repair/dispatch/dispatch_window.h"
 #include "widgets/datetime_picker.h"
 #include "widgets/staff_picker.h"
 #include "support/db_fixture.h"

@@ -3,7 +3,7 @@
 // department (or the table) and testing each row.
 #include "platform/schema.h"
 #include "repair/order_store.h"
-#include "repair/repair_order.h"
+#include "app/repair_order.h"
 #include "support/db_fixture.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "repair/repair_order.h"
+#include "app/repair_order.h"
 #include "support/db_fixture.h"
 #include <QSet>
 #include <condition_variable>

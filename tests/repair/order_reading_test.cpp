@@ -1,11 +1,11 @@
 // Every order list reads PG派工单 through one mapping: one stored order with a different value in
 // each column must come back in the right member of every list's row, its times as stored
 // (wall clock, tagged UTC), and a time another program stored as no real date as its text.
-#include "repair/closing_store.h"
-#include "repair/followup_store.h"
+#include "repair/closing/closing_store.h"
+#include "repair/followup/followup_store.h"
 #include "repair/order_fields.h"
 #include "repair/order_store.h"
-#include "repair/statistics_store.h"
+#include "repair/statistics/statistics_store.h"
 #include "support/db_fixture.h"
 #include <functional>
 #include <stdexcept>

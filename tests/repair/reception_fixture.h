@@ -3,7 +3,7 @@
 #include "platform/flexgrid.h"
 #include "platform/forms.h"
 #include "platform/treeview.h"
-#include "repair/reception_window.h"
+#include "repair/reception/reception_window.h"
 #include "repair/repairman_pick_list.h"
 #include "repair/text_box.h"
 #include "widgets/address_picker.h"

@@ -1,0 +1,264 @@
+#include "projects/confirmation/confirmation_shares.h"
+#include "app/money.h"
+#include "platform/flexgrid.h"
+#include "platform/vb.h"
+#include "platform/msgbox.h"
+#include "projects/confirmation/confirmation_rules.h"
+#include "widgets/grid_cells.h"
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace confirmation {
+
+namespace {
+enum { colNumber, colChannel, colMode, colRatio, colAmount, colAccount, colId };
+
+QString accountText(const Share& s) { return (s.accountCode + " " + s.accountName).trimmed(); }
+// A percentage share's amount is worked out from the budget, never typed: not held to the rule.
+QList<int> workedOut(const Share& s) { return s.byRatio ? QList<int>{colAmount} : QList<int>{}; }
+bool untouched(const Share& s)
+{
+    return s.id == 0 && s.channel.isEmpty() && s.byRatio && s.ratio == 0 && s.amountCents == 0;
+}
+}
+
+SharesPanel::SharesPanel(QWidget* parent) : QFrame(parent)
+{
+    grid = new FlexGrid(this);
+    m_lines = new LineGrid<Share>(grid, {
+        {.header = "序", .width = 450, .align = flexAlignCenterCenter},
+        {.header = "渠道名称", .width = 2200, .align = flexAlignLeftCenter, .text = [](const Share& s) { return s.channel; },
+         .kind = CellKind::Text,
+         // A typed name has no budget account until a channel is picked from the list.
+         .read = [](Share& s, const QString& t) {
+             if (t != s.channel) {
+                 s.channel = t;
+                 s.accountCode.clear();
+                 s.accountName.clear();
+             }
+         },
+         .table = "零星工程资金", .column = "资金"},
+        {.header = "按比例", .width = 700, .align = flexAlignCenterCenter,
+         .text = [](const Share& s) { return s.byRatio ? QStringLiteral("√") : QString(); }},
+        {.header = "出资比例", .width = 1000, .align = flexAlignRightCenter,
+         .text = [](const Share& s) { return s.byRatio && s.ratioGiven ? QString::number(s.ratio, 'g', 15) : QString(); },
+         .read = [](Share& s, const QString& t) {
+             s.ratioGiven = !t.trimmed().isEmpty();
+             s.ratio = double(Money::percent(t).value_or(0)) / 10000;
+         },
+         .amount = AmountKind::Percent},
+        {.header = "金额", .width = 1400, .align = flexAlignRightCenter,
+         .text = [](const Share& s) { return vb::centsText(s.amountCents); },
+         .read = [](Share& s, const QString& t) { s.amountCents = Money::cents(t).value_or(0); }, .amount = AmountKind::Money},
+        {.header = "预算科目", .width = 2800, .align = flexAlignLeftCenter, .text = accountText},
+        {.header = "", .width = 0, .text = [](const Share& s) { return s.id ? QString::number(s.id) : QString(); }},
+    });
+    for (int c = 0; c < grid->Cols(); ++c)
+        grid->setFixedAlignment(c, flexAlignCenterCenter);
+    cellBox = new QLineEdit(grid->viewport());
+    cellBox->hide();
+    m_lines->setTextEditor(cellBox);
+    channelButton = cellButton();
+    channelList = new QListWidget(this);
+    channelList->hide();
+    addButton = new QPushButton(QStringLiteral("添加渠道"), this);
+    deleteButton = new QPushButton(QStringLiteral("删除渠道"), this);
+    auto* v = new QVBoxLayout(this);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->addWidget(grid, 1);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(addButton);
+    buttons->addWidget(deleteButton);
+    buttons->addStretch(1);
+    v->addLayout(buttons);
+
+    connect(grid, &FlexGrid::Click, this, [this] { cellClicked(); });
+    connect(addButton, &QPushButton::clicked, this, [this] { addShare(); });
+    connect(deleteButton, &QPushButton::clicked, this, [this] { deleteShare(); });
+    connect(channelButton, &QPushButton::clicked, this, [this] { toggleChannelList(); });
+    connect(channelList, &QListWidget::itemClicked, this, [this] { channelPicked(); });
+    connect(m_lines->kit()->textEditor(), &GridCellEditor::returnPressed, this, [this](int row, int col) {
+        if (col != colRatio && col != colAmount)
+            return;
+        // A percentage or amount that does not read is told at once; the editor stays on it.
+        if (const QString m = m_lines->check(row, workedOut(m_lines->edited(row))); !m.isEmpty()) {
+            MsgBox(m);
+            m_lines->kit()->edit(row, col);
+            return;
+        }
+        recompute();
+        cellBox->hide();
+    });
+    updateActions();
+}
+
+void SharesPanel::updateActions()
+{
+    addButton->setVisible(m_editable);
+    deleteButton->setVisible(m_editable);
+    deleteButton->setEnabled(m_editable && dataRow(grid) >= 1);
+}
+
+void SharesPanel::setOffers(const QList<ChannelOffer>& offers)
+{
+    m_offers = offers;
+    channelList->clear();
+    for (const ChannelOffer& o : offers)
+        channelList->addItem(o.channel);
+}
+
+void SharesPanel::setShares(const QList<Share>& lines, bool editable)
+{
+    closeEditors();
+    m_editable = editable;
+    m_deleted.clear();
+    m_lines->setLines(lines);
+    updateActions();
+}
+
+void SharesPanel::closeEditors()
+{
+    m_lines->kit()->commit();
+    cellBox->hide();
+    channelList->hide();
+    channelButton->hide();
+}
+
+QList<Share> SharesPanel::shares(QString* refusal)
+{
+    closeEditors();
+    QList<Share> out;
+    for (int r = 1; r < grid->Rows(); ++r) {
+        const Share l = m_lines->edited(r);
+        if (const QString m = m_lines->check(r, workedOut(l)); !m.isEmpty() && refusal && refusal->isEmpty())
+            *refusal = m;
+        out << l;
+    }
+    return out;
+}
+
+void SharesPanel::putShares(const QList<Share>& lines)
+{
+    // The check may have dropped the last row.
+    while (grid->Rows() - 1 > lines.size())
+        m_lines->remove(grid->Rows() - 1);
+    for (int i = 0; i < lines.size(); ++i)
+        m_lines->update(i + 1, lines[i]);
+}
+
+void SharesPanel::recompute()
+{
+    QList<Share> lines = shares(nullptr);
+    computeShares(m_budget ? m_budget() : 0, lines);
+    // A row whose typing does not read stays as typed, for the save to refuse by name.
+    for (int i = 0; i < lines.size(); ++i)
+        if (m_lines->check(i + 1, workedOut(lines[i])).isEmpty())
+            m_lines->update(i + 1, lines[i]);
+}
+
+void SharesPanel::cellClicked()
+{
+    channelList->hide();
+    channelButton->hide();
+    const int row = dataRow(grid);
+    updateActions();
+    if (!m_editable || row < 0)
+        return;
+    Share l = m_lines->edited(row);
+    switch (grid->Col()) {
+    case colChannel:
+        m_lines->kit()->edit(row, colChannel);
+        placeCellButton(grid, channelButton, row, colChannel);
+        break;
+    case colMode:
+        // A percentage share becomes a fixed amount and the other way round; the amount stays.
+        m_lines->kit()->commit();
+        l = m_lines->edited(row);
+        l.byRatio = !l.byRatio;
+        l.ratioGiven = false;
+        l.ratio = 0;
+        m_lines->update(row, l);
+        m_lines->kit()->edit(row, l.byRatio ? colRatio : colAmount);
+        break;
+    case colRatio:
+        if (l.byRatio)
+            m_lines->kit()->edit(row, colRatio);
+        break;
+    case colAmount:
+        if (!l.byRatio)
+            m_lines->kit()->edit(row, colAmount);
+        break;
+    default:
+        break;
+    }
+}
+
+void SharesPanel::toggleChannelList()
+{
+    if (channelList->isVisible()) {
+        channelList->hide();
+        return;
+    }
+    const int row = dataRow(grid);
+    if (row < 0)
+        return;
+    const QRect cell = grid->cellRect(row, colChannel);
+    const QPoint below = grid->viewport()->mapTo(this, cell.bottomLeft());
+    channelList->setGeometry(below.x(), below.y() + 1, cell.width(), qMin(height() - below.y() - 1, 160));
+    channelList->show();
+    channelList->raise();
+}
+
+void SharesPanel::channelPicked()
+{
+    const int row = dataRow(grid);
+    const int index = channelList->currentRow();
+    if (row < 0 || index < 0 || index >= m_offers.size())
+        return;
+    // The open editor's text would otherwise come back over the pick.
+    m_lines->kit()->cancel();
+    cellBox->hide();
+    Share l = m_lines->edited(row);
+    l.channel = m_offers[index].channel;
+    l.accountCode = m_offers[index].accountCode;
+    l.accountName = m_offers[index].accountName;
+    m_lines->update(row, l);
+    channelList->hide();
+    channelButton->hide();
+}
+
+void SharesPanel::addShare()
+{
+    closeEditors();
+    int row = grid->Rows() - 1;
+    // A row added and left untouched is used again.
+    if (row < 1 || !untouched(m_lines->edited(row))) {
+        row = m_lines->addPending(colChannel, Share{});
+        m_lines->put(row, Share{});
+        row = grid->Rows() - 1;
+    }
+    grid->setRow(row);
+    grid->setCol(colChannel);
+    m_lines->kit()->edit(row, colChannel);
+    placeCellButton(grid, channelButton, row, colChannel);
+    updateActions();
+}
+
+void SharesPanel::deleteShare()
+{
+    const int row = dataRow(grid);
+    if (row < 0)
+        return;
+    if (MsgBox(QStringLiteral("确定要删除这个资金渠道吗？"), vbYesNo + vbQuestion) != vbYes)
+        return;
+    closeEditors();
+    if (const Share* l = m_lines->lineAt(row); l && l->id != 0)
+        m_deleted << l->id;
+    m_lines->remove(row);
+    updateActions();
+}
+
+}

@@ -1,0 +1,59 @@
+#pragma once
+// The funding shares of the confirmation sheet: one typed line per channel in a grid, a channel
+// picked from the channels offered for the project (with its budget account) or typed, paid by
+// percentage (√) or as a fixed amount. A click on 按比例 switches the mode; the percentage or
+// amount cell opens its editor, Enter works out the percentage shares again. Deleted stored
+// shares are only remembered: the sheet's save removes them with everything else.
+#include "projects/confirmation/confirmation_store.h"
+#include "widgets/line_grid.h"
+#include <QFrame>
+#include <functional>
+
+class FlexGrid;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+
+namespace confirmation {
+
+class SharesPanel : public QFrame {
+    Q_OBJECT
+public:
+    explicit SharesPanel(QWidget* parent);
+
+    FlexGrid* grid = nullptr;             // 序, 渠道名称, 按比例, 出资比例, 金额, 预算科目, ID
+    QLineEdit* cellBox = nullptr;         // the channel, percentage or amount being typed
+    QPushButton* channelButton = nullptr; // … on the channel cell: the channel list
+    QListWidget* channelList = nullptr;   // the channels offered
+    QPushButton* addButton = nullptr;     // 添加渠道
+    QPushButton* deleteButton = nullptr;  // 删除渠道
+
+    // The budget the percentage shares divide (the sheet's budget box).
+    void setBudgetSource(std::function<qint64()> budgetCents) { m_budget = std::move(budgetCents); }
+    void setOffers(const QList<ChannelOffer>& offers);
+    void setShares(const QList<Share>& lines, bool editable);
+    // The shares as typed; the first cell that does not read, in *refusal.
+    QList<Share> shares(QString* refusal);
+    // The shares after the sheet's check (final amounts, a dropped empty row).
+    void putShares(const QList<Share>& lines);
+    const QList<qint64>& deleted() const { return m_deleted; }
+    // Works out the percentage shares from the budget again.
+    void recompute();
+    void closeEditors();
+
+private:
+    void updateActions();
+    void cellClicked();
+    void addShare();
+    void deleteShare();
+    void channelPicked();
+    void toggleChannelList();
+
+    LineGrid<Share>* m_lines = nullptr;
+    QList<ChannelOffer> m_offers;
+    QList<qint64> m_deleted;
+    std::function<qint64()> m_budget;
+    bool m_editable = false;
+};
+
+}

@@ -1,0 +1,141 @@
+#include "projects/transactions/transaction_ledger_page.h"
+
+#include "app/db_errors.h"
+#include "app/globals.h"
+#include "platform/flexgrid.h"
+#include "platform/input_limits.h"
+#include "platform/vb.h"
+#include "projects/transactions/transaction_records_project.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace transactions {
+
+using namespace projects::records;
+
+namespace {
+enum Col { ColNo, ColChannel, ColParty, ColApportioned, ColAmount, ColId, ColCount };
+QString amountText(const Receivable& l) { return l.cents ? vb::centsText(*l.cents) : QString(); }
+}
+
+LedgerPage::LedgerPage(QWidget* parent) : TransactionPage(parent)
+{
+    setObjectName("ledgerPage");
+    auto* title = new QLabel("应收及应分摊台账");
+    ledgerGrid = new FlexGrid;
+    ledgerGrid->setObjectName("ledgerGrid");
+    setColumns(ledgerGrid, {"序", "资金渠道（费用）名称", "应收单位", "分摊", "应收金额", ""}, {450, 2600, 4200, 700, 1500, 0});
+    ledgerGrid->setColAlignment(ColAmount, flexAlignRightCenter);
+    ledgerGrid->setColAlignment(ColApportioned, flexAlignCenterCenter);
+    partyEditor = new QLineEdit(ledgerGrid->viewport());
+    partyEditor->setObjectName("partyEditor");
+    partyEditor->hide();
+    limitToColumn(partyEditor, "零星工程应收应分摊台账", "对方单位");
+    saveButton = new QPushButton("保存");
+    totalsLabel = new QLabel;
+    totalsLabel->setObjectName("ledgerTotals");
+
+    auto* top = new QHBoxLayout;
+    top->addWidget(title);
+    top->addStretch();
+    top->addWidget(totalsLabel);
+    top->addWidget(saveButton);
+    auto* v = new QVBoxLayout(this);
+    v->addLayout(top);
+    v->addWidget(ledgerGrid);
+
+    connect(ledgerGrid, &FlexGrid::Click, this, [this] { cellClicked(); });
+    connect(partyEditor, &QLineEdit::textEdited, this, [this](const QString& t) {
+        if (m_editedRow < 0)
+            return;
+        m_lines[m_editedRow].party = t;
+        ledgerGrid->setTextMatrix(m_editedRow + 1, ColParty, t);
+    });
+    connect(saveButton, &QPushButton::clicked, this, [this] { save(); });
+    updateActions();
+}
+
+void LedgerPage::showProject(const CommandContext& context)
+{
+    m_conn = &context.conn;
+    m_project = projectOf(context.project);
+    m_userCode = context.user.userCode;
+    load();
+}
+
+void LedgerPage::commandChosen(const CommandContext& context) { showProject(context); }
+
+void LedgerPage::load()
+{
+    m_editedRow = -1;
+    try {
+        m_lines = receivables(*m_conn, m_project.number);
+    } catch (const DbError& e) {
+        m_lines.clear();
+        reportDbError(e);
+    }
+    fillGrid();
+}
+
+void LedgerPage::fillGrid()
+{
+    partyEditor->hide();
+    // Drawn once, after all lines are in.
+    ledgerGrid->setRedraw(false);
+    ledgerGrid->setRows(1 + m_lines.size());
+    for (int i = 0; i < m_lines.size(); ++i) {
+        const Receivable& l = m_lines[i];
+        const QString cells[ColCount] = {QString::number(i + 1), l.channel, l.party, l.apportioned ? "是" : "",
+                                         amountText(l), l.id ? QString::number(l.id) : QString()};
+        ledgerGrid->setRowTexts(i + 1, cells, ColCount);
+    }
+    ledgerGrid->setRedraw(true);
+    const ReceivableTotals t = totals(m_lines);
+    totalsLabel->setText(m_lines.isEmpty() ? QString()
+                                           : "应收合计：" + vb::centsText(t.receivable) + "  其中分摊：" +
+                                                 vb::centsText(t.apportioned));
+    updateActions();
+}
+
+void LedgerPage::cellClicked()
+{
+    partyEditor->hide();
+    m_editedRow = -1;
+    const int row = ledgerGrid->Row() - 1;
+    if (row < 0 || row >= m_lines.size())
+        return;
+    if (ledgerGrid->Col() == ColParty) {
+        m_editedRow = row;
+        partyEditor->setText(m_lines[row].party);
+        ledgerGrid->placeEditor(partyEditor, row + 1, ColParty);
+        partyEditor->show();
+        partyEditor->raise();
+        partyEditor->setFocus();
+    } else if (ledgerGrid->Col() == ColApportioned) {
+        m_lines[row].apportioned = !m_lines[row].apportioned;
+        fillGrid();
+    }
+}
+
+void LedgerPage::save()
+{
+    if (m_lines.isEmpty() || !m_conn)
+        return;
+    try {
+        saveReceivables(*m_conn, m_project, m_lines);
+    } catch (const DbError& e) {
+        reportDbError(e, DbErrorStyle::NumberLines, "应收台账未能保存。");
+        return;
+    }
+    load();
+}
+
+void LedgerPage::updateActions() { saveButton->setEnabled(!m_lines.isEmpty()); }
+
+}
+
+REGISTER_TRANSACTION_COMMAND("应收及分摊到账处理", transactions::order::kReceivables, transactions::LedgerPage);

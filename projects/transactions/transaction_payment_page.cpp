@@ -1,0 +1,393 @@
+#include "projects/transactions/transaction_payment_page.h"
+#include "app/db_errors.h"
+#include "app/money.h"
+#include "platform/clock.h"
+#include "platform/db.h"
+#include "platform/flexgrid.h"
+#include "platform/input_limits.h"
+#include "platform/msgbox.h"
+#include "platform/vb.h"
+#include "widgets/money_box.h"
+#include "widgets/text_parts.h"
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+REGISTER_TRANSACTION_COMMAND("工程款支付处理", transactions::order::kPayment, transactions::PaymentPage);
+
+namespace transactions {
+
+namespace {
+constexpr int colMark = 1, colBalance = 5, colThis = 6;
+
+QPixmap tickPicture()
+{
+    QPixmap p(14, 14);
+    p.fill(Qt::transparent);
+    QPainter g(&p);
+    g.setRenderHint(QPainter::Antialiasing);
+    g.setPen(QPen(QColor(0, 128, 0), 2));
+    g.drawLine(2, 7, 5, 11);
+    g.drawLine(5, 11, 12, 3);
+    return p;
+}
+
+const MoneyField kAmountField{QStringLiteral("付款金额")};
+
+// What the amount box holds, in cents (0 when empty); nullopt after telling that it is no amount.
+std::optional<qint64> typedAmount(const QLineEdit* box)
+{
+    if (!kAmountField.reads(box->text())) {
+        MsgBox(kAmountField.refusal());
+        return std::nullopt;
+    }
+    return Money::cents(box->text()).value_or(0);
+}
+}
+
+PaymentPage::PaymentPage(QWidget* parent) : TransactionPage(parent)
+{
+    paymentGrid = new FlexGrid(this);
+    paymentGrid->setObjectName(QStringLiteral("paymentGrid"));
+    m_lines = new LineGrid<Line>(
+        paymentGrid,
+        {
+            {.header = "序", .width = 450, .align = flexAlignCenterCenter},
+            {.header = "选择", .width = 600, .align = flexAlignCenterCenter},
+            {.header = "计划付款日期", .width = 1400, .align = flexAlignCenterCenter,
+             .text = [](const Line& l) { return gridedit::dateText(l.plan.date); }},
+            {.header = "计划付款金额", .width = 1400, .align = flexAlignRightCenter,
+             .text = [](const Line& l) { return vb::centsText(l.plan.plannedCents); }},
+            {.header = "已付金额", .width = 1300, .align = flexAlignRightCenter,
+             .text = [](const Line& l) { return vb::centsText(l.plan.paidCents); }},
+            {.header = "余额", .width = 1300, .align = flexAlignRightCenter,
+             .text = [](const Line& l) { return vb::centsText(l.plan.balanceCents()); }},
+            {.header = "本次付款金额", .width = 1400, .align = flexAlignRightCenter,
+             .text = [](const Line& l) { return l.mark == Mark::None ? QString() : vb::centsText(l.thisCents); },
+             .read = [](Line& l, const QString& t) { l.thisCents = Money::cents(t).value_or(0); }, .amount = AmountKind::Money},
+            {.header = "科目代号", .width = 2400, .align = flexAlignLeftCenter},
+            {.header = "", .width = 0, .text = [](const Line& l) { return QString::number(l.id); }},
+        });
+    m_lines->setDecoration([this](int row, const Line& l) {
+        static const QPixmap tick = tickPicture();
+        paymentGrid->setCellPicture(row, colMark, l.mark == Mark::None ? QPixmap() : tick);
+        paymentGrid->setTextMatrix(row, 7, m_context ? m_context->project.account : QString());
+    });
+    cellTextBox = new QLineEdit;
+    m_lines->setTextEditor(cellTextBox);
+
+    amountBox = new QLineEdit(this);
+    equipMoneyBox(amountBox, kAmountField);
+    spreadButton = new QPushButton(QStringLiteral("分摊"), this);
+    const char* const captions[] = {"科目名称", "支付理由", "预算部门", "经办人", "发票编号", "对方单位", "对方开户银行", "对方银行帐号", "填报日期"};
+    auto* form = new QGridLayout;
+    form->addWidget(new QLabel(QStringLiteral("付款金额"), this), 0, 0);
+    form->addWidget(amountBox, 0, 1);
+    form->addWidget(spreadButton, 0, 2);
+    form->addWidget(new QLabel(QStringLiteral("付款方式：银行-网上银行"), this), 0, 3);
+    for (int i = 0; i < 9; ++i) {
+        entryBoxes[i] = new QLineEdit(this);
+        form->addWidget(new QLabel(QString::fromUtf8(captions[i]), this), 1 + i / 2, (i % 2) * 2);
+        form->addWidget(entryBoxes[i], 1 + i / 2, (i % 2) * 2 + 1);
+    }
+    for (int i : {0, 2, 3, 8})
+        entryBoxes[i]->setReadOnly(true);
+    // The claim's texts are handed to the finance system's claim, which this page does not
+    // write; the amount is a number.
+    for (QLineEdit* box : {amountBox, entryBoxes[1], entryBoxes[4], entryBoxes[5], entryBoxes[6], entryBoxes[7]})
+        dropControlChars(box);
+    newPaymentButton = new QPushButton(QStringLiteral("新支付"), this);
+    newPaymentButton->setEnabled(false);
+    payButton = new QPushButton(QStringLiteral("支付确定"), this);
+    detailButton = new QPushButton(QStringLiteral("查看详细"), this);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(newPaymentButton);
+    buttons->addWidget(payButton);
+    buttons->addWidget(detailButton);
+
+    paymentList = new QFrame(this);
+    paymentList->setFrameShape(QFrame::Box);
+    paymentList->setAutoFillBackground(true);
+    paymentListGrid = new FlexGrid(paymentList);
+    paymentListGrid->setCols(5);
+    paymentListGrid->setRows(1);
+    paymentListGrid->setFixedRows(1);
+    paymentListGrid->setFixedCols(0);
+    const char* const headers[] = {"序", "付款日期", "付款金额", "报销单编号", "支付确认单编号"};
+    for (int c = 0; c < 5; ++c) {
+        paymentListGrid->setTextMatrix(0, c, QString::fromUtf8(headers[c]));
+        paymentListGrid->setColWidth(c, c == 0 ? 450 : 1500);
+        paymentListGrid->setColAlignment(c, c == 2 ? flexAlignRightCenter : flexAlignCenterCenter);
+    }
+    paidLabel = new QLabel(paymentList);
+    auto* printButton = new QPushButton(QStringLiteral("打印清单"), paymentList);
+    printButton->setEnabled(false);
+    closeListButton = new QPushButton(QStringLiteral("关闭"), paymentList);
+    auto* listButtons = new QHBoxLayout;
+    listButtons->addWidget(paidLabel, 1);
+    listButtons->addWidget(printButton);
+    listButtons->addWidget(closeListButton);
+    auto* listLayout = new QVBoxLayout(paymentList);
+    listLayout->addWidget(paymentListGrid, 1);
+    listLayout->addLayout(listButtons);
+    paymentList->hide();
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(new QLabel(QStringLiteral("付款计划及执行情况"), this));
+    layout->addWidget(paymentGrid, 1);
+    layout->addWidget(new QLabel(QStringLiteral("本次付款信息"), this));
+    layout->addLayout(form);
+    layout->addLayout(buttons);
+
+    connect(paymentGrid, &FlexGrid::Click, this, &PaymentPage::cellClicked);
+    connect(m_lines->kit()->textEditor(), &GridCellEditor::returnPressed, this, [this](int r, int) { amountEntered(r); });
+    connect(spreadButton, &QPushButton::clicked, this, &PaymentPage::spread);
+    connect(payButton, &QPushButton::clicked, this, &PaymentPage::pay);
+    connect(detailButton, &QPushButton::clicked, this, &PaymentPage::showPayments);
+    connect(closeListButton, &QPushButton::clicked, paymentList, &QWidget::hide);
+}
+
+bool PaymentPage::contractPlan() const
+{
+    const ProjectRecord& p = m_context->project;
+    return p.contract == ContractWay::WithContract && !p.contractNumber.isEmpty();
+}
+
+void PaymentPage::showPayments()
+{
+    if (!m_context)
+        return;
+    const ProjectRecord& p = m_context->project;
+    QList<PaymentRecord> list;
+    try {
+        list = payments(m_context->conn, contractPlan(), contractPlan() ? p.contractNumber : p.number);
+    } catch (const DbError& e) {
+        reportDbError(e);
+        return;
+    }
+    qint64 total = 0;
+    paymentListGrid->setRows(int(list.size()) + 1);
+    for (int i = 0; i < list.size(); ++i) {
+        const QString cells[] = {QString::number(i + 1), gridedit::dateText(list[i].date), vb::centsText(list[i].amountCents),
+                                 list[i].voucher, list[i].confirmation};
+        paymentListGrid->setRowTexts(i + 1, cells, 5);
+        total += list[i].amountCents;
+    }
+    paidLabel->setText(QStringLiteral("合计支付：") + vb::centsText(total));
+    paymentList->setGeometry(width() / 6, height() / 6, width() * 2 / 3, height() * 2 / 3);
+    paymentList->show();
+    paymentList->raise();
+}
+
+void PaymentPage::showProject(const CommandContext& context)
+{
+    m_context = &context;
+    paymentList->hide();
+    entryBoxes[1]->clear();
+    invoiceBox->clear();
+    load();
+}
+
+void PaymentPage::commandChosen(const CommandContext& context)
+{
+    m_context = &context;
+    load();
+}
+
+void PaymentPage::load()
+{
+    const ProjectRecord& p = m_context->project;
+    const bool contractPlan = this->contractPlan();
+    m_lines->kit()->cancel();
+    QList<Line> lines;
+    qint64 due = 0;
+    try {
+        for (const PaymentLine& pl : paymentLines(m_context->conn, contractPlan, contractPlan ? p.contractNumber : p.number)) {
+            Line l{pl.id, pl, Mark::None, 0};
+            // Due: something is left on it and its day has come (an overpaid line is not).
+            if (pl.balanceCents() > 0 && pl.date.isValid() && pl.date <= Clock::today()) {
+                l.mark = Mark::Due;
+                l.thisCents = pl.balanceCents();
+                due += l.thisCents;
+            }
+            lines << l;
+        }
+    } catch (const DbError& e) {
+        reportDbError(e);
+    }
+    m_lines->setLines(lines);
+    amountBox->setText(due > 0 ? vb::centsText(due) : QString());
+    const QString texts[] = {p.account, entryBoxes[1]->text(), (p.dept + ' ' + p.deptName).trimmed(),
+                             m_context->user.userName, invoiceBox->text(), p.builder, p.bank, p.bankAccount,
+                             gridedit::dateText(Clock::today())};
+    for (int i = 0; i < 9; ++i)
+        entryBoxes[i]->setText(texts[i]);
+}
+
+void PaymentPage::cellClicked()
+{
+    const int row = paymentGrid->Row(), col = paymentGrid->Col();
+    m_lines->kit()->cancel();
+    const Line* l = m_lines->lineAt(row);
+    // Fully paid (or overpaid) lines take no payment.
+    if (!l || l->plan.balanceCents() <= 0)
+        return;
+    Line changed = *l;
+    if (col == colMark) {
+        if (l->mark == Mark::Ticked) {
+            changed.mark = Mark::None;
+            changed.thisCents = 0;
+        } else {
+            changed.mark = Mark::Ticked;
+            changed.thisCents = l->plan.balanceCents();
+        }
+        m_lines->update(row, changed);
+        if (changed.mark == Mark::Ticked)
+            m_lines->kit()->edit(row, colThis);
+    } else if (col == colThis && l->mark == Mark::Ticked) {
+        m_lines->kit()->edit(row, colThis);
+    }
+    sumChosen();
+}
+
+void PaymentPage::amountEntered(int row)
+{
+    const Line* l = m_lines->lineAt(row);
+    if (!l)
+        return;
+    if (const QString refused = m_lines->check(row); !refused.isEmpty()) {
+        MsgBox(refused);
+        m_lines->kit()->edit(row, colThis);
+        return;
+    }
+    const qint64 cents = m_lines->edited(row).thisCents;
+    if (cents <= 0) {
+        MsgBox(QStringLiteral("请输入金额（必须大于0）"));
+        m_lines->kit()->edit(row, colThis);
+        return;
+    }
+    if (cents > l->plan.balanceCents()) {
+        MsgBox(QStringLiteral("输入金额不能大于") + vb::centsText(l->plan.balanceCents()));
+        m_lines->kit()->edit(row, colThis);
+        return;
+    }
+    Line changed = *l;
+    changed.thisCents = cents;
+    m_lines->update(row, changed);
+    sumChosen();
+}
+
+void PaymentPage::sumChosen()
+{
+    qint64 sum = 0;
+    for (const Line& l : m_lines->lines())
+        if (l.mark != Mark::None)
+            sum += l.thisCents;
+    amountBox->setText(vb::centsText(sum));
+}
+
+// 分摊: the amount goes over the lines in plan order, each taking what is left on it; lines
+// chosen before are chosen anew.
+void PaymentPage::spread()
+{
+    m_lines->kit()->cancel();
+    const std::optional<qint64> typed = typedAmount(amountBox);
+    if (!typed)
+        return;
+    qint64 rest = *typed;
+    if (rest <= 0) {
+        MsgBox(QStringLiteral("请输入付款金额"));
+        return;
+    }
+    const qint64 asked = rest;
+    for (int row = 1; row <= m_lines->lines().size(); ++row) {
+        Line l = *m_lines->lineAt(row);
+        l.mark = Mark::None;
+        l.thisCents = 0;
+        if (rest > 0 && l.plan.balanceCents() > 0) {
+            l.mark = Mark::Ticked;
+            l.thisCents = std::min(rest, l.plan.balanceCents());
+            rest -= l.thisCents;
+        }
+        m_lines->update(row, l);
+    }
+    if (rest > 0)
+        amountBox->setText(vb::centsText(asked - rest));
+}
+
+void PaymentPage::pay()
+{
+    if (!m_context)
+        return;
+    m_lines->kit()->cancel();
+    Payment payment;
+    const ProjectRecord& p = m_context->project;
+    payment.contractPlan = contractPlan();
+    payment.key = payment.contractPlan ? p.contractNumber : p.number;
+    payment.accountCode = p.accountCode();
+    payment.date = Clock::today();
+    qint64 sum = 0;
+    for (const Line& l : m_lines->lines())
+        if (l.mark != Mark::None && l.thisCents > 0) {
+            payment.parts << PaymentPart{l.id, l.thisCents};
+            sum += l.thisCents;
+        }
+    const std::optional<qint64> typed = typedAmount(amountBox);
+    if (!typed)
+        return;
+    const qint64 amount = *typed;
+    if (amount <= 0 || payment.parts.isEmpty()) {
+        MsgBox(QStringLiteral("请确定本次付款的金额"));
+        return;
+    }
+    const QString required[] = {QStringLiteral("对方单位不能为空!"), QStringLiteral("开户银行不能为空!"),
+                                QStringLiteral("银行帐号不能为空!")};
+    for (int i = 0; i < 3; ++i)
+        if (entryBoxes[5 + i]->text().trimmed().isEmpty()) {
+            MsgBox(required[i], vbOKOnly | vbInformation);
+            return;
+        }
+    if (invoiceBox->text().trimmed().isEmpty()) {
+        MsgBox(QStringLiteral("你未输入发票编号，请核对\n\n必须输入发票编号"));
+        invoiceBox->setFocus();
+        return;
+    }
+    if (sum != amount) {
+        MsgBox(QStringLiteral("本次付款合计金额为：") + vb::centsText(sum) + QStringLiteral("，请核对！"));
+        return;
+    }
+    PaymentResult r;
+    try {
+        r = transactions::pay(m_context->conn, p, payment, m_context->user, Clock::now());
+    } catch (const DbError& e) {
+        reportDbError(e);
+        return;
+    }
+    switch (r.outcome) {
+    case PaymentOutcome::Paid:
+        MsgBox(QStringLiteral("付款已记录：") + vb::centsText(sum) + QStringLiteral("元"));
+        break;
+    case PaymentOutcome::BeyondLine:
+        MsgBox(QStringLiteral("付款超出计划：这条计划尚可支付") + vb::centsText(std::max<qint64>(r.leftCents, 0)) +
+               QStringLiteral("元，本次付款没有记录。"));
+        break;
+    case PaymentOutcome::BeyondContract:
+        MsgBox((payment.contractPlan ? QStringLiteral("付款超出合同金额：尚可支付") : QStringLiteral("付款超出工程预算：尚可支付")) +
+               vb::centsText(std::max<qint64>(r.leftCents, 0)) + QStringLiteral("元，本次付款没有记录。"));
+        break;
+    case PaymentOutcome::AmountRefused:
+        MsgBox(QStringLiteral("请输入金额（必须大于0）"));
+        break;
+    case PaymentOutcome::LineGone:
+    case PaymentOutcome::ProjectMoved:
+        MsgBox(QStringLiteral("付款计划已在别处改变，本次付款没有记录。"));
+        break;
+    }
+    load();
+}
+
+}

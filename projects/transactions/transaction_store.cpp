@@ -1,0 +1,499 @@
+#include "projects/transactions/transaction_store.h"
+#include "app/numbering.h"
+#include "platform/input_limits.h"
+#include "platform/vb.h"
+#include "widgets/number_text.h"
+#include <QSet>
+
+namespace transactions {
+
+namespace {
+
+const QString kRight = QStringLiteral("工程事务处理");
+const QString kProjects = QStringLiteral("零星工程立项记录");
+const QString kContracts = QStringLiteral("合同信息");
+const QString kContractProgress = QStringLiteral("施工队伍确定，合同签署");
+
+QDate dateOf(const QVariant& v) { return v.isNull() ? QDate() : toDateTime(v).date(); }
+QVariant dateValue(const QDate& d) { return d.isValid() ? QVariant(d) : QVariant(QMetaType(QMetaType::QDate)); }
+QVariant money(qint64 cents) { return double(cents) / 100.0; }
+QVariant textOrNull(const QString& s) { return s.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(s); }
+QString codeOf(const QString& codeAndName)
+{
+    const QString t = codeAndName.trimmed();
+    const int blank = t.indexOf(u' ');
+    return blank < 0 ? t : t.left(blank);
+}
+
+// The texts of a contract as they are written, and the names the contract page gives them.
+QList<QPair<QString, QVariant>> contractTexts(const Contract& k)
+{
+    return {{QStringLiteral("合同名称"), k.name},
+            {QStringLiteral("主要条款"), k.terms},
+            {QStringLiteral("签约人"), k.ownSigner},
+            {QStringLiteral("对方签约人"), k.otherSigner},
+            {QStringLiteral("对应部门"), k.dept}};
+}
+
+QHash<QString, QString> contractLabels()
+{
+    return {{QStringLiteral("签约人"), QStringLiteral("本方代表")},
+            {QStringLiteral("对方签约人"), QStringLiteral("对方代表")},
+            {QStringLiteral("对应部门"), QStringLiteral("合同事务处理部门")}};
+}
+
+QString projectSelect(const QString& where)
+{
+    return QStringLiteral(
+               "SELECT P.ID, P.立项编号, P.工程名称, P.对应管理处, O.Gyd_name, P.对应部门, P.开工日期, YS.预算, P.施工单位, "
+               "P.工程类别, P.工程介绍, P.工程地址, P.工程期限, P.业委会要求, P.申报日期, P.申报人, P.急修项目, P.确认日期, "
+               "P.进度, P.施工合同编号, P.签合同, P.对应科目, P.处理部门, P.开户银行, P.银行账号, D.职能部门名称 "
+               "FROM 零星工程立项记录 P "
+               "LEFT JOIN (SELECT 工程编号, SUM(预算) AS 预算 FROM 零星工程确认单 GROUP BY 工程编号) YS ON P.立项编号 = YS.工程编号 "
+               "LEFT JOIN 设置管理处 O ON O.GYD_DH = P.对应管理处 "
+               "LEFT JOIN 职能部门new D ON D.职能部门编号 = P.对应部门 "
+               "WHERE P.审批日期 IS NOT NULL AND P.审批通过 = 1 AND P.确认日期 IS NOT NULL AND P.确认 = 1")
+           + where;
+}
+
+QList<ProjectRecord> readProjects(RowCursor r)
+{
+    QList<ProjectRecord> out;
+    while (r.next()) {
+        ProjectRecord p;
+        p.id = r.toLongLong(0);
+        p.number = r.text(1);
+        p.name = r.text(2);
+        p.office = r.text(3);
+        p.officeName = r.text(4);
+        p.dept = r.text(5);
+        p.started = dateOf(r.value(6));
+        if (!r.isNull(7))
+            p.budgetCents = vb::toCents(r.toDouble(7));
+        p.builder = r.text(8);
+        p.category = r.text(9);
+        p.intro = r.text(10);
+        p.address = r.text(11);
+        p.period = r.text(12);
+        p.funderAsk = r.text(13);
+        p.applied = dateOf(r.value(14));
+        p.applicant = r.text(15);
+        p.urgent = r.text(16);
+        p.confirmed = dateOf(r.value(17));
+        p.progress = r.text(18);
+        p.contractNumber = r.text(19);
+        p.contract = r.isNull(20)            ? ContractWay::Undecided
+                     : r.toLongLong(20) != 0 ? ContractWay::WithContract
+                                             : ContractWay::WithoutContract;
+        p.account = r.text(21);
+        p.handlingDept = r.text(22);
+        p.bank = r.text(23);
+        p.bankAccount = r.text(24);
+        p.deptName = r.text(25);
+        out.append(p);
+    }
+    return out;
+}
+
+QString sortColumn(SortKey k)
+{
+    switch (k) {
+    case SortKey::Number: return QStringLiteral("P.立项编号");
+    case SortKey::Name: return QStringLiteral("P.工程名称");
+    case SortKey::Office: return QStringLiteral("P.对应管理处");
+    case SortKey::Confirmed: return QStringLiteral("P.确认日期");
+    }
+    return QStringLiteral("P.立项编号");
+}
+
+// Holds the project's row until the transaction ends: two workstations acting on one project
+// take turns.
+bool holdProject(Connection& c, qint64 id)
+{
+    return c.execute("UPDATE 零星工程立项记录 SET 进度 = 进度 WHERE ID = ?", {id}) == 1;
+}
+
+QString planTable(bool contractPlan) { return contractPlan ? QStringLiteral("合同付款计划表") : QStringLiteral("零星工程付款计划表"); }
+QString planKey(bool contractPlan) { return contractPlan ? QStringLiteral("合同编号") : QStringLiteral("工程编号"); }
+QString paymentTable(bool contractPlan) { return contractPlan ? QStringLiteral("合同付款记录") : QStringLiteral("零星工程付款记录"); }
+QString paymentLineColumn(bool contractPlan) { return contractPlan ? QStringLiteral("合同付款计划ID") : QStringLiteral("计划ID"); }
+
+qint64 paidOnLine(Connection& c, bool contractPlan, qint64 lineId)
+{
+    const QVariant v = c.scalar("SELECT SUM(付款金额) FROM " + paymentTable(contractPlan) + " WHERE " +
+                                    paymentLineColumn(contractPlan) + " = ? AND 作废 = 0",
+                                {lineId});
+    return v.isNull() ? 0 : vb::toCents(v.toDouble());
+}
+
+}
+
+OfficeChoice offices(Connection& c, const Identity& user) { return application::officesByRight(c, user, kRight); }
+
+QList<ProjectRecord> confirmedProjects(Connection& c, const QString& office, const QList<SortLevel>& order)
+{
+    QString where = office.isEmpty() ? QString() : QStringLiteral(" AND P.对应管理处 = ?");
+    QStringList by;
+    for (const SortLevel& l : order)
+        by << sortColumn(l.key) + (l.descending ? QStringLiteral(" DESC") : QString());
+    if (!by.isEmpty())
+        where += " ORDER BY " + by.join(", ") + ", P.ID";
+    return readProjects(c.rows(projectSelect(where), office.isEmpty() ? QVariantList{} : QVariantList{office}));
+}
+
+QList<ProjectRecord> confirmedProjects(Connection& c, const QString& office)
+{
+    return confirmedProjects(c, office, {{SortKey::Confirmed, true}});
+}
+
+std::optional<ProjectRecord> confirmedProject(Connection& c, qint64 id)
+{
+    const QList<ProjectRecord> found = readProjects(c.rows(projectSelect(QStringLiteral(" AND P.ID = ?")), {id}));
+    if (found.isEmpty())
+        return std::nullopt;
+    return found.first();
+}
+
+QString defaultAccount(Connection& c, const QString& dept, const QString& category)
+{
+    const RecordSet r = c.query(c.dialect().limit("SELECT 对应科目, 对应科目名称 FROM 零星工程资金与科目关系设置 "
+                                                  "WHERE 对应部门 = ? AND 工程类别 = ? ORDER BY ID",
+                                                  1),
+                                {dept, category});
+    if (r.isEmpty())
+        return {};
+    return (r.text(0, 0) + ' ' + r.text(0, 1)).trimmed();
+}
+
+std::optional<ApplicationView> applicationView(Connection& c, const QString& number)
+{
+    RowCursor r = c.rows("SELECT O.Gyd_name, P.申报人, P.申报日期, P.工程地址, P.工程类别, P.工程名称, P.工程期限, P.急修项目, "
+                         "P.工程介绍, P.业委会要求 FROM 零星工程立项记录 P JOIN 设置管理处 O ON P.对应管理处 = O.GYD_DH "
+                         "WHERE P.立项编号 = ?",
+                         {number});
+    if (!r.next())
+        return std::nullopt;
+    ApplicationView v;
+    v.officeName = r.text(0);
+    v.applicant = r.text(1);
+    v.applied = dateOf(r.value(2));
+    v.address = r.text(3);
+    v.category = r.text(4);
+    v.name = r.text(5);
+    v.period = r.text(6);
+    v.urgent = r.text(7);
+    v.intro = r.text(8);
+    v.funderAsk = r.text(9);
+    return v;
+}
+
+std::optional<ConfirmationView> confirmationView(Connection& c, const QString& projectNumber)
+{
+    RowCursor r = c.rows("SELECT 编号, 出资方, 施工队伍, 材料选用, 人工费, 约定, 预算 FROM 零星工程确认单 "
+                         "WHERE 工程编号 = ? ORDER BY ID",
+                         {projectNumber});
+    if (!r.next())
+        return std::nullopt;
+    ConfirmationView v{r.text(0), r.text(1), r.text(2), r.text(3), r.text(4), r.text(5), std::nullopt};
+    if (!r.isNull(6))
+        v.budgetCents = vb::toCents(r.toDouble(6));
+    return v;
+}
+
+QList<FundingShare> fundingShares(Connection& c, const QString& sheetNumber)
+{
+    RowCursor r = c.rows("SELECT ID, 资金, 按比例, 比例, 金额, 对应科目, 科目名称 FROM 零星工程资金 "
+                         "WHERE 确认单编号 = ? ORDER BY ID",
+                         {sheetNumber});
+    QList<FundingShare> out;
+    while (r.next()) {
+        FundingShare s;
+        s.id = r.toLongLong(0);
+        s.channel = r.text(1);
+        s.byRatio = !r.isNull(2) && r.toLongLong(2) != 0;
+        if (s.byRatio)
+            s.ratio = widgets::plainNumber(r.toDouble(3));
+        s.amountCents = r.isNull(4) ? 0 : vb::toCents(r.toDouble(4));
+        s.account = (r.text(5) + ' ' + r.text(6)).trimmed();
+        out.append(s);
+    }
+    return out;
+}
+
+QList<ContractType> contractTypes(Connection& c)
+{
+    RowCursor r = c.rows("SELECT 合同类型编号, 合同类型, 字 FROM 合同类型 WHERE 合同类别 = ? ORDER BY ID", {QStringLiteral("付款合同")});
+    QList<ContractType> out;
+    while (r.next())
+        out.append({r.text(0), r.text(1), r.text(2).trimmed()});
+    return out;
+}
+
+std::optional<Contract> contract(Connection& c, const QString& number)
+{
+    RowCursor r = c.rows("SELECT K.合同编号, K.合同类型, K.合同名称, K.主要条款, K.签约人, K.对方签约人, K.对应部门, D.职能部门名称, "
+                         "K.对方单位, K.合同签订日期, K.合同生效日期, K.合同金额 FROM 合同信息 K "
+                         "LEFT JOIN 职能部门new D ON K.对应部门 = D.职能部门编号 WHERE K.合同编号 = ?",
+                         {number});
+    if (!r.next())
+        return std::nullopt;
+    Contract k;
+    k.number = r.text(0);
+    k.typeCode = r.text(1);
+    k.name = r.text(2);
+    k.terms = r.text(3);
+    k.ownSigner = r.text(4);
+    k.otherSigner = r.text(5);
+    k.dept = r.text(6);
+    k.deptName = r.text(7);
+    k.party = r.text(8);
+    k.signedOn = dateOf(r.value(9));
+    k.effective = dateOf(r.value(10));
+    if (!r.isNull(11))
+        k.amountCents = vb::toCents(r.toDouble(11));
+    return k;
+}
+
+QString contractNumber(const QString& prefix, qint64 serial)
+{
+    return (prefix.isEmpty() ? QString() : prefix + '-') + QStringLiteral("%1").arg(serial, 8, 10, QLatin1Char('0'));
+}
+
+void saveTeam(Connection& c, const ProjectRecord& p, const QString& team)
+{
+    requireFit({{QStringLiteral("施工单位"), team, kProjects, QStringLiteral("施工单位")}});
+    c.execute("UPDATE 零星工程立项记录 SET 施工单位 = ? WHERE ID = ?", {team, p.id});
+}
+
+NewContract insertContract(Connection& c, const ProjectRecord& p, const Contract& k, const ContractType& type,
+                           const QString& account, const Identity& by, const QDateTime& now)
+{
+    if (!k.amountCents || *k.amountCents < 0)
+        return {ContractOutcome::AmountRefused, {}};
+    requireFit({{QStringLiteral("施工单位"), k.party, kProjects, QStringLiteral("施工单位")},
+                {QStringLiteral("施工单位"), k.party, kContracts, QStringLiteral("对方单位")},
+                {QStringLiteral("支付对应科目"), account.trimmed(), kProjects, QStringLiteral("对应科目")},
+                {QStringLiteral("支付对应科目"), codeOf(account), kContracts, QStringLiteral("对应科目")}});
+    requireFit(kContracts, contractTexts(k), contractLabels());
+    for (int attempt = 0;; ++attempt) {
+        try {
+            Transaction t(c);
+            // The project is held first, so that a second workstation waits and then finds the contract.
+            if (!holdProject(c, p.id))
+                return {ContractOutcome::ContractGone, {}};
+            // Only a project whose way is still undecided signs a contract: one saved without
+            // contract elsewhere keeps that way.
+            const RecordSet stored = c.query("SELECT 施工合同编号, 签合同 FROM 零星工程立项记录 WHERE ID = ?", {p.id});
+            if (!stored.text(0, "施工合同编号").trimmed().isEmpty())
+                return {ContractOutcome::ProjectHasContract, stored.text(0, "施工合同编号")};
+            if (!stored.isNull(0, "签合同"))
+                return {stored.toInt(0, "签合同") != 0 ? ContractOutcome::ProjectHasContract : ContractOutcome::ProjectWithoutContract, {}};
+            const qint64 serial = Numbering::nextSerial(c, QStringLiteral("合同信息"), QStringLiteral("合同编号"),
+                                                        [&](qint64 n) { return contractNumber(type.prefix, n); });
+            const QString number = contractNumber(type.prefix, serial);
+            const QString code = codeOf(account);
+            c.insert(QStringLiteral("合同信息"),
+                     {{"合同编号", number},
+                      {"对方单位", k.party},
+                      {"合同类型", type.code},
+                      {"合同名称", k.name},
+                      {"合同签订日期", dateValue(k.signedOn)},
+                      {"合同生效日期", dateValue(k.effective)},
+                      {"主要条款", k.terms},
+                      {"签约人", k.ownSigner},
+                      {"对方签约人", k.otherSigner},
+                      {"字", type.prefix.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(type.prefix + '-')},
+                      {"对应部门", k.dept},
+                      {"合同金额", money(*k.amountCents)},
+                      {"对应科目", textOrNull(code)},
+                      {"CzyDH", by.userCode},
+                      {"UpdateDate", now},
+                      {"提交日期", now},
+                      {"流转结束日期", now},
+                      {"流转通过", 1},
+                      {"年份", now.date().year()},
+                      {"流水号", serial}});
+            c.execute("UPDATE 零星工程立项记录 SET 施工合同编号 = ?, 签合同 = 1, 施工单位 = ?, 进度 = ?, 对应科目 = ? WHERE ID = ?",
+                      {number, k.party, kContractProgress, textOrNull(account.trimmed()), p.id});
+            t.commit();
+            return {ContractOutcome::Saved, number};
+        } catch (const DbError& e) {
+            // Another register (outside this window) took the number meanwhile: number again.
+            if (e.kind() != DbErrorKind::UniqueViolation || attempt >= 3)
+                throw;
+        }
+    }
+}
+
+ContractOutcome updateContract(Connection& c, const Contract& k, const Identity& by, const QDateTime& now)
+{
+    if (!k.amountCents || *k.amountCents < 0)
+        return ContractOutcome::AmountRefused;
+    requireFit(kContracts, contractTexts(k), contractLabels());
+    const int n = c.execute("UPDATE 合同信息 SET 合同名称 = ?, 合同签订日期 = ?, 合同生效日期 = ?, 主要条款 = ?, 签约人 = ?, "
+                            "对方签约人 = ?, 合同金额 = ?, CzyDH = ?, UpdateDate = ? WHERE 合同编号 = ?",
+                            {k.name, dateValue(k.signedOn), dateValue(k.effective), k.terms, k.ownSigner, k.otherSigner,
+                             money(*k.amountCents), by.userCode, now, k.number});
+    return n == 1 ? ContractOutcome::Saved : ContractOutcome::ContractGone;
+}
+
+QList<PlanLine> planLines(Connection& c, bool contractPlan, const QString& key)
+{
+    RowCursor r = c.rows("SELECT ID, 付款日期, 付款条件, 付款金额 FROM " + planTable(contractPlan) + " WHERE " + planKey(contractPlan) +
+                             " = ? ORDER BY 付款日期, ID",
+                         {key});
+    QList<PlanLine> out;
+    while (r.next())
+        out.append({r.toLongLong(0), dateOf(r.value(1)), r.text(2), r.isNull(3) ? 0 : vb::toCents(r.toDouble(3))});
+    return out;
+}
+
+PlanOutcome savePlan(Connection& c, const ProjectRecord& p, const PlanSave& s)
+{
+    QList<FieldText> texts = {{QStringLiteral("支付对应科目"), s.account.trimmed(), kProjects, QStringLiteral("对应科目")},
+                              {QStringLiteral("支付对应科目"), codeOf(s.account), kContracts, QStringLiteral("对应科目")},
+                              {QStringLiteral("处理部门"), s.handlingDept.trimmed(), kProjects, QStringLiteral("处理部门")}};
+    for (const PlanLine& l : s.lines)
+        texts.append({QStringLiteral("支付条件"), l.condition, planTable(s.contractPlan), QStringLiteral("付款条件")});
+    requireFit(texts);
+    Transaction t(c);
+    if (!holdProject(c, p.id))
+        return PlanOutcome::ProjectMoved;
+    // The whole plan as it will stand: the lines given and the stored lines not among them.
+    qint64 total = 0;
+    QSet<qint64> given;
+    for (const PlanLine& l : s.lines) {
+        if (l.amountCents < 0)
+            return PlanOutcome::AmountRefused;
+        total += l.amountCents;
+        given.insert(l.id);
+    }
+    for (const PlanLine& l : planLines(c, s.contractPlan, s.key))
+        if (!given.contains(l.id))
+            total += l.amountCents;
+    if (total > p.budgetLimitCents())
+        return PlanOutcome::BeyondBudget;
+    const RecordSet now = c.query("SELECT 签合同, 施工合同编号 FROM 零星工程立项记录 WHERE ID = ?", {p.id});
+    const bool stored = !now.isNull(0, "签合同");
+    const bool withContract = stored && now.toInt(0, "签合同") != 0;
+    // The way is fixed by the first save: a plan of the other way is refused.
+    if (s.contractPlan ? (!withContract || now.text(0, "施工合同编号") != s.key) : (stored && withContract))
+        return PlanOutcome::ProjectMoved;
+    const QString table = planTable(s.contractPlan);
+    const QString account = s.account.trimmed();
+    if (s.contractPlan)
+        c.execute("UPDATE 合同信息 SET 对应科目 = ? WHERE 合同编号 = ?", {codeOf(account), s.key});
+    if (s.contractPlan)
+        c.execute("UPDATE 零星工程立项记录 SET 对应科目 = ? WHERE ID = ?", {account, p.id});
+    else
+        c.execute("UPDATE 零星工程立项记录 SET 签合同 = 0, 对应科目 = ?, 处理部门 = ? WHERE ID = ?",
+                  {account, s.handlingDept.trimmed(), p.id});
+    for (const PlanLine& l : s.lines) {
+        if (l.id == 0) {
+            c.insert(table, {{planKey(s.contractPlan), s.key},
+                             {"付款日期", dateValue(l.date)},
+                             {"付款条件", l.condition},
+                             {"付款金额", money(l.amountCents)},
+                             {"余额", money(l.amountCents)}});
+            continue;
+        }
+        const qint64 paid = paidOnLine(c, s.contractPlan, l.id);
+        if (c.execute("UPDATE " + table + " SET 付款日期 = ?, 付款条件 = ?, 付款金额 = ?, 余额 = ? WHERE ID = ? AND " +
+                          planKey(s.contractPlan) + " = ?",
+                      {dateValue(l.date), textOrNull(l.condition), money(l.amountCents), money(l.amountCents - paid), l.id, s.key}) != 1)
+            return PlanOutcome::LineGone;
+    }
+    t.commit();
+    return PlanOutcome::Saved;
+}
+
+int paymentCount(Connection& c, bool contractPlan, qint64 lineId)
+{
+    return c.scalar("SELECT COUNT(*) FROM " + paymentTable(contractPlan) + " WHERE " + paymentLineColumn(contractPlan) + " = ?",
+                    {lineId})
+        .toInt();
+}
+
+bool removePlanLine(Connection& c, bool contractPlan, qint64 lineId)
+{
+    Transaction t(c);
+    const int n = c.execute("DELETE FROM " + planTable(contractPlan) + " WHERE ID = ? AND NOT EXISTS (SELECT 1 FROM " +
+                                paymentTable(contractPlan) + " WHERE " + paymentLineColumn(contractPlan) + " = ?)",
+                            {lineId, lineId});
+    t.commit();
+    return n == 1;
+}
+
+QList<PaymentLine> paymentLines(Connection& c, bool contractPlan, const QString& key)
+{
+    RowCursor r = c.rows("SELECT L.ID, L.付款日期, L.付款金额, (SELECT SUM(R.付款金额) FROM " + paymentTable(contractPlan) + " R WHERE R." +
+                             paymentLineColumn(contractPlan) + " = L.ID AND R.作废 = 0) FROM " + planTable(contractPlan) +
+                             " L WHERE L." + planKey(contractPlan) + " = ? ORDER BY L.付款日期, L.ID",
+                         {key});
+    QList<PaymentLine> out;
+    while (r.next())
+        out.append({r.toLongLong(0), dateOf(r.value(1)), r.isNull(2) ? 0 : vb::toCents(r.toDouble(2)),
+                    r.isNull(3) ? 0 : vb::toCents(r.toDouble(3))});
+    return out;
+}
+
+QList<PaymentRecord> payments(Connection& c, bool contractPlan, const QString& key)
+{
+    RowCursor r = c.rows("SELECT R.付款日期, R.付款金额, R.凭证编号, R.支付确认单编号 FROM " + paymentTable(contractPlan) + " R JOIN " +
+                             planTable(contractPlan) + " L ON R." + paymentLineColumn(contractPlan) + " = L.ID WHERE L." +
+                             planKey(contractPlan) + " = ? AND R.作废 = 0 ORDER BY R.付款日期, R.ID",
+                         {key});
+    QList<PaymentRecord> out;
+    while (r.next())
+        out.append({dateOf(r.value(0)), r.isNull(1) ? 0 : vb::toCents(r.toDouble(1)), r.text(2), r.text(3)});
+    return out;
+}
+
+PaymentResult pay(Connection& c, const ProjectRecord& p, const Payment& payment, const Identity& by, const QDateTime& now)
+{
+    Transaction t(c);
+    if (!holdProject(c, p.id))
+        return {PaymentOutcome::ProjectMoved};
+    const bool contractPlan = payment.contractPlan;
+    // The ceiling of all payments: the contract amount, or the budget without contract.
+    qint64 ceiling = p.budgetLimitCents();
+    if (contractPlan) {
+        const RecordSet k = c.query("SELECT 合同金额 FROM 合同信息 WHERE 合同编号 = ?", {payment.key});
+        if (k.isEmpty())
+            return {PaymentOutcome::ProjectMoved};
+        ceiling = k.value(0, 0).isNull() ? 0 : vb::toCents(k.value(0, 0).toDouble());
+    }
+    const QVariant paidAll = c.scalar("SELECT SUM(R.付款金额) FROM " + paymentTable(contractPlan) + " R JOIN " + planTable(contractPlan) +
+                                          " L ON R." + paymentLineColumn(contractPlan) + " = L.ID WHERE L." + planKey(contractPlan) +
+                                          " = ? AND R.作废 = 0",
+                                      {payment.key});
+    qint64 total = paidAll.isNull() ? 0 : vb::toCents(paidAll.toDouble());
+    const QString table = planTable(contractPlan);
+    for (const PaymentPart& part : payment.parts) {
+        if (part.amountCents <= 0)
+            return {PaymentOutcome::AmountRefused, part.lineId};
+        const RecordSet line = c.query("SELECT 付款金额 FROM " + table + " WHERE ID = ? AND " + planKey(contractPlan) + " = ?",
+                                       {part.lineId, payment.key});
+        if (line.isEmpty())
+            return {PaymentOutcome::LineGone, part.lineId};
+        const qint64 planned = line.value(0, 0).isNull() ? 0 : vb::toCents(line.value(0, 0).toDouble());
+        const qint64 paid = paidOnLine(c, contractPlan, part.lineId);
+        if (part.amountCents > planned - paid)
+            return {PaymentOutcome::BeyondLine, part.lineId, planned - paid};
+        total += part.amountCents;
+        if (total > ceiling)
+            return {PaymentOutcome::BeyondContract, part.lineId, ceiling - (total - part.amountCents)};
+        c.insert(paymentTable(contractPlan), {{paymentLineColumn(contractPlan), part.lineId},
+                                              {"付款金额", money(part.amountCents)},
+                                              {"作废", 0},
+                                              {"付款日期", dateValue(payment.date)},
+                                              {"科目代号", textOrNull(payment.accountCode)},
+                                              {"CzyDH", by.userCode},
+                                              {"UpdateDate", now}});
+        c.execute("UPDATE " + table + " SET 余额 = ? WHERE ID = ?", {money(planned - paid - part.amountCents), part.lineId});
+    }
+    t.commit();
+    return {PaymentOutcome::Paid};
+}
+
+}

@@ -1,0 +1,165 @@
+#pragma once
+// All SQL of the project transactions window (its own pages; other pages keep theirs): the
+// offices the user may see, the confirmed projects with their budgets, the application and
+// confirmation sheets, the construction team and contract, the payment plans and the payments.
+// Every function takes the connection it works on and throws DbError; every write acts on the
+// project it is given and is one transaction guarded by the state it needs.
+#include "app/globals.h"
+#include "platform/db.h"
+#include "projects/application_store.h"
+#include "projects/transactions/transaction_record.h"
+#include <QByteArray>
+#include <QDate>
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <optional>
+
+namespace transactions {
+
+using application::OfficeChoice;
+// The offices of the special right "工程事务处理".
+OfficeChoice offices(Connection& c, const Identity& user);
+
+enum class SortKey { Number, Name, Office, Confirmed };
+struct SortLevel {
+    SortKey key = SortKey::Number;
+    bool descending = false;
+};
+// Approved and confirmed projects of one office (every office for an empty code), in the given
+// order (none: as the database returns them); the default order is newest confirmation first.
+QList<ProjectRecord> confirmedProjects(Connection& c, const QString& office, const QList<SortLevel>& order);
+QList<ProjectRecord> confirmedProjects(Connection& c, const QString& office);
+// One listed project read again; nullopt when it is no longer approved and confirmed.
+std::optional<ProjectRecord> confirmedProject(Connection& c, qint64 id);
+
+// The payment account set for a department and category, "code name"; empty when none.
+QString defaultAccount(Connection& c, const QString& dept, const QString& category);
+
+struct ApplicationView {
+    QString officeName, applicant, address, category, name, period, urgent, intro, funderAsk;
+    QDate applied;
+};
+// The application as filed; nullopt when the project or its office is missing.
+std::optional<ApplicationView> applicationView(Connection& c, const QString& number);
+struct ConfirmationView {
+    QString number, funder, builderWay, materials, labour, agreement;
+    std::optional<qint64> budgetCents;
+};
+// The project's first confirmation sheet; nullopt when it has none.
+std::optional<ConfirmationView> confirmationView(Connection& c, const QString& projectNumber);
+struct FundingShare {
+    qint64 id = 0;
+    QString channel;
+    bool byRatio = false;
+    QString ratio;        // as stored, for a share by ratio
+    qint64 amountCents = 0;
+    QString account;      // code and name joined by one blank, trimmed
+};
+QList<FundingShare> fundingShares(Connection& c, const QString& sheetNumber);
+
+// ---- construction team and contract ----
+struct ContractType {
+    QString code, name, prefix;   // 合同类型编号, 合同类型, 字 (empty when none)
+};
+QList<ContractType> contractTypes(Connection& c);
+
+struct Contract {
+    QString number, typeCode, name, terms, ownSigner, otherSigner, dept, deptName, party;
+    QDate signedOn, effective;
+    std::optional<qint64> amountCents;
+};
+std::optional<Contract> contract(Connection& c, const QString& number);
+// The contract number of a type and serial: the prefix and "-" (none without prefix), 8 digits.
+QString contractNumber(const QString& prefix, qint64 serial);
+
+// Stores the construction team of a project without contract.
+void saveTeam(Connection& c, const ProjectRecord& p, const QString& team);
+
+// AmountRefused: a contract without an amount, or one below zero; nothing is written.
+enum class ContractOutcome { Saved, ProjectHasContract, ProjectWithoutContract, ContractGone, AmountRefused };
+struct NewContract {
+    ContractOutcome outcome = ContractOutcome::Saved;
+    QString number;
+};
+// Inserts the project's contract numbered after the register's largest serial and points the
+// project at it (team, number, 签合同 = 1, progress, payment account), in one transaction; nothing
+// is written unless the project's way is still undecided (签合同 Null, no contract number): a
+// contract got meanwhile, or the way without contract taken meanwhile, is told; nor when the
+// amount is refused.
+NewContract insertContract(Connection& c, const ProjectRecord& p, const Contract& k, const ContractType& type,
+                           const QString& account, const Identity& by, const QDateTime& now);
+// Rewrites the terms of a stored contract.
+ContractOutcome updateContract(Connection& c, const Contract& k, const Identity& by, const QDateTime& now);
+
+// ---- payment plans ----
+struct PlanLine {
+    qint64 id = 0;
+    QDate date;
+    QString condition;
+    qint64 amountCents = 0;
+};
+// The plan of a contract (by its number) or of a project without contract (by its 立项编号),
+// in date order.
+QList<PlanLine> planLines(Connection& c, bool contractPlan, const QString& key);
+
+struct PlanSave {
+    bool contractPlan = false;
+    QString key;            // the contract number or the project's 立项编号
+    QString account;        // "code name"
+    QString handlingDept;   // "code name"; the way without contract
+    QList<PlanLine> lines;  // id 0: new
+};
+enum class PlanOutcome { Saved, ProjectMoved, LineGone, BeyondBudget, AmountRefused };
+// Writes the account to the project (and its contract), new lines and changed lines, and on the
+// way without contract 签合同 = 0 with the handling department, in one transaction. Refused when
+// the project took the other way meanwhile, a line was removed elsewhere, the total is beyond
+// the project's budget, or a line's amount is below zero (AmountRefused).
+PlanOutcome savePlan(Connection& c, const ProjectRecord& p, const PlanSave& s);
+// Payments made on a plan line (void ones too).
+int paymentCount(Connection& c, bool contractPlan, qint64 lineId);
+// Removes a stored line on which nothing was paid; false when it was paid from (or is gone).
+bool removePlanLine(Connection& c, bool contractPlan, qint64 lineId);
+
+// ---- payments ----
+struct PaymentLine {
+    qint64 id = 0;
+    QDate date;
+    qint64 plannedCents = 0, paidCents = 0;
+    qint64 balanceCents() const { return plannedCents - paidCents; }
+};
+QList<PaymentLine> paymentLines(Connection& c, bool contractPlan, const QString& key);
+
+// The valid payments of a plan, by date: the payment list of the entry.
+struct PaymentRecord {
+    QDate date;
+    qint64 amountCents = 0;
+    QString voucher;        // 凭证编号: the expense claim's number
+    QString confirmation;   // 支付确认单编号
+};
+QList<PaymentRecord> payments(Connection& c, bool contractPlan, const QString& key);
+
+struct PaymentPart {
+    qint64 lineId = 0;
+    qint64 amountCents = 0;
+};
+struct Payment {
+    bool contractPlan = false;
+    QString key;                 // contract number or project number
+    QList<PaymentPart> parts;
+    QString accountCode;
+    QDate date;
+};
+enum class PaymentOutcome { Paid, BeyondLine, BeyondContract, LineGone, ProjectMoved, AmountRefused };
+struct PaymentResult {
+    PaymentOutcome outcome = PaymentOutcome::Paid;
+    qint64 lineId = 0;          // the line refused
+    qint64 leftCents = 0;       // what may still be paid on it (or on the contract)
+};
+// Records a payment on each part's line and the lines' new balances, in one transaction that
+// holds the project's row: a part of nothing or less (AmountRefused), a part beyond what is left
+// on its line, or a total beyond the contract amount (the budget without contract), writes nothing.
+PaymentResult pay(Connection& c, const ProjectRecord& p, const Payment& payment, const Identity& by,
+                  const QDateTime& now);
+
+}

@@ -1,0 +1,326 @@
+#include "repair/closing/closing_labour_panel.h"
+#include "app/globals.h"
+#include "platform/clock.h"
+#include "platform/flexgrid.h"
+#include "platform/msgbox.h"
+#include "platform/treeview.h"
+#include "platform/vb.h"
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+using namespace Closing;
+
+LabourLinesPanel::LabourLinesPanel(QWidget* parent) : QFrame(parent)
+{
+    using namespace closingparts;
+    setUpPanel(this, "人工费清单");
+    QVBoxLayout* v = panelLayout(this);
+    labourGrid = new FlexGrid(this);
+    FlexGrid* g = labourGrid;
+    constexpr int G = flexAlignGeneral;
+    const QString incomplete = QStringLiteral("请完整输入工时、工时单价及数量");
+    // One table: what each cell shows of a line, how a typed cell reads back, the cell's rules.
+    m_lines = new LineGrid<Row>(g, {
+        {.header = "序", .width = columnWidth(g, "序"), .align = G, .text = [](const Row& l) { return l.number; }},
+        // Picked from the repair items, never typed.
+        {.header = "项目代号", .width = columnWidth(g, "项目代号"), .align = G, .text = [](const Row& l) { return l.itemCode; }},
+        {.header = "维修项目    ", .width = columnWidth(g, "维修项目    "), .align = G, .text = [](const Row& l) { return l.item; },
+         .kind = CellKind::Text, .read = [](Row& l, const QString& t) { l.item = t; }, .required = "请输入维修项目",
+         .table = "PG维修人工费清单", .column = "维修项目"},
+        {.header = "维修工时", .width = columnWidth(g, "维修工时"), .align = G, .text = [](const Row& l) { return l.hours; },
+         .kind = CellKind::Number, .read = [](Row& l, const QString& t) { l.hours = t; }, .required = incomplete},
+        {.header = "工时单价", .width = columnWidth(g, "工时单价"), .align = G, .text = [](const Row& l) { return l.price; },
+         .read = [](Row& l, const QString& t) { l.price = t; }, .amount = AmountKind::SignedMoney, .required = incomplete},
+        {.header = "数量", .width = columnWidth(g, "数量"), .align = G, .text = [](const Row& l) { return l.quantity; },
+         .kind = CellKind::Number, .read = [](Row& l, const QString& t) { l.quantity = t; }, .required = incomplete},
+        {.header = "人工费", .width = columnWidth(g, "人工费"), .align = G, .text = [](const Row& l) { return l.charge; }},
+        {.header = "备注        ", .width = columnWidth(g, "备注        "), .align = G, .text = [](const Row& l) { return l.remark; },
+         .kind = CellKind::Text, .read = [](Row& l, const QString& t) { l.remark = t; },
+         .table = "PG维修人工费清单", .column = "备注"},
+        {.header = "", .width = 0, .align = G, .text = [](const Row& l) { return l.id ? QString::number(l.id) : QString(); }},
+    }, {.numbered = false});
+    keepLineGridLook(g);
+    g->setMinimumSize(720, 220);
+    v->addWidget(g, 1);
+    totalBox = lineBox(this);
+    addButton = new QPushButton(this);
+    okButton = new QPushButton("确定", this);
+    deleteButton = new QPushButton("删除", this);
+    closeButton = new QPushButton("关闭", this);
+    v->addLayout(totalRow("合计：", totalBox, {addButton, okButton, deleteButton, closeButton}));
+    cellEditor = new QLineEdit(this);
+    cellEditor->hide();
+    // Hours, price and quantity take number keys only, as every number box does.
+    m_lines->setTextEditor(cellEditor);
+    itemPickButton = new QPushButton("…", this);
+    itemPickButton->setFixedWidth(24);
+    itemPickButton->hide();
+    itemTreeBox = treeBox(this, "维修项目", itemTree, chooseItemButton, "选择", closeItemTreeButton, {300, 320});
+
+    connect(labourGrid, &FlexGrid::Click, this, [this] { cellClicked(); });
+    connect(m_lines->kit()->textEditor(), &GridCellEditor::returnPressed, this, [this](int r, int c) { cellEntered(r, c); });
+    connect(addButton, &QPushButton::clicked, this, [this] { addClicked(); });
+    connect(okButton, &QPushButton::clicked, this, [this] { save(); });
+    connect(deleteButton, &QPushButton::clicked, this, [this] { deleteLine(); });
+    connect(closeButton, &QPushButton::clicked, this, [this] { hide(); });
+    connect(itemPickButton, &QPushButton::clicked, this, [this] {
+        m_state.itemSelected = false;
+        showTreeBox(itemTreeBox, labourGrid, true);
+        updateActions();
+    });
+    connect(itemTree, &TreeView::NodeClick, this, [this](QTreeWidgetItem* node) {
+        m_state.itemSelected = TreeView::key(node).startsWith('S');
+        updateActions();
+    });
+    connect(chooseItemButton, &QPushButton::clicked, this, [this] { itemChosen(); });
+    connect(closeItemTreeButton, &QPushButton::clicked, this, [this] { itemTreeBox->hide(); });
+    updateActions();
+}
+
+LabourLinesPanel::~LabourLinesPanel()
+{
+    // An editor that loses the focus while the panel's children are deleted commits; nothing
+    // of the panel is looked at any more.
+    disconnect(m_lines->kit()->textEditor(), nullptr, this, nullptr);
+}
+
+void LabourLinesPanel::updateActions()
+{
+    using Mode = State::Mode;
+    addButton->setText(m_state.mode == Mode::Adding ? "取消添加" : "添加");
+    okButton->setEnabled(m_state.mode != Mode::Idle);
+    deleteButton->setEnabled(m_state.mode == Mode::LineChosen);
+    chooseItemButton->setEnabled(m_state.itemSelected);
+}
+
+void LabourLinesPanel::loadLookups()
+{
+    const QDate today = Clock::today();
+    m_hourPrice = labourPrice(gConn, gDeptCode, today);
+    m_items = repairItems(gConn, today);
+    itemTree->clearNodes();
+    for (const ItemCategory& cat : m_items) {
+        itemTree->addNode({}, "L" + cat.code, cat.code + " " + cat.name);
+        for (const RepairItem& i : cat.items)
+            itemTree->addNode("L" + cat.code, "S" + i.code, i.code + " " + i.name);
+    }
+}
+
+void LabourLinesPanel::setOrder(const OrderRow* order)
+{
+    m_state = {};
+    m_state.order = order;
+    if (order)
+        fillLines();
+    updateActions();
+}
+
+void LabourLinesPanel::fillLines()
+{
+    QList<Row> rows;
+    for (const LabourLine& l : labourLines(gConn, m_state.order->number)) {
+        Row r{l};
+        r.number = QString::number(rows.size() + 1);
+        rows << r;
+    }
+    m_lines->setLines(rows);
+    itemTreeBox->hide();
+    itemPickButton->hide();
+}
+
+QList<LabourLine> LabourLinesPanel::lines() const
+{
+    QList<LabourLine> out;
+    for (int r = 1; r < labourGrid->Rows(); ++r)
+        out << m_lines->edited(r);
+    return out;
+}
+
+void LabourLinesPanel::showTotal(qint64 cents) { totalBox->setText(moneyText(cents)); }
+
+void LabourLinesPanel::putPickerAway()
+{
+    itemTreeBox->hide();
+    itemPickButton->hide();
+    m_lines->kit()->cancel();
+}
+
+LineRef LabourLinesPanel::refOfRow(int row) const { return LineRef::ofRow(*m_lines, row); }
+
+int LabourLinesPanel::rowOf(const LineRef& line) const { return line.rowIn(*m_lines); }
+
+void LabourLinesPanel::chooseRow(int row)
+{
+    labourGrid->setRow(row);
+    cellClicked();
+}
+
+void LabourLinesPanel::cellClicked()
+{
+    itemTreeBox->hide();
+    itemPickButton->hide();
+    m_lines->kit()->cancel();
+    FlexGrid* g = labourGrid;
+    const int r = g->Row();
+    if (g->Rows() <= 1 || r < 1)
+        return;
+    if (!m_lines->isPending(r)) {
+        // Another line is chosen: the new line not stored yet is given up.
+        if (m_lines->pendingRow() >= 0) {
+            m_lines->dropPending();
+            emit linesChanged();
+        }
+        m_state.mode = State::Mode::LineChosen;
+        m_state.chosen = refOfRow(r);
+    }
+    const int c = g->Col();
+    if (c == ItemCodeCol) {
+        m_state.itemFor = refOfRow(r);
+        closingparts::placeCellButton(g, itemPickButton, r, c);
+    } else if (m_lines->kit()->edit(r, c)) {
+        cellEditor->selectAll();
+    }
+    updateActions();
+}
+
+LabourLinesPanel::Row LabourLinesPanel::pricedLine(int row) const
+{
+    Row l = m_lines->edited(row);
+    l.charge = labourCharge(l);
+    return l;
+}
+
+void LabourLinesPanel::cellEntered(int r, int c)
+{
+    QString Row::*typed = c == HoursCol ? &Row::hours : c == PriceCol ? &Row::price : c == QuantityCol ? &Row::quantity : nullptr;
+    if (!typed)
+        return;   // item texts are not looked up; Enter on the remark only closes the editor
+    Row l = m_lines->edited(r);
+    if (!(l.*typed).isEmpty())
+        l.*typed = twoDecimals(l.*typed);
+    // The editor goes where the line needs it next: the missing hours or price, else the remark.
+    auto moveTo = [&](int col) {
+        labourGrid->setCol(col);
+        chooseRow(r);
+    };
+    if (c == QuantityCol && (l.hours.isEmpty() || l.price.isEmpty())) {
+        m_lines->update(r, l);
+        if (l.hours.isEmpty()) {
+            MsgBox("维修工时不能为空，请填写维修工时！", vbOKOnly);
+            moveTo(HoursCol);
+        } else {
+            MsgBox("工时单价不能为空，请填写工时单价！", vbOKOnly);
+            moveTo(PriceCol);
+        }
+        return;
+    }
+    l.charge = labourCharge(l);
+    m_lines->update(r, l);
+    emit linesChanged();
+    moveTo(c == QuantityCol ? RemarkCol : c);
+}
+
+void LabourLinesPanel::addClicked()
+{
+    FlexGrid* g = labourGrid;
+    if (m_lines->pendingRow() < 0) {
+        m_lines->addPending(ItemCodeCol);
+        m_state.mode = State::Mode::Adding;
+        m_state.chosen = {LineRef::Kind::Pending};
+        cellClicked();
+    } else {
+        m_lines->dropPending();
+        g->setRow(g->Rows() - 1);
+        g->setCol(ItemCodeCol);
+        itemPickButton->hide();
+        itemTreeBox->hide();
+        m_state.mode = State::Mode::Idle;
+        m_state.chosen = {};
+        emit linesChanged();
+    }
+    updateActions();
+}
+
+void LabourLinesPanel::save()
+{
+    const int r = rowOf(m_state.chosen);
+    if (r < 1)
+        return;
+    // What is still being typed is saved as seen.
+    m_lines->kit()->commit();
+    if (const QString refused = m_lines->check(r); !refused.isEmpty()) {
+        MsgBox(refused, vbOKOnly);
+        return;
+    }
+    // The charge always follows hours, price and quantity as saved.
+    Row l = pricedLine(r);
+    m_lines->update(r, l);
+    const std::optional<qint64> id =
+        closingparts::storedLine([&] { return saveLabourLine(gConn, m_state.order->number, l); });
+    if (!id)
+        return;
+    l.id = *id;
+    if (m_lines->isPending(r))
+        l.number = QString::number(r);
+    m_lines->put(r, l);
+    m_state.mode = State::Mode::LineChosen;
+    m_state.chosen = {LineRef::Kind::Stored, *id};
+    itemPickButton->hide();
+    itemTreeBox->hide();
+    emit linesChanged();
+    updateActions();
+}
+
+void LabourLinesPanel::deleteLine()
+{
+    const int r = rowOf(m_state.chosen);
+    if (m_state.chosen.kind != LineRef::Kind::Stored || r < 1)
+        return;
+    const qint64 id = m_state.chosen.id;
+    if (!closingparts::deletedLine([&] { deleteLabourLine(gConn, m_state.order->number, id); }))
+        return;
+    // The lines keep their numbers.
+    m_lines->remove(r);
+    itemPickButton->hide();
+    itemTreeBox->hide();
+    // The line now current is the one 删除 acts on next.
+    m_state.chosen = refOfRow(labourGrid->Row());
+    m_state.mode = m_state.chosen.kind == LineRef::Kind::Stored ? State::Mode::LineChosen : State::Mode::Idle;
+    emit linesChanged();
+    updateActions();
+}
+
+void LabourLinesPanel::itemChosen()
+{
+    QTreeWidgetItem* node = itemTree->SelectedItem();
+    if (!node)
+        return;
+    const int r = rowOf(m_state.itemFor);
+    if (r < 1) {
+        itemTreeBox->hide();
+        return;
+    }
+    const QString key = TreeView::key(node);
+    const RepairItem* item = nullptr;
+    for (const ItemCategory& cat : m_items)
+        for (const RepairItem& i : cat.items)
+            if (!item && "S" + i.code == key)
+                item = &i;
+    if (!item)
+        return;
+    labourGrid->setRow(r);
+    Row l = m_lines->edited(r);
+    l.itemCode = item->code;
+    l.item = item->name;
+    l.hours = vb::FormatNumber(item->hours, "0.00");
+    l.price = vb::FormatNumber(m_hourPrice, "0.00");
+    l.charge = labourCharge(l);
+    m_lines->update(r, l);
+    emit linesChanged();
+    labourGrid->setCol(QuantityCol);
+    cellClicked();
+    // The picker stays open for the next line.
+    itemTreeBox->show();
+    itemTreeBox->raise();
+}

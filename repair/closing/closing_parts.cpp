@@ -1,0 +1,137 @@
+#include "repair/closing/closing_parts.h"
+#include "app/db_errors.h"
+#include "platform/flexgrid.h"
+#include "platform/msgbox.h"
+#include "platform/treeview.h"
+#include "repair/closing/stock_store.h"
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <algorithm>
+
+namespace closingparts {
+
+void setUpPanel(QFrame* panel, const QString& caption)
+{
+    panel->setFrameShape(QFrame::Panel);
+    panel->setFrameShadow(QFrame::Raised);
+    panel->setAutoFillBackground(true);
+    auto* v = new QVBoxLayout(panel);
+    auto* label = new QLabel(caption, panel);
+    QFont font = label->font();
+    font.setBold(true);
+    font.setPointSize(font.pointSize() + 2);
+    label->setFont(font);
+    v->addWidget(label);
+    panel->hide();
+}
+
+QVBoxLayout* panelLayout(QFrame* panel) { return static_cast<QVBoxLayout*>(panel->layout()); }
+
+QFrame* treeBox(QWidget* panel, const QString& caption, TreeView*& tree, QPushButton*& take, const QString& takeText,
+                QPushButton*& close, const QSize& size)
+{
+    auto* f = new QFrame(panel);
+    setUpPanel(f, caption);
+    tree = new TreeView(f);
+    tree->setHeaderHidden(true);
+    panelLayout(f)->addWidget(tree);
+    auto* buttons = new QHBoxLayout;
+    take = new QPushButton(takeText, f);
+    close = new QPushButton(QStringLiteral("关闭"), f);
+    buttons->addWidget(take);
+    buttons->addWidget(close);
+    panelLayout(f)->addLayout(buttons);
+    f->resize(size);
+    return f;
+}
+
+void showTreeBox(QFrame* box, const QWidget* grid, bool show)
+{
+    const QRect area = grid->geometry();
+    box->setGeometry(area.right() + 1 - box->width(), area.top(), box->width(), area.height());
+    box->setVisible(show);
+    box->raise();
+}
+
+QHBoxLayout* totalRow(const QString& label, QLineEdit* total, std::initializer_list<QPushButton*> buttons)
+{
+    auto* row = new QHBoxLayout;
+    row->addWidget(new QLabel(label, total->parentWidget()));
+    row->addWidget(total);
+    row->addStretch();
+    for (QPushButton* b : buttons)
+        row->addWidget(b);
+    return row;
+}
+
+QLineEdit* lineBox(QWidget* parent, bool typed)
+{
+    auto* e = new QLineEdit(parent);
+    e->setReadOnly(!typed);
+    return e;
+}
+
+int columnWidth(const FlexGrid* g, const char* header)
+{
+    const QString text = QString::fromUtf8(header);
+    return text.isEmpty() ? 0 : std::max(700, g->textWidthTwips(text) + 300);
+}
+
+void keepLineGridLook(FlexGrid* g)
+{
+    g->setFixedCols(0);
+    for (int c = 0; c < g->Cols(); ++c)
+        g->setFixedAlignment(c, flexAlignCenterCenter);
+}
+
+void placeCellButton(FlexGrid* g, QPushButton* button, int row, int col)
+{
+    const QRect cell = g->cellRect(row, col);
+    button->setParent(g->viewport());
+    button->setGeometry(cell.right() - 23, cell.top(), 24, cell.height());
+    button->show();
+    button->raise();
+}
+
+std::optional<qint64> storedLine(const std::function<qint64()>& store)
+{
+    try {
+        return store();
+    } catch (const Stock::Refused& e) {
+        MsgBox(e.message(), vbOKOnly);
+    } catch (const DbError& e) {
+        reportDbError(e);
+    }
+    return std::nullopt;
+}
+
+bool deletedLine(const std::function<void()>& erase)
+{
+    try {
+        erase();
+        return true;
+    } catch (const Stock::Refused& e) {
+        MsgBox(e.message(), vbOKOnly);
+    } catch (const DbError& e) {
+        reportDbError(e);
+    }
+    return false;
+}
+
+void toggleDropDown(QWidget* list, QWidget* box, QWidget* panel, bool above)
+{
+    if (list->isVisible()) {
+        list->hide();
+        return;
+    }
+    const QPoint at = box->mapTo(panel, QPoint(0, 0));
+    const int height = above ? std::min(160, at.y()) : std::min(220, std::max(80, panel->height() - at.y() - box->height() - 4));
+    list->setGeometry(at.x(), above ? at.y() - height : at.y() + box->height(), box->width() + 24, height);
+    list->show();
+    list->raise();
+}
+
+}

@@ -1,0 +1,146 @@
+#pragma once
+// The closing desk's rules, apart from its widgets: what a labour or material line costs, the
+// fees the lines add up to, how a material line is priced from its source and its warehouse,
+// the checks of the closing record, the receipt rule and the closing input and platform
+// message built from the record. The panels show and read; these decide.
+#include "repair/closing/closing_push.h"
+#include "repair/closing/closing_store.h"
+#include <QDateTime>
+#include <QList>
+#include <QString>
+
+namespace Closing {
+
+// The repairman choice that stands for the outside maintenance contractor.
+inline const QString kContractor = QStringLiteral("维保单位");
+// Material sources of a line.
+inline const QString kFromStock = QStringLiteral("仓库领用");
+inline const QString kBought = QStringLiteral("代购");
+inline const QString kOwn = QStringLiteral("客户自备");
+// The fund source of a repair the customer pays for.
+inline const QString kPaid = QStringLiteral("有偿服务");
+// Stock of a line's warehouse below its quantity.
+inline const QString kShortStock = QStringLiteral("库存不足");
+// The requester's ratings and the fund sources, as the closing stores them.
+inline const QStringList kRatings = {QStringLiteral("很满意"), QStringLiteral("满意"), QStringLiteral("不满意"),
+                                     QStringLiteral("很不满意")};
+inline const QStringList kFundSources = {kPaid, QStringLiteral("产权单位承担"), QStringLiteral("维修基金或小区创收"),
+                                         QStringLiteral("物业公司承担")};
+
+// ---- money ----
+
+qint64 cents(const QString& text);
+QString moneyText(qint64 cents);
+// A typed number with two decimals ("3" -> "3.00"); what is no number reads as 0.
+QString twoDecimals(const QString& text);
+
+// The labour charge of a line: hours × hour price × quantity, two decimals; empty until all
+// three are there.
+QString labourCharge(const LabourLine& l);
+// The amount of a material line: price × quantity, two decimals.
+QString materialAmount(const MaterialLine& l);
+
+// What an order's lines come to: the labour charges and the amounts the customer pays for
+// (taken from a warehouse or bought in, never the customer's own).
+struct Fees {
+    qint64 labour = 0, material = 0;
+    qint64 total() const { return labour + material; }
+    bool operator==(const Fees&) const = default;
+};
+Fees feesOf(const QList<LabourLine>& labour, const QList<MaterialLine>& materials);
+
+// 材料消耗 as the closing stores it: "name[quantity]" per line, comma-separated.
+QString consumptionText(const QList<MaterialLine>& lines);
+
+// ---- pricing of a material line ----
+
+// A material line as the desk handles it: the stored line, the stock found for it and the
+// price ratio of a material priced on its cost.
+struct MaterialEntry : MaterialLine {
+    QString stock;   // free stock of its warehouse, "库存不足" below the quantity; empty: not looked up
+    QString ratio;   // the price setting's ratio to the average cost; empty: a fixed or no price
+};
+
+// The price setting of a material: fixed (固定牌价) or a ratio to the cost.
+bool fixedPrice(const Price& p);
+// Takes a source other than a warehouse: no warehouse, no stock; a bought-in material priced
+// on its cost keeps the ratio.
+void takeOutsideSource(MaterialEntry& line, const QString& source, const Price* price);
+// Takes the warehouse source: a fixed price is the line's price, a cost-based one leaves the
+// price to the warehouse's cost.
+void takeWarehouseSource(MaterialEntry& line, const Price* price);
+// The stock of the line's warehouse, as the line shows it against its quantity.
+QString stockMark(double quantity, double stock);
+// Prices a line from its warehouse's average cost: with a ratio the cost is the buy price and
+// ratio × cost the price, the amount follows; without, no buy price.
+void priceFromCost(MaterialEntry& line, double averageCost);
+
+// ---- purchase requests ----
+
+// A line of a purchase request as the desk draws it up (requests are not stored here).
+struct RequestLine {
+    QString code;   // 材料编号 of the material chosen; empty for a name typed
+    QString name, spec, unit, price, quantity, supplier, remark;
+};
+// Quantity × price with only the decimals it needs.
+QString requestAmount(const RequestLine& l);
+
+// ---- the closing record ----
+
+// What the closing panel shows and the closer fills in.
+struct ClosingForm {
+    QString arrival, completion;   // 到达时间, 完成时间 as typed
+    QString repairman;             // 工号, "维保单位", or empty when none is chosen
+    QString workerName;            // the worker's name beside his 工号
+    QString contractor;            // 维保单位名称, with "维保单位"
+    QString fault, process, consumption;
+    bool unfinished = false;
+    QString unfinishedReason;
+    bool signedByRequester = false;
+    QString signer, rating, advice;
+    bool warranty = false;
+    QString fundSource;            // caption of the fund source; empty for none
+    bool received = false;         // 确认已收费
+    ReceiptKind receipt = ReceiptKind::Issue;
+    QString book;                  // 票据簿 as listed: "code name"
+    QString receiptNumber, fixedReceipts, payer;
+    QString closer;
+    Fees fees;                     // the fees the closing books
+
+    bool paid() const { return fundSource == kPaid; }
+    bool byContractor() const { return repairman == kContractor; }
+};
+
+// The form with the order's record as last saved: times, texts, repairman, signature, rating,
+// fund source (none for a warranty repair unless another was stored), the fee received only for
+// a paid repair (then the order's payer is offered) and the stored fees where there are any.
+// The receipt choices, the unfinished tick and the closer stay as the form has them.
+ClosingForm storedForm(ClosingForm f, const Record& r, const OrderRow& order);
+// 有偿服务 may be chosen for the record: an own part (or no part named) and no warranty.
+bool paidOffered(const Record& r);
+
+// The first refusal of the record's entries ("开始时间有误", ...); empty when it may be saved.
+// `start` and `finish` receive the times read (finish stays invalid when none was typed).
+QString entryRefusal(const ClosingForm& f, QDateTime& start, QDateTime& finish);
+
+// The customer of the order gets an issued receipt: a paid repair with its fee item set, for
+// an owner or a customer, the fee received and "开具票据" chosen.
+bool issuesReceipt(const ClosingForm& f, const OrderRow& order, const ChargeItem& charge);
+
+// The payer a receipt names by default: the order's address and requester.
+QString defaultPayer(const OrderRow& order);
+
+RepairRecord repairRecordOf(const ClosingForm& f, const QDateTime& start);
+Assessment assessmentOf(const ClosingForm& f);
+
+// Where the material requisitions of the closing are booked.
+struct MaterialBooking {
+    QString useCode, accountCode;   // empty: none chosen
+};
+ClosingInput closingInput(const ClosingForm& f, const OrderRow& order, const ChargeItem& charge,
+                          const MaterialBooking& booking, const QDateTime& finish, const QDate& today);
+
+// The message the outside repair platform receives about the closed order.
+ClosingMessage platformMessage(const ClosingForm& f, const OrderRow& order);
+
+}

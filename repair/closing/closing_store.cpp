@@ -1,0 +1,658 @@
+#include "repair/closing/closing_store.h"
+#include "app/numbering.h"
+#include "app/money.h"
+#include "platform/input_limits.h"
+#include "platform/vb.h"
+#include "repair/order_fields.h"
+#include "app/repair_order.h"
+
+namespace Closing {
+
+static QVariant numberOrNull(const QString& s)
+{
+    return s.trimmed().isEmpty() ? QVariant(QMetaType(QMetaType::Double)) : QVariant(vb::Val(s));
+}
+static QString cell(const RecordSet& rs, int row, const char* col, const char* pattern = "0.00")
+{
+    return rs.isNull(row, col) ? QString() : vb::FormatNumber(rs.toDouble(row, col), pattern);
+}
+
+namespace {
+const OrderFields<OrderRow>& openOrderFields()
+{
+    using C = OrderColumn;
+    using R = OrderRow;
+    static const OrderFields<R> fields = {
+        {C::Id, &R::id}, {C::Number, &R::number}, {C::Source, &R::source}, {C::Requester, &R::requester},
+        {C::Address, &R::address}, {C::Phone, &R::phone}, {C::RequestTime, &R::reported}, {C::Content, &R::content},
+        {C::Place, &R::place}, {C::Appointment, &R::appointment}, {C::Receptionist, &R::receptionist},
+        {C::Dispatched, &R::dispatched}, {C::Repairman, &R::repairman}, {C::Done, &R::done},
+        {C::Closed, &R::closedOn}, {C::Visited, &R::visited}, {C::Office, &R::office},
+        {C::Dispatcher, &R::dispatcher}, {C::Warranty, &R::warranty}, {C::Account, &R::account},
+        {C::Owner, &R::owner}, {C::Customer, &R::customer}, {C::PlatformNumber, &R::platformNumber}};
+    return fields;
+}
+}
+
+QString openOrdersSql(const QString& dept, QVariantList& values)
+{
+    values = {dept};
+    return openOrderFields().select()
+        + " WHERE 部门编号 = ? AND 派工日期 IS NOT NULL AND 是否销单 = 0 AND 撤消时间 IS NULL ORDER BY 编号";
+}
+
+QList<OrderRow> openOrders(Connection& c, const QString& dept)
+{
+    return openOrderFields().rows(c, [&](QVariantList& values) { return openOrdersSql(dept, values); });
+}
+
+void openOrders(Connection& c, const QString& dept, QList<OrderRow>& into)
+{
+    openOrderFields().read(c, [&](QVariantList& values) { return openOrdersSql(dept, values); }, into);
+}
+
+std::optional<Record> loadRecord(Connection& c, qint64 orderId)
+{
+    const RecordSet rs = c.query(
+        "SELECT 维修开始时间, 维修结束时间, 故障现象, 维修情况, 材料消耗, 人工费, 材料费, 费用自理, 发票号码, 维修人,"
+        " 未完成原因, 是否签字, 签字人, 评价, 建议, 维修单位, 保修, 经费来源, 报修部位, 收款确认 FROM PG派工单 WHERE ID = ?",
+        {orderId});
+    if (rs.isEmpty())
+        return std::nullopt;
+    Record r;
+    r.start = storedTime(rs.value(0, "维修开始时间"), "维修开始时间", r.impossibleTimes);
+    r.finish = storedTime(rs.value(0, "维修结束时间"), "维修结束时间", r.impossibleTimes);
+    r.fault = rs.text(0, "故障现象");
+    r.repair = rs.text(0, "维修情况");
+    r.materials = rs.text(0, "材料消耗");
+    r.unfinishedReason = rs.text(0, "未完成原因");
+    r.signer = rs.text(0, "签字人");
+    r.advice = rs.text(0, "建议");
+    r.fixedReceipts = rs.text(0, "发票号码");
+    r.received = rs.toInt(0, "收款确认") != 0;
+    r.signedByRequester = rs.toInt(0, "是否签字") != 0;
+    r.warranty = rs.toInt(0, "保修") != 0;
+    r.paid = rs.toInt(0, "费用自理") != 0;
+    r.repairman = rs.text(0, "维修人");
+    r.contractor = rs.text(0, "维修单位");
+    r.rating = rs.text(0, "评价");
+    r.fundSource = rs.text(0, "经费来源");
+    r.place = rs.text(0, "报修部位");
+    if (!rs.isNull(0, "人工费"))
+        r.labour = rs.toDouble(0, "人工费");
+    if (!rs.isNull(0, "材料费"))
+        r.material = rs.toDouble(0, "材料费");
+    return r;
+}
+
+static const char* const kOpen = " AND 是否销单 = 0 AND 撤消时间 IS NULL";
+
+// "col = ?" pieces and their values.
+struct Sets {
+    QStringList cols;
+    QVariantList values;
+    void add(const QString& col, const QVariant& v)
+    {
+        cols << col + " = ?";
+        values << v;
+    }
+};
+
+static void addRepair(Sets& s, const RepairRecord& r)
+{
+    s.add("维修开始时间", r.start);
+    s.add("维修人", r.repairman);
+    if (r.repairman == QStringLiteral("维保单位"))
+        s.add("维修单位", r.contractor);
+    s.add("故障现象", textOrNull(r.fault));
+    s.add("维修情况", textOrNull(r.repair));
+    s.add("材料消耗", textOrNull(r.materials));
+}
+
+static void addAssessment(Sets& s, const Assessment& a)
+{
+    s.add("是否签字", a.signedByRequester ? 1 : 0);
+    s.add("签字人", textOrNull(a.signer));
+    if (!a.rating.isEmpty())
+        s.add("评价", a.rating);
+    s.add("建议", textOrNull(a.advice));
+    if (!a.fundSource.isEmpty()) {
+        s.add("经费来源", a.fundSource);
+        s.add("费用自理", a.fundSource == QStringLiteral("有偿服务") ? 1 : 0);
+    }
+    s.add("消单人", a.closer);
+}
+
+static int updateOpen(Connection& c, qint64 orderId, const Sets& s)
+{
+    QVariantList values = s.values;
+    values << orderId;
+    return c.execute("UPDATE PG派工单 SET " + s.cols.join(", ") + " WHERE ID = ?" + kOpen, values);
+}
+
+int saveInterim(Connection& c, qint64 orderId, const RepairRecord& r, const Assessment& a)
+{
+    Sets s;
+    addRepair(s, r);
+    addAssessment(s, a);
+    return updateOpen(c, orderId, s);
+}
+
+int saveRepairRecord(Connection& c, qint64 orderId, const RepairRecord& r)
+{
+    Sets s;
+    addRepair(s, r);
+    return updateOpen(c, orderId, s);
+}
+
+int setCostAccount(Connection& c, qint64 orderId, const QString& dept, const QString& account)
+{
+    return c.execute(QString("UPDATE PG派工单 SET 材料成本对应科目 = ? WHERE ID = ? AND 部门编号 = ?") + kOpen,
+                     {textOrNull(account), orderId, dept});
+}
+
+bool chargedSource(const QString& source)
+{
+    return source == QStringLiteral("仓库领用") || source == QStringLiteral("代购");
+}
+
+QList<MaterialLine> materialLines(Connection& c, const QString& orderNumber)
+{
+    const RecordSet rs = c.query("SELECT ID, 材料编号, 材料名称, 规格型号, 材料来源, 仓库, 单价, 代购单价, 数量, 金额"
+                                 " FROM PG维修材料清单 WHERE 派工单编号 = ? ORDER BY ID",
+                                 {orderNumber});
+    QList<MaterialLine> lines;
+    for (int i = 0; i < rs.count(); ++i)
+        lines << MaterialLine{rs.value(i, "ID").toLongLong(), rs.text(i, "材料编号"), rs.text(i, "材料名称"),
+                              rs.text(i, "规格型号"), rs.text(i, "材料来源"), rs.text(i, "仓库"), cell(rs, i, "单价"),
+                              cell(rs, i, "代购单价"), cell(rs, i, "数量"), cell(rs, i, "金额")};
+    return lines;
+}
+
+// Holds the order open until the caller's transaction ends: its row is read under a share lock,
+// so a closing elsewhere waits for the line write (and then counts the line) or has already
+// closed the order, which refuses the write.
+static void holdOpenOrder(Connection& c, const QString& orderNumber, const QString& refusal)
+{
+    QString sql = QStringLiteral("SELECT ID FROM PG派工单");
+    QString tail;
+    switch (c.dialect().driver()) {
+    case DbDriver::Postgres: tail = QStringLiteral(" FOR SHARE"); break;
+    case DbDriver::Odbc: sql += QStringLiteral(" WITH (HOLDLOCK, ROWLOCK)"); break;
+    case DbDriver::Sqlite: break;   // the write transaction already holds the database
+    }
+    if (c.query(sql + " WHERE 编号 = ?" + kOpen + tail, {orderNumber}).isEmpty())
+        throw Stock::Refused(refusal);
+}
+
+// A number cell of a line: empty, or a number not below zero.
+static void checkAmount(const QString& text, const QString& what)
+{
+    if (text.trimmed().isEmpty())
+        return;
+    if (!vb::IsNumeric(text))
+        throw Stock::Refused(what + "只能是数字");
+    if (vb::Val(text) < 0)
+        throw Stock::Refused(what + "不能为负数");
+}
+
+// A price cell of a line: empty, or an amount by the money rule not below zero.
+static void checkPrice(const QString& text, const QString& what)
+{
+    if (text.trimmed().isEmpty() || Money::cents(text))
+        return;
+    throw Stock::Refused(Money::cents(text, true) ? what + "不能为负数" : Money::refusal(what));
+}
+
+struct LineTable {
+    const char* table;
+    const char* orderColumn;
+    bool trimmed;      // the lines carry the order number trimmed
+    QString gone;      // the line was deleted elsewhere meanwhile
+    QString closed;    // the order was closed or voided elsewhere meanwhile
+    QString key(const QString& orderNumber) const { return trimmed ? orderNumber.trimmed() : orderNumber; }
+};
+static const LineTable kMaterialLines{"PG维修材料清单", "派工单编号", false, QStringLiteral("这条材料记录已被其他用户删除"),
+                                      QStringLiteral("本任务单已经销单或已作废，不能再修改材料清单")};
+static const LineTable kLabourLines{"PG维修人工费清单", "任务单编号", true, QStringLiteral("这条人工费记录已被其他用户删除"),
+                                    QStringLiteral("本任务单已经销单或已作废，不能再修改人工费清单")};
+
+// A line of an order's list: inserted with its order when new (id 0), else updated by its ID,
+// while the order is open.
+static qint64 saveLine(Connection& c, const LineTable& t, const QString& orderNumber,
+                       const QList<QPair<QString, QVariant>>& fields, qint64 id)
+{
+    requireFit(QString::fromUtf8(t.table), fields);
+    Transaction tx(c);
+    holdOpenOrder(c, orderNumber, t.closed);
+    if (id == 0) {
+        auto all = fields;
+        all.prepend({QString::fromUtf8(t.orderColumn), t.key(orderNumber)});
+        id = c.insert(QString::fromUtf8(t.table), all);
+    } else {
+        Sets s;
+        for (const auto& f : fields)
+            s.add(f.first, f.second);
+        QVariantList values = s.values;
+        values << id << t.key(orderNumber);
+        if (c.execute(QString("UPDATE %1 SET %2 WHERE ID = ? AND %3 = ?")
+                          .arg(QString::fromUtf8(t.table), s.cols.join(", "), QString::fromUtf8(t.orderColumn)),
+                      values)
+            != 1)
+            throw Stock::Refused(t.gone);
+    }
+    tx.commit();
+    return id;
+}
+
+static int deleteLine(Connection& c, const LineTable& t, const QString& orderNumber, qint64 id)
+{
+    Transaction tx(c);
+    holdOpenOrder(c, orderNumber, t.closed);
+    const int n = c.execute(QString("DELETE FROM %1 WHERE ID = ? AND %2 = ?").arg(QString::fromUtf8(t.table), QString::fromUtf8(t.orderColumn)),
+                            {id, t.key(orderNumber)});
+    tx.commit();
+    return n;
+}
+
+qint64 saveMaterialLine(Connection& c, const QString& orderNumber, const MaterialLine& l, const QString& userCode,
+                        const QDateTime& now)
+{
+    checkPrice(l.price, QStringLiteral("单价"));
+    checkPrice(l.buyPrice, QStringLiteral("代购单价"));
+    checkAmount(l.quantity, QStringLiteral("数量"));
+    if (l.source == QStringLiteral("仓库领用")) {
+        if (l.warehouse.trimmed().isEmpty())
+            throw Stock::Refused(QStringLiteral("请选择仓库"));
+        if (!vb::IsNumeric(l.quantity) || Stock::toMilli(vb::Val(l.quantity)) <= 0)
+            throw Stock::Refused(QStringLiteral("从仓库领用的数量必须大于0"));
+    }
+    const QList<QPair<QString, QVariant>> fields{
+        {"材料编号", textOrNull(l.code)},   {"材料名称", textOrNull(l.name)},
+        {"规格型号", textOrNull(l.spec)},   {"材料来源", textOrNull(l.source)},
+        {"仓库", textOrNull(l.warehouse)},  {"单价", numberOrNull(l.price)},
+        {"代购单价", numberOrNull(l.buyPrice)}, {"数量", numberOrNull(l.quantity)},
+        {"金额", numberOrNull(l.amount)},   {"UpdateDate", now},
+        {"CzyDH", userCode}};
+    return saveLine(c, kMaterialLines, orderNumber, fields, l.id);
+}
+
+int deleteMaterialLine(Connection& c, const QString& orderNumber, qint64 id)
+{
+    return deleteLine(c, kMaterialLines, orderNumber, id);
+}
+
+QList<LabourLine> labourLines(Connection& c, const QString& orderNumber)
+{
+    const RecordSet rs = c.query("SELECT ID, 维修项目代号, 维修项目, 维修工时, 工时单价, 数量, 人工费, 备注"
+                                 " FROM PG维修人工费清单 WHERE 任务单编号 = ? ORDER BY ID",
+                                 {orderNumber.trimmed()});
+    QList<LabourLine> lines;
+    for (int i = 0; i < rs.count(); ++i)
+        lines << LabourLine{rs.value(i, "ID").toLongLong(), rs.text(i, "维修项目代号"), rs.text(i, "维修项目"),
+                            cell(rs, i, "维修工时"), cell(rs, i, "工时单价"), cell(rs, i, "数量"), cell(rs, i, "人工费"),
+                            rs.text(i, "备注")};
+    return lines;
+}
+
+qint64 saveLabourLine(Connection& c, const QString& orderNumber, const LabourLine& l)
+{
+    checkAmount(l.hours, QStringLiteral("维修工时"));
+    checkPrice(l.price, QStringLiteral("工时单价"));
+    checkAmount(l.quantity, QStringLiteral("数量"));
+    const QList<QPair<QString, QVariant>> fields{
+        {"维修项目代号", textOrNull(l.itemCode)}, {"维修项目", l.item},
+        {"维修工时", numberOrNull(l.hours)},      {"工时单价", numberOrNull(l.price)},
+        {"数量", numberOrNull(l.quantity)},       {"人工费", numberOrNull(l.charge)},
+        {"备注", textOrNull(l.remark)}};
+    return saveLine(c, kLabourLines, orderNumber, fields, l.id);
+}
+
+int deleteLabourLine(Connection& c, const QString& orderNumber, qint64 id)
+{
+    return deleteLine(c, kLabourLines, orderNumber, id);
+}
+
+static QList<Choice> choices(const RecordSet& rs, const char* code, const char* name)
+{
+    QList<Choice> out;
+    for (int i = 0; i < rs.count(); ++i)
+        out << Choice{rs.text(i, code), rs.text(i, name)};
+    return out;
+}
+
+QList<Choice> repairStaff(Connection& c, const QString& dept)
+{
+    return choices(c.query("SELECT 工号, 姓名 FROM PG维修人员 WHERE 终止日期 IS NULL AND 管理处 IN"
+                           " (SELECT GYD_DH FROM 设置管理处 WHERE 对应部门代号 = ?) ORDER BY 管理处, 工号",
+                           {dept}),
+                   "工号", "姓名");
+}
+
+QStringList closers(Connection& c, const QString& dept)
+{
+    const RecordSet rs = c.query("SELECT 员工档案.姓名 FROM 岗位信息new INNER JOIN 员工档案 ON 岗位信息new.工号 = 员工档案.工号"
+                                 " WHERE 岗位信息new.职能部门代号 = ? ORDER BY 岗位信息new.岗位代号",
+                                 {dept});
+    QStringList names;
+    for (int i = 0; i < rs.count(); ++i)
+        names << rs.text(i, "姓名");
+    return names;
+}
+
+QList<Choice> warehouses(Connection& c, const QString& dept)
+{
+    return choices(c.query("SELECT KC仓库对应服务部门.仓库编号, KC仓库设置.仓库名称 FROM KC仓库对应服务部门"
+                           " INNER JOIN KC仓库设置 ON KC仓库对应服务部门.仓库编号 = KC仓库设置.仓库编号"
+                           " WHERE KC仓库对应服务部门.部门编号 = ? ORDER BY KC仓库对应服务部门.仓库编号",
+                           {dept}),
+                   "仓库编号", "仓库名称");
+}
+
+QList<Choice> uses(Connection& c)
+{
+    return choices(c.query("SELECT 编号, 用途 FROM KC领用用途 WHERE 工程维修 = 1 ORDER BY 编号"), "编号", "用途");
+}
+
+QList<UseAccount> useAccounts(Connection& c)
+{
+    const RecordSet rs = c.query(
+        "SELECT KC领用用途对应科目.科目编号, 财务科目.科目名称, KC领用用途.编号, KC领用用途.用途"
+        " FROM KC领用用途 INNER JOIN KC领用用途对应科目 ON KC领用用途.ID = KC领用用途对应科目.用途ID"
+        " INNER JOIN 财务科目 ON KC领用用途对应科目.科目编号 = 财务科目.科目代号"
+        " WHERE KC领用用途.工程维修 = 1 ORDER BY KC领用用途.编号, KC领用用途对应科目.科目编号");
+    QList<UseAccount> out;
+    for (int i = 0; i < rs.count(); ++i)
+        out << UseAccount{rs.text(i, "科目编号"), rs.text(i, "科目名称"), rs.text(i, "编号") + " " + rs.text(i, "用途")};
+    return out;
+}
+
+ChargeItem repairFeeItem(Connection& c)
+{
+    const RecordSet rs = c.query("SELECT DH, XM, 对应科目 FROM SetupSFXM WHERE 维修费对应 = 1 ORDER BY ID");
+    if (rs.isEmpty())
+        return {};
+    return {rs.text(0, "DH"), rs.text(0, "XM"), rs.text(0, "对应科目")};
+}
+
+double labourPrice(Connection& c, const QString& dept, const QDate& today)
+{
+    const QDateTime start(today, QTime(0, 0));
+    const RecordSet rs = c.query(
+        "SELECT A.工时单价 FROM PG维修工时收费标准设置 A INNER JOIN 设置管理处 B ON A.管理处代号 = B.GYD_DH"
+        " WHERE B.对应部门代号 = ? AND A.设置日期 < ? AND (A.终止日期 IS NULL OR A.终止日期 >= ?)"
+        " ORDER BY A.管理处代号, A.设置日期 DESC",
+        {dept, start.addDays(1), start});
+    return rs.isEmpty() ? 0.0 : rs.toDouble(0, "工时单价");
+}
+
+QList<Choice> receiptBooks(Connection& c, const QString& dept)
+{
+    const QString sql =
+        "SELECT 票据领用清单.入库单编号, 票据类型.票据类型 FROM 票据领用记录"
+        " INNER JOIN 票据领用清单 ON 票据领用记录.票据领用记录编号 = 票据领用清单.领用记录编号"
+        " INNER JOIN 票据入库单 ON 票据领用清单.入库单编号 = 票据入库单.入库单编号"
+        " INNER JOIN 票据类型 ON 票据入库单.票据类型编号 = 票据类型.票据类型代号"
+        " WHERE 票据领用清单.核销日期 IS NULL AND 票据领用清单.归还日期 IS NULL AND 票据类型.定额 = 0"
+        " AND 票据领用记录.领用部门代号 = ? ORDER BY 票据领用清单.入库单编号";
+    QList<Choice> out = choices(c.query(sql, {dept}), "入库单编号", "票据类型");
+    const RecordSet shared = c.query("SELECT 领用部门编号 FROM 票据共用设置 WHERE 共用部门编号 = ? ORDER BY ID", {dept});
+    for (int i = 0; i < shared.count(); ++i)
+        out += choices(c.query(sql, {shared.text(i, "领用部门编号")}), "入库单编号", "票据类型");
+    return out;
+}
+
+QList<Receipt> blankReceipts(Connection& c, const QString& book)
+{
+    const RecordSet rs = c.query("SELECT ID, 票据编号 FROM 票据 WHERE 开票日期 IS NULL AND 作废日期 IS NULL AND 入库单编号 = ?"
+                                 " ORDER BY 票据编号",
+                                 {book});
+    QList<Receipt> out;
+    for (int i = 0; i < rs.count(); ++i)
+        out << Receipt{rs.value(i, "ID").toLongLong(), rs.text(i, "票据编号")};
+    return out;
+}
+
+QList<ItemCategory> repairItems(Connection& c, const QDate& today)
+{
+    const QDateTime start(today, QTime(0, 0));
+    // Codes go by length, then code: 2 before 10.
+    const QString byCode = " ORDER BY " + c.dialect().length("编号") + ", 编号";
+    const RecordSet cats = c.query("SELECT 编号, 名称 FROM 维修项目类别" + byCode);
+    const RecordSet items = c.query("SELECT 类别编号, 编号, 名称, 工时 FROM 维修项目工时设置"
+                                    " WHERE 设置日期 < ? AND (终止日期 IS NULL OR 终止日期 >= ?)" + byCode,
+                                    {start.addDays(1), start});
+    QList<ItemCategory> out;
+    for (int i = 0; i < cats.count(); ++i) {
+        ItemCategory cat{cats.text(i, "编号"), cats.text(i, "名称"), {}};
+        for (int j = 0; j < items.count(); ++j)
+            if (items.text(j, "类别编号") == cat.code)
+                cat.items << RepairItem{items.text(j, "编号"), items.text(j, "名称"), items.toDouble(j, "工时")};
+        out << cat;
+    }
+    return out;
+}
+
+QString temporaryCode(qint64 serial) { return QStringLiteral("临时-") + vb::FormatNumber(double(serial), "00000000"); }
+
+QString addTemporaryMaterial(Connection& c, const QString& name, const QString& spec, const QString& unit)
+{
+    for (int attempt = 1;; ++attempt) {
+        try {
+            Transaction t(c);
+            const qint64 n = Numbering::nextSerial(c, QStringLiteral("KC材料设置"), QStringLiteral("材料编号"), temporaryCode);
+            const QString code = temporaryCode(n);
+            c.insert("KC材料设置", {{"材料编号", code}, {"材料名称", name}, {"规格型号", spec}, {"计量单位", unit}, {"流水号", n}},
+                     QString());
+            t.commit();
+            return code;
+        } catch (const DbError& e) {
+            if (!e.isUniqueViolation() || attempt >= 5)
+                throw;
+        }
+    }
+}
+
+QList<Price> prices(Connection& c, const QString& office, const QDate& today)
+{
+    const QDateTime start(today, QTime(0, 0));
+    const RecordSet rs = c.query("SELECT 材料编号, 材料名称, 单位, 计价方式, 牌价 FROM PG有偿服务材料牌价"
+                                 " WHERE 管理处 = ? AND (终止日期 IS NULL OR 终止日期 >= ?) AND 执行日期 < ? ORDER BY ID",
+                                 {office, start.addDays(1), start.addDays(1)});
+    QList<Price> out;
+    for (int i = 0; i < rs.count(); ++i)
+        out << Price{rs.text(i, "材料编号"), rs.text(i, "材料名称"), rs.text(i, "单位"), rs.text(i, "计价方式"),
+                     rs.text(i, "牌价")};
+    return out;
+}
+
+QString pushAddress(Connection& c)
+{
+    return c.scalar("SELECT 值 FROM 系统设置表 WHERE 名称 = ?", {QStringLiteral("报修销单推送接口URL")}).toString();
+}
+
+QString receivableRemark(const QString& number, const QString& finishText, const QString& signer)
+{
+    return "维修任务单编号：" + number + " 完成日期为：" + finishText + " 签字确认：" + signer;
+}
+
+// Fills the chosen blank receipt and adds its printed line; the receipt is found by the number
+// typed, within the chosen book, and must still be blank.
+static void issueReceipt(Connection& c, const ClosingInput& in, const Identity& who)
+{
+    const QString amount = vb::centsText(in.totalCents);
+    const RecordSet rs = c.query("SELECT ID FROM 票据 WHERE 入库单编号 = ? AND 票据编号 = ?", {in.book, in.receiptNumber});
+    const QString notBlank = "票据" + in.receiptNumber + "不是票据簿" + in.book + "中未使用的票据，请重新选择";
+    if (rs.isEmpty())
+        throw Stock::Refused(notBlank);
+    const qint64 receiptId = rs.value(0, "ID").toLongLong();
+    const QDateTime today(in.today, QTime(0, 0));
+    const int changed = c.execute(
+        "UPDATE 票据 SET 付款人 = ?, 金额 = ?, 收款日期 = ?, 开票人 = ?, 收款人 = ?, 收款方式 = ?, 开票部门编号 = ?, 开票日期 = ?"
+        " WHERE ID = ? AND 开票日期 IS NULL AND 作废日期 IS NULL",
+        {in.payer, vb::Val(amount), today, in.assessment.closer, in.cashier, QStringLiteral("现金"), who.deptCode, today,
+         receiptId});
+    if (changed != 1)
+        throw Stock::Refused(notBlank);
+    c.insert("票据开票数据", {{"票据编号", in.receiptNumber},
+                             {"摘要", "维修任务单编号：" + in.number},
+                             {"数量", 1},
+                             {"单价", vb::Val(amount)},
+                             {"单位", QStringLiteral("次")},
+                             {"金额", vb::Val(amount)},
+                             {"科目代号", textOrNull(in.charge.account)},
+                             {"票据id", receiptId},
+                             {"入库单编号", in.book},
+                             {"收费项目代号", in.charge.code},
+                             {"项目", in.charge.name}});
+}
+
+// The receivable of a paid repair with an owner account or a customer; 0 when none is due.
+static qint64 bookReceivable(Connection& c, const ClosingInput& in, const Identity& who)
+{
+    if (in.owner.isEmpty() && in.customer.isEmpty())
+        return 0;
+    if (in.assessment.fundSource != QStringLiteral("有偿服务") || !in.charge.isSet())
+        return 0;
+    const bool issue = in.received && in.receipt == ReceiptKind::Issue;
+    // Nothing is owed for nothing: no receipt is filled and no receivable booked.
+    if (in.totalCents <= 0) {
+        if (issue)
+            throw Stock::Refused(QStringLiteral("维修费用为0，不能开具票据"));
+        return 0;
+    }
+    const QString amount = vb::centsText(in.totalCents);
+    const std::optional<QString> capitals = MoneyToChinese(amount);
+    if (!capitals)
+        throw Stock::Refused("维修费用" + amount + "无法写成大写金额，不能生成应收帐");
+    if (issue) {
+        if (in.receiptNumber.isEmpty())
+            throw Stock::Refused(QStringLiteral("请确定发票编号"));
+        issueReceipt(c, in, who);
+    }
+    QList<QPair<QString, QVariant>> f;
+    if (!in.owner.isEmpty())
+        f << qMakePair(QStringLiteral("ZH_ID"), QVariant(in.owner));
+    else
+        f << qMakePair(QStringLiteral("客户编号"), QVariant(in.customer));
+    f << qMakePair(QStringLiteral("ZJ_CNY"), QVariant(in.finish.toString("yyyyMM")));
+    if (in.received) {
+        if (issue) {
+            f << qMakePair(QStringLiteral("票据入库单编号"), QVariant(in.book));
+            f << qMakePair(QStringLiteral("发票号码"), QVariant(in.receiptNumber));
+        }
+        f << qMakePair(QStringLiteral("ZJ_SKRQ"), QVariant(QDateTime(in.today, QTime(0, 0))));
+    }
+    f << qMakePair(QStringLiteral("ZJ_je"), QVariant(vb::Val(amount)));
+    f << qMakePair(QStringLiteral("ZJ_LX"), QVariant(in.charge.code));
+    f << qMakePair(QStringLiteral("ZJ_DX"), QVariant(*capitals));
+    f << qMakePair(QStringLiteral("备注"), QVariant(receivableRemark(in.number, in.finishText, in.assessment.signer)));
+    return c.insert("WYZJ", f, "ZJ_ID");
+}
+
+// The follow-up order of an unfinished repair: the request carried forward, not dispatched.
+static QString createFollowUp(Connection& c, const ClosingInput& in, const Identity& who)
+{
+    const RecordSet old = c.query("SELECT 管理处, 报修人, 地址, 联系电话, 报修内容, 报修时间, 接待人, 报修来源, 报修部位"
+                                  " FROM PG派工单 WHERE ID = ?",
+                                  {in.orderId});
+    const qint64 serial = RepairOrder::nextSerial(c);
+    const QString number = RepairOrder::formatNumber(serial);
+    QList<QPair<QString, QVariant>> f{{"编号", number},           {"流水号", serial},
+                                      {"部门编号", who.deptCode}, {"部门名称", who.deptName},
+                                      {"原任务单编号", in.number}, {"备注", in.unfinishedReason}};
+    for (const char* col : {"管理处", "报修人", "地址", "联系电话", "报修内容", "报修时间", "接待人", "报修来源", "报修部位"})
+        f << qMakePair(QString::fromUtf8(col), old.value(0, QString::fromUtf8(col)));
+    c.insert("PG派工单", f);
+    return number;
+}
+
+static ClosingOutcome closeOnce(Connection& c, const ClosingInput& in, const Identity& who)
+{
+    ClosingOutcome out;
+    Transaction t(c);
+    // The follow-up order is numbered under the order table's numbering lock. Taken first, before
+    // the guarded update holds the order's row: a closing that took its row first then waits for
+    // nothing this one holds, and two closings never each hold what the other waits for.
+    if (in.unfinished)
+        Numbering::lockForNumbering(c, QStringLiteral("PG派工单"));
+    Sets s;
+    s.add("维修结束时间", in.finish);
+    s.add("是否销单", 1);
+    const bool paid = in.assessment.fundSource == QStringLiteral("有偿服务");
+    if (paid && in.received) {
+        s.add("收款确认", 1);
+        if (in.receipt == ReceiptKind::Fixed)
+            s.add("发票号码", in.fixedReceipts);
+    }
+    s.add("人工费", vb::Val(vb::centsText(in.labourCents)));
+    s.add("材料费", vb::Val(vb::centsText(in.materialCents)));
+    s.add("维修完成", in.unfinished ? 0 : 1);
+    if (in.unfinished)
+        s.add("未完成原因", in.unfinishedReason);
+    addAssessment(s, in.assessment);
+    s.add("销单日期", QDateTime(in.today, QTime(0, 0)));
+    // The guard: a second closing (here or on another workstation) changes nothing.
+    if (updateOpen(c, in.orderId, s) != 1) {
+        out.kind = ClosingOutcome::AlreadyClosed;
+        out.message = QStringLiteral("本任务单已经销单或已作废，不能再次销单");
+        return out;
+    }
+    Stock::IssueContext ctx;
+    ctx.orderNumber = in.number;
+    ctx.deptCode = who.deptCode;
+    ctx.useCode = in.useCode;
+    ctx.requester = in.worker.isEmpty() ? who.userCode : in.worker;
+    ctx.accountCode = in.accountCode;
+    ctx.budget = in.assessment.fundSource == QStringLiteral("物业公司承担");
+    ctx.workerCode = in.worker;
+    ctx.today = in.today;
+    try {
+        out.requisitions = Stock::issueRequisitions(c, ctx);
+        out.receivableId = bookReceivable(c, in, who);
+        if (in.unfinished) {
+            out.followUp = createFollowUp(c, in, who);
+            c.execute("UPDATE PG派工单 SET 跟随单编号 = ? WHERE ID = ?", {out.followUp, in.orderId});
+        }
+    } catch (const Stock::Refused& r) {
+        out.kind = ClosingOutcome::Refused;
+        out.message = r.message();
+        return out;
+    }
+    t.commit();
+    out.kind = ClosingOutcome::Closed;
+    return out;
+}
+
+// The closing lost a race it can simply run again: a number taken meanwhile (by a writer outside
+// the program), or the server chose it to break a lock cycle or a serialisation conflict.
+static bool lostRace(const DbError& e)
+{
+    static const QStringList retried{"40P01", "40001", "1205"};
+    return e.isUniqueViolation() || retried.contains(e.nativeCode().trimmed());
+}
+
+ClosingOutcome closeOrder(Connection& c, const ClosingInput& in, const Identity& who)
+{
+    if (in.totalCents < 0 || in.labourCents < 0 || in.materialCents < 0) {
+        ClosingOutcome out;
+        out.message = QStringLiteral("维修费用不能为负数，请核对人工费清单和材料清单");
+        return out;
+    }
+    constexpr int attempts = 5;
+    for (int attempt = 1;; ++attempt) {
+        try {
+            return closeOnce(c, in, who);
+        } catch (const DbError& e) {
+            if (!lostRace(e))
+                throw;
+            if (attempt >= attempts) {
+                ClosingOutcome out;
+                out.message = QStringLiteral("其他工作站正在同时销单，本单未能销单，已写入的内容均已撤销。请稍后再试。");
+                return out;
+            }
+        }
+    }
+}
+
+}

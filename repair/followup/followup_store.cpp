@@ -1,0 +1,70 @@
+#include "repair/followup/followup_store.h"
+#include "repair/order_fields.h"
+
+namespace followup {
+
+namespace {
+using C = OrderColumn;
+using R = Order;
+const OrderFields<R>& unvisitedFields()
+{
+    static const OrderFields<R> fields = {
+        {C::Id, &R::id}, {C::Number, &R::number}, notNull(C::Remark, &R::followUp),
+        {C::Requester, &R::requester}, {C::Address, &R::address}, {C::Phone, &R::phone},
+        {C::RequestTime, &R::requested}, {C::Content, &R::content}, {C::Place, &R::place},
+        {C::Appointment, &R::appointment}, {C::Started, &R::arrived}, {C::Finished, &R::finished},
+        {C::Done, &R::done}, {C::UnfinishedReason, &R::reason}, {C::Repairman, &R::repairman},
+        {C::Signed, &R::signedOff}, {C::Evaluation, &R::appraisal}, {C::Advice, &R::advice},
+        {C::Labour, &R::labour}, {C::Material, &R::material}, {C::Paid, &R::selfPaid}, {C::Invoice, &R::invoice},
+        {C::FollowNumber, &R::followNumber}};
+    return fields;
+}
+}
+
+QString unvisitedSql(const QString& deptCode, QVariantList& values)
+{
+    values = {deptCode, QStringLiteral("内部报销")};
+    return unvisitedFields().select()
+        + " WHERE 部门编号 = ? AND 派工日期 IS NOT NULL AND 是否销单 = 1 AND 是否回访 = 0"
+          " AND (报修来源 <> ? OR 报修来源 IS NULL)"
+          " ORDER BY 编号";
+}
+
+QList<Order> unvisited(Connection& c, const QString& deptCode)
+{
+    return unvisitedFields().rows(c, [&](QVariantList& values) { return unvisitedSql(deptCode, values); });
+}
+
+QStringList visitors(Connection& c, const QString& deptCode)
+{
+    const RecordSet rs = c.query(
+        "SELECT 岗位信息new.职能部门代号, 员工档案.姓名, 岗位信息new.岗位代号"
+        " FROM 岗位信息new INNER JOIN 员工档案 ON 岗位信息new.工号 = 员工档案.工号"
+        " WHERE 岗位信息new.职能部门代号 = ?"
+        " ORDER BY 岗位信息new.岗位代号",
+        {deptCode});
+    QStringList out;
+    for (int i = 0; i < rs.count(); ++i)
+        out << rs.text(i, "姓名");
+    return out;
+}
+
+bool save(Connection& c, const QString& deptCode, const Visit& v)
+{
+    Transaction t(c);
+    const int changed = c.execute(
+        "UPDATE PG派工单 SET 是否回访 = 1, 回访时间 = ?, 回访人 = ?, 回访方式 = ?"
+        " WHERE ID = ? AND 编号 = ? AND 部门编号 = ? AND 派工日期 IS NOT NULL AND 是否销单 = 1 AND 是否回访 = 0",
+        {v.when, v.visitor, v.method, v.orderId, v.number, deptCode});
+    if (changed != 1)
+        return false;   // the transaction rolls back
+    // The answers keep empty texts, never Null.
+    auto text = [](const QString& s) { return s.isNull() ? QStringLiteral("") : s; };
+    for (const Answer& a : v.answers)
+        c.insert("PG维修回访记录", {{"任务单编号", v.number}, {"回访内容", text(a.question)}, {"选项", text(a.option)},
+                                    {"意见", text(a.opinion)}});
+    t.commit();
+    return true;
+}
+
+}

@@ -1,0 +1,791 @@
+#include "repair/reception/reception_window.h"
+#include "app/db_errors.h"
+#include "app/globals.h"
+#include "app/text_values.h"
+#include "platform/clock.h"
+#include "platform/db.h"
+#include "platform/flexgrid.h"
+#include "platform/msgbox.h"
+#include "repair/lookups.h"
+#include "repair/order_store.h"
+#include "repair/reception/reception_request_panel.h"
+#include "app/repair_order.h"
+#include "repair/repair_push.h"
+#include "repair/repairman_pick_list.h"
+#include "repair/task_sheet_print_window.h"
+#include "repair/text_box.h"
+#include "services/print_dialog.h"
+#include "widgets/address_picker.h"
+#include "widgets/date_time_text.h"
+#include "widgets/datetime_picker.h"
+#include "widgets/equipment_picker.h"
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStatusBar>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <tuple>
+
+REGISTER_MENU_WINDOW("报修接待及派工", ReceptionWindow);
+
+namespace {
+const QString kContractor = QStringLiteral("维保单位");
+// The time picker's targets: which box a picked time goes to.
+constexpr int kRequestTimeTarget = 0;
+constexpr int kAppointmentTarget = 5;
+
+QVariant timeOrNull(const QDateTime& t) { return t.isValid() ? QVariant(t) : QVariant(QMetaType(QMetaType::QDateTime)); }
+}
+
+// ---- window -----------------------------------------------------------------------
+
+ReceptionWindow::ReceptionWindow(QWidget* parent) : Form(parent)
+{
+    setObjectName("frm报修接待");
+    setWindowTitle(QStringLiteral("报修接待及派工"));
+
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(4, 4, 4, 0);
+    buildFilterRow(outer);
+    workList = new FlexGrid(this);
+    workList->setObjectName("workList");
+    m_list = OrderGrid(workList, OrderCol::Equipment);
+    outer->addWidget(workList, 1);
+    requestPanel = new ReceptionRequestPanel(this);
+    outer->addWidget(requestPanel);
+    buildStatusBar();
+    outer->addWidget(statusBar);
+
+    addressPicker = new AddressPicker(gConn, this);
+    equipmentPicker = new EquipmentPicker(gConn, this);
+    suitePicker = new SuiteFacilityPicker(gConn, this);
+    repairmanPicker = new RepairmanPicker(this);
+    timePicker = new DateTimePicker(this);
+
+    requestPanel->bind(m_editor.fields());
+    connectEditor();
+    m_editor.onChange([this] { updateActions(); });
+    m_editor.showNew(Mode::Empty);
+    resize(1280, 780);
+}
+
+void ReceptionWindow::buildFilterRow(QVBoxLayout* outer)
+{
+    // List conditions and the legend of the stage pictures.
+    auto* conditions = new QHBoxLayout;
+    filterBar = new OrderFilterBar(this);
+    conditions->addWidget(filterBar);
+    conditions->addSpacing(16);
+    conditions->addWidget(new QLabel(QStringLiteral("提示"), this));
+    const char* legend[] = {"未派单", "已派单", "已销单", "已提交上级派工"};
+    for (int i = 0; i < 4; ++i) {
+        auto* picture = new QLabel(this);
+        picture->setPixmap(stagePicture(i));
+        legendPictures << picture;
+        legendTexts << new QLabel(QString::fromUtf8(legend[i]), this);
+        conditions->addWidget(picture);
+        conditions->addWidget(legendTexts.last());
+    }
+    conditions->addStretch(1);
+    outer->addLayout(conditions);
+    connect(filterBar->okButton, &QPushButton::clicked, this, [this] { fillList(); });
+}
+
+void ReceptionWindow::buildStatusBar()
+{
+    statusBar = new QStatusBar(this);
+    statusBar->setSizeGripEnabled(false);
+    for (int i = 1; i <= 7; ++i) {
+        auto* p = new QLabel(this);
+        p->setFrameShape(QFrame::Panel);
+        p->setFrameShadow(QFrame::Sunken);
+        statusPanels.set(i, p);
+        statusBar->addWidget(p, i == 5 ? 1 : 0);
+    }
+    // The date and time panels follow the clock.
+    auto* tick = new QTimer(this);
+    connect(tick, &QTimer::timeout, this, [this] {
+        statusPanels(6)->setText(Clock::today().toString("yyyy-MM-dd"));
+        statusPanels(7)->setText(Clock::now().toString("HH:mm"));
+    });
+    tick->start(30000);
+    statusPanels(1)->setText(QStringLiteral("部门"));
+    statusPanels(3)->setText(QStringLiteral("岗位"));
+}
+
+void ReceptionWindow::connectEditor()
+{
+    ReceptionRequestPanel* p = requestPanel;
+    connect(p->newButton, &QPushButton::clicked, this, [this] { startOrCancelNew(); });
+    connect(p->saveButton, &QPushButton::clicked, this, [this] {
+        if (m_editor.mode() == Mode::Adding)
+            saveNew();
+        else
+            saveChanges();
+    });
+    connect(p->printButton, &QPushButton::clicked, this, [this] { printShown(); });
+    connect(p->exitButton, &QPushButton::clicked, this, [this] { Unload(); });
+    connect(p->printBlankButton, &QPushButton::clicked, this, [this] { printBlank(); });
+    connect(p->dispatchButton, &QPushButton::clicked, this, [this] { dispatchShown(); });
+    connect(p->voidButton, &QPushButton::clicked, this, [this] { voidShown(); });
+    connect(workList, &FlexGrid::Click, this, [this] { showClickedRequest(); });
+
+    // Pickers: each button opens its picker under it, and closes it when it is open.
+    connect(p->addressButton, &QPushButton::clicked, this, [this] {
+        if (addressPicker->isHidden())
+            addressPicker->openUnder(requestPanel->addressButton);
+        else
+            addressPicker->hide();
+    });
+    connect(p->repairmanButton, &QPushButton::clicked, this, [this] {
+        if (repairmanPicker->isHidden())
+            repairmanPicker->openUnder(requestPanel->repairmanButton);
+        else
+            repairmanPicker->hide();
+    });
+    connect(p->equipmentButton, &QPushButton::clicked, this, [this] { openEquipmentPicker(); });
+    connect(p->requestTimeButton, &QPushButton::clicked, this, [this] {
+        timePicker->openUnder(requestPanel->requestTimeButton, kRequestTimeTarget, requestPanel->requestTimeBox->text(),
+                              QStringLiteral("报修时间"));
+    });
+    connect(p->appointmentButton, &QPushButton::clicked, this, [this] {
+        timePicker->openUnder(requestPanel->appointmentButton, kAppointmentTarget, requestPanel->appointmentBox->text(),
+                              QStringLiteral("预约时间"));
+    });
+    connect(addressPicker, &AddressPicker::picked, this, [this](const AddressPick& a) { addressPicked(a); });
+    connect(addressPicker, &AddressPicker::keysDropped, this, [this] {
+        setKeys([](ReceptionRequest& r) {
+            r.ownerId.clear();
+            r.roomId.clear();
+        });
+    });
+    auto equipmentPicked = [this](const EquipmentPick& e) {
+        requestPanel->equipmentBox->setText(e.name);
+        requestPanel->contractorBox->setText(e.contractor);
+        setKeys([&e](ReceptionRequest& r) { r.equipmentId = e.code; });
+    };
+    connect(equipmentPicker, &EquipmentPicker::picked, this, equipmentPicked);
+    connect(suitePicker, &SuiteFacilityPicker::picked, this, equipmentPicked);
+    connect(repairmanPicker, &RepairmanPicker::picked, this,
+            [this](const QString& entry) { requestPanel->repairmanBox->setText(entry); });
+    connect(timePicker, &DateTimePicker::accepted, this, [this](int t, const QString& v) { timePicked(t, v); });
+
+    // A key belongs to the text it was picked with: typing over the text drops it.
+    connect(p->requesterBox, &TextBox::edited, this, [this] { setKeys([](ReceptionRequest& r) { r.ownerId.clear(); }); });
+    connect(p->addressBox, &TextBox::edited, this, [this] { setKeys([](ReceptionRequest& r) { r.roomId.clear(); }); });
+    connect(p->equipmentBox, &TextBox::edited, this,
+            [this] { setKeys([](ReceptionRequest& r) { r.equipmentId.clear(); }); });
+    for (TextBox* box : {p->requestTimeBox, p->requesterBox, p->addressBox, p->phoneBox, p->contentBox,
+                         p->appointmentBox, p->numberBox, p->equipmentBox, p->contractorBox, p->repairmanBox}) {
+        const bool requesterBox = box == p->requesterBox || box == p->addressBox || box == p->phoneBox;
+        connect(box, &TextBox::gotFocus, this, [this, requesterBox] { boxFocused(requesterBox); });
+    }
+
+    connect(p->ownerReportOption, &QRadioButton::clicked, this, [this] { sourceChosen(); });
+    connect(p->internalReportOption, &QRadioButton::clicked, this, [this] { sourceChosen(); });
+    connect(p->ownPartOption, &QRadioButton::clicked, this, [this] { placeChosen(false); });
+    connect(p->commonPartOption, &QRadioButton::clicked, this, [this] { placeChosen(false); });
+    connect(p->otherPartOption, &QRadioButton::clicked, this, [this] { placeChosen(true); });
+    connect(p->warrantyCheck, &QCheckBox::clicked, this, [this] {
+        // A repair under warranty is not paid for.
+        if (requestPanel->warrantyCheck->isChecked())
+            requestPanel->paidCheck->setChecked(false);
+    });
+}
+
+void ReceptionWindow::Form_Load()
+{
+    WaitCursor wait;
+    statusPanels(2)->setText(" " + gDeptName);
+    statusPanels(4)->setText(" " + gPostName);
+    statusPanels(6)->setText(Clock::today().toString("yyyy-MM-dd"));
+    statusPanels(7)->setText(Clock::now().toString("HH:mm"));
+    try {
+        readList();
+        filterBar->dates(0)->setDate(Clock::today());
+        filterBar->dates(1)->setDate(Clock::today());
+        statusPanels(5)->clear();
+        addressPicker->setOffices(RepairLookups::offices(gConn, currentIdentity()));
+
+        QComboBox* receptionists = requestPanel->receptionistBox;
+        receptionists->clear();
+        receptionistIndex = 0;
+        int found = -1;
+        const QStringList holders = RepairLookups::receptionists(gConn, gDeptCode);
+        for (int r = 0; r < holders.size(); ++r) {
+            receptionists->addItem(holders[r]);
+            if (found < 0 && holders[r].trimmed() == gUserName.trimmed())
+                found = r;
+        }
+        if (found >= 0)
+            receptionistIndex = found;
+        receptionists->setCurrentIndex(found);
+
+        repairmanPicker->setStaff(RepairLookups::departmentRepairmen(gConn, gDeptCode));
+        equipmentPicker->load(gDeptCode);
+        readPushUrl();
+    } catch (const DbError& e) {
+        reportDbError(e, DbErrorStyle::NumberLines, QStringLiteral("报修数据未能读取。"));
+    }
+    sourceChosen();
+    // Nothing is loaded into the editor until a row is clicked or a new request begun.
+    m_editor.setState(Mode::Empty, ReceptionRequest{});
+}
+
+void ReceptionWindow::Form_Activate()
+{
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
+        if (!sub->isMaximized())
+            sub->showMaximized();
+    try {
+        readPushUrl();
+    } catch (const DbError&) {
+        // The address stays as it was.
+    }
+}
+
+void ReceptionWindow::showEvent(QShowEvent* e)
+{
+    Form::showEvent(e);
+    Form_Activate();
+}
+
+void ReceptionWindow::changeEvent(QEvent* e)
+{
+    Form::changeEvent(e);
+    if (e->type() == QEvent::ActivationChange && isActiveWindow())
+        Form_Activate();
+}
+
+bool ReceptionWindow::readPushUrl()
+{
+    const std::optional<QString> url = RepairLookups::pushUrl(gConn);
+    if (!url)
+        return false;
+    pushUrl = *url;
+    return true;
+}
+
+bool ReceptionWindow::listFilter(OrderFilter& f)
+{
+    if (!filterBar->read(f))
+        return false;
+    // The special right lists every department's requests.
+    f.deptCode = RepairLookups::hasReceptionRight(gConn, currentIdentity()) ? QString() : gDeptCode;
+    return true;
+}
+
+void ReceptionWindow::fillList()
+{
+    try {
+        readList();
+    } catch (const DbError& e) {
+        reportDbError(e, DbErrorStyle::NumberLines, QStringLiteral("列表未能读取。"));
+    }
+}
+
+void ReceptionWindow::readList()
+{
+    OrderFilter f;
+    if (!listFilter(f))
+        return;
+    m_list.refill([&f](QList<OrderRow>& rows) { OrderStore::list(gConn, f, rows); });
+}
+
+int ReceptionWindow::rowState(int row) const
+{
+    const QVariant d = workList->RowData(row);
+    return d.isValid() ? d.toInt() : -2;
+}
+
+// ---- state -----------------------------------------------------------------------------
+
+void ReceptionWindow::updateActions()
+{
+    ReceptionRequestPanel* p = requestPanel;
+    const Mode mode = m_editor.mode();
+    const bool adding = mode == Mode::Adding;
+    const bool showing = mode == Mode::Showing;
+    const OrderStage s = m_editor.record().stage();
+    p->newButton->setText(adding ? QStringLiteral("取消") : QStringLiteral("新报修"));
+    p->saveButton->setEnabled(adding || (showing && s == OrderStage::New));
+    p->printButton->setEnabled(showing);
+    p->dispatchButton->setEnabled(showing && s == OrderStage::New);
+    p->voidButton->setEnabled(showing && s != OrderStage::Closed && s != OrderStage::Void);
+    // Addresses are picked for a requester's own premises only.
+    p->addressButton->setVisible(p->ownPartOption->isChecked() && m_addressBoxesInUse);
+    // An internal request is never paid for.
+    p->paidCheck->setEnabled(!p->internalReportOption->isChecked());
+    // A free place is typed only while "其他部位" is chosen.
+    p->otherPlaceBox->setReadOnly(!p->otherPartOption->isChecked());
+    p->contractorButton->setEnabled(false);
+}
+
+void ReceptionWindow::setKeys(const std::function<void(ReceptionRequest&)>& change)
+{
+    ReceptionRequest r = m_editor.record();
+    change(r);
+    m_editor.setState(m_editor.mode(), r);
+}
+
+void ReceptionWindow::takeReloaded(const OrderRow& row)
+{
+    ReceptionRequest next = m_editor.record();
+    const QString owner = next.ownerId;
+    const QString equipment = next.equipmentId;
+    static_cast<OrderRow&>(next) = row;
+    next.ownerId = owner;
+    next.equipmentId = equipment;
+    m_editor.setState(m_editor.mode(), next);
+}
+
+void ReceptionWindow::reloadShown(const QString& message)
+{
+    MsgBox(message);
+    if (const auto r = m_list.reload(gConn, m_editor.record().id))
+        showOrder(*r);
+}
+
+// ---- editor --------------------------------------------------------------------------
+
+bool ReceptionWindow::acceptEditor()
+{
+    if (!m_editor.accept())
+        return false;
+    // Times are stored as date-times: a text that is none is refused before anything is written.
+    for (auto [box, name] : {std::pair{requestPanel->requestTimeBox, "报修时间"}, std::pair{requestPanel->appointmentBox, "预约时间"}}) {
+        const QString t = box->text().trimmed();
+        if (!t.isEmpty() && !parseRepairDateTime(t).isValid()) {
+            MsgBox(impossibleTimeText(QString::fromUtf8(name), t));
+            box->setFocus();
+            return false;
+        }
+    }
+    return true;
+}
+
+ReceptionRequest ReceptionWindow::editedRequest() const
+{
+    const ReceptionRequestPanel* p = requestPanel;
+    ReceptionRequest r = m_editor.edited();
+    r.source = p->ownerReportOption->isChecked() ? p->ownerReportOption->text() : p->internalReportOption->text();
+    r.place = p->otherPartOption->isChecked() ? p->otherPlaceBox->text()
+              : p->ownPartOption->isChecked() ? p->ownPartOption->text()
+                                              : p->commonPartOption->text();
+    r.requestTime = parseRepairDateTime(p->requestTimeBox->text().trimmed());
+    r.appointment = parseRepairDateTime(p->appointmentBox->text().trimmed());
+    return r;
+}
+
+OrderStore::RequesterTerms ReceptionWindow::requesterTerms(const ReceptionRequest& r) const
+{
+    const auto office = addressPicker->currentOffice();
+    return {r.ownerId, office && office->commercial, r.place == QStringLiteral("自用部位"), r.warranty, r.paid};
+}
+
+RepairOrder::Fields ReceptionWindow::editorFields(const ReceptionRequest& r) const
+{
+    RepairOrder::Fields f;
+    auto put = [&](const char* col, const QVariant& v) { f << qMakePair(QString::fromUtf8(col), v); };
+    put("报修人", r.requester);
+    put("地址", textOrNull(r.address));
+    if (!r.roomId.isEmpty())
+        put("室ID", r.roomId);
+    put("联系电话", textOrNull(r.phone));
+    put("报修内容", r.content);
+    // An empty box over a stored time that is no real date leaves what another program wrote.
+    for (const auto& [box, col, value] : {std::tuple{requestPanel->requestTimeBox, "报修时间", r.requestTime},
+                                          std::tuple{requestPanel->appointmentBox, "预约时间", r.appointment}})
+        if (!box->text().trimmed().isEmpty() || !r.impossibleTimes.contains(QString::fromUtf8(col)))
+            put(col, timeOrNull(value));
+    put("接待人", r.receptionist);
+    put("报修来源", r.source);
+    put("报修部位", r.place);
+    put("设备名称", textOrNull(r.equipmentName));
+    put("维修单位", textOrNull(r.contractor));
+    put("设备ID", textOrNull(r.equipmentId));
+    put("保修", r.warranty ? 1 : 0);
+    put("维修人", textOrNull(r.repairman));
+    put("上级派工", r.handedUp ? 1 : 0);
+    return f;
+}
+
+void ReceptionWindow::saveNew()
+{
+    if (!acceptEditor())
+        return;
+    WaitCursor wait;
+    const ReceptionRequest typed = editedRequest();
+    const auto office = addressPicker->currentOffice();
+    RepairOrder::Fields f;
+    auto add = [&](const char* col, const QVariant& v) {
+        if (!v.isNull())
+            f << qMakePair(QString::fromUtf8(col), v);
+    };
+    add("部门编号", gDeptCode);
+    add("部门名称", gDeptName);
+    if (office)
+        add("管理处", office->code);
+    for (const auto& [col, v] : editorFields(typed))
+        if (!v.isNull())
+            f << qMakePair(col, v);
+    f += OrderStore::requesterFields(requesterTerms(typed));
+
+    RepairOrder::Created created;
+    try {
+        created = RepairOrder::insertNew(gConn, f);
+    } catch (const DbError& e) {
+        reportDbError(e, DbErrorStyle::NumberLines, QStringLiteral("报修单未能保存。"));
+        return;
+    }
+    ReceptionRequest stored = typed;
+    stored.id = created.id;
+    stored.number = created.number;
+    stored.shownBefore = 0;
+    requestPanel->numberBox->setText(created.number);
+    m_editor.setState(Mode::Showing, stored);
+
+    // The new request becomes the list's last and current row, read back as stored.
+    std::optional<OrderRow> saved;
+    try {
+        saved = OrderStore::byId(gConn, created.id);
+    } catch (const DbError& e) {
+        reportDbError(e, DbErrorStyle::NumberLines, QStringLiteral("新报修单未能读取。"));
+    }
+    if (!saved)
+        return;
+    const int row = m_list.append(*saved);
+    workList->setRow(row);
+    workList->setCol(1);
+    pushNewRequest(*saved);
+    // The push waits for the platform; the editor shows the saved request whatever was clicked meanwhile.
+    const int now = m_list.rowOfId(created.id);
+    if (now > 0) {
+        workList->setRow(now);
+        workList->selectRow(now - workList->FixedRows());
+    }
+    showOrder(*saved);
+}
+
+void ReceptionWindow::pushNewRequest(const OrderRow& order)
+{
+    if (pushUrl.trimmed().isEmpty())
+        return;
+    // Everything the message needs is taken now, from the saved row.
+    NewOrderMessage m;
+    m.taskNumber = order.number;
+    m.glcDh = order.office;
+    m.orderMan = order.requester;
+    m.address = order.address;
+    m.telephone = order.phone;
+    m.orderTime = orderListTime(order.appointment);
+    m.receiveMan = order.receptionist;
+    m.repairContent = order.content;
+    try {
+        if (!order.ownerId.trimmed().isEmpty())
+            m.roomId = RepairLookups::roomOfOwner(gConn, order.ownerId);
+        pushNewOrder(gConn, pushUrl, m, pushTimeoutMs);
+    } catch (const DbError& e) {
+        reportDbError(e, DbErrorStyle::NumberLines, QStringLiteral("报修推送失败。"), QStringLiteral("系统提示"));
+    }
+}
+
+void ReceptionWindow::saveChanges()
+{
+    if (m_editor.mode() != Mode::Showing)
+        return;
+    if (!acceptEditor())
+        return;
+    WaitCursor wait;
+    const ReceptionRequest typed = editedRequest();
+    const qint64 id = typed.id;
+    RepairOrder::Fields f = OrderStore::requesterFields(requesterTerms(typed));
+    f += editorFields(typed);
+    try {
+        if (OrderStore::updateRequest(gConn, id, f) == 0) {
+            if (!OrderStore::exists(gConn, id)) {
+                MsgBox(QStringLiteral("没有找到任务单") + typed.number + QStringLiteral("，修改没有保存。"));
+                return;
+            }
+            reloadShown(QString::fromUtf8(RepairOrder::kChangedElsewhere));
+            return;
+        }
+        m_editor.setState(Mode::Showing, typed);
+        m_savedState = editorState();
+        m_list.reload(gConn, id);
+    } catch (const DbError& e) {
+        reportDbError(e, DbErrorStyle::NumberLines, QStringLiteral("报修单未能保存。"));
+    }
+}
+
+QStringList ReceptionWindow::editorState() const
+{
+    const ReceptionRequest& r = m_editor.record();
+    return requestPanel->typedState() << r.ownerId << r.roomId << r.equipmentId;
+}
+
+bool ReceptionWindow::mayLeaveEditor()
+{
+    // Only what could still be saved is asked about.
+    const Mode mode = m_editor.mode();
+    const bool savable = mode == Mode::Adding || (mode == Mode::Showing && m_editor.record().stage() == OrderStage::New);
+    if (!savable || editorState() == m_savedState)
+        return true;
+    const QString question = mode == Mode::Adding
+                                 ? QStringLiteral("新报修单还没有保存，放弃它吗？")
+                                 : QStringLiteral("任务单") + m_editor.record().number + QStringLiteral("的修改还没有保存，放弃修改吗？");
+    return MsgBox(question, vbYesNo | vbQuestion) == vbYes;
+}
+
+bool ReceptionWindow::Form_QueryUnload()
+{
+    return mayLeaveEditor();
+}
+
+void ReceptionWindow::showClickedRequest()
+{
+    const OrderRow* r = m_list.rowAt(workList->Row());
+    if (!r)
+        return;
+    // What is being typed is not thrown away by a stray click on the list.
+    if (!mayLeaveEditor())
+        return;
+    workList->selectRow(workList->Row() - workList->FixedRows());
+    showOrder(*r);
+}
+
+void ReceptionWindow::showOrder(const OrderRow& r)
+{
+    ReceptionRequestPanel* p = requestPanel;
+    // The list carries no room key: 室ID stays as stored unless an address is picked now.
+    ReceptionRequest shown;
+    static_cast<OrderRow&>(shown) = r;
+    (r.source == QStringLiteral("业户报修") ? p->ownerReportOption : p->internalReportOption)->setChecked(true);
+    if (r.place == QStringLiteral("自用部位"))
+        p->ownPartOption->setChecked(true);
+    else if (r.place == QStringLiteral("公共部位"))
+        p->commonPartOption->setChecked(true);
+    else
+        p->otherPartOption->setChecked(true);
+    m_addressBoxesInUse = true;
+    p->requestTimeBox->setText(orderListTime(r.requestTime));
+    p->appointmentBox->setText(orderListTime(r.appointment));
+    // A stored time that is no real date shows empty; the stored text stays in view on hover.
+    for (const auto& [box, stored] : {std::pair{p->requestTimeBox, "报修时间"}, std::pair{p->appointmentBox, "预约时间"}})
+        box->setToolTip(impossibleTimeTip(r.impossibleTimes, QString::fromUtf8(stored), stored));
+    if (!r.office.isEmpty())
+        addressPicker->selectOffice(r.office);
+    m_editor.show(Mode::Showing, shown);
+    m_savedState = editorState();
+}
+
+void ReceptionWindow::sourceChosen()
+{
+    ReceptionRequestPanel* p = requestPanel;
+    const bool internal = p->internalReportOption->isChecked();
+    (internal ? p->commonPartOption : p->ownPartOption)->setChecked(true);
+    if (internal)
+        p->paidCheck->setChecked(false);
+    placeChosen(false);
+}
+
+void ReceptionWindow::placeChosen(bool otherPart)
+{
+    if (!otherPart)
+        requestPanel->otherPlaceBox->clear();
+    m_addressBoxesInUse = true;
+    m_editor.changed();
+}
+
+void ReceptionWindow::boxFocused(bool requesterBox)
+{
+    m_addressBoxesInUse = requesterBox;
+    m_editor.changed();
+}
+
+void ReceptionWindow::startOrCancelNew()
+{
+    ReceptionRequestPanel* p = requestPanel;
+    if (m_editor.mode() == Mode::Adding) {
+        // 取消: back to the order shown before, or to nothing.
+        if (const OrderRow* r = m_list.rowAt(m_list.rowOfId(m_editor.record().shownBefore)))
+            showOrder(*r);
+        else
+            m_editor.setState(Mode::Empty, ReceptionRequest{});
+        return;
+    }
+    if (!mayLeaveEditor())
+        return;
+    // Keys picked for the previous request do not travel into the new one; the place and the
+    // paid tick stay as they were chosen.
+    ReceptionRequest fresh;
+    fresh.shownBefore = m_editor.mode() == Mode::Showing ? m_editor.record().id : 0;
+    fresh.paid = p->paidCheck->isChecked();
+    fresh.place = p->otherPartOption->isChecked() ? p->otherPlaceBox->text() : QString();
+    m_editor.showNew(Mode::Adding, fresh);
+    const QString now = Clock::now().toString("yyyy-MM-dd HH:mm");
+    for (TextBox* box : {p->requestTimeBox, p->appointmentBox}) {
+        box->setText(now);
+        box->setToolTip(QString());
+    }
+    p->requesterBox->setFocus();
+    if (receptionistIndex >= 0 && receptionistIndex < p->receptionistBox->count())
+        p->receptionistBox->setCurrentIndex(receptionistIndex);
+    m_savedState = editorState();
+}
+
+// ---- dispatch, submission, void -------------------------------------------------------
+
+void ReceptionWindow::dispatchShown()
+{
+    if (m_editor.mode() != Mode::Showing || m_editor.record().stage() != OrderStage::New)
+        return;
+    const ReceptionRequest typed = editedRequest();
+    const QDateTime now = Clock::now();
+    try {
+        int n = 0;
+        if (!typed.handedUp) {
+            const QString who = requestPanel->repairmanBox->text();
+            if (who.isEmpty()) {
+                MsgBox(QStringLiteral("请确定维修人员"));
+                requestPanel->repairmanBox->setFocus();
+                return;
+            }
+            if (who == kContractor && typed.contractor.isEmpty()) {
+                MsgBox(QStringLiteral("请确定维修单位"));
+                requestPanel->repairmanBox->setFocus();
+                return;
+            }
+            n = RepairOrder::dispatch(gConn, typed.id, typed.repairman, typed.contractor, gUserName, now);
+        } else {
+            n = RepairOrder::submit(gConn, typed.id, now);
+        }
+        if (n == 0) {
+            reloadShown(QString::fromUtf8(RepairOrder::kChangedElsewhere));
+            return;
+        }
+        if (const auto r = m_list.reload(gConn, typed.id))
+            takeReloaded(*r);
+    } catch (const DbError& e) {
+        reportDbError(e, DbErrorStyle::NumberLines, QStringLiteral("派工未能保存。"));
+    }
+}
+
+void ReceptionWindow::voidShown()
+{
+    if (m_editor.mode() != Mode::Showing)
+        return;
+    if (MsgBox(QStringLiteral("确认要作废这份派工单"), vbYesNo) != vbYes)
+        return;
+    const QDateTime now = Clock::now();
+    try {
+        if (RepairOrder::voidOrder(gConn, m_editor.record().number, gUserName, now) == 0) {
+            reloadShown(QString::fromUtf8(RepairOrder::kChangedElsewhere));
+            return;
+        }
+        if (const auto r = m_list.reload(gConn, m_editor.record().id))
+            takeReloaded(*r);
+    } catch (const DbError& e) {
+        reportDbError(e, DbErrorStyle::NumberLines, QStringLiteral("作废未能保存。"));
+        return;
+    }
+    ReceptionRequest voided = m_editor.record();
+    if (!voided.voidedAt.isValid())
+        voided.voidedAt = now;
+    m_editor.setState(Mode::Showing, voided);
+}
+
+// ---- printing ----------------------------------------------------------------------------
+
+void ReceptionWindow::printShown()
+{
+    if (m_editor.mode() != Mode::Showing)
+        return;
+    const QString number = m_editor.record().number;
+    // A format of the department for this window prints through the print dialog.
+    bool hasFormat = false;
+    try {
+        hasFormat = PrintControlWindow::hasFormatFor(formName(), gDeptCode, gDeptName);
+    } catch (const DbError& e) {
+        reportDbError(e, DbErrorStyle::NumberLines, QStringLiteral("打印格式未能读取。"));
+    }
+    if (hasFormat) {
+        PrintControlWindow::printDocuments(formName(), {PrintCondition("编号", number)}, {PrintCondition("编号", number)});
+        return;
+    }
+    // The sheet prints what the editor shows.
+    Forms::show<TaskSheetPrintWindow>()->fill(
+        taskSheetRequest(requestPanel->sheetTexts(), addressPicker->currentOffice(), gDeptName));
+}
+
+void ReceptionWindow::printBlank()
+{
+    const auto office = addressPicker->currentOffice();
+    auto* sheet = Forms::show<TaskSheetPrintWindow>();
+    if (office)
+        sheet->fillBlank(true, office->name, office->address, office->tel);
+    else
+        sheet->fillBlank(false, QString(), QString(), QString());
+}
+
+// ---- pickers ------------------------------------------------------------------------------
+
+void ReceptionWindow::addressPicked(const AddressPick& a)
+{
+    ReceptionRequestPanel* p = requestPanel;
+    setKeys([&a](ReceptionRequest& r) {
+        r.ownerId = a.ownerKey;
+        r.roomId = a.roomKey;
+    });
+    p->requesterBox->setText(a.requester);
+    p->addressBox->setText(a.address);
+    p->phoneBox->setText(a.phone);
+    p->contentBox->setFocus();
+    statusPanels(5)->clear();
+}
+
+void ReceptionWindow::openEquipmentPicker()
+{
+    QPushButton* button = requestPanel->equipmentButton;
+    if (requestPanel->ownPartOption->isChecked()) {
+        // The owner's own facilities; nothing without a picked owner.
+        equipmentPicker->hide();
+        const QString owner = m_editor.record().ownerId;
+        if (owner.isEmpty())
+            return;
+        if (!suitePicker->isHidden()) {
+            suitePicker->hide();
+            return;
+        }
+        if (suitePicker->load(owner))
+            suitePicker->openUnder(button);
+        return;
+    }
+    equipmentPicker->openUnder(button);
+}
+
+void ReceptionWindow::timePicked(int target, const QString& value)
+{
+    TextBox* requestTime = requestPanel->requestTimeBox;
+    TextBox* appointment = requestPanel->appointmentBox;
+    // A picked time replaces a stored one that was no real date.
+    if (target == kRequestTimeTarget) {
+        requestTime->setText(value);
+        requestTime->setToolTip(QString());
+        if (appointment->text().isEmpty()) {
+            appointment->setText(requestTime->text());
+            appointment->setToolTip(QString());
+        }
+    } else {
+        appointment->setText(value);
+        appointment->setToolTip(QString());
+    }
+}

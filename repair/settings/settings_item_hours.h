@@ -1,0 +1,57 @@
+#pragma once
+#include "platform/forms.h"
+#include "repair/settings/settings_store.h"
+#include "widgets/line_grid.h"
+#include "widgets/record_editor.h"
+#include <optional>
+
+class FlexGrid;
+class QCheckBox;
+class QLineEdit;
+class QPushButton;
+class QTreeWidgetItem;
+class TreeView;
+
+// 维修项目工时设置: repair items with their standard labour hours, filed under the repair item
+// categories. Object name frm维修项目工时设置.
+// No Q_OBJECT: the handlers are connected through lambdas.
+class ItemHoursSettingsWindow : public Form {
+public:
+    ItemHoursSettingsWindow();
+    QSize sizeHint() const override { return {960, 560}; }
+
+    TreeView* categoryTree;      // 维修项目类别
+    FlexGrid* itemGrid;          // 维修项目工时列表
+    QLineEdit* codeBox;          // 项目编号
+    QLineEdit* nameBox;          // 项目名称
+    QLineEdit* startDateBox;     // 设置日期
+    QLineEdit* hoursBox;         // 工时
+    QLineEdit* endDateBox;       // 终止日期
+    QLineEdit* remarkBox;        // 备注
+    QCheckBox* showEndedCheck;   // 显示已终止项目
+    QPushButton* addButton;      // 新增 / 取消
+    QPushButton* saveButton;     // 保存
+    QPushButton* deleteButton;   // 删除
+    QPushButton* exitButton;     // 退出
+
+    void Form_Load() override;
+
+private:
+    // What the fields show: nothing, an item opened from the list, or a new item.
+    enum class Mode { Idle, Editing, Adding };
+    void updateActions();
+    void listCategories();
+    void showCategory(QTreeWidgetItem* node);
+    void showClickedItem();
+    void addOrCancel();
+    void save();
+    void deleteShownItem();
+    // The item ready to save, the fields read back; refused (told, focus on the field): nothing.
+    std::optional<settingsstore::RepairItem> checkedItem();
+    // The row of the item with this code; -1 when it is not listed.
+    int rowOf(const QString& code) const;
+    // The listed items of the chosen category: typed lines the grid shows.
+    LineGrid<settingsstore::RepairItem>* m_lines;
+    // The window's state: the mode and the item shown (its code: the one opened for editing).
+    RecordEditor<Mode, settingsstore::RepairItem> m_editor{Mode::Idle};
+};

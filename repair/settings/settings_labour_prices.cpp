@@ -1,0 +1,282 @@
+#include "repair/settings/settings_labour_prices.h"
+#include "app/common.h"
+#include "app/money.h"
+#include "platform/clock.h"
+#include "platform/db.h"
+#include "platform/flexgrid.h"
+#include "platform/msgbox.h"
+#include "platform/treeview.h"
+#include "platform/vb.h"
+#include "repair/settings/settings_common.h"
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStyle>
+#include <QVBoxLayout>
+
+using namespace repairsettings;
+
+namespace {
+const QColor kStripe(245, 245, 159);
+const QColor kEnded(255, 0, 0);
+enum { colNo = 0, colPrice = 1, colStart = 2, colEnd = 3, colRemark = 4, colId = 5 };
+}
+
+LabourPriceSettingsWindow::LabourPriceSettingsWindow()
+{
+    setObjectName("frm维修工时标准设置");
+    setWindowTitle("工时收费标准设置");
+
+    officeTree = new TreeView;
+    officeTree->setHeaderHidden(true);
+    officeTree->setRootIsDecorated(false);
+    QGroupBox* treeBox = framed("管理项目", officeTree);
+
+    priceGrid = new FlexGrid;
+    using settingsstore::LabourPrice;
+    // One table: what each cell shows of a price, how a typed cell reads back, the cell's rules.
+    m_lines = new LineGrid<LabourPrice>(priceGrid, {
+        {.header = "序", .width = 450},
+        {.header = "工时单价（元）", .width = 1600, .align = flexAlignRightCenter,
+         .text = [](const LabourPrice& p) { return vb::Format(p.price, "0.00"); },
+         .read = [](LabourPrice& p, const QString& t) { p.price = double(Money::cents(t).value_or(0)) / 100; },
+         .amount = AmountKind::Money, .required = "工时单价不能为空，请输入工时单价！", .nonZero = true},
+        {.header = "执行日期", .width = 1500, .text = [](const LabourPrice& p) { return dateText(p.start); },
+         .kind = CellKind::Date,
+         .read = [](LabourPrice& p, const QString& t) {
+             p.start = parseDate(t);
+             p.impossibleTimes.remove("设置日期");
+         },
+         .required = "设置日期不能为空，请输入设置日期！"},
+        {.header = "终止日期", .width = 1500, .text = [](const LabourPrice& p) { return dateText(p.end); },
+         .kind = CellKind::Date,
+         .read = [](LabourPrice& p, const QString& t) {
+             p.end = parseDate(t);
+             if (p.end.isValid())
+                 p.impossibleTimes.remove("终止日期");
+         },
+         .invalid = "终止日期不是有效的日期！"},
+        {.header = "备注", .width = 3000, .text = [](const LabourPrice& p) { return p.remark; },
+         .kind = CellKind::Text, .read = [](LabourPrice& p, const QString& t) { p.remark = t; },
+         .table = "PG维修工时收费标准设置", .column = "备注"},
+        {.header = "", .width = 0, .text = [](const LabourPrice& p) { return QString::number(p.id); }},
+    });
+    priceGrid->setFixedAlignment(colPrice, flexAlignRightCenter);
+    m_lines->setDecoration([this](int row, const LabourPrice& p) {
+        tipStoredTimes(priceGrid, row, p.impossibleTimes, {{colStart, "设置日期"}, {colEnd, "终止日期"}});
+        setCellColor(priceGrid, row, colEnd, p.end.isValid() ? kEnded : QColor());
+        if (row % 2 == 0)
+            priceGrid->setRowBackColor(row, kStripe);
+    });
+    m_kit = m_lines->kit();
+
+    cellTextBox = new QLineEdit;
+    cellDateBox = dateBox();
+    // Only the price takes the number keys; the remark takes every key.
+    m_lines->setTextEditor(cellTextBox);
+    m_lines->setDateEditor(cellDateBox);
+
+    showEndedCheck = new QCheckBox("显示已终止设置");
+    QGroupBox* gridBox = gridWithCheck("维修工时单价", priceGrid, showEndedCheck);
+
+    addButton = new QPushButton("新增");
+    saveButton = new QPushButton("保存");
+    deleteButton = new QPushButton("删除");
+    endButton = new QPushButton("终止");
+    exitButton = new QPushButton("退出");
+
+    auto* right = new QVBoxLayout;
+    right->addWidget(gridBox, 1);
+    right->addLayout(buttonRow({addButton, saveButton, deleteButton, endButton, exitButton}));
+    auto* top = new QHBoxLayout(this);
+    top->addWidget(treeBox, 1);
+    top->addLayout(right, 2);
+
+    updateActions();
+
+    connect(officeTree, &TreeView::NodeClick, this, [this](QTreeWidgetItem* n) { showOffice(n); });
+    connect(showEndedCheck, &QCheckBox::toggled, this, [this] { relistOffice(); });
+    connect(priceGrid, &FlexGrid::Click, this, [this] { openClickedCell(); });
+    connect(m_kit->textEditor(), &GridCellEditor::returnPressed, this, [this](int r, int c) { textEnter(r, c); });
+    connect(addButton, &QPushButton::clicked, this, [this] { addOrCancel(); });
+    connect(saveButton, &QPushButton::clicked, this, [this] { save(); });
+    connect(deleteButton, &QPushButton::clicked, this, [this] { deleteShownPrice(); });
+    connect(endButton, &QPushButton::clicked, this, [this] { endShownPrice(); });
+    connect(exitButton, &QPushButton::clicked, this, [this] { Unload(); });
+}
+
+void LabourPriceSettingsWindow::setState(Mode mode, qint64 id)
+{
+    m_state = {mode, id};
+    updateActions();
+}
+
+void LabourPriceSettingsWindow::updateActions()
+{
+    const Mode mode = m_state.mode;
+    addButton->setText(mode == Mode::Adding ? "取消新增" : "新增");
+    addButton->setEnabled(mode != Mode::NoOffice);
+    saveButton->setEnabled(mode == Mode::Editing || mode == Mode::Adding);
+    // A row not yet saved can be neither deleted nor ended.
+    deleteButton->setEnabled(mode == Mode::Editing);
+    endButton->setEnabled(mode == Mode::Editing);
+}
+
+int LabourPriceSettingsWindow::shownRow() const
+{
+    if (m_state.mode == Mode::Adding)
+        return m_kit->pendingRow();
+    if (m_state.mode != Mode::Editing)
+        return -1;
+    return m_lines->rowOf(m_state.id);
+}
+
+void LabourPriceSettingsWindow::Form_Load()
+{
+    CenterForm(this);
+    priceGrid->setColWidth(colId, 0);
+    listOffices();
+}
+
+void LabourPriceSettingsWindow::listOffices()
+{
+    fillOfficeTree(officeTree);
+    const QIcon icon = style()->standardIcon(QStyle::SP_DirHomeIcon);
+    for (int i = 0; i < officeTree->topLevelItemCount(); ++i)
+        officeTree->topLevelItem(i)->setIcon(0, icon);
+}
+
+void LabourPriceSettingsWindow::showOffice(QTreeWidgetItem* node)
+{
+    m_kit->reset();
+    const QString key = TreeView::key(node);
+    if (!key.endsWith('G')) {
+        setState(Mode::NoOffice);
+        return;
+    }
+    m_office = key.chopped(1);
+    setState(Mode::List);
+    try {
+        m_lines->setLines(settingsstore::labourPrices(gConn, m_office, showEndedCheck->isChecked()));
+    } catch (const DbError& e) {
+        m_lines->setLines({});
+        reportDbError(e);
+    }
+}
+
+void LabourPriceSettingsWindow::relistOffice()
+{
+    if (QTreeWidgetItem* n = officeTree->currentItem())
+        showOffice(n);
+}
+
+void LabourPriceSettingsWindow::openClickedCell()
+{
+    if (priceGrid->Rows() < 2)
+        return;
+    const int row = priceGrid->Row();
+    const int col = priceGrid->Col();
+    m_kit->cancel();
+    // Another row clicked: the new row is given up unsaved.
+    if (m_state.mode == Mode::Adding && row != m_lines->pendingRow()) {
+        m_lines->dropPending();
+        m_state.mode = Mode::List;
+        priceGrid->setRow(row);
+        priceGrid->setCol(col);
+    }
+    if (m_state.mode != Mode::Adding) {
+        const settingsstore::LabourPrice* line = m_lines->lineAt(row);
+        setState(line ? Mode::Editing : Mode::List, line ? line->id : 0);
+    }
+    // Ending goes through "终止"; only a set end date can be changed here.
+    if (col != colEnd || !priceGrid->TextMatrix(row, col).isEmpty())
+        m_kit->edit(row, col);
+}
+
+void LabourPriceSettingsWindow::textEnter(int row, int col)
+{
+    if (col == colPrice) {
+        priceGrid->setRow(row);
+        priceGrid->setCol(colStart);
+        openClickedCell();
+        return;
+    }
+    save();
+}
+
+void LabourPriceSettingsWindow::addOrCancel()
+{
+    if (m_state.mode == Mode::Adding) {
+        m_lines->dropPending();
+        setState(Mode::List);
+        return;
+    }
+    m_lines->addPending(colPrice);
+    setState(Mode::Adding);
+    openClickedCell();
+}
+
+void LabourPriceSettingsWindow::save()
+{
+    m_kit->commit();
+    const int row = shownRow();
+    if (row < 1)
+        return;
+    const QString refused = m_lines->check(row);
+    if (!refused.isEmpty()) {
+        MsgBox(refused, vbInformation, "提示");
+        return;
+    }
+    settingsstore::LabourPrice p = m_lines->edited(row);
+    try {
+        if (m_state.mode == Mode::Adding) {
+            p.id = settingsstore::insertLabourPrice(gConn, m_office, p);
+            m_lines->put(row, p);
+            m_kit->cancel();
+            setState(Mode::Editing, p.id);
+        } else {
+            settingsstore::updateLabourPrice(gConn, p);
+            m_lines->put(row, p);
+        }
+    } catch (const DbError& e) {
+        reportDbError(e);
+    }
+}
+
+void LabourPriceSettingsWindow::endShownPrice()
+{
+    const int row = m_state.mode == Mode::Editing ? shownRow() : -1;
+    if (row < 0)
+        return;
+    if (priceGrid->TextMatrix(row, colEnd).isEmpty()
+        && MsgBox("是否要终止所选工时单价标准？", vbYesNo) != vbYes)
+        return;
+    m_kit->cancel();
+    priceGrid->setRow(row);
+    priceGrid->setCol(colEnd);
+    m_kit->edit(row, colEnd);
+    MsgBox("终止确认请按保存按钮");
+}
+
+void LabourPriceSettingsWindow::deleteShownPrice()
+{
+    const int row = m_state.mode == Mode::Editing ? shownRow() : -1;
+    if (row < 0)
+        return;
+    if (MsgBox("确定要删除所选工时单价吗？", vbYesNo | vbInformation, "提示") != vbYes)
+        return;
+    try {
+        settingsstore::deleteLabourPrice(gConn, m_state.id);
+    } catch (const DbError& e) {
+        reportDbError(e);
+        return;
+    }
+    m_kit->cancel();
+    m_lines->remove(row);
+    setState(Mode::List);
+}
+
+REGISTER_MENU_WINDOW("工时收费标准设置", LabourPriceSettingsWindow);

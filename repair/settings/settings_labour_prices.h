@@ -1,0 +1,64 @@
+#pragma once
+#include "platform/forms.h"
+#include "repair/settings/settings_store.h"
+#include "widgets/line_grid.h"
+
+class FlexGrid;
+class QCheckBox;
+class QDateEdit;
+class QLineEdit;
+class QPushButton;
+class QTreeWidgetItem;
+class TreeView;
+
+// 工时收费标准设置: the price of one labour hour per management office, each over a period of
+// validity. Object name frm维修工时标准设置.
+// No Q_OBJECT: the handlers are connected through lambdas.
+class LabourPriceSettingsWindow : public Form {
+public:
+    LabourPriceSettingsWindow();
+    QSize sizeHint() const override { return {900, 480}; }
+
+    TreeView* officeTree;        // 管理项目
+    FlexGrid* priceGrid;         // 维修工时单价
+    QLineEdit* cellTextBox;      // price or remark editor over a cell
+    QDateEdit* cellDateBox;      // date editor over a cell
+    QCheckBox* showEndedCheck;   // 显示已终止设置
+    QPushButton* addButton;      // 新增 / 取消新增
+    QPushButton* saveButton;     // 保存
+    QPushButton* deleteButton;   // 删除
+    QPushButton* endButton;      // 终止
+    QPushButton* exitButton;     // 退出
+
+    void Form_Load() override;
+
+private:
+    void listOffices();
+    // Lists the prices of the office clicked; a node that is no office lists nothing.
+    void showOffice(QTreeWidgetItem* node);
+    // Lists the current office again (the ended prices shown or not).
+    void relistOffice();
+    // Opens the clicked cell's editor and the price on its row.
+    void openClickedCell();
+    void addOrCancel();
+    void save();
+    // Opens the shown price's end date for editing; the save ends it.
+    void endShownPrice();
+    void deleteShownPrice();
+    // What the window shows: the office's list, a saved price opened by a click, or the new row.
+    enum class Mode { NoOffice, List, Editing, Adding };
+    struct State {
+        Mode mode = Mode::NoOffice;
+        qint64 id = 0;   // the price opened for editing
+    };
+    void setState(Mode mode, qint64 id = 0);
+    void updateActions();
+    // The grid row of the shown price or of the new row; -1 when there is none.
+    int shownRow() const;
+    void textEnter(int row, int col);
+    // The office's prices: typed lines the grid shows.
+    LineGrid<settingsstore::LabourPrice>* m_lines;
+    GridEditKit* m_kit;   // m_lines' cell editors
+    State m_state;
+    QString m_office;   // the office whose prices are listed
+};

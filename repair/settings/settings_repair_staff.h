@@ -1,0 +1,71 @@
+#pragma once
+#include "platform/forms.h"
+#include "repair/settings/settings_common.h"
+#include "widgets/line_grid.h"
+
+class FlexGrid;
+class GridEditKit;
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+
+// 工程维护人员设置: the repair workers of each management office, picked from the holders of a
+// post in the office's department. Assignments are ended, never deleted.
+// Object name frm工程维护人员设置.
+// No Q_OBJECT: the handlers are connected through lambdas.
+class RepairStaffSettingsWindow : public Form {
+public:
+    RepairStaffSettingsWindow();
+    QSize sizeHint() const override { return {900, 520}; }
+
+    QComboBox* officeBox;             // 项目: the offices
+    FlexGrid* workerGrid;             // the office's workers
+    FlexGrid* candidateList;          // the post holders who may become workers, a drop-down list
+    QPushButton* candidatesButton;    // opens the candidates, at the right end of the name cell
+    QLineEdit* cellEditorBox;         // editor over the name or remark cell
+    QPushButton* addButton;           // 新增 / 取消新增
+    QPushButton* confirmButton;       // 确定
+    QPushButton* endButton;           // 终止
+    QPushButton* deleteButton;        // 删除: assignments are ended, never deleted
+    QPushButton* exitButton;          // 退出
+
+    void Form_Load() override;
+
+private:
+    // What the window shows: the office's workers, an open or ended assignment opened by a click,
+    // or the new row.
+    enum class Mode { NoOffice, List, Editing, Ended, Adding };
+    struct State {
+        Mode mode = Mode::NoOffice;
+        qint64 id = 0;   // the assignment opened
+    };
+    void setState(Mode mode, qint64 id = 0);
+    void updateActions();
+    void showOffice();
+    void openClickedCell();
+    void closeCellEditors();
+    void toggleCandidates();
+    void takeCandidate();
+    void addOrCancel();
+    void save();
+    void endShownAssignment();
+    void hideEditors();
+    void showLists(const QList<settingsstore::Candidate>& candidates, const QList<settingsstore::Worker>& workers);
+    // Shows or hides the first candidate line of a person: an open worker is not offered.
+    void offerCandidate(const QString& code, bool offered);
+    // Every candidate offered but the office's open workers.
+    void offerAllButOpenWorkers();
+    void startNewRow();
+    void highlight(int row);
+    // The grid row of the shown assignment or of the new row; -1 when there is none.
+    int shownRow() const;
+    QList<repairsettings::Office> m_offices;
+    bool m_officeMode = true;
+    QString m_office;        // the office whose workers are listed; empty without offices
+    QList<settingsstore::Candidate> m_candidates;   // as candidateList shows them
+    int m_highlight = -1;
+    // The office's workers: typed lines the grid shows.
+    LineGrid<settingsstore::Worker>* m_lines;
+    GridEditKit* m_kit;   // m_lines' cell editors
+    State m_state;
+};

@@ -1,0 +1,266 @@
+#include "repair/settings/settings_store.h"
+#include "repair/lookups.h"
+#include "app/globals.h"
+#include "platform/db.h"
+
+namespace settingsstore {
+
+namespace {
+QVariant dateOrNull(const QDate& d) { return d.isValid() ? QVariant(d) : QVariant(QMetaType(QMetaType::QDate)); }
+QDate dateOf(const RecordSet& rs, int i, const QString& col) { return rs.dateTime(i, col).date(); }
+// The texts of the row's stored dates that are no real date, by column.
+ImpossibleTimes impossibleOf(const RecordSet& rs, int i, std::initializer_list<const char*> columns)
+{
+    ImpossibleTimes out;
+    for (const char* c : columns)
+        storedTime(rs.value(i, QString::fromUtf8(c)), c, out);
+    return out;
+}
+
+QList<Office> officesOf(const RecordSet& rs)
+{
+    QList<Office> out;
+    for (int i = 0; i < rs.count(); ++i)
+        out.append({rs.text(i, "GYD_DH"), rs.text(i, "Gyd_name"), rs.text(i, "对应部门代号")});
+    return out;
+}
+
+QList<Category> categoriesOf(const RecordSet& rs)
+{
+    QList<Category> out;
+    for (int i = 0; i < rs.count(); ++i)
+        out.append({rs.value(i, "ID").toLongLong(), rs.text(i, "编号"), rs.text(i, "名称"), rs.text(i, "说明")});
+    return out;
+}
+}
+
+QList<Office> officesByRight(Connection& db, const Identity& who)
+{
+    const bool allOffices = RepairLookups::hasReceptionRight(db, who);
+    return officesOf(allOffices
+        ? db.query("SELECT GYD_DH, Gyd_name, 对应部门代号 FROM 设置管理处 ORDER BY GYD_DH")
+        : db.query("SELECT GYD_DH, Gyd_name, 对应部门代号 FROM 设置管理处 WHERE 对应部门代号 = ? ORDER BY GYD_DH",
+                   {who.deptCode}));
+}
+
+QList<Office> departmentOffices(Connection& db, const QString& deptCode)
+{
+    return officesOf(db.query("SELECT GYD_DH, Gyd_name, 对应部门代号 FROM 设置管理处 WHERE 对应部门代号 = ? ORDER BY "
+                                  + db.dialect().length("GYD_DH") + ", GYD_DH",
+                              {deptCode}));
+}
+
+QList<Category> categories(Connection& db)
+{
+    return categoriesOf(db.query("SELECT ID, 编号, 名称, 说明 FROM 维修项目类别 ORDER BY ID"));
+}
+
+QList<Category> categoriesByCode(Connection& db)
+{
+    return categoriesOf(db.query("SELECT ID, 编号, 名称, 说明 FROM 维修项目类别 ORDER BY "
+                                 + db.dialect().length("编号") + ", 编号, 名称"));
+}
+
+bool category(Connection& db, qint64 id, Category* out)
+{
+    const QList<Category> found = categoriesOf(db.query("SELECT ID, 编号, 名称, 说明 FROM 维修项目类别 WHERE ID = ?", {id}));
+    if (found.isEmpty())
+        return false;
+    *out = found.first();
+    return true;
+}
+
+qint64 categoryIdByCode(Connection& db, const QString& code)
+{
+    const RecordSet rs = db.query("SELECT ID FROM 维修项目类别 WHERE 编号 = ?", {code});
+    return rs.count() > 0 ? rs.value(0, "ID").toLongLong() : 0;
+}
+
+qint64 insertCategory(Connection& db, const Category& c)
+{
+    return db.insert("维修项目类别", {{"编号", c.code}, {"名称", c.name}, {"说明", textOrNull(c.remark)}});
+}
+
+int updateCategory(Connection& db, const Category& c)
+{
+    return db.execute("UPDATE 维修项目类别 SET 名称 = ?, 说明 = ? WHERE ID = ?", {c.name, textOrNull(c.remark), c.id});
+}
+
+void deleteCategory(Connection& db, qint64 id) { db.execute("DELETE FROM 维修项目类别 WHERE ID = ?", {id}); }
+
+QList<RepairItem> repairItems(Connection& db, const QString& category, bool withEnded)
+{
+    QString sql = "SELECT 编号, 名称, 工时, 设置日期, 终止日期, 备注 FROM 维修项目工时设置 WHERE 类别编号 = ?";
+    if (!withEnded)
+        sql += " AND 终止日期 IS NULL";
+    sql += " ORDER BY " + db.dialect().length("编号") + ", 编号";
+    const RecordSet rs = db.query(sql, {category});
+    QList<RepairItem> out;
+    for (int i = 0; i < rs.count(); ++i)
+        out.append({rs.text(i, "编号"), rs.text(i, "名称"), rs.toDouble(i, "工时"), dateOf(rs, i, "设置日期"),
+                    dateOf(rs, i, "终止日期"), rs.text(i, "备注"), impossibleOf(rs, i, {"设置日期", "终止日期"})});
+    return out;
+}
+
+bool repairItemExists(Connection& db, const QString& code)
+{
+    return db.query("SELECT ID FROM 维修项目工时设置 WHERE 编号 = ?", {code}).count() > 0;
+}
+
+void insertRepairItem(Connection& db, const QString& category, const RepairItem& item)
+{
+    db.insert("维修项目工时设置", {{"编号", item.code}, {"名称", item.name}, {"设置日期", item.start},
+                                   {"工时", item.hours}, {"终止日期", dateOrNull(item.end)},
+                                   {"备注", textOrNull(item.remark)}, {"类别编号", category}});
+}
+
+int updateRepairItem(Connection& db, const QString& code, const QString& category, const RepairItem& item)
+{
+    return db.execute("UPDATE 维修项目工时设置 SET 名称 = ?, 设置日期 = ?, 工时 = ?, 终止日期 = ?, 备注 = ?, 类别编号 = ? "
+                      "WHERE 编号 = ?",
+                      {item.name, item.start, item.hours, dateOrNull(item.end), textOrNull(item.remark), category, code});
+}
+
+void deleteRepairItem(Connection& db, const QString& code)
+{
+    db.execute("DELETE FROM 维修项目工时设置 WHERE 编号 = ?", {code});
+}
+
+QList<LabourPrice> labourPrices(Connection& db, const QString& office, bool withEnded)
+{
+    QString sql = "SELECT ID, 工时单价, 设置日期, 终止日期, 备注 FROM PG维修工时收费标准设置 WHERE 管理处代号 = ?";
+    if (!withEnded)
+        sql += " AND 终止日期 IS NULL";
+    sql += " ORDER BY 设置日期, ID";
+    const RecordSet rs = db.query(sql, {office});
+    QList<LabourPrice> out;
+    for (int i = 0; i < rs.count(); ++i)
+        out.append({rs.value(i, "ID").toLongLong(), rs.toDouble(i, "工时单价"), dateOf(rs, i, "设置日期"),
+                    dateOf(rs, i, "终止日期"), rs.text(i, "备注")});
+    for (int i = 0; i < rs.count(); ++i)
+        out[i].impossibleTimes = impossibleOf(rs, i, {"设置日期", "终止日期"});
+    return out;
+}
+
+qint64 insertLabourPrice(Connection& db, const QString& office, const LabourPrice& p)
+{
+    return db.insert("PG维修工时收费标准设置", {{"管理处代号", office}, {"工时单价", p.price}, {"设置日期", p.start},
+                                               {"终止日期", dateOrNull(p.end)}, {"备注", textOrNull(p.remark)}});
+}
+
+void updateLabourPrice(Connection& db, const LabourPrice& p)
+{
+    db.execute("UPDATE PG维修工时收费标准设置 SET 工时单价 = ?, 设置日期 = ?, 终止日期 = ?, 备注 = ? WHERE ID = ?",
+               {p.price, p.start, dateOrNull(p.end), textOrNull(p.remark), p.id});
+}
+
+void deleteLabourPrice(Connection& db, qint64 id)
+{
+    db.execute("DELETE FROM PG维修工时收费标准设置 WHERE ID = ?", {id});
+}
+
+QList<Candidate> candidates(Connection& db, const QString& deptCode)
+{
+    const RecordSet rs = db.query(
+        "SELECT 员工档案.工号, 员工档案.姓名, 岗位信息new.岗位代号, 岗位信息new.岗位名称"
+        " FROM 员工档案 INNER JOIN 岗位信息new ON 员工档案.工号 = 岗位信息new.工号"
+        " WHERE 岗位信息new.职能部门代号 = ? ORDER BY 员工档案.工号, 岗位信息new.岗位代号",
+        {deptCode});
+    QList<Candidate> out;
+    for (int i = 0; i < rs.count(); ++i)
+        out.append({rs.text(i, "工号"), rs.text(i, "姓名"), rs.text(i, "岗位代号"), rs.text(i, "岗位名称")});
+    return out;
+}
+
+QList<Worker> workers(Connection& db, const QString& office)
+{
+    // Open assignments first on every database (PostgreSQL sorts Null last).
+    const QString order = " ORDER BY CASE WHEN 终止日期 IS NULL THEN 0 ELSE 1 END, 终止日期, 工号";
+    const QString cols = "SELECT ID, 工号, 姓名, 岗位, 说明, 终止日期 FROM PG维修人员";
+    const RecordSet rs = office.isEmpty() ? db.query(cols + " WHERE 管理处 IS NULL" + order)
+                                          : db.query(cols + " WHERE 管理处 = ?" + order, {office});
+    QList<Worker> out;
+    for (int i = 0; i < rs.count(); ++i)
+        out.append({rs.value(i, "ID").toLongLong(), rs.text(i, "工号"), rs.text(i, "姓名"), rs.text(i, "岗位"),
+                    rs.text(i, "说明"), dateOf(rs, i, "终止日期")});
+    for (int i = 0; i < rs.count(); ++i)
+        out[i].impossibleTimes = impossibleOf(rs, i, {"终止日期"});
+    return out;
+}
+
+qint64 insertWorker(Connection& db, const QString& office, const Worker& w)
+{
+    return db.insert("PG维修人员", {{"管理处", textOrNull(office)}, {"工号", w.code}, {"姓名", w.name},
+                                    {"岗位", w.post}, {"说明", textOrNull(w.remark)}});
+}
+
+int updateWorker(Connection& db, const Worker& w)
+{
+    return db.execute("UPDATE PG维修人员 SET 工号 = ?, 姓名 = ?, 岗位 = ?, 说明 = ? WHERE ID = ? AND 终止日期 IS NULL",
+                      {w.code, w.name, w.post, textOrNull(w.remark), w.id});
+}
+
+int endWorker(Connection& db, qint64 id, const QDate& day)
+{
+    return db.execute("UPDATE PG维修人员 SET 终止日期 = ? WHERE ID = ? AND 终止日期 IS NULL", {day, id});
+}
+
+QList<MaterialPrice> materialPrices(Connection& db, const QString& office)
+{
+    const RecordSet rs = db.query("SELECT ID, 材料编号, 材料名称, 规格型号, 单位, 计价方式, 牌价, 执行日期, 毛利对应科目编号"
+                                  " FROM PG有偿服务材料牌价 WHERE 管理处 = ? AND 终止日期 IS NULL ORDER BY ID",
+                                  {office});
+    QList<MaterialPrice> out;
+    for (int i = 0; i < rs.count(); ++i)
+        out.append({rs.value(i, "ID").toLongLong(), rs.text(i, "材料编号"), rs.text(i, "材料名称"),
+                    rs.text(i, "规格型号"), rs.text(i, "单位"), rs.text(i, "计价方式"), rs.toDouble(i, "牌价"),
+                    dateOf(rs, i, "执行日期"), rs.text(i, "毛利对应科目编号")});
+    for (int i = 0; i < rs.count(); ++i)
+        out[i].impossibleTimes = impossibleOf(rs, i, {"执行日期"});
+    return out;
+}
+
+qint64 insertMaterialPrice(Connection& db, const QString& office, const MaterialPrice& p, const QDateTime& now,
+                           const QString& user)
+{
+    return db.insert("PG有偿服务材料牌价",
+                     {{"管理处", office}, {"材料编号", p.code}, {"材料名称", p.name}, {"规格型号", textOrNull(p.model)},
+                      {"单位", textOrNull(p.unit)}, {"计价方式", p.method}, {"牌价", p.price}, {"执行日期", p.date},
+                      {"毛利对应科目编号", textOrNull(p.account)}, {"UpdateDate", now}, {"CzyDH", user}});
+}
+
+void updateMaterialPrice(Connection& db, const MaterialPrice& p, const QDateTime& now, const QString& user)
+{
+    db.execute("UPDATE PG有偿服务材料牌价 SET 计价方式 = ?, 牌价 = ?, 执行日期 = ?, 毛利对应科目编号 = ?,"
+               " UpdateDate = ?, CzyDH = ? WHERE ID = ?",
+               {p.method, p.price, p.date, textOrNull(p.account), now, user, p.id});
+}
+
+void endMaterialPrice(Connection& db, qint64 id, const QDate& day, const QDateTime& now, const QString& user)
+{
+    db.execute("UPDATE PG有偿服务材料牌价 SET 终止日期 = ?, UpdateDate = ?, CzyDH = ? WHERE ID = ?", {day, now, user, id});
+}
+
+void deleteMaterialPrice(Connection& db, qint64 id) { db.execute("DELETE FROM PG有偿服务材料牌价 WHERE ID = ?", {id}); }
+
+QList<ChargeItem> chargeItems(Connection& db)
+{
+    const RecordSet rs = db.query("SELECT ID, DH, XM, 维修费对应 FROM SetupSFXM ORDER BY " + db.dialect().length("DH")
+                                  + ", DH");
+    QList<ChargeItem> out;
+    for (int i = 0; i < rs.count(); ++i)
+        out.append({rs.value(i, "ID").toLongLong(), rs.text(i, "DH"), rs.text(i, "XM"), rs.toInt(i, "维修费对应") != 0});
+    return out;
+}
+
+bool markChargeItem(Connection& db, qint64 id)
+{
+    Transaction t(db);
+    db.execute("UPDATE SetupSFXM SET 维修费对应 = ? WHERE 维修费对应 <> ? OR 维修费对应 IS NULL", {0, 0});
+    if (db.execute("UPDATE SetupSFXM SET 维修费对应 = ? WHERE ID = ?", {1, id}) != 1)
+        return false;
+    t.commit();
+    return true;
+}
+
+}

@@ -1,0 +1,154 @@
+// A draft's route inside the drafts window: laid down by the kind, changed in the route panel,
+// moved by the drafter's department, checked and stored by the save, and back on reopening.
+#include "app/draft_handover.h"
+#include "app/globals.h"
+#include "documents/drafts/draft_header_panel.h"
+#include "documents/drafts/draft_window.h"
+#include "documents/drafts/drafter_choice.h"
+#include "documents/route_panel.h"
+#include "platform/forms.h"
+#include "platform/html_body.h"
+#include "platform/treeview.h"
+#include "support/db_fixture.h"
+#include "support/ui_actions.h"
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+
+class DraftRouteTest : public DbTest {
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        loadDemo();
+        setWindowHtmlBackend(HtmlBackend::TextModel);
+        // 张伟: 派工调度员 in 工程部 and 客服专员 in 客户服务部.
+        setIdentity({"0103", "张伟", "D01", "工程部", "P0103", "派工调度员", "C1", "职能部门", "G2", "操作岗"});
+    }
+    void TearDown() override
+    {
+        setWindowHtmlBackend(HtmlBackend::Engine);
+        DbTest::TearDown();
+    }
+    DraftWindow* open(const QString& number = {})
+    {
+        EXPECT_TRUE(DraftHandover::open({number, {}}, [](const DraftHandover::Outcome&) {}));
+        DraftWindow* w = Forms::instance<DraftWindow>();
+        EXPECT_NE(w, nullptr);
+        if (w)
+            w->resize(1400, 900);
+        return w;
+    }
+    static QStringList posts(const RoutePanel* p)
+    {
+        QStringList out;
+        for (const routes::RouteStep& s : p->route().steps)
+            out << QString::number(s.order) + ":" + s.post + (s.deptHead ? "*" : "");
+        return out;
+    }
+    static std::string str(const QStringList& l) { return l.join(" / ").toStdString(); }
+};
+
+TEST_F(DraftRouteTest, TheRouteChangedInTheWindowIsSavedAndComesBackWithTheDraft)
+{
+    DraftWindow* w = open();
+    ASSERT_NE(w, nullptr);
+    const QList<QTreeWidgetItem*> kind = w->kindTree->findItems("请示(多级)", Qt::MatchExactly | Qt::MatchRecursive);
+    ASSERT_EQ(kind.size(), 1);
+    kind.first()->parent()->setExpanded(true);
+    ui::clickNode(w->kindTree, kind.first());
+    RoutePanel* p = w->routePanel;
+    EXPECT_EQ(str(posts(p)), str({"1:P0101*", "2:P0201"}));
+
+    // A post appended through the route panel.
+    ui::press(w->routeButton);
+    ASSERT_TRUE(p->isVisible());
+    ui::press(p->addStepButton);
+    ui::press(p->postTab);
+    ui::clickNode(p->addTree, "$D01");
+    ui::clickNode(p->addTree, "GP0104");
+    ui::press(p->addPostButton);
+    ui::press(p->addPanelCloseButton);
+    ui::press(p->closeButton);
+    EXPECT_EQ(str(posts(p)), str({"1:P0101*", "2:P0201", "3:P0104"}));
+
+    // Drafting for 客户服务部, which has no head: the head step waits for its post, and the save
+    // is refused with nothing written.
+    DrafterChoice* drafter = w->header->drafter;
+    ui::choose(drafter->deptBox, 1);
+    EXPECT_EQ(dialogs->last(), "未能确定D02 客户服务部 的部门主管");
+    EXPECT_EQ(str(posts(p)), str({"1:Z*", "2:P0201", "3:P0104"}));
+    ui::replaceText(w->header->titleBox, "关于更换水泵的请示");
+    const int before = gConn.scalar("SELECT COUNT(*) FROM XZ文件记录").toInt();
+    dialogs->clear();
+    ui::press(w->saveButton);
+    EXPECT_EQ(dialogs->last(), "请确定部门主管的具体岗位");
+    EXPECT_EQ(gConn.scalar("SELECT COUNT(*) FROM XZ文件记录").toInt(), before);
+
+    // Back to 工程部: its head takes the step, and the save stores the route as shown.
+    ui::choose(drafter->deptBox, 0);
+    EXPECT_EQ(str(posts(p)), str({"1:P0101*", "2:P0201", "3:P0104"}));
+    dialogs->clear();
+    ui::press(w->saveButton);
+    ASSERT_FALSE(w->documentNumber().isEmpty()) << dialogs->texts().join(" / ").toStdString();
+    const RecordSet rows = gConn.query("SELECT 部门, 岗位, 顺序, 是否主送, 部门主管审批 FROM XZ文件流转路径 WHERE 文件ID = ? ORDER BY 顺序",
+                                       {w->documentId()});
+    ASSERT_EQ(rows.count(), 3);
+    const char* expected[][5] = {{"D01", "P0101", "1", "1", "1"}, {"D02", "P0201", "2", "1", "0"}, {"D01", "P0104", "3", "0", "0"}};
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 5; ++c)
+            EXPECT_EQ(rows.text(r, c), QString(expected[r][c])) << r << "," << c;
+
+    // Reopened, the route is the stored one.
+    const QString number = w->documentNumber();
+    ui::press(w->exitButton);
+    DraftWindow* again = open(number);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(str(posts(again->routePanel)), str({"1:P0101*", "2:P0201", "3:P0104"}));
+    EXPECT_TRUE(again->routePanel->route().sequential());
+}
+
+}
+
+// The route panel's commands show their captions whole inside the drafts window, clear of their
+// frames, the approval route's longer captions too.
+TEST_F(DraftRouteTest, TheRoutePanelsCommandsShowTheirCaptionsWhole)
+{
+    DraftWindow* w = open();
+    ASSERT_NE(w, nullptr);
+    w->show();
+    // A document of its own kind: the drafter says whether it is an approval.
+    const QList<QTreeWidgetItem*> kind = w->kindTree->findItems("自定义文件", Qt::MatchExactly | Qt::MatchRecursive);
+    ASSERT_EQ(kind.size(), 1);
+    kind.first()->parent()->setExpanded(true);
+    ui::clickNode(w->kindTree, kind.first());
+    RoutePanel* p = w->routePanel;
+    for (bool approval : {false, true}) {
+        SCOPED_TRACE(approval ? "approval" : "plain");
+        if (approval)
+            ui::press(w->header->approvalBox);
+        ASSERT_EQ(w->header->approvalBox->isChecked(), approval);
+        ui::press(w->routeButton);
+        ASSERT_TRUE(p->isVisible());
+        QApplication::processEvents();
+        for (QPushButton* b : {p->allReplyButton, p->noneReplyButton, p->addStepButton, p->findButton, p->closeButton}) {
+            SCOPED_TRACE(b->text().toStdString());
+            // The caption's ink, half a character clear of the frame on either side.
+            const QImage shot = b->grab().toImage();
+            int left = shot.width(), right = -1;
+            for (int x = 0; x < shot.width(); ++x)
+                for (int y = 4; y < shot.height() - 4; ++y)
+                    if (qGray(shot.pixel(x, y)) < 100) {
+                        left = std::min(left, x);
+                        right = x;
+                    }
+            const int clear = b->fontMetrics().horizontalAdvance(QStringLiteral("字")) / 2;
+            EXPECT_GE(left, clear);
+            EXPECT_LE(right, shot.width() - 1 - clear);
+        }
+        ui::press(p->closeButton);
+    }
+}

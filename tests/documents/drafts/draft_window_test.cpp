@@ -1,0 +1,758 @@
+// The drafts window as the project transactions side opens it: drafting, numbering, the save and
+// send checks, reopening, sending as the office system reads it, and attachments.
+#include "app/draft_handover.h"
+#include "app/main_window.h"
+#include "documents/document_body.h"
+#include "documents/drafts/draft_attachment_panel.h"
+#include "documents/drafts/draft_header_panel.h"
+#include "documents/drafts/draft_store.h"
+#include "documents/drafts/draft_window.h"
+#include "documents/drafts/drafter_choice.h"
+#include "documents/bodies/html_body_panel.h"
+#include "documents/rich_text_panel.h"
+#include "documents/route_panel.h"
+#include "widgets/date_picker.h"
+#include "platform/apppath.h"
+#include "platform/flexgrid.h"
+#include "platform/html_body.h"
+#include "platform/ie_html.h"
+#include "platform/treeview.h"
+#include "support/db_fixture.h"
+#include "support/printed_text.h"
+#include "support/ui_actions.h"
+#include "support/workstations.h"
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QPrinter>
+#include <QImage>
+#include <QPushButton>
+#include <QRandomGenerator>
+#include <QSet>
+#include <QTextEdit>
+#include <QToolTip>
+
+namespace {
+
+QByteArray bytesOf(const QVariant& v)
+{
+    return v.typeId() == QMetaType::QString ? v.toString().toUtf8() : v.toByteArray();
+}
+
+QString utf16(const QVariant& v)
+{
+    const QByteArray b = bytesOf(v);
+    return QString::fromUtf16(reinterpret_cast<const char16_t*>(b.constData()), b.size() / 2);
+}
+
+QString thisMonth()
+{
+    return QDate::currentDate().toString("yyyyMM");
+}
+
+class DraftWindowTest : public DbTest {
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        loadDemo();
+        setWindowHtmlBackend(HtmlBackend::TextModel);
+    }
+    void TearDown() override
+    {
+        setWindowHtmlBackend(HtmlBackend::Engine);
+        DbTest::TearDown();
+    }
+
+    DraftWindow* open(const QString& number = {}, const QStringList& files = {})
+    {
+        replied = false;
+        EXPECT_TRUE(DraftHandover::open({number, files}, [this](const DraftHandover::Outcome& o) {
+            outcome = o;
+            replied = true;
+        }));
+        DraftWindow* w = Forms::instance<DraftWindow>();
+        EXPECT_NE(w, nullptr);
+        if (w)
+            w->resize(1400, 900);
+        return w;
+    }
+
+    QTreeWidgetItem* kindNode(DraftWindow* w, const QString& text)
+    {
+        const QList<QTreeWidgetItem*> found = w->kindTree->findItems(text, Qt::MatchExactly | Qt::MatchRecursive);
+        return found.isEmpty() ? nullptr : found.first();
+    }
+    void chooseKind(DraftWindow* w, const QString& text)
+    {
+        QTreeWidgetItem* node = kindNode(w, text);
+        ASSERT_NE(node, nullptr) << text.toStdString();
+        if (node->parent())
+            node->parent()->setExpanded(true);
+        ui::clickNode(w->kindTree, node);
+    }
+    int documents() { return gConn.scalar("SELECT COUNT(*) FROM XZ文件记录").toInt(); }
+    RecordSet document(const QString& number)
+    {
+        return gConn.query("SELECT * FROM XZ文件记录 WHERE 编号 = ?", {number});
+    }
+    // The kind's required attachment taken out of its template, as the user's "编辑" does.
+    void editRequired(DraftWindow* w, int row)
+    {
+        ui::clickCell(w->header->attachments->grid, row, 2);
+    }
+    // A file of the test's folder, written with these bytes; its path.
+    QString writeFile(const QString& name, const QByteArray& bytes)
+    {
+        const QString path = dir->path() + "/" + name;
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return path;
+    }
+
+    DraftHandover::Outcome outcome;
+    bool replied = false;
+};
+
+}
+
+TEST_F(DraftWindowTest, ANewDraftIsNumberedFromItsKindAndASecondSaveKeepsTheNumber)
+{
+    DraftWindow* w = open();
+    chooseKind(w, "请示(多级)");
+    EXPECT_EQ(w->header->kindNameLabel->text(), "请示(多级)");
+    EXPECT_EQ(w->kindCodeLabel->text(), "文件编号：QS");
+    EXPECT_EQ(w->body->formatLabel->text(), "模板格式：RTF格式");
+    ASSERT_EQ(w->header->attachments->rowCount(), 1);
+    EXPECT_EQ(w->header->attachments->grid->TextMatrix(0, 1), "请编辑费用预算表.csv文件");
+    ASSERT_EQ(w->routePanel->route().steps.size(), 2);
+    EXPECT_TRUE(w->routePanel->route().steps[0].deptHead);
+    EXPECT_TRUE(w->header->approvalBox->isChecked());
+
+    ui::replaceText(w->header->titleBox, "关于购置检测仪表的请示");
+    // The due date from the drop-down calendar; the drafting date stays today.
+    ui::press(w->header->dueDateButton);
+    ui::clickDate(w->header->calendar->calendar, QDate(2026, 12, 20));
+    EXPECT_EQ(w->header->dueDateBox->text(), "2026-12-20");
+    EXPECT_EQ(w->header->draftDateBox->text(), "2026-12-13");
+    EXPECT_FALSE(w->header->calendar->isVisible());
+    ui::press(w->saveButton);
+    // The unedited required attachment is only a warning; the save goes on without it.
+    EXPECT_EQ(dialogs->texts(), QStringList{"请编辑费用预算表.csv文件"});
+    const QString number = "QS工程" + QDate::currentDate().toString("yyyy") + "-0002";
+    EXPECT_EQ(w->numberLabel->text(), "文号：" + number);
+    RecordSet row = document(number);
+    ASSERT_EQ(row.count(), 1);
+    EXPECT_EQ(row.text(0, "文头"), "QS");
+    EXPECT_EQ(row.toInt(0, "流水号"), 2);
+    EXPECT_EQ(row.text(0, "文件类型"), "QS");
+    EXPECT_EQ(row.text(0, "文件标题"), "关于购置检测仪表的请示");
+    EXPECT_EQ(row.text(0, "部门"), "D01");
+    EXPECT_EQ(row.text(0, "岗位"), "P0101");
+    EXPECT_EQ(row.text(0, "拟稿人"), "0101");
+    EXPECT_EQ(row.text(0, "流转类型"), "多级");
+    EXPECT_EQ(row.toInt(0, "审批文件"), 1);
+    EXPECT_EQ(row.toInt(0, "是否发送"), 0);
+    EXPECT_EQ(row.dateTime(0, "到期日期").date(), QDate(2026, 12, 20));
+    EXPECT_EQ(row.text(0, "模板类型"), "RTF");
+    EXPECT_TRUE(utf16(row.value(0, "文件内容")).startsWith("{\\rtf1"));
+    const qint64 id = row.value(0, "UniqueID").toLongLong();
+    EXPECT_EQ(gConn.scalar("SELECT COUNT(*) FROM XZ文件流转路径 WHERE 文件ID = ?", {id}).toInt(), 2);
+    EXPECT_EQ(gConn.scalar("SELECT COUNT(*) FROM XZ文件附件 WHERE 行政文件ID = ?", {id}).toInt(), 0);
+
+    dialogs->clear();
+    ui::replaceText(w->header->titleBox, "关于购置检测仪表的请示（修改）");
+    ui::press(w->saveButton);
+    EXPECT_EQ(w->numberLabel->text(), "文号：" + number);
+    EXPECT_EQ(gConn.scalar("SELECT COUNT(*) FROM XZ文件记录 WHERE 文头 = ?", {QString("QS")}).toInt(), 2);
+    EXPECT_EQ(document(number).text(0, "文件标题"), "关于购置检测仪表的请示（修改）");
+
+    // The project side hears the number, not yet sent.
+    ui::press(w->exitButton);
+    ASSERT_TRUE(replied);
+    EXPECT_EQ(outcome.documentNumber, number);
+    EXPECT_FALSE(outcome.sent);
+}
+
+TEST_F(DraftWindowTest, TheTitleStopsAtItsColumn)
+{
+    DraftWindow* w = open();
+    chooseKind(w, "请示(多级)");
+    ui::paste(w->header->titleBox, QString(320, QChar(0x9898)));
+    EXPECT_EQ(w->header->titleBox->text(), QString(300, QChar(0x9898)));
+    ui::press(w->saveButton);
+    const QString number = "QS工程" + QDate::currentDate().toString("yyyy") + "-0002";
+    EXPECT_EQ(document(number).text(0, "文件标题"), QString(300, QChar(0x9898))) << dialogs->last().toStdString();
+}
+
+TEST_F(DraftWindowTest, LeavingBeforeTheFirstSaveReportsNoNumber)
+{
+    DraftWindow* w = open();
+    chooseKind(w, "请示(多级)");
+    ui::replaceText(w->header->titleBox, "未保存的请示");
+    ui::press(w->exitButton);
+    ASSERT_TRUE(replied);
+    EXPECT_TRUE(outcome.documentNumber.isEmpty());
+    EXPECT_FALSE(outcome.sent);
+    EXPECT_EQ(documents(), 3);
+}
+
+TEST(DraftNumbers, PrefixFollowsTheRuleAndTheSerialItsWidth)
+{
+    draftstore::Kind k;
+    k.head = "HT";
+    k.withDeptAbbreviation = k.withYear = k.withMonth = true;
+    const struct {
+        bool abbr, year, month;
+        qint64 serial;
+        int width;
+        const char* number;
+    } cases[] = {
+        {true, true, true, 8, 4, "HTZB202403-0008"},
+        {false, true, false, 1, 6, "HT2024-000001"},
+        {false, false, false, 1000, 3, "HT-1000"},
+    };
+    for (const auto& c : cases) {
+        k.withDeptAbbreviation = c.abbr;
+        k.withYear = c.year;
+        k.withMonth = c.month;
+        EXPECT_EQ(draftstore::formatNumber(draftstore::numberPrefix(k, "ZB", QDate(2024, 3, 15)), c.serial, c.width), c.number);
+    }
+}
+
+TEST_F(DraftWindowTest, TwoWorkstationsNumberingAtOnceNeverShareANumber)
+{
+    draftstore::Kind notice;
+    notice.code = "TZ";
+    notice.head = "TZ";
+    notice.withDeptAbbreviation = notice.withYear = notice.withMonth = true;
+    notice.width = 3;
+    QStringList problems;
+    const QStringList numbers = writeFromTwoWorkstations(settings, 8, [&](Connection& c, const QString& who) {
+        draftstore::SaveRequest r;
+        r.deptAbbreviation = "工程";
+        r.fields.kind = notice;
+        r.fields.title = who;
+        r.fields.drafter = "0101";
+        r.body = [](const QString& number) { return qMakePair(QString("RTF"), number); };
+        return draftstore::saveDraft(c, r, {"D01"}).number;
+    }, &problems);
+    EXPECT_TRUE(problems.isEmpty()) << problems.join("; ").toStdString();
+    ASSERT_EQ(numbers.size(), 16);
+    EXPECT_EQ(QSet<QString>(numbers.begin(), numbers.end()).size(), 16);
+    // The demo's notice holds serial 1: the serials run on from it.
+    EXPECT_EQ(gConn.scalar("SELECT MAX(流水号) FROM XZ文件记录 WHERE 文头 = ?", {QString("TZ")}).toInt(), 17);
+    EXPECT_TRUE(numbers.contains("TZ工程" + thisMonth() + "-017"));
+}
+
+TEST_F(DraftWindowTest, EachRefusedSaveOrSendWritesNothing)
+{
+    struct Case {
+        const char* what;
+        std::function<void(DraftWindow*)> arrange;
+        bool send;
+        QList<int> answers;
+        QString message;
+    };
+    const QString yesterday = QDate(2026, 12, 12).toString("yyyy-MM-dd");
+    const QList<Case> cases = {
+        {"no title", [](DraftWindow* w) { ui::replaceText(w->header->titleBox, "  "); }, false, {}, "请填写文件标题！"},
+        {"drafting date", [](DraftWindow* w) { ui::replaceText(w->header->draftDateBox, "2026-13-40"); }, false, {}, "拟稿日期非法"},
+        {"due date", [](DraftWindow* w) { ui::replaceText(w->header->dueDateBox, "下周"); }, true, {}, "到期日期非法"},
+        {"past due", [&](DraftWindow* w) { ui::replaceText(w->header->dueDateBox, yesterday); }, false, {}, "到期日期不能小于当前日期！"},
+        {"empty body", [](DraftWindow* w) { ui::replaceText(w->body->richTextPanel->editor, ""); }, false, {}, "请填写文件内容！"},
+        {"group", [this](DraftWindow* w) { ui::clickNode(w->kindTree, kindNode(w, "行政公文")); }, false, {}, "请选择文件类型！"},
+        {"unedited attachment", [](DraftWindow*) {}, true, {}, "请编辑费用预算表.csv文件"},
+        {"empty route", [](DraftWindow* w) { ui::press(w->newButton); }, true, {}, "您没有确定发送对象，请定义流转路径"},
+        {"no route, not saved", [](DraftWindow* w) { ui::press(w->newButton); }, false, {vbNo}, "没有设置文件流转路径，是否继续保存？"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DraftWindow* w = open();
+        chooseKind(w, "请示(多级)");
+        ui::replaceText(w->header->titleBox, "关于购置检测仪表的请示");
+        c.arrange(w);
+        dialogs->clear();
+        for (int a : c.answers)
+            dialogs->answers.enqueue(a);
+        ui::press(c.send ? w->sendButton : w->saveButton);
+        ASSERT_FALSE(dialogs->messages.isEmpty());
+        EXPECT_EQ(dialogs->last(), c.message);
+        EXPECT_EQ(documents(), 3);
+        EXPECT_EQ(w->numberLabel->text(), "文号：保存时自动获得");
+        Forms::unloadAll();
+    }
+
+    // A notice needs a due date.
+    DraftWindow* w = open();
+    chooseKind(w, "通知(单级)");
+    ui::replaceText(w->header->titleBox, "关于年底安全检查的通知");
+    dialogs->clear();
+    ui::press(w->saveButton);
+    EXPECT_EQ(dialogs->last(), "必须输入到期日期");
+    EXPECT_EQ(documents(), 3);
+
+    // A draft of its own (not for the project side) asks about a seal other than the kind's;
+    // "新草稿" left it without a route, which the user accepts.
+    ui::press(w->newButton);
+    ui::replaceText(w->header->titleBox, "关于年底安全检查的通知");
+    ui::replaceText(w->header->dueDateBox, "2026-12-20");
+    ui::press(w->sealButton);
+    ui::clickNode(w->sealTree, "Z2");
+    EXPECT_EQ(w->sealBox->text(), "工程部业务章");
+    dialogs->clear();
+    dialogs->answers.enqueue(vbYes);
+    dialogs->answers.enqueue(vbNo);
+    ui::press(w->saveButton);
+    EXPECT_EQ(dialogs->texts().first(), "没有设置文件流转路径，是否继续保存？");
+    EXPECT_EQ(dialogs->last(), "你选择加盖工程部业务章这个印章？(设置为公司行政章印章)");
+    EXPECT_EQ(documents(), 3);
+}
+
+TEST_F(DraftWindowTest, ReopeningRestoresTheDocumentAndSavingItAgainKeepsItsAttachments)
+{
+    const qint64 id = gConn.scalar("SELECT UniqueID FROM XZ文件记录 WHERE 编号 = ?", {QString("YC工程202612-001")}).toLongLong();
+    const qint64 attachment = gConn.scalar("SELECT UniqueID FROM XZ文件附件 WHERE 行政文件ID = ?", {id}).toLongLong();
+    DraftWindow* w = open("YC工程202612-001");
+    EXPECT_TRUE(dialogs->messages.isEmpty()) << dialogs->last().toStdString();
+    EXPECT_EQ(w->numberLabel->text(), "文号：YC工程202612-001");
+    EXPECT_EQ(w->kindCodeLabel->text(), "文件编号：YCBG");
+    EXPECT_EQ(w->header->kindNameLabel->text(), "工程检查异常报告(多级)");
+    EXPECT_FALSE(w->kindTree->isEnabled());
+    EXPECT_EQ(w->header->titleBox->text(), "翠湖花园3栋屋面防水检查不合格");
+    EXPECT_EQ(w->header->draftDateBox->text(), "2026-12-10");
+    EXPECT_EQ(w->header->dueDateBox->text(), "2026-12-13");   // none stored: today
+    EXPECT_EQ(w->header->drafter->urgency(), "紧急");
+    EXPECT_EQ(w->header->drafter->deptCode(), "D01");
+    EXPECT_EQ(w->sealBox->text(), "工程部业务章");
+    EXPECT_TRUE(w->header->approvalBox->isChecked());
+    EXPECT_FALSE(w->header->mayEditBox->isChecked());
+    EXPECT_EQ(w->body->formatLabel->text(), "模板格式：RTF格式");
+    EXPECT_TRUE(w->body->richPlainText().contains("3栋东侧女儿墙根部渗水"));
+    EXPECT_EQ(w->recipientPanel->postCode(), "P0101");
+    FlexGrid* grid = w->header->attachments->grid;
+    ASSERT_EQ(grid->Rows(), 1);
+    EXPECT_EQ(grid->TextMatrix(0, 1), "现场照片说明.txt");
+    EXPECT_EQ(grid->TextMatrix(0, 2), "编辑");
+    EXPECT_EQ(w->header->attachments->countLabel->text(), "1件");
+    const routes::Route& route = w->routePanel->route();
+    ASSERT_EQ(route.steps.size(), 2);
+    EXPECT_EQ(route.steps[0].post, "P0103");
+    EXPECT_EQ(route.steps[1].post, "P0101");
+    EXPECT_TRUE(route.steps[1].recipient);
+    EXPECT_TRUE(route.sequential());
+
+    ui::press(w->saveButton);
+    EXPECT_TRUE(dialogs->messages.isEmpty()) << dialogs->last().toStdString();
+    EXPECT_EQ(documents(), 3);
+    // The stored attachment is left alone: the office system's links to it stay good.
+    EXPECT_EQ(gConn.scalar("SELECT UniqueID FROM XZ文件附件 WHERE 行政文件ID = ?", {id}).toLongLong(), attachment);
+    EXPECT_EQ(gConn.scalar("SELECT COUNT(*) FROM XZ文件流转路径 WHERE 文件ID = ? AND 显示收件人 = 1 AND 岗位 = ?",
+                           {id, QString("P0101")}).toInt(), 1);
+    ui::press(w->exitButton);
+    EXPECT_EQ(outcome.documentNumber, "YC工程202612-001");
+    w = open("YC工程202612-001");
+    EXPECT_TRUE(w->body->richPlainText().contains("3栋东侧女儿墙根部渗水"));
+    ui::press(w->exitButton);
+
+    // A document that went out opens as it was sent and is not written again.
+    w = open("TZ工程202612-001");
+    EXPECT_EQ(w->body->formatLabel->text(), "模板格式：HTML格式");
+    EXPECT_FALSE(w->saveButton->isEnabled());
+    EXPECT_FALSE(w->sendButton->isEnabled());
+    EXPECT_FALSE(w->header->attachments->addOneButton->isEnabled());
+}
+
+TEST_F(DraftWindowTest, SendingWritesTheFrozenBodyAndTheFirstDeliveries)
+{
+    // A notice with a seal goes to the seal's keeper first.
+    DraftWindow* w = open();
+    chooseKind(w, "通知(单级)");
+    EXPECT_EQ(w->body->formatLabel->text(), "模板格式：HTML格式");
+    EXPECT_TRUE(QFile::exists(AppPath() + "/HTMLTemplate/notice_logo.png"));
+    ui::replaceText(w->header->titleBox, "关于年底安全检查的通知");
+    ui::replaceText(w->header->dueDateBox, "2026-12-20");
+    iehtml::FormPage* page = w->body->htmlPanel->body()->form();
+    ASSERT_NE(page, nullptr);
+    page->setText(0, "年底安全检查");
+    page->setText(1, "请于12月20日前完成<消防>设施检查。");
+    ui::press(w->sendButton);
+    EXPECT_EQ(dialogs->last(), "发送成功！");
+    ASSERT_TRUE(replied);
+    EXPECT_TRUE(outcome.sent);
+    const QString number = outcome.documentNumber;
+    EXPECT_EQ(number, "TZ工程" + thisMonth() + "-002");
+    RecordSet doc = document(number);
+    ASSERT_EQ(doc.count(), 1);
+    EXPECT_EQ(doc.toInt(0, "是否发送"), 1);
+    EXPECT_EQ(doc.dateTime(0, "发送日期"), QDateTime(QDate(2026, 12, 13), QTime(10, 0)));
+    const QString sent = utf16(doc.value(0, "文件修改内容"));
+    const QString stored = utf16(doc.value(0, "文件内容"));
+    EXPECT_TRUE(sent.contains(number));
+    EXPECT_TRUE(sent.contains("拟稿：王建国（工程部）　2026-12-13 10:00:00"));
+    EXPECT_TRUE(sent.contains("<INPUT"));
+    EXPECT_FALSE(stored.contains("<INPUT"));
+    EXPECT_FALSE(stored.contains("<TEXTAREA"));
+    EXPECT_TRUE(stored.contains("&lt;消防&gt;"));
+    const qint64 id = doc.value(0, "UniqueID").toLongLong();
+    RecordSet deliveries = gConn.query("SELECT * FROM XZ文件流转情况 WHERE 文件ID = ?", {id});
+    ASSERT_EQ(deliveries.count(), 1);
+    EXPECT_EQ(deliveries.text(0, "部门"), "D02");
+    EXPECT_EQ(deliveries.text(0, "岗位"), "P0202");
+    EXPECT_EQ(deliveries.toInt(0, "顺序"), -1);
+    EXPECT_EQ(deliveries.toInt(0, "是否主送"), 1);
+    EXPECT_EQ(deliveries.toInt(0, "盖章环节"), 1);
+    EXPECT_TRUE(deliveries.isNull(0, "CzyDH"));
+    EXPECT_EQ(gConn.scalar("SELECT COUNT(*) FROM XZ文件记录图片 WHERE FileID = ?", {id}).toInt(), 2);
+
+    // Without a seal the notice goes to every post of its parallel route at once.
+    w = open();
+    chooseKind(w, "通知(单级)");
+    ui::replaceText(w->header->titleBox, "关于停水的通知");
+    ui::replaceText(w->header->dueDateBox, "2026-12-13");
+    ui::press(w->sealButton);
+    ui::clickNode(w->sealTree, "W");
+    ui::press(w->sendButton);
+    EXPECT_EQ(dialogs->last(), "发送成功！");
+    deliveries = gConn.query("SELECT d.* FROM XZ文件流转情况 d JOIN XZ文件记录 f ON f.UniqueID = d.文件ID"
+                             " WHERE f.编号 = ? ORDER BY d.岗位", {outcome.documentNumber});
+    ASSERT_EQ(deliveries.count(), 2);
+    for (int r = 0; r < 2; ++r) {
+        EXPECT_EQ(deliveries.toInt(r, "顺序"), 0);
+        EXPECT_EQ(deliveries.text(r, "CzyDH"), "0101");
+    }
+
+    // A request goes to the first step of its sequential route; its rich text is copied as sent.
+    w = open();
+    chooseKind(w, "请示(多级)");
+    ui::replaceText(w->header->titleBox, "关于购置检测仪表的请示");
+    editRequired(w, 0);
+    EXPECT_TRUE(w->header->attachments->grid->TextMatrix(0, 1).endsWith("费用预算表.csv"));
+    ui::press(w->sendButton);
+    EXPECT_EQ(dialogs->last(), "发送成功！");
+    doc = document(outcome.documentNumber);
+    EXPECT_EQ(bytesOf(doc.value(0, "文件修改内容")), bytesOf(doc.value(0, "文件内容")));
+    deliveries = gConn.query("SELECT * FROM XZ文件流转情况 WHERE 文件ID = ?", {doc.value(0, "UniqueID")});
+    ASSERT_EQ(deliveries.count(), 1);
+    EXPECT_EQ(deliveries.text(0, "岗位"), "P0101");
+    EXPECT_EQ(deliveries.toInt(0, "顺序"), 1);
+    EXPECT_EQ(gConn.scalar("SELECT 模板附件 FROM XZ文件附件 WHERE 行政文件ID = ?", {doc.value(0, "UniqueID")}).toInt(), 1);
+}
+
+TEST_F(DraftWindowTest, LargeAttachmentsComeBackByteForByteAndHostileNamesStayInTheStagingFolder)
+{
+    QByteArray big(3 * 1024 * 1024 + 17, Qt::Uninitialized);
+    QRandomGenerator rng(7);
+    for (char& ch : big)
+        ch = char(rng.bounded(256));
+    const QString path = dir->path() + "/检测报告.final.bin";
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(big);
+    f.close();
+
+    DraftWindow* w = open(QString(), {path});
+    // The list names the file; where it lies shows on hover.
+    FlexGrid* files = w->header->attachments->grid;
+    EXPECT_EQ(files->TextMatrix(0, 1), "检测报告.final.bin");
+    ui::hover(files->viewport(), files->cellRect(0, 1).center());
+    EXPECT_EQ(QToolTip::text(), QDir::toNativeSeparators(path));
+    chooseKind(w, "工程检查异常报告(多级)");   // a kind's own attachments replace what was there
+    EXPECT_EQ(w->header->attachments->rowCount(), 1);
+    dialogs->openNames.enqueue(path);
+    ui::press(w->header->attachments->addOneButton);
+    editRequired(w, 0);
+    ui::replaceText(w->header->titleBox, "水泵房检查异常");
+    ui::press(w->saveButton);
+    EXPECT_TRUE(dialogs->messages.isEmpty()) << dialogs->last().toStdString();
+    const QString number = w->documentNumber();
+    const qint64 id = w->documentId();
+    const RecordSet rows = gConn.query("SELECT 附件标题, 扩展名 FROM XZ文件附件 WHERE 行政文件ID = ? ORDER BY UniqueID", {id});
+    ASSERT_EQ(rows.count(), 2);
+    EXPECT_EQ(rows.text(1, "附件标题"), "检测报告.final");
+    EXPECT_EQ(rows.text(1, "扩展名"), "bin");
+    ui::press(w->exitButton);
+
+    // Hostile stored names, as another program might have written them.
+    for (const QString& title : {QString("../x"), QString("a:b"), QString(300, QChar(0x6863))})
+        gConn.insert("XZ文件附件", {{"行政文件ID", id}, {"附件标题", title}, {"扩展名", "txt"}, {"附件内容", QByteArray("abc")}},
+                     "UniqueID");
+    w = open(number);
+    FlexGrid* grid = w->header->attachments->grid;
+    ASSERT_EQ(grid->Rows(), 5);
+    const QString staging = QDir(DraftAttachmentPanel::stagingFolder()).canonicalPath();
+    for (int r = 1; r < 5; ++r) {
+        ui::clickCell(grid, r, 2);
+        ui::hover(grid->viewport(), grid->cellRect(r, 1).center());
+        const QString local = QDir::fromNativeSeparators(QToolTip::text());
+        EXPECT_EQ(grid->TextMatrix(r, 1), QFileInfo(local).fileName());
+        EXPECT_TRUE(local.startsWith(staging + "/")) << local.toStdString();
+        EXPECT_LE(QFileInfo(local).fileName().toUtf8().size(), 200);
+        QFile back(local);
+        ASSERT_TRUE(back.open(QIODevice::ReadOnly)) << local.toStdString();
+        EXPECT_EQ(back.readAll(), r == 1 ? big : QByteArray("abc"));
+    }
+    EXPECT_TRUE(QFile::exists(staging + "/x.txt"));
+    EXPECT_TRUE(QFile::exists(staging + "/a_b.txt"));
+    EXPECT_FALSE(QFile::exists(QFileInfo(staging).path() + "/x.txt"));
+}
+
+TEST_F(DraftWindowTest, AttachmentsAreAddedReplacedAndRemovedOnTheDocumentShown)
+{
+    auto write = [this](const QString& name, const QByteArray& bytes) {
+        const QString path = dir->path() + "/" + name;
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return path;
+    };
+    const QString a = write("a.txt", "first"), b = write("b.doc", "second"), c = write("c", "third");
+    const qint64 id = gConn.scalar("SELECT UniqueID FROM XZ文件记录 WHERE 编号 = ?", {QString("YC工程202612-001")}).toLongLong();
+    auto stored = [&] {
+        QStringList out;
+        const RecordSet rs = gConn.query("SELECT 附件标题, 扩展名 FROM XZ文件附件 WHERE 行政文件ID = ? ORDER BY UniqueID", {id});
+        for (int r = 0; r < rs.count(); ++r)
+            out << rs.text(r, "附件标题") + "|" + rs.text(r, "扩展名");
+        return out;
+    };
+    DraftWindow* w = open("YC工程202612-001");
+    DraftAttachmentPanel* files = w->header->attachments;
+
+    // The kind's own attachment stays.
+    ui::clickCell(files->grid, 0, 4);
+    EXPECT_EQ(dialogs->last(), "您所选要删除的附件是文件规定要有的附件，不能删除");
+
+    // Three files at once, in the order chosen; stored by the save, a name without a dot whole.
+    dialogs->openNameLists.enqueue({a, b, c});
+    ui::press(files->addManyButton);
+    EXPECT_EQ(files->countLabel->text(), "4件");
+    ui::press(w->saveButton);
+    EXPECT_EQ(stored(), (QStringList{"现场照片说明|txt", "a|txt", "b|doc", "|c"}));
+
+    // Replacing a stored file stores the new one in its place at the next save.
+    dialogs->openNames.enqueue(c);
+    ui::clickCell(files->grid, 1, 3);
+    ui::press(w->saveButton);
+    EXPECT_EQ(stored(), (QStringList{"现场照片说明|txt", "b|doc", "|c", "|c"}));
+
+    // Removing a stored row removes it at once, without a save.
+    ui::clickCell(files->grid, 2, 4);
+    EXPECT_EQ(stored(), (QStringList{"现场照片说明|txt", "|c", "|c"}));
+    EXPECT_EQ(files->countLabel->text(), "3件");
+}
+
+// The project side's round trip: a draft saved and left, reopened with the same files handed
+// over again, and saved at once; nothing the first save stored changes or shows twice.
+TEST_F(DraftWindowTest, AReopenedDraftShowsItsStoredBodyAndFilesOnceAndASaveKeepsThem)
+{
+    auto write = [this](const QString& name, const QByteArray& bytes) {
+        const QString path = dir->path() + "/" + name;
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes);
+        return path;
+    };
+    auto storedBody = [](const QString& number) {
+        return bytesOf(gConn.scalar("SELECT 文件内容 FROM XZ文件记录 WHERE 编号 = ?", {number}));
+    };
+    auto storedFiles = [](qint64 id) {
+        return gConn.scalar("SELECT COUNT(*) FROM XZ文件附件 WHERE 行政文件ID = ?", {id}).toInt();
+    };
+    const QString photo = write("现场照片.jpg", "photo of the roof");
+    DraftWindow* w = open(QString(), {photo});
+    ui::replaceText(w->header->titleBox, "3栋屋面渗水处置");
+    ui::replaceText(w->body->richTextPanel->editor, "屋面防水层破损，\n请批准返修。");
+    dialogs->answers.enqueue(vbYes);   // no route yet: saved all the same
+    ui::press(w->saveButton);
+    const QString number = w->documentNumber();
+    const qint64 id = w->documentId();
+    ASSERT_FALSE(number.isEmpty()) << dialogs->last().toStdString();
+    const QByteArray body = storedBody(number);
+    ASSERT_TRUE(body.size() > 0);
+    EXPECT_EQ(storedFiles(id), 1);
+    ui::press(w->exitButton);
+
+    w = open(number, {photo});
+    EXPECT_EQ(w->header->titleBox->text(), "3栋屋面渗水处置");
+    EXPECT_EQ(w->body->richPlainText(), "屋面防水层破损，\n请批准返修。");
+    ASSERT_EQ(w->header->attachments->rowCount(), 1);
+    EXPECT_EQ(w->header->attachments->grid->TextMatrix(0, 1), "现场照片.jpg");
+    dialogs->clear();
+    dialogs->answers.enqueue(vbYes);
+    ui::press(w->saveButton);
+    EXPECT_EQ(storedBody(number), body);
+    EXPECT_EQ(storedFiles(id), 1);
+    ui::press(w->exitButton);
+
+    // A file of the same name with other bytes is a new one: it is added.
+    write("现场照片.jpg", "another photo");
+    w = open(number, {photo});
+    EXPECT_EQ(w->header->attachments->rowCount(), 2);
+    ui::press(w->exitButton);
+
+    // A body stored in another program's shape is saved back as it was, not rewritten.
+    const QByteArray report = storedBody("YC工程202612-001");
+    w = open("YC工程202612-001");
+    EXPECT_TRUE(w->body->richPlainText().contains("3栋东侧女儿墙根部渗水"));
+    ui::press(w->saveButton);
+    EXPECT_EQ(storedBody("YC工程202612-001"), report);
+    // An edit is written anew.
+    QTextEdit* editor = w->body->richTextPanel->editor;
+    editor->setFocus();
+    editor->moveCursor(QTextCursor::End);
+    ui::type(editor, "已复查。");
+    ui::press(w->saveButton);
+    EXPECT_NE(storedBody("YC工程202612-001"), report);
+    ui::press(w->exitButton);
+    w = open("YC工程202612-001");
+    EXPECT_TRUE(w->body->richPlainText().endsWith("已复查。"));
+}
+
+namespace {
+// A window of the work area that has a document drafted for it and reopens the draft, as the
+// project transactions window does, and one opened before it.
+class DraftingWindow : public Form {
+public:
+    DraftingWindow()
+    {
+        draftButton = new QPushButton(QStringLiteral("起草提交文件"), this);
+        connect(draftButton, &QPushButton::clicked, this, [this] {
+            DraftHandover::open({number, {}}, [self = QPointer<DraftingWindow>(this)](const DraftHandover::Outcome& o) {
+                if (self && !o.sent)
+                    self->number = o.documentNumber;
+            });
+        });
+    }
+    QPushButton* draftButton;
+    QString number;   // the unsent draft, reopened by the next press
+};
+class EarlierWindow : public Form {};
+}
+
+// Whether the draft is left or sent, the window that asked for it is in front again, not the
+// work area's first window.
+TEST_F(DraftWindowTest, TheWindowThatAskedForTheDraftComesBackToTheFront)
+{
+    MainWindow main;
+    main.resize(1600, 1000);
+    main.show();
+    QMdiArea& area = *main.mdiArea;
+    Forms::show<EarlierWindow>();
+    DraftingWindow* opener = Forms::show<DraftingWindow>();
+    const QList<std::function<void(DraftWindow*)>> leave = {
+        [](DraftWindow* w) { ui::press(w->exitButton); },
+        [this](DraftWindow* w) {
+            chooseKind(w, "请示(多级)");
+            ui::replaceText(w->header->titleBox, "关于购置检测仪表的请示");
+            editRequired(w, 0);
+            ui::press(w->sendButton);
+            EXPECT_EQ(dialogs->last(), "发送成功！");
+        },
+    };
+    for (const auto& how : leave) {
+        ui::press(opener->draftButton);
+        QCoreApplication::processEvents();
+        DraftWindow* w = Forms::instance<DraftWindow>();
+        ASSERT_NE(w, nullptr);
+        ASSERT_EQ(area.activeSubWindow(), w->parentWidget());
+        how(w);
+        QCoreApplication::processEvents();
+        ASSERT_NE(area.activeSubWindow(), nullptr);
+        EXPECT_EQ(area.activeSubWindow()->widget(), opener);
+    }
+    Forms::unloadAll();
+}
+
+// A one-line body reopened in front of the maximised window that asked for it is painted: the
+// editor does not stay blank until the user types.
+TEST_F(DraftWindowTest, AReopenedBodyIsShownInTheEditor)
+{
+    MainWindow main;
+    main.resize(1600, 1000);
+    main.show();
+    DraftingWindow* opener = Forms::show<DraftingWindow>();
+    opener->parentWidget()->showMaximized();
+    QCoreApplication::processEvents();
+    ui::press(opener->draftButton);
+    DraftWindow* w = Forms::instance<DraftWindow>();
+    ASSERT_NE(w, nullptr);
+    ui::replaceText(w->header->titleBox, "屋面处置");
+    ui::replaceText(w->body->richTextPanel->editor, "北侧围挡缺失");
+    dialogs->answers.enqueue(vbYes);   // no route yet: saved all the same
+    ui::press(w->saveButton);
+    ui::press(w->exitButton);
+    ASSERT_FALSE(opener->number.isEmpty());
+
+    ui::press(opener->draftButton);
+    w = Forms::instance<DraftWindow>();
+    ASSERT_NE(w, nullptr);
+    QCoreApplication::processEvents();
+    QTextEdit* editor = w->body->richTextPanel->editor;
+    EXPECT_EQ(editor->toPlainText(), "北侧围挡缺失");
+    // Dark pixels of the text where the editor paints it.
+    const QImage painted = editor->viewport()->grab().toImage();
+    int dark = 0;
+    for (int y = 0; y < qMin(painted.height(), 60); ++y)
+        for (int x = 0; x < qMin(painted.width(), 300); ++x)
+            dark += qGray(painted.pixel(x, y)) < 128;
+    EXPECT_GT(dark, 20);
+    Forms::unloadAll();
+}
+
+// A rich-text body in its template's 宋体, printed to a PDF: the text layer reads the body as
+// the page shows it, codes with their digits, ideographs rather than radicals.
+TEST_F(DraftWindowTest, APrintedBodyReadsAsThePageShows)
+{
+    DraftWindow* w = open();
+    chooseKind(w, "请示(多级)");
+    QTextEdit* editor = w->body->richTextPanel->editor;
+    editor->setFocus();
+    ui::key(editor, Qt::Key_End);
+    ui::key(editor, Qt::Key_Return, "\r");
+    ui::type(editor, "LY-202612-000042号 B2车库门厅 DN15铜管");
+    const QString pdf = QDir(dir->path()).filePath("body.pdf");
+    dialogs->printerChoice = [pdf](QPrinter& p) {
+        p.setOutputFormat(QPrinter::PdfFormat);
+        p.setOutputFileName(pdf);
+    };
+    ui::press(w->printButton);
+    const QString shown = printedtext::withoutBlanks(editor->toPlainText());
+    EXPECT_TRUE(shown.contains("LY-202612-000042号B2车库门厅DN15铜管"));
+    // The body, then the page's number at its foot.
+    EXPECT_EQ(printedtext::shown(printedtext::textLayer(pdf)), printedtext::shown({shown + "1"}));
+}
+
+// An empty file is never stored as an attachment: refused when chosen, and when it was emptied
+// after it was listed, the save is refused and writes nothing.
+TEST_F(DraftWindowTest, AnEmptyFileIsNeverStoredAsAnAttachment)
+{
+    const QString a = writeFile("a.txt", "first"), empty = writeFile("空白.txt", "");
+    const qint64 id = gConn.scalar("SELECT UniqueID FROM XZ文件记录 WHERE 编号 = ?", {QString("YC工程202612-001")}).toLongLong();
+    const int before = gConn.scalar("SELECT COUNT(*) FROM XZ文件附件 WHERE 行政文件ID = ?", {id}).toInt();
+    DraftWindow* w = open("YC工程202612-001");
+    DraftAttachmentPanel* files = w->header->attachments;
+
+    dialogs->openNameLists.enqueue({a, empty});
+    ui::press(files->addManyButton);
+    EXPECT_EQ(dialogs->texts(), QStringList{"这个文件是空的，没有作为附件保存：" + empty});
+    EXPECT_EQ(files->countLabel->text(), "2件");
+    dialogs->clear();
+    dialogs->openNames.enqueue(empty);
+    ui::press(files->addOneButton);
+    EXPECT_EQ(dialogs->texts(), QStringList{"这个文件是空的，没有作为附件保存：" + empty});
+    EXPECT_EQ(files->countLabel->text(), "2件");
+
+    writeFile("a.txt", "");
+    dialogs->clear();
+    ui::press(w->saveButton);
+    EXPECT_EQ(dialogs->last(), "这个文件是空的，没有作为附件保存：" + a);
+    EXPECT_EQ(gConn.scalar("SELECT COUNT(*) FROM XZ文件附件 WHERE 行政文件ID = ?", {id}).toInt(), before);
+}
+

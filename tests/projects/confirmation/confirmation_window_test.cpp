@@ -1,0 +1,576 @@
+// The confirmation window as the engineering department's confirmer uses it on the demo
+// company: the lists by state, a sheet drawn up with its funding shares, printed from a template
+// into a protected document that an outside word processor reads, its funds frozen against the
+// budget, the funder's verdict with photos, and a cancellation.
+#include "projects/confirmation/confirmation_window.h"
+#include "app/connection.h"
+#include "platform/apppath.h"
+#include "platform/docx_template.h"
+#include "platform/flexgrid.h"
+#include "platform/settings.h"
+#include "projects/application_lists.h"
+#include "projects/confirmation/confirmation_pane.h"
+#include "projects/confirmation/confirmation_print.h"
+#include "projects/confirmation/confirmation_shares.h"
+#include "projects/confirmation/confirmation_sheet.h"
+#include "support/db_fixture.h"
+#include "support/office_convert.h"
+#include "support/ui_actions.h"
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <sys/stat.h>
+
+using namespace confirmation;
+
+namespace {
+
+std::string u8(const QString& s) { return s.toStdString(); }
+
+struct ShareTyped {
+    QString channel;
+    QString ratio;    // a percentage share
+    QString amount;   // a fixed share when not empty
+};
+
+class ConfirmationWindowTest : public DbTest {
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        // The company up to its confirmations: the later stages' demo projects are not this window's.
+        loadDemo({"0", "1", "2", "3", "4", "5", "60_", "61_", "62_", "63_", "65_"});
+    }
+    ProjectConfirmationWindow* open(const QString& category = "公共设施维修")
+    {
+        EXPECT_TRUE(Menu::open("项目确认"));
+        auto* w = dynamic_cast<ProjectConfirmationWindow*>(Forms::find(typeid(ProjectConfirmationWindow)));
+        EXPECT_NE(w, nullptr);
+        w->resize(1500, 950);
+        w->show();
+        QApplication::processEvents();
+        ui::press(w->categoryButton);
+        ui::clickItem(w->categoryList, category);
+        return w;
+    }
+    static FlexGrid* grid(ProjectConfirmationWindow* w, ListState s) { return w->lists[int(s)]->grid; }
+    static QStringList column(FlexGrid* g, int c)
+    {
+        QStringList out;
+        for (int r = 1; r < g->Rows(); ++r)
+            out << g->TextMatrix(r, c);
+        return out;
+    }
+    static int rowOf(ProjectConfirmationWindow* w, ListState s, const QString& number)
+    {
+        return int(column(grid(w, s), 2).indexOf(number)) + 1;
+    }
+    // Opens a project of a list by its first row command.
+    void openFrom(ProjectConfirmationWindow* w, ListState s, const QString& number, int col = 9)
+    {
+        ui::press(w->navButtons[int(s)]);
+        const int row = rowOf(w, s, number);
+        ASSERT_GT(row, 0) << u8(number);
+        ui::clickCell(grid(w, s), row, col);
+    }
+    // The funder's refusal of project 12 entered up to its reason: the date and the signer typed.
+    ConfirmationPane* refuseProject12(ProjectConfirmationWindow* w)
+    {
+        openFrom(w, ListState::InConfirmation, "GG-01(2026)-00000012", 10);
+        ConfirmationPane* pane = w->confirmPane;
+        ui::press(pane->refuseButton);
+        EXPECT_EQ(pane->choiceLabel->text(), "你选择的是：未确认");
+        ui::replaceText(pane->dateBox, "2026-12-12");
+        ui::replaceText(pane->signerBox, "业委会 陈主任");
+        return pane;
+    }
+    // `pasted`: the budget, percentages and amounts are pasted, past the keys.
+    void typeSheet(ConfirmationSheet* s, const QString& funder, const QString& budget, const QList<ShareTyped>& shares,
+                   bool pasted = false)
+    {
+        auto enter = [pasted](QLineEdit* box, const QString& text) {
+            if (!pasted) {
+                ui::replaceText(box, text);
+                return;
+            }
+            ui::replaceText(box, "");
+            ui::paste(box, text);
+        };
+        ui::replaceText(s->funderBox, funder);
+        enter(s->budgetBox, budget);
+        for (const ShareTyped& t : shares) {
+            ui::press(s->shares->addButton);
+            FlexGrid* g = s->shares->grid;
+            const int row = g->Rows() - 1;
+            ui::press(s->shares->channelButton);
+            ui::clickItem(s->shares->channelList, t.channel);
+            if (t.amount.isEmpty()) {
+                ui::clickCell(g, row, 3);
+                enter(s->shares->cellBox, t.ratio);
+            } else {
+                ui::clickCell(g, row, 2);   // to a fixed amount; its editor opens
+                enter(s->shares->cellBox, t.amount);
+            }
+            ui::pressEnter(s->shares->cellBox);
+        }
+    }
+    // Opens the waiting project, enters the sheet and saves it: the refusal told, the sheet left.
+    void expectRefused(ProjectConfirmationWindow* w, const QString& number, const QString& budget,
+                       const QList<ShareTyped>& shares, const QString& refusal, bool pasted = false)
+    {
+        openFrom(w, ListState::Waiting, number);
+        typeSheet(w->sheet, "翠湖花园业主委员会", budget, shares, pasted);
+        dialogs->clear();
+        ui::press(w->sheet->saveButton);
+        EXPECT_EQ(dialogs->texts(), QStringList({refusal}));
+        ui::press(w->sheet->exitButton);
+    }
+    static QStringList storedShares(const QString& sheet)
+    {
+        QStringList out;
+        RecordSet rs = gConn.query("SELECT 资金, 按比例, 金额, 对应科目 FROM 零星工程资金 WHERE 确认单编号 = ? ORDER BY ID", {sheet});
+        for (int i = 0; i < rs.count(); ++i)
+            out << QString("%1 %2 %3 %4").arg(rs.text(i, "资金"), rs.text(i, "按比例"),
+                                                QString::number(rs.toDouble(i, "金额"), 'f', 2), rs.text(i, "对应科目"));
+        return out;
+    }
+    // A template as an editor saves it: placeholders split over runs of different formats.
+    QString splitTemplate()
+    {
+        using docx::Paragraph;
+        using R = docx::Run;
+        docx::Builder b;
+        b.paragraph(Paragraph{{R{"工程确认单", true, 36}}, true});
+        b.paragraph(Paragraph{{R{"编号："}, R{"{确认", true}, R{"单编"}, R{"号}"}}});
+        b.paragraph(Paragraph{{R{"出资方：{"}, R{"出资方"}, R{"}"}}});
+        b.table(docx::Table{{{"工程编号", "{工程编号}"}, {"工程名称", "{工程名称}"}, {"工程地址", "{工程地址}"}}});
+        b.paragraph(Paragraph{{R{"资金：{资金"}, R{"渠道}", true}}});
+        b.paragraph("施工：{施工队伍}；主材：{主材选用}；人工：{人工单价}");
+        b.paragraph("约定：{其他约定}");
+        b.paragraph(Paragraph{{R{"预算：{预"}, R{"算}"}, R{"（{预算大写}）"}}});
+        const QString path = dir->path() + "/分段模板.docx";
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(b.bytes());
+        return path;
+    }
+};
+
+}
+
+TEST_F(ConfirmationWindowTest, ListsShowTheCategorysProjectsByConfirmationState)
+{
+    auto* w = open();
+    const QStringList counts{w->countLabels[0]->text(), w->countLabels[1]->text(), w->countLabels[2]->text(),
+                             w->countLabels[3]->text()};
+    EXPECT_EQ(counts, QStringList({"3", "1", "2", "2"}));
+    // Waiting by approval; confirmed and not confirmed latest verdict first, the cancelled one
+    // (no verdict) last and not waiting any more.
+    EXPECT_EQ(column(grid(w, ListState::Waiting), 2),
+              QStringList({"GG-01(2026)-00000010", "GG-01(2026)-00000011", "GG-03(2026)-00000018"}));
+    EXPECT_EQ(column(grid(w, ListState::InConfirmation), 2), QStringList({"GG-01(2026)-00000012"}));
+    EXPECT_EQ(column(grid(w, ListState::Confirmed), 2), QStringList({"GG-01(2026)-00000013", "GG-01(2026)-00000005"}));
+    EXPECT_EQ(column(grid(w, ListState::NotConfirmed), 2), QStringList({"GG-01(2026)-00000014", "GG-01(2026)-00000015"}));
+    FlexGrid* waiting = grid(w, ListState::Waiting);
+    EXPECT_EQ(waiting->TextMatrix(1, 1), "翠湖花园管理处");
+    EXPECT_EQ(waiting->TextMatrix(1, 9), "打印确认单");
+    EXPECT_EQ(waiting->CellForeColor(1, 10), QColor(255, 0, 0));
+
+    // The search steps through the matching numbers and starts again after the last.
+    ui::replaceText(w->searchBoxes[0], "01(2026)-0000001");
+    ui::press(w->searchButtons[0]);
+    EXPECT_EQ(waiting->Row(), 1);
+    EXPECT_EQ(w->searchButtons[0]->text(), "下一个");
+    ui::press(w->searchButtons[0]);
+    EXPECT_EQ(waiting->Row(), 2);
+    ui::press(w->searchButtons[0]);
+    EXPECT_EQ(w->searchButtons[0]->text(), "查找");
+
+    // Another category lists only its own.
+    ui::press(w->categoryButton);
+    ui::clickItem(w->categoryList, "房屋本体维修");
+    EXPECT_EQ(column(grid(w, ListState::Waiting), 2), QStringList({"FW-01(2026)-00000016"}));
+    EXPECT_EQ(w->countLabels[2]->text(), "0");
+}
+
+TEST_F(ConfirmationWindowTest, SharesMustAddUpBeforeTheSheetIsStored)
+{
+    auto* w = open();
+    const QString number = "GG-01(2026)-00000010";
+    struct Case {
+        QList<ShareTyped> shares;
+        QString refusal;
+    } refused[] = {
+        {{{"公司自有资金", "30", {}}, {"专项维修资金", "60", {}}}, "各资金渠道出资比例合计为90%，请核对"},
+        {{{"公司自有资金", "50", {}}, {"公司自有资金", "50", {}}}, "公司自有资金资金渠道重复"},
+        {{{"公司自有资金", {}, "600"}, {"专项维修资金", {}, "500"}, {"业主共有资金", "100", {}}},
+         "不按比例出资的出资额大于了工程预算，请核对"},
+    };
+    for (const Case& c : refused) {
+        SCOPED_TRACE(u8(c.refusal));
+        expectRefused(w, number, "1000", c.shares, c.refusal);
+    }
+    EXPECT_EQ(gConn.scalar("SELECT COUNT(*) FROM 零星工程确认单 WHERE 工程编号 = ?", {number}).toInt(), 0);
+
+    // A split whose percentages round short of the budget: the last share takes the cent.
+    openFrom(w, ListState::Waiting, number);
+    EXPECT_EQ(w->sheet->numberLabel->text(), "编号:【保存时自动生成】");
+    EXPECT_EQ(w->sheet->budgetWords->text(), "") << "no amount: nothing beside （大写）";
+    typeSheet(w->sheet, "翠湖花园业主委员会", "100",
+              {{"公司自有资金", "33.333", {}}, {"专项维修资金", "33.333", {}}, {"业主共有资金", "33.334", {}}});
+    EXPECT_EQ(w->sheet->budgetWords->text(), "壹佰圆整");
+    ui::press(w->sheet->saveButton);
+    EXPECT_EQ(dialogs->last(), "保存完成");
+    // The sheet continues the demo's running number; each share keeps its channel's account.
+    const QString sheet = "QR-2026-00000007";
+    EXPECT_EQ(w->sheet->numberLabel->text(), "编号：" + sheet);
+    EXPECT_EQ(storedShares(sheet), QStringList({"公司自有资金 1 33.33 660202", "专项维修资金 1 33.33 660203",
+                                                "业主共有资金 1 33.34 224102"}));
+    // Printable once read back from the database.
+    EXPECT_FALSE(w->sheet->printButton->isEnabled());
+    ui::press(w->sheet->exitButton);
+    openFrom(w, ListState::Waiting, number);
+    EXPECT_TRUE(w->sheet->printButton->isEnabled());
+    // A share deleted on the sheet goes only with the next save.
+    ui::clickCell(w->sheet->shares->grid, 3, 1);
+    dialogs->answers.enqueue(vbYes);
+    ui::press(w->sheet->shares->deleteButton);
+    EXPECT_EQ(storedShares(sheet).size(), 3);
+    ui::clickCell(w->sheet->shares->grid, 2, 3);
+    ui::replaceText(w->sheet->shares->cellBox, "66.667\n");
+    ui::press(w->sheet->saveButton);
+    EXPECT_EQ(storedShares(sheet), QStringList({"公司自有资金 1 33.33 660202", "专项维修资金 1 66.67 660203"}));
+}
+
+TEST_F(ConfirmationWindowTest, ABudgetOrShareThatIsNoPlainSumIsRefused)
+{
+    auto* w = open();
+    const QString number = "GG-01(2026)-00000010";
+    // Typed, a third decimal of the budget stops at its key and a minus at the percentage's.
+    openFrom(w, ListState::Waiting, number);
+    dialogs->clear();
+    typeSheet(w->sheet, "翠湖花园业主委员会", "1000.005", {{"公司自有资金", "-20", {}}});
+    EXPECT_EQ(w->sheet->budgetBox->text(), "1000.00");
+    EXPECT_EQ(w->sheet->shares->grid->TextMatrix(1, 3), "20");
+    EXPECT_EQ(dialogs->texts(), QStringList({"工程预算只能输入最多两位小数的金额", "只能输入数字和小数点"}));
+    ui::press(w->sheet->exitButton);
+    // Pasted past the keys, the save refuses them, naming the field.
+    struct Case {
+        QString budget;
+        QList<ShareTyped> shares;
+        QString refusal;
+    } refused[] = {
+        {"1000.005", {{"公司自有资金", "100", {}}}, "工程预算只能输入最多两位小数的金额"},
+        {"1000", {{"公司自有资金", {}, "300.005"}, {"业主共有资金", "100", {}}}, "金额只能输入最多两位小数的金额"},
+        {"1000", {{"公司自有资金", {}, "-500"}, {"业主共有资金", "100", {}}}, "金额只能输入最多两位小数的金额"},
+        {"1000", {{"公司自有资金", "-20", {}}, {"业主共有资金", "120", {}}}, "出资比例只能输入0到100之间、最多四位小数的数"},
+        {"1000", {{"公司自有资金", "33.33333", {}}, {"业主共有资金", "66.66667", {}}},
+         "出资比例只能输入0到100之间、最多四位小数的数"},
+    };
+    for (const Case& c : refused) {
+        SCOPED_TRACE(u8(c.budget + " " + c.shares.first().ratio + c.shares.first().amount));
+        expectRefused(w, number, c.budget, c.shares, c.refusal, true);
+    }
+    EXPECT_EQ(gConn.scalar("SELECT COUNT(*) FROM 零星工程确认单 WHERE 工程编号 = ?", {number}).toInt(), 0);
+
+    // A budget with its cent: the whole share is worked out from it, to the cent.
+    openFrom(w, ListState::Waiting, number);
+    typeSheet(w->sheet, "翠湖花园业主委员会", "1000.01", {{"公司自有资金", {}, "300.01"}, {"业主共有资金", "100", {}}});
+    ui::press(w->sheet->saveButton);
+    EXPECT_EQ(dialogs->last(), "保存完成");
+    EXPECT_DOUBLE_EQ(gConn.scalar("SELECT 预算 FROM 零星工程确认单 WHERE 工程编号 = ?", {number}).toDouble(), 1000.01);
+    EXPECT_EQ(storedShares("QR-2026-00000007"), QStringList({"公司自有资金 0 300.01 660202", "业主共有资金 1 700.00 224102"}));
+}
+
+TEST_F(ConfirmationWindowTest, PrintFillsTheTemplateStoresTheDocumentAndFreezesTheFunds)
+{
+    SaveSetting(Store::App, "Documents", "ProtectionPassword", "测试口令");
+    auto* w = open();
+    const QString number = "GG-01(2026)-00000010";
+    openFrom(w, ListState::Waiting, number);
+    typeSheet(w->sheet, "翠湖花园业主委员会", "6000", {{"公司自有资金", {}, "2000"}, {"业主共有资金", "100", {}}});
+    ui::replaceText(w->sheet->teamBox, "委托物业");
+    ui::press(w->sheet->saveButton);
+    ui::press(w->sheet->exitButton);
+    openFrom(w, ListState::Waiting, number);
+    ui::press(w->sheet->printButton);
+    ASSERT_TRUE(w->printPane->isVisible());
+    EXPECT_EQ(w->printPane->outputBox->text(), "翠湖花园业主委员会楼道照明改造");
+    dialogs->openNames.enqueue(splitTemplate());
+    ui::press(w->printPane->templateButton);
+    ui::press(w->printPane->okButton);
+    EXPECT_FALSE(w->printPane->isVisible()) << u8(dialogs->texts().join("|"));
+
+    // The document filled into the program folder, and the template and choice kept there, are
+    // the user's alone.
+    EXPECT_TRUE(QFileInfo::exists(AppPath() + "/翠湖花园业主委员会楼道照明改造.docx"));
+    for (QDirIterator files(AppPath(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories); files.hasNext();) {
+        const QString file = files.next();
+        struct stat st {};
+        ASSERT_EQ(::stat(QFile::encodeName(file).constData(), &st), 0) << u8(file);
+        EXPECT_EQ(st.st_mode & 0777, 0600u) << u8(file);
+    }
+
+    // The project moved on, its funds frozen on one voucher: two lines per share.
+    EXPECT_EQ(column(grid(w, ListState::InConfirmation), 2), QStringList({"GG-01(2026)-00000012", number}));
+    EXPECT_EQ(gConn.scalar("SELECT 资金冻结凭证编号 FROM 零星工程立项记录 WHERE 立项编号 = ?", {number}).toString(), "ZD-00000005");
+    RecordSet lines = gConn.query("SELECT D.科目代号, D.借方金额, D.贷方金额 FROM 收入凭证明细 D INNER JOIN 收入凭证 V ON V.ID = D.凭证ID"
+                                  " WHERE V.凭证编号 = ? ORDER BY D.ID", {"ZD-00000005"});
+    QStringList booked;
+    for (int i = 0; i < lines.count(); ++i)
+        booked << QString("%1 %2 %3").arg(lines.text(i, "科目代号")).arg(lines.toDouble(i, "借方金额")).arg(lines.toDouble(i, "贷方金额"));
+    EXPECT_EQ(booked, QStringList({"660202 2000 0", "66020202 0 2000", "224102 4000 0", "66020202 0 4000"}));
+    EXPECT_EQ(gConn.scalar("SELECT 借方科目 FROM 收入凭证 WHERE 凭证编号 = ?", {"ZD-00000005"}).toString(), "维修费，代收代付款");
+
+    // The stored document has every value in place, as this program and an outside word processor read it.
+    const QByteArray doc = gConn.scalar("SELECT 文件 FROM 零星工程确认单 WHERE 工程编号 = ?", {number}).toByteArray();
+    const QStringList values{"QR-2026-00000007", "翠湖花园业主委员会", number, "楼道照明改造", "翠湖花园3幢",
+                             "公司自有资金  出资额 2000.00元；业主共有资金  出资比例 100% 计出资额 4000.00元", "委托物业",
+                             "6000.00元", "陆仟圆整"};
+    const QString text = docx::documentText(doc);
+    for (const QString& v : values)
+        EXPECT_TRUE(text.contains(v)) << u8(v) << "\n" << u8(text);
+    EXPECT_FALSE(text.contains('{')) << u8(text);
+    const QString file = dir->path() + "/确认单.docx";
+    QFile out(file);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(doc);
+    out.close();
+    QString error;
+    const QString pdf = officeConvert(file, "pdf", dir->path(), &error);
+    ASSERT_FALSE(pdf.isEmpty()) << u8(error);
+    QProcess pdftotext;
+    pdftotext.start("pdftotext", {pdf, "-"});
+    ASSERT_TRUE(pdftotext.waitForFinished(60000));
+    const QString printed = QString::fromUtf8(pdftotext.readAllStandardOutput());
+    // The converter sets blanks between scripts as it likes: words are compared without them.
+    const QRegularExpression blanks("\\s+");
+    for (const QString& v : values)
+        EXPECT_TRUE(QString(printed).remove(blanks).contains(QString(v).remove(blanks))) << u8(v) << "\n" << u8(printed);
+
+    // Read-only protection under the configured password, stored only as its hash.
+    const docx::StoredProtection p = docx::storedProtection(doc);
+    EXPECT_TRUE(p.readOnly);
+    EXPECT_TRUE(p.enforced);
+    EXPECT_EQ(p.hash, docx::protectionHash("测试口令", p.salt, p.spinCount));
+    EXPECT_FALSE(doc.contains(QString("测试口令").toUtf8()));
+
+    // 确认单打印 writes the stored document out for the desktop, byte for byte.
+    openFrom(w, ListState::InConfirmation, number, 9);
+    QFile staged(AppPath() + "/Temp/确认单/翠湖花园业主委员会楼道照明改造.docx");
+    ASSERT_TRUE(staged.open(QIODevice::ReadOnly)) << u8(staged.fileName());
+    EXPECT_EQ(staged.readAll(), doc);
+}
+
+TEST_F(ConfirmationWindowTest, FreezeIsRefusedBeyondTheBalanceAndNothingIsWritten)
+{
+    // 专项维修资金支出 this year to December: 12 × 1000 planned, 1500 frozen already.
+    auto* w = open();
+    const QString number = "GG-01(2026)-00000010";
+    openFrom(w, ListState::Waiting, number);
+    typeSheet(w->sheet, "翠湖花园业主委员会", "10500.01", {{"专项维修资金", "100", {}}});
+    ui::press(w->sheet->saveButton);
+    ui::press(w->sheet->exitButton);
+    openFrom(w, ListState::Waiting, number);
+    ui::press(w->sheet->printButton);
+    ui::press(w->printPane->okButton);
+    EXPECT_EQ(dialogs->last(), "零星工程费 的预算余额不足，暂不能打印《工程确认单》");
+    EXPECT_TRUE(gConn.query("SELECT 确认单生成日期 FROM 零星工程立项记录 WHERE 立项编号 = ?", {number}).isNull(0, "确认单生成日期"));
+    EXPECT_EQ(gConn.scalar("SELECT COUNT(*) FROM 收入凭证").toInt(), 4);
+    // The document made on the way stays stored with the sheet.
+    EXPECT_FALSE(gConn.query("SELECT 文件 FROM 零星工程确认单 WHERE 工程编号 = ?", {number}).isNull(0, "文件"));
+
+    // The whole balance may be taken; a second print of the same file asks before writing anew.
+    ui::press(w->printPane->exitButton);
+    ui::replaceText(w->sheet->budgetBox, "10500");
+    ui::press(w->sheet->printButton);
+    dialogs->answers.enqueue(vbYes);
+    ui::press(w->printPane->okButton);
+    EXPECT_EQ(column(grid(w, ListState::InConfirmation), 2).last(), number);
+    EXPECT_DOUBLE_EQ(balance(gConn, "YS-D01-01", "660203", "D01", QDate(2026, 12, 13)), 0);
+    // No password is configured here: the document is protected without one.
+    const docx::StoredProtection p =
+        docx::storedProtection(gConn.scalar("SELECT 文件 FROM 零星工程确认单 WHERE 工程编号 = ?", {number}).toByteArray());
+    EXPECT_TRUE(p.readOnly && p.enforced);
+    EXPECT_TRUE(p.hash.isEmpty());
+
+    // The customer-service department has no approved plan this year.
+    openFrom(w, ListState::Waiting, "GG-03(2026)-00000018");
+    typeSheet(w->sheet, "环球商务中心业主委员会", "100", {{"公司自有资金", "100", {}}});
+    ui::press(w->sheet->saveButton);
+    ui::press(w->sheet->exitButton);
+    openFrom(w, ListState::Waiting, "GG-03(2026)-00000018");
+    ui::press(w->sheet->printButton);
+    ui::press(w->printPane->okButton);
+    EXPECT_EQ(dialogs->last(), "2026年度预算未建立，暂不能打印《工程确认单》");
+}
+
+TEST_F(ConfirmationWindowTest, FunderConfirmsWithPhotosAndAWaitingProjectIsCancelled)
+{
+    auto* w = open();
+    const QString number = "GG-01(2026)-00000012";
+    openFrom(w, ListState::InConfirmation, number, 10);
+    ConfirmationPane* pane = w->confirmPane;
+    ASSERT_TRUE(pane->isVisible());
+    EXPECT_EQ(pane->sheetLabel->text(), "QR-2026-00000004");
+    EXPECT_EQ(pane->photoGrid->Cols(), 0);
+    ui::replaceText(pane->dateBox, "2026-12-12");
+    ui::replaceText(pane->signerBox, "业委会 陈主任");
+    ui::press(pane->doneButton);
+    EXPECT_EQ(dialogs->last(), "请添加确认单图片");
+
+    // A wide picture is stored reduced as JPEG under its own name and shown in the strip.
+    QImage picture(2000, 1000, QImage::Format_RGB32);
+    picture.fill(QColor(200, 30, 30));
+    const QString chosen = dir->path() + "/签字确认单.bmp";
+    ASSERT_TRUE(picture.save(chosen, "BMP"));
+    dialogs->openNames.enqueue(chosen);
+    ui::press(pane->addPhotoButton);
+    RecordSet photo = gConn.query("SELECT 附件名称, 附件内容 FROM 零星工程附件 WHERE 编号 = ? AND 性质 = ?", {number, "确认"});
+    ASSERT_EQ(photo.count(), 1);
+    EXPECT_EQ(photo.text(0, "附件名称"), "签字确认单.bmp");
+    const QByteArray jpeg = photo.value(0, "附件内容").toByteArray();
+    EXPECT_TRUE(jpeg.startsWith("\xFF\xD8"));
+    EXPECT_EQ(QImage::fromData(jpeg).size(), QSize(979, 490));
+    EXPECT_EQ(pane->photoGrid->Cols(), 1);
+    EXPECT_FALSE(pane->photoGrid->CellPicture(0, 0).isNull());
+    // Opened again, the stored photo is shown and the fields start empty.
+    ui::press(pane->exitButton);
+    openFrom(w, ListState::InConfirmation, number, 10);
+    EXPECT_EQ(pane->photoGrid->Cols(), 1);
+    EXPECT_EQ(pane->photoGrid->TextMatrix(1, 0), "签字确认单.bmp");
+    EXPECT_TRUE(pane->signerBox->text().isEmpty());
+
+    // The date is checked before the signer; then the verdict is written.
+    ui::replaceText(pane->dateBox, "2026-13-40");
+    ui::press(pane->doneButton);
+    EXPECT_EQ(dialogs->last(), "请输入确认处理日期");
+    ui::replaceText(pane->dateBox, "2026-12-12");
+    ui::replaceText(pane->signerBox, "业委会 陈主任");
+    ui::press(pane->doneButton);
+    EXPECT_FALSE(pane->isVisible());
+    EXPECT_EQ(column(grid(w, ListState::Confirmed), 2).first(), number);
+    RecordSet p = gConn.query("SELECT 确认, 进度, 签章人, 备注 FROM 零星工程立项记录 WHERE 立项编号 = ?", {number});
+    EXPECT_EQ(p.text(0, "确认"), "1");
+    EXPECT_EQ(p.text(0, "进度"), "出资方已确认");
+    EXPECT_TRUE(p.isNull(0, "备注"));
+    EXPECT_EQ(gConn.scalar("SELECT 签章人 FROM 零星工程确认单 WHERE 编号 = ?", {"QR-2026-00000004"}).toString(), "业委会 陈主任");
+
+    // Cancelling a waiting project: asked, a reason required, then listed as not confirmed only.
+    const QString waiting = "GG-01(2026)-00000010";
+    openFrom(w, ListState::Waiting, waiting, 10);
+    ASSERT_TRUE(w->cancelPane->isVisible());
+    dialogs->answers.enqueue(vbYes);
+    ui::press(w->cancelOkButton);
+    EXPECT_EQ(dialogs->last(), "请输入工程撤销原因");
+    ui::replaceText(w->reasonBox, "业主自行维修");
+    dialogs->answers.enqueue(vbYes);
+    ui::press(w->cancelOkButton);
+    EXPECT_EQ(dialogs->last(), "工程撤销完成");
+    EXPECT_EQ(rowOf(w, ListState::Waiting, waiting), 0);
+    EXPECT_GT(rowOf(w, ListState::NotConfirmed, waiting), 0);
+    // It never had a sheet: there is nothing to view.
+    openFrom(w, ListState::NotConfirmed, waiting);
+    EXPECT_EQ(dialogs->last(), "该工程没有确认单");
+    EXPECT_FALSE(w->sheet->isVisible());
+    EXPECT_EQ(gConn.scalar("SELECT 工程撤销人 FROM 零星工程立项记录 WHERE 立项编号 = ?", {waiting}).toString(), gUserCode);
+
+    // A project printed on another workstation meanwhile is not cancelled from a stale list.
+    const QString other = "GG-01(2026)-00000011";
+    openFrom(w, ListState::Waiting, other, 10);
+    secondConnection()->execute("UPDATE 零星工程立项记录 SET 确认单生成日期 = ? WHERE 立项编号 = ?",
+                                {QDateTime(QDate(2026, 12, 13), QTime(9, 0)), other});
+    ui::replaceText(w->reasonBox, "重复立项");
+    dialogs->answers.enqueue(vbYes);
+    ui::press(w->cancelOkButton);
+    EXPECT_EQ(dialogs->last(), "该工程的确认单已打印或工程已撤销，不能撤销");
+    EXPECT_TRUE(gConn.query("SELECT 工程撤销人 FROM 零星工程立项记录 WHERE 立项编号 = ?", {other}).isNull(0, "工程撤销人"));
+}
+
+TEST_F(ConfirmationWindowTest, TheFundersOpinionAndACancellationReasonStopAtTheirColumns)
+{
+    auto* w = open();
+    const QString number = "GG-01(2026)-00000012";
+    ConfirmationPane* pane = refuseProject12(w);
+    // The opinion is stored as the project's 备注 (500) and the sheet's 出资方意见 (2000).
+    ui::paste(pane->opinionBox, QString(600, QChar(0x610F)));
+    EXPECT_EQ(pane->opinionBox->toPlainText(), QString(500, QChar(0x610F)));
+    ui::press(pane->doneButton);
+    EXPECT_EQ(gConn.scalar("SELECT 备注 FROM 零星工程立项记录 WHERE 立项编号 = ?", {number}).toString(), QString(500, QChar(0x610F)))
+        << dialogs->last().toStdString();
+    EXPECT_EQ(gConn.scalar("SELECT 出资方意见 FROM 零星工程确认单 WHERE 编号 = ?", {"QR-2026-00000004"}).toString(),
+              QString(500, QChar(0x610F)));
+
+    const QString waiting = "GG-01(2026)-00000010";
+    openFrom(w, ListState::Waiting, waiting, 10);
+    ui::paste(w->reasonBox, QString(501, QChar(0x56E0)));
+    EXPECT_EQ(w->reasonBox->toPlainText(), QString(500, QChar(0x56E0)));
+    dialogs->answers.enqueue(vbYes);
+    ui::press(w->cancelOkButton);
+    EXPECT_EQ(dialogs->last(), "工程撤销完成");
+    EXPECT_EQ(gConn.scalar("SELECT 工程撤销原因 FROM 零星工程立项记录 WHERE 立项编号 = ?", {waiting}).toString(),
+              QString(500, QChar(0x56E0)));
+}
+
+TEST_F(ConfirmationWindowTest, FunderRefusesWithAReasonAndNoPhoto)
+{
+    auto* w = open();
+    const QString number = "GG-01(2026)-00000012";
+    ConfirmationPane* pane = refuseProject12(w);
+    ui::press(pane->doneButton);
+    EXPECT_EQ(dialogs->last(), "请输入出资方不确认的原由");
+    ui::replaceText(pane->opinionBox, "业主大会未通过");
+    ui::press(pane->doneButton);
+    EXPECT_FALSE(pane->isVisible());
+    EXPECT_EQ(column(grid(w, ListState::NotConfirmed), 2).first(), number);
+    EXPECT_EQ(w->countLabels[int(ListState::InConfirmation)]->text(), "0");
+    RecordSet p = gConn.query("SELECT 确认, 备注, 进度, 资金冻结凭证编号 FROM 零星工程立项记录 WHERE 立项编号 = ?", {number});
+    EXPECT_EQ(p.text(0, "确认"), "0");
+    EXPECT_EQ(p.text(0, "备注"), "业主大会未通过");
+    EXPECT_TRUE(p.isNull(0, "进度"));
+    // The refused project keeps the funds frozen at its print.
+    EXPECT_EQ(p.text(0, "资金冻结凭证编号"), "ZD-00000001");
+    EXPECT_EQ(gConn.scalar("SELECT 出资方意见 FROM 零星工程确认单 WHERE 编号 = ?", {"QR-2026-00000004"}).toString(), "业主大会未通过");
+}
+
+// Two workstations opened the same waiting project before it had a sheet: the second save is
+// refused and shows the sheet stored meanwhile, never merging its shares into it.
+TEST_F(ConfirmationWindowTest, ASheetSavedElsewhereSinceTheProjectWasOpenedIsShownNotMerged)
+{
+    auto* w = open();
+    const QString number = "GG-01(2026)-00000010";
+    openFrom(w, ListState::Waiting, number);
+    typeSheet(w->sheet, "翠湖花园业主委员会", "1000", {{"公司自有资金", "100", {}}});
+    auto other = secondConnection();
+    Sheet theirs;
+    theirs.project = number;
+    theirs.funder = "业委会";
+    theirs.budget = "1000.00";
+    QList<Share> theirShares{Share{.channel = "专项维修资金", .ratio = 100, .amountCents = 100000, .accountCode = "660203",
+                                   .accountName = "专项维修资金支出"}};
+    ASSERT_EQ(saveSheet(*other, theirs, theirShares, {}, QDate(2026, 12, 13)), SheetSave::Saved);
+
+    dialogs->clear();
+    ui::press(w->sheet->saveButton);
+    EXPECT_EQ(dialogs->texts(), QStringList{"这个工程的确认单刚被其他用户保存过，已重新读入，请核对后再修改。"});
+    EXPECT_EQ(gConn.scalar("SELECT COUNT(*) FROM 零星工程确认单 WHERE 工程编号 = ?", {number}).toInt(), 1);
+    EXPECT_EQ(storedShares(theirs.number), QStringList({"专项维修资金 1 1000.00 660203"}));
+    // The sheet now shows what is stored, and saving it again writes to that sheet.
+    EXPECT_EQ(w->sheet->numberLabel->text(), "编号：" + theirs.number);
+    EXPECT_EQ(w->sheet->funderBox->text(), "业委会");
+    EXPECT_EQ(w->sheet->shares->grid->TextMatrix(1, 1), "专项维修资金");
+    ui::replaceText(w->sheet->funderBox, "翠湖花园业主委员会");
+    ui::press(w->sheet->saveButton);
+    EXPECT_EQ(dialogs->last(), "保存完成");
+    EXPECT_EQ(gConn.scalar("SELECT COUNT(*) FROM 零星工程确认单 WHERE 工程编号 = ?", {number}).toInt(), 1);
+    EXPECT_EQ(gConn.scalar("SELECT 出资方 FROM 零星工程确认单 WHERE 工程编号 = ?", {number}).toString(), "翠湖花园业主委员会");
+    EXPECT_EQ(storedShares(theirs.number), QStringList({"专项维修资金 1 1000.00 660203"}));
+}

@@ -1,0 +1,183 @@
+// 工程项目类别及审批环节设置: categories through their panel, approval steps through the grid,
+// the department tree and the post list; refused saves and deletes.
+#include "projects/settings/settings_categories.h"
+#include "settings_support.h"
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+
+namespace {
+class CategorySettingsTest : public ProjectSettingsTest {
+protected:
+    CategorySettingsWindow* openOn(const QString& category)
+    {
+        auto* f = Forms::show<CategorySettingsWindow>();
+        if (!category.isEmpty())
+            choose(f->categoryBox, f->categoryBox->findText(category));
+        return f;
+    }
+    // A step: the department picked in the tree, then the post in the list.
+    void pickStep(CategorySettingsWindow* f, int row, const QString& dept, const QString& post)
+    {
+        clickCell(f->stepGrid, row, 1);
+        press(f->deptButton);
+        clickNode(f->departmentTree, "$" + dept);
+        if (!post.isEmpty()) {
+            press(f->postButton);
+            clickItem(f->postList, post);
+        }
+    }
+    // 序 部门 岗位 决策 of the category's stored steps, by 序.
+    QStringList stored(const QString& category)
+    {
+        QStringList out;
+        const RecordSet rs = gConn.query("SELECT 序, 部门, 岗位, 决策 FROM 零星工程立项审批环节设置 WHERE 类别 = ? ORDER BY 序",
+                                         {category});
+        for (int r = 0; r < rs.count(); ++r)
+            out << QStringList{rs.text(r, "序"), rs.text(r, "部门"), rs.text(r, "岗位"), rs.text(r, "决策")}.join(' ');
+        return out;
+    }
+};
+}
+
+TEST_F(CategorySettingsTest, ShowsTheStepsOfTheChosenCategory)
+{
+    auto* f = openOn("公共设施维修");
+    EXPECT_EQ(gridColumn(f->stepGrid, 1), (QStringList{"D01 工程部", "D01 工程部", ""}));
+    EXPECT_EQ(gridColumn(f->stepGrid, 2), (QStringList{"P0103 派工调度员 [张伟]", "P0101 工程部经理 [王建国]", ""}));
+    EXPECT_EQ(gridColumn(f->stepGrid, 3), (QStringList{"", "是", ""}));
+    EXPECT_EQ(gridColumn(f->stepGrid, 0), (QStringList{"1", "2", ""}));
+    EXPECT_FALSE(f->deleteButton->isEnabled());
+}
+
+TEST_F(CategorySettingsTest, ANewCategoryGetsItsPathStepByStep)
+{
+    auto* f = openOn("");
+    press(f->editButton);
+    ASSERT_TRUE(f->categoryPanel->isVisible());
+    EXPECT_FALSE(f->removeButton->isEnabled());
+    replaceText(f->nameBox, "电梯改造");
+    replaceText(f->lettersBox, "DTX");   // two letters at most
+    press(f->parallelCheck);
+    press(f->okButton);
+    EXPECT_FALSE(f->categoryPanel->isVisible());
+    EXPECT_EQ(f->categoryBox->currentText(), "电梯改造");
+    RecordSet k = gConn.query("SELECT 字, 平行 FROM 零星工程项目类别 WHERE 类别 = ?", {"电梯改造"});
+    ASSERT_EQ(k.count(), 1);
+    EXPECT_EQ(k.text(0, "字"), "DT");
+    EXPECT_EQ(k.toInt(0, "平行"), 1);
+    EXPECT_EQ(f->stepGrid->Rows(), 2);   // one empty row for the first step
+
+    pickStep(f, 1, "D02", "P0201");
+    clickCell(f->stepGrid, 1, 3);
+    press(f->saveButton);
+    EXPECT_TRUE(dialogs->messages.isEmpty()) << dialogs->last().toStdString();
+    pickStep(f, 2, "D01", "P0101");
+    press(f->saveButton);
+    EXPECT_EQ(stored("电梯改造"), (QStringList{"1 D02 P0201 1", "2 D01 P0101 0"}));
+    EXPECT_EQ(f->stepGrid->Rows(), 4);
+}
+
+TEST_F(CategorySettingsTest, EditingAStepChangesOnlyItsDepartmentPostAndFlag)
+{
+    auto* f = openOn("公共设施维修");
+    // A new department leaves the post cell as it was; the post list offers the department's posts.
+    pickStep(f, 1, "D02", "");
+    EXPECT_EQ(f->stepGrid->TextMatrix(1, 2), "P0103 派工调度员 [张伟]");
+    EXPECT_EQ(f->postList->count(), 2);
+    press(f->postButton);
+    clickItem(f->postList, "P0202");
+    clickCell(f->stepGrid, 1, 3);
+    press(f->saveButton);
+    EXPECT_EQ(stored("公共设施维修"), (QStringList{"1 D02 P0202 1", "2 D01 P0101 1"}));
+    // Toggled back, saved as 0.
+    clickCell(f->stepGrid, 2, 3);
+    press(f->saveButton);
+    EXPECT_EQ(stored("公共设施维修").last(), "2 D01 P0101 0");
+}
+
+TEST_F(CategorySettingsTest, AStepThatWouldBreakThePathIsRefused)
+{
+    auto* f = openOn("绿化改造");
+    // A row without its department or post would be a step nobody can approve.
+    clickCell(f->stepGrid, 2, 1);
+    press(f->saveButton);
+    EXPECT_EQ(dialogs->last(), "请选择审批部门");
+    pickStep(f, 2, "D01", "");
+    press(f->saveButton);
+    EXPECT_EQ(dialogs->last(), "请选择审批岗位");
+    EXPECT_EQ(stored("绿化改造").size(), 1);
+
+    // A step the list leaves out (its post is gone) keeps its place: the next step comes after it,
+    // never beside it.
+    exec("INSERT INTO 零星工程立项审批环节设置 (类别, 序, 部门, 岗位, 决策) VALUES ('绿化改造', 2, 'D01', 'P9999', 0);\n");
+    choose(f->categoryBox, f->categoryBox->findText("公共设施维修"));
+    choose(f->categoryBox, f->categoryBox->findText("绿化改造"));
+    EXPECT_EQ(f->stepGrid->Rows(), 3);
+    pickStep(f, 2, "D02", "P0201");
+    press(f->saveButton);
+    EXPECT_EQ(stored("绿化改造"), (QStringList{"1 D01 P0101 1", "2 D01 P9999 0", "3 D02 P0201 0"}));
+}
+
+TEST_F(CategorySettingsTest, RenamingCarriesTheCategorysSettingsAlong)
+{
+    auto* f = openOn("绿化改造");
+    press(f->editButton);
+    EXPECT_EQ(f->nameBox->text(), "绿化改造");
+    EXPECT_EQ(f->lettersBox->text(), "LH");
+    EXPECT_TRUE(f->removeButton->isEnabled());
+    replaceText(f->nameBox, "园林绿化");
+    replaceText(f->lettersBox, "");
+    press(f->okButton);
+    EXPECT_EQ(f->categoryBox->currentText(), "园林绿化");
+    EXPECT_TRUE(gConn.query("SELECT 字 FROM 零星工程项目类别 WHERE 类别 = ?", {"园林绿化"}).isNull(0, "字"));
+    EXPECT_EQ(stored("园林绿化"), QStringList{"1 D01 P0101 1"});
+    EXPECT_EQ(gConn.scalar("SELECT COUNT(*) FROM 零星工程资金与科目关系设置 WHERE 工程类别 = ?", {"园林绿化"}).toInt(), 2);
+    EXPECT_EQ(f->stepGrid->Rows(), 3);
+
+    // Names are unique and required.
+    press(f->editButton);
+    replaceText(f->nameBox, "公共设施维修");
+    press(f->okButton);
+    EXPECT_EQ(dialogs->last(), "公共设施维修 这个工程类别已经存在，请核对！");
+    press(f->newButton);
+    EXPECT_TRUE(f->nameBox->text().isEmpty());
+    EXPECT_FALSE(f->removeButton->isEnabled());
+    press(f->okButton);
+    EXPECT_EQ(dialogs->last(), "请输入类别名称");
+    EXPECT_FALSE(f->categoryPanel->isVisible());
+    EXPECT_EQ(gConn.scalar("SELECT COUNT(*) FROM 零星工程项目类别").toInt(), 3);
+}
+
+TEST_F(CategorySettingsTest, ACategoryInUseIsNotDeletedAndAFreeOneGoesWithItsSteps)
+{
+    // Every demo category has projects, voided ones among them.
+    auto* f = openOn("公共设施维修");
+    press(f->editButton);
+    dialogs->answers.enqueue(vbYes);
+    press(f->removeButton);
+    EXPECT_EQ(dialogs->last(), "公共设施维修 类别已经使用，不能删除");
+    EXPECT_EQ(stored("公共设施维修").size(), 2);
+    closeForm(f);
+
+    exec("INSERT INTO 零星工程项目类别 (类别, 字, 平行) VALUES ('临时工程', 'LS', 0);\n"
+         "INSERT INTO 零星工程立项审批环节设置 (类别, 序, 部门, 岗位, 决策) VALUES ('临时工程', 1, 'D01', 'P0101', 1);\n"
+         "INSERT INTO 零星工程立项审批环节设置 (类别, 序, 部门, 岗位, 决策) VALUES ('临时工程', 2, 'D02', 'P0201', 0);\n");
+    f = openOn("临时工程");
+    press(f->editButton);
+    dialogs->answers.enqueue(vbNo);
+    press(f->removeButton);
+    EXPECT_EQ(gConn.scalar("SELECT COUNT(*) FROM 零星工程项目类别").toInt(), 4);
+    dialogs->answers.enqueue(vbYes);
+    press(f->removeButton);
+    EXPECT_EQ(dialogs->last(), "确认要删除 临时工程 类别及其审批环节？");
+    EXPECT_EQ(gConn.scalar("SELECT COUNT(*) FROM 零星工程项目类别 WHERE 类别 = ?", {"临时工程"}).toInt(), 0);
+    EXPECT_TRUE(stored("临时工程").isEmpty());
+    EXPECT_EQ(f->categoryBox->count(), 3);
+    EXPECT_EQ(f->categoryBox->currentIndex(), -1);
+    EXPECT_EQ(f->stepGrid->Rows(), 1);
+    EXPECT_FALSE(f->categoryPanel->isVisible());
+}

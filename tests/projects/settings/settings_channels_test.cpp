@@ -1,0 +1,96 @@
+// 工程项目资金渠道设置: adding and renaming channels in place; duplicates and empty names refused.
+#include "projects/settings/settings_channels.h"
+#include "settings_support.h"
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+class ChannelSettingsTest : public ProjectSettingsTest {
+protected:
+    ChannelSettingsWindow* open() { return Forms::show<ChannelSettingsWindow>(); }
+    QStringList stored()
+    {
+        QStringList out;
+        const RecordSet rs = gConn.query("SELECT 渠道 FROM 零星工程资金渠道 ORDER BY ID");
+        for (int r = 0; r < rs.count(); ++r)
+            out << rs.text(r, "渠道");
+        return out;
+    }
+};
+}
+
+TEST_F(ChannelSettingsTest, AddsAChannelAndRenamesOne)
+{
+    auto* f = open();
+    EXPECT_EQ(gridColumn(f->channelGrid, 1), (QStringList{"公司自有资金", "专项维修资金", "业主共有资金"}));
+    EXPECT_EQ(gridColumn(f->channelGrid, 0), (QStringList{"1", "2", "3"}));
+    EXPECT_FALSE(f->saveButton->isEnabled());
+    EXPECT_FALSE(f->deleteButton->isEnabled());
+
+    press(f->addButton);
+    EXPECT_EQ(f->addButton->text(), "取消添加");
+    ASSERT_TRUE(f->nameBox->isVisible());
+    replaceText(f->nameBox, "政府补贴");
+    press(f->saveButton);
+    EXPECT_TRUE(dialogs->messages.isEmpty()) << dialogs->last().toStdString();
+    EXPECT_EQ(stored().last(), "政府补贴");
+    EXPECT_EQ(gridColumn(f->channelGrid, 1).last(), "政府补贴");
+    EXPECT_EQ(f->addButton->text(), "添加");
+    EXPECT_FALSE(f->saveButton->isEnabled());
+
+    // Renaming: the clicked row, by its own id; its own unchanged name is accepted.
+    clickCell(f->channelGrid, 2, 1);
+    EXPECT_TRUE(f->saveButton->isEnabled());
+    EXPECT_FALSE(f->deleteButton->isEnabled());
+    press(f->saveButton);
+    EXPECT_TRUE(dialogs->messages.isEmpty()) << dialogs->last().toStdString();
+    clickCell(f->channelGrid, 2, 1);
+    replaceText(f->nameBox, "维修基金");
+    press(f->saveButton);
+    EXPECT_EQ(stored(), (QStringList{"公司自有资金", "维修基金", "业主共有资金", "政府补贴"}));
+    // Mapping rows keep the name they carry.
+    EXPECT_GT(gConn.scalar("SELECT COUNT(*) FROM 零星工程资金与科目关系设置 WHERE 资金渠道 = ?", {"专项维修资金"}).toInt(), 0);
+}
+
+TEST_F(ChannelSettingsTest, DuplicateAndEmptyNamesAreRefusedAndTheModeKept)
+{
+    auto* f = open();
+    press(f->addButton);
+    replaceText(f->nameBox, "业主共有资金");
+    press(f->saveButton);
+    EXPECT_EQ(dialogs->last(), "业主共有资金 这个资金渠道已经存在，请核对！");
+    EXPECT_EQ(f->addButton->text(), "取消添加");
+    replaceText(f->nameBox, "");
+    press(f->saveButton);
+    EXPECT_EQ(dialogs->last(), "请输入资金渠道名称");
+    EXPECT_EQ(stored().size(), 3);
+    // A click on the list while adding leaves the new row where it is.
+    clickCell(f->channelGrid, 1, 1);
+    EXPECT_EQ(f->addButton->text(), "取消添加");
+    press(f->addButton);
+    EXPECT_EQ(f->channelGrid->Rows(), 4);
+    EXPECT_EQ(f->addButton->text(), "添加");
+
+    // Renaming onto another channel's name is refused; the other names differ exactly.
+    clickCell(f->channelGrid, 1, 1);
+    replaceText(f->nameBox, "专项维修资金");
+    press(f->saveButton);
+    EXPECT_EQ(dialogs->last(), "专项维修资金 这个资金渠道已经存在，请核对！");
+    EXPECT_TRUE(f->saveButton->isEnabled());
+    replaceText(f->nameBox, "专项维修资金A");
+    press(f->saveButton);
+    EXPECT_EQ(stored().first(), "专项维修资金A");
+}
+
+TEST_F(ChannelSettingsTest, AnEmptyListStartsAtRowOneAndIgnoresClicks)
+{
+    exec("DELETE FROM 零星工程资金渠道;\n");
+    auto* f = open();
+    EXPECT_EQ(f->channelGrid->Rows(), 1);
+    press(f->addButton);
+    EXPECT_EQ(f->channelGrid->Rows(), 2);
+    replaceText(f->nameBox, "自筹");
+    press(f->saveButton);
+    EXPECT_EQ(stored(), QStringList{"自筹"});
+    EXPECT_EQ(gridColumn(f->channelGrid, 0), QStringList{"1"});
+}

@@ -1,0 +1,157 @@
+#include "platform/gbk.h"
+#include "projects/transactions/transaction_labels_page.h"
+#include "projects/transactions/transaction_labels_text.h"
+#include "../transaction_records_support.h"
+#include "support/printed_text.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+
+using transactions::LabelsPage;
+
+namespace {
+
+// The bytes of the QR symbol on the printed page (rendered at 300 dpi, read without a charset guess).
+QByteArray printedSymbol(const QString& pdf)
+{
+    QTemporaryDir dir;
+    QProcess render;
+    render.start("pdftoppm", {"-r", "300", "-png", "-singlefile", pdf, dir.filePath("label")});
+    render.waitForFinished(60000);
+    QProcess zbar;
+    zbar.start("zbarimg", {"--raw", "-q", "-Sbinary", "--oneshot", dir.filePath("label.png")});
+    zbar.waitForFinished(60000);
+    return zbar.readAllStandardOutput();
+}
+
+QString pdfText(const QString& pdf)
+{
+    QProcess p;
+    p.start("pdftotext", {pdf, "-"});
+    p.waitForFinished(60000);
+    return QString::fromUtf8(p.readAllStandardOutput()).simplified();
+}
+
+QTreeWidgetItem* nodeOf(QTreeWidget* tree, const QString& code)
+{
+    const QList<QTreeWidgetItem*> found = tree->findItems(code + " ", Qt::MatchStartsWith | Qt::MatchRecursive);
+    return found.isEmpty() ? nullptr : found.first();
+}
+
+class LabelsTest : public TransactionRecordsTest {
+protected:
+    void SetUp() override
+    {
+        TransactionRecordsTest::SetUp();
+        project.builder = "宏达建筑";
+        project.started = QDate(2026, 12, 1);
+        exec("INSERT INTO 零星工程检查内容 (工程类别, 项目标识, 编号, 内容名称, 流水号) VALUES ('土建工程', '质量检查', 'ZL001', '墙面 平整度', 1);\n"
+             "INSERT INTO 零星工程检查内容 (工程类别, 项目标识, 编号, 内容名称, 流水号) VALUES ('土建工程', '安全检查', 'AQ001', '围挡|北侧', 2);\n"
+             "INSERT INTO 零星工程检查内容 (工程类别, 项目标识, 编号, 内容名称, 流水号, 终止日期) VALUES ('土建工程', '安全检查', 'AQ002', '旧条目', 3, '2026-01-01');\n"
+             "INSERT INTO 零星工程检查内容 (工程类别, 项目标识, 编号, 内容名称, 流水号) VALUES ('绿化工程', '进度检查', 'LH001', '苗木', 4)");
+    }
+
+    // Clicks the item grid's row, then the item in the tree that opens.
+    void pick(LabelsPage* p, int row, const QString& code)
+    {
+        ui::clickCell(p->itemGrid, row, 1);
+        ASSERT_TRUE(p->itemTree->isVisible());
+        QTreeWidgetItem* node = nodeOf(p->itemTree, code);
+        ASSERT_NE(node, nullptr) << code.toStdString();
+        node->parent()->setExpanded(true);
+        ui::clickNode(p->itemTree, node);
+    }
+};
+
+TEST_F(LabelsTest, ALabelIsPickedStoredReloadedAndPrintedAsTheClientReadsIt)
+{
+    LabelsPage* p = openPage<LabelsPage>("巡查标签生成");
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->itemTree->topLevelItemCount(), 5);
+    EXPECT_EQ(nodeOf(p->itemTree, "AQ002"), nullptr) << "an ended item is not offered";
+    EXPECT_EQ(nodeOf(p->itemTree, "LH001"), nullptr) << "another category's item is not offered";
+
+    ui::replaceText(p->titleBox, "外墙巡查");
+    pick(p, 1, "ZL001");
+    EXPECT_FALSE(p->itemTree->isVisible());
+    pick(p, 2, "AQ001");
+    ASSERT_EQ(p->itemGrid->Rows(), 4);
+    EXPECT_EQ(p->itemGrid->TextMatrix(1, 2), "墙面 平整度") << "a name with a blank is kept whole";
+    // The same item again in another row is refused, also when it stands in the last filled row.
+    pick(p, 3, "ZL001");
+    EXPECT_EQ(dialogs->last(), "ZL001 墙面 平整度 已经在列表之中");
+    EXPECT_EQ(p->itemGrid->TextMatrix(3, 1), "");
+
+    ui::press(p->storeButton);
+    const QString lines = "ZL001|墙面 平整度\r\nAQ001|围挡|北侧\r\n|\r\n";
+    EXPECT_EQ(gConn.scalar("SELECT 项目 FROM 零星工程二维码标签 WHERE 工程编号 = ? AND 标题 = '外墙巡查'", {project.number})
+                  .toString(),
+              lines);
+    ASSERT_EQ(p->labelList->Rows(), 2);
+
+    ui::replaceText(p->sizeBox, "50");
+    EXPECT_EQ(p->sizeCaption->text(), "×50毫米");
+    ui::press(p->printButton);
+    ASSERT_FALSE(p->lastPrintFile().isEmpty());
+    const QString payload = "外墙巡查\r\n工程项目\r\n工程编号:GG-01(2026)-00000101\r\n工程名称:3幢外墙修补\r\n"
+                            "施工单位:宏达建筑\r\n开工日期:2026-12-01\r\n//\r\n" + lines;
+    EXPECT_EQ(printedSymbol(p->lastPrintFile()), Gbk::encode(payload)) << "the client reads GBK bytes";
+    EXPECT_TRUE(pdfText(p->lastPrintFile()).contains("外墙巡查"));
+
+    // A new label, then the stored one reloaded: the same rows, and it cannot be stored again.
+    ui::press(p->newButton);
+    EXPECT_TRUE(p->titleBox->text().isEmpty());
+    EXPECT_EQ(p->itemGrid->Rows(), 2);
+    ui::clickCell(p->labelList, 1, 2);
+    EXPECT_EQ(p->titleBox->text(), "外墙巡查");
+    ASSERT_EQ(p->itemGrid->Rows(), 4);
+    EXPECT_EQ(p->itemGrid->TextMatrix(2, 2), "围挡|北侧");
+    EXPECT_EQ(p->itemGrid->TextMatrix(3, 1), "");
+    EXPECT_FALSE(p->storeButton->isEnabled());
+    EXPECT_FALSE(p->previewSymbol->pixmap().isNull());
+}
+
+// Under the symbol (a picture) the page shows the title alone; the text layer reads it whole.
+TEST_F(LabelsTest, TheTextLayerReadsTheTitleThePageShows)
+{
+    LabelsPage* p = openPage<LabelsPage>("巡查标签生成");
+    ASSERT_NE(p, nullptr);
+    const QString title = "3幢A01区门厅巡查 GG-01(2026)";
+    ui::replaceText(p->titleBox, title);
+    pick(p, 1, "ZL001");
+    ui::replaceText(p->sizeBox, "50");
+    ui::press(p->printButton);
+    ASSERT_FALSE(p->lastPrintFile().isEmpty());
+    EXPECT_EQ(printedtext::shown(printedtext::textLayer(p->lastPrintFile())),
+              printedtext::shown({printedtext::withoutBlanks(title)}));
+}
+
+TEST_F(LabelsTest, TenItemsAtMostAndTheSizeMustBeANumber)
+{
+    for (int i = 0; i < 11; ++i)
+        exec(QString("INSERT INTO 零星工程检查内容 (工程类别, 项目标识, 编号, 内容名称, 流水号) VALUES ('土建工程', '进度检查', 'JD%1', '第%1项', %2)")
+                 .arg(i, 2, 10, QChar('0'))
+                 .arg(10 + i));
+    LabelsPage* p = openPage<LabelsPage>("巡查标签生成");
+    ASSERT_NE(p, nullptr);
+    for (int i = 0; i < 10; ++i)
+        pick(p, i + 1, QString("JD%1").arg(i, 2, 10, QChar('0')));
+    ASSERT_EQ(p->itemGrid->Rows(), 11) << "ten items, no eleventh row";
+    pick(p, 10, "JD10");
+    EXPECT_EQ(p->itemGrid->Rows(), 11);
+    EXPECT_EQ(p->itemGrid->TextMatrix(10, 1), "JD10") << "a further pick writes over the tenth";
+
+    for (const QString& size : QStringList{"", "0", "-5", "abc"}) {
+        dialogs->clear();
+        ui::replaceText(p->sizeBox, size);
+        ui::press(p->printButton);
+        EXPECT_EQ(dialogs->last(), "请输入正确的二维码标签打印尺寸") << size.toStdString();
+        EXPECT_TRUE(p->lastPrintFile().isEmpty());
+    }
+}
+
+}

@@ -1,0 +1,118 @@
+#include "projects/transactions/transaction_ledger_page.h"
+#include "../transaction_records_support.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+using transactions::LedgerPage;
+
+namespace {
+
+class LedgerTest : public TransactionRecordsTest {
+protected:
+    void SetUp() override
+    {
+        TransactionRecordsTest::SetUp();
+        exec("INSERT INTO 零星工程确认单 (编号, 工程编号, 预算) VALUES ('QR-1', 'GG-01(2026)-00000101', 5000);\n"
+             "INSERT INTO 零星工程确认单 (编号, 工程编号, 预算) VALUES ('QR-2', 'GG-01(2026)-00000101', 2000);\n"
+             "INSERT INTO 零星工程确认单 (编号, 工程编号, 预算) VALUES ('QR-9', 'GG-01(2026)-00000999', 999);\n"
+             // Two sheets fund 业主分摊 (0.10 + 0.20 must give 0.30 exactly); 物业费 has an account.
+             "INSERT INTO 零星工程资金 (确认单编号, 资金, 金额) VALUES ('QR-1', '业主分摊', 1000.10);\n"
+             "INSERT INTO 零星工程资金 (确认单编号, 资金, 金额) VALUES ('QR-2', '业主分摊', 2000.20);\n"
+             "INSERT INTO 零星工程资金 (确认单编号, 资金, 金额) VALUES ('QR-1', '公共维修金', 0.05);\n"
+             "INSERT INTO 零星工程资金 (确认单编号, 资金, 金额, 对应科目, 科目名称) VALUES ('QR-1', '物业费', 300, '6602', '维修费');\n"
+             "INSERT INTO 零星工程资金 (确认单编号, 资金, 金额) VALUES ('QR-9', '业主分摊', 999)");
+    }
+
+    // Ledger lines of the project: channel -> "party|mark|amount in cents".
+    QMap<QString, QString> storedLines()
+    {
+        QMap<QString, QString> out;
+        const RecordSet rs = gConn.query("SELECT 台账资金, 对方单位, 是否分摊, ROUND(金额 * 100) AS 分 FROM 零星工程应收应分摊台账 "
+                                         "WHERE 工程项目编号 = ?",
+                                         {project.number});
+        for (int i = 0; i < rs.count(); ++i)
+            out[rs.text(i, "台账资金")] = rs.text(i, "对方单位") + "|" + QString::number(rs.toInt(i, "是否分摊")) + "|" +
+                                          QString::number(qRound64(rs.value(i, "分").toDouble()));
+        return out;
+    }
+};
+
+TEST_F(LedgerTest, ChannelsWithoutAccountAreReceivableAndSavedWithExactCents)
+{
+    LedgerPage* p = openPage<LedgerPage>("应收及分摊到账处理");
+    ASSERT_NE(p, nullptr);
+    FlexGrid* g = p->ledgerGrid;
+    ASSERT_EQ(g->Rows(), 3) << "物业费 has an account and the other project's share is not this one's";
+    const int owners = gridRowOf(g, 1, "业主分摊");
+    const int fund = gridRowOf(g, 1, "公共维修金");
+    ASSERT_GT(owners, 0);
+    ASSERT_GT(fund, 0);
+    EXPECT_EQ(g->TextMatrix(owners, 4), "3000.30");
+    EXPECT_EQ(g->TextMatrix(fund, 4), "0.05");
+    EXPECT_EQ(g->TextMatrix(owners, 5), "") << "no ledger line yet";
+
+    ui::clickCell(g, owners, 2);
+    ASSERT_TRUE(p->partyEditor->isVisible());
+    ui::type(p->partyEditor, "锦江苑业委会");
+    ui::clickCell(g, owners, 3);
+    EXPECT_EQ(g->TextMatrix(owners, 3), "是");
+    EXPECT_EQ(p->totalsLabel->text(), "应收合计：3000.35  其中分摊：3000.30");
+    ui::press(p->saveButton);
+
+    EXPECT_EQ(storedLines(), (QMap<QString, QString>{{"业主分摊", "锦江苑业委会|1|300030"}, {"公共维修金", "|0|5"}}));
+    const int saved = gridRowOf(g, 1, "业主分摊");
+    EXPECT_NE(g->TextMatrix(saved, 5), "") << "the grid is read again and carries the line's ID";
+    EXPECT_EQ(g->TextMatrix(saved, 2), "锦江苑业委会");
+
+    // The funding changes later: the saved line keeps its amount; a second save adds nothing
+    // and the mark clicked off is stored as 0.
+    exec("UPDATE 零星工程资金 SET 金额 = 5000 WHERE 确认单编号 = 'QR-2'");
+    p->showProject(*context);
+    EXPECT_EQ(g->TextMatrix(gridRowOf(g, 1, "业主分摊"), 4), "3000.30");
+    ui::clickCell(g, gridRowOf(g, 1, "业主分摊"), 3);
+    EXPECT_EQ(g->TextMatrix(gridRowOf(g, 1, "业主分摊"), 3), "");
+    ui::press(p->saveButton);
+    EXPECT_EQ(storedLines(), (QMap<QString, QString>{{"业主分摊", "锦江苑业委会|0|300030"}, {"公共维修金", "|0|5"}}));
+}
+
+TEST_F(LedgerTest, TheReceivingPartyStopsAtItsColumn)
+{
+    LedgerPage* p = openPage<LedgerPage>("应收及分摊到账处理");
+    ASSERT_NE(p, nullptr);
+    FlexGrid* g = p->ledgerGrid;
+    const int owners = gridRowOf(g, 1, "业主分摊");
+    ASSERT_GT(owners, 0);
+    ui::clickCell(g, owners, 2);
+    ASSERT_TRUE(p->partyEditor->isVisible());
+    ui::type(p->partyEditor, QString(201, QChar(0x5355)));
+    EXPECT_EQ(g->TextMatrix(owners, 2), QString(200, QChar(0x5355)));
+    ui::press(p->saveButton);
+    EXPECT_EQ(storedLines().value("业主分摊"), QString(200, QChar(0x5355)) + "|0|300030") << dialogs->last().toStdString();
+}
+
+TEST_F(LedgerTest, ALineSavedMeanwhileByAnotherWorkstationIsNotAddedTwice)
+{
+    LedgerPage* p = openPage<LedgerPage>("应收及分摊到账处理");
+    ASSERT_NE(p, nullptr);
+    // Another workstation saves the same project's ledger while this page shows it.
+    gConn.execute("INSERT INTO 零星工程应收应分摊台账 (工程项目编号, 管理处, 部门, 台账资金, 对方单位, 是否分摊, 金额) "
+                  "VALUES (?, '01', 'D01', '业主分摊', '物业公司', 0, 3000.30)",
+                  {project.number});
+    ui::clickCell(p->ledgerGrid, gridRowOf(p->ledgerGrid, 1, "业主分摊"), 2);
+    ui::type(p->partyEditor, "业委会");
+    ui::press(p->saveButton);
+    EXPECT_EQ(storedLines(), (QMap<QString, QString>{{"业主分摊", "业委会|0|300030"}, {"公共维修金", "|0|5"}}));
+}
+
+TEST_F(LedgerTest, AProjectWhoseSharesAllHaveAccountsHasNothingToSave)
+{
+    exec("UPDATE 零星工程资金 SET 对应科目 = '6602'");
+    LedgerPage* p = openPage<LedgerPage>("应收及分摊到账处理");
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->ledgerGrid->Rows(), 1);
+    EXPECT_FALSE(p->saveButton->isEnabled());
+}
+
+}

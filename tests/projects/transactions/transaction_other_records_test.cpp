@@ -1,0 +1,141 @@
+#include "platform/apppath.h"
+#include "projects/transactions/transaction_inspection_page.h"
+#include "projects/transactions/transaction_other_records_panel.h"
+#include "../transaction_records_support.h"
+
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTemporaryDir>
+
+using transactions::InspectionPage;
+using transactions::OtherRecordsPanel;
+
+namespace {
+
+class OtherRecordsTest : public TransactionRecordsTest {
+protected:
+    OtherRecordsPanel* openRecords()
+    {
+        InspectionPage* p = openPage<InspectionPage>("施工管理记录");
+        if (!p)
+            return nullptr;
+        QTabBar* bar = p->tabs->tabBar();
+        ui::mouseClick(bar, bar->tabRect(1).center());
+        return p->otherRecords;
+    }
+    // Types into the new row's cell through the editor laid over it.
+    void typeCell(OtherRecordsPanel* r, int col, const QString& text)
+    {
+        ui::clickCell(r->recordGrid, r->recordGrid->Rows() - 1, col);
+        ASSERT_TRUE(r->cellEditor->isVisible());
+        ui::replaceText(r->cellEditor, text);
+    }
+};
+
+TEST_F(OtherRecordsTest, TypedCellsStopAtTheirColumns)
+{
+    OtherRecordsPanel* r = openRecords();
+    ASSERT_NE(r, nullptr);
+    ui::press(r->newButton);
+    typeCell(r, 3, QString(201, QChar(0x8BB0)));
+    typeCell(r, 4, QString(51, QChar(0x4EBA)));
+    EXPECT_EQ(r->recordGrid->TextMatrix(1, 3), QString(200, QChar(0x8BB0)));
+    EXPECT_EQ(r->recordGrid->TextMatrix(1, 4), QString(50, QChar(0x4EBA)));
+    ui::press(r->saveButton);
+    const RecordSet rs = gConn.query("SELECT 记录名称, 记录人 FROM 零星工程其他记录");
+    ASSERT_EQ(rs.count(), 1) << dialogs->last().toStdString();
+    EXPECT_EQ(rs.text(0, "记录名称"), QString(200, QChar(0x8BB0)));
+    EXPECT_EQ(rs.text(0, "记录人"), QString(50, QChar(0x4EBA)));
+}
+
+TEST_F(OtherRecordsTest, ANewRecordIsCheckedNumberedPastTakenNumbersAndKeepsItsFile)
+{
+    // Records written elsewhere without a serial hold the first three numbers.
+    for (int i = 1; i <= 3; ++i)
+        exec(QString("INSERT INTO 零星工程其他记录 (记录编号, 工程编号, 日期, 记录名称, 记录人) VALUES ('GJ-0000000%1', "
+                     "'GG-01(2026)-00000999', '2026-11-0%1', '旧记录', '张伟')")
+                 .arg(i));
+    OtherRecordsPanel* r = openRecords();
+    ASSERT_NE(r, nullptr);
+    ASSERT_TRUE(r->isVisible());
+    EXPECT_EQ(r->recordGrid->Rows(), 1);
+    ui::press(r->newButton);
+    ui::press(r->newButton);
+    ASSERT_EQ(r->recordGrid->Rows(), 2) << "a second 新记录 reuses the unsaved row";
+    EXPECT_EQ(r->recordGrid->TextMatrix(1, 1), "<保存时自动获得>");
+    EXPECT_EQ(r->recordGrid->TextMatrix(1, 2), "2026-12-13");
+    EXPECT_TRUE(r->cellEditor->isVisible()) << "the date is ready to be typed";
+
+    QTemporaryDir files;
+    const QString path = files.filePath("会议纪要.doc");
+    struct Step {
+        int col;
+        QString text, message;
+    } steps[] = {
+        {2, "2015-8-5x", "请输入记录生成日期\n日期格式：YYYY-MM-DD"},
+        {2, "2015-8-5", "请输入记录名称"},
+        {3, "开工协调会纪要", "请输入记录上传人姓名"},
+        {4, "李娜", ""},
+    };
+    for (const Step& s : steps) {
+        typeCell(r, s.col, s.text);
+        if (s.message.isEmpty())
+            break;
+        dialogs->clear();
+        ui::press(r->saveButton);
+        EXPECT_EQ(dialogs->last(), s.message);
+    }
+    ui::clickCell(r->recordGrid, 1, 5);
+    ASSERT_EQ(r->fileButton->text(), "添加");
+    ui::press(r->fileButton);
+    dialogs->openNames.enqueue(path);
+    ui::press(r->browseButton);
+    ui::press(r->okButton);
+    EXPECT_EQ(r->recordGrid->TextMatrix(1, 5), path);
+    EXPECT_EQ(r->fileButton->text(), "修改");
+    ui::press(r->saveButton);
+    EXPECT_EQ(dialogs->last(), path + " 文件未找到，请检查文件是否存在");
+    EXPECT_EQ(gConn.scalar("SELECT COUNT(*) FROM 零星工程其他记录 WHERE 工程编号 = ?", {project.number}).toInt(), 0);
+
+    // An empty file is no attachment: nothing is stored.
+    QFile f(path);
+    f.open(QIODevice::WriteOnly);
+    f.close();
+    ui::press(r->saveButton);
+    EXPECT_EQ(dialogs->last(), "这个文件是空的，没有作为附件保存：" + path);
+    EXPECT_EQ(gConn.scalar("SELECT COUNT(*) FROM 零星工程其他记录 WHERE 工程编号 = ?", {project.number}).toInt(), 0);
+
+    f.open(QIODevice::WriteOnly);
+    f.write("minutes of the meeting");
+    f.close();
+    ui::press(r->saveButton);
+    const RecordSet rs = gConn.query("SELECT ID, 记录编号, 日期, 记录名称, 记录人, 记录文件名, 记录内容 FROM 零星工程其他记录 WHERE 工程编号 = ?",
+                                     {project.number});
+    ASSERT_EQ(rs.count(), 1);
+    EXPECT_EQ(rs.text(0, "记录编号"), "GJ-00000004");
+    EXPECT_TRUE(rs.text(0, "日期").startsWith("2015-08-05"));
+    EXPECT_EQ(rs.text(0, "记录人"), "李娜");
+    EXPECT_EQ(rs.text(0, "记录文件名"), "会议纪要.doc");
+    EXPECT_EQ(rs.value(0, "记录内容").toByteArray(), QByteArray("minutes of the meeting"));
+    EXPECT_EQ(r->recordGrid->TextMatrix(1, 1), "GJ-00000004");
+    EXPECT_EQ(r->recordGrid->TextMatrix(1, 5), "会议纪要.doc");
+
+    // Saved, the row is read-only and cannot be saved again; 查看 stages the stored bytes.
+    EXPECT_FALSE(r->saveButton->isEnabled());
+    ui::clickCell(r->recordGrid, 1, 3);
+    EXPECT_TRUE(r->cellEditor->isReadOnly());
+    ui::clickCell(r->recordGrid, 1, 5);
+    ASSERT_EQ(r->fileButton->text(), "查看");
+    ui::press(r->fileButton);
+    EXPECT_EQ(r->okButton->text(), "打开");
+    EXPECT_FALSE(r->browseButton->isVisible());
+    ui::press(r->okButton);
+    QFile staged(AppFolder("Temp") + "/" + rs.text(0, "ID") + "/会议纪要.doc");
+    ASSERT_TRUE(staged.open(QIODevice::ReadOnly));
+    EXPECT_EQ(staged.readAll(), QByteArray("minutes of the meeting"));
+}
+
+}

@@ -1,0 +1,423 @@
+#include "app/globals.h"
+#include "../dispatch_orders.h"
+#include "../followup_support.h"
+#include "../grid_cells.h"
+#include "support/stored_time_tips.h"
+#include "repair/confirmation/confirm_window.h"
+#include "widgets/datetime_picker.h"
+#include "repair/followup/followup_store.h"
+#include "repair/followup/followup_window.h"
+#include "repair/followup/questionnaire_window.h"
+#include "repair/statistics/statistics_window.h"
+#include <functional>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+using W = FollowUpWindow;
+using testorders::at;
+
+namespace {
+
+class FollowupTest : public DbTest {
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        loadDemo({"01_", "36_"});
+        setIdentity({"0102", "李秀英", "D01", "工程部", "P0102", "报修接待员", "C1", "职能部门", "G2", "操作岗"});
+    }
+    W* open()
+    {
+        auto* f = Forms::show<W>();
+        f->resize(1400, 900);
+        return f;
+    }
+    // A closed order of 工程部 waiting for its visit.
+    qint64 closed(const QString& number, const testorders::Fields& extra = {})
+    {
+        testorders::Fields f = {{"派工日期", at(10)}, {"是否销单", 1}, {"销单日期", at(11)}};
+        f << extra;
+        return testorders::add(number, f);
+    }
+    // The demo questionnaire's rows: Q1 rows 1-3, Q2 rows 4-6, Q3 rows 7-9, the free-text Q4 row 10.
+    static QList<W::Box> boxes(W* f, int first, int last)
+    {
+        QList<W::Box> out;
+        for (int r = first; r <= last; ++r)
+            out << f->boxOf(r);
+        return out;
+    }
+    RecordSet answers(const QString& number)
+    {
+        return gConn.query("SELECT 回访内容, 选项, 意见 FROM PG维修回访记录 WHERE 任务单编号 = ? ORDER BY ID", {number});
+    }
+};
+
+}
+
+TEST_F(FollowupTest, ListsTheDepartmentsClosedUnvisitedOrders)
+{
+    closed("00000001", {{"报修来源", "内部报修"}, {"人工费", 80}, {"材料费", 45.5}, {"备注", ""}});
+    closed("00000002", {{"报修来源", testorders::null()}, {"维修完成", testorders::null()}});
+    closed("00000003", {{"是否回访", 1}});
+    closed("00000004", {{"派工日期", testorders::null()}});
+    closed("00000005", {{"部门编号", "D02"}});
+    testorders::add("00000006", {{"派工日期", at(10)}});
+    auto* f = open();
+    auto* g = f->orderList;
+    EXPECT_EQ(gridColumn(g, W::ColNumber), QStringList({"00000001", "00000002", "00000401", "00000402"}));
+    expectCells(g, {
+        {1, W::ColNo, "1"}, {1, W::ColFollowUp, "是"}, {2, W::ColFollowUp, ""},
+        {1, W::ColLabour, "80"}, {1, W::ColMaterial, "45.5"}, {1, W::ColTotal, "125.5"},
+        {2, W::ColLabour, "0"}, {2, W::ColMaterial, "0"}, {2, W::ColTotal, "0"}, {2, W::ColDone, "否"},
+        {1, W::ColTime, "2026-12-13 08:00"}, {3, W::ColSigned, "有"}, {3, W::ColInvoice, "00012377"},
+        {4, W::ColReason, "等待闭门器配件到货"}, {4, W::ColFollowNumber, "00000404"},
+    });
+    EXPECT_EQ(g->ColWidth(W::ColId), 0);
+    EXPECT_FALSE(f->visitButton->isEnabled());
+    EXPECT_EQ(f->deptPanel->text(), " 工程部");
+    EXPECT_EQ(f->visitorBox->currentText(), "李秀英");
+
+    clickCell(g, 2, W::ColRequester);
+    EXPECT_TRUE(f->unfinishedCheck->isChecked());   // Null 维修完成 is not finished
+    EXPECT_FALSE(f->followUpCheck->isChecked());
+    EXPECT_EQ(f->numberBox->text(), "00000002");
+    EXPECT_EQ(f->visitTimeBox->text(), "2026-12-13 10:00");
+    EXPECT_TRUE(f->visitButton->isEnabled());
+    closeForm(f);
+}
+
+TEST_F(FollowupTest, VisitWithAnswersIsReadBackByTheConfirmation)
+{
+    auto* f = open();
+    clickCell(f->orderList, 1, W::ColNumber);
+    press(f->visitButton);
+    ASSERT_TRUE(f->visitPanel->isVisible());
+    EXPECT_EQ(f->visitRequester->text(), "孙美玲");
+    EXPECT_EQ(f->visitPhone->text(), "13605710602");
+    auto* q = f->answerGrid;
+    ASSERT_EQ(q->Rows(), 11);
+    EXPECT_EQ(q->TextMatrix(2, W::QAnswer), "      迟到半小时以内");
+    EXPECT_EQ(q->TextMatrix(4, W::QOpinion), "对维修质量是否满意的意见和建议");
+    EXPECT_EQ(q->TextMatrix(10, W::QGuide), "请业主自由发表意见，原话记录。");
+
+    clickCell(q, 1, W::QAnswer);
+    clickCell(q, 2, W::QAnswer);
+    clickCell(q, 5, W::QAnswer);
+    clickCell(q, 4, W::QOpinion);
+    ui::type(f->opinionEditor, "师傅很细心");
+    clickCell(q, 7, W::QOpinion);          // an opinion on a question left unticked is not kept
+    ui::type(f->opinionEditor, "一般般");
+    clickCell(q, 10, W::QAnswer);
+    ui::type(f->answerEditor, " 楼道灯也修一下 ");
+    press(f->homeVisitOption);
+    retype(f->visitTimeBox, "2026-12-13 09:30");
+    retype(f->visitorBox->lineEdit(), "O'Neil 王");
+    press(f->saveButton);
+
+    EXPECT_TRUE(dialogs->messages.isEmpty()) << dialogs->messages.last().text.toStdString();
+    const RecordSet o = gConn.query("SELECT 是否回访, 回访时间, 回访人, 回访方式 FROM PG派工单 WHERE 编号 = ?", {"00000401"});
+    EXPECT_EQ(o.toInt(0, "是否回访"), 1);
+    EXPECT_EQ(o.dateTime(0, "回访时间"), at(13, 9, 30));
+    EXPECT_EQ(o.text(0, "回访人"), "O'Neil 王");
+    EXPECT_EQ(o.text(0, "回访方式"), "上门回访");
+    const RecordSet a = answers("00000401");
+    ASSERT_EQ(a.count(), 3);
+    const QString expected[3][3] = {
+        {"维修人员是否按预约时间到达", "迟到半小时以内", ""},
+        {"对维修质量是否满意", "满意", "师傅很细心"},
+        {"还有什么需要我们改进的地方", " 楼道灯也修一下 ", ""},
+    };
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(a.text(i, "回访内容"), expected[i][0]);
+        EXPECT_EQ(a.text(i, "选项"), expected[i][1]);
+        EXPECT_EQ(a.text(i, "意见"), expected[i][2]);
+    }
+    // The order left the list; the next one is shown, and must be clicked before its visit.
+    EXPECT_FALSE(f->visitPanel->isVisible());
+    EXPECT_EQ(gridColumn(f->orderList, W::ColNumber), QStringList({"00000402"}));
+    EXPECT_EQ(gridColumn(f->orderList, W::ColNo), QStringList({"1"}));
+    EXPECT_EQ(f->numberBox->text(), "00000402");
+    EXPECT_FALSE(f->visitButton->isEnabled());
+    closeForm(f);
+
+    setIdentity({"0101", "王建国", "D01", "工程部", "P0101", "工程部经理", "C1", "职能部门", "G1", "管理岗"});
+    auto* c = Forms::show<ConfirmationWindow>();
+    c->resize(1400, 900);
+    const int row = gridColumn(c->orderList, 1).indexOf("00000401") + 1;
+    ASSERT_GT(row, 0);
+    clickCell(c->orderList, row, 1);
+    press(c->detailButton);
+    expectCells(c->answerList, {
+        {1, 1, "维修人员是否按预约时间到达"}, {1, 2, "迟到半小时以内"}, {1, 3, ""},
+        {2, 1, "对维修质量是否满意"}, {2, 2, "满意"}, {2, 3, "师傅很细心"},
+        {3, 1, "还有什么需要我们改进的地方"}, {3, 2, " 楼道灯也修一下 "},
+    });
+    EXPECT_EQ(c->answerList->Rows(), 4);
+    closeForm(c);
+}
+
+TEST_F(FollowupTest, OneTickPerQuestionUntilThePanelOpensAgain)
+{
+    auto* f = open();
+    clickCell(f->orderList, 1, W::ColNumber);
+    press(f->visitButton);
+    auto* q = f->answerGrid;
+    using B = W::Box;
+    const QList<B> fresh = {W::EmptyBox, W::EmptyBox, W::EmptyBox};
+    EXPECT_EQ(boxes(f, 1, 3), fresh);
+    EXPECT_EQ(f->boxOf(10), W::NoBox);
+    clickCell(q, 1, W::QAnswer);
+    clickCell(q, 3, W::QAnswer);
+    EXPECT_EQ(boxes(f, 1, 3), QList<B>({W::EmptyBox, W::EmptyBox, W::TickedBox}));
+    clickCell(q, 3, W::QAnswer);
+    EXPECT_EQ(boxes(f, 1, 3), QList<B>({W::EmptyBox, W::EmptyBox, W::TickedBox}));
+    clickCell(q, 4, W::QAnswer);           // another question keeps the first one's tick
+    EXPECT_EQ(boxes(f, 1, 6), QList<B>({W::EmptyBox, W::EmptyBox, W::TickedBox, W::TickedBox, W::EmptyBox,
+                                         W::EmptyBox}));
+    EXPECT_EQ(q->CellPicture(3, W::QAnswer).toImage(), W::boxPicture(true).toImage());
+    EXPECT_EQ(q->CellPicture(1, W::QAnswer).toImage(), W::boxPicture(false).toImage());
+    // A typed free answer clicked again is ticked and then kept without its blanks.
+    clickCell(q, 10, W::QAnswer);
+    ui::type(f->answerEditor, " 无 ");
+    clickCell(q, 10, W::QAnswer);
+    EXPECT_EQ(f->boxOf(10), W::TickedBox);
+    EXPECT_FALSE(f->answerEditor->isVisible());
+    clickCell(q, 2, W::QOpinion);
+    ui::type(f->opinionEditor, "x");
+    EXPECT_TRUE(f->opinionEntered(1));
+
+    press(f->closeButton);
+    press(f->visitButton);
+    EXPECT_EQ(boxes(f, 1, 6), QList<B>(6, W::EmptyBox));
+    EXPECT_EQ(f->boxOf(10), W::NoBox);
+    EXPECT_EQ(q->TextMatrix(10, W::QAnswer), "");
+    EXPECT_FALSE(f->opinionEntered(1));
+    EXPECT_EQ(q->TextMatrix(3, W::QOpinion), "维修人员是否按预约时间到达的意见和建议");
+    closeForm(f);
+}
+
+TEST_F(FollowupTest, RefusedFieldsKeepThePanelAndItsAnswers)
+{
+    auto* f = open();
+    clickCell(f->orderList, 2, W::ColNumber);
+    press(f->visitButton);
+    clickCell(f->answerGrid, 4, W::QAnswer);
+    struct Case {
+        const char* time;
+        int method;
+        const char* other;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"2026-13-45 10:00", 0, "", "回访时间有误"},
+        {"明天", 0, "", "回访时间有误"},
+        {"2026-12-13 09:00", 2, "", "请输入回访方式"},
+    };
+    QRadioButton* const ways[] = {f->phoneVisitOption, f->homeVisitOption, f->otherWayOption};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.time);
+        retype(f->visitTimeBox, c.time);
+        press(ways[c.method]);
+        retype(f->otherWayBox, c.other);
+        press(f->saveButton);
+        EXPECT_EQ(dialogs->last(), c.message);
+        EXPECT_TRUE(f->visitPanel->isVisible());
+        EXPECT_EQ(f->boxOf(4), W::TickedBox);
+    }
+    EXPECT_EQ(answers("00000402").count(), 0);
+    EXPECT_EQ(gConn.scalar("SELECT 是否回访 FROM PG派工单 WHERE 编号 = ?", {"00000402"}).toInt(), 0);
+    // Blanks are a method all the same.
+    retype(f->otherWayBox, "  ");
+    press(f->saveButton);
+    EXPECT_EQ(gConn.scalar("SELECT 回访方式 FROM PG派工单 WHERE 编号 = ?", {"00000402"}).toString(), "  ");
+    EXPECT_EQ(answers("00000402").count(), 2);   // the tick and the free-text question
+    closeForm(f);
+}
+
+TEST_F(FollowupTest, OrderVisitedElsewhereIsNotVisitedTwice)
+{
+    auto* f = open();
+    clickCell(f->orderList, 1, W::ColNumber);
+    press(f->visitButton);
+    clickCell(f->answerGrid, 1, W::QAnswer);
+
+    // Another workstation visits the same order first.
+    auto other = secondConnection();
+    const qint64 id = gConn.scalar("SELECT ID FROM PG派工单 WHERE 编号 = ?", {"00000401"}).toLongLong();
+    ASSERT_TRUE(followup::save(*other, "D01", {id, "00000401", at(13, 9), "陈静", "电话回访",
+                                               {{"对维修质量是否满意", "很满意", ""}}}));
+    press(f->saveButton);
+    EXPECT_EQ(dialogs->last(), "任务单 00000401 已由其他用户回访，或已不在未回访之列，不能再次回访。");
+    const RecordSet a = answers("00000401");
+    ASSERT_EQ(a.count(), 1);
+    EXPECT_EQ(a.text(0, "选项"), "很满意");
+    EXPECT_EQ(gConn.scalar("SELECT 回访人 FROM PG派工单 WHERE 编号 = ?", {"00000401"}).toString(), "陈静");
+    EXPECT_EQ(gridColumn(f->orderList, W::ColNumber), QStringList({"00000402"}));
+    EXPECT_FALSE(f->visitPanel->isVisible());
+    // Nor can another department's order be visited through this department.
+    const qint64 foreign = gConn.scalar("SELECT ID FROM PG派工单 WHERE 编号 = ?", {"00000403"}).toLongLong();
+    EXPECT_FALSE(followup::save(gConn, "D01", {foreign, "00000403", at(13, 9), "李秀英", "电话回访", {}}));
+    closeForm(f);
+}
+
+TEST_F(FollowupTest, SearchAndSavingFromTheMiddleOfTheList)
+{
+    for (int i = 1; i <= 3; ++i)
+        closed(QString("0000000%1").arg(i));
+    auto* f = open();
+    ASSERT_EQ(f->orderList->Rows(), 6);
+    retype(f->numberBox, "12345678");
+    pressEnter(f->numberBox);
+    EXPECT_EQ(dialogs->last(), "未找到12345678任务单");
+    EXPECT_FALSE(f->visitButton->isEnabled());
+    retype(f->numberBox, "00000003");
+    pressEnter(f->numberBox);
+    EXPECT_EQ(f->requesterBox->text(), "张三");
+    EXPECT_EQ(f->orderList->Row(), 3);
+    // The box is only a search field: the visit goes to the order found.
+    retype(f->numberBox, "00000001");
+    press(f->visitButton);
+    press(f->saveButton);
+    EXPECT_EQ(gConn.scalar("SELECT 是否回访 FROM PG派工单 WHERE 编号 = ?", {"00000003"}).toInt(), 1);
+    EXPECT_EQ(gConn.scalar("SELECT 是否回访 FROM PG派工单 WHERE 编号 = ?", {"00000001"}).toInt(), 0);
+    EXPECT_EQ(gridColumn(f->orderList, W::ColNumber), QStringList({"00000001", "00000002", "00000401", "00000402"}));
+    EXPECT_EQ(gridColumn(f->orderList, W::ColNo), QStringList({"1", "2", "3", "4"}));
+    EXPECT_EQ(f->numberBox->text(), "00000401");
+    EXPECT_EQ(answers("00000003").count(), 1);   // only the free-text question, answered empty
+    closeForm(f);
+}
+
+TEST_F(FollowupTest, VisitTimeComesFromThePicker)
+{
+    auto* f = open();
+    clickCell(f->orderList, 1, W::ColNumber);
+    press(f->visitButton);
+    retype(f->visitTimeBox, "2026-12-12 08:05");
+    press(f->visitTimeButton);
+    ASSERT_TRUE(f->visitTimePicker->isVisible());
+    // The hour button 15, then OK.
+    const QPoint p = f->visitTimePicker->hourButtons(15)->rect().center();
+    QMouseEvent down(QEvent::MouseButtonPress, p, f->visitTimePicker->hourButtons(15)->mapToGlobal(p), Qt::LeftButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(f->visitTimePicker->hourButtons(15), &down);
+    press(f->visitTimePicker->okButton);
+    EXPECT_EQ(f->visitTimeBox->text(), "2026-12-12 15:05");
+    press(f->saveButton);
+    EXPECT_EQ(gConn.query("SELECT 回访时间 FROM PG派工单 WHERE 编号 = ?", {"00000401"}).dateTime(0, "回访时间"),
+              QDateTime(QDate(2026, 12, 12), QTime(15, 5)));
+    closeForm(f);
+}
+
+TEST_F(FollowupTest, VisitTimePickerOpensAtItsButtonAndClosesWithEscOrWithThePanel)
+{
+    auto* f = open();
+    clickCell(f->orderList, 1, W::ColNumber);
+    press(f->visitButton);
+    const QString typed = f->visitTimeBox->text();
+    auto inWindow = [f](const QWidget* x) { return QRect(x->mapTo(f, QPoint(0, 0)), x->size()); };
+
+    press(f->visitTimeButton);
+    ASSERT_TRUE(f->visitTimePicker->isVisible());
+    const QRect picker = inWindow(f->visitTimePicker);
+    const QRect button = inWindow(f->visitTimeButton);
+    // Whole, on the button's left edge (unless the window ends first), below it or, at the
+    // window's foot, above it.
+    EXPECT_TRUE(f->rect().contains(picker));
+    EXPECT_EQ(picker.left(), std::min(button.left(), f->width() - picker.width()));
+    EXPECT_TRUE(picker.top() == button.bottom() + 1 || picker.bottom() == button.top() - 1)
+        << picker.top() << "-" << picker.bottom() << " against " << button.top() << "-" << button.bottom();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_FALSE(f->visitTimePicker->isVisible());
+    EXPECT_TRUE(f->visitPanel->isVisible());
+    EXPECT_EQ(f->visitTimeBox->text(), typed);
+
+    // Closing the visit panel takes the open picker with it.
+    press(f->visitTimeButton);
+    ASSERT_TRUE(f->visitTimePicker->isVisible());
+    press(f->closeButton);
+    EXPECT_FALSE(f->visitPanel->isVisible());
+    EXPECT_FALSE(f->visitTimePicker->isVisible());
+    closeForm(f);
+}
+
+TEST_F(FollowupTest, FailedAnswerLeavesTheOrderUnvisitedAndListed)
+{
+    auto* f = open();
+    clickCell(f->orderList, 1, W::ColNumber);
+    press(f->visitButton);
+    clickCell(f->answerGrid, 1, W::QAnswer);
+    exec("DROP TABLE PG维修回访记录");   // the answers cannot be written
+    press(f->saveButton);
+    ASSERT_EQ(dialogs->messages.size(), 1);
+    EXPECT_TRUE(dialogs->last().startsWith("回访记录未能保存。\n错误号：")) << dialogs->last().toStdString();
+    EXPECT_EQ(gConn.scalar("SELECT 是否回访 FROM PG派工单 WHERE 编号 = ?", {"00000401"}).toInt(), 0);
+    EXPECT_TRUE(gConn.scalar("SELECT 回访人 FROM PG派工单 WHERE 编号 = ?", {"00000401"}).isNull());
+    EXPECT_EQ(gridColumn(f->orderList, W::ColNumber), QStringList({"00000401", "00000402"}));
+    EXPECT_TRUE(f->visitPanel->isVisible());
+    EXPECT_EQ(f->boxOf(1), W::TickedBox);
+    closeForm(f);
+}
+
+TEST_F(FollowupTest, MenuItemsOpenTheirWindows)
+{
+    struct Case {
+        QString item;
+        QString caption;
+        std::function<Form*()> instance;
+    } cases[] = {
+        {"维修任务单回访", "报修回访", [] { return Forms::instance<FollowUpWindow>(); }},
+        {"维修服务回访内容设置", "维修服务回访内容设置", [] { return Forms::instance<QuestionnaireWindow>(); }},
+        {"报修统计", "报修统计", [] { return Forms::instance<RepairStatisticsWindow>(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.item.toStdString());
+        ASSERT_TRUE(Menu::open(c.item));
+        Form* f = c.instance();
+        ASSERT_NE(f, nullptr);
+        EXPECT_EQ(f->windowTitle(), c.caption);
+        ASSERT_TRUE(Menu::open(c.item));
+        EXPECT_EQ(c.instance(), f);
+        closeForm(f);
+        EXPECT_EQ(c.instance(), nullptr);
+    }
+}
+
+TEST_F(FollowupTest, AStoredTimeThatIsNoRealDateShowsEmptyWithTheStoredTextOnHover)
+{
+    if (testingOnPostgres())
+        GTEST_SKIP() << "the server keeps only real dates in its time columns";
+    closed("00000001");
+    closed("00000002");
+    // Written by another program into the embedded database.
+    gConn.execute("UPDATE PG派工单 SET 报修时间 = ?, 维修开始时间 = ? WHERE 编号 = ?",
+                  {QString("2026-02-30 08:00"), QString("2026-12-11 25:61"), "00000001"});
+    auto* f = open();
+    f->show();
+    auto* g = f->orderList;
+    expectTimeTips(g, {
+                          {1, W::ColTime, "报修时间不是有效的日期时间：2026-02-30 08:00"},
+                          {1, W::ColAppointment, ""},
+                          {1, W::ColArrived, "到达时间不是有效的日期时间：2026-12-11 25:61"},
+                          {2, W::ColTime, ""},
+                          {2, W::ColArrived, ""},
+                      });
+    clickCell(g, 1, W::ColRequester);
+    EXPECT_EQ(f->requestTimeBox->text(), "");
+    EXPECT_EQ(f->arrivalBox->text(), "");
+    expectTimeTips({
+        {f->requestTimeBox, "报修时间不是有效的日期时间：2026-02-30 08:00"},
+        {f->appointmentBox, ""},
+        {f->arrivalBox, "到达时间不是有效的日期时间：2026-12-11 25:61"},
+        {f->finishBox, ""},
+    });
+    // Another order's boxes keep none of it.
+    clickCell(g, 2, W::ColRequester);
+    expectTimeTips({{f->requestTimeBox, ""}, {f->arrivalBox, ""}});
+    closeForm(f);
+}

@@ -1,0 +1,101 @@
+#include "../reception_fixture.h"
+#include "repair/order_list.h"
+#include "platform/vb.h"
+#include <QListWidget>
+
+// 陈静 (0105) works for both offices of the department.
+TEST_F(ReceptionTest, PickListTellsApartAWorkerOfTwoOffices)
+{
+    open();
+    QStringList entries;
+    for (int i = 0; i < w->repairmanPicker->list->count(); ++i)
+        entries << w->repairmanPicker->list->item(i)->text();
+    EXPECT_EQ(entries, QStringList({"维保单位", "0103 张伟\t派工调度员", "0104 刘洋\t维修工",
+                                    "0105 陈静（翠湖花园管理处）\t维修工", "0105 陈静（锦江苑管理处）\t维修工"}));
+
+    // Either entry dispatches to the same employee number.
+    click("00000008");
+    chooseStaff("0105 陈静（锦江苑管理处）");
+    EXPECT_EQ(w->requestPanel->repairmanBox->text(), "0105 陈静（锦江苑管理处）\t维修工");
+    ui::press(w->requestPanel->dispatchButton);
+    EXPECT_EQ(order("00000008").text(0, "维修人"), "0105");
+}
+
+TEST(OrderListTime, ReusedStringHoldsOnlyTheLastTime)
+{
+    QString s;
+    const struct {
+        QDateTime t;
+        const char* text;
+    } cases[] = {
+        {QDateTime(QDate(2026, 12, 1), QTime(8, 5), Qt::UTC), "2026/12/01 08:05"},
+        {QDateTime(), ""},
+        {QDateTime(QDate(999, 1, 9), QTime(23, 59), Qt::UTC), "0999/01/09 23:59"},
+        {QDateTime(QDate(2026, 1, 31), QTime(0, 0), Qt::UTC), "2026/01/31 00:00"},
+        // Around the ends of months, leap days and centuries, before 1970 and in local time.
+        {QDateTime(QDate(2024, 2, 29), QTime(23, 59, 59), Qt::UTC), "2024/02/29 23:59"},
+        {QDateTime(QDate(2000, 3, 1), QTime(0, 0), Qt::UTC), "2000/03/01 00:00"},
+        {QDateTime(QDate(1900, 2, 28), QTime(12, 30), Qt::UTC), "1900/02/28 12:30"},
+        {QDateTime(QDate(1969, 12, 31), QTime(23, 1), Qt::UTC), "1969/12/31 23:01"},
+        {QDateTime(QDate(1, 1, 1), QTime(6, 0), Qt::UTC), "0001/01/01 06:00"},
+        {QDateTime(QDate(9999, 12, 31), QTime(18, 45), Qt::UTC), "9999/12/31 18:45"},
+        {QDateTime(QDate(2026, 12, 14), QTime(9, 7)), "2026/12/14 09:07"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        writeOrderListTime(s, c.t);
+        EXPECT_EQ(s, QString::fromLatin1(c.text));
+        EXPECT_EQ(orderListTime(c.t), QString::fromLatin1(c.text));
+    }
+}
+
+TEST(OrderListTime, EveryDayOfFourCenturiesAsTheCalendarWritesIt)
+{
+    QString s;
+    for (QDate d(1899, 12, 25); d < QDate(2301, 1, 5); d = d.addDays(1)) {
+        const QDateTime t(d, QTime(d.day() % 24, d.month()), Qt::UTC);
+        writeOrderListTime(s, t);
+        ASSERT_EQ(s, t.toString("yyyy/MM/dd HH:mm"));
+    }
+}
+
+// The confirmation list writes its times with dashes, as FormatDate's "yyyy-mm-dd hh:mm" does.
+TEST(OrderListTime, DashedAsFormatDateWritesIt)
+{
+    QString s;
+    for (QDate d(1899, 12, 25); d < QDate(2101, 1, 5); d = d.addDays(3)) {
+        const QDateTime t(d, QTime(d.day() % 24, d.month() * 4), Qt::UTC);
+        ASSERT_TRUE(writeMinuteTime(s, t, u'-'));
+        ASSERT_EQ(s, vb::FormatDate(t, "yyyy-mm-dd hh:mm"));
+    }
+    const QDateTime local(QDate(2026, 12, 14), QTime(9, 7));
+    ASSERT_TRUE(writeMinuteTime(s, local, u'-'));
+    EXPECT_EQ(s, vb::FormatDate(local, "yyyy-mm-dd hh:mm"));
+    // A year the writer leaves alone: nothing written, the caller formats it.
+    EXPECT_FALSE(writeMinuteTime(s, QDateTime(QDate(10000, 1, 1), QTime(0, 0), Qt::UTC), u'-'));
+    EXPECT_TRUE(s.isEmpty());
+    EXPECT_TRUE(writeMinuteTime(s, QDateTime(), u'-'));
+    EXPECT_TRUE(s.isEmpty());
+}
+
+// The database gone while the desk is open (the server down, the connection closed): 确定 tells
+// the user what failed through the one reporter, and the click goes no further.
+TEST_F(ReceptionTest, ListingAgainWithoutTheDatabaseIsToldNotPassedOn)
+{
+    open();
+    const QStringList before = listedNumbers();
+    ASSERT_FALSE(before.isEmpty());
+    gConn.close();
+    dialogs->clear();
+    EXPECT_NO_THROW(ui::press(w->filterBar->okButton));
+    ASSERT_EQ(dialogs->messages.size(), 1) << dialogs->texts().join("|").toStdString();
+    EXPECT_TRUE(dialogs->last().startsWith("列表未能读取。\n错误描述：")) << dialogs->last().toStdString();
+
+    // Back again: the same click lists anew.
+    QString error;
+    ASSERT_TRUE(gConn.open(settings, &error)) << error.toStdString();
+    dialogs->clear();
+    ui::press(w->filterBar->okButton);
+    EXPECT_TRUE(dialogs->messages.isEmpty()) << dialogs->texts().join("|").toStdString();
+    EXPECT_EQ(listedNumbers(), before);
+}

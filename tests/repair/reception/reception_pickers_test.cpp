@@ -1,0 +1,70 @@
+// The reception desk's pickers open under their buttons and close with Esc, and the keys a pick
+// brings stay with the request shown, not with the boxes.
+#include "../reception_fixture.h"
+#include "repair/reception/reception_request_panel.h"
+#include "repair/repairman_pick_list.h"
+#include "repair/text_box.h"
+#include "widgets/address_picker.h"
+#include "widgets/datetime_picker.h"
+#include "widgets/equipment_picker.h"
+
+TEST_F(ReceptionTest, PickersOpenAtTheirButtonsAndCloseWithEscape)
+{
+    open();
+    ReceptionRequestPanel* p = w->requestPanel;
+    const struct {
+        const char* name;
+        QPushButton* button;
+        PickerPanel* picker;
+    } cases[] = {
+        {"address", p->addressButton, w->addressPicker},
+        {"repairman", p->repairmanButton, w->repairmanPicker},
+        {"request time", p->requestTimeButton, w->timePicker},
+        {"appointment", p->appointmentButton, w->timePicker},
+        {"equipment", p->equipmentButton, w->equipmentPicker},
+    };
+    ui::press(p->ownPartOption);   // the address button shows for the own premises
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.picker == w->equipmentPicker)
+            ui::press(p->commonPartOption);   // the department's equipment: no owner needed
+        ui::press(c.button);
+        ASSERT_TRUE(c.picker->isVisible());
+        // Opened under this button (placed by the shared rule), inside the window.
+        EXPECT_EQ(c.picker->button(), c.button);
+        EXPECT_TRUE(w->rect().contains(QRect(c.picker->mapTo(w, QPoint(0, 0)), c.picker->size())));
+        ui::key(c.picker, Qt::Key_Escape);
+        EXPECT_TRUE(c.picker->isHidden());
+    }
+    EXPECT_TRUE(dialogs->messages.isEmpty());
+}
+
+TEST_F(ReceptionTest, PickedKeysBelongToTheRequestShown)
+{
+    open();
+    ReceptionRequestPanel* p = w->requestPanel;
+    ui::press(p->newButton);
+    pickAddress("@10101 100001");
+    ASSERT_EQ(w->shown().ownerId, "100001");
+    ASSERT_EQ(w->shown().roomId, "10101");
+    // 取消 goes back to nothing shown; the next new request starts without the keys.
+    ui::press(p->newButton);
+    EXPECT_EQ(w->mode(), ReceptionWindow::Mode::Empty);
+    ui::press(p->newButton);
+    EXPECT_EQ(w->shown().ownerId, "");
+    EXPECT_EQ(w->shown().roomId, "");
+    typeInto(p->requesterBox, "丁一");
+    typeInto(p->contentBox, "漏水");
+    ui::press(p->saveButton);
+    const RecordSet o = order(p->numberBox->text());
+    ASSERT_EQ(o.count(), 1);
+    EXPECT_TRUE(o.isNull(0, "ZH_ID"));
+    EXPECT_TRUE(o.isNull(0, "室ID"));
+
+    // An order shown: a list click elsewhere does not carry its keys over.
+    click("00000008");
+    EXPECT_EQ(w->shown().ownerId, "100003");
+    click("00000002");
+    EXPECT_EQ(w->shown().ownerId, "");
+    EXPECT_EQ(w->shown().number, "00000002");
+}

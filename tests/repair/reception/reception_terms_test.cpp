@@ -1,0 +1,79 @@
+// The requester's key and the paid-service flag are stored by one rule, whether the editor holds
+// a new request or changes a listed one.
+#include "../reception_fixture.h"
+
+namespace {
+class ReceptionTermsTest : public ReceptionTest {
+protected:
+    struct Terms {
+        int place;      // 0 自用部位, 1 公共部位, 2 其他部位
+        bool warranty;  // 保修期内
+        bool paid;      // 收取维修费用（有偿服务）, ticked after the warranty box
+    };
+    // Household 100001 picked from the address tree (on the own premises, where the address
+    // button is offered), then the place and the two boxes.
+    void enterTerms(const Terms& t)
+    {
+        ui::press(w->requestPanel->ownPartOption);
+        pickAddress("@10101 100001");
+        ASSERT_EQ(w->shown().ownerId, "100001");
+        QRadioButton* places[] = {w->requestPanel->ownPartOption, w->requestPanel->commonPartOption,
+                                  w->requestPanel->otherPartOption};
+        ui::press(places[t.place]);
+        if (w->requestPanel->warrantyCheck->isChecked() != t.warranty)
+            ui::press(w->requestPanel->warrantyCheck);
+        if (w->requestPanel->paidCheck->isChecked() != t.paid)
+            ui::press(w->requestPanel->paidCheck);
+    }
+    struct Stored {
+        QVariant owner, customer, paid;
+    };
+    Stored stored(const QString& number)
+    {
+        const RecordSet o = order(number);
+        return {o.value(0, "ZH_ID"), o.value(0, "客户编号"), o.value(0, "费用自理")};
+    }
+};
+}
+
+TEST_F(ReceptionTermsTest, NewAndChangedRequestsStoreKeyAndPaymentAlike)
+{
+    const struct Case {
+        const char* name;
+        Terms terms;
+        QVariant owner, paid;
+    } cases[] = {
+        {"own premises, paid", {0, false, true}, QString("100001"), 1},
+        {"own premises, free", {0, false, false}, QString("100001"), 0},
+        {"own premises under warranty", {0, true, false}, QString("100001"), 0},
+        {"common parts: no household", {1, false, false}, QVariant(), 0},
+        {"elsewhere, paid", {2, false, true}, QVariant(), 1},
+    };
+    open();
+    QString number = "00000010";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // A new request.
+        ui::press(w->requestPanel->newButton);
+        typeInto(w->requestPanel->contentBox, "测试报修内容");
+        enterTerms(c.terms);
+        ui::press(w->requestPanel->saveButton);
+        ASSERT_EQ(w->requestPanel->numberBox->text(), number);
+        const Stored added = stored(number);
+        // The same terms entered on a listed request (household 100003, paid service).
+        click("00000008");
+        enterTerms(c.terms);
+        ui::press(w->requestPanel->saveButton);
+        const Stored changed = stored("00000008");
+        EXPECT_TRUE(dialogs->messages.isEmpty()) << dialogs->last().toStdString();
+
+        for (const Stored& s : {added, changed}) {
+            EXPECT_EQ(s.owner.isNull(), c.owner.isNull());
+            EXPECT_EQ(s.owner.toString(), c.owner.toString());
+            EXPECT_TRUE(s.customer.isNull());
+            EXPECT_FALSE(s.paid.isNull());
+            EXPECT_EQ(s.paid.toInt(), c.paid.toInt());
+        }
+        number = QString("%1").arg(number.toInt() + 1, 8, 10, QChar('0'));
+    }
+}

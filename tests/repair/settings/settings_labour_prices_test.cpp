@@ -1,0 +1,310 @@
+#include "app/globals.h"
+#include "platform/db.h"
+#include "platform/flexgrid.h"
+#include "platform/forms.h"
+#include "platform/treeview.h"
+#include "repair/settings/settings_labour_prices.h"
+#include "../settings_support.h"
+#include "support/db_fixture.h"
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QPushButton>
+
+inline FlexGrid* listGrid(LabourPriceSettingsWindow* f) { return f->priceGrid; }
+
+namespace {
+class LabourPricesTest : public SettingsTest<LabourPriceSettingsWindow> {
+protected:
+    LabourPriceSettingsWindow* openOn(const QString& office)
+    {
+        auto* f = Forms::show<LabourPriceSettingsWindow>();
+        clickNode(f->officeTree, office + "G");
+        return f;
+    }
+    RecordSet prices(const QString& office)
+    {
+        return gConn.query("SELECT ID, 工时单价, 设置日期, 终止日期, 备注 FROM PG维修工时收费标准设置 WHERE 管理处代号 = ? "
+                           "ORDER BY ID", {office});
+    }
+};
+}
+
+TEST_F(LabourPricesTest, OfficeListFollowsTheReceptionRight)
+{
+    exec("INSERT INTO 设置管理处 (GYD_DH, Gyd_name, 对应部门代号, 终止日期) VALUES ('9', '旧城管理处', 'D01', {TODAY-90d});\n"
+         "INSERT INTO 设置管理处 (GYD_DH, Gyd_name, 对应部门代号) VALUES ('10', '新城管理处', 'D02');");
+    struct Case {
+        QStringList identity;
+        QStringList keys;
+    } cases[] = {
+        // The manager holds the right: every office, by the code's text ("10" before "9").
+        {{"0101", "王建国", "D01", "工程部", "P0101", "工程部经理", "C1", "职能部门", "G1", "管理岗"},
+         {"01G", "02G", "03G", "10G", "9G"}},
+        // The receptionist does not: his department's offices, the ended one too.
+        {{"0102", "李秀英", "D01", "工程部", "P0102", "报修接待员", "C1", "职能部门", "G2", "操作岗"},
+         {"01G", "02G", "9G"}},
+    };
+    for (const Case& c : cases) {
+        setIdentity(c.identity);
+        auto* f = Forms::show<LabourPriceSettingsWindow>();
+        QStringList keys;
+        for (int i = 0; i < f->officeTree->topLevelItemCount(); ++i)
+            keys << TreeView::key(f->officeTree->topLevelItem(i));
+        EXPECT_EQ(keys, c.keys) << c.identity[0].toStdString();
+        EXPECT_EQ(f->officeTree->node("01G")->text(0), "01 翠湖花园管理处");
+        EXPECT_FALSE(f->addButton->isEnabled());
+        closeForm(f);
+    }
+}
+
+TEST_F(LabourPricesTest, ListsOpenPricesAndAllWhenTicked)
+{
+    auto* f = openOn("01");
+    EXPECT_EQ(column(f, 1), QStringList{"35.00"});
+    EXPECT_EQ(column(f, 2), QStringList{"2025-12-13"});
+    EXPECT_TRUE(f->addButton->isEnabled());
+    EXPECT_FALSE(f->saveButton->isEnabled());
+    f->showEndedCheck->setChecked(true);
+    EXPECT_EQ(column(f, 1), (QStringList{"30.00", "35.00"}));
+    EXPECT_EQ(column(f, 3), (QStringList{"2025-12-12", ""}));
+    EXPECT_EQ(column(f, 4), (QStringList{"旧标准", ""}));
+    EXPECT_EQ(f->priceGrid->CellBackColor(2, 1), QColor(245, 245, 159));
+    EXPECT_EQ(f->priceGrid->TextMatrix(1, 5), prices("01").text(0, "ID"));
+}
+
+TEST_F(LabourPricesTest, NewPriceWithEnterChainsToTheDateAndSaves)
+{
+    auto* f = openOn("01");
+    press(f->addButton);
+    EXPECT_EQ(f->addButton->text(), "取消新增");
+    EXPECT_EQ(f->priceGrid->Rows(), 3);
+    ASSERT_FALSE(f->cellTextBox->isHidden());
+    EXPECT_TRUE(f->saveButton->isEnabled());
+    EXPECT_FALSE(f->deleteButton->isEnabled());
+    EXPECT_FALSE(f->endButton->isEnabled());
+
+    ui::type(f->cellTextBox, "42.5");
+    pressEnter(f->cellTextBox);
+    EXPECT_EQ(f->priceGrid->TextMatrix(2, 1), "42.5");
+    // The start-date picker opens with today's date already in the cell.
+    EXPECT_TRUE(f->cellTextBox->isHidden());
+    EXPECT_FALSE(f->cellDateBox->isHidden());
+    EXPECT_EQ(f->priceGrid->TextMatrix(2, 2), "2026-12-13");
+    press(f->saveButton);
+    EXPECT_TRUE(dialogs->messages.isEmpty()) << dialogs->texts().join("|").toStdString();
+
+    RecordSet rs = prices("01");
+    ASSERT_EQ(rs.count(), 3);
+    EXPECT_DOUBLE_EQ(rs.toDouble(2, "工时单价"), 42.5);
+    EXPECT_EQ(rs.dateTime(2, "设置日期").date(), QDate(2026, 12, 13));
+    EXPECT_TRUE(rs.isNull(2, "终止日期"));
+    EXPECT_TRUE(rs.isNull(2, "备注"));
+    EXPECT_EQ(f->priceGrid->TextMatrix(2, 5), rs.text(2, "ID"));
+    EXPECT_EQ(f->priceGrid->TextMatrix(2, 0), "2");
+    EXPECT_EQ(f->priceGrid->TextMatrix(2, 1), "42.50");
+    EXPECT_EQ(f->addButton->text(), "新增");
+    EXPECT_TRUE(f->deleteButton->isEnabled());
+    EXPECT_TRUE(f->endButton->isEnabled());
+    // Two open prices of one office are allowed side by side.
+    EXPECT_EQ(gConn.scalar("SELECT COUNT(*) FROM PG维修工时收费标准设置 WHERE 管理处代号 = ? AND 终止日期 IS NULL",
+                           {"01"}).toInt(), 2);
+}
+
+TEST_F(LabourPricesTest, TypedPriceCountsWithoutEnter)
+{
+    auto* f = openOn("02");
+    click(f, 1, 1);
+    ASSERT_FALSE(f->cellTextBox->isHidden());
+    EXPECT_EQ(f->cellTextBox->text(), "40.00");
+    f->cellTextBox->selectAll();
+    ui::type(f->cellTextBox, "48");
+    press(f->saveButton);
+    EXPECT_TRUE(dialogs->messages.isEmpty()) << dialogs->texts().join("|").toStdString();
+    EXPECT_DOUBLE_EQ(prices("02").toDouble(0, "工时单价"), 48);
+    EXPECT_EQ(prices("02").text(0, "备注"), "含夜间加班");
+}
+
+TEST_F(LabourPricesTest, RemarkKeepsToItsColumnAndControlCharactersAreNamed)
+{
+    // Written by another program: the save names the cell instead of failing in the driver.
+    gConn.execute("UPDATE PG维修工时收费标准设置 SET 备注 = ? WHERE 管理处代号 = '02'",
+                  {QString::fromUtf8("含夜间") + QChar(1) + QString::fromUtf8("加班")});
+    auto* f = openOn("02");
+    click(f, 1, 4);
+    press(f->saveButton);
+    EXPECT_EQ(dialogs->texts(), QStringList{"“备注”含有不能保存的控制字符，请删除后再保存。"});
+    EXPECT_EQ(prices("02").text(0, "备注"), QString::fromUtf8("含夜间") + QChar(1) + QString::fromUtf8("加班"));
+
+    // Pasted: the box takes the column's 200 characters, then the NUL among them goes.
+    click(f, 1, 4);
+    ASSERT_FALSE(f->cellTextBox->isHidden());
+    f->cellTextBox->selectAll();
+    ui::paste(f->cellTextBox, QString::fromUtf8("夜间") + QChar(0) + QString(250, QChar(0x52A0)));
+    EXPECT_EQ(f->cellTextBox->text(), QString::fromUtf8("夜间") + QString(197, QChar(0x52A0)));
+    dialogs->clear();
+    press(f->saveButton);
+    EXPECT_TRUE(dialogs->messages.isEmpty()) << dialogs->texts().join("|").toStdString();
+    EXPECT_EQ(prices("02").text(0, "备注"), QString::fromUtf8("夜间") + QString(197, QChar(0x52A0)));
+    // The price cell is not held to the remark's size.
+    click(f, 1, 1);
+    EXPECT_EQ(f->cellTextBox->maxLength(), 32767);
+}
+
+TEST_F(LabourPricesTest, RefusedSavesOfANewRow)
+{
+    struct Case {
+        QString price;
+        bool enter;
+        QString message;
+    } cases[] = {
+        {"", false, "工时单价不能为空，请输入工时单价！"},
+        {"0", true, "工时单价不能为空，请输入工时单价！"},
+        {"12abc", true, "工时单价（元）只能输入最多两位小数的金额"},
+        {"1-2", true, "工时单价（元）只能输入最多两位小数的金额"},
+        {"42.505", true, "工时单价（元）只能输入最多两位小数的金额"},
+        {"-42", true, "工时单价（元）只能输入最多两位小数的金额"},
+        // Without Enter the start date was never set.
+        {"45", false, "设置日期不能为空，请输入设置日期！"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.price.toStdString());
+        auto* f = openOn("03");
+        press(f->addButton);
+        // Pasted text passes no key filter.
+        f->cellTextBox->setText(c.price);
+        if (c.enter)
+            pressEnter(f->cellTextBox);
+        dialogs->clear();
+        press(f->saveButton);
+        EXPECT_EQ(dialogs->texts(), QStringList{c.message});
+        EXPECT_EQ(f->addButton->text(), "取消新增");
+        closeForm(f);
+    }
+    EXPECT_EQ(prices("03").count(), 1);
+}
+
+TEST_F(LabourPricesTest, PriceEditorTakesNumberKeysOnly)
+{
+    auto* f = openOn("01");
+    click(f, 1, 1);
+    f->cellTextBox->clear();
+    ui::type(f->cellTextBox, "3a5.5.05");
+    EXPECT_EQ(f->cellTextBox->text(), "35.50");
+    EXPECT_EQ(dialogs->texts(), (QStringList{"只能输入数字和小数点", "小数点已经存在", "工时单价（元）只能输入最多两位小数的金额"}));
+    // The remark takes any key.
+    dialogs->clear();
+    click(f, 1, 4);
+    ui::type(f->cellTextBox, "a.b.");
+    EXPECT_EQ(f->cellTextBox->text(), "a.b.");
+    EXPECT_TRUE(dialogs->messages.isEmpty());
+    // Enter in the remark saves the row.
+    pressEnter(f->cellTextBox);
+    EXPECT_EQ(prices("01").text(1, "备注"), "a.b.");
+}
+
+TEST_F(LabourPricesTest, EndingAsksSetsTodayAndIsStoredBySave)
+{
+    auto* f = openOn("01");
+    click(f, 1, 4);
+    dialogs->answers.enqueue(vbNo);
+    press(f->endButton);
+    EXPECT_EQ(dialogs->texts(), QStringList{"是否要终止所选工时单价标准？"});
+    EXPECT_TRUE(f->priceGrid->TextMatrix(1, 3).isEmpty());
+
+    dialogs->clear();
+    dialogs->answers.enqueue(vbYes);
+    press(f->endButton);
+    EXPECT_EQ(dialogs->texts(), (QStringList{"是否要终止所选工时单价标准？", "终止确认请按保存按钮"}));
+    EXPECT_EQ(f->priceGrid->TextMatrix(1, 3), "2026-12-13");
+    EXPECT_FALSE(f->cellDateBox->isHidden());
+    EXPECT_TRUE(prices("01").isNull(1, "终止日期"));
+    press(f->saveButton);
+    EXPECT_EQ(prices("01").dateTime(1, "终止日期").date(), QDate(2026, 12, 13));
+    // Still in view until the office is loaded again.
+    EXPECT_EQ(f->priceGrid->Rows(), 2);
+    clickNode(f->officeTree, "01G");
+    EXPECT_EQ(f->priceGrid->Rows(), 1);
+
+    // An ended price is not asked about: its date opens for change.
+    f->showEndedCheck->setChecked(true);
+    click(f, 1, 1);
+    dialogs->clear();
+    press(f->endButton);
+    EXPECT_EQ(dialogs->texts(), QStringList{"终止确认请按保存按钮"});
+    EXPECT_EQ(f->priceGrid->Col(), 3);
+    f->cellDateBox->setDate(QDate(2025, 12, 31));
+    EXPECT_EQ(f->priceGrid->TextMatrix(1, 3), "2025-12-31");
+    press(f->saveButton);
+    EXPECT_EQ(prices("01").dateTime(0, "终止日期").date(), QDate(2025, 12, 31));
+}
+
+TEST_F(LabourPricesTest, PendingRowIsDroppedByAnotherRowAndCannotBeEndedOrDeleted)
+{
+    auto* f = openOn("01");
+    f->showEndedCheck->setChecked(true);
+    press(f->addButton);
+    ASSERT_EQ(f->priceGrid->Rows(), 4);
+    EXPECT_FALSE(f->endButton->isEnabled());
+    EXPECT_FALSE(f->deleteButton->isEnabled());
+
+    // Clicking the pending row itself changes nothing.
+    click(f, 3, 4);
+    EXPECT_EQ(f->addButton->text(), "取消新增");
+    EXPECT_FALSE(f->deleteButton->isEnabled());
+    click(f, 1, 1);
+    EXPECT_EQ(f->priceGrid->Rows(), 3);
+    EXPECT_EQ(f->addButton->text(), "新增");
+    EXPECT_TRUE(f->saveButton->isEnabled());
+    EXPECT_TRUE(f->deleteButton->isEnabled());
+    EXPECT_TRUE(f->endButton->isEnabled());
+
+    press(f->addButton);
+    press(f->addButton);
+    EXPECT_EQ(f->priceGrid->Rows(), 3);
+    EXPECT_FALSE(f->saveButton->isEnabled());
+    EXPECT_EQ(prices("01").count(), 2);
+}
+
+TEST_F(LabourPricesTest, DeleteRemovesTheRowAndRenumbers)
+{
+    auto* f = openOn("01");
+    f->showEndedCheck->setChecked(true);
+    click(f, 1, 4);
+    dialogs->answers.enqueue(vbNo);
+    press(f->deleteButton);
+    ASSERT_EQ(dialogs->messages.size(), 1);
+    EXPECT_EQ(dialogs->messages[0].text, "确定要删除所选工时单价吗？");
+    EXPECT_EQ(dialogs->messages[0].flags, vbYesNo | vbInformation);
+    EXPECT_EQ(prices("01").count(), 2);
+
+    dialogs->answers.enqueue(vbYes);
+    press(f->deleteButton);
+    EXPECT_EQ(prices("01").count(), 1);
+    EXPECT_EQ(column(f, 0), QStringList{"1"});
+    EXPECT_EQ(column(f, 1), QStringList{"35.00"});
+    EXPECT_FALSE(f->saveButton->isEnabled());
+    EXPECT_FALSE(f->deleteButton->isEnabled());
+
+    click(f, 1, 4);
+    dialogs->answers.enqueue(vbYes);
+    press(f->deleteButton);
+    EXPECT_EQ(prices("01").count(), 0);
+    EXPECT_EQ(f->priceGrid->Rows(), 1);
+}
+
+TEST_F(LabourPricesTest, ButtonsActOnThePriceOpenedNotOnTheRowMovedTo)
+{
+    auto* f = openOn("01");
+    f->showEndedCheck->setChecked(true);
+    click(f, 1, 4);
+    pressKey(f->priceGrid, Qt::Key_Down);
+    ASSERT_EQ(f->priceGrid->Row(), 2);
+    dialogs->answers.enqueue(vbYes);
+    press(f->deleteButton);
+    // The ended 30.00 price was opened and is the one deleted.
+    EXPECT_EQ(column(f, 1), QStringList{"35.00"});
+    RecordSet rs = prices("01");
+    ASSERT_EQ(rs.count(), 1);
+    EXPECT_DOUBLE_EQ(rs.toDouble(0, "工时单价"), 35);
+}

@@ -1,0 +1,361 @@
+#include "app/globals.h"
+#include "platform/db.h"
+#include "platform/flexgrid.h"
+#include "platform/forms.h"
+#include "platform/listitems.h"
+#include "platform/treeview.h"
+#include "repair/settings/settings_material_prices.h"
+#include "services/account_picker.h"
+#include "../settings_support.h"
+#include "support/db_fixture.h"
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFrame>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+
+inline FlexGrid* listGrid(MaterialPriceSettingsWindow* f) { return f->priceGrid; }
+inline QComboBox* officeBoxOf(MaterialPriceSettingsWindow* f) { return f->officeBox; }
+
+namespace {
+class MaterialPricesTest : public SettingsTest<MaterialPriceSettingsWindow> {
+protected:
+    // The material of the current row: "…" of its name cell, the node, "选择".
+    static void chooseMaterial(MaterialPriceSettingsWindow* f, const QString& code)
+    {
+        click(f, f->priceGrid->Row(), 3);
+        press(f->materialButton);
+        clickNode(f->materialPicker->tree, "C" + code);
+        press(f->materialPicker->chooseButton);
+    }
+    // The method of the current row: "…" of its method cell, then the entry.
+    static void chooseMethod(MaterialPriceSettingsWindow* f, int index)
+    {
+        click(f, f->priceGrid->Row(), 6);
+        press(f->methodButton);
+        clickItem(f->methodList, f->methodList->item(index)->text());
+    }
+    RecordSet openPrices(const QString& office)
+    {
+        return gConn.query("SELECT ID, 材料编号, 材料名称, 规格型号, 单位, 计价方式, 牌价, 执行日期, 终止日期, 毛利对应科目编号,"
+                           " UpdateDate, CzyDH FROM PG有偿服务材料牌价 WHERE 管理处 = ? AND 终止日期 IS NULL ORDER BY ID",
+                           {office});
+    }
+};
+}
+
+TEST_F(MaterialPricesTest, OfficesOfTheOwnDepartmentOnlyAndASingleOneIsChosenAtOnce)
+{
+    exec("INSERT INTO 设置管理处 (GYD_DH, Gyd_name, 对应部门代号) VALUES ('9', '旧城管理处', 'D01');\n"
+         "INSERT INTO 设置管理处 (GYD_DH, Gyd_name, 对应部门代号) VALUES ('10', '新城管理处', 'D01');");
+    auto* f = openOn("");
+    QStringList offices;
+    for (int i = 0; i < f->officeBox->count(); ++i)
+        offices << codeOf(f->officeBox->itemText(i));
+    // The reception right grants no other department's office here.
+    EXPECT_EQ(offices, (QStringList{"9", "01", "02", "10"}));
+    EXPECT_TRUE(f->officeBox->isEnabled());
+    EXPECT_EQ(f->priceGrid->Rows(), 1);
+    for (QPushButton* b : {f->addButton, f->confirmButton, f->endButton, f->deleteButton})
+        EXPECT_FALSE(b->isEnabled());
+    closeForm(f);
+
+    setIdentity({"0106", "赵磊", "D02", "客户服务部", "P0201", "客服专员", "C1", "职能部门", "G2", "操作岗"});
+    exec("INSERT INTO PG有偿服务材料牌价 (管理处, 材料编号, 材料名称, 计价方式, 牌价, 执行日期) "
+         "VALUES ('03', 'WJ001', '膨胀螺栓', '固定牌价', 2, {TODAY-1d});");
+    f = openOn("");
+    EXPECT_EQ(f->officeBox->currentText(), "03 环球商务中心管理处");
+    EXPECT_FALSE(f->officeBox->isEnabled());
+    EXPECT_EQ(column(f, 2), QStringList{"WJ001"});
+    EXPECT_EQ(column(f, 1), QStringList{"五金杂件"});
+}
+
+TEST_F(MaterialPricesTest, MaterialTreeFromTheStockTables)
+{
+    exec("INSERT INTO KC材料分类 (上级类别ID, 分类名称, 级别) VALUES (9999, '无上级分类', 1);\n"
+         "INSERT INTO KC材料设置 (材料编号, 材料名称, 所属类别ID) VALUES ('X01', '无分类材料', 9998);");
+    auto* f = openOn("");
+    const QString lamps = TreeView::key(f->materialPicker->tree->node("CDQ001")->parent());
+    EXPECT_EQ(f->materialPicker->tree->node(lamps)->text(0), "灯具光源");
+    EXPECT_EQ(f->materialPicker->tree->node(lamps)->parent()->text(0), "电气材料");
+    EXPECT_EQ(f->materialPicker->tree->node("CDQ001")->text(0), "DQ001 LED灯泡<9W E27>");
+    EXPECT_EQ(f->materialPicker->tree->node("CDQ011")->text(0), "DQ011 单联开关");
+    EXPECT_EQ(f->materialPicker->tree->node("CDQ003")->foreground(0).color(), QColor(0x83, 0x83, 0x83));
+    EXPECT_NE(f->materialPicker->tree->node("CDQ001")->foreground(0).color(), QColor(0x83, 0x83, 0x83));
+    // A category whose parent is missing is still offered; a material of no known category is not.
+    bool orphanShown = false;
+    for (int i = 0; i < f->materialPicker->tree->topLevelItemCount(); ++i)
+        orphanShown |= f->materialPicker->tree->topLevelItem(i)->text(0) == "无上级分类";
+    EXPECT_TRUE(orphanShown);
+    EXPECT_FALSE(f->materialPicker->tree->exists("CX01"));
+    EXPECT_EQ(f->materialCategory("SN030"), "水暖材料");
+    EXPECT_EQ(f->materialCategory("X01"), "");
+}
+
+TEST_F(MaterialPricesTest, ListsTheOfficesOpenPrices)
+{
+    auto* f = openOn("01");
+    EXPECT_EQ(column(f, 2), (QStringList{"DQ001", "DQ010", "SN001"}));
+    EXPECT_EQ(column(f, 1), (QStringList{"灯具光源", "开关插座", "管件阀门"}));
+    EXPECT_EQ(column(f, 6), (QStringList{"固定牌价", "按采购价*比例", "固定牌价"}));
+    EXPECT_EQ(column(f, 7), (QStringList{"25", "1.3", "68"}));
+    EXPECT_EQ(column(f, 8).value(0), "2026-02-16");
+    EXPECT_EQ(f->priceGrid->CellBackColor(2, 1), QColor(246, 244, 251));
+    EXPECT_FALSE(f->priceGrid->CellBackColor(3, 9).isValid());
+    EXPECT_EQ(f->addButton->text(), "添加");
+    EXPECT_TRUE(f->addButton->isEnabled());
+    EXPECT_FALSE(f->endButton->isEnabled());
+
+    // The material of a saved price stays; its method opens.
+    click(f, 1, 3);
+    EXPECT_TRUE(f->materialButton->isHidden());
+    EXPECT_FALSE(f->confirmButton->isEnabled());
+    EXPECT_TRUE(f->endButton->isEnabled());
+    click(f, 1, 6);
+    EXPECT_FALSE(f->methodButton->isHidden());
+    EXPECT_TRUE(f->confirmButton->isEnabled());
+}
+
+TEST_F(MaterialPricesTest, NewPriceThroughTheCellEditors)
+{
+    auto* f = openOn("01");
+    press(f->addButton);
+    EXPECT_EQ(f->addButton->text(), "取消添加");
+    EXPECT_EQ(f->priceGrid->Rows(), 5);
+    EXPECT_FALSE(f->materialButton->isHidden());
+    press(f->materialButton);
+    EXPECT_FALSE(f->materialPicker->isHidden());
+    // A category cannot be chosen.
+    QTreeWidgetItem* category = f->materialPicker->tree->node("CSN001")->parent();
+    clickNode(f->materialPicker->tree, TreeView::key(category));
+    EXPECT_FALSE(f->materialPicker->chooseButton->isEnabled());
+    press(f->materialPicker->cancelButton);
+    EXPECT_TRUE(f->materialPicker->isHidden());
+
+    chooseMaterial(f, "SN001");
+    EXPECT_EQ(f->priceGrid->TextMatrix(4, 1), "管件阀门");
+    EXPECT_EQ(f->priceGrid->TextMatrix(4, 3), "水龙头");
+    EXPECT_EQ(f->priceGrid->TextMatrix(4, 4), "DN15 铜");
+    EXPECT_EQ(f->priceGrid->TextMatrix(4, 5), "个");
+    EXPECT_FALSE(f->methodButton->isHidden());
+    chooseMethod(f, 1);
+    EXPECT_EQ(f->priceGrid->TextMatrix(4, 6), "按采购价*比例");
+    ASSERT_FALSE(f->priceBox->isHidden());
+    ui::type(f->priceBox, "1.45");
+    pressEnter(f->priceBox);
+    EXPECT_FALSE(f->effectiveDateBox->isHidden());
+    EXPECT_EQ(f->priceGrid->TextMatrix(4, 8), "2026-12-13");
+    f->effectiveDateBox->setDate(QDate(2027, 1, 1));
+    pressEnter(f->effectiveDateBox);
+    EXPECT_EQ(f->priceGrid->TextMatrix(4, 8), "2027-01-01");
+    EXPECT_FALSE(f->accountButton->isHidden());
+
+    dialogs->answers.enqueue(vbYes);
+    press(f->confirmButton);
+    EXPECT_EQ(dialogs->texts(), QStringList{"请确认以下信息:\n\n材料        水龙头\n计价方式    按采购价*比例\n"
+                                            "牌价(比例)  1.45\n\n\n是否继续保存？"});
+    RecordSet rs = openPrices("01");
+    ASSERT_EQ(rs.count(), 4);
+    // A second open price of the same material is allowed.
+    EXPECT_EQ(rs.text(3, "材料编号"), "SN001");
+    EXPECT_EQ(rs.text(3, "单位"), "个");
+    EXPECT_DOUBLE_EQ(rs.toDouble(3, "牌价"), 1.45);
+    EXPECT_EQ(rs.dateTime(3, "执行日期").date(), QDate(2027, 1, 1));
+    EXPECT_TRUE(rs.isNull(3, "毛利对应科目编号"));
+    EXPECT_EQ(rs.dateTime(3, "UpdateDate"), QDateTime(QDate(2026, 12, 13), QTime(10, 0)));
+    EXPECT_EQ(rs.text(3, "CzyDH"), "0101");
+    EXPECT_EQ(f->priceGrid->TextMatrix(4, 10), rs.text(3, "ID"));
+    EXPECT_EQ(f->priceGrid->TextMatrix(4, 0), "4");
+    EXPECT_EQ(f->priceGrid->CellBackColor(4, 3), QColor(246, 244, 251));
+    EXPECT_EQ(f->addButton->text(), "添加");
+    EXPECT_TRUE(f->endButton->isEnabled());
+}
+
+TEST_F(MaterialPricesTest, RefusedSavesOfANewRow)
+{
+    struct Case {
+        bool material;
+        int method;
+        QString price;
+        bool date;
+        QString message;
+    } cases[] = {
+        {false, 0, "5", true, "请确定材料"},
+        {true, -1, "5", true, "请确定计价方式"},
+        {true, 0, "", true, "请确定牌价（比例）"},
+        {true, 0, "1-2", true, "请确定牌价（比例）"},
+        {true, 0, "5", false, "请输入开始执行日期"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message.toStdString() + " " + c.price.toStdString());
+        auto* f = openOn("02");
+        press(f->addButton);
+        const int row = f->priceGrid->Rows() - 1;
+        if (c.material)
+            chooseMaterial(f, "DQ002");
+        if (c.method >= 0)
+            chooseMethod(f, c.method);
+        // Pasted text passes no key filter.
+        if (!f->priceBox->isHidden())
+            f->priceBox->setText(c.price);
+        else
+            f->priceGrid->setTextMatrix(row, 7, c.price);
+        if (c.date)
+            f->priceGrid->setTextMatrix(row, 8, "2026-12-20");
+        dialogs->clear();
+        press(f->confirmButton);
+        EXPECT_EQ(dialogs->texts(), QStringList{c.message});
+        closeForm(f);
+    }
+    EXPECT_EQ(openPrices("02").count(), 1);
+}
+
+TEST_F(MaterialPricesTest, TypedPriceCountsWithoutEnter)
+{
+    auto* f = openOn("01");
+    click(f, 3, 7);
+    ASSERT_FALSE(f->priceBox->isHidden());
+    f->priceBox->selectAll();
+    ui::type(f->priceBox, "72.5");
+    dialogs->answers.enqueue(vbYes);
+    press(f->confirmButton);
+    EXPECT_TRUE(dialogs->last().contains("牌价(比例)  72.5\n"));
+    RecordSet rs = openPrices("01");
+    EXPECT_DOUBLE_EQ(rs.toDouble(2, "牌价"), 72.5);
+    EXPECT_EQ(rs.text(2, "材料编号"), "SN001");
+    EXPECT_EQ(rs.text(2, "CzyDH"), "0101");
+    // No leaves the stored price alone.
+    click(f, 3, 7);
+    f->priceBox->setText("80");
+    dialogs->answers.enqueue(vbNo);
+    press(f->confirmButton);
+    EXPECT_DOUBLE_EQ(openPrices("01").toDouble(2, "牌价"), 72.5);
+}
+
+TEST_F(MaterialPricesTest, EndingAndDeletingRemoveTheRowAndRestripe)
+{
+    auto* f = openOn("01");
+    click(f, 2, 1);
+    dialogs->answers.enqueue(vbNo);
+    press(f->endButton);
+    EXPECT_EQ(dialogs->texts(), QStringList{"是否要终止 DQ010 五孔插座 的牌价设置？"});
+    EXPECT_EQ(openPrices("01").count(), 3);
+
+    dialogs->answers.enqueue(vbYes);
+    press(f->endButton);
+    RecordSet ended = gConn.query("SELECT 终止日期, UpdateDate, CzyDH FROM PG有偿服务材料牌价 WHERE 材料编号 = ?", {"DQ010"});
+    EXPECT_EQ(ended.dateTime(0, "终止日期").date(), QDate(2026, 12, 13));
+    EXPECT_EQ(ended.dateTime(0, "UpdateDate"), QDateTime(QDate(2026, 12, 13), QTime(10, 0)));
+    EXPECT_EQ(column(f, 2), (QStringList{"DQ001", "SN001"}));
+    EXPECT_EQ(column(f, 0), (QStringList{"1", "2"}));
+    EXPECT_EQ(f->priceGrid->CellBackColor(2, 2), QColor(246, 244, 251));
+    EXPECT_EQ(f->priceGrid->Row(), 2);
+
+    dialogs->clear();
+    dialogs->answers.enqueue(vbYes);
+    press(f->deleteButton);
+    EXPECT_EQ(dialogs->texts(), QStringList{"是否要删除 SN001 水龙头 的牌价设置？"});
+    EXPECT_EQ(gConn.scalar("SELECT COUNT(*) FROM PG有偿服务材料牌价 WHERE 材料编号 = ?", {"SN001"}).toInt(), 1);
+    EXPECT_EQ(column(f, 2), QStringList{"DQ001"});
+}
+
+TEST_F(MaterialPricesTest, RemovingTheOnlyPriceLeavesABlankNewRow)
+{
+    auto* f = openOn("02");
+    click(f, 1, 2);
+    dialogs->answers.enqueue(vbYes);
+    press(f->deleteButton);
+    EXPECT_EQ(openPrices("02").count(), 0);
+    EXPECT_EQ(f->priceGrid->Rows(), 2);
+    EXPECT_EQ(f->priceGrid->TextMatrix(1, 2), "");
+    EXPECT_EQ(f->priceGrid->TextMatrix(1, 10), "");
+    EXPECT_EQ(f->addButton->text(), "取消添加");
+    EXPECT_FALSE(f->materialButton->isHidden());
+    // That row stays: an office without prices keeps one.
+    press(f->addButton);
+    EXPECT_EQ(f->priceGrid->Rows(), 2);
+    // And it has nothing to end or delete.
+    EXPECT_FALSE(f->endButton->isEnabled());
+    EXPECT_FALSE(f->deleteButton->isEnabled());
+}
+
+TEST_F(MaterialPricesTest, PendingRowLeftBehindAfterARemovalIsNeitherEndedNorDeleted)
+{
+    auto* f = openOn("01");
+    press(f->addButton);
+    click(f, 1, 1);
+    EXPECT_EQ(f->addButton->text(), "添加");
+    dialogs->answers.enqueue(vbYes);
+    press(f->deleteButton);
+    // The current row is now the pending one at the end, without an ID.
+    EXPECT_EQ(f->priceGrid->Row(), 3);
+    EXPECT_FALSE(f->endButton->isEnabled());
+    EXPECT_FALSE(f->deleteButton->isEnabled());
+    EXPECT_EQ(openPrices("01").count(), 2);
+}
+
+TEST_F(MaterialPricesTest, GrossProfitAccountFromThePickerIsStoredAsShown)
+{
+    auto* f = openOn("01");
+    AccountBrowser* picker = f->accountPicker;
+    auto selected = [picker] {
+        QTreeWidgetItem* n = picker->accountTree->currentItem();
+        return n ? TreeView::key(n) : QString();
+    };
+    click(f, 1, 9);
+    ASSERT_FALSE(f->accountButton->isHidden());
+    press(f->accountButton);
+    ASSERT_TRUE(picker->isVisible());
+    // It floats inside the window, in front of the grid.
+    EXPECT_TRUE(f->rect().contains(picker->geometry()));
+    EXPECT_EQ(selected(), "");
+    EXPECT_FALSE(picker->chooseButton->isEnabled());
+    // A parent account is no choice.
+    clickNode(picker->accountTree, AccountBrowser::nodeKey("600102"));
+    EXPECT_FALSE(picker->chooseButton->isEnabled());
+    clickNode(picker->accountTree, AccountBrowser::nodeKey("60010201"));
+    press(picker->chooseButton);
+    EXPECT_FALSE(picker->isVisible());
+    EXPECT_EQ(f->priceGrid->TextMatrix(1, 9), "60010201 有偿服务材料毛利");
+    dialogs->answers.enqueue(vbYes);
+    press(f->confirmButton);
+    RecordSet rs = openPrices("01");
+    EXPECT_EQ(rs.text(0, "毛利对应科目编号"), "60010201 有偿服务材料毛利");
+
+    // Loaded again it shows the same, and the picker opens on it; 退出 changes nothing.
+    choose(f->officeBox, f->officeBox->currentIndex());
+    EXPECT_EQ(f->priceGrid->TextMatrix(1, 9), "60010201 有偿服务材料毛利");
+    click(f, 1, 9);
+    press(f->accountButton);
+    EXPECT_EQ(selected(), AccountBrowser::nodeKey("60010201"));
+    clickNode(picker->accountTree, AccountBrowser::nodeKey("60010202"));
+    press(picker->exitButton);
+    EXPECT_FALSE(picker->isVisible());
+    EXPECT_EQ(f->priceGrid->TextMatrix(1, 9), "60010201 有偿服务材料毛利");
+
+    // The new row starts without an account: the earlier choice is not offered.
+    press(f->addButton);
+    const int row = f->priceGrid->Rows() - 1;
+    click(f, row, 9);
+    press(f->accountButton);
+    EXPECT_EQ(selected(), "");
+    pressKey(picker->accountTree, Qt::Key_Escape);
+    EXPECT_FALSE(picker->isVisible());
+    EXPECT_EQ(f->priceGrid->TextMatrix(row, 9), "");
+}
+
+TEST_F(MaterialPricesTest, EndingActsOnThePriceOpenedNotOnTheRowMovedTo)
+{
+    auto* f = openOn("01");
+    click(f, 1, 2);
+    pressKey(f->priceGrid, Qt::Key_Down);
+    ASSERT_EQ(f->priceGrid->Row(), 2);
+    dialogs->answers.enqueue(vbYes);
+    press(f->endButton);
+    EXPECT_EQ(dialogs->texts(), QStringList{"是否要终止 DQ001 LED灯泡 的牌价设置？"});
+    EXPECT_EQ(column(f, 2), (QStringList{"DQ010", "SN001"}));
+    RecordSet rs = openPrices("01");
+    ASSERT_EQ(rs.count(), 2);
+    EXPECT_EQ(rs.text(0, "材料编号"), "DQ010");
+}

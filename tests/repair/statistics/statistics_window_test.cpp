@@ -1,0 +1,456 @@
+#include "app/globals.h"
+#include "../dispatch_orders.h"
+#include "../followup_support.h"
+#include "../grid_cells.h"
+#include "support/stored_time_tips.h"
+#include "platform/treeview.h"
+#include "repair/statistics/statistics_window.h"
+#include "repair/task_sheet_view_window.h"
+#include "services/grid_export.h"
+#include "support/export_xlsx_read.h"
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+using W = RepairStatisticsWindow;
+using testorders::null;
+
+namespace {
+
+QDateTime on(int y, int m, int d, int h = 9, int min = 0) { return QDateTime(QDate(y, m, d), QTime(h, min)); }
+
+class RepairStatisticsTest : public DbTest {
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        loadDemo({"01_"});
+        // 工程部 has a repair team, which has a night shift.
+        exec("INSERT INTO 职能部门new (职能部门编号, 职能部门名称, 显示协调位置) VALUES ('D0101', '维修班', 3);\n"
+             "INSERT INTO 职能部门new (职能部门编号, 职能部门名称, 显示协调位置) VALUES ('D010101', '夜班', 4);\n"
+             "INSERT INTO 上级部门new (职能部门编号, 上级部门编号, 起始日期) VALUES ('D0101', 'D01', '2020-01-01 00:00:00');\n"
+             "INSERT INTO 上级部门new (职能部门编号, 上级部门编号, 起始日期) VALUES ('D010101', 'D0101', '2020-01-01 00:00:00')");
+        setIdentity({"0103", "张伟", "D01", "工程部", "P0103", "派工调度员", "C1", "职能部门", "G2", "操作岗"});
+    }
+    W* open()
+    {
+        auto* f = Forms::show<W>();
+        f->resize(1400, 900);
+        return f;
+    }
+    static void choose(QCheckBox* check, QComboBox* combo, const QString& item)
+    {
+        check->setChecked(!item.isEmpty());
+        combo->setCurrentIndex(combo->findText(item));
+    }
+    static void clickNode(W* f, const QString& code)
+    {
+        if (!f->departmentTree->isVisible())
+            press(f->departmentButton);
+        ::clickNode(f->departmentTree, "$" + code);
+    }
+};
+
+}
+
+TEST_F(RepairStatisticsTest, FiltersByPeriodSourcePlaceStageAndSearch)
+{
+    testorders::add("00000001", {{"报修时间", on(2026, 12, 1, 0)}});
+    testorders::add("00000002", {{"报修时间", on(2027, 1, 1, 0)}, {"派工日期", on(2026, 12, 2)}, {"是否销单", 1},
+                                 {"销单日期", on(2026, 12, 3, 0)}, {"维修完成", 0}});
+    testorders::add("00000003", {{"报修时间", on(2026, 11, 30, 23, 59)}});
+    testorders::add("00000004", {{"派工日期", on(2026, 12, 13)}});
+    testorders::add("00000005", {{"报修时间", on(2026, 12, 10)}, {"派工日期", on(2026, 12, 10)}, {"是否销单", 1},
+                                 {"销单日期", on(2026, 12, 11, 0)}, {"维修完成", 1}, {"是否回访", 1}});
+    testorders::add("00000006", {{"部门编号", "D02"}, {"报修时间", on(2026, 12, 5)}});
+    testorders::add("00000007", {{"报修时间", on(2026, 3, 31, 18)}});
+    testorders::add("00000008", {{"报修时间", on(2026, 4, 1, 0, 5)}});
+    testorders::add("00000009", {{"报修时间", on(2026, 12, 12)}, {"报修来源", "内部报修"}, {"报修部位", "公共部位"},
+                                 {"地址", "翠湖花园10%幢"}, {"维修人", "0104"}, {"撤消时间", on(2026, 12, 12, 10)}});
+    testorders::add("00000010", {{"报修时间", on(2026, 12, 11)}, {"报修部位", "电梯厅"}, {"维修人", "维保单位"},
+                                 {"地址", "锦江苑O'Hara公寓"}, {"派工日期", on(2026, 12, 11)}});
+    testorders::add("00000011", {{"部门编号", "D0101"}, {"报修时间", on(2026, 12, 6)}, {"报修部位", "泵房"}});
+    auto* f = open();
+    EXPECT_EQ(f->departmentBox->text(), "D01 工程部");
+    EXPECT_EQ(f->placeBox->count(), 2);   // the department's own places come with a department click
+    clickNode(f, "D01");
+    EXPECT_EQ(f->placeBox->count(), 3);
+    EXPECT_EQ(f->placeBox->itemText(2), "电梯厅");
+
+    struct Case {
+        const char* name;
+        QDate from, to;   // a range when set, else this month
+        QString source, place, stage, searchIn, search;
+        QStringList expected;
+    };
+    const QStringList month = {"00000001", "00000002", "00000004", "00000005", "00000009", "00000010"};
+    const Case cases[] = {
+        {"this month, both bounds at midnight", {}, {}, {}, {}, {}, {}, {}, month},
+        {"March", {2026, 3, 1}, {2026, 3, 31}, {}, {}, {}, {}, {}, {"00000007"}},
+        {"March to 1 April", {2026, 3, 1}, {2026, 4, 1}, {}, {}, {}, {}, {}, {"00000007", "00000008"}},
+        {"start after end", {2026, 4, 1}, {2026, 3, 1}, {}, {}, {}, {}, {}, {}},
+        {"source", {}, {}, "内部报修", {}, {}, {}, {}, {"00000009"}},
+        {"place", {}, {}, {}, "公共部位", {}, {}, {}, {"00000009"}},
+        {"free-text place", {}, {}, {}, "电梯厅", {}, {}, {}, {"00000010"}},
+        {"报修中", {}, {}, {}, {}, "报修中", {}, {}, {"00000001", "00000009"}},
+        {"已派工", {}, {}, {}, {}, "已派工", {}, {}, {"00000004", "00000010"}},
+        {"已消单", {}, {}, {}, {}, "已消单", {}, {}, {"00000002", "00000005"}},
+        {"已回访", {}, {}, {}, {}, "已回访", {}, {}, {"00000005"}},
+        {"未完成", {}, {}, {}, {}, "未完成", {}, {}, {"00000002"}},
+        {"source and stage", {}, {}, "业户报修", {}, "报修中", {}, {}, {"00000001"}},
+        {"address with a literal %", {}, {}, {}, {}, {}, "地址", "10%", {"00000009"}},
+        {"address with a quote", {}, {}, {}, {}, {}, "地址", "O'Hara", {"00000010"}},
+        {"underscore is no wildcard", {}, {}, {}, {}, {}, "地址", "翠湖_园", {}},
+        {"repairman", {}, {}, {}, {}, {}, "维修人员", "维保", {"00000010"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        (c.from.isValid() ? f->dateRangeOption : f->thisMonthOption)->click();
+        if (c.from.isValid()) {
+            f->fromBox->setDate(c.from);
+            f->toBox->setDate(c.to);
+        }
+        choose(f->bySourceCheck, f->sourceBox, c.source);
+        choose(f->byPlaceCheck, f->placeBox, c.place);
+        choose(f->byStageCheck, f->stageBox, c.stage);
+        choose(f->bySearchCheck, f->searchFieldBox, c.searchIn);
+        if (!c.searchIn.isEmpty())
+            retype(f->searchBox, c.search);
+        press(f->searchButton);
+        EXPECT_EQ(gridColumn(f->orderGrid, W::ColNumber), c.expected);
+    }
+    EXPECT_TRUE(dialogs->messages.isEmpty());
+
+    // The team below 工程部 is a department of its own.
+    clickNode(f, "D0101");
+    for (QCheckBox* c : {f->bySourceCheck, f->byPlaceCheck, f->byStageCheck, f->bySearchCheck})
+        c->setChecked(false);
+    f->thisMonthOption->click();
+    press(f->searchButton);
+    EXPECT_EQ(gridColumn(f->orderGrid, W::ColNumber), QStringList({"00000011"}));
+    EXPECT_EQ(f->orderGrid->TextMatrix(1, W::ColDept), "D0101 维修班");
+    closeForm(f);
+}
+
+TEST_F(RepairStatisticsTest, MissingChoicesAreNamedAndKeepTheList)
+{
+    testorders::add("00000001", {});
+    auto* f = open();
+    press(f->searchButton);
+    ASSERT_EQ(f->orderGrid->Rows(), 2);
+    const struct {
+        QCheckBox* check;
+        const char* message;
+    } cases[] = {
+        {f->bySourceCheck, "请选择报修性质！"}, {f->byPlaceCheck, "请选择报修部位！"}, {f->byStageCheck, "请选择报修状态！"},
+        {f->bySearchCheck, "请选择统计内容！"},
+    };
+    for (const auto& c : cases) {
+        c.check->setChecked(true);
+        press(f->searchButton);
+        ASSERT_FALSE(dialogs->messages.isEmpty());
+        EXPECT_EQ(dialogs->messages.last().text, c.message);
+        EXPECT_EQ(dialogs->messages.last().title, "veltrane");
+        EXPECT_EQ(f->orderGrid->Rows(), 2);
+        c.check->setChecked(false);
+    }
+    // The minutes box takes digits, points and minus signs only.
+    retype(f->thresholdBox, "");
+    ui::type(f->thresholdBox, "1a.5-x");
+    EXPECT_EQ(f->thresholdBox->text(), "1.5-");
+    EXPECT_EQ(f->refusedKeys(), 2);
+    EXPECT_TRUE(f->searchBox->isHidden());
+    f->bySearchCheck->setChecked(true);
+    EXPECT_TRUE(f->searchBox->isVisible());
+    ui::type(f->searchBox, "翠湖");
+    f->bySearchCheck->setChecked(false);
+    EXPECT_TRUE(f->searchBox->isHidden());
+    EXPECT_EQ(f->searchBox->text(), "");
+    closeForm(f);
+}
+
+TEST_F(RepairStatisticsTest, RowsDeriveTheirStageAndTimelinessTexts)
+{
+    using testorders::at;
+    // Now is 2026-12-13 10:00.
+    testorders::add("00000001", {{"报修时间", at(13, 9, 30)}, {"联系电话", null()}, {"报修内容", null()}});
+    testorders::add("00000002", {{"报修时间", at(13, 9, 29)}, {"预约时间", at(14, 9)}});
+    testorders::add("00000003", {{"报修时间", at(12, 8)}, {"预约时间", at(12, 9)}, {"派工日期", at(12, 8, 10)},
+                                 {"派工人", "张伟"}, {"维修开始时间", at(12, 9, 31)}, {"维修完成", 0}, {"是否销单", 1},
+                                 {"销单日期", at(12, 0)}, {"评价", "满意"}, {"回访时间", at(12, 15)}, {"是否回访", 1},
+                                 {"回访结果", "很满意"}, {"备注", "上次材料不足"}});
+    testorders::add("00000004", {{"报修时间", at(12, 8)}, {"维修开始时间", at(12, 8, 30)}, {"维修完成", 1},
+                                 {"撤消时间", at(12, 9)}, {"派工人", "张伟"}});
+    auto* f = open();
+    press(f->searchButton);
+    auto* g = f->orderGrid;
+    ASSERT_EQ(g->Rows(), 5);
+    expectCells(g, {
+        {1, W::ColNo, "1"}, {1, W::ColDept, "D01 工程部"}, {1, W::ColPhone, ""}, {1, W::ColContent, ""},
+        {1, W::ColTime, "2026-12-13 09:30"}, {1, W::ColAppointment, ""}, {1, W::ColDispatched, "未派工"},
+        {1, W::ColTimely, "无修理记录"}, {2, W::ColTimely, "未到预约时间"}, {3, W::ColTimely, "不及时"},
+        {4, W::ColTimely, "及时"},
+        {1, W::ColProcess, "修理中"}, {1, W::ColClosed, "未销单"}, {1, W::ColVisited, "未回访"},
+        {1, W::ColAppraisal, "未评价"}, {1, W::ColQuality, "未回访"}, {1, W::ColDone, ""},
+        {3, W::ColDispatched, "2026-12-12 8:10:00"}, {3, W::ColArrived, "2026-12-12 09:31"},
+        {3, W::ColProcess, "修理结束"}, {3, W::ColClosed, "2026-12-12"}, {3, W::ColVisited, "2026-12-12 15:00"},
+        {3, W::ColAppraisal, "满意"}, {3, W::ColQuality, "很满意"}, {3, W::ColDone, "未完成"},
+        {3, W::ColReason, "上次材料不足"}, {3, W::ColOffice, "01"}, {3, W::ColDispatcher, "张伟"},
+        {4, W::ColDone, "完成"}, {4, W::ColOffice, ""}, {4, W::ColDispatcher, ""},
+    });
+    // A voided order reads grey, its row number does not.
+    const QColor grey(0x80, 0x80, 0x80);
+    EXPECT_EQ(g->CellForeColor(4, W::ColNumber), grey);
+    EXPECT_EQ(g->CellForeColor(4, W::ColDone), grey);
+    EXPECT_NE(g->CellForeColor(4, W::ColNo), grey);
+    EXPECT_NE(g->CellForeColor(3, W::ColNumber), grey);
+    for (int c : {int(W::ColOffice), int(W::ColDispatcher), int(W::ColId)})
+        EXPECT_EQ(g->ColWidth(c), 0) << c;
+
+    // The threshold is read when the list is filled.
+    retype(f->thresholdBox, "31");
+    press(f->searchButton);
+    EXPECT_EQ(g->TextMatrix(3, W::ColTimely), "及时");
+    retype(f->thresholdBox, "-");
+    press(f->searchButton);
+    EXPECT_EQ(g->TextMatrix(1, W::ColTimely), "不及时");
+    closeForm(f);
+}
+
+TEST_F(RepairStatisticsTest, FollowUpOrdersStandUnderTheOrderTheyContinue)
+{
+    using testorders::at;
+    testorders::add("00000001", {{"跟随单编号", "00000002"}, {"维修开始时间", at(13, 8)}, {"维修完成", 0}});
+    testorders::add("00000003", {});
+    testorders::add("00000002", {{"跟随单编号", "00000004"}, {"备注", "等配件"}, {"撤消时间", at(13, 9)},
+                                 {"派工人", "张伟"}});
+    // A follow-up in a department the user may not choose, and one in the team below 工程部.
+    testorders::add("00000004", {{"部门编号", "D02"}, {"报修时间", at(1, 8)}, {"备注", "又缺配件"}});
+    testorders::add("00000005", {{"跟随单编号", "00000006"}});
+    testorders::add("00000006", {{"部门编号", "D0101"}, {"报修时间", at(2, 8)}, {"备注", "换班组"}});
+    auto* f = open();
+    f->withFollowUpCheck->setChecked(true);
+    press(f->searchButton);
+    auto* g = f->orderGrid;
+    EXPECT_EQ(gridColumn(g, W::ColNumber), QStringList({"00000001", "00000002", "00000005", "00000006"}));
+    EXPECT_EQ(gridColumn(g, W::ColNo), QStringList({"1", "2", "3", "4"}));
+    expectCells(g, {
+        {1, W::ColQuality, "未回访"}, {2, W::ColQuality, "无"}, {4, W::ColQuality, "无"},
+        {2, W::ColReason, "等配件"}, {2, W::ColDispatcher, "张伟"}, {4, W::ColDept, "D0101 维修班"},
+        {4, W::ColReason, "换班组"},
+    });
+    EXPECT_NE(g->CellForeColor(2, W::ColNumber), QColor(0x80, 0x80, 0x80));
+    f->withFollowUpCheck->setChecked(false);
+    press(f->searchButton);
+    EXPECT_EQ(gridColumn(g, W::ColNumber), QStringList({"00000001", "00000003", "00000002", "00000005"}));
+    closeForm(f);
+
+    // The post with the statistics right may choose any department, so it sees every follow-up.
+    exec("INSERT INTO 专项审核权限表 (类型, 部门代号, 岗位代号) VALUES ('报修统计', 'D01', 'P0103')");
+    f = open();
+    f->withFollowUpCheck->setChecked(true);
+    press(f->searchButton);
+    g = f->orderGrid;
+    EXPECT_EQ(gridColumn(g, W::ColNumber), QStringList({"00000001", "00000002", "00000004", "00000005", "00000006"}));
+    expectCells(g, {{3, W::ColDept, "D02 客户服务部"}, {3, W::ColReason, "又缺配件"}});
+    closeForm(f);
+}
+
+TEST_F(RepairStatisticsTest, DepartmentChoiceFollowsTheRight)
+{
+    auto* f = open();
+    EXPECT_TRUE(f->searchButton->isEnabled());
+    struct Case {
+        const char* code;
+        bool accepted;
+    };
+    const Case cases[] = {{"D010101", true}, {"D02", false}, {"D0101", true}, {"D01", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        dialogs->clear();
+        clickNode(f, c.code);
+        EXPECT_EQ(f->searchButton->isEnabled(), c.accepted);
+        EXPECT_EQ(f->departmentTree->isVisible(), !c.accepted);
+        if (c.accepted) {
+            EXPECT_TRUE(dialogs->messages.isEmpty());
+            EXPECT_TRUE(f->departmentBox->text().startsWith(QString::fromUtf8(c.code) + " "));
+        } else {
+            EXPECT_EQ(dialogs->last(), "不属于您所在的项目，请选择您所在项目");
+            EXPECT_EQ(f->departmentBox->text(), "");
+        }
+    }
+    closeForm(f);
+
+    // The post with the statistics right may choose any department.
+    exec("INSERT INTO 专项审核权限表 (类型, 部门代号, 岗位代号) VALUES ('报修统计', 'D01', 'P0103')");
+    testorders::add("00000001", {{"部门编号", "D02"}});
+    f = open();
+    EXPECT_TRUE(f->hasSpecialRight);
+    clickNode(f, "D02");
+    EXPECT_EQ(f->departmentBox->text(), "D02 客户服务部");
+    press(f->searchButton);
+    EXPECT_EQ(gridColumn(f->orderGrid, W::ColNumber), QStringList({"00000001"}));
+    closeForm(f);
+}
+
+TEST_F(RepairStatisticsTest, DoubleClickShowsTheOrderOnTheTaskSheet)
+{
+    using testorders::at;
+    auto* f = open();
+    // A double click on the empty list shows nothing.
+    press(f->searchButton);
+    const QPoint p(20, 20);
+    for (QEvent::Type t : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick}) {
+        QMouseEvent e(t, p, f->orderGrid->viewport()->mapToGlobal(p), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(f->orderGrid->viewport(), &e);
+    }
+    EXPECT_EQ(Forms::instance<TaskSheetViewWindow>(), nullptr);
+
+    testorders::add("00000001", {{"人工费", 120.5}, {"报修部位", "公共部位"}, {"维修完成", 1}, {"是否签字", 1},
+                                 {"回访方式", "上门回访"}, {"回访人", "李秀英"}});
+    testorders::add("00000002", {{"管理处", "99"}, {"报修部位", "电梯厅"}, {"撤消时间", at(13, 9)}, {"地址", ""}});
+    press(f->searchButton);
+    ASSERT_EQ(f->orderGrid->Rows(), 3);
+    doubleClickCell(f->orderGrid, 1, W::ColRequester);
+    auto* v = Forms::instance<TaskSheetViewWindow>();
+    ASSERT_NE(v, nullptr);
+    struct Label {
+        int index;
+        const char* text;
+    };
+    auto expectLabels = [&](std::initializer_list<Label> labels) {
+        for (const Label& l : labels)
+            EXPECT_EQ(v->values(l.index)->text(), QString::fromUtf8(l.text)) << l.index;
+    };
+    expectLabels({{20, "00000001"}, {18, "翠湖花园管理处"}, {0, "张三"}, {15, "120.50"}, {14, "0.00"}, {16, "120.50"},
+                  {25, ""}, {21, "李秀英"}, {24, ""}, {2, "无"}});
+    EXPECT_TRUE(v->captions(88)->isVisibleTo(v));
+    EXPECT_FALSE(v->captions(87)->isVisibleTo(v));
+    EXPECT_TRUE(v->captions(78)->isVisibleTo(v));
+    EXPECT_EQ(v->captions(67)->text(), "无");
+    EXPECT_FALSE(v->voidStamp->isVisibleTo(v));
+
+    // The open view is refilled with the next order; nothing of the first stays.
+    doubleClickCell(f->orderGrid, 2, W::ColRequester);
+    EXPECT_EQ(Forms::instance<TaskSheetViewWindow>(), v);
+    expectLabels({{20, "00000002"}, {18, ""}, {1, "无"}, {15, "0.00"}, {25, "电梯厅"}, {21, ""}});
+    EXPECT_FALSE(v->captions(88)->isVisibleTo(v));
+    EXPECT_TRUE(v->captions(79)->isVisibleTo(v));
+    EXPECT_EQ(v->captions(67)->text(), "未签字");
+    EXPECT_TRUE(v->voidStamp->isVisibleTo(v));
+    EXPECT_TRUE(v->voidFrame->isVisibleTo(v));
+    closeForm(v);
+    closeForm(f);
+}
+
+TEST_F(RepairStatisticsTest, ExportWritesTheShownColumnsToAWorkbook)
+{
+    using testorders::at;
+    testorders::add("00000001", {{"报修内容", "水龙头漏水"}});
+    testorders::add("00000002", {{"报修时间", at(12, 14, 5)}, {"派工日期", at(12, 15)}});
+    auto* f = open();
+    press(f->searchButton);
+    press(f->exportButton);
+    auto* x = Forms::instance<ExportWindow>();
+    ASSERT_NE(x, nullptr);
+    EXPECT_EQ(x->titleBox->text(), "报修统计");
+    EXPECT_EQ(x->sheetNameBox->text(), "报修统计");
+    const QString path = dir->path() + "/统计.xlsx";
+    x->fileBox->setText(path);
+    press(x->okButton);
+    EXPECT_TRUE(dialogs->messages.isEmpty()) << dialogs->last().toStdString();
+
+    const XlsxRead book = readXlsx(path);
+    ASSERT_TRUE(book.ok) << book.error.toStdString();
+    EXPECT_EQ(book.sheetNames, QStringList{"报修统计"});
+    EXPECT_EQ(book.text("A1"), "报修统计");
+    const QStringList headers = {"序", "部门", "任务单编号", "报修来源", "报修人", "地址", "联系电话", "报修时间",
+                                 "报修内容", "报修部位", "预约时间", "接待", "派工时间", "到达时间", "及时情况",
+                                 "修理过程", "销单时间", "回访时间", "维修评价", "服务质量", "完成情况", "未完成原因"};
+    for (int c = 0; c < headers.size(); ++c)
+        EXPECT_EQ(book.text(RangeNom(c, 4)), headers[c]) << c;
+    EXPECT_FALSE(book.has("W4"));   // the hidden columns stay out
+    // The number column has the general alignment, but an order number keeps its zeros.
+    EXPECT_FALSE(book.cells["C5"].isNumber);
+    EXPECT_EQ(book.text("C5"), "00000001");
+    EXPECT_EQ(book.text("I5"), "水龙头漏水");
+    EXPECT_EQ(book.text("H6"), "2026-12-12 14:05");
+    EXPECT_EQ(book.text("M6"), "2026-12-12 15:00:00");
+    EXPECT_EQ(book.text("O5"), "不及时");
+    EXPECT_EQ(book.lastRow, 6);
+    closeForm(f);
+}
+
+TEST_F(RepairStatisticsTest, AStoredTimeThatIsNoRealDateShowsEmptyWithTheStoredTextOnHover)
+{
+    if (testingOnPostgres())
+        GTEST_SKIP() << "the server keeps only real dates in its time columns";
+    using testorders::at;
+    testorders::add("00000001", {{"报修时间", at(12, 8)}, {"派工日期", at(12, 8, 10)}});
+    testorders::add("00000002", {{"报修时间", at(12, 9)}});
+    // Written by another program into the embedded database.
+    gConn.execute("UPDATE PG派工单 SET 预约时间 = ?, 派工日期 = ?, 回访时间 = ? WHERE 编号 = ?",
+                  {QString("2026-12-32 10:00"), QString("2015-02-30 25:61"), QString("2026-12-12 24:00"), "00000001"});
+    auto* f = open();
+    press(f->searchButton);
+    auto* g = f->orderGrid;
+    ASSERT_EQ(g->Rows(), 3);
+    // Neither "未派工" nor "未回访": the order has such a time, only it is no real one.
+    expectTimeTips(g, {
+                          {1, W::ColTime, ""},
+                          {1, W::ColAppointment, "预约时间不是有效的日期时间：2026-12-32 10:00"},
+                          {1, W::ColDispatched, "派工时间不是有效的日期时间：2015-02-30 25:61"},
+                          {1, W::ColVisited, "回访时间不是有效的日期时间：2026-12-12 24:00"},
+                          {2, W::ColDispatched, ""},
+                          {2, W::ColVisited, ""},
+                      });
+    expectCells(g, {{2, W::ColDispatched, "未派工"}, {2, W::ColVisited, "未回访"}});
+    closeForm(f);
+}
+
+TEST_F(RepairStatisticsTest, AListOfManyOrdersShowsEachOnceInOrderAndARefillLeavesNoneOfTheFormer)
+{
+    using testorders::at;
+    // More orders than the grid is first given rows for; every tenth voided, every third dispatched.
+    Transaction t(gConn);
+    for (int i = 1; i <= 150; ++i)
+        testorders::add(QString("%1").arg(i, 8, 10, QChar('0')),
+                        {{"报修时间", at(1 + i % 12, 8, i % 60)},
+                         {"派工日期", i % 3 ? QVariant(at(13, 9)) : null()},
+                         {"派工人", "张伟"},
+                         {"撤消时间", i % 10 ? null() : QVariant(at(13, 10))}});
+    t.commit();
+    auto* f = open();
+    press(f->searchButton);
+    auto* g = f->orderGrid;
+    ASSERT_EQ(g->Rows(), 151);
+    const QColor grey(0x80, 0x80, 0x80);
+    for (int r = 1; r <= 150; ++r) {
+        SCOPED_TRACE(r);
+        EXPECT_EQ(g->TextMatrix(r, W::ColNo), QString::number(r));
+        EXPECT_EQ(g->TextMatrix(r, W::ColNumber), QString("%1").arg(r, 8, 10, QChar('0')));
+        EXPECT_EQ(g->TextMatrix(r, W::ColDispatched), r % 3 ? "2026-12-13 9:00:00" : "未派工");
+        EXPECT_EQ(g->CellForeColor(r, W::ColNumber) == grey, r % 10 == 0);
+        EXPECT_EQ(g->TextMatrix(r, W::ColDispatcher), r % 10 ? "张伟" : "");
+    }
+
+    // Fewer orders: the lines after them are gone with their colours.
+    choose(f->byStageCheck, f->stageBox, "报修中");
+    press(f->searchButton);
+    ASSERT_EQ(g->Rows(), 51);
+    for (int r = 1; r <= 50; ++r) {
+        EXPECT_EQ(g->TextMatrix(r, W::ColNumber), QString("%1").arg(3 * r, 8, 10, QChar('0'))) << r;
+        EXPECT_EQ(g->CellForeColor(r, W::ColNumber) == grey, 3 * r % 10 == 0) << r;
+    }
+    // The last line's order is the one the task sheet shows.
+    doubleClickCell(g, 50, W::ColRequester);
+    auto* v = Forms::instance<TaskSheetViewWindow>();
+    ASSERT_NE(v, nullptr);
+    EXPECT_EQ(v->values(20)->text(), "00000150");
+    closeForm(v);
+    closeForm(f);
+}
