@@ -1,5 +1,5 @@
 #pragma once
-// Grid set-up of the follow-up, questionnaire and statistics windows: each column's header text
+// Grid set-up of the follow-up and questionnaire windows: each column's header text
 // followed by a number of blanks gives its initial width; a column without header is hidden.
 #include "platform/flexgrid.h"
 
