@@ -1,16 +1,13 @@
 #pragma once
 #include "equipment/equipment_store.h"
-#include "widgets/record_editor.h"
-#include <QGroupBox>
+#include "equipment/piece_lines_panel.h"
 
 class DatePicker;
 class QLineEdit;
-class QListWidget;
-class QPushButton;
 
 // 保养单位信息: the maintenance contractors of one saved piece, laid over the equipment card.
 // The list shows the engagements; the boxes edit the one shown (or a new one).
-class EquipmentContractorPanel : public QGroupBox {
+class EquipmentContractorPanel : public PieceLinesPanel<equipment::Contractor> {
 public:
     // `datePicker`: the card's calendar, which the two date boxes share with it.
     EquipmentContractorPanel(DatePicker* datePicker, QWidget* parent);
@@ -25,27 +22,13 @@ public:
     QLineEdit* contractBox;           // 合同编号
     QLineEdit* costBox;               // 金额
     QLineEdit* remarkBox;             // 备    注
-    QListWidget* contractorList;      // "name [start end]" per engagement
-    QPushButton* addButton;           // 新增 / 取消
-    QPushButton* deleteButton;        // 删除
-    QPushButton* saveButton;          // 确定
-    QPushButton* exitButton;          // 退出
-
-    // Fills the list with the piece's engagements and shows the last (a new one when none).
-    void load(const QString& equipmentCode);
-
-    enum class Mode { Idle, Editing, Adding };   // Idle: nothing shown (after a deletion)
-    Mode mode() const { return m_editor.mode(); }
+    QListWidget* contractorList;      // "name [start end]" per engagement; load() shows the last
 
 private:
     void bindFields();
-    void updateActions();
-    void showChosen();
-    void showContractor(const equipment::Contractor& k);
-    void addOrCancel();
-    void save();
-    void remove();
-
-    RecordEditor<Mode, equipment::Contractor> m_editor{Mode::Idle};   // the panel's state
-    QString m_equipment;   // the piece whose engagements the panel shows
+    void updateActions() override;
+    QString lineText(const equipment::Contractor& k) const override;
+    QString lineTip(const equipment::Contractor& k) const override;
+    QString deleteQuestion(const equipment::Contractor& k) const override;
+    bool checked() const override;
 };

@@ -184,6 +184,23 @@ TEST_F(PanelsTest, ChangeAndDeleteActOnTheEngagementShownNotOnTheLineMovedTo)
     EXPECT_EQ(rs.text(1, "保养单位"), "乙");
 }
 
+TEST_F(PanelsTest, ASavedEngagementRenamesItsOwnLineWhereverTheListsLineIs)
+{
+    exec("INSERT INTO 设备保养单位 (设备编号, 保养单位, 开始日期) VALUES ('E1', '甲', '2023-01-01 00:00:00');\n"
+         "INSERT INTO 设备保养单位 (设备编号, 保养单位, 开始日期) VALUES ('E1', '乙', '2024-01-01 00:00:00')");
+    onPieceCard("SE1", [this](EquipmentCardWindow* card) {
+        EquipmentContractorPanel* panel = card->contractorPanel;
+        PRESS(card->contractorsButton);
+        ASSERT_EQ(panel->nameBox->text(), "乙");
+        ui::pressKey(panel->contractorList, Qt::Key_Up);
+        ASSERT_EQ(panel->contractorList->currentRow(), 0);
+        retype(panel->nameBox, "丁");
+        PRESS(panel->saveButton);
+        EXPECT_EQ(lines(panel->contractorList), (QStringList{"甲 [2023-01-01 ]", "丁 [2024-01-01 ]"}));
+        PRESS(card->exitButton);
+    });
+}
+
 TEST_F(PanelsTest, MonitoredItemsWithTheirValueType)
 {
     exec("INSERT INTO 设备监控项目 (设备编号, 监控项目, 标准值, 数据类型) VALUES ('P1', '压力', 'abc', 'Numeric');\n"
