@@ -35,15 +35,9 @@ REGISTER_MENU_WINDOW("派工处理", DispatchWindow);
 namespace {
 
 const QString kContractor = QStringLiteral("维保单位");
-const QString kNumberPending = QStringLiteral("<保存时自动生成>");
 constexpr int kLastShown = DispatchWindow::ColContractor;   // columns 21-27 stay hidden
 // The time picker's target: the appointment box.
 constexpr int kAppointmentTarget = 5;
-
-bool isOtherPlace(const QString& place)
-{
-    return place != QStringLiteral("自用部位") && place != QStringLiteral("公共部位");
-}
 
 }
 
@@ -136,15 +130,13 @@ void DispatchWindow::buildEditor(QVBoxLayout* outer)
     auto* natureBox = new QWidget(orderPanel);
     auto* nature = new QHBoxLayout(natureBox);
     nature->setContentsMargins(0, 0, 0, 0);
-    ownerReportOption = new QRadioButton("业户报修", natureBox);
-    internalReportOption = new QRadioButton("内部报修", natureBox);
+    createSourceOptions(natureBox, this);
     nature->addWidget(ownerReportOption);
     nature->addWidget(internalReportOption);
     nature->addStretch(1);
     form->addWidget(natureBox, 1, 5);
     form->addWidget(label("接待/派工人"), 1, 6);
-    receptionistBox = new QComboBox(orderPanel);
-    receptionistBox->setEditable(true);
+    createReceptionistBox(orderPanel);
     receptionistBox->setMinimumWidth(110);
     dropControlChars(receptionistBox->lineEdit());
     form->addWidget(receptionistBox, 1, 7);
@@ -163,10 +155,7 @@ void DispatchWindow::buildEditor(QVBoxLayout* outer)
     auto* placeBox = new QWidget(orderPanel);
     auto* place = new QHBoxLayout(placeBox);
     place->setContentsMargins(0, 0, 0, 0);
-    ownPartOption = new QRadioButton("自用部位", placeBox);
-    commonPartOption = new QRadioButton("公共部位", placeBox);
-    otherPartOption = new QRadioButton("其他部位", placeBox);
-    otherPlaceBox = new QLineEdit(placeBox);
+    createPlaceOptions(placeBox, this);
     for (QWidget* w : std::initializer_list<QWidget*>{ownPartOption, commonPartOption, otherPartOption})
         place->addWidget(w);
     place->addWidget(otherPlaceBox, 1);
@@ -178,15 +167,6 @@ void DispatchWindow::buildEditor(QVBoxLayout* outer)
     appointmentButton = smallButton();
     appointment->addWidget(appointmentButton);
     form->addLayout(appointment, 3, 5);
-    // Each set of options chooses on its own.
-    for (const QList<QRadioButton*>& set : {QList<QRadioButton*>{ownerReportOption, internalReportOption},
-                                            QList<QRadioButton*>{ownPartOption, commonPartOption, otherPartOption}}) {
-        auto* group = new QButtonGroup(this);
-        for (QRadioButton* o : set)
-            group->addButton(o);
-    }
-    ownerReportOption->setChecked(true);
-    ownPartOption->setChecked(true);
 
     form->addWidget(label("报修内容"), 4, 0, Qt::AlignTop);
     contentBox = new QPlainTextEdit(orderPanel);
@@ -201,8 +181,7 @@ void DispatchWindow::buildEditor(QVBoxLayout* outer)
     form->addWidget(label("维保单位"), 5, 4);
     contractorBox = box(true);
     form->addWidget(contractorBox, 5, 5);
-    warrantyCheck = new QCheckBox("保修期内", orderPanel);
-    paidCheck = new QCheckBox("收取维修费用（有偿服务）", orderPanel);
+    createTicks(orderPanel);
     auto* checks = new QHBoxLayout;
     checks->addWidget(warrantyCheck);
     checks->addWidget(paidCheck);
@@ -257,27 +236,22 @@ void DispatchWindow::bindFields()
 {
     // The order as stored, shown read-only; the appointment box takes a picked time for the
     // printed sheet, and the repairman box the person picked for the dispatch.
+    bindOrder(m_editor.fields(), boxes(), false);
     auto none = [](OrderRow&, const QString&) {};
     auto time = [](QDateTime OrderRow::*member) { return [member](const OrderRow& r) { return orderListTime(r.*member); }; };
     m_editor.fields()
-        .bind(numberBox, [](const OrderRow& r) { return r.number.isEmpty() ? kNumberPending : r.number; }, none)
         .bind(requestTimeBox, time(&OrderRow::requestTime), none)
-        .bind(requesterBox, &OrderRow::requester)
-        .bind(addressBox, &OrderRow::address)
-        .bind(phoneBox, &OrderRow::phone)
-        .bind(
-            contentBox, [](const OrderRow& r) { return QString(r.content).replace("\r\n", "\n"); }, none)
         .bind(appointmentBox, time(&OrderRow::appointment), none)
-        .bind(
-            otherPlaceBox, [](const OrderRow& r) { return isOtherPlace(r.place) ? r.place : QString(); }, none)
-        .bind(receptionistBox, &OrderRow::receptionist)
-        .bind(equipmentBox, &OrderRow::equipmentName)
-        .bind(contractorBox, &OrderRow::contractor)
-        .bind(warrantyCheck, &OrderRow::warranty)
-        .bind(paidCheck, &OrderRow::paid)
         .bind(
             repairmanBox, [](const OrderRow& r) { return r.repairmanText(); },
             [](OrderRow& r, const QString& t) { r.repairman = t == kContractor ? t : codeOf(t); });
+}
+
+OrderBoxes DispatchWindow::boxes() const
+{
+    return {.number = numberBox, .requestTime = requestTimeBox, .requester = requesterBox, .phone = phoneBox,
+            .address = addressBox, .appointment = appointmentBox, .content = contentBox, .equipment = equipmentBox,
+            .contractor = contractorBox};
 }
 
 void DispatchWindow::connectEditor()
@@ -285,7 +259,7 @@ void DispatchWindow::connectEditor()
     connect(filterBar->okButton, &QPushButton::clicked, this, [this] { fillList(); });
     connect(workList, &FlexGrid::Click, this, [this] { showClickedOrder(); });
     // The options follow the order as it is shown, not only clicks.
-    connect(internalReportOption, &QRadioButton::toggled, this, [this](bool on) { sourceChosen(on); });
+    connect(internalReportOption, &QRadioButton::toggled, this, [this] { sourceChosen(); });
     connect(warrantyCheck, &QCheckBox::toggled, this, [this](bool on) {
         // A repair under warranty is not paid for.
         if (on)
@@ -344,17 +318,7 @@ void DispatchWindow::Form_Load()
 
 void DispatchWindow::loadReceptionists()
 {
-    receptionistBox->clear();
-    const QStringList names = RepairLookups::receptionists(gConn, gDeptCode);
-    int selected = -1;
-    for (int i = 0; i < names.size(); ++i) {
-        receptionistBox->addItem(names[i]);
-        if (selected < 0 && names[i].trimmed() == gUserName.trimmed())
-            selected = i;
-    }
-    receptionistBox->setCurrentIndex(selected);
-    if (selected < 0)
-        receptionistBox->setEditText(QString());
+    listReceptionists(RepairLookups::receptionists(gConn, gDeptCode), gUserName);
 }
 
 void DispatchWindow::loadStaff()
@@ -418,22 +382,13 @@ void DispatchWindow::showClickedOrder()
 
 void DispatchWindow::showOrder(const OrderRow& r)
 {
-    (r.source == QStringLiteral("业户报修") ? ownerReportOption : internalReportOption)->setChecked(true);
-    sourceChosen(internalReportOption->isChecked());
-    if (r.place == QStringLiteral("自用部位"))
-        ownPartOption->setChecked(true);
-    else if (r.place == QStringLiteral("公共部位"))
-        commonPartOption->setChecked(true);
-    else
-        otherPartOption->setChecked(true);
+    showChoices(r);
     m_editor.show(Mode::Showing, r);
 }
 
-void DispatchWindow::sourceChosen(bool internal)
+void DispatchWindow::sourceChosen()
 {
-    (internal ? commonPartOption : ownPartOption)->setChecked(true);
-    if (internal)
-        paidCheck->setChecked(false);
+    followSource();
     m_editor.changed();
 }
 
@@ -535,18 +490,8 @@ void DispatchWindow::printShown()
         return;
     }
     // The sheet prints what the window shows (the appointment as picked here).
-    SheetTexts t;
+    SheetTexts t = sheetTexts(boxes());
     t.number = order.number;
-    t.requestTime = requestTimeBox->text();
-    t.requester = requesterBox->text();
-    t.address = addressBox->text();
-    t.phone = phoneBox->text();
-    t.content = contentBox->toPlainText();
-    t.appointment = appointmentBox->text();
-    t.receptionist = receptionistBox->currentText();
-    t.ownerRequest = !internalReportOption->isChecked();
-    t.placeOption = ownPartOption->isChecked() ? 0 : commonPartOption->isChecked() ? 1 : -1;
-    t.otherPlace = otherPlaceBox->text();
     std::optional<RepairLookups::Office> office;
     if (t.ownerRequest && !order.office.isEmpty()) {
         try {

@@ -5,6 +5,7 @@
 // appointment time, which is printed and never stored), the staff and time pickers.
 #include "platform/control_array.h"
 #include "platform/forms.h"
+#include "repair/order_choices.h"
 #include "repair/order_list.h"
 #include "widgets/record_editor.h"
 #include <QPixmap>
@@ -23,8 +24,9 @@ class QStatusBar;
 class QVBoxLayout;
 class StaffPicker;
 
-// Stored form name (print formats' 窗体名称, rights): "frm报修派工", its object name.
-class DispatchWindow : public Form {
+// Stored form name (print formats' 窗体名称, rights): "frm报修派工", its object name. The
+// options, ticks, free place and receptionist boxes of the order shown are its OrderChoices.
+class DispatchWindow : public Form, public OrderChoices {
     Q_OBJECT
 public:
     DispatchWindow();
@@ -37,23 +39,14 @@ public:
     QLabel* heading = nullptr;                    // "维修服务任务单"
     QLineEdit* numberBox = nullptr;               // 任务单编号
     QLineEdit* requestTimeBox = nullptr;          // 报修时间
-    QRadioButton* ownerReportOption = nullptr;    // 业户报修
-    QRadioButton* internalReportOption = nullptr; // 内部报修
-    QComboBox* receptionistBox = nullptr;         // 接待/派工人
     QLineEdit* requesterBox = nullptr;            // 报修人
     QLineEdit* phoneBox = nullptr;                // 联系电话
     QLineEdit* addressBox = nullptr;              // 地址
-    QRadioButton* ownPartOption = nullptr;        // 自用部位
-    QRadioButton* commonPartOption = nullptr;     // 公共部位
-    QRadioButton* otherPartOption = nullptr;      // 其他部位
-    QLineEdit* otherPlaceBox = nullptr;           // the place when it is 其他部位
     QLineEdit* appointmentBox = nullptr;          // 预约时间
     QPushButton* appointmentButton = nullptr;     // "…" of 预约时间
     QPlainTextEdit* contentBox = nullptr;         // 报修内容, several lines
     QLineEdit* equipmentBox = nullptr;            // 故障设备
     QLineEdit* contractorBox = nullptr;           // 维保单位
-    QCheckBox* warrantyCheck = nullptr;           // 保修期内
-    QCheckBox* paidCheck = nullptr;               // 收取维修费用（有偿服务）
     QLineEdit* repairmanBox = nullptr;            // 维修人员
     QPushButton* repairmanButton = nullptr;       // "…" of 维修人员: the staff picker
     QPushButton* dispatchButton = nullptr;        // 派工确定
@@ -96,13 +89,14 @@ private:
     void buildGrid(QVBoxLayout* outer);
     void buildEditor(QVBoxLayout* outer);
     void bindFields();
+    OrderBoxes boxes() const;
     void connectEditor();
     void updateActions();
     void loadReceptionists();
     void loadStaff();
     void showClickedOrder();
     void showOrder(const OrderRow& r);
-    void sourceChosen(bool internal);
+    void sourceChosen();
     void dispatchShown();
     void voidShown();
     void printShown();

@@ -12,15 +12,7 @@
 #include <QVBoxLayout>
 
 namespace {
-const QString kOrderTable = QStringLiteral("PG派工单");
 const QString kContractor = QStringLiteral("维保单位");
-const QString kNumberPending = QStringLiteral("<保存时自动生成>");
-
-// A place of its own option, or a free one typed beside 其他部位.
-bool isOtherPlace(const QString& place)
-{
-    return place != QStringLiteral("自用部位") && place != QStringLiteral("公共部位");
-}
 }
 
 ReceptionRequestPanel::ReceptionRequestPanel(QWidget* parent) : QGroupBox(parent)
@@ -47,26 +39,11 @@ ReceptionRequestPanel::ReceptionRequestPanel(QWidget* parent) : QGroupBox(parent
     repairmanBox = box();
     repairmanBox->setReadOnly(true);
 
-    ownerReportOption = new QRadioButton(QStringLiteral("业户报修"), this);
-    internalReportOption = new QRadioButton(QStringLiteral("内部报修"), this);
-    ownPartOption = new QRadioButton(QStringLiteral("自用部位"), this);
-    commonPartOption = new QRadioButton(QStringLiteral("公共部位"), this);
-    otherPartOption = new QRadioButton(QStringLiteral("其他部位"), this);
-    // Each set of options chooses on its own.
-    for (const QList<QRadioButton*>& set : {QList<QRadioButton*>{ownerReportOption, internalReportOption},
-                                            QList<QRadioButton*>{ownPartOption, commonPartOption, otherPartOption}}) {
-        auto* group = new QButtonGroup(this);
-        for (QRadioButton* o : set)
-            group->addButton(o);
-    }
-    ownerReportOption->setChecked(true);
-    ownPartOption->setChecked(true);
-    otherPlaceBox = new QLineEdit(this);
-    warrantyCheck = new QCheckBox(QStringLiteral("保修期内"), this);
-    paidCheck = new QCheckBox(QStringLiteral("收取维修费用（有偿服务）"), this);
+    createSourceOptions(this, this);
+    createPlaceOptions(this, this);
+    createTicks(this);
     handUpCheck = new QCheckBox(QStringLiteral("由上级派工"), this);
-    receptionistBox = new QComboBox(this);
-    receptionistBox->setEditable(true);
+    createReceptionistBox(this);
 
     addressButton = smallButton(QStringLiteral("▲"));
     addressButton->setToolTip(QStringLiteral("报修地址"));
@@ -152,39 +129,16 @@ ReceptionRequestPanel::ReceptionRequestPanel(QWidget* parent) : QGroupBox(parent
 
 void ReceptionRequestPanel::bind(FieldBindings<ReceptionRequest>& fields)
 {
-    // Texts are saved as typed (blanks kept); the required ones are refused when only blanks.
-    auto rule = [](const char* label, const char* column, const char* required = "") {
-        return FieldRule{.label = QString::fromUtf8(label), .table = kOrderTable, .column = QString::fromUtf8(column),
-                         .required = QString::fromUtf8(required), .trimmed = false};
-    };
-    auto none = [](ReceptionRequest&, const QString&) {};
-    using R = ReceptionRequest;
-    fields.bind(requesterBox->line(), &R::requester, rule("报修人", "报修人", "请输入报修人"))
-        .bind(addressBox->line(), &R::address, rule("地址", "地址"))
-        .bind(phoneBox->line(), &R::phone, rule("联系电话", "联系电话"))
-        // The stored content keeps its line breaks as CR LF.
+    // The two times and the options are the window's to read.
+    bindOrder(fields, boxes(), true);
+    fields
         .bind(
-            contentBox->lines(), [](const R& r) { return QString(r.content).replace("\r\n", "\n"); },
-            [](R& r, const QString& t) { r.content = QString(t).replace("\n", "\r\n"); },
-            rule("报修内容", "报修内容", "请输入报修内容"))
-        .bind(equipmentBox->line(), &R::equipmentName, rule("故障设备", "设备名称"))
-        .bind(contractorBox->line(), &R::contractor, rule("维保单位", "维修单位"))
-        // The place itself is read from the options.
-        .bind(
-            otherPlaceBox, [](const R& r) { return isOtherPlace(r.place) ? r.place : QString(); }, none,
-            rule("其他部位", "报修部位"))
-        .bind(receptionistBox, &R::receptionist, rule("接待/派工人", "接待人"))
-        .bind(
-            numberBox->line(), [](const R& r) { return r.number.isEmpty() ? kNumberPending : r.number; }, none)
-        .bind(
-            repairmanBox->line(), [](const R& r) { return r.repairmanText(); },
-            [](R& r, const QString& t) {
+            repairmanBox->line(), [](const ReceptionRequest& r) { return r.repairmanText(); },
+            [](ReceptionRequest& r, const QString& t) {
                 // An entry of the pick list is "工号 姓名\t岗位"; the order keeps the number.
                 r.repairman = t.isEmpty() || t == kContractor ? t : widgets::beforeBlank(t.section('\t', 0, 0));
             })
-        .bind(warrantyCheck, &R::warranty)
-        .bind(paidCheck, &R::paid)
-        .bind(handUpCheck, &R::handedUp);
+        .bind(handUpCheck, &ReceptionRequest::handedUp);
 }
 
 QStringList ReceptionRequestPanel::typedState() const
@@ -201,19 +155,9 @@ QStringList ReceptionRequestPanel::typedState() const
     return s;
 }
 
-SheetTexts ReceptionRequestPanel::sheetTexts() const
+OrderBoxes ReceptionRequestPanel::boxes() const
 {
-    SheetTexts t;
-    t.number = numberBox->text();
-    t.requestTime = requestTimeBox->text();
-    t.requester = requesterBox->text();
-    t.address = addressBox->text();
-    t.phone = phoneBox->text();
-    t.content = contentBox->text();
-    t.appointment = appointmentBox->text();
-    t.receptionist = receptionistBox->currentText();
-    t.ownerRequest = ownerReportOption->isChecked();
-    t.placeOption = ownPartOption->isChecked() ? 0 : (commonPartOption->isChecked() ? 1 : -1);
-    t.otherPlace = otherPlaceBox->text();
-    return t;
+    return {.number = numberBox->line(), .requestTime = requestTimeBox->line(), .requester = requesterBox->line(),
+            .phone = phoneBox->line(), .address = addressBox->line(), .appointment = appointmentBox->line(),
+            .content = contentBox->lines(), .equipment = equipmentBox->line(), .contractor = contractorBox->line()};
 }

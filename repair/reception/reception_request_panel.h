@@ -2,6 +2,7 @@
 // The reception desk's request editor: the frame below the list with the request's boxes,
 // options and ticks and the desk's buttons. It only holds and lays out the controls; what they
 // show and when they are enabled is the window's (ReceptionWindow) state.
+#include "repair/order_choices.h"
 #include "repair/order_list.h"
 #include "widgets/field_bindings.h"
 #include <QGroupBox>
@@ -21,15 +22,13 @@ struct ReceptionRequest : OrderRow {
     qint64 shownBefore = 0;
 };
 
-class ReceptionRequestPanel : public QGroupBox {
+// The options, ticks, free place and receptionist boxes are the order's choices (OrderChoices).
+class ReceptionRequestPanel : public QGroupBox, public OrderChoices {
     Q_OBJECT
 public:
     explicit ReceptionRequestPanel(QWidget* parent);
 
-    QRadioButton* ownerReportOption = nullptr;      // 业户报修
-    QRadioButton* internalReportOption = nullptr;   // 内部报修
     TextBox* numberBox = nullptr;                   // 任务单编号, read-only
-    QComboBox* receptionistBox = nullptr;           // 接待/派工人
     TextBox* requesterBox = nullptr;                // 报修人
     TextBox* phoneBox = nullptr;                    // 联系电话
     TextBox* requestTimeBox = nullptr;              // 报修时间
@@ -38,12 +37,6 @@ public:
     QPushButton* addressButton = nullptr;           // "▲" 报修地址: the address picker
     TextBox* appointmentBox = nullptr;              // 预约时间
     QPushButton* appointmentButton = nullptr;       // "…" of 预约时间
-    QRadioButton* ownPartOption = nullptr;          // 自用部位
-    QRadioButton* commonPartOption = nullptr;       // 公共部位
-    QRadioButton* otherPartOption = nullptr;        // 其他部位
-    QLineEdit* otherPlaceBox = nullptr;             // the place when it is 其他部位
-    QCheckBox* warrantyCheck = nullptr;             // 保修期内
-    QCheckBox* paidCheck = nullptr;                 // 收取维修费用（有偿服务）
     QCheckBox* handUpCheck = nullptr;               // 由上级派工
     TextBox* contentBox = nullptr;                  // 报修内容, several lines
     TextBox* equipmentBox = nullptr;                // 故障设备
@@ -66,6 +59,6 @@ public:
     void bind(FieldBindings<ReceptionRequest>& fields);
     // The boxes' texts and the options' and ticks' states, to learn whether something was typed.
     QStringList typedState() const;
-    // What the editor shows, for the printed task sheet.
-    SheetTexts sheetTexts() const;
+    // The text boxes as lines, for what the order's choices do with them.
+    OrderBoxes boxes() const;
 };

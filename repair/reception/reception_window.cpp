@@ -215,19 +215,8 @@ void ReceptionWindow::Form_Load()
         statusPanels(5)->clear();
         addressPicker->setOffices(RepairLookups::offices(gConn, currentIdentity()));
 
-        QComboBox* receptionists = requestPanel->receptionistBox;
-        receptionists->clear();
-        receptionistIndex = 0;
-        int found = -1;
-        const QStringList holders = RepairLookups::receptionists(gConn, gDeptCode);
-        for (int r = 0; r < holders.size(); ++r) {
-            receptionists->addItem(holders[r]);
-            if (found < 0 && holders[r].trimmed() == gUserName.trimmed())
-                found = r;
-        }
-        if (found >= 0)
-            receptionistIndex = found;
-        receptionists->setCurrentIndex(found);
+        const QStringList receptionists = RepairLookups::receptionists(gConn, gDeptCode);
+        receptionistIndex = std::max(0, requestPanel->listReceptionists(receptionists, gUserName));
 
         repairmanPicker->setStaff(RepairLookups::departmentRepairmen(gConn, gDeptCode));
         equipmentPicker->load(gDeptCode);
@@ -376,10 +365,8 @@ ReceptionRequest ReceptionWindow::editedRequest() const
 {
     const ReceptionRequestPanel* p = requestPanel;
     ReceptionRequest r = m_editor.edited();
-    r.source = p->ownerReportOption->isChecked() ? p->ownerReportOption->text() : p->internalReportOption->text();
-    r.place = p->otherPartOption->isChecked() ? p->otherPlaceBox->text()
-              : p->ownPartOption->isChecked() ? p->ownPartOption->text()
-                                              : p->commonPartOption->text();
+    r.source = p->chosenSource();
+    r.place = p->chosenPlace();
     r.requestTime = parseRepairDateTime(p->requestTimeBox->text().trimmed());
     r.appointment = parseRepairDateTime(p->appointmentBox->text().trimmed());
     return r;
@@ -568,13 +555,7 @@ void ReceptionWindow::showOrder(const OrderRow& r)
     // The list carries no room key: 室ID stays as stored unless an address is picked now.
     ReceptionRequest shown;
     static_cast<OrderRow&>(shown) = r;
-    (r.source == QStringLiteral("业户报修") ? p->ownerReportOption : p->internalReportOption)->setChecked(true);
-    if (r.place == QStringLiteral("自用部位"))
-        p->ownPartOption->setChecked(true);
-    else if (r.place == QStringLiteral("公共部位"))
-        p->commonPartOption->setChecked(true);
-    else
-        p->otherPartOption->setChecked(true);
+    p->showChoices(r);
     m_addressBoxesInUse = true;
     p->requestTimeBox->setText(orderListTime(r.requestTime));
     p->appointmentBox->setText(orderListTime(r.appointment));
@@ -589,11 +570,7 @@ void ReceptionWindow::showOrder(const OrderRow& r)
 
 void ReceptionWindow::sourceChosen()
 {
-    ReceptionRequestPanel* p = requestPanel;
-    const bool internal = p->internalReportOption->isChecked();
-    (internal ? p->commonPartOption : p->ownPartOption)->setChecked(true);
-    if (internal)
-        p->paidCheck->setChecked(false);
+    requestPanel->followSource();
     placeChosen(false);
 }
 
@@ -723,7 +700,7 @@ void ReceptionWindow::printShown()
     }
     // The sheet prints what the editor shows.
     Forms::show<TaskSheetPrintWindow>()->fill(
-        taskSheetRequest(requestPanel->sheetTexts(), addressPicker->currentOffice(), gDeptName));
+        taskSheetRequest(requestPanel->sheetTexts(requestPanel->boxes()), addressPicker->currentOffice(), gDeptName));
 }
 
 void ReceptionWindow::printBlank()
