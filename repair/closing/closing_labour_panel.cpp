@@ -43,14 +43,7 @@ LabourLinesPanel::LabourLinesPanel(QWidget* parent) : QFrame(parent)
     keepLineGridLook(g);
     g->setMinimumSize(720, 220);
     v->addWidget(g, 1);
-    totalBox = lineBox(this);
-    addButton = new QPushButton(this);
-    okButton = new QPushButton("确定", this);
-    deleteButton = new QPushButton("删除", this);
-    closeButton = new QPushButton("关闭", this);
-    v->addLayout(totalRow("合计：", totalBox, {addButton, okButton, deleteButton, closeButton}));
-    cellEditor = new QLineEdit(this);
-    cellEditor->hide();
+    buildFoot(this, v, "合计：", [this] { addClicked(); }, [this] { save(); }, [this] { deleteLine(); });
     // Hours, price and quantity take number keys only, as every number box does.
     m_lines->setTextEditor(cellEditor);
     itemPickButton = new QPushButton("…", this);
@@ -60,10 +53,6 @@ LabourLinesPanel::LabourLinesPanel(QWidget* parent) : QFrame(parent)
 
     connect(labourGrid, &FlexGrid::Click, this, [this] { cellClicked(); });
     connect(m_lines->kit()->textEditor(), &GridCellEditor::returnPressed, this, [this](int r, int c) { cellEntered(r, c); });
-    connect(addButton, &QPushButton::clicked, this, [this] { addClicked(); });
-    connect(okButton, &QPushButton::clicked, this, [this] { save(); });
-    connect(deleteButton, &QPushButton::clicked, this, [this] { deleteLine(); });
-    connect(closeButton, &QPushButton::clicked, this, [this] { hide(); });
     connect(itemPickButton, &QPushButton::clicked, this, [this] {
         m_state.itemSelected = false;
         showTreeBox(itemTreeBox, labourGrid, true);
@@ -88,8 +77,7 @@ LabourLinesPanel::~LabourLinesPanel()
 void LabourLinesPanel::updateActions()
 {
     using Mode = State::Mode;
-    addButton->setText(m_state.mode == Mode::Adding ? "取消添加" : "添加");
-    okButton->setEnabled(m_state.mode != Mode::Idle);
+    showFootMode(m_state.mode == Mode::Adding, m_state.mode == Mode::Idle);
     deleteButton->setEnabled(m_state.mode == Mode::LineChosen);
     chooseItemButton->setEnabled(m_state.itemSelected);
 }

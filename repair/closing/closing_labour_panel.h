@@ -10,20 +10,15 @@ class QLineEdit;
 class QPushButton;
 class TreeView;
 
-class LabourLinesPanel : public QFrame {
+// Its foot (LinesPanelFoot) totals the labour charges under 合计.
+class LabourLinesPanel : public QFrame, public LinesPanelFoot {
     Q_OBJECT
 public:
     explicit LabourLinesPanel(QWidget* parent);
     ~LabourLinesPanel() override;
 
     FlexGrid* labourGrid = nullptr;            // 序 项目代号 维修项目 维修工时 工时单价 数量 人工费 备注, the line's ID hidden
-    QLineEdit* cellEditor = nullptr;           // the editor of the cell clicked
     QPushButton* itemPickButton = nullptr;     // "…" on the item code cell: the repair items
-    QLineEdit* totalBox = nullptr;             // 合计
-    QPushButton* addButton = nullptr;          // 添加 / 取消添加
-    QPushButton* okButton = nullptr;           // 确定
-    QPushButton* deleteButton = nullptr;       // 删除
-    QPushButton* closeButton = nullptr;        // 关闭
     QFrame* itemTreeBox = nullptr;             // 维修项目
     TreeView* itemTree = nullptr;              // categories "L<code>" with their items "S<code>"
     QPushButton* chooseItemButton = nullptr;   // 选择: live while an item is selected

@@ -62,14 +62,7 @@ MaterialLinesPanel::MaterialLinesPanel(QWidget* parent) : QFrame(parent)
     keepLineGridLook(g);
     g->setMinimumSize(860, 240);
     v->addWidget(g, 1);
-    totalBox = lineBox(this);
-    addButton = new QPushButton(this);
-    okButton = new QPushButton("确定", this);
-    deleteButton = new QPushButton("删除", this);
-    closeButton = new QPushButton("关闭", this);
-    v->addLayout(totalRow("材料费合计", totalBox, {addButton, okButton, deleteButton, closeButton}));
-    cellEditor = new QLineEdit(this);
-    cellEditor->hide();
+    buildFoot(this, v, "材料费合计", [this] { addClicked(); }, [this] { save(); }, [this] { deleteLine(); });
     // Prices and quantities take number keys only.
     m_lines->setTextEditor(cellEditor);
     sourceList = new QListWidget(this);
@@ -87,10 +80,6 @@ MaterialLinesPanel::MaterialLinesPanel(QWidget* parent) : QFrame(parent)
 
     connect(materialGrid, &FlexGrid::Click, this, [this] { cellClicked(); });
     connect(m_lines->kit()->textEditor(), &GridCellEditor::returnPressed, this, [this](int r, int c) { cellEntered(r, c); });
-    connect(addButton, &QPushButton::clicked, this, [this] { addClicked(); });
-    connect(okButton, &QPushButton::clicked, this, [this] { save(); });
-    connect(deleteButton, &QPushButton::clicked, this, [this] { deleteLine(); });
-    connect(closeButton, &QPushButton::clicked, this, [this] { hide(); });
     connect(materialPickButton, &QPushButton::clicked, this,
             [this] { showTreeBox(materialTreeBox, materialGrid, !materialTreeBox->isVisible()); });
     connect(materialTree, &TreeView::NodeClick, this, [this](QTreeWidgetItem* node) {
@@ -117,8 +106,7 @@ MaterialLinesPanel::~MaterialLinesPanel()
 void MaterialLinesPanel::updateActions()
 {
     using Mode = State::Mode;
-    addButton->setText(m_state.mode == Mode::Adding ? "取消添加" : "添加");
-    okButton->setEnabled(m_state.mode != Mode::Idle);
+    showFootMode(m_state.mode == Mode::Adding, m_state.mode == Mode::Idle);
     // While a new line is current, 删除 says it cannot delete it.
     deleteButton->setEnabled(m_state.mode != Mode::Idle);
     chooseMaterialButton->setEnabled(m_state.materialSelected);

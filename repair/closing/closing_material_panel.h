@@ -15,7 +15,9 @@ class QListWidget;
 class QPushButton;
 class TreeView;
 
-class MaterialLinesPanel : public QFrame {
+// Its foot (LinesPanelFoot) shows 材料费合计, of the lines the customer pays for; the list has no
+// print-out (no "打印").
+class MaterialLinesPanel : public QFrame, public LinesPanelFoot {
     Q_OBJECT
 public:
     explicit MaterialLinesPanel(QWidget* parent);
@@ -26,16 +28,10 @@ public:
     // 序 材料编号 材料名称 规格型号 材料来源 仓库 单价 代购单价 数量 金额 库存情况, then the price
     // ratio and the line's ID, hidden.
     FlexGrid* materialGrid = nullptr;
-    QLineEdit* cellEditor = nullptr;           // the editor of the cell clicked
     QPushButton* materialPickButton = nullptr;   // "…" on the material cells: the stock tree
     QPushButton* sourcePickButton = nullptr;   // "▼" on the source cell
     QListWidget* sourceList = nullptr;         // 仓库领用 / 代购 / 客户自备
     QComboBox* warehouseBox = nullptr;         // the warehouses serving the department, on the warehouse cell
-    QLineEdit* totalBox = nullptr;             // 材料费合计 of the lines the customer pays for
-    QPushButton* addButton = nullptr;          // 添加 / 取消添加
-    QPushButton* okButton = nullptr;           // 确定
-    QPushButton* deleteButton = nullptr;       // 删除
-    QPushButton* closeButton = nullptr;        // 关闭 (the list has no print-out: no "打印")
     QFrame* materialTreeBox = nullptr;         // 库存材料
     TreeView* materialTree = nullptr;          // categories "S<ID>", materials "C<材料编号>"
     QPushButton* chooseMaterialButton = nullptr;   // 选择确定: live while a material is selected

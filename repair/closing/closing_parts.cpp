@@ -135,3 +135,27 @@ void toggleDropDown(QWidget* list, QWidget* box, QWidget* panel, bool above)
 }
 
 }
+
+void LinesPanelFoot::buildFoot(QFrame* panel, QVBoxLayout* layout, const QString& totalCaption,
+                               const std::function<void()>& add, const std::function<void()>& save,
+                               const std::function<void()>& erase)
+{
+    totalBox = closingparts::lineBox(panel);
+    addButton = new QPushButton(panel);
+    okButton = new QPushButton("确定", panel);
+    deleteButton = new QPushButton("删除", panel);
+    closeButton = new QPushButton("关闭", panel);
+    layout->addLayout(closingparts::totalRow(totalCaption, totalBox, {addButton, okButton, deleteButton, closeButton}));
+    cellEditor = new QLineEdit(panel);
+    cellEditor->hide();
+    QObject::connect(addButton, &QPushButton::clicked, panel, add);
+    QObject::connect(okButton, &QPushButton::clicked, panel, save);
+    QObject::connect(deleteButton, &QPushButton::clicked, panel, erase);
+    QObject::connect(closeButton, &QPushButton::clicked, panel, [panel] { panel->hide(); });
+}
+
+void LinesPanelFoot::showFootMode(bool adding, bool idle) const
+{
+    addButton->setText(adding ? "取消添加" : "添加");
+    okButton->setEnabled(!idle);
+}

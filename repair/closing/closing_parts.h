@@ -1,7 +1,8 @@
 #pragma once
 // Pieces the closing desk's panels are built from: a panel frame with its caption, a box with a
 // tree and its two buttons, the total row of a list panel, a read-only box, a line grid's
-// headings, and the drop-down placement of a list under (or above) its box.
+// headings, the foot of a lines panel, and the drop-down placement of a list under (or above)
+// its box.
 #include <QFrame>
 #include <QSize>
 #include <QString>
@@ -46,6 +47,26 @@ struct LineRef {
         }
         return -1;
     }
+};
+
+// The foot every lines panel of the desk has under its grid: the total, 添加 / 取消添加, 确定,
+// 删除 and 关闭, and the editor of the cell clicked (hidden until a cell is edited).
+class LinesPanelFoot {
+public:
+    QLineEdit* cellEditor = nullptr;     // the editor of the cell clicked
+    QLineEdit* totalBox = nullptr;       // the total, read-only
+    QPushButton* addButton = nullptr;    // 添加 / 取消添加
+    QPushButton* okButton = nullptr;     // 确定
+    QPushButton* deleteButton = nullptr; // 删除
+    QPushButton* closeButton = nullptr;  // 关闭
+
+protected:
+    // Makes them in `panel`, the total under its caption laid last in `layout`; 添加, 确定 and
+    // 删除 run the panel's actions, 关闭 hides the panel.
+    void buildFoot(QFrame* panel, QVBoxLayout* layout, const QString& totalCaption, const std::function<void()>& add,
+                   const std::function<void()>& save, const std::function<void()>& erase);
+    // 添加 reads 取消添加 while a new line is entered; 确定 is live unless no line is at hand.
+    void showFootMode(bool adding, bool idle) const;
 };
 
 namespace closingparts {
