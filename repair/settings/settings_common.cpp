@@ -121,6 +121,19 @@ QHBoxLayout* officeRow(QComboBox* office)
     return row;
 }
 
+void OfficeListButtons::layOutOfficeList(QWidget* window, QComboBox* office, FlexGrid* grid, const QString& addCaption)
+{
+    addButton = new QPushButton(addCaption);
+    confirmButton = new QPushButton("确定");
+    endButton = new QPushButton("终止");
+    deleteButton = new QPushButton("删除");
+    exitButton = new QPushButton("退出");
+    auto* top = new QVBoxLayout(window);
+    top->addLayout(officeRow(office));
+    top->addWidget(grid, 1);
+    top->addLayout(buttonRow({addButton, confirmButton, endButton, deleteButton, exitButton}));
+}
+
 QGroupBox* gridWithCheck(const QString& title, FlexGrid* grid, QCheckBox* check)
 {
     auto* box = new QGroupBox(title);

@@ -22,6 +22,7 @@ class QHBoxLayout;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
+class QWidget;
 class TreeView;
 
 namespace repairsettings {
@@ -62,6 +63,17 @@ QGroupBox* framed(const QString& title, QWidget* inner);
 
 // "项目" and the office box, left in one row.
 QHBoxLayout* officeRow(QComboBox* office);
+// The buttons of an office's dated list (the repair staff, the material prices): the add button
+// (captioned by the window), 确定, 终止, 删除 and 退出.
+struct OfficeListButtons {
+    QPushButton* addButton = nullptr;
+    QPushButton* confirmButton = nullptr;   // 确定
+    QPushButton* endButton = nullptr;       // 终止
+    QPushButton* deleteButton = nullptr;    // 删除
+    QPushButton* exitButton = nullptr;      // 退出
+    // Makes the buttons and lays out `window`: the office row, the grid, the buttons under it.
+    void layOutOfficeList(QWidget* window, QComboBox* office, FlexGrid* grid, const QString& addCaption);
+};
 // A grid and a check box under it, right-aligned, in a titled frame.
 QGroupBox* gridWithCheck(const QString& title, FlexGrid* grid, QCheckBox* check);
 using ::cellButton;

@@ -93,16 +93,7 @@ MaterialPriceSettingsWindow::MaterialPriceSettingsWindow()
     m_lines->setTextEditor(priceBox);
     m_lines->setDateEditor(effectiveDateBox);
 
-    addButton = new QPushButton("添加");
-    confirmButton = new QPushButton("确定");
-    endButton = new QPushButton("终止");
-    deleteButton = new QPushButton("删除");
-    exitButton = new QPushButton("退出");
-
-    auto* top = new QVBoxLayout(this);
-    top->addLayout(officeRow(officeBox));
-    top->addWidget(priceGrid, 1);
-    top->addLayout(buttonRow({addButton, confirmButton, endButton, deleteButton, exitButton}));
+    layOutOfficeList(this, officeBox, priceGrid, "添加");
 
     // Nothing to act on before an office is chosen.
     updateActions();

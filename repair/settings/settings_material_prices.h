@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/forms.h"
+#include "repair/settings/settings_common.h"
 #include "repair/settings/settings_store.h"
 #include "widgets/line_grid.h"
 #include "widgets/material_picker.h"
@@ -14,9 +15,9 @@ class QListWidget;
 class QPushButton;
 
 // 有偿服务修材料牌价设置: list prices of stock materials used in paid repair service, per
-// management office. Object name frm有偿服务材料牌价设置.
+// management office. Object name frm有偿服务材料牌价设置. Its add button reads 添加 / 取消添加.
 // No Q_OBJECT: the handlers are connected through lambdas.
-class MaterialPriceSettingsWindow : public Form {
+class MaterialPriceSettingsWindow : public Form, public repairsettings::OfficeListButtons {
 public:
     MaterialPriceSettingsWindow();
     QSize sizeHint() const override { return {1120, 560}; }
@@ -31,11 +32,6 @@ public:
     QDateEdit* effectiveDateBox;      // 执行日期 editor over its cell
     MaterialPicker* materialPicker;   // 材料选择, under materialButton
     AccountBrowser* accountPicker;    // 财务科目浏览, under accountButton
-    QPushButton* addButton;           // 添加 / 取消添加
-    QPushButton* confirmButton;       // 确定
-    QPushButton* endButton;           // 终止
-    QPushButton* deleteButton;        // 删除
-    QPushButton* exitButton;          // 退出
 
     void Form_Load() override;
     // The category of a material as the material tree files it; empty when it is not there.

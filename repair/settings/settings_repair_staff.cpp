@@ -78,16 +78,7 @@ RepairStaffSettingsWindow::RepairStaffSettingsWindow()
     // (without a proxy the grid under it would take the focus and close the editor).
     candidatesButton->setFocusProxy(cellEditorBox);
 
-    addButton = new QPushButton("新增");
-    confirmButton = new QPushButton("确定");
-    endButton = new QPushButton("终止");
-    deleteButton = new QPushButton("删除");
-    exitButton = new QPushButton("退出");
-
-    auto* top = new QVBoxLayout(this);
-    top->addLayout(officeRow(officeBox));
-    top->addWidget(workerGrid, 1);
-    top->addLayout(buttonRow({addButton, confirmButton, endButton, deleteButton, exitButton}));
+    layOutOfficeList(this, officeBox, workerGrid, "新增");
 
     updateActions();
 

@@ -10,10 +10,10 @@ class QLineEdit;
 class QPushButton;
 
 // 工程维护人员设置: the repair workers of each management office, picked from the holders of a
-// post in the office's department. Assignments are ended, never deleted.
-// Object name frm工程维护人员设置.
+// post in the office's department. Assignments are ended, never deleted (删除 stays off). Its
+// add button reads 新增 / 取消新增. Object name frm工程维护人员设置.
 // No Q_OBJECT: the handlers are connected through lambdas.
-class RepairStaffSettingsWindow : public Form {
+class RepairStaffSettingsWindow : public Form, public repairsettings::OfficeListButtons {
 public:
     RepairStaffSettingsWindow();
     QSize sizeHint() const override { return {900, 520}; }
@@ -23,11 +23,6 @@ public:
     FlexGrid* candidateList;          // the post holders who may become workers, a drop-down list
     QPushButton* candidatesButton;    // opens the candidates, at the right end of the name cell
     QLineEdit* cellEditorBox;         // editor over the name or remark cell
-    QPushButton* addButton;           // 新增 / 取消新增
-    QPushButton* confirmButton;       // 确定
-    QPushButton* endButton;           // 终止
-    QPushButton* deleteButton;        // 删除: assignments are ended, never deleted
-    QPushButton* exitButton;          // 退出
 
     void Form_Load() override;
 
