@@ -44,37 +44,32 @@ KindRules kindRules(Connection& c, const QString& kindCode)
 
 QList<RouteStep> defaultSteps(Connection& c, const QString& kindCode)
 {
-    RowCursor r = c.rows(
+    return mapRows(c,
         "SELECT s.部门编号, d.职能部门名称, s.岗位编号, p.岗位名称, e.姓名, s.需要回复"
         " FROM XZ文件默认流转路径设置 s INNER JOIN 职能部门new d ON s.部门编号 = d.职能部门编号"
         " INNER JOIN 岗位信息new p ON s.岗位编号 = p.岗位代号"
         " LEFT OUTER JOIN 员工档案 e ON p.工号 = e.工号"
         " WHERE s.文件编号 = ? ORDER BY s.环节序号",
-        {kindCode});
-    QList<RouteStep> out;
-    while (r.next()) {
-        RouteStep s;
-        s.dept = oneLine(r.text(0));
-        s.deptName = oneLine(r.text(1));
-        s.post = oneLine(r.text(2));
-        s.postName = oneLine(r.text(3));
-        s.holder = oneLine(r.text(4));
-        s.reply = flag(r, 5);
-        out << s;
-    }
-    return out;
+        {kindCode}, [](const RowCursor& r) {
+            RouteStep s;
+            s.dept = oneLine(r.text(0));
+            s.deptName = oneLine(r.text(1));
+            s.post = oneLine(r.text(2));
+            s.postName = oneLine(r.text(3));
+            s.holder = oneLine(r.text(4));
+            s.reply = flag(r, 5);
+            return s;
+        });
 }
 
 std::optional<HeadPost> departmentHead(Connection& c, const QString& deptCode)
 {
     // Two head posts in one department: the smaller post code, so that it is always the same one.
-    RowCursor r = c.rows("SELECT p.岗位代号, p.岗位名称, e.姓名, e.英文名 FROM 岗位信息new p"
-                         " LEFT JOIN 员工档案 e ON p.工号 = e.工号"
-                         " WHERE p.职能部门代号 = ? AND p.部门主管 = 1 AND p.终止日期 IS NULL ORDER BY p.岗位代号",
-                         {deptCode});
-    if (!r.next())
-        return std::nullopt;
-    return HeadPost{r.text(0), r.text(1), r.text(2), r.text(3)};
+    return mapFirstRow(c,
+                       "SELECT p.岗位代号, p.岗位名称, e.姓名, e.英文名 FROM 岗位信息new p"
+                       " LEFT JOIN 员工档案 e ON p.工号 = e.工号"
+                       " WHERE p.职能部门代号 = ? AND p.部门主管 = 1 AND p.终止日期 IS NULL ORDER BY p.岗位代号",
+                       {deptCode}, [](const RowCursor& r) { return HeadPost{r.text(0), r.text(1), r.text(2), r.text(3)}; });
 }
 
 QString documentRouteSql()
@@ -89,9 +84,7 @@ QString documentRouteSql()
 
 QList<RouteStep> documentRoute(Connection& c, qint64 documentId)
 {
-    RowCursor r = c.rows(documentRouteSql(), {documentId});
-    QList<RouteStep> out;
-    while (r.next()) {
+    return mapRows(c, documentRouteSql(), {documentId}, [](const RowCursor& r) {
         RouteStep s;
         s.dept = r.text(0);
         s.post = r.text(1);
@@ -102,9 +95,8 @@ QList<RouteStep> documentRoute(Connection& c, qint64 documentId)
         s.deptName = r.text(6);
         s.postName = r.text(7);
         s.holder = r.text(8);
-        out << s;
-    }
-    return out;
+        return s;
+    });
 }
 
 void storeRoute(Connection& c, qint64 documentId, const routes::Route& route)
@@ -130,33 +122,28 @@ QString recipientSql()
 
 std::optional<routes::Recipient> recipient(Connection& c, const QString& postCode)
 {
-    RowCursor r = c.rows(recipientSql(), {postCode});
-    if (!r.next())
-        return std::nullopt;
-    return routes::Recipient{r.text(1), postCode, r.text(0), r.text(2), r.text(3)};
+    return mapFirstRow(c, recipientSql(), {postCode}, [&postCode](const RowCursor& r) {
+        return routes::Recipient{r.text(1), postCode, r.text(0), r.text(2), r.text(3)};
+    });
 }
 
 QList<SavedRoute> savedRoutes(Connection& c, const QString& user)
 {
-    RowCursor r = c.rows("SELECT ID, 工号, 路径名称, 单级 FROM XZ自定义流转路径设置 WHERE 工号 = ? OR 工号 = ? ORDER BY ID",
-                         {user, kSharedOwner});
-    QList<SavedRoute> out;
-    while (r.next())
-        out << SavedRoute{r.toLongLong(0), r.text(1), r.text(2), flag(r, 3)};
-    return out;
+    return mapRows(c, "SELECT ID, 工号, 路径名称, 单级 FROM XZ自定义流转路径设置 WHERE 工号 = ? OR 工号 = ? ORDER BY ID",
+                   {user, kSharedOwner},
+                   [](const RowCursor& r) { return SavedRoute{r.toLongLong(0), r.text(1), r.text(2), flag(r, 3)}; });
 }
 
 QList<SavedStepRow> savedSteps(Connection& c, qint64 routeId)
 {
-    RowCursor r = c.rows("SELECT ID, 序号, 部门编号, 部门名称, 岗位编号, 岗位名称, 审批人, 审批人Eng"
-                         " FROM XZ自定义流转路径详细 WHERE LJID = ? ORDER BY 序号, ID",
-                         {routeId});
-    QList<SavedStepRow> out;
-    while (r.next())
-        out << SavedStepRow{r.toLongLong(0), int(r.toLongLong(1)),
-                            {oneLine(r.text(2)), oneLine(r.text(3)), oneLine(r.text(4)), oneLine(r.text(5)), r.text(6),
-                             r.text(7)}};
-    return out;
+    return mapRows(c,
+                   "SELECT ID, 序号, 部门编号, 部门名称, 岗位编号, 岗位名称, 审批人, 审批人Eng"
+                   " FROM XZ自定义流转路径详细 WHERE LJID = ? ORDER BY 序号, ID",
+                   {routeId}, [](const RowCursor& r) {
+                       return SavedStepRow{r.toLongLong(0), int(r.toLongLong(1)),
+                                           {oneLine(r.text(2)), oneLine(r.text(3)), oneLine(r.text(4)), oneLine(r.text(5)),
+                                            r.text(6), r.text(7)}};
+                   });
 }
 
 Saved createSavedRoute(Connection& c, const QString& user, const QString& name, bool parallel, qint64* id)
@@ -277,37 +264,27 @@ Saved swapSavedSteps(Connection& c, const QString& user, qint64 routeId, qint64 
 
 QList<DrafterDepartment> drafterDepartments(Connection& c, const QString& user)
 {
-    RowCursor r = c.rows("SELECT d.职能部门编号, d.职能部门名称, d.简称 FROM 岗位员工new s"
-                         " INNER JOIN 岗位信息new p ON s.岗位代号 = p.岗位代号"
-                         " INNER JOIN 职能部门new d ON d.职能部门编号 = p.职能部门代号"
-                         " WHERE s.离岗日期 IS NULL AND s.员工代号 = ? ORDER BY s.ID",
-                         {user});
-    QList<DrafterDepartment> out;
-    while (r.next())
-        out << DrafterDepartment{r.text(0), r.text(1), r.text(2)};
-    return out;
+    return mapRows(c,
+                   "SELECT d.职能部门编号, d.职能部门名称, d.简称 FROM 岗位员工new s"
+                   " INNER JOIN 岗位信息new p ON s.岗位代号 = p.岗位代号"
+                   " INNER JOIN 职能部门new d ON d.职能部门编号 = p.职能部门代号"
+                   " WHERE s.离岗日期 IS NULL AND s.员工代号 = ? ORDER BY s.ID",
+                   {user}, [](const RowCursor& r) { return DrafterDepartment{r.text(0), r.text(1), r.text(2)}; });
 }
 
 QList<routes::CodeName> drafterPosts(Connection& c, const QString& user, const QString& deptCode)
 {
-    RowCursor r = c.rows("SELECT s.岗位代号, p.岗位名称 FROM 岗位员工new s"
-                         " INNER JOIN 岗位信息new p ON s.岗位代号 = p.岗位代号"
-                         " INNER JOIN 职能部门new d ON d.职能部门编号 = p.职能部门代号"
-                         " WHERE s.离岗日期 IS NULL AND s.员工代号 = ? AND d.职能部门编号 = ? ORDER BY s.ID",
-                         {user, deptCode});
-    QList<routes::CodeName> out;
-    while (r.next())
-        out << routes::CodeName{r.text(0), r.text(1)};
-    return out;
+    return mapRows(c,
+                   "SELECT s.岗位代号, p.岗位名称 FROM 岗位员工new s"
+                   " INNER JOIN 岗位信息new p ON s.岗位代号 = p.岗位代号"
+                   " INNER JOIN 职能部门new d ON d.职能部门编号 = p.职能部门代号"
+                   " WHERE s.离岗日期 IS NULL AND s.员工代号 = ? AND d.职能部门编号 = ? ORDER BY s.ID",
+                   {user, deptCode}, [](const RowCursor& r) { return routes::CodeName{r.text(0), r.text(1)}; });
 }
 
 QStringList urgencyLevels(Connection& c)
 {
-    RowCursor r = c.rows("SELECT 紧急程度 FROM XZ紧急程度 ORDER BY 序, ID");
-    QStringList out;
-    while (r.next())
-        out << r.text(0);
-    return out;
+    return mapRows(c, "SELECT 紧急程度 FROM XZ紧急程度 ORDER BY 序, ID", {}, [](const RowCursor& r) { return r.text(0); });
 }
 
 }

@@ -4,25 +4,13 @@
 
 namespace maintenance {
 
-namespace {
-
-QList<NamedCode> namedCodes(const RecordSet& rs)
-{
-    QList<NamedCode> out;
-    for (int r = 0; r < rs.count(); ++r)
-        out << NamedCode{rs.text(r, 0), rs.text(r, 1)};
-    return out;
-}
-
-}
-
 QList<NamedCode> planDepartments(Connection& c, const QDate& since)
 {
-    return namedCodes(c.query(
-        "SELECT d.职能部门编号, d.职能部门名称 FROM 职能部门new d WHERE d.终止日期 IS NULL AND EXISTS"
-        " (SELECT 1 FROM 设备 e WHERE e.部门编号 = d.职能部门编号 AND (e.报废日期 IS NULL OR e.报废日期 >= ?))"
-        " ORDER BY d.职能部门编号",
-        {QDateTime(since, QTime(0, 0))}));
+    return mapRows(c,
+                   "SELECT d.职能部门编号, d.职能部门名称 FROM 职能部门new d WHERE d.终止日期 IS NULL AND EXISTS"
+                   " (SELECT 1 FROM 设备 e WHERE e.部门编号 = d.职能部门编号 AND (e.报废日期 IS NULL OR e.报废日期 >= ?))"
+                   " ORDER BY d.职能部门编号",
+                   {QDateTime(since, QTime(0, 0))}, [](const RowCursor& r) { return NamedCode{r.text(0), r.text(1)}; });
 }
 
 QList<DeptNode> departmentTree(Connection& c)
@@ -46,36 +34,30 @@ QList<DeptNode> departmentTree(Connection& c)
 QList<NamedCode> postsOf(Connection& c, const QString& dept, const QDate& day)
 {
     const QDateTime start(day, QTime(0, 0));
-    const RecordSet rs = c.query(
+    return mapRows(c,
         "SELECT p.岗位代号, p.岗位名称, e.姓名 FROM 岗位信息new p INNER JOIN 岗位员工new w ON w.岗位代号 = p.岗位代号"
         " INNER JOIN 员工档案 e ON e.工号 = w.员工代号"
         " WHERE p.职能部门代号 = ? AND (p.起始日期 IS NULL OR p.起始日期 <= ?) AND (p.终止日期 IS NULL OR p.终止日期 > ?)"
         " AND w.入岗日期 <= ? AND (w.离岗日期 IS NULL OR w.离岗日期 >= ?)"
         " ORDER BY p.部门主管 DESC, p.岗位代号",
-        {dept, start, start, start, start});
-    QList<NamedCode> out;
-    for (int r = 0; r < rs.count(); ++r)
-        out << NamedCode{rs.text(r, "岗位代号"), rs.text(r, "岗位名称") + "(" + rs.text(r, "姓名") + ")"};
-    return out;
+        {dept, start, start, start, start},
+        [](const RowCursor& r) { return NamedCode{r.text(0), r.text(1) + "(" + r.text(2) + ")"}; });
 }
 
 QList<PathStep> pathOf(Connection& c, const QString& planDept, const QDate& day)
 {
     const QDateTime start(day, QTime(0, 0));
     // Every step is listed, also one whose post nobody holds today: it still is a step.
-    const RecordSet rs = c.query(
+    return mapRows(c,
         "SELECT s.ID, s.环节号, s.部门, d.职能部门名称, s.岗位, p.岗位名称,"
         " (SELECT MIN(e.姓名) FROM 岗位员工new w INNER JOIN 员工档案 e ON e.工号 = w.员工代号"
         "   WHERE w.岗位代号 = s.岗位 AND w.入岗日期 <= ? AND (w.离岗日期 IS NULL OR w.离岗日期 >= ?)) AS 姓名"
         " FROM 设备养护计划审批流程 s"
         " LEFT JOIN 职能部门new d ON d.职能部门编号 = s.部门 LEFT JOIN 岗位信息new p ON p.岗位代号 = s.岗位"
         " WHERE s.计划部门 = ? ORDER BY s.环节号",
-        {start, start, planDept});
-    QList<PathStep> out;
-    for (int r = 0; r < rs.count(); ++r)
-        out << PathStep{rs.value(r, "ID").toLongLong(), rs.toInt(r, "环节号"), rs.text(r, "部门"),
-                        rs.text(r, "职能部门名称"), rs.text(r, "岗位"), rs.text(r, "岗位名称"), rs.text(r, "姓名")};
-    return out;
+        {start, start, planDept}, [](const RowCursor& r) {
+            return PathStep{r.toLongLong(0), int(r.toLongLong(1)), r.text(2), r.text(3), r.text(4), r.text(5), r.text(6)};
+        });
 }
 
 void savePath(Connection& c, const QString& planDept, const QList<PathStep>& steps)
@@ -117,29 +99,17 @@ QList<InboxItem> inboxOf(Connection& c, const QStringList& posts)
 {
     if (posts.isEmpty())
         return {};
-    const RecordSet rs = c.query(
+    return mapRows(c,
         "SELECT a.ID, a.计划编号, a.环节, a.岗位, p.部门, d.职能部门名称, p.年度, p.年月, p.预算, p.提交日期"
         " FROM 设备养护计划审批 a INNER JOIN 设备年度维护计划 p ON p.计划编号 = a.计划编号"
         " INNER JOIN 职能部门new d ON d.职能部门编号 = p.部门"
         " WHERE a.审批时间 IS NULL AND p.审批日期 IS NULL AND a.岗位 IN (" + placeholders(posts.size()) + ")"
         " ORDER BY p.提交日期, a.ID",
-        boundValues(posts));
-    QList<InboxItem> out;
-    for (int r = 0; r < rs.count(); ++r) {
-        InboxItem i;
-        i.stepId = rs.value(r, "ID").toLongLong();
-        i.plan = rs.text(r, "计划编号");
-        i.step = rs.toInt(r, "环节");
-        i.post = rs.text(r, "岗位");
-        i.planDept = rs.text(r, "部门");
-        i.planDeptName = rs.text(r, "职能部门名称");
-        i.yearly = rs.toInt(r, "年度") == 1;
-        i.period = rs.text(r, "年月");
-        i.budget = rs.isNull(r, "预算") ? QVariant() : QVariant(rs.toDouble(r, "预算"));
-        i.submitted = rs.dateTime(r, "提交日期");
-        out << i;
-    }
-    return out;
+        boundValues(posts), [](const RowCursor& r) {
+            return InboxItem{r.toLongLong(0), r.text(1), int(r.toLongLong(2)), r.text(3), r.text(4), r.text(5),
+                             r.toLongLong(6) == 1, r.text(7), r.isNull(8) ? QVariant() : QVariant(r.toDouble(8)),
+                             toDateTime(r.value(9))};
+        });
 }
 
 Verdict decide(Connection& c, qint64 stepId, const QString& ownPost, const QString& userName,

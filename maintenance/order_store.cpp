@@ -14,35 +14,32 @@ const QString kSelect = QStringLiteral(
 const char* const kIsOpen = "派单日期 IS NULL AND 销单日期 IS NULL AND 作废日期 IS NULL";
 const char* const kIsDispatched = "派单日期 IS NOT NULL AND 销单日期 IS NULL AND 作废日期 IS NULL";
 
-QList<Order> read(RowCursor rows)
+// A row of kSelect.
+Order orderAt(const RowCursor& r)
 {
-    QList<Order> out;
-    while (rows.next()) {
-        Order o;
-        o.id = rows.toLongLong(0);
-        o.number = rows.text(1);
-        o.serial = rows.toLongLong(2);
-        o.workDate = toDateTime(rows.value(3));
-        o.dept = rows.text(4);
-        o.month = rows.text(5);
-        o.equipment = rows.text(6);
-        o.equipmentName = rows.text(7);
-        o.worker = rows.text(8);
-        o.content = rows.text(9);
-        o.result = rows.text(10);
-        o.planNumber = rows.text(11);
-        o.planLine = rows.isNull(12) ? 0 : rows.toLongLong(12);
-        o.doneBy = rows.text(13);
-        o.doneDate = toDateTime(rows.value(14));
-        o.acceptedBy = rows.text(15);
-        o.issuedBy = rows.text(16);
-        o.issuedDate = toDateTime(rows.value(17));
-        o.closedBy = rows.text(18);
-        o.closedDate = toDateTime(rows.value(19));
-        o.voidedAt = toDateTime(rows.value(20));
-        out << o;
-    }
-    return out;
+    Order o;
+    o.id = r.toLongLong(0);
+    o.number = r.text(1);
+    o.serial = r.toLongLong(2);
+    o.workDate = toDateTime(r.value(3));
+    o.dept = r.text(4);
+    o.month = r.text(5);
+    o.equipment = r.text(6);
+    o.equipmentName = r.text(7);
+    o.worker = r.text(8);
+    o.content = r.text(9);
+    o.result = r.text(10);
+    o.planNumber = r.text(11);
+    o.planLine = r.isNull(12) ? 0 : r.toLongLong(12);
+    o.doneBy = r.text(13);
+    o.doneDate = toDateTime(r.value(14));
+    o.acceptedBy = r.text(15);
+    o.issuedBy = r.text(16);
+    o.issuedDate = toDateTime(r.value(17));
+    o.closedBy = r.text(18);
+    o.closedDate = toDateTime(r.value(19));
+    o.voidedAt = toDateTime(r.value(20));
+    return o;
 }
 
 QVariant dateOrNull(const QDateTime& t) { return t.isValid() ? QVariant(t) : QVariant(QMetaType(QMetaType::QDateTime)); }
@@ -107,22 +104,20 @@ qint64 nextSerial(Connection& c)
 
 std::optional<Order> order(Connection& c, qint64 id)
 {
-    const QList<Order> found = read(c.rows(kSelect + " WHERE ID = ?", {id}));
-    if (found.isEmpty())
-        return std::nullopt;
-    return found.first();
+    return mapFirstRow(c, kSelect + " WHERE ID = ?", {id}, orderAt);
 }
 
 QList<Order> departmentOrders(Connection& c, const QString& dept, const QString& month, bool openOnly)
 {
-    return read(c.rows(kSelect + " WHERE 部门 = ? AND 年月 = ? AND 作废日期 IS NULL" +
-                           (openOnly ? " AND 销单日期 IS NULL" : "") + " ORDER BY 维保单编号",
-                       {dept, month}));
+    return mapRows(c,
+                   kSelect + " WHERE 部门 = ? AND 年月 = ? AND 作废日期 IS NULL" + (openOnly ? " AND 销单日期 IS NULL" : "")
+                       + " ORDER BY 维保单编号",
+                   {dept, month}, orderAt);
 }
 
 QList<Order> monthOrders(Connection& c, const QString& month)
 {
-    return read(c.rows(kSelect + " WHERE 年月 = ? ORDER BY 维保单编号", {month}));
+    return mapRows(c, kSelect + " WHERE 年月 = ? ORDER BY 维保单编号", {month}, orderAt);
 }
 
 int generate(Connection& c, const QString& month)
@@ -133,10 +128,10 @@ int generate(Connection& c, const QString& month)
         qint64 id;
         QString plan, dept, month, equipment, name, content;
     };
-    QList<Line> lines;
     const GenerationSql& sql = generationSql();
-    for (RowCursor r = c.rows(sql.lines, {month}); r.next();)
-        lines << Line{r.toLongLong(0), r.text(1), r.text(2), r.text(3), r.text(4), r.text(5), r.text(6)};
+    const QList<Line> lines = mapRows(c, sql.lines, {month}, [](const RowCursor& r) {
+        return Line{r.toLongLong(0), r.text(1), r.text(2), r.text(3), r.text(4), r.text(5), r.text(6)};
+    });
     if (lines.isEmpty())
         return 0;
     const QVariant max = c.scalar("SELECT MAX(Serial_number) FROM 设备维保单");
@@ -235,12 +230,8 @@ bool voidOrder(Connection& c, qint64 id, const QDateTime& when)
 
 QList<Equipment> departmentEquipment(Connection& c, const QString& dept, const QDate& since)
 {
-    QList<Equipment> out;
-    for (RowCursor r = c.rows("SELECT 编号, 名称 FROM 设备 WHERE 部门编号 = ? AND (报废日期 IS NULL OR 报废日期 >= ?) ORDER BY 编号",
-                              {dept, QDateTime(since, QTime(0, 0))});
-         r.next();)
-        out << Equipment{r.text(0), r.text(1)};
-    return out;
+    return mapRows(c, "SELECT 编号, 名称 FROM 设备 WHERE 部门编号 = ? AND (报废日期 IS NULL OR 报废日期 >= ?) ORDER BY 编号",
+                   {dept, QDateTime(since, QTime(0, 0))}, [](const RowCursor& r) { return Equipment{r.text(0), r.text(1)}; });
 }
 
 bool departmentHasLiveEquipment(Connection& c, const QString& dept, const QDate& since)

@@ -13,28 +13,24 @@ const QString kPlanColumns = QStringLiteral(
 // A plan that is not rejected: unsubmitted, in approval or approved.
 const QString kLive = QStringLiteral("(提交日期 IS NULL OR 审批日期 IS NULL OR 通过 = 1)");
 
-Plan planAt(const RecordSet& rs, int r)
+// A number column that may be empty.
+QVariant optionalNumber(const RowCursor& r, int c) { return r.isNull(c) ? QVariant() : QVariant(r.toDouble(c)); }
+
+// A row of kPlanColumns.
+Plan planAt(const RowCursor& r)
 {
     Plan p;
-    p.id = rs.value(r, "ID").toLongLong();
-    p.number = rs.text(r, "计划编号");
-    p.dept = rs.text(r, "部门");
-    p.yearly = rs.toInt(r, "年度") == 1;
-    p.period = rs.text(r, "年月");
-    p.budget = rs.isNull(r, "预算") ? QVariant() : QVariant(rs.toDouble(r, "预算"));
-    p.serial = rs.value(r, "Serial_number").toLongLong();
-    p.submitted = rs.dateTime(r, "提交日期");
-    p.decided = rs.dateTime(r, "审批日期");
-    p.passed = rs.isNull(r, "通过") ? QVariant() : QVariant(rs.toInt(r, "通过"));
+    p.id = r.toLongLong(0);
+    p.number = r.text(1);
+    p.dept = r.text(2);
+    p.yearly = r.toLongLong(3) == 1;
+    p.period = r.text(4);
+    p.budget = optionalNumber(r, 5);
+    p.serial = r.toLongLong(6);
+    p.submitted = toDateTime(r.value(7));
+    p.decided = toDateTime(r.value(8));
+    p.passed = r.isNull(9) ? QVariant() : QVariant(int(r.toLongLong(9)));
     return p;
-}
-
-QList<Plan> plansAt(const RecordSet& rs)
-{
-    QList<Plan> out;
-    for (int r = 0; r < rs.count(); ++r)
-        out << planAt(rs, r);
-    return out;
 }
 
 }
@@ -113,27 +109,21 @@ QString planNumber(const QString& dept, const PlanPeriod& period, qint64 serial)
 
 QList<Plan> plansOf(Connection& c, const QString& dept, const PlanPeriod& period)
 {
-    return plansAt(c.query("SELECT " + kPlanColumns + " FROM 设备年度维护计划 WHERE 部门 = ? AND 年度 = ? AND 年月 = ?"
-                           " ORDER BY 计划编号",
-                           {dept, period.yearly() ? 1 : 0, period.text()}));
+    return mapRows(c, "SELECT " + kPlanColumns + " FROM 设备年度维护计划 WHERE 部门 = ? AND 年度 = ? AND 年月 = ?"
+                   " ORDER BY 计划编号",
+                   {dept, period.yearly() ? 1 : 0, period.text()}, planAt);
 }
 
 std::optional<Plan> planByNumber(Connection& c, const QString& number)
 {
-    const RecordSet rs = c.query("SELECT " + kPlanColumns + " FROM 设备年度维护计划 WHERE 计划编号 = ?", {number});
-    if (rs.isEmpty())
-        return std::nullopt;
-    return planAt(rs, 0);
+    return mapFirstRow(c, "SELECT " + kPlanColumns + " FROM 设备年度维护计划 WHERE 计划编号 = ?", {number}, planAt);
 }
 
 std::optional<Plan> livePlanOf(Connection& c, const QString& dept, const PlanPeriod& period)
 {
-    const RecordSet rs = c.query("SELECT " + kPlanColumns + " FROM 设备年度维护计划 WHERE 部门 = ? AND 年度 = ? AND 年月 = ? AND "
-                                     + kLive + " ORDER BY 计划编号",
-                                 {dept, period.yearly() ? 1 : 0, period.text()});
-    if (rs.isEmpty())
-        return std::nullopt;
-    return planAt(rs, 0);
+    return mapFirstRow(c, "SELECT " + kPlanColumns + " FROM 设备年度维护计划 WHERE 部门 = ? AND 年度 = ? AND 年月 = ? AND " + kLive
+                           + " ORDER BY 计划编号",
+                       {dept, period.yearly() ? 1 : 0, period.text()}, planAt);
 }
 
 std::optional<Plan> createPlan(Connection& c, const QString& dept, const PlanPeriod& period)
@@ -180,24 +170,14 @@ QVariant nullable(const QVariant& v) { return v.isNull() ? QVariant(QMetaType(QM
 
 QList<PlanLine> linesWhere(Connection& c, const QString& where, const QVariantList& params)
 {
-    const RecordSet rs = c.query(
-        "SELECT l.ID, l.计划编号, l.设备编号, e.名称, l.月份, l.内容, l.费用 FROM 设备年度养护计划详细 l"
-        " INNER JOIN 设备 e ON e.编号 = l.设备编号 WHERE " + where
-            + " ORDER BY l.设备编号, " + c.dialect().length("l.月份") + ", l.月份, l.ID",
-        params);
-    QList<PlanLine> out;
-    for (int r = 0; r < rs.count(); ++r) {
-        PlanLine l;
-        l.id = rs.value(r, "ID").toLongLong();
-        l.plan = rs.text(r, "计划编号");
-        l.equipment = rs.text(r, "设备编号");
-        l.equipmentName = rs.text(r, "名称");
-        l.month = rs.text(r, "月份");
-        l.content = rs.text(r, "内容");
-        l.cost = rs.isNull(r, "费用") ? QVariant() : QVariant(rs.toDouble(r, "费用"));
-        out << l;
-    }
-    return out;
+    return mapRows(c,
+                   "SELECT l.ID, l.计划编号, l.设备编号, e.名称, l.月份, l.内容, l.费用 FROM 设备年度养护计划详细 l"
+                   " INNER JOIN 设备 e ON e.编号 = l.设备编号 WHERE " + where
+                       + " ORDER BY l.设备编号, " + c.dialect().length("l.月份") + ", l.月份, l.ID",
+                   params, [](const RowCursor& r) {
+                       return PlanLine{r.toLongLong(0), r.text(1), r.text(2), r.text(3), r.text(4), r.text(5),
+                                       optionalNumber(r, 6)};
+                   });
 }
 
 }
@@ -341,26 +321,15 @@ std::optional<Plan> copyPlan(Connection& c, const QString& source, const PlanPer
 
 QList<ApprovalStep> approvalStepsOf(Connection& c, const QString& plan)
 {
-    const RecordSet rs = c.query(
-        "SELECT a.ID, a.环节, a.部门, d.职能部门名称, a.岗位, a.姓名, a.审批意见, a.同意, a.审批时间"
-        " FROM 设备养护计划审批 a INNER JOIN 职能部门new d ON d.职能部门编号 = a.部门"
-        " WHERE a.计划编号 = ? ORDER BY a.环节",
-        {plan});
-    QList<ApprovalStep> out;
-    for (int r = 0; r < rs.count(); ++r) {
-        ApprovalStep s;
-        s.id = rs.value(r, "ID").toLongLong();
-        s.step = rs.toInt(r, "环节");
-        s.dept = rs.text(r, "部门");
-        s.deptName = rs.text(r, "职能部门名称");
-        s.post = rs.text(r, "岗位");
-        s.name = rs.text(r, "姓名");
-        s.opinion = rs.text(r, "审批意见");
-        s.agreed = rs.isNull(r, "同意") ? QVariant() : QVariant(rs.toInt(r, "同意"));
-        s.decidedAt = rs.dateTime(r, "审批时间");
-        out << s;
-    }
-    return out;
+    return mapRows(c,
+                   "SELECT a.ID, a.环节, a.部门, d.职能部门名称, a.岗位, a.姓名, a.审批意见, a.同意, a.审批时间"
+                   " FROM 设备养护计划审批 a INNER JOIN 职能部门new d ON d.职能部门编号 = a.部门"
+                   " WHERE a.计划编号 = ? ORDER BY a.环节",
+                   {plan}, [](const RowCursor& r) {
+                       return ApprovalStep{r.toLongLong(0), int(r.toLongLong(1)), r.text(2), r.text(3), r.text(4), r.text(5),
+                                           r.text(6), r.isNull(7) ? QVariant() : QVariant(int(r.toLongLong(7))),
+                                           toDateTime(r.value(8))};
+                   });
 }
 
 }

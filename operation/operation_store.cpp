@@ -31,43 +31,27 @@ QString hourColumns()
 
 const QString kSlotSelect = QStringLiteral("SELECT ID, 设备, 开始时间, 结束时间, 计划内容, 运行控制 FROM 设备运行时段设置");
 
-TimeSlot slotAt(const RecordSet& r, int i)
-{
-    return {r.value(i, "ID").toLongLong(), r.text(i, "设备"), r.text(i, "开始时间"), r.text(i, "结束时间"),
-            r.text(i, "计划内容"), r.text(i, "运行控制")};
-}
+// A row of kSlotSelect.
+TimeSlot slotAt(const RowCursor& r) { return {r.toLongLong(0), r.text(1), r.text(2), r.text(3), r.text(4), r.text(5)}; }
 
 const QString kRecordSelect =
     QStringLiteral("SELECT ID, 设备编号, 年, 月, 日, 时间, 状态, 状态说明, 记录人, 记录时间 FROM 设备运行记录");
 
-RunRecord recordAt(const RecordSet& r, int i)
+// A row of kRecordSelect.
+RunRecord recordAt(const RowCursor& r)
 {
-    RunRecord x;
-    x.id = r.value(i, "ID").toLongLong();
-    x.equipment = r.text(i, "设备编号");
-    x.year = r.toInt(i, "年");
-    x.month = r.toInt(i, "月");
-    x.day = r.toInt(i, "日");
-    x.time = r.text(i, "时间");
-    x.state = r.toInt(i, "状态");
-    x.note = r.text(i, "状态说明");
-    x.recorder = r.text(i, "记录人");
-    x.recordedAt = r.dateTime(i, "记录时间");
-    return x;
+    return {r.toLongLong(0), r.text(1), int(r.toLongLong(2)), int(r.toLongLong(3)), int(r.toLongLong(4)), r.text(5),
+            int(r.toLongLong(6)), r.text(7), r.text(8), toDateTime(r.value(9))};
 }
 
-DayRow dayRowAt(const RecordSet& r, int i)
+// The 24 hour columns standing from position `first` on; an empty hour stays unset.
+Hours hoursAt(const RowCursor& r, int first)
 {
-    DayRow d;
-    d.id = r.value(i, "ID").toLongLong();
-    d.item = r.value(i, "项目ID").toLongLong();
-    d.day = r.dateTime(i, "日期").date();
-    for (int h = 0; h < 24; ++h) {
-        const QString col = hourColumn(h);
-        if (!r.isNull(i, col))
-            d.hours[h] = r.toInt(i, col);
-    }
-    return d;
+    Hours hours;
+    for (int h = 0; h < 24; ++h)
+        if (!r.isNull(first + h))
+            hours[h] = int(r.toLongLong(first + h));
+    return hours;
 }
 
 // The last earlier day's hour 23 of the item, Off when there is none or it is empty.
@@ -88,43 +72,29 @@ bool departmentHasLiveEquipment(Connection& c, const QString& dept, const QDate&
 
 QList<TreeCategory> treeCategories(Connection& c)
 {
-    const RecordSet r = c.query("SELECT 编号, 名称, 上级编号 FROM 设备类别 ORDER BY 级别, LENGTH(编号), 编号");
-    QList<TreeCategory> out;
-    out.reserve(r.count());
-    for (int i = 0; i < r.count(); ++i)
-        out << TreeCategory{r.text(i, 0).trimmed(), r.text(i, 1), r.text(i, 2).trimmed()};
-    return out;
+    return mapRows(c, "SELECT 编号, 名称, 上级编号 FROM 设备类别 ORDER BY 级别, LENGTH(编号), 编号", {},
+                   [](const RowCursor& r) { return TreeCategory{r.text(0).trimmed(), r.text(1), r.text(2).trimmed()}; });
 }
 
 QList<TreeEquipment> liveEquipment(Connection& c, const QString& dept, const QDate& since)
 {
-    const RecordSet r = c.query("SELECT 编号, 名称, 类型, 所属设备编号, 报废日期 FROM 设备"
-                                " WHERE 部门编号 = ? AND (报废日期 IS NULL OR 报废日期 >= ?) ORDER BY 编号",
-                                {dept, midnight(since)});
-    QList<TreeEquipment> out;
-    out.reserve(r.count());
-    for (int i = 0; i < r.count(); ++i)
-        out << TreeEquipment{r.text(i, 0), r.text(i, 1), r.text(i, 2), r.text(i, 3), !r.isNull(i, "报废日期")};
-    return out;
+    return mapRows(c,
+                   "SELECT 编号, 名称, 类型, 所属设备编号, 报废日期 FROM 设备"
+                   " WHERE 部门编号 = ? AND (报废日期 IS NULL OR 报废日期 >= ?) ORDER BY 编号",
+                   {dept, midnight(since)},
+                   [](const RowCursor& r) { return TreeEquipment{r.text(0), r.text(1), r.text(2), r.text(3), !r.isNull(4)}; });
 }
 
 // ---- running time slots
 
 QList<TimeSlot> slotsOf(Connection& c, const QString& equipment)
 {
-    const RecordSet r = c.query(kSlotSelect + " WHERE 设备 = ? ORDER BY 开始时间, 结束时间, ID", {equipment});
-    QList<TimeSlot> out;
-    for (int i = 0; i < r.count(); ++i)
-        out << slotAt(r, i);
-    return out;
+    return mapRows(c, kSlotSelect + " WHERE 设备 = ? ORDER BY 开始时间, 结束时间, ID", {equipment}, slotAt);
 }
 
 std::optional<TimeSlot> slotById(Connection& c, qint64 id)
 {
-    const RecordSet r = c.query(kSlotSelect + " WHERE ID = ?", {id});
-    if (r.isEmpty())
-        return std::nullopt;
-    return slotAt(r, 0);
+    return mapFirstRow(c, kSlotSelect + " WHERE ID = ?", {id}, slotAt);
 }
 
 bool slotExists(Connection& c, const TimeSlot& s)
@@ -153,12 +123,10 @@ QList<PlanRun> conflictingRuns(Connection& c, const TimeSlot& slot, int year, in
         values << QString(kContinuous) << QString(kDailyStartStop) << slot.start << slot.end;
     }
     sql += " ORDER BY 开始日期, 设备运行计划.ID";
-    const RecordSet r = c.query(sql, values);
-    QList<PlanRun> out;
-    for (int i = 0; i < r.count(); ++i)
-        out << PlanRun{r.value(i, "ID").toLongLong(), r.text(i, "设备"), r.toInt(i, "年度"), r.toInt(i, "月份"),
-                       r.toInt(i, "开始日期"), r.toInt(i, "结束日期"), r.value(i, "时段ID").toLongLong()};
-    return out;
+    return mapRows(c, sql, values, [](const RowCursor& r) {
+        return PlanRun{r.toLongLong(0), r.text(1), int(r.toLongLong(2)), int(r.toLongLong(3)), int(r.toLongLong(4)),
+                       int(r.toLongLong(5)), r.toLongLong(6)};
+    });
 }
 
 QList<int> takenDays(Connection& c, const TimeSlot& slot, int year, int month)
@@ -191,7 +159,7 @@ SaveResult savePlanRuns(Connection& c, const TimeSlot& slot, int year, int month
 
 QList<PlanLine> departmentPlans(Connection& c, const QString& dept, int year, int fromMonth, int toMonth)
 {
-    const RecordSet r = c.query(
+    return mapRows(c,
         "SELECT 设备运行计划.设备, 部门设备.名称, 设备运行计划.月份, 设备运行计划.开始日期, 设备运行计划.结束日期,"
         " 设备运行时段设置.ID, 设备运行时段设置.开始时间, 设备运行时段设置.结束时间, 设备运行时段设置.计划内容, 设备运行时段设置.运行控制"
         " FROM 设备运行计划 INNER JOIN 设备运行时段设置 ON 设备运行计划.时段ID = 设备运行时段设置.ID"
@@ -199,20 +167,10 @@ QList<PlanLine> departmentPlans(Connection& c, const QString& dept, int year, in
         " WHERE 设备运行计划.年度 = ? AND 部门设备.部门编号 = ? AND 设备运行计划.月份 >= ? AND 设备运行计划.月份 <= ?"
         " ORDER BY 设备运行计划.设备, 设备运行时段设置.开始时间, 设备运行时段设置.结束时间, 设备运行时段设置.计划内容,"
         " 设备运行计划.月份, 设备运行计划.开始日期",
-        {year, dept, fromMonth, toMonth});
-    QList<PlanLine> out;
-    out.reserve(r.count());
-    for (int i = 0; i < r.count(); ++i) {
-        PlanLine p;
-        p.equipment = r.text(i, 0);
-        p.equipmentName = r.text(i, 1);
-        p.month = r.value(i, 2).toInt();
-        p.firstDay = r.value(i, 3).toInt();
-        p.lastDay = r.value(i, 4).toInt();
-        p.slot = {r.value(i, 5).toLongLong(), p.equipment, r.text(i, 6), r.text(i, 7), r.text(i, 8), r.text(i, 9)};
-        out << p;
-    }
-    return out;
+        {year, dept, fromMonth, toMonth}, [](const RowCursor& r) {
+            return PlanLine{r.text(0), r.text(1), int(r.toLongLong(2)), int(r.toLongLong(3)), int(r.toLongLong(4)),
+                            {r.toLongLong(5), r.text(0), r.text(6), r.text(7), r.text(8), r.text(9)}};
+        });
 }
 
 int deletePlanRuns(Connection& c, const QString& equipment, qint64 slotId, int year, int month, int firstDay, int lastDay)
@@ -237,20 +195,13 @@ int stateBefore(Connection& c, const QString& equipment, const QDate& day)
 
 QList<RunRecord> dayRecords(Connection& c, const QString& equipment, const QDate& day)
 {
-    const RecordSet r = c.query(kRecordSelect + " WHERE 设备编号 = ? AND 年 = ? AND 月 = ? AND 日 = ? ORDER BY 时间, ID",
-                                {equipment, day.year(), day.month(), day.day()});
-    QList<RunRecord> out;
-    for (int i = 0; i < r.count(); ++i)
-        out << recordAt(r, i);
-    return out;
+    return mapRows(c, kRecordSelect + " WHERE 设备编号 = ? AND 年 = ? AND 月 = ? AND 日 = ? ORDER BY 时间, ID",
+                   {equipment, day.year(), day.month(), day.day()}, recordAt);
 }
 
 std::optional<RunRecord> recordById(Connection& c, qint64 id)
 {
-    const RecordSet r = c.query(kRecordSelect + " WHERE ID = ?", {id});
-    if (r.isEmpty())
-        return std::nullopt;
-    return recordAt(r, 0);
+    return mapFirstRow(c, kRecordSelect + " WHERE ID = ?", {id}, recordAt);
 }
 
 static void requireRecordFits(const RunRecord& r)
@@ -281,14 +232,11 @@ int changeRecord(Connection& c, const RunRecord& r)
 
 QList<EquipmentName> plannedEquipment(Connection& c, const QString& dept, int year, int fromMonth, int toMonth)
 {
-    const RecordSet r = c.query("SELECT DISTINCT 设备.编号, 设备.名称 FROM 设备运行计划 INNER JOIN 设备 ON 设备运行计划.设备 = 设备.编号"
-                                " WHERE 设备运行计划.年度 = ? AND 设备.部门编号 = ? AND 设备运行计划.月份 >= ? AND 设备运行计划.月份 <= ?"
-                                " ORDER BY 设备.编号",
-                                {year, dept, fromMonth, toMonth});
-    QList<EquipmentName> out;
-    for (int i = 0; i < r.count(); ++i)
-        out << EquipmentName{r.text(i, 0), r.text(i, 1)};
-    return out;
+    return mapRows(c,
+                   "SELECT DISTINCT 设备.编号, 设备.名称 FROM 设备运行计划 INNER JOIN 设备 ON 设备运行计划.设备 = 设备.编号"
+                   " WHERE 设备运行计划.年度 = ? AND 设备.部门编号 = ? AND 设备运行计划.月份 >= ? AND 设备运行计划.月份 <= ?"
+                   " ORDER BY 设备.编号",
+                   {year, dept, fromMonth, toMonth}, [](const RowCursor& r) { return EquipmentName{r.text(0), r.text(1)}; });
 }
 
 QList<RunRecord> periodStates(Connection& c, const QString& equipment, int year, int fromMonth, int toMonth)
@@ -313,13 +261,8 @@ QList<RunRecord> periodStates(Connection& c, const QString& equipment, int year,
 
 QList<RunRecord> periodRecords(Connection& c, const QString& equipment, int year, int fromMonth, int toMonth)
 {
-    const RecordSet r = c.query(kRecordSelect + " WHERE 设备编号 = ? AND 年 = ? AND 月 >= ? AND 月 <= ? ORDER BY 月, 日, 时间, ID",
-                                {equipment, year, fromMonth, toMonth});
-    QList<RunRecord> out;
-    out.reserve(r.count());
-    for (int i = 0; i < r.count(); ++i)
-        out << recordAt(r, i);
-    return out;
+    return mapRows(c, kRecordSelect + " WHERE 设备编号 = ? AND 年 = ? AND 月 >= ? AND 月 <= ? ORDER BY 月, 日, 时间, ID",
+                   {equipment, year, fromMonth, toMonth}, recordAt);
 }
 
 // ---- the monitoring board
@@ -333,45 +276,35 @@ bool departmentHasMonitoring(Connection& c, const QString& dept, const QDate& to
 
 QList<MonitoredItem> monitoredItems(Connection& c, const QString& dept)
 {
-    RowCursor r = c.rows("SELECT 设备监控项目.ID, 设备监控项目.设备编号, 设备.名称, 设备监控项目.监控项目, 设备.安放地点"
-                         " FROM 设备监控项目 INNER JOIN 设备 ON 设备监控项目.设备编号 = 设备.编号"
-                         " WHERE 设备.部门编号 = ? ORDER BY 设备.类型, 设备.编号, 设备监控项目.ID",
-                         {dept});
-    QList<MonitoredItem> out;
-    while (r.next())
-        out << MonitoredItem{r.toLongLong(0), r.text(1), r.text(2), r.text(3), r.text(4)};
-    return out;
+    return mapRows(c,
+                   "SELECT 设备监控项目.ID, 设备监控项目.设备编号, 设备.名称, 设备监控项目.监控项目, 设备.安放地点"
+                   " FROM 设备监控项目 INNER JOIN 设备 ON 设备监控项目.设备编号 = 设备.编号"
+                   " WHERE 设备.部门编号 = ? ORDER BY 设备.类型, 设备.编号, 设备监控项目.ID",
+                   {dept}, [](const RowCursor& r) { return MonitoredItem{r.toLongLong(0), r.text(1), r.text(2), r.text(3), r.text(4)}; });
 }
 
 DayRow dayRow(Connection& c, qint64 item, const QDate& day)
 {
-    const RecordSet r = c.query(c.dialect().limit("SELECT ID, 项目ID, 日期, " + hourColumns() +
-                                                  " FROM 设备监控表 WHERE 项目ID = ? AND 日期 = ? ORDER BY ID", 1),
-                                {item, midnight(day)});
-    if (r.isEmpty())
-        return DayRow{0, item, day, {}};
-    return dayRowAt(r, 0);
+    return mapFirstRow(c,
+                       c.dialect().limit("SELECT ID, 项目ID, 日期, " + hourColumns()
+                                             + " FROM 设备监控表 WHERE 项目ID = ? AND 日期 = ? ORDER BY ID",
+                                         1),
+                       {item, midnight(day)},
+                       [](const RowCursor& r) {
+                           return DayRow{r.toLongLong(0), r.toLongLong(1), toDateTime(r.value(2)).date(), hoursAt(r, 3)};
+                       })
+        .value_or(DayRow{0, item, day, {}});
 }
 
 QList<DayRow> departmentDayRows(Connection& c, const QString& dept, const QDate& day)
 {
-    RowCursor r = c.rows("SELECT 设备监控表.ID, 设备监控表.项目ID, " + hourColumns() +
-                         " FROM 设备监控表 INNER JOIN 设备监控项目 ON 设备监控表.项目ID = 设备监控项目.ID"
+    return mapRows(c,
+                   "SELECT 设备监控表.ID, 设备监控表.项目ID, " + hourColumns()
+                       + " FROM 设备监控表 INNER JOIN 设备监控项目 ON 设备监控表.项目ID = 设备监控项目.ID"
                          " INNER JOIN 设备 ON 设备监控项目.设备编号 = 设备.编号"
                          " WHERE 设备.部门编号 = ? AND 设备监控表.日期 = ?",
-                         {dept, midnight(day)});
-    QList<DayRow> out;
-    while (r.next()) {
-        DayRow d;
-        d.id = r.toLongLong(0);
-        d.item = r.toLongLong(1);
-        d.day = day;
-        for (int h = 0; h < 24; ++h)
-            if (!r.isNull(2 + h))
-                d.hours[h] = int(r.toLongLong(2 + h));
-        out << d;
-    }
-    return out;
+                   {dept, midnight(day)},
+                   [&day](const RowCursor& r) { return DayRow{r.toLongLong(0), r.toLongLong(1), day, hoursAt(r, 2)}; });
 }
 
 DayRow carryForward(Connection& c, qint64 item, const QDate& today, int hour)

@@ -8,7 +8,10 @@
 #include <QVariant>
 #include <QVector>
 #include <memory>
+#include <optional>
 #include <stdexcept>
+#include <type_traits>
+#include <utility>
 
 enum class DbDriver { Sqlite, Postgres, Odbc };
 
@@ -285,6 +288,31 @@ private:
     // The server went away; reopened before the next statement outside a transaction.
     mutable bool m_lost = false;
 };
+
+// A list read through the row cursor: `map` turns the row the cursor stands on into one record.
+//     return mapRows(c, "SELECT ID, 名称 FROM ... WHERE 部门 = ?", {dept},
+//                    [](const RowCursor& r) { return Item{r.toLongLong(0), r.text(1)}; });
+template <typename Map>
+using RowRecord = std::decay_t<std::invoke_result_t<Map&, const RowCursor&>>;
+
+template <typename Map>
+QList<RowRecord<Map>> mapRows(const Connection& c, const QString& sql, const QVariantList& params, Map map)
+{
+    QList<RowRecord<Map>> out;
+    for (RowCursor r = c.rows(sql, params); r.next();)
+        out.append(map(std::as_const(r)));
+    return out;
+}
+
+// The first row only (the rest is not read), or nullopt when the query has none.
+template <typename Map>
+std::optional<RowRecord<Map>> mapFirstRow(const Connection& c, const QString& sql, const QVariantList& params, Map map)
+{
+    RowCursor r = c.rows(sql, params);
+    if (!r.next())
+        return std::nullopt;
+    return map(std::as_const(r));
+}
 
 // All or nothing: rolls back unless commit() was called. Inside another transaction it is
 // a savepoint: its rollback leaves the outer work in place.

@@ -6,15 +6,10 @@ namespace projects {
 
 namespace {
 
-Category categoryFrom(const RecordSet& rs, int r)
-{
-    Category k;
-    k.id = rs.value(r, "ID").toLongLong();
-    k.name = rs.text(r, "类别");
-    k.letters = rs.text(r, "字");
-    k.parallel = rs.toInt(r, "平行") != 0;
-    return k;
-}
+const QString kCategorySelect = QStringLiteral("SELECT ID, 类别, 字, 平行 FROM 零星工程项目类别");
+
+// A row of kCategorySelect.
+Category categoryAt(const RowCursor& r) { return {r.toLongLong(0), r.text(1), r.text(2), r.toLongLong(3) != 0}; }
 
 // Another category row than `id` keeps the name.
 bool nameKeptByOther(Connection& c, const QString& name, qint64 id)
@@ -26,19 +21,12 @@ bool nameKeptByOther(Connection& c, const QString& name, qint64 id)
 
 QList<Category> categories(Connection& c)
 {
-    const RecordSet rs = c.query("SELECT ID, 类别, 字, 平行 FROM 零星工程项目类别 ORDER BY ID");
-    QList<Category> out;
-    for (int r = 0; r < rs.count(); ++r)
-        out << categoryFrom(rs, r);
-    return out;
+    return mapRows(c, kCategorySelect + " ORDER BY ID", {}, categoryAt);
 }
 
 std::optional<Category> categoryById(Connection& c, qint64 id)
 {
-    const RecordSet rs = c.query("SELECT ID, 类别, 字, 平行 FROM 零星工程项目类别 WHERE ID = ?", {id});
-    if (rs.isEmpty())
-        return std::nullopt;
-    return categoryFrom(rs, 0);
+    return mapFirstRow(c, kCategorySelect + " WHERE ID = ?", {id}, categoryAt);
 }
 
 bool categoryNameTaken(Connection& c, const QString& name, qint64 exceptId)
@@ -96,28 +84,17 @@ DeleteResult deleteCategory(Connection& c, qint64 id)
 
 QList<ApprovalStep> approvalSteps(Connection& c, const QString& category)
 {
-    const RecordSet rs = c.query(
+    return mapRows(c,
         "SELECT s.ID, s.序, s.部门, s.岗位, s.决策, d.职能部门名称, p.岗位名称, e.姓名"
         " FROM 零星工程立项审批环节设置 s"
         " JOIN 职能部门new d ON s.部门 = d.职能部门编号"
         " JOIN 岗位信息new p ON s.岗位 = p.岗位代号"
         " LEFT JOIN 员工档案 e ON p.工号 = e.工号"
         " WHERE s.类别 = ? ORDER BY s.序, s.ID",
-        {category});
-    QList<ApprovalStep> out;
-    for (int r = 0; r < rs.count(); ++r) {
-        ApprovalStep s;
-        s.id = rs.value(r, "ID").toLongLong();
-        s.order = rs.toInt(r, "序");
-        s.dept = rs.text(r, "部门");
-        s.deptName = rs.text(r, "职能部门名称");
-        s.post = rs.text(r, "岗位");
-        s.postName = rs.text(r, "岗位名称");
-        s.holderName = rs.text(r, "姓名");
-        s.decides = rs.toInt(r, "决策") != 0;
-        out << s;
-    }
-    return out;
+        {category}, [](const RowCursor& r) {
+            return ApprovalStep{r.toLongLong(0), int(r.toLongLong(1)), r.text(2), r.text(5), r.text(3), r.text(6), r.text(7),
+                                r.toLongLong(4) != 0};
+        });
 }
 
 ApprovalStep addApprovalStep(Connection& c, const QString& category, const ApprovalStep& s)
@@ -140,23 +117,17 @@ int updateApprovalStep(Connection& c, const ApprovalStep& s)
 
 QList<Post> departmentPosts(Connection& c, const QString& dept)
 {
-    const RecordSet rs = c.query("SELECT p.岗位代号, p.岗位名称, e.姓名 FROM 岗位信息new p"
-                                 " LEFT JOIN 员工档案 e ON p.工号 = e.工号"
-                                 " WHERE p.职能部门代号 = ? ORDER BY p.岗位代号",
-                                 {dept});
-    QList<Post> out;
-    for (int r = 0; r < rs.count(); ++r)
-        out << Post{rs.text(r, "岗位代号"), rs.text(r, "岗位名称"), rs.text(r, "姓名")};
-    return out;
+    return mapRows(c,
+                   "SELECT p.岗位代号, p.岗位名称, e.姓名 FROM 岗位信息new p"
+                   " LEFT JOIN 员工档案 e ON p.工号 = e.工号"
+                   " WHERE p.职能部门代号 = ? ORDER BY p.岗位代号",
+                   {dept}, [](const RowCursor& r) { return Post{r.text(0), r.text(1), r.text(2)}; });
 }
 
 QList<Channel> channels(Connection& c)
 {
-    const RecordSet rs = c.query("SELECT ID, 渠道 FROM 零星工程资金渠道 ORDER BY ID");
-    QList<Channel> out;
-    for (int r = 0; r < rs.count(); ++r)
-        out << Channel{rs.value(r, "ID").toLongLong(), rs.text(r, "渠道")};
-    return out;
+    return mapRows(c, "SELECT ID, 渠道 FROM 零星工程资金渠道 ORDER BY ID", {},
+                   [](const RowCursor& r) { return Channel{r.toLongLong(0), r.text(1)}; });
 }
 
 bool channelNameTaken(Connection& c, const QString& name, qint64 exceptId)
@@ -178,25 +149,21 @@ int renameChannel(Connection& c, qint64 id, const QString& name)
 
 QList<Department> budgetDepartments(Connection& c)
 {
-    const RecordSet rs = c.query("SELECT 职能部门编号, 职能部门名称 FROM 职能部门new WHERE 职能部门编号 IN"
-                                 " (SELECT 对应部门代号 FROM 设置管理处 WHERE 终止日期 IS NULL)"
-                                 " ORDER BY 职能部门编号");
-    QList<Department> out;
-    for (int r = 0; r < rs.count(); ++r)
-        out << Department{rs.text(r, "职能部门编号"), rs.text(r, "职能部门名称")};
-    return out;
+    return mapRows(c,
+                   "SELECT 职能部门编号, 职能部门名称 FROM 职能部门new WHERE 职能部门编号 IN"
+                   " (SELECT 对应部门代号 FROM 设置管理处 WHERE 终止日期 IS NULL)"
+                   " ORDER BY 职能部门编号",
+                   {}, [](const RowCursor& r) { return Department{r.text(0), r.text(1)}; });
 }
 
 QList<ChannelAccount> channelAccounts(Connection& c, const QString& dept, const QString& category)
 {
-    const RecordSet rs = c.query("SELECT ID, 资金渠道, 对应科目, 对应科目名称, 预算科目, 预算科目名称"
-                                 " FROM 零星工程资金与科目关系设置 WHERE 对应部门 = ? AND 工程类别 = ? ORDER BY ID",
-                                 {dept, category});
-    QList<ChannelAccount> out;
-    for (int r = 0; r < rs.count(); ++r)
-        out << ChannelAccount{rs.value(r, "ID").toLongLong(), rs.text(r, "资金渠道"), rs.text(r, "对应科目"),
-                              rs.text(r, "对应科目名称"), rs.text(r, "预算科目"), rs.text(r, "预算科目名称")};
-    return out;
+    return mapRows(c,
+                   "SELECT ID, 资金渠道, 对应科目, 对应科目名称, 预算科目, 预算科目名称"
+                   " FROM 零星工程资金与科目关系设置 WHERE 对应部门 = ? AND 工程类别 = ? ORDER BY ID",
+                   {dept, category}, [](const RowCursor& r) {
+                       return ChannelAccount{r.toLongLong(0), r.text(1), r.text(2), r.text(3), r.text(4), r.text(5)};
+                   });
 }
 
 void saveChannelAccounts(Connection& c, const QString& dept, const QString& category, QList<ChannelAccount>& rows)
@@ -229,24 +196,13 @@ void saveChannelAccounts(Connection& c, const QString& dept, const QString& cate
 
 QList<InspectionItem> inspectionItems(Connection& c, const QString& category, const QString& kind)
 {
-    const RecordSet rs = c.query("SELECT ID, 工程类别, 项目标识, 编号, 内容名称, 作业指导, 指标参数, 流水号, 终止日期"
-                                 " FROM 零星工程检查内容 WHERE 工程类别 = ? AND 项目标识 = ? ORDER BY 流水号, ID",
-                                 {category, kind});
-    QList<InspectionItem> out;
-    for (int r = 0; r < rs.count(); ++r) {
-        InspectionItem i;
-        i.id = rs.value(r, "ID").toLongLong();
-        i.category = rs.text(r, "工程类别");
-        i.kind = rs.text(r, "项目标识");
-        i.code = rs.text(r, "编号");
-        i.name = rs.text(r, "内容名称");
-        i.guidance = rs.text(r, "作业指导");
-        i.indicators = rs.text(r, "指标参数");
-        i.number = rs.toInt(r, "流水号");
-        i.ended = storedTime(rs.value(r, "终止日期"));
-        out << i;
-    }
-    return out;
+    return mapRows(c,
+                   "SELECT ID, 工程类别, 项目标识, 编号, 内容名称, 作业指导, 指标参数, 流水号, 终止日期"
+                   " FROM 零星工程检查内容 WHERE 工程类别 = ? AND 项目标识 = ? ORDER BY 流水号, ID",
+                   {category, kind}, [](const RowCursor& r) {
+                       return InspectionItem{r.toLongLong(0), r.text(1), r.text(2), r.text(3), r.text(4), r.text(5),
+                                             r.text(6), int(r.toLongLong(7)), storedTime(r.value(8))};
+                   });
 }
 
 QString inspectionCode(const QString& prefix, int n)

@@ -53,12 +53,10 @@ QList<application::Project> projects(Connection& c, ListState list, const QStrin
         order = " ORDER BY CASE WHEN P.确认日期 IS NULL THEN 1 ELSE 0 END, P.确认日期 DESC, P.ID";
         break;
     }
-    RowCursor r = c.rows("SELECT P.ID, P.立项编号, P.工程名称, P.对应管理处, P.对应部门, P.工程类别, P.工程地址, P.工程期限,"
-                         " P.申报日期, P.急修项目, P.申报人, P.工程介绍, P.业委会要求, P.确认单生成日期"
-                         " FROM 零星工程立项记录 P WHERE" + kApproved + where + order,
-                         {category});
-    QList<application::Project> out;
-    while (r.next()) {
+    return mapRows(c, "SELECT P.ID, P.立项编号, P.工程名称, P.对应管理处, P.对应部门, P.工程类别, P.工程地址, P.工程期限,"
+                   " P.申报日期, P.急修项目, P.申报人, P.工程介绍, P.业委会要求, P.确认单生成日期"
+                   " FROM 零星工程立项记录 P WHERE" + kApproved + where + order,
+                   {category}, [](const RowCursor& r) {
         application::Project p;
         p.id = r.toLongLong(0);
         p.number = r.text(1);
@@ -74,9 +72,8 @@ QList<application::Project> projects(Connection& c, ListState list, const QStrin
         p.intro = r.text(11);
         p.funderAsk = r.text(12);
         p.confirmSheet = dateText(r, 13);
-        out << p;
-    }
-    return out;
+        return p;
+    });
 }
 
 QHash<QString, QString> officeNames(Connection& c)
@@ -97,37 +94,36 @@ QString voucherNumber(qint64 serial) { return QStringLiteral("ZD-%1").arg(serial
 
 std::optional<Sheet> sheetOf(Connection& c, const QString& project)
 {
-    RowCursor r = c.rows("SELECT ID, 编号, 工程编号, 出资方, 施工队伍, 材料选用, 人工费, 约定, 预算,"
-                         " CASE WHEN 文件 IS NULL THEN 0 ELSE 1 END AS 有文件"
-                         " FROM 零星工程确认单 WHERE 工程编号 = ? ORDER BY ID",
-                         {project});
-    if (!r.next())
-        return std::nullopt;
-    Sheet s;
-    s.id = r.toLongLong(0);
-    s.number = r.text(1);
-    s.project = r.text(2);
-    s.funder = r.text(3);
-    s.team = r.text(4);
-    s.materials = r.text(5);
-    s.labour = r.text(6);
-    s.terms = r.text(7);
-    // A budget stored with parts of a cent is shown as it stands: the money rule refuses it at the save.
-    if (!r.isNull(8)) {
-        const std::optional<qint64> budget = Money::exactCents(r.toDouble(8));
-        s.budget = budget ? vb::centsText(*budget) : QString::number(r.toDouble(8), 'g', 15);
-    }
-    s.hasDocument = r.toLongLong(9) != 0;
-    return s;
+    return mapFirstRow(c,
+                       "SELECT ID, 编号, 工程编号, 出资方, 施工队伍, 材料选用, 人工费, 约定, 预算,"
+                       " CASE WHEN 文件 IS NULL THEN 0 ELSE 1 END AS 有文件"
+                       " FROM 零星工程确认单 WHERE 工程编号 = ? ORDER BY ID",
+                       {project}, [](const RowCursor& r) {
+        Sheet s;
+        s.id = r.toLongLong(0);
+        s.number = r.text(1);
+        s.project = r.text(2);
+        s.funder = r.text(3);
+        s.team = r.text(4);
+        s.materials = r.text(5);
+        s.labour = r.text(6);
+        s.terms = r.text(7);
+        // A budget stored with parts of a cent is shown as it stands: the money rule refuses it at the save.
+        if (!r.isNull(8)) {
+            const std::optional<qint64> budget = Money::exactCents(r.toDouble(8));
+            s.budget = budget ? vb::centsText(*budget) : QString::number(r.toDouble(8), 'g', 15);
+        }
+        s.hasDocument = r.toLongLong(9) != 0;
+        return s;
+    });
 }
 
 QList<Share> shares(Connection& c, const QString& sheetNumber)
 {
-    RowCursor r = c.rows("SELECT ID, 资金, 按比例, 比例, 金额, 对应科目, 科目名称 FROM 零星工程资金"
-                         " WHERE 确认单编号 = ? ORDER BY ID",
-                         {sheetNumber});
-    QList<Share> out;
-    while (r.next()) {
+    return mapRows(c,
+                   "SELECT ID, 资金, 按比例, 比例, 金额, 对应科目, 科目名称 FROM 零星工程资金"
+                   " WHERE 确认单编号 = ? ORDER BY ID",
+                   {sheetNumber}, [](const RowCursor& r) {
         Share s;
         s.id = r.toLongLong(0);
         s.channel = r.text(1);
@@ -136,9 +132,8 @@ QList<Share> shares(Connection& c, const QString& sheetNumber)
         s.amountCents = vb::toCents(r.toDouble(4));
         s.accountCode = r.text(5);
         s.accountName = r.text(6);
-        out << s;
-    }
-    return out;
+        return s;
+    });
 }
 
 QList<ChannelOffer> channelOffers(Connection& c, const QString& dept, const QString& category)
@@ -368,14 +363,14 @@ FreezeResult freezeAndMarkPrinted(Connection& c, const FreezeInput& in)
         qint64 cents;
         QString budgetCode, budgetName, counterCode, counterName;
     };
-    QList<Frozen> frozen;
-    RowCursor r = c.rows("SELECT F.金额, M.预算科目, M.预算科目名称, M.对应科目, M.对应科目名称 FROM 零星工程资金 F"
-                         " INNER JOIN 零星工程资金与科目关系设置 M ON F.资金 = M.资金渠道"
-                         " WHERE M.对应部门 = ? AND M.工程类别 = ? AND F.确认单编号 = ?"
-                         " AND M.预算科目 IS NOT NULL AND M.对应科目 IS NOT NULL ORDER BY F.ID, M.ID",
-                         {in.dept, in.category, in.sheetNumber});
-    while (r.next())
-        frozen << Frozen{vb::toCents(r.toDouble(0)), r.text(1), r.text(2), r.text(3), r.text(4)};
+    const QList<Frozen> frozen = mapRows(
+        c,
+        "SELECT F.金额, M.预算科目, M.预算科目名称, M.对应科目, M.对应科目名称 FROM 零星工程资金 F"
+        " INNER JOIN 零星工程资金与科目关系设置 M ON F.资金 = M.资金渠道"
+        " WHERE M.对应部门 = ? AND M.工程类别 = ? AND F.确认单编号 = ?"
+        " AND M.预算科目 IS NOT NULL AND M.对应科目 IS NOT NULL ORDER BY F.ID, M.ID",
+        {in.dept, in.category, in.sheetNumber},
+        [](const RowCursor& r) { return Frozen{vb::toCents(r.toDouble(0)), r.text(1), r.text(2), r.text(3), r.text(4)}; });
     if (frozen.isEmpty()) {
         t.commit();
         result.outcome = FreezeResult::NothingToFreeze;
@@ -426,21 +421,14 @@ FreezeResult freezeAndMarkPrinted(Connection& c, const FreezeInput& in)
 
 std::optional<PaneData> paneData(Connection& c, const QString& project)
 {
-    RowCursor r = c.rows("SELECT P.立项编号, P.工程名称, P.工程地址, S.编号, S.出资方, S.预算, P.确认单生成日期"
-                         " FROM 零星工程立项记录 P INNER JOIN 零星工程确认单 S ON P.立项编号 = S.工程编号"
-                         " WHERE P.立项编号 = ? ORDER BY S.ID",
-                         {project});
-    if (!r.next())
-        return std::nullopt;
-    PaneData d;
-    d.project = r.text(0);
-    d.name = r.text(1);
-    d.address = r.text(2);
-    d.sheetNumber = r.text(3);
-    d.funder = r.text(4);
-    d.budget = r.isNull(5) ? QString() : QString::number(r.toDouble(5), 'g', 15);
-    d.printed = dateText(r, 6);
-    return d;
+    return mapFirstRow(c,
+                       "SELECT P.立项编号, P.工程名称, P.工程地址, S.编号, S.出资方, S.预算, P.确认单生成日期"
+                       " FROM 零星工程立项记录 P INNER JOIN 零星工程确认单 S ON P.立项编号 = S.工程编号"
+                       " WHERE P.立项编号 = ? ORDER BY S.ID",
+                       {project}, [](const RowCursor& r) {
+        return PaneData{r.text(0), r.text(1), r.text(2), r.text(3), r.text(4),
+                        r.isNull(5) ? QString() : QString::number(r.toDouble(5), 'g', 15), dateText(r, 6)};
+    });
 }
 
 bool recordVerdict(Connection& c, const QString& project, const QString& sheetNumber, const Verdict& v)
@@ -478,12 +466,9 @@ bool cancelProject(Connection& c, const QString& project, const QString& reason,
 
 QList<Photo> photos(Connection& c, const QString& project)
 {
-    RecordSet rs = c.query("SELECT ID, 附件名称, 附件内容 FROM 零星工程附件 WHERE 性质 = ? AND 编号 = ? ORDER BY ID",
-                           {QStringLiteral("确认"), project});
-    QList<Photo> out;
-    for (int i = 0; i < rs.count(); ++i)
-        out << Photo{rs.value(i, "ID").toLongLong(), rs.text(i, "附件名称"), rs.value(i, "附件内容").toByteArray()};
-    return out;
+    return mapRows(c, "SELECT ID, 附件名称, 附件内容 FROM 零星工程附件 WHERE 性质 = ? AND 编号 = ? ORDER BY ID",
+                   {QStringLiteral("确认"), project},
+                   [](const RowCursor& r) { return Photo{r.toLongLong(0), r.text(1), r.value(2).toByteArray()}; });
 }
 
 qint64 addPhoto(Connection& c, const QString& project, const QString& name, const QByteArray& jpeg)

@@ -173,13 +173,10 @@ bool confirmStart(Connection& c, const Project& p, const QString& number, const 
 
 QStringList staffOfDepartment(Connection& c, const QString& deptCode)
 {
-    QStringList names;
-    RowCursor r = c.rows("SELECT 员工档案.姓名 FROM 员工档案 INNER JOIN 岗位信息New ON 员工档案.工号 = 岗位信息New.工号 "
-                         "WHERE 岗位信息New.职能部门代号 = ? ORDER BY LENGTH(员工档案.工号), 员工档案.工号",
-                         {deptCode});
-    while (r.next())
-        names << r.text(0);
-    return names;
+    return mapRows(c,
+                   "SELECT 员工档案.姓名 FROM 员工档案 INNER JOIN 岗位信息New ON 员工档案.工号 = 岗位信息New.工号 "
+                   "WHERE 岗位信息New.职能部门代号 = ? ORDER BY LENGTH(员工档案.工号), 员工档案.工号",
+                   {deptCode}, [](const RowCursor& r) { return r.text(0); });
 }
 
 // ---- other records
@@ -188,13 +185,12 @@ QString otherRecordNumber(qint64 serial) { return QStringLiteral("GJ-%1").arg(se
 
 QList<OtherRecord> otherRecords(Connection& c, const QString& projectNo)
 {
-    QList<OtherRecord> list;
-    RowCursor r = c.rows("SELECT ID, 记录编号, 日期, 记录名称, 记录人, 记录文件名 FROM 零星工程其他记录 "
-                         "WHERE 工程编号 = ? ORDER BY 日期 DESC, ID DESC",
-                         {projectNo});
-    while (r.next())
-        list.append({r.toLongLong(0), r.text(1), dateText(r.value(2)), r.text(3), r.text(4), r.text(5)});
-    return list;
+    return mapRows(c,
+                   "SELECT ID, 记录编号, 日期, 记录名称, 记录人, 记录文件名 FROM 零星工程其他记录 "
+                   "WHERE 工程编号 = ? ORDER BY 日期 DESC, ID DESC",
+                   {projectNo}, [](const RowCursor& r) {
+                       return OtherRecord{r.toLongLong(0), r.text(1), dateText(r.value(2)), r.text(3), r.text(4), r.text(5)};
+                   });
 }
 
 OtherRecord addOtherRecord(Connection& c, const QString& projectNo, const QDate& day, const QString& name,
@@ -233,12 +229,11 @@ std::optional<StoredFile> otherRecordFile(Connection& c, const QString& projectN
 
 QList<Inspection> inspections(Connection& c, const QString& projectNo)
 {
-    QList<Inspection> list;
-    RowCursor r = c.rows("SELECT ID, 内容编号, 内容名称, 检查情况, 检查人, 检查时间, 异常处理方式, 异常处理人, "
-                         "异常处理时间, 异常处理内容 FROM 检查记录 "
-                         "WHERE 分类标识 = '工程项目' AND 类别标识 = ? ORDER BY 检查时间 DESC, ID DESC",
-                         {projectNo});
-    while (r.next()) {
+    return mapRows(c,
+                   "SELECT ID, 内容编号, 内容名称, 检查情况, 检查人, 检查时间, 异常处理方式, 异常处理人, "
+                   "异常处理时间, 异常处理内容 FROM 检查记录 "
+                   "WHERE 分类标识 = '工程项目' AND 类别标识 = ? ORDER BY 检查时间 DESC, ID DESC",
+                   {projectNo}, [](const RowCursor& r) {
         Inspection i;
         i.id = r.toLongLong(0);
         i.itemCode = r.text(1);
@@ -251,20 +246,16 @@ QList<Inspection> inspections(Connection& c, const QString& projectNo)
         i.handler = r.text(7);
         i.handlingTime = r.text(8);
         i.handlingContent = r.text(9);
-        list.append(i);
-    }
-    return list;
+        return i;
+    });
 }
 
 QList<Medium> media(Connection& c, qint64 inspectionId)
 {
-    QList<Medium> list;
-    const RecordSet rs = c.query("SELECT ID, 类别, 文件名, 后缀名, 内容 FROM 检查记录附件 WHERE 记录ID = ? ORDER BY ID",
-                                 {inspectionId});
-    for (int i = 0; i < rs.count(); ++i)
-        list.append({rs.value(i, "ID").toLongLong(), rs.text(i, "类别"), rs.text(i, "文件名"), rs.text(i, "后缀名"),
-                     rs.value(i, "内容").toByteArray()});
-    return list;
+    return mapRows(c, "SELECT ID, 类别, 文件名, 后缀名, 内容 FROM 检查记录附件 WHERE 记录ID = ? ORDER BY ID", {inspectionId},
+                   [](const RowCursor& r) {
+                       return Medium{r.toLongLong(0), r.text(1), r.text(2), r.text(3), r.value(4).toByteArray()};
+                   });
 }
 
 std::optional<QString> recordHandling(Connection& c, const QString& projectNo, qint64 inspectionId, const Handling& h,
@@ -312,9 +303,7 @@ QString receivablesSql()
 
 QList<Receivable> receivables(Connection& c, const QString& projectNo)
 {
-    QList<Receivable> list;
-    RowCursor r = c.rows(receivablesSql(), {projectNo, projectNo});
-    while (r.next()) {
+    return mapRows(c, receivablesSql(), {projectNo, projectNo}, [](const RowCursor& r) {
         Receivable line;
         if (r.isNull(2)) {
             line.channel = r.text(0);
@@ -328,9 +317,8 @@ QList<Receivable> receivables(Connection& c, const QString& projectNo)
                 line.cents = std::llround(r.value(5).toDouble() * 100);
             line.party = r.text(6);
         }
-        list.append(line);
-    }
-    return list;
+        return line;
+    });
 }
 
 void saveReceivables(Connection& c, const Project& p, const QList<Receivable>& lines)
@@ -375,23 +363,16 @@ ReceivableTotals totals(const QList<Receivable>& lines)
 
 QList<CheckItem> checkItems(Connection& c, const QString& category)
 {
-    QList<CheckItem> list;
-    RowCursor r = c.rows("SELECT 项目标识, 编号, 内容名称 FROM 零星工程检查内容 "
-                         "WHERE 工程类别 = ? AND 终止日期 IS NULL ORDER BY 项目标识, 编号",
-                         {category});
-    while (r.next())
-        list.append({r.text(0), r.text(1), r.text(2)});
-    return list;
+    return mapRows(c,
+                   "SELECT 项目标识, 编号, 内容名称 FROM 零星工程检查内容 "
+                   "WHERE 工程类别 = ? AND 终止日期 IS NULL ORDER BY 项目标识, 编号",
+                   {category}, [](const RowCursor& r) { return CheckItem{r.text(0), r.text(1), r.text(2)}; });
 }
 
 QList<StoredLabel> labels(Connection& c, const QString& projectNo)
 {
-    QList<StoredLabel> list;
-    RowCursor r = c.rows("SELECT ID, 生成日期, 标题, 项目 FROM 零星工程二维码标签 WHERE 工程编号 = ? ORDER BY ID",
-                         {projectNo});
-    while (r.next())
-        list.append({r.toLongLong(0), dateText(r.value(1)), r.text(2), r.text(3)});
-    return list;
+    return mapRows(c, "SELECT ID, 生成日期, 标题, 项目 FROM 零星工程二维码标签 WHERE 工程编号 = ? ORDER BY ID", {projectNo},
+                   [](const RowCursor& r) { return StoredLabel{r.toLongLong(0), dateText(r.value(1)), r.text(2), r.text(3)}; });
 }
 
 qint64 addLabel(Connection& c, const QString& projectNo, const QString& title, const QString& items,

@@ -56,43 +56,40 @@ QString projectSelect(const QString& where)
            + where;
 }
 
-QList<ProjectRecord> readProjects(RowCursor r)
+// A row of projectSelect().
+ProjectRecord projectAt(const RowCursor& r)
 {
-    QList<ProjectRecord> out;
-    while (r.next()) {
-        ProjectRecord p;
-        p.id = r.toLongLong(0);
-        p.number = r.text(1);
-        p.name = r.text(2);
-        p.office = r.text(3);
-        p.officeName = r.text(4);
-        p.dept = r.text(5);
-        p.started = dateOf(r.value(6));
-        if (!r.isNull(7))
-            p.budgetCents = vb::toCents(r.toDouble(7));
-        p.builder = r.text(8);
-        p.category = r.text(9);
-        p.intro = r.text(10);
-        p.address = r.text(11);
-        p.period = r.text(12);
-        p.funderAsk = r.text(13);
-        p.applied = dateOf(r.value(14));
-        p.applicant = r.text(15);
-        p.urgent = r.text(16);
-        p.confirmed = dateOf(r.value(17));
-        p.progress = r.text(18);
-        p.contractNumber = r.text(19);
-        p.contract = r.isNull(20)            ? ContractWay::Undecided
-                     : r.toLongLong(20) != 0 ? ContractWay::WithContract
-                                             : ContractWay::WithoutContract;
-        p.account = r.text(21);
-        p.handlingDept = r.text(22);
-        p.bank = r.text(23);
-        p.bankAccount = r.text(24);
-        p.deptName = r.text(25);
-        out.append(p);
-    }
-    return out;
+    ProjectRecord p;
+    p.id = r.toLongLong(0);
+    p.number = r.text(1);
+    p.name = r.text(2);
+    p.office = r.text(3);
+    p.officeName = r.text(4);
+    p.dept = r.text(5);
+    p.started = dateOf(r.value(6));
+    if (!r.isNull(7))
+        p.budgetCents = vb::toCents(r.toDouble(7));
+    p.builder = r.text(8);
+    p.category = r.text(9);
+    p.intro = r.text(10);
+    p.address = r.text(11);
+    p.period = r.text(12);
+    p.funderAsk = r.text(13);
+    p.applied = dateOf(r.value(14));
+    p.applicant = r.text(15);
+    p.urgent = r.text(16);
+    p.confirmed = dateOf(r.value(17));
+    p.progress = r.text(18);
+    p.contractNumber = r.text(19);
+    p.contract = r.isNull(20)            ? ContractWay::Undecided
+                 : r.toLongLong(20) != 0 ? ContractWay::WithContract
+                                         : ContractWay::WithoutContract;
+    p.account = r.text(21);
+    p.handlingDept = r.text(22);
+    p.bank = r.text(23);
+    p.bankAccount = r.text(24);
+    p.deptName = r.text(25);
+    return p;
 }
 
 QString sortColumn(SortKey k)
@@ -138,7 +135,7 @@ QList<ProjectRecord> confirmedProjects(Connection& c, const QString& office, con
         by << sortColumn(l.key) + (l.descending ? QStringLiteral(" DESC") : QString());
     if (!by.isEmpty())
         where += " ORDER BY " + by.join(", ") + ", P.ID";
-    return readProjects(c.rows(projectSelect(where), office.isEmpty() ? QVariantList{} : QVariantList{office}));
+    return mapRows(c, projectSelect(where), office.isEmpty() ? QVariantList{} : QVariantList{office}, projectAt);
 }
 
 QList<ProjectRecord> confirmedProjects(Connection& c, const QString& office)
@@ -148,10 +145,7 @@ QList<ProjectRecord> confirmedProjects(Connection& c, const QString& office)
 
 std::optional<ProjectRecord> confirmedProject(Connection& c, qint64 id)
 {
-    const QList<ProjectRecord> found = readProjects(c.rows(projectSelect(QStringLiteral(" AND P.ID = ?")), {id}));
-    if (found.isEmpty())
-        return std::nullopt;
-    return found.first();
+    return mapFirstRow(c, projectSelect(QStringLiteral(" AND P.ID = ?")), {id}, projectAt);
 }
 
 QString defaultAccount(Connection& c, const QString& dept, const QString& category)
@@ -167,46 +161,44 @@ QString defaultAccount(Connection& c, const QString& dept, const QString& catego
 
 std::optional<ApplicationView> applicationView(Connection& c, const QString& number)
 {
-    RowCursor r = c.rows("SELECT O.Gyd_name, P.申报人, P.申报日期, P.工程地址, P.工程类别, P.工程名称, P.工程期限, P.急修项目, "
-                         "P.工程介绍, P.业委会要求 FROM 零星工程立项记录 P JOIN 设置管理处 O ON P.对应管理处 = O.GYD_DH "
-                         "WHERE P.立项编号 = ?",
-                         {number});
-    if (!r.next())
-        return std::nullopt;
-    ApplicationView v;
-    v.officeName = r.text(0);
-    v.applicant = r.text(1);
-    v.applied = dateOf(r.value(2));
-    v.address = r.text(3);
-    v.category = r.text(4);
-    v.name = r.text(5);
-    v.period = r.text(6);
-    v.urgent = r.text(7);
-    v.intro = r.text(8);
-    v.funderAsk = r.text(9);
-    return v;
+    return mapFirstRow(c, "SELECT O.Gyd_name, P.申报人, P.申报日期, P.工程地址, P.工程类别, P.工程名称, P.工程期限, P.急修项目, "
+                       "P.工程介绍, P.业委会要求 FROM 零星工程立项记录 P JOIN 设置管理处 O ON P.对应管理处 = O.GYD_DH "
+                       "WHERE P.立项编号 = ?",
+                       {number}, [](const RowCursor& r) {
+        ApplicationView v;
+        v.officeName = r.text(0);
+        v.applicant = r.text(1);
+        v.applied = dateOf(r.value(2));
+        v.address = r.text(3);
+        v.category = r.text(4);
+        v.name = r.text(5);
+        v.period = r.text(6);
+        v.urgent = r.text(7);
+        v.intro = r.text(8);
+        v.funderAsk = r.text(9);
+        return v;
+    });
 }
 
 std::optional<ConfirmationView> confirmationView(Connection& c, const QString& projectNumber)
 {
-    RowCursor r = c.rows("SELECT 编号, 出资方, 施工队伍, 材料选用, 人工费, 约定, 预算 FROM 零星工程确认单 "
-                         "WHERE 工程编号 = ? ORDER BY ID",
-                         {projectNumber});
-    if (!r.next())
-        return std::nullopt;
-    ConfirmationView v{r.text(0), r.text(1), r.text(2), r.text(3), r.text(4), r.text(5), std::nullopt};
-    if (!r.isNull(6))
-        v.budgetCents = vb::toCents(r.toDouble(6));
-    return v;
+    return mapFirstRow(c,
+                       "SELECT 编号, 出资方, 施工队伍, 材料选用, 人工费, 约定, 预算 FROM 零星工程确认单 "
+                       "WHERE 工程编号 = ? ORDER BY ID",
+                       {projectNumber}, [](const RowCursor& r) {
+                           ConfirmationView v{r.text(0), r.text(1), r.text(2), r.text(3), r.text(4), r.text(5), std::nullopt};
+                           if (!r.isNull(6))
+                               v.budgetCents = vb::toCents(r.toDouble(6));
+                           return v;
+                       });
 }
 
 QList<FundingShare> fundingShares(Connection& c, const QString& sheetNumber)
 {
-    RowCursor r = c.rows("SELECT ID, 资金, 按比例, 比例, 金额, 对应科目, 科目名称 FROM 零星工程资金 "
-                         "WHERE 确认单编号 = ? ORDER BY ID",
-                         {sheetNumber});
-    QList<FundingShare> out;
-    while (r.next()) {
+    return mapRows(c,
+                   "SELECT ID, 资金, 按比例, 比例, 金额, 对应科目, 科目名称 FROM 零星工程资金 "
+                   "WHERE 确认单编号 = ? ORDER BY ID",
+                   {sheetNumber}, [](const RowCursor& r) {
         FundingShare s;
         s.id = r.toLongLong(0);
         s.channel = r.text(1);
@@ -215,43 +207,38 @@ QList<FundingShare> fundingShares(Connection& c, const QString& sheetNumber)
             s.ratio = widgets::plainNumber(r.toDouble(3));
         s.amountCents = r.isNull(4) ? 0 : vb::toCents(r.toDouble(4));
         s.account = (r.text(5) + ' ' + r.text(6)).trimmed();
-        out.append(s);
-    }
-    return out;
+        return s;
+    });
 }
 
 QList<ContractType> contractTypes(Connection& c)
 {
-    RowCursor r = c.rows("SELECT 合同类型编号, 合同类型, 字 FROM 合同类型 WHERE 合同类别 = ? ORDER BY ID", {QStringLiteral("付款合同")});
-    QList<ContractType> out;
-    while (r.next())
-        out.append({r.text(0), r.text(1), r.text(2).trimmed()});
-    return out;
+    return mapRows(c, "SELECT 合同类型编号, 合同类型, 字 FROM 合同类型 WHERE 合同类别 = ? ORDER BY ID", {QStringLiteral("付款合同")},
+                   [](const RowCursor& r) { return ContractType{r.text(0), r.text(1), r.text(2).trimmed()}; });
 }
 
 std::optional<Contract> contract(Connection& c, const QString& number)
 {
-    RowCursor r = c.rows("SELECT K.合同编号, K.合同类型, K.合同名称, K.主要条款, K.签约人, K.对方签约人, K.对应部门, D.职能部门名称, "
-                         "K.对方单位, K.合同签订日期, K.合同生效日期, K.合同金额 FROM 合同信息 K "
-                         "LEFT JOIN 职能部门new D ON K.对应部门 = D.职能部门编号 WHERE K.合同编号 = ?",
-                         {number});
-    if (!r.next())
-        return std::nullopt;
-    Contract k;
-    k.number = r.text(0);
-    k.typeCode = r.text(1);
-    k.name = r.text(2);
-    k.terms = r.text(3);
-    k.ownSigner = r.text(4);
-    k.otherSigner = r.text(5);
-    k.dept = r.text(6);
-    k.deptName = r.text(7);
-    k.party = r.text(8);
-    k.signedOn = dateOf(r.value(9));
-    k.effective = dateOf(r.value(10));
-    if (!r.isNull(11))
-        k.amountCents = vb::toCents(r.toDouble(11));
-    return k;
+    return mapFirstRow(c, "SELECT K.合同编号, K.合同类型, K.合同名称, K.主要条款, K.签约人, K.对方签约人, K.对应部门, D.职能部门名称, "
+                       "K.对方单位, K.合同签订日期, K.合同生效日期, K.合同金额 FROM 合同信息 K "
+                       "LEFT JOIN 职能部门new D ON K.对应部门 = D.职能部门编号 WHERE K.合同编号 = ?",
+                       {number}, [](const RowCursor& r) {
+        Contract k;
+        k.number = r.text(0);
+        k.typeCode = r.text(1);
+        k.name = r.text(2);
+        k.terms = r.text(3);
+        k.ownSigner = r.text(4);
+        k.otherSigner = r.text(5);
+        k.dept = r.text(6);
+        k.deptName = r.text(7);
+        k.party = r.text(8);
+        k.signedOn = dateOf(r.value(9));
+        k.effective = dateOf(r.value(10));
+        if (!r.isNull(11))
+            k.amountCents = vb::toCents(r.toDouble(11));
+        return k;
+    });
 }
 
 QString contractNumber(const QString& prefix, qint64 serial)
@@ -339,13 +326,11 @@ ContractOutcome updateContract(Connection& c, const Contract& k, const Identity&
 
 QList<PlanLine> planLines(Connection& c, bool contractPlan, const QString& key)
 {
-    RowCursor r = c.rows("SELECT ID, 付款日期, 付款条件, 付款金额 FROM " + planTable(contractPlan) + " WHERE " + planKey(contractPlan) +
+    return mapRows(c, "SELECT ID, 付款日期, 付款条件, 付款金额 FROM " + planTable(contractPlan) + " WHERE " + planKey(contractPlan) +
                              " = ? ORDER BY 付款日期, ID",
-                         {key});
-    QList<PlanLine> out;
-    while (r.next())
-        out.append({r.toLongLong(0), dateOf(r.value(1)), r.text(2), r.isNull(3) ? 0 : vb::toCents(r.toDouble(3))});
-    return out;
+                   {key}, [](const RowCursor& r) {
+        return PlanLine{r.toLongLong(0), dateOf(r.value(1)), r.text(2), r.isNull(3) ? 0 : vb::toCents(r.toDouble(3))};
+    });
 }
 
 PlanOutcome savePlan(Connection& c, const ProjectRecord& p, const PlanSave& s)
@@ -426,27 +411,23 @@ bool removePlanLine(Connection& c, bool contractPlan, qint64 lineId)
 
 QList<PaymentLine> paymentLines(Connection& c, bool contractPlan, const QString& key)
 {
-    RowCursor r = c.rows("SELECT L.ID, L.付款日期, L.付款金额, (SELECT SUM(R.付款金额) FROM " + paymentTable(contractPlan) + " R WHERE R." +
+    return mapRows(c, "SELECT L.ID, L.付款日期, L.付款金额, (SELECT SUM(R.付款金额) FROM " + paymentTable(contractPlan) + " R WHERE R." +
                              paymentLineColumn(contractPlan) + " = L.ID AND R.作废 = 0) FROM " + planTable(contractPlan) +
                              " L WHERE L." + planKey(contractPlan) + " = ? ORDER BY L.付款日期, L.ID",
-                         {key});
-    QList<PaymentLine> out;
-    while (r.next())
-        out.append({r.toLongLong(0), dateOf(r.value(1)), r.isNull(2) ? 0 : vb::toCents(r.toDouble(2)),
-                    r.isNull(3) ? 0 : vb::toCents(r.toDouble(3))});
-    return out;
+                   {key}, [](const RowCursor& r) {
+        return PaymentLine{r.toLongLong(0), dateOf(r.value(1)), r.isNull(2) ? 0 : vb::toCents(r.toDouble(2)),
+                           r.isNull(3) ? 0 : vb::toCents(r.toDouble(3))};
+    });
 }
 
 QList<PaymentRecord> payments(Connection& c, bool contractPlan, const QString& key)
 {
-    RowCursor r = c.rows("SELECT R.付款日期, R.付款金额, R.凭证编号, R.支付确认单编号 FROM " + paymentTable(contractPlan) + " R JOIN " +
+    return mapRows(c, "SELECT R.付款日期, R.付款金额, R.凭证编号, R.支付确认单编号 FROM " + paymentTable(contractPlan) + " R JOIN " +
                              planTable(contractPlan) + " L ON R." + paymentLineColumn(contractPlan) + " = L.ID WHERE L." +
                              planKey(contractPlan) + " = ? AND R.作废 = 0 ORDER BY R.付款日期, R.ID",
-                         {key});
-    QList<PaymentRecord> out;
-    while (r.next())
-        out.append({dateOf(r.value(0)), r.isNull(1) ? 0 : vb::toCents(r.toDouble(1)), r.text(2), r.text(3)});
-    return out;
+                   {key}, [](const RowCursor& r) {
+        return PaymentRecord{dateOf(r.value(0)), r.isNull(1) ? 0 : vb::toCents(r.toDouble(1)), r.text(2), r.text(3)};
+    });
 }
 
 PaymentResult pay(Connection& c, const ProjectRecord& p, const Payment& payment, const Identity& by, const QDateTime& now)
