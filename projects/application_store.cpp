@@ -211,6 +211,15 @@ QList<Office> offices(Connection& c, const Identity& id)
     return officesByRight(c, id, QStringLiteral("工程项目立项")).offices;
 }
 
+QHash<QString, QString> officeNames(Connection& c)
+{
+    QHash<QString, QString> out;
+    RowCursor r = c.rows("SELECT GYD_DH, Gyd_name FROM 设置管理处 ORDER BY GYD_DH");
+    while (r.next())
+        out.insert(r.text(0), r.text(1));
+    return out;
+}
+
 QString projectListSql()
 {
     return projectSelect(QStringLiteral("P.对应管理处 = ? AND P.作废日期 IS NULL"));

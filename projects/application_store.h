@@ -9,6 +9,7 @@
 #include <QByteArray>
 #include <QDate>
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <array>
@@ -30,6 +31,8 @@ struct OfficeChoice {
 OfficeChoice officesByRight(Connection& c, const Identity& id, const QString& right);
 // The offices of the special right "工程项目立项".
 QList<Office> offices(Connection& c, const Identity& id);
+// Every management office's name by its code (the approval and confirmation lists show names).
+QHash<QString, QString> officeNames(Connection& c);
 
 enum class State { New, InApproval, Underway, Completed, Rejected };
 constexpr int kStateCount = 5;

@@ -21,15 +21,6 @@ bool endApproval(Connection& c, const QString& number, bool passed, const QDateT
 
 }
 
-QHash<QString, QString> officeNames(Connection& c)
-{
-    QHash<QString, QString> out;
-    RowCursor r = c.rows("SELECT GYD_DH, Gyd_name FROM 设置管理处 ORDER BY GYD_DH");
-    while (r.next())
-        out.insert(r.text(0), r.text(1));
-    return out;
-}
-
 QStringList approverPosts(Connection& c, const QString& userCode, const QDate& day)
 {
     QStringList posts;

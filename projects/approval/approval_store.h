@@ -15,9 +15,6 @@
 
 namespace approval {
 
-// Every management office's name by its code.
-QHash<QString, QString> officeNames(Connection& c);
-
 // The delegation type under which a post hands its project approvals to another.
 inline constexpr const char* kDelegation = "工程立项审批";
 

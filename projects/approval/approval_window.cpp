@@ -102,7 +102,7 @@ ProjectApprovalWindow::ProjectApprovalWindow()
 void ProjectApprovalWindow::Form_Load()
 {
     try {
-        m_officeNames = officeNames(gConn);
+        m_officeNames = application::officeNames(gConn);
     } catch (const DbError& e) {
         reportDbError(e, DbErrorStyle::NumberLines);
     }

@@ -76,15 +76,6 @@ QList<application::Project> projects(Connection& c, ListState list, const QStrin
     });
 }
 
-QHash<QString, QString> officeNames(Connection& c)
-{
-    QHash<QString, QString> out;
-    RowCursor r = c.rows("SELECT GYD_DH, Gyd_name FROM 设置管理处 ORDER BY GYD_DH");
-    while (r.next())
-        out.insert(r.text(0), r.text(1));
-    return out;
-}
-
 QString sheetNumber(int year, qint64 serial)
 {
     return QStringLiteral("QR-%1-%2").arg(year, 4, 10, QLatin1Char('0')).arg(serial, 8, 10, QLatin1Char('0'));

@@ -26,9 +26,6 @@ constexpr int kListCount = 4;
 // mark, period, application date, applicant, description and the funder's wishes.
 QList<application::Project> projects(Connection& c, ListState list, const QString& category);
 
-// Every management office's name by its code.
-QHash<QString, QString> officeNames(Connection& c);
-
 struct Sheet {
     qint64 id = 0;              // 0: not stored yet
     QString number;             // 编号 "QR-yyyy-nnnnnnnn"; empty until stored

@@ -206,7 +206,7 @@ void ProjectConfirmationWindow::Form_Load()
 {
     m_defaultTerms = defaultTerms();
     try {
-        m_offices = officeNames(gConn);
+        m_offices = application::officeNames(gConn);
         categoryList->clear();
         for (const projects::Category& c : projects::categories(gConn))
             categoryList->addItem(c.name);
