@@ -8,7 +8,7 @@
 #   check_db_errors.sh --self-test       check the check on samples of what it must and must not report
 set -uo pipefail
 
-folders=(app services repair equipment maintenance projects documents)
+folders=(app widgets services repair equipment operation maintenance projects documents)
 # The reporter itself reads the driver's text, for the log.
 allowed=(app/db_errors.cpp)
 
