@@ -16,11 +16,15 @@ protected:
     void fillHistory()
     {
         Transaction t(gConn);
+        // The lines first, then the receipt with the flag they give: no receipt row is ever
+        // rewritten, so no earlier version of it is left in the index. The server's vacuum cannot
+        // remove such versions while another session's transaction is open, and the walk would
+        // count them.
         const auto lot = [](const QString& receipt, const QString& warehouse, const QString& material, int day, bool usedUp) {
-            gConn.execute("INSERT INTO KC入库单 (入库单编号, 仓库编号, 材料编号, 入库日期) VALUES (?, ?, ?, ?)",
-                          {receipt, warehouse, material, QDateTime(QDate(2020, 1, 1).addDays(day), QTime(8, 0))});
             gConn.execute("INSERT INTO KC入库单详细 (入库单编号, 统一采购, 数量, 领用, 单价) VALUES (?, 1, 10, ?, 2.5)",
                           {receipt, usedUp ? 10 : 0});
+            gConn.execute("INSERT INTO KC入库单 (入库单编号, 仓库编号, 材料编号, 入库日期, 在库) VALUES (?, ?, ?, ?, ?)",
+                          {receipt, warehouse, material, QDateTime(QDate(2020, 1, 1).addDays(day), QTime(8, 0)), usedUp ? 0 : 1});
         };
         for (int i = 0; i < kUsedUp + kInStock; ++i)
             lot(QString("A%1").arg(i), "K01", "M1", i, i < kUsedUp);
@@ -28,7 +32,7 @@ protected:
             for (int i = 0; i < 40; ++i)
                 lot(QString("B%1-%2").arg(m).arg(i), m % 2 ? "K01" : "K02", QString("M%1").arg(m), i * 3, i < 20);
         t.commit();
-        // The server as its routine vacuum leaves it: the flags' earlier versions gone.
+        // The server as its routine vacuum leaves it.
         if (testingOnPostgres())
             gConn.execute("VACUUM");
         updateStatistics(gConn);
