@@ -6,6 +6,7 @@
 #include "platform/forms.h"
 #include "platform/treeview.h"
 #include "support/db_fixture.h"
+#include "support/menu_windows.h"
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -87,13 +88,6 @@ inline void retype(QLineEdit* box, const QString& text)
     box->selectAll();
     QTest::keyClick(box, Qt::Key_Delete);
     typeText(box, text);
-}
-
-// Closes a window for good, as the event loop would before the next opening.
-inline void closeForm(Form* f)
-{
-    f->Unload();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 // The tree as indented lines "text", children two blanks deeper.

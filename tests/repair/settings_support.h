@@ -4,6 +4,7 @@
 #include "platform/forms.h"
 #include "platform/treeview.h"
 #include "support/db_fixture.h"
+#include "support/menu_windows.h"
 #include "support/ui_actions.h"
 #include <QApplication>
 #include <QStringList>
@@ -30,13 +31,6 @@ using ui::pressKey;
 // Readable failure output.
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 inline void PrintTo(const QStringList& l, std::ostream* os) { *os << '[' << l.join(" | ").toStdString() << ']'; }
-
-// Closes a window for good, as the event loop would before the next opening.
-inline void closeForm(Form* f)
-{
-    f->Unload();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
 
 // A settings window of type F over the demo data, with the grid clicks its tests share. Each
 // window's test says which grid is its list and which box chooses the office:

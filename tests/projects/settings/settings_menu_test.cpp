@@ -20,16 +20,7 @@ TEST_F(ProjectSettingsMenuTest, EachMenuItemOpensItsWindow)
          [] { return Forms::instance<ChannelAccountSettingsWindow>(); }},
         {"工程项目施工检查内容设置", "frm工程项目施工检查内容设置", [] { return Forms::instance<InspectionSettingsWindow>(); }},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.item.toStdString());
-        ASSERT_TRUE(Menu::open(c.item));
-        Form* f = c.instance();
-        ASSERT_NE(f, nullptr);
-        EXPECT_EQ(f->objectName(), c.objectName);
-        ASSERT_TRUE(Menu::open(c.item));
-        EXPECT_EQ(c.instance(), f);
-        closeForm(f);
-        EXPECT_EQ(c.instance(), nullptr);
-    }
+    for (const Case& c : cases)
+        expectMenuOpensOneWindow(c.item, c.instance, [&](Form* f) { EXPECT_EQ(f->objectName(), c.objectName); });
     EXPECT_TRUE(dialogs->messages.isEmpty()) << dialogs->texts().join("|").toStdString();
 }

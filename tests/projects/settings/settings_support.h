@@ -3,6 +3,7 @@
 #include "platform/flexgrid.h"
 #include "platform/forms.h"
 #include "support/db_fixture.h"
+#include "support/menu_windows.h"
 #include "support/ui_actions.h"
 #include <QCoreApplication>
 #include <QStringList>
@@ -17,13 +18,6 @@ using ui::replaceText;
 
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 inline void PrintTo(const QStringList& l, std::ostream* os) { *os << '[' << l.join(" | ").toStdString() << ']'; }
-
-// Closes a window for good, as the event loop would before the next opening.
-inline void closeForm(Form* f)
-{
-    f->Unload();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
 
 // One column of a grid's data rows.
 inline QStringList gridColumn(const FlexGrid* grid, int col)

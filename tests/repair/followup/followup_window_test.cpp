@@ -375,17 +375,8 @@ TEST_F(FollowupTest, MenuItemsOpenTheirWindows)
         {"维修服务回访内容设置", "维修服务回访内容设置", [] { return Forms::instance<QuestionnaireWindow>(); }},
         {"报修统计", "报修统计", [] { return Forms::instance<RepairStatisticsWindow>(); }},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.item.toStdString());
-        ASSERT_TRUE(Menu::open(c.item));
-        Form* f = c.instance();
-        ASSERT_NE(f, nullptr);
-        EXPECT_EQ(f->windowTitle(), c.caption);
-        ASSERT_TRUE(Menu::open(c.item));
-        EXPECT_EQ(c.instance(), f);
-        closeForm(f);
-        EXPECT_EQ(c.instance(), nullptr);
-    }
+    for (const Case& c : cases)
+        expectMenuOpensOneWindow(c.item, c.instance, [&](Form* f) { EXPECT_EQ(f->windowTitle(), c.caption); });
 }
 
 TEST_F(FollowupTest, AStoredTimeThatIsNoRealDateShowsEmptyWithTheStoredTextOnHover)

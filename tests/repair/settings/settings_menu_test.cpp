@@ -26,17 +26,7 @@ TEST_F(SettingsMenuTest, EachMenuItemOpensItsWindow)
         {"维修材料单价设置", "有偿服务修材料牌价设置", [] { return Forms::instance<MaterialPriceSettingsWindow>(); }},
         {"维修费对应收费项目设置", "维修费对应收费项目设置", [] { return Forms::instance<FeeItemSettingsWindow>(); }},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.item.toStdString());
-        ASSERT_TRUE(Menu::open(c.item));
-        Form* f = c.instance();
-        ASSERT_NE(f, nullptr);
-        EXPECT_EQ(f->windowTitle(), c.caption);
-        // One instance: opening again brings the same window forward.
-        ASSERT_TRUE(Menu::open(c.item));
-        EXPECT_EQ(c.instance(), f);
-        closeForm(f);
-        EXPECT_EQ(c.instance(), nullptr);
-    }
+    for (const Case& c : cases)
+        expectMenuOpensOneWindow(c.item, c.instance, [&](Form* f) { EXPECT_EQ(f->windowTitle(), c.caption); });
     EXPECT_TRUE(dialogs->messages.isEmpty()) << dialogs->texts().join("|").toStdString();
 }
