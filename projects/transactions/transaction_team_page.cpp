@@ -219,6 +219,9 @@ void TeamPage::showProject(const CommandContext& context)
         }
         switch (p.contract) {
         case ContractWay::Undecided:
+            // Read again after a write (the team stored alone): the way chosen and what was typed stay.
+            if (p.id == m_projectId && (mode() == Mode::ContractNew || mode() == Mode::WithoutContract))
+                break;
             // The plan frame holds the payment account a new contract is saved with.
             plan->showPlan(context.conn, p, PlanFrame::Way::Contract, QString(), false, context.user);
             clearContract();
@@ -251,25 +254,26 @@ void TeamPage::showProject(const CommandContext& context)
     } catch (const DbError& e) {
         reportDbError(e);
     }
+    m_projectId = p.id;
     updateActions();
+}
+
+bool TeamPage::wayOpen() const
+{
+    return m_context && m_context->project.contract == ContractWay::Undecided && !m_context->project.isUrgent();
 }
 
 void TeamPage::updateActions()
 {
     const Mode mode = m_editor.mode();
-    const bool decided = mode != Mode::Undecided;
-    withContract->setEnabled(!decided);
-    withoutContract->setEnabled(!decided);
-    // Both ways unticked while nothing is decided.
-    withContract->setAutoExclusive(decided);
-    withoutContract->setAutoExclusive(decided);
-    if (!decided) {
-        withContract->setChecked(false);
-        withoutContract->setChecked(false);
-    } else {
-        withContract->setChecked(mode == Mode::ContractNew || mode == Mode::ContractSaved);
-        withoutContract->setChecked(mode == Mode::WithoutContract || mode == Mode::Urgent);
-    }
+    withContract->setEnabled(wayOpen());
+    withoutContract->setEnabled(wayOpen());
+    // Neither way is shown chosen while nothing is decided: an exclusive group keeps its choice.
+    QButtonGroup* ways = withContract->group();
+    ways->setExclusive(false);
+    withContract->setChecked(mode == Mode::ContractNew || mode == Mode::ContractSaved);
+    withoutContract->setChecked(mode == Mode::WithoutContract || mode == Mode::Urgent);
+    ways->setExclusive(true);
     const bool contractWay = mode == Mode::Undecided || mode == Mode::ContractNew || mode == Mode::ContractSaved;
     const bool planShown = m_planInFront || mode == Mode::WithoutContract || mode == Mode::Urgent;
     contractFrame->setVisible(contractWay && !planShown);
@@ -282,24 +286,22 @@ void TeamPage::updateActions()
     planButton->setEnabled(mode == Mode::ContractSaved);
 }
 
-// The way chosen here is only shown; the plan's first save stores it.
+// The way chosen here is only shown, and may be changed, until a contract or the plan's first
+// save stores it; the contract form keeps what was typed into it meanwhile.
 void TeamPage::chooseWay(bool contract)
 {
-    if (contract) {
-        clearContract();
-        m_planInFront = false;
-        m_editor.setMode(Mode::ContractNew);
+    const Mode chosen = contract ? Mode::ContractNew : Mode::WithoutContract;
+    if (!m_context || !wayOpen() || mode() == chosen)
         return;
+    try {
+        plan->showPlan(m_context->conn, m_context->project,
+                       contract ? PlanFrame::Way::Contract : PlanFrame::Way::WithoutContract,
+                       contract ? QString() : m_context->project.number, false, m_context->user);
+    } catch (const DbError& e) {
+        reportDbError(e);
     }
-    if (m_context)
-        try {
-            plan->showPlan(m_context->conn, m_context->project, PlanFrame::Way::WithoutContract, m_context->project.number,
-                           false, m_context->user);
-        } catch (const DbError& e) {
-            reportDbError(e);
-        }
-    m_planInFront = true;
-    m_editor.setMode(Mode::WithoutContract);
+    m_planInFront = !contract;
+    m_editor.setMode(chosen);
 }
 
 void TeamPage::confirmTeam()

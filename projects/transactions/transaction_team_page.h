@@ -68,10 +68,14 @@ private:
     void clearContract();
     void showPlanFrame(bool shown);
     void loadTypes();
+    // The way may still be chosen: the project's way is not stored yet (and it is no urgent repair).
+    bool wayOpen() const;
 
-    // The page's state: the mode and the contract shown; the plan frame's visibility.
+    // The page's state: the mode and the contract shown; the plan frame's visibility; the project
+    // shown, whose way chosen but not yet stored stays while it is read again.
     RecordEditor<Mode, Contract> m_editor{Mode::Undecided};
     bool m_planInFront = false;
+    qint64 m_projectId = 0;
     const CommandContext* m_context = nullptr;
     QList<ContractType> m_types;
     bool m_typesRead = false;

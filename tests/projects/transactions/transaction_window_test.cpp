@@ -676,3 +676,84 @@ TEST_F(TransactionWindowTest, AContractIsRefusedOnceAPlanWithoutContractWasSaved
     // The page shows the project as stored: on its way without contract.
     EXPECT_EQ(t->mode(), TeamPage::Mode::WithoutContract);
 }
+
+// The two ways as the user sees them: which one is chosen, and whether they can still be changed.
+static std::string waysShown(TeamPage* t)
+{
+    const QString chosen = t->withContract->isChecked() ? (t->withoutContract->isChecked() ? "both" : "contract")
+                                                        : (t->withoutContract->isChecked() ? "without" : "none");
+    const bool free = t->withContract->isEnabled(), freeToo = t->withoutContract->isEnabled();
+    return (chosen + (free != freeToo ? " half-free" : free ? " free" : " fixed")).toStdString();
+}
+
+// Until the way is stored, both options stay free: a mis-click is undone, storing the team keeps
+// the way chosen with its form, and the next undecided project opens with neither chosen. Once
+// stored, the way shows chosen and fixed, over its own frame.
+TEST_F(TransactionWindowTest, TheWayStaysFreeUntilItIsStored)
+{
+    TransactionWindow* w = open();
+    openProject(w, "GG-01(2026)-00000021");
+    TeamPage* t = team(w);
+    EXPECT_EQ(waysShown(t), "none free");
+    EXPECT_TRUE(t->contractFrame->isVisible());
+    EXPECT_FALSE(t->contractFrame->isEnabled());
+
+    ui::press(t->withoutContract);
+    EXPECT_EQ(waysShown(t), "without free");
+    EXPECT_TRUE(t->plan->isVisible());
+    EXPECT_FALSE(t->contractFrame->isVisible());
+    ui::press(t->withContract);
+    EXPECT_EQ(waysShown(t), "contract free");
+    EXPECT_TRUE(t->contractFrame->isVisible());
+    EXPECT_TRUE(t->contractFrame->isEnabled());
+    EXPECT_FALSE(t->plan->isVisible());
+    // Clicking the chosen way again keeps what was typed.
+    ui::replaceText(t->nameBox, "电梯厅吊顶更换施工合同");
+    ui::press(t->withContract);
+    EXPECT_EQ(t->nameBox->text(), "电梯厅吊顶更换施工合同");
+
+    // The team stored alone: the way chosen stays, with its form as typed.
+    ui::replaceText(t->teamBox, "明远建设");
+    ui::press(t->teamButton);
+    EXPECT_EQ(project("GG-01(2026)-00000021").text(0, "施工单位"), "明远建设");
+    EXPECT_TRUE(project("GG-01(2026)-00000021").isNull(0, "签合同"));
+    EXPECT_EQ(waysShown(t), "contract free");
+    EXPECT_TRUE(t->contractFrame->isVisible());
+    EXPECT_TRUE(t->contractFrame->isEnabled());
+    EXPECT_EQ(t->nameBox->text(), "电梯厅吊顶更换施工合同");
+    ui::press(t->withoutContract);
+    EXPECT_EQ(waysShown(t), "without free");
+    ui::press(t->withContract);
+
+    // Another undecided project takes nothing of it.
+    ui::press(w->panel->closeButton);
+    openProject(w, "GG-01(2026)-00000013");
+    EXPECT_EQ(waysShown(t), "none free");
+    EXPECT_FALSE(t->contractFrame->isEnabled());
+    EXPECT_EQ(t->nameBox->text(), "");
+
+    // Stored ways show chosen and fixed: a saved contract over its form, a plan without contract,
+    // an urgent repair.
+    ui::press(w->panel->closeButton);
+    openProject(w, "GG-01(2026)-00000021");
+    EXPECT_EQ(waysShown(t), "none free");
+    ui::press(t->withContract);
+    fillContract(t, "20000");
+    ui::press(t->saveContractButton);
+    ASSERT_EQ(project("GG-01(2026)-00000021").toInt(0, "签合同"), 1);
+    EXPECT_EQ(waysShown(t), "contract fixed");
+    EXPECT_TRUE(t->contractFrame->isVisible());
+    EXPECT_TRUE(t->contractFrame->isEnabled());
+    struct Stored {
+        const char* project;
+        const char* shown;
+    } stored[] = {{"FW-01(2026)-00000023", "without fixed"}, {"GG-01(2026)-00000025", "without fixed"},
+                  {"GG-01(2026)-00000022", "contract fixed"}};
+    for (const Stored& s : stored) {
+        ui::press(w->panel->closeButton);
+        openProject(w, s.project);
+        EXPECT_EQ(waysShown(t), s.shown) << s.project;
+        EXPECT_EQ(t->plan->isVisible(), QString(s.shown).startsWith("without")) << s.project;
+        EXPECT_EQ(t->contractFrame->isVisible() && t->contractFrame->isEnabled(), QString(s.shown).startsWith("contract")) << s.project;
+    }
+}
