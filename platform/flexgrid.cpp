@@ -1401,6 +1401,13 @@ bool GridCellEditor::eventFilter(QObject* o, QEvent* e)
                 m_grid->setFocus();
                 return true;
             }
+            // Tab leaves the cell as a click elsewhere does; the grid itself would only move its
+            // current cell under the editor.
+            if (k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab) {
+                commit();
+                m_grid->setFocus(Qt::TabFocusReason);
+                return true;
+            }
         } else if (e->type() == QEvent::FocusOut) {
             auto* cb = qobject_cast<QComboBox*>(m_editor);
             // A combo's own popup (or a date editor's calendar) takes the focus, and a message

@@ -307,7 +307,7 @@ private:
 };
 
 // An editor laid over grid cells: begin() places it on a cell with the cell's text;
-// Enter or leaving the editor commits the text into the cell, Escape cancels; commit()
+// Enter, Tab or leaving the editor commits the text into the cell, Escape cancels; commit()
 // lets a save handler take a value still being typed. A date editor (QDateEdit or
 // QDateTimeEdit) reads and writes the cell as "yyyy-MM-dd" (with " HH:mm" when it shows time).
 class GridCellEditor : public QObject {

@@ -16,6 +16,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <utility>
 
 REGISTER_TRANSACTION_COMMAND("工程款支付处理", transactions::order::kPayment, transactions::PaymentPage);
 
@@ -144,7 +145,18 @@ PaymentPage::PaymentPage(QWidget* parent) : TransactionPage(parent)
     layout->addLayout(buttons);
 
     connect(paymentGrid, &FlexGrid::Click, this, &PaymentPage::cellClicked);
-    connect(m_lines->kit()->textEditor(), &GridCellEditor::returnPressed, this, [this](int r, int) { amountEntered(r); });
+    connect(m_lines->kit()->textEditor(), &GridCellEditor::committed, this, [this](int r, int c, const QString& typed) {
+        if (c == colThis)
+            amountLeft(r, typed);
+    });
+    // Enter on a refused amount opens the cell again on what was typed, to be corrected.
+    connect(m_lines->kit()->textEditor(), &GridCellEditor::returnPressed, this, [this](int r, int c) {
+        if (c != colThis || !m_refused)
+            return;
+        const QString typed = *std::exchange(m_refused, std::nullopt);
+        if (m_lines->kit()->edit(r, colThis))
+            cellTextBox->setText(typed);
+    });
     connect(spreadButton, &QPushButton::clicked, this, &PaymentPage::spread);
     connect(payButton, &QPushButton::clicked, this, &PaymentPage::pay);
     connect(detailButton, &QPushButton::clicked, this, &PaymentPage::showPayments);
@@ -254,31 +266,30 @@ void PaymentPage::cellClicked()
     sumChosen();
 }
 
-void PaymentPage::amountEntered(int row)
+// A line's amount is taken as its cell is left, by Enter, Tab or a click elsewhere: the cell
+// shows it as money and the total follows. A refused amount is told then; the line keeps the
+// amount it had, and so do its cell and the total.
+void PaymentPage::amountLeft(int row, const QString& typed)
 {
     const Line* l = m_lines->lineAt(row);
     if (!l)
         return;
-    if (const QString refused = m_lines->check(row); !refused.isEmpty()) {
-        MsgBox(refused);
-        m_lines->kit()->edit(row, colThis);
-        return;
-    }
-    const qint64 cents = m_lines->edited(row).thisCents;
-    if (cents <= 0) {
-        MsgBox(QStringLiteral("请输入金额（必须大于0）"));
-        m_lines->kit()->edit(row, colThis);
-        return;
-    }
-    if (cents > l->plan.balanceCents()) {
-        MsgBox(QStringLiteral("输入金额不能大于") + vb::centsText(l->plan.balanceCents()));
-        m_lines->kit()->edit(row, colThis);
-        return;
-    }
+    QString refused = m_lines->check(row);
+    const qint64 cents = refused.isEmpty() ? m_lines->edited(row).thisCents : 0;
+    if (refused.isEmpty() && cents <= 0)
+        refused = QStringLiteral("请输入金额（必须大于0）");
+    else if (refused.isEmpty() && cents > l->plan.balanceCents())
+        refused = QStringLiteral("输入金额不能大于") + vb::centsText(l->plan.balanceCents());
     Line changed = *l;
-    changed.thisCents = cents;
+    if (refused.isEmpty())
+        changed.thisCents = cents;
     m_lines->update(row, changed);
     sumChosen();
+    m_refused.reset();
+    if (!refused.isEmpty()) {
+        m_refused = typed;
+        MsgBox(refused);
+    }
 }
 
 void PaymentPage::sumChosen()

@@ -6,6 +6,7 @@
 #include "projects/transactions/transaction_store.h"
 #include "widgets/line_grid.h"
 #include <array>
+#include <optional>
 
 class FlexGrid;
 class QLabel;
@@ -50,7 +51,7 @@ public:
 private:
     void load();
     void cellClicked();
-    void amountEntered(int row);
+    void amountLeft(int row, const QString& typed);
     void spread();
     void pay();
     void sumChosen();
@@ -59,6 +60,8 @@ private:
 
     const CommandContext* m_context = nullptr;
     LineGrid<Line>* m_lines = nullptr;
+    // The amount just refused as its cell was left, for Enter to open the cell on it again.
+    std::optional<QString> m_refused;
 };
 
 }

@@ -757,3 +757,73 @@ TEST_F(TransactionWindowTest, TheWayStaysFreeUntilItIsStored)
         EXPECT_EQ(t->contractFrame->isVisible() && t->contractFrame->isEnabled(), QString(s.shown).startsWith("contract")) << s.project;
     }
 }
+
+// 本次付款金额 is taken as its cell is left, whichever way it is left: the cell shows the amount
+// as money, 付款金额 follows at once, and a refused amount is told then, the cell and the total
+// keeping the amount it had.
+TEST_F(TransactionWindowTest, ThePaymentTotalFollowsEachCellAsItIsLeft)
+{
+    TransactionWindow* w = open();
+    openProject(w, "GG-01(2026)-00000022");
+    ui::press(w->panel->commandButton("工程款支付处理"));
+    PaymentPage* pay = payments(w);
+    FlexGrid* g = pay->paymentGrid;
+    // The warranty line is not due yet: ticked, its whole balance is proposed.
+    ui::clickCell(g, 3, 1);
+    ASSERT_TRUE(pay->cellTextBox->isVisible());
+    EXPECT_EQ(pay->amountBox->text(), "25000.00");
+    QTest::keyClick(pay->cellTextBox, Qt::Key_Tab);
+
+    struct Leave {
+        const char* how;
+        std::function<void()> leave;
+        bool reopens;   // Enter on a refused amount opens the cell again to correct it
+    } leaves[] = {
+        {"Tab", [&] { QTest::keyClick(pay->cellTextBox, Qt::Key_Tab); }, false},
+        {"Enter", [&] { ui::pressEnter(pay->cellTextBox); }, true},
+        {"a click on another line", [&] { ui::clickCell(g, 1, 2); }, false},
+        {"a click into 发票编号", [&] { ui::mouseClick(pay->invoiceBox, pay->invoiceBox->rect().center()); }, false},
+    };
+    const char* typed[] = {"2999.99", "1234.5", "3000", "0.01"};
+    const char* shown[] = {"2999.99", "1234.50", "3000.00", "0.01"};
+    const char* total[] = {"22999.99", "21234.50", "23000.00", "20000.01"};
+    for (int i = 0; i < 4; ++i) {
+        const Leave& l = leaves[i];
+        dialogs->clear();
+        ui::clickCell(g, 3, 6);
+        ASSERT_TRUE(pay->cellTextBox->isVisible()) << l.how;
+        ui::retype(pay->cellTextBox, typed[i]);
+        l.leave();
+        EXPECT_FALSE(pay->cellTextBox->isVisible()) << l.how;
+        EXPECT_EQ(g->TextMatrix(3, 6), shown[i]) << l.how;
+        EXPECT_EQ(pay->amountBox->text(), total[i]) << l.how;
+        EXPECT_TRUE(dialogs->messages.isEmpty()) << l.how << ": " << dialogs->texts().join("|").toStdString();
+
+        // Nothing, or more than the line's balance: told as the cell is left.
+        struct Refused {
+            const char* text;
+            const char* message;
+        } refused[] = {{"0", "请输入金额（必须大于0）"}, {"5000.01", "输入金额不能大于5000.00"}};
+        for (const Refused& r : refused) {
+            ui::clickCell(g, 3, 6);
+            ui::retype(pay->cellTextBox, r.text);
+            dialogs->clear();
+            l.leave();
+            EXPECT_EQ(dialogs->texts(), QStringList({r.message})) << l.how << " " << r.text;
+            EXPECT_EQ(pay->cellTextBox->isVisible(), l.reopens) << l.how << " " << r.text;
+            if (l.reopens) {
+                EXPECT_EQ(pay->cellTextBox->text(), r.text) << l.how;
+                QTest::keyClick(pay->cellTextBox, Qt::Key_Escape);
+            }
+            EXPECT_EQ(g->TextMatrix(3, 6), shown[i]) << l.how << " " << r.text;
+            EXPECT_EQ(pay->amountBox->text(), total[i]) << l.how << " " << r.text;
+        }
+    }
+    // What is paid is what the cells show.
+    ui::replaceText(pay->invoiceBox, "FP-2026-0101");
+    dialogs->clear();
+    ui::press(pay->payButton);
+    EXPECT_EQ(dialogs->texts(), QStringList({"付款已记录：20000.01元"}));
+    EXPECT_DOUBLE_EQ(gConn.scalar("SELECT SUM(R.付款金额) FROM 合同付款记录 R JOIN 合同付款计划表 L ON L.ID = R.合同付款计划ID "
+                                  "WHERE L.付款条件 = '质保期满'").toDouble(), 0.01);
+}
