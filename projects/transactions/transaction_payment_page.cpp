@@ -381,6 +381,9 @@ void PaymentPage::pay()
     switch (r.outcome) {
     case PaymentOutcome::Paid:
         MsgBox(QStringLiteral("付款已记录：") + vb::centsText(sum) + QStringLiteral("元"));
+        // The next payment has an invoice and a reason of its own.
+        entryBoxes[1]->clear();
+        invoiceBox->clear();
         break;
     case PaymentOutcome::BeyondLine:
         MsgBox(QStringLiteral("付款超出计划：这条计划尚可支付") + vb::centsText(std::max<qint64>(r.leftCents, 0)) +

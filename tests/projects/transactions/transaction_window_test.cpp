@@ -827,3 +827,29 @@ TEST_F(TransactionWindowTest, ThePaymentTotalFollowsEachCellAsItIsLeft)
     EXPECT_DOUBLE_EQ(gConn.scalar("SELECT SUM(R.付款金额) FROM 合同付款记录 R JOIN 合同付款计划表 L ON L.ID = R.合同付款计划ID "
                                   "WHERE L.付款条件 = '质保期满'").toDouble(), 0.01);
 }
+
+// A payment recorded, the next one starts empty: no invoice number or reason of the one before.
+// A payment refused keeps what was typed, to be corrected.
+TEST_F(TransactionWindowTest, ANewPaymentStartsEmpty)
+{
+    TransactionWindow* w = open();
+    openProject(w, "GG-01(2026)-00000022");
+    ui::press(w->panel->commandButton("工程款支付处理"));
+    PaymentPage* pay = payments(w);
+    QLineEdit* reasonBox = pay->entryBoxes[1];
+    ui::replaceText(reasonBox, "完工验收款");
+    ui::replaceText(pay->invoiceBox, "FP-2026-0101");
+    ui::replaceText(pay->amountBox, "19000");
+    ui::press(pay->payButton);
+    EXPECT_EQ(dialogs->last(), "本次付款合计金额为：20000.00，请核对！");
+    EXPECT_EQ(reasonBox->text(), "完工验收款");
+    EXPECT_EQ(pay->invoiceBox->text(), "FP-2026-0101");
+
+    ui::replaceText(pay->amountBox, "20000");
+    dialogs->clear();
+    ui::press(pay->payButton);
+    EXPECT_EQ(dialogs->texts(), QStringList({"付款已记录：20000.00元"}));
+    EXPECT_EQ(reasonBox->text(), "");
+    EXPECT_EQ(pay->invoiceBox->text(), "");
+    EXPECT_EQ(pay->entryBoxes[5]->text(), "杭城建筑维修队");
+}
