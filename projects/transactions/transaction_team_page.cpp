@@ -219,7 +219,8 @@ void TeamPage::showProject(const CommandContext& context)
         }
         switch (p.contract) {
         case ContractWay::Undecided:
-            // Read again after a write (the team stored alone): the way chosen and what was typed stay.
+            // The same project read again (after the team was stored alone, or opened again): the
+            // way chosen but not stored stays, with what was typed.
             if (p.id == m_projectId && (mode() == Mode::ContractNew || mode() == Mode::WithoutContract))
                 break;
             // The plan frame holds the payment account a new contract is saved with.
