@@ -59,8 +59,10 @@ Created insertNew(Connection& c, const Fields& fields, int attempts,
 int dispatch(Connection& c, qint64 id, const QString& repairman, const QString& contractor,
              const QString& dispatcher, const QDateTime& when, bool alsoSubmitted)
 {
+    // Reception dispatches a new order itself: whatever its 由上级派工 tick said, it is not handed up.
     const QString stage = QString::fromUtf8(alsoSubmitted ? kNotDispatched : kIsNew);
-    return c.execute("UPDATE PG派工单 SET 派工日期 = ?, 维修人 = ?, 维修单位 = ?, 派工人 = ? WHERE ID = ? AND " + stage,
+    const QString handUp = alsoSubmitted ? QString() : QStringLiteral(", 上级派工 = 0");
+    return c.execute("UPDATE PG派工单 SET 派工日期 = ?, 维修人 = ?, 维修单位 = ?, 派工人 = ?" + handUp + " WHERE ID = ? AND " + stage,
                      {when, repairman, contractor.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(contractor),
                       dispatcher, id});
 }

@@ -3,7 +3,8 @@
 // insert of a new order and the stage changes, each guarded by the stage it expects.
 //
 // Stages follow from filled columns:
-//   new        派工日期, 提交上级派工日期 and 撤消时间 all Null
+//   new        派工日期, 提交上级派工日期 and 撤消时间 all Null (上级派工 may be 1: the desk means to
+//              hand it up, and still does so with its time, or dispatches it itself)
 //   submitted  提交上级派工日期 set, 上级派工 = 1, 派工日期 Null
 //   dispatched 派工日期 set
 //   closed     是否销单 = 1         visited 是否回访 = 1        confirmed 确认时间 set
@@ -68,7 +69,8 @@ Condition wholeMonths(const QDate& from, const QDate& to, const QString& prefix 
 extern const char* const kChangedElsewhere;
 
 // Stage changes; each returns the rows changed (0: the order was not in the expected stage).
-// Reception dispatches new orders only; the superior dispatcher also submitted ones.
+// Reception dispatches new orders only (and clears 上级派工); the superior dispatcher also
+// submitted ones.
 int dispatch(Connection& c, qint64 id, const QString& repairman, const QString& contractor,
              const QString& dispatcher, const QDateTime& when, bool alsoSubmitted = false);
 int submit(Connection& c, qint64 id, const QDateTime& when);

@@ -3,9 +3,12 @@
 #include "platform/clock.h"
 #include "platform/flexgrid.h"
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 
 namespace operation {
 
@@ -81,9 +84,39 @@ void layOutDayHeaders(FlexGrid* grid, int firstCol, const QList<QDate>& days)
     }
 }
 
+namespace {
+// Two characters, always full: typing replaces what the box shows. The text is selected when
+// the box takes the focus and on a click into it; a key typed into a full box without a
+// selection starts the box again.
+class TwoDigitBox : public QLineEdit {
+public:
+    using QLineEdit::QLineEdit;
+
+protected:
+    void focusInEvent(QFocusEvent* e) override
+    {
+        QLineEdit::focusInEvent(e);
+        selectAll();
+    }
+    void mousePressEvent(QMouseEvent* e) override
+    {
+        QLineEdit::mousePressEvent(e);
+        if (e->button() == Qt::LeftButton)
+            selectAll();
+    }
+    void keyPressEvent(QKeyEvent* e) override
+    {
+        const QString typed = e->text();
+        if (!typed.isEmpty() && typed.at(0).isPrint() && !hasSelectedText() && text().size() >= maxLength())
+            selectAll();
+        QLineEdit::keyPressEvent(e);
+    }
+};
+}
+
 QLineEdit* timeBox(QWidget* parent)
 {
-    auto* b = new QLineEdit("00", parent);
+    auto* b = new TwoDigitBox("00", parent);
     b->setMaxLength(2);
     b->setAlignment(Qt::AlignCenter);
     b->setFixedWidth(32);

@@ -33,7 +33,7 @@ struct PeriodLists {
 // the day; 270 twips wide, centred.
 void layOutDayHeaders(FlexGrid* grid, int firstCol, const QList<QDate>& days);
 
-// An hour or minute box: two characters, "00" at first.
+// An hour or minute box: two characters, "00" at first; what is typed replaces what it shows.
 QLineEdit* timeBox(QWidget* parent);
 // "7" becomes "07"; a text that is no number stays as it is.
 QString twoDigits(const QString& t);

@@ -147,7 +147,7 @@ RowGrid<OrderRow>::Columns orderColumns(int lastShown, bool submittedPicture)
     // Reception sees a request waiting upstairs by when it was handed up.
     if (submittedPicture)
         out[OrderCol::Dispatched].write = [](const OrderRow& r, QString& s) {
-            if (r.handedUp && !r.dispatchedAt.isValid()) {
+            if (r.submittedAt.isValid() && !r.dispatchedAt.isValid()) {
                 writeOrderListTime(s, r.submittedAt);
                 s.prepend(QStringLiteral("提交"));
             } else {
@@ -257,7 +257,7 @@ int OrderGrid::pictureKind(const OrderRow& r) const
     if (r.voidedAt.isValid())
         return -1;
     if (!r.dispatchedAt.isValid())
-        return m_submittedPicture && r.handedUp ? 3 : 0;
+        return m_submittedPicture && r.submittedAt.isValid() ? 3 : 0;
     return r.closedAt.isValid() ? 2 : 1;
 }
 

@@ -53,7 +53,8 @@ OrderStage OrderRow::stage() const
         return OrderStage::Closed;
     if (dispatchedAt.isValid())
         return OrderStage::Dispatched;
-    if (handedUp || submittedAt.isValid())
+    // The 由上级派工 tick alone is only the desk's choice: the order waits upstairs once handed up.
+    if (submittedAt.isValid())
         return OrderStage::Submitted;
     return OrderStage::New;
 }

@@ -8,6 +8,7 @@
 #include "platform/flexgrid.h"
 #include "platform/treeview.h"
 #include "support/db_fixture.h"
+#include "support/menu_windows.h"
 #include "support/ui_actions.h"
 #include <QComboBox>
 #include <QGroupBox>
@@ -54,16 +55,7 @@ protected:
              "INSERT INTO 设备运行计划 (设备, 年度, 月份, 开始日期, 结束日期, 时段ID) VALUES ('P1', 2026, 3, 1, 5, (SELECT ID FROM 设备运行时段设置 WHERE 计划内容 = '日间供水'));\n"
              "INSERT INTO 设备运行计划 (设备, 年度, 月份, 开始日期, 结束日期, 时段ID) VALUES ('Q1', 2026, 12, 1, 5, (SELECT ID FROM 设备运行时段设置 WHERE 计划内容 = '别部门'));\n");
     }
-    RunningPlanWindow* open()
-    {
-        EXPECT_TRUE(Menu::open("运行计划管理"));
-        auto* w = dynamic_cast<RunningPlanWindow*>(Forms::find(typeid(RunningPlanWindow)));
-        EXPECT_NE(w, nullptr);
-        w->resize(1300, 800);
-        w->show();
-        QApplication::processEvents();
-        return w;
-    }
+    RunningPlanWindow* open() { return openMenuWindow<RunningPlanWindow>("运行计划管理"); }
     static int col(const QDate& d) { return RunningPlanWindow::FirstDayCol + int(QDate(2026, 10, 1).daysTo(d)); }
     static int rowOf(RunningPlanWindow* w, const QString& content)
     {

@@ -7,6 +7,7 @@
 #include "platform/flexgrid.h"
 #include "platform/treeview.h"
 #include "support/db_fixture.h"
+#include "support/menu_windows.h"
 #include "support/ui_actions.h"
 #include <QComboBox>
 #include <QLabel>
@@ -40,16 +41,7 @@ protected:
              "INSERT INTO 设备运行记录 (设备编号, 年, 月, 日, 时间, 状态) VALUES ('P1', 2026, 12, 5, '09:30', 3);\n"
              "INSERT INTO 设备运行记录 (设备编号, 年, 月, 日, 时间, 状态) VALUES ('Q1', 2026, 12, 1, '08:00', 2);\n");
     }
-    RunningRecordWindow* open()
-    {
-        EXPECT_TRUE(Menu::open("运行记录"));
-        auto* w = dynamic_cast<RunningRecordWindow*>(Forms::find(typeid(RunningRecordWindow)));
-        EXPECT_NE(w, nullptr);
-        w->resize(1300, 700);
-        w->show();
-        QApplication::processEvents();
-        return w;
-    }
+    RunningRecordWindow* open() { return openMenuWindow<RunningRecordWindow>("运行记录", QSize(1300, 700)); }
     // G green, R red, O orange, - the empty cell's colour (停机), . unpainted.
     static QChar cell(RunningRecordWindow* w, int row, const QDate& day)
     {

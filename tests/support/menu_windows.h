@@ -1,6 +1,7 @@
 #pragma once
 // Windows as the menu opens and closes them.
 #include "platform/forms.h"
+#include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
 #include <functional>
@@ -27,4 +28,19 @@ inline void expectMenuOpensOneWindow(const QString& item, const std::function<Fo
     EXPECT_EQ(instance(), f);
     closeForm(f);
     EXPECT_EQ(instance(), nullptr);
+}
+
+// Opens the menu item's window of class W at a working size and shows it.
+template <class W>
+W* openMenuWindow(const QString& item, const QSize& size = QSize(1300, 800))
+{
+    EXPECT_TRUE(Menu::open(item));
+    auto* w = dynamic_cast<W*>(Forms::find(typeid(W)));
+    EXPECT_NE(w, nullptr);
+    if (!w)
+        return nullptr;
+    w->resize(size);
+    w->show();
+    QApplication::processEvents();
+    return w;
 }
