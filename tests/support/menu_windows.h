@@ -1,6 +1,7 @@
 #pragma once
 // Windows as the menu opens and closes them.
 #include "platform/forms.h"
+#include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
 #include <functional>
@@ -27,4 +28,19 @@ inline void expectMenuOpensOneWindow(const QString& item, const std::function<Fo
     EXPECT_EQ(instance(), f);
     closeForm(f);
     EXPECT_EQ(instance(), nullptr);
+}
+
+// The menu item's window, opened and shown at the given size (nullptr when it did not open).
+template <class W>
+W* openMenuWindow(const QString& item, int width, int height)
+{
+    EXPECT_TRUE(Menu::open(item)) << item.toStdString();
+    auto* w = dynamic_cast<W*>(Forms::find(typeid(W)));
+    EXPECT_NE(w, nullptr) << item.toStdString();
+    if (!w)
+        return nullptr;
+    w->resize(width, height);
+    w->show();
+    QApplication::processEvents();
+    return w;
 }
