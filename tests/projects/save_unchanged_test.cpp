@@ -10,6 +10,8 @@
 #include "documents/rich_text_panel.h"
 #include "platform/clock.h"
 #include "platform/flexgrid.h"
+#include "platform/html_body.h"
+#include "platform/treeview.h"
 #include "platform/input_limits.h"
 #include "projects/application/application_window.h"
 #include "projects/application_lists.h"
@@ -85,10 +87,12 @@ public:
     {
         DbTest::SetUp();
         loadDemo();
+        setWindowHtmlBackend(HtmlBackend::TextModel);
     }
     void TearDown() override
     {
         Forms::unloadAll();
+        setWindowHtmlBackend(HtmlBackend::Engine);
         DbTest::TearDown();
     }
 
@@ -397,6 +401,37 @@ const EditorRow kRows[] = {
          t.dialogs->answers.enqueue(vbYes);
          ui::press(w->saveButton);
      }},
+    {"HtmlNoticeDraft",
+     // A notice on its page template: the captured page and its images come back as stored.
+     [](SaveUnchangedTest& t) {
+         DraftWindow* w = t.draft(QString());
+         ASSERT_NE(w, nullptr);
+         const QList<QTreeWidgetItem*> kind = w->kindTree->findItems("通知(单级)", Qt::MatchExactly | Qt::MatchRecursive);
+         ASSERT_EQ(kind.size(), 1);
+         kind.first()->parent()->setExpanded(true);
+         ui::clickNode(w->kindTree, kind.first());
+         ui::replaceText(w->header->titleBox, "关于冬季停水的通知");
+         ui::replaceText(w->header->dueDateBox, "2026-12-20");
+         t.dialogs->answers.enqueue(vbYes);   // the seal of a notice: saved all the same
+         ui::press(w->saveButton);
+         ui::press(w->exitButton);
+         EXPECT_FALSE(t.draftNumber.isEmpty()) << t.dialogs->last().toStdString();
+     },
+     [](SaveUnchangedTest& t) {
+         return rows("SELECT * FROM XZ文件记录 WHERE 编号 = ?", {t.draftNumber})
+                + rows("SELECT I.ImageName, I.Image FROM XZ文件记录图片 I INNER JOIN XZ文件记录 D ON I.FileID = D.UniqueID"
+                       " WHERE D.编号 = ? ORDER BY I.ImageName",
+                       {t.draftNumber});
+     },
+     [](SaveUnchangedTest& t) {
+         DraftWindow* w = t.draft(t.draftNumber);
+         ASSERT_NE(w, nullptr);
+         ASSERT_TRUE(w->body->isHtml());
+         ASSERT_TRUE(w->saveButton->isEnabled());
+         t.dialogs->clear();
+         t.dialogs->answers.enqueue(vbYes);
+         ui::press(w->saveButton);
+     }},
 };
 
 }
@@ -416,8 +451,14 @@ TEST_P(SaveUnchangedTest, ASaveRightAfterOpeningStoresWhatWasStored)
     for (int r = 0; r < std::max(before.size(), after.size()); ++r) {
         const QStringList was = before.value(r).split(" | "), now = after.value(r).split(" | ");
         for (int c = 0; c < std::max(was.size(), now.size()); ++c)
-            if (was.value(c) != now.value(c))
-                changed << QString("row %1: %2 -> %3").arg(r + 1).arg(was.value(c).left(120), now.value(c).left(120));
+            if (const QString a = was.value(c), b = now.value(c); a != b) {
+                // From a little before the first character that differs.
+                int at = 0;
+                while (at < a.size() && at < b.size() && a[at] == b[at])
+                    ++at;
+                const int from = std::max(0, at - 40);
+                changed << QString("row %1, %2: …%3 -> …%4").arg(r + 1).arg(a.section('=', 0, 0), a.mid(from, 120), b.mid(from, 120));
+            }
     }
     EXPECT_TRUE(changed.isEmpty()) << changed.join('\n').toStdString();
 }
