@@ -226,14 +226,20 @@ const EditorRow kRows[] = {
              ui::paste(box, fullText(table, column));
          }
          ui::replaceText(s->budgetBox, "12345678.91");
-         for (const char* channel : {"公司自有资金", "专项维修资金", "业主共有资金"}) {
+         // A fixed share, then percentages of what it leaves.
+         const struct {
+             const char* channel;
+             int col;   // 2: a fixed amount (its editor opens), 3: a percentage
+             const char* typed;
+         } shares[] = {{"公司自有资金", 2, "2345678.91"}, {"专项维修资金", 3, "33.3333"}, {"业主共有资金", 3, "66.6667"}};
+         for (const auto& share : shares) {
              ui::press(s->shares->addButton);
              FlexGrid* g = s->shares->grid;
              const int row = g->Rows() - 1;
              ui::press(s->shares->channelButton);
-             ui::clickItem(s->shares->channelList, channel);
-             ui::clickCell(g, row, 3);
-             ui::replaceText(s->shares->cellBox, QString(channel) == "业主共有资金" ? "33.3334" : "33.3333");
+             ui::clickItem(s->shares->channelList, share.channel);
+             ui::clickCell(g, row, share.col);
+             ui::replaceText(s->shares->cellBox, share.typed);
              ui::pressEnter(s->shares->cellBox);
          }
          ui::press(s->saveButton);
@@ -245,7 +251,7 @@ const EditorRow kRows[] = {
                                 " WHERE S.工程编号 = ? AND F.比例 = ?",
                                 {kWaitingProject, 33.3333})
                        .toInt(),
-                   2);
+                   1);
          Forms::unloadAll();
      },
      [](SaveUnchangedTest& t) { return rows("SELECT * FROM 零星工程确认单 WHERE 工程编号 = ?", {kWaitingProject})
@@ -279,6 +285,19 @@ const EditorRow kRows[] = {
          t.dialogs->clear();
          ui::press(team->saveContractButton);
          EXPECT_EQ(t.dialogs->texts(), QStringList{"合同信息保存完成"});
+     }},
+    {"ConstructionTeam",
+     [](SaveUnchangedTest& t) {
+         t.run("UPDATE 零星工程立项记录 SET 施工单位 = ? WHERE 立项编号 = ?",
+               {fullText("零星工程立项记录", "施工单位"), kContractProject});
+     },
+     [](SaveUnchangedTest&) { return projectRow(kContractProject); },
+     [](SaveUnchangedTest& t) {
+         auto* team = t.page<transactions::TeamPage>(kContractProject, "施工队伍确定");
+         ASSERT_NE(team, nullptr);
+         ASSERT_TRUE(team->teamButton->isEnabled());
+         ui::press(team->teamButton);
+         EXPECT_TRUE(t.dialogs->messages.isEmpty()) << t.dialogs->last().toStdString();
      }},
     {"ContractPaymentPlan",
      [](SaveUnchangedTest& t) {
