@@ -1,8 +1,9 @@
 // Every window that edits a stored project record, and the drafts window the project side opens:
-// a record holding values that are easy to lose (an amount of 12345678.91, a percentage of
-// 33.3333, an empty date, texts of their columns' full length, a body at 12 points) is opened
-// and saved at once with the enabled save button; every stored row stays as it was, to the
-// byte. A window without such a save says so in its row, and the row checks that it has none.
+// a record holding values that are easy to lose (an amount of 12345678.91, percentages of
+// 33.3333, an empty date, texts of their columns' full length, a body at 12 points; none of these
+// windows holds a time of day) is opened and saved at once with the enabled save button; every
+// stored row stays as it was, to the byte. A window without such a save says so in its row, and
+// the row checks that it offers none.
 #include "app/draft_handover.h"
 #include "documents/drafts/draft_header_panel.h"
 #include "documents/drafts/draft_window.h"
@@ -74,11 +75,6 @@ const QString kStartedProject = "LH-01(2026)-00000024";
 
 void PrintTo(const EditorRow& row, std::ostream* os) { *os << row.name; }
 
-QStringList rows(const QString& sql, const QVariantList& params = {})
-{
-    return storedRows(sql, params);
-}
-
 class SaveUnchangedTest : public DbTest, public ::testing::WithParamInterface<EditorRow> {
 public:
     using DbTest::dialogs;
@@ -114,6 +110,8 @@ public:
     Page* page(const QString& number, const QString& command)
     {
         TransactionWindow* w = transactionWindow();
+        if (!w)
+            return nullptr;
         int row = -1;
         for (int r = 1; r < w->projectGrid->Rows(); ++r)
             if (w->projectGrid->TextMatrix(r, 2) == number)
@@ -182,7 +180,7 @@ confirmation::ConfirmationSheet* openWaitingSheet(ProjectConfirmationWindow* w)
 
 QStringList projectRow(const QString& number)
 {
-    return rows("SELECT * FROM 零星工程立项记录 WHERE 立项编号 = ?", {number});
+    return storedRows("SELECT * FROM 零星工程立项记录 WHERE 立项编号 = ?", {number});
 }
 
 const EditorRow kRows[] = {
@@ -254,8 +252,8 @@ const EditorRow kRows[] = {
                    1);
          Forms::unloadAll();
      },
-     [](SaveUnchangedTest& t) { return rows("SELECT * FROM 零星工程确认单 WHERE 工程编号 = ?", {kWaitingProject})
-                + rows("SELECT F.* FROM 零星工程资金 F INNER JOIN 零星工程确认单 S ON F.确认单编号 = S.编号"
+     [](SaveUnchangedTest& t) { return storedRows("SELECT * FROM 零星工程确认单 WHERE 工程编号 = ?", {kWaitingProject})
+                + storedRows("SELECT F.* FROM 零星工程资金 F INNER JOIN 零星工程确认单 S ON F.确认单编号 = S.编号"
                        " WHERE S.工程编号 = ? ORDER BY F.ID",
                        {kWaitingProject}); },
      [](SaveUnchangedTest& t) {
@@ -276,7 +274,7 @@ const EditorRow kRows[] = {
                {fullText(table, "合同名称"), 12345678.91, QString(4000, QChar(0x6761)), fullText(table, "签约人"),
                 fullText(table, "对方签约人"), Clock::now(), kContract});
      },
-     [](SaveUnchangedTest& t) { return rows("SELECT * FROM 合同信息 WHERE 合同编号 = ?", {kContract}); },
+     [](SaveUnchangedTest& t) { return storedRows("SELECT * FROM 合同信息 WHERE 合同编号 = ?", {kContract}); },
      [](SaveUnchangedTest& t) {
          auto* team = t.page<transactions::TeamPage>(kContractProject, "施工队伍确定");
          ASSERT_NE(team, nullptr);
@@ -306,8 +304,8 @@ const EditorRow kRows[] = {
          t.run("UPDATE 合同付款计划表 SET 付款金额 = ?, 余额 = ?, 付款条件 = ? WHERE 合同编号 = ? AND 付款条件 = '完工验收'",
                {12345678.91, 12345678.91, fullText("合同付款计划表", "付款条件"), kContract});
      },
-     [](SaveUnchangedTest& t) { return rows("SELECT * FROM 合同付款计划表 WHERE 合同编号 = ? ORDER BY ID", {kContract})
-                + rows("SELECT * FROM 合同信息 WHERE 合同编号 = ?", {kContract}) + projectRow(kContractProject); },
+     [](SaveUnchangedTest& t) { return storedRows("SELECT * FROM 合同付款计划表 WHERE 合同编号 = ? ORDER BY ID", {kContract})
+                + storedRows("SELECT * FROM 合同信息 WHERE 合同编号 = ?", {kContract}) + projectRow(kContractProject); },
      [](SaveUnchangedTest& t) {
          auto* team = t.page<transactions::TeamPage>(kContractProject, "施工队伍确定");
          ASSERT_NE(team, nullptr);
@@ -324,7 +322,7 @@ const EditorRow kRows[] = {
          t.run("UPDATE 零星工程付款计划表 SET 付款金额 = ?, 余额 = ?, 付款条件 = ? WHERE 工程编号 = ?",
                {12345678.91, 12345678.91, fullText("零星工程付款计划表", "付款条件"), kOwnPlanProject});
      },
-     [](SaveUnchangedTest& t) { return rows("SELECT * FROM 零星工程付款计划表 WHERE 工程编号 = ? ORDER BY ID", {kOwnPlanProject}) + projectRow(kOwnPlanProject); },
+     [](SaveUnchangedTest& t) { return storedRows("SELECT * FROM 零星工程付款计划表 WHERE 工程编号 = ? ORDER BY ID", {kOwnPlanProject}) + projectRow(kOwnPlanProject); },
      [](SaveUnchangedTest& t) {
          auto* team = t.page<transactions::TeamPage>(kOwnPlanProject, "施工队伍确定");
          ASSERT_NE(team, nullptr);
@@ -342,7 +340,7 @@ const EditorRow kRows[] = {
          t.run("UPDATE 零星工程开工通知 SET 签发日期 = NULL, 开工日期 = NULL, 签发人 = ?, 备注 = ? WHERE 工程编号 = ?",
                {fullText(table, "签发人"), fullText(table, "备注"), kOwnPlanProject});
      },
-     [](SaveUnchangedTest& t) { return rows("SELECT * FROM 零星工程开工通知 WHERE 工程编号 = ?", {kOwnPlanProject}); },
+     [](SaveUnchangedTest& t) { return storedRows("SELECT * FROM 零星工程开工通知 WHERE 工程编号 = ?", {kOwnPlanProject}); },
      [](SaveUnchangedTest& t) {
          auto* notice = t.page<transactions::StartNoticePage>(kOwnPlanProject, "开工通知单");
          ASSERT_NE(notice, nullptr);
@@ -359,7 +357,7 @@ const EditorRow kRows[] = {
          t.run("UPDATE 零星工程开工通知 SET 日期 = NULL, 负责人 = ?, 联系方式 = ?, 回执备注 = ? WHERE 工程编号 = ?",
                {fullText(table, "负责人"), fullText(table, "联系方式", '8'), fullText(table, "回执备注"), kStartedProject});
      },
-     [](SaveUnchangedTest& t) { return rows("SELECT * FROM 零星工程开工通知 WHERE 工程编号 = ?", {kStartedProject}); },
+     [](SaveUnchangedTest& t) { return storedRows("SELECT * FROM 零星工程开工通知 WHERE 工程编号 = ?", {kStartedProject}); },
      [](SaveUnchangedTest& t) {
          auto* notice = t.page<transactions::StartNoticePage>(kStartedProject, "开工通知单");
          ASSERT_NE(notice, nullptr);
@@ -373,7 +371,7 @@ const EditorRow kRows[] = {
      // A result is written by the inspection client; the window shows it read-only, and its
      // handling panel records a new handling each time, starting empty.
      [](SaveUnchangedTest&) {},
-     [](SaveUnchangedTest&) { return rows("SELECT * FROM 检查记录 WHERE 类别标识 = ? ORDER BY ID", {kStartedProject}); },
+     [](SaveUnchangedTest&) { return storedRows("SELECT * FROM 检查记录 WHERE 类别标识 = ? ORDER BY ID", {kStartedProject}); },
      [](SaveUnchangedTest& t) {
          auto* p = t.page<transactions::InspectionPage>(kStartedProject, "施工管理记录");
          ASSERT_NE(p, nullptr);
@@ -386,7 +384,7 @@ const EditorRow kRows[] = {
     {"OtherRecordsHaveNoSaveOfAStoredRecord",
      // A record is stored once; its row is then read-only and 保存 stays disabled.
      [](SaveUnchangedTest&) {},
-     [](SaveUnchangedTest&) { return rows("SELECT * FROM 零星工程其他记录 WHERE 工程编号 = ? ORDER BY ID", {kStartedProject}); },
+     [](SaveUnchangedTest&) { return storedRows("SELECT * FROM 零星工程其他记录 WHERE 工程编号 = ? ORDER BY ID", {kStartedProject}); },
      [](SaveUnchangedTest& t) {
          transactions::OtherRecordsPanel* r = t.otherRecords();
          ASSERT_NE(r, nullptr);
@@ -411,7 +409,7 @@ const EditorRow kRows[] = {
          EXPECT_EQ(gConn.scalar("SELECT 文件标题 FROM XZ文件记录 WHERE 编号 = ?", {t.draftNumber}).toString(),
                    fullText("XZ文件记录", "文件标题"));
      },
-     [](SaveUnchangedTest& t) { return rows("SELECT * FROM XZ文件记录 WHERE 编号 = ?", {t.draftNumber}); },
+     [](SaveUnchangedTest& t) { return storedRows("SELECT * FROM XZ文件记录 WHERE 编号 = ?", {t.draftNumber}); },
      [](SaveUnchangedTest& t) {
          DraftWindow* w = t.draft(t.draftNumber);
          ASSERT_NE(w, nullptr);
@@ -437,8 +435,8 @@ const EditorRow kRows[] = {
          EXPECT_FALSE(t.draftNumber.isEmpty()) << t.dialogs->last().toStdString();
      },
      [](SaveUnchangedTest& t) {
-         return rows("SELECT * FROM XZ文件记录 WHERE 编号 = ?", {t.draftNumber})
-                + rows("SELECT I.ImageName, I.Image FROM XZ文件记录图片 I INNER JOIN XZ文件记录 D ON I.FileID = D.UniqueID"
+         return storedRows("SELECT * FROM XZ文件记录 WHERE 编号 = ?", {t.draftNumber})
+                + storedRows("SELECT I.ImageName, I.Image FROM XZ文件记录图片 I INNER JOIN XZ文件记录 D ON I.FileID = D.UniqueID"
                        " WHERE D.编号 = ? ORDER BY I.ImageName",
                        {t.draftNumber});
      },
