@@ -50,7 +50,7 @@ struct EditorRow {
     const char* name;
     // Stores the record (through SQL, or through the window where the window works out part of
     // what it stores).
-    std::function<void(SaveUnchangedTest&)> store;
+    std::function<void(SaveUnchangedTest&)> prepare;
     // The stored rows that must not change, every column as exact text.
     std::function<QStringList(SaveUnchangedTest&)> stored;
     // Opens the record in its window and saves it without touching anything; or, for a window
@@ -135,7 +135,7 @@ public:
         return p->otherRecords;
     }
 
-    DraftWindow* draft(const QString& number)
+    DraftWindow* draftWindow(const QString& number)
     {
         EXPECT_TRUE(DraftHandover::open({number, {}}, [this](const DraftHandover::Outcome& o) { draftNumber = o.documentNumber; }));
         DraftWindow* w = Forms::instance<DraftWindow>();
@@ -396,7 +396,7 @@ const EditorRow kRows[] = {
     {"DocumentDraft",
      // Drafted through the window at the editor's 12 points, with no due date.
      [](SaveUnchangedTest& t) {
-         DraftWindow* w = t.draft(QString());
+         DraftWindow* w = t.draftWindow(QString());
          ASSERT_NE(w, nullptr);
          ui::paste(w->header->titleBox, fullText("XZ文件记录", "文件标题"));
          QTextEdit* editor = w->body->richTextPanel->editor;
@@ -411,7 +411,7 @@ const EditorRow kRows[] = {
      },
      [](SaveUnchangedTest& t) { return storedRows("SELECT * FROM XZ文件记录 WHERE 编号 = ?", {t.draftNumber}); },
      [](SaveUnchangedTest& t) {
-         DraftWindow* w = t.draft(t.draftNumber);
+         DraftWindow* w = t.draftWindow(t.draftNumber);
          ASSERT_NE(w, nullptr);
          ASSERT_TRUE(w->saveButton->isEnabled());
          t.dialogs->clear();
@@ -421,7 +421,7 @@ const EditorRow kRows[] = {
     {"HtmlNoticeDraft",
      // A notice on its page template: the captured page and its images come back as stored.
      [](SaveUnchangedTest& t) {
-         DraftWindow* w = t.draft(QString());
+         DraftWindow* w = t.draftWindow(QString());
          ASSERT_NE(w, nullptr);
          const QList<QTreeWidgetItem*> kind = w->kindTree->findItems("通知(单级)", Qt::MatchExactly | Qt::MatchRecursive);
          ASSERT_EQ(kind.size(), 1);
@@ -441,7 +441,7 @@ const EditorRow kRows[] = {
                        {t.draftNumber});
      },
      [](SaveUnchangedTest& t) {
-         DraftWindow* w = t.draft(t.draftNumber);
+         DraftWindow* w = t.draftWindow(t.draftNumber);
          ASSERT_NE(w, nullptr);
          ASSERT_TRUE(w->body->isHtml());
          ASSERT_TRUE(w->saveButton->isEnabled());
@@ -456,7 +456,7 @@ const EditorRow kRows[] = {
 TEST_P(SaveUnchangedTest, ASaveRightAfterOpeningStoresWhatWasStored)
 {
     const EditorRow& e = GetParam();
-    e.store(*this);
+    e.prepare(*this);
     const QStringList before = e.stored(*this);
     ASSERT_FALSE(before.isEmpty());
     dialogs->clear();
