@@ -104,7 +104,9 @@ DocumentBody::Capture DocumentBody::captureHtml(const QString& number, const QSt
     Capture r;
     r.body = bodytext::fillNumber(htmlPanel->body()->bodyHtml(), number);
     const QString page = QDir(templateFolder()).filePath(SafeFileName(title.trimmed() + number + QStringLiteral(".Html")));
-    if (!htmlpage::write(page, r.body + QStringLiteral("\r\n"))) {
+    // The page holds the body exactly: a line break added to the file would come back with the
+    // next capture and grow the stored body at every save.
+    if (!htmlpage::write(page, r.body)) {
         r.error = QStringLiteral("正文页面文件无法保存，请检查文件标题。");
         return r;
     }
@@ -155,7 +157,7 @@ bool DocumentBody::showStored(Connection& c, int documentId, const QString& type
         }
     }
     const QString page = QDir(folder).filePath(QStringLiteral("关联拟稿.Html"));
-    if (!htmlpage::write(page, text + QStringLiteral("\r\n"))) {
+    if (!htmlpage::write(page, text)) {   // as stored, so that a save stores it again as it was
         *error = QStringLiteral("无法写入正文页面文件：关联拟稿.Html");
         return false;
     }

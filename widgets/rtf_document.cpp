@@ -744,7 +744,10 @@ private:
         CharState c;
         const QStringList families = f.fontFamilies().toStringList();
         c.font = fontIndex(families.value(0));
-        c.halfPoints = f.fontPointSize() > 0 ? qRound(f.fontPointSize() * 2) : 21;
+        // Text without a size of its own is shown in the document's default size: it is
+        // stored in that size, not in this format's 10.5 points.
+        const double shownSize = f.fontPointSize() > 0 ? f.fontPointSize() : doc->defaultFont().pointSizeF();
+        c.halfPoints = shownSize > 0 ? qRound(shownSize * 2) : 21;
         c.color = colorIndex(f);
         c.bold = f.fontWeight() >= QFont::DemiBold;
         c.italic = f.fontItalic();

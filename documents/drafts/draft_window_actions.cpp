@@ -292,7 +292,8 @@ void DraftWindow::reopen(const QString& number)
         sealBox->setText(doc->seal);
         const QString today = Clock::today().toString(QStringLiteral("yyyy-MM-dd"));
         header->draftDateBox->setText(doc->draftDate.isValid() ? doc->draftDate.toString(QStringLiteral("yyyy-MM-dd")) : today);
-        header->dueDateBox->setText(doc->dueDate.isValid() ? doc->dueDate.toString(QStringLiteral("yyyy-MM-dd")) : today);
+        // No due date stays none: showing today would store one at the next save.
+        header->dueDateBox->setText(doc->dueDate.isValid() ? doc->dueDate.toString(QStringLiteral("yyyy-MM-dd")) : QString());
         header->titleBox->setText(doc->title);
         QString kindKey;
         for (auto it = m_kinds.cbegin(); it != m_kinds.cend() && kindKey.isEmpty(); ++it)

@@ -30,17 +30,24 @@ inline void expectMenuOpensOneWindow(const QString& item, const std::function<Fo
     EXPECT_EQ(instance(), nullptr);
 }
 
-// Opens the menu item's window of class W at a working size and shows it.
+// The menu item's window of class W, opened and shown at a working size (nullptr when it did
+// not open).
 template <class W>
 W* openMenuWindow(const QString& item, const QSize& size = QSize(1300, 800))
 {
-    EXPECT_TRUE(Menu::open(item));
+    EXPECT_TRUE(Menu::open(item)) << item.toStdString();
     auto* w = dynamic_cast<W*>(Forms::find(typeid(W)));
-    EXPECT_NE(w, nullptr);
+    EXPECT_NE(w, nullptr) << item.toStdString();
     if (!w)
         return nullptr;
     w->resize(size);
     w->show();
     QApplication::processEvents();
     return w;
+}
+
+template <class W>
+W* openMenuWindow(const QString& item, int width, int height)
+{
+    return openMenuWindow<W>(item, QSize(width, height));
 }

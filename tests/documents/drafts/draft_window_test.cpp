@@ -19,6 +19,7 @@
 #include "platform/treeview.h"
 #include "support/db_fixture.h"
 #include "support/printed_text.h"
+#include "support/stored_rows.h"
 #include "support/ui_actions.h"
 #include "support/workstations.h"
 #include <QCheckBox>
@@ -35,6 +36,7 @@
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QSet>
+#include <QTextBlock>
 #include <QTextEdit>
 #include <QToolTip>
 
@@ -328,7 +330,7 @@ TEST_F(DraftWindowTest, ReopeningRestoresTheDocumentAndSavingItAgainKeepsItsAtta
     EXPECT_FALSE(w->kindTree->isEnabled());
     EXPECT_EQ(w->header->titleBox->text(), "翠湖花园3栋屋面防水检查不合格");
     EXPECT_EQ(w->header->draftDateBox->text(), "2026-12-10");
-    EXPECT_EQ(w->header->dueDateBox->text(), "2026-12-13");   // none stored: today
+    EXPECT_EQ(w->header->dueDateBox->text(), "");   // none stored: none shown
     EXPECT_EQ(w->header->drafter->urgency(), "紧急");
     EXPECT_EQ(w->header->drafter->deptCode(), "D01");
     EXPECT_EQ(w->sealBox->text(), "工程部业务章");
@@ -703,6 +705,48 @@ TEST_F(DraftWindowTest, AReopenedBodyIsShownInTheEditor)
         for (int x = 0; x < qMin(painted.width(), 300); ++x)
             dark += qGray(painted.pixel(x, y)) < 128;
     EXPECT_GT(dark, 20);
+    Forms::unloadAll();
+}
+
+// A body typed at the editor's 12 points with no due date, saved and left, comes back through
+// the asking window at 12 points with the due date empty; saved at once, nothing stored changes.
+TEST_F(DraftWindowTest, AReopenedDraftShowsTheBodySizeAsTypedAndNoDueDate)
+{
+    MainWindow main;
+    main.resize(1600, 1000);
+    main.show();
+    DraftingWindow* opener = Forms::show<DraftingWindow>();
+    ui::press(opener->draftButton);
+    DraftWindow* w = Forms::instance<DraftWindow>();
+    ASSERT_NE(w, nullptr);
+    RichTextPanel* panel = w->body->richTextPanel;
+    ASSERT_EQ(panel->fontSizeBox->text(), "12");
+    ui::replaceText(w->header->titleBox, "屋面处置");
+    EXPECT_EQ(w->header->dueDateBox->text(), "");
+    panel->editor->setFocus();
+    ui::type(panel->editor, "north wall");
+    dialogs->answers.enqueue(vbYes);   // no route yet: saved all the same
+    ui::press(w->saveButton);
+    ui::press(w->exitButton);
+    ASSERT_FALSE(opener->number.isEmpty()) << dialogs->last().toStdString();
+    const QString sql = "SELECT * FROM XZ文件记录 WHERE 编号 = ?";
+    const QStringList before = storedRows(sql, {opener->number});
+
+    ui::press(opener->draftButton);
+    w = Forms::instance<DraftWindow>();
+    ASSERT_NE(w, nullptr);
+    panel = w->body->richTextPanel;
+    EXPECT_EQ(panel->plainText(), "north wall");
+    const QTextCharFormat shown = panel->editor->document()->begin().begin().fragment().charFormat();
+    EXPECT_EQ(shown.fontPointSize(), 12);
+    panel->editor->setFocus();
+    ui::key(panel->editor, Qt::Key_End);
+    EXPECT_EQ(panel->fontSizeBox->text(), "12");
+    EXPECT_EQ(w->header->dueDateBox->text(), "");
+    dialogs->clear();
+    dialogs->answers.enqueue(vbYes);
+    ui::press(w->saveButton);
+    EXPECT_EQ(storedRows(sql, {opener->number}), before);
     Forms::unloadAll();
 }
 

@@ -9,6 +9,7 @@
 #include "platform/apppath.h"
 #include "platform/flexgrid.h"
 #include "support/db_fixture.h"
+#include "support/menu_windows.h"
 #include "support/ui_actions.h"
 #include <QComboBox>
 #include <QDir>
@@ -34,12 +35,7 @@ protected:
     }
     ProjectApplicationWindow* open()
     {
-        EXPECT_TRUE(Menu::open("立项申请"));
-        auto* w = dynamic_cast<ProjectApplicationWindow*>(Forms::find(typeid(ProjectApplicationWindow)));
-        EXPECT_NE(w, nullptr);
-        w->resize(1400, 800);
-        w->show();
-        QApplication::processEvents();
+        auto* w = openMenuWindow<ProjectApplicationWindow>("立项申请", 1400, 800);
         return w;
     }
     static FlexGrid* grid(ProjectApplicationWindow* w, State s) { return w->lists[int(s)]->grid; }

@@ -14,6 +14,7 @@
 #include "projects/confirmation/confirmation_shares.h"
 #include "projects/confirmation/confirmation_sheet.h"
 #include "support/db_fixture.h"
+#include "support/menu_windows.h"
 #include "support/office_convert.h"
 #include "support/ui_actions.h"
 #include <QDir>
@@ -51,12 +52,7 @@ protected:
     }
     ProjectConfirmationWindow* open(const QString& category = "公共设施维修")
     {
-        EXPECT_TRUE(Menu::open("项目确认"));
-        auto* w = dynamic_cast<ProjectConfirmationWindow*>(Forms::find(typeid(ProjectConfirmationWindow)));
-        EXPECT_NE(w, nullptr);
-        w->resize(1500, 950);
-        w->show();
-        QApplication::processEvents();
+        auto* w = openMenuWindow<ProjectConfirmationWindow>("项目确认", 1500, 950);
         ui::press(w->categoryButton);
         ui::clickItem(w->categoryList, category);
         return w;

@@ -11,6 +11,7 @@
 #include "platform/flexgrid.h"
 #include "widgets/department_picker.h"
 #include "support/db_fixture.h"
+#include "support/menu_windows.h"
 #include "support/ui_actions.h"
 #include "support/workstations.h"
 #include <QCheckBox>
@@ -40,12 +41,7 @@ protected:
     }
     TransactionWindow* open()
     {
-        EXPECT_TRUE(Menu::open("事务处理"));
-        auto* w = dynamic_cast<TransactionWindow*>(Forms::find(typeid(TransactionWindow)));
-        EXPECT_NE(w, nullptr);
-        w->resize(1600, 1000);
-        w->show();
-        QApplication::processEvents();
+        auto* w = openMenuWindow<TransactionWindow>("事务处理", 1600, 1000);
         return w;
     }
     static QStringList column(FlexGrid* g, int c)
