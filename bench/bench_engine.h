@@ -25,6 +25,8 @@
 #include <algorithm>
 #include <chrono>
 #include <functional>
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -579,3 +581,22 @@ struct DatabaseBenchStart {
         return 0;
     }
 };
+
+// The same data at several sizes of history, "<name>_<orders>" each, built as BenchDatabases
+// builds (the demo company's organisation, then `fill(orders)`); empty when one failed.
+inline std::map<int, std::unique_ptr<BenchDatabases>> buildHistories(const QString& name, const QString& folder,
+                                                                     const std::vector<int>& sizes,
+                                                                     const std::function<void(int)>& fill)
+{
+    std::map<int, std::unique_ptr<BenchDatabases>> out;
+    for (int orders : sizes) {
+        auto dbs = std::make_unique<BenchDatabases>(QString("%1_%2").arg(name).arg(orders));
+        if (!dbs->build(folder, [&] {
+                applyDemo(gConn, {"01"});
+                fill(orders);
+            }))
+            return {};
+        out[orders] = std::move(dbs);
+    }
+    return out;
+}

@@ -64,10 +64,8 @@ EquipmentLedgerWindow* ledger = nullptr;
 EquipmentStatisticsWindow* stats = nullptr;
 BenchDatabases* dbs = nullptr;
 
-// The statements as the equipment store writes them (it keeps them to itself); a drift shows
-// as a difference in rows, which stops the benchmark.
-const char* const kCategories = "SELECT 编号, 名称, 上级编号, 级别, 说明 FROM 设备类别 ORDER BY 级别, LENGTH(编号), 编号";
-const char* const kPiecesSql = "SELECT 编号, 名称, 类型, 所属设备编号, 报废日期 FROM 设备 WHERE 部门编号 = ? ORDER BY ID";
+// The statistics' statement for both departments, a copy of the one the store builds inside its
+// read: the grid's rows are counted against the engine's, so a drift stops the benchmark.
 const char* const kStatistics =
     "SELECT SL.名称 AS 设备类型, SB.编号, SB.名称, SB.型号, SB.规格, SB.品牌, SB.主要技术指标, SB.安放地点, SB.启用日期,"
     " SB.保修截止日期, SB.使用年限, SB.保养周期, SB.保养周期单位, SB.设备状态, SB.设备供应商"
@@ -79,8 +77,11 @@ void BM_Ledger(benchmark::State& state, BenchDb db)
         state.SkipWithError("cannot open the database");
         return;
     }
-    EngineQuery categories(*dbs, db, kCategories, {});
-    EngineQuery pieces(*dbs, db, kPiecesSql, {"D01"});
+    // The tree's two statements as the store runs them.
+    QVariantList pieceValues;
+    const QString piecesSql = equipment::departmentEquipmentSql("D01", {}, pieceValues);
+    EngineQuery categories(*dbs, db, equipment::categoriesSql(gConn), {});
+    EngineQuery pieces(*dbs, db, piecesSql, pieceValues);
     if (!categories.error().isEmpty() || !pieces.error().isEmpty()) {
         state.SkipWithError((categories.error() + pieces.error()).toStdString().c_str());
         return;
@@ -89,7 +90,7 @@ void BM_Ledger(benchmark::State& state, BenchDb db)
     runPaired(state, [&] { return categories.run() + pieces.run(); },
               [&] {
                   ledger->chooseDepartment(dept);
-                  return -1;   // tree nodes, not rows
+                  return -1;   // tree nodes, not rows: the statements above are the store's own
               });
     state.counters["nodes"] = ledger->equipmentTree->nodeCount();
     state.counters["rss_MB"] = residentMb();

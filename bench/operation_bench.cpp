@@ -11,6 +11,7 @@
 #include "bench_engine.h"
 #include "app/globals.h"
 #include "operation/monitoring_board.h"
+#include "operation/operation_store.h"
 #include "operation/running_record_window.h"
 #include "platform/clock.h"
 #include "platform/flexgrid.h"
@@ -68,36 +69,23 @@ BenchDatabases* dbs = nullptr;
 RunningRecordWindow* records = nullptr;
 MonitoringBoard* board = nullptr;
 
-// The statements as the store writes them (it keeps them to itself); a drift shows as a
-// difference in rows, which stops the benchmark.
-const char* const kPlanned =
-    "SELECT DISTINCT 设备.编号, 设备.名称 FROM 设备运行计划 INNER JOIN 设备 ON 设备运行计划.设备 = 设备.编号"
-    " WHERE 设备运行计划.年度 = ? AND 设备.部门编号 = ? AND 设备运行计划.月份 >= ? AND 设备运行计划.月份 <= ? ORDER BY 设备.编号";
-const char* const kPeriodRecords =
-    "SELECT 月, 日, 时间, 状态 FROM 设备运行记录 WHERE 设备编号 = ? AND 年 = ? AND 月 >= ? AND 月 <= ? ORDER BY 月, 日, 时间, ID";
-const char* const kStateBefore =
-    "SELECT 状态 FROM 设备运行记录 WHERE 设备编号 = ? AND (年 < ? OR (年 = ? AND 月 < ?) OR (年 = ? AND 月 = ? AND 日 < ?))"
-    " ORDER BY 年 DESC, 月 DESC, 日 DESC, 时间 DESC, ID DESC";
-
-QString hourColumns(const char* table)
-{
-    QStringList hours;
-    for (int h = 0; h < 24; ++h)
-        hours << QString("%1状态%2").arg(table).arg(h, 2, 10, QChar('0'));
-    return hours.join(", ");
-}
-
 void BM_RecordGrid(benchmark::State& state, BenchDb db)
 {
     if (!dbs->useDatabase(db)) {
         state.SkipWithError("cannot open the database");
         return;
     }
-    const QVariantList planned{kRecordYear, "D01", 10, 12};
-    EngineQuery pieces(*dbs, db, kPlanned, planned);
-    EngineQuery periodRecords(*dbs, db, kPeriodRecords, {recordPiece(1), kRecordYear, 10, 12});
+    // The grid's statements as the store runs them: the planned pieces of the fourth quarter, then
+    // per piece its states and the state before the quarter.
     const int y = kRecordYear;
-    EngineQuery before(*dbs, db, gConn.dialect().limit(kStateBefore, 1), {recordPiece(1), y, y, 10, y, 10, 1});
+    const QDate quarter(y, 10, 1);
+    QVariantList planned, states, stateBefore;
+    const QString plannedSql = operation::plannedEquipmentSql("D01", y, 10, 12, planned);
+    const QString statesSql = operation::periodStatesSql(recordPiece(1), y, 10, 12, states);
+    const QString beforeSql = operation::stateBeforeSql(gConn, recordPiece(1), quarter, stateBefore);
+    EngineQuery pieces(*dbs, db, plannedSql, planned);
+    EngineQuery periodRecords(*dbs, db, statesSql, states);
+    EngineQuery before(*dbs, db, beforeSql, stateBefore);
     if (!pieces.error().isEmpty() || !periodRecords.error().isEmpty() || !before.error().isEmpty()) {
         state.SkipWithError((pieces.error() + periodRecords.error() + before.error()).toStdString().c_str());
         return;
@@ -108,15 +96,18 @@ void BM_RecordGrid(benchmark::State& state, BenchDb db)
     runPaired(state,
               [&] {
                   int rows = pieces.run();
+                  QVariantList values;
                   for (int i = 1; i <= kRecordPieces; ++i) {
-                      rows += periodRecords.run({recordPiece(i), y, 10, 12});
-                      rows += before.run({recordPiece(i), y, y, 10, y, 10, 1});
+                      operation::periodStatesSql(recordPiece(i), y, 10, 12, values);
+                      rows += periodRecords.run(values);
+                      operation::stateBeforeSql(gConn, recordPiece(i), quarter, values);
+                      rows += before.run(values);
                   }
                   return rows;
               },
               [] {
                   emit records->departmentBox->activated(0);
-                  return -1;   // grid rows, not rows read
+                  return -1;   // grid rows, not rows read: the statements above are the store's own
               });
     state.counters["grid_rows"] = records->recordGrid->Rows() - RunningRecordWindow::FirstDataRow;
     state.counters["grid_cols"] = records->recordGrid->Cols();
@@ -129,15 +120,12 @@ void BM_Board(benchmark::State& state, BenchDb db)
         state.SkipWithError("cannot open the database");
         return;
     }
-    const QString items = "SELECT 设备监控项目.ID, 设备监控项目.设备编号, 设备.名称, 设备监控项目.监控项目, 设备.安放地点"
-                          " FROM 设备监控项目 INNER JOIN 设备 ON 设备监控项目.设备编号 = 设备.编号"
-                          " WHERE 设备.部门编号 = ? ORDER BY 设备.类型, 设备.编号, 设备监控项目.ID";
-    const QString days = "SELECT 设备监控表.ID, 设备监控表.项目ID, " + hourColumns("") +
-                         " FROM 设备监控表 INNER JOIN 设备监控项目 ON 设备监控表.项目ID = 设备监控项目.ID"
-                         " INNER JOIN 设备 ON 设备监控项目.设备编号 = 设备.编号"
-                         " WHERE 设备.部门编号 = ? AND 设备监控表.日期 = ?";
-    EngineQuery itemQuery(*dbs, db, items, {"D01"});
-    EngineQuery dayQuery(*dbs, db, days, {"D01", QDateTime(kNow.date(), QTime(0, 0))});
+    // The board's two statements as the store runs them.
+    QVariantList itemValues, dayValues;
+    const QString items = operation::monitoredItemsSql("D01", itemValues);
+    const QString days = operation::departmentDayRowsSql("D01", kNow.date(), dayValues);
+    EngineQuery itemQuery(*dbs, db, items, itemValues);
+    EngineQuery dayQuery(*dbs, db, days, dayValues);
     if (!itemQuery.error().isEmpty() || !dayQuery.error().isEmpty()) {
         state.SkipWithError((itemQuery.error() + dayQuery.error()).toStdString().c_str());
         return;
@@ -145,7 +133,7 @@ void BM_Board(benchmark::State& state, BenchDb db)
     runPaired(state, [&] { return itemQuery.run() + dayQuery.run(); },
               [] {
                   emit board->departmentBox->activated(0);
-                  return -1;   // grid rows, not rows read
+                  return -1;   // grid rows, not rows read: the statements above are the store's own
               });
     state.counters["items"] = board->lampGrid->Rows() - MonitoringBoard::FirstItemRow;
     state.counters["rss_MB"] = residentMb();

@@ -21,7 +21,7 @@
 
 namespace {
 constexpr int kShown = 2000;
-const int kSizes[] = {20000, 200000, 1000000};
+const std::vector<int> kSizes = {20000, 200000, 1000000};
 
 ReceptionWindow* window = nullptr;
 std::map<int, std::unique_ptr<BenchDatabases>> databases;
@@ -92,15 +92,9 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QTemporaryDir dir;
     benchSetUp(dir);
-    for (int orders : kSizes) {
-        auto dbs = std::make_unique<BenchDatabases>(QString("reception_%1").arg(orders));
-        if (!dbs->build(dir.path(), [orders] {
-                applyDemo(gConn, {"01"});
-                fillDatabase(orders);
-            }))
-            return 1;
-        databases[orders] = std::move(dbs);
-    }
+    databases = buildHistories("reception", dir.path(), kSizes, fillDatabase);
+    if (databases.empty())
+        return 1;
     // The window loads its lookups from the smallest database.
     databases[kSizes[0]]->useDatabase(BenchDb::Sqlite);
     window = Forms::load<ReceptionWindow>();

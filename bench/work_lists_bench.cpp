@@ -1,13 +1,13 @@
-// The repair work lists of a department with a long history: 200,000 stored orders, of which
-// 10,000 wait for closing, 10,000 for their follow-up visit and 10,000 for the manager's
-// confirmation, on SQLite and on PostgreSQL.
+// The repair work lists of a department as history grows: 20,000 and 1,000,000 stored orders, of
+// which the same 5,000 wait for closing, 5,000 for their follow-up visit and 5,000 for the
+// manager's confirmation, on SQLite and on PostgreSQL.
 //
-//   Closing/<db>        the closing window's work list (刷新) filling its grid
-//   FollowUp/<db>       the follow-up window's list of unvisited orders filling its grid
-//   Confirmation/<db>   the confirmation window's list of unconfirmed orders filling its grid
+//   Closing/<orders>/<db>        the closing window's work list (刷新) filling its grid
+//   FollowUp/<orders>/<db>       the follow-up window's list of unvisited orders filling its grid
+//   Confirmation/<orders>/<db>   the confirmation window's list of unconfirmed orders filling its grid
 //
 // each against the engine running the list's statement with the same values, stepping every row
-// and reading every column.
+// and reading every column; <1000000> against <20000> shows whether a list grows with history.
 #include "bench_engine.h"
 #include "app/globals.h"
 #include "platform/flexgrid.h"
@@ -21,16 +21,18 @@
 #include <QApplication>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <map>
+#include <memory>
 
 namespace {
-constexpr int kOrders = 200000;
-constexpr int kWaiting = 10000;   // in each of the three lists
+constexpr int kWaiting = 5000;   // in each of the three lists
+const std::vector<int> kSizes = {20000, 1000000};
 
-BenchDatabases* dbs = nullptr;
+std::map<int, std::unique_ptr<BenchDatabases>> databases;
 
-// Orders by stage: the last 30,000 wait in turns for closing, visit and confirmation; the older
+// Orders by stage: the last 15,000 wait in turns for closing, visit and confirmation; the older
 // ones are confirmed history, a quarter of them another department's.
-void fillDatabase()
+void fillDatabase(int orders)
 {
     const QStringList contents = {"水龙头漏水", "客厅空调不制冷，外机有异响", "楼道灯不亮",
                                   "卫生间地漏堵塞\r\n地面积水\r\n请尽快处理", "门禁刷卡无反应"};
@@ -46,8 +48,8 @@ void fillDatabase()
     const QVariant noText{QMetaType(QMetaType::QString)};
     const QVariant noNumber{QMetaType(QMetaType::Double)};
     const QDateTime start(QDate(2020, 1, 1), QTime(8, 0));
-    for (int i = 1; i <= kOrders; ++i) {
-        const bool waiting = i > kOrders - 3 * kWaiting;
+    for (int i = 1; i <= orders; ++i) {
+        const bool waiting = i > orders - 3 * kWaiting;
         const int stage = waiting ? i % 3 : 3;   // 0 closing, 1 visit, 2 confirmation, 3 done
         const QDateTime reported = start.addSecs(qint64(i) * 900);
         const QDateTime dispatched = reported.addSecs(1800);
@@ -99,15 +101,16 @@ const WorkList kLists[] = {
      }},
 };
 
-void BM_List(benchmark::State& state, const WorkList& list, BenchDb db)
+void BM_List(benchmark::State& state, const WorkList& list, int orders, BenchDb db)
 {
-    if (!dbs->useDatabase(db)) {
+    BenchDatabases& dbs = *databases[orders];
+    if (!dbs.useDatabase(db)) {
         state.SkipWithError("cannot open the database");
         return;
     }
     QVariantList values;
     const QString sql = list.sql(gDeptCode, values);
-    EngineQuery engine(*dbs, db, sql, values);
+    EngineQuery engine(dbs, db, sql, values);
     if (!engine.error().isEmpty()) {
         state.SkipWithError(engine.error().toStdString().c_str());
         return;
@@ -126,28 +129,27 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QTemporaryDir dir;
     benchSetUp(dir);
-    BenchDatabases databases("work_lists");
-    dbs = &databases;
-    if (!databases.build(dir.path(), [] {
-            applyDemo(gConn, {"01"});
-            fillDatabase();
-        }))
+    databases = buildHistories("work_lists", dir.path(), kSizes, fillDatabase);
+    if (databases.empty())
         return 1;
-    // The windows load their lookups from SQLite; the lists are read from each database in turn.
-    databases.useDatabase(BenchDb::Sqlite);
+    // The windows load their lookups from the smallest SQLite file; the lists are read from each
+    // database in turn.
+    databases[kSizes[0]]->useDatabase(BenchDb::Sqlite);
     closing = Forms::load<ClosingWindow>();
     followUp = Forms::load<FollowUpWindow>();
     confirmation = Forms::load<ConfirmationWindow>();
-    for (BenchDb db : databases.databases())
-        for (const WorkList& list : kLists)
-            pairedBenchmark(std::string(list.name) + "/" + benchDbName(db),
-                            [&list, db](benchmark::State& s) { BM_List(s, list, db); });
+    for (int orders : kSizes)
+        for (BenchDb db : databases[orders]->databases())
+            for (const WorkList& list : kLists)
+                pairedBenchmark(std::string(list.name) + "/" + std::to_string(orders) + "/" + benchDbName(db),
+                                [&list, orders, db](benchmark::State& s) { BM_List(s, list, orders, db); });
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     closing->Unload();
     followUp->Unload();
     confirmation->Unload();
-    databases.dropServer();
+    for (auto& d : databases)
+        d.second->dropServer();
     return 0;
 }

@@ -113,10 +113,15 @@ template <class T> std::optional<T> firstOf(const RecordSet& rs, T (*at)(const R
 
 // ---- categories
 
+QString categoriesSql(const Connection& c)
+{
+    return QStringLiteral("SELECT 编号, 名称, 上级编号, 级别, 说明 FROM 设备类别 ORDER BY 级别, ")
+        + c.dialect().length(QStringLiteral("编号")) + QStringLiteral(", 编号");
+}
+
 QList<Category> listCategories(Connection& c)
 {
-    RowCursor r = c.rows(QStringLiteral("SELECT 编号, 名称, 上级编号, 级别, 说明 FROM 设备类别 ORDER BY 级别, ")
-                         + c.dialect().length(QStringLiteral("编号")) + QStringLiteral(", 编号"));
+    RowCursor r = c.rows(categoriesSql(c));
     QList<Category> out;
     while (r.next())
         out.append({r.text(0), r.text(1), r.text(2), int(r.toLongLong(3)), r.text(4)});
@@ -173,16 +178,22 @@ const QStringList& cardColumns()
     return cols;
 }
 
+QString departmentEquipmentSql(const QString& dept, const QDate& scrappedSince, QVariantList& values)
+{
+    QString sql = QStringLiteral("SELECT 编号, 名称, 类型, 所属设备编号, 报废日期 FROM 设备 WHERE 部门编号 = ?");
+    values = {dept};
+    if (scrappedSince.isValid()) {
+        sql += QStringLiteral(" AND (报废日期 IS NULL OR 报废日期 >= ?)");
+        values << QDateTime(scrappedSince, QTime(0, 0));
+    }
+    return sql + QStringLiteral(" ORDER BY ID");
+}
+
 void readDepartmentEquipment(Connection& c, const QString& dept, const std::function<void(const PieceTexts&)>& each,
                              const QDate& scrappedSince)
 {
-    QString sql = QStringLiteral("SELECT 编号, 名称, 类型, 所属设备编号, 报废日期 FROM 设备 WHERE 部门编号 = ?");
-    QVariantList params{dept};
-    if (scrappedSince.isValid()) {
-        sql += QStringLiteral(" AND (报废日期 IS NULL OR 报废日期 >= ?)");
-        params << QDateTime(scrappedSince, QTime(0, 0));
-    }
-    sql += QStringLiteral(" ORDER BY ID");
+    QVariantList params;
+    const QString sql = departmentEquipmentSql(dept, scrappedSince, params);
     RowCursor r = c.rows(sql, params);
     RowTexts<4> texts;
     static constexpr int columns[4] = {0, 1, 2, 3};

@@ -30,6 +30,8 @@ struct Category {
 };
 // Parents before children: by level, then the code's length, then the code.
 QList<Category> listCategories(Connection& c);
+// Its statement (no values).
+QString categoriesSql(const Connection& c);
 std::optional<Category> findCategory(Connection& c, const QString& code);
 // Throws DbError (a unique violation when the code exists).
 void insertCategory(Connection& c, const Category& cat);
@@ -60,6 +62,8 @@ struct PieceTexts {
 // `scrappedSince` valid: equipment scrapped before that day is left out.
 void readDepartmentEquipment(Connection& c, const QString& dept, const std::function<void(const PieceTexts&)>& each,
                              const QDate& scrappedSince = {});
+// Its statement and values.
+QString departmentEquipmentSql(const QString& dept, const QDate& scrappedSince, QVariantList& values);
 // Every column of the card; empty when the code is unknown.
 RecordSet equipmentCard(Connection& c, const QString& code);
 bool equipmentExists(Connection& c, const QString& code);

@@ -182,14 +182,20 @@ int deletePlanRuns(Connection& c, const QString& equipment, qint64 slotId, int y
 
 // ---- running records
 
-int stateBefore(Connection& c, const QString& equipment, const QDate& day)
+QString stateBeforeSql(const Connection& c, const QString& equipment, const QDate& day, QVariantList& values)
 {
     const int y = day.year(), m = day.month(), d = day.day();
-    const RecordSet r = c.query(
-        c.dialect().limit("SELECT 状态 FROM 设备运行记录 WHERE 设备编号 = ?"
-                          " AND (年 < ? OR (年 = ? AND 月 < ?) OR (年 = ? AND 月 = ? AND 日 < ?))"
-                          " ORDER BY 年 DESC, 月 DESC, 日 DESC, 时间 DESC, ID DESC", 1),
-        {equipment, y, y, m, y, m, d});
+    values = {equipment, y, y, m, y, m, d};
+    return c.dialect().limit("SELECT 状态 FROM 设备运行记录 WHERE 设备编号 = ?"
+                             " AND (年 < ? OR (年 = ? AND 月 < ?) OR (年 = ? AND 月 = ? AND 日 < ?))"
+                             " ORDER BY 年 DESC, 月 DESC, 日 DESC, 时间 DESC, ID DESC", 1);
+}
+
+int stateBefore(Connection& c, const QString& equipment, const QDate& day)
+{
+    QVariantList values;
+    const QString sql = stateBeforeSql(c, equipment, day, values);
+    const RecordSet r = c.query(sql, values);
     return r.isEmpty() ? int(Stopped) : r.value(0, 0).toInt();
 }
 
@@ -230,20 +236,33 @@ int changeRecord(Connection& c, const RunRecord& r)
                      {r.state, r.time, textOrNull(r.note), textOrNull(r.recorder), r.recordedAt, r.id});
 }
 
+QString plannedEquipmentSql(const QString& dept, int year, int fromMonth, int toMonth, QVariantList& values)
+{
+    values = {year, dept, fromMonth, toMonth};
+    return "SELECT DISTINCT 设备.编号, 设备.名称 FROM 设备运行计划 INNER JOIN 设备 ON 设备运行计划.设备 = 设备.编号"
+           " WHERE 设备运行计划.年度 = ? AND 设备.部门编号 = ? AND 设备运行计划.月份 >= ? AND 设备运行计划.月份 <= ?"
+           " ORDER BY 设备.编号";
+}
+
 QList<EquipmentName> plannedEquipment(Connection& c, const QString& dept, int year, int fromMonth, int toMonth)
 {
-    return mapRows(c,
-                   "SELECT DISTINCT 设备.编号, 设备.名称 FROM 设备运行计划 INNER JOIN 设备 ON 设备运行计划.设备 = 设备.编号"
-                   " WHERE 设备运行计划.年度 = ? AND 设备.部门编号 = ? AND 设备运行计划.月份 >= ? AND 设备运行计划.月份 <= ?"
-                   " ORDER BY 设备.编号",
-                   {year, dept, fromMonth, toMonth}, [](const RowCursor& r) { return EquipmentName{r.text(0), r.text(1)}; });
+    QVariantList values;
+    const QString sql = plannedEquipmentSql(dept, year, fromMonth, toMonth, values);
+    return mapRows(c, sql, values, [](const RowCursor& r) { return EquipmentName{r.text(0), r.text(1)}; });
+}
+
+QString periodStatesSql(const QString& equipment, int year, int fromMonth, int toMonth, QVariantList& values)
+{
+    values = {equipment, year, fromMonth, toMonth};
+    return "SELECT 月, 日, 时间, 状态 FROM 设备运行记录 WHERE 设备编号 = ? AND 年 = ? AND 月 >= ? AND 月 <= ?"
+           " ORDER BY 月, 日, 时间, ID";
 }
 
 QList<RunRecord> periodStates(Connection& c, const QString& equipment, int year, int fromMonth, int toMonth)
 {
-    RowCursor r = c.rows("SELECT 月, 日, 时间, 状态 FROM 设备运行记录 WHERE 设备编号 = ? AND 年 = ? AND 月 >= ? AND 月 <= ?"
-                         " ORDER BY 月, 日, 时间, ID",
-                         {equipment, year, fromMonth, toMonth});
+    QVariantList values;
+    const QString sql = periodStatesSql(equipment, year, fromMonth, toMonth, values);
+    RowCursor r = c.rows(sql, values);
     QList<RunRecord> out;
     out.reserve(24 * 31);
     while (r.next()) {
@@ -274,13 +293,20 @@ bool departmentHasMonitoring(Connection& c, const QString& dept, const QDate& to
                     {dept, midnight(today)}).toInt() > 0;
 }
 
+QString monitoredItemsSql(const QString& dept, QVariantList& values)
+{
+    values = {dept};
+    return "SELECT 设备监控项目.ID, 设备监控项目.设备编号, 设备.名称, 设备监控项目.监控项目, 设备.安放地点"
+           " FROM 设备监控项目 INNER JOIN 设备 ON 设备监控项目.设备编号 = 设备.编号"
+           " WHERE 设备.部门编号 = ? ORDER BY 设备.类型, 设备.编号, 设备监控项目.ID";
+}
+
 QList<MonitoredItem> monitoredItems(Connection& c, const QString& dept)
 {
-    return mapRows(c,
-                   "SELECT 设备监控项目.ID, 设备监控项目.设备编号, 设备.名称, 设备监控项目.监控项目, 设备.安放地点"
-                   " FROM 设备监控项目 INNER JOIN 设备 ON 设备监控项目.设备编号 = 设备.编号"
-                   " WHERE 设备.部门编号 = ? ORDER BY 设备.类型, 设备.编号, 设备监控项目.ID",
-                   {dept}, [](const RowCursor& r) { return MonitoredItem{r.toLongLong(0), r.text(1), r.text(2), r.text(3), r.text(4)}; });
+    QVariantList values;
+    const QString sql = monitoredItemsSql(dept, values);
+    return mapRows(c, sql, values,
+                   [](const RowCursor& r) { return MonitoredItem{r.toLongLong(0), r.text(1), r.text(2), r.text(3), r.text(4)}; });
 }
 
 DayRow dayRow(Connection& c, qint64 item, const QDate& day)
@@ -296,15 +322,20 @@ DayRow dayRow(Connection& c, qint64 item, const QDate& day)
         .value_or(DayRow{0, item, day, {}});
 }
 
+QString departmentDayRowsSql(const QString& dept, const QDate& day, QVariantList& values)
+{
+    values = {dept, midnight(day)};
+    return "SELECT 设备监控表.ID, 设备监控表.项目ID, " + hourColumns()
+        + " FROM 设备监控表 INNER JOIN 设备监控项目 ON 设备监控表.项目ID = 设备监控项目.ID"
+          " INNER JOIN 设备 ON 设备监控项目.设备编号 = 设备.编号"
+          " WHERE 设备.部门编号 = ? AND 设备监控表.日期 = ?";
+}
+
 QList<DayRow> departmentDayRows(Connection& c, const QString& dept, const QDate& day)
 {
-    return mapRows(c,
-                   "SELECT 设备监控表.ID, 设备监控表.项目ID, " + hourColumns()
-                       + " FROM 设备监控表 INNER JOIN 设备监控项目 ON 设备监控表.项目ID = 设备监控项目.ID"
-                         " INNER JOIN 设备 ON 设备监控项目.设备编号 = 设备.编号"
-                         " WHERE 设备.部门编号 = ? AND 设备监控表.日期 = ?",
-                   {dept, midnight(day)},
-                   [&day](const RowCursor& r) { return DayRow{r.toLongLong(0), r.toLongLong(1), day, hoursAt(r, 2)}; });
+    QVariantList values;
+    const QString sql = departmentDayRowsSql(dept, day, values);
+    return mapRows(c, sql, values, [&day](const RowCursor& r) { return DayRow{r.toLongLong(0), r.toLongLong(1), day, hoursAt(r, 2)}; });
 }
 
 DayRow carryForward(Connection& c, qint64 item, const QDate& today, int hour)

@@ -111,6 +111,9 @@ struct RunRecord {
 };
 // The state in force at the start of `day`: the latest record before that day, Stopped without one.
 int stateBefore(Connection& c, const QString& equipment, const QDate& day);
+// The statement of stateBefore() with its values; the ...Sql functions below give the other reads'
+// statements the same way (the benchmarks run them with the engine alone).
+QString stateBeforeSql(const Connection& c, const QString& equipment, const QDate& day, QVariantList& values);
 // The day's records by time.
 QList<RunRecord> dayRecords(Connection& c, const QString& equipment, const QDate& day);
 std::optional<RunRecord> recordById(Connection& c, qint64 id);
@@ -125,9 +128,11 @@ struct EquipmentName {
 };
 // The department's equipment with plans in the year's months from..to, by code.
 QList<EquipmentName> plannedEquipment(Connection& c, const QString& dept, int year, int fromMonth, int toMonth);
+QString plannedEquipmentSql(const QString& dept, int year, int fromMonth, int toMonth, QVariantList& values);
 // The records of the equipment in the year's months from..to, by month, day and time.
 // periodStates reads what the grid paints: month, day, time and state.
 QList<RunRecord> periodStates(Connection& c, const QString& equipment, int year, int fromMonth, int toMonth);
+QString periodStatesSql(const QString& equipment, int year, int fromMonth, int toMonth, QVariantList& values);
 QList<RunRecord> periodRecords(Connection& c, const QString& equipment, int year, int fromMonth, int toMonth);
 
 // ---- the monitoring board (设备监控项目, 设备监控表)
@@ -143,6 +148,7 @@ struct MonitoredItem {
 bool departmentHasMonitoring(Connection& c, const QString& dept, const QDate& today);
 // The department's monitored items (scrapped equipment too), by category, then equipment code.
 QList<MonitoredItem> monitoredItems(Connection& c, const QString& dept);
+QString monitoredItemsSql(const QString& dept, QVariantList& values);
 
 using Hours = std::array<std::optional<int>, 24>;
 struct DayRow {
@@ -154,6 +160,7 @@ struct DayRow {
 DayRow dayRow(Connection& c, qint64 item, const QDate& day);
 // The day rows of the department's items on `day`, in one read (items without one are missing).
 QList<DayRow> departmentDayRows(Connection& c, const QString& dept, const QDate& day);
+QString departmentDayRowsSql(const QString& dept, const QDate& day, QVariantList& values);
 // Today's row with the hour `hour` filled when nobody did: a new row takes the carried state
 // (the last earlier day's hour 23, else Off) for hours 0..hour; an existing row takes the
 // state before its first empty hour. Returns the row as stored after it.

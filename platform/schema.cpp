@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <algorithm>
+#include <optional>
 #include <QRegularExpression>
 
 QStringList sqlResourceFiles(const QString& folder)
@@ -96,18 +97,85 @@ void applyScript(Connection& c, const QString& text, bool ddl)
         c.execute(stmt);
 }
 
+namespace {
+// The schema scripts this database applies, in order: "name.postgres.sql" and the like hold what
+// is written differently for one database.
+QStringList ownSchemaFiles(const Connection& c)
+{
+    const QString own = "." + driverName(c.dialect().driver()) + ".sql";
+    QStringList files;
+    for (const QString& f : sqlResourceFiles("db/schema")) {
+        const QString name = QFileInfo(f).fileName();
+        if (name.count('.') <= 1 || name.endsWith(own))
+            files << f;
+    }
+    return files;
+}
+
+// The index a statement makes; empty for other statements.
+QString indexMade(const QString& stmt)
+{
+    static const QRegularExpression index(R"(^CREATE\s+(?:UNIQUE\s+)?INDEX\s+(\S+)\s+ON\s)",
+                                          QRegularExpression::CaseInsensitiveOption);
+    return index.match(stmt).captured(1);
+}
+
+// Whether what `stmt` sets up is in the database already; nullopt for statements an older
+// database has run when it was made (its tables, triggers).
+std::optional<bool> inPlace(Connection& c, const QString& stmt)
+{
+    static const QRegularExpression tableOptions(R"(^ALTER\s+TABLE\s+(\S+)\s+SET\s*\((.*)\)$)",
+                                                 QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    const bool postgres = c.dialect().driver() == DbDriver::Postgres;
+    if (const QString index = indexMade(stmt); !index.isEmpty()) {
+        if (postgres)
+            return c.scalar("SELECT COUNT(*) FROM pg_class WHERE oid = to_regclass(?)", {index}).toInt() > 0;
+        return c.scalar("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND name = ? COLLATE NOCASE", {index}).toInt() > 0;
+    }
+    if (const auto m = tableOptions.match(stmt); m.hasMatch() && postgres) {
+        // The server keeps each option as "name=value".
+        for (QString option : m.captured(2).split(',')) {
+            option.remove(' ');
+            if (c.scalar("SELECT COUNT(*) FROM pg_class WHERE oid = to_regclass(?) AND ? = ANY(reloptions)", {m.captured(1), option})
+                    .toInt()
+                == 0)
+                return false;
+        }
+        return true;
+    }
+    return std::nullopt;
+}
+}
+
 void applySchema(Connection& c)
 {
     Transaction t(c);
-    // "name.postgres.sql" and the like hold what is written differently for one database.
-    const QString own = "." + driverName(c.dialect().driver()) + ".sql";
-    for (const QString& f : sqlResourceFiles("db/schema")) {
-        const QString name = QFileInfo(f).fileName();
-        if (name.count('.') > 1 && !name.endsWith(own))
-            continue;
+    for (const QString& f : ownSchemaFiles(c))
         applyScript(c, readText(f), true);
-    }
     t.commit();
+}
+
+int upgradeSchema(Connection& c)
+{
+    if (c.dialect().driver() == DbDriver::Odbc)
+        return 0;
+    int made = 0;
+    try {
+        for (const QString& f : ownSchemaFiles(c))
+            for (const QString& stmt : splitStatements(c.dialect().ddl(readText(f))))
+                if (inPlace(c, stmt) == false) {
+                    c.execute(stmt);
+                    ++made;
+                    // The embedded planner weighs an index it has no counts for by guesses; the
+                    // server counts a new index as it makes it.
+                    if (const QString index = indexMade(stmt); !index.isEmpty() && c.dialect().driver() == DbDriver::Sqlite) {
+                        c.execute("PRAGMA analysis_limit = 0");
+                        c.execute("ANALYZE " + index);
+                    }
+                }
+    } catch (const DbError&) {
+    }
+    return made;
 }
 
 void applyDemo(Connection& c, const QStringList& only)

@@ -89,3 +89,8 @@ CREATE INDEX ix_PG派工单_部门_派工日期 ON PG派工单 (部门编号, �
 CREATE INDEX ix_PG派工单_部门_销单日期 ON PG派工单 (部门编号, 销单日期);
 CREATE INDEX ix_PG派工单_部门_回访时间 ON PG派工单 (部门编号, 回访时间);
 CREATE INDEX ix_PG派工单_部门_确认时间 ON PG派工单 (部门编号, 确认时间);
+-- The work lists (to close, to visit, to confirm) show the orders still waiting at that step, in
+-- number order: each index holds only those, so a list stays as cheap however long the history.
+CREATE INDEX ix_PG派工单_未销单 ON PG派工单 (部门编号, 编号) WHERE 是否销单 = 0 AND 撤消时间 IS NULL;
+CREATE INDEX ix_PG派工单_未回访 ON PG派工单 (部门编号, 编号) WHERE 是否销单 = 1 AND 是否回访 = 0;
+CREATE INDEX ix_PG派工单_未确认 ON PG派工单 (部门编号, 编号) WHERE 是否回访 = 1 AND 确认时间 IS NULL;

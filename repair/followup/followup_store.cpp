@@ -35,6 +35,11 @@ QList<Order> unvisited(Connection& c, const QString& deptCode)
     return unvisitedFields().rows(c, [&](QVariantList& values) { return unvisitedSql(deptCode, values); });
 }
 
+void unvisited(Connection& c, const QString& deptCode, QList<Order>& into)
+{
+    unvisitedFields().read(c, [&](QVariantList& values) { return unvisitedSql(deptCode, values); }, into);
+}
+
 QStringList visitors(Connection& c, const QString& deptCode)
 {
     const RecordSet rs = c.query(

@@ -29,9 +29,18 @@ struct Order {
     ImpossibleTimes impossibleTimes;   // stored times that are no real date, by column
 };
 
+}
+
+// Its members all move as plain bytes, so a growing list moves orders without copying texts.
+Q_DECLARE_TYPEINFO(followup::Order, Q_RELOCATABLE_TYPE);
+
+namespace followup {
+
 // Dispatched, closed, unvisited orders of the department by number. Internal requests are
 // listed too, and so is an order whose source is empty: it must be visitable.
 QList<Order> unvisited(Connection& c, const QString& deptCode);
+// The same, appended to `into`.
+void unvisited(Connection& c, const QString& deptCode, QList<Order>& into);
 // The statement unvisited() runs, with its values.
 QString unvisitedSql(const QString& deptCode, QVariantList& values);
 

@@ -456,14 +456,12 @@ void FollowUpWindow::Form_Load()
 
 void FollowUpWindow::loadOrders()
 {
-    QList<followup::Order> orders;
     try {
-        orders = followup::unvisited(gConn, gDeptCode);
+        // Into the room of the list shown before: a refill neither grows a new list nor copies.
+        m_list.refill([](QList<followup::Order>& orders) { followup::unvisited(gConn, gDeptCode, orders); });
     } catch (const DbError& e) {
         reportDbError(e);
-        return;
     }
-    m_list.fill(orders);
 }
 
 void FollowUpWindow::loadQuestionnaire()
