@@ -13,6 +13,8 @@ void registerOpener(Opener open) { opener() = std::move(open); }
 
 bool available() { return bool(opener()); }
 
+Opener registeredOpener() { return opener(); }
+
 bool open(const Request& request, Reply reply)
 {
     if (!opener())

@@ -26,6 +26,8 @@ using Opener = std::function<void(const Request&, Reply)>;
 // Called once by the drafts window's own source.
 void registerOpener(Opener open);
 bool available();
+// The opener now registered (a caller that replaces it can put it back).
+Opener registeredOpener();
 // Opens (or brings to the front) the drafts window for the request; `reply` runs when that
 // window closes, with a number only when the document has one. False when no drafts window is
 // built into the program.

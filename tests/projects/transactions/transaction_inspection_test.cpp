@@ -38,6 +38,7 @@ protected:
     void SetUp() override
     {
         TransactionRecordsTest::SetUp();
+        keptOpener = DraftHandover::registeredOpener();
         templates = std::make_unique<QTemporaryDir>();
         const QString head = "INSERT INTO 检查记录 (分类标识, 类别标识, 内容编号, 内容名称, 检查情况, 检查人, 检查时间";
         exec(head + ") VALUES ('工程项目', 'GG-01(2026)-00000101', 'JD001', '进度', '按计划推进', '张伟', '2026-12-10 09:00:00');\n" +
@@ -54,9 +55,11 @@ protected:
     }
     void TearDown() override
     {
-        DraftHandover::registerOpener({});
+        // The drafts window's own opener serves the tests that follow.
+        DraftHandover::registerOpener(keptOpener);
         TransactionRecordsTest::TearDown();
     }
+    DraftHandover::Opener keptOpener;
 
     QString writeTemplate()
     {
