@@ -193,7 +193,7 @@ bool updateOpen(Connection& c, const Order& o)
     requireOpenFits(o);
     // A text left empty keeps the Null that generation left (the sheet shows both as empty).
     const auto text = [](const char* column) {
-        return QString("%1 = CASE WHEN %1 IS NULL AND ? = '' THEN NULL ELSE ? END").arg(QString::fromUtf8(column));
+        return QString("%1 = CASE WHEN %1 IS NULL AND ? = '' THEN %1 ELSE ? END").arg(QString::fromUtf8(column));
     };
     return c.execute(QString("UPDATE 设备维保单 SET 维保日期 = ?, ") + text("维保人") + ", 设备 = ?, " + text("设备名称") + ", " +
                          text("维保内容") + " WHERE ID = ? AND " + kIsOpen,

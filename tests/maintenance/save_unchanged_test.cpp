@@ -63,7 +63,7 @@ QStringList without(const QStringList& rows, const QStringList& columns)
     QStringList out;
     for (const QString& row : rows) {
         QStringList cells = row.split(QStringLiteral(" | "));
-        cells.removeIf([&](const QString& c) { return columns.contains(c.section('=', 0, 0)); });
+        cells.removeIf([&](const QString& c) { return columns.contains(c.section('=', 0, 0), Qt::CaseInsensitive); });
         out << cells.join(QStringLiteral(" | "));
     }
     return out;
@@ -295,7 +295,7 @@ void arrangeCard(SaveUnchangedTest& t)
                   {fullText("设备", "名称"), at(1, 8, 5), fullText("设备", "备注"), fullText("设备", "主要技术指标"),
                    fullText("设备", "数量", u'9')});
     gConn.execute("INSERT INTO 设备保养单位 (设备编号, 保养单位, 开始日期, 结束日期, 联系方法, 联系人, 合同编号, 保养费用, 备注)"
-                  " VALUES ('P1', ?, '2026-01-01 00:00:00', NULL, NULL, ?, ?, 12345678.91, ?)",
+                  " VALUES ('P1', ?, '2026-01-01 08:05:00', NULL, NULL, ?, ?, 12345678.91, ?)",
                   {fullText("设备保养单位", "保养单位"), fullText("设备保养单位", "联系人"), fullText("设备保养单位", "合同编号", u'9'),
                    fullText("设备保养单位", "备注")});
 }
@@ -404,6 +404,8 @@ void saveMaintenanceOrder(SaveUnchangedTest& t)
 
 const Editor kEditors[] = {
     {"ReceptionOrder", arrangeReception, {"SELECT * FROM PG派工单"}, saveReception},
+    // No save without a change: a dispatch is a step. It writes who was sent, by whom and when,
+    // and the request as it was stored.
     {"Dispatch", arrangeDispatch, {"SELECT * FROM PG派工单"}, saveDispatch, {"派工日期", "派工人", "维修人"}},
     {"ClosingRecord", arrangeClosing, {"SELECT * FROM PG派工单 WHERE 编号 = '00000301'"}, saveClosingRecord},
     // A line's save stamps who wrote it and when.
@@ -411,9 +413,13 @@ const Editor kEditors[] = {
      {"SELECT * FROM PG维修人工费清单 ORDER BY ID", "SELECT * FROM PG维修材料清单 ORDER BY ID",
       "SELECT 人工费, 材料费 FROM PG派工单 WHERE 编号 = '00000301'"},
      saveClosingLines, {"UpdateDate", "CzyDH"}},
+    // No save without a change: a visit is recorded once. It writes the visit's columns and leaves
+    // the closed order as it was.
     {"FollowUp", arrangeFollowUp, {"SELECT * FROM PG派工单 WHERE 编号 = '00000401'"}, saveFollowUp,
      {"是否回访", "回访时间", "回访人", "回访方式", "回访结果", "意见"}},
     {"EquipmentCard", arrangeCard, {"SELECT * FROM 设备", "SELECT * FROM 设备保养单位"}, saveCard},
+    // No save without a change: a stored slot is never changed, and 保存 with no day chosen writes
+    // nothing.
     {"RunningPlan", arrangeRunningPlan, {"SELECT * FROM 设备运行时段设置", "SELECT * FROM 设备运行计划"}, saveRunningPlan},
     // A record's save stamps when it was recorded.
     {"RunningRecord", arrangeRunningRecord, {"SELECT * FROM 设备运行记录"}, saveRunningRecord, {"记录时间"}},
