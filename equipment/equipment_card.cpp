@@ -10,6 +10,7 @@
 #include "platform/grid_edit.h"
 #include "platform/msgbox.h"
 #include "widgets/date_picker.h"
+#include "widgets/number_text.h"
 #include <QComboBox>
 #include <QFrame>
 #include <QGridLayout>
@@ -271,6 +272,11 @@ bool EquipmentCardWindow::readPiece(const QString& code, CardRecord* into)
         if (b.kind == Kind::Date) {
             into->*b.member = dateText(v);
             into->dateTips[b.column] = storedTimeTip(b.column, v);
+            into->storedDates[b.column] = storedTime(v);
+        } else if (b.kind == Kind::Money && !v.isNull()) {
+            into->*b.member = widgets::storedAmountText(v.toDouble());
+        } else if (b.kind == Kind::Number && !v.isNull()) {
+            into->*b.member = widgets::storedNumberText(v.toDouble());
         } else {
             into->*b.member = shown(v);
         }
@@ -308,7 +314,10 @@ void EquipmentCardWindow::save()
         const QString& text = r.*b.member;
         QVariant value = textOrNull(text);
         if (!text.isEmpty() && b.kind == Kind::Date) {
-            value = QDateTime(parseDate(text), QTime(0, 0));
+            // The box shows the day; a day left as it was keeps the time stored with it.
+            const QDate day = parseDate(text);
+            const QDateTime stored = r.storedDates.value(b.column);
+            value = stored.isValid() && stored.date() == day ? stored : QDateTime(day, QTime(0, 0));
         } else if (!text.isEmpty() && b.kind == Kind::Number) {
             double n = 0;
             parseNumber(text, &n);

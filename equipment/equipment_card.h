@@ -1,6 +1,7 @@
 #pragma once
 #include "platform/forms.h"
 #include "widgets/record_editor.h"
+#include <QDateTime>
 #include <QHash>
 #include <functional>
 
@@ -22,6 +23,7 @@ struct CardRecord {
         cycleUnit, state, inService, indicators, internalCode, serialNumber, drawingRef, made, bought,
         scrapped, quantity, installFee, usage, builder, installer, userUnit, supplier, remark;
     QHash<QString, QString> dateTips;     // by column: the stored text of a date that is no real date
+    QHash<QString, QDateTime> storedDates;   // by column: the date as stored, its time kept by a save
 };
 }
 

@@ -4,6 +4,7 @@
 #include "platform/grid_edit.h"
 #include "platform/msgbox.h"
 #include "widgets/date_picker.h"
+#include "widgets/number_text.h"
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -99,7 +100,7 @@ void EquipmentContractorPanel::bindFields()
         .bind(personBox, showText(&Contractor::person), readText(&Contractor::person), rule("联系人"))
         .bind(contractBox, showText(&Contractor::contract), readText(&Contractor::contract), rule("合同编号"))
         .bind(
-            costBox, showText(&Contractor::cost),
+            costBox, [](const Contractor& k) { return k.cost.isNull() ? QString() : widgets::storedAmountText(k.cost.toDouble()); },
             [](Contractor& k, const QString& t) {
                 const std::optional<qint64> cents = Money::cents(t);
                 k.cost = cents ? QVariant(double(*cents) / 100) : QVariant(QMetaType(QMetaType::Double));

@@ -361,8 +361,10 @@ Contractor contractorAt(const RecordSet& rs, int r)
     k.id = rs.value(r, "ID").toLongLong();
     k.equipment = rs.text(r, "设备编号");
     k.name = rs.text(r, "保养单位");
-    k.start = storedTime(rs.value(r, "开始日期"), "开始日期", k.impossibleTimes).date();
-    k.end = storedTime(rs.value(r, "结束日期"), "结束日期", k.impossibleTimes).date();
+    k.storedStart = storedTime(rs.value(r, "开始日期"), "开始日期", k.impossibleTimes);
+    k.storedEnd = storedTime(rs.value(r, "结束日期"), "结束日期", k.impossibleTimes);
+    k.start = k.storedStart.date();
+    k.end = k.storedEnd.date();
     k.contact = rs.value(r, "联系方法");
     k.person = rs.value(r, "联系人");
     k.contract = rs.value(r, "合同编号");
@@ -376,7 +378,11 @@ const QString kContractors = QStringLiteral("设备保养单位");
 // The columns an engagement writes, in the order of the update, each held to its column.
 Fields contractorFields(const Contractor& k)
 {
-    const Fields fields{{"保养单位", k.name},  {"开始日期", nullable(k.start)}, {"结束日期", nullable(k.end)},
+    // A day left as it was keeps the time stored with it.
+    const auto day = [](const QDate& d, const QDateTime& stored) {
+        return stored.isValid() && stored.date() == d ? QVariant(stored) : nullable(d);
+    };
+    const Fields fields{{"保养单位", k.name},  {"开始日期", day(k.start, k.storedStart)}, {"结束日期", day(k.end, k.storedEnd)},
                         {"联系方法", k.contact}, {"联系人", k.person},           {"合同编号", k.contract},
                         {"保养费用", k.cost},    {"备注", k.remark}};
     requireFit(kContractors, fields);

@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QDate>
+#include <QDateTime>
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -100,6 +101,7 @@ struct Contractor {
     QString name;
     QDate start;
     QDate end;   // null: open-ended
+    QDateTime storedStart, storedEnd;   // as stored: a day left as it was keeps its time
     QVariant contact, person, contract, cost, remark;   // Null or text
     ImpossibleTimes impossibleTimes;   // stored dates that are no real date, by column
 };

@@ -191,9 +191,14 @@ Order insertOrder(Connection& c, Order o, const std::function<void(const QString
 bool updateOpen(Connection& c, const Order& o)
 {
     requireOpenFits(o);
-    return c.execute(QString("UPDATE 设备维保单 SET 维保日期 = ?, 维保人 = ?, 设备 = ?, 设备名称 = ?, 维保内容 = ? WHERE ID = ? AND ") +
-                         kIsOpen,
-                     {dateOrNull(o.workDate), o.worker, o.equipment, o.equipmentName, o.content, o.id}) == 1;
+    // A text left empty keeps the Null that generation left (the sheet shows both as empty).
+    const auto text = [](const char* column) {
+        return QString("%1 = CASE WHEN %1 IS NULL AND ? = '' THEN %1 ELSE ? END").arg(QString::fromUtf8(column));
+    };
+    return c.execute(QString("UPDATE 设备维保单 SET 维保日期 = ?, ") + text("维保人") + ", 设备 = ?, " + text("设备名称") + ", " +
+                         text("维保内容") + " WHERE ID = ? AND " + kIsOpen,
+                     {dateOrNull(o.workDate), o.worker, o.worker, o.equipment, o.equipmentName, o.equipmentName, o.content,
+                      o.content, o.id}) == 1;
 }
 
 bool dispatch(Connection& c, qint64 id, const QString& issuedBy, const QDateTime& issued)

@@ -9,6 +9,7 @@
 #include "platform/flexgrid.h"
 #include "platform/msgbox.h"
 #include "widgets/equipment_picker.h"
+#include "widgets/number_text.h"
 #include <QComboBox>
 #include <QFrame>
 #include <QGroupBox>
@@ -173,8 +174,13 @@ PlanWindow::PlanWindow()
         .bind(contentBox, [](const Shown& s) { return s.line.content; },
               [](Shown& s, const QString& t) { s.line.content = t; },
               {.label = "维保内容", .table = "设备年度养护计划详细", .column = "内容", .trimmed = false})
-        .bind(costBox, [](const Shown& s) { return s.line.cost.isNull() ? QString() : QString::number(s.line.cost.toDouble()); },
-              [](Shown& s, const QString& t) { s.line.cost = double(Money::cents(t).value_or(0)) / 100; },
+        // The stored cost whole; an empty box keeps a line without a cost without one, and
+        // reads as 0 for a line that had one.
+        .bind(costBox, [](const Shown& s) { return s.line.cost.isNull() ? QString() : widgets::storedAmountText(s.line.cost.toDouble()); },
+              [](Shown& s, const QString& t) {
+                  if (!t.isEmpty() || !s.line.cost.isNull())
+                      s.line.cost = double(Money::cents(t).value_or(0)) / 100;
+              },
               {.label = "预算", .money = true});
     m_editor.onChange([this] { updateActions(); });
 

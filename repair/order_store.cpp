@@ -134,7 +134,15 @@ int updateRequest(Connection& c, qint64 id, const RepairOrder::Fields& fields)
 {
     QStringList sets;
     QVariantList params;
+    // A tick left off over a flag another writer left Null keeps the Null: both read as not set,
+    // and a request saved without a change stays as it was stored.
+    static const QStringList kFlags = {QStringLiteral("保修"), QStringLiteral("上级派工")};
     for (const auto& [col, v] : fields) {
+        if (kFlags.contains(col)) {
+            sets << QString("%1 = CASE WHEN %1 IS NULL AND ? = 0 THEN %1 ELSE ? END").arg(col);
+            params << v << v;
+            continue;
+        }
         sets << col + " = ?";
         params << v;
     }

@@ -1,4 +1,7 @@
 #include "widgets/number_text.h"
+#include "app/money.h"
+#include "platform/vb.h"
+#include <QLocale>
 #include <cmath>
 
 namespace widgets {
@@ -78,6 +81,25 @@ QString amountText(const QVariant& v)
     bool ok = false;
     const double d = v.toString().trimmed().toDouble(&ok);
     return ok ? plainNumber(d) : v.toString();
+}
+
+QString storedNumberText(double v, int decimals)
+{
+    if (!std::isfinite(v))
+        return QString::number(v);
+    QString t = QString::number(v, 'f', QLocale::FloatingPointShortest);
+    const qsizetype point = t.indexOf('.');
+    const qsizetype have = point < 0 ? 0 : t.size() - point - 1;
+    if (have < decimals)
+        t += (point < 0 ? QStringLiteral(".") : QString()) + QString(decimals - have, '0');
+    return t;
+}
+
+QString storedAmountText(double v)
+{
+    if (const std::optional<qint64> c = Money::exactCents(v))
+        return vb::centsText(*c);
+    return storedNumberText(v);
 }
 
 bool flagOf(const QVariant& v)

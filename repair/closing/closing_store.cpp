@@ -1,5 +1,6 @@
 #include "repair/closing/closing_store.h"
 #include "app/numbering.h"
+#include "widgets/number_text.h"
 #include "app/money.h"
 #include "platform/input_limits.h"
 #include "platform/vb.h"
@@ -12,9 +13,11 @@ static QVariant numberOrNull(const QString& s)
 {
     return s.trimmed().isEmpty() ? QVariant(QMetaType(QMetaType::Double)) : QVariant(vb::Val(s));
 }
-static QString cell(const RecordSet& rs, int row, const char* col, const char* pattern = "0.00")
+// A stored number of a line with two decimals, and every further digit it holds: a line saved
+// again stores what it held (a quantity of 1.125 stays 1.125).
+static QString cell(const RecordSet& rs, int row, const char* col)
 {
-    return rs.isNull(row, col) ? QString() : vb::FormatNumber(rs.toDouble(row, col), pattern);
+    return rs.isNull(row, col) ? QString() : widgets::storedNumberText(rs.toDouble(row, col), 2);
 }
 
 namespace {

@@ -6,8 +6,8 @@
 #include "platform/flexgrid.h"
 #include "platform/msgbox.h"
 #include "platform/treeview.h"
-#include "platform/vb.h"
 #include "repair/settings/settings_common.h"
+#include "widgets/number_text.h"
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -36,7 +36,9 @@ void refuse(const QString& text, QWidget* focus = nullptr)
         focus->setFocus();
 }
 
-QString hoursText(double hours) { return vb::Format(hours, "0.00"); }
+// Two decimals as the list shows hours, and every further digit a stored value holds, so that
+// the box shows what is stored and a save without a change stores it again.
+QString hoursText(double hours) { return widgets::storedNumberText(hours, 2); }
 }
 
 ItemHoursSettingsWindow::ItemHoursSettingsWindow()

@@ -8,6 +8,7 @@
 #include "platform/treeview.h"
 #include "platform/vb.h"
 #include "repair/settings/settings_common.h"
+#include "widgets/number_text.h"
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QGroupBox>
@@ -41,7 +42,7 @@ LabourPriceSettingsWindow::LabourPriceSettingsWindow()
     m_lines = new LineGrid<LabourPrice>(priceGrid, {
         {.header = "序", .width = 450},
         {.header = "工时单价（元）", .width = 1600, .align = flexAlignRightCenter,
-         .text = [](const LabourPrice& p) { return vb::Format(p.price, "0.00"); },
+         .text = [](const LabourPrice& p) { return widgets::storedAmountText(p.price); },
          .read = [](LabourPrice& p, const QString& t) { p.price = double(Money::cents(t).value_or(0)) / 100; },
          .amount = AmountKind::Money, .required = "工时单价不能为空，请输入工时单价！", .nonZero = true},
         {.header = "执行日期", .width = 1500, .text = [](const LabourPrice& p) { return dateText(p.start); },

@@ -8,6 +8,7 @@
 #include "platform/msgbox.h"
 #include "platform/treeview.h"
 #include "repair/settings/settings_common.h"
+#include "widgets/number_text.h"
 #include "services/account_picker.h"
 #include <QComboBox>
 #include <QDateEdit>
@@ -29,7 +30,6 @@ enum {
     colMethod = 6, colPrice = 7, colDate = 8, colAccount = 9, colId = 10
 };
 
-QString numberText(double v) { return QString::number(v, 'g', 12); }
 }
 
 MaterialPriceSettingsWindow::MaterialPriceSettingsWindow()
@@ -60,7 +60,7 @@ MaterialPriceSettingsWindow::MaterialPriceSettingsWindow()
          .kind = CellKind::Choice, .read = [](MaterialPrice& p, const QString& t) { p.method = t; },
          .required = "请确定计价方式", .choices = {kFixed, kRatio}},
         {.header = "牌价（比例）", .width = 1200, .align = flexAlignRightCenter,
-         .text = [](const MaterialPrice& p) { return numberText(p.price); },
+         .text = [](const MaterialPrice& p) { return widgets::storedNumberText(p.price); },
          .kind = CellKind::Number, .read = [](MaterialPrice& p, const QString& t) { parseNumber(t, &p.price); },
          .required = "请确定牌价（比例）"},
         {.header = "执行日期", .width = 1200, .text = [](const MaterialPrice& p) { return dateText(p.date); },

@@ -58,7 +58,7 @@ TEST_F(PanelsTest, ContractorsAddChangeAndDelete)
         QTest::mouseClick(card->contractorPanel->contractorList->viewport(), Qt::LeftButton, {},
                           card->contractorPanel->contractorList->visualItemRect(card->contractorPanel->contractorList->item(0)).center());
         EXPECT_EQ(card->contractorPanel->nameBox->text(), "迅捷电梯");
-        EXPECT_EQ(card->contractorPanel->costBox->text(), "3600");
+        EXPECT_EQ(card->contractorPanel->costBox->text(), "3600.00");
         typeText(card->contractorPanel->endBox, "2026-12-31");
         PRESS(card->contractorPanel->saveButton);
         EXPECT_EQ(card->contractorPanel->contractorList->item(0)->text(), "迅捷电梯 [2025-01-01 2026-12-31]");

@@ -7,6 +7,7 @@
 #include "platform/treeview.h"
 #include "support/db_fixture.h"
 #include "support/menu_windows.h"
+#include "support/ui_actions.h"
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -27,22 +28,7 @@ inline void PrintTo(const QStringList& l, std::ostream* os) { *os << '[' << l.jo
     } while (0)
 
 // Opens every branch of a tree, as a user looking for a node would.
-inline void openBranches(TreeView* tree)
-{
-    int before = -1;
-    while (before != tree->nodeCount()) {
-        before = tree->nodeCount();
-        QList<QTreeWidgetItem*> all;
-        for (int i = 0; i < tree->topLevelItemCount(); ++i)
-            all << tree->topLevelItem(i);
-        for (int i = 0; i < all.size(); ++i) {
-            for (int c = 0; c < all[i]->childCount(); ++c)
-                all << all[i]->child(c);
-            if (all[i]->childCount() > 0 && !all[i]->isExpanded())
-                all[i]->setExpanded(true);
-        }
-    }
-}
+using ui::openBranches;
 
 // Clicks the node with this key, opening its parents first as the user would.
 #define CLICK_NODE(tree, key)                                                                            \

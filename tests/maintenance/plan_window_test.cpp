@@ -6,6 +6,7 @@
 #include "plan_fixture.h"
 #include "widgets/equipment_picker.h"
 #include "platform/treeview.h"
+#include "platform/vb.h"
 #include <QComboBox>
 #include <QFrame>
 #include <QGroupBox>
@@ -259,6 +260,39 @@ TEST_F(PlanWindowTest, ACostThatIsNoPlainSumOfMoneyIsRefusedAndNothingIsWritten)
     }
     EXPECT_EQ(count("SELECT COUNT(*) FROM 设备年度养护计划详细 WHERE 计划编号 = ?", {plan}), 0);
     EXPECT_TRUE(budget(plan).isNull());
+}
+
+TEST_F(PlanWindowTest, TheCostBoxShowsTheStoredAmountWholeAndAContentEditKeepsIt)
+{
+    openWindow();
+    chooseDepartment();
+    queryYear("2027", vbYes);
+    const QString plan = newest();
+    struct Case {
+        int month;
+        const char* cost;
+        const char* label;
+    };
+    for (const Case& c : {Case{1, "12345.67", "12345.67"}, Case{2, "12345678.91", "12358024.58"}}) {
+        SCOPED_TRACE(c.cost);
+        if (w->addButton->text() == "添加")
+            press(w->addButton);
+        enterLine("P1", c.month, "试运行", c.cost);
+        EXPECT_EQ(w->costBox->text(), c.cost) << "after 确定";
+        clickCell(w->lineGrid, 2, 2 * c.month);
+        EXPECT_EQ(w->costBox->text(), c.cost) << "the line clicked again";
+        // Only the content changes; the cost and the budget stay.
+        replaceText(w->contentBox, "试运行并清洗");
+        dialogs->clear();
+        press(w->saveButton);
+        EXPECT_TRUE(dialogs->messages.isEmpty()) << dialogs->last().toStdString();
+        EXPECT_EQ(text("SELECT 内容 FROM 设备年度养护计划详细 WHERE 计划编号 = ? AND 月份 = ?", {plan, QString("%1月").arg(c.month)}),
+                  "试运行并清洗");
+        EXPECT_EQ(vb::centsText(vb::toCents(gConn.scalar("SELECT 费用 FROM 设备年度养护计划详细 WHERE 计划编号 = ? AND 月份 = ?",
+                                                          {plan, QString("%1月").arg(c.month)}).toDouble())),
+                  c.cost);
+        EXPECT_EQ(w->planLabel->text().toStdString(), ("计划编号：" + plan + "        预算额：" + c.label).toStdString());
+    }
 }
 
 TEST_F(PlanWindowTest, YearlyLinesAreAddedReplacedEditedAndDeletedWithTheBudgetKept)

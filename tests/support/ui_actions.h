@@ -193,6 +193,25 @@ inline void clickNode(QTreeWidget* t, QTreeWidgetItem* item)
     mouseClick(t->viewport(), r.center());
 }
 
+// Opens every branch of a tree (a lazy tree makes its nodes as branches open), as a user
+// looking for a node would.
+inline void openBranches(TreeView* tree)
+{
+    int before = -1;
+    while (before != tree->nodeCount()) {
+        before = tree->nodeCount();
+        QList<QTreeWidgetItem*> all;
+        for (int i = 0; i < tree->topLevelItemCount(); ++i)
+            all << tree->topLevelItem(i);
+        for (int i = 0; i < all.size(); ++i) {
+            for (int c = 0; c < all[i]->childCount(); ++c)
+                all << all[i]->child(c);
+            if (all[i]->childCount() > 0 && !all[i]->isExpanded())
+                all[i]->setExpanded(true);
+        }
+    }
+}
+
 // Clicks the node of this key.
 inline void clickNode(TreeView* tree, const QString& key)
 {

@@ -25,3 +25,22 @@ TEST(NumberText, AmountTextReadsStoredNumbersAsTheirText)
     for (const Case& c : cases)
         EXPECT_EQ(widgets::amountText(c.stored), QString::fromUtf8(c.shown)) << qPrintable(c.stored.toString());
 }
+
+// A stored value shown for editing: every digit it holds, read back as the same double, never in
+// exponent form; amounts in whole cents as the money text.
+TEST(NumberText, StoredValuesShownForEditingKeepEveryDigit)
+{
+    struct Case { double stored; int decimals; const char* number; const char* amount; } cases[] = {
+        {12345678.91, 0, "12345678.91", "12345678.91"}, {12345.7, 0, "12345.7", "12345.70"},
+        {100000000, 0, "100000000", "100000000.00"},    {1e15, 2, "1000000000000000.00", "1000000000000000"},
+        {1.125, 2, "1.125", "1.125"},                   {2, 2, "2.00", "2.00"},
+        {0.5, 2, "0.50", "0.50"},                       {33.3333, 0, "33.3333", "33.3333"},
+        {1e-5, 0, "0.00001", "0.00001"},                {-42.5, 2, "-42.50", "-42.50"},
+        {0.1 + 0.2, 0, "0.30000000000000004", "0.30"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(widgets::storedNumberText(c.stored, c.decimals).toStdString(), c.number) << c.stored;
+        EXPECT_EQ(widgets::storedAmountText(c.stored).toStdString(), c.amount) << c.stored;
+        EXPECT_EQ(widgets::storedNumberText(c.stored, c.decimals).toDouble(), c.stored);
+    }
+}

@@ -219,3 +219,25 @@ TEST_F(ItemHoursTest, SaveAndDeleteActOnTheItemShownNotOnTheRowMovedTo)
     EXPECT_EQ(item(shown).count(), 0);
     EXPECT_EQ(item(other).count(), 1);
 }
+
+// Hours are shown as stored: two decimals as the list has them, and every further digit a typed
+// value kept, so that a save without a change stores them again.
+TEST_F(ItemHoursTest, HoursOfThreeDecimalsAreShownAndSavedAsTyped)
+{
+    auto* f = open();
+    clickNode(f, "1H");
+    const auto rowOf = [f](const QString& code) { return int(codes(f).indexOf(code)) + 1; };
+    ASSERT_GT(rowOf("102"), 0);
+    clickRow(f, rowOf("102"));
+    f->hoursBox->setFocus();
+    ui::retype(f->hoursBox, "1.125");
+    press(f->saveButton);
+    EXPECT_TRUE(dialogs->messages.isEmpty()) << dialogs->texts().join("|").toStdString();
+    EXPECT_DOUBLE_EQ(item("102").toDouble(0, "工时"), 1.125);
+    EXPECT_EQ(f->itemGrid->TextMatrix(rowOf("102"), 3), "1.125");
+    EXPECT_EQ(f->hoursBox->text(), "1.125");
+    clickRow(f, rowOf("102"));
+    EXPECT_EQ(f->hoursBox->text(), "1.125");
+    press(f->saveButton);
+    EXPECT_DOUBLE_EQ(item("102").toDouble(0, "工时"), 1.125);
+}
