@@ -102,22 +102,19 @@ TEST_F(ReceptionTest, ListingAgainWithoutTheDatabaseIsToldNotPassedOn)
 }
 
 // A requester of 100 characters or an address of 300 (or both) does not push the request's
-// times and content out of the list: the long cell gives way and shows whole on hover, and the
-// columns in view with ordinary texts stay in view.
+// time, content, place, appointment and receptionist out of the list: the long cell gives way
+// and shows whole on hover.
 TEST_F(ReceptionTest, ALongRequesterOrAddressLeavesTheTimesInView)
 {
     const QString requester = QString("翠湖花园业主委员会代表张某某及其委托代理人").repeated(5).left(100);
     const QString address = QString("翠湖花园一幢至十幢屋面及地下车库入口周边区域").repeated(14).left(300);
-    const int times[] = {OrderCol::Time, OrderCol::Content, OrderCol::Place, OrderCol::Appointment,
-                         OrderCol::Receptionist, OrderCol::Dispatched};
+    const QList<int> shown = {OrderCol::Time, OrderCol::Content, OrderCol::Place, OrderCol::Appointment,
+                              OrderCol::Receptionist};
     open();
     FlexGrid* g = w->workList;
     const auto inView = [&g](int row, int col) { return g->cellRect(row, col).right() <= g->viewport()->width(); };
-    QList<int> shown;
-    for (int c : times)
-        if (inView(rowOf("00000008"), c))
-            shown << c;
-    ASSERT_GE(shown.size(), 3) << "the list shows the request's time, content and place at least";
+    for (int col : shown)
+        ASSERT_TRUE(inView(rowOf("00000008"), col)) << g->TextMatrix(0, col).toStdString() << " with ordinary texts";
 
     const struct {
         QString requester, address;
