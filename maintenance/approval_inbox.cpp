@@ -167,5 +167,9 @@ void ApprovalInboxWindow::decide(bool agree)
             break;
         }
     opinionBox->clear();
-    clearShown();
+    // The list now highlights the next plan: it is the one shown.
+    if (inboxList->currentRow() >= 0)
+        showItem(inboxList->currentRow());
+    else
+        clearShown();
 }

@@ -17,6 +17,7 @@
 #include <QToolTip>
 #include <QVarLengthArray>
 #include <QtMath>
+#include <algorithm>
 #include <cstring>
 
 // ---- texts ------------------------------------------------------------------
@@ -789,6 +790,18 @@ void FlexGrid::setColWidth(int col, int twips)
     applyHeaderSizes();
 }
 
+void FlexGrid::setColWidthLimited(int col, bool limited, int leastTwips)
+{
+    if (col < 0 || col >= m_model->cols)
+        throw std::out_of_range("grid column out of range");
+    if (m_limitedCols.size() <= col)
+        m_limitedCols.resize(col + 1, -1);
+    m_limitedCols[col] = limited ? qMax(0, leastTwips) : -1;
+    applyHeaderSizes();
+}
+
+int FlexGrid::textColumnLimit() const { return pixelsToTwips(contentsRect().width() / 6); }
+
 int FlexGrid::RowHeight(int row) const
 {
     auto it = m_rowHeightTwips.constFind(row);
@@ -1013,6 +1026,30 @@ void FlexGrid::updateFrozen()
     m_frozen->verticalScrollBar()->setValue(verticalScrollBar()->value());
 }
 
+int FlexGrid::frozenWidth() const
+{
+    if (!m_frozen || m_frozenCols == 0 || m_frozen->isHidden())
+        return 0;
+    int width = 0;
+    for (int c = 0; c < m_frozenCols && c < m_model->columnCount(); ++c)
+        if (!isColumnHidden(c))
+            width += columnWidth(c);
+    return width;
+}
+
+void FlexGrid::scrollContentsBy(int dx, int dy)
+{
+    QTableView::scrollContentsBy(dx, dy);
+    // The headings only move their pixels on a scroll: a merged heading's text, kept in the
+    // part of its block in view, is drawn again.
+    if (m_mergeAll) {
+        if (dx)
+            horizontalHeader()->viewport()->update();
+        if (dy)
+            verticalHeader()->viewport()->update();
+    }
+}
+
 void FlexGrid::updateGeometries()
 {
     QTableView::updateGeometries();
@@ -1230,14 +1267,19 @@ void FlexGrid::applyHeaderSizes()
 {
     const int fr = m_model->fixedRows;
     const int fc = m_model->fixedCols;
+    m_shownLimit = std::any_of(m_limitedCols.cbegin(), m_limitedCols.cend(), [](int least) { return least >= 0; })
+        ? textColumnLimit()
+        : -1;
     for (int c = fc; c < m_model->cols; ++c) {
         const int t = m_colWidthTwips.value(c, -1);
         if (t == 0) {
             setColumnHidden(c - fc, true);
         } else {
             setColumnHidden(c - fc, false);
-            if (t > 0)
-                setColumnWidth(c - fc, twipsToPixels(t));
+            if (t > 0) {
+                const int least = m_limitedCols.value(c, -1);
+                setColumnWidth(c - fc, twipsToPixels(least >= 0 ? qMin(t, qMax(least, m_shownLimit)) : t));
+            }
         }
     }
     // Fixed columns become the row header.
@@ -1294,7 +1336,12 @@ void FlexGrid::keyPressEvent(QKeyEvent* e)
     QTableView::keyPressEvent(e);
 }
 
-void FlexGrid::resizeEvent(QResizeEvent* e) { QTableView::resizeEvent(e); }
+void FlexGrid::resizeEvent(QResizeEvent* e)
+{
+    QTableView::resizeEvent(e);
+    if (m_shownLimit >= 0 && m_shownLimit != textColumnLimit())
+        applyHeaderSizes();
+}
 
 // ---- cell editor --------------------------------------------------------------
 

@@ -74,6 +74,13 @@ public:
     // Widths and heights in twips; width 0 hides the column.
     int ColWidth(int col) const;
     void setColWidth(int col, int twips);
+    // A text column held to a share of the grid: shown at most textColumnLimit() wide (or
+    // `leastTwips`, where that is more) whatever width it was given (ColWidth() still answers
+    // that width), so that one long text does not push the other columns out of view; its cut
+    // texts show whole on hover.
+    void setColWidthLimited(int col, bool limited, int leastTwips = 0);
+    // The widest a text column is shown: a sixth of the grid's width, in twips.
+    int textColumnLimit() const;
     int RowHeight(int row) const;
     void setRowHeight(int row, int twips);
     int ColAlignment(int col) const;
@@ -172,6 +179,7 @@ protected:
     void mousePressEvent(QMouseEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
+    void scrollContentsBy(int dx, int dy) override;
     void updateGeometries() override;
 
 private:
@@ -184,8 +192,10 @@ private:
     // Where each fixed row starts in headings `height` pixels high, and after the last the height.
     QVector<int> fixedRowTops(int height) const;
     // Paints the part inside `clip` of the heading block that lies at `block` and starts with
-    // the cell (row, col).
-    void paintHeading(QPainter& p, const QRect& clip, const QRect& block, int row, int col) const;
+    // the cell (row, col); its text goes inside `shown`, the part of the block in view.
+    void paintHeading(QPainter& p, const QRect& clip, const QRect& block, const QRect& shown, int row, int col) const;
+    // How wide the frozen columns lie over the left edge of the headings and cells.
+    int frozenWidth() const;
     // The text of that block as it is drawn, and where; `cut` tells whether it had to be shortened.
     QString shownHeading(const QRect& block, int row, int col, bool* cut, QRect* where = nullptr) const;
     // Rows [first, last] of equal texts down the cell's column within its part of the grid.
@@ -201,6 +211,8 @@ private:
     int m_mouseRow = -1;
     int m_mouseCol = -1;
     QVector<int> m_colWidthTwips;
+    QVector<int> m_limitedCols;   // per column the least width a limited one keeps; -1: not limited
+    int m_shownLimit = -1;   // textColumnLimit() when the limited columns were last sized
     QHash<int, int> m_rowHeightTwips;
     bool m_mergeAll = false;
     QVector<bool> m_mergeCols;

@@ -153,7 +153,7 @@ QString FlexGrid::shownHeading(const QRect& block, int row, int col, bool* cut, 
     return fittedText(text, f, room.width(), room.height(), true, cut);
 }
 
-void FlexGrid::paintHeading(QPainter& p, const QRect& clip, const QRect& block, int row, int col) const
+void FlexGrid::paintHeading(QPainter& p, const QRect& clip, const QRect& block, const QRect& shown, int row, int col) const
 {
     const FlexGridModel& m = *m_model;
     p.save();
@@ -171,14 +171,16 @@ void FlexGrid::paintHeading(QPainter& p, const QRect& clip, const QRect& block, 
     if (!text.isEmpty()) {
         bool cut = false;
         QRect room;
-        const QString shown = shownHeading(block, row, col, &cut, &room);
+        // A block scrolled partly out of view has its text in the part still seen.
+        const QRect seen = block.intersected(shown);
+        const QString fitted = shownHeading(seen.isEmpty() ? block : seen, row, col, &cut, &room);
         const Qt::Alignment align = row < m.fixedRows ? m.alignment(FixedAlignment(col), QString())
                                                       : m.alignment(ColAlignment(col), text);
         QFont f = font();
         f.setBold(CellFontBold(row, col));
         p.setFont(f);
         p.setPen(m.foreColors.value(m.key(row, col), palette().color(QPalette::WindowText)));
-        p.drawText(room, int(align) | Qt::TextWordWrap, shown);
+        p.drawText(room, int(align) | Qt::TextWordWrap, fitted);
     }
     p.restore();
 }
@@ -218,10 +220,19 @@ QRect FlexGridHeader::blockRect(const QRect& cells) const
                  sectionViewportPosition(last) + sectionSize(last) - top);
 }
 
+QRect FlexGridHeader::shownArea() const
+{
+    QRect area = viewport()->rect();
+    if (orientation() == Qt::Horizontal && m_grid->horizontalHeader() == this)
+        area.setLeft(m_grid->frozenWidth());
+    return area;
+}
+
 void FlexGridHeader::paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const
 {
     if (!rect.isValid())
         return;
+    const QRect shown = shownArea();
     if (orientation() == Qt::Horizontal) {
         // The section is one data column; its fixed rows lie one above the other.
         const int col = logicalIndex + m_grid->FixedCols();
@@ -231,7 +242,7 @@ void FlexGridHeader::paintSection(QPainter* painter, const QRect& rect, int logi
             if (cell.height() <= 0)
                 continue;
             const QRect block = m_grid->headingBlock(r, col);
-            m_grid->paintHeading(*painter, cell, blockRect(block), block.top(), block.left());
+            m_grid->paintHeading(*painter, cell, blockRect(block), shown, block.top(), block.left());
         }
         return;
     }
@@ -243,7 +254,7 @@ void FlexGridHeader::paintSection(QPainter* painter, const QRect& rect, int logi
         if (cell.width() <= 0)
             continue;
         const QRect block = m_grid->headingBlock(row, c);
-        m_grid->paintHeading(*painter, cell, blockRect(block), block.top(), block.left());
+        m_grid->paintHeading(*painter, cell, blockRect(block), shown, block.top(), block.left());
     }
 }
 
@@ -273,6 +284,8 @@ bool FlexGridHeader::cellAt(const QPoint& at, int* row, int* col, QRect* block) 
     *row = cells.top();
     *col = cells.left();
     *block = blockRect(cells);
+    if (const QRect seen = block->intersected(shownArea()); !seen.isEmpty())
+        *block = seen;
     return true;
 }
 
@@ -317,6 +330,6 @@ void FlexGridCorner::paintEvent(QPaintEvent*)
             const QRect b = m_grid->headingBlock(r, c);
             const QRect block(lefts[b.left()], tops[b.top()], lefts[b.right() + 1] - lefts[b.left()],
                               tops[b.bottom() + 1] - tops[b.top()]);
-            m_grid->paintHeading(p, cell, block, b.top(), b.left());
+            m_grid->paintHeading(p, cell, block, block, b.top(), b.left());
         }
 }

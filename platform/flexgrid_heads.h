@@ -23,11 +23,14 @@ protected:
     bool viewportEvent(QEvent* e) override;
 
 private:
-    // The heading cell (grid row and column) under a point of the viewport, and where the block
-    // it belongs to lies; false outside the cells.
+    // The heading cell (grid row and column) under a point of the viewport, and where the part
+    // in view of the block it belongs to lies; false outside the cells.
     bool cellAt(const QPoint& at, int* row, int* col, QRect* block) const;
     // Where the block of heading cells starting at (row, col) lies in the viewport.
     QRect blockRect(const QRect& cells) const;
+    // The part of the viewport where headings are seen: the main grid's frozen columns cover
+    // the left edge of its column headings.
+    QRect shownArea() const;
     FlexGrid* m_grid;
     QMetaObject::Connection m_texts;
 };

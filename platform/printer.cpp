@@ -87,7 +87,13 @@ void Printer::offerFreshFile(bool always)
         return;
     if (!always && !p->outputFileName().isEmpty() && p->outputFileName() != m_autoFile)
         return;
+    // The session's files are numbered 1, 2, 3 ... as they are offered.
     static int serial = 0;
+    static QString lastOffered;
+    // The name this one replaces gives its number back when nobody saw it, no job wrote it and
+    // none was offered since (a window read the device before naming its job).
+    if (!m_autoShown && !m_autoFile.isEmpty() && m_autoFile == lastOffered && !QFileInfo::exists(m_autoFile))
+        --serial;
     QString base = JobName;
     // Chinese job names stay readable in the file name; separators and the like do not.
     base.replace(QRegularExpression("[^\\w\\-]", QRegularExpression::UseUnicodePropertiesOption), "_");
@@ -96,6 +102,7 @@ void Printer::offerFreshFile(bool always)
         m_autoFile = folder + "/" + base + "-" + Clock::now().toString("yyyyMMdd-HHmmss") + "-"
             + QString::number(++serial) + ".pdf";
     } while (QFileInfo::exists(m_autoFile));
+    lastOffered = m_autoFile;
     m_autoJob = JobName;
     m_autoShown = false;
     p->setOutputFileName(m_autoFile);

@@ -34,6 +34,9 @@ ListGridBase::ListGridBase(FlexGrid* grid, QList<ListColumnLayout> layout, const
             width = col.chars >= 0 ? col.chars * halfWidth + 120
                                    : g->textWidthTwips(col.header + QString(col.blanks, ' ')) + 120;
         g->setColWidth(c, width);
+        // A column that widens to its texts still leaves the others in view; it keeps the width
+        // it was laid out with.
+        g->setColWidthLimited(c, col.fit == ColumnFit::Widen, width);
     }
 }
 

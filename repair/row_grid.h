@@ -30,7 +30,8 @@
 // How a column follows its texts when a line is put in.
 enum class ColumnFit {
     None,       // keeps its width; the text is cut at the edge
-    Widen,      // widens to its texts (never narrows, never beyond five inches; the cell elides)
+    Widen,      // widens to its texts (never narrows, never beyond five inches; shown no wider than
+                //   the grid's textColumnLimit(); the cell elides)
     WrapLines,  // keeps its width; the line grows by the lines and wrapped width of the text
     WrapUnits,  // keeps its width; the line grows to (text width / column width + 1) header heights
 };

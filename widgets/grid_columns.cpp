@@ -105,10 +105,28 @@ void fitTo(FlexGrid* g, const QList<int>& designed, const QList<int>& need, int 
         room -= g->ColWidth(c);
     QList<int> want(count, 0);
     int needed = 0, wanted = 0;
-    for (int c = 0; c < count; ++c) {
-        want[c] = designed[c] > 0 ? std::max(need[c], designed[c]) : 0;
-        needed += need[c];
-        wanted += want[c];
+    const auto sum = [&](const QList<int>& texts) {
+        needed = wanted = 0;
+        for (int c = 0; c < count; ++c) {
+            want[c] = designed[c] > 0 ? std::max(texts[c], designed[c]) : 0;
+            needed += texts[c];
+            wanted += want[c];
+        }
+    };
+    sum(need);
+    // Where the texts do not all fit, texts wider than the grid's share for one column give way
+    // first, as far as that share: one long name leaves the columns after it in view.
+    QList<int> shared = need;
+    if (needed > room) {
+        const int limit = g->textColumnLimit();
+        qint64 beyond = 0;
+        for (int n : need)
+            beyond += std::max(0, n - limit);
+        const qint64 over = needed - room;
+        for (int c = 0; c < count; ++c)
+            if (need[c] > limit)
+                shared[c] = over >= beyond ? limit : need[c] - int((need[c] - limit) * over / beyond);
+        sum(shared);
     }
     const bool stretches = stretch >= 0 && stretch < count && designed[stretch] > 0;
     QList<int> width = want;
@@ -119,11 +137,11 @@ void fitTo(FlexGrid* g, const QList<int>& designed, const QList<int>& need, int 
         // Each column gives up its designed room beyond its texts in proportion.
         const qint64 spare = wanted - needed, over = wanted - room;
         for (int c = 0; c < count; ++c)
-            width[c] = want[c] - int((want[c] - need[c]) * over / std::max<qint64>(spare, 1));
+            width[c] = want[c] - int((want[c] - shared[c]) * over / std::max<qint64>(spare, 1));
     } else {
-        width = need;
+        width = shared;
         if (stretches)
-            width[stretch] = std::max(std::min(need[stretch], stretchLeast), need[stretch] - (needed - room));
+            width[stretch] = std::max(std::min(shared[stretch], stretchLeast), shared[stretch] - (needed - room));
     }
     for (int c = 0; c < count; ++c)
         if (g->ColWidth(c) != width[c])

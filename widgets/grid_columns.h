@@ -11,9 +11,10 @@ namespace widgets {
 
 // The widths, in twips, one column per entry of `designed` (0: the column stays hidden). Where
 // the grid is wide enough every column gets its designed width and its widest text, and what
-// is left goes to `stretch`; where it is not, columns give up their designed room first, then
-// `stretch` gives way down to `stretchLeast` (its cut texts show whole on hover) and the grid
-// scrolls sideways. Columns past `designed` keep their widths.
+// is left goes to `stretch`; where it is not, columns give up their designed room first, no
+// column takes more than the grid's textColumnLimit() for its texts, then `stretch` gives way
+// down to `stretchLeast` (cut texts show whole on hover) and the grid scrolls sideways. Columns
+// past `designed` keep their widths.
 void fitColumns(FlexGrid* grid, const QList<int>& designed, int stretch, int stretchLeast = 1200);
 
 // The same each time the grid is resized or filled again (its redraw turned on); called again,

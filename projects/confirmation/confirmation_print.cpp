@@ -199,7 +199,7 @@ void PrintPane::print()
     case FreezeResult::NothingToFreeze:
         break;
     }
-    AnnounceFile(QStringLiteral("工程确认单"), output);
+    AnnounceFile(QStringLiteral("工程确认单："), output);
     hide();
     emit printed();
 }

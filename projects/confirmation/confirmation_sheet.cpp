@@ -49,6 +49,11 @@ ConfirmationSheet::ConfirmationSheet(QWidget* parent) : QFrame(parent)
     projectLabel = new QLabel(this);
     nameLabel = new QLabel(this);
     addressLabel = new QLabel(this);
+    // A long name or address wraps inside the sheet instead of running past its edge.
+    for (QLabel* l : {nameLabel, addressLabel}) {
+        l->setWordWrap(true);
+        l->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    }
     funderBox = new QLineEdit(this);
     teamBox = new QLineEdit(this);
     materialsBox = new QLineEdit(this);

@@ -58,6 +58,8 @@ public:
     QPushButton* closePreviewButton = nullptr;   // 关闭
 
     void Form_Load() override;
+    // Opens with room for a screenful of requisitions and every column.
+    QSize sizeHint() const override { return {1300, 720}; }
     // Lists the requisitions the options and filters ask for.
     void search();
 

@@ -31,7 +31,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStatusBar>
+#include <QTextDocument>
 #include <QVBoxLayout>
+#include <QtMath>
 
 REGISTER_MENU_WINDOW("维修任务单回访", FollowUpWindow);
 
@@ -61,35 +63,36 @@ QString totalOf(const QString& labour, const QString& material)
 }
 QString totalText(const Order& o) { return totalOf(labourText(o), materialText(o)); }
 
-// Each header is followed by blanks that set the column's first width.
+// Each header is followed by blanks that set the column's first width; numbers, times and
+// amounts widen to show whole on one line in every row, tall or not.
 const RowGrid<Order>::Columns kListColumns = {
     {.header = "序", .align = L},
-    {.header = "任务单编号", .align = flexAlignGeneral, .field = &Order::number},
+    {.header = "任务单编号", .align = flexAlignGeneral, .fit = ColumnFit::Widen, .field = &Order::number},
     {.header = "跟随单", .text = [](const Order& o) { return o.followUp ? QStringLiteral("是") : QString(); }, .align = L},
     {.header = "报修人", .align = L, .blanks = 3, .field = &Order::requester},
     {.header = "地址", .align = L, .blanks = 23, .field = &Order::address},
-    {.header = "联系电话", .align = L, .blanks = 10, .field = &Order::phone},
-    {.header = "报修时间", .align = L, .blanks = 12, .write = [](const Order& o, QString& s) { writeDashedListTime(s, o.requested); }},
+    {.header = "联系电话", .align = L, .blanks = 10, .fit = ColumnFit::Widen, .field = &Order::phone},
+    {.header = "报修时间", .align = L, .blanks = 12, .fit = ColumnFit::Widen, .write = [](const Order& o, QString& s) { writeDashedListTime(s, o.requested); }},
     {.header = "报修内容", .align = L, .blanks = 16, .fit = ColumnFit::WrapUnits, .field = &Order::content},
     {.header = "报修部位", .align = L, .blanks = 3, .field = &Order::place},
-    {.header = "预约时间", .align = L, .blanks = 14, .write = [](const Order& o, QString& s) { writeDashedListTime(s, o.appointment); }},
-    {.header = "到达时间", .align = L, .blanks = 14, .write = [](const Order& o, QString& s) { writeDashedListTime(s, o.arrived); }},
-    {.header = "完成时间", .align = L, .blanks = 14, .write = [](const Order& o, QString& s) { writeDashedListTime(s, o.finished); }},
+    {.header = "预约时间", .align = L, .blanks = 14, .fit = ColumnFit::Widen, .write = [](const Order& o, QString& s) { writeDashedListTime(s, o.appointment); }},
+    {.header = "到达时间", .align = L, .blanks = 14, .fit = ColumnFit::Widen, .write = [](const Order& o, QString& s) { writeDashedListTime(s, o.arrived); }},
+    {.header = "完成时间", .align = L, .blanks = 14, .fit = ColumnFit::Widen, .write = [](const Order& o, QString& s) { writeDashedListTime(s, o.finished); }},
     {.header = "完成", .text = [](const Order& o) { return o.done ? QStringLiteral("是") : QStringLiteral("否"); }, .align = L},
     {.header = "未完成原因", .align = L, .blanks = 19, .field = &Order::reason},
     {.header = "维修人员", .align = L, .blanks = 14, .field = &Order::repairman},
     {.header = "签字", .text = [](const Order& o) { return o.signedOff ? QStringLiteral("有") : QString(); }, .align = L},
     {.header = "客户评价", .align = L, .field = &Order::appraisal},
     {.header = "意见和建议", .align = L, .blanks = 20, .fit = ColumnFit::WrapUnits, .field = &Order::advice},
-    {.header = "人工费", .text = labourText, .align = R, .blanks = 1},
-    {.header = "材料费", .text = materialText, .align = R, .blanks = 1},
-    {.header = "合计", .align = R, .blanks = 4,
+    {.header = "人工费", .text = labourText, .align = R, .blanks = 1, .fit = ColumnFit::Widen},
+    {.header = "材料费", .text = materialText, .align = R, .blanks = 1, .fit = ColumnFit::Widen},
+    {.header = "合计", .align = R, .blanks = 4, .fit = ColumnFit::Widen,
      .fromCells = [](const Order&, const QString* const* left, QString& s) {
          s = totalOf(*left[FollowUpWindow::ColLabour], *left[FollowUpWindow::ColMaterial]);
      }},
     {.header = "自理", .text = [](const Order& o) { return o.selfPaid ? QStringLiteral("是") : QString(); }, .align = L},
-    {.header = "发票号码", .align = L, .blanks = 7, .field = &Order::invoice},
-    {.header = "跟随单编号", .align = L, .blanks = 7, .field = &Order::followNumber},
+    {.header = "发票号码", .align = L, .blanks = 7, .fit = ColumnFit::Widen, .field = &Order::invoice},
+    {.header = "跟随单编号", .align = L, .blanks = 7, .fit = ColumnFit::Widen, .field = &Order::followNumber},
     {.text = [](const Order& o) { return QString::number(o.id); }, .align = L, .hidden = true},
 };
 
@@ -608,7 +611,13 @@ void FollowUpWindow::answerClicked()
         const QSignalBlocker quiet(opinionEditor);
         opinionEditor->setPlainText(clicked->opinionEntered ? clicked->opinion : QString());
         g->placeEditor(opinionEditor, first, QOpinion);
-        opinionEditor->setGeometry(g->cellRect(first, QOpinion).united(g->cellRect(last, QOpinion)));
+        // Over the question's rows, and never lower than one line of text with the editor's
+        // frame and margins: a question of one row is lower than that.
+        QRect over = g->cellRect(first, QOpinion).united(g->cellRect(last, QOpinion));
+        const int oneLine = opinionEditor->fontMetrics().lineSpacing()
+            + 2 * (qCeil(opinionEditor->document()->documentMargin()) + opinionEditor->frameWidth()) + 2;
+        over.setHeight(qMax(over.height(), oneLine));
+        opinionEditor->setGeometry(over);
     }
 }
 

@@ -17,7 +17,23 @@
 
 namespace {
 
-class WindowSizeTest : public AppTest {};
+class WindowSizeTest : public AppTest {
+protected:
+    // The administrator, who holds every item of the menu, on the clerk's screen.
+    MainWindow* adminOnTheClerksScreen()
+    {
+        SaveSetting(Store::App, Store::Db, "AdminUser", "admin");
+        SaveSetting(Store::App, Store::Db, "AdminPassword", AdminLogin::hashPassword("Adm1n!pw"));
+        logIn("admin", "Adm1n!pw");
+        MainWindow* w = MainWindow::instance();
+        if (w) {
+            w->showNormal();
+            w->setGeometry(0, 0, 1600, 1000);
+            QApplication::processEvents();
+        }
+        return w;
+    }
+};
 
 // What is wrong with the controls of a window as it opened: a button or a list outside the
 // window or squeezed below its size, a grid too small to show its columns and a few rows.
@@ -63,16 +79,8 @@ QStringList unusable(Form* form)
 
 TEST_F(WindowSizeTest, EveryMenuWindowOpensAtAUsableSizeOnTheScreen)
 {
-    // The administrator: every item of the menu is his.
-    SaveSetting(Store::App, Store::Db, "AdminUser", "admin");
-    SaveSetting(Store::App, Store::Db, "AdminPassword", AdminLogin::hashPassword("Adm1n!pw"));
-    logIn("admin", "Adm1n!pw");
-    MainWindow* w = MainWindow::instance();
+    MainWindow* w = adminOnTheClerksScreen();
     ASSERT_NE(w, nullptr);
-    // The clerk's screen.
-    w->showNormal();
-    w->setGeometry(0, 0, 1600, 1000);
-    QApplication::processEvents();
     const QRect screen(0, 0, 1600, 1000);
 
     // Each window opens while a small one is open already: the work area cascades it below.
@@ -104,4 +112,30 @@ TEST_F(WindowSizeTest, EveryMenuWindowOpensAtAUsableSizeOnTheScreen)
         ++opened;
     }
     EXPECT_GE(opened, 35);
+}
+
+// The lists that are read at length open with room for a screenful of their lines, as tall as
+// the work area lets them: not a few lines in a small window.
+TEST_F(WindowSizeTest, ListsOpenWithRoomForAScreenfulOfLines)
+{
+    MainWindow* w = adminOnTheClerksScreen();
+    ASSERT_NE(w, nullptr);
+    for (const char* caption : {"维修材料领用单查询", "报修统计", "设备信息统计"}) {
+        SCOPED_TRACE(caption);
+        ui::chooseMenuItem(w->menuItem(QString::fromUtf8(caption)));
+        QApplication::processEvents();
+        QMdiSubWindow* sub = w->mdiArea->activeSubWindow();
+        ASSERT_NE(sub, nullptr);
+        QTableView* list = nullptr;
+        for (QTableView* g : sub->widget()->findChildren<QTableView*>())
+            if (g->isVisibleTo(sub) && (!list || g->height() > list->height()))
+                list = g;
+        ASSERT_NE(list, nullptr);
+        const int lines = list->viewport()->height() / list->verticalHeader()->defaultSectionSize();
+        EXPECT_GE(lines, 15) << sub->width() << " x " << sub->height();
+        EXPECT_GE(sub->height(), w->mdiArea->viewport()->height() * 3 / 4) << "of the work area's " << w->mdiArea->viewport()->height();
+        Forms::unloadAll();
+        QApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }

@@ -109,6 +109,39 @@ TEST_F(ApprovalInboxTest, ThePlanPassesThePostsInOrderAndTheLastAgreementApprove
     EXPECT_EQ(status(plan), maintenance::PlanStatus::Approved);
 }
 
+// After a verdict the list highlights the next plan waiting: that plan is the one shown, its
+// lines in its own layout (a monthly plan after a yearly one), ready for its verdict.
+TEST_F(ApprovalInboxTest, AfterAVerdictTheNextPlanHighlightedIsShown)
+{
+    exec("INSERT INTO 设备年度维护计划 (计划编号, 部门, 年度, 年月, 预算, Serial_number, 提交日期)"
+         " VALUES ('YHJHD012027010003', 'D01', 0, '2027年1月', 60, 3, '2026-12-11 10:00:00');\n"
+         "INSERT INTO 设备年度养护计划详细 (计划编号, 设备编号, 月份, 内容, 费用) VALUES ('YHJHD012027010003', 'P2', '1月', '检查轴承', 60);\n"
+         "INSERT INTO 设备养护计划审批 (计划编号, 环节, 部门, 岗位) VALUES ('YHJHD012027010003', 1, 'D01', 'P0101');\n");
+    openInbox();
+    ASSERT_EQ(w->inboxList->count(), 2);
+    decide(0, true, "同意");
+    ASSERT_EQ(w->inboxList->count(), 1);
+    ASSERT_EQ(w->inboxList->currentRow(), 0) << "the next plan is highlighted";
+    EXPECT_TRUE(w->inboxList->currentItem()->isSelected());
+    EXPECT_TRUE(w->decisionFrame->isEnabled());
+    EXPECT_TRUE(w->summaryLabel->text().startsWith("[工程部] YHJHD012027010003   预算：60.00元")) << w->summaryLabel->text().toStdString();
+    ASSERT_EQ(w->planGrid->Cols(), 3) << "the monthly layout";
+    EXPECT_EQ(w->planGrid->Rows(), 2);
+    EXPECT_EQ(w->planGrid->TextMatrix(1, 1), "P2 2号水泵");
+    EXPECT_EQ(w->planGrid->TextMatrix(1, 2), "检查轴承");
+    EXPECT_EQ(w->opinionBox->toPlainText(), "");
+
+    // Its verdict is given without clicking it first.
+    replaceText(w->opinionBox, "月度同意");
+    dialogs->answers.enqueue(vbYes);
+    press(w->agreeButton);
+    EXPECT_EQ(steps("YHJHD012027010003"), "1:P0101:1:王建国:月度同意 | 2:P0118:::");
+    EXPECT_EQ(w->inboxList->count(), 0);
+    EXPECT_FALSE(w->decisionFrame->isEnabled());
+    EXPECT_EQ(w->summaryLabel->text(), "");
+    EXPECT_EQ(w->planGrid->Rows(), w->planGrid->FixedRows()) << "nothing of the last plan stays";
+}
+
 // The opinions of the approvers before take the width the grid has: a long one is never cut
 // while room is left beside it.
 TEST_F(ApprovalInboxTest, OtherApproversOpinionsTakeTheGridsWidth)

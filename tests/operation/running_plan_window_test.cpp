@@ -5,6 +5,7 @@
 #include "operation/equipment_chooser.h"
 #include "operation/plan_panel.h"
 #include "operation/running_plan_window.h"
+#include "month_headings.h"
 #include "platform/flexgrid.h"
 #include "platform/treeview.h"
 #include "support/db_fixture.h"
@@ -174,6 +175,24 @@ TEST_F(RunningPlanWindowTest, TheQuarterShowsARowPerSlotAndAPickedRunIsDeleted)
     dialogs->answers.enqueue(vbYes);
     ui::press(w->deleteButton);
     EXPECT_EQ(dialogs->last(), "时段信息被删除，无法删除本记录\n请重新刷新运行计划！");
+}
+
+// A month scrolled partly into view, at either edge of the unmaximised window, keeps its label
+// in the part seen.
+TEST_F(RunningPlanWindowTest, AMonthPartlyInViewShowsItsLabel)
+{
+    RunningPlanWindow* w = open();
+    ui::choose(w->departmentBox, 0);
+    const struct {
+        int month;
+        bool atLeft;
+    } cases[] = {{12, false}, {10, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(QString("%1月 %2").arg(c.month).arg(c.atLeft ? "left" : "right").toStdString());
+        const QDate first(2026, c.month, 1);
+        monthheadings::expectLabelInPartSeen(w->planGrid, col(first), col(first.addMonths(1).addDays(-1)),
+                                             RunningPlanWindow::FirstDataRow, c.atLeft);
+    }
 }
 
 TEST_F(RunningPlanWindowTest, ConflictingDaysAreTakenAndChosenDaysAreSavedAsRuns)

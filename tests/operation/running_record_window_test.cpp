@@ -4,6 +4,7 @@
 #include "operation/equipment_chooser.h"
 #include "operation/record_entry_panel.h"
 #include "operation/running_record_window.h"
+#include "month_headings.h"
 #include "platform/flexgrid.h"
 #include "platform/treeview.h"
 #include "support/db_fixture.h"
@@ -113,6 +114,20 @@ void clickDay(RecordEntryPanel* p, int day)
     QLabel* l = p->calendar->label(p->calendar->labelOf(day));
     ui::mouseClick(l, l->rect().center());
 }
+}
+
+// A month scrolled partly into view keeps its label in the part seen.
+TEST_F(RunningRecordWindowTest, AMonthPartlyInViewShowsItsLabel)
+{
+    RunningRecordWindow* w = open();
+    ui::choose(w->departmentBox, 0);
+    const auto col = [](const QDate& d) { return RunningRecordWindow::FirstDayCol + int(QDate(2026, 10, 1).daysTo(d)); };
+    for (const bool atLeft : {false, true}) {
+        SCOPED_TRACE(atLeft ? "10月 at the left" : "12月 at the right");
+        const QDate first = atLeft ? QDate(2026, 10, 1) : QDate(2026, 12, 1);
+        monthheadings::expectLabelInPartSeen(w->recordGrid, col(first), col(first.addMonths(1).addDays(-1)),
+                                             RunningRecordWindow::FirstDataRow, atLeft);
+    }
 }
 
 TEST_F(RunningRecordWindowTest, RecordsAreEnteredForTodayAndEarlierAndRepaintTheGrid)

@@ -11,6 +11,7 @@
 #include <QMainWindow>
 #include <QStatusBar>
 #include <QPrinter>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -222,6 +223,34 @@ TEST_F(PrintDialogTest, TheWrittenFileIsNamedAndTheSetUpNeverOffersAnExistingOne
     EXPECT_NE(written[0], written[1]);
     // Only the latest print is named.
     EXPECT_EQ(main.statusBar()->findChildren<QWidget*>("printedFile").size(), 1);
+}
+
+// Run alone, in a program of its own, by the test below: the session's first job. The print
+// window read its printer before the job was named.
+TEST_F(PrintDialogTest, DISABLED_TheSessionsFirstJob)
+{
+    addDocument("1", "甲单", 1);
+    addFormat("维修服务任务单", "frm报修接待", sheetItems());
+    PrintControlWindow* f = open({"1"});
+    ui::press(f->printButton);
+    EXPECT_TRUE(dialogs->messages.isEmpty()) << dialogs->last().toStdString();
+    const QString file = QFileInfo(PrintControlWindow::printer().outputFile()).fileName();
+    EXPECT_TRUE(file.startsWith("维修服务任务单-") && file.endsWith("-1.pdf")) << file.toStdString();
+    EXPECT_EQ(pdfFiles(), QStringList{file});
+}
+
+// The files of a session are numbered from 1: the first printed is "…-1.pdf", not "…-2.pdf"
+// beside no "…-1.pdf".
+TEST_F(PrintDialogTest, TheSessionsFirstPrintedFileIsNumberedOne)
+{
+    QProcess session;
+    session.setProcessChannelMode(QProcess::MergedChannels);
+    session.start(QCoreApplication::applicationFilePath(),
+                  {"--gtest_filter=PrintDialogTest.DISABLED_TheSessionsFirstJob", "--gtest_also_run_disabled_tests"});
+    ASSERT_TRUE(session.waitForFinished(120000));
+    const QString out = QString::fromUtf8(session.readAll());
+    EXPECT_EQ(session.exitCode(), 0) << out.toStdString();
+    EXPECT_TRUE(out.contains("[  PASSED  ] 1 test")) << out.toStdString();
 }
 
 TEST_F(PrintDialogTest, NoDocumentsEndsTheJobAtOnce)

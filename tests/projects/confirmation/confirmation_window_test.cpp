@@ -24,10 +24,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMainWindow>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QStatusBar>
 #include <sys/stat.h>
 
 using namespace confirmation;
@@ -289,6 +291,8 @@ TEST_F(ConfirmationWindowTest, ABudgetOrShareThatIsNoPlainSumIsRefused)
 TEST_F(ConfirmationWindowTest, PrintFillsTheTemplateStoresTheDocumentAndFreezesTheFunds)
 {
     SaveSetting(Store::App, "Documents", "ProtectionPassword", "测试口令");
+    QMainWindow main;
+    main.show();
     auto* w = open();
     const QString number = "GG-01(2026)-00000010";
     openFrom(w, ListState::Waiting, number);
@@ -304,6 +308,11 @@ TEST_F(ConfirmationWindowTest, PrintFillsTheTemplateStoresTheDocumentAndFreezesT
     ui::press(w->printPane->templateButton);
     ui::press(w->printPane->okButton);
     EXPECT_FALSE(w->printPane->isVisible()) << u8(dialogs->texts().join("|"));
+    // The status bar names the document, then its path.
+    auto* written = main.statusBar()->findChild<QLabel*>("writtenFileName");
+    ASSERT_NE(written, nullptr);
+    EXPECT_EQ(u8(written->text()),
+              u8("工程确认单：" + QDir::toNativeSeparators(AppPath() + "/翠湖花园业主委员会楼道照明改造.docx")));
 
     // The document filled into the program folder, and the template and choice kept there, are
     // the user's alone.

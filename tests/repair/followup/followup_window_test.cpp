@@ -17,6 +17,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 
 using W = FollowUpWindow;
 using testorders::at;
@@ -160,6 +161,56 @@ TEST_F(FollowupTest, VisitWithAnswersIsReadBackByTheConfirmation)
     });
     EXPECT_EQ(c->answerList->Rows(), 4);
     closeForm(c);
+}
+
+// Times, telephone numbers, numbers and amounts show whole on one line in every row, whether
+// the row is one line high or grown for a long content or advice.
+TEST_F(FollowupTest, NumbersAndTimesShowWholeInEveryRow)
+{
+    closed("00000001", {{"联系电话", "0571-86001101 13905710001"}, {"预约时间", at(12, 7, 1)}, {"维修开始时间", at(12, 8, 5)},
+                        {"维修结束时间", at(12, 10, 45)}, {"人工费", 1234.5}, {"材料费", 98765.43}, {"发票号码", "FP2026121300012377"}});
+    closed("00000002", {{"联系电话", "13905715836"}, {"预约时间", at(11, 1, 10)}, {"维修开始时间", at(11, 1, 25)},
+                        {"维修结束时间", at(11, 2, 15)}, {"报修内容", "入户门锁芯卡住，钥匙拧不动，需要更换锁芯并检查门框是否变形，业主要求当天处理完毕"}});
+    auto* f = open();
+    FlexGrid* g = f->orderList;
+    ASSERT_GE(g->Rows(), 3);
+    const QFontMetrics fm(g->font());
+    bool tall = false;
+    for (int r = 1; r < g->Rows(); ++r) {
+        tall = tall || g->RowHeight(r) > g->RowHeight(0) * 3 / 2;
+        for (int c : {W::ColNumber, W::ColPhone, W::ColTime, W::ColAppointment, W::ColArrived, W::ColFinished, W::ColLabour,
+                      W::ColMaterial, W::ColTotal, W::ColInvoice, W::ColFollowNumber}) {
+            const QString text = g->TextMatrix(r, c);
+            bool cut = true;
+            EXPECT_EQ(g->shownText(r, c, &cut), text) << r << "," << c;
+            EXPECT_FALSE(cut) << r << "," << c << " " << text.toStdString();
+            EXPECT_LE(fm.horizontalAdvance(text) + 6, g->cellRect(r, c).width())
+                << "on one line: " << r << "," << c << " " << text.toStdString();
+        }
+    }
+    EXPECT_TRUE(tall) << "a row grown for its content is among them";
+    closeForm(f);
+}
+
+// The opinion editor of a question one row high holds a typed line whole.
+TEST_F(FollowupTest, TheOpinionEditorOfAOneRowQuestionHoldsALine)
+{
+    auto* f = open();
+    clickCell(f->orderList, 1, W::ColNumber);
+    press(f->visitButton);
+    FlexGrid* q = f->answerGrid;
+    ASSERT_EQ(q->Rows(), 11);
+    clickCell(q, 10, W::QOpinion);   // the free-text question: one row
+    QPlainTextEdit* e = f->opinionEditor;
+    ASSERT_TRUE(e->isVisible());
+    ui::type(e, "楼道灯也修一下gjpqy");
+    QApplication::processEvents();
+    const QRect caret = e->cursorRect();
+    EXPECT_GE(e->viewport()->height(), e->fontMetrics().lineSpacing()) << "viewport " << e->viewport()->height();
+    EXPECT_GE(caret.top(), 0);
+    EXPECT_LE(caret.bottom(), e->viewport()->height()) << "the typed line is cut at the bottom";
+    EXPECT_EQ(e->verticalScrollBar()->value(), 0) << "the line is not scrolled off";
+    closeForm(f);
 }
 
 TEST_F(FollowupTest, OneTickPerQuestionUntilThePanelOpensAgain)

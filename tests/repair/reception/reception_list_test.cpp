@@ -2,6 +2,7 @@
 #include "repair/order_list.h"
 #include "platform/vb.h"
 #include <QListWidget>
+#include <QToolTip>
 
 // 陈静 (0105) works for both offices of the department.
 TEST_F(ReceptionTest, PickListTellsApartAWorkerOfTwoOffices)
@@ -98,4 +99,43 @@ TEST_F(ReceptionTest, ListingAgainWithoutTheDatabaseIsToldNotPassedOn)
     ui::press(w->filterBar->okButton);
     EXPECT_TRUE(dialogs->messages.isEmpty()) << dialogs->texts().join("|").toStdString();
     EXPECT_EQ(listedNumbers(), before);
+}
+
+// A requester of 100 characters or an address of 300 (or both) does not push the request's
+// time, content, place, appointment and receptionist out of the list: the long cell gives way
+// and shows whole on hover.
+TEST_F(ReceptionTest, ALongRequesterOrAddressLeavesTheTimesInView)
+{
+    const QString requester = QString("翠湖花园业主委员会代表张某某及其委托代理人").repeated(5).left(100);
+    const QString address = QString("翠湖花园一幢至十幢屋面及地下车库入口周边区域").repeated(14).left(300);
+    const QList<int> shown = {OrderCol::Time, OrderCol::Content, OrderCol::Place, OrderCol::Appointment,
+                              OrderCol::Receptionist};
+    open();
+    FlexGrid* g = w->workList;
+    const auto inView = [&g](int row, int col) { return g->cellRect(row, col).right() <= g->viewport()->width(); };
+    for (int col : shown)
+        ASSERT_TRUE(inView(rowOf("00000008"), col)) << g->TextMatrix(0, col).toStdString() << " with ordinary texts";
+
+    const struct {
+        QString requester, address;
+    } cases[] = {{requester, "翠湖花园1幢201室"}, {"王海涛", address}, {requester, address}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.requester.size() + c.address.size());
+        Forms::unloadAll();
+        gConn.execute("UPDATE PG派工单 SET 报修人 = ?, 地址 = ? WHERE 编号 = '00000008'", {c.requester, c.address});
+        open();
+        g = w->workList;
+        const int row = rowOf("00000008");
+        ASSERT_GT(row, 0);
+        for (int col : shown)
+            EXPECT_TRUE(inView(row, col)) << g->TextMatrix(0, col).toStdString() << " was pushed out of view";
+        for (int col : {int(OrderCol::Requester), int(OrderCol::Address)}) {
+            bool cut = false;
+            g->shownText(row, col, &cut);
+            if (!cut)
+                continue;
+            ui::hover(g->viewport(), g->cellRect(row, col).center());
+            EXPECT_EQ(QToolTip::text(), g->TextMatrix(row, col));
+        }
+    }
 }
