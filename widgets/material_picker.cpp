@@ -1,5 +1,6 @@
 #include "widgets/material_picker.h"
 #include "platform/treeview.h"
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -15,8 +16,10 @@ QString fillMaterialTree(TreeView* tree, const QList<MaterialLookups::Category>&
                          const QList<MaterialLookups::Material>& materials, const MaterialTreeLook& look)
 {
     tree->clearNodes();
-    const QIcon categoryIcon = tree->style()->standardIcon(QStyle::SP_DirIcon);
-    const QIcon materialIcon = tree->style()->standardIcon(QStyle::SP_FileIcon);
+    // Taken from the style once: looking an icon up costs file reads, and a window's refresh
+    // fills its trees again.
+    static const QIcon categoryIcon = QApplication::style()->standardIcon(QStyle::SP_DirIcon);
+    static const QIcon materialIcon = QApplication::style()->standardIcon(QStyle::SP_FileIcon);
     QString failure;
     auto refuse = [&](const QString& parent, const QString& key, const QString& what) {
         if (failure.isEmpty())

@@ -10,6 +10,7 @@
 #include "repair/closing/closing_record_panel.h"
 #include "repair/closing/closing_request_panel.h"
 #include "repair/closing/closing_rules.h"
+#include "repair/order_list.h"
 #include "widgets/date_time_text.h"
 #include "widgets/material_lookups.h"
 #include "widgets/mdi_window.h"
@@ -30,7 +31,27 @@ REGISTER_MENU_WINDOW("维修任务单销单", ClosingWindow);
 
 namespace {
 
-QString listTime(const QDateTime& t) { return t.isValid() ? t.toString("yyyy-MM-dd HH:mm") : QString(); }
+// "yyyy-MM-dd HH:mm", empty for no time, written into `into`'s own room: the list writes three
+// for each of thousands of rows.
+void writeListTime(QString& into, const QDateTime& t)
+{
+    if (!writeMinuteTime(into, t, u'-'))
+        into = t.toString(QStringLiteral("yyyy-MM-dd HH:mm"));
+}
+QString listTime(const QDateTime& t)
+{
+    QString s;
+    writeListTime(s, t);
+    return s;
+}
+// The workstation's date and time (widgets::defaultDateTimeText), written into `into`'s own room.
+void writeDefaultTime(QString& into, const QDateTime& t)
+{
+    if (t.isValid())
+        widgets::writeDefaultDateTime(into, t.date(), t.time());
+    else
+        into.resize(0);
+}
 
 // A place the order panel's options name.
 bool knownPlace(const QString& place) { return place == "自用部位" || place == "公共部位"; }
@@ -201,36 +222,37 @@ void ClosingWindow::setUpWorkList()
     constexpr int L = flexAlignLeftCenter;
     constexpr int G = flexAlignGeneral;
     constexpr ColumnFit W = ColumnFit::Widen;
-    auto hidden = [](QString (*text)(const Order&)) { return ListColumn<Order>{.text = text, .align = G, .hidden = true}; };
     // The blanks after a header set the column's first width; columns widen to their texts.
+    // Texts are shown as they are, times written into each line's own strings.
     const RowGrid<Order>::Columns columns = {
         {.header = "序", .align = L, .fit = W},
-        {.header = "任务单编号", .text = [](const Order& o) { return o.number; }, .align = G, .fit = W},
-        {.header = "报修来源", .text = [](const Order& o) { return o.source; }, .align = L, .blanks = 2, .fit = W},
-        {.header = "报修人", .text = [](const Order& o) { return o.requester; }, .align = L, .blanks = 3, .fit = W},
-        {.header = "地址", .text = [](const Order& o) { return o.address; }, .align = L, .blanks = 23, .fit = W},
-        {.header = "联系电话", .text = [](const Order& o) { return o.phone; }, .align = L, .blanks = 10, .fit = W},
-        {.header = "报修时间", .text = [](const Order& o) { return listTime(o.reported); }, .align = L, .blanks = 12, .fit = W},
-        {.header = "报修内容", .text = [](const Order& o) { return o.content; }, .align = L, .blanks = 16, .fit = W},
-        {.header = "报修部位", .text = [](const Order& o) { return o.place; }, .align = L, .blanks = 3, .fit = W},
-        {.header = "预约时间", .text = [](const Order& o) { return listTime(o.appointment); }, .align = L, .blanks = 14, .fit = W},
-        {.header = "接待", .text = [](const Order& o) { return o.receptionist; }, .align = L, .blanks = 4, .fit = W},
-        {.header = "派工时间", .text = [](const Order& o) { return widgets::defaultDateTimeText(o.dispatched); }, .align = L,
-         .blanks = 9, .fit = W},
+        {.header = "任务单编号", .align = G, .fit = W, .field = &Order::number},
+        {.header = "报修来源", .align = L, .blanks = 2, .fit = W, .field = &Order::source},
+        {.header = "报修人", .align = L, .blanks = 3, .fit = W, .field = &Order::requester},
+        {.header = "地址", .align = L, .blanks = 23, .fit = W, .field = &Order::address},
+        {.header = "联系电话", .align = L, .blanks = 10, .fit = W, .field = &Order::phone},
+        {.header = "报修时间", .align = L, .blanks = 12, .fit = W, .write = [](const Order& o, QString& s) { writeListTime(s, o.reported); }},
+        {.header = "报修内容", .align = L, .blanks = 16, .fit = W, .field = &Order::content},
+        {.header = "报修部位", .align = L, .blanks = 3, .fit = W, .field = &Order::place},
+        {.header = "预约时间", .align = L, .blanks = 14, .fit = W,
+         .write = [](const Order& o, QString& s) { writeListTime(s, o.appointment); }},
+        {.header = "接待", .align = L, .blanks = 4, .fit = W, .field = &Order::receptionist},
+        {.header = "派工时间", .align = L, .blanks = 9, .fit = W,
+         .write = [](const Order& o, QString& s) { writeDefaultTime(s, o.dispatched); }},
         {.header = "维修人", .text = [this](const Order& o) { return repairmanText(o.repairman); }, .align = L, .blanks = 11, .fit = W},
         {.header = "完成", .text = [](const Order& o) { return o.done ? QStringLiteral("是") : QStringLiteral("否"); }, .align = L,
          .fit = W},
-        {.header = "销单时间", .text = [](const Order& o) { return widgets::defaultDateTimeText(o.closedOn); }, .align = L,
-         .blanks = 11, .fit = W},
-        {.header = "回访时间", .text = [](const Order& o) { return listTime(o.visited); }, .align = L, .blanks = 10, .fit = W},
-        {.text = [](const Order& o) { return o.office; }, .align = G},
-        hidden([](const Order& o) { return o.dispatcher; }),
-        hidden([](const Order& o) { return o.warranty ? QStringLiteral("1") : QStringLiteral("0"); }),
-        hidden([](const Order& o) { return o.account; }),
-        hidden([](const Order& o) { return o.owner; }),
-        hidden([](const Order& o) { return o.customer; }),
-        hidden([](const Order& o) { return o.platformNumber; }),
-        hidden([](const Order& o) { return QString::number(o.id); }),
+        {.header = "销单时间", .align = L, .blanks = 11, .fit = W,
+         .write = [](const Order& o, QString& s) { writeDefaultTime(s, o.closedOn); }},
+        {.header = "回访时间", .align = L, .blanks = 10, .fit = W, .write = [](const Order& o, QString& s) { writeListTime(s, o.visited); }},
+        {.align = G, .field = &Order::office},
+        {.align = G, .hidden = true, .field = &Order::dispatcher},
+        {.text = [](const Order& o) { return o.warranty ? QStringLiteral("1") : QStringLiteral("0"); }, .align = G, .hidden = true},
+        {.align = G, .hidden = true, .field = &Order::account},
+        {.align = G, .hidden = true, .field = &Order::owner},
+        {.align = G, .hidden = true, .field = &Order::customer},
+        {.align = G, .hidden = true, .field = &Order::platformNumber},
+        {.align = G, .hidden = true, .write = [](const Order& o, QString& s) { writeNumber(s, o.id); }},
     };
     m_list = StoredTimeGrid<Order>(workList, columns,
                                    {{6, "报修时间"}, {9, "预约时间"}, {11, "派工日期"}, {14, "销单日期"}, {15, "回访时间"}},

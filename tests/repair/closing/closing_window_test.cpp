@@ -137,6 +137,41 @@ TEST_F(ClosingWindowTest, WorkListAndTheOrderShown)
         EXPECT_TRUE(b->isEnabled());
 }
 
+TEST_F(ClosingWindowTest, WorkListTimesEachInTheirColumnsForm)
+{
+    // Reported, appointment and visit as "yyyy-MM-dd HH:mm"; dispatched and closed in the
+    // workstation's form (seconds, the hour unpadded, the date alone at midnight); no time empty.
+    const QDate day(2026, 12, 14);
+    const QVariant noTime{QMetaType(QMetaType::QDateTime)};
+    struct Case {
+        const char* number;
+        QDateTime reported, appointment, dispatched;
+        QVariant visited;
+        QStringList shown;   // columns 6, 9, 11, 14, 15
+    };
+    const Case cases[] = {
+        {"00000301", QDateTime(day, QTime(8, 5)), QDateTime(day, QTime(14, 30)), QDateTime(day, QTime(9, 5, 7)), noTime,
+         {"2026-12-14 08:05", "2026-12-14 14:30", "2026-12-14 9:05:07", "", ""}},
+        {"00000303", QDateTime(day, QTime(23, 59, 59)), QDateTime(day.addDays(1), QTime(0, 0)), QDateTime(day, QTime(0, 0)),
+         QDateTime(day, QTime(10, 0)), {"2026-12-14 23:59", "2026-12-15 00:00", "2026-12-14", "", "2026-12-14 10:00"}},
+    };
+    for (const Case& c : cases)
+        gConn.execute("UPDATE PG派工单 SET 报修时间 = ?, 预约时间 = ?, 派工日期 = ?, 回访时间 = ? WHERE 编号 = ?",
+                      {c.reported, c.appointment, c.dispatched, c.visited, c.number});
+    ui::press(w->refreshButton);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.number);
+        open(c.number);
+        const int r = w->workList->Row();
+        QStringList shown;
+        for (int col : {6, 9, 11, 14, 15})
+            shown << w->workList->TextMatrix(r, col);
+        EXPECT_EQ(shown, c.shown);
+        const qint64 id = gConn.scalar("SELECT ID FROM PG派工单 WHERE 编号 = ?", {c.number}).toLongLong();
+        EXPECT_EQ(w->workList->TextMatrix(r, 23), QString::number(id));
+    }
+}
+
 TEST_F(ClosingWindowTest, LabourLinesAndTheirTotals)
 {
     open("00000301");
