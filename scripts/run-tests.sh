@@ -16,8 +16,10 @@ echo "== tests on SQLite"
 time (cd "$build" && env -u VELTRANE_TEST_PG VELTRANE_TEST_DB_RECORD="$record" ctest --output-on-failure -j"$jobs")
 
 # The fixtures note each test that opens a database; one left unlabelled would never meet PostgreSQL.
-labelled=$(cd "$build" && ctest -N -L '^db$' | sed -nE 's/^ *Test +#[0-9]+: (.+)$/\1/p' | sort -u)
-unlabelled=$(sort -u "$record" | comm -23 - <(printf '%s\n' "$labelled"))
+# ctest names a parameterised test with its value after "  # GetParam() = ", and a disabled one
+# (run only from another test) without its DISABLED_ prefix.
+labelled=$(cd "$build" && ctest -N -L '^db$' | sed -nE 's/^ *Test +#[0-9]+: (.+)$/\1/p' | sed -E 's/  # GetParam\(\) = .*$//' | sort -u)
+unlabelled=$(sed -E 's/\.DISABLED_/./' "$record" | sort -u | comm -23 - <(printf '%s\n' "$labelled"))
 if [ -n "$unlabelled" ]; then
   echo "These tests open a database but are not labelled db (tests/db_labels.cmake):" >&2
   printf '  %s\n' $unlabelled >&2
