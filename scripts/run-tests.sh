@@ -17,8 +17,8 @@ time (cd "$build" && env -u VELTRANE_TEST_PG VELTRANE_TEST_DB_RECORD="$record" c
 
 # The fixtures note each test that opens a database; one left unlabelled would never meet PostgreSQL.
 # ctest names a parameterised test with its value after "  # GetParam() = ", and a disabled one
-# (run only from another test) without its DISABLED_ prefix.
-labelled=$(cd "$build" && ctest -N -L '^db$' | sed -nE 's/^ *Test +#[0-9]+: (.+)$/\1/p' | sed -E 's/  # GetParam\(\) = .*$//' | sort -u)
+# (run only from another test) without its DISABLED_ prefix and with " (Disabled)" after it.
+labelled=$(cd "$build" && ctest -N -L '^db$' | sed -nE 's/^ *Test +#[0-9]+: (.+)$/\1/p' | sed -E 's/  # GetParam\(\) = .*$//; s/ \(Disabled\)$//' | sort -u)
 unlabelled=$(sed -E 's/\.DISABLED_/./' "$record" | sort -u | comm -23 - <(printf '%s\n' "$labelled"))
 if [ -n "$unlabelled" ]; then
   echo "These tests open a database but are not labelled db (tests/db_labels.cmake):" >&2
