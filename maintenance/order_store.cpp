@@ -192,9 +192,7 @@ bool updateOpen(Connection& c, const Order& o)
 {
     requireOpenFits(o);
     // A text left empty keeps the Null that generation left (the sheet shows both as empty).
-    const auto text = [](const char* column) {
-        return QString("%1 = CASE WHEN %1 IS NULL AND ? = '' THEN %1 ELSE ? END").arg(QString::fromUtf8(column));
-    };
+    const auto text = [](const char* column) { return setKeepingNull(QString::fromUtf8(column), QLatin1StringView("''")); };
     return c.execute(QString("UPDATE 设备维保单 SET 维保日期 = ?, ") + text("维保人") + ", 设备 = ?, " + text("设备名称") + ", " +
                          text("维保内容") + " WHERE ID = ? AND " + kIsOpen,
                      {dateOrNull(o.workDate), o.worker, o.worker, o.equipment, o.equipmentName, o.equipmentName, o.content,

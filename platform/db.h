@@ -353,5 +353,13 @@ inline QVariantList boundValues(const QStringList& l)
     return v;
 }
 
+// "column = ?" of an UPDATE that keeps a Null when the value is `empty` (the literal '' or 0,
+// which the windows show as they show a Null): a save without a change leaves the column as it
+// was. The value is bound twice.
+inline QString setKeepingNull(const QString& column, QLatin1StringView empty)
+{
+    return QStringLiteral("%1 = CASE WHEN %1 IS NULL AND ? = %2 THEN %1 ELSE ? END").arg(column, empty);
+}
+
 // The program's one shared database connection.
 extern Connection gConn;

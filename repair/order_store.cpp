@@ -139,7 +139,7 @@ int updateRequest(Connection& c, qint64 id, const RepairOrder::Fields& fields)
     static const QStringList kFlags = {QStringLiteral("保修"), QStringLiteral("上级派工")};
     for (const auto& [col, v] : fields) {
         if (kFlags.contains(col)) {
-            sets << QString("%1 = CASE WHEN %1 IS NULL AND ? = 0 THEN %1 ELSE ? END").arg(col);
+            sets << setKeepingNull(col, QLatin1StringView("0"));
             params << v << v;
             continue;
         }
