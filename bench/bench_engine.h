@@ -485,6 +485,51 @@ private:
     QList<int> m_kind;
 };
 
+// Several of the program's statements as one piece of the engine's work: each prepared once (an
+// EngineQuery of its own), run in the order added, once per value list it was given.
+class EngineQueries {
+public:
+    EngineQueries(const BenchDatabases& dbs, BenchDb db) : m_dbs(dbs), m_db(db) {}
+
+    // `counted`: its rows (of its last run) are what run() returns.
+    void add(const QString& sql, const QList<QVariantList>& runs, bool counted = false)
+    {
+        m_steps.push_back({std::make_unique<EngineQuery>(m_dbs, m_db, sql, runs.value(0)), runs, counted});
+    }
+    // The first statement's error that failed to prepare; empty when none did.
+    QString error() const
+    {
+        for (const Step& s : m_steps)
+            if (!s.query->error().isEmpty())
+                return s.query->error();
+        return {};
+    }
+    // The counted statement's rows; -1 when any run failed.
+    int run()
+    {
+        int counted = 0;
+        for (Step& s : m_steps)
+            for (int i = 0; i < s.runs.size(); ++i) {
+                const int rows = s.runs.size() == 1 ? s.query->run() : s.query->run(s.runs[i]);
+                if (rows < 0)
+                    return -1;
+                if (s.counted)
+                    counted = rows;
+            }
+        return counted;
+    }
+
+private:
+    struct Step {
+        std::unique_ptr<EngineQuery> query;
+        QList<QVariantList> runs;
+        bool counted;
+    };
+    const BenchDatabases& m_dbs;
+    BenchDb m_db;
+    std::vector<Step> m_steps;
+};
+
 // Pairs per benchmark: VELTRANE_BENCH_PAIRS, at least five.
 inline int benchPairs()
 {
