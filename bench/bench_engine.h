@@ -17,6 +17,7 @@
 #include "platform/db.h"
 #include "platform/schema.h"
 #include <QDir>
+#include <QSqlDriver>
 #include <QFile>
 #include <QUuid>
 #include <benchmark/benchmark.h>
@@ -504,6 +505,14 @@ public:
                 return s.query->error();
         return {};
     }
+    // Statements one run() runs.
+    int statements() const
+    {
+        int n = 0;
+        for (const Step& s : m_steps)
+            n += int(s.runs.size());
+        return n;
+    }
     // The counted statement's rows; -1 when any run failed.
     int run()
     {
@@ -529,6 +538,25 @@ private:
     BenchDb m_db;
     std::vector<Step> m_steps;
 };
+
+// The statements the program's SQLite connection (gConn) starts while `work` runs; -1 on the
+// other databases.
+inline int programStatements(const std::function<void()>& work)
+{
+    const QVariant h = gConn.database().driver() ? gConn.database().driver()->handle() : QVariant();
+    if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3*") != 0)
+        return -1;
+    sqlite3* lite = *static_cast<sqlite3* const*>(h.constData());
+    int n = 0;
+    const auto count = [](unsigned, void* n, void*, void*) {
+        ++*static_cast<int*>(n);
+        return 0;
+    };
+    sqlite3_trace_v2(lite, SQLITE_TRACE_STMT, count, &n);
+    work();
+    sqlite3_trace_v2(lite, 0, nullptr, nullptr);
+    return n;
+}
 
 // Pairs per benchmark: VELTRANE_BENCH_PAIRS, at least five.
 inline int benchPairs()

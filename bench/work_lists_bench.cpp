@@ -15,8 +15,9 @@
 // uses and their accounts, the closers, the repair fee item, the receipt books of the department
 // and of each department sharing its books (found once before the pairs, as the store finds
 // them; none in this data), the sharing itself, the list, the push address: 15 statements, as
-// many as the server logs for one 刷新. The pair compares the list's rows; a look-up that fails
-// stops the benchmark.
+// many as the server logs for one 刷新. On SQLite the case first counts the statements one 刷新
+// starts and stops when the engine's are not as many (a look-up added to the window and not
+// here). The pair compares the list's rows; a look-up that fails stops the benchmark.
 #include "bench_engine.h"
 #include "app/globals.h"
 #include "platform/clock.h"
@@ -137,13 +138,15 @@ struct WorkList {
     const char* name;
     void (*statements)(EngineQueries& q);
     FlexGrid* (*fill)();
+    bool everyStatement = false;   // the engine runs all the fill runs, not just the list
 };
 const WorkList kLists[] = {
     {"Closing", closingRefresh,
      [] {
          closing->refreshButton->click();
          return closing->workList;
-     }},
+     },
+     true},
     {"FollowUp", listOnly<followup::unvisitedSql>,
      [] {
          followUp->loadOrders();
@@ -173,6 +176,15 @@ void BM_List(benchmark::State& state, const WorkList& list, int orders, BenchDb 
     if (!engine.error().isEmpty()) {
         state.SkipWithError(engine.error().toStdString().c_str());
         return;
+    }
+    if (list.everyStatement && db == BenchDb::Sqlite) {
+        const int ran = programStatements([&] { list.fill(); });
+        if (ran != engine.statements()) {
+            state.SkipWithError(("the program ran " + std::to_string(ran) + " statements, the engine "
+                                 + std::to_string(engine.statements()))
+                                    .c_str());
+            return;
+        }
     }
     runPaired(state, [&] { return engine.run(); },
               [&] {
