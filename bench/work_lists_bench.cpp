@@ -8,16 +8,17 @@
 //
 // each against the engine running the same statements with the same values, stepping every row
 // and reading every column; <1000000> against <20000> shows whether a list grows with history.
-// The follow-up and confirmation lists run their list's statement alone. 刷新 of the closing
-// window reads its look-ups, then the list, then the push address: the engine runs, each prepared
-// once and taken from the store that runs it, the repair staff, the labour price, the repair item
-// categories and items, the stock materials and their categories, the warehouses, the material
-// uses and their accounts, the closers, the repair fee item, the receipt books of the department
-// and of each department sharing its books (found once before the pairs, as the store finds
-// them; none in this data), the sharing itself, the list, the push address: 15 statements, as
-// many as the server logs for one 刷新. On SQLite the case first counts the statements one 刷新
-// starts and stops when the engine's are not as many (a look-up added to the window and not
-// here). The pair compares the list's rows; a look-up that fails stops the benchmark.
+// For the follow-up and confirmation lists the engine runs the list's statement alone. 刷新 of
+// the closing window reads its look-ups, then the list, then the push address; the engine runs,
+// each prepared once and taken from the store that runs it: the repair staff, the labour price,
+// the repair item categories and items, the stock materials and their categories, the
+// warehouses, the material uses and their accounts, the closers, the repair fee item, the
+// receipt books of the department and of each department sharing its books (found once before
+// the pairs, as the store finds them; none in this data), the sharing itself, the list, the push
+// address: 15 statements, as many as the server logs for one 刷新. On SQLite each case first
+// counts the statements one 刷新 starts and stops when the engine's are not as many (a look-up
+// added to the window and not here). The pair compares the list's rows; a look-up that fails
+// stops the benchmark.
 #include "bench_engine.h"
 #include "app/globals.h"
 #include "platform/clock.h"
@@ -138,7 +139,7 @@ struct WorkList {
     const char* name;
     void (*statements)(EngineQueries& q);
     FlexGrid* (*fill)();
-    bool everyStatement = false;   // the engine runs all the fill runs, not just the list
+    bool everyStatement = false;   // the engine runs every statement the fill runs, not only the list's
 };
 const WorkList kLists[] = {
     {"Closing", closingRefresh,
