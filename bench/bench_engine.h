@@ -17,6 +17,7 @@
 #include "platform/db.h"
 #include "platform/schema.h"
 #include <QDir>
+#include <QSqlDriver>
 #include <QFile>
 #include <QUuid>
 #include <benchmark/benchmark.h>
@@ -484,6 +485,78 @@ private:
     QList<bool> m_null;
     QList<int> m_kind;
 };
+
+// Several of the program's statements as one piece of the engine's work: each prepared once (an
+// EngineQuery of its own), run in the order added, once per value list it was given.
+class EngineQueries {
+public:
+    EngineQueries(const BenchDatabases& dbs, BenchDb db) : m_dbs(dbs), m_db(db) {}
+
+    // `counted`: its rows (of its last run) are what run() returns.
+    void add(const QString& sql, const QList<QVariantList>& runs, bool counted = false)
+    {
+        m_steps.push_back({std::make_unique<EngineQuery>(m_dbs, m_db, sql, runs.value(0)), runs, counted});
+    }
+    // The first statement's error that failed to prepare; empty when none did.
+    QString error() const
+    {
+        for (const Step& s : m_steps)
+            if (!s.query->error().isEmpty())
+                return s.query->error();
+        return {};
+    }
+    // Statements one run() runs.
+    int statements() const
+    {
+        int n = 0;
+        for (const Step& s : m_steps)
+            n += int(s.runs.size());
+        return n;
+    }
+    // The counted statement's rows; -1 when any run failed.
+    int run()
+    {
+        int counted = 0;
+        for (Step& s : m_steps)
+            for (int i = 0; i < s.runs.size(); ++i) {
+                const int rows = s.runs.size() == 1 ? s.query->run() : s.query->run(s.runs[i]);
+                if (rows < 0)
+                    return -1;
+                if (s.counted)
+                    counted = rows;
+            }
+        return counted;
+    }
+
+private:
+    struct Step {
+        std::unique_ptr<EngineQuery> query;
+        QList<QVariantList> runs;
+        bool counted;
+    };
+    const BenchDatabases& m_dbs;
+    BenchDb m_db;
+    std::vector<Step> m_steps;
+};
+
+// The statements the program's SQLite connection (gConn) starts while `work` runs; -1 on the
+// other databases.
+inline int programStatements(const std::function<void()>& work)
+{
+    const QVariant h = gConn.database().driver() ? gConn.database().driver()->handle() : QVariant();
+    if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3*") != 0)
+        return -1;
+    sqlite3* lite = *static_cast<sqlite3* const*>(h.constData());
+    int n = 0;
+    const auto count = [](unsigned, void* n, void*, void*) {
+        ++*static_cast<int*>(n);
+        return 0;
+    };
+    sqlite3_trace_v2(lite, SQLITE_TRACE_STMT, count, &n);
+    work();
+    sqlite3_trace_v2(lite, 0, nullptr, nullptr);
+    return n;
+}
 
 // Pairs per benchmark: VELTRANE_BENCH_PAIRS, at least five.
 inline int benchPairs()

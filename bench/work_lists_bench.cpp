@@ -6,10 +6,22 @@
 //   FollowUp/<orders>/<db>       the follow-up window's list of unvisited orders filling its grid
 //   Confirmation/<orders>/<db>   the confirmation window's list of unconfirmed orders filling its grid
 //
-// each against the engine running the list's statement with the same values, stepping every row
+// each against the engine running the same statements with the same values, stepping every row
 // and reading every column; <1000000> against <20000> shows whether a list grows with history.
+// For the follow-up and confirmation lists the engine runs the list's statement alone. 刷新 of
+// the closing window reads its look-ups, then the list, then the push address; the engine runs,
+// each prepared once and taken from the store that runs it: the repair staff, the labour price,
+// the repair item categories and items, the stock materials and their categories, the
+// warehouses, the material uses and their accounts, the closers, the repair fee item, the
+// receipt books of the department and of each department sharing its books (found once before
+// the pairs, as the store finds them; none in this data), the sharing itself, the list, the push
+// address: 15 statements, as many as the server logs for one 刷新. On SQLite each case first
+// counts the statements one 刷新 starts and stops when the engine's are not as many (a look-up
+// added to the window and not here). The pair compares the list's rows; a look-up that fails
+// stops the benchmark.
 #include "bench_engine.h"
 #include "app/globals.h"
+#include "platform/clock.h"
 #include "platform/flexgrid.h"
 #include "platform/forms.h"
 #include "repair/closing/closing_store.h"
@@ -18,6 +30,7 @@
 #include "repair/followup/followup_store.h"
 #include "repair/followup/followup_window.h"
 #include "repair/order_store.h"
+#include "widgets/material_lookups.h"
 #include <QApplication>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -77,24 +90,70 @@ ClosingWindow* closing = nullptr;
 FollowUpWindow* followUp = nullptr;
 ConfirmationWindow* confirmation = nullptr;
 
-// A list: the statement its store runs, and the window filling its grid (the grid filled).
+// The list's statement alone, its rows counted.
+template <QString (*sql)(const QString& dept, QVariantList& values)>
+void listOnly(EngineQueries& q)
+{
+    QVariantList values;
+    const QString text = sql(gDeptCode, values);
+    q.add(text, {values}, true);
+}
+
+// What one 刷新 of the closing window reads, on gConn's database.
+void closingRefresh(EngineQueries& q)
+{
+    const QString& dept = gDeptCode;
+    const QDate today = Clock::today();
+    QVariantList v;
+    const auto add = [&](const QString& sql, bool counted = false) {
+        q.add(sql, {v}, counted);
+        v.clear();
+    };
+    add(Closing::repairStaffSql(dept, v));
+    add(Closing::labourPriceSql(dept, today, v));
+    add(Closing::repairCategoriesSql(gConn.dialect()));
+    add(Closing::repairItemsSql(gConn.dialect(), today, v));
+    add(MaterialLookups::materialsSql());
+    add(MaterialLookups::categoriesSql());
+    add(Closing::warehousesSql(dept, v));
+    add(Closing::usesSql());
+    add(Closing::useAccountsSql());
+    add(Closing::closersSql(dept, v));
+    add(Closing::repairFeeItemSql());
+    QList<QVariantList> books;
+    const QString booksSql = Closing::receiptBooksSql(dept, v);
+    books << v;
+    const QString sharingSql = Closing::receiptSharingSql(dept, v);
+    const RecordSet shared = gConn.query(sharingSql, v);
+    for (int i = 0; i < shared.count(); ++i)
+        books << QVariantList{shared.text(i, "领用部门编号")};
+    q.add(booksSql, books);
+    add(sharingSql);
+    add(Closing::openOrdersSql(dept, v), true);
+    add(Closing::pushAddressSql(v));
+}
+
+// A list: the statements its window runs to fill it, and the window filling its grid (the grid
+// filled).
 struct WorkList {
     const char* name;
-    QString (*sql)(const QString& dept, QVariantList& values);
+    void (*statements)(EngineQueries& q);
     FlexGrid* (*fill)();
+    bool everyStatement = false;   // the engine runs every statement the fill runs, not only the list's
 };
 const WorkList kLists[] = {
-    {"Closing", Closing::openOrdersSql,
+    {"Closing", closingRefresh,
      [] {
          closing->refreshButton->click();
          return closing->workList;
-     }},
-    {"FollowUp", followup::unvisitedSql,
+     },
+     true},
+    {"FollowUp", listOnly<followup::unvisitedSql>,
      [] {
          followUp->loadOrders();
          return followUp->orderList;
      }},
-    {"Confirmation", OrderStore::awaitingConfirmationSql,
+    {"Confirmation", listOnly<OrderStore::awaitingConfirmationSql>,
      [] {
          confirmation->Form_Load();
          return confirmation->orderList;
@@ -108,12 +167,25 @@ void BM_List(benchmark::State& state, const WorkList& list, int orders, BenchDb 
         state.SkipWithError("cannot open the database");
         return;
     }
-    QVariantList values;
-    const QString sql = list.sql(gDeptCode, values);
-    EngineQuery engine(dbs, db, sql, values);
+    EngineQueries engine(dbs, db);
+    try {
+        list.statements(engine);
+    } catch (const DbError& e) {
+        state.SkipWithError(e.what());
+        return;
+    }
     if (!engine.error().isEmpty()) {
         state.SkipWithError(engine.error().toStdString().c_str());
         return;
+    }
+    if (list.everyStatement && db == BenchDb::Sqlite) {
+        const int ran = programStatements([&] { list.fill(); });
+        if (ran != engine.statements()) {
+            state.SkipWithError(("the program ran " + std::to_string(ran) + " statements, the engine "
+                                 + std::to_string(engine.statements()))
+                                    .c_str());
+            return;
+        }
     }
     runPaired(state, [&] { return engine.run(); },
               [&] {

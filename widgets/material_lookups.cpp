@@ -2,9 +2,11 @@
 
 namespace MaterialLookups {
 
+QString categoriesSql() { return QStringLiteral("SELECT ID, 上级类别ID, 分类名称, 简称 FROM KC材料分类 ORDER BY 级别, ID"); }
+
 QList<Category> categories(Connection& c)
 {
-    const RecordSet rs = c.query("SELECT ID, 上级类别ID, 分类名称, 简称 FROM KC材料分类 ORDER BY 级别, ID");
+    const RecordSet rs = c.query(categoriesSql());
     QList<Category> out;
     out.reserve(rs.count());
     for (int i = 0; i < rs.count(); ++i) {
@@ -16,9 +18,14 @@ QList<Category> categories(Connection& c)
     return out;
 }
 
+QString materialsSql()
+{
+    return QStringLiteral("SELECT 材料编号, 材料名称, 规格型号, 计量单位, 终止, 所属类别ID FROM KC材料设置 ORDER BY 材料编号");
+}
+
 QList<Material> materials(Connection& c)
 {
-    const RecordSet rs = c.query("SELECT 材料编号, 材料名称, 规格型号, 计量单位, 终止, 所属类别ID FROM KC材料设置 ORDER BY 材料编号");
+    const RecordSet rs = c.query(materialsSql());
     QList<Material> out;
     out.reserve(rs.count());
     for (int i = 0; i < rs.count(); ++i)

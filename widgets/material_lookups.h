@@ -15,6 +15,8 @@ struct Category {
 };
 // By level, then ID: a parent comes before its children.
 QList<Category> categories(Connection& c);
+// The statement categories() runs (no values).
+QString categoriesSql();
 
 struct Material {
     QString code, name, spec, unit;
@@ -24,5 +26,7 @@ struct Material {
 };
 // Every material, by code.
 QList<Material> materials(Connection& c);
+// The statement materials() runs (no values).
+QString materialsSql();
 
 }

@@ -324,84 +324,134 @@ static QList<Choice> choices(const RecordSet& rs, const char* code, const char* 
     return out;
 }
 
+QString repairStaffSql(const QString& dept, QVariantList& values)
+{
+    values = {dept};
+    return QStringLiteral("SELECT 工号, 姓名 FROM PG维修人员 WHERE 终止日期 IS NULL AND 管理处 IN"
+                          " (SELECT GYD_DH FROM 设置管理处 WHERE 对应部门代号 = ?) ORDER BY 管理处, 工号");
+}
+
 QList<Choice> repairStaff(Connection& c, const QString& dept)
 {
-    return choices(c.query("SELECT 工号, 姓名 FROM PG维修人员 WHERE 终止日期 IS NULL AND 管理处 IN"
-                           " (SELECT GYD_DH FROM 设置管理处 WHERE 对应部门代号 = ?) ORDER BY 管理处, 工号",
-                           {dept}),
-                   "工号", "姓名");
+    QVariantList values;
+    const QString sql = repairStaffSql(dept, values);
+    return choices(c.query(sql, values), "工号", "姓名");
+}
+
+QString closersSql(const QString& dept, QVariantList& values)
+{
+    values = {dept};
+    return QStringLiteral("SELECT 员工档案.姓名 FROM 岗位信息new INNER JOIN 员工档案 ON 岗位信息new.工号 = 员工档案.工号"
+                          " WHERE 岗位信息new.职能部门代号 = ? ORDER BY 岗位信息new.岗位代号");
 }
 
 QStringList closers(Connection& c, const QString& dept)
 {
-    const RecordSet rs = c.query("SELECT 员工档案.姓名 FROM 岗位信息new INNER JOIN 员工档案 ON 岗位信息new.工号 = 员工档案.工号"
-                                 " WHERE 岗位信息new.职能部门代号 = ? ORDER BY 岗位信息new.岗位代号",
-                                 {dept});
+    QVariantList values;
+    const QString sql = closersSql(dept, values);
+    const RecordSet rs = c.query(sql, values);
     QStringList names;
     for (int i = 0; i < rs.count(); ++i)
         names << rs.text(i, "姓名");
     return names;
 }
 
+QString warehousesSql(const QString& dept, QVariantList& values)
+{
+    values = {dept};
+    return QStringLiteral("SELECT KC仓库对应服务部门.仓库编号, KC仓库设置.仓库名称 FROM KC仓库对应服务部门"
+                          " INNER JOIN KC仓库设置 ON KC仓库对应服务部门.仓库编号 = KC仓库设置.仓库编号"
+                          " WHERE KC仓库对应服务部门.部门编号 = ? ORDER BY KC仓库对应服务部门.仓库编号");
+}
+
 QList<Choice> warehouses(Connection& c, const QString& dept)
 {
-    return choices(c.query("SELECT KC仓库对应服务部门.仓库编号, KC仓库设置.仓库名称 FROM KC仓库对应服务部门"
-                           " INNER JOIN KC仓库设置 ON KC仓库对应服务部门.仓库编号 = KC仓库设置.仓库编号"
-                           " WHERE KC仓库对应服务部门.部门编号 = ? ORDER BY KC仓库对应服务部门.仓库编号",
-                           {dept}),
-                   "仓库编号", "仓库名称");
+    QVariantList values;
+    const QString sql = warehousesSql(dept, values);
+    return choices(c.query(sql, values), "仓库编号", "仓库名称");
 }
 
-QList<Choice> uses(Connection& c)
-{
-    return choices(c.query("SELECT 编号, 用途 FROM KC领用用途 WHERE 工程维修 = 1 ORDER BY 编号"), "编号", "用途");
-}
+QString usesSql() { return QStringLiteral("SELECT 编号, 用途 FROM KC领用用途 WHERE 工程维修 = 1 ORDER BY 编号"); }
 
-QList<UseAccount> useAccounts(Connection& c)
+QList<Choice> uses(Connection& c) { return choices(c.query(usesSql()), "编号", "用途"); }
+
+QString useAccountsSql()
 {
-    const RecordSet rs = c.query(
+    return QStringLiteral(
         "SELECT KC领用用途对应科目.科目编号, 财务科目.科目名称, KC领用用途.编号, KC领用用途.用途"
         " FROM KC领用用途 INNER JOIN KC领用用途对应科目 ON KC领用用途.ID = KC领用用途对应科目.用途ID"
         " INNER JOIN 财务科目 ON KC领用用途对应科目.科目编号 = 财务科目.科目代号"
         " WHERE KC领用用途.工程维修 = 1 ORDER BY KC领用用途.编号, KC领用用途对应科目.科目编号");
+}
+
+QList<UseAccount> useAccounts(Connection& c)
+{
+    const RecordSet rs = c.query(useAccountsSql());
     QList<UseAccount> out;
     for (int i = 0; i < rs.count(); ++i)
         out << UseAccount{rs.text(i, "科目编号"), rs.text(i, "科目名称"), rs.text(i, "编号") + " " + rs.text(i, "用途")};
     return out;
 }
 
+QString repairFeeItemSql() { return QStringLiteral("SELECT DH, XM, 对应科目 FROM SetupSFXM WHERE 维修费对应 = 1 ORDER BY ID"); }
+
 ChargeItem repairFeeItem(Connection& c)
 {
-    const RecordSet rs = c.query("SELECT DH, XM, 对应科目 FROM SetupSFXM WHERE 维修费对应 = 1 ORDER BY ID");
+    const RecordSet rs = c.query(repairFeeItemSql());
     if (rs.isEmpty())
         return {};
     return {rs.text(0, "DH"), rs.text(0, "XM"), rs.text(0, "对应科目")};
 }
 
-double labourPrice(Connection& c, const QString& dept, const QDate& today)
+QString labourPriceSql(const QString& dept, const QDate& today, QVariantList& values)
 {
     const QDateTime start(today, QTime(0, 0));
-    const RecordSet rs = c.query(
+    values = {dept, start.addDays(1), start};
+    return QStringLiteral(
         "SELECT A.工时单价 FROM PG维修工时收费标准设置 A INNER JOIN 设置管理处 B ON A.管理处代号 = B.GYD_DH"
         " WHERE B.对应部门代号 = ? AND A.设置日期 < ? AND (A.终止日期 IS NULL OR A.终止日期 >= ?)"
-        " ORDER BY A.管理处代号, A.设置日期 DESC",
-        {dept, start.addDays(1), start});
+        " ORDER BY A.管理处代号, A.设置日期 DESC");
+}
+
+double labourPrice(Connection& c, const QString& dept, const QDate& today)
+{
+    QVariantList values;
+    const QString sql = labourPriceSql(dept, today, values);
+    const RecordSet rs = c.query(sql, values);
     return rs.isEmpty() ? 0.0 : rs.toDouble(0, "工时单价");
 }
 
-QList<Choice> receiptBooks(Connection& c, const QString& dept)
+QString receiptBooksSql(const QString& dept, QVariantList& values)
 {
-    const QString sql =
+    values = {dept};
+    return QStringLiteral(
         "SELECT 票据领用清单.入库单编号, 票据类型.票据类型 FROM 票据领用记录"
         " INNER JOIN 票据领用清单 ON 票据领用记录.票据领用记录编号 = 票据领用清单.领用记录编号"
         " INNER JOIN 票据入库单 ON 票据领用清单.入库单编号 = 票据入库单.入库单编号"
         " INNER JOIN 票据类型 ON 票据入库单.票据类型编号 = 票据类型.票据类型代号"
         " WHERE 票据领用清单.核销日期 IS NULL AND 票据领用清单.归还日期 IS NULL AND 票据类型.定额 = 0"
-        " AND 票据领用记录.领用部门代号 = ? ORDER BY 票据领用清单.入库单编号";
-    QList<Choice> out = choices(c.query(sql, {dept}), "入库单编号", "票据类型");
-    const RecordSet shared = c.query("SELECT 领用部门编号 FROM 票据共用设置 WHERE 共用部门编号 = ? ORDER BY ID", {dept});
+        " AND 票据领用记录.领用部门代号 = ? ORDER BY 票据领用清单.入库单编号");
+}
+
+QString receiptSharingSql(const QString& dept, QVariantList& values)
+{
+    values = {dept};
+    return QStringLiteral("SELECT 领用部门编号 FROM 票据共用设置 WHERE 共用部门编号 = ? ORDER BY ID");
+}
+
+QList<Choice> receiptBooks(Connection& c, const QString& dept)
+{
+    const auto books = [&c](const QString& of) {
+        QVariantList values;
+        const QString sql = receiptBooksSql(of, values);
+        return choices(c.query(sql, values), "入库单编号", "票据类型");
+    };
+    QList<Choice> out = books(dept);
+    QVariantList values;
+    const QString sharing = receiptSharingSql(dept, values);
+    const RecordSet shared = c.query(sharing, values);
     for (int i = 0; i < shared.count(); ++i)
-        out += choices(c.query(sql, {shared.text(i, "领用部门编号")}), "入库单编号", "票据类型");
+        out += books(shared.text(i, "领用部门编号"));
     return out;
 }
 
@@ -416,15 +466,25 @@ QList<Receipt> blankReceipts(Connection& c, const QString& book)
     return out;
 }
 
-QList<ItemCategory> repairItems(Connection& c, const QDate& today)
+// Codes go by length, then code: 2 before 10.
+static QString byCode(const Dialect& d) { return " ORDER BY " + d.length("编号") + ", 编号"; }
+
+QString repairCategoriesSql(const Dialect& d) { return "SELECT 编号, 名称 FROM 维修项目类别" + byCode(d); }
+
+QString repairItemsSql(const Dialect& d, const QDate& today, QVariantList& values)
 {
     const QDateTime start(today, QTime(0, 0));
-    // Codes go by length, then code: 2 before 10.
-    const QString byCode = " ORDER BY " + c.dialect().length("编号") + ", 编号";
-    const RecordSet cats = c.query("SELECT 编号, 名称 FROM 维修项目类别" + byCode);
-    const RecordSet items = c.query("SELECT 类别编号, 编号, 名称, 工时 FROM 维修项目工时设置"
-                                    " WHERE 设置日期 < ? AND (终止日期 IS NULL OR 终止日期 >= ?)" + byCode,
-                                    {start.addDays(1), start});
+    values = {start.addDays(1), start};
+    return "SELECT 类别编号, 编号, 名称, 工时 FROM 维修项目工时设置 WHERE 设置日期 < ? AND (终止日期 IS NULL OR 终止日期 >= ?)"
+        + byCode(d);
+}
+
+QList<ItemCategory> repairItems(Connection& c, const QDate& today)
+{
+    const RecordSet cats = c.query(repairCategoriesSql(c.dialect()));
+    QVariantList values;
+    const QString itemsSql = repairItemsSql(c.dialect(), today, values);
+    const RecordSet items = c.query(itemsSql, values);
     QList<ItemCategory> out;
     for (int i = 0; i < cats.count(); ++i) {
         ItemCategory cat{cats.text(i, "编号"), cats.text(i, "名称"), {}};
@@ -469,9 +529,17 @@ QList<Price> prices(Connection& c, const QString& office, const QDate& today)
     return out;
 }
 
+QString pushAddressSql(QVariantList& values)
+{
+    values = {QStringLiteral("报修销单推送接口URL")};
+    return QStringLiteral("SELECT 值 FROM 系统设置表 WHERE 名称 = ?");
+}
+
 QString pushAddress(Connection& c)
 {
-    return c.scalar("SELECT 值 FROM 系统设置表 WHERE 名称 = ?", {QStringLiteral("报修销单推送接口URL")}).toString();
+    QVariantList values;
+    const QString sql = pushAddressSql(values);
+    return c.scalar(sql, values).toString();
 }
 
 QString receivableRemark(const QString& number, const QString& finishText, const QString& signer)

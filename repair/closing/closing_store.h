@@ -96,21 +96,33 @@ struct Choice {
     QString code, name;
     QString text() const { return name.isEmpty() ? code : code + " " + name; }
 };
+// Each look-up's statement (…Sql, with its values) is the one the look-up itself runs.
 QList<Choice> repairStaff(Connection& c, const QString& dept);
+QString repairStaffSql(const QString& dept, QVariantList& values);
 QStringList closers(Connection& c, const QString& dept);
+QString closersSql(const QString& dept, QVariantList& values);
 QList<Choice> warehouses(Connection& c, const QString& dept);
+QString warehousesSql(const QString& dept, QVariantList& values);
 QList<Choice> uses(Connection& c);
+QString usesSql();
 struct UseAccount {
     QString account, accountName, use;   // use: "编号 用途"
 };
 QList<UseAccount> useAccounts(Connection& c);
+QString useAccountsSql();
 struct ChargeItem {
     QString code, name, account;
     bool isSet() const { return !code.isEmpty(); }
 };
 ChargeItem repairFeeItem(Connection& c);
+QString repairFeeItemSql();
 double labourPrice(Connection& c, const QString& dept, const QDate& today);
+QString labourPriceSql(const QString& dept, const QDate& today, QVariantList& values);
+// The department's own books, then those of each department it shares books of: the books'
+// statement once for `dept`, then the sharing statement, then the books' once per department found.
 QList<Choice> receiptBooks(Connection& c, const QString& dept);
+QString receiptBooksSql(const QString& dept, QVariantList& values);
+QString receiptSharingSql(const QString& dept, QVariantList& values);
 struct Receipt {
     qint64 id = 0;
     QString number;
@@ -124,7 +136,10 @@ struct ItemCategory {
     QString code, name;
     QList<RepairItem> items;
 };
+// Two statements: the categories, then the items valid today.
 QList<ItemCategory> repairItems(Connection& c, const QDate& today);
+QString repairCategoriesSql(const Dialect& d);
+QString repairItemsSql(const Dialect& d, const QDate& today, QVariantList& values);
 // "临时-" and the running number, at least eight digits.
 QString temporaryCode(qint64 serial);
 // Stores a material the stock staff have not numbered yet, under the next free temporary code,
@@ -137,6 +152,7 @@ struct Price {
 };
 QList<Price> prices(Connection& c, const QString& office, const QDate& today);
 QString pushAddress(Connection& c);
+QString pushAddressSql(QVariantList& values);
 
 enum class ReceiptKind { None, Fixed, Issue };
 
