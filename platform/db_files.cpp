@@ -16,13 +16,13 @@ struct Protected {
     int connections = 0;
 };
 
-QMutex& lock()
+QMutex& protectedFilesLock()
 {
     static QMutex m;
     return m;
 }
 
-QList<Protected>& registry()
+QList<Protected>& protectedFiles()
 {
     static QList<Protected> r;
     return r;
@@ -60,13 +60,13 @@ void DatabaseFiles::protect(const QString& databaseFile)
     if (!isFile(databaseFile))
         return;
     Protected p{QDir::cleanPath(QFileInfo(databaseFile).absoluteFilePath()), resolved(databaseFile), 1};
-    QMutexLocker guard(&lock());
-    for (Protected& q : registry())
+    QMutexLocker guard(&protectedFilesLock());
+    for (Protected& q : protectedFiles())
         if (q.path == p.path) {
             ++q.connections;
             return;
         }
-    registry() << p;
+    protectedFiles() << p;
 }
 
 void DatabaseFiles::release(const QString& databaseFile)
@@ -74,10 +74,10 @@ void DatabaseFiles::release(const QString& databaseFile)
     if (!isFile(databaseFile))
         return;
     const QString path = QDir::cleanPath(QFileInfo(databaseFile).absoluteFilePath());
-    QMutexLocker guard(&lock());
-    for (qsizetype i = 0; i < registry().size(); ++i)
-        if (registry()[i].path == path && --registry()[i].connections <= 0) {
-            registry().removeAt(i);
+    QMutexLocker guard(&protectedFilesLock());
+    for (qsizetype i = 0; i < protectedFiles().size(); ++i)
+        if (protectedFiles()[i].path == path && --protectedFiles()[i].connections <= 0) {
+            protectedFiles().removeAt(i);
             return;
         }
 }
@@ -90,8 +90,8 @@ bool DatabaseFiles::isDatabaseFile(const QString& path)
     const QString real = resolved(path);
     struct stat target {};
     const bool exists = ::stat(QFile::encodeName(absolute).constData(), &target) == 0;
-    QMutexLocker guard(&lock());
-    for (const Protected& p : registry()) {
+    QMutexLocker guard(&protectedFilesLock());
+    for (const Protected& p : protectedFiles()) {
         for (const char* suffix : kSuffixes) {
             const QString name = p.path + QLatin1String(suffix);
             const QString realName = p.canonical + QLatin1String(suffix);
@@ -110,8 +110,8 @@ bool DatabaseFiles::holdsDatabase(const QString& folder)
     if (folder.isEmpty())
         return false;
     const QString dir = resolved(folder);
-    QMutexLocker guard(&lock());
-    for (const Protected& p : registry())
+    QMutexLocker guard(&protectedFilesLock());
+    for (const Protected& p : protectedFiles())
         if (QFileInfo(p.canonical).path() == dir || QFileInfo(p.path).path() == QDir::cleanPath(QFileInfo(folder).absoluteFilePath()))
             return true;
     return false;

@@ -99,8 +99,8 @@ bool has(const QString& itemName);
 #define VELTRANE_CONCAT(a, b) VELTRANE_CONCAT2(a, b)
 // REGISTER_MENU_WINDOW("报修接待及派工", frm报修接待) in the window's .cpp file.
 #define REGISTER_MENU_WINDOW(item, Type)                                                          \
-    static const bool VELTRANE_CONCAT(menuRegistration_, __LINE__) =                              \
+    static const bool VELTRANE_CONCAT(menuRegistration_, __COUNTER__) =                              \
         Menu::registerItem(QStringLiteral(item), [] { Forms::show<Type>(); }, false)
 #define REGISTER_MENU_WINDOW_HOURGLASS(item, Type)                                                \
-    static const bool VELTRANE_CONCAT(menuRegistration_, __LINE__) =                              \
+    static const bool VELTRANE_CONCAT(menuRegistration_, __COUNTER__) =                              \
         Menu::registerItem(QStringLiteral(item), [] { Forms::show<Type>(); }, true)

@@ -78,7 +78,7 @@ constexpr int kCompletion = 80;    // 工程完工处理
 // REGISTER_TRANSACTION_COMMAND("开工通知单", transactions::order::kStartNotice, StartNoticePage)
 // in the page's .cpp file.
 #define REGISTER_TRANSACTION_COMMAND(caption, place, Type)                                        \
-    static const bool VELTRANE_TX_CONCAT(transactionCommand_, __LINE__) =                         \
+    static const bool VELTRANE_TX_CONCAT(transactionCommand_, __COUNTER__) =                         \
         transactions::registerCommand(QStringLiteral(caption), place,                             \
                                       [](QWidget* parent) -> transactions::TransactionPage* {     \
                                           return new Type(parent);                                \

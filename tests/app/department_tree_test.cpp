@@ -5,7 +5,7 @@
 #include <QTreeWidgetItem>
 #include <ostream>
 
-inline void PrintTo(const QStringList& l, std::ostream* os) { *os << '[' << l.join(" | ").toStdString() << ']'; }
+#include "support/qt_print.h"
 
 namespace {
 // The tree as indented lines "key text", children two blanks deeper than their parent.

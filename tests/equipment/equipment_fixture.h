@@ -16,8 +16,7 @@
 #include <QTreeWidgetItem>
 #include <ostream>
 
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-inline void PrintTo(const QStringList& l, std::ostream* os) { *os << '[' << l.join(" | ").toStdString() << ']'; }
+#include "support/qt_print.h"
 
 // Presses a button the user can press; a disabled one fails the test.
 #define PRESS(button)                                                                                    \

@@ -11,7 +11,7 @@
 #include <memory>
 #include <ostream>
 
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+#include "support/qt_print.h"
 
 // The row of a grid whose column `col` reads `text`; -1 when none.
 inline int gridRowOf(const FlexGrid* g, int col, const QString& text)

@@ -20,7 +20,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+#include "support/qt_print.h"
 
 // The reception desk of 工程部, logged in as its manager (who holds the special reception right),
 // over the demo company's offices, staff, addresses and equipment and the requests below.

@@ -29,8 +29,7 @@ using ui::pressEnter;
 using ui::pressKey;
 
 // Readable failure output.
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-inline void PrintTo(const QStringList& l, std::ostream* os) { *os << '[' << l.join(" | ").toStdString() << ']'; }
+#include "support/qt_print.h"
 
 // A settings window of type F over the demo data, with the grid clicks its tests share. Each
 // window's test says which grid is its list and which box chooses the office:

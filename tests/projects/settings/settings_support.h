@@ -16,8 +16,7 @@ using ui::clickNode;
 using ui::press;
 using ui::replaceText;
 
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-inline void PrintTo(const QStringList& l, std::ostream* os) { *os << '[' << l.join(" | ").toStdString() << ']'; }
+#include "support/qt_print.h"
 
 // One column of a grid's data rows.
 inline QStringList gridColumn(const FlexGrid* grid, int col)
