@@ -23,6 +23,12 @@
 // ---- texts ------------------------------------------------------------------
 
 namespace {
+// The block is its own and about `size` bytes: written over rather than allocated anew.
+bool hasRoom(const QByteArray& block, qsizetype size)
+{
+    return block.isDetached() && block.capacity() >= size && block.capacity() <= 2 * size + 64;
+}
+
 quint32 offsetAt(const QByteArray& block, int c)
 {
     quint32 v;
@@ -55,7 +61,7 @@ void FlexGridTexts::packInto(QByteArray& block, const QByteArrayView* cells, int
     }
     // The block the row held is written over when it is its own and about the size: rows of a
     // list filled again take the room of the rows before instead of new blocks each.
-    if (block.isDetached() && block.capacity() >= size && block.capacity() <= 2 * size + 64)
+    if (hasRoom(block, size))
         block.resize(size);
     else
         block = QByteArray(size, Qt::Uninitialized);
@@ -203,15 +209,42 @@ void FlexGridTexts::setRow(int r, const QString* const* cells, int count)
             at = quint32(putUtf8(d + at, *cells[c]) - d);
         d[at++] = '\0';
     }
-    m_rows[r] = QByteArray(d, qsizetype(at));
+    std::memcpy(roomFor(r, qsizetype(at)).data(), d, at);
     if (m_scratch.size() > (size_t(1) << 20))
         std::vector<char>().swap(m_scratch);   // one huge cell does not keep its room
+}
+
+void FlexGridTexts::takeSpare(int r)
+{
+    if (m_rows[r].isEmpty() && !m_spare.empty()) {
+        m_rows[r] = std::move(m_spare.back());
+        m_spare.pop_back();
+    }
+}
+
+QByteArray& FlexGridTexts::roomFor(int r, qsizetype size)
+{
+    takeSpare(r);
+    QByteArray& block = m_rows[r];
+    if (hasRoom(block, size))
+        block.resize(size);
+    else
+        block = QByteArray(size, Qt::Uninitialized);
+    return block;
+}
+
+void FlexGridTexts::keepRoom(bool on)
+{
+    m_keepRoom = on;
+    if (!on)
+        std::vector<QByteArray>().swap(m_spare);
 }
 
 void FlexGridTexts::setRowUtf8(int r, const QByteArrayView* cells, int count)
 {
     ++m_generation;
     forgetOpen(r);
+    takeSpare(r);
     packInto(m_rows[r], cells, qMin(count, m_cols));
 }
 
@@ -235,6 +268,11 @@ void FlexGridTexts::resize(int rows, int cols)
         }
         m_cols = cols;
     }
+    // Kept last row first, so that line 1 of the next fill takes line 1's room.
+    if (m_keepRoom)
+        for (int r = int(m_rows.size()) - 1; r >= rows; --r)
+            if (m_rows[r].isDetached() && !m_rows[r].isEmpty())
+                m_spare.push_back(std::move(m_rows[r]));
     m_rows.resize(rows);
 }
 
@@ -1253,6 +1291,7 @@ void FlexGrid::setRedraw(bool on)
         return;
     m_redraw = on;
     m_model->silent = !on;
+    m_model->texts.keepRoom(!on);
     if (on) {
         m_model->refresh();
         applyHeaderSizes();

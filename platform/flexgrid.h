@@ -248,6 +248,9 @@ public:
     void setRow(int r, const QString* const* cells, int count);
     void setRowUtf8(int r, const QByteArrayView* cells, int count);
     void clear();
+    // While on, the blocks of rows dropped by a resize are kept for the rows written next (a
+    // list filled again takes the room of the lines before); off frees what was not taken.
+    void keepRoom(bool on);
     void insertRow(int at);
     void removeRow(int at);
     // Bytes held for the texts (blocks and their bookkeeping).
@@ -259,6 +262,11 @@ private:
     void pack() const;
     void unpack(int r);
     void forgetOpen(int r);           // a row written whole is no longer kept apart
+    // Row r's block resized to `size` bytes: its own or a kept one where it has room of about
+    // that size, else a new one.
+    QByteArray& roomFor(int r, qsizetype size);
+    // A row without a block takes a kept one.
+    void takeSpare(int r);
     QByteArray packed(const QByteArrayList& cells) const;
     // A row's block: each column's offset, then its bytes and a NUL; none when all are empty.
     void packInto(QByteArray& block, const QByteArrayView* cells, int count) const;
@@ -267,6 +275,8 @@ private:
     mutable int m_open = -1;          // the row kept apart, or -1
     mutable QByteArrayList m_openCells;
     std::vector<char> m_scratch;      // a row being encoded
+    bool m_keepRoom = false;
+    std::vector<QByteArray> m_spare;  // blocks of dropped rows, while m_keepRoom
     quint64 m_generation = 0;
 };
 

@@ -298,9 +298,12 @@ struct Connection::PgSource : RowCursor::Source {
     int size(int c) const { return PQgetlength(result, row, c); }
     bool isNull(int c) const override { return !has(c) || PQgetisnull(result, row, c); }
     QMetaType::Type type(int c) const { return pgType(types[size_t(c)]); }
+    // A value with bytes is no Null: the Null test, a call into the client library per cell,
+    // is made only for an empty one.
+    bool filled(int c) const { return has(c) && size(c) > 0; }
     QString text(int c) const override
     {
-        if (isNull(c))
+        if (!filled(c) && isNull(c))
             return {};
         switch (type(c)) {
         case QMetaType::QString: return recent[size_t(c)].decode(bytes(c), size(c));
@@ -310,7 +313,7 @@ struct Connection::PgSource : RowCursor::Source {
     }
     qint64 toLongLong(int c) const override
     {
-        if (isNull(c))
+        if (!filled(c) && isNull(c))
             return 0;
         qint64 v = 0;
         const QMetaType::Type t = type(c);
@@ -388,7 +391,8 @@ struct Connection::PgSource : RowCursor::Source {
     }
     bool storedDateTime(int c, QDate& date, QTime& time) const override
     {
-        if (isNull(c))
+        // Neither a Null nor an empty text is a time.
+        if (!filled(c))
             return false;
         const QMetaType::Type t = type(c);
         if (t != QMetaType::QString && t != QMetaType::QDateTime && t != QMetaType::QDate)

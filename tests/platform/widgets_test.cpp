@@ -401,3 +401,50 @@ TEST_F(GridTest, SettingsFileIsPrivateAndMissingKeysReadEmpty)
     EXPECT_TRUE(perms & QFile::ReadOwner);
     EXPECT_FALSE(perms & (QFile::ReadGroup | QFile::ReadOther));
 }
+
+// A list filled again with the redraw off: the rows written anew read back their own texts
+// (shorter, longer, from either writer), the rows not written again hold nothing.
+TEST_F(GridTest, RowsFilledAgainReadBackOnlyTheNewTexts)
+{
+    FlexGrid g;
+    g.setCols(3);
+    g.setRows(6);
+    const QStringList first[] = {{"1", "翠湖花园3幢101室", "2026/12/01 08:00"},
+                                 {"2", "楼道灯不亮", "2026/12/01 09:30"},
+                                 {"3", "客厅空调不制冷，外机有异响", ""},
+                                 {"4", "卫生间地漏堵塞\r\n地面积水\r\n请尽快处理", "2026/12/02 10:00"},
+                                 {"5", "门禁刷卡无反应", "2026/12/03 11:00"}};
+    for (int r = 1; r <= 5; ++r)
+        g.setRowTexts(r, first[r - 1].constData(), 3);
+    const QByteArray heldBefore = g.TextMatrixUtf8(2, 1).toByteArray();
+
+    g.setRedraw(false);
+    g.setRows(1);
+    g.setRows(6);
+    for (int r = 1; r < 6; ++r)
+        for (int c = 0; c < 3; ++c)
+            EXPECT_EQ(g.TextMatrix(r, c), "") << r << "," << c;
+    const QStringList again[] = {{"1", "短", ""},
+                                 {"2", "翠湖花园3幢101室翠湖花园3幢101室翠湖花园3幢101室", "2026/12/04 08:00"},
+                                 {"3", "客厅空调不制冷，外机有异常", "x"}};
+    g.setRowTexts(1, again[0].constData(), 3);
+    QList<QByteArray> utf8;
+    for (const QString& t : again[1])
+        utf8 << t.toUtf8();
+    const QList<QByteArrayView> views(utf8.cbegin(), utf8.cend());
+    g.setRowUtf8(2, views.constData(), 3);
+    g.setRowTexts(3, again[2].constData(), 3);
+    g.setRedraw(true);
+
+    for (int r = 1; r < 6; ++r)
+        for (int c = 0; c < 3; ++c) {
+            const QString expected = r <= 3 ? again[r - 1][c] : QString();
+            EXPECT_EQ(g.TextMatrix(r, c), expected) << r << "," << c;
+            EXPECT_EQ(*(g.TextMatrixUtf8(r, c).data() + g.TextMatrixUtf8(r, c).size()), '\0');
+        }
+    EXPECT_EQ(heldBefore, QByteArray("楼道灯不亮"));
+    // Written once the fill is over, past the rows filled.
+    g.setRowTexts(5, first[4].constData(), 3);
+    EXPECT_EQ(g.TextMatrix(5, 1), "门禁刷卡无反应");
+    EXPECT_EQ(g.TextMatrix(4, 1), "");
+}
