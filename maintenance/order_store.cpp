@@ -43,7 +43,6 @@ Order orderAt(const RowCursor& r)
 }
 
 QVariant dateOrNull(const QDateTime& t) { return t.isValid() ? QVariant(t) : QVariant(QMetaType(QMetaType::QDateTime)); }
-QVariant idOrNull(qint64 id) { return id > 0 ? QVariant(id) : QVariant(QMetaType(QMetaType::LongLong)); }
 
 const QString kTable = QStringLiteral("设备维保单");
 const QString kNumberColumn = QStringLiteral("维保单编号");
