@@ -48,7 +48,7 @@ bool OpenConnection(const QString& user, const QString& password, const QString&
         MsgBox(QStringLiteral("错误信息：") + error, vbInformation, QStringLiteral("信息文本"));
         return false;
     }
-    // A database made by an earlier version gets the indexes its lists now read through.
+    // A database made by an earlier version gets the columns and the indexes the program now uses.
     upgradeSchema(gConn);
     // A database that grew (or shrank) much since its statistics would plan lists by stale counts.
     refreshStatistics(gConn);

@@ -5,8 +5,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QSet>
 #include <algorithm>
 #include <optional>
+#include <utility>
 #include <QRegularExpression>
 
 QStringList sqlResourceFiles(const QString& folder)
@@ -145,6 +147,49 @@ std::optional<bool> inPlace(Connection& c, const QString& stmt)
     }
     return std::nullopt;
 }
+
+// For a CREATE TABLE, the statements that add the columns it names and its table, made by an
+// earlier version, lacks; none for other statements or a table that is not there at all.
+QStringList columnsToAdd(Connection& c, const QString& stmt)
+{
+    static const QRegularExpression table(R"(^CREATE\s+TABLE\s+(\S+)\s*\((.*)\)$)",
+                                          QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression blanks(R"(\s+)");
+    static const QStringList constraints{"PRIMARY", "UNIQUE", "CONSTRAINT", "CHECK", "FOREIGN"};
+    const auto m = table.match(stmt.trimmed());
+    if (!m.hasMatch())
+        return {};
+    const QString name = m.captured(1);
+    const RecordSet held = c.dialect().driver() == DbDriver::Postgres
+                               ? c.query("SELECT attname FROM pg_attribute WHERE attrelid = to_regclass(?) AND attnum > 0 AND NOT attisdropped", {name})
+                               : c.query("SELECT name FROM pragma_table_info(?)", {name});
+    QSet<QString> have;
+    for (int i = 0; i < held.count(); ++i)
+        have.insert(held.text(i, 0).toLower());
+    if (have.isEmpty())
+        return {};
+    QStringList out;
+    const auto take = [&](QString def) {
+        def = def.trimmed();
+        const QString column = def.section(blanks, 0, 0);
+        if (column.isEmpty() || have.contains(column.toLower()) || constraints.contains(column.toUpper()))
+            return;
+        out << "ALTER TABLE " + name + " ADD COLUMN " + def;
+    };
+    // The definitions are the body's parts between commas outside parentheses.
+    int depth = 0;
+    QString def;
+    for (const QChar ch : m.captured(2)) {
+        depth += ch == '(' ? 1 : ch == ')' ? -1 : 0;
+        if (ch == ',' && depth == 0) {
+            take(std::exchange(def, QString()));
+            continue;
+        }
+        def += ch;
+    }
+    take(def);
+    return out;
+}
 }
 
 void applySchema(Connection& c)
@@ -162,7 +207,11 @@ int upgradeSchema(Connection& c)
     int made = 0;
     try {
         for (const QString& f : ownSchemaFiles(c))
-            for (const QString& stmt : splitStatements(c.dialect().ddl(readText(f))))
+            for (const QString& stmt : splitStatements(c.dialect().ddl(readText(f)))) {
+                for (const QString& column : columnsToAdd(c, stmt)) {
+                    c.execute(column);
+                    ++made;
+                }
                 if (inPlace(c, stmt) == false) {
                     c.execute(stmt);
                     ++made;
@@ -173,6 +222,7 @@ int upgradeSchema(Connection& c)
                         c.execute("ANALYZE " + index);
                     }
                 }
+            }
     } catch (const DbError&) {
     }
     return made;

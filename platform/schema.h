@@ -14,10 +14,10 @@ QStringList sqlResourceFiles(const QString& folder);   // "db/schema" or "db/dem
 // for SQL Server) become the connection's own types; "name.postgres.sql" (".sqlite", ".odbc")
 // is applied on that database only. One transaction.
 void applySchema(Connection& c);
-// Brings a database made by an earlier version up to the scripts: the indexes it lacks, and on
-// PostgreSQL the table options it lacks. Each statement commits on its own; the first failure (a
-// read-only file, a login that does not own the tables) ends it, the rest waiting for the next
-// time: they only speed reading up. SQL Server's shared database is the company's, left alone.
+// Brings a database made by an earlier version up to the scripts: the columns its tables lack,
+// the indexes it lacks, and on PostgreSQL the table options it lacks. Each statement commits on
+// its own; the first failure (a read-only file, a login that does not own the tables) ends it, the
+// rest waiting for the next time. SQL Server's shared database is the company's, left alone.
 // How many statements it ran.
 int upgradeSchema(Connection& c);
 // Loads the demo company. Tokens {NOW}, {NOW-3d}, {NOW+2h}, {TODAY}, {TODAY-40d} become

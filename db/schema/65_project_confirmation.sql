@@ -88,7 +88,9 @@ CREATE TABLE 预算调整详细 (
 );
 CREATE INDEX ix_预算调整详细_调整 ON 预算调整详细 (预算调整ID);
 
--- Expense claims and personnel costs spend a department's budget.
+-- Expense claims and personnel costs spend a department's budget. A payment to a construction
+-- team is booked here as a claim of type 合同付款 numbered "GC-" and six digits, naming the payee
+-- and its bank; 备注 keeps the invoice number.
 CREATE TABLE 报销单表 (
   报销单ID AUTOID,
   部门代号 VARCHAR(20) NOT NULL,
@@ -98,15 +100,33 @@ CREATE TABLE 报销单表 (
   作废日期 DATETIME,
   报销类型 VARCHAR(20),
   报销单类型 VARCHAR(20),
-  出纳退回 FLAG DEFAULT 0
+  出纳退回 FLAG DEFAULT 0,
+  报销单编号 VARCHAR(30),
+  流水号 INTEGER,
+  报销费用类别 VARCHAR(50),
+  报销日期 DATETIME,
+  付款方式 VARCHAR(50),
+  对方单位名称 VARCHAR(200),
+  对方帐号 VARCHAR(50),
+  对方银行 VARCHAR(100),
+  制单人 VARCHAR(20),
+  报销人 VARCHAR(20),
+  CzyDH VARCHAR(20),
+  备注 VARCHAR(255),
+  一事一报 FLAG DEFAULT 0,
+  updatedate DATETIME
 );
 CREATE INDEX ix_报销单表_部门 ON 报销单表 (部门代号, 报批日期);
+CREATE UNIQUE INDEX ux_报销单表_报销单编号 ON 报销单表 (报销单编号);
 
 CREATE TABLE 报销单明细 (
   ID AUTOID,
   报销单ID INTEGER NOT NULL,
   科目代号 VARCHAR(30) NOT NULL,
-  金额 MONEY
+  金额 MONEY,
+  摘要 VARCHAR(500),
+  CzyDH VARCHAR(20),
+  updatedate DATETIME
 );
 CREATE INDEX ix_报销单明细_报销单 ON 报销单明细 (报销单ID);
 

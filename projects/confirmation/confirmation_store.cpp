@@ -272,13 +272,15 @@ double balance(Connection& c, const QString& plan, const QString& account, const
                                      adjustArgs)
                                 .toDouble();
     // Claims in approval count as spent; rejected, voided or returned ones and other kinds do not.
+    // A payment to a project's builder is a claim of type 合同付款: the project's money left the
+    // budget with its freeze voucher, counted below, so the claim is not counted again.
     const double claimed = c.scalar("SELECT COALESCE(SUM(M.金额), 0) FROM 报销单明细 M INNER JOIN 报销单表 B ON M.报销单ID = B.报销单ID"
                                     " WHERE B.部门代号 = ? AND M.科目代号 = ? AND B.报批日期 >= ? AND B.报批日期 < ?"
                                     " AND ((B.审批通过 = 1 AND B.审批日期 IS NOT NULL) OR (B.审批通过 = 0 AND B.审批日期 IS NULL))"
                                     " AND B.作废日期 IS NULL AND B.报销类型 <> ? AND B.报销类型 <> ? AND B.报销单类型 <> ?"
-                                    " AND B.出纳退回 = 0",
+                                    " AND B.报销单类型 <> ? AND B.出纳退回 = 0",
                                     {dept, account, from, until, QStringLiteral("其他"), QStringLiteral("非预算"),
-                                     QStringLiteral("分摊")})
+                                     QStringLiteral("分摊"), QStringLiteral("合同付款")})
                                .toDouble();
     const double personnel = c.scalar("SELECT COALESCE(SUM(金额), 0) FROM 人事费用 WHERE 预算 = 1 AND 预算部门 = ?"
                                       " AND 预算科目 = ? AND 日期 >= ? AND 日期 < ?",

@@ -76,7 +76,9 @@ SheetSave saveSheet(Connection& c, Sheet& s, QList<Share>& lines, const QList<qi
 // The balance of a budget account in the approved plan of the department for today's year,
 // from January to today's month: planned months and approved adjustments, less (for expense
 // and collected-for-others budgets) or plus (income budgets) the claims, personnel costs and
-// submitted vouchers of the department. Rounded to cents; 0 without a plan line for the account.
+// submitted vouchers of the department; a project's payment claim (合同付款) is not counted, its
+// money having left with the project's freeze voucher. Rounded to cents; 0 without a plan line
+// for the account.
 double balance(Connection& c, const QString& plan, const QString& account, const QString& dept, const QDate& today);
 // The department's approved plan of the year; empty when there is none.
 QString budgetPlan(Connection& c, const QString& dept, int year);

@@ -97,9 +97,16 @@ PaymentPage::PaymentPage(QWidget* parent) : TransactionPage(parent)
     }
     for (int i : {0, 2, 3, 8})
         entryBoxes[i]->setReadOnly(true);
-    // The claim's texts are handed to the finance system's claim, which this page does not
-    // write; the amount is a number.
-    for (QLineEdit* box : {amountBox, entryBoxes[1], entryBoxes[4], entryBoxes[5], entryBoxes[6], entryBoxes[7]})
+    // The payee, its bank and the invoice go into the expense claim the payment is booked as;
+    // 备注 keeps the invoice number after its caption. The reason is kept nowhere, the amount is
+    // a number.
+    const QString claims = QStringLiteral("报销单表");
+    limitToColumn(entryBoxes[5], claims, QStringLiteral("对方单位名称"));
+    limitToColumn(entryBoxes[6], claims, QStringLiteral("对方银行"));
+    limitToColumn(entryBoxes[7], claims, QStringLiteral("对方帐号"));
+    limitToColumn(invoiceBox, claims, QStringLiteral("备注"));
+    invoiceBox->setMaxLength(invoiceBox->maxLength() - int(QStringLiteral("发票编号：").size()));
+    for (QLineEdit* box : {amountBox, entryBoxes[1]})
         dropControlChars(box);
     newPaymentButton = new QPushButton(QStringLiteral("新支付"), this);
     newPaymentButton->setEnabled(false);
@@ -212,6 +219,18 @@ void PaymentPage::commandChosen(const CommandContext& context)
 
 void PaymentPage::load()
 {
+    loadLines();
+    const ProjectRecord& p = m_context->project;
+    m_filed = Clock::today();
+    const QString texts[] = {p.account, entryBoxes[1]->text(), (p.dept + ' ' + p.deptName).trimmed(),
+                             m_context->user.userName, invoiceBox->text(), p.builder, p.bank, p.bankAccount,
+                             gridedit::dateText(m_filed)};
+    for (int i = 0; i < 9; ++i)
+        entryBoxes[i]->setText(texts[i]);
+}
+
+void PaymentPage::loadLines()
+{
     const ProjectRecord& p = m_context->project;
     const bool contractPlan = this->contractPlan();
     m_lines->kit()->cancel();
@@ -233,11 +252,6 @@ void PaymentPage::load()
     }
     m_lines->setLines(lines);
     amountBox->setText(due > 0 ? vb::centsText(due) : QString());
-    const QString texts[] = {p.account, entryBoxes[1]->text(), (p.dept + ' ' + p.deptName).trimmed(),
-                             m_context->user.userName, invoiceBox->text(), p.builder, p.bank, p.bankAccount,
-                             gridedit::dateText(Clock::today())};
-    for (int i = 0; i < 9; ++i)
-        entryBoxes[i]->setText(texts[i]);
 }
 
 void PaymentPage::cellClicked()
@@ -341,6 +355,8 @@ void PaymentPage::pay()
     payment.key = payment.contractPlan ? p.contractNumber : p.number;
     payment.accountCode = p.accountCode();
     payment.date = Clock::today();
+    payment.claim = {entryBoxes[5]->text().trimmed(), entryBoxes[6]->text().trimmed(), entryBoxes[7]->text().trimmed(),
+                     invoiceBox->text().trimmed(), m_filed};
     qint64 sum = 0;
     for (const Line& l : m_lines->lines())
         if (l.mark != Mark::None && l.thisCents > 0) {
@@ -381,10 +397,11 @@ void PaymentPage::pay()
     switch (r.outcome) {
     case PaymentOutcome::Paid:
         MsgBox(QStringLiteral("付款已记录：") + vb::centsText(sum) + QStringLiteral("元"));
-        // The next payment has an invoice and a reason of its own.
+        // The next payment has an invoice and a reason of its own, and starts from the project's payee.
         entryBoxes[1]->clear();
         invoiceBox->clear();
-        break;
+        load();
+        return;
     case PaymentOutcome::BeyondLine:
         MsgBox(QStringLiteral("付款超出计划：这条计划尚可支付") + vb::centsText(std::max<qint64>(r.leftCents, 0)) +
                QStringLiteral("元，本次付款没有记录。"));
@@ -401,7 +418,8 @@ void PaymentPage::pay()
         MsgBox(QStringLiteral("付款计划已在别处改变，本次付款没有记录。"));
         break;
     }
-    load();
+    // Refused: the lines as they stand now; the form keeps what was typed, to be corrected.
+    loadLines();
 }
 
 }

@@ -5,6 +5,7 @@
 #include "projects/transactions/transaction_commands.h"
 #include "projects/transactions/transaction_store.h"
 #include "widgets/line_grid.h"
+#include <QDate>
 #include <array>
 #include <optional>
 
@@ -49,7 +50,9 @@ public:
     const QList<Line>& lines() const { return m_lines->lines(); }
 
 private:
+    // The lines and the form as the project stands; loadLines() the lines alone.
     void load();
+    void loadLines();
     void cellClicked();
     void amountLeft(int row, const QString& typed);
     void spread();
@@ -59,6 +62,7 @@ private:
     bool contractPlan() const;
 
     const CommandContext* m_context = nullptr;
+    QDate m_filed;   // 填报日期: the claim's date
     LineGrid<Line>* m_lines = nullptr;
     // The amount just refused as its cell was left, for Enter to open the cell on it again.
     std::optional<QString> m_refused;

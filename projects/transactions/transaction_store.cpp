@@ -430,7 +430,37 @@ QList<PaymentRecord> payments(Connection& c, bool contractPlan, const QString& k
     });
 }
 
-PaymentResult pay(Connection& c, const ProjectRecord& p, const Payment& payment, const Identity& by, const QDateTime& now)
+namespace {
+
+const QString kClaims = QStringLiteral("报销单表");
+const QString kClaimLines = QStringLiteral("报销单明细");
+
+QString claimNumber(qint64 serial) { return QStringLiteral("GC-%1").arg(serial, 6, 10, QLatin1Char('0')); }
+
+// The claim's typed texts as they are written, and the window's names for them.
+QList<QPair<QString, QVariant>> payeeTexts(const PaymentClaim& k)
+{
+    return {{QStringLiteral("对方单位名称"), k.payee},
+            {QStringLiteral("对方帐号"), k.bankAccount},
+            {QStringLiteral("对方银行"), k.bank},
+            {QStringLiteral("备注"), QStringLiteral("发票编号：") + k.invoice}};
+}
+
+QHash<QString, QString> payeeLabels()
+{
+    return {{QStringLiteral("对方单位名称"), QStringLiteral("对方单位")},
+            {QStringLiteral("对方帐号"), QStringLiteral("对方银行帐号")},
+            {QStringLiteral("对方银行"), QStringLiteral("对方开户银行")},
+            {QStringLiteral("备注"), QStringLiteral("发票编号")}};
+}
+
+QString claimSummary(const ProjectRecord& p, bool contractPlan)
+{
+    return QStringLiteral("支付【") + p.number + QStringLiteral("】") + p.name +
+           (contractPlan ? QStringLiteral("的合同款") : QStringLiteral("的工程款"));
+}
+
+PaymentResult payOnce(Connection& c, const ProjectRecord& p, const Payment& payment, const Identity& by, const QDateTime& now)
 {
     Transaction t(c);
     if (!holdProject(c, p.id))
@@ -449,7 +479,11 @@ PaymentResult pay(Connection& c, const ProjectRecord& p, const Payment& payment,
                                           " = ? AND R.作废 = 0",
                                       {payment.key});
     qint64 total = paidAll.isNull() ? 0 : vb::toCents(paidAll.toDouble());
+    // The claim's number first: every payment row keeps it.
+    const qint64 serial = Numbering::nextSerial(c, kClaims, QStringLiteral("报销单编号"), claimNumber);
+    const QString number = claimNumber(serial);
     const QString table = planTable(contractPlan);
+    qint64 paidNow = 0;
     for (const PaymentPart& part : payment.parts) {
         if (part.amountCents <= 0)
             return {PaymentOutcome::AmountRefused, part.lineId};
@@ -468,13 +502,54 @@ PaymentResult pay(Connection& c, const ProjectRecord& p, const Payment& payment,
                                               {"付款金额", money(part.amountCents)},
                                               {"作废", 0},
                                               {"付款日期", dateValue(payment.date)},
+                                              {"凭证编号", number},
                                               {"科目代号", textOrNull(payment.accountCode)},
                                               {"CzyDH", by.userCode},
                                               {"UpdateDate", now}});
         c.execute("UPDATE " + table + " SET 余额 = ? WHERE ID = ?", {money(planned - paid - part.amountCents), part.lineId});
+        paidNow += part.amountCents;
     }
+    // The finance side pays the claim; the project's money left the budget with its freeze voucher.
+    QList<QPair<QString, QVariant>> claim{{"报销单编号", number},
+                                          {"流水号", serial},
+                                          {"部门代号", p.dept},
+                                          {"报销费用类别", QStringLiteral("工程款")},
+                                          {"报销类型", QStringLiteral("预算")},
+                                          {"报销日期", dateValue(payment.claim.filed)},
+                                          {"付款方式", QStringLiteral("银行-网上银行")},
+                                          {"报销单类型", QStringLiteral("合同付款")},
+                                          {"制单人", by.userCode},
+                                          {"报销人", by.userCode},
+                                          {"CzyDH", by.userCode},
+                                          {"一事一报", 0},
+                                          {"updatedate", now}};
+    claim += payeeTexts(payment.claim);
+    const qint64 claimId = c.insert(kClaims, claim, QStringLiteral("报销单ID"));
+    c.insert(kClaimLines, {{"报销单ID", claimId},
+                           {"摘要", claimSummary(p, contractPlan)},
+                           {"科目代号", payment.accountCode},
+                           {"金额", money(paidNow)},
+                           {"CzyDH", by.userCode},
+                           {"updatedate", now}});
     t.commit();
     return {PaymentOutcome::Paid};
+}
+
+}
+
+PaymentResult pay(Connection& c, const ProjectRecord& p, const Payment& payment, const Identity& by, const QDateTime& now)
+{
+    requireFit(kClaims, payeeTexts(payment.claim), payeeLabels());
+    requireFit(kClaimLines, {{QStringLiteral("摘要"), claimSummary(p, payment.contractPlan)}});
+    for (int attempt = 0;; ++attempt) {
+        try {
+            return payOnce(c, p, payment, by, now);
+        } catch (const DbError& e) {
+            // A claim written meanwhile outside this program took the number: number again.
+            if (!e.isUniqueViolation() || attempt >= 3)
+                throw;
+        }
+    }
 }
 
 }

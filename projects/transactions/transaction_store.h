@@ -143,12 +143,21 @@ struct PaymentPart {
     qint64 lineId = 0;
     qint64 amountCents = 0;
 };
+// Whom the finance side pays, and the invoice paid: the expense claim the payment is booked as.
+struct PaymentClaim {
+    QString payee;          // 对方单位
+    QString bank;           // 对方开户银行
+    QString bankAccount;    // 对方银行帐号
+    QString invoice;        // 发票编号
+    QDate filed;            // 填报日期
+};
 struct Payment {
     bool contractPlan = false;
     QString key;                 // contract number or project number
     QList<PaymentPart> parts;
     QString accountCode;
     QDate date;
+    PaymentClaim claim;
 };
 enum class PaymentOutcome { Paid, BeyondLine, BeyondContract, LineGone, ProjectMoved, AmountRefused };
 struct PaymentResult {
@@ -156,9 +165,11 @@ struct PaymentResult {
     qint64 lineId = 0;          // the line refused
     qint64 leftCents = 0;       // what may still be paid on it (or on the contract)
 };
-// Records a payment on each part's line and the lines' new balances, in one transaction that
-// holds the project's row: a part of nothing or less (AmountRefused), a part beyond what is left
-// on its line, or a total beyond the contract amount (the budget without contract), writes nothing.
+// Records a payment on each part's line and the lines' new balances, and books it as an expense
+// claim of type 合同付款 (报销单表 and its one 报销单明细 line) whose number the payment rows keep
+// as 凭证编号, all in one transaction that holds the project's row: a part of nothing or less
+// (AmountRefused), a part beyond what is left on its line, or a total beyond the contract amount
+// (the budget without contract), writes nothing.
 PaymentResult pay(Connection& c, const ProjectRecord& p, const Payment& payment, const Identity& by,
                   const QDateTime& now);
 

@@ -96,6 +96,30 @@ TEST_F(ConfirmationStoreTest, BalanceCountsWhatTheFinanceRulesCount)
     EXPECT_DOUBLE_EQ(balance(gConn, "P1", "999999", "D01", QDate(2026, 12, 13)), 0);
 }
 
+// A project's payments are booked as claims of type 合同付款 against the money its freeze took
+// from the budget already: approved or still in approval, they leave the balance as the freeze
+// left it, while any other claim in approval counts as spent.
+TEST_F(ConfirmationStoreTest, APaymentClaimIsNotCountedOnTopOfTheFreeze)
+{
+    waitingProject(1, 300);
+    ASSERT_EQ(freezeAndMarkPrinted(gConn, input(1)).outcome, FreezeResult::Frozen);
+    EXPECT_DOUBLE_EQ(balance(gConn, "P1", "660203", "D01", QDate(2026, 12, 13)), 700);
+    exec("INSERT INTO 报销单表 (报销单ID, 报销单编号, 流水号, 部门代号, 报批日期, 审批通过, 审批日期, 报销费用类别, 报销类型, 报销单类型, 出纳退回) VALUES"
+         " (1, 'GC-000001', 1, 'D01', '2026-12-05 00:00:00', 1, '2026-12-06 00:00:00', '工程款', '预算', '合同付款', 0);\n"
+         "INSERT INTO 报销单表 (报销单ID, 报销单编号, 流水号, 部门代号, 报批日期, 审批通过, 审批日期, 报销费用类别, 报销类型, 报销单类型, 出纳退回) VALUES"
+         " (2, 'GC-000002', 2, 'D01', '2026-12-12 00:00:00', 0, NULL, '工程款', '预算', '合同付款', 0);\n"
+         "INSERT INTO 报销单表 (报销单ID, 部门代号, 报批日期, 审批通过, 审批日期, 报销类型, 报销单类型, 出纳退回) VALUES"
+         " (3, 'D01', '2026-12-12 00:00:00', 0, NULL, '日常', '普通', 0);\n"
+         "INSERT INTO 报销单明细 (报销单ID, 科目代号, 金额) VALUES (1, '660203', 200);\n"
+         "INSERT INTO 报销单明细 (报销单ID, 科目代号, 金额) VALUES (2, '660203', 100);\n"
+         "INSERT INTO 报销单明细 (报销单ID, 科目代号, 金额) VALUES (3, '660203', 50);\n");
+    EXPECT_DOUBLE_EQ(balance(gConn, "P1", "660203", "D01", QDate(2026, 12, 13)), 650);
+    // What is left is there for the next project to freeze, to the last cent.
+    waitingProject(2, 650);
+    EXPECT_EQ(freezeAndMarkPrinted(gConn, input(2)).outcome, FreezeResult::Frozen);
+    EXPECT_DOUBLE_EQ(balance(gConn, "P1", "660203", "D01", QDate(2026, 12, 13)), 0);
+}
+
 TEST_F(ConfirmationStoreTest, SharesThatAreNoSoundSplitOfTheBudgetAreNeverStoredNorBooked)
 {
     waitingProject(1, 1000);
