@@ -1,5 +1,6 @@
 #include "documents/rich_text_panel.h"
 
+#include "documents/drop_place.h"
 #include "platform/input_limits.h"
 #include "widgets/rtf_document.h"
 #include "widgets/selection_format.h"
@@ -342,10 +343,7 @@ void RichTextPanel::toggleVisible(QWidget* panel)
         panel->hide();
         return;
     }
-    const QWidget* anchor = panel == palette ? static_cast<QWidget*>(colorSwatch) : paragraphButton;
-    panel->move(anchor->mapTo(this, QPoint(0, anchor->height())));
-    panel->show();
-    panel->raise();
+    dropUnder(panel, panel == palette ? static_cast<QWidget*>(colorSwatch) : paragraphButton);
 }
 
 void RichTextPanel::chooseSwatch(int index)
