@@ -1,5 +1,6 @@
 #include "documents/rich_text_panel.h"
 
+#include "documents/drop_place.h"
 #include "platform/input_limits.h"
 #include "widgets/rtf_document.h"
 #include "widgets/selection_format.h"
@@ -10,6 +11,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTextEdit>
@@ -61,6 +63,17 @@ std::optional<int> characters(const QLineEdit* box)
 QString sizeText(double points)
 {
     return QString::number(points, 'g', 6);
+}
+
+// A size typed into the size box, in points, to the half point the body stores; nullopt for
+// text that is no number or a size out of 1 to 1638 (the sizes office programs take).
+std::optional<double> typedFontSize(const QString& text)
+{
+    bool ok = false;
+    const double points = QLocale::c().toDouble(text.trimmed(), &ok);
+    if (!ok || !(points >= 1 && points <= 1638))
+        return std::nullopt;
+    return std::round(points * 2) / 2;
 }
 
 }
@@ -210,6 +223,9 @@ RichTextPanel::RichTextPanel(QWidget* parent) : QFrame(parent)
     connect(rightAlignOption, &QRadioButton::clicked, this, [this] { applyAlignment(1); });
     connect(centreAlignOption, &QRadioButton::clicked, this, [this] { applyAlignment(2); });
     connect(fontButton, &QToolButton::clicked, this, &RichTextPanel::chooseFontFromDialog);
+    // Enter applies the typed size; leaving the box otherwise shows the size that applies again.
+    connect(fontSizeBox, &QLineEdit::returnPressed, this, &RichTextPanel::applyTypedSize);
+    connect(fontSizeBox, &QLineEdit::editingFinished, this, &RichTextPanel::showSelection);
     connect(colorSwatch, &QToolButton::clicked, this, [this] { toggleVisible(palette); });
     connect(paragraphButton, &QPushButton::clicked, this, &RichTextPanel::openParagraphPanel);
     connect(leftIndentUpButton, &QToolButton::clicked, this, [this] { spin(leftIndentBox, 1); });
@@ -336,16 +352,29 @@ void RichTextPanel::chooseFontFromDialog()
     underlineButton->setChecked(f.underline());
 }
 
+void RichTextPanel::applyTypedSize()
+{
+    const std::optional<double> points = typedFontSize(fontSizeBox->text());
+    if (!points || guarded()) {
+        // Refused: the box shows the size of the selection again, ready to be typed over.
+        showSelection();
+        fontSizeBox->selectAll();
+        return;
+    }
+    QTextCursor c = editor->textCursor();
+    setSelectionFontSize(c, *points);
+    editor->setTextCursor(c);
+    editor->setFocus();
+    showSelection();
+}
+
 void RichTextPanel::toggleVisible(QWidget* panel)
 {
     if (panel->isVisible()) {
         panel->hide();
         return;
     }
-    const QWidget* anchor = panel == palette ? static_cast<QWidget*>(colorSwatch) : paragraphButton;
-    panel->move(anchor->mapTo(this, QPoint(0, anchor->height())));
-    panel->show();
-    panel->raise();
+    dropUnder(panel, panel == palette ? static_cast<QWidget*>(colorSwatch) : paragraphButton);
 }
 
 void RichTextPanel::chooseSwatch(int index)

@@ -31,7 +31,7 @@ public:
     QTextEdit* editor;                 // the body text
     QLineEdit* fontNameBox;            // 字体: name of the selection's font
     QToolButton* fontButton;           // opens the font chooser
-    QLineEdit* fontSizeBox;            // size in points
+    QLineEdit* fontSizeBox;            // size in points; Enter applies a typed size
     QToolButton* boldButton;           // "B"
     QToolButton* italicButton;         // "I"
     QToolButton* underlineButton;      // "U"
@@ -66,6 +66,7 @@ private:
     void applyToggle(QToolButton* toggle);
     void applyAlignment(int alignment);
     void chooseFontFromDialog();
+    void applyTypedSize();
     void toggleVisible(QWidget* panel);
     void chooseSwatch(int index);
     void openParagraphPanel();

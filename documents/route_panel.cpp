@@ -1,6 +1,7 @@
 #include "documents/route_panel.h"
 #include "app/db_errors.h"
 #include "documents/drafts/drafter_choice.h"
+#include "documents/drop_place.h"
 #include "documents/routes/saved_route_editor.h"
 #include "platform/input_limits.h"
 #include "platform/msgbox.h"
@@ -123,9 +124,7 @@ RoutePanel::RoutePanel(QWidget* parent) : QFrame(parent)
     connect(noneReplyButton, &QPushButton::clicked, this, [this] { setAllReplies(false); });
     connect(addStepButton, &QPushButton::clicked, this, &RoutePanel::openAddPanel);
     connect(findButton, &QPushButton::clicked, this, [this] {
-        findPanel->move(findButton->mapTo(this, QPoint(findButton->width() - findPanel->width(), findButton->height())));
-        findPanel->show();
-        findPanel->raise();
+        dropRightAligned(findPanel, findButton, DropSide::Below);
     });
     connect(savedRouteEditor, &SavedRouteEditor::routesChanged, this, &RoutePanel::refreshSavedRoutes);
     updateActions();
@@ -174,7 +173,7 @@ void RoutePanel::buildStepEditor()
         if (stepTree->isVisible())
             stepTree->hide();
         else
-            showUnder(stepTree, stepPostBox);
+            dropUnder(stepTree, stepPostBox);
     });
     connect(stepTree, &OrgCheckTree::postPicked, this, [this](const PickedPost& p) {
         stepDeptBox->setText(p.deptCode + QLatin1Char(' ') + p.deptName);
@@ -486,7 +485,8 @@ void RoutePanel::openStepEditor()
     int top = card.top() + cardChangeButton->height();
     if (top + stepEditor->height() > height())
         top = card.top() - stepEditor->height();
-    stepEditor->move(std::max(0, left), std::max(0, top));
+    stepEditor->move(left, top);
+    keepInView(stepEditor);
     stepEditor->show();
     stepEditor->raise();
 }
@@ -529,16 +529,4 @@ void RoutePanel::deleteSelectedStep()
     stepEditor->hide();
     redraw();
     emit routeChanged();
-}
-
-void RoutePanel::showUnder(QWidget* popup, QWidget* anchor)
-{
-    QPoint at = anchor->mapTo(this, QPoint(0, anchor->height()));
-    if (at.y() + popup->height() > height())
-        at.setY(std::max(0, anchor->mapTo(this, QPoint()).y() - popup->height()));
-    if (at.x() + popup->width() > width())
-        at.setX(std::max(0, width() - popup->width()));
-    popup->move(at);
-    popup->show();
-    popup->raise();
 }

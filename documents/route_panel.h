@@ -177,7 +177,6 @@ private:
     void drafterDepartmentChosen(const QString& code, const QString& name);
     routes::RouteStep headStep(Connection& c);
     bool checkHeadStep(const QString& drafterDept);
-    void showUnder(QWidget* popup, QWidget* anchor);
     // route_add_panel.cpp: the add-step panel
     void buildAddPanel();
     void openAddPanel();
@@ -209,7 +208,9 @@ public:
     // A reopened document's 收件岗位 (nothing changes when the post is not found). Throws DbError.
     void loadRecipient(Connection& c, const QString& postCode);
     void clear();
-    // Shows the panel just above `button`, its right edge on the button's.
+    // Shows the panel just above `button`, its right edge on the button's, moved only as far as
+    // it must to stay inside the window and on the screen. Its tree opens the same way above the
+    // department box.
     void openAbove(QWidget* button);
 
     // 收件岗位 to store: the post's code, empty for none.

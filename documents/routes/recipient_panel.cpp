@@ -1,4 +1,5 @@
 // The recipient panel of a draft: the post picked from its drop-down tree.
+#include "documents/drop_place.h"
 #include "documents/route_panel.h"
 #include "documents/route_store.h"
 #include <QGridLayout>
@@ -40,24 +41,17 @@ RecipientPanel::RecipientPanel(QWidget* parent) : QFrame(parent)
     setFixedWidth(300);
     adjustSize();
 
-    // The tree drops down over the window, below the panel's department box.
+    // The tree drops over the window, above the department box and ending where the box ends.
     tree = new OrgCheckTree(OrgCheckTree::Pick::Click, parent ? parent : static_cast<QWidget*>(this));
     tree->setObjectName("recipientTree");
     tree->resize(300, 280);
     tree->hide();
 
     connect(dropButton, &QPushButton::clicked, this, [this] {
-        if (tree->isVisible()) {
+        if (tree->isVisible())
             tree->hide();
-            return;
-        }
-        QWidget* host = tree->parentWidget();
-        QPoint at = deptBox->mapTo(host, QPoint(0, deptBox->height()));
-        if (at.y() + tree->height() > host->height())
-            at.setY(std::max(0, deptBox->mapTo(host, QPoint()).y() - tree->height()));
-        tree->move(at);
-        tree->show();
-        tree->raise();
+        else
+            dropRightAligned(tree, deptBox, DropSide::Above);
     });
     connect(tree, &OrgCheckTree::postPicked, this, [this](const PickedPost& p) {
         showRecipient({p.deptName, p.postCode, p.postName, p.holder, p.holderEnglish});
@@ -99,11 +93,8 @@ void RecipientPanel::showRecipient(const routes::Recipient& r)
 
 void RecipientPanel::openAbove(QWidget* button)
 {
-    QWidget* host = parentWidget();
-    if (host && button) {
-        const QPoint b = button->mapTo(host, QPoint());
-        move(std::max(0, b.x() + button->width() - width()), std::max(0, b.y() - height()));
-    }
-    show();
-    raise();
+    if (parentWidget() && button)
+        dropRightAligned(this, button, DropSide::Above);
+    else
+        show();
 }

@@ -2,6 +2,7 @@
 // every ticked post), or the steps of a saved route.
 #include "app/db_errors.h"
 #include "app/globals.h"
+#include "documents/drop_place.h"
 #include "documents/route_panel.h"
 #include "documents/routes/saved_route_editor.h"
 #include "platform/input_limits.h"
@@ -122,7 +123,7 @@ void RoutePanel::buildAddPanel()
         if (savedRouteList->isVisible())
             savedRouteList->hide();
         else
-            showUnder(savedRouteList, savedRouteBox);
+            dropUnder(savedRouteList, savedRouteBox);
     });
     connect(savedRouteList, &QListWidget::itemClicked, this, &RoutePanel::savedRouteChosen);
     connect(addSavedRouteButton, &QPushButton::clicked, this, &RoutePanel::addSavedRoute);
@@ -140,7 +141,8 @@ void RoutePanel::buildAddPanel()
 void RoutePanel::openAddPanel()
 {
     stepEditor->hide();
-    addPanel->move(std::max(0, width() - addPanel->width() - 8), addStepButton->mapTo(this, QPoint()).y() + addStepButton->height() + 4);
+    addPanel->move(width() - addPanel->width() - 8, addStepButton->mapTo(this, QPoint()).y() + addStepButton->height() + 4);
+    keepInView(addPanel);
     addPanel->show();
     addPanel->raise();
     prefillPosition();

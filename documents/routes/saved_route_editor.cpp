@@ -1,6 +1,7 @@
 #include "documents/routes/saved_route_editor.h"
 #include "app/db_errors.h"
 #include "app/globals.h"
+#include "documents/drop_place.h"
 #include "platform/flexgrid.h"
 #include "platform/msgbox.h"
 #include <QApplication>
@@ -99,9 +100,7 @@ SavedRouteEditor::SavedRouteEditor(QWidget* parent) : QFrame(parent)
             routeList->hide();
             return;
         }
-        routeList->move(routeBox->mapTo(this, QPoint(0, routeBox->height())));
-        routeList->show();
-        routeList->raise();
+        dropUnder(routeList, routeBox);
     });
     connect(routeList, &QListWidget::itemClicked, this, &SavedRouteEditor::routeChosen);
     connect(stepsGrid, &FlexGrid::Click, this, &SavedRouteEditor::gridClicked);
@@ -110,12 +109,7 @@ SavedRouteEditor::SavedRouteEditor(QWidget* parent) : QFrame(parent)
             postTree->hide();
             return;
         }
-        QPoint at = postDropButton->mapTo(this, QPoint(0, postDropButton->height()));
-        if (at.y() + postTree->height() > height())
-            at.setY(std::max(0, height() - postTree->height()));
-        postTree->move(std::max(0, std::min(at.x(), width() - postTree->width())), at.y());
-        postTree->show();
-        postTree->raise();
+        dropUnder(postTree, postDropButton);
     });
     connect(postTree, &OrgCheckTree::postPicked, this, &SavedRouteEditor::postPicked);
     connect(newRouteButton, &QPushButton::clicked, this, [this] { openNamePanel(false); });
@@ -144,8 +138,10 @@ void SavedRouteEditor::open()
     routeList->hide();
     postTree->hide();
     fillSteps();
-    if (QWidget* p = parentWidget())
-        move(std::max(0, (p->width() - width()) / 2), std::max(0, (p->height() - height()) / 2));
+    if (QWidget* p = parentWidget()) {
+        move((p->width() - width()) / 2, (p->height() - height()) / 2);
+        keepInView(this);
+    }
     show();
     raise();
 }

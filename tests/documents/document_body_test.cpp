@@ -258,6 +258,52 @@ TEST_F(ToolbarTest, ToggleButtonsFollowAndFormatTheSelection)
     EXPECT_EQ(shown().underline, false);
 }
 
+// A size typed into the size box and Enter sizes the selection (to the half point the body
+// keeps); what is no size is refused and the box shows the size that applies again, as it does
+// when the user leaves the box without Enter.
+TEST_F(ToolbarTest, EnterInTheSizeBoxSizesTheSelection)
+{
+    QLineEdit* box = panel->fontSizeBox;
+    const auto typeSize = [&](const QString& keys) {
+        ui::mouseClick(box, box->rect().center());
+        ui::replaceText(box, keys);
+    };
+    selectAll();
+    typeSize("16\n");
+    EXPECT_EQ(shown().fontSize, 16.0);
+    EXPECT_EQ(box->text(), "16");
+    EXPECT_EQ(panel->focusWidget(), panel->editor);   // typing goes on in the text
+    typeSize("10.3\n");
+    EXPECT_EQ(shown().fontSize, 10.5);
+    EXPECT_EQ(box->text(), "10.5");
+
+    for (const char* refused : {"abc", "0", "0.4", "1639", "-12", ""}) {
+        SCOPED_TRACE(refused);
+        typeSize(QString(refused) + "\n");
+        EXPECT_EQ(shown().fontSize, 10.5);
+        EXPECT_EQ(box->text(), "10.5");
+    }
+    // Typed without Enter, then another box clicked: nothing changes.
+    typeSize("30");
+    ui::mouseClick(panel->fontNameBox, panel->fontNameBox->rect().center());
+    EXPECT_EQ(shown().fontSize, 10.5);
+    EXPECT_EQ(box->text(), "10.5");
+
+    // At the caret the size is the next typed text's.
+    panel->editor->setFocus();
+    ui::key(panel->editor, Qt::Key_End);
+    typeSize("20\n");
+    ui::type(panel->editor, QString::fromUtf8("稿"));
+    EXPECT_EQ(panel->editor->toPlainText(), QString::fromUtf8("设备检修请示稿"));
+    EXPECT_EQ(shown().fontSize, 20.0);
+
+    // A read-only body takes no size.
+    panel->editor->setReadOnly(true);
+    typeSize("16\n");
+    EXPECT_EQ(shown().fontSize, 20.0);
+    EXPECT_EQ(box->text(), "20");
+}
+
 TEST_F(ToolbarTest, ParagraphPanelSetsIndentsInCharacters)
 {
     selectAll();

@@ -371,6 +371,9 @@ TEST_F(RoutePanelTest, TheDraftersDepartmentBringsItsPosts)
 TEST_F(RoutePanelTest, TheRecipientIsAPostPickedFromTheTree)
 {
     ui::press(p->closeButton);
+    // On the screen whole (the panel keeps to the screen).
+    host->resize(760, 700);
+    QApplication::processEvents();
     RecipientPanel* r = host->recipient;
     ui::press(host->recipientButton);
     ASSERT_TRUE(r->isVisible());

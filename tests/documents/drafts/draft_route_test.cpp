@@ -2,18 +2,25 @@
 // moved by the drafter's department, checked and stored by the save, and back on reopening.
 #include "app/draft_handover.h"
 #include "app/globals.h"
+#include "documents/document_body.h"
 #include "documents/drafts/draft_header_panel.h"
+#include "documents/rich_text_panel.h"
 #include "documents/drafts/draft_window.h"
 #include "documents/drafts/drafter_choice.h"
 #include "documents/route_panel.h"
+#include "documents/routes/saved_route_editor.h"
+#include "platform/flexgrid.h"
 #include "platform/forms.h"
 #include "platform/html_body.h"
 #include "platform/treeview.h"
+#include "widgets/route_board.h"
 #include "support/db_fixture.h"
 #include "support/ui_actions.h"
 #include <QCheckBox>
 #include <QComboBox>
+#include <QScreen>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 
 namespace {
@@ -50,16 +57,50 @@ protected:
         return out;
     }
     static std::string str(const QStringList& l) { return l.join(" / ").toStdString(); }
+    // The kind clicked in the kind tree, its group opened first.
+    static void chooseKind(DraftWindow* w, const QString& name)
+    {
+        const QList<QTreeWidgetItem*> kind = w->kindTree->findItems(name, Qt::MatchExactly | Qt::MatchRecursive);
+        ASSERT_EQ(kind.size(), 1);
+        kind.first()->parent()->setExpanded(true);
+        ui::clickNode(w->kindTree, kind.first());
+    }
+    // The window at its narrowest, 760 high, its right edge `pastRight` pixels right of the
+    // screen's and its top `aboveTop` pixels above the screen's.
+    static void placeWindow(DraftWindow* w, int pastRight, int aboveTop)
+    {
+        w->show();
+        w->resize(w->minimumSizeHint().width(), 760);
+        const QRect screen = w->screen()->availableGeometry();
+        const QRect at = w->geometry();
+        w->move(w->pos() + QPoint(screen.right() + pastRight - at.right(), screen.top() - aboveTop - at.top()));
+        QApplication::processEvents();
+    }
+    static QRect onScreen(const QWidget* x) { return QRect(x->mapToGlobal(QPoint()), x->size()); }
+    // A drop-down shown inside its window and on the screen.
+    static ::testing::AssertionResult inView(const QWidget* popup, const char* what)
+    {
+        const auto text = [](const QRect& r) {
+            return QString("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()).toStdString();
+        };
+        if (!popup->isVisible())
+            return ::testing::AssertionFailure() << what << " is not shown";
+        const QRect shown = onScreen(popup);
+        const QRect window = onScreen(popup->window());
+        const QRect screen = popup->screen()->availableGeometry();
+        if (window.contains(shown) && screen.contains(shown))
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << what << " at " << text(shown) << ", the window at " << text(window)
+                                             << ", the screen at " << text(screen);
+    }
 };
 
 TEST_F(DraftRouteTest, TheRouteChangedInTheWindowIsSavedAndComesBackWithTheDraft)
 {
     DraftWindow* w = open();
     ASSERT_NE(w, nullptr);
-    const QList<QTreeWidgetItem*> kind = w->kindTree->findItems("请示(多级)", Qt::MatchExactly | Qt::MatchRecursive);
-    ASSERT_EQ(kind.size(), 1);
-    kind.first()->parent()->setExpanded(true);
-    ui::clickNode(w->kindTree, kind.first());
+    chooseKind(w, "请示(多级)");
+    ASSERT_FALSE(HasFatalFailure());
     RoutePanel* p = w->routePanel;
     EXPECT_EQ(str(posts(p)), str({"1:P0101*", "2:P0201"}));
 
@@ -121,10 +162,8 @@ TEST_F(DraftRouteTest, TheRoutePanelsCommandsShowTheirCaptionsWhole)
     ASSERT_NE(w, nullptr);
     w->show();
     // A document of its own kind: the drafter says whether it is an approval.
-    const QList<QTreeWidgetItem*> kind = w->kindTree->findItems("自定义文件", Qt::MatchExactly | Qt::MatchRecursive);
-    ASSERT_EQ(kind.size(), 1);
-    kind.first()->parent()->setExpanded(true);
-    ui::clickNode(w->kindTree, kind.first());
+    chooseKind(w, "自定义文件");
+    ASSERT_FALSE(HasFatalFailure());
     RoutePanel* p = w->routePanel;
     for (bool approval : {false, true}) {
         SCOPED_TRACE(approval ? "approval" : "plain");
@@ -151,4 +190,97 @@ TEST_F(DraftRouteTest, TheRoutePanelsCommandsShowTheirCaptionsWhole)
         }
         ui::press(p->closeButton);
     }
+}
+
+// 收件人设置 opens just above its button and its 部门 tree just above the department box, each
+// ending where its button or box ends; each moves only as far as it must to stay inside the window
+// and on the screen.
+TEST_F(DraftRouteTest, TheRecipientAndItsDepartmentTreeOpenInsideTheWindowAndOnTheScreen)
+{
+    DraftWindow* w = open();
+    ASSERT_NE(w, nullptr);
+    RecipientPanel* r = w->recipientPanel;
+    const struct {
+        const char* what;
+        int pastRight, aboveTop;
+    } cases[] = {
+        {"the window's right edge on the screen's", 0, 0},
+        {"the window 40 pixels past the screen's right edge", 40, 0},
+        {"the window's top far above the screen: no room above the box", 0, 420},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        placeWindow(w, c.pastRight, c.aboveTop);
+        const QRect screen = w->screen()->availableGeometry();
+        ui::press(w->recipientButton);
+        ui::press(r->dropButton);
+        EXPECT_TRUE(inView(r, "收件人设置"));
+        EXPECT_TRUE(inView(r->tree, "部门 tree"));
+        const QRect panel = onScreen(r), button = onScreen(w->recipientButton);
+        const QRect tree = onScreen(r->tree), box = onScreen(r->deptBox);
+        EXPECT_EQ(panel.bottom() + 1, button.top());
+        EXPECT_EQ(panel.right(), std::min(button.right(), screen.right()));
+        EXPECT_EQ(tree.right(), box.right());
+        if (c.aboveTop == 0)
+            EXPECT_EQ(tree.bottom() + 1, box.top());
+        else
+            EXPECT_EQ(tree.top(), screen.top());
+        // The tree still picks the recipient.
+        ui::clickNode(r->tree, "$D02");
+        ui::clickNode(r->tree, "GP0201");
+        EXPECT_FALSE(r->tree->isVisible());
+        EXPECT_EQ(r->postCode(), "P0201");
+        ui::press(r->closeButton);
+    }
+}
+
+// The route panel's and the body's drop-downs and small panels, the window reaching 40 pixels past
+// the screen's right edge: each opens inside the window and on the screen.
+TEST_F(DraftRouteTest, TheRouteAndBodyDropDownsOpenInsideTheWindowAndOnTheScreen)
+{
+    DraftWindow* w = open();
+    ASSERT_NE(w, nullptr);
+    chooseKind(w, "请示(多级)");
+    ASSERT_FALSE(HasFatalFailure());
+    placeWindow(w, 40, 0);
+
+    RichTextPanel* body = w->body->richTextPanel;
+    ui::press(body->paragraphButton);
+    EXPECT_TRUE(inView(body->paragraphPanel, "格式调整"));
+    ui::press(body->paragraphCancelButton);
+    ui::press(body->colorSwatch);
+    EXPECT_TRUE(inView(body->palette, "颜色"));
+    ui::press(body->colorSwatch);
+
+    RoutePanel* p = w->routePanel;
+    ui::press(w->routeButton);
+    ui::press(p->findButton);
+    EXPECT_TRUE(inView(p->findPanel, "查找"));
+    ui::press(p->findCloseButton);
+    ui::clickCell(p->board, p->board->rowOf(1), p->board->colOf(1));
+    ui::press(p->cardChangeButton);
+    EXPECT_TRUE(inView(p->stepEditor, "流转环节信息"));
+    ui::press(p->stepPostDropButton);
+    EXPECT_TRUE(inView(p->stepTree, "岗位 tree"));
+    ui::press(p->stepCloseButton);
+
+    ui::press(p->addStepButton);
+    EXPECT_TRUE(inView(p->addPanel, "添加流转环节"));
+    ui::press(p->savedRouteTab);
+    ui::press(p->savedRouteDropButton);
+    EXPECT_TRUE(inView(p->savedRouteList, "自定义流转环节 list"));
+    ui::press(p->savedRouteDropButton);
+
+    // The saved-route editor is wider than what the screen leaves of the route panel there: with
+    // the window's right edge back on the screen's, it opens whole, and so do its drop-downs.
+    placeWindow(w, 0, 0);
+    SavedRouteEditor* e = p->savedRouteEditor;
+    ui::press(p->editSavedRoutesButton);
+    EXPECT_TRUE(inView(e, "自定义流转环节设置"));
+    ui::press(e->routeDropButton);
+    EXPECT_TRUE(inView(e->routeList, "saved route list"));
+    ui::clickItem(e->routeList, "工程请示");
+    ui::clickCell(e->stepsGrid, 1, 2);
+    ui::press(e->postDropButton);
+    EXPECT_TRUE(inView(e->postTree, "saved route post tree"));
 }

@@ -1,0 +1,68 @@
+#include "documents/drop_place.h"
+#include "widgets/picker_panel.h"
+#include <QScreen>
+#include <QWidget>
+#include <algorithm>
+
+namespace {
+
+// The part of the popup's parent that is on the screen, in the parent's coordinates; the whole
+// parent when none of it is.
+QRect dropArea(const QWidget* popup)
+{
+    const QWidget* host = popup->parentWidget();
+    QRect area = host->rect();
+    if (const QScreen* s = host->screen()) {
+        const QRect screen = s->availableGeometry();
+        const QRect onScreen = area & QRect(host->mapFromGlobal(screen.topLeft()), screen.size());
+        if (!onScreen.isEmpty())
+            area = onScreen;
+    }
+    return area;
+}
+
+// A start in [lo, hi + 1 - size], or lo when the size does not fit.
+int fitInto(int wanted, int size, int lo, int hi)
+{
+    return std::max(lo, std::min(wanted, hi + 1 - size));
+}
+
+void showInFront(QWidget* popup)
+{
+    popup->show();
+    popup->raise();
+}
+
+}
+
+void dropRightAligned(QWidget* popup, QWidget* anchor, DropSide side)
+{
+    QWidget* host = popup ? popup->parentWidget() : nullptr;
+    if (!host || !anchor)
+        return;
+    const QRect area = dropArea(popup);
+    const QRect at(host->mapFromGlobal(anchor->mapToGlobal(QPoint())), anchor->size());
+    const int above = at.top() - popup->height();
+    const int below = at.bottom() + 1;
+    const bool roomAbove = above >= area.top();
+    const bool roomBelow = below + popup->height() <= area.bottom() + 1;
+    const bool up = side == DropSide::Above ? roomAbove || !roomBelow : roomAbove && !roomBelow;
+    popup->move(fitInto(at.right() + 1 - popup->width(), popup->width(), area.left(), area.right()),
+                fitInto(up ? above : below, popup->height(), area.top(), area.bottom()));
+    showInFront(popup);
+}
+
+void dropUnder(QWidget* popup, QWidget* anchor)
+{
+    placeUnder(popup, anchor);
+    showInFront(popup);
+}
+
+void keepInView(QWidget* popup)
+{
+    if (!popup || !popup->parentWidget())
+        return;
+    const QRect area = dropArea(popup);
+    popup->move(fitInto(popup->x(), popup->width(), area.left(), area.right()),
+                fitInto(popup->y(), popup->height(), area.top(), area.bottom()));
+}

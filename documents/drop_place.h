@@ -1,0 +1,21 @@
+#pragma once
+// Where the drafts window's own drop-downs open (the lists, trees and small panels a button or a
+// field shows): beside the control, moved only as far as they must to stay inside the widget that
+// holds them and on the screen. Pickers derived from PickerPanel place themselves the same way.
+//
+//     connect(dropButton, &QPushButton::clicked, this, [this] {
+//         dropRightAligned(tree, deptBox, DropSide::Above);   // ends where the box ends
+//     });
+//     dropUnder(list, box);                                    // starts where the box starts
+class QWidget;
+
+enum class DropSide { Below, Above };
+
+// Shows `popup` (a child widget) on `side` of `anchor` with its right edge on the anchor's; on
+// the other side when only that one has room.
+void dropRightAligned(QWidget* popup, QWidget* anchor, DropSide side);
+// Shows `popup` under `anchor` with its left edge on the anchor's (above it when there is no room
+// below).
+void dropUnder(QWidget* popup, QWidget* anchor);
+// Moves `popup` only as far as it must to lie inside its parent and on the screen.
+void keepInView(QWidget* popup);
