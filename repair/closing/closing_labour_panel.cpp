@@ -4,7 +4,7 @@
 #include "platform/flexgrid.h"
 #include "platform/msgbox.h"
 #include "platform/treeview.h"
-#include "platform/vb.h"
+#include "widgets/number_text.h"
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -185,8 +185,9 @@ void LabourLinesPanel::cellEntered(int r, int c)
     if (!typed)
         return;   // item texts are not looked up; Enter on the remark only closes the editor
     Row l = m_lines->edited(r);
+    // Kept with every digit typed: the charge and the save take the number as it stands.
     if (!(l.*typed).isEmpty())
-        l.*typed = twoDecimals(l.*typed);
+        l.*typed = c == PriceCol ? wholeAmount(l.*typed) : wholeNumber(l.*typed);
     // The editor goes where the line needs it next: the missing hours or price, else the remark.
     auto moveTo = [&](int col) {
         labourGrid->setCol(col);
@@ -301,8 +302,9 @@ void LabourLinesPanel::itemChosen()
     Row l = m_lines->edited(r);
     l.itemCode = item->code;
     l.item = item->name;
-    l.hours = vb::FormatNumber(item->hours, "0.00");
-    l.price = vb::FormatNumber(m_hourPrice, "0.00");
+    // The hours and the price as the settings hold them, never rounded for the line.
+    l.hours = widgets::storedNumberText(item->hours, 2);
+    l.price = widgets::storedAmountText(m_hourPrice);
     l.charge = labourCharge(l);
     m_lines->update(r, l);
     emit linesChanged();

@@ -2,6 +2,10 @@
 #include "platform/vb.h"
 #include "widgets/date_time_text.h"
 #include "widgets/number_text.h"
+#include <QLocale>
+#include <cmath>
+#include <limits>
+#include <optional>
 
 namespace Closing {
 
@@ -9,12 +13,88 @@ qint64 cents(const QString& text) { return vb::toCents(vb::Val(text)); }
 QString moneyText(qint64 cents) { return vb::centsText(cents); }
 QString twoDecimals(const QString& text) { return vb::FormatNumber(vb::Val(text), "0.00"); }
 
+QString wholeNumber(const QString& text) { return widgets::storedNumberText(vb::Val(text), 2); }
+QString wholeAmount(const QString& text) { return widgets::storedAmountText(vb::Val(text)); }
+
+namespace {
+using WideInt = __int128;
+
+// A number as digits × 10^exponent, read from the shortest text that reads back as it: 1.125 is
+// 1125 × 10^-3 and 0.1 is 1 × 10^-1, the decimal that was typed or stored, not the long binary
+// tail of the double nearest to it.
+struct DecimalDigits {
+    WideInt digits = 0;
+    int exponent = 0;
+};
+DecimalDigits decimalDigitsOf(double v)
+{
+    const QString t = QString::number(v, 'e', QLocale::FloatingPointShortest);   // "1.125e+00"
+    DecimalDigits d;
+    bool negative = false;
+    int decimals = 0;
+    bool afterPoint = false;
+    qsizetype i = 0;
+    for (; i < t.size() && t[i] != 'e'; ++i) {
+        if (t[i] == '-')
+            negative = true;
+        else if (t[i] == '.')
+            afterPoint = true;
+        else if (t[i].isDigit()) {
+            d.digits = d.digits * 10 + t[i].digitValue();
+            decimals += afterPoint ? 1 : 0;
+        }
+    }
+    d.exponent = (i < t.size() ? t.mid(i + 1).toInt() : 0) - decimals;
+    if (negative)
+        d.digits = -d.digits;
+    return d;
+}
+
+// The product in cents, rounded once, halves away from zero; nothing when it is beyond what the
+// arithmetic holds (no charge comes near).
+std::optional<qint64> exactProductCents(std::initializer_list<double> factors)
+{
+    WideInt digits = 1;
+    int exponent = 2;   // in cents
+    for (const double f : factors) {
+        if (!std::isfinite(f))
+            return std::nullopt;
+        const DecimalDigits d = decimalDigitsOf(f);
+        if (__builtin_mul_overflow(digits, d.digits, &digits))
+            return std::nullopt;
+        exponent += d.exponent;
+    }
+    for (; exponent > 0; --exponent)
+        if (__builtin_mul_overflow(digits, WideInt(10), &digits))
+            return std::nullopt;
+    // Digits below 1.7 × 10^38 are under half of 10^39.
+    if (exponent < -38)
+        return 0;
+    WideInt unit = 1;
+    for (int k = exponent; k < 0; ++k)
+        unit *= 10;
+    WideInt whole = digits / unit;
+    const WideInt rest = digits % unit;   // with the sign of digits
+    if (rest > 0 && rest >= unit - rest)
+        ++whole;
+    else if (rest < 0 && -rest >= unit + rest)
+        --whole;
+    if (whole > std::numeric_limits<qint64>::max() || whole < std::numeric_limits<qint64>::min())
+        return std::nullopt;
+    return qint64(whole);
+}
+}
+
 QString labourCharge(const LabourLine& l)
 {
     // A line still missing one of its three numbers has no charge yet, rather than "0.00".
     if (l.hours.trimmed().isEmpty() || l.price.trimmed().isEmpty() || l.quantity.trimmed().isEmpty())
         return {};
-    return vb::FormatNumber(vb::Val(l.hours) * vb::Val(l.price) * vb::Val(l.quantity), "0.00");
+    // The numbers as a save stores them; never the charge of a rounded text.
+    const double hours = vb::Val(l.hours), price = vb::Val(l.price), quantity = vb::Val(l.quantity);
+    if (const std::optional<qint64> c = exactProductCents({hours, price, quantity}))
+        return moneyText(*c);
+    return vb::FormatNumber(hours * price * quantity, "0.00");
 }
 
 QString materialAmount(const MaterialLine& l) { return vb::FormatNumber(vb::Val(l.price) * vb::Val(l.quantity), "0.00"); }

@@ -34,8 +34,16 @@ QString moneyText(qint64 cents);
 // A typed number with two decimals ("3" -> "3.00"); what is no number reads as 0.
 QString twoDecimals(const QString& text);
 
-// The labour charge of a line: hours × hour price × quantity, two decimals; empty until all
-// three are there.
+// A typed hours or quantity cell as the line keeps it: every digit it holds, at least two
+// decimals ("3" -> "3.00", "1.125" -> "1.125"); what is no number reads as 0.
+QString wholeNumber(const QString& text);
+// A typed price as the line keeps it: whole cents as money text ("35" -> "35.00"), anything finer
+// with every digit, for the money rule to refuse at the save rather than round away.
+QString wholeAmount(const QString& text);
+
+// The labour charge of a line: hours × hour price × quantity as the line's cells hold them (the
+// numbers a save stores), worked out exactly and rounded to the cent once, halves away from zero;
+// two decimals. Empty until all three are there.
 QString labourCharge(const LabourLine& l);
 // The amount of a material line: price × quantity, two decimals.
 QString materialAmount(const MaterialLine& l);

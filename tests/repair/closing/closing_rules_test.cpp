@@ -94,6 +94,30 @@ TEST(ClosingRules, ALabourLineHasAChargeOnlyOnceHoursPriceAndQuantityAreThere)
         EXPECT_EQ(labour(c.hours, c.price, c.quantity).charge, c.charge) << c.hours << "|" << c.price << "|" << c.quantity;
 }
 
+TEST(ClosingRules, ALabourChargeIsTheExactProductOfTheStoredNumbersRoundedToTheCentOnce)
+{
+    const struct {
+        const char *hours, *price, *quantity, *charge;
+    } cases[] = {
+        // The hours as the setting holds them, never 1.13.
+        {"1.125", "35.00", "2.00", "78.75"},
+        {"1.125", "35.00", "3.00", "118.13"},
+        // Halves go away from zero, on the exact product...
+        {"1.1255", "35.00", "2.00", "78.79"},
+        {"0.145", "35.00", "1.00", "5.08"},
+        {"1.005", "1.00", "1.00", "1.01"},
+        // ... and what is short of a half stays below, however close.
+        {"1.0049999999995", "1.00", "1.00", "1.00"},
+        {"0.0625", "35.00", "3.00", "6.56"},
+        {"0.0000001", "35.00", "1.00", "0.00"},
+        {"0.1", "0.10", "0.1", "0.00"},
+        {"1000000", "99999.99", "100", "9999999000000.00"},
+        {"1.125", "-35.00", "2.00", "-78.75"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(labour(c.hours, c.price, c.quantity).charge, c.charge) << c.hours << "|" << c.price << "|" << c.quantity;
+}
+
 TEST(ClosingRules, AMaterialLineIsPricedFromItsSourceAndWarehouse)
 {
     const Price fixed{"M1", "水龙头", "个", "固定牌价", "68"};

@@ -1,0 +1,203 @@
+// The hours a closing charges are the hours the repair item setting holds: shown whole on the
+// labour line, charged exactly and rounded to the cent once, stored so and summed into the order.
+#include "support/qt_print.h"
+#include "closing_fixture.h"
+#include "../grid_cells.h"
+#include "platform/flexgrid.h"
+#include "platform/treeview.h"
+#include "repair/closing/closing_labour_panel.h"
+#include "repair/closing/closing_record_panel.h"
+#include "repair/closing/closing_window.h"
+#include "repair/settings/settings_item_hours.h"
+#include "../ui_driver.h"
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace {
+
+using Col = LabourLinesPanel::Column;
+
+// 王建国 of 工程部 over the demo company; the hour price of his office is 35.00.
+class LabourHoursTest : public DbTest {
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        loadDemo({"01", "02", "20", "21", "22", "30", "33", "34", "40", "41"});
+    }
+    void TearDown() override
+    {
+        if (desk)
+            desk->Unload();
+        DbTest::TearDown();
+    }
+    // The closing desk on the order's labour lines; it reads the repair items as it opens.
+    void openLabourOf(const QString& number)
+    {
+        if (!desk) {
+            desk = Forms::show<ClosingWindow>();
+            desk->resize(1400, 900);
+            desk->show();
+        }
+        pickOrder(number);
+        ui::press(desk->labourButton);
+        panel = desk->labourPanel;
+        grid = panel->labourGrid;
+    }
+    void pickOrder(const QString& number)
+    {
+        for (int r = 1; r < desk->workList->Rows(); ++r)
+            if (desk->workList->TextMatrix(r, 1) == number) {
+                ui::clickCell(desk->workList, r, 1);
+                return;
+            }
+        FAIL() << "order " << number.toStdString() << " not listed";
+    }
+    // 添加, the item picked from the tree, the quantity typed and Enter.
+    void addItemLine(const QString& item, const QString& quantity)
+    {
+        ui::press(panel->addButton);
+        ui::press(panel->itemPickButton);
+        ui::clickNode(panel->itemTree, panel->itemTree->node("S" + item));
+        ui::press(panel->chooseItemButton);
+        // The editor waits on the quantity.
+        ASSERT_TRUE(panel->cellEditor->isVisible());
+        ui::retype(panel->cellEditor, quantity);
+        ui::key(panel->cellEditor, Qt::Key_Return);
+    }
+    void typeCell(int row, int col, const QString& text)
+    {
+        ui::clickCell(grid, row, col);
+        ASSERT_TRUE(panel->cellEditor->isVisible());
+        ui::retype(panel->cellEditor, text);
+        ui::key(panel->cellEditor, Qt::Key_Return);
+    }
+    // The order's stored lines, "hours price quantity charge" each, in the order they were stored.
+    QStringList storedLines(const QString& number)
+    {
+        const RecordSet rs = gConn.query("SELECT 维修工时, 工时单价, 数量, 人工费 FROM PG维修人工费清单"
+                                         " WHERE 任务单编号 = ? ORDER BY ID",
+                                         {number});
+        QStringList out;
+        for (int i = 0; i < rs.count(); ++i) {
+            QStringList cells;
+            for (const char* col : {"维修工时", "工时单价", "数量", "人工费"})
+                cells << QString::number(rs.toDouble(i, col), 'f', QLocale::FloatingPointShortest);
+            out << cells.join(' ');
+        }
+        return out;
+    }
+    // Closes the open order as the closer does, the company bearing the cost.
+    void closeOrder(const QString& number)
+    {
+        if (panel->isVisible())
+            ui::press(panel->closeButton);
+        pickOrder(number);
+        ui::press(desk->closeOrderButton);
+        ClosingRecordPanel* r = desk->recordPanel;
+        for (auto [box, text] : {std::pair{r->arrivalTimeBox, "2026-12-13 09:00"}, {r->completionTimeBox, "2026-12-13 09:40"}}) {
+            box->setFocus();
+            ui::retype(box, text);
+        }
+        r->faultBox->setFocus();
+        ui::retype(r->faultBox, "阀芯磨损");
+        ui::press(r->fundOptions[3]);
+        dialogs->clear();
+        dialogs->answers << vbYes << vbYes << vbYes;
+        ui::press(r->okButton);
+        ASSERT_EQ(gConn.scalar("SELECT 是否销单 FROM PG派工单 WHERE 编号 = ?", {number}).toInt(), 1)
+            << dialogs->texts().join("|").toStdString();
+    }
+    QString orderLabour(const QString& number)
+    {
+        return QString::number(gConn.scalar("SELECT 人工费 FROM PG派工单 WHERE 编号 = ?", {number}).toDouble(), 'f',
+                               QLocale::FloatingPointShortest);
+    }
+
+    ClosingWindow* desk = nullptr;
+    LabourLinesPanel* panel = nullptr;
+    FlexGrid* grid = nullptr;
+};
+
+}
+
+TEST_F(LabourHoursTest, TheHoursOfTheItemSettingAreChargedWholeThroughTheClosing)
+{
+    // 维修项目工时设置: item 101 takes 1.125 hours.
+    auto* settings = Forms::show<ItemHoursSettingsWindow>();
+    ui::clickNode(settings->categoryTree, "1H");
+    ASSERT_EQ(settings->itemGrid->TextMatrix(1, 1), "101");
+    ui::clickCell(settings->itemGrid, 1, 2);
+    settings->hoursBox->setFocus();
+    ui::retype(settings->hoursBox, "1.125");
+    ui::press(settings->saveButton);
+    settings->Unload();
+    ASSERT_DOUBLE_EQ(gConn.scalar("SELECT 工时 FROM 维修项目工时设置 WHERE 编号 = '101'").toDouble(), 1.125);
+
+    // 人工费核算 → 添加 → item 101 → 数量 2 → Enter: 35.00 × 1.125 × 2.
+    openLabourOf("00000302");
+    addItemLine("101", "2");
+    expectCells(grid, {{1, Col::HoursCol, "1.125"}, {1, Col::PriceCol, "35.00"}, {1, Col::QuantityCol, "2.00"},
+                       {1, Col::ChargeCol, "78.75"}});
+    EXPECT_EQ(panel->totalBox->text(), "78.75");
+    ui::press(panel->okButton);
+    EXPECT_EQ(storedLines("00000302"), QStringList{"1.125 35 2 78.75"});
+    EXPECT_EQ(desk->labourFeeBox->text(), "78.75");
+
+    // Opened again, the line shows what is stored; saved without a change, it stores it again.
+    openLabourOf("00000302");
+    expectCells(grid, {{1, Col::HoursCol, "1.125"}, {1, Col::ChargeCol, "78.75"}});
+    ui::clickCell(grid, 1, Col::ItemCol);
+    ui::press(panel->okButton);
+    EXPECT_EQ(storedLines("00000302"), QStringList{"1.125 35 2 78.75"});
+
+    // The order's labour fee is the line's charge.
+    closeOrder("00000302");
+    EXPECT_EQ(orderLabour("00000302"), "78.75");
+}
+
+TEST_F(LabourHoursTest, NumbersWithMoreDecimalsAreChargedAsStoredOrTyped)
+{
+    // Another program on the same database keeps item 101 at 1.1255 hours and stored a line of
+    // 0.0625 hours of its own.
+    exec("UPDATE 维修项目工时设置 SET 工时 = 1.1255 WHERE 编号 = '101';\n"
+         "INSERT INTO PG维修人工费清单 (任务单编号, 维修项目代号, 维修项目, 维修工时, 工时单价, 数量, 人工费)"
+         " VALUES ('00000302', '103', '更换灯具', 0.0625, 35, 3, 6.56);");
+    openLabourOf("00000302");
+    expectCells(grid, {{1, Col::HoursCol, "0.0625"}, {1, Col::PriceCol, "35.00"}, {1, Col::QuantityCol, "3.00"},
+                       {1, Col::ChargeCol, "6.56"}});
+
+    const struct {
+        const char* what;
+        int row, col;   // the cell typed; 0: a new line of item 101 with the quantity 2
+        const char* typed;
+        const char *hours, *charge, *stored;
+    } cases[] = {
+        // 35.00 × 1.1255 × 2 = 78.785.
+        {"the item's hours as stored", 0, 0, "2", "1.1255", "78.79", "1.1255 35 2 78.79"},
+        // 35.00 × 0.0625 × 3 = 6.5625, saved as it was.
+        {"a stored line saved unchanged", 1, Col::RemarkCol, "", "0.0625", "6.56", "0.0625 35 3 6.56"},
+        // 35.00 × 1.125 × 3 = 118.125.
+        {"hours typed with a third decimal", 1, Col::HoursCol, "1.125", "1.125", "118.13", "1.125 35 3 118.13"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        int row = c.row;
+        if (row == 0) {
+            addItemLine("101", c.typed);
+            row = grid->Rows() - 1;
+        } else {
+            typeCell(row, c.col, c.typed);
+        }
+        expectCells(grid, {{row, Col::HoursCol, c.hours}, {row, Col::ChargeCol, c.charge}});
+        ui::press(panel->okButton);
+        EXPECT_TRUE(dialogs->texts().isEmpty()) << dialogs->texts().join("|").toStdString();
+        EXPECT_EQ(storedLines("00000302").value(row - 1), c.stored);
+    }
+    // 118.13 + 78.79.
+    EXPECT_EQ(panel->totalBox->text(), "196.92");
+    closeOrder("00000302");
+    EXPECT_EQ(orderLabour("00000302"), "196.92");
+}
