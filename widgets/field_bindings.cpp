@@ -45,8 +45,11 @@ QString FieldBindingsBase::widgetText(const QWidget* w)
 
 void FieldBindingsBase::setWidgetText(QWidget* w, const QString& text)
 {
+    // A filled box shows the start of its text: setText leaves the cursor at the end, and a
+    // text longer than the box would show only its end.
     if (auto* box = qobject_cast<QLineEdit*>(w)) {
         box->setText(text);
+        box->setCursorPosition(0);
     } else if (auto* plain = qobject_cast<QPlainTextEdit*>(w)) {
         plain->setPlainText(text);
     } else if (auto* check = qobject_cast<QCheckBox*>(w)) {
@@ -57,6 +60,8 @@ void FieldBindingsBase::setWidgetText(QWidget* w, const QString& text)
             combo->setCurrentIndex(i);
         else
             combo->setEditText(text);
+        if (combo->lineEdit())
+            combo->lineEdit()->setCursorPosition(0);
     }
 }
 

@@ -114,7 +114,7 @@ public:
         return *this;
     }
 
-    // Shows the record in the widgets.
+    // Shows the record in the widgets; a box shows the start of its text, however long.
     void load(const Record& r) const
     {
         for (int i = 0; i < m_bindings.size(); ++i)

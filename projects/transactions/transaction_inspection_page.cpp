@@ -6,6 +6,7 @@
 #include "platform/msgbox.h"
 #include "projects/transactions/transaction_abnormal_panel.h"
 #include "projects/transactions/transaction_documents.h"
+#include "projects/transactions/transaction_layout_pages.h"
 #include "projects/transactions/transaction_other_records_panel.h"
 #include "projects/transactions/transaction_records_project.h"
 
@@ -113,6 +114,8 @@ InspectionPage::InspectionPage(QWidget* parent) : TransactionPage(parent)
 
     otherRecords = new OtherRecordsPanel;
     tabs->addTab(results, "巡检情况");
+    tabs->addTab(LaidOutRecordsTab::budgetAdjustment(), "预算调整");
+    tabs->addTab(LaidOutRecordsTab::acceptance(), "工程验收");
     tabs->addTab(otherRecords, "其他记录");
     auto* v = new QVBoxLayout(this);
     v->addWidget(tabs);

@@ -22,7 +22,7 @@ public:
     void showProject(const CommandContext& context) override;
     void commandChosen(const CommandContext& context) override;
 
-    QTabWidget* tabs;                // 巡检情况, 其他记录
+    QTabWidget* tabs;                // 巡检情况, 预算调整, 工程验收, 其他记录
     QPushButton* refreshButton;      // 刷新
     FlexGrid* resultGrid;
     QFrame* detailFrame;

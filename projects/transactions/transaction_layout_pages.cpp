@@ -3,6 +3,7 @@
 #include "platform/input_limits.h"
 #include <QCheckBox>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -84,6 +85,40 @@ SettlementPage::SettlementPage(QWidget* parent) : TransactionPage(parent)
         dropControlChars(box);
     for (QPlainTextEdit* box : findChildren<QPlainTextEdit*>())
         dropControlChars(box);
+}
+
+LaidOutRecordsTab::LaidOutRecordsTab(const QString& title, const QStringList& buttonCaptions, const QStringList& headers,
+                                     QWidget* parent)
+    : QFrame(parent)
+{
+    auto* top = new QHBoxLayout;
+    top->addWidget(new QLabel(title, this));
+    top->addStretch(1);
+    for (const QString& caption : buttonCaptions) {
+        buttons << new QPushButton(caption, this);
+        buttons.last()->setEnabled(false);
+        top->addWidget(buttons.last());
+    }
+    grid = headerGrid(headers, this);
+    auto* v = new QVBoxLayout(this);
+    v->addLayout(top);
+    v->addWidget(grid, 1);
+}
+
+LaidOutRecordsTab* LaidOutRecordsTab::budgetAdjustment(QWidget* parent)
+{
+    auto* t = new LaidOutRecordsTab(QStringLiteral("预算调整"), {"新调整", "保存"},
+                                    {"序", "调整日期", "追加渠道", "追加金额", "签章人", "附件", "附件操作"}, parent);
+    t->grid->setColAlignment(3, flexAlignRightCenter);
+    return t;
+}
+
+LaidOutRecordsTab* LaidOutRecordsTab::acceptance(QWidget* parent)
+{
+    auto* t = new LaidOutRecordsTab(QStringLiteral("工程验收"), {"新记录", "保存"},
+                                    {"序", "验收日期", "验收项目", "合格", "验收人", "附件", "附件操作"}, parent);
+    t->grid->setColAlignment(3, flexAlignCenterCenter);
+    return t;
 }
 
 CompletionPage::CompletionPage(QWidget* parent) : TransactionPage(parent)

@@ -89,15 +89,16 @@ TeamPage::TeamPage(QWidget* parent) : TransactionPage(parent)
     g->addLayout(withButton(signedBox, signedButton), 2, 1);
     g->addWidget(new QLabel(QStringLiteral("生效日期"), contractFrame), 2, 2);
     g->addLayout(withButton(effectiveBox, effectiveButton), 2, 3);
-    // 合同附件: where a contract's files would be kept is not settled; the row stays disabled.
+    // 合同附件: where a contract's files would be kept is not settled; the list and 删除 stay
+    // disabled, 添加 is enabled once the contract is stored and does nothing yet.
     auto* files = new QHBoxLayout;
     auto* fileList = new QComboBox(contractFrame);
     files->addWidget(fileList, 1);
-    for (const char* caption : {"添加", "删除"}) {
-        auto* b = new QPushButton(QString::fromUtf8(caption), contractFrame);
-        b->setEnabled(false);
-        files->addWidget(b);
-    }
+    addFileButton = new QPushButton(QStringLiteral("添加"), contractFrame);
+    auto* removeFileButton = new QPushButton(QStringLiteral("删除"), contractFrame);
+    files->addWidget(addFileButton);
+    files->addWidget(removeFileButton);
+    removeFileButton->setEnabled(false);
     fileList->setEnabled(false);
     g->addWidget(new QLabel(QStringLiteral("合同附件"), contractFrame), 7, 0);
     g->addLayout(files, 7, 1, 1, 3);
@@ -182,9 +183,14 @@ TeamPage::TeamPage(QWidget* parent) : TransactionPage(parent)
         }
         deptPicker->openUnder(deptButton, deptBox);
     });
+    // The plan saved stays on display, read again with its lines' IDs: a contract's plan too,
+    // which opening the project shows behind the contract form.
     connect(plan, &PlanFrame::saved, this, [this] {
-        if (m_context)
-            m_context->reloadProject();
+        if (!m_context)
+            return;
+        m_context->reloadProject();
+        if (mode() == Mode::ContractSaved)
+            showPlanFrame(true);
     });
     updateActions();
 }
@@ -285,6 +291,7 @@ void TeamPage::updateActions()
     newContractButton->setEnabled(mode == Mode::ContractNew);
     saveContractButton->setEnabled(mode == Mode::ContractNew || mode == Mode::ContractSaved);
     planButton->setEnabled(mode == Mode::ContractSaved);
+    addFileButton->setEnabled(mode == Mode::ContractSaved);
 }
 
 // The way chosen here is only shown, and may be changed, until a contract or the plan's first
@@ -327,6 +334,9 @@ void TeamPage::clearContract()
     Contract k;
     k.signedOn = Clock::today();
     k.effective = Clock::today();
+    // A new contract is for the whole budget unless the user types less.
+    if (m_context)
+        k.amountCents = m_context->project.budgetCents;
     m_editor.showNew(m_editor.mode(), k);
     termsBox->clear();
     deptPicker->hide();

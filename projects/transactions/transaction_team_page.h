@@ -40,7 +40,8 @@ public:
     QLineEdit* otherSignerBox = nullptr;      // 对方代表
     QLineEdit* deptBox = nullptr;             // 合同事务处理部门: "code name"
     QPushButton* deptButton = nullptr;
-    QLineEdit* amountBox = nullptr;           // 合同金额
+    QLineEdit* amountBox = nullptr;           // 合同金额: a new contract's starts from the budget
+    QPushButton* addFileButton = nullptr;     // 合同附件 添加: enabled once the contract is stored
     QPushButton* newContractButton = nullptr; // 新合同信息
     QPushButton* saveContractButton = nullptr;// 保存信息
     QPushButton* planButton = nullptr;        // 付款计划

@@ -4,12 +4,15 @@
 #include "platform/flexgrid.h"
 #include "projects/application/application_window.h"
 #include "projects/application_lists.h"
+#include "projects/application_sheet.h"
+#include "projects/approval/approval_sheet.h"
 #include "projects/approval/approval_window.h"
 #include "projects/confirmation/confirmation_sheet.h"
 #include "projects/confirmation/confirmation_window.h"
 #include "support/db_fixture.h"
 #include "support/ui_actions.h"
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QToolTip>
 #include <functional>
@@ -103,6 +106,49 @@ TEST_F(LongTextsTest, ALongNameLeavesEveryColumnOfTheListsInView)
         EXPECT_TRUE(cut);
         ui::hover(g->viewport(), g->cellRect(row, name).center());
         EXPECT_EQ(u8(QToolTip::text()), u8(kName)) << "the whole name on hover";
+    }
+}
+
+// The application and approval sheets open with a long name and address showing their start,
+// not their end.
+TEST_F(LongTextsTest, TheSheetsShowTheStartOfALongNameAndAddress)
+{
+    struct Case {
+        const char* window;
+        QString number;
+        // opens the window, then the project's sheet with a click in its list; the sheet's boxes
+        std::function<QList<QLineEdit*>()> sheet;
+    };
+    const QList<Case> cases{
+        {"立项申请", "GG-01(2026)-00000001",
+         [this] {
+             auto* w = open<ProjectApplicationWindow>("立项申请");
+             FlexGrid* g = w->lists[int(application::State::New)]->grid;
+             ui::clickCell(g, rowOf(g, "GG-01(2026)-00000001"), columnOf(g, "操作"));   // 修改
+             EXPECT_TRUE(w->sheet->isVisible());
+             return QList<QLineEdit*>{w->sheet->nameBox, w->sheet->addressBox};
+         }},
+        {"立项审批", "GG-01(2026)-00000003",
+         [this] {
+             auto* w = open<ProjectApprovalWindow>("立项审批");
+             FlexGrid* g = w->pendingList->grid;
+             ui::clickCell(g, rowOf(g, "GG-01(2026)-00000003"), columnOf(g, "操作"));   // 审批
+             EXPECT_TRUE(w->sheet->isVisible());
+             return QList<QLineEdit*>{w->sheet->nameBox, w->sheet->addressBox};
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.window);
+        exec(QString("UPDATE 零星工程立项记录 SET 工程名称 = '%1', 工程地址 = '%2' WHERE 立项编号 = '%3'")
+                 .arg(kName, kAddress, c.number));
+        const QList<QLineEdit*> boxes = c.sheet();
+        QApplication::processEvents();
+        for (QLineEdit* box : boxes) {
+            SCOPED_TRACE(u8(box->text().left(10)));
+            ASSERT_TRUE(box->text() == kName || box->text() == kAddress);
+            ASSERT_GT(box->fontMetrics().horizontalAdvance(box->text()), box->width()) << "the text is longer than the box";
+            EXPECT_EQ(box->cursorPosition(), 0) << "the box shows the start of its text";
+        }
     }
 }
 

@@ -131,7 +131,7 @@ public:
         if (!p)
             return nullptr;
         QTabBar* bar = p->tabs->tabBar();
-        ui::mouseClick(bar, bar->tabRect(1).center());
+        ui::mouseClick(bar, bar->tabRect(p->tabs->indexOf(p->otherRecords)).center());
         return p->otherRecords;
     }
 

@@ -23,7 +23,7 @@ protected:
         if (!p)
             return nullptr;
         QTabBar* bar = p->tabs->tabBar();
-        ui::mouseClick(bar, bar->tabRect(1).center());
+        ui::mouseClick(bar, bar->tabRect(p->tabs->indexOf(p->otherRecords)).center());
         return p->otherRecords;
     }
     // Types into the new row's cell through the editor laid over it.

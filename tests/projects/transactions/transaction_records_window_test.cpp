@@ -4,8 +4,10 @@
 #include "projects/transactions/transaction_abnormal_panel.h"
 #include "projects/transactions/transaction_inspection_page.h"
 #include "projects/transactions/transaction_labels_page.h"
+#include "projects/transactions/transaction_layout_pages.h"
 #include "projects/transactions/transaction_ledger_page.h"
 #include "projects/transactions/transaction_notice_page.h"
+#include "projects/transactions/transaction_other_records_panel.h"
 #include "projects/transactions/transaction_panel.h"
 #include "projects/transactions/transaction_window.h"
 #include "../transaction_records_support.h"
@@ -17,6 +19,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabBar>
+#include <QTabWidget>
 
 using namespace transactions;
 
@@ -52,6 +56,19 @@ protected:
         auto* page = dynamic_cast<Page*>(w->panel->page(command));
         EXPECT_TRUE(page && page->isVisible()) << command.toStdString();
         return page;
+    }
+    // Brings a tab of 施工管理记录 to the front with a click on its caption.
+    static void clickTab(InspectionPage* p, int index)
+    {
+        QTabBar* bar = p->tabs->tabBar();
+        ui::mouseClick(bar, bar->tabRect(index).center());
+    }
+    static QStringList headers(FlexGrid* g)
+    {
+        QStringList out;
+        for (int c = 0; c < g->Cols(); ++c)
+            out << g->TextMatrix(0, c);
+        return out;
     }
     TransactionWindow* w = nullptr;
 };
@@ -99,6 +116,54 @@ TEST_F(RecordsWindowTest, EveryRecordPageIsAPanelCommandShowingTheOpenProject)
     EXPECT_EQ(inspection->resultGrid->TextMatrix(abnormal, 4), "有处理");
     EXPECT_EQ(gConn.scalar("SELECT 异常处理方式 FROM 检查记录 WHERE 类别标识 = 'LH-01(2026)-00000024' AND 内容编号 = 'AQ001'").toString(),
               "责令停工整顿");
+}
+
+// 施工管理记录 lays out its four tabs: 巡检情况 and 其他记录 at work, 预算调整 and 工程验收 laid
+// out only, their buttons disabled.
+TEST_F(RecordsWindowTest, TheRecordsPageHasItsFourTabsInOrder)
+{
+    auto* p = choose<InspectionPage>("LH-01(2026)-00000024", "施工管理记录");
+    ASSERT_NE(p, nullptr);
+    QStringList captions;
+    for (int i = 0; i < p->tabs->count(); ++i)
+        captions << p->tabs->tabText(i);
+    ASSERT_EQ(captions, QStringList({"巡检情况", "预算调整", "工程验收", "其他记录"}));
+    EXPECT_TRUE(p->resultGrid->isVisible()) << "巡检情况 in front";
+
+    struct LaidOut {
+        int tab;
+        QStringList headers, buttons;
+    } laidOut[] = {
+        {1, {"序", "调整日期", "追加渠道", "追加金额", "签章人", "附件", "附件操作"}, {"新调整", "保存"}},
+        {2, {"序", "验收日期", "验收项目", "合格", "验收人", "附件", "附件操作"}, {"新记录", "保存"}},
+    };
+    for (const LaidOut& l : laidOut) {
+        SCOPED_TRACE(l.tab);
+        clickTab(p, l.tab);
+        auto* tab = qobject_cast<LaidOutRecordsTab*>(p->tabs->currentWidget());
+        ASSERT_NE(tab, nullptr);
+        EXPECT_TRUE(tab->grid->isVisible());
+        EXPECT_EQ(headers(tab->grid), l.headers);
+        EXPECT_EQ(tab->grid->Rows(), 1) << "nothing is loaded";
+        QStringList buttons;
+        for (QPushButton* b : tab->buttons) {
+            buttons << b->text();
+            EXPECT_FALSE(b->isEnabled()) << b->text().toStdString();
+        }
+        EXPECT_EQ(buttons, l.buttons);
+    }
+
+    // The working tabs work behind their new places: a new other record, the inspections refreshed.
+    clickTab(p, 3);
+    OtherRecordsPanel* records = p->otherRecords;
+    ASSERT_TRUE(records->isVisible());
+    const int rows = records->recordGrid->Rows();
+    ui::press(records->newButton);
+    EXPECT_EQ(records->recordGrid->Rows(), rows + 1);
+    clickTab(p, 0);
+    ASSERT_TRUE(p->resultGrid->isVisible());
+    ui::press(p->refreshButton);
+    EXPECT_EQ(p->resultGrid->TextMatrix(1, 2), "AQ001 施工围挡");
 }
 
 }

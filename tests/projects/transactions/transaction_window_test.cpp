@@ -62,7 +62,8 @@ protected:
     }
     TeamPage* team(TransactionWindow* w) { return dynamic_cast<TeamPage*>(w->panel->page("施工队伍确定")); }
     PaymentPage* payments(TransactionWindow* w) { return dynamic_cast<PaymentPage*>(w->panel->page("工程款支付处理")); }
-    void fillContract(TeamPage* t, const QString& amount)
+    // The contract's fields but its amount.
+    void fillContractTerms(TeamPage* t)
     {
         ui::choose(t->typeBox, 0);
         ui::replaceText(t->nameBox, "电梯厅吊顶更换施工合同");
@@ -70,7 +71,33 @@ protected:
         ui::replaceText(t->otherSignerBox, "陈立");
         ui::press(t->deptButton);
         ui::clickNode(t->deptPicker->tree, "$D01");
+    }
+    void fillContract(TeamPage* t, const QString& amount)
+    {
+        fillContractTerms(t);
         ui::replaceText(t->amountBox, amount);
+    }
+    // Opens the project on the contract way: the team 明远建设, the contract's fields filled.
+    TeamPage* contractForm(TransactionWindow* w, const QString& number, const QString& amount)
+    {
+        openProject(w, number);
+        TeamPage* t = team(w);
+        ui::press(t->withContract);
+        ui::replaceText(t->teamBox, "明远建设");
+        fillContract(t, amount);
+        return t;
+    }
+    // Types a plan line's cells: the day into the date editor that 新计划 opened (none: the day
+    // stays), then the condition and the amount, left with Enter.
+    void typePlanLine(PlanFrame* plan, int row, const QDate& day, const QString& condition, const QString& amount)
+    {
+        if (day.isValid())
+            plan->cellDateBox->setDate(day);
+        ui::clickCell(plan->planGrid, row, 2);
+        ui::retype(plan->cellTextBox, condition);
+        ui::clickCell(plan->planGrid, row, 3);
+        ui::retype(plan->cellTextBox, amount);
+        ui::pressEnter(plan->cellTextBox);
     }
     // Opens the project on the way without contract: its plan frame.
     PlanFrame* planWithoutContract(TransactionWindow* w, const QString& number)
@@ -236,11 +263,7 @@ TEST_F(TransactionWindowTest, AContractIsCheckedNumberedAndPointsTheProjectAtIt)
 TEST_F(TransactionWindowTest, AContractAmountThatIsNoPlainSumOfMoneyIsRefused)
 {
     TransactionWindow* w = open();
-    openProject(w, "GG-01(2026)-00000021");
-    TeamPage* t = team(w);
-    ui::press(t->withContract);
-    ui::replaceText(t->teamBox, "明远建设");
-    fillContract(t, "");
+    TeamPage* t = contractForm(w, "GG-01(2026)-00000021", "");
     // Typed, a third decimal stops at its key.
     dialogs->clear();
     ui::replaceText(t->amountBox, "1000.005");
@@ -319,12 +342,7 @@ TEST_F(TransactionWindowTest, APlanWithoutContractStaysWithinTheBudget)
     EXPECT_EQ(plan->planGrid->TextMatrix(1, 3), "20500.50");
 
     // A day and a lower amount, then a second line for the rest: the budget is used up.
-    plan->cellDateBox->setDate(QDate(2026, 12, 20));
-    ui::clickCell(plan->planGrid, 1, 2);
-    ui::type(plan->cellTextBox, "进场预付");
-    ui::clickCell(plan->planGrid, 1, 3);
-    ui::retype(plan->cellTextBox, "8000");
-    ui::pressEnter(plan->cellTextBox);
+    typePlanLine(plan, 1, QDate(2026, 12, 20), "进场预付", "8000");
     dialogs->clear();
     ui::press(plan->saveButton);
     EXPECT_TRUE(dialogs->messages.isEmpty()) << dialogs->texts().join("|").toStdString();
@@ -402,6 +420,106 @@ TEST_F(TransactionWindowTest, TheTeamStopsAtItsColumn)
     EXPECT_EQ(t->teamBox->text(), QString(200, QChar(0x961F)));
     ui::press(t->teamButton);
     EXPECT_EQ(project("GG-01(2026)-00000022").text(0, "施工单位"), QString(200, QChar(0x961F))) << dialogs->last().toStdString();
+}
+
+// A new contract starts from the project's budget, every digit of it; a stored contract shows
+// its own amount. 添加 of the attachments is enabled once the contract is stored.
+TEST_F(TransactionWindowTest, ANewContractStartsFromTheBudgetAndAStoredOneKeepsItsAmount)
+{
+    exec("UPDATE 零星工程确认单 SET 预算 = 12345678.91 WHERE 工程编号 = 'GG-01(2026)-00000013'");
+    TransactionWindow* w = open();
+    struct Case {
+        const char* project;
+        const char* amount;
+        bool attachable;
+    } cases[] = {
+        {"GG-01(2026)-00000021", "20500.50", false},      // undecided: its budget
+        {"GG-01(2026)-00000013", "12345678.91", false},   // undecided: its budget, every digit
+        {"GG-01(2026)-00000022", "35000.00", true},       // its contract's 35000, not the budget of 36000
+    };
+    for (const Case& c : cases) {
+        openProject(w, c.project);
+        TeamPage* t = team(w);
+        EXPECT_EQ(t->amountBox->text(), QString(c.amount)) << c.project;
+        EXPECT_EQ(t->addFileButton->isEnabled(), c.attachable) << c.project;
+        ui::press(w->panel->closeButton);
+    }
+
+    // Saved untouched, the budget is the contract's amount.
+    openProject(w, "GG-01(2026)-00000013");
+    TeamPage* t = team(w);
+    EXPECT_EQ(t->amountBox->text(), "12345678.91");
+    ui::press(t->withContract);
+    EXPECT_EQ(t->amountBox->text(), "12345678.91");
+    EXPECT_FALSE(t->addFileButton->isEnabled());
+    ui::replaceText(t->teamBox, "明远建设");
+    fillContractTerms(t);
+    dialogs->clear();
+    ui::press(t->saveContractButton);
+    EXPECT_EQ(dialogs->texts(), QStringList({"合同信息保存完成"}));
+    EXPECT_EQ(gConn.scalar("SELECT ROUND(合同金额 * 100) FROM 合同信息 WHERE 对方单位 = '明远建设'").toLongLong(), 1234567891LL);
+    EXPECT_EQ(t->mode(), TeamPage::Mode::ContractSaved);
+    EXPECT_EQ(t->amountBox->text(), "12345678.91");
+    EXPECT_TRUE(t->addFileButton->isEnabled()) << "添加 right after the save";
+}
+
+// Saving a contract's plan keeps it on display, read again with its lines' IDs: the next save of
+// an edited line updates that line.
+TEST_F(TransactionWindowTest, ASavedPlanStaysOnDisplayWithItsLinesIds)
+{
+    TransactionWindow* w = open();
+    TeamPage* t = contractForm(w, "GG-01(2026)-00000021", "20000");
+    ui::press(t->saveContractButton);
+    ASSERT_EQ(t->mode(), TeamPage::Mode::ContractSaved);
+    const QString number = t->numberBox->text();
+    auto lines = [&] {
+        return gConn.query("SELECT ID, 付款条件, 付款金额 FROM 合同付款计划表 WHERE 合同编号 = ? ORDER BY ID", {number});
+    };
+
+    ui::press(t->planButton);
+    PlanFrame* plan = t->plan;
+    ui::press(plan->newLineButton);
+    typePlanLine(plan, 1, QDate(2026, 12, 20), "进场预付", "8000");
+    dialogs->clear();
+    ui::press(plan->saveButton);
+    EXPECT_TRUE(dialogs->messages.isEmpty()) << dialogs->texts().join("|").toStdString();
+    RecordSet stored = lines();
+    ASSERT_EQ(stored.count(), 1);
+    const QString id = stored.text(0, "ID");
+    // Still the plan, not the contract form, with the line as stored.
+    EXPECT_TRUE(plan->isVisible());
+    EXPECT_FALSE(t->contractFrame->isVisible());
+    ASSERT_EQ(plan->planGrid->Rows(), 2);
+    EXPECT_EQ(column(plan->planGrid, 2), QStringList({"进场预付"}));
+    EXPECT_EQ(column(plan->planGrid, 3), QStringList({"8000.00"}));
+    EXPECT_EQ(column(plan->planGrid, 4), QStringList({id}));
+
+    // The line edited and saved again: the same line changes, none is added.
+    typePlanLine(plan, 1, QDate(), "进场预付款", "9000");
+    ui::press(plan->saveButton);
+    EXPECT_TRUE(dialogs->messages.isEmpty()) << dialogs->texts().join("|").toStdString();
+    stored = lines();
+    ASSERT_EQ(stored.count(), 1);
+    EXPECT_EQ(stored.text(0, "ID"), id);
+    EXPECT_EQ(stored.text(0, "付款条件"), "进场预付款");
+    EXPECT_DOUBLE_EQ(stored.toDouble(0, "付款金额"), 9000);
+    EXPECT_TRUE(plan->isVisible());
+    EXPECT_EQ(column(plan->planGrid, 4), QStringList({id}));
+
+    // A second line added to the stored one gets its own ID on display.
+    ui::press(plan->newLineButton);
+    typePlanLine(plan, 2, QDate(2027, 1, 20), "完工验收", "11000");
+    ui::press(plan->saveButton);
+    EXPECT_TRUE(dialogs->messages.isEmpty()) << dialogs->texts().join("|").toStdString();
+    stored = lines();
+    ASSERT_EQ(stored.count(), 2);
+    EXPECT_TRUE(plan->isVisible());
+    EXPECT_EQ(column(plan->planGrid, 4), QStringList({id, stored.text(1, "ID")}));
+
+    // 返回合同信息 leads back to the contract.
+    ui::press(plan->backButton);
+    EXPECT_TRUE(t->contractFrame->isVisible());
+    EXPECT_FALSE(plan->isVisible());
 }
 
 TEST_F(TransactionWindowTest, AnUrgentRepairOpensOnItsOneLinePlan)
