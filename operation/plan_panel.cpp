@@ -321,7 +321,7 @@ void PlanPanel::save()
         MsgBox(QString("%1日已有冲突的运行计划，请重新选择日期").arg(saved.refusedDay));
         return;
     }
-    emit runsSaved(equipment->text(), slot, month(), runs);
+    emit runsSaved();
 }
 
 }

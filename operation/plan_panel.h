@@ -49,8 +49,8 @@ public:
     void open();
 
 signals:
-    void runsSaved(const QString& equipmentText, const operation::TimeSlot& slot, int month,
-                   const QList<QPair<int, int>>& runs);
+    // Runs of chosen days were stored.
+    void runsSaved();
 
 private:
     // NoSlot: none chosen; Chosen: the boxes show the chosen slot; Edited: a time box was

@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 using namespace operation;
@@ -179,7 +180,7 @@ int RunningPlanWindow::appendLine(const Line& line, int number)
     planGrid->setRows(row + 1);
     m_lines << line;
     m_lines.last().marks = QVector<qint8>(m_days.size(), NoMark);
-    planGrid->setTextMatrix(row, 0, number ? QString::number(number) : QString());
+    planGrid->setTextMatrix(row, 0, QString::number(number));
     planGrid->setTextMatrix(row, 1, line.equipmentText);
     planGrid->setTextMatrix(row, 2, line.slot.content);
     planGrid->setTextMatrix(row, 3, slotTimeText(line.slot.start, line.slot.end));
@@ -300,20 +301,32 @@ void RunningPlanWindow::deleteSelectedRun()
     MsgBox("删除完成");
 }
 
-void RunningPlanWindow::markSaved(const QString& equipmentText, const TimeSlot& slot, int month,
-                                  const QList<QPair<int, int>>& runs)
+void RunningPlanWindow::markSaved()
 {
-    int row = -1;
-    for (int i = 0; i < m_lines.size() && row < 0; ++i)
-        if (m_lines[i].slot.id == slot.id)
-            row = FirstDataRow + i;
-    if (row < 0)
-        row = appendLine({slot.equipment, equipmentText, slot, {}}, 0);
-    for (const auto& run : runs) {
-        const int first = dayColumn(month, run.first);
-        for (int c = first; first >= 0 && c <= first + run.second - run.first; ++c)
-            setMark(row, c, Planned);
+    // The runs are stored: the grid is read again, so that a new line takes its place and its
+    // number among the others as the list gives them. What the user was looking at stays: the
+    // part scrolled to and the run selected.
+    const bool selected = m_editor.mode() == Mode::RunSelected;
+    const Selection s = m_editor.record();
+    QStringList selectedLine;
+    for (int c = 1; selected && c < ControlCol; ++c)
+        selectedLine << planGrid->TextMatrix(s.row, c);
+    const int top = planGrid->verticalScrollBar()->value(), left = planGrid->horizontalScrollBar()->value();
+    fill();
+    planGrid->verticalScrollBar()->setValue(top);
+    planGrid->horizontalScrollBar()->setValue(left);
+    for (int row = FirstDataRow; selected && row < planGrid->Rows(); ++row) {
+        QStringList line;
+        for (int c = 1; c < ControlCol; ++c)
+            line << planGrid->TextMatrix(row, c);
+        if (line != selectedLine)
+            continue;
+        for (int c = s.first; c <= s.last; ++c)
+            if (markAt(row, c) == NoMark)
+                return;
+        for (int c = s.first; c <= s.last; ++c)
+            setMark(row, c, Selected);
+        m_editor.setState(Mode::RunSelected, {row, s.first, s.last});
+        return;
     }
-    if (m_editor.mode() == Mode::NoDepartment)
-        m_editor.setMode(Mode::Shown);
 }

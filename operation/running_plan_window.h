@@ -65,8 +65,8 @@ private:
     void periodChanged();
     void gridClicked();
     void deleteSelectedRun();
-    void markSaved(const QString& equipmentText, const operation::TimeSlot& slot, int month,
-                   const QList<QPair<int, int>>& runs);
+    // After the panel saved runs: the grid as stored, the selection kept.
+    void markSaved();
     int appendLine(const Line& line, int number);
     int dayColumn(int month, int day) const;
     void setMark(int row, int col, Mark m);

@@ -8,15 +8,193 @@
 #include "widgets/date_time_text.h"
 #include <QComboBox>
 #include <QDateEdit>
+#include <QFontMetricsF>
 #include <QHBoxLayout>
+#include <QHash>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
+#include <QTimer>
+#include <cmath>
+#include <utility>
 
 namespace {
 QString yesNo(bool b) { return b ? QStringLiteral("是") : QStringLiteral("否"); }
+
+// The texts of a request that can run long: they give way to keep the other columns in view.
+const QList<int> kSharedTexts = {OrderCol::Requester, OrderCol::Address, OrderCol::Phone};
+// Rows measured for a column's widest text after a fill: a list of many thousand is not measured whole.
+constexpr int kRowsMeasured = 2000;
+
+class TextColumnShare : public QObject {
+public:
+    TextColumnShare(FlexGrid* g, const QList<int>& shared, int lastInView)
+        : QObject(g), m_grid(g), m_shared(shared), m_last(lastInView)
+    {
+        setObjectName(QStringLiteral("textColumnShare"));
+        for (int c : m_shared) {
+            m_laidOut << g->ColWidth(c);
+            g->setColWidthLimited(c, false);
+        }
+        m_need.fill(0, m_shared.size());
+        // The viewport narrows when a scroll bar comes with more rows.
+        g->viewport()->installEventFilter(this);
+        const QAbstractItemModel* m = g->model();
+        connect(m, &QAbstractItemModel::modelReset, this, [this] { measureAll(); });
+        connect(m, &QAbstractItemModel::rowsRemoved, this, [this] { measureAll(); });
+        connect(m, &QAbstractItemModel::dataChanged, this, [this](const QModelIndex& from, const QModelIndex& to) {
+            if (m_grid && measure(from.row() + m_grid->FixedRows(), to.row() + m_grid->FixedRows(),
+                                  from.column() + m_grid->FixedCols(), to.column() + m_grid->FixedCols()))
+                schedule();
+        });
+        // Another column widened to a text: less is left.
+        connect(g->horizontalHeader(), &QHeaderView::sectionResized, this, [this](int section) {
+            if (m_grid && !m_shared.contains(section + m_grid->FixedCols()))
+                schedule();
+        });
+        measureAll();
+    }
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (m_grid && o == m_grid->viewport() && e->type() == QEvent::Resize)
+            schedule();
+        return false;
+    }
+
+private:
+    // Pixels a text takes in a cell, the cell's margins included: the sum of its characters'
+    // advances, each measured once, so that thousands of rows are measured without laying out
+    // a text per cell.
+    int need(QStringView text)
+    {
+        if (text.isEmpty())
+            return 0;
+        const FlexGrid* g = m_grid;
+        if (m_margins < 0)
+            m_margins = g->twipsToPixels(90) + 2 * (g->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, g) + 1) + 2;
+        double widest = 0, line = 0;
+        for (const QChar ch : text) {
+            if (ch == u'\n') {
+                widest = std::max(widest, line);
+                line = 0;
+            } else if (ch != u'\r') {
+                auto it = m_advance.constFind(ch.unicode());
+                if (it == m_advance.constEnd())
+                    it = m_advance.insert(ch.unicode(), QFontMetricsF(g->font()).horizontalAdvance(ch));
+                line += *it;
+            }
+        }
+        return int(std::ceil(std::max(widest, line))) + m_margins;
+    }
+    // Measures the cells of the text columns in these rows and columns; true when one asks for more.
+    bool measure(int firstRow, int lastRow, int firstCol, int lastCol)
+    {
+        bool grew = false;
+        for (int i = 0; i < m_shared.size(); ++i) {
+            const int c = m_shared[i];
+            if (c < firstCol || c > lastCol)
+                continue;
+            for (int r = std::max(firstRow, m_grid->FixedRows()); r <= lastRow && r < m_grid->Rows(); ++r)
+                if (const int n = need(m_grid->TextMatrix(r, c)); n > m_need[i]) {
+                    m_need[i] = n;
+                    grew = true;
+                }
+        }
+        return grew;
+    }
+    // After a fill: its texts are measured when the grid has taken them in.
+    void measureAll()
+    {
+        m_measureAll = true;
+        schedule();
+    }
+    // Once the grid has laid out the change: a fill, a resize or a column widened come at once.
+    void schedule()
+    {
+        if (m_pending)
+            return;
+        m_pending = true;
+        QTimer::singleShot(0, this, [this] { share(); });
+    }
+    void share()
+    {
+        m_pending = false;
+        FlexGrid* g = m_grid;
+        if (!g || !g->Redraw())
+            return;
+        if (std::exchange(m_measureAll, false)) {
+            m_advance.clear();
+            m_margins = -1;
+            m_need.fill(0);
+            measure(g->FixedRows(), std::min(g->Rows(), g->FixedRows() + kRowsMeasured) - 1, 0, g->Cols() - 1);
+        }
+        const int fixedCols = g->FixedCols();
+        int others = 0;
+        for (int c = fixedCols; c <= m_last && c < g->Cols(); ++c)
+            if (!m_shared.contains(c) && !g->isColumnHidden(c - fixedCols))
+                others += g->columnWidth(c - fixedCols);
+        const int room = g->viewport()->width() - others;
+        const int most = g->twipsToPixels(g->textColumnLimit());
+        QList<int> least, want;
+        for (int i = 0; i < m_shared.size(); ++i) {
+            least << g->twipsToPixels(m_laidOut[i]);
+            want << std::max(least[i], std::min(m_need[i], most));
+        }
+        // The largest equal part that leaves the room: a text column narrower than it keeps its width.
+        const auto taken = [&](int part) {
+            int sum = 0;
+            for (int i = 0; i < want.size(); ++i)
+                sum += std::max(least[i], std::min(want[i], part));
+            return sum;
+        };
+        int lo = 0, hi = *std::max_element(want.cbegin(), want.cend());
+        while (lo < hi) {
+            const int mid = (lo + hi + 1) / 2;
+            if (taken(mid) <= room)
+                lo = mid;
+            else
+                hi = mid - 1;
+        }
+        for (int i = 0; i < m_shared.size(); ++i) {
+            const int twips = g->pixelsToTwips(std::max(least[i], std::min(want[i], lo)));
+            if (g->ColWidth(m_shared[i]) != twips)
+                g->setColWidth(m_shared[i], twips);
+        }
+    }
+
+    QPointer<FlexGrid> m_grid;
+    QList<int> m_shared;
+    int m_last;
+    QList<int> m_laidOut;   // twips, per shared column
+    QList<int> m_need;      // pixels, per shared column: its widest text measured
+    QHash<char16_t, double> m_advance;   // pixels, per character seen
+    int m_margins = -1;                  // pixels a cell keeps around its text
+    bool m_measureAll = false;
+    bool m_pending = false;
+};
+
+RowGrid<OrderRow>::Columns gridColumns(int lastShown, bool submittedPicture, int lastInView)
+{
+    RowGrid<OrderRow>::Columns columns = orderColumns(lastShown, submittedPicture);
+    // Their widths are shared out by the grid's width, not widened line by line.
+    if (lastInView >= 0)
+        for (int c : kSharedTexts)
+            columns[c].fit = ColumnFit::None;
+    return columns;
+}
+}
+
+void shareTextColumns(FlexGrid* grid, const QList<int>& shared, int lastInView)
+{
+    delete grid->findChild<TextColumnShare*>(QStringLiteral("textColumnShare"), Qt::FindDirectChildrenOnly);
+    new TextColumnShare(grid, shared, lastInView);
 }
 
 bool writeMinuteTime(QString& into, const QDateTime& t, char16_t dateSeparator)
@@ -246,10 +424,12 @@ bool OrderFilterBar::read(OrderFilter& f) const
 
 // ---- grid -------------------------------------------------------------------------------
 
-OrderGrid::OrderGrid(FlexGrid* grid, int lastShown, bool submittedPicture)
-    : RowGrid<OrderRow>(grid, orderColumns(lastShown, submittedPicture)),
+OrderGrid::OrderGrid(FlexGrid* grid, int lastShown, bool submittedPicture, int lastInView)
+    : RowGrid<OrderRow>(grid, gridColumns(lastShown, submittedPicture, lastInView)),
       m_lastShown(lastShown), m_submittedPicture(submittedPicture)
 {
+    if (lastInView >= 0)
+        shareTextColumns(grid, kSharedTexts, lastInView);
 }
 
 int OrderGrid::pictureKind(const OrderRow& r) const

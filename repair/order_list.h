@@ -78,14 +78,24 @@ public:
     bool read(OrderFilter& f) const;
 };
 
+// Keeps the columns of a grid through `lastInView` inside its width where it can: the text columns
+// `shared` take, in equal parts, what the other columns leave, each as much as its texts ask for
+// and no more than the grid's textColumnLimit(), never less than the width it was laid out with
+// (then the grid scrolls sideways). A cut text shows whole on hover. The widths follow the texts
+// written, the grid's width and the other columns'; called again, the new columns take the place
+// of the former.
+void shareTextColumns(FlexGrid* grid, const QList<int>& shared, int lastInView);
+
 // A FlexGrid showing orders with the 28 columns, the typed row of each line and the stage
 // pictures.
 class OrderGrid : public RowGrid<OrderRow> {
 public:
     OrderGrid() = default;
     // Columns after `lastShown` stay hidden. `submittedPicture`: a handed-up order waiting shows
-    // picture 3 (else picture 0).
-    OrderGrid(FlexGrid* grid, int lastShown, bool submittedPicture = true);
+    // picture 3 (else picture 0). `lastInView` (when not negative): the columns through it stay in
+    // the grid's width as far as they can, the text columns (报修人, 地址, 联系电话) sharing
+    // what the others leave (shareTextColumns()).
+    OrderGrid(FlexGrid* grid, int lastShown, bool submittedPicture = true, int lastInView = -1);
 
     // Reads an order again and puts it into its line (when listed); nullopt when it is gone.
     std::optional<OrderRow> reload(Connection& c, qint64 id);

@@ -2,6 +2,7 @@
 #include "widgets/text_parts.h"
 #include <QHash>
 #include <QListWidget>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace repairview {
@@ -42,4 +43,14 @@ void RepairmanPicker::setStaff(const QList<RepairLookups::Repairman>& staff)
 {
     list->clear();
     list->addItems(repairview::repairmanPickList(staff));
+}
+
+QSize RepairmanPicker::sizeHint() const
+{
+    const QSize base = PickerPanel::sizeHint();
+    list->ensurePolished();
+    const int entries = list->sizeHintForColumn(0) + 2 * list->frameWidth() + list->verticalScrollBar()->sizeHint().width();
+    // What the panel puts around the list: its frame and margins.
+    const int around = base.width() - std::max(list->sizeHint().width(), list->minimumWidth());
+    return {std::max(base.width(), around + entries), base.height()};
 }

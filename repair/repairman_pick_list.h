@@ -16,7 +16,7 @@ QStringList repairmanPickList(const QList<RepairLookups::Repairman>& staff);
 }
 
 // A click on an entry picks it (its text, as listed) and closes the list; Esc closes it without
-// a pick.
+// a pick. Each entry shows whole: a post cut at the list's edge would read as running off it.
 class RepairmanPicker : public PickerPanel {
     Q_OBJECT
 public:
@@ -26,6 +26,8 @@ public:
 
     // The list becomes these people (repairmanPickList()).
     void setStaff(const QList<RepairLookups::Repairman>& staff);
+    // Wide enough for the longest entry beside the scroll bar.
+    QSize sizeHint() const override;
 
 signals:
     void picked(const QString& entry);

@@ -84,6 +84,9 @@ void placeUnder(QWidget* panel, QWidget* button)
         area &= QRect(host->mapFromGlobal(screen.topLeft()), screen.size());
     if (area.isEmpty())
         area = host->rect();
+    // No larger than that part, as far as what it holds allows: a panel wider than the room
+    // would run past the window's or the screen's edge whatever its place.
+    panel->resize(panel->size().boundedTo(area.size()).expandedTo(panel->minimumSizeHint()));
     const QPoint buttonAt = host->mapFromGlobal(button->mapToGlobal(QPoint(0, 0)));
     panel->move(under(buttonAt, button->size(), panel->size(), area));
 }

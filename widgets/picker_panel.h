@@ -5,16 +5,17 @@
 //     connect(staffButton, &QPushButton::clicked, this, [this] { picker->openUnder(staffButton); });
 //     connect(picker, &StaffPicker::picked, this, [this](const StaffPick& p) { ... });
 //
-// openUnder() sizes the panel to what it holds, puts it below the button with its left edge on
-// the button's (moved only as far as it must to stay in view: the window it lies in, and the
-// screen), shows it in front with the focus inside, and keeps it open only while the panel the
+// openUnder() sizes the panel to what it holds (no larger than the part of the window on the
+// screen), puts it below the button with its left edge on the button's (moved only as far as it
+// must to stay in view: the window it lies in, and the screen), shows it in front with the focus inside, and keeps it open only while the panel the
 // button lies on is shown: closing that panel, or the window, closes the picker. Esc closes it
 // wherever the focus is inside it (or on its button), and the focus goes back to the button.
 #include <QFrame>
 #include <QPointer>
 #include <functional>
 
-// Places a panel (a child widget) or a window (a top-level dialog) under a button as above.
+// Places a panel (a child widget, made no larger than the room) or a window (a top-level
+// dialog) under a button as above.
 void placeUnder(QWidget* panel, QWidget* button);
 
 // Calls `close` when Esc is pressed in the widget (or one of its children, or on the widget

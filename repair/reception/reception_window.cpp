@@ -57,7 +57,7 @@ ReceptionWindow::ReceptionWindow(QWidget* parent) : Form(parent)
     buildFilterRow(outer);
     workList = new FlexGrid(this);
     workList->setObjectName("workList");
-    m_list = OrderGrid(workList, OrderCol::Equipment);
+    m_list = OrderGrid(workList, OrderCol::Equipment, true, OrderCol::Closed);
     outer->addWidget(workList, 1);
     requestPanel = new ReceptionRequestPanel(this);
     outer->addWidget(requestPanel);

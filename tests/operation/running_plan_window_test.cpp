@@ -317,13 +317,58 @@ TEST_F(RunningPlanWindowTest, ANewSlotIsCheckedAndListedForTheEquipment)
     EXPECT_EQ(dialogs->last(), "该时间段已经设置");
     EXPECT_EQ(gConn.scalar("SELECT COUNT(*) FROM 设备运行时段设置 WHERE 设备 = 'P2'").toInt(), 2);
 
-    // The new slot's saved days land on a new grid row with no number yet.
+    // The new slot's saved days land on a row of their own, numbered as the list numbers it.
     chooseSlot(p, p->slotBox->itemData(1).toLongLong());
     doubleClickDay(p, 2);
     ui::press(p->saveButton);
     const int row = w->planGrid->Rows() - 1;
     EXPECT_EQ(w->planGrid->TextMatrix(row, 1), "P2 2号水泵");
-    EXPECT_EQ(w->planGrid->TextMatrix(row, 0), "");
+    EXPECT_EQ(w->planGrid->TextMatrix(row, 0), QString("2")) << "the second equipment listed";
     EXPECT_EQ(w->planGrid->TextMatrix(row, 3), "00:00-次日00:00");
     EXPECT_EQ(markedDays(w, row), QList<int>{2});
+}
+
+// A new slot of an equipment listed already: its saved days take the slot's place among the
+// equipment's rows, under the equipment's number, as a refill would list them; the run selected
+// in the grid stays selected.
+TEST_F(RunningPlanWindowTest, ASavedRunTakesItsPlaceAndNumberAmongTheEquipmentsRows)
+{
+    RunningPlanWindow* w = open();
+    ui::choose(w->departmentBox, 0);
+    FlexGrid* g = w->planGrid;
+    ASSERT_EQ(g->Rows(), 3 + 5);
+    ui::clickCell(g, rowOf(w, "日间供水"), col(QDate(2026, 12, 6)));
+    ASSERT_TRUE(w->deleteButton->isEnabled());
+
+    PlanPanel* p = openPanel(w, "P1");
+    ui::press(p->newSlotButton);
+    ui::replaceText(p->startHourBox, "06");
+    ui::replaceText(p->endHourBox, "07");
+    ui::replaceText(p->contentBox, "清晨供水");
+    ui::press(p->confirmSlotButton);
+    chooseSlot(p, slot("清晨供水"));
+    doubleClickDay(p, 16);
+    ui::press(p->saveButton);
+    EXPECT_EQ(runs(slot("清晨供水")), 1);
+
+    ASSERT_EQ(g->Rows(), 3 + 6);
+    QStringList contents, numbers;
+    for (int r = RunningPlanWindow::FirstDataRow; r < g->Rows(); ++r) {
+        contents << g->TextMatrix(r, 2);
+        numbers << g->TextMatrix(r, 0);
+    }
+    EXPECT_EQ(contents, (QStringList{"全天供水", "清晨供水", "日间供水", "检修供水", "午间加压", "夜间供水"}));
+    EXPECT_EQ(numbers, QStringList(6, "1"));
+    const int early = rowOf(w, "清晨供水");
+    EXPECT_EQ(g->TextMatrix(early, 3), "06:00-07:00");
+    EXPECT_EQ(markedDays(w, early), QList<int>{16});
+
+    // The run picked before the save is still the one 删除 acts on, on the row it moved to.
+    const int day = rowOf(w, "日间供水");
+    EXPECT_TRUE(w->deleteButton->isEnabled());
+    EXPECT_EQ(w->markAt(day, col(QDate(2026, 12, 5))), RunningPlanWindow::Selected);
+    EXPECT_EQ(w->markAt(day, col(QDate(2026, 12, 9))), RunningPlanWindow::Selected);
+    dialogs->answers.enqueue(vbNo);
+    ui::press(w->deleteButton);
+    EXPECT_EQ(dialogs->last(), "是否要删除\n[P1 1号水泵]设备的“08:00-17:00”时段的\n从 12月5 日到 12月9 的运行计划?");
 }

@@ -91,6 +91,35 @@ TEST_F(PickerPanelTest, OpensBelowItsButtonOnTheLeftEdgeAndStaysInTheWindow)
     EXPECT_EQ(picker->pos(), QPoint(0, 0));
 }
 
+// A panel wider than the room it may take (the window, the part of it on the screen) narrows to
+// that room instead of running past its right edge.
+TEST_F(PickerPanelTest, APanelWiderThanItsRoomNarrowsToIt)
+{
+    const QRect screen = button->screen()->availableGeometry();
+    const auto text = [](const QRect& r) { return QString("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()); };
+    const struct {
+        const char* what;
+        QRect window;
+    } cases[] = {
+        {"a window narrower than the panel", QRect(screen.left() + 20, screen.top() + 20, 300, 400)},
+        {"a window partly past the screen's right edge", QRect(screen.right() + 1 - 320, screen.top() + 20, 600, 400)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        picker->hide();
+        picker->resize(450, 150);
+        window->setGeometry(c.window);
+        panel->resize(c.window.size());
+        QApplication::processEvents();
+        const QRect room = QRect(window->mapToGlobal(QPoint(0, 0)), window->size()) & screen;
+        ASSERT_LT(room.width(), 450);
+        button->move(room.width() - 40, 50);
+        picker->openUnder(button);
+        const QRect shown(picker->mapToGlobal(QPoint(0, 0)), picker->size());
+        EXPECT_EQ(text(shown), text(QRect(room.left(), room.top() + 72, room.width(), 150)));
+    }
+}
+
 TEST_F(PickerPanelTest, ADialogOpensUnderTheButtonOnTheScreen)
 {
     auto dialog = std::make_unique<QWidget>();

@@ -139,3 +139,51 @@ TEST_F(ReceptionTest, ALongRequesterOrAddressLeavesTheTimesInView)
         }
     }
 }
+
+// On a screen 1600 pixels wide, a long requester, address or telephone leaves every column through
+// 销单时间 in view: the text columns share what the others leave (no more than a sixth of the
+// list each), and a text cut there shows whole on hover.
+TEST_F(ReceptionTest, AtSixteenHundredPixelsEveryColumnThroughTheClosingTimeIsInView)
+{
+    const QString requester = QString("环球商务中心物业管理有限公司工程部张大伟");
+    const QString address = QString("杭州市西湖区文三路环球商务中心A座十八层1801室东侧走廊尽头");
+    const QString phones = "0571-86001101 13905710001";
+    const struct {
+        QString requester, address, phone;
+        bool givesWay;   // a text is cut to keep the others in view
+    } cases[] = {{requester, "翠湖花园1幢201室", "0571-86001201", false},
+                 {"王海涛", address, phones, true},
+                 {requester, address, phones, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE((c.requester + " " + c.address + " " + c.phone).toStdString());
+        Forms::unloadAll();
+        gConn.execute("UPDATE PG派工单 SET 报修人 = ?, 地址 = ?, 联系电话 = ? WHERE 编号 = '00000008'",
+                      {c.requester, c.address, c.phone});
+        // A closed order: its closing time is a text of the row too.
+        gConn.execute("UPDATE PG派工单 SET 报修人 = ?, 地址 = ? WHERE 编号 = '00000003'", {c.requester, c.address});
+        open();
+        w->resize(1600, 923);
+        QApplication::processEvents();
+        FlexGrid* g = w->workList;
+        int hovered = 0;
+        for (const QString& number : {QString("00000008"), QString("00000003")}) {
+            const int row = rowOf(number);
+            ASSERT_GT(row, 0);
+            for (int col = OrderCol::State; col <= OrderCol::Closed; ++col)
+                EXPECT_LE(g->cellRect(row, col).x() + g->cellRect(row, col).width(), g->viewport()->width())
+                    << g->TextMatrix(0, col).toStdString() << " lies past the list's right edge";
+            EXPECT_EQ(g->TextMatrix(row, OrderCol::Closed), number == "00000003" ? "2026/12/09 10:00" : "");
+            for (int col : {int(OrderCol::Requester), int(OrderCol::Address), int(OrderCol::Phone)}) {
+                EXPECT_LE(g->columnWidth(col - g->FixedCols()), g->twipsToPixels(g->textColumnLimit()) + 1);
+                bool cut = false;
+                g->shownText(row, col, &cut);
+                if (!cut)
+                    continue;
+                ui::hover(g->viewport(), g->cellRect(row, col).center());
+                EXPECT_EQ(QToolTip::text(), g->TextMatrix(row, col)) << "the whole text on hover";
+                ++hovered;
+            }
+        }
+        EXPECT_EQ(hovered > 0, c.givesWay);
+    }
+}

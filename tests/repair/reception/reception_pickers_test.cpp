@@ -7,6 +7,8 @@
 #include "widgets/address_picker.h"
 #include "widgets/datetime_picker.h"
 #include "widgets/equipment_picker.h"
+#include <QScreen>
+#include <QScrollBar>
 
 TEST_F(ReceptionTest, PickersOpenAtTheirButtonsAndCloseWithEscape)
 {
@@ -67,4 +69,38 @@ TEST_F(ReceptionTest, PickedKeysBelongToTheRequestShown)
     click("00000002");
     EXPECT_EQ(w->shown().ownerId, "");
     EXPECT_EQ(w->shown().number, "00000002");
+}
+
+// The repairman list opened at the right edge of the screen lies on the screen and in the window,
+// and shows each entry whole (a post cut at the list's edge reads as running off the screen).
+TEST_F(ReceptionTest, TheRepairmanListOpensOnTheScreenWithItsEntriesWhole)
+{
+    const auto toText = [](const QRect& r) {
+        return QString("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+    };
+    open();
+    ReceptionRequestPanel* p = w->requestPanel;
+    const QRect screen = w->screen()->availableGeometry();
+    const struct {
+        const char* what;
+        QRect window;
+    } cases[] = {
+        {"as wide as the screen", screen},
+        {"past the screen's right edge", QRect(screen.right() - 1000, screen.top(), 1280, 780)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        w->setGeometry(c.window);
+        QApplication::processEvents();
+        ui::press(p->repairmanButton);
+        RepairmanPicker* picker = w->repairmanPicker;
+        ASSERT_TRUE(picker->isVisible());
+        const QRect shown(picker->mapToGlobal(QPoint(0, 0)), picker->size());
+        const QRect window(w->mapToGlobal(QPoint(0, 0)), w->size());
+        EXPECT_TRUE(screen.contains(shown)) << qPrintable(toText(shown)) << " on " << qPrintable(toText(screen));
+        EXPECT_TRUE(window.contains(shown)) << qPrintable(toText(shown)) << " in " << qPrintable(toText(window));
+        EXPECT_EQ(picker->list->horizontalScrollBar()->maximum(), 0);
+        EXPECT_LE(picker->list->sizeHintForColumn(0), picker->list->viewport()->width());
+        ui::key(picker, Qt::Key_Escape);
+    }
 }
