@@ -70,12 +70,14 @@ void CenterForm(QWidget* window)
 void AutoFitGridColumns(FlexGrid* grid, QWidget* window)
 {
     const QFontMetrics fm((window ? window : grid)->font());
+    // Beyond the 90 twips, the room the cell keeps around its text: a fitted text shows whole.
+    const int margins = grid->cellTextMargins();
     for (int c = 0; c < grid->Cols(); ++c) {
         if (grid->FixedAlignment(c) == flexAlignGeneral)
             continue;
         int widest = 0;
         for (int r = 0; r < grid->Rows(); ++r)
-            widest = qMax(widest, grid->pixelsToTwips(fm.horizontalAdvance(grid->TextMatrix(r, c))) + 90);
+            widest = qMax(widest, grid->pixelsToTwips(fm.horizontalAdvance(grid->TextMatrix(r, c)) + margins) + 90);
         if (widest != 0)
             grid->setColWidth(c, widest);
     }

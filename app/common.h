@@ -14,7 +14,8 @@ class QWidget;
 void CenterForm(QWidget* window);
 
 // Widens every column whose header alignment is not general (9) to its widest cell text in
-// the window's font, plus 90 twips.
+// the window's font, plus the margins the cell keeps around a text and 90 twips: every text
+// shows whole.
 void AutoFitGridColumns(FlexGrid* grid, QWidget* window);
 
 // Key filter of number fields: returns the key code to keep, or 0 after telling the user.

@@ -1,7 +1,6 @@
 #include "maintenance/plan_grid.h"
 #include "platform/flexgrid.h"
 #include "widgets/grid_columns.h"
-#include <QRegularExpression>
 
 namespace maintenance {
 
@@ -35,6 +34,7 @@ void layOutYearlyGrid(FlexGrid* g)
         g->setTextMatrix(1, 2 * m + 1, "预算");
         g->setColWidth(2 * m, 2500);
         g->setColWidth(2 * m + 1, 1000);
+        g->setColWidensToTexts(2 * m + 1, true);
         g->setFixedAlignment(2 * m, flexAlignCenterCenter);
         g->setFixedAlignment(2 * m + 1, flexAlignCenterCenter);
     }
@@ -93,6 +93,9 @@ void layOutMonthlyGrid(FlexGrid* g, bool withCost)
     const char* heads[4] = {"序", "设备名称", "维保内容", "费用"};
     for (int c = 0; c < g->Cols() && c < 4; ++c)
         g->setTextMatrix(0, c, heads[c]);
+    // A cost shows whole whatever room the content leaves (the yearly layout's costs lay elsewhere).
+    for (int c = 0; c < g->Cols(); ++c)
+        g->setColWidensToTexts(c, withCost && c == 3);
     g->setRedraw(true);
     // The content takes the width the others leave.
     QList<int> widths{400, 2000, 2500};
@@ -119,13 +122,14 @@ void fillMonthlyGrid(FlexGrid* g, const QList<PlanLine>& lines, bool withCost)
 
 void growRowToText(FlexGrid* g, int row, int col)
 {
-    if (g->TextMatrix(row, col).isEmpty())
+    const QString text = g->TextMatrix(row, col).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    if (text.isEmpty())
         return;
-    const int width = std::max(1, g->ColWidth(col));
-    int lines = 0;
-    for (const QString& part : g->TextMatrix(row, col).split(QRegularExpression("\r\n|\n")))
-        lines += std::max(1, (g->textWidthTwips(part) + 90 + width - 1) / width);
-    const int wanted = lines * g->pixelsToTwips(g->fontMetrics().height()) + 90;
+    // Laid out in the room the cell draws its text in, as the cell wraps it: the grown row shows
+    // the whole text.
+    const int room = std::max(1, g->twipsToPixels(g->ColWidth(col)) - g->cellTextMargins());
+    const QRect laid = g->fontMetrics().boundingRect(QRect(0, 0, room, 1 << 20), Qt::AlignLeft | Qt::TextWordWrap, text);
+    const int wanted = g->pixelsToTwips(laid.height() + 2) + 90;
     if (wanted > g->RowHeight(row))
         g->setRowHeight(row, wanted);
 }

@@ -157,6 +157,7 @@ PlanWindow::PlanWindow()
         planList->setColWidth(c, widths[c]);
         planList->setColAlignment(c, flexAlignCenterCenter);
     }
+    planList->setColWidensToTexts(2, true);
     panel->addWidget(planList, 1);
     auto* panelButtons = new QHBoxLayout;
     newPlanButton = new QPushButton("新建计划", listPanel);

@@ -481,6 +481,7 @@ void FlexGridModel::resize(int newRows, int newCols)
     rowData.resize(newRows);
     colAlign.resize(newCols);
     fixedAlign.resize(newCols);
+    oneLine.resize(newCols);
     for (int c = cols; c < newCols; ++c) {
         colAlign[c] = flexAlignGeneral;
         fixedAlign[c] = flexAlignLeftCenter;
@@ -534,6 +535,9 @@ public:
         const QRect r = style->subElementRect(QStyle::SE_ItemViewItemText, o, w);
         // The style draws the text inside these margins.
         const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, w) + 1;
+        const auto* model = static_cast<const FlexGridModel*>(index.model());
+        if (model->isOneLine(index.column()))
+            o->features &= ~QStyleOptionViewItem::WrapText;
         o->text = fittedText(o->text, o->font, r.width() - 2 * margin, r.height(),
                              o->features & QStyleOptionViewItem::WrapText, cut);
     }
@@ -650,6 +654,9 @@ void FlexGrid::setCols(int n)
     if (n == m_model->cols)
         return;
     m_model->resize(m_model->rows, n);
+    // Columns dropped take their widening along.
+    if (m_widenCols.size() > n)
+        m_widenCols.resize(n);
     const int old = m_colWidthTwips.size();
     m_colWidthTwips.resize(n);
     for (int c = old; c < n; ++c)
@@ -699,6 +706,7 @@ void FlexGrid::setTextMatrix(int row, int col, const QString& text)
         throw std::out_of_range("grid cell out of range");
     m_model->texts.setText(row, col, text);
     m_model->cellChanged(row, col);
+    followText(row, col);
 }
 
 void FlexGrid::setRowTexts(int row, const QString* cells, int count)
@@ -715,8 +723,10 @@ template <class Write> void FlexGrid::writeRow(int row, int count, Write&& write
         throw std::out_of_range("grid row out of range");
     write(m_model->texts);
     if (!m_model->silent)
-        for (int c = 0; c < qMin(count, m_model->cols); ++c)
+        for (int c = 0; c < qMin(count, m_model->cols); ++c) {
             m_model->cellChanged(row, c);
+            followText(row, c);
+        }
 }
 
 void FlexGrid::setRowTexts(int row, const QString* const* cells, int count)
@@ -839,6 +849,87 @@ void FlexGrid::setColWidthLimited(int col, bool limited, int leastTwips)
 }
 
 int FlexGrid::textColumnLimit() const { return pixelsToTwips(contentsRect().width() / 6); }
+
+void FlexGrid::setColWidensToTexts(int col, bool on)
+{
+    if (col < 0 || col >= m_model->cols)
+        throw std::out_of_range("grid column out of range");
+    if (m_widenCols.size() <= col)
+        m_widenCols.resize(col + 1, -1);
+    m_widenCols[col] = on ? 0 : -1;
+    if (on)
+        measureWideningColumns();
+    applyHeaderSizes();
+}
+
+void FlexGrid::setColOneLine(int col, bool on)
+{
+    if (col < 0 || col >= m_model->cols)
+        throw std::out_of_range("grid column out of range");
+    if (m_model->oneLine.value(col) == on)
+        return;
+    if (m_model->oneLine.size() < m_model->cols)
+        m_model->oneLine.resize(m_model->cols);
+    m_model->oneLine[col] = on;
+    if (m_redraw)
+        viewport()->update();
+}
+
+int FlexGrid::cellTextMargins() const
+{
+    // The cell as the delegate lays out its text (FlexGridDelegate::prepare), with the rule that
+    // the view takes off a cell's width.
+    QStyleOptionViewItem o;
+    initViewItemOption(&o);
+    o.rect = QRect(0, 0, 1000, 100);
+    o.text = QStringLiteral("0");
+    o.features |= QStyleOptionViewItem::HasDisplay;
+    const QRect r = style()->subElementRect(QStyle::SE_ItemViewItemText, &o, this);
+    const int margin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
+    return o.rect.width() - (r.width() - 2 * margin) + (showGrid() ? 1 : 0);
+}
+
+int FlexGrid::textWidthPx(int row, int col) const
+{
+    const QByteArrayView text = m_model->texts.utf8(row, col);
+    if (text.isEmpty())
+        return 0;
+    QFont f = font();
+    if (m_model->bold.value(m_model->key(row, col)))
+        f.setBold(true);
+    // The text is laid out in fractions of a pixel: rounded up, it is never cut by the fraction.
+    const QFontMetricsF fm(f);
+    int widest = 0;
+    for (const QString& line : QString::fromUtf8(text).split(QLatin1Char('\n')))
+        widest = qMax(widest, qCeil(fm.horizontalAdvance(line)));
+    return widest;
+}
+
+void FlexGrid::measureWideningColumns()
+{
+    int margins = -1;
+    for (int c = 0; c < m_widenCols.size() && c < m_model->cols; ++c) {
+        if (m_widenCols[c] < 0)
+            continue;
+        if (margins < 0)
+            margins = cellTextMargins();
+        int widest = 0;
+        for (int r = 0; r < m_model->rows; ++r)
+            widest = qMax(widest, textWidthPx(r, c));
+        m_widenCols[c] = widest + margins;
+    }
+}
+
+void FlexGrid::followText(int row, int col)
+{
+    if (m_model->silent || m_widenCols.value(col, -1) < 0)
+        return;
+    const int wanted = textWidthPx(row, col) + cellTextMargins();
+    if (wanted > m_widenCols[col]) {
+        m_widenCols[col] = wanted;
+        applyHeaderSizes();
+    }
+}
 
 int FlexGrid::RowHeight(int row) const
 {
@@ -1294,6 +1385,7 @@ void FlexGrid::setRedraw(bool on)
     m_model->texts.keepRoom(!on);
     if (on) {
         m_model->refresh();
+        measureWideningColumns();
         applyHeaderSizes();
         for (auto it = m_rowHeightTwips.begin(); it != m_rowHeightTwips.end(); ++it)
             if (it.key() >= m_model->fixedRows && it.key() < m_model->rows)
@@ -1315,10 +1407,18 @@ void FlexGrid::applyHeaderSizes()
             setColumnHidden(c - fc, true);
         } else {
             setColumnHidden(c - fc, false);
+            int px = t > 0 ? twipsToPixels(t) : -1;
             if (t > 0) {
                 const int least = m_limitedCols.value(c, -1);
-                setColumnWidth(c - fc, twipsToPixels(least >= 0 ? qMin(t, qMax(least, m_shownLimit)) : t));
+                if (least >= 0)
+                    px = twipsToPixels(qMin(t, qMax(least, m_shownLimit)));
             }
+            // A number shows whole, whatever width the column was given.
+            const int texts = m_widenCols.value(c, -1);
+            if (texts > 0 && texts > (px >= 0 ? px : columnWidth(c - fc)))
+                px = texts;
+            if (px >= 0)
+                setColumnWidth(c - fc, px);
         }
     }
     // Fixed columns become the row header.

@@ -81,6 +81,17 @@ public:
     void setColWidthLimited(int col, bool limited, int leastTwips = 0);
     // The widest a text column is shown: a sixth of the grid's width, in twips.
     int textColumnLimit() const;
+    // A column of numbers or amounts: shown at least as wide as its widest text, its heading's
+    // included, whatever width it was given (ColWidth() still answers that width), so that no
+    // number is ever cut. It follows each text written into it; it narrows again only when the
+    // grid is filled anew (redraw turned on).
+    void setColWidensToTexts(int col, bool on);
+    // The column's texts stay on one line in rows grown tall for another column too: cut with
+    // "…" where they do not fit (whole on hover), alike in every row.
+    void setColOneLine(int col, bool on);
+    // What a data cell keeps around its text, in pixels (its rule and the style's margins): a
+    // text shows whole in a column at least this much wider than the text.
+    int cellTextMargins() const;
     int RowHeight(int row) const;
     void setRowHeight(int row, int twips);
     int ColAlignment(int col) const;
@@ -212,6 +223,14 @@ private:
     int m_mouseCol = -1;
     QVector<int> m_colWidthTwips;
     QVector<int> m_limitedCols;   // per column the least width a limited one keeps; -1: not limited
+    // Per column the width in pixels its widest text asks for; -1: not a column that widens.
+    QVector<int> m_widenCols;
+    // The width in pixels of a cell's widest text line, in the font it is drawn with.
+    int textWidthPx(int row, int col) const;
+    // Widening columns measured again over all their rows.
+    void measureWideningColumns();
+    // A text was written into a cell: a widening column grows to it.
+    void followText(int row, int col);
     int m_shownLimit = -1;   // textColumnLimit() when the limited columns were last sized
     QHash<int, int> m_rowHeightTwips;
     bool m_mergeAll = false;
@@ -301,6 +320,7 @@ private:
     QVector<QVariant> rowData;          // per row
     QVector<int> colAlign;              // per column
     QVector<int> fixedAlign;            // per column
+    QVector<bool> oneLine;              // per column: texts not wrapped in tall rows
     QHash<qint64, QColor> backColors;
     QHash<qint64, QColor> foreColors;
     QHash<qint64, QPixmap> pictures;
@@ -326,6 +346,10 @@ private:
     void beginRemove(int first, int last) { beginRemoveRows({}, first, last); }
     void endRemove() { endRemoveRows(); }
     Qt::Alignment alignment(int code, const QString& text) const;
+
+public:
+    // Whether the cells of a column of the view keep their texts on one line.
+    bool isOneLine(int viewColumn) const { return oneLine.value(viewColumn + fixedCols, false); }
 };
 
 // An editor laid over grid cells: begin() places it on a cell with the cell's text;

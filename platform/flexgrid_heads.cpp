@@ -18,13 +18,14 @@ QString fittedText(const QString& text, const QFont& font, int width, int height
     QFontMetrics fm(font);
     QString t = text;
     t.replace(QStringLiteral("\r\n"), QString(QChar::LineSeparator)).replace('\n', QChar::LineSeparator);
-    if (width <= 0 || (!t.contains(QChar::LineSeparator) && fm.horizontalAdvance(t) <= width))
+    // Measured as the text is laid out, in fractions of a pixel.
+    if (width <= 0 || (!t.contains(QChar::LineSeparator) && QFontMetricsF(font).horizontalAdvance(t) <= width))
         return text;
     if (!wrap) {
-        const QString first = t.section(QChar::LineSeparator, 0, 0);
-        const bool more = first.size() != t.size();
-        const QString shown = fm.elidedText(more ? first + QChar(0x2026) : first, Qt::ElideRight, width);
-        *cut = more || shown != first;
+        // On one line the text's lines follow each other, a blank between them.
+        const QString line = QString(t).replace(QChar::LineSeparator, QLatin1Char(' '));
+        const QString shown = fm.elidedText(line, Qt::ElideRight, width);
+        *cut = shown != t;
         return shown;
     }
     QTextLayout layout(t, font);
@@ -41,6 +42,9 @@ QString fittedText(const QString& text, const QFont& font, int width, int height
             break;
         used += h;
         lastStart = line.textStart();
+        // A word wider than the cell (a long number) is not broken: the line is cut there.
+        if (line.naturalTextWidth() > width)
+            break;
         if (line.textStart() + line.textLength() >= t.size()) {
             lastStart = -1;
             break;

@@ -37,21 +37,27 @@ ListGridBase::ListGridBase(FlexGrid* grid, QList<ListColumnLayout> layout, const
         // A column that widens to its texts still leaves the others in view; it keeps the width
         // it was laid out with.
         g->setColWidthLimited(c, col.fit == ColumnFit::Widen, width);
+        // Only the columns that grow their lines wrap: a text cut in a line one high is cut alike
+        // in a line grown for another column (whole on hover).
+        g->setColOneLine(c, col.fit == ColumnFit::None || col.fit == ColumnFit::Widen);
     }
 }
 
 int ListGridBase::lineCount() const { return m_grid ? m_grid->Rows() - m_grid->FixedRows() : 0; }
 
-int ListGridBase::widenPad() const
+ListGridBase::Pads ListGridBase::pads() const
 {
     const FlexGrid* g = m_grid;
-    return 90 + g->pixelsToTwips(2 * (g->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, g) + 1) + 2);
+    // The wrapping room is what the cell draws its text in, a pixel spared for the rounding of
+    // the column's twips.
+    return {90 + g->pixelsToTwips(2 * (g->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, g) + 1) + 2),
+            g->pixelsToTwips(g->cellTextMargins() + 1)};
 }
 
 void ListGridBase::beginFill(int lines)
 {
     // Measured once for all the lines of the fill.
-    m_fillPad = widenPad();
+    m_fillPads = pads();
     m_fitted.assign(m_layout.size(), QString());
     m_grid->setRedraw(false);
     m_grid->setRows(1);
@@ -60,7 +66,7 @@ void ListGridBase::beginFill(int lines)
 
 void ListGridBase::endFill()
 {
-    m_fillPad = -1;
+    m_fillPads = {};
     m_fitted.clear();
     m_grid->setRedraw(true);
 }
@@ -132,17 +138,25 @@ void ListGridBase::fitCells(int row, const std::vector<const QString*>& cells)
             it = measured.insert(t, g->textWidthTwips(t));
         return *it;
     };
-    // Rows wrap by the rule's 90 twips; columns widen by it plus the margins the view draws
-    // inside a cell, so that a widened text shows whole.
+    // A line grows by the rule's 90 twips for each wrapped text line; columns widen by it plus
+    // the margins the view draws inside a cell, so that a widened text shows whole. A text wraps
+    // where it does not fit the room the cell draws it in.
     const int rule = 90;
-    int pad = m_fillPad;
+    Pads pad = m_fillPads;
+    auto wrapPad = [&] {
+        if (pad.wrap < 0)
+            pad = pads();
+        return pad.wrap;
+    };
     int height = -1;   // the line's height, read when first needed
     auto rowHeight = [&] {
         if (height < 0)
             height = g->RowHeight(row);
         return height;
     };
-    int unitHeight = -1;   // the tallest the units columns ask for
+    int lineBase = -1;      // the line's height before the lines columns were fitted
+    int linesHeight = -1;   // the tallest the lines columns ask for
+    int unitHeight = -1;    // the tallest the units columns ask for
     // Only a text held elsewhere too (a row's shared value) can come again as the same string.
     auto remember = [this](int c, const QString& t) {
         if (size_t(c) < m_fitted.size() && !t.isDetached())
@@ -165,17 +179,17 @@ void ListGridBase::fitCells(int row, const std::vector<const QString*>& cells)
         case ColumnFit::None:
             break;
         case ColumnFit::Widen: {
-            if (pad < 0)
-                pad = widenPad();
+            if (pad.widen < 0)
+                pad = pads();
             const int b = bound(t);
-            if (b + pad <= w) {
+            if (b + pad.widen <= w) {
                 remember(c, t);
                 break;
             }
             // Widened to the bound as well, so that the texts like this one that follow (dates,
             // numbers) are seen to fit without measuring each. One very long text must not push
             // every later column off the screen.
-            const int tw = qMin(qMax(exact(t), b) + pad, kMaxFitWidth);
+            const int tw = qMin(qMax(exact(t), b) + pad.widen, kMaxFitWidth);
             if (tw > w)
                 g->setColWidth(c, tw);
             remember(c, t);
@@ -183,12 +197,15 @@ void ListGridBase::fitCells(int row, const std::vector<const QString*>& cells)
         }
         case ColumnFit::WrapLines: {
             const bool multi = t.contains(u'\n');
-            if (!multi && bound(t) + rule <= w) {
+            if (!multi && bound(t) + wrapPad() <= w) {
                 remember(c, t);
                 break;
             }
             const qsizetype lines = multi ? t.count(u'\n') + 1 : 1;
-            double fitted = rowHeight();
+            // From the line's height before any column of it was fitted.
+            if (lineBase < 0)
+                lineBase = rowHeight();
+            double fitted = lineBase;
             if (lines > 1) {
                 fitted = std::round(H * double(lines - 1));
                 fitted = std::round(H * 1.5 + fitted);
@@ -196,27 +213,43 @@ void ListGridBase::fitCells(int row, const std::vector<const QString*>& cells)
             for (QStringView line : QStringView(t).tokenize(u'\n')) {
                 if (line.endsWith(u'\r'))
                     line.chop(1);
-                if (bound(line) + rule <= w)
+                if (bound(line) + wrapPad() <= w)
                     continue;
                 const double lw = exact(line.toString());
-                if (lw + rule > w)
+                if (lw + wrapPad() > w)
                     fitted = std::round(fitted + (lw + rule) / w * H);
             }
-            if (int(fitted) != rowHeight()) {
-                height = int(fitted);
-                g->setRowHeight(row, height);
-            }
+            linesHeight = qMax(linesHeight, int(fitted));
             break;
         }
         case ColumnFit::WrapUnits: {
-            if (bound(t) <= w)
+            const int room = w - wrapPad();
+            const bool multi = t.contains(u'\n');
+            if (room <= 0 || (!multi && bound(t) <= room))
                 break;
-            const int tw = exact(t);
-            if (tw > w)
-                unitHeight = qMax(unitHeight, (tw / w + 1) * g->RowHeight(0));
+            // The text's lines wrapped in the room the cell draws them in, and its widest line.
+            int lines = 0, tw = 0;
+            for (QStringView line : QStringView(t).tokenize(u'\n')) {
+                if (line.endsWith(u'\r'))
+                    line.chop(1);
+                const int lw = bound(line) <= room ? 0 : exact(line.toString());
+                lines += qMax(1, (lw + room - 1) / room);
+                tw = qMax(tw, lw);
+            }
+            if (lines <= 1)
+                break;
+            // Units of the header's height by the widest line, and at least as many as the lines
+            // take (and the rule below them).
+            const int unit = qMax(1, g->RowHeight(0));
+            const int units = qMax(tw / w + 1, (lines * int(std::ceil(H)) + g->pixelsToTwips(1) + unit - 1) / unit);
+            unitHeight = qMax(unitHeight, units * unit);
             break;
         }
         }
+    }
+    if (linesHeight >= 0 && linesHeight != rowHeight()) {
+        height = linesHeight;
+        g->setRowHeight(row, height);
     }
     if (unitHeight > 0 && unitHeight > rowHeight())
         g->setRowHeight(row, unitHeight);

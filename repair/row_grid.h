@@ -29,9 +29,10 @@
 
 // How a column follows its texts when a line is put in.
 enum class ColumnFit {
-    None,       // keeps its width; the text is cut at the edge
+    None,       // keeps its width; the text stays on one line in every line, tall or not, cut
+                //   with "…" where it does not fit (whole on hover)
     Widen,      // widens to its texts (never narrows, never beyond five inches; shown no wider than
-                //   the grid's textColumnLimit(); the cell elides)
+                //   the grid's textColumnLimit(); on one line, the cell elides)
     WrapLines,  // keeps its width; the line grows by the lines and wrapped width of the text
     WrapUnits,  // keeps its width; the line grows to (text width / column width + 1) header heights
 };
@@ -86,9 +87,13 @@ protected:
 private:
     void fitCells(int gridRow, const std::vector<const QString*>& cells);
     QString m_number;   // column 0's text of the line being put in
-    // What a widened column adds to its text's width: the rule and the margins of a cell.
-    int widenPad() const;
-    int m_fillPad = -1;   // widenPad() during a fill
+    // What a cell keeps around its text, in twips: a widened column adds `widen` to its text's
+    // width (the rule and the margins of a cell), a wrapping one has its width less `wrap` for it.
+    struct Pads {
+        int widen = -1, wrap = -1;
+    };
+    Pads pads() const;
+    Pads m_fillPads;   // pads() during a fill
     // During a fill: per column, the last text seen to fit (a text shared with it fits too:
     // widths only grow while lines go in).
     std::vector<QString> m_fitted;

@@ -22,10 +22,11 @@ constexpr int kCellMargins = 14;
 class CharWidths {
 public:
     explicit CharWidths(const QFont& font) : m_fm(font) { m_ascii.fill(-1); }
-    // The widest line of a cell's UTF-8 text.
-    int widest(QByteArrayView utf8)
+    // The widest line of a cell's UTF-8 text; `word` grows to its widest run that a line does
+    // not break (a number, a code, a date: no blank, no Chinese character in it).
+    int widest(QByteArrayView utf8, int* word)
     {
-        int widest = 0, line = 0;
+        int widest = 0, line = 0, run = 0;
         for (qsizetype i = 0; i < utf8.size();) {
             const uchar b = uchar(utf8[i]);
             char32_t cp;
@@ -49,8 +50,13 @@ public:
             if (cp == '\n') {
                 widest = std::max(widest, line);
                 line = 0;
+                run = 0;
             } else if (cp != '\r') {
-                line += advance(cp);
+                const int a = advance(cp);
+                line += a;
+                // Lines break at blanks and around Chinese characters.
+                run = cp == ' ' || cp == '\t' ? 0 : cp >= 0x2E80 ? a : run + a;
+                *word = std::max(*word, run);
             }
         }
         return std::max(widest, line);
@@ -75,28 +81,37 @@ private:
     QHash<char32_t, int> m_other;
 };
 
-int widestText(const FlexGrid* g, int col, CharWidths& widths)
-{
-    int widest = 0;
-    const int rows = std::min(g->Rows(), g->FixedRows() + kRowsMeasured);
-    for (int r = 0; r < rows; ++r)
-        widest = std::max(widest, widths.widest(g->TextMatrixUtf8(r, col)));
-    return widest;
-}
+// Room for each column's widest text, and for its widest run that does not break, in twips:
+// a column never gives way below the second, so that no number is cut.
+struct TextWidths {
+    QList<int> need, words;
+};
 
-// Room for each column's widest text, in twips.
-QList<int> textWidths(const FlexGrid* g, const QList<int>& designed)
+TextWidths textWidths(const FlexGrid* g, const QList<int>& designed)
 {
     CharWidths widths(g->font());
-    QList<int> need(std::min<qsizetype>(designed.size(), g->Cols()), 0);
-    for (int c = 0; c < need.size(); ++c)
-        if (designed[c] > 0)
-            need[c] = g->pixelsToTwips(widestText(g, c, widths) + kCellMargins);
-    return need;
+    const qsizetype count = std::min<qsizetype>(designed.size(), g->Cols());
+    TextWidths out{QList<int>(count, 0), QList<int>(count, 0)};
+    const int rows = std::min(g->Rows(), g->FixedRows() + kRowsMeasured);
+    for (int c = 0; c < count; ++c) {
+        if (designed[c] <= 0)
+            continue;
+        int widest = 0, word = 0;
+        // The heading wraps or gives way as it may.
+        for (int r = g->FixedRows(); r < rows; ++r)
+            widest = std::max(widest, widths.widest(g->TextMatrixUtf8(r, c), &word));
+        int heading = 0;
+        for (int r = 0; r < g->FixedRows(); ++r)
+            widest = std::max(widest, widths.widest(g->TextMatrixUtf8(r, c), &heading));
+        out.need[c] = g->pixelsToTwips(widest + kCellMargins);
+        out.words[c] = word > 0 ? g->pixelsToTwips(word + kCellMargins) : 0;
+    }
+    return out;
 }
 
-void fitTo(FlexGrid* g, const QList<int>& designed, const QList<int>& need, int stretch, int stretchLeast)
+void fitTo(FlexGrid* g, const QList<int>& designed, const TextWidths& texts, int stretch, int stretchLeast)
 {
+    const QList<int>& need = texts.need;
     const int count = int(std::min<qsizetype>(need.size(), g->Cols()));
     // The room beside the scroll bar, when there is one: the fixed columns' and the viewport's.
     const int fixed = g->verticalHeader()->isVisible() ? g->verticalHeader()->width() : 0;
@@ -125,7 +140,7 @@ void fitTo(FlexGrid* g, const QList<int>& designed, const QList<int>& need, int 
         const qint64 over = needed - room;
         for (int c = 0; c < count; ++c)
             if (need[c] > limit)
-                shared[c] = over >= beyond ? limit : need[c] - int((need[c] - limit) * over / beyond);
+                shared[c] = std::max(texts.words[c], over >= beyond ? limit : need[c] - int((need[c] - limit) * over / beyond));
         sum(shared);
     }
     const bool stretches = stretch >= 0 && stretch < count && designed[stretch] > 0;
@@ -141,7 +156,8 @@ void fitTo(FlexGrid* g, const QList<int>& designed, const QList<int>& need, int 
     } else {
         width = shared;
         if (stretches)
-            width[stretch] = std::max(std::min(shared[stretch], stretchLeast), shared[stretch] - (needed - room));
+            width[stretch] = std::max({std::min(shared[stretch], stretchLeast), shared[stretch] - (needed - room),
+                                       texts.words[stretch]});
     }
     for (int c = 0; c < count; ++c)
         if (g->ColWidth(c) != width[c])
@@ -193,7 +209,8 @@ private:
             fitTo(m_grid, m_designed, m_need, m_stretch, m_least);
     }
     QPointer<FlexGrid> m_grid;
-    QList<int> m_designed, m_need;
+    QList<int> m_designed;
+    TextWidths m_need;
     int m_stretch = -1, m_least = 0;
 };
 }

@@ -13,8 +13,10 @@ namespace widgets {
 // the grid is wide enough every column gets its designed width and its widest text, and what
 // is left goes to `stretch`; where it is not, columns give up their designed room first, no
 // column takes more than the grid's textColumnLimit() for its texts, then `stretch` gives way
-// down to `stretchLeast` (cut texts show whole on hover) and the grid scrolls sideways. Columns
-// past `designed` keep their widths.
+// down to `stretchLeast` (cut texts show whole on hover) and the grid scrolls sideways. No
+// column gives way below its widest run of text that a line does not break (a number, a code,
+// a date: no blank or Chinese character in it), so that no number is cut. Columns past
+// `designed` keep their widths.
 void fitColumns(FlexGrid* grid, const QList<int>& designed, int stretch, int stretchLeast = 1200);
 
 // The same each time the grid is resized or filled again (its redraw turned on); called again,

@@ -14,6 +14,7 @@ LineGridBase::LineGridBase(FlexGrid* grid, const QList<Layout>& layout, QList<Gr
         m_grid->setTextMatrix(0, c, layout[c].header);
         m_grid->setColWidth(c, layout[c].width);
         m_grid->setColAlignment(c, layout[c].align);
+        m_grid->setColWidensToTexts(c, layout[c].widens);
         m_amounts << MoneyField{layout[c].header, layout[c].amount};
     }
 }

@@ -69,6 +69,9 @@ struct LineColumn {
     // The column a text cell is stored in: the editor's length limit, the check names the cell.
     QString table;
     QString column;
+    // The column widens to its texts so that none is cut: amount and number cells always do; a
+    // number the window works out itself (an amount, a stock) says so here.
+    bool widens = false;
 };
 
 struct LineLook {
@@ -99,6 +102,7 @@ protected:
         int width;
         int align;
         AmountKind amount;
+        bool widens;
     };
     LineGridBase(FlexGrid* grid, const QList<Layout>& layout, QList<GridColumn> editable, const LineLook& look);
     // Writes a line's cells into its row (column 0 numbered when the look says so).
@@ -244,7 +248,8 @@ private:
     {
         QList<Layout> out;
         for (const LineColumn<Line>& c : columns)
-            out << Layout{QString::fromUtf8(c.header), c.width, c.align, c.amount};
+            out << Layout{QString::fromUtf8(c.header), c.width, c.align, c.amount,
+                          c.widens || c.amount != AmountKind::None || c.kind == CellKind::Number};
         return out;
     }
     static QList<GridColumn> editableOf(const Columns& columns)

@@ -39,6 +39,9 @@ OtherRecordsPanel::OtherRecordsPanel(QWidget* parent) : QFrame(parent)
     recordGrid->setObjectName("otherRecords");
     projects::records::setColumns(recordGrid, {"序", "记录编号", "日期", "记录名称", "记录人", "记录原始件", ""},
                                   {450, 1600, 1400, 3600, 1000, 2800, 0});
+    // A number, the new row's "<保存时自动获得>" and a date show whole.
+    recordGrid->setColWidensToTexts(ColNumber, true);
+    recordGrid->setColWidensToTexts(ColDate, true);
     cellEditor = new QLineEdit(recordGrid->viewport());
     cellEditor->hide();
     dropControlChars(cellEditor);

@@ -54,8 +54,9 @@ MaterialLinesPanel::MaterialLinesPanel(QWidget* parent) : QFrame(parent)
          .read = typed(&Row::buyPrice), .amount = AmountKind::SignedMoney},
         {.header = "数量", .width = columnWidth(g, "数量"), .align = G, .text = [](const Row& l) { return l.quantity; },
          .kind = CellKind::Number, .read = typed(&Row::quantity)},
-        {.header = "金额", .width = columnWidth(g, "金额"), .align = G, .text = [](const Row& l) { return l.amount; }},
-        {.header = "库存情况", .width = columnWidth(g, "库存情况"), .align = G, .text = [](const Row& l) { return l.stock; }},
+        {.header = "金额", .width = columnWidth(g, "金额"), .align = G, .text = [](const Row& l) { return l.amount; }, .widens = true},
+        {.header = "库存情况", .width = columnWidth(g, "库存情况"), .align = G, .text = [](const Row& l) { return l.stock; },
+         .widens = true},
         {.header = "", .width = 0, .align = G, .text = [](const Row& l) { return l.ratio; }},
         {.header = "", .width = 0, .align = G, .text = [](const Row& l) { return l.id ? QString::number(l.id) : QString(); }},
     }, {.numbered = false});
@@ -375,6 +376,9 @@ void MaterialLinesPanel::save()
     if (!id)
         return;
     l.id = *id;
+    // A line gets its number as it is stored.
+    if (adding)
+        l.number = QString::number(r);
     m_lines->put(r, l);
     if (adding) {
         // Entry goes on with the next line.

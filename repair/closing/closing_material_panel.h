@@ -44,7 +44,7 @@ public:
 
     // A line as the grid shows it: the line with its stock and price ratio, and its number.
     struct Row : Closing::MaterialEntry {
-        QString number;   // 序: its place when the list was read; a line added since has none
+        QString number;   // 序: its place when the list was read or the line was stored
     };
 
     // The warehouses, the uses and their accounts (throws DbError), and the stock materials;

@@ -64,13 +64,15 @@ QString totalOf(const QString& labour, const QString& material)
 QString totalText(const Order& o) { return totalOf(labourText(o), materialText(o)); }
 
 // Each header is followed by blanks that set the column's first width; numbers, times and
-// amounts widen to show whole on one line in every row, tall or not.
+// amounts widen to show whole on one line in every row, tall or not; a long requester or address
+// (whom the visitor calls, and where) wraps in its line, grown for it; the other texts keep one
+// line in every row (whole on hover).
 const RowGrid<Order>::Columns kListColumns = {
     {.header = "序", .align = L},
     {.header = "任务单编号", .align = flexAlignGeneral, .fit = ColumnFit::Widen, .field = &Order::number},
     {.header = "跟随单", .text = [](const Order& o) { return o.followUp ? QStringLiteral("是") : QString(); }, .align = L},
-    {.header = "报修人", .align = L, .blanks = 3, .field = &Order::requester},
-    {.header = "地址", .align = L, .blanks = 23, .field = &Order::address},
+    {.header = "报修人", .align = L, .blanks = 3, .fit = ColumnFit::WrapLines, .field = &Order::requester},
+    {.header = "地址", .align = L, .blanks = 23, .fit = ColumnFit::WrapLines, .field = &Order::address},
     {.header = "联系电话", .align = L, .blanks = 10, .fit = ColumnFit::Widen, .field = &Order::phone},
     {.header = "报修时间", .align = L, .blanks = 12, .fit = ColumnFit::Widen, .write = [](const Order& o, QString& s) { writeDashedListTime(s, o.requested); }},
     {.header = "报修内容", .align = L, .blanks = 16, .fit = ColumnFit::WrapUnits, .field = &Order::content},

@@ -61,6 +61,10 @@ QList<ListColumnLayout> columnLayout()
         out << ListColumnLayout{.header = QString::fromUtf8(c.header), .align = flexAlignLeftCenter, .chars = c.chars};
     out[W::ColNumber].align = flexAlignGeneral;
     out[W::ColContent].fit = ColumnFit::WrapUnits;
+    // A long address wraps in its line, grown for it; a telephone, two numbers or one, shows
+    // whole on one line.
+    out[W::ColAddress].fit = ColumnFit::WrapLines;
+    out[W::ColPhone].fit = ColumnFit::Widen;
     while (out.size() < W::ColCount)
         out << ListColumnLayout{.hidden = true};
     return out;

@@ -88,10 +88,11 @@ TEST_F(AutoFitTest, ColumnsFitTheirWidestTextInTheWindowsFont)
     AutoFitGridColumns(&grid, &window);
 
     const QFontMetrics fm(f);
+    const int margins = grid.cellTextMargins();
     EXPECT_EQ(grid.ColWidth(0), 1234);   // general header alignment: left alone
-    EXPECT_EQ(grid.ColWidth(1), grid.pixelsToTwips(fm.horizontalAdvance("一段很长很长很长很长的文字")) + 90);
-    EXPECT_EQ(grid.ColWidth(2), grid.pixelsToTwips(fm.horizontalAdvance("名称")) + 90);
-    EXPECT_EQ(grid.ColWidth(3), 90);     // empty column
+    EXPECT_EQ(grid.ColWidth(1), grid.pixelsToTwips(fm.horizontalAdvance("一段很长很长很长很长的文字") + margins) + 90);
+    EXPECT_EQ(grid.ColWidth(2), grid.pixelsToTwips(fm.horizontalAdvance("名称") + margins) + 90);
+    EXPECT_EQ(grid.ColWidth(3), grid.pixelsToTwips(margins) + 90);     // empty column
 
     // A larger window font widens the column.
     f.setPointSize(16);

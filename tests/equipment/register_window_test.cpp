@@ -245,3 +245,36 @@ TEST_F(RegisterTest, DocumentsKeepTheirFilesByteForByte)
     EXPECT_EQ(dialogs->texts().last(), "确认删除 验收记录 资料吗？");
     EXPECT_EQ(column(f->rowGrid, 1), QStringList{"说明书"});
 }
+
+// The grid's columns fit their texts: a short name alone in its column, a longer one, a
+// document's name and a keeper show whole, as every other cell of the rows listed.
+TEST_F(RegisterTest, ColumnsFitTheirTextsAndShowThemWhole)
+{
+    exec("INSERT INTO 设备 (部门编号, 类型, 编号, 名称) VALUES ('D01', '01', 'P4', '2号水泵');\n"
+         "INSERT INTO 设备备品备件 (部门编号, 设备编号, 名称, 规格型号, 数量, 单价, 金额, 存放地点, 保管人)"
+         " VALUES ('D01', 'P4', '叶轮', 'ISG65-160', '1', '950', '950', '翠湖花园地下泵房', '陈静');\n"
+         "INSERT INTO 设备资料档案 (部门编号, 设备编号, 名称, 数量, 单位, 存放地点, 保管人)"
+         " VALUES ('D01', 'P4', '使用说明书', '1', '册', '工程部资料室', '王建国')");
+    const auto expectWhole = [](const FlexGrid* g) {
+        for (int r = 1; r < g->Rows(); ++r)
+            for (int c = 1; c < g->Cols() - 1; ++c) {
+                bool cut = true;
+                EXPECT_EQ(g->shownText(r, c, &cut), g->TextMatrix(r, c)) << r << "," << c;
+                EXPECT_FALSE(cut) << r << "," << c;
+            }
+    };
+    auto* parts = open<EquipmentSparePartsWindow>();
+    CLICK_NODE(parts->equipmentTree, "EP4");
+    ASSERT_EQ(column(parts->rowGrid, 1), QStringList{"叶轮"});
+    expectWhole(parts->rowGrid);
+    exec("INSERT INTO 设备备品备件 (部门编号, 设备编号, 名称, 规格型号) VALUES ('D01', 'P4', '机械密封件', '104-35')");
+    CLICK_NODE(parts->equipmentTree, "EP4");
+    ASSERT_EQ(column(parts->rowGrid, 1), (QStringList{"叶轮", "机械密封件"}));
+    expectWhole(parts->rowGrid);
+    closeForm(parts);
+
+    auto* documents = open<EquipmentDocumentsWindow>();
+    CLICK_NODE(documents->equipmentTree, "EP4");
+    ASSERT_EQ(column(documents->rowGrid, 1), QStringList{"使用说明书"});
+    expectWhole(documents->rowGrid);
+}

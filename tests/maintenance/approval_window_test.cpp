@@ -297,3 +297,23 @@ TEST_F(ApprovalPathTest, StepsAreEnteredOneAfterAnotherReorderedAndDeletedWithTh
     press(w->saveButton);
     EXPECT_EQ(dialogs->last(), "至少有一个审批环节！");
 }
+
+// The approver reads the plan's costs whole, however large.
+TEST_F(ApprovalInboxTest, ThePlansCostsShowWhole)
+{
+    exec("UPDATE 设备年度养护计划详细 SET 费用 = 12345678.91 WHERE 计划编号 = 'YHJHD012027000002';\n"
+         "INSERT INTO 设备年度养护计划详细 (计划编号, 设备编号, 月份, 内容, 费用) VALUES ('YHJHD012027000002', 'P2', '1月', '试运行', 12345678.91);\n"
+         "INSERT INTO 设备年度养护计划详细 (计划编号, 设备编号, 月份, 内容, 费用) VALUES ('YHJHD012027000002', 'P2', '3月', '检查轴承', 99999999999.99);\n");
+    openInbox();
+    clickItem(w->inboxList, "[工程部] YHJHD012027000002");
+    FlexGrid* g = w->planGrid;
+    ASSERT_EQ(g->TextMatrix(2, 1), "P1 1号水泵");
+    ASSERT_EQ(g->TextMatrix(3, 1), "P2 2号水泵");
+    for (const auto& [row, col, text] : {std::tuple{2, 5, QString("12345678.91")}, std::tuple{3, 3, QString("12345678.91")},
+                                         std::tuple{3, 7, QString("99999999999.99")}}) {
+        bool cut = true;
+        EXPECT_EQ(g->shownText(row, col, &cut), text) << row << "," << col;
+        EXPECT_FALSE(cut) << row << "," << col;
+        EXPECT_LE(g->fontMetrics().horizontalAdvance(text) + 6, g->cellRect(row, col).width()) << "on one line: " << row << "," << col;
+    }
+}

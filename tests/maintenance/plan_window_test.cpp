@@ -550,3 +550,38 @@ TEST_F(PlanWindowTest, TheYearBoxTakesDigitsOnlyAndRefusesAYearOutOfRange)
     }
     EXPECT_EQ(count("SELECT COUNT(*) FROM 设备年度维护计划"), 1);
 }
+
+// Costs and budgets show whole wherever the plan shows them: the yearly grid's 预算 cells, read
+// or just entered, and the plan list's 预算; a number is never cut with "…".
+TEST_F(PlanWindowTest, CostsAndBudgetsShowWhole)
+{
+    exec("UPDATE 设备年度养护计划详细 SET 费用 = 12345678.91 WHERE 设备编号 = 'P1' AND 月份 = '12月';\n"
+         "UPDATE 设备年度养护计划详细 SET 费用 = 99999999999.99 WHERE 设备编号 = 'P2' AND 月份 = '12月';\n"
+         "UPDATE 设备年度维护计划 SET 预算 = 99999999999.99 WHERE 计划编号 = 'YHJHD012026000001';\n");
+    openWindow();
+    chooseDepartment();
+    FlexGrid* g = w->lineGrid;
+    ASSERT_EQ(g->TextMatrix(2, 1), "P1 1号水泵");
+    const auto expectWhole = [](FlexGrid* grid, int row, int col, const QString& text) {
+        bool cut = true;
+        EXPECT_EQ(grid->shownText(row, col, &cut), text) << row << "," << col;
+        EXPECT_FALSE(cut) << row << "," << col;
+        EXPECT_LE(grid->fontMetrics().horizontalAdvance(text) + 6, grid->cellRect(row, col).width())
+            << "on one line: " << row << "," << col;
+    };
+    expectWhole(g, 2, 25, "12345678.91");
+    expectWhole(g, 3, 25, "99999999999.99");
+    expectWhole(g, 2, 3, "50.00");
+    showList();
+    ASSERT_EQ(w->planList->TextMatrix(1, 1), "YHJHD012026000001");
+    expectWhole(w->planList, 1, 2, "99999999999.99");
+    press(w->closeListButton);
+
+    // A cost just entered shows whole too.
+    queryYear("2027", vbYes);
+    if (w->addButton->text() == "添加")
+        press(w->addButton);
+    enterLine("P2", 3, "试运行", "9876543210.12");
+    ASSERT_EQ(g->TextMatrix(2, 1), "P2 2号水泵");
+    expectWhole(g, 2, 7, "9876543210.12");
+}

@@ -3,6 +3,7 @@
 #include "platform/settings.h"
 #include "platform/treeview.h"
 #include "support/db_fixture.h"
+#include "support/ui_actions.h"
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
@@ -11,6 +12,7 @@
 #include <QApplication>
 #include <QSignalSpy>
 #include <QStyle>
+#include <QToolTip>
 
 class GridTest : public UiTest {};
 
@@ -447,4 +449,40 @@ TEST_F(GridTest, RowsFilledAgainReadBackOnlyTheNewTexts)
     g.setRowTexts(5, first[4].constData(), 3);
     EXPECT_EQ(g.TextMatrix(5, 1), "门禁刷卡无反应");
     EXPECT_EQ(g.TextMatrix(4, 1), "");
+}
+
+// A number is one word: too wide for its cell, it is told cut (and shows whole on hover) even in
+// a grid that wraps; in a column that widens to its texts it shows whole, also when written
+// after the fill, and the column narrows again only with the next fill.
+TEST_F(GridTest, NumbersAreCutOnlyWhereTheColumnDoesNotWidenToThem)
+{
+    FlexGrid g;
+    g.resize(600, 300);
+    g.setCols(3);
+    g.setRows(3);
+    g.setFixedCols(1);
+    g.setTextMatrix(0, 1, "预算");
+    g.setTextMatrix(0, 2, "预算");
+    g.setColWidth(1, 600);
+    g.setColWidth(2, 600);
+    g.show();
+    QApplication::processEvents();
+    const QString number = "99999999999.99";
+    g.setTextMatrix(1, 1, number);
+    bool cut = false;
+    EXPECT_NE(g.shownText(1, 1, &cut), number);
+    EXPECT_TRUE(cut);
+    ui::hover(g.viewport(), g.cellRect(1, 1).center());
+    EXPECT_EQ(QToolTip::text(), number);
+
+    g.setColWidensToTexts(2, true);
+    g.setTextMatrix(1, 2, number);
+    EXPECT_EQ(g.ColWidth(2), 600) << "the width it was given";
+    EXPECT_EQ(g.shownText(1, 2, &cut), number);
+    EXPECT_FALSE(cut);
+    EXPECT_GE(g.columnWidth(1), g.fontMetrics().horizontalAdvance(number) + g.cellTextMargins());
+    g.setRedraw(false);
+    g.setTextMatrix(1, 2, "1.00");
+    g.setRedraw(true);
+    EXPECT_EQ(g.columnWidth(1), g.twipsToPixels(600)) << "narrowed to the width given, its texts fitting";
 }

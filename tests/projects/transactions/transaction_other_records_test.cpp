@@ -1,8 +1,10 @@
 #include "platform/apppath.h"
+#include "platform/flexgrid.h"
 #include "projects/transactions/transaction_inspection_page.h"
 #include "projects/transactions/transaction_other_records_panel.h"
 #include "../transaction_records_support.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
@@ -49,6 +51,29 @@ TEST_F(OtherRecordsTest, TypedCellsStopAtTheirColumns)
     ASSERT_EQ(rs.count(), 1) << dialogs->last().toStdString();
     EXPECT_EQ(rs.text(0, "记录名称"), QString(200, QChar(0x8BB0)));
     EXPECT_EQ(rs.text(0, "记录人"), QString(50, QChar(0x4EBA)));
+}
+
+// The new row's "<保存时自动获得>" and its date show whole, and so does the number it is saved under.
+TEST_F(OtherRecordsTest, TheNewRowsNumberAndDateShowWhole)
+{
+    OtherRecordsPanel* r = openRecords();
+    ASSERT_NE(r, nullptr);
+    ui::press(r->newButton);
+    FlexGrid* g = r->recordGrid;
+    ASSERT_EQ(g->Rows(), 2);
+    QApplication::processEvents();
+    const auto expectWhole = [g](int col, const QString& text) {
+        bool cut = true;
+        EXPECT_EQ(g->shownText(1, col, &cut), text) << col;
+        EXPECT_FALSE(cut) << col;
+    };
+    expectWhole(1, "<保存时自动获得>");
+    expectWhole(2, "2026-12-13");
+    typeCell(r, 3, "开工协调会纪要");
+    typeCell(r, 4, "李娜");
+    ui::press(r->saveButton);
+    ASSERT_TRUE(g->TextMatrix(1, 1).startsWith("GJ-")) << dialogs->last().toStdString();
+    expectWhole(1, g->TextMatrix(1, 1));
 }
 
 TEST_F(OtherRecordsTest, ANewRecordIsCheckedNumberedPastTakenNumbersAndKeepsItsFile)

@@ -7,6 +7,8 @@
 #include "repair/closing/closing_window.h"
 #include "support/db_fixture.h"
 #include "../ui_driver.h"
+#include <QApplication>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 
@@ -42,6 +44,34 @@ protected:
             }
         FAIL() << "order " << number.toStdString() << " not listed";
     }
+    // With 工程部 served by 锦江苑备件库 alone: a new line of the order's materials, the material
+    // picked and its source 仓库领用.
+    MaterialLinesPanel* newStockLine(const QString& order, const QString& material)
+    {
+        exec("DELETE FROM KC仓库对应服务部门 WHERE 仓库编号 <> 'K02';");
+        ClosingWindow* w = openFromTheMenu();
+        if (!w)
+            return nullptr;
+        open(w, order);
+        ui::press(w->materialsButton);
+        MaterialLinesPanel* p = w->materialPanel;
+        ui::press(p->addButton);
+        ui::press(p->materialPickButton);
+        ui::clickNode(p->materialTree, p->materialTree->node("C" + material));
+        ui::press(p->chooseMaterialButton);
+        ui::clickCell(p->materialGrid, 1, MaterialLinesPanel::SourceCol);
+        ui::press(p->sourcePickButton);
+        ui::clickItem(p->sourceList, "仓库领用");
+        return p;
+    }
+    // Types into a cell of the line through the editor laid over it, then Enter.
+    static void typeCell(MaterialLinesPanel* p, int row, int col, const QString& text)
+    {
+        ui::clickCell(p->materialGrid, row, col);
+        ASSERT_TRUE(p->cellEditor->isVisible());
+        ui::retype(p->cellEditor, text);
+        ui::key(p->cellEditor, Qt::Key_Return);
+    }
 };
 
 }
@@ -60,22 +90,34 @@ TEST_F(ClosingDeskOpenTest, TheMenuItemOpensTheDeskUnderItsStoredFormName)
 
 TEST_F(ClosingDeskOpenTest, TheOneWarehouseOfTheDepartmentIsTakenWithItsStock)
 {
-    // 工程部 is served by 锦江苑备件库 alone.
-    exec("DELETE FROM KC仓库对应服务部门 WHERE 仓库编号 <> 'K02';");
-    ClosingWindow* w = openFromTheMenu();
-    ASSERT_NE(w, nullptr);
-    open(w, "00000302");
-    ui::press(w->materialsButton);
-    MaterialLinesPanel* p = w->materialPanel;
+    MaterialLinesPanel* p = newStockLine("00000302", "DQ002");
+    ASSERT_NE(p, nullptr);
     FlexGrid* g = p->materialGrid;
-    ui::press(p->addButton);
-    ui::press(p->materialPickButton);
-    ui::clickNode(p->materialTree, p->materialTree->node("CDQ002"));
-    ui::press(p->chooseMaterialButton);
-    ui::clickCell(g, 1, MaterialLinesPanel::SourceCol);
-    ui::press(p->sourcePickButton);
-    ui::clickItem(p->sourceList, "仓库领用");
     // Lots of 2 and 20 left there.
     expectCells(g, {{1, MaterialLinesPanel::WarehouseCol, "K02 锦江苑备件库"}, {1, MaterialLinesPanel::StockCol, "22"}});
     EXPECT_FALSE(p->warehouseBox->isVisible());
+}
+
+// A line saved by its button gets its 序 at once and shows its numbers whole; the next new line
+// has none yet.
+TEST_F(ClosingDeskOpenTest, ASavedMaterialLineShowsItsNumberAndItsWholeAmount)
+{
+    MaterialLinesPanel* p = newStockLine("00000302", "DQ002");
+    ASSERT_NE(p, nullptr);
+    FlexGrid* g = p->materialGrid;
+    typeCell(p, 1, MaterialLinesPanel::PriceCol, "45.5");
+    typeCell(p, 1, MaterialLinesPanel::QuantityCol, "3");
+    ui::press(p->okButton);
+    ASSERT_FALSE(g->TextMatrix(1, MaterialLinesPanel::IdCol).isEmpty()) << "the line is stored";
+    ASSERT_EQ(g->Rows(), 3);
+    EXPECT_EQ(g->TextMatrix(1, MaterialLinesPanel::NumberCol), "1");
+    EXPECT_EQ(g->TextMatrix(2, MaterialLinesPanel::NumberCol), "");
+    QApplication::processEvents();
+    for (const auto& [col, text] : {std::pair{MaterialLinesPanel::PriceCol, "45.50"}, std::pair{MaterialLinesPanel::QuantityCol, "3.00"},
+                                    std::pair{MaterialLinesPanel::AmountCol, "136.50"}, std::pair{MaterialLinesPanel::StockCol, "22"}}) {
+        bool cut = true;
+        EXPECT_EQ(g->shownText(1, col, &cut), text) << col;
+        EXPECT_FALSE(cut) << col;
+        EXPECT_LE(g->fontMetrics().horizontalAdvance(text) + 6, g->cellRect(1, col).width()) << "on one line: " << col;
+    }
 }

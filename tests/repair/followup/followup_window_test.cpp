@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QToolTip>
 
 using W = FollowUpWindow;
 using testorders::at;
@@ -190,6 +191,41 @@ TEST_F(FollowupTest, NumbersAndTimesShowWholeInEveryRow)
     }
     EXPECT_TRUE(tall) << "a row grown for its content is among them";
     closeForm(f);
+}
+
+// A long requester and address show whole in every row, one line high or grown for a long
+// content; another text too long for its column is cut alike in both rows, on one line, and
+// shows whole on hover.
+TEST_F(FollowupTest, AnAddressShowsWholeAndACutTextIsCutAlikeInEveryRow)
+{
+    const QString address = "环球商务中心A座1201室东侧配电间";
+    const QString requester = "锦江苑物业管理处";
+    const QString place = "地下车库B区东侧配电间";
+    closed("00000001", {{"地址", address}, {"报修人", requester}, {"报修部位", place}});
+    closed("00000002", {{"地址", address}, {"报修人", requester}, {"报修部位", place},
+                        {"报修内容", "入户门锁芯卡住，钥匙拧不动，需要更换锁芯并检查门框是否变形，业主要求当天处理完毕"}});
+    auto* f = open();
+    FlexGrid* g = f->orderList;
+    ASSERT_GE(g->Rows(), 3);
+    ASSERT_EQ(g->TextMatrix(1, W::ColNumber), "00000001");
+    ASSERT_EQ(g->TextMatrix(2, W::ColNumber), "00000002");
+    QApplication::processEvents();
+    ASSERT_GT(g->RowHeight(2), g->RowHeight(1)) << "the second row is grown for its content";
+    QString placeShown[3];
+    for (int r = 1; r <= 2; ++r) {
+        for (const auto& [col, text] : {std::pair{W::ColAddress, address}, std::pair{W::ColRequester, requester}}) {
+            bool cut = true;
+            EXPECT_EQ(g->shownText(r, col, &cut), text) << r << "," << col;
+            EXPECT_FALSE(cut) << r << "," << col;
+        }
+        bool cut = false;
+        placeShown[r] = g->shownText(r, W::ColPlace, &cut);
+        EXPECT_TRUE(cut) << "row " << r;
+        EXPECT_FALSE(placeShown[r].contains('\n')) << placeShown[r].toStdString();
+        ui::hover(g->viewport(), g->cellRect(r, W::ColPlace).center());
+        EXPECT_EQ(QToolTip::text(), place) << "row " << r;
+    }
+    EXPECT_EQ(placeShown[1], placeShown[2]);
 }
 
 // The opinion editor of a question one row high holds a typed line whole.

@@ -221,6 +221,34 @@ TEST_F(RepairStatisticsTest, RowsDeriveTheirStageAndTimelinessTexts)
     closeForm(f);
 }
 
+// A telephone of two numbers shows whole on one line; a long address and a long content, or one
+// of several lines, show whole in every row, one line high or grown for them.
+TEST_F(RepairStatisticsTest, TelephonesAddressesAndContentsShowWholeInEveryRow)
+{
+    using testorders::at;
+    const QString phone = "0571-86001101 13900000000";
+    const QString address = "环球商务中心A座1201室东侧配电间旁的弱电井";
+    const QString content = "地下车库B区照明回路跳闸，B区东侧六盏灯不亮，配电箱空开跳闸后无法合上，请尽快派人检查线路";
+    testorders::add("00000001", {{"报修时间", at(13, 9)}, {"联系电话", phone}, {"地址", address}, {"报修内容", "灯不亮"}});
+    testorders::add("00000002", {{"报修时间", at(13, 8)}, {"联系电话", phone}, {"地址", address}, {"报修内容", content}});
+    testorders::add("00000003", {{"报修时间", at(13, 7)}, {"联系电话", "13905710001"}, {"地址", "翠湖花园1幢101室"},
+                                 {"报修内容", "1号客梯运行时有异响\n轿厢门关闭缓慢\n请维保单位尽快检查"}});
+    auto* f = open();
+    press(f->searchButton);
+    auto* g = f->orderGrid;
+    ASSERT_EQ(g->Rows(), 4);
+    QApplication::processEvents();
+    for (int r = 1; r < g->Rows(); ++r)
+        for (int c : {int(W::ColPhone), int(W::ColAddress), int(W::ColContent)}) {
+            bool cut = true;
+            EXPECT_EQ(g->shownText(r, c, &cut), g->TextMatrix(r, c)) << r << "," << c;
+            EXPECT_FALSE(cut) << r << "," << c;
+        }
+    bool cut = true;
+    EXPECT_EQ(g->shownText(1, W::ColPhone, &cut), phone) << "on one line";
+    closeForm(f);
+}
+
 TEST_F(RepairStatisticsTest, FollowUpOrdersStandUnderTheOrderTheyContinue)
 {
     using testorders::at;
