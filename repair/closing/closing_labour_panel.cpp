@@ -34,7 +34,7 @@ LabourLinesPanel::LabourLinesPanel(QWidget* parent) : QFrame(parent)
          .read = [](Row& l, const QString& t) { l.price = t; }, .amount = AmountKind::SignedMoney, .required = incomplete},
         {.header = "数量", .width = columnWidth(g, "数量"), .align = G, .text = [](const Row& l) { return l.quantity; },
          .kind = CellKind::Number, .read = [](Row& l, const QString& t) { l.quantity = t; }, .required = incomplete},
-        {.header = "人工费", .width = columnWidth(g, "人工费"), .align = G, .text = [](const Row& l) { return l.charge; }},
+        {.header = "人工费", .width = columnWidth(g, "人工费"), .align = G, .text = [](const Row& l) { return l.charge; }, .widens = true},
         {.header = "备注        ", .width = columnWidth(g, "备注        "), .align = G, .text = [](const Row& l) { return l.remark; },
          .kind = CellKind::Text, .read = [](Row& l, const QString& t) { l.remark = t; },
          .table = "PG维修人工费清单", .column = "备注"},
