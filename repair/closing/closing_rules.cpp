@@ -1,4 +1,6 @@
 #include "repair/closing/closing_rules.h"
+#include "app/money.h"
+#include "platform/grid_edit.h"
 #include "platform/vb.h"
 #include "widgets/date_time_text.h"
 #include "widgets/number_text.h"
@@ -13,8 +15,16 @@ qint64 cents(const QString& text) { return vb::toCents(vb::Val(text)); }
 QString moneyText(qint64 cents) { return vb::centsText(cents); }
 QString twoDecimals(const QString& text) { return vb::FormatNumber(vb::Val(text), "0.00"); }
 
-QString wholeNumber(const QString& text) { return widgets::storedNumberText(vb::Val(text), 2); }
-QString wholeAmount(const QString& text) { return widgets::storedAmountText(vb::Val(text)); }
+QString wholeNumber(const QString& text)
+{
+    double v = 0;
+    return gridedit::parseNumber(text, &v) ? widgets::storedNumberText(v, 2) : text;
+}
+QString wholeAmount(const QString& text)
+{
+    const std::optional<qint64> c = Money::cents(text, true);
+    return c ? moneyText(*c) : text;
+}
 
 namespace {
 using WideInt = __int128;

@@ -35,10 +35,12 @@ QString moneyText(qint64 cents);
 QString twoDecimals(const QString& text);
 
 // A typed hours or quantity cell as the line keeps it: every digit it holds, at least two
-// decimals ("3" -> "3.00", "1.125" -> "1.125"); what is no number reads as 0.
+// decimals ("3" -> "3.00", "1.125" -> "1.125"); what is no number stays as typed, for the
+// line's check to refuse.
 QString wholeNumber(const QString& text);
-// A typed price as the line keeps it: whole cents as money text ("35" -> "35.00"), anything finer
-// with every digit, for the money rule to refuse at the save rather than round away.
+// A typed price as the line keeps it: an amount by the money rule as money text ("35" ->
+// "35.00"); anything else (a part of a cent among it) stays as typed, for the money rule to
+// refuse at the save rather than round away or read as 0.
 QString wholeAmount(const QString& text);
 
 // The labour charge of a line: hours × hour price × quantity as the line's cells hold them (the

@@ -118,6 +118,25 @@ TEST(ClosingRules, ALabourChargeIsTheExactProductOfTheStoredNumbersRoundedToTheC
         EXPECT_EQ(labour(c.hours, c.price, c.quantity).charge, c.charge) << c.hours << "|" << c.price << "|" << c.quantity;
 }
 
+TEST(ClosingRules, ATypedLabourCellKeepsEveryDigitAndWhatIsNoNumberStaysForTheCheck)
+{
+    const struct {
+        const char *typed, *hours, *price;
+    } cases[] = {
+        {"3", "3.00", "3.00"},
+        {"1.125", "1.125", "1.125"},   // a part of a cent stays, for the money rule to refuse
+        {"35.", "35.00", "35.00"},
+        {".5", "0.50", "0.50"},
+        {"-35", "-35.00", "-35.00"},
+        {"abc", "abc", "abc"},         // never read as 0
+        {"12abc", "12abc", "12abc"},   // never read as far as it goes
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Closing::wholeNumber(c.typed), c.hours) << c.typed;
+        EXPECT_EQ(Closing::wholeAmount(c.typed), c.price) << c.typed;
+    }
+}
+
 TEST(ClosingRules, AMaterialLineIsPricedFromItsSourceAndWarehouse)
 {
     const Price fixed{"M1", "水龙头", "个", "固定牌价", "68"};
