@@ -329,6 +329,13 @@ private:
     bool m_done = false;
 };
 
+// Inside a transaction: holds the row of `table` whose `keyColumn` equals `key` until the
+// transaction ends, so that a save can read the row again, compare it with what its desk read
+// and write, with no other desk's write in between (the embedded database holds the whole file
+// from the transaction's start). False when there is no such row. `table` and `keyColumn` are
+// the program's own names, never input.
+bool holdRow(Connection& c, const QString& table, const QString& keyColumn, const QVariant& key);
+
 // PostgreSQL: lets the SELECT-only login read every table of the connection's current schema,
 // now and later; the login is created with the password when it does not exist.
 void grantReadOnlyLogin(Connection& owner, const QString& role, const QString& password);

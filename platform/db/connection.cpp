@@ -510,3 +510,18 @@ void Transaction::commit()
     m_conn.commit();
     m_done = true;
 }
+
+bool holdRow(Connection& c, const QString& table, const QString& keyColumn, const QVariant& key)
+{
+    Q_ASSERT(c.inTransaction());
+    QString from = table;
+    QString tail;
+    switch (c.dialect().driver()) {
+    case DbDriver::Postgres: tail = QStringLiteral(" FOR UPDATE"); break;
+    case DbDriver::Odbc: from += QStringLiteral(" WITH (UPDLOCK, ROWLOCK)"); break;
+    case DbDriver::Sqlite: break;
+    }
+    return c.rows(QStringLiteral("SELECT 1 FROM ") + from + QStringLiteral(" WHERE ") + keyColumn + QStringLiteral(" = ?") + tail,
+                  {key})
+        .next();
+}

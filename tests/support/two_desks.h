@@ -1,0 +1,63 @@
+#pragma once
+// Two desks on one record: desk B opens the record in its window, desk A (another workstation,
+// or another program on the same database) saves a change meanwhile, then desk B changes
+// something else and saves. B must be refused with a message and A's change must stay stored.
+// One table over every editor two desks can save; each area lists its rows in a file of its
+// own (tests/app/two_desks_<area>_test.cpp) with INSTANTIATE_TEST_SUITE_P(<Area>, TwoDesksTest, ...).
+#include "platform/db.h"
+#include "platform/forms.h"
+#include "support/db_fixture.h"
+#include <QApplication>
+#include <QStringList>
+#include <cctype>
+#include <functional>
+#include <gtest/gtest.h>
+
+class TwoDesksTest;
+
+struct DeskEditor {
+    const char* name;
+    // Stores the record both desks open.
+    std::function<void(TwoDesksTest&)> arrange;
+    // The statements whose rows are compared after A's save and after B's refused save.
+    QStringList stored;
+    // Desk B opens the record in its window (before A saves).
+    std::function<void(TwoDesksTest&)> openAtB;
+    // Desk A saves a change on its own connection (through the store, or as a plain UPDATE of
+    // another program).
+    std::function<void(Connection& a)> saveAtA;
+    // Desk B changes another value in its window and presses the save button.
+    std::function<void(TwoDesksTest&)> saveAtB;
+    // What B is told (the whole message).
+    QString refusal;
+};
+
+inline void PrintTo(const DeskEditor& e, std::ostream* os) { *os << e.name; }
+
+class TwoDesksTest : public DbTest, public ::testing::WithParamInterface<DeskEditor> {
+public:
+    template <class W>
+    W* show()
+    {
+        W* w = Forms::show<W>();
+        w->resize(1400, 900);
+        w->show();
+        QApplication::processEvents();
+        return w;
+    }
+    using DbTest::dialogs;
+    using DbTest::exec;
+    using DbTest::loadDemo;
+    using DbTest::secondConnection;
+};
+
+// gtest names a row by its index; the name says which editor failed.
+struct DeskEditorName {
+    std::string operator()(const ::testing::TestParamInfo<DeskEditor>& info) const
+    {
+        std::string out;
+        for (const char c : std::string(info.param.name))
+            out += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+        return out;
+    }
+};
