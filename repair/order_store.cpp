@@ -130,7 +130,7 @@ std::optional<OrderRow> byId(Connection& c, qint64 id)
 
 bool exists(Connection& c, qint64 id) { return c.scalar("SELECT COUNT(*) FROM PG派工单 WHERE ID = ?", {id}).toInt() > 0; }
 
-int updateRequest(Connection& c, qint64 id, const RepairOrder::Fields& fields)
+DeskSave updateRequest(Connection& c, const OrderRow& read, const RepairOrder::Fields& fields)
 {
     QStringList sets;
     QVariantList params;
@@ -146,8 +146,18 @@ int updateRequest(Connection& c, qint64 id, const RepairOrder::Fields& fields)
         sets << col + " = ?";
         params << v;
     }
-    params << id;
-    return c.execute("UPDATE PG派工单 SET " + sets.join(", ") + " WHERE ID = ? AND " + RepairOrder::kIsNew, params);
+    params << read.id;
+    return saveAsRead<OrderRow>(c, "PG派工单", "ID", read.id, read, [&] { return byId(c, read.id); }, [&] {
+        return c.execute("UPDATE PG派工单 SET " + sets.join(", ") + " WHERE ID = ? AND " + RepairOrder::kIsNew, params) == 1;
+    });
+}
+
+DeskSave dispatch(Connection& c, const OrderRow& read, const QString& repairman, const QString& contractor,
+                  const QString& dispatcher, const QDateTime& when, bool alsoSubmitted)
+{
+    return saveAsRead<OrderRow>(c, "PG派工单", "ID", read.id, read, [&] { return byId(c, read.id); }, [&] {
+        return RepairOrder::dispatch(c, read.id, repairman, contractor, dispatcher, when, alsoSubmitted) == 1;
+    });
 }
 
 RepairOrder::Fields requesterFields(const RequesterTerms& t)
@@ -203,11 +213,15 @@ QList<FollowUpAnswer> followUpAnswers(Connection& c, const QString& number)
     return out;
 }
 
-int confirm(Connection& c, qint64 id, const QString& user, const QDateTime& when, const QString& remark)
+DeskSave confirm(Connection& c, const ConfirmOrder& read, const QString& user, const QDateTime& when,
+                 const QString& remark)
 {
-    return c.execute("UPDATE PG派工单 SET 确认人 = ?, 确认时间 = ?, 确认情况 = ?"
-                     " WHERE ID = ? AND 是否销单 = 1 AND 是否回访 = 1 AND 确认时间 IS NULL",
-                     {user, when, remark, id});
+    return saveAsRead<ConfirmOrder>(c, "PG派工单", "ID", read.id, read, [&] { return sheet(c, read.number); }, [&] {
+        return c.execute("UPDATE PG派工单 SET 确认人 = ?, 确认时间 = ?, 确认情况 = ?"
+                         " WHERE ID = ? AND 是否销单 = 1 AND 是否回访 = 1 AND 确认时间 IS NULL",
+                         {user, when, remark, read.id})
+            == 1;
+    });
 }
 
 }

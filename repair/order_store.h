@@ -7,6 +7,7 @@
 //   const QList<OrderRow> rows = OrderStore::list(gConn, f);
 #include "app/text_values.h"
 #include "app/repair_order.h"
+#include "repair/desk_save.h"
 #include <QDate>
 #include <QList>
 #include <QMap>
@@ -31,6 +32,7 @@ struct OrderRow {
     OrderStage stage() const;
     // "维保单位", "工号 姓名" or empty when nobody is assigned.
     QString repairmanText() const;
+    bool operator==(const OrderRow&) const = default;
 };
 
 // Its members all move as plain bytes, so a growing list moves rows without copying texts.
@@ -60,9 +62,12 @@ QList<OrderRow> rowsOf(RowCursor&& r);
 std::optional<OrderRow> byId(Connection& c, qint64 id);
 bool exists(Connection& c, qint64 id);
 
-// Writes the request's editable columns while it is still new; the rows changed (0: it moved
-// on meanwhile, or it is gone — `exists` tells which).
-int updateRequest(Connection& c, qint64 id, const RepairOrder::Fields& fields);
+// Writes the request's editable columns while it is still new and still as the desk read it
+// (`read`, the row as byId() or the list gave it); otherwise nothing is written.
+DeskSave updateRequest(Connection& c, const OrderRow& read, const RepairOrder::Fields& fields);
+// RepairOrder::dispatch() of an order still as the desk read it.
+DeskSave dispatch(Connection& c, const OrderRow& read, const QString& repairman, const QString& contractor,
+                  const QString& dispatcher, const QDateTime& when, bool alsoSubmitted = false);
 
 // Who the request belongs to and who pays, as a new request and an edit both store them. The
 // requester's key (an owner's ZH_ID, or a commercial office's 客户编号) belongs to a request on
@@ -100,6 +105,7 @@ struct ConfirmOrder {
 
     // "工号 姓名", "维保单位", the number alone when nobody of that number is on file, or empty.
     QString repairmanText() const;
+    bool operator==(const ConfirmOrder&) const = default;
 };
 
 // One answer of an order's follow-up visit: the question, the ticked option (empty on an opinion
@@ -120,8 +126,9 @@ QString awaitingConfirmationSql(const QString& deptCode, QVariantList& values);
 std::optional<ConfirmOrder> sheet(Connection& c, const QString& number);
 // The follow-up answers of an order, in the order they were given.
 QList<FollowUpAnswer> followUpAnswers(Connection& c, const QString& number);
-// Confirms an order still closed, visited and unconfirmed; the rows changed (0: someone
-// confirmed it meanwhile).
-int confirm(Connection& c, qint64 id, const QString& user, const QDateTime& when, const QString& remark);
+// Confirms an order still closed, visited, unconfirmed and as the desk read it (`read`, as
+// sheet() or the list gave it); otherwise nothing is written.
+DeskSave confirm(Connection& c, const ConfirmOrder& read, const QString& user, const QDateTime& when,
+                 const QString& remark);
 
 }

@@ -492,12 +492,11 @@ void ConfirmationWindow::confirmShown()
     const ConfirmOrder shown = m_editor.record();
     if (shown.id == 0)
         return;
-    int affected = 0;
+    DeskSave saved = DeskSave::Gone;
     try {
-        // Only an order still closed, visited and unconfirmed: a second confirmation never
-        // replaces the first.
-        affected = OrderStore::confirm(gConn, shown.id, gUserName, Clock::now(),
-                                       m_editor.fields().text(confirmationBox));
+        // Only an order still closed, visited, unconfirmed and as the sheet shows it: a second
+        // confirmation never replaces the first, nor confirms what this desk has not seen.
+        saved = OrderStore::confirm(gConn, shown, gUserName, Clock::now(), m_editor.fields().text(confirmationBox));
     } catch (const DbError& e) {
         reportDbError(e, DbErrorStyle::NumberLines, QStringLiteral("确认未能保存。"));
         return;
@@ -505,11 +504,17 @@ void ConfirmationWindow::confirmShown()
     // The row highlighted afterwards: the one current now, or the one moving into its place.
     const int current = orderList->Row();
     const ConfirmOrder* atCurrent = m_list.rowAt(current);
-    const qint64 currentId = atCurrent && atCurrent->id != shown.id ? atCurrent->id : 0;
-    if (affected == 0) {
+    qint64 currentId = atCurrent && atCurrent->id != shown.id ? atCurrent->id : 0;
+    if (saved != DeskSave::Saved) {
         m_editor.setState(Mode::Empty, ConfirmOrder{});
-        MsgBox("任务单 " + shown.number + " 已由其他用户确认，列表已刷新。");
         reloadList();
+        // Still awaiting confirmation: changed meanwhile, shown again as it is now.
+        if (m_list.rowOfId(shown.id) > 0) {
+            MsgBox(QString::fromUtf8(RepairOrder::kChangedElsewhere));
+            currentId = shown.id;
+        } else {
+            MsgBox("任务单 " + shown.number + " 已由其他用户确认，列表已刷新。");
+        }
     } else {
         confirmationBox->clear();
         m_list.remove(m_list.rowOfId(shown.id));

@@ -424,15 +424,16 @@ void DispatchWindow::dispatchShown()
         return;
     }
     const QDateTime now = Clock::now();
-    int affected = 0;
+    DeskSave saved = DeskSave::Gone;
     try {
-        // Only a request still waiting: not dispatched meanwhile elsewhere, not voided.
-        affected = RepairOrder::dispatch(gConn, picked.id, picked.repairman, picked.contractor, gUserName, now, true);
+        // Only a request still waiting and still as this desk read it: not dispatched, changed
+        // or voided meanwhile elsewhere.
+        saved = OrderStore::dispatch(gConn, m_editor.record(), picked.repairman, picked.contractor, gUserName, now, true);
     } catch (const DbError& e) {
         reportDbError(e, DbErrorStyle::NumberLines, QStringLiteral("派工未能保存。"));
         return;
     }
-    if (affected == 0) {
+    if (saved != DeskSave::Saved) {
         refreshAfterConflict(QString::fromUtf8(RepairOrder::kChangedElsewhere));
         return;
     }

@@ -21,13 +21,15 @@ const OrderFields<R>& unvisitedFields()
 }
 }
 
+namespace {
+const char* const kUnvisited = " WHERE 部门编号 = ? AND 派工日期 IS NOT NULL AND 是否销单 = 1 AND 是否回访 = 0"
+                               " AND (报修来源 <> ? OR 报修来源 IS NULL)";
+}
+
 QString unvisitedSql(const QString& deptCode, QVariantList& values)
 {
     values = {deptCode, QStringLiteral("内部报销")};
-    return unvisitedFields().select()
-        + " WHERE 部门编号 = ? AND 派工日期 IS NOT NULL AND 是否销单 = 1 AND 是否回访 = 0"
-          " AND (报修来源 <> ? OR 报修来源 IS NULL)"
-          " ORDER BY 编号";
+    return unvisitedFields().select() + kUnvisited + " ORDER BY 编号";
 }
 
 QList<Order> unvisited(Connection& c, const QString& deptCode)
@@ -54,22 +56,24 @@ QStringList visitors(Connection& c, const QString& deptCode)
     return out;
 }
 
-bool save(Connection& c, const QString& deptCode, const Visit& v)
+DeskSave save(Connection& c, const QString& deptCode, const Order& read, const Visit& v)
 {
-    Transaction t(c);
-    const int changed = c.execute(
-        "UPDATE PG派工单 SET 是否回访 = 1, 回访时间 = ?, 回访人 = ?, 回访方式 = ?"
-        " WHERE ID = ? AND 编号 = ? AND 部门编号 = ? AND 派工日期 IS NOT NULL AND 是否销单 = 1 AND 是否回访 = 0",
-        {v.when, v.visitor, v.method, v.orderId, v.number, deptCode});
-    if (changed != 1)
-        return false;   // the transaction rolls back
-    // The answers keep empty texts, never Null.
-    auto text = [](const QString& s) { return s.isNull() ? QStringLiteral("") : s; };
-    for (const Answer& a : v.answers)
-        c.insert("PG维修回访记录", {{"任务单编号", v.number}, {"回访内容", text(a.question)}, {"选项", text(a.option)},
-                                    {"意见", text(a.opinion)}});
-    t.commit();
-    return true;
+    const auto stillWaiting = [&]() -> std::optional<Order> {
+        const QList<Order> rows = unvisitedFields().rows(c.rows(
+            unvisitedFields().select() + kUnvisited + " AND ID = ? AND 编号 = ?",
+            {deptCode, QStringLiteral("内部报销"), v.orderId, v.number}));
+        return rows.isEmpty() ? std::nullopt : std::optional<Order>(rows.first());
+    };
+    return saveAsRead<Order>(c, "PG派工单", "ID", v.orderId, read, stillWaiting, [&] {
+        c.execute("UPDATE PG派工单 SET 是否回访 = 1, 回访时间 = ?, 回访人 = ?, 回访方式 = ? WHERE ID = ?",
+                  {v.when, v.visitor, v.method, v.orderId});
+        // The answers keep empty texts, never Null.
+        auto text = [](const QString& s) { return s.isNull() ? QStringLiteral("") : s; };
+        for (const Answer& a : v.answers)
+            c.insert("PG维修回访记录", {{"任务单编号", v.number}, {"回访内容", text(a.question)},
+                                        {"选项", text(a.option)}, {"意见", text(a.opinion)}});
+        return true;
+    });
 }
 
 }

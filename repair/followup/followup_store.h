@@ -3,6 +3,7 @@
 // names offered as visitor, and the visit with its answers saved as one guarded step.
 #include "app/text_values.h"
 #include "platform/db.h"
+#include "repair/desk_save.h"
 #include <QDateTime>
 #include <QList>
 #include <QString>
@@ -27,6 +28,7 @@ struct Order {
     bool selfPaid = false;     // 费用自理
     QString invoice, followNumber;
     ImpossibleTimes impossibleTimes;   // stored times that are no real date, by column
+    bool operator==(const Order&) const = default;
 };
 
 }
@@ -62,8 +64,9 @@ struct Visit {
     QList<Answer> answers;
 };
 
-// Marks the order visited and stores its answers in one transaction. False (nothing written)
-// when the order is no longer a closed, unvisited order of the department.
-bool save(Connection& c, const QString& deptCode, const Visit& v);
+// Marks the order visited and stores its answers in one transaction, while it is still the
+// closed, unvisited order of the department the desk read (`read`, as unvisited() gave it).
+// Gone: visited meanwhile or no longer waiting; ChangedElsewhere: still waiting, but changed.
+DeskSave save(Connection& c, const QString& deptCode, const Order& read, const Visit& v);
 
 }

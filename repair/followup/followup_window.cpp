@@ -675,14 +675,21 @@ FollowUpWindow::SaveResult FollowUpWindow::saveVisit()
                           l.opinionEntered ? l.opinion : QString()});
     }
     WaitCursor wait;
-    bool saved = false;
+    DeskSave saved = DeskSave::Gone;
     try {
-        saved = followup::save(gConn, gDeptCode, v);
+        saved = followup::save(gConn, gDeptCode, m_editor.record(), v);
     } catch (const DbError& e) {
         reportDbError(e, DbErrorStyle::NumberLines, "回访记录未能保存。");
         return SaveResult::Failed;
     }
-    if (!saved)
+    if (saved == DeskSave::ChangedElsewhere) {
+        // Still waiting for its visit, but not as this desk read it: shown again as stored.
+        MsgBox(QString::fromUtf8(RepairOrder::kChangedElsewhere));
+        loadOrders();
+        showRow(m_list.rowOfId(v.orderId));
+        return SaveResult::Reread;
+    }
+    if (saved == DeskSave::Gone)
         MsgBox("任务单 " + v.number + " 已由其他用户回访，或已不在未回访之列，不能再次回访。");
     // Saved here or visited elsewhere: the order leaves the list either way.
     const int row = m_list.rowOfId(v.orderId);
@@ -691,7 +698,7 @@ FollowUpWindow::SaveResult FollowUpWindow::saveVisit()
         if (m_list.lineCount() > 0)
             showRow(qMin(row, orderList->Rows() - 1));
     }
-    return saved ? SaveResult::Saved : SaveResult::Taken;
+    return saved == DeskSave::Saved ? SaveResult::Saved : SaveResult::Taken;
 }
 
 // A refused or failed save keeps the panel open with everything typed into it; after a save
@@ -702,5 +709,7 @@ void FollowUpWindow::saveClicked()
     if (r == SaveResult::Refused || r == SaveResult::Failed)
         return;
     closeEditors();
+    if (r == SaveResult::Reread)
+        return;
     m_editor.setState(Mode::Empty, followup::Order{});
 }

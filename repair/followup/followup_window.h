@@ -141,7 +141,7 @@ private:
     void resetQuestionnaire();
     // Saves the shown visit. Refused: a field is wrong; Failed: the database failed; Taken: the
     // order was visited elsewhere meanwhile (the user was told in each case).
-    enum class SaveResult { Saved, Refused, Failed, Taken };
+    enum class SaveResult { Saved, Refused, Failed, Taken, Reread };
     SaveResult saveVisit();
     void saveClicked();
 

@@ -28,37 +28,64 @@ QList<Option> optionsOf(Connection& c, qint64 questionId)
     return out;
 }
 
-Question save(Connection& c, const Question& q)
+std::optional<Question> question(Connection& c, qint64 id)
 {
-    Question saved = q;
+    const RecordSet rs = c.query("SELECT ID, 内容, 说明 FROM PG回访内容 WHERE ID = ?", {id});
+    if (rs.count() == 0)
+        return std::nullopt;
+    return Question{id, rs.text(0, "内容"), rs.text(0, "说明"), optionsOf(c, id)};
+}
+
+namespace {
+std::optional<Option> optionNow(Connection& c, qint64 id)
+{
+    const RecordSet rs = c.query("SELECT ID, 选项 FROM PG回访内容选项 WHERE ID = ?", {id});
+    if (rs.count() == 0)
+        return std::nullopt;
+    return Option{id, rs.text(0, "选项")};
+}
+}
+
+DeskSave save(Connection& c, const Question& read, Question& q)
+{
     const QVariant guide = q.guide.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(q.guide);
-    Transaction t(c);
-    if (saved.id == 0) {
-        saved.id = c.insert("PG回访内容", {{"内容", q.text}, {"说明", guide}});
-    } else if (c.execute("UPDATE PG回访内容 SET 内容 = ?, 说明 = ? WHERE ID = ?", {q.text, guide, q.id}) != 1) {
-        throw DbError(QStringLiteral("这一个回访内容已被其他用户删除。"));
+    const auto writeOptions = [&] {
+        for (Option& o : q.options) {
+            if (o.id == 0)
+                o.id = c.insert("PG回访内容选项", {{"内容ID", q.id}, {"选项", o.text}});
+            else
+                c.execute("UPDATE PG回访内容选项 SET 选项 = ? WHERE ID = ? AND 内容ID = ?", {o.text, o.id, q.id});
+        }
+        return true;
+    };
+    if (q.id == 0) {
+        Transaction t(c);
+        q.id = c.insert("PG回访内容", {{"内容", q.text}, {"说明", guide}});
+        writeOptions();
+        t.commit();
+        return DeskSave::Saved;
     }
-    for (Option& o : saved.options) {
-        if (o.id == 0)
-            o.id = c.insert("PG回访内容选项", {{"内容ID", saved.id}, {"选项", o.text}});
-        else
-            c.execute("UPDATE PG回访内容选项 SET 选项 = ? WHERE ID = ? AND 内容ID = ?", {o.text, o.id, saved.id});
-    }
-    t.commit();
-    return saved;
+    return saveAsRead<Question>(c, "PG回访内容", "ID", q.id, read, [&] { return question(c, q.id); }, [&] {
+        c.execute("UPDATE PG回访内容 SET 内容 = ?, 说明 = ? WHERE ID = ?", {q.text, guide, q.id});
+        return writeOptions();
+    });
 }
 
-void remove(Connection& c, qint64 questionId)
+DeskSave remove(Connection& c, const Question& read)
 {
-    Transaction t(c);
-    c.execute("DELETE FROM PG回访内容选项 WHERE 内容ID = ?", {questionId});
-    c.execute("DELETE FROM PG回访内容 WHERE ID = ?", {questionId});
-    t.commit();
+    return saveAsRead<Question>(c, "PG回访内容", "ID", read.id, read, [&] { return question(c, read.id); }, [&] {
+        c.execute("DELETE FROM PG回访内容选项 WHERE 内容ID = ?", {read.id});
+        c.execute("DELETE FROM PG回访内容 WHERE ID = ?", {read.id});
+        return true;
+    });
 }
 
-void removeOption(Connection& c, qint64 optionId)
+DeskSave removeOption(Connection& c, const Option& read)
 {
-    c.execute("DELETE FROM PG回访内容选项 WHERE ID = ?", {optionId});
+    return saveAsRead<Option>(c, "PG回访内容选项", "ID", read.id, read, [&] { return optionNow(c, read.id); }, [&] {
+        c.execute("DELETE FROM PG回访内容选项 WHERE ID = ?", {read.id});
+        return true;
+    });
 }
 
 }

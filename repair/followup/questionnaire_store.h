@@ -2,6 +2,7 @@
 // The follow-up questionnaire (PG回访内容 with its options PG回访内容选项): read by the visit
 // window, kept by the questionnaire settings window.
 #include "platform/db.h"
+#include "repair/desk_save.h"
 #include <QList>
 #include <QString>
 
@@ -10,6 +11,7 @@ namespace questionnaire {
 struct Option {
     qint64 id = 0;   // 0: not saved yet
     QString text;
+    bool operator==(const Option&) const = default;
 };
 
 struct Question {
@@ -17,20 +19,23 @@ struct Question {
     QString text;    // 内容
     QString guide;   // 说明; empty for Null
     QList<Option> options;   // none: a free-text question
+    bool operator==(const Question&) const = default;
 };
 
 // Every question in ID order with its options in the order they were added.
 QList<Question> load(Connection& c);
 // The options of one question.
 QList<Option> optionsOf(Connection& c, qint64 questionId);
+// One question with its options, as load() reads it; nullopt when it is gone.
+std::optional<Question> question(Connection& c, qint64 id);
 
 // Inserts (id 0) or updates the question and inserts or updates its options, all in one
-// transaction; an empty guide is stored as Null. Returns the question with its IDs filled in.
-// An update of a question that is gone changes nothing and throws.
-Question save(Connection& c, const Question& q);
-// Deletes a question with its options (one transaction).
-void remove(Connection& c, qint64 questionId);
-// Deletes one option at once.
-void removeOption(Connection& c, qint64 optionId);
+// transaction; an empty guide is stored as Null. `q` gets its IDs filled in. An update writes
+// only while the question and its options are stored as the desk read them (`read`).
+DeskSave save(Connection& c, const Question& read, Question& q);
+// Deletes a question with its options (one transaction), while stored as the desk read it.
+DeskSave remove(Connection& c, const Question& read);
+// Deletes one option at once, while stored as the desk read it.
+DeskSave removeOption(Connection& c, const Option& read);
 
 }

@@ -18,7 +18,24 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <functional>
+
+void QuestionnaireWindow::refuseStale(DeskSave outcome, qint64 questionId)
+{
+    m_options->kit()->cancel();
+    MsgBox(outcome == DeskSave::Gone ? "这一个回访内容已被其他用户删除。"
+                                     : "这个回访内容刚被其他用户保存过，已重新读入，请核对后再修改。");
+    loadQuestions();
+    const int row = m_questions->rowOf(questionId);
+    if (row < 0 || m_editor.mode() == Mode::Closed) {
+        m_editor.setState(Mode::Closed, State{});
+        return;
+    }
+    questionList->setRow(row);
+    loadOptions(questionId);
+    m_editor.show(Mode::Editing, State{m_questions->lineAt(row)->question, true, false});
+}
 
 REGISTER_MENU_WINDOW("维修服务回访内容设置", QuestionnaireWindow);
 
@@ -251,8 +268,10 @@ void QuestionnaireWindow::loadQuestions()
 void QuestionnaireWindow::loadOptions(qint64 questionId)
 {
     QList<OptionLine> lines;
+    m_readOptions.clear();
     try {
-        for (const auto& o : questionnaire::optionsOf(gConn, questionId))
+        m_readOptions = questionnaire::optionsOf(gConn, questionId);
+        for (const auto& o : m_readOptions)
             lines << OptionLine{o.id, int(lines.size()) + 1, o.text};
     } catch (const DbError& e) {
         reportDbError(e);
@@ -302,8 +321,11 @@ void QuestionnaireWindow::deleteQuestion()
     if (MsgBox("是否要删除 " + l.question.text + " 这一个回访内容", vbYesNo) != vbYes)
         return;
     try {
-        if (l.id > 0)
-            questionnaire::remove(gConn, l.id);
+        if (const DeskSave done = l.id > 0 ? questionnaire::remove(gConn, l.question) : DeskSave::Saved;
+            done != DeskSave::Saved) {
+            refuseStale(done, l.id);
+            return;
+        }
     } catch (const DbError& e) {
         reportDbError(e);
         return;
@@ -378,13 +400,20 @@ void QuestionnaireWindow::deleteOption()
     const OptionLine l = m_options->edited(row);
     if (MsgBox("是否要删除 " + l.text + " 这一个选项", vbYesNo) != vbYes)
         return;
+    const auto read = std::find_if(m_readOptions.cbegin(), m_readOptions.cend(),
+                                   [&l](const questionnaire::Option& o) { return o.id == l.id; });
     try {
-        if (l.id > 0)
-            questionnaire::removeOption(gConn, l.id);
+        if (const DeskSave done = l.id > 0 && read != m_readOptions.cend() ? questionnaire::removeOption(gConn, *read)
+                                                                         : DeskSave::Saved;
+            done != DeskSave::Saved) {
+            refuseStale(DeskSave::ChangedElsewhere, m_editor.record().question.id);
+            return;
+        }
     } catch (const DbError& e) {
         reportDbError(e);
         return;
     }
+    m_readOptions.removeIf([&l](const questionnaire::Option& o) { return o.id == l.id; });
     m_options->remove(row);
     withState([](State& s) { s.optionChosen = false; });
 }
@@ -415,9 +444,16 @@ void QuestionnaireWindow::saveQuestion()
         const OptionLine l = m_options->edited(r);
         q.options.append({l.id, l.text});
     }
-    questionnaire::Question saved;
+    questionnaire::Question read = m_editor.record().question;
+    read.options = m_readOptions;
+    questionnaire::Question saved = q;
     try {
-        saved = questionnaire::save(gConn, q);
+        if (const DeskSave done = questionnaire::save(gConn, read, saved); done != DeskSave::Saved) {
+            refuseStale(done, q.id);
+            return;
+        }
+        // As stored, so that the next save compares with what is there.
+        saved = questionnaire::question(gConn, saved.id).value_or(saved);
     } catch (const DbError& e) {
         reportDbError(e);
         return;

@@ -90,8 +90,12 @@ private:
     void saveQuestion();
     void openEditor(int row);
     void withState(const std::function<void(State&)>& change);
+    // Another desk saved or deleted what this desk read: told, the list and panel read again.
+    void refuseStale(DeskSave outcome, qint64 questionId);
 
     RecordEditor<Mode, State> m_editor{Mode::Closed};
     LineGrid<QuestionLine>* m_questions = nullptr;
     LineGrid<OptionLine>* m_options = nullptr;
+    // The panel's stored options as they were read, for the save to compare with.
+    QList<questionnaire::Option> m_readOptions;
 };

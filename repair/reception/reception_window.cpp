@@ -331,6 +331,7 @@ void ReceptionWindow::takeReloaded(const OrderRow& row)
     const QString owner = next.ownerId;
     const QString equipment = next.equipmentId;
     static_cast<OrderRow&>(next) = row;
+    m_read = row;
     next.ownerId = owner;
     next.equipmentId = equipment;
     m_editor.setState(m_editor.mode(), next);
@@ -497,17 +498,20 @@ void ReceptionWindow::saveChanges()
     RepairOrder::Fields f = OrderStore::requesterFields(requesterTerms(typed));
     f += editorFields(typed);
     try {
-        if (OrderStore::updateRequest(gConn, id, f) == 0) {
-            if (!OrderStore::exists(gConn, id)) {
-                MsgBox(QStringLiteral("没有找到任务单") + typed.number + QStringLiteral("，修改没有保存。"));
-                return;
-            }
+        switch (OrderStore::updateRequest(gConn, m_read, f)) {
+        case DeskSave::Gone:
+            MsgBox(QStringLiteral("没有找到任务单") + typed.number + QStringLiteral("，修改没有保存。"));
+            return;
+        case DeskSave::ChangedElsewhere:
             reloadShown(QString::fromUtf8(RepairOrder::kChangedElsewhere));
             return;
+        case DeskSave::Saved:
+            break;
         }
         m_editor.setState(Mode::Showing, typed);
         m_savedState = editorState();
-        m_list.reload(gConn, id);
+        if (const auto r = m_list.reload(gConn, id))
+            m_read = *r;
     } catch (const DbError& e) {
         reportDbError(e, DbErrorStyle::NumberLines, QStringLiteral("报修单未能保存。"));
     }
@@ -564,6 +568,7 @@ void ReceptionWindow::showOrder(const OrderRow& r)
         box->setToolTip(impossibleTimeTip(r.impossibleTimes, QString::fromUtf8(stored), stored));
     if (!r.office.isEmpty())
         addressPicker->selectOffice(r.office);
+    m_read = r;
     m_editor.show(Mode::Showing, shown);
     m_savedState = editorState();
 }
@@ -641,7 +646,7 @@ void ReceptionWindow::dispatchShown()
                 requestPanel->repairmanBox->setFocus();
                 return;
             }
-            n = RepairOrder::dispatch(gConn, typed.id, typed.repairman, typed.contractor, gUserName, now);
+            n = OrderStore::dispatch(gConn, m_read, typed.repairman, typed.contractor, gUserName, now) == DeskSave::Saved;
         } else {
             n = RepairOrder::submit(gConn, typed.id, now);
         }

@@ -111,6 +111,8 @@ private:
     bool mayLeaveEditor();
 
     RecordEditor<Mode, ReceptionRequest> m_editor{Mode::Empty};
+    // The shown order as it was read: a save or dispatch writes only while it is still stored so.
+    OrderRow m_read;
     OrderGrid m_list;
     QStringList m_savedState;
     // The address button shows while a requester box (报修人, 地址, 联系电话) had the focus last,

@@ -9,6 +9,9 @@
 #include <functional>
 #include <initializer_list>
 #include "platform/grid_edit.h"
+#include "platform/msgbox.h"
+#include "widgets/line_grid.h"
+#include <optional>
 #include "repair/settings/settings_store.h"
 #include "widgets/grid_cells.h"
 
@@ -83,5 +86,19 @@ QDateEdit* dateBox();
 void onListChoice(QListWidget* list, QObject* context, std::function<void()> choose);
 
 using ::dataRow;
+
+// A line another desk saved or deleted since the grid read it: the user is told, and the row
+// shows the line as stored now (`stored`), or goes when the line is gone. True when it went.
+template <class Line>
+bool showStoredLine(LineGrid<Line>* lines, int row, const std::optional<Line>& stored, const QString& changed,
+                    const QString& gone)
+{
+    MsgBox(stored ? changed : gone);
+    if (stored)
+        lines->put(row, *stored);
+    else
+        lines->remove(row);
+    return !stored;
+}
 
 }

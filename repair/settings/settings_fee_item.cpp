@@ -47,17 +47,21 @@ FeeItemSettingsWindow::FeeItemSettingsWindow()
     connect(cancelButton, &QPushButton::clicked, this, [this] { Unload(); });
 }
 
-void FeeItemSettingsWindow::Form_Load()
+void FeeItemSettingsWindow::Form_Load() { listItems(); }
+
+void FeeItemSettingsWindow::listItems()
 {
     m_editor.showNew(Mode::NothingChosen);
+    const QSignalBlocker block(chargeItemList);
+    chargeItemList->clear();
     try {
         m_items = settingsstore::chargeItems(gConn);
     } catch (const DbError& e) {
+        m_items.clear();
         reportDbError(e);
         return;
     }
     QListWidgetItem* marked = nullptr;
-    const QSignalBlocker block(chargeItemList);
     for (const ChargeItem& c : m_items) {
         auto* item = new QListWidgetItem(itemText(c));
         item->setData(Qt::UserRole, c.id);
@@ -96,9 +100,21 @@ void FeeItemSettingsWindow::confirmChoice()
     if (MsgBox("确认维修费对应收费项目为" + itemText(chosen) + "?", vbYesNo) != vbYes)
         return;
     try {
-        // Exactly one item carries the mark afterwards, or nothing changes.
-        if (!settingsstore::markChargeItem(gConn, chosen.id))
+        // Exactly one item carries the mark afterwards, or nothing changes; the list as this
+        // desk read it must still be the stored one.
+        switch (settingsstore::markChargeItem(gConn, m_items, chosen.id)) {
+        case DeskSave::Saved:
+            for (ChargeItem& c : m_items)
+                c.marked = c.id == chosen.id;
+            break;
+        case DeskSave::Gone:
             MsgBox("所选收费项目已不存在，请重新选择");
+            break;
+        case DeskSave::ChangedElsewhere:
+            MsgBox("收费项目刚被其他用户修改过，已重新读入，请核对后再选择。");
+            listItems();
+            break;
+        }
     } catch (const DbError& e) {
         reportDbError(e);
     }

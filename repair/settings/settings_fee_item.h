@@ -27,6 +27,8 @@ protected:
 
 private:
     enum class Mode { NothingChosen, Chosen };
+    // Lists the items as stored, the marked one chosen.
+    void listItems();
     void chooseListedItem();
     void confirmChoice();
     // Keeps the window (its frame inside the main window) wholly inside the visible work area.

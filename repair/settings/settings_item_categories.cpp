@@ -181,7 +181,10 @@ void ItemCategorySettingsWindow::save()
             MsgBox("保存失败");
             return;
         }
-        settingsstore::updateCategory(gConn, c);
+        if (const DeskSave saved = settingsstore::updateCategory(gConn, m_editor.record(), c); saved != DeskSave::Saved) {
+            refuseStale(saved);
+            return;
+        }
         m_editor.setState(Mode::Editing, c);
         for (int i = 0; i < categoryList->count(); ++i)
             if (categoryList->item(i)->data(Qt::UserRole).toLongLong() == id)
@@ -199,7 +202,10 @@ void ItemCategorySettingsWindow::deleteShownCategory()
     if (MsgBox("确认要删除 " + m_editor.record().name + " 类别？", vbYesNo) != vbYes)
         return;
     try {
-        settingsstore::deleteCategory(gConn, id);
+        if (const DeskSave done = settingsstore::deleteCategory(gConn, m_editor.record()); done != DeskSave::Saved) {
+            refuseStale(done);
+            return;
+        }
     } catch (const DbError& e) {
         reportDbError(e);
         return;
@@ -214,6 +220,34 @@ void ItemCategorySettingsWindow::deleteShownCategory()
     }
     // An empty list goes on to a new category, "保存" live as it was.
     m_editor.showNew(categoryList->count() == 0 ? Mode::Adding : Mode::Deleted);
+}
+
+void ItemCategorySettingsWindow::refuseStale(DeskSave outcome)
+{
+    const qint64 id = m_editor.record().id;
+    settingsstore::Category now;
+    bool found = false;
+    try {
+        found = outcome != DeskSave::Gone && settingsstore::category(gConn, id, &now);
+    } catch (const DbError& e) {
+        reportDbError(e);
+        return;
+    }
+    MsgBox(found ? "这个维修项目类别刚被其他用户保存过，已重新读入，请核对后再修改。" : "这个维修项目类别已被其他用户删除。");
+    const QSignalBlocker block(categoryList);
+    for (int i = 0; i < categoryList->count(); ++i) {
+        QListWidgetItem* item = categoryList->item(i);
+        if (item->data(Qt::UserRole).toLongLong() != id)
+            continue;
+        if (found)
+            item->setText(now.code + " " + now.name);
+        else
+            delete categoryList->takeItem(i--);
+    }
+    if (found)
+        m_editor.show(Mode::Editing, now);
+    else
+        m_editor.showNew(categoryList->count() == 0 ? Mode::Adding : Mode::Deleted);
 }
 
 REGISTER_MENU_WINDOW("维修项目类别设置", ItemCategorySettingsWindow);

@@ -38,6 +38,8 @@ private:
     void addOrCancel();
     void save();
     void deleteShownCategory();
+    // Another desk saved or deleted the shown category since it was read: told, shown as stored.
+    void refuseStale(DeskSave outcome);
     // The window's state: the mode and the category shown (its id: the one opened for editing).
     RecordEditor<Mode, settingsstore::Category> m_editor{Mode::Idle};
 };

@@ -249,6 +249,15 @@ std::optional<RepairItem> ItemHoursSettingsWindow::checkedItem()
         refuse("工时必须是数字，请重新输入工时！", hoursBox);
         return std::nullopt;
     }
+    // An item's hours price its labour: never below zero, never past what a charge can hold.
+    if (!(item.hours >= 0)) {
+        refuse("工时不能小于 0，请重新输入工时！", hoursBox);
+        return std::nullopt;
+    }
+    if (item.hours > settingsstore::kMaxItemHours) {
+        refuse("工时不能大于 " + hoursText(settingsstore::kMaxItemHours) + "，请重新输入工时！", hoursBox);
+        return std::nullopt;
+    }
     if (!item.start.isValid()) {
         refuse("设置日期不是有效的日期，请按 YYYY-MM-DD 输入！", startDateBox);
         return std::nullopt;
@@ -286,9 +295,15 @@ void ItemHoursSettingsWindow::save()
         } else {
             // The item shown keeps its own code, whatever the box says.
             item->code = m_editor.record().code;
-            if (settingsstore::updateRepairItem(gConn, item->code, category, *item) == 0)
+            const DeskSave saved = settingsstore::updateRepairItem(gConn, m_editor.record(), category, *item);
+            if (saved == DeskSave::Gone)
                 return refuse("保存失败，该维修项目已不存在！");
+            if (saved == DeskSave::ChangedElsewhere)
+                return showStoredItem(item->code, "这个维修项目刚被其他用户保存过，已重新读入，请核对后再修改。");
         }
+        // Shown as stored, so that the next save compares with what is there.
+        if (const auto stored = settingsstore::repairItem(gConn, item->code))
+            *item = *stored;
     } catch (const DbError& e) {
         reportDbError(e);
         return;
@@ -312,10 +327,33 @@ void ItemHoursSettingsWindow::deleteShownItem()
         return;
     try {
         // The row stays listed until the category is listed again.
-        settingsstore::deleteRepairItem(gConn, code);
+        switch (settingsstore::deleteRepairItem(gConn, m_editor.record())) {
+        case DeskSave::Saved: break;
+        case DeskSave::Gone: refuse("删除失败，该维修项目已不存在！"); break;
+        case DeskSave::ChangedElsewhere:
+            showStoredItem(code, "这个维修项目刚被其他用户保存过，已重新读入，请核对后再删除。");
+            break;
+        }
     } catch (const DbError& e) {
         reportDbError(e);
     }
+}
+
+void ItemHoursSettingsWindow::showStoredItem(const QString& code, const QString& message)
+{
+    refuse(message);
+    std::optional<RepairItem> stored;
+    try {
+        stored = settingsstore::repairItem(gConn, code);
+    } catch (const DbError& e) {
+        reportDbError(e);
+        return;
+    }
+    if (!stored)
+        return;
+    if (const int row = rowOf(code); row >= 1)
+        m_lines->put(row, *stored);
+    m_editor.show(Mode::Editing, *stored);
 }
 
 REGISTER_MENU_WINDOW("维修项目工时设置", ItemHoursSettingsWindow);

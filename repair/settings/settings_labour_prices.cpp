@@ -239,12 +239,32 @@ void LabourPriceSettingsWindow::save()
             m_kit->cancel();
             setState(Mode::Editing, p.id);
         } else {
-            settingsstore::updateLabourPrice(gConn, p);
-            m_lines->put(row, p);
+            const DeskSave saved = settingsstore::updateLabourPrice(gConn, *m_lines->lineAt(row), p);
+            if (saved != DeskSave::Saved) {
+                showStoredPrice(row);
+                return;
+            }
+            // As stored, so that the next save compares with what is there.
+            m_lines->put(row, settingsstore::labourPrice(gConn, p.id).value_or(p));
         }
     } catch (const DbError& e) {
         reportDbError(e);
     }
+}
+
+void LabourPriceSettingsWindow::showStoredPrice(int row)
+{
+    m_kit->cancel();
+    std::optional<settingsstore::LabourPrice> stored;
+    try {
+        stored = settingsstore::labourPrice(gConn, m_state.id);
+    } catch (const DbError& e) {
+        reportDbError(e);
+        return;
+    }
+    if (showStoredLine(m_lines, row, stored, "这条工时收费标准刚被其他用户保存过，已重新读入，请核对后再修改。",
+                       "这条工时收费标准已被其他用户删除。"))
+        setState(Mode::List);
 }
 
 void LabourPriceSettingsWindow::endShownPrice()
@@ -270,7 +290,10 @@ void LabourPriceSettingsWindow::deleteShownPrice()
     if (MsgBox("确定要删除所选工时单价吗？", vbYesNo | vbInformation, "提示") != vbYes)
         return;
     try {
-        settingsstore::deleteLabourPrice(gConn, m_state.id);
+        if (settingsstore::deleteLabourPrice(gConn, *m_lines->lineAt(row)) != DeskSave::Saved) {
+            showStoredPrice(row);
+            return;
+        }
     } catch (const DbError& e) {
         reportDbError(e);
         return;

@@ -44,6 +44,8 @@ private:
     void save();
     // Opens the shown price's end date for editing; the save ends it.
     void endShownPrice();
+    // Another desk saved or deleted the shown price since it was read: told, shown as stored.
+    void showStoredPrice(int row);
     void deleteShownPrice();
     // What the window shows: the office's list, a saved price opened by a click, or the new row.
     enum class Mode { NoOffice, List, Editing, Adding };

@@ -403,12 +403,35 @@ void MaterialPriceSettingsWindow::save()
             m_lines->put(row, p);
             setState(Mode::Editing, p.id);
         } else {
-            settingsstore::updateMaterialPrice(gConn, p, now, gUserCode);
-            m_lines->put(row, p);
+            if (settingsstore::updateMaterialPrice(gConn, *m_lines->lineAt(row), p, now, gUserCode) != DeskSave::Saved) {
+                showStoredPrice(row);
+                return;
+            }
+            // As stored, so that the next save compares with what is there.
+            m_lines->put(row, settingsstore::materialPrice(gConn, p.id).value_or(p));
         }
     } catch (const DbError& e) {
         reportDbError(e);
     }
+}
+
+void MaterialPriceSettingsWindow::showStoredPrice(int row)
+{
+    std::optional<MaterialPrice> stored;
+    try {
+        stored = settingsstore::materialPrice(gConn, m_state.id);
+    } catch (const DbError& e) {
+        reportDbError(e);
+        return;
+    }
+    if (!stored) {
+        MsgBox("这条材料单价已被其他用户终止或删除。");
+        removeShownRow();
+        return;
+    }
+    MsgBox("这条材料单价刚被其他用户保存过，已重新读入，请核对后再修改。");
+    m_lines->put(row, *stored);
+    stripe(row);
 }
 
 void MaterialPriceSettingsWindow::endShownPrice()
@@ -420,7 +443,10 @@ void MaterialPriceSettingsWindow::endShownPrice()
     if (MsgBox("是否要终止 " + p->code + " " + p->name + " 的牌价设置？", vbYesNo) != vbYes)
         return;
     try {
-        settingsstore::endMaterialPrice(gConn, m_state.id, Clock::today(), Clock::now(), gUserCode);
+        if (settingsstore::endMaterialPrice(gConn, *p, Clock::today(), Clock::now(), gUserCode) != DeskSave::Saved) {
+            showStoredPrice(row);
+            return;
+        }
     } catch (const DbError& e) {
         reportDbError(e);
         return;
@@ -437,7 +463,10 @@ void MaterialPriceSettingsWindow::deleteShownPrice()
     if (MsgBox("是否要删除 " + p->code + " " + p->name + " 的牌价设置？", vbYesNo) != vbYes)
         return;
     try {
-        settingsstore::deleteMaterialPrice(gConn, m_state.id);
+        if (settingsstore::deleteMaterialPrice(gConn, *p) != DeskSave::Saved) {
+            showStoredPrice(row);
+            return;
+        }
     } catch (const DbError& e) {
         reportDbError(e);
         return;

@@ -63,6 +63,8 @@ private:
     void addOrCancel();
     void save();
     void endShownPrice();
+    // Another desk saved, ended or deleted the shown price since it was read: told, shown as stored.
+    void showStoredPrice(int row);
     void deleteShownPrice();
     // The grid row of the shown price or of the new row; -1 when there is none.
     int shownRow() const;

@@ -329,7 +329,12 @@ void RepairStaffSettingsWindow::save()
             startNewRow();
             return;
         }
-        settingsstore::updateWorker(gConn, w);
+        if (settingsstore::updateWorker(gConn, *m_lines->lineAt(row), w) != DeskSave::Saved) {
+            showStoredWorker(row);
+            return;
+        }
+        // As stored, so that the next save compares with what is there.
+        w = settingsstore::worker(gConn, w.id).value_or(w);
     } catch (const DbError& e) {
         reportDbError(e);
         return;
@@ -351,7 +356,10 @@ void RepairStaffSettingsWindow::endShownAssignment()
         return;
     w.end = Clock::today();
     try {
-        settingsstore::endWorker(gConn, w.id, w.end);
+        if (settingsstore::endWorker(gConn, *shown, w.end) != DeskSave::Saved) {
+            showStoredWorker(row);
+            return;
+        }
     } catch (const DbError& e) {
         reportDbError(e);
         return;
@@ -359,6 +367,21 @@ void RepairStaffSettingsWindow::endShownAssignment()
     m_lines->put(row, w);
     setState(Mode::Ended, w.id);
     offerCandidate(w.code, true);
+}
+
+void RepairStaffSettingsWindow::showStoredWorker(int row)
+{
+    std::optional<Worker> stored;
+    try {
+        stored = settingsstore::worker(gConn, m_state.id);
+    } catch (const DbError& e) {
+        reportDbError(e);
+        return;
+    }
+    if (showStoredLine(m_lines, row, stored, "这位工程维护人员的资料刚被其他用户保存过，已重新读入，请核对后再修改。",
+                       "这位工程维护人员的资料已被其他用户删除。"))
+        setState(Mode::List, 0);
+    offerAllButOpenWorkers();
 }
 
 REGISTER_MENU_WINDOW_HOURGLASS("工程维护人员设置", RepairStaffSettingsWindow);

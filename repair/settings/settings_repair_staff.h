@@ -43,6 +43,8 @@ private:
     void takeCandidate();
     void addOrCancel();
     void save();
+    // Another desk saved, ended or deleted the shown worker since it was read: told, shown as stored.
+    void showStoredWorker(int row);
     void endShownAssignment();
     void hideEditors();
     void showLists(const QList<settingsstore::Candidate>& candidates, const QList<settingsstore::Worker>& workers);

@@ -2,6 +2,7 @@
 #include "repair/lookups.h"
 #include "app/globals.h"
 #include "platform/db.h"
+#include <cmath>
 
 namespace settingsstore {
 
@@ -81,25 +82,65 @@ qint64 insertCategory(Connection& db, const Category& c)
     return db.insert("维修项目类别", {{"编号", c.code}, {"名称", c.name}, {"说明", textOrNull(c.remark)}});
 }
 
-int updateCategory(Connection& db, const Category& c)
+namespace {
+std::optional<Category> categoryNow(Connection& db, qint64 id)
 {
-    return db.execute("UPDATE 维修项目类别 SET 名称 = ?, 说明 = ? WHERE ID = ?", {c.name, textOrNull(c.remark), c.id});
+    Category c;
+    return category(db, id, &c) ? std::optional<Category>(c) : std::nullopt;
+}
 }
 
-void deleteCategory(Connection& db, qint64 id) { db.execute("DELETE FROM 维修项目类别 WHERE ID = ?", {id}); }
-
-QList<RepairItem> repairItems(Connection& db, const QString& category, bool withEnded)
+DeskSave updateCategory(Connection& db, const Category& read, const Category& c)
 {
-    QString sql = "SELECT 编号, 名称, 工时, 设置日期, 终止日期, 备注 FROM 维修项目工时设置 WHERE 类别编号 = ?";
-    if (!withEnded)
-        sql += " AND 终止日期 IS NULL";
-    sql += " ORDER BY " + db.dialect().length("编号") + ", 编号";
-    const RecordSet rs = db.query(sql, {category});
+    return saveAsRead<Category>(db, "维修项目类别", "ID", read.id, read, [&] { return categoryNow(db, read.id); }, [&] {
+        db.execute("UPDATE 维修项目类别 SET 名称 = ?, 说明 = ? WHERE ID = ?", {c.name, textOrNull(c.remark), read.id});
+        return true;
+    });
+}
+
+DeskSave deleteCategory(Connection& db, const Category& read)
+{
+    return saveAsRead<Category>(db, "维修项目类别", "ID", read.id, read, [&] { return categoryNow(db, read.id); }, [&] {
+        db.execute("DELETE FROM 维修项目类别 WHERE ID = ?", {read.id});
+        return true;
+    });
+}
+
+namespace {
+const char* const kItemSelect = "SELECT 编号, 名称, 工时, 设置日期, 终止日期, 备注 FROM 维修项目工时设置";
+
+QList<RepairItem> repairItemsOf(const RecordSet& rs)
+{
     QList<RepairItem> out;
     for (int i = 0; i < rs.count(); ++i)
         out.append({rs.text(i, "编号"), rs.text(i, "名称"), rs.toDouble(i, "工时"), dateOf(rs, i, "设置日期"),
                     dateOf(rs, i, "终止日期"), rs.text(i, "备注"), impossibleOf(rs, i, {"设置日期", "终止日期"})});
     return out;
+}
+
+// The store refuses what the window refuses: not every caller is the window.
+void requireItemHours(double hours)
+{
+    if (!std::isfinite(hours) || hours < 0)
+        throw DbError(QStringLiteral("“标准工时”不能小于 0。"));
+    if (hours > kMaxItemHours)
+        throw DbError(QStringLiteral("“标准工时”最大为 %1。").arg(kMaxItemHours, 0, 'f', 2));
+}
+}
+
+QList<RepairItem> repairItems(Connection& db, const QString& category, bool withEnded)
+{
+    QString sql = QString::fromUtf8(kItemSelect) + " WHERE 类别编号 = ?";
+    if (!withEnded)
+        sql += " AND 终止日期 IS NULL";
+    sql += " ORDER BY " + db.dialect().length("编号") + ", 编号";
+    return repairItemsOf(db.query(sql, {category}));
+}
+
+std::optional<RepairItem> repairItem(Connection& db, const QString& code)
+{
+    const QList<RepairItem> found = repairItemsOf(db.query(QString::fromUtf8(kItemSelect) + " WHERE 编号 = ?", {code}));
+    return found.isEmpty() ? std::nullopt : std::optional<RepairItem>(found.first());
 }
 
 bool repairItemExists(Connection& db, const QString& code)
@@ -109,30 +150,36 @@ bool repairItemExists(Connection& db, const QString& code)
 
 void insertRepairItem(Connection& db, const QString& category, const RepairItem& item)
 {
+    requireItemHours(item.hours);
     db.insert("维修项目工时设置", {{"编号", item.code}, {"名称", item.name}, {"设置日期", item.start},
                                    {"工时", item.hours}, {"终止日期", dateOrNull(item.end)},
                                    {"备注", textOrNull(item.remark)}, {"类别编号", category}});
 }
 
-int updateRepairItem(Connection& db, const QString& code, const QString& category, const RepairItem& item)
+DeskSave updateRepairItem(Connection& db, const RepairItem& read, const QString& category, const RepairItem& item)
 {
-    return db.execute("UPDATE 维修项目工时设置 SET 名称 = ?, 设置日期 = ?, 工时 = ?, 终止日期 = ?, 备注 = ?, 类别编号 = ? "
-                      "WHERE 编号 = ?",
-                      {item.name, item.start, item.hours, dateOrNull(item.end), textOrNull(item.remark), category, code});
+    requireItemHours(item.hours);
+    return saveAsRead<RepairItem>(db, "维修项目工时设置", "编号", read.code, read, [&] { return repairItem(db, read.code); }, [&] {
+        db.execute("UPDATE 维修项目工时设置 SET 名称 = ?, 设置日期 = ?, 工时 = ?, 终止日期 = ?, 备注 = ?, 类别编号 = ? "
+                   "WHERE 编号 = ?",
+                   {item.name, item.start, item.hours, dateOrNull(item.end), textOrNull(item.remark), category, read.code});
+        return true;
+    });
 }
 
-void deleteRepairItem(Connection& db, const QString& code)
+DeskSave deleteRepairItem(Connection& db, const RepairItem& read)
 {
-    db.execute("DELETE FROM 维修项目工时设置 WHERE 编号 = ?", {code});
+    return saveAsRead<RepairItem>(db, "维修项目工时设置", "编号", read.code, read, [&] { return repairItem(db, read.code); }, [&] {
+        db.execute("DELETE FROM 维修项目工时设置 WHERE 编号 = ?", {read.code});
+        return true;
+    });
 }
 
-QList<LabourPrice> labourPrices(Connection& db, const QString& office, bool withEnded)
+namespace {
+const char* const kPriceSelect = "SELECT ID, 工时单价, 设置日期, 终止日期, 备注 FROM PG维修工时收费标准设置";
+
+QList<LabourPrice> labourPricesOf(const RecordSet& rs)
 {
-    QString sql = "SELECT ID, 工时单价, 设置日期, 终止日期, 备注 FROM PG维修工时收费标准设置 WHERE 管理处代号 = ?";
-    if (!withEnded)
-        sql += " AND 终止日期 IS NULL";
-    sql += " ORDER BY 设置日期, ID";
-    const RecordSet rs = db.query(sql, {office});
     QList<LabourPrice> out;
     for (int i = 0; i < rs.count(); ++i)
         out.append({rs.value(i, "ID").toLongLong(), rs.toDouble(i, "工时单价"), dateOf(rs, i, "设置日期"),
@@ -142,21 +189,44 @@ QList<LabourPrice> labourPrices(Connection& db, const QString& office, bool with
     return out;
 }
 
+}
+
+std::optional<LabourPrice> labourPrice(Connection& db, qint64 id)
+{
+    const QList<LabourPrice> found = labourPricesOf(db.query(QString::fromUtf8(kPriceSelect) + " WHERE ID = ?", {id}));
+    return found.isEmpty() ? std::nullopt : std::optional<LabourPrice>(found.first());
+}
+
+QList<LabourPrice> labourPrices(Connection& db, const QString& office, bool withEnded)
+{
+    QString sql = QString::fromUtf8(kPriceSelect) + " WHERE 管理处代号 = ?";
+    if (!withEnded)
+        sql += " AND 终止日期 IS NULL";
+    sql += " ORDER BY 设置日期, ID";
+    return labourPricesOf(db.query(sql, {office}));
+}
+
 qint64 insertLabourPrice(Connection& db, const QString& office, const LabourPrice& p)
 {
     return db.insert("PG维修工时收费标准设置", {{"管理处代号", office}, {"工时单价", p.price}, {"设置日期", p.start},
                                                {"终止日期", dateOrNull(p.end)}, {"备注", textOrNull(p.remark)}});
 }
 
-void updateLabourPrice(Connection& db, const LabourPrice& p)
+DeskSave updateLabourPrice(Connection& db, const LabourPrice& read, const LabourPrice& p)
 {
-    db.execute("UPDATE PG维修工时收费标准设置 SET 工时单价 = ?, 设置日期 = ?, 终止日期 = ?, 备注 = ? WHERE ID = ?",
-               {p.price, p.start, dateOrNull(p.end), textOrNull(p.remark), p.id});
+    return saveAsRead<LabourPrice>(db, "PG维修工时收费标准设置", "ID", read.id, read, [&] { return labourPrice(db, read.id); }, [&] {
+        db.execute("UPDATE PG维修工时收费标准设置 SET 工时单价 = ?, 设置日期 = ?, 终止日期 = ?, 备注 = ? WHERE ID = ?",
+                   {p.price, p.start, dateOrNull(p.end), textOrNull(p.remark), read.id});
+        return true;
+    });
 }
 
-void deleteLabourPrice(Connection& db, qint64 id)
+DeskSave deleteLabourPrice(Connection& db, const LabourPrice& read)
 {
-    db.execute("DELETE FROM PG维修工时收费标准设置 WHERE ID = ?", {id});
+    return saveAsRead<LabourPrice>(db, "PG维修工时收费标准设置", "ID", read.id, read, [&] { return labourPrice(db, read.id); }, [&] {
+        db.execute("DELETE FROM PG维修工时收费标准设置 WHERE ID = ?", {read.id});
+        return true;
+    });
 }
 
 QList<Candidate> candidates(Connection& db, const QString& deptCode)
@@ -172,13 +242,11 @@ QList<Candidate> candidates(Connection& db, const QString& deptCode)
     return out;
 }
 
-QList<Worker> workers(Connection& db, const QString& office)
+namespace {
+const char* const kWorkerSelect = "SELECT ID, 工号, 姓名, 岗位, 说明, 终止日期 FROM PG维修人员";
+
+QList<Worker> workersOf(const RecordSet& rs)
 {
-    // Open assignments first on every database (PostgreSQL sorts Null last).
-    const QString order = " ORDER BY CASE WHEN 终止日期 IS NULL THEN 0 ELSE 1 END, 终止日期, 工号";
-    const QString cols = "SELECT ID, 工号, 姓名, 岗位, 说明, 终止日期 FROM PG维修人员";
-    const RecordSet rs = office.isEmpty() ? db.query(cols + " WHERE 管理处 IS NULL" + order)
-                                          : db.query(cols + " WHERE 管理处 = ?" + order, {office});
     QList<Worker> out;
     for (int i = 0; i < rs.count(); ++i)
         out.append({rs.value(i, "ID").toLongLong(), rs.text(i, "工号"), rs.text(i, "姓名"), rs.text(i, "岗位"),
@@ -188,28 +256,51 @@ QList<Worker> workers(Connection& db, const QString& office)
     return out;
 }
 
+}
+
+std::optional<Worker> worker(Connection& db, qint64 id)
+{
+    const QList<Worker> found = workersOf(db.query(QString::fromUtf8(kWorkerSelect) + " WHERE ID = ?", {id}));
+    return found.isEmpty() ? std::nullopt : std::optional<Worker>(found.first());
+}
+
+QList<Worker> workers(Connection& db, const QString& office)
+{
+    // Open assignments first on every database (PostgreSQL sorts Null last).
+    const QString order = " ORDER BY CASE WHEN 终止日期 IS NULL THEN 0 ELSE 1 END, 终止日期, 工号";
+    const QString cols = QString::fromUtf8(kWorkerSelect);
+    return workersOf(office.isEmpty() ? db.query(cols + " WHERE 管理处 IS NULL" + order)
+                                      : db.query(cols + " WHERE 管理处 = ?" + order, {office}));
+}
+
 qint64 insertWorker(Connection& db, const QString& office, const Worker& w)
 {
     return db.insert("PG维修人员", {{"管理处", textOrNull(office)}, {"工号", w.code}, {"姓名", w.name},
                                     {"岗位", w.post}, {"说明", textOrNull(w.remark)}});
 }
 
-int updateWorker(Connection& db, const Worker& w)
+DeskSave updateWorker(Connection& db, const Worker& read, const Worker& w)
 {
-    return db.execute("UPDATE PG维修人员 SET 工号 = ?, 姓名 = ?, 岗位 = ?, 说明 = ? WHERE ID = ? AND 终止日期 IS NULL",
-                      {w.code, w.name, w.post, textOrNull(w.remark), w.id});
+    return saveAsRead<Worker>(db, "PG维修人员", "ID", read.id, read, [&] { return worker(db, read.id); }, [&] {
+        return db.execute("UPDATE PG维修人员 SET 工号 = ?, 姓名 = ?, 岗位 = ?, 说明 = ? WHERE ID = ? AND 终止日期 IS NULL",
+                          {w.code, w.name, w.post, textOrNull(w.remark), read.id})
+            == 1;
+    });
 }
 
-int endWorker(Connection& db, qint64 id, const QDate& day)
+DeskSave endWorker(Connection& db, const Worker& read, const QDate& day)
 {
-    return db.execute("UPDATE PG维修人员 SET 终止日期 = ? WHERE ID = ? AND 终止日期 IS NULL", {day, id});
+    return saveAsRead<Worker>(db, "PG维修人员", "ID", read.id, read, [&] { return worker(db, read.id); }, [&] {
+        return db.execute("UPDATE PG维修人员 SET 终止日期 = ? WHERE ID = ? AND 终止日期 IS NULL", {day, read.id}) == 1;
+    });
 }
 
-QList<MaterialPrice> materialPrices(Connection& db, const QString& office)
+namespace {
+const char* const kMaterialPriceSelect = "SELECT ID, 材料编号, 材料名称, 规格型号, 单位, 计价方式, 牌价, 执行日期, 毛利对应科目编号"
+                                         " FROM PG有偿服务材料牌价 WHERE 终止日期 IS NULL";
+
+QList<MaterialPrice> materialPricesOf(const RecordSet& rs)
 {
-    const RecordSet rs = db.query("SELECT ID, 材料编号, 材料名称, 规格型号, 单位, 计价方式, 牌价, 执行日期, 毛利对应科目编号"
-                                  " FROM PG有偿服务材料牌价 WHERE 管理处 = ? AND 终止日期 IS NULL ORDER BY ID",
-                                  {office});
     QList<MaterialPrice> out;
     for (int i = 0; i < rs.count(); ++i)
         out.append({rs.value(i, "ID").toLongLong(), rs.text(i, "材料编号"), rs.text(i, "材料名称"),
@@ -218,6 +309,22 @@ QList<MaterialPrice> materialPrices(Connection& db, const QString& office)
     for (int i = 0; i < rs.count(); ++i)
         out[i].impossibleTimes = impossibleOf(rs, i, {"执行日期"});
     return out;
+}
+
+}
+
+// An open price by id (an ended one counts as gone).
+std::optional<MaterialPrice> materialPrice(Connection& db, qint64 id)
+{
+    const QList<MaterialPrice> found =
+        materialPricesOf(db.query(QString::fromUtf8(kMaterialPriceSelect) + " AND ID = ?", {id}));
+    return found.isEmpty() ? std::nullopt : std::optional<MaterialPrice>(found.first());
+}
+
+QList<MaterialPrice> materialPrices(Connection& db, const QString& office)
+{
+    return materialPricesOf(
+        db.query(QString::fromUtf8(kMaterialPriceSelect) + " AND 管理处 = ? ORDER BY ID", {office}));
 }
 
 qint64 insertMaterialPrice(Connection& db, const QString& office, const MaterialPrice& p, const QDateTime& now,
@@ -229,19 +336,34 @@ qint64 insertMaterialPrice(Connection& db, const QString& office, const Material
                       {"毛利对应科目编号", textOrNull(p.account)}, {"UpdateDate", now}, {"CzyDH", user}});
 }
 
-void updateMaterialPrice(Connection& db, const MaterialPrice& p, const QDateTime& now, const QString& user)
+DeskSave updateMaterialPrice(Connection& db, const MaterialPrice& read, const MaterialPrice& p, const QDateTime& now,
+                             const QString& user)
 {
-    db.execute("UPDATE PG有偿服务材料牌价 SET 计价方式 = ?, 牌价 = ?, 执行日期 = ?, 毛利对应科目编号 = ?,"
-               " UpdateDate = ?, CzyDH = ? WHERE ID = ?",
-               {p.method, p.price, p.date, textOrNull(p.account), now, user, p.id});
+    return saveAsRead<MaterialPrice>(db, "PG有偿服务材料牌价", "ID", read.id, read, [&] { return materialPrice(db, read.id); }, [&] {
+        db.execute("UPDATE PG有偿服务材料牌价 SET 计价方式 = ?, 牌价 = ?, 执行日期 = ?, 毛利对应科目编号 = ?,"
+                   " UpdateDate = ?, CzyDH = ? WHERE ID = ?",
+                   {p.method, p.price, p.date, textOrNull(p.account), now, user, read.id});
+        return true;
+    });
 }
 
-void endMaterialPrice(Connection& db, qint64 id, const QDate& day, const QDateTime& now, const QString& user)
+DeskSave endMaterialPrice(Connection& db, const MaterialPrice& read, const QDate& day, const QDateTime& now,
+                          const QString& user)
 {
-    db.execute("UPDATE PG有偿服务材料牌价 SET 终止日期 = ?, UpdateDate = ?, CzyDH = ? WHERE ID = ?", {day, now, user, id});
+    return saveAsRead<MaterialPrice>(db, "PG有偿服务材料牌价", "ID", read.id, read, [&] { return materialPrice(db, read.id); }, [&] {
+        db.execute("UPDATE PG有偿服务材料牌价 SET 终止日期 = ?, UpdateDate = ?, CzyDH = ? WHERE ID = ?",
+                   {day, now, user, read.id});
+        return true;
+    });
 }
 
-void deleteMaterialPrice(Connection& db, qint64 id) { db.execute("DELETE FROM PG有偿服务材料牌价 WHERE ID = ?", {id}); }
+DeskSave deleteMaterialPrice(Connection& db, const MaterialPrice& read)
+{
+    return saveAsRead<MaterialPrice>(db, "PG有偿服务材料牌价", "ID", read.id, read, [&] { return materialPrice(db, read.id); }, [&] {
+        db.execute("DELETE FROM PG有偿服务材料牌价 WHERE ID = ?", {read.id});
+        return true;
+    });
+}
 
 QList<ChargeItem> chargeItems(Connection& db)
 {
@@ -253,14 +375,13 @@ QList<ChargeItem> chargeItems(Connection& db)
     return out;
 }
 
-bool markChargeItem(Connection& db, qint64 id)
+DeskSave markChargeItem(Connection& db, const QList<ChargeItem>& read, qint64 id)
 {
-    Transaction t(db);
-    db.execute("UPDATE SetupSFXM SET 维修费对应 = ? WHERE 维修费对应 <> ? OR 维修费对应 IS NULL", {0, 0});
-    if (db.execute("UPDATE SetupSFXM SET 维修费对应 = ? WHERE ID = ?", {1, id}) != 1)
-        return false;
-    t.commit();
-    return true;
+    // The choice is one of the whole list: the list as the desk read it is what must still hold.
+    return saveAsRead<QList<ChargeItem>>(db, "SetupSFXM", "ID", id, read, [&] { return std::optional(chargeItems(db)); }, [&] {
+        db.execute("UPDATE SetupSFXM SET 维修费对应 = ? WHERE 维修费对应 <> ? OR 维修费对应 IS NULL", {0, 0});
+        return db.execute("UPDATE SetupSFXM SET 维修费对应 = ? WHERE ID = ?", {1, id}) == 1;
+    });
 }
 
 }

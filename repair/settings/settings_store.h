@@ -4,11 +4,13 @@
 // item. Every function takes the connection, so that two workstations can be tested side by side;
 // failures come out as DbError.
 #include "app/text_values.h"
+#include "repair/desk_save.h"
 #include <QDate>
 #include <QDateTime>
 #include <QList>
 #include <QString>
 #include <QVariant>
+#include <optional>
 
 class Connection;
 struct Identity;
@@ -31,6 +33,7 @@ QList<Office> departmentOffices(Connection& db, const QString& deptCode);
 struct Category {
     qint64 id = 0;
     QString code, name, remark;
+    bool operator==(const Category&) const = default;
 };
 // In the order they were added.
 QList<Category> categories(Connection& db);
@@ -41,8 +44,10 @@ bool category(Connection& db, qint64 id, Category* out);
 // 0 when no category has that code.
 qint64 categoryIdByCode(Connection& db, const QString& code);
 qint64 insertCategory(Connection& db, const Category& c);
-int updateCategory(Connection& db, const Category& c);
-void deleteCategory(Connection& db, qint64 id);
+// Each write below takes the row as its desk read it (`read`) and writes only while it is still
+// stored so (DeskSave::ChangedElsewhere, DeskSave::Gone: nothing written).
+DeskSave updateCategory(Connection& db, const Category& read, const Category& c);
+DeskSave deleteCategory(Connection& db, const Category& read);
 
 // 维修项目工时设置
 struct RepairItem {
@@ -51,14 +56,20 @@ struct RepairItem {
     QDate start, end;   // end invalid: still valid
     QString remark;
     ImpossibleTimes impossibleTimes;   // stored dates that are no real date, by column
+    bool operator==(const RepairItem&) const = default;
 };
+// The largest standard hours of an item: its labour charge (hours x price x quantity) stays a
+// sum of money even at a large price and quantity.
+inline constexpr double kMaxItemHours = 9999.99;
 // Codes by length and text; `withEnded` adds the ended items.
 QList<RepairItem> repairItems(Connection& db, const QString& category, bool withEnded);
 bool repairItemExists(Connection& db, const QString& code);
+std::optional<RepairItem> repairItem(Connection& db, const QString& code);
+// Hours below zero or past kMaxItemHours are refused (DbError) before anything is written.
 void insertRepairItem(Connection& db, const QString& category, const RepairItem& item);
-// Writes the item stored under `code` (its code stays); the count of rows written.
-int updateRepairItem(Connection& db, const QString& code, const QString& category, const RepairItem& item);
-void deleteRepairItem(Connection& db, const QString& code);
+// Writes the item stored under `read.code` (its code stays).
+DeskSave updateRepairItem(Connection& db, const RepairItem& read, const QString& category, const RepairItem& item);
+DeskSave deleteRepairItem(Connection& db, const RepairItem& read);
 
 // PG维修工时收费标准设置
 struct LabourPrice {
@@ -67,11 +78,13 @@ struct LabourPrice {
     QDate start, end;
     QString remark;
     ImpossibleTimes impossibleTimes;   // stored dates that are no real date, by column
+    bool operator==(const LabourPrice&) const = default;
 };
 QList<LabourPrice> labourPrices(Connection& db, const QString& office, bool withEnded);
+std::optional<LabourPrice> labourPrice(Connection& db, qint64 id);
 qint64 insertLabourPrice(Connection& db, const QString& office, const LabourPrice& p);
-void updateLabourPrice(Connection& db, const LabourPrice& p);
-void deleteLabourPrice(Connection& db, qint64 id);
+DeskSave updateLabourPrice(Connection& db, const LabourPrice& read, const LabourPrice& p);
+DeskSave deleteLabourPrice(Connection& db, const LabourPrice& read);
 
 // PG维修人员 and the holders of posts who may become workers.
 struct Candidate {
@@ -83,13 +96,15 @@ struct Worker {
     QString code, name, post, remark;
     QDate end;
     ImpossibleTimes impossibleTimes;   // stored dates that are no real date, by column
+    bool operator==(const Worker&) const = default;
 };
 // An empty office lists the workers kept without one; open assignments first.
 QList<Worker> workers(Connection& db, const QString& office);
+std::optional<Worker> worker(Connection& db, qint64 id);
 qint64 insertWorker(Connection& db, const QString& office, const Worker& w);
-// Only an open assignment is changed or ended; the count of rows written.
-int updateWorker(Connection& db, const Worker& w);
-int endWorker(Connection& db, qint64 id, const QDate& day);
+// Only an open assignment is changed or ended.
+DeskSave updateWorker(Connection& db, const Worker& read, const Worker& w);
+DeskSave endWorker(Connection& db, const Worker& read, const QDate& day);
 
 // PG有偿服务材料牌价
 struct MaterialPrice {
@@ -99,25 +114,31 @@ struct MaterialPrice {
     QDate date;
     QString account;
     ImpossibleTimes impossibleTimes;   // stored dates that are no real date, by column
+    bool operator==(const MaterialPrice&) const = default;
 };
 // The open prices of an office, in the order they were added.
 QList<MaterialPrice> materialPrices(Connection& db, const QString& office);
+// An open price by id (an ended one counts as gone).
+std::optional<MaterialPrice> materialPrice(Connection& db, qint64 id);
 qint64 insertMaterialPrice(Connection& db, const QString& office, const MaterialPrice& p, const QDateTime& now,
                            const QString& user);
-void updateMaterialPrice(Connection& db, const MaterialPrice& p, const QDateTime& now, const QString& user);
-void endMaterialPrice(Connection& db, qint64 id, const QDate& day, const QDateTime& now, const QString& user);
-void deleteMaterialPrice(Connection& db, qint64 id);
+DeskSave updateMaterialPrice(Connection& db, const MaterialPrice& read, const MaterialPrice& p, const QDateTime& now,
+                             const QString& user);
+DeskSave endMaterialPrice(Connection& db, const MaterialPrice& read, const QDate& day, const QDateTime& now,
+                          const QString& user);
+DeskSave deleteMaterialPrice(Connection& db, const MaterialPrice& read);
 
 // SetupSFXM
 struct ChargeItem {
     qint64 id = 0;
     QString code, name;
     bool marked = false;
+    bool operator==(const ChargeItem&) const = default;
 };
 // Codes by length and text.
 QList<ChargeItem> chargeItems(Connection& db);
-// Marks the item and unmarks every other one, all or nothing; false (nothing changed) when the
-// item is gone.
-bool markChargeItem(Connection& db, qint64 id);
+// Marks the item and unmarks every other one, all or nothing, while the items are still as the
+// desk read them (`read`, as chargeItems() gave them). Gone: the item is gone.
+DeskSave markChargeItem(Connection& db, const QList<ChargeItem>& read, qint64 id);
 
 }

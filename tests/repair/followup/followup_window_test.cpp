@@ -337,8 +337,12 @@ TEST_F(FollowupTest, OrderVisitedElsewhereIsNotVisitedTwice)
     // Another workstation visits the same order first.
     auto other = secondConnection();
     const qint64 id = gConn.scalar("SELECT ID FROM PG派工单 WHERE 编号 = ?", {"00000401"}).toLongLong();
-    ASSERT_TRUE(followup::save(*other, "D01", {id, "00000401", at(13, 9), "陈静", "电话回访",
-                                               {{"对维修质量是否满意", "很满意", ""}}}));
+    const QList<followup::Order> waiting = followup::unvisited(*other, "D01");
+    ASSERT_FALSE(waiting.isEmpty());
+    ASSERT_EQ(waiting.first().number, "00000401");
+    ASSERT_EQ(followup::save(*other, "D01", waiting.first(),
+                             {id, "00000401", at(13, 9), "陈静", "电话回访", {{"对维修质量是否满意", "很满意", ""}}}),
+              DeskSave::Saved);
     press(f->saveButton);
     EXPECT_EQ(dialogs->last(), "任务单 00000401 已由其他用户回访，或已不在未回访之列，不能再次回访。");
     const RecordSet a = answers("00000401");
@@ -349,7 +353,9 @@ TEST_F(FollowupTest, OrderVisitedElsewhereIsNotVisitedTwice)
     EXPECT_FALSE(f->visitPanel->isVisible());
     // Nor can another department's order be visited through this department.
     const qint64 foreign = gConn.scalar("SELECT ID FROM PG派工单 WHERE 编号 = ?", {"00000403"}).toLongLong();
-    EXPECT_FALSE(followup::save(gConn, "D01", {foreign, "00000403", at(13, 9), "李秀英", "电话回访", {}}));
+    EXPECT_EQ(followup::save(gConn, "D01", followup::Order{.id = foreign, .number = "00000403"},
+                             {foreign, "00000403", at(13, 9), "李秀英", "电话回访", {}}),
+              DeskSave::Gone);
     closeForm(f);
 }
 

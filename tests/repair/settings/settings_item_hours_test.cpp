@@ -128,6 +128,71 @@ TEST_F(ItemHoursTest, RefusedSaves)
     EXPECT_EQ(gConn.scalar("SELECT COUNT(*) FROM 维修项目工时设置").toInt(), before);
 }
 
+// Hours price an item's labour: below zero or past 9999.99 they are refused, typed into a new
+// item or an item opened from the list, and the store refuses them from any other caller.
+TEST_F(ItemHoursTest, HoursBelowZeroOrPastTheLimitAreRefused)
+{
+    struct Case {
+        QString hours;
+        QString message;   // empty: saved
+        double stored;
+    } cases[] = {
+        {"-1", "工时不能小于 0，请重新输入工时！", 0},
+        {"-0.01", "工时不能小于 0，请重新输入工时！", 0},
+        {"99999999999999999999", "工时不能大于 9999.99，请重新输入工时！", 0},
+        {"10000", "工时不能大于 9999.99，请重新输入工时！", 0},
+        {"9999.99", "", 9999.99},
+        {"0", "", 0},
+    };
+    auto* f = open();
+    for (const bool adding : {true, false}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE((adding ? "new " : "edited ") + c.hours.toStdString());
+            gConn.execute("DELETE FROM 维修项目工时设置 WHERE 编号 = '501'");
+            clickNode(f, "2H");
+            if (adding) {
+                press(f->addButton);
+                ui::retype(f->codeBox, "501");
+                ui::retype(f->nameBox, "管道疏通");
+            } else {
+                clickNode(f, "1H");
+                clickRow(f, 2);
+                ASSERT_EQ(f->codeBox->text(), "102");
+            }
+            const RecordSet before = item(adding ? "501" : "102");
+            ui::retype(f->hoursBox, c.hours);
+            dialogs->clear();
+            press(f->saveButton);
+            const RecordSet after = item(adding ? "501" : "102");
+            if (c.message.isEmpty()) {
+                EXPECT_TRUE(dialogs->messages.isEmpty()) << dialogs->texts().join("|").toStdString();
+                ASSERT_EQ(after.count(), 1);
+                EXPECT_NEAR(after.toDouble(0, "工时"), c.stored, 1e-3);
+                continue;
+            }
+            ASSERT_EQ(dialogs->messages.size(), 1);
+            EXPECT_EQ(dialogs->messages[0].text, c.message);
+            EXPECT_EQ(dialogs->messages[0].title, "提示");
+            EXPECT_EQ(dialogs->messages[0].flags, vbInformation);
+            EXPECT_EQ(QApplication::focusWidget(), f->hoursBox);
+            ASSERT_EQ(after.count(), before.count());
+            if (!adding)
+                EXPECT_EQ(after.toDouble(0, "工时"), before.toDouble(0, "工时"));
+        }
+    }
+    // Not every caller is the window.
+    settingsstore::RepairItem wrong{"502", "x", -1, QDate(2026, 12, 13), {}, {}, {}};
+    EXPECT_THROW(settingsstore::insertRepairItem(gConn, "2", wrong), DbError);
+    const std::optional<settingsstore::RepairItem> stored = settingsstore::repairItem(gConn, "102");
+    ASSERT_TRUE(stored);
+    for (const double hours : {-1.0, 10000.0, 1e20}) {
+        settingsstore::RepairItem changed = *stored;
+        changed.hours = hours;
+        EXPECT_THROW(settingsstore::updateRepairItem(gConn, *stored, "1", changed), DbError) << hours;
+    }
+    EXPECT_EQ(gConn.scalar("SELECT COUNT(*) FROM 维修项目工时设置 WHERE 工时 < 0 OR 工时 > 9999.99").toInt(), 0);
+}
+
 TEST_F(ItemHoursTest, EditAndEndRewriteOnlyTheRowShown)
 {
     auto* f = open();

@@ -1,0 +1,246 @@
+// The repair service's editors in the two-desks table: reception, dispatch, the follow-up
+// visit, the confirmation, the repair settings and the questionnaire.
+#include "app/repair_order.h"
+#include "platform/flexgrid.h"
+#include "platform/msgbox.h"
+#include "platform/treeview.h"
+#include "repair/confirmation/confirm_window.h"
+#include "repair/dispatch/dispatch_window.h"
+#include "repair/dispatch_orders.h"
+#include "repair/followup/followup_window.h"
+#include "repair/followup/questionnaire_window.h"
+#include "repair/reception/reception_request_panel.h"
+#include "repair/reception/reception_window.h"
+#include "repair/settings/settings_fee_item.h"
+#include "repair/settings/settings_item_categories.h"
+#include "repair/settings/settings_item_hours.h"
+#include "repair/settings/settings_labour_prices.h"
+#include "repair/settings/settings_material_prices.h"
+#include "repair/settings/settings_repair_staff.h"
+#include "repair/text_box.h"
+#include "support/two_desks.h"
+#include "support/ui_actions.h"
+#include "widgets/staff_picker.h"
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+using namespace ui;
+
+namespace {
+
+QDateTime at(int day, int hour = 8) { return QDateTime(QDate(2026, 12, day), QTime(hour, 0)); }
+
+void clickListed(FlexGrid* g, int col, const QString& text)
+{
+    for (int r = g->FixedRows(); r < g->Rows(); ++r)
+        if (g->TextMatrix(r, col) == text) {
+            clickCell(g, r, col);
+            return;
+        }
+    FAIL() << text.toStdString() << " is not listed";
+}
+
+template <class W>
+W* shown()
+{
+    return Forms::instance<W>();
+}
+
+void chooseOffice(QComboBox* box, const QString& office) { choose(box, box->findText(office, Qt::MatchStartsWith)); }
+
+const QString kOrderChanged = QString::fromUtf8(RepairOrder::kChangedElsewhere);
+
+const DeskEditor kRows[] = {
+    {"ReceptionRequest",
+     [](TwoDesksTest& t) {
+         t.loadDemo({"01_", "02_", "2", "30_"});
+         gConn.execute("DELETE FROM PG派工单");
+         testorders::add("00000008", {});
+     },
+     {"SELECT * FROM PG派工单"},
+     [](TwoDesksTest& t) { clickListed(t.show<ReceptionWindow>()->workList, 2, "00000008"); },
+     [](Connection& a) { a.execute("UPDATE PG派工单 SET 联系电话 = '13900000009' WHERE 编号 = '00000008'"); },
+     [](TwoDesksTest&) {
+         auto* w = shown<ReceptionWindow>();
+         retype(w->requestPanel->requesterBox->line(), "李四");
+         press(w->requestPanel->saveButton);
+     },
+     kOrderChanged},
+    // The superior dispatcher sends a repairman to a request whose contractor was set meanwhile.
+    {"Dispatch",
+     [](TwoDesksTest& t) {
+         setIdentity({"0103", "张伟", "D01", "工程部", "P0103", "派工调度员", "C1", "职能部门", "G2", "操作岗"});
+         t.exec("INSERT INTO 员工档案 (工号, 姓名) VALUES ('0103', '张伟');\n"
+                "INSERT INTO 员工档案 (工号, 姓名) VALUES ('0104', '刘洋');\n"
+                "INSERT INTO 岗位信息new (岗位代号, 岗位名称, 职能部门代号, 工号) VALUES ('P0103', '派工调度员', 'D01', '0103');\n"
+                "INSERT INTO 设置管理处 (GYD_DH, Gyd_name, GYD_DZ, GYD_TEL, 对应部门代号) VALUES ('01', '翠湖花园管理处', '翠湖路88号', '0571-88880001', 'D01');\n"
+                "INSERT INTO PG维修人员 (管理处, 工号, 姓名, 岗位) VALUES ('01', '0104', '刘洋', '维修工');\n");
+         testorders::add("00000001", {{"上级派工", 1}, {"提交上级派工日期", at(13)}});
+     },
+     {"SELECT * FROM PG派工单"},
+     [](TwoDesksTest& t) { clickListed(t.show<DispatchWindow>()->workList, DispatchWindow::ColNumber, "00000001"); },
+     [](Connection& a) { a.execute("UPDATE PG派工单 SET 维修单位 = '安达维保公司' WHERE 编号 = '00000001'"); },
+     [](TwoDesksTest&) {
+         auto* w = shown<DispatchWindow>();
+         press(w->repairmanButton);
+         clickNode(w->staffPicker->tree, w->staffPicker->tree->node("Y0104@01"));
+         press(w->dispatchButton);
+     },
+     kOrderChanged},
+    {"FollowUpVisit",
+     [](TwoDesksTest& t) {
+         t.loadDemo({"01_", "36_"});
+         setIdentity({"0102", "李秀英", "D01", "工程部", "P0102", "报修接待员", "C1", "职能部门", "G2", "操作岗"});
+     },
+     {"SELECT * FROM PG派工单 WHERE 编号 = '00000401'", "SELECT * FROM PG维修回访记录 ORDER BY ID"},
+     [](TwoDesksTest& t) {
+         auto* w = t.show<FollowUpWindow>();
+         clickListed(w->orderList, FollowUpWindow::ColNumber, "00000401");
+         press(w->visitButton);
+     },
+     [](Connection& a) { a.execute("UPDATE PG派工单 SET 建议 = '下次请提前电话联系' WHERE 编号 = '00000401'"); },
+     [](TwoDesksTest&) {
+         auto* w = shown<FollowUpWindow>();
+         retype(w->visitTimeBox, "2026-12-13 09:30");
+         press(w->saveButton);
+     },
+     kOrderChanged},
+    // The manager confirms an order whose closing was corrected meanwhile.
+    {"RepairConfirmation",
+     [](TwoDesksTest&) {
+         testorders::add("00000001", {{"派工日期", at(10)}, {"是否销单", 1}, {"销单日期", at(11)}, {"是否回访", 1},
+                                      {"回访时间", at(12)}, {"维修情况", "更换水龙头"}});
+     },
+     {"SELECT * FROM PG派工单"},
+     [](TwoDesksTest& t) {
+         auto* w = t.show<ConfirmationWindow>();
+         clickCell(w->orderList, 1, 1);
+         press(w->detailButton);
+     },
+     [](Connection& a) { a.execute("UPDATE PG派工单 SET 维修情况 = '更换阀芯' WHERE 编号 = '00000001'"); },
+     [](TwoDesksTest&) {
+         auto* w = shown<ConfirmationWindow>();
+         replaceText(w->confirmationBox, "已核实");
+         press(w->confirmButton);
+     },
+     kOrderChanged},
+    {"ItemCategory",
+     [](TwoDesksTest& t) { t.loadDemo({"40_repair_settings"}); },
+     {"SELECT * FROM 维修项目类别 ORDER BY ID"},
+     [](TwoDesksTest& t) { t.show<ItemCategorySettingsWindow>(); },
+     [](Connection& a) { a.execute("UPDATE 维修项目类别 SET 说明 = '另一台电脑写的说明' WHERE ID = (SELECT MIN(ID) FROM 维修项目类别)"); },
+     [](TwoDesksTest&) {
+         auto* w = shown<ItemCategorySettingsWindow>();
+         retype(w->nameBox, "给排水");
+         press(w->saveButton);
+     },
+     "这个维修项目类别刚被其他用户保存过，已重新读入，请核对后再修改。"},
+    {"ItemHours",
+     [](TwoDesksTest& t) { t.loadDemo({"40_repair_settings"}); },
+     {"SELECT * FROM 维修项目工时设置 ORDER BY ID"},
+     [](TwoDesksTest& t) {
+         auto* w = t.show<ItemHoursSettingsWindow>();
+         clickNode(w->categoryTree, "1H");
+         for (int r = 1; r < w->itemGrid->Rows(); ++r)
+             if (w->itemGrid->TextMatrix(r, 1) == "102")
+                 clickCell(w->itemGrid, r, 2);
+     },
+     [](Connection& a) { a.execute("UPDATE 维修项目工时设置 SET 备注 = '另一台电脑写的备注' WHERE 编号 = '102'"); },
+     [](TwoDesksTest&) {
+         auto* w = shown<ItemHoursSettingsWindow>();
+         retype(w->hoursBox, "2.5");
+         press(w->saveButton);
+     },
+     "这个维修项目刚被其他用户保存过，已重新读入，请核对后再修改。"},
+    {"LabourPrice",
+     [](TwoDesksTest& t) { t.loadDemo(); },
+     {"SELECT * FROM PG维修工时收费标准设置 ORDER BY ID"},
+     [](TwoDesksTest& t) {
+         auto* w = t.show<LabourPriceSettingsWindow>();
+         clickNode(w->officeTree, "02G");
+         clickCell(w->priceGrid, 1, 1);
+     },
+     [](Connection& a) { a.execute("UPDATE PG维修工时收费标准设置 SET 备注 = '另一台电脑写的备注' WHERE 管理处代号 = '02'"); },
+     [](TwoDesksTest&) {
+         auto* w = shown<LabourPriceSettingsWindow>();
+         w->cellTextBox->selectAll();
+         type(w->cellTextBox, "48");
+         press(w->saveButton);
+     },
+     "这条工时收费标准刚被其他用户保存过，已重新读入，请核对后再修改。"},
+    {"MaterialPrice",
+     [](TwoDesksTest& t) { t.loadDemo(); },
+     {"SELECT * FROM PG有偿服务材料牌价 ORDER BY ID"},
+     [](TwoDesksTest& t) {
+         auto* w = t.show<MaterialPriceSettingsWindow>();
+         chooseOffice(w->officeBox, "01");
+         clickCell(w->priceGrid, 3, 7);
+     },
+     [](Connection& a) {
+         a.execute("UPDATE PG有偿服务材料牌价 SET 计价方式 = '按采购价*比例' WHERE 管理处 = '01' AND 材料编号 = 'SN001'");
+     },
+     [](TwoDesksTest& t) {
+         auto* w = shown<MaterialPriceSettingsWindow>();
+         w->priceBox->selectAll();
+         type(w->priceBox, "72.5");
+         t.dialogs->answers.enqueue(vbYes);
+         press(w->confirmButton);
+     },
+     "这条材料单价刚被其他用户保存过，已重新读入，请核对后再修改。"},
+    {"RepairStaff",
+     [](TwoDesksTest& t) { t.loadDemo(); },
+     {"SELECT * FROM PG维修人员 ORDER BY ID"},
+     [](TwoDesksTest& t) {
+         auto* w = t.show<RepairStaffSettingsWindow>();
+         chooseOffice(w->officeBox, "01");
+         clickCell(w->workerGrid, 1, 4);
+     },
+     [](Connection& a) { a.execute("UPDATE PG维修人员 SET 岗位 = '水电工' WHERE 管理处 = '01'"); },
+     [](TwoDesksTest&) {
+         auto* w = shown<RepairStaffSettingsWindow>();
+         type(w->cellEditorBox, "兼职");
+         press(w->confirmButton);
+     },
+     "这位工程维护人员的资料刚被其他用户保存过，已重新读入，请核对后再修改。"},
+    // Which charge item the repair fee goes to is one choice over the list: another desk's
+    // choice made meanwhile is not silently replaced.
+    {"FeeChargeItem",
+     [](TwoDesksTest& t) { t.loadDemo(); },
+     {"SELECT ID, DH, 维修费对应 FROM SetupSFXM ORDER BY ID"},
+     [](TwoDesksTest& t) { t.show<FeeItemSettingsWindow>(); },
+     [](Connection& a) {
+         a.execute("UPDATE SetupSFXM SET 维修费对应 = 0");
+         a.execute("UPDATE SetupSFXM SET 维修费对应 = 1 WHERE DH = '2'");
+     },
+     [](TwoDesksTest& t) {
+         auto* w = shown<FeeItemSettingsWindow>();
+         clickItem(w->chargeItemList, "10 停车费");
+         t.dialogs->answers.enqueue(vbYes);
+         press(w->confirmButton);
+     },
+     "收费项目刚被其他用户修改过，已重新读入，请核对后再选择。"},
+    {"Questionnaire",
+     [](TwoDesksTest& t) { t.loadDemo({"01_", "36_"}); },
+     {"SELECT * FROM PG回访内容 ORDER BY ID", "SELECT * FROM PG回访内容选项 ORDER BY ID"},
+     [](TwoDesksTest& t) {
+         auto* w = t.show<QuestionnaireWindow>();
+         clickCell(w->questionList, 2, QuestionnaireWindow::ColText);
+         press(w->editButton);
+     },
+     [](Connection& a) {
+         a.execute("UPDATE PG回访内容选项 SET 选项 = '非常满意' WHERE 选项 = '很满意'");
+     },
+     [](TwoDesksTest&) {
+         auto* w = shown<QuestionnaireWindow>();
+         retype(w->questionBox, "对维修质量满意吗");
+         press(w->saveButton);
+     },
+     "这个回访内容刚被其他用户保存过，已重新读入，请核对后再修改。"},
+};
+
+}
+
+INSTANTIATE_TEST_SUITE_P(Repair, TwoDesksTest, ::testing::ValuesIn(kRows), DeskEditorName());
