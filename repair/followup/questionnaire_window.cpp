@@ -413,7 +413,14 @@ void QuestionnaireWindow::deleteOption()
         reportDbError(e);
         return;
     }
-    m_readOptions.removeIf([&l](const questionnaire::Option& o) { return o.id == l.id; });
+    const auto deleted = [&l](const questionnaire::Option& o) { return o.id == l.id; };
+    m_readOptions.removeIf(deleted);
+    // The list shows the question without it, and a later delete compares with what is stored.
+    if (const int listed = m_questions->rowOf(m_editor.record().question.id); listed > 0) {
+        QuestionLine q = *m_questions->lineAt(listed);
+        q.question.options.removeIf(deleted);
+        m_questions->put(listed, q);
+    }
     m_options->remove(row);
     withState([](State& s) { s.optionChosen = false; });
 }

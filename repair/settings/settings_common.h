@@ -11,6 +11,7 @@
 #include "platform/grid_edit.h"
 #include "platform/msgbox.h"
 #include "widgets/line_grid.h"
+#include <QHash>
 #include <optional>
 #include "repair/settings/settings_store.h"
 #include "widgets/grid_cells.h"
@@ -86,6 +87,28 @@ QDateEdit* dateBox();
 void onListChoice(QListWidget* list, QObject* context, std::function<void()> choose);
 
 using ::dataRow;
+
+// The stored lines of a grid as they were read, by id: a save compares with these, whatever a
+// picker or list has put into the grid's line since.
+template <class Line>
+class LinesAsRead {
+public:
+    void set(const QList<Line>& lines)
+    {
+        m_lines.clear();
+        for (const Line& l : lines)
+            m_lines.insert(l.id, l);
+    }
+    void put(const Line& l) { m_lines.insert(l.id, l); }
+    const Line* find(qint64 id) const
+    {
+        const auto it = m_lines.constFind(id);
+        return it == m_lines.cend() ? nullptr : &*it;
+    }
+
+private:
+    QHash<qint64, Line> m_lines;
+};
 
 // A line another desk saved or deleted since the grid read it: the user is told, and the row
 // shows the line as stored now (`stored`), or goes when the line is gone. True when it went.

@@ -241,6 +241,7 @@ void MaterialPriceSettingsWindow::showOffice()
         return;
     }
     m_lines->setLines(prices);
+    m_asRead.set(prices);
     // An office without prices is ready for its first one.
     if (prices.isEmpty())
         startNewRow();
@@ -400,15 +401,20 @@ void MaterialPriceSettingsWindow::save()
     try {
         if (m_state.mode == Mode::Adding) {
             p.id = settingsstore::insertMaterialPrice(gConn, m_office, p, now, gUserCode);
+            p = settingsstore::materialPrice(gConn, p.id).value_or(p);
+            m_asRead.put(p);
             m_lines->put(row, p);
             setState(Mode::Editing, p.id);
         } else {
-            if (settingsstore::updateMaterialPrice(gConn, *m_lines->lineAt(row), p, now, gUserCode) != DeskSave::Saved) {
+            const MaterialPrice* read = m_asRead.find(p.id);
+            if (!read || settingsstore::updateMaterialPrice(gConn, *read, p, now, gUserCode) != DeskSave::Saved) {
                 showStoredPrice(row);
                 return;
             }
             // As stored, so that the next save compares with what is there.
-            m_lines->put(row, settingsstore::materialPrice(gConn, p.id).value_or(p));
+            p = settingsstore::materialPrice(gConn, p.id).value_or(p);
+            m_asRead.put(p);
+            m_lines->put(row, p);
         }
     } catch (const DbError& e) {
         reportDbError(e);
@@ -430,6 +436,7 @@ void MaterialPriceSettingsWindow::showStoredPrice(int row)
         return;
     }
     MsgBox("这条材料单价刚被其他用户保存过，已重新读入，请核对后再修改。");
+    m_asRead.put(*stored);
     m_lines->put(row, *stored);
     stripe(row);
 }
@@ -443,7 +450,8 @@ void MaterialPriceSettingsWindow::endShownPrice()
     if (MsgBox("是否要终止 " + p->code + " " + p->name + " 的牌价设置？", vbYesNo) != vbYes)
         return;
     try {
-        if (settingsstore::endMaterialPrice(gConn, *p, Clock::today(), Clock::now(), gUserCode) != DeskSave::Saved) {
+        const MaterialPrice* read = m_asRead.find(p->id);
+        if (!read || settingsstore::endMaterialPrice(gConn, *read, Clock::today(), Clock::now(), gUserCode) != DeskSave::Saved) {
             showStoredPrice(row);
             return;
         }
@@ -463,7 +471,8 @@ void MaterialPriceSettingsWindow::deleteShownPrice()
     if (MsgBox("是否要删除 " + p->code + " " + p->name + " 的牌价设置？", vbYesNo) != vbYes)
         return;
     try {
-        if (settingsstore::deleteMaterialPrice(gConn, *p) != DeskSave::Saved) {
+        const MaterialPrice* read = m_asRead.find(p->id);
+        if (!read || settingsstore::deleteMaterialPrice(gConn, *read) != DeskSave::Saved) {
             showStoredPrice(row);
             return;
         }

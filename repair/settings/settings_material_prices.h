@@ -65,6 +65,7 @@ private:
     void endShownPrice();
     // Another desk saved, ended or deleted the shown price since it was read: told, shown as stored.
     void showStoredPrice(int row);
+    repairsettings::LinesAsRead<settingsstore::MaterialPrice> m_asRead;
     void deleteShownPrice();
     // The grid row of the shown price or of the new row; -1 when there is none.
     int shownRow() const;

@@ -189,6 +189,7 @@ void RepairStaffSettingsWindow::showLists(const QList<Candidate>& candidates, co
     }
     m_highlight = -1;
     m_lines->setLines(workers);
+    m_asRead.set(workers);
     for (const Worker& w : workers)
         if (!isEnded(w))
             offerCandidate(w.code, false);
@@ -323,18 +324,22 @@ void RepairStaffSettingsWindow::save()
     try {
         if (m_state.mode == Mode::Adding) {
             w.id = settingsstore::insertWorker(gConn, m_officeMode ? m_office : QString(), w);
+            w = settingsstore::worker(gConn, w.id).value_or(w);
+            m_asRead.put(w);
             m_lines->put(row, w);
             offerCandidate(w.code, false);
             // Ready for the next worker until "取消新增".
             startNewRow();
             return;
         }
-        if (settingsstore::updateWorker(gConn, *m_lines->lineAt(row), w) != DeskSave::Saved) {
+        const Worker* read = m_asRead.find(w.id);
+        if (!read || settingsstore::updateWorker(gConn, *read, w) != DeskSave::Saved) {
             showStoredWorker(row);
             return;
         }
         // As stored, so that the next save compares with what is there.
         w = settingsstore::worker(gConn, w.id).value_or(w);
+        m_asRead.put(w);
     } catch (const DbError& e) {
         reportDbError(e);
         return;
@@ -356,10 +361,13 @@ void RepairStaffSettingsWindow::endShownAssignment()
         return;
     w.end = Clock::today();
     try {
-        if (settingsstore::endWorker(gConn, *shown, w.end) != DeskSave::Saved) {
+        const Worker* read = m_asRead.find(w.id);
+        if (!read || settingsstore::endWorker(gConn, *read, w.end) != DeskSave::Saved) {
             showStoredWorker(row);
             return;
         }
+        w = settingsstore::worker(gConn, w.id).value_or(w);
+        m_asRead.put(w);
     } catch (const DbError& e) {
         reportDbError(e);
         return;
@@ -378,6 +386,8 @@ void RepairStaffSettingsWindow::showStoredWorker(int row)
         reportDbError(e);
         return;
     }
+    if (stored)
+        m_asRead.put(*stored);
     if (showStoredLine(m_lines, row, stored, "这位工程维护人员的资料刚被其他用户保存过，已重新读入，请核对后再修改。",
                        "这位工程维护人员的资料已被其他用户删除。"))
         setState(Mode::List, 0);

@@ -45,6 +45,7 @@ private:
     void save();
     // Another desk saved, ended or deleted the shown worker since it was read: told, shown as stored.
     void showStoredWorker(int row);
+    repairsettings::LinesAsRead<settingsstore::Worker> m_asRead;
     void endShownAssignment();
     void hideEditors();
     void showLists(const QList<settingsstore::Candidate>& candidates, const QList<settingsstore::Worker>& workers);
