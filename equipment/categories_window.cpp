@@ -200,7 +200,15 @@ void EquipmentCategoriesWindow::save()
                 MsgBox("设备分类编号不能修改，保存失败！");
                 return;
             }
-            renameCategory(gConn, c.code, c.name, textOrNull(c.remark));
+            const SaveOutcome outcome = renameCategory(gConn, m_categories.value("S" + c.code), c.name, textOrNull(c.remark));
+            if (outcome != SaveOutcome::Saved) {
+                MsgBox(outcome == SaveOutcome::Gone ? QString("这个设备类别已被其他用户删除。")
+                                                    : QString("这个设备类别刚被其他用户保存过，已重新读入，请核对后再修改。"),
+                       vbInformation);
+                loadTree();
+                chooseNode(outcome == SaveOutcome::Gone ? QString("ROOT") : "S" + c.code);
+                return;
+            }
         }
     } catch (const DbError& e) {
         reportDbError(e);

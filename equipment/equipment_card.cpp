@@ -248,6 +248,11 @@ void EquipmentCardWindow::openFor(const Request& request, Saved saved)
         m_editor.show(mode, r);
     else
         m_editor.showNew(mode, r);
+    tipDates();
+}
+
+void EquipmentCardWindow::tipDates()
+{
     // A stored date that is no real date shows empty, the stored text on hover.
     for (const Box& b : m_boxes)
         if (b.kind == Kind::Date)
@@ -267,8 +272,12 @@ bool EquipmentCardWindow::readPiece(const QString& code, CardRecord* into)
         return false;
     }
     into->code = rs.text(0, "编号");
+    into->asRead.clear();
+    for (const char* column : {"保养周期单位", "设备状态"})
+        into->asRead.append({column, rs.value(0, column)});
     for (const Box& b : m_boxes) {
         const QVariant v = rs.value(0, b.column);
+        into->asRead.append({b.column, v});
         if (b.kind == Kind::Date) {
             into->*b.member = dateText(v);
             into->dateTips[b.column] = storedTimeTip(b.column, v);
@@ -364,8 +373,14 @@ void EquipmentCardWindow::save()
         } else {
             fields.append({"保养周期单位", unitListed ? QVariant(r.cycleUnit) : textOrNull({})});
             fields.append({"设备状态", stateListed ? QVariant(r.state) : textOrNull({})});
-            if (updateEquipment(gConn, m_editor.record().code, fields) == 0) {
-                MsgBox("未知错误");
+            const SaveOutcome outcome = updateEquipment(gConn, m_editor.record().code, m_editor.record().asRead, fields);
+            if (outcome == SaveOutcome::Gone) {
+                MsgBox("这台设备已被其他用户删除。", vbInformation);
+                return;
+            }
+            if (outcome == SaveOutcome::ChangedElsewhere) {
+                MsgBox("这台设备的资料刚被其他用户保存过，已重新读入，请核对后再修改。", vbInformation);
+                reread();
                 return;
             }
         }
@@ -377,6 +392,17 @@ void EquipmentCardWindow::save()
     Unload();
     if (saved)
         saved(r.code, r.name);
+}
+
+void EquipmentCardWindow::reread()
+{
+    CardRecord r = m_editor.record();
+    if (!readPiece(r.code, &r)) {
+        m_editor.setMode(Mode::Missing);
+        return;
+    }
+    m_editor.show(Mode::Editing, r);
+    tipDates();
 }
 
 void EquipmentCardWindow::openContractors()

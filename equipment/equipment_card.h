@@ -3,6 +3,9 @@
 #include "widgets/record_editor.h"
 #include <QDateTime>
 #include <QHash>
+#include <QList>
+#include <QPair>
+#include <QVariant>
 #include <functional>
 
 class DatePicker;
@@ -24,6 +27,7 @@ struct CardRecord {
         scrapped, quantity, installFee, usage, builder, installer, userUnit, supplier, remark;
     QHash<QString, QString> dateTips;     // by column: the stored text of a date that is no real date
     QHash<QString, QDateTime> storedDates;   // by column: the date as stored, its time kept by a save
+    QList<QPair<QString, QVariant>> asRead;  // the columns the card writes, as read: a save checks them
 };
 }
 
@@ -110,6 +114,9 @@ private:
     void openItems();
     // The piece as stored; false (and told) when it is not there.
     bool readPiece(const QString& code, equipment::CardRecord* into);
+    // Shows the piece as now stored after another desk's save, or tells that it is gone.
+    void reread();
+    void tipDates();
 
     RecordEditor<Mode, equipment::CardRecord> m_editor{Mode::Adding};   // the card's state
     QList<Box> m_boxes;        // the boxes written to columns of 设备, in the order checked

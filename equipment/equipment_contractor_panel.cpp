@@ -73,7 +73,7 @@ EquipmentContractorPanel::EquipmentContractorPanel(DatePicker* datePicker, QWidg
     form->addRow("备    注", remarkBox);
     setUp(form, contractorList, nameBox,
           {listContractors, findContractor, insertContractor, updateContractor, deleteContractor}, OpensOn::Last,
-          "请选择要修改的保养单位");
+          "请选择要修改的保养单位", "这个保养单位");
     bindFields();
 }
 

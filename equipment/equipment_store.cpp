@@ -109,6 +109,25 @@ template <class T> std::optional<T> firstOf(const RecordSet& rs, T (*at)(const R
 {
     return rs.isEmpty() ? std::nullopt : std::optional<T>(at(rs, 0));
 }
+
+// Runs `write` on the row of `table` with this ID while it is stored as `asRead` (`find` reads
+// it as the desk's load did), the row held from the check to the write.
+template <class Row, class Write>
+SaveOutcome writeAsRead(Connection& c, const QString& table, const Row& asRead,
+                        std::optional<Row> (*find)(Connection&, qint64), Write write)
+{
+    Transaction t(c);
+    if (!holdRow(c, table, QStringLiteral("ID"), asRead.id))
+        return SaveOutcome::Gone;
+    const std::optional<Row> now = find(c, asRead.id);
+    if (!now)
+        return SaveOutcome::Gone;
+    if (!(*now == asRead))
+        return SaveOutcome::ChangedElsewhere;
+    write();
+    t.commit();
+    return SaveOutcome::Saved;
+}
 }
 
 // ---- categories
@@ -155,10 +174,20 @@ void insertCategory(Connection& c, const Category& cat)
     c.insert(QStringLiteral("设备类别"), fields);
 }
 
-int renameCategory(Connection& c, const QString& code, const QString& name, const QVariant& remark)
+SaveOutcome renameCategory(Connection& c, const Category& asRead, const QString& name, const QVariant& remark)
 {
     requireFit(QStringLiteral("设备类别"), {{"名称", name}, {"说明", remark}}, categoryLabels());
-    return c.execute(QStringLiteral("UPDATE 设备类别 SET 名称 = ?, 说明 = ? WHERE 编号 = ?"), {name, remark, code});
+    Transaction t(c);
+    if (!holdRow(c, QStringLiteral("设备类别"), QStringLiteral("编号"), asRead.code))
+        return SaveOutcome::Gone;
+    const std::optional<Category> now = findCategory(c, asRead.code);
+    if (!now)
+        return SaveOutcome::Gone;
+    if (*now != asRead)
+        return SaveOutcome::ChangedElsewhere;
+    c.execute(QStringLiteral("UPDATE 设备类别 SET 名称 = ?, 说明 = ? WHERE 编号 = ?"), {name, remark, asRead.code});
+    t.commit();
+    return SaveOutcome::Saved;
 }
 
 int deleteCategory(Connection& c, const QString& code)
@@ -272,7 +301,7 @@ PieceWrite insertEquipment(Connection& c, const Fields& fields)
     return PieceWrite::Done;
 }
 
-int updateEquipment(Connection& c, const QString& code, const Fields& fields)
+SaveOutcome updateEquipment(Connection& c, const QString& code, const Fields& asRead, const Fields& fields)
 {
     requireFit(QStringLiteral("设备"), fields);
     QStringList sets;
@@ -285,8 +314,18 @@ int updateEquipment(Connection& c, const QString& code, const Fields& fields)
         params << v;
     }
     params << code;
-    return c.execute(QStringLiteral("UPDATE 设备 SET ") + sets.join(QStringLiteral(", ")) + QStringLiteral(" WHERE 编号 = ?"),
-                     params);
+    Transaction t(c);
+    if (!holdRow(c, QStringLiteral("设备"), QStringLiteral("编号"), code))
+        return SaveOutcome::Gone;
+    const RecordSet now = equipmentCard(c, code);
+    if (now.isEmpty())
+        return SaveOutcome::Gone;
+    for (const auto& [col, v] : asRead)
+        if (now.value(0, col) != v)
+            return SaveOutcome::ChangedElsewhere;
+    c.execute(QStringLiteral("UPDATE 设备 SET ") + sets.join(QStringLiteral(", ")) + QStringLiteral(" WHERE 编号 = ?"), params);
+    t.commit();
+    return SaveOutcome::Saved;
 }
 
 PieceWrite deleteEquipment(Connection& c, const QString& code, QList<TreeEquipment>* parts)
@@ -408,20 +447,23 @@ qint64 insertContractor(Connection& c, const Contractor& k)
     return c.insert(kContractors, fields);
 }
 
-int updateContractor(Connection& c, const Contractor& k)
+SaveOutcome updateContractor(Connection& c, const Contractor& asRead, const Contractor& k)
 {
     QVariantList v;
     for (const auto& [column, value] : contractorFields(k))
         v << value;
-    v << k.id;
-    return c.execute(QStringLiteral("UPDATE 设备保养单位 SET 保养单位 = ?, 开始日期 = ?, 结束日期 = ?, 联系方法 = ?, 联系人 = ?,"
-                                    " 合同编号 = ?, 保养费用 = ?, 备注 = ? WHERE ID = ?"),
-                     v);
+    v << asRead.id;
+    return writeAsRead(c, kContractors, asRead, findContractor, [&] {
+        c.execute(QStringLiteral("UPDATE 设备保养单位 SET 保养单位 = ?, 开始日期 = ?, 结束日期 = ?, 联系方法 = ?, 联系人 = ?,"
+                                 " 合同编号 = ?, 保养费用 = ?, 备注 = ? WHERE ID = ?"),
+                  v);
+    });
 }
 
-int deleteContractor(Connection& c, qint64 id)
+SaveOutcome deleteContractor(Connection& c, const Contractor& asRead)
 {
-    return c.execute(QStringLiteral("DELETE FROM 设备保养单位 WHERE ID = ?"), {id});
+    return writeAsRead(c, kContractors, asRead, findContractor,
+                       [&] { c.execute(QStringLiteral("DELETE FROM 设备保养单位 WHERE ID = ?"), {asRead.id}); });
 }
 
 // ---- monitored items
@@ -460,16 +502,19 @@ qint64 insertMonitoredItem(Connection& c, const MonitoredItem& m)
     return c.insert(QStringLiteral("设备监控项目"), fields);
 }
 
-int updateMonitoredItem(Connection& c, const MonitoredItem& m)
+SaveOutcome updateMonitoredItem(Connection& c, const MonitoredItem& asRead, const MonitoredItem& m)
 {
     requireFit(QStringLiteral("设备监控项目"), itemFields(m));
-    return c.execute(QStringLiteral("UPDATE 设备监控项目 SET 设备编号 = ?, 监控项目 = ?, 标准值 = ?, 说明 = ?, 数据类型 = ? WHERE ID = ?"),
-                     {m.equipment, m.name, m.standard, m.remark, m.type, m.id});
+    return writeAsRead(c, QStringLiteral("设备监控项目"), asRead, findMonitoredItem, [&] {
+        c.execute(QStringLiteral("UPDATE 设备监控项目 SET 设备编号 = ?, 监控项目 = ?, 标准值 = ?, 说明 = ?, 数据类型 = ? WHERE ID = ?"),
+                  {m.equipment, m.name, m.standard, m.remark, m.type, asRead.id});
+    });
 }
 
-int deleteMonitoredItem(Connection& c, qint64 id)
+SaveOutcome deleteMonitoredItem(Connection& c, const MonitoredItem& asRead)
 {
-    return c.execute(QStringLiteral("DELETE FROM 设备监控项目 WHERE ID = ?"), {id});
+    return writeAsRead(c, QStringLiteral("设备监控项目"), asRead, findMonitoredItem,
+                       [&] { c.execute(QStringLiteral("DELETE FROM 设备监控项目 WHERE ID = ?"), {asRead.id}); });
 }
 
 // ---- spare parts and documents
@@ -487,11 +532,31 @@ const Register& documents()
     return r;
 }
 
+namespace {
+QString registerSelect(const Register& r)
+{
+    return QStringLiteral("SELECT ") + r.columns.join(QStringLiteral(", ")) + QStringLiteral(", ID FROM ") + r.table;
+}
+
+// Holds the department's row `id` and tells whether its columns read `asRead` as listRegister()
+// hands them.
+SaveOutcome holdRegisterRow(Connection& c, const Register& r, qint64 id, const QStringList& asRead, const QString& dept)
+{
+    if (!holdRow(c, r.table, QStringLiteral("ID"), id))
+        return SaveOutcome::Gone;
+    const RecordSet now = c.query(registerSelect(r) + QStringLiteral(" WHERE ID = ? AND 部门编号 = ?"), {id, dept});
+    if (now.isEmpty())
+        return SaveOutcome::Gone;
+    for (int col = 0; col < r.columns.size(); ++col)
+        if (now.text(0, col) != asRead.value(col))
+            return SaveOutcome::ChangedElsewhere;
+    return SaveOutcome::Saved;
+}
+}
+
 RecordSet listRegister(Connection& c, const Register& r, const QString& dept, const QString& equipmentCode)
 {
-    return c.query(QStringLiteral("SELECT ") + r.columns.join(QStringLiteral(", ")) + QStringLiteral(", ID FROM ") + r.table
-                       + QStringLiteral(" WHERE 部门编号 = ? AND 设备编号 = ? ORDER BY ID"),
-                   {dept, equipmentCode});
+    return c.query(registerSelect(r) + QStringLiteral(" WHERE 部门编号 = ? AND 设备编号 = ? ORDER BY ID"), {dept, equipmentCode});
 }
 
 qint64 insertRegisterRow(Connection& c, const Register& r, const QString& dept, const QString& equipmentCode,
@@ -504,8 +569,8 @@ qint64 insertRegisterRow(Connection& c, const Register& r, const QString& dept, 
     return c.insert(r.table, f);
 }
 
-int updateRegisterRow(Connection& c, const Register& r, qint64 id, const QString& dept, const QString& equipmentCode,
-                      const QVariantList& values)
+SaveOutcome updateRegisterRow(Connection& c, const Register& r, qint64 id, const QStringList& asRead, const QString& dept,
+                              const QString& equipmentCode, const QVariantList& values)
 {
     QStringList sets{QStringLiteral("设备编号 = ?")};
     QVariantList params{equipmentCode};
@@ -517,14 +582,24 @@ int updateRegisterRow(Connection& c, const Register& r, qint64 id, const QString
     }
     requireFit(r.table, typed);
     params << id << dept;
-    return c.execute(QStringLiteral("UPDATE ") + r.table + QStringLiteral(" SET ") + sets.join(QStringLiteral(", "))
-                         + QStringLiteral(" WHERE ID = ? AND 部门编号 = ?"),
-                     params);
+    Transaction t(c);
+    if (const SaveOutcome held = holdRegisterRow(c, r, id, asRead, dept); held != SaveOutcome::Saved)
+        return held;
+    c.execute(QStringLiteral("UPDATE ") + r.table + QStringLiteral(" SET ") + sets.join(QStringLiteral(", "))
+                  + QStringLiteral(" WHERE ID = ? AND 部门编号 = ?"),
+              params);
+    t.commit();
+    return SaveOutcome::Saved;
 }
 
-int deleteRegisterRow(Connection& c, const Register& r, qint64 id, const QString& dept)
+SaveOutcome deleteRegisterRow(Connection& c, const Register& r, qint64 id, const QStringList& asRead, const QString& dept)
 {
-    return c.execute(QStringLiteral("DELETE FROM ") + r.table + QStringLiteral(" WHERE ID = ? AND 部门编号 = ?"), {id, dept});
+    Transaction t(c);
+    if (const SaveOutcome held = holdRegisterRow(c, r, id, asRead, dept); held != SaveOutcome::Saved)
+        return held;
+    c.execute(QStringLiteral("DELETE FROM ") + r.table + QStringLiteral(" WHERE ID = ? AND 部门编号 = ?"), {id, dept});
+    t.commit();
+    return SaveOutcome::Saved;
 }
 
 int storeDocumentFile(Connection& c, qint64 id, const QString& dept, const QString& fileName, const QByteArray& bytes)

@@ -21,6 +21,10 @@ namespace equipment {
 
 using Fields = QList<QPair<QString, QVariant>>;
 
+// What a save of a row a desk read found: the row as the desk read it, written; changed by
+// another desk since it was read (nothing written); no longer stored (nothing written).
+enum class SaveOutcome { Saved, ChangedElsewhere, Gone };
+
 // ---- categories (设备类别)
 struct Category {
     QString code;
@@ -28,6 +32,7 @@ struct Category {
     QString parent;   // empty for a top-level category
     int level = 0;
     QString remark;
+    bool operator==(const Category&) const = default;
 };
 // Parents before children: by level, then the code's length, then the code.
 QList<Category> listCategories(Connection& c);
@@ -36,8 +41,9 @@ QString categoriesSql(const Connection& c);
 std::optional<Category> findCategory(Connection& c, const QString& code);
 // Throws DbError (a unique violation when the code exists).
 void insertCategory(Connection& c, const Category& cat);
-// Name and description only; the number of rows written.
-int renameCategory(Connection& c, const QString& code, const QString& name, const QVariant& remark);
+// Name and description only, of the category as `asRead` shows it stored.
+[[nodiscard]] SaveOutcome renameCategory(Connection& c, const Category& asRead, const QString& name,
+                                         const QVariant& remark);
 int deleteCategory(Connection& c, const QString& code);
 
 // ---- equipment (设备)
@@ -81,8 +87,9 @@ enum class PieceWrite {
 // A new piece; one under a parent piece (a non-empty 所属设备编号) only while that parent is in
 // the register and in use. Throws DbError (a unique violation when the code exists).
 [[nodiscard]] PieceWrite insertEquipment(Connection& c, const Fields& fields);
-// Writes the given columns of one piece of equipment; the number of rows written.
-int updateEquipment(Connection& c, const QString& code, const Fields& fields);
+// Writes the given columns of one piece of equipment while the columns of `asRead` still hold
+// what the desk read (as equipmentCard() reads them).
+[[nodiscard]] SaveOutcome updateEquipment(Connection& c, const QString& code, const Fields& asRead, const Fields& fields);
 // Deletes a piece that no piece names as its parent. `parts`: the parts found when refused.
 [[nodiscard]] PieceWrite deleteEquipment(Connection& c, const QString& code, QList<TreeEquipment>* parts = nullptr);
 // Scraps a piece from `day` on; `withParts`: every part of its department below it at every
@@ -104,24 +111,28 @@ struct Contractor {
     QDateTime storedStart, storedEnd;   // as stored: a day left as it was keeps its time
     QVariant contact, person, contract, cost, remark;   // Null or text
     ImpossibleTimes impossibleTimes;   // stored dates that are no real date, by column
+    bool operator==(const Contractor&) const = default;
 };
 QList<Contractor> listContractors(Connection& c, const QString& equipmentCode);
 std::optional<Contractor> findContractor(Connection& c, qint64 id);
 qint64 insertContractor(Connection& c, const Contractor& k);
-int updateContractor(Connection& c, const Contractor& k);
-int deleteContractor(Connection& c, qint64 id);
+// Writes `k` over the row `asRead` (its id) while it is stored as the desk read it.
+[[nodiscard]] SaveOutcome updateContractor(Connection& c, const Contractor& asRead, const Contractor& k);
+[[nodiscard]] SaveOutcome deleteContractor(Connection& c, const Contractor& asRead);
 
 // ---- monitored items (设备监控项目)
 struct MonitoredItem {
     qint64 id = 0;
     QString equipment;
     QVariant name, standard, remark, type;   // Null or text
+    bool operator==(const MonitoredItem&) const = default;
 };
 QList<MonitoredItem> listMonitoredItems(Connection& c, const QString& equipmentCode);
 std::optional<MonitoredItem> findMonitoredItem(Connection& c, qint64 id);
 qint64 insertMonitoredItem(Connection& c, const MonitoredItem& m);
-int updateMonitoredItem(Connection& c, const MonitoredItem& m);
-int deleteMonitoredItem(Connection& c, qint64 id);
+// As for contractors.
+[[nodiscard]] SaveOutcome updateMonitoredItem(Connection& c, const MonitoredItem& asRead, const MonitoredItem& m);
+[[nodiscard]] SaveOutcome deleteMonitoredItem(Connection& c, const MonitoredItem& asRead);
 
 // ---- spare parts (设备备品备件) and documents (设备资料档案): small registers per equipment
 struct Register {
@@ -135,10 +146,12 @@ RecordSet listRegister(Connection& c, const Register& r, const QString& dept, co
 // values: one per column (Null or text).
 qint64 insertRegisterRow(Connection& c, const Register& r, const QString& dept, const QString& equipmentCode,
                          const QVariantList& values);
-// Only a row of that department is written or deleted; the number of rows.
-int updateRegisterRow(Connection& c, const Register& r, qint64 id, const QString& dept, const QString& equipmentCode,
-                      const QVariantList& values);
-int deleteRegisterRow(Connection& c, const Register& r, qint64 id, const QString& dept);
+// Only a row of that department is written or deleted, and only while its columns still read
+// `asRead` (their texts as listRegister() gives them).
+[[nodiscard]] SaveOutcome updateRegisterRow(Connection& c, const Register& r, qint64 id, const QStringList& asRead,
+                                            const QString& dept, const QString& equipmentCode, const QVariantList& values);
+[[nodiscard]] SaveOutcome deleteRegisterRow(Connection& c, const Register& r, qint64 id, const QStringList& asRead,
+                                            const QString& dept);
 // The file attached to a document row.
 int storeDocumentFile(Connection& c, qint64 id, const QString& dept, const QString& fileName, const QByteArray& bytes);
 struct StoredFile {

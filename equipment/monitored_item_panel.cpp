@@ -38,7 +38,7 @@ MonitoredItemPanel::MonitoredItemPanel(QWidget* parent) : PieceLinesPanel("设�
     form->addRow("说明", remarkBox);
     setUp(form, itemList, itemBox,
           {listMonitoredItems, findMonitoredItem, insertMonitoredItem, updateMonitoredItem, deleteMonitoredItem},
-          OpensOn::First, "请选择要修改的监控项目");
+          OpensOn::First, "请选择要修改的监控项目", "这个监控项目");
 
     auto rule = [](const char* column) {
         return FieldRule{.label = column, .table = kTable, .column = column, .trimmed = false};

@@ -7,6 +7,7 @@
 // removing it, the list kept to what is stored. Handlers act on the row shown, never on the list's
 // current line.
 #include "platform/db.h"
+#include "equipment/equipment_store.h"
 #include "app/db_errors.h"
 #include "platform/msgbox.h"
 #include "widgets/record_editor.h"
@@ -55,8 +56,9 @@ protected:
         QList<Row> (*list)(Connection&, const QString& equipmentCode);
         std::optional<Row> (*find)(Connection&, qint64 id);
         qint64 (*insert)(Connection&, const Row&);
-        int (*update)(Connection&, const Row&);
-        int (*remove)(Connection&, qint64 id);
+        // Both write only while the row is stored as the panel read it (the first argument).
+        equipment::SaveOutcome (*update)(Connection&, const Row& asRead, const Row&);
+        equipment::SaveOutcome (*remove)(Connection&, const Row& asRead);
     };
     enum class OpensOn { First, Last };   // the line load() shows
 
@@ -71,10 +73,12 @@ protected:
     }
 
     // Lays the form and its buttons out beside the list and wires them. `firstBox` takes the focus
-    // for a new line; `nothingChosen` is what 确定 says when no line is shown.
+    // for a new line; `nothingChosen` is what 确定 says when no line is shown; `kind` names a line
+    // ("这个保养单位") when another desk saved or deleted it meanwhile.
     void setUp(QFormLayout* form, QListWidget* list, QWidget* firstBox, const Store& store, OpensOn opensOn,
-               const QString& nothingChosen)
+               const QString& nothingChosen, const QString& kind)
     {
+        m_kind = kind;
         m_list = list;
         m_firstBox = firstBox;
         m_store = store;
@@ -195,8 +199,8 @@ private:
             if (m_editor.mode() == Mode::Adding) {
                 r.id = m_store.insert(gConn, r);
                 m_list->setCurrentItem(addLine(r));
-            } else {
-                m_store.update(gConn, r);
+            } else if (!written(m_store.update(gConn, m_editor.record(), r))) {
+                return;
             }
             // The row as stored is what the panel shows next.
             if (const std::optional<Row> stored = m_store.find(gConn, r.id))
@@ -206,22 +210,48 @@ private:
         }
     }
 
+    // Tells a write refused because another desk saved or deleted the row since it was read, and
+    // shows the row as it is now stored (or drops its line).
+    bool written(equipment::SaveOutcome outcome)
+    {
+        const Row shown = m_editor.record();
+        if (outcome == equipment::SaveOutcome::Saved)
+            return true;
+        if (outcome == equipment::SaveOutcome::ChangedElsewhere) {
+            MsgBox(m_kind + "刚被其他用户保存过，已重新读入，请核对后再修改。", vbInformation);
+            if (const std::optional<Row> stored = m_store.find(gConn, shown.id)) {
+                showStored(*stored);
+                return false;
+            }
+        } else {
+            MsgBox(m_kind + "已被其他用户删除。", vbInformation);
+        }
+        dropLine(shown.id);
+        return false;
+    }
+
+    void dropLine(qint64 id)
+    {
+        for (int i = 0; i < m_list->count(); ++i)
+            if (lineId(m_list->item(i)) == id)
+                delete m_list->takeItem(i);
+        m_list->setCurrentItem(nullptr);
+        showNew(Mode::Idle);
+    }
+
     void remove()
     {
         const Row shown = m_editor.record();
         if (m_editor.mode() != Mode::Editing || MsgBox(deleteQuestion(shown), vbYesNo) != vbYes)
             return;
         try {
-            m_store.remove(gConn, shown.id);
+            if (!written(m_store.remove(gConn, shown)))
+                return;
         } catch (const DbError& e) {
             reportDbError(e);
             return;
         }
-        for (int i = 0; i < m_list->count(); ++i)
-            if (lineId(m_list->item(i)) == shown.id)
-                delete m_list->takeItem(i);
-        m_list->setCurrentItem(nullptr);
-        showNew(Mode::Idle);
+        dropLine(shown.id);
     }
 
     QListWidget* m_list = nullptr;
@@ -229,4 +259,5 @@ private:
     Store m_store{};
     OpensOn m_opensOn = OpensOn::First;
     QString m_nothingChosen;
+    QString m_kind;
 };

@@ -1,4 +1,5 @@
 #include "equipment/register_window.h"
+#include <cmath>
 #include "app/common.h"
 #include "app/db_errors.h"
 #include "app/department_tree.h"
@@ -284,6 +285,13 @@ void EquipmentRegisterWindow::save()
         MsgBox("请先在列表中选择要修改的记录");
         return;
     }
+    QWidget* focus = nullptr;
+    if (const QString refused = refusal(&focus); !refused.isEmpty()) {
+        MsgBox(refused);
+        if (focus)
+            focus->setFocus();
+        return;
+    }
     Line line = m_editor.edited();
     QVariantList values;
     for (const QString& t : std::as_const(line.values))
@@ -291,19 +299,35 @@ void EquipmentRegisterWindow::save()
     try {
         if (mode() == Mode::Adding)
             line.id = insertRegisterRow(gConn, m_reg, gDeptCode, m_equipment, values);
-        else if (updateRegisterRow(gConn, m_reg, line.id, gDeptCode, m_equipment, values) == 0) {
-            MsgBox("该记录已被删除，保存失败！");
+        else if (!written(updateRegisterRow(gConn, m_reg, line.id, m_editor.record().values, gDeptCode, m_equipment, values)))
             return;
-        }
     } catch (const DbError& e) {
         reportDbError(e);
         return;
     }
     m_editor.setState(Mode::Editing, line);
     fillGrid();
-    // The saved row stands chosen in the grid, so the next action is on it.
-    if (const int r = gridRowOf(line.id); r > 0)
+    // The saved row stands chosen in the grid, so the next action is on it; the panel keeps it as stored.
+    if (const int r = gridRowOf(line.id); r > 0) {
         rowGrid->setRow(r);
+        m_editor.setState(Mode::Editing, m_lines[r - 1]);
+    }
+}
+
+bool EquipmentRegisterWindow::written(SaveOutcome outcome)
+{
+    if (outcome == SaveOutcome::Saved)
+        return true;
+    const qint64 id = m_editor.record().id;
+    MsgBox(outcome == SaveOutcome::Gone ? QString("该记录已被删除，保存失败！")
+                                        : m_texts.kind + "刚被其他用户保存过，已重新读入，请核对后再修改。",
+           vbInformation);
+    fillGrid();
+    if (const int r = gridRowOf(id); r > 0) {
+        rowGrid->setRow(r);
+        m_editor.show(Mode::Editing, m_lines[r - 1]);
+    }
+    return false;
 }
 
 void EquipmentRegisterWindow::remove()
@@ -316,7 +340,8 @@ void EquipmentRegisterWindow::remove()
     if (MsgBox("确认删除 " + m_lines[r - 1].values.value(0) + m_texts.deleteQuestion, vbYesNo) != vbYes)
         return;
     try {
-        deleteRegisterRow(gConn, m_reg, id, gDeptCode);
+        if (!written(deleteRegisterRow(gConn, m_reg, id, m_lines[r - 1].values, gDeptCode)))
+            return;
     } catch (const DbError& e) {
         reportDbError(e);
         return;
@@ -335,7 +360,8 @@ EquipmentSparePartsWindow::EquipmentSparePartsWindow()
                                {"序", "名称", "规格型号", "数量", "单价", "金额", "生产厂家", "存放地点", "保管人", "备注", "ID"},
                                {1, 1, 7, 7, 7, 1, 1, 1, 1},
                                "请输入备品备件名称",
-                               " 备品备件吗？"})
+                               " 备品备件吗？",
+                               "这条备品备件记录"})
 {
     setObjectName("frm设备备品备件管理");
     quantityBox = fieldBoxes[2];
@@ -344,11 +370,34 @@ EquipmentSparePartsWindow::EquipmentSparePartsWindow()
     connect(priceBox, &QLineEdit::textChanged, this, [this] { workOutAmount(); });
 }
 
-void EquipmentSparePartsWindow::workOutAmount()
+namespace {
+// The money rule's largest amount: 13 digits before the point.
+constexpr double kMostAmount = 9999999999999.99;
+}
+
+std::optional<double> EquipmentSparePartsWindow::product() const
 {
     if (quantityBox->text().isEmpty())
+        return std::nullopt;
+    return vb::Val(quantityBox->text()) * vb::Val(priceBox->text());
+}
+
+void EquipmentSparePartsWindow::workOutAmount()
+{
+    const std::optional<double> p = product();
+    if (!p)
         return;
-    amountBox->setText(QString::number(vb::Val(quantityBox->text()) * vb::Val(priceBox->text()), 'g', 15));
+    // Never an amount in exponent form or past the rule's range: that is no amount to store.
+    amountBox->setText(std::abs(*p) > kMostAmount ? QString() : QString::number(*p, 'g', 15));
+}
+
+QString EquipmentSparePartsWindow::refusal(QWidget** focus) const
+{
+    const std::optional<double> p = product();
+    if (!p || std::abs(*p) <= kMostAmount)
+        return {};
+    *focus = priceBox;
+    return "金额（数量 × 单价）超过了金额的上限（整数部分最多 13 位），请核对数量和单价";
 }
 
 // ---- documents
@@ -361,7 +410,8 @@ EquipmentDocumentsWindow::EquipmentDocumentsWindow()
                                {"序", "名称", "数量", "单位", "存放地点", "保管人", "备注", "ID"},
                                {1, 7, 1, 1, 1, 1},
                                "请输入资料名称",
-                               " 资料吗？"})
+                               " 资料吗？",
+                               "这条资料档案记录"})
 {
     setObjectName("frm设备资料档案");
     fileNameLabel = new QLabel;

@@ -3,6 +3,7 @@
 #include "platform/forms.h"
 #include "widgets/record_editor.h"
 #include <memory>
+#include <optional>
 
 class DepartmentTree;
 class FlexGrid;
@@ -29,6 +30,7 @@ public:
         QList<int> alignments;            // per data column: left (1) or right (7)
         QString nameMissing;              // 确定 with an empty name
         QString deleteQuestion;           // "确认删除 " + name + this
+        QString kind;                     // names a row another desk saved meanwhile ("这条备品备件记录")
     };
     // A row of the register as read: its texts per column, in the register's order.
     struct Line {
@@ -62,6 +64,8 @@ protected:
     // Extra buttons of a register, laid after 删除.
     QHBoxLayout* buttonBar() const { return m_buttons; }
     virtual void updateActions();
+    // What 确定 refuses past the boxes' own rules, with the box to put the focus on; empty: none.
+    virtual QString refusal(QWidget**) const { return {}; }
     QString equipmentCode() const { return m_equipment; }
     // The row loaded into the panel and not left for a new one (0: none).
     qint64 shownRow() const { return mode() == Mode::Editing ? m_editor.record().id : 0; }
@@ -75,6 +79,8 @@ private:
     void addOrCancel();
     void save();
     void remove();
+    // False, told and the row shown as now stored, when another desk changed or deleted it.
+    bool written(equipment::SaveOutcome outcome);
     int gridRowOf(qint64 id) const;
 
     const equipment::Register& m_reg;
@@ -93,9 +99,15 @@ public:
     EquipmentSparePartsWindow();
     QLineEdit *quantityBox, *priceBox, *amountBox;   // 数量, 单价, 金额 among the boxes
 
+protected:
+    // A 数量 × 单价 past the money rule's 13 digits before the point.
+    QString refusal(QWidget** focus) const override;
+
 private:
-    // 金额 follows 数量 × 单价 whenever 单价 changes.
+    // 金额 follows 数量 × 单价 whenever 单价 changes, while the product is an amount of the money
+    // rule's range (it is left empty otherwise, and 确定 says why).
     void workOutAmount();
+    std::optional<double> product() const;
 };
 
 // 设备资料档案: its rows may carry a file each.

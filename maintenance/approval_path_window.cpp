@@ -149,6 +149,7 @@ void ApprovalPathWindow::loadPath(const QString& planDept)
         reportDbError(e);
         return;
     }
+    p.asRead = p.steps;
     p.steps << PathStep{};
     p.current = p.steps.size() - 1;
     deptTree->hide();
@@ -272,14 +273,17 @@ bool ApprovalPathWindow::storePath(const QList<PathStep>& steps)
             MsgBox(QString("第 %1 审批环节的部门和岗位都要选择！").arg(i + 1), vbOKOnly);
             return false;
         }
+    bool saved = false;
     try {
-        savePath(gConn, m_editor.record().planDept, steps);
+        saved = savePath(gConn, m_editor.record().planDept, m_editor.record().asRead, steps);
     } catch (const DbError& e) {
         reportDbError(e);
         return false;
     }
+    if (!saved)
+        MsgBox("这个部门的审批流程刚被其他用户保存过，已重新读入，请核对后再修改。", vbInformation);
     loadPath(m_editor.record().planDept);
-    return true;
+    return saved;
 }
 
 void ApprovalPathWindow::save()

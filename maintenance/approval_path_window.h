@@ -37,6 +37,7 @@ private:
         QString planDept;
         QList<maintenance::PathStep> steps;   // the last one is the empty row for a new step
         int current = 0;
+        QList<maintenance::PathStep> asRead;  // the path as loaded: a save checks it is still stored so
     };
     RecordEditor<Mode, Path> m_editor{Mode::NoDepartment};
 

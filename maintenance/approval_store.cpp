@@ -1,4 +1,6 @@
 #include "maintenance/approval_store.h"
+#include "platform/clock.h"
+#include <algorithm>
 #include "app/staff_store.h"
 #include "platform/input_limits.h"
 
@@ -60,9 +62,16 @@ QList<PathStep> pathOf(Connection& c, const QString& planDept, const QDate& day)
         });
 }
 
-void savePath(Connection& c, const QString& planDept, const QList<PathStep>& steps)
+bool savePath(Connection& c, const QString& planDept, const QList<PathStep>& asRead, const QList<PathStep>& steps)
 {
     Transaction t(c);
+    holdRow(c, "设备养护计划审批流程", "计划部门", planDept);
+    const QList<PathStep> now = pathOf(c, planDept, Clock::today());
+    const auto same = [](const PathStep& a, const PathStep& b) {
+        return a.id == b.id && a.step == b.step && a.dept == b.dept && a.post == b.post;
+    };
+    if (!std::equal(now.begin(), now.end(), asRead.begin(), asRead.end(), same))
+        return false;
     QVariantList kept{planDept};
     QStringList keptMarks;
     for (const PathStep& s : steps)
@@ -86,6 +95,7 @@ void savePath(Connection& c, const QString& planDept, const QList<PathStep>& ste
                      {{"计划部门", planDept}, {"环节号", i + 1}, {"部门", steps[i].dept}, {"岗位", steps[i].post}});
     }
     t.commit();
+    return true;
 }
 
 QStringList approverPosts(Connection& c, const QString& ownPost, const QDate& day)

@@ -43,8 +43,11 @@ QList<NamedCode> postsOf(Connection& c, const QString& dept, const QDate& day);
 // The department's path, by step, with a holder of each post on `day`.
 QList<PathStep> pathOf(Connection& c, const QString& planDept, const QDate& day);
 // Stores `steps` as the department's whole path, numbered 1, 2, 3 ... in list order, in one
-// transaction: stored steps keep their ids, new ones (id 0) are added, the others deleted.
-void savePath(Connection& c, const QString& planDept, const QList<PathStep>& steps);
+// transaction: stored steps keep their ids, new ones (id 0) are added, the others deleted. Only
+// while the path is stored as the desk read it (`asRead`, each step's id, number, department and
+// post as pathOf() reads them); false, nothing written, when another desk changed it meanwhile.
+[[nodiscard]] bool savePath(Connection& c, const QString& planDept, const QList<PathStep>& asRead,
+                            const QList<PathStep>& steps);
 
 // ---- the inbox
 struct InboxItem {

@@ -187,15 +187,32 @@ Order insertOrder(Connection& c, Order o, const std::function<void(const QString
     }
 }
 
-bool updateOpen(Connection& c, const Order& o)
+namespace {
+// Holds the order's row and tells whether it is still stored as the desk read it.
+bool storedAsRead(Connection& c, const Order& asRead)
+{
+    if (!holdRow(c, kTable, QStringLiteral("ID"), asRead.id))
+        return false;
+    const std::optional<Order> now = order(c, asRead.id);
+    return now && *now == asRead;
+}
+}
+
+bool updateOpen(Connection& c, const Order& asRead, const Order& o)
 {
     requireOpenFits(o);
+    Transaction t(c);
+    if (!storedAsRead(c, asRead))
+        return false;
     // A text left empty keeps the Null that generation left (the sheet shows both as empty).
     const auto text = [](const char* column) { return setKeepingNull(QString::fromUtf8(column), QLatin1StringView("''")); };
-    return c.execute(QString("UPDATE 设备维保单 SET 维保日期 = ?, ") + text("维保人") + ", 设备 = ?, " + text("设备名称") + ", " +
-                         text("维保内容") + " WHERE ID = ? AND " + kIsOpen,
-                     {dateOrNull(o.workDate), o.worker, o.worker, o.equipment, o.equipmentName, o.equipmentName, o.content,
-                      o.content, o.id}) == 1;
+    if (c.execute(QString("UPDATE 设备维保单 SET 维保日期 = ?, ") + text("维保人") + ", 设备 = ?, " + text("设备名称") + ", " +
+                      text("维保内容") + " WHERE ID = ? AND " + kIsOpen,
+                  {dateOrNull(o.workDate), o.worker, o.worker, o.equipment, o.equipmentName, o.equipmentName, o.content,
+                   o.content, o.id}) != 1)
+        return false;
+    t.commit();
+    return true;
 }
 
 bool dispatch(Connection& c, qint64 id, const QString& issuedBy, const QDateTime& issued)
@@ -204,16 +221,21 @@ bool dispatch(Connection& c, qint64 id, const QString& issuedBy, const QDateTime
                      {issuedBy, issued, id}) == 1;
 }
 
-bool close(Connection& c, const Order& o)
+bool close(Connection& c, const Order& asRead, const Order& o)
 {
     requireFit({{"维保情况", o.result, "设备维保单", "维保情况"},
                 {"完成人", o.doneBy, "设备维保单", "完成人"},
                 {"验收人", o.acceptedBy, "设备维保单", "验收人"},
                 {"销单人", o.closedBy, "设备维保单", "销单人"}});
-    return c.execute(QString("UPDATE 设备维保单 SET 维保情况 = ?, 完成日期 = ?, 完成人 = ?, 验收人 = ?, 销单人 = ?, 销单日期 = ?"
+    Transaction t(c);
+    if (!storedAsRead(c, asRead)
+        || c.execute(QString("UPDATE 设备维保单 SET 维保情况 = ?, 完成日期 = ?, 完成人 = ?, 验收人 = ?, 销单人 = ?, 销单日期 = ?"
                              " WHERE ID = ? AND ") +
                          kIsDispatched,
-                     {o.result, o.doneDate, o.doneBy, o.acceptedBy, o.closedBy, o.closedDate, o.id}) == 1;
+                     {o.result, o.doneDate, o.doneBy, o.acceptedBy, o.closedBy, o.closedDate, o.id}) != 1)
+        return false;
+    t.commit();
+    return true;
 }
 
 bool voidOrder(Connection& c, qint64 id, const QDateTime& when)

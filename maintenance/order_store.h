@@ -39,6 +39,7 @@ struct Order {
     QString closedBy;        // 销单人
     QDateTime closedDate;    // 销单日期
     QDateTime voidedAt;      // 作废日期
+    bool operator==(const Order&) const = default;
 };
 
 enum class State { Open, Dispatched, Closed, Voided };
@@ -81,10 +82,11 @@ Order insertOrder(Connection& c, Order o, const std::function<void(const QString
 
 // The guarded moves; each returns whether the order was in the state it expects (nothing is
 // written otherwise). Edits and dispatch need an open order, closing a dispatched one, voiding
-// an open one; voiding releases the plan line unless another live order holds it.
-bool updateOpen(Connection& c, const Order& o);
+// an open one; voiding releases the plan line unless another live order holds it. An edit or a
+// closing writes only while the order is stored as `asRead` (what the desk read).
+bool updateOpen(Connection& c, const Order& asRead, const Order& o);
 bool dispatch(Connection& c, qint64 id, const QString& issuedBy, const QDateTime& issued);
-bool close(Connection& c, const Order& o);
+bool close(Connection& c, const Order& asRead, const Order& o);
 bool voidOrder(Connection& c, qint64 id, const QDateTime& when);
 
 struct Equipment {

@@ -423,7 +423,7 @@ void OrderWindow::save()
         reshow(o.id);
         return;
     }
-    applyGuarded(o.id, [&] { return orderstore::updateOpen(gConn, o); }, "养护单未能保存。");
+    applyGuarded(o.id, [&] { return orderstore::updateOpen(gConn, m_editor.record(), o); }, "养护单未能保存。");
 }
 
 int OrderWindow::applyGuarded(qint64 id, const std::function<bool()>& change, const QString& lead)
@@ -505,7 +505,7 @@ void OrderWindow::closeShown()
     if (!m_editor.accept())
         return;
     const Order o = edited();
-    applyGuarded(o.id, [&] { return orderstore::close(gConn, o); }, "销单未能保存。");
+    applyGuarded(o.id, [&] { return orderstore::close(gConn, m_editor.record(), o); }, "销单未能保存。");
 }
 
 void OrderWindow::toggleView()

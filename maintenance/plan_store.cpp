@@ -197,15 +197,40 @@ std::optional<PlanLine> lineOf(Connection& c, const QString& plan, const QString
     return l.first();
 }
 
-QVariant updateBudget(Connection& c, const QString& plan)
+std::optional<QVariant> updateBudget(Connection& c, const QString& plan)
 {
-    const QVariant sum = c.scalar("SELECT SUM(费用) FROM 设备年度养护计划详细 WHERE 计划编号 = ?", {plan});
-    const QVariant budget = sum.isNull() ? QVariant() : QVariant(sum.toDouble());
+    // Summed in whole cents, each line held to the money rule: no sum is rounded on the way, and
+    // one past the rule's 13 digits before the point is refused before it can grow any further.
+    constexpr qint64 kMostCents = 999'999'999'999'999;
+    RowCursor r = c.rows("SELECT 费用 FROM 设备年度养护计划详细 WHERE 计划编号 = ? AND 费用 IS NOT NULL", {plan});
+    std::optional<qint64> sum;
+    while (r.next()) {
+        const std::optional<qint64> cents = Money::exactCents(r.toDouble(0));
+        if (!cents || *cents > kMostCents || *cents < -kMostCents)
+            return std::nullopt;
+        sum = sum.value_or(0) + *cents;
+        if (*sum > kMostCents || *sum < -kMostCents)
+            return std::nullopt;
+    }
+    const QVariant budget = sum ? QVariant(double(*sum) / 100) : QVariant();
     c.execute("UPDATE 设备年度维护计划 SET 预算 = ? WHERE 计划编号 = ?", {nullable(budget), plan});
     return budget;
 }
 
-Outcome saveLine(Connection& c, PlanLine& line)
+namespace {
+// Holds the stored line and tells whether it is as the desk read it.
+Outcome lineAsRead(Connection& c, const PlanLine& asRead)
+{
+    if (!holdRow(c, "设备年度养护计划详细", "ID", asRead.id))
+        return Outcome::Gone;
+    const QList<PlanLine> now = linesWhere(c, "l.ID = ?", {asRead.id});
+    if (now.isEmpty())
+        return Outcome::Gone;
+    return now.first() == asRead ? Outcome::Done : Outcome::ChangedElsewhere;
+}
+}
+
+Outcome saveLine(Connection& c, PlanLine& line, const std::optional<PlanLine>& asRead)
 {
     if (!line.cost.isNull() && (!Money::exactCents(line.cost.toDouble()) || line.cost.toDouble() < 0))
         return Outcome::CostRefused;
@@ -213,6 +238,9 @@ Outcome saveLine(Connection& c, PlanLine& line)
     Transaction t(c);
     if (!isUnsubmitted(c, line.plan))
         return Outcome::Refused;
+    if (asRead)
+        if (const Outcome held = lineAsRead(c, *asRead); held != Outcome::Done)
+            return held;
     if (line.id == 0) {
         line.id = c.insert("设备年度养护计划详细", {{"计划编号", line.plan},
                                                     {"设备编号", line.equipment},
@@ -223,18 +251,23 @@ Outcome saveLine(Connection& c, PlanLine& line)
                          {line.content, nullable(line.cost), line.id, line.plan}) != 1) {
         return Outcome::Refused;
     }
-    updateBudget(c, line.plan);
+    if (!updateBudget(c, line.plan))
+        return Outcome::BudgetRefused;
     t.commit();
     return Outcome::Done;
 }
 
-Outcome deleteLine(Connection& c, const QString& plan, qint64 lineId)
+Outcome deleteLine(Connection& c, const QString& plan, const PlanLine& asRead)
 {
     Transaction t(c);
-    if (!isUnsubmitted(c, plan)
-        || c.execute("DELETE FROM 设备年度养护计划详细 WHERE ID = ? AND 计划编号 = ?", {lineId, plan}) != 1)
+    if (!isUnsubmitted(c, plan))
         return Outcome::Refused;
-    updateBudget(c, plan);
+    if (const Outcome held = lineAsRead(c, asRead); held != Outcome::Done)
+        return held;
+    if (c.execute("DELETE FROM 设备年度养护计划详细 WHERE ID = ? AND 计划编号 = ?", {asRead.id, plan}) != 1)
+        return Outcome::Refused;
+    if (!updateBudget(c, plan))
+        return Outcome::BudgetRefused;
     t.commit();
     return Outcome::Done;
 }

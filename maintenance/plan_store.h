@@ -72,6 +72,7 @@ struct PlanLine {
     QString month;           // "1月" .. "12月"
     QString content;
     QVariant cost;           // Null when empty
+    bool operator==(const PlanLine&) const = default;
 };
 // The plan's lines by equipment code and calendar month; `month` limits them to one month.
 QList<PlanLine> linesOf(Connection& c, const QString& plan, const QString& month = {});
@@ -79,16 +80,20 @@ QList<PlanLine> linesOf(Connection& c, const QString& plan, const QString& month
 std::optional<PlanLine> lineOf(Connection& c, const QString& plan, const QString& equipment, const QString& month);
 
 // Writes change lines of an unsubmitted plan only; a plan submitted, decided or deleted meanwhile
-// refuses them (Refused), and nothing is written.
-enum class Outcome { Done, Refused, CostRefused };
-// Adds the line (id 0) or changes the content and cost of the stored line `line.id`, then sets the
-// budget; one transaction. The line's id is set on an add. A cost below zero or with parts of a
-// cent is no amount (the money rule): CostRefused, nothing written.
-Outcome saveLine(Connection& c, PlanLine& line);
-// Deletes the line and sets the budget.
-Outcome deleteLine(Connection& c, const QString& plan, qint64 lineId);
-// 预算 = the sum of the lines' costs, Null when the plan has none. Returns it.
-QVariant updateBudget(Connection& c, const QString& plan);
+// refuses them (Refused), and nothing is written. A stored line is changed or deleted only while
+// it is stored as the desk read it (`asRead`): ChangedElsewhere, or Gone when it is no longer
+// stored.
+enum class Outcome { Done, Refused, CostRefused, BudgetRefused, ChangedElsewhere, Gone };
+// Adds the line (id 0, `asRead` empty) or changes the content and cost of the stored line
+// `line.id`, then sets the budget; one transaction. The line's id is set on an add. A cost below
+// zero or with parts of a cent is no amount (the money rule): CostRefused, nothing written. A
+// budget past the money rule's 13 digits before the point: BudgetRefused, nothing written.
+Outcome saveLine(Connection& c, PlanLine& line, const std::optional<PlanLine>& asRead);
+// Deletes the line as the desk read it and sets the budget.
+Outcome deleteLine(Connection& c, const QString& plan, const PlanLine& asRead);
+// 预算 = the sum of the lines' costs, Null when the plan has none; nullopt (nothing written)
+// when the sum is past the money rule's range.
+std::optional<QVariant> updateBudget(Connection& c, const QString& plan);
 
 // A new monthly plan's lines: the month's lines of the department's approved yearly plan of the
 // year. Returns how many lines were added.

@@ -105,4 +105,6 @@ private:
     int monthOfPlan() const;
     // The plan as stored now, also in the plan list's row.
     std::optional<maintenance::Plan> reloadPlan(const QString& number);
+    // A line save or deletion another desk got to first: told, and the plan shown as now stored.
+    bool lineChangedElsewhere(maintenance::Outcome outcome, qint64 lineId);
 };

@@ -133,6 +133,10 @@ void PlanWindow::saveLine()
         return;
     PlanLine l = m_editor.edited().line;
     l.plan = p->number;
+    // The stored line the save changes, as this desk read it.
+    std::optional<PlanLine> asRead;
+    if (m_editor.mode() != Mode::Adding)
+        asRead = m_editor.record().line;
     try {
         if (m_editor.mode() == Mode::Adding) {
             l.id = 0;
@@ -142,14 +146,21 @@ void PlanWindow::saveLine()
                     if (MsgBox(equipmentBox->text() + " 的 " + l.month + "计划已经存在，是否要替换？", vbYesNo) != vbYes)
                         return;
                     l.id = old->id;
+                    asRead = old;
                 }
             }
         }
-        const Outcome outcome = maintenance::saveLine(gConn, l);
+        const Outcome outcome = maintenance::saveLine(gConn, l, asRead);
         if (outcome == Outcome::CostRefused) {
             MsgBox(Money::refusal("预算"));
             return;
         }
+        if (outcome == Outcome::BudgetRefused) {
+            MsgBox("计划的预算额（各项预算之和）超过了金额的上限（整数部分最多 13 位），这一项没有保存");
+            return;
+        }
+        if (lineChangedElsewhere(outcome, l.id))
+            return;
         if (outcome == Outcome::Refused) {
             MsgBox("该计划已经提交了审批，不能修改", vbOKOnly);
             for (int i = 0; i < m_plans.size(); ++i)
@@ -187,10 +198,17 @@ void PlanWindow::deleteShownLine()
     if (MsgBox("是否要删除" + equipmentBox->text() + "的" + l.month + "份的维保计划?", vbYesNo) != vbYes)
         return;
     try {
-        if (deleteLine(gConn, p->number, l.id) == Outcome::Refused) {
+        const Outcome outcome = deleteLine(gConn, p->number, l);
+        if (outcome == Outcome::Refused) {
             MsgBox("该计划已经提交了审批，不能修改", vbOKOnly);
             return;
         }
+        if (outcome == Outcome::BudgetRefused) {
+            MsgBox("计划的预算额（各项预算之和）超过了金额的上限（整数部分最多 13 位），这一项没有删除");
+            return;
+        }
+        if (lineChangedElsewhere(outcome, l.id))
+            return;
         Shown s = m_editor.record();
         s.plan = reloadPlan(p->number);
         m_editor.setState(Mode::Adding, s);
@@ -200,6 +218,27 @@ void PlanWindow::deleteShownLine()
     } catch (const DbError& e) {
         reportDbError(e);
     }
+}
+
+bool PlanWindow::lineChangedElsewhere(Outcome outcome, qint64 lineId)
+{
+    if (outcome != Outcome::ChangedElsewhere && outcome != Outcome::Gone)
+        return false;
+    MsgBox(outcome == Outcome::Gone ? "这一项养护计划已被其他用户删除。"
+                                    : "这一项养护计划刚被其他用户保存过，已重新读入，请核对后再修改。",
+           vbInformation);
+    // The plan's lines and budget as now stored; the line, if still there, in the entry frame.
+    Shown s = m_editor.record();
+    s.plan = reloadPlan(s.plan->number);
+    m_editor.setState(m_editor.mode(), s);
+    fillLines();
+    for (const PlanLine& stored : m_lines)
+        if (stored.id == lineId) {
+            showLine(Mode::Editing, stored);
+            return true;
+        }
+    startAdding();
+    return true;
 }
 
 std::optional<Plan> PlanWindow::reloadPlan(const QString& number)

@@ -329,13 +329,20 @@ void MonitoringBoard::stateChosen(int state)
     } else {
         rows << cell.row;
     }
-    QList<qint64> items;
+    QList<DayRow> asRead;
     for (int row : rows)
-        items << m_items[row - FirstItemRow].id;
+        asRead << m_days[row - FirstItemRow];
+    SaveOutcome outcome = SaveOutcome::Saved;
     try {
-        setLamps(gConn, items, m_day, cell.hour, state);
+        outcome = setLamps(gConn, asRead, m_day, cell.hour, state);
     } catch (const DbError& e) {
         reportDbError(e);
+        return;
+    }
+    if (outcome != SaveOutcome::Saved) {
+        MsgBox("这个监控项目的状态刚被其他用户修改过，已重新读入，请核对后再修改。", vbInformation);
+        m_editor.setState(Mode::Shown, {});
+        fill();
         return;
     }
     for (int row : rows) {

@@ -143,6 +143,7 @@ QList<int> takenDays(Connection& c, const TimeSlot& slot, int year, int month)
 SaveResult savePlanRuns(Connection& c, const TimeSlot& slot, int year, int month, const QList<QPair<int, int>>& runs)
 {
     Transaction t(c);
+    holdRow(c, "设备", "编号", slot.equipment);
     // Another workstation may have planned the days since the calendar was drawn.
     const QList<int> taken = takenDays(c, slot, year, month);
     SaveResult result;
@@ -173,11 +174,35 @@ QList<PlanLine> departmentPlans(Connection& c, const QString& dept, int year, in
         });
 }
 
-int deletePlanRuns(Connection& c, const QString& equipment, qint64 slotId, int year, int month, int firstDay, int lastDay)
+SaveOutcome deletePlanRuns(Connection& c, const QString& equipment, qint64 slotId, int year, int month, int firstDay,
+                           int lastDay)
 {
-    return c.execute("DELETE FROM 设备运行计划 WHERE 设备 = ? AND 时段ID = ? AND 年度 = ? AND 月份 = ?"
-                     " AND 开始日期 >= ? AND 结束日期 <= ?",
-                     {equipment, slotId, year, month, firstDay, lastDay});
+    Transaction t(c);
+    // The equipment's row stands for all its runs: plan saves take it too.
+    holdRow(c, "设备", "编号", equipment);
+    if (!slotById(c, slotId))
+        return SaveOutcome::Gone;
+    QList<bool> planned(lastDay - firstDay + 1, false);
+    bool any = false;
+    RowCursor r = c.rows("SELECT 开始日期, 结束日期 FROM 设备运行计划 WHERE 设备 = ? AND 时段ID = ? AND 年度 = ? AND 月份 = ?"
+                         " AND 结束日期 >= ? AND 开始日期 <= ?",
+                         {equipment, slotId, year, month, firstDay, lastDay});
+    while (r.next()) {
+        any = true;
+        const int first = int(r.toLongLong(0)), last = int(r.toLongLong(1));
+        if (first < firstDay || last > lastDay)
+            return SaveOutcome::ChangedElsewhere;
+        for (int d = first; d <= last; ++d)
+            planned[d - firstDay] = true;
+    }
+    if (!any)
+        return SaveOutcome::Gone;   // nothing of the run is left to delete
+    if (planned.contains(false))
+        return SaveOutcome::ChangedElsewhere;
+    c.execute("DELETE FROM 设备运行计划 WHERE 设备 = ? AND 时段ID = ? AND 年度 = ? AND 月份 = ? AND 开始日期 >= ? AND 结束日期 <= ?",
+              {equipment, slotId, year, month, firstDay, lastDay});
+    t.commit();
+    return SaveOutcome::Saved;
 }
 
 // ---- running records
@@ -229,11 +254,21 @@ qint64 addRecord(Connection& c, const RunRecord& r)
     return id;
 }
 
-int changeRecord(Connection& c, const RunRecord& r)
+SaveOutcome changeRecord(Connection& c, const RunRecord& asRead, const RunRecord& r)
 {
     requireRecordFits(r);
-    return c.execute("UPDATE 设备运行记录 SET 状态 = ?, 时间 = ?, 状态说明 = ?, 记录人 = ?, 记录时间 = ? WHERE ID = ?",
-                     {r.state, r.time, textOrNull(r.note), textOrNull(r.recorder), r.recordedAt, r.id});
+    Transaction t(c);
+    if (!holdRow(c, "设备运行记录", "ID", asRead.id))
+        return SaveOutcome::Gone;
+    const std::optional<RunRecord> now = recordById(c, asRead.id);
+    if (!now)
+        return SaveOutcome::Gone;
+    if (*now != asRead)
+        return SaveOutcome::ChangedElsewhere;
+    c.execute("UPDATE 设备运行记录 SET 状态 = ?, 时间 = ?, 状态说明 = ?, 记录人 = ?, 记录时间 = ? WHERE ID = ?",
+              {r.state, r.time, textOrNull(r.note), textOrNull(r.recorder), r.recordedAt, asRead.id});
+    t.commit();
+    return SaveOutcome::Saved;
 }
 
 QString plannedEquipmentSql(const QString& dept, int year, int fromMonth, int toMonth, QVariantList& values)
@@ -377,12 +412,20 @@ int setLamp(Connection& c, qint64 item, const QDate& day, int hour, int state)
                      {state, item, midnight(day)});
 }
 
-void setLamps(Connection& c, const QList<qint64>& items, const QDate& day, int hour, int state)
+SaveOutcome setLamps(Connection& c, const QList<DayRow>& asRead, const QDate& day, int hour, int state)
 {
     Transaction t(c);
-    for (qint64 item : items)
-        setLamp(c, item, day, hour, state);
+    for (const DayRow& read : asRead) {
+        if (read.id == 0)
+            continue;   // no row for the day: there is nothing to set
+        if (!holdRow(c, "设备监控表", "ID", read.id))
+            return SaveOutcome::Gone;
+        if (dayRow(c, read.item, day).hours[hour] != read.hours[hour])
+            return SaveOutcome::ChangedElsewhere;
+        setLamp(c, read.item, day, hour, state);
+    }
     t.commit();
+    return SaveOutcome::Saved;
 }
 
 // ---- internal repair orders

@@ -38,6 +38,10 @@ struct TreeEquipment {
 // The department's live equipment (as departmentHasLiveEquipment counts it), by code.
 QList<TreeEquipment> liveEquipment(Connection& c, const QString& dept, const QDate& since);
 
+// What a save of a row a desk read found: written; changed by another desk since it was read
+// (nothing written); no longer stored (nothing written).
+enum class SaveOutcome { Saved, ChangedElsewhere, Gone };
+
 // ---- running time slots (设备运行时段设置)
 struct TimeSlot {
     qint64 id = 0;
@@ -91,9 +95,11 @@ struct PlanLine {
 };
 // The department's runs of the year in months from..to, by equipment, start, end, content.
 QList<PlanLine> departmentPlans(Connection& c, const QString& dept, int year, int fromMonth, int toMonth);
-// Deletes the runs of the slot that lie within the days first..last of the month; the rows gone.
-int deletePlanRuns(Connection& c, const QString& equipment, qint64 slotId, int year, int month,
-                   int firstDay, int lastDay);
+// Deletes the runs of the slot that lie within the days first..last of the month, which the desk
+// saw planned day by day: only while the slot's runs still plan exactly those days of the range
+// (ChangedElsewhere otherwise; Gone when the slot or every run of the range is no longer stored).
+[[nodiscard]] SaveOutcome deletePlanRuns(Connection& c, const QString& equipment, qint64 slotId, int year, int month,
+                                         int firstDay, int lastDay);
 
 // ---- running records (设备运行记录)
 enum RunState { Stopped = 0, Running = 1, FaultyRunning = 2, OutOfOrder = 3 };
@@ -108,6 +114,7 @@ struct RunRecord {
     QString note;    // Null when empty
     QString recorder;
     QDateTime recordedAt;
+    bool operator==(const RunRecord&) const = default;
 };
 // The state in force at the start of `day`: the latest record before that day, Stopped without one.
 int stateBefore(Connection& c, const QString& equipment, const QDate& day);
@@ -119,8 +126,9 @@ QList<RunRecord> dayRecords(Connection& c, const QString& equipment, const QDate
 std::optional<RunRecord> recordById(Connection& c, qint64 id);
 // Adds the record unless one of the same equipment, day and time exists (0 then).
 qint64 addRecord(Connection& c, const RunRecord& r);
-// State, time, note, recorder and the time of recording; the rows written.
-int changeRecord(Connection& c, const RunRecord& r);
+// State, time, note, recorder and the time of recording of the record `asRead`, while it is
+// stored as the desk read it.
+[[nodiscard]] SaveOutcome changeRecord(Connection& c, const RunRecord& asRead, const RunRecord& r);
 
 struct EquipmentName {
     QString code;
@@ -167,8 +175,9 @@ QString departmentDayRowsSql(const QString& dept, const QDate& day, QVariantList
 DayRow carryForward(Connection& c, qint64 item, const QDate& today, int hour);
 // Sets the state of one hour of the item's day row (the row must exist); the rows written.
 int setLamp(Connection& c, qint64 item, const QDate& day, int hour, int state);
-// The same for several items in one transaction.
-void setLamps(Connection& c, const QList<qint64>& items, const QDate& day, int hour, int state);
+// The same for several items' day rows in one transaction, only while each row's lamp of that
+// hour is as the desk read it (`asRead`); nothing is written otherwise.
+[[nodiscard]] SaveOutcome setLamps(Connection& c, const QList<DayRow>& asRead, const QDate& day, int hour, int state);
 
 // ---- internal repair orders (PG派工单)
 struct InternalOrder {

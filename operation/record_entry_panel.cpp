@@ -236,6 +236,7 @@ void RecordEntryPanel::recordPicked(int index)
     e.note = r->note;
     e.recorder = r->recorder;
     e.record = r->id;
+    e.asRead = *r;
     stateOptions[std::clamp(r->state, 0, 3)]->setChecked(true);
     m_editor.show(Mode::Picked, e);
 }
@@ -280,8 +281,14 @@ void RecordEntryPanel::save()
     try {
         if (m_editor.mode() == Mode::Picked) {
             r.id = e.record;
-            if (changeRecord(gConn, r) == 0) {
+            const SaveOutcome outcome = changeRecord(gConn, e.asRead, r);
+            if (outcome == SaveOutcome::Gone) {
                 MsgBox("该运行记录已被删除，请重新选择日期");
+                return;
+            }
+            if (outcome == SaveOutcome::ChangedElsewhere) {
+                MsgBox("这条运行记录刚被其他用户保存过，已重新读入，请核对后再修改。", vbInformation);
+                recordPicked(dayRecordsBox->findData(r.id));
                 return;
             }
             const int i = dayRecordsBox->findData(r.id);
@@ -302,6 +309,11 @@ void RecordEntryPanel::save()
     }
     e.record = r.id;
     e.saved = true;
+    try {
+        e.asRead = recordById(gConn, r.id).value_or(RunRecord{});
+    } catch (const DbError& err) {
+        reportDbError(err);
+    }
     m_editor.setState(Mode::Picked, e);
 }
 

@@ -57,6 +57,7 @@ private:
         QString hour = "00", minute = "00", note, recorder;
         int day = 0;             // of the month chosen; 0: none
         qint64 record = 0;       // the record picked
+        operation::RunRecord asRead;   // the record picked, as read: a change checks it is still stored so
         bool saved = false;      // something was saved since the panel opened
     };
 

@@ -283,16 +283,20 @@ void RunningPlanWindow::deleteSelectedRun()
     if (MsgBox(question, vbYesNo) != vbYes)
         return;
     const QDate first = m_days[s.first - FirstDayCol], last = m_days[s.last - FirstDayCol];
-    int gone = 0;
+    SaveOutcome outcome = SaveOutcome::Gone;
     try {
-        if (slotById(gConn, line.slot.id))
-            gone = deletePlanRuns(gConn, line.equipment, line.slot.id, year(), first.month(), first.day(), last.day());
+        outcome = deletePlanRuns(gConn, line.equipment, line.slot.id, year(), first.month(), first.day(), last.day());
     } catch (const DbError& e) {
         reportDbError(e);
         return;
     }
-    if (gone == 0) {
+    if (outcome == SaveOutcome::Gone) {
         MsgBox("时段信息被删除，无法删除本记录\n请重新刷新运行计划！");
+        return;
+    }
+    if (outcome == SaveOutcome::ChangedElsewhere) {
+        MsgBox("这段运行计划刚被其他用户修改过，已重新读入，请核对后再修改。", vbInformation);
+        fill();
         return;
     }
     for (int c = s.first; c <= s.last; ++c)

@@ -22,7 +22,7 @@ TEST_F(EquipmentTextFitTest, ATextLongerThanItsColumnIsRefusedByNameAndNothingIs
          "“名称”最多可输入 100 个字，现有 101 个。", "SELECT COUNT(*) FROM 设备备品备件"},
         {"category", [&] { insertCategory(gConn, {"09", QString(101, QChar(0x7C7B)), {}, 1, {}}); },
          "“类别名称”最多可输入 100 个字，现有 101 个。", "SELECT COUNT(*) FROM 设备类别"},
-        {"piece", [&] { (void)updateEquipment(gConn, "P1", {{"名称", name101}}); }, "“名称”最多可输入 100 个字，现有 101 个。",
+        {"piece", [&] { (void)updateEquipment(gConn, "P1", {}, {{"名称", name101}}); }, "“名称”最多可输入 100 个字，现有 101 个。",
          "SELECT 名称 FROM 设备"},
         {"contractor", [&] { insertContractor(gConn, k); }, "“保养单位”最多可输入 200 个字，现有 201 个。",
          "SELECT COUNT(*) FROM 设备保养单位"},

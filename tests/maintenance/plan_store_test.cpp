@@ -116,7 +116,7 @@ TEST_F(PlanStoreTest, SubmissionHappensOnceAndAMonthlyCopyTakesItsTargetMonth)
     l.month = "5月";
     l.content = "检查";
     l.cost = 12.5;
-    ASSERT_EQ(saveLine(gConn, l), Outcome::Done);
+    ASSERT_EQ(saveLine(gConn, l, std::nullopt), Outcome::Done);
     const QDateTime t(QDate(2026, 5, 2), QTime(9, 0));
     EXPECT_EQ(submitPlan(gConn, may.number, t), SubmitOutcome::Submitted);
     EXPECT_EQ(submitPlan(gConn, may.number, t.addSecs(60)), SubmitOutcome::NotUnsubmitted);
@@ -124,8 +124,8 @@ TEST_F(PlanStoreTest, SubmissionHappensOnceAndAMonthlyCopyTakesItsTargetMonth)
     EXPECT_EQ(planByNumber(gConn, may.number)->submitted, t);
     // Its lines are closed now.
     l.cost = 99;
-    EXPECT_EQ(saveLine(gConn, l), Outcome::Refused);
-    EXPECT_EQ(deleteLine(gConn, may.number, l.id), Outcome::Refused);
+    EXPECT_EQ(saveLine(gConn, l, l), Outcome::Refused);
+    EXPECT_EQ(deleteLine(gConn, may.number, l), Outcome::Refused);
     EXPECT_EQ(deletePlan(gConn, may.number), DeleteOutcome::Submitted);
 
     const std::optional<Plan> june = copyPlan(gConn, may.number, {2026, 6});

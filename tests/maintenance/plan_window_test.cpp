@@ -256,7 +256,7 @@ TEST_F(PlanWindowTest, ACostThatIsNoPlainSumOfMoneyIsRefusedAndNothingIsWritten)
     l.content = "更换机械密封";
     for (const double cost : {12.345, -5.0}) {
         l.cost = cost;
-        EXPECT_NE(maintenance::saveLine(gConn, l), maintenance::Outcome::Done) << cost;
+        EXPECT_NE(maintenance::saveLine(gConn, l, std::nullopt), maintenance::Outcome::Done) << cost;
     }
     EXPECT_EQ(count("SELECT COUNT(*) FROM 设备年度养护计划详细 WHERE 计划编号 = ?", {plan}), 0);
     EXPECT_TRUE(budget(plan).isNull());
@@ -584,4 +584,37 @@ TEST_F(PlanWindowTest, CostsAndBudgetsShowWhole)
     enterLine("P2", 3, "试运行", "9876543210.12");
     ASSERT_EQ(g->TextMatrix(2, 1), "P2 2号水泵");
     expectWhole(g, 2, 7, "9876543210.12");
+}
+
+TEST_F(PlanWindowTest, ALineThatWouldTakeTheBudgetPastThirteenDigitsIsRefused)
+{
+    openWindow();
+    chooseDepartment();
+    queryYear("2027", vbYes);
+    const QString plan = newest();
+    if (w->addButton->text() == "添加")
+        press(w->addButton);
+    const QString refused = "计划的预算额（各项预算之和）超过了金额的上限（整数部分最多 13 位），这一项没有保存";
+    struct Case {
+        const char* equipment;
+        int month;
+        const char* cost;
+        QString told;         // empty: saved
+        const char* budget;   // the budget stored and shown after it
+    };
+    const Case cases[] = {
+        {"P1", 1, "9999999999999.98", "", "9999999999999.98"},
+        {"P2", 1, "0.01", "", "9999999999999.99"},   // the sum up to the last cent the rule allows
+        {"P2", 2, "0.01", refused, "9999999999999.99"},
+    };
+    for (const Case& c : cases) {
+        dialogs->clear();
+        if (w->addButton->text() == "添加")
+            press(w->addButton);
+        enterLine(c.equipment, c.month, "检查", c.cost);
+        EXPECT_EQ(dialogs->texts(), c.told.isEmpty() ? QStringList{} : QStringList{c.told}) << c.cost;
+        EXPECT_EQ(QString::number(budget(plan).toDouble(), 'f', 2), c.budget) << c.cost;
+        EXPECT_EQ(w->planLabel->text(), "计划编号：" + plan + "        预算额：" + c.budget) << c.cost;
+    }
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 设备年度养护计划详细 WHERE 计划编号 = ?", {plan}), 2);
 }

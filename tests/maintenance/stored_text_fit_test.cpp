@@ -37,11 +37,11 @@ TEST_F(MaintenanceTextFitTest, ATextLongerThanItsColumnIsRefusedByNameAndNothing
     const qint64 step = gConn.scalar("SELECT ID FROM 设备养护计划审批 WHERE 计划编号 = 'YHJHD012027000003'").toLongLong();
 
     expectRefused({
-        {"plan line", [&] { maintenance::saveLine(gConn, line); }, "“维保内容”最多可输入 2000 个字，现有 2001 个。",
+        {"plan line", [&] { maintenance::saveLine(gConn, line, std::nullopt); }, "“维保内容”最多可输入 2000 个字，现有 2001 个。",
          "SELECT COUNT(*) FROM 设备年度养护计划详细"},
         {"new order", [&] { orderstore::insertOrder(gConn, made); }, "“维保人”最多可输入 100 个字，现有 101 个。",
          "SELECT COUNT(*) FROM 设备维保单"},
-        {"closing", [&] { orderstore::close(gConn, closing); }, "“维保情况”最多可输入 2000 个字，现有 2001 个。",
+        {"closing", [&] { orderstore::close(gConn, closing, closing); }, "“维保情况”最多可输入 2000 个字，现有 2001 个。",
          "SELECT COUNT(*) FROM 设备维保单 WHERE 销单日期 IS NOT NULL"},
         {"verdict",
          [&] {

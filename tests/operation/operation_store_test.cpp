@@ -108,10 +108,10 @@ TEST_F(OperationStoreTest, DeletingASelectionRemovesEveryRunOfTheSlotWithinIt)
     plan(night, 2026, 3, 5, 9);
     plan(day, 2026, 4, 5, 9);
 
-    EXPECT_EQ(deletePlanRuns(gConn, "P1", day, 2026, 3, 5, 9), 2);
+    EXPECT_EQ(deletePlanRuns(gConn, "P1", day, 2026, 3, 5, 9), SaveOutcome::Saved);
     EXPECT_EQ(gConn.query("SELECT 时段ID, 月份, 开始日期 FROM 设备运行计划 ORDER BY 时段ID, 月份, 开始日期").rows,
               (QVector<QVector<QVariant>>{{day, 3, 12}, {day, 4, 5}, {night, 3, 5}}));
-    EXPECT_EQ(deletePlanRuns(gConn, "P1", day, 2026, 3, 5, 9), 0);
+    EXPECT_EQ(deletePlanRuns(gConn, "P1", day, 2026, 3, 5, 9), SaveOutcome::Gone);
 }
 
 TEST_F(OperationStoreTest, TheStateBeforeADayIsTheLatestEarlierRecordOfThatEquipment)
@@ -155,7 +155,7 @@ TEST_F(OperationStoreTest, ARecordIsAddedOncePerTimeOfADayAndChangedByItsId)
     RunRecord changed = *recordById(gConn, other);
     changed.state = OutOfOrder;
     changed.note = "电机过热";
-    EXPECT_EQ(changeRecord(gConn, changed), 1);
+    EXPECT_EQ(changeRecord(gConn, *recordById(gConn, other), changed), SaveOutcome::Saved);
     const QList<RunRecord> day12 = dayRecords(gConn, "P1", QDate(2026, 12, 12));
     ASSERT_EQ(day12.size(), 1);
     EXPECT_EQ(day12[0].state, OutOfOrder);
