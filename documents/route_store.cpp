@@ -127,11 +127,14 @@ std::optional<routes::Recipient> recipient(Connection& c, const QString& postCod
     });
 }
 
+namespace {
+const QString kRouteSelect = QStringLiteral("SELECT ID, 工号, 路径名称, 单级 FROM XZ自定义流转路径设置");
+SavedRoute routeAt(const RowCursor& r) { return SavedRoute{r.toLongLong(0), r.text(1), r.text(2), flag(r, 3)}; }
+}
+
 QList<SavedRoute> savedRoutes(Connection& c, const QString& user)
 {
-    return mapRows(c, "SELECT ID, 工号, 路径名称, 单级 FROM XZ自定义流转路径设置 WHERE 工号 = ? OR 工号 = ? ORDER BY ID",
-                   {user, kSharedOwner},
-                   [](const RowCursor& r) { return SavedRoute{r.toLongLong(0), r.text(1), r.text(2), flag(r, 3)}; });
+    return mapRows(c, kRouteSelect + " WHERE 工号 = ? OR 工号 = ? ORDER BY ID", {user, kSharedOwner}, routeAt);
 }
 
 QList<SavedStepRow> savedSteps(Connection& c, qint64 routeId)
@@ -169,12 +172,18 @@ Saved createSavedRoute(Connection& c, const QString& user, const QString& name, 
     return Saved::Done;
 }
 
-Saved renameSavedRoute(Connection& c, const QString& user, qint64 routeId, const QString& name, bool parallel)
+Saved renameSavedRoute(Connection& c, const QString& user, const SavedRoute& read, const QString& name, bool parallel)
 {
     if (name.trimmed().isEmpty())
         return Saved::NoName;
     requireFit({{QStringLiteral("名称"), name, QStringLiteral("XZ自定义流转路径设置"), QStringLiteral("路径名称")}});
+    const qint64 routeId = read.id;
     Transaction t(c);
+    if (!ownsRoute(c, user, routeId))
+        return Saved::NotOwner;
+    holdRow(c, QStringLiteral("XZ自定义流转路径设置"), QStringLiteral("ID"), routeId);
+    if (mapFirstRow(c, kRouteSelect + " WHERE ID = ?", {routeId}, routeAt) != read)
+        return Saved::ChangedElsewhere;
     if (ownNameTaken(c, user, name, routeId))
         return Saved::NameTaken;
     if (c.execute("UPDATE XZ自定义流转路径设置 SET 路径名称 = ?, 单级 = ? WHERE ID = ? AND 工号 = ?",
@@ -208,11 +217,22 @@ Saved addSavedStep(Connection& c, const QString& user, qint64 routeId, const rou
     return Saved::Done;
 }
 
-Saved replaceSavedStep(Connection& c, const QString& user, qint64 routeId, qint64 stepId, const routes::SavedStep& s)
+namespace {
+bool stepsAsRead(Connection& c, qint64 routeId, const QList<SavedStepRow>& read)
+{
+    holdRow(c, QStringLiteral("XZ自定义流转路径设置"), QStringLiteral("ID"), routeId);
+    return savedSteps(c, routeId) == read;
+}
+}
+
+Saved replaceSavedStep(Connection& c, const QString& user, qint64 routeId, const QList<SavedStepRow>& read, qint64 stepId,
+                       const routes::SavedStep& s)
 {
     Transaction t(c);
     if (!ownsRoute(c, user, routeId))
         return Saved::NotOwner;
+    if (!stepsAsRead(c, routeId, read))
+        return Saved::ChangedElsewhere;
     if (c.execute("UPDATE XZ自定义流转路径详细 SET 部门编号 = ?, 部门名称 = ?, 岗位编号 = ?, 岗位名称 = ?, 审批人 = ?,"
                   " 审批人Eng = ? WHERE ID = ? AND LJID = ?",
                   {s.dept, s.deptName, s.post, s.postName, orNull(s.holder), orNull(s.holderEnglish), stepId, routeId})
@@ -222,11 +242,13 @@ Saved replaceSavedStep(Connection& c, const QString& user, qint64 routeId, qint6
     return Saved::Done;
 }
 
-Saved deleteSavedStep(Connection& c, const QString& user, qint64 routeId, qint64 stepId)
+Saved deleteSavedStep(Connection& c, const QString& user, qint64 routeId, const QList<SavedStepRow>& read, qint64 stepId)
 {
     Transaction t(c);
     if (!ownsRoute(c, user, routeId))
         return Saved::NotOwner;
+    if (!stepsAsRead(c, routeId, read))
+        return Saved::ChangedElsewhere;
     if (c.execute("DELETE FROM XZ自定义流转路径详细 WHERE ID = ? AND LJID = ?", {stepId, routeId}) != 1)
         return Saved::NotOwner;
     const QList<SavedStepRow> rest = savedSteps(c, routeId);
@@ -237,11 +259,14 @@ Saved deleteSavedStep(Connection& c, const QString& user, qint64 routeId, qint64
     return Saved::Done;
 }
 
-Saved swapSavedSteps(Connection& c, const QString& user, qint64 routeId, qint64 stepA, qint64 stepB)
+Saved swapSavedSteps(Connection& c, const QString& user, qint64 routeId, const QList<SavedStepRow>& read, qint64 stepA,
+                     qint64 stepB)
 {
     Transaction t(c);
     if (!ownsRoute(c, user, routeId))
         return Saved::NotOwner;
+    if (!stepsAsRead(c, routeId, read))
+        return Saved::ChangedElsewhere;
     // The places as the editor shows them: 1, 2, 3 … in 序号 order, whatever gaps were stored.
     const QList<SavedStepRow> steps = savedSteps(c, routeId);
     int a = -1, b = -1;

@@ -49,6 +49,7 @@ struct SavedRoute {
     QString owner, name;
     bool parallel = false;    // 单级
     bool shared() const { return owner == kSharedOwner; }
+    bool operator==(const SavedRoute&) const = default;
 };
 // The user's own routes and the shared ones, by ID.
 QList<SavedRoute> savedRoutes(Connection& c, const QString& user);
@@ -56,25 +57,32 @@ struct SavedStepRow {
     qint64 id = 0;
     int position = 0;         // 序号
     routes::SavedStep step;
+    bool operator==(const SavedStepRow&) const = default;
 };
 // A route's steps by 序号.
 QList<SavedStepRow> savedSteps(Connection& c, qint64 routeId);
 
-enum class Saved { Done, NameTaken, NotOwner, NoName };
+// ChangedElsewhere: the route or its steps are no longer as the editor read them (another desk
+// saved them since); nothing is written.
+enum class Saved { Done, NameTaken, NotOwner, NoName, ChangedElsewhere };
 // A new empty route of the user's; refused when one of his routes has the name, or the name is
 // empty or blank (NoName).
 Saved createSavedRoute(Connection& c, const QString& user, const QString& name, bool parallel, qint64* id = nullptr);
-// Renames the user's route and sets its kind; refused when another of his routes has the name,
-// or the name is empty or blank.
-Saved renameSavedRoute(Connection& c, const QString& user, qint64 routeId, const QString& name, bool parallel);
+// Renames the user's route `read` (as the editor read it) and sets its kind; refused when another
+// of his routes has the name, or the name is empty or blank.
+Saved renameSavedRoute(Connection& c, const QString& user, const SavedRoute& read, const QString& name, bool parallel);
 // Appends a step to the user's route (序号 one past the last).
 Saved addSavedStep(Connection& c, const QString& user, qint64 routeId, const routes::SavedStep& step);
+// The changes of a route's steps below act only while its steps are stored as `read` (the steps
+// as the editor read them).
 // Puts another post into a step of the user's route; it keeps its place.
-Saved replaceSavedStep(Connection& c, const QString& user, qint64 routeId, qint64 stepId, const routes::SavedStep& step);
+Saved replaceSavedStep(Connection& c, const QString& user, qint64 routeId, const QList<SavedStepRow>& read, qint64 stepId,
+                       const routes::SavedStep& step);
 // Deletes a step of the user's route and numbers the rest 1, 2, 3 … in their order.
-Saved deleteSavedStep(Connection& c, const QString& user, qint64 routeId, qint64 stepId);
+Saved deleteSavedStep(Connection& c, const QString& user, qint64 routeId, const QList<SavedStepRow>& read, qint64 stepId);
 // Exchanges the places of two steps of the user's route.
-Saved swapSavedSteps(Connection& c, const QString& user, qint64 routeId, qint64 stepA, qint64 stepB);
+Saved swapSavedSteps(Connection& c, const QString& user, qint64 routeId, const QList<SavedStepRow>& read, qint64 stepA,
+                     qint64 stepB);
 
 // The departments of the user's current posts, one entry per post (a department where he
 // holds two posts is listed twice), in the order the posts were given.

@@ -303,9 +303,12 @@ void ApplicationSheet::save()
                 }
             const Created made = insertApplication(gConn, p, letters, currentIdentity(), Clock::now(), files);
             p.number = made.number;
-        } else if (!updateApplication(gConn, p, files)) {
+        } else if (const Update done = updateApplication(gConn, m_editor.record(), p, files); done == Update::NotNew) {
             MsgBox(QStringLiteral("这个工程立项已被提交或作废，不能再修改。"));
             return;
+        } else if (done == Update::ChangedElsewhere) {
+            // The sheet as now stored is shown; what was typed here is not merged into it.
+            MsgBox(QStringLiteral("这个工程立项刚被其他用户保存过，已重新读入，请核对后再修改。"), vbInformation);
         }
         const std::optional<Project> stored = newApplication(gConn, p.number);
         if (!stored)

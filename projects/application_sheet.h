@@ -60,7 +60,7 @@ public:
     bool isNewApplication() const;
 
 signals:
-    // The application was stored (inserted or updated) and read back.
+    // The application as stored: after its save, or read again when another desk saved it first.
     void saved(const application::Project& p, bool inserted);
     void submitRequested(const QString& number);
     void closed();

@@ -289,10 +289,17 @@ Created insertApplication(Connection& c, const Project& p, const QString& letter
     }
 }
 
-bool updateApplication(Connection& c, const Project& p, const QList<NewFile>& files)
+Update updateApplication(Connection& c, const Project& read, const Project& p, const QList<NewFile>& files)
 {
     requireSheetFits(p);
     Transaction t(c);
+    if (!holdRow(c, QStringLiteral("零星工程立项记录"), QStringLiteral("立项编号"), p.number))
+        return Update::NotNew;
+    const std::optional<Project> stored = newApplication(c, p.number);
+    if (!stored)
+        return Update::NotNew;
+    if (*stored != read)
+        return Update::ChangedElsewhere;
     QString set;
     QVariantList values;
     for (const auto& f : sheetFields(p)) {
@@ -301,10 +308,10 @@ bool updateApplication(Connection& c, const Project& p, const QList<NewFile>& fi
     }
     values << p.number;
     if (c.execute("UPDATE 零星工程立项记录 SET " + set + " WHERE 立项编号 = ?" + kIsNew, values) != 1)
-        return false;
+        return Update::NotNew;
     addFiles(c, p.number, files);
     t.commit();
-    return true;
+    return Update::Saved;
 }
 
 Submission submit(Connection& c, const QString& number, const QDateTime& now)

@@ -45,6 +45,7 @@ struct Project {
     QString number, name, office, dept, started, budget, settled, approved, category;
     QString intro, remark, address, period, funderAsk, applied, applicant, urgent;
     QString confirmSheet, progress;
+    bool operator==(const Project&) const = default;
 };
 }
 Q_DECLARE_TYPEINFO(application::Project, Q_RELOCATABLE_TYPE);
@@ -107,9 +108,11 @@ struct Created {
 // transaction; a number taken meanwhile by another workstation is skipped.
 Created insertApplication(Connection& c, const Project& p, const QString& letters, const Identity& by,
                           const QDateTime& now, const QList<NewFile>& files);
+enum class Update { Saved, ChangedElsewhere, NotNew };
 // Rewrites the sheet's fields of the application `p.number` and adds its new files, in one
-// transaction; false (nothing written) when it is no longer a new application.
-bool updateApplication(Connection& c, const Project& p, const QList<NewFile>& files);
+// transaction, when it is still stored as `read` (the sheet as its desk read it). Nothing is
+// written when it is no longer a new application (NotNew) or was saved since (ChangedElsewhere).
+Update updateApplication(Connection& c, const Project& read, const Project& p, const QList<NewFile>& files);
 
 enum class Submission { Submitted, NoSteps, NotNew };
 // Copies the steps of the project's category into its path, opens the first step (every step

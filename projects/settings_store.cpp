@@ -1,6 +1,7 @@
 #include "projects/settings_store.h"
 #include "app/text_values.h"
 #include "platform/input_limits.h"
+#include <algorithm>
 
 namespace projects {
 
@@ -10,6 +11,19 @@ const QString kCategorySelect = QStringLiteral("SELECT ID, 类别, 字, 平行 F
 
 // A row of kCategorySelect.
 Category categoryAt(const RowCursor& r) { return {r.toLongLong(0), r.text(1), r.text(2), r.toLongLong(3) != 0}; }
+
+// Inside a save's transaction: holds the row `read` came from and reads it again as the window
+// reads it (`again`); Saved when it is still as read.
+template <class Row, class Again>
+LineSave stillAsRead(Connection& c, const QString& table, const Row& read, Again again)
+{
+    if (!holdRow(c, table, QStringLiteral("ID"), read.id))
+        return LineSave::Gone;
+    const std::optional<Row> stored = again(read.id);
+    if (!stored)
+        return LineSave::Gone;
+    return *stored == read ? LineSave::Saved : LineSave::ChangedElsewhere;
+}
 
 // Another category row than `id` keeps the name.
 bool nameKeptByOther(Connection& c, const QString& name, qint64 id)
@@ -51,11 +65,14 @@ qint64 insertCategory(Connection& c, const Category& k)
                     {{"类别", k.name}, {"字", textOrNull(k.letters)}, {"平行", k.parallel ? 1 : 0}});
 }
 
-void updateCategory(Connection& c, const Category& k)
+LineSave updateCategory(Connection& c, const Category& read, const Category& k)
 {
     requireCategoryFits(k);
     Transaction t(c);
-    const QString old = c.scalar("SELECT 类别 FROM 零星工程项目类别 WHERE ID = ?", {k.id}).toString();
+    if (const LineSave held = stillAsRead(c, "零星工程项目类别", read, [&](qint64 id) { return categoryById(c, id); });
+        held != LineSave::Saved)
+        return held;
+    const QString old = read.name;
     c.execute("UPDATE 零星工程项目类别 SET 类别 = ?, 字 = ?, 平行 = ? WHERE ID = ?",
               {k.name, textOrNull(k.letters), k.parallel ? 1 : 0, k.id});
     if (old != k.name && !nameKeptByOther(c, old, k.id)) {
@@ -64,15 +81,19 @@ void updateCategory(Connection& c, const Category& k)
         c.execute("UPDATE 零星工程资金与科目关系设置 SET 工程类别 = ? WHERE 工程类别 = ?", {k.name, old});
     }
     t.commit();
+    return LineSave::Saved;
 }
 
-DeleteResult deleteCategory(Connection& c, qint64 id)
+DeleteResult deleteCategory(Connection& c, const Category& read)
 {
     Transaction t(c);
-    const RecordSet rs = c.query("SELECT 类别 FROM 零星工程项目类别 WHERE ID = ?", {id});
-    if (rs.isEmpty())
-        return DeleteResult::Gone;
-    const QString name = rs.text(0, "类别");
+    switch (stillAsRead(c, "零星工程项目类别", read, [&](qint64 id) { return categoryById(c, id); })) {
+    case LineSave::Gone: return DeleteResult::Gone;
+    case LineSave::ChangedElsewhere: return DeleteResult::ChangedElsewhere;
+    case LineSave::Saved: break;
+    }
+    const qint64 id = read.id;
+    const QString name = read.name;
     if (projectsOfCategory(c, name) > 0)
         return DeleteResult::InUse;
     if (!nameKeptByOther(c, name, id))
@@ -82,19 +103,22 @@ DeleteResult deleteCategory(Connection& c, qint64 id)
     return DeleteResult::Deleted;
 }
 
+namespace {
+const QString kStepSelect = QStringLiteral("SELECT s.ID, s.序, s.部门, s.岗位, s.决策, d.职能部门名称, p.岗位名称, e.姓名"
+                                           " FROM 零星工程立项审批环节设置 s"
+                                           " JOIN 职能部门new d ON s.部门 = d.职能部门编号"
+                                           " JOIN 岗位信息new p ON s.岗位 = p.岗位代号"
+                                           " LEFT JOIN 员工档案 e ON p.工号 = e.工号");
+ApprovalStep stepAt(const RowCursor& r)
+{
+    return ApprovalStep{r.toLongLong(0), int(r.toLongLong(1)), r.text(2), r.text(5), r.text(3), r.text(6), r.text(7),
+                        r.toLongLong(4) != 0};
+}
+}
+
 QList<ApprovalStep> approvalSteps(Connection& c, const QString& category)
 {
-    return mapRows(c,
-        "SELECT s.ID, s.序, s.部门, s.岗位, s.决策, d.职能部门名称, p.岗位名称, e.姓名"
-        " FROM 零星工程立项审批环节设置 s"
-        " JOIN 职能部门new d ON s.部门 = d.职能部门编号"
-        " JOIN 岗位信息new p ON s.岗位 = p.岗位代号"
-        " LEFT JOIN 员工档案 e ON p.工号 = e.工号"
-        " WHERE s.类别 = ? ORDER BY s.序, s.ID",
-        {category}, [](const RowCursor& r) {
-            return ApprovalStep{r.toLongLong(0), int(r.toLongLong(1)), r.text(2), r.text(5), r.text(3), r.text(6), r.text(7),
-                                r.toLongLong(4) != 0};
-        });
+    return mapRows(c, kStepSelect + " WHERE s.类别 = ? ORDER BY s.序, s.ID", {category}, stepAt);
 }
 
 ApprovalStep addApprovalStep(Connection& c, const QString& category, const ApprovalStep& s)
@@ -109,10 +133,17 @@ ApprovalStep addApprovalStep(Connection& c, const QString& category, const Appro
     return added;
 }
 
-int updateApprovalStep(Connection& c, const ApprovalStep& s)
+LineSave updateApprovalStep(Connection& c, const ApprovalStep& read, const ApprovalStep& s)
 {
-    return c.execute("UPDATE 零星工程立项审批环节设置 SET 部门 = ?, 岗位 = ?, 决策 = ? WHERE ID = ?",
-                     {s.dept, s.post, s.decides ? 1 : 0, s.id});
+    Transaction t(c);
+    if (const LineSave held = stillAsRead(c, "零星工程立项审批环节设置", read,
+                                          [&](qint64 id) { return mapFirstRow(c, kStepSelect + " WHERE s.ID = ?", {id}, stepAt); });
+        held != LineSave::Saved)
+        return held;
+    c.execute("UPDATE 零星工程立项审批环节设置 SET 部门 = ?, 岗位 = ?, 决策 = ? WHERE ID = ?",
+              {s.dept, s.post, s.decides ? 1 : 0, read.id});
+    t.commit();
+    return LineSave::Saved;
 }
 
 QList<Post> departmentPosts(Connection& c, const QString& dept)
@@ -124,10 +155,13 @@ QList<Post> departmentPosts(Connection& c, const QString& dept)
                    {dept}, [](const RowCursor& r) { return Post{r.text(0), r.text(1), r.text(2)}; });
 }
 
+namespace {
+Channel channelAt(const RowCursor& r) { return Channel{r.toLongLong(0), r.text(1)}; }
+}
+
 QList<Channel> channels(Connection& c)
 {
-    return mapRows(c, "SELECT ID, 渠道 FROM 零星工程资金渠道 ORDER BY ID", {},
-                   [](const RowCursor& r) { return Channel{r.toLongLong(0), r.text(1)}; });
+    return mapRows(c, "SELECT ID, 渠道 FROM 零星工程资金渠道 ORDER BY ID", {}, channelAt);
 }
 
 bool channelNameTaken(Connection& c, const QString& name, qint64 exceptId)
@@ -141,10 +175,18 @@ qint64 insertChannel(Connection& c, const QString& name)
     return c.insert("零星工程资金渠道", {{"渠道", name}});
 }
 
-int renameChannel(Connection& c, qint64 id, const QString& name)
+LineSave renameChannel(Connection& c, const Channel& read, const QString& name)
 {
     requireFit({{"资金渠道名称", name, "零星工程资金渠道", "渠道"}});
-    return c.execute("UPDATE 零星工程资金渠道 SET 渠道 = ? WHERE ID = ?", {name, id});
+    Transaction t(c);
+    if (const LineSave held = stillAsRead(c, "零星工程资金渠道", read, [&](qint64 id) {
+            return mapFirstRow(c, "SELECT ID, 渠道 FROM 零星工程资金渠道 WHERE ID = ?", {id}, channelAt);
+        });
+        held != LineSave::Saved)
+        return held;
+    c.execute("UPDATE 零星工程资金渠道 SET 渠道 = ? WHERE ID = ?", {name, read.id});
+    t.commit();
+    return LineSave::Saved;
 }
 
 QList<Department> budgetDepartments(Connection& c)
@@ -156,17 +198,22 @@ QList<Department> budgetDepartments(Connection& c)
                    {}, [](const RowCursor& r) { return Department{r.text(0), r.text(1)}; });
 }
 
-QList<ChannelAccount> channelAccounts(Connection& c, const QString& dept, const QString& category)
+namespace {
+const QString kAccountSelect = QStringLiteral("SELECT ID, 资金渠道, 对应科目, 对应科目名称, 预算科目, 预算科目名称"
+                                              " FROM 零星工程资金与科目关系设置");
+ChannelAccount accountAt(const RowCursor& r)
 {
-    return mapRows(c,
-                   "SELECT ID, 资金渠道, 对应科目, 对应科目名称, 预算科目, 预算科目名称"
-                   " FROM 零星工程资金与科目关系设置 WHERE 对应部门 = ? AND 工程类别 = ? ORDER BY ID",
-                   {dept, category}, [](const RowCursor& r) {
-                       return ChannelAccount{r.toLongLong(0), r.text(1), r.text(2), r.text(3), r.text(4), r.text(5)};
-                   });
+    return ChannelAccount{r.toLongLong(0), r.text(1), r.text(2), r.text(3), r.text(4), r.text(5)};
+}
 }
 
-void saveChannelAccounts(Connection& c, const QString& dept, const QString& category, QList<ChannelAccount>& rows)
+QList<ChannelAccount> channelAccounts(Connection& c, const QString& dept, const QString& category)
+{
+    return mapRows(c, kAccountSelect + " WHERE 对应部门 = ? AND 工程类别 = ? ORDER BY ID", {dept, category}, accountAt);
+}
+
+LineSave saveChannelAccounts(Connection& c, const QString& dept, const QString& category, const QList<ChannelAccount>& read,
+                             QList<ChannelAccount>& rows)
 {
     const QString table = QStringLiteral("零星工程资金与科目关系设置");
     QList<FieldText> texts;
@@ -177,6 +224,18 @@ void saveChannelAccounts(Connection& c, const QString& dept, const QString& cate
               << FieldText{"资金冻结科目", a.freezeName, table, "预算科目名称"};
     requireFit(texts);
     Transaction t(c);
+    for (const ChannelAccount& a : rows) {
+        if (a.id == 0)
+            continue;
+        const auto was = std::find_if(read.cbegin(), read.cend(), [&](const ChannelAccount& r) { return r.id == a.id; });
+        if (was == read.cend())
+            return LineSave::ChangedElsewhere;
+        if (const LineSave held = stillAsRead(c, table, *was, [&](qint64 id) {
+                return mapFirstRow(c, kAccountSelect + " WHERE ID = ?", {id}, accountAt);
+            });
+            held != LineSave::Saved)
+            return held;
+    }
     for (ChannelAccount& a : rows) {
         const QVariant freeze = textOrNull(a.freezeCode);
         const QVariant freezeName = a.freezeCode.isEmpty() ? QVariant() : textOrNull(a.freezeName);
@@ -192,17 +251,27 @@ void saveChannelAccounts(Connection& c, const QString& dept, const QString& cate
         }
     }
     t.commit();
+    return LineSave::Saved;
+}
+
+namespace {
+const QString kItemSelect = QStringLiteral("SELECT ID, 工程类别, 项目标识, 编号, 内容名称, 作业指导, 指标参数, 流水号, 终止日期"
+                                           " FROM 零星工程检查内容");
+InspectionItem itemAt(const RowCursor& r)
+{
+    return InspectionItem{r.toLongLong(0), r.text(1), r.text(2), r.text(3), r.text(4), r.text(5),
+                          r.text(6), int(r.toLongLong(7)), storedTime(r.value(8))};
+}
+LineSave itemStillAsRead(Connection& c, const InspectionItem& read)
+{
+    return stillAsRead(c, "零星工程检查内容", read,
+                       [&](qint64 id) { return mapFirstRow(c, kItemSelect + " WHERE ID = ?", {id}, itemAt); });
+}
 }
 
 QList<InspectionItem> inspectionItems(Connection& c, const QString& category, const QString& kind)
 {
-    return mapRows(c,
-                   "SELECT ID, 工程类别, 项目标识, 编号, 内容名称, 作业指导, 指标参数, 流水号, 终止日期"
-                   " FROM 零星工程检查内容 WHERE 工程类别 = ? AND 项目标识 = ? ORDER BY 流水号, ID",
-                   {category, kind}, [](const RowCursor& r) {
-                       return InspectionItem{r.toLongLong(0), r.text(1), r.text(2), r.text(3), r.text(4), r.text(5),
-                                             r.text(6), int(r.toLongLong(7)), storedTime(r.value(8))};
-                   });
+    return mapRows(c, kItemSelect + " WHERE 工程类别 = ? AND 项目标识 = ? ORDER BY 流水号, ID", {category, kind}, itemAt);
 }
 
 QString inspectionCode(const QString& prefix, int n)
@@ -244,17 +313,26 @@ InspectionItem addInspectionItem(Connection& c, InspectionItem item, const QStri
     }
 }
 
-int updateInspectionTexts(Connection& c, qint64 id, const QString& guidance, const QString& indicators)
+LineSave updateInspectionTexts(Connection& c, const InspectionItem& read, const QString& guidance, const QString& indicators)
 {
     requireInspectionFits(QString(), guidance, indicators);
-    return c.execute("UPDATE 零星工程检查内容 SET 作业指导 = ?, 指标参数 = ? WHERE ID = ?",
-                     {textOrNull(guidance), textOrNull(indicators), id});
+    Transaction t(c);
+    if (const LineSave held = itemStillAsRead(c, read); held != LineSave::Saved)
+        return held;
+    c.execute("UPDATE 零星工程检查内容 SET 作业指导 = ?, 指标参数 = ? WHERE ID = ?",
+              {textOrNull(guidance), textOrNull(indicators), read.id});
+    t.commit();
+    return LineSave::Saved;
 }
 
-int setInspectionItemEnded(Connection& c, qint64 id, const QDateTime& when)
+LineSave setInspectionItemEnded(Connection& c, const InspectionItem& read, const QDateTime& when)
 {
-    return c.execute("UPDATE 零星工程检查内容 SET 终止日期 = ? WHERE ID = ?",
-                     {when.isValid() ? QVariant(when) : QVariant(), id});
+    Transaction t(c);
+    if (const LineSave held = itemStillAsRead(c, read); held != LineSave::Saved)
+        return held;
+    c.execute("UPDATE 零星工程检查内容 SET 终止日期 = ? WHERE ID = ?", {when.isValid() ? QVariant(when) : QVariant(), read.id});
+    t.commit();
+    return LineSave::Saved;
 }
 
 }

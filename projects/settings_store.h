@@ -11,12 +11,17 @@
 
 namespace projects {
 
+// A save of a stored row that checks it against the row as its desk read it: Saved, or nothing
+// written because another desk saved the row since (ChangedElsewhere) or deleted it (Gone).
+enum class LineSave { Saved, ChangedElsewhere, Gone };
+
 // ---- categories (零星工程项目类别)
 struct Category {
     qint64 id = 0;
     QString name;      // 类别: other tables name the category by it
     QString letters;   // 字: empty for Null
     bool parallel = false;   // 平行: all steps open at once
+    bool operator==(const Category&) const = default;
 };
 // In the order they were added.
 QList<Category> categories(Connection& c);
@@ -26,14 +31,15 @@ bool categoryNameTaken(Connection& c, const QString& name, qint64 exceptId = 0);
 // Projects of any state that name the category (零星工程立项记录.工程类别).
 int projectsOfCategory(Connection& c, const QString& name);
 qint64 insertCategory(Connection& c, const Category& k);
-// Writes name, letters and mode by ID. A new name carries the category's own settings along
-// (its steps, inspection items and account rows) when no other row keeps the old name;
-// projects keep the name they were raised under. One transaction.
-void updateCategory(Connection& c, const Category& k);
-enum class DeleteResult { Deleted, InUse, Gone };
-// Deletes the category row by ID; its steps go with it when no other row keeps the name.
-// Refused (InUse) when a project names it, checked in the same transaction.
-DeleteResult deleteCategory(Connection& c, qint64 id);
+// Writes name, letters and mode by ID while the row is as `read`. A new name carries the
+// category's own settings along (its steps, inspection items and account rows) when no other
+// row keeps the old name; projects keep the name they were raised under. One transaction.
+LineSave updateCategory(Connection& c, const Category& read, const Category& k);
+enum class DeleteResult { Deleted, InUse, Gone, ChangedElsewhere };
+// Deletes the category row as `read` by ID; its steps go with it when no other row keeps the
+// name. Refused (InUse) when a project names it, checked in the same transaction; refused
+// (ChangedElsewhere) when the row was saved since it was read.
+DeleteResult deleteCategory(Connection& c, const Category& read);
 
 // ---- approval steps (零星工程立项审批环节设置)
 struct ApprovalStep {
@@ -45,6 +51,7 @@ struct ApprovalStep {
     QString postName;
     QString holderName;   // the post's holder; empty for a vacant post
     bool decides = false; // 决策
+    bool operator==(const ApprovalStep&) const = default;
 };
 // The category's steps by 序, with their department, post and holder names; a step whose
 // department or post no longer exists is left out.
@@ -52,8 +59,8 @@ QList<ApprovalStep> approvalSteps(Connection& c, const QString& category);
 // Adds a step after every stored step of the category (序 = the largest + 1, also past steps
 // the list leaves out); the step with its 序 and ID.
 ApprovalStep addApprovalStep(Connection& c, const QString& category, const ApprovalStep& s);
-// Department, post and decision flag by ID; 类别 and 序 stay. The rows written.
-int updateApprovalStep(Connection& c, const ApprovalStep& s);
+// Department, post and decision flag by ID while the step is stored as `read`; 类别 and 序 stay.
+LineSave updateApprovalStep(Connection& c, const ApprovalStep& read, const ApprovalStep& s);
 
 struct Post {
     QString code;
@@ -67,12 +74,14 @@ QList<Post> departmentPosts(Connection& c, const QString& dept);
 struct Channel {
     qint64 id = 0;
     QString name;   // 渠道
+    bool operator==(const Channel&) const = default;
 };
 QList<Channel> channels(Connection& c);
 // Another channel (not `exceptId`) bears exactly this name.
 bool channelNameTaken(Connection& c, const QString& name, qint64 exceptId = 0);
 qint64 insertChannel(Connection& c, const QString& name);
-int renameChannel(Connection& c, qint64 id, const QString& name);
+// Renames the channel while it is stored as `read`.
+LineSave renameChannel(Connection& c, const Channel& read, const QString& name);
 
 // ---- channel accounts (零星工程资金与科目关系设置)
 struct Department {
@@ -94,8 +103,10 @@ struct ChannelAccount {
 // The department's rows of the category, in the order they were added.
 QList<ChannelAccount> channelAccounts(Connection& c, const QString& dept, const QString& category);
 // Writes rows in one transaction: rows without ID are inserted for the department and category
-// (their IDs are set), the others updated by ID.
-void saveChannelAccounts(Connection& c, const QString& dept, const QString& category, QList<ChannelAccount>& rows);
+// (their IDs are set), the others updated by ID, each only while it is stored as the row of its
+// ID in `read` (the rows as the desk read them); else nothing is written.
+LineSave saveChannelAccounts(Connection& c, const QString& dept, const QString& category, const QList<ChannelAccount>& read,
+                             QList<ChannelAccount>& rows);
 
 // ---- inspection items (零星工程检查内容)
 struct InspectionKind {
@@ -115,6 +126,7 @@ struct InspectionItem {
     QString indicators;  // 指标参数: Null when empty
     int number = 0;      // 流水号
     QDateTime ended;     // 终止日期: invalid while live
+    bool operator==(const InspectionItem&) const = default;
 };
 // The items of the category and kind, live and ended, by 流水号.
 QList<InspectionItem> inspectionItems(Connection& c, const QString& category, const QString& kind);
@@ -123,10 +135,10 @@ QList<InspectionItem> inspectionItems(Connection& c, const QString& category, co
 // anywhere in the table. One transaction, tried again when another workstation took the code
 // meanwhile. The item with its ID, number and code.
 InspectionItem addInspectionItem(Connection& c, InspectionItem item, const QString& prefix);
-// Guidance and indicators only.
-int updateInspectionTexts(Connection& c, qint64 id, const QString& guidance, const QString& indicators);
-// Ends the item at `when`, or makes it live again with an invalid time.
-int setInspectionItemEnded(Connection& c, qint64 id, const QDateTime& when);
+// Guidance and indicators only, while the item is stored as `read`.
+LineSave updateInspectionTexts(Connection& c, const InspectionItem& read, const QString& guidance, const QString& indicators);
+// Ends the item at `when`, or makes it live again with an invalid time, while it is stored as `read`.
+LineSave setInspectionItemEnded(Connection& c, const InspectionItem& read, const QDateTime& when);
 // The code of number n: prefix-000001; the number is never cut.
 QString inspectionCode(const QString& prefix, int n);
 

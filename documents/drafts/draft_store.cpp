@@ -209,9 +209,15 @@ SaveResult saveDraft(Connection& c, const SaveRequest& r, const QStringList& use
     if (r.id == 0) {
         numberNewRow(c, r, out);
     } else {
+        holdRow(c, QStringLiteral("XZ文件记录"), QStringLiteral("UniqueID"), r.id);
         out.refusal = writeRefusal(c, r.id, r.fields.drafter, userDepts);
         if (!out.refusal.isEmpty())
             return out;
+        if (r.read && documentByNumber(c, r.number) != *r.read) {
+            out.refusal = QStringLiteral("这份文件的草稿刚被其他用户保存过，已重新读入，请核对后再修改。");
+            out.changedElsewhere = true;
+            return out;
+        }
         out.id = r.id;
         out.number = r.number;
     }

@@ -63,9 +63,13 @@ struct DraftFields {
     QString drafter;
 };
 
+struct StoredDocument;
+
 struct SaveRequest {
     qint64 id = 0;             // 0: a new document, numbered by this save
     QString number;            // the document's number when it has one
+    // A stored document as the desk read it (documentByNumber): written only while it is so.
+    const StoredDocument* read = nullptr;
     QString deptAbbreviation;
     DraftFields fields;
     // The body for the number (empty when the document had one already): its type ("HTML" or
@@ -81,10 +85,12 @@ struct SaveResult {
     QString number;
     QList<QPair<int, qint64>> storedFiles;   // grid row, new key
     QString refusal;                          // set when the stored row may not be written
+    bool changedElsewhere = false;            // refused: another desk saved it since it was read
 };
 // One transaction: the number (new documents; unique against another workstation numbering at
 // the same time), the row, the attachments, and alsoStore. A stored document is written only
-// while it is unsent and the user drafted it or belongs to its department.
+// while it is unsent, the user drafted it or belongs to its department, and it is still stored
+// as `read`.
 SaveResult saveDraft(Connection& c, const SaveRequest& r, const QStringList& userDepts);
 
 struct Delivery {
@@ -111,6 +117,7 @@ struct StoredDocument {
         recipientPost;
     QDate draftDate, dueDate;
     bool approval = false, approversMayEdit = false, sent = false;
+    bool operator==(const StoredDocument&) const = default;
 };
 std::optional<StoredDocument> documentByNumber(Connection& c, const QString& number);
 // The statements reopening reads with (one value: the number; the document's key).

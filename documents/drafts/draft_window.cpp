@@ -293,6 +293,7 @@ void DraftWindow::newDraft()
     Tag.clear();
     m_documentId = 0;
     m_number.clear();
+    m_read.reset();
     m_storedSent = false;
     m_savedBody.clear();
     showNumber();

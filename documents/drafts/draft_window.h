@@ -9,6 +9,7 @@
 #include "documents/drafts/draft_store.h"
 #include "platform/forms.h"
 #include <QHash>
+#include <optional>
 
 class DocumentBody;
 class DraftHeaderPanel;
@@ -96,5 +97,6 @@ private:
     bool m_storedSent = false;                  // a reopened document that went out before
     bool m_sent = false;                        // sent from this window
     QString m_savedBody;                        // the body the last save stored
+    std::optional<draftstore::StoredDocument> m_read;   // the stored document as last read
     DraftHandover::Reply m_reply;
 };

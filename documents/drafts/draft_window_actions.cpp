@@ -136,6 +136,7 @@ bool DraftWindow::saveDraft(bool forSend)
     draftstore::SaveRequest r;
     r.id = m_documentId;
     r.number = m_number;
+    r.read = m_read ? &*m_read : nullptr;
     r.deptAbbreviation = header->drafter->deptAbbreviation();
     QString error;
     if (!header->attachments->filesToStore(&r.files, &error)) {
@@ -182,10 +183,14 @@ bool DraftWindow::saveDraft(bool forSend)
         const draftstore::SaveResult result = draftstore::saveDraft(gConn, r, userDepartments(header->drafter));
         if (!result.refusal.isEmpty()) {
             MsgBox(result.refusal);
+            // The document as now stored is shown; what was typed here is not merged into it.
+            if (result.changedElsewhere)
+                reopen(m_number);
             return false;
         }
         m_documentId = result.id;
         m_number = result.number;
+        m_read = draftstore::documentByNumber(gConn, m_number);
         m_savedBody = stored;
         showNumber();
         header->attachments->setDocument(m_documentId, false);
@@ -309,6 +314,7 @@ void DraftWindow::reopen(const QString& number)
         m_documentId = doc->id;
         m_number = doc->number;
         m_storedSent = doc->sent;
+        m_read = doc;
         m_savedBody.clear();
         showNumber();
         if (!doc->recipientPost.isEmpty())

@@ -55,6 +55,7 @@ void setAllReply(Route& r, bool reply);
 // A step of a saved personal route.
 struct SavedStep {
     QString dept, deptName, post, postName, holder, holderEnglish;
+    bool operator==(const SavedStep&) const = default;
 };
 // Adds a saved route's steps (reply 1, no head or recipient mark): replacing every step, or
 // after the last. The route keeps its form.

@@ -251,6 +251,11 @@ bool SavedRouteEditor::change(const std::function<routestore::Saved()>& step)
         refreshRoutes(m_route);
         return false;
     }
+    if (result == routestore::Saved::ChangedElsewhere) {
+        MsgBox("这条流转路径刚被其他用户保存过，已重新读入，请核对后再修改。", vbInformation);
+        refreshRoutes(m_route);
+        return false;
+    }
     return true;
 }
 
@@ -269,12 +274,12 @@ void SavedRouteEditor::gridClicked()
     if (col == ColDelete) {
         if (MsgBox("确认要删除" + s.step.deptName + " " + s.step.postName, vbYesNo) != vbYes)
             return;
-        if (change([&] { return routestore::deleteSavedStep(*m_conn, gUserCode, m_route, s.id); }))
+        if (change([&] { return routestore::deleteSavedStep(*m_conn, gUserCode, m_route, m_steps, s.id); }))
             showRoute(m_route);
     } else if ((col == ColUp && row >= 2) || (col == ColDown && row < steps)) {
         const int other = col == ColUp ? row - 1 : row + 1;
         const qint64 otherId = m_steps[other - 1].id;
-        if (change([&] { return routestore::swapSavedSteps(*m_conn, gUserCode, m_route, s.id, otherId); })) {
+        if (change([&] { return routestore::swapSavedSteps(*m_conn, gUserCode, m_route, m_steps, s.id, otherId); })) {
             showRoute(m_route);
             chooseRow(other);
         }
@@ -292,7 +297,7 @@ void SavedRouteEditor::postPicked(const PickedPost& p)
         done = change([&] { return routestore::addSavedStep(*m_conn, gUserCode, m_route, step); });
     else {
         const qint64 id = m_steps[row - 1].id;
-        done = change([&] { return routestore::replaceSavedStep(*m_conn, gUserCode, m_route, id, step); });
+        done = change([&] { return routestore::replaceSavedStep(*m_conn, gUserCode, m_route, m_steps, id, step); });
     }
     postTree->hide();
     if (done)
@@ -322,14 +327,24 @@ void SavedRouteEditor::confirmName()
     const bool parallel = !sequentialBox->isChecked();
     routestore::Saved result = routestore::Saved::Done;
     qint64 id = m_route;
+    const auto shown = std::find_if(m_routes.cbegin(), m_routes.cend(), [this](const auto& r) { return r.id == m_route; });
+    if (m_renaming && shown == m_routes.cend())
+        return;
     const bool ran = runDbStep(
         [&] {
-            result = m_renaming ? routestore::renameSavedRoute(*m_conn, gUserCode, m_route, name, parallel)
+            result = m_renaming ? routestore::renameSavedRoute(*m_conn, gUserCode, *shown, name, parallel)
                                 : routestore::createSavedRoute(*m_conn, gUserCode, name, parallel, &id);
         },
         QString(), DbErrorStyle::Description);
     if (!ran)
         return;
+    if (result == routestore::Saved::ChangedElsewhere || result == routestore::Saved::NotOwner) {
+        if (result == routestore::Saved::ChangedElsewhere)
+            MsgBox("这条流转路径刚被其他用户保存过，已重新读入，请核对后再修改。", vbInformation);
+        namePanel->hide();
+        refreshRoutes(m_route);
+        return;
+    }
     if (result == routestore::Saved::NameTaken) {
         MsgBox(name + "已经存在，请输入其他的名称");
         return;

@@ -273,15 +273,21 @@ void ConfirmationPane::complete()
     }
     if (!m_editor.accept())
         return;
-    bool recorded = false;
+    VerdictSave recorded = VerdictSave::Decided;
     try {
-        recorded = recordVerdict(gConn, s.data.project, s.data.sheetNumber, {confirmed, date, s.signer, s.opinion});
+        recorded = recordVerdict(gConn, m_editor.record().data, {confirmed, date, s.signer, s.opinion});
     } catch (const DbError& e) {
         reportDbError(e);
         return;
     }
-    if (!recorded) {
+    if (recorded == VerdictSave::Decided) {
         MsgBox(QStringLiteral("该工程的出资方确认已经处理过了"), vbInformation);
+        return;
+    }
+    if (recorded == VerdictSave::ChangedElsewhere) {
+        // The sheet as now stored is shown; the verdict is given again on what it says.
+        MsgBox(QStringLiteral("这个工程的确认单刚被其他用户保存过，已重新读入，请核对后再处理。"), vbInformation);
+        open(s.data.project);
         return;
     }
     hide();

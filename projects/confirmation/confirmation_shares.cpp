@@ -115,6 +115,7 @@ void SharesPanel::setShares(const QList<Share>& lines, bool editable)
     closeEditors();
     m_editable = editable;
     m_deleted.clear();
+    m_read = lines;
     m_lines->setLines(lines);
     updateActions();
 }

@@ -37,6 +37,8 @@ public:
     // The shares after the sheet's check (final amounts, a dropped empty row).
     void putShares(const QList<Share>& lines);
     const QList<qint64>& deleted() const { return m_deleted; }
+    // The shares as they were read (setShares), before anything was typed.
+    const QList<Share>& read() const { return m_read; }
     // Works out the percentage shares from the budget again.
     void recompute();
     void closeEditors();
@@ -52,6 +54,7 @@ private:
     LineGrid<Share>* m_lines = nullptr;
     QList<ChannelOffer> m_offers;
     QList<qint64> m_deleted;
+    QList<Share> m_read;
     std::function<qint64()> m_budget;
     bool m_editable = false;
 };

@@ -247,10 +247,14 @@ bool ConfirmationSheet::save(bool tell)
         return false;
     }
     SheetSave outcome;
+    std::optional<Sheet> stored;
     try {
-        outcome = saveSheet(gConn, s, lines, shares->deleted(), Clock::today());
-        if (outcome == SheetSave::Saved)
+        outcome = saveSheet(gConn, {m_editor.record(), shares->read()}, s, lines, shares->deleted(), Clock::today());
+        if (outcome == SheetSave::Saved) {
+            // Shown as read back, so that the next save compares with what is stored.
+            stored = sheetOf(gConn, s.project);
             shares->setShares(confirmation::shares(gConn, s.number), true);
+        }
     } catch (const DbError& e) {
         reportDbError(e);
         return false;
@@ -274,6 +278,8 @@ bool ConfirmationSheet::save(bool tell)
         return false;
     }
     const Mode mode = m_editor.mode() == Mode::New ? Mode::Saved : m_editor.mode();
+    if (stored)
+        static_cast<Sheet&>(s) = *stored;
     m_editor.show(mode, s);
     budgetChanged();
     if (tell)

@@ -5,6 +5,7 @@
 #include "platform/input_limits.h"
 #include <QHash>
 #include <cmath>
+#include <tuple>
 
 namespace confirmation {
 
@@ -22,6 +23,13 @@ QVariant nullWhenEmpty(const QString& s)
 }
 QVariant nullNumber() { return QVariant(QMetaType(QMetaType::Double)); }
 
+
+// What the sheet's editor shows and its save writes; the printed document is the print's.
+bool sameSheet(const Sheet& a, const Sheet& b)
+{
+    return std::tie(a.id, a.number, a.project, a.funder, a.team, a.materials, a.labour, a.terms, a.budget)
+        == std::tie(b.id, b.number, b.project, b.funder, b.team, b.materials, b.labour, b.terms, b.budget);
+}
 
 double cents(double v) { return std::round(v * 100.0) / 100.0; }
 QVariant amount(qint64 cents) { return double(cents) / 100.0; }
@@ -170,7 +178,8 @@ QString sharesRefusal(qint64 budgetCents, const QList<Share>& lines)
     return {};
 }
 
-SheetSave saveSheet(Connection& c, Sheet& s, QList<Share>& lines, const QList<qint64>& deletedShares, const QDate& today)
+SheetSave saveSheet(Connection& c, const SheetRead& read, Sheet& s, QList<Share>& lines,
+                    const QList<qint64>& deletedShares, const QDate& today)
 {
     // The budget by the money rule, the shares a sound split of it: anything else is not written.
     const std::optional<qint64> budgetCents = Money::cents(s.budget);
@@ -198,6 +207,14 @@ SheetSave saveSheet(Connection& c, Sheet& s, QList<Share>& lines, const QList<qi
     // read the project is never merged with this one's shares (checked under the project row).
     if (s.id == 0 && c.rows("SELECT ID FROM 零星工程确认单 WHERE 工程编号 = ?", {s.project}).next())
         return SheetSave::SavedElsewhere;
+    // A stored sheet only while it and its shares are as this desk read them.
+    if (s.id != 0) {
+        if (!holdRow(c, QStringLiteral("零星工程确认单"), QStringLiteral("ID"), s.id))
+            return SheetSave::SheetGone;
+        const std::optional<Sheet> stored = sheetOf(c, s.project);
+        if (!stored || !sameSheet(*stored, read.sheet) || confirmation::shares(c, stored->number) != read.shares)
+            return SheetSave::SavedElsewhere;
+    }
     if (s.id == 0) {
         const int year = today.year();
         const qint64 serial = Numbering::nextSerial(c, QStringLiteral("零星工程确认单"), QStringLiteral("编号"),
@@ -424,8 +441,10 @@ std::optional<PaneData> paneData(Connection& c, const QString& project)
     });
 }
 
-bool recordVerdict(Connection& c, const QString& project, const QString& sheetNumber, const Verdict& v)
+VerdictSave recordVerdict(Connection& c, const PaneData& read, const Verdict& v)
 {
+    const QString& project = read.project;
+    const QString& sheetNumber = read.sheetNumber;
     // The opinion and the signer go to the project and to its sheet: each must fit both.
     const QString projects = QStringLiteral("零星工程立项记录"), sheets = QStringLiteral("零星工程确认单");
     requireFit({{QStringLiteral("出资方意见"), v.opinion, projects, QStringLiteral("备注")},
@@ -433,6 +452,10 @@ bool recordVerdict(Connection& c, const QString& project, const QString& sheetNu
                 {QStringLiteral("签章人"), v.signer, projects, QStringLiteral("签章人")},
                 {QStringLiteral("签章人"), v.signer, sheets, QStringLiteral("签章人")}});
     Transaction t(c);
+    if (!holdRow(c, QStringLiteral("零星工程立项记录"), QStringLiteral("立项编号"), project))
+        return VerdictSave::Decided;
+    if (paneData(c, project) != read)
+        return VerdictSave::ChangedElsewhere;
     const QDateTime day(v.date, QTime(0, 0));
     const QVariant opinion = nullWhenEmpty(v.opinion);
     const int n = v.confirmed
@@ -443,11 +466,11 @@ bool recordVerdict(Connection& c, const QString& project, const QString& sheetNu
                                   " WHERE 立项编号 = ? AND 确认单生成日期 IS NOT NULL AND 确认日期 IS NULL",
                                   {day, opinion, v.signer, project});
     if (n != 1)
-        return false;
+        return VerdictSave::Decided;
     c.execute("UPDATE 零星工程确认单 SET 确认日期 = ?, 出资方意见 = ?, 签章人 = ? WHERE 编号 = ? AND 工程编号 = ?",
               {day, opinion, v.signer, sheetNumber, project});
     t.commit();
-    return true;
+    return VerdictSave::Recorded;
 }
 
 bool cancelProject(Connection& c, const QString& project, const QString& reason, const QString& userCode)

@@ -43,6 +43,7 @@ struct Share {
     bool ratioGiven = true;   // a share switched to a percentage has none until one is typed
     qint64 amountCents = 0;
     QString accountCode, accountName;   // the channel's budget account; empty: paid from outside
+    bool operator==(const Share&) const = default;
 };
 // A channel offered for a project, with its budget account for the project's department and
 // category (empty when it has none).
@@ -64,14 +65,20 @@ QString sheetNumber(int year, qint64 serial);
 QString sharesRefusal(qint64 budgetCents, const QList<Share>& lines);
 
 enum class SheetSave { Saved, NotWaiting, SheetGone, SavedElsewhere, Refused };
+// A stored sheet and its shares as a desk read them (sheetOf, shares); empty for a new sheet.
+struct SheetRead {
+    Sheet sheet;
+    QList<Share> shares;
+};
 // Stores the sheet of a waiting project with its shares, in one transaction: a new sheet is
 // numbered (the running number over the whole table, a number stored meanwhile skipped); the
 // shares deleted on the sheet are removed, the others inserted or updated. `s` comes back with its
 // number and id. Nothing is written when the project was printed or cancelled meanwhile, when a
-// new sheet is saved for a project that got one meanwhile (SavedElsewhere), nor when the budget
-// is no amount (the money rule) or the shares no sound split of it (Refused).
-SheetSave saveSheet(Connection& c, Sheet& s, QList<Share>& lines, const QList<qint64>& deletedShares,
-                    const QDate& today);
+// new sheet is saved for a project that got one meanwhile or a stored sheet or its shares are no
+// longer as `read` (SavedElsewhere), nor when the budget is no amount (the money rule) or the
+// shares no sound split of it (Refused).
+SheetSave saveSheet(Connection& c, const SheetRead& read, Sheet& s, QList<Share>& lines,
+                    const QList<qint64>& deletedShares, const QDate& today);
 
 // The balance of a budget account in the approved plan of the department for today's year,
 // from January to today's month: planned months and approved adjustments, less (for expense
@@ -117,6 +124,7 @@ QString voucherNumber(qint64 serial);
 // What the confirmation pane shows of a project in confirmation.
 struct PaneData {
     QString project, name, address, sheetNumber, funder, budget, printed;
+    bool operator==(const PaneData&) const = default;
 };
 std::optional<PaneData> paneData(Connection& c, const QString& project);
 
@@ -125,9 +133,12 @@ struct Verdict {
     QDate date;
     QString signer, opinion;   // opinion empty: stored as Null
 };
-// Records the funder's verdict on the project and its sheet, in one transaction; false when the
-// project is not in confirmation any more (a verdict recorded meanwhile).
-bool recordVerdict(Connection& c, const QString& project, const QString& sheetNumber, const Verdict& v);
+enum class VerdictSave { Recorded, Decided, ChangedElsewhere };
+// Records the funder's verdict on the project and its sheet, in one transaction, while the pane's
+// data are still stored as `read` (paneData) when it was shown. Nothing is written when the
+// project is not in confirmation any more (a verdict recorded meanwhile: Decided) or its pane
+// data changed since (ChangedElsewhere).
+VerdictSave recordVerdict(Connection& c, const PaneData& read, const Verdict& v);
 // Cancels a waiting project; false when it was printed or cancelled meanwhile.
 bool cancelProject(Connection& c, const QString& project, const QString& reason, const QString& userCode);
 

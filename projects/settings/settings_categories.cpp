@@ -5,6 +5,7 @@
 #include "platform/flexgrid.h"
 #include "platform/msgbox.h"
 #include "platform/treeview.h"
+#include "projects/settings/settings_refusals.h"
 #include "widgets/grid_cells.h"
 #include "widgets/text_parts.h"
 #include <QCheckBox>
@@ -20,6 +21,7 @@
 
 using projects::ApprovalStep;
 using projects::Category;
+using projects::LineSave;
 
 namespace {
 enum { colNo = 0, colDept = 1, colPost = 2, colDecides = 3, colId = 4 };
@@ -186,6 +188,7 @@ void CategorySettingsWindow::showSteps()
         reportDbError(e);
     }
     stepGrid->setVisible(false);
+    m_readSteps = steps;
     m_steps->setLines(steps);
     // The empty row at the bottom is the place of a new step.
     m_steps->addPending(colDept);
@@ -226,10 +229,13 @@ void CategorySettingsWindow::confirmCategory()
             MsgBox(k.name + " 这个工程类别已经存在，请核对！");
             return;
         }
-        if (isNew)
+        if (isNew) {
             k.id = projects::insertCategory(gConn, k);
-        else
-            projects::updateCategory(gConn, k);
+        } else if (const LineSave saved = projects::updateCategory(gConn, m_panel.record(), k); saved != LineSave::Saved) {
+            MsgBox(projects::lineSaveRefusal(saved, "工程类别"), vbInformation);
+            rereadCategory(k.id);
+            return;
+        }
     } catch (const DbError& e) {
         reportDbError(e);
         return;
@@ -257,9 +263,17 @@ void CategorySettingsWindow::deleteCategory()
     if (MsgBox("确认要删除 " + k.name + " 类别及其审批环节？", vbYesNo) != vbYes)
         return;
     try {
-        if (projects::deleteCategory(gConn, k.id) == projects::DeleteResult::InUse) {
+        switch (projects::deleteCategory(gConn, k)) {
+        case projects::DeleteResult::InUse:
             MsgBox(k.name + " 类别已经使用，不能删除");
             return;
+        case projects::DeleteResult::ChangedElsewhere:
+            MsgBox(projects::lineSaveRefusal(LineSave::ChangedElsewhere, "工程类别"), vbInformation);
+            rereadCategory(k.id);
+            return;
+        case projects::DeleteResult::Gone:
+        case projects::DeleteResult::Deleted:
+            break;
         }
     } catch (const DbError& e) {
         reportDbError(e);
@@ -269,6 +283,31 @@ void CategorySettingsWindow::deleteCategory()
     listCategories();
     m_panel.showNew(PanelMode::Closed);
     showSteps();
+}
+
+void CategorySettingsWindow::rereadCategory(qint64 id)
+{
+    listCategories();
+    m_chosen.reset();
+    for (int i = 0; i < m_categories.size(); ++i)
+        if (m_categories[i].id == id) {
+            const QSignalBlocker block(categoryBox);
+            categoryBox->setCurrentIndex(i);
+            m_chosen = m_categories[i];
+        }
+    if (m_chosen)
+        m_panel.show(PanelMode::Chosen, *m_chosen);
+    else
+        m_panel.showNew(PanelMode::Closed);
+    showSteps();
+}
+
+projects::ApprovalStep CategorySettingsWindow::readStep(qint64 id) const
+{
+    for (const ApprovalStep& s : m_readSteps)
+        if (s.id == id)
+            return s;
+    return ApprovalStep{.id = id};
 }
 
 int CategorySettingsWindow::stepRow() const
@@ -396,10 +435,13 @@ void CategorySettingsWindow::saveStep()
         return;
     }
     try {
-        if (s.id == 0)
+        if (s.id == 0) {
             projects::addApprovalStep(gConn, m_chosen->name, s);
-        else
-            projects::updateApprovalStep(gConn, s);
+        } else if (const LineSave saved = projects::updateApprovalStep(gConn, readStep(s.id), s); saved != LineSave::Saved) {
+            MsgBox(projects::lineSaveRefusal(saved, "审批环节"), vbInformation);
+            showSteps();
+            return;
+        }
     } catch (const DbError& e) {
         reportDbError(e);
         return;

@@ -56,6 +56,8 @@ private:
     void newCategory();
     void confirmCategory();
     void deleteCategory();
+    // The categories read again, the one of `id` chosen and shown when it is still stored.
+    void rereadCategory(qint64 id);
     void openClickedCell();
     // The department tree or the post list shown under the step's cell, or hidden again.
     void toggleDropDown(QWidget* list, int col);
@@ -63,6 +65,8 @@ private:
     void takePost();
     void saveStep();
     void hidePickers();
+    // The step of `id` as it was read.
+    projects::ApprovalStep readStep(qint64 id) const;
     // The row of the step being edited (the new-step row for id 0); -1 when none.
     int stepRow() const;
 
@@ -70,6 +74,7 @@ private:
     std::optional<projects::Category> m_chosen;
     RecordEditor<PanelMode, projects::Category> m_panel{PanelMode::Closed};
     LineGrid<projects::ApprovalStep>* m_steps;
+    QList<projects::ApprovalStep> m_readSteps;   // the steps as read, before any cell was changed
     qint64 m_stepId = -1;   // the step clicked: its ID, 0 for the new-step row, -1 none
     DepartmentTree* m_departments;
 };

@@ -3,6 +3,7 @@
 #include "app/db_errors.h"
 #include "platform/flexgrid.h"
 #include "platform/msgbox.h"
+#include "projects/settings/settings_refusals.h"
 #include "services/account_picker.h"
 #include "widgets/grid_cells.h"
 #include "widgets/text_parts.h"
@@ -324,8 +325,14 @@ void ChannelAccountSettingsWindow::save()
                     MsgBox(l.channel + " 这个资金渠道已经设置，请核对！");
                     return;
                 }
-        if (!rows.isEmpty())
-            projects::saveChannelAccounts(gConn, m_state.dept, m_state.category, rows);
+        if (!rows.isEmpty()) {
+            if (const projects::LineSave saved = projects::saveChannelAccounts(gConn, m_state.dept, m_state.category, m_loaded, rows);
+                saved != projects::LineSave::Saved) {
+                MsgBox(projects::lineSaveRefusal(saved, "资金渠道对应的科目"), vbInformation);
+                listRows();
+                return;
+            }
+        }
     } catch (const DbError& e) {
         reportDbError(e);
         return;

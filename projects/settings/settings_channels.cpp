@@ -3,6 +3,7 @@
 #include "app/db_errors.h"
 #include "platform/flexgrid.h"
 #include "platform/msgbox.h"
+#include "projects/settings/settings_refusals.h"
 #include "widgets/grid_cells.h"
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -137,10 +138,14 @@ void ChannelSettingsWindow::save()
             m_lines->kit()->edit(row, colName);
             return;
         }
-        if (m_state.mode == Mode::Adding)
+        if (m_state.mode == Mode::Adding) {
             projects::insertChannel(gConn, k.name);
-        else
-            projects::renameChannel(gConn, k.id, k.name);
+        } else if (const projects::LineSave saved = projects::renameChannel(gConn, *m_lines->lineAt(row), k.name);
+                   saved != projects::LineSave::Saved) {
+            MsgBox(projects::lineSaveRefusal(saved, "资金渠道"), vbInformation);
+            listChannels();
+            return;
+        }
     } catch (const DbError& e) {
         // Another workstation stored the name a moment ago.
         if (e.isUniqueViolation())

@@ -4,6 +4,7 @@
 #include "platform/flexgrid.h"
 #include "platform/fonts.h"
 #include "platform/msgbox.h"
+#include "projects/settings/settings_refusals.h"
 #include "platform/treeview.h"
 #include "widgets/grid_cells.h"
 #include "widgets/mdi_window.h"
@@ -302,7 +303,16 @@ void InspectionSettingsWindow::saveItem()
             listItems();
             return;
         }
-        projects::updateInspectionTexts(gConn, i.id, i.guidance, i.indicators);
+        const InspectionItem* read = m_lines->lineAt(m_lines->rowOf(i.id));
+        if (!read)
+            return;
+        if (const projects::LineSave saved = projects::updateInspectionTexts(gConn, *read, i.guidance, i.indicators);
+            saved != projects::LineSave::Saved) {
+            MsgBox(projects::lineSaveRefusal(saved, "检查项目"), vbInformation);
+            m_editor.setMode(Mode::Closed);
+            listItems();
+            return;
+        }
     } catch (const DbError& e) {
         reportDbError(e);
         return;
@@ -330,12 +340,18 @@ void InspectionSettingsWindow::endOrRestart(int row)
         return;
     changed.ended = ending ? Clock::now() : QDateTime();
     try {
-        projects::setInspectionItemEnded(gConn, changed.id, changed.ended);
+        if (const projects::LineSave saved = projects::setInspectionItemEnded(gConn, *item, changed.ended);
+            saved != projects::LineSave::Saved) {
+            MsgBox(projects::lineSaveRefusal(saved, "检查项目"), vbInformation);
+            listItems();
+            return;
+        }
     } catch (const DbError& e) {
         reportDbError(e);
         return;
     }
-    m_lines->put(row, changed);
+    // Read back: the next change compares with the time as stored.
+    listItems();
 }
 
 int InspectionSettingsWindow::rowHeightFor(int row) const

@@ -68,7 +68,8 @@ TEST_F(ProjectTextFitTest, ATextLongerThanItsColumnIsRefusedByNameAndNothingIsWr
          "“巡查项目”最多可输入 4000 个字，现有 4001 个。", "SELECT COUNT(*) FROM 零星工程二维码标签"},
         {"verdict",
          [&] {
-             confirmation::recordVerdict(gConn, "GG-01(2026)-00000102", "QR-2026-00000102", {true, day, "陈立", longText(501)});
+             confirmation::recordVerdict(gConn, {.project = "GG-01(2026)-00000102", .sheetNumber = "QR-2026-00000102"},
+                                         {true, day, "陈立", longText(501)});
          },
          // The opinion is also the project's 备注, which takes 500.
          "“出资方意见”最多可输入 500 个字，现有 501 个。", "SELECT 确认日期 FROM 零星工程立项记录 ORDER BY ID"},

@@ -162,19 +162,20 @@ TEST_F(SavedRoutesTest, OnlyTheOwnerChangesARoute)
     const RecordSet steps = gConn.query("SELECT ID FROM XZ自定义流转路径详细 WHERE LJID = ? ORDER BY 序号", {route});
     const qint64 first = steps.value(0, 0).toLongLong(), second = steps.value(1, 0).toLongLong();
     const routes::SavedStep post{"D01", "工程部", "P0104", "维修工", "刘洋", "Liu Yang"};
+    const QList<routestore::SavedStepRow> read = routestore::savedSteps(gConn, route);
     using routestore::Saved;
     // Another user, and even the owner through someone else's route, changes nothing.
-    EXPECT_EQ(routestore::renameSavedRoute(gConn, "0101", route, "改名", true), Saved::NotOwner);
+    EXPECT_EQ(routestore::renameSavedRoute(gConn, "0101", {.id = route}, "改名", true), Saved::NotOwner);
     EXPECT_EQ(routestore::addSavedStep(gConn, "0101", route, post), Saved::NotOwner);
-    EXPECT_EQ(routestore::replaceSavedStep(gConn, "0101", route, first, post), Saved::NotOwner);
-    EXPECT_EQ(routestore::deleteSavedStep(gConn, "0101", route, first), Saved::NotOwner);
-    EXPECT_EQ(routestore::swapSavedSteps(gConn, "0101", route, first, second), Saved::NotOwner);
-    EXPECT_EQ(routestore::renameSavedRoute(gConn, "0103", shared, "改名", true), Saved::NotOwner);
-    EXPECT_EQ(routestore::replaceSavedStep(gConn, "0103", shared, first, post), Saved::NotOwner);
+    EXPECT_EQ(routestore::replaceSavedStep(gConn, "0101", route, read, first, post), Saved::NotOwner);
+    EXPECT_EQ(routestore::deleteSavedStep(gConn, "0101", route, read, first), Saved::NotOwner);
+    EXPECT_EQ(routestore::swapSavedSteps(gConn, "0101", route, read, first, second), Saved::NotOwner);
+    EXPECT_EQ(routestore::renameSavedRoute(gConn, "0103", {.id = shared}, "改名", true), Saved::NotOwner);
+    EXPECT_EQ(routestore::replaceSavedStep(gConn, "0103", shared, read, first, post), Saved::NotOwner);
     EXPECT_EQ(str(storedSteps("工程请示")), str(QStringList({"1 P0101", "2 P0201"})));
     EXPECT_EQ(gConn.scalar("SELECT COUNT(*) FROM XZ自定义流转路径设置 WHERE 路径名称 = ?", {QStringLiteral("改名")}).toInt(), 0);
     // The owner may; a name may repeat another user's.
-    EXPECT_EQ(routestore::swapSavedSteps(gConn, "0103", route, first, second), Saved::Done);
+    EXPECT_EQ(routestore::swapSavedSteps(gConn, "0103", route, read, first, second), Saved::Done);
     EXPECT_EQ(str(storedSteps("工程请示")), str(QStringList({"1 P0201", "2 P0101"})));
     EXPECT_EQ(routestore::createSavedRoute(gConn, "0101", "工程请示", false), Saved::Done);
 }

@@ -561,7 +561,7 @@ TEST_F(ConfirmationWindowTest, ASheetSavedElsewhereSinceTheProjectWasOpenedIsSho
     theirs.budget = "1000.00";
     QList<Share> theirShares{Share{.channel = "专项维修资金", .ratio = 100, .amountCents = 100000, .accountCode = "660203",
                                    .accountName = "专项维修资金支出"}};
-    ASSERT_EQ(saveSheet(*other, theirs, theirShares, {}, QDate(2026, 12, 13)), SheetSave::Saved);
+    ASSERT_EQ(saveSheet(*other, {}, theirs, theirShares, {}, QDate(2026, 12, 13)), SheetSave::Saved);
 
     dialogs->clear();
     ui::press(w->sheet->saveButton);

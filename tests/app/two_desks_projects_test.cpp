@@ -1,0 +1,382 @@
+// The project and document editors in the two-desks table: the application sheet, the
+// confirmation sheet and its funding shares, the funder's verdict, the four project settings
+// windows, a stored draft and a saved personal route.
+#include "app/draft_handover.h"
+#include "app/globals.h"
+#include "documents/drafts/draft_header_panel.h"
+#include "documents/drafts/draft_window.h"
+#include "documents/rich_text_panel.h"
+#include "documents/document_body.h"
+#include "documents/route_panel.h"
+#include "documents/routes/saved_route_editor.h"
+#include "platform/flexgrid.h"
+#include "platform/msgbox.h"
+#include "platform/treeview.h"
+#include "projects/application/application_window.h"
+#include "projects/application_lists.h"
+#include "projects/application_sheet.h"
+#include "projects/confirmation/confirmation_pane.h"
+#include "projects/confirmation/confirmation_shares.h"
+#include "projects/confirmation/confirmation_sheet.h"
+#include "projects/confirmation/confirmation_window.h"
+#include "projects/settings/settings_categories.h"
+#include "projects/settings/settings_channel_accounts.h"
+#include "projects/settings/settings_channels.h"
+#include "projects/settings/settings_inspection.h"
+#include "support/two_desks.h"
+#include "support/ui_actions.h"
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QGroupBox>
+#include <QTextEdit>
+#include <QToolButton>
+
+namespace {
+
+const QString kNew = "GG-01(2026)-00000090";
+const QString kWaiting = "GG-01(2026)-00000010";
+const QString kInConfirmation = "GG-01(2026)-00000012";
+
+ProjectConfirmationWindow* confirmationWindow(TwoDesksTest& t)
+{
+    auto* w = t.show<ProjectConfirmationWindow>();
+    ui::press(w->categoryButton);
+    ui::clickItem(w->categoryList, "公共设施维修");
+    return w;
+}
+
+// Clicks the project's line of a confirmation list in column `col` (9 opens the sheet, 10 the pane).
+void openListed(ProjectConfirmationWindow* w, confirmation::ListState s, const QString& number, int col)
+{
+    ui::press(w->navButtons[int(s)]);
+    FlexGrid* g = w->lists[int(s)]->grid;
+    for (int r = 1; r < g->Rows(); ++r)
+        if (g->TextMatrix(r, 2) == number) {
+            ui::clickCell(g, r, col);
+            return;
+        }
+    ADD_FAILURE() << "not listed: " << number.toStdString();
+}
+
+// The waiting project's sheet stored with two percentage shares, as a save of the sheet stores it.
+void storeWaitingSheet(TwoDesksTest&)
+{
+    confirmation::Sheet s;
+    s.project = kWaiting;
+    s.funder = "翠湖花园业主委员会";
+    s.team = "委托物业";
+    s.budget = "1000.00";
+    QList<confirmation::Share> shares{
+        {.channel = "专项维修资金", .ratio = 60, .amountCents = 60000, .accountCode = "660203", .accountName = "专项维修资金支出"},
+        {.channel = "业主共有资金", .ratio = 40, .amountCents = 40000}};
+    ASSERT_EQ(confirmation::saveSheet(gConn, {}, s, shares, {}, QDate(2026, 12, 13)), confirmation::SheetSave::Saved);
+}
+
+confirmation::ConfirmationSheet* openWaitingSheet(TwoDesksTest& t)
+{
+    ProjectConfirmationWindow* w = confirmationWindow(t);
+    openListed(w, confirmation::ListState::Waiting, kWaiting, 9);
+    return w->sheet;
+}
+
+DraftWindow* draftWindow(const QString& number)
+{
+    EXPECT_TRUE(DraftHandover::open({number, {}}, [](const DraftHandover::Outcome&) {}));
+    DraftWindow* w = Forms::instance<DraftWindow>();
+    if (w)
+        w->resize(1400, 900);
+    return w;
+}
+
+const QString kLastDraft = "SELECT 编号 FROM XZ文件记录 WHERE UniqueID = (SELECT MAX(UniqueID) FROM XZ文件记录)";
+
+SavedRouteEditor* savedRouteEditor(DraftWindow* w)
+{
+    ui::press(w->routeButton);
+    RoutePanel* p = w->routePanel;
+    ui::press(p->addStepButton);
+    ui::press(p->savedRouteTab);
+    ui::press(p->editSavedRoutesButton);
+    SavedRouteEditor* e = p->savedRouteEditor;
+    ui::press(e->routeDropButton);
+    ui::clickItem(e->routeList, "外墙巡查");
+    return e;
+}
+
+// The demo company, then what the row stores.
+std::function<void(TwoDesksTest&)> onDemo(std::function<void(TwoDesksTest&)> arrange = {})
+{
+    return [arrange](TwoDesksTest& t) {
+        t.loadDemo();
+        if (arrange)
+            arrange(t);
+    };
+}
+
+const DeskEditor kRows[] = {
+    {"ProjectApplication",
+     onDemo([](TwoDesksTest& t) {
+         t.exec("INSERT INTO 零星工程立项记录 (立项编号, 流水号, 工程名称, 对应管理处, 对应部门, 申报人, 申报日期, 工程期限, 工程类别,"
+                " 工程地址, CzyDH) VALUES ('" + kNew + "', 90, '3幢外墙修补', '01', 'D01', '王建国', '2026-12-01 00:00:00',"
+                " '15天', '公共设施维修', '3幢', '0101')");
+     }),
+     {"SELECT * FROM 零星工程立项记录 WHERE 立项编号 = '" + kNew + "'"},
+     [](TwoDesksTest& t) {
+         auto* w = t.show<ProjectApplicationWindow>();
+         FlexGrid* g = w->lists[int(application::State::New)]->grid;
+         for (int r = 1; r < g->Rows(); ++r)
+             if (g->TextMatrix(r, 1) == kNew)
+                 ui::clickCell(g, r, 8);   // 修改
+         ASSERT_TRUE(w->sheet->saveButton->isVisible());
+     },
+     [](Connection& a) { a.execute("UPDATE 零星工程立项记录 SET 工程期限 = '30天' WHERE 立项编号 = ?", {kNew}); },
+     [](TwoDesksTest&) {
+         auto* w = Forms::instance<ProjectApplicationWindow>();
+         ui::replaceText(w->sheet->nameBox, "3幢外墙及屋面修补");
+         ui::press(w->sheet->saveButton);
+         // Shown as stored: A's period, its own name.
+         EXPECT_EQ(w->sheet->periodBox->text(), "30天");
+         EXPECT_EQ(w->sheet->nameBox->text(), "3幢外墙修补");
+     },
+     "这个工程立项刚被其他用户保存过，已重新读入，请核对后再修改。"},
+    {"ConfirmationSheet",
+     onDemo(storeWaitingSheet),
+     {"SELECT * FROM 零星工程确认单 WHERE 工程编号 = '" + kWaiting + "'",
+      "SELECT F.* FROM 零星工程资金 F INNER JOIN 零星工程确认单 S ON F.确认单编号 = S.编号 WHERE S.工程编号 = '" + kWaiting +
+          "' ORDER BY F.ID"},
+     [](TwoDesksTest& t) { ASSERT_TRUE(openWaitingSheet(t)->saveButton->isEnabled()); },
+     [](Connection& a) { a.execute("UPDATE 零星工程确认单 SET 施工队伍 = '招标或议标' WHERE 工程编号 = ?", {kWaiting}); },
+     [](TwoDesksTest&) {
+         confirmation::ConfirmationSheet* s = Forms::instance<ProjectConfirmationWindow>()->sheet;
+         ui::replaceText(s->funderBox, "翠湖花园业主大会");
+         ui::press(s->saveButton);
+         EXPECT_EQ(s->teamBox->text(), "招标或议标");
+     },
+     "这个工程的确认单刚被其他用户保存过，已重新读入，请核对后再修改。"},
+    {"ConfirmationShares",
+     onDemo(storeWaitingSheet),
+     {"SELECT * FROM 零星工程确认单 WHERE 工程编号 = '" + kWaiting + "'",
+      "SELECT F.* FROM 零星工程资金 F INNER JOIN 零星工程确认单 S ON F.确认单编号 = S.编号 WHERE S.工程编号 = '" + kWaiting +
+          "' ORDER BY F.ID"},
+     [](TwoDesksTest& t) { ASSERT_TRUE(openWaitingSheet(t)->saveButton->isEnabled()); },
+     // Another program moves the split: 50 / 50.
+     [](Connection& a) {
+         a.execute("UPDATE 零星工程资金 SET 比例 = 50, 金额 = 500 WHERE 资金 IN ('专项维修资金', '业主共有资金')"
+                   " AND 确认单编号 IN (SELECT 编号 FROM 零星工程确认单 WHERE 工程编号 = ?)",
+                   {kWaiting});
+     },
+     [](TwoDesksTest&) {
+         confirmation::ConfirmationSheet* s = Forms::instance<ProjectConfirmationWindow>()->sheet;
+         ui::clickCell(s->shares->grid, 1, 3);
+         ui::replaceText(s->shares->cellBox, "70");
+         ui::pressEnter(s->shares->cellBox);
+         ui::clickCell(s->shares->grid, 2, 3);
+         ui::replaceText(s->shares->cellBox, "30");
+         ui::pressEnter(s->shares->cellBox);
+         ui::press(s->saveButton);
+         EXPECT_EQ(s->shares->grid->TextMatrix(1, 4), "500.00");
+     },
+     "这个工程的确认单刚被其他用户保存过，已重新读入，请核对后再修改。"},
+    {"FunderVerdict",
+     onDemo(),
+     {"SELECT * FROM 零星工程立项记录 WHERE 立项编号 = '" + kInConfirmation + "'",
+      "SELECT * FROM 零星工程确认单 WHERE 工程编号 = '" + kInConfirmation + "'"},
+     [](TwoDesksTest& t) {
+         ProjectConfirmationWindow* w = confirmationWindow(t);
+         openListed(w, confirmation::ListState::InConfirmation, kInConfirmation, 10);
+         ASSERT_TRUE(w->confirmPane->isVisible());
+     },
+     [](Connection& a) { a.execute("UPDATE 零星工程确认单 SET 出资方 = '翠湖花园业主大会' WHERE 工程编号 = ?", {kInConfirmation}); },
+     [](TwoDesksTest&) {
+         confirmation::ConfirmationPane* p = Forms::instance<ProjectConfirmationWindow>()->confirmPane;
+         ui::press(p->refuseButton);
+         ui::replaceText(p->dateBox, "2026-12-12");
+         ui::replaceText(p->signerBox, "业委会 陈主任");
+         ui::type(p->opinionBox, "出资比例未获业主大会通过");
+         ui::press(p->doneButton);
+         EXPECT_TRUE(p->isVisible());
+         EXPECT_EQ(p->funderLabel->text(), "翠湖花园业主大会");
+     },
+     "这个工程的确认单刚被其他用户保存过，已重新读入，请核对后再处理。"},
+    {"ProjectCategory",
+     onDemo(),
+     {"SELECT * FROM 零星工程项目类别 ORDER BY ID", "SELECT * FROM 零星工程立项审批环节设置 ORDER BY ID"},
+     [](TwoDesksTest& t) {
+         auto* f = t.show<CategorySettingsWindow>();
+         ui::choose(f->categoryBox, f->categoryBox->findText("绿化改造"));
+         ui::press(f->editButton);
+         ASSERT_TRUE(f->okButton->isVisible());
+     },
+     [](Connection& a) { a.execute("UPDATE 零星工程项目类别 SET 字 = 'LV' WHERE 类别 = '绿化改造'"); },
+     [](TwoDesksTest&) {
+         auto* f = Forms::instance<CategorySettingsWindow>();
+         ui::replaceText(f->nameBox, "园林绿化");
+         ui::press(f->okButton);
+         EXPECT_EQ(f->lettersBox->text(), "LV");
+     },
+     "这个工程类别刚被其他用户保存过，已重新读入，请核对后再修改。"},
+    {"ProjectCategoryDelete",
+     onDemo([](TwoDesksTest& t) { t.exec("INSERT INTO 零星工程项目类别 (类别, 字, 平行) VALUES ('外墙清洗', 'WQ', 0)"); }),
+     {"SELECT * FROM 零星工程项目类别 ORDER BY ID"},
+     [](TwoDesksTest& t) {
+         auto* f = t.show<CategorySettingsWindow>();
+         ui::choose(f->categoryBox, f->categoryBox->findText("外墙清洗"));
+         ui::press(f->editButton);
+         ASSERT_TRUE(f->removeButton->isEnabled());
+     },
+     [](Connection& a) { a.execute("UPDATE 零星工程项目类别 SET 平行 = 1 WHERE 类别 = '外墙清洗'"); },
+     [](TwoDesksTest& t) {
+         t.dialogs->answers.enqueue(vbYes);
+         ui::press(Forms::instance<CategorySettingsWindow>()->removeButton);
+     },
+     "这个工程类别刚被其他用户保存过，已重新读入，请核对后再修改。"},
+    {"ApprovalStep",
+     onDemo(),
+     {"SELECT * FROM 零星工程立项审批环节设置 ORDER BY ID"},
+     [](TwoDesksTest& t) {
+         auto* f = t.show<CategorySettingsWindow>();
+         ui::choose(f->categoryBox, f->categoryBox->findText("公共设施维修"));
+         ui::clickCell(f->stepGrid, 1, 1);
+     },
+     [](Connection& a) {
+         a.execute("UPDATE 零星工程立项审批环节设置 SET 岗位 = 'P0101' WHERE 类别 = '公共设施维修' AND 序 = 1");
+     },
+     [](TwoDesksTest&) {
+         auto* f = Forms::instance<CategorySettingsWindow>();
+         ui::clickCell(f->stepGrid, 1, 3);   // 决策
+         ui::press(f->saveButton);
+         EXPECT_EQ(f->stepGrid->TextMatrix(1, 2), "P0101 工程部经理 [王建国]");
+     },
+     "这个审批环节刚被其他用户保存过，已重新读入，请核对后再修改。"},
+    {"FundingChannel",
+     onDemo(),
+     {"SELECT * FROM 零星工程资金渠道 ORDER BY ID"},
+     [](TwoDesksTest& t) {
+         auto* f = t.show<ChannelSettingsWindow>();
+         ui::clickCell(f->channelGrid, 2, 1);
+     },
+     [](Connection& a) { a.execute("UPDATE 零星工程资金渠道 SET 渠道 = '维修基金' WHERE 渠道 = '专项维修资金'"); },
+     [](TwoDesksTest&) {
+         auto* f = Forms::instance<ChannelSettingsWindow>();
+         ui::replaceText(f->nameBox, "专项维修基金");
+         ui::press(f->saveButton);
+         EXPECT_EQ(f->channelGrid->TextMatrix(2, 1), "维修基金");
+     },
+     "这个资金渠道刚被其他用户保存过，已重新读入，请核对后再修改。"},
+    {"ChannelAccounts",
+     onDemo(),
+     {"SELECT * FROM 零星工程资金与科目关系设置 ORDER BY ID"},
+     [](TwoDesksTest& t) {
+         auto* f = t.show<ChannelAccountSettingsWindow>();
+         ui::choose(f->departmentBox, f->departmentBox->findText("D02", Qt::MatchStartsWith));
+         ui::choose(f->categoryBox, f->categoryBox->findText("公共设施维修"));
+         ASSERT_GT(f->accountGrid->Rows(), 2);
+     },
+     [](Connection& a) {
+         a.execute("UPDATE 零星工程资金与科目关系设置 SET 预算科目名称 = '维修费(改)' WHERE 对应部门 = 'D02'"
+                   " AND 工程类别 = '公共设施维修' AND 资金渠道 = '公司自有资金'");
+     },
+     [](TwoDesksTest&) {
+         auto* f = Forms::instance<ChannelAccountSettingsWindow>();
+         // The fund-freeze account of the same row cleared.
+         ui::clickCell(f->accountGrid, 1, 3);
+         ui::key(f->accountGrid, Qt::Key_Delete);
+         ui::press(f->saveButton);
+         EXPECT_EQ(f->accountGrid->TextMatrix(1, 3), "660202 维修费(改)");
+     },
+     "这个资金渠道对应的科目刚被其他用户保存过，已重新读入，请核对后再修改。"},
+    {"InspectionItemTexts",
+     onDemo(),
+     {"SELECT * FROM 零星工程检查内容 ORDER BY ID"},
+     [](TwoDesksTest& t) {
+         auto* f = t.show<InspectionSettingsWindow>();
+         ui::clickNode(f->categoryTree, "G公共设施维修");
+         ui::press(f->kindButtons[0]);
+         ui::clickCell(f->itemGrid, 2, 5);   // 编辑
+         ASSERT_TRUE(f->editPanel->isVisible());
+     },
+     [](Connection& a) { a.execute("UPDATE 零星工程检查内容 SET 指标参数 = '延误不超过5天' WHERE 编号 = 'GGJJ-000002'"); },
+     [](TwoDesksTest&) {
+         auto* f = Forms::instance<InspectionSettingsWindow>();
+         ui::replaceText(f->guidanceBox, "每周核对一次进度");
+         ui::press(f->okButton);
+         EXPECT_EQ(f->itemGrid->TextMatrix(2, 4), "延误不超过5天");
+     },
+     "这个检查项目刚被其他用户保存过，已重新读入，请核对后再修改。"},
+    {"InspectionItemEnded",
+     onDemo(),
+     {"SELECT * FROM 零星工程检查内容 ORDER BY ID"},
+     [](TwoDesksTest& t) {
+         auto* f = t.show<InspectionSettingsWindow>();
+         ui::clickNode(f->categoryTree, "G公共设施维修");
+         ui::press(f->kindButtons[2]);
+     },
+     [](Connection& a) { a.execute("UPDATE 零星工程检查内容 SET 作业指导 = '系好安全带' WHERE 编号 = 'GGAJ-000001'"); },
+     [](TwoDesksTest& t) {
+         t.dialogs->answers.enqueue(vbYes);
+         ui::clickCell(Forms::instance<InspectionSettingsWindow>()->itemGrid, 1, 6);   // 终止
+     },
+     "这个检查项目刚被其他用户保存过，已重新读入，请核对后再修改。"},
+    {"DocumentDraft",
+     onDemo([](TwoDesksTest& t) {
+         DraftWindow* w = draftWindow(QString());
+         ASSERT_NE(w, nullptr);
+         ui::replaceText(w->header->titleBox, "外墙修补请示");
+         QTextEdit* editor = w->body->richTextPanel->editor;
+         editor->setFocus();
+         ui::type(editor, "3幢外墙空鼓");
+         t.dialogs->answers.enqueue(vbYes);   // no route yet: saved all the same
+         ui::press(w->saveButton);
+         ui::press(w->exitButton);
+     }),
+     {"SELECT * FROM XZ文件记录 WHERE UniqueID = (SELECT MAX(UniqueID) FROM XZ文件记录)"},
+     [](TwoDesksTest&) {
+         DraftWindow* w = draftWindow(gConn.scalar(kLastDraft).toString());
+         ASSERT_NE(w, nullptr);
+         ASSERT_EQ(w->header->titleBox->text(), "外墙修补请示");
+     },
+     [](Connection& a) {
+         a.execute("UPDATE XZ文件记录 SET 文件标题 = '外墙及屋面修补请示' WHERE UniqueID = (SELECT MAX(UniqueID) FROM XZ文件记录)");
+     },
+     [](TwoDesksTest& t) {
+         DraftWindow* w = Forms::instance<DraftWindow>();
+         ui::replaceText(w->header->dueDateBox, "2026-12-31");
+         t.dialogs->answers.enqueue(vbYes);
+         ui::press(w->saveButton);
+         EXPECT_EQ(w->header->titleBox->text(), "外墙及屋面修补请示");
+     },
+     "这份文件的草稿刚被其他用户保存过，已重新读入，请核对后再修改。"},
+    {"SavedRoute",
+     onDemo([](TwoDesksTest& t) {
+         t.exec("INSERT INTO XZ自定义流转路径设置 (工号, 路径名称, 单级) VALUES ('" + gUserCode + "', '外墙巡查', 0);\n"
+                "INSERT INTO XZ自定义流转路径详细 (LJID, 序号, 部门编号, 部门名称, 岗位编号, 岗位名称, 审批人)"
+                " SELECT ID, 1, 'D01', '工程部', 'P0103', '派工调度员', '张伟' FROM XZ自定义流转路径设置 WHERE 路径名称 = '外墙巡查';\n"
+                "INSERT INTO XZ自定义流转路径详细 (LJID, 序号, 部门编号, 部门名称, 岗位编号, 岗位名称, 审批人)"
+                " SELECT ID, 2, 'D01', '工程部', 'P0101', '工程部经理', '王建国' FROM XZ自定义流转路径设置 WHERE 路径名称 = '外墙巡查';\n");
+     }),
+     {"SELECT * FROM XZ自定义流转路径设置 ORDER BY ID", "SELECT * FROM XZ自定义流转路径详细 ORDER BY ID"},
+     [](TwoDesksTest&) {
+         DraftWindow* w = draftWindow(QString());
+         ASSERT_NE(w, nullptr);
+         ASSERT_EQ(savedRouteEditor(w)->stepsGrid->Rows(), 4);
+     },
+     [](Connection& a) {
+         a.execute("UPDATE XZ自定义流转路径详细 SET 岗位编号 = 'P0104', 岗位名称 = '维修工', 审批人 = '刘洋' WHERE 序号 = 2"
+                   " AND LJID IN (SELECT ID FROM XZ自定义流转路径设置 WHERE 路径名称 = '外墙巡查')");
+     },
+     [](TwoDesksTest& t) {
+         SavedRouteEditor* e = Forms::instance<DraftWindow>()->routePanel->savedRouteEditor;
+         t.dialogs->answers.enqueue(vbYes);
+         ui::clickCell(e->stepsGrid, 1, 4);   // 删除
+         EXPECT_EQ(e->stepsGrid->TextMatrix(2, 3), "刘洋");
+     },
+     "这条流转路径刚被其他用户保存过，已重新读入，请核对后再修改。"},
+};
+
+}
+
+INSTANTIATE_TEST_SUITE_P(Projects, TwoDesksTest, ::testing::ValuesIn(kRows), DeskEditorName());
