@@ -149,6 +149,23 @@ void AbnormalPanel::preset(const Inspection& result, const QList<Medium>& media)
     hide();
 }
 
+void AbnormalPanel::showStored()
+{
+    std::optional<Inspection> stored;
+    try {
+        stored = inspection(*m_conn, m_project.number, m_result.id);
+    } catch (const DbError& e) {
+        reportDbError(e);
+        return;
+    }
+    if (!stored)
+        return;
+    preset(*stored, m_media);
+    emit handled(*stored);
+    show();
+    raise();
+}
+
 void AbnormalPanel::start()
 {
     m_documentNumber.clear();
@@ -214,9 +231,9 @@ bool AbnormalPanel::store(const Handling& h, const QString& templ)
             throw NoticeRefused(refused);
         return StoredFile{QFileInfo(output).fileName(), bytes};
     };
-    std::optional<QString> recorded;
+    HandlingResult recorded;
     try {
-        recorded = recordHandling(*m_conn, m_project.number, m_result.id, h, m_userCode, Clock::today(), document);
+        recorded = recordHandling(*m_conn, m_project.number, m_result, h, m_userCode, Clock::today(), document);
     } catch (const NoticeRefused& e) {
         MsgBox(e.message + "\n处理信息未保存。");
         return false;
@@ -224,14 +241,26 @@ bool AbnormalPanel::store(const Handling& h, const QString& templ)
         reportDbError(e, DbErrorStyle::NumberLines, "处理信息未能保存。");
         return false;
     }
-    if (!recorded) {
+    if (recorded.outcome == HandlingOutcome::Gone) {
         MsgBox("这条巡检记录已不属于当前工程，处理信息未保存。");
+        return false;
+    }
+    if (recorded.outcome == HandlingOutcome::ChangedElsewhere) {
+        MsgBox("这条巡检记录的异常处理刚被其他用户保存过，已重新读入，请核对后再修改。");
+        showStored();
         return false;
     }
     m_result.handlingMode = h.mode;
     m_result.handlingContent = h.content;
     m_result.handler = h.handler;
     m_result.handlingTime = h.time;
+    // What a later save of this desk compares with is the result as stored.
+    try {
+        if (std::optional<Inspection> stored = inspection(*m_conn, m_project.number, m_result.id))
+            m_result = *stored;
+    } catch (const DbError& e) {
+        reportDbError(e);
+    }
     emit handled(m_result);
     if (!output.isEmpty())
         docs::openStaged(output);

@@ -39,7 +39,7 @@ public:
     QLabel* statusLabel;
 
 signals:
-    // The result's handling was stored (the result as it now stands).
+    // The result's handling was stored, or read again after another desk's (the result as it now stands).
     void handled(const projects::records::Inspection& result);
 
 private:
@@ -51,6 +51,8 @@ private:
     void cancelSubmission();
     bool store(const projects::records::Handling& h, const QString& templ);
     QStringList stagedMedia() const;
+    // The result as stored now, its handling shown.
+    void showStored();
     void updateActions();
 
     Connection* m_conn = nullptr;

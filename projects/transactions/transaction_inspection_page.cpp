@@ -223,7 +223,7 @@ void InspectionPage::resultHandled(const Inspection& result)
     for (int i = 0; i < m_results.size(); ++i)
         if (m_results[i].id == result.id) {
             m_results[i] = result;
-            resultGrid->setTextMatrix(i + 1, ColHandled, "有处理");
+            resultGrid->setTextMatrix(i + 1, ColHandled, result.handled() ? "有处理" : "");
         }
     otherRecords->reload();
 }

@@ -76,8 +76,10 @@ void LedgerPage::load()
         m_lines = receivables(*m_conn, m_project.number);
     } catch (const DbError& e) {
         m_lines.clear();
+        m_read.clear();
         reportDbError(e);
     }
+    m_read = m_lines;
     fillGrid();
 }
 
@@ -125,12 +127,19 @@ void LedgerPage::save()
 {
     if (m_lines.isEmpty() || !m_conn)
         return;
+    LedgerOutcome outcome = LedgerOutcome::Saved;
     try {
-        saveReceivables(*m_conn, m_project, m_lines);
+        outcome = saveReceivables(*m_conn, m_project, m_read, m_lines);
     } catch (const DbError& e) {
         reportDbError(e, DbErrorStyle::NumberLines, "应收台账未能保存。");
         return;
     }
+    if (outcome == LedgerOutcome::AmountRefused) {
+        MsgBox("应收金额超出金额的范围（整数部分最多 13 位），应收台账没有保存。");
+        return;
+    }
+    if (outcome == LedgerOutcome::ChangedElsewhere)
+        MsgBox("这个工程的应收台账刚被其他用户保存过，已重新读入，请核对后再修改。");
     load();
 }
 

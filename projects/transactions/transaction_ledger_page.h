@@ -34,6 +34,7 @@ private:
     projects::records::Project m_project;
     QString m_userCode;
     QList<projects::records::Receivable> m_lines;
+    QList<projects::records::Receivable> m_read;   // the ledger as it was read: what a save compares with
     int m_editedRow = -1;   // the line whose party the editor holds; -1 when it is hidden
 };
 

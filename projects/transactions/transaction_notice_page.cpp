@@ -353,13 +353,19 @@ bool StartNoticePage::save()
     Notice n = m_editor.edited();
     const QString dept = deptBox->text();
     n.issuerDept = dept.left(dept.indexOf(' '));
+    std::optional<Notice> stored;
     try {
-        n = saveNotice(m_context->conn, m_project, n, m_context->user.userCode, Clock::today().year());
+        stored = saveNotice(m_context->conn, m_project, m_editor.record(), n, m_context->user.userCode, Clock::today().year());
     } catch (const DbError& e) {
         reportDbError(e, DbErrorStyle::NumberLines, "开工通知单未能保存。");
         return false;
     }
-    m_editor.setState(m_editor.mode() == Mode::NoNotice ? Mode::Saved : m_editor.mode(), n);
+    if (!stored) {
+        changedElsewhere();
+        return false;
+    }
+    // The fields keep what was typed (the receipt's too); the record is the notice as stored.
+    m_editor.setState(m_editor.mode() == Mode::NoNotice ? Mode::Saved : m_editor.mode(), *stored);
     return true;
 }
 
@@ -437,13 +443,24 @@ void StartNoticePage::saveReceipt()
     if (!m_editor.accept())
         return;
     const Notice n = m_editor.edited();
+    std::optional<Notice> saved;
     try {
-        projects::records::saveReceipt(m_context->conn, m_project.number, n);
+        saved = projects::records::saveReceipt(m_context->conn, m_project.number, m_editor.record(), n);
     } catch (const DbError& e) {
         reportDbError(e, DbErrorStyle::NumberLines, "回执信息未能保存。");
         return;
     }
-    m_editor.setState(m_editor.mode(), n);
+    if (!saved) {
+        changedElsewhere();
+        return;
+    }
+    m_editor.setState(m_editor.mode(), *saved);
+}
+
+void StartNoticePage::changedElsewhere()
+{
+    MsgBox("这个工程的开工通知单刚被其他用户保存过，已重新读入，请核对后再修改。");
+    load();
 }
 
 void StartNoticePage::confirmStart()

@@ -55,6 +55,8 @@ private:
     void openDepartments();
     void departmentPicked(const QString& code);
     void saveReceipt();
+    // Another desk saved the notice since it was read: told, and shown as stored.
+    void changedElsewhere();
     void confirmStart();
     void updateActions();
     QString deptText(const QString& code) const;

@@ -169,10 +169,14 @@ void OtherRecordsPanel::addRecord()
 
 void OtherRecordsPanel::cellClicked()
 {
+    const int row = recordGrid->Row(), col = recordGrid->Col();
+    // The editor gives the focus back to the grid itself: hidden with the focus, it would pass it
+    // on as a Tab would, and the grid would move a column on.
+    if (cellEditor->hasFocus())
+        recordGrid->setFocus();
     cellEditor->hide();
     fileButton->hide();
     filePanel->hide();
-    const int row = recordGrid->Row(), col = recordGrid->Col();
     m_editRow = m_editCol = -1;
     if (recordGrid->Rows() <= 1 || row < 1 || col < ColDate || col > ColFile)
         return;

@@ -360,7 +360,7 @@ void PaymentPage::pay()
     qint64 sum = 0;
     for (const Line& l : m_lines->lines())
         if (l.mark != Mark::None && l.thisCents > 0) {
-            payment.parts << PaymentPart{l.id, l.thisCents};
+            payment.parts << PaymentPart{l.id, l.thisCents, l.plan};
             sum += l.thisCents;
         }
     const std::optional<qint64> typed = typedAmount(amountBox);
@@ -412,6 +412,9 @@ void PaymentPage::pay()
         break;
     case PaymentOutcome::AmountRefused:
         MsgBox(QStringLiteral("请输入金额（必须大于0）"));
+        break;
+    case PaymentOutcome::ChangedElsewhere:
+        MsgBox(QStringLiteral("这个工程的付款计划刚被其他用户修改或支付过，已重新读入，请核对后再付款。"));
         break;
     case PaymentOutcome::LineGone:
     case PaymentOutcome::ProjectMoved:

@@ -7,6 +7,7 @@
 #include "platform/vb.h"
 #include "services/account_picker.h"
 #include "widgets/department_picker.h"
+#include "widgets/twips.h"
 #include "widgets/text_parts.h"
 #include <QDateEdit>
 #include <QGridLayout>
@@ -20,6 +21,20 @@ namespace transactions {
 
 namespace {
 constexpr int colDate = 1, colCondition = 2, colAmount = 3;
+}
+
+namespace {
+const QString kPlanChanged = QStringLiteral("这个工程的付款计划刚被其他用户保存过，已重新读入，请核对后再修改。");
+}
+
+void openDepartmentsBeside(DepartmentPicker* picker, QPushButton* button, QLineEdit* box)
+{
+    picker->openUnder(button, box);
+    QWidget* pane = picker->parentWidget();
+    if (!picker->isVisible() || !pane)
+        return;
+    const int buttonLeft = pane->mapFromGlobal(button->mapToGlobal(QPoint(0, 0))).x();
+    picker->move(qMax(0, buttonLeft - widgets::px(picker, 30) - picker->width()), 0);
 }
 
 PlanFrame::PlanFrame(QWidget* parent) : QFrame(parent)
@@ -106,7 +121,7 @@ PlanFrame::PlanFrame(QWidget* parent) : QFrame(parent)
             reportDbError(e);
             return;
         }
-        deptPicker->openUnder(handlingDeptButton, handlingDeptBox);
+        openDepartmentsBeside(deptPicker, handlingDeptButton, handlingDeptBox);
     });
     connect(planGrid, &FlexGrid::Click, this, &PlanFrame::cellClicked);
     // Enter moves the editor one cell to the right; in the amount it closes.
@@ -236,7 +251,8 @@ void PlanFrame::save()
         MsgBox(QStringLiteral("请确定支付对应科目"));
         return;
     }
-    PlanSave s{m_state.way == Way::Contract, m_state.key, accountBox->text().trimmed(), handlingDeptBox->text().trimmed(), lines};
+    PlanSave s{m_state.way == Way::Contract, m_state.key, accountBox->text().trimmed(), handlingDeptBox->text().trimmed(), lines,
+               m_lines->lines()};
     PlanOutcome outcome = PlanOutcome::Saved;
     try {
         outcome = savePlan(gConn, m_state.project, s);
@@ -261,6 +277,11 @@ void PlanFrame::save()
     case PlanOutcome::LineGone:
         MsgBox(QStringLiteral("有付款计划已在别处删除，付款计划没有保存。请重新打开项目。"));
         return;
+    case PlanOutcome::ChangedElsewhere:
+        MsgBox(kPlanChanged);
+        m_lines->kit()->cancel();
+        emit saved();
+        return;
     }
 }
 
@@ -284,8 +305,11 @@ void PlanFrame::removeLine()
         }
         if (MsgBox(QStringLiteral("确定删除第%1行付款计划吗？").arg(row), vbYesNo | vbQuestion) != vbYes)
             return;
-        if (!removePlanLine(gConn, contractPlan, line->id))
+        const RemoveOutcome removed = removePlanLine(gConn, contractPlan, m_state.key, *line);
+        if (removed == RemoveOutcome::Paid)
             MsgBox(QStringLiteral("这条付款计划已有付款记录，不能删除。"));
+        else if (removed == RemoveOutcome::ChangedElsewhere)
+            MsgBox(kPlanChanged);
         m_lines->setLines(planLines(gConn, contractPlan, m_state.key));
     } catch (const DbError& e) {
         reportDbError(e);

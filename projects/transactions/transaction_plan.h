@@ -16,6 +16,11 @@ class QPushButton;
 
 namespace transactions {
 
+// The team pane's department panel ("部门选择") for a box: at the top of the pane, its right edge
+// 30 twips left of the button, so that it lies beside the form rather than over it (moved right
+// only as far as the pane's edge asks). A second press closes it.
+void openDepartmentsBeside(DepartmentPicker* picker, QPushButton* button, QLineEdit* box);
+
 class PlanFrame : public QFrame {
     Q_OBJECT
 public:

@@ -1,9 +1,11 @@
 #include "projects/transactions/transaction_records_store.h"
 
+#include "app/money.h"
 #include "app/numbering.h"
 #include "app/text_values.h"
 #include "platform/clock.h"
 #include "platform/input_limits.h"
+#include "platform/vb.h"
 
 #include <QDateTime>
 #include <cmath>
@@ -72,14 +74,17 @@ std::optional<Notice> noticeOf(Connection& c, const QString& projectNo)
     return n;
 }
 
-Notice saveNotice(Connection& c, const Project& p, const Notice& n, const QString& userCode, int year)
+std::optional<Notice> saveNotice(Connection& c, const Project& p, const Notice& asRead, const Notice& n,
+                                 const QString& userCode, int year)
 {
     Transaction t(c);
     // The project's notice is looked for under the numbering lock: two workstations saving the
-    // first notice of a project at once queue, and the second updates the notice the first made.
+    // first notice of a project at once queue, and the second, which read no notice, is refused.
     Numbering::lockForNumbering(c, kNotices);
-    Notice stored = n;
     const std::optional<Notice> existing = noticeOf(c, p.number);
+    // Another desk saved the notice (or made the first one) since this desk read it.
+    if (existing ? *existing != asRead : asRead.id != 0)
+        return std::nullopt;
     QList<QPair<QString, QVariant>> fields = {
         {"开工日期", dateOrNull(n.startDate)},
         {"施工期限", n.periodFrom + "|" + n.periodTo},
@@ -99,25 +104,20 @@ Notice saveNotice(Connection& c, const Project& p, const Notice& n, const QStrin
         }
         values << existing->id << p.number;
         c.execute("UPDATE 零星工程开工通知 SET " + sets.join(", ") + " WHERE ID = ? AND 工程编号 = ?", values);
-        stored.id = existing->id;
-        stored.number = existing->number;
-        if (n.issuerDept.isEmpty()) {
-            stored.issuerDept = existing->issuerDept;
-            stored.issuer = existing->issuer;
-        }
     } else {
         const auto codeOf = [year](qint64 s) { return noticeNumber(year, s); };
         const qint64 serial = Numbering::nextSerial(c, kNotices, "编号", codeOf);
-        stored.number = noticeNumber(year, serial);
-        fields.append({"编号", stored.number});
+        fields.append({"编号", noticeNumber(year, serial)});
         fields.append({"流水号", serial});
         fields.append({"工程编号", p.number});
         fields.append({"CZYDH", userCode});
         fields.append({"UpdateDate", nowText()});
-        stored.id = c.insert(kNotices, fields);
+        c.insert(kNotices, fields);
     }
+    // What the desk compares with at its next save is the notice as stored.
+    const std::optional<Notice> now = noticeOf(c, p.number);
     t.commit();
-    return stored;
+    return now;
 }
 
 bool issueNotice(Connection& c, const Project& p, const QString& number, const QString& fileName,
@@ -145,16 +145,25 @@ std::optional<StoredFile> noticeDocument(Connection& c, const QString& projectNo
     return StoredFile{rs.text(0, "名称"), rs.value(0, "内容").toByteArray()};
 }
 
-void saveReceipt(Connection& c, const QString& projectNo, const Notice& r)
+std::optional<Notice> saveReceipt(Connection& c, const QString& projectNo, const Notice& asRead, const Notice& r)
 {
     requireFit({{"施工期限", r.receiptFrom + "|" + r.receiptTo, kNotices, "期限"},
                 {"现场负责人", r.manager, kNotices, "负责人"},
                 {"联系方式", r.contact, kNotices, "联系方式"},
                 {"备注", r.receiptRemark, kNotices, "回执备注"}});
+    Transaction t(c);
+    if (!holdRow(c, kNotices, "ID", asRead.id))
+        return std::nullopt;
+    const std::optional<Notice> stored = noticeOf(c, projectNo);
+    if (!stored || *stored != asRead)
+        return std::nullopt;
     c.execute("UPDATE 零星工程开工通知 SET 日期 = ?, 期限 = ?, 负责人 = ?, 联系方式 = ?, 回执备注 = ? "
               "WHERE 编号 = ? AND 工程编号 = ?",
               {dateOrNull(r.receiptDate), r.receiptFrom + "|" + r.receiptTo, textOrNull(r.manager),
                textOrNull(r.contact), textOrNull(r.receiptRemark), r.number, projectNo});
+    const std::optional<Notice> now = noticeOf(c, projectNo);
+    t.commit();
+    return now;
 }
 
 bool confirmStart(Connection& c, const Project& p, const QString& number, const QDate& day)
@@ -227,27 +236,37 @@ std::optional<StoredFile> otherRecordFile(Connection& c, const QString& projectN
 
 // ---- inspection results
 
+namespace {
+const QString kInspectionSelect = QStringLiteral(
+    "SELECT ID, 内容编号, 内容名称, 检查情况, 检查人, 检查时间, 异常处理方式, 异常处理人, "
+    "异常处理时间, 异常处理内容 FROM 检查记录 WHERE 分类标识 = '工程项目' AND 类别标识 = ?");
+
+Inspection inspectionAt(const RowCursor& r)
+{
+    Inspection i;
+    i.id = r.toLongLong(0);
+    i.itemCode = r.text(1);
+    i.itemName = r.text(2);
+    i.findings = r.text(3);
+    i.inspector = r.text(4);
+    const QDateTime checked = storedTime(r, 5);
+    i.time = checked.isValid() ? checked.toString("yyyy-MM-dd HH:mm") : r.text(5);
+    i.handlingMode = r.text(6);
+    i.handler = r.text(7);
+    i.handlingTime = r.text(8);
+    i.handlingContent = r.text(9);
+    return i;
+}
+}
+
 QList<Inspection> inspections(Connection& c, const QString& projectNo)
 {
-    return mapRows(c,
-                   "SELECT ID, 内容编号, 内容名称, 检查情况, 检查人, 检查时间, 异常处理方式, 异常处理人, "
-                   "异常处理时间, 异常处理内容 FROM 检查记录 "
-                   "WHERE 分类标识 = '工程项目' AND 类别标识 = ? ORDER BY 检查时间 DESC, ID DESC",
-                   {projectNo}, [](const RowCursor& r) {
-        Inspection i;
-        i.id = r.toLongLong(0);
-        i.itemCode = r.text(1);
-        i.itemName = r.text(2);
-        i.findings = r.text(3);
-        i.inspector = r.text(4);
-        const QDateTime checked = storedTime(r, 5);
-        i.time = checked.isValid() ? checked.toString("yyyy-MM-dd HH:mm") : r.text(5);
-        i.handlingMode = r.text(6);
-        i.handler = r.text(7);
-        i.handlingTime = r.text(8);
-        i.handlingContent = r.text(9);
-        return i;
-    });
+    return mapRows(c, kInspectionSelect + " ORDER BY 检查时间 DESC, ID DESC", {projectNo}, inspectionAt);
+}
+
+std::optional<Inspection> inspection(Connection& c, const QString& projectNo, qint64 id)
+{
+    return mapFirstRow(c, kInspectionSelect + " AND ID = ?", {projectNo, id}, inspectionAt);
 }
 
 QList<Medium> media(Connection& c, qint64 inspectionId)
@@ -258,19 +277,24 @@ QList<Medium> media(Connection& c, qint64 inspectionId)
                    });
 }
 
-std::optional<QString> recordHandling(Connection& c, const QString& projectNo, qint64 inspectionId, const Handling& h,
-                                      const QString& userCode, const QDate& day,
-                                      const std::function<std::optional<StoredFile>(const QString& recordNo)>& document)
+HandlingResult recordHandling(Connection& c, const QString& projectNo, const Inspection& asRead, const Handling& h,
+                              const QString& userCode, const QDate& day,
+                              const std::function<std::optional<StoredFile>(const QString& recordNo)>& document)
 {
     requireFit({{"处置方式", h.mode, kInspections, "异常处理方式"},
                 {"内容", h.content, kInspections, "异常处理内容"},
                 {"处理人", h.handler, kInspections, "异常处理人"}});
     Transaction t(c);
-    const int changed = c.execute("UPDATE 检查记录 SET 异常处理方式 = ?, 异常处理时间 = ?, 异常处理内容 = ?, 异常处理人 = ? "
-                                  "WHERE ID = ? AND 分类标识 = '工程项目' AND 类别标识 = ?",
-                                  {h.mode, h.time, h.content, h.handler, inspectionId, projectNo});
-    if (changed != 1)
-        return std::nullopt;
+    if (!holdRow(c, kInspections, "ID", asRead.id))
+        return {HandlingOutcome::Gone};
+    const std::optional<Inspection> stored = inspection(c, projectNo, asRead.id);
+    if (!stored)
+        return {HandlingOutcome::Gone};
+    // Another desk handled the result (or the inspection client changed it) since this desk read it.
+    if (*stored != asRead)
+        return {HandlingOutcome::ChangedElsewhere};
+    c.execute("UPDATE 检查记录 SET 异常处理方式 = ?, 异常处理时间 = ?, 异常处理内容 = ?, 异常处理人 = ? WHERE ID = ?",
+              {h.mode, h.time, h.content, h.handler, asRead.id});
     QString number;
     if (!h.recordName.isEmpty()) {
         const OtherRecord r = addOtherRecord(c, projectNo, day, h.recordName, h.handler, userCode);
@@ -284,7 +308,7 @@ std::optional<QString> recordHandling(Connection& c, const QString& projectNo, q
         }
     }
     t.commit();
-    return number;
+    return {HandlingOutcome::Saved, number};
 }
 
 // ---- receivables and apportionment ledger
@@ -321,19 +345,22 @@ QList<Receivable> receivables(Connection& c, const QString& projectNo)
     });
 }
 
-void saveReceivables(Connection& c, const Project& p, const QList<Receivable>& lines)
+LedgerOutcome saveReceivables(Connection& c, const Project& p, const QList<Receivable>& asRead, const QList<Receivable>& lines)
 {
+    // A sum is held to the rule of a typed amount: what the ledger shows is what it stores.
+    for (const Receivable& line : lines)
+        if (line.id == 0 && line.cents && !Money::cents(vb::centsText(*line.cents), true))
+            return LedgerOutcome::AmountRefused;
     QList<FieldText> texts;
     for (const Receivable& line : lines)
         texts.append({"应收单位", line.party, kLedger, "对方单位"});
     requireFit(texts);
     Transaction t(c);
+    // The project's lines are held by its row; they must read as this desk read them.
+    if (!holdRow(c, "零星工程立项记录", "立项编号", p.number) || receivables(c, p.number) != asRead)
+        return LedgerOutcome::ChangedElsewhere;
     for (const Receivable& line : lines) {
-        qint64 id = line.id;
-        if (id == 0)
-            id = c.scalar("SELECT MIN(ID) FROM 零星工程应收应分摊台账 WHERE 工程项目编号 = ? AND 台账资金 = ?",
-                          {p.number, line.channel})
-                     .toLongLong();
+        const qint64 id = line.id;
         if (id != 0) {
             c.execute("UPDATE 零星工程应收应分摊台账 SET 对方单位 = ?, 是否分摊 = ? WHERE ID = ? AND 工程项目编号 = ?",
                       {line.party, line.apportioned ? 1 : 0, id, p.number});
@@ -345,6 +372,7 @@ void saveReceivables(Connection& c, const Project& p, const QList<Receivable>& l
                   {p.number, p.office, p.dept, line.channel, line.party, line.apportioned ? 1 : 0, amount});
     }
     t.commit();
+    return LedgerOutcome::Saved;
 }
 
 ReceivableTotals totals(const QList<Receivable>& lines)

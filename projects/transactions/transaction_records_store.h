@@ -42,13 +42,16 @@ struct Notice {
     QString receiptFrom, receiptTo;   // 期限
     QString manager, contact, receiptRemark;   // 负责人, 联系方式, 回执备注
     QDate confirmed;        // 确认日期: invalid = start not recorded
+    bool operator==(const Notice&) const = default;
 };
 QString noticeNumber(int year, qint64 serial);
 std::optional<Notice> noticeOf(Connection& c, const QString& projectNo);
 // Inserts a new notice under the next number of `year` (one transaction, numbering lock) or
 // updates the stored one of this project; issuer department and issuer are written only when a
-// department is given. The notice as stored.
-Notice saveNotice(Connection& c, const Project& p, const Notice& n, const QString& userCode, int year);
+// department is given. The notice as stored; nullopt (nothing written) when the stored notice no
+// longer reads as `asRead` (id 0: the desk read none, and another desk made one meanwhile).
+std::optional<Notice> saveNotice(Connection& c, const Project& p, const Notice& asRead, const Notice& n,
+                                 const QString& userCode, int year);
 // Stores the issued document and moves the project to "已签发开工通知书", only while the notice
 // is not issued yet. False when it was issued meanwhile (nothing written).
 bool issueNotice(Connection& c, const Project& p, const QString& number, const QString& fileName,
@@ -59,7 +62,8 @@ struct StoredFile {
     QByteArray bytes;
 };
 std::optional<StoredFile> noticeDocument(Connection& c, const QString& projectNo, const QString& number);
-void saveReceipt(Connection& c, const QString& projectNo, const Notice& receipt);
+// The notice as stored; nullopt (nothing written) when it no longer reads as `asRead`.
+std::optional<Notice> saveReceipt(Connection& c, const QString& projectNo, const Notice& asRead, const Notice& receipt);
 // Records the start on the notice and the project ("<date> 开始施工", 开工日期) in one
 // transaction, only while no start is recorded. False when it was recorded meanwhile.
 bool confirmStart(Connection& c, const Project& p, const QString& number, const QDate& day);
@@ -96,9 +100,12 @@ struct Inspection {
     QString time;                 // 检查时间 as shown
     QString handlingMode, handler, handlingTime, handlingContent;   // 异常处理*
     bool handled() const { return !handlingTime.isEmpty(); }
+    bool operator==(const Inspection&) const = default;
 };
 // The project's results, newest first.
 QList<Inspection> inspections(Connection& c, const QString& projectNo);
+// One result of the project read as the list reads it; nullopt when it is not the project's.
+std::optional<Inspection> inspection(Connection& c, const QString& projectNo, qint64 id);
 struct Medium {
     qint64 id = 0;
     QString kind;        // 类别: 图片, 视频, 音频 or other
@@ -116,14 +123,19 @@ struct Handling {
     QString time;        // 异常处理时间
     QString recordName;  // the other record added: 整改通知, 停工整顿通知, 提交行政文件。编号：...
 };
-// One transaction: the result's four handling columns (only a result of this project) and, when
-// `h.recordName` is given, the other record with, when `document` makes one for the record's
-// number, its file. `document` returning nullopt means "no file"; throwing undoes everything.
-// nullopt when the result is not one of the project's (nothing written); otherwise the record's
-// number (empty without a record).
-std::optional<QString> recordHandling(Connection& c, const QString& projectNo, qint64 inspectionId, const Handling& h,
-                                      const QString& userCode, const QDate& day,
-                                      const std::function<std::optional<StoredFile>(const QString& recordNo)>& document);
+// One transaction: the result's four handling columns and, when `h.recordName` is given, the
+// other record with, when `document` makes one for the record's number, its file. `document`
+// returning nullopt means "no file"; throwing undoes everything. Nothing is written when the
+// result is no longer the project's (Gone) or no longer reads as `asRead` (ChangedElsewhere: another
+// desk handled it meanwhile).
+enum class HandlingOutcome { Saved, ChangedElsewhere, Gone };
+struct HandlingResult {
+    HandlingOutcome outcome = HandlingOutcome::Saved;
+    QString recordNumber;   // the other record added; empty without one
+};
+HandlingResult recordHandling(Connection& c, const QString& projectNo, const Inspection& asRead, const Handling& h,
+                              const QString& userCode, const QDate& day,
+                              const std::function<std::optional<StoredFile>(const QString& recordNo)>& document);
 
 // ---- receivables and apportionment ledger (零星工程应收应分摊台账)
 struct Receivable {
@@ -132,14 +144,18 @@ struct Receivable {
     QString party;            // 对方单位
     bool apportioned = false; // 是否分摊
     std::optional<qint64> cents;   // 金额, or the channel's summed funding; nullopt when none
+    bool operator==(const Receivable&) const = default;
 };
 // Every funding channel of the project without an account, with its ledger line where one exists.
 QList<Receivable> receivables(Connection& c, const QString& projectNo);
 QString receivablesSql();
-// One transaction: a line without ID is added (with the channel and amount shown) unless the
-// project already holds a line for the channel, which then takes party and mark; a line with ID
-// changes only party and mark, and only when it is the project's.
-void saveReceivables(Connection& c, const Project& p, const QList<Receivable>& lines);
+// One transaction: a line without ID is added (with the channel and amount shown); a line with ID
+// changes only party and mark, and only when it is the project's. Nothing is written when the
+// project's ledger no longer reads as `asRead` (a line changed or added by another desk), nor when a
+// new line's amount (a channel's funding summed over the sheets) lies beyond what an amount may
+// hold (AmountRefused: at most 13 digits before the point).
+enum class LedgerOutcome { Saved, ChangedElsewhere, AmountRefused };
+LedgerOutcome saveReceivables(Connection& c, const Project& p, const QList<Receivable>& asRead, const QList<Receivable>& lines);
 // Totals of the lines in cents: what is to be received and what of it is apportioned.
 struct ReceivableTotals {
     qint64 receivable = 0, apportioned = 0;

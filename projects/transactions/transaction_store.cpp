@@ -3,6 +3,7 @@
 #include "platform/input_limits.h"
 #include "platform/vb.h"
 #include "widgets/number_text.h"
+#include <QHash>
 #include <QSet>
 
 namespace transactions {
@@ -246,10 +247,27 @@ QString contractNumber(const QString& prefix, qint64 serial)
     return (prefix.isEmpty() ? QString() : prefix + '-') + QStringLiteral("%1").arg(serial, 8, 10, QLatin1Char('0'));
 }
 
-void saveTeam(Connection& c, const ProjectRecord& p, const QString& team)
+namespace {
+// The project as the list reads it, held for the rest of the transaction; nullopt when it is no
+// longer listed.
+std::optional<ProjectRecord> heldProject(Connection& c, qint64 id)
+{
+    if (!holdRow(c, kProjects, QStringLiteral("ID"), id))
+        return std::nullopt;
+    return confirmedProject(c, id);
+}
+}
+
+bool saveTeam(Connection& c, const ProjectRecord& p, const QString& team)
 {
     requireFit({{QStringLiteral("施工单位"), team, kProjects, QStringLiteral("施工单位")}});
+    Transaction t(c);
+    const std::optional<ProjectRecord> stored = heldProject(c, p.id);
+    if (!stored || stored->builder != p.builder)
+        return false;
     c.execute("UPDATE 零星工程立项记录 SET 施工单位 = ? WHERE ID = ?", {team, p.id});
+    t.commit();
+    return true;
 }
 
 NewContract insertContract(Connection& c, const ProjectRecord& p, const Contract& k, const ContractType& type,
@@ -270,11 +288,14 @@ NewContract insertContract(Connection& c, const ProjectRecord& p, const Contract
                 return {ContractOutcome::ContractGone, {}};
             // Only a project whose way is still undecided signs a contract: one saved without
             // contract elsewhere keeps that way.
-            const RecordSet stored = c.query("SELECT 施工合同编号, 签合同 FROM 零星工程立项记录 WHERE ID = ?", {p.id});
+            const RecordSet stored = c.query("SELECT 施工合同编号, 签合同, 施工单位 FROM 零星工程立项记录 WHERE ID = ?", {p.id});
             if (!stored.text(0, "施工合同编号").trimmed().isEmpty())
                 return {ContractOutcome::ProjectHasContract, stored.text(0, "施工合同编号")};
             if (!stored.isNull(0, "签合同"))
                 return {stored.toInt(0, "签合同") != 0 ? ContractOutcome::ProjectHasContract : ContractOutcome::ProjectWithoutContract, {}};
+            // A team stored by another desk since this one read the project is not written over.
+            if (stored.text(0, "施工单位") != p.builder)
+                return {ContractOutcome::ChangedElsewhere, {}};
             const qint64 serial = Numbering::nextSerial(c, QStringLiteral("合同信息"), QStringLiteral("合同编号"),
                                                         [&](qint64 n) { return contractNumber(type.prefix, n); });
             const QString number = contractNumber(type.prefix, serial);
@@ -312,16 +333,28 @@ NewContract insertContract(Connection& c, const ProjectRecord& p, const Contract
     }
 }
 
-ContractOutcome updateContract(Connection& c, const Contract& k, const Identity& by, const QDateTime& now)
+ContractOutcome updateContract(Connection& c, const Contract& asRead, const Contract& k, const Identity& by,
+                               const QDateTime& now)
 {
     if (!k.amountCents || *k.amountCents < 0)
         return ContractOutcome::AmountRefused;
     requireFit(kContracts, contractTexts(k), contractLabels());
+    Transaction t(c);
+    if (!holdRow(c, kContracts, QStringLiteral("合同编号"), k.number))
+        return ContractOutcome::ContractGone;
+    const std::optional<Contract> stored = contract(c, k.number);
+    if (!stored)
+        return ContractOutcome::ContractGone;
+    if (*stored != asRead)
+        return ContractOutcome::ChangedElsewhere;
     const int n = c.execute("UPDATE 合同信息 SET 合同名称 = ?, 合同签订日期 = ?, 合同生效日期 = ?, 主要条款 = ?, 签约人 = ?, "
                             "对方签约人 = ?, 合同金额 = ?, CzyDH = ?, UpdateDate = ? WHERE 合同编号 = ?",
                             {k.name, dateValue(k.signedOn), dateValue(k.effective), k.terms, k.ownSigner, k.otherSigner,
                              money(*k.amountCents), by.userCode, now, k.number});
-    return n == 1 ? ContractOutcome::Saved : ContractOutcome::ContractGone;
+    if (n != 1)
+        return ContractOutcome::ContractGone;
+    t.commit();
+    return ContractOutcome::Saved;
 }
 
 QList<PlanLine> planLines(Connection& c, bool contractPlan, const QString& key)
@@ -342,7 +375,8 @@ PlanOutcome savePlan(Connection& c, const ProjectRecord& p, const PlanSave& s)
         texts.append({QStringLiteral("支付条件"), l.condition, planTable(s.contractPlan), QStringLiteral("付款条件")});
     requireFit(texts);
     Transaction t(c);
-    if (!holdProject(c, p.id))
+    const std::optional<ProjectRecord> project = heldProject(c, p.id);
+    if (!project)
         return PlanOutcome::ProjectMoved;
     // The whole plan as it will stand: the lines given and the stored lines not among them.
     qint64 total = 0;
@@ -353,9 +387,16 @@ PlanOutcome savePlan(Connection& c, const ProjectRecord& p, const PlanSave& s)
         total += l.amountCents;
         given.insert(l.id);
     }
-    for (const PlanLine& l : planLines(c, s.contractPlan, s.key))
+    QHash<qint64, PlanLine> storedById;
+    for (const PlanLine& l : planLines(c, s.contractPlan, s.key)) {
+        storedById.insert(l.id, l);
         if (!given.contains(l.id))
             total += l.amountCents;
+    }
+    // A stored line this desk saves again, changed by another desk since it was read, is not written over.
+    for (const PlanLine& read : s.asRead)
+        if (given.contains(read.id) && storedById.contains(read.id) && storedById.value(read.id) != read)
+            return PlanOutcome::ChangedElsewhere;
     if (total > p.budgetLimitCents())
         return PlanOutcome::BeyondBudget;
     const RecordSet now = c.query("SELECT 签合同, 施工合同编号 FROM 零星工程立项记录 WHERE ID = ?", {p.id});
@@ -364,6 +405,8 @@ PlanOutcome savePlan(Connection& c, const ProjectRecord& p, const PlanSave& s)
     // The way is fixed by the first save: a plan of the other way is refused.
     if (s.contractPlan ? (!withContract || now.text(0, "施工合同编号") != s.key) : (stored && withContract))
         return PlanOutcome::ProjectMoved;
+    if (project->account.trimmed() != p.account.trimmed() || project->handlingDept.trimmed() != p.handlingDept.trimmed())
+        return PlanOutcome::ChangedElsewhere;
     const QString table = planTable(s.contractPlan);
     const QString account = s.account.trimmed();
     if (s.contractPlan)
@@ -399,14 +442,24 @@ int paymentCount(Connection& c, bool contractPlan, qint64 lineId)
         .toInt();
 }
 
-bool removePlanLine(Connection& c, bool contractPlan, qint64 lineId)
+RemoveOutcome removePlanLine(Connection& c, bool contractPlan, const QString& key, const PlanLine& asRead)
 {
     Transaction t(c);
+    if (!holdRow(c, planTable(contractPlan), QStringLiteral("ID"), asRead.id))
+        return RemoveOutcome::ChangedElsewhere;
+    bool same = false;
+    for (const PlanLine& l : planLines(c, contractPlan, key))
+        if (l.id == asRead.id)
+            same = l == asRead;
+    if (!same)
+        return RemoveOutcome::ChangedElsewhere;
     const int n = c.execute("DELETE FROM " + planTable(contractPlan) + " WHERE ID = ? AND NOT EXISTS (SELECT 1 FROM " +
                                 paymentTable(contractPlan) + " WHERE " + paymentLineColumn(contractPlan) + " = ?)",
-                            {lineId, lineId});
+                            {asRead.id, asRead.id});
+    if (n != 1)
+        return RemoveOutcome::Paid;
     t.commit();
-    return n == 1;
+    return RemoveOutcome::Removed;
 }
 
 QList<PaymentLine> paymentLines(Connection& c, bool contractPlan, const QString& key)
@@ -484,9 +537,15 @@ PaymentResult payOnce(Connection& c, const ProjectRecord& p, const Payment& paym
     const QString number = claimNumber(serial);
     const QString table = planTable(contractPlan);
     qint64 paidNow = 0;
+    QHash<qint64, PaymentLine> storedLines;
+    for (const PaymentLine& l : paymentLines(c, contractPlan, payment.key))
+        storedLines.insert(l.id, l);
     for (const PaymentPart& part : payment.parts) {
         if (part.amountCents <= 0)
             return {PaymentOutcome::AmountRefused, part.lineId};
+        // A line changed or paid from by another desk since this one read it: its balance is not the one shown.
+        if (part.asRead && storedLines.contains(part.lineId) && storedLines.value(part.lineId) != *part.asRead)
+            return {PaymentOutcome::ChangedElsewhere, part.lineId};
         const RecordSet line = c.query("SELECT 付款金额 FROM " + table + " WHERE ID = ? AND " + planKey(contractPlan) + " = ?",
                                        {part.lineId, payment.key});
         if (line.isEmpty())

@@ -68,16 +68,20 @@ struct Contract {
     QString number, typeCode, name, terms, ownSigner, otherSigner, dept, deptName, party;
     QDate signedOn, effective;
     std::optional<qint64> amountCents;
+    bool operator==(const Contract&) const = default;
 };
 std::optional<Contract> contract(Connection& c, const QString& number);
 // The contract number of a type and serial: the prefix and "-" (none without prefix), 8 digits.
 QString contractNumber(const QString& prefix, qint64 serial);
 
-// Stores the construction team of a project without contract.
-void saveTeam(Connection& c, const ProjectRecord& p, const QString& team);
+// Stores the construction team of a project without contract; false (nothing written) when the
+// stored team is no longer the one `p` read.
+bool saveTeam(Connection& c, const ProjectRecord& p, const QString& team);
 
 // AmountRefused: a contract without an amount, or one below zero; nothing is written.
-enum class ContractOutcome { Saved, ProjectHasContract, ProjectWithoutContract, ContractGone, AmountRefused };
+// ChangedElsewhere: the project's team (for a new contract) or the contract (for an update) no
+// longer reads as the desk read it.
+enum class ContractOutcome { Saved, ProjectHasContract, ProjectWithoutContract, ContractGone, AmountRefused, ChangedElsewhere };
 struct NewContract {
     ContractOutcome outcome = ContractOutcome::Saved;
     QString number;
@@ -85,12 +89,13 @@ struct NewContract {
 // Inserts the project's contract numbered after the register's largest serial and points the
 // project at it (team, number, 签合同 = 1, progress, payment account), in one transaction; nothing
 // is written unless the project's way is still undecided (签合同 Null, no contract number): a
-// contract got meanwhile, or the way without contract taken meanwhile, is told; nor when the
-// amount is refused.
+// contract got meanwhile, the way without contract taken meanwhile, or a team stored meanwhile, is
+// told; nor when the amount is refused.
 NewContract insertContract(Connection& c, const ProjectRecord& p, const Contract& k, const ContractType& type,
                            const QString& account, const Identity& by, const QDateTime& now);
-// Rewrites the terms of a stored contract.
-ContractOutcome updateContract(Connection& c, const Contract& k, const Identity& by, const QDateTime& now);
+// Rewrites the terms of a stored contract, only while it reads as `asRead`.
+ContractOutcome updateContract(Connection& c, const Contract& asRead, const Contract& k, const Identity& by,
+                               const QDateTime& now);
 
 // ---- payment plans ----
 struct PlanLine {
@@ -98,6 +103,7 @@ struct PlanLine {
     QDate date;
     QString condition;
     qint64 amountCents = 0;
+    bool operator==(const PlanLine&) const = default;
 };
 // The plan of a contract (by its number) or of a project without contract (by its 立项编号),
 // in date order.
@@ -109,17 +115,21 @@ struct PlanSave {
     QString account;        // "code name"
     QString handlingDept;   // "code name"; the way without contract
     QList<PlanLine> lines;  // id 0: new
+    QList<PlanLine> asRead; // the stored lines as the desk read them
 };
-enum class PlanOutcome { Saved, ProjectMoved, LineGone, BeyondBudget, AmountRefused };
+enum class PlanOutcome { Saved, ProjectMoved, LineGone, BeyondBudget, AmountRefused, ChangedElsewhere };
 // Writes the account to the project (and its contract), new lines and changed lines, and on the
 // way without contract 签合同 = 0 with the handling department, in one transaction. Refused when
 // the project took the other way meanwhile, a line was removed elsewhere, the total is beyond
-// the project's budget, or a line's amount is below zero (AmountRefused).
+// the project's budget, or a line's amount is below zero (AmountRefused); ChangedElsewhere when a
+// stored line, the project's account or its handling department no longer reads as the desk
+// read it (`s.asRead`, `p`).
 PlanOutcome savePlan(Connection& c, const ProjectRecord& p, const PlanSave& s);
 // Payments made on a plan line (void ones too).
 int paymentCount(Connection& c, bool contractPlan, qint64 lineId);
-// Removes a stored line on which nothing was paid; false when it was paid from (or is gone).
-bool removePlanLine(Connection& c, bool contractPlan, qint64 lineId);
+// Removes a stored line on which nothing was paid, only while it reads as `asRead`.
+enum class RemoveOutcome { Removed, Paid, ChangedElsewhere };
+RemoveOutcome removePlanLine(Connection& c, bool contractPlan, const QString& key, const PlanLine& asRead);
 
 // ---- payments ----
 struct PaymentLine {
@@ -127,6 +137,7 @@ struct PaymentLine {
     QDate date;
     qint64 plannedCents = 0, paidCents = 0;
     qint64 balanceCents() const { return plannedCents - paidCents; }
+    bool operator==(const PaymentLine&) const = default;
 };
 QList<PaymentLine> paymentLines(Connection& c, bool contractPlan, const QString& key);
 
@@ -142,6 +153,7 @@ QList<PaymentRecord> payments(Connection& c, bool contractPlan, const QString& k
 struct PaymentPart {
     qint64 lineId = 0;
     qint64 amountCents = 0;
+    std::optional<PaymentLine> asRead;   // the line as the desk read it: a line changed or paid since is refused
 };
 // Whom the finance side pays, and the invoice paid: the expense claim the payment is booked as.
 struct PaymentClaim {
@@ -159,7 +171,7 @@ struct Payment {
     QDate date;
     PaymentClaim claim;
 };
-enum class PaymentOutcome { Paid, BeyondLine, BeyondContract, LineGone, ProjectMoved, AmountRefused };
+enum class PaymentOutcome { Paid, BeyondLine, BeyondContract, LineGone, ProjectMoved, AmountRefused, ChangedElsewhere };
 struct PaymentResult {
     PaymentOutcome outcome = PaymentOutcome::Paid;
     qint64 lineId = 0;          // the line refused

@@ -29,6 +29,7 @@ namespace transactions {
 namespace {
 const QString kUnsaved = QStringLiteral("<保存时自动生成>");
 const QString kContractTable = QStringLiteral("合同信息");
+const QString kTeamChanged = QStringLiteral("这个工程的施工单位刚被其他用户保存过，已重新读入，请核对后再修改。");
 
 QPushButton* smallButton(QWidget* parent)
 {
@@ -181,7 +182,7 @@ TeamPage::TeamPage(QWidget* parent) : TransactionPage(parent)
             reportDbError(e);
             return;
         }
-        deptPicker->openUnder(deptButton, deptBox);
+        openDepartmentsBeside(deptPicker, deptButton, deptBox);
     });
     // The plan saved stays on display, read again with its lines' IDs: a contract's plan too,
     // which opening the project shows behind the contract form.
@@ -321,7 +322,8 @@ void TeamPage::confirmTeam()
     if (!m_context)
         return;
     try {
-        saveTeam(m_context->conn, m_context->project, teamBox->text());
+        if (!saveTeam(m_context->conn, m_context->project, teamBox->text()))
+            MsgBox(kTeamChanged);
     } catch (const DbError& e) {
         reportDbError(e);
         return;
@@ -365,9 +367,14 @@ void TeamPage::saveContract()
     }
     try {
         if (m_editor.mode() == Mode::ContractSaved) {
-            const ContractOutcome outcome = updateContract(m_context->conn, k, m_context->user, Clock::now());
+            const ContractOutcome outcome = updateContract(m_context->conn, m_editor.record(), k, m_context->user, Clock::now());
             if (outcome == ContractOutcome::AmountRefused) {
                 MsgBox(Money::refusal(QStringLiteral("合同金额")));
+                return;
+            }
+            if (outcome == ContractOutcome::ChangedElsewhere) {
+                MsgBox(QStringLiteral("这份施工合同刚被其他用户保存过，已重新读入，请核对后再修改。"));
+                m_context->reloadProject();
                 return;
             }
             if (outcome != ContractOutcome::Saved) {
@@ -375,7 +382,9 @@ void TeamPage::saveContract()
                 return;
             }
             MsgBox(QStringLiteral("合同信息保存完成"));
-            m_editor.setState(Mode::ContractSaved, k);
+            // What the next save compares with is the contract as stored.
+            if (std::optional<Contract> stored = contract(m_context->conn, k.number))
+                m_editor.setState(Mode::ContractSaved, *stored);
             return;
         }
         const NewContract made = insertContract(m_context->conn, p, k, m_types[typeBox->currentIndex()],
@@ -387,6 +396,8 @@ void TeamPage::saveContract()
                                          : QStringLiteral("这个项目已在别处签订了施工合同（") + made.number + QStringLiteral("），本合同没有保存。"));
         else if (made.outcome == ContractOutcome::ProjectWithoutContract)
             MsgBox(QStringLiteral("这个项目已在别处确定为不签合同，本合同没有保存。"));
+        else if (made.outcome == ContractOutcome::ChangedElsewhere)
+            MsgBox(kTeamChanged);
         else if (made.outcome == ContractOutcome::Saved)
             MsgBox(QStringLiteral("合同信息保存完成"));
     } catch (const DbError& e) {

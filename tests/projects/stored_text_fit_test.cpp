@@ -55,12 +55,12 @@ TEST_F(ProjectTextFitTest, ATextLongerThanItsColumnIsRefusedByNameAndNothingIsWr
          "“支付条件”最多可输入 500 个字，现有 501 个。", "SELECT COUNT(*) FROM 零星工程付款计划表"},
         {"other record", [&] { records::addOtherRecord(gConn, no, day, longText(201), "王建国", "0101"); },
          "“记录名称”最多可输入 200 个字，现有 201 个。", "SELECT COUNT(*) FROM 零星工程其他记录"},
-        {"ledger", [&] { records::saveReceivables(gConn, ledgerProject, {records::Receivable{0, "业主分摊", longText(201)}}); },
+        {"ledger", [&] { records::saveReceivables(gConn, ledgerProject, {}, {records::Receivable{0, "业主分摊", longText(201)}}); },
          "“应收单位”最多可输入 200 个字，现有 201 个。", "SELECT COUNT(*) FROM 零星工程应收应分摊台账"},
         {"handling",
          [&] {
              const qint64 id = gConn.scalar("SELECT ID FROM 检查记录").toLongLong();
-             records::recordHandling(gConn, no, id, {"出具整改通知书", longText(4001), "王建国", "2026-11-20 09:00:00", "整改通知"},
+             records::recordHandling(gConn, no, {.id = id}, {"出具整改通知书", longText(4001), "王建国", "2026-11-20 09:00:00", "整改通知"},
                                      "0101", day, {});
          },
          "“内容”最多可输入 4000 个字，现有 4001 个。", "SELECT 异常处理方式 FROM 检查记录"},

@@ -246,4 +246,42 @@ TEST_F(InspectionTest, WithoutTheDraftsWindowTheUserIsToldAndTheMediaAreKept)
                               gConn.scalar("SELECT MIN(ID) FROM 检查记录附件").toString() + "/围挡.png"));
 }
 
+
+// Two desks each draft a submission for the same result: the one that saves second is told, and
+// the first desk's handling stays with its one record.
+TEST_F(InspectionTest, ASecondDesksHandlingDoesNotReplaceTheFirst)
+{
+    DraftHandover::Reply reply;
+    DraftHandover::registerOpener([&](const DraftHandover::Request&, DraftHandover::Reply answer) { reply = answer; });
+    InspectionPage* p = openPage<InspectionPage>("施工管理记录");
+    ASSERT_NE(p, nullptr);
+    ui::clickCell(p->resultGrid, 1, 5);
+    ui::press(p->handleButton);
+    transactions::AbnormalPanel* a = p->abnormal;
+    ui::mouseClick(a->modeButtons[2], a->modeButtons[2]->rect().center());
+    ui::press(a->draftButton);
+    reply({"XZ-2026-0021", false});
+
+    // The other desk had read the same unhandled result, drafted its own document and saves first.
+    {
+        std::unique_ptr<Connection> other = secondConnection();
+        const auto read = projects::records::inspection(*other, project.number, newest);
+        ASSERT_TRUE(read.has_value());
+        const auto first = projects::records::recordHandling(
+            *other, project.number, *read,
+            {"提交上级处置", "行政文件编号：XZ-2026-0020", "李娜", "2026-12-13 09:00:00", "提交行政文件。编号：XZ-2026-0020"},
+            "0103", QDate(2026, 12, 13), {});
+        ASSERT_EQ(first.outcome, projects::records::HandlingOutcome::Saved);
+    }
+    dialogs->clear();
+    ui::press(a->saveSubmitButton);
+    EXPECT_EQ(dialogs->last(), "这条巡检记录的异常处理刚被其他用户保存过，已重新读入，请核对后再修改。");
+    EXPECT_EQ(handling(newest), "提交上级处置|行政文件编号：XZ-2026-0020|李娜|timed");
+    EXPECT_EQ(recordNames(), QStringList{"GJ-00000001 提交行政文件。编号：XZ-2026-0020"}) << "the refused save adds no record";
+    // The result shows as it is stored now.
+    EXPECT_TRUE(a->isVisible());
+    EXPECT_TRUE(a->modeButtons[2]->isChecked());
+    EXPECT_EQ(p->resultGrid->TextMatrix(1, 4), "有处理");
+}
+
 }

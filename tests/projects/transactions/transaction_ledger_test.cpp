@@ -103,7 +103,10 @@ TEST_F(LedgerTest, ALineSavedMeanwhileByAnotherWorkstationIsNotAddedTwice)
     ui::clickCell(p->ledgerGrid, gridRowOf(p->ledgerGrid, 1, "业主分摊"), 2);
     ui::type(p->partyEditor, "业委会");
     ui::press(p->saveButton);
-    EXPECT_EQ(storedLines(), (QMap<QString, QString>{{"业主分摊", "业委会|0|300030"}, {"公共维修金", "|0|5"}}));
+    // This page read no line for the channel: it is told, and the other workstation's line stays.
+    EXPECT_EQ(dialogs->last(), "这个工程的应收台账刚被其他用户保存过，已重新读入，请核对后再修改。");
+    EXPECT_EQ(storedLines(), (QMap<QString, QString>{{"业主分摊", "物业公司|0|300030"}}));
+    EXPECT_EQ(p->ledgerGrid->TextMatrix(gridRowOf(p->ledgerGrid, 1, "业主分摊"), 2), "物业公司");
 }
 
 TEST_F(LedgerTest, AProjectWhoseSharesAllHaveAccountsHasNothingToSave)
@@ -113,6 +116,41 @@ TEST_F(LedgerTest, AProjectWhoseSharesAllHaveAccountsHasNothingToSave)
     ASSERT_NE(p, nullptr);
     EXPECT_EQ(p->ledgerGrid->Rows(), 1);
     EXPECT_FALSE(p->saveButton->isEnabled());
+}
+
+
+// A channel's amount is summed over the sheets: a sum beyond what an amount holds (13 digits
+// before the point) is refused rather than stored as another amount than the one shown.
+TEST_F(LedgerTest, ASummedAmountBeyondTheMoneyRangeIsRefused)
+{
+    struct Case {
+        const char* name;
+        QString first, second, shown;
+        bool saved;
+    } cases[] = {
+        {"largest amount", "9999999999999.00", "0.99", "9999999999999.99", true},
+        {"beyond 13 digits", "9999999999999.00", "1.00", "10000000000000.00", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec("DELETE FROM 零星工程应收应分摊台账;\nDELETE FROM 零星工程资金 WHERE 资金 = '大额分摊';\n"
+             "INSERT INTO 零星工程资金 (确认单编号, 资金, 金额) VALUES ('QR-1', '大额分摊', " + c.first + ");\n"
+             "INSERT INTO 零星工程资金 (确认单编号, 资金, 金额) VALUES ('QR-2', '大额分摊', " + c.second + ")");
+        LedgerPage* p = openPage<LedgerPage>("应收及分摊到账处理");
+        ASSERT_NE(p, nullptr);
+        const int row = gridRowOf(p->ledgerGrid, 1, "大额分摊");
+        ASSERT_GT(row, 0);
+        EXPECT_EQ(p->ledgerGrid->TextMatrix(row, 4), c.shown);
+        dialogs->clear();
+        ui::press(p->saveButton);
+        if (c.saved) {
+            EXPECT_TRUE(dialogs->texts().isEmpty()) << dialogs->last().toStdString();
+            EXPECT_EQ(storedLines().value("大额分摊"), "|0|" + QString(c.shown).remove('.'));
+        } else {
+            EXPECT_EQ(dialogs->last(), "应收金额超出金额的范围（整数部分最多 13 位），应收台账没有保存。");
+            EXPECT_TRUE(storedLines().isEmpty()) << "nothing of the save is stored";
+        }
+    }
 }
 
 }

@@ -157,8 +157,8 @@ TEST_F(NoticeTest, TheNoticeIsSavedIssuedFromTheTemplateReceiptedAndTheStartReco
     EXPECT_EQ(p->startConfirmBox->text(), "2026-12-18");
 }
 
-// Two workstations saving the project's first notice at the same moment: one notice, whose
-// number both get; the database takes no second notice of a project.
+// Two workstations saving the project's first notice at the same moment: one notice; the second,
+// which read none, does not write over it. The database takes no second notice of a project.
 TEST_F(NoticeTest, TwoWorkstationsSavingTheFirstNoticeAtOnceMakeOne)
 {
     auto blocker = secondConnection();
@@ -171,12 +171,13 @@ TEST_F(NoticeTest, TwoWorkstationsSavingTheFirstNoticeAtOnceMakeOne)
             n.periodFrom = "2026-12-16";
             n.periodTo = "2026-12-31";
             n.remark = who;
-            return projects::records::saveNotice(c, projects::records::projectOf(project), n, "0101", 2026).number;
+            const auto saved = projects::records::saveNotice(c, projects::records::projectOf(project), {}, n, "0101", 2026);
+            return saved ? saved->number : QString("refused");
         },
         &problems);
     EXPECT_TRUE(problems.isEmpty()) << problems.join("; ").toStdString();
     ASSERT_EQ(numbers.size(), 2);
-    EXPECT_EQ(numbers[0], numbers[1]);
+    EXPECT_EQ(QStringList(numbers).filter("refused").size(), 1) << numbers.join(", ").toStdString();
     EXPECT_EQ(gConn.scalar("SELECT COUNT(*) FROM 零星工程开工通知 WHERE 工程编号 = ?", {project.number}).toInt(), 1);
     EXPECT_THROW(gConn.insert("零星工程开工通知", {{"编号", "KT-(2026)00000099"}, {"流水号", 99}, {"工程编号", project.number}}),
                  DbError);

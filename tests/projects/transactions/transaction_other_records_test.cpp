@@ -163,4 +163,39 @@ TEST_F(OtherRecordsTest, ANewRecordIsCheckedNumberedPastTakenNumbersAndKeepsItsF
     EXPECT_EQ(staged.readAll(), QByteArray("minutes of the meeting"));
 }
 
+
+// Enter leaves each typed cell for the next column, and what is typed lands where the editor lies.
+TEST_F(OtherRecordsTest, EnterMovesTheEditorOneColumnOn)
+{
+    OtherRecordsPanel* r = openRecords();
+    ASSERT_NE(r, nullptr);
+    ui::press(r->newButton);
+    FlexGrid* g = r->recordGrid;
+    ASSERT_TRUE(r->cellEditor->isVisible());
+    const auto editorOn = [&](int col) {
+        EXPECT_TRUE(r->cellEditor->isVisible()) << col;
+        EXPECT_EQ(g->Col(), col);
+        EXPECT_TRUE(g->cellRect(1, col).contains(r->cellEditor->geometry().center())) << col;
+    };
+    editorOn(2);
+    struct Step {
+        int col;
+        QString typed;
+    } steps[] = {{2, ""}, {3, "开工协调会纪要"}, {4, "李娜"}};
+    for (const Step& s : steps) {
+        editorOn(s.col);
+        ui::type(r->cellEditor, s.typed);
+        ui::pressEnter(r->cellEditor);
+    }
+    editorOn(5);
+    EXPECT_TRUE(r->fileButton->isVisible()) << "Enter on 记录人 opens 记录原始件 with its button";
+    ui::pressEnter(r->cellEditor);
+    EXPECT_EQ(g->Col(), 5) << "Enter on the last column stays";
+    ui::press(r->saveButton);
+    const RecordSet rs = gConn.query("SELECT 记录名称, 记录人 FROM 零星工程其他记录 WHERE 工程编号 = ?", {project.number});
+    ASSERT_EQ(rs.count(), 1) << dialogs->last().toStdString();
+    EXPECT_EQ(rs.text(0, "记录名称"), "开工协调会纪要");
+    EXPECT_EQ(rs.text(0, "记录人"), "李娜");
+}
+
 }

@@ -10,6 +10,7 @@
 #include "platform/apppath.h"
 #include "platform/flexgrid.h"
 #include "widgets/department_picker.h"
+#include "widgets/twips.h"
 #include "support/db_fixture.h"
 #include "support/menu_windows.h"
 #include "support/ui_actions.h"
@@ -573,7 +574,7 @@ TEST_F(TransactionWindowTest, APaymentIsRecordedOnTheDueLineAndNeverBeyondThePla
     }
     ui::replaceText(pay->invoiceBox, "FP-2026-0088");
     ui::press(pay->payButton);
-    EXPECT_EQ(dialogs->last(), "付款超出计划：这条计划尚可支付15000.00元，本次付款没有记录。");
+    EXPECT_EQ(dialogs->last(), "这个工程的付款计划刚被其他用户修改或支付过，已重新读入，请核对后再付款。");
     EXPECT_EQ(gConn.scalar("SELECT COUNT(*) FROM 合同付款记录").toInt(), 2);
     // Reloaded: 15000 is left and due.
     EXPECT_EQ(pay->paymentGrid->TextMatrix(2, 4), "5000.00");
@@ -967,3 +968,48 @@ TEST_F(TransactionWindowTest, ANewPaymentStartsEmpty)
     EXPECT_EQ(pay->invoiceBox->text(), "");
     EXPECT_EQ(pay->entryBoxes[5]->text(), "杭城建筑维修队");
 }
+
+
+// The department panel of 合同事务处理部门 and of the plan's 处理部门 lies at the top of the pane,
+// its right edge 30 twips left of its button, beside the form rather than over it.
+TEST_F(TransactionWindowTest, TheDepartmentPanelOpensLeftOfItsButton)
+{
+    TransactionWindow* w = open();
+    struct Case {
+        const char* name;
+        std::function<QPushButton*(TeamPage*)> choose;
+        std::function<DepartmentPicker*(TeamPage*)> picker;
+        std::function<QLineEdit*(TeamPage*)> box;
+    } cases[] = {
+        {"contract",
+         [](TeamPage* t) {
+             ui::press(t->withContract);
+             return t->deptButton;
+         },
+         [](TeamPage* t) { return t->deptPicker; }, [](TeamPage* t) { return t->deptBox; }},
+        {"plan without contract",
+         [](TeamPage* t) {
+             ui::press(t->withoutContract);
+             return t->plan->handlingDeptButton;
+         },
+         [](TeamPage* t) { return t->plan->deptPicker; }, [](TeamPage* t) { return t->plan->handlingDeptBox; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        openProject(w, "GG-01(2026)-00000021");
+        TeamPage* t = team(w);
+        QPushButton* button = c.choose(t);
+        DepartmentPicker* picker = c.picker(t);
+        ui::press(button);
+        ASSERT_TRUE(picker->isVisible());
+        const QWidget* pane = picker->parentWidget();
+        EXPECT_EQ(pane, t);
+        const int buttonLeft = pane->mapFromGlobal(button->mapToGlobal(QPoint(0, 0))).x();
+        EXPECT_EQ(picker->geometry().right() + 1, buttonLeft - widgets::px(picker, 30));
+        EXPECT_EQ(picker->y(), 0);
+        ui::clickNode(picker->tree, "$D01");
+        EXPECT_TRUE(c.box(t)->text().startsWith("D01 "));
+        ui::press(w->panel->closeButton);
+    }
+}
+
