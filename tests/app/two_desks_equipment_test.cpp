@@ -31,7 +31,7 @@
 #include <QPointer>
 #include <QTreeWidget>
 
-namespace {
+namespace two_desks_equipment {
 
 // The windows desk B keeps open between its steps.
 QPointer<EquipmentCardWindow> cardAtB;
@@ -294,4 +294,4 @@ const DeskEditor kRows[] = {
 
 }
 
-INSTANTIATE_TEST_SUITE_P(Equipment, TwoDesksTest, ::testing::ValuesIn(kRows), DeskEditorName());
+INSTANTIATE_TEST_SUITE_P(Equipment, TwoDesksTest, ::testing::ValuesIn(two_desks_equipment::kRows), DeskEditorName());

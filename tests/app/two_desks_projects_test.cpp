@@ -35,7 +35,7 @@
 #include <QTextEdit>
 #include <QToolButton>
 
-namespace {
+namespace two_desks_projects {
 
 const QString kNew = "GG-01(2026)-00000090";
 const QString kWaiting = "GG-01(2026)-00000010";
@@ -379,4 +379,4 @@ const DeskEditor kRows[] = {
 
 }
 
-INSTANTIATE_TEST_SUITE_P(Projects, TwoDesksTest, ::testing::ValuesIn(kRows), DeskEditorName());
+INSTANTIATE_TEST_SUITE_P(Projects, TwoDesksTest, ::testing::ValuesIn(two_desks_projects::kRows), DeskEditorName());

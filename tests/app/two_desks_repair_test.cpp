@@ -29,7 +29,7 @@
 
 using namespace ui;
 
-namespace {
+namespace two_desks_repair {
 
 QDateTime at(int day, int hour = 8) { return QDateTime(QDate(2026, 12, day), QTime(hour, 0)); }
 
@@ -243,4 +243,4 @@ const DeskEditor kRows[] = {
 
 }
 
-INSTANTIATE_TEST_SUITE_P(Repair, TwoDesksTest, ::testing::ValuesIn(kRows), DeskEditorName());
+INSTANTIATE_TEST_SUITE_P(Repair, TwoDesksTest, ::testing::ValuesIn(two_desks_repair::kRows), DeskEditorName());

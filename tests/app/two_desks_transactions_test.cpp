@@ -24,7 +24,7 @@
 
 using namespace transactions;
 
-namespace {
+namespace two_desks_transactions {
 
 const QString kUndecided = "GG-01(2026)-00000021";
 const QString kWithContract = "GG-01(2026)-00000022";
@@ -203,4 +203,4 @@ const DeskEditor kRows[] = {
 
 }
 
-INSTANTIATE_TEST_SUITE_P(Transactions, TwoDesksTest, ::testing::ValuesIn(kRows), DeskEditorName());
+INSTANTIATE_TEST_SUITE_P(Transactions, TwoDesksTest, ::testing::ValuesIn(two_desks_transactions::kRows), DeskEditorName());
