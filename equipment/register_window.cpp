@@ -299,7 +299,8 @@ void EquipmentRegisterWindow::save()
     try {
         if (mode() == Mode::Adding)
             line.id = insertRegisterRow(gConn, m_reg, gDeptCode, m_equipment, values);
-        else if (!written(updateRegisterRow(gConn, m_reg, line.id, m_editor.record().values, gDeptCode, m_equipment, values)))
+        else if (!written(updateRegisterRow(gConn, m_reg, line.id, m_editor.record().values, gDeptCode, m_equipment, values),
+                          "该记录已被删除，保存失败！"))
             return;
     } catch (const DbError& e) {
         reportDbError(e);
@@ -314,18 +315,18 @@ void EquipmentRegisterWindow::save()
     }
 }
 
-bool EquipmentRegisterWindow::written(SaveOutcome outcome)
+bool EquipmentRegisterWindow::written(SaveOutcome outcome, const QString& gone)
 {
     if (outcome == SaveOutcome::Saved)
         return true;
     const qint64 id = m_editor.record().id;
-    MsgBox(outcome == SaveOutcome::Gone ? QString("该记录已被删除，保存失败！")
-                                        : m_texts.kind + "刚被其他用户保存过，已重新读入，请核对后再修改。",
-           vbInformation);
+    MsgBox(outcome == SaveOutcome::Gone ? gone : m_texts.kind + "刚被其他用户保存过，已重新读入，请核对后再修改。", vbInformation);
     fillGrid();
     if (const int r = gridRowOf(id); r > 0) {
         rowGrid->setRow(r);
         m_editor.show(Mode::Editing, m_lines[r - 1]);
+    } else {
+        m_editor.showNew(Mode::NoRow);
     }
     return false;
 }
@@ -340,7 +341,7 @@ void EquipmentRegisterWindow::remove()
     if (MsgBox("确认删除 " + m_lines[r - 1].values.value(0) + m_texts.deleteQuestion, vbYesNo) != vbYes)
         return;
     try {
-        if (!written(deleteRegisterRow(gConn, m_reg, id, m_lines[r - 1].values, gDeptCode)))
+        if (!written(deleteRegisterRow(gConn, m_reg, id, m_lines[r - 1].values, gDeptCode), "该记录已被其他用户删除。"))
             return;
     } catch (const DbError& e) {
         reportDbError(e);

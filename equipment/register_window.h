@@ -79,8 +79,9 @@ private:
     void addOrCancel();
     void save();
     void remove();
-    // False, told and the row shown as now stored, when another desk changed or deleted it.
-    bool written(equipment::SaveOutcome outcome);
+    // False, told and the row shown as now stored, when another desk changed or deleted it
+    // (`gone`: what a deleted row is told).
+    bool written(equipment::SaveOutcome outcome, const QString& gone);
     int gridRowOf(qint64 id) const;
 
     const equipment::Register& m_reg;

@@ -30,7 +30,8 @@ for folder in platform app widgets services "${subsystems[@]}" tests/platform te
   own=${folder#tests/}
   while IFS= read -r line; do
     file=${line%%:*}
-    # The two-desks table takes one file of rows per subsystem; its rows open that subsystem's windows.
+    # The two-desks table's rows (tests/app/two_desks_<area>_test.cpp) drive the windows of their
+    # subsystem, which the table's one test body never includes.
     [[ $file == tests/app/two_desks_*_test.cpp ]] && continue
     [[ ${line#*:} =~ \#[[:space:]]*include[[:space:]]*\"([^\"]+)\" ]] || continue
     target=${BASH_REMATCH[1]}

@@ -1,5 +1,6 @@
 #include "ledger_fixture.h"
 #include "support/box_limits.h"
+#include "support/stored_rows.h"
 #include "support/stored_time_tips.h"
 #include "support/ui_actions.h"
 #include <QToolTip>
@@ -297,4 +298,38 @@ TEST_F(PanelsTest, EveryTypedBoxOfTheCardStopsAtItsColumn)
     onPieceCard("SE1", [](EquipmentCardWindow* card) {
         EXPECT_EQ(boxlimits::unlimitedBoxes(card), QStringList());
     });
+}
+
+TEST_F(PanelsTest, AContractorAnotherDeskChangedOrDeletedMeanwhileIsNotDeleted)
+{
+    exec("INSERT INTO 设备保养单位 (设备编号, 保养单位, 开始日期) VALUES ('E1', '迅捷电梯', '2025-01-01 00:00:00')");
+    // One after the other on the same line: first changed, then deleted at another desk.
+    struct Case {
+        const char* meanwhile;
+        const char* told;
+        QStringList lines;   // the panel's list after it
+        const char* person;  // 联系人 shown after it
+    } cases[] = {
+        {"UPDATE 设备保养单位 SET 联系人 = '王工'", "这个保养单位刚被其他用户保存过，已重新读入，请核对后再修改。",
+         {"迅捷电梯 [2025-01-01 ]"}, "王工"},
+        {"DELETE FROM 设备保养单位", "这个保养单位已被其他用户删除。", {}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.meanwhile);
+        onPieceCard("SE1", [&](EquipmentCardWindow* card) {
+            PRESS(card->contractorsButton);
+            ASSERT_EQ(lines(card->contractorPanel->contractorList), QStringList{"迅捷电梯 [2025-01-01 ]"});
+            secondConnection()->execute(c.meanwhile);
+            const QStringList meanwhile = storedRows("SELECT * FROM 设备保养单位 ORDER BY ID");
+            dialogs->clear();
+            dialogs->answers.enqueue(vbYes);
+            PRESS(card->contractorPanel->deleteButton);
+            EXPECT_EQ(dialogs->texts(), (QStringList{"确认删除 迅捷电梯 维保单位？", c.told}));
+            EXPECT_EQ(storedRows("SELECT * FROM 设备保养单位 ORDER BY ID"), meanwhile);
+            EXPECT_EQ(lines(card->contractorPanel->contractorList), c.lines);
+            EXPECT_EQ(card->contractorPanel->personBox->text(), c.person);
+            PRESS(card->exitButton);
+        });
+        closeForm(f);
+    }
 }

@@ -1,6 +1,7 @@
 #include "equipment/register_window.h"
 #include "equipment/equipment_tree.h"
 #include "equipment_fixture.h"
+#include "support/stored_rows.h"
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
@@ -160,6 +161,34 @@ TEST_F(RegisterTest, AmountFollowsThePrice)
     EXPECT_EQ(f->fieldBoxes[4]->text(), "360");
 }
 
+TEST_F(RegisterTest, AnAmountPastThirteenDigitsIsNeitherWorkedOutNorStored)
+{
+    auto* f = open<EquipmentSparePartsWindow>();
+    CLICK_NODE(f->equipmentTree, "EP1");
+    PRESS(f->addButton);
+    typeText(f->fieldBoxes[0], "主轴");
+    typeText(f->fieldBoxes[2], "1000000000");
+    struct Case {
+        const char* price;
+        const char* amount;   // shown
+        const char* told;     // by 确定; empty: saved
+    } cases[] = {
+        {"10000", "", "金额（数量 × 单价）超过了金额的上限（整数部分最多 13 位），请核对数量和单价"},
+        {"-10000", "", "金额（数量 × 单价）超过了金额的上限（整数部分最多 13 位），请核对数量和单价"},
+        {"9999.99", "9999990000000", ""},   // 13 digits: worked out whole
+    };
+    for (const Case& c : cases) {
+        retype(f->fieldBoxes[3], c.price);
+        EXPECT_EQ(f->fieldBoxes[4]->text(), c.amount) << c.price;
+        dialogs->clear();
+        const int before = parts();
+        PRESS(f->saveButton);
+        EXPECT_EQ(dialogs->texts(), *c.told ? QStringList{c.told} : QStringList{}) << c.price;
+        EXPECT_EQ(parts(), before + (*c.told ? 0 : 1)) << c.price;
+    }
+    EXPECT_EQ(gConn.scalar("SELECT 金额 FROM 设备备品备件 WHERE 名称 = '主轴'").toString(), "9999990000000");
+}
+
 TEST_F(RegisterTest, DeleteTakesTheRowShownAndNothingElse)
 {
     auto* f = open<EquipmentSparePartsWindow>();
@@ -181,6 +210,37 @@ TEST_F(RegisterTest, DeleteTakesTheRowShownAndNothingElse)
     CLICK_CELL(f->rowGrid, 1, 1);
     PRESS(f->addButton);
     EXPECT_FALSE(f->deleteButton->isEnabled());
+}
+
+TEST_F(RegisterTest, ARowAnotherDeskChangedOrDeletedMeanwhileIsNotDeleted)
+{
+    // One after the other on 机械密封: first changed, then deleted at another desk.
+    struct Case {
+        const char* meanwhile;
+        const char* told;
+        QStringList names;   // the grid's names after it
+    } cases[] = {
+        {"UPDATE 设备备品备件 SET 保管人 = '张三' WHERE 名称 = '机械密封'",
+         "这条备品备件记录刚被其他用户保存过，已重新读入，请核对后再修改。", {"机械密封", "轴承"}},
+        {"DELETE FROM 设备备品备件 WHERE 名称 = '机械密封'", "该记录已被其他用户删除。", {"轴承"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.meanwhile);
+        auto* f = open<EquipmentSparePartsWindow>();
+        CLICK_NODE(f->equipmentTree, "EP1");
+        CLICK_CELL(f->rowGrid, 1, 1);
+        secondConnection()->execute(c.meanwhile);
+        const QStringList meanwhile = storedRows("SELECT * FROM 设备备品备件 ORDER BY ID");
+        dialogs->clear();
+        dialogs->answers.enqueue(vbYes);
+        PRESS(f->deleteButton);
+        EXPECT_EQ(dialogs->texts(), (QStringList{"确认删除 机械密封 备品备件吗？", c.told}));
+        EXPECT_EQ(storedRows("SELECT * FROM 设备备品备件 ORDER BY ID"), meanwhile);
+        EXPECT_EQ(column(f->rowGrid, 1), c.names);
+        // A row changed elsewhere is shown as now stored, for the user to decide again.
+        EXPECT_EQ(f->fieldBoxes[7]->text(), c.names.size() == 2 ? "张三" : "");
+        closeForm(f);
+    }
 }
 
 TEST_F(RegisterTest, DocumentsKeepTheirFilesByteForByte)

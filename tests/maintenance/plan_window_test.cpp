@@ -62,6 +62,16 @@ protected:
     }
     QString newest() { return text("SELECT MAX(计划编号) FROM 设备年度维护计划 WHERE Serial_number = (SELECT MAX(Serial_number) FROM 设备年度维护计划)"); }
     QVariant budget(const QString& plan) { return gConn.scalar("SELECT 预算 FROM 设备年度维护计划 WHERE 计划编号 = ?", {plan}); }
+    // A new yearly plan of 2027, the entry frame adding its first line; its number.
+    QString newPlanReadyForLines()
+    {
+        openWindow();
+        chooseDepartment();
+        queryYear("2027", vbYes);
+        if (w->addButton->text() == "添加")
+            press(w->addButton);
+        return newest();
+    }
 };
 
 }
@@ -588,12 +598,7 @@ TEST_F(PlanWindowTest, CostsAndBudgetsShowWhole)
 
 TEST_F(PlanWindowTest, ALineThatWouldTakeTheBudgetPastThirteenDigitsIsRefused)
 {
-    openWindow();
-    chooseDepartment();
-    queryYear("2027", vbYes);
-    const QString plan = newest();
-    if (w->addButton->text() == "添加")
-        press(w->addButton);
+    const QString plan = newPlanReadyForLines();
     const QString refused = "计划的预算额（各项预算之和）超过了金额的上限（整数部分最多 13 位），这一项没有保存";
     struct Case {
         const char* equipment;
@@ -617,4 +622,19 @@ TEST_F(PlanWindowTest, ALineThatWouldTakeTheBudgetPastThirteenDigitsIsRefused)
         EXPECT_EQ(w->planLabel->text(), "计划编号：" + plan + "        预算额：" + c.budget) << c.cost;
     }
     EXPECT_EQ(count("SELECT COUNT(*) FROM 设备年度养护计划详细 WHERE 计划编号 = ?", {plan}), 2);
+}
+
+TEST_F(PlanWindowTest, ALineAnotherDeskChangedMeanwhileIsNotDeleted)
+{
+    const QString plan = newPlanReadyForLines();
+    enterLine("P1", 3, "检查", "10");
+    ASSERT_EQ(count("SELECT COUNT(*) FROM 设备年度养护计划详细 WHERE 计划编号 = ?", {plan}), 1);
+    secondConnection()->execute("UPDATE 设备年度养护计划详细 SET 内容 = '检查并更换密封' WHERE 计划编号 = ?", {plan});
+    dialogs->clear();
+    dialogs->answers.enqueue(vbYes);
+    press(w->deleteLineButton);
+    EXPECT_EQ(dialogs->texts(), (QStringList{"是否要删除P1 1号水泵的3月份的维保计划?",
+                                             "这一项养护计划刚被其他用户保存过，已重新读入，请核对后再修改。"}));
+    EXPECT_EQ(text("SELECT 内容 FROM 设备年度养护计划详细 WHERE 计划编号 = ?", {plan}), "检查并更换密封");
+    EXPECT_EQ(w->contentBox->toPlainText(), "检查并更换密封");
 }
