@@ -30,6 +30,8 @@ for folder in platform app widgets services "${subsystems[@]}" tests/platform te
   own=${folder#tests/}
   while IFS= read -r line; do
     file=${line%%:*}
+    # The two-desks table's rows open every subsystem's editors; its one test is test_app's.
+    [[ $file == tests/app/two_desks_*_test.cpp ]] && continue
     [[ ${line#*:} =~ \#[[:space:]]*include[[:space:]]*\"([^\"]+)\" ]] || continue
     target=${BASH_REMATCH[1]}
     top=${target%%/*}
