@@ -7,6 +7,7 @@
 //         dropRightAligned(tree, deptBox, DropSide::Above);   // ends where the box ends
 //     });
 //     dropUnder(list, box);                                    // starts where the box starts
+//     closesAsDropDown(list, dropButton);                      // once, when the list is made
 class QWidget;
 
 enum class DropSide { Below, Above };
@@ -19,3 +20,7 @@ void dropRightAligned(QWidget* popup, QWidget* anchor, DropSide side);
 void dropUnder(QWidget* popup, QWidget* anchor);
 // Moves `popup` only as far as it must to lie inside its parent and on the screen.
 void keepInView(QWidget* popup);
+// Makes `popup` close as a combo box's list does: at a press of the mouse anywhere outside it
+// and outside `button` (which opens and closes it itself), and at Esc with the focus inside it or
+// on the button (the focus then goes back to the button).
+void closesAsDropDown(QWidget* popup, QWidget* button);

@@ -226,6 +226,7 @@ RichTextPanel::RichTextPanel(QWidget* parent) : QFrame(parent)
     // Enter applies the typed size; leaving the box otherwise shows the size that applies again.
     connect(fontSizeBox, &QLineEdit::returnPressed, this, &RichTextPanel::applyTypedSize);
     connect(fontSizeBox, &QLineEdit::editingFinished, this, &RichTextPanel::showSelection);
+    closesAsDropDown(palette, colorSwatch);
     connect(colorSwatch, &QToolButton::clicked, this, [this] { toggleVisible(palette); });
     connect(paragraphButton, &QPushButton::clicked, this, &RichTextPanel::openParagraphPanel);
     connect(leftIndentUpButton, &QToolButton::clicked, this, [this] { spin(leftIndentBox, 1); });

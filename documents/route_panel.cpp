@@ -169,6 +169,7 @@ void RoutePanel::buildStepEditor()
     stepTree->setObjectName("stepTree");
     stepTree->resize(280, 260);
     stepTree->hide();
+    closesAsDropDown(stepTree, stepPostDropButton);
     connect(stepPostDropButton, &QPushButton::clicked, this, [this] {
         if (stepTree->isVisible())
             stepTree->hide();

@@ -21,6 +21,9 @@ using namespace operation;
 REGISTER_MENU_WINDOW_HOURGLASS("运行计划管理", RunningPlanWindow);
 
 namespace {
+// The 计划 column as laid out, in twips; it widens to its contents.
+constexpr int kPlanWidth = 2500;
+
 // The plan mark: a green tick on white, or on blue when its run is selected.
 const QPixmap& markPicture(bool selected)
 {
@@ -107,6 +110,18 @@ void RunningPlanWindow::resizeEvent(QResizeEvent* e)
     Form::resizeEvent(e);
     if (panel)
         panel->move(std::max(0, (width() - panel->width()) / 2), std::max(0, (height() - panel->height()) / 2));
+    if (planGrid && planGrid->Cols() > ControlCol)
+        fitPlanColumn();
+}
+
+void RunningPlanWindow::fitPlanColumn()
+{
+    // No wider than a text column is shown, so that the days stay in view; a content wider
+    // still is cut and shows whole on hover.
+    const int fit = std::min(planGrid->textFitWidth(2, FirstDataRow), planGrid->textColumnLimit());
+    const int width = std::max(kPlanWidth, fit);
+    if (planGrid->ColWidth(2) != width)
+        planGrid->setColWidth(2, width);
 }
 
 int RunningPlanWindow::year() const { return m_lists->shownYear(); }
@@ -130,7 +145,7 @@ void RunningPlanWindow::layOut()
     planGrid->setFixedRows(FirstDataRow);
     planGrid->setFixedCols(ControlCol);
     const char* const titles[4] = {"序", "设备", "计划", "时段"};
-    const int widths[4] = {300, 2500, 2500, 1480};
+    const int widths[4] = {300, 2500, kPlanWidth, 1480};
     for (int c = 0; c < ControlCol; ++c) {
         for (int r = 0; r < FirstDataRow; ++r)
             planGrid->setTextMatrix(r, c, titles[c]);
@@ -232,6 +247,7 @@ void RunningPlanWindow::fill()
         reportDbError(e);
     }
     planGrid->setRedraw(true);
+    fitPlanColumn();
     m_editor.setState(Mode::Shown, {});
 }
 

@@ -62,6 +62,8 @@ private:
     void updateActions();
     void layOut();
     void fill();
+    // The 计划 column as wide as its widest content while the grid has room for it.
+    void fitPlanColumn();
     void periodChanged();
     void gridClicked();
     void deleteSelectedRun();

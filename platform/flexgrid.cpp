@@ -556,6 +556,19 @@ QString FlexGrid::shownText(int row, int col, bool* cut) const
     bool whole = true;
     bool& c = cut ? *cut : whole;
     c = false;
+    const FlexGridModel& m = *m_model;
+    if (row >= 0 && col >= 0 && row < m.rows && col < m.cols && (row < m.fixedRows || col < m.fixedCols)) {
+        // A heading: its text in the whole block it is drawn over.
+        const QRect cells = headingBlock(row, col);
+        int width = 0, height = 0;
+        const QVector<int> lefts = fixedColumnLefts();
+        for (int x = cells.left(); x <= cells.right(); ++x)
+            width += x < m.fixedCols ? lefts[x + 1] - lefts[x] : (isColumnHidden(x - m.fixedCols) ? 0 : columnWidth(x - m.fixedCols));
+        const QVector<int> tops = fixedRowTops(horizontalHeader()->height());
+        for (int y = cells.top(); y <= cells.bottom(); ++y)
+            height += y < m.fixedRows ? tops[y + 1] - tops[y] : rowHeight(y - m.fixedRows);
+        return shownHeading(QRect(0, 0, width, height), cells.top(), cells.left(), &c);
+    }
     const QRect r = cellRect(row, col);
     if (!r.isValid())
         return TextMatrix(row, col);
@@ -905,6 +918,18 @@ int FlexGrid::textWidthPx(int row, int col) const
     return widest;
 }
 
+int FlexGrid::textFitWidth(int col, int firstRow) const
+{
+    if (col < 0 || col >= m_model->cols)
+        throw std::out_of_range("grid column out of range");
+    int widest = 0;
+    for (int r = qMax(0, firstRow); r < m_model->rows; ++r)
+        widest = qMax(widest, textWidthPx(r, col));
+    const int px = widest + (col < m_model->fixedCols ? kHeadingTextLeft + kHeadingTextRight : cellTextMargins());
+    // Twips that come back as at least those pixels.
+    return qCeil(double(px) * 1440.0 / dpi());
+}
+
 void FlexGrid::measureWideningColumns()
 {
     int margins = -1;
@@ -1169,14 +1194,13 @@ int FlexGrid::frozenWidth() const
 void FlexGrid::scrollContentsBy(int dx, int dy)
 {
     QTableView::scrollContentsBy(dx, dy);
-    // The headings only move their pixels on a scroll: a merged heading's text, kept in the
-    // part of its block in view, is drawn again.
-    if (m_mergeAll) {
-        if (dx)
-            horizontalHeader()->viewport()->update();
-        if (dy)
-            verticalHeader()->viewport()->update();
-    }
+    // The headings only move their pixels on a scroll: a heading's text, kept in the part of its
+    // block in view (a row number half scrolled out, a merged block), is drawn again where the
+    // block now lies.
+    if (dx)
+        horizontalHeader()->viewport()->update();
+    if (dy)
+        verticalHeader()->viewport()->update();
 }
 
 void FlexGrid::updateGeometries()
@@ -1472,7 +1496,10 @@ void FlexGrid::keyPressEvent(QKeyEvent* e)
         key = 13;
     if (key)
         emit KeyPress(key);
+    const int row = currentIndex().row();
     QTableView::keyPressEvent(e);
+    if (currentIndex().row() != row)
+        emit KeyRowChange();
 }
 
 void FlexGrid::resizeEvent(QResizeEvent* e)

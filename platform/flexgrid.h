@@ -92,6 +92,10 @@ public:
     // What a data cell keeps around its text, in pixels (its rule and the style's margins): a
     // text shows whole in a column at least this much wider than the text.
     int cellTextMargins() const;
+    // The width in twips that shows the widest text of a column's rows from `firstRow` on whole on
+    // one line: measured in the font each cell draws in, with the margins its cells (or, in a
+    // fixed column, its headings) keep around the text.
+    int textFitWidth(int col, int firstRow = 0) const;
     int RowHeight(int row) const;
     void setRowHeight(int row, int twips);
     int ColAlignment(int col) const;
@@ -167,8 +171,8 @@ public:
     // Width of a text in the grid's font, in twips.
     int textWidthTwips(const QString& text, const QFont* font = nullptr) const;
 
-    // A data cell's text as it is painted: cut with "…" when it does not fit the cell (`cut`
-    // says so; hovering over such a cell shows the whole text).
+    // A cell's text as it is painted: cut with "…" when it does not fit the cell (`cut` says so;
+    // hovering over such a cell shows the whole text). A heading's is that of its whole block.
     QString shownText(int row, int col, bool* cut = nullptr) const;
 
     // Screen rectangle of a data cell in viewport coordinates.
@@ -183,6 +187,9 @@ signals:
     void RowColChange();
     void EnterCell();
     void KeyPress(int key);
+    // A key (an arrow, PgUp/PgDn, Home/End, Ctrl+Home/End) moved the current cell to another
+    // row; after RowColChange. A list whose editor shows the clicked row shows this one too.
+    void KeyRowChange();
 
 protected:
     bool event(QEvent* e) override;

@@ -145,7 +145,7 @@ QString FlexGrid::shownHeading(const QRect& block, int row, int col, bool* cut, 
     QFont f = font();
     f.setBold(CellFontBold(row, col));
     const QString text = m_model->cell(row, col);
-    QRect room = block.adjusted(3, 1, -4, -2);
+    QRect room = block.adjusted(kHeadingTextLeft, 1, -kHeadingTextRight, -2);
     if (auto it = m_model->pictures.constFind(m_model->key(row, col)); it != m_model->pictures.constEnd())
         room.setLeft(room.left() + it->deviceIndependentSize().toSize().width() + 2);
     // A short text may use the margins (a day number in a narrow column) rather than be cut.

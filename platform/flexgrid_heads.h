@@ -9,6 +9,9 @@
 class FlexGrid;
 class QFont;
 
+// Pixels a heading cell keeps clear of its text on the left and on the right.
+constexpr int kHeadingTextLeft = 3, kHeadingTextRight = 4;
+
 // The text as a cell of this width and height shows it: whole when it fits, else cut with "…"
 // at the end of its last visible line; `cut` says whether it was.
 QString fittedText(const QString& text, const QFont& font, int width, int height, bool wrap, bool* cut);

@@ -47,6 +47,7 @@ RecipientPanel::RecipientPanel(QWidget* parent) : QFrame(parent)
     tree->resize(300, 280);
     tree->hide();
 
+    closesAsDropDown(tree, dropButton);
     connect(dropButton, &QPushButton::clicked, this, [this] {
         if (tree->isVisible())
             tree->hide();

@@ -119,6 +119,7 @@ void RoutePanel::buildAddPanel()
         savedRouteList->hide();
         addPanel->hide();
     });
+    closesAsDropDown(savedRouteList, savedRouteDropButton);
     connect(savedRouteDropButton, &QPushButton::clicked, this, [this] {
         if (savedRouteList->isVisible())
             savedRouteList->hide();

@@ -95,6 +95,8 @@ SavedRouteEditor::SavedRouteEditor(QWidget* parent) : QFrame(parent)
     namePanel->resize(300, 110);
     namePanel->hide();
 
+    closesAsDropDown(routeList, routeDropButton);
+    closesAsDropDown(postTree, postDropButton);
     connect(routeDropButton, &QPushButton::clicked, this, [this] {
         if (routeList->isVisible()) {
             routeList->hide();

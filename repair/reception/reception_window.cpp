@@ -137,6 +137,8 @@ void ReceptionWindow::connectEditor()
     connect(p->dispatchButton, &QPushButton::clicked, this, [this] { dispatchShown(); });
     connect(p->voidButton, &QPushButton::clicked, this, [this] { voidShown(); });
     connect(workList, &FlexGrid::Click, this, [this] { showClickedRequest(); });
+    // A key that moves the list's highlight shows the order it moves to, as a click does.
+    connect(workList, &FlexGrid::KeyRowChange, this, [this] { showClickedRequest(); });
 
     // Pickers: each button opens its picker under it, and closes it when it is open.
     connect(p->addressButton, &QPushButton::clicked, this, [this] {
@@ -546,9 +548,18 @@ void ReceptionWindow::showClickedRequest()
     const OrderRow* r = m_list.rowAt(workList->Row());
     if (!r)
         return;
-    // What is being typed is not thrown away by a stray click on the list.
-    if (!mayLeaveEditor())
+    // What is being typed is not thrown away by a stray click on the list; the highlight goes
+    // back to the order still shown.
+    if (!mayLeaveEditor()) {
+        const int shownRow = m_list.rowOfId(m_editor.record().id);
+        if (shownRow > 0 && m_editor.mode() == Mode::Showing) {
+            workList->setRow(shownRow);
+            workList->selectRow(shownRow - workList->FixedRows());
+        } else {
+            workList->clearSelection();
+        }
         return;
+    }
     workList->selectRow(workList->Row() - workList->FixedRows());
     showOrder(*r);
 }

@@ -65,6 +65,12 @@ QList<ListColumnLayout> columnLayout()
     // whole on one line.
     out[W::ColAddress].fit = ColumnFit::WrapLines;
     out[W::ColPhone].fit = ColumnFit::Widen;
+    // Names, places, remarks and the times written in the general form run past the width laid
+    // out for them: they widen to their texts while the grid has room (a long one is cut, whole
+    // on hover).
+    for (int c : {W::ColDept, W::ColSource, W::ColRequester, W::ColPlace, W::ColReceptionist, W::ColDispatched,
+                  W::ColClosed, W::ColAppraisal, W::ColQuality, W::ColReason})
+        out[c].fit = ColumnFit::Widen;
     while (out.size() < W::ColCount)
         out << ListColumnLayout{.hidden = true};
     return out;

@@ -195,6 +195,41 @@ TEST_F(RunningPlanWindowTest, AMonthPartlyInViewShowsItsLabel)
     }
 }
 
+// A plan's content wider than the 计划 column as laid out shows whole where the grid has room; one
+// wider than a text column is shown is cut (whole on hover) and leaves the days in view.
+TEST_F(RunningPlanWindowTest, APlansContentShowsWholeWhereTheGridHasRoom)
+{
+    const QString roomy = "日间供水，出口压力保持0.6兆帕";
+    const QString tooLong = "夜间低峰供水，出口压力保持0.35兆帕，每两小时巡查一次泵房并记录电流、电压、轴承温度和出口压力";
+    for (const QString& content : {roomy, tooLong}) {
+        gConn.execute("INSERT INTO 设备运行时段设置 (设备, 开始时间, 结束时间, 计划内容, 运行控制) VALUES ('P2', ?, '18:00', ?, '每天开停')",
+                      {content == roomy ? "08:00" : "19:00", content});
+        gConn.execute("INSERT INTO 设备运行计划 (设备, 年度, 月份, 开始日期, 结束日期, 时段ID) VALUES ('P2', 2026, 12, 1, 2, ?)",
+                      {slot(content)});
+    }
+    RunningPlanWindow* w = open();
+    ui::choose(w->departmentBox, 0);
+    FlexGrid* g = w->planGrid;
+    QApplication::processEvents();
+    const struct {
+        QString content;
+        bool whole;
+    } cases[] = {{"日间供水", true}, {"检修供水", true}, {roomy, true}, {tooLong, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.content.toStdString());
+        const int row = rowOf(w, c.content);
+        ASSERT_GT(row, 0);
+        bool cut = false;
+        const QString shown = g->shownText(row, 2, &cut);
+        EXPECT_EQ(cut, !c.whole) << shown.toStdString();
+        if (c.whole)
+            EXPECT_EQ(shown, c.content);
+    }
+    // The days start inside the grid's left half.
+    const QRect firstDay = g->cellRect(g->FixedRows(), RunningPlanWindow::ControlCol);
+    EXPECT_LT(g->viewport()->mapTo(g, firstDay.topLeft()).x(), g->width() / 2);
+}
+
 TEST_F(RunningPlanWindowTest, ConflictingDaysAreTakenAndChosenDaysAreSavedAsRuns)
 {
     RunningPlanWindow* w = open();

@@ -22,6 +22,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTextEdit>
+#include <functional>
 
 namespace {
 
@@ -283,4 +285,80 @@ TEST_F(DraftRouteTest, TheRouteAndBodyDropDownsOpenInsideTheWindowAndOnTheScreen
     ui::clickCell(e->stepsGrid, 1, 2);
     ui::press(e->postDropButton);
     EXPECT_TRUE(inView(e->postTree, "saved route post tree"));
+}
+
+// The drafts window's drop-down lists and trees close as a combo box's list does: at a click
+// anywhere outside them (which goes on to what it was meant for), at Esc, and at their button
+// pressed again.
+TEST_F(DraftRouteTest, ADropDownClosesAtAClickOutsideItAtEscAndAtItsButton)
+{
+    DraftWindow* w = open();
+    ASSERT_NE(w, nullptr);
+    chooseKind(w, "请示(多级)");
+    ASSERT_FALSE(HasFatalFailure());
+    w->show();
+    QApplication::processEvents();
+    RichTextPanel* body = w->body->richTextPanel;
+    RoutePanel* p = w->routePanel;
+    RecipientPanel* r = w->recipientPanel;
+    SavedRouteEditor* e = p->savedRouteEditor;
+    const struct {
+        const char* what;
+        std::function<void()> before;   // brings the drop-down's button into view
+        QWidget* popup;
+        QAbstractButton* button;
+        QWidget* outside;               // clicked while the drop-down is open
+    } cases[] = {
+        {"自定义流转环节 list",
+         [&] {
+             ui::press(w->routeButton);
+             ui::press(p->addStepButton);
+             ui::press(p->savedRouteTab);
+         },
+         p->savedRouteList, p->savedRouteDropButton, p->savedRouteBox},
+        {"岗位 tree of the step",
+         [&] {
+             ui::press(p->addPanelCloseButton);
+             ui::clickCell(p->board, p->board->rowOf(1), p->board->colOf(1));
+             ui::press(p->cardChangeButton);
+         },
+         p->stepTree, p->stepPostDropButton, p->stepDeptBox},
+        {"saved route list",
+         [&] {
+             ui::press(p->stepCloseButton);
+             ui::press(p->addStepButton);
+             ui::press(p->editSavedRoutesButton);
+         },
+         e->routeList, e->routeDropButton, e->stepsGrid->viewport()},
+        {"收件人 部门 tree",
+         [&] {
+             ui::press(e->closeButton);
+             ui::press(p->closeButton);
+             ui::press(w->recipientButton);
+         },
+         r->tree, r->dropButton, r->postBox},
+        {"颜色", [&] { ui::press(r->closeButton); }, body->palette, body->colorSwatch, body->editor->viewport()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.before();
+        ASSERT_FALSE(HasFatalFailure());
+        ui::press(c.button);
+        ASSERT_TRUE(c.popup->isVisible());
+        ui::press(c.button);
+        EXPECT_FALSE(c.popup->isVisible()) << "its button closes it";
+        ui::press(c.button);
+        ASSERT_TRUE(c.popup->isVisible()) << "its button opens it again";
+        ui::key(c.popup, Qt::Key_Escape);
+        EXPECT_FALSE(c.popup->isVisible()) << "Esc closes it";
+        ui::press(c.button);
+        ASSERT_TRUE(c.popup->isVisible());
+        ASSERT_FALSE(c.popup->geometry().contains(c.popup->parentWidget()->mapFrom(w, c.outside->mapTo(w, c.outside->rect().center()))));
+        ui::mouseClick(c.outside, c.outside->rect().center());
+        EXPECT_FALSE(c.popup->isVisible()) << "a click outside closes it";
+        EXPECT_TRUE(c.outside->isVisible());
+        ui::press(c.button);
+        EXPECT_TRUE(c.popup->isVisible()) << "and the button opens it again";
+        ui::press(c.button);
+    }
 }

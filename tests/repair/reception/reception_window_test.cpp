@@ -5,7 +5,9 @@
 #include "repair/task_sheet_print_window.h"
 #include "repair/task_sheet_view_window.h"
 #include "services/print_dialog.h"
+#include <QHeaderView>
 #include <QListWidget>
+#include <QScreen>
 #include <QPointer>
 #include <QTest>
 #include <QToolTip>
@@ -394,15 +396,16 @@ TEST_F(ReceptionTest, ButtonsFollowTheStageOfTheClickedRow)
     EXPECT_EQ(w->requestPanel->requesterBox->text(), "王海涛");
 }
 
-TEST_F(ReceptionTest, KeyboardMovesTheListNotTheShownOrder)
+// A key that moves the list shows the order it moves to, and the buttons act on that one.
+TEST_F(ReceptionTest, KeysMoveTheListAndTheShownOrderTogether)
 {
     open();
     FlexGrid* g = w->workList;
-    // Voiding: the editor shows 00000002; the arrow key moves the list to 00000003.
-    click("00000002");
+    // Voiding: from 00000003 the arrow key moves the list and the editor to 00000002.
+    click("00000003");
     g->setFocus();
-    ui::key(g, Qt::Key_Down);
-    ASSERT_EQ(g->Row(), rowOf("00000003"));
+    ui::key(g, Qt::Key_Up);
+    ASSERT_EQ(g->Row(), rowOf("00000002"));
     EXPECT_EQ(w->requestPanel->numberBox->text(), "00000002");
     dialogs->answers.enqueue(vbYes);
     ui::press(w->requestPanel->voidButton);
@@ -411,12 +414,13 @@ TEST_F(ReceptionTest, KeyboardMovesTheListNotTheShownOrder)
     EXPECT_EQ(w->rowState(rowOf("00000002")), -1);
     EXPECT_EQ(w->rowState(rowOf("00000003")), 2);
 
-    // Dispatching: shown 00000008 (工程部), the list moved to 00000009 of 客户服务部.
-    click("00000008");
-    chooseStaff("0104");
+    // Dispatching: from 00000009 of 客户服务部 the list and the editor move to 00000008 (工程部).
+    click("00000009");
     g->setFocus();
-    ui::key(g, Qt::Key_Down);
-    ASSERT_EQ(g->Row(), rowOf("00000009"));
+    ui::key(g, Qt::Key_Up);
+    ASSERT_EQ(g->Row(), rowOf("00000008"));
+    EXPECT_EQ(w->requestPanel->numberBox->text(), "00000008");
+    chooseStaff("0104");
     ui::press(w->requestPanel->dispatchButton);
     EXPECT_EQ(order("00000008").text(0, "维修人"), "0104");
     EXPECT_TRUE(order("00000009").isNull(0, "派工日期"));
@@ -424,6 +428,78 @@ TEST_F(ReceptionTest, KeyboardMovesTheListNotTheShownOrder)
     EXPECT_EQ(g->TextMatrix(rowOf("00000008"), 12), "2026/12/13 10:00");
     EXPECT_EQ(g->TextMatrix(rowOf("00000009"), 12), "");
     EXPECT_FALSE(w->requestPanel->dispatchButton->isEnabled());
+}
+
+// A long list moved by the keys: the highlighted line is the order the editor shows, and the line
+// numbers on the screen stand beside their lines (the headings drawn where they now lie, not
+// pixels left over from before the list scrolled). An edit not to be dropped keeps its line.
+TEST_F(ReceptionTest, AfterEveryKeyMoveTheHighlightedLineIsTheShownOrderWithItsNumber)
+{
+    using testorders::at;
+    for (int i = 10; i < 40; ++i)
+        add(QString("%1").arg(i, 8, 10, QChar('0')),
+            {{"报修人", "业主" + QString::number(i)}, {"报修时间", at(13, 9)},
+             {"报修内容", i % 3 ? QString("灯不亮") : QString("厨房下水道堵塞\n卫生间地漏返味\n请尽快上门")}});
+    open();
+    FlexGrid* g = w->workList;
+    ASSERT_GT(g->Rows(), 35);
+    QHeaderView* numbers = g->verticalHeader();
+    // The numbers as the screen shows them, and as they are drawn afresh.
+    const auto onScreen = [numbers] {
+        QWidget* top = numbers->window();
+        const QPoint at = numbers->mapTo(top, QPoint());
+        return top->screen()->grabWindow(top->winId(), at.x(), at.y(), numbers->width(), numbers->height()).toImage()
+            .convertToFormat(QImage::Format_RGB32);
+    };
+    const auto drawn = [numbers] { return numbers->grab().toImage().convertToFormat(QImage::Format_RGB32); };
+    const auto highlighted = [g] {
+        QList<int> rows;
+        for (const QModelIndex& i : g->selectionModel()->selectedRows())
+            rows << i.row() + g->FixedRows();
+        return rows;
+    };
+    click(g->TextMatrix(1, 2));
+    g->setFocus();
+    const struct {
+        const char* keys;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+    } moves[] = {
+        {"Ctrl+End", Qt::Key_End, Qt::ControlModifier}, {"Up", Qt::Key_Up, {}},
+        {"Ctrl+Home", Qt::Key_Home, Qt::ControlModifier}, {"PgDn", Qt::Key_PageDown, {}},
+        {"Down", Qt::Key_Down, {}}, {"PgDn", Qt::Key_PageDown, {}}, {"PgUp", Qt::Key_PageUp, {}},
+        {"Ctrl+End", Qt::Key_End, Qt::ControlModifier},
+    };
+    for (const auto& m : moves) {
+        SCOPED_TRACE(m.keys);
+        const int before = g->Row();
+        QTest::keyClick(g, m.key, m.modifiers);
+        QTest::qWait(30);
+        EXPECT_NE(g->Row(), before);
+        EXPECT_EQ(w->requestPanel->numberBox->text(), g->TextMatrix(g->Row(), 2));
+        EXPECT_EQ(highlighted(), QList<int>{g->Row()});
+        EXPECT_TRUE(onScreen() == drawn()) << "the line numbers on the screen are not those drawn beside the lines";
+    }
+    EXPECT_EQ(g->Row(), g->Rows() - 1);
+
+    // An edit kept: the highlight stays on the order being edited.
+    const int edited = g->Row();
+    typeInto(w->requestPanel->contentBox, "改过的内容");
+    g->setFocus();
+    dialogs->answers.enqueue(vbNo);
+    ui::key(g, Qt::Key_Up);
+    EXPECT_EQ(dialogs->texts().size(), 1);
+    EXPECT_EQ(w->requestPanel->numberBox->text(), g->TextMatrix(edited, 2));
+    EXPECT_EQ(w->requestPanel->contentBox->text(), "改过的内容");
+    EXPECT_EQ(g->Row(), edited);
+    EXPECT_EQ(highlighted(), QList<int>{edited});
+    // Dropped: the keys move on.
+    dialogs->answers.enqueue(vbYes);
+    ui::key(g, Qt::Key_Up);
+    EXPECT_EQ(dialogs->texts().size(), 2);
+    EXPECT_EQ(g->Row(), edited - 1);
+    EXPECT_EQ(w->requestPanel->numberBox->text(), g->TextMatrix(edited - 1, 2));
+    EXPECT_EQ(highlighted(), QList<int>{edited - 1});
 }
 
 TEST_F(ReceptionTest, EditorOptionsAndLoadedPlaces)

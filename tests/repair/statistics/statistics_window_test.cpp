@@ -249,6 +249,44 @@ TEST_F(RepairStatisticsTest, TelephonesAddressesAndContentsShowWholeInEveryRow)
     closeForm(f);
 }
 
+// Texts that run past the width laid out for their column: the grid, wider than the window, has
+// the room, and each shows whole in its cell.
+TEST_F(RepairStatisticsTest, NamesPlacesRemarksAndTimesShowWholeWhereTheGridHasRoom)
+{
+    using testorders::at;
+    const struct {
+        int col;
+        const char* column;
+        QVariant stored;
+    } cases[] = {
+        {W::ColRequester, "报修人", "翠湖花园管理处"},
+        {W::ColPlace, "报修部位", "地下车库照明配电间"},
+        {W::ColReceptionist, "接待人", "欧阳晓峰"},
+        {W::ColReason, "备注", "业主不在家，约定下周再上门"},
+        {W::ColDispatched, "派工日期", at(13, 10, 5)},
+        {W::ColClosed, "销单日期", at(13, 16, 45)},
+    };
+    testorders::Fields fields = {{"报修时间", at(13, 9)}, {"维修人", "0104"}, {"是否销单", 1}};
+    for (const auto& c : cases)
+        fields << qMakePair(QString::fromUtf8(c.column), c.stored);
+    testorders::add("00000001", fields);
+    testorders::add("00000002", {{"报修时间", at(13, 8)}, {"报修人", "李娟"}});
+    auto* f = open();
+    press(f->searchButton);
+    auto* g = f->orderGrid;
+    ASSERT_EQ(g->Rows(), 3);
+    QApplication::processEvents();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.column);
+        bool cut = true;
+        const QString shown = g->shownText(1, c.col, &cut);
+        EXPECT_FALSE(cut) << shown.toStdString() << " for " << g->TextMatrix(1, c.col).toStdString();
+        EXPECT_EQ(shown, g->TextMatrix(1, c.col));
+    }
+    EXPECT_EQ(g->TextMatrix(1, W::ColRequester), "翠湖花园管理处");
+    closeForm(f);
+}
+
 TEST_F(RepairStatisticsTest, FollowUpOrdersStandUnderTheOrderTheyContinue)
 {
     using testorders::at;
