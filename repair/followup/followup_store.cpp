@@ -1,5 +1,6 @@
 #include "repair/followup/followup_store.h"
 #include "repair/order_fields.h"
+#include "platform/input_limits.h"
 
 namespace followup {
 
@@ -56,6 +57,12 @@ QStringList visitors(Connection& c, const QString& deptCode)
 
 bool save(Connection& c, const QString& deptCode, const Visit& v)
 {
+    QList<FieldText> texts = {{QStringLiteral("回访人"), v.visitor, QStringLiteral("PG派工单"), QStringLiteral("回访人")},
+                              {QStringLiteral("回访方式"), v.method, QStringLiteral("PG派工单"), QStringLiteral("回访方式")}};
+    for (const Answer& a : v.answers)
+        texts << FieldText{QStringLiteral("选项或回访情况"), a.option, QStringLiteral("PG维修回访记录"), QStringLiteral("选项")}
+              << FieldText{QStringLiteral("意见建议"), a.opinion, QStringLiteral("PG维修回访记录"), QStringLiteral("意见")};
+    requireFit(texts);
     Transaction t(c);
     const int changed = c.execute(
         "UPDATE PG派工单 SET 是否回访 = 1, 回访时间 = ?, 回访人 = ?, 回访方式 = ?"

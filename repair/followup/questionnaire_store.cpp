@@ -1,4 +1,5 @@
 #include "repair/followup/questionnaire_store.h"
+#include "platform/input_limits.h"
 
 namespace questionnaire {
 
@@ -31,6 +32,10 @@ QList<Option> optionsOf(Connection& c, qint64 questionId)
 Question save(Connection& c, const Question& q)
 {
     Question saved = q;
+    QList<FieldText> texts;
+    for (const Option& o : q.options)
+        texts << FieldText{QStringLiteral("选项"), o.text, QStringLiteral("PG回访内容选项"), QStringLiteral("选项")};
+    requireFit(texts);
     const QVariant guide = q.guide.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(q.guide);
     Transaction t(c);
     if (saved.id == 0) {
