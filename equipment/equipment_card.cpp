@@ -173,7 +173,6 @@ void EquipmentCardWindow::buildCard()
 void EquipmentCardWindow::bindFields()
 {
     using R = CardRecord;
-    const char* notNumber = "只能输入数字和小数点";
     // The columns the card writes from its boxes, in the order their checks run.
     m_boxes = {
         {nameBox, &R::name, "名称"},
@@ -184,8 +183,8 @@ void EquipmentCardWindow::bindFields()
         {inServiceBox, &R::inService, "启用日期", Kind::Date, "请输入合法启用日期"},
         {priceBox, &R::price, "设备价格", Kind::Money},
         {placeBox, &R::place, "安放地点"},
-        {serviceLifeBox, &R::serviceLife, "使用年限", Kind::Number, notNumber},
-        {serviceCycleBox, &R::serviceCycle, "保养周期", Kind::Number, notNumber},
+        {serviceLifeBox, &R::serviceLife, "使用年限", Kind::Number},
+        {serviceCycleBox, &R::serviceCycle, "保养周期", Kind::Number},
         {indicatorsBox, &R::indicators, "主要技术指标"},
         {remarkBox, &R::remark, "备注"},
         {internalCodeBox, &R::internalCode, "内部编号"},
@@ -214,7 +213,8 @@ void EquipmentCardWindow::bindFields()
                     {.label = column, .table = kTable, .column = column,
                      .required = column == "名称" ? QStringLiteral("请输入设备、设施名称") : QString(),
                      .number = b.kind == Kind::Number,
-                     .invalid = b.kind == Kind::Number ? QString::fromUtf8(b.refusal) : QString(),
+                     // Named like the card's other refusals ("设备价格只能输入最多两位小数的金额").
+                     .invalid = b.kind == Kind::Number ? column + QStringLiteral("只能输入数字和小数点") : QString(),
                      .money = b.kind == Kind::Money,
                      .trimmed = false});
     }

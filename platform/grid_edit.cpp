@@ -2,7 +2,9 @@
 #include "platform/input_limits.h"
 #include "platform/clock.h"
 #include "platform/flexgrid.h"
+#include <QCalendarWidget>
 #include <QDateEdit>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QRegularExpression>
 #include <QSignalBlocker>
@@ -41,6 +43,102 @@ QColor cellTextColor(const FlexGrid* grid, int row, int col)
 
 }
 
+namespace {
+// What the user typed into a date editor's sections. The editor drops a digit that would make an
+// impossible date (the 30th of February, a 13th month) and shows the date without it; the cell
+// then gets what was typed, so that the save refuses it with the column's date message instead of
+// storing the date the editor made of it.
+class TypedDate : public QObject {
+public:
+    TypedDate(FlexGrid* grid, QDateEdit* box, GridCellEditor* editor) : QObject(box), m_grid(grid), m_box(box), m_editor(editor)
+    {
+        box->installEventFilter(this);
+        connect(editor, &GridCellEditor::committed, this, [this](int row, int col, const QString&) {
+            if (const QString typed = typedText(); !typed.isEmpty())
+                m_grid->setTextMatrix(row, col, typed);
+            forget();
+        });
+    }
+
+    // The editor's text with each section the user typed otherwise than it shows; empty when the
+    // editor shows what was typed.
+    QString typedText() const
+    {
+        // A whole date typed: the cell holds it as typed when the editor shows another.
+        static const QRegularExpression whole(QStringLiteral("^\\d{4}([-/.])\\d{1,2}\\1\\d{1,2}$"));
+        if (whole.match(m_keys).hasMatch())
+            return gridedit::parseDate(m_keys) == m_box->date() ? QString() : m_keys;
+        if (m_typed.isEmpty())
+            return {};
+        const QString shown = m_box->text();
+        static const QRegularExpression digits(QStringLiteral("\\d+"));
+        QString out;
+        int from = 0, section = 0;
+        bool differs = false;
+        for (auto it = digits.globalMatch(shown); it.hasNext(); ++section) {
+            const auto m = it.next();
+            out += shown.mid(from, m.capturedStart() - from);
+            const QString typed = m_typed.value(section);
+            const bool other = !typed.isEmpty() && typed.toLongLong() != m.captured().toLongLong();
+            out += other ? typed : m.captured();
+            differs = differs || other;
+            from = m.capturedEnd();
+        }
+        return differs ? out + shown.mid(from) : QString();
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() != QEvent::KeyPress || !m_editor->isOpen())
+            return false;
+        const auto* k = static_cast<QKeyEvent*>(e);
+        const QPair<int, int> cell(m_editor->row(), m_editor->col());
+        if (cell != m_cell) {
+            forget();
+            m_cell = cell;
+        }
+        const int section = m_box->currentSectionIndex();
+        if (k->text().size() == 1 && k->text()[0].isPrint())
+            m_keys += k->text();
+        else if (k->key() == Qt::Key_Backspace)
+            m_keys.chop(1);
+        if (k->text().size() == 1 && k->text()[0].isDigit()) {
+            if (section != m_section)
+                m_typed.remove(section);
+            m_section = section;
+            m_typed[section] += k->text();
+        } else if (k->key() == Qt::Key_Backspace || k->key() == Qt::Key_Delete) {
+            m_typed.remove(section);
+            if (k->key() == Qt::Key_Delete)
+                m_keys.clear();
+        } else if (k->key() == Qt::Key_Up || k->key() == Qt::Key_Down || k->key() == Qt::Key_PageUp
+                   || k->key() == Qt::Key_PageDown) {
+            forget();   // stepped: the editor's date is the one chosen
+        }
+        return false;
+    }
+
+public:
+    void forgetTyping() { forget(); }
+
+private:
+    void forget()
+    {
+        m_keys.clear();
+        m_typed.clear();
+        m_section = -1;
+    }
+    FlexGrid* m_grid;
+    QDateEdit* m_box;
+    GridCellEditor* m_editor;
+    QPair<int, int> m_cell{-1, -1};
+    int m_section = -1;
+    QString m_keys;                // every key typed since the editor opened over the cell
+    QHash<int, QString> m_typed;   // section -> digits typed into it since the user entered it
+};
+}
+
 GridEditKit::GridEditKit(FlexGrid* grid, QList<GridColumn> columns)
     : QObject(grid), m_grid(grid), m_columns(std::move(columns))
 {
@@ -58,11 +156,15 @@ void GridEditKit::setDateEditor(QDateEdit* box)
 {
     m_dateBox = box;
     m_date = new GridCellEditor(m_grid, box);
+    auto* typed = new TypedDate(m_grid, box, m_date);
     // The cell follows the picker as it changes, as a user sees it.
     connect(box, &QDateEdit::dateChanged, this, [this](const QDate& d) {
         if (m_date->isOpen())
             m_grid->setTextMatrix(m_date->row(), m_date->col(), gridedit::dateText(d));
     });
+    // A date picked on the calendar is the date chosen, whatever was typed before.
+    if (QCalendarWidget* calendar = box->calendarWidget())
+        connect(calendar, &QCalendarWidget::clicked, typed, [typed] { typed->forgetTyping(); });
 }
 
 const GridColumn* GridEditKit::column(int col) const
@@ -98,9 +200,9 @@ bool GridEditKit::edit(int row, int col)
             box->setAlignment(c->kind == CellKind::Number ? Qt::AlignRight : Qt::AlignLeft);
             const auto stored = m_stored.constFind(col);
             if (stored == m_stored.constEnd())
-                setColumnSize(box, QString(), QString());
+                setColumnSize(box, QString(), QString(), QString());
             else
-                setColumnSize(box, stored->first, stored->second);
+                setColumnSize(box, stored->first, stored->second, m_grid->TextMatrix(0, col).trimmed());
         }
         m_text->begin(row, col);
         return true;

@@ -1,5 +1,6 @@
 #include "platform/input_limits.h"
 #include "platform/db.h"
+#include "platform/msgbox.h"
 #include <QAbstractSpinBox>
 #include <QDir>
 #include <QFile>
@@ -7,6 +8,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
+#include <QSet>
+#include <algorithm>
 #include <QTextCursor>
 
 namespace {
@@ -78,10 +81,75 @@ QString withoutControlChars(const QString& text)
     return out;
 }
 
+QString asOneLine(const QString& text)
+{
+    if (!text.contains(QChar('\n')) && !text.contains(QChar('\r')))
+        return text;
+    static const QRegularExpression ends(QStringLiteral("^[\\r\\n]+|[\\r\\n]+$"));
+    static const QRegularExpression inner(QStringLiteral("[\\r\\n]+"));
+    QString out = text;
+    out.remove(ends);
+    out.replace(inner, QStringLiteral(" "));
+    return out;
+}
+
+bool columnHoldsLines(const QString& table, const QString& column)
+{
+    // The columns a box of several lines fills; the check of every window's boxes fails on a
+    // multi-line box held to a column missing here.
+    static const QSet<QString> lines = [] {
+        QSet<QString> s;
+        for (const auto& [t, c] : std::initializer_list<std::pair<const char*, const char*>>{
+                 {"PG派工单", "报修内容"},
+                 {"PG派工单", "故障现象"},
+                 {"PG派工单", "维修情况"},
+                 {"PG派工单", "材料消耗"},
+                 {"PG派工单", "建议"},
+                 {"PG派工单", "确认情况"},
+                 {"PG维修回访记录", "意见"},
+                 {"PG回访内容", "说明"},
+                 {"维修项目类别", "说明"},
+                 {"零星工程立项记录", "备注"},
+                 {"零星工程立项记录", "工程撤销原因"},
+                 {"零星工程立项记录", "工程介绍"},
+                 {"零星工程立项记录", "出资方要求"},
+                 {"检查记录", "异常处理内容"},
+                 {"零星工程开工通知", "备注"},
+                 {"零星工程开工通知", "回执备注"},
+                 {"合同信息", "主要条款"},
+                 {"零星工程检查内容", "作业指导"},
+                 {"零星工程检查内容", "指标参数"},
+                 {"设备年度养护计划详细", "内容"},
+                 {"设备养护计划审批", "审批意见"},
+                 {"设备运行记录", "状态说明"},
+                 {"设备类别", "说明"},
+                 {"零星工程二维码标签", "项目"},
+                 {"零星工程立项记录", "业委会要求"},
+                 {"零星工程确认单", "约定"},
+                 {"零星工程审批表", "审批意见"},
+                 {"设备", "主要技术指标"},
+                 {"设备", "备注"},
+             })
+            s.insert(key(QString::fromUtf8(t), QString::fromUtf8(c)));
+        return s;
+    }();
+    return lines.contains(key(table, column));
+}
+
+QString lengthMessage(const QString& label, int limit, int length)
+{
+    return QStringLiteral("“%1”最多可输入 %2 个字，现有 %3 个。").arg(label).arg(limit).arg(length);
+}
+
 namespace {
 // Set on a box once its text is watched, so that a second rule does not watch it again.
 const char* const kWatched = "veltraneDropsControlChars";
 const char* const kLimit = "veltraneColumnLimit";
+// The field's name in the box's messages, and the column it is held to.
+const char* const kLabel = "veltraneFieldName";
+const char* const kColumn = "veltraneColumn";
+// The length of the text as the box last held it.
+const char* const kLength = "veltraneLength";
 // Set on a box that is held to no column of its own.
 const char* const kNoColumn = "veltraneNoColumn";
 // Set on a box held to a column of the schema (whether or not the column has a size).
@@ -99,17 +167,34 @@ bool firstWatch(QObject* box)
     return true;
 }
 
+// A user's edit left the box with more than its column takes: told at once, once as typing
+// passes the end and at every paste or drop that adds more; the text stays whole for the user
+// to shorten, and the save refuses it until then.
+void tellIfTooLong(QWidget* box, int before, int after)
+{
+    const int n = box->property(kLimit).toInt();
+    if (n <= 0 || after <= n || (before > n && after - before <= 1))
+        return;
+    MsgBox(lengthMessage(box->property(kLabel).toString(), n, after));
+}
+
 void watchLine(QLineEdit* box)
 {
     if (!firstWatch(box))
         return;
+    box->setProperty(kLength, int(box->text().size()));
+    // A user's edit is told (textEdited) before the change of text (textChanged): the length
+    // kept by the latter is still the one before the edit.
+    QObject::connect(box, &QLineEdit::textChanged, box, [box](const QString& t) { box->setProperty(kLength, int(t.size())); });
     QObject::connect(box, &QLineEdit::textEdited, box, [box](const QString& t) {
-        if (!hasControlChars(t))
-            return;
-        const int pos = box->cursorPosition();
-        const QString clean = withoutControlChars(t);
-        box->setText(clean);
-        box->setCursorPosition(std::min<int>(pos, clean.size()));
+        const int before = box->property(kLength).toInt();
+        const QString clean = asOneLine(withoutControlChars(t));
+        if (clean != t) {
+            const int pos = box->cursorPosition() - int(t.size() - clean.size());
+            box->setText(clean);
+            box->setCursorPosition(std::clamp<int>(pos, 0, clean.size()));
+        }
+        tellIfTooLong(box, before, clean.size());
     });
 }
 
@@ -117,36 +202,58 @@ void watchText(QPlainTextEdit* box)
 {
     if (!firstWatch(box))
         return;
+    box->setProperty(kLength, int(box->toPlainText().size()));
     QObject::connect(box, &QPlainTextEdit::textChanged, box, [box] {
         const QString t = box->toPlainText();
-        const int n = box->property(kLimit).toInt();
-        QString clean = withoutControlChars(t);
-        if (n > 0 && clean.size() > n)
-            clean.truncate(n);
-        if (clean == t)
-            return;
-        const int pos = box->textCursor().position();
-        box->setPlainText(clean);
-        QTextCursor c = box->textCursor();
-        c.setPosition(std::min<int>(pos, clean.size()));
-        box->setTextCursor(c);
+        // Filling a box clears its undo steps; a user's edit leaves one.
+        const bool typed = box->document()->isUndoAvailable();
+        const int before = box->property(kLength).toInt();
+        const QString clean = withoutControlChars(t);
+        box->setProperty(kLength, int(clean.size()));
+        if (clean != t) {
+            const int pos = box->textCursor().position() - int(t.size() - clean.size());
+            box->setPlainText(clean);
+            QTextCursor c = box->textCursor();
+            c.setPosition(std::clamp<int>(pos, 0, clean.size()));
+            box->setTextCursor(c);
+        }
+        if (typed)
+            tellIfTooLong(box, before, clean.size());
     });
+}
+
+void holdTo(QWidget* box, const QString& table, const QString& column, const QString& label)
+{
+    box->setProperty(kLimit, columnLength(table, column));
+    box->setProperty(kLabel, label);
+    box->setProperty(kHeld, isColumn(table, column));
+    box->setProperty(kColumn, isColumn(table, column) ? table + '.' + column : QString());
 }
 }
 
-void limitToColumn(QLineEdit* box, const QString& table, const QString& column)
+void limitToColumn(QLineEdit* box, const QString& table, const QString& column, const QString& label)
 {
-    if (const int n = columnLength(table, column); n > 0)
-        box->setMaxLength(n);
-    box->setProperty(kHeld, isColumn(table, column));
+    holdTo(box, table, column, label);
     watchLine(box);
 }
 
-void setColumnSize(QLineEdit* box, const QString& table, const QString& column)
+void limitToLength(QLineEdit* box, int length, const QString& label)
 {
-    const int n = columnLength(table, column);
-    box->setMaxLength(n > 0 ? n : kUnlimited);
+    box->setProperty(kLimit, length);
+    box->setProperty(kLabel, label);
+    box->setProperty(kHeld, true);
+    watchLine(box);
 }
+
+void setColumnSize(QLineEdit* box, const QString& table, const QString& column, const QString& label)
+{
+    box->setProperty(kLimit, columnLength(table, column));
+    box->setProperty(kLabel, label);
+}
+
+int boxLimit(const QWidget* box) { return box->property(kLimit).toInt(); }
+QString boxFieldName(const QWidget* box) { return box->property(kLabel).toString(); }
+QString boxColumn(const QWidget* box) { return box->property(kColumn).toString(); }
 
 void dropControlChars(QLineEdit* box)
 {
@@ -154,10 +261,9 @@ void dropControlChars(QLineEdit* box)
     watchLine(box);
 }
 
-void limitToColumn(QPlainTextEdit* box, const QString& table, const QString& column)
+void limitToColumn(QPlainTextEdit* box, const QString& table, const QString& column, const QString& label)
 {
-    box->setProperty(kLimit, columnLength(table, column));
-    box->setProperty(kHeld, isColumn(table, column));
+    holdTo(box, table, column, label);
     watchText(box);
 }
 
@@ -192,11 +298,12 @@ QString fieldCheckMessage(const QList<FieldText>& fields, int* index)
         const FieldText& f = fields[i];
         if (index)
             *index = i;
-        if (hasControlChars(f.text))
+        const bool lineBreak = f.text.contains(QChar('\n')) || f.text.contains(QChar('\r'));
+        if (hasControlChars(f.text) || (lineBreak && !columnHoldsLines(f.table, f.column)))
             return QStringLiteral("“%1”含有不能保存的控制字符，请删除后再保存。").arg(f.label);
         const int n = columnLength(f.table, f.column);
         if (n > 0 && f.text.size() > n)
-            return QStringLiteral("“%1”最多可输入 %2 个字，现有 %3 个。").arg(f.label).arg(n).arg(f.text.size());
+            return lengthMessage(f.label, n, f.text.size());
     }
     if (index)
         *index = -1;

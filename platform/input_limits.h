@@ -20,24 +20,43 @@ int columnLength(const QString& table, const QString& column);
 // whole statement; the others are invisible in every box and on paper).
 QString withoutControlChars(const QString& text);
 bool hasControlChars(const QString& text);
+// A one-line box holds one line: line breaks at the ends go, each one inside becomes a blank.
+QString asOneLine(const QString& text);
+// Whether a column keeps texts of several lines (a box of several lines fills it); every other
+// column holds one line, and a line break in it is refused like a control character.
+bool columnHoldsLines(const QString& table, const QString& column);
 
-// Limits a box to its column's size and removes control characters as they are typed or pasted.
-void limitToColumn(QLineEdit* box, const QString& table, const QString& column);
-void limitToColumn(QPlainTextEdit* box, const QString& table, const QString& column);
+// The message for a text longer than its column: "“报修人”最多可输入 100 个字，现有 5000 个。"
+QString lengthMessage(const QString& label, int limit, int length);
+
+// Holds a box to its column, the field named `label` as the window names it: control characters
+// go (and a one-line box's line breaks) as they are typed or pasted; nothing is ever cut. An edit
+// that leaves more text than the column takes (a paste, a drop, a key past the end) is kept whole
+// and told at once with lengthMessage(), and the save refuses it with the same message.
+void limitToColumn(QLineEdit* box, const QString& table, const QString& column, const QString& label);
+void limitToColumn(QPlainTextEdit* box, const QString& table, const QString& column, const QString& label);
+// The same for a box held to a length of its own (a code of two letters, a column shared with a
+// fixed lead-in).
+void limitToLength(QLineEdit* box, int length, const QString& label);
 // Only the removal, for a box that serves several columns or none (a grid's cell editor that
 // takes each cell's limit as it opens, a search box, a file to read, a date or number its own
 // parse checks). Applying it twice to one box does nothing more. The box is marked as held to
 // no column (holdsNoColumn).
 void dropControlChars(QLineEdit* box);
 void dropControlChars(QPlainTextEdit* box);
-// A cell editor that serves several columns takes the size of the one it opens over (no size
-// for a column without one, or for none).
-void setColumnSize(QLineEdit* box, const QString& table, const QString& column);
+// A cell editor that serves several columns takes the size and the name (the column's header)
+// of the one it opens over (no size for a column without one, or for none).
+void setColumnSize(QLineEdit* box, const QString& table, const QString& column, const QString& label);
+// The size a box is held to now (0: none) and the name its messages give the field.
+int boxLimit(const QWidget* box);
+QString boxFieldName(const QWidget* box);
 // Whether a box is held to a column of the schema (limitToColumn; a column without a size, such
-// as a TEXT, holds it to nothing more), or has a maximum length set by hand; whether it is marked
-// as held to none (dropControlChars). A check of every window's typed boxes asks one or the other.
+// as a TEXT, holds it to nothing more), or to a length of its own; whether it is marked as held
+// to none (dropControlChars). A check of every window's typed boxes asks one or the other.
 bool hasColumnLimit(const QWidget* box);
 bool holdsNoColumn(const QWidget* box);
+// The column a box is held to ("table.column"; empty when none).
+QString boxColumn(const QWidget* box);
 // The removal on every line and multi-line box `window` holds now (editable combo boxes
 // included), for a window whose boxes all reach the database one way or another.
 void dropControlCharsIn(QWidget* window);
@@ -49,7 +68,8 @@ struct FieldText {
     QString column;
 };
 // The message for the first field longer than its column ("“报修内容”最多可输入 300 个字，现有 412 个。"),
-// or for one holding control characters; empty when every field fits. `index` receives that
+// or for one holding control characters (a line break too, in a column of one line); empty when
+// every field fits. `index` receives that
 // field's place in the list (-1 when every field fits).
 QString fieldCheckMessage(const QList<FieldText>& fields, int* index = nullptr);
 // What a store calls before it writes texts: throws DbError with that message (the program's

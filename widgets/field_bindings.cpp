@@ -13,7 +13,7 @@ void FieldBindingsBase::attach(QWidget* w, const FieldRule& rule)
 {
     if (auto* box = qobject_cast<QLineEdit*>(w)) {
         if (!rule.table.isEmpty())
-            limitToColumn(box, rule.table, rule.column);
+            limitToColumn(box, rule.table, rule.column, rule.label);
         else
             dropControlChars(box);
         if (rule.money)
@@ -21,10 +21,10 @@ void FieldBindingsBase::attach(QWidget* w, const FieldRule& rule)
         else if (rule.number)
             installNumericKeyFilter(box);
     } else if (auto* text = qobject_cast<QPlainTextEdit*>(w)) {
-        limitToColumn(text, rule.table, rule.column);
+        limitToColumn(text, rule.table, rule.column, rule.label);
     } else if (auto* combo = qobject_cast<QComboBox*>(w); combo && combo->lineEdit()) {
         if (!rule.table.isEmpty())
-            limitToColumn(combo->lineEdit(), rule.table, rule.column);
+            limitToColumn(combo->lineEdit(), rule.table, rule.column, rule.label);
         if (rule.number)
             installNumericKeyFilter(combo->lineEdit());
     }

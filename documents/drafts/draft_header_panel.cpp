@@ -39,7 +39,7 @@ DraftHeaderPanel::DraftHeaderPanel(QWidget* parent) : QFrame(parent)
     setObjectName(QStringLiteral("headerPanel"));
     setFrameShape(QFrame::StyledPanel);
     titleBox = new QLineEdit(this);
-    limitToColumn(titleBox, QStringLiteral("XZ文件记录"), QStringLiteral("文件标题"));
+    limitToColumn(titleBox, QStringLiteral("XZ文件记录"), QStringLiteral("文件标题"), QStringLiteral("文件标题"));
     drafterBox = new QLineEdit(this);
     drafterBox->setReadOnly(true);
     draftDateBox = new QLineEdit(this);

@@ -3,6 +3,7 @@
 #include "app/globals.h"
 #include "documents/drop_place.h"
 #include "platform/flexgrid.h"
+#include "platform/input_limits.h"
 #include "platform/msgbox.h"
 #include <QApplication>
 #include <QCheckBox>
@@ -83,7 +84,7 @@ SavedRouteEditor::SavedRouteEditor(QWidget* parent) : QFrame(parent)
     namePanel->setAutoFillBackground(true);
     auto* ng = new QGridLayout(namePanel);
     nameBox = new QLineEdit(namePanel);
-    nameBox->setMaxLength(50);
+    limitToLength(nameBox, 50, "名称");
     sequentialBox = new QCheckBox("逐级流转", namePanel);
     nameOkButton = new QPushButton("确定", namePanel);
     nameCancelButton = new QPushButton("取消", namePanel);

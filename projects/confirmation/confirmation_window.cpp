@@ -156,7 +156,7 @@ ProjectConfirmationWindow::ProjectConfirmationWindow()
     cancelPane->setAutoFillBackground(true);
     cancelPane->hide();
     reasonBox = new QPlainTextEdit(cancelPane);
-    limitToColumn(reasonBox, QStringLiteral("零星工程立项记录"), QStringLiteral("工程撤销原因"));
+    limitToColumn(reasonBox, QStringLiteral("零星工程立项记录"), QStringLiteral("工程撤销原因"), QStringLiteral("工程撤销原因"));
     cancelOkButton = new QPushButton(QStringLiteral("确定"), cancelPane);
     cancelBackButton = new QPushButton(QStringLiteral("取消"), cancelPane);
     auto* cancelColumn = new QVBoxLayout(cancelPane);

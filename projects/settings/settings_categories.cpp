@@ -139,7 +139,6 @@ void CategorySettingsWindow::updateActions()
 void CategorySettingsWindow::Form_Load()
 {
     CenterForm(this);
-    lettersBox->setMaxLength(2);
     listCategories();
     try {
         m_departments->load(gConn, DepartmentOrder::Code);

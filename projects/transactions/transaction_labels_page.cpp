@@ -45,7 +45,7 @@ LabelsPage::LabelsPage(QWidget* parent) : TransactionPage(parent)
     setObjectName("labelsPage");
     titleBox = new QLineEdit;
     titleBox->setObjectName("labelTitle");
-    limitToColumn(titleBox, "零星工程二维码标签", "标题");
+    limitToColumn(titleBox, "零星工程二维码标签", "标题", "标题");
     itemGrid = new FlexGrid;
     itemGrid->setObjectName("labelItems");
     setColumns(itemGrid, {"序", "编号", "内容"}, {500, 1800, 3900});

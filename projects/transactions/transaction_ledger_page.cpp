@@ -34,7 +34,7 @@ LedgerPage::LedgerPage(QWidget* parent) : TransactionPage(parent)
     partyEditor = new QLineEdit(ledgerGrid->viewport());
     partyEditor->setObjectName("partyEditor");
     partyEditor->hide();
-    limitToColumn(partyEditor, "零星工程应收应分摊台账", "对方单位");
+    limitToColumn(partyEditor, "零星工程应收应分摊台账", "对方单位", "应收单位");
     saveButton = new QPushButton("保存");
     totalsLabel = new QLabel;
     totalsLabel->setObjectName("ledgerTotals");

@@ -183,7 +183,7 @@ void OtherRecordsPanel::cellClicked()
     m_editRow = row;
     m_editCol = col;
     const bool pending = pendingRow(row);
-    setColumnSize(cellEditor, "零星工程其他记录", storedColumn(col));
+    setColumnSize(cellEditor, "零星工程其他记录", storedColumn(col), recordGrid->TextMatrix(0, col));
     cellEditor->setText(recordGrid->TextMatrix(row, col));
     cellEditor->setReadOnly(!pending || col == ColFile);
     recordGrid->placeEditor(cellEditor, row, col);

@@ -101,11 +101,11 @@ PaymentPage::PaymentPage(QWidget* parent) : TransactionPage(parent)
     // 备注 keeps the invoice number after its caption. The reason is kept nowhere, the amount is
     // a number.
     const QString claims = QStringLiteral("报销单表");
-    limitToColumn(entryBoxes[5], claims, QStringLiteral("对方单位名称"));
-    limitToColumn(entryBoxes[6], claims, QStringLiteral("对方银行"));
-    limitToColumn(entryBoxes[7], claims, QStringLiteral("对方帐号"));
-    limitToColumn(invoiceBox, claims, QStringLiteral("备注"));
-    invoiceBox->setMaxLength(invoiceBox->maxLength() - int(QStringLiteral("发票编号：").size()));
+    limitToColumn(entryBoxes[5], claims, QStringLiteral("对方单位名称"), QStringLiteral("对方单位"));
+    limitToColumn(entryBoxes[6], claims, QStringLiteral("对方银行"), QStringLiteral("对方开户银行"));
+    limitToColumn(entryBoxes[7], claims, QStringLiteral("对方帐号"), QStringLiteral("对方银行帐号"));
+    limitToLength(invoiceBox, columnLength(claims, QStringLiteral("备注")) - int(QStringLiteral("发票编号：").size()),
+                  QStringLiteral("发票编号"));
     for (QLineEdit* box : {amountBox, entryBoxes[1]})
         dropControlChars(box);
     newPaymentButton = new QPushButton(QStringLiteral("新支付"), this);

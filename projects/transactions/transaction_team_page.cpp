@@ -164,7 +164,7 @@ TeamPage::TeamPage(QWidget* parent) : TransactionPage(parent)
             [](Contract&, const QString&) {});
     m_editor.onChange([this] { updateActions(); });
     // The team is stored with the project and, for a contract, as its other party: both take 200.
-    limitToColumn(teamBox, QStringLiteral("零星工程立项记录"), QStringLiteral("施工单位"));
+    limitToColumn(teamBox, QStringLiteral("零星工程立项记录"), QStringLiteral("施工单位"), QStringLiteral("施工单位"));
 
     connect(teamButton, &QPushButton::clicked, this, &TeamPage::confirmTeam);
     connect(withContract, &QRadioButton::clicked, this, [this] { chooseWay(true); });

@@ -93,9 +93,9 @@ NewMaterialDialog::NewMaterialDialog(QWidget* parent) : QFrame(parent)
         g->addWidget(new QLabel(QString::fromUtf8(labels[i]), this), i, 0);
         g->addWidget(boxes[i], i, 1);
     }
-    limitToColumn(nameBox, "KC材料设置", "材料名称");
-    limitToColumn(specBox, "KC材料设置", "规格型号");
-    limitToColumn(unitBox, "KC材料设置", "计量单位");
+    limitToColumn(nameBox, "KC材料设置", "材料名称", "物资名称");
+    limitToColumn(specBox, "KC材料设置", "规格型号", "型号规格");
+    limitToColumn(unitBox, "KC材料设置", "计量单位", "计量单位");
     v->addWidget(new QLabel("【注】新物品信息确定后，将会生成一个临时编号，正式", this));
     v->addWidget(new QLabel("编号由物资管理人员确定。", this));
     okButton = new QPushButton("确定", this);

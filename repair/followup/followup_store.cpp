@@ -1,5 +1,6 @@
 #include "repair/followup/followup_store.h"
 #include "repair/order_fields.h"
+#include "platform/input_limits.h"
 
 namespace followup {
 
@@ -58,6 +59,12 @@ QStringList visitors(Connection& c, const QString& deptCode)
 
 DeskSave save(Connection& c, const QString& deptCode, const Order& read, const Visit& v)
 {
+    QList<FieldText> texts = {{QStringLiteral("回访人"), v.visitor, QStringLiteral("PG派工单"), QStringLiteral("回访人")},
+                              {QStringLiteral("回访方式"), v.method, QStringLiteral("PG派工单"), QStringLiteral("回访方式")}};
+    for (const Answer& a : v.answers)
+        texts << FieldText{QStringLiteral("选项或回访情况"), a.option, QStringLiteral("PG维修回访记录"), QStringLiteral("选项")}
+              << FieldText{QStringLiteral("意见建议"), a.opinion, QStringLiteral("PG维修回访记录"), QStringLiteral("意见")};
+    requireFit(texts);
     const auto stillWaiting = [&]() -> std::optional<Order> {
         const QList<Order> rows = unvisitedFields().rows(c.rows(
             unvisitedFields().select() + kUnvisited + " AND ID = ? AND 编号 = ?",

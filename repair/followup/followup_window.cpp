@@ -312,7 +312,7 @@ void FollowUpWindow::buildVisitPanel()
     }
     otherWayBox = new QLineEdit(visitPanel);
     otherWayBox->setObjectName("otherWayBox");
-    limitToColumn(otherWayBox, "PG派工单", "回访方式");
+    limitToColumn(otherWayBox, "PG派工单", "回访方式", "回访方式");
     way->addWidget(otherWayBox, 1);
     v->addLayout(way);
 
@@ -359,8 +359,8 @@ void FollowUpWindow::buildVisitPanel()
     opinionEditor->hide();
     answerEditor = new QLineEdit(answerGrid->viewport());
     answerEditor->setObjectName("answerEditor");
-    limitToColumn(answerEditor, "PG维修回访记录", "选项");
-    limitToColumn(opinionEditor, "PG维修回访记录", "意见");
+    limitToColumn(answerEditor, "PG维修回访记录", "选项", "选项或回访情况");
+    limitToColumn(opinionEditor, "PG维修回访记录", "意见", "意见建议");
     answerEditor->hide();
 
     auto* bottom = new QWidget(visitPanel);
@@ -381,7 +381,7 @@ void FollowUpWindow::buildVisitPanel()
     visitorBox->setObjectName("visitorBox");
     visitorBox->setEditable(true);
     visitorBox->setMinimumWidth(120);
-    limitToColumn(visitorBox->lineEdit(), "PG派工单", "回访人");
+    limitToColumn(visitorBox->lineEdit(), "PG派工单", "回访人", "回访人");
     bar->addWidget(visitorBox);
     bar->addStretch(1);
     saveButton = new QPushButton("确定·", bottom);

@@ -1,4 +1,5 @@
 #include "repair/followup/questionnaire_store.h"
+#include "platform/input_limits.h"
 
 namespace questionnaire {
 
@@ -48,6 +49,10 @@ std::optional<Option> optionNow(Connection& c, qint64 id)
 
 DeskSave save(Connection& c, const Question& read, Question& q)
 {
+    QList<FieldText> texts;
+    for (const Option& o : q.options)
+        texts << FieldText{QStringLiteral("选项"), o.text, QStringLiteral("PG回访内容选项"), QStringLiteral("选项")};
+    requireFit(texts);
     const QVariant guide = q.guide.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(q.guide);
     const auto writeOptions = [&] {
         for (Option& o : q.options) {

@@ -193,7 +193,7 @@ void QuestionnaireWindow::buildPanel()
 
     optionEditor = new QLineEdit(optionGrid->viewport());
     optionEditor->setObjectName("optionEditor");
-    limitToColumn(optionEditor, "PG回访内容选项", "选项");
+    limitToColumn(optionEditor, "PG回访内容选项", "选项", "选项");
     optionEditor->hide();
     m_options->setTextEditor(optionEditor);
     connect(m_options->kit()->textEditor(), &GridCellEditor::returnPressed, this,

@@ -51,7 +51,7 @@ LabourPriceSettingsWindow::LabourPriceSettingsWindow()
              p.start = parseDate(t);
              p.impossibleTimes.remove("设置日期");
          },
-         .required = "设置日期不能为空，请输入设置日期！"},
+         .required = "设置日期不能为空，请输入设置日期！", .invalid = "设置日期不是有效的日期！"},
         {.header = "终止日期", .width = 1500, .text = [](const LabourPrice& p) { return dateText(p.end); },
          .kind = CellKind::Date,
          .read = [](LabourPrice& p, const QString& t) {

@@ -210,6 +210,35 @@ TEST_F(LedgerTest, APriceThatIsNoPlainSumOfMoneyIsRefusedAtTheSave)
     EXPECT_EQ(gConn.scalar("SELECT COUNT(*) FROM 设备 WHERE 编号 = 'P9'").toInt(), 0);
 }
 
+TEST_F(LedgerTest, ANumberFieldThatHoldsNoNumberIsNamedAtTheSave)
+{
+    auto* f = open();
+    CLICK_NODE(f->equipmentTree, "T0101");
+    onCard([this](EquipmentCardWindow* card) {
+        typeText(card->codeBox, "P9");
+        typeText(card->nameBox, "9号水泵");
+        const struct {
+            QLineEdit* box;
+            const char* message;
+        } cases[] = {
+            {card->serviceLifeBox, "使用年限只能输入数字和小数点"},
+            {card->serviceCycleBox, "保养周期只能输入数字和小数点"},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.message);
+            ui::paste(c.box, "1.2.3");
+            dialogs->clear();
+            PRESS(card->saveButton);
+            EXPECT_EQ(dialogs->texts(), QStringList{QString::fromUtf8(c.message)});
+            EXPECT_EQ(QApplication::focusWidget(), c.box);
+            retype(c.box, "12");
+        }
+        PRESS(card->exitButton);
+    });
+    PRESS(f->addButton);
+    EXPECT_EQ(gConn.scalar("SELECT COUNT(*) FROM 设备 WHERE 编号 = 'P9'").toInt(), 0);
+}
+
 TEST_F(LedgerTest, ViewShowsThePieceAndSavesOnlyItsDescription)
 {
     exec("UPDATE 设备 SET 型号 = 'ISG65', 安放地点 = '泵房', 保养周期单位 = '旬', 启用日期 = '2019-05-01 00:00:00' WHERE 编号 = 'P1-1'");

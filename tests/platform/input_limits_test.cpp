@@ -1,6 +1,7 @@
 #include "platform/input_limits.h"
 #include "support/db_fixture.h"
 #include "support/store_answer.h"
+#include "support/ui_actions.h"
 #include <QApplication>
 #include <QClipboard>
 #include <QLineEdit>
@@ -24,30 +25,66 @@ TEST_F(InputLimitsTest, ColumnSizesComeFromTheSchema)
             << c.table << "." << c.column;
 }
 
-TEST_F(InputLimitsTest, LineBoxStopsAtTheColumnSizeAndDropsControlCharacters)
+// What a box keeps of an edit and what the user is told: nothing is cut, a text longer than its
+// column stays whole and is named at once; a one-line box keeps one line.
+TEST_F(InputLimitsTest, ABoxKeepsAnEditWholeAndNamesTheFieldWhenItDoesNotFit)
 {
-    QLineEdit box;
-    limitToColumn(&box, "PG派工单", "编号");
-    box.show();
-    QTest::keyClicks(&box, QString(25, QChar('7')));
-    EXPECT_EQ(box.text(), QString(20, QChar('7')));
-
-    box.clear();
-    QTest::keyClicks(&box, "ab");
-    QApplication::clipboard()->setText(QString::fromUtf8("甲") + QChar(1) + QChar(0) + QString::fromUtf8("乙"));
-    QTest::keyClick(&box, Qt::Key_V, Qt::ControlModifier);
-    EXPECT_EQ(box.text(), QString::fromUtf8("ab甲乙"));
+    const QString tooLong = QString(4999, QChar(0x5B57)) + QString::fromUtf8("尾");
+    struct Case {
+        const char* what;
+        bool lines;                 // a box of several lines
+        QString start;              // typed first
+        QString pasted;             // then pasted
+        QString typedAfter;         // then typed
+        QString kept;
+        QStringList told;
+    } cases[] = {
+        {"a long paste", false, "", tooLong, "", tooLong, {"“报修人”最多可输入 100 个字，现有 5000 个。"}},
+        {"a long paste, several lines", true, "", tooLong, "", tooLong, {"“报修人”最多可输入 100 个字，现有 5000 个。"}},
+        {"a paste after typing", false, "张", QString(100, QChar('x')), "", "张" + QString(100, QChar('x')),
+         {"“报修人”最多可输入 100 个字，现有 101 个。"}},
+        {"typing past the end is told once", false, QString(99, QChar('y')), "", "abc", QString(99, QChar('y')) + "abc",
+         {"“报修人”最多可输入 100 个字，现有 101 个。"}},
+        {"a paste that fits", false, "ab", QString::fromUtf8("甲") + QChar(1) + QChar(0) + QString::fromUtf8("乙"), "",
+         QString::fromUtf8("ab甲乙"), {}},
+        {"line breaks of one line", false, "", "\r\n13800\r\n138000\n\n", "", "13800 138000", {}},
+        {"line breaks of several lines", true, "", QString::fromUtf8("第一行\n第二\t行") + QChar(0), "",
+         QString::fromUtf8("第一行\n第二\t行"), {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        dialogs->clear();
+        QLineEdit line;
+        QPlainTextEdit text;
+        QWidget* box = c.lines ? static_cast<QWidget*>(&text) : &line;
+        if (c.lines)
+            limitToColumn(&text, "PG派工单", "报修人", "报修人");
+        else
+            limitToColumn(&line, "PG派工单", "报修人", "报修人");
+        box->show();
+        ui::type(box, c.start);
+        if (!c.pasted.isEmpty()) {
+            QApplication::clipboard()->setText(c.pasted);
+            QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+        }
+        ui::type(box, c.typedAfter);
+        EXPECT_EQ(c.lines ? text.toPlainText() : line.text(), c.kept);
+        EXPECT_EQ(dialogs->texts(), c.told);
+    }
 }
 
-TEST_F(InputLimitsTest, MultiLineBoxKeepsLineBreaksAndCutsAtTheSize)
+TEST_F(InputLimitsTest, AFilledBoxShowsAStoredTextWholeWithoutAWord)
 {
-    QPlainTextEdit box;
-    limitToColumn(&box, "PG派工单", "编号");
-    box.insertPlainText(QString::fromUtf8("第一行\n第二\t行") + QChar(0) + QString(30, QChar('x')));
-    const QString t = box.toPlainText();
-    EXPECT_EQ(t.size(), 20);
-    EXPECT_TRUE(t.startsWith(QString::fromUtf8("第一行\n第二\t行x")));
-    EXPECT_FALSE(t.contains(QChar(0)));
+    QLineEdit line;
+    QPlainTextEdit text;
+    limitToColumn(&line, "PG派工单", "报修人", "报修人");
+    limitToColumn(&text, "PG派工单", "报修人", "报修人");
+    dialogs->clear();
+    line.setText(QString(150, QChar('x')));
+    text.setPlainText(QString(150, QChar('x')));
+    EXPECT_EQ(line.text().size(), 150);
+    EXPECT_EQ(text.toPlainText().size(), 150);
+    EXPECT_TRUE(dialogs->messages.isEmpty());
 }
 
 TEST_F(InputLimitsTest, SaveCheckNamesTheFirstFieldThatDoesNotFit)
@@ -59,7 +96,11 @@ TEST_F(InputLimitsTest, SaveCheckNamesTheFirstFieldThatDoesNotFit)
               "“报修单号”最多可输入 20 个字，现有 21 个。");
     EXPECT_EQ(fieldCheckMessage({{"报修人", QString::fromUtf8("张") + QChar(0) + "三", "PG派工单", "报修人"}}),
               "“报修人”含有不能保存的控制字符，请删除后再保存。");
-    EXPECT_EQ(fieldCheckMessage({{"备注", "第一行\r\n第二行\t", "PG派工单", "报修人"}}), "");
+    EXPECT_EQ(fieldCheckMessage({{"报修内容", "第一行\r\n第二行\t", "PG派工单", "报修内容"}}), "");
+    // A column of one line holds no line break, whoever wrote it.
+    for (const char* text : {"138\n00", "13800\r\n", "\r13800"})
+        EXPECT_EQ(fieldCheckMessage({{"联系电话", text, "PG派工单", "联系电话"}}),
+                  "“联系电话”含有不能保存的控制字符，请删除后再保存。") << text;
 }
 
 TEST_F(InputLimitsTest, AStoreRefusesATextThatDoesNotFitBeforeItWrites)
@@ -79,24 +120,30 @@ TEST_F(InputLimitsTest, ABoxIsHeldToAColumnOfTheSchemaOrMarkedAsHeldToNone)
 {
     QLineEdit sized, text, unknown, search;
     QPlainTextEdit notes;
-    limitToColumn(&sized, "PG派工单", "地址");
-    limitToColumn(&text, "PG派工单", "报修内容");   // a TEXT column: held, without a size
-    limitToColumn(&unknown, "PG派工单", "没有这一列");
-    limitToColumn(&notes, "PG派工单", "报修内容");
+    limitToColumn(&sized, "PG派工单", "地址", "地址");
+    limitToColumn(&text, "PG派工单", "报修内容", "报修内容");   // a TEXT column: held, without a size
+    limitToColumn(&unknown, "PG派工单", "没有这一列", "无");
+    limitToColumn(&notes, "PG派工单", "报修内容", "报修内容");
     dropControlChars(&search);
     EXPECT_TRUE(hasColumnLimit(&sized));
+    EXPECT_EQ(boxLimit(&sized), 300);
+    EXPECT_EQ(boxFieldName(&sized), "地址");
+    // The box's own maximum would cut a paste: it stays as a new box has it.
+    EXPECT_EQ(sized.maxLength(), QLineEdit().maxLength());
     EXPECT_TRUE(hasColumnLimit(&text));
-    EXPECT_EQ(text.maxLength(), QLineEdit().maxLength());
+    EXPECT_EQ(boxLimit(&text), 0);
     EXPECT_FALSE(hasColumnLimit(&unknown));
     EXPECT_TRUE(hasColumnLimit(&notes));
     EXPECT_FALSE(hasColumnLimit(&search));
     EXPECT_TRUE(holdsNoColumn(&search));
     EXPECT_FALSE(holdsNoColumn(&sized));
 
-    // A cell editor takes the size of the cell it opens over, and none over a number.
+    // A cell editor takes the size and name of the cell it opens over, and no size over a number.
     QLineEdit cell;
-    setColumnSize(&cell, "PG派工单", "编号");
-    EXPECT_EQ(cell.maxLength(), 20);
-    setColumnSize(&cell, "PG派工单", "流水号");
+    setColumnSize(&cell, "PG派工单", "编号", "报修单号");
+    EXPECT_EQ(boxLimit(&cell), 20);
+    EXPECT_EQ(boxFieldName(&cell), "报修单号");
+    setColumnSize(&cell, "PG派工单", "流水号", "流水号");
+    EXPECT_EQ(boxLimit(&cell), 0);
     EXPECT_EQ(cell.maxLength(), QLineEdit().maxLength());
 }

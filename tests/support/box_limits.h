@@ -60,8 +60,9 @@ inline bool typedInto(const QWidget* box)
     return text && !text->isReadOnly();
 }
 
-// Boxes of `root` a user can type into with neither a column's limit nor the mark, and text
-// cells of its editable grids held to no column.
+// Boxes of `root` a user can type into with neither a column's limit nor the mark, held to a
+// column without the field's name, or of several lines over a column of one line; and text cells
+// of its editable grids held to no column.
 inline QStringList unlimitedBoxes(const QWidget* root)
 {
     QStringList out;
@@ -76,9 +77,19 @@ inline QStringList unlimitedBoxes(const QWidget* root)
         boxes << b;
     for (QPlainTextEdit* b : root->findChildren<QPlainTextEdit*>())
         boxes << b;
-    for (QWidget* b : boxes)
-        if (typedInto(b) && !hasColumnLimit(b) && !holdsNoColumn(b))
+    for (QWidget* b : boxes) {
+        if (!typedInto(b))
+            continue;
+        if (!hasColumnLimit(b) && !holdsNoColumn(b))
             out << describe(b);
+        // Held to a column: its messages name the field, and a box of several lines fills a
+        // column that keeps them.
+        else if ((!boxColumn(b).isEmpty() || boxLimit(b) > 0) && boxFieldName(b).isEmpty())
+            out << describe(b) + " names no field";
+        else if (const QString column = boxColumn(b); qobject_cast<const QPlainTextEdit*>(b) && !column.isEmpty()
+                 && !columnHoldsLines(column.section('.', 0, 0), column.section('.', 1)))
+            out << describe(b) + " fills " + column + ", a column of one line";
+    }
     return out;
 }
 }

@@ -135,10 +135,17 @@ TEST_F(LineGridTest, APendingLineIsCheckedReadBackAndStored)
     // An empty date cell takes today's date as its editor opens.
     EXPECT_EQ(grid->TextMatrix(3, colStart), "2026-12-13");
     ui::clickCell(grid, 3, colRemark);
+    // Longer than its column: kept whole, named at once by the header and refused by the check.
+    dialogs->clear();
     ui::paste(editor, QString(250, QChar(0x52A0)));
+    EXPECT_EQ(dialogs->texts(), QStringList{"“备注”最多可输入 200 个字，现有 250 个。"});
+    lines->kit()->commit();
+    EXPECT_EQ(grid->TextMatrix(3, colRemark).size(), 250);
+    EXPECT_EQ(lines->check(3), "“备注”最多可输入 200 个字，现有 250 个。");
+    ui::clickCell(grid, 3, colRemark);
+    ui::retype(editor, QString(200, QChar(0x52A0)));
     lines->kit()->commit();
     EXPECT_EQ(lines->check(3), "");
-    EXPECT_EQ(grid->TextMatrix(3, colRemark).size(), 200);
 
     Price p = lines->edited(3);
     EXPECT_EQ(p.id, 0);

@@ -1,3 +1,4 @@
+#include "platform/input_limits.h"
 #include "support/db_fixture.h"
 #include "support/ui_actions.h"
 #include "widgets/record_editor.h"
@@ -130,9 +131,12 @@ TEST_F(RecordEditorTest, RefusalsComeInOrderWithTheFocusOnTheField)
 
 TEST_F(RecordEditorTest, BoxesTakeTheirColumnsSizeAndNumberFieldsTheNumberKeys)
 {
-    EXPECT_EQ(code->maxLength(), 20);
-    EXPECT_EQ(name->maxLength(), 100);
-    EXPECT_EQ(hours->maxLength(), 32767);
+    // Held to their columns under their labels, never cut by a maximum of their own.
+    EXPECT_EQ(boxLimit(code), 20);
+    EXPECT_EQ(boxLimit(name), 100);
+    EXPECT_EQ(boxFieldName(name), "名称");
+    EXPECT_EQ(name->maxLength(), 32767);
+    EXPECT_EQ(boxLimit(hours), 0);
     hours->setFocus();
     ui::type(hours, "3a5.5.0");
     EXPECT_EQ(hours->text(), "35.50");

@@ -20,6 +20,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRandomGenerator>
+#include <QTest>
 #include <QToolTip>
 
 using namespace application;
@@ -589,4 +590,35 @@ TEST_F(ApplicationWindowTest, AddressPickerWritesTickedBuildingsAndRooms)
     EXPECT_EQ(s->addressBox->text(), "翠湖花园1幢(101室,102室),翠湖花园2幢,翠湖花园10幢(501室)");
 }
 
+}
+
+// Pasted into the sheet: a text longer than its column stays whole, is named at once and is
+// refused by the save; line breaks in a one-line box become blanks, never stored.
+TEST_F(ApplicationWindowTest, PastedTextsAreKeptWholeAndOnOneLine)
+{
+    ProjectApplicationWindow* w = open();
+    ApplicationSheet* s = w->sheet;
+    ui::press(w->newButton);
+    const int before = gConn.scalar("SELECT COUNT(*) FROM 零星工程立项记录").toInt();
+    ui::paste(s->nameBox, "\r\n6幢电梯井道\r\n照明\n");
+    EXPECT_EQ(s->nameBox->text(), "6幢电梯井道 照明");
+    chooseCategory(s, "公共设施维修");
+    const QString period = QString(4999, QChar(0x5929)) + QString::fromUtf8("尾");
+    dialogs->clear();
+    ui::paste(s->periodBox, period);
+    EXPECT_EQ(dialogs->texts(), QStringList{"“工程期限”最多可输入 100 个字，现有 5000 个。"});
+    EXPECT_EQ(s->periodBox->text(), period);
+    dialogs->clear();
+    ui::press(s->saveButton);
+    EXPECT_EQ(dialogs->texts(), QStringList{"“工程期限”最多可输入 100 个字，现有 5000 个。"});
+    EXPECT_EQ(gConn.scalar("SELECT COUNT(*) FROM 零星工程立项记录").toInt(), before);
+
+    QTest::keyClick(s->periodBox, Qt::Key_A, Qt::ControlModifier);
+    ui::paste(s->periodBox, "三十天\n");
+    dialogs->clear();
+    ui::press(s->saveButton);
+    EXPECT_TRUE(dialogs->messages.isEmpty()) << dialogs->texts().join("|").toStdString();
+    const RecordSet r = gConn.query("SELECT 工程名称, 工程期限 FROM 零星工程立项记录 ORDER BY ID DESC");
+    EXPECT_EQ(r.text(0, "工程名称"), "6幢电梯井道 照明");
+    EXPECT_EQ(r.text(0, "工程期限"), "三十天");
 }

@@ -60,8 +60,14 @@ TEST_F(CategorySettingsTest, ANewCategoryGetsItsPathStepByStep)
     ASSERT_TRUE(f->categoryPanel->isVisible());
     EXPECT_FALSE(f->removeButton->isEnabled());
     replaceText(f->nameBox, "电梯改造");
-    replaceText(f->lettersBox, "DTX");   // two letters at most
+    // Two letters at most: the third is named at once and the save refuses it until it goes.
+    dialogs->clear();
+    replaceText(f->lettersBox, "DTX");
+    EXPECT_EQ(dialogs->texts(), QStringList{"“编号字”最多可输入 2 个字，现有 3 个。"});
     press(f->parallelCheck);
+    press(f->okButton);
+    EXPECT_TRUE(f->categoryPanel->isVisible());
+    replaceText(f->lettersBox, "DT");
     press(f->okButton);
     EXPECT_FALSE(f->categoryPanel->isVisible());
     EXPECT_EQ(f->categoryBox->currentText(), "电梯改造");

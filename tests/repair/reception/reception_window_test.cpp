@@ -279,18 +279,32 @@ TEST_F(ReceptionTest, BoxesKeepToTheirColumnsAndDropControlCharacters)
     ui::press(w->requestPanel->newButton);
     typeInto(w->requestPanel->requesterBox, "丁");
     ui::paste(w->requestPanel->requesterBox->line(), QString::fromUtf8("一") + QChar(0) + QChar(1) + QString::fromUtf8("二"));
+    ui::paste(w->requestPanel->contentBox->lines(), QString::fromUtf8("漏水") + QChar(0) + QString::fromUtf8("\n严重\t"));
+    // Longer than their columns: kept whole, and the field is named at once.
+    dialogs->clear();
     ui::paste(w->requestPanel->addressBox->line(), QString(2000, QChar(0x8DEF)));
     ui::paste(w->requestPanel->phoneBox->line(), QString(120, QChar('8')));
-    ui::paste(w->requestPanel->contentBox->lines(), QString::fromUtf8("漏水") + QChar(0) + QString::fromUtf8("\n严重\t"));
+    EXPECT_EQ(dialogs->texts(), QStringList({"“地址”最多可输入 300 个字，现有 2000 个。", "“联系电话”最多可输入 100 个字，现有 120 个。"}));
     EXPECT_EQ(w->requestPanel->requesterBox->text(), "丁一二");
-    EXPECT_EQ(w->requestPanel->addressBox->text().size(), 300);
-    EXPECT_EQ(w->requestPanel->phoneBox->text().size(), 100);
+    EXPECT_EQ(w->requestPanel->addressBox->text().size(), 2000);
+    EXPECT_EQ(w->requestPanel->phoneBox->text().size(), 120);
+    // The save refuses them until they are shortened; nothing is stored cut.
+    dialogs->clear();
+    ui::press(w->requestPanel->saveButton);
+    EXPECT_EQ(dialogs->texts(), QStringList{"“地址”最多可输入 300 个字，现有 2000 个。"});
+    EXPECT_EQ(order("00000010").count(), 0);
+    QTest::keyClick(w->requestPanel->addressBox->line(), Qt::Key_A, Qt::ControlModifier);
+    ui::paste(w->requestPanel->addressBox->line(), QString(300, QChar(0x8DEF)));
+    QTest::keyClick(w->requestPanel->phoneBox->line(), Qt::Key_A, Qt::ControlModifier);
+    ui::paste(w->requestPanel->phoneBox->line(), "13800138000");
+    dialogs->clear();
     ui::press(w->requestPanel->saveButton);
     EXPECT_TRUE(dialogs->messages.isEmpty()) << dialogs->last().toStdString();
     const RecordSet o = order("00000010");
     ASSERT_EQ(o.count(), 1);
     EXPECT_EQ(o.text(0, "报修人"), "丁一二");
     EXPECT_EQ(o.text(0, "地址"), QString(300, QChar(0x8DEF)));
+    EXPECT_EQ(o.text(0, "联系电话"), "13800138000");
     EXPECT_EQ(o.text(0, "报修内容"), "漏水\r\n严重\t");
 
     // Written by another program: a control character is named at the save, nothing is written.

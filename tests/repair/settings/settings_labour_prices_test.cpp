@@ -10,6 +10,7 @@
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 
 inline FlexGrid* listGrid(LabourPriceSettingsWindow* f) { return f->priceGrid; }
 
@@ -136,16 +137,26 @@ TEST_F(LabourPricesTest, RemarkKeepsToItsColumnAndControlCharactersAreNamed)
     EXPECT_EQ(dialogs->texts(), QStringList{"“备注”含有不能保存的控制字符，请删除后再保存。"});
     EXPECT_EQ(prices("02").text(0, "备注"), QString::fromUtf8("含夜间") + QChar(1) + QString::fromUtf8("加班"));
 
-    // Pasted: the box takes the column's 200 characters, then the NUL among them goes.
+    // Pasted longer than the column: kept whole in the cell and named at once; the save refuses
+    // it and nothing is stored cut. Control characters go as they are pasted.
     click(f, 1, 4);
     ASSERT_FALSE(f->cellTextBox->isHidden());
-    f->cellTextBox->selectAll();
+    QTest::keyClick(f->cellTextBox, Qt::Key_A, Qt::ControlModifier);
+    dialogs->clear();
     ui::paste(f->cellTextBox, QString::fromUtf8("夜间") + QChar(0) + QString(250, QChar(0x52A0)));
-    EXPECT_EQ(f->cellTextBox->text(), QString::fromUtf8("夜间") + QString(197, QChar(0x52A0)));
+    EXPECT_EQ(f->cellTextBox->text(), QString::fromUtf8("夜间") + QString(250, QChar(0x52A0)));
+    EXPECT_EQ(dialogs->texts(), QStringList{"“备注”最多可输入 200 个字，现有 252 个。"});
+    dialogs->clear();
+    press(f->saveButton);
+    EXPECT_EQ(dialogs->texts(), QStringList{"“备注”最多可输入 200 个字，现有 252 个。"});
+    EXPECT_EQ(prices("02").text(0, "备注"), QString::fromUtf8("含夜间") + QChar(1) + QString::fromUtf8("加班"));
+    click(f, 1, 4);
+    QTest::keyClick(f->cellTextBox, Qt::Key_A, Qt::ControlModifier);
+    ui::paste(f->cellTextBox, QString::fromUtf8("夜间") + QChar(0) + QString(198, QChar(0x52A0)) + "\r\n");
     dialogs->clear();
     press(f->saveButton);
     EXPECT_TRUE(dialogs->messages.isEmpty()) << dialogs->texts().join("|").toStdString();
-    EXPECT_EQ(prices("02").text(0, "备注"), QString::fromUtf8("夜间") + QString(197, QChar(0x52A0)));
+    EXPECT_EQ(prices("02").text(0, "备注"), QString::fromUtf8("夜间") + QString(198, QChar(0x52A0)));
     // The price cell is not held to the remark's size.
     click(f, 1, 1);
     EXPECT_EQ(f->cellTextBox->maxLength(), 32767);
@@ -307,4 +318,42 @@ TEST_F(LabourPricesTest, ButtonsActOnThePriceOpenedNotOnTheRowMovedTo)
     RecordSet rs = prices("01");
     ASSERT_EQ(rs.count(), 1);
     EXPECT_DOUBLE_EQ(rs.toDouble(0, "工时单价"), 35);
+}
+
+// A date the calendar has not got is refused with the column's message, never rolled over to a
+// date of the editor's making.
+TEST_F(LabourPricesTest, AnImpossibleTypedDateIsRefusedAndNothingIsStored)
+{
+    struct Case {
+        QString typed;
+        QString message;    // empty: stored as typed
+    } cases[] = {
+        {"2026-02-30", "设置日期不是有效的日期！"},
+        {"2026-13-01", "设置日期不是有效的日期！"},
+        {"2026-04-31", "设置日期不是有效的日期！"},
+        {"2027-01-15", ""},
+        {"2028-02-29", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        auto* f = openOn("03");
+        const int before = prices("03").count();
+        press(f->addButton);
+        ui::type(f->cellTextBox, "50");
+        pressEnter(f->cellTextBox);
+        ASSERT_FALSE(f->cellDateBox->isHidden());
+        ui::type(f->cellDateBox, c.typed);
+        dialogs->clear();
+        press(f->saveButton);
+        if (c.message.isEmpty()) {
+            EXPECT_TRUE(dialogs->messages.isEmpty()) << dialogs->texts().join("|").toStdString();
+            ASSERT_EQ(prices("03").count(), before + 1);
+            EXPECT_EQ(prices("03").dateTime(before, "设置日期").date(), QDate::fromString(c.typed, Qt::ISODate));
+        } else {
+            EXPECT_EQ(dialogs->texts(), QStringList{c.message});
+            EXPECT_EQ(f->priceGrid->TextMatrix(f->priceGrid->Rows() - 1, 2), c.typed);
+            EXPECT_EQ(prices("03").count(), before);
+        }
+        closeForm(f);
+    }
 }
