@@ -70,6 +70,7 @@ AbnormalPanel::AbnormalPanel(QWidget* parent) : QFrame(parent)
     templateBox->setReadOnly(true);
     browseButton = new QPushButton("浏览");
     contentBox = new QPlainTextEdit;
+    contentBox->setObjectName("handlingContent");
     limitToColumn(contentBox, "检查记录", "异常处理内容", "内容");
     saveNoticeButton = new QPushButton("保存/打印");
     cancelNoticeButton = new QPushButton("取消");

@@ -79,6 +79,7 @@ StartNoticePage::StartNoticePage(QWidget* parent) : TransactionPage(parent)
     issuerButton = dotsButton();
     browseButton = new QPushButton("浏览");
     remarkBox = new QPlainTextEdit;
+    remarkBox->setObjectName("noticeRemark");
     remarkBox->setMaximumHeight(70);
     templateList = new QListWidget;
     templateList->setMaximumHeight(80);
@@ -188,6 +189,7 @@ void StartNoticePage::buildReceipt()
     receiptToBox = readOnlyBox();
     managerBox = new QLineEdit;
     contactBox = new QLineEdit;
+    contactBox->setObjectName("receiptContact");
     receiptRemarkBox = new QPlainTextEdit;
     receiptRemarkBox->setMaximumHeight(70);
     receiptDateButton = dotsButton();

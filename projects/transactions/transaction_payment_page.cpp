@@ -79,6 +79,7 @@ PaymentPage::PaymentPage(QWidget* parent) : TransactionPage(parent)
         paymentGrid->setTextMatrix(row, 7, m_context ? m_context->project.account : QString());
     });
     cellTextBox = new QLineEdit;
+    cellTextBox->setObjectName(QStringLiteral("paymentCell"));
     m_lines->setTextEditor(cellTextBox);
 
     amountBox = new QLineEdit(this);
@@ -101,6 +102,7 @@ PaymentPage::PaymentPage(QWidget* parent) : TransactionPage(parent)
     // 备注 keeps the invoice number after its caption. The reason is kept nowhere, the amount is
     // a number.
     const QString claims = QStringLiteral("报销单表");
+    invoiceBox->setObjectName(QStringLiteral("invoice"));
     limitToColumn(entryBoxes[5], claims, QStringLiteral("对方单位名称"), QStringLiteral("对方单位"));
     limitToColumn(entryBoxes[6], claims, QStringLiteral("对方银行"), QStringLiteral("对方开户银行"));
     limitToColumn(entryBoxes[7], claims, QStringLiteral("对方帐号"), QStringLiteral("对方银行帐号"));

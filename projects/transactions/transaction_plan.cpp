@@ -65,6 +65,7 @@ PlanFrame::PlanFrame(QWidget* parent) : QFrame(parent)
                       {.header = "", .width = 0, .text = [](const PlanLine& l) { return l.id ? QString::number(l.id) : QString(); }},
                   });
     cellTextBox = new QLineEdit;
+    cellTextBox->setObjectName(QStringLiteral("planCell"));
     cellDateBox = new QDateEdit;
     cellDateBox->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     cellDateBox->setCalendarPopup(true);

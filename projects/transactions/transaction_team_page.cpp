@@ -45,6 +45,8 @@ TeamPage::TeamPage(QWidget* parent) : TransactionPage(parent)
     teamButton = new QPushButton(QStringLiteral("确定"), this);
     withContract = new QRadioButton(QStringLiteral("签订施工合同"), this);
     withoutContract = new QRadioButton(QStringLiteral("不签订施工合同"), this);
+    // The controls a desk types into are found by name.
+    teamBox->setObjectName(QStringLiteral("teamBox"));
     auto* ways = new QButtonGroup(this);
     ways->addButton(withContract);
     ways->addButton(withoutContract);
@@ -71,6 +73,12 @@ TeamPage::TeamPage(QWidget* parent) : TransactionPage(parent)
     newContractButton = new QPushButton(QStringLiteral("新合同信息"), contractFrame);
     saveContractButton = new QPushButton(QStringLiteral("保存信息"), contractFrame);
     planButton = new QPushButton(QStringLiteral("付款计划"), contractFrame);
+    typeBox->setObjectName(QStringLiteral("contractType"));
+    nameBox->setObjectName(QStringLiteral("contractName"));
+    termsBox->setObjectName(QStringLiteral("contractTerms"));
+    ownSignerBox->setObjectName(QStringLiteral("ownSigner"));
+    otherSignerBox->setObjectName(QStringLiteral("otherSigner"));
+    deptButton->setObjectName(QStringLiteral("contractDeptButton"));
 
     auto* g = new QGridLayout(contractFrame);
     auto withButton = [this](QLineEdit* box, QPushButton* b) {

@@ -1,28 +1,17 @@
 // The project transactions' editors in the two-desks table: the construction team, the contract,
 // the payment plan, the payments, the start-work notice and its receipt, the ledger and the
-// handling of an inspection result.
+// handling of an inspection result. The window is opened from the menu and its controls are
+// found by their names and captions.
 #include "support/two_desks.h"
 #include "platform/flexgrid.h"
 #include "platform/msgbox.h"
-#include "projects/transactions/transaction_inspection_page.h"
-#include "projects/transactions/transaction_abnormal_panel.h"
-#include "projects/transactions/transaction_ledger_page.h"
-#include "projects/transactions/transaction_notice_page.h"
-#include "projects/transactions/transaction_panel.h"
-#include "projects/transactions/transaction_payment_page.h"
-#include "projects/transactions/transaction_plan.h"
-#include "projects/transactions/transaction_team_page.h"
-#include "projects/transactions/transaction_window.h"
+#include "platform/treeview.h"
 #include "support/scripted_dialogs.h"
 #include "support/ui_actions.h"
-#include "widgets/department_picker.h"
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QPushButton>
-#include <QRadioButton>
-
-using namespace transactions;
 
 namespace two_desks_transactions {
 
@@ -30,114 +19,138 @@ const QString kUndecided = "GG-01(2026)-00000021";
 const QString kWithContract = "GG-01(2026)-00000022";
 const QString kWithoutContract = "FW-01(2026)-00000023";
 const QString kInspected = "LH-01(2026)-00000024";
-const QString kContractChanged = "这份施工合同刚被其他用户保存过，已重新读入，请核对后再修改。";
 const QString kTeamChanged = "这个工程的施工单位刚被其他用户保存过，已重新读入，请核对后再修改。";
 const QString kPlanChanged = "这个工程的付款计划刚被其他用户保存过，已重新读入，请核对后再修改。";
 const QString kNoticeChanged = "这个工程的开工通知单刚被其他用户保存过，已重新读入，请核对后再修改。";
 
-TransactionWindow* window()
+QWidget* window()
 {
-    auto* w = dynamic_cast<TransactionWindow*>(Forms::find(typeid(TransactionWindow)));
-    EXPECT_NE(w, nullptr);
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (QWidget* found = w->objectName() == "frm工程项目事务处理" ? w : w->findChild<QWidget*>("frm工程项目事务处理"))
+            return found;
+    ADD_FAILURE() << "the transactions window is not open";
+    return nullptr;
+}
+
+template <class T>
+T* named(QWidget* in, const QString& name)
+{
+    T* w = in ? in->findChild<T*>(name) : nullptr;
+    EXPECT_NE(w, nullptr) << name.toStdString();
     return w;
 }
 
-// Desk B opens the project through its blue "事务处理" cell and chooses the command.
-void openAtB(TwoDesksTest& t, const QString& number, const QString& command = {})
+// The shown button of that caption.
+QAbstractButton* button(QWidget* in, const QString& caption)
 {
-    TransactionWindow* w = t.show<TransactionWindow>();
-    int row = -1;
-    for (int r = 1; r < w->projectGrid->Rows(); ++r)
-        if (w->projectGrid->TextMatrix(r, 2) == number)
-            row = r;
-    ASSERT_GT(row, 0) << number.toStdString();
-    ui::clickCell(w->projectGrid, row, 10);
-    ASSERT_TRUE(w->panel->isVisible());
-    if (!command.isEmpty())
-        ui::press(w->panel->commandButton(command));
+    for (QAbstractButton* b : in->findChildren<QAbstractButton*>())
+        if (b->text() == caption && b->isVisible())
+            return b;
+    ADD_FAILURE() << "no button " << caption.toStdString();
+    return nullptr;
 }
 
-template <class Page>
-Page* page(const QString& command)
+// The page of a command of the transaction panel.
+QWidget* page(const QString& command) { return named<QWidget>(window(), command); }
+
+// Desk B opens the window from the menu, the project through its blue "事务处理" cell, and the command.
+void openAtB(const QString& number, const QString& command = "施工队伍确定")
 {
-    return dynamic_cast<Page*>(window()->panel->page(command));
+    ASSERT_TRUE(Menu::open("事务处理"));
+    QWidget* w = window();
+    ASSERT_NE(w, nullptr);
+    w->resize(1400, 900);
+    QApplication::processEvents();
+    FlexGrid* list = named<FlexGrid>(w, "projectGrid");
+    int row = -1;
+    for (int r = 1; r < list->Rows(); ++r)
+        if (list->TextMatrix(r, 2) == number)
+            row = r;
+    ASSERT_GT(row, 0) << number.toStdString();
+    ui::clickCell(list, row, 10);
+    ui::press(button(named<QWidget>(w, "transactionPanel"), command));
 }
-TeamPage* team() { return page<TeamPage>("施工队伍确定"); }
 
 void demo(TwoDesksTest& t) { t.loadDemo(); }
 
 const DeskEditor kRows[] = {
     {"construction team without contract", demo, {"SELECT ID, 施工单位, 签合同, 施工合同编号 FROM 零星工程立项记录 ORDER BY ID"},
-     [](TwoDesksTest& t) { openAtB(t, kUndecided); },
+     [](TwoDesksTest&) { openAtB(kUndecided); },
      [](Connection& a) { a.execute("UPDATE 零星工程立项记录 SET 施工单位 = '甲方队伍' WHERE 立项编号 = ?", {kUndecided}); },
      [](TwoDesksTest&) {
-         ui::replaceText(team()->teamBox, "乙方队伍");
-         ui::press(team()->teamButton);
+         QWidget* p = page("施工队伍确定");
+         ui::replaceText(named<QLineEdit>(p, "teamBox"), "乙方队伍");
+         ui::press(button(p, "确定"));
      },
      kTeamChanged},
     {"new contract", demo,
      {"SELECT ID, 施工单位, 签合同, 施工合同编号 FROM 零星工程立项记录 ORDER BY ID", "SELECT 合同编号, 对方单位 FROM 合同信息 ORDER BY 合同编号"},
-     [](TwoDesksTest& t) {
-         openAtB(t, kUndecided);
-         ui::press(team()->withContract);
+     [](TwoDesksTest&) {
+         openAtB(kUndecided);
+         ui::press(button(page("施工队伍确定"), "签订施工合同"));
      },
      [](Connection& a) { a.execute("UPDATE 零星工程立项记录 SET 施工单位 = '甲方队伍' WHERE 立项编号 = ?", {kUndecided}); },
      [](TwoDesksTest&) {
-         TeamPage* p = team();
-         ui::replaceText(p->teamBox, "乙方队伍");
-         ui::choose(p->typeBox, 0);
-         ui::replaceText(p->nameBox, "电梯厅吊顶更换施工合同");
-         ui::replaceText(p->ownSignerBox, "王建国");
-         ui::replaceText(p->otherSignerBox, "陈立");
-         ui::press(p->deptButton);
-         ui::clickNode(p->deptPicker->tree, "$D01");
-         ui::press(p->saveContractButton);
+         QWidget* p = page("施工队伍确定");
+         ui::replaceText(named<QLineEdit>(p, "teamBox"), "乙方队伍");
+         ui::choose(named<QComboBox>(p, "contractType"), 0);
+         ui::replaceText(named<QLineEdit>(p, "contractName"), "电梯厅吊顶更换施工合同");
+         ui::replaceText(named<QLineEdit>(p, "ownSigner"), "王建国");
+         ui::replaceText(named<QLineEdit>(p, "otherSigner"), "陈立");
+         ui::press(named<QAbstractButton>(p, "contractDeptButton"));
+         for (TreeView* tree : p->findChildren<TreeView*>())
+             if (tree->isVisible())
+                 ui::clickNode(tree, "$D01");
+         ui::press(button(p, "保存信息"));
      },
      kTeamChanged},
     {"contract terms", demo, {"SELECT 合同编号, 合同名称, 主要条款, 签约人, 对方签约人, 合同金额 FROM 合同信息 ORDER BY 合同编号"},
-     [](TwoDesksTest& t) { openAtB(t, kWithContract); },
+     [](TwoDesksTest&) { openAtB(kWithContract); },
      [](Connection& a) { a.execute("UPDATE 合同信息 SET 合同名称 = '甲改的合同名称' WHERE 合同编号 = 'GCHT-00000001'"); },
      [](TwoDesksTest&) {
-         ui::replaceText(team()->termsBox, "乙改的主要条款");
-         ui::press(team()->saveContractButton);
+         QWidget* p = page("施工队伍确定");
+         ui::replaceText(named<QPlainTextEdit>(p, "contractTerms"), "乙改的主要条款");
+         ui::press(button(p, "保存信息"));
      },
-     kContractChanged},
+     "这份施工合同刚被其他用户保存过，已重新读入，请核对后再修改。"},
     {"payment plan line", demo,
      {"SELECT ID, 付款日期, 付款条件, 付款金额 FROM 零星工程付款计划表 ORDER BY ID", "SELECT ID, 签合同, 对应科目, 处理部门 FROM 零星工程立项记录 ORDER BY ID"},
-     [](TwoDesksTest& t) { openAtB(t, kWithoutContract); },
+     [](TwoDesksTest&) { openAtB(kWithoutContract); },
      [](Connection& a) { a.execute("UPDATE 零星工程付款计划表 SET 付款条件 = '甲改的条件' WHERE 工程编号 = ?", {kWithoutContract}); },
      [](TwoDesksTest&) {
-         PlanFrame* plan = team()->plan;
-         ui::clickCell(plan->planGrid, 1, 3);
-         ui::retype(plan->cellTextBox, "12000");
-         ui::pressEnter(plan->cellTextBox);
-         ui::press(plan->saveButton);
+         QWidget* p = page("施工队伍确定");
+         ui::clickCell(named<FlexGrid>(p, "planGrid"), 1, 3);
+         QLineEdit* cell = named<QLineEdit>(p, "planCell");
+         ui::retype(cell, "12000");
+         ui::pressEnter(cell);
+         ui::press(button(p, "保存"));
      },
      kPlanChanged},
     {"payment plan line removed", demo, {"SELECT ID, 付款日期, 付款条件, 付款金额 FROM 零星工程付款计划表 ORDER BY ID"},
-     [](TwoDesksTest& t) { openAtB(t, kWithoutContract); },
+     [](TwoDesksTest&) { openAtB(kWithoutContract); },
      [](Connection& a) { a.execute("UPDATE 零星工程付款计划表 SET 付款金额 = 12000 WHERE 工程编号 = ?", {kWithoutContract}); },
      [](TwoDesksTest& t) {
-         PlanFrame* plan = team()->plan;
-         ui::clickCell(plan->planGrid, 1, 2);
+         QWidget* p = page("施工队伍确定");
+         ui::clickCell(named<FlexGrid>(p, "planGrid"), 1, 2);
          t.dialogs->answers.enqueue(vbYes);
-         ui::press(plan->removeButton);
+         ui::press(button(p, "删除计划"));
      },
      kPlanChanged},
     {"payment", demo, {"SELECT 合同付款计划ID, 付款金额, 作废 FROM 合同付款记录 ORDER BY ID", "SELECT ID, 余额 FROM 合同付款计划表 ORDER BY ID"},
-     [](TwoDesksTest& t) { openAtB(t, kWithContract, "工程款支付处理"); },
+     [](TwoDesksTest&) { openAtB(kWithContract, "工程款支付处理"); },
      [](Connection& a) {
          a.execute("INSERT INTO 合同付款记录 (合同付款计划ID, 付款金额, 作废, 付款日期, CzyDH) "
                    "SELECT ID, 5000, 0, 付款日期, '0103' FROM 合同付款计划表 WHERE 付款条件 = '完工验收'");
      },
      [](TwoDesksTest&) {
          // What is paid this time fits what another desk left on the line; the desk saw more.
-         PaymentPage* p = page<PaymentPage>("工程款支付处理");
-         ui::clickCell(p->paymentGrid, 2, 1);
-         ui::retype(p->cellTextBox, "3000");
-         ui::pressEnter(p->cellTextBox);
-         ui::replaceText(p->invoiceBox, "FP-2026-0088");
-         ui::press(p->payButton);
+         QWidget* p = page("工程款支付处理");
+         ui::clickCell(named<FlexGrid>(p, "paymentGrid"), 2, 1);
+         QLineEdit* cell = named<QLineEdit>(p, "paymentCell");
+         ui::retype(cell, "3000");
+         ui::pressEnter(cell);
+         ui::replaceText(named<QLineEdit>(p, "invoice"), "FP-2026-0088");
+         ui::press(button(p, "支付确定"));
      },
      "这个工程的付款计划刚被其他用户修改或支付过，已重新读入，请核对后再付款。"},
     {"start-work notice",
@@ -147,22 +160,22 @@ const DeskEditor kRows[] = {
                 "('KT-(2026)00000009', 9, 'GG-01(2026)-00000021', '|', '原来的备注')");
      },
      {"SELECT 编号, 开工日期, 施工期限, 签发部门, 签发人, 备注 FROM 零星工程开工通知 ORDER BY ID"},
-     [](TwoDesksTest& t) { openAtB(t, kUndecided, "开工通知单"); },
+     [](TwoDesksTest&) { openAtB(kUndecided, "开工通知单"); },
      [](Connection& a) { a.execute("UPDATE 零星工程开工通知 SET 施工期限 = '2026-12-20|2026-12-31' WHERE 编号 = 'KT-(2026)00000009'"); },
      [](TwoDesksTest&) {
-         StartNoticePage* p = page<StartNoticePage>("开工通知单");
-         ui::replaceText(p->remarkBox, "乙改的备注");
-         ui::press(p->saveButton);
+         QWidget* p = page("开工通知单");
+         ui::replaceText(named<QPlainTextEdit>(p, "noticeRemark"), "乙改的备注");
+         ui::press(button(p, "保存开工通知单信息"));
      },
      kNoticeChanged},
     {"start-work notice receipt", demo,
      {"SELECT 编号, 日期, 期限, 负责人, 联系方式, 回执备注 FROM 零星工程开工通知 ORDER BY ID"},
-     [](TwoDesksTest& t) { openAtB(t, kWithoutContract, "开工通知单"); },
+     [](TwoDesksTest&) { openAtB(kWithoutContract, "开工通知单"); },
      [](Connection& a) { a.execute("UPDATE 零星工程开工通知 SET 负责人 = '甲方负责人' WHERE 编号 = 'KT-(2026)00000001'"); },
      [](TwoDesksTest&) {
-         StartNoticePage* p = page<StartNoticePage>("开工通知单");
-         ui::replaceText(p->contactBox, "13900001111");
-         ui::press(p->saveReceiptButton);
+         QWidget* p = page("开工通知单");
+         ui::replaceText(named<QLineEdit>(p, "receiptContact"), "13900001111");
+         ui::press(button(p, "保存回执信息"));
      },
      kNoticeChanged},
     {"receivables ledger",
@@ -172,21 +185,21 @@ const DeskEditor kRows[] = {
                 "('GG-01(2026)-00000021', '01', 'D01', '业主共有资金', '原来的单位', 0, 10000)");
      },
      {"SELECT ID, 台账资金, 对方单位, 是否分摊, 金额 FROM 零星工程应收应分摊台账 ORDER BY ID"},
-     [](TwoDesksTest& t) { openAtB(t, kUndecided, "应收及分摊到账处理"); },
+     [](TwoDesksTest&) { openAtB(kUndecided, "应收及分摊到账处理"); },
      [](Connection& a) { a.execute("UPDATE 零星工程应收应分摊台账 SET 对方单位 = '甲改的单位' WHERE 台账资金 = '业主共有资金'"); },
      [](TwoDesksTest&) {
-         LedgerPage* p = page<LedgerPage>("应收及分摊到账处理");
-         ui::clickCell(p->ledgerGrid, 1, 3);
-         ui::press(p->saveButton);
+         QWidget* p = page("应收及分摊到账处理");
+         ui::clickCell(named<FlexGrid>(p, "ledgerGrid"), 1, 3);
+         ui::press(button(p, "保存"));
      },
      "这个工程的应收台账刚被其他用户保存过，已重新读入，请核对后再修改。"},
     {"inspection result handling", demo,
      {"SELECT ID, 异常处理方式, 异常处理人, 异常处理时间, 异常处理内容 FROM 检查记录 ORDER BY ID", "SELECT 记录编号, 记录名称 FROM 零星工程其他记录 ORDER BY ID"},
-     [](TwoDesksTest& t) {
-         openAtB(t, kInspected, "施工管理记录");
-         InspectionPage* p = page<InspectionPage>("施工管理记录");
-         ui::clickCell(p->resultGrid, 1, 5);
-         ui::press(p->handleButton);
+     [](TwoDesksTest&) {
+         openAtB(kInspected, "施工管理记录");
+         QWidget* p = page("施工管理记录");
+         ui::clickCell(named<FlexGrid>(p, "inspectionResults"), 1, 5);
+         ui::press(button(p, "异常处置"));
      },
      [](Connection& a) {
          a.execute("UPDATE 检查记录 SET 异常处理方式 = '责令停工整顿', 异常处理人 = '李娜', 异常处理时间 = '2026-12-13 09:00:00', "
@@ -194,9 +207,9 @@ const DeskEditor kRows[] = {
                    {kInspected});
      },
      [](TwoDesksTest&) {
-         AbnormalPanel* a = page<InspectionPage>("施工管理记录")->abnormal;
-         ui::replaceText(a->contentBox, "乙的处理");
-         ui::press(a->saveNoticeButton);
+         QWidget* p = page("施工管理记录");
+         ui::replaceText(named<QPlainTextEdit>(p, "handlingContent"), "乙的处理");
+         ui::press(button(p, "保存/打印"));
      },
      "这条巡检记录的异常处理刚被其他用户保存过，已重新读入，请核对后再修改。"},
 };

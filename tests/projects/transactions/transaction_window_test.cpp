@@ -977,7 +977,7 @@ TEST_F(TransactionWindowTest, TheDepartmentPanelOpensLeftOfItsButton)
     TransactionWindow* w = open();
     struct Case {
         const char* name;
-        std::function<QPushButton*(TeamPage*)> choose;
+        std::function<QPushButton*(TeamPage*)> wayAndButton;
         std::function<DepartmentPicker*(TeamPage*)> picker;
         std::function<QLineEdit*(TeamPage*)> box;
     } cases[] = {
@@ -998,7 +998,7 @@ TEST_F(TransactionWindowTest, TheDepartmentPanelOpensLeftOfItsButton)
         SCOPED_TRACE(c.name);
         openProject(w, "GG-01(2026)-00000021");
         TeamPage* t = team(w);
-        QPushButton* button = c.choose(t);
+        QPushButton* button = c.wayAndButton(t);
         DepartmentPicker* picker = c.picker(t);
         ui::press(button);
         ASSERT_TRUE(picker->isVisible());
