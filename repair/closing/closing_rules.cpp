@@ -18,7 +18,13 @@ QString twoDecimals(const QString& text) { return vb::FormatNumber(vb::Val(text)
 QString wholeNumber(const QString& text)
 {
     double v = 0;
-    return gridedit::parseNumber(text, &v) ? widgets::storedNumberText(v, 2) : text;
+    if (!gridedit::parseNumber(text, &v))
+        return text;
+    // More digits than a double keeps: shown as typed, never as the nearest double.
+    qsizetype digits = 0;
+    for (const QChar ch : text)
+        digits += ch.isDigit() ? 1 : 0;
+    return digits > 15 ? text.trimmed() : widgets::storedNumberText(v, 2);
 }
 QString wholeAmount(const QString& text)
 {
