@@ -19,6 +19,9 @@ namespace Money {
 
 // The amount in cents; nullopt for an empty text and for anything that is no amount.
 std::optional<qint64> cents(const QString& text, bool negative = false);
+// The largest amount the rule takes, in cents (13 nines before the point, two after): an amount
+// worked out from typed ones (a charge, a line's amount, a total) is held to it as well.
+inline constexpr qint64 kMostCents = 999999999999999;
 // A percentage in ten-thousandths of a percent (33.3333 % → 333333, 100 % → kWholePercent);
 // nullopt for anything but 0 to 100 with at most four decimals.
 inline constexpr qint64 kWholePercent = 1000000;

@@ -125,7 +125,7 @@ QList<LabourLine> LabourLinesPanel::lines() const
     return out;
 }
 
-void LabourLinesPanel::showTotal(qint64 cents) { totalBox->setText(moneyText(cents)); }
+void LabourLinesPanel::showTotal(const QString& total) { totalBox->setText(total); }
 
 void LabourLinesPanel::putPickerAway()
 {
@@ -207,6 +207,12 @@ void LabourLinesPanel::cellEntered(int r, int c)
     l.charge = labourCharge(l);
     m_lines->update(r, l);
     emit linesChanged();
+    // A charge beyond the money rule is told at once; the editor stays on the cell.
+    if (const QString refused = labourChargeRefusal(l); !refused.isEmpty()) {
+        MsgBox(refused, vbOKOnly);
+        moveTo(c);
+        return;
+    }
     moveTo(c == QuantityCol ? RemarkCol : c);
 }
 
@@ -245,6 +251,10 @@ void LabourLinesPanel::save()
     // The charge always follows hours, price and quantity as saved.
     Row l = pricedLine(r);
     m_lines->update(r, l);
+    if (const QString refused = labourChargeRefusal(l); !refused.isEmpty()) {
+        MsgBox(refused, vbOKOnly);
+        return;
+    }
     const std::optional<qint64> id =
         closingparts::storedLine([&] { return saveLabourLine(gConn, m_state.order->number, l); });
     if (!id)

@@ -38,7 +38,7 @@ public:
     void setOrder(const Closing::OrderRow* order);
     // The lines as they stand, with what was typed into them.
     QList<Closing::LabourLine> lines() const;
-    void showTotal(qint64 cents);
+    void showTotal(const QString& total);   // 合计, empty when beyond the money rule
     // The item tree and the cell editors put away (the panel is opened afresh).
     void putPickerAway();
 

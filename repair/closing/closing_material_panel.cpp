@@ -3,6 +3,7 @@
 #include "app/globals.h"
 #include "platform/clock.h"
 #include "platform/flexgrid.h"
+#include "platform/grid_edit.h"
 #include "platform/listitems.h"
 #include "platform/msgbox.h"
 #include "platform/treeview.h"
@@ -187,7 +188,7 @@ QList<MaterialLine> MaterialLinesPanel::lines() const
     return out;
 }
 
-void MaterialLinesPanel::showTotal(qint64 cents) { totalBox->setText(moneyText(cents)); }
+void MaterialLinesPanel::showTotal(const QString& total) { totalBox->setText(total); }
 
 QString MaterialLinesPanel::consumptionText()
 {
@@ -295,21 +296,26 @@ void MaterialLinesPanel::cellClicked()
 void MaterialLinesPanel::cellEntered(int r, int c)
 {
     Row l = m_lines->edited(r);
+    // Prices by the money rule and the quantity by the number rule, every digit kept; what is no
+    // amount or number stays as typed for the save to refuse, and the line then has no amount.
     if (c == PriceCol) {
-        l.price = l.price.isEmpty() ? "0.00" : twoDecimals(l.price);
+        l.price = l.price.isEmpty() ? "0.00" : wholeAmount(l.price);
         l.amount = materialAmount(l);
         m_lines->update(r, l);
         gotoCell(r, BuyPriceCol);
     } else if (c == BuyPriceCol) {
         if (!l.buyPrice.isEmpty())
-            l.buyPrice = twoDecimals(l.buyPrice);
+            l.buyPrice = wholeAmount(l.buyPrice);
         m_lines->update(r, l);
         gotoCell(r, QuantityCol);
     } else if (c == QuantityCol) {
-        l.quantity = twoDecimals(l.quantity);
+        l.quantity = wholeNumber(l.quantity);
         l.amount = materialAmount(l);
+        // A quantity that takes the amount past the money rule is told as it is entered.
+        if (const QString refused = materialAmountRefusal(l); !refused.isEmpty())
+            MsgBox(refused, vbOKOnly);
         // Compared with the stock of this line's own material and warehouse.
-        if (l.source == kFromStock && !l.warehouse.isEmpty()) {
+        if (l.source == kFromStock && !l.warehouse.isEmpty() && gridedit::parseNumber(l.quantity)) {
             try {
                 l.stock = stockMark(vb::Val(l.quantity), Stock::freeStock(gConn, l.code, Stock::warehouseCode(l.warehouse)));
             } catch (const DbError& e) {
@@ -368,6 +374,10 @@ void MaterialLinesPanel::save()
     // The amount always follows price and quantity as saved.
     l.amount = materialAmount(l);
     m_lines->update(r, l);
+    if (const QString refused = materialAmountRefusal(l); !refused.isEmpty()) {
+        MsgBox(refused, vbOKOnly);
+        return;
+    }
     MaterialLine stored = l;
     if (adding)
         stored.id = 0;

@@ -56,7 +56,7 @@ public:
     void setOrder(const Closing::OrderRow* order);
     // The lines as they stand, with what was typed into them.
     QList<Closing::MaterialLine> lines() const;
-    void showTotal(qint64 cents);
+    void showTotal(const QString& total);   // 合计, empty when beyond the money rule
     // The consumption text the closing stores, the new line not stored given up first.
     QString consumptionText();
     // The use and cost account the closing books the requisitions to.

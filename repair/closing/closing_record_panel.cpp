@@ -5,6 +5,7 @@
 #include "platform/input_limits.h"
 #include "platform/listitems.h"
 #include "platform/msgbox.h"
+#include "app/repair_order.h"
 #include "repair/closing/closing_material_panel.h"
 #include "repair/closing/closing_parts.h"
 #include "widgets/datetime_picker.h"
@@ -361,6 +362,7 @@ void ClosingRecordPanel::loadLookups()
 void ClosingRecordPanel::setOrder(const OrderRow* order)
 {
     m_state.order = order;
+    m_state.read.reset();
     ClosingForm f = form();
     if (order) {
         f.closer = gUserName;
@@ -385,9 +387,9 @@ void ClosingRecordPanel::setFees(const Fees& fees)
 void ClosingRecordPanel::showFees()
 {
     const Fees& fees = m_state.record.record().fees;
-    labourFeeBox->setText(moneyText(fees.labour));
-    materialFeeBox->setText(moneyText(fees.material));
-    totalFeeBox->setText(moneyText(fees.total()));
+    labourFeeBox->setText(feeText(fees, fees.labour));
+    materialFeeBox->setText(feeText(fees, fees.material));
+    totalFeeBox->setText(feeText(fees, fees.total()));
 }
 
 void ClosingRecordPanel::showStoredRecord()
@@ -401,14 +403,20 @@ void ClosingRecordPanel::showStoredRecord()
         reportDbError(e);
         return;
     }
-    if (!rec)
-        return;
-    showForm(storedForm(form(), *rec, *m_state.order));
+    if (rec)
+        showRecord(*rec);
+}
+
+void ClosingRecordPanel::showRecord(const Record& rec)
+{
+    m_state.read = rec;
+    const Record* r = &*m_state.read;
+    showForm(storedForm(form(), *r, *m_state.order));
     // A stored time that is no real date shows empty, the stored text on hover.
-    arrivalTimeBox->setToolTip(impossibleTimeTip(rec->impossibleTimes, "到达时间", "维修开始时间"));
-    completionTimeBox->setToolTip(impossibleTimeTip(rec->impossibleTimes, "完成时间", "维修结束时间"));
+    arrivalTimeBox->setToolTip(impossibleTimeTip(r->impossibleTimes, "到达时间", "维修开始时间"));
+    completionTimeBox->setToolTip(impossibleTimeTip(r->impossibleTimes, "完成时间", "维修结束时间"));
     blankReceiptList->hide();
-    m_state.paidOffered = paidOffered(*rec);
+    m_state.paidOffered = paidOffered(*r);
     updateActions();
 }
 
@@ -496,28 +504,49 @@ void ClosingRecordPanel::save()
         MsgBox(refusal, vbOKOnly);
         return;
     }
-    try {
-        if (f.completion.isEmpty()) {
-            if (saveInterim(gConn, o.id, repairRecordOf(f, start), assessmentOf(f)) != 1)
-                MsgBox("本任务单已经销单或已作废，不能再保存", vbOKOnly);
+    if (!f.completion.isEmpty()) {
+        if (const QString refusal = feesRefusal(f.fees); !refusal.isEmpty()) {
+            MsgBox(refusal, vbOKOnly);
             return;
         }
-        f.consumption = m_materials->consumptionText();
-        consumptionBox->setPlainText(f.consumption);
-        if (saveRepairRecord(gConn, o.id, repairRecordOf(f, start)) != 1) {
-            ClosingOutcome gone;
-            gone.kind = ClosingOutcome::AlreadyClosed;
-            gone.message = QStringLiteral("本任务单已经销单或已作废，不能再次销单");
-            afterClosing(gone, f);
-            return;
+    }
+    // Saved over the record this desk read: one changed meanwhile is shown again instead.
+    const Record read = m_state.read.value_or(Record{});
+    RecordSave saved;
+    try {
+        if (f.completion.isEmpty()) {
+            saved = saveInterim(gConn, o.id, read, repairRecordOf(f, start), assessmentOf(f));
+            if (saved.kind == RecordSave::Closed)
+                MsgBox("本任务单已经销单或已作废，不能再保存", vbOKOnly);
+        } else {
+            f.consumption = m_materials->consumptionText();
+            consumptionBox->setPlainText(f.consumption);
+            saved = saveRepairRecord(gConn, o.id, read, repairRecordOf(f, start));
+            if (saved.kind == RecordSave::Closed) {
+                ClosingOutcome gone;
+                gone.kind = ClosingOutcome::AlreadyClosed;
+                gone.message = QStringLiteral("本任务单已经销单或已作废，不能再次销单");
+                afterClosing(gone, f);
+                return;
+            }
         }
     } catch (const DbError& e) {
         reportDbError(e);
         return;
     }
+    if (saved.kind == RecordSave::ChangedElsewhere) {
+        MsgBox(QString::fromUtf8(RepairOrder::kChangedElsewhere), vbOKOnly);
+        showRecord(*saved.record);
+        return;
+    }
+    if (saved.record)
+        m_state.read = saved.record;
+    if (f.completion.isEmpty())
+        return;
     if (!confirmClosing(f))
         return;
-    const ClosingInput in = closingInput(f, o, m_charge, m_materials->booking(), finish, Clock::today());
+    ClosingInput in = closingInput(f, o, m_charge, m_materials->booking(), finish, Clock::today());
+    in.record = m_state.read;
     setCursor(Qt::WaitCursor);
     ClosingOutcome out;
     try {
@@ -569,6 +598,12 @@ void ClosingRecordPanel::afterClosing(const ClosingOutcome& out, const ClosingFo
 {
     if (out.kind == ClosingOutcome::Refused) {
         MsgBox(out.message, vbOKOnly);
+        return;
+    }
+    if (out.kind == ClosingOutcome::ChangedElsewhere) {
+        MsgBox(out.message, vbOKOnly);
+        if (out.record)
+            showRecord(*out.record);
         return;
     }
     if (out.kind == ClosingOutcome::AlreadyClosed) {

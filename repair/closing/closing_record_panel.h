@@ -84,6 +84,8 @@ private:
     void bindFields();
     // The record shown (the option sets beside the field table), and read back from the boxes.
     void showForm(const Closing::ClosingForm& f);
+    // Shows a record as stored; the desk's saves go over it.
+    void showRecord(const Closing::Record& rec);
     Closing::ClosingForm form() const;
     void showFees();
     void signedClicked();
@@ -103,6 +105,7 @@ private:
         // The record of the order shown (the fees it books included) and its field table.
         RecordEditor<Mode, Closing::ClosingForm> record{Mode::NoOrder};
         const Closing::OrderRow* order = nullptr;   // the desk's
+        std::optional<Closing::Record> read;   // the record as shown from the store or last saved
         bool paidOffered = true;              // 有偿服务 may be chosen (own part, no warranty)
         const QWidget* pickerFor = nullptr;   // the time box whose "…" shows
     } m_state;

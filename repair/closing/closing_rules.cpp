@@ -18,7 +18,13 @@ QString twoDecimals(const QString& text) { return vb::FormatNumber(vb::Val(text)
 QString wholeNumber(const QString& text)
 {
     double v = 0;
-    return gridedit::parseNumber(text, &v) ? widgets::storedNumberText(v, 2) : text;
+    if (!gridedit::parseNumber(text, &v))
+        return text;
+    // More digits than a double keeps: shown as typed, never as the nearest double.
+    qsizetype digits = 0;
+    for (const QChar ch : text)
+        digits += ch.isDigit() ? 1 : 0;
+    return digits > 15 ? text.trimmed() : widgets::storedNumberText(v, 2);
 }
 QString wholeAmount(const QString& text)
 {
@@ -61,15 +67,12 @@ DecimalDigits decimalDigitsOf(double v)
 }
 
 // The product in cents, rounded once, halves away from zero; nothing when it is beyond what the
-// arithmetic holds (no charge comes near).
-std::optional<qint64> exactProductCents(std::initializer_list<double> factors)
+// arithmetic holds.
+std::optional<qint64> exactProductCents(const QList<DecimalDigits>& factors)
 {
     WideInt digits = 1;
     int exponent = 2;   // in cents
-    for (const double f : factors) {
-        if (!std::isfinite(f))
-            return std::nullopt;
-        const DecimalDigits d = decimalDigitsOf(f);
+    for (const DecimalDigits& d : factors) {
         if (__builtin_mul_overflow(digits, d.digits, &digits))
             return std::nullopt;
         exponent += d.exponent;
@@ -93,6 +96,67 @@ std::optional<qint64> exactProductCents(std::initializer_list<double> factors)
         return std::nullopt;
     return qint64(whole);
 }
+
+// A number cell by the grid's number rule (empty: `empty`); nothing for what is no number.
+std::optional<DecimalDigits> numberCell(const QString& text, std::optional<DecimalDigits> empty = std::nullopt)
+{
+    if (text.trimmed().isEmpty())
+        return empty;
+    double v = 0;
+    if (!gridedit::parseNumber(text, &v) || !std::isfinite(v))
+        return std::nullopt;
+    return decimalDigitsOf(v);
+}
+// A price cell by the money rule (a minus left for the save to refuse).
+std::optional<DecimalDigits> priceCell(const QString& text, std::optional<DecimalDigits> empty = std::nullopt)
+{
+    if (text.trimmed().isEmpty())
+        return empty;
+    const std::optional<qint64> c = Money::cents(text, true);
+    if (!c)
+        return std::nullopt;
+    return DecimalDigits{*c, -2};
+}
+
+// What a line's numbers come to: nothing yet (a cell missing or no number), an amount the
+// money rule takes, or one beyond it.
+struct LineSum {
+    enum Kind { None, Amount, Beyond } kind = None;
+    qint64 cents = 0;
+};
+LineSum productOf(std::initializer_list<std::optional<DecimalDigits>> factors)
+{
+    QList<DecimalDigits> taken;
+    for (const std::optional<DecimalDigits>& f : factors) {
+        if (!f)
+            return {};
+        taken << *f;
+    }
+    const std::optional<qint64> c = exactProductCents(taken);
+    if (!c || *c > Money::kMostCents || *c < -Money::kMostCents)
+        return {LineSum::Beyond};
+    return {LineSum::Amount, *c};
+}
+const DecimalDigits kZero{0, 0};
+const DecimalDigits kOne{1, 0};
+
+QString amountText(const LineSum& s) { return s.kind == LineSum::Amount ? moneyText(s.cents) : QString(); }
+QString beyondText(const char* field, const char* amount)
+{
+    return QString::fromUtf8(field) + QStringLiteral("过大，") + QString::fromUtf8(amount) + QStringLiteral("不能超过")
+           + moneyText(Money::kMostCents);
+}
+
+LineSum chargeOf(const LabourLine& l)
+{
+    return productOf({numberCell(l.hours), priceCell(l.price), numberCell(l.quantity)});
+}
+LineSum amountOf(const MaterialLine& l)
+{
+    return productOf({priceCell(l.price, kZero), numberCell(l.quantity, kZero)});
+}
+// A stored or worked-out amount of a line, rounded to the cent.
+LineSum amountCell(const QString& text) { return productOf({numberCell(text, kZero)}); }
 }
 
 QString labourCharge(const LabourLine& l)
@@ -101,22 +165,49 @@ QString labourCharge(const LabourLine& l)
     if (l.hours.trimmed().isEmpty() || l.price.trimmed().isEmpty() || l.quantity.trimmed().isEmpty())
         return {};
     // The numbers as a save stores them; never the charge of a rounded text.
-    const double hours = vb::Val(l.hours), price = vb::Val(l.price), quantity = vb::Val(l.quantity);
-    if (const std::optional<qint64> c = exactProductCents({hours, price, quantity}))
-        return moneyText(*c);
-    return vb::FormatNumber(hours * price * quantity, "0.00");
+    return amountText(chargeOf(l));
 }
 
-QString materialAmount(const MaterialLine& l) { return vb::FormatNumber(vb::Val(l.price) * vb::Val(l.quantity), "0.00"); }
+QString labourChargeRefusal(const LabourLine& l)
+{
+    if (chargeOf(l).kind != LineSum::Beyond)
+        return {};
+    // The hours alone at their price already too much, or the quantity taking it past.
+    const bool hours = productOf({numberCell(l.hours), priceCell(l.price), kOne}).kind == LineSum::Beyond;
+    return beyondText(hours ? "维修工时" : "数量", "人工费");
+}
+
+QString materialAmount(const MaterialLine& l) { return amountText(amountOf(l)); }
+
+QString materialAmountRefusal(const MaterialLine& l)
+{
+    return amountOf(l).kind == LineSum::Beyond ? beyondText("数量", "金额") : QString();
+}
+
+QString feeText(const Fees& f, qint64 cents)
+{
+    return f.beyond || cents > Money::kMostCents || cents < -Money::kMostCents ? QString() : moneyText(cents);
+}
+
+QString feesRefusal(const Fees& f)
+{
+    // Beyond: told as the store tells a sum past the rule.
+    return f.beyond ? feesRefusal(Money::kMostCents + 1, 0) : feesRefusal(f.labour, f.material);
+}
 
 Fees feesOf(const QList<LabourLine>& labour, const QList<MaterialLine>& materials)
 {
     Fees f;
+    // Each amount is held to the money rule; a sum past it only marks the fees beyond.
+    auto add = [&f](qint64& sum, const QString& amount) {
+        const LineSum s = amountCell(amount);
+        f.beyond = f.beyond || s.kind == LineSum::Beyond || __builtin_add_overflow(sum, s.cents, &sum);
+    };
     for (const LabourLine& l : labour)
-        f.labour += cents(l.charge);
+        add(f.labour, l.charge);
     for (const MaterialLine& m : materials)
         if (chargedSource(m.source))
-            f.material += cents(m.amount);
+            add(f.material, m.amount);
     return f;
 }
 

@@ -45,18 +45,36 @@ QString wholeAmount(const QString& text);
 
 // The labour charge of a line: hours × hour price × quantity as the line's cells hold them (the
 // numbers a save stores), worked out exactly and rounded to the cent once, halves away from zero;
-// two decimals. Empty until all three are there.
+// two decimals. Empty until all three are there, while a cell is no number by its rule (the
+// grid's number rule, the money rule for the price) and when the charge is beyond what the money
+// rule takes.
 QString labourCharge(const LabourLine& l);
-// The amount of a material line: price × quantity, two decimals.
+// Why a line's charge cannot be taken: hours or quantity so large that the charge is beyond the
+// money rule ("数量过大，人工费不能超过9999999999999.99"); empty otherwise.
+QString labourChargeRefusal(const LabourLine& l);
+// The amount of a material line: price × quantity, worked out the same way (an empty price or
+// quantity counts as 0). Empty while the price is no amount by the money rule, the quantity no
+// number, or the amount beyond the money rule.
 QString materialAmount(const MaterialLine& l);
+// Why a material line's amount cannot be taken: a quantity so large that price × quantity is
+// beyond the money rule; empty otherwise.
+QString materialAmountRefusal(const MaterialLine& l);
 
 // What an order's lines come to: the labour charges and the amounts the customer pays for
-// (taken from a warehouse or bought in, never the customer's own).
+// (taken from a warehouse or bought in, never the customer's own), in cents. `beyond`: a line's
+// amount is more than the money rule takes; the sums are then not shown and the order is not
+// closed (nor is it with a sum past the rule).
 struct Fees {
     qint64 labour = 0, material = 0;
+    bool beyond = false;
     qint64 total() const { return labour + material; }
     bool operator==(const Fees&) const = default;
 };
+// A fee as the desk shows it: money text, empty when a line or the fee itself is beyond the
+// money rule.
+QString feeText(const Fees& f, qint64 cents);
+// Why the fees cannot be booked: below zero or beyond the money rule; empty when they can.
+QString feesRefusal(const Fees& f);
 Fees feesOf(const QList<LabourLine>& labour, const QList<MaterialLine>& materials);
 
 // 材料消耗 as the closing stores it: "name[quantity]" per line, comma-separated.

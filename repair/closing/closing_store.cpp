@@ -133,19 +133,55 @@ static int updateOpen(Connection& c, qint64 orderId, const Sets& s)
     return c.execute("UPDATE PG派工单 SET " + s.cols.join(", ") + " WHERE ID = ?" + kOpen, values);
 }
 
-int saveInterim(Connection& c, qint64 orderId, const RepairRecord& r, const Assessment& a)
+static bool isOpen(Connection& c, qint64 orderId)
+{
+    return !c.query(QString("SELECT ID FROM PG派工单 WHERE ID = ?") + kOpen, {orderId}).isEmpty();
+}
+
+// The order's row held, then the record read again as the desk reads it: the stored record when
+// it is no longer what the desk read; nothing when the desk's view holds.
+static std::optional<Record> changedSince(Connection& c, qint64 orderId, const Record& read)
+{
+    holdRow(c, QStringLiteral("PG派工单"), QStringLiteral("ID"), orderId);
+    std::optional<Record> now = loadRecord(c, orderId);
+    if (now && *now == read)
+        return std::nullopt;
+    return now;
+}
+
+// Writes the record's columns over the record the desk read, on an open order only.
+static RecordSave saveOver(Connection& c, qint64 orderId, const Record& read, const Sets& s)
+{
+    RecordSave out;
+    Transaction t(c);
+    if (!holdRow(c, QStringLiteral("PG派工单"), QStringLiteral("ID"), orderId) || !isOpen(c, orderId))
+        return out;
+    if (std::optional<Record> now = changedSince(c, orderId, read)) {
+        out.kind = RecordSave::ChangedElsewhere;
+        out.record = std::move(now);
+        return out;
+    }
+    if (updateOpen(c, orderId, s) != 1)
+        return out;
+    out.record = loadRecord(c, orderId);
+    t.commit();
+    out.kind = RecordSave::Saved;
+    return out;
+}
+
+RecordSave saveInterim(Connection& c, qint64 orderId, const Record& read, const RepairRecord& r, const Assessment& a)
 {
     Sets s;
     addRepair(s, r);
     addAssessment(s, a);
-    return updateOpen(c, orderId, s);
+    return saveOver(c, orderId, read, s);
 }
 
-int saveRepairRecord(Connection& c, qint64 orderId, const RepairRecord& r)
+RecordSave saveRepairRecord(Connection& c, qint64 orderId, const Record& read, const RepairRecord& r)
 {
     Sets s;
     addRepair(s, r);
-    return updateOpen(c, orderId, s);
+    return saveOver(c, orderId, read, s);
 }
 
 int setCostAccount(Connection& c, qint64 orderId, const QString& dept, const QString& account)
@@ -264,6 +300,8 @@ qint64 saveMaterialLine(Connection& c, const QString& orderNumber, const Materia
     checkPrice(l.price, QStringLiteral("单价"));
     checkPrice(l.buyPrice, QStringLiteral("代购单价"));
     checkAmount(l.quantity, QStringLiteral("数量"));
+    // The amount is worked out by the desk; it too stays within the money rule.
+    checkPrice(l.amount, QStringLiteral("金额"));
     if (l.source == QStringLiteral("仓库领用")) {
         if (l.warehouse.trimmed().isEmpty())
             throw Stock::Refused(QStringLiteral("请选择仓库"));
@@ -303,6 +341,7 @@ qint64 saveLabourLine(Connection& c, const QString& orderNumber, const LabourLin
     checkAmount(l.hours, QStringLiteral("维修工时"));
     checkPrice(l.price, QStringLiteral("工时单价"));
     checkAmount(l.quantity, QStringLiteral("数量"));
+    checkPrice(l.charge, QStringLiteral("人工费"));
     const QList<QPair<QString, QVariant>> fields{
         {"维修项目代号", textOrNull(l.itemCode)}, {"维修项目", l.item},
         {"维修工时", numberOrNull(l.hours)},      {"工时单价", numberOrNull(l.price)},
@@ -663,6 +702,15 @@ static ClosingOutcome closeOnce(Connection& c, const ClosingInput& in, const Ide
         s.add("未完成原因", in.unfinishedReason);
     addAssessment(s, in.assessment);
     s.add("销单日期", QDateTime(in.today, QTime(0, 0)));
+    // The desk closes the record it saved: changed since, by anyone, it is shown again instead.
+    if (in.record && isOpen(c, in.orderId)) {
+        if (std::optional<Record> now = changedSince(c, in.orderId, *in.record)) {
+            out.kind = ClosingOutcome::ChangedElsewhere;
+            out.message = QString::fromUtf8(RepairOrder::kChangedElsewhere);
+            out.record = std::move(now);
+            return out;
+        }
+    }
     // The guard: a second closing (here or on another workstation) changes nothing.
     if (updateOpen(c, in.orderId, s) != 1) {
         out.kind = ClosingOutcome::AlreadyClosed;
@@ -703,11 +751,22 @@ static bool lostRace(const DbError& e)
     return e.isUniqueViolation() || retried.contains(e.nativeCode().trimmed());
 }
 
+QString feesRefusal(qint64 labourCents, qint64 materialCents)
+{
+    if (labourCents < 0 || materialCents < 0)
+        return QStringLiteral("维修费用不能为负数，请核对人工费清单和材料清单");
+    // Each at most the money rule's largest amount, so their sum cannot wrap.
+    if (labourCents > Money::kMostCents || materialCents > Money::kMostCents || labourCents + materialCents > Money::kMostCents)
+        return "维修费用不能超过" + vb::centsText(Money::kMostCents) + "，请核对人工费清单和材料清单";
+    return {};
+}
+
 ClosingOutcome closeOrder(Connection& c, const ClosingInput& in, const Identity& who)
 {
-    if (in.totalCents < 0 || in.labourCents < 0 || in.materialCents < 0) {
+    const QString refusal = feesRefusal(in.labourCents, in.materialCents);
+    if (!refusal.isEmpty() || in.totalCents < 0) {
         ClosingOutcome out;
-        out.message = QStringLiteral("维修费用不能为负数，请核对人工费清单和材料清单");
+        out.message = refusal.isEmpty() ? feesRefusal(-1, 0) : refusal;
         return out;
     }
     constexpr int attempts = 5;

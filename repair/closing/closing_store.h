@@ -39,6 +39,7 @@ struct Record {
     QString repairman, contractor, rating, fundSource, place;
     std::optional<double> labour, material;
     ImpossibleTimes impossibleTimes;   // stored times that are no real date, by column
+    bool operator==(const Record&) const = default;
 };
 std::optional<Record> loadRecord(Connection& c, qint64 orderId);
 
@@ -56,9 +57,15 @@ struct Assessment {
     QString fundSource;   // caption of the fund source, empty for none
     QString closer;
 };
-// Both return the rows changed: 0 when the order is closed (or gone) meanwhile.
-int saveInterim(Connection& c, qint64 orderId, const RepairRecord& r, const Assessment& a);
-int saveRepairRecord(Connection& c, qint64 orderId, const RepairRecord& r);
+// What a save of the record came to. A desk saves over the record as it read it (or last saved
+// it): when the stored record is no longer that one, whoever changed it, nothing is written and
+// the desk gets the record as it is now.
+struct RecordSave {
+    enum Kind { Saved, ChangedElsewhere, Closed } kind = Closed;   // Closed: closed, voided or gone
+    std::optional<Record> record;   // as stored now: after the save, or as the other desk left it
+};
+RecordSave saveInterim(Connection& c, qint64 orderId, const Record& read, const RepairRecord& r, const Assessment& a);
+RecordSave saveRepairRecord(Connection& c, qint64 orderId, const Record& read, const RepairRecord& r);
 // Stores the material-cost account (empty: none) on an open order of the department.
 int setCostAccount(Connection& c, qint64 orderId, const QString& dept, const QString& account);
 
@@ -176,20 +183,28 @@ struct ClosingInput {
     ChargeItem charge;
     QString owner, customer;
     QString book, receiptNumber, payer, cashier;
+    // The record as the closing desk last saved it; the closing is refused when the stored one
+    // differs. None: nothing to compare (a closing with no desk, as a batch).
+    std::optional<Record> record;
 };
 
 struct ClosingOutcome {
-    enum Kind { Closed, AlreadyClosed, Refused } kind = Refused;
+    enum Kind { Closed, AlreadyClosed, Refused, ChangedElsewhere } kind = Refused;
     QString message;                 // why it was refused
+    std::optional<Record> record;    // ChangedElsewhere: the record as stored now
     QString followUp;                // number of the follow-up order of an unfinished repair
     QList<Stock::Issued> requisitions;
     qint64 receivableId = 0;         // 0: none booked
 };
 
+// Why fees cannot be booked: below zero, or beyond what the money rule takes; empty when they can.
+QString feesRefusal(qint64 labourCents, qint64 materialCents);
+
 // Closes an order: one transaction that starts with the guarded closing record, then issues
 // the requisitions, fills the receipt and books the receivable of a paid repair (none for a
 // total of 0; a receipt for 0 is refused), creates the follow-up order of an unfinished one.
-// Any refusal or database failure undoes all of it; a negative total is refused before. A race
+// Any refusal or database failure undoes all of it; fees feesRefusal() refuses are refused before.
+// The record the desk saved is compared first (ChangedElsewhere, nothing written). A race
 // lost to another workstation (a number taken, a lock cycle broken by the server) is run again
 // and, when it keeps losing, refused in Chinese; any other DbError reaches the caller.
 ClosingOutcome closeOrder(Connection& c, const ClosingInput& in, const Identity& who);

@@ -396,11 +396,12 @@ void ClosingWindow::handOrderToPanels()
 void ClosingWindow::showFees()
 {
     const Closing::Fees fees = Closing::feesOf(labourPanel->lines(), materialPanel->lines());
-    labourPanel->showTotal(fees.labour);
-    materialPanel->showTotal(fees.material);
-    labourFeeBox->setText(Closing::moneyText(fees.labour));
-    materialFeeBox->setText(Closing::moneyText(fees.material));
-    totalFeeBox->setText(Closing::moneyText(fees.total()));
+    // Fees beyond the money rule show no amount: the closing refuses them.
+    labourPanel->showTotal(Closing::feeText(fees, fees.labour));
+    materialPanel->showTotal(Closing::feeText(fees, fees.material));
+    labourFeeBox->setText(Closing::feeText(fees, fees.labour));
+    materialFeeBox->setText(Closing::feeText(fees, fees.material));
+    totalFeeBox->setText(Closing::feeText(fees, fees.total()));
     recordPanel->setFees(fees);
 }
 

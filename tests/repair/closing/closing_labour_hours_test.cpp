@@ -201,3 +201,100 @@ TEST_F(LabourHoursTest, NumbersWithMoreDecimalsAreChargedAsStoredOrTyped)
     closeOrder("00000302");
     EXPECT_EQ(orderLabour("00000302"), "196.92");
 }
+
+// 更换水龙头 is 0.50 hours at 35.00: a quantity or hours whose charge is beyond what the money rule
+// takes is told at the line, the charge stays empty and nothing is stored.
+TEST_F(LabourHoursTest, AChargeBeyondTheMoneyRuleIsRefusedAtTheLine)
+{
+    openLabourOf("00000302");
+    addItemLine("101", "1");
+    ASSERT_EQ(grid->TextMatrix(1, Col::ChargeCol), "17.50");
+    const QString quantity = "数量过大，人工费不能超过9999999999999.99";
+    const QString hours = "维修工时过大，人工费不能超过9999999999999.99";
+    const struct {
+        const char *hours, *quantity;
+        QString told;   // at Enter and again at 确定
+    } cases[] = {
+        {"0.5", "99999999999999999999", quantity},
+        // 17 500 000 000 000.00: fourteen digits before the point.
+        {"0.5", "1000000000000", quantity},
+        {"1000000000000", "1", hours},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.quantity);
+        typeCell(1, Col::QuantityCol, "1");
+        typeCell(1, Col::HoursCol, c.hours);
+        dialogs->clear();
+        typeCell(1, Col::QuantityCol, c.quantity);
+        EXPECT_EQ(dialogs->texts(), QStringList{c.told});
+        EXPECT_EQ(grid->TextMatrix(1, Col::ChargeCol), "");
+        EXPECT_EQ(panel->totalBox->text(), "0.00");
+        EXPECT_EQ(desk->totalFeeBox->text(), "0.00");
+        dialogs->clear();
+        ui::press(panel->okButton);
+        EXPECT_EQ(dialogs->texts(), QStringList{c.told});
+        EXPECT_EQ(storedLines("00000302"), QStringList{});
+    }
+    // The largest quantity whose charge the rule takes is charged, stored and summed as one amount.
+    typeCell(1, Col::HoursCol, "0.5");
+    dialogs->clear();
+    typeCell(1, Col::QuantityCol, "571428571428");
+    EXPECT_EQ(grid->TextMatrix(1, Col::ChargeCol), "9999999999990.00");
+    ui::press(panel->okButton);
+    EXPECT_TRUE(dialogs->texts().isEmpty()) << dialogs->texts().join('|').toStdString();
+    EXPECT_EQ(storedLines("00000302"), QStringList{"0.5 35 571428571428 9999999999990"});
+    EXPECT_EQ(desk->totalFeeBox->text(), "9999999999990.00");
+}
+
+// A paid repair of the owner: the labour charge, the order's fees, the receivable and its amount
+// in capitals are one amount; a total beyond the money rule is not closed.
+TEST_F(LabourHoursTest, FeesNearTheLimitAreShownStoredAndWrittenInCapitalsAsOneAmount)
+{
+    // 00000301 keeps its materials (118.00); its labour is one line of 更换水龙头.
+    exec("DELETE FROM PG维修人工费清单 WHERE 任务单编号 = '00000301';");
+    openLabourOf("00000301");
+    addItemLine("101", "571428571428");
+    ui::press(panel->okButton);
+    ASSERT_EQ(storedLines("00000301"), QStringList{"0.5 35 571428571428 9999999999990"});
+    // 9 999 999 999 990.00 + 118.00 is past the rule: no total shown, the closing refused at once.
+    EXPECT_EQ(desk->labourFeeBox->text(), "9999999999990.00");
+    EXPECT_EQ(desk->materialFeeBox->text(), "118.00");
+    EXPECT_EQ(desk->totalFeeBox->text(), "");
+    ui::press(panel->closeButton);
+    ui::press(desk->closeOrderButton);
+    ClosingRecordPanel* r = desk->recordPanel;
+    for (auto [box, text] : {std::pair{r->arrivalTimeBox, "2026-12-13 09:00"}, {r->completionTimeBox, "2026-12-13 09:40"}}) {
+        box->setFocus();
+        ui::retype(box, text);
+    }
+    ASSERT_TRUE(r->fundOptions[0]->isChecked());
+    dialogs->clear();
+    ui::press(r->okButton);
+    EXPECT_EQ(dialogs->texts(), QStringList{"维修费用不能超过9999999999999.99，请核对人工费清单和材料清单"});
+    EXPECT_EQ(gConn.scalar("SELECT 是否销单 FROM PG派工单 WHERE 编号 = '00000301'").toInt(), 0);
+    EXPECT_EQ(gConn.scalar("SELECT COUNT(*) FROM WYZJ").toInt(), 0);
+
+    // 118.00 less: 9 999 999 999 850.00 + 118.00 = 9 999 999 999 968.00.
+    ui::press(r->closeButton);
+    openLabourOf("00000301");
+    typeCell(1, Col::QuantityCol, "571428571420");
+    ui::press(panel->okButton);
+    EXPECT_EQ(desk->totalFeeBox->text(), "9999999999968.00");
+    ui::press(panel->closeButton);
+    ui::press(desk->closeOrderButton);
+    for (auto [box, text] : {std::pair{r->arrivalTimeBox, "2026-12-13 09:00"}, {r->completionTimeBox, "2026-12-13 09:40"}}) {
+        box->setFocus();
+        ui::retype(box, text);
+    }
+    EXPECT_EQ(r->totalFeeBox->text(), "9999999999968.00");
+    dialogs->clear();
+    dialogs->answers << vbYes;
+    ui::press(r->okButton);
+    ASSERT_EQ(gConn.scalar("SELECT 是否销单 FROM PG派工单 WHERE 编号 = '00000301'").toInt(), 1)
+        << dialogs->texts().join('|').toStdString();
+    EXPECT_EQ(orderLabour("00000301"), "9999999999850");
+    const RecordSet zj = gConn.query("SELECT ZJ_je, ZJ_DX FROM WYZJ");
+    ASSERT_EQ(zj.count(), 1);
+    EXPECT_EQ(QString::number(zj.toDouble(0, "ZJ_je"), 'f', 2), "9999999999968.00");
+    EXPECT_EQ(zj.text(0, "ZJ_DX"), "玖万玖仟玖佰玖拾玖亿玖仟玖佰玖拾玖万玖仟玖佰陆拾捌圆整");
+}

@@ -212,7 +212,11 @@ TEST_F(ClosingStoreTest, ASecondClosingIsRefused)
     EXPECT_DOUBLE_EQ(used(lot), 3);
     EXPECT_EQ(count("KC领用单"), 1);
     // Nor can an interim save reopen or change it.
-    EXPECT_EQ(Closing::saveInterim(*other, order, {QDateTime(QDate(2026, 12, 1), QTime(9, 0)), "0104", {}, "x", "y", "z"}, {}), 0);
+    const std::optional<Closing::Record> read = Closing::loadRecord(*other, order);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(Closing::saveInterim(*other, order, *read, {QDateTime(QDate(2026, 12, 1), QTime(9, 0)), "0104", {}, "x", "y", "z"}, {}).kind,
+              Closing::RecordSave::Closed);
+    EXPECT_EQ(gConn.scalar("SELECT COUNT(*) FROM PG派工单 WHERE 故障现象 = 'x'").toInt(), 0);
 }
 
 TEST_F(ClosingStoreTest, ReceivableAndReceiptOfAPaidRepair)

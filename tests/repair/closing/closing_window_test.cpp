@@ -1173,3 +1173,49 @@ TEST_F(ClosingWindowTest, TheMaterialListOffersNoPrintItCannotDo)
     for (QPushButton* b : w->materialPanel->findChildren<QPushButton*>())
         EXPECT_NE(b->text(), "打印");
 }
+
+// A bought-in line's amount is what its price by the money rule and its quantity by the number
+// rule give; a price read only as far as it goes, or an amount beyond the rule, shows none.
+TEST_F(ClosingWindowTest, AMaterialLineShowsOnlyTheAmountItsPriceAndQuantityGive)
+{
+    open("00000302");
+    ui::press(w->materialsButton);
+    MaterialLinesPanel* p = w->materialPanel;
+    FlexGrid* m = p->materialGrid;
+    ui::press(p->addButton);
+    typeInto(p->cellEditor, "插座面板");
+    enter(p->cellEditor);
+    ui::clickCell(m, 1, MaterialLinesPanel::SourceCol);
+    ui::press(p->sourcePickButton);
+    ui::clickItem(p->sourceList, "代购");
+    const QString noAmount = "单价只能输入最多两位小数的金额";
+    const QString beyond = "数量过大，金额不能超过9999999999999.99";
+    const struct {
+        const char *price, *quantity;   // the price pasted, the quantity typed
+        const char* amount;             // shown once both are entered
+        QStringList told;               // while entering, then at 确定
+    } cases[] = {
+        {"12,345.67", "2", "", {noAmount}},
+        {"1e5", "2", "", {noAmount}},
+        {"12345.67", "1000000000000", "", {beyond, beyond}},
+        {"12345.67", "2", "24691.34", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.price);
+        dialogs->clear();
+        ui::clickCell(m, 1, MaterialLinesPanel::PriceCol);
+        ASSERT_TRUE(p->cellEditor->isVisible());
+        ui::retype(p->cellEditor, "");
+        ui::paste(p->cellEditor, c.price);
+        enter(p->cellEditor);
+        typeCell(m, p->cellEditor, 1, MaterialLinesPanel::QuantityCol, c.quantity);
+        EXPECT_EQ(m->TextMatrix(1, MaterialLinesPanel::AmountCol), c.amount);
+        EXPECT_EQ(p->totalBox->text(), c.amount[0] ? c.amount : "0.00");
+        ui::press(p->okButton);
+        EXPECT_EQ(dialogs->texts(), c.told);
+    }
+    const RecordSet rs = gConn.query("SELECT 单价, 数量, 金额 FROM PG维修材料清单 WHERE 派工单编号 = '00000302'");
+    ASSERT_EQ(rs.count(), 1);
+    EXPECT_DOUBLE_EQ(rs.toDouble(0, "单价"), 12345.67);
+    EXPECT_DOUBLE_EQ(rs.toDouble(0, "金额"), 24691.34);
+}

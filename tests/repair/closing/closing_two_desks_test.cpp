@@ -1,0 +1,209 @@
+// Two desks close the same order: the desk whose view of the repair record is out of date never
+// writes over the other's, and the closed order keeps the texts of the desk that closed it.
+#include "closing_fixture.h"
+#include "app/repair_order.h"
+#include "platform/flexgrid.h"
+#include "repair/closing/closing_record_panel.h"
+#include "repair/closing/closing_window.h"
+#include "../ui_driver.h"
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+namespace {
+
+// Answers as scripted; the other desk may act once while a question is up.
+class AskedDialogs : public ScriptedDialogs {
+public:
+    std::function<void()> whileAsked;
+    int message(const QString& text, int flags, const QString& title) override
+    {
+        if (whileAsked && (flags & 7) == vbYesNo)
+            std::exchange(whileAsked, nullptr)();
+        return ScriptedDialogs::message(text, flags, title);
+    }
+};
+
+const QString kChanged = QString::fromUtf8(RepairOrder::kChangedElsewhere);
+const QString kClosed = QStringLiteral("本任务单已经销单或已作废，不能再次销单");
+const QString kOrder = QStringLiteral("00000302");
+// What a closing of the order, without lines, asks before it closes.
+const QStringList kAsked = {"本维修任务是否结束", "确认本次维修没有材料消耗？\r\n\r\n\r\n如果有材料消耗请建立材料消耗清单",
+                            "确认本次维修没有人工费？\r\n\r\n\r\n如果有人工费请建立人工费清单"};
+
+// Desk A, on a connection of its own: its record saved as the closing store saves it, then the
+// order closed by 张伟; or its texts written by another program with a plain UPDATE.
+void saveAtA(Connection& a, qint64 id)
+{
+    const std::optional<Closing::Record> read = Closing::loadRecord(a, id);
+    ASSERT_TRUE(read);
+    const Closing::RepairRecord r{QDateTime(QDate(2026, 12, 13), QTime(8, 50)), "0105", {}, "甲：阀芯磨损", "甲：更换阀芯", {}};
+    ASSERT_EQ(Closing::saveRepairRecord(a, id, *read, r).kind, Closing::RecordSave::Saved);
+}
+void closeAtA(Connection& a, qint64 id)
+{
+    saveAtA(a, id);
+    Closing::ClosingInput in;
+    in.orderId = id;
+    in.number = kOrder;
+    in.finish = QDateTime(QDate(2026, 12, 13), QTime(9, 30));
+    in.finishText = "2026-12-13 09:30";
+    in.today = QDate(2026, 12, 13);
+    in.assessment.closer = "张伟";
+    in.worker = "0105";
+    in.record = Closing::loadRecord(a, id);
+    Identity who;
+    who.userCode = "0102";
+    who.userName = "张伟";
+    who.deptCode = "D01";
+    ASSERT_EQ(Closing::closeOrder(a, in, who).kind, Closing::ClosingOutcome::Closed);
+}
+void writeAsAnotherProgram(Connection& a, qint64 id)
+{
+    a.execute("UPDATE PG派工单 SET 故障现象 = '甲：阀芯磨损', 维修情况 = '甲：更换阀芯' WHERE ID = ?", {id});
+}
+
+class ClosingTwoDesksTest : public DbTest {
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        asked = std::make_shared<AskedDialogs>();
+        dialogs = asked;
+        setDialogHandler(asked);
+        loadDemo({"01", "02", "20", "21", "22", "30", "33", "34", "40", "41"});
+        id = gConn.scalar("SELECT ID FROM PG派工单 WHERE 编号 = ?", {kOrder}).toLongLong();
+        w = Forms::show<ClosingWindow>();
+        w->resize(1400, 900);
+        w->show();
+    }
+    void TearDown() override
+    {
+        if (w)
+            w->Unload();
+        DbTest::TearDown();
+    }
+    bool listed() const
+    {
+        for (int r = 1; r < w->workList->Rows(); ++r)
+            if (w->workList->TextMatrix(r, 1) == kOrder)
+                return true;
+        return false;
+    }
+    // Desk B: the order's closing panel, as read now.
+    void openAtB()
+    {
+        for (int r = 1; r < w->workList->Rows(); ++r)
+            if (w->workList->TextMatrix(r, 1) == kOrder) {
+                ui::clickCell(w->workList, r, 1);
+                ui::press(w->closeOrderButton);
+                return;
+            }
+        FAIL() << "order not listed";
+    }
+    void type(QWidget* box, const QString& text)
+    {
+        box->setFocus();
+        ui::retype(box, text);
+    }
+    // Desk B's own record, completed, and 确定.
+    void closeAtB(const QString& fault, const QString& process)
+    {
+        ClosingRecordPanel* p = w->recordPanel;
+        type(p->arrivalTimeBox, "2026-12-13 09:00");
+        type(p->completionTimeBox, "2026-12-13 09:40");
+        type(p->faultBox, fault);
+        type(p->processBox, process);
+        ui::press(p->okButton);
+    }
+    QString stored()
+    {
+        const RecordSet rs = gConn.query("SELECT 故障现象, 维修情况, 消单人, 是否销单 FROM PG派工单 WHERE ID = ?", {id});
+        return QStringList{rs.text(0, "故障现象"), rs.text(0, "维修情况"), rs.text(0, "消单人"), rs.text(0, "是否销单")}.join(" | ");
+    }
+
+    std::shared_ptr<AskedDialogs> asked;
+    ClosingWindow* w = nullptr;
+    qint64 id = 0;
+};
+
+}
+
+TEST_F(ClosingTwoDesksTest, TheDeskThatReadBeforeTheOtherSavedIsToldAndShownTheRecordAsStored)
+{
+    enum When { BeforeOk, WhileAsked };
+    const struct {
+        const char* what;
+        When when;
+        void (*deskA)(Connection&, qint64);
+        QStringList told;   // what B is told after its 确定
+        QString stored;     // texts, closer and closed
+    } cases[] = {
+        // A's desk wrote its record after B opened the panel: B would overwrite it.
+        {"A saves its record before B presses 确定", BeforeOk, saveAtA, {kChanged}, "甲：阀芯磨损 | 甲：更换阀芯 |  | 0"},
+        {"another program writes the texts before B presses 确定", BeforeOk, writeAsAnotherProgram, {kChanged},
+         "甲：阀芯磨损 | 甲：更换阀芯 |  | 0"},
+        {"A saves and closes before B presses 确定", BeforeOk, closeAtA, {kClosed}, "甲：阀芯磨损 | 甲：更换阀芯 | 张伟 | 1"},
+        // Both wrote before either answered: B's record is no longer the stored one.
+        {"another program writes the texts while B is asked", WhileAsked, writeAsAnotherProgram,
+         kAsked + QStringList{kChanged}, "甲：阀芯磨损 | 甲：更换阀芯 |  | 0"},
+        {"A saves over B's record and closes while B is asked", WhileAsked, closeAtA, kAsked + QStringList{kClosed},
+         "甲：阀芯磨损 | 甲：更换阀芯 | 张伟 | 1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        exec("UPDATE PG派工单 SET 故障现象 = NULL, 维修情况 = NULL, 消单人 = NULL, 是否销单 = 0, 维修结束时间 = NULL"
+             " WHERE 编号 = '00000302';");
+        ui::press(w->refreshButton);
+        openAtB();
+        std::unique_ptr<Connection> a = secondConnection();
+        if (c.when == BeforeOk)
+            c.deskA(*a, id);
+        else
+            asked->whileAsked = [&] { c.deskA(*a, id); };
+        dialogs->clear();
+        dialogs->answers.clear();
+        dialogs->answers << vbYes << vbYes << vbYes;
+        closeAtB("乙：水压过高", "乙：调整减压阀");
+        EXPECT_EQ(dialogs->texts(), c.told);
+        EXPECT_EQ(stored(), c.stored);
+        if (c.stored.endsWith('1')) {
+            EXPECT_FALSE(listed());
+            continue;
+        }
+        // B sees the record as stored and may redo its change over it.
+        ASSERT_TRUE(w->recordPanel->isVisible());
+        EXPECT_EQ(w->recordPanel->faultBox->toPlainText(), "甲：阀芯磨损");
+        EXPECT_EQ(w->recordPanel->processBox->toPlainText(), "甲：更换阀芯");
+        EXPECT_TRUE(listed());
+        dialogs->clear();
+        dialogs->answers.clear();
+        dialogs->answers << vbYes << vbYes << vbYes;
+        closeAtB("乙：水压过高", "乙：调整减压阀");
+        EXPECT_EQ(stored(), "乙：水压过高 | 乙：调整减压阀 | 王建国 | 1") << dialogs->texts().join('|').toStdString();
+    }
+}
+
+TEST_F(ClosingTwoDesksTest, AnInterimSaveOverAChangedRecordIsRefused)
+{
+    openAtB();
+    {
+        std::unique_ptr<Connection> a = secondConnection();
+        writeAsAnotherProgram(*a, id);
+    }
+    ClosingRecordPanel* p = w->recordPanel;
+    type(p->arrivalTimeBox, "2026-12-13 09:00");
+    type(p->faultBox, "乙：水压过高");
+    dialogs->clear();
+    ui::press(p->okButton);
+    EXPECT_EQ(dialogs->texts(), QStringList{kChanged});
+    EXPECT_EQ(stored(), "甲：阀芯磨损 | 甲：更换阀芯 |  | 0");
+    EXPECT_EQ(p->faultBox->toPlainText(), "甲：阀芯磨损");
+    // Saved again over what it now shows, it stores its change and says nothing.
+    type(p->arrivalTimeBox, "2026-12-13 09:00");
+    type(p->faultBox, "乙：水压过高");
+    dialogs->clear();
+    ui::press(p->okButton);
+    EXPECT_TRUE(dialogs->texts().isEmpty()) << dialogs->texts().join('|').toStdString();
+    EXPECT_EQ(stored(), "乙：水压过高 | 甲：更换阀芯 | 王建国 | 0");
+}
