@@ -1,4 +1,5 @@
 #include "app/connection.h"
+#include "app/db_errors.h"
 #include "app/globals.h"
 #include "platform/msgbox.h"
 #include "platform/schema.h"
@@ -41,11 +42,12 @@ bool OpenConnection(const QString& user, const QString& password, const QString&
     s.timeoutSeconds = 30;
     // A mistyped file name must not quietly become a new, empty database.
     s.mustExist = true;
-    QString error;
-    const bool ok = gConn.open(s, &error);
+    const bool ok = gConn.open(s);
     gConnString = gConn.describe();
     if (!ok) {
-        MsgBox(QStringLiteral("错误信息：") + error, vbInformation, QStringLiteral("信息文本"));
+        // What failed in Chinese with the server's code; the driver's text (host, port, user) to the log.
+        if (const DbError* why = gConn.openFailure())
+            reportDbError(*why, DbErrorStyle::InfoText, QString(), QStringLiteral("信息文本"));
         return false;
     }
     // A database made by an earlier version gets the columns and the indexes the program now uses.

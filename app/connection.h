@@ -16,7 +16,8 @@ ConnectionSettings connectionSettingsFromStore();
 
 // Opens gConn afresh from the four values (and the driver fields the store adds) handed to
 // the driver one by one; gConnString describes it without the password. On failure shows
-// "错误信息：" and the reason (title "信息文本") and returns false.
+// "错误信息：" and what failed, in the reporter's words with the server's code (title "信息文本"),
+// and returns false.
 bool OpenConnection(const QString& user, const QString& password, const QString& database,
                     const QString& server, DbDriver driver = DbDriver::Sqlite, int port = 0,
                     const QString& options = QString());

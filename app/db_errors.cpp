@@ -16,23 +16,37 @@ QString kindName(DbErrorKind k)
     case DbErrorKind::ReadOnly: return QStringLiteral("read-only");
     case DbErrorKind::DiskFull: return QStringLiteral("disk full");
     case DbErrorKind::UniqueViolation: return QStringLiteral("duplicate");
+    case DbErrorKind::LoginRefused: return QStringLiteral("login refused");
+    case DbErrorKind::Unreachable: return QStringLiteral("unreachable");
+    case DbErrorKind::NoDatabase: return QStringLiteral("no database");
     default: return QStringLiteral("other");
     }
 }
 
-// The driver's text goes here, not on the screen.
-void logDriverText(const DbError& e)
+// A field of a log line: the line is one failure, its fields are separated by tabs.
+QString logField(const QString& text)
 {
-    if (e.driverText().isEmpty())
-        return;
+    // A control character with the blanks around it becomes one blank.
+    static const QRegularExpression breaks(QStringLiteral("[\\s\\x00-\\x1f\\x7f]*[\\x00-\\x1f\\x7f][\\s\\x00-\\x1f\\x7f]*"));
+    return QString(text).replace(breaks, QStringLiteral(" ")).trimmed();
+}
+
+// One line per failure the user is told of: the driver's text goes here, not on the screen
+// (the program's own text where the driver gave none).
+void logFailure(const DbError& e)
+{
     QFile f(dbErrorLogFile());
     if (!f.open(QIODevice::WriteOnly | QIODevice::Append))
         return;
     OwnerOnly(f.fileName());
-    const QString line = Clock::now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) + "\t" + gUserCode + "\t"
-        + e.nativeCode() + "\t" + kindName(e.kind()) + (e.duringRead() ? QStringLiteral(" read") : QString()) + "\t"
-        + QString(e.driverText()).replace('\n', ' ').replace('\r', ' ') + "\r\n";
-    f.write(line.toUtf8());
+    const QStringList fields = {
+        Clock::now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),
+        logField(gUserCode),
+        logField(e.nativeCode()),
+        kindName(e.kind()) + (e.duringRead() ? QStringLiteral(" read") : QString()),
+        logField(e.driverText().isEmpty() ? e.message() : e.driverText()),
+    };
+    f.write((fields.join('\t') + "\r\n").toUtf8());
 }
 }
 
@@ -44,7 +58,7 @@ QString dbErrorLogFile()
 
 QString dbErrorDescription(const DbError& e)
 {
-    logDriverText(e);
+    logFailure(e);
     switch (e.kind()) {
     case DbErrorKind::LostConnection: {
         QString t = e.duringRead() ? QStringLiteral("读取数据时与数据库服务器的连接中断了。")
@@ -60,6 +74,12 @@ QString dbErrorDescription(const DbError& e)
         return QStringLiteral("数据库是只读的，不能写入，这次的修改没有保存。请检查数据库文件的权限。");
     case DbErrorKind::DiskFull:
         return QStringLiteral("磁盘空间已满，这次的修改没有保存。请清理磁盘空间后再试。");
+    case DbErrorKind::LoginRefused:
+        return QStringLiteral("数据库服务器拒绝了设置中的数据库用户名或密码。");
+    case DbErrorKind::Unreachable:
+        return QStringLiteral("无法连接数据库服务器：服务器没有应答，请检查设置中的服务器地址和端口、网络，或稍后再试。");
+    case DbErrorKind::NoDatabase:
+        return QStringLiteral("数据库服务器上没有设置中所指的数据库。");
     default:
         break;
     }
@@ -94,6 +114,8 @@ QString dbErrorText(const DbError& e, DbErrorStyle style, const QString& lead)
         break;
     case DbErrorStyle::InfoText:
         t = QStringLiteral("错误信息：") + description;
+        if (!code.isEmpty())
+            t += QStringLiteral("\n错误号：") + code;
         break;
     case DbErrorStyle::Description:
         t = description;
@@ -129,6 +151,8 @@ bool runDbStep(const std::function<void()>& step, const QString& lead, DbErrorSt
                 reportDbError(e, style, lead, title);
                 return false;
             }
+            // Each attempt that met the other user's write is a failure of its own.
+            logFailure(e);
             const QString question = (lead.isEmpty() ? QString() : lead + "\n")
                 + QStringLiteral("另一位用户正在写入数据库，请稍候。\n要重试吗？");
             if (MsgBox(question, vbRetryCancel | vbExclamation, title) != vbRetry)

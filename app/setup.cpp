@@ -159,8 +159,16 @@ int Setup::initDatabase(bool demo, QTextStream& out, QTextStream& err)
     const QString moveNote = moveDatabaseToOwnFolder();
     if (!moveNote.isEmpty())
         err << moveNote << Qt::endl;
-    if (!settingsExist(Store::App))
+    if (!settingsExist(Store::App)) {
+        // Said plainly: a settings file put elsewhere is not read, and the database built here is
+        // the embedded one, not the server the administrator meant.
         writeDefaultSettings(defaultDatabaseFile());
+        err << QStringLiteral("没有找到设置文件 ") << settingsFile(Store::App)
+            << QStringLiteral("（VELTRANE_CONFIG_DIR 指的是存放 %1 的文件夹本身）。").arg(QFileInfo(settingsFile(Store::App)).fileName())
+            << Qt::endl
+            << QStringLiteral("已新建这个设置文件，数据库为内嵌数据库 ") << defaultDatabaseFile()
+            << QStringLiteral("；要使用数据库服务器，请在该文件的 [DBConfig] 中设置后重新运行。") << Qt::endl;
+    }
     ConnectionSettings s = connectionSettingsFromStore();
     if (s.driver == DbDriver::Sqlite && !s.database.isEmpty() && !QFileInfo::exists(s.database))
         createOwnerOnly(s.database);
@@ -184,8 +192,9 @@ int Setup::initDatabase(bool demo, QTextStream& out, QTextStream& err)
         c.close();
         return 1;
     }
-    out << QStringLiteral("数据库已建立：") << c.describe() << (demo ? QStringLiteral("（含示范数据）") : QString())
-        << Qt::endl;
+    out << QStringLiteral("数据库已建立：")
+        << (s.driver == DbDriver::Sqlite ? QStringLiteral("内嵌数据库 ") + s.database : c.describe())
+        << (demo ? QStringLiteral("（含示范数据）") : QString()) << Qt::endl;
     c.close();
     return 0;
 }

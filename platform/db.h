@@ -56,6 +56,10 @@ enum class DbErrorKind {
     ReadOnly,          // the database (file) cannot be written
     DiskFull,
     UniqueViolation,
+    // Opening a connection:
+    LoginRefused,      // the server refused the user or the password
+    Unreachable,       // no server answered at the address
+    NoDatabase,        // the server has no database of that name
 };
 
 class DbError : public std::runtime_error {
@@ -203,6 +207,9 @@ public:
 
     // On failure returns false; `error` never holds the password.
     bool open(const ConnectionSettings& settings, QString* error = nullptr);
+    // Why the last open failed (its kind, the server's code where it gave one, the driver's
+    // text for the log); null after a successful open.
+    const DbError* openFailure() const { return m_openFailure ? &*m_openFailure : nullptr; }
     void close();
     bool reopen(QString* error = nullptr);
     // A lost connection (server restarted, network gone) is reopened once before the next
@@ -287,6 +294,7 @@ private:
     mutable int m_failedLevel = 0;
     // The server went away; reopened before the next statement outside a transaction.
     mutable bool m_lost = false;
+    std::optional<DbError> m_openFailure;
 };
 
 // A list read through the row cursor: `map` turns the row the cursor stands on into one record.

@@ -240,6 +240,39 @@ void applyDemo(Connection& c, const QStringList& only)
     t.commit();
 }
 
+namespace {
+// The tables the schema scripts make, as the scripts name them.
+QStringList scriptTables(const Connection& c)
+{
+    static const QRegularExpression table(R"(^CREATE\s+TABLE\s+(?:IF\s+NOT\s+EXISTS\s+)?(\S+?)\s*\()",
+                                          QRegularExpression::CaseInsensitiveOption);
+    QStringList names;
+    for (const QString& f : ownSchemaFiles(c))
+        for (const QString& stmt : splitStatements(c.dialect().ddl(readText(f))))
+            if (const QString name = table.match(stmt.trimmed()).captured(1); !name.isEmpty())
+                names << name;
+    return names;
+}
+
+// The program's own tables in the connection's own schema, quoted with it: never another
+// schema's (other applications', or one another test drops meanwhile), never the catalogs.
+QStringList ownServerTables(Connection& c)
+{
+    QSet<QString> made;
+    for (const QString& name : scriptTables(c))
+        made.insert(name.toLower());   // unquoted names fold to lower case
+    QStringList out;
+    const RecordSet held = c.query(
+        "SELECT n.nspname, t.relname FROM pg_class t JOIN pg_namespace n ON n.oid = t.relnamespace "
+        "WHERE n.nspname = current_schema() AND t.relkind IN ('r', 'p') ORDER BY t.relname");
+    const auto quoted = [](QString name) { return "\"" + name.replace("\"", "\"\"") + "\""; };
+    for (int i = 0; i < held.count(); ++i)
+        if (made.contains(held.text(i, 1)))
+            out << quoted(held.text(i, 0)) + "." + quoted(held.text(i, 1));
+    return out;
+}
+}
+
 void updateStatistics(Connection& c)
 {
     switch (c.dialect().driver()) {
@@ -249,7 +282,23 @@ void updateStatistics(Connection& c)
         c.execute("ANALYZE");
         break;
     case DbDriver::Postgres:
-        c.execute("ANALYZE");
+        if (const QStringList tables = ownServerTables(c); !tables.isEmpty())
+            c.execute("ANALYZE " + tables.join(", "));
+        break;
+    case DbDriver::Odbc:
+        break;
+    }
+}
+
+void vacuumTables(Connection& c)
+{
+    switch (c.dialect().driver()) {
+    case DbDriver::Sqlite:
+        c.execute("VACUUM");
+        break;
+    case DbDriver::Postgres:
+        if (const QStringList tables = ownServerTables(c); !tables.isEmpty())
+            c.execute("VACUUM " + tables.join(", "));
         break;
     case DbDriver::Odbc:
         break;

@@ -32,8 +32,13 @@ QString expandDateTokens(const QString& text);
 QString expandBlobTokens(const QString& text, DbDriver driver);
 
 // Planner statistics, so that the lists' date ranges use their indexes. updateStatistics gathers
-// them for the whole database (after creating it or loading data; SQL Server keeps its own).
+// them after creating the database or loading data: the whole embedded file; on PostgreSQL the
+// tables of the schema scripts in the connection's own schema only (a shared database holds
+// other applications' schemas, and its catalogs are the superuser's); SQL Server keeps its own.
 void updateStatistics(Connection& c);
+// Reclaims the room of deleted and rewritten rows, as the server's routine vacuum does: the
+// embedded file, or on PostgreSQL the same tables as updateStatistics.
+void vacuumTables(Connection& c);
 // The embedded database only: gathers them again when a table's row count has moved far from
 // the count they were gathered at, or a sizeable table has none yet. True when it gathered.
 // Failures (a read-only file) are left alone: the statistics only speed queries up.

@@ -1,6 +1,7 @@
 #include "platform/db/db_internal.h"
 #include "platform/db_files.h"
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSqlDriver>
@@ -110,6 +111,14 @@ bool Connection::open(const ConnectionSettings& s, QString* error)
     keepFreedHeap();
     close();
     m_settings = s;
+    m_openFailure.reset();
+    // The program's own reasons; the driver's are told by openFailureOf.
+    const auto refuse = [&](const QString& why) {
+        m_openFailure = DbError(why);
+        if (error)
+            *error = why;
+        return false;
+    };
     m_dialect = makeDialect(s.driver);
     m_depth = 0;
     QString driver;
@@ -124,26 +133,17 @@ bool Connection::open(const ConnectionSettings& s, QString* error)
         QSqlDatabase::removeDatabase(m_name);
         db = QSqlDatabase::addDatabase(driver, m_name);
     }
-    if (!db.isValid()) {
-        if (error)
-            *error = QStringLiteral("数据库驱动不可用：") + driver;
-        return false;
-    }
+    if (!db.isValid())
+        return refuse(QStringLiteral("数据库驱动不可用：") + driver);
     switch (s.driver) {
     case DbDriver::Sqlite:
-        if (s.mustExist && !QFileInfo(s.database).isFile()) {
-            if (error)
-                *error = QStringLiteral("数据库文件不存在：") + s.database;
-            return false;
-        }
+        if (s.mustExist && !QFileInfo(s.database).isFile())
+            return refuse(QStringLiteral("数据库文件不存在：") + s.database);
         // A read-only file opens, and every save then fails without saying why.
         if (!s.readOnlyFile) {
             const QString blocker = DatabaseFiles::writeBlocker(s.database);
-            if (!blocker.isEmpty()) {
-                if (error)
-                    *error = blocker;
-                return false;
-            }
+            if (!blocker.isEmpty())
+                return refuse(blocker);
         }
         // From now on nothing else in the program may open it (released on closing).
         DatabaseFiles::protect(s.database);
@@ -170,13 +170,12 @@ bool Connection::open(const ConnectionSettings& s, QString* error)
         db.setConnectOptions(QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=%1").arg(s.timeoutSeconds));
         break;
     }
+    QElapsedTimer waited;
+    waited.start();
     if (!db.open()) {
-        if (error) {
-            QString text = db.lastError().text();
-            if (!s.password.isEmpty())
-                text.replace(s.password, "****");
-            *error = text;
-        }
+        m_openFailure = openFailureOf(s, db.lastError().text(), db.lastError().nativeErrorCode(), waited.elapsed());
+        if (error)
+            *error = m_openFailure->driverText();
         if (!m_protectedFile.isEmpty()) {
             DatabaseFiles::release(m_protectedFile);
             m_protectedFile.clear();
@@ -280,9 +279,14 @@ void Connection::ensureOpen() const
         return;
     if (m_lost)
         reopenLost();
-    if (!isOpen())
-        throw DbError(QStringLiteral("数据库没有连接"), QString(),
-                      m_lost ? DbErrorKind::LostConnection : DbErrorKind::Other);
+    if (isOpen())
+        return;
+    if (!m_lost)
+        throw DbError(QStringLiteral("数据库没有连接"));
+    // Still down: the reason the reopening met is this failure's, for the log.
+    const DbError* why = m_openFailure ? &*m_openFailure : nullptr;
+    throw DbError::reported(why ? why->driverText() : QStringLiteral("no connection to the server"),
+                            why ? why->nativeCode() : QString(), DbErrorKind::LostConnection, false);
 }
 
 int Connection::cachedStatements() const

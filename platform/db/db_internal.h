@@ -53,6 +53,9 @@ bool boundAsNull(const QVariant& v);
 std::unique_ptr<Dialect> makeDialect(DbDriver d);
 // The engine's handle of a connection the driver opened; null for the other databases.
 sqlite3* sqliteHandle(const QSqlDatabase& db);
+// Why opening failed: the driver's text (without the password), the server's code and what
+// kind of failure it is. `waitedMs`: how long the attempt took (a time-out answered nothing).
+DbError openFailureOf(const ConnectionSettings& s, const QString& driverText, const QString& nativeCode, qint64 waitedMs);
 }
 using namespace db_internal;
 

@@ -1,6 +1,9 @@
 #include "platform/db/db_internal.h"
 #include <QRegularExpression>
 #include <QSqlError>
+#include <algorithm>
+#include <poll.h>
+#include <vector>
 
 // Database failures: what kind each is, and how a connection reports them.
 
@@ -129,4 +132,107 @@ void Connection::fail(const QString& serverText, const QString& code, const QStr
     if (m_depth > 0 && (m_failedLevel == 0 || m_depth < m_failedLevel))
         m_failedLevel = m_depth;
     throw DbError::reported(text, code, kind, onlyReads(sql));
+}
+
+namespace {
+#ifdef VELTRANE_HAVE_LIBPQ
+// The driver reports a refused connection without the server's SQLSTATE. Asked again with the
+// client library set to verbose, the server's answer carries it ("FATAL:  28P01: ..."), in
+// whatever language the server speaks. Empty when no server answered.
+QString serverCodeOfRefusal(const ConnectionSettings& s)
+{
+    QList<QByteArray> keys{"host", "dbname", "user", "password", "connect_timeout"};
+    QList<QByteArray> values{s.server.toUtf8(), s.database.toUtf8(), s.user.toUtf8(), s.password.toUtf8(),
+                             QByteArray::number(std::min(s.timeoutSeconds, 10))};
+    if (s.port > 0) {
+        keys << "port";
+        values << QByteArray::number(s.port);
+    }
+    // The driver's options: "name=value" pairs separated by ";".
+    for (const QString& option : s.options.split(';', Qt::SkipEmptyParts)) {
+        keys << option.section('=', 0, 0).trimmed().toUtf8();
+        values << option.section('=', 1).trimmed().toUtf8();
+    }
+    std::vector<const char*> k, v;
+    for (int i = 0; i < keys.size(); ++i) {
+        k.push_back(keys[i].constData());
+        v.push_back(values[i].constData());
+    }
+    k.push_back(nullptr);
+    v.push_back(nullptr);
+    PGconn* conn = PQconnectStartParams(k.data(), v.data(), 0);
+    if (!conn)
+        return {};
+    PQsetErrorVerbosity(conn, PQERRORS_VERBOSE);
+    PostgresPollingStatusType state = PGRES_POLLING_WRITING;
+    while (PQstatus(conn) != CONNECTION_BAD && state != PGRES_POLLING_OK && state != PGRES_POLLING_FAILED) {
+        pollfd p{PQsocket(conn), short(state == PGRES_POLLING_READING ? POLLIN : POLLOUT), 0};
+        if (p.fd < 0 || ::poll(&p, 1, 10000) <= 0)
+            break;
+        state = PQconnectPoll(conn);
+    }
+    QString code;
+    if (state == PGRES_POLLING_FAILED || PQstatus(conn) == CONNECTION_BAD) {
+        // "SEVERITY:  SQLSTATE: text"; a code holds a digit, a severity word none.
+        static const QRegularExpression verbose(QStringLiteral("(?<=:)\\s+([0-9A-Z]{5})(?=:\\s)"));
+        for (auto it = verbose.globalMatch(QString::fromUtf8(PQerrorMessage(conn))); it.hasNext() && code.isEmpty();)
+            if (const QString found = it.next().captured(1); found.contains(QRegularExpression("[0-9]")))
+                code = found;
+        if (code.isEmpty() && PQconnectionNeedsPassword(conn))
+            code = QStringLiteral("28P01");
+    }
+    PQfinish(conn);
+    return code;
+}
+#endif
+
+DbErrorKind kindOfRefusal(DbDriver driver, const QString& code, const QString& text)
+{
+    auto says = [&](const char* phrase) { return text.contains(QLatin1String(phrase), Qt::CaseInsensitive); };
+    if (driver == DbDriver::Postgres) {
+        if (code == "28P01" || code == "28000")
+            return DbErrorKind::LoginRefused;
+        if (code == "3D000")
+            return DbErrorKind::NoDatabase;
+        if (code == "57P03" || code.startsWith("08"))
+            return DbErrorKind::Unreachable;
+        if (!code.isEmpty())
+            return DbErrorKind::Other;
+        if (says("password authentication failed") || says("no password supplied") || says("role \""))
+            return DbErrorKind::LoginRefused;
+        if (says("database \"") && says("does not exist"))
+            return DbErrorKind::NoDatabase;
+        return DbErrorKind::Unreachable;
+    }
+    // SQL Server: its error numbers (18456 login failed, 4060 cannot open the database) or the
+    // ODBC SQLSTATE.
+    const QStringList parts = code.split(QRegularExpression("[;,\\s]+"), Qt::SkipEmptyParts);
+    if (parts.contains("18456") || parts.contains("28000") || says("Login failed"))
+        return DbErrorKind::LoginRefused;
+    if (parts.contains("4060") || says("Cannot open database"))
+        return DbErrorKind::NoDatabase;
+    if (parts.contains("08001") || parts.contains("08S01") || parts.contains("HYT00") || says("Unable to connect"))
+        return DbErrorKind::Unreachable;
+    return DbErrorKind::Other;
+}
+}
+
+DbError db_internal::openFailureOf(const ConnectionSettings& s, const QString& driverText, const QString& nativeCode,
+                                   qint64 waitedMs)
+{
+    QString text = driverText.trimmed();
+    if (!s.password.isEmpty())
+        text.replace(s.password, "****");
+    QString code = nativeCode.trimmed();
+    if (s.driver == DbDriver::Sqlite)
+        return DbError::reported(text, code, DbErrorKind::Other, false, QStringLiteral("数据库文件不能打开：") + s.database);
+    // A time-out: nothing answered, and asking again would only wait as long once more.
+    const bool timedOut = waitedMs >= qint64(s.timeoutSeconds) * 1000 - 500;
+#ifdef VELTRANE_HAVE_LIBPQ
+    if (s.driver == DbDriver::Postgres && code.isEmpty() && !timedOut)
+        code = serverCodeOfRefusal(s);
+#endif
+    const DbErrorKind kind = timedOut ? DbErrorKind::Unreachable : kindOfRefusal(s.driver, code, text);
+    return DbError::reported(text, code, kind, false,
+                             kind == DbErrorKind::Other ? QStringLiteral("数据库服务器没有接受连接。") : QString());
 }

@@ -4,82 +4,14 @@
 #include "platform/db.h"
 #include "platform/schema.h"
 #include "support/scripted_dialogs.h"
+#include "support/throwaway_server.h"
 #include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <unistd.h>
-
-namespace {
-// A PostgreSQL server of the test's own, in a temporary folder, that the test stops and
-// starts as a failing server would.
-class ThrowAwayServer {
-public:
-    bool create(QString* why)
-    {
-        const QStringList versions = QDir("/usr/lib/postgresql").entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
-        if (versions.isEmpty()) {
-            *why = "no PostgreSQL binaries";
-            return false;
-        }
-        m_bin = "/usr/lib/postgresql/" + versions.last() + "/bin/";
-        if (!m_dir.isValid())
-            return false;
-        QTcpServer probe;
-        probe.listen(QHostAddress::LocalHost, 0);
-        m_port = probe.serverPort();
-        probe.close();
-        // The server refuses to run as root.
-        if (::geteuid() == 0)
-            QProcess::execute("chown", {"postgres:postgres", m_dir.path()});
-        if (!run("initdb", {"-D", data(), "-A", "trust", "-U", "postgres", "-E", "UTF8", "--locale=C.UTF-8"})) {
-            *why = "initdb failed";
-            return false;
-        }
-        return start();
-    }
-    bool start()
-    {
-        return run("pg_ctl", {"-D", data(), "-l", m_dir.path() + "/log", "-w", "-o",
-                              QString("-p %1 -k %2 -c listen_addresses=127.0.0.1 -c fsync=off").arg(m_port).arg(m_dir.path()),
-                              "start"});
-    }
-    bool stop() { return run("pg_ctl", {"-D", data(), "-m", "fast", "-w", "stop"}); }
-    ~ThrowAwayServer()
-    {
-        if (!m_bin.isEmpty())
-            stop();
-    }
-    ConnectionSettings settings() const
-    {
-        ConnectionSettings s;
-        s.driver = DbDriver::Postgres;
-        s.server = "127.0.0.1";
-        s.port = m_port;
-        s.user = "postgres";
-        s.database = "postgres";
-        s.timeoutSeconds = 5;
-        return s;
-    }
-
-private:
-    QString data() const { return m_dir.path() + "/data"; }
-    bool run(const QString& tool, const QStringList& args)
-    {
-        QProcess p;
-        p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        if (::geteuid() == 0)
-            p.start("runuser", QStringList{"-u", "postgres", "--", m_bin + tool} + args);
-        else
-            p.start(m_bin + tool, args);
-        return p.waitForFinished(120000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
-    }
-    QTemporaryDir m_dir;
-    QString m_bin;
-    quint16 m_port = 0;
-};
-}
 
 class ConnectionLossTest : public ::testing::Test {
 protected:
@@ -164,4 +96,29 @@ TEST_F(ConnectionLossTest, ALossInsideATransactionIsNotReconnectedUntilItEnds)
     EXPECT_FALSE(gConn.inTransaction());
     // After the transaction, the next statement works on a new connection; nothing was kept.
     EXPECT_EQ(saved(), 0);
+}
+
+TEST_F(ConnectionLossTest, EveryTryWhileTheServerIsDownIsOneLogLine)
+{
+    QTemporaryDir home;
+    qputenv("VELTRANE_HOME", home.path().toLocal8Bit());
+    ASSERT_TRUE(server.stop());
+    // The user tries again while the server is still down, then once more.
+    for (int i = 0; i < 3; ++i)
+        EXPECT_FALSE(save("a"));
+    EXPECT_EQ(dialogs->messages.size(), 3);
+    QFile log(dbErrorLogFile());
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(log.readAll()).split("\r\n", Qt::SkipEmptyParts);
+    qunsetenv("VELTRANE_HOME");
+    ASSERT_EQ(lines.size(), 3) << lines.join("|").toStdString();
+    for (const QString& line : lines) {
+        const QStringList fields = line.split('\t');
+        ASSERT_EQ(fields.size(), 5) << line.toStdString();
+        EXPECT_EQ(fields[3], "lost connection");
+        // The server's or the client library's own words, not a stand-in.
+        EXPECT_FALSE(fields[4].isEmpty());
+        EXPECT_NE(fields[4], "数据库没有连接");
+    }
+    EXPECT_TRUE(server.start());
 }

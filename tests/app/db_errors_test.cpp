@@ -6,7 +6,9 @@
 #include <QElapsedTimer>
 #include <QFile>
 
-TEST(DbErrorText, EachStyleWithAndWithoutANumber)
+class DbErrorText : public UiTest {};
+
+TEST_F(DbErrorText, EachStyleWithAndWithoutANumber)
 {
     // The program's own texts are shown as they are.
     const DbError numbered("无效使用 Null", "94");
@@ -19,7 +21,7 @@ TEST(DbErrorText, EachStyleWithAndWithoutANumber)
         {DbErrorStyle::NumberLines, "", "错误号：94\n错误描述：无效使用 Null", "错误描述：数据库没有连接"},
         {DbErrorStyle::NumberCrLf, "", "错误号：94\r\n错误描述：无效使用 Null", "错误描述：数据库没有连接"},
         {DbErrorStyle::NumberSemicolon, "", "错误号：94；错误描述：无效使用 Null", "错误描述：数据库没有连接"},
-        {DbErrorStyle::InfoText, "", "错误信息：无效使用 Null", "错误信息：数据库没有连接"},
+        {DbErrorStyle::InfoText, "", "错误信息：无效使用 Null\n错误号：94", "错误信息：数据库没有连接"},
         {DbErrorStyle::NumberSpace, "", "94 无效使用 Null", "数据库没有连接"},
         {DbErrorStyle::NumberLines, "派工未能保存。", "派工未能保存。\n错误号：94\n错误描述：无效使用 Null",
          "派工未能保存。\n错误描述：数据库没有连接"},
@@ -253,4 +255,56 @@ TEST_F(SqliteFaultTest, ReadOnlyAndFullDatabasesAreNamedAndKeepNothingPartial)
         EXPECT_EQ(gConn.scalar("SELECT COUNT(*) FROM 附件测试").toInt(), 1);
         ASSERT_TRUE(gConn.open(settings));
     }
+}
+
+namespace {
+QStringList loggedLines()
+{
+    QFile log(dbErrorLogFile());
+    if (!log.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(log.readAll()).split("\r\n", Qt::SkipEmptyParts);
+}
+}
+
+// The log is read line by line and field by field: one failure, one line of five fields, whatever
+// the server's text holds; a failure the program worded itself and each try that met another
+// user's write are failures too.
+TEST_F(DriverTextTest, EachFailureIsOneLineOfFiveFields)
+{
+    struct Case {
+        QString driverText;
+        QString logged;   // the last field
+    };
+    const Case cases[] = {
+        {"server closed the connection unexpectedly\n\tThis probably means the server terminated abnormally",
+         "server closed the connection unexpectedly This probably means the server terminated abnormally"},
+        {"value too long\tfor type\r\ncharacter varying(8)\r", "value too long for type character varying(8)"},
+        {"invalid byte sequence \x01\x7f here", "invalid byte sequence here"},
+    };
+    gUserCode = "01\t01";
+    for (const Case& c : cases)
+        dbErrorText(DbError::reported(c.driverText, "XX000", DbErrorKind::Other, false));
+    dbErrorText(DbError("事务中有语句执行失败，全部操作已撤销。"));
+    // Two tries meet the other user's write, the third goes through.
+    int tries = 0;
+    dialogs->answers.enqueue(vbRetry);
+    dialogs->answers.enqueue(vbRetry);
+    EXPECT_TRUE(runDbStep([&] {
+        if (++tries < 3)
+            throw DbError::reported("database is locked", "5", DbErrorKind::Busy, false);
+    }));
+
+    const QStringList lines = loggedLines();
+    ASSERT_EQ(lines.size(), 6) << lines.join("|").toStdString();
+    for (const QString& line : lines) {
+        const QStringList fields = line.split('\t');
+        ASSERT_EQ(fields.size(), 5) << line.toStdString();
+        EXPECT_EQ(fields[1], "01 01");
+    }
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(lines[i].section('\t', 4), cases[i].logged);
+    EXPECT_EQ(lines[3].section('\t', 4), "事务中有语句执行失败，全部操作已撤销。");
+    EXPECT_EQ(lines[4].section('\t', 2, 4), "5\tbusy\tdatabase is locked");
+    EXPECT_EQ(lines[5], lines[4]);
 }

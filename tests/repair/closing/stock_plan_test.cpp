@@ -34,7 +34,7 @@ protected:
         t.commit();
         // The server as its routine vacuum leaves it.
         if (testingOnPostgres())
-            gConn.execute("VACUUM");
+            vacuumTables(gConn);
         updateStatistics(gConn);
     }
 };
