@@ -138,7 +138,7 @@ bool columnHoldsLines(const QString& table, const QString& column)
 
 QString lengthMessage(const QString& label, int limit, int length)
 {
-    return QStringLiteral("“%1”最多可输入 %2 个字，现有 %3 个。").arg(label).arg(limit).arg(length);
+    return QStringLiteral("“%1”最多可输入 %2 个字，现有 %3 个。").arg(label.trimmed()).arg(limit).arg(length);
 }
 
 namespace {
@@ -298,9 +298,8 @@ QString fieldCheckMessage(const QList<FieldText>& fields, int* index)
         const FieldText& f = fields[i];
         if (index)
             *index = i;
-        const bool lineBreak = f.text.contains(QChar('\n')) || f.text.contains(QChar('\r'));
-        if (hasControlChars(f.text) || (lineBreak && !columnHoldsLines(f.table, f.column)))
-            return QStringLiteral("“%1”含有不能保存的控制字符，请删除后再保存。").arg(f.label);
+        if (hasControlChars(f.text))
+            return QStringLiteral("“%1”含有不能保存的控制字符，请删除后再保存。").arg(f.label.trimmed());
         const int n = columnLength(f.table, f.column);
         if (n > 0 && f.text.size() > n)
             return lengthMessage(f.label, n, f.text.size());

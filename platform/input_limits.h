@@ -23,7 +23,7 @@ bool hasControlChars(const QString& text);
 // A one-line box holds one line: line breaks at the ends go, each one inside becomes a blank.
 QString asOneLine(const QString& text);
 // Whether a column keeps texts of several lines (a box of several lines fills it); every other
-// column holds one line, and a line break in it is refused like a control character.
+// column is filled by a one-line box (the box scan of the tests holds the two together).
 bool columnHoldsLines(const QString& table, const QString& column);
 
 // The message for a text longer than its column: "“报修人”最多可输入 100 个字，现有 5000 个。"

@@ -183,14 +183,21 @@ TEST_F(DraftWindowTest, ANewDraftIsNumberedFromItsKindAndASecondSaveKeepsTheNumb
     EXPECT_FALSE(outcome.sent);
 }
 
-TEST_F(DraftWindowTest, TheTitleStopsAtItsColumn)
+TEST_F(DraftWindowTest, ATitleLongerThanItsColumnIsNamedAndNeverStoredCut)
 {
     DraftWindow* w = open();
     chooseKind(w, "请示(多级)");
     ui::paste(w->header->titleBox, QString(320, QChar(0x9898)));
-    EXPECT_EQ(w->header->titleBox->text(), QString(300, QChar(0x9898)));
+    EXPECT_EQ(w->header->titleBox->text(), QString(320, QChar(0x9898)));
+    EXPECT_EQ(dialogs->last(), "“文件标题”最多可输入 300 个字，现有 320 个。");
+    dialogs->clear();
     ui::press(w->saveButton);
+    EXPECT_TRUE(dialogs->texts().join('\n').contains("最多可输入 300 个字，现有 320 个。")) << dialogs->texts().join('\n').toStdString();
     const QString number = "QS工程" + QDate::currentDate().toString("yyyy") + "-0002";
+    EXPECT_EQ(document(number).count(), 0);
+    w->header->titleBox->selectAll();
+    ui::paste(w->header->titleBox, QString(300, QChar(0x9898)));
+    ui::press(w->saveButton);
     EXPECT_EQ(document(number).text(0, "文件标题"), QString(300, QChar(0x9898))) << dialogs->last().toStdString();
 }
 

@@ -500,14 +500,23 @@ TEST_F(ConfirmationWindowTest, FunderConfirmsWithPhotosAndAWaitingProjectIsCance
     EXPECT_TRUE(gConn.query("SELECT 工程撤销人 FROM 零星工程立项记录 WHERE 立项编号 = ?", {other}).isNull(0, "工程撤销人"));
 }
 
-TEST_F(ConfirmationWindowTest, TheFundersOpinionAndACancellationReasonStopAtTheirColumns)
+TEST_F(ConfirmationWindowTest, AnOpinionOrReasonLongerThanItsColumnIsNamedAndNeverStoredCut)
 {
     auto* w = open();
     const QString number = "GG-01(2026)-00000012";
     ConfirmationPane* pane = refuseProject12(w);
     // The opinion is stored as the project's 备注 (500) and the sheet's 出资方意见 (2000).
+    const QString remark = gConn.scalar("SELECT 备注 FROM 零星工程立项记录 WHERE 立项编号 = ?", {number}).toString();
     ui::paste(pane->opinionBox, QString(600, QChar(0x610F)));
-    EXPECT_EQ(pane->opinionBox->toPlainText(), QString(500, QChar(0x610F)));
+    EXPECT_EQ(pane->opinionBox->toPlainText(), QString(600, QChar(0x610F)));
+    EXPECT_EQ(dialogs->last(), "“出资方意见”最多可输入 500 个字，现有 600 个。");
+    dialogs->clear();
+    ui::press(pane->doneButton);
+    EXPECT_TRUE(dialogs->texts().join('\n').contains("“出资方意见”最多可输入 500 个字，现有 600 个。"))
+        << dialogs->texts().join('\n').toStdString();
+    EXPECT_EQ(gConn.scalar("SELECT 备注 FROM 零星工程立项记录 WHERE 立项编号 = ?", {number}).toString(), remark);
+    pane->opinionBox->selectAll();
+    ui::paste(pane->opinionBox, QString(500, QChar(0x610F)));
     ui::press(pane->doneButton);
     EXPECT_EQ(gConn.scalar("SELECT 备注 FROM 零星工程立项记录 WHERE 立项编号 = ?", {number}).toString(), QString(500, QChar(0x610F)))
         << dialogs->last().toStdString();
@@ -517,7 +526,15 @@ TEST_F(ConfirmationWindowTest, TheFundersOpinionAndACancellationReasonStopAtThei
     const QString waiting = "GG-01(2026)-00000010";
     openFrom(w, ListState::Waiting, waiting, 10);
     ui::paste(w->reasonBox, QString(501, QChar(0x56E0)));
-    EXPECT_EQ(w->reasonBox->toPlainText(), QString(500, QChar(0x56E0)));
+    EXPECT_EQ(w->reasonBox->toPlainText(), QString(501, QChar(0x56E0)));
+    dialogs->clear();
+    dialogs->answers.enqueue(vbYes);
+    ui::press(w->cancelOkButton);
+    EXPECT_TRUE(dialogs->texts().join('\n').contains("最多可输入 500 个字，现有 501 个。")) << dialogs->texts().join('\n').toStdString();
+    EXPECT_TRUE(gConn.query("SELECT 工程撤销人 FROM 零星工程立项记录 WHERE 立项编号 = ?", {waiting}).isNull(0, "工程撤销人"));
+    dialogs->answers.clear();
+    w->reasonBox->selectAll();
+    ui::paste(w->reasonBox, QString(500, QChar(0x56E0)));
     dialogs->answers.enqueue(vbYes);
     ui::press(w->cancelOkButton);
     EXPECT_EQ(dialogs->last(), "工程撤销完成");

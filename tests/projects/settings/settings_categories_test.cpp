@@ -65,9 +65,17 @@ TEST_F(CategorySettingsTest, ANewCategoryGetsItsPathStepByStep)
     replaceText(f->lettersBox, "DTX");
     EXPECT_EQ(dialogs->texts(), QStringList{"“编号字”最多可输入 2 个字，现有 3 个。"});
     press(f->parallelCheck);
+    // Refused like an empty name: the panel closes all the same and nothing is stored.
     press(f->okButton);
-    EXPECT_TRUE(f->categoryPanel->isVisible());
+    EXPECT_TRUE(dialogs->texts().join('\n').contains("“编号字”最多可输入 2 个字，现有 3 个。"));
+    EXPECT_FALSE(f->categoryPanel->isVisible());
+    EXPECT_EQ(gConn.scalar("SELECT COUNT(*) FROM 零星工程项目类别 WHERE 类别 = ?", {"电梯改造"}).toInt(), 0);
+    press(f->editButton);
+    ASSERT_TRUE(f->categoryPanel->isVisible());
+    replaceText(f->nameBox, "电梯改造");
     replaceText(f->lettersBox, "DT");
+    if (!f->parallelCheck->isChecked())
+        press(f->parallelCheck);
     press(f->okButton);
     EXPECT_FALSE(f->categoryPanel->isVisible());
     EXPECT_EQ(f->categoryBox->currentText(), "电梯改造");
@@ -77,6 +85,7 @@ TEST_F(CategorySettingsTest, ANewCategoryGetsItsPathStepByStep)
     EXPECT_EQ(k.toInt(0, "平行"), 1);
     EXPECT_EQ(f->stepGrid->Rows(), 2);   // one empty row for the first step
 
+    dialogs->clear();
     pickStep(f, 1, "D02", "P0201");
     clickCell(f->stepGrid, 1, 3);
     press(f->saveButton);

@@ -77,7 +77,7 @@ TEST_F(LedgerTest, ChannelsWithoutAccountAreReceivableAndSavedWithExactCents)
     EXPECT_EQ(storedLines(), (QMap<QString, QString>{{"业主分摊", "锦江苑业委会|0|300030"}, {"公共维修金", "|0|5"}}));
 }
 
-TEST_F(LedgerTest, TheReceivingPartyStopsAtItsColumn)
+TEST_F(LedgerTest, AReceivingPartyLongerThanItsColumnIsNamedAndNeverStoredCut)
 {
     LedgerPage* p = openPage<LedgerPage>("应收及分摊到账处理");
     ASSERT_NE(p, nullptr);
@@ -87,7 +87,14 @@ TEST_F(LedgerTest, TheReceivingPartyStopsAtItsColumn)
     ui::clickCell(g, owners, 2);
     ASSERT_TRUE(p->partyEditor->isVisible());
     ui::type(p->partyEditor, QString(201, QChar(0x5355)));
-    EXPECT_EQ(g->TextMatrix(owners, 2), QString(200, QChar(0x5355)));
+    EXPECT_EQ(g->TextMatrix(owners, 2), QString(201, QChar(0x5355)));
+    ui::press(p->saveButton);
+    EXPECT_TRUE(dialogs->texts().join('\n').contains("“应收单位”最多可输入 200 个字，现有 201 个。")) << dialogs->texts().join('\n').toStdString();
+    EXPECT_EQ(storedLines().value("业主分摊"), "");
+    ui::clickCell(g, owners, 2);
+    ASSERT_TRUE(p->partyEditor->isVisible());
+    p->partyEditor->selectAll();
+    ui::type(p->partyEditor, QString(200, QChar(0x5355)));
     ui::press(p->saveButton);
     EXPECT_EQ(storedLines().value("业主分摊"), QString(200, QChar(0x5355)) + "|0|300030") << dialogs->last().toStdString();
 }

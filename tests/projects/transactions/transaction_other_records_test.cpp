@@ -37,15 +37,20 @@ protected:
     }
 };
 
-TEST_F(OtherRecordsTest, TypedCellsStopAtTheirColumns)
+TEST_F(OtherRecordsTest, TypedCellsLongerThanTheirColumnsAreNamedAndNeverStoredCut)
 {
     OtherRecordsPanel* r = openRecords();
     ASSERT_NE(r, nullptr);
     ui::press(r->newButton);
     typeCell(r, 3, QString(201, QChar(0x8BB0)));
     typeCell(r, 4, QString(51, QChar(0x4EBA)));
-    EXPECT_EQ(r->recordGrid->TextMatrix(1, 3), QString(200, QChar(0x8BB0)));
-    EXPECT_EQ(r->recordGrid->TextMatrix(1, 4), QString(50, QChar(0x4EBA)));
+    EXPECT_EQ(r->recordGrid->TextMatrix(1, 3), QString(201, QChar(0x8BB0)));
+    EXPECT_EQ(r->recordGrid->TextMatrix(1, 4), QString(51, QChar(0x4EBA)));
+    ui::press(r->saveButton);
+    EXPECT_TRUE(dialogs->last().contains("“记录名称”最多可输入 200 个字，现有 201 个。")) << dialogs->last().toStdString();
+    EXPECT_EQ(gConn.scalar("SELECT COUNT(*) FROM 零星工程其他记录").toInt(), 0);
+    typeCell(r, 3, QString(200, QChar(0x8BB0)));
+    typeCell(r, 4, QString(50, QChar(0x4EBA)));
     ui::press(r->saveButton);
     const RecordSet rs = gConn.query("SELECT 记录名称, 记录人 FROM 零星工程其他记录");
     ASSERT_EQ(rs.count(), 1) << dialogs->last().toStdString();

@@ -412,13 +412,20 @@ TEST_F(TransactionWindowTest, TheTeamIsStoredAndAPaidPlanLineStays)
     EXPECT_EQ(gConn.scalar("SELECT COUNT(*) FROM 合同付款计划表 WHERE 合同编号 = 'GCHT-00000001'").toInt(), 2);
 }
 
-TEST_F(TransactionWindowTest, TheTeamStopsAtItsColumn)
+// A team too long for its column is kept whole and named; nothing is stored until it fits.
+TEST_F(TransactionWindowTest, ATeamLongerThanItsColumnIsNamedAndNeverStoredCut)
 {
     TransactionWindow* w = open();
     openProject(w, "GG-01(2026)-00000022");
     TeamPage* t = team(w);
+    const QString before = project("GG-01(2026)-00000022").text(0, "施工单位");
     ui::replaceText(t->teamBox, QString(201, QChar(0x961F)));
-    EXPECT_EQ(t->teamBox->text(), QString(200, QChar(0x961F)));
+    EXPECT_EQ(t->teamBox->text(), QString(201, QChar(0x961F)));
+    EXPECT_TRUE(dialogs->saw("“施工单位”最多可输入 200 个字，现有 201 个。")) << dialogs->texts().join('\n').toStdString();
+    ui::press(t->teamButton);
+    EXPECT_TRUE(dialogs->last().contains("“施工单位”最多可输入 200 个字，现有 201 个。")) << dialogs->last().toStdString();
+    EXPECT_EQ(project("GG-01(2026)-00000022").text(0, "施工单位"), before);
+    ui::replaceText(t->teamBox, QString(200, QChar(0x961F)));
     ui::press(t->teamButton);
     EXPECT_EQ(project("GG-01(2026)-00000022").text(0, "施工单位"), QString(200, QChar(0x961F))) << dialogs->last().toStdString();
 }

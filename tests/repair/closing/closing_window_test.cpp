@@ -223,12 +223,14 @@ TEST_F(ClosingWindowTest, LabourLinesAndTheirTotals)
     EXPECT_EQ(gConn.scalar("SELECT COUNT(*) FROM PG维修人工费清单 WHERE 任务单编号 = '00000301'").toInt(), 1);
 }
 
-TEST_F(ClosingWindowTest, TypedTextsStopAtTheirColumns)
+TEST_F(ClosingWindowTest, TypedTextsLongerThanTheirColumnsAreNamedAndNeverStoredCut)
 {
     open("00000301");
-    // The closer's name, typed into its drop-down, is stored as 消单人 (50).
+    // The closer's name, typed into its drop-down, is stored as 消单人 (50): one more is kept
+    // whole and named at once.
     ui::replaceText(w->recordPanel->closerBox->lineEdit(), QString(51, QChar(0x9500)));
-    EXPECT_EQ(w->recordPanel->closerBox->currentText(), QString(50, QChar(0x9500)));
+    EXPECT_EQ(w->recordPanel->closerBox->currentText(), QString(51, QChar(0x9500)));
+    EXPECT_EQ(dialogs->texts().join("|"), "“销单人”最多可输入 50 个字，现有 51 个。");
 
     ui::press(w->labourButton);
     FlexGrid* g = w->labourPanel->labourGrid;
@@ -238,9 +240,19 @@ TEST_F(ClosingWindowTest, TypedTextsStopAtTheirColumns)
     ui::press(w->labourPanel->chooseItemButton);
     ui::press(w->labourPanel->closeItemTreeButton);
     typeCell(g, w->labourPanel->cellEditor, 2, 5, "3");
+    dialogs->clear();
     typeCell(g, w->labourPanel->cellEditor, 2, 2, QString(101, QChar(0x9879)));
     typeCell(g, w->labourPanel->cellEditor, 2, 7, QString(201, QChar(0x5907)));
-    expectCells(g, {{2, 2, QString(100, QChar(0x9879))}, {2, 7, QString(200, QChar(0x5907))}});
+    EXPECT_EQ(dialogs->texts().join("|"), "“维修项目”最多可输入 100 个字，现有 101 个。|“备注”最多可输入 200 个字，现有 201 个。");
+    expectCells(g, {{2, 2, QString(101, QChar(0x9879))}, {2, 7, QString(201, QChar(0x5907))}});
+    dialogs->clear();
+    ui::press(w->labourPanel->okButton);
+    EXPECT_EQ(dialogs->texts().join("|"), "“维修项目”最多可输入 100 个字，现有 101 个。");
+    EXPECT_EQ(gConn.scalar("SELECT COUNT(*) FROM PG维修人工费清单 WHERE 维修项目代号 = '101'").toInt(), 0);
+
+    // Shortened to fit, they are stored whole.
+    typeCell(g, w->labourPanel->cellEditor, 2, 2, QString(100, QChar(0x9879)));
+    typeCell(g, w->labourPanel->cellEditor, 2, 7, QString(200, QChar(0x5907)));
     ui::press(w->labourPanel->okButton);
     const RecordSet rs = gConn.query("SELECT 维修项目, 备注 FROM PG维修人工费清单 WHERE 维修项目代号 = '101'");
     ASSERT_EQ(rs.count(), 1) << dialogs->last().toStdString();

@@ -110,15 +110,31 @@ TEST_F(ItemCategoriesTest, BoxesKeepToTheirColumnsAndControlCharactersAreNamed)
     EXPECT_EQ(dialogs->texts(), QStringList{"“类别名称”含有不能保存的控制字符，请删除后再保存。"});
     EXPECT_EQ(gConn.scalar("SELECT 名称 FROM 维修项目类别 WHERE 编号 = '10'").toString(), QString::fromUtf8("空调") + QChar(1));
 
+    // A paste too long for its column is kept whole and named at once; the save refuses it and
+    // stores nothing.
     dialogs->clear();
     f->nameBox->selectAll();
     ui::paste(f->nameBox, QString::fromUtf8("空调") + QChar(0) + QString(120, QChar(0x4FEE)));
+    EXPECT_EQ(f->nameBox->text(), QString::fromUtf8("空调") + QString(120, QChar(0x4FEE)));
+    EXPECT_EQ(dialogs->texts(), QStringList{"“类别名称”最多可输入 100 个字，现有 122 个。"});
+    f->remarkBox->selectAll();
     ui::paste(f->remarkBox, QString(520, QChar('x')));
-    EXPECT_EQ(f->nameBox->text(), QString::fromUtf8("空调") + QString(97, QChar(0x4FEE)));
+    EXPECT_EQ(dialogs->last(), "“说明”最多可输入 500 个字，现有 520 个。");
+    dialogs->clear();
+    press(f->saveButton);
+    EXPECT_EQ(dialogs->texts(), QStringList{"“类别名称”最多可输入 100 个字，现有 122 个。"});
+    EXPECT_EQ(gConn.scalar("SELECT 名称 FROM 维修项目类别 WHERE 编号 = '10'").toString(), QString::fromUtf8("空调") + QChar(1));
+
+    // Shortened to fit, both are stored whole.
+    dialogs->clear();
+    f->nameBox->selectAll();
+    ui::paste(f->nameBox, QString::fromUtf8("空调") + QString(98, QChar(0x4FEE)));
+    f->remarkBox->selectAll();
+    ui::paste(f->remarkBox, QString(500, QChar('x')));
     press(f->saveButton);
     EXPECT_TRUE(dialogs->messages.isEmpty()) << dialogs->texts().join("|").toStdString();
     const RecordSet rs = gConn.query("SELECT 名称, 说明 FROM 维修项目类别 WHERE 编号 = ?", {"10"});
-    EXPECT_EQ(rs.text(0, "名称"), QString::fromUtf8("空调") + QString(97, QChar(0x4FEE)));
+    EXPECT_EQ(rs.text(0, "名称"), QString::fromUtf8("空调") + QString(98, QChar(0x4FEE)));
     EXPECT_EQ(rs.text(0, "说明").size(), 500);
 }
 
