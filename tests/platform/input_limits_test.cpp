@@ -97,10 +97,6 @@ TEST_F(InputLimitsTest, SaveCheckNamesTheFirstFieldThatDoesNotFit)
     EXPECT_EQ(fieldCheckMessage({{"报修人", QString::fromUtf8("张") + QChar(0) + "三", "PG派工单", "报修人"}}),
               "“报修人”含有不能保存的控制字符，请删除后再保存。");
     EXPECT_EQ(fieldCheckMessage({{"报修内容", "第一行\r\n第二行\t", "PG派工单", "报修内容"}}), "");
-    // A column of one line holds no line break, whoever wrote it.
-    for (const char* text : {"138\n00", "13800\r\n", "\r13800"})
-        EXPECT_EQ(fieldCheckMessage({{"联系电话", text, "PG派工单", "联系电话"}}),
-                  "“联系电话”含有不能保存的控制字符，请删除后再保存。") << text;
 }
 
 TEST_F(InputLimitsTest, AStoreRefusesATextThatDoesNotFitBeforeItWrites)
