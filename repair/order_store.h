@@ -7,7 +7,7 @@
 //   const QList<OrderRow> rows = OrderStore::list(gConn, f);
 #include "app/text_values.h"
 #include "app/repair_order.h"
-#include "repair/desk_save.h"
+#include "platform/desk_save.h"
 #include <QDate>
 #include <QList>
 #include <QMap>

@@ -3,7 +3,7 @@
 // names offered as visitor, and the visit with its answers saved as one guarded step.
 #include "app/text_values.h"
 #include "platform/db.h"
-#include "repair/desk_save.h"
+#include "platform/desk_save.h"
 #include <QDateTime>
 #include <QList>
 #include <QString>

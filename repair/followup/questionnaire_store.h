@@ -2,7 +2,7 @@
 // The follow-up questionnaire (PG回访内容 with its options PG回访内容选项): read by the visit
 // window, kept by the questionnaire settings window.
 #include "platform/db.h"
-#include "repair/desk_save.h"
+#include "platform/desk_save.h"
 #include <QList>
 #include <QString>
 

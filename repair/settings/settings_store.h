@@ -4,7 +4,7 @@
 // item. Every function takes the connection, so that two workstations can be tested side by side;
 // failures come out as DbError.
 #include "app/text_values.h"
-#include "repair/desk_save.h"
+#include "platform/desk_save.h"
 #include <QDate>
 #include <QDateTime>
 #include <QList>
