@@ -1,4 +1,5 @@
 #include "equipment/register_window.h"
+#include "app/money.h"
 #include <cmath>
 #include "app/common.h"
 #include "app/db_errors.h"
@@ -373,7 +374,7 @@ EquipmentSparePartsWindow::EquipmentSparePartsWindow()
 
 namespace {
 // The money rule's largest amount: 13 digits before the point.
-constexpr double kMostAmount = 9999999999999.99;
+constexpr double kMostAmount = double(Money::kMostCents) / 100;
 }
 
 std::optional<double> EquipmentSparePartsWindow::product() const

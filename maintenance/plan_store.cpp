@@ -201,7 +201,7 @@ std::optional<QVariant> updateBudget(Connection& c, const QString& plan)
 {
     // Summed in whole cents, each line held to the money rule: no sum is rounded on the way, and
     // one past the rule's 13 digits before the point is refused before it can grow any further.
-    constexpr qint64 kMostCents = 999'999'999'999'999;
+    using Money::kMostCents;
     RowCursor r = c.rows("SELECT 费用 FROM 设备年度养护计划详细 WHERE 计划编号 = ? AND 费用 IS NOT NULL", {plan});
     std::optional<qint64> sum;
     while (r.next()) {

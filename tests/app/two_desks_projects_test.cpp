@@ -121,10 +121,10 @@ const DeskEditor kRows[] = {
     {"ProjectApplication",
      onDemo([](TwoDesksTest& t) {
          t.exec("INSERT INTO 零星工程立项记录 (立项编号, 流水号, 工程名称, 对应管理处, 对应部门, 申报人, 申报日期, 工程期限, 工程类别,"
-                " 工程地址, CzyDH) VALUES ('" + kNew + "', 90, '3幢外墙修补', '01', 'D01', '王建国', '2026-12-01 00:00:00',"
+                " 工程地址, CzyDH) VALUES ('GG-01(2026)-00000090', 90, '3幢外墙修补', '01', 'D01', '王建国', '2026-12-01 00:00:00',"
                 " '15天', '公共设施维修', '3幢', '0101')");
      }),
-     {"SELECT * FROM 零星工程立项记录 WHERE 立项编号 = '" + kNew + "'"},
+     {"SELECT * FROM 零星工程立项记录 WHERE 立项编号 = 'GG-01(2026)-00000090'"},
      [](TwoDesksTest& t) {
          auto* w = t.show<ProjectApplicationWindow>();
          FlexGrid* g = w->lists[int(application::State::New)]->grid;
@@ -145,9 +145,9 @@ const DeskEditor kRows[] = {
      "这个工程立项刚被其他用户保存过，已重新读入，请核对后再修改。"},
     {"ConfirmationSheet",
      onDemo(storeWaitingSheet),
-     {"SELECT * FROM 零星工程确认单 WHERE 工程编号 = '" + kWaiting + "'",
-      "SELECT F.* FROM 零星工程资金 F INNER JOIN 零星工程确认单 S ON F.确认单编号 = S.编号 WHERE S.工程编号 = '" + kWaiting +
-          "' ORDER BY F.ID"},
+     {"SELECT * FROM 零星工程确认单 WHERE 工程编号 = 'GG-01(2026)-00000010'",
+      "SELECT F.* FROM 零星工程资金 F INNER JOIN 零星工程确认单 S ON F.确认单编号 = S.编号 WHERE S.工程编号 = 'GG-01(2026)-00000010'"
+      " ORDER BY F.ID"},
      [](TwoDesksTest& t) { ASSERT_TRUE(openWaitingSheet(t)->saveButton->isEnabled()); },
      [](Connection& a) { a.execute("UPDATE 零星工程确认单 SET 施工队伍 = '招标或议标' WHERE 工程编号 = ?", {kWaiting}); },
      [](TwoDesksTest&) {
@@ -159,9 +159,9 @@ const DeskEditor kRows[] = {
      "这个工程的确认单刚被其他用户保存过，已重新读入，请核对后再修改。"},
     {"ConfirmationShares",
      onDemo(storeWaitingSheet),
-     {"SELECT * FROM 零星工程确认单 WHERE 工程编号 = '" + kWaiting + "'",
-      "SELECT F.* FROM 零星工程资金 F INNER JOIN 零星工程确认单 S ON F.确认单编号 = S.编号 WHERE S.工程编号 = '" + kWaiting +
-          "' ORDER BY F.ID"},
+     {"SELECT * FROM 零星工程确认单 WHERE 工程编号 = 'GG-01(2026)-00000010'",
+      "SELECT F.* FROM 零星工程资金 F INNER JOIN 零星工程确认单 S ON F.确认单编号 = S.编号 WHERE S.工程编号 = 'GG-01(2026)-00000010'"
+      " ORDER BY F.ID"},
      [](TwoDesksTest& t) { ASSERT_TRUE(openWaitingSheet(t)->saveButton->isEnabled()); },
      // Another program moves the split: 50 / 50.
      [](Connection& a) {

@@ -106,11 +106,7 @@ public:
     template <class W>
     W* show()
     {
-        W* w = Forms::show<W>();
-        w->resize(1400, 900);
-        w->show();
-        QApplication::processEvents();
-        return w;
+        return ui::showWindow<W>();
     }
     using DbTest::dialogs;
     using DbTest::exec;

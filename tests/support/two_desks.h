@@ -7,6 +7,7 @@
 #include "platform/db.h"
 #include "platform/forms.h"
 #include "support/db_fixture.h"
+#include "support/ui_actions.h"
 #include <QApplication>
 #include <QStringList>
 #include <cctype>
@@ -39,11 +40,7 @@ public:
     template <class W>
     W* show()
     {
-        W* w = Forms::show<W>();
-        w->resize(1400, 900);
-        w->show();
-        QApplication::processEvents();
-        return w;
+        return ui::showWindow<W>();
     }
     using DbTest::dialogs;
     using DbTest::exec;

@@ -3,6 +3,7 @@
 // items are reached with the mouse through the widget that shows them, keys go through the
 // widget's own event filters. Every window test drives windows through these.
 #include "platform/flexgrid.h"
+#include "platform/forms.h"
 #include "platform/treeview.h"
 #include <QAbstractButton>
 #include <QAction>
@@ -26,6 +27,18 @@
 #include <gtest/gtest.h>
 
 namespace ui {
+
+// Opens the menu window W as the user's desk shows it: its one instance, at a size that shows
+// its whole layout, shown and laid out.
+template <class W>
+W* showWindow()
+{
+    W* w = Forms::show<W>();
+    w->resize(1400, 900);
+    w->show();
+    QApplication::processEvents();
+    return w;
+}
 
 // A click on a window behind the active one makes it the active window first (the events
 // waiting meanwhile are handled, as between a user's actions).
