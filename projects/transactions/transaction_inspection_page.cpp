@@ -165,13 +165,18 @@ void InspectionPage::loadResults()
     m_shown = -1;
     resultGrid->setRows(1 + m_results.size());
     for (int i = 0; i < m_results.size(); ++i) {
-        const Inspection& r = m_results[i];
-        const QString cells[ColCount] = {QString::number(i + 1), r.time, r.itemCode + " " + r.itemName, r.inspector,
-                                         r.handled() ? "有处理" : "", "查看", QString::number(r.id)};
-        resultGrid->setRowTexts(i + 1, cells, ColCount);
+        fillRow(i);
         resultGrid->setCellForeColor(i + 1, ColHandled, Qt::red);
         resultGrid->setCellForeColor(i + 1, ColDetail, Qt::blue);
     }
+}
+
+void InspectionPage::fillRow(int i)
+{
+    const Inspection& r = m_results[i];
+    const QString cells[ColCount] = {QString::number(i + 1), r.time, r.itemCode + " " + r.itemName, r.inspector,
+                                     r.handled() ? "有处理" : "", "查看", QString::number(r.id)};
+    resultGrid->setRowTexts(i + 1, cells, ColCount);
 }
 
 void InspectionPage::openResult(int row)
@@ -180,10 +185,7 @@ void InspectionPage::openResult(int row)
         return;
     m_shown = row - 1;
     const Inspection& r = m_results[m_shown];
-    itemLabel->setText(r.itemCode + " " + r.itemName);
-    timeLabel->setText(r.time);
-    inspectorLabel->setText(r.inspector);
-    findingsBox->setPlainText(r.findings);
+    showFacts(r);
     try {
         m_media = media(*m_conn, r.id);
     } catch (const DbError& e) {
@@ -202,6 +204,14 @@ void InspectionPage::openResult(int row)
     detailFrame->setGeometry(resultGrid->geometry().adjusted(0, 30, 0, 0));
     detailFrame->show();
     detailFrame->raise();
+}
+
+void InspectionPage::showFacts(const Inspection& r)
+{
+    itemLabel->setText(r.itemCode + " " + r.itemName);
+    timeLabel->setText(r.time);
+    inspectorLabel->setText(r.inspector);
+    findingsBox->setPlainText(r.findings);
 }
 
 void InspectionPage::openMedium()
@@ -223,7 +233,10 @@ void InspectionPage::resultHandled(const Inspection& result)
     for (int i = 0; i < m_results.size(); ++i)
         if (m_results[i].id == result.id) {
             m_results[i] = result;
-            resultGrid->setTextMatrix(i + 1, ColHandled, result.handled() ? "有处理" : "");
+            fillRow(i);
+            // The result open in the detail view shows what is stored now, another desk's change too.
+            if (i == m_shown)
+                showFacts(result);
         }
     otherRecords->reload();
 }

@@ -35,7 +35,11 @@ public:
 
 private:
     void loadResults();
+    // The list's line of m_results[i].
+    void fillRow(int i);
     void openResult(int row);
+    // The result's item, time, inspector and findings in the detail view.
+    void showFacts(const projects::records::Inspection& r);
     void openMedium();
     void resultHandled(const projects::records::Inspection& result);
 

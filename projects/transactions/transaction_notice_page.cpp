@@ -148,19 +148,19 @@ StartNoticePage::StartNoticePage(QWidget* parent) : TransactionPage(parent)
         {startDateButton, startDateBox},     {periodFromButton, periodFromBox}, {periodToButton, periodToBox},
         {receiptDateButton, receiptDateBox}, {receiptFromButton, receiptFromBox}, {receiptToButton, receiptToBox},
         {startConfirmDateButton, startConfirmBox}};
+    // One drop-down at a time: opening a calendar or a list closes the others.
     for (const auto& [button, box] : dates)
-        connect(button, &QPushButton::clicked, this, [this, button = button, box = box] { datePicker->openUnder(button, box); });
+        connect(button, &QPushButton::clicked, this, [this, button = button, box = box] {
+            issuerList->hide();
+            deptTree->hide();
+            datePicker->openUnder(button, box);
+        });
     connect(deptButton, &QPushButton::clicked, this, [this] { openDepartments(); });
     connect(deptTree, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* node) {
         deptTree->hide();
         departmentPicked(DepartmentTree::code(node));
     });
-    connect(issuerButton, &QPushButton::clicked, this, [this] {
-        issuerList->move(issuerBox->mapTo(this, QPoint(0, issuerBox->height())));
-        issuerList->resize(issuerBox->width(), 160);
-        issuerList->show();
-        issuerList->raise();
-    });
+    connect(issuerButton, &QPushButton::clicked, this, [this] { openIssuers(); });
     connect(issuerList, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
         issuerBox->setText(item->text());
         issuerList->hide();
@@ -323,6 +323,8 @@ void StartNoticePage::browseTemplate()
 
 void StartNoticePage::openDepartments()
 {
+    datePicker->hide();
+    issuerList->hide();
     deptTree->move(deptBox->mapTo(this, QPoint(0, deptBox->height())));
     deptTree->resize(deptBox->width() + deptButton->width(), 240);
     deptTree->expandAll();
@@ -340,12 +342,18 @@ void StartNoticePage::departmentPicked(const QString& code)
     } catch (const DbError& e) {
         reportDbError(e);
     }
-    if (issuerList->count() > 0) {
-        issuerList->move(issuerBox->mapTo(this, QPoint(0, issuerBox->height())));
-        issuerList->resize(issuerBox->width(), 160);
-        issuerList->show();
-        issuerList->raise();
-    }
+    if (issuerList->count() > 0)
+        openIssuers();
+}
+
+void StartNoticePage::openIssuers()
+{
+    datePicker->hide();
+    deptTree->hide();
+    issuerList->move(issuerBox->mapTo(this, QPoint(0, issuerBox->height())));
+    issuerList->resize(issuerBox->width(), 160);
+    issuerList->show();
+    issuerList->raise();
 }
 
 bool StartNoticePage::save()

@@ -53,6 +53,7 @@ private:
     void reopenIssued();
     void browseTemplate();
     void openDepartments();
+    void openIssuers();
     void departmentPicked(const QString& code);
     void saveReceipt();
     // Another desk saved the notice since it was read: told, and shown as stored.

@@ -166,6 +166,9 @@ PaymentPage::PaymentPage(QWidget* parent) : TransactionPage(parent)
         if (m_lines->kit()->edit(r, colThis))
             cellTextBox->setText(typed);
     });
+    // An amount the user types is his until the pane is filled again: the lines' total no longer
+    // takes its place (an emptied box follows the lines again).
+    connect(amountBox, &QLineEdit::textEdited, this, [this](const QString& t) { m_amountTyped = !t.trimmed().isEmpty(); });
     connect(spreadButton, &QPushButton::clicked, this, &PaymentPage::spread);
     connect(payButton, &QPushButton::clicked, this, &PaymentPage::pay);
     connect(detailButton, &QPushButton::clicked, this, &PaymentPage::showPayments);
@@ -221,6 +224,7 @@ void PaymentPage::commandChosen(const CommandContext& context)
 
 void PaymentPage::load()
 {
+    m_amountTyped = false;
     loadLines();
     const ProjectRecord& p = m_context->project;
     m_filed = Clock::today();
@@ -253,7 +257,8 @@ void PaymentPage::loadLines()
         reportDbError(e);
     }
     m_lines->setLines(lines);
-    amountBox->setText(due > 0 ? vb::centsText(due) : QString());
+    if (!m_amountTyped)
+        amountBox->setText(due > 0 ? vb::centsText(due) : QString());
 }
 
 void PaymentPage::cellClicked()
@@ -310,6 +315,8 @@ void PaymentPage::amountLeft(int row, const QString& typed)
 
 void PaymentPage::sumChosen()
 {
+    if (m_amountTyped)
+        return;
     qint64 sum = 0;
     for (const Line& l : m_lines->lines())
         if (l.mark != Mark::None)
@@ -342,8 +349,11 @@ void PaymentPage::spread()
         }
         m_lines->update(row, l);
     }
-    if (rest > 0)
+    // Beyond every balance, the box shows what was spread, and follows the lines from then on.
+    if (rest > 0) {
         amountBox->setText(vb::centsText(asked - rest));
+        m_amountTyped = false;
+    }
 }
 
 void PaymentPage::pay()
@@ -398,11 +408,13 @@ void PaymentPage::pay()
     }
     switch (r.outcome) {
     case PaymentOutcome::Paid:
-        MsgBox(QStringLiteral("付款已记录：") + vb::centsText(sum) + QStringLiteral("元"));
-        // The next payment has an invoice and a reason of its own, and starts from the project's payee.
+        // The next payment has an invoice and a reason of its own, and starts from the project's
+        // payee; the lines are shown as paid before it is told, so that what another desk pays
+        // meanwhile is a change this desk has not seen.
         entryBoxes[1]->clear();
         invoiceBox->clear();
         load();
+        MsgBox(QStringLiteral("付款已记录：") + vb::centsText(sum) + QStringLiteral("元"));
         return;
     case PaymentOutcome::BeyondLine:
         MsgBox(QStringLiteral("付款超出计划：这条计划尚可支付") + vb::centsText(std::max<qint64>(r.leftCents, 0)) +

@@ -64,6 +64,8 @@ private:
     const CommandContext* m_context = nullptr;
     QDate m_filed;   // 填报日期: the claim's date
     LineGrid<Line>* m_lines = nullptr;
+    // 付款金额 holds what the user typed: the lines' total is not written over it.
+    bool m_amountTyped = false;
     // The amount just refused as its cell was left, for Enter to open the cell on it again.
     std::optional<QString> m_refused;
 };

@@ -25,6 +25,12 @@ constexpr int colDate = 1, colCondition = 2, colAmount = 3;
 
 namespace {
 const QString kPlanChanged = QStringLiteral("这个工程的付款计划刚被其他用户保存过，已重新读入，请核对后再修改。");
+// A date cell that holds no day; the row is put in as the line is checked.
+const QString kNoDay = QStringLiteral("第%1行的付款日期不是有效的日期！");
+
+// The new line's amount proposed in its cell alone: the other cells keep what was typed, a date
+// that is no day too, for the save to tell.
+void proposeAmount(FlexGrid* grid, int row, qint64 cents) { grid->setTextMatrix(row, colAmount, vb::centsText(cents)); }
 }
 
 void openDepartmentsBeside(DepartmentPicker* picker, QPushButton* button, QLineEdit* box)
@@ -53,7 +59,8 @@ PlanFrame::PlanFrame(QWidget* parent) : QFrame(parent)
                       {.header = "序", .width = 450, .align = flexAlignCenterCenter},
                       {.header = "日期", .width = 1500, .align = flexAlignCenterCenter,
                        .text = [](const PlanLine& l) { return gridedit::dateText(l.date); },
-                       .kind = CellKind::Date, .read = [](PlanLine& l, const QString& t) { l.date = gridedit::parseDate(t); }},
+                       .kind = CellKind::Date, .read = [](PlanLine& l, const QString& t) { l.date = gridedit::parseDate(t); },
+                       .invalid = kNoDay},
                       {.header = "支付条件", .width = 3600, .align = flexAlignCenterCenter,
                        .text = [](const PlanLine& l) { return l.condition; }, .kind = CellKind::Text,
                        .read = [](PlanLine& l, const QString& t) { l.condition = t; }, .table = "零星工程付款计划表",
@@ -177,9 +184,7 @@ void PlanFrame::cellClicked()
         const qint64 rest = m_state.project.budgetLimitCents() - plannedCents();
         if (rest <= 0)
             return;
-        PlanLine l = m_lines->edited(row);
-        l.amountCents = rest;
-        m_lines->update(row, l);
+        proposeAmount(planGrid, row, rest);
     }
     m_lines->kit()->edit(row, col);
 }
@@ -192,9 +197,7 @@ void PlanFrame::addLine()
     if (rest <= 0)
         return;
     const int row = m_lines->addPending(colDate);
-    PlanLine l = m_lines->edited(row);
-    l.amountCents = rest;
-    m_lines->update(row, l);
+    proposeAmount(planGrid, row, rest);
     planGrid->setRow(row);
     planGrid->setCol(colDate);
     m_lines->kit()->edit(row, colDate);
@@ -224,7 +227,7 @@ QString PlanFrame::collect(QList<PlanLine>* lines) const
                 continue;
         }
         if (const QString refused = m_lines->check(r); !refused.isEmpty())
-            return refused;
+            return refused == kNoDay ? kNoDay.arg(r) : refused;
         const PlanLine l = m_lines->edited(r);
         if (!l.date.isValid() || !hasAmount)
             return QStringLiteral("第%1行数据不完整").arg(r);

@@ -334,7 +334,7 @@ NewContract insertContract(Connection& c, const ProjectRecord& p, const Contract
 }
 
 ContractOutcome updateContract(Connection& c, const Contract& asRead, const Contract& k, const Identity& by,
-                               const QDateTime& now)
+                               const QDateTime& now, Contract* written)
 {
     if (!k.amountCents || *k.amountCents < 0)
         return ContractOutcome::AmountRefused;
@@ -353,7 +353,12 @@ ContractOutcome updateContract(Connection& c, const Contract& asRead, const Cont
                              money(*k.amountCents), by.userCode, now, k.number});
     if (n != 1)
         return ContractOutcome::ContractGone;
+    const std::optional<Contract> after = contract(c, k.number);
+    if (!after)
+        return ContractOutcome::ContractGone;
     t.commit();
+    if (written)
+        *written = *after;
     return ContractOutcome::Saved;
 }
 

@@ -93,9 +93,11 @@ struct NewContract {
 // told; nor when the amount is refused.
 NewContract insertContract(Connection& c, const ProjectRecord& p, const Contract& k, const ContractType& type,
                            const QString& account, const Identity& by, const QDateTime& now);
-// Rewrites the terms of a stored contract, only while it reads as `asRead`.
+// Rewrites the terms of a stored contract, only while it reads as `asRead`. Saved: `*written`
+// is the contract as this save left it, read in the same transaction: what the desk's next save
+// is compared with, whatever another desk does after it.
 ContractOutcome updateContract(Connection& c, const Contract& asRead, const Contract& k, const Identity& by,
-                               const QDateTime& now);
+                               const QDateTime& now, Contract* written);
 
 // ---- payment plans ----
 struct PlanLine {

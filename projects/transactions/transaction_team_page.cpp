@@ -375,7 +375,8 @@ void TeamPage::saveContract()
     }
     try {
         if (m_editor.mode() == Mode::ContractSaved) {
-            const ContractOutcome outcome = updateContract(m_context->conn, m_editor.record(), k, m_context->user, Clock::now());
+            Contract written;
+            const ContractOutcome outcome = updateContract(m_context->conn, m_editor.record(), k, m_context->user, Clock::now(), &written);
             if (outcome == ContractOutcome::AmountRefused) {
                 MsgBox(Money::refusal(QStringLiteral("合同金额")));
                 return;
@@ -389,10 +390,10 @@ void TeamPage::saveContract()
                 MsgBox(QStringLiteral("合同") + k.number + QStringLiteral("在合同登记中已不存在。"));
                 return;
             }
+            // The form shows, and the next save compares with, the contract as this save left it;
+            // a change another desk makes while the message is read is one this desk has not seen.
+            m_editor.show(Mode::ContractSaved, written);
             MsgBox(QStringLiteral("合同信息保存完成"));
-            // What the next save compares with is the contract as stored.
-            if (std::optional<Contract> stored = contract(m_context->conn, k.number))
-                m_editor.setState(Mode::ContractSaved, *stored);
             return;
         }
         const NewContract made = insertContract(m_context->conn, p, k, m_types[typeBox->currentIndex()],
@@ -406,8 +407,12 @@ void TeamPage::saveContract()
             MsgBox(QStringLiteral("这个项目已在别处确定为不签合同，本合同没有保存。"));
         else if (made.outcome == ContractOutcome::ChangedElsewhere)
             MsgBox(kTeamChanged);
-        else if (made.outcome == ContractOutcome::Saved)
+        else if (made.outcome == ContractOutcome::Saved) {
+            // Shown as stored before it is told, as an update is.
+            m_context->reloadProject();
             MsgBox(QStringLiteral("合同信息保存完成"));
+            return;
+        }
     } catch (const DbError& e) {
         reportDbError(e);
         return;

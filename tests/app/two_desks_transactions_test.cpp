@@ -3,6 +3,7 @@
 // handling of an inspection result. The window is opened from the menu and its controls are
 // found by their names and captions.
 #include "support/two_desks.h"
+#include "support/stored_rows.h"
 #include "platform/flexgrid.h"
 #include "platform/msgbox.h"
 #include "platform/treeview.h"
@@ -73,6 +74,22 @@ void openAtB(const QString& number, const QString& command = "施工队伍确定
 
 void demo(TwoDesksTest& t) { t.loadDemo(); }
 
+// Desk B fills the new contract of the team 乙方队伍 and saves it.
+void saveNewContract()
+{
+    QWidget* p = page("施工队伍确定");
+    ui::replaceText(named<QLineEdit>(p, "teamBox"), "乙方队伍");
+    ui::choose(named<QComboBox>(p, "contractType"), 0);
+    ui::replaceText(named<QLineEdit>(p, "contractName"), "电梯厅吊顶更换施工合同");
+    ui::replaceText(named<QLineEdit>(p, "ownSigner"), "王建国");
+    ui::replaceText(named<QLineEdit>(p, "otherSigner"), "陈立");
+    ui::press(named<QAbstractButton>(p, "contractDeptButton"));
+    for (TreeView* tree : p->findChildren<TreeView*>())
+        if (tree->isVisible())
+            ui::clickNode(tree, "$D01");
+    ui::press(button(p, "保存信息"));
+}
+
 const DeskEditor kRows[] = {
     {"construction team without contract", demo, {"SELECT ID, 施工单位, 签合同, 施工合同编号 FROM 零星工程立项记录 ORDER BY ID"},
      [](TwoDesksTest&) { openAtB(kUndecided); },
@@ -90,19 +107,7 @@ const DeskEditor kRows[] = {
          ui::press(button(page("施工队伍确定"), "签订施工合同"));
      },
      [](Connection& a) { a.execute("UPDATE 零星工程立项记录 SET 施工单位 = '甲方队伍' WHERE 立项编号 = ?", {kUndecided}); },
-     [](TwoDesksTest&) {
-         QWidget* p = page("施工队伍确定");
-         ui::replaceText(named<QLineEdit>(p, "teamBox"), "乙方队伍");
-         ui::choose(named<QComboBox>(p, "contractType"), 0);
-         ui::replaceText(named<QLineEdit>(p, "contractName"), "电梯厅吊顶更换施工合同");
-         ui::replaceText(named<QLineEdit>(p, "ownSigner"), "王建国");
-         ui::replaceText(named<QLineEdit>(p, "otherSigner"), "陈立");
-         ui::press(named<QAbstractButton>(p, "contractDeptButton"));
-         for (TreeView* tree : p->findChildren<TreeView*>())
-             if (tree->isVisible())
-                 ui::clickNode(tree, "$D01");
-         ui::press(button(p, "保存信息"));
-     },
+     [](TwoDesksTest&) { saveNewContract(); },
      kTeamChanged},
     {"contract terms", demo, {"SELECT 合同编号, 合同名称, 主要条款, 签约人, 对方签约人, 合同金额 FROM 合同信息 ORDER BY 合同编号"},
      [](TwoDesksTest&) { openAtB(kWithContract); },
@@ -213,6 +218,115 @@ const DeskEditor kRows[] = {
      },
      "这条巡检记录的异常处理刚被其他用户保存过，已重新读入，请核对后再修改。"},
 };
+
+// ---- Another desk saves while this desk's "saved" message is still open ----
+// What a desk's next save is compared with is what the desk shows after its save: a change made
+// while the message is read is one the desk has not seen, and its next save is refused.
+
+// The scripted messages, running another desk's save while one message is open (once).
+class DialogsWhileOpen : public ScriptedDialogs {
+public:
+    QString openMessage;
+    std::function<void()> meanwhile;
+    int message(const QString& text, int flags, const QString& title) override
+    {
+        if (meanwhile && text == openMessage)
+            std::exchange(meanwhile, nullptr)();
+        return ScriptedDialogs::message(text, flags, title);
+    }
+};
+
+struct AfterASave {
+    const char* name;
+    QStringList stored;
+    std::function<void()> openAtB;
+    // B changes something and saves: told `saved`.
+    std::function<void()> firstSaveAtB;
+    QString saved;
+    std::function<void(Connection& a)> saveAtA;
+    std::function<void()> secondSaveAtB;
+    QString refusal;
+};
+
+inline void PrintTo(const AfterASave& e, std::ostream* os) { *os << e.name; }
+
+class TwoDesksAfterASaveTest : public DbTest, public ::testing::WithParamInterface<AfterASave> {};
+
+const QString kContractChanged = "这份施工合同刚被其他用户保存过，已重新读入，请核对后再修改。";
+const QString kContracts = "SELECT 合同编号, 合同名称, 主要条款, 签约人, 对方签约人, 合同金额 FROM 合同信息 ORDER BY 合同编号";
+
+void saveOtherSigner(const QString& name)
+{
+    QWidget* p = page("施工队伍确定");
+    ui::replaceText(named<QLineEdit>(p, "otherSigner"), name);
+    ui::press(button(p, "保存信息"));
+}
+
+const AfterASave kAfterASave[] = {
+    {"ContractTerms", {kContracts}, [] { openAtB(kWithContract); }, [] { saveOtherSigner("乙第一次"); }, "合同信息保存完成",
+     [](Connection& a) { a.execute("UPDATE 合同信息 SET 合同名称 = '甲改的合同名称', 签约人 = '甲' WHERE 合同编号 = 'GCHT-00000001'"); },
+     [] { saveOtherSigner("乙第二次"); }, kContractChanged},
+    {"NewContract", {kContracts},
+     [] {
+         openAtB(kUndecided);
+         ui::press(button(page("施工队伍确定"), "签订施工合同"));
+     },
+     saveNewContract,
+     "合同信息保存完成",
+     [](Connection& a) { a.execute("UPDATE 合同信息 SET 合同名称 = '甲改的合同名称', 签约人 = '甲' WHERE 对方单位 = '乙方队伍'"); },
+     [] { saveOtherSigner("乙第二次"); }, kContractChanged},
+    {"Payment",
+     {"SELECT 合同付款计划ID, 付款金额, 作废 FROM 合同付款记录 ORDER BY ID", "SELECT ID, 付款金额, 余额 FROM 合同付款计划表 ORDER BY ID"},
+     [] { openAtB(kWithContract, "工程款支付处理"); },
+     [] {
+         // The due line, its whole balance.
+         QWidget* p = page("工程款支付处理");
+         ui::replaceText(named<QLineEdit>(p, "invoice"), "FP-2026-0088");
+         ui::press(button(p, "支付确定"));
+     },
+     "付款已记录：20000.00元",
+     [](Connection& a) { a.execute("UPDATE 合同付款计划表 SET 付款金额 = 6000, 余额 = 6000 WHERE 付款条件 = '质保期满'"); },
+     [] {
+         // The warranty line as the desk saw it after its payment.
+         QWidget* p = page("工程款支付处理");
+         ui::clickCell(named<FlexGrid>(p, "paymentGrid"), 3, 1);
+         ui::replaceText(named<QLineEdit>(p, "invoice"), "FP-2026-0089");
+         ui::press(button(p, "支付确定"));
+     },
+     "这个工程的付款计划刚被其他用户修改或支付过，已重新读入，请核对后再付款。"},
+};
+
+TEST_P(TwoDesksAfterASaveTest, AChangeMadeWhileTheSavedMessageIsOpenIsNeverOverwritten)
+{
+    const AfterASave& e = GetParam();
+    loadDemo();
+    auto during = std::make_shared<DialogsWhileOpen>();
+    dialogs = during;
+    setDialogHandler(during);
+    const auto rows = [&e] {
+        QStringList out;
+        for (const QString& sql : e.stored)
+            out << storedRows(sql);
+        return out;
+    };
+    e.openAtB();
+    QStringList whileOpen;
+    during->openMessage = e.saved;
+    during->meanwhile = [&] {
+        std::unique_ptr<Connection> a = secondConnection();
+        e.saveAtA(*a);
+        whileOpen = rows();
+    };
+    e.firstSaveAtB();
+    ASSERT_TRUE(dialogs->saw(e.saved)) << "desk B was told: " << dialogs->texts().join('\n').toStdString();
+    ASSERT_FALSE(whileOpen.isEmpty()) << "desk A never saved";
+    dialogs->clear();
+    e.secondSaveAtB();
+    EXPECT_TRUE(dialogs->saw(e.refusal)) << "desk B was told: " << dialogs->texts().join('\n').toStdString();
+    EXPECT_EQ(rows().join('\n').toStdString(), whileOpen.join('\n').toStdString()) << "desk B's save wrote over desk A's";
+}
+
+INSTANTIATE_TEST_SUITE_P(Transactions, TwoDesksAfterASaveTest, ::testing::ValuesIn(kAfterASave), ::testing::PrintToStringParamName());
 
 }
 

@@ -454,10 +454,22 @@ TEST_F(ConfirmationWindowTest, FunderConfirmsWithPhotosAndAWaitingProjectIsCance
     EXPECT_EQ(pane->photoGrid->TextMatrix(1, 0), "签字确认单.bmp");
     EXPECT_TRUE(pane->signerBox->text().isEmpty());
 
-    // The date is checked before the signer; then the verdict is written.
-    ui::replaceText(pane->dateBox, "2026-13-40");
-    ui::press(pane->doneButton);
-    EXPECT_EQ(dialogs->last(), "请输入确认处理日期");
+    // The date is checked before the signer: none is asked for, one that is no day told as such;
+    // then the verdict is written.
+    struct {
+        const char* typed;
+        const char* told;
+    } dates[] = {{"", "请输入确认处理日期"},
+                 {"2026-02-30", "确认处理日期不是有效的日期，请按“年-月-日”输入，如 2026-12-13"},
+                 {"2026-13-40", "确认处理日期不是有效的日期，请按“年-月-日”输入，如 2026-12-13"},
+                 {"2028-0-229", "确认处理日期不是有效的日期，请按“年-月-日”输入，如 2026-12-13"}};
+    for (const auto& d : dates) {
+        ui::replaceText(pane->dateBox, d.typed);
+        dialogs->clear();
+        ui::press(pane->doneButton);
+        EXPECT_EQ(dialogs->texts(), QStringList({d.told})) << d.typed;
+        EXPECT_TRUE(pane->isVisible());
+    }
     ui::replaceText(pane->dateBox, "2026-12-12");
     ui::replaceText(pane->signerBox, "业委会 陈主任");
     ui::press(pane->doneButton);

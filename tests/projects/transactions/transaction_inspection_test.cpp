@@ -272,7 +272,10 @@ TEST_F(InspectionTest, ASecondDesksHandlingDoesNotReplaceTheFirst)
             {"提交上级处置", "行政文件编号：XZ-2026-0020", "李娜", "2026-12-13 09:00:00", "提交行政文件。编号：XZ-2026-0020"},
             "0103", QDate(2026, 12, 13), {});
         ASSERT_EQ(first.outcome, projects::records::HandlingOutcome::Saved);
+        // The inspection client wrote its findings again meanwhile.
+        other->execute("UPDATE 检查记录 SET 检查情况 = ? WHERE ID = ?", {"北侧围挡缺失约八米，已设临时警戒", newest});
     }
+    EXPECT_EQ(p->findingsBox->toPlainText(), "北侧围挡缺失约五米");
     dialogs->clear();
     ui::press(a->saveSubmitButton);
     EXPECT_EQ(dialogs->last(), "这条巡检记录的异常处理刚被其他用户保存过，已重新读入，请核对后再修改。");
@@ -282,6 +285,8 @@ TEST_F(InspectionTest, ASecondDesksHandlingDoesNotReplaceTheFirst)
     EXPECT_TRUE(a->isVisible());
     EXPECT_TRUE(a->modeButtons[2]->isChecked());
     EXPECT_EQ(p->resultGrid->TextMatrix(1, 4), "有处理");
+    EXPECT_EQ(p->findingsBox->toPlainText(), "北侧围挡缺失约八米，已设临时警戒");
+    EXPECT_EQ(p->itemLabel->text(), "AQ001 施工围挡");
 }
 
 }

@@ -159,6 +159,36 @@ TEST_F(NoticeTest, TheNoticeIsSavedIssuedFromTheTemplateReceiptedAndTheStartReco
 
 // Two workstations saving the project's first notice at the same moment: one notice; the second,
 // which read none, does not write over it. The database takes no second notice of a project.
+// One drop-down at a time: a calendar opened closes the signer list and the department tree,
+// and a list opened closes the calendar.
+TEST_F(NoticeTest, OpeningACalendarOrAListClosesTheOthers)
+{
+    StartNoticePage* p = openPage<StartNoticePage>("开工通知单");
+    ASSERT_NE(p, nullptr);
+    ui::press(p->deptButton);
+    ui::clickNode(p->deptTree, "$D01");
+    ASSERT_TRUE(p->issuerList->isVisible());
+    for (QPushButton* dates : {p->startDateButton, p->periodToButton}) {
+        ui::press(p->issuerButton);
+        ASSERT_TRUE(p->issuerList->isVisible());
+        ui::press(dates);
+        EXPECT_TRUE(p->datePicker->isVisible());
+        EXPECT_FALSE(p->issuerList->isVisible());
+        ui::press(p->issuerButton);
+        EXPECT_TRUE(p->issuerList->isVisible());
+        EXPECT_FALSE(p->datePicker->isVisible());
+        ui::press(dates);
+        ui::press(p->deptButton);
+        EXPECT_TRUE(p->deptTree->isVisible());
+        EXPECT_FALSE(p->datePicker->isVisible());
+        EXPECT_FALSE(p->issuerList->isVisible());
+        ui::press(dates);
+        EXPECT_FALSE(p->deptTree->isVisible());
+        ui::press(dates);
+        EXPECT_FALSE(p->datePicker->isVisible()) << "a second press closes the calendar";
+    }
+}
+
 TEST_F(NoticeTest, TwoWorkstationsSavingTheFirstNoticeAtOnceMakeOne)
 {
     auto blocker = secondConnection();

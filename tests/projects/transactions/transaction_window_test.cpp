@@ -63,6 +63,13 @@ protected:
     }
     TeamPage* team(TransactionWindow* w) { return dynamic_cast<TeamPage*>(w->panel->page("施工队伍确定")); }
     PaymentPage* payments(TransactionWindow* w) { return dynamic_cast<PaymentPage*>(w->panel->page("工程款支付处理")); }
+    // The contract project's payment page, opened from its command.
+    PaymentPage* contractPayments(TransactionWindow* w)
+    {
+        openProject(w, "GG-01(2026)-00000022");
+        ui::press(w->panel->commandButton("工程款支付处理"));
+        return payments(w);
+    }
     // The contract's fields but its amount.
     void fillContractTerms(TeamPage* t)
     {
@@ -321,6 +328,27 @@ TEST_F(TransactionWindowTest, APlanAmountThatIsNoPlainSumOfMoneyIsRefused)
     EXPECT_NE(savePlan(gConn, *confirmedProject(gConn, id), s), PlanOutcome::Saved);
     EXPECT_EQ(gConn.scalar("SELECT COUNT(*) FROM 零星工程付款计划表 WHERE 工程编号 = 'GG-01(2026)-00000021'").toInt(), 0);
     EXPECT_TRUE(project("GG-01(2026)-00000021").isNull(0, "签合同"));
+}
+
+// A plan line dated a day that does not exist is refused as such, not as an incomplete line.
+TEST_F(TransactionWindowTest, APlanLineDatedNoDayIsRefusedAsSuch)
+{
+    TransactionWindow* w = open();
+    PlanFrame* plan = planWithoutContract(w, "GG-01(2026)-00000021");
+    ui::press(plan->newLineButton);
+    typePlanLine(plan, 1, QDate(2026, 12, 20), "进场预付", "8000");
+    ui::press(plan->saveButton);
+    ASSERT_EQ(gConn.scalar("SELECT COUNT(*) FROM 零星工程付款计划表 WHERE 工程编号 = 'GG-01(2026)-00000021'").toInt(), 1);
+
+    ui::press(plan->newLineButton);
+    ASSERT_FALSE(plan->cellDateBox->isHidden());
+    ui::type(plan->cellDateBox, "2026-04-31");
+    typePlanLine(plan, 2, QDate(), "完工验收", "12500.50");
+    EXPECT_EQ(plan->planGrid->TextMatrix(2, 1), "2026-04-31");
+    dialogs->clear();
+    ui::press(plan->saveButton);
+    EXPECT_EQ(dialogs->texts(), QStringList({"第2行的付款日期不是有效的日期！"}));
+    EXPECT_EQ(gConn.scalar("SELECT COUNT(*) FROM 零星工程付款计划表 WHERE 工程编号 = 'GG-01(2026)-00000021'").toInt(), 1);
 }
 
 TEST_F(TransactionWindowTest, APlanWithoutContractStaysWithinTheBudget)
@@ -886,9 +914,7 @@ TEST_F(TransactionWindowTest, TheWayStaysFreeUntilItIsStored)
 TEST_F(TransactionWindowTest, ThePaymentTotalFollowsEachCellAsItIsLeft)
 {
     TransactionWindow* w = open();
-    openProject(w, "GG-01(2026)-00000022");
-    ui::press(w->panel->commandButton("工程款支付处理"));
-    PaymentPage* pay = payments(w);
+    PaymentPage* pay = contractPayments(w);
     FlexGrid* g = pay->paymentGrid;
     // The warranty line is not due yet: ticked, its whole balance is proposed.
     ui::clickCell(g, 3, 1);
@@ -976,6 +1002,83 @@ TEST_F(TransactionWindowTest, ANewPaymentStartsEmpty)
     EXPECT_EQ(pay->entryBoxes[5]->text(), "杭城建筑维修队");
 }
 
+
+// 付款金额 typed by the user stays what he typed: choosing lines, leaving a line's amount or a
+// payment refused and read again never write the lines' total over it, so that what is paid is
+// never an amount he did not type.
+TEST_F(TransactionWindowTest, ThePaymentIsTheAmountTyped)
+{
+    TransactionWindow* w = open();
+    PaymentPage* pay = contractPayments(w);
+    FlexGrid* g = pay->paymentGrid;
+    ui::replaceText(pay->invoiceBox, "FP-2026-0101");
+    ui::replaceText(pay->amountBox, "1234.56");
+    ui::press(pay->payButton);
+    EXPECT_EQ(dialogs->last(), "本次付款合计金额为：20000.00，请核对！");
+
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        const char* sum;
+    } steps[] = {
+        {"a click on the due line", [&] { ui::clickCell(g, 2, 6); }, "20000.00"},
+        {"the warranty line chosen, its amount typed",
+         [&] {
+             ui::clickCell(g, 3, 1);
+             ui::retype(pay->cellTextBox, "100");
+             ui::pressEnter(pay->cellTextBox);
+         },
+         "20100.00"},
+        {"the warranty line let go", [&] { ui::clickCell(g, 3, 1); }, "20000.00"},
+    };
+    for (const Step& s : steps) {
+        s.act();
+        EXPECT_EQ(pay->amountBox->text(), "1234.56") << s.what;
+        dialogs->clear();
+        ui::press(pay->payButton);
+        EXPECT_EQ(dialogs->texts(), QStringList({QString("本次付款合计金额为：") + s.sum + "，请核对！"})) << s.what;
+    }
+    EXPECT_EQ(gConn.scalar("SELECT COUNT(*) FROM 合同付款记录").toInt(), 1);
+
+    // The line's amount made to agree; another desk pays on the line first: refused, the lines
+    // are read again and the box keeps what was typed.
+    ui::clickCell(g, 2, 1);
+    ui::retype(pay->cellTextBox, "1234.56");
+    ui::pressEnter(pay->cellTextBox);
+    EXPECT_EQ(pay->amountBox->text(), "1234.56");
+    {
+        std::unique_ptr<Connection> other = secondConnection();
+        const qint64 line = gConn.scalar("SELECT ID FROM 合同付款计划表 WHERE 付款条件 = '完工验收'").toLongLong();
+        const qint64 id = gConn.scalar("SELECT ID FROM 零星工程立项记录 WHERE 立项编号 = 'GG-01(2026)-00000022'").toLongLong();
+        ASSERT_EQ(transactions::pay(*other, *confirmedProject(*other, id), {true, "GCHT-00000001", {{line, 500000}}, "66020202", QDate(2026, 12, 13)},
+                                    Identity{.userCode = "0103"}, QDateTime(QDate(2026, 12, 13), QTime(9, 0)))
+                      .outcome,
+                  PaymentOutcome::Paid);
+    }
+    ui::press(pay->payButton);
+    EXPECT_EQ(dialogs->last(), "这个工程的付款计划刚被其他用户修改或支付过，已重新读入，请核对后再付款。");
+    EXPECT_EQ(g->TextMatrix(2, 6), "15000.00");
+    EXPECT_EQ(pay->amountBox->text(), "1234.56");
+    dialogs->clear();
+    ui::press(pay->payButton);
+    EXPECT_EQ(dialogs->texts(), QStringList({"本次付款合计金额为：15000.00，请核对！"}));
+    EXPECT_EQ(gConn.scalar("SELECT COUNT(*) FROM 合同付款记录").toInt(), 2);
+
+    // Lines and box agree: the amount typed is paid, and the next payment starts from the lines.
+    ui::clickCell(g, 2, 1);
+    ui::retype(pay->cellTextBox, "1234.56");
+    ui::pressEnter(pay->cellTextBox);
+    ui::replaceText(pay->invoiceBox, "FP-2026-0102");
+    dialogs->clear();
+    ui::press(pay->payButton);
+    EXPECT_EQ(dialogs->texts(), QStringList({"付款已记录：1234.56元"}));
+    EXPECT_DOUBLE_EQ(gConn.scalar("SELECT 付款金额 FROM 合同付款记录 ORDER BY ID DESC").toDouble(), 1234.56);
+    EXPECT_EQ(pay->amountBox->text(), "13765.44");
+    // An emptied box follows the lines again.
+    ui::replaceText(pay->amountBox, "");
+    ui::clickCell(g, 3, 1);
+    EXPECT_EQ(pay->amountBox->text(), "18765.44");
+}
 
 // The department panel of 合同事务处理部门 and of the plan's 处理部门 lies at the top of the pane,
 // its right edge 30 twips left of its button, beside the form rather than over it.
