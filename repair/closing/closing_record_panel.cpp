@@ -143,6 +143,8 @@ void ClosingRecordPanel::build()
     const char* amounts[] = {"人工费", "材料费", "维修费用"};
     QLineEdit* feeBoxes[] = {labourFeeBox, materialFeeBox, totalFeeBox};
     for (int i = 0; i < 3; ++i) {
+        // Wide enough for the largest amount, or for the word why there is none.
+        feeBoxes[i]->setMinimumWidth(feeBoxes[i]->fontMetrics().horizontalAdvance(QStringLiteral("超过9999999999999.99")) + 16);
         fl->addWidget(new QLabel(QString::fromUtf8(amounts[i]), fund), 3 + i, 0);
         fl->addWidget(feeBoxes[i], 3 + i, 1);
     }
