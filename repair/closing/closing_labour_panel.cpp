@@ -1,4 +1,5 @@
 #include "repair/closing/closing_labour_panel.h"
+#include "app/db_errors.h"
 #include "app/globals.h"
 #include "platform/clock.h"
 #include "platform/flexgrid.h"
@@ -99,6 +100,7 @@ void LabourLinesPanel::setOrder(const OrderRow* order)
 {
     m_state = {};
     m_state.order = order;
+    m_read.clear();
     if (order)
         fillLines();
     updateActions();
@@ -107,7 +109,9 @@ void LabourLinesPanel::setOrder(const OrderRow* order)
 void LabourLinesPanel::fillLines()
 {
     QList<Row> rows;
+    m_read.clear();
     for (const LabourLine& l : labourLines(gConn, m_state.order->number)) {
+        m_read.insert(l.id, l);
         Row r{l};
         r.number = QString::number(rows.size() + 1);
         rows << r;
@@ -125,7 +129,7 @@ QList<LabourLine> LabourLinesPanel::lines() const
     return out;
 }
 
-void LabourLinesPanel::showTotal(const QString& total) { totalBox->setText(total); }
+void LabourLinesPanel::showTotal(const FeeShown& total) { closingparts::showFee(totalBox, total.text, total.why); }
 
 void LabourLinesPanel::putPickerAway()
 {
@@ -255,10 +259,16 @@ void LabourLinesPanel::save()
         MsgBox(refused, vbOKOnly);
         return;
     }
-    const std::optional<qint64> id =
-        closingparts::storedLine([&] { return saveLabourLine(gConn, m_state.order->number, l); });
+    LabourLine stored;
+    const std::optional<qint64> id = closingparts::storedLine(
+        [&] {
+            stored = saveLabourLine(gConn, m_state.order->number, l, m_read.value(l.id));
+            return stored.id;
+        },
+        [&] { showStoredLine(l.id); });
     if (!id)
         return;
+    m_read.insert(*id, stored);
     l.id = *id;
     if (m_lines->isPending(r))
         l.number = QString::number(r);
@@ -277,8 +287,10 @@ void LabourLinesPanel::deleteLine()
     if (m_state.chosen.kind != LineRef::Kind::Stored || r < 1)
         return;
     const qint64 id = m_state.chosen.id;
-    if (!closingparts::deletedLine([&] { deleteLabourLine(gConn, m_state.order->number, id); }))
+    if (!closingparts::deletedLine([&] { deleteLabourLine(gConn, m_state.order->number, m_read.value(id)); },
+                                   [&] { showStoredLine(id); }))
         return;
+    m_read.remove(id);
     // The lines keep their numbers.
     m_lines->remove(r);
     itemPickButton->hide();
@@ -286,6 +298,34 @@ void LabourLinesPanel::deleteLine()
     // The line now current is the one 删除 acts on next.
     m_state.chosen = refOfRow(labourGrid->Row());
     m_state.mode = m_state.chosen.kind == LineRef::Kind::Stored ? State::Mode::LineChosen : State::Mode::Idle;
+    emit linesChanged();
+    updateActions();
+}
+
+void LabourLinesPanel::showStoredLine(qint64 id)
+{
+    std::optional<LabourLine> stored;
+    try {
+        stored = labourLine(gConn, m_state.order->number, id);
+    } catch (const DbError& e) {
+        reportDbError(e);
+        return;
+    }
+    m_lines->kit()->cancel();
+    itemPickButton->hide();
+    itemTreeBox->hide();
+    const int r = m_lines->rowOf(id);
+    if (stored && r >= 1) {
+        m_read.insert(id, *stored);
+        Row l{*stored};
+        l.number = m_lines->lineAt(r)->number;
+        m_lines->put(r, l);
+    } else {
+        m_read.remove(id);
+        m_lines->remove(r);
+        m_state.mode = State::Mode::Idle;
+        m_state.chosen = {};
+    }
     emit linesChanged();
     updateActions();
 }

@@ -5,6 +5,7 @@
 #include "repair/closing/closing_rules.h"
 #include "widgets/line_grid.h"
 #include <QFrame>
+#include <QMap>
 
 class QLineEdit;
 class QPushButton;
@@ -38,7 +39,9 @@ public:
     void setOrder(const Closing::OrderRow* order);
     // The lines as they stand, with what was typed into them.
     QList<Closing::LabourLine> lines() const;
-    void showTotal(const QString& total);   // 合计, empty when beyond the money rule
+    // The lines as the desk read them or last stored them, in the order of their IDs.
+    QList<Closing::LabourLine> linesRead() const { return m_read.values(); }
+    void showTotal(const Closing::FeeShown& total);   // 合计, or why there is none
     // The item tree and the cell editors put away (the panel is opened afresh).
     void putPickerAway();
 
@@ -59,6 +62,8 @@ private:
     // The row's line with what was typed, its charge following hours, price and quantity.
     Row pricedLine(int row) const;
     LineRef refOfRow(int row) const;
+    // A line another desk changed or deleted: shown as stored, or taken out.
+    void showStoredLine(qint64 id);
     int rowOf(const LineRef& line) const;
 
     struct State {
@@ -70,6 +75,7 @@ private:
         bool itemSelected = false;   // an item (not a category) was clicked in the tree
     } m_state;
     LineGrid<Row>* m_lines = nullptr;
+    QMap<qint64, Closing::LabourLine> m_read;   // the stored lines as read, by ID: what a save goes over
     QList<Closing::ItemCategory> m_items;
     double m_hourPrice = 0;
 };

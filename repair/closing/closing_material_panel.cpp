@@ -148,6 +148,7 @@ void MaterialLinesPanel::setOrder(const OrderRow* order)
     m_state = {};
     m_state.materialSelected = materialSelected;
     m_state.order = order;
+    m_read.clear();
     if (order) {
         // The order's account shown; nothing is written while positioning.
         accountBox->setCurrentIndex(order->account.isEmpty() ? 0 : -1);
@@ -163,18 +164,25 @@ void MaterialLinesPanel::setOrder(const OrderRow* order)
     updateActions();
 }
 
+// A stored line as the grid shows it: what is not stored shows, and counts, as 0.
+static MaterialLinesPanel::Row shownLine(const MaterialLine& l, const QString& number)
+{
+    MaterialLinesPanel::Row r;
+    static_cast<MaterialLine&>(r) = l;
+    for (QString* zero : {&r.price, &r.quantity, &r.amount})
+        if (zero->isEmpty())
+            *zero = "0";
+    r.number = number;
+    return r;
+}
+
 void MaterialLinesPanel::fillLines()
 {
     QList<Row> rows;
+    m_read.clear();
     for (const MaterialLine& l : materialLines(gConn, m_state.order->number)) {
-        Row r;
-        static_cast<MaterialLine&>(r) = l;
-        // What is not stored shows, and counts, as 0.
-        for (QString* zero : {&r.price, &r.quantity, &r.amount})
-            if (zero->isEmpty())
-                *zero = "0";
-        r.number = QString::number(rows.size() + 1);
-        rows << r;
+        m_read.insert(l.id, l);
+        rows << shownLine(l, QString::number(rows.size() + 1));
     }
     m_lines->setLines(rows);
     hideEditors();
@@ -188,7 +196,7 @@ QList<MaterialLine> MaterialLinesPanel::lines() const
     return out;
 }
 
-void MaterialLinesPanel::showTotal(const QString& total) { totalBox->setText(total); }
+void MaterialLinesPanel::showTotal(const FeeShown& total) { closingparts::showFee(totalBox, total.text, total.why); }
 
 QString MaterialLinesPanel::consumptionText()
 {
@@ -381,10 +389,16 @@ void MaterialLinesPanel::save()
     MaterialLine stored = l;
     if (adding)
         stored.id = 0;
-    const std::optional<qint64> id =
-        closingparts::storedLine([&] { return saveMaterialLine(gConn, m_state.order->number, stored, gUserCode, Clock::now()); });
+    MaterialLine saved;
+    const std::optional<qint64> id = closingparts::storedLine(
+        [&] {
+            saved = saveMaterialLine(gConn, m_state.order->number, stored, gUserCode, Clock::now(), m_read.value(stored.id));
+            return saved.id;
+        },
+        [&] { showStoredLine(stored.id); });
     if (!id)
         return;
+    m_read.insert(*id, saved);
     l.id = *id;
     // A line gets its number as it is stored.
     if (adding)
@@ -412,12 +426,39 @@ void MaterialLinesPanel::deleteLine()
     if (r < 1)
         return;
     const qint64 id = m_state.chosen.id;
-    if (!closingparts::deletedLine([&] { deleteMaterialLine(gConn, m_state.order->number, id); }))
+    if (!closingparts::deletedLine([&] { deleteMaterialLine(gConn, m_state.order->number, m_read.value(id)); },
+                                   [&] { showStoredLine(id); }))
         return;
+    m_read.remove(id);
     m_lines->remove(r);
     hideEditors();
     m_state.mode = State::Mode::Idle;
     m_state.chosen = {};
+    emit linesChanged();
+    updateActions();
+}
+
+void MaterialLinesPanel::showStoredLine(qint64 id)
+{
+    std::optional<MaterialLine> stored;
+    try {
+        stored = materialLine(gConn, m_state.order->number, id);
+    } catch (const DbError& e) {
+        reportDbError(e);
+        return;
+    }
+    m_lines->kit()->cancel();
+    hideEditors();
+    const int r = m_lines->rowOf(id);
+    if (stored && r >= 1) {
+        m_read.insert(id, *stored);
+        m_lines->put(r, shownLine(*stored, m_lines->lineAt(r)->number));
+    } else {
+        m_read.remove(id);
+        m_lines->remove(r);
+        m_state.mode = State::Mode::Idle;
+        m_state.chosen = {};
+    }
     emit linesChanged();
     updateActions();
 }

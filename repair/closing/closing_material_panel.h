@@ -8,6 +8,7 @@
 #include "widgets/line_grid.h"
 #include "widgets/material_lookups.h"
 #include <QFrame>
+#include <QMap>
 
 class QComboBox;
 class QLineEdit;
@@ -56,7 +57,9 @@ public:
     void setOrder(const Closing::OrderRow* order);
     // The lines as they stand, with what was typed into them.
     QList<Closing::MaterialLine> lines() const;
-    void showTotal(const QString& total);   // 合计, empty when beyond the money rule
+    // The lines as the desk read them or last stored them, in the order of their IDs.
+    QList<Closing::MaterialLine> linesRead() const { return m_read.values(); }
+    void showTotal(const Closing::FeeShown& total);   // 合计, or why there is none
     // The consumption text the closing stores, the new line not stored given up first.
     QString consumptionText();
     // The use and cost account the closing books the requisitions to.
@@ -87,6 +90,8 @@ private:
     void accountChosen();
     const Closing::Price* priceOf(const QString& code) const;
     LineRef refOfRow(int row) const;
+    // A line another desk changed or deleted: shown as stored, or taken out.
+    void showStoredLine(qint64 id);
     int rowOf(const LineRef& line) const;
 
     struct State {
@@ -99,6 +104,7 @@ private:
         bool materialSelected = false;   // a material (not a category) was clicked in the tree
     } m_state;
     LineGrid<Row>* m_lines = nullptr;
+    QMap<qint64, Closing::MaterialLine> m_read;   // the stored lines as read, by ID: what a save goes over
     QList<MaterialLookups::Material> m_materials;   // 材料表, by code
     QList<Closing::Price> m_prices;         // of the order's office
     QList<Closing::UseAccount> m_useAccounts;

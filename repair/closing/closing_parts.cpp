@@ -3,7 +3,7 @@
 #include "platform/flexgrid.h"
 #include "platform/msgbox.h"
 #include "platform/treeview.h"
-#include "repair/closing/stock_store.h"
+#include "repair/closing/closing_store.h"
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -96,10 +96,21 @@ void placeCellButton(FlexGrid* g, QPushButton* button, int row, int col)
     button->raise();
 }
 
-std::optional<qint64> storedLine(const std::function<qint64()>& store)
+void showFee(QLineEdit* box, const QString& text, const QString& why)
+{
+    box->setText(text);
+    box->setCursorPosition(0);
+    box->setToolTip(why);
+    box->setStyleSheet(why.isEmpty() ? QString() : QStringLiteral("color: #c00000"));
+}
+
+std::optional<qint64> storedLine(const std::function<qint64()>& store, const std::function<void()>& moved)
 {
     try {
         return store();
+    } catch (const Closing::LineMoved& e) {
+        MsgBox(e.message(), vbOKOnly);
+        moved();
     } catch (const Stock::Refused& e) {
         MsgBox(e.message(), vbOKOnly);
     } catch (const DbError& e) {
@@ -108,11 +119,14 @@ std::optional<qint64> storedLine(const std::function<qint64()>& store)
     return std::nullopt;
 }
 
-bool deletedLine(const std::function<void()>& erase)
+bool deletedLine(const std::function<void()>& erase, const std::function<void()>& moved)
 {
     try {
         erase();
         return true;
+    } catch (const Closing::LineMoved& e) {
+        MsgBox(e.message(), vbOKOnly);
+        moved();
     } catch (const Stock::Refused& e) {
         MsgBox(e.message(), vbOKOnly);
     } catch (const DbError& e) {

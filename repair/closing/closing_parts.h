@@ -86,6 +86,10 @@ void showTreeBox(QFrame* box, const QWidget* grid, bool show);
 // The bottom row of a list panel: its total, then its buttons at the right.
 QHBoxLayout* totalRow(const QString& label, QLineEdit* total, std::initializer_list<QPushButton*> buttons);
 
+// A fee in its read-only box: the amount, or in red the short reason there is none, told in
+// full on hover.
+void showFee(QLineEdit* box, const QString& text, const QString& why);
+
 // A line box; read-only unless `typed`.
 QLineEdit* lineBox(QWidget* parent, bool typed = false);
 
@@ -98,9 +102,10 @@ void keepLineGridLook(FlexGrid* g);
 void placeCellButton(FlexGrid* g, QPushButton* button, int row, int col);
 
 // Stores or deletes a line of the order; a refusal (the order closed meanwhile, a number that
-// is none) or a failure is told and gives nothing.
-std::optional<qint64> storedLine(const std::function<qint64()>& store);
-bool deletedLine(const std::function<void()>& erase);
+// is none) or a failure is told and gives nothing. A line another desk changed or deleted since
+// it was read is told, and `moved` then shows it as stored.
+std::optional<qint64> storedLine(const std::function<qint64()>& store, const std::function<void()>& moved);
+bool deletedLine(const std::function<void()>& erase, const std::function<void()>& moved);
 
 // A list or tree that drops down under (or pops up above) its box, in front; a second press of
 // its button puts it away.

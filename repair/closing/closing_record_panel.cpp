@@ -6,6 +6,7 @@
 #include "platform/listitems.h"
 #include "platform/msgbox.h"
 #include "app/repair_order.h"
+#include "repair/closing/closing_labour_panel.h"
 #include "repair/closing/closing_material_panel.h"
 #include "repair/closing/closing_parts.h"
 #include "widgets/datetime_picker.h"
@@ -49,7 +50,8 @@ QString chosenOption(const std::array<QRadioButton*, N>& options)
 
 }
 
-ClosingRecordPanel::ClosingRecordPanel(MaterialLinesPanel* materials, QWidget* parent) : QFrame(parent), m_materials(materials)
+ClosingRecordPanel::ClosingRecordPanel(MaterialLinesPanel* materials, LabourLinesPanel* labour, QWidget* parent)
+    : QFrame(parent), m_materials(materials), m_labour(labour)
 {
     closingparts::setUpPanel(this, "维修记录");
     build();
@@ -141,6 +143,8 @@ void ClosingRecordPanel::build()
     const char* amounts[] = {"人工费", "材料费", "维修费用"};
     QLineEdit* feeBoxes[] = {labourFeeBox, materialFeeBox, totalFeeBox};
     for (int i = 0; i < 3; ++i) {
+        // Wide enough for the largest amount, or for the word why there is none.
+        feeBoxes[i]->setMinimumWidth(feeBoxes[i]->fontMetrics().horizontalAdvance(QStringLiteral("超过9999999999999.99")) + 16);
         fl->addWidget(new QLabel(QString::fromUtf8(amounts[i]), fund), 3 + i, 0);
         fl->addWidget(feeBoxes[i], 3 + i, 1);
     }
@@ -259,6 +263,8 @@ void ClosingRecordPanel::updateActions()
     for (QWidget* w : std::initializer_list<QWidget*>{receiptBookBox, receiptNumberBox, receiptPickButton})
         w->setEnabled(issue);
     payerBox->setEnabled(f.received && f.receipt != ReceiptKind::None);
+    // An order closed elsewhere is only shown.
+    okButton->setEnabled(m_state.record.mode() != Mode::Closed);
     arrivalPickButton->setVisible(m_state.pickerFor == arrivalTimeBox);
     completionPickButton->setVisible(m_state.pickerFor == completionTimeBox);
 }
@@ -387,9 +393,10 @@ void ClosingRecordPanel::setFees(const Fees& fees)
 void ClosingRecordPanel::showFees()
 {
     const Fees& fees = m_state.record.record().fees;
-    labourFeeBox->setText(feeText(fees, fees.labour));
-    materialFeeBox->setText(feeText(fees, fees.material));
-    totalFeeBox->setText(feeText(fees, fees.total()));
+    for (auto [box, cents] : {std::pair{labourFeeBox, fees.labour}, {materialFeeBox, fees.material}, {totalFeeBox, fees.total()}}) {
+        const FeeShown shown = feeShown(fees, cents);
+        closingparts::showFee(box, shown.text, shown.why);
+    }
 }
 
 void ClosingRecordPanel::showStoredRecord()
@@ -504,6 +511,11 @@ void ClosingRecordPanel::save()
         MsgBox(refusal, vbOKOnly);
         return;
     }
+    // The boxes show minutes: a time left as shown is stored as it was, to the second.
+    if (m_state.read) {
+        start = keptTime(f.arrival, m_state.read->start, start);
+        finish = keptTime(f.completion, m_state.read->finish, finish);
+    }
     if (!f.completion.isEmpty()) {
         if (const QString refusal = feesRefusal(f.fees); !refusal.isEmpty()) {
             MsgBox(refusal, vbOKOnly);
@@ -516,11 +528,20 @@ void ClosingRecordPanel::save()
     try {
         if (f.completion.isEmpty()) {
             saved = saveInterim(gConn, o.id, read, repairRecordOf(f, start), assessmentOf(f));
-            if (saved.kind == RecordSave::Closed)
+            if (saved.kind == RecordSave::Closed) {
                 MsgBox("本任务单已经销单或已作废，不能再保存", vbOKOnly);
+                showClosedElsewhere();
+                return;
+            }
         } else {
             f.consumption = m_materials->consumptionText();
             consumptionBox->setPlainText(f.consumption);
+            // The closing bills the stored lines: fees of a line typed but not stored are not billed.
+            f.fees = m_state.record.record().fees;
+            if (!(feesOf(m_labour->linesRead(), m_materials->linesRead()) == f.fees)) {
+                MsgBox(QString::fromUtf8(kUnsavedLines), vbOKOnly);
+                return;
+            }
             saved = saveRepairRecord(gConn, o.id, read, repairRecordOf(f, start));
             if (saved.kind == RecordSave::Closed) {
                 ClosingOutcome gone;
@@ -547,6 +568,7 @@ void ClosingRecordPanel::save()
         return;
     ClosingInput in = closingInput(f, o, m_charge, m_materials->booking(), finish, Clock::today());
     in.record = m_state.read;
+    in.lines = LinesRead{m_labour->linesRead(), m_materials->linesRead()};
     setCursor(Qt::WaitCursor);
     ClosingOutcome out;
     try {
@@ -604,16 +626,28 @@ void ClosingRecordPanel::afterClosing(const ClosingOutcome& out, const ClosingFo
         MsgBox(out.message, vbOKOnly);
         if (out.record)
             showRecord(*out.record);
+        else
+            emit linesChangedElsewhere();
         return;
     }
     if (out.kind == ClosingOutcome::AlreadyClosed) {
         MsgBox(out.message, vbOKOnly);
-    } else {
-        if (!out.followUp.isEmpty())
-            MsgBox("由于本次维修未完成，自动生成跟随单，跟随单编号为：" + out.followUp, vbOKOnly);
-        push(f);
+        showClosedElsewhere();
+        return;
     }
-    emit orderClosed();
+    if (!out.followUp.isEmpty())
+        MsgBox("由于本次维修未完成，自动生成跟随单，跟随单编号为：" + out.followUp, vbOKOnly);
+    push(f);
+    emit orderClosed(true);
+}
+
+void ClosingRecordPanel::showClosedElsewhere()
+{
+    showStoredRecord();
+    m_state.record.setMode(Mode::Closed);
+    m_state.pickerFor = nullptr;
+    updateActions();
+    emit orderClosed(false);
 }
 
 void ClosingRecordPanel::push(const ClosingForm& f)

@@ -9,6 +9,7 @@
 #include <array>
 
 class DateTimePicker;
+class LabourLinesPanel;
 class MaterialLinesPanel;
 class QCheckBox;
 class QComboBox;
@@ -21,8 +22,9 @@ class QRadioButton;
 class ClosingRecordPanel : public QFrame {
     Q_OBJECT
 public:
-    // The closing takes the consumption text and the material booking from `materials`.
-    ClosingRecordPanel(MaterialLinesPanel* materials, QWidget* parent);
+    // The closing takes the consumption text and the material booking from `materials`, and the
+    // lines it bills from `materials` and `labour` as they read them.
+    ClosingRecordPanel(MaterialLinesPanel* materials, LabourLinesPanel* labour, QWidget* parent);
     ~ClosingRecordPanel() override;
 
     QLineEdit* arrivalTimeBox = nullptr;         // 到达时间
@@ -74,8 +76,12 @@ public:
     void showStoredRecord();
 
 signals:
-    // The order was closed, here or elsewhere meanwhile: the desk takes it off.
-    void orderClosed();
+    // The order was closed, here (`here`) or elsewhere meanwhile: the desk takes it off. Closed
+    // elsewhere, the panel shows the record as stored and takes nothing more.
+    void orderClosed(bool here);
+    // The closing was refused because the order's lines changed since the desk read them: the
+    // desk reads them again.
+    void linesChangedElsewhere();
 
 private:
     void build();
@@ -98,9 +104,11 @@ private:
     // Asks what the closing needs confirmed; false when the closer stops.
     bool confirmClosing(const Closing::ClosingForm& f);
     void afterClosing(const Closing::ClosingOutcome& out, const Closing::ClosingForm& f);
+    // The order was closed or voided elsewhere: its record as stored, nothing more taken.
+    void showClosedElsewhere();
     void push(const Closing::ClosingForm& f);
 
-    enum class Mode { NoOrder, Editing };
+    enum class Mode { NoOrder, Editing, Closed };
     struct State {
         // The record of the order shown (the fees it books included) and its field table.
         RecordEditor<Mode, Closing::ClosingForm> record{Mode::NoOrder};
@@ -110,6 +118,7 @@ private:
         const QWidget* pickerFor = nullptr;   // the time box whose "…" shows
     } m_state;
     MaterialLinesPanel* m_materials;
+    LabourLinesPanel* m_labour;
     QList<Closing::Choice> m_staff;
     QList<Closing::Receipt> m_blankReceipts;
     Closing::ChargeItem m_charge;

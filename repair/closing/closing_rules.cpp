@@ -189,6 +189,14 @@ QString feeText(const Fees& f, qint64 cents)
     return f.beyond || cents > Money::kMostCents || cents < -Money::kMostCents ? QString() : moneyText(cents);
 }
 
+FeeShown feeShown(const Fees& f, qint64 cents)
+{
+    const QString text = feeText(f, cents);
+    if (!text.isEmpty())
+        return {text, {}};
+    return {"超过" + vb::centsText(Money::kMostCents), feesRefusal(f)};
+}
+
 QString feesRefusal(const Fees& f)
 {
     // Beyond: told as the store tells a sum past the rule.
@@ -283,6 +291,11 @@ ClosingForm storedForm(ClosingForm f, const Record& r, const OrderRow& order)
     if (r.material)
         f.fees.material = cents(vb::FormatNumber(*r.material, "0.00"));
     return f;
+}
+
+QDateTime keptTime(const QString& shown, const QDateTime& stored, const QDateTime& typed)
+{
+    return stored.isValid() && shown == listTime(stored) ? stored : typed;
 }
 
 bool paidOffered(const Record& r) { return (r.place.isEmpty() || r.place == QStringLiteral("自用部位")) && !r.warranty; }

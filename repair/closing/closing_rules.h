@@ -147,6 +147,17 @@ ClosingForm storedForm(ClosingForm f, const Record& r, const OrderRow& order);
 // 有偿服务 may be chosen for the record: an own part (or no part named) and no warranty.
 bool paidOffered(const Record& r);
 
+// The time a box stands for: the stored time when the box still shows it as it was shown (the
+// boxes show minutes, the stored time keeps its seconds), else the time read from the box.
+QDateTime keptTime(const QString& shown, const QDateTime& stored, const QDateTime& typed);
+
+// What a fee box shows: the amount, or, beyond what the money rule takes, why there is none
+// (the box's tooltip says it in full).
+struct FeeShown {
+    QString text, why;
+};
+FeeShown feeShown(const Fees& f, qint64 cents);
+
 // The first refusal of the record's entries ("开始时间有误", ...); empty when it may be saved.
 // `start` and `finish` receive the times read (finish stays invalid when none was typed).
 QString entryRefusal(const ClosingForm& f, QDateTime& start, QDateTime& finish);

@@ -1,4 +1,5 @@
 #include "repair/closing/closing_store.h"
+#include "repair/closing/closing_rules.h"
 #include "app/numbering.h"
 #include "widgets/number_text.h"
 #include "app/money.h"
@@ -32,7 +33,8 @@ const OrderFields<OrderRow>& openOrderFields()
         {C::Dispatched, &R::dispatched}, {C::Repairman, &R::repairman}, {C::Done, &R::done},
         {C::Closed, &R::closedOn}, {C::Visited, &R::visited}, {C::Office, &R::office},
         {C::Dispatcher, &R::dispatcher}, {C::Warranty, &R::warranty}, {C::Account, &R::account},
-        {C::Owner, &R::owner}, {C::Customer, &R::customer}, {C::PlatformNumber, &R::platformNumber}};
+        {C::Owner, &R::owner}, {C::Customer, &R::customer}, {C::PlatformNumber, &R::platformNumber},
+        {C::ClosedFlag, &R::closed}, OrderFields<R>::Field::present(C::Voided, &R::voided)};
     return fields;
 }
 }
@@ -52,6 +54,15 @@ QList<OrderRow> openOrders(Connection& c, const QString& dept)
 void openOrders(Connection& c, const QString& dept, QList<OrderRow>& into)
 {
     openOrderFields().read(c, [&](QVariantList& values) { return openOrdersSql(dept, values); }, into);
+}
+
+std::optional<OrderRow> storedOrder(Connection& c, qint64 id)
+{
+    const QList<OrderRow> rows = openOrderFields().rows(c, [id](QVariantList& values) {
+        values = {id};
+        return openOrderFields().select() + " WHERE PG派工单.ID = ?";
+    });
+    return rows.isEmpty() ? std::nullopt : std::optional(rows.first());
 }
 
 std::optional<Record> loadRecord(Connection& c, qint64 orderId)
@@ -195,17 +206,30 @@ bool chargedSource(const QString& source)
     return source == QStringLiteral("仓库领用") || source == QStringLiteral("代购");
 }
 
-QList<MaterialLine> materialLines(Connection& c, const QString& orderNumber)
+// The order's material lines, or the one of `id` (not 0).
+static QList<MaterialLine> readMaterialLines(Connection& c, const QString& orderNumber, qint64 id)
 {
-    const RecordSet rs = c.query("SELECT ID, 材料编号, 材料名称, 规格型号, 材料来源, 仓库, 单价, 代购单价, 数量, 金额"
-                                 " FROM PG维修材料清单 WHERE 派工单编号 = ? ORDER BY ID",
-                                 {orderNumber});
+    QVariantList values{orderNumber};
+    if (id)
+        values << id;
+    const RecordSet rs = c.query(QStringLiteral("SELECT ID, 材料编号, 材料名称, 规格型号, 材料来源, 仓库, 单价, 代购单价, 数量, 金额"
+                                                " FROM PG维修材料清单 WHERE 派工单编号 = ?")
+                                     + (id ? QStringLiteral(" AND ID = ?") : QString()) + QStringLiteral(" ORDER BY ID"),
+                                 values);
     QList<MaterialLine> lines;
     for (int i = 0; i < rs.count(); ++i)
         lines << MaterialLine{rs.value(i, "ID").toLongLong(), rs.text(i, "材料编号"), rs.text(i, "材料名称"),
                               rs.text(i, "规格型号"), rs.text(i, "材料来源"), rs.text(i, "仓库"), cell(rs, i, "单价"),
                               cell(rs, i, "代购单价"), cell(rs, i, "数量"), cell(rs, i, "金额")};
     return lines;
+}
+
+QList<MaterialLine> materialLines(Connection& c, const QString& orderNumber) { return readMaterialLines(c, orderNumber, 0); }
+
+std::optional<MaterialLine> materialLine(Connection& c, const QString& orderNumber, qint64 id)
+{
+    const QList<MaterialLine> lines = readMaterialLines(c, orderNumber, id);
+    return lines.isEmpty() ? std::nullopt : std::optional(lines.first());
 }
 
 // Holds the order open until the caller's transaction ends: its row is read under a share lock,
@@ -249,17 +273,38 @@ struct LineTable {
     bool trimmed;      // the lines carry the order number trimmed
     QString gone;      // the line was deleted elsewhere meanwhile
     QString closed;    // the order was closed or voided elsewhere meanwhile
+    QString kind;      // the line, as the refusals name it
     QString key(const QString& orderNumber) const { return trimmed ? orderNumber.trimmed() : orderNumber; }
+    // Another desk saved the line since this desk read it.
+    QString changed(const QString& before) const { return kind + "刚被其他用户保存过，已重新读入，请核对后再" + before + "。"; }
 };
 static const LineTable kMaterialLines{"PG维修材料清单", "派工单编号", false, QStringLiteral("这条材料记录已被其他用户删除"),
-                                      QStringLiteral("本任务单已经销单或已作废，不能再修改材料清单")};
+                                      QStringLiteral("本任务单已经销单或已作废，不能再修改材料清单"), QStringLiteral("这条材料记录")};
 static const LineTable kLabourLines{"PG维修人工费清单", "任务单编号", true, QStringLiteral("这条人工费记录已被其他用户删除"),
-                                    QStringLiteral("本任务单已经销单或已作废，不能再修改人工费清单")};
+                                    QStringLiteral("本任务单已经销单或已作废，不能再修改人工费清单"), QStringLiteral("这条人工费记录")};
 
-// A line of an order's list: inserted with its order when new (id 0), else updated by its ID,
-// while the order is open.
-static qint64 saveLine(Connection& c, const LineTable& t, const QString& orderNumber,
-                       const QList<QPair<QString, QVariant>>& fields, qint64 id)
+template <class Line>
+using LineReader = std::optional<Line> (*)(Connection&, const QString&, qint64);
+
+// Inside the write's transaction: the line held and read again as the desk reads it; refused
+// when it is gone or no longer what the desk read.
+template <class Line>
+static void requireAsRead(Connection& c, const LineTable& t, const QString& orderNumber, const Line& read, LineReader<Line> reader,
+                          const QString& before)
+{
+    holdRow(c, QString::fromUtf8(t.table), QStringLiteral("ID"), read.id);
+    const std::optional<Line> now = reader(c, orderNumber, read.id);
+    if (!now)
+        throw LineMoved(t.gone);
+    if (!(*now == read))
+        throw LineMoved(t.changed(before));
+}
+
+// A line of an order's list: inserted with its order when new (id 0), else updated by its ID
+// over the line as the desk read it, while the order is open. Returns the line as stored.
+template <class Line>
+static Line saveLine(Connection& c, const LineTable& t, const QString& orderNumber, const QList<QPair<QString, QVariant>>& fields,
+                     qint64 id, const Line& read, LineReader<Line> reader)
 {
     requireFit(QString::fromUtf8(t.table), fields);
     Transaction tx(c);
@@ -269,6 +314,9 @@ static qint64 saveLine(Connection& c, const LineTable& t, const QString& orderNu
         all.prepend({QString::fromUtf8(t.orderColumn), t.key(orderNumber)});
         id = c.insert(QString::fromUtf8(t.table), all);
     } else {
+        Line asRead = read;
+        asRead.id = id;
+        requireAsRead(c, t, orderNumber, asRead, reader, QStringLiteral("修改"));
         Sets s;
         for (const auto& f : fields)
             s.add(f.first, f.second);
@@ -278,24 +326,33 @@ static qint64 saveLine(Connection& c, const LineTable& t, const QString& orderNu
                           .arg(QString::fromUtf8(t.table), s.cols.join(", "), QString::fromUtf8(t.orderColumn)),
                       values)
             != 1)
-            throw Stock::Refused(t.gone);
+            throw LineMoved(t.gone);
     }
+    // What the desk now holds is the line as stored, read in the write's own transaction.
+    const std::optional<Line> stored = reader(c, orderNumber, id);
+    if (!stored)
+        throw LineMoved(t.gone);
     tx.commit();
-    return id;
+    return *stored;
 }
 
-static int deleteLine(Connection& c, const LineTable& t, const QString& orderNumber, qint64 id)
+// Deletes the line as the desk read it; one deleted meanwhile is gone as wanted (0 rows).
+template <class Line>
+static int deleteLine(Connection& c, const LineTable& t, const QString& orderNumber, const Line& read, LineReader<Line> reader)
 {
     Transaction tx(c);
     holdOpenOrder(c, orderNumber, t.closed);
+    if (!reader(c, orderNumber, read.id))
+        return 0;
+    requireAsRead(c, t, orderNumber, read, reader, QStringLiteral("删除"));
     const int n = c.execute(QString("DELETE FROM %1 WHERE ID = ? AND %2 = ?").arg(QString::fromUtf8(t.table), QString::fromUtf8(t.orderColumn)),
-                            {id, t.key(orderNumber)});
+                            {read.id, t.key(orderNumber)});
     tx.commit();
     return n;
 }
 
-qint64 saveMaterialLine(Connection& c, const QString& orderNumber, const MaterialLine& l, const QString& userCode,
-                        const QDateTime& now)
+MaterialLine saveMaterialLine(Connection& c, const QString& orderNumber, const MaterialLine& l, const QString& userCode,
+                              const QDateTime& now, const MaterialLine& read)
 {
     checkPrice(l.price, QStringLiteral("单价"));
     checkPrice(l.buyPrice, QStringLiteral("代购单价"));
@@ -315,19 +372,23 @@ qint64 saveMaterialLine(Connection& c, const QString& orderNumber, const Materia
         {"代购单价", numberOrNull(l.buyPrice)}, {"数量", numberOrNull(l.quantity)},
         {"金额", numberOrNull(l.amount)},   {"UpdateDate", now},
         {"CzyDH", userCode}};
-    return saveLine(c, kMaterialLines, orderNumber, fields, l.id);
+    return saveLine<MaterialLine>(c, kMaterialLines, orderNumber, fields, l.id, read, materialLine);
 }
 
-int deleteMaterialLine(Connection& c, const QString& orderNumber, qint64 id)
+int deleteMaterialLine(Connection& c, const QString& orderNumber, const MaterialLine& read)
 {
-    return deleteLine(c, kMaterialLines, orderNumber, id);
+    return deleteLine<MaterialLine>(c, kMaterialLines, orderNumber, read, materialLine);
 }
 
-QList<LabourLine> labourLines(Connection& c, const QString& orderNumber)
+static QList<LabourLine> readLabourLines(Connection& c, const QString& orderNumber, qint64 id)
 {
-    const RecordSet rs = c.query("SELECT ID, 维修项目代号, 维修项目, 维修工时, 工时单价, 数量, 人工费, 备注"
-                                 " FROM PG维修人工费清单 WHERE 任务单编号 = ? ORDER BY ID",
-                                 {orderNumber.trimmed()});
+    QVariantList values{orderNumber.trimmed()};
+    if (id)
+        values << id;
+    const RecordSet rs = c.query(QStringLiteral("SELECT ID, 维修项目代号, 维修项目, 维修工时, 工时单价, 数量, 人工费, 备注"
+                                                " FROM PG维修人工费清单 WHERE 任务单编号 = ?")
+                                     + (id ? QStringLiteral(" AND ID = ?") : QString()) + QStringLiteral(" ORDER BY ID"),
+                                 values);
     QList<LabourLine> lines;
     for (int i = 0; i < rs.count(); ++i)
         lines << LabourLine{rs.value(i, "ID").toLongLong(), rs.text(i, "维修项目代号"), rs.text(i, "维修项目"),
@@ -336,7 +397,15 @@ QList<LabourLine> labourLines(Connection& c, const QString& orderNumber)
     return lines;
 }
 
-qint64 saveLabourLine(Connection& c, const QString& orderNumber, const LabourLine& l)
+QList<LabourLine> labourLines(Connection& c, const QString& orderNumber) { return readLabourLines(c, orderNumber, 0); }
+
+std::optional<LabourLine> labourLine(Connection& c, const QString& orderNumber, qint64 id)
+{
+    const QList<LabourLine> lines = readLabourLines(c, orderNumber, id);
+    return lines.isEmpty() ? std::nullopt : std::optional(lines.first());
+}
+
+LabourLine saveLabourLine(Connection& c, const QString& orderNumber, const LabourLine& l, const LabourLine& read)
 {
     checkAmount(l.hours, QStringLiteral("维修工时"));
     checkPrice(l.price, QStringLiteral("工时单价"));
@@ -347,12 +416,12 @@ qint64 saveLabourLine(Connection& c, const QString& orderNumber, const LabourLin
         {"维修工时", numberOrNull(l.hours)},      {"工时单价", numberOrNull(l.price)},
         {"数量", numberOrNull(l.quantity)},       {"人工费", numberOrNull(l.charge)},
         {"备注", textOrNull(l.remark)}};
-    return saveLine(c, kLabourLines, orderNumber, fields, l.id);
+    return saveLine<LabourLine>(c, kLabourLines, orderNumber, fields, l.id, read, labourLine);
 }
 
-int deleteLabourLine(Connection& c, const QString& orderNumber, qint64 id)
+int deleteLabourLine(Connection& c, const QString& orderNumber, const LabourLine& read)
 {
-    return deleteLine(c, kLabourLines, orderNumber, id);
+    return deleteLine<LabourLine>(c, kLabourLines, orderNumber, read, labourLine);
 }
 
 static QList<Choice> choices(const RecordSet& rs, const char* code, const char* name)
@@ -581,6 +650,8 @@ QString pushAddress(Connection& c)
     return c.scalar(sql, values).toString();
 }
 
+const char* const kUnsavedLines = "人工费清单或材料清单中有尚未保存的修改，请先按“确定”保存，再销单。";
+
 QString receivableRemark(const QString& number, const QString& finishText, const QString& signer)
 {
     return "维修任务单编号：" + number + " 完成日期为：" + finishText + " 签字确认：" + signer;
@@ -702,13 +773,33 @@ static ClosingOutcome closeOnce(Connection& c, const ClosingInput& in, const Ide
         s.add("未完成原因", in.unfinishedReason);
     addAssessment(s, in.assessment);
     s.add("销单日期", QDateTime(in.today, QTime(0, 0)));
-    // The desk closes the record it saved: changed since, by anyone, it is shown again instead.
-    if (in.record && isOpen(c, in.orderId)) {
-        if (std::optional<Record> now = changedSince(c, in.orderId, *in.record)) {
-            out.kind = ClosingOutcome::ChangedElsewhere;
-            out.message = QString::fromUtf8(RepairOrder::kChangedElsewhere);
-            out.record = std::move(now);
-            return out;
+    // The desk closes the record it saved and bills the lines it read: changed since, by anyone,
+    // they are shown again instead. The order's row is held first, so that no line is written
+    // until the closing ends (a line write holds the row too).
+    if ((in.record || in.lines) && holdRow(c, QStringLiteral("PG派工单"), QStringLiteral("ID"), in.orderId)
+        && isOpen(c, in.orderId)) {
+        if (in.record) {
+            if (std::optional<Record> now = changedSince(c, in.orderId, *in.record)) {
+                out.kind = ClosingOutcome::ChangedElsewhere;
+                out.message = QString::fromUtf8(RepairOrder::kChangedElsewhere);
+                out.record = std::move(now);
+                return out;
+            }
+        }
+        if (in.lines) {
+            const QList<LabourLine> labour = labourLines(c, in.number);
+            const QList<MaterialLine> materials = materialLines(c, in.number);
+            if (labour != in.lines->labour || materials != in.lines->materials) {
+                out.kind = ClosingOutcome::ChangedElsewhere;
+                out.message = QString::fromUtf8(RepairOrder::kChangedElsewhere);
+                return out;
+            }
+            // What is billed is what the stored lines come to.
+            const Fees fees = feesOf(labour, materials);
+            if (fees.beyond || fees.labour != in.labourCents || fees.material != in.materialCents || fees.total() != in.totalCents) {
+                out.message = QString::fromUtf8(kUnsavedLines);
+                return out;
+            }
         }
     }
     // The guard: a second closing (here or on another workstation) changes nothing.

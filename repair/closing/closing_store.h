@@ -23,9 +23,12 @@ struct OrderRow {
     bool done = false;
     QString office, dispatcher, account, owner, customer, platformNumber;
     bool warranty = false;
+    bool closed = false, voided = false;   // 是否销单, 撤消时间 set: never so for an order listed
     ImpossibleTimes impossibleTimes;   // stored times that are no real date, by column
 };
 QList<OrderRow> openOrders(Connection& c, const QString& dept);
+// One order as stored, open or not; none when it is gone.
+std::optional<OrderRow> storedOrder(Connection& c, qint64 id);
 // The same, appended to `into`.
 void openOrders(Connection& c, const QString& dept, QList<OrderRow>& into);
 // The statement openOrders() runs, with its values.
@@ -73,27 +76,47 @@ int setCostAccount(Connection& c, qint64 orderId, const QString& dept, const QSt
 struct MaterialLine {
     qint64 id = 0;
     QString code, name, spec, source, warehouse, price, buyPrice, quantity, amount;
+    bool operator==(const MaterialLine&) const = default;
 };
 QList<MaterialLine> materialLines(Connection& c, const QString& orderNumber);
+// One line of the order as materialLines() reads it; none when it is gone.
+std::optional<MaterialLine> materialLine(Connection& c, const QString& orderNumber, qint64 id);
 // Line writes act only while the order is open: checked in the write's own transaction, with
 // the order's row held so that a closing elsewhere waits for the write. They throw
-// Stock::Refused, with the message to show, for an order closed or voided meanwhile, a line
-// deleted meanwhile, a price or quantity that is no number or below zero.
+// Stock::Refused, with the message to show, for an order closed or voided meanwhile, a price or
+// quantity that is no number or below zero; LineMoved when the line is no longer as the desk
+// read it.
 //
-// Inserts (id 0) or updates a line of an open order; returns its id. Also refused: a warehouse
-// line without a warehouse or with a quantity of 0 or less.
-qint64 saveMaterialLine(Connection& c, const QString& orderNumber, const MaterialLine& line, const QString& userCode,
-                        const QDateTime& now);
-// The rows deleted: 0 when the line was gone already.
-int deleteMaterialLine(Connection& c, const QString& orderNumber, qint64 id);
+// Inserts (id 0) or changes a line of an open order over the line as the desk read it (`read`,
+// unused for a new line); returns the line as now stored. Also refused: a warehouse line without
+// a warehouse or with a quantity of 0 or less.
+MaterialLine saveMaterialLine(Connection& c, const QString& orderNumber, const MaterialLine& line, const QString& userCode,
+                              const QDateTime& now, const MaterialLine& read = {});
+// Deletes the line as the desk read it. The rows deleted: 0 when the line was gone already.
+int deleteMaterialLine(Connection& c, const QString& orderNumber, const MaterialLine& read);
 
 struct LabourLine {
     qint64 id = 0;
     QString itemCode, item, hours, price, quantity, charge, remark;
+    bool operator==(const LabourLine&) const = default;
 };
 QList<LabourLine> labourLines(Connection& c, const QString& orderNumber);
-qint64 saveLabourLine(Connection& c, const QString& orderNumber, const LabourLine& line);
-int deleteLabourLine(Connection& c, const QString& orderNumber, qint64 id);
+std::optional<LabourLine> labourLine(Connection& c, const QString& orderNumber, qint64 id);
+LabourLine saveLabourLine(Connection& c, const QString& orderNumber, const LabourLine& line, const LabourLine& read = {});
+int deleteLabourLine(Connection& c, const QString& orderNumber, const LabourLine& read);
+
+// A line write refused because the line is no longer as the desk read it: another desk changed
+// or deleted it meanwhile. The desk shows the line as stored.
+class LineMoved : public Stock::Refused {
+public:
+    using Stock::Refused::Refused;
+};
+
+// The order's lines as a closing desk read them (or last stored them).
+struct LinesRead {
+    QList<LabourLine> labour;
+    QList<MaterialLine> materials;
+};
 
 // The sources the customer pays for (taken from a warehouse or bought in), never the customer's own.
 bool chargedSource(const QString& source);
@@ -186,12 +209,15 @@ struct ClosingInput {
     // The record as the closing desk last saved it; the closing is refused when the stored one
     // differs. None: nothing to compare (a closing with no desk, as a batch).
     std::optional<Record> record;
+    // The lines the desk's fees come from; the closing is refused when the stored ones differ,
+    // and the fees must be those of the stored lines. None: the fees are taken as given.
+    std::optional<LinesRead> lines;
 };
 
 struct ClosingOutcome {
     enum Kind { Closed, AlreadyClosed, Refused, ChangedElsewhere } kind = Refused;
     QString message;                 // why it was refused
-    std::optional<Record> record;    // ChangedElsewhere: the record as stored now
+    std::optional<Record> record;    // ChangedElsewhere: the record as stored now (none: the lines changed)
     QString followUp;                // number of the follow-up order of an unfinished repair
     QList<Stock::Issued> requisitions;
     qint64 receivableId = 0;         // 0: none booked
@@ -204,10 +230,15 @@ QString feesRefusal(qint64 labourCents, qint64 materialCents);
 // the requisitions, fills the receipt and books the receivable of a paid repair (none for a
 // total of 0; a receipt for 0 is refused), creates the follow-up order of an unfinished one.
 // Any refusal or database failure undoes all of it; fees feesRefusal() refuses are refused before.
-// The record the desk saved is compared first (ChangedElsewhere, nothing written). A race
+// The record the desk saved and the lines it read are compared first (ChangedElsewhere, nothing
+// written); the fees are those of the stored lines. A race
 // lost to another workstation (a number taken, a lock cycle broken by the server) is run again
 // and, when it keeps losing, refused in Chinese; any other DbError reaches the caller.
 ClosingOutcome closeOrder(Connection& c, const ClosingInput& in, const Identity& who);
+
+// The closing's refusal of fees that are not those of the stored lines (a line typed but not
+// stored).
+extern const char* const kUnsavedLines;
 
 // "维修任务单编号：… 完成日期为：… 签字确认：…"
 QString receivableRemark(const QString& number, const QString& finishText, const QString& signer);

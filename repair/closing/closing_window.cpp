@@ -90,8 +90,8 @@ ClosingWindow::ClosingWindow()
     outer->addWidget(statusBar);
 
     materialPanel = new MaterialLinesPanel(this);
-    recordPanel = new ClosingRecordPanel(materialPanel, this);
     labourPanel = new LabourLinesPanel(this);
+    recordPanel = new ClosingRecordPanel(materialPanel, labourPanel, this);
     requestPanel = new PurchaseRequestPanel(this);
     // Every box of the panels ends up in the order, its lines or a request.
     dropControlCharsIn(this);
@@ -101,7 +101,11 @@ ClosingWindow::ClosingWindow()
     connect(labourPanel, &LabourLinesPanel::linesChanged, this, [this] { showFees(); });
     connect(materialPanel, &MaterialLinesPanel::linesChanged, this, [this] { showFees(); });
     connect(materialPanel, &MaterialLinesPanel::costAccountStored, this, [this](const QString& a) { costAccountStored(a); });
-    connect(recordPanel, &ClosingRecordPanel::orderClosed, this, [this] { orderClosed(); });
+    connect(recordPanel, &ClosingRecordPanel::orderClosed, this, [this](bool here) { orderClosed(here); });
+    connect(recordPanel, &ClosingRecordPanel::linesChangedElsewhere, this, [this] {
+        handOrderToPanels(true);
+        showFees();
+    });
     widgets::maximiseWhenActivated(this);
     updateActions();
 }
@@ -160,9 +164,8 @@ void ClosingWindow::buildOrderPanel(QVBoxLayout* outer)
     label("人工费", 4, 0);     g->addWidget(labourFeeBox, 4, 1);
     label("材料费", 4, 2);     g->addWidget(materialFeeBox, 4, 3);
     label("维修费合计", 4, 4); g->addWidget(totalFeeBox, 4, 5);
-    auto* state = new QLabel("尚未销单", p);
-    state->setStyleSheet("color: #c00000; font-weight: bold");
-    g->addWidget(state, 4, 7);
+    stateLabel = new QLabel("尚未销单", p);
+    g->addWidget(stateLabel, 4, 7);
     auto* buttons = new QVBoxLayout;
     materialsButton = new QPushButton("材料清单", p);
     requestButton = new QPushButton("材料请购", p);
@@ -264,8 +267,11 @@ void ClosingWindow::updateActions()
     const bool shown = m_order.mode() == Mode::OrderShown;
     for (QPushButton* b : {materialsButton, labourButton, requestButton, closeOrderButton})
         b->setEnabled(shown);
+    const bool closed = m_order.mode() == Mode::OrderClosed;
+    stateLabel->setText(!closed ? QStringLiteral("尚未销单") : m_order.record().closed ? QStringLiteral("已销单") : QStringLiteral("已作废"));
+    stateLabel->setStyleSheet(closed ? QStringLiteral("font-weight: bold") : QStringLiteral("color: #c00000; font-weight: bold"));
     // The place is one of the two options, or its own text.
-    const bool known = !shown || knownPlace(m_order.record().place);
+    const bool known = m_order.mode() == Mode::NoOrder || knownPlace(m_order.record().place);
     ownPartOption->setVisible(known);
     commonPartOption->setVisible(known);
     otherPlaceBox->setVisible(!known);
@@ -366,6 +372,13 @@ void ClosingWindow::showClickedOrder()
 
 void ClosingWindow::showOrder(const Closing::OrderRow& o)
 {
+    showOrderFields(o, Mode::OrderShown);
+    handOrderToPanels();
+    showFees();
+}
+
+void ClosingWindow::showOrderFields(const Closing::OrderRow& o, Mode mode)
+{
     (o.source == "业户报修" ? ownerReportOption : internalReportOption)->setChecked(true);
     // No option stays chosen for a place that is neither.
     for (QRadioButton* option : {ownPartOption, commonPartOption}) {
@@ -373,18 +386,17 @@ void ClosingWindow::showOrder(const Closing::OrderRow& o)
         option->setChecked(option->text() == o.place);
         option->setAutoExclusive(true);
     }
-    m_order.show(Mode::OrderShown, o);
+    m_order.show(mode, o);
     // A stored time that is no real date shows empty, the stored text on hover.
     reportedTimeBox->setToolTip(impossibleTimeTip(o.impossibleTimes, "报修时间", "报修时间"));
     appointmentBox->setToolTip(impossibleTimeTip(o.impossibleTimes, "预约时间", "预约时间"));
-    handOrderToPanels();
-    showFees();
 }
 
-void ClosingWindow::handOrderToPanels()
+void ClosingWindow::handOrderToPanels(bool linesOnly)
 {
-    const Closing::OrderRow* order = m_order.mode() == Mode::OrderShown ? &m_order.record() : nullptr;
-    recordPanel->setOrder(order);
+    const Closing::OrderRow* order = m_order.mode() != Mode::NoOrder ? &m_order.record() : nullptr;
+    if (!linesOnly)
+        recordPanel->setOrder(order);
     try {
         materialPanel->setOrder(order);
         labourPanel->setOrder(order);
@@ -397,11 +409,12 @@ void ClosingWindow::showFees()
 {
     const Closing::Fees fees = Closing::feesOf(labourPanel->lines(), materialPanel->lines());
     // Fees beyond the money rule show no amount: the closing refuses them.
-    labourPanel->showTotal(Closing::feeText(fees, fees.labour));
-    materialPanel->showTotal(Closing::feeText(fees, fees.material));
-    labourFeeBox->setText(Closing::feeText(fees, fees.labour));
-    materialFeeBox->setText(Closing::feeText(fees, fees.material));
-    totalFeeBox->setText(Closing::feeText(fees, fees.total()));
+    labourPanel->showTotal(Closing::feeShown(fees, fees.labour));
+    materialPanel->showTotal(Closing::feeShown(fees, fees.material));
+    for (auto [box, cents] : {std::pair{labourFeeBox, fees.labour}, {materialFeeBox, fees.material}, {totalFeeBox, fees.total()}}) {
+        const Closing::FeeShown shown = Closing::feeShown(fees, cents);
+        closingparts::showFee(box, shown.text, shown.why);
+    }
     recordPanel->setFees(fees);
 }
 
@@ -418,12 +431,34 @@ void ClosingWindow::costAccountStored(const QString& account)
     }
 }
 
-void ClosingWindow::orderClosed()
+void ClosingWindow::orderClosed(bool here)
 {
-    m_list.remove(m_list.rowOfId(m_order.record().id));
-    recordPanel->hide();
-    m_order.setState(Mode::NoOrder, {});
-    handOrderToPanels();
+    const qint64 id = m_order.record().id;
+    m_list.remove(m_list.rowOfId(id));
+    // No line of the list is the order shown any more.
+    workList->setCurrentIndex({});
+    workList->clearSelection();
+    for (QFrame* p : std::initializer_list<QFrame*>{labourPanel, materialPanel, requestPanel})
+        p->hide();
+    // Closed here, the closing record is done with; closed elsewhere, it shows as stored.
+    if (here)
+        recordPanel->hide();
+    std::optional<Closing::OrderRow> stored;
+    try {
+        stored = Closing::storedOrder(gConn, id);
+    } catch (const DbError& e) {
+        reportDbError(e);
+    }
+    if (!stored) {
+        recordPanel->hide();
+        m_order.showNew(Mode::NoOrder);
+        handOrderToPanels();
+        return;
+    }
+    // The order as stored, closed: its lines and fees too, nothing more to act on.
+    showOrderFields(*stored, Mode::OrderClosed);
+    handOrderToPanels(true);
+    showFees();
 }
 
 void ClosingWindow::showPanel(QFrame* panel)

@@ -52,6 +52,7 @@ public:
     QLineEdit* labourFeeBox = nullptr;           // 人工费 of the lines
     QLineEdit* materialFeeBox = nullptr;         // 材料费 of the lines
     QLineEdit* totalFeeBox = nullptr;            // 维修费合计
+    QLabel* stateLabel = nullptr;                // 尚未销单; 已销单 or 已作废 for an order closed meanwhile
     QPushButton* materialsButton = nullptr;      // 材料清单
     QPushButton* requestButton = nullptr;        // 材料请购
     QPushButton* labourButton = nullptr;         // 人工费核算
@@ -80,6 +81,10 @@ protected:
     bool event(QEvent* e) override;
 
 private:
+    // What the window shows: an order or none, or an order closed (or voided) as stored, and the
+    // order panel's field table.
+    enum class Mode { NoOrder, OrderShown, OrderClosed };
+
     void buildOrderPanel(QVBoxLayout* outer);
     void bindOrderFields();
     void setUpWorkList();
@@ -90,20 +95,22 @@ private:
     void showClickedOrder();
     void findNumberedOrder();
     void showOrder(const Closing::OrderRow& o);
-    // The panels act on the order shown, or on none.
-    void handOrderToPanels();
+    // The order panel shows the order in this mode; the panels are left as they are.
+    void showOrderFields(const Closing::OrderRow& o, Mode mode);
+    // The panels act on the order shown, or on none; the lines panels only, with `linesOnly`.
+    void handOrderToPanels(bool linesOnly = false);
     void showPanel(QFrame* panel);
     void hidePanels();
     // The fees of the lines, in the order panel and to the closing record.
     void showFees();
     void costAccountStored(const QString& account);
-    void orderClosed();
+    // The order shown was closed, here or (`here` false) elsewhere: it leaves the list and the
+    // desk shows it as stored.
+    void orderClosed(bool here);
     // The repairman as the work list shows him: his item of the repairman box.
     QString repairmanText(const QString& code) const;
 
-    // What the window shows: an order or none, and the order panel's field table.
-    enum class Mode { NoOrder, OrderShown };
-    RecordEditor<Mode, Closing::OrderRow> m_order{Mode::NoOrder};
+    RecordEditor<Mode, Closing::OrderRow> m_order{Mode::NoOrder};   // and the order panel's field table
     StoredTimeGrid<Closing::OrderRow> m_list;   // the orders behind the work list's lines
     QList<Closing::Choice> m_staff;
 };

@@ -256,10 +256,15 @@ TEST_F(LabourHoursTest, FeesNearTheLimitAreShownStoredAndWrittenInCapitalsAsOneA
     addItemLine("101", "571428571428");
     ui::press(panel->okButton);
     ASSERT_EQ(storedLines("00000301"), QStringList{"0.5 35 571428571428 9999999999990"});
-    // 9 999 999 999 990.00 + 118.00 is past the rule: no total shown, the closing refused at once.
+    // 9 999 999 999 990.00 + 118.00 is past the rule: no total, but the word why where the total
+    // is shown (in full on hover); the closing refused at once.
+    const QString beyond = "超过9999999999999.99";
+    const QString why = "维修费用不能超过9999999999999.99，请核对人工费清单和材料清单";
     EXPECT_EQ(desk->labourFeeBox->text(), "9999999999990.00");
     EXPECT_EQ(desk->materialFeeBox->text(), "118.00");
-    EXPECT_EQ(desk->totalFeeBox->text(), "");
+    EXPECT_EQ(desk->totalFeeBox->text(), beyond);
+    EXPECT_EQ(desk->totalFeeBox->toolTip(), why);
+    EXPECT_TRUE(desk->labourFeeBox->toolTip().isEmpty());
     ui::press(panel->closeButton);
     ui::press(desk->closeOrderButton);
     ClosingRecordPanel* r = desk->recordPanel;
@@ -268,9 +273,11 @@ TEST_F(LabourHoursTest, FeesNearTheLimitAreShownStoredAndWrittenInCapitalsAsOneA
         ui::retype(box, text);
     }
     ASSERT_TRUE(r->fundOptions[0]->isChecked());
+    EXPECT_EQ(r->totalFeeBox->text(), beyond);
+    EXPECT_EQ(r->totalFeeBox->toolTip(), why);
     dialogs->clear();
     ui::press(r->okButton);
-    EXPECT_EQ(dialogs->texts(), QStringList{"维修费用不能超过9999999999999.99，请核对人工费清单和材料清单"});
+    EXPECT_EQ(dialogs->texts(), QStringList{why});
     EXPECT_EQ(gConn.scalar("SELECT 是否销单 FROM PG派工单 WHERE 编号 = '00000301'").toInt(), 0);
     EXPECT_EQ(gConn.scalar("SELECT COUNT(*) FROM WYZJ").toInt(), 0);
 
@@ -280,6 +287,7 @@ TEST_F(LabourHoursTest, FeesNearTheLimitAreShownStoredAndWrittenInCapitalsAsOneA
     typeCell(1, Col::QuantityCol, "571428571420");
     ui::press(panel->okButton);
     EXPECT_EQ(desk->totalFeeBox->text(), "9999999999968.00");
+    EXPECT_TRUE(desk->totalFeeBox->toolTip().isEmpty());
     ui::press(panel->closeButton);
     ui::press(desk->closeOrderButton);
     for (auto [box, text] : {std::pair{r->arrivalTimeBox, "2026-12-13 09:00"}, {r->completionTimeBox, "2026-12-13 09:40"}}) {

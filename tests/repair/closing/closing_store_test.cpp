@@ -475,19 +475,22 @@ TEST_F(ClosingStoreTest, LineWritesOfAnOrderClosedOrVoidedElsewhereAreRefused)
         exec("DELETE FROM PG派工单;\nDELETE FROM PG维修材料清单;\nDELETE FROM PG维修人工费清单;");
         addOrder("00000301");
         // While the order is open every write goes through.
-        const qint64 m = Closing::saveMaterialLine(gConn, "00000301", {0, "M1", "水龙头", "DN15", "代购", "", "68", "", "1", "68"},
-                                                   "0101", now);
-        const qint64 l = Closing::saveLabourLine(gConn, "00000301", {0, "101", "更换水龙头", "1", "30", "1", "30", ""});
-        EXPECT_EQ(Closing::saveLabourLine(gConn, "00000301", {l, "101", "更换水龙头", "2", "30", "1", "60", ""}), l);
+        const Closing::MaterialLine m =
+            Closing::saveMaterialLine(gConn, "00000301", {0, "M1", "水龙头", "DN15", "代购", "", "68", "", "1", "68"}, "0101", now);
+        const Closing::LabourLine first = Closing::saveLabourLine(gConn, "00000301", {0, "101", "更换水龙头", "1", "30", "1", "30", ""});
+        const qint64 id = first.id;
+        const Closing::LabourLine l = Closing::saveLabourLine(gConn, "00000301", {id, "101", "更换水龙头", "2", "30", "1", "60", ""}, first);
+        EXPECT_EQ(l.id, id);
+        EXPECT_EQ(l.hours, "2.00");
         auto other = secondConnection();
         other->execute(QString::fromUtf8(c.change));
 
         const std::pair<const char*, std::function<void()>> writes[] = {
             {"new material line", [&] { Closing::saveMaterialLine(gConn, "00000301", {0, "", "生料带", "", "客户自备", "", "", "", "1", ""}, "0101", now); }},
-            {"changed material line", [&] { Closing::saveMaterialLine(gConn, "00000301", {m, "M1", "水龙头", "DN15", "代购", "", "68", "", "5", "340"}, "0101", now); }},
+            {"changed material line", [&] { Closing::saveMaterialLine(gConn, "00000301", {m.id, "M1", "水龙头", "DN15", "代购", "", "68", "", "5", "340"}, "0101", now, m); }},
             {"deleted material line", [&] { Closing::deleteMaterialLine(gConn, "00000301", m); }},
             {"new labour line", [&] { Closing::saveLabourLine(gConn, "00000301", {0, "", "疏通", "1", "30", "1", "30", ""}); }},
-            {"changed labour line", [&] { Closing::saveLabourLine(gConn, "00000301", {l, "101", "更换水龙头", "9", "30", "1", "270", ""}); }},
+            {"changed labour line", [&] { Closing::saveLabourLine(gConn, "00000301", {id, "101", "更换水龙头", "9", "30", "1", "270", ""}, l); }},
             {"deleted labour line", [&] { Closing::deleteLabourLine(gConn, "00000301", l); }},
         };
         for (const auto& [what, write] : writes) {

@@ -1,6 +1,7 @@
 // Two desks close the same order: the desk whose view of the repair record is out of date never
 // writes over the other's, and the closed order keeps the texts of the desk that closed it.
 #include "closing_fixture.h"
+#include "asked_dialogs.h"
 #include "app/repair_order.h"
 #include "platform/flexgrid.h"
 #include "repair/closing/closing_record_panel.h"
@@ -11,18 +12,6 @@
 #include <QPushButton>
 
 namespace {
-
-// Answers as scripted; the other desk may act once while a question is up.
-class AskedDialogs : public ScriptedDialogs {
-public:
-    std::function<void()> whileAsked;
-    int message(const QString& text, int flags, const QString& title) override
-    {
-        if (whileAsked && (flags & 7) == vbYesNo)
-            std::exchange(whileAsked, nullptr)();
-        return ScriptedDialogs::message(text, flags, title);
-    }
-};
 
 const QString kChanged = QString::fromUtf8(RepairOrder::kChangedElsewhere);
 const QString kClosed = QStringLiteral("本任务单已经销单或已作废，不能再次销单");

@@ -1,0 +1,351 @@
+// A closing bills the lines as they are stored when it closes: a closing desk whose labour or
+// material lines are no longer as it read them is refused and shown them as stored; the line
+// editors never write over a line another desk saved; a closed order leaves the list and shows as
+// stored; a time nobody touched keeps its seconds.
+#include "support/qt_print.h"
+#include "asked_dialogs.h"
+#include "closing_fixture.h"
+#include "app/money.h"
+#include "app/repair_order.h"
+#include "platform/flexgrid.h"
+#include "repair/closing/closing_labour_panel.h"
+#include "repair/closing/closing_material_panel.h"
+#include "repair/closing/closing_record_panel.h"
+#include "repair/closing/closing_window.h"
+#include "../ui_driver.h"
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace {
+
+const QString kChanged = QString::fromUtf8(RepairOrder::kChangedElsewhere);
+const QString kOrder = QStringLiteral("00000301");   // a paid repair of an owner: labour 30.00, materials 118.00
+const QString kEnded = QStringLiteral("本维修任务是否结束");
+
+// A line another desk changes, and what the desk shows after its closing is refused.
+struct ChangedLine {
+    const char* atA;
+    const char *labour, *material, *total;   // shown after the refusal
+    double issued;                             // LED bulbs issued at the closing
+};
+
+class ClosingBilledLinesTest : public DbTest {
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        asked = std::make_shared<AskedDialogs>();
+        dialogs = asked;
+        setDialogHandler(asked);
+        loadDemo({"01", "02", "20", "21", "22", "30", "33", "34", "40", "41"});
+        w = Forms::show<ClosingWindow>();
+        w->resize(1400, 900);
+        w->show();
+    }
+    void TearDown() override
+    {
+        if (w)
+            w->Unload();
+        DbTest::TearDown();
+    }
+    int rowOf(const QString& number) const
+    {
+        for (int r = 1; r < w->workList->Rows(); ++r)
+            if (w->workList->TextMatrix(r, 1) == number)
+                return r;
+        return -1;
+    }
+    void pick(const QString& number = kOrder)
+    {
+        const int r = rowOf(number);
+        ASSERT_GT(r, 0) << number.toStdString() << " not listed";
+        ui::clickCell(w->workList, r, 1);
+    }
+    void type(QWidget* box, const QString& text)
+    {
+        box->setFocus();
+        ui::retype(box, text);
+    }
+    // Desk B: the order's closing panel, as read now, with its times.
+    void openClosing()
+    {
+        pick();
+        ui::press(w->closeOrderButton);
+        type(w->recordPanel->arrivalTimeBox, "2026-12-13 09:00");
+        type(w->recordPanel->completionTimeBox, "2026-12-13 09:40");
+    }
+    void pressOk(int yes)
+    {
+        dialogs->clear();
+        dialogs->answers.clear();
+        for (int i = 0; i < yes; ++i)
+            dialogs->answers << vbYes;
+        ui::press(w->recordPanel->okButton);
+    }
+    int closed() { return gConn.scalar("SELECT 是否销单 FROM PG派工单 WHERE 编号 = ?", {kOrder}).toInt(); }
+    static QString money(double v) { return QString::number(v, 'f', 2); }
+    double sum(const QString& sql) { return gConn.scalar(sql, {kOrder}).toDouble(); }
+    // The closed order's fees, its receivable and the capitals are those of its stored lines.
+    void expectBilledAsStored()
+    {
+        ASSERT_EQ(closed(), 1) << dialogs->texts().join('|').toStdString();
+        const double labour = sum("SELECT SUM(人工费) FROM PG维修人工费清单 WHERE 任务单编号 = ?");
+        const double material = sum("SELECT SUM(金额) FROM PG维修材料清单 WHERE 派工单编号 = ? AND 材料来源 IN ('仓库领用', '代购')");
+        EXPECT_EQ(money(sum("SELECT 人工费 FROM PG派工单 WHERE 编号 = ?")), money(labour));
+        EXPECT_EQ(money(sum("SELECT 材料费 FROM PG派工单 WHERE 编号 = ?")), money(material));
+        const RecordSet zj = gConn.query("SELECT ZJ_je, ZJ_DX FROM WYZJ");
+        ASSERT_EQ(zj.count(), 1);
+        EXPECT_EQ(money(zj.toDouble(0, "ZJ_je")), money(labour + material));
+        EXPECT_EQ(zj.text(0, "ZJ_DX"), MoneyToChinese(money(labour + material)).value_or("?"));
+    }
+
+    int count(const QString& sql) { return gConn.scalar(sql).toInt(); }
+    void refusedThenBilled(const ChangedLine& c);
+
+    std::shared_ptr<AskedDialogs> asked;
+    ClosingWindow* w = nullptr;
+};
+
+}
+
+// Another desk changes a line after this desk read the lines: the closing is refused, nothing is
+// written, the lines and totals show as stored, and the closing then bills them.
+namespace {
+void ClosingBilledLinesTest::refusedThenBilled(const ChangedLine& c)
+{
+    openClosing();
+    secondConnection()->execute(QString::fromUtf8(c.atA));
+    pressOk(1);
+    EXPECT_EQ(dialogs->texts(), QStringList({kEnded, kChanged}));
+    EXPECT_EQ(closed(), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM WYZJ"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM KC领用单"), 0);
+    EXPECT_EQ(w->labourFeeBox->text(), c.labour);
+    EXPECT_EQ(w->materialFeeBox->text(), c.material);
+    EXPECT_EQ(w->totalFeeBox->text(), c.total);
+    EXPECT_EQ(w->recordPanel->labourFeeBox->text(), c.labour);
+    EXPECT_EQ(w->recordPanel->materialFeeBox->text(), c.material);
+    EXPECT_EQ(w->recordPanel->totalFeeBox->text(), c.total);
+    EXPECT_EQ(w->labourPanel->totalBox->text(), c.labour);
+    ASSERT_TRUE(w->recordPanel->isVisible());
+
+    // Closed again over what it now shows.
+    pressOk(1);
+    expectBilledAsStored();
+    EXPECT_EQ(money(sum("SELECT SUM(领出数量) FROM KC领用单 WHERE 材料编号 = 'DQ001' AND 维修单编号 = ?")), money(c.issued));
+}
+}
+
+TEST_F(ClosingBilledLinesTest, AClosingOverALabourLineChangedElsewhereIsRefusedAndThenBillsTheStoredLine)
+{
+    refusedThenBilled({"UPDATE PG维修人工费清单 SET 数量 = 2, 人工费 = 60 WHERE 任务单编号 = '00000301'", "60.00", "118.00",
+                       "178.00", 2});
+}
+
+// A stock line also decides the requisitions: they issue what is stored.
+TEST_F(ClosingBilledLinesTest, AClosingOverAStockLineChangedElsewhereIsRefusedAndThenIssuesTheStoredLine)
+{
+    refusedThenBilled({"UPDATE PG维修材料清单 SET 数量 = 3, 金额 = 75 WHERE 派工单编号 = '00000301' AND 材料编号 = 'DQ001'",
+                       "30.00", "143.00", "173.00", 3});
+}
+
+// B read the order without a labour line; A adds one of 60.00 while B is asked to confirm there
+// is none: B is refused and shown the line, and the next closing charges it.
+TEST_F(ClosingBilledLinesTest, ALabourLineAddedWhileTheCloserConfirmsThereIsNoneIsCharged)
+{
+    exec("DELETE FROM PG维修人工费清单 WHERE 任务单编号 = '00000301';");
+    openClosing();
+    ASSERT_EQ(w->recordPanel->labourFeeBox->text(), "0.00");
+    const QString noLabour = "确认本次维修没有人工费？\r\n\r\n\r\n如果有人工费请建立人工费清单";
+    asked->at = noLabour;
+    asked->whileAsked = [this] {
+        secondConnection()->execute("INSERT INTO PG维修人工费清单 (任务单编号, 维修项目, 维修工时, 工时单价, 数量, 人工费)"
+                                    " VALUES ('00000301', '疏通下水', 1, 60, 1, 60)");
+    };
+    pressOk(2);
+    EXPECT_EQ(dialogs->texts(), QStringList({kEnded, noLabour, kChanged}));
+    EXPECT_EQ(closed(), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM WYZJ"), 0);
+    EXPECT_EQ(w->recordPanel->labourFeeBox->text(), "60.00");
+    EXPECT_EQ(w->totalFeeBox->text(), "178.00");
+    ASSERT_EQ(w->labourPanel->labourGrid->Rows(), 2);
+    EXPECT_EQ(w->labourPanel->labourGrid->TextMatrix(1, LabourLinesPanel::ItemCol), "疏通下水");
+
+    pressOk(1);
+    EXPECT_EQ(dialogs->texts(), QStringList{kEnded});
+    expectBilledAsStored();
+    EXPECT_EQ(money(sum("SELECT 人工费 FROM PG派工单 WHERE 编号 = ?")), "60.00");
+}
+
+// A quantity typed at the desk but never stored is not billed: the closing says so and closes
+// nothing until the line is stored.
+TEST_F(ClosingBilledLinesTest, ALineTypedButNotStoredIsNotBilled)
+{
+    pick();
+    ui::press(w->labourButton);
+    LabourLinesPanel* p = w->labourPanel;
+    ui::clickCell(p->labourGrid, 1, LabourLinesPanel::QuantityCol);
+    ui::retype(p->cellEditor, "2");
+    ui::key(p->cellEditor, Qt::Key_Return);
+    ASSERT_EQ(w->labourFeeBox->text(), "60.00");
+    ui::press(p->closeButton);
+    ui::press(w->closeOrderButton);
+    type(w->recordPanel->arrivalTimeBox, "2026-12-13 09:00");
+    type(w->recordPanel->completionTimeBox, "2026-12-13 09:40");
+    pressOk(0);
+    EXPECT_EQ(dialogs->texts(), QStringList{QString::fromUtf8(Closing::kUnsavedLines)});
+    EXPECT_EQ(closed(), 0);
+
+    ui::press(w->labourButton);
+    ui::clickCell(p->labourGrid, 1, LabourLinesPanel::ItemCol);
+    ui::press(p->okButton);
+    ui::press(p->closeButton);
+    pressOk(1);
+    expectBilledAsStored();
+    EXPECT_EQ(money(sum("SELECT 人工费 FROM PG派工单 WHERE 编号 = ?")), "60.00");
+}
+
+// The line editors save over the line as the desk read it: a line another desk changed is told,
+// shown as stored and then takes the change redone; one deleted meanwhile leaves the list.
+TEST_F(ClosingBilledLinesTest, TheLineEditorsNeverWriteOverAnotherDesksLine)
+{
+    pick();
+    const QString labourChanged = "这条人工费记录刚被其他用户保存过，已重新读入，请核对后再修改。";
+    const QString materialChanged = "这条材料记录刚被其他用户保存过，已重新读入，请核对后再修改。";
+
+    // Labour: A sets 数量 to 3; B changes it to 1.5.
+    ui::press(w->labourButton);
+    LabourLinesPanel* lp = w->labourPanel;
+    FlexGrid* lg = lp->labourGrid;
+    auto typeLabour = [&](int col, const QString& text) {
+        ui::clickCell(lg, 1, col);
+        ui::retype(lp->cellEditor, text);
+        ui::key(lp->cellEditor, Qt::Key_Return);
+    };
+    secondConnection()->execute("UPDATE PG维修人工费清单 SET 数量 = 3, 人工费 = 90 WHERE 任务单编号 = '00000301'");
+    typeLabour(LabourLinesPanel::QuantityCol, "1.5");
+    dialogs->clear();
+    ui::press(lp->okButton);
+    EXPECT_EQ(dialogs->texts(), QStringList{labourChanged});
+    EXPECT_EQ(money(sum("SELECT 数量 FROM PG维修人工费清单 WHERE 任务单编号 = ?")), "3.00");
+    EXPECT_EQ(lg->TextMatrix(1, LabourLinesPanel::QuantityCol), "3.00");
+    EXPECT_EQ(lg->TextMatrix(1, LabourLinesPanel::ChargeCol), "90.00");
+    EXPECT_EQ(w->labourFeeBox->text(), "90.00");
+    // Redone over what it shows, it is stored without a word, again and again.
+    for (const char* quantity : {"1.5", "2.5"}) {
+        typeLabour(LabourLinesPanel::QuantityCol, quantity);
+        dialogs->clear();
+        ui::press(lp->okButton);
+        EXPECT_TRUE(dialogs->texts().isEmpty()) << dialogs->texts().join('|').toStdString();
+        EXPECT_EQ(money(sum("SELECT 数量 FROM PG维修人工费清单 WHERE 任务单编号 = ?")), money(QString(quantity).toDouble()));
+    }
+    // Changed elsewhere, then deleted by B: told, not deleted.
+    secondConnection()->execute("UPDATE PG维修人工费清单 SET 备注 = '甲' WHERE 任务单编号 = '00000301'");
+    ui::clickCell(lg, 1, LabourLinesPanel::ItemCol);
+    dialogs->clear();
+    ui::press(lp->deleteButton);
+    EXPECT_EQ(dialogs->texts(), QStringList{"这条人工费记录刚被其他用户保存过，已重新读入，请核对后再删除。"});
+    EXPECT_EQ(count("SELECT COUNT(*) FROM PG维修人工费清单 WHERE 任务单编号 = '00000301'"), 1);
+    EXPECT_EQ(lg->TextMatrix(1, LabourLinesPanel::RemarkCol), "甲");
+    // Deleted elsewhere, then changed by B: told, and the line leaves the list.
+    secondConnection()->execute("DELETE FROM PG维修人工费清单 WHERE 任务单编号 = '00000301'");
+    typeLabour(LabourLinesPanel::QuantityCol, "4");
+    dialogs->clear();
+    ui::press(lp->okButton);
+    EXPECT_EQ(dialogs->texts(), QStringList{"这条人工费记录已被其他用户删除"});
+    EXPECT_EQ(count("SELECT COUNT(*) FROM PG维修人工费清单"), 0);
+    EXPECT_EQ(lg->Rows(), 1);
+    EXPECT_EQ(w->labourFeeBox->text(), "0.00");
+    ui::press(lp->closeButton);
+
+    // Material: A renames the bulb line; B changes its quantity.
+    ui::press(w->materialsButton);
+    MaterialLinesPanel* mp = w->materialPanel;
+    FlexGrid* mg = mp->materialGrid;
+    const int bulb = 2;
+    ASSERT_EQ(mg->TextMatrix(bulb, MaterialLinesPanel::NameCol), "LED灯泡");
+    secondConnection()->execute("UPDATE PG维修材料清单 SET 材料名称 = 'LED球泡灯', 规格型号 = '12W E27'"
+                                " WHERE 派工单编号 = '00000301' AND 材料编号 = 'DQ001'");
+    ui::clickCell(mg, bulb, MaterialLinesPanel::QuantityCol);
+    ui::retype(mp->cellEditor, "3");
+    ui::key(mp->cellEditor, Qt::Key_Return);
+    dialogs->clear();
+    ui::press(mp->okButton);
+    EXPECT_EQ(dialogs->texts(), QStringList{materialChanged});
+    const RecordSet m = gConn.query("SELECT 材料名称, 规格型号, 数量 FROM PG维修材料清单 WHERE 材料编号 = 'DQ001'");
+    EXPECT_EQ(m.text(0, "材料名称"), "LED球泡灯");
+    EXPECT_EQ(m.text(0, "规格型号"), "12W E27");
+    EXPECT_EQ(money(m.toDouble(0, "数量")), "2.00");
+    EXPECT_EQ(mg->TextMatrix(bulb, MaterialLinesPanel::NameCol), "LED球泡灯");
+    EXPECT_EQ(mg->TextMatrix(bulb, MaterialLinesPanel::SpecCol), "12W E27");
+    EXPECT_EQ(mg->TextMatrix(bulb, MaterialLinesPanel::QuantityCol), "2.00");
+}
+
+// After 销单 the closed order leaves the list and the desk shows it as stored; a desk refused
+// because another desk closed the order meanwhile sees the order as that desk stored it.
+TEST_F(ClosingBilledLinesTest, AClosedOrderLeavesTheListAndShowsAsStored)
+{
+    // Closed here.
+    openClosing();
+    pressOk(1);
+    ASSERT_EQ(closed(), 1) << dialogs->texts().join('|').toStdString();
+    EXPECT_EQ(rowOf(kOrder), -1);
+    EXPECT_FALSE(w->workList->currentIndex().isValid());
+    EXPECT_EQ(w->numberBox->text(), kOrder);
+    EXPECT_EQ(w->stateLabel->text(), "已销单");
+    EXPECT_FALSE(w->closeOrderButton->isEnabled());
+    EXPECT_FALSE(w->recordPanel->isVisible());
+
+    // Closed elsewhere while B records an interim save.
+    const QString other = QStringLiteral("00000302");
+    pick(other);
+    ui::press(w->closeOrderButton);
+    EXPECT_EQ(w->stateLabel->text(), "尚未销单");
+    secondConnection()->execute("UPDATE PG派工单 SET 是否销单 = 1, 维修开始时间 = '2026-12-13 08:10:00',"
+                                " 维修结束时间 = '2026-12-13 09:20:00', 故障现象 = '甲：灯管老化' WHERE 编号 = '00000302'");
+    type(w->recordPanel->arrivalTimeBox, "2026-12-13 09:00");
+    type(w->recordPanel->faultBox, "乙：插座面板破损");
+    pressOk(0);
+    EXPECT_EQ(dialogs->texts(), QStringList{"本任务单已经销单或已作废，不能再保存"});
+    EXPECT_EQ(rowOf(other), -1);
+    EXPECT_EQ(w->numberBox->text(), other);
+    EXPECT_EQ(w->stateLabel->text(), "已销单");
+    ASSERT_TRUE(w->recordPanel->isVisible());
+    EXPECT_EQ(w->recordPanel->arrivalTimeBox->text(), "2026-12-13 08:10");
+    EXPECT_EQ(w->recordPanel->completionTimeBox->text(), "2026-12-13 09:20");
+    EXPECT_EQ(w->recordPanel->faultBox->toPlainText(), "甲：灯管老化");
+    EXPECT_FALSE(w->recordPanel->okButton->isEnabled());
+}
+
+// The boxes show minutes; a time nobody touched is stored as it was, to the second, by the
+// interim save and by the closing.
+TEST_F(ClosingBilledLinesTest, ATimeNobodyTouchedKeepsItsSeconds)
+{
+    exec("UPDATE PG派工单 SET 维修开始时间 = '2026-12-13 09:30:27' WHERE 编号 = '00000301';");
+    pick();
+    ui::press(w->closeOrderButton);
+    ClosingRecordPanel* r = w->recordPanel;
+    ASSERT_EQ(r->arrivalTimeBox->text(), "2026-12-13 09:30");
+    auto start = [this] {
+        return gConn.scalar("SELECT 维修开始时间 FROM PG派工单 WHERE 编号 = ?", {kOrder}).toDateTime().toString("yyyy-MM-dd HH:mm:ss");
+    };
+    type(r->processBox, "更换阀芯");
+    pressOk(0);
+    EXPECT_TRUE(dialogs->texts().isEmpty()) << dialogs->texts().join('|').toStdString();
+    EXPECT_EQ(start(), "2026-12-13 09:30:27");
+    pressOk(0);
+    EXPECT_EQ(start(), "2026-12-13 09:30:27");
+    type(r->completionTimeBox, "2026-12-13 10:00");
+    pressOk(1);
+    ASSERT_EQ(closed(), 1) << dialogs->texts().join('|').toStdString();
+    EXPECT_EQ(start(), "2026-12-13 09:30:27");
+    // A time typed is stored as typed.
+    pick("00000302");
+    ui::press(w->closeOrderButton);
+    type(r->arrivalTimeBox, "2026-12-13 09:31");
+    pressOk(0);
+    EXPECT_EQ(gConn.scalar("SELECT 维修开始时间 FROM PG派工单 WHERE 编号 = '00000302'").toDateTime().toString("HH:mm:ss"), "09:31:00");
+}
