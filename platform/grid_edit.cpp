@@ -4,7 +4,10 @@
 #include "platform/flexgrid.h"
 #include <QAction>
 #include <QCalendarWidget>
+#include <QIcon>
 #include <QLineEdit>
+#include <QPainter>
+#include <QPixmap>
 #include <QRegularExpression>
 #include <QStyle>
 #include <QStyleOptionFrame>
@@ -94,6 +97,21 @@ public:
     }
 };
 
+// The drop-down arrow of the style, as a drop-down list draws it.
+QIcon dropArrow(const QWidget* box)
+{
+    QPixmap pixmap(QSize(16, 16) * box->devicePixelRatioF());
+    pixmap.setDevicePixelRatio(box->devicePixelRatioF());
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    QStyleOption opt;
+    opt.initFrom(box);
+    opt.rect = QRect(3, 4, 10, 8);
+    opt.state |= QStyle::State_Enabled;
+    box->style()->drawPrimitive(QStyle::PE_IndicatorArrowDown, &opt, &painter, box);
+    return QIcon(pixmap);
+}
+
 // The width a date box needs to show a whole date beside its calendar button.
 int dateBoxWidth(const QLineEdit* box)
 {
@@ -131,7 +149,7 @@ void GridEditKit::setDateEditor(QLineEdit* box)
     m_date = new GridCellEditor(m_grid, box);
     box->setValidator(new DateShape(box));
     // A calendar beside the text, as the picker had it: a day clicked goes into the box.
-    QAction* drop = box->addAction(box->style()->standardIcon(QStyle::SP_ArrowDown), QLineEdit::TrailingPosition);
+    QAction* drop = box->addAction(dropArrow(box), QLineEdit::TrailingPosition);
     drop->setToolTip(QStringLiteral("选择日期"));
     connect(drop, &QAction::triggered, this, [this] { openCalendar(); });
 }
@@ -160,7 +178,6 @@ void GridEditKit::openCalendar()
     const QPoint below = m_dateBox->mapToGlobal(QPoint(0, m_dateBox->height()));
     m_calendar->move(below);
     m_calendar->show();
-    m_calendar->setFocus();
 }
 
 const GridColumn* GridEditKit::column(int col) const

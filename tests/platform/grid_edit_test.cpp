@@ -223,6 +223,7 @@ TEST_F(GridEditTest, DateEditorShowsTheWholeDateInANarrowColumnAndPicksFromItsCa
     auto* calendar = date.findChild<QCalendarWidget*>();
     ASSERT_NE(calendar, nullptr);
     EXPECT_TRUE(calendar->isVisible());
+    EXPECT_TRUE(date.isVisible());
     EXPECT_EQ(calendar->selectedDate(), QDate(2026, 2, 2));
     emit calendar->clicked(QDate(2026, 2, 17));
     EXPECT_FALSE(calendar->isVisible());
