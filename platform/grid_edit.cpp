@@ -2,12 +2,16 @@
 #include "platform/input_limits.h"
 #include "platform/clock.h"
 #include "platform/flexgrid.h"
+#include <QAction>
 #include <QCalendarWidget>
-#include <QDateEdit>
-#include <QKeyEvent>
+#include <QIcon>
 #include <QLineEdit>
+#include <QPainter>
+#include <QPixmap>
 #include <QRegularExpression>
-#include <QSignalBlocker>
+#include <QStyle>
+#include <QStyleOptionFrame>
+#include <QValidator>
 
 namespace gridedit {
 
@@ -44,99 +48,86 @@ QColor cellTextColor(const FlexGrid* grid, int row, int col)
 }
 
 namespace {
-// What the user typed into a date editor's sections. The editor drops a digit that would make an
-// impossible date (the 30th of February, a 13th month) and shows the date without it; the cell
-// then gets what was typed, so that the save refuses it with the column's date message instead of
-// storing the date the editor made of it.
-class TypedDate : public QObject {
+// A date's shape: "yyyy-MM-dd" and its beginnings, the month and the day also of one digit. A
+// digit typed on past the year or the month begins the next part, so "20260230" comes out as
+// "2026-02-30"; "/" and "." are taken for "-". Any other key does not go in. Whether the date
+// is a day of the calendar is left to the check.
+class DateShape : public QValidator {
 public:
-    TypedDate(FlexGrid* grid, QDateEdit* box, GridCellEditor* editor) : QObject(box), m_grid(grid), m_box(box), m_editor(editor)
+    using QValidator::QValidator;
+    State validate(QString& input, int& pos) const override
     {
-        box->installEventFilter(this);
-        connect(editor, &GridCellEditor::committed, this, [this](int row, int col, const QString&) {
-            if (const QString typed = typedText(); !typed.isEmpty())
-                m_grid->setTextMatrix(row, col, typed);
-            forget();
-        });
-    }
-
-    // The editor's text with each section the user typed otherwise than it shows; empty when the
-    // editor shows what was typed.
-    QString typedText() const
-    {
-        // A whole date typed: the cell holds it as typed when the editor shows another.
-        static const QRegularExpression whole(QStringLiteral("^\\d{4}([-/.])\\d{1,2}\\1\\d{1,2}$"));
-        if (whole.match(m_keys).hasMatch())
-            return gridedit::parseDate(m_keys) == m_box->date() ? QString() : m_keys;
-        if (m_typed.isEmpty())
-            return {};
-        const QString shown = m_box->text();
-        static const QRegularExpression digits(QStringLiteral("\\d+"));
+        static constexpr int widths[] = {4, 2, 2};
+        // Blanks around a pasted date go.
+        qsizetype lead = 0;
+        while (lead < input.size() && input[lead].isSpace())
+            ++lead;
+        const QString in = input.mid(lead).trimmed();
+        const qsizetype cursor = qMax<qsizetype>(0, pos - lead);
         QString out;
-        int from = 0, section = 0;
-        bool differs = false;
-        for (auto it = digits.globalMatch(shown); it.hasNext(); ++section) {
-            const auto m = it.next();
-            out += shown.mid(from, m.capturedStart() - from);
-            const QString typed = m_typed.value(section);
-            const bool other = !typed.isEmpty() && typed.toLongLong() != m.captured().toLongLong();
-            out += other ? typed : m.captured();
-            differs = differs || other;
-            from = m.capturedEnd();
+        qsizetype at = cursor;
+        int part = 0, digits = 0;
+        for (qsizetype i = 0; i < in.size(); ++i) {
+            const QChar ch = in[i];
+            if (ch >= '0' && ch <= '9') {
+                if (digits == widths[part]) {
+                    if (part == 2)
+                        return Invalid;
+                    out += '-';
+                    if (i < cursor)
+                        ++at;
+                    ++part;
+                    digits = 0;
+                }
+                out += ch;
+                ++digits;
+            } else if (ch == '-' || ch == '/' || ch == '.') {
+                if (part == 2 || digits == 0)
+                    return Invalid;
+                out += '-';
+                ++part;
+                digits = 0;
+            } else {
+                return Invalid;
+            }
         }
-        return differs ? out + shown.mid(from) : QString();
+        input = out;
+        pos = int(qMin(at, out.size()));
+        return Acceptable;
     }
-
-protected:
-    bool eventFilter(QObject*, QEvent* e) override
-    {
-        if (e->type() != QEvent::KeyPress || !m_editor->isOpen())
-            return false;
-        const auto* k = static_cast<QKeyEvent*>(e);
-        const QPair<int, int> cell(m_editor->row(), m_editor->col());
-        if (cell != m_cell) {
-            forget();
-            m_cell = cell;
-        }
-        const int section = m_box->currentSectionIndex();
-        if (k->text().size() == 1 && k->text()[0].isPrint())
-            m_keys += k->text();
-        else if (k->key() == Qt::Key_Backspace)
-            m_keys.chop(1);
-        if (k->text().size() == 1 && k->text()[0].isDigit()) {
-            if (section != m_section)
-                m_typed.remove(section);
-            m_section = section;
-            m_typed[section] += k->text();
-        } else if (k->key() == Qt::Key_Backspace || k->key() == Qt::Key_Delete) {
-            m_typed.remove(section);
-            if (k->key() == Qt::Key_Delete)
-                m_keys.clear();
-        } else if (k->key() == Qt::Key_Up || k->key() == Qt::Key_Down || k->key() == Qt::Key_PageUp
-                   || k->key() == Qt::Key_PageDown) {
-            forget();   // stepped: the editor's date is the one chosen
-        }
-        return false;
-    }
-
-public:
-    void forgetTyping() { forget(); }
-
-private:
-    void forget()
-    {
-        m_keys.clear();
-        m_typed.clear();
-        m_section = -1;
-    }
-    FlexGrid* m_grid;
-    QDateEdit* m_box;
-    GridCellEditor* m_editor;
-    QPair<int, int> m_cell{-1, -1};
-    int m_section = -1;
-    QString m_keys;                // every key typed since the editor opened over the cell
-    QHash<int, QString> m_typed;   // section -> digits typed into it since the user entered it
 };
+
+// The drop-down arrow of the style, as a drop-down list draws it.
+QIcon dropArrow(const QWidget* box)
+{
+    QPixmap pixmap(QSize(16, 16) * box->devicePixelRatioF());
+    pixmap.setDevicePixelRatio(box->devicePixelRatioF());
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    QStyleOption opt;
+    opt.initFrom(box);
+    opt.rect = QRect(3, 4, 10, 8);
+    opt.state |= QStyle::State_Enabled;
+    box->style()->drawPrimitive(QStyle::PE_IndicatorArrowDown, &opt, &painter, box);
+    return QIcon(pixmap);
+}
+
+// The width a date box needs to show a whole date beside its calendar button.
+int dateBoxWidth(const QLineEdit* box)
+{
+    const QFontMetrics fm(box->font());
+    int digit = 0;
+    for (char d = '0'; d <= '9'; ++d)
+        digit = qMax(digit, fm.horizontalAdvance(QChar(d)));
+    const int text = 8 * digit + 2 * fm.horizontalAdvance(QChar('-'));
+    // The box's own inner margins (2 a side), its frame and the button (an icon of 16 and 10
+    // around it), and a character to spare for the cursor.
+    QStyleOptionFrame opt;
+    opt.initFrom(box);
+    opt.lineWidth = box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &opt, box);
+    const QSize inner(text + 4 + 26 + digit, fm.height());
+    return box->style()->sizeFromContents(QStyle::CT_LineEdit, &opt, inner, box).width();
+}
 }
 
 GridEditKit::GridEditKit(FlexGrid* grid, QList<GridColumn> columns)
@@ -152,19 +143,41 @@ void GridEditKit::setTextEditor(QLineEdit* box)
 
 void GridEditKit::storeIn(int col, const QString& table, const QString& column) { m_stored.insert(col, {table, column}); }
 
-void GridEditKit::setDateEditor(QDateEdit* box)
+void GridEditKit::setDateEditor(QLineEdit* box)
 {
     m_dateBox = box;
     m_date = new GridCellEditor(m_grid, box);
-    auto* typed = new TypedDate(m_grid, box, m_date);
-    // The cell follows the picker as it changes, as a user sees it.
-    connect(box, &QDateEdit::dateChanged, this, [this](const QDate& d) {
-        if (m_date->isOpen())
-            m_grid->setTextMatrix(m_date->row(), m_date->col(), gridedit::dateText(d));
-    });
-    // A date picked on the calendar is the date chosen, whatever was typed before.
-    if (QCalendarWidget* calendar = box->calendarWidget())
-        connect(calendar, &QCalendarWidget::clicked, typed, [typed] { typed->forgetTyping(); });
+    box->setValidator(new DateShape(box));
+    // A calendar beside the text, as the picker had it: a day clicked goes into the box.
+    QAction* drop = box->addAction(dropArrow(box), QLineEdit::TrailingPosition);
+    drop->setToolTip(QStringLiteral("选择日期"));
+    connect(drop, &QAction::triggered, this, [this] { openCalendar(); });
+}
+
+void GridEditKit::openCalendar()
+{
+    if (!m_date->isOpen())
+        return;
+    if (!m_calendar) {
+        m_calendar = new QCalendarWidget(m_dateBox);
+        m_calendar->setWindowFlags(Qt::Popup);
+        m_calendar->setGridVisible(true);
+        auto take = [this](const QDate& d) {
+            m_calendar->hide();
+            if (!m_date->isOpen())
+                return;
+            m_dateBox->setText(gridedit::dateText(d));
+            m_dateBox->setFocus();
+        };
+        connect(m_calendar, &QCalendarWidget::clicked, this, take);
+        connect(m_calendar, &QCalendarWidget::activated, this, take);
+    }
+    const QDate shown = gridedit::parseDate(m_dateBox->text());
+    m_calendar->setSelectedDate(shown.isValid() ? shown : Clock::today());
+    m_calendar->adjustSize();
+    const QPoint below = m_dateBox->mapToGlobal(QPoint(0, m_dateBox->height()));
+    m_calendar->move(below);
+    m_calendar->show();
 }
 
 const GridColumn* GridEditKit::column(int col) const
@@ -213,11 +226,12 @@ bool GridEditKit::edit(int row, int col)
             m_text->commit();
         if (m_grid->TextMatrix(row, col).trimmed().isEmpty())
             m_grid->setTextMatrix(row, col, gridedit::dateText(Clock::today()));
-        {
-            const QSignalBlocker block(m_dateBox);
-            m_dateBox->setDate(gridedit::parseDate(m_grid->TextMatrix(row, col)));
-        }
         m_date->begin(row, col);
+        // A narrow column: the box grows to the whole date, kept within the grid's view.
+        if (const int width = dateBoxWidth(m_dateBox); m_dateBox->width() < width) {
+            const int room = m_dateBox->parentWidget() ? m_dateBox->parentWidget()->width() : width;
+            m_dateBox->setGeometry(qMax(0, qMin(m_dateBox->x(), room - width)), m_dateBox->y(), width, m_dateBox->height());
+        }
         return true;
     }
     case CellKind::Choice:

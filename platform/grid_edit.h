@@ -11,7 +11,7 @@
 //         {colRemark, CellKind::Text},
 //     });
 //     m_kit->setTextEditor(Text1);   // number and text cells
-//     m_kit->setDateEditor(DTPicker1);
+//     m_kit->setDateEditor(dateBox);  // a plain QLineEdit: the kit gives it a date's shape
 //
 //     click on a cell       -> m_kit->edit(row, col)       (false: not editable here)
 //     "新增"                 -> m_kit->addPendingRow(colPrice)
@@ -32,7 +32,7 @@
 
 class FlexGrid;
 class GridCellEditor;
-class QDateEdit;
+class QCalendarWidget;
 class QLineEdit;
 
 enum class CellKind {
@@ -74,9 +74,13 @@ class GridEditKit : public QObject {
 public:
     GridEditKit(FlexGrid* grid, QList<GridColumn> columns);
 
-    // The editor of text and number cells, and of date cells.
+    // The editor of text and number cells, and of date cells. The date editor takes a date's
+    // shape only ("yyyy-MM-dd", the dashes put in as the digits come) and keeps
+    // what is typed, a day the calendar has not got (2026-02-30) too, however often its cell is
+    // opened: check() refuses that with the column's message. A calendar button beside the text
+    // picks a day.
     void setTextEditor(QLineEdit* box);
-    void setDateEditor(QDateEdit* box);
+    void setDateEditor(QLineEdit* box);
     GridCellEditor* textEditor() const { return m_text; }
     GridCellEditor* dateEditor() const { return m_date; }
 
@@ -91,8 +95,9 @@ public:
     CellKind editingKind() const;
 
     // Opens the editor of the column's kind over the cell; a date cell that is empty gets today's
-    // date at once, so that what the picker shows is what a save stores. False when the column is
-    // not typed into (Choice, Fixed, or not described).
+    // date at once, so that what the editor shows is what a save stores, and a narrow date column's
+    // editor grows to show the whole date. False when the column is not typed into (Choice, Fixed,
+    // or not described).
     bool edit(int row, int col);
     // Writes what is still being typed into its cell: the user saves what he sees.
     void commit();
@@ -123,11 +128,14 @@ public:
     void removeRow(int row, int numberCol = 0);
 
 private:
+    void openCalendar();
+
     FlexGrid* m_grid;
     QList<GridColumn> m_columns;
     GridCellEditor* m_text = nullptr;
     GridCellEditor* m_date = nullptr;
-    QDateEdit* m_dateBox = nullptr;
+    QLineEdit* m_dateBox = nullptr;
+    QCalendarWidget* m_calendar = nullptr;
     int m_pending = -1;
     QHash<int, std::pair<QString, QString>> m_stored;   // col -> table, column
 };

@@ -1,6 +1,5 @@
 #include "widgets/line_grid.h"
 #include "widgets/number_keys.h"
-#include <QDateEdit>
 #include <QLineEdit>
 
 LineGridBase::LineGridBase(FlexGrid* grid, const QList<Layout>& layout, QList<GridColumn> editable, const LineLook& look)
@@ -39,7 +38,7 @@ void LineGridBase::setTextEditor(QLineEdit* box)
     new MoneyKeys(box, amountEdited);
 }
 
-void LineGridBase::setDateEditor(QDateEdit* box) { m_kit->setDateEditor(box); }
+void LineGridBase::setDateEditor(QLineEdit* box) { m_kit->setDateEditor(box); }
 
 void LineGridBase::putCells(int row, const QStringList& cells)
 {

@@ -45,7 +45,6 @@
 #include <optional>
 #include <utility>
 
-class QDateEdit;
 class QLineEdit;
 
 template <class Line>
@@ -85,9 +84,9 @@ public:
     GridEditKit* kit() const { return m_kit; }
 
     // The editor of text and number cells (number cells take the numeric key rule, amount cells
-    // the money editor's), and of dates.
+    // the money editor's), and of dates (the kit gives it a date's shape).
     void setTextEditor(QLineEdit* box);
-    void setDateEditor(QDateEdit* box);
+    void setDateEditor(QLineEdit* box);
 
     // The pending new line's row; -1 when there is none.
     int pendingRow() const { return m_kit->pendingRow(); }

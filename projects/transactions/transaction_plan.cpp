@@ -9,7 +9,6 @@
 #include "widgets/department_picker.h"
 #include "widgets/twips.h"
 #include "widgets/text_parts.h"
-#include <QDateEdit>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -73,9 +72,7 @@ PlanFrame::PlanFrame(QWidget* parent) : QFrame(parent)
                   });
     cellTextBox = new QLineEdit;
     cellTextBox->setObjectName(QStringLiteral("planCell"));
-    cellDateBox = new QDateEdit;
-    cellDateBox->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    cellDateBox->setCalendarPopup(true);
+    cellDateBox = new QLineEdit;
     m_lines->setTextEditor(cellTextBox);
     m_lines->setDateEditor(cellDateBox);
     newLineButton = new QPushButton(QStringLiteral("新计划"), this);

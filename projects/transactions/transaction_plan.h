@@ -10,7 +10,6 @@
 class AccountBrowser;
 class DepartmentPicker;
 class FlexGrid;
-class QDateEdit;
 class QLineEdit;
 class QPushButton;
 
@@ -31,7 +30,7 @@ public:
     QPushButton* accountButton = nullptr;
     FlexGrid* planGrid = nullptr;             // 序, 日期, 支付条件, 支付金额
     QLineEdit* cellTextBox = nullptr;         // the condition and amount cells' editor
-    QDateEdit* cellDateBox = nullptr;         // the date cells' editor
+    QLineEdit* cellDateBox = nullptr;         // the date cells' editor
     QPushButton* newLineButton = nullptr;     // 新计划
     QPushButton* saveButton = nullptr;        // 保存
     QPushButton* removeButton = nullptr;      // 删除计划

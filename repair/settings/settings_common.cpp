@@ -10,7 +10,6 @@
 #include "platform/treeview.h"
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
@@ -140,14 +139,6 @@ QGroupBox* gridWithCheck(const QString& title, FlexGrid* grid, QCheckBox* check)
     auto* layout = new QVBoxLayout(box);
     layout->addWidget(grid, 1);
     layout->addWidget(check, 0, Qt::AlignRight);
-    return box;
-}
-
-QDateEdit* dateBox()
-{
-    auto* box = new QDateEdit;
-    box->setDisplayFormat("yyyy-MM-dd");
-    box->setCalendarPopup(true);
     return box;
 }
 

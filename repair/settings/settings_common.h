@@ -20,7 +20,6 @@ class DbError;
 class FlexGrid;
 class QCheckBox;
 class QComboBox;
-class QDateEdit;
 class QGroupBox;
 class QHBoxLayout;
 class QLineEdit;
@@ -81,8 +80,6 @@ struct OfficeListButtons {
 // A grid and a check box under it, right-aligned, in a titled frame.
 QGroupBox* gridWithCheck(const QString& title, FlexGrid* grid, QCheckBox* check);
 using ::cellButton;
-// A date box for a grid cell: "yyyy-MM-dd" with a calendar.
-QDateEdit* dateBox();
 // `choose` runs when an item is clicked or becomes current by the keys.
 void onListChoice(QListWidget* list, QObject* context, std::function<void()> choose);
 

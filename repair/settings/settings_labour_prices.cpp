@@ -10,7 +10,6 @@
 #include "repair/settings/settings_common.h"
 #include "widgets/number_text.h"
 #include <QCheckBox>
-#include <QDateEdit>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -75,7 +74,7 @@ LabourPriceSettingsWindow::LabourPriceSettingsWindow()
     m_kit = m_lines->kit();
 
     cellTextBox = new QLineEdit;
-    cellDateBox = dateBox();
+    cellDateBox = new QLineEdit;
     // Only the price takes the number keys; the remark takes every key.
     m_lines->setTextEditor(cellTextBox);
     m_lines->setDateEditor(cellDateBox);

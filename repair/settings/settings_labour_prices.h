@@ -5,7 +5,6 @@
 
 class FlexGrid;
 class QCheckBox;
-class QDateEdit;
 class QLineEdit;
 class QPushButton;
 class QTreeWidgetItem;
@@ -22,7 +21,7 @@ public:
     TreeView* officeTree;        // 管理项目
     FlexGrid* priceGrid;         // 维修工时单价
     QLineEdit* cellTextBox;      // price or remark editor over a cell
-    QDateEdit* cellDateBox;      // date editor over a cell
+    QLineEdit* cellDateBox;      // date editor over a cell
     QCheckBox* showEndedCheck;   // 显示已终止设置
     QPushButton* addButton;      // 新增 / 取消新增
     QPushButton* saveButton;     // 保存

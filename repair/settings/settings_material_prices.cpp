@@ -11,7 +11,6 @@
 #include "widgets/number_text.h"
 #include "services/account_picker.h"
 #include <QComboBox>
-#include <QDateEdit>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QListWidget>
@@ -69,7 +68,7 @@ MaterialPriceSettingsWindow::MaterialPriceSettingsWindow()
              p.date = parseDate(t);
              p.impossibleTimes.remove("执行日期");
          },
-         .required = "请输入开始执行日期"},
+         .required = "请输入开始执行日期", .invalid = "执行日期不是有效的日期！"},
         {.header = "毛利对应科目", .width = 2200, .text = [](const MaterialPrice& p) { return p.account; }},
         {.header = "", .width = 0,
          .text = [](const MaterialPrice& p) { return p.id ? QString::number(p.id) : QString(); }},
@@ -88,7 +87,7 @@ MaterialPriceSettingsWindow::MaterialPriceSettingsWindow()
     methodList->hide();
     priceBox = new QLineEdit;
     priceBox->setAlignment(Qt::AlignRight);
-    effectiveDateBox = dateBox();
+    effectiveDateBox = new QLineEdit;
     // The price cell takes the number keys.
     m_lines->setTextEditor(priceBox);
     m_lines->setDateEditor(effectiveDateBox);

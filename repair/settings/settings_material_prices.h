@@ -9,7 +9,6 @@ class AccountBrowser;
 struct AccountPick;
 class FlexGrid;
 class QComboBox;
-class QDateEdit;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
@@ -29,7 +28,7 @@ public:
     QPushButton* accountButton;       // … at the 毛利对应科目 cell: the account picker
     QListWidget* methodList;          // "固定牌价" / "按采购价*比例"
     QLineEdit* priceBox;              // 牌价（比例） editor over its cell
-    QDateEdit* effectiveDateBox;      // 执行日期 editor over its cell
+    QLineEdit* effectiveDateBox;      // 执行日期 editor over its cell
     MaterialPicker* materialPicker;   // 材料选择, under materialButton
     AccountBrowser* accountPicker;    // 财务科目浏览, under accountButton
 

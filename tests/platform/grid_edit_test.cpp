@@ -2,7 +2,8 @@
 #include "platform/flexgrid.h"
 #include "platform/grid_edit.h"
 #include <QApplication>
-#include <QDateEdit>
+#include <QCalendarWidget>
+#include <QToolButton>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <gtest/gtest.h>
@@ -56,7 +57,7 @@ protected:
 
     FlexGrid grid;
     QLineEdit text;
-    QDateEdit date;
+    QLineEdit date;
     GridEditKit* kit = nullptr;
 };
 }
@@ -120,15 +121,16 @@ TEST_F(GridEditTest, EditorsFollowTheColumnKindAndTypedTextIsCommitted)
     EXPECT_FALSE(text.isVisible());
     EXPECT_EQ(kit->editingKind(), CellKind::Fixed);
 
-    // An empty date cell holds the picker's date at once; the picker's changes follow.
+    // An empty date cell holds today's date at once, as its editor shows it.
     ASSERT_TRUE(kit->edit(1, colStart));
     EXPECT_EQ(grid.TextMatrix(1, colStart), "2026-12-13");
     EXPECT_TRUE(date.isVisible());
-    date.setDate(QDate(2026, 12, 20));
-    EXPECT_EQ(grid.TextMatrix(1, colStart), "2026-12-20");
-    // Opening another cell closes the picker.
+    EXPECT_EQ(date.text(), "2026-12-13");
+    type(&date, "2026-12-20");
+    // Opening another cell closes the date editor and takes its text.
     ASSERT_TRUE(kit->edit(1, colRemark));
     EXPECT_FALSE(date.isVisible());
+    EXPECT_EQ(grid.TextMatrix(1, colStart), "2026-12-20");
     EXPECT_EQ(text.alignment() & Qt::AlignHorizontal_Mask, Qt::AlignLeft);
     type(&text, "新");
     kit->cancel();
@@ -139,6 +141,97 @@ TEST_F(GridEditTest, EditorsFollowTheColumnKindAndTypedTextIsCommitted)
     EXPECT_FALSE(kit->edit(1, colCode));
     EXPECT_FALSE(kit->edit(1, colNo));
     EXPECT_FALSE(text.isVisible());
+}
+
+// The date editor takes a date's shape and keeps what is typed, a day that does not exist too;
+// only the check says whether it is a day.
+TEST_F(GridEditTest, DateEditorTakesADateShapeAndKeepsWhatIsTyped)
+{
+    grid.setRows(2);
+    struct Case {
+        QString keys;
+        QString shown;
+    } cases[] = {
+        {"2026-02-30", "2026-02-30"},
+        {"20260230", "2026-02-30"},
+        {"2026-2-3", "2026-2-3"},
+        {"2026/4/31", "2026-4-31"},
+        {"2026-13-01", "2026-13-01"},
+        {"2028-0-229", "2028-0-22"},
+        {"2026-0a2-x1b5", "2026-02-15"},
+        {"2026--02", "2026-02"},
+        {"-12", "12"},
+        {"202612011", "2026-12-01"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keys.toStdString());
+        fill(1, {"1", "5", "2026-12-01"});
+        ASSERT_TRUE(kit->edit(1, colStart));
+        EXPECT_EQ(date.text(), "2026-12-01");
+        // Opened with the date selected: the keys replace it.
+        type(&date, c.keys);
+        EXPECT_EQ(date.text(), c.shown);
+        kit->commit();
+        EXPECT_EQ(grid.TextMatrix(1, colStart), c.shown);
+        // Opened again, it shows the cell as it is; the cell stays so.
+        ASSERT_TRUE(kit->edit(1, colStart));
+        EXPECT_EQ(date.text(), c.shown);
+        kit->commit();
+        EXPECT_EQ(grid.TextMatrix(1, colStart), c.shown);
+    }
+
+    // A day that does not exist is refused by the check with the column's message.
+    fill(1, {"1", "5", "2026-12-01", "", "固定牌价", "DQ001", ""});
+    ASSERT_TRUE(kit->edit(1, colEnd));
+    type(&date, "2026-04-31");
+    kit->commit();
+    EXPECT_EQ(grid.TextMatrix(1, colEnd), "2026-04-31");
+    EXPECT_EQ(kit->check(1), "终止日期不是有效的日期！");
+
+    // Esc leaves the cell as it was.
+    ASSERT_TRUE(kit->edit(1, colEnd));
+    type(&date, "2027-01-01");
+    QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(&date, &esc);
+    EXPECT_FALSE(date.isVisible());
+    EXPECT_EQ(grid.TextMatrix(1, colEnd), "2026-04-31");
+
+    // A pasted date with blanks around it, or written with dots, goes in whole.
+    ASSERT_TRUE(kit->edit(1, colEnd));
+    date.selectAll();
+    date.insert(" 2027.1.5 ");
+    EXPECT_EQ(date.text(), "2027-1-5");
+    kit->commit();
+    EXPECT_EQ(kit->date(1, colEnd), QDate(2027, 1, 5));
+}
+
+TEST_F(GridEditTest, DateEditorShowsTheWholeDateInANarrowColumnAndPicksFromItsCalendar)
+{
+    grid.setRows(2);
+    grid.setColWidth(colStart, 600);   // 40 pixels: narrower than a date
+    fill(1, {"1", "5", "2026-02-02"});
+    ASSERT_TRUE(kit->edit(1, colStart));
+    EXPECT_GT(date.width(), grid.cellRect(1, colStart).width());
+    date.end(false);
+    EXPECT_EQ(date.cursorPositionAt(QPoint(1, date.height() / 2)), 0);
+
+    // The calendar button beside the text opens on the box's date; a day clicked is written into
+    // the box, and Enter takes it into the cell.
+    auto* button = date.findChild<QToolButton*>();
+    ASSERT_NE(button, nullptr);
+    button->click();
+    auto* calendar = date.findChild<QCalendarWidget*>();
+    ASSERT_NE(calendar, nullptr);
+    EXPECT_TRUE(calendar->isVisible());
+    EXPECT_TRUE(date.isVisible());
+    EXPECT_EQ(calendar->selectedDate(), QDate(2026, 2, 2));
+    emit calendar->clicked(QDate(2026, 2, 17));
+    EXPECT_FALSE(calendar->isVisible());
+    EXPECT_TRUE(date.isVisible());
+    EXPECT_EQ(date.text(), "2026-02-17");
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    QApplication::sendEvent(&date, &enter);
+    EXPECT_EQ(grid.TextMatrix(1, colStart), "2026-02-17");
 }
 
 TEST_F(GridEditTest, PendingRowIsAddedOnceDroppedAndFollowsRemovals)

@@ -2,7 +2,6 @@
 #include "support/db_fixture.h"
 #include "support/ui_actions.h"
 #include "widgets/line_grid.h"
-#include <QDateEdit>
 #include <QLineEdit>
 #include <QVBoxLayout>
 #include <memory>
@@ -46,8 +45,7 @@ protected:
             grid->setCellForeColor(row, colPrice, p.price > 100 ? QColor(Qt::red) : grid->palette().color(QPalette::Text));
         });
         editor = new QLineEdit(window.get());
-        dates = new QDateEdit(window.get());
-        dates->setDisplayFormat("yyyy-MM-dd");
+        dates = new QLineEdit(window.get());
         lines->setTextEditor(editor);
         lines->setDateEditor(dates);
         QObject::connect(grid, &FlexGrid::Click, grid, [this] { lines->kit()->edit(grid->Row(), grid->Col()); });
@@ -65,7 +63,7 @@ protected:
     FlexGrid* grid = nullptr;
     LineGrid<Price>* lines = nullptr;
     QLineEdit* editor = nullptr;
-    QDateEdit* dates = nullptr;
+    QLineEdit* dates = nullptr;
 };
 
 }

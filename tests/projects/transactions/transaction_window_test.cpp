@@ -17,7 +17,6 @@
 #include "support/workstations.h"
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
@@ -100,7 +99,7 @@ protected:
     void typePlanLine(PlanFrame* plan, int row, const QDate& day, const QString& condition, const QString& amount)
     {
         if (day.isValid())
-            plan->cellDateBox->setDate(day);
+            ui::retype(plan->cellDateBox, day.toString("yyyy-MM-dd"));
         ui::clickCell(plan->planGrid, row, 2);
         ui::retype(plan->cellTextBox, condition);
         ui::clickCell(plan->planGrid, row, 3);
@@ -305,7 +304,7 @@ TEST_F(TransactionWindowTest, APlanAmountThatIsNoPlainSumOfMoneyIsRefused)
     TransactionWindow* w = open();
     PlanFrame* plan = planWithoutContract(w, "GG-01(2026)-00000021");
     ui::press(plan->newLineButton);
-    plan->cellDateBox->setDate(QDate(2026, 12, 20));
+    ui::retype(plan->cellDateBox, "2026-12-20");
     ui::clickCell(plan->planGrid, 1, 3);
     dialogs->clear();
     ui::retype(plan->cellTextBox, "100.005");
@@ -342,13 +341,42 @@ TEST_F(TransactionWindowTest, APlanLineDatedNoDayIsRefusedAsSuch)
 
     ui::press(plan->newLineButton);
     ASSERT_FALSE(plan->cellDateBox->isHidden());
-    ui::type(plan->cellDateBox, "2026-04-31");
+    ui::retype(plan->cellDateBox, "2026-04-31");
     typePlanLine(plan, 2, QDate(), "完工验收", "12500.50");
     EXPECT_EQ(plan->planGrid->TextMatrix(2, 1), "2026-04-31");
     dialogs->clear();
     ui::press(plan->saveButton);
     EXPECT_EQ(dialogs->texts(), QStringList({"第2行的付款日期不是有效的日期！"}));
     EXPECT_EQ(gConn.scalar("SELECT COUNT(*) FROM 零星工程付款计划表 WHERE 工程编号 = 'GG-01(2026)-00000021'").toInt(), 1);
+}
+
+// The plan's date cell takes a date's shape only, and a day that does not exist stays as typed
+// however often the cell is opened: the save refuses it and stores nothing.
+TEST_F(TransactionWindowTest, APlanDateCellTakesADateShapeAndKeepsAnImpossibleDayAsTyped)
+{
+    TransactionWindow* w = open();
+    PlanFrame* plan = planWithoutContract(w, "GG-01(2026)-00000021");
+    ui::press(plan->newLineButton);
+    ASSERT_FALSE(plan->cellDateBox->isHidden());
+    ui::type(plan->cellDateBox, "2028-0-229");
+    EXPECT_EQ(plan->cellDateBox->text(), "2028-0-22");
+    ui::retype(plan->cellDateBox, "2026-04-31");
+    EXPECT_EQ(plan->cellDateBox->text(), "2026-04-31");
+    ui::pressEnter(plan->cellDateBox);
+    EXPECT_EQ(plan->planGrid->TextMatrix(1, 1), "2026-04-31");
+    for (int again = 0; again < 2; ++again) {
+        ui::clickCell(plan->planGrid, 1, 1);
+        ASSERT_FALSE(plan->cellDateBox->isHidden());
+        EXPECT_EQ(plan->cellDateBox->text(), "2026-04-31");
+        ui::pressEnter(plan->cellDateBox);
+        EXPECT_EQ(plan->planGrid->TextMatrix(1, 1), "2026-04-31");
+    }
+    ui::clickCell(plan->planGrid, 1, 1);
+    dialogs->clear();
+    ui::press(plan->saveButton);
+    EXPECT_EQ(dialogs->texts(), QStringList({"第1行的付款日期不是有效的日期！"}));
+    EXPECT_EQ(plan->planGrid->TextMatrix(1, 1), "2026-04-31");
+    EXPECT_EQ(gConn.scalar("SELECT COUNT(*) FROM 零星工程付款计划表 WHERE 工程编号 = 'GG-01(2026)-00000021'").toInt(), 0);
 }
 
 TEST_F(TransactionWindowTest, APlanWithoutContractStaysWithinTheBudget)
@@ -384,7 +412,7 @@ TEST_F(TransactionWindowTest, APlanWithoutContractStaysWithinTheBudget)
 
     ui::press(plan->newLineButton);
     EXPECT_EQ(plan->planGrid->TextMatrix(2, 3), "12500.50");
-    plan->cellDateBox->setDate(QDate(2027, 1, 20));
+    ui::retype(plan->cellDateBox, "2027-01-20");
     ui::clickCell(plan->planGrid, 2, 3);
     ui::retype(plan->cellTextBox, "12500.51");
     ui::pressEnter(plan->cellTextBox);

@@ -7,7 +7,6 @@
 #include "../settings_support.h"
 #include "support/db_fixture.h"
 #include <QCheckBox>
-#include <QDateEdit>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -244,8 +243,8 @@ TEST_F(LabourPricesTest, EndingAsksSetsTodayAndIsStoredBySave)
     press(f->endButton);
     EXPECT_EQ(dialogs->texts(), QStringList{"终止确认请按保存按钮"});
     EXPECT_EQ(f->priceGrid->Col(), 3);
-    f->cellDateBox->setDate(QDate(2025, 12, 31));
-    EXPECT_EQ(f->priceGrid->TextMatrix(1, 3), "2025-12-31");
+    ui::type(f->cellDateBox, "20251231");
+    EXPECT_EQ(f->cellDateBox->text(), "2025-12-31");
     press(f->saveButton);
     EXPECT_EQ(prices("01").dateTime(0, "终止日期").date(), QDate(2025, 12, 31));
 }
@@ -320,9 +319,10 @@ TEST_F(LabourPricesTest, ButtonsActOnThePriceOpenedNotOnTheRowMovedTo)
     EXPECT_DOUBLE_EQ(rs.toDouble(0, "工时单价"), 35);
 }
 
-// A date the calendar has not got is refused with the column's message, never rolled over to a
+// A date the calendar has not got stays as typed, in the editor and in its cell however often
+// the cell is opened again, and is refused with the column's message, never rolled over to a
 // date of the editor's making.
-TEST_F(LabourPricesTest, AnImpossibleTypedDateIsRefusedAndNothingIsStored)
+TEST_F(LabourPricesTest, AnImpossibleTypedDateIsKeptAsTypedRefusedAndNothingIsStored)
 {
     struct Case {
         QString typed;
@@ -339,10 +339,22 @@ TEST_F(LabourPricesTest, AnImpossibleTypedDateIsRefusedAndNothingIsStored)
         auto* f = openOn("03");
         const int before = prices("03").count();
         press(f->addButton);
+        const int row = f->priceGrid->Rows() - 1;
         ui::type(f->cellTextBox, "50");
         pressEnter(f->cellTextBox);
         ASSERT_FALSE(f->cellDateBox->isHidden());
         ui::type(f->cellDateBox, c.typed);
+        EXPECT_EQ(f->cellDateBox->text(), c.typed);
+        pressEnter(f->cellDateBox);
+        EXPECT_EQ(f->priceGrid->TextMatrix(row, 2), c.typed);
+        for (int again = 0; again < 2; ++again) {
+            click(f, row, 2);
+            ASSERT_FALSE(f->cellDateBox->isHidden());
+            EXPECT_EQ(f->cellDateBox->text(), c.typed);
+            pressEnter(f->cellDateBox);
+            EXPECT_EQ(f->priceGrid->TextMatrix(row, 2), c.typed);
+        }
+        click(f, row, 2);
         dialogs->clear();
         press(f->saveButton);
         if (c.message.isEmpty()) {
@@ -351,9 +363,24 @@ TEST_F(LabourPricesTest, AnImpossibleTypedDateIsRefusedAndNothingIsStored)
             EXPECT_EQ(prices("03").dateTime(before, "设置日期").date(), QDate::fromString(c.typed, Qt::ISODate));
         } else {
             EXPECT_EQ(dialogs->texts(), QStringList{c.message});
-            EXPECT_EQ(f->priceGrid->TextMatrix(f->priceGrid->Rows() - 1, 2), c.typed);
+            EXPECT_EQ(f->priceGrid->TextMatrix(row, 2), c.typed);
             EXPECT_EQ(prices("03").count(), before);
         }
         closeForm(f);
     }
+
+    // The end date of a stored price the same way, through "终止".
+    auto* f = openOn("01");
+    click(f, 1, 1);
+    dialogs->answers.enqueue(vbYes);
+    press(f->endButton);
+    ASSERT_FALSE(f->cellDateBox->isHidden());
+    ui::type(f->cellDateBox, "2026-02-30");
+    pressEnter(f->cellDateBox);
+    click(f, 1, 3);
+    EXPECT_EQ(f->cellDateBox->text(), "2026-02-30");
+    dialogs->clear();
+    press(f->saveButton);
+    EXPECT_EQ(dialogs->texts(), QStringList{"终止日期不是有效的日期！"});
+    EXPECT_TRUE(prices("01").isNull(1, "终止日期"));
 }

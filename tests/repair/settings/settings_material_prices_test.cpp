@@ -9,7 +9,6 @@
 #include "../settings_support.h"
 #include "support/db_fixture.h"
 #include <QComboBox>
-#include <QDateEdit>
 #include <QFrame>
 #include <QLineEdit>
 #include <QListWidget>
@@ -146,7 +145,7 @@ TEST_F(MaterialPricesTest, NewPriceThroughTheCellEditors)
     pressEnter(f->priceBox);
     EXPECT_FALSE(f->effectiveDateBox->isHidden());
     EXPECT_EQ(f->priceGrid->TextMatrix(4, 8), "2026-12-13");
-    f->effectiveDateBox->setDate(QDate(2027, 1, 1));
+    ui::type(f->effectiveDateBox, "2027-01-01");
     pressEnter(f->effectiveDateBox);
     EXPECT_EQ(f->priceGrid->TextMatrix(4, 8), "2027-01-01");
     EXPECT_FALSE(f->accountButton->isHidden());
@@ -209,6 +208,60 @@ TEST_F(MaterialPricesTest, RefusedSavesOfANewRow)
         closeForm(f);
     }
     EXPECT_EQ(openPrices("02").count(), 1);
+}
+
+// The date editor shows the whole date at the column's width, and a day that does not exist
+// stays as typed however often its cell is opened, until the save refuses it.
+TEST_F(MaterialPricesTest, TheDateCellShowsTheWholeDateAndKeepsAnImpossibleOneAsTyped)
+{
+    auto* f = openOn("01");
+    const int before = openPrices("01").count();
+    press(f->addButton);
+    const int row = f->priceGrid->Rows() - 1;
+    chooseMaterial(f, "SN001");
+    chooseMethod(f, 0);
+    ui::type(f->priceBox, "12");
+    pressEnter(f->priceBox);
+    ASSERT_FALSE(f->effectiveDateBox->isHidden());
+    EXPECT_EQ(f->effectiveDateBox->text(), "2026-12-13");
+    // Its end in view, its start too: nothing of the date is cut off.
+    QTest::keyClick(f->effectiveDateBox, Qt::Key_End);
+    EXPECT_EQ(f->effectiveDateBox->cursorPositionAt(QPoint(1, f->effectiveDateBox->height() / 2)), 0);
+
+    ui::retype(f->effectiveDateBox, "2026-02-30");
+    EXPECT_EQ(f->effectiveDateBox->text(), "2026-02-30");
+    pressEnter(f->effectiveDateBox);
+    EXPECT_EQ(f->priceGrid->TextMatrix(row, 8), "2026-02-30");
+    for (int again = 0; again < 2; ++again) {
+        click(f, row, 8);
+        ASSERT_FALSE(f->effectiveDateBox->isHidden());
+        EXPECT_EQ(f->effectiveDateBox->text(), "2026-02-30");
+        pressEnter(f->effectiveDateBox);
+        EXPECT_EQ(f->priceGrid->TextMatrix(row, 8), "2026-02-30");
+    }
+    dialogs->clear();
+    press(f->confirmButton);
+    EXPECT_EQ(dialogs->texts(), QStringList{"执行日期不是有效的日期！"});
+    EXPECT_EQ(f->priceGrid->TextMatrix(row, 8), "2026-02-30");
+    EXPECT_EQ(openPrices("01").count(), before);
+
+    // Only a date's shape is typed: the dashes come by themselves, letters and a third digit of
+    // the day do not go in.
+    click(f, row, 8);
+    ui::type(f->effectiveDateBox, "20270a1155");
+    EXPECT_EQ(f->effectiveDateBox->text(), "2027-01-15");
+    dialogs->answers.enqueue(vbYes);
+    press(f->confirmButton);
+    RecordSet rs = openPrices("01");
+    ASSERT_EQ(rs.count(), before + 1);
+    EXPECT_EQ(rs.dateTime(before, "执行日期").date(), QDate(2027, 1, 15));
+
+    // A stored price's date opens whole too.
+    click(f, 1, 8);
+    ASSERT_FALSE(f->effectiveDateBox->isHidden());
+    EXPECT_EQ(f->effectiveDateBox->text(), f->priceGrid->TextMatrix(1, 8));
+    QTest::keyClick(f->effectiveDateBox, Qt::Key_End);
+    EXPECT_EQ(f->effectiveDateBox->cursorPositionAt(QPoint(1, f->effectiveDateBox->height() / 2)), 0);
 }
 
 TEST_F(MaterialPricesTest, TypedPriceCountsWithoutEnter)
