@@ -17,9 +17,13 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QVBoxLayout>
+#include <algorithm>
 
 using namespace equipment;
 using gridedit::parseDate;
@@ -223,9 +227,24 @@ void EquipmentCardWindow::bindFields()
     m_editor.onChange([this] { updateActions(); });
 }
 
-void EquipmentCardWindow::Form_Load()
+void EquipmentCardWindow::placeOver(const QWidget* opener)
 {
-    CenterForm(this);
+    const auto globalRect = [](const QWidget* w) { return QRect(w->mapToGlobal(QPoint(0, 0)), w->size()); };
+    if (auto* frame = qobject_cast<const QMdiSubWindow*>(opener->parentWidget()))
+        opener = frame;
+    const QRect over = globalRect(opener);
+    QRect area = screen() ? screen()->availableGeometry() : over;
+    if (const QMdiArea* mdi = Forms::mdiArea(); mdi && mdi->isVisible())
+        area = globalRect(mdi->viewport());
+    // As large as it wants within the opener, never below what its boxes need, never past the
+    // work area.
+    const QSize size = sizeHint().boundedTo(over.size()).expandedTo(minimumSizeHint()).boundedTo(area.size());
+    resize(size);
+    QRect at(QPoint(), size);
+    at.moveCenter(over.center());
+    at.moveLeft(std::clamp(at.left(), area.left(), area.right() + 1 - size.width()));
+    at.moveTop(std::clamp(at.top(), area.top(), area.bottom() + 1 - size.height()));
+    move(at.topLeft());
 }
 
 void EquipmentCardWindow::openFor(const Request& request, Saved saved)
