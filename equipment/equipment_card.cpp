@@ -330,8 +330,16 @@ void EquipmentCardWindow::save()
         return;
     for (const Box& b : m_boxes) {
         const QString text = m_editor.fields().text(b.widget);
-        if (b.kind == Kind::Date && !text.isEmpty() && !parseDate(text).isValid()) {
-            MsgBox(b.refusal);
+        QString refused;
+        if (b.kind == Kind::Date && !text.isEmpty() && !parseDate(text).isValid())
+            refused = b.refusal;
+        // Years and maintenance periods are never below zero; a number left as it was shown is
+        // written back as it was.
+        double n = 0;
+        if (b.kind == Kind::Number && text != m_editor.record().*b.member && parseNumber(text, &n) && n < 0)
+            refused = QString::fromUtf8(b.column) + QStringLiteral("不能为负数");
+        if (!refused.isEmpty()) {
+            MsgBox(refused);
             b.widget->setFocus();
             return;
         }

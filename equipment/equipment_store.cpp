@@ -281,8 +281,26 @@ bool isScrapped(const RecordSet& rs, int r)
 }
 }
 
+namespace {
+// 使用年限 and 保养周期 count years and maintenance periods: never below zero. A value as the
+// desk read it (`asRead`) is written back as it was.
+void requireNotBelowZero(const Fields& fields, const Fields& asRead = {})
+{
+    for (const auto& [col, v] : fields) {
+        if ((col != QStringLiteral("使用年限") && col != QStringLiteral("保养周期")) || v.isNull() || v.toDouble() >= 0)
+            continue;
+        bool asItWas = false;
+        for (const auto& [readCol, read] : asRead)
+            asItWas = asItWas || (readCol == col && !read.isNull() && read.toDouble() == v.toDouble());
+        if (!asItWas)
+            throw DbError(col + QStringLiteral("不能为负数"));
+    }
+}
+}
+
 PieceWrite insertEquipment(Connection& c, const Fields& fields)
 {
+    requireNotBelowZero(fields);
     QString parent;
     for (const auto& [col, v] : fields)
         if (col == QStringLiteral("所属设备编号") && !v.isNull())
@@ -304,6 +322,7 @@ PieceWrite insertEquipment(Connection& c, const Fields& fields)
 SaveOutcome updateEquipment(Connection& c, const QString& code, const Fields& asRead, const Fields& fields)
 {
     requireFit(QStringLiteral("设备"), fields);
+    requireNotBelowZero(fields, asRead);
     QStringList sets;
     QVariantList params;
     for (const auto& [col, v] : fields) {

@@ -85,7 +85,9 @@ enum class PieceWrite {
     ParentScrapped,   // the parent piece is scrapped (设备状态 报废, or a 报废日期)
 };
 // A new piece; one under a parent piece (a non-empty 所属设备编号) only while that parent is in
-// the register and in use. Throws DbError (a unique violation when the code exists).
+// the register and in use. Throws DbError (a unique violation when the code exists; the
+// program's own text for a 使用年限 or 保养周期 below zero, which an update refuses unless it is
+// the value as read).
 [[nodiscard]] PieceWrite insertEquipment(Connection& c, const Fields& fields);
 // Writes the given columns of one piece of equipment while the columns of `asRead` still hold
 // what the desk read (as equipmentCard() reads them).
