@@ -1,6 +1,7 @@
 #include "equipment/equipment_store.h"
 #include "app/staff_store.h"
 #include "equipment/plain_utf8.h"
+#include "equipment/spare_part_rules.h"
 #include "platform/db.h"
 #include "platform/input_limits.h"
 #include <QSet>
@@ -541,7 +542,10 @@ SaveOutcome deleteMonitoredItem(Connection& c, const MonitoredItem& asRead)
 const Register& spareParts()
 {
     static const Register r{QStringLiteral("设备备品备件"),
-                            {"名称", "规格型号", "数量", "单价", "金额", "生产厂家", "存放地点", "保管人", "备注"}};
+                            {"名称", "规格型号", "数量", "单价", "金额", "生产厂家", "存放地点", "保管人", "备注"},
+                            [](const QStringList& values, const QStringList* asRead) {
+                                return spareparts::refusal(values, asRead).message;
+                            }};
     return r;
 }
 
@@ -573,6 +577,19 @@ SaveOutcome holdRegisterRow(Connection& c, const Register& r, qint64 id, const Q
 }
 }
 
+namespace {
+void requireRegisterRule(const Register& r, const QVariantList& values, const QStringList* asRead)
+{
+    if (!r.refusal)
+        return;
+    QStringList texts;
+    for (const QVariant& v : values)
+        texts << v.toString();
+    if (const QString refused = r.refusal(texts, asRead); !refused.isEmpty())
+        throw DbError(refused);
+}
+}
+
 RecordSet listRegister(Connection& c, const Register& r, const QString& dept, const QString& equipmentCode)
 {
     return c.query(registerSelect(r) + QStringLiteral(" WHERE 部门编号 = ? AND 设备编号 = ? ORDER BY ID"), {dept, equipmentCode});
@@ -585,6 +602,7 @@ qint64 insertRegisterRow(Connection& c, const Register& r, const QString& dept, 
     for (int i = 0; i < r.columns.size(); ++i)
         f.append({r.columns[i], values.value(i)});
     requireFit(r.table, f);
+    requireRegisterRule(r, values, nullptr);
     return c.insert(r.table, f);
 }
 
@@ -600,6 +618,7 @@ SaveOutcome updateRegisterRow(Connection& c, const Register& r, qint64 id, const
         typed.append({r.columns[i], values.value(i)});
     }
     requireFit(r.table, typed);
+    requireRegisterRule(r, values, &asRead);
     params << id << dept;
     Transaction t(c);
     if (const SaveOutcome held = holdRegisterRow(c, r, id, asRead, dept); held != SaveOutcome::Saved)

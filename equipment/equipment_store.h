@@ -140,12 +140,16 @@ qint64 insertMonitoredItem(Connection& c, const MonitoredItem& m);
 struct Register {
     QString table;
     QStringList columns;   // the panel's fields in order
+    // What a write refuses of a row's texts (`asRead`: the row as read, for a change); empty
+    // when nothing. None: every text is taken.
+    QString (*refusal)(const QStringList& values, const QStringList* asRead) = nullptr;
 };
 const Register& spareParts();
 const Register& documents();
 // The rows of one department's equipment: the register's columns, then ID.
 RecordSet listRegister(Connection& c, const Register& r, const QString& dept, const QString& equipmentCode);
-// values: one per column (Null or text).
+// values: one per column (Null or text). A row the register's rule refuses throws DbError with
+// the rule's text, and nothing is written.
 qint64 insertRegisterRow(Connection& c, const Register& r, const QString& dept, const QString& equipmentCode,
                          const QVariantList& values);
 // Only a row of that department is written or deleted, and only while its columns still read
