@@ -309,10 +309,18 @@ void EquipmentRegisterWindow::save()
     }
     m_editor.setState(Mode::Editing, line);
     fillGrid();
-    // The saved row stands chosen in the grid, so the next action is on it; the panel keeps it as stored.
+    // The saved row stands chosen in the grid, so the next action is on it. While it reads as
+    // written, the panel keeps what was typed; a row another desk changed since is shown as stored,
+    // never taken for what this desk read.
     if (const int r = gridRowOf(line.id); r > 0) {
         rowGrid->setRow(r);
-        m_editor.setState(Mode::Editing, m_lines[r - 1]);
+        QStringList written;
+        for (const QVariant& v : std::as_const(values))
+            written << v.toString();
+        if (m_lines[r - 1].values == written)
+            m_editor.setState(Mode::Editing, m_lines[r - 1]);
+        else
+            m_editor.show(Mode::Editing, m_lines[r - 1]);
     }
 }
 
