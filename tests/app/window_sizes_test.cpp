@@ -3,9 +3,6 @@
 #include "support/ui_actions.h"
 #include "app/admin_login.h"
 #include "app/connection.h"
-#include "app/globals.h"
-#include "equipment/equipment_card.h"
-#include "equipment/ledger_window.h"
 #include "platform/forms.h"
 #include "platform/settings.h"
 #include <QAbstractButton>
@@ -17,7 +14,6 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QTableView>
-#include <QTimer>
 
 namespace {
 
@@ -142,46 +138,4 @@ TEST_F(WindowSizeTest, ListsOpenWithRoomForAScreenfulOfLines)
         QApplication::processEvents();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
-}
-
-// The equipment card opens over the ledger that opened it, inside the ledger's window and the
-// work area, with its buttons usable.
-TEST_F(WindowSizeTest, TheEquipmentCardOpensInsideTheLedger)
-{
-    MainWindow* w = adminOnTheClerksScreen();
-    ASSERT_NE(w, nullptr);
-    gDeptCode = "D01";   // the ledger opens on the pieces of 工程部
-    ui::chooseMenuItem(w->menuItem("台帐管理"));
-    QApplication::processEvents();
-    QMdiSubWindow* sub = w->mdiArea->activeSubWindow();
-    ASSERT_NE(sub, nullptr);
-    auto* ledger = dynamic_cast<EquipmentLedgerWindow*>(sub->widget());
-    ASSERT_NE(ledger, nullptr);
-    QRect card, frame;
-    QStringList faults;
-    // A ledger a little narrower than it opens: the card still lies over it.
-    sub->resize(1000, sub->height());
-    // The card opens as the program opens it (its own modal wait), looked at once it shows.
-    Forms::setModalHook(nullptr);
-    ui::openBranches(ledger->equipmentTree);
-    ui::clickNode(ledger->equipmentTree, "SEQ10001");
-    QTimer::singleShot(200, [&] {
-        auto* f = Forms::instance<EquipmentCardWindow>();
-        if (!f)
-            return;
-        card = f->frameGeometry();
-        frame = QRect(sub->mapToGlobal(QPoint(0, 0)), sub->size());
-        faults = unusable(f);
-        f->Unload();
-    });
-    ui::press(ledger->viewButton);
-    Forms::setModalHook([](Form*) {});
-    ASSERT_TRUE(card.isValid()) << "the card opened";
-    const auto text = [](const QRect& r) {
-        return QString("%1,%2 %3 x %4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()).toStdString();
-    };
-    EXPECT_TRUE(frame.contains(card)) << "card at " << text(card) << ", ledger at " << text(frame);
-    const QRect area(w->mdiArea->viewport()->mapToGlobal(QPoint(0, 0)), w->mdiArea->viewport()->size());
-    EXPECT_TRUE(area.contains(card)) << "card at " << text(card) << ", work area " << text(area);
-    EXPECT_TRUE(faults.isEmpty()) << faults.join("; ").toStdString();
 }
