@@ -17,9 +17,13 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QVBoxLayout>
+#include <algorithm>
 
 using namespace equipment;
 using gridedit::parseDate;
@@ -223,9 +227,24 @@ void EquipmentCardWindow::bindFields()
     m_editor.onChange([this] { updateActions(); });
 }
 
-void EquipmentCardWindow::Form_Load()
+void EquipmentCardWindow::placeOver(const QWidget* opener)
 {
-    CenterForm(this);
+    const auto globalRect = [](const QWidget* w) { return QRect(w->mapToGlobal(QPoint(0, 0)), w->size()); };
+    if (auto* frame = qobject_cast<const QMdiSubWindow*>(opener->parentWidget()))
+        opener = frame;
+    const QRect over = globalRect(opener);
+    QRect area = screen() ? screen()->availableGeometry() : over;
+    if (const QMdiArea* mdi = Forms::mdiArea(); mdi && mdi->isVisible())
+        area = globalRect(mdi->viewport());
+    // As large as it wants within the opener, never below what its boxes need, never past the
+    // work area.
+    const QSize size = sizeHint().boundedTo(over.size()).expandedTo(minimumSizeHint()).boundedTo(area.size());
+    resize(size);
+    QRect at(QPoint(), size);
+    at.moveCenter(over.center());
+    at.moveLeft(std::clamp(at.left(), area.left(), area.right() + 1 - size.width()));
+    at.moveTop(std::clamp(at.top(), area.top(), area.bottom() + 1 - size.height()));
+    move(at.topLeft());
 }
 
 void EquipmentCardWindow::openFor(const Request& request, Saved saved)
@@ -311,8 +330,16 @@ void EquipmentCardWindow::save()
         return;
     for (const Box& b : m_boxes) {
         const QString text = m_editor.fields().text(b.widget);
-        if (b.kind == Kind::Date && !text.isEmpty() && !parseDate(text).isValid()) {
-            MsgBox(b.refusal);
+        QString refused;
+        if (b.kind == Kind::Date && !text.isEmpty() && !parseDate(text).isValid())
+            refused = b.refusal;
+        // Years and maintenance periods are never below zero; a number left as it was shown is
+        // written back as it was.
+        double n = 0;
+        if (b.kind == Kind::Number && text != m_editor.record().*b.member && parseNumber(text, &n) && n < 0)
+            refused = QString::fromUtf8(b.column) + QStringLiteral("不能为负数");
+        if (!refused.isEmpty()) {
+            MsgBox(refused);
             b.widget->setFocus();
             return;
         }

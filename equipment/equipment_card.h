@@ -49,6 +49,9 @@ public:
     // Called after a successful save with the code and name stored.
     using Saved = std::function<void(const QString& code, const QString& name)>;
     void openFor(const Request& request, Saved saved);
+    // Sizes and places the card over the window that opens it (`opener`, or its frame in the
+    // work area), inside the work area.
+    void placeOver(const QWidget* opener);
 
     QLineEdit* categoryBox;           // 设备、设施类别 (display only)
     QLineEdit* parentBox;             // 所属设备、设施 (display only)
@@ -90,8 +93,6 @@ public:
     DatePicker* datePicker;           // the calendar every date box of the card shares
     EquipmentContractorPanel* contractorPanel;   // 保养单位信息
     MonitoredItemPanel* itemPanel;               // 设备、设施监控项目信息
-
-    void Form_Load() override;
 
     enum class Mode { Adding, Editing, Missing };   // Missing: the piece was not found when opened
     Mode mode() const { return m_editor.mode(); }

@@ -1,6 +1,7 @@
 #include "equipment/equipment_store.h"
 #include "app/staff_store.h"
 #include "equipment/plain_utf8.h"
+#include "equipment/spare_part_rules.h"
 #include "platform/db.h"
 #include "platform/input_limits.h"
 #include <QSet>
@@ -281,8 +282,26 @@ bool isScrapped(const RecordSet& rs, int r)
 }
 }
 
+namespace {
+// 使用年限 and 保养周期 count years and maintenance periods: never below zero. A value as the
+// desk read it (`asRead`) is written back as it was.
+void requireNotBelowZero(const Fields& fields, const Fields& asRead = {})
+{
+    for (const auto& [col, v] : fields) {
+        if ((col != QStringLiteral("使用年限") && col != QStringLiteral("保养周期")) || v.isNull() || v.toDouble() >= 0)
+            continue;
+        bool asItWas = false;
+        for (const auto& [readCol, read] : asRead)
+            asItWas = asItWas || (readCol == col && !read.isNull() && read.toDouble() == v.toDouble());
+        if (!asItWas)
+            throw DbError(col + QStringLiteral("不能为负数"));
+    }
+}
+}
+
 PieceWrite insertEquipment(Connection& c, const Fields& fields)
 {
+    requireNotBelowZero(fields);
     QString parent;
     for (const auto& [col, v] : fields)
         if (col == QStringLiteral("所属设备编号") && !v.isNull())
@@ -304,6 +323,7 @@ PieceWrite insertEquipment(Connection& c, const Fields& fields)
 SaveOutcome updateEquipment(Connection& c, const QString& code, const Fields& asRead, const Fields& fields)
 {
     requireFit(QStringLiteral("设备"), fields);
+    requireNotBelowZero(fields, asRead);
     QStringList sets;
     QVariantList params;
     for (const auto& [col, v] : fields) {
@@ -522,7 +542,10 @@ SaveOutcome deleteMonitoredItem(Connection& c, const MonitoredItem& asRead)
 const Register& spareParts()
 {
     static const Register r{QStringLiteral("设备备品备件"),
-                            {"名称", "规格型号", "数量", "单价", "金额", "生产厂家", "存放地点", "保管人", "备注"}};
+                            {"名称", "规格型号", "数量", "单价", "金额", "生产厂家", "存放地点", "保管人", "备注"},
+                            [](const QStringList& values, const QStringList* asRead) {
+                                return spareparts::refusal(values, asRead).message;
+                            }};
     return r;
 }
 
@@ -554,6 +577,19 @@ SaveOutcome holdRegisterRow(Connection& c, const Register& r, qint64 id, const Q
 }
 }
 
+namespace {
+void requireRegisterRule(const Register& r, const QVariantList& values, const QStringList* asRead)
+{
+    if (!r.refusal)
+        return;
+    QStringList texts;
+    for (const QVariant& v : values)
+        texts << v.toString();
+    if (const QString refused = r.refusal(texts, asRead); !refused.isEmpty())
+        throw DbError(refused);
+}
+}
+
 RecordSet listRegister(Connection& c, const Register& r, const QString& dept, const QString& equipmentCode)
 {
     return c.query(registerSelect(r) + QStringLiteral(" WHERE 部门编号 = ? AND 设备编号 = ? ORDER BY ID"), {dept, equipmentCode});
@@ -566,6 +602,7 @@ qint64 insertRegisterRow(Connection& c, const Register& r, const QString& dept, 
     for (int i = 0; i < r.columns.size(); ++i)
         f.append({r.columns[i], values.value(i)});
     requireFit(r.table, f);
+    requireRegisterRule(r, values, nullptr);
     return c.insert(r.table, f);
 }
 
@@ -581,6 +618,7 @@ SaveOutcome updateRegisterRow(Connection& c, const Register& r, qint64 id, const
         typed.append({r.columns[i], values.value(i)});
     }
     requireFit(r.table, typed);
+    requireRegisterRule(r, values, &asRead);
     params << id << dept;
     Transaction t(c);
     if (const SaveOutcome held = holdRegisterRow(c, r, id, asRead, dept); held != SaveOutcome::Saved)

@@ -85,7 +85,9 @@ enum class PieceWrite {
     ParentScrapped,   // the parent piece is scrapped (设备状态 报废, or a 报废日期)
 };
 // A new piece; one under a parent piece (a non-empty 所属设备编号) only while that parent is in
-// the register and in use. Throws DbError (a unique violation when the code exists).
+// the register and in use. Throws DbError (a unique violation when the code exists; the
+// program's own text for a 使用年限 or 保养周期 below zero, which an update refuses unless it is
+// the value as read).
 [[nodiscard]] PieceWrite insertEquipment(Connection& c, const Fields& fields);
 // Writes the given columns of one piece of equipment while the columns of `asRead` still hold
 // what the desk read (as equipmentCard() reads them).
@@ -138,12 +140,16 @@ qint64 insertMonitoredItem(Connection& c, const MonitoredItem& m);
 struct Register {
     QString table;
     QStringList columns;   // the panel's fields in order
+    // What a write refuses of a row's texts (`asRead`: the row as read, for a change); empty
+    // when nothing. None: every text is taken.
+    QString (*refusal)(const QStringList& values, const QStringList* asRead) = nullptr;
 };
 const Register& spareParts();
 const Register& documents();
 // The rows of one department's equipment: the register's columns, then ID.
 RecordSet listRegister(Connection& c, const Register& r, const QString& dept, const QString& equipmentCode);
-// values: one per column (Null or text).
+// values: one per column (Null or text). A row the register's rule refuses throws DbError with
+// the rule's text, and nothing is written.
 qint64 insertRegisterRow(Connection& c, const Register& r, const QString& dept, const QString& equipmentCode,
                          const QVariantList& values);
 // Only a row of that department is written or deleted, and only while its columns still read

@@ -308,6 +308,7 @@ void EquipmentLedgerWindow::addPiece()
     card->openFor(r, [this, chosen](const QString& code, const QString& name) {
         m_pieces->add({code, name, chosen.categoryCode, chosen.equipmentCode, false});
     });
+    card->placeOver(this);
     card->showModal();
 }
 
@@ -330,6 +331,7 @@ void EquipmentLedgerWindow::viewPiece()
             pieceBox->setText(m_shown.equipmentText);
         }
     });
+    card->placeOver(this);
     card->showModal();
 }
 

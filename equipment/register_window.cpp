@@ -1,12 +1,11 @@
 #include "equipment/register_window.h"
-#include "app/money.h"
-#include <cmath>
 #include "app/common.h"
 #include "app/db_errors.h"
 #include "app/department_tree.h"
 #include "app/globals.h"
 #include "app/text_values.h"
 #include "equipment/equipment_tree.h"
+#include "equipment/spare_part_rules.h"
 #include "platform/apppath.h"
 #include "platform/clock.h"
 #include "platform/db.h"
@@ -16,6 +15,7 @@
 #include "platform/shell.h"
 #include "platform/treeview.h"
 #include "platform/vb.h"
+#include "widgets/money_box.h"
 #include <QFile>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -309,10 +309,18 @@ void EquipmentRegisterWindow::save()
     }
     m_editor.setState(Mode::Editing, line);
     fillGrid();
-    // The saved row stands chosen in the grid, so the next action is on it; the panel keeps it as stored.
+    // The saved row stands chosen in the grid, so the next action is on it. While it reads as
+    // written, the panel keeps what was typed; a row another desk changed since is shown as stored,
+    // never taken for what this desk read.
     if (const int r = gridRowOf(line.id); r > 0) {
         rowGrid->setRow(r);
-        m_editor.setState(Mode::Editing, m_lines[r - 1]);
+        QStringList written;
+        for (const QVariant& v : std::as_const(values))
+            written << v.toString();
+        if (m_lines[r - 1].values == written)
+            m_editor.setState(Mode::Editing, m_lines[r - 1]);
+        else
+            m_editor.show(Mode::Editing, m_lines[r - 1]);
     }
 }
 
@@ -366,40 +374,33 @@ EquipmentSparePartsWindow::EquipmentSparePartsWindow()
                                "这条备品备件记录"})
 {
     setObjectName("frm设备备品备件管理");
-    quantityBox = fieldBoxes[2];
-    priceBox = fieldBoxes[3];
-    amountBox = fieldBoxes[4];
+    quantityBox = fieldBoxes[spareparts::kQuantity];
+    priceBox = fieldBoxes[spareparts::kPrice];
+    amountBox = fieldBoxes[spareparts::kAmount];
+    installNumericKeyFilter(quantityBox);
+    equipMoneyBox(priceBox, {"单价"});
+    equipMoneyBox(amountBox, {"金额"});
+    connect(quantityBox, &QLineEdit::textChanged, this, [this] { workOutAmount(); });
     connect(priceBox, &QLineEdit::textChanged, this, [this] { workOutAmount(); });
-}
-
-namespace {
-// The money rule's largest amount: 13 digits before the point.
-constexpr double kMostAmount = double(Money::kMostCents) / 100;
-}
-
-std::optional<double> EquipmentSparePartsWindow::product() const
-{
-    if (quantityBox->text().isEmpty())
-        return std::nullopt;
-    return vb::Val(quantityBox->text()) * vb::Val(priceBox->text());
 }
 
 void EquipmentSparePartsWindow::workOutAmount()
 {
-    const std::optional<double> p = product();
-    if (!p)
+    if (quantityBox->text().trimmed().isEmpty() || priceBox->text().trimmed().isEmpty())
         return;
-    // Never an amount in exponent form or past the rule's range: that is no amount to store.
-    amountBox->setText(std::abs(*p) > kMostAmount ? QString() : QString::number(*p, 'g', 15));
+    const std::optional<qint64> cents = spareparts::amountCents(quantityBox->text(), priceBox->text());
+    amountBox->setText(cents ? vb::centsText(*cents) : QString());
 }
 
 QString EquipmentSparePartsWindow::refusal(QWidget** focus) const
 {
-    const std::optional<double> p = product();
-    if (!p || std::abs(*p) <= kMostAmount)
-        return {};
-    *focus = priceBox;
-    return "金额（数量 × 单价）超过了金额的上限（整数部分最多 13 位），请核对数量和单价";
+    QStringList values;
+    for (const QLineEdit* box : fieldBoxes)
+        values << box->text().trimmed();
+    const spareparts::Refusal refused = spareparts::refusal(values, shownValues());
+    if (!refused.message.isEmpty())
+        *focus = fieldBoxes.value(refused.column);
+    return refused.message;
 }
 
 // ---- documents

@@ -69,6 +69,8 @@ protected:
     QString equipmentCode() const { return m_equipment; }
     // The row loaded into the panel and not left for a new one (0: none).
     qint64 shownRow() const { return mode() == Mode::Editing ? m_editor.record().id : 0; }
+    // That row's texts as read; nothing when 确定 stores a new row.
+    const QStringList* shownValues() const { return mode() == Mode::Editing ? &m_editor.record().values : nullptr; }
 
 private:
     void chooseDepartment(QTreeWidgetItem* node);
@@ -101,14 +103,14 @@ public:
     QLineEdit *quantityBox, *priceBox, *amountBox;   // 数量, 单价, 金额 among the boxes
 
 protected:
-    // A 数量 × 单价 past the money rule's 13 digits before the point.
+    // 数量, 单价 and 金额 by their rule (equipment/spare_part_rules.h).
     QString refusal(QWidget** focus) const override;
 
 private:
-    // 金额 follows 数量 × 单价 whenever 单价 changes, while the product is an amount of the money
-    // rule's range (it is left empty otherwise, and 确定 says why).
+    // 金额 follows 数量 × 单价 in whole cents whenever either changes; with both given but no
+    // product to take (数量 below zero, no number, beyond the money rule) it is left empty, and 确定
+    // says why. While either is empty, 金额 stays as it is.
     void workOutAmount();
-    std::optional<double> product() const;
 };
 
 // 设备资料档案: its rows may carry a file each.

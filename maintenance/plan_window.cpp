@@ -183,6 +183,7 @@ PlanWindow::PlanWindow()
                       s.line.cost = double(Money::cents(t).value_or(0)) / 100;
               },
               {.label = "预算", .money = true});
+    watchCostKeys();
     m_editor.onChange([this] { updateActions(); });
 
     connect(departmentBox, &QComboBox::activated, this, [this] {

@@ -240,7 +240,7 @@ static void requireRecordFits(const RunRecord& r)
     requireFit({{"说明", r.note, "设备运行记录", "状态说明"}, {"记录人", r.recorder, "设备运行记录", "记录人"}});
 }
 
-qint64 addRecord(Connection& c, const RunRecord& r)
+qint64 addRecord(Connection& c, const RunRecord& r, RunRecord* stored)
 {
     requireRecordFits(r);
     Transaction t(c);
@@ -250,11 +250,13 @@ qint64 addRecord(Connection& c, const RunRecord& r)
     const qint64 id = c.insert("设备运行记录", {{"设备编号", r.equipment}, {"年", r.year}, {"月", r.month}, {"日", r.day},
                                                 {"时间", r.time}, {"状态", r.state}, {"状态说明", textOrNull(r.note)},
                                                 {"记录人", textOrNull(r.recorder)}, {"记录时间", r.recordedAt}});
+    if (stored)
+        *stored = recordById(c, id).value_or(RunRecord{});
     t.commit();
     return id;
 }
 
-SaveOutcome changeRecord(Connection& c, const RunRecord& asRead, const RunRecord& r)
+SaveOutcome changeRecord(Connection& c, const RunRecord& asRead, const RunRecord& r, RunRecord* stored)
 {
     requireRecordFits(r);
     Transaction t(c);
@@ -267,6 +269,8 @@ SaveOutcome changeRecord(Connection& c, const RunRecord& asRead, const RunRecord
         return SaveOutcome::ChangedElsewhere;
     c.execute("UPDATE 设备运行记录 SET 状态 = ?, 时间 = ?, 状态说明 = ?, 记录人 = ?, 记录时间 = ? WHERE ID = ?",
               {r.state, r.time, textOrNull(r.note), textOrNull(r.recorder), r.recordedAt, asRead.id});
+    if (stored)
+        *stored = recordById(c, asRead.id).value_or(RunRecord{});
     t.commit();
     return SaveOutcome::Saved;
 }

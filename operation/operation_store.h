@@ -124,11 +124,13 @@ QString stateBeforeSql(const Connection& c, const QString& equipment, const QDat
 // The day's records by time.
 QList<RunRecord> dayRecords(Connection& c, const QString& equipment, const QDate& day);
 std::optional<RunRecord> recordById(Connection& c, qint64 id);
-// Adds the record unless one of the same equipment, day and time exists (0 then).
-qint64 addRecord(Connection& c, const RunRecord& r);
+// Adds the record unless one of the same equipment, day and time exists (0 then). `stored`: the
+// record as written, read back before any other desk can change it (what the desk now holds).
+qint64 addRecord(Connection& c, const RunRecord& r, RunRecord* stored = nullptr);
 // State, time, note, recorder and the time of recording of the record `asRead`, while it is
-// stored as the desk read it.
-[[nodiscard]] SaveOutcome changeRecord(Connection& c, const RunRecord& asRead, const RunRecord& r);
+// stored as the desk read it; `stored` as for addRecord.
+[[nodiscard]] SaveOutcome changeRecord(Connection& c, const RunRecord& asRead, const RunRecord& r,
+                                       RunRecord* stored = nullptr);
 
 struct EquipmentName {
     QString code;

@@ -278,10 +278,11 @@ void RecordEntryPanel::save()
     r.note = e.note;
     r.recorder = e.recorder;
     r.recordedAt = Clock::now();
+    RunRecord written;
     try {
         if (m_editor.mode() == Mode::Picked) {
             r.id = e.record;
-            const SaveOutcome outcome = changeRecord(gConn, e.asRead, r);
+            const SaveOutcome outcome = changeRecord(gConn, e.asRead, r, &written);
             if (outcome == SaveOutcome::Gone) {
                 MsgBox("该运行记录已被删除，请重新选择日期");
                 return;
@@ -295,7 +296,7 @@ void RecordEntryPanel::save()
             dayRecordsBox->setItemText(i, r.time);
             dayRecordsBox->setItemIcon(i, stateIcon(r.state));
         } else {
-            r.id = addRecord(gConn, r);
+            r.id = addRecord(gConn, r, &written);
             if (r.id == 0) {
                 MsgBox("您想新增的运行记录已经存在，请核对");
                 return;
@@ -309,11 +310,9 @@ void RecordEntryPanel::save()
     }
     e.record = r.id;
     e.saved = true;
-    try {
-        e.asRead = recordById(gConn, r.id).value_or(RunRecord{});
-    } catch (const DbError& err) {
-        reportDbError(err);
-    }
+    // What this desk wrote and still shows, read back within its own write: read again now,
+    // another desk's change meanwhile would pass for what this desk read.
+    e.asRead = written;
     m_editor.setState(Mode::Picked, e);
 }
 

@@ -239,6 +239,76 @@ TEST_F(LedgerTest, ANumberFieldThatHoldsNoNumberIsNamedAtTheSave)
     EXPECT_EQ(gConn.scalar("SELECT COUNT(*) FROM 设备 WHERE 编号 = 'P9'").toInt(), 0);
 }
 
+// Years of use and maintenance periods are never below zero: typed so, they are refused by the
+// field's name, at the card and in the store; a value stored so by another program and left as
+// it is does not hold up the save of the rest.
+TEST_F(LedgerTest, YearsAndPeriodsBelowZeroAreRefusedByName)
+{
+    auto* f = open();
+    CLICK_NODE(f->equipmentTree, "T0101");
+    onCard([this](EquipmentCardWindow* card) {
+        typeText(card->codeBox, "P9");
+        typeText(card->nameBox, "9号水泵");
+        const struct {
+            QLineEdit* box;
+            const char* typed;
+            const char* message;
+        } cases[] = {
+            {card->serviceLifeBox, "-1", "使用年限不能为负数"},
+            {card->serviceCycleBox, "-2.5", "保养周期不能为负数"},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.message);
+            typeText(c.box, c.typed);
+            dialogs->clear();
+            PRESS(card->saveButton);
+            EXPECT_EQ(dialogs->texts(), QStringList{QString::fromUtf8(c.message)});
+            EXPECT_EQ(QApplication::focusWidget(), c.box);
+            EXPECT_EQ(gConn.scalar("SELECT COUNT(*) FROM 设备 WHERE 编号 = 'P9'").toInt(), 0);
+            retype(c.box, "0");
+        }
+        dialogs->clear();
+        PRESS(card->saveButton);
+        EXPECT_TRUE(dialogs->messages.isEmpty()) << dialogs->last().toStdString();
+    });
+    PRESS(f->addButton);
+    EXPECT_EQ(piece("P9").value(0, "使用年限").toDouble(), 0);
+
+    exec("UPDATE 设备 SET 使用年限 = -1 WHERE 编号 = 'P1-1'");
+    CLICK_NODE(f->equipmentTree, "SP1-1");
+    onCard([this](EquipmentCardWindow* card) {
+        EXPECT_EQ(card->serviceLifeBox->text(), "-1");
+        retype(card->nameBox, "主电机");
+        PRESS(card->saveButton);
+    });
+    PRESS(f->viewButton);
+    EXPECT_TRUE(dialogs->messages.isEmpty()) << dialogs->last().toStdString();
+    EXPECT_EQ(piece("P1-1").text(0, "名称"), "主电机");
+    EXPECT_EQ(piece("P1-1").value(0, "使用年限").toDouble(), -1);
+
+    // The store holds every writer to the same rule.
+    const equipment::Fields asRead{{"使用年限", piece("P1-1").value(0, "使用年限")}};
+    for (const char* column : {"使用年限", "保养周期"}) {
+        SCOPED_TRACE(column);
+        const QString expected = QString::fromUtf8(column) + "不能为负数";
+        try {
+            (void)equipment::insertEquipment(gConn, {{"部门编号", "D01"}, {"类型", "0101"}, {"编号", "P8"}, {column, -1.0}});
+            ADD_FAILURE() << "stored";
+        } catch (const DbError& e) {
+            EXPECT_EQ(e.message(), expected);
+        }
+        try {
+            (void)equipment::updateEquipment(gConn, "P1-1", asRead, {{column, -3.0}});
+            ADD_FAILURE() << "stored";
+        } catch (const DbError& e) {
+            EXPECT_EQ(e.message(), expected);
+        }
+    }
+    EXPECT_EQ(gConn.scalar("SELECT COUNT(*) FROM 设备 WHERE 编号 = 'P8'").toInt(), 0);
+    EXPECT_EQ(piece("P1-1").value(0, "使用年限").toDouble(), -1);
+    EXPECT_TRUE(piece("P1-1").isNull(0, "保养周期"));
+}
+
 TEST_F(LedgerTest, ViewShowsThePieceAndSavesOnlyItsDescription)
 {
     exec("UPDATE 设备 SET 型号 = 'ISG65', 安放地点 = '泵房', 保养周期单位 = '旬', 启用日期 = '2019-05-01 00:00:00' WHERE 编号 = 'P1-1'");

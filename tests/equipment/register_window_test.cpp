@@ -135,30 +135,64 @@ TEST_F(RegisterTest, NewRowsAndTheirChecks)
     EXPECT_EQ(column(f->rowGrid, 1), (QStringList{"碳刷", "碳刷"}));
 }
 
-TEST_F(RegisterTest, AmountFollowsThePrice)
+// 金额 is 数量 × 单价 in whole cents as the two stand, worked out whenever either changes; a
+// quantity below zero leaves no amount and is refused by name.
+TEST_F(RegisterTest, AmountIsQuantityTimesPriceInWholeCents)
 {
     auto* f = open<EquipmentSparePartsWindow>();
     CLICK_NODE(f->equipmentTree, "EP1");
     PRESS(f->addButton);
+    typeText(f->fieldBoxes[0], "叶轮");
     struct Step {
         int box;
         QString text, amount;
     } steps[] = {
-        {3, "2.5", ""},      // no quantity yet: nothing computed
-        {2, "4", ""},
-        {3, "2.5", "10"},
-        {2, "6", "10"},      // a new quantity computes nothing
-        {3, "abc", "0"},
-        {2, "3", "0"},
-        {3, "2.5kg", "7.5"},
+        {3, "2.5", ""},              // no quantity yet: nothing worked out
+        {2, "4", "10.00"},           // the quantity after the price
+        {2, "6", "15.00"},
+        {3, "12345.67", "74074.02"},
+        {2, "1.125", "13888.88"},    // 13888.87875, to the cent
+        {3, "0.05", "0.06"},         // 0.05625: a half and more rounds up
+        {2, "0.5", "0.03"},          // 0.025: a half rounds away from zero
+        {2, "-1", ""},               // below zero: no amount
     };
     for (const Step& s : steps) {
         retype(f->fieldBoxes[s.box], s.text);
         EXPECT_EQ(f->fieldBoxes[4]->text(), s.amount) << s.box << " " << s.text.toStdString();
     }
+    dialogs->clear();
+    PRESS(f->saveButton);
+    EXPECT_EQ(dialogs->texts(), QStringList{"数量不能为负数"});
+    EXPECT_EQ(QApplication::focusWidget(), f->quantityBox);
+    EXPECT_EQ(parts(), 3);
+
+    retype(f->quantityBox, "1.125");
+    retype(f->priceBox, "12345.67");
+    // 金额 typed over is refused with the amount it must be.
+    retype(f->amountBox, "13888.87");
+    dialogs->clear();
+    PRESS(f->saveButton);
+    EXPECT_EQ(dialogs->texts(), QStringList{"金额应为数量 × 单价：13888.88，请核对金额"});
+    EXPECT_EQ(QApplication::focusWidget(), f->amountBox);
+    EXPECT_EQ(parts(), 3);
+    retype(f->quantityBox, "1.125");
+    EXPECT_EQ(f->amountBox->text(), "13888.88");
+    dialogs->clear();
+    PRESS(f->saveButton);
+    EXPECT_TRUE(dialogs->messages.isEmpty()) << dialogs->last().toStdString();
+    const RecordSet rs = gConn.query("SELECT 数量, 单价, 金额 FROM 设备备品备件 WHERE 名称 = '叶轮'");
+    ASSERT_EQ(rs.count(), 1);
+    EXPECT_EQ(rs.text(0, 0), "1.125");
+    EXPECT_EQ(rs.text(0, 1), "12345.67");
+    EXPECT_EQ(rs.text(0, 2), "13888.88");
+
+    // A changed quantity of a saved row works the amount out again before it is stored.
+    retype(f->quantityBox, "2");
+    PRESS(f->saveButton);
+    EXPECT_EQ(gConn.scalar("SELECT 金额 FROM 设备备品备件 WHERE 名称 = '叶轮'").toString(), "24691.34");
     // A grid click shows the stored amount.
     CLICK_CELL(f->rowGrid, 1, 1);
-    EXPECT_EQ(f->fieldBoxes[4]->text(), "360");
+    EXPECT_EQ(f->amountBox->text(), "360");
 }
 
 TEST_F(RegisterTest, AnAmountPastThirteenDigitsIsNeitherWorkedOutNorStored)
@@ -174,8 +208,7 @@ TEST_F(RegisterTest, AnAmountPastThirteenDigitsIsNeitherWorkedOutNorStored)
         const char* told;     // by 确定; empty: saved
     } cases[] = {
         {"10000", "", "金额（数量 × 单价）超过了金额的上限（整数部分最多 13 位），请核对数量和单价"},
-        {"-10000", "", "金额（数量 × 单价）超过了金额的上限（整数部分最多 13 位），请核对数量和单价"},
-        {"9999.99", "9999990000000", ""},   // 13 digits: worked out whole
+        {"9999.99", "9999990000000.00", ""},   // 13 digits: worked out whole
     };
     for (const Case& c : cases) {
         retype(f->fieldBoxes[3], c.price);
@@ -186,7 +219,60 @@ TEST_F(RegisterTest, AnAmountPastThirteenDigitsIsNeitherWorkedOutNorStored)
         EXPECT_EQ(dialogs->texts(), *c.told ? QStringList{c.told} : QStringList{}) << c.price;
         EXPECT_EQ(parts(), before + (*c.told ? 0 : 1)) << c.price;
     }
-    EXPECT_EQ(gConn.scalar("SELECT 金额 FROM 设备备品备件 WHERE 名称 = '主轴'").toString(), "9999990000000");
+    EXPECT_EQ(gConn.scalar("SELECT 金额 FROM 设备备品备件 WHERE 名称 = '主轴'").toString(), "9999990000000.00");
+}
+
+// The store holds every writer to the window's rule; a row stored otherwise by another program
+// and left so keeps its values when something else of it changes.
+TEST_F(RegisterTest, TheStoreHoldsQuantityPriceAndAmountToTheRule)
+{
+    using namespace equipment;
+    const struct {
+        const char *quantity, *price, *amount, *told;
+    } cases[] = {
+        {"-1", "9999999999999", "9999999999990", "数量不能为负数"},
+        {"1.125", "12345.67", "13888.87875", "金额只能输入最多两位小数的金额"},
+        {"1.125", "12345.67", "13888.87", "金额应为数量 × 单价：13888.88，请核对金额"},
+        {"2个", "180", "360", "数量只能输入数字和小数点"},
+        {"2", "180.005", "360.01", "单价只能输入最多两位小数的金额"},
+        {"1.125", "12345.67", "13888.88", ""},
+        {"", "", "500", ""},   // no quantity and price: an amount of its own
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.amount);
+        const QVariantList values{"叶轮", QVariant(), c.quantity, c.price, c.amount, QVariant(), QVariant(), QVariant(), QVariant()};
+        const int before = parts();
+        try {
+            insertRegisterRow(gConn, spareParts(), "D01", "P1", values);
+            EXPECT_STREQ(c.told, "");
+        } catch (const DbError& e) {
+            EXPECT_EQ(e.message(), QString::fromUtf8(c.told));
+        }
+        EXPECT_EQ(parts(), before + (*c.told ? 0 : 1));
+    }
+    const qint64 id = gConn.scalar("SELECT ID FROM 设备备品备件 WHERE 名称 = '机械密封'").toLongLong();
+    const QStringList asRead{"机械密封", "", "2", "180", "360", "", "", "", ""};
+    try {
+        (void)updateRegisterRow(gConn, spareParts(), id, asRead, "D01", "P1",
+                                {"机械密封", QVariant(), "-2", "180", "-360", QVariant(), QVariant(), QVariant(), QVariant()});
+        ADD_FAILURE() << "stored";
+    } catch (const DbError& e) {
+        EXPECT_EQ(e.message(), "数量不能为负数");
+    }
+    EXPECT_EQ(gConn.scalar("SELECT 数量 FROM 设备备品备件 WHERE ID = ?", {id}).toString(), "2");
+
+    exec("UPDATE 设备备品备件 SET 数量 = '2个', 金额 = '360.5' WHERE 名称 = '机械密封'");
+    auto* f = open<EquipmentSparePartsWindow>();
+    CLICK_NODE(f->equipmentTree, "EP1");
+    CLICK_CELL(f->rowGrid, 1, 1);
+    retype(f->fieldBoxes[8], "备用");
+    dialogs->clear();
+    PRESS(f->saveButton);
+    EXPECT_TRUE(dialogs->messages.isEmpty()) << dialogs->last().toStdString();
+    const RecordSet rs = gConn.query("SELECT 数量, 金额, 备注 FROM 设备备品备件 WHERE ID = ?", {id});
+    EXPECT_EQ(rs.text(0, 0), "2个");
+    EXPECT_EQ(rs.text(0, 1), "360.5");
+    EXPECT_EQ(rs.text(0, 2), "备用");
 }
 
 TEST_F(RegisterTest, DeleteTakesTheRowShownAndNothingElse)

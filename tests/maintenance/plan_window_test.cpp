@@ -638,3 +638,31 @@ TEST_F(PlanWindowTest, ALineAnotherDeskChangedMeanwhileIsNotDeleted)
     EXPECT_EQ(text("SELECT 内容 FROM 设备年度养护计划详细 WHERE 计划编号 = ?", {plan}), "检查并更换密封");
     EXPECT_EQ(w->contentBox->toPlainText(), "检查并更换密封");
 }
+
+// A cost typed past its second decimal is refused however often 确定 is pressed: what is left
+// of it in the box (1.12 of 1.125) is never stored. A cost typed again is.
+TEST_F(PlanWindowTest, ACostTypedPastItsSecondDecimalIsNeverStoredCut)
+{
+    openWindow();
+    chooseDepartment();
+    queryYear("2027", vbYes);
+    const QString plan = newest();
+    pickEquipment("P1");
+    choose(w->entryMonthBox, 2);
+    replaceText(w->contentBox, "更换机械密封");
+    retype(w->costBox, "1.125");
+    for (int press_ = 1; press_ <= 2; ++press_) {
+        SCOPED_TRACE(press_);
+        dialogs->clear();
+        press(w->saveButton);
+        EXPECT_EQ(dialogs->texts(), QStringList{"预算只能输入最多两位小数的金额"});
+        EXPECT_EQ(QApplication::focusWidget(), w->costBox);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM 设备年度养护计划详细 WHERE 计划编号 = ?", {plan}), 0);
+    }
+    retype(w->costBox, "1.13");
+    dialogs->clear();
+    press(w->saveButton);
+    EXPECT_TRUE(dialogs->messages.isEmpty()) << dialogs->last().toStdString();
+    EXPECT_EQ(gConn.scalar("SELECT 费用 FROM 设备年度养护计划详细 WHERE 计划编号 = ?", {plan}).toDouble(), 1.13);
+    EXPECT_EQ(w->costBox->text(), "1.13");
+}

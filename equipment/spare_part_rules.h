@@ -1,0 +1,29 @@
+#pragma once
+// 数量, 单价 and 金额 of a spare part (设备备品备件), held to one rule by the window and the
+// store: 数量 is a number not below zero, 单价 and 金额 are amounts by the money rule, and with
+// both 数量 and 单价 given, 金额 is their product in whole cents.
+#include <QString>
+#include <QStringList>
+#include <QtGlobal>
+#include <optional>
+
+namespace equipment::spareparts {
+
+// The places of the three among the register's columns.
+inline constexpr int kQuantity = 2, kPrice = 3, kAmount = 4;
+
+// 数量 × 单价 in cents, worked out exactly from the texts and rounded once, halves away from
+// zero (1.125 × 12345.67 → 13888.88). Nothing while either is empty, 数量 is no number or below
+// zero, 单价 is no amount, or the product is beyond the money rule.
+std::optional<qint64> amountCents(const QString& quantity, const QString& price);
+
+// What is refused of a row's texts (the register's columns, without the blanks around them), and
+// the column refused; an empty message when nothing is. `asRead`: the row as the desk read it,
+// for a change; three values left as they were read are not held to the rule again.
+struct Refusal {
+    QString message;
+    int column = -1;
+};
+Refusal refusal(const QStringList& values, const QStringList* asRead = nullptr);
+
+}

@@ -1,0 +1,48 @@
+// The equipment card opens over the ledger that opened it, on the clerk's screen of 1600 x 1000.
+#include "ledger_fixture.h"
+#include "support/ui_actions.h"
+#include "app/main_window.h"
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTimer>
+
+TEST_F(LedgerTest, TheCardOpensInsideTheLedgerAndTheWorkArea)
+{
+    MainWindow main;
+    main.setGeometry(0, 0, 1600, 1000);
+    main.show();
+    QApplication::processEvents();
+    auto* ledger = Forms::show<EquipmentLedgerWindow>();
+    auto* sub = qobject_cast<QMdiSubWindow*>(ledger->parentWidget());
+    ASSERT_NE(sub, nullptr) << "the ledger is a window of the work area";
+    // A ledger a little narrower than the work area's middle: the card still lies over it.
+    sub->setGeometry(0, 0, 1000, 750);
+    QApplication::processEvents();
+    CLICK_NODE(ledger->equipmentTree, "SP1");
+    // The card opens as the program opens it (its own modal wait), looked at once it shows.
+    Forms::setModalHook(nullptr);
+    QRect card, frame;
+    bool buttonsInside = false;
+    QTimer::singleShot(200, [&] {
+        auto* f = Forms::instance<EquipmentCardWindow>();
+        if (!f)
+            return;
+        card = f->frameGeometry();
+        frame = QRect(sub->mapToGlobal(QPoint(0, 0)), sub->size());
+        buttonsInside = true;
+        for (QPushButton* b : {f->saveButton, f->exitButton, f->contractorsButton, f->itemsButton})
+            buttonsInside = buttonsInside && f->rect().contains(QRect(b->mapTo(f, QPoint(0, 0)), b->size()));
+        f->Unload();
+    });
+    PRESS(ledger->viewButton);
+    Forms::setModalHook([](Form*) {});
+    ASSERT_TRUE(card.isValid()) << "the card opened";
+    const auto text = [](const QRect& r) {
+        return QString("%1,%2 %3 x %4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()).toStdString();
+    };
+    EXPECT_TRUE(frame.contains(card)) << "card at " << text(card) << ", ledger at " << text(frame);
+    const QRect area(main.mdiArea->viewport()->mapToGlobal(QPoint(0, 0)), main.mdiArea->viewport()->size());
+    EXPECT_TRUE(area.contains(card)) << "card at " << text(card) << ", work area " << text(area);
+    EXPECT_TRUE(buttonsInside) << "the card's buttons lie inside it";
+    Forms::unloadAll();
+}
