@@ -4,6 +4,7 @@
 // transaction on the document shown. Every function takes the connection it works on;
 // failures throw DbError.
 #include "platform/db.h"
+#include "platform/input_limits.h"
 #include <QDate>
 #include <QList>
 #include <QString>
@@ -79,6 +80,9 @@ struct SaveRequest {
     // Whatever else the document stores with it (images, route), inside the transaction.
     std::function<void(Connection&, qint64 id, const QString& bodyText)> alsoStore;
 };
+
+// The title as the save stores and checks it (without the blanks around it).
+FieldText titleText(const QString& title);
 
 struct SaveResult {
     qint64 id = 0;

@@ -10,6 +10,7 @@
 #include "documents/rich_text_panel.h"
 #include "documents/route_panel.h"
 #include "platform/clock.h"
+#include "platform/input_limits.h"
 #include "platform/msgbox.h"
 #include "platform/treeview.h"
 #include <QCheckBox>
@@ -55,6 +56,10 @@ bool DraftWindow::checkFields()
     }
     if (header->titleBox->text().trimmed().isEmpty()) {
         refuse(QStringLiteral("请填写文件标题！"), header->titleBox);
+        return false;
+    }
+    if (const QString tooLong = fieldCheckMessage({draftstore::titleText(header->titleBox->text())}); !tooLong.isEmpty()) {
+        refuse(tooLong, header->titleBox);
         return false;
     }
     if (body->templateType().isEmpty() && body->richPlainText().trimmed().isEmpty()) {

@@ -17,6 +17,7 @@
 #include "platform/html_body.h"
 #include "platform/ie_html.h"
 #include "platform/treeview.h"
+#include "support/db_error_log.h"
 #include "support/db_fixture.h"
 #include "support/printed_text.h"
 #include "support/stored_rows.h"
@@ -192,9 +193,13 @@ TEST_F(DraftWindowTest, ATitleLongerThanItsColumnIsNamedAndNeverStoredCut)
     EXPECT_EQ(dialogs->last(), "“文件标题”最多可输入 300 个字，现有 320 个。");
     dialogs->clear();
     ui::press(w->saveButton);
-    EXPECT_TRUE(dialogs->texts().join('\n').contains("最多可输入 300 个字，现有 320 个。")) << dialogs->texts().join('\n').toStdString();
+    // The field's refusal alone, at the window's check: no database failure, none logged.
+    EXPECT_EQ(dialogs->texts(), QStringList{"“文件标题”最多可输入 300 个字，现有 320 个。"});
+    EXPECT_TRUE(w->header->titleBox->hasFocus());
+    EXPECT_EQ(dbErrorLogLines(), QStringList());
     const QString number = "QS工程" + QDate::currentDate().toString("yyyy") + "-0002";
     EXPECT_EQ(document(number).count(), 0);
+    EXPECT_EQ(documents(), 3);
     w->header->titleBox->selectAll();
     ui::paste(w->header->titleBox, QString(300, QChar(0x9898)));
     ui::press(w->saveButton);
