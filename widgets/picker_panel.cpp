@@ -61,6 +61,48 @@ private:
     std::function<QWidget*()> m_alsoOn;
 };
 
+// Whether `target` is `w` or lies in it, following parents across the windows of popups.
+bool within(const QWidget* w, const QWidget* target)
+{
+    for (const QWidget* t = target; w && t; t = t->parentWidget())
+        if (t == w)
+            return true;
+    return false;
+}
+
+class OutsidePressCloser : public QObject {
+public:
+    OutsidePressCloser(QWidget* w, std::function<void()> close, std::function<QWidget*()> alsoOn)
+        : QObject(w), m_w(w), m_close(std::move(close)), m_alsoOn(std::move(alsoOn))
+    {
+        w->installEventFilter(this);
+        if (w->isVisible())
+            qApp->installEventFilter(this);
+    }
+    ~OutsidePressCloser() override { qApp->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        // The mouse is watched only while the widget is shown.
+        if (o == m_w && e->type() == QEvent::Show)
+            qApp->installEventFilter(this);
+        else if (o == m_w && e->type() == QEvent::Hide)
+            qApp->removeEventFilter(this);
+        else if (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonDblClick) {
+            auto* target = qobject_cast<QWidget*>(o);
+            if (target && m_w->isVisible() && !within(m_w, target) && !(m_alsoOn && within(m_alsoOn(), target)))
+                m_close();
+        }
+        return false;
+    }
+
+private:
+    QWidget* m_w;
+    std::function<void()> m_close;
+    std::function<QWidget*()> m_alsoOn;
+};
+
 }
 
 void placeUnder(QWidget* panel, QWidget* button)
@@ -94,6 +136,11 @@ void placeUnder(QWidget* panel, QWidget* button)
 void closeOnEscape(QWidget* w, std::function<void()> close, std::function<QWidget*()> alsoOn)
 {
     new EscapeCloser(w, std::move(close), alsoOn);
+}
+
+void closeOnPressOutside(QWidget* w, std::function<void()> close, std::function<QWidget*()> alsoOn)
+{
+    new OutsidePressCloser(w, std::move(close), std::move(alsoOn));
 }
 
 PickerPanel::PickerPanel(QWidget* parent) : QFrame(parent)

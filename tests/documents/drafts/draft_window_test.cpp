@@ -206,6 +206,39 @@ TEST_F(DraftWindowTest, ATitleLongerThanItsColumnIsNamedAndNeverStoredCut)
     EXPECT_EQ(document(number).text(0, "文件标题"), QString(300, QChar(0x9898))) << dialogs->last().toStdString();
 }
 
+// The date calendars close as the window's lists do: at a click in 文件标题 or in the body, which
+// takes the click; the date stays as it was.
+TEST_F(DraftWindowTest, TheDateCalendarsCloseAtAClickElsewhereInTheWindow)
+{
+    DraftWindow* w = open();
+    chooseKind(w, "请示(多级)");
+    QTextEdit* editor = w->body->richTextPanel->editor;
+    ASSERT_TRUE(editor->isVisible());
+    struct Case {
+        QPushButton* button;
+        QLineEdit* box;
+        QWidget* clicked;
+        QWidget* focused;
+    };
+    const Case cases[] = {
+        {w->header->dueDateButton, w->header->dueDateBox, w->header->titleBox, w->header->titleBox},
+        {w->header->draftDateButton, w->header->draftDateBox, editor->viewport(), editor},
+        {w->header->dueDateButton, w->header->dueDateBox, editor->viewport(), editor},
+        {w->header->draftDateButton, w->header->draftDateBox, w->header->titleBox, w->header->titleBox},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.box->objectName().toStdString() + " " + c.clicked->metaObject()->className());
+        const QString date = c.box->text();
+        ui::press(c.button);
+        ASSERT_TRUE(w->header->calendar->isVisible());
+        ASSERT_EQ(w->header->calendar->box(), c.box);
+        ui::mouseClick(c.clicked, c.clicked->rect().center());
+        EXPECT_FALSE(w->header->calendar->isVisible());
+        EXPECT_TRUE(c.focused->hasFocus());
+        EXPECT_EQ(c.box->text(), date);
+    }
+}
+
 TEST_F(DraftWindowTest, LeavingBeforeTheFirstSaveReportsNoNumber)
 {
     DraftWindow* w = open();
