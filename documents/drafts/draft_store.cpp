@@ -256,6 +256,7 @@ SaveResult saveDraft(Connection& c, const SaveRequest& r, const QStringList& use
     }
     if (r.alsoStore)
         r.alsoStore(c, out.id, body.second);
+    out.stored = documentByNumber(c, out.number);
     t.commit();
     return out;
 }

@@ -64,7 +64,15 @@ struct DraftFields {
     QString drafter;
 };
 
-struct StoredDocument;
+// A stored document as the window reopens it.
+struct StoredDocument {
+    qint64 id = 0;
+    QString number, kindCode, title, bodyType, body, flowType, urgency, seal, dept, post, drafter,
+        recipientPost;
+    QDate draftDate, dueDate;
+    bool approval = false, approversMayEdit = false, sent = false;
+    bool operator==(const StoredDocument&) const = default;
+};
 
 struct SaveRequest {
     qint64 id = 0;             // 0: a new document, numbered by this save
@@ -90,6 +98,9 @@ struct SaveResult {
     QList<QPair<int, qint64>> storedFiles;   // grid row, new key
     QString refusal;                          // set when the stored row may not be written
     bool changedElsewhere = false;            // refused: another desk saved it since it was read
+    // Saved: the document as this save left it, read before the transaction ends (so no other
+    // desk's save can be taken for it); what the desk's next save is compared with.
+    std::optional<StoredDocument> stored;
 };
 // One transaction: the number (new documents; unique against another workstation numbering at
 // the same time), the row, the attachments, and alsoStore. A stored document is written only
@@ -114,15 +125,6 @@ struct SendRequest {
 // deliveries. Returns a refusal text, empty when sent.
 QString sendDocument(Connection& c, const SendRequest& r);
 
-// A stored document as the window reopens it.
-struct StoredDocument {
-    qint64 id = 0;
-    QString number, kindCode, title, bodyType, body, flowType, urgency, seal, dept, post, drafter,
-        recipientPost;
-    QDate draftDate, dueDate;
-    bool approval = false, approversMayEdit = false, sent = false;
-    bool operator==(const StoredDocument&) const = default;
-};
 std::optional<StoredDocument> documentByNumber(Connection& c, const QString& number);
 // The statements reopening reads with (one value: the number; the document's key).
 QString documentSql();

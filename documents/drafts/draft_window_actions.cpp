@@ -195,7 +195,8 @@ bool DraftWindow::saveDraft(bool forSend)
         }
         m_documentId = result.id;
         m_number = result.number;
-        m_read = draftstore::documentByNumber(gConn, m_number);
+        // As this save left it: a read after the save could take another desk's save for it.
+        m_read = result.stored;
         m_savedBody = stored;
         showNumber();
         header->attachments->setDocument(m_documentId, false);

@@ -363,6 +363,29 @@ TEST_F(DraftWindowTest, EachRefusedSaveOrSendWritesNothing)
     EXPECT_EQ(documents(), 3);
 }
 
+// After its own save a desk compares its next save with the document as that save left it: saved
+// again and again it is never refused, and a change another desk stores between its saves is
+// never overwritten (it is told, and shown the document as stored).
+TEST_F(DraftWindowTest, ADeskSavingAgainComparesWithWhatItsOwnSaveStored)
+{
+    DraftWindow* w = open("YC工程202612-001");
+    for (const char* title : {"翠湖花园3栋屋面防水复查", " 翠湖花园3栋屋面防水复查（二） ", "翠湖花园3栋屋面防水复查（二）"}) {
+        ui::replaceText(w->header->titleBox, title);
+        ui::press(w->saveButton);
+        EXPECT_TRUE(dialogs->messages.isEmpty()) << dialogs->last().toStdString();
+        EXPECT_EQ(document("YC工程202612-001").text(0, "文件标题"), QString(title).trimmed());
+    }
+    auto other = secondConnection();
+    other->execute("UPDATE XZ文件记录 SET 紧急程度 = '一般' WHERE 编号 = 'YC工程202612-001'");
+    ui::replaceText(w->header->dueDateBox, "2026-12-31");
+    ui::press(w->saveButton);
+    EXPECT_EQ(dialogs->texts(), QStringList{"这份文件的草稿刚被其他用户保存过，已重新读入，请核对后再修改。"});
+    EXPECT_EQ(w->header->drafter->urgency(), "一般");
+    const RecordSet stored = document("YC工程202612-001");
+    EXPECT_EQ(stored.text(0, "紧急程度"), "一般");
+    EXPECT_TRUE(stored.isNull(0, "到期日期"));
+}
+
 TEST_F(DraftWindowTest, ReopeningRestoresTheDocumentAndSavingItAgainKeepsItsAttachments)
 {
     const qint64 id = gConn.scalar("SELECT UniqueID FROM XZ文件记录 WHERE 编号 = ?", {QString("YC工程202612-001")}).toLongLong();
