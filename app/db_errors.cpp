@@ -58,6 +58,9 @@ QString dbErrorLogFile()
 
 QString dbErrorDescription(const DbError& e)
 {
+    // An input the program refused before any statement is no failure of the database.
+    if (e.kind() == DbErrorKind::InputRefused)
+        return e.message();
     logFailure(e);
     switch (e.kind()) {
     case DbErrorKind::LostConnection: {
@@ -93,6 +96,9 @@ QString dbErrorDescription(const DbError& e)
 }
 QString dbErrorText(const DbError& e, DbErrorStyle style, const QString& lead)
 {
+    // Told as the field's own message, as the window's check of the field tells it.
+    if (e.kind() == DbErrorKind::InputRefused)
+        return dbErrorDescription(e);
     // A driver's code is a short number or SQLSTATE; anything else is not shown.
     static const QRegularExpression plainCode(QStringLiteral("^[0-9A-Za-z]{1,10}$"));
     const QString code = plainCode.match(e.nativeCode()).hasMatch() ? e.nativeCode() : QString();

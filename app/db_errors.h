@@ -26,7 +26,9 @@ QString dbErrorDescription(const DbError& e);
 
 // The message text; `lead` (e.g. "派工未能保存。") stands on a line of its own before it.
 // Without an error number the number part is left out. The number is the driver's code
-// (a SQLite result code, a PostgreSQL SQLSTATE), never its text.
+// (a SQLite result code, a PostgreSQL SQLSTATE), never its text. An input the program refused
+// before any statement (DbErrorKind::InputRefused, a text longer than its column) is no failure:
+// its message is the whole text, whatever the style and lead, and nothing goes to the log.
 QString dbErrorText(const DbError& e, DbErrorStyle style = DbErrorStyle::NumberLines,
                     const QString& lead = QString());
 // Shows the message in an information box with `title`.

@@ -36,46 +36,14 @@ void showInFront(QWidget* popup)
     popup->raise();
 }
 
-// Watches the mouse while its popup is shown: a press elsewhere closes the popup and goes on to
-// what it was meant for.
-class OutsidePressCloser : public QObject {
-public:
-    OutsidePressCloser(QWidget* popup, QWidget* button) : QObject(popup), m_popup(popup), m_button(button)
-    {
-        popup->installEventFilter(this);
-        if (popup->isVisible())
-            qApp->installEventFilter(this);
-    }
-    ~OutsidePressCloser() override { qApp->removeEventFilter(this); }
-
-protected:
-    bool eventFilter(QObject* o, QEvent* e) override
-    {
-        if (o == m_popup && e->type() == QEvent::Show)
-            qApp->installEventFilter(this);
-        else if (o == m_popup && e->type() == QEvent::Hide)
-            qApp->removeEventFilter(this);
-        else if (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonDblClick) {
-            auto* target = qobject_cast<QWidget*>(o);
-            if (target && m_popup && m_popup->isVisible() && !inside(m_popup, target) && !inside(m_button, target))
-                m_popup->hide();
-        }
-        return false;
-    }
-
-private:
-    static bool inside(const QWidget* w, const QWidget* target) { return w && (w == target || w->isAncestorOf(target)); }
-    QPointer<QWidget> m_popup, m_button;
-};
-
 }
 
 void closesAsDropDown(QWidget* popup, QWidget* button)
 {
     if (!popup)
         return;
-    new OutsidePressCloser(popup, button);
     QPointer<QWidget> back = button;
+    closeOnPressOutside(popup, [popup] { popup->hide(); }, [back] { return back.data(); });
     closeOnEscape(popup, [popup, back] {
         popup->hide();
         if (back && back->isVisible())

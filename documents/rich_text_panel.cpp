@@ -2,6 +2,7 @@
 
 #include "documents/drop_place.h"
 #include "platform/input_limits.h"
+#include "platform/msgbox.h"
 #include "widgets/rtf_document.h"
 #include "widgets/selection_format.h"
 #include <QButtonGroup>
@@ -65,15 +66,30 @@ QString sizeText(double points)
     return QString::number(points, 'g', 6);
 }
 
-// A size typed into the size box, in points, to the half point the body stores; nullopt for
-// text that is no number or a size out of 1 to 1638 (the sizes office programs take).
+// The sizes the toolbar gives text, in points: whole or half points (what the body stores), from
+// the smallest named size of Chinese type (八号) to the largest of the usual size lists.
+constexpr double kSmallestSize = 5;
+constexpr double kLargestSize = 72;
+
+bool usableSize(double points)
+{
+    return points >= kSmallestSize && points <= kLargestSize && points * 2 == std::round(points * 2);
+}
+
+QString sizeRefusal(const QString& size)
+{
+    return QStringLiteral("字号“%1”不能用：请输入 %2 到 %3 之间的整数或半磅（如 10.5）。")
+        .arg(size, sizeText(kSmallestSize), sizeText(kLargestSize));
+}
+
+// A size typed into the size box, in points; nullopt for text that is no number or no usable size.
 std::optional<double> typedFontSize(const QString& text)
 {
     bool ok = false;
     const double points = QLocale::c().toDouble(text.trimmed(), &ok);
-    if (!ok || !(points >= 1 && points <= 1638))
+    if (!ok || !usableSize(points))
         return std::nullopt;
-    return std::round(points * 2) / 2;
+    return points;
 }
 
 }
@@ -339,6 +355,10 @@ void RichTextPanel::chooseFontFromDialog()
     f.setUnderline(s.underline.value_or(false));
     if (!chooseFont(f))
         return;   // a cancelled choice changes nothing
+    if (!usableSize(f.pointSizeF())) {
+        MsgBox(sizeRefusal(sizeText(f.pointSizeF())), vbInformation);
+        return;
+    }
     fontNameBox->setText(f.family());
     fontSizeBox->setText(sizeText(f.pointSizeF()));
     QTextCursor c = editor->textCursor();
@@ -355,11 +375,14 @@ void RichTextPanel::chooseFontFromDialog()
 
 void RichTextPanel::applyTypedSize()
 {
-    const std::optional<double> points = typedFontSize(fontSizeBox->text());
+    const QString typed = fontSizeBox->text().trimmed();
+    const std::optional<double> points = typedFontSize(typed);
     if (!points || guarded()) {
         // Refused: the box shows the size of the selection again, ready to be typed over.
         showSelection();
         fontSizeBox->selectAll();
+        if (!points && !typed.isEmpty() && !guarded())
+            MsgBox(sizeRefusal(typed), vbInformation);
         return;
     }
     QTextCursor c = editor->textCursor();

@@ -60,6 +60,9 @@ enum class DbErrorKind {
     LoginRefused,      // the server refused the user or the password
     Unreachable,       // no server answered at the address
     NoDatabase,        // the server has no database of that name
+    // Refused by the program before any statement (a text longer than its column): nothing of
+    // the database failed, and the message names the field.
+    InputRefused,
 };
 
 class DbError : public std::runtime_error {

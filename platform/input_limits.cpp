@@ -312,7 +312,7 @@ QString fieldCheckMessage(const QList<FieldText>& fields, int* index)
 void requireFit(const QList<FieldText>& fields)
 {
     if (const QString refused = fieldCheckMessage(fields); !refused.isEmpty())
-        throw DbError(refused);
+        throw DbError(refused, QString(), DbErrorKind::InputRefused);
 }
 
 void requireFit(const QString& table, const QList<QPair<QString, QVariant>>& values, const QHash<QString, QString>& labels)

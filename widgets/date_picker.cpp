@@ -13,6 +13,8 @@ DatePicker::DatePicker(QWidget* parent) : PickerPanel(parent)
     layout->addWidget(calendar);
     connect(calendar, &QCalendarWidget::clicked, this, &DatePicker::pick);
     connect(calendar, &QCalendarWidget::activated, this, &DatePicker::pick);
+    // A drop-down calendar: a press elsewhere closes it, as a list's does.
+    closeOnPressOutside(this, [this] { dismiss(); }, [this] { return PickerPanel::button(); });
 }
 
 void DatePicker::openUnder(QWidget* button, QLineEdit* box)

@@ -7,7 +7,8 @@
 //     });
 //
 // It opens on the box's date (today when the box holds none); a click or Enter on a day writes
-// that day into the box, closes the picker and emits picked(). Esc closes it without a pick.
+// that day into the box, closes the picker and emits picked(). Esc, or a press of the mouse
+// outside it and its button, closes it without a pick.
 #include "widgets/picker_panel.h"
 #include <QDate>
 #include <QLineEdit>

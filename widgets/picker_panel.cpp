@@ -31,32 +31,63 @@ QPoint under(const QPoint& buttonTopLeft, const QSize& buttonSize, const QSize& 
     return {x, y};
 }
 
-class EscapeCloser : public QObject {
+// Whether `target` is `w` or lies in it, following parents across the windows of popups.
+bool within(const QWidget* w, const QWidget* target)
+{
+    for (const QWidget* t = target; w && t; t = t->parentWidget())
+        if (t == w)
+            return true;
+    return false;
+}
+
+// Watches the application's events while the widget is shown and closes it at Esc inside it (or
+// on the widget `alsoOn` names; the key goes no further), or at a press of the mouse outside both
+// (the press goes on).
+class Closer : public QObject {
 public:
-    EscapeCloser(QWidget* w, std::function<void()> close, std::function<QWidget*()> alsoOn)
-        : QObject(w), m_w(w), m_close(std::move(close)), m_alsoOn(alsoOn)
+    enum class At { Escape, PressOutside };
+    Closer(QWidget* w, At at, std::function<void()> close, std::function<QWidget*()> alsoOn)
+        : QObject(w), m_w(w), m_at(at), m_close(std::move(close)), m_alsoOn(std::move(alsoOn))
     {
-        qApp->installEventFilter(this);
+        w->installEventFilter(this);
+        if (w->isVisible())
+            qApp->installEventFilter(this);
     }
-    ~EscapeCloser() override { qApp->removeEventFilter(this); }
+    ~Closer() override { qApp->removeEventFilter(this); }
 
 protected:
     bool eventFilter(QObject* o, QEvent* e) override
     {
-        if (e->type() != QEvent::KeyPress || static_cast<QKeyEvent*>(e)->key() != Qt::Key_Escape
-            || static_cast<QKeyEvent*>(e)->modifiers() != Qt::NoModifier)
+        if (o == m_w && e->type() == QEvent::Show) {
+            qApp->installEventFilter(this);
             return false;
+        }
+        if (o == m_w && e->type() == QEvent::Hide) {
+            qApp->removeEventFilter(this);
+            return false;
+        }
         auto* target = qobject_cast<QWidget*>(o);
         if (!target || !m_w->isVisible())
             return false;
-        if (target != m_w && !m_w->isAncestorOf(target) && (!m_alsoOn || target != m_alsoOn()))
-            return false;
-        m_close();
-        return true;
+        QWidget* also = m_alsoOn ? m_alsoOn() : nullptr;
+        if (m_at == At::Escape) {
+            if (e->type() != QEvent::KeyPress || static_cast<QKeyEvent*>(e)->key() != Qt::Key_Escape
+                || static_cast<QKeyEvent*>(e)->modifiers() != Qt::NoModifier)
+                return false;
+            if (target != m_w && !m_w->isAncestorOf(target) && target != also)
+                return false;
+            m_close();
+            return true;
+        }
+        if ((e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonDblClick) && !within(m_w, target)
+            && !within(also, target))
+            m_close();
+        return false;
     }
 
 private:
     QWidget* m_w;
+    At m_at;
     std::function<void()> m_close;
     std::function<QWidget*()> m_alsoOn;
 };
@@ -93,7 +124,12 @@ void placeUnder(QWidget* panel, QWidget* button)
 
 void closeOnEscape(QWidget* w, std::function<void()> close, std::function<QWidget*()> alsoOn)
 {
-    new EscapeCloser(w, std::move(close), alsoOn);
+    new Closer(w, Closer::At::Escape, std::move(close), std::move(alsoOn));
+}
+
+void closeOnPressOutside(QWidget* w, std::function<void()> close, std::function<QWidget*()> alsoOn)
+{
+    new Closer(w, Closer::At::PressOutside, std::move(close), std::move(alsoOn));
 }
 
 PickerPanel::PickerPanel(QWidget* parent) : QFrame(parent)

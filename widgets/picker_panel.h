@@ -22,6 +22,12 @@ void placeUnder(QWidget* panel, QWidget* button);
 // `alsoOn` names at that moment) while it is shown. Lives as long as the widget.
 void closeOnEscape(QWidget* w, std::function<void()> close, std::function<QWidget*()> alsoOn = {});
 
+// Calls `close` at a press of the mouse anywhere outside the widget (its own popups, such as a
+// calendar's month menu, count as inside) and outside the widget `alsoOn` names at that moment,
+// while it is shown, as a combo box's list closes; the press goes on to what it was meant for.
+// Lives as long as the widget.
+void closeOnPressOutside(QWidget* w, std::function<void()> close, std::function<QWidget*()> alsoOn = {});
+
 class PickerPanel : public QFrame {
     Q_OBJECT
 public:
@@ -33,7 +39,8 @@ public:
     QWidget* button() const { return m_button; }
 
 signals:
-    // Closed by Esc or because the panel it belongs to closed, without a pick.
+    // Closed without a pick: by Esc, because the panel it belongs to closed, or (a picker that
+    // closes so) by a press of the mouse outside it.
     void dismissed();
 
 protected:

@@ -191,11 +191,15 @@ void numberNewRow(Connection& c, const SaveRequest& r, SaveResult& out)
 }
 }
 
+FieldText titleText(const QString& title)
+{
+    return {QStringLiteral("文件标题"), title.trimmed(), QStringLiteral("XZ文件记录"), QStringLiteral("文件标题")};
+}
+
 SaveResult saveDraft(Connection& c, const SaveRequest& r, const QStringList& userDepts)
 {
     const QString documents = QStringLiteral("XZ文件记录"), attachments = QStringLiteral("XZ文件附件");
-    QList<FieldText> texts = {{QStringLiteral("文件标题"), r.fields.title.trimmed(), documents, QStringLiteral("文件标题")},
-                              {QStringLiteral("印章"), r.fields.seal, documents, QStringLiteral("印章名称")}};
+    QList<FieldText> texts = {titleText(r.fields.title), {QStringLiteral("印章"), r.fields.seal, documents, QStringLiteral("印章名称")}};
     for (const FileToStore& file : r.files) {
         const QPair<QString, QString> name = splitFileName(file.name);
         texts << FieldText{QStringLiteral("附件"), name.first, attachments, QStringLiteral("附件标题")}
@@ -252,6 +256,7 @@ SaveResult saveDraft(Connection& c, const SaveRequest& r, const QStringList& use
     }
     if (r.alsoStore)
         r.alsoStore(c, out.id, body.second);
+    out.stored = documentByNumber(c, out.number);
     t.commit();
     return out;
 }

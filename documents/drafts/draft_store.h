@@ -4,6 +4,7 @@
 // transaction on the document shown. Every function takes the connection it works on;
 // failures throw DbError.
 #include "platform/db.h"
+#include "platform/input_limits.h"
 #include <QDate>
 #include <QList>
 #include <QString>
@@ -63,7 +64,15 @@ struct DraftFields {
     QString drafter;
 };
 
-struct StoredDocument;
+// A stored document as the window reopens it.
+struct StoredDocument {
+    qint64 id = 0;
+    QString number, kindCode, title, bodyType, body, flowType, urgency, seal, dept, post, drafter,
+        recipientPost;
+    QDate draftDate, dueDate;
+    bool approval = false, approversMayEdit = false, sent = false;
+    bool operator==(const StoredDocument&) const = default;
+};
 
 struct SaveRequest {
     qint64 id = 0;             // 0: a new document, numbered by this save
@@ -80,12 +89,18 @@ struct SaveRequest {
     std::function<void(Connection&, qint64 id, const QString& bodyText)> alsoStore;
 };
 
+// The title as the save stores and checks it (without the blanks around it).
+FieldText titleText(const QString& title);
+
 struct SaveResult {
     qint64 id = 0;
     QString number;
     QList<QPair<int, qint64>> storedFiles;   // grid row, new key
     QString refusal;                          // set when the stored row may not be written
     bool changedElsewhere = false;            // refused: another desk saved it since it was read
+    // Saved: the document as this save left it, read before the transaction ends (so no other
+    // desk's save can be taken for it); what the desk's next save is compared with.
+    std::optional<StoredDocument> stored;
 };
 // One transaction: the number (new documents; unique against another workstation numbering at
 // the same time), the row, the attachments, and alsoStore. A stored document is written only
@@ -110,15 +125,6 @@ struct SendRequest {
 // deliveries. Returns a refusal text, empty when sent.
 QString sendDocument(Connection& c, const SendRequest& r);
 
-// A stored document as the window reopens it.
-struct StoredDocument {
-    qint64 id = 0;
-    QString number, kindCode, title, bodyType, body, flowType, urgency, seal, dept, post, drafter,
-        recipientPost;
-    QDate draftDate, dueDate;
-    bool approval = false, approversMayEdit = false, sent = false;
-    bool operator==(const StoredDocument&) const = default;
-};
 std::optional<StoredDocument> documentByNumber(Connection& c, const QString& number);
 // The statements reopening reads with (one value: the number; the document's key).
 QString documentSql();

@@ -10,6 +10,7 @@
 #include "documents/rich_text_panel.h"
 #include "documents/route_panel.h"
 #include "platform/clock.h"
+#include "platform/input_limits.h"
 #include "platform/msgbox.h"
 #include "platform/treeview.h"
 #include <QCheckBox>
@@ -55,6 +56,10 @@ bool DraftWindow::checkFields()
     }
     if (header->titleBox->text().trimmed().isEmpty()) {
         refuse(QStringLiteral("请填写文件标题！"), header->titleBox);
+        return false;
+    }
+    if (const QString tooLong = fieldCheckMessage({draftstore::titleText(header->titleBox->text())}); !tooLong.isEmpty()) {
+        refuse(tooLong, header->titleBox);
         return false;
     }
     if (body->templateType().isEmpty() && body->richPlainText().trimmed().isEmpty()) {
@@ -190,7 +195,8 @@ bool DraftWindow::saveDraft(bool forSend)
         }
         m_documentId = result.id;
         m_number = result.number;
-        m_read = draftstore::documentByNumber(gConn, m_number);
+        // As this save left it: a read after the save could take another desk's save for it.
+        m_read = result.stored;
         m_savedBody = stored;
         showNumber();
         header->attachments->setDocument(m_documentId, false);

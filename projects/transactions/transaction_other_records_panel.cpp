@@ -256,6 +256,13 @@ void OtherRecordsPanel::save()
         MsgBox("请输入记录上传人姓名");
         return;
     }
+    // The cells share one editor, which tells an over-long text as it is typed; the save refuses it.
+    if (const QString tooLong = fieldCheckMessage({{"记录名称", p.name.trimmed(), "零星工程其他记录", storedColumn(ColName)},
+                                                   {"记录人", p.author.trimmed(), "零星工程其他记录", storedColumn(ColAuthor)}});
+        !tooLong.isEmpty()) {
+        MsgBox(tooLong);
+        return;
+    }
     std::optional<StoredFile> file;
     if (!p.path.isEmpty()) {
         QString refusal;

@@ -390,6 +390,13 @@ void PaymentPage::pay()
             MsgBox(required[i], vbOKOnly | vbInformation);
             return;
         }
+    // The payee's boxes lie outside any field table: a text longer than its column is refused here.
+    for (QLineEdit* box : {entryBoxes[5], entryBoxes[6], entryBoxes[7], invoiceBox})
+        if (const int length = int(box->text().trimmed().size()); boxLimit(box) > 0 && length > boxLimit(box)) {
+            MsgBox(lengthMessage(boxFieldName(box), boxLimit(box), length));
+            box->setFocus();
+            return;
+        }
     if (invoiceBox->text().trimmed().isEmpty()) {
         MsgBox(QStringLiteral("你未输入发票编号，请核对\n\n必须输入发票编号"));
         invoiceBox->setFocus();

@@ -31,6 +31,17 @@ const QString kUnsaved = QStringLiteral("<保存时自动生成>");
 const QString kContractTable = QStringLiteral("合同信息");
 const QString kTeamChanged = QStringLiteral("这个工程的施工单位刚被其他用户保存过，已重新读入，请核对后再修改。");
 
+// The team box lies outside the contract's field table: each save checks its length itself.
+bool teamFits(QLineEdit* box, const QString& team)
+{
+    const QString tooLong = fieldCheckMessage({{QStringLiteral("施工单位"), team, QStringLiteral("零星工程立项记录"), QStringLiteral("施工单位")}});
+    if (tooLong.isEmpty())
+        return true;
+    MsgBox(tooLong);
+    box->setFocus();
+    return false;
+}
+
 QPushButton* smallButton(QWidget* parent)
 {
     auto* b = new QPushButton(QStringLiteral("…"), parent);
@@ -327,7 +338,7 @@ void TeamPage::confirmTeam()
         MsgBox(QStringLiteral("请输入施工队伍名称"));
         return;
     }
-    if (!m_context)
+    if (!m_context || !teamFits(teamBox, teamBox->text()))
         return;
     try {
         if (!saveTeam(m_context->conn, m_context->project, teamBox->text()))
@@ -364,7 +375,7 @@ void TeamPage::saveContract()
         MsgBox(QStringLiteral("请选择合同类型"));
         return;
     }
-    if (!m_editor.accept())
+    if (!teamFits(teamBox, teamBox->text().trimmed()) || !m_editor.accept())
         return;
     Contract k = m_editor.edited();
     k.party = teamBox->text().trimmed();

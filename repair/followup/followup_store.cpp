@@ -57,14 +57,19 @@ QStringList visitors(Connection& c, const QString& deptCode)
     return out;
 }
 
-DeskSave save(Connection& c, const QString& deptCode, const Order& read, const Visit& v)
+QList<FieldText> visitTexts(const Visit& v)
 {
     QList<FieldText> texts = {{QStringLiteral("回访人"), v.visitor, QStringLiteral("PG派工单"), QStringLiteral("回访人")},
                               {QStringLiteral("回访方式"), v.method, QStringLiteral("PG派工单"), QStringLiteral("回访方式")}};
     for (const Answer& a : v.answers)
         texts << FieldText{QStringLiteral("选项或回访情况"), a.option, QStringLiteral("PG维修回访记录"), QStringLiteral("选项")}
               << FieldText{QStringLiteral("意见建议"), a.opinion, QStringLiteral("PG维修回访记录"), QStringLiteral("意见")};
-    requireFit(texts);
+    return texts;
+}
+
+DeskSave save(Connection& c, const QString& deptCode, const Order& read, const Visit& v)
+{
+    requireFit(visitTexts(v));
     const auto stillWaiting = [&]() -> std::optional<Order> {
         const QList<Order> rows = unvisitedFields().rows(c.rows(
             unvisitedFields().select() + kUnvisited + " AND ID = ? AND 编号 = ?",

@@ -4,6 +4,7 @@
 #include "app/text_values.h"
 #include "platform/db.h"
 #include "platform/desk_save.h"
+#include "platform/input_limits.h"
 #include <QDateTime>
 #include <QList>
 #include <QString>
@@ -63,6 +64,9 @@ struct Visit {
     QString method;
     QList<Answer> answers;
 };
+
+// The visit's typed texts as save() holds them to their columns (named as the window names them).
+QList<FieldText> visitTexts(const Visit& v);
 
 // Marks the order visited and stores its answers in one transaction, while it is still the
 // closed, unvisited order of the department the desk read (`read`, as unvisited() gave it).

@@ -674,6 +674,11 @@ FollowUpWindow::SaveResult FollowUpWindow::saveVisit()
         v.answers.append({l.question, l.box == TickedBox ? answer.trimmed() : answer,
                           l.opinionEntered ? l.opinion : QString()});
     }
+    // The answers are typed in editors over the grid, which tell an over-long text as it is typed.
+    if (const QString tooLong = fieldCheckMessage(followup::visitTexts(v)); !tooLong.isEmpty()) {
+        MsgBox(tooLong);
+        return SaveResult::Refused;
+    }
     WaitCursor wait;
     DeskSave saved = DeskSave::Gone;
     try {

@@ -2,6 +2,7 @@
 #include "app/db_errors.h"
 #include "platform/db.h"
 #include "platform/apppath.h"
+#include "platform/input_limits.h"
 #include "support/db_fixture.h"
 #include <QElapsedTimer>
 #include <QFile>
@@ -307,4 +308,39 @@ TEST_F(DriverTextTest, EachFailureIsOneLineOfFiveFields)
     EXPECT_EQ(lines[3].section('\t', 4), "事务中有语句执行失败，全部操作已撤销。");
     EXPECT_EQ(lines[4].section('\t', 2, 4), "5\tbusy\tdatabase is locked");
     EXPECT_EQ(lines[5], lines[4]);
+}
+
+// A text the store refused before any statement is the field's refusal, told as the window's own
+// check of the field tells it, whatever the caller's lead and style; nothing failed, nothing is
+// logged.
+TEST_F(DriverTextTest, ATextLongerThanItsColumnIsToldAsTheFieldsMessageAndNotLogged)
+{
+    const QString message = "“施工单位”最多可输入 200 个字，现有 201 个。";
+    const auto refuse = [] {
+        requireFit({{"施工单位", QString(201, QChar(0x961f)), "零星工程立项记录", "施工单位"}});
+    };
+    const DbErrorStyle styles[] = {DbErrorStyle::NumberLines, DbErrorStyle::NumberCrLf, DbErrorStyle::NumberSemicolon,
+                                   DbErrorStyle::InfoText, DbErrorStyle::NumberSpace, DbErrorStyle::Description};
+    try {
+        refuse();
+        FAIL() << "the text was not refused";
+    } catch (const DbError& e) {
+        EXPECT_EQ(e.kind(), DbErrorKind::InputRefused);
+        for (DbErrorStyle style : styles) {
+            EXPECT_EQ(dbErrorText(e, style), message);
+            EXPECT_EQ(dbErrorText(e, style, "施工单位未能保存。"), message);
+        }
+        reportDbError(e, DbErrorStyle::NumberLines, "施工单位未能保存。");
+    }
+    try {
+        refuse();
+    } catch (const std::exception& caught) {
+        EXPECT_EQ(failureText(caught, DbErrorStyle::NumberLines, "施工单位未能保存。"), message);
+    }
+    EXPECT_FALSE(runDbStep(refuse, "施工单位未能保存。"));
+    EXPECT_EQ(dialogs->texts(), QStringList({message, message}));
+    EXPECT_EQ(loggedLines(), QStringList());
+    // A failure of the database after it is still logged.
+    dbErrorText(DbError::reported("value too long for type character varying(200)", "22001", DbErrorKind::Other, false));
+    EXPECT_EQ(loggedLines().size(), 1);
 }

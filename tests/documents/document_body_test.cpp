@@ -251,6 +251,15 @@ TEST_F(ToolbarTest, ToggleButtonsFollowAndFormatTheSelection)
     EXPECT_EQ(shown().fontSize, 16.0);
     EXPECT_EQ(shown().italic, true);
     EXPECT_EQ(panel->fontSizeBox->text(), "16");
+    // A size out of the toolbar's range from the dialog is refused like a typed one.
+    panel->chooseFont = [](QFont& f) {
+        f.setPointSizeF(96);
+        return true;
+    };
+    ui::press(panel->fontButton);
+    EXPECT_EQ(dialogs->last(), "字号“96”不能用：请输入 5 到 72 之间的整数或半磅（如 10.5）。");
+    EXPECT_EQ(shown().fontSize, 16.0);
+    EXPECT_EQ(panel->fontSizeBox->text(), "16");
 
     // A read-only body takes no toggles.
     panel->editor->setReadOnly(true);
@@ -258,9 +267,9 @@ TEST_F(ToolbarTest, ToggleButtonsFollowAndFormatTheSelection)
     EXPECT_EQ(shown().underline, false);
 }
 
-// A size typed into the size box and Enter sizes the selection (to the half point the body
-// keeps); what is no size is refused and the box shows the size that applies again, as it does
-// when the user leaves the box without Enter.
+// A size typed into the size box and Enter sizes the selection: whole or half points from 5 to
+// 72. Any other size is refused with a message naming it and the range; the selection keeps its
+// size and the box shows it again, as it does when the user leaves the box without Enter.
 TEST_F(ToolbarTest, EnterInTheSizeBoxSizesTheSelection)
 {
     QLineEdit* box = panel->fontSizeBox;
@@ -273,16 +282,27 @@ TEST_F(ToolbarTest, EnterInTheSizeBoxSizesTheSelection)
     EXPECT_EQ(shown().fontSize, 16.0);
     EXPECT_EQ(box->text(), "16");
     EXPECT_EQ(panel->focusWidget(), panel->editor);   // typing goes on in the text
-    typeSize("10.3\n");
-    EXPECT_EQ(shown().fontSize, 10.5);
-    EXPECT_EQ(box->text(), "10.5");
+    for (const char* bound : {"5", "72", "10.5"}) {
+        typeSize(QString(bound) + "\n");
+        EXPECT_EQ(box->text(), bound);
+        EXPECT_EQ(shown().fontSize, QString(bound).toDouble());
+    }
+    EXPECT_TRUE(dialogs->messages.isEmpty());
 
-    for (const char* refused : {"abc", "0", "0.4", "1639", "-12", ""}) {
+    for (const char* refused : {"99999", "-1", "1.5", "4.5", "72.5", "10.3", "0", "abc", "1e3"}) {
         SCOPED_TRACE(refused);
+        dialogs->clear();
         typeSize(QString(refused) + "\n");
+        EXPECT_EQ(dialogs->texts(), QStringList{QString("字号“%1”不能用：请输入 5 到 72 之间的整数或半磅（如 10.5）。").arg(refused)});
         EXPECT_EQ(shown().fontSize, 10.5);
         EXPECT_EQ(box->text(), "10.5");
     }
+    // Enter in the emptied box asks nothing and changes nothing.
+    dialogs->clear();
+    typeSize("\n");
+    EXPECT_TRUE(dialogs->messages.isEmpty());
+    EXPECT_EQ(shown().fontSize, 10.5);
+    EXPECT_EQ(box->text(), "10.5");
     // Typed without Enter, then another box clicked: nothing changes.
     typeSize("30");
     ui::mouseClick(panel->fontNameBox, panel->fontNameBox->rect().center());

@@ -4,6 +4,8 @@
 #include "widgets/date_picker.h"
 #include <QCalendarWidget>
 #include <QLineEdit>
+#include <QMenu>
+#include <QToolButton>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -93,4 +95,45 @@ TEST_F(DatePickerTest, OpensOnTheBoxsDateOrTodayAndFillsOnlyThatBox)
     EXPECT_FALSE(picker->isVisible());
     EXPECT_EQ(boxes[0]->text(), "2024-02-10");
     EXPECT_EQ(picked.count(), 1);
+}
+
+// A drop-down calendar closes as a list does: a press elsewhere in the window closes it without a
+// pick and goes on to what it was meant for; presses inside it, its month menu included, and on
+// its own button (which closes it itself) do not.
+TEST_F(DatePickerTest, APressElsewhereClosesItAndGoesOnToWhatItWasMeantFor)
+{
+    QSignalSpy dismissed(picker, &DatePicker::dismissed);
+    boxes[0]->setText("2024-02-10");
+    ui::press(buttons[0]);
+    ASSERT_TRUE(picker->isVisible());
+    auto* next = picker->calendar->findChild<QToolButton*>("qt_calendar_nextmonth");
+    ASSERT_NE(next, nullptr);
+    ui::press(next);
+    EXPECT_TRUE(picker->isVisible());
+    EXPECT_EQ(picker->calendar->monthShown(), 3);
+    auto* months = picker->calendar->findChild<QMenu*>();
+    ASSERT_NE(months, nullptr);
+    months->popup(picker->mapToGlobal(QPoint(0, 0)));
+    QAction* may = months->actions().value(4);
+    ASSERT_NE(may, nullptr);
+    ui::mouseClick(months, months->actionGeometry(may).center());
+    EXPECT_TRUE(picker->isVisible()) << "a month chosen from its menu";
+    EXPECT_EQ(picker->calendar->monthShown(), 5);
+    EXPECT_EQ(dismissed.count(), 0);
+
+    ui::mouseClick(boxes[1], boxes[1]->rect().center());
+    EXPECT_FALSE(picker->isVisible());
+    EXPECT_TRUE(boxes[1]->hasFocus());
+    EXPECT_EQ(boxes[0]->text(), "2024-02-10");
+    EXPECT_EQ(dismissed.count(), 1);
+
+    ui::press(buttons[0]);
+    ASSERT_TRUE(picker->isVisible());
+    ui::mouseClick(window.get(), QPoint(window->width() - 5, window->height() - 5));
+    EXPECT_FALSE(picker->isVisible());
+    // Its own button still opens and closes it.
+    ui::press(buttons[0]);
+    EXPECT_TRUE(picker->isVisible());
+    ui::press(buttons[0]);
+    EXPECT_FALSE(picker->isVisible());
 }

@@ -17,6 +17,7 @@
 #include "platform/html_body.h"
 #include "platform/ie_html.h"
 #include "platform/treeview.h"
+#include "support/db_error_log.h"
 #include "support/db_fixture.h"
 #include "support/printed_text.h"
 #include "support/stored_rows.h"
@@ -192,13 +193,50 @@ TEST_F(DraftWindowTest, ATitleLongerThanItsColumnIsNamedAndNeverStoredCut)
     EXPECT_EQ(dialogs->last(), "“文件标题”最多可输入 300 个字，现有 320 个。");
     dialogs->clear();
     ui::press(w->saveButton);
-    EXPECT_TRUE(dialogs->texts().join('\n').contains("最多可输入 300 个字，现有 320 个。")) << dialogs->texts().join('\n').toStdString();
+    // The field's refusal alone, at the window's check: no database failure, none logged.
+    EXPECT_EQ(dialogs->texts(), QStringList{"“文件标题”最多可输入 300 个字，现有 320 个。"});
+    EXPECT_TRUE(w->header->titleBox->hasFocus());
+    EXPECT_EQ(dbErrorLogLines(), QStringList());
     const QString number = "QS工程" + QDate::currentDate().toString("yyyy") + "-0002";
     EXPECT_EQ(document(number).count(), 0);
+    EXPECT_EQ(documents(), 3);
     w->header->titleBox->selectAll();
     ui::paste(w->header->titleBox, QString(300, QChar(0x9898)));
     ui::press(w->saveButton);
     EXPECT_EQ(document(number).text(0, "文件标题"), QString(300, QChar(0x9898))) << dialogs->last().toStdString();
+}
+
+// The date calendars close as the window's lists do: at a click in 文件标题 or in the body, which
+// takes the click; the date stays as it was.
+TEST_F(DraftWindowTest, TheDateCalendarsCloseAtAClickElsewhereInTheWindow)
+{
+    DraftWindow* w = open();
+    chooseKind(w, "请示(多级)");
+    QTextEdit* editor = w->body->richTextPanel->editor;
+    ASSERT_TRUE(editor->isVisible());
+    struct Case {
+        QPushButton* button;
+        QLineEdit* box;
+        QWidget* clicked;
+        QWidget* focused;
+    };
+    const Case cases[] = {
+        {w->header->dueDateButton, w->header->dueDateBox, w->header->titleBox, w->header->titleBox},
+        {w->header->draftDateButton, w->header->draftDateBox, editor->viewport(), editor},
+        {w->header->dueDateButton, w->header->dueDateBox, editor->viewport(), editor},
+        {w->header->draftDateButton, w->header->draftDateBox, w->header->titleBox, w->header->titleBox},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.box->objectName().toStdString() + " " + c.clicked->metaObject()->className());
+        const QString date = c.box->text();
+        ui::press(c.button);
+        ASSERT_TRUE(w->header->calendar->isVisible());
+        ASSERT_EQ(w->header->calendar->box(), c.box);
+        ui::mouseClick(c.clicked, c.clicked->rect().center());
+        EXPECT_FALSE(w->header->calendar->isVisible());
+        EXPECT_TRUE(c.focused->hasFocus());
+        EXPECT_EQ(c.box->text(), date);
+    }
 }
 
 TEST_F(DraftWindowTest, LeavingBeforeTheFirstSaveReportsNoNumber)
@@ -323,6 +361,29 @@ TEST_F(DraftWindowTest, EachRefusedSaveOrSendWritesNothing)
     EXPECT_EQ(dialogs->texts().first(), "没有设置文件流转路径，是否继续保存？");
     EXPECT_EQ(dialogs->last(), "你选择加盖工程部业务章这个印章？(设置为公司行政章印章)");
     EXPECT_EQ(documents(), 3);
+}
+
+// After its own save a desk compares its next save with the document as that save left it: saved
+// again and again it is never refused, and a change another desk stores between its saves is
+// never overwritten (it is told, and shown the document as stored).
+TEST_F(DraftWindowTest, ADeskSavingAgainComparesWithWhatItsOwnSaveStored)
+{
+    DraftWindow* w = open("YC工程202612-001");
+    for (const char* title : {"翠湖花园3栋屋面防水复查", " 翠湖花园3栋屋面防水复查（二） ", "翠湖花园3栋屋面防水复查（二）"}) {
+        ui::replaceText(w->header->titleBox, title);
+        ui::press(w->saveButton);
+        EXPECT_TRUE(dialogs->messages.isEmpty()) << dialogs->last().toStdString();
+        EXPECT_EQ(document("YC工程202612-001").text(0, "文件标题"), QString(title).trimmed());
+    }
+    auto other = secondConnection();
+    other->execute("UPDATE XZ文件记录 SET 紧急程度 = '一般' WHERE 编号 = 'YC工程202612-001'");
+    ui::replaceText(w->header->dueDateBox, "2026-12-31");
+    ui::press(w->saveButton);
+    EXPECT_EQ(dialogs->texts(), QStringList{"这份文件的草稿刚被其他用户保存过，已重新读入，请核对后再修改。"});
+    EXPECT_EQ(w->header->drafter->urgency(), "一般");
+    const RecordSet stored = document("YC工程202612-001");
+    EXPECT_EQ(stored.text(0, "紧急程度"), "一般");
+    EXPECT_TRUE(stored.isNull(0, "到期日期"));
 }
 
 TEST_F(DraftWindowTest, ReopeningRestoresTheDocumentAndSavingItAgainKeepsItsAttachments)

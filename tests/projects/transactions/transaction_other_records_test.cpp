@@ -1,4 +1,5 @@
 #include "platform/apppath.h"
+#include "support/db_error_log.h"
 #include "platform/flexgrid.h"
 #include "projects/transactions/transaction_inspection_page.h"
 #include "projects/transactions/transaction_other_records_panel.h"
@@ -46,8 +47,17 @@ TEST_F(OtherRecordsTest, TypedCellsLongerThanTheirColumnsAreNamedAndNeverStoredC
     typeCell(r, 4, QString(51, QChar(0x4EBA)));
     EXPECT_EQ(r->recordGrid->TextMatrix(1, 3), QString(201, QChar(0x8BB0)));
     EXPECT_EQ(r->recordGrid->TextMatrix(1, 4), QString(51, QChar(0x4EBA)));
+    // The field's own refusal: no failure of the database, none logged.
+    dialogs->clear();
     ui::press(r->saveButton);
-    EXPECT_TRUE(dialogs->last().contains("“记录名称”最多可输入 200 个字，现有 201 个。")) << dialogs->last().toStdString();
+    EXPECT_EQ(dialogs->texts(), QStringList{"“记录名称”最多可输入 200 个字，现有 201 个。"});
+    EXPECT_EQ(dbErrorLogLines(), QStringList());
+    EXPECT_EQ(gConn.scalar("SELECT COUNT(*) FROM 零星工程其他记录").toInt(), 0);
+    typeCell(r, 3, QString(200, QChar(0x8BB0)));
+    dialogs->clear();
+    ui::press(r->saveButton);
+    EXPECT_EQ(dialogs->texts(), QStringList{"“记录人”最多可输入 50 个字，现有 51 个。"});
+    EXPECT_EQ(dbErrorLogLines(), QStringList());
     EXPECT_EQ(gConn.scalar("SELECT COUNT(*) FROM 零星工程其他记录").toInt(), 0);
     typeCell(r, 3, QString(200, QChar(0x8BB0)));
     typeCell(r, 4, QString(50, QChar(0x4EBA)));

@@ -6,6 +6,7 @@
 #include "projects/transactions/transaction_panel.h"
 #include "projects/transactions/transaction_payment_page.h"
 #include "projects/transactions/transaction_window.h"
+#include "support/db_error_log.h"
 #include "support/db_fixture.h"
 #include "support/menu_windows.h"
 #include "support/ui_actions.h"
@@ -103,6 +104,41 @@ TEST_F(PaymentClaimTest, APaymentIsBookedAsAClaimWhosePayeeBankAndInvoiceAreThos
     EXPECT_EQ(count("SELECT COUNT(*) FROM 报销单表 WHERE 报销单编号 = 'GC-000002' AND 流水号 = 2 AND 备注 = '发票编号：FP-2026-0089'"), 1);
     EXPECT_EQ(listColumn(pay, 2), QStringList({"10000.00", "20000.00", "5000.00"}));
     EXPECT_EQ(listColumn(pay, 3), QStringList({"", "GC-000001", "GC-000002"}));
+}
+
+// A payee's box holding more than its column is refused by its name at 支付确定, with the focus on
+// it: the field's own refusal, no failure of the database, none logged; nothing is booked.
+TEST_F(PaymentClaimTest, APayeeTextLongerThanItsColumnIsRefusedByName)
+{
+    PaymentPage* pay = openPayments();
+    ui::replaceText(pay->invoiceBox, "FP-2026-0088");
+    struct Case {
+        QLineEdit* box;
+        int length;
+        QString message;
+    };
+    const Case cases[] = {
+        {pay->entryBoxes[5], 201, "“对方单位”最多可输入 200 个字，现有 201 个。"},
+        {pay->entryBoxes[6], 101, "“对方开户银行”最多可输入 100 个字，现有 101 个。"},
+        {pay->entryBoxes[7], 51, "“对方银行帐号”最多可输入 50 个字，现有 51 个。"},
+        {pay->invoiceBox, 251, "“发票编号”最多可输入 250 个字，现有 251 个。"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message.toStdString());
+        const QString typed = c.box->text();
+        c.box->selectAll();
+        ui::paste(c.box, QString(c.length, QChar(0x884C)));
+        dialogs->clear();
+        ui::press(pay->payButton);
+        EXPECT_EQ(dialogs->texts(), QStringList{c.message});
+        EXPECT_TRUE(c.box->hasFocus());
+        EXPECT_EQ(dbErrorLogLines(), QStringList());
+        EXPECT_EQ(count("SELECT COUNT(*) FROM 报销单表 WHERE 报销单类型 = '合同付款'"), 0);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM 合同付款记录"), 1);
+        ui::replaceText(c.box, typed);
+    }
+    ui::press(pay->payButton);
+    EXPECT_EQ(dialogs->last(), "付款已记录：20000.00元");
 }
 
 // Refused by the store or failed in the database, a payment writes neither claim nor payment,

@@ -11,6 +11,7 @@
 #include "platform/flexgrid.h"
 #include "widgets/department_picker.h"
 #include "widgets/twips.h"
+#include "support/db_error_log.h"
 #include "support/db_fixture.h"
 #include "support/menu_windows.h"
 #include "support/ui_actions.h"
@@ -468,22 +469,30 @@ TEST_F(TransactionWindowTest, TheTeamIsStoredAndAPaidPlanLineStays)
     EXPECT_EQ(gConn.scalar("SELECT COUNT(*) FROM 合同付款计划表 WHERE 合同编号 = 'GCHT-00000001'").toInt(), 2);
 }
 
-// A team too long for its column is kept whole and named; nothing is stored until it fits.
+// A team too long for its column is kept whole and named, at 确定 and at a contract's save, as
+// the field's own refusal: no failure of the database, none logged. Nothing is stored until it fits.
 TEST_F(TransactionWindowTest, ATeamLongerThanItsColumnIsNamedAndNeverStoredCut)
 {
     TransactionWindow* w = open();
-    openProject(w, "GG-01(2026)-00000022");
-    TeamPage* t = team(w);
-    const QString before = project("GG-01(2026)-00000022").text(0, "施工单位");
-    ui::replaceText(t->teamBox, QString(201, QChar(0x961F)));
-    EXPECT_EQ(t->teamBox->text(), QString(201, QChar(0x961F)));
-    EXPECT_TRUE(dialogs->saw("“施工单位”最多可输入 200 个字，现有 201 个。")) << dialogs->texts().join('\n').toStdString();
-    ui::press(t->teamButton);
-    EXPECT_TRUE(dialogs->last().contains("“施工单位”最多可输入 200 个字，现有 201 个。")) << dialogs->last().toStdString();
-    EXPECT_EQ(project("GG-01(2026)-00000022").text(0, "施工单位"), before);
+    TeamPage* t = contractForm(w, "GG-01(2026)-00000021", "20000");
+    const QString before = project("GG-01(2026)-00000021").text(0, "施工单位");
+    const int contracts = gConn.scalar("SELECT COUNT(*) FROM 合同信息").toInt();
+    for (QPushButton* save : {t->teamButton, t->saveContractButton}) {
+        SCOPED_TRACE(save->text().toStdString());
+        dialogs->clear();
+        ui::replaceText(t->teamBox, QString(201, QChar(0x961F)));
+        EXPECT_EQ(t->teamBox->text(), QString(201, QChar(0x961F)));
+        EXPECT_EQ(dialogs->texts(), QStringList{"“施工单位”最多可输入 200 个字，现有 201 个。"});
+        ui::press(save);
+        EXPECT_EQ(dialogs->texts(), QStringList(2, "“施工单位”最多可输入 200 个字，现有 201 个。"));
+        EXPECT_TRUE(t->teamBox->hasFocus());
+        EXPECT_EQ(dbErrorLogLines(), QStringList());
+        EXPECT_EQ(project("GG-01(2026)-00000021").text(0, "施工单位"), before);
+        EXPECT_EQ(gConn.scalar("SELECT COUNT(*) FROM 合同信息").toInt(), contracts);
+    }
     ui::replaceText(t->teamBox, QString(200, QChar(0x961F)));
     ui::press(t->teamButton);
-    EXPECT_EQ(project("GG-01(2026)-00000022").text(0, "施工单位"), QString(200, QChar(0x961F))) << dialogs->last().toStdString();
+    EXPECT_EQ(project("GG-01(2026)-00000021").text(0, "施工单位"), QString(200, QChar(0x961F))) << dialogs->last().toStdString();
 }
 
 // A new contract starts from the project's budget, every digit of it; a stored contract shows

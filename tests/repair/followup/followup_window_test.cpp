@@ -2,6 +2,7 @@
 #include "../dispatch_orders.h"
 #include "../followup_support.h"
 #include "../grid_cells.h"
+#include "support/db_error_log.h"
 #include "support/stored_time_tips.h"
 #include "repair/confirmation/confirm_window.h"
 #include "widgets/datetime_picker.h"
@@ -324,6 +325,47 @@ TEST_F(FollowupTest, RefusedFieldsKeepThePanelAndItsAnswers)
     press(f->saveButton);
     EXPECT_EQ(gConn.scalar("SELECT 回访方式 FROM PG派工单 WHERE 编号 = ?", {"00000402"}).toString(), "  ");
     EXPECT_EQ(answers("00000402").count(), 2);   // the tick and the free-text question
+    closeForm(f);
+}
+
+// An opinion or a free answer longer than its column is refused by its name at 保存, as the
+// field's own refusal: no failure of the database, none logged; the visit is not stored.
+TEST_F(FollowupTest, AnAnswerLongerThanItsColumnIsRefusedByName)
+{
+    auto* f = open();
+    clickCell(f->orderList, 1, W::ColNumber);
+    press(f->visitButton);
+    clickCell(f->answerGrid, 4, W::QAnswer);
+    retype(f->visitTimeBox, "2026-12-13 09:30");
+    struct Case {
+        int row, col;
+        QWidget* editor;
+        int length;
+        QString message;
+    };
+    const Case cases[] = {
+        {4, W::QOpinion, f->opinionEditor, 1001, "“意见建议”最多可输入 1000 个字，现有 1001 个。"},
+        {10, W::QAnswer, f->answerEditor, 501, "“选项或回访情况”最多可输入 500 个字，现有 501 个。"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message.toStdString());
+        clickCell(f->answerGrid, c.row, c.col);
+        ASSERT_TRUE(c.editor->isVisible());
+        ui::paste(c.editor, QString(c.length, QChar(0x5F88)));
+        dialogs->clear();
+        press(f->saveButton);
+        EXPECT_EQ(dialogs->texts(), QStringList{c.message});
+        EXPECT_EQ(dbErrorLogLines(), QStringList());
+        EXPECT_TRUE(f->visitPanel->isVisible());
+        EXPECT_EQ(answers("00000401").count(), 0);
+        EXPECT_EQ(gConn.scalar("SELECT 是否回访 FROM PG派工单 WHERE 编号 = ?", {"00000401"}).toInt(), 0);
+        if (!c.editor->isVisible())
+            clickCell(f->answerGrid, c.row, c.col);
+        retype(c.editor, "好");
+    }
+    dialogs->clear();
+    press(f->saveButton);
+    EXPECT_EQ(answers("00000401").count(), 2) << dialogs->texts().join('|').toStdString();
     closeForm(f);
 }
 
