@@ -59,15 +59,23 @@ TEST_F(StockPlanTest, ServerReadsOnlyTheReceiptsInStock)
     if (!testingOnPostgres())
         GTEST_SKIP() << "statistics of the server";
     fillHistory();
-    Transaction t(gConn);
-    const RecordSet lots = gConn.query(Stock::lotsSql(DbDriver::Postgres), {"M1", "K01"});
-    EXPECT_EQ(lots.count(), kInStock);
-    // This transaction's own counts, before they are reported anywhere.
+    // The server may still hold counts of the filling not yet reported (it reports at most once a
+    // second): only what the look-up adds to this transaction's counts is its own.
     const QString receipts = QStringLiteral("KC入库单").toLower();
     const QString index = QStringLiteral("ix_KC入库单_在库").toLower();
-    EXPECT_EQ(gConn.scalar("SELECT pg_stat_get_xact_numscans(CAST(? AS regclass))", {index}).toInt(), 1);
-    EXPECT_EQ(gConn.scalar("SELECT pg_stat_get_xact_tuples_returned(CAST(? AS regclass))", {index}).toInt(), kInStock);
-    EXPECT_EQ(gConn.scalar("SELECT seq_scan FROM pg_stat_xact_user_tables WHERE relid = CAST(? AS regclass)", {receipts}).toInt(), 0);
+    const auto counts = [&] {
+        return QList<int>{gConn.scalar("SELECT pg_stat_get_xact_numscans(CAST(? AS regclass))", {index}).toInt(),
+                          gConn.scalar("SELECT pg_stat_get_xact_tuples_returned(CAST(? AS regclass))", {index}).toInt(),
+                          gConn.scalar("SELECT seq_scan FROM pg_stat_xact_user_tables WHERE relid = CAST(? AS regclass)", {receipts}).toInt()};
+    };
+    Transaction t(gConn);
+    const QList<int> before = counts();
+    const RecordSet lots = gConn.query(Stock::lotsSql(DbDriver::Postgres), {"M1", "K01"});
+    EXPECT_EQ(lots.count(), kInStock);
+    const QList<int> after = counts();
+    EXPECT_EQ(after[0] - before[0], 1);          // one walk of the index
+    EXPECT_EQ(after[1] - before[1], kInStock);   // over the receipts in stock alone
+    EXPECT_EQ(after[2] - before[2], 0);          // and no scan of the table
 }
 
 }
