@@ -552,6 +552,11 @@ void ReceptionWindow::showClickedRequest()
     const OrderRow* r = m_list.rowAt(workList->Row());
     if (!r)
         return;
+    // The order already shown: the edit stays as it is.
+    if (m_editor.mode() == Mode::Showing && r->id == m_editor.record().id) {
+        workList->selectRow(workList->Row() - workList->FixedRows());
+        return;
+    }
     // What is being typed is not thrown away by a stray click on the list; the highlight goes
     // back to the order still shown.
     if (!mayLeaveEditor()) {
