@@ -83,13 +83,17 @@ public:
     // The PDF of the current (or last) job; empty when printed on a printer or killed.
     QString outputFile() const { return m_file; }
     bool toPdf() const { return m_pdf; }
-    // The device, e.g. for the printer set-up dialog; reading it changes nothing.
+    // The device, e.g. for the printer set-up dialog: its PDF file, unless shown before, is named
+    // now and stays the next job's (as pendingOutputFile()).
     QPrinter* qprinter();
+    // The device to read (its printer, PDF or not); reading it names nothing.
+    const QPrinter& settings();
     // Shows the printer set-up dialog with the orientation; false when cancelled. The PDF file
     // it offers is the one the next job writes.
     bool setup();
     // The PDF file the next job writes (empty when it goes to a printer). Once shown, the name
-    // stays the job's, whatever JobName becomes meanwhile.
+    // stays the job's, whatever JobName becomes meanwhile; a name never shown is given at the
+    // job's start, with its time.
     QString pendingOutputFile();
     // Hands Orientation to the device (before a set-up dialog shows it).
     void applyOrientation();
@@ -99,6 +103,7 @@ public:
     int jobCount() const { return m_job; }
 
 private:
+    QPrinter* device();
     void ensurePage();
     // PDF output: names a new file in printOutputDir() (always, or only while the output is
     // unset or the program's own last file).
