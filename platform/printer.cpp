@@ -417,3 +417,25 @@ void PrintTextDocument(const QTextDocument& document, QPrinter* device)
         }
     pdftext::repairFile(device->outputFileName(), fonts);
 }
+
+QStringList fitLines(Printer& p, double room, double width, const std::function<QStringList()>& layOut,
+                     const std::function<double()>& lineStep)
+{
+    constexpr double kSmallest = 5;
+    QStringList lines = layOut();
+    auto needed = [&] { return lines.isEmpty() ? 0.0 : (lines.size() - 1) * lineStep() + p.TextHeight(QStringLiteral("的")); };
+    while (needed() > room && p.FontSize - 0.5 >= kSmallest) {
+        p.FontSize -= 0.5;
+        lines = layOut();
+    }
+    const double step = lineStep();
+    if (needed() > room && step > 0) {
+        const qsizetype fit = qMax<qsizetype>(1, qsizetype((room - p.TextHeight(QStringLiteral("的"))) / step) + 1);
+        lines.resize(qMin(fit, lines.size()));
+        QString& last = lines.last();
+        while (!last.isEmpty() && p.TextWidth(last + QStringLiteral("…")) > width)
+            last.chop(1);
+        last += QStringLiteral("…");
+    }
+    return lines;
+}

@@ -2,6 +2,7 @@
 #include <QFont>
 #include <QImage>
 #include <QList>
+#include <functional>
 #include <QPointF>
 #include <QRectF>
 #include <QString>
@@ -129,6 +130,14 @@ private:
     qsizetype m_jobFirstOp = 0;
     QList<QFont> m_jobFonts;    // the fonts the job drew text with
 };
+
+// Fits the lines of a text of several lines into a box `room` mm high and `width` mm wide: while
+// the lines (`layOut`, at the printer's font) with their pitch (`lineStep`) need more room, the
+// font is made smaller half a point at a time, down to 5 points (as the task sheet's receipt);
+// what still does not fit is cut, the last line kept ending with "…". The printer keeps the font
+// the lines fit in. A text line printed at y takes TextHeight() below it.
+QStringList fitLines(Printer& p, double room, double width, const std::function<QStringList()>& layOut,
+                     const std::function<double()>& lineStep);
 
 // Folder of PDF jobs: VELTRANE_PRINT_DIR, else <AppPath>/Print.
 QString printOutputDir();

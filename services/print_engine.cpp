@@ -193,7 +193,6 @@ Extent extentOf(const PrintItem& it, double dy)
     return {it.L, it.L + qMax(0.0, it.W), it.T + dy};
 }
 
-constexpr double kSmallestWrappedFont = 5;   // as small as the task sheet's receipt goes
 
 }
 
@@ -227,33 +226,17 @@ void PrintEngine::printWrapped(const PrintItem& it, const QString& value, double
         return;
     const double designed = m_p.FontSize;
     double spacing = it.行间距;
-    QStringList lines;
-    double lineHeight = 0, step = 0;
-    auto layOut = [&] {
-        lines = wrappedLines(m_p, value, it.W);
-        lineHeight = m_p.TextHeight(QStringLiteral("的"));
-        step = lineHeight + lineHeight * (spacing - 1);
+    const auto layOut = [&] { return wrappedLines(m_p, value, it.W); };
+    const auto step = [&] {
+        const double lineHeight = m_p.TextHeight(QStringLiteral("的"));
+        return lineHeight + lineHeight * (spacing - 1);
     };
-    auto needed = [&] { return lines.isEmpty() ? 0.0 : (lines.size() - 1) * step + lineHeight; };
-    layOut();
+    QStringList lines = layOut();
     // Room is made by closing up the lines first, then by a smaller font.
-    if (needed() > bottom - top && spacing > 1) {
-        spacing = 1;
-        layOut();
-    }
-    while (needed() > bottom - top && m_p.FontSize - 0.5 >= kSmallestWrappedFont) {
-        m_p.FontSize -= 0.5;
-        layOut();
-    }
-    if (needed() > bottom - top && step > 0) {
-        // What does not fit is cut, and the cut is marked.
-        const qsizetype fit = qMax<qsizetype>(1, qsizetype((bottom - top - lineHeight) / step) + 1);
-        lines.resize(fit);
-        QString& last = lines.last();
-        while (!last.isEmpty() && m_p.TextWidth(last + QStringLiteral("…")) > it.W)
-            last.chop(1);
-        last += QStringLiteral("…");
-    }
+    if (!lines.isEmpty() && (lines.size() - 1) * step() + m_p.TextHeight(QStringLiteral("的")) > bottom - top)
+        spacing = qMin(spacing, 1.0);
+    lines = fitLines(m_p, bottom - top, it.W, layOut, step);
+    const double pitch = step();
     double y = top;
     for (const QString& line : lines) {
         if (!line.isEmpty()) {
@@ -261,7 +244,7 @@ void PrintEngine::printWrapped(const PrintItem& it, const QString& value, double
             m_p.CurrentY = y;
             m_p.Print(line);
         }
-        y += step;
+        y += pitch;
     }
     m_p.FontSize = designed;
 }
