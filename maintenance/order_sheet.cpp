@@ -230,8 +230,11 @@ void OrderSheet::print(Printer& printer) const
             continue;
         }
         double y = b.top * kMmPerTwip;
-        const QStringList lines =
-            wrapLines(t, b.width * kMmPerTwip, [&](const QString& s) { return printer.TextWidth(s); });
+        // The lines stay inside the box, clear of the box below it.
+        const QStringList lines = fitLines(
+            printer, b.height * kMmPerTwip, b.width * kMmPerTwip,
+            [&] { return wrapLines(t, b.width * kMmPerTwip, [&](const QString& s) { return printer.TextWidth(s); }); },
+            [&] { return printer.TextHeight(QStringLiteral("的")); });
         for (const QString& line : lines) {
             printer.CurrentX = b.left * kMmPerTwip;
             printer.CurrentY = y;

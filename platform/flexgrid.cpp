@@ -1502,6 +1502,18 @@ void FlexGrid::keyPressEvent(QKeyEvent* e)
         emit KeyRowChange();
 }
 
+QModelIndex FlexGrid::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers)
+{
+    const QModelIndex to = QTableView::moveCursor(action, modifiers);
+    // A list of whole rows keeps its column when Ctrl+Home or Ctrl+End jumps to its first or last
+    // row: the list stays scrolled sideways as it was.
+    const QModelIndex from = currentIndex();
+    if ((action == MoveHome || action == MoveEnd) && (modifiers & Qt::ControlModifier)
+        && selectionBehavior() == SelectRows && from.isValid() && to.isValid())
+        return model()->index(to.row(), from.column());
+    return to;
+}
+
 void FlexGrid::resizeEvent(QResizeEvent* e)
 {
     QTableView::resizeEvent(e);

@@ -62,6 +62,16 @@ Printer::~Printer()
 
 QPrinter* Printer::qprinter()
 {
+    // Whoever takes the device may show it in a set-up dialog: an unseen name is named afresh
+    // now, and stays the job's once shown.
+    pendingOutputFile();
+    return device();
+}
+
+const QPrinter& Printer::settings() { return *device(); }
+
+QPrinter* Printer::device()
+{
     if (!m_printer) {
         m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
         const bool wantPdf = !qEnvironmentVariable("VELTRANE_PRINT_DIR").isEmpty() || QPrinterInfo::availablePrinters().isEmpty();
@@ -82,7 +92,7 @@ QPrinter* Printer::qprinter()
 
 void Printer::offerFreshFile(bool always)
 {
-    QPrinter* p = qprinter();
+    QPrinter* p = device();
     if (p->outputFormat() != QPrinter::PdfFormat)
         return;
     if (!always && !p->outputFileName().isEmpty() && p->outputFileName() != m_autoFile)
@@ -110,21 +120,21 @@ void Printer::offerFreshFile(bool always)
 
 void Printer::refreshOfferedFile()
 {
-    QPrinter* p = qprinter();
+    QPrinter* p = device();
     // A running job keeps its file.
     if (m_started || p->outputFormat() != QPrinter::PdfFormat)
         return;
     if (p->outputFileName().isEmpty())
         offerFreshFile(true);
-    else if (p->outputFileName() == m_autoFile
-             && (QFileInfo::exists(m_autoFile) || (!m_autoShown && m_autoJob != JobName)))
+    else if (p->outputFileName() == m_autoFile && (QFileInfo::exists(m_autoFile) || !m_autoShown))
+        // Written already, or never shown: named now, for this job at this time.
         offerFreshFile(true);
 }
 
 QString Printer::pendingOutputFile()
 {
     refreshOfferedFile();
-    QPrinter* p = qprinter();
+    QPrinter* p = device();
     if (p->outputFormat() != QPrinter::PdfFormat)
         return QString();
     if (p->outputFileName() == m_autoFile)
@@ -136,7 +146,7 @@ bool Printer::setup()
 {
     applyOrientation();
     pendingOutputFile();
-    const bool accepted = dialogs().printerSetup(*qprinter());
+    const bool accepted = dialogs().printerSetup(*device());
     if (accepted)
         takeOrientationFromDevice();
     return accepted;
@@ -144,15 +154,15 @@ bool Printer::setup()
 
 void Printer::applyOrientation()
 {
-    qprinter()->setPageOrientation(Orientation == 2 ? QPageLayout::Landscape : QPageLayout::Portrait);
+    device()->setPageOrientation(Orientation == 2 ? QPageLayout::Landscape : QPageLayout::Portrait);
 }
 
 void Printer::takeOrientationFromDevice()
 {
-    Orientation = qprinter()->pageLayout().orientation() == QPageLayout::Landscape ? 2 : 1;
+    Orientation = device()->pageLayout().orientation() == QPageLayout::Landscape ? 2 : 1;
 }
 
-double Printer::pxPerMm() { return qprinter()->resolution() / 25.4; }
+double Printer::pxPerMm() { return device()->resolution() / 25.4; }
 
 QFont Printer::currentFont() const
 {
@@ -163,7 +173,7 @@ QFont Printer::currentFont() const
 
 double Printer::TextWidth(const QString& text)
 {
-    QFontMetricsF fm(currentFont(), qprinter());
+    QFontMetricsF fm(currentFont(), device());
     double w = 0;
     for (const QString& line : text.split('\n'))
         w = qMax(w, fm.horizontalAdvance(line));
@@ -172,14 +182,14 @@ double Printer::TextWidth(const QString& text)
 
 double Printer::TextHeight(const QString& text)
 {
-    QFontMetricsF fm(currentFont(), qprinter());
+    QFontMetricsF fm(currentFont(), device());
     const int lines = qMax<qsizetype>(1, text.split('\n').size());
     return fm.height() * lines / pxPerMm();
 }
 
 void Printer::ensurePage()
 {
-    QPrinter* p = qprinter();
+    QPrinter* p = device();
     if (!m_started) {
         applyOrientation();
         p->setDocName(JobName);
@@ -272,7 +282,7 @@ void Printer::Line(double x1, double y1, double x2, double y2)
     ensurePage();
     const double k = pxPerMm();
     QPen pen(Qt::black);
-    pen.setWidthF(qMax(1, DrawWidth) * qprinter()->resolution() / kDrawWidthDpi);
+    pen.setWidthF(qMax(1, DrawWidth) * device()->resolution() / kDrawWidthDpi);
     pen.setCapStyle(Qt::FlatCap);
     switch (DrawStyle) {
     case 1: pen.setStyle(Qt::DashLine); break;
@@ -350,7 +360,7 @@ void Printer::EndDoc()
 void Printer::KillDoc()
 {
     if (m_painter && m_painter->isActive()) {
-        qprinter()->abort();
+        device()->abort();
         m_painter->end();
     }
     m_painter.reset();
@@ -371,14 +381,14 @@ double Printer::ScaleWidth()
 {
     if (!m_started)
         applyOrientation();
-    return qprinter()->pageLayout().paintRect(QPageLayout::Millimeter).width();
+    return device()->pageLayout().paintRect(QPageLayout::Millimeter).width();
 }
 
 double Printer::ScaleHeight()
 {
     if (!m_started)
         applyOrientation();
-    return qprinter()->pageLayout().paintRect(QPageLayout::Millimeter).height();
+    return device()->pageLayout().paintRect(QPageLayout::Millimeter).height();
 }
 
 void AnnouncePrintedFile(const QString& file) { AnnounceFile(QStringLiteral("已打印到文件："), file); }
@@ -406,4 +416,26 @@ void PrintTextDocument(const QTextDocument& document, QPrinter* device)
                 fonts << font;
         }
     pdftext::repairFile(device->outputFileName(), fonts);
+}
+
+QStringList fitLines(Printer& p, double room, double width, const std::function<QStringList()>& layOut,
+                     const std::function<double()>& lineStep)
+{
+    constexpr double kSmallest = 5;
+    QStringList lines = layOut();
+    auto needed = [&] { return lines.isEmpty() ? 0.0 : (lines.size() - 1) * lineStep() + p.TextHeight(QStringLiteral("的")); };
+    while (needed() > room && p.FontSize - 0.5 >= kSmallest) {
+        p.FontSize -= 0.5;
+        lines = layOut();
+    }
+    const double step = lineStep();
+    if (needed() > room && step > 0) {
+        const qsizetype fit = qMax<qsizetype>(1, qsizetype((room - p.TextHeight(QStringLiteral("的"))) / step) + 1);
+        lines.resize(qMin(fit, lines.size()));
+        QString& last = lines.last();
+        while (!last.isEmpty() && p.TextWidth(last + QStringLiteral("…")) > width)
+            last.chop(1);
+        last += QStringLiteral("…");
+    }
+    return lines;
 }

@@ -2,6 +2,7 @@
 #include <QFont>
 #include <QImage>
 #include <QList>
+#include <functional>
 #include <QPointF>
 #include <QRectF>
 #include <QString>
@@ -83,13 +84,17 @@ public:
     // The PDF of the current (or last) job; empty when printed on a printer or killed.
     QString outputFile() const { return m_file; }
     bool toPdf() const { return m_pdf; }
-    // The device, e.g. for the printer set-up dialog; reading it changes nothing.
+    // The device, e.g. for the printer set-up dialog: its PDF file, unless shown before, is named
+    // now and stays the next job's (as pendingOutputFile()).
     QPrinter* qprinter();
+    // The device to read (its printer, PDF or not); reading it names nothing.
+    const QPrinter& settings();
     // Shows the printer set-up dialog with the orientation; false when cancelled. The PDF file
     // it offers is the one the next job writes.
     bool setup();
     // The PDF file the next job writes (empty when it goes to a printer). Once shown, the name
-    // stays the job's, whatever JobName becomes meanwhile.
+    // stays the job's, whatever JobName becomes meanwhile; a name never shown is given at the
+    // job's start, with its time.
     QString pendingOutputFile();
     // Hands Orientation to the device (before a set-up dialog shows it).
     void applyOrientation();
@@ -99,6 +104,7 @@ public:
     int jobCount() const { return m_job; }
 
 private:
+    QPrinter* device();
     void ensurePage();
     // PDF output: names a new file in printOutputDir() (always, or only while the output is
     // unset or the program's own last file).
@@ -124,6 +130,14 @@ private:
     qsizetype m_jobFirstOp = 0;
     QList<QFont> m_jobFonts;    // the fonts the job drew text with
 };
+
+// Fits the lines of a text of several lines into a box `room` mm high and `width` mm wide: while
+// the lines (`layOut`, at the printer's font) with their pitch (`lineStep`) need more room, the
+// font is made smaller half a point at a time, down to 5 points (as the task sheet's receipt);
+// what still does not fit is cut, the last line kept ending with "…". The printer keeps the font
+// the lines fit in. A text line printed at y takes TextHeight() below it.
+QStringList fitLines(Printer& p, double room, double width, const std::function<QStringList()>& layOut,
+                     const std::function<double()>& lineStep);
 
 // Folder of PDF jobs: VELTRANE_PRINT_DIR, else <AppPath>/Print.
 QString printOutputDir();

@@ -262,6 +262,14 @@ QString orderListTime(const QDateTime& t)
     return s;
 }
 
+QDateTime keptTime(const QString& boxText, const QDateTime& stored)
+{
+    const QString t = boxText.trimmed();
+    if (stored.isValid() && t == orderListTime(stored))
+        return stored;
+    return parseRepairDateTime(t);
+}
+
 RowGrid<OrderRow>::Columns orderColumns(int lastShown, bool submittedPicture)
 {
     using T = QString (*)(const OrderRow&);

@@ -58,6 +58,9 @@ void writeDashedListTime(QString& into, const QDateTime& t);
 QString orderListTime(const QDateTime& t);
 // The same, written into `into`'s own room (a list writes thousands).
 void writeOrderListTime(QString& into, const QDateTime& t);
+// The time a box of an order's time holds: `stored` itself, to the second, while the box still
+// shows it as the lists do (orderListTime()); otherwise the typed text read (invalid when none).
+QDateTime keptTime(const QString& boxText, const QDateTime& stored);
 
 // Stage pictures of column 1 and the legend: 0 not dispatched (hollow circle), 1 dispatched
 // (orange), 2 closed (green), 3 handed up to the superior dispatcher (blue).

@@ -130,7 +130,8 @@ std::optional<OrderRow> byId(Connection& c, qint64 id)
 
 bool exists(Connection& c, qint64 id) { return c.scalar("SELECT COUNT(*) FROM PG派工单 WHERE ID = ?", {id}).toInt() > 0; }
 
-DeskSave updateRequest(Connection& c, const OrderRow& read, const RepairOrder::Fields& fields)
+DeskSave updateRequest(Connection& c, const OrderRow& read, const RepairOrder::Fields& fields,
+                       std::optional<OrderRow>* stored)
 {
     QStringList sets;
     QVariantList params;
@@ -148,7 +149,11 @@ DeskSave updateRequest(Connection& c, const OrderRow& read, const RepairOrder::F
     }
     params << read.id;
     return saveAsRead<OrderRow>(c, "PG派工单", "ID", read.id, read, [&] { return byId(c, read.id); }, [&] {
-        return c.execute("UPDATE PG派工单 SET " + sets.join(", ") + " WHERE ID = ? AND " + RepairOrder::kIsNew, params) == 1;
+        if (c.execute("UPDATE PG派工单 SET " + sets.join(", ") + " WHERE ID = ? AND " + RepairOrder::kIsNew, params) != 1)
+            return false;
+        if (stored)
+            *stored = byId(c, read.id);
+        return true;
     });
 }
 

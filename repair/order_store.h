@@ -63,8 +63,10 @@ std::optional<OrderRow> byId(Connection& c, qint64 id);
 bool exists(Connection& c, qint64 id);
 
 // Writes the request's editable columns while it is still new and still as the desk read it
-// (`read`, the row as byId() or the list gave it); otherwise nothing is written.
-DeskSave updateRequest(Connection& c, const OrderRow& read, const RepairOrder::Fields& fields);
+// (`read`, the row as byId() or the list gave it); otherwise nothing is written. `stored`, when
+// given, receives the row as the save left it, read before another desk can change it.
+DeskSave updateRequest(Connection& c, const OrderRow& read, const RepairOrder::Fields& fields,
+                       std::optional<OrderRow>* stored = nullptr);
 // RepairOrder::dispatch() of an order still as the desk read it.
 DeskSave dispatch(Connection& c, const OrderRow& read, const QString& repairman, const QString& contractor,
                   const QString& dispatcher, const QDateTime& when, bool alsoSubmitted = false);

@@ -95,12 +95,13 @@ void PrintControlWindow::setDocuments(const QString& callerWindow, QList<PrintCo
 void PrintControlWindow::Form_Load()
 {
     Printer& p = printer();
-    QPrinter* device = p.qprinter();
-    if (device->outputFormat() == QPrinter::PdfFormat) {
+    // Only read: the file a job writes is named when it prints.
+    const QPrinter& device = p.settings();
+    if (device.outputFormat() == QPrinter::PdfFormat) {
         printerBox->setText(QStringLiteral("PDF文件"));
         printerBox->setToolTip(printOutputDir());
     } else {
-        printerBox->setText(device->printerName());
+        printerBox->setText(device.printerName());
     }
     printerBox->setCursorPosition(0);
     showOrientation();

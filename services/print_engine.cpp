@@ -157,35 +157,96 @@ void PrintEngine::printNumber(const PrintItem& it, double value, double y)
     m_p.Print(value < 0 ? digits : " " + digits);
 }
 
-void PrintEngine::printWrapped(const PrintItem& it, const QString& value, double top)
+namespace {
+
+// The lines of a wrapped value: a piece goes out with the character that reached the width, as the
+// stored formats were laid out for; a source line that ends with a full piece, and an empty
+// source line, each leave a blank line (an empty text).
+QStringList wrappedLines(Printer& p, const QString& value, double width)
 {
-    if (value.isEmpty())
-        return;
-    const double lineHeight = m_p.TextHeight(QStringLiteral("的"));
-    const double step = lineHeight + lineHeight * (it.行间距 - 1);
-    double y = top;
     static const QRegularExpression lineBreak(QStringLiteral("\r\n|\n"));
-    auto out = [&](const QString& piece) {
-        m_p.CurrentX = it.L;
-        m_p.CurrentY = y;
-        m_p.Print(piece);
-    };
+    QStringList out;
     for (const QString& line : value.split(lineBreak)) {
         QString piece;
         for (const QChar ch : line) {
             piece += ch;
-            // The piece goes out with the character that reached the width, as the
-            // stored formats were laid out for.
-            if (m_p.TextWidth(piece) >= it.W) {
-                out(piece);
+            if (p.TextWidth(piece) >= width) {
+                out << piece;
                 piece.clear();
-                y += step;
             }
         }
-        if (!piece.isEmpty())
-            out(piece);
-        y += step;
+        out << piece;
     }
+    while (!out.isEmpty() && out.last().isEmpty())
+        out.removeLast();
+    return out;
+}
+
+// Horizontal extent and top of an item as it stands on the page.
+struct Extent {
+    double left, right, top;
+};
+Extent extentOf(const PrintItem& it, double dy)
+{
+    if (it.类别.endsWith(QStringLiteral("线段")))
+        return {qMin(it.L, it.W), qMax(it.L, it.W), qMin(it.T, it.H) + dy};
+    return {it.L, it.L + qMax(0.0, it.W), it.T + dy};
+}
+
+
+}
+
+double PrintEngine::boxBottom(const PrintItem& it, double top) const
+{
+    const bool bottomBand = isBottom(it.类别);
+    const double bandShift = m_pageHeight - m_f.底部;
+    bool hasBottomBand = false;
+    for (const PrintItem& o : m_items)
+        hasBottomBand = hasBottomBand || isBottom(o.类别);
+    double foot = bottomBand || !hasBottomBand ? m_pageHeight : bandShift;
+    // The list band begins under the header.
+    if (!bottomBand && !m_listFieldNames.isEmpty() && top < m_f.头部)
+        foot = qMin(foot, m_f.头部);
+    const double right = it.L + it.W;
+    for (const PrintItem& o : m_items) {
+        if (&o == &it || isBottom(o.类别) != bottomBand || o.类别.contains(QStringLiteral("列表"))
+            || o.类别 == QStringLiteral("序号"))
+            continue;
+        const Extent e = extentOf(o, bottomBand ? bandShift : 0);
+        const bool sharesWidth = e.left < right && it.L < qMax(e.right, e.left + 0.01);
+        if (sharesWidth && e.top > top + 0.01)
+            foot = qMin(foot, e.top);
+    }
+    return foot;
+}
+
+void PrintEngine::printWrapped(const PrintItem& it, const QString& value, double top, double bottom)
+{
+    if (value.isEmpty())
+        return;
+    const double designed = m_p.FontSize;
+    double spacing = it.行间距;
+    const auto layOut = [&] { return wrappedLines(m_p, value, it.W); };
+    const auto step = [&] {
+        const double lineHeight = m_p.TextHeight(QStringLiteral("的"));
+        return lineHeight + lineHeight * (spacing - 1);
+    };
+    QStringList lines = layOut();
+    // Room is made by closing up the lines first, then by a smaller font.
+    if (!lines.isEmpty() && (lines.size() - 1) * step() + m_p.TextHeight(QStringLiteral("的")) > bottom - top)
+        spacing = qMin(spacing, 1.0);
+    lines = fitLines(m_p, bottom - top, it.W, layOut, step);
+    const double pitch = step();
+    double y = top;
+    for (const QString& line : lines) {
+        if (!line.isEmpty()) {
+            m_p.CurrentX = it.L;
+            m_p.CurrentY = y;
+            m_p.Print(line);
+        }
+        y += pitch;
+    }
+    m_p.FontSize = designed;
 }
 
 void PrintEngine::drawLine(const QString& styleText, const QString& widthText, double x1, double y1, double x2, double y2)
@@ -351,7 +412,7 @@ void PrintEngine::itemsPass(int pageNo)
             if (!v)
                 continue;
             if (it.换行)
-                printWrapped(it, *v, top);
+                printWrapped(it, *v, top, boxBottom(it, top));
             else
                 printAligned(it, fs ? vb::Format(*v, it.FormatString) : *v, top);
         } else if (base == QStringLiteral("合计")) {
@@ -374,6 +435,27 @@ void PrintEngine::itemsPass(int pageNo)
             drawLine(it.字体, it.字号, it.L, it.T + dy, it.W, it.H + dy);
         }
     }
+}
+
+QString PrintEngine::rowText(const PrintItem& it, const QString& value)
+{
+    // A row is one line high: line breaks print as blanks.
+    static const QRegularExpression lineBreaks(QStringLiteral("[\r\n]+"));
+    QString text = value;
+    text.replace(lineBreaks, QStringLiteral(" "));
+    if (it.对齐 == 1 || it.对齐 == 2)
+        return text;
+    // A text that would run into the next item of the row ends with "…" before it.
+    double next = -1;
+    for (const PrintItem* o : m_listItems)
+        if (o != &it && o->L > it.L && std::abs(o->T - it.T) < m_p.TextHeight(QStringLiteral("的")) && (next < 0 || o->L < next))
+            next = o->L;
+    if (next < 0 || it.L + m_p.TextWidth(text) <= next)
+        return text;
+    const QString mark = QStringLiteral("…");
+    while (!text.isEmpty() && it.L + m_p.TextWidth(text + mark) > next)
+        text.chop(1);
+    return text + mark;
 }
 
 void PrintEngine::listBand()
@@ -406,7 +488,7 @@ void PrintEngine::listBand()
             } else if (it->类别 == QStringLiteral("列表字段")) {
                 const QString* v = lookup(m_listFieldNames, row, it->内容);
                 if (v)
-                    printAligned(*it, fs ? vb::Format(*v, it->FormatString) : *v, y);
+                    printAligned(*it, rowText(*it, fs ? vb::Format(*v, it->FormatString) : *v), y);
             }
         }
         ++m_rowIndex;

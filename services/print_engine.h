@@ -31,7 +31,15 @@ private:
     void applyFont(const PrintItem& it);
     void printAligned(const PrintItem& it, const QString& text, double y);
     void printNumber(const PrintItem& it, double value, double y);
-    void printWrapped(const PrintItem& it, const QString& value, double top);
+    // A wrapped value stays inside its box, from `top` down to `bottom`: its font is made smaller
+    // step by step while its lines need more room, and the last line that fits ends with "…".
+    void printWrapped(const PrintItem& it, const QString& value, double top, double bottom);
+    // The foot of a wrapped field's box: the nearest item below it that shares some of its width,
+    // in its own band, or the end of that band.
+    double boxBottom(const PrintItem& it, double top) const;
+    // A list field's value as its row prints it: on one line, and ending with "…" before the next
+    // item of the row when it would run into it.
+    QString rowText(const PrintItem& it, const QString& value);
     void drawLine(const QString& styleText, const QString& widthText, double x1, double y1, double x2, double y2);
     void itemsPass(int pageNo);
     void listBand();

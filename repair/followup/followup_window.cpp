@@ -707,14 +707,14 @@ FollowUpWindow::SaveResult FollowUpWindow::saveVisit()
 }
 
 // A refused or failed save keeps the panel open with everything typed into it; after a save
-// the next order shows, and is clicked before its visit.
+// the next order shows, ready for its visit.
 void FollowUpWindow::saveClicked()
 {
     const SaveResult r = saveVisit();
     if (r == SaveResult::Refused || r == SaveResult::Failed)
         return;
     closeEditors();
-    if (r == SaveResult::Reread)
-        return;
-    m_editor.setState(Mode::Empty, followup::Order{});
+    // Nothing left to show: nothing to visit.
+    if (m_editor.mode() == Mode::Visiting)
+        m_editor.setState(Mode::Empty, followup::Order{});
 }

@@ -121,7 +121,7 @@ QuestionnaireWindow::QuestionnaireWindow()
         .bind(
             questionBox, [](const State& s) { return s.question.text; },
             [](State& s, const QString& t) { s.question.text = t; },
-            {.label = "内容", .table = "PG回访内容", .column = "内容", .required = "请输入回访内容", .trimmed = false})
+            {.label = "回访内容", .table = "PG回访内容", .column = "内容", .required = "请输入回访内容", .trimmed = false})
         .bind(
             guideBox, [](const State& s) { return s.question.guide; },
             [](State& s, const QString& t) { s.question.guide = t; },
@@ -146,7 +146,7 @@ void QuestionnaireWindow::buildPanel()
     panelTitle->setFont(tf);
     grid->addWidget(panelTitle, 0, 0, 1, 3, Qt::AlignHCenter);
 
-    grid->addWidget(new QLabel("内容", editPanel), 1, 0);
+    grid->addWidget(new QLabel("回访内容", editPanel), 1, 0);
     questionBox = new QLineEdit(editPanel);
     questionBox->setObjectName("questionBox");
     grid->addWidget(questionBox, 1, 1, 1, 2);
@@ -173,7 +173,7 @@ void QuestionnaireWindow::buildPanel()
     optionButtons->addStretch(1);
     grid->addLayout(optionButtons, 2, 2);
 
-    grid->addWidget(new QLabel("内容", editPanel), 3, 0, Qt::AlignTop);
+    grid->addWidget(new QLabel("说明", editPanel), 3, 0, Qt::AlignTop);
     guideBox = new QPlainTextEdit(editPanel);
     guideBox->setObjectName("guideBox");
     guideBox->setFixedHeight(guideBox->fontMetrics().lineSpacing() * 4 + 12);

@@ -370,8 +370,10 @@ ReceptionRequest ReceptionWindow::editedRequest() const
     ReceptionRequest r = m_editor.edited();
     r.source = p->chosenSource();
     r.place = p->chosenPlace();
-    r.requestTime = parseRepairDateTime(p->requestTimeBox->text().trimmed());
-    r.appointment = parseRepairDateTime(p->appointmentBox->text().trimmed());
+    // The boxes show minutes: a stored time left as shown keeps its seconds.
+    const bool stored = m_editor.mode() == Mode::Showing;
+    r.requestTime = keptTime(p->requestTimeBox->text(), stored ? m_read.requestTime : QDateTime());
+    r.appointment = keptTime(p->appointmentBox->text(), stored ? m_read.appointment : QDateTime());
     return r;
 }
 
@@ -496,11 +498,11 @@ void ReceptionWindow::saveChanges()
         return;
     WaitCursor wait;
     const ReceptionRequest typed = editedRequest();
-    const qint64 id = typed.id;
     RepairOrder::Fields f = OrderStore::requesterFields(requesterTerms(typed));
     f += editorFields(typed);
+    std::optional<OrderRow> stored;
     try {
-        switch (OrderStore::updateRequest(gConn, m_read, f)) {
+        switch (OrderStore::updateRequest(gConn, m_read, f, &stored)) {
         case DeskSave::Gone:
             MsgBox(QStringLiteral("没有找到任务单") + typed.number + QStringLiteral("，修改没有保存。"));
             return;
@@ -510,13 +512,15 @@ void ReceptionWindow::saveChanges()
         case DeskSave::Saved:
             break;
         }
-        m_editor.setState(Mode::Showing, typed);
-        m_savedState = editorState();
-        if (const auto r = m_list.reload(gConn, id))
-            m_read = *r;
     } catch (const DbError& e) {
         reportDbError(e, DbErrorStyle::NumberLines, QStringLiteral("报修单未能保存。"));
+        return;
     }
+    if (!stored)
+        return;
+    // The desk shows what it saved, as stored: the next save is compared with that.
+    m_list.updateById(*stored);
+    showOrder(*stored);
 }
 
 QStringList ReceptionWindow::editorState() const
@@ -548,6 +552,11 @@ void ReceptionWindow::showClickedRequest()
     const OrderRow* r = m_list.rowAt(workList->Row());
     if (!r)
         return;
+    // The order already shown: the edit stays as it is.
+    if (m_editor.mode() == Mode::Showing && r->id == m_editor.record().id) {
+        workList->selectRow(workList->Row() - workList->FixedRows());
+        return;
+    }
     // What is being typed is not thrown away by a stray click on the list; the highlight goes
     // back to the order still shown.
     if (!mayLeaveEditor()) {

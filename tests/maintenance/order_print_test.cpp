@@ -147,3 +147,40 @@ TEST_F(OrderWindowTest, CaptionsSitInTheMiddleOfTheirCellsClearOfTheRules)
     }
     EXPECT_EQ(placed, 10);
 }
+
+// A 维保内容 of many lines prints inside its box, clear of 维保情况 below it; what does not fit is
+// made smaller, then cut with "…".
+TEST_F(OrderWindowTest, AContentOfManyLinesPrintsInsideItsBox)
+{
+    plan("YHJH01202612000001", "D01", 0, "2026年12月", {"EQ1"});
+    orderstore::generate(gConn, "2026年12月");
+    OrderWindow* w = open();
+    clickRow(w, 0);
+    ui::press(w->viewButton);
+    QStringList paragraphs;
+    for (int i = 1; i <= 40; ++i)
+        paragraphs << QString("第%1项：检查水泵机械密封有无渗漏").arg(i);
+    typeInto(w, Content, paragraphs.join('\n'));
+    dialogs->printerAnswers.enqueue(true);
+    ui::press(w->printButton);
+    const double mm = 25.4 / 1440;
+    double contentBottom = 0, resultTop = 1e9;
+    for (const Box& b : boxes()) {
+        if (b.index == Content)
+            contentBottom = (b.top + b.height) * mm;
+        if (b.index == Result)
+            resultTop = b.top * mm;
+    }
+    int lines = 0;
+    QString last;
+    for (const PrintOp& op : w->lastPrintOps())
+        if (op.kind == PrintOp::Text && op.text.startsWith(QStringLiteral("第"))) {
+            ++lines;
+            last = op.text;
+            EXPECT_LE(op.pos.y() + op.size.height(), contentBottom + 0.01) << op.text.toStdString();
+        }
+    EXPECT_LT(contentBottom, resultTop);
+    EXPECT_GE(lines, 10);
+    EXPECT_TRUE(last.endsWith(QStringLiteral("…"))) << last.toStdString();
+    EXPECT_TRUE(nfkc(printtest::pdfPages(w->lastPrintFile()).join('\n')).contains(nfkc("第1项：检查水泵机械密封有无渗漏")));
+}

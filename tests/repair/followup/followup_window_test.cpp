@@ -141,12 +141,22 @@ TEST_F(FollowupTest, VisitWithAnswersIsReadBackByTheConfirmation)
         EXPECT_EQ(a.text(i, "选项"), expected[i][1]);
         EXPECT_EQ(a.text(i, "意见"), expected[i][2]);
     }
-    // The order left the list; the next one is shown, and must be clicked before its visit.
+    // The order left the list; the next one is shown, selected and ready for its visit.
     EXPECT_FALSE(f->visitPanel->isVisible());
     EXPECT_EQ(gridColumn(f->orderList, W::ColNumber), QStringList({"00000402"}));
     EXPECT_EQ(gridColumn(f->orderList, W::ColNo), QStringList({"1"}));
     EXPECT_EQ(f->numberBox->text(), "00000402");
+    EXPECT_EQ(f->orderList->Row(), 1);
+    ASSERT_TRUE(f->visitButton->isEnabled());
+    press(f->visitButton);
+    ASSERT_TRUE(f->visitPanel->isVisible());
+    EXPECT_EQ(f->visitRequester->text(), f->requesterBox->text());
+    press(f->saveButton);
+    EXPECT_EQ(gConn.scalar("SELECT 是否回访 FROM PG派工单 WHERE 编号 = ?", {"00000402"}).toInt(), 1);
+    // The last order visited: nothing left to visit.
+    EXPECT_EQ(f->orderList->Rows(), 1);
     EXPECT_FALSE(f->visitButton->isEnabled());
+    EXPECT_FALSE(f->visitPanel->isVisible());
     closeForm(f);
 
     setIdentity({"0101", "王建国", "D01", "工程部", "P0101", "工程部经理", "C1", "职能部门", "G1", "管理岗"});

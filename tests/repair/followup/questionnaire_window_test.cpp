@@ -1,8 +1,10 @@
 #include "../followup_support.h"
 #include "repair/followup/questionnaire_window.h"
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTest>
 
 using W = QuestionnaireWindow;
 
@@ -234,4 +236,35 @@ TEST_F(QuestionnaireTest, ChangeAndDeleteActOnTheHighlightedQuestion)
     EXPECT_EQ(dialogs->last(), "是否要删除 对维修质量是否满意 这一个回访内容");
     EXPECT_EQ(gConn.scalar("SELECT COUNT(*) FROM PG回访内容 WHERE 内容 = ?", {"对维修质量是否满意"}).toInt(), 0);
     EXPECT_EQ(gConn.scalar("SELECT COUNT(*) FROM PG回访内容 WHERE 内容 = ?", {"维修人员是否按预约时间到达"}).toInt(), 1);
+}
+
+// Each box of the panel has its own caption, and a text too long for its column is refused
+// naming that box.
+TEST_F(QuestionnaireTest, EachBoxIsNamedByItsOwnCaptionAndInItsMessage)
+{
+    press(f->addButton);
+    QStringList captions;
+    for (const QLabel* l : f->editPanel->findChildren<QLabel*>())
+        captions << l->text();
+    EXPECT_EQ(captions, QStringList({"回访内容设置", "回访内容", "选项", "说明"}));
+    const struct {
+        const char* what;
+        QString question, guide, told;
+    } cases[] = {
+        {"question", QString(501, QChar(0x95EE)), "说明", "“回访内容”最多可输入 500 个字，现有 501 个。"},
+        {"guide", "问题", QString(2001, QChar(0x8BF4)), "“说明”最多可输入 2000 个字，现有 2001 个。"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        f->questionBox->setFocus();
+        QTest::keyClick(f->questionBox, Qt::Key_A, Qt::ControlModifier);
+        ui::paste(f->questionBox, c.question);
+        f->guideBox->setFocus();
+        QTest::keyClick(f->guideBox, Qt::Key_A, Qt::ControlModifier);
+        ui::paste(f->guideBox, c.guide);
+        dialogs->clear();
+        press(f->saveButton);
+        EXPECT_EQ(dialogs->texts(), QStringList{c.told});
+    }
+    EXPECT_EQ(gConn.scalar("SELECT COUNT(*) FROM PG回访内容").toInt(), 4);
 }
