@@ -269,7 +269,8 @@ struct Connection::PgSource : RowCursor::Source {
     PGresult* result;
     int row = -1;
     const int rowCount;
-    std::vector<Oid> types;
+    // Per column what the driver would hand out, looked up once, not per cell.
+    std::vector<QMetaType::Type> types;
     mutable std::vector<RecentTexts> recent;
 
     explicit PgSource(PGresult* r) : result(r), rowCount(PQntuples(r))
@@ -280,7 +281,7 @@ struct Connection::PgSource : RowCursor::Source {
         types.resize(size_t(n));
         for (int i = 0; i < n; ++i) {
             names.columns << QString::fromUtf8(PQfname(r, i));
-            types[size_t(i)] = PQftype(r, i);
+            types[size_t(i)] = pgType(PQftype(r, i));
         }
         recent.resize(size_t(n));
     }
@@ -297,27 +298,36 @@ struct Connection::PgSource : RowCursor::Source {
     const char* bytes(int c) const { return PQgetvalue(result, row, c); }
     int size(int c) const { return PQgetlength(result, row, c); }
     bool isNull(int c) const override { return !has(c) || PQgetisnull(result, row, c); }
-    QMetaType::Type type(int c) const { return pgType(types[size_t(c)]); }
-    // A value with bytes is no Null: the Null test, a call into the client library per cell,
-    // is made only for an empty one.
-    bool filled(int c) const { return has(c) && size(c) > 0; }
+    QMetaType::Type type(int c) const { return types[size_t(c)]; }
+    // The cell's length, read once per cell read (each of the client library's reads checks its
+    // place anew); -1 for a Null or a column that is not there. A value with bytes is no Null:
+    // the Null test, a call into the client library per cell, is made only for an empty one.
+    int filledSize(int c) const
+    {
+        if (!has(c))
+            return -1;
+        const int n = size(c);
+        return n > 0 || !PQgetisnull(result, row, c) ? n : -1;
+    }
     QString text(int c) const override
     {
-        if (!filled(c) && isNull(c))
+        const int n = filledSize(c);
+        if (n < 0)
             return {};
         switch (type(c)) {
-        case QMetaType::QString: return recent[size_t(c)].decode(bytes(c), size(c));
-        case QMetaType::Int: case QMetaType::LongLong: return QString::fromLatin1(bytes(c), size(c));
+        case QMetaType::QString: return recent[size_t(c)].decode(bytes(c), n);
+        case QMetaType::Int: case QMetaType::LongLong: return QString::fromLatin1(bytes(c), n);
         default: return variantText(value(c));
         }
     }
     qint64 toLongLong(int c) const override
     {
-        if (!filled(c) && isNull(c))
+        const int n = filledSize(c);
+        if (n < 0)
             return 0;
         qint64 v = 0;
         const QMetaType::Type t = type(c);
-        if ((t == QMetaType::Int || t == QMetaType::LongLong) && readNumber(bytes(c), size(c), v))
+        if ((t == QMetaType::Int || t == QMetaType::LongLong) && readNumber(bytes(c), n, v))
             return v;
         return value(c).toLongLong();
     }
@@ -339,10 +349,10 @@ struct Connection::PgSource : RowCursor::Source {
         if (!has(c))
             return QVariant(QMetaType::fromType<QString>());
         const QMetaType::Type t = type(c);
-        if (PQgetisnull(result, row, c))
+        const int n = filledSize(c);
+        if (n < 0)
             return QVariant(QMetaType(t));
         const char* s = bytes(c);
-        const int n = size(c);
         switch (t) {
         case QMetaType::Bool: return QVariant(s[0] == 't');
         case QMetaType::LongLong: {
@@ -392,12 +402,13 @@ struct Connection::PgSource : RowCursor::Source {
     bool storedDateTime(int c, QDate& date, QTime& time) const override
     {
         // Neither a Null nor an empty text is a time.
-        if (!filled(c))
+        if (!has(c))
             return false;
         const QMetaType::Type t = type(c);
         if (t != QMetaType::QString && t != QMetaType::QDateTime && t != QMetaType::QDate)
             return false;
-        return readDateTimeText(bytes(c), size(c), date, time);
+        const int n = size(c);
+        return n > 0 && readDateTimeText(bytes(c), n, date, time);
     }
     bool utf8(int c, QByteArrayView& out) const override
     {
