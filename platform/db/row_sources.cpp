@@ -1,6 +1,7 @@
 #include "platform/db/db_internal.h"
 #include <QSqlRecord>
 #include <charconv>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -9,6 +10,40 @@
 // thousands of cells), so all three stand here together.
 
 namespace {
+
+// The text of UTF-8 bytes, as QString::fromUtf8 makes it (the same characters, the same room):
+// a cell's few characters are decoded here, where the converter's set-up per call costs more
+// than the decoding; anything but well-formed one-, two- and three-byte characters (four-byte
+// ones, broken or overlong sequences, a leading byte order mark) goes to the converter.
+QString fromUtf8(const char* bytes, int size)
+{
+    // A byte order mark at the start is dropped by the converter; an empty text is as it makes it.
+    if (size <= 0 || (size >= 3 && std::memcmp(bytes, "\xEF\xBB\xBF", 3) == 0))
+        return QString::fromUtf8(bytes, size);
+    QString out(size, Qt::Uninitialized);
+    char16_t* d = reinterpret_cast<char16_t*>(out.data());
+    const auto* p = reinterpret_cast<const uchar*>(bytes);
+    const uchar* const end = p + size;
+    const auto continues = [](uchar b) { return (b & 0xC0) == 0x80; };
+    while (p < end) {
+        const uchar b = *p;
+        if (b < 0x80) {
+            *d++ = b;
+            ++p;
+        } else if (b >= 0xE0 && b <= 0xEF && end - p >= 3 && continues(p[1]) && continues(p[2])
+                   && (b != 0xE0 || p[1] >= 0xA0) && (b != 0xED || p[1] < 0xA0)) {
+            *d++ = char16_t(((b & 0x0F) << 12) | ((p[1] & 0x3F) << 6) | (p[2] & 0x3F));
+            p += 3;
+        } else if (b >= 0xC2 && b <= 0xDF && end - p >= 2 && continues(p[1])) {
+            *d++ = char16_t(((b & 0x1F) << 6) | (p[1] & 0x3F));
+            p += 2;
+        } else {
+            return QString::fromUtf8(bytes, size);
+        }
+    }
+    out.truncate(d - reinterpret_cast<const char16_t*>(out.constData()));
+    return out;
+}
 
 // A short text equal to one of the last few in its column shares that one's string: lists
 // repeat departments, names, sources and staff row after row or in turns, and a shared
@@ -48,11 +83,11 @@ struct RecentTexts {
     QString decode(const char* bytes, int size)
     {
         if (size > kShared || !worth())
-            return QString::fromUtf8(bytes, size);
+            return fromUtf8(bytes, size);
         const std::string_view view(bytes, size_t(size));
         if (const QString* t = find(view))
             return *t;
-        return keep(view, QString::fromUtf8(bytes, size));
+        return keep(view, fromUtf8(bytes, size));
     }
 };
 
