@@ -9,8 +9,8 @@
 //               the one over the other, `refill_MB` what three more fills add.
 //
 // VELTRANE_BENCH_ONCE set: no pairs, one engine run and one fill per database, for counting
-// instructions (valgrind --tool=callgrind --toggle-collect='EngineQuery::run()'
-// --toggle-collect='RepairStatisticsWindow::listOrders()').
+// instructions: under valgrind --tool=callgrind --collect-atstart=no each of the two is counted
+// alone and written to a file of its own (callgrind.out.<pid>.<n>, "<db> engine" / "<db> fill").
 #include "bench_engine.h"
 #include "app/globals.h"
 #include "platform/clock.h"
@@ -22,6 +22,13 @@
 #include <QDateTimeEdit>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#else
+#define CALLGRIND_TOGGLE_COLLECT
+#define CALLGRIND_ZERO_STATS
+#define CALLGRIND_DUMP_STATS_AT(name)
+#endif
 
 namespace {
 constexpr int kOrders = 1000000;
@@ -42,8 +49,8 @@ void fillDatabase()
     const QString sql =
         "INSERT INTO PG派工单 (编号, 流水号, 部门编号, 管理处, 报修人, 地址, 联系电话, 报修来源, 报修部位, 报修时间,"
         " 报修内容, 预约时间, 接待人, 派工日期, 派工人, 维修人, 维修开始时间, 是否销单, 销单日期, 维修完成, 是否回访,"
-        " 回访时间, 评价, 回访结果, 撤消时间, 跟随单编号)"
-        " VALUES (?, ?, ?, '01', ?, ?, '13905710001', ?, ?, ?, ?, ?, '李秀英', ?, '张伟', ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
+        " 回访时间, 评价, 回访结果, 撤消时间, 跟随单编号, 备注)"
+        " VALUES (?, ?, ?, '01', ?, ?, '13905710001', ?, ?, ?, ?, ?, '李秀英', ?, '张伟', ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
     const QVariant noTime(QMetaType(QMetaType::QDateTime));
     const QVariant noText(QMetaType(QMetaType::QString));
     for (int i = 1; i <= kOrders; ++i) {
@@ -56,7 +63,11 @@ void fillDatabase()
         const bool closed = started && i % 3 != 0;
         const bool visited = closed && i % 2 == 0;
         const QDateTime start = reported.addSecs(60 * (10 + i % 60));
-        gConn.execute(sql, {QString("%1").arg(i, 8, 10, QChar('0')), i, dept(i), QString("业主%1").arg(i % 5000),
+        // Some requesters and remarks run past the width laid out for their columns, which
+        // widen to them.
+        const QString requester = i % 70 == 0 ? QString("翠湖花园%1幢业主委员会").arg(i % 30 + 1) : QString("业主%1").arg(i % 5000);
+        const QVariant remark = i % 130 == 0 ? QVariant(QString("业主不在家，约定%1日再上门").arg(i % 28 + 1)) : QVariant(noText);
+        gConn.execute(sql, {QString("%1").arg(i, 8, 10, QChar('0')), i, dept(i), requester,
                             QString("翠湖花园%1幢%2室").arg(i % 30 + 1).arg(i % 1800 + 101),
                             i % 4 ? "业户报修" : "内部报修", places[i % places.size()], reported,
                             contents[i % contents.size()], i % 3 ? QVariant(reported.addSecs(3600)) : noTime,
@@ -67,7 +78,7 @@ void fillDatabase()
                             closed ? QVariant(i % 11 ? 1 : 0) : QVariant(QMetaType(QMetaType::Int)), visited ? 1 : 0,
                             visited ? QVariant(reported.addDays(2)) : noTime, closed ? QVariant("满意") : noText,
                             visited ? QVariant("很满意") : noText, voided ? QVariant(reported.addSecs(300)) : noTime,
-                            noText});
+                            noText, remark});
     }
     t.commit();
 }
@@ -94,6 +105,18 @@ void listYear(bool empty)
 }
 statistics::Filter filter;
 BenchDatabases* dbs = nullptr;
+
+// `work` counted alone under callgrind, its counts written out as `name`; nothing elsewhere.
+template <class Work>
+auto counted(const std::string& name, Work&& work)
+{
+    CALLGRIND_ZERO_STATS;
+    CALLGRIND_TOGGLE_COLLECT;
+    auto result = work();
+    CALLGRIND_TOGGLE_COLLECT;
+    CALLGRIND_DUMP_STATS_AT(name.c_str());
+    return result;
+}
 
 void BM_Fill(benchmark::State& state, BenchDb db)
 {
@@ -155,8 +178,11 @@ int main(int argc, char** argv)
             const QString sql = statistics::listSql(filter, values);
             EngineQuery engine(databases, db, sql, values);
             listYear(true);
-            const int engineRows = engine.run();
-            listYear(false);
+            const int engineRows = counted(std::string(benchDbName(db)) + " engine", [&] { return engine.run(); });
+            counted(std::string(benchDbName(db)) + " fill", [] {
+                listYear(false);
+                return 0;
+            });
             fprintf(stderr, "%s: engine %d rows, list %d\n", benchDbName(db), engineRows, window->orderGrid->Rows() - 1);
         }
         window->Unload();

@@ -146,6 +146,16 @@ char* putUtf8(char* d, QStringView t)
         }
         if (p == end)
             break;
+        // A run of Chinese characters (three bytes each) at a time.
+        while (p < end && *p >= 0x800 && !QChar::isSurrogate(*p)) {
+            const char16_t c = *p++;
+            d[0] = char(0xE0 | (c >> 12));
+            d[1] = char(0x80 | ((c >> 6) & 0x3F));
+            d[2] = char(0x80 | (c & 0x3F));
+            d += 3;
+        }
+        if (p == end)
+            break;
         char32_t u = *p++;
         if (u < 0x80) {
             *d++ = char(u);

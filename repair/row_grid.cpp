@@ -26,6 +26,7 @@ ListGridBase::ListGridBase(FlexGrid* grid, QList<ListColumnLayout> layout, const
     const int halfWidth = g->textWidthTwips(QStringLiteral("0"));
     for (int c = 0; c < m_layout.size(); ++c) {
         const ListColumnLayout& col = m_layout[c];
+        m_fits.push_back(col.fit);
         g->setTextMatrix(0, c, col.header);
         g->setFixedAlignment(c, look.headerAlign);
         g->setColAlignment(c, col.align);
@@ -58,7 +59,7 @@ void ListGridBase::beginFill(int lines)
 {
     // Measured once for all the lines of the fill.
     m_fillPads = pads();
-    m_fitted.assign(m_layout.size(), QString());
+    m_fitted.assign(m_layout.size(), Fitted{});
     m_grid->setRedraw(false);
     m_grid->setRows(1);
     m_grid->setRows(1 + lines);
@@ -114,6 +115,7 @@ void ListGridBase::fitCells(int row, const std::vector<const QString*>& cells)
     static QFont lastFont;
     static double H = 0;
     static std::vector<int> advance;   // whole twips (rounded up) by UTF-16 unit, negative until measured
+    static int asciiMost = 0;          // the widest advance of the ASCII characters
     static QHash<QString, int> measured;  // exact widths of texts that needed them
     if (H == 0 || lastFont != g->font() || measured.size() > 200000) {
         lastFont = g->font();
@@ -121,16 +123,30 @@ void ListGridBase::fitCells(int row, const std::vector<const QString*>& cells)
         measured.clear();
         // The height of "高" as drawn (CJK text takes its height from the font that draws it).
         H = widgets::lineHeightTwips(g, QStringLiteral("高"));
+        const QFontMetricsF fm(g->font());
+        asciiMost = 0;
+        for (char16_t ch = 0; ch < 128; ++ch) {
+            advance[ch] = int(std::ceil(fm.horizontalAdvance(QChar(ch)) * 1440.0 / g->logicalDpiX())) + 1;
+            asciiMost = std::max(asciiMost, advance[ch]);
+        }
     }
+    int* const adv = advance.data();
     auto bound = [&](QStringView t) {
         int w = 0;
         for (const QChar ch : t) {
-            int& a = advance[ch.unicode()];
+            int& a = adv[ch.unicode()];
             if (a < 0)
                 a = int(std::ceil(QFontMetricsF(g->font()).horizontalAdvance(ch) * 1440.0 / g->logicalDpiX())) + 1;
             w += a;
         }
         return w;
+    };
+    // Whether a text's bound is within `room`: an ASCII text (a time, a number, a code) short
+    // enough for the widest ASCII character in each place is, without adding up its characters.
+    auto within = [&](QStringView t, int room) {
+        if (qint64(t.size()) * asciiMost <= room && QtPrivate::isAscii(t))
+            return true;
+        return bound(t) <= room;
     };
     auto exact = [&](const QString& t) {
         auto it = measured.constFind(t);
@@ -160,17 +176,17 @@ void ListGridBase::fitCells(int row, const std::vector<const QString*>& cells)
     // Only a text held elsewhere too (a row's shared value) can come again as the same string.
     auto remember = [this](int c, const QString& t) {
         if (size_t(c) < m_fitted.size() && !t.isDetached())
-            m_fitted[size_t(c)] = t;
+            m_fitted[size_t(c)].keep(t);
     };
-    const int n = qMin(int(cells.size()), int(m_layout.size()));
+    const int n = qMin(int(cells.size()), int(m_fits.size()));
     for (int c = 0; c < n; ++c) {
-        const ColumnFit fit = m_layout[c].fit;
-        const QString& t = *cells[size_t(c)];
-        if (fit == ColumnFit::None || t.isEmpty())
+        const ColumnFit fit = m_fits[size_t(c)];
+        if (fit == ColumnFit::None)
             continue;
-        const bool seen = size_t(c) < m_fitted.size();
-        if (seen && fit != ColumnFit::WrapUnits && t.constData() == m_fitted[size_t(c)].constData()
-            && t.size() == m_fitted[size_t(c)].size())
+        const QString& t = *cells[size_t(c)];
+        if (t.isEmpty())
+            continue;
+        if (fit != ColumnFit::WrapUnits && size_t(c) < m_fitted.size() && m_fitted[size_t(c)].holds(t))
             continue;
         const int w = g->ColWidth(c);
         if (w == 0)
@@ -181,14 +197,14 @@ void ListGridBase::fitCells(int row, const std::vector<const QString*>& cells)
         case ColumnFit::Widen: {
             if (pad.widen < 0)
                 pad = pads();
-            const int b = bound(t);
-            if (b + pad.widen <= w) {
+            if (within(t, w - pad.widen)) {
                 remember(c, t);
                 break;
             }
             // Widened to the bound as well, so that the texts like this one that follow (dates,
             // numbers) are seen to fit without measuring each. One very long text must not push
             // every later column off the screen.
+            const int b = bound(t);
             const int tw = qMin(qMax(exact(t), b) + pad.widen, kMaxFitWidth);
             if (tw > w)
                 g->setColWidth(c, tw);
@@ -197,7 +213,7 @@ void ListGridBase::fitCells(int row, const std::vector<const QString*>& cells)
         }
         case ColumnFit::WrapLines: {
             const bool multi = t.contains(u'\n');
-            if (!multi && bound(t) + wrapPad() <= w) {
+            if (!multi && within(t, w - wrapPad())) {
                 remember(c, t);
                 break;
             }
@@ -225,7 +241,7 @@ void ListGridBase::fitCells(int row, const std::vector<const QString*>& cells)
         case ColumnFit::WrapUnits: {
             const int room = w - wrapPad();
             const bool multi = t.contains(u'\n');
-            if (room <= 0 || (!multi && bound(t) <= room))
+            if (room <= 0 || (!multi && within(t, room)))
                 break;
             // The text's lines wrapped in the room the cell draws them in, and its widest line.
             int lines = 0, tw = 0;

@@ -94,9 +94,27 @@ private:
     };
     Pads pads() const;
     Pads m_fillPads;   // pads() during a fill
-    // During a fill: per column, the last text seen to fit (a text shared with it fits too:
-    // widths only grow while lines go in).
-    std::vector<QString> m_fitted;
+    std::vector<ColumnFit> m_fits;   // per column, as the layout says (read for every cell)
+    // During a fill: per column, the last few texts seen to fit (a text shared with one of them
+    // fits too: widths only grow while lines go in). A list's names, places and sources come in
+    // turns, each one string shared by its lines.
+    struct Fitted {
+        std::array<QString, 4> texts;
+        size_t next = 0;
+        bool holds(const QString& t) const
+        {
+            for (const QString& f : texts)
+                if (f.constData() == t.constData() && f.size() == t.size())
+                    return true;
+            return false;
+        }
+        void keep(const QString& t)
+        {
+            texts[next] = t;
+            next = (next + 1) % texts.size();
+        }
+    };
+    std::vector<Fitted> m_fitted;
 };
 
 // The cell made last and what it was made of: a line made of the same reuses its text, so

@@ -1,6 +1,7 @@
 #include "platform/db/db_internal.h"
 #include <QSqlRecord>
 #include <charconv>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -9,6 +10,40 @@
 // thousands of cells), so all three stand here together.
 
 namespace {
+
+// The text of UTF-8 bytes, as QString::fromUtf8 makes it (the same characters, the same room):
+// a cell's few characters are decoded here, where the converter's set-up per call costs more
+// than the decoding; anything but well-formed one-, two- and three-byte characters (four-byte
+// ones, broken or overlong sequences, a leading byte order mark) goes to the converter.
+QString fromUtf8(const char* bytes, int size)
+{
+    // A byte order mark at the start is dropped by the converter; an empty text is as it makes it.
+    if (size <= 0 || (size >= 3 && std::memcmp(bytes, "\xEF\xBB\xBF", 3) == 0))
+        return QString::fromUtf8(bytes, size);
+    QString out(size, Qt::Uninitialized);
+    char16_t* d = reinterpret_cast<char16_t*>(out.data());
+    const auto* p = reinterpret_cast<const uchar*>(bytes);
+    const uchar* const end = p + size;
+    const auto continues = [](uchar b) { return (b & 0xC0) == 0x80; };
+    while (p < end) {
+        const uchar b = *p;
+        if (b < 0x80) {
+            *d++ = b;
+            ++p;
+        } else if (b >= 0xE0 && b <= 0xEF && end - p >= 3 && continues(p[1]) && continues(p[2])
+                   && (b != 0xE0 || p[1] >= 0xA0) && (b != 0xED || p[1] < 0xA0)) {
+            *d++ = char16_t(((b & 0x0F) << 12) | ((p[1] & 0x3F) << 6) | (p[2] & 0x3F));
+            p += 3;
+        } else if (b >= 0xC2 && b <= 0xDF && end - p >= 2 && continues(p[1])) {
+            *d++ = char16_t(((b & 0x1F) << 6) | (p[1] & 0x3F));
+            p += 2;
+        } else {
+            return QString::fromUtf8(bytes, size);
+        }
+    }
+    out.truncate(d - reinterpret_cast<const char16_t*>(out.constData()));
+    return out;
+}
 
 // A short text equal to one of the last few in its column shares that one's string: lists
 // repeat departments, names, sources and staff row after row or in turns, and a shared
@@ -48,11 +83,11 @@ struct RecentTexts {
     QString decode(const char* bytes, int size)
     {
         if (size > kShared || !worth())
-            return QString::fromUtf8(bytes, size);
+            return fromUtf8(bytes, size);
         const std::string_view view(bytes, size_t(size));
         if (const QString* t = find(view))
             return *t;
-        return keep(view, QString::fromUtf8(bytes, size));
+        return keep(view, fromUtf8(bytes, size));
     }
 };
 
@@ -269,7 +304,8 @@ struct Connection::PgSource : RowCursor::Source {
     PGresult* result;
     int row = -1;
     const int rowCount;
-    std::vector<Oid> types;
+    // Per column what the driver would hand out, looked up once, not per cell.
+    std::vector<QMetaType::Type> types;
     mutable std::vector<RecentTexts> recent;
 
     explicit PgSource(PGresult* r) : result(r), rowCount(PQntuples(r))
@@ -280,7 +316,7 @@ struct Connection::PgSource : RowCursor::Source {
         types.resize(size_t(n));
         for (int i = 0; i < n; ++i) {
             names.columns << QString::fromUtf8(PQfname(r, i));
-            types[size_t(i)] = PQftype(r, i);
+            types[size_t(i)] = pgType(PQftype(r, i));
         }
         recent.resize(size_t(n));
     }
@@ -297,27 +333,36 @@ struct Connection::PgSource : RowCursor::Source {
     const char* bytes(int c) const { return PQgetvalue(result, row, c); }
     int size(int c) const { return PQgetlength(result, row, c); }
     bool isNull(int c) const override { return !has(c) || PQgetisnull(result, row, c); }
-    QMetaType::Type type(int c) const { return pgType(types[size_t(c)]); }
-    // A value with bytes is no Null: the Null test, a call into the client library per cell,
-    // is made only for an empty one.
-    bool filled(int c) const { return has(c) && size(c) > 0; }
+    QMetaType::Type type(int c) const { return types[size_t(c)]; }
+    // The cell's length, read once per cell read (each of the client library's reads checks its
+    // place anew); -1 for a Null or a column that is not there. A value with bytes is no Null:
+    // the Null test, a call into the client library per cell, is made only for an empty one.
+    int filledSize(int c) const
+    {
+        if (!has(c))
+            return -1;
+        const int n = size(c);
+        return n > 0 || !PQgetisnull(result, row, c) ? n : -1;
+    }
     QString text(int c) const override
     {
-        if (!filled(c) && isNull(c))
+        const int n = filledSize(c);
+        if (n < 0)
             return {};
         switch (type(c)) {
-        case QMetaType::QString: return recent[size_t(c)].decode(bytes(c), size(c));
-        case QMetaType::Int: case QMetaType::LongLong: return QString::fromLatin1(bytes(c), size(c));
+        case QMetaType::QString: return recent[size_t(c)].decode(bytes(c), n);
+        case QMetaType::Int: case QMetaType::LongLong: return QString::fromLatin1(bytes(c), n);
         default: return variantText(value(c));
         }
     }
     qint64 toLongLong(int c) const override
     {
-        if (!filled(c) && isNull(c))
+        const int n = filledSize(c);
+        if (n < 0)
             return 0;
         qint64 v = 0;
         const QMetaType::Type t = type(c);
-        if ((t == QMetaType::Int || t == QMetaType::LongLong) && readNumber(bytes(c), size(c), v))
+        if ((t == QMetaType::Int || t == QMetaType::LongLong) && readNumber(bytes(c), n, v))
             return v;
         return value(c).toLongLong();
     }
@@ -339,10 +384,10 @@ struct Connection::PgSource : RowCursor::Source {
         if (!has(c))
             return QVariant(QMetaType::fromType<QString>());
         const QMetaType::Type t = type(c);
-        if (PQgetisnull(result, row, c))
+        const int n = filledSize(c);
+        if (n < 0)
             return QVariant(QMetaType(t));
         const char* s = bytes(c);
-        const int n = size(c);
         switch (t) {
         case QMetaType::Bool: return QVariant(s[0] == 't');
         case QMetaType::LongLong: {
@@ -392,12 +437,13 @@ struct Connection::PgSource : RowCursor::Source {
     bool storedDateTime(int c, QDate& date, QTime& time) const override
     {
         // Neither a Null nor an empty text is a time.
-        if (!filled(c))
+        if (!has(c))
             return false;
         const QMetaType::Type t = type(c);
         if (t != QMetaType::QString && t != QMetaType::QDateTime && t != QMetaType::QDate)
             return false;
-        return readDateTimeText(bytes(c), size(c), date, time);
+        const int n = size(c);
+        return n > 0 && readDateTimeText(bytes(c), n, date, time);
     }
     bool utf8(int c, QByteArrayView& out) const override
     {

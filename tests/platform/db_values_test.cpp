@@ -20,8 +20,10 @@ TEST_F(DbValuesTest, ReadsAsTheDriverDoes)
     gConn.execute("INSERT INTO 取值表 (名称, 文本, 整数, 金额, 时间, 内容) VALUES (?, ?, ?, ?, ?, ?)",
                   {"甲", "", -7, 12.3, QDateTime(QDate(2026, 12, 1), QTime(8, 30)), QByteArray("\x00\xff\x10", 3)});
     gConn.execute("INSERT INTO 取值表 (名称) VALUES (?)", {"乙"});
-    // Texts repeated from the row above, and one too long to be shared.
-    for (const QString& text : {QString(""), QString("工程部"), QString("工程部"), QString("楼道灯不亮，").repeated(20)})
+    // Texts repeated from the row above, one too long to be shared, and characters of every
+    // length in UTF-8 (two bytes, three from U+0800 to full-width signs, four).
+    for (const QString& text : {QString(""), QString("工程部"), QString("工程部"), QString("楼道灯不亮，").repeated(20),
+                                QString("Café ü A座1201室（东侧）\u0800\uFFFD"), QString("𠀋号楼")})
         gConn.execute("INSERT INTO 取值表 (名称, 文本) VALUES (?, ?)", {"甲", text});
     const QString selects[] = {
         "SELECT * FROM 取值表 WHERE ID > ? ORDER BY ID",
