@@ -194,11 +194,15 @@ PlanWindow::PlanWindow()
     connect(yearlyOption, &QRadioButton::toggled, this, [this] { kindChanged(); });
     connect(queryButton, &QPushButton::clicked, this, [this] { query(); });
     connect(listButton, &QToolButton::clicked, this, [this] {
-        if (!dept().isEmpty())
-            listPanel->setVisible(!listPanel->isVisible());
+        if (!dept().isEmpty()) {
+            if (listPanel->isVisible())
+                hideList();
+            else
+                listPanel->show();
+        }
         listPanel->raise();
     });
-    connect(closeListButton, &QToolButton::clicked, listPanel, &QWidget::hide);
+    connect(closeListButton, &QToolButton::clicked, this, [this] { hideList(); });
     connect(planList, &FlexGrid::Click, this, [this] {
         if (planList->Row() >= 1 && planList->Row() <= m_plans.size())
             pickPlan(planList->Row() - 1);
@@ -352,6 +356,17 @@ void PlanWindow::pickPlan(int index)
     } catch (const DbError& e) {
         reportDbError(e);
     }
+    hideList();
+}
+
+void PlanWindow::hideList()
+{
+    // A control that keeps the focus while hidden hands it on along the main window's focus
+    // chain as soon as the window is next made active (a pick that reaches the window before it
+    // is active): to a control of another window of the work area, which then comes to the front.
+    // The plan's lines take the focus instead.
+    if (QWidget* f = window()->focusWidget(); f && listPanel->isAncestorOf(f))
+        lineGrid->setFocus(Qt::OtherFocusReason);
     listPanel->hide();
 }
 
@@ -429,7 +444,7 @@ void PlanWindow::createPlanOf(const PlanPeriod& period)
     } catch (const DbError& e) {
         reportDbError(e);
     }
-    listPanel->hide();
+    hideList();
 }
 
 void PlanWindow::deleteShownPlan()

@@ -85,6 +85,8 @@ private:
     void query();
     void fillPlanList();
     void pickPlan(int index);
+    // Hides the plan list, the focus kept within this window.
+    void hideList();
     void showPlan(const maintenance::Plan& p, bool created);
     void clearPlan();
     void clearShownPlan();
