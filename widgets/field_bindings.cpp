@@ -101,7 +101,7 @@ QString FieldBindingsBase::refusal(QWidget** at) const
         }
         if (b.rule.money) {
             if (const MoneyField f{b.rule.label, b.rule.negative ? AmountKind::SignedMoney : AmountKind::Money}; !f.reads(t))
-                return refuse(b.widget, b.rule.invalid.isEmpty() ? f.refusal() : b.rule.invalid);
+                return refuse(b.widget, b.rule.invalid.isEmpty() ? f.refusal(t) : b.rule.invalid);
         } else if (b.rule.number && !gridedit::parseNumber(t)) {
             const QString message = !b.rule.invalid.isEmpty() ? b.rule.invalid
                 : !b.rule.required.isEmpty()                  ? b.rule.required

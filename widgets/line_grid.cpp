@@ -21,7 +21,7 @@ LineGridBase::LineGridBase(FlexGrid* grid, const QList<Layout>& layout, QList<Gr
 
 GridColumn LineGridBase::amountColumn(GridColumn c, const MoneyField& field)
 {
-    c.refusal = [field](const QString& t) { return field.reads(t) ? QString() : field.refusal(); };
+    c.refusal = [field](const QString& t) { return field.refusal(t); };
     return c;
 }
 
