@@ -90,7 +90,7 @@ TEST_F(PastedTextTest, APasteLongerThanItsBoxIsKeptWholeNamedAndNeverStoredCut)
         ASSERT_NE(d.box, nullptr);
         dialogs->clear();
         ui::paste(d.box, pasted);
-        EXPECT_EQ(dialogs->texts(), QStringList{c.told});
+        EXPECT_EQ(dialogs->notices, QStringList{c.told});
         EXPECT_EQ(qobject_cast<QLineEdit*>(d.box)->text(), pasted);
         dialogs->clear();
         ui::press(d.save);

@@ -145,7 +145,7 @@ TEST_F(LabourPricesTest, RemarkKeepsToItsColumnAndControlCharactersAreNamed)
     dialogs->clear();
     ui::paste(f->cellTextBox, QString::fromUtf8("夜间") + QChar(0) + QString(250, QChar(0x52A0)));
     EXPECT_EQ(f->cellTextBox->text(), QString::fromUtf8("夜间") + QString(250, QChar(0x52A0)));
-    EXPECT_EQ(dialogs->texts(), QStringList{"“备注”最多可输入 200 个字，现有 252 个。"});
+    EXPECT_EQ(dialogs->notices, QStringList{"“备注”最多可输入 200 个字，现有 252 个。"});
     dialogs->clear();
     press(f->saveButton);
     EXPECT_EQ(dialogs->texts(), QStringList{"“备注”最多可输入 200 个字，现有 252 个。"});
@@ -171,10 +171,13 @@ TEST_F(LabourPricesTest, RefusedSavesOfANewRow)
     } cases[] = {
         {"", false, "工时单价不能为空，请输入工时单价！"},
         {"0", true, "工时单价不能为空，请输入工时单价！"},
-        {"12abc", true, "工时单价（元）只能输入最多两位小数的金额"},
-        {"1-2", true, "工时单价（元）只能输入最多两位小数的金额"},
+        {"12abc", true, "工时单价（元）只能输入数字和小数点"},
+        {"1-2", true, "工时单价（元）只能输入数字和小数点"},
+        {"12,345.67", true, "工时单价（元）只能输入数字和小数点"},
+        {"１２３", true, "工时单价（元）只能输入数字和小数点"},
         {"42.505", true, "工时单价（元）只能输入最多两位小数的金额"},
-        {"-42", true, "工时单价（元）只能输入最多两位小数的金额"},
+        {"10000000000000", true, "工时单价（元）不能超过9999999999999.99"},
+        {"-42", true, "工时单价（元）不能为负数"},
         // Without Enter the start date was never set.
         {"45", false, "设置日期不能为空，请输入设置日期！"},
     };
@@ -202,7 +205,7 @@ TEST_F(LabourPricesTest, PriceEditorTakesNumberKeysOnly)
     f->cellTextBox->clear();
     ui::type(f->cellTextBox, "3a5.5.05");
     EXPECT_EQ(f->cellTextBox->text(), "35.50");
-    EXPECT_EQ(dialogs->texts(), (QStringList{"只能输入数字和小数点", "小数点已经存在", "工时单价（元）只能输入最多两位小数的金额"}));
+    EXPECT_EQ(dialogs->notices, (QStringList{"只能输入数字和小数点", "小数点已经存在", "工时单价（元）只能输入最多两位小数的金额"}));
     // The remark takes any key.
     dialogs->clear();
     click(f, 1, 4);
