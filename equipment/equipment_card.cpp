@@ -332,7 +332,12 @@ void EquipmentCardWindow::save()
             parseNumber(text, &n);
             value = n;
         } else if (!text.isEmpty() && b.kind == Kind::Money) {
+            // An amount left as it was shown is stored as it was read, parts of a cent and all.
             value = double(Money::cents(text).value_or(0)) / 100;
+            if (m_editor.fields().showsAsHeld(b.widget))
+                for (const auto& [column, read] : r.asRead)
+                    if (column == QString::fromUtf8(b.column))
+                        value = read;
         }
         fields.append({b.column, value});
     }

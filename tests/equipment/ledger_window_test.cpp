@@ -306,6 +306,36 @@ TEST_F(LedgerTest, ViewShowsThePieceAndSavesOnlyItsDescription)
     PRESS(f->viewButton);
 }
 
+// A price stored with parts of a cent (another program, an older version) does not block the
+// card: a save that leaves it as shown stores it as it was.
+TEST_F(LedgerTest, AStoredPriceNobodyTypedOverIsStoredAsItWas)
+{
+    exec("UPDATE 设备 SET 设备价格 = 12345.6789 WHERE 编号 = 'P1-1'");
+    auto* f = open();
+    CLICK_NODE(f->equipmentTree, "SP1-1");
+    onCard([this](EquipmentCardWindow* card) {
+        EXPECT_EQ(card->priceBox->text(), "12345.6789");
+        card->remarkBox->selectAll();
+        ui::type(card->remarkBox, "只改备注");
+        PRESS(card->saveButton);
+    });
+    PRESS(f->viewButton);
+    EXPECT_TRUE(dialogs->messages.isEmpty()) << dialogs->last().toStdString();
+    EXPECT_EQ(piece("P1-1").text(0, "备注"), "只改备注");
+    EXPECT_EQ(piece("P1-1").value(0, "设备价格").toString().toDouble(), 12345.6789);
+    // Typed over, the price follows the money rule.
+    CLICK_NODE(f->equipmentTree, "SP1-1");
+    onCard([this](EquipmentCardWindow* card) {
+        retype(card->priceBox, "");
+        ui::paste(card->priceBox, "12345.6788");
+        dialogs->clear();
+        PRESS(card->saveButton);
+        EXPECT_EQ(dialogs->texts(), QStringList{"设备价格只能输入最多两位小数的金额"});
+        PRESS(card->exitButton);
+    });
+    PRESS(f->viewButton);
+}
+
 TEST_F(LedgerTest, CalendarFillsTheFieldThatOpenedIt)
 {
     auto* f = open();

@@ -126,6 +126,36 @@ TEST_F(LabourPricesTest, TypedPriceCountsWithoutEnter)
     EXPECT_EQ(prices("02").text(0, "备注"), "含夜间加班");
 }
 
+// A price stored with more than two decimals (another program, an older version) is kept as it
+// is when only the remark changes; a price typed over it follows the money rule.
+TEST_F(LabourPricesTest, AStoredPriceNobodyTypedOverIsStoredAsItWas)
+{
+    gConn.execute("UPDATE PG维修工时收费标准设置 SET 工时单价 = 40.1234 WHERE 管理处代号 = '02'");
+    auto* f = openOn("02");
+    EXPECT_EQ(f->priceGrid->TextMatrix(1, 1), "40.1234");
+    click(f, 1, 4);
+    f->cellTextBox->selectAll();
+    ui::type(f->cellTextBox, "只改备注");
+    press(f->saveButton);
+    EXPECT_TRUE(dialogs->messages.isEmpty()) << dialogs->texts().join("|").toStdString();
+    EXPECT_EQ(prices("02").text(0, "备注"), "只改备注");
+    EXPECT_EQ(prices("02").value(0, "工时单价").toString().toDouble(), 40.1234);
+    // Opened and left as it shows: saved again, still as stored.
+    click(f, 1, 1);
+    EXPECT_EQ(f->cellTextBox->text(), "40.1234");
+    click(f, 1, 4);
+    press(f->saveButton);
+    EXPECT_TRUE(dialogs->messages.isEmpty()) << dialogs->texts().join("|").toStdString();
+    EXPECT_EQ(prices("02").value(0, "工时单价").toString().toDouble(), 40.1234);
+    // Typed, the same digits are a typed amount: refused by the rule, nothing stored.
+    click(f, 1, 1);
+    f->cellTextBox->selectAll();
+    ui::paste(f->cellTextBox, "40.1235");
+    press(f->saveButton);
+    EXPECT_EQ(dialogs->texts(), QStringList{"工时单价（元）只能输入最多两位小数的金额"});
+    EXPECT_EQ(prices("02").value(0, "工时单价").toString().toDouble(), 40.1234);
+}
+
 TEST_F(LabourPricesTest, RemarkKeepsToItsColumnAndControlCharactersAreNamed)
 {
     // Written by another program: the save names the cell instead of failing in the driver.
