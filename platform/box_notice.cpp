@@ -33,6 +33,7 @@ public:
         adjustSize();
         place();
         show();
+        raise();   // shown again, it comes above windows opened since
         // Long enough to read, a little longer for a longer text.
         m_timer.start(4000 + 80 * int(text.size()));
     }
