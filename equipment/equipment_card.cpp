@@ -213,7 +213,7 @@ void EquipmentCardWindow::bindFields()
                     {.label = column, .table = kTable, .column = column,
                      .required = column == "名称" ? QStringLiteral("请输入设备、设施名称") : QString(),
                      .number = b.kind == Kind::Number,
-                     // Named like the card's other refusals ("设备价格只能输入最多两位小数的金额").
+                     // Named like the card's other refusals ("设备价格只能输入数字和小数点").
                      .invalid = b.kind == Kind::Number ? column + QStringLiteral("只能输入数字和小数点") : QString(),
                      .money = b.kind == Kind::Money,
                      .trimmed = false});

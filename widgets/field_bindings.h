@@ -46,7 +46,8 @@ struct FieldRule {
     QString invalid;          // told when a number field holds no number; empty: `required`,
                               // else "“label”只能输入数字"; a money field: its own refusal
     bool money = false;       // an amount: the money keys, and at the save the money rule
-                              // ("label只能输入最多两位小数的金额" unless `invalid` says otherwise)
+                              // (its reason, "label只能输入最多两位小数的金额", "label不能超过…",
+                              // unless `invalid` says otherwise)
     bool negative = false;    // a money field whose amount may be below zero
     bool trimmed = true;      // read back without the blanks around it
 };

@@ -33,7 +33,9 @@
 // line's number when the look says so. Which controls are live stays with the window's state
 // and updateActions(); the grid-editing kit (kit()) opens the cell editors. An amount cell
 // (`amount`) is a number cell held to the money rule: its keys, and check() refuses what the
-// rule refuses with `invalid` or else "<header>只能输入最多两位小数的金额".
+// rule refuses with `invalid` or else with the rule's reason under the header ("<header>只能输入
+// 最多两位小数的金额", "<header>不能超过9999999999999.99" ...). An amount cell that still shows what
+// its line holds is neither checked nor read back: a stored amount nobody typed over stays as it is.
 #include "platform/flexgrid.h"
 #include "platform/grid_edit.h"
 #include "widgets/money_box.h"
