@@ -3,6 +3,7 @@
 #include "app/db_errors.h"
 #include "app/main_window.h"
 #include "app/staff_store.h"
+#include "platform/box_notice.h"
 #include "platform/clock.h"
 #include "platform/db.h"
 #include "platform/flexgrid.h"
@@ -87,7 +88,7 @@ int NumericKeyFilter(int KeyAscii, QLineEdit* box)
 {
     const bool digit = KeyAscii >= '0' && KeyAscii <= '9';
     if (!digit && KeyAscii != 8 && KeyAscii != 13 && KeyAscii != '-' && KeyAscii != '.') {
-        MsgBox(QStringLiteral("只能输入数字和小数点"));
+        showBoxNotice(box, QStringLiteral("只能输入数字和小数点"));
         return 0;
     }
     // What stays of the text when the typed character replaces the selection.
@@ -98,11 +99,11 @@ int NumericKeyFilter(int KeyAscii, QLineEdit* box)
         rest.remove(at, box->selectedText().size());
     }
     if (KeyAscii == '.' && rest.contains('.')) {
-        MsgBox(QStringLiteral("小数点已经存在"));
+        showBoxNotice(box, QStringLiteral("小数点已经存在"));
         return 0;
     }
     if (KeyAscii == '-' && (at != 0 || rest.contains('-'))) {
-        MsgBox(QStringLiteral("只能输入数字和小数点"));
+        showBoxNotice(box, QStringLiteral("只能输入数字和小数点"));
         return 0;
     }
     return KeyAscii;
@@ -133,7 +134,27 @@ public:
 };
 }
 
-void installNumericKeyFilter(QLineEdit* box) { box->installEventFilter(new NumericKeys(box)); }
+bool mayBecomeNumber(const QString& text)
+{
+    static const QRegularExpression partial(QStringLiteral("^\\s*-?\\d*\\.?\\d*\\s*$"));
+    return partial.match(text).hasMatch();
+}
+
+void tellPastedNumber(QLineEdit* box, std::function<bool()> active)
+{
+    // Typed keys are held to the rule one by one; what else edits the box (a paste, a drop) is
+    // kept as it is and told, so that the save's refusal comes as no surprise.
+    QObject::connect(box, &QLineEdit::textEdited, box, [box, active](const QString& t) {
+        if ((!active || active()) && !mayBecomeNumber(t))
+            showBoxNotice(box, QStringLiteral("只能输入数字和小数点"));
+    });
+}
+
+void installNumericKeyFilter(QLineEdit* box)
+{
+    box->installEventFilter(new NumericKeys(box));
+    tellPastedNumber(box);
+}
 
 bool SaveBlobToFile(const QVariant& field, const QString& fileName)
 {

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <functional>
 #include <optional>
 
 class FlexGrid;
@@ -18,10 +19,17 @@ void CenterForm(QWidget* window);
 // shows whole.
 void AutoFitGridColumns(FlexGrid* grid, QWidget* window);
 
-// Key filter of number fields: returns the key code to keep, or 0 after telling the user.
-// Digits, Backspace, Enter and one "." pass; "-" only as the first character.
+// Key filter of number fields: returns the key code to keep, or 0 after telling the user beside
+// the box (showBoxNotice: the keys typed next still reach it). Digits, Backspace, Enter and one
+// "." pass; "-" only as the first character.
 int NumericKeyFilter(int KeyAscii, QLineEdit* box);
-// Routes a box's typed characters through NumericKeyFilter.
+// Whether typing more could still make the text a number (the empty text, "-", "." included).
+bool mayBecomeNumber(const QString& text);
+// Tells "只能输入数字和小数点" beside the box when an edit other than a typed key (a paste, a
+// drop) leaves it holding what can be no number; the text is kept for the save to refuse. Only
+// while `active()` says so, when given.
+void tellPastedNumber(QLineEdit* box, std::function<bool()> active = {});
+// Routes a box's typed characters through NumericKeyFilter, and tells a paste as above.
 void installNumericKeyFilter(QLineEdit* box);
 
 // Writes a stored value's bytes to a file, replacing what the file held. False for a null

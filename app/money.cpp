@@ -74,32 +74,50 @@ namespace Money {
 namespace {
 constexpr int kMostWholeDigits = 13;
 
-// The number of units of 10^-decimals a text states; nullopt when it is not digits with at most
-// `decimals` decimals (a leading minus when `negative`).
-std::optional<qint64> fixedPoint(const QString& text, int decimals, bool negative)
+struct Parsed {
+    std::optional<qint64> units;
+    Fault fault = Fault::None;
+};
+
+// The number of units of 10^-decimals a text states, or why it states none: digits with at most
+// `decimals` decimals, at most 13 digits before the point (leading zeros aside), a leading minus
+// when `negative`.
+Parsed fixedPoint(const QString& text, int decimals, bool negative)
 {
     const QString t = text.trimmed();
     int i = 0;
-    const bool minus = negative && t.startsWith('-');
+    const bool minus = t.startsWith('-');
     if (minus)
         ++i;
     qint64 whole = 0, fraction = 0;
     int wholeDigits = 0, fractionDigits = 0;
-    for (; i < t.size() && t.at(i) >= '0' && t.at(i) <= '9'; ++i, ++wholeDigits)
-        whole = whole * 10 + (t.at(i).unicode() - '0');
+    for (; i < t.size() && t.at(i) >= '0' && t.at(i) <= '9'; ++i) {
+        if (whole == 0 && t.at(i) == '0')
+            continue;   // a leading zero adds nothing
+        if (++wholeDigits <= kMostWholeDigits + 1)
+            whole = whole * 10 + (t.at(i).unicode() - '0');
+    }
+    const bool anyWhole = i > (minus ? 1 : 0);
     if (i < t.size() && t.at(i) == '.') {
         for (++i; i < t.size() && t.at(i) >= '0' && t.at(i) <= '9'; ++i, ++fractionDigits)
-            fraction = fraction * 10 + (t.at(i).unicode() - '0');
+            if (fractionDigits < decimals)
+                fraction = fraction * 10 + (t.at(i).unicode() - '0');
     }
-    if (i != t.size() || wholeDigits + fractionDigits == 0 || wholeDigits > kMostWholeDigits || fractionDigits > decimals)
-        return std::nullopt;
+    if (i != t.size() || (!anyWhole && fractionDigits == 0))
+        return {std::nullopt, Fault::NoNumber};
+    if (minus && !negative)
+        return {std::nullopt, Fault::BelowZero};
+    if (wholeDigits > kMostWholeDigits)
+        return {std::nullopt, Fault::Beyond};
+    if (fractionDigits > decimals)
+        return {std::nullopt, Fault::Decimals};
     qint64 scale = 1;
     for (int d = 0; d < decimals; ++d)
         scale *= 10;
     for (int d = fractionDigits; d < decimals; ++d)
         fraction *= 10;
     const qint64 v = whole * scale + fraction;
-    return minus ? -v : v;
+    return {minus ? -v : v, Fault::None};
 }
 
 std::optional<qint64> exactUnits(double v, int decimals)
@@ -117,11 +135,16 @@ std::optional<qint64> exactUnits(double v, int decimals)
 }
 }
 
-std::optional<qint64> cents(const QString& text, bool negative) { return fixedPoint(text, 2, negative); }
+std::optional<qint64> cents(const QString& text, bool negative) { return fixedPoint(text, 2, negative).units; }
+
+Fault fault(const QString& text, bool negative)
+{
+    return text.trimmed().isEmpty() ? Fault::None : fixedPoint(text, 2, negative).fault;
+}
 
 std::optional<qint64> percent(const QString& text)
 {
-    const std::optional<qint64> units = fixedPoint(text, 4, false);
+    const std::optional<qint64> units = fixedPoint(text, 4, false).units;
     if (!units || *units > kWholePercent)
         return std::nullopt;
     return units;
@@ -136,7 +159,24 @@ bool mayBecome(const QString& text, int decimals, bool negative)
     return partial[decimals > 2 ? 1 : 0][negative ? 1 : 0].match(text).hasMatch();
 }
 
-QString refusal(const QString& label) { return label + QStringLiteral("只能输入最多两位小数的金额"); }
+QString refusal(const QString& label, Fault why)
+{
+    switch (why) {
+    case Fault::None:
+        return {};
+    case Fault::NoNumber:
+        return label + QStringLiteral("只能输入数字和小数点");
+    case Fault::Decimals:
+        return label + QStringLiteral("只能输入最多两位小数的金额");
+    case Fault::Beyond:
+        return label + QStringLiteral("不能超过") + vb::centsText(kMostCents);
+    case Fault::BelowZero:
+        return label + QStringLiteral("不能为负数");
+    }
+    return {};
+}
+
+QString refusal(const QString& label, const QString& text, bool negative) { return refusal(label, fault(text, negative)); }
 
 QString percentRefusal(const QString& label) { return label + QStringLiteral("只能输入0到100之间、最多四位小数的数"); }
 

@@ -22,6 +22,15 @@ std::optional<qint64> cents(const QString& text, bool negative = false);
 // The largest amount the rule takes, in cents (13 nines before the point, two after): an amount
 // worked out from typed ones (a charge, a line's amount, a total) is held to it as well.
 inline constexpr qint64 kMostCents = 999999999999999;
+// Why a text is no amount; each reason has its own message.
+enum class Fault {
+    None,        // an amount, or the empty text
+    NoNumber,    // not digits with one point ("12,345.67", full-width digits, "1e20")
+    Decimals,    // more than two decimals
+    Beyond,      // more than kMostCents
+    BelowZero,   // a minus where the field takes no amount below zero
+};
+Fault fault(const QString& text, bool negative = false);
 // A percentage in ten-thousandths of a percent (33.3333 % → 333333, 100 % → kWholePercent);
 // nullopt for anything but 0 to 100 with at most four decimals.
 inline constexpr qint64 kWholePercent = 1000000;
@@ -30,8 +39,11 @@ std::optional<qint64> percent(const QString& text);
 // rule a key is held to. The empty text and a lone "." or "-" may still become one.
 bool mayBecome(const QString& text, int decimals, bool negative = false);
 
-// What a field that holds no amount is told: "合同金额只能输入最多两位小数的金额".
-QString refusal(const QString& label);
+// What a field is told for each reason: "合同金额只能输入数字和小数点", "合同金额只能输入最多两位小数的金额",
+// "合同金额不能超过9999999999999.99", "合同金额不能为负数"; empty for Fault::None.
+QString refusal(const QString& label, Fault why);
+// The same for the text the field holds.
+QString refusal(const QString& label, const QString& text, bool negative = false);
 // What a percentage field that holds no percentage is told.
 QString percentRefusal(const QString& label);
 

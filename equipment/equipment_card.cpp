@@ -217,7 +217,7 @@ void EquipmentCardWindow::bindFields()
                     {.label = column, .table = kTable, .column = column,
                      .required = column == "名称" ? QStringLiteral("请输入设备、设施名称") : QString(),
                      .number = b.kind == Kind::Number,
-                     // Named like the card's other refusals ("设备价格只能输入最多两位小数的金额").
+                     // Named like the card's other refusals ("设备价格只能输入数字和小数点").
                      .invalid = b.kind == Kind::Number ? column + QStringLiteral("只能输入数字和小数点") : QString(),
                      .money = b.kind == Kind::Money,
                      .trimmed = false});
@@ -359,7 +359,12 @@ void EquipmentCardWindow::save()
             parseNumber(text, &n);
             value = n;
         } else if (!text.isEmpty() && b.kind == Kind::Money) {
+            // An amount left as it was shown is stored as it was read, parts of a cent and all.
             value = double(Money::cents(text).value_or(0)) / 100;
+            if (m_editor.fields().showsAsHeld(b.widget))
+                for (const auto& [column, read] : r.asRead)
+                    if (column == QString::fromUtf8(b.column))
+                        value = read;
         }
         fields.append({b.column, value});
     }

@@ -200,7 +200,8 @@ void PlanWindow::saveLine()
         }
         const Outcome outcome = maintenance::saveLine(gConn, l, asRead);
         if (outcome == Outcome::CostRefused) {
-            MsgBox(Money::refusal("预算"));
+            // What the editor let through: a stored amount with parts of a cent, or one below zero.
+            MsgBox(Money::refusal("预算", l.cost.toDouble() < 0 ? Money::Fault::BelowZero : Money::Fault::Decimals));
             return;
         }
         if (outcome == Outcome::BudgetRefused) {

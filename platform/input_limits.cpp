@@ -1,6 +1,6 @@
 #include "platform/input_limits.h"
+#include "platform/box_notice.h"
 #include "platform/db.h"
-#include "platform/msgbox.h"
 #include <QAbstractSpinBox>
 #include <QDir>
 #include <QFile>
@@ -83,10 +83,11 @@ QString withoutControlChars(const QString& text)
 
 QString asOneLine(const QString& text)
 {
-    if (!text.contains(QChar('\n')) && !text.contains(QChar('\r')))
+    if (!text.contains(QChar('\n')) && !text.contains(QChar('\r')) && !text.contains(QChar('\t')))
         return text;
-    static const QRegularExpression ends(QStringLiteral("^[\\r\\n]+|[\\r\\n]+$"));
-    static const QRegularExpression inner(QStringLiteral("[\\r\\n]+"));
+    // A tab (a pasted row of a sheet) parts words as a line break does.
+    static const QRegularExpression ends(QStringLiteral("^[\\r\\n\\t]+|[\\r\\n\\t]+$"));
+    static const QRegularExpression inner(QStringLiteral("[\\r\\n\\t]+"));
     QString out = text;
     out.remove(ends);
     out.replace(inner, QStringLiteral(" "));
@@ -148,8 +149,6 @@ const char* const kLimit = "veltraneColumnLimit";
 // The field's name in the box's messages, and the column it is held to.
 const char* const kLabel = "veltraneFieldName";
 const char* const kColumn = "veltraneColumn";
-// The length of the text as the box last held it.
-const char* const kLength = "veltraneLength";
 // Set on a box that is held to no column of its own.
 const char* const kNoColumn = "veltraneNoColumn";
 // Set on a box held to a column of the schema (whether or not the column has a size).
@@ -167,34 +166,29 @@ bool firstWatch(QObject* box)
     return true;
 }
 
-// A user's edit left the box with more than its column takes: told at once, once as typing
-// passes the end and at every paste or drop that adds more; the text stays whole for the user
-// to shorten, and the save refuses it until then.
-void tellIfTooLong(QWidget* box, int before, int after)
+// A user's edit left the box with more than its column takes: told beside the box (never a
+// message box, which would take the keys typed next) at every edit that leaves it too long, a
+// paste or drop of the same text again included; the text stays whole for the user to shorten,
+// and the save refuses it until then.
+void tellIfTooLong(QWidget* box, int length)
 {
     const int n = box->property(kLimit).toInt();
-    if (n <= 0 || after <= n || (before > n && after - before <= 1))
-        return;
-    MsgBox(lengthMessage(box->property(kLabel).toString(), n, after));
+    if (n > 0 && length > n)
+        showBoxNotice(box, lengthMessage(box->property(kLabel).toString(), n, length));
 }
 
 void watchLine(QLineEdit* box)
 {
     if (!firstWatch(box))
         return;
-    box->setProperty(kLength, int(box->text().size()));
-    // A user's edit is told (textEdited) before the change of text (textChanged): the length
-    // kept by the latter is still the one before the edit.
-    QObject::connect(box, &QLineEdit::textChanged, box, [box](const QString& t) { box->setProperty(kLength, int(t.size())); });
     QObject::connect(box, &QLineEdit::textEdited, box, [box](const QString& t) {
-        const int before = box->property(kLength).toInt();
         const QString clean = asOneLine(withoutControlChars(t));
         if (clean != t) {
             const int pos = box->cursorPosition() - int(t.size() - clean.size());
             box->setText(clean);
             box->setCursorPosition(std::clamp<int>(pos, 0, clean.size()));
         }
-        tellIfTooLong(box, before, clean.size());
+        tellIfTooLong(box, clean.size());
     });
 }
 
@@ -202,14 +196,11 @@ void watchText(QPlainTextEdit* box)
 {
     if (!firstWatch(box))
         return;
-    box->setProperty(kLength, int(box->toPlainText().size()));
     QObject::connect(box, &QPlainTextEdit::textChanged, box, [box] {
         const QString t = box->toPlainText();
         // Filling a box clears its undo steps; a user's edit leaves one.
         const bool typed = box->document()->isUndoAvailable();
-        const int before = box->property(kLength).toInt();
         const QString clean = withoutControlChars(t);
-        box->setProperty(kLength, int(clean.size()));
         if (clean != t) {
             const int pos = box->textCursor().position() - int(t.size() - clean.size());
             box->setPlainText(clean);
@@ -218,7 +209,7 @@ void watchText(QPlainTextEdit* box)
             box->setTextCursor(c);
         }
         if (typed)
-            tellIfTooLong(box, before, clean.size());
+            tellIfTooLong(box, clean.size());
     });
 }
 

@@ -20,7 +20,8 @@ int columnLength(const QString& table, const QString& column);
 // whole statement; the others are invisible in every box and on paper).
 QString withoutControlChars(const QString& text);
 bool hasControlChars(const QString& text);
-// A one-line box holds one line: line breaks at the ends go, each one inside becomes a blank.
+// A one-line box holds one line: line breaks and tabs at the ends go, each run of them inside
+// becomes a blank.
 QString asOneLine(const QString& text);
 // Whether a column keeps texts of several lines (a box of several lines fills it); every other
 // column is filled by a one-line box (the box scan of the tests holds the two together).
@@ -30,9 +31,10 @@ bool columnHoldsLines(const QString& table, const QString& column);
 QString lengthMessage(const QString& label, int limit, int length);
 
 // Holds a box to its column, the field named `label` as the window names it: control characters
-// go (and a one-line box's line breaks) as they are typed or pasted; nothing is ever cut. An edit
-// that leaves more text than the column takes (a paste, a drop, a key past the end) is kept whole
-// and told at once with lengthMessage(), and the save refuses it with the same message.
+// go (and a one-line box's line breaks and tabs) as they are typed or pasted; nothing is ever cut.
+// An edit that leaves more text than the column takes (a paste, a drop, a key past the end) is
+// kept whole and told beside the box with lengthMessage() (showBoxNotice: the focus and the next
+// keys stay with the box), and the save refuses it with the same message.
 void limitToColumn(QLineEdit* box, const QString& table, const QString& column, const QString& label);
 void limitToColumn(QPlainTextEdit* box, const QString& table, const QString& column, const QString& label);
 // The same for a box held to a length of its own (a code of two letters, a column shared with a

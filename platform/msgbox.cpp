@@ -1,4 +1,5 @@
 #include "platform/msgbox.h"
+#include "platform/box_notice.h"
 #include "platform/db_files.h"
 #include <QApplication>
 #include <QDir>
@@ -224,6 +225,8 @@ void setDialogHandler(std::shared_ptr<DialogHandler> handler)
 }
 
 DialogHandler& dialogs() { return *handlerSlot(); }
+
+void DialogHandler::notice(QWidget* box, const QString& text) { popBoxNotice(box, text); }
 
 QString AppTitle() { return QStringLiteral("Veltrane"); }
 

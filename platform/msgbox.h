@@ -50,6 +50,9 @@ public:
         return one.isEmpty() ? QStringList() : QStringList{one};
     }
     virtual bool printerSetup(QPrinter& printer) = 0;
+    // A notice told beside a box while the user types (platform/box_notice.h): no answer, the
+    // focus stays with the box. The default shows it there.
+    virtual void notice(QWidget* box, const QString& text);
 };
 
 void setDialogHandler(std::shared_ptr<DialogHandler> handler);

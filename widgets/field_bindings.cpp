@@ -79,10 +79,26 @@ QString FieldBindingsBase::text(const QWidget* w) const
     return widgetText(w);
 }
 
+bool FieldBindingsBase::asShown(int i, const QString& shown) const
+{
+    const Binding& b = m_bindings[i];
+    const QString t = widgetText(b.widget).trimmed();
+    return b.rule.money && !t.isEmpty() && t == shown.trimmed();
+}
+
+bool FieldBindingsBase::showsAsHeld(const QWidget* w) const
+{
+    for (int i = 0; i < m_bindings.size(); ++i)
+        if (m_bindings[i].widget == w)
+            return m_heldAmounts.contains(i) && asShown(i, m_heldAmounts.value(i));
+    return false;
+}
+
 void FieldBindingsBase::clear() const
 {
     for (const Binding& b : m_bindings)
         setWidgetText(b.widget, QString());
+    m_heldAmounts.clear();
 }
 
 QString FieldBindingsBase::refusal(QWidget** at) const
@@ -92,7 +108,8 @@ QString FieldBindingsBase::refusal(QWidget** at) const
             *at = w;
         return message;
     };
-    for (const Binding& b : m_bindings) {
+    for (int i = 0; i < m_bindings.size(); ++i) {
+        const Binding& b = m_bindings[i];
         const QString t = readText(b);
         if (t.trimmed().isEmpty()) {
             if (!b.rule.required.isEmpty())
@@ -100,8 +117,10 @@ QString FieldBindingsBase::refusal(QWidget** at) const
             continue;
         }
         if (b.rule.money) {
+            if (m_heldAmounts.contains(i) && asShown(i, m_heldAmounts.value(i)))
+                continue;   // the stored amount, not typed: kept as it is
             if (const MoneyField f{b.rule.label, b.rule.negative ? AmountKind::SignedMoney : AmountKind::Money}; !f.reads(t))
-                return refuse(b.widget, b.rule.invalid.isEmpty() ? f.refusal() : b.rule.invalid);
+                return refuse(b.widget, b.rule.invalid.isEmpty() ? f.refusal(t) : b.rule.invalid);
         } else if (b.rule.number && !gridedit::parseNumber(t)) {
             const QString message = !b.rule.invalid.isEmpty() ? b.rule.invalid
                 : !b.rule.required.isEmpty()                  ? b.rule.required

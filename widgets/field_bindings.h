@@ -17,12 +17,16 @@
 // ("只能输入数字和小数点", "小数点已经存在") and a money field the money editor's keys
 // (widgets/money_box.h). At the save, accept() checks in this order: each field's required
 // message and number or money rule (in the order bound), then every field against its column's
-// size and for control characters (fieldCheckMessage, naming the field by its label). An amount
-// member (std::optional<qint64> cents) is bound as a money field by itself:
+// size and for control characters (fieldCheckMessage, naming the field by its label). A money
+// field that still shows the amount of the record the editor holds is neither checked by the money
+// rule nor read back: a stored 40.1234 nobody typed over is kept as it is (only a typed amount
+// follows the rule). An amount member (std::optional<qint64> cents) is bound as a money field by
+// itself:
 //
 //     m_fields.bind(amountBox, &Contract::amountCents, {.label = "合同金额", .required = "请输入合同金额"});
 #include "app/money.h"
 #include "platform/vb.h"
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <functional>
@@ -42,7 +46,8 @@ struct FieldRule {
     QString invalid;          // told when a number field holds no number; empty: `required`,
                               // else "“label”只能输入数字"; a money field: its own refusal
     bool money = false;       // an amount: the money keys, and at the save the money rule
-                              // ("label只能输入最多两位小数的金额" unless `invalid` says otherwise)
+                              // (its reason, "label只能输入最多两位小数的金额", "label不能超过…",
+                              // unless `invalid` says otherwise)
     bool negative = false;    // a money field whose amount may be below zero
     bool trimmed = true;      // read back without the blanks around it
 };
@@ -58,6 +63,9 @@ public:
     void clear() const;
     // What a field's widget holds, as it is read back.
     QString text(const QWidget* w) const;
+    // Whether a money field's box still shows the amount of the record last loaded or held
+    // (noteShown), untouched: the window stores that amount as it was read.
+    bool showsAsHeld(const QWidget* w) const;
     int count() const { return int(m_bindings.size()); }
 
 protected:
@@ -70,7 +78,10 @@ protected:
     static QString widgetText(const QWidget* w);
     static void setWidgetText(QWidget* w, const QString& text);
     QString readText(const Binding& b) const;
+    // A money binding whose box shows `shown`, the text of the record's amount.
+    bool asShown(int i, const QString& shown) const;
     QList<Binding> m_bindings;
+    mutable QHash<int, QString> m_heldAmounts;   // money binding -> the text of the held record's amount
 };
 
 template <class Record>
@@ -119,13 +130,23 @@ public:
     {
         for (int i = 0; i < m_bindings.size(); ++i)
             setWidgetText(m_bindings[i].widget, m_get[i](r));
+        noteShown(r);
+    }
+    // The record the editor now holds: a money box showing its amount is left as it is.
+    void noteShown(const Record& r) const
+    {
+        m_heldAmounts.clear();
+        for (int i = 0; i < m_bindings.size(); ++i)
+            if (m_bindings[i].rule.money)
+                m_heldAmounts.insert(i, m_get[i](r));
     }
     // The record with the widgets' values read into it; members without a binding keep their
-    // values from `into`.
+    // values from `into`, and so does an amount its box still shows.
     Record read(Record into) const
     {
         for (int i = 0; i < m_bindings.size(); ++i)
-            m_set[i](into, readText(m_bindings[i]));
+            if (!asShown(i, m_get[i](into)))
+                m_set[i](into, readText(m_bindings[i]));
         return into;
     }
 

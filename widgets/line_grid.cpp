@@ -3,8 +3,12 @@
 #include <QLineEdit>
 
 LineGridBase::LineGridBase(FlexGrid* grid, const QList<Layout>& layout, QList<GridColumn> editable, const LineLook& look)
-    : QObject(grid), m_grid(grid), m_kit(new GridEditKit(grid, std::move(editable))), m_look(look)
+    : QObject(grid), m_grid(grid), m_look(look)
 {
+    for (GridColumn& c : editable)
+        if (c.col < layout.size() && layout[c.col].amount != AmountKind::None)
+            c = amountColumn(c, {layout[c.col].header, layout[c.col].amount});
+    m_kit = new GridEditKit(grid, std::move(editable));
     m_grid->setCols(int(layout.size()));
     m_grid->setRows(1);
     m_grid->setFixedRows(1);
@@ -18,10 +22,18 @@ LineGridBase::LineGridBase(FlexGrid* grid, const QList<Layout>& layout, QList<Gr
     }
 }
 
-GridColumn LineGridBase::amountColumn(GridColumn c, const MoneyField& field)
+GridColumn LineGridBase::amountColumn(GridColumn c, const MoneyField& field) const
 {
-    c.refusal = [field](const QString& t) { return field.reads(t) ? QString() : field.refusal(); };
+    c.refusal = [this, col = c.col, field](const QString& t) { return m_asShown.contains(col) ? QString() : field.refusal(t); };
     return c;
+}
+
+QString LineGridBase::check(int row, const QList<int>& workedOut) const
+{
+    m_asShown = amountsAsShown(row);
+    const QString refused = m_kit->check(row, workedOut);
+    m_asShown.clear();
+    return refused;
 }
 
 void LineGridBase::setTextEditor(QLineEdit* box)

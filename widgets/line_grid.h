@@ -33,7 +33,9 @@
 // line's number when the look says so. Which controls are live stays with the window's state
 // and updateActions(); the grid-editing kit (kit()) opens the cell editors. An amount cell
 // (`amount`) is a number cell held to the money rule: its keys, and check() refuses what the
-// rule refuses with `invalid` or else "<header>只能输入最多两位小数的金额".
+// rule refuses with `invalid` or else with the rule's reason under the header ("<header>只能输入
+// 最多两位小数的金额", "<header>不能超过9999999999999.99" ...). An amount cell that still shows what
+// its line holds is neither checked nor read back: a stored amount nobody typed over stays as it is.
 #include "platform/flexgrid.h"
 #include "platform/grid_edit.h"
 #include "widgets/money_box.h"
@@ -92,8 +94,10 @@ public:
     int pendingRow() const { return m_kit->pendingRow(); }
     bool isPending(int row) const { return row >= 1 && row == m_kit->pendingRow(); }
     // The first refusal of a row's cells, in column order; empty when it may be stored. Columns
-    // in `workedOut` are filled by the window in this row, not typed: they are not checked.
-    QString check(int row, const QList<int>& workedOut = {}) const { return m_kit->check(row, workedOut); }
+    // in `workedOut` are filled by the window in this row, not typed: they are not checked. An
+    // amount cell that still shows what its line holds is not held to the money rule: a stored
+    // amount nobody typed over is stored again as it is.
+    QString check(int row, const QList<int>& workedOut = {}) const;
 
 protected:
     struct Layout {
@@ -107,12 +111,15 @@ protected:
     // Writes a line's cells into its row (column 0 numbered when the look says so).
     void putCells(int row, const QStringList& cells);
     // The amount rule of a column's cells, for its check.
-    static GridColumn amountColumn(GridColumn c, const MoneyField& field);
+    GridColumn amountColumn(GridColumn c, const MoneyField& field) const;
+    // The amount columns of a row whose cells show what the row's line holds.
+    virtual QList<int> amountsAsShown(int row) const = 0;
 
     FlexGrid* m_grid;
     GridEditKit* m_kit;
     LineLook m_look;
     QList<MoneyField> m_amounts;   // by column
+    mutable QList<int> m_asShown;  // during check(): amount columns left as their line shows them
 };
 
 template <class Line>
@@ -183,7 +190,7 @@ public:
     {
         Line l = isPending(row) ? m_pending.value_or(Line{}) : (lineAt(row) ? *lineAt(row) : Line{});
         for (int c = 0; c < m_columns.size(); ++c)
-            if (m_columns[c].read && typed(m_columns[c]))
+            if (m_columns[c].read && typed(m_columns[c]) && !showsLine(c, l, m_kit->text(row, c)))
                 m_columns[c].read(l, m_kit->text(row, c));
         return l;
     }
@@ -240,7 +247,26 @@ public:
         return total;
     }
 
+protected:
+    QList<int> amountsAsShown(int row) const override
+    {
+        const Line* line = isPending(row) ? (m_pending ? &*m_pending : nullptr) : lineAt(row);
+        QList<int> out;
+        if (line)
+            for (int c = 0; c < m_columns.size(); ++c)
+                if (showsLine(c, *line, m_kit->text(row, c)))
+                    out << c;
+        return out;
+    }
+
 private:
+    // An amount cell that shows what its line holds: the line keeps its amount as it is (a
+    // stored 40.1234 is not read back through the money rule, which would refuse it).
+    bool showsLine(int c, const Line& l, const QString& cell) const
+    {
+        const LineColumn<Line>& col = m_columns[c];
+        return col.amount != AmountKind::None && col.text && !cell.isEmpty() && col.text(l).trimmed() == cell;
+    }
     // A column typed into: one of a kind typed, or an amount (a number cell).
     static bool typed(const LineColumn<Line>& c) { return c.kind != CellKind::Fixed || c.amount != AmountKind::None; }
     static QList<Layout> layoutOf(const Columns& columns)
@@ -256,9 +282,8 @@ private:
         QList<GridColumn> out;
         for (int c = 0; c < columns.size(); ++c) {
             const LineColumn<Line>& l = columns[c];
-            if (l.amount != AmountKind::None)
-                out << amountColumn({c, CellKind::Number, l.required, l.invalid, l.nonZero},
-                                    {QString::fromUtf8(l.header), l.amount});
+            if (l.amount != AmountKind::None)   // the money rule is added by the base
+                out << GridColumn{c, CellKind::Number, l.required, l.invalid, l.nonZero};
             else if (l.kind != CellKind::Fixed || !l.required.isEmpty())
                 out << GridColumn{c, l.kind, l.required, l.invalid, l.nonZero, l.choices};
         }

@@ -1,7 +1,7 @@
 #include "widgets/money_box.h"
 #include "app/common.h"
 #include "app/money.h"
-#include "platform/msgbox.h"
+#include "platform/box_notice.h"
 #include <QEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -15,9 +15,12 @@ bool MoneyField::reads(const QString& text) const
     return Money::cents(text, kind == AmountKind::SignedMoney).has_value();
 }
 
-QString MoneyField::refusal() const
+QString MoneyField::refusal(const QString& text) const
 {
-    return kind == AmountKind::Percent ? Money::percentRefusal(label) : Money::refusal(label);
+    if (reads(text))
+        return {};
+    return kind == AmountKind::Percent ? Money::percentRefusal(label)
+                                       : Money::refusal(label, text, kind == AmountKind::SignedMoney);
 }
 
 void equipMoneyBox(QLineEdit* box, const MoneyField& f)
@@ -26,10 +29,32 @@ void equipMoneyBox(QLineEdit* box, const MoneyField& f)
     new MoneyKeys(box, [f] { return std::optional<MoneyField>(f); });
 }
 
+namespace {
+// Why a text the box holds after an edit can no longer become the field's amount, by its rule;
+// empty while it still may (typing on can mend "12." or "-", not "1e20" or "12.345").
+QString whyNot(const MoneyField& f, const QString& text)
+{
+    const int decimals = f.kind == AmountKind::Percent ? 4 : 2;
+    const bool negative = f.kind == AmountKind::SignedMoney;
+    if (Money::mayBecome(text.trimmed(), decimals, negative)) {
+        if (f.kind == AmountKind::Percent || Money::fault(text, negative) != Money::Fault::Beyond)
+            return {};
+    }
+    const QString why = f.refusal(text);
+    // A minus alone where none is allowed: the key rule's own words.
+    return why.isEmpty() ? QStringLiteral("只能输入数字和小数点") : why;
+}
+}
+
 MoneyKeys::MoneyKeys(QLineEdit* box, std::function<std::optional<MoneyField>()> field)
     : QObject(box), m_box(box), m_field(std::move(field))
 {
     box->installEventFilter(this);
+    // A paste or a drop is kept as it is, and told when it is no amount.
+    connect(box, &QLineEdit::textEdited, this, [this](const QString& t) {
+        if (const std::optional<MoneyField> f = m_field(); f && f->kind != AmountKind::None)
+            showBoxNotice(m_box, whyNot(*f, t));
+    });
 }
 
 bool MoneyKeys::eventFilter(QObject* o, QEvent* e)
@@ -57,12 +82,10 @@ bool MoneyKeys::eventFilter(QObject* o, QEvent* e)
         after.remove(at, m_box->selectedText().size());
     }
     after.insert(at, ch);
-    const int decimals = field->kind == AmountKind::Percent ? 4 : 2;
-    if (Money::mayBecome(after, decimals, field->kind == AmountKind::SignedMoney))
+    // A refused key is told beside the box; the keys after it still arrive.
+    const QString why = whyNot(*field, after);
+    if (why.isEmpty())
         return false;
-    if (ch == '-')
-        MsgBox(QStringLiteral("只能输入数字和小数点"));
-    else
-        MsgBox(field->refusal());
+    showBoxNotice(m_box, ch == '-' ? QStringLiteral("只能输入数字和小数点") : why);
     return true;
 }

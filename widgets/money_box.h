@@ -6,12 +6,13 @@
 //     equipMoneyBox(amountBox, {.label = "付款金额"});                  // a box of its own
 //     fields.bind(amountBox, &Contract::amountCents, {.label = "合同金额"});   // a bound box
 //     {.header = "支付金额", ..., .amount = AmountKind::Money}           // a LineGrid cell
-//     if (const MoneyField f{.label = "付款金额"}; !f.reads(amountBox->text())) refuse(f.refusal());
+//     if (const MoneyField f{.label = "付款金额"}; !f.reads(amountBox->text())) refuse(f.refusal(amountBox->text()));
 //
 // Keys: digits, one ".", a leading "-" only where the field allows amounts below zero; any other
 // character is dropped with "只能输入数字和小数点", a second point with "小数点已经存在", a digit
-// beyond the last decimal with the field's refusal. Pasted text passes the keys: the save
-// refuses it, naming the field.
+// beyond the last decimal with the field's refusal for decimals; each is told beside the box
+// (showBoxNotice) and the keys after it still arrive. Pasted text is kept whole and a paste that
+// leaves no amount is told the same way; the save refuses it, naming the field and the reason.
 #include <QObject>
 #include <QString>
 #include <functional>
@@ -33,8 +34,9 @@ struct MoneyField {
     // The text reads as the field's amount, or is empty (whether it may stay empty is the
     // field's own rule).
     bool reads(const QString& text) const;
-    // What the field is told when it holds anything else: "付款金额只能输入最多两位小数的金额".
-    QString refusal() const;
+    // What the field is told for the text it holds, by the money rule's reason ("付款金额只能输入
+    // 最多两位小数的金额", "付款金额不能超过9999999999999.99" ...); empty when it reads.
+    QString refusal(const QString& text) const;
 };
 
 // A box of its own that takes an amount: right-aligned, the amount keys.

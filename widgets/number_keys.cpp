@@ -8,6 +8,7 @@ NumericKeyGuard::NumericKeyGuard(QLineEdit* box, std::function<bool()> active)
     : QObject(box), m_box(box), m_active(std::move(active))
 {
     box->installEventFilter(this);
+    tellPastedNumber(box, m_active);
 }
 
 bool NumericKeyGuard::eventFilter(QObject* o, QEvent* e)

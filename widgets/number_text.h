@@ -15,8 +15,8 @@ QString amountText(const QVariant& v);
 // with at least `decimals` decimals (1.125 -> "1.125", 2 -> "2.00" for two).
 QString storedNumberText(double v, int decimals = 0);
 // A stored amount shown for editing: whole cents as the money text (12345678.91 ->
-// "12345678.91", 12345.7 -> "12345.70"), anything else with every digit it holds, so that the
-// money rule refuses a part of a cent at the save instead of the box rounding it away.
+// "12345678.91", 12345.7 -> "12345.70"), anything else with every digit it holds: never rounded
+// away, and stored again as it was while nobody types over it (the money rule holds typed amounts).
 QString storedAmountText(double v);
 // A flag column read as true/false (Null is false).
 bool flagOf(const QVariant& v);

@@ -60,6 +60,7 @@ public:
     {
         m_mode = mode;
         m_record = r;
+        m_fields.noteShown(r);
         changed();
     }
     void setMode(Mode mode)

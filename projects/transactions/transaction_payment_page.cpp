@@ -43,7 +43,7 @@ const MoneyField kAmountField{QStringLiteral("付款金额")};
 std::optional<qint64> typedAmount(const QLineEdit* box)
 {
     if (!kAmountField.reads(box->text())) {
-        MsgBox(kAmountField.refusal());
+        MsgBox(kAmountField.refusal(box->text()));
         return std::nullopt;
     }
     return Money::cents(box->text()).value_or(0);

@@ -270,7 +270,7 @@ void PlanFrame::save()
         MsgBox(QStringLiteral("付款金额合计大于工程预算金额，请核对"));
         return;
     case PlanOutcome::AmountRefused:
-        MsgBox(Money::refusal(QStringLiteral("支付金额")));
+        MsgBox(Money::refusal(QStringLiteral("支付金额"), Money::Fault::BelowZero));
         return;
     case PlanOutcome::ProjectMoved:
         MsgBox(QStringLiteral("这个项目的施工方式已在别处改变，付款计划没有保存。请重新打开项目。"));

@@ -389,7 +389,7 @@ void TeamPage::saveContract()
             Contract written;
             const ContractOutcome outcome = updateContract(m_context->conn, m_editor.record(), k, m_context->user, Clock::now(), &written);
             if (outcome == ContractOutcome::AmountRefused) {
-                MsgBox(Money::refusal(QStringLiteral("合同金额")));
+                MsgBox(Money::refusal(QStringLiteral("合同金额"), Money::Fault::BelowZero));
                 return;
             }
             if (outcome == ContractOutcome::ChangedElsewhere) {
@@ -410,7 +410,7 @@ void TeamPage::saveContract()
         const NewContract made = insertContract(m_context->conn, p, k, m_types[typeBox->currentIndex()],
                                                 plan->accountBox->text(), m_context->user, Clock::now());
         if (made.outcome == ContractOutcome::AmountRefused)
-            MsgBox(Money::refusal(QStringLiteral("合同金额")));
+            MsgBox(Money::refusal(QStringLiteral("合同金额"), Money::Fault::BelowZero));
         else if (made.outcome == ContractOutcome::ProjectHasContract)
             MsgBox(made.number.isEmpty() ? QStringLiteral("这个项目已在别处签订了施工合同，本合同没有保存。")
                                          : QStringLiteral("这个项目已在别处签订了施工合同（") + made.number + QStringLiteral("），本合同没有保存。"));

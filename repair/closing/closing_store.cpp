@@ -264,7 +264,7 @@ static void checkPrice(const QString& text, const QString& what)
 {
     if (text.trimmed().isEmpty() || Money::cents(text))
         return;
-    throw Stock::Refused(Money::cents(text, true) ? what + "不能为负数" : Money::refusal(what));
+    throw Stock::Refused(Money::refusal(what, text));
 }
 
 struct LineTable {

@@ -42,7 +42,9 @@ TEST_F(NumericKeyTest, KeysOfNumberFields)
         if (c.selStart >= 0)
             box.setSelection(c.selStart, c.selLength);
         EXPECT_EQ(NumericKeyFilter(c.key, &box), c.result) << c.text.toStdString() << " " << c.key;
-        EXPECT_EQ(dialogs->texts(), c.message.isEmpty() ? QStringList() : QStringList{c.message})
+        // Told beside the box, never in a message box that would take the keys typed next.
+        EXPECT_TRUE(dialogs->texts().isEmpty());
+        EXPECT_EQ(dialogs->notices, c.message.isEmpty() ? QStringList() : QStringList{c.message})
             << c.text.toStdString() << " " << c.key;
         EXPECT_EQ(box.text(), c.text);
     }
@@ -57,7 +59,8 @@ TEST_F(NumericKeyTest, TypingThroughTheFilter)
         QCoreApplication::sendEvent(&box, &press);
     }
     EXPECT_EQ(box.text(), "-1.52");
-    EXPECT_EQ(dialogs->texts(), (QStringList{"小数点已经存在", "只能输入数字和小数点", "只能输入数字和小数点"}));
+    EXPECT_EQ(dialogs->notices, (QStringList{"小数点已经存在", "只能输入数字和小数点", "只能输入数字和小数点"}));
+    EXPECT_TRUE(dialogs->texts().isEmpty());
     QKeyEvent back(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier, "\b");
     QCoreApplication::sendEvent(&box, &back);
     EXPECT_EQ(box.text(), "-1.5");

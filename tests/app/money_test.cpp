@@ -69,7 +69,41 @@ TEST(MoneyRule, TypedAmountsAreDigitsWithAtMostTwoDecimals)
     };
     for (const auto& c : cases)
         EXPECT_EQ(Money::cents(QString::fromUtf8(c.text), c.negative), c.cents) << c.text;
-    EXPECT_EQ(Money::refusal("合同金额"), "合同金额只能输入最多两位小数的金额");
+}
+
+TEST(MoneyRule, EachReasonHasItsOwnMessage)
+{
+    using Money::Fault;
+    const struct {
+        const char* text;
+        bool negative;
+        Fault fault;
+        const char* message;
+    } cases[] = {
+        {"1200.5", false, Fault::None, ""},
+        {"", false, Fault::None, ""},
+        {"000000000000001.5", false, Fault::None, ""},   // leading zeros are no digits of the amount
+        {"12,345.67", false, Fault::NoNumber, "合同金额只能输入数字和小数点"},
+        {"１２３", false, Fault::NoNumber, "合同金额只能输入数字和小数点"},
+        {"1e20", false, Fault::NoNumber, "合同金额只能输入数字和小数点"},
+        {".", false, Fault::NoNumber, "合同金额只能输入数字和小数点"},
+        {"-", true, Fault::NoNumber, "合同金额只能输入数字和小数点"},
+        {"1.125", false, Fault::Decimals, "合同金额只能输入最多两位小数的金额"},
+        {"-1.125", true, Fault::Decimals, "合同金额只能输入最多两位小数的金额"},
+        {"10000000000000", false, Fault::Beyond, "合同金额不能超过9999999999999.99"},
+        {"10000000000000.125", false, Fault::Beyond, "合同金额不能超过9999999999999.99"},
+        {"-10000000000000", true, Fault::Beyond, "合同金额不能超过9999999999999.99"},
+        {"123456789012345678901234", false, Fault::Beyond, "合同金额不能超过9999999999999.99"},
+        {"-5", false, Fault::BelowZero, "合同金额不能为负数"},
+        {"-0.5", false, Fault::BelowZero, "合同金额不能为负数"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Money::fault(QString::fromUtf8(c.text), c.negative), c.fault) << c.text;
+        EXPECT_EQ(Money::refusal("合同金额", QString::fromUtf8(c.text), c.negative), QString::fromUtf8(c.message)) << c.text;
+        // A reason is given exactly when the rule takes no amount.
+        if (*c.text)
+            EXPECT_EQ(c.fault == Fault::None, Money::cents(QString::fromUtf8(c.text), c.negative).has_value()) << c.text;
+    }
 }
 
 TEST(MoneyRule, PercentagesRunFromNothingToAHundredWithFourDecimals)

@@ -112,20 +112,25 @@ TEST_F(PanelsTest, ContractorChecks)
         dialogs->clear();
         typeText(card->contractorPanel->costBox, "1a");
         EXPECT_EQ(card->contractorPanel->costBox->text(), "1");
-        EXPECT_EQ(dialogs->texts(), QStringList{"只能输入数字和小数点"});
+        EXPECT_EQ(dialogs->notices, QStringList{"只能输入数字和小数点"});
         // An amount with parts of a cent stops at its key; pasted past the keys, the save refuses it.
         dialogs->clear();
         typeText(card->contractorPanel->costBox, ".005");
         EXPECT_EQ(card->contractorPanel->costBox->text(), "1.00");
-        EXPECT_EQ(dialogs->texts(), QStringList{"保养费用只能输入最多两位小数的金额"});
+        EXPECT_EQ(dialogs->notices, QStringList{"保养费用只能输入最多两位小数的金额"});
         retype(card->contractorPanel->nameBox, "华电");
         retype(card->contractorPanel->startBox, "2025-01-01");
-        for (const char* pasted : {"3600.005", "-3600"}) {
+        const std::pair<const char*, const char*> refused[] = {
+            {"3600.005", "保养费用只能输入最多两位小数的金额"},
+            {"-3600", "保养费用不能为负数"},
+            {"10000000000000", "保养费用不能超过9999999999999.99"},
+        };
+        for (const auto& [pasted, told] : refused) {
             retype(card->contractorPanel->costBox, "");
             ui::paste(card->contractorPanel->costBox, pasted);
             dialogs->clear();
             PRESS(card->contractorPanel->saveButton);
-            EXPECT_EQ(dialogs->texts(), QStringList{"保养费用只能输入最多两位小数的金额"}) << pasted;
+            EXPECT_EQ(dialogs->texts(), QStringList{told}) << pasted;
         }
         PRESS(card->exitButton);
     });

@@ -1,5 +1,6 @@
 #include "ledger_fixture.h"
 #include "support/ui_actions.h"
+#include "platform/box_notice.h"
 #include <QPlainTextEdit>
 
 TEST_F(LedgerTest, OpensOnTheOwnDepartmentWithEveryCategoryAndItsEquipment)
@@ -171,19 +172,27 @@ TEST_F(LedgerTest, NumberFieldsTakeDigitsAndOnePoint)
     onCard([this](EquipmentCardWindow* card) {
         typeText(card->priceBox, "12a");
         EXPECT_EQ(card->priceBox->text(), "12");
-        EXPECT_EQ(dialogs->texts(), QStringList{"只能输入数字和小数点"});
+        EXPECT_EQ(dialogs->notices, QStringList{"只能输入数字和小数点"});
         dialogs->clear();
         typeText(card->priceBox, ".5.");
         EXPECT_EQ(card->priceBox->text(), "12.5");
-        EXPECT_EQ(dialogs->texts(), QStringList{"小数点已经存在"});
+        EXPECT_EQ(dialogs->notices, QStringList{"小数点已经存在"});
         // The price is a sum of money: a third decimal stops at its key.
         dialogs->clear();
         typeText(card->priceBox, "05");
         EXPECT_EQ(card->priceBox->text(), "12.50");
-        EXPECT_EQ(dialogs->texts(), QStringList{"设备价格只能输入最多两位小数的金额"});
+        EXPECT_EQ(dialogs->notices, QStringList{"设备价格只能输入最多两位小数的金额"});
+        // A letter among digits is refused beside the box; the keys after it still arrive.
+        dialogs->clear();
+        retype(card->priceBox, "");
+        typeText(card->priceBox, "1e20");
+        EXPECT_EQ(card->priceBox->text(), "120");
+        EXPECT_EQ(dialogs->notices, QStringList{"只能输入数字和小数点"});
+        EXPECT_EQ(QApplication::focusWidget(), card->priceBox);
         dialogs->clear();
         typeText(card->placeBox, "B1层-泵房.2");   // any text elsewhere
         EXPECT_TRUE(dialogs->messages.isEmpty());
+        EXPECT_TRUE(dialogs->notices.isEmpty());
         PRESS(card->exitButton);
     });
     PRESS(f->addButton);
@@ -196,12 +205,25 @@ TEST_F(LedgerTest, APriceThatIsNoPlainSumOfMoneyIsRefusedAtTheSave)
     onCard([this](EquipmentCardWindow* card) {
         typeText(card->codeBox, "P9");
         typeText(card->nameBox, "9号水泵");
-        for (const char* pasted : {"1200.005", "-1200", "12abc"}) {
+        // Each reason told as it is: as the text is pasted, beside the box, and at the save.
+        const std::pair<const char*, const char*> refused[] = {
+            {"1200.005", "设备价格只能输入最多两位小数的金额"},
+            {"-1200", "设备价格不能为负数"},
+            {"12abc", "设备价格只能输入数字和小数点"},
+            {"1e20", "设备价格只能输入数字和小数点"},
+            {"12,345.67", "设备价格只能输入数字和小数点"},
+            {"１２３", "设备价格只能输入数字和小数点"},
+            {"10000000000000", "设备价格不能超过9999999999999.99"},
+        };
+        for (const auto& [pasted, told] : refused) {
             retype(card->priceBox, "");
+            dialogs->clear();
             ui::paste(card->priceBox, pasted);
+            EXPECT_EQ(card->priceBox->text(), QString::fromUtf8(pasted));
+            EXPECT_EQ(shownBoxNotice(), QString::fromUtf8(told)) << pasted;
             dialogs->clear();
             PRESS(card->saveButton);
-            EXPECT_EQ(dialogs->texts(), QStringList{"设备价格只能输入最多两位小数的金额"}) << pasted;
+            EXPECT_EQ(dialogs->texts(), QStringList{told}) << pasted;
             EXPECT_EQ(QApplication::focusWidget(), card->priceBox);
         }
         PRESS(card->exitButton);
@@ -351,6 +373,36 @@ TEST_F(LedgerTest, ViewShowsThePieceAndSavesOnlyItsDescription)
         PRESS(card->exitButton);
     });
     dialogs->clear();
+    PRESS(f->viewButton);
+}
+
+// A price stored with parts of a cent (another program, an older version) does not block the
+// card: a save that leaves it as shown stores it as it was.
+TEST_F(LedgerTest, AStoredPriceNobodyTypedOverIsStoredAsItWas)
+{
+    exec("UPDATE 设备 SET 设备价格 = 12345.6789 WHERE 编号 = 'P1-1'");
+    auto* f = open();
+    CLICK_NODE(f->equipmentTree, "SP1-1");
+    onCard([this](EquipmentCardWindow* card) {
+        EXPECT_EQ(card->priceBox->text(), "12345.6789");
+        card->remarkBox->selectAll();
+        ui::type(card->remarkBox, "只改备注");
+        PRESS(card->saveButton);
+    });
+    PRESS(f->viewButton);
+    EXPECT_TRUE(dialogs->messages.isEmpty()) << dialogs->last().toStdString();
+    EXPECT_EQ(piece("P1-1").text(0, "备注"), "只改备注");
+    EXPECT_EQ(piece("P1-1").value(0, "设备价格").toString().toDouble(), 12345.6789);
+    // Typed over, the price follows the money rule.
+    CLICK_NODE(f->equipmentTree, "SP1-1");
+    onCard([this](EquipmentCardWindow* card) {
+        retype(card->priceBox, "");
+        ui::paste(card->priceBox, "12345.6788");
+        dialogs->clear();
+        PRESS(card->saveButton);
+        EXPECT_EQ(dialogs->texts(), QStringList{"设备价格只能输入最多两位小数的金额"});
+        PRESS(card->exitButton);
+    });
     PRESS(f->viewButton);
 }
 

@@ -248,14 +248,20 @@ TEST_F(PlanWindowTest, ACostThatIsNoPlainSumOfMoneyIsRefusedAndNothingIsWritten)
     dialogs->clear();
     retype(w->costBox, "12.345");
     EXPECT_EQ(w->costBox->text(), "12.34");
-    EXPECT_EQ(dialogs->texts(), QStringList{"预算只能输入最多两位小数的金额"});
+    EXPECT_EQ(dialogs->notices, QStringList{"预算只能输入最多两位小数的金额"});
     // Pasted past the keys, the save refuses it.
-    for (const char* pasted : {"12.345", "-5", "abc"}) {
+    const std::pair<const char*, const char*> refused[] = {
+        {"12.345", "预算只能输入最多两位小数的金额"},
+        {"-5", "预算不能为负数"},
+        {"abc", "预算只能输入数字和小数点"},
+        {"10000000000000", "预算不能超过9999999999999.99"},
+    };
+    for (const auto& [pasted, told] : refused) {
         retype(w->costBox, "");
         paste(w->costBox, pasted);
         dialogs->clear();
         press(w->saveButton);
-        EXPECT_EQ(dialogs->texts(), QStringList{"预算只能输入最多两位小数的金额"}) << pasted;
+        EXPECT_EQ(dialogs->texts(), QStringList{told}) << pasted;
     }
     EXPECT_EQ(count("SELECT COUNT(*) FROM 设备年度养护计划详细 WHERE 计划编号 = ?", {plan}), 0);
     // The store holds a line's cost to the same rule.

@@ -1,3 +1,4 @@
+#include "platform/box_notice.h"
 #include "platform/input_limits.h"
 #include "support/db_fixture.h"
 #include "support/store_answer.h"
@@ -43,11 +44,14 @@ TEST_F(InputLimitsTest, ABoxKeepsAnEditWholeAndNamesTheFieldWhenItDoesNotFit)
         {"a long paste, several lines", true, "", tooLong, "", tooLong, {"“报修人”最多可输入 100 个字，现有 5000 个。"}},
         {"a paste after typing", false, "张", QString(100, QChar('x')), "", "张" + QString(100, QChar('x')),
          {"“报修人”最多可输入 100 个字，现有 101 个。"}},
-        {"typing past the end is told once", false, QString(99, QChar('y')), "", "abc", QString(99, QChar('y')) + "abc",
-         {"“报修人”最多可输入 100 个字，现有 101 个。"}},
+        {"typing past the end is told at each key, none lost", false, QString(99, QChar('y')), "", "ab cd",
+         QString(99, QChar('y')) + "ab cd",
+         {"“报修人”最多可输入 100 个字，现有 101 个。", "“报修人”最多可输入 100 个字，现有 102 个。",
+          "“报修人”最多可输入 100 个字，现有 103 个。", "“报修人”最多可输入 100 个字，现有 104 个。"}},
         {"a paste that fits", false, "ab", QString::fromUtf8("甲") + QChar(1) + QChar(0) + QString::fromUtf8("乙"), "",
          QString::fromUtf8("ab甲乙"), {}},
         {"line breaks of one line", false, "", "\r\n13800\r\n138000\n\n", "", "13800 138000", {}},
+        {"tabs of one line", false, "", QString::fromUtf8("\t一号楼\t二单元\t\t302\t"), "", QString::fromUtf8("一号楼 二单元 302"), {}},
         {"line breaks of several lines", true, "", QString::fromUtf8("第一行\n第二\t行") + QChar(0), "",
          QString::fromUtf8("第一行\n第二\t行"), {}},
     };
@@ -69,8 +73,42 @@ TEST_F(InputLimitsTest, ABoxKeepsAnEditWholeAndNamesTheFieldWhenItDoesNotFit)
         }
         ui::type(box, c.typedAfter);
         EXPECT_EQ(c.lines ? text.toPlainText() : line.text(), c.kept);
-        EXPECT_EQ(dialogs->texts(), c.told);
+        // Told beside the box: no message box takes the focus or the keys typed next.
+        EXPECT_EQ(dialogs->notices, c.told);
+        EXPECT_TRUE(dialogs->texts().isEmpty());
+        EXPECT_EQ(shownBoxNotice(), c.told.isEmpty() ? QString() : c.told.last());
+        hideBoxNotice();
     }
+}
+
+TEST_F(InputLimitsTest, TypingPastTheEndKeepsTheFocusAndEveryKey)
+{
+    QWidget window;
+    auto* box = new QLineEdit(&window);
+    auto* next = new QLineEdit(&window);
+    limitToColumn(box, "PG派工单", "报修人", "联系电话");
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    box->setFocus();
+    box->setText(QString(99, QChar('9')));
+    // A blank and a Return among the keys: neither dismisses anything nor is lost.
+    QTest::keyClicks(box, "ab cdefg");
+    QTest::keyClick(box, Qt::Key_Return);
+    EXPECT_EQ(box->text(), QString(99, QChar('9')) + "ab cdefg");
+    EXPECT_TRUE(box->hasFocus());
+    EXPECT_TRUE(dialogs->texts().isEmpty());
+    EXPECT_EQ(shownBoxNotice(), "“联系电话”最多可输入 100 个字，现有 107 个。");
+    EXPECT_EQ(boxNoticeTarget(), box);
+    // The same long text pasted over itself again is told again.
+    dialogs->clear();
+    box->selectAll();
+    QApplication::clipboard()->setText(box->text());
+    QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(dialogs->notices, QStringList{"“联系电话”最多可输入 100 个字，现有 107 个。"});
+    // The notice goes with the focus.
+    next->setFocus();
+    EXPECT_EQ(shownBoxNotice(), "");
 }
 
 TEST_F(InputLimitsTest, AFilledBoxShowsAStoredTextWholeWithoutAWord)

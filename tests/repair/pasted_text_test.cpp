@@ -4,6 +4,7 @@
 #include "reception_fixture.h"
 #include "repair/settings/settings_item_hours.h"
 #include "repair/settings/settings_labour_prices.h"
+#include "platform/box_notice.h"
 #include "platform/treeview.h"
 #include <QLineEdit>
 #include <QPushButton>
@@ -90,7 +91,7 @@ TEST_F(PastedTextTest, APasteLongerThanItsBoxIsKeptWholeNamedAndNeverStoredCut)
         ASSERT_NE(d.box, nullptr);
         dialogs->clear();
         ui::paste(d.box, pasted);
-        EXPECT_EQ(dialogs->texts(), QStringList{c.told});
+        EXPECT_EQ(dialogs->notices, QStringList{c.told});
         EXPECT_EQ(qobject_cast<QLineEdit*>(d.box)->text(), pasted);
         dialogs->clear();
         ui::press(d.save);
@@ -100,7 +101,7 @@ TEST_F(PastedTextTest, APasteLongerThanItsBoxIsKeptWholeNamedAndNeverStoredCut)
     }
 }
 
-TEST_F(PastedTextTest, LineBreaksPastedIntoAOneLineBoxBecomeBlanks)
+TEST_F(PastedTextTest, LineBreaksAndTabsPastedIntoAOneLineBoxBecomeBlanks)
 {
     const struct {
         const char* what;
@@ -114,6 +115,11 @@ TEST_F(PastedTextTest, LineBreaksPastedIntoAOneLineBoxBecomeBlanks)
         {"项目名称", [](PastedTextTest*) { return itemName(); }, "更换\r\n闭门器\n", "更换 闭门器",
          "SELECT 名称 FROM 维修项目工时设置 WHERE 编号 = '399'"},
         {"备注 of a labour price", [](PastedTextTest*) { return labourRemark(); }, "\n含夜间\n\n加班", "含夜间 加班",
+         "SELECT 备注 FROM PG维修工时收费标准设置 WHERE 管理处代号 = '03' ORDER BY ID DESC"},
+        // A row copied from a sheet: its tabs part the words as blanks.
+        {"联系电话 with tabs", &PastedTextTest::phone, "\t138\t0013\t\t8000\t", "138 0013 8000",
+         "SELECT 联系电话 FROM PG派工单 WHERE 报修人 = '丁一' ORDER BY 编号 DESC"},
+        {"备注 of a labour price with a tab", [](PastedTextTest*) { return labourRemark(); }, "含夜间\t加班", "含夜间 加班",
          "SELECT 备注 FROM PG维修工时收费标准设置 WHERE 管理处代号 = '03' ORDER BY ID DESC"},
     };
     for (const auto& c : cases) {
@@ -129,4 +135,27 @@ TEST_F(PastedTextTest, LineBreaksPastedIntoAOneLineBoxBecomeBlanks)
         EXPECT_EQ(gConn.scalar(c.query).toString(), c.kept);
         closeAll();
     }
+}
+
+// Keys typed past the end of a box are never lost: the length is told beside the box, the focus
+// stays, a blank or a Return dismisses nothing; the save refuses the text by name.
+TEST_F(PastedTextTest, KeysTypedPastTheEndOfABoxAllArrive)
+{
+    const PasteDesk d = phone();
+    auto* box = qobject_cast<QLineEdit*>(d.box);
+    box->setFocus();
+    ui::type(box, QString(99, QChar('8')));
+    dialogs->clear();
+    QTest::keyClicks(box, "ab cdefg");
+    QTest::keyClick(box, Qt::Key_Return);
+    EXPECT_EQ(box->text(), QString(99, QChar('8')) + "ab cdefg");
+    EXPECT_EQ(QApplication::focusWidget(), box);
+    EXPECT_TRUE(dialogs->texts().isEmpty()) << dialogs->texts().join("|").toStdString();
+    EXPECT_EQ(shownBoxNotice(), "“联系电话”最多可输入 100 个字，现有 107 个。");
+    EXPECT_EQ(boxNoticeTarget(), box);
+    const int before = gConn.scalar("SELECT COUNT(*) FROM PG派工单").toInt();
+    ui::press(d.save);
+    EXPECT_EQ(dialogs->texts(), QStringList{"“联系电话”最多可输入 100 个字，现有 107 个。"});
+    EXPECT_EQ(gConn.scalar("SELECT COUNT(*) FROM PG派工单").toInt(), before);
+    closeAll();
 }

@@ -1,5 +1,6 @@
 #include "support/db_fixture.h"
 #include "app/globals.h"
+#include "platform/box_notice.h"
 #include "platform/clock.h"
 #include "platform/forms.h"
 #include "platform/schema.h"
@@ -76,6 +77,7 @@ void commonSetUp(std::shared_ptr<ScriptedDialogs>& dialogs, std::unique_ptr<QTem
 
 void commonTearDown()
 {
+    hideBoxNotice();
     Forms::unloadAll();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     Forms::setModalHook(nullptr);

@@ -73,3 +73,9 @@ QStringList ScriptedDialogs::texts() const
             t << m.text;
     return t;
 }
+
+void ScriptedDialogs::notice(QWidget* box, const QString& text)
+{
+    notices << text;
+    DialogHandler::notice(box, text);
+}

@@ -24,9 +24,16 @@ public:
     QString openFileName(const QString& title, const QString& filter, const QString& initial) override;
     QStringList openFileNames(const QString& title, const QString& filter, const QString& initial) override;
     bool printerSetup(QPrinter& printer) override;
+    // Notices told beside a box while typing, in order (they are shown as well).
+    QStringList notices;
+    void notice(QWidget* box, const QString& text) override;
 
     QStringList texts() const;
     bool saw(const QString& text) const { return texts().contains(text); }
     QString last() const { return messages.isEmpty() ? QString() : messages.last().text; }
-    void clear() { messages.clear(); }
+    void clear()
+    {
+        messages.clear();
+        notices.clear();
+    }
 };

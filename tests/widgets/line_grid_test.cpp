@@ -96,7 +96,8 @@ TEST_F(LineGridTest, TypedCellsAreADraftUntilTheLineIsStored)
     ui::clickCell(grid, 1, colPrice);
     ASSERT_TRUE(editor->isVisible());
     ui::retype(editor, "4a2.5");
-    EXPECT_EQ(dialogs->texts(), QStringList{"只能输入数字和小数点"});
+    EXPECT_EQ(dialogs->notices, QStringList{"只能输入数字和小数点"});
+    EXPECT_TRUE(dialogs->texts().isEmpty());
     ui::clickCell(grid, 1, colRemark);
     ui::retype(editor, "新 ");
     lines->kit()->commit();
@@ -136,7 +137,8 @@ TEST_F(LineGridTest, APendingLineIsCheckedReadBackAndStored)
     // Longer than its column: kept whole, named at once by the header and refused by the check.
     dialogs->clear();
     ui::paste(editor, QString(250, QChar(0x52A0)));
-    EXPECT_EQ(dialogs->texts(), QStringList{"“备注”最多可输入 200 个字，现有 250 个。"});
+    EXPECT_EQ(dialogs->notices, QStringList{"“备注”最多可输入 200 个字，现有 250 个。"});
+    EXPECT_TRUE(dialogs->texts().isEmpty());
     lines->kit()->commit();
     EXPECT_EQ(grid->TextMatrix(3, colRemark).size(), 250);
     EXPECT_EQ(lines->check(3), "“备注”最多可输入 200 个字，现有 250 个。");

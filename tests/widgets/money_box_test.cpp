@@ -2,6 +2,7 @@
 // the same keys and refuse, naming the field, what is no plain sum of money.
 #include "support/db_fixture.h"
 #include "support/ui_actions.h"
+#include "platform/box_notice.h"
 #include "widgets/line_grid.h"
 #include "widgets/money_box.h"
 #include "widgets/record_editor.h"
@@ -82,23 +83,49 @@ TEST_F(MoneyBoxTest, KeysLeadOnlyToAPlainSumOfMoney)
          {"只能输入数字和小数点", "只能输入数字和小数点", "小数点已经存在", "付款金额只能输入最多两位小数的金额",
           "付款金额只能输入最多两位小数的金额"}},
         {bound, "1000.005", "1000.00", {"合同金额只能输入最多两位小数的金额"}},
+        {bound, "12345678901234", "1234567890123", {"合同金额不能超过9999999999999.99"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);
         dialogs->clear();
         ui::replaceText(c.box, c.typed);
         EXPECT_EQ(c.box->text(), c.kept);
-        EXPECT_EQ(dialogs->texts(), c.told);
+        // Told beside the box, the focus left with it: no message box takes the keys typed next.
+        EXPECT_EQ(dialogs->notices, c.told);
+        EXPECT_TRUE(dialogs->texts().isEmpty());
+        EXPECT_EQ(shownBoxNotice(), c.told.last());
+        EXPECT_EQ(QApplication::focusWidget(), c.box);
     }
     EXPECT_EQ(box->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
+}
+
+TEST_F(MoneyBoxTest, APasteThatIsNoAmountIsKeptAndTold)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"1e20", "付款金额只能输入数字和小数点"},
+        {"12,345.67", "付款金额只能输入数字和小数点"},
+        {"12.345", "付款金额只能输入最多两位小数的金额"},
+        {"10000000000000", "付款金额不能超过9999999999999.99"},
+        {"1234.5", ""},
+    };
+    for (const auto& [pasted, told] : cases) {
+        SCOPED_TRACE(pasted);
+        hideBoxNotice();
+        dialogs->clear();
+        pasteOver(box, pasted);
+        EXPECT_EQ(box->text(), pasted);
+        EXPECT_EQ(shownBoxNotice(), told);
+        EXPECT_TRUE(dialogs->texts().isEmpty());
+    }
 }
 
 TEST_F(MoneyBoxTest, ABoundAmountIsRefusedAtTheSaveAndNeverRounded)
 {
     const std::pair<const char*, const char*> refused[] = {
-        {"1000.005", "合同金额只能输入最多两位小数的金额"}, {"-100", "合同金额只能输入最多两位小数的金额"},
-        {"abc", "合同金额只能输入最多两位小数的金额"},      {"12abc", "合同金额只能输入最多两位小数的金额"},
-        {"", "请输入合同金额"},
+        {"1000.005", "合同金额只能输入最多两位小数的金额"}, {"-100", "合同金额不能为负数"},
+        {"abc", "合同金额只能输入数字和小数点"},            {"12abc", "合同金额只能输入数字和小数点"},
+        {"12,345.67", "合同金额只能输入数字和小数点"},      {"１２３", "合同金额只能输入数字和小数点"},
+        {"10000000000000", "合同金额不能超过9999999999999.99"}, {"", "请输入合同金额"},
     };
     for (const auto& [text, told] : refused) {
         SCOPED_TRACE(text);
@@ -121,7 +148,8 @@ TEST_F(MoneyBoxTest, AmountCellsTakeTheMoneyKeysAndTheCheckNamesTheColumn)
     dialogs->clear();
     ui::retype(cell, "-100.005");
     EXPECT_EQ(cell->text(), "100.00");
-    EXPECT_EQ(dialogs->texts(), (QStringList{"只能输入数字和小数点", "支付金额只能输入最多两位小数的金额"}));
+    EXPECT_EQ(dialogs->notices, (QStringList{"只能输入数字和小数点", "支付金额只能输入最多两位小数的金额"}));
+    EXPECT_TRUE(dialogs->texts().isEmpty());
     // A text cell of the same editor takes every key.
     ui::clickCell(grid, 1, colRemark);
     dialogs->clear();
@@ -135,7 +163,9 @@ TEST_F(MoneyBoxTest, AmountCellsTakeTheMoneyKeysAndTheCheckNamesTheColumn)
         const char* refusal;
     } cases[] = {
         {colAmount, "100.005", "支付金额只能输入最多两位小数的金额"},
-        {colAmount, "-5", "支付金额只能输入最多两位小数的金额"},
+        {colAmount, "-5", "支付金额不能为负数"},
+        {colAmount, "10000000000000", "支付金额不能超过9999999999999.99"},
+        {colAmount, "1e20", "支付金额只能输入数字和小数点"},
         {colPercent, "120", "比例只能输入0到100之间、最多四位小数的数"},
         {colPercent, "33.33333", "比例只能输入0到100之间、最多四位小数的数"},
         {colAmount, "100.5", ""},

@@ -140,7 +140,14 @@ TEST_F(RecordEditorTest, BoxesTakeTheirColumnsSizeAndNumberFieldsTheNumberKeys)
     hours->setFocus();
     ui::type(hours, "3a5.5.0");
     EXPECT_EQ(hours->text(), "35.50");
-    EXPECT_EQ(dialogs->texts(), (QStringList{"只能输入数字和小数点", "小数点已经存在"}));
+    EXPECT_EQ(dialogs->notices, (QStringList{"只能输入数字和小数点", "小数点已经存在"}));
+    EXPECT_TRUE(dialogs->texts().isEmpty());
+    // A paste is kept as it is and told: the save refuses it by name.
+    dialogs->clear();
+    hours->selectAll();
+    ui::paste(hours, "1e20");
+    EXPECT_EQ(hours->text(), "1e20");
+    EXPECT_EQ(dialogs->notices, QStringList{"只能输入数字和小数点"});
     dialogs->clear();
     ui::type(name, "a.b.");
     EXPECT_EQ(name->text(), "a.b.");

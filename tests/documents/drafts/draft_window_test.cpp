@@ -190,7 +190,7 @@ TEST_F(DraftWindowTest, ATitleLongerThanItsColumnIsNamedAndNeverStoredCut)
     chooseKind(w, "请示(多级)");
     ui::paste(w->header->titleBox, QString(320, QChar(0x9898)));
     EXPECT_EQ(w->header->titleBox->text(), QString(320, QChar(0x9898)));
-    EXPECT_EQ(dialogs->last(), "“文件标题”最多可输入 300 个字，现有 320 个。");
+    EXPECT_EQ(dialogs->notices.last(), "“文件标题”最多可输入 300 个字，现有 320 个。");
     dialogs->clear();
     ui::press(w->saveButton);
     // The field's refusal alone, at the window's check: no database failure, none logged.

@@ -606,7 +606,7 @@ TEST_F(ApplicationWindowTest, PastedTextsAreKeptWholeAndOnOneLine)
     const QString period = QString(4999, QChar(0x5929)) + QString::fromUtf8("尾");
     dialogs->clear();
     ui::paste(s->periodBox, period);
-    EXPECT_EQ(dialogs->texts(), QStringList{"“工程期限”最多可输入 100 个字，现有 5000 个。"});
+    EXPECT_EQ(dialogs->notices, QStringList{"“工程期限”最多可输入 100 个字，现有 5000 个。"});
     EXPECT_EQ(s->periodBox->text(), period);
     dialogs->clear();
     ui::press(s->saveButton);

@@ -258,7 +258,7 @@ TEST_F(ConfirmationWindowTest, ABudgetOrShareThatIsNoPlainSumIsRefused)
     typeSheet(w->sheet, "翠湖花园业主委员会", "1000.005", {{"公司自有资金", "-20", {}}});
     EXPECT_EQ(w->sheet->budgetBox->text(), "1000.00");
     EXPECT_EQ(w->sheet->shares->grid->TextMatrix(1, 3), "20");
-    EXPECT_EQ(dialogs->texts(), QStringList({"工程预算只能输入最多两位小数的金额", "只能输入数字和小数点"}));
+    EXPECT_EQ(dialogs->notices, QStringList({"工程预算只能输入最多两位小数的金额", "只能输入数字和小数点"}));
     ui::press(w->sheet->exitButton);
     // Pasted past the keys, the save refuses them, naming the field.
     struct Case {
@@ -268,7 +268,9 @@ TEST_F(ConfirmationWindowTest, ABudgetOrShareThatIsNoPlainSumIsRefused)
     } refused[] = {
         {"1000.005", {{"公司自有资金", "100", {}}}, "工程预算只能输入最多两位小数的金额"},
         {"1000", {{"公司自有资金", {}, "300.005"}, {"业主共有资金", "100", {}}}, "金额只能输入最多两位小数的金额"},
-        {"1000", {{"公司自有资金", {}, "-500"}, {"业主共有资金", "100", {}}}, "金额只能输入最多两位小数的金额"},
+        {"1000", {{"公司自有资金", {}, "-500"}, {"业主共有资金", "100", {}}}, "金额不能为负数"},
+        {"10000000000000", {{"公司自有资金", "100", {}}}, "工程预算不能超过9999999999999.99"},
+        {"12,345.67", {{"公司自有资金", "100", {}}}, "工程预算只能输入数字和小数点"},
         {"1000", {{"公司自有资金", "-20", {}}, {"业主共有资金", "120", {}}}, "出资比例只能输入0到100之间、最多四位小数的数"},
         {"1000", {{"公司自有资金", "33.33333", {}}, {"业主共有资金", "66.66667", {}}},
          "出资比例只能输入0到100之间、最多四位小数的数"},
@@ -521,7 +523,7 @@ TEST_F(ConfirmationWindowTest, AnOpinionOrReasonLongerThanItsColumnIsNamedAndNev
     const QString remark = gConn.scalar("SELECT 备注 FROM 零星工程立项记录 WHERE 立项编号 = ?", {number}).toString();
     ui::paste(pane->opinionBox, QString(600, QChar(0x610F)));
     EXPECT_EQ(pane->opinionBox->toPlainText(), QString(600, QChar(0x610F)));
-    EXPECT_EQ(dialogs->last(), "“出资方意见”最多可输入 500 个字，现有 600 个。");
+    EXPECT_EQ(dialogs->notices.last(), "“出资方意见”最多可输入 500 个字，现有 600 个。");
     dialogs->clear();
     ui::press(pane->doneButton);
     EXPECT_TRUE(dialogs->texts().join('\n').contains("“出资方意见”最多可输入 500 个字，现有 600 个。"))

@@ -63,7 +63,7 @@ TEST_F(CategorySettingsTest, ANewCategoryGetsItsPathStepByStep)
     // Two letters at most: the third is named at once and the save refuses it until it goes.
     dialogs->clear();
     replaceText(f->lettersBox, "DTX");
-    EXPECT_EQ(dialogs->texts(), QStringList{"“编号字”最多可输入 2 个字，现有 3 个。"});
+    EXPECT_EQ(dialogs->notices, QStringList{"“编号字”最多可输入 2 个字，现有 3 个。"});
     press(f->parallelCheck);
     // Refused like an empty name: the panel closes all the same and nothing is stored.
     press(f->okButton);

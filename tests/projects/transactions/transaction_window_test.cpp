@@ -276,14 +276,24 @@ TEST_F(TransactionWindowTest, AContractAmountThatIsNoPlainSumOfMoneyIsRefused)
     dialogs->clear();
     ui::replaceText(t->amountBox, "1000.005");
     EXPECT_EQ(t->amountBox->text(), "1000.00");
-    EXPECT_EQ(dialogs->texts(), QStringList({"合同金额只能输入最多两位小数的金额"}));
+    EXPECT_EQ(dialogs->notices, QStringList({"合同金额只能输入最多两位小数的金额"}));
     // Pasted past the keys, the save refuses it: never rounded, never read as 0.
-    for (const char* pasted : {"-100", "abc", "1000.005", "12abc"}) {
+    // Each reason is told as it is.
+    const std::pair<const char*, const char*> refused[] = {
+        {"-100", "合同金额不能为负数"},
+        {"abc", "合同金额只能输入数字和小数点"},
+        {"1000.005", "合同金额只能输入最多两位小数的金额"},
+        {"12abc", "合同金额只能输入数字和小数点"},
+        {"12,345.67", "合同金额只能输入数字和小数点"},
+        {"１２３", "合同金额只能输入数字和小数点"},
+        {"10000000000000", "合同金额不能超过9999999999999.99"},
+    };
+    for (const auto& [pasted, told] : refused) {
         ui::replaceText(t->amountBox, "");
         ui::paste(t->amountBox, pasted);
         dialogs->clear();
         ui::press(t->saveContractButton);
-        EXPECT_EQ(dialogs->texts(), QStringList({"合同金额只能输入最多两位小数的金额"})) << pasted;
+        EXPECT_EQ(dialogs->texts(), QStringList({told})) << pasted;
         EXPECT_EQ(gConn.scalar("SELECT COUNT(*) FROM 合同信息 WHERE 对方单位 = '明远建设'").toInt(), 0) << pasted;
     }
     // The store holds a contract to the same rule: no amount below nothing.
@@ -310,15 +320,21 @@ TEST_F(TransactionWindowTest, APlanAmountThatIsNoPlainSumOfMoneyIsRefused)
     dialogs->clear();
     ui::retype(plan->cellTextBox, "100.005");
     EXPECT_EQ(plan->cellTextBox->text(), "100.00");
-    EXPECT_EQ(dialogs->texts(), QStringList({"支付金额只能输入最多两位小数的金额"}));
-    for (const char* pasted : {"100.005", "-100", "1e3"}) {
+    EXPECT_EQ(dialogs->notices, QStringList({"支付金额只能输入最多两位小数的金额"}));
+    const std::pair<const char*, const char*> refused[] = {
+        {"100.005", "支付金额只能输入最多两位小数的金额"},
+        {"-100", "支付金额不能为负数"},
+        {"1e3", "支付金额只能输入数字和小数点"},
+        {"10000000000000", "支付金额不能超过9999999999999.99"},
+    };
+    for (const auto& [pasted, told] : refused) {
         ui::clickCell(plan->planGrid, 1, 3);
         ui::retype(plan->cellTextBox, "");
         ui::paste(plan->cellTextBox, pasted);
         ui::pressEnter(plan->cellTextBox);
         dialogs->clear();
         ui::press(plan->saveButton);
-        EXPECT_EQ(dialogs->texts(), QStringList({"支付金额只能输入最多两位小数的金额"})) << pasted;
+        EXPECT_EQ(dialogs->texts(), QStringList({told})) << pasted;
         EXPECT_EQ(gConn.scalar("SELECT COUNT(*) FROM 零星工程付款计划表 WHERE 工程编号 = 'GG-01(2026)-00000021'").toInt(), 0);
     }
     // The store takes no line below nothing either.
@@ -482,9 +498,9 @@ TEST_F(TransactionWindowTest, ATeamLongerThanItsColumnIsNamedAndNeverStoredCut)
         dialogs->clear();
         ui::replaceText(t->teamBox, QString(201, QChar(0x961F)));
         EXPECT_EQ(t->teamBox->text(), QString(201, QChar(0x961F)));
-        EXPECT_EQ(dialogs->texts(), QStringList{"“施工单位”最多可输入 200 个字，现有 201 个。"});
+        EXPECT_TRUE(dialogs->notices.contains("“施工单位”最多可输入 200 个字，现有 201 个。")) << dialogs->notices.join('\n').toStdString();
         ui::press(save);
-        EXPECT_EQ(dialogs->texts(), QStringList(2, "“施工单位”最多可输入 200 个字，现有 201 个。"));
+        EXPECT_EQ(dialogs->texts(), QStringList{"“施工单位”最多可输入 200 个字，现有 201 个。"});
         EXPECT_TRUE(t->teamBox->hasFocus());
         EXPECT_EQ(dbErrorLogLines(), QStringList());
         EXPECT_EQ(project("GG-01(2026)-00000021").text(0, "施工单位"), before);
@@ -732,14 +748,19 @@ TEST_F(TransactionWindowTest, APaymentThatIsNoPlainSumOfMoneyIsRefused)
     dialogs->clear();
     ui::retype(pay->cellTextBox, "100.005");
     EXPECT_EQ(pay->cellTextBox->text(), "100.00");
-    EXPECT_EQ(dialogs->texts(), QStringList({"本次付款金额只能输入最多两位小数的金额"}));
+    EXPECT_EQ(dialogs->notices, QStringList({"本次付款金额只能输入最多两位小数的金额"}));
     // Pasted, Enter refuses it and the editor stays open on it.
-    for (const char* pasted : {"100.005", "-5"}) {
+    const std::pair<const char*, const char*> refused[] = {
+        {"100.005", "本次付款金额只能输入最多两位小数的金额"},
+        {"-5", "本次付款金额不能为负数"},
+        {"10000000000000", "本次付款金额不能超过9999999999999.99"},
+    };
+    for (const auto& [pasted, told] : refused) {
         ui::retype(pay->cellTextBox, "");
         ui::paste(pay->cellTextBox, pasted);
         dialogs->clear();
         ui::pressEnter(pay->cellTextBox);
-        EXPECT_EQ(dialogs->texts(), QStringList({"本次付款金额只能输入最多两位小数的金额"})) << pasted;
+        EXPECT_EQ(dialogs->texts(), QStringList({told})) << pasted;
         EXPECT_TRUE(pay->cellTextBox->isVisible());
     }
     ui::retype(pay->cellTextBox, "100");

@@ -541,7 +541,7 @@ TEST_F(ClosingStoreTest, LinePricesAndQuantitiesAreNumbersNotBelowZero)
          "数量不能为负数"},
         {"price not a number",
          [&] { Closing::saveMaterialLine(gConn, "00000301", {0, "M1", "水龙头", "", "代购", "", "1.2.3a", "", "1", "0"}, "0101", now); },
-         "单价只能输入最多两位小数的金额"},
+         "单价只能输入数字和小数点"},
         {"price with parts of a cent",
          [&] { Closing::saveMaterialLine(gConn, "00000301", {0, "M1", "水龙头", "", "代购", "", "20.005", "", "1", "20.01"}, "0101", now); },
          "单价只能输入最多两位小数的金额"},

@@ -230,7 +230,7 @@ TEST_F(ClosingWindowTest, TypedTextsLongerThanTheirColumnsAreNamedAndNeverStored
     // whole and named at once.
     ui::replaceText(w->recordPanel->closerBox->lineEdit(), QString(51, QChar(0x9500)));
     EXPECT_EQ(w->recordPanel->closerBox->currentText(), QString(51, QChar(0x9500)));
-    EXPECT_EQ(dialogs->texts().join("|"), "“销单人”最多可输入 50 个字，现有 51 个。");
+    EXPECT_EQ(dialogs->notices.join("|"), "“销单人”最多可输入 50 个字，现有 51 个。");
 
     ui::press(w->labourButton);
     FlexGrid* g = w->labourPanel->labourGrid;
@@ -243,7 +243,7 @@ TEST_F(ClosingWindowTest, TypedTextsLongerThanTheirColumnsAreNamedAndNeverStored
     dialogs->clear();
     typeCell(g, w->labourPanel->cellEditor, 2, 2, QString(101, QChar(0x9879)));
     typeCell(g, w->labourPanel->cellEditor, 2, 7, QString(201, QChar(0x5907)));
-    EXPECT_EQ(dialogs->texts().join("|"), "“维修项目”最多可输入 100 个字，现有 101 个。|“备注”最多可输入 200 个字，现有 201 个。");
+    EXPECT_EQ(dialogs->notices.join("|"), "“维修项目”最多可输入 100 个字，现有 101 个。|“备注”最多可输入 200 个字，现有 201 个。");
     expectCells(g, {{2, 2, QString(101, QChar(0x9879))}, {2, 7, QString(201, QChar(0x5907))}});
     dialogs->clear();
     ui::press(w->labourPanel->okButton);
@@ -937,7 +937,7 @@ TEST_F(ClosingWindowTest, NumberCellsOfTheLinesTakeNumberKeysOnly)
         ASSERT_TRUE(c.editor->isVisible());
         dialogs->clear();
         typeInto(c.editor, QString::fromUtf8(c.typed));
-        EXPECT_EQ(dialogs->texts(), c.messages);
+        EXPECT_EQ(dialogs->notices, c.messages);
         EXPECT_EQ(c.editor->text(), QString::fromUtf8(c.shown));
         ui::key(c.editor, Qt::Key_Escape);
         ui::press(c.panel == w->labourButton ? w->labourPanel->closeButton : w->materialPanel->closeButton);
@@ -1052,7 +1052,7 @@ TEST_F(ClosingWindowTest, NegativeQuantitiesAndPricesAreRefused)
     dialogs->clear();
     typeCell(l, w->labourPanel->cellEditor, 1, LabourLinesPanel::PriceCol, "35.005");
     EXPECT_EQ(l->TextMatrix(1, LabourLinesPanel::PriceCol), "35.00");
-    EXPECT_EQ(dialogs->texts(), QStringList({"工时单价只能输入最多两位小数的金额"}));
+    EXPECT_EQ(dialogs->notices, QStringList({"工时单价只能输入最多两位小数的金额"}));
     EXPECT_EQ(gConn.scalar("SELECT COUNT(*) FROM PG维修材料清单 WHERE 派工单编号 = '00000302'").toInt(), 0);
     EXPECT_EQ(gConn.scalar("SELECT COUNT(*) FROM PG维修人工费清单 WHERE 任务单编号 = '00000302'").toInt(), 0);
 }
@@ -1200,7 +1200,7 @@ TEST_F(ClosingWindowTest, AMaterialLineShowsOnlyTheAmountItsPriceAndQuantityGive
     ui::clickCell(m, 1, MaterialLinesPanel::SourceCol);
     ui::press(p->sourcePickButton);
     ui::clickItem(p->sourceList, "代购");
-    const QString noAmount = "单价只能输入最多两位小数的金额";
+    const QString noAmount = "单价只能输入数字和小数点";
     const QString beyond = "数量过大，金额不能超过9999999999999.99";
     const struct {
         const char *price, *quantity;   // the price pasted, the quantity typed
@@ -1223,6 +1223,8 @@ TEST_F(ClosingWindowTest, AMaterialLineShowsOnlyTheAmountItsPriceAndQuantityGive
         typeCell(m, p->cellEditor, 1, MaterialLinesPanel::QuantityCol, c.quantity);
         EXPECT_EQ(m->TextMatrix(1, MaterialLinesPanel::AmountCol), c.amount);
         EXPECT_EQ(p->totalBox->text(), c.amount[0] ? c.amount : "0.00");
+        // What is no amount is told as it is pasted, and again at 确定.
+        EXPECT_EQ(dialogs->notices.contains(noAmount), c.told.contains(noAmount));
         ui::press(p->okButton);
         EXPECT_EQ(dialogs->texts(), c.told);
     }

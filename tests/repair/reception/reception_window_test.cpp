@@ -284,7 +284,7 @@ TEST_F(ReceptionTest, BoxesKeepToTheirColumnsAndDropControlCharacters)
     dialogs->clear();
     ui::paste(w->requestPanel->addressBox->line(), QString(2000, QChar(0x8DEF)));
     ui::paste(w->requestPanel->phoneBox->line(), QString(120, QChar('8')));
-    EXPECT_EQ(dialogs->texts(), QStringList({"“地址”最多可输入 300 个字，现有 2000 个。", "“联系电话”最多可输入 100 个字，现有 120 个。"}));
+    EXPECT_EQ(dialogs->notices, QStringList({"“地址”最多可输入 300 个字，现有 2000 个。", "“联系电话”最多可输入 100 个字，现有 120 个。"}));
     EXPECT_EQ(w->requestPanel->requesterBox->text(), "丁一二");
     EXPECT_EQ(w->requestPanel->addressBox->text().size(), 2000);
     EXPECT_EQ(w->requestPanel->phoneBox->text().size(), 120);

@@ -116,10 +116,10 @@ TEST_F(ItemCategoriesTest, BoxesKeepToTheirColumnsAndControlCharactersAreNamed)
     f->nameBox->selectAll();
     ui::paste(f->nameBox, QString::fromUtf8("空调") + QChar(0) + QString(120, QChar(0x4FEE)));
     EXPECT_EQ(f->nameBox->text(), QString::fromUtf8("空调") + QString(120, QChar(0x4FEE)));
-    EXPECT_EQ(dialogs->texts(), QStringList{"“类别名称”最多可输入 100 个字，现有 122 个。"});
+    EXPECT_EQ(dialogs->notices, QStringList{"“类别名称”最多可输入 100 个字，现有 122 个。"});
     f->remarkBox->selectAll();
     ui::paste(f->remarkBox, QString(520, QChar('x')));
-    EXPECT_EQ(dialogs->last(), "“说明”最多可输入 500 个字，现有 520 个。");
+    EXPECT_EQ(dialogs->notices.last(), "“说明”最多可输入 500 个字，现有 520 个。");
     dialogs->clear();
     press(f->saveButton);
     EXPECT_EQ(dialogs->texts(), QStringList{"“类别名称”最多可输入 100 个字，现有 122 个。"});

@@ -125,6 +125,36 @@ TEST_F(LabourPricesTest, TypedPriceCountsWithoutEnter)
     EXPECT_EQ(prices("02").text(0, "备注"), "含夜间加班");
 }
 
+// A price stored with more than two decimals (another program, an older version) is kept as it
+// is when only the remark changes; a price typed over it follows the money rule.
+TEST_F(LabourPricesTest, AStoredPriceNobodyTypedOverIsStoredAsItWas)
+{
+    gConn.execute("UPDATE PG维修工时收费标准设置 SET 工时单价 = 40.1234 WHERE 管理处代号 = '02'");
+    auto* f = openOn("02");
+    EXPECT_EQ(f->priceGrid->TextMatrix(1, 1), "40.1234");
+    click(f, 1, 4);
+    f->cellTextBox->selectAll();
+    ui::type(f->cellTextBox, "只改备注");
+    press(f->saveButton);
+    EXPECT_TRUE(dialogs->messages.isEmpty()) << dialogs->texts().join("|").toStdString();
+    EXPECT_EQ(prices("02").text(0, "备注"), "只改备注");
+    EXPECT_EQ(prices("02").value(0, "工时单价").toString().toDouble(), 40.1234);
+    // Opened and left as it shows: saved again, still as stored.
+    click(f, 1, 1);
+    EXPECT_EQ(f->cellTextBox->text(), "40.1234");
+    click(f, 1, 4);
+    press(f->saveButton);
+    EXPECT_TRUE(dialogs->messages.isEmpty()) << dialogs->texts().join("|").toStdString();
+    EXPECT_EQ(prices("02").value(0, "工时单价").toString().toDouble(), 40.1234);
+    // Typed, the same digits are a typed amount: refused by the rule, nothing stored.
+    click(f, 1, 1);
+    f->cellTextBox->selectAll();
+    ui::paste(f->cellTextBox, "40.1235");
+    press(f->saveButton);
+    EXPECT_EQ(dialogs->texts(), QStringList{"工时单价（元）只能输入最多两位小数的金额"});
+    EXPECT_EQ(prices("02").value(0, "工时单价").toString().toDouble(), 40.1234);
+}
+
 TEST_F(LabourPricesTest, RemarkKeepsToItsColumnAndControlCharactersAreNamed)
 {
     // Written by another program: the save names the cell instead of failing in the driver.
@@ -144,7 +174,7 @@ TEST_F(LabourPricesTest, RemarkKeepsToItsColumnAndControlCharactersAreNamed)
     dialogs->clear();
     ui::paste(f->cellTextBox, QString::fromUtf8("夜间") + QChar(0) + QString(250, QChar(0x52A0)));
     EXPECT_EQ(f->cellTextBox->text(), QString::fromUtf8("夜间") + QString(250, QChar(0x52A0)));
-    EXPECT_EQ(dialogs->texts(), QStringList{"“备注”最多可输入 200 个字，现有 252 个。"});
+    EXPECT_EQ(dialogs->notices, QStringList{"“备注”最多可输入 200 个字，现有 252 个。"});
     dialogs->clear();
     press(f->saveButton);
     EXPECT_EQ(dialogs->texts(), QStringList{"“备注”最多可输入 200 个字，现有 252 个。"});
@@ -170,10 +200,13 @@ TEST_F(LabourPricesTest, RefusedSavesOfANewRow)
     } cases[] = {
         {"", false, "工时单价不能为空，请输入工时单价！"},
         {"0", true, "工时单价不能为空，请输入工时单价！"},
-        {"12abc", true, "工时单价（元）只能输入最多两位小数的金额"},
-        {"1-2", true, "工时单价（元）只能输入最多两位小数的金额"},
+        {"12abc", true, "工时单价（元）只能输入数字和小数点"},
+        {"1-2", true, "工时单价（元）只能输入数字和小数点"},
+        {"12,345.67", true, "工时单价（元）只能输入数字和小数点"},
+        {"１２３", true, "工时单价（元）只能输入数字和小数点"},
         {"42.505", true, "工时单价（元）只能输入最多两位小数的金额"},
-        {"-42", true, "工时单价（元）只能输入最多两位小数的金额"},
+        {"10000000000000", true, "工时单价（元）不能超过9999999999999.99"},
+        {"-42", true, "工时单价（元）不能为负数"},
         // Without Enter the start date was never set.
         {"45", false, "设置日期不能为空，请输入设置日期！"},
     };
@@ -201,7 +234,7 @@ TEST_F(LabourPricesTest, PriceEditorTakesNumberKeysOnly)
     f->cellTextBox->clear();
     ui::type(f->cellTextBox, "3a5.5.05");
     EXPECT_EQ(f->cellTextBox->text(), "35.50");
-    EXPECT_EQ(dialogs->texts(), (QStringList{"只能输入数字和小数点", "小数点已经存在", "工时单价（元）只能输入最多两位小数的金额"}));
+    EXPECT_EQ(dialogs->notices, (QStringList{"只能输入数字和小数点", "小数点已经存在", "工时单价（元）只能输入最多两位小数的金额"}));
     // The remark takes any key.
     dialogs->clear();
     click(f, 1, 4);
