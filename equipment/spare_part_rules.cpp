@@ -82,9 +82,9 @@ Refusal refusal(const QStringList& values, const QStringList* asRead)
             return {QStringLiteral("数量不能为负数"), kQuantity};
     }
     if (!price.isEmpty() && !Money::cents(price))
-        return {Money::refusal(QStringLiteral("单价")), kPrice};
+        return {Money::refusal(QStringLiteral("单价"), price), kPrice};
     if (!amount.isEmpty() && !Money::cents(amount))
-        return {Money::refusal(QStringLiteral("金额")), kAmount};
+        return {Money::refusal(QStringLiteral("金额"), amount), kAmount};
     if (given(values, kQuantity) && given(values, kPrice)) {
         const std::optional<qint64> product = amountCents(quantity, price);
         if (!product)

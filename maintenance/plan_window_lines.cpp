@@ -175,7 +175,7 @@ void PlanWindow::saveLine()
         return;
     // A refused key left the box short of what was typed (1.12 of 1.125): that is not stored.
     if (m_costKeyRefused) {
-        MsgBox(Money::refusal("预算"));
+        MsgBox(Money::refusal("预算", Money::Fault::Decimals));
         costBox->setFocus();
         return;
     }
