@@ -68,9 +68,10 @@ protected:
             auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
             if (!box || !box->isVisible())
                 return;
-            waiting.stop();
             told = box->text();
-            key(QApplication::focusWidget() ? QApplication::focusWidget() : box, Qt::Key_Return, "\r");
+            // Enter within the box (the window behind may still hold the application's focus on a
+            // loaded machine); tried again while the box stays up.
+            key(box->focusWidget() ? box->focusWidget() : box, Qt::Key_Return, "\r");
         });
         waiting.start(10);
         press(b);
