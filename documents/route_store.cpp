@@ -82,21 +82,38 @@ QString documentRouteSql()
         " WHERE r.文件ID = ? ORDER BY r.顺序");
 }
 
+namespace {
+// A step's stored columns, the first six of the row: 部门, 岗位, 顺序, 是否主送, 部门主管审批, 显示收件人.
+RouteStep storedStep(const RowCursor& r)
+{
+    RouteStep s;
+    s.dept = r.text(0);
+    s.post = r.text(1);
+    s.order = int(r.toLongLong(2));
+    s.reply = flag(r, 3);
+    s.deptHead = flag(r, 4);
+    s.recipient = flag(r, 5);
+    return s;
+}
+}
+
 QList<RouteStep> documentRoute(Connection& c, qint64 documentId)
 {
     return mapRows(c, documentRouteSql(), {documentId}, [](const RowCursor& r) {
-        RouteStep s;
-        s.dept = r.text(0);
-        s.post = r.text(1);
-        s.order = int(r.toLongLong(2));
-        s.reply = flag(r, 3);
-        s.deptHead = flag(r, 4);
-        s.recipient = flag(r, 5);
+        RouteStep s = storedStep(r);
         s.deptName = r.text(6);
         s.postName = r.text(7);
         s.holder = r.text(8);
         return s;
     });
+}
+
+QList<RouteStep> storedRouteRows(Connection& c, qint64 documentId)
+{
+    return mapRows(c,
+                   "SELECT 部门, 岗位, 顺序, 是否主送, 部门主管审批, 显示收件人 FROM XZ文件流转路径 WHERE 文件ID = ?"
+                   " ORDER BY 顺序, 部门, 岗位, 是否主送, 部门主管审批, 显示收件人",
+                   {documentId}, storedStep);
 }
 
 void storeRoute(Connection& c, qint64 documentId, const routes::Route& route)

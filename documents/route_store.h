@@ -33,6 +33,10 @@ std::optional<HeadPost> departmentHead(Connection& c, const QString& deptCode);
 QList<routes::RouteStep> documentRoute(Connection& c, qint64 documentId);
 // The statement documentRoute runs (one value: the document's key).
 QString documentRouteSql();
+// The document's route rows as stored, every one, with only their stored columns (no names):
+// what a draft's save compares, so that a route changed elsewhere is never written over. In an
+// order of all their columns, as a parallel route's steps share their 顺序.
+QList<routes::RouteStep> storedRouteRows(Connection& c, qint64 documentId);
 // Replaces the document's route rows by the route's steps (one transaction, or a part of the
 // caller's).
 void storeRoute(Connection& c, qint64 documentId, const routes::Route& route);

@@ -324,7 +324,8 @@ QString attachmentsSql()
     return QStringLiteral("SELECT UniqueID, 附件标题, 扩展名, 模板附件 FROM XZ文件附件 WHERE 行政文件ID = ? ORDER BY UniqueID");
 }
 
-std::optional<StoredDocument> documentByNumber(Connection& c, const QString& number)
+namespace {
+std::optional<StoredDocument> documentRow(Connection& c, const QString& number)
 {
     // Positions as documentSql lists the columns.
     enum { Id, Number, Kind, Title, Body, ModifiedBody, BodyType, FlowType, Urgency, Approval, MayEdit, Seal, Dept,
@@ -353,6 +354,15 @@ std::optional<StoredDocument> documentByNumber(Connection& c, const QString& num
     d.approval = flag(r, Approval);
     d.approversMayEdit = flag(r, MayEdit);
     d.sent = flag(r, Sent);
+    return d;
+}
+}
+
+std::optional<StoredDocument> documentByNumber(Connection& c, const QString& number)
+{
+    std::optional<StoredDocument> d = documentRow(c, number);
+    if (d)
+        d->route = routestore::storedRouteRows(c, d->id);
     return d;
 }
 

@@ -3,6 +3,7 @@
 // seals, the stored document with its attachments, and the save and the send, each one
 // transaction on the document shown. Every function takes the connection it works on;
 // failures throw DbError.
+#include "documents/route_store.h"
 #include "platform/db.h"
 #include "platform/input_limits.h"
 #include <QDate>
@@ -71,6 +72,9 @@ struct StoredDocument {
         recipientPost;
     QDate draftDate, dueDate;
     bool approval = false, approversMayEdit = false, sent = false;
+    // The route rows as stored (routestore::storedRouteRows): the save writes the route afresh,
+    // so a route changed elsewhere makes the document changed elsewhere.
+    QList<routes::RouteStep> route;
     bool operator==(const StoredDocument&) const = default;
 };
 

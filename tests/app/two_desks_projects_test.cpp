@@ -350,6 +350,31 @@ const DeskEditor kRows[] = {
          EXPECT_EQ(w->header->titleBox->text(), "外墙及屋面修补请示");
      },
      "这份文件的草稿刚被其他用户保存过，已重新读入，请核对后再修改。"},
+    // Only the route changed elsewhere (a step added by another program): the draft's save, which
+    // writes the route afresh, is refused all the same.
+    {"DocumentDraftRoute",
+     onDemo(),
+     {"SELECT * FROM XZ文件记录 WHERE 编号 = 'YC工程202612-001'",
+      "SELECT r.* FROM XZ文件流转路径 r INNER JOIN XZ文件记录 d ON d.UniqueID = r.文件ID WHERE d.编号 = 'YC工程202612-001'"
+      " ORDER BY r.顺序"},
+     [](TwoDesksTest&) {
+         DraftWindow* w = draftWindow("YC工程202612-001");
+         ASSERT_NE(w, nullptr);
+         ASSERT_EQ(w->routePanel->route().steps.size(), 2);
+     },
+     [](Connection& a) {
+         a.execute("INSERT INTO XZ文件流转路径 (文件ID, 部门, 岗位, 顺序, 是否主送, 显示收件人, 部门主管审批)"
+                   " SELECT UniqueID, 'D01', 'P0104', 3, 0, 0, 0 FROM XZ文件记录 WHERE 编号 = 'YC工程202612-001'");
+     },
+     [](TwoDesksTest&) {
+         DraftWindow* w = Forms::instance<DraftWindow>();
+         ui::replaceText(w->header->titleBox, "翠湖花园3栋屋面防水复查");
+         ui::press(w->saveButton);
+         ASSERT_EQ(w->routePanel->route().steps.size(), 3);
+         EXPECT_EQ(w->routePanel->route().steps[2].post, "P0104");
+         EXPECT_EQ(w->header->titleBox->text(), "翠湖花园3栋屋面防水检查不合格");
+     },
+     "这份文件的草稿刚被其他用户保存过，已重新读入，请核对后再修改。"},
     {"SavedRoute",
      onDemo([](TwoDesksTest& t) {
          t.exec("INSERT INTO XZ自定义流转路径设置 (工号, 路径名称, 单级) VALUES ('" + gUserCode + "', '外墙巡查', 0);\n"

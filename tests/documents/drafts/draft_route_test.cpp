@@ -59,6 +59,20 @@ protected:
         return out;
     }
     static std::string str(const QStringList& l) { return l.join(" / ").toStdString(); }
+    // A post appended through the route panel: its department's node, then the post's.
+    static void appendPost(DraftWindow* w, const QString& deptNode, const QString& postNode)
+    {
+        RoutePanel* p = w->routePanel;
+        ui::press(w->routeButton);
+        ASSERT_TRUE(p->isVisible());
+        ui::press(p->addStepButton);
+        ui::press(p->postTab);
+        ui::clickNode(p->addTree, deptNode);
+        ui::clickNode(p->addTree, postNode);
+        ui::press(p->addPostButton);
+        ui::press(p->addPanelCloseButton);
+        ui::press(p->closeButton);
+    }
     // The kind clicked in the kind tree, its group opened first.
     static void chooseKind(DraftWindow* w, const QString& name)
     {
@@ -107,15 +121,7 @@ TEST_F(DraftRouteTest, TheRouteChangedInTheWindowIsSavedAndComesBackWithTheDraft
     EXPECT_EQ(str(posts(p)), str({"1:P0101*", "2:P0201"}));
 
     // A post appended through the route panel.
-    ui::press(w->routeButton);
-    ASSERT_TRUE(p->isVisible());
-    ui::press(p->addStepButton);
-    ui::press(p->postTab);
-    ui::clickNode(p->addTree, "$D01");
-    ui::clickNode(p->addTree, "GP0104");
-    ui::press(p->addPostButton);
-    ui::press(p->addPanelCloseButton);
-    ui::press(p->closeButton);
+    appendPost(w, "$D01", "GP0104");
     EXPECT_EQ(str(posts(p)), str({"1:P0101*", "2:P0201", "3:P0104"}));
 
     // Drafting for 客户服务部, which has no head: the head step waits for its post, and the save
@@ -154,6 +160,56 @@ TEST_F(DraftRouteTest, TheRouteChangedInTheWindowIsSavedAndComesBackWithTheDraft
     EXPECT_TRUE(again->routePanel->route().sequential());
 }
 
+// The save writes the route afresh, so the route is part of what it compares: a desk saving
+// again and again, its route changed or not, is never refused; a route changed at another desk
+// (by another program) is never written over, the desk is told and shown the draft as stored.
+TEST_F(DraftRouteTest, ARouteChangedAtAnotherDeskIsNeverWrittenOver)
+{
+    const QString number = "YC工程202612-001";
+    const qint64 id = gConn.scalar("SELECT UniqueID FROM XZ文件记录 WHERE 编号 = ?", {number}).toLongLong();
+    const auto storedRoute = [id] {
+        QStringList out;
+        const RecordSet rs = gConn.query("SELECT 顺序, 岗位 FROM XZ文件流转路径 WHERE 文件ID = ? ORDER BY 顺序", {id});
+        for (int r = 0; r < rs.count(); ++r)
+            out << rs.text(r, 0) + ":" + rs.text(r, 1);
+        return out;
+    };
+    const auto storedTitle = [id] {
+        return gConn.scalar("SELECT 文件标题 FROM XZ文件记录 WHERE UniqueID = ?", {id}).toString();
+    };
+    DraftWindow* w = open(number);
+    ASSERT_NE(w, nullptr);
+    RoutePanel* p = w->routePanel;
+    ASSERT_EQ(str(posts(p)), str({"1:P0103", "2:P0101"}));
+
+    // Saved, its route changed, saved again: never refused.
+    ui::press(w->saveButton);
+    appendPost(w, "$D01", "GP0104");
+    ui::press(w->saveButton);
+    ui::replaceText(w->header->titleBox, "翠湖花园3栋屋面防水复查");
+    ui::press(w->saveButton);
+    EXPECT_TRUE(dialogs->messages.isEmpty()) << dialogs->texts().join(" / ").toStdString();
+    EXPECT_EQ(str(storedRoute()), str({"1:P0103", "2:P0101", "3:P0104"}));
+    EXPECT_EQ(storedTitle(), "翠湖花园3栋屋面防水复查");
+
+    // Another program puts another post into the first step; only the route changed.
+    secondConnection()->execute("UPDATE XZ文件流转路径 SET 岗位 = 'P0102' WHERE 文件ID = ? AND 顺序 = 1", {id});
+    ui::replaceText(w->header->titleBox, "翠湖花园3栋屋面防水复查（二）");
+    ui::press(w->saveButton);
+    EXPECT_EQ(dialogs->texts(), QStringList{"这份文件的草稿刚被其他用户保存过，已重新读入，请核对后再修改。"});
+    EXPECT_EQ(str(storedRoute()), str({"1:P0102", "2:P0101", "3:P0104"}));
+    EXPECT_EQ(storedTitle(), "翠湖花园3栋屋面防水复查");
+    EXPECT_EQ(str(posts(p)), str({"1:P0102", "2:P0101", "3:P0104"}));
+    EXPECT_EQ(w->header->titleBox->text(), "翠湖花园3栋屋面防水复查");
+
+    // Shown as stored, the redone change saves.
+    dialogs->clear();
+    ui::replaceText(w->header->titleBox, "翠湖花园3栋屋面防水复查（二）");
+    ui::press(w->saveButton);
+    EXPECT_TRUE(dialogs->messages.isEmpty()) << dialogs->texts().join(" / ").toStdString();
+    EXPECT_EQ(storedTitle(), "翠湖花园3栋屋面防水复查（二）");
+    EXPECT_EQ(str(storedRoute()), str({"1:P0102", "2:P0101", "3:P0104"}));
+}
 }
 
 // The route panel's commands show their captions whole inside the drafts window, clear of their
