@@ -294,7 +294,7 @@ void requireNotBelowZero(const Fields& fields, const Fields& asRead = {})
         for (const auto& [readCol, read] : asRead)
             asItWas = asItWas || (readCol == col && !read.isNull() && read.toDouble() == v.toDouble());
         if (!asItWas)
-            throw DbError(col + QStringLiteral("不能为负数"));
+            throw DbError(col + QStringLiteral("不能为负数"), QString(), DbErrorKind::InputRefused);
     }
 }
 }
@@ -586,7 +586,7 @@ void requireRegisterRule(const Register& r, const QVariantList& values, const QS
     for (const QVariant& v : values)
         texts << v.toString();
     if (const QString refused = r.refusal(texts, asRead); !refused.isEmpty())
-        throw DbError(refused);
+        throw DbError(refused, QString(), DbErrorKind::InputRefused);
 }
 }
 

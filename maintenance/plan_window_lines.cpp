@@ -5,6 +5,7 @@
 #include "maintenance/plan_window.h"
 #include "platform/flexgrid.h"
 #include "platform/msgbox.h"
+#include "widgets/money_box.h"
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -28,14 +29,7 @@ public:
         if ((k->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) || k->text().isEmpty()
             || !k->text().at(0).isPrint())
             return false;
-        QString after = m_box->text();
-        int at = m_box->cursorPosition();
-        if (m_box->hasSelectedText()) {
-            at = m_box->selectionStart();
-            after.remove(at, m_box->selectedText().size());
-        }
-        after.insert(at, k->text().at(0));
-        if (!Money::mayBecome(after, 2))
+        if (!Money::mayBecome(textWithKey(m_box, k->text().at(0)), 2))
             *m_refused = true;
         return false;
     }

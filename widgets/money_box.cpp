@@ -23,6 +23,18 @@ QString MoneyField::refusal(const QString& text) const
                                        : Money::refusal(label, text, kind == AmountKind::SignedMoney);
 }
 
+QString textWithKey(const QLineEdit* box, QChar ch)
+{
+    QString after = box->text();
+    int at = box->cursorPosition();
+    if (box->hasSelectedText()) {
+        at = box->selectionStart();
+        after.remove(at, box->selectedText().size());
+    }
+    after.insert(at, ch);
+    return after;
+}
+
 void equipMoneyBox(QLineEdit* box, const MoneyField& f)
 {
     box->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -75,13 +87,7 @@ bool MoneyKeys::eventFilter(QObject* o, QEvent* e)
     // Letters and a second point are told as every number box tells them.
     if (NumericKeyFilter(ch.unicode(), m_box) == 0)
         return true;
-    QString after = m_box->text();
-    int at = m_box->cursorPosition();
-    if (m_box->hasSelectedText()) {
-        at = m_box->selectionStart();
-        after.remove(at, m_box->selectedText().size());
-    }
-    after.insert(at, ch);
+    const QString after = textWithKey(m_box, ch);
     // A refused key is told beside the box; the keys after it still arrive.
     const QString why = whyNot(*field, after);
     if (why.isEmpty())

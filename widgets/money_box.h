@@ -39,6 +39,10 @@ struct MoneyField {
     QString refusal(const QString& text) const;
 };
 
+// The text the box holds once a typed character goes in at the cursor, over any selection: what
+// a key filter holds to the rule before the key arrives.
+QString textWithKey(const QLineEdit* box, QChar ch);
+
 // A box of its own that takes an amount: right-aligned, the amount keys.
 void equipMoneyBox(QLineEdit* box, const MoneyField& f);
 

@@ -121,18 +121,7 @@ std::optional<qint64> storedLine(const std::function<qint64()>& store, const std
 
 bool deletedLine(const std::function<void()>& erase, const std::function<void()>& moved)
 {
-    try {
-        erase();
-        return true;
-    } catch (const Closing::LineMoved& e) {
-        MsgBox(e.message(), vbOKOnly);
-        moved();
-    } catch (const Stock::Refused& e) {
-        MsgBox(e.message(), vbOKOnly);
-    } catch (const DbError& e) {
-        reportDbError(e);
-    }
-    return false;
+    return storedLine([&] { erase(); return qint64(0); }, moved).has_value();
 }
 
 void toggleDropDown(QWidget* list, QWidget* box, QWidget* panel, bool above)

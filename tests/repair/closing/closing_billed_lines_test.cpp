@@ -3,7 +3,7 @@
 // editors never write over a line another desk saved; a closed order leaves the list and shows as
 // stored; a time nobody touched keeps its seconds.
 #include "support/qt_print.h"
-#include "asked_dialogs.h"
+#include "closing_desk.h"
 #include "closing_fixture.h"
 #include "app/money.h"
 #include "app/repair_order.h"
@@ -32,25 +32,8 @@ struct ChangedLine {
     double issued;                             // LED bulbs issued at the closing
 };
 
-class ClosingBilledLinesTest : public DbTest {
+class ClosingBilledLinesTest : public ClosingDeskFixture {
 protected:
-    void SetUp() override
-    {
-        DbTest::SetUp();
-        asked = std::make_shared<AskedDialogs>();
-        dialogs = asked;
-        setDialogHandler(asked);
-        loadDemo({"01", "02", "20", "21", "22", "30", "33", "34", "40", "41"});
-        w = Forms::show<ClosingWindow>();
-        w->resize(1400, 900);
-        w->show();
-    }
-    void TearDown() override
-    {
-        if (w)
-            w->Unload();
-        DbTest::TearDown();
-    }
     int rowOf(const QString& number) const
     {
         for (int r = 1; r < w->workList->Rows(); ++r)
@@ -63,11 +46,6 @@ protected:
         const int r = rowOf(number);
         ASSERT_GT(r, 0) << number.toStdString() << " not listed";
         ui::clickCell(w->workList, r, 1);
-    }
-    void type(QWidget* box, const QString& text)
-    {
-        box->setFocus();
-        ui::retype(box, text);
     }
     // Desk B: the order's closing panel, as read now, with its times.
     void openClosing()
@@ -104,9 +82,6 @@ protected:
 
     int count(const QString& sql) { return gConn.scalar(sql).toInt(); }
     void refusedThenBilled(const ChangedLine& c);
-
-    std::shared_ptr<AskedDialogs> asked;
-    ClosingWindow* w = nullptr;
 };
 
 }

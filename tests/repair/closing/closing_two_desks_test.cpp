@@ -1,7 +1,7 @@
 // Two desks close the same order: the desk whose view of the repair record is out of date never
 // writes over the other's, and the closed order keeps the texts of the desk that closed it.
 #include "closing_fixture.h"
-#include "asked_dialogs.h"
+#include "closing_desk.h"
 #include "app/repair_order.h"
 #include "platform/flexgrid.h"
 #include "repair/closing/closing_record_panel.h"
@@ -52,25 +52,12 @@ void writeAsAnotherProgram(Connection& a, qint64 id)
     a.execute("UPDATE PG派工单 SET 故障现象 = '甲：阀芯磨损', 维修情况 = '甲：更换阀芯' WHERE ID = ?", {id});
 }
 
-class ClosingTwoDesksTest : public DbTest {
+class ClosingTwoDesksTest : public ClosingDeskFixture {
 protected:
     void SetUp() override
     {
-        DbTest::SetUp();
-        asked = std::make_shared<AskedDialogs>();
-        dialogs = asked;
-        setDialogHandler(asked);
-        loadDemo({"01", "02", "20", "21", "22", "30", "33", "34", "40", "41"});
+        ClosingDeskFixture::SetUp();
         id = gConn.scalar("SELECT ID FROM PG派工单 WHERE 编号 = ?", {kOrder}).toLongLong();
-        w = Forms::show<ClosingWindow>();
-        w->resize(1400, 900);
-        w->show();
-    }
-    void TearDown() override
-    {
-        if (w)
-            w->Unload();
-        DbTest::TearDown();
     }
     bool listed() const
     {
@@ -90,11 +77,6 @@ protected:
             }
         FAIL() << "order not listed";
     }
-    void type(QWidget* box, const QString& text)
-    {
-        box->setFocus();
-        ui::retype(box, text);
-    }
     // Desk B's own record, completed, and 确定.
     void closeAtB(const QString& fault, const QString& process)
     {
@@ -111,8 +93,6 @@ protected:
         return QStringList{rs.text(0, "故障现象"), rs.text(0, "维修情况"), rs.text(0, "消单人"), rs.text(0, "是否销单")}.join(" | ");
     }
 
-    std::shared_ptr<AskedDialogs> asked;
-    ClosingWindow* w = nullptr;
     qint64 id = 0;
 };
 
