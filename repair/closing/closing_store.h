@@ -239,8 +239,8 @@ QString feesRefusal(qint64 labourCents, qint64 materialCents);
 // total of 0; a receipt for 0 is refused), creates the follow-up order of an unfinished one.
 // Any refusal or database failure undoes all of it; fees feesRefusal() refuses are refused before.
 // The record the desk saved and the lines it read are compared first (ChangedElsewhere, nothing
-// written); the fees are those of the stored lines. A race
-// lost to another workstation (a number taken, a lock cycle broken by the server) is run again
+// written); what it writes from lines (fees, 材料消耗, requisitions, receivable) is formed from the
+// lines it reads with the order's row held. A race lost to another workstation (a number taken, a lock cycle broken by the server) is run again
 // and, when it keeps losing, refused in Chinese; any other DbError reaches the caller.
 ClosingOutcome closeOrder(Connection& c, const ClosingInput& in, const Identity& who);
 
