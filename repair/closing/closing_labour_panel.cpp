@@ -24,8 +24,10 @@ LabourLinesPanel::LabourLinesPanel(QWidget* parent) : QFrame(parent)
     // One table: what each cell shows of a line, how a typed cell reads back, the cell's rules.
     m_lines = new LineGrid<Row>(g, {
         {.header = "序", .width = columnWidth(g, "序"), .align = G, .text = [](const Row& l) { return l.number; }},
-        // Picked from the repair items, never typed.
-        {.header = "项目代号", .width = columnWidth(g, "项目代号"), .align = G, .text = [](const Row& l) { return l.itemCode; }},
+        // Picked from the repair items or typed; a typed code is not looked up.
+        {.header = "项目代号", .width = columnWidth(g, "项目代号"), .align = G, .text = [](const Row& l) { return l.itemCode; },
+         .kind = CellKind::Text, .read = [](Row& l, const QString& t) { l.itemCode = t; },
+         .table = "PG维修人工费清单", .column = "维修项目代号"},
         {.header = "维修项目    ", .width = columnWidth(g, "维修项目    "), .align = G, .text = [](const Row& l) { return l.item; },
          .kind = CellKind::Text, .read = [](Row& l, const QString& t) { l.item = t; }, .required = "请输入维修项目",
          .table = "PG维修人工费清单", .column = "维修项目"},
@@ -81,6 +83,12 @@ void LabourLinesPanel::updateActions()
     showFootMode(m_state.mode == Mode::Adding, m_state.mode == Mode::Idle);
     deleteButton->setEnabled(m_state.mode == Mode::LineChosen);
     chooseItemButton->setEnabled(m_state.itemSelected);
+    // The lines of an order closed or voided are only shown.
+    const bool closed = m_state.order && m_state.order->closedOrVoided();
+    addButton->setEnabled(!closed);
+    if (closed)
+        for (QPushButton* b : {okButton, deleteButton})
+            b->setEnabled(false);
 }
 
 void LabourLinesPanel::loadLookups()
@@ -129,6 +137,18 @@ QList<LabourLine> LabourLinesPanel::lines() const
     return out;
 }
 
+bool LabourLinesPanel::hasUnsavedLines()
+{
+    // What is still being typed counts as typed; it stays in its cell.
+    m_lines->kit()->commit();
+    for (int r = 1; r < labourGrid->Rows(); ++r) {
+        const Row l = m_lines->edited(r);
+        if (m_lines->isPending(r) ? !blankLine(l) : !m_read.contains(l.id) || !sameLine(l, m_read.value(l.id)))
+            return true;
+    }
+    return false;
+}
+
 void LabourLinesPanel::showTotal(const FeeShown& total) { closingparts::showFee(totalBox, total.text, total.why); }
 
 void LabourLinesPanel::putPickerAway()
@@ -155,7 +175,7 @@ void LabourLinesPanel::cellClicked()
     m_lines->kit()->cancel();
     FlexGrid* g = labourGrid;
     const int r = g->Row();
-    if (g->Rows() <= 1 || r < 1)
+    if (g->Rows() <= 1 || r < 1 || (m_state.order && m_state.order->closedOrVoided()))
         return;
     if (!m_lines->isPending(r)) {
         // Another line is chosen: the new line not stored yet is given up.
@@ -167,19 +187,36 @@ void LabourLinesPanel::cellClicked()
         m_state.chosen = refOfRow(r);
     }
     const int c = g->Col();
-    if (c == ItemCodeCol) {
-        m_state.itemFor = refOfRow(r);
-        closingparts::placeCellButton(g, itemPickButton, r, c);
-    } else if (m_lines->kit()->edit(r, c)) {
+    if (m_lines->kit()->edit(r, c))
         cellEditor->selectAll();
+    // The code and the item are typed or picked: the picker lies at the right end of the item.
+    if (c == ItemCodeCol || c == ItemCol) {
+        m_state.itemFor = refOfRow(r);
+        closingparts::placeCellButton(g, itemPickButton, r, ItemCol);
     }
     updateActions();
+}
+
+QString LabourLinesPanel::chargeOf(const LabourLine& l) const
+{
+    const auto read = m_read.constFind(l.id);
+    const bool stored = l.id != 0 && read != m_read.constEnd();
+    // Hours, price and quantity as stored: the charge stays as stored.
+    if (stored && l.hours == read->hours && l.price == read->price && l.quantity == read->quantity)
+        return read->charge;
+    return labourCharge(l, stored && l.price == read->price);
+}
+
+QString LabourLinesPanel::chargeRefusal(const LabourLine& l) const
+{
+    const auto read = m_read.constFind(l.id);
+    return labourChargeRefusal(l, l.id != 0 && read != m_read.constEnd() && l.price == read->price);
 }
 
 LabourLinesPanel::Row LabourLinesPanel::pricedLine(int row) const
 {
     Row l = m_lines->edited(row);
-    l.charge = labourCharge(l);
+    l.charge = chargeOf(l);
     return l;
 }
 
@@ -208,11 +245,11 @@ void LabourLinesPanel::cellEntered(int r, int c)
         }
         return;
     }
-    l.charge = labourCharge(l);
+    l.charge = chargeOf(l);
     m_lines->update(r, l);
     emit linesChanged();
     // A charge beyond the money rule is told at once; the editor stays on the cell.
-    if (const QString refused = labourChargeRefusal(l); !refused.isEmpty()) {
+    if (const QString refused = chargeRefusal(l); !refused.isEmpty()) {
         MsgBox(refused, vbOKOnly);
         moveTo(c);
         return;
@@ -255,7 +292,7 @@ void LabourLinesPanel::save()
     // The charge always follows hours, price and quantity as saved.
     Row l = pricedLine(r);
     m_lines->update(r, l);
-    if (const QString refused = labourChargeRefusal(l); !refused.isEmpty()) {
+    if (const QString refused = chargeRefusal(l); !refused.isEmpty()) {
         MsgBox(refused, vbOKOnly);
         return;
     }
@@ -265,7 +302,7 @@ void LabourLinesPanel::save()
             stored = saveLabourLine(gConn, m_state.order->number, l, m_read.value(l.id));
             return stored.id;
         },
-        [&] { showStoredLine(l.id); });
+        [&] { showStoredLine(l.id); }, [&] { emit orderClosedElsewhere(); });
     if (!id)
         return;
     m_read.insert(*id, stored);
@@ -288,7 +325,7 @@ void LabourLinesPanel::deleteLine()
         return;
     const qint64 id = m_state.chosen.id;
     if (!closingparts::deletedLine([&] { deleteLabourLine(gConn, m_state.order->number, m_read.value(id)); },
-                                   [&] { showStoredLine(id); }))
+                                   [&] { showStoredLine(id); }, [&] { emit orderClosedElsewhere(); }))
         return;
     m_read.remove(id);
     // The lines keep their numbers.
@@ -355,7 +392,7 @@ void LabourLinesPanel::itemChosen()
     // The hours and the price as the settings hold them, never rounded for the line.
     l.hours = widgets::storedNumberText(item->hours, 2);
     l.price = widgets::storedAmountText(m_hourPrice);
-    l.charge = labourCharge(l);
+    l.charge = chargeOf(l);
     m_lines->update(r, l);
     emit linesChanged();
     labourGrid->setCol(QuantityCol);

@@ -41,6 +41,9 @@ public:
     QList<Closing::LabourLine> lines() const;
     // The lines as the desk read them or last stored them, in the order of their IDs.
     QList<Closing::LabourLine> linesRead() const { return m_read.values(); }
+    // A line differs from the line as stored, or a new line holds something typed (what is
+    // still in the cell editor counts, and stays in its cell).
+    bool hasUnsavedLines();
     void showTotal(const Closing::FeeShown& total);   // 合计, or why there is none
     // The item tree and the cell editors put away (the panel is opened afresh).
     void putPickerAway();
@@ -48,6 +51,8 @@ public:
 signals:
     // A line was typed, priced, stored or deleted: the fees follow.
     void linesChanged();
+    // A line write was refused because the order was closed or voided meanwhile.
+    void orderClosedElsewhere();
 
 private:
     void updateActions();
@@ -61,6 +66,10 @@ private:
     void chooseRow(int row);
     // The row's line with what was typed, its charge following hours, price and quantity.
     Row pricedLine(int row) const;
+    // A line's charge: as stored while hours, price and quantity are, else worked out from them,
+    // a price as stored with every decimal it holds; and why there is none.
+    QString chargeOf(const Closing::LabourLine& l) const;
+    QString chargeRefusal(const Closing::LabourLine& l) const;
     LineRef refOfRow(int row) const;
     // A line another desk changed or deleted: shown as stored, or taken out.
     void showStoredLine(qint64 id);

@@ -92,6 +92,12 @@ MaterialLinesPanel::MaterialLinesPanel(QWidget* parent) : QFrame(parent)
     connect(closeMaterialTreeButton, &QPushButton::clicked, this, [this] { materialTreeBox->hide(); });
     connect(sourcePickButton, &QPushButton::clicked, this, [this] { openSourceList(); });
     connect(sourceList, &QListWidget::itemClicked, this, [this] { sourceChosen(); });
+    // Enter and a double click pick as a click does (once: a pick puts the list away).
+    for (auto picked : {&QListWidget::itemActivated, &QListWidget::itemDoubleClicked})
+        connect(sourceList, picked, this, [this] {
+            if (sourceList->isVisible())
+                sourceChosen();
+        });
     connect(warehouseBox, &QComboBox::activated, this, [this] { warehouseChosen(); });
     connect(useBox, &QComboBox::activated, this, [this] { useChosen(); });
     connect(accountBox, &QComboBox::activated, this, [this] { accountChosen(); });
@@ -112,6 +118,12 @@ void MaterialLinesPanel::updateActions()
     // While a new line is current, 删除 says it cannot delete it.
     deleteButton->setEnabled(m_state.mode != Mode::Idle);
     chooseMaterialButton->setEnabled(m_state.materialSelected);
+    // The lines of an order closed or voided are only shown.
+    const bool closed = m_state.order && m_state.order->closedOrVoided();
+    addButton->setEnabled(!closed);
+    if (closed)
+        for (QPushButton* b : {okButton, deleteButton})
+            b->setEnabled(false);
 }
 
 void MaterialLinesPanel::loadLookups(const QList<Choice>& warehouses)
@@ -198,17 +210,28 @@ QList<MaterialLine> MaterialLinesPanel::lines() const
 
 void MaterialLinesPanel::showTotal(const FeeShown& total) { closingparts::showFee(totalBox, total.text, total.why); }
 
-QString MaterialLinesPanel::consumptionText()
+bool MaterialLinesPanel::hasUnsavedLines()
 {
-    if (m_lines->pendingRow() >= 0) {
-        m_lines->dropPending();
-        hideEditors();
-        m_state.mode = State::Mode::Idle;
-        m_state.chosen = {};
-        updateActions();
-        emit linesChanged();
+    // What is still being typed counts as typed; it stays in its cell.
+    m_lines->kit()->commit();
+    for (int r = 1; r < materialGrid->Rows(); ++r) {
+        const Row l = m_lines->edited(r);
+        if (m_lines->isPending(r) ? !blankLine(l) : !m_read.contains(l.id) || !sameLine(l, shownLine(m_read.value(l.id), {})))
+            return true;
     }
-    return Closing::consumptionText(lines());
+    return false;
+}
+
+void MaterialLinesPanel::giveUpNewLine()
+{
+    if (m_lines->pendingRow() < 0)
+        return;
+    m_lines->dropPending();
+    hideEditors();
+    m_state.mode = State::Mode::Idle;
+    m_state.chosen = {};
+    updateActions();
+    emit linesChanged();
 }
 
 MaterialBooking MaterialLinesPanel::booking() const
@@ -249,7 +272,7 @@ void MaterialLinesPanel::cellClicked()
     hideEditors();
     FlexGrid* g = materialGrid;
     const int r = g->Row();
-    if (g->Rows() <= 1 || r < 1)
+    if (g->Rows() <= 1 || r < 1 || (m_state.order && m_state.order->closedOrVoided()))
         return;
     if (!m_lines->isPending(r)) {
         // A stored line is chosen: the new line not stored yet is given up.
@@ -368,13 +391,8 @@ void MaterialLinesPanel::save()
     Row l = m_lines->edited(r);
     // A new line nothing was entered into is not a line: a second press right after a save
     // (a double click) stores nothing.
-    if (adding) {
-        bool blank = true;
-        for (const QString* t : {&l.code, &l.name, &l.spec, &l.source, &l.warehouse, &l.price, &l.buyPrice, &l.quantity})
-            blank = blank && t->trimmed().isEmpty();
-        if (blank)
-            return;
-    }
+    if (adding && blankLine(l))
+        return;
     if (l.source == kFromStock && l.warehouse.isEmpty()) {
         MsgBox("请选择仓库", vbOKOnly);
         return;
@@ -395,7 +413,7 @@ void MaterialLinesPanel::save()
             saved = saveMaterialLine(gConn, m_state.order->number, stored, gUserCode, Clock::now(), m_read.value(stored.id));
             return saved.id;
         },
-        [&] { showStoredLine(stored.id); });
+        [&] { showStoredLine(stored.id); }, [&] { emit orderClosedElsewhere(); });
     if (!id)
         return;
     m_read.insert(*id, saved);
@@ -427,7 +445,7 @@ void MaterialLinesPanel::deleteLine()
         return;
     const qint64 id = m_state.chosen.id;
     if (!closingparts::deletedLine([&] { deleteMaterialLine(gConn, m_state.order->number, m_read.value(id)); },
-                                   [&] { showStoredLine(id); }))
+                                   [&] { showStoredLine(id); }, [&] { emit orderClosedElsewhere(); }))
         return;
     m_read.remove(id);
     m_lines->remove(r);
@@ -483,15 +501,11 @@ void MaterialLinesPanel::materialChosen()
         l.source = l.warehouse = l.price = l.buyPrice = l.stock = l.ratio = QString();
         l.amount = "0";
         m_lines->update(r, l);
-        // The editor open on this line shows what its cell now holds.
-        const GridCellEditor* editor = m_lines->kit()->textEditor();
-        if (editor->isOpen() && editor->row() == r)
-            cellEditor->setText(m_lines->kit()->text(r, editor->col()));
         emit linesChanged();
         break;
     }
-    materialTreeBox->hide();
-    cellEditor->setFocus();
+    // Typing goes on in the material name, the editor over it showing the name picked.
+    gotoCell(r, NameCol);
 }
 
 void MaterialLinesPanel::openSourceList()
@@ -504,6 +518,12 @@ void MaterialLinesPanel::openSourceList()
     sourceList->setGeometry(at.x(), at.y(), std::max(cell.width(), 100), 70);
     sourceList->setVisible(!sourceList->isVisible());
     sourceList->raise();
+    // The list takes the keys, on the line's source.
+    if (sourceList->isVisible()) {
+        const QList<QListWidgetItem*> current = sourceList->findItems(m_lines->edited(r).source, Qt::MatchExactly);
+        sourceList->setCurrentRow(current.isEmpty() ? 0 : sourceList->row(current.first()));
+        sourceList->setFocus();
+    }
 }
 
 void MaterialLinesPanel::sourceChosen()

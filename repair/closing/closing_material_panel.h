@@ -60,8 +60,11 @@ public:
     // The lines as the desk read them or last stored them, in the order of their IDs.
     QList<Closing::MaterialLine> linesRead() const { return m_read.values(); }
     void showTotal(const Closing::FeeShown& total);   // 合计, or why there is none
-    // The consumption text the closing stores, the new line not stored given up first.
-    QString consumptionText();
+    // A line differs from the line as stored, or a new line holds something typed or picked
+    // (what is still in the cell editor counts, and stays in its cell).
+    bool hasUnsavedLines();
+    // The new line nothing was entered into is given up (a closing does so).
+    void giveUpNewLine();
     // The use and cost account the closing books the requisitions to.
     Closing::MaterialBooking booking() const;
 
@@ -70,6 +73,8 @@ signals:
     void linesChanged();
     // The user chose the order's cost account and it is stored.
     void costAccountStored(const QString& account);
+    // A line write was refused because the order was closed or voided meanwhile.
+    void orderClosedElsewhere();
 
 private:
     void updateActions();

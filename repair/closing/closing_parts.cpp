@@ -104,13 +104,17 @@ void showFee(QLineEdit* box, const QString& text, const QString& why)
     box->setStyleSheet(why.isEmpty() ? QString() : QStringLiteral("color: #c00000"));
 }
 
-std::optional<qint64> storedLine(const std::function<qint64()>& store, const std::function<void()>& moved)
+std::optional<qint64> storedLine(const std::function<qint64()>& store, const std::function<void()>& moved,
+                                 const std::function<void()>& closed)
 {
     try {
         return store();
     } catch (const Closing::LineMoved& e) {
         MsgBox(e.message(), vbOKOnly);
         moved();
+    } catch (const Closing::OrderClosedElsewhere& e) {
+        MsgBox(e.message(), vbOKOnly);
+        closed();
     } catch (const Stock::Refused& e) {
         MsgBox(e.message(), vbOKOnly);
     } catch (const DbError& e) {
@@ -119,9 +123,9 @@ std::optional<qint64> storedLine(const std::function<qint64()>& store, const std
     return std::nullopt;
 }
 
-bool deletedLine(const std::function<void()>& erase, const std::function<void()>& moved)
+bool deletedLine(const std::function<void()>& erase, const std::function<void()>& moved, const std::function<void()>& closed)
 {
-    return storedLine([&] { erase(); return qint64(0); }, moved).has_value();
+    return storedLine([&] { erase(); return qint64(0); }, moved, closed).has_value();
 }
 
 void toggleDropDown(QWidget* list, QWidget* box, QWidget* panel, bool above)

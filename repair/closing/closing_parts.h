@@ -101,11 +101,13 @@ void keepLineGridLook(FlexGrid* g);
 // A small button laid at the right end of a grid cell, in front.
 void placeCellButton(FlexGrid* g, QPushButton* button, int row, int col);
 
-// Stores or deletes a line of the order; a refusal (the order closed meanwhile, a number that
-// is none) or a failure is told and gives nothing. A line another desk changed or deleted since
-// it was read is told, and `moved` then shows it as stored.
-std::optional<qint64> storedLine(const std::function<qint64()>& store, const std::function<void()>& moved);
-bool deletedLine(const std::function<void()>& erase, const std::function<void()>& moved);
+// Stores or deletes a line of the order; a refusal (a number that is none) or a failure is told
+// and gives nothing. A line another desk changed or deleted since it was read is told, and
+// `moved` then shows it as stored; an order closed or voided meanwhile is told, and `closed`
+// then shows the order as stored.
+std::optional<qint64> storedLine(const std::function<qint64()>& store, const std::function<void()>& moved,
+                                 const std::function<void()>& closed);
+bool deletedLine(const std::function<void()>& erase, const std::function<void()>& moved, const std::function<void()>& closed);
 
 // A list or tree that drops down under (or pops up above) its box, in front; a second press of
 // its button puts it away.

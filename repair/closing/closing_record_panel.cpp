@@ -369,6 +369,7 @@ void ClosingRecordPanel::setOrder(const OrderRow* order)
 {
     m_state.order = order;
     m_state.read.reset();
+    m_state.recordShown = false;
     ClosingForm f = form();
     if (order) {
         f.closer = gUserName;
@@ -401,6 +402,13 @@ void ClosingRecordPanel::showFees()
 
 void ClosingRecordPanel::showStoredRecord()
 {
+    // What was typed for the order shown stays, the lines panels visited meanwhile.
+    if (!m_state.recordShown)
+        readStoredRecord();
+}
+
+void ClosingRecordPanel::readStoredRecord()
+{
     if (!m_state.order)
         return;
     std::optional<Record> rec;
@@ -417,6 +425,7 @@ void ClosingRecordPanel::showStoredRecord()
 void ClosingRecordPanel::showRecord(const Record& rec)
 {
     m_state.read = rec;
+    m_state.recordShown = true;
     const Record* r = &*m_state.read;
     showForm(storedForm(form(), *r, *m_state.order));
     // A stored time that is no real date shows empty, the stored text on hover.
@@ -517,6 +526,13 @@ void ClosingRecordPanel::save()
         finish = keptTime(f.completion, m_state.read->finish, finish);
     }
     if (!f.completion.isEmpty()) {
+        // The closing writes what the stored lines hold: a line not stored as the grid shows it is
+        // stored first, nothing typed in the grids is lost.
+        if (m_labour->hasUnsavedLines() | m_materials->hasUnsavedLines()) {
+            MsgBox(QString::fromUtf8(kUnsavedLines), vbOKOnly);
+            return;
+        }
+        f.fees = feesOf(m_labour->linesRead(), m_materials->linesRead());
         if (const QString refusal = feesRefusal(f.fees); !refusal.isEmpty()) {
             MsgBox(refusal, vbOKOnly);
             return;
@@ -534,15 +550,8 @@ void ClosingRecordPanel::save()
                 return;
             }
         } else {
-            f.consumption = m_materials->consumptionText();
-            consumptionBox->setPlainText(f.consumption);
-            // The closing bills the stored lines: fees of a line typed but not stored are not billed.
-            f.fees = m_state.record.record().fees;
-            if (!(feesOf(m_labour->linesRead(), m_materials->linesRead()) == f.fees)) {
-                MsgBox(QString::fromUtf8(kUnsavedLines), vbOKOnly);
-                return;
-            }
-            saved = saveRepairRecord(gConn, o.id, read, repairRecordOf(f, start));
+            m_materials->giveUpNewLine();
+            saved = saveRepairRecord(gConn, o.id, o.number, read, repairRecordOf(f, start));
             if (saved.kind == RecordSave::Closed) {
                 ClosingOutcome gone;
                 gone.kind = ClosingOutcome::AlreadyClosed;
@@ -564,6 +573,9 @@ void ClosingRecordPanel::save()
         m_state.read = saved.record;
     if (f.completion.isEmpty())
         return;
+    // The record names the stored lines.
+    f.consumption = m_state.read->materials;
+    consumptionBox->setPlainText(f.consumption);
     if (!confirmClosing(f))
         return;
     ClosingInput in = closingInput(f, o, m_charge, m_materials->booking(), finish, Clock::today());
@@ -575,7 +587,7 @@ void ClosingRecordPanel::save()
         out = closeOrder(gConn, in, currentIdentity());
     } catch (const DbError& e) {
         unsetCursor();
-        reportDbError(e, DbErrorStyle::NumberLines, "本单未能销单，已写入的内容均已撤销。");
+        reportDbError(e, DbErrorStyle::NumberLines, closingStopped(true));
         return;
     }
     unsetCursor();
@@ -594,7 +606,7 @@ bool ClosingRecordPanel::confirmClosing(const ClosingForm& f)
         return false;
     if (f.fees.total() != 0) {
         if (f.fundSource.isEmpty()) {
-            MsgBox("请确定经费来源", vbOKOnly);
+            MsgBox("请确定经费来源\r\n" + closingStopped(true), vbOKOnly);
             return false;
         }
         if (f.paid() && !m_charge.isSet()
@@ -605,7 +617,7 @@ bool ClosingRecordPanel::confirmClosing(const ClosingForm& f)
     }
     if (issuesReceipt(f, *m_state.order, m_charge)) {
         if (f.receiptNumber.isEmpty()) {
-            MsgBox("请确定发票编号", vbOKOnly);
+            MsgBox("请确定发票编号\r\n" + closingStopped(true), vbOKOnly);
             return false;
         }
         if (MsgBox("请确定提供给客户的发票编号为：" + f.receiptNumber + "\r\n\r\n付款人为：" + f.payer + "\r\n\r\n收费项目为："
@@ -618,12 +630,14 @@ bool ClosingRecordPanel::confirmClosing(const ClosingForm& f)
 
 void ClosingRecordPanel::afterClosing(const ClosingOutcome& out, const ClosingForm& f)
 {
+    // Stopped after the record was written: what stays stored is said, never that it was undone.
     if (out.kind == ClosingOutcome::Refused) {
-        MsgBox(out.message, vbOKOnly);
+        MsgBox(out.message + "\r\n" + closingStopped(true), vbOKOnly);
         return;
     }
     if (out.kind == ClosingOutcome::ChangedElsewhere) {
-        MsgBox(out.message, vbOKOnly);
+        // A record another desk saved since stands instead of this one.
+        MsgBox(out.message + "\r\n" + closingStopped(!out.record), vbOKOnly);
         if (out.record)
             showRecord(*out.record);
         else
@@ -643,7 +657,7 @@ void ClosingRecordPanel::afterClosing(const ClosingOutcome& out, const ClosingFo
 
 void ClosingRecordPanel::showClosedElsewhere()
 {
-    showStoredRecord();
+    readStoredRecord();
     m_state.record.setMode(Mode::Closed);
     m_state.pickerFor = nullptr;
     updateActions();

@@ -72,8 +72,12 @@ public:
     void setOrder(const Closing::OrderRow* order);
     // The fees of the order's lines.
     void setFees(const Closing::Fees& fees);
-    // Shows the order's record as last saved.
+    // Shows the order's record as last saved; once shown, what was typed into it stays until
+    // another order (or the same one again) is chosen.
     void showStoredRecord();
+    // The order was closed or voided elsewhere: its record as stored, nothing more taken, and
+    // the desk told (orderClosed(false)).
+    void showClosedElsewhere();
 
 signals:
     // The order was closed, here (`here`) or elsewhere meanwhile: the desk takes it off. Closed
@@ -104,8 +108,8 @@ private:
     // Asks what the closing needs confirmed; false when the closer stops.
     bool confirmClosing(const Closing::ClosingForm& f);
     void afterClosing(const Closing::ClosingOutcome& out, const Closing::ClosingForm& f);
-    // The order was closed or voided elsewhere: its record as stored, nothing more taken.
-    void showClosedElsewhere();
+    // Reads the order's record and shows it as stored.
+    void readStoredRecord();
     void push(const Closing::ClosingForm& f);
 
     enum class Mode { NoOrder, Editing, Closed };
@@ -114,6 +118,7 @@ private:
         RecordEditor<Mode, Closing::ClosingForm> record{Mode::NoOrder};
         const Closing::OrderRow* order = nullptr;   // the desk's
         std::optional<Closing::Record> read;   // the record as shown from the store or last saved
+        bool recordShown = false;             // the record of the order is on the panel (as typed since)
         bool paidOffered = true;              // 有偿服务 may be chosen (own part, no warranty)
         const QWidget* pickerFor = nullptr;   // the time box whose "…" shows
     } m_state;

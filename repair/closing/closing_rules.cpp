@@ -5,6 +5,7 @@
 #include "widgets/date_time_text.h"
 #include "widgets/number_text.h"
 #include <QLocale>
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -147,9 +148,9 @@ QString beyondText(const char* field, const char* amount)
            + moneyText(Money::kMostCents);
 }
 
-LineSum chargeOf(const LabourLine& l)
+LineSum chargeOf(const LabourLine& l, bool storedPrice)
 {
-    return productOf({numberCell(l.hours), priceCell(l.price), numberCell(l.quantity)});
+    return productOf({numberCell(l.hours), storedPrice ? numberCell(l.price) : priceCell(l.price), numberCell(l.quantity)});
 }
 LineSum amountOf(const MaterialLine& l)
 {
@@ -159,21 +160,22 @@ LineSum amountOf(const MaterialLine& l)
 LineSum amountCell(const QString& text) { return productOf({numberCell(text, kZero)}); }
 }
 
-QString labourCharge(const LabourLine& l)
+QString labourCharge(const LabourLine& l, bool storedPrice)
 {
     // A line still missing one of its three numbers has no charge yet, rather than "0.00".
     if (l.hours.trimmed().isEmpty() || l.price.trimmed().isEmpty() || l.quantity.trimmed().isEmpty())
         return {};
     // The numbers as a save stores them; never the charge of a rounded text.
-    return amountText(chargeOf(l));
+    return amountText(chargeOf(l, storedPrice));
 }
 
-QString labourChargeRefusal(const LabourLine& l)
+QString labourChargeRefusal(const LabourLine& l, bool storedPrice)
 {
-    if (chargeOf(l).kind != LineSum::Beyond)
+    if (chargeOf(l, storedPrice).kind != LineSum::Beyond)
         return {};
     // The hours alone at their price already too much, or the quantity taking it past.
-    const bool hours = productOf({numberCell(l.hours), priceCell(l.price), kOne}).kind == LineSum::Beyond;
+    const bool hours =
+        productOf({numberCell(l.hours), storedPrice ? numberCell(l.price) : priceCell(l.price), kOne}).kind == LineSum::Beyond;
     return beyondText(hours ? "维修工时" : "数量", "人工费");
 }
 
@@ -225,6 +227,49 @@ QString consumptionText(const QList<MaterialLine>& lines)
     for (const MaterialLine& l : lines)
         parts << l.name + "[" + l.quantity + "]";
     return parts.join(",");
+}
+
+namespace {
+bool sameText(const QString& a, const QString& b) { return a.trimmed() == b.trimmed(); }
+bool sameNumber(const QString& a, const QString& b)
+{
+    double x = 0, y = 0;
+    if (gridedit::parseNumber(a, &x) && gridedit::parseNumber(b, &y))
+        return x == y;
+    return sameText(a, b);
+}
+bool allBlank(std::initializer_list<const QString*> texts)
+{
+    return std::all_of(texts.begin(), texts.end(), [](const QString* t) { return t->trimmed().isEmpty(); });
+}
+}
+
+bool sameLine(const LabourLine& a, const LabourLine& b)
+{
+    return a.id == b.id && sameText(a.itemCode, b.itemCode) && sameText(a.item, b.item) && sameNumber(a.hours, b.hours)
+           && sameNumber(a.price, b.price) && sameNumber(a.quantity, b.quantity) && sameNumber(a.charge, b.charge)
+           && sameText(a.remark, b.remark);
+}
+
+bool sameLine(const MaterialLine& a, const MaterialLine& b)
+{
+    return a.id == b.id && sameText(a.code, b.code) && sameText(a.name, b.name) && sameText(a.spec, b.spec)
+           && sameText(a.source, b.source) && sameText(a.warehouse, b.warehouse) && sameNumber(a.price, b.price)
+           && sameNumber(a.buyPrice, b.buyPrice) && sameNumber(a.quantity, b.quantity) && sameNumber(a.amount, b.amount);
+}
+
+bool blankLine(const LabourLine& l) { return allBlank({&l.itemCode, &l.item, &l.hours, &l.price, &l.quantity, &l.remark}); }
+
+bool blankLine(const MaterialLine& l)
+{
+    return allBlank({&l.code, &l.name, &l.spec, &l.source, &l.warehouse, &l.price, &l.buyPrice, &l.quantity});
+}
+
+QString closingStopped(bool recordKept)
+{
+    const QString notWritten = QStringLiteral("本单没有销单：完成时间、费用、领用单和应收帐都没有写入");
+    return recordKept ? notWritten + QStringLiteral("；维修记录（到达时间、维修人、现象及故障原因、维修过程、材料消耗）已经保存。")
+                      : notWritten + QStringLiteral("。");
 }
 
 bool fixedPrice(const Price& p) { return p.method == QStringLiteral("固定牌价"); }

@@ -47,11 +47,12 @@ QString wholeAmount(const QString& text);
 // numbers a save stores), worked out exactly and rounded to the cent once, halves away from zero;
 // two decimals. Empty until all three are there, while a cell is no number by its rule (the
 // grid's number rule, the money rule for the price) and when the charge is beyond what the money
-// rule takes.
-QString labourCharge(const LabourLine& l);
+// rule takes. `storedPrice`: the price is the line's as stored, nobody typed over it; it counts
+// with every decimal it holds (a stored 30.1234), not by the money rule that typing follows.
+QString labourCharge(const LabourLine& l, bool storedPrice = false);
 // Why a line's charge cannot be taken: hours or quantity so large that the charge is beyond the
 // money rule ("数量过大，人工费不能超过9999999999999.99"); empty otherwise.
-QString labourChargeRefusal(const LabourLine& l);
+QString labourChargeRefusal(const LabourLine& l, bool storedPrice = false);
 // The amount of a material line: price × quantity, worked out the same way (an empty price or
 // quantity counts as 0). Empty while the price is no amount by the money rule, the quantity no
 // number, or the amount beyond the money rule.
@@ -79,6 +80,19 @@ Fees feesOf(const QList<LabourLine>& labour, const QList<MaterialLine>& material
 
 // 材料消耗 as the closing stores it: "name[quantity]" per line, comma-separated.
 QString consumptionText(const QList<MaterialLine>& lines);
+
+// A line as the desk holds it is the line as stored: alike in every column a save writes, texts
+// as shown (blanks around them aside), numbers by value ("1" and "1.00").
+bool sameLine(const LabourLine& a, const LabourLine& b);
+bool sameLine(const MaterialLine& a, const MaterialLine& b);
+// A new line nothing was typed or picked into.
+bool blankLine(const LabourLine& l);
+bool blankLine(const MaterialLine& l);
+
+// What a closing that stopped once the repair record was written left stored and what it did
+// not write, said after its refusal or failure; `recordKept` false when the record another desk
+// saved since stands instead.
+QString closingStopped(bool recordKept);
 
 // ---- pricing of a material line ----
 

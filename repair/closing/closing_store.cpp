@@ -7,6 +7,7 @@
 #include "platform/vb.h"
 #include "repair/order_fields.h"
 #include "app/repair_order.h"
+#include <functional>
 
 namespace Closing {
 
@@ -160,8 +161,9 @@ static std::optional<Record> changedSince(Connection& c, qint64 orderId, const R
     return now;
 }
 
-// Writes the record's columns over the record the desk read, on an open order only.
-static RecordSave saveOver(Connection& c, qint64 orderId, const Record& read, const Sets& s)
+// Writes the record's columns (`sets`, formed inside the transaction) over the record the desk
+// read, on an open order only.
+static RecordSave saveOver(Connection& c, qint64 orderId, const Record& read, const std::function<Sets()>& sets)
 {
     RecordSave out;
     Transaction t(c);
@@ -172,7 +174,7 @@ static RecordSave saveOver(Connection& c, qint64 orderId, const Record& read, co
         out.record = std::move(now);
         return out;
     }
-    if (updateOpen(c, orderId, s) != 1)
+    if (updateOpen(c, orderId, sets()) != 1)
         return out;
     out.record = loadRecord(c, orderId);
     t.commit();
@@ -182,17 +184,24 @@ static RecordSave saveOver(Connection& c, qint64 orderId, const Record& read, co
 
 RecordSave saveInterim(Connection& c, qint64 orderId, const Record& read, const RepairRecord& r, const Assessment& a)
 {
-    Sets s;
-    addRepair(s, r);
-    addAssessment(s, a);
-    return saveOver(c, orderId, read, s);
+    return saveOver(c, orderId, read, [&] {
+        Sets s;
+        addRepair(s, r);
+        addAssessment(s, a);
+        return s;
+    });
 }
 
-RecordSave saveRepairRecord(Connection& c, qint64 orderId, const Record& read, const RepairRecord& r)
+RecordSave saveRepairRecord(Connection& c, qint64 orderId, const QString& number, const Record& read, const RepairRecord& r)
 {
-    Sets s;
-    addRepair(s, r);
-    return saveOver(c, orderId, read, s);
+    return saveOver(c, orderId, read, [&] {
+        // 材料消耗 names the lines as stored, read with the order's row held.
+        RepairRecord stored = r;
+        stored.materials = consumptionText(materialLines(c, number));
+        Sets s;
+        addRepair(s, stored);
+        return s;
+    });
 }
 
 int setCostAccount(Connection& c, qint64 orderId, const QString& dept, const QString& account)
@@ -245,7 +254,7 @@ static void holdOpenOrder(Connection& c, const QString& orderNumber, const QStri
     case DbDriver::Sqlite: break;   // the write transaction already holds the database
     }
     if (c.query(sql + " WHERE 编号 = ?" + kOpen + tail, {orderNumber}).isEmpty())
-        throw Stock::Refused(refusal);
+        throw OrderClosedElsewhere(refusal);
 }
 
 // A number cell of a line: empty, or a number not below zero.
@@ -408,9 +417,13 @@ std::optional<LabourLine> labourLine(Connection& c, const QString& orderNumber, 
 LabourLine saveLabourLine(Connection& c, const QString& orderNumber, const LabourLine& l, const LabourLine& read)
 {
     checkAmount(l.hours, QStringLiteral("维修工时"));
-    checkPrice(l.price, QStringLiteral("工时单价"));
+    // A price or charge the desk read and left as it was (a stored 30.1234) is stored again as it is.
+    const bool asRead = l.id != 0 && l.id == read.id;
+    if (!asRead || l.price != read.price)
+        checkPrice(l.price, QStringLiteral("工时单价"));
     checkAmount(l.quantity, QStringLiteral("数量"));
-    checkPrice(l.charge, QStringLiteral("人工费"));
+    if (!asRead || l.charge != read.charge)
+        checkPrice(l.charge, QStringLiteral("人工费"));
     const QList<QPair<QString, QVariant>> fields{
         {"维修项目代号", textOrNull(l.itemCode)}, {"维修项目", l.item},
         {"维修工时", numberOrNull(l.hours)},      {"工时单价", numberOrNull(l.price)},
@@ -757,6 +770,39 @@ static ClosingOutcome closeOnce(Connection& c, const ClosingInput& in, const Ide
     // nothing this one holds, and two closings never each hold what the other waits for.
     if (in.unfinished)
         Numbering::lockForNumbering(c, QStringLiteral("PG派工单"));
+    // The order's row is held first, so that no line is written until the closing ends (a line
+    // write holds the row too): what the closing writes from the lines is formed from the lines
+    // as they are read here.
+    const bool open = holdRow(c, QStringLiteral("PG派工单"), QStringLiteral("ID"), in.orderId) && isOpen(c, in.orderId);
+    // The desk closes the record it saved and bills the lines it read: changed since, by anyone,
+    // they are shown again instead.
+    if (open && in.record) {
+        if (std::optional<Record> now = changedSince(c, in.orderId, *in.record)) {
+            out.kind = ClosingOutcome::ChangedElsewhere;
+            out.message = QString::fromUtf8(RepairOrder::kChangedElsewhere);
+            out.record = std::move(now);
+            return out;
+        }
+    }
+    const QList<MaterialLine> materials = materialLines(c, in.number);
+    qint64 labourCents = in.labourCents, materialCents = in.materialCents, totalCents = in.totalCents;
+    if (open && in.lines) {
+        const QList<LabourLine> labour = labourLines(c, in.number);
+        if (labour != in.lines->labour || materials != in.lines->materials) {
+            out.kind = ClosingOutcome::ChangedElsewhere;
+            out.message = QString::fromUtf8(RepairOrder::kChangedElsewhere);
+            return out;
+        }
+        // What is billed is what the stored lines come to, the fees the desk asked about.
+        const Fees fees = feesOf(labour, materials);
+        if (fees.beyond || fees.labour != in.labourCents || fees.material != in.materialCents || fees.total() != in.totalCents) {
+            out.message = QString::fromUtf8(kUnsavedLines);
+            return out;
+        }
+        labourCents = fees.labour;
+        materialCents = fees.material;
+        totalCents = fees.total();
+    }
     Sets s;
     s.add("维修结束时间", in.finish);
     s.add("是否销单", 1);
@@ -766,42 +812,15 @@ static ClosingOutcome closeOnce(Connection& c, const ClosingInput& in, const Ide
         if (in.receipt == ReceiptKind::Fixed)
             s.add("发票号码", in.fixedReceipts);
     }
-    s.add("人工费", vb::Val(vb::centsText(in.labourCents)));
-    s.add("材料费", vb::Val(vb::centsText(in.materialCents)));
+    s.add("人工费", vb::Val(vb::centsText(labourCents)));
+    s.add("材料费", vb::Val(vb::centsText(materialCents)));
+    // Written again with the closing: the closed order names the lines it was closed with.
+    s.add("材料消耗", textOrNull(consumptionText(materials)));
     s.add("维修完成", in.unfinished ? 0 : 1);
     if (in.unfinished)
         s.add("未完成原因", in.unfinishedReason);
     addAssessment(s, in.assessment);
     s.add("销单日期", QDateTime(in.today, QTime(0, 0)));
-    // The desk closes the record it saved and bills the lines it read: changed since, by anyone,
-    // they are shown again instead. The order's row is held first, so that no line is written
-    // until the closing ends (a line write holds the row too).
-    if ((in.record || in.lines) && holdRow(c, QStringLiteral("PG派工单"), QStringLiteral("ID"), in.orderId)
-        && isOpen(c, in.orderId)) {
-        if (in.record) {
-            if (std::optional<Record> now = changedSince(c, in.orderId, *in.record)) {
-                out.kind = ClosingOutcome::ChangedElsewhere;
-                out.message = QString::fromUtf8(RepairOrder::kChangedElsewhere);
-                out.record = std::move(now);
-                return out;
-            }
-        }
-        if (in.lines) {
-            const QList<LabourLine> labour = labourLines(c, in.number);
-            const QList<MaterialLine> materials = materialLines(c, in.number);
-            if (labour != in.lines->labour || materials != in.lines->materials) {
-                out.kind = ClosingOutcome::ChangedElsewhere;
-                out.message = QString::fromUtf8(RepairOrder::kChangedElsewhere);
-                return out;
-            }
-            // What is billed is what the stored lines come to.
-            const Fees fees = feesOf(labour, materials);
-            if (fees.beyond || fees.labour != in.labourCents || fees.material != in.materialCents || fees.total() != in.totalCents) {
-                out.message = QString::fromUtf8(kUnsavedLines);
-                return out;
-            }
-        }
-    }
     // The guard: a second closing (here or on another workstation) changes nothing.
     if (updateOpen(c, in.orderId, s) != 1) {
         out.kind = ClosingOutcome::AlreadyClosed;
@@ -819,7 +838,11 @@ static ClosingOutcome closeOnce(Connection& c, const ClosingInput& in, const Ide
     ctx.today = in.today;
     try {
         out.requisitions = Stock::issueRequisitions(c, ctx);
-        out.receivableId = bookReceivable(c, in, who);
+        ClosingInput billed = in;
+        billed.labourCents = labourCents;
+        billed.materialCents = materialCents;
+        billed.totalCents = totalCents;
+        out.receivableId = bookReceivable(c, billed, who);
         if (in.unfinished) {
             out.followUp = createFollowUp(c, in, who);
             c.execute("UPDATE PG派工单 SET 跟随单编号 = ? WHERE ID = ?", {out.followUp, in.orderId});
@@ -869,7 +892,7 @@ ClosingOutcome closeOrder(Connection& c, const ClosingInput& in, const Identity&
                 throw;
             if (attempt >= attempts) {
                 ClosingOutcome out;
-                out.message = QStringLiteral("其他工作站正在同时销单，本单未能销单，已写入的内容均已撤销。请稍后再试。");
+                out.message = QStringLiteral("其他工作站正在同时销单，本单未能销单，请稍后再试。");
                 return out;
             }
         }

@@ -24,6 +24,7 @@ struct OrderRow {
     QString office, dispatcher, account, owner, customer, platformNumber;
     bool warranty = false;
     bool closed = false, voided = false;   // 是否销单, 撤消时间 set: never so for an order listed
+    bool closedOrVoided() const { return closed || voided; }
     ImpossibleTimes impossibleTimes;   // stored times that are no real date, by column
 };
 QList<OrderRow> openOrders(Connection& c, const QString& dept);
@@ -68,7 +69,8 @@ struct RecordSave {
     std::optional<Record> record;   // as stored now: after the save, or as the other desk left it
 };
 RecordSave saveInterim(Connection& c, qint64 orderId, const Record& read, const RepairRecord& r, const Assessment& a);
-RecordSave saveRepairRecord(Connection& c, qint64 orderId, const Record& read, const RepairRecord& r);
+// The record's 材料消耗 names the order's lines as stored (`number`), whatever `r` holds.
+RecordSave saveRepairRecord(Connection& c, qint64 orderId, const QString& number, const Record& read, const RepairRecord& r);
 // Stores the material-cost account (empty: none) on an open order of the department.
 int setCostAccount(Connection& c, qint64 orderId, const QString& dept, const QString& account);
 
@@ -83,9 +85,9 @@ QList<MaterialLine> materialLines(Connection& c, const QString& orderNumber);
 std::optional<MaterialLine> materialLine(Connection& c, const QString& orderNumber, qint64 id);
 // Line writes act only while the order is open: checked in the write's own transaction, with
 // the order's row held so that a closing elsewhere waits for the write. They throw
-// Stock::Refused, with the message to show, for an order closed or voided meanwhile, a price or
-// quantity that is no number or below zero; LineMoved when the line is no longer as the desk
-// read it.
+// Stock::Refused, with the message to show, for a price or quantity that is no number or below
+// zero (one the desk read and left as it was is stored again as it is); OrderClosedElsewhere for
+// an order closed or voided meanwhile; LineMoved when the line is no longer as the desk read it.
 //
 // Inserts (id 0) or changes a line of an open order over the line as the desk read it (`read`,
 // unused for a new line); returns the line as now stored. Also refused: a warehouse line without
@@ -108,6 +110,12 @@ int deleteLabourLine(Connection& c, const QString& orderNumber, const LabourLine
 // A line write refused because the line is no longer as the desk read it: another desk changed
 // or deleted it meanwhile. The desk shows the line as stored.
 class LineMoved : public Stock::Refused {
+public:
+    using Stock::Refused::Refused;
+};
+// A line write refused because the order was closed or voided meanwhile. The desk shows the order
+// as stored.
+class OrderClosedElsewhere : public Stock::Refused {
 public:
     using Stock::Refused::Refused;
 };
@@ -231,8 +239,8 @@ QString feesRefusal(qint64 labourCents, qint64 materialCents);
 // total of 0; a receipt for 0 is refused), creates the follow-up order of an unfinished one.
 // Any refusal or database failure undoes all of it; fees feesRefusal() refuses are refused before.
 // The record the desk saved and the lines it read are compared first (ChangedElsewhere, nothing
-// written); the fees are those of the stored lines. A race
-// lost to another workstation (a number taken, a lock cycle broken by the server) is run again
+// written); what it writes from lines (fees, 材料消耗, requisitions, receivable) is formed from the
+// lines it reads with the order's row held. A race lost to another workstation (a number taken, a lock cycle broken by the server) is run again
 // and, when it keeps losing, refused in Chinese; any other DbError reaches the caller.
 ClosingOutcome closeOrder(Connection& c, const ClosingInput& in, const Identity& who);
 

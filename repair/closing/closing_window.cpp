@@ -102,6 +102,9 @@ ClosingWindow::ClosingWindow()
     connect(materialPanel, &MaterialLinesPanel::linesChanged, this, [this] { showFees(); });
     connect(materialPanel, &MaterialLinesPanel::costAccountStored, this, [this](const QString& a) { costAccountStored(a); });
     connect(recordPanel, &ClosingRecordPanel::orderClosed, this, [this](bool here) { orderClosed(here); });
+    // A line editor refused because the order was closed elsewhere: shown as the closing shows it.
+    connect(labourPanel, &LabourLinesPanel::orderClosedElsewhere, recordPanel, &ClosingRecordPanel::showClosedElsewhere);
+    connect(materialPanel, &MaterialLinesPanel::orderClosedElsewhere, recordPanel, &ClosingRecordPanel::showClosedElsewhere);
     connect(recordPanel, &ClosingRecordPanel::linesChangedElsewhere, this, [this] {
         handOrderToPanels(true);
         showFees();
@@ -438,11 +441,11 @@ void ClosingWindow::orderClosed(bool here)
     // No line of the list is the order shown any more.
     workList->setCurrentIndex({});
     workList->clearSelection();
-    for (QFrame* p : std::initializer_list<QFrame*>{labourPanel, materialPanel, requestPanel})
-        p->hide();
-    // Closed here, the closing record is done with; closed elsewhere, it shows as stored.
+    requestPanel->hide();
+    // Closed here, the panels are done with; closed elsewhere, the panels open show it as stored.
     if (here)
-        recordPanel->hide();
+        for (QFrame* p : std::initializer_list<QFrame*>{labourPanel, materialPanel, recordPanel})
+            p->hide();
     std::optional<Closing::OrderRow> stored;
     try {
         stored = Closing::storedOrder(gConn, id);

@@ -121,6 +121,9 @@ const QString kLabourLines = "SELECT 维修项目, 维修工时, 数量, 人工�
 const QString kMaterialLines = "SELECT 材料名称, 规格型号, 数量, 金额 FROM PG维修材料清单 WHERE 派工单编号 = '00000301' ORDER BY ID";
 const QString kLabourChanged = "这条人工费记录刚被其他用户保存过，已重新读入，请核对后再";
 const QString kMaterialChanged = "这条材料记录刚被其他用户保存过，已重新读入，请核对后再";
+// A closing refused over lines changed elsewhere, once its repair record was written.
+const QString kLinesChangedAtClosing = QString::fromUtf8(RepairOrder::kChangedElsewhere)
+    + "\r\n本单没有销单：完成时间、费用、领用单和应收帐都没有写入；维修记录（到达时间、维修人、现象及故障原因、维修过程、材料消耗）已经保存。";
 
 // The closing record of an open order: B opens its closing panel, another program writes the
 // fault text meanwhile, B types its repair and saves (no completion time: the record alone).
@@ -159,7 +162,7 @@ const DeskEditor kRows[] = {
      .openAtB = [](TwoDesksTest&) { openOrderAtB("销单"); },
      .saveAtA = [](Connection& a) { a.execute("UPDATE PG维修人工费清单 SET 数量 = 2, 人工费 = 60 WHERE 任务单编号 = '00000301'"); },
      .saveAtB = closeAtB,
-     .refusal = QString::fromUtf8(RepairOrder::kChangedElsewhere)},
+     .refusal = kLinesChangedAtClosing},
     {.name = "closing over a labour line added elsewhere",
      .arrange = [](TwoDesksTest& t) {
          kDemo(t);
@@ -175,7 +178,7 @@ const DeskEditor kRows[] = {
          t.dialogs->answers << vbYes;   // 确认本次维修没有人工费？
          closeAtB(t);
      },
-     .refusal = QString::fromUtf8(RepairOrder::kChangedElsewhere)},
+     .refusal = kLinesChangedAtClosing},
     {.name = "closing over a stock line changed elsewhere",
      .arrange = kDemo,
      .stored = {kOrderFees, kMaterialLines, "SELECT COUNT(*) FROM WYZJ", "SELECT COUNT(*) FROM KC领用单"},
@@ -184,7 +187,7 @@ const DeskEditor kRows[] = {
          a.execute("UPDATE PG维修材料清单 SET 数量 = 3, 金额 = 75 WHERE 派工单编号 = '00000301' AND 材料编号 = 'DQ001'");
      },
      .saveAtB = closeAtB,
-     .refusal = QString::fromUtf8(RepairOrder::kChangedElsewhere)},
+     .refusal = kLinesChangedAtClosing},
     // The line editors save over the line as the desk read it.
     {.name = "labour line changed",
      .arrange = kDemo,

@@ -18,12 +18,18 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <cctype>
+#include <ostream>
 
 namespace {
 
 const QString kChanged = QString::fromUtf8(RepairOrder::kChangedElsewhere);
 const QString kOrder = QStringLiteral("00000301");   // a paid repair of an owner: labour 30.00, materials 118.00
 const QString kEnded = QStringLiteral("本维修任务是否结束");
+// A closing refused once the repair record was written says what stays stored and what does not.
+const QString kKept = QStringLiteral("本单没有销单：完成时间、费用、领用单和应收帐都没有写入；"
+                                     "维修记录（到达时间、维修人、现象及故障原因、维修过程、材料消耗）已经保存。");
+const QString kChangedKept = kChanged + "\r\n" + kKept;
 
 // A line another desk changes, and what the desk shows after its closing is refused.
 struct ChangedLine {
@@ -41,12 +47,7 @@ protected:
                 return r;
         return -1;
     }
-    void pick(const QString& number = kOrder)
-    {
-        const int r = rowOf(number);
-        ASSERT_GT(r, 0) << number.toStdString() << " not listed";
-        ui::clickCell(w->workList, r, 1);
-    }
+    void pick(const QString& number = kOrder) { open(number); }
     // Desk B: the order's closing panel, as read now, with its times.
     void openClosing()
     {
@@ -66,7 +67,8 @@ protected:
     int closed() { return gConn.scalar("SELECT 是否销单 FROM PG派工单 WHERE 编号 = ?", {kOrder}).toInt(); }
     static QString money(double v) { return QString::number(v, 'f', 2); }
     double sum(const QString& sql) { return gConn.scalar(sql, {kOrder}).toDouble(); }
-    // The closed order's fees, its receivable and the capitals are those of its stored lines.
+    // The closed order's fees, its 材料消耗, its receivable and the capitals are those of its stored
+    // lines (a receivable only for a paid repair).
     void expectBilledAsStored()
     {
         ASSERT_EQ(closed(), 1) << dialogs->texts().join('|').toStdString();
@@ -74,7 +76,16 @@ protected:
         const double material = sum("SELECT SUM(金额) FROM PG维修材料清单 WHERE 派工单编号 = ? AND 材料来源 IN ('仓库领用', '代购')");
         EXPECT_EQ(money(sum("SELECT 人工费 FROM PG派工单 WHERE 编号 = ?")), money(labour));
         EXPECT_EQ(money(sum("SELECT 材料费 FROM PG派工单 WHERE 编号 = ?")), money(material));
+        const RecordSet lines = gConn.query("SELECT 材料名称, 数量 FROM PG维修材料清单 WHERE 派工单编号 = ? ORDER BY ID", {kOrder});
+        QStringList used;
+        for (int i = 0; i < lines.count(); ++i)
+            used << lines.text(i, "材料名称") + "[" + money(lines.toDouble(i, "数量")) + "]";
+        EXPECT_EQ(gConn.scalar("SELECT 材料消耗 FROM PG派工单 WHERE 编号 = ?", {kOrder}).toString(), used.join(","));
         const RecordSet zj = gConn.query("SELECT ZJ_je, ZJ_DX FROM WYZJ");
+        if (sum("SELECT 费用自理 FROM PG派工单 WHERE 编号 = ?") == 0) {
+            EXPECT_EQ(zj.count(), 0);
+            return;
+        }
         ASSERT_EQ(zj.count(), 1);
         EXPECT_EQ(money(zj.toDouble(0, "ZJ_je")), money(labour + material));
         EXPECT_EQ(zj.text(0, "ZJ_DX"), MoneyToChinese(money(labour + material)).value_or("?"));
@@ -94,7 +105,7 @@ void ClosingBilledLinesTest::refusedThenBilled(const ChangedLine& c)
     openClosing();
     secondConnection()->execute(QString::fromUtf8(c.atA));
     pressOk(1);
-    EXPECT_EQ(dialogs->texts(), QStringList({kEnded, kChanged}));
+    EXPECT_EQ(dialogs->texts(), QStringList({kEnded, kChangedKept}));
     EXPECT_EQ(closed(), 0);
     EXPECT_EQ(count("SELECT COUNT(*) FROM WYZJ"), 0);
     EXPECT_EQ(count("SELECT COUNT(*) FROM KC领用单"), 0);
@@ -141,7 +152,7 @@ TEST_F(ClosingBilledLinesTest, ALabourLineAddedWhileTheCloserConfirmsThereIsNone
                                     " VALUES ('00000301', '疏通下水', 1, 60, 1, 60)");
     };
     pressOk(2);
-    EXPECT_EQ(dialogs->texts(), QStringList({kEnded, noLabour, kChanged}));
+    EXPECT_EQ(dialogs->texts(), QStringList({kEnded, noLabour, kChangedKept}));
     EXPECT_EQ(closed(), 0);
     EXPECT_EQ(count("SELECT COUNT(*) FROM WYZJ"), 0);
     EXPECT_EQ(w->recordPanel->labourFeeBox->text(), "60.00");
@@ -323,4 +334,186 @@ TEST_F(ClosingBilledLinesTest, ATimeNobodyTouchedKeepsItsSeconds)
     type(r->arrivalTimeBox, "2026-12-13 09:31");
     pressOk(0);
     EXPECT_EQ(gConn.scalar("SELECT 维修开始时间 FROM PG派工单 WHERE 编号 = '00000302'").toDateTime().toString("HH:mm:ss"), "09:31:00");
+}
+
+// A closing while a grid holds a line that is not the line as stored, in any column, or a new
+// line with anything typed in it, is refused before anything is written; the grid keeps what was
+// typed, 确定 stores it, and the closing then writes what the stored lines hold.
+namespace {
+void typeInCell(FlexGrid* g, QLineEdit* editor, int row, int col, const QString& text)
+{
+    ui::clickCell(g, row, col);
+    ASSERT_TRUE(editor->isVisible());
+    ui::retype(editor, text);
+    ui::key(editor, Qt::Key_Return);
+}
+void typeLabour(ClosingWindow* w, int row, int col, const QString& text)
+{
+    typeInCell(w->labourPanel->labourGrid, w->labourPanel->cellEditor, row, col, text);
+}
+void typeMaterial(ClosingWindow* w, int row, int col, const QString& text)
+{
+    typeInCell(w->materialPanel->materialGrid, w->materialPanel->cellEditor, row, col, text);
+}
+
+struct UnsavedLine {
+    const char* name;
+    bool labour;                          // in the labour grid, else in the materials
+    void (*typed)(ClosingWindow*);        // typed, each cell left with Enter, never 确定
+    int row, col;
+    const char* kept;                     // that cell after the refusal
+    void (*completed)(ClosingWindow*);    // what else the line needs to be stored, if anything
+    const char* storedSql;                // once closed: what the typing decided
+    const char* stored;
+};
+using Labour = LabourLinesPanel;
+using Material = MaterialLinesPanel;
+const UnsavedLine kUnsavedLines[] = {
+    {"the customer's own quantity", false, [](ClosingWindow* w) { typeMaterial(w, 3, Material::QuantityCol, "3"); }, 3,
+     Material::QuantityCol, "3.00", nullptr, "SELECT 材料消耗 FROM PG派工单 WHERE 编号 = '00000301'",
+     "水龙头[1.00],LED灯泡[2.00],生料带[3.00]"},
+    {"the customer's own material renamed", false, [](ClosingWindow* w) { typeMaterial(w, 3, Material::NameCol, "结构胶"); }, 3,
+     Material::NameCol, "结构胶", nullptr, "SELECT 材料消耗 FROM PG派工单 WHERE 编号 = '00000301'",
+     "水龙头[1.00],LED灯泡[2.00],结构胶[1.00]"},
+    {"a labour remark", true, [](ClosingWindow* w) { typeLabour(w, 1, Labour::RemarkCol, "已换阀芯"); }, 1, Labour::RemarkCol,
+     "已换阀芯", nullptr, "SELECT 备注 FROM PG维修人工费清单 WHERE 任务单编号 = '00000301'", "已换阀芯"},
+    {"a new labour line without a price", true,
+     [](ClosingWindow* w) {
+         ui::press(w->labourPanel->addButton);
+         typeLabour(w, 2, Labour::ItemCol, "疏通下水");
+         typeLabour(w, 2, Labour::HoursCol, "1");
+     },
+     2, Labour::ItemCol, "疏通下水",
+     [](ClosingWindow* w) {
+         typeLabour(w, 2, Labour::PriceCol, "40");
+         typeLabour(w, 2, Labour::QuantityCol, "1");
+     },
+     "SELECT 维修项目 FROM PG维修人工费清单 WHERE 任务单编号 = '00000301' ORDER BY ID DESC", "疏通下水"},
+};
+
+void PrintTo(const UnsavedLine& c, std::ostream* os) { *os << c.name; }
+
+class ClosingUnsavedLinesTest : public ClosingBilledLinesTest, public ::testing::WithParamInterface<UnsavedLine> {};
+}
+
+TEST_P(ClosingUnsavedLinesTest, AClosingOverALineNotStoredIsRefusedAndTheLineStaysToBeStored)
+{
+    const UnsavedLine& c = GetParam();
+    pick();
+    QPushButton* opens = c.labour ? w->labourButton : w->materialsButton;
+    QWidget* panel = c.labour ? static_cast<QWidget*>(w->labourPanel) : w->materialPanel;
+    LinesPanelFoot* foot = c.labour ? static_cast<LinesPanelFoot*>(w->labourPanel) : w->materialPanel;
+    FlexGrid* grid = c.labour ? w->labourPanel->labourGrid : w->materialPanel->materialGrid;
+    ui::press(opens);
+    c.typed(w);
+    if (HasFatalFailure())
+        return;
+    ui::press(foot->closeButton);
+    ui::press(w->closeOrderButton);
+    type(w->recordPanel->arrivalTimeBox, "2026-12-13 09:00");
+    type(w->recordPanel->completionTimeBox, "2026-12-13 09:40");
+    type(w->recordPanel->processBox, "更换阀芯");
+    pressOk(1);
+    EXPECT_EQ(dialogs->texts(), QStringList{"人工费清单或材料清单中有尚未保存的修改，请先按“确定”保存，再销单。"});
+    // Nothing written, the record neither.
+    const RecordSet o = gConn.query("SELECT 是否销单, 维修开始时间, 维修情况, 材料消耗 FROM PG派工单 WHERE 编号 = ?", {kOrder});
+    expectTexts(o, {{"是否销单", "0"}, {"维修开始时间", ""}, {"维修情况", ""}, {"材料消耗", ""}});
+    EXPECT_EQ(count("SELECT COUNT(*) FROM WYZJ"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM KC领用单"), 0);
+
+    // The grid keeps what was typed; 确定 stores it.
+    ui::press(opens);
+    ASSERT_TRUE(panel->isVisible());
+    EXPECT_EQ(grid->TextMatrix(c.row, c.col), c.kept);
+    if (c.completed)
+        c.completed(w);
+    dialogs->clear();
+    ui::press(foot->okButton);
+    EXPECT_TRUE(dialogs->texts().isEmpty()) << dialogs->texts().join('|').toStdString();
+    ui::press(foot->closeButton);
+
+    ui::press(w->closeOrderButton);
+    type(w->recordPanel->arrivalTimeBox, "2026-12-13 09:00");
+    type(w->recordPanel->completionTimeBox, "2026-12-13 09:40");
+    pressOk(1);
+    expectBilledAsStored();
+    EXPECT_EQ(gConn.scalar(QString::fromUtf8(c.storedSql)).toString(), QString::fromUtf8(c.stored));
+}
+
+INSTANTIATE_TEST_SUITE_P(Closing, ClosingUnsavedLinesTest, ::testing::ValuesIn(kUnsavedLines),
+                         [](const ::testing::TestParamInfo<UnsavedLine>& info) {
+                             std::string out;
+                             for (const char ch : std::string(info.param.name))
+                                 out += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+                             return out;
+                         });
+
+// The clerk told to store a line first stores it and comes back: what he typed into the record
+// stays until he chooses an order again.
+TEST_F(ClosingBilledLinesTest, TheRecordTypedStaysWhileTheClerkStoresTheLinesFirst)
+{
+    pick();
+    ui::press(w->labourButton);
+    typeLabour(w, 1, LabourLinesPanel::RemarkCol, "已换阀芯");
+    ui::press(w->labourPanel->closeButton);
+    ClosingRecordPanel* r = w->recordPanel;
+    ui::press(w->closeOrderButton);
+    type(r->arrivalTimeBox, "2026-12-13 09:00");
+    type(r->completionTimeBox, "2026-12-13 09:40");
+    type(r->processBox, "更换阀芯");
+    ui::press(r->fundOptions[3]);
+    pressOk(0);
+    ASSERT_EQ(dialogs->texts(), QStringList{QString::fromUtf8("人工费清单或材料清单中有尚未保存的修改，请先按“确定”保存，再销单。")});
+    ui::press(r->closeButton);
+
+    ui::press(w->labourButton);
+    ui::press(w->labourPanel->okButton);
+    ui::press(w->labourPanel->closeButton);
+    ui::press(w->closeOrderButton);
+    EXPECT_EQ(r->arrivalTimeBox->text(), "2026-12-13 09:00");
+    EXPECT_EQ(r->completionTimeBox->text(), "2026-12-13 09:40");
+    EXPECT_EQ(r->processBox->toPlainText(), "更换阀芯");
+    EXPECT_TRUE(r->fundOptions[3]->isChecked());
+    EXPECT_FALSE(r->fundOptions[0]->isChecked());
+    pressOk(1);
+    expectBilledAsStored();
+    const RecordSet o = gConn.query("SELECT 维修开始时间, 维修结束时间, 维修情况, 经费来源, 费用自理 FROM PG派工单 WHERE 编号 = ?", {kOrder});
+    EXPECT_EQ(o.value(0, "维修开始时间").toDateTime().toString("yyyy-MM-dd HH:mm"), "2026-12-13 09:00");
+    EXPECT_EQ(o.value(0, "维修结束时间").toDateTime().toString("yyyy-MM-dd HH:mm"), "2026-12-13 09:40");
+    expectTexts(o, {{"维修情况", "更换阀芯"}, {"经费来源", "物业公司承担"}, {"费用自理", "0"}});
+
+    // Choosing an order again starts from its record as stored.
+    pick("00000302");
+    ui::press(w->closeOrderButton);
+    type(r->processBox, "乙：未保存");
+    ui::press(r->closeButton);
+    pick("00000303");
+    pick("00000302");
+    ui::press(w->closeOrderButton);
+    EXPECT_EQ(r->processBox->toPlainText(), "");
+}
+
+// A closing that stops once the record is written says what stays stored and what does not, and
+// the record names the lines as stored; never that something stored was undone.
+TEST_F(ClosingBilledLinesTest, AFailedClosingSaysTheRecordIsKeptAndNothingElseWritten)
+{
+    openClosing();
+    type(w->recordPanel->processBox, "更换阀芯");
+    asked->at = kEnded;
+    asked->whileAsked = [this] { secondConnection()->execute("ALTER TABLE WYZJ RENAME TO WYZJ_gone"); };
+    pressOk(1);
+    secondConnection()->execute("ALTER TABLE WYZJ_gone RENAME TO WYZJ");
+    ASSERT_EQ(dialogs->texts().size(), 2) << dialogs->texts().join('|').toStdString();
+    const QString told = dialogs->texts().last();
+    EXPECT_TRUE(told.startsWith(kKept)) << told.toStdString();
+    EXPECT_FALSE(told.contains("撤销")) << told.toStdString();
+    const RecordSet o =
+        gConn.query("SELECT 是否销单, 维修结束时间, 维修情况, 材料消耗, 人工费 FROM PG派工单 WHERE 编号 = ?", {kOrder});
+    expectTexts(o, {{"是否销单", "0"}, {"维修结束时间", ""}, {"维修情况", "更换阀芯"},
+                    {"材料消耗", "水龙头[1.00],LED灯泡[2.00],生料带[1.00]"}, {"人工费", ""}});
+    EXPECT_EQ(count("SELECT COUNT(*) FROM KC领用单"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM WYZJ"), 0);
+
+    pressOk(1);
+    expectBilledAsStored();
 }

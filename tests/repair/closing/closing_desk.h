@@ -32,6 +32,16 @@ protected:
         box->setFocus();
         ui::retype(box, text);
     }
+    // Clicks the order's line of the work list.
+    void open(const QString& number)
+    {
+        for (int r = 1; r < w->workList->Rows(); ++r)
+            if (w->workList->TextMatrix(r, 1) == number) {
+                ui::clickCell(w->workList, r, 1);
+                return;
+            }
+        FAIL() << "order " << number.toStdString() << " not listed";
+    }
 
     std::shared_ptr<AskedDialogs> asked;
     ClosingWindow* w = nullptr;

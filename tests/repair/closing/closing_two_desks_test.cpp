@@ -15,6 +15,8 @@ namespace {
 
 const QString kChanged = QString::fromUtf8(RepairOrder::kChangedElsewhere);
 const QString kClosed = QStringLiteral("本任务单已经销单或已作废，不能再次销单");
+// Refused while asked: the record written before the questions is another desk's now.
+const QString kChangedNotClosed = kChanged + QStringLiteral("\r\n本单没有销单：完成时间、费用、领用单和应收帐都没有写入。");
 const QString kOrder = QStringLiteral("00000302");
 // What a closing of the order, without lines, asks before it closes.
 const QStringList kAsked = {"本维修任务是否结束", "确认本次维修没有材料消耗？\r\n\r\n\r\n如果有材料消耗请建立材料消耗清单",
@@ -27,7 +29,7 @@ void saveAtA(Connection& a, qint64 id)
     const std::optional<Closing::Record> read = Closing::loadRecord(a, id);
     ASSERT_TRUE(read);
     const Closing::RepairRecord r{QDateTime(QDate(2026, 12, 13), QTime(8, 50)), "0105", {}, "甲：阀芯磨损", "甲：更换阀芯", {}};
-    ASSERT_EQ(Closing::saveRepairRecord(a, id, *read, r).kind, Closing::RecordSave::Saved);
+    ASSERT_EQ(Closing::saveRepairRecord(a, id, kOrder, *read, r).kind, Closing::RecordSave::Saved);
 }
 void closeAtA(Connection& a, qint64 id)
 {
@@ -115,7 +117,7 @@ TEST_F(ClosingTwoDesksTest, TheDeskThatReadBeforeTheOtherSavedIsToldAndShownTheR
         {"A saves and closes before B presses 确定", BeforeOk, closeAtA, {kClosed}, "甲：阀芯磨损 | 甲：更换阀芯 | 张伟 | 1"},
         // Both wrote before either answered: B's record is no longer the stored one.
         {"another program writes the texts while B is asked", WhileAsked, writeAsAnotherProgram,
-         kAsked + QStringList{kChanged}, "甲：阀芯磨损 | 甲：更换阀芯 |  | 0"},
+         kAsked + QStringList{kChangedNotClosed}, "甲：阀芯磨损 | 甲：更换阀芯 |  | 0"},
         {"A saves over B's record and closes while B is asked", WhileAsked, closeAtA, kAsked + QStringList{kClosed},
          "甲：阀芯磨损 | 甲：更换阀芯 | 张伟 | 1"},
     };

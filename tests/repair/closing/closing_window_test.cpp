@@ -1,3 +1,4 @@
+#include "closing_desk.h"
 #include "closing_fixture.h"
 #include "../fake_platform.h"
 #include "../grid_cells.h"
@@ -25,34 +26,8 @@
 namespace {
 
 // The demo company, 王建国 of 工程部 at the closing desk.
-class ClosingWindowTest : public DbTest {
+class ClosingWindowTest : public ClosingDeskFixture {
 protected:
-    void SetUp() override
-    {
-        DbTest::SetUp();
-        // The company, its stock and receipts, and the orders waiting at the closing desk; not the
-        // visit and statistics orders, whose numbers would move the follow-up order's number.
-        loadDemo({"01", "02", "20", "21", "22", "30", "33", "34", "40", "41"});
-        w = Forms::show<ClosingWindow>();
-        w->resize(1400, 900);
-        w->show();
-    }
-    void TearDown() override
-    {
-        if (w)
-            w->Unload();
-        DbTest::TearDown();
-    }
-    // Clicks the order's line of the work list.
-    void open(const QString& number)
-    {
-        for (int r = 1; r < w->workList->Rows(); ++r)
-            if (w->workList->TextMatrix(r, 1) == number) {
-                ui::clickCell(w->workList, r, 1);
-                return;
-            }
-        FAIL() << "order " << number.toStdString() << " not listed";
-    }
     // Picks an entry of a drop-down list as a user does: opens it and clicks the entry.
     void choose(QComboBox* c, const QString& start)
     {
@@ -96,7 +71,6 @@ protected:
         return w->labourFeeBox->text() + " " + w->materialFeeBox->text() + " " + w->totalFeeBox->text() + " | " + w->recordPanel->labourFeeBox->text() + " "
                + w->recordPanel->materialFeeBox->text() + " " + w->recordPanel->totalFeeBox->text();
     }
-    ClosingWindow* w = nullptr;
 };
 
 }
@@ -529,7 +503,8 @@ TEST_F(ClosingDeskTest, ShortStockAndAClosingElsewhereLeaveTheOrderAsItWas)
     ui::press(w->recordPanel->fundOptions[1]);
     dialogs->answers << vbYes << vbYes;
     ui::press(w->recordPanel->okButton);
-    EXPECT_EQ(dialogs->last(), "DQ002 LED灯管库存不足，请核对实际领用数量！");
+    EXPECT_EQ(dialogs->last(), "DQ002 LED灯管库存不足，请核对实际领用数量！\r\n本单没有销单：完成时间、费用、领用单和应收帐都没有写入；"
+                               "维修记录（到达时间、维修人、现象及故障原因、维修过程、材料消耗）已经保存。");
     EXPECT_TRUE(listed("00000302"));
     EXPECT_TRUE(w->recordPanel->isVisible());
     EXPECT_EQ(count("SELECT COUNT(*) FROM KC领用单"), 0);
@@ -1057,49 +1032,69 @@ TEST_F(ClosingWindowTest, NegativeQuantitiesAndPricesAreRefused)
     EXPECT_EQ(gConn.scalar("SELECT COUNT(*) FROM PG维修人工费清单 WHERE 任务单编号 = '00000302'").toInt(), 0);
 }
 
-TEST_F(ClosingWindowTest, LinesOfAnOrderClosedElsewhereStayAsTheyWere)
+// A line editor refused because another desk closed the order meanwhile shows the order as that
+// desk stored it, as the closing's own refusal does: its lines and totals, its state, off the
+// list, and nothing more to act on.
+TEST_F(ClosingWindowTest, ALineEditorRefusedForAnOrderClosedElsewhereShowsTheOrderAsStored)
 {
-    open("00000301");
-    auto other = secondConnection();
-    other->execute("UPDATE PG派工单 SET 是否销单 = 1 WHERE 编号 = '00000301'");
-    const QString material = "本任务单已经销单或已作废，不能再修改材料清单";
-    const QString labour = "本任务单已经销单或已作废，不能再修改人工费清单";
-
-    ui::press(w->materialsButton);
-    FlexGrid* m = w->materialPanel->materialGrid;
-    typeCell(m, w->materialPanel->cellEditor, 1, MaterialLinesPanel::QuantityCol, "3");
-    dialogs->clear();
-    ui::press(w->materialPanel->okButton);
-    EXPECT_EQ(dialogs->texts(), QStringList({material}));
-    ui::clickCell(m, 2, MaterialLinesPanel::NameCol);
-    dialogs->clear();
-    ui::press(w->materialPanel->deleteButton);
-    EXPECT_EQ(dialogs->texts(), QStringList({material}));
-    EXPECT_EQ(m->Rows(), 4);
-    ui::press(w->materialPanel->addButton);
-    typeInto(w->materialPanel->cellEditor, "生料带");
-    enter(w->materialPanel->cellEditor);
-    dialogs->clear();
-    ui::press(w->materialPanel->okButton);
-    EXPECT_EQ(dialogs->texts(), QStringList({material}));
-    ui::press(w->materialPanel->closeButton);
-
-    ui::press(w->labourButton);
-    FlexGrid* l = w->labourPanel->labourGrid;
-    typeCell(l, w->labourPanel->cellEditor, 1, LabourLinesPanel::HoursCol, "2");
-    dialogs->clear();
-    ui::press(w->labourPanel->okButton);
-    EXPECT_EQ(dialogs->texts(), QStringList({labour}));
-    ui::clickCell(l, 1, LabourLinesPanel::ItemCol);
-    dialogs->clear();
-    ui::press(w->labourPanel->deleteButton);
-    EXPECT_EQ(dialogs->texts(), QStringList({labour}));
-    EXPECT_EQ(l->Rows(), 2);
-
-    const RecordSet lines = gConn.query("SELECT 数量 FROM PG维修材料清单 WHERE 派工单编号 = '00000301' ORDER BY ID");
-    ASSERT_EQ(lines.count(), 3);
-    EXPECT_DOUBLE_EQ(lines.toDouble(0, "数量"), 1);
-    EXPECT_DOUBLE_EQ(gConn.scalar("SELECT 维修工时 FROM PG维修人工费清单 WHERE 任务单编号 = '00000301'").toDouble(), 1);
+    const struct {
+        const char* what;
+        const char* atA;       // the other desk's last line change before it closed the order
+        bool labour;           // the labour panel (else the materials)
+        const char* shown;     // the line's quantity and amount shown after the refusal
+        const char* total;     // the panel's total and the order's fee
+        const char* refusal;
+    } cases[] = {
+        {"a material quantity stored", "UPDATE PG维修材料清单 SET 数量 = 3, 金额 = 75 WHERE 派工单编号 = '00000301' AND 材料编号 = 'DQ001'",
+         false, "3.00 75.00", "143.00", "本任务单已经销单或已作废，不能再修改材料清单"},
+        {"a labour line deleted", "UPDATE PG维修人工费清单 SET 数量 = 2, 人工费 = 60 WHERE 任务单编号 = '00000301'", true,
+         "2.00 60.00", "60.00", "本任务单已经销单或已作废，不能再修改人工费清单"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        exec("UPDATE PG派工单 SET 是否销单 = 0 WHERE 编号 = '00000301';");
+        ui::press(w->refreshButton);
+        open("00000301");
+        LinesPanelFoot* foot = c.labour ? static_cast<LinesPanelFoot*>(w->labourPanel) : w->materialPanel;
+        QWidget* panel = c.labour ? static_cast<QWidget*>(w->labourPanel) : w->materialPanel;
+        FlexGrid* g = c.labour ? w->labourPanel->labourGrid : w->materialPanel->materialGrid;
+        const int row = c.labour ? 1 : 2;
+        const int quantity = c.labour ? int(LabourLinesPanel::QuantityCol) : int(MaterialLinesPanel::QuantityCol);
+        const int amount = c.labour ? int(LabourLinesPanel::ChargeCol) : int(MaterialLinesPanel::AmountCol);
+        ui::press(c.labour ? w->labourButton : w->materialsButton);
+        {
+            auto other = secondConnection();
+            other->execute(QString::fromUtf8(c.atA));
+            other->execute("UPDATE PG派工单 SET 是否销单 = 1 WHERE 编号 = '00000301'");
+        }
+        dialogs->clear();
+        if (c.labour) {
+            ui::clickCell(g, row, LabourLinesPanel::ItemCol);
+            ui::press(foot->deleteButton);
+        } else {
+            typeCell(g, foot->cellEditor, row, quantity, "4");
+            ASSERT_EQ(g->TextMatrix(row, amount), "100.00");
+            ui::press(foot->okButton);
+        }
+        EXPECT_EQ(dialogs->texts(), QStringList{QString::fromUtf8(c.refusal)});
+        // The lines and totals as stored.
+        ASSERT_TRUE(panel->isVisible());
+        EXPECT_EQ(g->TextMatrix(row, quantity) + " " + g->TextMatrix(row, amount), c.shown);
+        EXPECT_EQ(foot->totalBox->text(), c.total);
+        EXPECT_EQ((c.labour ? w->labourFeeBox : w->materialFeeBox)->text(), c.total);
+        // Closed: off the list, nothing more to act on.
+        EXPECT_EQ(w->stateLabel->text(), "已销单");
+        EXPECT_FALSE(column(w->workList, 1).contains("00000301"));
+        for (QPushButton* b : {foot->addButton, foot->okButton, foot->deleteButton, w->materialsButton, w->labourButton,
+                               w->requestButton, w->closeOrderButton})
+            EXPECT_FALSE(b->isEnabled()) << b->text().toStdString();
+        ui::clickCell(g, row, quantity);
+        EXPECT_FALSE(foot->cellEditor->isVisible());
+        // Nothing of the refused change was stored.
+        EXPECT_EQ(gConn.scalar("SELECT COUNT(*) FROM PG维修人工费清单 WHERE 任务单编号 = '00000301'").toInt(), 1);
+        EXPECT_DOUBLE_EQ(gConn.scalar("SELECT SUM(数量) FROM PG维修材料清单 WHERE 派工单编号 = '00000301'").toDouble(), 5);
+        ui::press(foot->closeButton);
+    }
 }
 
 TEST_F(ClosingWindowTest, ADoubleClickOnOkStoresOneMaterialLine)

@@ -1,0 +1,166 @@
+// The lines panels take the keys and picks a clerk uses: the labour code typed, the source list
+// picked with Enter or a double click, typing going on in the material name after a pick, and a
+// stored price nobody typed over saved again as it is.
+#include "closing_desk.h"
+#include "closing_fixture.h"
+#include "platform/flexgrid.h"
+#include "platform/treeview.h"
+#include "repair/closing/closing_labour_panel.h"
+#include "repair/closing/closing_material_panel.h"
+#include "repair/closing/closing_window.h"
+#include "../ui_driver.h"
+#include <QApplication>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+
+namespace {
+
+class ClosingLineKeysTest : public ClosingDeskFixture {
+protected:
+    // The paid repair's labour lines.
+    LabourLinesPanel* openLabour()
+    {
+        open("00000301");
+        ui::press(w->labourButton);
+        return w->labourPanel;
+    }
+    // Its material lines.
+    MaterialLinesPanel* openMaterials()
+    {
+        open("00000301");
+        ui::press(w->materialsButton);
+        return w->materialPanel;
+    }
+    // Types into whatever has the focus, as the keyboard does, and Enter.
+    static void typeHere(const QString& text)
+    {
+        QWidget* f = QApplication::focusWidget();
+        ASSERT_NE(f, nullptr);
+        ui::type(f, text);
+        ui::key(f, Qt::Key_Return, "\r");
+    }
+    // The cell editor is open over the cell, has the focus and shows `text`.
+    static void expectEditorOn(FlexGrid* g, QLineEdit* editor, int row, int col, const QString& text)
+    {
+        EXPECT_TRUE(editor->isVisible());
+        EXPECT_EQ(QApplication::focusWidget(), editor);
+        EXPECT_EQ(editor->geometry(), g->cellRect(row, col));
+        EXPECT_EQ(editor->text(), text);
+    }
+};
+
+}
+
+// The code cell of a labour line takes typing, after 添加 and after a click on it; a typed code is
+// stored as typed, not looked up.
+TEST_F(ClosingLineKeysTest, TheLabourCodeCellTakesTyping)
+{
+    exec("UPDATE PG维修人工费清单 SET 维修项目代号 = '101' WHERE 任务单编号 = '00000301';");
+    LabourLinesPanel* p = openLabour();
+    FlexGrid* g = p->labourGrid;
+
+    ui::clickCell(g, 1, LabourLinesPanel::ItemCodeCol);
+    expectEditorOn(g, p->cellEditor, 1, LabourLinesPanel::ItemCodeCol, "101");
+    typeHere("102");
+    EXPECT_EQ(g->Row(), 1);
+    EXPECT_EQ(g->TextMatrix(1, LabourLinesPanel::ItemCodeCol), "102");
+    EXPECT_EQ(g->TextMatrix(1, LabourLinesPanel::ItemCol), "更换水龙头");
+    dialogs->clear();
+    ui::press(p->okButton);
+    EXPECT_TRUE(dialogs->texts().isEmpty()) << dialogs->texts().join('|').toStdString();
+    EXPECT_EQ(gConn.scalar("SELECT 维修项目代号 FROM PG维修人工费清单 WHERE 任务单编号 = '00000301'").toString(), "102");
+
+    ui::press(p->addButton);
+    expectEditorOn(g, p->cellEditor, 2, LabourLinesPanel::ItemCodeCol, "");
+    typeHere("103");
+    EXPECT_EQ(g->Row(), 2);
+    EXPECT_EQ(g->TextMatrix(2, LabourLinesPanel::ItemCodeCol), "103");
+    EXPECT_EQ(g->TextMatrix(2, LabourLinesPanel::ItemCol), "");
+    EXPECT_EQ(p->addButton->text(), "取消添加");
+}
+
+// The source list picks on Enter and on a double click, as on a click; it takes the keys as it
+// opens.
+TEST_F(ClosingLineKeysTest, TheSourceListPicksOnEnterAndOnADoubleClick)
+{
+    MaterialLinesPanel* p = openMaterials();
+    FlexGrid* g = p->materialGrid;
+    const int own = 3;   // 生料带, the customer's own
+    ASSERT_EQ(g->TextMatrix(own, MaterialLinesPanel::SourceCol), "客户自备");
+
+    ui::clickCell(g, own, MaterialLinesPanel::SourceCol);
+    ui::press(p->sourcePickButton);
+    ASSERT_TRUE(p->sourceList->isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), p->sourceList);
+    ui::key(p->sourceList, Qt::Key_Up);
+    ui::key(p->sourceList, Qt::Key_Return, "\r");
+    EXPECT_EQ(g->TextMatrix(own, MaterialLinesPanel::SourceCol), "代购");
+    EXPECT_FALSE(p->sourceList->isVisible());
+    // The editing goes on to the price, as after a click.
+    EXPECT_TRUE(p->cellEditor->isVisible());
+    EXPECT_EQ(p->cellEditor->geometry(), g->cellRect(own, MaterialLinesPanel::PriceCol));
+
+    ui::clickCell(g, own, MaterialLinesPanel::SourceCol);
+    ui::press(p->sourcePickButton);
+    ASSERT_TRUE(p->sourceList->isVisible());
+    ui::doubleClickRow(p->sourceList, 2);
+    EXPECT_EQ(g->TextMatrix(own, MaterialLinesPanel::SourceCol), "客户自备");
+    EXPECT_FALSE(p->sourceList->isVisible());
+}
+
+// After 选择确定 in the stock materials the typing goes on in the material name of the line.
+TEST_F(ClosingLineKeysTest, AfterAMaterialIsPickedTheNameEditorHasTheFocus)
+{
+    MaterialLinesPanel* p = openMaterials();
+    FlexGrid* g = p->materialGrid;
+    ui::press(p->addButton);
+    const int row = g->Rows() - 1;
+    ui::press(p->materialPickButton);
+    ASSERT_TRUE(p->materialTreeBox->isVisible());
+    ui::openBranches(p->materialTree);
+    ui::clickNode(p->materialTree, "CDQ001");
+    ui::press(p->chooseMaterialButton);
+    EXPECT_FALSE(p->materialTreeBox->isVisible());
+    expectEditorOn(g, p->cellEditor, row, MaterialLinesPanel::NameCol, "LED灯泡");
+    EXPECT_EQ(g->TextMatrix(row, MaterialLinesPanel::CodeCol), "DQ001");
+    // The name is selected: what is typed replaces it.
+    typeHere("LED球泡灯");
+    EXPECT_EQ(g->TextMatrix(row, MaterialLinesPanel::NameCol), "LED球泡灯");
+}
+
+// A labour line stored with a price of more than two decimals: a change of its remark or its
+// quantity is saved without a word, the price stays as stored and the charge is worked out from it.
+TEST_F(ClosingLineKeysTest, AStoredPriceNobodyTypedOverIsSavedAsItIs)
+{
+    exec("UPDATE PG维修人工费清单 SET 工时单价 = 30.1234, 人工费 = 30.12 WHERE 任务单编号 = '00000301';");
+    LabourLinesPanel* p = openLabour();
+    FlexGrid* g = p->labourGrid;
+    ASSERT_EQ(g->TextMatrix(1, LabourLinesPanel::PriceCol), "30.1234");
+    auto stored = [this] {
+        const RecordSet rs = gConn.query("SELECT 工时单价, 数量, 人工费, 备注 FROM PG维修人工费清单 WHERE 任务单编号 = '00000301'");
+        return QString::number(rs.toDouble(0, "工时单价"), 'g', 15) + " " + QString::number(rs.toDouble(0, "数量"), 'f', 2) + " "
+               + QString::number(rs.toDouble(0, "人工费"), 'f', 2) + " " + rs.text(0, "备注");
+    };
+    const struct {
+        int col;
+        const char* typed;
+        const char* stored;
+        const char* total;
+    } steps[] = {
+        {LabourLinesPanel::RemarkCol, "已核对", "30.1234 1.00 30.12 已核对", "30.12"},
+        // 30.1234 × 2 = 60.2468
+        {LabourLinesPanel::QuantityCol, "2", "30.1234 2.00 60.25 已核对", "60.25"},
+    };
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.typed);
+        ui::clickCell(g, 1, s.col);
+        typeHere(QString::fromUtf8(s.typed));
+        dialogs->clear();
+        ui::press(p->okButton);
+        EXPECT_TRUE(dialogs->texts().isEmpty()) << dialogs->texts().join('|').toStdString();
+        EXPECT_EQ(stored(), s.stored);
+        EXPECT_EQ(g->TextMatrix(1, LabourLinesPanel::PriceCol), "30.1234");
+        EXPECT_EQ(p->totalBox->text(), s.total);
+    }
+}
