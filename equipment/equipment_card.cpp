@@ -185,11 +185,11 @@ void EquipmentCardWindow::bindFields()
         {brandBox, &R::brand, "品牌"},
         {warrantyEndBox, &R::warrantyEnd, "保修截止日期", Kind::Date, "请输入合法保修截止日期"},
         {inServiceBox, &R::inService, "启用日期", Kind::Date, "请输入合法启用日期"},
-        {priceBox, &R::price, "设备价格", Kind::Money},
+        {priceBox, &R::price, "设备价格", Kind::Money, nullptr, "价格"},
         {placeBox, &R::place, "安放地点"},
         {serviceLifeBox, &R::serviceLife, "使用年限", Kind::Number},
         {serviceCycleBox, &R::serviceCycle, "保养周期", Kind::Number},
-        {indicatorsBox, &R::indicators, "主要技术指标"},
+        {indicatorsBox, &R::indicators, "主要技术指标", Kind::Text, nullptr, "指标技术"},
         {remarkBox, &R::remark, "备注"},
         {internalCodeBox, &R::internalCode, "内部编号"},
         {serialNumberBox, &R::serialNumber, "出厂编号"},
@@ -213,17 +213,19 @@ void EquipmentCardWindow::bindFields()
               {.label = "编号", .table = kTable, .column = "编号", .required = "请输入设备、设施编号", .trimmed = false});
     for (const Box& b : m_boxes) {
         const QString column = QString::fromUtf8(b.column);
+        // Messages name the field as its caption does.
+        const QString label = b.label ? QString::fromUtf8(b.label) : column;
         fields.bind(b.widget, b.member,
-                    {.label = column, .table = kTable, .column = column,
+                    {.label = label, .table = kTable, .column = column,
                      .required = column == "名称" ? QStringLiteral("请输入设备、设施名称") : QString(),
                      .number = b.kind == Kind::Number,
-                     // Named like the card's other refusals ("设备价格只能输入数字和小数点").
-                     .invalid = b.kind == Kind::Number ? column + QStringLiteral("只能输入数字和小数点") : QString(),
+                     // Named like the card's other refusals ("价格只能输入数字和小数点").
+                     .invalid = b.kind == Kind::Number ? label + QStringLiteral("只能输入数字和小数点") : QString(),
                      .money = b.kind == Kind::Money,
                      .trimmed = false});
     }
     fields.bind(cycleUnitCombo, &R::cycleUnit, {.trimmed = false})
-        .bind(stateCombo, &R::state, {.label = "设备状态", .table = kTable, .column = "设备状态", .trimmed = false});
+        .bind(stateCombo, &R::state, {.label = "状态", .table = kTable, .column = "设备状态", .trimmed = false});
     m_editor.onChange([this] { updateActions(); });
 }
 

@@ -106,6 +106,7 @@ private:
         const char* column;
         Kind kind = Kind::Text;
         const char* refusal = nullptr;   // said of a value that is not of its kind
+        const char* label = nullptr;     // its caption, where messages cannot name it by its column
     };
     void buildCard();
     void bindFields();

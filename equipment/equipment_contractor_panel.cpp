@@ -79,14 +79,15 @@ EquipmentContractorPanel::EquipmentContractorPanel(DatePicker* datePicker, QWidg
 
 void EquipmentContractorPanel::bindFields()
 {
-    auto rule = [](const char* column) {
-        return FieldRule{.label = column, .table = kTable, .column = column, .trimmed = false};
+    // Messages name a field by its caption where that is not its column's name.
+    auto rule = [](const char* column, const char* caption = nullptr) {
+        return FieldRule{.label = caption ? caption : column, .table = kTable, .column = column, .trimmed = false};
     };
-    FieldRule name = rule("保养单位");
+    FieldRule name = rule("保养单位", "单位");
     name.required = "请输入保养单位名称";
     FieldRule start = rule("开始日期");
     start.required = "请输入开始日期";
-    FieldRule cost = rule("保养费用");
+    FieldRule cost = rule("保养费用", "金额");
     cost.money = true;
     m_editor.fields()
         .bind(nameBox, &Contractor::name, name)
@@ -96,7 +97,7 @@ void EquipmentContractorPanel::bindFields()
         .bind(
             endBox, [](const Contractor& k) { return dateText(k.end); },
             [](Contractor& k, const QString& t) { k.end = parseDate(t); }, rule("结束日期"))
-        .bind(contactBox, showText(&Contractor::contact), readText(&Contractor::contact), rule("联系方法"))
+        .bind(contactBox, showText(&Contractor::contact), readText(&Contractor::contact), rule("联系方法", "联系方式"))
         .bind(personBox, showText(&Contractor::person), readText(&Contractor::person), rule("联系人"))
         .bind(contractBox, showText(&Contractor::contract), readText(&Contractor::contract), rule("合同编号"))
         .bind(

@@ -69,8 +69,10 @@ EquipmentRegisterWindow::EquipmentRegisterWindow(const Register& reg, const Text
         fieldBoxes << box;
         panel->addWidget(new QLabel(texts.labels.value(i)), i / 3, (i % 3) * 2);
         panel->addWidget(box, i / 3, (i % 3) * 2 + 1);
-        // The panel keeps what was typed; the row is stored without the blanks around it.
-        FieldRule rule{.label = texts.labels.value(i), .table = reg.table, .column = reg.columns[i], .trimmed = false};
+        // The panel keeps what was typed; the row is stored without the blanks around it. Messages
+        // name the field as its caption reads, without the blanks that space it out.
+        FieldRule rule{.label = QString(texts.labels.value(i)).remove(u' '), .table = reg.table, .column = reg.columns[i],
+                       .trimmed = false};
         if (i == 0)
             rule.required = texts.nameMissing;
         m_editor.fields().bind(
@@ -293,6 +295,7 @@ void EquipmentRegisterWindow::save()
             focus->setFocus();
         return;
     }
+    tidyTyped();
     Line line = m_editor.edited();
     QVariantList values;
     for (const QString& t : std::as_const(line.values))
@@ -386,10 +389,19 @@ EquipmentSparePartsWindow::EquipmentSparePartsWindow()
 
 void EquipmentSparePartsWindow::workOutAmount()
 {
-    if (quantityBox->text().trimmed().isEmpty() || priceBox->text().trimmed().isEmpty())
-        return;
+    // An amount stays beside a quantity and a price only as their product: emptied with either.
     const std::optional<qint64> cents = spareparts::amountCents(quantityBox->text(), priceBox->text());
     amountBox->setText(cents ? vb::centsText(*cents) : QString());
+}
+
+void EquipmentSparePartsWindow::tidyTyped()
+{
+    // A typed quantity that means 0 is stored as 0 ("-0" → "0"); one left as it was read stays.
+    const QString typed = quantityBox->text().trimmed();
+    if (const QStringList* read = shownValues(); read && read->value(spareparts::kQuantity) == typed)
+        return;
+    if (const QString tidy = spareparts::tidyQuantity(typed); tidy != typed)
+        quantityBox->setText(tidy);
 }
 
 QString EquipmentSparePartsWindow::refusal(QWidget** focus) const

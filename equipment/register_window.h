@@ -66,6 +66,9 @@ protected:
     virtual void updateActions();
     // What 确定 refuses past the boxes' own rules, with the box to put the focus on; empty: none.
     virtual QString refusal(QWidget**) const { return {}; }
+    // Before 确定 stores what was let through: a typed text put in the form it is stored in, in its
+    // box.
+    virtual void tidyTyped() {}
     QString equipmentCode() const { return m_equipment; }
     // The row loaded into the panel and not left for a new one (0: none).
     qint64 shownRow() const { return mode() == Mode::Editing ? m_editor.record().id : 0; }
@@ -105,11 +108,13 @@ public:
 protected:
     // 数量, 单价 and 金额 by their rule (equipment/spare_part_rules.h).
     QString refusal(QWidget** focus) const override;
+    // A typed 数量 of "-0" is stored as the 0 it means.
+    void tidyTyped() override;
 
 private:
-    // 金额 follows 数量 × 单价 in whole cents whenever either changes; with both given but no
-    // product to take (数量 below zero, no number, beyond the money rule) it is left empty, and 确定
-    // says why. While either is empty, 金额 stays as it is.
+    // 金额 follows 数量 × 单价 in whole cents whenever either changes; with no product to take
+    // (either empty, 数量 below zero, no number, beyond the money rule) it is left empty, and 确定
+    // says why where there is a reason. A row shown keeps its stored 金额 until either changes.
     void workOutAmount();
 };
 

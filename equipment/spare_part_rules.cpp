@@ -62,6 +62,14 @@ std::optional<qint64> amountCents(const QString& quantity, const QString& price)
     return qint64(v);
 }
 
+QString tidyQuantity(const QString& quantity)
+{
+    const std::optional<Decimal> q = decimalOf(quantity);
+    if (q && q->digits == 0 && quantity.trimmed().startsWith(u'-'))
+        return quantity.trimmed().mid(1);
+    return quantity;
+}
+
 Refusal refusal(const QStringList& values, const QStringList* asRead)
 {
     if (asRead) {

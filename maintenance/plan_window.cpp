@@ -183,7 +183,6 @@ PlanWindow::PlanWindow()
                       s.line.cost = double(Money::cents(t).value_or(0)) / 100;
               },
               {.label = "预算", .money = true});
-    watchCostKeys();
     m_editor.onChange([this] { updateActions(); });
 
     connect(departmentBox, &QComboBox::activated, this, [this] {
@@ -223,6 +222,8 @@ PlanWindow::PlanWindow()
         s.line.equipmentName = e.name;
         equipmentBox->setText(e.code + " " + e.name);
         m_editor.setState(m_editor.mode(), s);
+        // The keys go on to the line's next field.
+        (entryMonthBox->isEnabled() ? static_cast<QWidget*>(entryMonthBox) : contentBox)->setFocus();
     });
 }
 

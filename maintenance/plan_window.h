@@ -71,9 +71,6 @@ private:
     RecordEditor<Mode, Shown> m_editor{Mode::NoPlan};
     QList<maintenance::Plan> m_plans;   // the plan list's rows
     QList<maintenance::PlanLine> m_lines;   // the line grid's lines
-    // The money keys refused a key typed into 预算 (a third decimal, a letter) and the box has not
-    // changed since: what it shows is not what was typed, and 确定 stores none of it.
-    bool m_costKeyRefused = false;
 
     void updateActions();
     QString dept() const;
@@ -107,8 +104,6 @@ private:
     void saveLine();
     void deleteShownLine();
     void showLine(Mode mode, const maintenance::PlanLine& line);
-    // Sets m_costKeyRefused as the keys reach the 预算 box.
-    void watchCostKeys();
     int monthOfPlan() const;
     // The plan as stored now, also in the plan list's row.
     std::optional<maintenance::Plan> reloadPlan(const QString& number);

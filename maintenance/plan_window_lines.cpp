@@ -5,48 +5,11 @@
 #include "maintenance/plan_window.h"
 #include "platform/flexgrid.h"
 #include "platform/msgbox.h"
-#include "widgets/money_box.h"
 #include <QComboBox>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
 using namespace maintenance;
-
-namespace {
-// Sees each key before the money keys do and notes one they will refuse.
-class RefusedMoneyKey : public QObject {
-public:
-    RefusedMoneyKey(QLineEdit* box, bool* refused) : QObject(box), m_box(box), m_refused(refused)
-    {
-        box->installEventFilter(this);
-    }
-    bool eventFilter(QObject* o, QEvent* e) override
-    {
-        if (o != m_box || e->type() != QEvent::KeyPress)
-            return false;
-        const auto* k = static_cast<QKeyEvent*>(e);
-        if ((k->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) || k->text().isEmpty()
-            || !k->text().at(0).isPrint())
-            return false;
-        if (!Money::mayBecome(textWithKey(m_box, k->text().at(0)), 2))
-            *m_refused = true;
-        return false;
-    }
-
-private:
-    QLineEdit* m_box;
-    bool* m_refused;
-};
-}
-
-void PlanWindow::watchCostKeys()
-{
-    // Installed after the money keys, so it sees each key first.
-    new RefusedMoneyKey(costBox, &m_costKeyRefused);
-    connect(costBox, &QLineEdit::textChanged, this, [this] { m_costKeyRefused = false; });
-}
-
 
 void PlanWindow::layOutYearly() { layOutYearlyGrid(lineGrid); }
 
@@ -167,12 +130,6 @@ void PlanWindow::saveLine()
     const std::optional<Plan> p = m_editor.record().plan;
     if (!p || m_editor.record().line.equipment.isEmpty() || !m_editor.accept())
         return;
-    // A refused key left the box short of what was typed (1.12 of 1.125): that is not stored.
-    if (m_costKeyRefused) {
-        MsgBox(Money::refusal("预算", Money::Fault::Decimals));
-        costBox->setFocus();
-        return;
-    }
     PlanLine l = m_editor.edited().line;
     l.plan = p->number;
     // The stored line the save changes, as this desk read it.

@@ -4,6 +4,7 @@
 #include "widgets/text_parts.h"
 #include "platform/treeview.h"
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QStyle>
@@ -35,14 +36,30 @@ TreePickerPanel::TreePickerPanel(const QString& name, const QString& headingText
     v->addLayout(b);
     hide();
     connect(cancelButton, &QPushButton::clicked, this, &QWidget::hide);
+    // 选择 follows the node the mouse or the arrow keys reached.
+    connect(tree, &QTreeWidget::currentItemChanged, this,
+            [this](QTreeWidgetItem* n) { chooseButton->setEnabled(n && pickable(n)); });
+    tree->installEventFilter(this);
+}
+
+bool TreePickerPanel::eventFilter(QObject* o, QEvent* e)
+{
+    if (o == tree && e->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(e)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            // The node the arrow keys moved to, picked as 选择 would.
+            if (chooseButton->isEnabled())
+                chooseButton->click();
+            return true;
+        }
+    }
+    return PickerPanel::eventFilter(o, e);
 }
 
 EquipmentPicker::EquipmentPicker(Connection& c, QWidget* parent, const QString& heading)
     : TreePickerPanel("equipmentPicker", heading, parent), m_conn(c)
 {
     resize(380, 400);
-    connect(tree, &TreeView::NodeClick, this,
-            [this](QTreeWidgetItem* n) { chooseButton->setEnabled(n && TreeView::key(n).startsWith('S')); });
     connect(chooseButton, &QPushButton::clicked, this, [this] { choose(); });
     connect(tree, &TreeView::DblClick, this, [this] { choose(); });
 }
@@ -79,10 +96,12 @@ void EquipmentPicker::load(const QString& deptCode)
     chooseButton->setEnabled(false);
 }
 
+bool EquipmentPicker::pickable(const QTreeWidgetItem* n) const { return TreeView::key(n).startsWith('S'); }
+
 void EquipmentPicker::choose()
 {
     QTreeWidgetItem* n = tree->SelectedItem();
-    if (!n || !TreeView::key(n).startsWith('S'))
+    if (!n || !pickable(n))
         return;
     EquipmentPick e;
     e.code = beforeBlank(n->text(0));
@@ -106,7 +125,6 @@ SuiteFacilityPicker::SuiteFacilityPicker(Connection& c, QWidget* parent)
     : TreePickerPanel("suiteFacilityPicker", QStringLiteral("套内设备选择"), parent), m_conn(c)
 {
     resize(380, 300);
-    connect(tree, &TreeView::NodeClick, this, [this](QTreeWidgetItem* n) { chooseButton->setEnabled(n != nullptr); });
     connect(chooseButton, &QPushButton::clicked, this, [this] { choose(); });
 }
 
@@ -127,7 +145,7 @@ bool SuiteFacilityPicker::load(const QString& ownerId)
             return false;
         }
     }
-    chooseButton->setEnabled(false);
+    chooseButton->setEnabled(pickable(tree->currentItem()));
     return true;
 }
 

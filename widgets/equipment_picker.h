@@ -21,7 +21,8 @@ struct EquipmentPick {
     QString contractor;   // its own, else the nearest whole's
 };
 
-// A heading, a tree and 选择 / 取消 under it.
+// A heading, a tree and 选择 / 取消 under it. 选择 is enabled while the node the mouse or the
+// arrow keys reached may be picked; Enter then picks it as 选择 does.
 class TreePickerPanel : public PickerPanel {
 public:
     TreePickerPanel(const QString& name, const QString& heading, QWidget* parent);
@@ -29,6 +30,10 @@ public:
     TreeView* tree = nullptr;
     QPushButton* chooseButton = nullptr;   // 选择
     QPushButton* cancelButton = nullptr;   // 取消
+
+protected:
+    virtual bool pickable(const QTreeWidgetItem* n) const = 0;
+    bool eventFilter(QObject* o, QEvent* e) override;
 };
 
 // A double click on a piece chooses it as 选择 does.
@@ -39,6 +44,8 @@ public:
     void load(const QString& deptCode);
 signals:
     void picked(const EquipmentPick& e);
+protected:
+    bool pickable(const QTreeWidgetItem* n) const override;
 private:
     void choose();
     Connection& m_conn;
@@ -53,6 +60,8 @@ public:
     QString ownerId() const { return m_owner; }
 signals:
     void picked(const EquipmentPick& e);
+protected:
+    bool pickable(const QTreeWidgetItem* n) const override { return n != nullptr; }
 private:
     void choose();
     Connection& m_conn;

@@ -117,13 +117,13 @@ TEST_F(PanelsTest, ContractorChecks)
         dialogs->clear();
         typeText(card->contractorPanel->costBox, ".005");
         EXPECT_EQ(card->contractorPanel->costBox->text(), "1.00");
-        EXPECT_EQ(dialogs->notices, QStringList{"保养费用只能输入最多两位小数的金额"});
+        EXPECT_EQ(dialogs->notices, QStringList{"金额只能输入最多两位小数的金额"});
         retype(card->contractorPanel->nameBox, "华电");
         retype(card->contractorPanel->startBox, "2025-01-01");
         const std::pair<const char*, const char*> refused[] = {
-            {"3600.005", "保养费用只能输入最多两位小数的金额"},
-            {"-3600", "保养费用不能为负数"},
-            {"10000000000000", "保养费用不能超过9999999999999.99"},
+            {"3600.005", "金额只能输入最多两位小数的金额"},
+            {"-3600", "金额不能为负数"},
+            {"10000000000000", "金额不能超过9999999999999.99"},
         };
         for (const auto& [pasted, told] : refused) {
             retype(card->contractorPanel->costBox, "");
@@ -337,4 +337,46 @@ TEST_F(PanelsTest, AContractorAnotherDeskChangedOrDeletedMeanwhileIsNotDeleted)
         });
         closeForm(f);
     }
+}
+
+// The card and its contractor panel tell a text too long for its column by the caption the box
+// bears on screen (价格 is told 价格 above, in the money refusals), not by its column's name.
+TEST_F(PanelsTest, ATooLongTextIsToldByTheFieldsCaption)
+{
+    onPieceCard("SE1", [this](EquipmentCardWindow* card) {
+        EquipmentContractorPanel* k = card->contractorPanel;
+        struct Case {
+            QWidget* box;
+            QPushButton* save;   // the card's 确定, or the contractor panel's
+            int length;
+            const char* told;
+        };
+        const Case cases[] = {
+            {card->indicatorsBox, card->saveButton, 501, "“指标技术”最多可输入 500 个字，现有 501 个。"},
+            {card->stateCombo->lineEdit(), card->saveButton, 11, "“状态”最多可输入 10 个字，现有 11 个。"},
+            {k->nameBox, k->saveButton, 201, "“单位”最多可输入 200 个字，现有 201 个。"},
+            {k->contactBox, k->saveButton, 201, "“联系方式”最多可输入 200 个字，现有 201 个。"},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.told);
+            if (c.save == k->saveButton && !k->isVisible()) {
+                PRESS(card->contractorsButton);
+                typeText(k->nameBox, "迅捷电梯");
+                typeText(k->startBox, "2025-01-01");
+            }
+            auto* line = qobject_cast<QLineEdit*>(c.box);
+            const QString before = line ? line->text() : QString();
+            ui::retype(c.box, "");
+            dialogs->clear();
+            ui::paste(c.box, QString(c.length, QChar(0x5B57)));
+            EXPECT_EQ(dialogs->notices, QStringList{c.told});
+            dialogs->clear();
+            PRESS(c.save);
+            EXPECT_EQ(dialogs->texts(), QStringList{c.told});
+            ui::retype(c.box, before);   // as it was before the next
+        }
+        PRESS(card->exitButton);
+    });
+    EXPECT_EQ(gConn.scalar("SELECT COUNT(*) FROM 设备保养单位").toInt(), 0);
+    EXPECT_TRUE(piece("E1").isNull(0, "主要技术指标"));
 }

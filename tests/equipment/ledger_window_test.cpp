@@ -181,7 +181,7 @@ TEST_F(LedgerTest, NumberFieldsTakeDigitsAndOnePoint)
         dialogs->clear();
         typeText(card->priceBox, "05");
         EXPECT_EQ(card->priceBox->text(), "12.50");
-        EXPECT_EQ(dialogs->notices, QStringList{"设备价格只能输入最多两位小数的金额"});
+        EXPECT_EQ(dialogs->notices, QStringList{"价格只能输入最多两位小数的金额"});
         // A letter among digits is refused beside the box; the keys after it still arrive.
         dialogs->clear();
         retype(card->priceBox, "");
@@ -207,13 +207,13 @@ TEST_F(LedgerTest, APriceThatIsNoPlainSumOfMoneyIsRefusedAtTheSave)
         typeText(card->nameBox, "9号水泵");
         // Each reason told as it is: as the text is pasted, beside the box, and at the save.
         const std::pair<const char*, const char*> refused[] = {
-            {"1200.005", "设备价格只能输入最多两位小数的金额"},
-            {"-1200", "设备价格不能为负数"},
-            {"12abc", "设备价格只能输入数字和小数点"},
-            {"1e20", "设备价格只能输入数字和小数点"},
-            {"12,345.67", "设备价格只能输入数字和小数点"},
-            {"１２３", "设备价格只能输入数字和小数点"},
-            {"10000000000000", "设备价格不能超过9999999999999.99"},
+            {"1200.005", "价格只能输入最多两位小数的金额"},
+            {"-1200", "价格不能为负数"},
+            {"12abc", "价格只能输入数字和小数点"},
+            {"1e20", "价格只能输入数字和小数点"},
+            {"12,345.67", "价格只能输入数字和小数点"},
+            {"１２３", "价格只能输入数字和小数点"},
+            {"10000000000000", "价格不能超过9999999999999.99"},
         };
         for (const auto& [pasted, told] : refused) {
             retype(card->priceBox, "");
@@ -400,7 +400,7 @@ TEST_F(LedgerTest, AStoredPriceNobodyTypedOverIsStoredAsItWas)
         ui::paste(card->priceBox, "12345.6788");
         dialogs->clear();
         PRESS(card->saveButton);
-        EXPECT_EQ(dialogs->texts(), QStringList{"设备价格只能输入最多两位小数的金额"});
+        EXPECT_EQ(dialogs->texts(), QStringList{"价格只能输入最多两位小数的金额"});
         PRESS(card->exitButton);
     });
     PRESS(f->viewButton);

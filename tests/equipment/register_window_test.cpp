@@ -424,3 +424,129 @@ TEST_F(RegisterTest, ColumnsFitTheirTextsAndShowThemWhole)
     ASSERT_EQ(column(documents->rowGrid, 1), QStringList{"使用说明书"});
     expectWhole(documents->rowGrid);
 }
+
+// 金额 stands beside 数量 and 单价 only as their product: either emptied, or left holding no
+// number, empties 金额, and 确定 stores no amount beside them.
+TEST_F(RegisterTest, AnAmountGoesWithItsQuantityOrPrice)
+{
+    auto* f = open<EquipmentSparePartsWindow>();
+    CLICK_NODE(f->equipmentTree, "EP1");
+    struct Case {
+        const char* name;
+        bool quantity;       // the box changed: 数量, else 单价
+        const char* pasted;  // into it once emptied; empty: left empty
+        const char* told;    // by 确定; empty: stored
+    };
+    const Case cases[] = {
+        {"单价 emptied", false, "", ""},
+        {"数量 emptied", true, "", ""},
+        {"单价 no number", false, "abc", "单价只能输入数字和小数点"},
+        {"数量 no number", true, "2个", "数量只能输入数字和小数点"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PRESS(f->addButton);
+        ASSERT_EQ(f->addButton->text(), "取消");
+        typeText(f->fieldBoxes[0], c.name);
+        retype(f->quantityBox, "4");
+        retype(f->priceBox, "2.5");
+        EXPECT_EQ(f->amountBox->text(), "10.00");
+        QLineEdit* box = c.quantity ? f->quantityBox : f->priceBox;
+        retype(box, "");
+        if (*c.pasted)
+            ui::paste(box, c.pasted);
+        EXPECT_EQ(f->amountBox->text(), "");
+        dialogs->clear();
+        PRESS(f->saveButton);
+        EXPECT_EQ(dialogs->texts(), *c.told ? QStringList{c.told} : QStringList{});
+        const RecordSet rs = gConn.query("SELECT 数量, 单价, 金额 FROM 设备备品备件 WHERE 名称 = ?", {c.name});
+        ASSERT_EQ(rs.count(), *c.told ? 0 : 1);
+        if (rs.count()) {
+            EXPECT_EQ(rs.isNull(0, "数量"), c.quantity);
+            EXPECT_EQ(rs.isNull(0, "单价"), !c.quantity);
+            EXPECT_TRUE(rs.isNull(0, "金额"));
+        } else {
+            PRESS(f->addButton);   // 取消
+        }
+    }
+    // A stored row whose price is emptied keeps no amount either.
+    CLICK_CELL(f->rowGrid, 1, 1);
+    ASSERT_EQ(f->fieldBoxes[0]->text(), "机械密封");
+    EXPECT_EQ(f->amountBox->text(), "360");
+    retype(f->priceBox, "");
+    EXPECT_EQ(f->amountBox->text(), "");
+    dialogs->clear();
+    PRESS(f->saveButton);
+    EXPECT_TRUE(dialogs->messages.isEmpty()) << dialogs->last().toStdString();
+    const RecordSet rs = gConn.query("SELECT 数量, 单价, 金额 FROM 设备备品备件 WHERE 名称 = '机械密封'");
+    EXPECT_EQ(rs.text(0, "数量"), "2");
+    EXPECT_TRUE(rs.isNull(0, "单价"));
+    EXPECT_TRUE(rs.isNull(0, "金额"));
+    EXPECT_EQ(f->rowGrid->TextMatrix(1, 5), "");
+}
+
+// A quantity typed as "-0" means none: stored, and shown, as 0. One stored so by another program
+// and left as it was stays as it was stored.
+TEST_F(RegisterTest, AQuantityTypedAsMinusZeroIsStoredAsZero)
+{
+    auto* f = open<EquipmentSparePartsWindow>();
+    CLICK_NODE(f->equipmentTree, "EP1");
+    const std::pair<const char*, const char*> cases[] = {{"-0", "0"}, {"-0.00", "0.00"}, {"0", "0"}};
+    for (const auto& [typed, stored] : cases) {
+        SCOPED_TRACE(typed);
+        PRESS(f->addButton);
+        typeText(f->fieldBoxes[0], QString("叶轮") + typed);
+        retype(f->quantityBox, typed);
+        retype(f->priceBox, "950");
+        EXPECT_EQ(f->amountBox->text(), "0.00");
+        dialogs->clear();
+        PRESS(f->saveButton);
+        EXPECT_TRUE(dialogs->messages.isEmpty()) << dialogs->last().toStdString();
+        EXPECT_EQ(gConn.scalar("SELECT 数量 FROM 设备备品备件 WHERE 名称 = ?", {QString("叶轮") + typed}).toString(), stored);
+        EXPECT_EQ(f->quantityBox->text(), stored);
+        EXPECT_EQ(f->rowGrid->TextMatrix(f->rowGrid->Row(), 3), stored);
+    }
+
+    exec("UPDATE 设备备品备件 SET 数量 = '-0', 金额 = NULL WHERE 名称 = '轴承'");
+    CLICK_NODE(f->equipmentTree, "EP1");
+    CLICK_CELL(f->rowGrid, 2, 1);
+    ASSERT_EQ(f->quantityBox->text(), "-0");
+    retype(f->fieldBoxes[8], "备用");
+    dialogs->clear();
+    PRESS(f->saveButton);
+    EXPECT_TRUE(dialogs->messages.isEmpty()) << dialogs->last().toStdString();
+    EXPECT_EQ(gConn.scalar("SELECT 数量 FROM 设备备品备件 WHERE 名称 = '轴承'").toString(), "-0");
+}
+
+// A text too long for its column is told naming the field as its caption reads, without the
+// blanks that space the caption out ("数    量" is told as 数量).
+TEST_F(RegisterTest, ATooLongTextIsToldByTheFieldsCaption)
+{
+    struct Case {
+        bool documents;   // 设备资料档案, else 备品备件
+        int box;
+        int length;
+        const char* told;
+    };
+    const Case cases[] = {
+        {false, 2, 21, "“数量”最多可输入 20 个字，现有 21 个。"},
+        {false, 8, 501, "“备注”最多可输入 500 个字，现有 501 个。"},
+        {true, 1, 21, "“数量”最多可输入 20 个字，现有 21 个。"},
+        {true, 2, 21, "“单位”最多可输入 20 个字，现有 21 个。"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.told);
+        EquipmentRegisterWindow* f = c.documents ? static_cast<EquipmentRegisterWindow*>(open<EquipmentDocumentsWindow>())
+                                                 : open<EquipmentSparePartsWindow>();
+        CLICK_NODE(f->equipmentTree, "EP1");
+        PRESS(f->addButton);
+        typeText(f->fieldBoxes[0], "新的一行");
+        dialogs->clear();
+        ui::paste(f->fieldBoxes[c.box], QString(c.length, QChar('1')));
+        EXPECT_EQ(dialogs->notices, QStringList{c.told});
+        dialogs->clear();
+        PRESS(f->saveButton);
+        EXPECT_EQ(dialogs->texts(), QStringList{c.told});
+        closeForm(f);
+    }
+}

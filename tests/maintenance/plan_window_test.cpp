@@ -394,6 +394,7 @@ TEST_F(PlanWindowTest, TheEquipmentPickerIsHeadedForThePlanAndADoubleClickChoose
     doubleClickNode(w->equipmentPicker->tree, "SP1");
     EXPECT_FALSE(w->equipmentPicker->isVisible());
     EXPECT_EQ(w->equipmentBox->text(), "P1 1号水泵");
+    EXPECT_EQ(QApplication::focusWidget(), w->entryMonthBox);
 }
 
 TEST_F(PlanWindowTest, SubmissionOpensStepOneOnceAndLocksTheLines)
@@ -645,30 +646,104 @@ TEST_F(PlanWindowTest, ALineAnotherDeskChangedMeanwhileIsNotDeleted)
     EXPECT_EQ(w->contentBox->toPlainText(), "检查并更换密封");
 }
 
-// A cost typed past its second decimal is refused however often 确定 is pressed: what is left
-// of it in the box (1.12 of 1.125) is never stored. A cost typed again is.
-TEST_F(PlanWindowTest, ACostTypedPastItsSecondDecimalIsNeverStoredCut)
+// 预算 follows the rule of every amount box: a key it refuses is told at the key and leaves the
+// box as it was, and 确定 stores what the box shows, again and again; a pasted amount the rule
+// refuses is refused by name.
+TEST_F(PlanWindowTest, ACostStoresWhatItsBoxShowsAfterARefusedKey)
 {
+    const QString plan = newPlanReadyForLines();
+    struct Case {
+        int month;
+        const char* typed;
+        const char* shown;    // in the box after the keys
+        const char* notice;   // beside the box, at the refused key
+        const char* stored;
+    };
+    const Case cases[] = {
+        {1, "12abc", "12", "只能输入数字和小数点", "12.00"},
+        {2, "1234.567", "1234.56", "预算只能输入最多两位小数的金额", "1234.56"},
+        {3, "1.125", "1.12", "预算只能输入最多两位小数的金额", "1.12"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        if (w->addButton->text() == "添加")
+            press(w->addButton);
+        pickEquipment("P1");
+        choose(w->entryMonthBox, c.month - 1);
+        replaceText(w->contentBox, "检查");
+        dialogs->clear();
+        retype(w->costBox, c.typed);
+        EXPECT_EQ(w->costBox->text(), c.shown);
+        QStringList told = dialogs->notices;   // once for each key refused
+        told.removeDuplicates();
+        EXPECT_EQ(told, QStringList{c.notice});
+        // 确定, and 确定 again without a change.
+        for (int again = 0; again < 2; ++again) {
+            dialogs->clear();
+            press(w->saveButton);
+            EXPECT_TRUE(dialogs->messages.isEmpty()) << dialogs->last().toStdString();
+            EXPECT_EQ(vb::centsText(vb::toCents(gConn.scalar("SELECT 费用 FROM 设备年度养护计划详细 WHERE 计划编号 = ? AND 月份 = ?",
+                                                              {plan, QString("%1月").arg(c.month)}).toDouble())),
+                      c.stored);
+            EXPECT_EQ(w->costBox->text(), c.stored);
+        }
+    }
+    EXPECT_EQ(w->planLabel->text(), "计划编号：" + plan + "        预算额：1247.68");
+
+    // Pasted, 1.125 stays whole in the box and 确定 refuses it by name, storing nothing of it.
+    retype(w->costBox, "");
+    paste(w->costBox, "1.125");
+    EXPECT_EQ(w->costBox->text(), "1.125");
+    dialogs->clear();
+    press(w->saveButton);
+    EXPECT_EQ(dialogs->texts(), QStringList{"预算只能输入最多两位小数的金额"});
+    EXPECT_EQ(vb::centsText(vb::toCents(gConn.scalar("SELECT 费用 FROM 设备年度养护计划详细 WHERE 计划编号 = ? AND 月份 = '3月'",
+                                                      {plan}).toDouble())),
+              "1.12");
+}
+
+// The plan's equipment tree takes the keyboard: the arrow keys move, and Enter on a piece picks it
+// as a click and 选择 do (a double click as well); Enter on a category picks nothing. After a pick
+// the keys go on to the line's next field.
+TEST_F(PlanWindowTest, EnterPicksThePieceTheArrowKeysReached)
+{
+    exec("INSERT INTO 设备类别 (编号, 名称, 上级编号, 级别) VALUES ('01', '给排水系统', NULL, 0)");
     openWindow();
     chooseDepartment();
     queryYear("2027", vbYes);
-    const QString plan = newest();
-    pickEquipment("P1");
-    choose(w->entryMonthBox, 2);
-    replaceText(w->contentBox, "更换机械密封");
-    retype(w->costBox, "1.125");
-    for (int press_ = 1; press_ <= 2; ++press_) {
-        SCOPED_TRACE(press_);
-        dialogs->clear();
-        press(w->saveButton);
-        EXPECT_EQ(dialogs->texts(), QStringList{"预算只能输入最多两位小数的金额"});
-        EXPECT_EQ(QApplication::focusWidget(), w->costBox);
-        EXPECT_EQ(count("SELECT COUNT(*) FROM 设备年度养护计划详细 WHERE 计划编号 = ?", {plan}), 0);
+    TreeView* tree = w->equipmentPicker->tree;
+    struct Case {
+        const char* clicked;   // where the mouse left the tree
+        int downs;             // then the arrow key down so often
+        const char* picked;    // by Enter; empty: the tree stays open
+    };
+    const Case cases[] = {
+        {"T01", 0, ""},
+        {"T01", 1, "P1 1号水泵"},
+        {"SP1", 1, "P2 2号水泵"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.clicked) + " " + std::to_string(c.downs));
+        w->equipmentBox->clear();
+        if (!w->equipmentPicker->isVisible())
+            press(w->equipmentButton);
+        ASSERT_TRUE(w->equipmentPicker->isVisible());
+        clickNode(tree, c.clicked);
+        for (int i = 0; i < c.downs; ++i)
+            key(tree, Qt::Key_Down);
+        EXPECT_EQ(w->equipmentPicker->chooseButton->isEnabled(), *c.picked != 0) << "选择 follows the keys";
+        key(tree, Qt::Key_Return, "\r");
+        EXPECT_EQ(w->equipmentPicker->isVisible(), !*c.picked);
+        EXPECT_EQ(w->equipmentBox->text(), c.picked);
+        if (*c.picked)
+            EXPECT_EQ(QApplication::focusWidget(), w->entryMonthBox);
     }
-    retype(w->costBox, "1.13");
+    // The piece picked is the line's: 确定 stores it.
+    choose(w->entryMonthBox, 4);
+    replaceText(w->contentBox, "检查");
+    retype(w->costBox, "10");
     dialogs->clear();
     press(w->saveButton);
     EXPECT_TRUE(dialogs->messages.isEmpty()) << dialogs->last().toStdString();
-    EXPECT_EQ(gConn.scalar("SELECT 费用 FROM 设备年度养护计划详细 WHERE 计划编号 = ?", {plan}).toDouble(), 1.13);
-    EXPECT_EQ(w->costBox->text(), "1.13");
+    EXPECT_EQ(text("SELECT 设备编号 FROM 设备年度养护计划详细 WHERE 计划编号 = ?", {newest()}), "P2");
 }

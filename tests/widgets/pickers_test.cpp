@@ -2,6 +2,7 @@
 #include "platform/treeview.h"
 #include "support/db_fixture.h"
 #include "support/ui_actions.h"
+#include "widgets/equipment_picker.h"
 #include "widgets/material_picker.h"
 #include "widgets/staff_picker.h"
 #include <QLabel>
@@ -70,6 +71,25 @@ TEST_F(PickersTest, TheMaterialTreeInBothLooks)
     EXPECT_FALSE(closing.exists("S90"));
     EXPECT_FALSE(closing.exists("S91"));
     EXPECT_FALSE(closing.exists("CZZ2"));
+}
+
+// Enter on the node the arrow keys reached picks it as a click and 选择 do.
+TEST_F(PickersTest, EnterPicksTheSuiteFacilityTheArrowKeysReached)
+{
+    exec("INSERT INTO 业主套内设备清单 (ZH_ID, 类别, 名称, 形式, 维修次数) VALUES ('H1', '01', '燃气热水器', '自购', 0);\n"
+         "INSERT INTO 业主套内设备清单 (ZH_ID, 类别, 名称, 形式, 维修次数) VALUES ('H1', '02', '中央空调', '自购', 2)");
+    auto* picker = new SuiteFacilityPicker(gConn, window.get());
+    ASSERT_TRUE(picker->load("H1"));
+    QList<EquipmentPick> picked;
+    QObject::connect(picker, &SuiteFacilityPicker::picked, [&](const EquipmentPick& e) { picked << e; });
+    picker->openUnder(button);
+    ASSERT_EQ(picker->tree->topLevelItemCount(), 2);
+    ui::clickNode(static_cast<QTreeWidget*>(picker->tree), picker->tree->topLevelItem(0));
+    ui::key(picker->tree, Qt::Key_Down);
+    ui::key(picker->tree, Qt::Key_Return, "\r");
+    ASSERT_EQ(picked.count(), 1);
+    EXPECT_EQ(picked[0].name, picker->tree->topLevelItem(1)->text(0).section(" <", 0, 0));
+    EXPECT_FALSE(picker->isVisible());
 }
 
 TEST_F(PickersTest, TheMaterialPickerHandsBackTheMaterialItShows)
