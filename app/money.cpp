@@ -6,11 +6,24 @@
 #include <limits>
 
 namespace {
+// The digits of the whole part of a value below 10^18, counted on the integer: a logarithm
+// rounds up just below a power of ten (log10(9999999999999.99) is 13.0).
+int wholeDigits(double value)
+{
+    int n = 1;
+    for (qint64 whole = qint64(value); whole >= 10; whole /= 10)
+        ++n;
+    return n;
+}
+
 // The amount's digits with exactly four decimals and no point, rounded half away from zero
 // on the decimal text (15 significant digits), so binary noise neither adds nor loses a 毫.
-QString fourDecimalDigits(double value)
+// Nothing for a value of more than 18 digits, which no numeral states.
+std::optional<QString> fourDecimalDigits(double value)
 {
-    const int intDigits = value < 1 ? 1 : int(std::floor(std::log10(value))) + 1;
+    if (!(value < 1e18))
+        return std::nullopt;
+    const int intDigits = wholeDigits(value);
     const QString text = QString::number(value, 'f', qBound(0, 15 - intDigits, 15));
     QString whole = text.section('.', 0, 0);
     QString fraction = text.section('.', 1, 1).leftJustified(5, '0');
@@ -37,7 +50,10 @@ std::optional<QString> MoneyToChinese(const QString& amount)
     static const QString digits = QStringLiteral("零壹贰叁肆伍陆柒捌玖");
     static const QString units = QStringLiteral("毫厘分角圆拾佰仟万拾佰仟亿拾佰仟万拾佰");
     const double signedValue = vb::Val(amount);
-    const QString d = fourDecimalDigits(std::fabs(signedValue));
+    const std::optional<QString> digitsOf = fourDecimalDigits(std::fabs(signedValue));
+    if (!digitsOf)
+        return std::nullopt;
+    const QString& d = *digitsOf;
     // A sign the numerals have no word for is never dropped silently: -20 is not 贰拾圆整.
     if (signedValue < 0 && d.contains(QRegularExpression("[1-9]")))
         return std::nullopt;

@@ -193,7 +193,7 @@ void PrintPane::print()
         MsgBox(QStringLiteral("该工程的确认单已打印或工程已撤销，不能再打印"), vbInformation);
         return;
     case FreezeResult::Unsound:
-        MsgBox(QStringLiteral("确认单的资金渠道与工程预算不符，请保存确认单后再打印"), vbInformation);
+        MsgBox(QStringLiteral("确认单的资金渠道与预算报价不符，请保存确认单后再打印"), vbInformation);
         return;
     case FreezeResult::Frozen:
     case FreezeResult::NothingToFreeze:

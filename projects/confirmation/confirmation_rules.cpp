@@ -39,7 +39,7 @@ QString shareRefusal(const QString& funder, const QString& budgetText, QList<Sha
         return QStringLiteral("请输入出资方");
     const qint64 budget = Money::cents(budgetText).value_or(0);
     if (budget == 0)
-        return QStringLiteral("请输入工程预算");
+        return QStringLiteral("请输入预算报价");
     if (lines.isEmpty())
         return QStringLiteral("请确定资金渠道");
     for (int i = 0; i < lines.size(); ++i)
@@ -75,7 +75,7 @@ QString shareRefusal(const QString& funder, const QString& budgetText, QList<Sha
         return QStringLiteral("各资金渠道出资比例合计为") + QString::number(double(sum) / 10000, 'g', 15) + QStringLiteral("%，请核对");
     const qint64 remainder = budget - fixedTotal(lines);
     if (remainder < 0)
-        return QStringLiteral("不按比例出资的出资额大于了工程预算，请核对");
+        return QStringLiteral("不按比例出资的出资额大于了预算报价，请核对");
     qint64 allocated = 0;
     int last = -1;
     for (int i = 0; i < lines.size(); ++i) {

@@ -129,7 +129,7 @@ ConfirmationSheet::ConfirmationSheet(QWidget* parent) : QFrame(parent)
         .bind(materialsBox, &OpenSheet::materials, {.label = "主材选用", .table = table, .column = "材料选用"})
         .bind(labourBox, &OpenSheet::labour, {.label = "定额内费率及人工单价约定", .table = table, .column = "人工费"})
         .bind(termsBox, &OpenSheet::terms, {.label = "其他约定", .table = table, .column = "约定", .trimmed = false})
-        .bind(budgetBox, &OpenSheet::budget, {.label = "工程预算", .money = true});
+        .bind(budgetBox, &OpenSheet::budget, {.label = "预算报价", .money = true});
     m_editor.onChange([this] { updateActions(); });
 
     connect(budgetBox, &QLineEdit::textChanged, this, [this] { budgetChanged(); });
@@ -264,7 +264,7 @@ bool ConfirmationSheet::save(bool tell)
         return false;
     }
     if (outcome == SheetSave::Refused) {
-        MsgBox(QStringLiteral("确认单的资金渠道与工程预算不符，没有保存"));
+        MsgBox(QStringLiteral("确认单的资金渠道与预算报价不符，没有保存"));
         return false;
     }
     if (outcome == SheetSave::SheetGone) {

@@ -23,6 +23,16 @@ QVariant nullWhenEmpty(const QString& s)
 }
 QVariant nullNumber() { return QVariant(QMetaType(QMetaType::Double)); }
 
+// A stored budget as the sheet and the pane show it: "0.00", or as it stands when it holds parts
+// of a cent (the money rule refuses it at the sheet's save); empty when Null.
+QString budgetText(const RowCursor& r, int col)
+{
+    if (r.isNull(col))
+        return {};
+    const std::optional<qint64> budget = Money::exactCents(r.toDouble(col));
+    return budget ? vb::centsText(*budget) : QString::number(r.toDouble(col), 'g', 15);
+}
+
 
 // What the sheet's editor shows and its save writes; the printed document is the print's.
 bool sameSheet(const Sheet& a, const Sheet& b)
@@ -107,11 +117,7 @@ std::optional<Sheet> sheetOf(Connection& c, const QString& project)
         s.materials = r.text(5);
         s.labour = r.text(6);
         s.terms = r.text(7);
-        // A budget stored with parts of a cent is shown as it stands: the money rule refuses it at the save.
-        if (!r.isNull(8)) {
-            const std::optional<qint64> budget = Money::exactCents(r.toDouble(8));
-            s.budget = budget ? vb::centsText(*budget) : QString::number(r.toDouble(8), 'g', 15);
-        }
+        s.budget = budgetText(r, 8);
         s.hasDocument = r.toLongLong(9) != 0;
         return s;
     });
@@ -153,7 +159,7 @@ QList<ChannelOffer> channelOffers(Connection& c, const QString& dept, const QStr
 QString sharesRefusal(qint64 budgetCents, const QList<Share>& lines)
 {
     if (budgetCents <= 0)
-        return QStringLiteral("请输入工程预算");
+        return QStringLiteral("请输入预算报价");
     qint64 percents = 0, total = 0;
     bool byRatio = false;
     for (int i = 0; i < lines.size(); ++i) {
@@ -173,7 +179,7 @@ QString sharesRefusal(qint64 budgetCents, const QList<Share>& lines)
         return QStringLiteral("各资金渠道出资比例合计为") + QString::number(double(percents) / 10000, 'g', 15)
              + QStringLiteral("%，请核对");
     if (total != budgetCents)
-        return QStringLiteral("各资金渠道出资额合计为") + vb::centsText(total) + QStringLiteral("元，与工程预算")
+        return QStringLiteral("各资金渠道出资额合计为") + vb::centsText(total) + QStringLiteral("元，与预算报价")
              + vb::centsText(budgetCents) + QStringLiteral("元不符，请核对");
     return {};
 }
@@ -436,8 +442,7 @@ std::optional<PaneData> paneData(Connection& c, const QString& project)
                        " FROM 零星工程立项记录 P INNER JOIN 零星工程确认单 S ON P.立项编号 = S.工程编号"
                        " WHERE P.立项编号 = ? ORDER BY S.ID",
                        {project}, [](const RowCursor& r) {
-        return PaneData{r.text(0), r.text(1), r.text(2), r.text(3), r.text(4),
-                        r.isNull(5) ? QString() : QString::number(r.toDouble(5), 'g', 15), dateText(r, 6)};
+        return PaneData{r.text(0), r.text(1), r.text(2), r.text(3), r.text(4), budgetText(r, 5), dateText(r, 6)};
     });
 }
 

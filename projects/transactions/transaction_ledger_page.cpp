@@ -30,6 +30,7 @@ LedgerPage::LedgerPage(QWidget* parent) : TransactionPage(parent)
     ledgerGrid->setObjectName("ledgerGrid");
     setColumns(ledgerGrid, {"序", "资金渠道（费用）名称", "应收单位", "分摊", "应收金额", ""}, {450, 2600, 4200, 700, 1500, 0});
     ledgerGrid->setColAlignment(ColAmount, flexAlignRightCenter);
+    ledgerGrid->setColWidensToTexts(ColAmount, true);
     ledgerGrid->setColAlignment(ColApportioned, flexAlignCenterCenter);
     partyEditor = new QLineEdit(ledgerGrid->viewport());
     partyEditor->setObjectName("partyEditor");

@@ -8,6 +8,7 @@
 #include "platform/grid_edit.h"
 #include "platform/msgbox.h"
 #include "platform/treeview.h"
+#include "projects/project_frame.h"
 #include "projects/transactions/transaction_documents.h"
 #include "projects/transactions/transaction_records_project.h"
 #include "widgets/date_picker.h"
@@ -34,10 +35,11 @@ namespace docs = projects::documents;
 namespace {
 const QString kTemplateList = QStringLiteral("OpenObject.Mod");
 
+// Filled by the pane's calendars, lists and loader only.
 QLineEdit* readOnlyBox()
 {
     auto* b = new QLineEdit;
-    b->setReadOnly(true);
+    projects::lookReadOnly(b);
     return b;
 }
 QPushButton* dotsButton()

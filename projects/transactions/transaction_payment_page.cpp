@@ -7,6 +7,7 @@
 #include "platform/input_limits.h"
 #include "platform/msgbox.h"
 #include "platform/vb.h"
+#include "projects/project_frame.h"
 #include "widgets/money_box.h"
 #include "widgets/text_parts.h"
 #include <QGridLayout>
@@ -16,6 +17,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <utility>
 
 REGISTER_TRANSACTION_COMMAND("工程款支付处理", transactions::order::kPayment, transactions::PaymentPage);
@@ -62,11 +64,11 @@ PaymentPage::PaymentPage(QWidget* parent) : TransactionPage(parent)
             {.header = "计划付款日期", .width = 1400, .align = flexAlignCenterCenter,
              .text = [](const Line& l) { return gridedit::dateText(l.plan.date); }},
             {.header = "计划付款金额", .width = 1400, .align = flexAlignRightCenter,
-             .text = [](const Line& l) { return vb::centsText(l.plan.plannedCents); }},
+             .text = [](const Line& l) { return vb::centsText(l.plan.plannedCents); }, .widens = true},
             {.header = "已付金额", .width = 1300, .align = flexAlignRightCenter,
-             .text = [](const Line& l) { return vb::centsText(l.plan.paidCents); }},
+             .text = [](const Line& l) { return vb::centsText(l.plan.paidCents); }, .widens = true},
             {.header = "余额", .width = 1300, .align = flexAlignRightCenter,
-             .text = [](const Line& l) { return vb::centsText(l.plan.balanceCents()); }},
+             .text = [](const Line& l) { return vb::centsText(l.plan.balanceCents()); }, .widens = true},
             {.header = "本次付款金额", .width = 1400, .align = flexAlignRightCenter,
              .text = [](const Line& l) { return l.mark == Mark::None ? QString() : vb::centsText(l.thisCents); },
              .read = [](Line& l, const QString& t) { l.thisCents = Money::cents(t).value_or(0); }, .amount = AmountKind::Money},
@@ -97,7 +99,7 @@ PaymentPage::PaymentPage(QWidget* parent) : TransactionPage(parent)
         form->addWidget(entryBoxes[i], 1 + i / 2, (i % 2) * 2 + 1);
     }
     for (int i : {0, 2, 3, 8})
-        entryBoxes[i]->setReadOnly(true);
+        projects::lookReadOnly(entryBoxes[i]);
     // The payee, its bank and the invoice go into the expense claim the payment is booked as;
     // 备注 keeps the invoice number after its caption. The reason is kept nowhere, the amount is
     // a number.
@@ -134,6 +136,7 @@ PaymentPage::PaymentPage(QWidget* parent) : TransactionPage(parent)
         paymentListGrid->setColWidth(c, c == 0 ? 450 : 1500);
         paymentListGrid->setColAlignment(c, c == 2 ? flexAlignRightCenter : flexAlignCenterCenter);
     }
+    paymentListGrid->setColWidensToTexts(2, true);
     paidLabel = new QLabel(paymentList);
     auto* printButton = new QPushButton(QStringLiteral("打印清单"), paymentList);
     printButton->setEnabled(false);
@@ -361,6 +364,11 @@ void PaymentPage::pay()
     if (!m_context)
         return;
     m_lines->kit()->cancel();
+    // Whatever was typed, a plan paid in full (or none at all) takes no payment.
+    if (std::none_of(m_lines->lines().begin(), m_lines->lines().end(), [](const Line& l) { return l.plan.balanceCents() > 0; })) {
+        MsgBox(QStringLiteral("这个工程的付款计划中已没有尚未支付的金额，本次付款没有记录。"));
+        return;
+    }
     Payment payment;
     const ProjectRecord& p = m_context->project;
     payment.contractPlan = contractPlan();
@@ -441,6 +449,18 @@ void PaymentPage::pay()
     case PaymentOutcome::ProjectMoved:
         MsgBox(QStringLiteral("付款计划已在别处改变，本次付款没有记录。"));
         break;
+    case PaymentOutcome::NoAccount:
+        MsgBox(QStringLiteral("科目名称为空：请先在付款计划中确定支付对应科目，本次付款没有记录。"));
+        break;
+    case PaymentOutcome::AccountChanged: {
+        // The project as stored now, with its account; the reason and invoice typed stay.
+        const QString reason = entryBoxes[1]->text(), invoice = invoiceBox->text();
+        MsgBox(QStringLiteral("这个工程的支付对应科目刚被其他用户保存过，已重新读入，请核对后再付款。"));
+        m_context->reloadProject();
+        entryBoxes[1]->setText(reason);
+        invoiceBox->setText(invoice);
+        return;
+    }
     }
     // Refused: the lines as they stand now; the form keeps what was typed, to be corrected.
     loadLines();

@@ -5,6 +5,7 @@
 #include "platform/flexgrid.h"
 #include "platform/msgbox.h"
 #include "platform/vb.h"
+#include "projects/project_frame.h"
 #include "services/account_picker.h"
 #include "widgets/department_picker.h"
 #include "widgets/twips.h"
@@ -30,6 +31,8 @@ const QString kNoDay = QStringLiteral("第%1行的付款日期不是有效的日
 // The new line's amount proposed in its cell alone: the other cells keep what was typed, a date
 // that is no day too, for the save to tell.
 void proposeAmount(FlexGrid* grid, int row, qint64 cents) { grid->setTextMatrix(row, colAmount, vb::centsText(cents)); }
+// A new line shows its 序 from the start, as the rows' messages count it ("第2行数据不完整").
+void numberNewLine(FlexGrid* grid, int row) { grid->setTextMatrix(row, 0, QString::number(row)); }
 }
 
 void openDepartmentsBeside(DepartmentPicker* picker, QPushButton* button, QLineEdit* box)
@@ -48,7 +51,7 @@ PlanFrame::PlanFrame(QWidget* parent) : QFrame(parent)
     setFrameShape(QFrame::Box);
     backButton = new QPushButton(QStringLiteral("返回合同信息"), this);
     accountBox = new QLineEdit(this);
-    accountBox->setReadOnly(true);
+    projects::lookReadOnly(accountBox);
     accountButton = new QPushButton(QStringLiteral("…"), this);
     accountButton->setFixedWidth(28);
     planGrid = new FlexGrid(this);
@@ -73,6 +76,7 @@ PlanFrame::PlanFrame(QWidget* parent) : QFrame(parent)
     cellTextBox = new QLineEdit;
     cellTextBox->setObjectName(QStringLiteral("planCell"));
     cellDateBox = new QLineEdit;
+    cellDateBox->setObjectName(QStringLiteral("planDateCell"));
     m_lines->setTextEditor(cellTextBox);
     m_lines->setDateEditor(cellDateBox);
     newLineButton = new QPushButton(QStringLiteral("新计划"), this);
@@ -81,9 +85,9 @@ PlanFrame::PlanFrame(QWidget* parent) : QFrame(parent)
 
     withoutContractRow = new QFrame(this);
     payableBox = new QLineEdit(withoutContractRow);
-    payableBox->setReadOnly(true);
+    projects::lookReadOnly(payableBox);
     handlingDeptBox = new QLineEdit(withoutContractRow);
-    handlingDeptBox->setReadOnly(true);
+    projects::lookReadOnly(handlingDeptBox);
     handlingDeptButton = new QPushButton(QStringLiteral("…"), withoutContractRow);
     handlingDeptButton->setFixedWidth(28);
     auto* row = new QHBoxLayout(withoutContractRow);
@@ -155,6 +159,7 @@ void PlanFrame::showPlan(Connection& c, const ProjectRecord& p, Way way, const Q
         handlingDeptBox->setText((user.deptCode + ' ' + user.deptName).trimmed());
         m_lines->addPending(colDate, PlanLine{0, Clock::today(), QStringLiteral("急修项目"), p.budgetLimitCents()});
         m_lines->update(m_lines->pendingRow(), PlanLine{0, Clock::today(), QStringLiteral("急修项目"), p.budgetLimitCents()});
+        numberNewLine(planGrid, m_lines->pendingRow());
     }
     updateActions();
 }
@@ -194,6 +199,7 @@ void PlanFrame::addLine()
     if (rest <= 0)
         return;
     const int row = m_lines->addPending(colDate);
+    numberNewLine(planGrid, row);
     proposeAmount(planGrid, row, rest);
     planGrid->setRow(row);
     planGrid->setCol(colDate);
@@ -255,8 +261,9 @@ void PlanFrame::save()
     PlanSave s{m_state.way == Way::Contract, m_state.key, accountBox->text().trimmed(), handlingDeptBox->text().trimmed(), lines,
                m_lines->lines()};
     PlanOutcome outcome = PlanOutcome::Saved;
+    PaidFloor paid;
     try {
-        outcome = savePlan(gConn, m_state.project, s);
+        outcome = savePlan(gConn, m_state.project, s, &paid);
     } catch (const DbError& e) {
         reportDbError(e);
         return;
@@ -271,6 +278,9 @@ void PlanFrame::save()
         return;
     case PlanOutcome::AmountRefused:
         MsgBox(Money::refusal(QStringLiteral("支付金额"), Money::Fault::BelowZero));
+        return;
+    case PlanOutcome::BelowPaid:
+        MsgBox(QStringLiteral("第%1行的支付金额不能小于已付款金额：").arg(m_lines->rowOf(paid.lineId)) + vb::centsText(paid.paidCents));
         return;
     case PlanOutcome::ProjectMoved:
         MsgBox(QStringLiteral("这个项目的施工方式已在别处改变，付款计划没有保存。请重新打开项目。"));

@@ -116,6 +116,16 @@ QString planKey(bool contractPlan) { return contractPlan ? QStringLiteral("合�
 QString paymentTable(bool contractPlan) { return contractPlan ? QStringLiteral("合同付款记录") : QStringLiteral("零星工程付款记录"); }
 QString paymentLineColumn(bool contractPlan) { return contractPlan ? QStringLiteral("合同付款计划ID") : QStringLiteral("计划ID"); }
 
+// What was paid on a whole plan (valid payments), by the plan's key.
+qint64 paidOnPlan(Connection& c, bool contractPlan, const QString& key)
+{
+    const QVariant v = c.scalar("SELECT SUM(R.付款金额) FROM " + paymentTable(contractPlan) + " R JOIN " + planTable(contractPlan) +
+                                    " L ON R." + paymentLineColumn(contractPlan) + " = L.ID WHERE L." + planKey(contractPlan) +
+                                    " = ? AND R.作废 = 0",
+                                {key});
+    return v.isNull() ? 0 : vb::toCents(v.toDouble());
+}
+
 qint64 paidOnLine(Connection& c, bool contractPlan, qint64 lineId)
 {
     const QVariant v = c.scalar("SELECT SUM(付款金额) FROM " + paymentTable(contractPlan) + " WHERE " +
@@ -334,7 +344,7 @@ NewContract insertContract(Connection& c, const ProjectRecord& p, const Contract
 }
 
 ContractOutcome updateContract(Connection& c, const Contract& asRead, const Contract& k, const Identity& by,
-                               const QDateTime& now, Contract* written)
+                               const QDateTime& now, Contract* written, qint64* paidCents)
 {
     if (!k.amountCents || *k.amountCents < 0)
         return ContractOutcome::AmountRefused;
@@ -347,6 +357,12 @@ ContractOutcome updateContract(Connection& c, const Contract& asRead, const Cont
         return ContractOutcome::ContractGone;
     if (*stored != asRead)
         return ContractOutcome::ChangedElsewhere;
+    // Payments hold the contract's row too: what they paid is all there is while it is held.
+    if (const qint64 paid = paidOnPlan(c, true, k.number); *k.amountCents < paid) {
+        if (paidCents)
+            *paidCents = paid;
+        return ContractOutcome::BelowPaid;
+    }
     const int n = c.execute("UPDATE 合同信息 SET 合同名称 = ?, 合同签订日期 = ?, 合同生效日期 = ?, 主要条款 = ?, 签约人 = ?, "
                             "对方签约人 = ?, 合同金额 = ?, CzyDH = ?, UpdateDate = ? WHERE 合同编号 = ?",
                             {k.name, dateValue(k.signedOn), dateValue(k.effective), k.terms, k.ownSigner, k.otherSigner,
@@ -371,7 +387,7 @@ QList<PlanLine> planLines(Connection& c, bool contractPlan, const QString& key)
     });
 }
 
-PlanOutcome savePlan(Connection& c, const ProjectRecord& p, const PlanSave& s)
+PlanOutcome savePlan(Connection& c, const ProjectRecord& p, const PlanSave& s, PaidFloor* paid)
 {
     QList<FieldText> texts = {{QStringLiteral("支付对应科目"), s.account.trimmed(), kProjects, QStringLiteral("对应科目")},
                               {QStringLiteral("支付对应科目"), codeOf(s.account), kContracts, QStringLiteral("对应科目")},
@@ -398,12 +414,17 @@ PlanOutcome savePlan(Connection& c, const ProjectRecord& p, const PlanSave& s)
         if (!given.contains(l.id))
             total += l.amountCents;
     }
-    // A stored line this desk saves again, changed by another desk since it was read, is not written over.
-    for (const PlanLine& read : s.asRead)
-        if (given.contains(read.id) && storedById.contains(read.id) && storedById.value(read.id) != read)
+    // A stored line this desk saves again, changed by another desk since it was read, is not
+    // written over; nor is a plan another desk added lines to or removed lines from: its total
+    // is not the one this desk sees.
+    QSet<qint64> read;
+    for (const PlanLine& l : s.asRead) {
+        read.insert(l.id);
+        if (given.contains(l.id) && storedById.contains(l.id) && storedById.value(l.id) != l)
             return PlanOutcome::ChangedElsewhere;
-    if (total > p.budgetLimitCents())
-        return PlanOutcome::BeyondBudget;
+    }
+    if (read != QSet<qint64>(storedById.keyBegin(), storedById.keyEnd()))
+        return PlanOutcome::ChangedElsewhere;
     const RecordSet now = c.query("SELECT 签合同, 施工合同编号 FROM 零星工程立项记录 WHERE ID = ?", {p.id});
     const bool stored = !now.isNull(0, "签合同");
     const bool withContract = stored && now.toInt(0, "签合同") != 0;
@@ -412,6 +433,15 @@ PlanOutcome savePlan(Connection& c, const ProjectRecord& p, const PlanSave& s)
         return PlanOutcome::ProjectMoved;
     if (project->account.trimmed() != p.account.trimmed() || project->handlingDept.trimmed() != p.handlingDept.trimmed())
         return PlanOutcome::ChangedElsewhere;
+    if (total > p.budgetLimitCents())
+        return PlanOutcome::BeyondBudget;
+    // No line is planned below what was paid on it (payments hold the project's row as well).
+    for (const PlanLine& l : s.lines)
+        if (const qint64 paidCents = l.id ? paidOnLine(c, s.contractPlan, l.id) : 0; l.amountCents < paidCents) {
+            if (paid)
+                *paid = {l.id, paidCents};
+            return PlanOutcome::BelowPaid;
+        }
     const QString table = planTable(s.contractPlan);
     const QString account = s.account.trimmed();
     if (s.contractPlan)
@@ -523,7 +553,17 @@ PaymentResult payOnce(Connection& c, const ProjectRecord& p, const Payment& paym
     Transaction t(c);
     if (!holdProject(c, p.id))
         return {PaymentOutcome::ProjectMoved};
+    // The claim is booked under the project's payment account as stored now, which is the one
+    // the desk shows: one set or changed by another desk since is told, and none at all is refused.
+    const QString account = codeOf(c.scalar("SELECT 对应科目 FROM 零星工程立项记录 WHERE ID = ?", {p.id}).toString());
+    if (account != payment.accountCode.trimmed())
+        return {PaymentOutcome::AccountChanged};
+    if (account.isEmpty())
+        return {PaymentOutcome::NoAccount};
     const bool contractPlan = payment.contractPlan;
+    // The contract's row is held as well, so that its amount is not lowered below this payment meanwhile.
+    if (contractPlan && !holdRow(c, kContracts, QStringLiteral("合同编号"), payment.key))
+        return {PaymentOutcome::ProjectMoved};
     // The ceiling of all payments: the contract amount, or the budget without contract.
     qint64 ceiling = p.budgetLimitCents();
     if (contractPlan) {
@@ -532,11 +572,7 @@ PaymentResult payOnce(Connection& c, const ProjectRecord& p, const Payment& paym
             return {PaymentOutcome::ProjectMoved};
         ceiling = k.value(0, 0).isNull() ? 0 : vb::toCents(k.value(0, 0).toDouble());
     }
-    const QVariant paidAll = c.scalar("SELECT SUM(R.付款金额) FROM " + paymentTable(contractPlan) + " R JOIN " + planTable(contractPlan) +
-                                          " L ON R." + paymentLineColumn(contractPlan) + " = L.ID WHERE L." + planKey(contractPlan) +
-                                          " = ? AND R.作废 = 0",
-                                      {payment.key});
-    qint64 total = paidAll.isNull() ? 0 : vb::toCents(paidAll.toDouble());
+    qint64 total = paidOnPlan(c, contractPlan, payment.key);
     // The claim's number first: every payment row keeps it.
     const qint64 serial = Numbering::nextSerial(c, kClaims, QStringLiteral("报销单编号"), claimNumber);
     const QString number = claimNumber(serial);
@@ -567,7 +603,7 @@ PaymentResult payOnce(Connection& c, const ProjectRecord& p, const Payment& paym
                                               {"作废", 0},
                                               {"付款日期", dateValue(payment.date)},
                                               {"凭证编号", number},
-                                              {"科目代号", textOrNull(payment.accountCode)},
+                                              {"科目代号", account},
                                               {"CzyDH", by.userCode},
                                               {"UpdateDate", now}});
         c.execute("UPDATE " + table + " SET 余额 = ? WHERE ID = ?", {money(planned - paid - part.amountCents), part.lineId});
@@ -591,7 +627,7 @@ PaymentResult payOnce(Connection& c, const ProjectRecord& p, const Payment& paym
     const qint64 claimId = c.insert(kClaims, claim, QStringLiteral("报销单ID"));
     c.insert(kClaimLines, {{"报销单ID", claimId},
                            {"摘要", claimSummary(p, contractPlan)},
-                           {"科目代号", payment.accountCode},
+                           {"科目代号", account},
                            {"金额", money(paidNow)},
                            {"CzyDH", by.userCode},
                            {"updatedate", now}});

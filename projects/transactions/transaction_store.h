@@ -80,8 +80,8 @@ bool saveTeam(Connection& c, const ProjectRecord& p, const QString& team);
 
 // AmountRefused: a contract without an amount, or one below zero; nothing is written.
 // ChangedElsewhere: the project's team (for a new contract) or the contract (for an update) no
-// longer reads as the desk read it.
-enum class ContractOutcome { Saved, ProjectHasContract, ProjectWithoutContract, ContractGone, AmountRefused, ChangedElsewhere };
+// longer reads as the desk read it. BelowPaid: an amount below what was paid on the contract.
+enum class ContractOutcome { Saved, ProjectHasContract, ProjectWithoutContract, ContractGone, AmountRefused, ChangedElsewhere, BelowPaid };
 struct NewContract {
     ContractOutcome outcome = ContractOutcome::Saved;
     QString number;
@@ -93,11 +93,12 @@ struct NewContract {
 // told; nor when the amount is refused.
 NewContract insertContract(Connection& c, const ProjectRecord& p, const Contract& k, const ContractType& type,
                            const QString& account, const Identity& by, const QDateTime& now);
-// Rewrites the terms of a stored contract, only while it reads as `asRead`. Saved: `*written`
+// Rewrites the terms of a stored contract, only while it reads as `asRead` and its amount is no
+// less than what was paid on it (BelowPaid: `*paidCents` is what was paid). Saved: `*written`
 // is the contract as this save left it, read in the same transaction: what the desk's next save
 // is compared with, whatever another desk does after it.
 ContractOutcome updateContract(Connection& c, const Contract& asRead, const Contract& k, const Identity& by,
-                               const QDateTime& now, Contract* written);
+                               const QDateTime& now, Contract* written, qint64* paidCents = nullptr);
 
 // ---- payment plans ----
 struct PlanLine {
@@ -119,14 +120,20 @@ struct PlanSave {
     QList<PlanLine> lines;  // id 0: new
     QList<PlanLine> asRead; // the stored lines as the desk read them
 };
-enum class PlanOutcome { Saved, ProjectMoved, LineGone, BeyondBudget, AmountRefused, ChangedElsewhere };
+enum class PlanOutcome { Saved, ProjectMoved, LineGone, BeyondBudget, AmountRefused, ChangedElsewhere, BelowPaid };
+// The line refused because it would plan less than was paid on it, and what was paid.
+struct PaidFloor {
+    qint64 lineId = 0;
+    qint64 paidCents = 0;
+};
 // Writes the account to the project (and its contract), new lines and changed lines, and on the
 // way without contract 签合同 = 0 with the handling department, in one transaction. Refused when
 // the project took the other way meanwhile, a line was removed elsewhere, the total is beyond
-// the project's budget, or a line's amount is below zero (AmountRefused); ChangedElsewhere when a
-// stored line, the project's account or its handling department no longer reads as the desk
-// read it (`s.asRead`, `p`).
-PlanOutcome savePlan(Connection& c, const ProjectRecord& p, const PlanSave& s);
+// the project's budget, a line's amount is below zero (AmountRefused) or below what was paid on
+// it (BelowPaid, told in `*paid`); ChangedElsewhere when the stored lines (which lines there are,
+// and each line this desk saves again), the project's account or its handling department no
+// longer read as the desk read them (`s.asRead`, `p`).
+PlanOutcome savePlan(Connection& c, const ProjectRecord& p, const PlanSave& s, PaidFloor* paid = nullptr);
 // Payments made on a plan line (void ones too).
 int paymentCount(Connection& c, bool contractPlan, qint64 lineId);
 // Removes a stored line on which nothing was paid, only while it reads as `asRead`.
@@ -169,11 +176,13 @@ struct Payment {
     bool contractPlan = false;
     QString key;                 // contract number or project number
     QList<PaymentPart> parts;
-    QString accountCode;
+    QString accountCode;         // the payment account's code as the desk shows it (科目名称)
     QDate date;
     PaymentClaim claim;
 };
-enum class PaymentOutcome { Paid, BeyondLine, BeyondContract, LineGone, ProjectMoved, AmountRefused, ChangedElsewhere };
+// AccountChanged: the project's payment account is no longer the one the desk shows
+// (`Payment::accountCode`); NoAccount: the project has none.
+enum class PaymentOutcome { Paid, BeyondLine, BeyondContract, LineGone, ProjectMoved, AmountRefused, ChangedElsewhere, AccountChanged, NoAccount };
 struct PaymentResult {
     PaymentOutcome outcome = PaymentOutcome::Paid;
     qint64 lineId = 0;          // the line refused
@@ -181,9 +190,10 @@ struct PaymentResult {
 };
 // Records a payment on each part's line and the lines' new balances, and books it as an expense
 // claim of type 合同付款 (报销单表 and its one 报销单明细 line) whose number the payment rows keep
-// as 凭证编号, all in one transaction that holds the project's row: a part of nothing or less
-// (AmountRefused), a part beyond what is left on its line, or a total beyond the contract amount
-// (the budget without contract), writes nothing.
+// as 凭证编号, under the project's payment account (科目代号: its code), all in one transaction that
+// holds the project's row (and the contract's): a part of nothing or less (AmountRefused), a part
+// beyond what is left on its line, a total beyond the contract amount (the budget without
+// contract), or a payment account not the one the desk shows, or none, writes nothing.
 PaymentResult pay(Connection& c, const ProjectRecord& p, const Payment& payment, const Identity& by,
                   const QDateTime& now);
 

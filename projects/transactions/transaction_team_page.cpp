@@ -6,6 +6,8 @@
 #include "platform/grid_edit.h"
 #include "platform/input_limits.h"
 #include "platform/msgbox.h"
+#include "platform/vb.h"
+#include "projects/project_frame.h"
 #include "projects/transactions/transaction_plan.h"
 #include "widgets/date_picker.h"
 #include "widgets/department_picker.h"
@@ -65,21 +67,20 @@ TeamPage::TeamPage(QWidget* parent) : TransactionPage(parent)
     contractFrame = new QGroupBox(QStringLiteral("施工合同"), this);
     typeBox = new QComboBox(contractFrame);
     numberBox = new QLineEdit(contractFrame);
-    numberBox->setReadOnly(true);
     nameBox = new QLineEdit(contractFrame);
     signedBox = new QLineEdit(contractFrame);
-    signedBox->setReadOnly(true);
     signedButton = smallButton(contractFrame);
     effectiveBox = new QLineEdit(contractFrame);
-    effectiveBox->setReadOnly(true);
     effectiveButton = smallButton(contractFrame);
     termsBox = new QPlainTextEdit(contractFrame);
     termsBox->setMaximumHeight(90);
     ownSignerBox = new QLineEdit(contractFrame);
     otherSignerBox = new QLineEdit(contractFrame);
     deptBox = new QLineEdit(contractFrame);
-    deptBox->setReadOnly(true);
     deptButton = smallButton(contractFrame);
+    // The number is the save's; the dates and the department come from their pickers.
+    for (QLineEdit* box : {numberBox, signedBox, effectiveBox, deptBox})
+        projects::lookReadOnly(box);
     amountBox = new QLineEdit(contractFrame);
     newContractButton = new QPushButton(QStringLiteral("新合同信息"), contractFrame);
     saveContractButton = new QPushButton(QStringLiteral("保存信息"), contractFrame);
@@ -89,6 +90,7 @@ TeamPage::TeamPage(QWidget* parent) : TransactionPage(parent)
     termsBox->setObjectName(QStringLiteral("contractTerms"));
     ownSignerBox->setObjectName(QStringLiteral("ownSigner"));
     otherSignerBox->setObjectName(QStringLiteral("otherSigner"));
+    amountBox->setObjectName(QStringLiteral("contractAmount"));
     deptButton->setObjectName(QStringLiteral("contractDeptButton"));
 
     auto* g = new QGridLayout(contractFrame);
@@ -387,9 +389,16 @@ void TeamPage::saveContract()
     try {
         if (m_editor.mode() == Mode::ContractSaved) {
             Contract written;
-            const ContractOutcome outcome = updateContract(m_context->conn, m_editor.record(), k, m_context->user, Clock::now(), &written);
+            qint64 paid = 0;
+            const ContractOutcome outcome =
+                updateContract(m_context->conn, m_editor.record(), k, m_context->user, Clock::now(), &written, &paid);
             if (outcome == ContractOutcome::AmountRefused) {
                 MsgBox(Money::refusal(QStringLiteral("合同金额"), Money::Fault::BelowZero));
+                return;
+            }
+            if (outcome == ContractOutcome::BelowPaid) {
+                MsgBox(QStringLiteral("合同金额不能小于已付款金额：") + vb::centsText(paid));
+                amountBox->setFocus();
                 return;
             }
             if (outcome == ContractOutcome::ChangedElsewhere) {

@@ -174,6 +174,9 @@ ConfirmationSheetView::ConfirmationSheetView(QWidget* parent) : QFrame(parent)
               {flexAlignCenterCenter, flexAlignLeftCenter, flexAlignCenterCenter, flexAlignRightCenter, flexAlignRightCenter,
                flexAlignLeftCenter, flexAlignLeftCenter});
     fundingGrid->setMinimumHeight(110);
+    // The percentage and the amount show whole, however large.
+    fundingGrid->setColWidensToTexts(3, true);
+    fundingGrid->setColWidensToTexts(4, true);
     builderWayBox = readOnlyBox(this);
     materialsBox = readOnlyBox(this);
     labourBox = readOnlyBox(this);

@@ -48,6 +48,33 @@ TEST(MoneyToChinese, RefusesWhatTheNumeralsCannotState)
         EXPECT_EQ(MoneyToChinese(QString::fromUtf8(in)), std::nullopt) << in;
 }
 
+TEST(MoneyToChinese, EveryAmountTheRuleTakesReadsAsItsOwnDigits)
+{
+    // Just below a power of ten the digits are counted as they are: the largest amounts read
+    // their nines, never the next power (壹拾万亿圆整).
+    const std::pair<const char*, const char*> cases[] = {
+        {"9999999999999.99", "玖万玖仟玖佰玖拾玖亿玖仟玖佰玖拾玖万玖仟玖佰玖拾玖圆玖角玖分"},
+        {"9999999999999.98", "玖万玖仟玖佰玖拾玖亿玖仟玖佰玖拾玖万玖仟玖佰玖拾玖圆玖角捌分"},
+        {"9999999999999.97", "玖万玖仟玖佰玖拾玖亿玖仟玖佰玖拾玖万玖仟玖佰玖拾玖圆玖角柒分"},
+        {"9999999999999.95", "玖万玖仟玖佰玖拾玖亿玖仟玖佰玖拾玖万玖仟玖佰玖拾玖圆玖角伍分"},
+        {"9999999999999.9", "玖万玖仟玖佰玖拾玖亿玖仟玖佰玖拾玖万玖仟玖佰玖拾玖圆玖角"},
+        {"9999999999999", "玖万玖仟玖佰玖拾玖亿玖仟玖佰玖拾玖万玖仟玖佰玖拾玖圆整"},
+        {"10000000000000", "壹拾万亿圆整"},
+        {"999999999999.99", "玖仟玖佰玖拾玖亿玖仟玖佰玖拾玖万玖仟玖佰玖拾玖圆玖角玖分"},
+        {"99999999.99", "玖仟玖佰玖拾玖万玖仟玖佰玖拾玖圆玖角玖分"},
+        {"9999.99", "玖仟玖佰玖拾玖圆玖角玖分"},
+        {"9.99", "玖圆玖角玖分"},
+        {"1.01", "壹圆零壹分"},
+        {"0.99", "玖角玖分"},
+        {"0.1", "壹角"},
+        {"0.01", "壹分"},
+        {"0", ""},
+        {"0.00", ""},
+    };
+    for (const auto& [in, out] : cases)
+        EXPECT_EQ(MoneyToChinese(QString::fromUtf8(in)), std::optional<QString>(QString::fromUtf8(out))) << in;
+}
+
 TEST(MoneyRule, TypedAmountsAreDigitsWithAtMostTwoDecimals)
 {
     const std::optional<qint64> none;

@@ -74,6 +74,18 @@ void openAtB(const QString& number, const QString& command = "施工队伍确定
 
 void demo(TwoDesksTest& t) { t.loadDemo(); }
 
+const QString kContractAmounts = "SELECT 合同编号, 合同金额 FROM 合同信息 ORDER BY 合同编号";
+const QString kContractPlan = "SELECT ID, 付款日期, 付款条件, 付款金额 FROM 合同付款计划表 ORDER BY ID";
+const QString kContractPayments = "SELECT 合同付款计划ID, 付款金额, 作废 FROM 合同付款记录 ORDER BY ID";
+
+// Another desk pays on the contract's completion line, as another program would.
+void payOnCompletion(Connection& a, int amount)
+{
+    a.execute("INSERT INTO 合同付款记录 (合同付款计划ID, 付款金额, 作废, 付款日期, 科目代号, CzyDH) "
+              "SELECT ID, ?, 0, 付款日期, '66020202', '0103' FROM 合同付款计划表 WHERE 付款条件 = '完工验收'",
+              {amount});
+}
+
 // Desk B fills the new contract of the team 乙方队伍 and saves it.
 void saveNewContract()
 {
@@ -217,6 +229,76 @@ const DeskEditor kRows[] = {
          ui::press(button(p, "保存/打印"));
      },
      "这条巡检记录的异常处理刚被其他用户保存过，已重新读入，请核对后再修改。"},
+    {"contract amount below a payment made meanwhile", demo, {kContractAmounts, kContractPayments},
+     [](TwoDesksTest&) { openAtB(kWithContract); },
+     [](Connection& a) { payOnCompletion(a, 5000); },
+     [](TwoDesksTest&) {
+         // Above the 10000 the desk knew were paid, below the 15000 paid now.
+         QWidget* p = page("施工队伍确定");
+         ui::replaceText(named<QLineEdit>(p, "contractAmount"), "12000");
+         ui::press(button(p, "保存信息"));
+     },
+     "合同金额不能小于已付款金额：15000.00"},
+    {"payment plan line below a payment made meanwhile", demo, {kContractPlan, kContractPayments},
+     [](TwoDesksTest&) {
+         openAtB(kWithContract);
+         ui::press(button(page("施工队伍确定"), "付款计划"));
+     },
+     [](Connection& a) { payOnCompletion(a, 5000); },
+     [](TwoDesksTest&) {
+         QWidget* p = page("施工队伍确定");
+         ui::clickCell(named<FlexGrid>(p, "planGrid"), 2, 3);
+         QLineEdit* cell = named<QLineEdit>(p, "planCell");
+         ui::retype(cell, "3000");
+         ui::pressEnter(cell);
+         ui::press(button(p, "保存"));
+     },
+     "第2行的支付金额不能小于已付款金额：5000.00"},
+    {"payment plan that was empty at both desks", demo,
+     {"SELECT ID, 工程编号, 付款日期, 付款条件, 付款金额 FROM 零星工程付款计划表 ORDER BY ID",
+      "SELECT ID, 签合同, 对应科目, 处理部门 FROM 零星工程立项记录 ORDER BY ID"},
+     [](TwoDesksTest&) {
+         openAtB(kUndecided);
+         ui::press(button(page("施工队伍确定"), "不签订施工合同"));
+     },
+     [](Connection& a) {
+         // A stores one line of the whole budget.
+         a.execute("INSERT INTO 零星工程付款计划表 (工程编号, 付款日期, 付款条件, 付款金额, 余额) VALUES (?, '2026-12-20', '甲的计划', 20500.5, 20500.5)",
+                   {kUndecided});
+         a.execute("UPDATE 零星工程立项记录 SET 签合同 = 0, 对应科目 = '66020202 零星工程费', 处理部门 = 'D01 工程部' WHERE 立项编号 = ?",
+                   {kUndecided});
+     },
+     [](TwoDesksTest&) {
+         // B's own line, of the whole budget too, as 新计划 proposes it.
+         QWidget* p = page("施工队伍确定");
+         ui::press(button(p, "新计划"));
+         QLineEdit* date = named<QLineEdit>(p, "planDateCell");
+         ui::retype(date, "2026-12-28");
+         ui::pressEnter(date);
+         ui::press(button(p, "保存"));
+     },
+     kPlanChanged},
+    {"payment with the account set meanwhile",
+     [](TwoDesksTest& t) {
+         t.loadDemo();
+         t.exec("UPDATE 零星工程立项记录 SET 对应科目 = NULL, 开户银行 = '建设银行翠湖支行', 银行账号 = '6217000011112222' "
+                "WHERE 立项编号 = 'FW-01(2026)-00000023'");
+     },
+     {"SELECT ID, 对应科目 FROM 零星工程立项记录 ORDER BY ID", "SELECT 计划ID, 付款金额 FROM 零星工程付款记录 ORDER BY ID",
+      "SELECT 报销单ID, 科目代号, 金额 FROM 报销单明细 ORDER BY ID"},
+     [](TwoDesksTest&) { openAtB(kWithoutContract, "工程款支付处理"); },
+     [](Connection& a) {
+         a.execute("UPDATE 零星工程立项记录 SET 对应科目 = '66020202 零星工程费' WHERE 立项编号 = ?", {kWithoutContract});
+     },
+     [](TwoDesksTest&) {
+         // The desk's 科目名称 is still empty.
+         QWidget* p = page("工程款支付处理");
+         ui::clickCell(named<FlexGrid>(p, "paymentGrid"), 1, 1);
+         ui::pressEnter(named<QLineEdit>(p, "paymentCell"));
+         ui::replaceText(named<QLineEdit>(p, "invoice"), "FP-2026-0090");
+         ui::press(button(p, "支付确定"));
+     },
+     "这个工程的支付对应科目刚被其他用户保存过，已重新读入，请核对后再付款。"},
 };
 
 // ---- Another desk saves while this desk's "saved" message is still open ----

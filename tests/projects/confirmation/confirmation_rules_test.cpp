@@ -22,7 +22,7 @@ TEST(ConfirmationRulesTest, SharesAreCheckedAndCoverTheBudgetToTheCent)
         QList<qint64> cents;   // when accepted
     } cases[] = {
         {"funder first", " ", "100", {ratio("A", 100)}, "请输入出资方", {}},
-        {"budget", "业委会", "", {ratio("A", 100)}, "请输入工程预算", {}},
+        {"budget", "业委会", "", {ratio("A", 100)}, "请输入预算报价", {}},
         {"no share", "业委会", "100", {}, "请确定资金渠道", {}},
         {"twice the same channel", "业委会", "100", {ratio("A", 50), ratio("A", 50)}, "A资金渠道重复", {}},
         {"a row without a channel but an amount", "业委会", "100", {ratio("A", 50), ratio("", 50)}, "请确定第2行的资金渠道", {}},
@@ -31,12 +31,12 @@ TEST(ConfirmationRulesTest, SharesAreCheckedAndCoverTheBudgetToTheCent)
         {"percentages short of 100", "业委会", "1000", {ratio("A", 30), ratio("B", 60)}, "各资金渠道出资比例合计为90%，请核对", {}},
         {"only fixed shares", "业委会", "500", {fixed("A", 50000)}, "各资金渠道出资比例合计为0%，请核对", {}},
         {"fixed beyond the budget", "业委会", "1000", {fixed("A", 60000), fixed("B", 50000), ratio("C", 100)},
-         "不按比例出资的出资额大于了工程预算，请核对", {}},
+         "不按比例出资的出资额大于了预算报价，请核对", {}},
         {"a percentage below nothing", "业委会", "1000", {ratio("A", -20), ratio("B", 120)}, "请确定第1行的资金渠道出资比例", {}},
         {"a percentage beyond a hundred", "业委会", "1000", {ratio("A", 100), ratio("B", 100.5)},
          "请确定第2行的资金渠道出资比例", {}},
         {"a fixed share below nothing", "业委会", "1000", {fixed("A", -50000), ratio("B", 100)}, "请确定第1行的资金渠道出资额度", {}},
-        {"a budget with parts of a cent", "业委会", "1000.005", {ratio("A", 100)}, "请输入工程预算", {}},
+        {"a budget with parts of a cent", "业委会", "1000.005", {ratio("A", 100)}, "请输入预算报价", {}},
         {"halves", "业委会", "1000", {ratio("A", 50), ratio("B", 50)}, "", {50000, 50000}},
         {"fixed and percentages of the rest", "业委会", "1000", {fixed("A", 25000), ratio("B", 30), ratio("C", 70)}, "",
          {25000, 22500, 52500}},

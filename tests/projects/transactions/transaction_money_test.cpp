@@ -1,0 +1,309 @@
+// A project's money as the transactions window keeps it, from the contract to the payment: no
+// contract or plan line lowered below what was paid on it, a payment booked only under the
+// project's payment account as stored, a plan another desk saved shown as stored, every amount
+// shown whole, and what the pages tell and show beside that.
+#include "projects/transactions/transaction_ledger_page.h"
+#include "projects/transactions/transaction_notice_page.h"
+#include "projects/transactions/transaction_panel.h"
+#include "projects/transactions/transaction_payment_page.h"
+#include "projects/transactions/transaction_plan.h"
+#include "projects/transactions/transaction_team_page.h"
+#include "projects/transactions/transaction_views.h"
+#include "projects/transactions/transaction_window.h"
+#include "platform/flexgrid.h"
+#include "support/db_error_log.h"
+#include "support/db_fixture.h"
+#include "support/menu_windows.h"
+#include "support/ui_actions.h"
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+using namespace transactions;
+
+namespace {
+
+const QString kWithContract = "GG-01(2026)-00000022";   // contract GCHT-00000001 of 35000, 10000 paid on its first line
+const QString kUndecided = "GG-01(2026)-00000021";      // budget 20500.50, no plan
+const QString kWithoutContract = "FW-01(2026)-00000023";
+
+class TransactionMoneyTest : public DbTest {
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        loadDemo();
+    }
+    TransactionWindow* open() { return openMenuWindow<TransactionWindow>("事务处理", 1600, 1000); }
+    // Opens the project through its blue "事务处理" cell.
+    void openProject(TransactionWindow* w, const QString& number)
+    {
+        int row = -1;
+        for (int r = 1; r < w->projectGrid->Rows(); ++r)
+            if (w->projectGrid->TextMatrix(r, 2) == number)
+                row = r;
+        ASSERT_GT(row, 0) << number.toStdString();
+        ui::clickCell(w->projectGrid, row, 10);
+        ASSERT_TRUE(w->panel->isVisible());
+    }
+    TeamPage* team(TransactionWindow* w) { return dynamic_cast<TeamPage*>(w->panel->page("施工队伍确定")); }
+    PaymentPage* paymentPage(TransactionWindow* w, const QString& number)
+    {
+        openProject(w, number);
+        ui::press(w->panel->commandButton("工程款支付处理"));
+        return dynamic_cast<PaymentPage*>(w->panel->page("工程款支付处理"));
+    }
+    static QStringList row(FlexGrid* g, int r, int last)
+    {
+        QStringList out;
+        for (int c = 0; c <= last; ++c)
+            out << g->TextMatrix(r, c);
+        return out;
+    }
+    QString stored(const QString& sql) { return gConn.scalar(sql).toString(); }
+    // Types a plan line's 支付金额, leaves it with Enter and saves the plan: what the save told.
+    QStringList saveLineAmount(PlanFrame* plan, int row, const QString& amount)
+    {
+        ui::clickCell(plan->planGrid, row, 3);
+        ui::retype(plan->cellTextBox, amount);
+        ui::pressEnter(plan->cellTextBox);
+        dialogs->clear();
+        ui::press(plan->saveButton);
+        return dialogs->texts();
+    }
+
+    int count(const QString& sql) { return gConn.scalar(sql).toInt(); }
+};
+
+// 10000.00 was paid on the contract's first line: the contract and that line may come down to it,
+// never below; what was refused is not written, and the page keeps what was typed.
+TEST_F(TransactionMoneyTest, AContractOrAPlanLineIsNeverLoweredBelowWhatWasPaid)
+{
+    TransactionWindow* w = open();
+    openProject(w, kWithContract);
+    TeamPage* t = team(w);
+    const struct {
+        const char* amount;
+        QString told;
+        qint64 storedCents;
+    } contract[] = {
+        {"5", "合同金额不能小于已付款金额：10000.00", 3500000},
+        {"9999.99", "合同金额不能小于已付款金额：10000.00", 3500000},
+        {"10000", "合同信息保存完成", 1000000},
+        {"35000", "合同信息保存完成", 3500000},
+    };
+    for (const auto& c : contract) {
+        SCOPED_TRACE(c.amount);
+        dialogs->clear();
+        ui::replaceText(t->amountBox, c.amount);
+        ui::press(t->saveContractButton);
+        EXPECT_EQ(dialogs->texts(), QStringList{c.told});
+        EXPECT_EQ(gConn.scalar("SELECT ROUND(合同金额 * 100) FROM 合同信息 WHERE 合同编号 = 'GCHT-00000001'").toLongLong(), c.storedCents);
+    }
+
+    // The plan: its first line was paid in full, its second not at all.
+    ui::press(t->planButton);
+    PlanFrame* plan = t->plan;
+    const QString before = stored("SELECT ROUND(付款金额 * 100) FROM 合同付款计划表 WHERE 付款条件 = '进场预付'");
+    EXPECT_EQ(saveLineAmount(plan, 1, "9000"), QStringList{"第1行的支付金额不能小于已付款金额：10000.00"});
+    EXPECT_EQ(stored("SELECT ROUND(付款金额 * 100) FROM 合同付款计划表 WHERE 付款条件 = '进场预付'"), before);
+    EXPECT_EQ(plan->planGrid->TextMatrix(1, 3), "9000") << "the line keeps what was typed";
+
+    // Down to what was paid, it is stored with nothing left on it.
+    EXPECT_EQ(saveLineAmount(plan, 1, "10000"), QStringList());
+    EXPECT_EQ(gConn.scalar("SELECT ROUND(余额 * 100) FROM 合同付款计划表 WHERE 付款条件 = '进场预付'").toLongLong(), 0);
+}
+
+// The plan of a project without contract is held to its own payments (零星工程付款记录) alike.
+TEST_F(TransactionMoneyTest, APlanLineWithoutContractIsNeverLoweredBelowWhatWasPaid)
+{
+    exec("INSERT INTO 零星工程付款记录 (计划ID, 付款金额, 作废, 付款日期, CzyDH) "
+         "SELECT ID, 500, 0, 付款日期, '0101' FROM 零星工程付款计划表 WHERE 工程编号 = 'FW-01(2026)-00000023';\n"
+         "INSERT INTO 零星工程付款记录 (计划ID, 付款金额, 作废, 付款日期, CzyDH) "
+         "SELECT ID, 300, 1, 付款日期, '0101' FROM 零星工程付款计划表 WHERE 工程编号 = 'FW-01(2026)-00000023';\n");
+    TransactionWindow* w = open();
+    openProject(w, kWithoutContract);
+    PlanFrame* plan = team(w)->plan;
+    ASSERT_TRUE(plan->isVisible());
+    for (const char* amount : {"100", "499.99"}) {
+        // The voided payment does not count.
+        EXPECT_EQ(saveLineAmount(plan, 1, amount), QStringList{"第1行的支付金额不能小于已付款金额：500.00"}) << amount;
+        EXPECT_EQ(gConn.scalar("SELECT ROUND(付款金额 * 100) FROM 零星工程付款计划表 WHERE 工程编号 = ?", {kWithoutContract}).toLongLong(),
+                  1280000);
+    }
+    EXPECT_EQ(saveLineAmount(plan, 1, "500"), QStringList());
+    EXPECT_EQ(gConn.scalar("SELECT ROUND(付款金额 * 100) FROM 零星工程付款计划表 WHERE 工程编号 = ?", {kWithoutContract}).toLongLong(), 50000);
+}
+
+// A payment is booked only under the project's payment account as stored, which the page shows:
+// with none anywhere it is refused naming what is missing; set by another desk after the list was
+// read, it is refused and shown; paid again, the claim is booked under it. Never a failure of the
+// database, and nothing is booked by a refusal.
+TEST_F(TransactionMoneyTest, APaymentIsBookedOnlyUnderTheAccountTheProjectHasAndThePageShows)
+{
+    exec("UPDATE 零星工程立项记录 SET 对应科目 = NULL, 开户银行 = '建设银行翠湖支行', 银行账号 = '6217000011112222' "
+         "WHERE 立项编号 = 'FW-01(2026)-00000023'");
+    const int claims = count("SELECT COUNT(*) FROM 报销单明细");
+    TransactionWindow* w = open();
+    PaymentPage* pay = paymentPage(w, kWithoutContract);
+    ASSERT_EQ(pay->accountBox->text(), "");
+    ui::replaceText(pay->invoiceBox, "FP-2026-0301");
+    // 2000 of the line's 12800.
+    auto payFirstLine = [&] {
+        ui::clickCell(pay->paymentGrid, 1, 1);
+        ui::retype(pay->cellTextBox, "2000");
+        ui::pressEnter(pay->cellTextBox);
+        dialogs->clear();
+        ui::press(pay->payButton);
+        return dialogs->texts();
+    };
+    EXPECT_EQ(payFirstLine(), QStringList{"科目名称为空：请先在付款计划中确定支付对应科目，本次付款没有记录。"});
+
+    secondConnection()->execute("UPDATE 零星工程立项记录 SET 对应科目 = '66020202 零星工程费' WHERE 立项编号 = ?", {kWithoutContract});
+    EXPECT_EQ(payFirstLine(), QStringList{"这个工程的支付对应科目刚被其他用户保存过，已重新读入，请核对后再付款。"});
+    EXPECT_EQ(pay->accountBox->text(), "66020202 零星工程费");
+    EXPECT_EQ(pay->invoiceBox->text(), "FP-2026-0301") << "what was typed stays";
+    EXPECT_EQ(dbErrorLogLines(), QStringList());
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 零星工程付款记录"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 报销单明细"), claims);
+
+    EXPECT_EQ(payFirstLine(), QStringList{"付款已记录：2000.00元"});
+    EXPECT_EQ(stored("SELECT 科目代号 FROM 报销单明细 WHERE ID = (SELECT MAX(ID) FROM 报销单明细)"), "66020202");
+    EXPECT_EQ(stored("SELECT 科目代号 FROM 零星工程付款记录"), "66020202");
+}
+
+// Both desks open the project's empty plan; A stores one line of the whole budget. B's save is
+// told the plan's own two-desk message and B sees the plan as stored, A's line with its number.
+TEST_F(TransactionMoneyTest, APlanSavedAtAnotherDeskIsToldAndShownAsStored)
+{
+    TransactionWindow* w = open();
+    openProject(w, kUndecided);
+    TeamPage* t = team(w);
+    ui::press(t->withoutContract);
+    PlanFrame* plan = t->plan;
+    ASSERT_EQ(plan->planGrid->Rows(), 1);
+    ui::press(plan->newLineButton);
+    ui::retype(plan->cellDateBox, "2026-12-28");
+    ui::pressEnter(plan->cellDateBox);
+    ui::retype(plan->cellTextBox, "乙的计划");
+    ui::pressEnter(plan->cellTextBox);
+    {
+        std::unique_ptr<Connection> a = secondConnection();
+        const std::optional<ProjectRecord> p = confirmedProject(*a, gConn.scalar("SELECT ID FROM 零星工程立项记录 WHERE 立项编号 = ?", {kUndecided}).toLongLong());
+        ASSERT_TRUE(p);
+        PlanSave s{false, kUndecided, "66020202 零星工程费", "D01 工程部", {PlanLine{0, QDate(2026, 12, 20), "甲的计划", 2050050}}, {}};
+        ASSERT_EQ(savePlan(*a, *p, s), PlanOutcome::Saved);
+    }
+    dialogs->clear();
+    ui::press(plan->saveButton);
+    EXPECT_EQ(dialogs->texts(), QStringList{"这个工程的付款计划刚被其他用户保存过，已重新读入，请核对后再修改。"});
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 零星工程付款计划表 WHERE 工程编号 = 'GG-01(2026)-00000021'"), 1);
+    ASSERT_EQ(plan->planGrid->Rows(), 2);
+    const QString id = stored("SELECT ID FROM 零星工程付款计划表 WHERE 工程编号 = 'GG-01(2026)-00000021'");
+    EXPECT_EQ(row(plan->planGrid, 1, 4), QStringList({"1", "2026-12-20", "甲的计划", "20500.50", id}));
+    EXPECT_EQ(team(w)->mode(), TeamPage::Mode::WithoutContract);
+}
+
+// 支付确定 on a plan paid in full says that nothing is left to pay, whatever amount was typed.
+TEST_F(TransactionMoneyTest, APlanPaidInFullTakesNoPayment)
+{
+    exec("INSERT INTO 合同付款记录 (合同付款计划ID, 付款金额, 作废, 付款日期, CzyDH) "
+         "SELECT ID, 付款金额, 0, 付款日期, '0101' FROM 合同付款计划表 WHERE 付款条件 IN ('完工验收', '质保期满')");
+    TransactionWindow* w = open();
+    PaymentPage* pay = paymentPage(w, kWithContract);
+    ui::replaceText(pay->amountBox, "1");
+    ui::replaceText(pay->invoiceBox, "FP-2026-0303");
+    dialogs->clear();
+    ui::press(pay->payButton);
+    EXPECT_EQ(dialogs->texts(), QStringList{"这个工程的付款计划中已没有尚未支付的金额，本次付款没有记录。"});
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 合同付款记录"), 3);
+}
+
+// A new plan line shows its 序 as soon as it is added, as the urgent repair's one line does.
+TEST_F(TransactionMoneyTest, ANewPlanLineShowsItsNumberBeforeItIsStored)
+{
+    TransactionWindow* w = open();
+    openProject(w, kWithContract);
+    ui::press(team(w)->planButton);
+    PlanFrame* plan = team(w)->plan;
+    ui::press(plan->newLineButton);
+    ASSERT_EQ(plan->planGrid->Rows(), 5);
+    EXPECT_EQ(plan->planGrid->TextMatrix(4, 0), "4");
+    EXPECT_EQ(plan->planGrid->TextMatrix(4, 3), "1000.00");
+
+    ui::press(w->panel->closeButton);
+    openProject(w, "GG-01(2026)-00000025");
+    ASSERT_EQ(team(w)->plan->planGrid->Rows(), 2);
+    EXPECT_EQ(team(w)->plan->planGrid->TextMatrix(1, 0), "1");
+}
+
+// Every amount column shows the largest amount whole, never cut with "…".
+TEST_F(TransactionMoneyTest, AmountColumnsShowTheWholeAmount)
+{
+    const QString most = "9999999999999.99";
+    exec("UPDATE 合同付款计划表 SET 付款金额 = 9999999999999.99 WHERE 付款条件 = '质保期满';\n"
+         "UPDATE 零星工程资金 SET 金额 = 9999999999999.99 WHERE 确认单编号 = 'QR-2026-00000021' AND 资金 = '业主共有资金';\n"
+         "INSERT INTO 零星工程应收应分摊台账 (工程项目编号, 管理处, 部门, 台账资金, 对方单位, 是否分摊, 金额) VALUES "
+         "('GG-01(2026)-00000021', '01', 'D01', '业主共有资金', '翠湖花园业主委员会', 0, 9999999999999.99);\n");
+    TransactionWindow* w = open();
+    auto expectWhole = [&](FlexGrid* g, int r, int c) {
+        bool cut = true;
+        EXPECT_EQ(g->shownText(r, c, &cut), most) << g->TextMatrix(0, c).toStdString();
+        EXPECT_FALSE(cut) << g->TextMatrix(0, c).toStdString();
+    };
+    PaymentPage* pay = paymentPage(w, kWithContract);
+    expectWhole(pay->paymentGrid, 3, 3);   // 计划付款金额
+    expectWhole(pay->paymentGrid, 3, 5);   // 余额
+    ui::press(w->panel->closeButton);
+
+    // The owners' share, paid from outside the company: the sheet's and the ledger's.
+    openProject(w, kUndecided);
+    ui::press(w->panel->confirmationButton);
+    ConfirmationSheetView* view = w->panel->confirmationView;
+    ASSERT_TRUE(view->isVisible());
+    expectWhole(view->fundingGrid, 2, 4);   // 金额
+    ui::press(view->exitButton);
+
+    ui::press(w->panel->commandButton("应收及分摊到账处理"));
+    auto* ledger = dynamic_cast<LedgerPage*>(w->panel->page("应收及分摊到账处理"));
+    ASSERT_NE(ledger, nullptr);
+    FlexGrid* g = ledger->ledgerGrid;
+    for (int r = 1; r < g->Rows(); ++r)
+        if (g->TextMatrix(r, 1) == "业主共有资金")
+            expectWhole(g, r, 4);   // 应收金额
+    EXPECT_EQ(g->Rows(), 3);
+}
+
+// A box only a picker fills is drawn on the window's face, not white as a box that takes typing;
+// a key typed into it changes nothing.
+TEST_F(TransactionMoneyTest, BoxesOnlyAPickerFillsLookReadOnly)
+{
+    TransactionWindow* w = open();
+    auto face = [](QLineEdit* box) {
+        const QImage shot = box->grab().toImage();
+        return shot.pixelColor(shot.width() - 6, shot.height() / 2);
+    };
+    openProject(w, kWithContract);
+    TeamPage* t = team(w);
+    const QColor typed = face(t->nameBox);
+    for (QLineEdit* box : {t->signedBox, t->effectiveBox}) {
+        const QString before = box->text();
+        ui::type(box, "7");
+        EXPECT_EQ(box->text(), before);
+        EXPECT_NE(face(box), typed) << "a date box looks as if it took typing";
+    }
+    ui::press(w->panel->commandButton("开工通知单"));
+    auto* notice = dynamic_cast<StartNoticePage*>(w->panel->page("开工通知单"));
+    ASSERT_NE(notice, nullptr);
+    for (QLineEdit* box : {notice->startDateBox, notice->deptBox, notice->issuerBox}) {
+        const QString before = box->text();
+        ui::type(box, "7");
+        EXPECT_EQ(box->text(), before);
+        EXPECT_NE(face(box), face(notice->contactBox)) << "a picked box looks as if it took typing";
+    }
+}
+
+}
