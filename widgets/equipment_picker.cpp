@@ -41,10 +41,11 @@ EquipmentPicker::EquipmentPicker(Connection& c, QWidget* parent, const QString& 
     : TreePickerPanel("equipmentPicker", heading, parent), m_conn(c)
 {
     resize(380, 400);
-    connect(tree, &TreeView::NodeClick, this,
+    // The node the keys or a click make current decides whether 选择 is live.
+    connect(tree, &QTreeWidget::currentItemChanged, this,
             [this](QTreeWidgetItem* n) { chooseButton->setEnabled(n && TreeView::key(n).startsWith('S')); });
     connect(chooseButton, &QPushButton::clicked, this, [this] { choose(); });
-    connect(tree, &TreeView::DblClick, this, [this] { choose(); });
+    pickOnEnter(tree, [this] { return choose(); });
 }
 
 void EquipmentPicker::load(const QString& deptCode)
@@ -79,11 +80,11 @@ void EquipmentPicker::load(const QString& deptCode)
     chooseButton->setEnabled(false);
 }
 
-void EquipmentPicker::choose()
+bool EquipmentPicker::choose()
 {
     QTreeWidgetItem* n = tree->SelectedItem();
     if (!n || !TreeView::key(n).startsWith('S'))
-        return;
+        return false;
     EquipmentPick e;
     e.code = beforeBlank(n->text(0));
     e.name = afterBlank(n->text(0));
@@ -98,16 +99,17 @@ void EquipmentPicker::choose()
         p = p->parent();
         e.contractor = p->data(0, ContractorRole).toString();
     }
-    hide();
-    emit picked(e);
+    closeForPick([&] { emit picked(e); });
+    return true;
 }
 
 SuiteFacilityPicker::SuiteFacilityPicker(Connection& c, QWidget* parent)
     : TreePickerPanel("suiteFacilityPicker", QStringLiteral("套内设备选择"), parent), m_conn(c)
 {
     resize(380, 300);
-    connect(tree, &TreeView::NodeClick, this, [this](QTreeWidgetItem* n) { chooseButton->setEnabled(n != nullptr); });
+    connect(tree, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* n) { chooseButton->setEnabled(n != nullptr); });
     connect(chooseButton, &QPushButton::clicked, this, [this] { choose(); });
+    pickOnEnter(tree, [this] { return choose(); });
 }
 
 bool SuiteFacilityPicker::load(const QString& ownerId)
@@ -131,13 +133,14 @@ bool SuiteFacilityPicker::load(const QString& ownerId)
     return true;
 }
 
-void SuiteFacilityPicker::choose()
+bool SuiteFacilityPicker::choose()
 {
     QTreeWidgetItem* n = tree->SelectedItem();
     if (!n)
-        return;
+        return false;
     const QString text = n->text(0);
     const int lt = text.indexOf('<');
-    hide();
-    emit picked({TreeView::key(n).mid(1), lt > 0 ? text.left(lt - 1) : text, TreeView::tag(n).toString()});
+    const EquipmentPick e{TreeView::key(n).mid(1), lt > 0 ? text.left(lt - 1) : text, TreeView::tag(n).toString()};
+    closeForPick([&] { emit picked(e); });
+    return true;
 }

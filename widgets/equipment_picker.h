@@ -1,7 +1,8 @@
 #pragma once
 // Floating pickers of a piece of equipment: the department's equipment tree (categories,
 // equipment, parts under the equipment they belong to) and an owner's in-suite facilities.
-// Each has 选择 and 取消; 选择 is enabled while a pickable node is selected.
+// Each has 选择 and 取消; 选择 is enabled while a pickable node is current, and Enter or a double
+// click on it chooses it as 选择 does.
 //
 //     auto* p = new EquipmentPicker(gConn, this);   // hidden
 //     p->load(deptCode);
@@ -31,7 +32,6 @@ public:
     QPushButton* cancelButton = nullptr;   // 取消
 };
 
-// A double click on a piece chooses it as 选择 does.
 class EquipmentPicker : public TreePickerPanel {
     Q_OBJECT
 public:
@@ -40,7 +40,8 @@ public:
 signals:
     void picked(const EquipmentPick& e);
 private:
-    void choose();
+    // Takes the current node; false when it is none to take.
+    bool choose();
     Connection& m_conn;
 };
 
@@ -54,7 +55,8 @@ public:
 signals:
     void picked(const EquipmentPick& e);
 private:
-    void choose();
+    // Takes the current node; false when it is none to take.
+    bool choose();
     Connection& m_conn;
     QString m_owner;
 };
