@@ -230,16 +230,17 @@ void OrderSheet::print(Printer& printer) const
             continue;
         }
         double y = b.top * kMmPerTwip;
-        // The lines stay inside the box, clear of the box below it.
-        const QStringList lines = fitLines(
+        // The lines stay inside the box, clear of the box below it, and use its room before
+        // they are made smaller.
+        const FittedLines fitted = fitLines(
             printer, b.height * kMmPerTwip, b.width * kMmPerTwip,
             [&] { return wrapLines(t, b.width * kMmPerTwip, [&](const QString& s) { return printer.TextWidth(s); }); },
             [&] { return printer.TextHeight(QStringLiteral("的")); });
-        for (const QString& line : lines) {
+        for (const QString& line : fitted.lines) {
             printer.CurrentX = b.left * kMmPerTwip;
             printer.CurrentY = y;
             printer.Print(line);
-            y = printer.CurrentY;
+            y += fitted.pitch;
         }
     }
 }

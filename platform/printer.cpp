@@ -97,25 +97,32 @@ void Printer::offerFreshFile(bool always)
         return;
     if (!always && !p->outputFileName().isEmpty() && p->outputFileName() != m_autoFile)
         return;
-    // The session's files are numbered 1, 2, 3 ... as they are offered.
-    static int serial = 0;
-    static QString lastOffered;
-    // The name this one replaces gives its number back when nobody saw it, no job wrote it and
-    // none was offered since (a window read the device before naming its job).
-    if (!m_autoShown && !m_autoFile.isEmpty() && m_autoFile == lastOffered && !QFileInfo::exists(m_autoFile))
-        --serial;
+    // The next number of the session's files. A name offered ahead, for a set-up dialog that may
+    // come, takes it only when shown or written (takeFileNumber()); unseen, it is named afresh
+    // then, so every printer's files run on 1, 2, 3 ... without a gap.
+    int number = sessionFileNumber();
     QString base = JobName;
     // Chinese job names stay readable in the file name; separators and the like do not.
     base.replace(QRegularExpression("[^\\w\\-]", QRegularExpression::UseUnicodePropertiesOption), "_");
     const QString folder = printOutputDir();
     do {
         m_autoFile = folder + "/" + base + "-" + Clock::now().toString("yyyyMMdd-HHmmss") + "-"
-            + QString::number(++serial) + ".pdf";
+            + QString::number(++number) + ".pdf";
     } while (QFileInfo::exists(m_autoFile));
-    lastOffered = m_autoFile;
-    m_autoJob = JobName;
+    m_autoNumber = number;
     m_autoShown = false;
     p->setOutputFileName(m_autoFile);
+}
+
+int& Printer::sessionFileNumber()
+{
+    static int taken = 0;
+    return taken;
+}
+
+void Printer::takeFileNumber()
+{
+    sessionFileNumber() = qMax(sessionFileNumber(), m_autoNumber);
 }
 
 void Printer::refreshOfferedFile()
@@ -137,8 +144,10 @@ QString Printer::pendingOutputFile()
     QPrinter* p = device();
     if (p->outputFormat() != QPrinter::PdfFormat)
         return QString();
-    if (p->outputFileName() == m_autoFile)
+    if (p->outputFileName() == m_autoFile) {
         m_autoShown = true;
+        takeFileNumber();
+    }
     return p->outputFileName();
 }
 
@@ -198,6 +207,8 @@ void Printer::ensurePage()
         if (m_pdf)
             refreshOfferedFile();
         m_file = m_pdf ? p->outputFileName() : QString();
+        if (m_pdf && m_file == m_autoFile)
+            takeFileNumber();
         bool created = false;
         if (m_pdf) {
             // Writing it would cut the database's locks and overwrite it.
@@ -370,8 +381,12 @@ void Printer::KillDoc()
     m_pageDrawn = false;
     m_page = 1;
     m_pagesStarted = 0;
-    if (m_pdf && !m_file.isEmpty())
+    if (m_pdf && !m_file.isEmpty()) {
         QFile::remove(m_file);
+        // No file keeps its number: the next one takes it.
+        if (m_file == m_autoFile && sessionFileNumber() == m_autoNumber)
+            --sessionFileNumber();
+    }
     m_file.clear();
     CurrentX = 0;
     CurrentY = 0;
@@ -418,24 +433,46 @@ void PrintTextDocument(const QTextDocument& document, QPrinter* device)
     pdftext::repairFile(device->outputFileName(), fonts);
 }
 
-QStringList fitLines(Printer& p, double room, double width, const std::function<QStringList()>& layOut,
+FittedLines fitLines(Printer& p, double room, double width, const std::function<QStringList()>& layOut,
                      const std::function<double()>& lineStep)
 {
     constexpr double kSmallest = 5;
-    QStringList lines = layOut();
-    auto needed = [&] { return lines.isEmpty() ? 0.0 : (lines.size() - 1) * lineStep() + p.TextHeight(QStringLiteral("的")); };
-    while (needed() > room && p.FontSize - 0.5 >= kSmallest) {
+    constexpr double kMmPerPoint = 25.4 / 72;
+    constexpr double kSlack = 1e-9;
+    const auto lineHeight = [&] { return p.TextHeight(QStringLiteral("的")); };
+    // Closed up, one line follows the other at the height of the characters: an em.
+    const auto closedUp = [&] { return qMin(lineStep(), p.FontSize * kMmPerPoint); };
+    // The widest pitch, up to the designed one, at which the lines end inside the box; 0 when
+    // they do not fit even closed up.
+    const auto pitchFor = [&](const QStringList& lines) {
+        const double designed = lineStep();
+        if (lines.size() < 2)
+            return lineHeight() <= room + kSlack ? designed : 0.0;
+        const double spread = (room - lineHeight()) / double(lines.size() - 1);
+        if (spread + kSlack >= designed)
+            return designed;
+        return spread + kSlack >= closedUp() ? spread : 0.0;
+    };
+    FittedLines out{layOut(), lineStep()};
+    if (out.lines.isEmpty())
+        return out;
+    out.pitch = pitchFor(out.lines);
+    while (out.pitch <= 0 && p.FontSize - 0.5 >= kSmallest) {
         p.FontSize -= 0.5;
-        lines = layOut();
+        out.lines = layOut();
+        out.pitch = pitchFor(out.lines);
     }
-    const double step = lineStep();
-    if (needed() > room && step > 0) {
-        const qsizetype fit = qMax<qsizetype>(1, qsizetype((room - p.TextHeight(QStringLiteral("的"))) / step) + 1);
-        lines.resize(qMin(fit, lines.size()));
-        QString& last = lines.last();
+    if (out.pitch > 0)
+        return out;
+    // Cut: the closed-up lines the box holds, the last one saying that more follows.
+    out.pitch = closedUp();
+    const qsizetype fit = qMax<qsizetype>(1, qsizetype((room - lineHeight()) / out.pitch + kSlack) + 1);
+    if (fit < out.lines.size()) {
+        out.lines.resize(fit);
+        QString& last = out.lines.last();
         while (!last.isEmpty() && p.TextWidth(last + QStringLiteral("…")) > width)
             last.chop(1);
         last += QStringLiteral("…");
     }
-    return lines;
+    return out;
 }

@@ -111,6 +111,10 @@ private:
     void offerFreshFile(bool always);
     // The offered name, unless it was written already or named for another job unseen.
     void refreshOfferedFile();
+    // The last number a file of the session took, whichever printer named it.
+    static int& sessionFileNumber();
+    // The offered name's number is taken: it was shown, or a job writes it.
+    void takeFileNumber();
     void record(PrintOp op);
     QFont currentFont() const;
     double pxPerMm();
@@ -120,7 +124,7 @@ private:
     QString m_file;
     bool m_pdf = false;
     QString m_autoFile;
-    QString m_autoJob;          // the JobName m_autoFile was named for
+    int m_autoNumber = 0;       // the session's file number in m_autoFile
     bool m_autoShown = false;   // m_autoFile was shown to the user
     bool m_started = false;
     bool m_pageDrawn = false;
@@ -131,12 +135,21 @@ private:
     QList<QFont> m_jobFonts;    // the fonts the job drew text with
 };
 
-// Fits the lines of a text of several lines into a box `room` mm high and `width` mm wide: while
-// the lines (`layOut`, at the printer's font) with their pitch (`lineStep`) need more room, the
-// font is made smaller half a point at a time, down to 5 points (as the task sheet's receipt);
-// what still does not fit is cut, the last line kept ending with "…". The printer keeps the font
-// the lines fit in. A text line printed at y takes TextHeight() below it.
-QStringList fitLines(Printer& p, double room, double width, const std::function<QStringList()>& layOut,
+// Lines fitted into a box: the lines to print, and the pitch from the top of one to the next.
+struct FittedLines {
+    QStringList lines;
+    double pitch = 0;
+};
+
+// Fits the lines of a text of several lines into a box `room` mm high and `width` mm wide, using
+// the room before making the print smaller. The lines (`layOut`, at the printer's font) keep their
+// pitch (`lineStep`) while they fit; else they close up, as far as the characters' own height (an
+// em, without the font's leading), just so far that the last one ends at the box's foot; else the
+// font is made smaller half a point at a time, down to 5 points (as the task sheet's receipt),
+// the lines again spread over the box; what still does not fit is cut, as many closed-up lines
+// kept as the box holds, the last ending with "…". The printer keeps the font the lines fit in.
+// A text line printed at y takes TextHeight() below it.
+FittedLines fitLines(Printer& p, double room, double width, const std::function<QStringList()>& layOut,
                      const std::function<double()>& lineStep);
 
 // Folder of PDF jobs: VELTRANE_PRINT_DIR, else <AppPath>/Print.

@@ -168,12 +168,9 @@ DeskSave dispatch(Connection& c, const OrderRow& read, const QString& repairman,
 RepairOrder::Fields requesterFields(const RequesterTerms& t)
 {
     RepairOrder::Fields f;
-    const QVariant none(QMetaType(QMetaType::QString));
-    if (!t.ownPremises) {
-        f << qMakePair(QStringLiteral("ZH_ID"), none) << qMakePair(QStringLiteral("客户编号"), none);
-    } else if (!t.key.isEmpty()) {
+    const bool write = t.readKey ? !t.key.isEmpty() && t.key != *t.readKey : t.ownPremises && !t.key.isEmpty();
+    if (write)
         f << qMakePair(t.commercial ? QStringLiteral("客户编号") : QStringLiteral("ZH_ID"), QVariant(t.key));
-    }
     f << qMakePair(QStringLiteral("费用自理"), QVariant(!t.warranty && t.paid ? 1 : 0));
     return f;
 }

@@ -71,16 +71,18 @@ DeskSave updateRequest(Connection& c, const OrderRow& read, const RepairOrder::F
 DeskSave dispatch(Connection& c, const OrderRow& read, const QString& repairman, const QString& contractor,
                   const QString& dispatcher, const QDateTime& when, bool alsoSubmitted = false);
 
-// Who the request belongs to and who pays, as a new request and an edit both store them. The
-// requester's key (an owner's ZH_ID, or a commercial office's 客户编号) belongs to a request on
-// the requester's own premises: on any other place both keys are emptied; without a key they
-// stay as they are. A request under warranty is free (费用自理 0); otherwise 费用自理 is `paid`.
+// Who the request belongs to and who pays. The requester's key is an owner's ZH_ID, or a
+// commercial office's 客户编号. A new request stores it only on the requester's own premises.
+// An edit leaves both keys as stored unless another key was picked for it (`key` other than
+// `readKey`), which goes to its column whatever the place; the other column keeps its value.
+// A request under warranty is free (费用自理 0); otherwise 费用自理 is `paid`.
 struct RequesterTerms {
     QString key;             // empty: none picked
     bool commercial = false; // the office lets commercial units: the key is a 客户编号
     bool ownPremises = false;
     bool warranty = false;
     bool paid = false;
+    std::optional<QString> readKey;   // an edit: the key as the desk read it (ZH_ID)
 };
 RepairOrder::Fields requesterFields(const RequesterTerms& t);
 

@@ -32,11 +32,17 @@ RepairmanPicker::RepairmanPicker(QWidget* parent) : PickerPanel(parent)
     list->setObjectName("repairmanList");
     list->setMinimumSize(260, 180);
     v->addWidget(list);
-    connect(list, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
-        hide();
-        if (item)
-            emit picked(item->text());
-    });
+    connect(list, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) { pick(item); });
+    pickOnEnter(list, [this] { return pick(list->currentItem()); });
+}
+
+bool RepairmanPicker::pick(const QListWidgetItem* item)
+{
+    if (!item)
+        return false;
+    const QString entry = item->text();
+    closeForPick([&] { emit picked(entry); });
+    return true;
 }
 
 void RepairmanPicker::setStaff(const QList<RepairLookups::Repairman>& staff)

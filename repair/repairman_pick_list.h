@@ -6,6 +6,7 @@
 #include <QStringList>
 
 class QListWidget;
+class QListWidgetItem;
 
 namespace repairview {
 
@@ -15,8 +16,8 @@ QStringList repairmanPickList(const QList<RepairLookups::Repairman>& staff);
 
 }
 
-// A click on an entry picks it (its text, as listed) and closes the list; Esc closes it without
-// a pick. Each entry shows whole: a post cut at the list's edge would read as running off it.
+// A click on an entry, or Enter on the current one, picks it (its text, as listed) and closes the
+// list; Esc closes it without a pick. Each entry shows whole: a post cut at the list's edge would read as running off it.
 class RepairmanPicker : public PickerPanel {
     Q_OBJECT
 public:
@@ -31,4 +32,7 @@ public:
 
 signals:
     void picked(const QString& entry);
+
+private:
+    bool pick(const QListWidgetItem* item);
 };

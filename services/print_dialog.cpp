@@ -7,6 +7,7 @@
 #include "services/print_engine.h"
 #include <QComboBox>
 #include <QGridLayout>
+#include <QKeyEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -136,6 +137,26 @@ void PrintControlWindow::listFormats()
     // A single format is taken at once; with several the user picks one.
     if (formatBox->count() == 1)
         formatBox->setCurrentIndex(0);
+    // The focus starts where the next step is: 打印 when a format is ready, else the formats.
+    (m_formatReady ? static_cast<QWidget*>(printButton) : formatBox)->setFocus(Qt::OtherFocusReason);
+}
+
+void PrintControlWindow::keyPressEvent(QKeyEvent* e)
+{
+    // As in a dialog: Enter presses the button that has the focus, else 打印; Esc is 取消.
+    const bool plain = !(e->modifiers() & ~Qt::KeypadModifier);
+    if (plain && (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)) {
+        auto* focused = qobject_cast<QPushButton*>(focusWidget());
+        QPushButton* button = focused && isAncestorOf(focused) ? focused : printButton;
+        if (button->isEnabled())
+            button->click();
+        return;
+    }
+    if (plain && e->key() == Qt::Key_Escape) {
+        cancelButton->click();
+        return;
+    }
+    Form::keyPressEvent(e);
 }
 
 void PrintControlWindow::updateActions() { printButton->setEnabled(m_formatReady); }

@@ -60,6 +60,9 @@ public:
     QStringList headerDescriptions() const;
     QStringList listDescriptions() const;
 
+protected:
+    void keyPressEvent(QKeyEvent* e) override;
+
 private:
     // Offers the formats of the caller's window; a single one is taken at once.
     void listFormats();

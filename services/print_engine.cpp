@@ -225,20 +225,16 @@ void PrintEngine::printWrapped(const PrintItem& it, const QString& value, double
     if (value.isEmpty())
         return;
     const double designed = m_p.FontSize;
-    double spacing = it.行间距;
     const auto layOut = [&] { return wrappedLines(m_p, value, it.W); };
     const auto step = [&] {
         const double lineHeight = m_p.TextHeight(QStringLiteral("的"));
-        return lineHeight + lineHeight * (spacing - 1);
+        return lineHeight + lineHeight * (it.行间距 - 1);
     };
-    QStringList lines = layOut();
     // Room is made by closing up the lines first, then by a smaller font.
-    if (!lines.isEmpty() && (lines.size() - 1) * step() + m_p.TextHeight(QStringLiteral("的")) > bottom - top)
-        spacing = qMin(spacing, 1.0);
-    lines = fitLines(m_p, bottom - top, it.W, layOut, step);
-    const double pitch = step();
+    const FittedLines fitted = fitLines(m_p, bottom - top, it.W, layOut, step);
+    const double pitch = fitted.pitch;
     double y = top;
-    for (const QString& line : lines) {
+    for (const QString& line : fitted.lines) {
         if (!line.isEmpty()) {
             m_p.CurrentX = it.L;
             m_p.CurrentY = y;

@@ -93,6 +93,15 @@ AddressPicker::AddressPicker(Connection& c, QWidget* parent) : PickerPanel(paren
     connect(closeButton, &QPushButton::clicked, this, &QWidget::hide);
     connect(offices, QOverload<int>::of(&QComboBox::activated), this, [this] { officeChosen(); });
     connect(tree, &TreeView::NodeClick, this, [this](QTreeWidgetItem* n) { nodeClicked(n); });
+    // Enter picks a room or unit as a click does, and opens or closes a building.
+    pickOnEnter(tree, [this] {
+        QTreeWidgetItem* n = tree->currentItem();
+        const QString key = TreeView::key(n);
+        if (!key.startsWith('@') && !key.startsWith('S'))
+            return false;
+        nodeClicked(n);
+        return true;
+    });
     tree->viewport()->installEventFilter(this);
     connect(tree, &TreeView::Expand, this, [this](QTreeWidgetItem* n) {
         if (tree->hasPlaceholder(n))
@@ -177,6 +186,8 @@ void AddressPicker::officeChosen()
 void AddressPicker::loadRooms(QTreeWidgetItem* building)
 {
     WaitCursor wait;
+    // The tree takes no click while it reads, and keeps the focus the keys opened it with.
+    const bool focused = tree->hasFocus();
     tree->setEnabled(false);
     tree->removePlaceholder(building);
     try {
@@ -191,6 +202,8 @@ void AddressPicker::loadRooms(QTreeWidgetItem* building)
         reportDbError(e, DbErrorStyle::NumberLines, QStringLiteral("房间未能读取。"));
     }
     tree->setEnabled(true);
+    if (focused)
+        tree->setFocus(Qt::OtherFocusReason);
 }
 
 void AddressPicker::nodeClicked(QTreeWidgetItem* node)
@@ -208,10 +221,8 @@ void AddressPicker::nodeClicked(QTreeWidgetItem* node)
         const QString ownerId = key.mid(key.indexOf(' ') + 1);
         emit keysDropped();
         try {
-            if (const auto o = AddressLookups::owner(m_conn, ownerId)) {
-                hidePicked();
-                emit picked({o->ownerId, o->roomId, o->name, o->address, o->phone});
-            }
+            if (const auto o = AddressLookups::owner(m_conn, ownerId))
+                hidePicked({o->ownerId, o->roomId, o->name, o->address, o->phone});
         } catch (const DbError& e) {
             reportDbError(e, DbErrorStyle::NumberLines, QStringLiteral("业户未能读取。"));
         }
@@ -221,9 +232,8 @@ void AddressPicker::nodeClicked(QTreeWidgetItem* node)
         const int bracket = unit.indexOf(" [");
         if (bracket >= 0)
             unit = unit.left(bracket);
-        hidePicked();
-        emit picked({u.customerNo, key.mid(1), u.customerName,
-                     (node->parent() ? node->parent()->text(0) : QString()) + unit, u.phone});
+        hidePicked({u.customerNo, key.mid(1), u.customerName,
+                    (node->parent() ? node->parent()->text(0) : QString()) + unit, u.phone});
     }
 }
 
@@ -234,9 +244,11 @@ bool AddressPicker::eventFilter(QObject* o, QEvent* e)
     return PickerPanel::eventFilter(o, e);
 }
 
-void AddressPicker::hidePicked()
+void AddressPicker::hidePicked(const AddressPick& a)
 {
-    hide();
-    if (parentWidget())
-        new SecondClickEater(this, parentWidget(), m_lastRelease);
+    closeForPick([&] {
+        if (parentWidget())
+            new SecondClickEater(this, parentWidget(), m_lastRelease);
+        emit picked(a);
+    });
 }

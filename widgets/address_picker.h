@@ -1,7 +1,7 @@
 #pragma once
 // The floating address panel: an office list and the tree of its buildings with their rooms
 // and owners (residential offices, rooms read when a building opens) or with its units and
-// their tenants (commercial offices). A click on a room or unit picks it.
+// their tenants (commercial offices). A click on a room or unit picks it, and so does Enter.
 //
 //     auto* p = new AddressPicker(gConn, this);   // hidden
 //     p->setOffices(AddressLookups::offices(gConn, currentIdentity()));
@@ -48,8 +48,9 @@ protected:
     bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
-    // Hides the panel after a pick; the second click of a double click does not reach the window.
-    void hidePicked();
+    // Hides the panel for a pick and hands it over; the second click of a double click does not
+    // reach the window.
+    void hidePicked(const AddressPick& a);
     void officeChosen();
     void loadRooms(QTreeWidgetItem* building);
     void nodeClicked(QTreeWidgetItem* node);

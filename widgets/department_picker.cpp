@@ -19,6 +19,7 @@ DepartmentPicker::DepartmentPicker(QWidget* parent) : PickerPanel(parent)
     layout->addWidget(heading);
     layout->addWidget(tree, 1);
     connect(tree, &QTreeWidget::itemClicked, this, &DepartmentPicker::pick);
+    pickOnEnter(tree, [this] { return pick(); });
     hide();
 }
 
@@ -49,16 +50,19 @@ void DepartmentPicker::openUnder(QWidget* button, QLineEdit* box)
     tree->setFocus(Qt::PopupFocusReason);
 }
 
-void DepartmentPicker::pick()
+bool DepartmentPicker::pick()
 {
     QTreeWidgetItem* node = tree->currentItem();
     if (!isVisible() || !node)
-        return;
+        return false;
     const QString code = DepartmentTree::code(node);
     const QString name = widgets::afterBlank(node->text(0));
+    const QString text = node->text(0);
     QPointer<QLineEdit> box = m_box;
-    hide();
-    if (box)
-        box->setText(node->text(0));
-    emit picked(box, code, name);
+    closeForPick([&] {
+        if (box)
+            box->setText(text);
+        emit picked(box, code, name);
+    });
+    return true;
 }

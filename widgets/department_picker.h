@@ -1,6 +1,6 @@
 #pragma once
 // The department picker: the tree of current departments ("部门选择"); a click on a department
-// writes "code name" into the box it was opened for and closes the picker.
+// (or Enter) writes "code name" into the box it was opened for and closes the picker.
 //
 //     deptPicker = new DepartmentPicker(this);               // a hidden child of the window
 //     deptPicker->load(gConn);                               // reads the departments once
@@ -35,7 +35,7 @@ signals:
     void picked(QLineEdit* box, const QString& code, const QString& name);
 
 private:
-    void pick();
+    bool pick();
     DepartmentTree* m_departments;
     QPointer<QLineEdit> m_box;
 };

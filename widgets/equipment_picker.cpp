@@ -4,7 +4,6 @@
 #include "widgets/text_parts.h"
 #include "platform/treeview.h"
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QStyle>
@@ -36,32 +35,17 @@ TreePickerPanel::TreePickerPanel(const QString& name, const QString& headingText
     v->addLayout(b);
     hide();
     connect(cancelButton, &QPushButton::clicked, this, &QWidget::hide);
-    // 选择 follows the node the mouse or the arrow keys reached.
-    connect(tree, &QTreeWidget::currentItemChanged, this,
-            [this](QTreeWidgetItem* n) { chooseButton->setEnabled(n && pickable(n)); });
-    tree->installEventFilter(this);
-}
-
-bool TreePickerPanel::eventFilter(QObject* o, QEvent* e)
-{
-    if (o == tree && e->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(e)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            // The node the arrow keys moved to, picked as 选择 would.
-            if (chooseButton->isEnabled())
-                chooseButton->click();
-            return true;
-        }
-    }
-    return PickerPanel::eventFilter(o, e);
 }
 
 EquipmentPicker::EquipmentPicker(Connection& c, QWidget* parent, const QString& heading)
     : TreePickerPanel("equipmentPicker", heading, parent), m_conn(c)
 {
     resize(380, 400);
+    // The node the keys or a click make current decides whether 选择 is live.
+    connect(tree, &QTreeWidget::currentItemChanged, this,
+            [this](QTreeWidgetItem* n) { chooseButton->setEnabled(n && TreeView::key(n).startsWith('S')); });
     connect(chooseButton, &QPushButton::clicked, this, [this] { choose(); });
-    connect(tree, &TreeView::DblClick, this, [this] { choose(); });
+    pickOnEnter(tree, [this] { return choose(); });
 }
 
 void EquipmentPicker::load(const QString& deptCode)
@@ -96,13 +80,11 @@ void EquipmentPicker::load(const QString& deptCode)
     chooseButton->setEnabled(false);
 }
 
-bool EquipmentPicker::pickable(const QTreeWidgetItem* n) const { return TreeView::key(n).startsWith('S'); }
-
-void EquipmentPicker::choose()
+bool EquipmentPicker::choose()
 {
     QTreeWidgetItem* n = tree->SelectedItem();
-    if (!n || !pickable(n))
-        return;
+    if (!n || !TreeView::key(n).startsWith('S'))
+        return false;
     EquipmentPick e;
     e.code = beforeBlank(n->text(0));
     e.name = afterBlank(n->text(0));
@@ -117,15 +99,17 @@ void EquipmentPicker::choose()
         p = p->parent();
         e.contractor = p->data(0, ContractorRole).toString();
     }
-    hide();
-    emit picked(e);
+    closeForPick([&] { emit picked(e); });
+    return true;
 }
 
 SuiteFacilityPicker::SuiteFacilityPicker(Connection& c, QWidget* parent)
     : TreePickerPanel("suiteFacilityPicker", QStringLiteral("套内设备选择"), parent), m_conn(c)
 {
     resize(380, 300);
+    connect(tree, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* n) { chooseButton->setEnabled(n != nullptr); });
     connect(chooseButton, &QPushButton::clicked, this, [this] { choose(); });
+    pickOnEnter(tree, [this] { return choose(); });
 }
 
 bool SuiteFacilityPicker::load(const QString& ownerId)
@@ -145,17 +129,18 @@ bool SuiteFacilityPicker::load(const QString& ownerId)
             return false;
         }
     }
-    chooseButton->setEnabled(pickable(tree->currentItem()));
+    chooseButton->setEnabled(false);
     return true;
 }
 
-void SuiteFacilityPicker::choose()
+bool SuiteFacilityPicker::choose()
 {
     QTreeWidgetItem* n = tree->SelectedItem();
     if (!n)
-        return;
+        return false;
     const QString text = n->text(0);
     const int lt = text.indexOf('<');
-    hide();
-    emit picked({TreeView::key(n).mid(1), lt > 0 ? text.left(lt - 1) : text, TreeView::tag(n).toString()});
+    const EquipmentPick e{TreeView::key(n).mid(1), lt > 0 ? text.left(lt - 1) : text, TreeView::tag(n).toString()};
+    closeForPick([&] { emit picked(e); });
+    return true;
 }

@@ -1,7 +1,8 @@
 #pragma once
 // Floating pickers of a piece of equipment: the department's equipment tree (categories,
 // equipment, parts under the equipment they belong to) and an owner's in-suite facilities.
-// Each has 选择 and 取消; 选择 is enabled while a pickable node is selected.
+// Each has 选择 and 取消; 选择 is enabled while a pickable node is current, and Enter or a double
+// click on it chooses it as 选择 does.
 //
 //     auto* p = new EquipmentPicker(gConn, this);   // hidden
 //     p->load(deptCode);
@@ -21,8 +22,7 @@ struct EquipmentPick {
     QString contractor;   // its own, else the nearest whole's
 };
 
-// A heading, a tree and 选择 / 取消 under it. 选择 is enabled while the node the mouse or the
-// arrow keys reached may be picked; Enter then picks it as 选择 does.
+// A heading, a tree and 选择 / 取消 under it.
 class TreePickerPanel : public PickerPanel {
 public:
     TreePickerPanel(const QString& name, const QString& heading, QWidget* parent);
@@ -30,13 +30,8 @@ public:
     TreeView* tree = nullptr;
     QPushButton* chooseButton = nullptr;   // 选择
     QPushButton* cancelButton = nullptr;   // 取消
-
-protected:
-    virtual bool pickable(const QTreeWidgetItem* n) const = 0;
-    bool eventFilter(QObject* o, QEvent* e) override;
 };
 
-// A double click on a piece chooses it as 选择 does.
 class EquipmentPicker : public TreePickerPanel {
     Q_OBJECT
 public:
@@ -44,10 +39,9 @@ public:
     void load(const QString& deptCode);
 signals:
     void picked(const EquipmentPick& e);
-protected:
-    bool pickable(const QTreeWidgetItem* n) const override;
 private:
-    void choose();
+    // Takes the current node; false when it is none to take.
+    bool choose();
     Connection& m_conn;
 };
 
@@ -60,10 +54,9 @@ public:
     QString ownerId() const { return m_owner; }
 signals:
     void picked(const EquipmentPick& e);
-protected:
-    bool pickable(const QTreeWidgetItem* n) const override { return n != nullptr; }
 private:
-    void choose();
+    // Takes the current node; false when it is none to take.
+    bool choose();
     Connection& m_conn;
     QString m_owner;
 };

@@ -89,9 +89,10 @@ MaterialPicker::MaterialPicker(QWidget* parent, const MaterialTreeLook& look) : 
     buttons->addWidget(cancelButton);
     v->addLayout(buttons);
     resize(380, 420);
-    connect(tree, &TreeView::NodeClick, this,
+    connect(tree, &QTreeWidget::currentItemChanged, this,
             [this](QTreeWidgetItem* n) { chooseButton->setEnabled(n && TreeView::key(n).startsWith('C')); });
     connect(chooseButton, &QPushButton::clicked, this, [this] { choose(); });
+    pickOnEnter(tree, [this] { return choose(); });
     connect(cancelButton, &QPushButton::clicked, this, [this] { hide(); });
 }
 
@@ -117,16 +118,16 @@ QString MaterialPicker::categoryOf(const QString& code) const
     return node && node->parent() ? node->parent()->text(0) : QString();
 }
 
-void MaterialPicker::choose()
+bool MaterialPicker::choose()
 {
     QTreeWidgetItem* node = tree->currentItem();
     if (!node || !TreeView::key(node).startsWith('C'))
-        return;
+        return false;
     const int i = node->data(0, MaterialRole).toInt();
     if (i < 0 || i >= m_materials.size())
-        return;
+        return false;
     const MaterialLookups::Material& m = m_materials[i];
     const MaterialPick pick{m.code, m.name, m.spec, m.unit, node->parent() ? node->parent()->text(0) : QString()};
-    hide();
-    emit picked(pick);
+    closeForPick([&] { emit picked(pick); });
+    return true;
 }

@@ -66,7 +66,8 @@ signals:
     void picked(const MaterialPick& m);
 
 private:
-    void choose();
+    // Takes the current material (Enter and a double click too); false on a category or none.
+    bool choose();
     MaterialTreeLook m_look;
     QList<MaterialLookups::Material> m_materials;
 };

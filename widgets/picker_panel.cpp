@@ -1,7 +1,9 @@
 #include "widgets/picker_panel.h"
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QScreen>
+#include <QTreeView>
 
 namespace {
 
@@ -122,6 +124,41 @@ void placeUnder(QWidget* panel, QWidget* button)
     panel->move(under(buttonAt, button->size(), panel->size(), area));
 }
 
+namespace {
+class EnterPicker : public QObject {
+public:
+    EnterPicker(QAbstractItemView* view, std::function<bool()> pick) : QObject(view), m_view(view), m_pick(std::move(pick))
+    {
+        view->installEventFilter(this);
+        connect(view, &QAbstractItemView::doubleClicked, this, [this] { m_pick(); });
+    }
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (o != m_view || e->type() != QEvent::KeyPress)
+            return false;
+        const auto* k = static_cast<QKeyEvent*>(e);
+        if ((k->key() != Qt::Key_Return && k->key() != Qt::Key_Enter) || (k->modifiers() & ~Qt::KeypadModifier))
+            return false;
+        const QModelIndex at = m_view->currentIndex();
+        if (at.isValid() && !m_pick())
+            if (auto* tree = qobject_cast<QTreeView*>(m_view); tree && tree->model()->hasChildren(at))
+                tree->setExpanded(at, !tree->isExpanded(at));
+        return true;
+    }
+
+private:
+    QAbstractItemView* m_view;
+    std::function<bool()> m_pick;
+};
+}
+
+void pickOnEnter(QAbstractItemView* view, std::function<bool()> pickCurrent)
+{
+    new EnterPicker(view, std::move(pickCurrent));
+}
+
 void closeOnEscape(QWidget* w, std::function<void()> close, std::function<QWidget*()> alsoOn)
 {
     new Closer(w, Closer::At::Escape, std::move(close), std::move(alsoOn));
@@ -201,6 +238,29 @@ void PickerPanel::forgetButtonPanels()
         if (w)
             w->removeEventFilter(this);
     m_watched.clear();
+}
+
+void PickerPanel::hideEvent(QHideEvent* e)
+{
+    // The focus inside goes back to the button, not on to whatever follows the panel in its window.
+    if (!m_picking && m_button && m_button->isVisible() && m_button->isEnabled() && isAncestorOf(QApplication::focusWidget()))
+        m_button->setFocus(Qt::OtherFocusReason);
+    QFrame::hideEvent(e);
+}
+
+void PickerPanel::closeForPick(const std::function<void()>& announce)
+{
+    const QPointer<QWidget> button = m_button;
+    const QPointer<PickerPanel> self(this);
+    // Nothing inside keeps the focus, so hiding hands it to nobody; the host may place it.
+    if (QWidget* focused = QApplication::focusWidget(); focused && isAncestorOf(focused))
+        focused->clearFocus();
+    m_picking = true;
+    hide();
+    m_picking = false;
+    announce();
+    if (self && !QApplication::focusWidget() && button && button->isVisible() && button->isEnabled())
+        button->setFocus(Qt::OtherFocusReason);
 }
 
 bool PickerPanel::eventFilter(QObject* o, QEvent* e)

@@ -9,14 +9,23 @@
 // screen), puts it below the button with its left edge on the button's (moved only as far as it
 // must to stay in view: the window it lies in, and the screen), shows it in front with the focus inside, and keeps it open only while the panel the
 // button lies on is shown: closing that panel, or the window, closes the picker. Esc closes it
-// wherever the focus is inside it (or on its button), and the focus goes back to the button.
+// wherever the focus is inside it (or on its button), and the focus goes back to the button; so
+// does a pick, unless the host then puts the focus where its window wants it.
 #include <QFrame>
 #include <QPointer>
 #include <functional>
 
+class QAbstractItemView;
+
 // Places a panel (a child widget, made no larger than the room) or a window (a top-level
 // dialog) under a button as above.
 void placeUnder(QWidget* panel, QWidget* button);
+
+// Enter on the current entry of a pick list or tree picks it as a click does, and so does a
+// double click on an entry: `pickCurrent` takes the view's current entry and answers whether it
+// was one to pick. Enter on a tree's node that is none (a group) opens or closes it instead. The
+// key goes no further than the view.
+void pickOnEnter(QAbstractItemView* view, std::function<bool()> pickCurrent);
 
 // Calls `close` when Esc is pressed in the widget (or one of its children, or on the widget
 // `alsoOn` names at that moment) while it is shown. Lives as long as the widget.
@@ -46,11 +55,17 @@ signals:
 protected:
     // What Esc does: hides the panel. A picker with a cancel of its own runs that instead.
     virtual void dismiss();
+    // Closes the panel for a pick and runs `announce` (emits the picked signal). The focus does
+    // not go on to whatever follows the panel in the window: the host may put it where its window
+    // wants it, and when it does not, it goes back to the button.
+    void closeForPick(const std::function<void()>& announce);
     bool eventFilter(QObject* o, QEvent* e) override;
+    void hideEvent(QHideEvent* e) override;
 
 private:
     void watchButtonPanels();
     void forgetButtonPanels();
     QPointer<QWidget> m_button;
     QList<QPointer<QWidget>> m_watched;   // the button's ancestors inside the picker's parent
+    bool m_picking = false;               // closeForPick() is at work
 };

@@ -51,6 +51,7 @@ StaffPicker::StaffPicker(const QString& headingText, QWidget* parent) : PickerPa
     resize(280, 320);
     connect(closeButton, &QPushButton::clicked, this, [this] { dismiss(); });
     connect(tree, &TreeView::NodeClick, this, [this](QTreeWidgetItem* n) { nodeClicked(n); });
+    pickOnEnter(tree, [this] { return nodeClicked(tree->currentItem()); });
 }
 
 void StaffPicker::setStaff(const QList<StaffPick>& people, const QString& outsideCaption)
@@ -81,12 +82,12 @@ const StaffPick* StaffPicker::personAt(const QTreeWidgetItem* node) const
     return &m_people[i.toInt()];
 }
 
-void StaffPicker::nodeClicked(QTreeWidgetItem* node)
+bool StaffPicker::nodeClicked(QTreeWidgetItem* node)
 {
     const StaffPick* p = personAt(node);
     if (!p)
-        return;
+        return false;
     const StaffPick chosen = *p;
-    hide();
-    emit picked(chosen);
+    closeForPick([&] { emit picked(chosen); });
+    return true;
 }

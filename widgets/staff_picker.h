@@ -1,7 +1,7 @@
 #pragma once
 // A floating tree of people to pick one from: a node per group (an office, a team) with its
 // people under it ("工号 姓名 [岗位]"), and one node for the people outside any group. A click on
-// a person picks him; 关闭 and Esc close the panel without a pick.
+// a person picks him, and so does Enter; 关闭 and Esc close the panel without a pick.
 //
 // The host reads the people through its own store and hands them over, so one picker serves the
 // repairmen of the repair windows and the staff of the subsystems to come:
@@ -51,6 +51,7 @@ signals:
     void picked(const StaffPick& person);
 
 private:
-    void nodeClicked(QTreeWidgetItem* node);
+    // Picks the node's person; false for a group node or none.
+    bool nodeClicked(QTreeWidgetItem* node);
     QList<StaffPick> m_people;
 };

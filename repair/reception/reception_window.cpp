@@ -377,10 +377,10 @@ ReceptionRequest ReceptionWindow::editedRequest() const
     return r;
 }
 
-OrderStore::RequesterTerms ReceptionWindow::requesterTerms(const ReceptionRequest& r) const
+OrderStore::RequesterTerms ReceptionWindow::requesterTerms(const ReceptionRequest& r, std::optional<QString> readKey) const
 {
     const auto office = addressPicker->currentOffice();
-    return {r.ownerId, office && office->commercial, r.place == QStringLiteral("自用部位"), r.warranty, r.paid};
+    return {r.ownerId, office && office->commercial, r.place == QStringLiteral("自用部位"), r.warranty, r.paid, readKey};
 }
 
 RepairOrder::Fields ReceptionWindow::editorFields(const ReceptionRequest& r) const
@@ -463,6 +463,8 @@ void ReceptionWindow::saveNew()
     if (now > 0) {
         workList->setRow(now);
         workList->selectRow(now - workList->FixedRows());
+        // The whole row in view, grown to its content's lines.
+        workList->scrollTo(workList->model()->index(now - workList->FixedRows(), 1));
     }
     showOrder(*saved);
 }
@@ -498,7 +500,8 @@ void ReceptionWindow::saveChanges()
         return;
     WaitCursor wait;
     const ReceptionRequest typed = editedRequest();
-    RepairOrder::Fields f = OrderStore::requesterFields(requesterTerms(typed));
+    // The keys stay as stored unless another requester was picked for the order.
+    RepairOrder::Fields f = OrderStore::requesterFields(requesterTerms(typed, m_read.ownerId));
     f += editorFields(typed);
     std::optional<OrderRow> stored;
     try {

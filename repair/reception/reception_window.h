@@ -100,8 +100,9 @@ private:
     bool acceptEditor();
     // The request as the editor now holds it: the bound fields, the options and the two times.
     ReceptionRequest editedRequest() const;
-    // The requester's key, place, warranty and paid service of a request.
-    OrderStore::RequesterTerms requesterTerms(const ReceptionRequest& r) const;
+    // The requester's key, place, warranty and paid service of a request; of an edit, with the
+    // key as the desk read it.
+    OrderStore::RequesterTerms requesterTerms(const ReceptionRequest& r, std::optional<QString> readKey = {}) const;
     // The columns a new request and an edit both take from the editor, Null where empty.
     RepairOrder::Fields editorFields(const ReceptionRequest& r) const;
     // The editor's texts, keys and ticks; compared with those at the last load or save to learn

@@ -148,8 +148,9 @@ TEST_F(OrderWindowTest, CaptionsSitInTheMiddleOfTheirCellsClearOfTheRules)
     EXPECT_EQ(placed, 10);
 }
 
-// A 维保内容 of many lines prints inside its box, clear of 维保情况 below it; what does not fit is
-// made smaller, then cut with "…".
+// A 维保内容 of many lines prints inside its box, clear of 维保情况 below it, and uses the box's
+// room before its font is made smaller: twenty lines close up and all print, the last ending at
+// the box's foot; forty go down to the smallest font, and what then does not fit is cut with "…".
 TEST_F(OrderWindowTest, AContentOfManyLinesPrintsInsideItsBox)
 {
     plan("YHJH01202612000001", "D01", 0, "2026年12月", {"EQ1"});
@@ -157,12 +158,6 @@ TEST_F(OrderWindowTest, AContentOfManyLinesPrintsInsideItsBox)
     OrderWindow* w = open();
     clickRow(w, 0);
     ui::press(w->viewButton);
-    QStringList paragraphs;
-    for (int i = 1; i <= 40; ++i)
-        paragraphs << QString("第%1项：检查水泵机械密封有无渗漏").arg(i);
-    typeInto(w, Content, paragraphs.join('\n'));
-    dialogs->printerAnswers.enqueue(true);
-    ui::press(w->printButton);
     const double mm = 25.4 / 1440;
     double contentBottom = 0, resultTop = 1e9;
     for (const Box& b : boxes()) {
@@ -171,16 +166,40 @@ TEST_F(OrderWindowTest, AContentOfManyLinesPrintsInsideItsBox)
         if (b.index == Result)
             resultTop = b.top * mm;
     }
-    int lines = 0;
-    QString last;
-    for (const PrintOp& op : w->lastPrintOps())
-        if (op.kind == PrintOp::Text && op.text.startsWith(QStringLiteral("第"))) {
-            ++lines;
-            last = op.text;
-            EXPECT_LE(op.pos.y() + op.size.height(), contentBottom + 0.01) << op.text.toStdString();
-        }
     EXPECT_LT(contentBottom, resultTop);
-    EXPECT_GE(lines, 10);
-    EXPECT_TRUE(last.endsWith(QStringLiteral("…"))) << last.toStdString();
-    EXPECT_TRUE(nfkc(printtest::pdfPages(w->lastPrintFile()).join('\n')).contains(nfkc("第1项：检查水泵机械密封有无渗漏")));
+    for (const int count : {20, 40}) {
+        SCOPED_TRACE(count);
+        QStringList paragraphs;
+        for (int i = 1; i <= count; ++i)
+            paragraphs << QString("第%1项：检查水泵机械密封有无渗漏").arg(i);
+        typeInto(w, Content, paragraphs.join('\n'));
+        dialogs->printerAnswers.enqueue(true);
+        ui::press(w->printButton);
+        QList<PrintOp> lines;
+        for (const PrintOp& op : w->lastPrintOps())
+            if (op.kind == PrintOp::Text && op.text.startsWith(QStringLiteral("第")))
+                lines << op;
+        ASSERT_GE(lines.size(), 2);
+        const double size = lines.first().fontSize;
+        const double em = size * 25.4 / 72;
+        const double pitch = lines[1].pos.y() - lines[0].pos.y();
+        for (const PrintOp& op : lines) {
+            EXPECT_LE(op.pos.y() + op.size.height(), contentBottom + 0.01) << op.text.toStdString();
+            EXPECT_EQ(op.fontSize, size);
+        }
+        EXPECT_GE(pitch, em - 1e-6);   // closed up no further than the characters' height
+        const PrintOp& last = lines.last();
+        if (count == 20) {
+            EXPECT_EQ(lines.size(), 20);
+            EXPECT_GT(size, 5);
+            EXPECT_NEAR(last.pos.y() + last.size.height(), contentBottom, 0.05);
+            EXPECT_EQ(last.text, "第20项：检查水泵机械密封有无渗漏");
+        } else {
+            EXPECT_EQ(size, 5);
+            EXPECT_NEAR(pitch, em, 1e-6);
+            EXPECT_GT(last.pos.y() + pitch + last.size.height(), contentBottom);   // no room for one more
+            EXPECT_TRUE(last.text.endsWith(QStringLiteral("…"))) << last.text.toStdString();
+        }
+        EXPECT_TRUE(nfkc(printtest::pdfPages(w->lastPrintFile()).join('\n')).contains(nfkc("第1项：检查水泵机械密封有无渗漏")));
+    }
 }

@@ -1,10 +1,14 @@
+#include "app/globals.h"
 #include "platform/db.h"
 #include "platform/treeview.h"
 #include "support/db_fixture.h"
 #include "support/ui_actions.h"
+#include "widgets/address_picker.h"
+#include "widgets/department_picker.h"
 #include "widgets/equipment_picker.h"
 #include "widgets/material_picker.h"
 #include "widgets/staff_picker.h"
+#include <QLineEdit>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -164,4 +168,126 @@ TEST_F(PickersTest, TheStaffPickerGroupsPeopleAndPicksOne)
     QTest::keyClick(picker->tree, Qt::Key_Escape);
     EXPECT_FALSE(picker->isVisible());
     EXPECT_EQ(picked.count(), 1);
+}
+
+namespace {
+
+// The keys a user presses to reach a node from where the tree opened: Down, and Right on a
+// closed node on the way (it opens; a lazy building reads its rooms then). The node is found by
+// its text, since a lazy tree makes it only when its branch opens.
+void keysTo(QTreeWidget* tree, const QString& text)
+{
+    for (int i = 0; i < 400; ++i) {
+        QWidget* focused = QApplication::focusWidget();
+        ASSERT_EQ(focused, tree) << "the keys go to " << (focused ? focused->metaObject()->className() : "nothing");
+        QTreeWidgetItem* at = tree->currentItem();
+        if (at && at->text(0).startsWith(text))
+            return;
+        if (at && at->childCount() > 0 && !at->isExpanded()) {
+            const QList<QTreeWidgetItem*> found = tree->findItems(text, Qt::MatchStartsWith | Qt::MatchRecursive);
+            bool onTheWay = found.isEmpty();
+            for (const QTreeWidgetItem* f : found)
+                for (const QTreeWidgetItem* up = f->parent(); up; up = up->parent())
+                    onTheWay = onTheWay || up == at;
+            if (onTheWay) {
+                ui::key(tree, Qt::Key_Right);
+                ASSERT_TRUE(at->isExpanded()) << at->text(0).toStdString();
+                continue;
+            }
+        }
+        ui::key(tree, Qt::Key_Down);
+        ASSERT_NE(tree->currentItem(), at) << "no node " << text.toStdString();
+    }
+    FAIL() << "no node " << text.toStdString();
+}
+
+}
+
+// Every picker of the shared layer picks with the keys: the arrow keys to the entry, Enter to
+// take it (a group opens on Enter instead), as a click does; the picker closes and the focus goes
+// back to its button. The pickers with 选择 take a double click too.
+TEST_F(PickersTest, EveryPickerPicksOnEnterAndGivesTheFocusBackToItsButton)
+{
+    loadDemo({"01", "30", "40"});
+    auto* staff = new StaffPicker("维修人员选择", window.get());
+    staff->setStaff({{"0104", "刘洋", "维修工", "01", "翠湖花园管理处"}, {"0105", "陈伟", "维修工", "02", "锦绣苑管理处"}},
+                    "非项目内维修人员");
+    auto* departments = new DepartmentPicker(window.get());
+    departments->load(gConn);
+    auto* deptBox = new QLineEdit(window.get());
+    auto* addresses = new AddressPicker(gConn, window.get());
+    addresses->setOffices(AddressLookups::offices(gConn, currentIdentity()));
+    auto* equipment = new EquipmentPicker(gConn, window.get());
+    equipment->load("D01");
+    auto* suite = new SuiteFacilityPicker(gConn, window.get());
+    ASSERT_TRUE(suite->load("100001"));
+    auto* materials = new MaterialPicker(window.get());
+    ASSERT_EQ(materials->load(gConn), "");
+
+    ui::activateWindowOf(window.get());
+    QSignalSpy staffPicked(staff, &StaffPicker::picked);
+    QSignalSpy deptPicked(departments, &DepartmentPicker::picked);
+    QSignalSpy addressPicked(addresses, &AddressPicker::picked);
+    QSignalSpy equipmentPicked(equipment, &EquipmentPicker::picked);
+    QSignalSpy suitePicked(suite, &SuiteFacilityPicker::picked);
+    QSignalSpy materialPicked(materials, &MaterialPicker::picked);
+    const struct Case {
+        const char* name;
+        PickerPanel* picker;
+        QTreeWidget* tree;
+        std::function<void()> open;
+        const char* group;   // a node Enter opens and does not pick
+        const char* entry;
+        QSignalSpy* picked;
+        std::function<QString()> took;
+        bool doubleClicks;   // click selects; a double click takes
+    } cases[] = {
+        {"staff", staff, staff->tree, [&] { staff->openUnder(button); }, "锦绣苑管理处", "0105 陈伟", &staffPicked,
+         [&] { return staffPicked.last().at(0).value<StaffPick>().code; }, false},
+        {"department", departments, departments->tree, [&] { departments->openUnder(button, deptBox); }, nullptr,
+         "D02", &deptPicked, [&] { return deptBox->text(); }, false},
+        {"address", addresses, addresses->tree, [&] { addresses->openUnder(button); }, "翠湖花园1幢", "101室 张晓明",
+         &addressPicked, [&] { return addressPicked.last().at(0).value<AddressPick>().ownerKey; }, false},
+        {"equipment", equipment, equipment->tree, [&] { equipment->openUnder(button); }, "02 ", "DT-001-01",
+         &equipmentPicked, [&] { return equipmentPicked.last().at(0).value<EquipmentPick>().name; }, true},
+        {"in-suite facility", suite, suite->tree, [&] { suite->openUnder(button); }, nullptr, "燃气热水器",
+         &suitePicked, [&] { return suitePicked.last().at(0).value<EquipmentPick>().name; }, true},
+        {"material", materials, materials->tree, [&] { materials->openUnder(button); }, "水暖材料", "SN001",
+         &materialPicked, [&] { return materialPicked.last().at(0).value<MaterialPick>().code; }, true},
+    };
+    const QString expected[] = {"0105", "D02 客户服务部", "100001", "1幢1号客梯 曳引机", "燃气热水器", "SN001"};
+    for (int i = 0; i < int(std::size(cases)); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.name);
+        button->setFocus();
+        c.open();
+        ASSERT_TRUE(c.picker->isVisible());
+        // The address panel opens on its office list; Tab goes on to the tree.
+        if (QApplication::focusWidget() != c.tree)
+            ui::key(QApplication::focusWidget(), Qt::Key_Tab);
+        if (c.group) {
+            keysTo(c.tree, QString::fromUtf8(c.group));
+            QTreeWidgetItem* group = c.tree->currentItem();
+            const bool open = group->isExpanded();
+            ui::key(c.tree, Qt::Key_Return);
+            EXPECT_NE(group->isExpanded(), open);
+            EXPECT_TRUE(c.picker->isVisible());
+            EXPECT_EQ(c.picked->count(), 0);
+        }
+        keysTo(c.tree, QString::fromUtf8(c.entry));
+        if (::testing::Test::HasFatalFailure())
+            return;
+        ui::key(c.tree, Qt::Key_Return);
+        ASSERT_EQ(c.picked->count(), 1);
+        EXPECT_EQ(c.took(), expected[i]);
+        EXPECT_FALSE(c.picker->isVisible());
+        EXPECT_EQ(QApplication::focusWidget(), button);
+
+        if (c.doubleClicks) {
+            c.open();
+            ui::doubleClickNode(static_cast<TreeView*>(c.tree), TreeView::key(c.tree->currentItem()));
+            EXPECT_EQ(c.picked->count(), 2);
+            EXPECT_FALSE(c.picker->isVisible());
+        }
+    }
 }

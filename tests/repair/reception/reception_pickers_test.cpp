@@ -104,3 +104,40 @@ TEST_F(ReceptionTest, TheRepairmanListOpensOnTheScreenWithItsEntriesWhole)
         ui::key(picker, Qt::Key_Escape);
     }
 }
+
+// The repairman list takes the keys as the other pick lists do: the arrow keys move, Enter (or a
+// click) picks; the list closes and the focus goes back to the button beside 维修人员, never on
+// to the list's conditions above.
+TEST_F(ReceptionTest, TheRepairmanIsPickedByEnterOrClickAndTheFocusStaysBesideIt)
+{
+    open();
+    w->activateWindow();
+    ReceptionRequestPanel* p = w->requestPanel;
+    click("00000008");
+    RepairmanPicker* picker = w->repairmanPicker;
+    for (const bool byKeys : {false, true}) {
+        SCOPED_TRACE(byKeys ? "Enter" : "click");
+        p->repairmanButton->setFocus();
+        ui::press(p->repairmanButton);
+        ASSERT_TRUE(picker->isVisible());
+        QWidget* focused = QApplication::focusWidget();
+        ASSERT_EQ(focused, picker->list);
+        const QString wanted = byKeys ? "0104 " : "0105 ";
+        if (byKeys) {
+            const auto at = [picker] { return picker->list->currentItem() ? picker->list->currentItem()->text() : QString(); };
+            ui::key(focused, Qt::Key_Home);
+            for (int i = 0; i < picker->list->count() && !at().startsWith(wanted); ++i)
+                ui::key(focused, Qt::Key_Down);
+            ASSERT_TRUE(at().startsWith(wanted));
+            ui::key(focused, Qt::Key_Return);
+        } else {
+            ui::clickItem(picker->list, wanted);
+        }
+        EXPECT_TRUE(picker->isHidden());
+        EXPECT_TRUE(p->repairmanBox->text().startsWith(wanted)) << p->repairmanBox->text().toStdString();
+        EXPECT_EQ(QApplication::focusWidget(), p->repairmanButton)
+            << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "none");
+    }
+    ui::press(p->saveButton);
+    EXPECT_EQ(order("00000008").text(0, "维修人"), "0104");
+}

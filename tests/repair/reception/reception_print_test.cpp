@@ -3,8 +3,12 @@
 #include "../reception_fixture.h"
 #include "platform/clock.h"
 #include "platform/printer.h"
+#include "repair/task_sheet_print_window.h"
 #include "services/print_dialog.h"
+#include <QToolBar>
+#include <QToolButton>
 #include <QFileInfo>
+#include <QPointer>
 #include <QProcess>
 
 namespace {
@@ -32,6 +36,16 @@ protected:
         for (const PrintOp& op : p.ops())
             if (op.job == p.jobCount() && op.kind == PrintOp::Text && !op.text.trimmed().isEmpty())
                 out.append({op.text, QRectF(op.pos, op.size)});
+        return out;
+    }
+    // The font size of each text of the last job.
+    static QHash<QString, double> printedSizes()
+    {
+        Printer& p = PrintControlWindow::printer();
+        QHash<QString, double> out;
+        for (const PrintOp& op : p.ops())
+            if (op.job == p.jobCount() && op.kind == PrintOp::Text)
+                out.insert(op.text, op.fontSize);
         return out;
     }
     static QString pdfText(const QString& pdf)
@@ -81,10 +95,19 @@ TEST_F(ReceptionPrintTest, AContentOfSeveralLinesPrintsInsideItsOwnBox)
                 ++contentLines;
                 EXPECT_LE(texts[i].second.bottom(), feeTop) << texts[i].first.toStdString();
             }
-            for (qsizetype j = 0; j < texts.size(); ++j)
-                if (j != i)
-                    EXPECT_FALSE(texts[i].second.intersects(texts[j].second))
+            for (qsizetype j = 0; j < texts.size(); ++j) {
+                if (j == i)
+                    continue;
+                // The content's own lines may close up, as far as the height of their characters.
+                if (fromContent(texts[j].first) && texts[i].second.left() == texts[j].second.left()) {
+                    const double em = printedSizes().value(texts[i].first) * 25.4 / 72;
+                    EXPECT_GE(std::abs(texts[i].second.top() - texts[j].second.top()), em - 1e-6)
                         << texts[i].first.toStdString() << " / " << texts[j].first.toStdString();
+                    continue;
+                }
+                EXPECT_FALSE(texts[i].second.intersects(texts[j].second))
+                    << texts[i].first.toStdString() << " / " << texts[j].first.toStdString();
+            }
         }
         EXPECT_GE(contentLines, 2);
         const QString page = pdfText(pdf);
@@ -96,6 +119,99 @@ TEST_F(ReceptionPrintTest, AContentOfSeveralLinesPrintsInsideItsOwnBox)
         else
             EXPECT_TRUE(box.contains("...")) << page.toStdString();   // "…" as the extractor reads it
         w->close();
+    }
+}
+
+// The content's box (from 报修内容 down to 预收费用, 9 mm) is used before the print gets smaller:
+// two lines close up and keep the format's 10 pt; three close up and shrink only as far as they
+// must, the last ending at the box's foot; twelve go down to 5 pt and the box holds as many
+// closed-up lines as fit, the last ending with "…".
+TEST_F(ReceptionPrintTest, TheContentUsesItsBoxBeforeItsPrintIsMadeSmaller)
+{
+    const double boxTop = 74, boxFoot = 83;
+    const struct {
+        int lines;
+        double size;   // 0: smaller than 10, larger than 5
+        bool cut;
+    } cases[] = {{2, 10, false}, {3, 0, false}, {12, 5, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.lines);
+        QStringList content;
+        for (int i = 1; i <= c.lines; ++i)
+            content << QString("第%1行：卫生间地漏返水").arg(i);
+        gConn.execute("UPDATE PG派工单 SET 报修内容 = ? WHERE 编号 = ?", {content.join("\r\n"), QString("00000008")});
+        open();
+        click("00000008");
+        printShown();
+        QList<PrintOp> lines;
+        Printer& p = PrintControlWindow::printer();
+        for (const PrintOp& op : p.ops())
+            if (op.job == p.jobCount() && op.kind == PrintOp::Text && op.text.startsWith("第") && op.pos.y() >= boxTop
+                && op.pos.y() < boxFoot)
+                lines << op;
+        ASSERT_GE(lines.size(), 2);
+        const double size = lines.first().fontSize;
+        const double em = size * 25.4 / 72;
+        const double pitch = lines[1].pos.y() - lines[0].pos.y();
+        const PrintOp& last = lines.last();
+        EXPECT_GE(pitch, em - 1e-6);
+        EXPECT_LE(last.pos.y() + last.size.height(), boxFoot + 1e-6);
+        if (c.size > 0)
+            EXPECT_EQ(size, c.size);
+        else
+            EXPECT_TRUE(size > 5 && size < 10) << size;
+        if (!c.cut) {
+            EXPECT_EQ(lines.size(), c.lines);
+            EXPECT_NEAR(last.pos.y() + last.size.height(), boxFoot, 0.05);
+        } else {
+            EXPECT_LT(lines.size(), c.lines);
+            EXPECT_GT(last.pos.y() + pitch + last.size.height(), boxFoot);   // no room for one more
+            EXPECT_TRUE(last.text.endsWith("…")) << last.text.toStdString();
+        }
+        w->close();
+    }
+}
+
+// 打印控制 opens with the focus on 打印 (not in the read-only printer box): Enter prints, Esc
+// cancels without printing.
+TEST_F(ReceptionPrintTest, ThePrintDialogAnswersEnterAndEscape)
+{
+    open();
+    click("00000008");
+    Printer& printer = PrintControlWindow::printer();
+    const struct {
+        const char* name;
+        Qt::Key key;
+        bool prints;
+    } cases[] = {{"Esc", Qt::Key_Escape, false}, {"Enter", Qt::Key_Return, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int jobs = printer.jobCount();
+        QPointer<PrintControlWindow> dialog;
+        QString focusedAt;
+        Forms::setModalHook([&](Form* f) {
+            dialog = dynamic_cast<PrintControlWindow*>(f);
+            if (!dialog)
+                return;
+            dialog->show();
+            dialog->activateWindow();
+            QApplication::processEvents();
+            QWidget* focused = QApplication::focusWidget();
+            focusedAt = focused == dialog->printButton ? "打印" : focused ? focused->metaObject()->className() : "nothing";
+            if (focused)
+                ui::key(focused, c.key);
+        });
+        ui::press(w->requestPanel->printButton);
+        Forms::setModalHook(nullptr);
+        QApplication::processEvents();
+        EXPECT_EQ(focusedAt, "打印");
+        EXPECT_TRUE(!dialog || !dialog->isVisible());
+        EXPECT_EQ(printer.jobCount(), jobs + (c.prints ? 1 : 0));
+        if (c.prints) {
+            EXPECT_TRUE(pdfText(printer.outputFile()).contains("00000008"));
+        }
+        if (dialog)
+            dialog->Unload();
     }
 }
 
@@ -113,4 +229,34 @@ TEST_F(ReceptionPrintTest, EachPrintIsNamedWithItsOwnTime)
     EXPECT_NE(first, again);
     EXPECT_TRUE(QFileInfo::exists(first));
     EXPECT_TRUE(pdfText(again).contains("00000008"));
+}
+
+// The desk's printed files are numbered on, 1, 2, 3 ..., whether the sheet went through the
+// print format or the blank task sheet printed between: no number is skipped.
+TEST_F(ReceptionPrintTest, PrintedFilesAreNumberedWithoutAGap)
+{
+    open();
+    click("00000008");
+    auto numberOf = [](const QString& file) {
+        const QString name = QFileInfo(file).completeBaseName();
+        return name.section('-', -1).toInt();
+    };
+    QStringList files;
+    files << printShown() << printShown();
+    ui::press(w->requestPanel->printBlankButton);
+    auto* sheet = Forms::instance<TaskSheetPrintWindow>();
+    ASSERT_NE(sheet, nullptr);
+    QWidget* sheetPrint = nullptr;
+    for (QAction* a : sheet->toolbar->actions())
+        if (a->text() == "打印")
+            sheetPrint = sheet->toolbar->widgetForAction(a);
+    ASSERT_NE(sheetPrint, nullptr);
+    ui::press(qobject_cast<QToolButton*>(sheetPrint));
+    files << sheet->lastOutputFile();
+    sheet->Unload();
+    files << printShown();
+    for (const QString& f : files)
+        ASSERT_TRUE(QFileInfo::exists(f)) << f.toStdString();
+    for (int i = 1; i < files.size(); ++i)
+        EXPECT_EQ(numberOf(files[i]), numberOf(files[0]) + i) << files.join("\n").toStdString();
 }

@@ -36,6 +36,8 @@ protected:
 };
 }
 
+// A new request keeps the household only on its own premises; an edit stores the household
+// picked for it whatever the place.
 TEST_F(ReceptionTermsTest, NewAndChangedRequestsStoreKeyAndPaymentAlike)
 {
     const struct Case {
@@ -67,13 +69,48 @@ TEST_F(ReceptionTermsTest, NewAndChangedRequestsStoreKeyAndPaymentAlike)
         const Stored changed = stored("00000008");
         EXPECT_TRUE(dialogs->messages.isEmpty()) << dialogs->last().toStdString();
 
+        EXPECT_EQ(added.owner.isNull(), c.owner.isNull());
+        EXPECT_EQ(added.owner.toString(), c.owner.toString());
+        EXPECT_EQ(changed.owner.toString(), "100001");
         for (const Stored& s : {added, changed}) {
-            EXPECT_EQ(s.owner.isNull(), c.owner.isNull());
-            EXPECT_EQ(s.owner.toString(), c.owner.toString());
             EXPECT_TRUE(s.customer.isNull());
             EXPECT_FALSE(s.paid.isNull());
             EXPECT_EQ(s.paid.toInt(), c.paid.toInt());
         }
         number = QString("%1").arg(number.toInt() + 1, 8, 10, QChar('0'));
+    }
+}
+
+// An edit of a request not on its owner's own premises (or whose place was never stored) keeps
+// the household's ZH_ID and the tenant's 客户编号 as stored when only the telephone changed.
+TEST_F(ReceptionTermsTest, AnEditKeepsTheKeysWhateverThePlace)
+{
+    using testorders::null;
+    const struct Case {
+        const char* number;
+        QVariant place, office, owner, customer;
+    } cases[] = {
+        {"00000011", QString("公共部位"), QString("01"), QString("100002"), null()},
+        {"00000012", QString("楼道照明"), QString("01"), QString("100002"), null()},
+        {"00000013", null(), QString("01"), QString("100002"), null()},
+        {"00000014", QString("公共部位"), QString("03"), null(), QString("K0002")},
+        {"00000015", QString("公共部位"), QString("03"), QString("100004"), QString("K0001")},
+        {"00000016", QString("自用部位"), QString("01"), QString("100002"), QString("K0001")},
+    };
+    for (const Case& c : cases)
+        add(c.number, {{"报修部位", c.place}, {"管理处", c.office}, {"ZH_ID", c.owner}, {"客户编号", c.customer}});
+    open();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.number);
+        click(c.number);
+        typeInto(w->requestPanel->phoneBox, "0571-86009999");
+        ui::press(w->requestPanel->saveButton);
+        EXPECT_TRUE(dialogs->messages.isEmpty()) << dialogs->last().toStdString();
+        const Stored s = stored(c.number);
+        EXPECT_EQ(order(c.number).text(0, "联系电话"), "0571-86009999");
+        EXPECT_EQ(s.owner.isNull(), c.owner.isNull());
+        EXPECT_EQ(s.owner.toString(), c.owner.toString());
+        EXPECT_EQ(s.customer.isNull(), c.customer.isNull());
+        EXPECT_EQ(s.customer.toString(), c.customer.toString());
     }
 }

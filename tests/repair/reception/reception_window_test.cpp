@@ -559,7 +559,7 @@ TEST_F(ReceptionTest, EditStoresThePlaceOfTheChosenOptionAndWarranty)
     EXPECT_EQ(o.text(0, "报修部位"), "公共部位");
     EXPECT_EQ(o.toInt(0, "费用自理"), 0);
     EXPECT_FALSE(o.isNull(0, "费用自理"));
-    EXPECT_TRUE(o.isNull(0, "ZH_ID"));   // common parts belong to no household
+    EXPECT_EQ(o.text(0, "ZH_ID"), "100003");   // an edit keeps the household whatever the place
     EXPECT_EQ(o.text(0, "室ID"), "10201");   // untouched: no address picked
     EXPECT_EQ(w->workList->TextMatrix(rowOf("00000008"), 8), "主卧墙面渗水严重");
     EXPECT_EQ(w->workList->TextMatrix(rowOf("00000008"), 21), "是");
@@ -965,4 +965,28 @@ TEST_F(ReceptionTest, ViewShowsAnOrdersWholeLife)
     EXPECT_EQ(view->values(2)->toolTip(), "预约时间不是有效的日期时间：2026-12-32 10:00");
     EXPECT_EQ(view->values(19)->toolTip(), "到达时间不是有效的日期时间：2026-02-30 08:00");
     EXPECT_EQ(view->values(8)->toolTip(), "");
+}
+
+// A request saved into a long list shows whole at the list's foot: its row, grown to the lines
+// of its content, is scrolled fully into view.
+TEST_F(ReceptionTest, ANewRequestShowsWholeAtTheFootOfTheList)
+{
+    for (int i = 20; i < 60; ++i)
+        add(QString("%1").arg(i, 8, 10, QChar('0')), {{"报修内容", "厨房下水道堵塞"}});
+    open();
+    ReceptionRequestPanel* p = w->requestPanel;
+    ui::press(p->newButton);
+    typeInto(p->requesterBox, "丁一");
+    typeInto(p->contentBox, "水管爆裂\n地面积水\n需要关闸\n楼下天花板渗水");
+    ui::press(p->saveButton);
+    ASSERT_TRUE(dialogs->messages.isEmpty()) << dialogs->last().toStdString();
+    QApplication::processEvents();
+    FlexGrid* g = w->workList;
+    const int row = rowOf(p->numberBox->text());
+    ASSERT_EQ(row, g->Rows() - 1);
+    const QRect cell = g->cellRect(row, 8);
+    EXPECT_GT(cell.height(), g->cellRect(row - 1, 8).height());   // grown to its lines
+    EXPECT_GE(cell.top(), 0);
+    EXPECT_LE(cell.bottom(), g->viewport()->height() - 1)
+        << "row " << cell.top() << ".." << cell.bottom() << " in " << g->viewport()->height();
 }
