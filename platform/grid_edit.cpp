@@ -1,10 +1,12 @@
 #include "platform/grid_edit.h"
 #include "platform/input_limits.h"
+#include "platform/box_notice.h"
 #include "platform/clock.h"
 #include "platform/flexgrid.h"
 #include <QAction>
 #include <QCalendarWidget>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPixmap>
@@ -50,7 +52,8 @@ QColor cellTextColor(const FlexGrid* grid, int row, int col)
 namespace {
 // A date's shape: "yyyy-MM-dd" and its beginnings, the month and the day also of one digit. A
 // digit typed on past the year or the month begins the next part, so "20260230" comes out as
-// "2026-02-30"; "/" and "." are taken for "-". Any other key does not go in. Whether the date
+// "2026-02-30"; "/" and "." are taken for "-". A part may stand empty between its dashes (a
+// Backspace emptied it, the next digits fill it). Any other key does not go in. Whether the date
 // is a day of the calendar is left to the check.
 class DateShape : public QValidator {
 public:
@@ -81,8 +84,8 @@ public:
                 }
                 out += ch;
                 ++digits;
-            } else if (ch == '-' || ch == '/' || ch == '.') {
-                if (part == 2 || digits == 0)
+            } else if (isDateSeparator(ch)) {
+                if (part == 2)
                     return Invalid;
                 out += '-';
                 ++part;
@@ -95,6 +98,7 @@ public:
         pos = int(qMin(at, out.size()));
         return Acceptable;
     }
+    static bool isDateSeparator(QChar ch) { return ch == '-' || ch == '/' || ch == '.'; }
 };
 
 // The drop-down arrow of the style, as a drop-down list draws it.
@@ -152,6 +156,75 @@ void GridEditKit::setDateEditor(QLineEdit* box)
     QAction* drop = box->addAction(dropArrow(box), QLineEdit::TrailingPosition);
     drop->setToolTip(QStringLiteral("选择日期"));
     connect(drop, &QAction::triggered, this, [this] { openCalendar(); });
+    // Backspace and typed dashes are the kit's (after the cell editor's own filter was put on,
+    // so that this one sees the keys first); what the shape refuses is told beside the box.
+    box->installEventFilter(this);
+    connect(box, &QLineEdit::inputRejected, this, [this] { refuseDateKey(); });
+}
+
+QString GridEditKit::headerLabel(int col) const
+{
+    // The header as it reads, without the blanks that lay it out.
+    QString label = m_grid->TextMatrix(0, col);
+    label.remove(QRegularExpression(QStringLiteral("\\s+")));
+    return label;
+}
+
+void GridEditKit::refuseDateKey()
+{
+    if (!m_date->isOpen())
+        return;
+    showBoxNotice(m_dateBox, headerLabel(m_date->col()) + QStringLiteral("只能按“年-月-日”输入，如 2026-12-13"));
+}
+
+bool GridEditKit::eventFilter(QObject* o, QEvent* e)
+{
+    if (o != m_dateBox || e->type() != QEvent::KeyPress || !m_date->isOpen())
+        return QObject::eventFilter(o, e);
+    auto* k = static_cast<QKeyEvent*>(e);
+    if (k->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+        return false;
+    const QString text = m_dateBox->text();
+    if (k->key() == Qt::Key_Backspace) {
+        if (m_dateBox->hasSelectedText())
+            return false;
+        // The digit before the cursor goes, over the dashes right before it; the dashes stay
+        // where they part the digits after it, and go when nothing follows them.
+        qsizetype digit = m_dateBox->cursorPosition();
+        while (digit > 0 && DateShape::isDateSeparator(text[digit - 1]))
+            --digit;
+        if (digit == 0)
+            return false;
+        --digit;
+        qsizetype end = digit + 1;
+        qsizetype rest = end;
+        while (rest < text.size() && DateShape::isDateSeparator(text[rest]))
+            ++rest;
+        if (rest == text.size())
+            end = rest;
+        // Trailing dashes before the digit go with it: "2026-0" → "2026".
+        while (end == text.size() && digit > 0 && DateShape::isDateSeparator(text[digit - 1]))
+            --digit;
+        m_dateBox->setSelection(int(digit), int(end - digit));
+        m_dateBox->del();
+        return true;
+    }
+    // A dash goes in after a digit only: a part is never begun empty by a key.
+    if (k->text().size() == 1 && DateShape::isDateSeparator(k->text()[0])) {
+        qsizetype at = m_dateBox->cursorPosition();
+        qsizetype after = at;
+        if (m_dateBox->hasSelectedText()) {
+            at = m_dateBox->selectionStart();
+            after = at + m_dateBox->selectedText().size();
+        }
+        const bool digitBefore = at > 0 && text[at - 1].isDigit();
+        const bool dashAfter = after < text.size() && DateShape::isDateSeparator(text[after]);
+        if (!digitBefore || dashAfter) {
+            refuseDateKey();
+            return true;
+        }
+    }
+    return false;
 }
 
 void GridEditKit::openCalendar()
@@ -178,6 +251,9 @@ void GridEditKit::openCalendar()
     const QPoint below = m_dateBox->mapToGlobal(QPoint(0, m_dateBox->height()));
     m_calendar->move(below);
     m_calendar->show();
+    // The calendar takes the focus as it opens: a first click on a day would otherwise take it
+    // from the date box by the mouse, which leaves the cell with the date it had before the pick.
+    m_calendar->setFocus(Qt::PopupFocusReason);
 }
 
 const GridColumn* GridEditKit::column(int col) const
@@ -279,7 +355,9 @@ QString GridEditKit::check(int row, const QList<int>& workedOut) const
             if (const QString refused = c.refusal ? c.refusal(t) : QString(); !refused.isEmpty())
                 return c.invalid.isEmpty() ? refused : c.invalid;
             double v = 0;
-            if (!gridedit::parseNumber(t, &v) || (c.nonZero && v == 0))
+            if (!gridedit::parseNumber(t, &v))
+                return c.invalid.isEmpty() ? headerLabel(c.col) + QStringLiteral("只能输入数字和小数点") : c.invalid;
+            if (c.nonZero && v == 0)
                 return invalid;
             break;
         }

@@ -48,7 +48,8 @@ struct GridColumn {
     CellKind kind = CellKind::Text;
     // Shown when the cell is empty at save; empty: the cell may stay empty.
     QString required;
-    // Shown when the cell holds text that is not of its kind; empty: the required message.
+    // Shown when the cell holds text that is not of its kind; empty: the required message (a
+    // number cell: "<header>只能输入数字和小数点").
     QString invalid;
     // A number cell must not be zero (a price of 0 is no price).
     bool nonZero = false;
@@ -77,8 +78,11 @@ public:
     // The editor of text and number cells, and of date cells. The date editor takes a date's
     // shape only ("yyyy-MM-dd", the dashes put in as the digits come) and keeps
     // what is typed, a day the calendar has not got (2026-02-30) too, however often its cell is
-    // opened: check() refuses that with the column's message. A calendar button beside the text
-    // picks a day.
+    // opened: check() refuses that with the column's message. Backspace takes the digit before
+    // the cursor, over a dash right before it; the dashes keep their places between the digits
+    // left ("2026-02-04" → "2026-0-04" → "2026--04", filled by the next digits) and go when
+    // nothing follows them. A key or paste it does not take is told beside it ("执行日期只能按
+    // “年-月-日”输入，如 2026-12-13"). A calendar button beside the text picks a day.
     void setTextEditor(QLineEdit* box);
     void setDateEditor(QLineEdit* box);
     GridCellEditor* textEditor() const { return m_text; }
@@ -105,7 +109,9 @@ public:
     void cancel();
 
     // The first message of a column that refuses the row's cells, in the order the columns were
-    // described; empty when the row may be written. `workedOut`: columns the window fills in
+    // described; empty when the row may be written. A number cell that holds no number is told
+    // so under its header ("数量只能输入数字和小数点", as its keys are), unless the column has its
+    // own `invalid` message. `workedOut`: columns the window fills in
     // this row itself (a share's amount worked out from its percentage): not held to their rule.
     QString check(int row, const QList<int>& workedOut = {}) const;
     QDate date(int row, int col) const;
@@ -127,8 +133,15 @@ public:
     // Removes a data row and numbers the rows after it again in `numberCol` (-1: none).
     void removeRow(int row, int numberCol = 0);
 
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override;
+
 private:
     void openCalendar();
+    // A key or paste the date editor does not take: told beside it, naming the column.
+    void refuseDateKey();
+    // A column's header as it reads on screen, without the blanks that lay it out.
+    QString headerLabel(int col) const;
 
     FlexGrid* m_grid;
     QList<GridColumn> m_columns;

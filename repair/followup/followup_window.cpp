@@ -32,6 +32,7 @@
 #include <QRadioButton>
 #include <QStatusBar>
 #include <QTextDocument>
+#include <QTextLayout>
 #include <QVBoxLayout>
 #include <QtMath>
 
@@ -356,6 +357,8 @@ void FollowUpWindow::buildVisitPanel()
     v->addWidget(answerGrid, 1);
     opinionEditor = new QPlainTextEdit(answerGrid->viewport());
     opinionEditor->setObjectName("opinionEditor");
+    // Tab leaves it (eventFilter) rather than typing a tab into the opinion.
+    opinionEditor->installEventFilter(this);
     opinionEditor->hide();
     answerEditor = new QLineEdit(answerGrid->viewport());
     answerEditor->setObjectName("answerEditor");
@@ -422,6 +425,16 @@ bool FollowUpWindow::eventFilter(QObject* o, QEvent* e)
         auto* k = static_cast<QKeyEvent*>(e);
         if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
             searchNumber();
+            return true;
+        }
+    }
+    // Tab leaves the opinion's cells as a click elsewhere does: the editor closes on what it
+    // holds and the grid has the focus (the grid's own Tab would only move its current cell).
+    if (o == opinionEditor && e->type() == QEvent::KeyPress) {
+        auto* k = static_cast<QKeyEvent*>(e);
+        if ((k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab) && !(k->modifiers() & Qt::ControlModifier)) {
+            closeEditors();
+            answerGrid->setFocus(Qt::TabFocusReason);
             return true;
         }
     }
@@ -610,17 +623,61 @@ void FollowUpWindow::answerClicked()
         g->placeEditor(answerEditor, r, QAnswer);
     } else if (c == QOpinion) {
         m_editRow = first;
-        const QSignalBlocker quiet(opinionEditor);
-        opinionEditor->setPlainText(clicked->opinionEntered ? clicked->opinion : QString());
+        {
+            const QSignalBlocker quiet(opinionEditor);
+            opinionEditor->setPlainText(clicked->opinionEntered ? clicked->opinion : QString());
+        }
         g->placeEditor(opinionEditor, first, QOpinion);
-        // Over the question's rows, and never lower than one line of text with the editor's
-        // frame and margins: a question of one row is lower than that.
-        QRect over = g->cellRect(first, QOpinion).united(g->cellRect(last, QOpinion));
-        const int oneLine = opinionEditor->fontMetrics().lineSpacing()
-            + 2 * (qCeil(opinionEditor->document()->documentMargin()) + opinionEditor->frameWidth()) + 2;
-        over.setHeight(qMax(over.height(), oneLine));
-        opinionEditor->setGeometry(over);
+        fitOpinionEditor();
     }
+}
+
+namespace {
+// The height the lines of a plain text take at `width`, wrapped as a plain text editor wraps them.
+int wrappedHeight(const QString& text, const QFont& font, qreal width)
+{
+    qreal height = 0;
+    for (const QString& paragraph : text.split('\n')) {
+        QTextLayout layout(paragraph, font);
+        QTextOption wrap;
+        wrap.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        layout.setTextOption(wrap);
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLeadingIncluded(true);
+            line.setLineWidth(width);
+            height += line.height();
+        }
+        layout.endLayout();
+    }
+    return qCeil(height);
+}
+}
+
+void FollowUpWindow::fitOpinionEditor()
+{
+    const AnswerLine* at = m_answers->lineAt(m_editRow);
+    if (!at || opinionEditor->isHidden())
+        return;
+    FlexGrid* g = answerGrid;
+    int last = m_editRow;
+    while (m_answers->lineAt(last + 1) && m_answers->lineAt(last + 1)->group == at->group)
+        ++last;
+    // Over the question's rows, and as high as its whole text (one line at the least) with the
+    // editor's frame and margins, so that nothing it holds is out of sight; within the grid's
+    // view, where it scrolls.
+    QRect over = g->cellRect(m_editRow, QOpinion).united(g->cellRect(last, QOpinion));
+    QPlainTextEdit* e = opinionEditor;
+    const qreal margin = e->document()->documentMargin();
+    const int around = 2 * (qCeil(margin) + e->frameWidth()) + 2;
+    const int text = wrappedHeight(e->toPlainText(), e->font(), over.width() - 2 * e->frameWidth() - 2 * margin);
+    over.setHeight(qMax(over.height(), qMax(text, e->fontMetrics().lineSpacing()) + around));
+    const int room = g->viewport()->height();
+    if (over.bottom() >= room)
+        over.moveBottom(room - 1);
+    if (over.top() < 0)
+        over.setTop(0);
+    e->setGeometry(over);
 }
 
 void FollowUpWindow::opinionTyped()
@@ -628,6 +685,7 @@ void FollowUpWindow::opinionTyped()
     const Line* at = m_answers->lineAt(m_editRow);
     if (!at)
         return;
+    fitOpinionEditor();
     const qint64 group = at->group;
     for (int i = m_answers->rowOf(group); m_answers->lineAt(i) && m_answers->lineAt(i)->group == group; ++i) {
         Line l = *m_answers->lineAt(i);

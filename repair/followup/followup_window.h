@@ -135,6 +135,8 @@ private:
     void openVisit();
     void answerClicked();
     void opinionTyped();
+    // The opinion editor over its question's cells, grown to show the whole text it holds.
+    void fitOpinionEditor();
     void answerTyped();
     void closeEditors();
     // Every answer back to the questionnaire as loaded: boxes empty, free answers and opinions gone.

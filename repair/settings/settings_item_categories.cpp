@@ -177,7 +177,9 @@ void ItemCategorySettingsWindow::save()
             showSelectedCategory();
             return;
         }
-        if (found != id) {
+        // A saved category keeps its code: another one under it is no save; none is one deleted
+        // meanwhile, which the guarded update finds and tells.
+        if (found != 0 && found != id) {
             MsgBox("保存失败");
             return;
         }
@@ -244,10 +246,14 @@ void ItemCategorySettingsWindow::refuseStale(DeskSave outcome)
         else
             delete categoryList->takeItem(i--);
     }
-    if (found)
+    if (found) {
         m_editor.show(Mode::Editing, now);
-    else
-        m_editor.showNew(categoryList->count() == 0 ? Mode::Adding : Mode::Deleted);
+        return;
+    }
+    // As after a delete here: nothing selected, nothing shown.
+    categoryList->setCurrentRow(-1);
+    categoryList->clearSelection();
+    m_editor.showNew(categoryList->count() == 0 ? Mode::Adding : Mode::Deleted);
 }
 
 REGISTER_MENU_WINDOW("维修项目类别设置", ItemCategorySettingsWindow);

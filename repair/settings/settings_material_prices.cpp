@@ -1,6 +1,7 @@
 #include "repair/settings/settings_material_prices.h"
 #include "app/common.h"
 #include "app/globals.h"
+#include "app/money.h"
 #include "platform/clock.h"
 #include "platform/db.h"
 #include "platform/flexgrid.h"
@@ -15,6 +16,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QVBoxLayout>
 
 using namespace repairsettings;
@@ -28,6 +30,25 @@ enum {
     colNo = 0, colCategory = 1, colCode = 2, colName = 3, colModel = 4, colUnit = 5,
     colMethod = 6, colPrice = 7, colDate = 8, colAccount = 9, colId = 10
 };
+
+// Whether a number as typed (digits and a point) lies past the program's limit for numbers,
+// 9999999999999.99; worked out on the digits, exact however many there are.
+bool beyondTheLimit(const QString& number)
+{
+    const QString t = number.trimmed();
+    if (t.startsWith('-'))
+        return false;
+    const qsizetype point = t.indexOf('.');
+    QString whole = point < 0 ? t : t.left(point);
+    whole.remove(QRegularExpression(QStringLiteral("^[+0]+")));
+    QString part = point < 0 ? QString() : t.mid(point + 1);
+    while (part.endsWith('0'))
+        part.chop(1);
+    const QString most = QString(13, QChar('9'));
+    if (whole.size() != most.size())
+        return whole.size() > most.size();
+    return whole == most && part > QStringLiteral("99");
+}
 
 }
 
@@ -58,7 +79,7 @@ MaterialPriceSettingsWindow::MaterialPriceSettingsWindow()
         {.header = "计价方式", .width = 1500, .text = [](const MaterialPrice& p) { return p.method; },
          .kind = CellKind::Choice, .read = [](MaterialPrice& p, const QString& t) { p.method = t; },
          .required = "请确定计价方式", .choices = {kFixed, kRatio}},
-        {.header = "牌价（比例）", .width = 1200, .align = flexAlignRightCenter,
+        {.header = settingsstore::kMaterialPriceLabel, .width = 1200, .align = flexAlignRightCenter,
          .text = [](const MaterialPrice& p) { return widgets::storedNumberText(p.price); },
          .kind = CellKind::Number, .read = [](MaterialPrice& p, const QString& t) { parseNumber(t, &p.price); },
          .required = "请确定牌价（比例）"},
@@ -389,6 +410,13 @@ void MaterialPriceSettingsWindow::save()
         return;
     if (const QString refused = m_lines->check(row); !refused.isEmpty()) {
         MsgBox(refused);
+        return;
+    }
+    // A price or ratio typed stays within the program's limit; one stored before stays as it is.
+    const MaterialPrice* shown = m_lines->lineAt(row);
+    if (const QString typed = m_kit->text(row, colPrice);
+        (!shown || typed != widgets::storedNumberText(shown->price)) && beyondTheLimit(typed)) {
+        MsgBox(Money::refusal(settingsstore::kMaterialPriceLabel, Money::Fault::Beyond));
         return;
     }
     MaterialPrice p = m_lines->edited(row);

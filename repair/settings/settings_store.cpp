@@ -1,6 +1,7 @@
 #include "repair/settings/settings_store.h"
 #include "repair/lookups.h"
 #include "app/globals.h"
+#include "app/money.h"
 #include "platform/db.h"
 #include <cmath>
 
@@ -327,9 +328,19 @@ QList<MaterialPrice> materialPrices(Connection& db, const QString& office)
         db.query(QString::fromUtf8(kMaterialPriceSelect) + " AND 管理处 = ? ORDER BY ID", {office}));
 }
 
+namespace {
+void requireMaterialPrice(double price)
+{
+    if (!std::isfinite(price) || price > double(Money::kMostCents) / 100)
+        throw DbError(Money::refusal(QString::fromUtf8(kMaterialPriceLabel), Money::Fault::Beyond), QString(),
+                      DbErrorKind::InputRefused);
+}
+}
+
 qint64 insertMaterialPrice(Connection& db, const QString& office, const MaterialPrice& p, const QDateTime& now,
                            const QString& user)
 {
+    requireMaterialPrice(p.price);
     return db.insert("PG有偿服务材料牌价",
                      {{"管理处", office}, {"材料编号", p.code}, {"材料名称", p.name}, {"规格型号", textOrNull(p.model)},
                       {"单位", textOrNull(p.unit)}, {"计价方式", p.method}, {"牌价", p.price}, {"执行日期", p.date},
@@ -339,6 +350,8 @@ qint64 insertMaterialPrice(Connection& db, const QString& office, const Material
 DeskSave updateMaterialPrice(Connection& db, const MaterialPrice& read, const MaterialPrice& p, const QDateTime& now,
                              const QString& user)
 {
+    if (p.price != read.price)
+        requireMaterialPrice(p.price);
     return saveAsRead<MaterialPrice>(db, "PG有偿服务材料牌价", "ID", read.id, read, [&] { return materialPrice(db, read.id); }, [&] {
         db.execute("UPDATE PG有偿服务材料牌价 SET 计价方式 = ?, 牌价 = ?, 执行日期 = ?, 毛利对应科目编号 = ?,"
                    " UpdateDate = ?, CzyDH = ? WHERE ID = ?",

@@ -116,6 +116,10 @@ struct MaterialPrice {
     ImpossibleTimes impossibleTimes;   // stored dates that are no real date, by column
     bool operator==(const MaterialPrice&) const = default;
 };
+// 牌价 as the window names it: a price or a ratio is a number no larger than the program's
+// limit, 9999999999999.99. The insert, and an update that changes it, refuse one past it with
+// "牌价（比例）不能超过9999999999999.99" (DbError of the kind InputRefused) before anything is written.
+inline constexpr const char* kMaterialPriceLabel = "牌价（比例）";
 // The open prices of an office, in the order they were added.
 QList<MaterialPrice> materialPrices(Connection& db, const QString& office);
 // An open price by id (an ended one counts as gone).

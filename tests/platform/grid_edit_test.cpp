@@ -1,6 +1,8 @@
 #include "platform/clock.h"
 #include "platform/flexgrid.h"
 #include "platform/grid_edit.h"
+#include "support/db_fixture.h"
+#include "support/ui_actions.h"
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QToolButton>
@@ -11,15 +13,20 @@
 namespace {
 enum { colNo = 0, colPrice = 1, colStart = 2, colEnd = 3, colMethod = 4, colCode = 5, colRemark = 6 };
 
-class GridEditTest : public testing::Test {
+// The scripted handler records the notices told beside the editors.
+class GridEditTest : public UiTest {
 protected:
     void SetUp() override
     {
+        UiTest::SetUp();
         Clock::setFixed(QDateTime(QDate(2026, 12, 13), QTime(10, 0)));
         grid.setCols(7);
         grid.setRows(1);
         grid.setFixedRows(1);
         grid.setFixedCols(1);
+        const char* headers[] = {"序", "单    价", "执行日期", "终止日期", "计价方式", "材料", "备注"};
+        for (int c = 0; c < 7; ++c)
+            grid.setTextMatrix(0, c, headers[c]);
         grid.resize(800, 300);
         grid.show();
         kit = new GridEditKit(&grid, {
@@ -33,7 +40,11 @@ protected:
         kit->setTextEditor(&text);
         kit->setDateEditor(&date);
     }
-    void TearDown() override { Clock::reset(); }
+    void TearDown() override
+    {
+        Clock::reset();
+        UiTest::TearDown();
+    }
 
     void fill(int row, const QStringList& cells)
     {
@@ -75,8 +86,12 @@ TEST_F(GridEditTest, CheckGivesTheFirstRefusalInTheOrderDescribed)
         {{"1", "", "", "", "", "DQ001", ""}, "请确定计价方式"},
         {{"1", "", "", "", "比例", "DQ001", ""}, "请确定计价方式"},
         {{"1", "", "2026-12-01", "", "固定牌价", "DQ001", ""}, "请输入单价"},
-        {{"1", "12abc", "2026-12-01", "", "固定牌价", "DQ001", ""}, "请输入单价"},
-        {{"1", "1-2", "2026-12-01", "", "固定牌价", "DQ001", ""}, "请输入单价"},
+        // A number cell that holds no number is told so, under its header as it reads.
+        {{"1", "12abc", "2026-12-01", "", "固定牌价", "DQ001", ""}, "单价只能输入数字和小数点"},
+        {{"1", "1-2", "2026-12-01", "", "固定牌价", "DQ001", ""}, "单价只能输入数字和小数点"},
+        {{"1", "12,345.67", "2026-12-01", "", "固定牌价", "DQ001", ""}, "单价只能输入数字和小数点"},
+        {{"1", "1e20", "2026-12-01", "", "固定牌价", "DQ001", ""}, "单价只能输入数字和小数点"},
+        {{"1", "１２３", "2026-12-01", "", "固定牌价", "DQ001", ""}, "单价只能输入数字和小数点"},
         {{"1", "0", "2026-12-01", "", "固定牌价", "DQ001", ""}, "请输入单价"},
         {{"1", "5", "", "", "固定牌价", "DQ001", ""}, "请输入执行日期"},
         {{"1", "5", "2026-02-30", "", "固定牌价", "DQ001", ""}, "请输入执行日期"},
@@ -215,23 +230,128 @@ TEST_F(GridEditTest, DateEditorShowsTheWholeDateInANarrowColumnAndPicksFromItsCa
     date.end(false);
     EXPECT_EQ(date.cursorPositionAt(QPoint(1, date.height() / 2)), 0);
 
-    // The calendar button beside the text opens on the box's date; a day clicked is written into
-    // the box, and Enter takes it into the cell.
+    // The calendar button beside the text opens on the box's date; a day clicked with the mouse
+    // is written into the box, the first time as every time, and Enter takes it into the cell.
     auto* button = date.findChild<QToolButton*>();
     ASSERT_NE(button, nullptr);
-    button->click();
+    ui::press(button);
     auto* calendar = date.findChild<QCalendarWidget*>();
     ASSERT_NE(calendar, nullptr);
     EXPECT_TRUE(calendar->isVisible());
     EXPECT_TRUE(date.isVisible());
     EXPECT_EQ(calendar->selectedDate(), QDate(2026, 2, 2));
-    emit calendar->clicked(QDate(2026, 2, 17));
-    EXPECT_FALSE(calendar->isVisible());
-    EXPECT_TRUE(date.isVisible());
-    EXPECT_EQ(date.text(), "2026-02-17");
-    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
-    QApplication::sendEvent(&date, &enter);
-    EXPECT_EQ(grid.TextMatrix(1, colStart), "2026-02-17");
+    ui::key(calendar, Qt::Key_Escape);
+    for (const QDate day : {QDate(2026, 2, 17), QDate(2026, 3, 5)}) {
+        SCOPED_TRACE(day.toString().toStdString());
+        ui::pickDate(&date, day);
+        EXPECT_EQ(date.text(), gridedit::dateText(day));
+        ui::pressEnter(&date);
+        EXPECT_EQ(grid.TextMatrix(1, colStart), gridedit::dateText(day));
+        ASSERT_TRUE(kit->edit(1, colStart));
+    }
+}
+
+// Backspace takes the digit before the cursor, over a dash right before it; the dashes stay
+// between the digits left and go when nothing follows them; the digits typed next go in.
+TEST_F(GridEditTest, BackspaceInTheDateEditorTakesTheDigitBeforeTheCursor)
+{
+    grid.setRows(2);
+    struct Case {
+        QString start;   // the cell as the editor opens on it
+        int cursor;      // set with End and Left
+        QString keys;    // "\b" is Backspace
+        QString shown;
+    } cases[] = {
+        {"2026-02-04", 7, "\b", "2026-0-04"},
+        {"2026-02-04", 7, "\b3", "2026-03-04"},
+        {"2026-02-04", 7, "\b\b", "2026--04"},
+        {"2026-02-04", 7, "\b\b11", "2026-11-04"},
+        // Right after a dash: the digit before the dash.
+        {"2026-02-04", 5, "\b", "202-02-04"},
+        {"2026-02-04", 5, "\b7", "2027-02-04"},
+        {"2026-02-04", 8, "\b5", "2026-05-04"},
+        // From the end, one digit a key; a dash left at the end goes with the digit before it.
+        {"2026-02-04", 10, "\b", "2026-02-0"},
+        {"2026-02-04", 10, "\b\b", "2026-02"},
+        {"2026-02-04", 10, "\b\b\b", "2026-0"},
+        {"2026-02-04", 10, "\b\b\b\b", "2026"},
+        {"2026-02-04", 10, "\b\b\b\b\b\b\b\b\b", ""},
+        {"2026-02-04", 10, "\b\b\b\b0315", "2026-03-15"},
+        {"2026-02-", 8, "\b", "2026-0"},
+        {"2026-02-04", 0, "\b", "2026-02-04"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE((c.start + " @" + QString::number(c.cursor) + " " + c.keys).toStdString());
+        fill(1, {"1", "5", c.start});
+        ASSERT_TRUE(kit->edit(1, colStart));
+        ui::key(&date, Qt::Key_End);
+        for (int i = c.cursor; i < c.start.size(); ++i)
+            ui::key(&date, Qt::Key_Left);
+        ASSERT_EQ(date.cursorPosition(), c.cursor);
+        dialogs->clear();
+        for (const QChar ch : c.keys) {
+            if (ch == '\b')
+                ui::key(&date, Qt::Key_Backspace);
+            else
+                ui::type(&date, QString(ch));
+        }
+        EXPECT_EQ(date.text(), c.shown);
+        EXPECT_EQ(dialogs->notices, QStringList());
+        kit->commit();
+        EXPECT_EQ(grid.TextMatrix(1, colStart), c.shown);
+    }
+    // Opened with the date selected, Backspace empties the editor.
+    fill(1, {"1", "5", "2026-02-04"});
+    ASSERT_TRUE(kit->edit(1, colStart));
+    ui::key(&date, Qt::Key_Backspace);
+    EXPECT_EQ(date.text(), "");
+    kit->cancel();
+}
+
+// A key or a paste the date editor does not take is told beside it, naming the column; what it
+// takes goes in without a word.
+TEST_F(GridEditTest, TheDateEditorTellsAKeyOrPasteItDoesNotTake)
+{
+    grid.setRows(2);
+    const QString told = "执行日期只能按“年-月-日”输入，如 2026-12-13";
+    struct Case {
+        QString keys;    // typed over the date the editor opens with, selected
+        QString paste;   // pasted after the keys, when given
+        QString shown;
+        int notices;
+    } cases[] = {
+        {"2028-0-229", "", "2028-0-22", 1},
+        {"2026a", "", "2026", 1},
+        {"2026--02", "", "2026-02", 1},
+        {"-12", "", "12", 1},
+        {"2026-12-015", "", "2026-12-01", 1},
+        {"", "2026年2月3日", "2026-12-01", 1},
+        {"", "2026-02\t-03", "2026-12-01", 1},
+        {"", "2026-02-\n03", "2026-12-01", 1},
+        {"2026-", "0a", "2026-", 1},
+        {"", " 2027.1.5 ", "2027-1-5", 0},
+        {"2026-02-04", "", "2026-02-04", 0},
+        {"20260204", "", "2026-02-04", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE((c.keys + "|" + c.paste).toStdString());
+        fill(1, {"1", "5", "2026-12-01"});
+        ASSERT_TRUE(kit->edit(1, colStart));
+        dialogs->clear();
+        ui::type(&date, c.keys);
+        if (!c.paste.isEmpty())
+            ui::paste(&date, c.paste);
+        EXPECT_EQ(date.text(), c.shown);
+        EXPECT_EQ(dialogs->notices, QStringList(c.notices, told));
+        kit->cancel();
+    }
+    // The end date's editor names its own column.
+    fill(1, {"1", "5", "2026-12-01", "2026-12-31"});
+    ASSERT_TRUE(kit->edit(1, colEnd));
+    dialogs->clear();
+    ui::type(&date, "x");
+    EXPECT_EQ(dialogs->notices, QStringList{"终止日期只能按“年-月-日”输入，如 2026-12-13"});
+    kit->cancel();
 }
 
 TEST_F(GridEditTest, PendingRowIsAddedOnceDroppedAndFollowsRemovals)

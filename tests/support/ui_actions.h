@@ -18,9 +18,11 @@
 #include <QComboBox>
 #include <QTableView>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <QTest>
 #include <QtTest/qtestspontaneevent.h>
@@ -325,10 +327,12 @@ inline void clickDate(QCalendarWidget* calendar, const QDate& date)
     auto* view = calendar->findChild<QTableView*>("qt_calendar_calendarview");
     ASSERT_NE(view, nullptr);
     const QAbstractItemModel* model = view->model();
-    // The month's days run from its "1" to the next month's "1".
+    // The month's days run from its "1" to the next month's "1"; the week numbers, when shown,
+    // are the first column.
+    const int firstDay = calendar->verticalHeaderFormat() == QCalendarWidget::NoVerticalHeader ? 0 : 1;
     bool inMonth = false;
     for (int r = 0; r < model->rowCount(); ++r) {
-        for (int c = 0; c < model->columnCount(); ++c) {
+        for (int c = firstDay; c < model->columnCount(); ++c) {
             const QModelIndex at = model->index(r, c);
             bool isDay = false;
             const int day = model->data(at, Qt::DisplayRole).toInt(&isDay);
@@ -343,6 +347,21 @@ inline void clickDate(QCalendarWidget* calendar, const QDate& date)
         }
     }
     FAIL() << "no day " << date.day() << " on the calendar";
+}
+
+// Picks a day with the mouse from the calendar beside an open date cell editor: its ▼, then the
+// day; the calendar closes and the editor stays open on what it now holds.
+inline void pickDate(QLineEdit* box, const QDate& day)
+{
+    ASSERT_FALSE(box->isHidden());
+    auto* drop = box->findChild<QToolButton*>();
+    ASSERT_NE(drop, nullptr) << "no calendar button";
+    press(drop);
+    auto* calendar = box->findChild<QCalendarWidget*>();
+    ASSERT_NE(calendar, nullptr);
+    clickDate(calendar, day);
+    EXPECT_FALSE(calendar->isVisible());
+    ASSERT_FALSE(box->isHidden()) << "the pick closed the editor";
 }
 
 }

@@ -246,6 +246,36 @@ TEST_F(LabourHoursTest, AChargeBeyondTheMoneyRuleIsRefusedAtTheLine)
     EXPECT_EQ(desk->totalFeeBox->text(), "9999999999990.00");
 }
 
+// A number cell that holds no number is refused as such at 确定, as its keys are told, not as a
+// cell left empty.
+TEST_F(LabourHoursTest, ANumberCellThatHoldsNoNumberIsToldSo)
+{
+    openLabourOf("00000302");
+    addItemLine("101", "1");
+    const struct {
+        Col col;
+        const char* pasted;
+        QString told;
+    } cases[] = {
+        {Col::QuantityCol, "1e3", "数量只能输入数字和小数点"},
+        {Col::QuantityCol, "１２３", "数量只能输入数字和小数点"},
+        {Col::HoursCol, "0,5", "维修工时只能输入数字和小数点"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pasted);
+        typeCell(1, Col::QuantityCol, "1");
+        ui::clickCell(grid, 1, c.col);
+        ASSERT_TRUE(panel->cellEditor->isVisible());
+        QKeyEvent all(QEvent::KeyPress, Qt::Key_A, Qt::ControlModifier);
+        QApplication::sendEvent(panel->cellEditor, &all);
+        ui::paste(panel->cellEditor, c.pasted);
+        dialogs->clear();
+        ui::press(panel->okButton);
+        EXPECT_EQ(dialogs->texts(), QStringList{c.told});
+        EXPECT_EQ(storedLines("00000302"), QStringList{});
+    }
+}
+
 // A paid repair of the owner: the labour charge, the order's fees, the receivable and its amount
 // in capitals are one amount; a total beyond the money rule is not closed.
 TEST_F(LabourHoursTest, FeesNearTheLimitAreShownStoredAndWrittenInCapitalsAsOneAmount)

@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QTextCursor>
 #include <QToolTip>
 
 using W = FollowUpWindow;
@@ -257,6 +258,51 @@ TEST_F(FollowupTest, TheOpinionEditorOfAOneRowQuestionHoldsALine)
     EXPECT_GE(caret.top(), 0);
     EXPECT_LE(caret.bottom(), e->viewport()->height()) << "the typed line is cut at the bottom";
     EXPECT_EQ(e->verticalScrollBar()->value(), 0) << "the line is not scrolled off";
+    closeForm(f);
+}
+
+// The opinion editor shows the whole text it holds, pasted lines and a line that wraps alike,
+// however low its question's rows are; Tab leaves it and types nothing.
+TEST_F(FollowupTest, TheOpinionEditorShowsItsWholeTextAndTabMovesOn)
+{
+    auto* f = open();
+    clickCell(f->orderList, 1, W::ColNumber);
+    press(f->visitButton);
+    FlexGrid* q = f->answerGrid;
+    clickCell(q, 10, W::QAnswer);   // the free-text question: one row
+    ui::type(f->answerEditor, "无");
+    clickCell(q, 10, W::QOpinion);
+    QPlainTextEdit* e = f->opinionEditor;
+    ASSERT_TRUE(e->isVisible());
+    const QString lines = "窗户把手松了\n楼道灯不亮\n门口有积水";
+    QString wraps;
+    while (wraps.size() < 150)
+        wraps += "维修师傅来得及时，态度很好，希望以后保持；";
+    for (const QString& text : {lines, wraps}) {
+        SCOPED_TRACE(text.left(6).toStdString());
+        QKeyEvent all(QEvent::KeyPress, Qt::Key_A, Qt::ControlModifier);
+        QApplication::sendEvent(e, &all);
+        ui::paste(e, text);
+        QApplication::processEvents();
+        ASSERT_EQ(e->toPlainText(), text);
+        EXPECT_GT(e->height(), q->cellRect(10, W::QOpinion).height() * 2);
+        EXPECT_EQ(e->verticalScrollBar()->maximum(), 0) << "part of the text is out of view";
+        EXPECT_GE(e->cursorRect(QTextCursor(e->document())).top(), 0);
+        EXPECT_LE(e->cursorRect().bottom(), e->viewport()->height());
+        EXPECT_TRUE(q->viewport()->rect().contains(e->geometry()));
+    }
+    // Tab leaves the cell as a click elsewhere does, what it holds in the cell.
+    ASSERT_EQ(f->focusWidget(), e);
+    ui::key(e, Qt::Key_Tab, "\t");
+    EXPECT_FALSE(e->isVisible());
+    EXPECT_EQ(f->focusWidget(), q);
+    EXPECT_EQ(e->toPlainText(), wraps);
+    EXPECT_EQ(q->TextMatrix(10, W::QOpinion), wraps);
+    press(f->saveButton);
+    EXPECT_EQ(dialogs->texts(), QStringList());
+    const RecordSet a = answers("00000401");
+    ASSERT_EQ(a.count(), 1);
+    EXPECT_EQ(a.text(0, "意见"), wraps);
     closeForm(f);
 }
 

@@ -227,3 +227,33 @@ TEST_F(ItemCategoriesTest, DeletingTheLastCategoryReturnsToAddingWithAnEditableC
     press(f->saveButton);
     EXPECT_EQ(rows("5'x"), 1);
 }
+
+// A category deleted at another desk while this one shows it: the save and the delete say so
+// and the category leaves the list; the others stay as they were.
+TEST_F(ItemCategoriesTest, ACategoryDeletedAtAnotherDeskIsToldAndLeavesTheList)
+{
+    loadDemo();
+    for (const bool save : {true, false}) {
+        SCOPED_TRACE(save ? "保存" : "删除");
+        auto* f = open();
+        clickItem(f->categoryList, "2 土建维修");
+        ASSERT_EQ(f->nameBox->text(), "土建维修");
+        ui::retype(f->nameBox, "土建修缮");
+        secondConnection()->execute("DELETE FROM 维修项目类别 WHERE 编号 = ?", {"2"});
+        dialogs->clear();
+        if (!save)
+            dialogs->answers.enqueue(vbYes);
+        press(save ? f->saveButton : f->deleteButton);
+        const QStringList told = save ? QStringList{"这个维修项目类别已被其他用户删除。"}
+                                      : QStringList{"确认要删除 土建维修 类别？", "这个维修项目类别已被其他用户删除。"};
+        EXPECT_EQ(dialogs->texts(), told);
+        EXPECT_EQ(items(f), (QStringList{"1 水电维修", "3 门窗锁具", "10 空调暖通"}));
+        EXPECT_EQ(f->categoryList->selectedItems().size(), 0);
+        EXPECT_EQ(f->nameBox->text(), "");
+        EXPECT_EQ(rows("2"), 0);
+        EXPECT_EQ(gConn.scalar("SELECT COUNT(*) FROM 维修项目类别 WHERE 名称 = ?", {"土建修缮"}).toInt(), 0);
+        EXPECT_FALSE(f->deleteButton->isEnabled());
+        closeForm(f);
+        exec("INSERT INTO 维修项目类别 (编号, 名称) VALUES ('2', '土建维修');");
+    }
+}

@@ -5,6 +5,7 @@
 #include "platform/listitems.h"
 #include "platform/treeview.h"
 #include "repair/settings/settings_material_prices.h"
+#include "repair/settings/settings_store.h"
 #include "services/account_picker.h"
 #include "../settings_support.h"
 #include "support/db_fixture.h"
@@ -183,7 +184,7 @@ TEST_F(MaterialPricesTest, RefusedSavesOfANewRow)
         {false, 0, "5", true, "请确定材料"},
         {true, -1, "5", true, "请确定计价方式"},
         {true, 0, "", true, "请确定牌价（比例）"},
-        {true, 0, "1-2", true, "请确定牌价（比例）"},
+        {true, 0, "1-2", true, "牌价（比例）只能输入数字和小数点"},
         {true, 0, "5", false, "请输入开始执行日期"},
     };
     for (const Case& c : cases) {
@@ -411,4 +412,81 @@ TEST_F(MaterialPricesTest, EndingActsOnThePriceOpenedNotOnTheRowMovedTo)
     RecordSet rs = openPrices("01");
     ASSERT_EQ(rs.count(), 2);
     EXPECT_EQ(rs.text(0, "材料编号"), "DQ010");
+}
+
+// 牌价（比例） holds a number no larger than the program's limit: what is no number is told so
+// (as its keys are), a number past the limit by the limit, both by the cell's name, and nothing is
+// stored; the largest number is stored whole.
+TEST_F(MaterialPricesTest, APriceThatIsNoNumberOrPastTheLimitIsRefusedByName)
+{
+    const QString noNumber = "牌价（比例）只能输入数字和小数点";
+    const QString beyond = "牌价（比例）不能超过9999999999999.99";
+    struct Case {
+        QString text;
+        bool pasted;
+        QString refused;   // empty: asked to confirm, then stored
+        double stored;
+    } cases[] = {
+        {"12,345.67", true, noNumber, 68},
+        {"1e20", true, noNumber, 68},
+        {"１２３", true, noNumber, 68},
+        {"12345678901234567890", false, beyond, 68},
+        {"10000000000000", false, beyond, 68},
+        {"9999999999999.991", false, beyond, 68},
+        {"9999999999999.99", false, "", 9999999999999.99},
+        {"1.125", false, "", 1.125},
+    };
+    auto* f = openOn("01");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        click(f, 3, 7);
+        ASSERT_FALSE(f->priceBox->isHidden());
+        if (c.pasted) {
+            ui::paste(f->priceBox, c.text);
+        } else {
+            f->priceBox->selectAll();
+            ui::type(f->priceBox, c.text);
+        }
+        ASSERT_EQ(f->priceBox->text(), c.text);
+        dialogs->clear();
+        if (c.refused.isEmpty())
+            dialogs->answers.enqueue(vbYes);
+        press(f->confirmButton);
+        if (!c.refused.isEmpty()) {
+            EXPECT_EQ(dialogs->texts(), QStringList{c.refused});
+        }
+        EXPECT_DOUBLE_EQ(openPrices("01").toDouble(2, "牌价"), c.stored);
+        EXPECT_EQ(f->priceGrid->TextMatrix(3, 7), c.text);
+    }
+}
+
+// The store refuses a price past the limit too, before anything is written; a price stored
+// before, past it, stays when another column changes.
+TEST_F(MaterialPricesTest, TheStoreRefusesAPricePastTheLimit)
+{
+    const QDateTime now(QDate(2026, 12, 13), QTime(10, 0));
+    settingsstore::MaterialPrice p{0, "DQ002", "节能灯管", "", "", "固定牌价", 12345678901234567890.0, QDate(2026, 12, 1)};
+    try {
+        settingsstore::insertMaterialPrice(gConn, "02", p, now, "0101");
+        ADD_FAILURE() << "stored";
+    } catch (const DbError& e) {
+        EXPECT_EQ(e.kind(), DbErrorKind::InputRefused);
+        EXPECT_EQ(e.message(), "牌价（比例）不能超过9999999999999.99");
+    }
+    EXPECT_EQ(openPrices("02").count(), 1);
+
+    p.price = 9999999999999.99;
+    p.id = settingsstore::insertMaterialPrice(gConn, "02", p, now, "0101");
+    const settingsstore::MaterialPrice read = *settingsstore::materialPrice(gConn, p.id);
+    settingsstore::MaterialPrice changed = read;
+    changed.price = 10000000000000;
+    EXPECT_THROW(settingsstore::updateMaterialPrice(gConn, read, changed, now, "0101"), DbError);
+    EXPECT_DOUBLE_EQ(settingsstore::materialPrice(gConn, p.id)->price, 9999999999999.99);
+
+    exec("UPDATE PG有偿服务材料牌价 SET 牌价 = 123456789012345 WHERE ID = " + QString::number(p.id) + ";");
+    const settingsstore::MaterialPrice past = *settingsstore::materialPrice(gConn, p.id);
+    changed = past;
+    changed.method = "按采购价*比例";
+    EXPECT_EQ(settingsstore::updateMaterialPrice(gConn, past, changed, now, "0101"), DeskSave::Saved);
+    EXPECT_EQ(settingsstore::materialPrice(gConn, p.id)->method, "按采购价*比例");
 }
