@@ -717,7 +717,9 @@ TEST_F(PlanWindowTest, EnterPicksThePieceTheArrowKeysReached)
         int downs;             // then the arrow key down so often
         const char* picked;    // by Enter; empty: the tree stays open
     };
+    // Enter on a category closes it, and again opens it, picking nothing.
     const Case cases[] = {
+        {"T01", 0, ""},
         {"T01", 0, ""},
         {"T01", 1, "P1 1号水泵"},
         {"SP1", 1, "P2 2号水泵"},
@@ -734,6 +736,8 @@ TEST_F(PlanWindowTest, EnterPicksThePieceTheArrowKeysReached)
         EXPECT_EQ(w->equipmentPicker->chooseButton->isEnabled(), *c.picked != 0) << "选择 follows the keys";
         key(tree, Qt::Key_Return, "\r");
         EXPECT_EQ(w->equipmentPicker->isVisible(), !*c.picked);
+        if (!*c.picked)
+            EXPECT_EQ(tree->node("T01")->isExpanded(), &c == &cases[1]);
         EXPECT_EQ(w->equipmentBox->text(), c.picked);
         if (*c.picked)
             EXPECT_EQ(QApplication::focusWidget(), w->entryMonthBox);
