@@ -22,18 +22,20 @@ LineGridBase::LineGridBase(FlexGrid* grid, const QList<Layout>& layout, QList<Gr
     }
 }
 
-GridColumn LineGridBase::amountColumn(GridColumn c, const MoneyField& field) const
+GridColumn LineGridBase::amountColumn(GridColumn c, const MoneyField& field)
 {
-    c.refusal = [this, col = c.col, field](const QString& t) { return m_asShown.contains(col) ? QString() : field.refusal(t); };
+    c.refusal = [field](const QString& t) { return field.refusal(t); };
     return c;
 }
 
 QString LineGridBase::check(int row, const QList<int>& workedOut) const
 {
-    m_asShown = amountsAsShown(row);
-    const QString refused = m_kit->check(row, workedOut);
-    m_asShown.clear();
-    return refused;
+    // An untouched cell is the line's value as read; an empty one is still held to `required`.
+    QList<int> notTyped = workedOut;
+    for (int c = 0; c < m_grid->Cols(); ++c)
+        if (!m_kit->text(row, c).isEmpty() && showsLine(row, c))
+            notTyped << c;
+    return m_kit->check(row, notTyped);
 }
 
 void LineGridBase::setTextEditor(QLineEdit* box)
