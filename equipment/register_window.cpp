@@ -69,8 +69,9 @@ EquipmentRegisterWindow::EquipmentRegisterWindow(const Register& reg, const Text
         fieldBoxes << box;
         panel->addWidget(new QLabel(texts.labels.value(i)), i / 3, (i % 3) * 2);
         panel->addWidget(box, i / 3, (i % 3) * 2 + 1);
-        // The panel keeps what was typed; the row is stored without the blanks around it.
-        FieldRule rule{.label = texts.labels.value(i), .table = reg.table, .column = reg.columns[i], .trimmed = false};
+        // The panel keeps what was typed; a typed value is stored without the blanks around it,
+        // one left as it was read as it was read.
+        FieldRule rule{.label = texts.labels.value(i), .table = reg.table, .column = reg.columns[i]};
         if (i == 0)
             rule.required = texts.nameMissing;
         m_editor.fields().bind(
@@ -296,7 +297,7 @@ void EquipmentRegisterWindow::save()
     Line line = m_editor.edited();
     QVariantList values;
     for (const QString& t : std::as_const(line.values))
-        values << (t.isEmpty() ? textOrNull(t) : QVariant(t.trimmed()));
+        values << textOrNull(t);
     try {
         if (mode() == Mode::Adding)
             line.id = insertRegisterRow(gConn, m_reg, gDeptCode, m_equipment, values);
@@ -386,18 +387,20 @@ EquipmentSparePartsWindow::EquipmentSparePartsWindow()
 
 void EquipmentSparePartsWindow::workOutAmount()
 {
-    if (quantityBox->text().trimmed().isEmpty() || priceBox->text().trimmed().isEmpty())
+    // From 数量 and 单价 as the editor holds them: a value nobody typed over as it was read.
+    const QStringList values = editedValues();
+    const QString quantity = values.value(spareparts::kQuantity), price = values.value(spareparts::kPrice);
+    if (quantity.trimmed().isEmpty() || price.trimmed().isEmpty())
         return;
-    const std::optional<qint64> cents = spareparts::amountCents(quantityBox->text(), priceBox->text());
+    const std::optional<qint64> cents = spareparts::amountCents(quantity, price);
     amountBox->setText(cents ? vb::centsText(*cents) : QString());
 }
 
 QString EquipmentSparePartsWindow::refusal(QWidget** focus) const
 {
-    QStringList values;
-    for (const QLineEdit* box : fieldBoxes)
-        values << box->text().trimmed();
-    const spareparts::Refusal refused = spareparts::refusal(values, shownValues());
+    // The row as the editor holds it: a value nobody typed over as it was read, and not held to
+    // the rule again.
+    const spareparts::Refusal refused = spareparts::refusal(editedValues(), shownValues());
     if (!refused.message.isEmpty())
         *focus = fieldBoxes.value(refused.column);
     return refused.message;
