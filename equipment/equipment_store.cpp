@@ -617,7 +617,7 @@ SaveOutcome updateRegisterRow(Connection& c, const Register& r, qint64 id, const
     Fields typed;
     for (int i = 0; i < r.columns.size(); ++i) {
         const QVariant v = values.value(i);
-        set.change(r.columns[i], asRead.value(i), v.isNull() ? QString() : v.toString(), v);
+        set.change(r.columns[i], asRead.value(i), v.toString(), v);
         typed.append({r.columns[i], v});
     }
     requireFit(r.table, typed);

@@ -76,9 +76,10 @@ bool showsNumeric(const QVariant& type) { return !type.isNull() && type.toString
 
 void MonitoredItemPanel::readMore(MonitoredItem& m) const
 {
-    // A stored item's type stays as it was read while the options show it as they showed it.
+    // A stored item's type stays as it was read (a Null too) while the options show it as they
+    // showed it and the standard value it follows was not typed over.
     const bool numeric = numberTypeOption->isChecked();
-    if (m.id == 0 || numeric != showsNumeric(m.type))
+    if (m.id == 0 || numeric != showsNumeric(m.type) || !m_editor.fields().showsAsHeld(standardBox))
         m.type = numeric ? "Numeric" : "String";
 }
 

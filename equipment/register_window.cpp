@@ -69,9 +69,8 @@ EquipmentRegisterWindow::EquipmentRegisterWindow(const Register& reg, const Text
         fieldBoxes << box;
         panel->addWidget(new QLabel(texts.labels.value(i)), i / 3, (i % 3) * 2);
         panel->addWidget(box, i / 3, (i % 3) * 2 + 1);
-        // The panel keeps what was typed; a typed value is stored without the blanks around it,
-        // one left as it was read as it was read.
-        FieldRule rule{.label = texts.labels.value(i), .table = reg.table, .column = reg.columns[i]};
+        // The panel keeps what was typed; the row is stored without the blanks around it.
+        FieldRule rule{.label = texts.labels.value(i), .table = reg.table, .column = reg.columns[i], .trimmed = false};
         if (i == 0)
             rule.required = texts.nameMissing;
         m_editor.fields().bind(
@@ -296,8 +295,11 @@ void EquipmentRegisterWindow::save()
     }
     Line line = m_editor.edited();
     QVariantList values;
-    for (const QString& t : std::as_const(line.values))
-        values << textOrNull(t);
+    for (int i = 0; i < line.values.size(); ++i) {
+        // A typed value without the blanks around it; one nobody typed over as it was read.
+        const QString& t = line.values[i];
+        values << (t.isEmpty() ? textOrNull(t) : QVariant(m_editor.fields().showsAsHeld(fieldBoxes.value(i)) ? t : t.trimmed()));
+    }
     try {
         if (mode() == Mode::Adding)
             line.id = insertRegisterRow(gConn, m_reg, gDeptCode, m_equipment, values);

@@ -16,6 +16,11 @@ public:
     {
         return !(read == now) ? always(column, value) : *this;
     }
+    // Texts differ in their nullness too: a Null read and an empty text typed are two values.
+    ChangedColumns& change(const QString& column, const QString& read, const QString& now, const QVariant& value)
+    {
+        return read.isNull() != now.isNull() || read != now ? always(column, value) : *this;
+    }
     // A column written at every save (who saved, when).
     ChangedColumns& always(const QString& column, const QVariant& value)
     {

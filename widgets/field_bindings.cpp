@@ -143,11 +143,14 @@ QString FieldBindingsBase::refusal(QWidget** at) const
     }
     QList<FieldText> stored;
     QList<QWidget*> widgets;
+    // Every field, untouched too, against its column, with the value it will store (an untouched
+    // one: the value as read, which its box may show without a control character): one another
+    // program stored is named, never sent to the database.
     for (int i = 0; i < m_bindings.size(); ++i) {
         const Binding& b = m_bindings[i];
-        if (b.rule.table.isEmpty() || asShown(i))
+        if (b.rule.table.isEmpty())
             continue;
-        stored << FieldText{b.rule.label, readText(b), b.rule.table, b.rule.column};
+        stored << FieldText{b.rule.label, asShown(i) ? m_heldValues.value(i) : readText(b), b.rule.table, b.rule.column};
         widgets << b.widget;
     }
     int bad = -1;

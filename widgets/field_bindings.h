@@ -22,7 +22,7 @@
 // The kit keeps what it read. A field whose widget still shows its value as it was displayed
 // (load(), or noteShown() while the widget shows the record) is untouched: read() hands back the
 // record's own value, not the widget's text, and accept() holds it to no input rule but
-// `required` when it is empty. A stored time with seconds behind a date box, CR LF in a text box
+// `required` when it is empty (and its column's size and control characters, as every field). A stored time with seconds behind a date box, CR LF in a text box
 // (which shows LF), trailing blanks, a Null shown empty, an amount with four decimals: each is
 // saved as it was read. Only what was typed follows the rules and is read back.
 //

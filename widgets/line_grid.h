@@ -37,12 +37,13 @@
 // 最多两位小数的金额", "<header>不能超过9999999999999.99" ...).
 //
 // The grid keeps what it read: a cell that still shows its line's value as it was drawn is
-// untouched, neither read back by edited() nor checked by check() (but for `required` when it is
-// empty). A stored time behind a date cell, trailing blanks, CR LF, an amount with four decimals:
+// untouched, neither read back by edited() nor held to the input rules by check() (only to
+// `required` when it is empty, and to its column's size and control characters). A stored time behind a date cell, trailing blanks, CR LF, an amount with four decimals:
 // each stays in the line as it was read; only a typed cell is read back and held to the rules.
 #include "platform/flexgrid.h"
 #include "platform/grid_edit.h"
 #include "widgets/money_box.h"
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -119,11 +120,14 @@ protected:
     void putCells(int row, const QStringList& cells);
     // The amount rule of a column's cells, for its check.
     static GridColumn amountColumn(GridColumn c, const MoneyField& field);
+    // A cell's text against the column it is stored in (size, control characters); empty: none.
+    QString columnRefusal(int row, int col) const;
 
     FlexGrid* m_grid;
     GridEditKit* m_kit;
     LineLook m_look;
     QList<MoneyField> m_amounts;   // by column
+    QHash<int, QPair<QString, QString>> m_storedIn;   // column -> the table and column it is stored in
 };
 
 template <class Line>
@@ -135,8 +139,10 @@ public:
         : LineGridBase(grid, layoutOf(columns), editableOf(columns), look), m_columns(columns)
     {
         for (int c = 0; c < m_columns.size(); ++c)
-            if (!m_columns[c].table.isEmpty())
+            if (!m_columns[c].table.isEmpty()) {
                 m_kit->storeIn(c, m_columns[c].table, m_columns[c].column);
+                m_storedIn.insert(c, {m_columns[c].table, m_columns[c].column});
+            }
     }
 
     // Colours, pictures and tips of a row, after its cells are drawn.

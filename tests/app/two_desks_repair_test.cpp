@@ -72,7 +72,7 @@ const DeskEditor kRows[] = {
          press(w->requestPanel->saveButton);
      },
      kOrderChanged,
-     "UPDATE PG派工单 SET 报修内容 = '厨房水龙头漏水\r\n请尽快上门  ', 报修部位 = NULL, 地址 = '翠湖花园1幢101室  ',"
+     "UPDATE PG派工单 SET 报修内容 = '厨房水龙头漏水\r\n请尽快上门\n下午在家  ', 报修部位 = NULL, 地址 = '翠湖花园1幢101室  ',"
      " 报修时间 = '2026-12-13 08:15:37', 预约时间 = '2026-12-14 09:30:15' WHERE 编号 = '00000008'",
      // 费用自理 is worked out from the 保修 and 收费 ticks at every save.
      {"报修人", "费用自理"}},

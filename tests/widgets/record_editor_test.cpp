@@ -259,15 +259,14 @@ TEST_F(KeptValuesTest, WhatNobodyTouchedIsHandedBackAsItWasRead)
 
 TEST_F(KeptValuesTest, OnlyTypedValuesAreHeldToTheRules)
 {
-    // Stored by another program past the boxes' rules: a control character, a text longer than
-    // the column, a number the box shows in a form its rule refuses.
+    // Stored by another program past the boxes' rules: a number the box shows in a form its rule
+    // refuses, a tab in a one-line text.
     Kept odd = stored;
     odd.name = QString("给排水") + QChar('\t');
-    odd.remark = QString(501, QChar('x'));
     odd.hours = 1e20;
     editor.show(Mode::Editing, odd);
+    ASSERT_EQ(hours->text(), "1e+20");
     EXPECT_TRUE(editor.accept());
-    EXPECT_EQ(editor.edited().remark.size(), 501);
     EXPECT_EQ(editor.edited().name, odd.name);
     EXPECT_EQ(editor.edited().hours, 1e20);
     // An empty value is still held to its required message; a loaded one typed over to the rule.
@@ -280,6 +279,12 @@ TEST_F(KeptValuesTest, OnlyTypedValuesAreHeldToTheRules)
     ui::paste(hours, "1e20");
     EXPECT_FALSE(editor.accept());
     EXPECT_EQ(dialogs->texts(), QStringList{"工时不是数字！"});
+    // Every field, untouched too, is held to its column: a control character is named.
+    odd.remark = QString("第一行") + QChar(1);
+    editor.show(Mode::Editing, odd);
+    dialogs->clear();
+    EXPECT_FALSE(editor.accept());
+    EXPECT_EQ(dialogs->texts(), QStringList{"“说明”含有不能保存的控制字符，请删除后再保存。"});
     // A new record's empty fields are held to `required` as before.
     editor.showNew(Mode::Adding);
     dialogs->clear();
