@@ -2,6 +2,7 @@
 #include "app/staff_store.h"
 #include "equipment/plain_utf8.h"
 #include "equipment/spare_part_rules.h"
+#include "platform/changed_columns.h"
 #include "platform/db.h"
 #include "platform/input_limits.h"
 #include <QSet>
@@ -609,23 +610,23 @@ qint64 insertRegisterRow(Connection& c, const Register& r, const QString& dept, 
 SaveOutcome updateRegisterRow(Connection& c, const Register& r, qint64 id, const QStringList& asRead, const QString& dept,
                               const QString& equipmentCode, const QVariantList& values)
 {
-    QStringList sets{QStringLiteral("设备编号 = ?")};
-    QVariantList params{equipmentCode};
+    // A value as it was read is not written again: the column keeps what is stored (a Null, a
+    // number in the form another program wrote it).
+    ChangedColumns set;
+    set.always(QStringLiteral("设备编号"), equipmentCode);
     Fields typed;
     for (int i = 0; i < r.columns.size(); ++i) {
-        sets << r.columns[i] + QStringLiteral(" = ?");
-        params << values.value(i);
-        typed.append({r.columns[i], values.value(i)});
+        const QVariant v = values.value(i);
+        set.change(r.columns[i], asRead.value(i), v.toString(), v);
+        typed.append({r.columns[i], v});
     }
     requireFit(r.table, typed);
     requireRegisterRule(r, values, &asRead);
-    params << id << dept;
     Transaction t(c);
     if (const SaveOutcome held = holdRegisterRow(c, r, id, asRead, dept); held != SaveOutcome::Saved)
         return held;
-    c.execute(QStringLiteral("UPDATE ") + r.table + QStringLiteral(" SET ") + sets.join(QStringLiteral(", "))
-                  + QStringLiteral(" WHERE ID = ? AND 部门编号 = ?"),
-              params);
+    c.execute(QStringLiteral("UPDATE ") + r.table + QStringLiteral(" SET ") + set.sql() + QStringLiteral(" WHERE ID = ? AND 部门编号 = ?"),
+              set.values({id, dept}));
     t.commit();
     return SaveOutcome::Saved;
 }

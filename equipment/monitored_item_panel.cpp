@@ -69,15 +69,22 @@ QString MonitoredItemPanel::deleteQuestion(const MonitoredItem& m) const
     return "确认删除 " + shown(m.name) + " 监控项目？";
 }
 
+namespace {
+// Whether a stored type shows as 数值; Null (a new item) shows as String.
+bool showsNumeric(const QVariant& type) { return !type.isNull() && type.toString() != "String"; }
+}
+
 void MonitoredItemPanel::readMore(MonitoredItem& m) const
 {
-    m.type = textTypeOption->isChecked() ? "String" : "Numeric";
+    // A stored item's type stays as it was read (a Null too) while the options show it as they
+    // showed it and the standard value it follows was not typed over.
+    const bool numeric = numberTypeOption->isChecked();
+    if (m.id == 0 || numeric != showsNumeric(m.type) || !m_editor.fields().showsAsHeld(standardBox))
+        m.type = numeric ? "Numeric" : "String";
 }
 
 void MonitoredItemPanel::showMore(const MonitoredItem& m)
 {
-    // The stored type wins over the proposal made by the standard value; Null (a new item) reads
-    // as String.
-    const bool numeric = !m.type.isNull() && m.type.toString() != "String";
-    (numeric ? numberTypeOption : textTypeOption)->setChecked(true);
+    // The stored type wins over the proposal made by the standard value.
+    (showsNumeric(m.type) ? numberTypeOption : textTypeOption)->setChecked(true);
 }

@@ -298,8 +298,11 @@ void EquipmentRegisterWindow::save()
     tidyTyped();
     Line line = m_editor.edited();
     QVariantList values;
-    for (const QString& t : std::as_const(line.values))
-        values << (t.isEmpty() ? textOrNull(t) : QVariant(t.trimmed()));
+    for (int i = 0; i < line.values.size(); ++i) {
+        // A typed value without the blanks around it; one nobody typed over as it was read.
+        const QString& t = line.values[i];
+        values << (t.isEmpty() ? textOrNull(t) : QVariant(m_editor.fields().showsAsHeld(fieldBoxes.value(i)) ? t : t.trimmed()));
+    }
     try {
         if (mode() == Mode::Adding)
             line.id = insertRegisterRow(gConn, m_reg, gDeptCode, m_equipment, values);
@@ -389,8 +392,10 @@ EquipmentSparePartsWindow::EquipmentSparePartsWindow()
 
 void EquipmentSparePartsWindow::workOutAmount()
 {
-    // An amount stays beside a quantity and a price only as their product: emptied with either.
-    const std::optional<qint64> cents = spareparts::amountCents(quantityBox->text(), priceBox->text());
+    // From 数量 and 单价 as the editor holds them (a value nobody typed over as it was read);
+    // emptied with either, as it stands only as their product.
+    const QStringList values = editedValues();
+    const std::optional<qint64> cents = spareparts::amountCents(values.value(spareparts::kQuantity), values.value(spareparts::kPrice));
     amountBox->setText(cents ? vb::centsText(*cents) : QString());
 }
 
@@ -406,10 +411,9 @@ void EquipmentSparePartsWindow::tidyTyped()
 
 QString EquipmentSparePartsWindow::refusal(QWidget** focus) const
 {
-    QStringList values;
-    for (const QLineEdit* box : fieldBoxes)
-        values << box->text().trimmed();
-    const spareparts::Refusal refused = spareparts::refusal(values, shownValues());
+    // The row as the editor holds it: a value nobody typed over as it was read, and not held to
+    // the rule again.
+    const spareparts::Refusal refused = spareparts::refusal(editedValues(), shownValues());
     if (!refused.message.isEmpty())
         *focus = fieldBoxes.value(refused.column);
     return refused.message;

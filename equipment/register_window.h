@@ -74,6 +74,8 @@ protected:
     qint64 shownRow() const { return mode() == Mode::Editing ? m_editor.record().id : 0; }
     // That row's texts as read; nothing when 确定 stores a new row.
     const QStringList* shownValues() const { return mode() == Mode::Editing ? &m_editor.record().values : nullptr; }
+    // The row's texts as the editor holds them: a box nobody typed into gives the value as read.
+    QStringList editedValues() const { return m_editor.edited().values; }
 
 private:
     void chooseDepartment(QTreeWidgetItem* node);

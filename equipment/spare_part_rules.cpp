@@ -49,14 +49,24 @@ bool given(const QStringList& values, int column) { return !values.value(column)
 std::optional<qint64> amountCents(const QString& quantity, const QString& price)
 {
     const std::optional<Decimal> q = decimalOf(quantity);
-    const std::optional<qint64> p = Money::cents(price);
-    if (!q || q->negative || !p)
+    const std::optional<Decimal> p = decimalOf(price);
+    if (!q || q->negative || !p || p->negative)
         return std::nullopt;
-    Wide v = q->digits * Wide(*p);
-    Wide scale = 1;
-    for (int d = 0; d < q->decimals; ++d)
-        scale *= 10;
-    v = (v + scale / 2) / scale;
+    // Cents of the product, the digits multiplied first (at most 20 and 18 of them: no wrap)
+    // and rounded once.
+    if (p->digits > Wide(1000000000000000000))
+        return std::nullopt;
+    Wide v = q->digits * p->digits;
+    const int shift = q->decimals + p->decimals - 2;
+    if (shift <= 0) {
+        for (int d = shift; d < 0 && v <= Money::kMostCents; ++d)
+            v *= 10;
+    } else {
+        Wide scale = 1;
+        for (int d = 0; d < shift; ++d)
+            scale *= 10;
+        v = (v + scale / 2) / scale;
+    }
     if (v > Money::kMostCents)
         return std::nullopt;
     return qint64(v);
@@ -72,26 +82,23 @@ QString tidyQuantity(const QString& quantity)
 
 Refusal refusal(const QStringList& values, const QStringList* asRead)
 {
-    if (asRead) {
-        bool same = true;
-        for (int column : {kQuantity, kPrice, kAmount})
-            same = same && values.value(column).trimmed() == asRead->value(column).trimmed();
-        if (same)
-            return {};
-    }
+    // Only a typed value is held to its rule.
+    auto typed = [&](int column) { return !asRead || values.value(column) != asRead->value(column); };
+    if (!typed(kQuantity) && !typed(kPrice) && !typed(kAmount))
+        return {};
     const QString quantity = values.value(kQuantity).trimmed();
     const QString price = values.value(kPrice).trimmed();
     const QString amount = values.value(kAmount).trimmed();
-    if (!quantity.isEmpty()) {
+    if (!quantity.isEmpty() && typed(kQuantity)) {
         const std::optional<Decimal> q = decimalOf(quantity);
         if (!q)
             return {QStringLiteral("数量只能输入数字和小数点"), kQuantity};
         if (q->negative)
             return {QStringLiteral("数量不能为负数"), kQuantity};
     }
-    if (!price.isEmpty() && !Money::cents(price))
+    if (!price.isEmpty() && typed(kPrice) && !Money::cents(price))
         return {Money::refusal(QStringLiteral("单价"), price), kPrice};
-    if (!amount.isEmpty() && !Money::cents(amount))
+    if (!amount.isEmpty() && typed(kAmount) && !Money::cents(amount))
         return {Money::refusal(QStringLiteral("金额"), amount), kAmount};
     if (given(values, kQuantity) && given(values, kPrice)) {
         const std::optional<qint64> product = amountCents(quantity, price);

@@ -13,8 +13,8 @@ namespace equipment::spareparts {
 inline constexpr int kQuantity = 2, kPrice = 3, kAmount = 4;
 
 // 数量 × 单价 in cents, worked out exactly from the texts and rounded once, halves away from
-// zero (1.125 × 12345.67 → 13888.88). Nothing while either is empty, 数量 is no number or below
-// zero, 单价 is no amount, or the product is beyond the money rule.
+// zero (1.125 × 12345.67 → 13888.88; a stored 单价 950.125 × 3 → 2850.38). Nothing while either is
+// empty or no number, either is below zero, or the product is beyond the money rule.
 std::optional<qint64> amountCents(const QString& quantity, const QString& price);
 
 // A quantity as it is stored: a zero loses its minus ("-0" → "0", "-0.00" → "0.00"); any other
@@ -23,7 +23,8 @@ QString tidyQuantity(const QString& quantity);
 
 // What is refused of a row's texts (the register's columns, without the blanks around them), and
 // the column refused; an empty message when nothing is. `asRead`: the row as the desk read it,
-// for a change; three values left as they were read are not held to the rule again.
+// for a change; a value left as it was read is not held to the rule again, and 金额 is worked
+// out from 数量 and 单价 as they stand (a stored 单价 950.125 with a typed 数量).
 struct Refusal {
     QString message;
     int column = -1;

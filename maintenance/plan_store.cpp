@@ -3,6 +3,7 @@
 #include "app/numbering.h"
 #include "platform/input_limits.h"
 #include <QRegularExpression>
+#include <cmath>
 
 namespace maintenance {
 
@@ -197,22 +198,40 @@ std::optional<PlanLine> lineOf(Connection& c, const QString& plan, const QString
     return l.first();
 }
 
+namespace {
+// A stored cost in ten-thousandths, the column's four decimals: whole cents as they are, a cost
+// another program stored with parts of a cent (200.1234) with them.
+std::optional<qint64> storedUnits(double v)
+{
+    if (const std::optional<qint64> cents = Money::exactCents(v))
+        return *cents * 100;
+    const double scaled = v * 10000;
+    if (!std::isfinite(scaled) || std::fabs(scaled) > 9e15)
+        return std::nullopt;
+    const qint64 units = std::llround(scaled);
+    if (std::fabs(scaled - double(units)) > 1e-6)
+        return std::nullopt;
+    return units;
+}
+}
+
 std::optional<QVariant> updateBudget(Connection& c, const QString& plan)
 {
-    // Summed in whole cents, each line held to the money rule: no sum is rounded on the way, and
-    // one past the rule's 13 digits before the point is refused before it can grow any further.
-    using Money::kMostCents;
+    // Summed exactly in ten-thousandths, each line within the money rule's range: no sum is
+    // rounded on the way, and one past the rule's 13 digits before the point is refused before it
+    // can grow any further.
+    const qint64 most = Money::kMostCents * 100;
     RowCursor r = c.rows("SELECT 费用 FROM 设备年度养护计划详细 WHERE 计划编号 = ? AND 费用 IS NOT NULL", {plan});
     std::optional<qint64> sum;
     while (r.next()) {
-        const std::optional<qint64> cents = Money::exactCents(r.toDouble(0));
-        if (!cents || *cents > kMostCents || *cents < -kMostCents)
+        const std::optional<qint64> units = storedUnits(r.toDouble(0));
+        if (!units || *units > most || *units < -most)
             return std::nullopt;
-        sum = sum.value_or(0) + *cents;
-        if (*sum > kMostCents || *sum < -kMostCents)
+        sum = sum.value_or(0) + *units;
+        if (*sum > most || *sum < -most)
             return std::nullopt;
     }
-    const QVariant budget = sum ? QVariant(double(*sum) / 100) : QVariant();
+    const QVariant budget = sum ? QVariant(*sum % 100 == 0 ? double(*sum / 100) / 100 : double(*sum) / 10000) : QVariant();
     c.execute("UPDATE 设备年度维护计划 SET 预算 = ? WHERE 计划编号 = ?", {nullable(budget), plan});
     return budget;
 }
@@ -232,7 +251,10 @@ Outcome lineAsRead(Connection& c, const PlanLine& asRead)
 
 Outcome saveLine(Connection& c, PlanLine& line, const std::optional<PlanLine>& asRead)
 {
-    if (!line.cost.isNull() && (!Money::exactCents(line.cost.toDouble()) || line.cost.toDouble() < 0))
+    // A cost left as it was read is stored as it was, parts of a cent and all; a changed one
+    // follows the money rule.
+    const bool costKept = asRead && asRead->cost == line.cost;
+    if (!line.cost.isNull() && !costKept && (!Money::exactCents(line.cost.toDouble()) || line.cost.toDouble() < 0))
         return Outcome::CostRefused;
     requireFit({{"维保内容", line.content, "设备年度养护计划详细", "内容"}});
     Transaction t(c);

@@ -271,7 +271,8 @@ void ApplicationSheet::save()
     if (!m_editor.accept())
         return;
     Project p = m_editor.edited();
-    if (!QDate::fromString(p.applied, QStringLiteral("yyyy-MM-dd")).isValid()) {
+    // A date left as it was read (a time with it, shown as stored) is kept; a typed one is a day.
+    if (!m_editor.fields().showsAsHeld(dateBox) && !QDate::fromString(p.applied, QStringLiteral("yyyy-MM-dd")).isValid()) {
         MsgBox(QStringLiteral("申报日期不是有效的日期，请按“年-月-日”输入，如 2026-12-13"));
         dateBox->setFocus();
         return;

@@ -1,4 +1,5 @@
 #include "projects/application_store.h"
+#include "platform/changed_columns.h"
 #include "platform/input_limits.h"
 #include "widgets/date_time_text.h"
 #include "widgets/number_text.h"
@@ -300,14 +301,14 @@ Update updateApplication(Connection& c, const Project& read, const Project& p, c
         return Update::NotNew;
     if (*stored != read)
         return Update::ChangedElsewhere;
-    QString set;
-    QVariantList values;
-    for (const auto& f : sheetFields(p)) {
-        set += (set.isEmpty() ? "" : ", ") + f.first + " = ?";
-        values << f.second;
-    }
-    values << p.number;
-    if (c.execute("UPDATE 零星工程立项记录 SET " + set + " WHERE 立项编号 = ?" + kIsNew, values) != 1)
+    // Only what the desk changed is written: a field left as it was read keeps what is stored
+    // (the time of the date, CR LF, a Null).
+    const QList<QPair<QString, QVariant>> before = sheetFields(read), after = sheetFields(p);
+    ChangedColumns set;
+    set.always(QStringLiteral("立项编号"), p.number);
+    for (int i = 0; i < after.size(); ++i)
+        set.change(after[i].first, before[i].second, after[i].second, after[i].second);
+    if (c.execute("UPDATE 零星工程立项记录 SET " + set.sql() + " WHERE 立项编号 = ?" + kIsNew, set.values({p.number})) != 1)
         return Update::NotNew;
     addFiles(c, p.number, files);
     t.commit();

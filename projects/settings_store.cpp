@@ -1,5 +1,6 @@
 #include "projects/settings_store.h"
 #include "app/text_values.h"
+#include "platform/changed_columns.h"
 #include "platform/input_limits.h"
 #include <algorithm>
 
@@ -73,8 +74,13 @@ LineSave updateCategory(Connection& c, const Category& read, const Category& k)
         held != LineSave::Saved)
         return held;
     const QString old = read.name;
-    c.execute("UPDATE 零星工程项目类别 SET 类别 = ?, 字 = ?, 平行 = ? WHERE ID = ?",
-              {k.name, textOrNull(k.letters), k.parallel ? 1 : 0, k.id});
+    // Only what the desk changed is written: a Null 平行 or 字 left as it was read stays Null.
+    ChangedColumns set;
+    set.change("类别", read.name, k.name, k.name)
+        .change("字", read.letters, k.letters, textOrNull(k.letters))
+        .change("平行", read.parallel, k.parallel, k.parallel ? 1 : 0);
+    if (!set.isEmpty())
+        c.execute("UPDATE 零星工程项目类别 SET " + set.sql() + " WHERE ID = ?", set.values({k.id}));
     if (old != k.name && !nameKeptByOther(c, old, k.id)) {
         c.execute("UPDATE 零星工程立项审批环节设置 SET 类别 = ? WHERE 类别 = ?", {k.name, old});
         c.execute("UPDATE 零星工程检查内容 SET 工程类别 = ? WHERE 工程类别 = ?", {k.name, old});

@@ -79,18 +79,30 @@ QString FieldBindingsBase::text(const QWidget* w) const
     return widgetText(w);
 }
 
-bool FieldBindingsBase::asShown(int i, const QString& shown) const
+bool FieldBindingsBase::asShown(int i) const
 {
-    const Binding& b = m_bindings[i];
-    const QString t = widgetText(b.widget).trimmed();
-    return b.rule.money && !t.isEmpty() && t == shown.trimmed();
+    const auto shown = m_shown.constFind(i);
+    return shown != m_shown.constEnd() && widgetText(m_bindings[i].widget) == *shown;
+}
+
+void FieldBindingsBase::noteDisplayed(const QStringList& values, bool loaded) const
+{
+    for (int i = 0; i < m_bindings.size(); ++i) {
+        const QString now = widgetText(m_bindings[i].widget);
+        const bool stillShown = asShown(i) && m_heldValues.value(i) == values[i];
+        if (loaded || stillShown || now == values[i])
+            m_shown.insert(i, now);
+        else
+            m_shown.remove(i);
+        m_heldValues.insert(i, values[i]);
+    }
 }
 
 bool FieldBindingsBase::showsAsHeld(const QWidget* w) const
 {
     for (int i = 0; i < m_bindings.size(); ++i)
         if (m_bindings[i].widget == w)
-            return m_heldAmounts.contains(i) && asShown(i, m_heldAmounts.value(i));
+            return asShown(i);
     return false;
 }
 
@@ -98,7 +110,8 @@ void FieldBindingsBase::clear() const
 {
     for (const Binding& b : m_bindings)
         setWidgetText(b.widget, QString());
-    m_heldAmounts.clear();
+    m_heldValues.clear();
+    m_shown.clear();
 }
 
 QString FieldBindingsBase::refusal(QWidget** at) const
@@ -116,9 +129,9 @@ QString FieldBindingsBase::refusal(QWidget** at) const
                 return refuse(b.widget, b.rule.required);
             continue;
         }
+        if (asShown(i))
+            continue;   // as read, not typed: kept as it is
         if (b.rule.money) {
-            if (m_heldAmounts.contains(i) && asShown(i, m_heldAmounts.value(i)))
-                continue;   // the stored amount, not typed: kept as it is
             if (const MoneyField f{b.rule.label, b.rule.negative ? AmountKind::SignedMoney : AmountKind::Money}; !f.reads(t))
                 return refuse(b.widget, b.rule.invalid.isEmpty() ? f.refusal(t) : b.rule.invalid);
         } else if (b.rule.number && !gridedit::parseNumber(t)) {
@@ -130,10 +143,14 @@ QString FieldBindingsBase::refusal(QWidget** at) const
     }
     QList<FieldText> stored;
     QList<QWidget*> widgets;
-    for (const Binding& b : m_bindings) {
+    // Every field, untouched too, against its column, with the value it will store (an untouched
+    // one: the value as read, which its box may show without a control character): one another
+    // program stored is named, never sent to the database.
+    for (int i = 0; i < m_bindings.size(); ++i) {
+        const Binding& b = m_bindings[i];
         if (b.rule.table.isEmpty())
             continue;
-        stored << FieldText{b.rule.label, readText(b), b.rule.table, b.rule.column};
+        stored << FieldText{b.rule.label, asShown(i) ? m_heldValues.value(i) : readText(b), b.rule.table, b.rule.column};
         widgets << b.widget;
     }
     int bad = -1;

@@ -17,11 +17,16 @@
 // ("只能输入数字和小数点", "小数点已经存在") and a money field the money editor's keys
 // (widgets/money_box.h). At the save, accept() checks in this order: each field's required
 // message and number or money rule (in the order bound), then every field against its column's
-// size and for control characters (fieldCheckMessage, naming the field by its label). A money
-// field that still shows the amount of the record the editor holds is neither checked by the money
-// rule nor read back: a stored 40.1234 nobody typed over is kept as it is (only a typed amount
-// follows the rule). An amount member (std::optional<qint64> cents) is bound as a money field by
-// itself:
+// size and for control characters (fieldCheckMessage, naming the field by its label).
+//
+// The kit keeps what it read. A field whose widget still shows its value as it was displayed
+// (load(), or noteShown() while the widget shows the record) is untouched: read() hands back the
+// record's own value, not the widget's text, and accept() holds it to no input rule but
+// `required` when it is empty (and its column's size and control characters, as every field). A stored time with seconds behind a date box, CR LF in a text box
+// (which shows LF), trailing blanks, a Null shown empty, an amount with four decimals: each is
+// saved as it was read. Only what was typed follows the rules and is read back.
+//
+// An amount member (std::optional<qint64> cents) is bound as a money field by itself:
 //
 //     m_fields.bind(amountBox, &Contract::amountCents, {.label = "合同金额", .required = "请输入合同金额"});
 #include "app/money.h"
@@ -63,8 +68,8 @@ public:
     void clear() const;
     // What a field's widget holds, as it is read back.
     QString text(const QWidget* w) const;
-    // Whether a money field's box still shows the amount of the record last loaded or held
-    // (noteShown), untouched: the window stores that amount as it was read.
+    // Whether a field's widget still shows the value of the record last loaded or held
+    // (noteShown), untouched: the window uses that value as it was read, not the widget's text.
     bool showsAsHeld(const QWidget* w) const;
     int count() const { return int(m_bindings.size()); }
 
@@ -78,10 +83,17 @@ protected:
     static QString widgetText(const QWidget* w);
     static void setWidgetText(QWidget* w, const QString& text);
     QString readText(const Binding& b) const;
-    // A money binding whose box shows `shown`, the text of the record's amount.
-    bool asShown(int i, const QString& shown) const;
+    // Binding i still shows the held record's value as it was displayed.
+    bool asShown(int i) const;
+    // The widgets display the record whose bindings read `values`: after load() each widget
+    // shows its value; after noteShown() only a widget that showed the same value untouched,
+    // or shows the value's very text.
+    void noteDisplayed(const QStringList& values, bool loaded) const;
     QList<Binding> m_bindings;
-    mutable QHash<int, QString> m_heldAmounts;   // money binding -> the text of the held record's amount
+    // Per binding: the held record's value as the binding's get() reads it, and the widget's
+    // text as it displayed that value (absent: the widget does not show it as displayed).
+    mutable QHash<int, QString> m_heldValues;
+    mutable QHash<int, QString> m_shown;
 };
 
 template <class Record>
@@ -130,27 +142,28 @@ public:
     {
         for (int i = 0; i < m_bindings.size(); ++i)
             setWidgetText(m_bindings[i].widget, m_get[i](r));
-        noteShown(r);
+        noteDisplayed(values(r), true);
     }
-    // The record the editor now holds: a money box showing its amount is left as it is.
-    void noteShown(const Record& r) const
-    {
-        m_heldAmounts.clear();
-        for (int i = 0; i < m_bindings.size(); ++i)
-            if (m_bindings[i].rule.money)
-                m_heldAmounts.insert(i, m_get[i](r));
-    }
+    // The record the editor now holds, the widgets left as they are.
+    void noteShown(const Record& r) const { noteDisplayed(values(r), false); }
     // The record with the widgets' values read into it; members without a binding keep their
-    // values from `into`, and so does an amount its box still shows.
+    // values from `into`, and so does every field whose widget is untouched (see above).
     Record read(Record into) const
     {
         for (int i = 0; i < m_bindings.size(); ++i)
-            if (!asShown(i, m_get[i](into)))
+            if (!asShown(i))
                 m_set[i](into, readText(m_bindings[i]));
         return into;
     }
 
 private:
+    QStringList values(const Record& r) const
+    {
+        QStringList out;
+        for (const Get& get : m_get)
+            out << get(r);
+        return out;
+    }
     QList<Get> m_get;
     QList<Set> m_set;
 };

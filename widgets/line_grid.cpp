@@ -1,4 +1,5 @@
 #include "widgets/line_grid.h"
+#include "platform/input_limits.h"
 #include "widgets/number_keys.h"
 #include <QLineEdit>
 
@@ -22,18 +23,32 @@ LineGridBase::LineGridBase(FlexGrid* grid, const QList<Layout>& layout, QList<Gr
     }
 }
 
-GridColumn LineGridBase::amountColumn(GridColumn c, const MoneyField& field) const
+GridColumn LineGridBase::amountColumn(GridColumn c, const MoneyField& field)
 {
-    c.refusal = [this, col = c.col, field](const QString& t) { return m_asShown.contains(col) ? QString() : field.refusal(t); };
+    c.refusal = [field](const QString& t) { return field.refusal(t); };
     return c;
 }
 
 QString LineGridBase::check(int row, const QList<int>& workedOut) const
 {
-    m_asShown = amountsAsShown(row);
-    const QString refused = m_kit->check(row, workedOut);
-    m_asShown.clear();
-    return refused;
+    // An untouched cell is the line's value as read: held to its column's size and control
+    // characters only; an empty one is still held to `required`.
+    QList<int> notTyped = workedOut;
+    for (int c = 0; c < m_grid->Cols(); ++c)
+        if (!workedOut.contains(c) && !m_kit->text(row, c).isEmpty() && showsLine(row, c)) {
+            if (const QString refused = columnRefusal(row, c); !refused.isEmpty())
+                return refused;
+            notTyped << c;
+        }
+    return m_kit->check(row, notTyped);
+}
+
+QString LineGridBase::columnRefusal(int row, int col) const
+{
+    const auto stored = m_storedIn.constFind(col);
+    if (stored == m_storedIn.constEnd())
+        return {};
+    return fieldCheckMessage({{m_grid->TextMatrix(0, col), m_kit->text(row, col), stored->first, stored->second}});
 }
 
 void LineGridBase::setTextEditor(QLineEdit* box)

@@ -34,11 +34,16 @@
 // and updateActions(); the grid-editing kit (kit()) opens the cell editors. An amount cell
 // (`amount`) is a number cell held to the money rule: its keys, and check() refuses what the
 // rule refuses with `invalid` or else with the rule's reason under the header ("<header>只能输入
-// 最多两位小数的金额", "<header>不能超过9999999999999.99" ...). An amount cell that still shows what
-// its line holds is neither checked nor read back: a stored amount nobody typed over stays as it is.
+// 最多两位小数的金额", "<header>不能超过9999999999999.99" ...).
+//
+// The grid keeps what it read: a cell that still shows its line's value as it was drawn is
+// untouched, neither read back by edited() nor held to the input rules by check() (only to
+// `required` when it is empty, and to its column's size and control characters). A stored time behind a date cell, trailing blanks, CR LF, an amount with four decimals:
+// each stays in the line as it was read; only a typed cell is read back and held to the rules.
 #include "platform/flexgrid.h"
 #include "platform/grid_edit.h"
 #include "widgets/money_box.h"
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -94,10 +99,13 @@ public:
     int pendingRow() const { return m_kit->pendingRow(); }
     bool isPending(int row) const { return row >= 1 && row == m_kit->pendingRow(); }
     // The first refusal of a row's cells, in column order; empty when it may be stored. Columns
-    // in `workedOut` are filled by the window in this row, not typed: they are not checked. An
-    // amount cell that still shows what its line holds is not held to the money rule: a stored
-    // amount nobody typed over is stored again as it is.
+    // in `workedOut` are filled by the window in this row, not typed: they are not checked, nor
+    // is a cell that still shows its line's value as drawn (a stored value is stored again as it
+    // is).
     QString check(int row, const QList<int>& workedOut = {}) const;
+    // Whether a row's cell still shows its line's value as it was drawn: the line's value holds,
+    // not the cell's text.
+    virtual bool showsLine(int row, int col) const = 0;
 
 protected:
     struct Layout {
@@ -111,15 +119,15 @@ protected:
     // Writes a line's cells into its row (column 0 numbered when the look says so).
     void putCells(int row, const QStringList& cells);
     // The amount rule of a column's cells, for its check.
-    GridColumn amountColumn(GridColumn c, const MoneyField& field) const;
-    // The amount columns of a row whose cells show what the row's line holds.
-    virtual QList<int> amountsAsShown(int row) const = 0;
+    static GridColumn amountColumn(GridColumn c, const MoneyField& field);
+    // A cell's text against the column it is stored in (size, control characters); empty: none.
+    QString columnRefusal(int row, int col) const;
 
     FlexGrid* m_grid;
     GridEditKit* m_kit;
     LineLook m_look;
     QList<MoneyField> m_amounts;   // by column
-    mutable QList<int> m_asShown;  // during check(): amount columns left as their line shows them
+    QHash<int, QPair<QString, QString>> m_storedIn;   // column -> the table and column it is stored in
 };
 
 template <class Line>
@@ -131,8 +139,10 @@ public:
         : LineGridBase(grid, layoutOf(columns), editableOf(columns), look), m_columns(columns)
     {
         for (int c = 0; c < m_columns.size(); ++c)
-            if (!m_columns[c].table.isEmpty())
+            if (!m_columns[c].table.isEmpty()) {
                 m_kit->storeIn(c, m_columns[c].table, m_columns[c].column);
+                m_storedIn.insert(c, {m_columns[c].table, m_columns[c].column});
+            }
     }
 
     // Colours, pictures and tips of a row, after its cells are drawn.
@@ -172,6 +182,7 @@ public:
         if (m_pending && pendingRow() >= 0)
             return pendingRow();
         m_pending = start;
+        m_pendingDrawn = false;
         const int row = m_kit->addPendingRow(col);
         if (m_look.numbered)
             m_grid->setTextMatrix(row, 0, QString());
@@ -190,7 +201,7 @@ public:
     {
         Line l = isPending(row) ? m_pending.value_or(Line{}) : (lineAt(row) ? *lineAt(row) : Line{});
         for (int c = 0; c < m_columns.size(); ++c)
-            if (m_columns[c].read && typed(m_columns[c]) && !showsLine(c, l, m_kit->text(row, c)))
+            if (m_columns[c].read && typed(m_columns[c]) && !showsLine(row, c))
                 m_columns[c].read(l, m_kit->text(row, c));
         return l;
     }
@@ -216,12 +227,14 @@ public:
     // lost.
     void update(int row, const Line& line)
     {
-        if (isPending(row))
+        if (isPending(row)) {
             m_pending = line;
-        else if (lineAt(row))
+            m_pendingDrawn = true;
+        } else if (lineAt(row)) {
             m_lines[row - 1] = line;
-        else
+        } else {
             return;
+        }
         draw(row, line);
     }
     // Takes the line of a row out (the pending line too); the rows below are numbered anew.
@@ -247,26 +260,17 @@ public:
         return total;
     }
 
-protected:
-    QList<int> amountsAsShown(int row) const override
+    bool showsLine(int row, int c) const override
     {
-        const Line* line = isPending(row) ? (m_pending ? &*m_pending : nullptr) : lineAt(row);
-        QList<int> out;
-        if (line)
-            for (int c = 0; c < m_columns.size(); ++c)
-                if (showsLine(c, *line, m_kit->text(row, c)))
-                    out << c;
-        return out;
+        // The pending line's cells were drawn from it only once update() drew them.
+        const Line* line = isPending(row) ? (m_pending && m_pendingDrawn ? &*m_pending : nullptr) : lineAt(row);
+        // A stored 40.1234 drawn as it is, a time behind its date, a text with its blanks: the
+        // cell holds the text it was drawn with.
+        return line && c >= 0 && c < m_columns.size() && m_columns[c].text
+            && m_grid->TextMatrix(row, c) == m_columns[c].text(*line);
     }
 
 private:
-    // An amount cell that shows what its line holds: the line keeps its amount as it is (a
-    // stored 40.1234 is not read back through the money rule, which would refuse it).
-    bool showsLine(int c, const Line& l, const QString& cell) const
-    {
-        const LineColumn<Line>& col = m_columns[c];
-        return col.amount != AmountKind::None && col.text && !cell.isEmpty() && col.text(l).trimmed() == cell;
-    }
     // A column typed into: one of a kind typed, or an amount (a number cell).
     static bool typed(const LineColumn<Line>& c) { return c.kind != CellKind::Fixed || c.amount != AmountKind::None; }
     static QList<Layout> layoutOf(const Columns& columns)
@@ -301,5 +305,6 @@ private:
     Columns m_columns;
     QList<Line> m_lines;
     std::optional<Line> m_pending;
+    bool m_pendingDrawn = false;
     std::function<void(int, const Line&)> m_decorate;
 };

@@ -1,6 +1,7 @@
 #include "documents/drafts/draft_store.h"
 
 #include "app/numbering.h"
+#include "platform/changed_columns.h"
 #include "platform/clock.h"
 #include "platform/input_limits.h"
 
@@ -228,15 +229,26 @@ SaveResult saveDraft(Connection& c, const SaveRequest& r, const QStringList& use
     const QPair<QString, QString> body = r.body(r.id == 0 ? out.number : QString());
     const DraftFields& f = r.fields;
     const QDateTime now = Clock::now();
-    c.execute(QStringLiteral(
-                  "UPDATE XZ文件记录 SET 文件标题 = ?, 模板类型 = ?, 文件内容 = ?, 部门 = ?, 岗位 = ?, 拟稿人 = ?,"
-                  " 拟稿日期 = ?, 紧急程度 = ?, 到期日期 = ?, 印章名称 = ?, 流转类型 = ?, 允许修改 = ?, 收件岗位 = ?,"
-                  " CzyDH = ?, updatedate = ? WHERE UniqueID = ?"),
-              {f.title.trimmed(), body.first, utf16Bytes(body.second), f.dept, f.post, f.drafter,
-               QDateTime(now.date(), QTime(0, 0)), f.urgency,
-               f.dueDate.isValid() ? QVariant(QDateTime(f.dueDate, QTime(0, 0))) : QVariant(QMetaType(QMetaType::QDateTime)),
-               textOrNull(f.seal), f.flowType, f.approversMayEdit ? 1 : 0, textOrNull(f.recipientPost),
-               f.drafter, now, out.id});
+    // A due day left as it was read keeps the time stored with it.
+    ChangedColumns set;
+    set.always(QStringLiteral("文件标题"), f.title.trimmed())
+        .always(QStringLiteral("模板类型"), body.first)
+        .always(QStringLiteral("文件内容"), utf16Bytes(body.second))
+        .always(QStringLiteral("部门"), f.dept)
+        .always(QStringLiteral("岗位"), f.post)
+        .always(QStringLiteral("拟稿人"), f.drafter)
+        .always(QStringLiteral("拟稿日期"), QDateTime(now.date(), QTime(0, 0)))
+        .always(QStringLiteral("紧急程度"), f.urgency)
+        .always(QStringLiteral("印章名称"), textOrNull(f.seal))
+        .always(QStringLiteral("流转类型"), f.flowType)
+        .always(QStringLiteral("允许修改"), f.approversMayEdit ? 1 : 0)
+        .always(QStringLiteral("收件岗位"), textOrNull(f.recipientPost))
+        .always(QStringLiteral("CzyDH"), f.drafter)
+        .always(QStringLiteral("updatedate"), now);
+    if (!r.read || r.read->dueDate != f.dueDate)
+        set.always(QStringLiteral("到期日期"),
+                   f.dueDate.isValid() ? QVariant(QDateTime(f.dueDate, QTime(0, 0))) : QVariant(QMetaType(QMetaType::QDateTime)));
+    c.execute(QStringLiteral("UPDATE XZ文件记录 SET ") + set.sql() + QStringLiteral(" WHERE UniqueID = ?"), set.values({out.id}));
     for (const FileToStore& file : r.files) {
         const QPair<QString, QString> name = splitFileName(file.name);
         const qint64 key = c.insert(QStringLiteral("XZ文件附件"),

@@ -33,11 +33,11 @@ void computeShares(qint64 budgetCents, QList<Share>& lines)
             l.amountCents = Money::share(remainder, percentUnits(l));
 }
 
-QString shareRefusal(const QString& funder, const QString& budgetText, QList<Share>& lines)
+QString shareRefusal(const QString& funder, std::optional<qint64> budgetCents, QList<Share>& lines)
 {
     if (funder.trimmed().isEmpty())
         return QStringLiteral("请输入出资方");
-    const qint64 budget = Money::cents(budgetText).value_or(0);
+    const qint64 budget = budgetCents.value_or(0);
     if (budget == 0)
         return QStringLiteral("请输入预算报价");
     if (lines.isEmpty())

@@ -21,7 +21,8 @@ void computeShares(qint64 budgetCents, QList<Share>& lines);
 // may be stored. On the way it drops a last row left without a channel and amount, and sets the
 // final amounts: each percentage share its part in cents, the last one taking what rounding
 // left over, so the shares add up to the budget (sharesRefusal, as the store holds them).
-QString shareRefusal(const QString& funder, const QString& budgetText, QList<Share>& lines);
+// `budgetCents`: budgetCents() of the sheet's budget.
+QString shareRefusal(const QString& funder, std::optional<qint64> budgetCents, QList<Share>& lines);
 
 // "公共收益  出资比例 60% 计出资额 6000.00元；业主  出资额 4000.00元".
 QString fundingText(const QList<Share>& lines);

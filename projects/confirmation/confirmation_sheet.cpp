@@ -75,7 +75,8 @@ ConfirmationSheet::ConfirmationSheet(QWidget* parent) : QFrame(parent)
         });
     }
     shares = new SharesPanel(this);
-    shares->setBudgetSource([this] { return Money::cents(budgetBox->text()).value_or(0); });
+    // The budget as the editor holds it: one nobody typed over as it was read.
+    shares->setBudgetSource([this] { return budgetCents(m_editor.edited().budget, m_editor.record().budget).value_or(0); });
     saveButton = command(QStringLiteral("保存"), this);
     printButton = command(QStringLiteral("打印输出"), this);
     exitButton = command(QStringLiteral("退出"), this);
@@ -240,7 +241,7 @@ bool ConfirmationSheet::save(bool tell)
     if (!m_editor.accept())
         return false;
     OpenSheet s = m_editor.edited();
-    refusal = shareRefusal(s.funder, s.budget, lines);
+    refusal = shareRefusal(s.funder, budgetCents(s.budget, m_editor.record().budget), lines);
     shares->putShares(lines);
     if (!refusal.isEmpty()) {
         MsgBox(refusal);

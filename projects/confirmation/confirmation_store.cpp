@@ -1,6 +1,7 @@
 #include "projects/confirmation/confirmation_store.h"
 #include "app/money.h"
 #include "app/numbering.h"
+#include "platform/changed_columns.h"
 #include "platform/vb.h"
 #include "platform/input_limits.h"
 #include <QHash>
@@ -156,6 +157,17 @@ QList<ChannelOffer> channelOffers(Connection& c, const QString& dept, const QStr
     return out;
 }
 
+std::optional<qint64> budgetCents(const QString& text, const QString& asRead)
+{
+    if (const std::optional<qint64> typed = Money::cents(text))
+        return typed;
+    bool ok = false;
+    const double stored = text.toDouble(&ok);
+    if (text.isEmpty() || text != asRead || !ok || !std::isfinite(stored) || std::fabs(stored) * 100 > double(Money::kMostCents))
+        return std::nullopt;
+    return std::llround(stored * 100);
+}
+
 QString sharesRefusal(qint64 budgetCents, const QList<Share>& lines)
 {
     if (budgetCents <= 0)
@@ -188,9 +200,11 @@ SheetSave saveSheet(Connection& c, const SheetRead& read, Sheet& s, QList<Share>
                     const QList<qint64>& deletedShares, const QDate& today)
 {
     // The budget by the money rule, the shares a sound split of it: anything else is not written.
-    const std::optional<qint64> budgetCents = Money::cents(s.budget);
-    if (!budgetCents || !sharesRefusal(*budgetCents, lines).isEmpty())
+    const std::optional<qint64> split = budgetCents(s.budget, read.sheet.budget);
+    if (!split || !sharesRefusal(*split, lines).isEmpty())
         return SheetSave::Refused;
+    // A budget left as it was read stays stored as it is, parts of a cent and all.
+    const bool budgetKept = s.id != 0 && !s.budget.isEmpty() && s.budget == read.sheet.budget;
     const QString sheets = QStringLiteral("零星工程确认单"), shares = QStringLiteral("零星工程资金");
     QList<FieldText> texts = {{QStringLiteral("出资方"), s.funder, sheets, QStringLiteral("出资方")},
                               {QStringLiteral("施工队伍确定方式"), s.team, sheets, QStringLiteral("施工队伍")},
@@ -206,9 +220,9 @@ SheetSave saveSheet(Connection& c, const SheetRead& read, Sheet& s, QList<Share>
     // Holds the project row, so that a print or cancellation elsewhere waits for this save.
     if (c.execute("UPDATE 零星工程立项记录 SET 预算金额 = 预算金额 WHERE 立项编号 = ?" + kWaiting, {s.project}) != 1)
         return SheetSave::NotWaiting;
-    s.budget = vb::centsText(*budgetCents);
-    const QVariant budget = amount(*budgetCents);
-    const QVariantList fields{s.funder, s.team, s.materials, s.labour, s.terms, budget};
+    const QVariant budget = amount(*split);
+    if (!budgetKept)
+        s.budget = vb::centsText(*split);
     // A new sheet only while the project has none: one another workstation saved since this one
     // read the project is never merged with this one's shares (checked under the project row).
     if (s.id == 0 && c.rows("SELECT ID FROM 零星工程确认单 WHERE 工程编号 = ?", {s.project}).next())
@@ -231,11 +245,17 @@ SheetSave saveSheet(Connection& c, const SheetRead& read, Sheet& s, QList<Share>
                          {"施工队伍", s.team}, {"材料选用", s.materials}, {"人工费", s.labour}, {"约定", s.terms},
                          {"预算", budget}});
     } else {
-        QVariantList args = fields;
-        args << s.id;
-        if (c.execute("UPDATE 零星工程确认单 SET 出资方 = ?, 施工队伍 = ?, 材料选用 = ?, 人工费 = ?, 约定 = ?, 预算 = ?"
-                      " WHERE ID = ?",
-                      args) != 1)
+        // Only what the desk changed is written (texts as read keep their Null).
+        const Sheet& r = read.sheet;
+        ChangedColumns set;
+        set.always("出资方", s.funder)
+            .change("施工队伍", r.team, s.team, s.team)
+            .change("材料选用", r.materials, s.materials, s.materials)
+            .change("人工费", r.labour, s.labour, s.labour)
+            .change("约定", r.terms, s.terms, s.terms);
+        if (!budgetKept)
+            set.always("预算", budget);
+        if (c.execute("UPDATE 零星工程确认单 SET " + set.sql() + " WHERE ID = ?", set.values({s.id})) != 1)
             return SheetSave::SheetGone;
     }
     for (qint64 id : deletedShares)

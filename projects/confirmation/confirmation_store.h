@@ -63,6 +63,10 @@ QString sheetNumber(int year, qint64 serial);
 // 100, amounts not adding up to the budget to the cent; empty when they are one. The sheet's
 // save and the freeze hold the shares to it.
 QString sharesRefusal(qint64 budgetCents, const QList<Share>& lines);
+// The budget the shares split, in cents: a typed one by the money rule (nothing when it is no
+// amount); one left as it was read (`asRead`, non-empty), as stored to the nearest cent: a budget
+// another program stored as 40.1234 is split as 40.12 and stays stored as it is.
+std::optional<qint64> budgetCents(const QString& text, const QString& asRead);
 
 enum class SheetSave { Saved, NotWaiting, SheetGone, SavedElsewhere, Refused };
 // A stored sheet and its shares as a desk read them (sheetOf, shares); empty for a new sheet.

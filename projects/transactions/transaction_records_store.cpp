@@ -3,6 +3,7 @@
 #include "app/money.h"
 #include "app/numbering.h"
 #include "app/text_values.h"
+#include "platform/changed_columns.h"
 #include "platform/clock.h"
 #include "platform/input_limits.h"
 #include "platform/vb.h"
@@ -96,14 +97,15 @@ std::optional<Notice> saveNotice(Connection& c, const Project& p, const Notice& 
     }
     requireFit(kNotices, fields, {{"签发部门", "通知签发部门"}, {"签发人", "通知签发人"}});
     if (existing) {
-        QStringList sets;
-        QVariantList values;
-        for (const auto& [column, value] : fields) {
-            sets << column + " = ?";
-            values << value;
-        }
-        values << existing->id << p.number;
-        c.execute("UPDATE 零星工程开工通知 SET " + sets.join(", ") + " WHERE ID = ? AND 工程编号 = ?", values);
+        // Only what the desk changed is written: a day left as read keeps its stored time.
+        ChangedColumns set;
+        set.change("开工日期", asRead.startDate, n.startDate, dateOrNull(n.startDate))
+            .change("施工期限", asRead.periodFrom + "|" + asRead.periodTo, n.periodFrom + "|" + n.periodTo, n.periodFrom + "|" + n.periodTo)
+            .change("备注", asRead.remark, n.remark, textOrNull(n.remark));
+        if (!n.issuerDept.isEmpty())
+            set.change("签发部门", asRead.issuerDept, n.issuerDept, n.issuerDept).change("签发人", asRead.issuer, n.issuer, n.issuer);
+        if (!set.isEmpty())
+            c.execute("UPDATE 零星工程开工通知 SET " + set.sql() + " WHERE ID = ? AND 工程编号 = ?", set.values({existing->id, p.number}));
     } else {
         const auto codeOf = [year](qint64 s) { return noticeNumber(year, s); };
         const qint64 serial = Numbering::nextSerial(c, kNotices, "编号", codeOf);
@@ -157,10 +159,16 @@ std::optional<Notice> saveReceipt(Connection& c, const QString& projectNo, const
     const std::optional<Notice> stored = noticeOf(c, projectNo);
     if (!stored || *stored != asRead)
         return std::nullopt;
-    c.execute("UPDATE 零星工程开工通知 SET 日期 = ?, 期限 = ?, 负责人 = ?, 联系方式 = ?, 回执备注 = ? "
-              "WHERE 编号 = ? AND 工程编号 = ?",
-              {dateOrNull(r.receiptDate), r.receiptFrom + "|" + r.receiptTo, textOrNull(r.manager),
-               textOrNull(r.contact), textOrNull(r.receiptRemark), r.number, projectNo});
+    // Only what the desk changed is written (a day left as read keeps its time, a Null stays).
+    const QString period = r.receiptFrom + "|" + r.receiptTo;
+    ChangedColumns set;
+    set.change("日期", asRead.receiptDate, r.receiptDate, dateOrNull(r.receiptDate))
+        .change("期限", asRead.receiptFrom + "|" + asRead.receiptTo, period, period)
+        .change("负责人", asRead.manager, r.manager, textOrNull(r.manager))
+        .change("联系方式", asRead.contact, r.contact, textOrNull(r.contact))
+        .change("回执备注", asRead.receiptRemark, r.receiptRemark, textOrNull(r.receiptRemark));
+    if (!set.isEmpty())
+        c.execute("UPDATE 零星工程开工通知 SET " + set.sql() + " WHERE 编号 = ? AND 工程编号 = ?", set.values({r.number, projectNo}));
     const std::optional<Notice> now = noticeOf(c, projectNo);
     t.commit();
     return now;

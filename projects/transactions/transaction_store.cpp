@@ -1,5 +1,6 @@
 #include "projects/transactions/transaction_store.h"
 #include "app/numbering.h"
+#include "platform/changed_columns.h"
 #include "platform/input_limits.h"
 #include "platform/vb.h"
 #include "widgets/number_text.h"
@@ -357,16 +358,26 @@ ContractOutcome updateContract(Connection& c, const Contract& asRead, const Cont
         return ContractOutcome::ContractGone;
     if (*stored != asRead)
         return ContractOutcome::ChangedElsewhere;
-    // Payments hold the contract's row too: what they paid is all there is while it is held.
-    if (const qint64 paid = paidOnPlan(c, true, k.number); *k.amountCents < paid) {
+    // Payments hold the contract's row too: what they paid is all there is while it is held. An
+    // amount left as read is not lowered, whatever was paid.
+    if (const qint64 paid = paidOnPlan(c, true, k.number); k.amountCents != asRead.amountCents && *k.amountCents < paid) {
         if (paidCents)
             *paidCents = paid;
         return ContractOutcome::BelowPaid;
     }
-    const int n = c.execute("UPDATE 合同信息 SET 合同名称 = ?, 合同签订日期 = ?, 合同生效日期 = ?, 主要条款 = ?, 签约人 = ?, "
-                            "对方签约人 = ?, 合同金额 = ?, CzyDH = ?, UpdateDate = ? WHERE 合同编号 = ?",
-                            {k.name, dateValue(k.signedOn), dateValue(k.effective), k.terms, k.ownSigner, k.otherSigner,
-                             money(*k.amountCents), by.userCode, now, k.number});
+    // What the desk left as it read it keeps what is stored (a time behind a date, an amount's
+    // parts of a cent).
+    ChangedColumns set;
+    set.change("合同名称", asRead.name, k.name, k.name)
+        .change("合同签订日期", asRead.signedOn, k.signedOn, dateValue(k.signedOn))
+        .change("合同生效日期", asRead.effective, k.effective, dateValue(k.effective))
+        .change("主要条款", asRead.terms, k.terms, k.terms)
+        .change("签约人", asRead.ownSigner, k.ownSigner, k.ownSigner)
+        .change("对方签约人", asRead.otherSigner, k.otherSigner, k.otherSigner)
+        .change("合同金额", asRead.amountCents, k.amountCents, money(*k.amountCents))
+        .always("CzyDH", by.userCode)
+        .always("UpdateDate", now);
+    const int n = c.execute("UPDATE 合同信息 SET " + set.sql() + " WHERE 合同编号 = ?", set.values({k.number}));
     if (n != 1)
         return ContractOutcome::ContractGone;
     const std::optional<Contract> after = contract(c, k.number);
@@ -451,6 +462,9 @@ PlanOutcome savePlan(Connection& c, const ProjectRecord& p, const PlanSave& s, P
     else
         c.execute("UPDATE 零星工程立项记录 SET 签合同 = 0, 对应科目 = ?, 处理部门 = ? WHERE ID = ?",
                   {account, s.handlingDept.trimmed(), p.id});
+    QHash<qint64, PlanLine> readById;
+    for (const PlanLine& read : s.asRead)
+        readById.insert(read.id, read);
     for (const PlanLine& l : s.lines) {
         if (l.id == 0) {
             c.insert(table, {{planKey(s.contractPlan), s.key},
@@ -460,10 +474,19 @@ PlanOutcome savePlan(Connection& c, const ProjectRecord& p, const PlanSave& s, P
                              {"余额", money(l.amountCents)}});
             continue;
         }
-        const qint64 paid = paidOnLine(c, s.contractPlan, l.id);
-        if (c.execute("UPDATE " + table + " SET 付款日期 = ?, 付款条件 = ?, 付款金额 = ?, 余额 = ? WHERE ID = ? AND " +
-                          planKey(s.contractPlan) + " = ?",
-                      {dateValue(l.date), textOrNull(l.condition), money(l.amountCents), money(l.amountCents - paid), l.id, s.key}) != 1)
+        // Only what the desk changed is written: a date left as read keeps its time, an amount
+        // left as read its parts of a cent, and with it the balance.
+        if (!storedById.contains(l.id))
+            return PlanOutcome::LineGone;
+        const PlanLine read = readById.value(l.id, PlanLine{});
+        ChangedColumns set;
+        set.change("付款日期", read.date, l.date, dateValue(l.date)).change("付款条件", read.condition, l.condition, textOrNull(l.condition));
+        if (read.id == 0 || read.amountCents != l.amountCents)
+            set.always("付款金额", money(l.amountCents)).always("余额", money(l.amountCents - paidOnLine(c, s.contractPlan, l.id)));
+        if (!set.isEmpty()
+            && c.execute("UPDATE " + table + " SET " + set.sql() + " WHERE ID = ? AND " + planKey(s.contractPlan) + " = ?",
+                         set.values({l.id, s.key}))
+                   != 1)
             return PlanOutcome::LineGone;
     }
     t.commit();

@@ -325,6 +325,11 @@ void ClosingRecordPanel::showForm(const ClosingForm& f)
 ClosingForm ClosingRecordPanel::form() const
 {
     ClosingForm f = m_state.record.edited();
+    // The name beside a 工号 nobody picked anew.
+    if (f.workerName.isEmpty() && !f.byContractor())
+        for (const Choice& c : m_staff)
+            if (c.code == f.repairman)
+                f.workerName = c.name;
     f.rating = chosenOption(ratingOptions);
     f.fundSource = chosenOption(fundOptions);
     for (int i = 0; i < 3; ++i)

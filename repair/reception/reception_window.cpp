@@ -369,9 +369,11 @@ ReceptionRequest ReceptionWindow::editedRequest() const
     const ReceptionRequestPanel* p = requestPanel;
     ReceptionRequest r = m_editor.edited();
     r.source = p->chosenSource();
-    r.place = p->chosenPlace();
     // The boxes show minutes: a stored time left as shown keeps its seconds.
     const bool stored = m_editor.mode() == Mode::Showing;
+    // A stored place the options still show as they showed it stays as read (a Null too).
+    if (const QString place = p->chosenPlace(); !stored || place != r.place)
+        r.place = place;
     r.requestTime = keptTime(p->requestTimeBox->text(), stored ? m_read.requestTime : QDateTime());
     r.appointment = keptTime(p->appointmentBox->text(), stored ? m_read.appointment : QDateTime());
     return r;

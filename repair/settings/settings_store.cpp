@@ -2,6 +2,7 @@
 #include "repair/lookups.h"
 #include "app/globals.h"
 #include "app/money.h"
+#include "platform/changed_columns.h"
 #include "platform/db.h"
 #include <cmath>
 
@@ -94,7 +95,10 @@ std::optional<Category> categoryNow(Connection& db, qint64 id)
 DeskSave updateCategory(Connection& db, const Category& read, const Category& c)
 {
     return saveAsRead<Category>(db, "维修项目类别", "ID", read.id, read, [&] { return categoryNow(db, read.id); }, [&] {
-        db.execute("UPDATE 维修项目类别 SET 名称 = ?, 说明 = ? WHERE ID = ?", {c.name, textOrNull(c.remark), read.id});
+        ChangedColumns set;
+        set.change("名称", read.name, c.name, c.name).change("说明", read.remark, c.remark, textOrNull(c.remark));
+        if (!set.isEmpty())
+            db.execute("UPDATE 维修项目类别 SET " + set.sql() + " WHERE ID = ?", set.values({read.id}));
         return true;
     });
 }
@@ -161,9 +165,15 @@ DeskSave updateRepairItem(Connection& db, const RepairItem& read, const QString&
 {
     requireItemHours(item.hours);
     return saveAsRead<RepairItem>(db, "维修项目工时设置", "编号", read.code, read, [&] { return repairItem(db, read.code); }, [&] {
-        db.execute("UPDATE 维修项目工时设置 SET 名称 = ?, 设置日期 = ?, 工时 = ?, 终止日期 = ?, 备注 = ?, 类别编号 = ? "
-                   "WHERE 编号 = ?",
-                   {item.name, item.start, item.hours, dateOrNull(item.end), textOrNull(item.remark), category, read.code});
+        // A day left as it was read keeps the time stored with it.
+        ChangedColumns set;
+        set.change("名称", read.name, item.name, item.name)
+            .change("设置日期", read.start, item.start, item.start)
+            .change("工时", read.hours, item.hours, item.hours)
+            .change("终止日期", read.end, item.end, dateOrNull(item.end))
+            .change("备注", read.remark, item.remark, textOrNull(item.remark))
+            .always("类别编号", category);
+        db.execute("UPDATE 维修项目工时设置 SET " + set.sql() + " WHERE 编号 = ?", set.values({read.code}));
         return true;
     });
 }
@@ -216,8 +226,13 @@ qint64 insertLabourPrice(Connection& db, const QString& office, const LabourPric
 DeskSave updateLabourPrice(Connection& db, const LabourPrice& read, const LabourPrice& p)
 {
     return saveAsRead<LabourPrice>(db, "PG维修工时收费标准设置", "ID", read.id, read, [&] { return labourPrice(db, read.id); }, [&] {
-        db.execute("UPDATE PG维修工时收费标准设置 SET 工时单价 = ?, 设置日期 = ?, 终止日期 = ?, 备注 = ? WHERE ID = ?",
-                   {p.price, p.start, dateOrNull(p.end), textOrNull(p.remark), read.id});
+        ChangedColumns set;
+        set.change("工时单价", read.price, p.price, p.price)
+            .change("设置日期", read.start, p.start, p.start)
+            .change("终止日期", read.end, p.end, dateOrNull(p.end))
+            .change("备注", read.remark, p.remark, textOrNull(p.remark));
+        if (!set.isEmpty())
+            db.execute("UPDATE PG维修工时收费标准设置 SET " + set.sql() + " WHERE ID = ?", set.values({read.id}));
         return true;
     });
 }
@@ -283,9 +298,15 @@ qint64 insertWorker(Connection& db, const QString& office, const Worker& w)
 DeskSave updateWorker(Connection& db, const Worker& read, const Worker& w)
 {
     return saveAsRead<Worker>(db, "PG维修人员", "ID", read.id, read, [&] { return worker(db, read.id); }, [&] {
-        return db.execute("UPDATE PG维修人员 SET 工号 = ?, 姓名 = ?, 岗位 = ?, 说明 = ? WHERE ID = ? AND 终止日期 IS NULL",
-                          {w.code, w.name, w.post, textOrNull(w.remark), read.id})
-            == 1;
+        ChangedColumns set;
+        set.change("工号", read.code, w.code, w.code)
+            .change("姓名", read.name, w.name, w.name)
+            .change("岗位", read.post, w.post, w.post)
+            .change("说明", read.remark, w.remark, textOrNull(w.remark));
+        // Nothing changed: the open assignment is still what was read.
+        if (set.isEmpty())
+            return true;
+        return db.execute("UPDATE PG维修人员 SET " + set.sql() + " WHERE ID = ? AND 终止日期 IS NULL", set.values({read.id})) == 1;
     });
 }
 
@@ -353,9 +374,14 @@ DeskSave updateMaterialPrice(Connection& db, const MaterialPrice& read, const Ma
     if (p.price != read.price)
         requireMaterialPrice(p.price);
     return saveAsRead<MaterialPrice>(db, "PG有偿服务材料牌价", "ID", read.id, read, [&] { return materialPrice(db, read.id); }, [&] {
-        db.execute("UPDATE PG有偿服务材料牌价 SET 计价方式 = ?, 牌价 = ?, 执行日期 = ?, 毛利对应科目编号 = ?,"
-                   " UpdateDate = ?, CzyDH = ? WHERE ID = ?",
-                   {p.method, p.price, p.date, textOrNull(p.account), now, user, read.id});
+        ChangedColumns set;
+        set.change("计价方式", read.method, p.method, p.method)
+            .change("牌价", read.price, p.price, p.price)
+            .change("执行日期", read.date, p.date, p.date)
+            .change("毛利对应科目编号", read.account, p.account, textOrNull(p.account))
+            .always("UpdateDate", now)
+            .always("CzyDH", user);
+        db.execute("UPDATE PG有偿服务材料牌价 SET " + set.sql() + " WHERE ID = ?", set.values({read.id}));
         return true;
     });
 }

@@ -154,7 +154,11 @@ const DeskEditor kRows[] = {
              ui::press(shownButton(w, "确定"));
              w->Unload();
          },
-     .refusal = QString::fromUtf8(RepairOrder::kChangedElsewhere)},
+     .refusal = QString::fromUtf8(RepairOrder::kChangedElsewhere),
+     .odd = "UPDATE PG派工单 SET 报修内容 = '水龙头漏水\r\n请尽快上门  ', 地址 = '翠湖花园3幢302室  ', 报修时间 = '2026-12-13 08:15:37',"
+            " 报修部位 = NULL WHERE 编号 = '00000302'",
+     .kept = {"SELECT 报修人, 地址, 联系电话, 报修来源, 报修部位, 报修时间, 报修内容, 预约时间, 接待人, 维修人, 派工日期"
+              " FROM PG派工单 WHERE 编号 = '00000302'"}},
     // The closing bills the lines as stored: a desk whose lines are out of date is refused.
     {.name = "closing over a labour line changed elsewhere",
      .arrange = kDemo,
@@ -195,7 +199,10 @@ const DeskEditor kRows[] = {
      .openAtB = [](TwoDesksTest&) { openOrderAtB("人工费核算"); },
      .saveAtA = [](Connection& a) { a.execute("UPDATE PG维修人工费清单 SET 数量 = 3, 人工费 = 90 WHERE 任务单编号 = '00000301'"); },
      .saveAtB = lineAtB(1, "数量", "1.5", "确定"),
-     .refusal = kLabourChanged + "修改。"},
+     .refusal = kLabourChanged + "修改。",
+     .odd = "UPDATE PG维修人工费清单 SET 备注 = '夜间上门  ' WHERE 任务单编号 = '00000301'",
+     .changes = {"数量", "人工费"},
+     .kept = {"SELECT * FROM PG维修人工费清单 WHERE 任务单编号 = '00000301' ORDER BY ID"}},
     {.name = "labour line deleted",
      .arrange = kDemo,
      .stored = {kLabourLines},
@@ -211,7 +218,10 @@ const DeskEditor kRows[] = {
          a.execute("UPDATE PG维修材料清单 SET 材料名称 = 'LED球泡灯', 规格型号 = '12W E27' WHERE 派工单编号 = '00000301' AND 材料编号 = 'DQ001'");
      },
      .saveAtB = lineAtB(2, "数量", "3", "确定"),
-     .refusal = kMaterialChanged + "修改。"},
+     .refusal = kMaterialChanged + "修改。",
+     .odd = "UPDATE PG维修材料清单 SET 规格型号 = '12W E27  ' WHERE 派工单编号 = '00000301' AND 材料编号 = 'DQ001'",
+     .changes = {"数量", "金额", "UpdateDate", "CzyDH"},
+     .kept = {"SELECT * FROM PG维修材料清单 WHERE 派工单编号 = '00000301' ORDER BY ID"}},
     {.name = "material line deleted",
      .arrange = kDemo,
      .stored = {kMaterialLines},

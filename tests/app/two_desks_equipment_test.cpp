@@ -154,7 +154,10 @@ const DeskEditor kRows[] = {
          ui::retype(cardAtB->brandBox, "新品牌");
          ui::press(cardAtB->saveButton);
      },
-     "这台设备的资料" + kSaved},
+     "这台设备的资料" + kSaved,
+     "UPDATE 设备 SET 备注 = '进口水泵\r\n每年检修  ', 设备价格 = 40.1234, 启用日期 = '2026-01-05 08:15:37', 规格 = NULL,"
+     " 安放地点 = '地下室  ' WHERE 编号 = 'P1'",
+     {"品牌"}},
     {"equipment contractor", register_, {"SELECT * FROM 设备保养单位 ORDER BY ID"},
      [](TwoDesksTest& t) {
          openCard(t);
@@ -165,7 +168,9 @@ const DeskEditor kRows[] = {
          ui::retype(cardAtB->contractorPanel->remarkBox, "年度合同");
          ui::press(cardAtB->contractorPanel->saveButton);
      },
-     "这个保养单位" + kSaved},
+     "这个保养单位" + kSaved,
+     "UPDATE 设备保养单位 SET 开始日期 = '2025-01-01 08:15:37', 保养费用 = 40.1234, 联系人 = NULL, 合同编号 = 'HT-01  '",
+     {"备注"}},
     {"monitored item", register_, {"SELECT * FROM 设备监控项目 ORDER BY ID"},
      [](TwoDesksTest& t) {
          openCard(t);
@@ -176,7 +181,9 @@ const DeskEditor kRows[] = {
          ui::retype(cardAtB->itemPanel->remarkBox, "每日抄表");
          ui::press(cardAtB->itemPanel->saveButton);
      },
-     "这个监控项目" + kSaved},
+     "这个监控项目" + kSaved,
+     "UPDATE 设备监控项目 SET 数据类型 = NULL, 标准值 = '0.5  '",
+     {"说明"}},
     {"spare parts row", register_, {"SELECT * FROM 设备备品备件 ORDER BY ID"}, openRegisterRow<EquipmentSparePartsWindow>,
      [](Connection& a) { a.execute("UPDATE 设备备品备件 SET 保管人 = '张三'"); },
      [](TwoDesksTest&) {
@@ -184,7 +191,16 @@ const DeskEditor kRows[] = {
          ui::retype(w->fieldBoxes[8], "换新");
          ui::press(w->saveButton);
      },
-     "这条备品备件记录" + kSaved},
+     "这条备品备件记录" + kSaved,
+     "UPDATE 设备备品备件 SET 单价 = '950.125', 金额 = '1900.25', 备注 = '原装进口  ', 生产厂家 = NULL",
+     {"数量", "金额"},
+     [](TwoDesksTest&) {
+         auto* w = atB<EquipmentSparePartsWindow>();
+         ui::retype(w->fieldBoxes[2], "3");
+         ui::press(w->saveButton);
+         // Worked out from the stored 单价: 3 × 950.125.
+         EXPECT_EQ(gConn.scalar("SELECT 金额 FROM 设备备品备件").toString(), "2850.38");
+     }},
     {"documents row", register_, {"SELECT ID, 名称, 数量, 单位, 存放地点, 保管人, 备注 FROM 设备资料档案 ORDER BY ID"},
      openRegisterRow<EquipmentDocumentsWindow>,
      [](Connection& a) { a.execute("UPDATE 设备资料档案 SET 存放地点 = '资料室'"); },
@@ -193,7 +209,9 @@ const DeskEditor kRows[] = {
          ui::retype(w->fieldBoxes[5], "原件");
          ui::press(w->saveButton);
      },
-     "这条资料档案记录" + kSaved},
+     "这条资料档案记录" + kSaved,
+     "UPDATE 设备资料档案 SET 单位 = '册 ', 存放地点 = NULL, 数量 = '1.50'",
+     {"备注"}},
     {"equipment category", register_, {"SELECT * FROM 设备类别 ORDER BY 编号"},
      [](TwoDesksTest& t) {
          auto* w = t.show<EquipmentCategoriesWindow>();
@@ -207,7 +225,9 @@ const DeskEditor kRows[] = {
          ui::retype(w->nameBox, "给水排水系统");
          ui::press(w->saveButton);
      },
-     "这个设备类别" + kSaved},
+     "这个设备类别" + kSaved,
+     "UPDATE 设备类别 SET 说明 = '含消防\r\n水泵  ' WHERE 编号 = '01'",
+     {"名称"}},
     {"maintenance order", arrangeOrder, {"SELECT * FROM 设备维保单 ORDER BY ID"}, openOrder,
      [](Connection& a) { a.execute("UPDATE 设备维保单 SET 维保人 = '李四'"); },
      [](TwoDesksTest&) {
@@ -215,7 +235,9 @@ const DeskEditor kRows[] = {
          ui::replaceText(w->sheet->box(ordersheet::Content), "检查紧固，更换密封");
          ui::press(w->saveButton);
      },
-     "这张养护单刚被其他用户处理过，已重新读入它的当前状态。"},
+     "这张养护单刚被其他用户处理过，已重新读入它的当前状态。",
+     "UPDATE 设备维保单 SET 维保日期 = '2026-12-01 08:15:37', 设备名称 = '1号生活水泵  ', 维保人 = NULL",
+     {"维保内容"}},
     {"maintenance plan line", arrangePlan,
      {"SELECT * FROM 设备年度养护计划详细 ORDER BY ID", "SELECT * FROM 设备年度维护计划 ORDER BY ID"},
      [](TwoDesksTest&) {
@@ -230,7 +252,28 @@ const DeskEditor kRows[] = {
          ui::retype(w->costBox, "150");
          ui::press(w->saveButton);
      },
-     "这一项养护计划" + kSaved},
+     "这一项养护计划" + kSaved,
+     // A sibling line with parts of a cent: the plan's budget adds it as stored.
+     "INSERT INTO 设备年度养护计划详细 (计划编号, 设备编号, 月份, 内容, 费用) VALUES ('YHJHD012026000001', 'P1', '11月',"
+     " '检查叶轮\r\n更换密封  ', 200.1234);\n"
+     "UPDATE 设备年度维护计划 SET 预算 = 300.1234",
+     {"费用", "预算"}},
+    {"maintenance plan line content", arrangePlan,
+     {"SELECT * FROM 设备年度养护计划详细 ORDER BY ID", "SELECT * FROM 设备年度维护计划 ORDER BY ID"},
+     [](TwoDesksTest&) {
+         auto* w = openMenu<PlanWindow>("保养计划管理");
+         ui::choose(w->departmentBox, 0);
+         ui::clickCell(w->lineGrid, 2, 24);   // 12月's content
+     },
+     [](Connection& a) { a.execute("UPDATE 设备年度养护计划详细 SET 费用 = 180"); },
+     [](TwoDesksTest&) {
+         auto* w = atB<PlanWindow>();
+         ui::retype(w->contentBox, "清洗过滤器，检查叶轮");
+         ui::press(w->saveButton);
+     },
+     "这一项养护计划" + kSaved,
+     "UPDATE 设备年度养护计划详细 SET 费用 = 200.1234;\nUPDATE 设备年度维护计划 SET 预算 = 200.1234",
+     {"内容"}},
     {"approval path", arrangePlan, {"SELECT * FROM 设备养护计划审批流程 ORDER BY ID"},
      [](TwoDesksTest&) {
          auto* w = openMenu<ApprovalPathWindow>("养护计划审批流程设置");
@@ -263,7 +306,9 @@ const DeskEditor kRows[] = {
          ui::press(p->stateOptions[1]);
          ui::press(p->saveButton);
      },
-     "这条运行记录" + kSaved},
+     "这条运行记录" + kSaved,
+     "UPDATE 设备运行记录 SET 状态说明 = '停机检修\r\n待配件  ', 记录时间 = '2026-12-05 09:30:15', 记录人 = NULL",
+     {"状态", "记录人", "记录时间"}},
     {"running plan", arrangeOperation, {"SELECT * FROM 设备运行计划 ORDER BY ID"},
      [](TwoDesksTest&) {
          auto* w = openMenu<RunningPlanWindow>("运行计划管理");

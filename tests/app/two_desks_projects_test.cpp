@@ -30,6 +30,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QTextCursor>
 #include <QPushButton>
 #include <QGroupBox>
 #include <QTextEdit>
@@ -81,6 +82,38 @@ confirmation::ConfirmationSheet* openWaitingSheet(TwoDesksTest& t)
     ProjectConfirmationWindow* w = confirmationWindow(t);
     openListed(w, confirmation::ListState::Waiting, kWaiting, 9);
     return w->sheet;
+}
+
+// The waiting project's sheet as another program stored it: a budget with parts of a cent (its
+// shares split 40.12), texts with CR LF, trailing blanks and a Null.
+const QString kOddSheet =
+    "UPDATE 零星工程确认单 SET 预算 = 40.1234, 约定 = '验收合格后\r\n一次付清  ', 材料选用 = NULL, 人工费 = '按定额  '"
+    " WHERE 工程编号 = 'GG-01(2026)-00000010';\n"
+    "UPDATE 零星工程资金 SET 金额 = 24.07 WHERE 资金 = '专项维修资金' AND 确认单编号 IN (SELECT 编号 FROM 零星工程确认单 WHERE 工程编号 = 'GG-01(2026)-00000010');\n"
+    "UPDATE 零星工程资金 SET 金额 = 16.05 WHERE 资金 = '业主共有资金' AND 确认单编号 IN (SELECT 编号 FROM 零星工程确认单 WHERE 工程编号 = 'GG-01(2026)-00000010')";
+
+// Desk B splits the waiting sheet 70 / 30 and saves.
+void splitSeventyThirty(TwoDesksTest&)
+{
+    confirmation::ConfirmationSheet* s = Forms::instance<ProjectConfirmationWindow>()->sheet;
+    ui::clickCell(s->shares->grid, 1, 3);
+    ui::replaceText(s->shares->cellBox, "70");
+    ui::pressEnter(s->shares->cellBox);
+    ui::clickCell(s->shares->grid, 2, 3);
+    ui::replaceText(s->shares->cellBox, "30");
+    ui::pressEnter(s->shares->cellBox);
+    ui::press(s->saveButton);
+}
+
+// Desk B, the funder, refuses the project in the confirmation pane.
+void refuseFundingAtB(TwoDesksTest&)
+{
+    confirmation::ConfirmationPane* p = Forms::instance<ProjectConfirmationWindow>()->confirmPane;
+    ui::press(p->refuseButton);
+    ui::replaceText(p->dateBox, "2026-12-12");
+    ui::replaceText(p->signerBox, "业委会 陈主任");
+    ui::type(p->opinionBox, "出资比例未获业主大会通过");
+    ui::press(p->doneButton);
 }
 
 DraftWindow* draftWindow(const QString& number)
@@ -142,7 +175,15 @@ const DeskEditor kRows[] = {
          EXPECT_EQ(w->sheet->periodBox->text(), "30天");
          EXPECT_EQ(w->sheet->nameBox->text(), "3幢外墙修补");
      },
-     "这个工程立项刚被其他用户保存过，已重新读入，请核对后再修改。"},
+     "这个工程立项刚被其他用户保存过，已重新读入，请核对后再修改。",
+     "UPDATE 零星工程立项记录 SET 工程介绍 = '3幢外墙空鼓\r\n需搭脚手架  ', 申报日期 = '2026-12-13 09:15:33', 工程地址 = '3幢  ',"
+     " 急修项目 = NULL WHERE 立项编号 = 'GG-01(2026)-00000090'",
+     {"工程期限"},
+     [](TwoDesksTest&) {
+         auto* w = Forms::instance<ProjectApplicationWindow>();
+         ui::replaceText(w->sheet->periodBox, "30天");
+         ui::press(w->sheet->saveButton);
+     }},
     {"ConfirmationSheet",
      onDemo(storeWaitingSheet),
      {"SELECT * FROM 零星工程确认单 WHERE 工程编号 = 'GG-01(2026)-00000010'",
@@ -156,7 +197,17 @@ const DeskEditor kRows[] = {
          ui::press(s->saveButton);
          EXPECT_EQ(s->teamBox->text(), "招标或议标");
      },
-     "这个工程的确认单刚被其他用户保存过，已重新读入，请核对后再修改。"},
+     "这个工程的确认单刚被其他用户保存过，已重新读入，请核对后再修改。",
+     kOddSheet,
+     {"约定"},
+     [](TwoDesksTest&) {
+         confirmation::ConfirmationSheet* s = Forms::instance<ProjectConfirmationWindow>()->sheet;
+         s->termsBox->setFocus();
+         s->termsBox->moveCursor(QTextCursor::End);
+         ui::type(s->termsBox, "，验收后付款");
+         ui::press(s->saveButton);
+     },
+     {"保存完成"}},
     {"ConfirmationShares",
      onDemo(storeWaitingSheet),
      {"SELECT * FROM 零星工程确认单 WHERE 工程编号 = 'GG-01(2026)-00000010'",
@@ -169,18 +220,15 @@ const DeskEditor kRows[] = {
                    " AND 确认单编号 IN (SELECT 编号 FROM 零星工程确认单 WHERE 工程编号 = ?)",
                    {kWaiting});
      },
-     [](TwoDesksTest&) {
-         confirmation::ConfirmationSheet* s = Forms::instance<ProjectConfirmationWindow>()->sheet;
-         ui::clickCell(s->shares->grid, 1, 3);
-         ui::replaceText(s->shares->cellBox, "70");
-         ui::pressEnter(s->shares->cellBox);
-         ui::clickCell(s->shares->grid, 2, 3);
-         ui::replaceText(s->shares->cellBox, "30");
-         ui::pressEnter(s->shares->cellBox);
-         ui::press(s->saveButton);
-         EXPECT_EQ(s->shares->grid->TextMatrix(1, 4), "500.00");
+     [](TwoDesksTest& t) {
+         splitSeventyThirty(t);
+         EXPECT_EQ(Forms::instance<ProjectConfirmationWindow>()->sheet->shares->grid->TextMatrix(1, 4), "500.00");
      },
-     "这个工程的确认单刚被其他用户保存过，已重新读入，请核对后再修改。"},
+     "这个工程的确认单刚被其他用户保存过，已重新读入，请核对后再修改。",
+     kOddSheet,
+     {"比例", "金额"},
+     splitSeventyThirty,
+     {"保存完成"}},
     {"FunderVerdict",
      onDemo(),
      {"SELECT * FROM 零星工程立项记录 WHERE 立项编号 = '" + kInConfirmation + "'",
@@ -191,17 +239,17 @@ const DeskEditor kRows[] = {
          ASSERT_TRUE(w->confirmPane->isVisible());
      },
      [](Connection& a) { a.execute("UPDATE 零星工程确认单 SET 出资方 = '翠湖花园业主大会' WHERE 工程编号 = ?", {kInConfirmation}); },
-     [](TwoDesksTest&) {
+     [](TwoDesksTest& t) {
+         refuseFundingAtB(t);
          confirmation::ConfirmationPane* p = Forms::instance<ProjectConfirmationWindow>()->confirmPane;
-         ui::press(p->refuseButton);
-         ui::replaceText(p->dateBox, "2026-12-12");
-         ui::replaceText(p->signerBox, "业委会 陈主任");
-         ui::type(p->opinionBox, "出资比例未获业主大会通过");
-         ui::press(p->doneButton);
          EXPECT_TRUE(p->isVisible());
          EXPECT_EQ(p->funderLabel->text(), "翠湖花园业主大会");
      },
-     "这个工程的确认单刚被其他用户保存过，已重新读入，请核对后再处理。"},
+     "这个工程的确认单刚被其他用户保存过，已重新读入，请核对后再处理。",
+     "UPDATE 零星工程确认单 SET 约定 = '验收合格后\r\n一次付清  ', 材料选用 = NULL, 预算 = 40.1234 WHERE 工程编号 = '" + kInConfirmation + "';\n"
+     "UPDATE 零星工程立项记录 SET 工程介绍 = '电梯厅吊顶\r\n更换  ', 申报日期 = '2026-12-01 09:15:33' WHERE 立项编号 = '" + kInConfirmation + "'",
+     {"出资方意见", "确认日期", "签章人", "确认", "备注", "UpdateDate", "CzyDH"},
+     refuseFundingAtB},
     {"ProjectCategory",
      onDemo(),
      {"SELECT * FROM 零星工程项目类别 ORDER BY ID", "SELECT * FROM 零星工程立项审批环节设置 ORDER BY ID"},
@@ -218,7 +266,14 @@ const DeskEditor kRows[] = {
          ui::press(f->okButton);
          EXPECT_EQ(f->lettersBox->text(), "LV");
      },
-     "这个工程类别刚被其他用户保存过，已重新读入，请核对后再修改。"},
+     "这个工程类别刚被其他用户保存过，已重新读入，请核对后再修改。",
+     "UPDATE 零星工程项目类别 SET 字 = 'L ', 平行 = NULL WHERE 类别 = '绿化改造'",
+     {"类别"},
+     [](TwoDesksTest&) {
+         auto* f = Forms::instance<CategorySettingsWindow>();
+         ui::replaceText(f->nameBox, "园林绿化");
+         ui::press(f->okButton);
+     }},
     {"ProjectCategoryDelete",
      onDemo([](TwoDesksTest& t) { t.exec("INSERT INTO 零星工程项目类别 (类别, 字, 平行) VALUES ('外墙清洗', 'WQ', 0)"); }),
      {"SELECT * FROM 零星工程项目类别 ORDER BY ID"},
@@ -233,7 +288,10 @@ const DeskEditor kRows[] = {
          t.dialogs->answers.enqueue(vbYes);
          ui::press(Forms::instance<CategorySettingsWindow>()->removeButton);
      },
-     "这个工程类别刚被其他用户保存过，已重新读入，请核对后再修改。"},
+     "这个工程类别刚被其他用户保存过，已重新读入，请核对后再修改。",
+     "UPDATE 零星工程项目类别 SET 字 = 'L ', 平行 = NULL WHERE 类别 = '绿化改造'",
+     {}, {}, {"确认要删除 外墙清洗 类别及其审批环节？"},
+     {"SELECT * FROM 零星工程项目类别 WHERE 类别 <> '外墙清洗' ORDER BY ID"}},
     {"ApprovalStep",
      onDemo(),
      {"SELECT * FROM 零星工程立项审批环节设置 ORDER BY ID"},
@@ -251,7 +309,14 @@ const DeskEditor kRows[] = {
          ui::press(f->saveButton);
          EXPECT_EQ(f->stepGrid->TextMatrix(1, 2), "P0101 工程部经理 [王建国]");
      },
-     "这个审批环节刚被其他用户保存过，已重新读入，请核对后再修改。"},
+     "这个审批环节刚被其他用户保存过，已重新读入，请核对后再修改。",
+     "UPDATE 零星工程立项审批环节设置 SET 决策 = NULL WHERE 类别 = '公共设施维修' AND 序 > 1",
+     {"决策"},
+     [](TwoDesksTest&) {
+         auto* f = Forms::instance<CategorySettingsWindow>();
+         ui::clickCell(f->stepGrid, 1, 3);   // 决策
+         ui::press(f->saveButton);
+     }},
     {"FundingChannel",
      onDemo(),
      {"SELECT * FROM 零星工程资金渠道 ORDER BY ID"},
@@ -266,7 +331,16 @@ const DeskEditor kRows[] = {
          ui::press(f->saveButton);
          EXPECT_EQ(f->channelGrid->TextMatrix(2, 1), "维修基金");
      },
-     "这个资金渠道刚被其他用户保存过，已重新读入，请核对后再修改。"},
+     "这个资金渠道刚被其他用户保存过，已重新读入，请核对后再修改。",
+     "UPDATE 零星工程资金渠道 SET 渠道 = '公司自有资金  ' WHERE 渠道 = '公司自有资金'",
+     {},
+     [](TwoDesksTest&) {
+         auto* f = Forms::instance<ChannelSettingsWindow>();
+         ui::replaceText(f->nameBox, "专项维修基金");
+         ui::press(f->saveButton);
+     },
+     {},
+     {"SELECT * FROM 零星工程资金渠道 WHERE 渠道 <> '专项维修资金' AND 渠道 <> '专项维修基金' ORDER BY ID"}},
     {"ChannelAccounts",
      onDemo(),
      {"SELECT * FROM 零星工程资金与科目关系设置 ORDER BY ID"},
@@ -288,7 +362,15 @@ const DeskEditor kRows[] = {
          ui::press(f->saveButton);
          EXPECT_EQ(f->accountGrid->TextMatrix(1, 3), "660202 维修费(改)");
      },
-     "这个资金渠道对应的科目刚被其他用户保存过，已重新读入，请核对后再修改。"},
+     "这个资金渠道对应的科目刚被其他用户保存过，已重新读入，请核对后再修改。",
+     "UPDATE 零星工程资金与科目关系设置 SET 对应科目名称 = 对应科目名称 || '  ' WHERE 对应部门 = 'D02' AND 工程类别 = '公共设施维修'",
+     {"预算科目", "预算科目名称"},
+     [](TwoDesksTest&) {
+         auto* f = Forms::instance<ChannelAccountSettingsWindow>();
+         ui::clickCell(f->accountGrid, 1, 3);
+         ui::key(f->accountGrid, Qt::Key_Delete);
+         ui::press(f->saveButton);
+     }},
     {"InspectionItemTexts",
      onDemo(),
      {"SELECT * FROM 零星工程检查内容 ORDER BY ID"},
@@ -306,7 +388,14 @@ const DeskEditor kRows[] = {
          ui::press(f->okButton);
          EXPECT_EQ(f->itemGrid->TextMatrix(2, 4), "延误不超过5天");
      },
-     "这个检查项目刚被其他用户保存过，已重新读入，请核对后再修改。"},
+     "这个检查项目刚被其他用户保存过，已重新读入，请核对后再修改。",
+     "UPDATE 零星工程检查内容 SET 指标参数 = '延误不超过3天\r\n每周核对  ', 内容名称 = 内容名称 || '  ' WHERE 编号 = 'GGJJ-000002'",
+     {"作业指导"},
+     [](TwoDesksTest&) {
+         auto* f = Forms::instance<InspectionSettingsWindow>();
+         ui::replaceText(f->guidanceBox, "每周核对一次进度");
+         ui::press(f->okButton);
+     }},
     {"InspectionItemEnded",
      onDemo(),
      {"SELECT * FROM 零星工程检查内容 ORDER BY ID"},
@@ -320,7 +409,9 @@ const DeskEditor kRows[] = {
          t.dialogs->answers.enqueue(vbYes);
          ui::clickCell(Forms::instance<InspectionSettingsWindow>()->itemGrid, 1, 6);   // 终止
      },
-     "这个检查项目刚被其他用户保存过，已重新读入，请核对后再修改。"},
+     "这个检查项目刚被其他用户保存过，已重新读入，请核对后再修改。",
+     "UPDATE 零星工程检查内容 SET 作业指导 = '系好安全带\r\n戴好安全帽  ', 指标参数 = NULL WHERE 编号 = 'GGAJ-000001'",
+     {"终止日期"}, {}, {"确认要终止高空作业防护这个检查项目？"}},
     {"DocumentDraft",
      onDemo([](TwoDesksTest& t) {
          DraftWindow* w = draftWindow(QString());
@@ -349,7 +440,17 @@ const DeskEditor kRows[] = {
          ui::press(w->saveButton);
          EXPECT_EQ(w->header->titleBox->text(), "外墙及屋面修补请示");
      },
-     "这份文件的草稿刚被其他用户保存过，已重新读入，请核对后再修改。"},
+     "这份文件的草稿刚被其他用户保存过，已重新读入，请核对后再修改。",
+     "UPDATE XZ文件记录 SET 印章名称 = NULL, 收件岗位 = NULL WHERE UniqueID = (SELECT MAX(UniqueID) FROM XZ文件记录)",
+     // A save stamps the drafter and the day.
+     {"到期日期", "拟稿日期", "拟稿人", "部门", "岗位", "updatedate", "CzyDH", "文件修改内容", "文件内容"},
+     [](TwoDesksTest& t) {
+         DraftWindow* w = Forms::instance<DraftWindow>();
+         ui::replaceText(w->header->dueDateBox, "2026-12-31");
+         t.dialogs->answers.enqueue(vbYes);
+         ui::press(w->saveButton);
+     },
+     {"没有设置文件流转路径，是否继续保存？"}},
     // Only the route changed elsewhere (a step added by another program): the draft's save, which
     // writes the route afresh, is refused all the same.
     {"DocumentDraftRoute",
@@ -374,7 +475,15 @@ const DeskEditor kRows[] = {
          EXPECT_EQ(w->routePanel->route().steps[2].post, "P0104");
          EXPECT_EQ(w->header->titleBox->text(), "翠湖花园3栋屋面防水检查不合格");
      },
-     "这份文件的草稿刚被其他用户保存过，已重新读入，请核对后再修改。"},
+     "这份文件的草稿刚被其他用户保存过，已重新读入，请核对后再修改。",
+     "UPDATE XZ文件记录 SET 印章名称 = NULL, 拟稿日期 = '2026-12-13 08:15:37', 到期日期 = '2026-12-31 17:30:45'"
+     " WHERE 编号 = 'YC工程202612-001'",
+     {"文件标题", "拟稿日期", "拟稿人", "部门", "岗位", "updatedate", "CzyDH", "文件修改内容", "文件内容"},
+     [](TwoDesksTest&) {
+         DraftWindow* w = Forms::instance<DraftWindow>();
+         ui::replaceText(w->header->titleBox, "翠湖花园3栋屋面防水复查");
+         ui::press(w->saveButton);
+     }},
     {"SavedRoute",
      onDemo([](TwoDesksTest& t) {
          t.exec("INSERT INTO XZ自定义流转路径设置 (工号, 路径名称, 单级) VALUES ('" + gUserCode + "', '外墙巡查', 0);\n"
@@ -399,7 +508,16 @@ const DeskEditor kRows[] = {
          ui::clickCell(e->stepsGrid, 1, 4);   // 删除
          EXPECT_EQ(e->stepsGrid->TextMatrix(2, 3), "刘洋");
      },
-     "这条流转路径刚被其他用户保存过，已重新读入，请核对后再修改。"},
+     "这条流转路径刚被其他用户保存过，已重新读入，请核对后再修改。",
+     "UPDATE XZ自定义流转路径详细 SET 部门名称 = '工程部  ', 审批人Eng = NULL WHERE 审批人 = '王建国'",
+     {"序号"},
+     [](TwoDesksTest& t) {
+         SavedRouteEditor* e = Forms::instance<DraftWindow>()->routePanel->savedRouteEditor;
+         t.dialogs->answers.enqueue(vbYes);
+         ui::clickCell(e->stepsGrid, 1, 4);   // 删除
+     },
+     {"确认要删除工程部 派工调度员"},
+     {"SELECT * FROM XZ自定义流转路径设置 ORDER BY ID", "SELECT * FROM XZ自定义流转路径详细 WHERE 审批人 = '王建国' ORDER BY ID"}},
 };
 
 }

@@ -52,6 +52,9 @@ W* shown()
 void chooseOffice(QComboBox* box, const QString& office) { choose(box, box->findText(office, Qt::MatchStartsWith)); }
 
 const QString kOrderChanged = QString::fromUtf8(RepairOrder::kChangedElsewhere);
+// An order's odd but valid values, as another program stores them.
+const QString kOddOrder = "UPDATE PG派工单 SET 报修内容 = '水龙头漏水\r\n请尽快上门  ', 报修部位 = NULL, 地址 = '翠湖花园1幢101室  ',"
+                          " 报修时间 = '2026-12-13 08:15:37' WHERE 编号 = '%1'";
 
 const DeskEditor kRows[] = {
     {"ReceptionRequest",
@@ -68,7 +71,11 @@ const DeskEditor kRows[] = {
          retype(w->requestPanel->requesterBox->line(), "李四");
          press(w->requestPanel->saveButton);
      },
-     kOrderChanged},
+     kOrderChanged,
+     "UPDATE PG派工单 SET 报修内容 = '厨房水龙头漏水\r\n请尽快上门\n下午在家  ', 报修部位 = NULL, 地址 = '翠湖花园1幢101室  ',"
+     " 报修时间 = '2026-12-13 08:15:37', 预约时间 = '2026-12-14 09:30:15' WHERE 编号 = '00000008'",
+     // 费用自理 is worked out from the 保修 and 收费 ticks at every save.
+     {"报修人", "费用自理"}},
     // The superior dispatcher sends a repairman to a request whose contractor was set meanwhile.
     {"Dispatch",
      [](TwoDesksTest& t) {
@@ -89,7 +96,9 @@ const DeskEditor kRows[] = {
          clickNode(w->staffPicker->tree, w->staffPicker->tree->node("Y0104@01"));
          press(w->dispatchButton);
      },
-     kOrderChanged},
+     kOrderChanged,
+     kOddOrder.arg("00000001"),
+     {"维修人", "派工日期", "派工人"}},
     {"FollowUpVisit",
      [](TwoDesksTest& t) {
          t.loadDemo({"01_", "36_"});
@@ -107,7 +116,10 @@ const DeskEditor kRows[] = {
          retype(w->visitTimeBox, "2026-12-13 09:30");
          press(w->saveButton);
      },
-     kOrderChanged},
+     kOrderChanged,
+     kOddOrder.arg("00000401"),
+     {"是否回访", "回访时间", "回访人", "回访方式"}, {}, {},
+     {"SELECT * FROM PG派工单 WHERE 编号 = '00000401'"}},
     // The manager confirms an order whose closing was corrected meanwhile.
     {"RepairConfirmation",
      [](TwoDesksTest&) {
@@ -126,7 +138,9 @@ const DeskEditor kRows[] = {
          replaceText(w->confirmationBox, "已核实");
          press(w->confirmButton);
      },
-     kOrderChanged},
+     kOrderChanged,
+     kOddOrder.arg("00000001") + ";\nUPDATE PG派工单 SET 维修情况 = '更换水龙头\r\n已试水  ', 销单日期 = '2026-12-11 08:00:59' WHERE 编号 = '00000001'",
+     {"确认", "确认人", "确认时间", "确认情况"}},
     {"ItemCategory",
      [](TwoDesksTest& t) { t.loadDemo({"40_repair_settings"}); },
      {"SELECT * FROM 维修项目类别 ORDER BY ID"},
@@ -137,7 +151,9 @@ const DeskEditor kRows[] = {
          retype(w->nameBox, "给排水");
          press(w->saveButton);
      },
-     "这个维修项目类别刚被其他用户保存过，已重新读入，请核对后再修改。"},
+     "这个维修项目类别刚被其他用户保存过，已重新读入，请核对后再修改。",
+     "UPDATE 维修项目类别 SET 说明 = '给排水\r\n含管道疏通  ' WHERE ID = (SELECT MIN(ID) FROM 维修项目类别)",
+     {"名称"}},
     {"ItemHours",
      [](TwoDesksTest& t) { t.loadDemo({"40_repair_settings"}); },
      {"SELECT * FROM 维修项目工时设置 ORDER BY ID"},
@@ -154,7 +170,9 @@ const DeskEditor kRows[] = {
          retype(w->hoursBox, "2.5");
          press(w->saveButton);
      },
-     "这个维修项目刚被其他用户保存过，已重新读入，请核对后再修改。"},
+     "这个维修项目刚被其他用户保存过，已重新读入，请核对后再修改。",
+     "UPDATE 维修项目工时设置 SET 设置日期 = '2026-12-01 08:15:37', 备注 = '含拆装  ' WHERE 编号 = '102'",
+     {"工时"}},
     {"LabourPrice",
      [](TwoDesksTest& t) { t.loadDemo(); },
      {"SELECT * FROM PG维修工时收费标准设置 ORDER BY ID"},
@@ -170,7 +188,9 @@ const DeskEditor kRows[] = {
          type(w->cellTextBox, "48");
          press(w->saveButton);
      },
-     "这条工时收费标准刚被其他用户保存过，已重新读入，请核对后再修改。"},
+     "这条工时收费标准刚被其他用户保存过，已重新读入，请核对后再修改。",
+     "UPDATE PG维修工时收费标准设置 SET 设置日期 = '2026-01-01 08:30:45', 备注 = '夜间\r\n加价  ' WHERE 管理处代号 = '02'",
+     {"工时单价"}},
     {"MaterialPrice",
      [](TwoDesksTest& t) { t.loadDemo(); },
      {"SELECT * FROM PG有偿服务材料牌价 ORDER BY ID"},
@@ -189,7 +209,10 @@ const DeskEditor kRows[] = {
          t.dialogs->answers.enqueue(vbYes);
          press(w->confirmButton);
      },
-     "这条材料单价刚被其他用户保存过，已重新读入，请核对后再修改。"},
+     "这条材料单价刚被其他用户保存过，已重新读入，请核对后再修改。",
+     "UPDATE PG有偿服务材料牌价 SET 执行日期 = '2026-01-01 09:30:15', 规格型号 = '10W  ', 毛利对应科目编号 = NULL WHERE 管理处 = '01'",
+     {"牌价", "UpdateDate", "CzyDH"}, {},
+     {"请确认以下信息:\n\n材料        水龙头\n计价方式    固定牌价\n牌价(比例)  72.5\n\n\n是否继续保存？"}},
     {"RepairStaff",
      [](TwoDesksTest& t) { t.loadDemo(); },
      {"SELECT * FROM PG维修人员 ORDER BY ID"},
@@ -204,7 +227,22 @@ const DeskEditor kRows[] = {
          type(w->cellEditorBox, "兼职");
          press(w->confirmButton);
      },
-     "这位工程维护人员的资料刚被其他用户保存过，已重新读入，请核对后再修改。"},
+     "这位工程维护人员的资料刚被其他用户保存过，已重新读入，请核对后再修改。",
+     "UPDATE PG维修人员 SET 说明 = '白班\r\n兼管水电  ' WHERE 管理处 = '01'",
+     {"工号", "姓名", "岗位"},
+     // Another person takes the row; the remark stays as it was read.
+     [](TwoDesksTest&) {
+         auto* w = shown<RepairStaffSettingsWindow>();
+         clickCell(w->workerGrid, 1, 2);
+         if (!w->candidateList->isVisible())
+             press(w->candidatesButton);
+         for (int r = 0; r < w->candidateList->Rows(); ++r)
+             if (w->candidateList->RowHeight(r) > 0) {
+                 clickCell(w->candidateList, r, 0);
+                 break;
+             }
+         press(w->confirmButton);
+     }},
     // Which charge item the repair fee goes to is one choice over the list: another desk's
     // choice made meanwhile is not silently replaced.
     {"FeeChargeItem",
@@ -221,7 +259,10 @@ const DeskEditor kRows[] = {
          t.dialogs->answers.enqueue(vbYes);
          press(w->confirmButton);
      },
-     "收费项目刚被其他用户修改过，已重新读入，请核对后再选择。"},
+     "收费项目刚被其他用户修改过，已重新读入，请核对后再选择。",
+     "UPDATE SetupSFXM SET XM = XM || '  ', 对应科目 = NULL WHERE DH = '10'",
+     {"维修费对应"}, {}, {"确认维修费对应收费项目为10 停车费  ?"},
+     {"SELECT * FROM SetupSFXM ORDER BY ID"}},
     {"Questionnaire",
      [](TwoDesksTest& t) { t.loadDemo({"01_", "36_"}); },
      {"SELECT * FROM PG回访内容 ORDER BY ID", "SELECT * FROM PG回访内容选项 ORDER BY ID"},
@@ -238,7 +279,9 @@ const DeskEditor kRows[] = {
          retype(w->questionBox, "对维修质量满意吗");
          press(w->saveButton);
      },
-     "这个回访内容刚被其他用户保存过，已重新读入，请核对后再修改。"},
+     "这个回访内容刚被其他用户保存过，已重新读入，请核对后再修改。",
+     "UPDATE PG回访内容 SET 说明 = '请如实填写\r\n谢谢  '",
+     {"内容"}},
 };
 
 }

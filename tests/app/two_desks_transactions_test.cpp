@@ -102,6 +102,19 @@ void saveNewContract()
     ui::press(button(p, "保存信息"));
 }
 
+// Desk B types into the first plan line's cell in column `col` and saves the plan.
+std::function<void(TwoDesksTest&)> typePlanCellAtB(int col, const QString& text)
+{
+    return [col, text](TwoDesksTest&) {
+        QWidget* p = page("施工队伍确定");
+        ui::clickCell(named<FlexGrid>(p, "planGrid"), 1, col);
+        QLineEdit* cell = named<QLineEdit>(p, "planCell");
+        ui::retype(cell, text);
+        ui::pressEnter(cell);
+        ui::press(button(p, "保存"));
+    };
+}
+
 const DeskEditor kRows[] = {
     {"construction team without contract", demo, {"SELECT ID, 施工单位, 签合同, 施工合同编号 FROM 零星工程立项记录 ORDER BY ID"},
      [](TwoDesksTest&) { openAtB(kUndecided); },
@@ -111,7 +124,11 @@ const DeskEditor kRows[] = {
          ui::replaceText(named<QLineEdit>(p, "teamBox"), "乙方队伍");
          ui::press(button(p, "确定"));
      },
-     kTeamChanged},
+     kTeamChanged,
+     "UPDATE 零星工程立项记录 SET 工程介绍 = '电梯厅吊顶\r\n更换  ', 申报日期 = '2026-12-01 09:15:33', 备注 = NULL,"
+     " 工程地址 = '翠湖花园2幢  ' WHERE 立项编号 = 'GG-01(2026)-00000021'",
+     {"施工单位", "签合同", "施工合同编号", "UpdateDate", "CzyDH", "对应科目", "处理部门"}, {}, {},
+     {"SELECT * FROM 零星工程立项记录 WHERE 立项编号 = 'GG-01(2026)-00000021'"}},
     {"new contract", demo,
      {"SELECT ID, 施工单位, 签合同, 施工合同编号 FROM 零星工程立项记录 ORDER BY ID", "SELECT 合同编号, 对方单位 FROM 合同信息 ORDER BY 合同编号"},
      [](TwoDesksTest&) {
@@ -120,7 +137,11 @@ const DeskEditor kRows[] = {
      },
      [](Connection& a) { a.execute("UPDATE 零星工程立项记录 SET 施工单位 = '甲方队伍' WHERE 立项编号 = ?", {kUndecided}); },
      [](TwoDesksTest&) { saveNewContract(); },
-     kTeamChanged},
+     kTeamChanged,
+     "UPDATE 零星工程立项记录 SET 工程介绍 = '电梯厅吊顶\r\n更换  ', 申报日期 = '2026-12-01 09:15:33', 备注 = NULL,"
+     " 工程地址 = '翠湖花园2幢  ' WHERE 立项编号 = 'GG-01(2026)-00000021'",
+     {"施工单位", "签合同", "施工合同编号", "进度", "UpdateDate", "CzyDH", "对应科目", "处理部门"}, {}, {"合同信息保存完成"},
+     {"SELECT * FROM 零星工程立项记录 WHERE 立项编号 = 'GG-01(2026)-00000021'"}},
     {"contract terms", demo, {"SELECT 合同编号, 合同名称, 主要条款, 签约人, 对方签约人, 合同金额 FROM 合同信息 ORDER BY 合同编号"},
      [](TwoDesksTest&) { openAtB(kWithContract); },
      [](Connection& a) { a.execute("UPDATE 合同信息 SET 合同名称 = '甲改的合同名称' WHERE 合同编号 = 'GCHT-00000001'"); },
@@ -129,20 +150,21 @@ const DeskEditor kRows[] = {
          ui::replaceText(named<QPlainTextEdit>(p, "contractTerms"), "乙改的主要条款");
          ui::press(button(p, "保存信息"));
      },
-     "这份施工合同刚被其他用户保存过，已重新读入，请核对后再修改。"},
+     "这份施工合同刚被其他用户保存过，已重新读入，请核对后再修改。",
+     "UPDATE 合同信息 SET 合同金额 = 40.1234, 合同签订日期 = '2026-11-01 10:20:30', 对方签约人 = '陈立  ', 合同名称 = '电梯厅吊顶\r\n更换施工合同'"
+     " WHERE 合同编号 = 'GCHT-00000001'",
+     {"主要条款", "CzyDH", "UpdateDate"}, {}, {"合同信息保存完成"},
+     {"SELECT * FROM 合同信息 WHERE 合同编号 = 'GCHT-00000001'"}},
     {"payment plan line", demo,
      {"SELECT ID, 付款日期, 付款条件, 付款金额 FROM 零星工程付款计划表 ORDER BY ID", "SELECT ID, 签合同, 对应科目, 处理部门 FROM 零星工程立项记录 ORDER BY ID"},
      [](TwoDesksTest&) { openAtB(kWithoutContract); },
      [](Connection& a) { a.execute("UPDATE 零星工程付款计划表 SET 付款条件 = '甲改的条件' WHERE 工程编号 = ?", {kWithoutContract}); },
-     [](TwoDesksTest&) {
-         QWidget* p = page("施工队伍确定");
-         ui::clickCell(named<FlexGrid>(p, "planGrid"), 1, 3);
-         QLineEdit* cell = named<QLineEdit>(p, "planCell");
-         ui::retype(cell, "12000");
-         ui::pressEnter(cell);
-         ui::press(button(p, "保存"));
-     },
-     kPlanChanged},
+     typePlanCellAtB(3, "12000"),
+     kPlanChanged,
+     "UPDATE 零星工程付款计划表 SET 付款日期 = '2027-01-05 10:20:30', 付款金额 = 40.1234, 余额 = 40.1234 WHERE 工程编号 = 'FW-01(2026)-00000023'",
+     {"付款条件"},
+     typePlanCellAtB(2, "完工验收合格"),
+     {}, {"SELECT * FROM 零星工程付款计划表 ORDER BY ID"}},
     {"payment plan line removed", demo, {"SELECT ID, 付款日期, 付款条件, 付款金额 FROM 零星工程付款计划表 ORDER BY ID"},
      [](TwoDesksTest&) { openAtB(kWithoutContract); },
      [](Connection& a) { a.execute("UPDATE 零星工程付款计划表 SET 付款金额 = 12000 WHERE 工程编号 = ?", {kWithoutContract}); },
@@ -152,7 +174,10 @@ const DeskEditor kRows[] = {
          t.dialogs->answers.enqueue(vbYes);
          ui::press(button(p, "删除计划"));
      },
-     kPlanChanged},
+     kPlanChanged,
+     "INSERT INTO 零星工程付款计划表 (工程编号, 付款日期, 付款条件, 付款金额, 余额) VALUES ('FW-01(2026)-00000023',"
+     " '2027-06-30 10:20:30', '质保\r\n期满  ', 40.1234, 40.1234)",
+     {}, {}, {"确定删除第1行付款计划吗？"}, {"SELECT * FROM 零星工程付款计划表 WHERE 付款金额 < 100 ORDER BY ID"}},
     {"payment", demo, {"SELECT 合同付款计划ID, 付款金额, 作废 FROM 合同付款记录 ORDER BY ID", "SELECT ID, 余额 FROM 合同付款计划表 ORDER BY ID"},
      [](TwoDesksTest&) { openAtB(kWithContract, "工程款支付处理"); },
      [](Connection& a) {
@@ -169,7 +194,10 @@ const DeskEditor kRows[] = {
          ui::replaceText(named<QLineEdit>(p, "invoice"), "FP-2026-0088");
          ui::press(button(p, "支付确定"));
      },
-     "这个工程的付款计划刚被其他用户修改或支付过，已重新读入，请核对后再付款。"},
+     "这个工程的付款计划刚被其他用户修改或支付过，已重新读入，请核对后再付款。",
+     "UPDATE 合同付款计划表 SET 付款日期 = '2027-10-12 10:20:30', 付款条件 = '质保期满  ', 付款金额 = 5000.1234, 余额 = 5000.1234"
+     " WHERE 付款条件 = '质保期满'",
+     {"余额"}, {}, {"付款已记录：3000.00元"}, {"SELECT * FROM 合同付款计划表 ORDER BY ID"}},
     {"start-work notice",
      [](TwoDesksTest& t) {
          t.loadDemo();
@@ -184,7 +212,10 @@ const DeskEditor kRows[] = {
          ui::replaceText(named<QPlainTextEdit>(p, "noticeRemark"), "乙改的备注");
          ui::press(button(p, "保存开工通知单信息"));
      },
-     kNoticeChanged},
+     kNoticeChanged,
+     "UPDATE 零星工程开工通知 SET 开工日期 = '2026-12-20 08:15:37', 签发人 = '王建国  ', 名称 = NULL WHERE 编号 = 'KT-(2026)00000009'",
+     {"备注", "UpdateDate", "CZYDH"}, {}, {},
+     {"SELECT * FROM 零星工程开工通知 WHERE 编号 = 'KT-(2026)00000009'"}},
     {"start-work notice receipt", demo,
      {"SELECT 编号, 日期, 期限, 负责人, 联系方式, 回执备注 FROM 零星工程开工通知 ORDER BY ID"},
      [](TwoDesksTest&) { openAtB(kWithoutContract, "开工通知单"); },
@@ -194,7 +225,11 @@ const DeskEditor kRows[] = {
          ui::replaceText(named<QLineEdit>(p, "receiptContact"), "13900001111");
          ui::press(button(p, "保存回执信息"));
      },
-     kNoticeChanged},
+     kNoticeChanged,
+     "UPDATE 零星工程开工通知 SET 日期 = '2026-12-10 08:15:37', 负责人 = '周青禾  ', 回执备注 = '已进场\r\n请配合  ', 签发人 = NULL"
+     " WHERE 编号 = 'KT-(2026)00000001'",
+     {"联系方式", "确认日期", "UpdateDate", "CZYDH"}, {}, {},
+     {"SELECT * FROM 零星工程开工通知 WHERE 编号 = 'KT-(2026)00000001'"}},
     {"receivables ledger",
      [](TwoDesksTest& t) {
          t.loadDemo();
@@ -209,7 +244,9 @@ const DeskEditor kRows[] = {
          ui::clickCell(named<FlexGrid>(p, "ledgerGrid"), 1, 3);
          ui::press(button(p, "保存"));
      },
-     "这个工程的应收台账刚被其他用户保存过，已重新读入，请核对后再修改。"},
+     "这个工程的应收台账刚被其他用户保存过，已重新读入，请核对后再修改。",
+     "UPDATE 零星工程应收应分摊台账 SET 金额 = 40.1234, 对方单位 = '原来的单位  ', 日期 = '2026-12-01 08:15:37', 部门 = NULL",
+     {"是否分摊"}, {}, {}, {"SELECT * FROM 零星工程应收应分摊台账 WHERE 台账资金 = '业主共有资金' ORDER BY ID"}},
     {"inspection result handling", demo,
      {"SELECT ID, 异常处理方式, 异常处理人, 异常处理时间, 异常处理内容 FROM 检查记录 ORDER BY ID", "SELECT 记录编号, 记录名称 FROM 零星工程其他记录 ORDER BY ID"},
      [](TwoDesksTest&) {
@@ -228,7 +265,9 @@ const DeskEditor kRows[] = {
          ui::replaceText(named<QPlainTextEdit>(p, "handlingContent"), "乙的处理");
          ui::press(button(p, "保存/打印"));
      },
-     "这条巡检记录的异常处理刚被其他用户保存过，已重新读入，请核对后再修改。"},
+     "这条巡检记录的异常处理刚被其他用户保存过，已重新读入，请核对后再修改。",
+     "UPDATE 检查记录 SET 检查情况 = '围挡缺失\r\n行人可进入  ', 检查时间 = '2026-12-04 10:20:30', 对象 = '北区绿篱补植  ' WHERE 内容编号 = 'AQ001'",
+     {"异常处理方式", "异常处理人", "异常处理时间", "异常处理内容"}, {}, {}, {"SELECT * FROM 检查记录 ORDER BY ID"}},
     {"contract amount below a payment made meanwhile", demo, {kContractAmounts, kContractPayments},
      [](TwoDesksTest&) { openAtB(kWithContract); },
      [](Connection& a) { payOnCompletion(a, 5000); },

@@ -230,8 +230,9 @@ TEST_F(PanelsTest, MonitoredItemsWithTheirValueType)
             retype(card->itemPanel->standardBox, t.text);
             EXPECT_EQ(card->itemPanel->numberTypeOption->isChecked(), t.numeric) << t.text.toStdString();
         }
-        retype(card->itemPanel->standardBox, "正常");
-        PRESS(card->itemPanel->saveButton);   // the Null type is written as String
+        // A standard value typed anew writes the type it proposes (one left as it was keeps a Null).
+        retype(card->itemPanel->standardBox, "良好");
+        PRESS(card->itemPanel->saveButton);
         PRESS(card->itemPanel->addButton);
         EXPECT_EQ(card->itemPanel->addButton->text(), "取消");
         EXPECT_FALSE(card->itemPanel->deleteButton->isEnabled());

@@ -4,6 +4,11 @@
 // something else and saves. B must be refused with a message and A's change must stay stored.
 // One table over every editor two desks can save; each area lists its rows in a file of its
 // own (tests/app/two_desks_<area>_test.cpp) with INSTANTIATE_TEST_SUITE_P(<Area>, TwoDesksTest, ...).
+//
+// The same rows at one desk: another program stored odd but valid values in the record (a time
+// with seconds behind a date, CR LF and trailing blanks, Null, four decimals, the largest
+// amount); B changes one other field and saves. Nothing is refused, and every column B did not
+// change is stored exactly as it was.
 #include "platform/db.h"
 #include "platform/forms.h"
 #include "support/db_fixture.h"
@@ -31,6 +36,21 @@ struct DeskEditor {
     std::function<void(TwoDesksTest&)> saveAtB;
     // What B is told (the whole message).
     QString refusal;
+
+    // Stores odd but valid values into the record, as another program writes them (statements
+    // separated by ";" and a line feed; a CR LF inside a value stays).
+    QString odd;
+    // The stored columns B's save changes (the field it changes, and what a save stamps); every
+    // other column of `stored` must read as it did.
+    QStringList changes;
+    // B changes one field and saves, when that is not saveAtB (whose field holds an odd value or
+    // which checks what the refused desk shows); none: saveAtB.
+    std::function<void(TwoDesksTest&)> changeAtB;
+    // What B's save that goes through tells (whole messages, in order); empty: nothing.
+    QStringList told;
+    // The statements whose rows are compared around that save, when not `stored` (a save that
+    // adds rows elsewhere).
+    QStringList kept;
 };
 
 inline void PrintTo(const DeskEditor& e, std::ostream* os) { *os << e.name; }

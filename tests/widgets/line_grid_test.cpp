@@ -199,3 +199,40 @@ TEST_F(LineGridTest, ALineChangedBeforeItIsStoredShowsAndThePendingLineStaysPend
     EXPECT_EQ(grid->TextMatrix(0, colRemark), "备注");
     EXPECT_EQ(grid->Rows(), 4);
 }
+
+TEST_F(LineGridTest, ACellNobodyTypedIntoKeepsItsLinesValueAsRead)
+{
+    // Stored by another program: a price of more digits than the cell shows, and one of 0 that
+    // the rule refuses when typed; a remark with CR LF and trailing blanks.
+    lines->setLines({{21, 35.125, QDate(2026, 1, 1), "换阀芯\r\n含拆装  "}, {22, 0, QDate(2026, 6, 1), ""}});
+    EXPECT_EQ(row(1), (QStringList{"1", "35.13", "2026-01-01", "换阀芯\r\n含拆装  ", "21"}));
+    EXPECT_EQ(lines->check(1), "");
+    EXPECT_EQ(lines->check(2), "");
+    EXPECT_TRUE(lines->showsLine(1, colPrice));
+
+    // The date typed: only the date is read back.
+    ui::clickCell(grid, 1, colStart);
+    ui::retype(dates, "20260201");
+    lines->kit()->commit();
+    EXPECT_FALSE(lines->showsLine(1, colStart));
+    EXPECT_EQ(lines->check(1), "");
+    Price edited = lines->edited(1);
+    EXPECT_EQ(edited.start, QDate(2026, 2, 1));
+    EXPECT_DOUBLE_EQ(edited.price, 35.125);
+    EXPECT_EQ(edited.remark, "换阀芯\r\n含拆装  ");
+
+    // A typed cell follows the rules and is read back as typed.
+    ui::clickCell(grid, 2, colPrice);
+    ui::retype(editor, "0");
+    lines->kit()->commit();
+    EXPECT_EQ(lines->check(2), "单价不能为空！");
+    ui::clickCell(grid, 1, colRemark);
+    ui::retype(editor, " 换阀芯 ");
+    lines->kit()->commit();
+    EXPECT_EQ(lines->edited(1).remark, "换阀芯");
+    // An emptied cell is held to `required`, whatever its line held.
+    ui::clickCell(grid, 1, colPrice);
+    ui::retype(editor, "");
+    lines->kit()->commit();
+    EXPECT_EQ(lines->check(1), "单价不能为空！");
+}

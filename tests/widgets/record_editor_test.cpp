@@ -167,3 +167,127 @@ TEST_F(RecordEditorTest, ANumberFieldWithoutItsOwnMessageIsNamed)
     rate.clear();
     EXPECT_EQ(fields.refusal(), "");
 }
+
+namespace {
+
+// A record as a store reads it: a time behind a date box, texts with CR LF and trailing blanks,
+// a Null, a number with more digits than its box shows.
+struct Kept {
+    QDateTime start;
+    QString name, remark, note;
+    double hours = 0;
+};
+
+class KeptValuesTest : public DbTest {
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        window = std::make_unique<QWidget>();
+        start = new QLineEdit(window.get());
+        name = new QLineEdit(window.get());
+        remark = new QPlainTextEdit(window.get());
+        note = new QLineEdit(window.get());
+        hours = new QLineEdit(window.get());
+        editor.fields()
+            .bind(
+                start, [](const Kept& k) { return k.start.date().toString("yyyy-MM-dd"); },
+                [](Kept& k, const QString& t) { k.start = QDateTime(QDate::fromString(t, "yyyy-MM-dd"), QTime(0, 0)); },
+                {.label = "设置日期", .required = "设置日期不能为空！"})
+            .bind(name, &Kept::name, {.label = "名称", .table = "维修项目类别", .column = "名称", .required = "名称不能为空！"})
+            .bind(remark, &Kept::remark, {.label = "说明", .table = "维修项目类别", .column = "说明", .trimmed = false})
+            .bind(note, &Kept::note, {.label = "备注", .table = "维修项目类别", .column = "说明"})
+            .bind(
+                hours, [](const Kept& k) { return QString::number(k.hours); },
+                [](Kept& k, const QString& t) { k.hours = t.toDouble(); },
+                {.label = "工时", .number = true, .invalid = "工时不是数字！"});
+        window->show();
+    }
+    std::unique_ptr<QWidget> window;
+    QLineEdit *start, *name, *note, *hours;
+    QPlainTextEdit* remark;
+    RecordEditor<Mode, Kept> editor{Mode::Idle};
+    const Kept stored{QDateTime(QDate(2026, 12, 13), QTime(8, 15, 37)), "给排水  ", "第一行\r\n第二行 ", QString(), 1.23456789};
+};
+
+}
+
+TEST_F(KeptValuesTest, WhatNobodyTouchedIsHandedBackAsItWasRead)
+{
+    editor.show(Mode::Editing, stored);
+    ASSERT_EQ(remark->toPlainText(), "第一行\n第二行 ");
+    ASSERT_EQ(hours->text(), "1.23457");
+    // Nothing typed: every value as read, and no rule refuses it.
+    EXPECT_TRUE(editor.accept());
+    Kept k = editor.edited();
+    EXPECT_EQ(k.start, stored.start);
+    EXPECT_EQ(k.name, "给排水  ");
+    EXPECT_EQ(k.remark, "第一行\r\n第二行 ");
+    EXPECT_TRUE(k.note.isNull());
+    EXPECT_EQ(k.hours, 1.23456789);
+    EXPECT_TRUE(editor.fields().showsAsHeld(start));
+
+    // One field typed: only that one is read back; the rest stay as read, also after the save
+    // (the editor then holds the saved record, the boxes as they are).
+    note->setFocus();
+    ui::type(note, "新备注 ");
+    EXPECT_FALSE(editor.fields().showsAsHeld(note));
+    k = editor.edited();
+    EXPECT_EQ(k.note, "新备注");
+    EXPECT_EQ(k.remark, "第一行\r\n第二行 ");
+    editor.setState(Mode::Editing, k);
+    k = editor.edited();
+    EXPECT_EQ(k.start, stored.start);
+    EXPECT_EQ(k.name, "给排水  ");
+    EXPECT_EQ(k.remark, "第一行\r\n第二行 ");
+    EXPECT_EQ(k.hours, 1.23456789);
+    EXPECT_EQ(k.note, "新备注");
+
+    // Typed over, even to the same look: read back from the box and held to the rules.
+    ui::retype(start, "2026-12-14");
+    ui::retype(name, " 给水 ");
+    remark->setFocus();
+    remark->moveCursor(QTextCursor::End);
+    ui::type(remark, "行");
+    ui::retype(hours, "2");
+    k = editor.edited();
+    EXPECT_EQ(k.start, QDateTime(QDate(2026, 12, 14), QTime(0, 0)));
+    EXPECT_EQ(k.name, "给水");
+    EXPECT_EQ(k.remark, "第一行\n第二行 行");
+    EXPECT_EQ(k.hours, 2);
+}
+
+TEST_F(KeptValuesTest, OnlyTypedValuesAreHeldToTheRules)
+{
+    // Stored by another program past the boxes' rules: a number the box shows in a form its rule
+    // refuses, a tab in a one-line text.
+    Kept odd = stored;
+    odd.name = QString("给排水") + QChar('\t');
+    odd.hours = 1e20;
+    editor.show(Mode::Editing, odd);
+    ASSERT_EQ(hours->text(), "1e+20");
+    EXPECT_TRUE(editor.accept());
+    EXPECT_EQ(editor.edited().name, odd.name);
+    EXPECT_EQ(editor.edited().hours, 1e20);
+    // An empty value is still held to its required message; a loaded one typed over to the rule.
+    ui::retype(start, "");
+    EXPECT_FALSE(editor.accept());
+    EXPECT_EQ(dialogs->texts(), QStringList{"设置日期不能为空！"});
+    ui::retype(start, "2026-12-13");
+    dialogs->clear();
+    hours->selectAll();
+    ui::paste(hours, "1e20");
+    EXPECT_FALSE(editor.accept());
+    EXPECT_EQ(dialogs->texts(), QStringList{"工时不是数字！"});
+    // Every field, untouched too, is held to its column: a control character is named.
+    odd.remark = QString("第一行") + QChar(1);
+    editor.show(Mode::Editing, odd);
+    dialogs->clear();
+    EXPECT_FALSE(editor.accept());
+    EXPECT_EQ(dialogs->texts(), QStringList{"“说明”含有不能保存的控制字符，请删除后再保存。"});
+    // A new record's empty fields are held to `required` as before.
+    editor.showNew(Mode::Adding);
+    dialogs->clear();
+    EXPECT_FALSE(editor.accept());
+    EXPECT_EQ(dialogs->texts(), QStringList{"设置日期不能为空！"});
+}

@@ -1,6 +1,7 @@
 // The sheet's check and the share amounts: a table of sheets as typed, with the refusal each
 // gets or the amounts it is stored with.
 #include "projects/confirmation/confirmation_rules.h"
+#include "app/money.h"
 #include <gtest/gtest.h>
 
 using namespace confirmation;
@@ -52,7 +53,8 @@ TEST(ConfirmationRulesTest, SharesAreCheckedAndCoverTheBudgetToTheCent)
     for (Case& c : cases) {
         SCOPED_TRACE(c.name);
         QList<Share> lines = c.shares;
-        EXPECT_EQ(shareRefusal(c.funder, c.budget, lines).toStdString(), c.refusal.toStdString());
+        // Typed budgets: none was read.
+        EXPECT_EQ(shareRefusal(c.funder, budgetCents(c.budget, QString()), lines).toStdString(), c.refusal.toStdString());
         if (!c.refusal.isEmpty())
             continue;
         QList<qint64> cents;
@@ -60,6 +62,17 @@ TEST(ConfirmationRulesTest, SharesAreCheckedAndCoverTheBudgetToTheCent)
             cents << s.amountCents;
         EXPECT_EQ(cents, c.cents);
     }
+}
+
+TEST(ConfirmationRulesTest, ABudgetLeftAsReadIsSplitToTheNearestCent)
+{
+    // Stored by another program with parts of a cent and left as it was shown: split as 40.12.
+    EXPECT_EQ(budgetCents("40.1234", "40.1234"), 4012);
+    EXPECT_EQ(budgetCents("9999999999999.99", "9999999999999.99"), Money::kMostCents);
+    // Typed, the money rule holds.
+    EXPECT_EQ(budgetCents("40.1234", "40.12"), std::nullopt);
+    EXPECT_EQ(budgetCents("40.12", "40.1234"), 4012);
+    EXPECT_EQ(budgetCents("", ""), std::nullopt);
 }
 
 TEST(ConfirmationRulesTest, FundingTextAndPhotoSizes)

@@ -146,7 +146,7 @@ TEST_F(NoticeTest, TheNoticeIsSavedIssuedFromTheTemplateReceiptedAndTheStartReco
     pickDate(p, p->receiptDateButton, QDate(2026, 12, 17));
     ui::press(p->saveReceiptButton);
     EXPECT_EQ(noticeColumn("负责人").toString(), "李工");
-    EXPECT_EQ(noticeColumn("期限").toString(), "|");
+    EXPECT_TRUE(noticeColumn("期限").isNull()) << "a period nobody gave stays Null";
 
     pickDate(p, p->startConfirmDateButton, QDate(2026, 12, 18));
     dialogs->answers.enqueue(vbYes);
