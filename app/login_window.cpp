@@ -109,6 +109,7 @@ LoginWindow::LoginWindow()
     passwordBox->installEventFilter(this);
     okButton->installEventFilter(this);
     cancelButton->installEventFilter(this);
+    postList->installEventFilter(this);
     connect(okButton, &QPushButton::clicked, this, [this] { logIn(); });
     connect(cancelButton, &QPushButton::clicked, this, [] { Program::end(); });
     connect(postList, &QListWidget::itemDoubleClicked, this, [this] { takeChosenPost(); });
@@ -145,6 +146,11 @@ bool LoginWindow::eventFilter(QObject* o, QEvent* e)
     } else if (e->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(e);
         if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
+            if (o == postList) {
+                // Enter takes the post the arrow keys reached, as a double click does.
+                takeChosenPost();
+                return true;
+            }
             if (auto* button = qobject_cast<QPushButton*>(o)) {
                 // Enter presses the focused button, as Space does.
                 button->click();

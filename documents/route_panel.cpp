@@ -179,6 +179,8 @@ void RoutePanel::buildStepEditor()
     connect(stepTree, &OrgCheckTree::postPicked, this, [this](const PickedPost& p) {
         stepDeptBox->setText(p.deptCode + QLatin1Char(' ') + p.deptName);
         stepPostBox->setText(routes::postText(p.postCode, p.postName, p.holder));
+        if (stepTree->hasFocus())
+            stepPostDropButton->setFocus(Qt::OtherFocusReason);
         stepTree->hide();
     });
     connect(stepOkButton, &QPushButton::clicked, this, &RoutePanel::applyStepEditor);

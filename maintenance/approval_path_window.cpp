@@ -4,6 +4,7 @@
 #include "platform/clock.h"
 #include "platform/flexgrid.h"
 #include "platform/msgbox.h"
+#include "widgets/picker_panel.h"
 #include <QHBoxLayout>
 #include <QHash>
 #include <QLabel>
@@ -79,9 +80,24 @@ ApprovalPathWindow::ApprovalPathWindow()
     connect(planDeptList, &QListWidget::itemClicked, this,
             [this](QListWidgetItem* item) { loadPath(item->text().section(' ', 0, 0)); });
     connect(pathGrid, &FlexGrid::Click, this, [this] { cellClicked(); });
+    // A click takes the department and leaves the tree open; Enter or a double click takes it
+    // and puts the tree away.
     connect(deptTree, &QTreeWidget::itemClicked, this, [this] { takeDepartment(); });
-    connect(deptTree, &QTreeWidget::itemDoubleClicked, deptTree, &QWidget::hide);
-    connect(postList, &QListWidget::itemClicked, this, [this] { takePost(); });
+    pickOnEnter(deptTree, [this] {
+        if (!deptTree->currentItem())
+            return false;
+        takeDepartment();
+        if (deptTree->hasFocus())
+            pathGrid->setFocus(Qt::OtherFocusReason);
+        deptTree->hide();
+        return true;
+    });
+    pickFromDropDown(postList, pathGrid, [this] {
+        if (!postList->currentItem())
+            return false;
+        takePost();
+        return true;
+    });
     connect(upButton, &QPushButton::clicked, this, [this] { move(-1); });
     connect(downButton, &QPushButton::clicked, this, [this] { move(1); });
     connect(saveButton, &QPushButton::clicked, this, [this] { save(); });

@@ -7,6 +7,7 @@
 #include "platform/msgbox.h"
 #include "platform/printer.h"
 #include "widgets/date_time_text.h"
+#include "widgets/picker_panel.h"
 #include "widgets/twips.h"
 #include <QCalendarWidget>
 #include <QCheckBox>
@@ -170,8 +171,12 @@ OrderWindow::OrderWindow(QWidget* parent) : Form(parent)
         sheet->equipmentList->raise();
         sheet->calendar->hide();
     });
-    connect(sheet->equipmentList, &QListWidget::itemClicked, this,
-            [this](QListWidgetItem* item) { equipmentPicked(item->text()); });
+    pickFromDropDown(sheet->equipmentList, sheet->pickButton, [this] {
+        QListWidgetItem* item = sheet->equipmentList->currentItem();
+        if (item)
+            equipmentPicked(item->text());
+        return item != nullptr;
+    });
     connect(viewButton, &QPushButton::clicked, this, &OrderWindow::toggleView);
     connect(newButton, &QPushButton::clicked, this, &OrderWindow::newOrCancel);
     connect(saveButton, &QPushButton::clicked, this, &OrderWindow::save);

@@ -4,6 +4,7 @@
 #include "operation/operation_store.h"
 #include "platform/clock.h"
 #include "platform/treeview.h"
+#include "widgets/picker_panel.h"
 #include <QApplication>
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -45,7 +46,15 @@ EquipmentTree::EquipmentTree(QWidget* parent, QWidget* host) : QWidget(parent), 
     tree->setHeaderHidden(true);
     tree->hide();
     connect(dropButton, &QToolButton::clicked, this, &EquipmentTree::toggle);
-    connect(tree, &TreeView::NodeClick, this, &EquipmentTree::nodeClicked);
+    // A click on an equipment node, Enter or a double click on it picks; a click on any other
+    // node only puts the tree away, Enter on it opens or closes it.
+    pickFromDropDown(tree, dropButton, [this] { return pick(tree->currentItem()); });
+    connect(tree, &TreeView::NodeClick, this, [this](QTreeWidgetItem* item) {
+        if (TreeView::key(item).startsWith('E'))
+            return;
+        dropButton->setFocus(Qt::OtherFocusReason);
+        tree->hide();
+    });
 }
 
 QString EquipmentTree::text() const { return equipmentBox->text(); }
@@ -70,15 +79,16 @@ void EquipmentTree::toggle()
     tree->setFocus();
 }
 
-void EquipmentTree::nodeClicked(QTreeWidgetItem* item)
+bool EquipmentTree::pick(QTreeWidgetItem* item)
 {
-    tree->hide();
     const QString key = TreeView::key(item);
     if (!key.startsWith('E'))
-        return;
+        return false;
+    tree->hide();
     m_code = key.mid(1);
     equipmentBox->setText(item->text(0));
     emit picked(m_code, item->text(0));
+    return true;
 }
 
 void EquipmentTree::load()

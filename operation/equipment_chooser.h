@@ -37,7 +37,8 @@ signals:
     void picked(const QString& code, const QString& text);
 
 private:
-    void nodeClicked(QTreeWidgetItem* item);
+    // Picks an equipment node; false for any other.
+    bool pick(QTreeWidgetItem* item);
     void toggle();
     QWidget* m_host;
     QString m_code;

@@ -11,6 +11,7 @@
 #include "projects/project_look.h"
 #include "projects/project_address_picker.h"
 #include "projects/project_frame.h"
+#include "widgets/picker_panel.h"
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -155,8 +156,23 @@ ApplicationSheet::ApplicationSheet(QWidget* parent) : QFrame(parent)
         urgentList->setVisible(!urgentList->isVisible());
         urgentList->raise();
     });
-    connect(categoryList, &QListWidget::itemClicked, this, &ApplicationSheet::categoryChosen);
+    pickFromDropDown(categoryList, categoryButton, [this] {
+        if (!categoryList->currentItem())
+            return false;
+        categoryChosen();
+        return true;
+    });
+    // A click turns the clicked kind on or off and takes the kinds turned on; Enter does the
+    // same for the kind the arrow keys reached (Space turns one on or off and leaves it open).
     connect(urgentList, &QListWidget::itemClicked, this, &ApplicationSheet::urgentChosen);
+    pickOnEnter(urgentList, [this] {
+        QListWidgetItem* item = urgentList->currentItem();
+        if (!item)
+            return false;
+        item->setSelected(!item->isSelected());
+        urgentChosen();
+        return true;
+    });
     connect(addressButton, &QPushButton::clicked, this, [this] {
         if (addressPicker->isVisible())
             addressPicker->hide();
@@ -260,6 +276,8 @@ void ApplicationSheet::urgentChosen()
         if (urgentList->item(i)->isSelected())
             kinds << urgentList->item(i)->text();
     urgentBox->setText(kinds.join(' '));
+    if (urgentList->hasFocus())
+        urgentButton->setFocus(Qt::OtherFocusReason);
     urgentList->hide();
 }
 

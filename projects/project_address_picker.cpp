@@ -37,6 +37,15 @@ ProjectAddressPicker::ProjectAddressPicker(QWidget* parent) : PickerPanel(parent
     setMinimumSize(380, 430);
     connect(officeBox, &QComboBox::activated, this, &ProjectAddressPicker::officeChosen);
     connect(okButton, &QPushButton::clicked, this, &ProjectAddressPicker::accept);
+    // Enter or a double click on a node ticks it and writes the address as 确定 does.
+    pickOnEnter(tree, [this] {
+        QTreeWidgetItem* node = tree->currentItem();
+        if (!node)
+            return false;
+        node->setCheckState(0, Qt::Checked);
+        accept();
+        return true;
+    });
     connect(closeButton, &QPushButton::clicked, this, &QWidget::hide);
     hide();
 }
@@ -94,8 +103,8 @@ void ProjectAddressPicker::accept()
         else
             ticked.append({n->text(0), QString()});
     }
-    hide();
-    emit picked(composeAddress(ticked));
+    const QString address = composeAddress(ticked);
+    closeForPick([&] { emit picked(address); });
 }
 
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The building and room picker of the application sheet: an office's buildings with their rooms
 // (residential) or the units valid today (commercial), each node with a tick; "确定" writes the
-// ticked buildings and rooms as one address. Closing only hides it: the ticks stay until another
+// ticked buildings and rooms as one address; Enter or a double click on a node ticks it and does
+// the same. Closing only hides it: the ticks stay until another
 // office is chosen.
 #include "projects/application_store.h"
 #include "widgets/picker_panel.h"

@@ -49,7 +49,7 @@ AccountBrowser::AccountBrowser(QWidget* parent) : PickerPanel(parent)
     // Clicks and keys alike: the boxes always show the selected account.
     connect(accountTree, &QTreeWidget::currentItemChanged, this, [this] { showSelected(); });
     connect(accountTree, &TreeView::NodeClick, this, [this] { showSelected(); });
-    connect(accountTree, &TreeView::DblClick, this, [this] { choose(); });
+    pickOnEnter(accountTree, [this] { return choose(); });
     connect(chooseButton, &QPushButton::clicked, this, [this] { choose(); });
     connect(exitButton, &QPushButton::clicked, this, [this] { dismiss(); });
 }
@@ -148,11 +148,11 @@ void AccountBrowser::showSelected()
 
 void AccountBrowser::updateActions() { chooseButton->setEnabled(!codeBox->text().isEmpty()); }
 
-void AccountBrowser::choose()
+bool AccountBrowser::choose()
 {
     if (codeBox->text().isEmpty())
-        return;
+        return false;
     const AccountPick pick{codeBox->text(), nameBox->text()};
-    hide();
-    emit picked(pick);
+    closeForPick([&] { emit picked(pick); });
+    return true;
 }

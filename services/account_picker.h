@@ -17,7 +17,7 @@
 // open() selects the caller's account and expands its parents when "code name" is a node of the
 // tree; otherwise nothing is selected and the boxes start empty, so an earlier choice is never
 // handed back by mistake. Only a leaf account can be chosen: "选择" is live while one is
-// selected, and a double click on one chooses it. "退出" and Esc close the picker without a
+// selected, and a double click or Enter on one chooses it (Enter on a parent opens or closes it). "退出" and Esc close the picker without a
 // pick. The last argument narrows the tree (AccountFilter); by default it shows every account
 // in use. The tree is read at the first opening and kept, selection and expansion included,
 // while the picker lives; a different filter reads it again.
@@ -68,7 +68,8 @@ private:
     QTreeWidgetItem* nodeWithText(const QString& text) const;
     void showSelected();
     void updateActions();
-    void choose();
+    // Picks the selected leaf account; false when none is selected.
+    bool choose();
 
     AccountFilter m_filter;
     bool m_loaded = false;

@@ -2,6 +2,7 @@
 #include "app/db_errors.h"
 #include "app/department_tree.h"
 #include "widgets/org_lookups.h"
+#include "widgets/picker_panel.h"
 #include <QApplication>
 #include <QPointer>
 #include <QStyle>
@@ -40,7 +41,9 @@ QChar kindOf(const QTreeWidgetItem* item)
 OrgCheckTree::OrgCheckTree(Pick pick, QWidget* parent) : TreeView(parent), m_pick(pick)
 {
     connect(this, &TreeView::NodeClick, this, &OrgCheckTree::nodeClicked);
-    connect(this, &TreeView::DblClick, this, &OrgCheckTree::nodeDoubleClicked);
+    // Enter and a double click pick a post; Enter on a department reads its posts and opens or
+    // closes it.
+    pickOnEnter(this, [this] { return enterOn(currentItem()); });
     connect(this, &QTreeWidget::itemChanged, this, &OrgCheckTree::itemChecked);
 }
 
@@ -167,10 +170,14 @@ void OrgCheckTree::nodeClicked(QTreeWidgetItem* item)
         emit postPicked(postOf(item));
 }
 
-void OrgCheckTree::nodeDoubleClicked(QTreeWidgetItem* item)
+bool OrgCheckTree::enterOn(QTreeWidgetItem* item)
 {
-    if (isPost(item) && m_pick == Pick::DoubleClick && !m_checkable)
-        emit postPicked(postOf(item));
+    if (isDepartment(item))
+        loadPosts(item);
+    if (!isPost(item) || m_checkable)
+        return false;
+    emit postPicked(postOf(item));
+    return true;
 }
 
 void OrgCheckTree::itemChecked(QTreeWidgetItem* item, int column)

@@ -44,12 +44,13 @@ public:
     PickedPost postOf(const QTreeWidgetItem* postNode) const;
 
 signals:
-    // A post was clicked (Pick::Click, no check boxes) or double-clicked (Pick::DoubleClick).
+    // A post was clicked (Pick::Click, no check boxes), or double-clicked or taken with Enter.
     void postPicked(const PickedPost& post);
 
 private:
     void nodeClicked(QTreeWidgetItem* item);
-    void nodeDoubleClicked(QTreeWidgetItem* item);
+    // Enter or a double click on a node: picks a post; false for anything else.
+    bool enterOn(QTreeWidgetItem* item);
     void itemChecked(QTreeWidgetItem* item, int column);
     void cascade(QTreeWidgetItem* department, Qt::CheckState state);
     void readPosts(QTreeWidgetItem* department, Qt::CheckState mark);

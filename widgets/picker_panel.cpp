@@ -127,10 +127,13 @@ void placeUnder(QWidget* panel, QWidget* button)
 namespace {
 class EnterPicker : public QObject {
 public:
-    EnterPicker(QAbstractItemView* view, std::function<bool()> pick) : QObject(view), m_view(view), m_pick(std::move(pick))
+    EnterPicker(QAbstractItemView* view, std::function<bool()> pick, QWidget* button = nullptr)
+        : QObject(view), m_view(view), m_pick(std::move(pick)), m_button(button)
     {
         view->installEventFilter(this);
-        connect(view, &QAbstractItemView::doubleClicked, this, [this] { m_pick(); });
+        connect(view, &QAbstractItemView::doubleClicked, this, [this] { run(); });
+        if (button)
+            connect(view, &QAbstractItemView::clicked, this, [this] { run(); });
     }
 
 protected:
@@ -142,21 +145,47 @@ protected:
         if ((k->key() != Qt::Key_Return && k->key() != Qt::Key_Enter) || (k->modifiers() & ~Qt::KeypadModifier))
             return false;
         const QModelIndex at = m_view->currentIndex();
-        if (at.isValid() && !m_pick())
+        if (at.isValid() && !run())
             if (auto* tree = qobject_cast<QTreeView*>(m_view); tree && tree->model()->hasChildren(at))
                 tree->setExpanded(at, !tree->isExpanded(at));
         return true;
     }
 
 private:
+    bool run()
+    {
+        if (!m_button)
+            return m_pick();
+        // As a picker panel's pick: the view lets the focus go first, so that putting it away
+        // hands the focus to nobody and the host may place it; else it goes back to the button.
+        const QPointer<QAbstractItemView> view = m_view;
+        const bool focused = m_view->hasFocus();
+        if (focused)
+            m_view->clearFocus();
+        const bool picked = m_pick();
+        if (!view || QApplication::focusWidget())
+            return picked;
+        if (focused && view->isVisible())
+            view->setFocus(Qt::OtherFocusReason);
+        else if (m_button && m_button->isVisible() && m_button->isEnabled())
+            m_button->setFocus(Qt::OtherFocusReason);
+        return picked;
+    }
+
     QAbstractItemView* m_view;
     std::function<bool()> m_pick;
+    QPointer<QWidget> m_button;
 };
 }
 
 void pickOnEnter(QAbstractItemView* view, std::function<bool()> pickCurrent)
 {
     new EnterPicker(view, std::move(pickCurrent));
+}
+
+void pickFromDropDown(QAbstractItemView* view, QWidget* button, std::function<bool()> pickCurrent)
+{
+    new EnterPicker(view, std::move(pickCurrent), button);
 }
 
 void closeOnEscape(QWidget* w, std::function<void()> close, std::function<QWidget*()> alsoOn)

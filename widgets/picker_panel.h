@@ -27,6 +27,12 @@ void placeUnder(QWidget* panel, QWidget* button);
 // key goes no further than the view.
 void pickOnEnter(QAbstractItemView* view, std::function<bool()> pickCurrent);
 
+// The same for a drop-down list or tree of a window (no picker panel) that the host puts away on
+// a pick, where a click on an entry picks too. After a pick the focus goes where the host put it,
+// else back to `button`, the one that opened the list; after a click or key that picked nothing
+// it stays in the view.
+void pickFromDropDown(QAbstractItemView* view, QWidget* button, std::function<bool()> pickCurrent);
+
 // Calls `close` when Esc is pressed in the widget (or one of its children, or on the widget
 // `alsoOn` names at that moment) while it is shown. Lives as long as the widget.
 void closeOnEscape(QWidget* w, std::function<void()> close, std::function<QWidget*()> alsoOn = {});

@@ -13,6 +13,7 @@
 #include "platform/printer.h"
 #include "platform/treeview.h"
 #include "widgets/mdi_window.h"
+#include "widgets/picker_panel.h"
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -156,6 +157,18 @@ DraftWindow::DraftWindow()
     connect(exitButton, &QPushButton::clicked, this, &Form::Unload);
     connect(kindTree, &TreeView::NodeClick, this, &DraftWindow::chooseKind);
     connect(sealTree, &TreeView::NodeClick, this, &DraftWindow::chooseSeal);
+    pickOnEnter(kindTree, [this] {
+        QTreeWidgetItem* item = kindTree->currentItem();
+        if (!item || item->childCount() > 0 || !m_kinds.contains(TreeView::key(item)))
+            return false;
+        chooseKind(item);
+        return true;
+    });
+    pickOnEnter(sealTree, [this] {
+        QTreeWidgetItem* item = sealTree->currentItem();
+        chooseSeal(item);
+        return item != nullptr;
+    });
     connect(sealButton, &QPushButton::clicked, this, [this] {
         placeOverlays();
         sealPanel->setVisible(!sealPanel->isVisible());

@@ -56,6 +56,8 @@ RecipientPanel::RecipientPanel(QWidget* parent) : QFrame(parent)
     });
     connect(tree, &OrgCheckTree::postPicked, this, [this](const PickedPost& p) {
         showRecipient({p.deptName, p.postCode, p.postName, p.holder, p.holderEnglish});
+        if (tree->hasFocus())
+            dropButton->setFocus(Qt::OtherFocusReason);
         tree->hide();
     });
     connect(okButton, &QPushButton::clicked, this, [this] {

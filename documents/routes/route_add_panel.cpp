@@ -8,6 +8,7 @@
 #include "platform/input_limits.h"
 #include "platform/msgbox.h"
 #include "platform/vb.h"
+#include "widgets/picker_panel.h"
 #include "widgets/route_board.h"
 #include <QCheckBox>
 #include <QGridLayout>
@@ -126,7 +127,12 @@ void RoutePanel::buildAddPanel()
         else
             dropUnder(savedRouteList, savedRouteBox);
     });
-    connect(savedRouteList, &QListWidget::itemClicked, this, &RoutePanel::savedRouteChosen);
+    pickFromDropDown(savedRouteList, savedRouteDropButton, [this] {
+        QListWidgetItem* item = savedRouteList->currentItem();
+        if (item)
+            savedRouteChosen(item);
+        return item != nullptr;
+    });
     connect(addSavedRouteButton, &QPushButton::clicked, this, &RoutePanel::addSavedRoute);
     connect(editSavedRoutesButton, &QPushButton::clicked, this, [this] {
         savedRouteEditor->open();

@@ -5,6 +5,7 @@
 #include "platform/flexgrid.h"
 #include "platform/input_limits.h"
 #include "platform/msgbox.h"
+#include "widgets/picker_panel.h"
 #include <QApplication>
 #include <QCheckBox>
 #include <QGridLayout>
@@ -105,7 +106,12 @@ SavedRouteEditor::SavedRouteEditor(QWidget* parent) : QFrame(parent)
         }
         dropUnder(routeList, routeBox);
     });
-    connect(routeList, &QListWidget::itemClicked, this, &SavedRouteEditor::routeChosen);
+    pickFromDropDown(routeList, routeDropButton, [this] {
+        QListWidgetItem* item = routeList->currentItem();
+        if (item)
+            routeChosen(item);
+        return item != nullptr;
+    });
     connect(stepsGrid, &FlexGrid::Click, this, &SavedRouteEditor::gridClicked);
     connect(postDropButton, &QPushButton::clicked, this, [this] {
         if (postTree->isVisible()) {
@@ -302,6 +308,8 @@ void SavedRouteEditor::postPicked(const PickedPost& p)
         const qint64 id = m_steps[row - 1].id;
         done = change([&] { return routestore::replaceSavedStep(*m_conn, gUserCode, m_route, m_steps, id, step); });
     }
+    if (postTree->hasFocus())
+        postDropButton->setFocus(Qt::OtherFocusReason);
     postTree->hide();
     if (done)
         showRoute(m_route);

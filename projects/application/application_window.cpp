@@ -11,6 +11,7 @@
 #include "projects/project_address_picker.h"
 #include "projects/project_frame.h"
 #include "projects/settings_store.h"
+#include "widgets/picker_panel.h"
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -138,7 +139,12 @@ ProjectApplicationWindow::ProjectApplicationWindow()
         officeList->setVisible(!officeList->isVisible());
         officeList->raise();
     });
-    connect(officeList, &QListWidget::itemClicked, this, [this] { chooseOffice(officeList->currentRow()); });
+    pickFromDropDown(officeList, officeButton, [this] {
+        if (officeList->currentRow() < 0)
+            return false;
+        chooseOffice(officeList->currentRow());
+        return true;
+    });
     connect(sheet, &ApplicationSheet::saved, this, &ProjectApplicationWindow::applicationSaved);
     connect(sheet, &ApplicationSheet::submitRequested, this, &ProjectApplicationWindow::submitShown);
     updateActions();

@@ -5,6 +5,7 @@
 #include "platform/msgbox.h"
 #include "projects/confirmation/confirmation_rules.h"
 #include "widgets/grid_cells.h"
+#include "widgets/picker_panel.h"
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QListWidget>
@@ -79,7 +80,7 @@ SharesPanel::SharesPanel(QWidget* parent) : QFrame(parent)
     connect(addButton, &QPushButton::clicked, this, [this] { addShare(); });
     connect(deleteButton, &QPushButton::clicked, this, [this] { deleteShare(); });
     connect(channelButton, &QPushButton::clicked, this, [this] { toggleChannelList(); });
-    connect(channelList, &QListWidget::itemClicked, this, [this] { channelPicked(); });
+    pickFromDropDown(channelList, channelButton, [this] { return channelPicked(); });
     connect(m_lines->kit()->textEditor(), &GridCellEditor::returnPressed, this, [this](int row, int col) {
         if (col != colRatio && col != colAmount)
             return;
@@ -213,12 +214,12 @@ void SharesPanel::toggleChannelList()
     channelList->raise();
 }
 
-void SharesPanel::channelPicked()
+bool SharesPanel::channelPicked()
 {
     const int row = dataRow(grid);
     const int index = channelList->currentRow();
     if (row < 0 || index < 0 || index >= m_offers.size())
-        return;
+        return false;
     // The open editor's text would otherwise come back over the pick.
     m_lines->kit()->cancel();
     cellBox->hide();
@@ -229,6 +230,9 @@ void SharesPanel::channelPicked()
     m_lines->update(row, l);
     channelList->hide();
     channelButton->hide();
+    // The cell's button went with the list: the grid keeps the focus.
+    grid->setFocus(Qt::OtherFocusReason);
+    return true;
 }
 
 void SharesPanel::addShare()

@@ -48,7 +48,8 @@ private:
     void cellClicked();
     void addShare();
     void deleteShare();
-    void channelPicked();
+    // Takes the current channel into the row; false when there is none to take.
+    bool channelPicked();
     void toggleChannelList();
 
     LineGrid<Share>* m_lines = nullptr;

@@ -7,6 +7,7 @@
 #include "projects/confirmation/confirmation_rules.h"
 #include "projects/confirmation/confirmation_shares.h"
 #include "projects/project_frame.h"
+#include "widgets/picker_panel.h"
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -69,9 +70,13 @@ ConfirmationSheet::ConfirmationSheet(QWidget* parent) : QFrame(parent)
         pickLists[i]->addItems(kPickItems[i]);
         pickLists[i]->hide();
         connect(pickButtons[i], &QPushButton::clicked, this, [this, i] { togglePickList(i); });
-        connect(pickLists[i], &QListWidget::itemClicked, this, [this, i, box = picked[i]](QListWidgetItem* item) {
+        pickFromDropDown(pickLists[i], pickButtons[i], [this, i, box = picked[i]] {
+            QListWidgetItem* item = pickLists[i]->currentItem();
+            if (!item)
+                return false;
             box->setText(item->text());
             pickLists[i]->hide();
+            return true;
         });
     }
     shares = new SharesPanel(this);

@@ -15,6 +15,7 @@
 #include "projects/confirmation/confirmation_sheet.h"
 #include "projects/project_frame.h"
 #include "projects/settings_store.h"
+#include "widgets/picker_panel.h"
 #include <QDir>
 #include <QFrame>
 #include <QFile>
@@ -178,7 +179,12 @@ ProjectConfirmationWindow::ProjectConfirmationWindow()
         categoryList->setVisible(!categoryList->isVisible());
         categoryList->raise();
     });
-    connect(categoryList, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) { chooseCategory(item->text()); });
+    pickFromDropDown(categoryList, categoryButton, [this] {
+        QListWidgetItem* item = categoryList->currentItem();
+        if (item)
+            chooseCategory(item->text());
+        return item != nullptr;
+    });
     connect(sheet, &ConfirmationSheet::printRequested, this, [this] {
         printPane->open(sheet->printed());
         placeFloating();

@@ -7,6 +7,7 @@
 #include "platform/treeview.h"
 #include "projects/settings/settings_refusals.h"
 #include "widgets/grid_cells.h"
+#include "widgets/picker_panel.h"
 #include "widgets/text_parts.h"
 #include <QCheckBox>
 #include <QComboBox>
@@ -115,8 +116,8 @@ CategorySettingsWindow::CategorySettingsWindow()
     connect(stepGrid, &FlexGrid::Click, this, [this] { openClickedCell(); });
     connect(deptButton, &QPushButton::clicked, this, [this] { toggleDropDown(departmentTree, colDept); });
     connect(postButton, &QPushButton::clicked, this, [this] { toggleDropDown(postList, colPost); });
-    connect(departmentTree, &TreeView::NodeClick, this, [this] { takeDepartment(); });
-    connect(postList, &QListWidget::itemClicked, this, [this] { takePost(); });
+    pickFromDropDown(departmentTree, deptButton, [this] { return takeDepartment(); });
+    pickFromDropDown(postList, postButton, [this] { return takePost(); });
     connect(saveButton, &QPushButton::clicked, this, [this] { saveStep(); });
 }
 
@@ -375,12 +376,12 @@ void CategorySettingsWindow::toggleDropDown(QWidget* list, int col)
     list->raise();
 }
 
-void CategorySettingsWindow::takeDepartment()
+bool CategorySettingsWindow::takeDepartment()
 {
     const int row = stepRow();
     const QString code = DepartmentTree::code(departmentTree->currentItem());
     if (row < 0 || code.isEmpty())
-        return;
+        return false;
     ApprovalStep s = m_steps->edited(row);
     s.dept = code;
     s.deptName = widgets::afterBlank(departmentTree->currentItem()->text(0));
@@ -401,20 +402,24 @@ void CategorySettingsWindow::takeDepartment()
     stepGrid->setCol(colPost);
     deptButton->hide();
     placeCellButton(stepGrid, postButton, row, colPost);
+    // The post is chosen next, from the button that took the department's place.
+    postButton->setFocus(Qt::OtherFocusReason);
+    return true;
 }
 
-void CategorySettingsWindow::takePost()
+bool CategorySettingsWindow::takePost()
 {
     const int row = stepRow();
     QListWidgetItem* item = postList->currentItem();
     if (row < 0 || !item)
-        return;
+        return false;
     ApprovalStep s = m_steps->edited(row);
     s.post = item->data(Qt::UserRole).toString();
     s.postName = item->data(Qt::UserRole + 1).toString();
     s.holderName = item->data(Qt::UserRole + 2).toString();
     m_steps->update(row, s);
     postList->hide();
+    return true;
 }
 
 void CategorySettingsWindow::saveStep()

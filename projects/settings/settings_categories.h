@@ -61,8 +61,9 @@ private:
     void openClickedCell();
     // The department tree or the post list shown under the step's cell, or hidden again.
     void toggleDropDown(QWidget* list, int col);
-    void takeDepartment();
-    void takePost();
+    // Take the current entry into the step; false when there is none to take.
+    bool takeDepartment();
+    bool takePost();
     void saveStep();
     void hidePickers();
     // The step of `id` as it was read.

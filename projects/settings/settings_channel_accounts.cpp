@@ -6,6 +6,7 @@
 #include "projects/settings/settings_refusals.h"
 #include "services/account_picker.h"
 #include "widgets/grid_cells.h"
+#include "widgets/picker_panel.h"
 #include "widgets/text_parts.h"
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -78,7 +79,7 @@ ChannelAccountSettingsWindow::ChannelAccountSettingsWindow()
     connect(accountGrid, &FlexGrid::Click, this, [this] { openClickedCell(); });
     accountGrid->installEventFilter(this);
     connect(cellButton, &QPushButton::clicked, this, [this] { openCellPicker(); });
-    connect(channelList, &QListWidget::itemClicked, this, [this] { takeChannel(); });
+    pickFromDropDown(channelList, cellButton, [this] { return takeChannel(); });
     connect(accountPicker, &AccountBrowser::picked, this, [this](const AccountPick& a) { takeAccount(a); });
     connect(saveButton, &QPushButton::clicked, this, [this] { save(); });
     connect(copyButton, &QPushButton::clicked, this, [this] { copyRows(); });
@@ -231,16 +232,17 @@ void ChannelAccountSettingsWindow::openCellPicker()
     }
 }
 
-void ChannelAccountSettingsWindow::takeChannel()
+bool ChannelAccountSettingsWindow::takeChannel()
 {
     const int row = m_state.row;
     QListWidgetItem* item = channelList->currentItem();
     if (row < 0 || !item)
-        return;
+        return false;
     Line l = m_lines->edited(row);
     l.channel = item->text();
     m_lines->update(row, l);
     channelList->hide();
+    return true;
 }
 
 void ChannelAccountSettingsWindow::takeAccount(const AccountPick& a)

@@ -56,7 +56,8 @@ private:
     void listRows();
     void openClickedCell();
     void openCellPicker();
-    void takeChannel();
+    // Takes the current channel into the row; false when there is none to take.
+    bool takeChannel();
     void takeAccount(const AccountPick& a);
     void clearFreezeAccount();
     void save();

@@ -12,6 +12,7 @@
 #include "projects/transactions/transaction_documents.h"
 #include "projects/transactions/transaction_records_project.h"
 #include "widgets/date_picker.h"
+#include "widgets/picker_panel.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -158,16 +159,30 @@ StartNoticePage::StartNoticePage(QWidget* parent) : TransactionPage(parent)
             datePicker->openUnder(button, box);
         });
     connect(deptButton, &QPushButton::clicked, this, [this] { openDepartments(); });
-    connect(deptTree, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* node) {
+    pickFromDropDown(deptTree, deptButton, [this] {
+        QTreeWidgetItem* node = deptTree->currentItem();
+        if (!node)
+            return false;
         deptTree->hide();
         departmentPicked(DepartmentTree::code(node));
+        return true;
     });
     connect(issuerButton, &QPushButton::clicked, this, [this] { openIssuers(); });
-    connect(issuerList, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
+    pickFromDropDown(issuerList, issuerButton, [this] {
+        QListWidgetItem* item = issuerList->currentItem();
+        if (!item)
+            return false;
         issuerBox->setText(item->text());
         issuerList->hide();
+        return true;
     });
     connect(templateList, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) { templateBox->setText(item->text()); });
+    pickOnEnter(templateList, [this] {
+        QListWidgetItem* item = templateList->currentItem();
+        if (item)
+            templateBox->setText(item->text());
+        return item != nullptr;
+    });
     connect(browseButton, &QPushButton::clicked, this, [this] { browseTemplate(); });
     connect(saveButton, &QPushButton::clicked, this, [this] { save(); });
     connect(issueButton, &QPushButton::clicked, this, [this] { issue(); });

@@ -7,6 +7,7 @@
 #include "platform/vb.h"
 #include "projects/transactions/transaction_panel.h"
 #include "widgets/grid_columns.h"
+#include "widgets/picker_panel.h"
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -185,7 +186,12 @@ TransactionWindow::TransactionWindow()
         officeList->setVisible(!officeList->isVisible());
         officeList->raise();
     });
-    connect(officeList, &QListWidget::itemClicked, this, [this] { chooseOffice(officeList->currentRow()); });
+    pickFromDropDown(officeList, officeButton, [this] {
+        if (officeList->currentRow() < 0)
+            return false;
+        chooseOffice(officeList->currentRow());
+        return true;
+    });
     connect(officeCheck, &QCheckBox::clicked, this, &TransactionWindow::officeCheckClicked);
     connect(sortButton, &QPushButton::clicked, this, [this] {
         const QPoint at = sortButton->mapTo(this, QPoint(0, sortButton->height()));

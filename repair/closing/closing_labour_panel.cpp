@@ -61,10 +61,11 @@ LabourLinesPanel::LabourLinesPanel(QWidget* parent) : QFrame(parent)
         showTreeBox(itemTreeBox, labourGrid, true);
         updateActions();
     });
-    connect(itemTree, &TreeView::NodeClick, this, [this](QTreeWidgetItem* node) {
-        m_state.itemSelected = TreeView::key(node).startsWith('S');
+    // 选择 follows the node clicked or reached with the arrow keys, and Enter takes an item as it does.
+    takeFromTree(itemTree, 'S', this, [this](bool item) {
+        m_state.itemSelected = item;
         updateActions();
-    });
+    }, [this] { itemChosen(); });
     connect(chooseItemButton, &QPushButton::clicked, this, [this] { itemChosen(); });
     connect(closeItemTreeButton, &QPushButton::clicked, this, [this] { itemTreeBox->hide(); });
     updateActions();

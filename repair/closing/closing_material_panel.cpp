@@ -84,10 +84,12 @@ MaterialLinesPanel::MaterialLinesPanel(QWidget* parent) : QFrame(parent)
     connect(m_lines->kit()->textEditor(), &GridCellEditor::returnPressed, this, [this](int r, int c) { cellEntered(r, c); });
     connect(materialPickButton, &QPushButton::clicked, this,
             [this] { showTreeBox(materialTreeBox, materialGrid, !materialTreeBox->isVisible()); });
-    connect(materialTree, &TreeView::NodeClick, this, [this](QTreeWidgetItem* node) {
-        m_state.materialSelected = TreeView::key(node).startsWith('C');
+    // 选择确定 follows the node clicked or reached with the arrow keys, and Enter takes a material
+    // as it does.
+    takeFromTree(materialTree, 'C', this, [this](bool material) {
+        m_state.materialSelected = material;
         updateActions();
-    });
+    }, [this] { materialChosen(); });
     connect(chooseMaterialButton, &QPushButton::clicked, this, [this] { materialChosen(); });
     connect(closeMaterialTreeButton, &QPushButton::clicked, this, [this] { materialTreeBox->hide(); });
     connect(sourcePickButton, &QPushButton::clicked, this, [this] { openSourceList(); });

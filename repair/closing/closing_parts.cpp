@@ -4,6 +4,7 @@
 #include "platform/msgbox.h"
 #include "platform/treeview.h"
 #include "repair/closing/closing_store.h"
+#include "widgets/picker_panel.h"
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -46,6 +47,20 @@ QFrame* treeBox(QWidget* panel, const QString& caption, TreeView*& tree, QPushBu
     panelLayout(f)->addLayout(buttons);
     f->resize(size);
     return f;
+}
+
+void takeFromTree(TreeView* tree, QChar kind, QObject* context, const std::function<void(bool)>& follow,
+                  const std::function<void()>& take)
+{
+    const auto followNode = [kind, follow](QTreeWidgetItem* node) { follow(TreeView::key(node).startsWith(kind)); };
+    QObject::connect(tree, &TreeView::NodeClick, context, followNode);
+    QObject::connect(tree, &QTreeWidget::currentItemChanged, context, followNode);
+    pickOnEnter(tree, [tree, kind, take] {
+        if (!TreeView::key(tree->currentItem()).startsWith(kind))
+            return false;
+        take();
+        return true;
+    });
 }
 
 void showTreeBox(QFrame* box, const QWidget* grid, bool show)

@@ -82,6 +82,11 @@ QFrame* treeBox(QWidget* panel, const QString& caption, TreeView*& tree, QPushBu
 // Shown in front of the right end of the panel's grid, no taller than the grid, so that it stays
 // inside the panel and leaves the panel's own buttons free; or put away.
 void showTreeBox(QFrame* box, const QWidget* grid, bool show);
+// The tree of a tree box: `follow` hears whether the node clicked or reached with the arrow keys
+// is one to take (its key starts with `kind`); Enter or a double click on such a node runs `take`,
+// as the box's take button does.
+void takeFromTree(TreeView* tree, QChar kind, QObject* context, const std::function<void(bool)>& follow,
+                  const std::function<void()>& take);
 
 // The bottom row of a list panel: its total, then its buttons at the right.
 QHBoxLayout* totalRow(const QString& label, QLineEdit* total, std::initializer_list<QPushButton*> buttons);

@@ -10,6 +10,7 @@
 #include "repair/closing/closing_material_panel.h"
 #include "repair/closing/closing_parts.h"
 #include "widgets/datetime_picker.h"
+#include "widgets/picker_panel.h"
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -195,7 +196,7 @@ void ClosingRecordPanel::build()
     connect(receiptBookBox, &QComboBox::activated, this, [this] { receiptBookChosen(); });
     connect(receiptPickButton, &QPushButton::clicked, this,
             [this] { closingparts::toggleDropDown(blankReceiptList, receiptNumberBox, this, true); });
-    connect(blankReceiptList, &QListWidget::itemClicked, this, [this] { blankReceiptChosen(); });
+    pickFromDropDown(blankReceiptList, receiptPickButton, [this] { return blankReceiptChosen(); });
     connect(okButton, &QPushButton::clicked, this, [this] { save(); });
     connect(closeButton, &QPushButton::clicked, this, [this] { hide(); });
 }
@@ -507,11 +508,13 @@ void ClosingRecordPanel::receiptBookChosen()
     receiptNumberBox->clear();
 }
 
-void ClosingRecordPanel::blankReceiptChosen()
+bool ClosingRecordPanel::blankReceiptChosen()
 {
-    if (blankReceiptList->currentItem())
-        receiptNumberBox->setText(blankReceiptList->currentItem()->text());
+    if (!blankReceiptList->currentItem())
+        return false;
+    receiptNumberBox->setText(blankReceiptList->currentItem()->text());
     blankReceiptList->hide();
+    return true;
 }
 
 void ClosingRecordPanel::save()

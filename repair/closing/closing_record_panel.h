@@ -103,7 +103,8 @@ private:
     void fundChosen();
     void receivedClicked();
     void receiptBookChosen();
-    void blankReceiptChosen();
+    // Takes the current blank receipt into 票据; false when there is none.
+    bool blankReceiptChosen();
     void save();
     // Asks what the closing needs confirmed; false when the closer stops.
     bool confirmClosing(const Closing::ClosingForm& f);

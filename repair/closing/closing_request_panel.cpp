@@ -8,6 +8,7 @@
 #include "platform/vb.h"
 #include "repair/closing/closing_parts.h"
 #include "widgets/material_picker.h"
+#include "widgets/picker_panel.h"
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
@@ -156,17 +157,21 @@ PurchaseRequestPanel::PurchaseRequestPanel(QWidget* parent) : QFrame(parent)
     connect(closeButton, &QPushButton::clicked, this, [this] { hide(); });
     connect(warehousePickButton, &QPushButton::clicked, this,
             [this] { closingparts::toggleDropDown(warehouseList, warehouseBox, this, true); });
-    connect(warehouseList, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
+    pickFromDropDown(warehouseList, warehousePickButton, [this] {
+        QListWidgetItem* item = warehouseList->currentItem();
+        if (!item)
+            return false;
         warehouseBox->setText(item->text());
         warehouseList->hide();
+        return true;
     });
     connect(addItemButton, &QPushButton::clicked, this, [this] { openEntry(); });
     RequestItemEntry* e = itemEntry;
     connect(e->nameBox, &QLineEdit::textChanged, this, [this] { nameTyped(); });
-    connect(e->suggestionList, &QListWidget::itemClicked, this, [this] { suggestionChosen(); });
+    pickFromDropDown(e->suggestionList, e->nameBox, [this] { return suggestionChosen(); });
     connect(e->treeButton, &QPushButton::clicked, this,
             [e] { closingparts::toggleDropDown(e->materialTree, e->nameBox, e, false); });
-    connect(e->materialTree, &TreeView::NodeClick, this, [this](QTreeWidgetItem* node) { treeNodeClicked(node); });
+    pickFromDropDown(e->materialTree, e->treeButton, [this, e] { return materialPicked(e->materialTree->currentItem()); });
     connect(e->newMaterialButton, &QPushButton::clicked, this, [this] { openNewMaterial(); });
     connect(e->okButton, &QPushButton::clicked, this, [this] { takeEntry(); });
     connect(e->closeButton, &QPushButton::clicked, e, &QWidget::hide);
@@ -300,27 +305,29 @@ void PurchaseRequestPanel::nameTyped()
 }
 
 // A suggestion picked: the entry takes that material as a tree pick does.
-void PurchaseRequestPanel::suggestionChosen()
+bool PurchaseRequestPanel::suggestionChosen()
 {
     const int row = itemEntry->suggestionList->currentRow();
     if (row < 0 || row >= m_suggested.size())
-        return;
+        return false;
     const MaterialLookups::Material m = m_materials.value(m_suggested[row]);
     fillEntry(m.name, m.spec, m.code);
     itemEntry->suggestionList->hide();
+    return true;
 }
 
-void PurchaseRequestPanel::treeNodeClicked(QTreeWidgetItem* node)
+bool PurchaseRequestPanel::materialPicked(QTreeWidgetItem* node)
 {
     const QString key = TreeView::key(node);
     if (!key.startsWith('C'))
-        return;
+        return false;
     for (const MaterialLookups::Material& m : m_materials)
         if ("C" + m.code == key) {
             fillEntry(m.name, m.spec, m.code);
             itemEntry->materialTree->hide();
-            return;
+            return true;
         }
+    return false;
 }
 
 // The item entry takes a material: its name and specification, and its code for the line.

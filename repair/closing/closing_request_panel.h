@@ -97,8 +97,10 @@ private:
     void newRequest();
     void openEntry();
     void nameTyped();
-    void suggestionChosen();
-    void treeNodeClicked(QTreeWidgetItem* node);
+    // Take the current suggestion, or the material node, into the item entry; false when it
+    // is none to take.
+    bool suggestionChosen();
+    bool materialPicked(QTreeWidgetItem* node);
     void fillEntry(const QString& name, const QString& spec, const QString& code);
     void takeEntry();
     void openNewMaterial();

@@ -9,6 +9,7 @@
 #include "repair/closing/requisition_slip.h"
 #include "repair/row_grid.h"
 #include "widgets/date_time_text.h"
+#include "widgets/picker_panel.h"
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -190,7 +191,7 @@ RequisitionWindow::RequisitionWindow()
     connect(closePreviewButton, &QPushButton::clicked, this, [this] { previewPanel->hide(); });
     connect(requisitionGrid, &FlexGrid::Click, this, [this] { toggleTick(); });
     connect(requesterBox, &QLineEdit::textEdited, this, [this] { suggestRequesters(); });
-    connect(requesterList, &QListWidget::itemClicked, this, [this] { takeRequester(); });
+    pickFromDropDown(requesterList, requesterBox, [this] { return takeRequester(); });
     m_printer.JobName = QStringLiteral("物品领用单");
 }
 
@@ -268,11 +269,13 @@ void RequisitionWindow::suggestRequesters()
     }
 }
 
-void RequisitionWindow::takeRequester()
+bool RequisitionWindow::takeRequester()
 {
-    if (requesterList->currentItem())
-        requesterBox->setText(requesterList->currentItem()->text());
+    if (!requesterList->currentItem())
+        return false;
+    requesterBox->setText(requesterList->currentItem()->text());
     requesterList->hide();
+    return true;
 }
 
 void RequisitionWindow::previewTickedSlips()

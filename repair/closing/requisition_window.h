@@ -72,7 +72,8 @@ public:
 private:
     void toggleTick();
     void suggestRequesters();
-    void takeRequester();
+    // Takes the current entry of the suggestions into the box; false when there is none.
+    bool takeRequester();
     void previewTickedSlips();
     void choosePrinter();
     void printTickedSlips();

@@ -11,6 +11,7 @@
 #include "repair/settings/settings_common.h"
 #include "widgets/number_text.h"
 #include "services/account_picker.h"
+#include "widgets/picker_panel.h"
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -123,7 +124,7 @@ MaterialPriceSettingsWindow::MaterialPriceSettingsWindow()
     connect(materialButton, &QPushButton::clicked, this, [this] { materialPicker->openUnder(materialButton); });
     connect(materialPicker, &MaterialPicker::picked, this, [this](const MaterialPick& m) { takeMaterial(m); });
     connect(methodButton, &QPushButton::clicked, this, [this] { openMethodList(); });
-    connect(methodList, &QListWidget::itemClicked, this, [this] { takeMethod(); });
+    pickFromDropDown(methodList, methodButton, [this] { return takeMethod(); });
     connect(m_kit->textEditor(), &GridCellEditor::returnPressed, this, [this](int r, int c) { cellEntered(r, c); });
     connect(m_kit->dateEditor(), &GridCellEditor::returnPressed, this, [this](int r, int c) { cellEntered(r, c); });
     connect(accountButton, &QPushButton::clicked, this, [this] { openAccountPicker(); });
@@ -342,12 +343,12 @@ void MaterialPriceSettingsWindow::openMethodList()
     methodList->raise();
 }
 
-void MaterialPriceSettingsWindow::takeMethod()
+bool MaterialPriceSettingsWindow::takeMethod()
 {
     const int row = shownRow();
     QListWidgetItem* item = methodList->currentItem();
     if (row < 0 || !item)
-        return;
+        return false;
     MaterialPrice p = m_lines->edited(row);
     p.method = item->text();
     m_lines->update(row, p);
@@ -355,6 +356,7 @@ void MaterialPriceSettingsWindow::takeMethod()
     priceGrid->setRow(row);
     priceGrid->setCol(colPrice);
     openClickedCell();
+    return true;
 }
 
 void MaterialPriceSettingsWindow::cellEntered(int row, int col)

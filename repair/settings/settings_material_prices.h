@@ -54,7 +54,8 @@ private:
     void showOffice();
     void openClickedCell();
     void openMethodList();
-    void takeMethod();
+    // Takes the current method into the row; false when there is none to take.
+    bool takeMethod();
     void takeMaterial(const MaterialPick& m);
     void openAccountPicker();
     void takeAccount(const AccountPick& a);

@@ -3,6 +3,7 @@
 #include "platform/treeview.h"
 #include "services/account_picker.h"
 #include "support/db_fixture.h"
+#include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -145,6 +146,37 @@ TEST_F(AccountPickerTest, OnlyLeafAccountsAreChosen)
     ASSERT_EQ(picks.size(), 2);
     EXPECT_EQ(picks[1].code, "1001");
     EXPECT_FALSE(picker->isVisible());
+}
+
+// The keys choose as the mouse does: the arrow keys move, Enter on a parent opens it, Enter on a
+// leaf chooses it; the picker closes and the focus is back on the button that opened it.
+TEST_F(AccountPickerTest, EnterChoosesTheLeafTheArrowKeysReached)
+{
+    exec("INSERT INTO 财务科目 (科目代号, 科目名称, 上级科目代号) VALUES ('10', '现金', NULL);\n"
+         "INSERT INTO 财务科目 (科目代号, 科目名称, 上级科目代号) VALUES ('1001', '库存现金', '10');\n"
+         "INSERT INTO 财务科目 (科目代号, 科目名称, 上级科目代号) VALUES ('1002', '备用金 零用', '10');");
+    ui::activateWindowOf(window.get());
+    openPicker();
+    TreeView* tree = picker->accountTree;
+    QTreeWidgetItem* parent = tree->node("10 K");
+    ASSERT_NE(parent, nullptr);
+    tree->setFocus();
+    ui::key(tree, Qt::Key_Home);
+    ASSERT_EQ(selected(), "10 现金");
+    ASSERT_FALSE(parent->isExpanded());
+    ui::key(tree, Qt::Key_Return);
+    EXPECT_TRUE(parent->isExpanded());
+    EXPECT_TRUE(picks.isEmpty());
+    EXPECT_TRUE(picker->isVisible());
+    ui::key(tree, Qt::Key_Down);
+    ui::key(tree, Qt::Key_Down);
+    EXPECT_EQ(picker->codeBox->text(), "1002");
+    ui::key(tree, Qt::Key_Return);
+    ASSERT_EQ(picks.size(), 1);
+    EXPECT_EQ(picks[0].code, "1002");
+    EXPECT_EQ(picks[0].name, "备用金 零用");
+    EXPECT_FALSE(picker->isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), button);
 }
 
 TEST_F(AccountPickerTest, OpensOnTheCallersAccountOnlyWhenTheTreeHoldsIt)

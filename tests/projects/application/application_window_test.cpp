@@ -8,6 +8,7 @@
 #include "projects/project_address_picker.h"
 #include "platform/apppath.h"
 #include "platform/flexgrid.h"
+#include "platform/treeview.h"
 #include "support/db_fixture.h"
 #include "support/menu_windows.h"
 #include "support/ui_actions.h"
@@ -22,6 +23,7 @@
 #include <QRandomGenerator>
 #include <QTest>
 #include <QToolTip>
+#include <functional>
 
 using namespace application;
 
@@ -621,4 +623,101 @@ TEST_F(ApplicationWindowTest, PastedTextsAreKeptWholeAndOnOneLine)
     const RecordSet r = gConn.query("SELECT 工程名称, 工程期限 FROM 零星工程立项记录 ORDER BY ID DESC");
     EXPECT_EQ(r.text(0, "工程名称"), "6幢电梯井道 照明");
     EXPECT_EQ(r.text(0, "工程期限"), "三十天");
+}
+
+namespace {
+
+// The entry of a list or tree reached from its first one with the arrow keys (Right opens a
+// branch on the way), as a user without the mouse does.
+void walkTo(QAbstractItemView* view, const std::function<bool()>& reached)
+{
+    ui::key(view, Qt::Key_Home);
+    auto* tree = qobject_cast<QTreeWidget*>(view);
+    for (int i = 0; i < 100 && !reached(); ++i) {
+        QTreeWidgetItem* at = tree ? tree->currentItem() : nullptr;
+        ui::key(view, at && at->childCount() > 0 && !at->isExpanded() ? Qt::Key_Right : Qt::Key_Down);
+    }
+    ASSERT_TRUE(reached());
+}
+
+// Both clicks of a double click at a point of the view; the second only when the first left the
+// view on the screen (a list put away by the click gets no second one).
+void doubleClickAt(QAbstractItemView* view, const QRect& r)
+{
+    ASSERT_FALSE(r.isEmpty());
+    ui::mouseClick(view->viewport(), r.center());
+    if (!view->isVisible())
+        return;
+    ui::leftButton(view->viewport(), QEvent::MouseButtonDblClick, r.center());
+    ui::leftButton(view->viewport(), QEvent::MouseButtonRelease, r.center());
+}
+
+}
+
+// Every pick list and tree of the window and its sheet: the arrow keys reach an entry and Enter
+// picks it, and a double click picks as well; the list goes away and the focus is back on the
+// button that opened it.
+TEST_F(ApplicationWindowTest, PickListsAndTreesPickOnEnterAndOnADoubleClick)
+{
+    ProjectApplicationWindow* w = open();
+    ApplicationSheet* s = w->sheet;
+    ui::press(w->newButton);
+    ProjectAddressPicker* address = s->addressPicker;
+    struct Case {
+        const char* name;
+        QPushButton* button;                   // opens the list
+        QAbstractItemView* view;
+        std::function<bool()> shown;           // the list (or its picker) is on the screen
+        QLineEdit* box;                        // where the pick is written
+        QString byEnter, byDoubleClick;        // the entry each way picks (a node key in a tree)
+        QString afterEnter, afterDoubleClick;  // the box after each
+    };
+    const Case cases[] = {
+        {"工程类别", s->categoryButton, s->categoryList, [s] { return s->categoryList->isVisible(); }, s->categoryBox,
+         "房屋本体维修", "公共设施维修", "房屋本体维修", "公共设施维修"},
+        // The kinds turned on are kept: Enter turns on 消防, the double click 电梯 beside it.
+        {"急修项目", s->urgentButton, s->urgentList, [s] { return s->urgentList->isVisible(); }, s->urgentBox, "消防",
+         "电梯", "消防", "电梯 消防"},
+        // A node taken by Enter or a double click is ticked; the ticks stay.
+        {"报修地址", s->addressButton, address->tree, [address] { return address->isVisible(); }, s->addressBox,
+         "@10102", "$102", "翠湖花园1幢(102室)", "翠湖花园1幢(102室),翠湖花园2幢"},
+        {"管理项目", w->officeButton, w->officeList, [w] { return w->officeList->isVisible(); }, w->officeBox,
+         "02 锦江苑管理处", "01 翠湖花园管理处", "02 锦江苑管理处", "01 翠湖花园管理处"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* tree = qobject_cast<TreeView*>(c.view);
+        auto* list = qobject_cast<QListWidget*>(c.view);
+        const auto isAt = [&](const QString& entry) {
+            return [=] {
+                if (tree)
+                    return TreeView::key(tree->currentItem()) == entry;
+                return list->currentItem() && list->currentItem()->text() == entry;
+            };
+        };
+        for (const bool byKeys : {true, false}) {
+            SCOPED_TRACE(byKeys ? "Enter" : "double click");
+            ui::press(c.button);
+            ASSERT_TRUE(c.shown());
+            c.view->setFocus();
+            if (byKeys) {
+                walkTo(c.view, isAt(c.byEnter));
+                ui::key(c.view, Qt::Key_Return);
+            } else if (tree) {
+                QTreeWidgetItem* node = tree->node(c.byDoubleClick);
+                ASSERT_NE(node, nullptr);
+                tree->scrollToItem(node);
+                doubleClickAt(c.view, tree->visualItemRect(node));
+            } else {
+                QListWidgetItem* item = list->findItems(c.byDoubleClick, Qt::MatchExactly).value(0);
+                ASSERT_NE(item, nullptr);
+                list->scrollToItem(item);
+                doubleClickAt(c.view, list->visualItemRect(item));
+            }
+            EXPECT_FALSE(c.shown());
+            EXPECT_EQ(c.box->text(), byKeys ? c.afterEnter : c.afterDoubleClick);
+            QWidget* focused = QApplication::focusWidget();
+            EXPECT_EQ(focused, c.button) << (focused ? focused->metaObject()->className() : "none");
+        }
+    }
 }
