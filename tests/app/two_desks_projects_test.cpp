@@ -231,8 +231,8 @@ const DeskEditor kRows[] = {
      {"保存完成"}},
     {"FunderVerdict",
      onDemo(),
-     {"SELECT * FROM 零星工程立项记录 WHERE 立项编号 = '" + kInConfirmation + "'",
-      "SELECT * FROM 零星工程确认单 WHERE 工程编号 = '" + kInConfirmation + "'"},
+     {"SELECT * FROM 零星工程立项记录 WHERE 立项编号 = 'GG-01(2026)-00000012'",
+      "SELECT * FROM 零星工程确认单 WHERE 工程编号 = 'GG-01(2026)-00000012'"},
      [](TwoDesksTest& t) {
          ProjectConfirmationWindow* w = confirmationWindow(t);
          openListed(w, confirmation::ListState::InConfirmation, kInConfirmation, 10);
@@ -246,8 +246,8 @@ const DeskEditor kRows[] = {
          EXPECT_EQ(p->funderLabel->text(), "翠湖花园业主大会");
      },
      "这个工程的确认单刚被其他用户保存过，已重新读入，请核对后再处理。",
-     "UPDATE 零星工程确认单 SET 约定 = '验收合格后\r\n一次付清  ', 材料选用 = NULL, 预算 = 40.1234 WHERE 工程编号 = '" + kInConfirmation + "';\n"
-     "UPDATE 零星工程立项记录 SET 工程介绍 = '电梯厅吊顶\r\n更换  ', 申报日期 = '2026-12-01 09:15:33' WHERE 立项编号 = '" + kInConfirmation + "'",
+     "UPDATE 零星工程确认单 SET 约定 = '验收合格后\r\n一次付清  ', 材料选用 = NULL, 预算 = 40.1234 WHERE 工程编号 = 'GG-01(2026)-00000012';\n"
+     "UPDATE 零星工程立项记录 SET 工程介绍 = '电梯厅吊顶\r\n更换  ', 申报日期 = '2026-12-01 09:15:33' WHERE 立项编号 = 'GG-01(2026)-00000012'",
      {"出资方意见", "确认日期", "签章人", "确认", "备注", "UpdateDate", "CzyDH"},
      refuseFundingAtB},
     {"ProjectCategory",
