@@ -5,6 +5,7 @@
 #include "platform/db.h"
 #include "platform/forms.h"
 #include "platform/html_body.h"
+#include "platform/keys.h"
 #include "platform/msgbox.h"
 #include <QIcon>
 #include <QPainter>
@@ -51,6 +52,7 @@ int main(int argc, char** argv)
     }
     prepareHtmlEngine();
     VeltraneApplication app(argc, argv);
+    Keys::install();
     // However the program ends, its database is closed while the application still exists:
     // the last connection folds the write-ahead log into the file and releases its locks.
     struct CloseDatabaseAtEnd {

@@ -77,6 +77,8 @@ void EquipmentLedgerWindow::buildTrees(QHBoxLayout* outer)
 
     connect(departmentTree, &TreeView::NodeClick, this, [this](QTreeWidgetItem* n) { chooseDepartment(n); });
     connect(equipmentTree, &TreeView::NodeClick, this, [this](QTreeWidgetItem* n) { chooseNode(n); });
+    connect(departmentTree, &TreeView::KeyNodeChange, this, [this](QTreeWidgetItem* n) { chooseDepartment(n); });
+    connect(equipmentTree, &TreeView::KeyNodeChange, this, [this](QTreeWidgetItem* n) { chooseNode(n); });
     connect(equipmentTree, &TreeView::Expand, this, [this](QTreeWidgetItem* n) { m_pieces->load(n); });
 }
 

@@ -122,8 +122,11 @@ EquipmentRegisterWindow::EquipmentRegisterWindow(const Register& reg, const Text
     m_editor.onChange([this] { updateActions(); });
     connect(departmentTree, &TreeView::NodeClick, this, [this](QTreeWidgetItem* n) { chooseDepartment(n); });
     connect(equipmentTree, &TreeView::NodeClick, this, [this](QTreeWidgetItem* n) { choosePiece(n); });
+    connect(departmentTree, &TreeView::KeyNodeChange, this, [this](QTreeWidgetItem* n) { chooseDepartment(n); });
+    connect(equipmentTree, &TreeView::KeyNodeChange, this, [this](QTreeWidgetItem* n) { choosePiece(n); });
     connect(equipmentTree, &TreeView::Expand, this, [this](QTreeWidgetItem* n) { m_pieces->load(n); });
     connect(rowGrid, &FlexGrid::Click, this, [this] { showClickedRow(); });
+    connect(rowGrid, &FlexGrid::KeyRowChange, this, [this] { showClickedRow(); });
     connect(addButton, &QPushButton::clicked, this, [this] { addOrCancel(); });
     connect(saveButton, &QPushButton::clicked, this, [this] { save(); });
     connect(deleteButton, &QPushButton::clicked, this, [this] { remove(); });

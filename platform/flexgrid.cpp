@@ -1,4 +1,5 @@
 #include "platform/flexgrid.h"
+#include "platform/keys.h"
 #include "platform/db.h"
 #include "platform/flexgrid_heads.h"
 #include <QApplication>
@@ -626,6 +627,8 @@ FlexGrid::FlexGrid(QWidget* parent) : QTableView(parent), m_model(new FlexGridMo
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Tab leaves the grid; the arrows move between its cells.
+    setTabKeyNavigation(false);
     setWordWrap(true);
     setAlternatingRowColors(false);
     horizontalHeader()->setHighlightSections(false);
@@ -1636,11 +1639,10 @@ bool GridCellEditor::eventFilter(QObject* o, QEvent* e)
                 m_grid->setFocus();
                 return true;
             }
-            // Tab leaves the cell as a click elsewhere does; the grid itself would only move its
-            // current cell under the editor.
+            // Tab commits the cell and leaves the grid, as from any other control.
             if (k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab) {
                 commit();
-                m_grid->setFocus(Qt::TabFocusReason);
+                Keys::moveFocusOn(m_grid, k->key() == Qt::Key_Tab && !(k->modifiers() & Qt::ShiftModifier));
                 return true;
             }
         } else if (e->type() == QEvent::FocusOut) {

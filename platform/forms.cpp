@@ -1,4 +1,5 @@
 #include "platform/forms.h"
+#include "platform/keys.h"
 #include "platform/msgbox.h"
 #include <QApplication>
 #include <QCloseEvent>
@@ -41,6 +42,14 @@ Form::~Form()
         else
             ++it;
     }
+}
+
+bool Form::focusNextPrevChild(bool next)
+{
+    QWidget* from = QApplication::focusWidget();
+    if (!from || !isAncestorOf(from) || !isVisible())
+        return QWidget::focusNextPrevChild(next);
+    return Keys::moveFocusOn(from, next) != nullptr;
 }
 
 void Form::closeEvent(QCloseEvent* e)

@@ -35,6 +35,9 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* e) override;
+    // A focused control going grey or away hands the focus on as Tab would: inside the window,
+    // in the order of its layout.
+    bool focusNextPrevChild(bool next) override;
 
 private:
     class QEventLoop* m_modalLoop = nullptr;

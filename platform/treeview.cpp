@@ -1,4 +1,5 @@
 #include "platform/treeview.h"
+#include <QKeyEvent>
 #include <QHeaderView>
 
 namespace {
@@ -81,6 +82,14 @@ TreeView::TreeView(QWidget* parent) : QTreeWidget(parent)
     connect(this, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* i) { emit NodeClick(i); });
     connect(this, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* i) { emit DblClick(i); });
     connect(this, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem* i) { emit Expand(i); });
+}
+
+void TreeView::keyPressEvent(QKeyEvent* e)
+{
+    QTreeWidgetItem* was = currentItem();
+    QTreeWidget::keyPressEvent(e);
+    if (currentItem() && currentItem() != was)
+        emit KeyNodeChange(currentItem());
 }
 
 QTreeWidgetItem* TreeView::addNode(const QString& parentKey, const QString& key, const QString& text, const QIcon& icon)

@@ -50,6 +50,12 @@ signals:
     void NodeClick(QTreeWidgetItem* item);
     void Expand(QTreeWidgetItem* item);
     void DblClick(QTreeWidgetItem* item);
+    // A key (an arrow, PgUp/PgDn, Home/End) made another node current. A tree whose window shows
+    // the clicked node shows this one too.
+    void KeyNodeChange(QTreeWidgetItem* item);
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override;
 
 private:
     void forget(QTreeWidgetItem* item);

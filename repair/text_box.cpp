@@ -13,7 +13,6 @@ TextBox::TextBox(bool multiLine, QWidget* parent) : QWidget(parent)
     if (multiLine) {
         m_lines = new QPlainTextEdit(this);
         m_lines->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-        m_lines->setTabChangesFocus(true);
         connect(m_lines, &QPlainTextEdit::textChanged, this, [this] {
             if (m_lines->hasFocus())
                 emit edited();

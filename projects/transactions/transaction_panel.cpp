@@ -68,6 +68,10 @@ TransactionPanel::TransactionPanel(QWidget* window) : QFrame(window)
 
     applicationView = new ApplicationSheetView(window);
     confirmationView = new ConfirmationSheetView(window);
+    // Each lies over the window while open: Tab walks it alone, never what lies under it.
+    for (QWidget* overlay : {static_cast<QWidget*>(this), static_cast<QWidget*>(applicationView),
+                             static_cast<QWidget*>(confirmationView)})
+        overlay->setProperty("keysScope", true);
     m_context = std::make_unique<CommandContext>(CommandContext{gConn, m_project, m_user, this,
                                                                 [this] { reloadProject(); },
                                                                 [this] { emit listReloadRequested(); }});

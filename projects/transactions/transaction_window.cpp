@@ -4,6 +4,7 @@
 #include "platform/apppath.h"
 #include "platform/flexgrid.h"
 #include "platform/grid_edit.h"
+#include "platform/keys.h"
 #include "platform/vb.h"
 #include "projects/transactions/transaction_panel.h"
 #include "widgets/grid_columns.h"
@@ -204,6 +205,13 @@ TransactionWindow::TransactionWindow()
     connect(sortPanel->cancelButton, &QPushButton::clicked, sortPanel, &QWidget::hide);
     connect(projectGrid, &FlexGrid::Click, this, &TransactionWindow::gridClicked);
     connect(projectGrid, &FlexGrid::DblClick, this, [this] { openRow(projectGrid->Row()); });
+    // Enter on the project the arrow keys reached opens it as a click on its link does.
+    connect(projectGrid, &FlexGrid::KeyPress, this, [this](int key) {
+        if (key == 13 && !m_projects.isEmpty())
+            openRow(projectGrid->Row());
+    });
+    // Back from the project: the keys go on in the list, on the project's row.
+    connect(panel->closeButton, &QPushButton::clicked, this, [this] { projectGrid->setFocus(Qt::OtherFocusReason); });
     connect(panel, &TransactionPanel::projectChanged, this, &TransactionWindow::projectChanged);
     connect(panel, &TransactionPanel::listReloadRequested, this, [this] { load({{SortKey::Confirmed, true}}); });
     updateActions();
@@ -329,6 +337,8 @@ void TransactionWindow::openRow(int row)
     placePanels();
     panel->show();
     panel->raise();
+    // The panel lies over the list: the keys go on in it.
+    Keys::moveFocusOn(panel, true);
 }
 
 // A page wrote to the open project: its row shows what is stored now.

@@ -78,7 +78,6 @@ void ClosingRecordPanel::build()
     contractorBox = lineBox(this, true);
     auto text = [this](int height) {
         auto* e = new QPlainTextEdit(this);
-        e->setTabChangesFocus(true);
         e->setMaximumHeight(height);
         return e;
     };

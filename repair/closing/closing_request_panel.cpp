@@ -40,7 +40,6 @@ RequestItemEntry::RequestItemEntry(QWidget* parent) : QFrame(parent)
     priceBox->setAlignment(Qt::AlignRight);
     quantityBox->setAlignment(Qt::AlignRight);
     remarkBox = new QPlainTextEdit(this);
-    remarkBox->setTabChangesFocus(true);
     remarkBox->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     remarkBox->setFixedHeight(60);
     // A request is kept in the stock system; nothing typed here is stored by this program.
@@ -208,7 +207,6 @@ void PurchaseRequestPanel::buildHead()
     warehouse->addWidget(warehouseBox);
     warehouse->addWidget(warehousePickButton);
     reasonBox = new QPlainTextEdit(this);
-    reasonBox->setTabChangesFocus(true);
     reasonBox->setMaximumHeight(54);
     dropControlChars(warehouseBox);
     dropControlChars(reasonBox);

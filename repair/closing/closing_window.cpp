@@ -98,6 +98,8 @@ ClosingWindow::ClosingWindow()
 
     connect(refreshButton, &QPushButton::clicked, this, [this] { Form_Load(); });
     connect(workList, &FlexGrid::Click, this, [this] { showClickedOrder(); });
+    // The arrow keys choose the order shown as a click does.
+    connect(workList, &FlexGrid::KeyRowChange, this, [this] { showClickedOrder(); });
     connect(labourPanel, &LabourLinesPanel::linesChanged, this, [this] { showFees(); });
     connect(materialPanel, &MaterialLinesPanel::linesChanged, this, [this] { showFees(); });
     connect(materialPanel, &MaterialLinesPanel::costAccountStored, this, [this](const QString& a) { costAccountStored(a); });
@@ -146,9 +148,11 @@ void ClosingWindow::buildOrderPanel(QVBoxLayout* outer)
     pl->addWidget(ownPartOption);
     pl->addWidget(commonPartOption);
     pl->addWidget(otherPlaceBox);
-    // They show the order; a click changes nothing.
-    for (QRadioButton* o : {ownerReportOption, internalReportOption, ownPartOption, commonPartOption})
+    // They show the order: neither a click nor a key changes them.
+    for (QRadioButton* o : {ownerReportOption, internalReportOption, ownPartOption, commonPartOption}) {
         o->setAttribute(Qt::WA_TransparentForMouseEvents);
+        o->setFocusPolicy(Qt::NoFocus);
+    }
     auto label = [&](const char* text, int row, int col) { g->addWidget(new QLabel(QString::fromUtf8(text), p), row, col); };
     label("任务单编号", 0, 0); g->addWidget(numberBox, 0, 1);
     label("报修性质", 0, 2);   g->addWidget(kind, 0, 3);

@@ -262,6 +262,7 @@ void ConfirmationWindow::buildList()
         {.headerAlign = flexAlignCenterCenter});
     outer->addWidget(orderList, 1);
     connect(orderList, &FlexGrid::Click, this, [this] { orderClicked(); });
+    connect(orderList, &FlexGrid::KeyRowChange, this, [this] { orderClicked(); });
 
     buttonBar = new QWidget(this);
     auto* bar = new QHBoxLayout(buttonBar);

@@ -258,6 +258,8 @@ void DispatchWindow::connectEditor()
 {
     connect(filterBar->okButton, &QPushButton::clicked, this, [this] { fillList(); });
     connect(workList, &FlexGrid::Click, this, [this] { showClickedOrder(); });
+    // The arrow keys choose the order shown as a click does.
+    connect(workList, &FlexGrid::KeyRowChange, this, [this] { showClickedOrder(); });
     // The options follow the order as it is shown, not only clicks.
     connect(internalReportOption, &QRadioButton::toggled, this, [this] { sourceChosen(); });
     connect(warrantyCheck, &QCheckBox::toggled, this, [this](bool on) {
@@ -445,6 +447,8 @@ void DispatchWindow::dispatchShown()
     const int r = m_list.rowOfId(picked.id);
     if (r > 0)
         workList->setTextMatrix(r, ColRepairman, man);
+    // The next thing to do is the task sheet: never the void beside the button gone grey.
+    printButton->setFocus(Qt::OtherFocusReason);
 }
 
 void DispatchWindow::voidShown()

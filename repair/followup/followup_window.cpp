@@ -23,6 +23,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -165,6 +166,8 @@ void FollowUpWindow::buildList(QVBoxLayout* outer)
                                             {.headerAlign = flexAlignCenterCenter});
     outer->addWidget(orderList, 1);
     connect(orderList, &FlexGrid::Click, this, [this] { orderClicked(); });
+    // The arrow keys choose the order shown as a click does.
+    connect(orderList, &FlexGrid::KeyRowChange, this, [this] { orderClicked(); });
 }
 
 void FollowUpWindow::buildOrderPanel(QVBoxLayout* outer)
@@ -295,6 +298,8 @@ void FollowUpWindow::bindOrderFields()
 void FollowUpWindow::buildVisitPanel()
 {
     visitPanel = new QFrame(this);
+    // Laid over the whole window while open: Tab walks it alone.
+    visitPanel->setProperty("keysScope", true);
     visitPanel->setObjectName("visitPanel");
     visitPanel->setFrameShape(QFrame::Box);
     visitPanel->setAutoFillBackground(true);
@@ -364,6 +369,7 @@ void FollowUpWindow::buildVisitPanel()
     answerEditor->setObjectName("answerEditor");
     limitToColumn(answerEditor, "PG维修回访记录", "选项", "选项或回访情况");
     limitToColumn(opinionEditor, "PG维修回访记录", "意见", "意见建议");
+    answerEditor->installEventFilter(this);
     answerEditor->hide();
 
     auto* bottom = new QWidget(visitPanel);
@@ -428,15 +434,12 @@ bool FollowUpWindow::eventFilter(QObject* o, QEvent* e)
             return true;
         }
     }
-    // Tab leaves the opinion's cells as a click elsewhere does: the editor closes on what it
-    // holds and the grid has the focus (the grid's own Tab would only move its current cell).
-    if (o == opinionEditor && e->type() == QEvent::KeyPress) {
-        auto* k = static_cast<QKeyEvent*>(e);
-        if ((k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab) && !(k->modifiers() & Qt::ControlModifier)) {
+    // Tab leaves a cell's editor and the questionnaire as from any control: the editor closes on
+    // what it holds (written as it was typed).
+    if ((o == opinionEditor || o == answerEditor) && e->type() == QEvent::FocusOut) {
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(e)->reason();
+        if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason)
             closeEditors();
-            answerGrid->setFocus(Qt::TabFocusReason);
-            return true;
-        }
     }
     return Form::eventFilter(o, e);
 }

@@ -681,6 +681,8 @@ void ReceptionWindow::dispatchShown()
         }
         if (const auto r = m_list.reload(gConn, typed.id))
             takeReloaded(*r);
+        // The next thing to do is the task sheet: never the void beside the button gone grey.
+        requestPanel->printButton->setFocus(Qt::OtherFocusReason);
     } catch (const DbError& e) {
         reportDbError(e, DbErrorStyle::NumberLines, QStringLiteral("派工未能保存。"));
     }

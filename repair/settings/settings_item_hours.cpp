@@ -142,11 +142,13 @@ ItemHoursSettingsWindow::ItemHoursSettingsWindow()
     updateActions();
 
     connect(categoryTree, &TreeView::NodeClick, this, [this](QTreeWidgetItem* n) { showCategory(n); });
+    connect(categoryTree, &TreeView::KeyNodeChange, this, [this](QTreeWidgetItem* n) { showCategory(n); });
     connect(showEndedCheck, &QCheckBox::toggled, this, [this] {
         if (QTreeWidgetItem* n = categoryTree->currentItem())
             showCategory(n);
     });
     connect(itemGrid, &FlexGrid::Click, this, [this] { showClickedItem(); });
+    connect(itemGrid, &FlexGrid::KeyRowChange, this, [this] { showClickedItem(); });
     connect(addButton, &QPushButton::clicked, this, [this] { addOrCancel(); });
     connect(saveButton, &QPushButton::clicked, this, [this] { save(); });
     connect(deleteButton, &QPushButton::clicked, this, [this] { deleteShownItem(); });

@@ -98,6 +98,8 @@ LabourPriceSettingsWindow::LabourPriceSettingsWindow()
     updateActions();
 
     connect(officeTree, &TreeView::NodeClick, this, [this](QTreeWidgetItem* n) { showOffice(n); });
+    // The arrow keys choose the office shown as a click does.
+    connect(officeTree, &TreeView::KeyNodeChange, this, [this](QTreeWidgetItem* n) { showOffice(n); });
     connect(showEndedCheck, &QCheckBox::toggled, this, [this] { relistOffice(); });
     connect(priceGrid, &FlexGrid::Click, this, [this] { openClickedCell(); });
     connect(m_kit->textEditor(), &GridCellEditor::returnPressed, this, [this](int r, int c) { textEnter(r, c); });

@@ -1,4 +1,5 @@
 #include "platform/html_body.h"
+#include "platform/keys.h"
 #include <QApplication>
 #include <gtest/gtest.h>
 
@@ -7,6 +8,7 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     prepareHtmlEngine();
     QApplication app(argc, argv);
+    Keys::install();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

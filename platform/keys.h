@@ -1,0 +1,30 @@
+#pragma once
+// The keyboard conventions every window keeps, held once for the whole program: Tab and
+// Shift+Tab walk the controls of the active window in the order of its layout (top to bottom,
+// left to right), never into another window nor a hidden or covered control; a grid or a list is
+// one stop that Tab leaves (the arrows move inside it); a multi-line box never takes a Tab as
+// text; Enter presses the focused button.
+#include <QList>
+
+class QWidget;
+
+namespace Keys {
+
+// Puts the conventions in place for the whole application (once; later calls do nothing).
+void install();
+
+// The window whose controls Tab walks from `w`: the child window of the work area it lies in, an
+// open picker panel, or its top-level window. With nothing of a child window focused, the main
+// window hands the keys to its active child window.
+QWidget* tabScope(QWidget* w);
+
+// The controls Tab reaches in `scope`, in the order it reaches them: those that take the focus
+// by the keys, are enabled, shown and not covered by a control laid over them; a grid, a list, a
+// combo box, a spin or date box and a text box are one stop each.
+QList<QWidget*> tabStops(QWidget* scope);
+
+// Moves the focus from `from` to the next (or previous) stop of its window, wrapping around;
+// returns the control that took it (null when the window has none).
+QWidget* moveFocusOn(QWidget* from, bool forward);
+
+}

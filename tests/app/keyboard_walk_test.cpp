@@ -1,0 +1,257 @@
+// Every window of the menu worked with the keys alone: Tab walks its controls in the order of
+// its layout and no others, Shift+Tab walks them back, a grid and a multi-line box are left by
+// Tab, Enter presses the focused button.
+#include "app_fixture.h"
+#include "support/ui_actions.h"
+#include "app/admin_login.h"
+#include "app/connection.h"
+#include "platform/forms.h"
+#include "platform/settings.h"
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+#include <QTextEdit>
+
+namespace {
+
+class KeyboardWalkTest : public AppTest {
+protected:
+    MainWindow* administrator()
+    {
+        SaveSetting(Store::App, Store::Db, "AdminUser", "admin");
+        SaveSetting(Store::App, Store::Db, "AdminPassword", AdminLogin::hashPassword("Adm1n!pw"));
+        logIn("admin", "Adm1n!pw");
+        MainWindow* w = MainWindow::instance();
+        if (w) {
+            w->showNormal();
+            w->setGeometry(0, 0, 1600, 1000);
+            w->activateWindow();
+            EXPECT_TRUE(QTest::qWaitForWindowActive(w, 2000));
+            QApplication::processEvents();
+        }
+        return w;
+    }
+};
+
+QString nameOf(const QWidget* w)
+{
+    if (!w)
+        return "(nothing)";
+    QString n = w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName();
+    if (const auto* b = qobject_cast<const QAbstractButton*>(w))
+        n += " \"" + b->text() + '"';
+    return n;
+}
+
+// Seen by the user: some of its points are not under another control.
+bool inSight(QWidget* form, QWidget* w)
+{
+    const QRect r = w->rect();
+    if (r.width() < 2 || r.height() < 2 || w->visibleRegion().isEmpty())
+        return false;
+    const QPoint points[] = {r.center(), r.topLeft() + QPoint(2, 2), r.topRight() + QPoint(-2, 2),
+                             r.bottomLeft() + QPoint(2, -2), r.bottomRight() + QPoint(-2, -2)};
+    for (const QPoint& p : points) {
+        QWidget* at = form->childAt(w->mapTo(form, p));
+        if (at && (at == w || w->isAncestorOf(at)))
+            return true;
+    }
+    return false;
+}
+
+// Inside a control that is one stop (a grid, a box with parts, a web page).
+bool partOfAControl(QWidget* form, const QWidget* w)
+{
+    for (const QWidget* p = w->parentWidget(); p && p != form; p = p->parentWidget())
+        if (qobject_cast<const QAbstractItemView*>(p) || qobject_cast<const QAbstractSpinBox*>(p)
+            || qobject_cast<const QComboBox*>(p) || qobject_cast<const QLineEdit*>(p)
+            || qobject_cast<const QPlainTextEdit*>(p) || qobject_cast<const QTextEdit*>(p)
+            || QByteArray(p->metaObject()->className()).contains("WebEngine"))
+            return true;
+    return false;
+}
+
+// The controls a user sees and can work in the window.
+QList<QWidget*> workableControls(QWidget* form)
+{
+    QList<QWidget*> all;
+    for (QWidget* w : form->findChildren<QWidget*>())
+        if ((w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && !w->focusProxy() && w->isVisible() && w->isEnabled()
+            && !w->isWindow() && !partOfAControl(form, w) && inSight(form, w))
+            all << w;
+    // A frame holding controls is worked through them.
+    QList<QWidget*> out;
+    for (QWidget* w : all)
+        if (std::none_of(all.begin(), all.end(), [w](QWidget* o) { return o != w && w->isAncestorOf(o); }))
+            out << w;
+    return out;
+}
+
+QWidget* focused(QWidget* form)
+{
+    QWidget* f = QApplication::focusWidget();
+    return f ? f : form->focusWidget();
+}
+
+// Presses Tab (or Shift+Tab) where the focus is, as often as it takes to come round; the stops
+// in the order reached, from the first.
+QList<QWidget*> walk(QWidget* form, bool back, QStringList& faults)
+{
+    QList<QWidget*> seen;
+    for (int i = 0; i < 400; ++i) {
+        QWidget* at = focused(form);
+        QWidget* target = at ? at : form;
+        if (back)
+            QTest::keyClick(target, Qt::Key_Backtab, Qt::ShiftModifier);
+        else
+            QTest::keyClick(target, Qt::Key_Tab);
+        QWidget* now = focused(form);
+        if (!now || !form->isAncestorOf(now)) {
+            faults << QString("Tab from %1 went to %2 outside the window").arg(nameOf(at), nameOf(now));
+            return seen;
+        }
+        if (!seen.isEmpty() && now == at && seen.size() > 1)
+            faults << "Tab stayed on " + nameOf(now);
+        // What the focus lands on is shown, enabled and in sight at that moment.
+        QWidget* stop = now;
+        for (QWidget* p = now->parentWidget(); p && p != form; p = p->parentWidget())
+            if (qobject_cast<QAbstractItemView*>(p) || qobject_cast<QAbstractSpinBox*>(p) || qobject_cast<QComboBox*>(p))
+                stop = p;
+        if (!stop->isVisible() || !stop->isEnabled())
+            faults << nameOf(stop) + " is hidden or disabled, yet reached";
+        else if (!inSight(form, stop))
+            faults << nameOf(stop) + " is covered, yet reached";
+        if (seen.contains(now))
+            return seen.mid(seen.indexOf(now));
+        seen << now;
+    }
+    faults << "Tab never came round";
+    return seen;
+}
+
+// The stop as the window's controls know it: a grid's editor is its grid.
+QWidget* controlOf(QWidget* form, QWidget* w)
+{
+    for (QWidget* p = w->parentWidget(); p && p != form; p = p->parentWidget())
+        if (qobject_cast<QAbstractItemView*>(p) || qobject_cast<QAbstractSpinBox*>(p) || qobject_cast<QComboBox*>(p))
+            return p;
+    return w;
+}
+
+QStringList walkFaults(QWidget* form)
+{
+    QStringList faults;
+    // Multi-line boxes keep their text through Tab.
+    QHash<QWidget*, QString> texts;
+    for (QPlainTextEdit* e : form->findChildren<QPlainTextEdit*>())
+        texts.insert(e, e->toPlainText());
+    for (QTextEdit* e : form->findChildren<QTextEdit*>())
+        texts.insert(e, e->toPlainText());
+
+    QList<QWidget*> forward = walk(form, false, faults);
+    for (QWidget*& w : forward)
+        w = controlOf(form, w);
+    const QList<QWidget*> expected = workableControls(form);
+    // A control shown only while the box before it has the focus (a box's picker button) is
+    // reached from that box; it is no stop of the window at rest.
+    const auto atRest = [](QWidget* w) { return w->isVisible(); };
+    for (QWidget* w : forward)
+        if (atRest(w) && !expected.contains(w))
+            faults << nameOf(w) + " reached, though no control of its own";
+    for (QWidget* w : expected)
+        if (!forward.contains(w))
+            faults << nameOf(w) + " never reached";
+    // The layout's order: within one frame, Tab never goes up, nor left along a row, but once
+    // round the ring, from the last control back to the first.
+    QStringList upward;
+    for (qsizetype i = 0; i < forward.size() && forward.size() > 1; ++i) {
+        QWidget* a = forward[i];
+        QWidget* b = forward[(i + 1) % forward.size()];
+        if (a->parentWidget() != b->parentWidget())
+            continue;
+        const QRect ra = a->geometry();
+        const QRect rb = b->geometry();
+        if (rb.bottom() < ra.top() || (rb.top() == ra.top() && rb.right() < ra.left()))
+            upward << QString("Tab goes back up from %1 to %2").arg(nameOf(a), nameOf(b));
+    }
+    if (upward.size() > 1)
+        faults << upward;
+    QList<QWidget*> backward = walk(form, true, faults);
+    for (QWidget*& w : backward)
+        w = controlOf(form, w);
+    std::reverse(backward.begin(), backward.end());
+    forward.removeIf([&](QWidget* w) { return !atRest(w); });
+    backward.removeIf([&](QWidget* w) { return !atRest(w); });
+    if (!forward.isEmpty() && backward.size() == forward.size()) {
+        // The same ring read the other way, from wherever it starts.
+        std::rotate(backward.begin(), std::find(backward.begin(), backward.end(), forward.first()), backward.end());
+    }
+    if (backward != forward)
+        faults << "Shift+Tab does not walk back the way Tab came";
+    for (auto it = texts.begin(); it != texts.end(); ++it) {
+        const QString now = qobject_cast<QPlainTextEdit*>(it.key()) ? static_cast<QPlainTextEdit*>(it.key())->toPlainText()
+                                                                   : static_cast<QTextEdit*>(it.key())->toPlainText();
+        if (now != it.value())
+            faults << nameOf(it.key()) + " took the Tab as text";
+    }
+    return faults;
+}
+
+}
+
+TEST_F(KeyboardWalkTest, EveryMenuWindowIsWalkedByTabInItsLayoutsOrderAndClosedByEnterOnItsExitButton)
+{
+    MainWindow* w = administrator();
+    ASSERT_NE(w, nullptr);
+    // Each window opens while another is open: the keys never go over to that one.
+    const QString other = QStringLiteral("维修项目类别设置");
+    int walked = 0;
+    int closedByEnter = 0;
+    for (QAction* item : w->menuItems()) {
+        const QString caption = item->objectName();
+        if (item->isSeparator() || item->menu() || !Menu::has(caption))
+            continue;
+        SCOPED_TRACE(caption.toStdString());
+        if (caption != other)
+            ui::chooseMenuItem(w->menuItem(other));
+        ui::chooseMenuItem(item);
+        QApplication::processEvents();
+        QMdiSubWindow* sub = w->mdiArea->activeSubWindow();
+        ASSERT_NE(sub, nullptr);
+        QPointer<Form> form = qobject_cast<Form*>(sub->widget());
+        ASSERT_NE(form, nullptr);
+        const QStringList faults = walkFaults(form);
+        EXPECT_TRUE(faults.isEmpty()) << faults.join("\n").toStdString();
+        // Enter on the focused 退出 closes the window, as a click does.
+        QPushButton* exit = nullptr;
+        for (QPushButton* b : form->findChildren<QPushButton*>())
+            if (b->text() == QStringLiteral("退出") && b->isVisible() && b->isEnabled() && inSight(form, b))
+                exit = b;
+        if (exit) {
+            for (int i = 0; i < 200 && focused(form) != exit; ++i)
+                QTest::keyClick(focused(form), Qt::Key_Tab);
+            EXPECT_EQ(focused(form), exit) << "退出 is reached by Tab";
+            if (focused(form) == exit) {
+                QTest::keyClick(exit, Qt::Key_Return);
+                QApplication::processEvents();
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                EXPECT_TRUE(!form || !form->isVisible()) << "Enter on 退出 closed the window";
+                ++closedByEnter;
+            }
+        }
+        Forms::unloadAll();
+        QApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ++walked;
+    }
+    EXPECT_GE(walked, 35);
+    EXPECT_GE(closedByEnter, 10);
+}

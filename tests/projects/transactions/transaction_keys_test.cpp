@@ -1,0 +1,78 @@
+// 工程项目事务处理 worked from the keyboard: the arrows choose a project, Enter opens it, and
+// the keys then stay in the project's panel, never in the list under it.
+#include "projects/transactions/transaction_window.h"
+#include "projects/transactions/transaction_panel.h"
+#include "platform/flexgrid.h"
+#include "support/db_fixture.h"
+#include "support/menu_windows.h"
+#include "support/ui_actions.h"
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+
+namespace {
+
+class TransactionKeysTest : public DbTest {
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        loadDemo();
+    }
+};
+
+QWidget* focused(QWidget* window)
+{
+    QWidget* f = QApplication::focusWidget();
+    return f ? f : window->focusWidget();
+}
+
+}
+
+TEST_F(TransactionKeysTest, ArrowsAndEnterOpenAProjectAndTabStaysInItsPanel)
+{
+    auto* w = openMenuWindow<TransactionWindow>("事务处理", 1600, 1000);
+    ASSERT_NE(w, nullptr);
+    FlexGrid* g = w->projectGrid;
+    ASSERT_GE(g->Rows(), 3) << "two projects at least";
+    // A click on a project's number only chooses it; Down goes to the next one, Enter opens it.
+    ui::clickCell(g, 1, 2);
+    EXPECT_FALSE(w->panel->isVisible());
+    ui::key(g, Qt::Key_Down);
+    ASSERT_EQ(g->Row(), 2);
+    const QString number = g->TextMatrix(2, 2);
+    ui::key(g, Qt::Key_Return, "\r");
+    ASSERT_TRUE(w->panel->isVisible());
+    EXPECT_TRUE(w->panel->projectLabel->text().contains(number)) << w->panel->projectLabel->text().toStdString();
+    ASSERT_TRUE(w->panel->isAncestorOf(focused(w))) << "the keys go on in the project's panel";
+
+    // Tab and Shift+Tab walk the panel round, never the list under it nor its highlight.
+    for (bool back : {false, true}) {
+        QList<QWidget*> seen;
+        for (int i = 0; i < 120; ++i) {
+            QWidget* at = focused(w);
+            if (back)
+                QTest::keyClick(at, Qt::Key_Backtab, Qt::ShiftModifier);
+            else
+                QTest::keyClick(at, Qt::Key_Tab);
+            QWidget* now = focused(w);
+            ASSERT_TRUE(now && w->panel->isAncestorOf(now)) << "Tab left the panel for "
+                                                             << (now ? now->metaObject()->className() : "nothing");
+            ASSERT_TRUE(now->isVisible());
+            if (seen.contains(now))
+                break;
+            seen << now;
+        }
+        EXPECT_TRUE(seen.contains(w->panel->closeButton));
+        EXPECT_EQ(g->Row(), 2);
+    }
+    // Enter on the cross closes the panel: the list has the keys again, on the project.
+    for (int i = 0; i < 120 && focused(w) != w->panel->closeButton; ++i)
+        QTest::keyClick(focused(w), Qt::Key_Tab);
+    ASSERT_EQ(focused(w), w->panel->closeButton);
+    QTest::keyClick(w->panel->closeButton, Qt::Key_Return);
+    EXPECT_FALSE(w->panel->isVisible());
+    EXPECT_EQ(focused(w), g);
+    EXPECT_EQ(g->Row(), 2);
+    closeForm(w);
+}
