@@ -123,6 +123,16 @@ TEST_F(LabourPriceKeysTest, ArrowKeysChooseTheOfficeShownAndShiftTabReachesTheBu
     EXPECT_EQ(texts(), of01);
     EXPECT_TRUE(f->addButton->isEnabled());
 
+    // A cell's editor commits on Tab, and the focus leaves the grid.
+    ui::clickCell(f->priceGrid, 1, 1);
+    QWidget* editor = focused(f);
+    ASSERT_TRUE(editor && f->priceGrid->isAncestorOf(editor)) << "the price cell opened its editor";
+    ui::retype(editor, "66");
+    QTest::keyClick(editor, Qt::Key_Tab);
+    EXPECT_TRUE(f->priceGrid->TextMatrix(1, 1).startsWith("66")) << f->priceGrid->TextMatrix(1, 1).toStdString();
+    EXPECT_FALSE(editor->isVisible());
+    EXPECT_TRUE(focused(f) && focused(f) != f->priceGrid && !f->priceGrid->isAncestorOf(focused(f)));
+
     // From the tree, Shift+Tab and Tab each reach 新增; the grid is passed, never a trap.
     for (bool back : {true, false}) {
         f->officeTree->setFocus();

@@ -306,9 +306,14 @@ TEST_F(ConfirmTest, ConfirmsTheOrderShownNotTheCurrentRow)
     auto* f = open();
     click(f, 1);
     ui::press(f->detailButton);
+    // The arrow keys choose the order shown, as a click does: down to the second and back.
     f->orderList->setFocus();
-    ui::key(f->orderList, Qt::Key_Down);   // moved without loading it
+    ui::key(f->orderList, Qt::Key_Down);
     ASSERT_EQ(f->orderList->Row(), 2);
+    ui::key(f->orderList, Qt::Key_Up);
+    ASSERT_EQ(f->orderList->Row(), 1);
+    if (!f->confirmationBox->isVisible())
+        ui::press(f->detailButton);
     ui::replaceText(f->confirmationBox, "看过了");
     ui::press(f->confirmButton);
     EXPECT_EQ(order("00000001").text(0, "确认情况"), "看过了");

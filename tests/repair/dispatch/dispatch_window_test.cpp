@@ -324,10 +324,17 @@ TEST_F(DispatchTest, DispatchToARepairman)
     click(f, "00000001");
     ui::press(f->repairmanButton);
     ui::clickNode(f->staffPicker->tree, f->staffPicker->tree->node("Y0104@01"));
-    // The arrow key moves the list back to 00000002; the editor stays on 00000001.
+    // The arrow keys choose the order shown, as a click does: Down shows 00000002, Up 00000001
+    // again, as stored (the pick was not dispatched).
     f->workList->setFocus();
     ui::key(f->workList, Qt::Key_Down);
     ASSERT_EQ(f->workList->Row(), rowOf(f, "00000002"));
+    EXPECT_EQ(f->shown().number, "00000002");
+    ui::key(f->workList, Qt::Key_Up);
+    ASSERT_EQ(f->workList->Row(), rowOf(f, "00000001"));
+    EXPECT_EQ(f->shown().number, "00000001");
+    ui::press(f->repairmanButton);
+    ui::clickNode(f->staffPicker->tree, f->staffPicker->tree->node("Y0104@01"));
     ui::press(f->dispatchButton);
     EXPECT_TRUE(dialogs->messages.isEmpty());
 
@@ -428,9 +435,12 @@ TEST_F(DispatchTest, VoidAsksThenGreysTheRow)
     handedUp("00000002");
     auto* f = open();
     click(f, "00000001");
+    // The arrow keys choose the order shown: down to 00000002 and back up to 00000001.
     f->workList->setFocus();
-    ui::key(f->workList, Qt::Key_Down);   // current row moved, editor still on 00000001
-    ASSERT_EQ(f->workList->Row(), rowOf(f, "00000002"));
+    ui::key(f->workList, Qt::Key_Down);
+    ASSERT_EQ(f->shown().number, "00000002");
+    ui::key(f->workList, Qt::Key_Up);
+    ASSERT_EQ(f->shown().number, "00000001");
 
     dialogs->answers.enqueue(vbNo);
     ui::press(f->voidButton);

@@ -291,11 +291,14 @@ TEST_F(FollowupTest, TheOpinionEditorShowsItsWholeTextAndTabMovesOn)
         EXPECT_LE(e->cursorRect().bottom(), e->viewport()->height());
         EXPECT_TRUE(q->viewport()->rect().contains(e->geometry()));
     }
-    // Tab leaves the cell as a click elsewhere does, what it holds in the cell.
+    // Tab leaves the cell, what it holds in the cell, and the grid: the focus goes on to the
+    // control after it.
     ASSERT_EQ(f->focusWidget(), e);
     ui::key(e, Qt::Key_Tab, "\t");
     EXPECT_FALSE(e->isVisible());
-    EXPECT_EQ(f->focusWidget(), q);
+    ASSERT_NE(f->focusWidget(), nullptr);
+    EXPECT_NE(f->focusWidget(), q);
+    EXPECT_FALSE(q->isAncestorOf(f->focusWidget()));
     EXPECT_EQ(e->toPlainText(), wraps);
     EXPECT_EQ(q->TextMatrix(10, W::QOpinion), wraps);
     press(f->saveButton);

@@ -270,8 +270,12 @@ TEST_F(ItemHoursTest, SaveAndDeleteActOnTheItemShownNotOnTheRowMovedTo)
     clickRow(f, 1);
     const QString shown = f->codeBox->text();
     const QString other = f->itemGrid->TextMatrix(2, 1);
+    // The arrow keys choose the item shown, as a click does: down to the second and back.
     pressKey(f->itemGrid, Qt::Key_Down);
     ASSERT_EQ(f->itemGrid->Row(), 2);
+    EXPECT_EQ(f->codeBox->text(), other);
+    pressKey(f->itemGrid, Qt::Key_Up);
+    ASSERT_EQ(f->codeBox->text(), shown);
     f->nameBox->setText("改过的名称");
     press(f->saveButton);
     EXPECT_EQ(item(shown).text(0, "名称"), "改过的名称");
