@@ -1,14 +1,17 @@
 // The lists that choose the order or office a repair window shows follow the arrow keys as they
 // follow a click: the panel never shows another record than the list highlights.
 #include "closing/closing_desk.h"
+#include "dispatch_fixture.h"
 #include "dispatch_orders.h"
 #include "settings_support.h"
 #include "platform/flexgrid.h"
 #include "platform/treeview.h"
 #include "repair/closing/closing_record_panel.h"
 #include "repair/closing/closing_window.h"
+#include "repair/dispatch/dispatch_window.h"
 #include "repair/followup/followup_window.h"
 #include "repair/settings/settings_labour_prices.h"
+#include "widgets/staff_picker.h"
 #include "support/ui_actions.h"
 #include <QApplication>
 #include <QCheckBox>
@@ -33,6 +36,8 @@ protected:
 };
 
 class LabourPriceKeysTest : public SettingsTest<LabourPriceSettingsWindow> {};
+
+using DispatchKeysTest = DispatchTest;
 
 QWidget* focused(QWidget* window)
 {
@@ -148,4 +153,21 @@ TEST_F(LabourPriceKeysTest, ArrowKeysChooseTheOfficeShownAndShiftTabReachesTheBu
         EXPECT_TRUE(reached) << (back ? "Shift+Tab" : "Tab");
     }
     closeForm(f);
+}
+
+// Enter on the focused 派工确定 dispatches; the focus then goes on to 打印, the next thing to do,
+// never to 作废报修单 beside the button gone grey.
+TEST_F(DispatchKeysTest, EnterDispatchesAndTheFocusGoesOnToPrint)
+{
+    handedUp("00000001");
+    auto* f = open();
+    click(f, "00000001");
+    ui::press(f->repairmanButton);
+    ui::clickNode(f->staffPicker->tree, f->staffPicker->tree->node("Y0104@01"));
+    f->dispatchButton->setFocus();
+    QTest::keyClick(f->dispatchButton, Qt::Key_Return);
+    EXPECT_FALSE(order("00000001").isNull(0, "派工日期"));
+    EXPECT_FALSE(f->dispatchButton->isEnabled());
+    EXPECT_NE(focused(f), f->voidButton);
+    EXPECT_EQ(focused(f), f->printButton);
 }
