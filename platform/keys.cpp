@@ -76,7 +76,7 @@ struct Block {
 };
 
 // The blocks of one parent in reading order: rows from top to bottom, a row being the blocks
-// that start beside each other (within half the height of the lowest of them), left to right.
+// that start beside each other (within half the height of the shortest of them), left to right.
 void orderAsRead(QList<Block>& blocks)
 {
     std::stable_sort(blocks.begin(), blocks.end(), [](const Block& a, const Block& b) {
