@@ -184,7 +184,20 @@ protected:
             textCursor().insertText(source->text());
         } else {
             QTextCursor at = textCursor();
+            at.beginEditBlock();
+            at.removeSelectedText();
+            // Into an empty paragraph the first pasted paragraph brings its alignment and
+            // indents; elsewhere it joins the paragraph it is pasted into.
+            const bool intoEmptyParagraph = at.block().length() <= 1 && !at.currentTable();
+            const int start = at.position();
             at.insertFragment(QTextDocumentFragment(&storable));
+            if (intoEmptyParagraph) {
+                QTextCursor first(document());
+                first.setPosition(start);
+                if (!first.currentTable())
+                    first.setBlockFormat(storable.begin().blockFormat());
+            }
+            at.endEditBlock();
             setTextCursor(at);
         }
         ensureCursorVisible();

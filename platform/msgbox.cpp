@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <QInputDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMessageBox>
@@ -74,6 +75,19 @@ QPair<QString, QString> startingPoint(const QString& initial)
     return {folder, name};
 }
 
+// The names typed into a file dialog's name box: several are typed in quotes ("a.txt" "b.txt").
+int typedNames(const QString& typed)
+{
+    if (!typed.contains('"'))
+        return typed.trimmed().isEmpty() ? 0 : 1;
+    const QStringList parts = typed.split('"');
+    int names = 0;
+    for (qsizetype k = 1; k < parts.size(); k += 2)
+        if (!parts[k].trimmed().isEmpty())
+            ++names;
+    return names;
+}
+
 // The file dialog of the program. Asked for one existing file, it takes one: several names typed
 // into its box ("a.txt" "b.txt") are refused with a word, and the dialog stays open.
 class ProgramFileDialog : public QFileDialog {
@@ -82,7 +96,8 @@ public:
 
     void accept() override
     {
-        if (fileMode() == QFileDialog::ExistingFile && selectedFiles().size() > 1) {
+        const auto* nameBox = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        if (fileMode() == QFileDialog::ExistingFile && nameBox && typedNames(nameBox->text()) > 1) {
             MsgBox(QStringLiteral("这里只能选择一个文件，请只输入或选择一个文件名。"), vbExclamation);
             return;
         }

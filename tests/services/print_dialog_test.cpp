@@ -409,8 +409,9 @@ TEST_F(PrintDialogTest, AFailedJobLeavesTheFilesOfTheJobsBeforeIt)
         ui::press(f->printButton);
         ASSERT_TRUE(dialogs->messages.isEmpty()) << dialogs->last().toStdString();
         const QString printed = PrintControlWindow::printer().outputFile();
-        if (!c.file.isEmpty())
+        if (!c.file.isEmpty()) {
             EXPECT_EQ(printed, c.file);
+        }
         ASSERT_TRUE(QFile::exists(printed));
         EXPECT_EQ(named(), "已打印到文件：" + QDir::toNativeSeparators(printed));
         const QStringList before = pdfFiles();

@@ -577,7 +577,8 @@ TEST_F(DraftWindowTest, LargeAttachmentsComeBackByteForByteAndHostileNamesStayIn
         ui::clickCell(grid, r, 2);
         ui::hover(grid->viewport(), grid->cellRect(r, 1).center());
         const QString local = QDir::fromNativeSeparators(QToolTip::text());
-        EXPECT_EQ(grid->TextMatrix(r, 1), QFileInfo(local).fileName());
+        // A local copy of a stored file, to be stored again, is named by where it lies.
+        EXPECT_EQ(grid->TextMatrix(r, 1), QDir::toNativeSeparators(local));
         EXPECT_TRUE(local.startsWith(staging + "/")) << local.toStdString();
         EXPECT_LE(QFileInfo(local).fileName().toUtf8().size(), 200);
         QFile back(local);
@@ -965,13 +966,17 @@ TEST_F(DraftWindowTest, TheSingleFileDialogTakesOneFile)
         ASSERT_NE(name, nullptr);
         QPushButton* open = d->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Open);
         name->setFocus();
-        ui::replaceText(name, "\"a.txt\" \"b.txt\"");
+        name->selectAll();
+        ui::paste(name, "\"a.txt\" \"b.txt\"");
         QTest::qWaitFor([open] { return open->isEnabled(); }, 3000);
         QTest::keyClick(name, Qt::Key_Return);
         stayedOpen = d->isVisible();
-        ui::replaceText(name, "a.txt");
+        name->selectAll();
+        ui::paste(name, "a.txt");
         QTest::qWaitFor([open] { return open->isEnabled(); }, 3000);
         QTest::keyClick(name, Qt::Key_Return);
+        if (d->isVisible())
+            d->reject();   // never left open, whatever went wrong
     };
     DraftWindow* w = open("YC工程202612-001");
     DraftAttachmentPanel* panel = w->header->attachments;
@@ -1003,7 +1008,7 @@ bool pasteOffered(QTextEdit* editor)
 {
     const std::unique_ptr<QMenu> menu(editor->createStandardContextMenu());
     for (QAction* a : menu->actions())
-        if (a->shortcut() == QKeySequence(QKeySequence::Paste))
+        if (a->objectName() == "edit-paste")
             return a->isEnabled();
     ADD_FAILURE() << "no paste in the menu";
     return false;

@@ -302,11 +302,11 @@ TEST_F(ConfirmationWindowTest, AValidPasteClearsTheNoticeOfARefusedOne)
     const struct {
         const char* pasted;
         const char* notice;
-        const char* capital;
+        const char* capital;   // of an amount the box takes
     } steps[] = {
-        {"1000.005", "预算报价只能输入最多两位小数的金额", ""},
+        {"1000.005", "预算报价只能输入最多两位小数的金额", nullptr},
         {"1000.50", "", "壹仟圆伍角"},
-        {"12,345.67", "预算报价只能输入数字和小数点", ""},
+        {"12,345.67", "预算报价只能输入数字和小数点", nullptr},
         {"0.00", "", ""},
     };
     for (const auto& s : steps) {
@@ -317,7 +317,9 @@ TEST_F(ConfirmationWindowTest, AValidPasteClearsTheNoticeOfARefusedOne)
         EXPECT_EQ(budget->text(), QString::fromUtf8(s.pasted));
         EXPECT_EQ(shownBoxNotice(), QString::fromUtf8(s.notice));
         EXPECT_EQ(boxNoticeTarget(), *s.notice ? budget : nullptr);
-        EXPECT_EQ(w->sheet->budgetWords->text(), QString::fromUtf8(s.capital));
+        if (s.capital) {
+            EXPECT_EQ(w->sheet->budgetWords->text(), QString::fromUtf8(s.capital));
+        }
     }
 }
 

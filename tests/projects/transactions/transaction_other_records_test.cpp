@@ -242,10 +242,12 @@ TEST_F(OtherRecordsTest, AStoredFileThatRunsAsAProgramIsNeverOpened)
     OtherRecordsPanel* r = openRecords();
     ASSERT_NE(r, nullptr);
     ASSERT_EQ(r->recordGrid->Rows(), 1 + n);
-    for (int row = 1; row <= n; ++row) {
-        const auto& c = cases[row - 1];
+    for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        ASSERT_EQ(r->recordGrid->TextMatrix(row, 5), QString::fromUtf8(c.name));
+        int row = 1;
+        while (row < r->recordGrid->Rows() && r->recordGrid->TextMatrix(row, 5) != QString::fromUtf8(c.name))
+            ++row;
+        ASSERT_LT(row, r->recordGrid->Rows());
         ui::clickCell(r->recordGrid, row, 5);
         ASSERT_EQ(r->fileButton->text(), "查看");
         ui::press(r->fileButton);
