@@ -5,6 +5,7 @@
 #include "documents/bodies/template_store.h"
 #include "platform/apppath.h"
 #include "platform/msgbox.h"
+#include "platform/printer.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -13,6 +14,7 @@
 #include <QStackedWidget>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextDocumentFragment>
 #include <QTextEdit>
 #include <QVBoxLayout>
 
@@ -208,10 +210,23 @@ QString DocumentBody::convertToHtml()
     return m_converter.convert(rtfText());
 }
 
-bool DocumentBody::printHtml()
+bool DocumentBody::print(const QString& jobName)
 {
-    QPrinter printer;
-    if (!dialogs().printerSetup(printer))
+    Printer printer;
+    printer.JobName = jobName;
+    if (!dialogs().printerSetup(*printer.qprinter()))
         return false;
-    return htmlPanel->body()->print(&printer);
+    return printer.printOnDevice([this](QPrinter* device) {
+        if (isHtml())
+            return htmlPanel->body()->print(device);
+        const QTextCursor selection = richTextPanel->editor->textCursor();
+        if (!selection.hasSelection()) {
+            PrintTextDocument(*richTextPanel->editor->document(), device);
+            return true;
+        }
+        QTextDocument part;
+        part.setHtml(selection.selection().toHtml());
+        PrintTextDocument(part, device);
+        return true;
+    });
 }

@@ -56,7 +56,10 @@ public:
     QString convertToHtml();
     RichTextHtml& converter() { return m_converter; }
 
-    bool printHtml();
+    // Prints the body through the print set-up (a rich-text body's selection when it has one):
+    // as every printed job, a PDF goes to a new name in Print unless the user typed one, and is
+    // named in the main window's status bar. False when cancelled or not printed.
+    bool print(const QString& jobName);
 
     QLabel* formatLabel;          // "模板格式：..."
     QStackedWidget* panels;

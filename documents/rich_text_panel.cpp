@@ -1,6 +1,7 @@
 #include "documents/rich_text_panel.h"
 
 #include "documents/drop_place.h"
+#include "platform/box_notice.h"
 #include "platform/input_limits.h"
 #include "platform/msgbox.h"
 #include "widgets/rtf_document.h"
@@ -13,11 +14,17 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QMimeData>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextDocumentFragment>
 #include <QTextEdit>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -92,6 +99,114 @@ std::optional<double> typedFontSize(const QString& text)
     return points;
 }
 
+
+// The formats office programs and browsers hand rich text over in.
+QByteArray rtfOf(const QMimeData* source)
+{
+    for (const char* type : {"text/rtf", "application/rtf", "text/richtext"})
+        if (source->hasFormat(QLatin1String(type)))
+            return source->data(QLatin1String(type));
+    return {};
+}
+
+// Sizes a browser gives in pixels or as steps from the normal size, in points as the body
+// stores them: whole or half points within the toolbar's sizes.
+void sizesInPoints(QTextDocument* doc)
+{
+    const double normal = doc->defaultFont().pointSizeF() > 0 ? doc->defaultFont().pointSizeF() : 12;
+    struct Change {
+        int from, to;
+        QTextCharFormat format;
+    };
+    QList<Change> changes;
+    for (QTextBlock b = doc->begin(); b.isValid(); b = b.next())
+        for (auto it = b.begin(); !it.atEnd(); ++it) {
+            const QTextFragment f = it.fragment();
+            QTextCharFormat format = f.charFormat();
+            double points = format.fontPointSize();
+            if (points <= 0 && format.hasProperty(QTextFormat::FontPixelSize))
+                points = format.intProperty(QTextFormat::FontPixelSize) * 0.75;
+            if (points <= 0 && format.hasProperty(QTextFormat::FontSizeAdjustment))
+                points = normal * std::pow(1.2, format.intProperty(QTextFormat::FontSizeAdjustment));
+            if (points <= 0)
+                continue;
+            format.clearProperty(QTextFormat::FontPixelSize);
+            format.clearProperty(QTextFormat::FontSizeAdjustment);
+            format.setFontPointSize(std::clamp(std::round(points * 2) / 2, kSmallestSize, kLargestSize));
+            changes.append({f.position(), f.position() + f.length(), format});
+        }
+    for (const Change& c : changes) {
+        QTextCursor cursor(doc);
+        cursor.setPosition(c.from);
+        cursor.setPosition(c.to, QTextCursor::KeepAnchor);
+        cursor.setCharFormat(c.format);
+    }
+}
+
+// The editor of the body: a formatted paste (RTF, or HTML from a browser) keeps what the body's
+// RTF stores (bold, italic, underline, colour, size, font, alignment, indents, tables) and the
+// rest as its text; pictures and other objects have no place in the body and are told as left out.
+class BodyEditor : public QTextEdit {
+public:
+    using QTextEdit::QTextEdit;
+
+protected:
+    bool canInsertFromMimeData(const QMimeData* source) const override
+    {
+        return !rtfOf(source).isEmpty() || source->hasHtml() || QTextEdit::canInsertFromMimeData(source);
+    }
+
+    void insertFromMimeData(const QMimeData* source) override
+    {
+        const QByteArray rtfBytes = rtfOf(source);
+        if (rtfBytes.isEmpty() && !source->hasHtml()) {
+            QTextEdit::insertFromMimeData(source);
+            return;
+        }
+        QTextDocument pasted;
+        if (!rtfBytes.isEmpty()) {
+            rtf::read(&pasted, QString::fromLatin1(rtfBytes));
+        } else {
+            pasted.setDefaultFont(document()->defaultFont());
+            pasted.setHtml(source->html());
+            sizesInPoints(&pasted);
+        }
+        int objects = 0;
+        for (QTextCursor found = pasted.find(QString(QChar::ObjectReplacementCharacter)); !found.isNull();
+             found = pasted.find(QString(QChar::ObjectReplacementCharacter), found)) {
+            found.removeSelectedText();
+            ++objects;
+        }
+        // Through the body's own RTF: what it cannot store does not come in.
+        QTextDocument storable;
+        rtf::read(&storable, rtf::write(&pasted));
+        if (storable.isEmpty() && source->hasText() && !source->text().isEmpty()) {
+            textCursor().insertText(source->text());
+        } else {
+            QTextCursor at = textCursor();
+            at.beginEditBlock();
+            at.removeSelectedText();
+            // Into an empty paragraph the first pasted paragraph brings its alignment and
+            // indents; elsewhere it joins the paragraph it is pasted into.
+            const bool intoEmptyParagraph = at.block().length() <= 1 && !at.currentTable();
+            const int start = at.position();
+            at.insertFragment(QTextDocumentFragment(&storable));
+            if (intoEmptyParagraph) {
+                QTextCursor first(document());
+                first.setPosition(start);
+                if (!first.currentTable())
+                    first.setBlockFormat(storable.begin().blockFormat());
+            }
+            at.endEditBlock();
+            setTextCursor(at);
+        }
+        ensureCursorVisible();
+        if (objects > 0)
+            showBoxNotice(this, QStringLiteral("粘贴的内容中有图片或其它对象，正文不能保存它们，只粘贴了其中的文字和格式。"));
+        else if (storable.isEmpty() && (!source->hasText() || source->text().isEmpty()))
+            showBoxNotice(this, QStringLiteral("粘贴的内容中没有正文能保存的文字。"));
+    }
+};
 }
 
 QColor RichTextPanel::paletteColor(int index)
@@ -145,7 +260,7 @@ RichTextPanel::RichTextPanel(QWidget* parent) : QFrame(parent)
         bar->addWidget(w);
     bar->addStretch();
 
-    editor = new QTextEdit(this);
+    editor = new BodyEditor(this);
     editor->setObjectName(QStringLiteral("bodyEditor"));
     editor->setAcceptRichText(false);
     QFont base(rtf::defaultFontName());

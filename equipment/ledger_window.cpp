@@ -24,6 +24,7 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QVBoxLayout>
+#include <cmath>
 
 using namespace equipment;
 using gridedit::parseNumber;
@@ -489,6 +490,16 @@ void EquipmentLedgerWindow::printLabel()
     }
     Printer printer;
     printer.JobName = "设备二维码";
+    // The label is one square on one page: a side past the printable area would print a corner
+    // of the symbol, which nothing reads.
+    const double room = std::floor(qMin(printer.ScaleWidth(), printer.ScaleHeight()) * 10) / 10;
+    if (size > room) {
+        MsgBox(QStringLiteral("二维码标签打印尺寸不能超过%1毫米（纸张的可打印范围），请输入正确的二维码标签打印尺寸")
+                   .arg(QString::number(room, 'g', 6)));
+        labelSizeBox->setFocus();
+        labelSizeBox->selectAll();
+        return;
+    }
     printer.PaintPicture(m_label, 0, 0, size, size);
     printer.EndDoc();
     m_printFile = printer.outputFile();

@@ -16,6 +16,7 @@
 #include "platform/treeview.h"
 #include "platform/vb.h"
 #include "widgets/money_box.h"
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -513,5 +514,5 @@ void EquipmentDocumentsWindow::openFile()
     out.close();
     QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     m_opened = path;
-    OpenWithDefaultProgram(path);
+    OpenStagedFile(path, QStringLiteral("这个附件是程序或脚本，为安全起见不直接打开。文件在：") + QDir::toNativeSeparators(path));
 }

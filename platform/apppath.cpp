@@ -129,6 +129,9 @@ QString SafeFileName(const QString& name)
     for (QChar& ch : base)
         if (ch.unicode() < 0x20 || ch.unicode() == 0x7f || QStringLiteral(":*?\"<>|").contains(ch))
             ch = '_';
+    // Blanks and dots after the extension hide it: the file is staged under its real extension.
+    while (!base.isEmpty() && (base.back().isSpace() || base.back() == '.'))
+        base.chop(1);
     if (base.trimmed().isEmpty())
         base = QStringLiteral("file");
     // A file name holds at most 255 bytes; keep the extension when shortening.

@@ -20,6 +20,6 @@ void TightenAppPath();
 // its user's alone (files 0600, folders 0700); run first thing at start.
 void KeepNewFilesPrivate();
 // Reduces a stored or typed file name to a safe base name inside a staging folder
-// (no separators, no "..", no leading dot, no control (DEL included) or reserved characters,
-// at most 200 bytes with its extension kept, shortened by whole characters).
+// (no separators, no "..", no leading dot, no blanks or dots at its end, no control (DEL included)
+// or reserved characters, at most 200 bytes with its extension kept, shortened by whole characters).
 QString SafeFileName(const QString& name);

@@ -10,6 +10,8 @@
 #include <QMimeDatabase>
 #include <QTemporaryDir>
 #include <QInputDialog>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMessageBox>
@@ -73,6 +75,67 @@ QPair<QString, QString> startingPoint(const QString& initial)
     return {folder, name};
 }
 
+// The names typed into a file dialog's name box: several are typed in quotes ("a.txt" "b.txt").
+int typedNames(const QString& typed)
+{
+    if (!typed.contains('"'))
+        return typed.trimmed().isEmpty() ? 0 : 1;
+    const QStringList parts = typed.split('"');
+    int names = 0;
+    for (qsizetype k = 1; k < parts.size(); k += 2)
+        if (!parts[k].trimmed().isEmpty())
+            ++names;
+    return names;
+}
+
+// The file dialog of the program. Asked for one existing file, it takes one: several names typed
+// into its box ("a.txt" "b.txt") are refused with a word, and the dialog stays open.
+class ProgramFileDialog : public QFileDialog {
+public:
+    using QFileDialog::QFileDialog;
+
+    void accept() override
+    {
+        const auto* nameBox = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        if (fileMode() == QFileDialog::ExistingFile && nameBox && typedNames(nameBox->text()) > 1) {
+            MsgBox(QStringLiteral("这里只能选择一个文件，请只输入或选择一个文件名。"), vbExclamation);
+            return;
+        }
+        QFileDialog::accept();
+    }
+};
+
+// Labels show their text as plain text unless the program says otherwise where it makes one
+// (setTextFormat): labels show what records hold and users type, which is never markup. Qt's
+// own dialogs keep their labels as Qt words them.
+class PlainTextLabels : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() != QEvent::Polish)
+            return false;
+        auto* label = qobject_cast<QLabel*>(o);
+        if (!label || label->textFormat() != Qt::AutoText)
+            return false;
+        const QWidget* window = label->window();
+        for (const char* qtDialog : {"QFileDialog", "QAbstractPrintDialog", "QPageSetupDialog", "QColorDialog",
+                                     "QFontDialog", "QWizard"})
+            if (window && window->inherits(qtDialog))
+                return false;
+        label->setTextFormat(Qt::PlainText);
+        return false;
+    }
+};
+
+void installPlainTextLabels()
+{
+    if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance()))
+        app->installEventFilter(new PlainTextLabels(app));
+}
+
 int runFileDialog(QFileDialog& dlg)
 {
     const int result = dlg.exec();
@@ -109,6 +172,8 @@ public:
     {
         QMessageBox box(activeParent());
         box.setWindowTitle(title);
+        // Messages quote what users typed and records hold: shown as written, never as markup.
+        box.setTextFormat(Qt::PlainText);
         box.setText(text);
         switch (flags & 0x70) {
         case vbCritical: box.setIcon(QMessageBox::Critical); break;
@@ -186,6 +251,8 @@ public:
     }
 };
 
+Q_COREAPP_STARTUP_FUNCTION(installPlainTextLabels)
+
 std::shared_ptr<DialogHandler>& handlerSlot()
 {
     static std::shared_ptr<DialogHandler> h = std::make_shared<QtDialogHandler>();
@@ -205,7 +272,8 @@ std::unique_ptr<QFileDialog> newFileDialog(QWidget* parent, const QString& title
     // The folder model starts listing as soon as the dialog exists, before a provider could be
     // set: the dialog is made on an empty folder and only then sent where it starts.
     const QTemporaryDir empty;
-    auto dlg = std::make_unique<QFileDialog>(parent, title, empty.isValid() ? empty.path() : QDir::rootPath(), filter);
+    std::unique_ptr<QFileDialog> dlg =
+        std::make_unique<ProgramFileDialog>(parent, title, empty.isValid() ? empty.path() : QDir::rootPath(), filter);
     const bool save = acceptMode == QFileDialog::AcceptSave;
     dlg->setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::DontUseCustomDirectoryIcons
                     | (save ? QFileDialog::DontConfirmOverwrite : QFileDialog::Options()));

@@ -61,6 +61,8 @@ DialogHandler& dialogs();
 // The application's title, used when a message has none of its own.
 QString AppTitle();
 
+// The text is shown as written (plain text), as is every label's unless the program sets a label's
+// text format where it makes it: what records hold and users type is never read as markup.
 int MsgBox(const QString& text, int flags = vbOKOnly, const QString& title = QString());
 // Returns the typed text, or an empty text when cancelled.
 QString InputBox(const QString& prompt, const QString& title = QString(), const QString& def = QString());
@@ -72,7 +74,7 @@ QStringList GetOpenFileNames(const QString& title, const QString& filter, const 
 
 // The file dialog the program shows (acceptMode: QFileDialog::AcceptOpen or AcceptSave): the
 // toolkit's own, whose folder model tells file types from names only and never opens a listed
-// file; it never starts in the database's folder.
+// file; it never starts in the database's folder. Asked for one existing file, it takes one name.
 std::unique_ptr<QFileDialog> newFileDialog(QWidget* parent, const QString& title, const QString& filter,
                                            const QString& initial, int acceptMode);
 // Icons and types of listed files from their names alone, for every folder model.

@@ -368,6 +368,46 @@ void Printer::EndDoc()
     CurrentY = 0;
 }
 
+bool Printer::printOnDevice(const std::function<bool(QPrinter*)>& draw)
+{
+    QPrinter* p = device();
+    m_pdf = p->outputFormat() == QPrinter::PdfFormat;
+    if (m_pdf)
+        refreshOfferedFile();
+    m_file = m_pdf ? p->outputFileName() : QString();
+    bool created = false;
+    if (m_pdf) {
+        if (m_file == m_autoFile)
+            takeFileNumber();
+        if (DatabaseFiles::isDatabaseFile(m_file)) {
+            MsgBox(QStringLiteral("“%1”是本程序的数据库文件，不能打印到这个文件。").arg(QDir::toNativeSeparators(m_file)),
+                   vbExclamation);
+            m_file.clear();
+            return false;
+        }
+        created = createPrivateFile(m_file);
+    }
+    ++m_job;
+    m_jobFirstOp = m_ops.size();
+    m_pagesStarted = 0;
+    if (!draw(p)) {
+        if (created)
+            QFile::remove(m_file);
+        if (m_file == m_autoFile && sessionFileNumber() == m_autoNumber)
+            --sessionFileNumber();
+        m_file.clear();
+        return false;
+    }
+    if (m_pdf && !m_file.isEmpty()) {
+        OwnerOnly(m_file);
+        // The next set-up dialog is offered an unused name, not the file just written.
+        if (m_file == m_autoFile)
+            offerFreshFile(false);
+        AnnouncePrintedFile(m_file);
+    }
+    return true;
+}
+
 void Printer::KillDoc()
 {
     if (m_painter && m_painter->isActive()) {
@@ -375,19 +415,22 @@ void Printer::KillDoc()
         m_painter->end();
     }
     m_painter.reset();
-    if (m_started)
+    // Only a job under way wrote anything: a job that never started leaves the file of the one
+    // before it, and any file the user named, alone.
+    if (m_started) {
         m_ops.remove(m_jobFirstOp, m_ops.size() - m_jobFirstOp);
+        if (m_pdf && !m_file.isEmpty()) {
+            QFile::remove(m_file);
+            // No file keeps its number: the next one takes it.
+            if (m_file == m_autoFile && sessionFileNumber() == m_autoNumber)
+                --sessionFileNumber();
+        }
+        m_file.clear();
+        m_pagesStarted = 0;
+    }
     m_started = false;
     m_pageDrawn = false;
     m_page = 1;
-    m_pagesStarted = 0;
-    if (m_pdf && !m_file.isEmpty()) {
-        QFile::remove(m_file);
-        // No file keeps its number: the next one takes it.
-        if (m_file == m_autoFile && sessionFileNumber() == m_autoNumber)
-            --sessionFileNumber();
-    }
-    m_file.clear();
     CurrentX = 0;
     CurrentY = 0;
 }

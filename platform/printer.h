@@ -71,7 +71,13 @@ public:
     void NewPage();
     // Ends the job; the file (PDF) written, if any, is outputFile().
     void EndDoc();
-    // Abandons the job: nothing of it is printed or kept (its file and its ops() go).
+    // A job the device draws itself (a rich-text document, a web page) after a set-up dialog
+    // showed qprinter(): its PDF goes to the name the dialog showed (a new one in Print unless
+    // the user typed one), is the user's alone and is announced, as a job drawn here. `draw`
+    // returns whether it printed; a failed job removes the file only when it made it.
+    bool printOnDevice(const std::function<bool(QPrinter*)>& draw);
+    // Abandons the job under way: nothing of it is printed or kept (the file it wrote and its ops()
+    // go). Without a job under way it removes nothing: the last job's file stays.
     void KillDoc();
 
     double ScaleWidth();

@@ -7,6 +7,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMainWindow>
+#include <QMimeDatabase>
 #include <QProcess>
 #include <QPushButton>
 #include <QStandardPaths>
@@ -123,6 +124,28 @@ bool RunsAsProgram(const QString& path)
 {
     static const QStringList kinds{"exe", "com", "bat", "cmd", "scr", "msi", "js", "vbs", "ps1", "sh", "desktop",
                                    "appimage", "jar", "py", "pif", "lnk"};
+    // What the desktop takes the file for: its type by name, by content where the name tells none.
+    static const char* const programTypes[] = {
+        "application/x-desktop", "application/x-executable", "application/x-pie-executable",
+        "application/x-sharedlib", "application/x-shellscript", "application/x-csh", "application/x-perl",
+        "application/x-ruby", "text/x-python", "text/x-python3", "text/x-lua", "application/x-awk",
+        "text/x-tcl", "application/javascript", "text/javascript", "application/ecmascript",
+        "application/x-ms-dos-executable", "application/x-msdownload", "application/x-msi",
+        "application/x-ms-shortcut", "application/x-bat", "application/java-archive",
+        "application/x-java-jnlp-file", "application/vnd.appimage", "application/x-iso9660-appimage",
+        "application/vnd.microsoft.portable-executable", "application/x-ms-ne-executable"};
     const QFileInfo f(path);
-    return kinds.contains(f.suffix().toLower()) || (f.exists() && f.isExecutable());
+    // Blanks and dots at the end of a name hide its extension from a plain look.
+    QString name = f.fileName();
+    while (name.endsWith(' ') || name.endsWith('.'))
+        name.chop(1);
+    if (kinds.contains(QFileInfo(name).suffix().toLower()) || (f.exists() && f.isExecutable()))
+        return true;
+    static const QMimeDatabase types;
+    const QList<QMimeType> seen{types.mimeTypeForFile(f), types.mimeTypeForFile(f, QMimeDatabase::MatchExtension)};
+    for (const QMimeType& type : seen)
+        for (const char* program : programTypes)
+            if (type.inherits(QString::fromLatin1(program)))
+                return true;
+    return false;
 }

@@ -7,12 +7,15 @@ class QMainWindow;
 // desktop finds no program for it.
 bool OpenWithDefaultProgram(const QString& pathOrUrl);
 // A file the desktop would run rather than show (programs, scripts, launchers, or marked
-// executable): such files taken out of the database are never opened.
+// executable), judged as the desktop judges it: by its name (also with blanks or dots after the
+// extension) and, where the name tells nothing, by its content. Such files taken out of the
+// database are never opened.
 bool RunsAsProgram(const QString& path);
 // Tells the user that no program opened the file, and where it is.
 void ReportNotOpened(const QString& file);
-// Opens a file staged for the user with the default program; a file that RunsAsProgram() is
-// not opened and `refused` is told instead.
+// Opens a file staged for the user (under SafeFileName()) with the default program, and says so
+// when nothing opened it (ReportNotOpened()); a file that RunsAsProgram() is not opened and
+// `refused` is told instead. Every window opens files taken out of the database through it.
 void OpenStagedFile(const QString& path, const QString& refused);
 // Brings another program's top-level window with this title to the front. Windows of
 // other programs cannot be found by title here, so this reports false (nothing happens).

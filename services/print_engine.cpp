@@ -30,6 +30,22 @@ QList<int> columnsOf(const RecordSet& rs, const QStringList& names)
     return cols;
 }
 
+// A stored query runs in a transaction that may only read. A query that tries to write (a function
+// that writes, a setting that would make the transaction writable) is stopped there and not run:
+// it is the format's query that is refused, not the database.
+RecordSet runStoredQuery(const PrintFormat& format, const QString& sql, const QVariantList& params)
+{
+    try {
+        return gConn.queryReadOnly(sql, params);
+    } catch (const DbError& e) {
+        // 25006: a write in a read-only transaction; 25001: its mode changed once it ran.
+        if (e.nativeCode() == QStringLiteral("25006") || e.nativeCode() == QStringLiteral("25001"))
+            throw PrintError(QStringLiteral("打印格式“%1”的查询语句不能执行（查询要写入数据库）：只允许只读的SELECT语句。")
+                                 .arg(format.格式名称));
+        throw;
+    }
+}
+
 double numericValue(const QVariant& v, const QString& column)
 {
     if (v.isNull())
@@ -312,7 +328,7 @@ bool PrintEngine::打印(const PrintCondition& headerCond, const PrintCondition&
 
     // Header values from the first row of the header query.
     if (!headerSql.isEmpty() && (!m_fieldNames.isEmpty() || !m_bottomFieldNames.isEmpty())) {
-        const RecordSet rs = gConn.queryReadOnly(headerSql, headerParams);
+        const RecordSet rs = runStoredQuery(m_f, headerSql, headerParams);
         if (rs.isEmpty())
             return false;
         for (int c : columnsOf(rs, m_fieldNames))
@@ -329,7 +345,7 @@ bool PrintEngine::打印(const PrintCondition& headerCond, const PrintCondition&
     m_bottomTotals = QList<double>(m_bottomTotalNames.size(), 0.0);
     QList<double> capitalSums(m_capitalNames.size(), 0.0), bottomCapitalSums(m_bottomCapitalNames.size(), 0.0);
     if (listRuns) {
-        const RecordSet rs = gConn.queryReadOnly(listSql, listParams);
+        const RecordSet rs = runStoredQuery(m_f, listSql, listParams);
         const QList<int> fieldCols = columnsOf(rs, m_listFieldNames);
         const std::tuple<const QStringList*, QList<double>*> sums[] = {
             {&m_totalNames, &m_totals},

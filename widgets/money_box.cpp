@@ -64,8 +64,15 @@ MoneyKeys::MoneyKeys(QLineEdit* box, std::function<std::optional<MoneyField>()> 
     box->installEventFilter(this);
     // A paste or a drop is kept as it is, and told when it is no amount.
     connect(box, &QLineEdit::textEdited, this, [this](const QString& t) {
-        if (const std::optional<MoneyField> f = m_field(); f && f->kind != AmountKind::None)
-            showBoxNotice(m_box, whyNot(*f, t));
+        const std::optional<MoneyField> f = m_field();
+        if (!f || f->kind == AmountKind::None)
+            return;
+        const QString why = whyNot(*f, t);
+        // An amount again after a paste that was none: what was told of it no longer holds.
+        if (why.isEmpty() && m_toldPaste)
+            hideBoxNotice(m_box);
+        m_toldPaste = !why.isEmpty();
+        showBoxNotice(m_box, why);
     });
 }
 
@@ -85,13 +92,16 @@ bool MoneyKeys::eventFilter(QObject* o, QEvent* e)
         return false;
     const QChar ch = k->text().at(0);
     // Letters and a second point are told as every number box tells them.
-    if (NumericKeyFilter(ch.unicode(), m_box) == 0)
+    if (NumericKeyFilter(ch.unicode(), m_box) == 0) {
+        m_toldPaste = false;
         return true;
+    }
     const QString after = textWithKey(m_box, ch);
     // A refused key is told beside the box; the keys after it still arrive.
     const QString why = whyNot(*field, after);
     if (why.isEmpty())
         return false;
+    m_toldPaste = false;
     showBoxNotice(m_box, ch == '-' ? QStringLiteral("只能输入数字和小数点") : why);
     return true;
 }

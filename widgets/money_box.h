@@ -58,4 +58,5 @@ protected:
 private:
     QLineEdit* m_box;
     std::function<std::optional<MoneyField>()> m_field;
+    bool m_toldPaste = false;   // the box's notice tells of a paste (or drop) that was no amount
 };

@@ -110,5 +110,5 @@ void BodyHostWindow::convertBody()
 
 void BodyHostWindow::printBody()
 {
-    body->printHtml();
+    body->print(QStringLiteral("正文"));
 }

@@ -188,8 +188,9 @@ void DraftAttachmentPanel::showRows()
     grid->setRows(m_rows.size());
     for (int i = 0; i < m_rows.size(); ++i) {
         const Row& r = m_rows[i];
-        grid->setTextMatrix(i, 1, r.shown);
-        // The list names the file; where it lies shows on hover.
+        // A file not stored yet is named by where it lies; a stored one by its stored name.
+        const bool local = !r.localPath.isEmpty() && (r.storedId == 0 || r.changed);
+        grid->setTextMatrix(i, 1, local ? QDir::toNativeSeparators(r.localPath) : r.shown);
         grid->setCellToolTip(i, 1, r.localPath.isEmpty() ? QString() : QDir::toNativeSeparators(r.localPath));
         grid->setTextMatrix(i, 2, r.required ? QStringLiteral("编辑") : QStringLiteral("浏览"));
         grid->setTextMatrix(i, 3, QStringLiteral("更新"));

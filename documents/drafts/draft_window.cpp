@@ -10,7 +10,6 @@
 #include "documents/route_panel.h"
 #include "platform/clock.h"
 #include "platform/msgbox.h"
-#include "platform/printer.h"
 #include "platform/treeview.h"
 #include "widgets/mdi_window.h"
 #include "widgets/picker_panel.h"
@@ -18,11 +17,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPrinter>
 #include <QPushButton>
 #include <QResizeEvent>
-#include <QTextDocumentFragment>
-#include <QTextEdit>
 #include <QVBoxLayout>
 
 namespace {
@@ -333,22 +329,8 @@ void DraftWindow::updateActions()
 
 void DraftWindow::printBody()
 {
-    if (body->isHtml()) {
-        body->printHtml();
-        return;
-    }
-    QPrinter printer;
-    if (!dialogs().printerSetup(printer))
-        return;
-    QTextEdit* editor = body->richTextPanel->editor;
-    const QTextCursor selection = editor->textCursor();
-    if (!selection.hasSelection()) {
-        PrintTextDocument(*editor->document(), &printer);
-        return;
-    }
-    QTextDocument part;
-    part.setHtml(selection.selection().toHtml());
-    PrintTextDocument(part, &printer);
+    const QString title = header->titleBox->text().trimmed();
+    body->print(title.isEmpty() ? QStringLiteral("行政文件") : title);
 }
 
 void DraftWindow::placeOverlays()

@@ -127,3 +127,32 @@ TEST_F(LabelTest, PrintSizeMustBeAPositiveNumber)
         EXPECT_TRUE(f->lastPrintFile().isEmpty());
     }
 }
+
+// A side past the printable area of the page would print a corner of the symbol that nothing
+// reads: refused by the size box's name, nothing printed; the largest side that fits prints a
+// label that reads back.
+TEST_F(LabelTest, PrintSizeMustFitThePrintablePage)
+{
+    auto* f = open();
+    CLICK_NODE(f->equipmentTree, "SP2");
+    PRESS(f->labelButton);
+    for (const QString size : {"99999", "198", "197.4"}) {
+        SCOPED_TRACE(size.toStdString());
+        retype(f->labelSizeBox, size);
+        dialogs->clear();
+        PRESS(f->printLabelButton);
+        EXPECT_EQ(dialogs->texts(),
+                  QStringList{"二维码标签打印尺寸不能超过197.3毫米（纸张的可打印范围），请输入正确的二维码标签打印尺寸"});
+        EXPECT_TRUE(f->lastPrintFile().isEmpty());
+        EXPECT_TRUE(f->labelSizeBox->hasFocus());
+    }
+    retype(f->labelSizeBox, "197");
+    dialogs->clear();
+    PRESS(f->printLabelButton);
+    EXPECT_TRUE(dialogs->texts().isEmpty()) << dialogs->last().toStdString();
+    QString error;
+    QImage page;
+    const QByteArray read = readPrintedLabel(f->lastPrintFile(), &error, &page);
+    ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+    EXPECT_EQ(read, QString("设备巡检\r\n管理处编号:D01\r\n设备编号:P2\r\n设备名称:旧水泵\r\n//\r\n").toUtf8());
+}

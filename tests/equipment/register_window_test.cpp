@@ -2,6 +2,7 @@
 #include "equipment/equipment_tree.h"
 #include "equipment_fixture.h"
 #include "support/stored_rows.h"
+#include <QDir>
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
@@ -549,4 +550,74 @@ TEST_F(RegisterTest, ATooLongTextIsToldByTheFieldsCaption)
         EXPECT_EQ(dialogs->texts(), QStringList{c.told});
         closeForm(f);
     }
+}
+
+// 打开附件 opens a document's file the way every window does: a file the desktop would run (by
+// its name, also with a blank or dot after it, or by its content) is refused and handed to no
+// program, staged under its real extension; when no program opens a file, the user is told
+// where it is. The file's name shows as written, never as markup.
+TEST_F(RegisterTest, DocumentFilesOpenOnlyWhenTheyDoNotRunAsPrograms)
+{
+    // The desktop's opener: notes what it was asked and finds no program for anything.
+    const QByteArray path = qgetenv("PATH");
+    const QString bin = dir->filePath("bin");
+    QDir().mkpath(bin);
+    {
+        QFile opener(bin + "/xdg-open");
+        ASSERT_TRUE(opener.open(QIODevice::WriteOnly));
+        opener.write(("#!/bin/sh\necho \"$1\" >> " + dir->filePath("asked") + "\nexit 3\n").toUtf8());
+        opener.close();
+        opener.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    qputenv("PATH", (bin + ":" + path).toLocal8Bit());
+    qunsetenv("VELTRANE_NO_OPEN");
+    const auto asked = [this] {
+        QFile f(dir->filePath("asked"));
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()).split('\n', Qt::SkipEmptyParts) : QStringList();
+    };
+    const QByteArray launcher = "[Desktop Entry]\nType=Application\nName=x\nExec=sh -c 'touch /tmp/ran'\n";
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        const char* staged;   // the staged file's name, after the row's number
+        bool refused;
+    } cases[] = {
+        {"y.desktop ", launcher, "y.desktop", true},
+        {"w.desktop.", launcher, "w.desktop", true},
+        {"Z.DESKTOP", launcher, "Z.DESKTOP", true},
+        {"说明", launcher, "说明", true},   // no extension: a launcher by its content
+        {"run.sh", "echo hi\n", "run.sh", true},
+        {"<i>图纸.pdf", "%PDF-1.4\n", "_i_图纸.pdf", false},
+    };
+    auto* f = open<EquipmentDocumentsWindow>();
+    CLICK_NODE(f->equipmentTree, "EP1");
+    CLICK_CELL(f->rowGrid, 1, 1);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString source = dir->filePath(QString::fromUtf8(c.name));
+        {
+            QFile out(source);
+            ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+            out.write(c.bytes);
+        }
+        dialogs->openNames.enqueue(source);
+        PRESS(f->uploadButton);
+        EXPECT_EQ(f->fileNameLabel->text(), "附件：" + QString::fromUtf8(c.name));
+        EXPECT_EQ(f->fileNameLabel->textFormat(), Qt::PlainText);
+        QFile::remove(dir->filePath("asked"));
+        dialogs->clear();
+        PRESS(f->openFileButton);
+        const QString staged = f->lastOpened();
+        EXPECT_TRUE(staged.endsWith("_" + QString::fromUtf8(c.staged))) << staged.toStdString();
+        if (c.refused) {
+            EXPECT_EQ(dialogs->texts(), QStringList{"这个附件是程序或脚本，为安全起见不直接打开。文件在：" + staged});
+            EXPECT_TRUE(asked().isEmpty());
+        } else {
+            EXPECT_EQ(dialogs->texts(),
+                      QStringList{"文件已保存在：\n" + staged + "\n但没有程序能打开它，请用相应的程序打开这个文件。"});
+            EXPECT_EQ(asked(), QStringList{staged});
+        }
+    }
+    qputenv("PATH", path);
+    qputenv("VELTRANE_NO_OPEN", "1");
 }

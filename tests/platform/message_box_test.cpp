@@ -3,7 +3,9 @@
 #include "support/db_fixture.h"
 #include "support/ui_actions.h"
 #include <QApplication>
+#include <QLabel>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTimer>
 
 namespace {
@@ -52,4 +54,49 @@ TEST_F(MessageBoxTest, AShortMessageShowsItsWholeTitle)
         EXPECT_EQ(MsgBox(QString::fromUtf8(c.text), c.flags, QString::fromUtf8(c.title)), c.answer);
         EXPECT_GE(width, needed);
     }
+}
+
+// What a message quotes (a code typed with markup in it) is shown as written, as plain text:
+// never read as markup, which would show another code than the stored one. The same for the
+// prompt of an input box and for every label.
+TEST_F(MessageBoxTest, QuotedTextShowsAsWritten)
+{
+    const QString text = QString::fromUtf8("确认在2026-01-01起报废 G5-'\"<b>1</b> 水泵 设备？");
+    QString shown;
+    Qt::TextFormat format = Qt::RichText;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        auto* label = box->findChild<QLabel*>("qt_msgbox_label");
+        ASSERT_NE(label, nullptr);
+        shown = label->text();
+        format = label->textFormat();
+        ui::press(box->button(QMessageBox::No));
+    });
+    EXPECT_EQ(MsgBox(text, vbYesNo | vbQuestion), vbNo);
+    EXPECT_EQ(shown, text);
+    EXPECT_EQ(format, Qt::PlainText);
+
+    QTimer::singleShot(0, [&] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        ASSERT_NE(dialog, nullptr);
+        for (QLabel* label : dialog->findChildren<QLabel*>())
+            if (label->text().contains("<b>"))
+                format = label->textFormat();
+        ui::press(dialog->findChildren<QPushButton*>().last());
+    });
+    format = Qt::RichText;
+    InputBox(QString::fromUtf8("请输入 <b>1</b> 的名称"));
+    EXPECT_EQ(format, Qt::PlainText);
+
+    QWidget window;
+    auto* label = new QLabel("<i>G5</i>", &window);
+    window.show();
+    EXPECT_EQ(label->textFormat(), Qt::PlainText);
+    // A label the program words in markup says so where it is made.
+    auto* worded = new QLabel(&window);
+    worded->setTextFormat(Qt::RichText);
+    worded->setText("<b>提示</b>");
+    worded->show();
+    EXPECT_EQ(worded->textFormat(), Qt::RichText);
 }

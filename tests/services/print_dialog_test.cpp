@@ -378,3 +378,88 @@ TEST_F(PrintDialogTest, DemoTaskSheetPrintsAnOrderForReceptionAndDispatch)
     }
     EXPECT_FALSE(PrintControlWindow::hasFormatFor("frm报修接待", "D02", "客户服务部"));
 }
+
+// A failed job removes only what it wrote itself: the file of the job before it stays, and so
+// does a file the user named in the set-up, and the status bar still names the last file.
+TEST_F(PrintDialogTest, AFailedJobLeavesTheFilesOfTheJobsBeforeIt)
+{
+    addDocument("1", "甲单", 1);
+    addFormat("单据", "frm报修接待", sheetItems());
+    // Its header query lacks the column 名称 a field prints: refused before anything is drawn.
+    addFormat("缺列单据", "frm报修派工", sheetItems(), "SELECT 编号 FROM 测试单");
+    QMainWindow main;
+    main.show();
+    const auto named = [&main] {
+        auto* notice = main.statusBar()->findChild<QWidget*>("printedFile");
+        return notice ? notice->findChild<QLabel*>()->text() : QString();
+    };
+    const QString mine = QDir(dir->path()).filePath("我的任务单.pdf");
+    const struct {
+        const char* what;
+        QString file;   // named in the printer set-up, or the job's own name in Print
+    } cases[] = {{"a new name in Print", {}}, {"a file the user named", mine}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        PrintControlWindow* f = open({"1"});
+        if (!c.file.isEmpty()) {
+            dialogs->printerChoice = [&c](QPrinter& p) { p.setOutputFileName(c.file); };
+            ui::press(f->printerButton);
+            dialogs->printerChoice = nullptr;
+        }
+        ui::press(f->printButton);
+        ASSERT_TRUE(dialogs->messages.isEmpty()) << dialogs->last().toStdString();
+        const QString printed = PrintControlWindow::printer().outputFile();
+        if (!c.file.isEmpty()) {
+            EXPECT_EQ(printed, c.file);
+        }
+        ASSERT_TRUE(QFile::exists(printed));
+        EXPECT_EQ(named(), "已打印到文件：" + QDir::toNativeSeparators(printed));
+        const QStringList before = pdfFiles();
+
+        f = open({"1"}, "frm报修派工");
+        ui::press(f->printButton);
+        ASSERT_EQ(dialogs->texts().size(), 1);
+        EXPECT_EQ(dialogs->last(), "打印格式的查询结果中没有列“名称”。");
+        ui::press(f->cancelButton);
+        dialogs->clear();
+        EXPECT_TRUE(QFile::exists(printed));
+        EXPECT_TRUE(pdfPages(printed).value(0).contains("甲单"));
+        EXPECT_EQ(pdfFiles(), before);
+        EXPECT_EQ(named(), "已打印到文件：" + QDir::toNativeSeparators(printed));
+    }
+    // The program's printer goes on with names of its own for the tests after this one.
+    PrintControlWindow::printer().qprinter()->setOutputFileName(QString());
+}
+
+// A stored query that tries to write is stopped by the read-only transaction it runs in: told as
+// the format's query that cannot run, like the other refusals of stored queries, not as a
+// read-only database; nothing is written and nothing printed.
+TEST_F(PrintDialogTest, AQueryThatTriesToWriteIsRefusedAsTheFormatsQuery)
+{
+    if (!testingOnPostgres())
+        GTEST_SKIP() << "server functions that write";
+    addDocument("1", "甲单", 1);
+    gConn.execute("CREATE OR REPLACE FUNCTION writes_a_row() RETURNS int LANGUAGE sql AS "
+                  "$$ INSERT INTO 测试单 (编号, 名称) VALUES ('W1', '写入') RETURNING 1 $$");
+    const struct {
+        const char* format;
+        const char* sql;
+    } cases[] = {
+        {"写入函数", "SELECT 编号, 名称 FROM 测试单 WHERE writes_a_row() = 1"},
+        {"改为可写", "SELECT 编号, 名称, set_config('transaction_read_only', 'off', false) AS 模式 FROM 测试单"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.format);
+        gConn.execute("DELETE FROM 自定义打印格式");
+        addFormat(QString::fromUtf8(c.format), "frm报修接待", sheetItems(), QString::fromUtf8(c.sql));
+        PrintControlWindow* f = open({"1"});
+        ASSERT_TRUE(f->printButton->isEnabled());
+        dialogs->clear();
+        ui::press(f->printButton);
+        EXPECT_EQ(dialogs->texts(), QStringList{"打印格式“" + QString::fromUtf8(c.format)
+                                                + "”的查询语句不能执行（查询要写入数据库）：只允许只读的SELECT语句。"});
+        ui::press(f->cancelButton);
+        EXPECT_TRUE(pdfFiles().isEmpty());
+        EXPECT_EQ(gConn.scalar("SELECT COUNT(*) FROM 测试单").toInt(), 1);
+    }
+}

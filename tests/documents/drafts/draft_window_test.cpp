@@ -16,10 +16,12 @@
 #include "platform/flexgrid.h"
 #include "platform/html_body.h"
 #include "platform/ie_html.h"
+#include "platform/printer.h"
 #include "platform/treeview.h"
 #include "support/db_error_log.h"
 #include "support/db_fixture.h"
 #include "support/printed_text.h"
+#include "support/scripted_dialogs.h"
 #include "support/stored_rows.h"
 #include "support/ui_actions.h"
 #include "support/workstations.h"
@@ -29,6 +31,19 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRegularExpression>
+#include <QKeySequence>
+#include <QApplication>
+#include <QClipboard>
+#include <QMenu>
+#include <QMimeData>
+#include <QTest>
+#include <QTimer>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QStatusBar>
+#include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
@@ -529,9 +544,9 @@ TEST_F(DraftWindowTest, LargeAttachmentsComeBackByteForByteAndHostileNamesStayIn
     f.close();
 
     DraftWindow* w = open(QString(), {path});
-    // The list names the file; where it lies shows on hover.
+    // A file not stored yet is named by where it lies, also on hover.
     FlexGrid* files = w->header->attachments->grid;
-    EXPECT_EQ(files->TextMatrix(0, 1), "检测报告.final.bin");
+    EXPECT_EQ(files->TextMatrix(0, 1), QDir::toNativeSeparators(path));
     ui::hover(files->viewport(), files->cellRect(0, 1).center());
     EXPECT_EQ(QToolTip::text(), QDir::toNativeSeparators(path));
     chooseKind(w, "工程检查异常报告(多级)");   // a kind's own attachments replace what was there
@@ -562,7 +577,8 @@ TEST_F(DraftWindowTest, LargeAttachmentsComeBackByteForByteAndHostileNamesStayIn
         ui::clickCell(grid, r, 2);
         ui::hover(grid->viewport(), grid->cellRect(r, 1).center());
         const QString local = QDir::fromNativeSeparators(QToolTip::text());
-        EXPECT_EQ(grid->TextMatrix(r, 1), QFileInfo(local).fileName());
+        // A local copy of a stored file, to be stored again, is named by where it lies.
+        EXPECT_EQ(grid->TextMatrix(r, 1), QDir::toNativeSeparators(local));
         EXPECT_TRUE(local.startsWith(staging + "/")) << local.toStdString();
         EXPECT_LE(QFileInfo(local).fileName().toUtf8().size(), 200);
         QFile back(local);
@@ -603,8 +619,17 @@ TEST_F(DraftWindowTest, AttachmentsAreAddedReplacedAndRemovedOnTheDocumentShown)
     dialogs->openNameLists.enqueue({a, b, c});
     ui::press(files->addManyButton);
     EXPECT_EQ(files->countLabel->text(), "4件");
+    // Until stored, a file added from the workstation is named by its path; then by its name.
+    const auto column1 = [files] {
+        QStringList out;
+        for (int r = 1; r < files->grid->Rows(); ++r)
+            out << files->grid->TextMatrix(r, 1);
+        return out;
+    };
+    EXPECT_EQ(column1(), (QStringList{QDir::toNativeSeparators(a), QDir::toNativeSeparators(b), QDir::toNativeSeparators(c)}));
     ui::press(w->saveButton);
     EXPECT_EQ(stored(), (QStringList{"现场照片说明|txt", "a|txt", "b|doc", "|c"}));
+    EXPECT_EQ(column1(), (QStringList{"a.txt", "b.doc", "c"}));
 
     // Replacing a stored file stores the new one in its place at the next save.
     dialogs->openNames.enqueue(c);
@@ -841,6 +866,48 @@ TEST_F(DraftWindowTest, APrintedBodyReadsAsThePageShows)
     EXPECT_EQ(printedtext::shown(printedtext::textLayer(pdf)), printedtext::shown({shown + "1"}));
 }
 
+// Each print of the body is a job of its own: the set-up offers a new name in Print that does not
+// exist yet, the job writes it, and the main window's status bar names it; a name the user typed
+// is where the job goes.
+TEST_F(DraftWindowTest, EveryPrintGoesToANewFileInPrintAndIsNamed)
+{
+    QMainWindow main;
+    main.show();
+    DraftWindow* w = open();
+    chooseKind(w, "请示(多级)");
+    ui::replaceText(w->header->titleBox, "水泵检修请示");
+    QTextEdit* editor = w->body->richTextPanel->editor;
+    editor->setFocus();
+    ui::key(editor, Qt::Key_End);
+    ui::type(editor, "B2车库水泵");
+    const auto named = [&main] {
+        auto* notice = main.statusBar()->findChild<QWidget*>("printedFile");
+        return notice ? notice->findChild<QLabel*>()->text() : QString();
+    };
+    QStringList written;
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        QString offered;
+        dialogs->printerChoice = [&offered](QPrinter& p) { offered = p.outputFileName(); };
+        ui::press(w->printButton);
+        EXPECT_EQ(QFileInfo(offered).absolutePath(), QDir(printOutputDir()).absolutePath());
+        EXPECT_TRUE(QFileInfo(offered).fileName().startsWith("水泵检修请示-")) << offered.toStdString();
+        ASSERT_TRUE(QFile::exists(offered)) << offered.toStdString();
+        EXPECT_TRUE(printedtext::withoutBlanks(printedtext::textLayer(offered).join("")).contains("B2车库水泵"));
+        EXPECT_EQ(named(), "已打印到文件：" + QDir::toNativeSeparators(offered));
+        written << offered;
+    }
+    EXPECT_NE(written[0], written[1]);
+    EXPECT_TRUE(dialogs->texts().isEmpty()) << dialogs->last().toStdString();
+
+    // A name the user typed in the set-up is the job's.
+    const QString typed = QDir(dir->path()).filePath("我的请示.pdf");
+    dialogs->printerChoice = [typed](QPrinter& p) { p.setOutputFileName(typed); };
+    ui::press(w->printButton);
+    EXPECT_TRUE(QFile::exists(typed));
+    EXPECT_EQ(named(), "已打印到文件：" + QDir::toNativeSeparators(typed));
+}
+
 // An empty file is never stored as an attachment: refused when chosen, and when it was emptied
 // after it was listed, the save is refused and writes nothing.
 TEST_F(DraftWindowTest, AnEmptyFileIsNeverStoredAsAnAttachment)
@@ -868,3 +935,138 @@ TEST_F(DraftWindowTest, AnEmptyFileIsNeverStoredAsAnAttachment)
     EXPECT_EQ(gConn.scalar("SELECT COUNT(*) FROM XZ文件附件 WHERE 行政文件ID = ?", {id}).toInt(), before);
 }
 
+
+namespace {
+// The program's own file dialog, worked by `user` once it shows; the rest scripted.
+class ProgramFileDialogs : public ScriptedDialogs {
+public:
+    std::function<void(QFileDialog*)> user;
+    QString openFileName(const QString& title, const QString& filter, const QString& initial) override
+    {
+        const std::unique_ptr<QFileDialog> dlg = newFileDialog(nullptr, title, filter, initial, QFileDialog::AcceptOpen);
+        QTimer::singleShot(0, dlg.get(), [this, d = dlg.get()] { user(d); });
+        return dlg->exec() == QDialog::Accepted ? dlg->selectedFiles().value(0) : QString();
+    }
+};
+}
+
+// "+ 添加附件" adds one file: two names typed into its dialog are refused with a word and the
+// dialog stays open until one is given; that one is added.
+TEST_F(DraftWindowTest, TheSingleFileDialogTakesOneFile)
+{
+    const QString a = writeFile("a.txt", "first");
+    writeFile("b.txt", "second");
+    auto files = std::make_shared<ProgramFileDialogs>();
+    dialogs = files;
+    setDialogHandler(dialogs);
+    bool stayedOpen = false;
+    files->user = [&](QFileDialog* d) {
+        d->setDirectory(dir->path());
+        auto* name = d->findChild<QLineEdit*>("fileNameEdit");
+        ASSERT_NE(name, nullptr);
+        QPushButton* open = d->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Open);
+        name->setFocus();
+        name->selectAll();
+        ui::paste(name, "\"a.txt\" \"b.txt\"");
+        QTest::qWaitFor([open] { return open->isEnabled(); }, 3000);
+        QTest::keyClick(name, Qt::Key_Return);
+        stayedOpen = d->isVisible();
+        name->selectAll();
+        ui::paste(name, "a.txt");
+        QTest::qWaitFor([open] { return open->isEnabled(); }, 3000);
+        QTest::keyClick(name, Qt::Key_Return);
+        if (d->isVisible())
+            d->reject();   // never left open, whatever went wrong
+    };
+    DraftWindow* w = open("YC工程202612-001");
+    DraftAttachmentPanel* panel = w->header->attachments;
+    const int before = panel->rowCount();
+    ui::press(panel->addOneButton);
+    EXPECT_TRUE(stayedOpen);
+    EXPECT_EQ(dialogs->texts(), QStringList{"这里只能选择一个文件，请只输入或选择一个文件名。"});
+    ASSERT_EQ(panel->rowCount(), before + 1);
+    EXPECT_EQ(panel->grid->TextMatrix(before, 1), QDir::toNativeSeparators(a));
+}
+
+namespace {
+// The format of the first run of the body holding `text`.
+QTextCharFormat formatOf(QTextEdit* editor, const QString& text)
+{
+    for (QTextBlock b = editor->document()->begin(); b.isValid(); b = b.next())
+        for (auto it = b.begin(); !it.atEnd(); ++it)
+            if (it.fragment().text().contains(text))
+                return it.fragment().charFormat();
+    ADD_FAILURE() << "no run holds " << text.toStdString();
+    return {};
+}
+Qt::Alignment alignmentOf(QTextEdit* editor, const QString& text)
+{
+    const QTextCursor found = editor->document()->find(text);
+    return found.isNull() ? Qt::Alignment() : found.blockFormat().alignment() & Qt::AlignHorizontal_Mask;
+}
+bool pasteOffered(QTextEdit* editor)
+{
+    const std::unique_ptr<QMenu> menu(editor->createStandardContextMenu());
+    for (QAction* a : menu->actions())
+        if (a->objectName() == "edit-paste")
+            return a->isEnabled();
+    ADD_FAILURE() << "no paste in the menu";
+    return false;
+}
+}
+
+// A formatted paste keeps what the body's RTF stores (bold, italic, underline, colour, size,
+// alignment, a table's text) and the rest as its text; a clipboard holding only HTML or only RTF
+// is offered (粘贴) and pasted; a picture, which the body cannot hold, is told as left out.
+TEST_F(DraftWindowTest, AFormattedPasteKeepsWhatTheBodyStores)
+{
+    DraftWindow* w = open();
+    chooseKind(w, "请示(多级)");
+    QTextEdit* editor = w->body->richTextPanel->editor;
+    editor->setFocus();
+    editor->selectAll();
+    ui::key(editor, Qt::Key_Delete);
+
+    auto* html = new QMimeData;
+    html->setHtml("<p><b>粗体</b><i>斜体</i><u>下划</u><span style=\"color:#ff0000; font-size:16pt\">红字</span></p>"
+                  "<p align=\"center\">居中<img src=\"x.png\"></p><table><tr><td>甲格</td><td>乙格</td></tr></table>");
+    QApplication::clipboard()->setMimeData(html);
+    EXPECT_TRUE(pasteOffered(editor));
+    dialogs->clear();
+    QTest::keyClick(editor, Qt::Key_V, Qt::ControlModifier);
+    const QString text = editor->toPlainText();
+    for (const char* part : {"粗体斜体下划红字", "居中", "甲格", "乙格"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(part))) << part << " in " << text.toStdString();
+    EXPECT_FALSE(text.contains(QChar::ObjectReplacementCharacter));
+    EXPECT_GE(formatOf(editor, "粗体").fontWeight(), QFont::Bold);
+    EXPECT_TRUE(formatOf(editor, "斜体").fontItalic());
+    EXPECT_TRUE(formatOf(editor, "下划").fontUnderline());
+    EXPECT_EQ(formatOf(editor, "红字").foreground().color(), QColor(255, 0, 0));
+    EXPECT_EQ(formatOf(editor, "红字").fontPointSize(), 16);
+    EXPECT_EQ(alignmentOf(editor, "居中"), Qt::AlignHCenter);
+    EXPECT_EQ(dialogs->notices,
+              QStringList{"粘贴的内容中有图片或其它对象，正文不能保存它们，只粘贴了其中的文字和格式。"});
+    // Stored as the body's RTF and read back, the formats stay.
+    const QString stored = w->body->rtfText();
+    for (const char* word : {"\\\\b(?![a-z0-9])", "\\\\i(?![a-z0-9])", "\\\\ul(?![a-z])", "\\\\red255\\\\green0\\\\blue0",
+                             "\\\\fs32", "\\\\qc", "\\\\trowd"})
+        EXPECT_TRUE(stored.contains(QRegularExpression(word))) << word;
+
+    auto* rtf = new QMimeData;
+    rtf->setData("text/rtf", "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}{\\colortbl;\\red0\\green0\\blue255;}"
+                             "\\pard\\qr\\b Bold\\b0 \\cf1 Blue\\par}");
+    QApplication::clipboard()->setMimeData(rtf);
+    EXPECT_TRUE(pasteOffered(editor));
+    editor->moveCursor(QTextCursor::End);
+    ui::key(editor, Qt::Key_Return, "\r");
+    QTest::keyClick(editor, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_TRUE(editor->toPlainText().contains("BoldBlue"));
+    EXPECT_GE(formatOf(editor, "Bold").fontWeight(), QFont::Bold);
+    EXPECT_EQ(formatOf(editor, "Blue").foreground().color(), QColor(0, 0, 255));
+    EXPECT_EQ(alignmentOf(editor, "Blue"), Qt::AlignRight);
+
+    // Plain text pastes as before, in the format at the cursor.
+    QApplication::clipboard()->setText("plain");
+    QTest::keyClick(editor, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_TRUE(editor->toPlainText().contains("Blueplain"));
+}

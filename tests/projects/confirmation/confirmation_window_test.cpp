@@ -13,6 +13,7 @@
 #include "projects/confirmation/confirmation_print.h"
 #include "projects/confirmation/confirmation_shares.h"
 #include "projects/confirmation/confirmation_sheet.h"
+#include "platform/box_notice.h"
 #include "support/db_fixture.h"
 #include "support/menu_windows.h"
 #include "support/office_convert.h"
@@ -288,6 +289,38 @@ TEST_F(ConfirmationWindowTest, ABudgetOrShareThatIsNoPlainSumIsRefused)
     EXPECT_EQ(dialogs->last(), "保存完成");
     EXPECT_DOUBLE_EQ(gConn.scalar("SELECT 预算 FROM 零星工程确认单 WHERE 工程编号 = ?", {number}).toDouble(), 1000.01);
     EXPECT_EQ(storedShares("QR-2026-00000007"), QStringList({"公司自有资金 0 300.01 660202", "业主共有资金 1 700.00 224102"}));
+}
+
+// A paste that is no amount is told under the budget box; a valid paste after it takes the word
+// away, and the capital figures follow what the box holds (none for 0.00, which the save takes
+// as no budget: "请输入预算报价").
+TEST_F(ConfirmationWindowTest, AValidPasteClearsTheNoticeOfARefusedOne)
+{
+    auto* w = open();
+    openFrom(w, ListState::Waiting, "GG-01(2026)-00000010");
+    QLineEdit* budget = w->sheet->budgetBox;
+    const struct {
+        const char* pasted;
+        const char* notice;
+        const char* capital;   // of an amount the box takes
+    } steps[] = {
+        {"1000.005", "预算报价只能输入最多两位小数的金额", nullptr},
+        {"1000.50", "", "壹仟圆伍角"},
+        {"12,345.67", "预算报价只能输入数字和小数点", nullptr},
+        {"0.00", "", ""},
+    };
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.pasted);
+        budget->setFocus();
+        budget->selectAll();
+        ui::paste(budget, QString::fromUtf8(s.pasted));
+        EXPECT_EQ(budget->text(), QString::fromUtf8(s.pasted));
+        EXPECT_EQ(shownBoxNotice(), QString::fromUtf8(s.notice));
+        EXPECT_EQ(boxNoticeTarget(), *s.notice ? budget : nullptr);
+        if (s.capital) {
+            EXPECT_EQ(w->sheet->budgetWords->text(), QString::fromUtf8(s.capital));
+        }
+    }
 }
 
 TEST_F(ConfirmationWindowTest, PrintFillsTheTemplateStoresTheDocumentAndFreezesTheFunds)

@@ -6,6 +6,7 @@
 #include "../transaction_records_support.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
@@ -213,4 +214,48 @@ TEST_F(OtherRecordsTest, EnterMovesTheEditorOneColumnOn)
     EXPECT_EQ(rs.text(0, "记录人"), "李娜");
 }
 
+}
+
+// Stored records whose file names hide a launcher behind a blank or a dot after its extension, or
+// whose content is one, are staged under their real extension and never handed to the desktop.
+TEST_F(OtherRecordsTest, AStoredFileThatRunsAsAProgramIsNeverOpened)
+{
+    const QByteArray launcher = "[Desktop Entry]\nType=Application\nName=x\nExec=sh -c 'touch /tmp/ran'\n";
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        const char* staged;
+        bool refused;
+    } cases[] = {
+        {"y.desktop ", launcher, "y.desktop", true},
+        {"w.desktop.", launcher, "w.desktop", true},
+        {"x.desktop", launcher, "x.desktop", true},
+        {"记录", launcher, "记录", true},
+        {"x.sh", "echo hi\n", "x.sh", true},
+        {"纪要.txt ", "minutes\n", "纪要.txt", false},
+    };
+    int n = 0;
+    for (const auto& c : cases)
+        gConn.insert("零星工程其他记录", {{"记录编号", QString("GJ-0000001%1").arg(++n)}, {"工程编号", project.number},
+                                          {"日期", QDateTime(QDate(2026, 12, 1), QTime())}, {"记录名称", "记录"},
+                                          {"记录人", "李娜"}, {"记录文件名", QString::fromUtf8(c.name)}, {"记录内容", c.bytes}});
+    OtherRecordsPanel* r = openRecords();
+    ASSERT_NE(r, nullptr);
+    ASSERT_EQ(r->recordGrid->Rows(), 1 + n);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        int row = 1;
+        while (row < r->recordGrid->Rows() && r->recordGrid->TextMatrix(row, 5) != QString::fromUtf8(c.name))
+            ++row;
+        ASSERT_LT(row, r->recordGrid->Rows());
+        ui::clickCell(r->recordGrid, row, 5);
+        ASSERT_EQ(r->fileButton->text(), "查看");
+        ui::press(r->fileButton);
+        dialogs->clear();
+        ui::press(r->okButton);
+        if (c.refused)
+            EXPECT_EQ(dialogs->texts(), QStringList{"文件 " + QString::fromUtf8(c.staged) + " 是程序或脚本，为安全起见不予打开。"});
+        else
+            EXPECT_TRUE(dialogs->texts().isEmpty()) << dialogs->last().toStdString();
+    }
 }
