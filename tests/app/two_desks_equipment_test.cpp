@@ -383,6 +383,18 @@ const DeskEditor kRows[] = {
      "这个监控项目的故障已被其他用户改为“正常”，不再需要报修，已重新读入。"},
 };
 
+// The editors above with the record deleted at desk A.
+const DeskEditor kDeletedRows[] = {
+    deletedAtA(rowNamed(kRows, "equipment card"), "equipment card deleted", "DELETE FROM 设备 WHERE 编号 = 'P1'", "这台设备已被其他用户删除。"),
+    deletedAtA(rowNamed(kRows, "equipment contractor"), "equipment contractor deleted", "DELETE FROM 设备保养单位", "这个保养单位已被其他用户删除。"),
+    deletedAtA(rowNamed(kRows, "monitored item"), "monitored item deleted", "DELETE FROM 设备监控项目", "这个监控项目已被其他用户删除。"),
+    deletedAtA(rowNamed(kRows, "spare parts row"), "spare parts row deleted", "DELETE FROM 设备备品备件", "该记录已被删除，保存失败！"),
+    deletedAtA(rowNamed(kRows, "documents row"), "documents row deleted", "DELETE FROM 设备资料档案", "该记录已被删除，保存失败！"),
+    deletedAtA(rowNamed(kRows, "maintenance plan line content"), "maintenance plan line deleted", "DELETE FROM 设备年度养护计划详细", "这一项养护计划已被其他用户删除。"),
+    deletedAtA(rowNamed(kRows, "running record"), "running record deleted", "DELETE FROM 设备运行记录", "该运行记录已被删除，请重新选择日期"),
+};
+
 }
 
 INSTANTIATE_TEST_SUITE_P(Equipment, TwoDesksTest, ::testing::ValuesIn(two_desks_equipment::kRows), DeskEditorName());
+INSTANTIATE_TEST_SUITE_P(EquipmentDeleted, TwoDesksTest, ::testing::ValuesIn(two_desks_equipment::kDeletedRows), DeskEditorName());

@@ -307,6 +307,21 @@ const DeskEditor kRows[] = {
      "任务单 00000001 已被其他用户删除，列表已刷新。"},
 };
 
+// The editors above with the record deleted at desk A.
+const DeskEditor kDeletedRows[] = {
+    deletedAtA(rowNamed(kRows, "ItemCategory"), "ItemCategoryDeleted",
+               "DELETE FROM 维修项目类别 WHERE ID = (SELECT MIN(ID) FROM 维修项目类别)", "这个维修项目类别已被其他用户删除。"),
+    deletedAtA(rowNamed(kRows, "ItemHours"), "ItemHoursDeleted", "DELETE FROM 维修项目工时设置 WHERE 编号 = '102'",
+               "保存失败，该维修项目已不存在！"),
+    deletedAtA(rowNamed(kRows, "LabourPrice"), "LabourPriceDeleted", "DELETE FROM PG维修工时收费标准设置 WHERE 管理处代号 = '02'",
+               "这条工时收费标准已被其他用户删除。"),
+    deletedAtA(rowNamed(kRows, "MaterialPrice"), "MaterialPriceDeleted",
+               "DELETE FROM PG有偿服务材料牌价 WHERE 管理处 = '01' AND 材料编号 = 'SN001'", "这条材料单价已被其他用户终止或删除。"),
+    deletedAtA(rowNamed(kRows, "RepairStaff"), "RepairStaffDeleted", "DELETE FROM PG维修人员 WHERE 管理处 = '01'",
+               "这位工程维护人员的资料已被其他用户删除。"),
+};
+
 }
 
 INSTANTIATE_TEST_SUITE_P(Repair, TwoDesksTest, ::testing::ValuesIn(two_desks_repair::kRows), DeskEditorName());
+INSTANTIATE_TEST_SUITE_P(RepairDeleted, TwoDesksTest, ::testing::ValuesIn(two_desks_repair::kDeletedRows), DeskEditorName());
