@@ -150,6 +150,16 @@ std::function<void(TwoDesksTest&)> onDemo(std::function<void(TwoDesksTest&)> arr
     };
 }
 
+// The second progress item of 公共设施维修 opened for editing.
+void openInspectionItemAtB(TwoDesksTest& t)
+{
+    auto* f = t.show<InspectionSettingsWindow>();
+    ui::clickNode(f->categoryTree, "G公共设施维修");
+    ui::press(f->kindButtons[0]);
+    ui::clickCell(f->itemGrid, 2, 5);   // 编辑
+    ASSERT_TRUE(f->editPanel->isVisible());
+}
+
 // A new application, not submitted.
 void storeNewApplication(TwoDesksTest& t)
 {
@@ -381,13 +391,7 @@ const DeskEditor kRows[] = {
     {"InspectionItemTexts",
      onDemo(),
      {"SELECT * FROM 零星工程检查内容 ORDER BY ID"},
-     [](TwoDesksTest& t) {
-         auto* f = t.show<InspectionSettingsWindow>();
-         ui::clickNode(f->categoryTree, "G公共设施维修");
-         ui::press(f->kindButtons[0]);
-         ui::clickCell(f->itemGrid, 2, 5);   // 编辑
-         ASSERT_TRUE(f->editPanel->isVisible());
-     },
+     openInspectionItemAtB,
      [](Connection& a) { a.execute("UPDATE 零星工程检查内容 SET 指标参数 = '延误不超过5天' WHERE 编号 = 'GGJJ-000002'"); },
      [](TwoDesksTest&) {
          auto* f = Forms::instance<InspectionSettingsWindow>();
@@ -571,13 +575,7 @@ const DeskEditor kRows[] = {
     {"InspectionItemDeleted",
      onDemo(),
      {"SELECT * FROM 零星工程检查内容 ORDER BY ID"},
-     [](TwoDesksTest& t) {
-         auto* f = t.show<InspectionSettingsWindow>();
-         ui::clickNode(f->categoryTree, "G公共设施维修");
-         ui::press(f->kindButtons[0]);
-         ui::clickCell(f->itemGrid, 2, 5);   // 编辑
-         ASSERT_TRUE(f->editPanel->isVisible());
-     },
+     openInspectionItemAtB,
      [](Connection& a) { a.execute("DELETE FROM 零星工程检查内容 WHERE 编号 = 'GGJJ-000002'"); },
      [](TwoDesksTest&) {
          auto* f = Forms::instance<InspectionSettingsWindow>();
