@@ -21,4 +21,11 @@ qint64 nextSerial(Connection& c, const QString& table, const QString& codeColumn
                   const std::function<QString(qint64)>& codeOf,
                   const QString& serialColumn = QStringLiteral("流水号"));
 
+// The same for numbers that run within a part of the table (a category's own sequence): the
+// largest `serialColumn` of the rows `scope` selects (a condition of the program's own, its values
+// bound) + 1, under the whole table's numbering lock.
+qint64 nextSerialWithin(Connection& c, const QString& table, const QString& scope, const QVariantList& scopeValues,
+                        const QString& codeColumn, const std::function<QString(qint64)>& codeOf,
+                        const QString& serialColumn = QStringLiteral("流水号"));
+
 }

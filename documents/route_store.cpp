@@ -13,9 +13,13 @@ QString oneLine(QString s) { return s.remove(QStringLiteral("\r\n")); }
 bool flag(const RowCursor& r, int col) { return !r.isNull(col) && r.toLongLong(col) != 0; }
 
 // The route exists and belongs to the user: the guard of every change of a saved route.
-bool ownsRoute(Connection& c, const QString& user, qint64 routeId)
+// Done when the route is the user's; Gone when it is no longer stored.
+Saved ownership(Connection& c, const QString& user, qint64 routeId)
 {
-    return c.scalar("SELECT COUNT(*) FROM XZ自定义流转路径设置 WHERE ID = ? AND 工号 = ?", {routeId, user}).toInt() > 0;
+    const RecordSet rs = c.query("SELECT 工号 FROM XZ自定义流转路径设置 WHERE ID = ?", {routeId});
+    if (rs.isEmpty())
+        return Saved::Gone;
+    return rs.text(0, 0) == user ? Saved::Done : Saved::NotOwner;
 }
 
 bool ownNameTaken(Connection& c, const QString& user, const QString& name, qint64 exceptId)
@@ -166,6 +170,25 @@ QList<SavedStepRow> savedSteps(Connection& c, qint64 routeId)
                    });
 }
 
+std::optional<SavedRoute> savedRoute(Connection& c, qint64 routeId)
+{
+    return mapFirstRow(c, kRouteSelect + " WHERE ID = ?", {routeId}, routeAt);
+}
+
+Saved deleteSavedRoute(Connection& c, const QString& user, const SavedRoute& read)
+{
+    Transaction t(c);
+    if (const Saved owned = ownership(c, user, read.id); owned != Saved::Done)
+        return owned;
+    holdRow(c, QStringLiteral("XZ自定义流转路径设置"), QStringLiteral("ID"), read.id);
+    if (savedRoute(c, read.id) != read)
+        return Saved::ChangedElsewhere;
+    c.execute("DELETE FROM XZ自定义流转路径详细 WHERE LJID = ?", {read.id});
+    c.execute("DELETE FROM XZ自定义流转路径设置 WHERE ID = ? AND 工号 = ?", {read.id, user});
+    t.commit();
+    return Saved::Done;
+}
+
 Saved createSavedRoute(Connection& c, const QString& user, const QString& name, bool parallel, qint64* id)
 {
     if (name.trimmed().isEmpty())
@@ -196,8 +219,8 @@ Saved renameSavedRoute(Connection& c, const QString& user, const SavedRoute& rea
     requireFit({{QStringLiteral("名称"), name, QStringLiteral("XZ自定义流转路径设置"), QStringLiteral("路径名称")}});
     const qint64 routeId = read.id;
     Transaction t(c);
-    if (!ownsRoute(c, user, routeId))
-        return Saved::NotOwner;
+    if (const Saved owned = ownership(c, user, routeId); owned != Saved::Done)
+        return owned;
     holdRow(c, QStringLiteral("XZ自定义流转路径设置"), QStringLiteral("ID"), routeId);
     if (mapFirstRow(c, kRouteSelect + " WHERE ID = ?", {routeId}, routeAt) != read)
         return Saved::ChangedElsewhere;
@@ -219,8 +242,8 @@ QVariant orNull(const QString& s) { return s.isEmpty() ? QVariant() : QVariant(s
 Saved addSavedStep(Connection& c, const QString& user, qint64 routeId, const routes::SavedStep& s)
 {
     Transaction t(c);
-    if (!ownsRoute(c, user, routeId))
-        return Saved::NotOwner;
+    if (const Saved owned = ownership(c, user, routeId); owned != Saved::Done)
+        return owned;
     const int next = c.scalar("SELECT COUNT(*) FROM XZ自定义流转路径详细 WHERE LJID = ?", {routeId}).toInt() + 1;
     c.insert("XZ自定义流转路径详细", {{"LJID", routeId},
                                       {"序号", next},
@@ -246,8 +269,8 @@ Saved replaceSavedStep(Connection& c, const QString& user, qint64 routeId, const
                        const routes::SavedStep& s)
 {
     Transaction t(c);
-    if (!ownsRoute(c, user, routeId))
-        return Saved::NotOwner;
+    if (const Saved owned = ownership(c, user, routeId); owned != Saved::Done)
+        return owned;
     if (!stepsAsRead(c, routeId, read))
         return Saved::ChangedElsewhere;
     if (c.execute("UPDATE XZ自定义流转路径详细 SET 部门编号 = ?, 部门名称 = ?, 岗位编号 = ?, 岗位名称 = ?, 审批人 = ?,"
@@ -262,8 +285,8 @@ Saved replaceSavedStep(Connection& c, const QString& user, qint64 routeId, const
 Saved deleteSavedStep(Connection& c, const QString& user, qint64 routeId, const QList<SavedStepRow>& read, qint64 stepId)
 {
     Transaction t(c);
-    if (!ownsRoute(c, user, routeId))
-        return Saved::NotOwner;
+    if (const Saved owned = ownership(c, user, routeId); owned != Saved::Done)
+        return owned;
     if (!stepsAsRead(c, routeId, read))
         return Saved::ChangedElsewhere;
     if (c.execute("DELETE FROM XZ自定义流转路径详细 WHERE ID = ? AND LJID = ?", {stepId, routeId}) != 1)
@@ -280,8 +303,8 @@ Saved swapSavedSteps(Connection& c, const QString& user, qint64 routeId, const Q
                      qint64 stepB)
 {
     Transaction t(c);
-    if (!ownsRoute(c, user, routeId))
-        return Saved::NotOwner;
+    if (const Saved owned = ownership(c, user, routeId); owned != Saved::Done)
+        return owned;
     if (!stepsAsRead(c, routeId, read))
         return Saved::ChangedElsewhere;
     // The places as the editor shows them: 1, 2, 3 … in 序号 order, whatever gaps were stored.

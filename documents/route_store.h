@@ -67,8 +67,13 @@ struct SavedStepRow {
 QList<SavedStepRow> savedSteps(Connection& c, qint64 routeId);
 
 // ChangedElsewhere: the route or its steps are no longer as the editor read them (another desk
-// saved them since); nothing is written.
-enum class Saved { Done, NameTaken, NotOwner, NoName, ChangedElsewhere };
+// saved them since); Gone: the route is no longer stored (deleted at another desk). Nothing is
+// written then.
+enum class Saved { Done, NameTaken, NotOwner, NoName, ChangedElsewhere, Gone };
+// The route as stored; none when it was deleted.
+std::optional<SavedRoute> savedRoute(Connection& c, qint64 routeId);
+// Deletes the user's route `read` (as the editor read it) with its steps.
+Saved deleteSavedRoute(Connection& c, const QString& user, const SavedRoute& read);
 // A new empty route of the user's; refused when one of his routes has the name, or the name is
 // empty or blank (NoName).
 Saved createSavedRoute(Connection& c, const QString& user, const QString& name, bool parallel, qint64* id = nullptr);

@@ -385,7 +385,13 @@ void MonitoringBoard::report()
         return;
     }
     if (raised.number.isEmpty()) {
-        MsgBox("该故障已经报修，不能重复报修");
+        // Refused: what the lamp is now says why (reported already, or no longer a fault).
+        const int now = m_days[i].id ? m_days[i].hours[cell.hour].value_or(-1) : -1;
+        if (now == UnderRepair)
+            MsgBox("该故障已经报修，不能重复报修");
+        else
+            MsgBox(QString("这个监控项目的故障已被其他用户改为“%1”，不再需要报修，已重新读入。")
+                       .arg(now >= 0 && now < 4 ? kLegendNames[now] : "无记录"));
     } else {
         m_days[i].hours[cell.hour] = UnderRepair;
     }

@@ -196,7 +196,7 @@ SaveOutcome deletePlanRuns(Connection& c, const QString& equipment, qint64 slotI
             planned[d - firstDay] = true;
     }
     if (!any)
-        return SaveOutcome::Gone;   // nothing of the run is left to delete
+        return SaveOutcome::RunGone;   // nothing of the run is left to delete
     if (planned.contains(false))
         return SaveOutcome::ChangedElsewhere;
     c.execute("DELETE FROM 设备运行计划 WHERE 设备 = ? AND 时段ID = ? AND 年度 = ? AND 月份 = ? AND 开始日期 >= ? AND 结束日期 <= ?",

@@ -40,7 +40,8 @@ QList<TreeEquipment> liveEquipment(Connection& c, const QString& dept, const QDa
 
 // What a save of a row a desk read found: written; changed by another desk since it was read
 // (nothing written); no longer stored (nothing written).
-enum class SaveOutcome { Saved, ChangedElsewhere, Gone };
+// RunGone: only a plan's run was deleted meanwhile, its slot is still there.
+enum class SaveOutcome { Saved, ChangedElsewhere, Gone, RunGone };
 
 // ---- running time slots (设备运行时段设置)
 struct TimeSlot {
@@ -97,7 +98,8 @@ struct PlanLine {
 QList<PlanLine> departmentPlans(Connection& c, const QString& dept, int year, int fromMonth, int toMonth);
 // Deletes the runs of the slot that lie within the days first..last of the month, which the desk
 // saw planned day by day: only while the slot's runs still plan exactly those days of the range
-// (ChangedElsewhere otherwise; Gone when the slot or every run of the range is no longer stored).
+// (ChangedElsewhere otherwise; Gone when the slot is no longer stored, RunGone when every run of
+// the range is).
 [[nodiscard]] SaveOutcome deletePlanRuns(Connection& c, const QString& equipment, qint64 slotId, int year, int month,
                                          int firstDay, int lastDay);
 

@@ -310,6 +310,11 @@ void RunningPlanWindow::deleteSelectedRun()
         MsgBox("时段信息被删除，无法删除本记录\n请重新刷新运行计划！");
         return;
     }
+    if (outcome == SaveOutcome::RunGone) {
+        MsgBox("这段运行计划已被其他用户删除，已重新读入。", vbInformation);
+        fill();
+        return;
+    }
     if (outcome == SaveOutcome::ChangedElsewhere) {
         MsgBox("这段运行计划刚被其他用户修改过，已重新读入，请核对后再修改。", vbInformation);
         fill();

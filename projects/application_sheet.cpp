@@ -217,6 +217,7 @@ void ApplicationSheet::updateActions()
                             : p.state == State::Rejected ? QStringLiteral("未通过工程")
                                                          : QStringLiteral("已完成工程"));
     numberLabel->setText(mode == Mode::Adding ? QStringLiteral("项目编号 《保存时自动生成》")
+                         : m_numberGiven      ? QStringLiteral("项目编号：") + p.number
                                               : QStringLiteral("工程编号【") + p.number + QStringLiteral("】"));
     for (QWidget* w : {static_cast<QWidget*>(saveButton), static_cast<QWidget*>(submitButton), static_cast<QWidget*>(voidButton),
                        static_cast<QWidget*>(addFileButton), static_cast<QWidget*>(removeFileButton),
@@ -253,6 +254,7 @@ void ApplicationSheet::startNew(const Office& office, const QString& applicant, 
 
 void ApplicationSheet::showProject(const Project& p, const QString& officeEntry)
 {
+    m_numberGiven = false;
     m_editor.show(p.state == State::New ? Mode::Editing : Mode::Viewing, p);
     officeBox->setText(officeEntry);
     categoryList->hide();
@@ -325,6 +327,11 @@ void ApplicationSheet::save()
         } else if (const Update done = updateApplication(gConn, m_editor.record(), p, files); done == Update::NotNew) {
             MsgBox(QStringLiteral("这个工程立项已被提交或作废，不能再修改。"));
             return;
+        } else if (done == Update::Gone) {
+            MsgBox(QStringLiteral("这个工程立项已被其他用户删除，列表已刷新。"));
+            hide();
+            emit gone();
+            return;
         } else if (done == Update::ChangedElsewhere) {
             // The sheet as now stored is shown; what was typed here is not merged into it.
             MsgBox(QStringLiteral("这个工程立项刚被其他用户保存过，已重新读入，请核对后再修改。"), vbInformation);
@@ -333,6 +340,11 @@ void ApplicationSheet::save()
         if (!stored)
             return;
         emit saved(*stored, mode == Mode::Adding);
+        // The number just given is shown as such until another project is opened.
+        if (mode == Mode::Adding && isVisible() && m_editor.record().number == stored->number) {
+            m_numberGiven = true;
+            updateActions();
+        }
     } catch (const DbError& e) {
         reportDbError(e, DbErrorStyle::NumberLines, QStringLiteral("工程立项未能保存。"));
     }

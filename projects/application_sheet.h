@@ -63,6 +63,8 @@ signals:
     // The application as stored: after its save, or read again when another desk saved it first.
     void saved(const application::Project& p, bool inserted);
     void submitRequested(const QString& number);
+    // The application shown was deleted elsewhere; the sheet hid itself.
+    void gone();
     void closed();
 
 private:
@@ -80,6 +82,8 @@ private:
     QList<FileLine> m_files;
     QList<projects::Category> m_categories;
     Office m_office;   // the office a new application is filed under
+    // The application shown was just inserted: its number reads "项目编号：…".
+    bool m_numberGiven = false;
 };
 
 // Opens a file staged for the desktop; programs and scripts are only named, never run.

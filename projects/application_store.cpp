@@ -1,4 +1,6 @@
 #include "projects/application_store.h"
+
+#include "app/numbering.h"
 #include "platform/changed_columns.h"
 #include "platform/input_limits.h"
 #include "widgets/date_time_text.h"
@@ -268,10 +270,9 @@ Created insertApplication(Connection& c, const Project& p, const QString& letter
     for (int attempt = 1;; ++attempt) {
         try {
             Transaction t(c);
-            qint64 n = c.scalar("SELECT MAX(流水号) FROM 零星工程立项记录").toLongLong() + 1;
-            QString number = projectNumber(letters, p.office, now.date().year(), n);
-            while (c.scalar("SELECT COUNT(*) FROM 零星工程立项记录 WHERE 立项编号 = ?", {number}).toInt() > 0)
-                number = projectNumber(letters, p.office, now.date().year(), ++n);
+            const auto numberOf = [&](qint64 serial) { return projectNumber(letters, p.office, now.date().year(), serial); };
+            const qint64 n = Numbering::nextSerial(c, QStringLiteral("零星工程立项记录"), QStringLiteral("立项编号"), numberOf);
+            const QString number = numberOf(n);
             QList<QPair<QString, QVariant>> fields{{QStringLiteral("立项编号"), number},
                                                    {QStringLiteral("流水号"), n},
                                                    {QStringLiteral("对应管理处"), p.office},
@@ -284,6 +285,7 @@ Created insertApplication(Connection& c, const Project& p, const QString& letter
             t.commit();
             return {id, number, n};
         } catch (const DbError& e) {
+            // Stored by other means than this program between the look and the insert.
             if (!e.isUniqueViolation() || attempt >= 20)
                 throw;
         }
@@ -295,7 +297,7 @@ Update updateApplication(Connection& c, const Project& read, const Project& p, c
     requireSheetFits(p);
     Transaction t(c);
     if (!holdRow(c, QStringLiteral("零星工程立项记录"), QStringLiteral("立项编号"), p.number))
-        return Update::NotNew;
+        return Update::Gone;
     const std::optional<Project> stored = newApplication(c, p.number);
     if (!stored)
         return Update::NotNew;

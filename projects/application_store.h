@@ -108,10 +108,11 @@ struct Created {
 // transaction; a number taken meanwhile by another workstation is skipped.
 Created insertApplication(Connection& c, const Project& p, const QString& letters, const Identity& by,
                           const QDateTime& now, const QList<NewFile>& files);
-enum class Update { Saved, ChangedElsewhere, NotNew };
+enum class Update { Saved, ChangedElsewhere, NotNew, Gone };
 // Rewrites the sheet's fields of the application `p.number` and adds its new files, in one
 // transaction, when it is still stored as `read` (the sheet as its desk read it). Nothing is
-// written when it is no longer a new application (NotNew) or was saved since (ChangedElsewhere).
+// written when it is no longer a new application (NotNew), was saved since (ChangedElsewhere) or
+// deleted (Gone).
 Update updateApplication(Connection& c, const Project& read, const Project& p, const QList<NewFile>& files);
 
 enum class Submission { Submitted, NoSteps, NotNew };

@@ -1,4 +1,6 @@
 #include "projects/settings_store.h"
+
+#include "app/numbering.h"
 #include "app/text_values.h"
 #include "platform/changed_columns.h"
 #include "platform/input_limits.h"
@@ -131,6 +133,8 @@ ApprovalStep addApprovalStep(Connection& c, const QString& category, const Appro
 {
     Transaction t(c);
     ApprovalStep added = s;
+    // Two desks adding a step to one category at once queue: each step its own place.
+    Numbering::lockForNumbering(c, QStringLiteral("零星工程立项审批环节设置"), QStringLiteral("序"));
     added.order = c.scalar("SELECT COALESCE(MAX(序), 0) FROM 零星工程立项审批环节设置 WHERE 类别 = ?", {category})
                       .toInt() + 1;
     added.id = c.insert("零星工程立项审批环节设置", {{"类别", category}, {"序", added.order}, {"部门", s.dept},
@@ -298,11 +302,9 @@ InspectionItem addInspectionItem(Connection& c, InspectionItem item, const QStri
     for (int attempt = 0;; ++attempt) {
         try {
             Transaction t(c);
-            int n = c.scalar("SELECT COALESCE(MAX(流水号), 0) FROM 零星工程检查内容 WHERE 工程类别 = ? AND 项目标识 = ?",
-                             {item.category, item.kind})
-                        .toInt() + 1;
-            while (c.scalar("SELECT COUNT(*) FROM 零星工程检查内容 WHERE 编号 = ?", {inspectionCode(prefix, n)}).toInt() > 0)
-                ++n;
+            const int n = int(Numbering::nextSerialWithin(
+                c, QStringLiteral("零星工程检查内容"), QStringLiteral("工程类别 = ? AND 项目标识 = ?"), {item.category, item.kind},
+                QStringLiteral("编号"), [&prefix](qint64 s) { return inspectionCode(prefix, int(s)); }));
             item.number = n;
             item.code = inspectionCode(prefix, n);
             item.id = c.insert("零星工程检查内容",
@@ -312,7 +314,7 @@ InspectionItem addInspectionItem(Connection& c, InspectionItem item, const QStri
             t.commit();
             return item;
         } catch (const DbError& e) {
-            // Another workstation stored the same code between the look and the insert.
+            // Stored by other means than this program between the look and the insert.
             if (!e.isUniqueViolation() || attempt >= 5)
                 throw;
         }

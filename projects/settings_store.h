@@ -132,8 +132,9 @@ struct InspectionItem {
 QList<InspectionItem> inspectionItems(Connection& c, const QString& category, const QString& kind);
 // Numbers and stores a new item: 流水号 = the largest of its category and kind + 1; the code is
 // `prefix` + "-" + the number (at least six digits), the number raised while the code is taken
-// anywhere in the table. One transaction, tried again when another workstation took the code
-// meanwhile. The item with its ID, number and code.
+// anywhere in the table. One transaction under the table's numbering lock (two workstations
+// adding at once queue), tried again when a code was stored by other means meanwhile. The item
+// with its ID, number and code.
 InspectionItem addInspectionItem(Connection& c, InspectionItem item, const QString& prefix);
 // Guidance and indicators only, while the item is stored as `read`.
 LineSave updateInspectionTexts(Connection& c, const InspectionItem& read, const QString& guidance, const QString& indicators);

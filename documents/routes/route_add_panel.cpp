@@ -202,13 +202,14 @@ void RoutePanel::refreshSavedRoutes()
 {
     if (!m_conn)
         return;
+    // The route chosen before the list is read again stays chosen while it is stored.
+    const qint64 chosen = m_chosenSaved >= 0 && m_chosenSaved < m_savedRoutes.size() ? m_savedRoutes[m_chosenSaved].id : 0;
     try {
         m_savedRoutes = routestore::savedRoutes(*m_conn, gUserCode);
     } catch (const DbError& e) {
         reportDbError(e, DbErrorStyle::Description);
         return;
     }
-    const qint64 chosen = m_chosenSaved >= 0 && m_chosenSaved < m_savedRoutes.size() ? m_savedRoutes[m_chosenSaved].id : 0;
     savedRouteList->clear();
     m_chosenSaved = -1;
     for (int i = 0; i < m_savedRoutes.size(); ++i) {
@@ -238,11 +239,19 @@ void RoutePanel::addSavedRoute()
         return;
     }
     QList<routes::SavedStep> steps;
+    const routestore::SavedRoute chosen = m_savedRoutes[m_chosenSaved];
+    bool gone = false;
     try {
-        for (const routestore::SavedStepRow& r : routestore::savedSteps(*m_conn, m_savedRoutes[m_chosenSaved].id))
+        gone = !routestore::savedRoute(*m_conn, chosen.id);
+        for (const routestore::SavedStepRow& r : routestore::savedSteps(*m_conn, chosen.id))
             steps << r.step;
     } catch (const DbError& e) {
         reportDbError(e, DbErrorStyle::Description);
+        return;
+    }
+    if (gone) {
+        MsgBox("自定义流转环节“" + chosen.name + "”已被其他用户删除，列表已刷新。", vbInformation);
+        refreshSavedRoutes();
         return;
     }
     if (steps.isEmpty()) {

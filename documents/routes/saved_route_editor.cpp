@@ -123,6 +123,7 @@ SavedRouteEditor::SavedRouteEditor(QWidget* parent) : QFrame(parent)
     connect(postTree, &OrgCheckTree::postPicked, this, &SavedRouteEditor::postPicked);
     connect(newRouteButton, &QPushButton::clicked, this, [this] { openNamePanel(false); });
     connect(renameRouteButton, &QPushButton::clicked, this, [this] { openNamePanel(true); });
+    connect(deleteRouteButton, &QPushButton::clicked, this, &SavedRouteEditor::deleteRoute);
     connect(nameOkButton, &QPushButton::clicked, this, &SavedRouteEditor::confirmName);
     connect(nameCancelButton, &QPushButton::clicked, namePanel, &QWidget::hide);
     connect(closeButton, &QPushButton::clicked, this, &QWidget::hide);
@@ -138,6 +139,12 @@ void SavedRouteEditor::load(Connection& c, const QList<DepartmentRow>& departmen
 
 void SavedRouteEditor::open()
 {
+    // The routes as stored now: another desk may have added or deleted one.
+    try {
+        refreshRoutes(0);
+    } catch (const DbError& e) {
+        reportDbError(e, DbErrorStyle::Description);
+    }
     m_route = 0;
     m_steps.clear();
     m_row = -1;
@@ -187,15 +194,61 @@ void SavedRouteEditor::refreshRoutes(qint64 choose)
 void SavedRouteEditor::routeChosen(QListWidgetItem* item)
 {
     const int i = routeList->row(item);
-    if (i >= 0 && i < m_routes.size())
-        showRoute(m_routes[i].id);
+    if (i < 0 || i >= m_routes.size() || !m_conn)
+        return;
+    const routestore::SavedRoute chosen = m_routes[i];
+    std::optional<routestore::SavedRoute> stored;
+    try {
+        stored = routestore::savedRoute(*m_conn, chosen.id);
+    } catch (const DbError& e) {
+        reportDbError(e, DbErrorStyle::Description);
+        return;
+    }
+    if (!stored) {
+        routeGone(chosen.name);
+        return;
+    }
+    showRoute(chosen.id);
+}
+
+void SavedRouteEditor::routeGone(const QString& name)
+{
+    MsgBox("自定义流转环节“" + name + "”已被其他用户删除，列表已刷新。", vbInformation);
+    routeRemoved();
+}
+
+void SavedRouteEditor::routeRemoved()
+{
+    try {
+        refreshRoutes(0);
+    } catch (const DbError& e) {
+        reportDbError(e, DbErrorStyle::Description);
+    }
+    showRoute(0);
+    emit routesChanged();
+}
+
+QString SavedRouteEditor::shownName() const
+{
+    for (const routestore::SavedRoute& r : m_routes)
+        if (r.id == m_route)
+            return r.name;
+    return routeBox->text();
 }
 
 void SavedRouteEditor::showRoute(qint64 routeId)
 {
     const auto it = std::find_if(m_routes.cbegin(), m_routes.cend(), [routeId](const auto& r) { return r.id == routeId; });
-    if (it == m_routes.cend() || !m_conn)
+    if (it == m_routes.cend() || !m_conn) {
+        // A route no longer listed (deleted) is shown no more.
+        m_route = 0;
+        m_steps.clear();
+        routeBox->clear();
+        formLabel->setText("本流转环节设定为 ");
+        postTree->hide();
+        fillSteps();
         return;
+    }
     m_route = routeId;
     routeBox->setText(it->name);
     formLabel->setText(QStringLiteral("本流转环节设定为 ") + (it->parallel ? "平行流转" : "逐级流转"));
@@ -253,8 +306,13 @@ void SavedRouteEditor::chooseRow(int row)
 bool SavedRouteEditor::change(const std::function<routestore::Saved()>& step)
 {
     routestore::Saved result = routestore::Saved::Done;
+    const QString name = shownName();
     if (!runDbStep([&] { result = step(); }, QString(), DbErrorStyle::Description))
         return false;
+    if (result == routestore::Saved::Gone) {
+        routeGone(name);
+        return false;
+    }
     if (result == routestore::Saved::NotOwner) {
         // Someone else changed or removed the route meanwhile: show what is stored now.
         refreshRoutes(m_route);
@@ -349,6 +407,11 @@ void SavedRouteEditor::confirmName()
         QString(), DbErrorStyle::Description);
     if (!ran)
         return;
+    if (result == routestore::Saved::Gone) {
+        namePanel->hide();
+        routeGone(m_renaming ? shown->name : name);
+        return;
+    }
     if (result == routestore::Saved::ChangedElsewhere || result == routestore::Saved::NotOwner) {
         if (result == routestore::Saved::ChangedElsewhere)
             MsgBox("这条流转路径刚被其他用户保存过，已重新读入，请核对后再修改。", vbInformation);
@@ -358,6 +421,14 @@ void SavedRouteEditor::confirmName()
     }
     if (result == routestore::Saved::NameTaken) {
         MsgBox(name + "已经存在，请输入其他的名称");
+        // Mostly taken at another desk: both lists show the routes as stored now.
+        try {
+            refreshRoutes(m_route);
+        } catch (const DbError& e) {
+            reportDbError(e, DbErrorStyle::Description);
+        }
+        emit routesChanged();
+        nameBox->setFocus();
         return;
     }
     if (result == routestore::Saved::NoName) {
@@ -372,4 +443,16 @@ void SavedRouteEditor::confirmName()
         reportDbError(e, DbErrorStyle::Description);
     }
     emit routesChanged();
+}
+
+void SavedRouteEditor::deleteRoute()
+{
+    const auto shown = std::find_if(m_routes.cbegin(), m_routes.cend(), [this](const auto& r) { return r.id == m_route; });
+    if (shown == m_routes.cend() || !m_conn)
+        return;
+    const routestore::SavedRoute read = *shown;
+    if (MsgBox("确认要删除自定义流转环节“" + read.name + "”及其全部环节？", vbYesNo) != vbYes)
+        return;
+    if (change([&] { return routestore::deleteSavedRoute(*m_conn, gUserCode, read); }))
+        routeRemoved();
 }

@@ -2,7 +2,7 @@
 // The editor of the user's saved routes (自定义流转环节设置): one of his routes chosen from a
 // drop-down list, its steps in a grid with delete, up and down in each row and an empty row
 // last for a new step; a post double-clicked in the drop-down tree goes into the chosen row.
-// Routes are created and renamed in the name panel. Every change is stored at once, and only
+// Routes are created and renamed in the name panel, and deleted with × 删除. Every change is stored at once, and only
 // on the user's own routes.
 #include "documents/route_store.h"
 #include "widgets/org_check_tree.h"
@@ -46,7 +46,8 @@ public:
     QPushButton* nameCancelButton = nullptr;  // 取消
 
 signals:
-    // A route was created or renamed: the lists of saved routes are read again.
+    // A route was created, renamed or deleted (here or, as found, elsewhere): the lists of saved
+    // routes are read again.
     void routesChanged();
 
 private:
@@ -60,6 +61,13 @@ private:
     void postPicked(const PickedPost& p);
     void openNamePanel(bool rename);
     void confirmName();
+    // × 删除: the route shown and its steps, after a question.
+    void deleteRoute();
+    // The route shown was deleted elsewhere: told, the list read again, nothing shown.
+    void routeGone(const QString& name);
+    // The lists read again without the route, nothing shown.
+    void routeRemoved();
+    QString shownName() const;
     // Runs a change of the chosen route; false (after telling the user) when it failed.
     bool change(const std::function<routestore::Saved()>& step);
 

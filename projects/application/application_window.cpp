@@ -146,6 +146,7 @@ ProjectApplicationWindow::ProjectApplicationWindow()
         return true;
     });
     connect(sheet, &ApplicationSheet::saved, this, &ProjectApplicationWindow::applicationSaved);
+    connect(sheet, &ApplicationSheet::gone, this, [this] { chooseOffice(m_office); });
     connect(sheet, &ApplicationSheet::submitRequested, this, &ProjectApplicationWindow::submitShown);
     updateActions();
 }

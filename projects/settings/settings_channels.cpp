@@ -134,8 +134,7 @@ void ChannelSettingsWindow::save()
     const QString taken = k.name + " 这个资金渠道已经存在，请核对！";
     try {
         if (projects::channelNameTaken(gConn, k.name, k.id)) {
-            MsgBox(taken);
-            m_lines->kit()->edit(row, colName);
+            nameTaken(taken, row, k);
             return;
         }
         if (m_state.mode == Mode::Adding) {
@@ -149,12 +148,28 @@ void ChannelSettingsWindow::save()
     } catch (const DbError& e) {
         // Another workstation stored the name a moment ago.
         if (e.isUniqueViolation())
-            MsgBox(taken);
+            nameTaken(taken, row, k);
         else
             reportDbError(e);
         return;
     }
     listChannels();
+}
+
+// A name taken (by another desk, mostly): the list shows the channels as stored now, the new
+// channel's row keeps what was typed, to be corrected.
+void ChannelSettingsWindow::nameTaken(const QString& message, int row, const Channel& typed)
+{
+    MsgBox(message);
+    if (m_state.mode != Mode::Adding) {
+        m_lines->kit()->edit(row, colName);
+        return;
+    }
+    listChannels();
+    const int pending = m_lines->addPending(colName, typed);
+    m_lines->update(pending, typed);
+    setState(Mode::Adding);
+    m_lines->kit()->edit(pending, colName);
 }
 
 REGISTER_MENU_WINDOW("工程项目资金渠道设置", ChannelSettingsWindow);

@@ -37,6 +37,7 @@ private:
     void addOrCancel();
     void editClickedChannel();
     void save();
+    void nameTaken(const QString& message, int row, const projects::Channel& typed);
     // The row being typed into; -1 when none.
     int shownRow() const;
     LineGrid<projects::Channel>* m_lines;

@@ -242,8 +242,11 @@ bool AbnormalPanel::store(const Handling& h, const QString& templ)
         reportDbError(e, DbErrorStyle::NumberLines, "处理信息未能保存。");
         return false;
     }
-    if (recorded.outcome == HandlingOutcome::Gone) {
-        MsgBox("这条巡检记录已不属于当前工程，处理信息未保存。");
+    if (recorded.outcome == HandlingOutcome::Gone || recorded.outcome == HandlingOutcome::Deleted) {
+        MsgBox(recorded.outcome == HandlingOutcome::Deleted ? "这条巡检记录已被其他用户删除，处理信息未保存。"
+                                                            : "这条巡检记录已不属于当前工程，处理信息未保存。");
+        hide();
+        emit gone();
         return false;
     }
     if (recorded.outcome == HandlingOutcome::ChangedElsewhere) {

@@ -41,6 +41,8 @@ public:
 signals:
     // The result's handling was stored, or read again after another desk's (the result as it now stands).
     void handled(const projects::records::Inspection& result);
+    // The result is no longer the project's (deleted or moved elsewhere): nothing was stored.
+    void gone();
 
 private:
     void modeChosen(int mode);

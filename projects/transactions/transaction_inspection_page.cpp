@@ -139,6 +139,11 @@ InspectionPage::InspectionPage(QWidget* parent) : TransactionPage(parent)
         abnormal->start();
     });
     connect(abnormal, &AbnormalPanel::handled, this, [this](const Inspection& r) { resultHandled(r); });
+    // A result gone meanwhile leaves the list, and its detail view closes.
+    connect(abnormal, &AbnormalPanel::gone, this, [this] {
+        detailFrame->hide();
+        loadResults();
+    });
 }
 
 void InspectionPage::showProject(const CommandContext& context)

@@ -141,6 +141,8 @@ void LedgerPage::save()
     }
     if (outcome == LedgerOutcome::ChangedElsewhere)
         MsgBox("这个工程的应收台账刚被其他用户保存过，已重新读入，请核对后再修改。");
+    else if (outcome == LedgerOutcome::LineGone)
+        MsgBox("这个工程的应收台账有一行已被其他用户删除，已重新读入，请核对后再修改。");
     load();
 }
 

@@ -381,14 +381,15 @@ bool StartNoticePage::save()
     const QString dept = deptBox->text();
     n.issuerDept = dept.left(dept.indexOf(' '));
     std::optional<Notice> stored;
+    bool gone = false;
     try {
-        stored = saveNotice(m_context->conn, m_project, m_editor.record(), n, m_context->user.userCode, Clock::today().year());
+        stored = saveNotice(m_context->conn, m_project, m_editor.record(), n, m_context->user.userCode, Clock::today().year(), &gone);
     } catch (const DbError& e) {
         reportDbError(e, DbErrorStyle::NumberLines, "开工通知单未能保存。");
         return false;
     }
     if (!stored) {
-        changedElsewhere();
+        changedElsewhere(gone);
         return false;
     }
     // The fields keep what was typed (the receipt's too); the record is the notice as stored.
@@ -471,22 +472,24 @@ void StartNoticePage::saveReceipt()
         return;
     const Notice n = m_editor.edited();
     std::optional<Notice> saved;
+    bool gone = false;
     try {
-        saved = projects::records::saveReceipt(m_context->conn, m_project.number, m_editor.record(), n);
+        saved = projects::records::saveReceipt(m_context->conn, m_project.number, m_editor.record(), n, &gone);
     } catch (const DbError& e) {
         reportDbError(e, DbErrorStyle::NumberLines, "回执信息未能保存。");
         return;
     }
     if (!saved) {
-        changedElsewhere();
+        changedElsewhere(gone);
         return;
     }
     m_editor.setState(m_editor.mode(), *saved);
 }
 
-void StartNoticePage::changedElsewhere()
+void StartNoticePage::changedElsewhere(bool gone)
 {
-    MsgBox("这个工程的开工通知单刚被其他用户保存过，已重新读入，请核对后再修改。");
+    MsgBox(gone ? "这个工程的开工通知单已被其他用户删除，已重新读入。"
+                : "这个工程的开工通知单刚被其他用户保存过，已重新读入，请核对后再修改。");
     load();
 }
 

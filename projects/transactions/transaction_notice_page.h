@@ -57,7 +57,8 @@ private:
     void departmentPicked(const QString& code);
     void saveReceipt();
     // Another desk saved the notice since it was read: told, and shown as stored.
-    void changedElsewhere();
+    // gone: the notice this desk read was deleted.
+    void changedElsewhere(bool gone);
     void confirmStart();
     void updateActions();
     QString deptText(const QString& code) const;

@@ -221,10 +221,16 @@ void OtherRecordsPanel::fileOk()
     }
     const qint64 id = recordGrid->TextMatrix(m_editRow, ColId).toLongLong();
     std::optional<StoredFile> file;
+    bool gone = false;
     try {
-        file = otherRecordFile(*m_conn, m_project.number, id);
+        file = otherRecordFile(*m_conn, m_project.number, id, &gone);
     } catch (const DbError& e) {
         reportDbError(e);
+        return;
+    }
+    if (gone) {
+        MsgBox("记录 " + recordGrid->TextMatrix(m_editRow, ColNumber) + " 已被其他用户删除，列表已刷新。");
+        reload();
         return;
     }
     if (!file)

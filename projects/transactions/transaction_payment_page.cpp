@@ -316,6 +316,17 @@ void PaymentPage::amountLeft(int row, const QString& typed)
     }
 }
 
+QStringList PaymentPage::payeeTexts() const
+{
+    return {entryBoxes[5]->text(), entryBoxes[6]->text(), entryBoxes[7]->text()};
+}
+
+void PaymentPage::setPayeeTexts(const QStringList& texts)
+{
+    for (int i = 0; i < 3; ++i)
+        entryBoxes[5 + i]->setText(texts.value(i));
+}
+
 void PaymentPage::sumChosen()
 {
     if (m_amountTyped)
@@ -422,15 +433,19 @@ void PaymentPage::pay()
         return;
     }
     switch (r.outcome) {
-    case PaymentOutcome::Paid:
-        // The next payment has an invoice and a reason of its own, and starts from the project's
-        // payee; the lines are shown as paid before it is told, so that what another desk pays
-        // meanwhile is a change this desk has not seen.
+    case PaymentOutcome::Paid: {
+        // The next payment has an invoice and a reason of its own; the payee, bank and account
+        // typed stay for it (the next payment of a project mostly goes to the same payee). The
+        // lines are shown as paid before it is told, so that what another desk pays meanwhile is
+        // a change this desk has not seen.
+        const QStringList payee = payeeTexts();
         entryBoxes[1]->clear();
         invoiceBox->clear();
         load();
+        setPayeeTexts(payee);
         MsgBox(QStringLiteral("付款已记录：") + vb::centsText(sum) + QStringLiteral("元"));
         return;
+    }
     case PaymentOutcome::BeyondLine:
         MsgBox(QStringLiteral("付款超出计划：这条计划尚可支付") + vb::centsText(std::max<qint64>(r.leftCents, 0)) +
                QStringLiteral("元，本次付款没有记录。"));
@@ -453,12 +468,28 @@ void PaymentPage::pay()
         MsgBox(QStringLiteral("科目名称为空：请先在付款计划中确定支付对应科目，本次付款没有记录。"));
         break;
     case PaymentOutcome::AccountChanged: {
-        // The project as stored now, with its account; the reason and invoice typed stay.
-        const QString reason = entryBoxes[1]->text(), invoice = invoiceBox->text();
+        // The project as stored now, with its account; everything typed for the payment stays:
+        // reason, invoice, payee, bank and account, the lines chosen and the amount.
+        const QString reason = entryBoxes[1]->text(), invoice = invoiceBox->text(), amount = amountBox->text();
+        const QStringList payee = payeeTexts();
+        const bool amountTyped = m_amountTyped;
+        const QList<Line> chosen = m_lines->lines();
         MsgBox(QStringLiteral("这个工程的支付对应科目刚被其他用户保存过，已重新读入，请核对后再付款。"));
         m_context->reloadProject();
         entryBoxes[1]->setText(reason);
         invoiceBox->setText(invoice);
+        setPayeeTexts(payee);
+        // A line read again as it was keeps this desk's choice and amount.
+        QList<Line> now = m_lines->lines();
+        for (Line& l : now)
+            for (const Line& c : chosen)
+                if (c.id == l.id && c.plan == l.plan) {
+                    l.mark = c.mark;
+                    l.thisCents = c.thisCents;
+                }
+        m_lines->setLines(now);
+        amountBox->setText(amount);
+        m_amountTyped = amountTyped;
         return;
     }
     }

@@ -58,6 +58,9 @@ private:
     void spread();
     void pay();
     void sumChosen();
+    // 对方单位, 对方开户银行, 对方银行帐号 as shown.
+    QStringList payeeTexts() const;
+    void setPayeeTexts(const QStringList& texts);
     void showPayments();
     bool contractPlan() const;
 

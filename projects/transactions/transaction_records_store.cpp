@@ -9,6 +9,7 @@
 #include "platform/vb.h"
 
 #include <QDateTime>
+#include <algorithm>
 #include <cmath>
 
 namespace projects::records {
@@ -76,7 +77,7 @@ std::optional<Notice> noticeOf(Connection& c, const QString& projectNo)
 }
 
 std::optional<Notice> saveNotice(Connection& c, const Project& p, const Notice& asRead, const Notice& n,
-                                 const QString& userCode, int year)
+                                 const QString& userCode, int year, bool* gone)
 {
     Transaction t(c);
     // The project's notice is looked for under the numbering lock: two workstations saving the
@@ -84,8 +85,11 @@ std::optional<Notice> saveNotice(Connection& c, const Project& p, const Notice& 
     Numbering::lockForNumbering(c, kNotices);
     const std::optional<Notice> existing = noticeOf(c, p.number);
     // Another desk saved the notice (or made the first one) since this desk read it.
-    if (existing ? *existing != asRead : asRead.id != 0)
+    if (existing ? *existing != asRead : asRead.id != 0) {
+        if (gone)
+            *gone = asRead.id != 0 && (!existing || existing->id != asRead.id);
         return std::nullopt;
+    }
     QList<QPair<QString, QVariant>> fields = {
         {"开工日期", dateOrNull(n.startDate)},
         {"施工期限", n.periodFrom + "|" + n.periodTo},
@@ -147,18 +151,20 @@ std::optional<StoredFile> noticeDocument(Connection& c, const QString& projectNo
     return StoredFile{rs.text(0, "名称"), rs.value(0, "内容").toByteArray()};
 }
 
-std::optional<Notice> saveReceipt(Connection& c, const QString& projectNo, const Notice& asRead, const Notice& r)
+std::optional<Notice> saveReceipt(Connection& c, const QString& projectNo, const Notice& asRead, const Notice& r,
+                                  bool* gone)
 {
     requireFit({{"施工期限", r.receiptFrom + "|" + r.receiptTo, kNotices, "期限"},
                 {"现场负责人", r.manager, kNotices, "负责人"},
                 {"联系方式", r.contact, kNotices, "联系方式"},
                 {"备注", r.receiptRemark, kNotices, "回执备注"}});
     Transaction t(c);
-    if (!holdRow(c, kNotices, "ID", asRead.id))
+    const std::optional<Notice> stored = holdRow(c, kNotices, "ID", asRead.id) ? noticeOf(c, projectNo) : std::nullopt;
+    if (!stored || *stored != asRead) {
+        if (gone)
+            *gone = !stored || stored->id != asRead.id;
         return std::nullopt;
-    const std::optional<Notice> stored = noticeOf(c, projectNo);
-    if (!stored || *stored != asRead)
-        return std::nullopt;
+    }
     // Only what the desk changed is written (a day left as read keeps its time, a Null stays).
     const QString period = r.receiptFrom + "|" + r.receiptTo;
     ChangedColumns set;
@@ -233,10 +239,12 @@ OtherRecord addOtherRecord(Connection& c, const QString& projectNo, const QDate&
     return r;
 }
 
-std::optional<StoredFile> otherRecordFile(Connection& c, const QString& projectNo, qint64 id)
+std::optional<StoredFile> otherRecordFile(Connection& c, const QString& projectNo, qint64 id, bool* gone)
 {
     const RecordSet rs = c.query("SELECT 记录文件名, 记录内容 FROM 零星工程其他记录 WHERE ID = ? AND 工程编号 = ?",
                                  {id, projectNo});
+    if (gone)
+        *gone = rs.isEmpty();
     if (rs.isEmpty() || rs.isNull(0, "记录内容"))
         return std::nullopt;
     return StoredFile{rs.text(0, "记录文件名"), rs.value(0, "记录内容").toByteArray()};
@@ -294,7 +302,7 @@ HandlingResult recordHandling(Connection& c, const QString& projectNo, const Ins
                 {"处理人", h.handler, kInspections, "异常处理人"}});
     Transaction t(c);
     if (!holdRow(c, kInspections, "ID", asRead.id))
-        return {HandlingOutcome::Gone};
+        return {HandlingOutcome::Deleted};
     const std::optional<Inspection> stored = inspection(c, projectNo, asRead.id);
     if (!stored)
         return {HandlingOutcome::Gone};
@@ -365,8 +373,15 @@ LedgerOutcome saveReceivables(Connection& c, const Project& p, const QList<Recei
     requireFit(texts);
     Transaction t(c);
     // The project's lines are held by its row; they must read as this desk read them.
-    if (!holdRow(c, "零星工程立项记录", "立项编号", p.number) || receivables(c, p.number) != asRead)
+    if (!holdRow(c, "零星工程立项记录", "立项编号", p.number))
         return LedgerOutcome::ChangedElsewhere;
+    const QList<Receivable> now = receivables(c, p.number);
+    if (now != asRead) {
+        for (const Receivable& read : asRead)
+            if (read.id != 0 && std::none_of(now.begin(), now.end(), [&](const Receivable& l) { return l.id == read.id; }))
+                return LedgerOutcome::LineGone;
+        return LedgerOutcome::ChangedElsewhere;
+    }
     for (const Receivable& line : lines) {
         const qint64 id = line.id;
         if (id != 0) {

@@ -49,9 +49,10 @@ std::optional<Notice> noticeOf(Connection& c, const QString& projectNo);
 // Inserts a new notice under the next number of `year` (one transaction, numbering lock) or
 // updates the stored one of this project; issuer department and issuer are written only when a
 // department is given. The notice as stored; nullopt (nothing written) when the stored notice no
-// longer reads as `asRead` (id 0: the desk read none, and another desk made one meanwhile).
+// longer reads as `asRead` (id 0: the desk read none, and another desk made one meanwhile);
+// `gone` tells whether that is because the notice the desk read was deleted.
 std::optional<Notice> saveNotice(Connection& c, const Project& p, const Notice& asRead, const Notice& n,
-                                 const QString& userCode, int year);
+                                 const QString& userCode, int year, bool* gone = nullptr);
 // Stores the issued document and moves the project to "已签发开工通知书", only while the notice
 // is not issued yet. False when it was issued meanwhile (nothing written).
 bool issueNotice(Connection& c, const Project& p, const QString& number, const QString& fileName,
@@ -62,8 +63,10 @@ struct StoredFile {
     QByteArray bytes;
 };
 std::optional<StoredFile> noticeDocument(Connection& c, const QString& projectNo, const QString& number);
-// The notice as stored; nullopt (nothing written) when it no longer reads as `asRead`.
-std::optional<Notice> saveReceipt(Connection& c, const QString& projectNo, const Notice& asRead, const Notice& receipt);
+// The notice as stored; nullopt (nothing written) when it no longer reads as `asRead`, `gone`
+// telling whether it was deleted.
+std::optional<Notice> saveReceipt(Connection& c, const QString& projectNo, const Notice& asRead, const Notice& receipt,
+                                  bool* gone = nullptr);
 // Records the start on the notice and the project ("<date> 开始施工", 开工日期) in one
 // transaction, only while no start is recorded. False when it was recorded meanwhile.
 bool confirmStart(Connection& c, const Project& p, const QString& number, const QDate& day);
@@ -88,8 +91,9 @@ QList<OtherRecord> otherRecords(Connection& c, const QString& projectNo);
 OtherRecord addOtherRecord(Connection& c, const QString& projectNo, const QDate& day, const QString& name,
                            const QString& author, const QString& userCode,
                            const std::optional<StoredFile>& file = std::nullopt);
-// The stored file of the project's record; nullopt when it holds none.
-std::optional<StoredFile> otherRecordFile(Connection& c, const QString& projectNo, qint64 id);
+// The stored file of the project's record; nullopt when it holds none, `gone` telling whether the
+// record itself is no longer there.
+std::optional<StoredFile> otherRecordFile(Connection& c, const QString& projectNo, qint64 id, bool* gone = nullptr);
 
 // ---- inspection results (检查记录, 检查记录附件)
 struct Inspection {
@@ -128,7 +132,8 @@ struct Handling {
 // returning nullopt means "no file"; throwing undoes everything. Nothing is written when the
 // result is no longer the project's (Gone) or no longer reads as `asRead` (ChangedElsewhere: another
 // desk handled it meanwhile).
-enum class HandlingOutcome { Saved, ChangedElsewhere, Gone };
+// Deleted: the result was deleted meanwhile.
+enum class HandlingOutcome { Saved, ChangedElsewhere, Gone, Deleted };
 struct HandlingResult {
     HandlingOutcome outcome = HandlingOutcome::Saved;
     QString recordNumber;   // the other record added; empty without one
@@ -154,7 +159,8 @@ QString receivablesSql();
 // project's ledger no longer reads as `asRead` (a line changed or added by another desk), nor when a
 // new line's amount (a channel's funding summed over the sheets) lies beyond what an amount may
 // hold (AmountRefused: at most 13 digits before the point).
-enum class LedgerOutcome { Saved, ChangedElsewhere, AmountRefused };
+// LineGone: a line this desk read was deleted meanwhile.
+enum class LedgerOutcome { Saved, ChangedElsewhere, LineGone, AmountRefused };
 LedgerOutcome saveReceivables(Connection& c, const Project& p, const QList<Receivable>& asRead, const QList<Receivable>& lines);
 // Totals of the lines in cents: what is to be received and what of it is apportioned.
 struct ReceivableTotals {

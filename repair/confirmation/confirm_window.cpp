@@ -513,6 +513,8 @@ void ConfirmationWindow::confirmShown()
         if (m_list.rowOfId(shown.id) > 0) {
             MsgBox(QString::fromUtf8(RepairOrder::kChangedElsewhere));
             currentId = shown.id;
+        } else if (saved == DeskSave::Gone) {
+            MsgBox("任务单 " + shown.number + " 已被其他用户删除，列表已刷新。");
         } else {
             MsgBox("任务单 " + shown.number + " 已由其他用户确认，列表已刷新。");
         }

@@ -22,6 +22,7 @@
 #include "support/two_desks.h"
 #include "support/ui_actions.h"
 #include <QComboBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -335,8 +336,65 @@ const DeskEditor kRows[] = {
      [](Connection& a) { a.execute("UPDATE 设备监控表 SET 状态10 = 2 WHERE 状态10 IS NOT NULL"); },
      [](TwoDesksTest&) { ui::press(atB<MonitoringBoard>()->stateButtons[1]); },
      "这个监控项目的状态刚被其他用户修改过，已重新读入，请核对后再修改。"},
+    // ---- Deleted or cleared at the other desk
+    // The run goes, its slot stays: the run is told as deleted and leaves the grid.
+    {"running plan run deleted", arrangeOperation, {"SELECT * FROM 设备运行计划 ORDER BY ID"},
+     [](TwoDesksTest&) {
+         auto* w = openMenu<RunningPlanWindow>("运行计划管理");
+         ui::choose(w->departmentBox, 0);
+         ui::clickCell(w->planGrid, RunningPlanWindow::FirstDataRow,
+                       RunningPlanWindow::FirstDayCol + int(QDate(2026, 10, 1).daysTo(QDate(2026, 12, 3))));
+     },
+     [](Connection& a) { a.execute("DELETE FROM 设备运行计划"); },
+     [](TwoDesksTest& t) {
+         auto* w = atB<RunningPlanWindow>();
+         t.dialogs->answers.enqueue(vbYes);
+         ui::press(w->deleteButton);
+         for (int d = 1; d <= 9; ++d)
+             EXPECT_EQ(w->markAt(RunningPlanWindow::FirstDataRow,
+                                 RunningPlanWindow::FirstDayCol + int(QDate(2026, 10, 1).daysTo(QDate(2026, 12, d)))),
+                       RunningPlanWindow::NoMark)
+                 << "12月" << d << "日 still shows the deleted run";
+     },
+     "这段运行计划已被其他用户删除，已重新读入。"},
+    // A red lamp set to 正常 at the other desk while this desk reports it: nothing to report.
+    {"monitoring board fault cleared",
+     [](TwoDesksTest& t) {
+         arrangeOperation(t);
+         t.exec("INSERT INTO 设备监控表 (项目ID, 日期, 状态00, 状态01, 状态02, 状态03, 状态04, 状态05, 状态06, 状态07, 状态08, 状态09, 状态10)"
+                " VALUES (1, '2026-12-13 00:00:00', 1, 1, 1, 1, 1, 1, 1, 1, 1, 2, 2)");
+     },
+     {"SELECT * FROM 设备监控表 ORDER BY ID", "SELECT 编号 FROM PG派工单 ORDER BY ID"},
+     [](TwoDesksTest&) {
+         auto* b = openMenu<MonitoringBoard>("设备监控");
+         ui::choose(b->departmentBox, 0);
+         ui::clickCell(b->lampGrid, MonitoringBoard::FirstItemRow, MonitoringBoard::FirstHourCol + 10);
+         ui::press(b->repairButton);
+         ui::replaceText(b->contentBox, "出口压力偏低");
+     },
+     [](Connection& a) { a.execute("UPDATE 设备监控表 SET 状态10 = 1 WHERE 日期 = '2026-12-13 00:00:00'"); },
+     [](TwoDesksTest&) {
+         auto* b = atB<MonitoringBoard>();
+         ui::press(b->reportButton);
+         EXPECT_FALSE(b->repairPanel->isVisible());
+         const QPixmap shown = b->lampGrid->CellPicture(MonitoringBoard::FirstItemRow, MonitoringBoard::FirstHourCol + 10);
+         EXPECT_EQ(shown.toImage().pixelColor(22, 7), QColor(0, 255, 0)) << "the lamp does not show 正常";
+     },
+     "这个监控项目的故障已被其他用户改为“正常”，不再需要报修，已重新读入。"},
+};
+
+// The editors above with the record deleted at desk A.
+const DeskEditor kDeletedRows[] = {
+    deletedAtA(rowNamed(kRows, "equipment card"), "equipment card deleted", "DELETE FROM 设备 WHERE 编号 = 'P1'", "这台设备已被其他用户删除。"),
+    deletedAtA(rowNamed(kRows, "equipment contractor"), "equipment contractor deleted", "DELETE FROM 设备保养单位", "这个保养单位已被其他用户删除。"),
+    deletedAtA(rowNamed(kRows, "monitored item"), "monitored item deleted", "DELETE FROM 设备监控项目", "这个监控项目已被其他用户删除。"),
+    deletedAtA(rowNamed(kRows, "spare parts row"), "spare parts row deleted", "DELETE FROM 设备备品备件", "该记录已被删除，保存失败！"),
+    deletedAtA(rowNamed(kRows, "documents row"), "documents row deleted", "DELETE FROM 设备资料档案", "该记录已被删除，保存失败！"),
+    deletedAtA(rowNamed(kRows, "maintenance plan line content"), "maintenance plan line deleted", "DELETE FROM 设备年度养护计划详细", "这一项养护计划已被其他用户删除。"),
+    deletedAtA(rowNamed(kRows, "running record"), "running record deleted", "DELETE FROM 设备运行记录", "该运行记录已被删除，请重新选择日期"),
 };
 
 }
 
 INSTANTIATE_TEST_SUITE_P(Equipment, TwoDesksTest, ::testing::ValuesIn(two_desks_equipment::kRows), DeskEditorName());
+INSTANTIATE_TEST_SUITE_P(EquipmentDeleted, TwoDesksTest, ::testing::ValuesIn(two_desks_equipment::kDeletedRows), DeskEditorName());

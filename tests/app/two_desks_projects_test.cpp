@@ -150,22 +150,39 @@ std::function<void(TwoDesksTest&)> onDemo(std::function<void(TwoDesksTest&)> arr
     };
 }
 
+// The second progress item of 公共设施维修 opened for editing.
+void openInspectionItemAtB(TwoDesksTest& t)
+{
+    auto* f = t.show<InspectionSettingsWindow>();
+    ui::clickNode(f->categoryTree, "G公共设施维修");
+    ui::press(f->kindButtons[0]);
+    ui::clickCell(f->itemGrid, 2, 5);   // 编辑
+    ASSERT_TRUE(f->editPanel->isVisible());
+}
+
+// A new application, not submitted.
+void storeNewApplication(TwoDesksTest& t)
+{
+    t.exec("INSERT INTO 零星工程立项记录 (立项编号, 流水号, 工程名称, 对应管理处, 对应部门, 申报人, 申报日期, 工程期限, 工程类别,"
+           " 工程地址, CzyDH) VALUES ('GG-01(2026)-00000090', 90, '3幢外墙修补', '01', 'D01', '王建国', '2026-12-01 00:00:00',"
+           " '15天', '公共设施维修', '3幢', '0101')");
+}
+
+void openNewApplicationAtB(TwoDesksTest& t)
+{
+    auto* w = t.show<ProjectApplicationWindow>();
+    FlexGrid* g = w->lists[int(application::State::New)]->grid;
+    for (int r = 1; r < g->Rows(); ++r)
+        if (g->TextMatrix(r, 1) == kNew)
+            ui::clickCell(g, r, 8);   // 修改
+    ASSERT_TRUE(w->sheet->saveButton->isVisible());
+}
+
 const DeskEditor kRows[] = {
     {"ProjectApplication",
-     onDemo([](TwoDesksTest& t) {
-         t.exec("INSERT INTO 零星工程立项记录 (立项编号, 流水号, 工程名称, 对应管理处, 对应部门, 申报人, 申报日期, 工程期限, 工程类别,"
-                " 工程地址, CzyDH) VALUES ('GG-01(2026)-00000090', 90, '3幢外墙修补', '01', 'D01', '王建国', '2026-12-01 00:00:00',"
-                " '15天', '公共设施维修', '3幢', '0101')");
-     }),
+     onDemo(storeNewApplication),
      {"SELECT * FROM 零星工程立项记录 WHERE 立项编号 = 'GG-01(2026)-00000090'"},
-     [](TwoDesksTest& t) {
-         auto* w = t.show<ProjectApplicationWindow>();
-         FlexGrid* g = w->lists[int(application::State::New)]->grid;
-         for (int r = 1; r < g->Rows(); ++r)
-             if (g->TextMatrix(r, 1) == kNew)
-                 ui::clickCell(g, r, 8);   // 修改
-         ASSERT_TRUE(w->sheet->saveButton->isVisible());
-     },
+     openNewApplicationAtB,
      [](Connection& a) { a.execute("UPDATE 零星工程立项记录 SET 工程期限 = '30天' WHERE 立项编号 = ?", {kNew}); },
      [](TwoDesksTest&) {
          auto* w = Forms::instance<ProjectApplicationWindow>();
@@ -374,13 +391,7 @@ const DeskEditor kRows[] = {
     {"InspectionItemTexts",
      onDemo(),
      {"SELECT * FROM 零星工程检查内容 ORDER BY ID"},
-     [](TwoDesksTest& t) {
-         auto* f = t.show<InspectionSettingsWindow>();
-         ui::clickNode(f->categoryTree, "G公共设施维修");
-         ui::press(f->kindButtons[0]);
-         ui::clickCell(f->itemGrid, 2, 5);   // 编辑
-         ASSERT_TRUE(f->editPanel->isVisible());
-     },
+     openInspectionItemAtB,
      [](Connection& a) { a.execute("UPDATE 零星工程检查内容 SET 指标参数 = '延误不超过5天' WHERE 编号 = 'GGJJ-000002'"); },
      [](TwoDesksTest&) {
          auto* f = Forms::instance<InspectionSettingsWindow>();
@@ -518,6 +529,85 @@ const DeskEditor kRows[] = {
      },
      {"确认要删除工程部 派工调度员"},
      {"SELECT * FROM XZ自定义流转路径设置 ORDER BY ID", "SELECT * FROM XZ自定义流转路径详细 WHERE 审批人 = '王建国' ORDER BY ID"}},
+    // ---- Deleted at the other desk: told as deleted, no longer shown
+    {"ProjectApplicationDeleted",
+     onDemo(storeNewApplication),
+     {"SELECT * FROM 零星工程立项记录 WHERE 立项编号 = 'GG-01(2026)-00000090'"},
+     openNewApplicationAtB,
+     [](Connection& a) { a.execute("DELETE FROM 零星工程立项记录 WHERE 立项编号 = ?", {kNew}); },
+     [](TwoDesksTest&) {
+         auto* w = Forms::instance<ProjectApplicationWindow>();
+         ui::replaceText(w->sheet->nameBox, "3幢外墙及屋面修补");
+         ui::press(w->sheet->saveButton);
+         EXPECT_FALSE(w->sheet->isVisible());
+         FlexGrid* g = w->lists[int(application::State::New)]->grid;
+         for (int r = 1; r < g->Rows(); ++r)
+             EXPECT_NE(g->TextMatrix(r, 1), kNew) << "the deleted application is still listed";
+     },
+     "这个工程立项已被其他用户删除，列表已刷新。"},
+    {"FundingChannelDeleted",
+     onDemo(),
+     {"SELECT * FROM 零星工程资金渠道 ORDER BY ID"},
+     [](TwoDesksTest& t) { ui::clickCell(t.show<ChannelSettingsWindow>()->channelGrid, 2, 1); },
+     [](Connection& a) { a.execute("DELETE FROM 零星工程资金渠道 WHERE 渠道 = '专项维修资金'"); },
+     [](TwoDesksTest&) {
+         auto* f = Forms::instance<ChannelSettingsWindow>();
+         ui::replaceText(f->nameBox, "专项维修基金");
+         ui::press(f->saveButton);
+         EXPECT_EQ(f->channelGrid->Rows(), 3) << "the deleted channel is still listed";
+     },
+     "这个资金渠道已被其他用户删除，已重新读入。"},
+    {"ApprovalStepDeleted",
+     onDemo(),
+     {"SELECT * FROM 零星工程立项审批环节设置 ORDER BY ID"},
+     [](TwoDesksTest& t) {
+         auto* f = t.show<CategorySettingsWindow>();
+         ui::choose(f->categoryBox, f->categoryBox->findText("公共设施维修"));
+         ui::clickCell(f->stepGrid, 1, 1);
+     },
+     [](Connection& a) { a.execute("DELETE FROM 零星工程立项审批环节设置 WHERE 类别 = '公共设施维修' AND 序 = 1"); },
+     [](TwoDesksTest&) {
+         auto* f = Forms::instance<CategorySettingsWindow>();
+         ui::clickCell(f->stepGrid, 1, 3);   // 决策
+         ui::press(f->saveButton);
+     },
+     "这个审批环节已被其他用户删除，已重新读入。"},
+    {"InspectionItemDeleted",
+     onDemo(),
+     {"SELECT * FROM 零星工程检查内容 ORDER BY ID"},
+     openInspectionItemAtB,
+     [](Connection& a) { a.execute("DELETE FROM 零星工程检查内容 WHERE 编号 = 'GGJJ-000002'"); },
+     [](TwoDesksTest&) {
+         auto* f = Forms::instance<InspectionSettingsWindow>();
+         ui::replaceText(f->guidanceBox, "每周核对一次进度");
+         ui::press(f->okButton);
+         for (int r = 1; r < f->itemGrid->Rows(); ++r)
+             EXPECT_NE(f->itemGrid->TextMatrix(r, 1), "GGJJ-000002") << "the deleted item is still listed";
+     },
+     "这个检查项目已被其他用户删除，已重新读入。"},
+    {"SavedRouteDeleted",
+     onDemo([](TwoDesksTest& t) {
+         t.exec("INSERT INTO XZ自定义流转路径设置 (工号, 路径名称, 单级) VALUES ('" + gUserCode + "', '外墙巡查', 0);\n"
+                "INSERT INTO XZ自定义流转路径详细 (LJID, 序号, 部门编号, 部门名称, 岗位编号, 岗位名称, 审批人)"
+                " SELECT ID, 1, 'D01', '工程部', 'P0103', '派工调度员', '张伟' FROM XZ自定义流转路径设置 WHERE 路径名称 = '外墙巡查';\n");
+     }),
+     {"SELECT * FROM XZ自定义流转路径设置 ORDER BY ID", "SELECT * FROM XZ自定义流转路径详细 ORDER BY ID"},
+     [](TwoDesksTest&) {
+         DraftWindow* w = draftWindow(QString());
+         ASSERT_NE(w, nullptr);
+         ASSERT_EQ(savedRouteEditor(w)->stepsGrid->Rows(), 3);
+     },
+     [](Connection& a) {
+         a.execute("DELETE FROM XZ自定义流转路径详细 WHERE LJID IN (SELECT ID FROM XZ自定义流转路径设置 WHERE 路径名称 = '外墙巡查')");
+         a.execute("DELETE FROM XZ自定义流转路径设置 WHERE 路径名称 = '外墙巡查'");
+     },
+     [](TwoDesksTest& t) {
+         SavedRouteEditor* e = Forms::instance<DraftWindow>()->routePanel->savedRouteEditor;
+         t.dialogs->answers.enqueue(vbYes);
+         ui::clickCell(e->stepsGrid, 1, 4);   // 删除
+         EXPECT_EQ(e->stepsGrid->Rows(), 1) << "the deleted route is still shown";
+     },
+     "自定义流转环节“外墙巡查”已被其他用户删除，列表已刷新。"},
 };
 
 }

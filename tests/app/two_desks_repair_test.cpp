@@ -56,6 +56,20 @@ const QString kOrderChanged = QString::fromUtf8(RepairOrder::kChangedElsewhere);
 const QString kOddOrder = "UPDATE PG派工单 SET 报修内容 = '水龙头漏水\r\n请尽快上门  ', 报修部位 = NULL, 地址 = '翠湖花园1幢101室  ',"
                           " 报修时间 = '2026-12-13 08:15:37' WHERE 编号 = '%1'";
 
+// A closed and visited order awaiting confirmation.
+void storeVisitedOrder(TwoDesksTest&)
+{
+    testorders::add("00000001", {{"派工日期", at(10)}, {"是否销单", 1}, {"销单日期", at(11)}, {"是否回访", 1},
+                                 {"回访时间", at(12)}, {"维修情况", "更换水龙头"}});
+}
+
+void openConfirmationAtB(TwoDesksTest& t)
+{
+    auto* w = t.show<ConfirmationWindow>();
+    clickCell(w->orderList, 1, 1);
+    press(w->detailButton);
+}
+
 const DeskEditor kRows[] = {
     {"ReceptionRequest",
      [](TwoDesksTest& t) {
@@ -122,16 +136,9 @@ const DeskEditor kRows[] = {
      {"SELECT * FROM PG派工单 WHERE 编号 = '00000401'"}},
     // The manager confirms an order whose closing was corrected meanwhile.
     {"RepairConfirmation",
-     [](TwoDesksTest&) {
-         testorders::add("00000001", {{"派工日期", at(10)}, {"是否销单", 1}, {"销单日期", at(11)}, {"是否回访", 1},
-                                      {"回访时间", at(12)}, {"维修情况", "更换水龙头"}});
-     },
+     storeVisitedOrder,
      {"SELECT * FROM PG派工单"},
-     [](TwoDesksTest& t) {
-         auto* w = t.show<ConfirmationWindow>();
-         clickCell(w->orderList, 1, 1);
-         press(w->detailButton);
-     },
+     openConfirmationAtB,
      [](Connection& a) { a.execute("UPDATE PG派工单 SET 维修情况 = '更换阀芯' WHERE 编号 = '00000001'"); },
      [](TwoDesksTest&) {
          auto* w = shown<ConfirmationWindow>();
@@ -282,8 +289,39 @@ const DeskEditor kRows[] = {
      "这个回访内容刚被其他用户保存过，已重新读入，请核对后再修改。",
      "UPDATE PG回访内容 SET 说明 = '请如实填写\r\n谢谢  '",
      {"内容"}},
+    // ---- Deleted at the other desk
+    // The manager confirms an order deleted meanwhile: told it is gone, no longer listed.
+    {"RepairConfirmationDeleted",
+     storeVisitedOrder,
+     {"SELECT * FROM PG派工单"},
+     openConfirmationAtB,
+     [](Connection& a) { a.execute("DELETE FROM PG派工单 WHERE 编号 = '00000001'"); },
+     [](TwoDesksTest&) {
+         auto* w = shown<ConfirmationWindow>();
+         replaceText(w->confirmationBox, "已核实");
+         press(w->confirmButton);
+         for (int r = w->orderList->FixedRows(); r < w->orderList->Rows(); ++r)
+             for (int c = 0; c < w->orderList->Cols(); ++c)
+                 EXPECT_NE(w->orderList->TextMatrix(r, c), "00000001") << "the deleted order is still listed";
+     },
+     "任务单 00000001 已被其他用户删除，列表已刷新。"},
+};
+
+// The editors above with the record deleted at desk A.
+const DeskEditor kDeletedRows[] = {
+    deletedAtA(rowNamed(kRows, "ItemCategory"), "ItemCategoryDeleted",
+               "DELETE FROM 维修项目类别 WHERE ID = (SELECT MIN(ID) FROM 维修项目类别)", "这个维修项目类别已被其他用户删除。"),
+    deletedAtA(rowNamed(kRows, "ItemHours"), "ItemHoursDeleted", "DELETE FROM 维修项目工时设置 WHERE 编号 = '102'",
+               "保存失败，该维修项目已不存在！"),
+    deletedAtA(rowNamed(kRows, "LabourPrice"), "LabourPriceDeleted", "DELETE FROM PG维修工时收费标准设置 WHERE 管理处代号 = '02'",
+               "这条工时收费标准已被其他用户删除。"),
+    deletedAtA(rowNamed(kRows, "MaterialPrice"), "MaterialPriceDeleted",
+               "DELETE FROM PG有偿服务材料牌价 WHERE 管理处 = '01' AND 材料编号 = 'SN001'", "这条材料单价已被其他用户终止或删除。"),
+    deletedAtA(rowNamed(kRows, "RepairStaff"), "RepairStaffDeleted", "DELETE FROM PG维修人员 WHERE 管理处 = '01'",
+               "这位工程维护人员的资料已被其他用户删除。"),
 };
 
 }
 
 INSTANTIATE_TEST_SUITE_P(Repair, TwoDesksTest, ::testing::ValuesIn(two_desks_repair::kRows), DeskEditorName());
+INSTANTIATE_TEST_SUITE_P(RepairDeleted, TwoDesksTest, ::testing::ValuesIn(two_desks_repair::kDeletedRows), DeskEditorName());

@@ -7,12 +7,16 @@
 #include "platform/flexgrid.h"
 #include "platform/msgbox.h"
 #include "platform/treeview.h"
+#include "projects/transactions/transaction_inspection_page.h"
+#include "projects/transactions/transaction_other_records_panel.h"
 #include "support/scripted_dialogs.h"
 #include "support/ui_actions.h"
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTabBar>
+#include <QTabWidget>
 
 namespace two_desks_transactions {
 
@@ -23,6 +27,8 @@ const QString kInspected = "LH-01(2026)-00000024";
 const QString kTeamChanged = "这个工程的施工单位刚被其他用户保存过，已重新读入，请核对后再修改。";
 const QString kPlanChanged = "这个工程的付款计划刚被其他用户保存过，已重新读入，请核对后再修改。";
 const QString kNoticeChanged = "这个工程的开工通知单刚被其他用户保存过，已重新读入，请核对后再修改。";
+const QString kNoticeDeleted = "这个工程的开工通知单已被其他用户删除，已重新读入。";
+const QString kNotices = "SELECT 编号, 开工日期, 施工期限, 签发人, 备注, 负责人, 联系方式 FROM 零星工程开工通知 ORDER BY ID";
 
 QWidget* window()
 {
@@ -115,6 +121,22 @@ std::function<void(TwoDesksTest&)> typePlanCellAtB(int col, const QString& text)
     };
 }
 
+// A notice of the undecided project, not issued.
+void storeNotice(TwoDesksTest& t)
+{
+    t.loadDemo();
+    t.exec("INSERT INTO 零星工程开工通知 (编号, 流水号, 工程编号, 施工期限, 备注) VALUES "
+           "('KT-(2026)00000009', 9, 'GG-01(2026)-00000021', '|', '原来的备注')");
+}
+
+// A ledger line of the undecided project, as another program stored it.
+void storeLedgerLine(TwoDesksTest& t)
+{
+    t.loadDemo();
+    t.exec("INSERT INTO 零星工程应收应分摊台账 (工程项目编号, 管理处, 部门, 台账资金, 对方单位, 是否分摊, 金额) VALUES "
+           "('GG-01(2026)-00000021', '01', 'D01', '业主共有资金', '原来的单位', 0, 10000)");
+}
+
 const DeskEditor kRows[] = {
     {"construction team without contract", demo, {"SELECT ID, 施工单位, 签合同, 施工合同编号 FROM 零星工程立项记录 ORDER BY ID"},
      [](TwoDesksTest&) { openAtB(kUndecided); },
@@ -199,11 +221,7 @@ const DeskEditor kRows[] = {
      " WHERE 付款条件 = '质保期满'",
      {"余额"}, {}, {"付款已记录：3000.00元"}, {"SELECT * FROM 合同付款计划表 ORDER BY ID"}},
     {"start-work notice",
-     [](TwoDesksTest& t) {
-         t.loadDemo();
-         t.exec("INSERT INTO 零星工程开工通知 (编号, 流水号, 工程编号, 施工期限, 备注) VALUES "
-                "('KT-(2026)00000009', 9, 'GG-01(2026)-00000021', '|', '原来的备注')");
-     },
+     storeNotice,
      {"SELECT 编号, 开工日期, 施工期限, 签发部门, 签发人, 备注 FROM 零星工程开工通知 ORDER BY ID"},
      [](TwoDesksTest&) { openAtB(kUndecided, "开工通知单"); },
      [](Connection& a) { a.execute("UPDATE 零星工程开工通知 SET 施工期限 = '2026-12-20|2026-12-31' WHERE 编号 = 'KT-(2026)00000009'"); },
@@ -231,11 +249,7 @@ const DeskEditor kRows[] = {
      {"联系方式", "确认日期", "UpdateDate", "CZYDH"}, {}, {},
      {"SELECT * FROM 零星工程开工通知 WHERE 编号 = 'KT-(2026)00000001'"}},
     {"receivables ledger",
-     [](TwoDesksTest& t) {
-         t.loadDemo();
-         t.exec("INSERT INTO 零星工程应收应分摊台账 (工程项目编号, 管理处, 部门, 台账资金, 对方单位, 是否分摊, 金额) VALUES "
-                "('GG-01(2026)-00000021', '01', 'D01', '业主共有资金', '原来的单位', 0, 10000)");
-     },
+     storeLedgerLine,
      {"SELECT ID, 台账资金, 对方单位, 是否分摊, 金额 FROM 零星工程应收应分摊台账 ORDER BY ID"},
      [](TwoDesksTest&) { openAtB(kUndecided, "应收及分摊到账处理"); },
      [](Connection& a) { a.execute("UPDATE 零星工程应收应分摊台账 SET 对方单位 = '甲改的单位' WHERE 台账资金 = '业主共有资金'"); },
@@ -338,6 +352,80 @@ const DeskEditor kRows[] = {
          ui::press(button(p, "支付确定"));
      },
      "这个工程的支付对应科目刚被其他用户保存过，已重新读入，请核对后再付款。"},
+    // ---- Deleted at the other desk: told as deleted, gone from what the desk shows
+    {"start-work notice deleted",
+     storeNotice,
+     {kNotices},
+     [](TwoDesksTest&) { openAtB(kUndecided, "开工通知单"); },
+     [](Connection& a) { a.execute("DELETE FROM 零星工程开工通知 WHERE 编号 = 'KT-(2026)00000009'"); },
+     [](TwoDesksTest&) {
+         QWidget* p = page("开工通知单");
+         ui::replaceText(named<QPlainTextEdit>(p, "noticeRemark"), "乙改的备注");
+         ui::press(button(p, "保存开工通知单信息"));
+         EXPECT_EQ(named<QPlainTextEdit>(p, "noticeRemark")->toPlainText(), "") << "the deleted notice is still shown";
+     },
+     kNoticeDeleted},
+    {"start-work notice receipt deleted", demo, {kNotices},
+     [](TwoDesksTest&) { openAtB(kWithoutContract, "开工通知单"); },
+     [](Connection& a) { a.execute("DELETE FROM 零星工程开工通知 WHERE 编号 = 'KT-(2026)00000001'"); },
+     [](TwoDesksTest&) {
+         QWidget* p = page("开工通知单");
+         ui::replaceText(named<QLineEdit>(p, "receiptContact"), "13900001111");
+         ui::press(button(p, "保存回执信息"));
+         EXPECT_EQ(named<QLineEdit>(p, "receiptContact")->text(), "") << "the deleted notice is still shown";
+     },
+     kNoticeDeleted},
+    {"other record deleted", demo, {"SELECT ID, 记录编号, 记录名称 FROM 零星工程其他记录 ORDER BY ID"},
+     [](TwoDesksTest&) {
+         openAtB(kInspected, "施工管理记录");
+         auto* p = window()->findChild<transactions::InspectionPage*>();
+         ASSERT_NE(p, nullptr);
+         QTabBar* bar = p->tabs->tabBar();
+         ui::mouseClick(bar, bar->tabRect(3).center());
+         FlexGrid* g = p->otherRecords->recordGrid;
+         ASSERT_EQ(g->TextMatrix(1, 1), "GJ-00000001");
+         ui::clickCell(g, 1, 5);
+         ui::press(p->otherRecords->fileButton);
+     },
+     [](Connection& a) { a.execute("DELETE FROM 零星工程其他记录 WHERE 记录编号 = 'GJ-00000001'"); },
+     [](TwoDesksTest&) {
+         auto* p = window()->findChild<transactions::InspectionPage*>();
+         ASSERT_NE(p, nullptr);
+         ui::press(p->otherRecords->okButton);
+         EXPECT_EQ(p->otherRecords->recordGrid->Rows(), 1) << "the deleted record is still listed";
+     },
+     "记录 GJ-00000001 已被其他用户删除，列表已刷新。"},
+    {"inspection result deleted", demo, {"SELECT ID, 内容编号, 异常处理方式 FROM 检查记录 ORDER BY ID"},
+     [](TwoDesksTest&) {
+         openAtB(kInspected, "施工管理记录");
+         QWidget* p = page("施工管理记录");
+         ui::clickCell(named<FlexGrid>(p, "inspectionResults"), 1, 5);
+         ui::press(button(p, "异常处置"));
+     },
+     [](Connection& a) { a.execute("DELETE FROM 检查记录 WHERE 内容编号 = 'AQ001' AND 类别标识 = ?", {kInspected}); },
+     [](TwoDesksTest&) {
+         QWidget* p = page("施工管理记录");
+         ui::replaceText(named<QPlainTextEdit>(p, "handlingContent"), "乙的处理");
+         ui::press(button(p, "保存/打印"));
+         FlexGrid* results = named<FlexGrid>(p, "inspectionResults");
+         for (int r = 1; r < results->Rows(); ++r)
+             EXPECT_NE(results->TextMatrix(r, 2), "AQ001 施工围挡") << "the deleted result is still listed";
+     },
+     "这条巡检记录已被其他用户删除，处理信息未保存。"},
+    {"receivables ledger line deleted",
+     storeLedgerLine,
+     {"SELECT ID, 台账资金, 对方单位, 是否分摊, 金额 FROM 零星工程应收应分摊台账 ORDER BY ID"},
+     [](TwoDesksTest&) { openAtB(kUndecided, "应收及分摊到账处理"); },
+     [](Connection& a) { a.execute("DELETE FROM 零星工程应收应分摊台账 WHERE 台账资金 = '业主共有资金'"); },
+     [](TwoDesksTest&) {
+         QWidget* p = page("应收及分摊到账处理");
+         ui::clickCell(named<FlexGrid>(p, "ledgerGrid"), 1, 3);
+         ui::press(button(p, "保存"));
+         FlexGrid* g = named<FlexGrid>(p, "ledgerGrid");
+         for (int r = 1; r < g->Rows(); ++r)
+             EXPECT_NE(g->TextMatrix(r, 2), "原来的单位") << "the deleted line is still listed";
+     },
+     "这个工程的应收台账有一行已被其他用户删除，已重新读入，请核对后再修改。"},
 };
 
 // ---- Another desk saves while this desk's "saved" message is still open ----

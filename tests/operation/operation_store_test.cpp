@@ -111,7 +111,7 @@ TEST_F(OperationStoreTest, DeletingASelectionRemovesEveryRunOfTheSlotWithinIt)
     EXPECT_EQ(deletePlanRuns(gConn, "P1", day, 2026, 3, 5, 9), SaveOutcome::Saved);
     EXPECT_EQ(gConn.query("SELECT 时段ID, 月份, 开始日期 FROM 设备运行计划 ORDER BY 时段ID, 月份, 开始日期").rows,
               (QVector<QVector<QVariant>>{{day, 3, 12}, {day, 4, 5}, {night, 3, 5}}));
-    EXPECT_EQ(deletePlanRuns(gConn, "P1", day, 2026, 3, 5, 9), SaveOutcome::Gone);
+    EXPECT_EQ(deletePlanRuns(gConn, "P1", day, 2026, 3, 5, 9), SaveOutcome::RunGone);
 }
 
 TEST_F(OperationStoreTest, TheStateBeforeADayIsTheLatestEarlierRecordOfThatEquipment)

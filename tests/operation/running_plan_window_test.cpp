@@ -168,10 +168,21 @@ TEST_F(RunningPlanWindowTest, TheQuarterShowsARowPerSlotAndAPickedRunIsDeleted)
     EXPECT_EQ(markedDays(w, day), QList<int>{});
     EXPECT_FALSE(w->deleteButton->isEnabled());
 
-    // A run another workstation deleted meanwhile: nothing reported as deleted.
+    // A run another workstation deleted meanwhile (its slot stays): told as deleted, the grid read
+    // again without it.
     const int night = g->Rows() - 1;
     ui::clickCell(g, night, col(QDate(2026, 12, 14)));
+    ASSERT_FALSE(markedDays(w, night).isEmpty());
     secondConnection()->execute("DELETE FROM 设备运行计划 WHERE 时段ID = ?", {slot("夜间供水")});
+    dialogs->answers.enqueue(vbYes);
+    ui::press(w->deleteButton);
+    EXPECT_EQ(dialogs->last(), "这段运行计划已被其他用户删除，已重新读入。");
+    EXPECT_EQ(markedDays(w, rowOf(w, "夜间供水")), QList<int>{});
+    EXPECT_FALSE(w->deleteButton->isEnabled());
+
+    // Its slot deleted too: the slot is gone.
+    ui::clickCell(g, rowOf(w, "日间供水"), col(QDate(2026, 11, 30)));
+    secondConnection()->execute("DELETE FROM 设备运行时段设置 WHERE ID = ?", {slot("日间供水")});
     dialogs->answers.enqueue(vbYes);
     ui::press(w->deleteButton);
     EXPECT_EQ(dialogs->last(), "时段信息被删除，无法删除本记录\n请重新刷新运行计划！");

@@ -17,6 +17,8 @@
 #include <QStringList>
 #include <cctype>
 #include <functional>
+#include <stdexcept>
+#include <string>
 #include <gtest/gtest.h>
 
 class TwoDesksTest;
@@ -78,3 +80,32 @@ struct DeskEditorName {
         return out;
     }
 };
+
+// ---- Deleted at the other desk
+// The same editor, desk A deleting the record instead (`sql`, statements separated by ";\n"):
+// desk B's save must be told `refusal` (that it was deleted) and write nothing.
+inline DeskEditor deletedAtA(const DeskEditor& e, const char* name, const QString& sql, const QString& refusal)
+{
+    DeskEditor d;
+    d.name = name;
+    d.arrange = e.arrange;
+    d.stored = e.stored;
+    d.openAtB = e.openAtB;
+    d.saveAtA = [sql](Connection& a) {
+        for (const QString& statement : sql.split(QStringLiteral(";\n")))
+            a.execute(statement);
+    };
+    d.saveAtB = e.saveAtB;
+    d.refusal = refusal;
+    return d;
+}
+
+// The row of that name in an area's table.
+template <std::size_t N>
+const DeskEditor& rowNamed(const DeskEditor (&rows)[N], const char* name)
+{
+    for (const DeskEditor& e : rows)
+        if (std::string(e.name) == name)
+            return e;
+    throw std::logic_error(std::string("no two-desk row ") + name);
+}

@@ -6,6 +6,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
+#include "support/scripted_dialogs.h"
 
 namespace {
 
@@ -214,4 +216,141 @@ TEST_F(SavedRoutesTest, ARouteWithoutANameIsRefusedAndNothingIsStored)
     EXPECT_EQ(routestore::createSavedRoute(gConn, "0103", " ", false), routestore::Saved::NoName);
 }
 
+// ---- Another desk of the same user at work on the saved routes meanwhile
+
+// Another desk deletes the route, its steps first, as the program does.
+void deleteElsewhere(Connection& other, const QString& route)
+{
+    other.execute("DELETE FROM XZ自定义流转路径详细 WHERE LJID IN (SELECT ID FROM XZ自定义流转路径设置 WHERE 路径名称 = ?)", {route});
+    other.execute("DELETE FROM XZ自定义流转路径设置 WHERE 路径名称 = ?", {route});
 }
+
+QStringList listed(QPushButton* drop, QListWidget* list)
+{
+    ui::press(drop);
+    const QStringList out = items(list);
+    ui::press(drop);
+    return out;
+}
+
+TEST_F(SavedRoutesTest, ANameTakenAtAnotherDeskShowsInBothListsAtOnce)
+{
+    SavedRouteEditor* e = p->savedRouteEditor;
+    ui::press(p->addStepButton);
+    ui::press(p->savedRouteTab);
+    ui::press(p->editSavedRoutesButton);
+    ui::press(e->newRouteButton);
+    ui::type(e->nameBox, "RT1");
+    secondConnection()->execute("INSERT INTO XZ自定义流转路径设置 (工号, 路径名称, 单级) VALUES ('0103', 'RT1', 0)");
+    ui::press(e->nameOkButton);
+    EXPECT_EQ(dialogs->last(), "RT1已经存在，请输入其他的名称");
+    EXPECT_TRUE(e->namePanel->isVisible());
+    ui::press(e->nameCancelButton);
+    EXPECT_TRUE(listed(e->routeDropButton, e->routeList).contains("RT1"));
+    ui::press(e->closeButton);
+    EXPECT_TRUE(listed(p->savedRouteDropButton, p->savedRouteList).contains("RT1"));
+}
+
+// The route 工程请示 deleted at another desk while this desk shows it: whatever is done with it is
+// told as a deletion, and neither list nor the editor shows it any more.
+struct DeletedElsewhere {
+    const char* name;
+    bool inEditor;   // shown in the editor (else chosen in the draft's list)
+    bool shown;      // chosen in the editor before the other desk deletes it
+    std::function<void(RoutePanel*, SavedRouteEditor*, ScriptedDialogs&)> act;
+};
+void PrintTo(const DeletedElsewhere& c, std::ostream* os) { *os << c.name; }
+
+class SavedRouteDeletedTest : public RouteHostTest, public ::testing::WithParamInterface<DeletedElsewhere> {};
+
+const DeletedElsewhere kDeletedElsewhere[] = {
+    {"AddedToTheDraft", false, false, [](RoutePanel* p, SavedRouteEditor*, ScriptedDialogs&) { ui::press(p->addSavedRouteButton); }},
+    {"ChosenInTheEditor", true, false, [](RoutePanel*, SavedRouteEditor* e, ScriptedDialogs&) { ui::clickItem(e->routeList, "工程请示"); }},
+    {"PostDoubleClickedIntoIt", true, true,
+     [](RoutePanel*, SavedRouteEditor* e, ScriptedDialogs&) {
+         ui::press(e->postDropButton);
+         ui::clickNode(e->postTree, "$D01");
+         ui::doubleClickNode(e->postTree, "GP0104");
+     }},
+    {"StepDeleted", true, true,
+     [](RoutePanel*, SavedRouteEditor* e, ScriptedDialogs& d) {
+         d.answers << vbYes;
+         ui::clickCell(e->stepsGrid, 1, 4);
+     }},
+    {"Renamed", true, true,
+     [](RoutePanel*, SavedRouteEditor* e, ScriptedDialogs&) {
+         ui::press(e->renameRouteButton);
+         ui::retype(e->nameBox, "工程请示二");
+         ui::press(e->nameOkButton);
+     }},
+    {"DeletedHereToo", true, true,
+     [](RoutePanel*, SavedRouteEditor* e, ScriptedDialogs& d) {
+         d.answers << vbYes;
+         ui::press(e->deleteRouteButton);
+     }},
+};
+
+TEST_P(SavedRouteDeletedTest, WhatIsDoneWithItIsToldAsADeletion)
+{
+    const DeletedElsewhere& c = GetParam();
+    SavedRouteEditor* e = p->savedRouteEditor;
+    ui::press(p->addStepButton);
+    ui::press(p->savedRouteTab);
+    if (c.inEditor) {
+        ui::press(p->editSavedRoutesButton);
+        ui::press(e->routeDropButton);
+        if (c.shown)
+            ui::clickItem(e->routeList, "工程请示");
+    } else {
+        ui::press(p->savedRouteDropButton);
+        ui::clickItem(p->savedRouteList, "工程请示");
+    }
+    deleteElsewhere(*secondConnection(), "工程请示");
+    dialogs->clear();
+    c.act(p, e, *dialogs);
+    EXPECT_TRUE(dialogs->saw("自定义流转环节“工程请示”已被其他用户删除，列表已刷新。")) << dialogs->texts().join(" / ").toStdString();
+    EXPECT_EQ(gConn.scalar("SELECT COUNT(*) FROM XZ自定义流转路径设置 WHERE 路径名称 LIKE '工程请示%'").toInt(), 0);
+    EXPECT_EQ(gConn.scalar("SELECT COUNT(*) FROM XZ自定义流转路径详细 WHERE 岗位编号 = 'P0104'").toInt(), 0);
+    EXPECT_EQ(e->routeBox->text(), "");
+    EXPECT_EQ(e->stepsGrid->Rows(), 1) << "the deleted route's steps are still shown";
+    if (!e->isVisible())
+        ui::press(p->editSavedRoutesButton);
+    EXPECT_FALSE(listed(e->routeDropButton, e->routeList).contains("工程请示"));
+    if (e->isVisible())
+        ui::press(e->closeButton);
+    EXPECT_FALSE(listed(p->savedRouteDropButton, p->savedRouteList).contains("工程请示"));
+    EXPECT_EQ(p->savedRouteBox->text(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(SavedRoutes, SavedRouteDeletedTest, ::testing::ValuesIn(kDeletedElsewhere), ::testing::PrintToStringParamName());
+
+// × 删除 deletes the route shown and its steps, after a question; both lists follow.
+TEST_F(SavedRoutesTest, DeleteRemovesTheRouteShownWithItsSteps)
+{
+    SavedRouteEditor* e = p->savedRouteEditor;
+    ui::press(p->addStepButton);
+    ui::press(p->savedRouteTab);
+    ui::press(p->editSavedRoutesButton);
+    EXPECT_FALSE(e->deleteRouteButton->isEnabled());
+    ui::press(e->routeDropButton);
+    ui::clickItem(e->routeList, "工程请示");
+    ASSERT_TRUE(e->deleteRouteButton->isEnabled());
+    const qint64 route = gConn.scalar("SELECT ID FROM XZ自定义流转路径设置 WHERE 路径名称 = ?", {QStringLiteral("工程请示")}).toLongLong();
+    dialogs->answers << vbNo;
+    ui::press(e->deleteRouteButton);
+    EXPECT_EQ(dialogs->last(), "确认要删除自定义流转环节“工程请示”及其全部环节？");
+    EXPECT_EQ(storedSteps("工程请示").size(), 2);
+    dialogs->answers << vbYes;
+    ui::press(e->deleteRouteButton);
+    EXPECT_EQ(gConn.scalar("SELECT COUNT(*) FROM XZ自定义流转路径设置 WHERE ID = ?", {route}).toInt(), 0);
+    EXPECT_EQ(gConn.scalar("SELECT COUNT(*) FROM XZ自定义流转路径详细 WHERE LJID = ?", {route}).toInt(), 0);
+    EXPECT_EQ(e->routeBox->text(), "");
+    EXPECT_EQ(e->stepsGrid->Rows(), 1);
+    EXPECT_FALSE(e->deleteRouteButton->isEnabled());
+    EXPECT_EQ(listed(e->routeDropButton, e->routeList), QStringList());
+    ui::press(e->closeButton);
+    EXPECT_EQ(str(listed(p->savedRouteDropButton, p->savedRouteList)), str(QStringList({"全体部门"})));
+}
+
+}
+

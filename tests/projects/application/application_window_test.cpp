@@ -256,7 +256,7 @@ TEST_F(ApplicationWindowTest, NewApplicationIsCheckedNumberedAndThenEditedInPlac
 
     // The largest running number is 9: this is the tenth, of this year.
     const QString number = "GG-01(2026)-00000010";
-    EXPECT_EQ(s->numberLabel->text(), "工程编号【" + number + "】");
+    EXPECT_EQ(s->numberLabel->text(), "项目编号：" + number);
     EXPECT_TRUE(s->submitButton->isEnabled());
     EXPECT_TRUE(s->voidButton->isEnabled());
     const RecordSet stored = gConn.query("SELECT 流水号, 对应管理处, 对应部门, 申报日期, 急修项目, 工程期限, 工程地址, 工程介绍, 业委会要求, CzyDH"

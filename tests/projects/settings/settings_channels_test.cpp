@@ -94,3 +94,21 @@ TEST_F(ChannelSettingsTest, AnEmptyListStartsAtRowOneAndIgnoresClicks)
     EXPECT_EQ(stored(), QStringList{"自筹"});
     EXPECT_EQ(gridColumn(f->channelGrid, 0), QStringList{"1"});
 }
+
+// Another desk stores the channel this desk is adding: refused by name, and the list shows the
+// channels as stored, the other desk's too, the typed row kept until 取消添加.
+TEST_F(ChannelSettingsTest, ANameTakenAtAnotherDeskShowsTheChannelsAsStored)
+{
+    auto* f = open();
+    press(f->addButton);
+    replaceText(f->nameBox, "政府补贴");
+    secondConnection()->execute("INSERT INTO 零星工程资金渠道 (渠道) VALUES ('政府补贴')");
+    press(f->saveButton);
+    EXPECT_EQ(dialogs->last(), "政府补贴 这个资金渠道已经存在，请核对！");
+    EXPECT_EQ(f->addButton->text(), "取消添加");
+    EXPECT_EQ(f->nameBox->text(), "政府补贴");
+    EXPECT_EQ(gridColumn(f->channelGrid, 1), (QStringList{"公司自有资金", "专项维修资金", "业主共有资金", "政府补贴", "政府补贴"}));
+    press(f->addButton);
+    EXPECT_EQ(gridColumn(f->channelGrid, 1), stored());
+    EXPECT_EQ(stored().size(), 4);
+}

@@ -166,11 +166,15 @@ TEST_F(TransactionMoneyTest, APaymentIsBookedOnlyUnderTheAccountTheProjectHasAnd
     EXPECT_EQ(payFirstLine(), QStringList{"这个工程的支付对应科目刚被其他用户保存过，已重新读入，请核对后再付款。"});
     EXPECT_EQ(pay->accountBox->text(), "66020202 零星工程费");
     EXPECT_EQ(pay->invoiceBox->text(), "FP-2026-0301") << "what was typed stays";
+    EXPECT_EQ(pay->amountBox->text(), "2000.00") << "what was typed stays";
     EXPECT_EQ(dbErrorLogLines(), QStringList());
     EXPECT_EQ(count("SELECT COUNT(*) FROM 零星工程付款记录"), 0);
     EXPECT_EQ(count("SELECT COUNT(*) FROM 报销单明细"), claims);
 
-    EXPECT_EQ(payFirstLine(), QStringList{"付款已记录：2000.00元"});
+    // Paid again as it stands.
+    dialogs->clear();
+    ui::press(pay->payButton);
+    EXPECT_EQ(dialogs->texts(), QStringList{"付款已记录：2000.00元"});
     EXPECT_EQ(stored("SELECT 科目代号 FROM 报销单明细 WHERE ID = (SELECT MAX(ID) FROM 报销单明细)"), "66020202");
     EXPECT_EQ(stored("SELECT 科目代号 FROM 零星工程付款记录"), "66020202");
 }

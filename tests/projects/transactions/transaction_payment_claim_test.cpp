@@ -27,11 +27,11 @@ protected:
         loadDemo();
     }
     // 工程款支付处理 of the demo's contract project, opened through its "事务处理" cell.
-    PaymentPage* openPayments()
+    PaymentPage* openPayments(const QString& project = kProject)
     {
         auto* w = openMenuWindow<TransactionWindow>("事务处理", QSize(1600, 1000));
         int row = 1;
-        while (row < w->projectGrid->Rows() && w->projectGrid->TextMatrix(row, 2) != kProject)
+        while (row < w->projectGrid->Rows() && w->projectGrid->TextMatrix(row, 2) != project)
             ++row;
         ui::clickCell(w->projectGrid, row, 10);
         ui::press(w->panel->commandButton("工程款支付处理"));
@@ -92,8 +92,9 @@ TEST_F(PaymentClaimTest, APaymentIsBookedAsAClaimWhosePayeeBankAndInvoiceAreThos
     EXPECT_EQ(line.text(0, "CzyDH"), "0101");
     EXPECT_EQ(toDateTime(line.value(0, "updatedate")), QDateTime(QDate(2026, 12, 13), QTime(10, 0)));
     EXPECT_EQ(count("SELECT COUNT(*) FROM 合同付款记录 WHERE 凭证编号 = 'GC-000001' AND 付款金额 = 20000"), 1);
-    // The next payment starts from the project's payee again.
-    EXPECT_EQ(payeeBoxes(pay), QStringList({"杭城建筑维修队", "工商银行翠湖支行", "6222020200112233"}));
+    // The payee, bank and account typed stay for the next payment; reason and invoice are its own.
+    EXPECT_EQ(payeeBoxes(pay), QStringList({"杭城建筑维修队有限公司", "建设银行西湖支行", "6217000011112222"}));
+    EXPECT_EQ(pay->invoiceBox->text(), "");
 
     // A second payment, on the warranty line, takes the next number; 查看详细 shows both.
     ui::clickCell(pay->paymentGrid, 3, 1);
@@ -203,4 +204,36 @@ TEST_F(PaymentClaimTest, AnOlderDatabaseGetsTheClaimsColumnsAndBooksThePayment)
                     "AND B.对方银行 = '工商银行翠湖支行' AND M.金额 = 20000"),
               1);
     EXPECT_EQ(listColumn(pay, 3), QStringList({"", "GC-000001"}));
+}
+
+// Another desk sets the account while this desk fills a payment of a project without a stored
+// bank: the project is read again, and everything typed for the payment stays, the amount of the
+// line too; once booked, the payee, bank and account stay for the next payment.
+TEST_F(PaymentClaimTest, APaymentReadAgainKeepsEverythingTypedForIt)
+{
+    exec("UPDATE 零星工程立项记录 SET 对应科目 = NULL, 开户银行 = NULL, 银行账号 = NULL WHERE 立项编号 = 'FW-01(2026)-00000023';\n");
+    PaymentPage* pay = openPayments("FW-01(2026)-00000023");
+    ASSERT_EQ(payeeBoxes(pay).mid(1), QStringList({"", ""}));
+    ui::replaceText(pay->entryBoxes[1], "首期工程款");
+    ui::replaceText(pay->entryBoxes[6], "建设银行西湖支行");
+    ui::replaceText(pay->entryBoxes[7], "6217000011112222");
+    ui::replaceText(pay->invoiceBox, "FP-2026-0090");
+    ui::clickCell(pay->paymentGrid, 1, 1);
+    ui::retype(pay->cellTextBox, "3000");
+    ui::pressEnter(pay->cellTextBox);
+    ASSERT_EQ(pay->amountBox->text(), "3000.00");
+    const QStringList payee = payeeBoxes(pay);
+
+    secondConnection()->execute("UPDATE 零星工程立项记录 SET 对应科目 = '66020202 零星工程费' WHERE 立项编号 = 'FW-01(2026)-00000023'");
+    ui::press(pay->payButton);
+    EXPECT_EQ(dialogs->last(), "这个工程的支付对应科目刚被其他用户保存过，已重新读入，请核对后再付款。");
+    EXPECT_EQ(payeeBoxes(pay), payee);
+    EXPECT_EQ(pay->amountBox->text(), "3000.00");
+    EXPECT_EQ(pay->entryBoxes[1]->text(), "首期工程款");
+    EXPECT_EQ(pay->invoiceBox->text(), "FP-2026-0090");
+
+    ui::press(pay->payButton);
+    EXPECT_EQ(dialogs->last(), "付款已记录：3000.00元");
+    EXPECT_EQ(payeeBoxes(pay), payee);
+    EXPECT_EQ(pay->invoiceBox->text(), "");
 }
