@@ -18,6 +18,7 @@
 #include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace {
 QString& commandLineSlot()
@@ -167,7 +168,9 @@ bool LoginWindow::eventFilter(QObject* o, QEvent* e)
 void LoginWindow::Form_Load()
 {
     chosenSlot() = false;
-    gCommandLine = programCommandLine();
+    // The launcher's hand-over comes once, when the program starts: a login after 注销 is the
+    // ordinary one (and tells nothing of the command line again).
+    gCommandLine = std::exchange(commandLineSlot(), QString());
     if (!gCommandLine.isEmpty()) {
         takeLauncherIdentity();
         if (chosenSlot())

@@ -32,7 +32,8 @@ public:
     void prepareToSwitchUser();
     Mode mode() const { return m_state.mode; }
 
-    // The program's command line (arguments joined with blanks), set by main().
+    // The program's command line (arguments joined with blanks), set by main(); the first
+    // login window takes it (a later one finds it empty).
     static void setProgramCommandLine(const QString& commandLine);
     static QString programCommandLine();
     // Whether the last showing of the window ended with an identity chosen.

@@ -310,8 +310,9 @@ void MainWindow::exitProgram() { Program::end(); }
 
 void MainWindow::logOut()
 {
-    Forms::unloadAll();
     // A child window that refused to close keeps the session as it is.
+    if (!Forms::unloadAll())
+        return;
     for (QMdiSubWindow* sub : mdiArea->subWindowList())
         if (sub->isVisible())
             return;

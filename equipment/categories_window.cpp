@@ -13,6 +13,9 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QSignalBlocker>
+#include <QTreeWidgetItemIterator>
 #include <QVBoxLayout>
 
 using namespace equipment;
@@ -97,7 +100,7 @@ void EquipmentCategoriesWindow::updateActions()
     addButton->setText(mode == Mode::Adding ? "取消添加" : "添加");
     // A new category needs its parent chosen first: the root or a category.
     addButton->setEnabled(mode != Mode::Idle);
-    deleteButton->setEnabled(mode == Mode::Editing);
+    deleteButton->setEnabled(mode == Mode::Editing || mode == Mode::Deleted);
 }
 
 void EquipmentCategoriesWindow::loadTree()
@@ -116,6 +119,27 @@ void EquipmentCategoriesWindow::loadTree()
         root->setExpanded(true);
 }
 
+void EquipmentCategoriesWindow::reloadTree(const QString& chosenKey, bool showChosen)
+{
+    // The tree is read again as the user left it: the branches open stay open and nothing moves
+    // under the mouse, so the next click lands on the category it was aimed at.
+    QStringList open;
+    for (QTreeWidgetItemIterator it(categoryTree); *it; ++it) {
+        if ((*it)->isExpanded())
+            open << TreeView::key(*it);
+    }
+    const int scrolled = categoryTree->verticalScrollBar()->value();
+    loadTree();
+    for (const QString& key : open) {
+        if (QTreeWidgetItem* n = categoryTree->node(key))
+            n->setExpanded(true);
+    }
+    chooseNode(chosenKey, showChosen);
+    categoryTree->verticalScrollBar()->setValue(scrolled);
+    if (QTreeWidgetItem* n = categoryTree->currentItem())
+        categoryTree->scrollToItem(n);
+}
+
 void EquipmentCategoriesWindow::showNode(QTreeWidgetItem* node)
 {
     const QString key = TreeView::key(node);
@@ -132,13 +156,17 @@ void EquipmentCategoriesWindow::showNode(QTreeWidgetItem* node)
     m_editor.show(Mode::Editing, c);
 }
 
-void EquipmentCategoriesWindow::chooseNode(const QString& key)
+void EquipmentCategoriesWindow::chooseNode(const QString& key, bool show)
 {
     if (QTreeWidgetItem* n = categoryTree->node(key)) {
         for (QTreeWidgetItem* p = n->parent(); p; p = p->parent())
             p->setExpanded(true);
-        categoryTree->setCurrentItem(n);
-        showNode(n);
+        {
+            const QSignalBlocker quiet(categoryTree);
+            categoryTree->setCurrentItem(n);
+        }
+        if (show)
+            showNode(n);
     }
 }
 
@@ -155,6 +183,10 @@ void EquipmentCategoriesWindow::addOrCancel()
     if (m_editor.mode() == Mode::Editing) {
         child.parent = shown.code;
         child.level = shown.level + 1;
+    } else if (m_editor.mode() == Mode::Deleted) {
+        // Beside the category just deleted, under the parent chosen in the tree.
+        child.parent = shown.parent.trimmed();
+        child.level = shown.level;
     }
     m_editor.showNew(Mode::Adding, child);
     codeBox->setFocus();
@@ -196,7 +228,8 @@ void EquipmentCategoriesWindow::save()
             }
         } else {
             // An edit writes only the name and description of the category shown.
-            if (mode == Mode::Root || c.code != m_editor.record().code || !findCategory(gConn, c.code)) {
+            // A category just deleted is not written again.
+            if (mode == Mode::Root || mode == Mode::Deleted || c.code != m_editor.record().code || !findCategory(gConn, c.code)) {
                 MsgBox("设备分类编号不能修改，保存失败！");
                 return;
             }
@@ -205,8 +238,7 @@ void EquipmentCategoriesWindow::save()
                 MsgBox(outcome == SaveOutcome::Gone ? QString("这个设备类别已被其他用户删除。")
                                                     : QString("这个设备类别刚被其他用户保存过，已重新读入，请核对后再修改。"),
                        vbInformation);
-                loadTree();
-                chooseNode(outcome == SaveOutcome::Gone ? QString("ROOT") : "S" + c.code);
+                reloadTree(outcome == SaveOutcome::Gone ? QString("ROOT") : "S" + c.code);
                 return;
             }
         }
@@ -214,16 +246,19 @@ void EquipmentCategoriesWindow::save()
         reportDbError(e);
         return;
     }
-    loadTree();
-    chooseNode("S" + c.code);
+    reloadTree("S" + c.code);
 }
 
 void EquipmentCategoriesWindow::remove()
 {
+    if (m_editor.mode() == Mode::Deleted) {
+        MsgBox("该设备类别已经删除。");
+        return;
+    }
     if (m_editor.mode() != Mode::Editing)
         return;
-    const QString code = m_editor.record().code;
-    QTreeWidgetItem* n = categoryTree->node("S" + code);
+    const Category gone = m_editor.record();
+    QTreeWidgetItem* n = categoryTree->node("S" + gone.code);
     if (n && n->childCount() > 0) {
         MsgBox("该设备类别下存在子类别，不能删除！");
         return;
@@ -231,11 +266,14 @@ void EquipmentCategoriesWindow::remove()
     if (MsgBox("您确定要删除该设备、设施类别吗？", vbYesNo | vbExclamation, "提示") != vbYes)
         return;
     try {
-        deleteCategory(gConn, code);
+        deleteCategory(gConn, gone.code);
     } catch (const DbError& e) {
         reportDbError(e);
         return;
     }
-    loadTree();
-    m_editor.showNew(Mode::Idle);
+    // The fields keep what was deleted; its parent stands chosen, so 添加 puts a new category
+    // where the deleted one was.
+    const QString parent = gone.parent.trimmed();
+    reloadTree(parent.isEmpty() ? QStringLiteral("ROOT") : "S" + parent, false);
+    m_editor.setMode(Mode::Deleted);
 }

@@ -31,14 +31,18 @@ public:
     void Form_Load() override;
 
     // Idle: no node chosen; Root: the root "类别索引" chosen; Editing: a category shown;
-    // Adding: a new category under the record's parent.
-    enum class Mode { Idle, Root, Editing, Adding };
+    // Adding: a new category under the record's parent; Deleted: the category just deleted
+    // still in the fields, its parent chosen.
+    enum class Mode { Idle, Root, Editing, Adding, Deleted };
     Mode mode() const { return m_editor.mode(); }
 
 private:
     void loadTree();
+    // Reads the tree again keeping the open branches and the scroll; `chosenKey` becomes current
+    // (and is shown unless `showChosen` is false).
+    void reloadTree(const QString& chosenKey, bool showChosen = true);
     void showNode(QTreeWidgetItem* node);
-    void chooseNode(const QString& key);
+    void chooseNode(const QString& key, bool show = true);
     void updateActions();
     void addOrCancel();
     void save();

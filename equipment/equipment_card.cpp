@@ -9,6 +9,7 @@
 #include "platform/db.h"
 #include "platform/grid_edit.h"
 #include "platform/msgbox.h"
+#include "widgets/box_look.h"
 #include "widgets/date_picker.h"
 #include "widgets/number_text.h"
 #include <QComboBox>
@@ -59,9 +60,9 @@ void EquipmentCardWindow::buildCard()
 {
     auto line = [] { return new QLineEdit; };
     categoryBox = line();
-    categoryBox->setReadOnly(true);   // chosen in the ledger
+    lookReadOnly(categoryBox);   // chosen in the ledger
     parentBox = line();
-    parentBox->setReadOnly(true);     // chosen in the ledger
+    lookReadOnly(parentBox);   // chosen in the ledger
     codeBox = line(); nameBox = line(); modelBox = line(); specBox = line(); brandBox = line();
     priceBox = line(); placeBox = line(); warrantyEndBox = line(); serviceLifeBox = line();
     serviceCycleBox = line(); inServiceBox = line();

@@ -14,6 +14,7 @@
 #include "platform/printer.h"
 #include "platform/treeview.h"
 #include "services/qr_code.h"
+#include "widgets/box_look.h"
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QFrame>
@@ -56,7 +57,7 @@ EquipmentLedgerWindow::~EquipmentLedgerWindow() = default;
 void EquipmentLedgerWindow::buildTrees(QHBoxLayout* outer)
 {
     departmentBox = new QLineEdit;   // the chosen department, shown
-    departmentBox->setReadOnly(true);
+    lookReadOnly(departmentBox);
     departmentTree = new TreeView;
     m_departments = std::make_unique<DepartmentTree>(departmentTree);
     m_departments->setIcon(nodeIcon(1));
@@ -87,9 +88,9 @@ void EquipmentLedgerWindow::buildBar(QVBoxLayout* outer)
 {
     buttonBar = new QFrame;
     categoryBox = new QLineEdit;
-    categoryBox->setReadOnly(true);
+    lookReadOnly(categoryBox);
     pieceBox = new QLineEdit;
-    pieceBox->setReadOnly(true);
+    lookReadOnly(pieceBox);
     addButton = new QPushButton("新增");
     viewButton = new QPushButton("查看");
     deleteButton = new QPushButton("删除");

@@ -15,6 +15,7 @@
 #include "platform/shell.h"
 #include "platform/treeview.h"
 #include "platform/vb.h"
+#include "widgets/box_look.h"
 #include "widgets/money_box.h"
 #include <QDir>
 #include <QFile>
@@ -39,7 +40,7 @@ EquipmentRegisterWindow::EquipmentRegisterWindow(const Register& reg, const Text
 {
     setWindowTitle(texts.caption);
     departmentBox = new QLineEdit;
-    departmentBox->setReadOnly(true);
+    lookReadOnly(departmentBox);
     departmentTree = new TreeView;
     m_departments = std::make_unique<DepartmentTree>(departmentTree);
     m_departments->setIcon(nodeIcon(1));

@@ -12,6 +12,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 using namespace maintenance;
@@ -159,17 +160,19 @@ void ApprovalInboxWindow::decide(bool agree)
         reportDbError(e);
         return;
     }
-    // Decided here or elsewhere: the step leaves the inbox.
-    for (int i = 0; i < m_items.size(); ++i)
-        if (m_items[i].stepId == shown.item.stepId) {
-            m_items.removeAt(i);
-            delete inboxList->takeItem(i);
-            break;
-        }
+    // Decided here or elsewhere: the step leaves the inbox, and no other plan is chosen in its
+    // place: the next verdict is given on a plan the approver chose.
+    {
+        const QSignalBlocker quiet(inboxList);
+        for (int i = 0; i < m_items.size(); ++i)
+            if (m_items[i].stepId == shown.item.stepId) {
+                m_items.removeAt(i);
+                delete inboxList->takeItem(i);
+                break;
+            }
+        inboxList->setCurrentRow(-1);
+        inboxList->clearSelection();
+    }
     opinionBox->clear();
-    // The list now highlights the next plan: it is the one shown.
-    if (inboxList->currentRow() >= 0)
-        showItem(inboxList->currentRow());
-    else
-        clearShown();
+    clearShown();
 }

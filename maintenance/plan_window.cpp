@@ -8,6 +8,7 @@
 #include "platform/clock.h"
 #include "platform/flexgrid.h"
 #include "platform/msgbox.h"
+#include "widgets/box_look.h"
 #include "widgets/equipment_picker.h"
 #include "widgets/number_text.h"
 #include <QComboBox>
@@ -88,7 +89,7 @@ PlanWindow::PlanWindow()
     auto* entry = new QVBoxLayout(entryFrame);
     auto* entryTop = new QHBoxLayout;
     equipmentBox = new QLineEdit(entryFrame);
-    equipmentBox->setReadOnly(true);
+    lookReadOnly(equipmentBox);
     equipmentButton = new QToolButton(entryFrame);
     equipmentButton->setText("…");
     entryMonthBox = new QComboBox(entryFrame);
@@ -273,6 +274,11 @@ void PlanWindow::updateActions()
 
 void PlanWindow::kindChanged()
 {
+    // Nothing of a plan of the other kind stays above the grid of this one: neither its header,
+    // its approvals nor the list of its period.
+    const std::optional<Plan>& plan = m_editor.record().plan;
+    if (!m_plans.isEmpty() || (plan && plan->yearly != yearly()))
+        clearPlan();
     if (yearly())
         layOutYearly();
     else

@@ -4,6 +4,7 @@
 #include "operation/operation_store.h"
 #include "platform/clock.h"
 #include "platform/treeview.h"
+#include "widgets/box_look.h"
 #include "widgets/picker_panel.h"
 #include <QApplication>
 #include <QComboBox>
@@ -37,7 +38,7 @@ EquipmentTree::EquipmentTree(QWidget* parent, QWidget* host) : QWidget(parent), 
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
     equipmentBox = new QLineEdit(this);
-    equipmentBox->setReadOnly(true);   // filled from the tree only
+    lookReadOnly(equipmentBox);   // filled from the tree only
     dropButton = new QToolButton(this);
     dropButton->setText("…");
     row->addWidget(equipmentBox, 1);

@@ -192,12 +192,19 @@ QList<Form*> Forms::openForms()
     return out;
 }
 
-void Forms::unloadAll()
+bool Forms::unloadAll()
 {
-    for (Form* f : openForms())
+    for (Form* f : openForms()) {
+        const QPointer<Form> form(f);
         f->Unload();
+        // A window that keeps itself open (its user said no) stops the round: it is not asked
+        // again, and the other windows stay too.
+        if (form && openForms().contains(form.data()))
+            return false;
+    }
     if (area())
         area()->closeAllSubWindows();
+    return true;
 }
 
 std::function<void(Form*)>& Forms::modalHook()

@@ -77,8 +77,9 @@ template <class T> T* show()
     return f;
 }
 
-// Closes every open window of the system (logout).
-void unloadAll();
+// Closes every open window of the system (logout); false when one refused to close, which
+// stops the closing there.
+bool unloadAll();
 QList<Form*> openForms();
 
 // Tests drive modal windows synchronously: the hook runs instead of the modal wait.

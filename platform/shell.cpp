@@ -56,16 +56,41 @@ bool ActivateWindowByTitle(const QString& title)
     return false;
 }
 
-void AnnounceFile(const QString& caption, const QString& file)
+namespace {
+// The program's main window (a shown one before a hidden one), or nullptr.
+QMainWindow* programMainWindow()
 {
-    if (file.isEmpty())
-        return;
     QMainWindow* main = nullptr;
     for (QWidget* w : QApplication::topLevelWidgets()) {
         auto* m = qobject_cast<QMainWindow*>(w);
         if (m && (!main || (m->isVisible() && !main->isVisible())))
             main = m;
     }
+    return main;
+}
+}
+
+void ShowProgress(const QString& text)
+{
+    QMainWindow* main = programMainWindow();
+    if (!main)
+        return;
+    QStatusBar* bar = main->statusBar();
+    if (text.isEmpty()) {
+        bar->clearMessage();
+        return;
+    }
+    bar->show();
+    bar->showMessage(text);
+    // Painted at once: the work goes on without the event loop, which would let clicks in.
+    bar->repaint();
+}
+
+void AnnounceFile(const QString& caption, const QString& file)
+{
+    if (file.isEmpty())
+        return;
+    QMainWindow* main = programMainWindow();
     if (!main)
         return;
     QStatusBar* bar = main->statusBar();

@@ -23,5 +23,8 @@ bool ActivateWindowByTitle(const QString& title);
 // Names a file the program wrote in the main window's status bar ("caption" + the file), with
 // a button "打开" that opens it. A later notice replaces it.
 void AnnounceFile(const QString& caption, const QString& file);
+// Tells in the main window's status bar how far a long piece of work is (empty: done); the bar
+// shows it at once, without running the event loop.
+void ShowProgress(const QString& text);
 // Takes the notice of AnnounceFile() out of the window's status bar (a new session starts).
 void WithdrawFileNotice(QMainWindow* main);

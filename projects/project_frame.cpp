@@ -2,8 +2,6 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLineEdit>
-#include <QPalette>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -68,14 +66,6 @@ QHBoxLayout* withButton(QWidget* box, QWidget* button)
     h->addWidget(box, 1);
     h->addWidget(button);
     return h;
-}
-
-void lookReadOnly(QLineEdit* box)
-{
-    box->setReadOnly(true);
-    QPalette p = box->palette();
-    p.setColor(QPalette::Base, p.color(QPalette::Window));
-    box->setPalette(p);
 }
 
 }

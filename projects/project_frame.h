@@ -6,7 +6,6 @@
 class QFrame;
 class QHBoxLayout;
 class QLabel;
-class QLineEdit;
 class QPushButton;
 class QWidget;
 
@@ -23,8 +22,5 @@ QPushButton* sheetButton(const QString& text, const QString& colour, QWidget* pa
 // "▾", the button that drops a box's list.
 QPushButton* dropButton(QWidget* parent);
 QHBoxLayout* withButton(QWidget* box, QWidget* button);
-// A box only a picker (or the page) fills: read-only, and drawn on the window's face rather than
-// white, so that it does not look as if it took typing.
-void lookReadOnly(QLineEdit* box);
 
 }

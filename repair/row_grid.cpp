@@ -60,8 +60,11 @@ void ListGridBase::beginFill(int lines)
     // Measured once for all the lines of the fill.
     m_fillPads = pads();
     m_fitted.assign(m_layout.size(), Fitted{});
-    m_grid->setRedraw(false);
+    // The former lines go while the view still hears of it, so that it forgets their heights:
+    // a line of the new fill starts at the default height, not at the one a former line left at
+    // its place.
     m_grid->setRows(1);
+    m_grid->setRedraw(false);
     m_grid->setRows(1 + lines);
 }
 

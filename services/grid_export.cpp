@@ -29,6 +29,9 @@ QString RangeNom(int column, int row)
 
 namespace {
 const QString kMark = QStringLiteral("√");
+// How often a long export tells how far it is: often enough to be seen moving, seldom enough
+// to cost nothing.
+constexpr int kProgressRows = 10000;
 const QString kFileCaption = QStringLiteral("Excel文件路径和名称");
 
 // A cell as the sheet holds it: a number where the column's format turns the text into one.
@@ -180,7 +183,10 @@ bool writeGridWorkbook(const QString& path, const GridSheet& sheet, QString* err
         plan = planHeader(top, bottom);
     }
 
+    const int fixedRows = grid.FixedRows();
     for (int r = 0; r < rows; ++r) {
+        if (sheet.progress && r > fixedRows && (r - fixedRows) % kProgressRows == 0)
+            sheet.progress(r - fixedRows, rows - fixedRows);
         const int sheetRow = r + 3;
         const bool head = r == 0;
         for (int k = 0; k < n; ++k) {
@@ -392,9 +398,14 @@ bool ExportWindow::writeWorkbook(FlexGrid* grid, const QString& title, const QSt
     // The second title line stays empty: no window hands one over.
     sheet.dateLine = QStringLiteral("打印日期：") + vb::FormatDate(QDateTime(Clock::today(), QTime(0, 0)), QStringLiteral("yyyy年mm月dd日"));
     sheet.sheetName = sheetName;
+    sheet.progress = [](int written, int total) {
+        ShowProgress(QStringLiteral("正在输出到Excel：已写 %1 行，共 %2 行").arg(written).arg(total));
+    };
     {
         WaitCursor wait;
-        if (!writeGridWorkbook(path, sheet, &m_lastError))
+        const bool written = writeGridWorkbook(path, sheet, &m_lastError);
+        ShowProgress(QString());
+        if (!written)
             return false;
     }
     AnnounceFile(QStringLiteral("已输出到文件："), path);

@@ -3,6 +3,7 @@
 #include <QPointer>
 #include <QString>
 #include <QVector>
+#include <functional>
 
 class FlexGrid;
 class QCheckBox;
@@ -22,6 +23,8 @@ struct GridSheet {
     QString secondLine;     // row 2
     QString dateLine;       // row 3
     QString sheetName;
+    // Told the number of data rows written every few thousand rows (optional).
+    std::function<void(int written, int total)> progress;
 };
 
 // Writes `sheet` as a new workbook at `path` (rows streamed, memory flat in the row

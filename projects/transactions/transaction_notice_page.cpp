@@ -11,6 +11,7 @@
 #include "projects/project_frame.h"
 #include "projects/transactions/transaction_documents.h"
 #include "projects/transactions/transaction_records_project.h"
+#include "widgets/box_look.h"
 #include "widgets/date_picker.h"
 #include "widgets/picker_panel.h"
 
@@ -40,7 +41,7 @@ const QString kTemplateList = QStringLiteral("OpenObject.Mod");
 QLineEdit* readOnlyBox()
 {
     auto* b = new QLineEdit;
-    projects::lookReadOnly(b);
+    lookReadOnly(b);
     return b;
 }
 QPushButton* dotsButton()

@@ -8,6 +8,7 @@
 #include "platform/msgbox.h"
 #include "platform/vb.h"
 #include "projects/project_frame.h"
+#include "widgets/box_look.h"
 #include "widgets/money_box.h"
 #include "widgets/text_parts.h"
 #include <QGridLayout>
@@ -99,7 +100,7 @@ PaymentPage::PaymentPage(QWidget* parent) : TransactionPage(parent)
         form->addWidget(entryBoxes[i], 1 + i / 2, (i % 2) * 2 + 1);
     }
     for (int i : {0, 2, 3, 8})
-        projects::lookReadOnly(entryBoxes[i]);
+        lookReadOnly(entryBoxes[i]);
     // The payee, its bank and the invoice go into the expense claim the payment is booked as;
     // 备注 keeps the invoice number after its caption. The reason is kept nowhere, the amount is
     // a number.

@@ -7,6 +7,7 @@
 #include "platform/vb.h"
 #include "projects/project_frame.h"
 #include "services/account_picker.h"
+#include "widgets/box_look.h"
 #include "widgets/department_picker.h"
 #include "widgets/twips.h"
 #include "widgets/text_parts.h"
@@ -51,7 +52,7 @@ PlanFrame::PlanFrame(QWidget* parent) : QFrame(parent)
     setFrameShape(QFrame::Box);
     backButton = new QPushButton(QStringLiteral("返回合同信息"), this);
     accountBox = new QLineEdit(this);
-    projects::lookReadOnly(accountBox);
+    lookReadOnly(accountBox);
     accountButton = new QPushButton(QStringLiteral("…"), this);
     accountButton->setFixedWidth(28);
     planGrid = new FlexGrid(this);
@@ -85,9 +86,9 @@ PlanFrame::PlanFrame(QWidget* parent) : QFrame(parent)
 
     withoutContractRow = new QFrame(this);
     payableBox = new QLineEdit(withoutContractRow);
-    projects::lookReadOnly(payableBox);
+    lookReadOnly(payableBox);
     handlingDeptBox = new QLineEdit(withoutContractRow);
-    projects::lookReadOnly(handlingDeptBox);
+    lookReadOnly(handlingDeptBox);
     handlingDeptButton = new QPushButton(QStringLiteral("…"), withoutContractRow);
     handlingDeptButton->setFixedWidth(28);
     auto* row = new QHBoxLayout(withoutContractRow);

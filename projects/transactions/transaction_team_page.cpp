@@ -9,6 +9,7 @@
 #include "platform/vb.h"
 #include "projects/project_frame.h"
 #include "projects/transactions/transaction_plan.h"
+#include "widgets/box_look.h"
 #include "widgets/date_picker.h"
 #include "widgets/department_picker.h"
 #include "widgets/text_parts.h"
@@ -80,7 +81,7 @@ TeamPage::TeamPage(QWidget* parent) : TransactionPage(parent)
     deptButton = smallButton(contractFrame);
     // The number is the save's; the dates and the department come from their pickers.
     for (QLineEdit* box : {numberBox, signedBox, effectiveBox, deptBox})
-        projects::lookReadOnly(box);
+        lookReadOnly(box);
     amountBox = new QLineEdit(contractFrame);
     newContractButton = new QPushButton(QStringLiteral("新合同信息"), contractFrame);
     saveContractButton = new QPushButton(QStringLiteral("保存信息"), contractFrame);

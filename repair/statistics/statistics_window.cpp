@@ -10,6 +10,7 @@
 #include "platform/msgbox.h"
 #include "platform/resident_memory.h"
 #include "platform/treeview.h"
+#include "widgets/box_look.h"
 #include "widgets/date_time_text.h"
 #include "widgets/mdi_window.h"
 #include "widgets/number_text.h"
@@ -60,6 +61,8 @@ QList<ListColumnLayout> columnLayout()
     for (const auto& c : shown)
         out << ListColumnLayout{.header = QString::fromUtf8(c.header), .align = flexAlignLeftCenter, .chars = c.chars};
     out[W::ColNumber].align = flexAlignGeneral;
+    // The line number widens to its digits, as reception's does.
+    out[W::ColNo].fit = ColumnFit::Widen;
     out[W::ColContent].fit = ColumnFit::WrapUnits;
     // A long address wraps in its line, grown for it; a telephone, two numbers or one, shows
     // whole on one line.
@@ -249,7 +252,7 @@ void RepairStatisticsWindow::buildFilters(QVBoxLayout* outer)
 
     departmentLabel = new QLabel("部门", this);
     departmentBox = new QLineEdit(this);
-    departmentBox->setReadOnly(true);
+    lookReadOnly(departmentBox);
     departmentBox->setMinimumWidth(220);
     departmentButton = new QPushButton(this);
     departmentButton->setIcon(style()->standardIcon(QStyle::SP_ArrowDown));

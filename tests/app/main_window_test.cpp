@@ -325,3 +325,33 @@ TEST_F(LogoutTest, OtherModulesExitAndContact)
     ui::chooseMenuItem(w->menuItem("退出系统"));
     EXPECT_EQ(endedWith, 0);
 }
+
+// A launcher command line refused at the start (launcher mode off) is told once: the logins
+// after 注销 are the ordinary ones.
+TEST_F(LogoutTest, ACommandLineRefusedAtTheStartIsNotToldAgainAtALogout)
+{
+    LoginWindow* f = openLogin("0101,王建国,D01,工程部,P0101,工程部经理,C1,职能部门,G1,管理岗");
+    EXPECT_EQ(dialogs->texts(), QStringList{"启动程序传入的登录身份无效，请输入用户名和密码登录。"});
+    f->userBox->setText("0101");
+    f->passwordBox->setText("123456");
+    ui::press(f->okButton);
+    MainWindow* w = MainWindow::instance();
+    ASSERT_NE(w, nullptr);
+    for (const char* user : {"0102", "0101"}) {
+        SCOPED_TRACE(user);
+        dialogs->clear();
+        Forms::setModalHook([user](Form* form) {
+            auto* login = static_cast<LoginWindow*>(form);
+            login->userBox->setText(user);
+            login->passwordBox->setText("123456");
+            ui::press(login->okButton);
+        });
+        ui::chooseMenuItem(w->menuItem("注销"));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(dialogs->messages.isEmpty()) << dialogs->last().toStdString();
+        EXPECT_EQ(gUserCode, user);
+        EXPECT_EQ(MainWindow::instance(), w);
+    }
+    Forms::setModalHook(nullptr);
+    EXPECT_EQ(endedWith, -1);
+}

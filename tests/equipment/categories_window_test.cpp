@@ -140,3 +140,79 @@ TEST_F(CategoriesTest, LoadOrderAndCategoriesWithoutTheirParent)
     // Codes sort by length first; a category whose parent is gone stays in sight under the root.
     EXPECT_EQ(outline(f->categoryTree), (QStringList{"类别索引", "  1 一", "    2 二", "    10 十", "  77 孤儿"}));
 }
+
+TEST_F(CategoriesTest, SaveKeepsTheTreeAsTheUserLeftIt)
+{
+    threeCategories();
+    exec("INSERT INTO 设备类别 (编号, 名称, 上级编号, 级别) VALUES ('0201', '客梯', '02', 1);\n"
+         "INSERT INTO 设备类别 (编号, 名称, 上级编号, 级别) VALUES ('0202', '货梯', '02', 1)");
+    auto* f = open();
+    // Both branches opened, then the first category renamed.
+    CLICK_NODE(f->categoryTree, "S0101");
+    CLICK_NODE(f->categoryTree, "S0201");
+    CLICK_NODE(f->categoryTree, "S01");
+    const QPoint lift = f->categoryTree->visualItemRect(f->categoryTree->node("S0202")).center();
+    retype(f->nameBox, "给水系统");
+    PRESS(f->saveButton);
+    EXPECT_TRUE(dialogs->messages.isEmpty()) << dialogs->last().toStdString();
+    EXPECT_EQ(row("01").text(0, "名称"), "给水系统");
+
+    // The saved node stays open and current, the other branch open.
+    EXPECT_EQ(outline(f->categoryTree), (QStringList{"类别索引", "  01 给水系统", "    0101 生活水泵", "  02 电梯系统",
+                                                     "    0201 客梯", "    0202 货梯"}));
+    ASSERT_NE(f->categoryTree->currentItem(), nullptr);
+    EXPECT_EQ(TreeView::key(f->categoryTree->currentItem()), "S01");
+    EXPECT_TRUE(f->categoryTree->node("S01")->isExpanded());
+    EXPECT_TRUE(f->categoryTree->node("S02")->isExpanded());
+    EXPECT_EQ(f->nameBox->text(), "给水系统");
+
+    // The next click lands where it was aimed.
+    ui::mouseClick(f->categoryTree->viewport(), lift);
+    EXPECT_EQ(f->codeBox->text(), "0202");
+    EXPECT_EQ(f->nameBox->text(), "货梯");
+}
+
+TEST_F(CategoriesTest, AfterADeleteTheFieldsStayAndEveryButtonWorks)
+{
+    threeCategories();
+    exec("INSERT INTO 设备类别 (编号, 名称, 上级编号, 级别, 说明) VALUES ('0102', '消防水泵', '01', 1, '地下室')");
+    auto* f = open();
+    CLICK_NODE(f->categoryTree, "S0102");
+    dialogs->answers.enqueue(vbYes);
+    PRESS(f->deleteButton);
+    EXPECT_EQ(row("0102").count(), 0);
+    EXPECT_EQ(dialogs->texts(), QStringList{"您确定要删除该设备、设施类别吗？"});
+
+    // The fields as they were, the four buttons enabled, the parent chosen.
+    EXPECT_EQ(f->codeBox->text(), "0102");
+    EXPECT_EQ(f->nameBox->text(), "消防水泵");
+    EXPECT_EQ(f->remarkBox->toPlainText(), "地下室");
+    for (QPushButton* b : {f->addButton, f->saveButton, f->deleteButton, f->exitButton})
+        EXPECT_TRUE(b->isEnabled()) << b->text().toStdString();
+    ASSERT_NE(f->categoryTree->currentItem(), nullptr);
+    EXPECT_EQ(TreeView::key(f->categoryTree->currentItem()), "S01");
+
+    // The deleted category is neither saved again nor deleted again; its parent stays.
+    dialogs->clear();
+    PRESS(f->saveButton);
+    EXPECT_EQ(dialogs->texts(), QStringList{"设备分类编号不能修改，保存失败！"});
+    EXPECT_EQ(row("0102").count(), 0);
+    dialogs->clear();
+    PRESS(f->deleteButton);
+    EXPECT_EQ(dialogs->texts(), QStringList{"该设备类别已经删除。"});
+    EXPECT_EQ(row("01").count(), 1);
+
+    // 添加 puts a new category where the deleted one was.
+    PRESS(f->addButton);
+    EXPECT_EQ(f->addButton->text(), "取消添加");
+    EXPECT_EQ(f->codeBox->text(), "");
+    typeText(f->codeBox, "0103");
+    typeText(f->nameBox, "消防泵");
+    dialogs->clear();
+    PRESS(f->saveButton);
+    EXPECT_TRUE(dialogs->messages.isEmpty()) << dialogs->last().toStdString();
+    RecordSet added = row("0103");
+    ASSERT_EQ(added.count(), 1);
+    EXPECT_EQ(added.text(0, "上级编号"), "01");
+    EXPECT_EQ(added.toInt(0, "级别"), 1);
+}

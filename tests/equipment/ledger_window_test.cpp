@@ -576,3 +576,30 @@ TEST_F(LedgerTest, ADepartmentChosenAgainShowsItsOwnPiecesAsBefore)
     EXPECT_FALSE(red(f, "SP1"));
     EXPECT_FALSE(f->equipmentTree->exists("SX2"));
 }
+
+// Boxes only a tree or the ledger fills take no typing and look it: drawn on the window's face,
+// as every such box of the program, while the boxes typed into stay white.
+TEST_F(LedgerTest, BoxesOnlyAPickerFillsLookReadOnly)
+{
+    const QColor typed = QLineEdit().palette().color(QPalette::Base);
+    auto looksPicked = [typed](QLineEdit* box) {
+        return box->isReadOnly() && box->palette().color(QPalette::Base) == box->palette().color(QPalette::Window)
+               && box->palette().color(QPalette::Base) != typed;
+    };
+    auto* f = open();
+    CLICK_NODE(f->equipmentTree, "SP1");
+    for (QLineEdit* box : {f->departmentBox, f->categoryBox, f->pieceBox})
+        EXPECT_TRUE(looksPicked(box)) << box->text().toStdString();
+    bool seen = false;
+    onCard([&](EquipmentCardWindow* card) {
+        seen = true;
+        EXPECT_EQ(card->parentBox->text(), "P1 1号水泵");
+        for (QLineEdit* box : {card->categoryBox, card->parentBox})
+            EXPECT_TRUE(looksPicked(box)) << box->text().toStdString();
+        EXPECT_FALSE(looksPicked(card->codeBox));
+        EXPECT_EQ(card->codeBox->palette().color(QPalette::Base), typed);
+        PRESS(card->exitButton);
+    });
+    PRESS(f->addButton);
+    EXPECT_TRUE(seen);
+}

@@ -109,9 +109,10 @@ TEST_F(ApprovalInboxTest, ThePlanPassesThePostsInOrderAndTheLastAgreementApprove
     EXPECT_EQ(status(plan), maintenance::PlanStatus::Approved);
 }
 
-// After a verdict the list highlights the next plan waiting: that plan is the one shown, its
-// lines in its own layout (a monthly plan after a yearly one), ready for its verdict.
-TEST_F(ApprovalInboxTest, AfterAVerdictTheNextPlanHighlightedIsShown)
+// After a verdict no other plan is chosen in its place: the list highlights none, the grids are
+// cut to their headers, and the next plan is decided only once the approver chose it (then in
+// its own layout, a monthly plan after a yearly one).
+TEST_F(ApprovalInboxTest, AfterAVerdictNoPlanIsChosenUntilTheApproverChoosesOne)
 {
     exec("INSERT INTO 设备年度维护计划 (计划编号, 部门, 年度, 年月, 预算, Serial_number, 提交日期)"
          " VALUES ('YHJHD012027010003', 'D01', 0, '2027年1月', 60, 3, '2026-12-11 10:00:00');\n"
@@ -121,17 +122,23 @@ TEST_F(ApprovalInboxTest, AfterAVerdictTheNextPlanHighlightedIsShown)
     ASSERT_EQ(w->inboxList->count(), 2);
     decide(0, true, "同意");
     ASSERT_EQ(w->inboxList->count(), 1);
-    ASSERT_EQ(w->inboxList->currentRow(), 0) << "the next plan is highlighted";
-    EXPECT_TRUE(w->inboxList->currentItem()->isSelected());
+    EXPECT_EQ(w->inboxList->currentRow(), -1) << "no plan is chosen";
+    EXPECT_TRUE(w->inboxList->selectedItems().isEmpty());
+    EXPECT_FALSE(w->decisionFrame->isEnabled());
+    EXPECT_EQ(w->summaryLabel->text(), "");
+    EXPECT_EQ(w->planGrid->Rows(), w->planGrid->FixedRows());
+    EXPECT_EQ(w->opinionsGrid->Rows(), 1);
+    EXPECT_EQ(w->opinionBox->toPlainText(), "");
+    EXPECT_EQ(steps("YHJHD012027010003"), "1:P0101:::");
+
+    // Chosen, the monthly plan shows in its layout and takes its verdict.
+    clickItem(w->inboxList, "[工程部] YHJHD012027010003");
     EXPECT_TRUE(w->decisionFrame->isEnabled());
     EXPECT_TRUE(w->summaryLabel->text().startsWith("[工程部] YHJHD012027010003   预算：60.00元")) << w->summaryLabel->text().toStdString();
     ASSERT_EQ(w->planGrid->Cols(), 3) << "the monthly layout";
     EXPECT_EQ(w->planGrid->Rows(), 2);
     EXPECT_EQ(w->planGrid->TextMatrix(1, 1), "P2 2号水泵");
     EXPECT_EQ(w->planGrid->TextMatrix(1, 2), "检查轴承");
-    EXPECT_EQ(w->opinionBox->toPlainText(), "");
-
-    // Its verdict is given without clicking it first.
     replaceText(w->opinionBox, "月度同意");
     dialogs->answers.enqueue(vbYes);
     press(w->agreeButton);

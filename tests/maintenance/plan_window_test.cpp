@@ -751,3 +751,34 @@ TEST_F(PlanWindowTest, EnterPicksThePieceTheArrowKeysReached)
     EXPECT_TRUE(dialogs->messages.isEmpty()) << dialogs->last().toStdString();
     EXPECT_EQ(text("SELECT 设备编号 FROM 设备年度养护计划详细 WHERE 计划编号 = ?", {newest()}), "P2");
 }
+
+// Switching the kind of plan leaves nothing of the plan shown: no header, status or approvals of
+// a yearly plan above the monthly grid (nor the other way round) before the next query.
+TEST_F(PlanWindowTest, SwitchingTheKindOfPlanShowsNothingOfThePlanBefore)
+{
+    exec("INSERT INTO 设备养护计划审批 (计划编号, 环节, 部门, 岗位, 姓名, 审批意见, 同意, 审批时间) VALUES "
+         "('YHJHD012026000001', 1, 'D01', 'P0101', '王建国', '同意', 1, '2025-12-02 09:00:00')");
+    openWindow();
+    chooseDepartment();
+    ASSERT_EQ(w->statusLabel->text(), "状态：审批通过");
+    ASSERT_GT(w->approvalGrid->Rows(), 1);
+    ASSERT_GT(w->lineGrid->Rows(), w->lineGrid->FixedRows());
+    const int yearlyCols = w->lineGrid->Cols();
+
+    press(w->monthlyOption);
+    EXPECT_EQ(w->planLabel->text(), "计划编号：");
+    EXPECT_EQ(w->statusLabel->text(), "状态：");
+    EXPECT_EQ(w->approvalGrid->Rows(), 1);
+    EXPECT_EQ(w->lineGrid->Rows(), w->lineGrid->FixedRows());
+    EXPECT_NE(w->lineGrid->Cols(), yearlyCols) << "the monthly layout";
+    EXPECT_FALSE(w->listButton->isEnabled());
+    EXPECT_FALSE(w->copyPlanButton->isEnabled());
+    EXPECT_FALSE(w->entryFrame->isEnabled());
+
+    // Back to the yearly kind: the query shows the yearly plan again.
+    press(w->yearlyOption);
+    EXPECT_EQ(w->statusLabel->text(), "状态：");
+    press(w->queryButton);
+    EXPECT_EQ(w->statusLabel->text(), "状态：审批通过");
+    EXPECT_TRUE(dialogs->messages.isEmpty()) << dialogs->last().toStdString();
+}

@@ -418,3 +418,18 @@ TEST_F(RunningPlanWindowTest, ASavedRunTakesItsPlaceAndNumberAmongTheEquipmentsR
     ui::press(w->deleteButton);
     EXPECT_EQ(dialogs->last(), "是否要删除\n[P1 1号水泵]设备的“08:00-17:00”时段的\n从 12月5 日到 12月9 的运行计划?");
 }
+
+// The equipment box takes no typing (only the tree fills it) and looks it: drawn on the window's
+// face, as every box only a picker fills, not white as the boxes typed into.
+TEST_F(RunningPlanWindowTest, TheEquipmentBoxLooksAsABoxOnlyATreeFills)
+{
+    auto* w = open();
+    ui::choose(w->departmentBox, 0);
+    PlanPanel* p = openPanel(w, "P1");
+    QLineEdit* box = p->equipment->equipmentBox;
+    EXPECT_EQ(box->text(), "P1 1号水泵");
+    EXPECT_TRUE(box->isReadOnly());
+    EXPECT_EQ(box->palette().color(QPalette::Base), box->palette().color(QPalette::Window));
+    EXPECT_NE(box->palette().color(QPalette::Base), QLineEdit().palette().color(QPalette::Base));
+    closeForm(w);
+}

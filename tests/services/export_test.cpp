@@ -10,6 +10,8 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QMainWindow>
+#include <QStatusBar>
 #include <memory>
 
 namespace {
@@ -378,3 +380,28 @@ TEST(XlsxWriterTest, DiscardLeavesTheTargetAlone)
 }
 
 } // namespace
+
+// A long export tells in the status bar how many rows it has written as it goes, and leaves
+// nothing of it there once done.
+TEST_F(GridExportTest, ALongExportTellsTheRowsWrittenAsItGoes)
+{
+    QMainWindow main;
+    main.show();
+    QStringList said;
+    QObject::connect(main.statusBar(), &QStatusBar::messageChanged, [&said](const QString& m) { said << m; });
+    const int n = 25000;
+    auto g = makeGrid({"编号\t名称"}, 1, {flexAlignLeftCenter, flexAlignLeftCenter}, {800, 800});
+    g->setRows(n + 1);
+    for (int r = 1; r <= n; ++r) {
+        g->setTextMatrix(r, 0, QString::number(r));
+        g->setTextMatrix(r, 1, "水泵");
+    }
+    auto* f = configure(g.get(), "long.xlsx");
+    ui::press(f->okButton);
+    EXPECT_TRUE(dialogs->messages.isEmpty()) << dialogs->last().toStdString();
+    EXPECT_EQ(said, (QStringList{"正在输出到Excel：已写 10000 行，共 25000 行", "正在输出到Excel：已写 20000 行，共 25000 行", ""}));
+    EXPECT_EQ(main.statusBar()->currentMessage(), "");
+    const XlsxRead x = readXlsx(file("long.xlsx"));
+    ASSERT_TRUE(x.ok);
+    EXPECT_EQ(x.lastRow, n + 4);
+}

@@ -1,6 +1,8 @@
 #include "../reception_fixture.h"
 #include "../grid_cells.h"
 #include "app/globals.h"
+#include "app/main_window.h"
+#include "app/program.h"
 #include "app/repair_order.h"
 #include "repair/task_sheet_print_window.h"
 #include "repair/task_sheet_view_window.h"
@@ -989,4 +991,48 @@ TEST_F(ReceptionTest, ANewRequestShowsWholeAtTheFootOfTheList)
     EXPECT_GE(cell.top(), 0);
     EXPECT_LE(cell.bottom(), g->viewport()->height() - 1)
         << "row " << cell.top() << ".." << cell.bottom() << " in " << g->viewport()->height();
+}
+
+// 注销 with a typed new request asks once: 否 keeps the request and the session, 是 lets the
+// session go to the next login.
+TEST_F(ReceptionTest, LoggingOutWithATypedNewRequestAsksOnce)
+{
+    int ended = -1;
+    Program::setEndHook([&ended](int code) { ended = code; });
+    struct Cleanup {
+        ~Cleanup()
+        {
+            Forms::setModalHook(nullptr);
+            delete MainWindow::instance();
+            Program::reset();
+        }
+    } cleanup;
+    MainWindow* m = MainWindow::showMain();
+    ASSERT_NE(m, nullptr);
+    w = Forms::show<ReceptionWindow>();
+    w->activateWindow();
+    QApplication::processEvents();
+    ui::press(w->requestPanel->newButton);
+    typeInto(w->requestPanel->requesterBox, "丁一");
+    bool loginShown = false;
+    Forms::setModalHook([&loginShown](Form* f) {
+        loginShown = true;
+        f->Unload();
+    });
+
+    dialogs->clear();
+    dialogs->answers.enqueue(vbNo);
+    ui::chooseMenuItem(m->menuItem("注销"));
+    EXPECT_EQ(dialogs->texts(), QStringList{"新报修单还没有保存，放弃它吗？"});
+    EXPECT_FALSE(loginShown);
+    EXPECT_EQ(Forms::instance<ReceptionWindow>(), w);
+    EXPECT_EQ(w->requestPanel->requesterBox->text(), "丁一");
+    EXPECT_EQ(ended, -1);
+
+    dialogs->clear();
+    dialogs->answers.enqueue(vbYes);
+    ui::chooseMenuItem(m->menuItem("注销"));
+    EXPECT_EQ(dialogs->texts(), QStringList{"新报修单还没有保存，放弃它吗？"});
+    EXPECT_TRUE(loginShown);
+    EXPECT_EQ(Forms::instance<ReceptionWindow>(), nullptr);
 }

@@ -11,6 +11,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTimeEdit>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -518,5 +519,44 @@ TEST_F(RepairStatisticsTest, AListOfManyOrdersShowsEachOnceInOrderAndARefillLeav
     ASSERT_NE(v, nullptr);
     EXPECT_EQ(v->values(20)->text(), "00000150");
     closeForm(v);
+    closeForm(f);
+}
+
+// A refill starts every line at the default height: one-line orders found by an address search
+// do not keep the height the tall lines of the list before left at their places. And the line
+// number shows whole past two digits.
+TEST_F(RepairStatisticsTest, ARefillKeepsNoHeightOfTheListBeforeAndTheLineNumberShowsWhole)
+{
+    using testorders::at;
+    const QString longAddress = QString("环球商务中心A座1201室东侧配电间旁的弱电井").repeated(3);
+    Transaction t(gConn);
+    for (int i = 1; i <= 120; ++i)
+        testorders::add(QString("%1").arg(i, 8, 10, QChar('0')),
+                        {{"报修时间", at(13, 8, i % 60)}, {"地址", i <= 3 ? longAddress : QString("翠湖花园1幢101室")}});
+    t.commit();
+    auto* f = open();
+    press(f->searchButton);
+    auto* g = f->orderGrid;
+    ASSERT_EQ(g->Rows(), 121);
+    QApplication::processEvents();
+    const int plain = g->verticalHeader()->defaultSectionSize();
+    ASSERT_GT(g->rowHeight(0), plain) << "a long address grows its line";
+    bool cut = true;
+    EXPECT_EQ(g->shownText(120, W::ColNo, &cut), "120");
+    EXPECT_FALSE(cut) << "序 of three digits";
+
+    choose(f->bySearchCheck, f->searchFieldBox, "地址");
+    retype(f->searchBox, "翠湖花园");
+    press(f->searchButton);
+    ASSERT_EQ(g->Rows(), 118);
+    QApplication::processEvents();
+    for (int r = 1; r <= 5; ++r) {
+        SCOPED_TRACE(r);
+        EXPECT_EQ(g->TextMatrix(r, W::ColAddress), "翠湖花园1幢101室");
+        EXPECT_EQ(g->rowHeight(r - 1), plain);
+        EXPECT_EQ(g->RowHeight(r), g->pixelsToTwips(plain));
+    }
+    EXPECT_EQ(g->shownText(117, W::ColNo, &cut), "117");
+    EXPECT_FALSE(cut);
     closeForm(f);
 }
