@@ -335,6 +335,17 @@ const DeskEditor kRows[] = {
      [](Connection& a) { a.execute("UPDATE 设备监控表 SET 状态10 = 2 WHERE 状态10 IS NOT NULL"); },
      [](TwoDesksTest&) { ui::press(atB<MonitoringBoard>()->stateButtons[1]); },
      "这个监控项目的状态刚被其他用户修改过，已重新读入，请核对后再修改。"},
+    {"maintenance order deleted", arrangeOrder, {"SELECT * FROM 设备维保单 ORDER BY ID"}, openOrder,
+     [](Connection& a) { a.execute("DELETE FROM 设备维保单"); },
+     [](TwoDesksTest&) {
+         auto* w = atB<OrderWindow>();
+         ui::replaceText(w->sheet->box(ordersheet::Content), "检查紧固，更换密封");
+         ui::press(w->saveButton);
+         // Nothing of the deleted order is left to act on.
+         EXPECT_EQ(w->orderList->topLevelItemCount(), 0);
+         EXPECT_FALSE(w->saveButton->isEnabled());
+     },
+     "这张养护单已被其他用户删除。"},
 };
 
 }
