@@ -329,12 +329,20 @@ void OrderWindow::fillBoxes(const Order& o, bool openSheet)
 
 void OrderWindow::showOrder(qint64 id, bool openSheet)
 {
+    std::optional<Order> o;
     try {
-        if (const std::optional<Order> o = orderstore::order(gConn, id))
-            fillBoxes(*o, openSheet);
+        o = orderstore::order(gConn, id);
     } catch (const DbError& e) {
         reportDbError(e);
+        return;
     }
+    if (o) {
+        fillBoxes(*o, openSheet);
+        return;
+    }
+    MsgBox("这张养护单已被其他用户删除。", vbOKOnly);
+    dropRow(id);
+    m_editor.showNew(Mode::Listing);
 }
 
 void OrderWindow::reshow(qint64 id)

@@ -146,28 +146,33 @@ int characters(const QString& text)
             ++i;
     return n;
 }
-bool unitsCounted() { return gConn.dialect().driver() == DbDriver::Odbc; }
 }
 
-int storedLength(const QString& text) { return unitsCounted() ? int(text.size()) : characters(text); }
+int storedLength(const QString& text, DbDriver driver) { return driver == DbDriver::Odbc ? int(text.size()) : characters(text); }
+int storedLength(const QString& text) { return storedLength(text, gConn.dialect().driver()); }
 
 QString lengthMessage(const QString& label, int limit, int length)
 {
     return QStringLiteral("“%1”最多可输入 %2 个字，现有 %3 个。").arg(label.trimmed()).arg(limit).arg(length);
 }
 
-QString tooLongMessage(const QString& label, int limit, const QString& text)
+QString tooLongMessage(const QString& label, int limit, const QString& text, DbDriver driver)
 {
-    if (limit <= 0 || storedLength(text) <= limit)
+    if (limit <= 0 || storedLength(text, driver) <= limit)
         return {};
     const int shown = characters(text), doubled = int(text.size()) - shown;
-    if (!unitsCounted() || doubled == 0)
+    if (driver != DbDriver::Odbc || doubled == 0)
         return lengthMessage(label, limit, shown);
     return QStringLiteral("“%1”最多可输入 %2 个字，现有 %3 个（其中 %4 个字各占两个字的位置）。")
         .arg(label.trimmed())
         .arg(limit)
         .arg(shown)
         .arg(doubled);
+}
+
+QString tooLongMessage(const QString& label, int limit, const QString& text)
+{
+    return tooLongMessage(label, limit, text, gConn.dialect().driver());
 }
 
 namespace {

@@ -91,4 +91,12 @@ TEST_F(OrderWindowTest, AnOrderDeletedElsewhereIsToldAndLeavesTheList)
         for (QPushButton* b : {w->saveButton, w->voidButton, w->dispatchButton, w->closeButton, w->printButton, w->viewButton})
             EXPECT_FALSE(b->isEnabled()) << b->text().toStdString();
     }
+    // Chosen in the list after it was deleted: told the same, nothing shown.
+    const QString last = column(w, 1).value(0);
+    gConn.execute("DELETE FROM 设备维保单 WHERE 维保单编号 = ?", {last});
+    dialogs->clear();
+    clickRow(w, 0);
+    EXPECT_EQ(dialogs->texts(), QStringList({"这张养护单已被其他用户删除。"}));
+    EXPECT_EQ(w->orderList->topLevelItemCount(), 0);
+    EXPECT_FALSE(w->viewButton->isEnabled());
 }

@@ -19,7 +19,7 @@
 #include <QPushButton>
 #include <functional>
 
-namespace {
+namespace kit_closed_lists {
 
 class ClosedListTest;
 
@@ -136,9 +136,11 @@ const ClosedList kRows[] = {
 
 }
 
+using kit_closed_lists::ClosedListTest;
+
 TEST_P(ClosedListTest, AStoredValueTheListCannotShowIsNotSaved)
 {
-    const ClosedList& c = GetParam();
+    const kit_closed_lists::ClosedList& c = GetParam();
     c.arrange(*this);
     QComboBox* list = c.open(*this);
     ASSERT_NE(list, nullptr);
@@ -151,4 +153,4 @@ TEST_P(ClosedListTest, AStoredValueTheListCannotShowIsNotSaved)
     c.stored();
 }
 
-INSTANTIATE_TEST_SUITE_P(Kit, ClosedListTest, ::testing::ValuesIn(kRows), RowNamed<ClosedList>());
+INSTANTIATE_TEST_SUITE_P(Kit, ClosedListTest, ::testing::ValuesIn(kit_closed_lists::kRows), RowNamed<kit_closed_lists::ClosedList>());

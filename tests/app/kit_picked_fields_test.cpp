@@ -1,6 +1,7 @@
 // Every window where a picker fills a field of a stored record: a pick is an edit. The desk
 // opens the stored record, picks, saves, and the save goes through at one desk with nobody else
 // near it (no "another user saved it" refusal), the picked value stored as the window stores it.
+#include "app/globals.h"
 #include "maintenance/approval_path_window.h"
 #include "maintenance/order_sheet.h"
 #include "maintenance/order_store.h"
@@ -9,11 +10,14 @@
 #include "platform/clock.h"
 #include "platform/flexgrid.h"
 #include "platform/treeview.h"
+#include "repair/dispatch/dispatch_window.h"
+#include "repair/dispatch_orders.h"
 #include "support/db_fixture.h"
 #include "support/row_names.h"
 #include "support/menu_windows.h"
 #include "support/ui_actions.h"
 #include "widgets/equipment_picker.h"
+#include "widgets/staff_picker.h"
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
@@ -24,7 +28,7 @@
 #include <QTreeWidget>
 #include <functional>
 
-namespace {
+namespace kit_picked_fields {
 
 class PickedFieldTest;
 
@@ -87,6 +91,18 @@ template <class W> W* openMenu(PickedFieldTest& t, const char* item)
     return w;
 }
 
+// The superior dispatcher of 工程部 with a repairman of 翠湖花园, and an order handed up to him.
+void arrangeDispatch(PickedFieldTest& t)
+{
+    setIdentity({"0103", "张伟", "D01", "工程部", "P0103", "派工调度员", "C1", "职能部门", "G2", "操作岗"});
+    t.exec("INSERT INTO 员工档案 (工号, 姓名) VALUES ('0103', '张伟');\n"
+           "INSERT INTO 员工档案 (工号, 姓名) VALUES ('0104', '刘洋');\n"
+           "INSERT INTO 岗位信息new (岗位代号, 岗位名称, 职能部门代号, 工号) VALUES ('P0103', '派工调度员', 'D01', '0103');\n"
+           "INSERT INTO 设置管理处 (GYD_DH, Gyd_name, GYD_DZ, GYD_TEL, 对应部门代号) VALUES ('01', '翠湖花园管理处', '翠湖路88号', '0571-88880001', 'D01');\n"
+           "INSERT INTO PG维修人员 (管理处, 工号, 姓名, 岗位) VALUES ('01', '0104', '刘洋', '维修工');\n");
+    testorders::add("00000001", {{"上级派工", 1}, {"提交上级派工日期", testorders::at(13, 8)}});
+}
+
 const PickedField kRows[] = {
     // 保养单管理: "…" beside 设备设施名称 picks another pump; 保存养护单 writes 设备 and 设备名称.
     {"maintenance order equipment", arrange,
@@ -135,6 +151,22 @@ const PickedField kRows[] = {
      {},
      "SELECT 环节号, 岗位 FROM 设备养护计划审批流程 ORDER BY 环节号",
      "1 P0101\n2 P0101"},
+    // 报修派工 at the superior dispatcher: the repairman picked for a stored order; 派工 stores him.
+    {"dispatch repairman", arrangeDispatch,
+     [](PickedFieldTest& t) {
+         auto* w = ui::showWindow<DispatchWindow>();
+         t.window = w;
+         FlexGrid* g = w->workList;
+         for (int r = g->FixedRows(); r < g->Rows(); ++r)
+             if (g->TextMatrix(r, DispatchWindow::ColNumber) == "00000001")
+                 ui::clickCell(g, r, DispatchWindow::ColNumber);
+         ui::press(w->repairmanButton);
+         ui::clickNode(w->staffPicker->tree, w->staffPicker->tree->node("Y0104@01"));
+         ui::press(w->dispatchButton);
+     },
+     {},
+     "SELECT 维修人 FROM PG派工单 WHERE 编号 = '00000001'",
+     "0104"},
 };
 
 QString rowsOf(const QString& sql)
@@ -152,14 +184,16 @@ QString rowsOf(const QString& sql)
 
 }
 
+using kit_picked_fields::PickedFieldTest;
+
 TEST_P(PickedFieldTest, APickIsAnEditTheSaveStores)
 {
-    const PickedField& p = GetParam();
+    const kit_picked_fields::PickedField& p = GetParam();
     p.arrange(*this);
     dialogs->clear();
     p.pickAndSave(*this);
     EXPECT_EQ(dialogs->texts(), p.told);
-    EXPECT_EQ(rowsOf(p.stored).toStdString(), p.expected.toStdString());
+    EXPECT_EQ(kit_picked_fields::rowsOf(p.stored).toStdString(), p.expected.toStdString());
 }
 
-INSTANTIATE_TEST_SUITE_P(Kit, PickedFieldTest, ::testing::ValuesIn(kRows), RowNamed<PickedField>());
+INSTANTIATE_TEST_SUITE_P(Kit, PickedFieldTest, ::testing::ValuesIn(kit_picked_fields::kRows), RowNamed<kit_picked_fields::PickedField>());
