@@ -107,7 +107,9 @@ Parsed fixedPoint(const QString& text, int decimals, bool negative)
         ++i;
     qint64 whole = 0, fraction = 0;
     int wholeDigits = 0, fractionDigits = 0;
+    bool zero = true;   // no digit but 0: "-0" is zero, not below it
     for (; i < t.size() && t.at(i) >= '0' && t.at(i) <= '9'; ++i) {
+        zero = zero && t.at(i) == '0';
         if (whole == 0 && t.at(i) == '0')
             continue;   // a leading zero adds nothing
         if (++wholeDigits <= kMostWholeDigits + 1)
@@ -115,13 +117,15 @@ Parsed fixedPoint(const QString& text, int decimals, bool negative)
     }
     const bool anyWhole = i > (minus ? 1 : 0);
     if (i < t.size() && t.at(i) == '.') {
-        for (++i; i < t.size() && t.at(i) >= '0' && t.at(i) <= '9'; ++i, ++fractionDigits)
+        for (++i; i < t.size() && t.at(i) >= '0' && t.at(i) <= '9'; ++i, ++fractionDigits) {
+            zero = zero && t.at(i) == '0';
             if (fractionDigits < decimals)
                 fraction = fraction * 10 + (t.at(i).unicode() - '0');
+        }
     }
     if (i != t.size() || (!anyWhole && fractionDigits == 0))
         return {std::nullopt, Fault::NoNumber};
-    if (minus && !negative)
+    if (minus && !negative && !zero)
         return {std::nullopt, Fault::BelowZero};
     if (wholeDigits > kMostWholeDigits)
         return {std::nullopt, Fault::Beyond};

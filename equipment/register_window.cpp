@@ -406,12 +406,17 @@ void EquipmentSparePartsWindow::workOutAmount()
 
 void EquipmentSparePartsWindow::tidyTyped()
 {
-    // A typed quantity that means 0 is stored as 0 ("-0" → "0"); one left as it was read stays.
-    const QString typed = quantityBox->text().trimmed();
-    if (const QStringList* read = shownValues(); read && read->value(spareparts::kQuantity) == typed)
-        return;
-    if (const QString tidy = spareparts::tidyQuantity(typed); tidy != typed)
-        quantityBox->setText(tidy);
+    // A typed quantity or price that means 0 is stored as 0 ("-0" → "0"); one left as it was
+    // read stays.
+    const QStringList* read = shownValues();
+    for (const int column : {spareparts::kQuantity, spareparts::kPrice}) {
+        QLineEdit* box = fieldBoxes[column];
+        const QString typed = box->text().trimmed();
+        if (read && read->value(column) == typed)
+            continue;
+        if (const QString tidy = spareparts::tidyZero(typed); tidy != typed)
+            box->setText(tidy);
+    }
 }
 
 QString EquipmentSparePartsWindow::refusal(QWidget** focus) const

@@ -72,12 +72,12 @@ std::optional<qint64> amountCents(const QString& quantity, const QString& price)
     return qint64(v);
 }
 
-QString tidyQuantity(const QString& quantity)
+QString tidyZero(const QString& number)
 {
-    const std::optional<Decimal> q = decimalOf(quantity);
-    if (q && q->digits == 0 && quantity.trimmed().startsWith(u'-'))
-        return quantity.trimmed().mid(1);
-    return quantity;
+    const std::optional<Decimal> q = decimalOf(number);
+    if (q && q->digits == 0 && number.trimmed().startsWith(u'-'))
+        return number.trimmed().mid(1);
+    return number;
 }
 
 Refusal refusal(const QStringList& values, const QStringList* asRead)

@@ -17,9 +17,9 @@ inline constexpr int kQuantity = 2, kPrice = 3, kAmount = 4;
 // empty or no number, either is below zero, or the product is beyond the money rule.
 std::optional<qint64> amountCents(const QString& quantity, const QString& price);
 
-// A quantity as it is stored: a zero loses its minus ("-0" → "0", "-0.00" → "0.00"); any other
-// text is returned as it is.
-QString tidyQuantity(const QString& quantity);
+// A typed quantity or price as it is stored: a zero loses its minus ("-0" → "0", "-0.00" →
+// "0.00"); any other text is returned as it is.
+QString tidyZero(const QString& number);
 
 // What is refused of a row's texts (the register's columns, without the blanks around them), and
 // the column refused; an empty message when nothing is. `asRead`: the row as the desk read it,

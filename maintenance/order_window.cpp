@@ -329,12 +329,20 @@ void OrderWindow::fillBoxes(const Order& o, bool openSheet)
 
 void OrderWindow::showOrder(qint64 id, bool openSheet)
 {
+    std::optional<Order> o;
     try {
-        if (const std::optional<Order> o = orderstore::order(gConn, id))
-            fillBoxes(*o, openSheet);
+        o = orderstore::order(gConn, id);
     } catch (const DbError& e) {
         reportDbError(e);
+        return;
     }
+    if (o) {
+        fillBoxes(*o, openSheet);
+        return;
+    }
+    MsgBox("这张养护单已被其他用户删除。", vbOKOnly);
+    dropRow(id);
+    m_editor.showNew(Mode::Listing);
 }
 
 void OrderWindow::reshow(qint64 id)
@@ -398,7 +406,7 @@ Order OrderWindow::edited() const
     o.number = m_editor.record().number;
     o.planNumber = m_editor.record().planNumber;
     // A name typed over the picked one no longer names that equipment.
-    if (o.equipmentName != m_editor.record().equipmentName)
+    if (o.equipmentName != m_editor.held().equipmentName)
         o.equipment.clear();
     return o;
 }
@@ -436,10 +444,37 @@ int OrderWindow::applyGuarded(qint64 id, const std::function<bool()>& change, co
     bool done = false;
     if (!runDbStep([&] { done = change(); }, lead))
         return -1;
-    if (!done)
+    if (!done) {
+        std::optional<Order> now;
+        try {
+            now = orderstore::order(gConn, id);
+        } catch (const DbError& e) {
+            reportDbError(e);
+            return 0;
+        }
+        if (!now) {
+            // Nothing of it is left to show or act on.
+            MsgBox("这张养护单已被其他用户删除。", vbOKOnly);
+            dropRow(id);
+            m_editor.showNew(Mode::Listing);
+            return 0;
+        }
         MsgBox("这张养护单刚被其他用户处理过，已重新读入它的当前状态。", vbOKOnly);
+    }
     reshow(id);
     return done ? 1 : 0;
+}
+
+void OrderWindow::dropRow(qint64 id)
+{
+    for (int row = 0; row < m_rows.size(); ++row)
+        if (m_rows[row].id == id) {
+            m_rows.removeAt(row);
+            delete orderList->takeTopLevelItem(row);
+            break;
+        }
+    for (int row = 0; row < orderList->topLevelItemCount(); ++row)
+        orderList->topLevelItem(row)->setText(0, QString::number(row + 1));
 }
 
 void OrderWindow::voidShown()
@@ -450,20 +485,15 @@ void OrderWindow::voidShown()
     const qint64 id = o.id;
     if (applyGuarded(id, [&] { return orderstore::voidOrder(gConn, id, Clock::now()); }, "养护单未能作废。") != 1)
         return;
-    for (int row = 0; row < m_rows.size(); ++row)
-        if (m_rows[row].id == id) {
-            m_rows.removeAt(row);
-            delete orderList->takeTopLevelItem(row);
-            break;
-        }
-    for (int row = 0; row < orderList->topLevelItemCount(); ++row)
-        orderList->topLevelItem(row)->setText(0, QString::number(row + 1));
+    dropRow(id);
     // The sheet keeps showing the voided order, read-only.
 }
 
 void OrderWindow::dispatchShown()
 {
-    if (sheet->text(IssuedBy).isEmpty()) {
+    // A name of blanks is no name.
+    const QString issuedBy = sheet->text(IssuedBy).trimmed();
+    if (issuedBy.isEmpty()) {
         MsgBox("请输入派单人", vbOKOnly);
         sheet->box(IssuedBy)->setFocus();
         return;
@@ -478,7 +508,7 @@ void OrderWindow::dispatchShown()
     if (!m_editor.accept())
         return;
     const qint64 id = m_editor.record().id;
-    applyGuarded(id, [&] { return orderstore::dispatch(gConn, id, sheet->text(IssuedBy), issued); }, "派单未能保存。");
+    applyGuarded(id, [&] { return orderstore::dispatch(gConn, id, issuedBy, issued); }, "派单未能保存。");
 }
 
 void OrderWindow::closeShown()
@@ -498,8 +528,9 @@ void OrderWindow::closeShown()
         {ClosedDate, true, "请输入合法销单日期", [] { return Clock::today().toString("yyyy-MM-dd"); }},
     };
     for (const Check& c : checks) {
+        // A name of blanks is no name: it would be stored empty.
         const QString t = sheet->text(c.box);
-        if (c.date ? dateOf(t).isValid() : !t.isEmpty())
+        if (c.date ? dateOf(t).isValid() : !t.trimmed().isEmpty())
             continue;
         MsgBox(QString::fromUtf8(c.message), vbOKOnly);
         if (c.refill)
@@ -552,10 +583,12 @@ void OrderWindow::boxClicked(int index)
 
 void OrderWindow::equipmentPicked(const QString& entry)
 {
-    Order o = edited();
-    o.equipment = entry.section(' ', 0, 0);
-    o.equipmentName = entry.section(' ', 1);
-    m_editor.setState(m_editor.mode(), o);
-    sheet->setText(EquipmentName, o.equipmentName);
+    // A pick is an edit: the order as read stays what the save compares with.
+    const QString code = entry.section(' ', 0, 0), name = entry.section(' ', 1);
+    m_editor.pick([&](Order& o) {
+        o.equipment = code;
+        o.equipmentName = name;
+    });
+    sheet->setText(EquipmentName, name);
     sheet->equipmentList->hide();
 }

@@ -75,8 +75,11 @@ private:
     // The shown order read again after a change (another workstation's too) and shown.
     void reshow(qint64 id);
     // Runs a guarded change of the shown order: tells the user when the order was no longer in
-    // the state it needs, and shows the order as stored. 1 done, 0 refused, -1 failed.
+    // the state it needs, and shows the order as stored (one deleted elsewhere: told, taken out of
+    // the list, nothing of it shown). 1 done, 0 refused, -1 failed.
     int applyGuarded(qint64 id, const std::function<bool()>& change, const QString& lead);
+    // Takes an order out of the list (voided here, or deleted elsewhere) and renumbers the rows.
+    void dropRow(qint64 id);
     QString month() const;
 
     RecordEditor<Mode, orderstore::Order> m_editor{Mode::Idle};   // the window's whole state

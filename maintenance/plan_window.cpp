@@ -218,11 +218,12 @@ PlanWindow::PlanWindow()
     connect(deleteLineButton, &QPushButton::clicked, this, [this] { deleteShownLine(); });
     connect(equipmentButton, &QToolButton::clicked, this, [this] { equipmentPicker->openUnder(equipmentButton); });
     connect(equipmentPicker, &EquipmentPicker::picked, this, [this](const EquipmentPick& e) {
-        Shown s = m_editor.edited();
-        s.line.equipment = e.code;
-        s.line.equipmentName = e.name;
+        // A pick is an edit: the line as read stays what the save compares with.
+        m_editor.pick([&e](Shown& s) {
+            s.line.equipment = e.code;
+            s.line.equipmentName = e.name;
+        });
         equipmentBox->setText(e.code + " " + e.name);
-        m_editor.setState(m_editor.mode(), s);
         // The keys go on to the line's next field.
         (entryMonthBox->isEnabled() ? static_cast<QWidget*>(entryMonthBox) : contentBox)->setFocus();
     });

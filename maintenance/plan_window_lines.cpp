@@ -128,7 +128,7 @@ void PlanWindow::toggleAdd()
 void PlanWindow::saveLine()
 {
     const std::optional<Plan> p = m_editor.record().plan;
-    if (!p || m_editor.record().line.equipment.isEmpty() || !m_editor.accept())
+    if (!p || m_editor.held().line.equipment.isEmpty() || !m_editor.accept())
         return;
     PlanLine l = m_editor.edited().line;
     l.plan = p->number;

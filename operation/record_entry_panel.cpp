@@ -231,8 +231,19 @@ void RecordEntryPanel::recordPicked(int index)
     if (!r)
         return;
     Entry e = m_editor.edited();
-    e.hour = r->time.left(2);
-    e.minute = r->time.right(2);
+    // A stored time that is a time shows as that time ("8:30", another program's 08:30, as 08
+    // and 30); anything else shows as it is split.
+    const QStringList parts = r->time.trimmed().split(u':');
+    bool hourRead = false, minuteRead = false;
+    const int hour = parts.size() == 2 ? parts[0].toInt(&hourRead) : -1;
+    const int minute = parts.size() == 2 ? parts[1].toInt(&minuteRead) : -1;
+    if (hourRead && minuteRead && parts[1].size() == 2 && QTime(hour, minute).isValid()) {
+        e.hour = twoDigits(QString::number(hour));
+        e.minute = parts[1];
+    } else {
+        e.hour = r->time.left(2);
+        e.minute = r->time.right(2);
+    }
     e.note = r->note;
     e.recorder = r->recorder;
     e.record = r->id;
@@ -265,8 +276,12 @@ void RecordEntryPanel::save()
         return;
     Entry e = m_editor.edited();
     RunRecord r;
-    r.time = e.hour + ":" + e.minute;
-    if (!QTime::fromString(r.time, "HH:mm").isValid()) {
+    // A time nobody typed over is stored as it was read; only typed hours and minutes are held
+    // to the rule.
+    const bool timeAsRead = m_editor.mode() == Mode::Picked && m_editor.fields().showsAsHeld(hourBox)
+                            && m_editor.fields().showsAsHeld(minuteBox);
+    r.time = timeAsRead ? e.asRead.time : e.hour + ":" + e.minute;
+    if (!timeAsRead && !QTime::fromString(r.time, "HH:mm").isValid()) {
         MsgBox("时间非法");
         return;
     }

@@ -137,9 +137,42 @@ bool columnHoldsLines(const QString& table, const QString& column)
     return lines.contains(key(table, column));
 }
 
+namespace {
+int characters(const QString& text)
+{
+    int n = 0;
+    for (qsizetype i = 0; i < text.size(); ++i, ++n)
+        if (text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
+            ++i;
+    return n;
+}
+}
+
+int storedLength(const QString& text, DbDriver driver) { return driver == DbDriver::Odbc ? int(text.size()) : characters(text); }
+int storedLength(const QString& text) { return storedLength(text, gConn.dialect().driver()); }
+
 QString lengthMessage(const QString& label, int limit, int length)
 {
     return QStringLiteral("“%1”最多可输入 %2 个字，现有 %3 个。").arg(label.trimmed()).arg(limit).arg(length);
+}
+
+QString tooLongMessage(const QString& label, int limit, const QString& text, DbDriver driver)
+{
+    if (limit <= 0 || storedLength(text, driver) <= limit)
+        return {};
+    const int shown = characters(text), doubled = int(text.size()) - shown;
+    if (driver != DbDriver::Odbc || doubled == 0)
+        return lengthMessage(label, limit, shown);
+    return QStringLiteral("“%1”最多可输入 %2 个字，现有 %3 个（其中 %4 个字各占两个字的位置）。")
+        .arg(label.trimmed())
+        .arg(limit)
+        .arg(shown)
+        .arg(doubled);
+}
+
+QString tooLongMessage(const QString& label, int limit, const QString& text)
+{
+    return tooLongMessage(label, limit, text, gConn.dialect().driver());
 }
 
 namespace {
@@ -170,11 +203,10 @@ bool firstWatch(QObject* box)
 // message box, which would take the keys typed next) at every edit that leaves it too long, a
 // paste or drop of the same text again included; the text stays whole for the user to shorten,
 // and the save refuses it until then.
-void tellIfTooLong(QWidget* box, int length)
+void tellIfTooLong(QWidget* box, const QString& text)
 {
-    const int n = box->property(kLimit).toInt();
-    if (n > 0 && length > n)
-        showBoxNotice(box, lengthMessage(box->property(kLabel).toString(), n, length));
+    if (const QString m = tooLongMessage(box->property(kLabel).toString(), box->property(kLimit).toInt(), text); !m.isEmpty())
+        showBoxNotice(box, m);
 }
 
 void watchLine(QLineEdit* box)
@@ -188,7 +220,7 @@ void watchLine(QLineEdit* box)
             box->setText(clean);
             box->setCursorPosition(std::clamp<int>(pos, 0, clean.size()));
         }
-        tellIfTooLong(box, clean.size());
+        tellIfTooLong(box, clean);
     });
 }
 
@@ -209,7 +241,7 @@ void watchText(QPlainTextEdit* box)
             box->setTextCursor(c);
         }
         if (typed)
-            tellIfTooLong(box, clean.size());
+            tellIfTooLong(box, clean);
     });
 }
 
@@ -291,9 +323,8 @@ QString fieldCheckMessage(const QList<FieldText>& fields, int* index)
             *index = i;
         if (hasControlChars(f.text))
             return QStringLiteral("“%1”含有不能保存的控制字符，请删除后再保存。").arg(f.label.trimmed());
-        const int n = columnLength(f.table, f.column);
-        if (n > 0 && f.text.size() > n)
-            return lengthMessage(f.label, n, f.text.size());
+        if (const QString m = tooLongMessage(f.label, columnLength(f.table, f.column), f.text); !m.isEmpty())
+            return m;
     }
     if (index)
         *index = -1;

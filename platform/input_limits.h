@@ -11,6 +11,7 @@
 class QLineEdit;
 class QPlainTextEdit;
 class QWidget;
+enum class DbDriver;
 
 // The declared size of a VARCHAR/CHAR column in the program's schema; 0 when it has none or the
 // column is unknown. Table and column names compare case-insensitively.
@@ -27,8 +28,19 @@ QString asOneLine(const QString& text);
 // column is filled by a one-line box (the box scan of the tests holds the two together).
 bool columnHoldsLines(const QString& table, const QString& column);
 
+// The length of a text as the column of the database in use counts it: characters (code points)
+// on PostgreSQL, whose VARCHAR(n) holds n of them, and on SQLite, which holds none and is held
+// as PostgreSQL is; UTF-16 units on SQL Server, whose NVARCHAR(n) holds n of them (a character
+// outside the basic plane, 😀 or 𠀀, takes two).
+int storedLength(const QString& text);
+int storedLength(const QString& text, DbDriver driver);
 // The message for a text longer than its column: "“报修人”最多可输入 100 个字，现有 5000 个。"
 QString lengthMessage(const QString& label, int limit, int length);
+// The message for `text` when it does not fit `limit` (storedLength), counting what the user
+// sees: its characters (on SQL Server, those that take two places are named beside them);
+// empty when it fits.
+QString tooLongMessage(const QString& label, int limit, const QString& text);
+QString tooLongMessage(const QString& label, int limit, const QString& text, DbDriver driver);
 
 // Holds a box to its column, the field named `label` as the window names it: control characters
 // go (and a one-line box's line breaks and tabs) as they are typed or pasted; nothing is ever cut.

@@ -33,6 +33,9 @@ for folder in platform app widgets services "${subsystems[@]}" tests/platform te
     # The two-desks table's rows (tests/app/two_desks_<area>_test.cpp) drive the windows of their
     # subsystem, which the table's one test body never includes.
     [[ $file == tests/app/two_desks_*_test.cpp ]] && continue
+    # So do the editing kit's tables over every window that binds a closed list or fills a field
+    # with a picker (tests/app/kit_*_test.cpp).
+    [[ $file == tests/app/kit_*_test.cpp ]] && continue
     [[ ${line#*:} =~ \#[[:space:]]*include[[:space:]]*\"([^\"]+)\" ]] || continue
     target=${BASH_REMATCH[1]}
     top=${target%%/*}

@@ -85,12 +85,20 @@ bool FieldBindingsBase::asShown(int i) const
     return shown != m_shown.constEnd() && widgetText(m_bindings[i].widget) == *shown;
 }
 
+// A list the user can only choose from shows no entry for a value it does not hold: that value
+// is not seen, and the field is what the list shows (nothing).
+static bool closedList(const QWidget* w)
+{
+    const auto* combo = qobject_cast<const QComboBox*>(w);
+    return combo && !combo->isEditable();
+}
+
 void FieldBindingsBase::noteDisplayed(const QStringList& values, bool loaded) const
 {
     for (int i = 0; i < m_bindings.size(); ++i) {
         const QString now = widgetText(m_bindings[i].widget);
         const bool stillShown = asShown(i) && m_heldValues.value(i) == values[i];
-        if (loaded || stillShown || now == values[i])
+        if ((loaded && !closedList(m_bindings[i].widget)) || stillShown || now == values[i])
             m_shown.insert(i, now);
         else
             m_shown.remove(i);

@@ -24,7 +24,10 @@
 // record's own value, not the widget's text, and accept() holds it to no input rule but
 // `required` when it is empty (and its column's size and control characters, as every field). A stored time with seconds behind a date box, CR LF in a text box
 // (which shows LF), trailing blanks, a Null shown empty, an amount with four decimals: each is
-// saved as it was read. Only what was typed follows the rules and is read back.
+// saved as it was read. Only what was typed follows the rules and is read back. Untouched means
+// seen: a list the user can only choose from (a combo box that is not editable) that holds no
+// entry for the value shows nothing, and the field is then empty, held to its `required` rule
+// and to the window's own checks of an empty choice.
 //
 // An amount member (std::optional<qint64> cents) is bound as a money field by itself:
 //

@@ -53,7 +53,10 @@ QString whyNot(const MoneyField& f, const QString& text)
             return {};
     }
     const QString why = f.refusal(text);
-    // A minus alone where none is allowed: the key rule's own words.
+    // A whole amount is told nothing ("-0" is zero); a minus alone where none is allowed: the
+    // key rule's own words.
+    if (why.isEmpty() && (f.kind == AmountKind::Percent ? Money::percent(text) : Money::cents(text, negative)))
+        return {};
     return why.isEmpty() ? QStringLiteral("只能输入数字和小数点") : why;
 }
 }

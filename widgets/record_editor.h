@@ -60,16 +60,27 @@ public:
     {
         m_mode = mode;
         m_record = r;
+        m_held = r;
         m_fields.noteShown(r);
         changed();
     }
+    // A picker filled fields of the shown record: a pick is an edit. The record as read stays
+    // what record() gives (what a save compares with the stored row); held() and edited() carry
+    // the picked values until the next show() or setState().
+    void pick(const std::function<void(Record&)>& change)
+    {
+        change(m_held);
+        changed();
+    }
+    // The shown record with what was picked for it, before what is typed.
+    const Record& held() const { return m_held; }
     void setMode(Mode mode)
     {
         m_mode = mode;
         changed();
     }
     // The shown record with what the fields now hold read into it.
-    Record edited() const { return m_fields.read(m_record); }
+    Record edited() const { return m_fields.read(m_held); }
     // The fields' refusal told, the focus on its field; true when the fields may be saved.
     bool accept() const { return m_fields.accept(); }
     // Runs updateActions() again (after something outside the state, e.g. a list emptied).
@@ -82,6 +93,7 @@ public:
 private:
     Mode m_mode;
     Record m_record{};
+    Record m_held{};
     FieldBindings<Record> m_fields;
     std::function<void()> m_update;
 };

@@ -196,6 +196,32 @@ QString sharesRefusal(qint64 budgetCents, const QList<Share>& lines)
     return {};
 }
 
+namespace {
+// A stored share written with what the desk changed of it: a column left as it was read keeps
+// what is stored (a fixed amount with parts of a cent, a Null). A percentage share's amount is
+// worked out from the budget at every save and written as worked out.
+void updateShare(Connection& c, const QString& sheet, const Share& l, const QList<Share>& readShares)
+{
+    Share r;
+    for (const Share& read : readShares)
+        if (read.id == l.id)
+            r = read;
+    const QVariant code = nullWhenEmpty(l.accountCode), name = l.accountCode.isEmpty() ? nullWhenEmpty({}) : nullWhenEmpty(l.accountName);
+    ChangedColumns set;
+    set.change("资金", r.channel, l.channel, l.channel)
+        .change("按比例", r.byRatio, l.byRatio, l.byRatio ? 1 : 0)
+        .change("比例", r.byRatio ? r.ratio : -1.0, l.byRatio ? l.ratio : -1.0, l.byRatio ? QVariant(l.ratio) : nullNumber())
+        .change("对应科目", r.accountCode, l.accountCode, code)
+        .change("科目名称", r.accountCode.isEmpty() ? QString() : r.accountName, l.accountCode.isEmpty() ? QString() : l.accountName, name);
+    if (l.byRatio)
+        set.always("金额", amount(l.amountCents));
+    else
+        set.change("金额", r.byRatio ? -1 : r.amountCents, l.amountCents, amount(l.amountCents));
+    if (!set.isEmpty())
+        c.execute("UPDATE 零星工程资金 SET " + set.sql() + " WHERE ID = ? AND 确认单编号 = ?", set.values({l.id, sheet}));
+}
+}
+
 SheetSave saveSheet(Connection& c, const SheetRead& read, Sheet& s, QList<Share>& lines,
                     const QList<qint64>& deletedShares, const QDate& today)
 {
@@ -268,9 +294,7 @@ SheetSave saveSheet(Connection& c, const SheetRead& read, Sheet& s, QList<Share>
                                                           {"按比例", l.byRatio ? 1 : 0}, {"比例", ratio},
                                                           {"金额", amount(l.amountCents)}, {"对应科目", code}, {"科目名称", name}});
         else
-            c.execute("UPDATE 零星工程资金 SET 资金 = ?, 按比例 = ?, 比例 = ?, 金额 = ?, 对应科目 = ?, 科目名称 = ?"
-                      " WHERE ID = ? AND 确认单编号 = ?",
-                      {l.channel, l.byRatio ? 1 : 0, ratio, amount(l.amountCents), code, name, l.id, s.number});
+            updateShare(c, s.number, l, read.shares);
     }
     t.commit();
     return SheetSave::Saved;

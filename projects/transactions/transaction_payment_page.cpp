@@ -412,8 +412,8 @@ void PaymentPage::pay()
         }
     // The payee's boxes lie outside any field table: a text longer than its column is refused here.
     for (QLineEdit* box : {entryBoxes[5], entryBoxes[6], entryBoxes[7], invoiceBox})
-        if (const int length = int(box->text().trimmed().size()); boxLimit(box) > 0 && length > boxLimit(box)) {
-            MsgBox(lengthMessage(boxFieldName(box), boxLimit(box), length));
+        if (const QString tooLong = tooLongMessage(boxFieldName(box), boxLimit(box), box->text().trimmed()); !tooLong.isEmpty()) {
+            MsgBox(tooLong);
             box->setFocus();
             return;
         }

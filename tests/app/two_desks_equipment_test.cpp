@@ -381,6 +381,17 @@ const DeskEditor kRows[] = {
          EXPECT_EQ(shown.toImage().pixelColor(22, 7), QColor(0, 255, 0)) << "the lamp does not show 正常";
      },
      "这个监控项目的故障已被其他用户改为“正常”，不再需要报修，已重新读入。"},
+    {"maintenance order deleted", arrangeOrder, {"SELECT * FROM 设备维保单 ORDER BY ID"}, openOrder,
+     [](Connection& a) { a.execute("DELETE FROM 设备维保单"); },
+     [](TwoDesksTest&) {
+         auto* w = atB<OrderWindow>();
+         ui::replaceText(w->sheet->box(ordersheet::Content), "检查紧固，更换密封");
+         ui::press(w->saveButton);
+         // Nothing of the deleted order is left to act on.
+         EXPECT_EQ(w->orderList->topLevelItemCount(), 0);
+         EXPECT_FALSE(w->saveButton->isEnabled());
+     },
+     "这张养护单已被其他用户删除。"},
 };
 
 // The editors above with the record deleted at desk A.

@@ -621,3 +621,27 @@ TEST_F(RegisterTest, DocumentFilesOpenOnlyWhenTheyDoNotRunAsPrograms)
     qputenv("PATH", path);
     qputenv("VELTRANE_NO_OPEN", "1");
 }
+
+// A price pasted as "-0" is zero, as a quantity typed so is: no refusal, stored and shown as 0.
+TEST_F(RegisterTest, APriceOfMinusZeroIsStoredAsZero)
+{
+    auto* f = open<EquipmentSparePartsWindow>();
+    CLICK_NODE(f->equipmentTree, "EP1");
+    const std::pair<const char*, const char*> cases[] = {{"-0", "0"}, {"-0.00", "0.00"}};
+    for (const auto& [pasted, stored] : cases) {
+        SCOPED_TRACE(pasted);
+        PRESS(f->addButton);
+        typeText(f->fieldBoxes[0], QString("垫片") + pasted);
+        retype(f->quantityBox, "4");
+        dialogs->clear();
+        ui::paste(f->priceBox, pasted);
+        EXPECT_TRUE(dialogs->notices.isEmpty()) << dialogs->notices.join('\n').toStdString();
+        EXPECT_EQ(f->amountBox->text(), "0.00");
+        PRESS(f->saveButton);
+        EXPECT_TRUE(dialogs->messages.isEmpty()) << dialogs->last().toStdString();
+        const RecordSet rs = gConn.query("SELECT 单价, 金额 FROM 设备备品备件 WHERE 名称 = ?", {QString("垫片") + pasted});
+        ASSERT_EQ(rs.count(), 1);
+        EXPECT_EQ(rs.text(0, "单价"), stored);
+        EXPECT_EQ(f->priceBox->text(), stored);
+    }
+}

@@ -229,3 +229,38 @@ TEST_F(RunningRecordWindowTest, RecordsAreEnteredForTodayAndEarlierAndRepaintThe
     EXPECT_FALSE(p->saveButton->isEnabled());
     EXPECT_EQ(p->monthBox->currentIndex(), -1);
 }
+
+// A time another program stored as "8:30" is that time: shown as 08 and 30, and a save of the
+// record with only its state changed keeps it as stored; a typed time is held to the rule.
+TEST_F(RunningRecordWindowTest, AStoredTimeIsReadAsThatTimeAndOnlyATypedOneIsChecked)
+{
+    exec("UPDATE 设备运行记录 SET 时间 = '8:30' WHERE 月 = 12 AND 日 = 5;");
+    RunningRecordWindow* w = open();
+    ui::choose(w->departmentBox, 0);
+    ui::press(w->detailButton);
+    RecordEntryPanel* p = w->entryPanel;
+    ui::choose(p->monthBox, 2);
+    ui::press(p->equipment->dropButton);
+    ui::clickNode(p->equipment->tree, "EP1");
+    clickDay(p, 5);
+    ui::choose(p->dayRecordsBox, 0);
+    EXPECT_EQ(p->hourBox->text(), "08");
+    EXPECT_EQ(p->minuteBox->text(), "30");
+    ui::press(p->stateOptions[1]);
+    dialogs->clear();
+    ui::press(p->saveButton);
+    EXPECT_FALSE(dialogs->saw("时间非法")) << dialogs->texts().join('\n').toStdString();
+    const RecordSet rs = gConn.query("SELECT 时间, 状态 FROM 设备运行记录 WHERE 月 = 12 AND 日 = 5");
+    ASSERT_EQ(rs.count(), 1);
+    EXPECT_EQ(rs.text(0, "时间"), "8:30");
+    EXPECT_EQ(rs.toInt(0, "状态"), 1);
+
+    // Typed hours and minutes follow the rule.
+    ui::replaceText(p->minuteBox, "75");
+    dialogs->clear();
+    ui::press(p->saveButton);
+    EXPECT_EQ(dialogs->texts(), QStringList({"时间非法"}));
+    ui::replaceText(p->minuteBox, "45");
+    ui::press(p->saveButton);
+    EXPECT_EQ(gConn.scalar("SELECT 时间 FROM 设备运行记录 WHERE 月 = 12 AND 日 = 5").toString(), "08:45");
+}

@@ -1,4 +1,5 @@
 #include "platform/box_notice.h"
+#include "platform/db.h"
 #include "platform/input_limits.h"
 #include "support/db_fixture.h"
 #include "support/store_answer.h"
@@ -148,6 +149,33 @@ TEST_F(InputLimitsTest, AStoreRefusesATextThatDoesNotFitBeforeItWrites)
               "“地址”最多可输入 300 个字，现有 301 个。");
     EXPECT_EQ(storeAnswer([] { requireFit("PG派工单", {{"编号", QString(21, QChar('1'))}}, {{"编号", "报修单号"}}); }),
               "“报修单号”最多可输入 20 个字，现有 21 个。");
+}
+
+// A length is held as the column of each database holds it: characters in PostgreSQL's VARCHAR
+// (and on SQLite, held alike), UTF-16 units in SQL Server's NVARCHAR, where 😀 and 𠀀 take two.
+// The message counts characters, what the user sees.
+TEST_F(InputLimitsTest, ALengthIsCountedAsTheDatabaseInUseCountsIt)
+{
+    const QString title = QString(298, QChar(0x9898)) + QString::fromUtf8("😀𠀀");
+    struct Case {
+        DbDriver driver;
+        QString text;
+        const char* told;
+    };
+    const Case cases[] = {
+        {DbDriver::Sqlite, title, ""},
+        {DbDriver::Postgres, title, ""},
+        {DbDriver::Postgres, title + "x", "“标题”最多可输入 300 个字，现有 301 个。"},
+        {DbDriver::Odbc, title, "“标题”最多可输入 300 个字，现有 300 个（其中 2 个字各占两个字的位置）。"},
+        {DbDriver::Odbc, QString(300, QChar(0x9898)), ""},
+        {DbDriver::Odbc, QString(301, QChar(0x9898)), "“标题”最多可输入 300 个字，现有 301 个。"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.driver));
+        EXPECT_EQ(tooLongMessage("标题", 300, c.text, c.driver), QString::fromUtf8(c.told));
+    }
+    EXPECT_EQ(storedLength(title, DbDriver::Postgres), 300);
+    EXPECT_EQ(storedLength(title, DbDriver::Odbc), 302);
 }
 
 TEST_F(InputLimitsTest, ABoxIsHeldToAColumnOfTheSchemaOrMarkedAsHeldToNone)

@@ -12,10 +12,10 @@
 #include "platform/db.h"
 #include "platform/forms.h"
 #include "support/db_fixture.h"
+#include "support/row_names.h"
 #include "support/ui_actions.h"
 #include <QApplication>
 #include <QStringList>
-#include <cctype>
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -71,15 +71,7 @@ public:
 };
 
 // gtest names a row by its index; the name says which editor failed.
-struct DeskEditorName {
-    std::string operator()(const ::testing::TestParamInfo<DeskEditor>& info) const
-    {
-        std::string out;
-        for (const char c : std::string(info.param.name))
-            out += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-        return out;
-    }
-};
+using DeskEditorName = RowNamed<DeskEditor>;
 
 // ---- Deleted at the other desk
 // The same editor, desk A deleting the record instead (`sql`, statements separated by ";\n"):

@@ -221,6 +221,28 @@ TEST_F(DraftWindowTest, ATitleLongerThanItsColumnIsNamedAndNeverStoredCut)
     EXPECT_EQ(document(number).text(0, "文件标题"), QString(300, QChar(0x9898))) << dialogs->last().toStdString();
 }
 
+// A title's length is what the user sees: characters, each of 😀 and 𠀀 one (as PostgreSQL's
+// VARCHAR counts them), not the two halves each takes in memory.
+TEST_F(DraftWindowTest, ATitlesLengthCountsItsCharacters)
+{
+    DraftWindow* w = open();
+    chooseKind(w, "请示(多级)");
+    const QString pair = QString::fromUtf8("😀𠀀");
+    ui::paste(w->header->titleBox, QString(299, QChar(0x9898)) + pair);
+    EXPECT_EQ(dialogs->notices.last(), "“文件标题”最多可输入 300 个字，现有 301 个。");
+    dialogs->clear();
+    ui::press(w->saveButton);
+    EXPECT_EQ(dialogs->texts(), QStringList{"“文件标题”最多可输入 300 个字，现有 301 个。"});
+    const QString number = "QS工程" + QDate::currentDate().toString("yyyy") + "-0002";
+    EXPECT_EQ(document(number).count(), 0);
+    w->header->titleBox->selectAll();
+    dialogs->clear();
+    ui::paste(w->header->titleBox, QString(298, QChar(0x9898)) + pair);
+    EXPECT_TRUE(dialogs->notices.isEmpty()) << dialogs->notices.join('\n').toStdString();
+    ui::press(w->saveButton);
+    EXPECT_EQ(document(number).text(0, "文件标题"), QString(298, QChar(0x9898)) + pair) << dialogs->last().toStdString();
+}
+
 // The date calendars close as the window's lists do: at a click in 文件标题 or in the body, which
 // takes the click; the date stays as it was.
 TEST_F(DraftWindowTest, TheDateCalendarsCloseAtAClickElsewhereInTheWindow)

@@ -643,3 +643,35 @@ TEST_F(ConfirmationWindowTest, ASheetSavedElsewhereSinceTheProjectWasOpenedIsSho
     EXPECT_EQ(gConn.scalar("SELECT 出资方 FROM 零星工程确认单 WHERE 工程编号 = ?", {number}).toString(), "翠湖花园业主委员会");
     EXPECT_EQ(storedShares(theirs.number), QStringList({"专项维修资金 1 1000.00 660203"}));
 }
+
+// The shares grid keeps what it read: a fixed share stored with parts of a cent (by another
+// program) stays as stored when only 其他约定 is typed and saved; the percentage share is worked
+// out to the cent from the budget as held.
+TEST_F(ConfirmationWindowTest, AFixedShareNobodyTypedIsStoredAsItWas)
+{
+    auto* w = open();
+    const QString number = "GG-01(2026)-00000010";
+    openFrom(w, ListState::Waiting, number);
+    typeSheet(w->sheet, "翠湖花园业主委员会", "8000.12", {{"公司自有资金", {}, "2000.12"}, {"专项维修资金", "100", {}}});
+    ui::press(w->sheet->saveButton);
+    ASSERT_EQ(dialogs->last(), "保存完成");
+    ui::press(w->sheet->exitButton);
+    const QString sheet = gConn.scalar("SELECT 编号 FROM 零星工程确认单 WHERE 工程编号 = ?", {number}).toString();
+    exec("UPDATE 零星工程确认单 SET 预算 = 8000.1234;\n"
+         "UPDATE 零星工程资金 SET 金额 = 2000.1234 WHERE 按比例 = 0;");
+
+    for (int save = 0; save < 2; ++save) {
+        SCOPED_TRACE(save);
+        openFrom(w, ListState::Waiting, number);
+        ui::replaceText(w->sheet->termsBox, save == 0 ? "按合同约定" : "按合同约定，分两期");
+        dialogs->clear();
+        ui::press(w->sheet->saveButton);
+        EXPECT_EQ(dialogs->texts(), QStringList({"保存完成"}));
+        ui::press(w->sheet->exitButton);
+        const RecordSet rs = gConn.query("SELECT 按比例, 金额 FROM 零星工程资金 WHERE 确认单编号 = ? ORDER BY ID", {sheet});
+        ASSERT_EQ(rs.count(), 2);
+        EXPECT_NEAR(rs.toDouble(0, "金额"), 2000.1234, 1e-6) << "the fixed share as stored";
+        EXPECT_NEAR(rs.toDouble(1, "金额"), 6000.00, 1e-6) << "the percentage share, to the cent";
+        EXPECT_NEAR(gConn.scalar("SELECT 预算 FROM 零星工程确认单 WHERE 编号 = ?", {sheet}).toDouble(), 8000.1234, 1e-6);
+    }
+}
