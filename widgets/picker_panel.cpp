@@ -188,6 +188,15 @@ void pickFromDropDown(QAbstractItemView* view, QWidget* button, std::function<bo
     new EnterPicker(view, std::move(pickCurrent), button);
 }
 
+void focusFirstEntry(QAbstractItemView* view)
+{
+    if (!view)
+        return;
+    if (!view->currentIndex().isValid() && view->model() && view->model()->rowCount(view->rootIndex()) > 0)
+        view->setCurrentIndex(view->model()->index(0, 0, view->rootIndex()));
+    view->setFocus(Qt::PopupFocusReason);
+}
+
 void closeOnEscape(QWidget* w, std::function<void()> close, std::function<QWidget*()> alsoOn)
 {
     new Closer(w, Closer::At::Escape, std::move(close), std::move(alsoOn));
@@ -239,7 +248,10 @@ void PickerPanel::openUnder(QWidget* button)
                 first = w;
                 break;
             }
-        (first ? first : static_cast<QWidget*>(this))->setFocus(Qt::PopupFocusReason);
+        if (auto* view = qobject_cast<QAbstractItemView*>(first))
+            focusFirstEntry(view);
+        else
+            (first ? first : static_cast<QWidget*>(this))->setFocus(Qt::PopupFocusReason);
     }
 }
 

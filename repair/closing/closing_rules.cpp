@@ -231,10 +231,17 @@ QString consumptionText(const QList<MaterialLine>& lines)
 
 namespace {
 bool sameText(const QString& a, const QString& b) { return a.trimmed() == b.trimmed(); }
+// A number cell empty (a Null) is 0 as the grid shows a Null amount: a line stored without a
+// price reads "0" when read again and "" as the desk stored it, and is the same line either way.
+bool readsAsNumber(const QString& t, double* v)
+{
+    *v = 0;
+    return t.trimmed().isEmpty() || gridedit::parseNumber(t, v);
+}
 bool sameNumber(const QString& a, const QString& b)
 {
     double x = 0, y = 0;
-    if (gridedit::parseNumber(a, &x) && gridedit::parseNumber(b, &y))
+    if (readsAsNumber(a, &x) && readsAsNumber(b, &y))
         return x == y;
     return sameText(a, b);
 }
