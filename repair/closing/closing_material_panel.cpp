@@ -140,6 +140,9 @@ void MaterialLinesPanel::updateActions()
     if (closed)
         for (QPushButton* b : {okButton, deleteButton})
             b->setEnabled(false);
+    // So are its use and cost account: they show what is stored.
+    for (QComboBox* box : {useBox, accountBox})
+        box->setEnabled(!closed);
 }
 
 void MaterialLinesPanel::loadLookups(const QList<Choice>& warehouses)
@@ -651,7 +654,12 @@ void MaterialLinesPanel::accountChosen()
         return;
     const QString account = accountBox->currentIndex() == 0 ? QString() : codeOf(accountBox->currentText());
     try {
-        setCostAccount(gConn, m_state.order->id, gDeptCode, account);
+        if (setCostAccount(gConn, m_state.order->id, gDeptCode, account) == 0) {
+            // Closed or voided meanwhile: nothing is stored, the order is shown as it is.
+            MsgBox("本任务单已经销单或已作废，不能再修改材料成本对应科目", vbOKOnly);
+            emit orderClosedElsewhere();
+            return;
+        }
     } catch (const DbError& e) {
         reportDbError(e);
         return;

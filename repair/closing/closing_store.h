@@ -71,7 +71,8 @@ struct RecordSave {
 RecordSave saveInterim(Connection& c, qint64 orderId, const Record& read, const RepairRecord& r, const Assessment& a);
 // The record's 材料消耗 names the order's lines as stored (`number`), whatever `r` holds.
 RecordSave saveRepairRecord(Connection& c, qint64 orderId, const QString& number, const Record& read, const RepairRecord& r);
-// Stores the material-cost account (empty: none) on an open order of the department.
+// Stores the material-cost account (empty: none) on an open order of the department; the rows
+// written: 0 when the order was closed or voided meanwhile.
 int setCostAccount(Connection& c, qint64 orderId, const QString& dept, const QString& account);
 
 // Lines keep the texts of their grid cells; an empty text is stored as Null.

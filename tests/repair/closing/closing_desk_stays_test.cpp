@@ -14,7 +14,7 @@
 
 namespace {
 
-const QString kOrder = QStringLiteral("00000301");
+const QString kDeskOrder = QStringLiteral("00000301");
 
 class ClosingDeskStaysTest : public ClosingDeskFixture {
 protected:
@@ -30,7 +30,6 @@ protected:
     // The order's closing panel with its times typed.
     void openClosing()
     {
-        open(kOrder);
         ui::press(w->closeOrderButton);
         type(w->recordPanel->arrivalTimeBox, "2026-12-13 09:00");
         type(w->recordPanel->completionTimeBox, "2026-12-13 09:40");
@@ -44,7 +43,7 @@ protected:
                 return sub->windowTitle();
         return f ? QStringLiteral("outside the windows") : QStringLiteral("nowhere");
     }
-    int closed() { return gConn.scalar("SELECT 是否销单 FROM PG派工单 WHERE 编号 = ?", {kOrder}).toInt(); }
+    int closed() { return gConn.scalar("SELECT 是否销单 FROM PG派工单 WHERE 编号 = ?", {kDeskOrder}).toInt(); }
 
     QWidget desk;   // the main window's work area, as the program frames its windows
     QMdiArea* area = nullptr;
@@ -70,6 +69,7 @@ TEST_F(ClosingDeskStaysTest, AClosedOrderLeavesTheDeskInFront)
     ASSERT_EQ(area->subWindowList().size(), 2);
     ASSERT_EQ(area->activeSubWindow(), frame);
 
+    open(kDeskOrder);
     openClosing();
     dialogs->answers << vbYes;
     ui::press(w->recordPanel->okButton);
@@ -82,10 +82,11 @@ TEST_F(ClosingDeskStaysTest, AClosedOrderLeavesTheDeskInFront)
 }
 
 // Refused because another desk closed the order meanwhile, the material panel shows the cost
-// account the order has stored: none.
+// account the order has stored (none) and offers no other; a use chosen while the order was closed
+// elsewhere stores nothing and shows the order as stored.
 TEST_F(ClosingDeskStaysTest, ARefusedClosingShowsTheStoredCostAccount)
 {
-    open(kOrder);
+    open(kDeskOrder);
     // The material panel stays open behind the closing panel.
     ui::press(w->materialsButton);
     ASSERT_EQ(w->materialPanel->accountBox->currentText(), "无对应科目");
@@ -94,7 +95,23 @@ TEST_F(ClosingDeskStaysTest, ARefusedClosingShowsTheStoredCostAccount)
     dialogs->answers << vbYes;
     ui::press(w->recordPanel->okButton);
     EXPECT_EQ(dialogs->texts(), QStringList({"本任务单已经销单或已作废，不能再次销单"}));
-    EXPECT_TRUE(gConn.scalar("SELECT 材料成本对应科目 FROM PG派工单 WHERE 编号 = ?", {kOrder}).isNull());
+    EXPECT_TRUE(gConn.scalar("SELECT 材料成本对应科目 FROM PG派工单 WHERE 编号 = ?", {kDeskOrder}).isNull());
     ASSERT_TRUE(w->materialPanel->isVisible());
     EXPECT_EQ(w->materialPanel->accountBox->currentText(), "无对应科目");
+    EXPECT_FALSE(w->materialPanel->useBox->isEnabled());
+    EXPECT_FALSE(w->materialPanel->accountBox->isEnabled());
+}
+
+TEST_F(ClosingDeskStaysTest, AUseChosenForAnOrderClosedElsewhereStoresNothing)
+{
+    open(kDeskOrder);
+    ui::press(w->materialsButton);
+    ASSERT_EQ(w->materialPanel->accountBox->currentText(), "无对应科目");
+    ASSERT_GT(w->materialPanel->useBox->count(), 1);
+    secondConnection()->execute("UPDATE PG派工单 SET 是否销单 = 1 WHERE 编号 = '00000301'");
+    ui::choose(w->materialPanel->useBox, 1);
+    EXPECT_EQ(dialogs->texts(), QStringList({"本任务单已经销单或已作废，不能再修改材料成本对应科目"}));
+    EXPECT_TRUE(gConn.scalar("SELECT 材料成本对应科目 FROM PG派工单 WHERE 编号 = ?", {kDeskOrder}).isNull());
+    EXPECT_EQ(w->materialPanel->accountBox->currentText(), "无对应科目");
+    EXPECT_FALSE(w->materialPanel->accountBox->isEnabled());
 }
