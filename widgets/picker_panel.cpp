@@ -1,6 +1,7 @@
 #include "widgets/picker_panel.h"
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QScreen>
 #include <QTreeView>
@@ -192,8 +193,10 @@ void focusFirstEntry(QAbstractItemView* view)
 {
     if (!view)
         return;
-    if (!view->currentIndex().isValid() && view->model() && view->model()->rowCount(view->rootIndex()) > 0)
-        view->setCurrentIndex(view->model()->index(0, 0, view->rootIndex()));
+    // Current, not chosen: a list whose choice follows its selection has none yet.
+    if (!view->currentIndex().isValid() && view->model() && view->selectionModel()
+        && view->model()->rowCount(view->rootIndex()) > 0)
+        view->selectionModel()->setCurrentIndex(view->model()->index(0, 0, view->rootIndex()), QItemSelectionModel::NoUpdate);
     view->setFocus(Qt::PopupFocusReason);
 }
 
@@ -248,10 +251,7 @@ void PickerPanel::openUnder(QWidget* button)
                 first = w;
                 break;
             }
-        if (auto* view = qobject_cast<QAbstractItemView*>(first))
-            focusFirstEntry(view);
-        else
-            (first ? first : static_cast<QWidget*>(this))->setFocus(Qt::PopupFocusReason);
+        (first ? first : static_cast<QWidget*>(this))->setFocus(Qt::PopupFocusReason);
     }
 }
 

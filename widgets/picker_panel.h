@@ -7,8 +7,7 @@
 //
 // openUnder() sizes the panel to what it holds (no larger than the part of the window on the
 // screen), puts it below the button with its left edge on the button's (moved only as far as it
-// must to stay in view: the window it lies in, and the screen), shows it in front with the focus
-// inside (a list or tree first in it on its first entry), and keeps it open only while the panel the
+// must to stay in view: the window it lies in, and the screen), shows it in front with the focus inside, and keeps it open only while the panel the
 // button lies on is shown: closing that panel, or the window, closes the picker. Esc closes it
 // wherever the focus is inside it (or on its button), and the focus goes back to the button; so
 // does a pick, unless the host then puts the focus where its window wants it.
@@ -34,8 +33,9 @@ void pickOnEnter(QAbstractItemView* view, std::function<bool()> pickCurrent);
 // it stays in the view.
 void pickFromDropDown(QAbstractItemView* view, QWidget* button, std::function<bool()> pickCurrent);
 
-// A pick list or tree opening: it takes the focus on its current entry, the first when none is
-// current, so that the arrow keys move from there at once.
+// A window's own pick list or tree opening: it takes the focus on its current entry, the first
+// when none is current (current, not selected), so that the arrow keys move from there at once,
+// as in a picker panel.
 void focusFirstEntry(QAbstractItemView* view);
 
 // Calls `close` when Esc is pressed in the widget (or one of its children, or on the widget

@@ -98,6 +98,11 @@ MaterialLine saveMaterialLine(Connection& c, const QString& orderNumber, const M
 // Deletes the line as the desk read it. The rows deleted: 0 when the line was gone already.
 int deleteMaterialLine(Connection& c, const QString& orderNumber, const MaterialLine& read);
 
+// A column of a line as the desk holds it alike with the stored one: texts with the blanks around
+// them aside (a Null as empty), numbers by value ("1" and "1.00", an empty one, a Null, as 0).
+bool sameLineText(const QString& a, const QString& b);
+bool sameLineNumber(const QString& a, const QString& b);
+
 struct LabourLine {
     qint64 id = 0;
     QString itemCode, item, hours, price, quantity, charge, remark;
