@@ -1544,6 +1544,14 @@ QString dateEditorFormat(const QDateTimeEdit* de)
 }
 }
 
+// An editor hidden with the focus would hand it on as Tab does, which moves the grid's current
+// cell: the grid takes the focus first, on the cell the editor was on.
+static void keysToGrid(QWidget* editor, FlexGrid* grid)
+{
+    if (editor->hasFocus())
+        grid->setFocus(Qt::OtherFocusReason);
+}
+
 GridCellEditor::GridCellEditor(FlexGrid* grid, QWidget* editor) : QObject(grid), m_grid(grid), m_editor(editor)
 {
     editor->hide();
@@ -1606,6 +1614,7 @@ bool GridCellEditor::commit()
     const int c = m_col;
     m_row = m_col = -1;
     const QString t = editorText();
+    keysToGrid(m_editor, m_grid);
     m_editor->hide();
     if (r < m_grid->Rows() && c < m_grid->Cols()) {
         m_grid->setTextMatrix(r, c, t);
@@ -1617,8 +1626,10 @@ bool GridCellEditor::commit()
 void GridCellEditor::cancel()
 {
     m_row = m_col = -1;
-    if (m_editor)
+    if (m_editor) {
+        keysToGrid(m_editor, m_grid);
         m_editor->hide();
+    }
 }
 
 bool GridCellEditor::eventFilter(QObject* o, QEvent* e)

@@ -3,7 +3,10 @@
 #include "platform/box_notice.h"
 #include "platform/clock.h"
 #include "platform/flexgrid.h"
+#include "platform/msgbox.h"
+#include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
 #include <QCalendarWidget>
 #include <QIcon>
 #include <QKeyEvent>
@@ -45,6 +48,114 @@ QColor cellTextColor(const FlexGrid* grid, int row, int col)
     const QAbstractItemModel* m = grid->model();
     const QVariant v = m->data(m->index(row - grid->FixedRows(), col - grid->FixedCols()), Qt::ForegroundRole);
     return v.canConvert<QColor>() ? v.value<QColor>() : QColor();
+}
+
+}
+
+namespace {
+// Where a picker button lies and the cell it was laid for, kept on the button.
+constexpr const char* kPickerCell = "gridPickerCell";     // QPoint(col, row) it lies on
+constexpr const char* kPickerFor = "gridPickerFor";       // QPoint(col, row) current when laid
+constexpr const char* kPickerTip = "gridPickerTip";       // the tooltip it had before the keys were named
+
+// The keys of a grid edited in place, one watcher per grid. Keys typed into a cell's editor that
+// the editor does not take come up to the grid, so the watcher sees them too.
+class CellKeys : public QObject {
+public:
+    static CellKeys* of(FlexGrid* grid)
+    {
+        for (QObject* child : grid->children())
+            if (auto* keys = dynamic_cast<CellKeys*>(child))
+                return keys;
+        return new CellKeys(grid);
+    }
+    // Enter and F2 open the current cell: a grid typed into in place.
+    bool opensCells = false;
+
+    // The current cell opened as a click on it does.
+    void openCurrent()
+    {
+        const int r = m_grid->Row(), c = m_grid->Col();
+        if (r < m_grid->FixedRows() || r >= m_grid->Rows() || c < m_grid->FixedCols() || c >= m_grid->Cols())
+            return;
+        emit m_grid->Click();
+    }
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (o != m_grid || e->type() != QEvent::KeyPress)
+            return false;
+        const auto* k = static_cast<QKeyEvent*>(e);
+        const Qt::KeyboardModifiers mods = k->modifiers() & ~Qt::KeypadModifier;
+        if ((k->key() == Qt::Key_F4 && mods == Qt::NoModifier) || (k->key() == Qt::Key_Down && mods == Qt::AltModifier)) {
+            pressPicker();
+            return true;
+        }
+        // Only a key pressed on the grid itself: an editor over a cell has its own Enter.
+        const bool opens = k->key() == Qt::Key_F2 || k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter;
+        if (opensCells && opens && mods == Qt::NoModifier && QApplication::focusWidget() == m_grid) {
+            openCurrent();
+            return true;
+        }
+        return false;
+    }
+
+private:
+    explicit CellKeys(FlexGrid* grid) : QObject(grid), m_grid(grid) { grid->installEventFilter(this); }
+
+    void pressPicker()
+    {
+        const int r = m_grid->Row(), c = m_grid->Col();
+        QAbstractButton* picker = gridedit::cellPicker(m_grid, r, c);
+        // A cell not opened yet has no button laid on it: opened, it has, if it picks at all.
+        if (!picker && QApplication::focusWidget() == m_grid) {
+            openCurrent();
+            picker = gridedit::cellPicker(m_grid, r, c);
+        }
+        if (!picker || !picker->isEnabled())
+            return;
+        // As the mouse does: a button that takes the focus on a click takes it first, which closes
+        // the cell's editor with its text in the cell.
+        if (picker->focusPolicy() & Qt::ClickFocus)
+            picker->setFocus(Qt::MouseFocusReason);
+        picker->click();
+    }
+
+    FlexGrid* m_grid;
+};
+}
+
+namespace gridedit {
+
+void placeCellPicker(FlexGrid* grid, QAbstractButton* button, int row, int col, int width)
+{
+    CellKeys::of(grid);
+    const QRect cell = grid->cellRect(row, col);
+    button->setParent(grid->viewport());
+    button->setGeometry(cell.right() + 1 - width, cell.top(), width, cell.height());
+    button->setProperty(kPickerCell, QPoint(col, row));
+    button->setProperty(kPickerFor, QPoint(grid->Col(), grid->Row()));
+    // The keys are named where the user looks: on the button, and in the editor of the cell.
+    if (!button->property(kPickerTip).isValid())
+        button->setProperty(kPickerTip, button->toolTip().isEmpty() ? QStringLiteral("选择") : button->toolTip());
+    const QString keys = QString::fromUtf8(kPickerKeys);
+    button->setToolTip(button->property(kPickerTip).toString() + QStringLiteral("（") + keys + QStringLiteral("）"));
+    for (QLineEdit* editor : grid->viewport()->findChildren<QLineEdit*>(Qt::FindDirectChildrenOnly))
+        if (editor->isVisible() && editor->geometry().intersects(QRect(0, cell.top(), grid->viewport()->width(), cell.height())))
+            editor->setToolTip(QStringLiteral("按 ") + keys + QStringLiteral(" 打开选择"));
+    button->show();
+    button->raise();
+}
+
+QAbstractButton* cellPicker(const FlexGrid* grid, int row, int col)
+{
+    const QPoint cell(col, row);
+    for (QAbstractButton* b : grid->viewport()->findChildren<QAbstractButton*>(Qt::FindDirectChildrenOnly))
+        if (b->isVisible() && (b->property(kPickerCell).toPoint() == cell || b->property(kPickerFor).toPoint() == cell)
+            && b->property(kPickerCell).isValid())
+            return b;
+    return nullptr;
 }
 
 }
@@ -137,6 +248,17 @@ int dateBoxWidth(const QLineEdit* box)
 GridEditKit::GridEditKit(FlexGrid* grid, QList<GridColumn> columns)
     : QObject(grid), m_grid(grid), m_columns(std::move(columns))
 {
+    // A grid typed into in place opens its cells by the keys too.
+    CellKeys* keys = CellKeys::of(grid);
+    for (const GridColumn& c : m_columns)
+        if (typed(c.col))
+            keys->opensCells = true;
+}
+
+bool GridEditKit::typed(int col) const
+{
+    const GridColumn* c = column(col);
+    return c && (c->kind == CellKind::Text || c->kind == CellKind::Number || c->kind == CellKind::Date);
 }
 
 void GridEditKit::setTextEditor(QLineEdit* box)
@@ -292,6 +414,8 @@ bool GridEditKit::edit(int row, int col)
                 setColumnSize(box, QString(), QString(), QString());
             else
                 setColumnSize(box, stored->first, stored->second, m_grid->TextMatrix(0, col).trimmed());
+            // Named again by the picker laid on the cell, if it has one.
+            box->setToolTip(QString());
         }
         m_text->begin(row, col);
         return true;
@@ -333,7 +457,7 @@ void GridEditKit::cancel()
         m_date->cancel();
 }
 
-QString GridEditKit::check(int row, const QList<int>& workedOut) const
+CellRefusal GridEditKit::refusal(int row, const QList<int>& workedOut) const
 {
     for (const GridColumn& c : m_columns) {
         if (workedOut.contains(c.col))
@@ -342,32 +466,32 @@ QString GridEditKit::check(int row, const QList<int>& workedOut) const
         if (const auto stored = m_stored.constFind(c.col); stored != m_stored.constEnd()) {
             const QString message = fieldCheckMessage({{m_grid->TextMatrix(0, c.col), t, stored->first, stored->second}});
             if (!message.isEmpty())
-                return message;
+                return {c.col, message};
         }
         const QString invalid = c.invalid.isEmpty() ? c.required : c.invalid;
         if (t.isEmpty()) {
             if (!c.required.isEmpty())
-                return c.required;
+                return {c.col, c.required};
             continue;
         }
         switch (c.kind) {
         case CellKind::Number: {
             if (const QString refused = c.refusal ? c.refusal(t) : QString(); !refused.isEmpty())
-                return c.invalid.isEmpty() ? refused : c.invalid;
+                return {c.col, c.invalid.isEmpty() ? refused : c.invalid};
             double v = 0;
             if (!gridedit::parseNumber(t, &v))
-                return c.invalid.isEmpty() ? headerLabel(c.col) + QStringLiteral("只能输入数字和小数点") : c.invalid;
+                return {c.col, c.invalid.isEmpty() ? headerLabel(c.col) + QStringLiteral("只能输入数字和小数点") : c.invalid};
             if (c.nonZero && v == 0)
-                return invalid;
+                return {c.col, invalid};
             break;
         }
         case CellKind::Date:
             if (!gridedit::parseDate(t).isValid())
-                return invalid;
+                return {c.col, invalid};
             break;
         case CellKind::Choice:
             if (!c.choices.contains(t))
-                return invalid;
+                return {c.col, invalid};
             break;
         case CellKind::Text:
         case CellKind::Fixed:
@@ -375,6 +499,29 @@ QString GridEditKit::check(int row, const QList<int>& workedOut) const
         }
     }
     return {};
+}
+
+bool GridEditKit::tell(int row, const CellRefusal& r, int flags, const QString& title)
+{
+    if (!r.refused())
+        return true;
+    MsgBox(r.message, flags, title);
+    if (r.col >= 0)
+        openCell(row, r.col);
+    return false;
+}
+
+void GridEditKit::openCell(int row, int col)
+{
+    if (row < m_grid->FixedRows() || row >= m_grid->Rows() || col < m_grid->FixedCols() || col >= m_grid->Cols())
+        return;
+    m_grid->setRow(row);
+    m_grid->setCol(col);
+    m_grid->setFocus(Qt::OtherFocusReason);
+    CellKeys::of(m_grid)->openCurrent();
+    const bool open = (m_text && m_text->isOpen()) || (m_date && m_date->isOpen());
+    if (!open && typed(col))
+        edit(row, col);
 }
 
 QDate GridEditKit::date(int row, int col) const { return gridedit::parseDate(text(row, col)); }

@@ -16,8 +16,14 @@
 //     click on a cell       -> m_kit->edit(row, col)       (false: not editable here)
 //     "新增"                 -> m_kit->addPendingRow(colPrice)
 //     "取消新增"/other row   -> m_kit->dropPendingRow()
-//     "保存"                 -> m_kit->commit(); if (QString m = m_kit->check(row); !m.isEmpty()) refuse(m);
+//     "保存"                 -> m_kit->commit(); if (!m_kit->accept(row)) return;
 //                              ...write...; m_kit->settlePendingRow();
+//
+// The keys of a grid edited in place are the kit's, the same in every window: Enter or F2 on a
+// cell opens it as a click does (its editor, and the picker button the window lays on it); F4
+// or Alt+Down on a cell, or in its editor, presses that picker button ("…", "▼"), whose
+// tooltip names the key (gridedit::placeCellPicker). A refusal names a cell: accept() tells it and
+// opens that cell.
 //
 // The kit knows nothing of the business: what a row means, which buttons are live and what is
 // written stay with the window (its one state member and updateActions()).
@@ -32,6 +38,7 @@
 
 class FlexGrid;
 class GridCellEditor;
+class QAbstractButton;
 class QCalendarWidget;
 class QLineEdit;
 
@@ -69,7 +76,24 @@ bool parseNumber(const QString& text, double* value = nullptr);
 QString dateText(const QDate& d);
 // The text colour a cell is drawn with (invalid when the grid's own).
 QColor cellTextColor(const FlexGrid* grid, int row, int col);
+
+// The keys that press the picker button of a cell, as its tooltip and the editor's name them.
+inline constexpr const char* kPickerKeys = "F4 或 Alt+↓";
+// Lays a picker button ("…", "▼") `width` wide at the right end of a cell, in front. It picks for
+// the grid's current cell (and for any cell of its row it lies on): F4 or Alt+Down there, or in
+// the cell's editor, presses it; its tooltip and the open editor's name the keys.
+void placeCellPicker(FlexGrid* grid, QAbstractButton* button, int row, int col, int width);
+// The picker button laid for a cell and still shown; nullptr when none.
+QAbstractButton* cellPicker(const FlexGrid* grid, int row, int col);
 }
+
+// The first refusal of a row's cells: the cell's column and the message; no column when the
+// row may be written.
+struct CellRefusal {
+    int col = -1;
+    QString message;
+    bool refused() const { return !message.isEmpty(); }
+};
 
 class GridEditKit : public QObject {
 public:
@@ -113,7 +137,22 @@ public:
     // so under its header ("数量只能输入数字和小数点", as its keys are), unless the column has its
     // own `invalid` message. `workedOut`: columns the window fills in
     // this row itself (a share's amount worked out from its percentage): not held to their rule.
-    QString check(int row, const QList<int>& workedOut = {}) const;
+    QString check(int row, const QList<int>& workedOut = {}) const { return refusal(row, workedOut).message; }
+    // The same with the column refused.
+    CellRefusal refusal(int row, const QList<int>& workedOut = {}) const;
+    // Tells a refusal (a message box with `flags` and `title`) and opens the cell it names, so
+    // that the user types where the fault is; nothing when `r` refuses nothing. Returns whether
+    // the row may be written.
+    bool tell(int row, const CellRefusal& r, int flags = 0, const QString& title = {});
+    // check() and tell(): true when the row may be written.
+    bool accept(int row, const QList<int>& workedOut = {}, int flags = 0, const QString& title = {})
+    {
+        return tell(row, refusal(row, workedOut), flags, title);
+    }
+    // Makes a cell current and opens it as a click on it does (the window places its editor and
+    // picker buttons); a typed cell the click left closed gets its editor. The focus is on the
+    // cell: in its editor, else on the grid.
+    void openCell(int row, int col);
     QDate date(int row, int col) const;
     double number(int row, int col) const;
     QString text(int row, int col) const;
@@ -137,6 +176,8 @@ protected:
     bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
+    // Whether a column is typed into (Text, Number, Date).
+    bool typed(int col) const;
     void openCalendar();
     // A key or paste the date editor does not take: told beside it, naming the column.
     void refuseDateKey();

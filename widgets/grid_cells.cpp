@@ -1,5 +1,6 @@
 #include "widgets/grid_cells.h"
 #include "platform/flexgrid.h"
+#include "platform/grid_edit.h"
 #include <QHBoxLayout>
 #include <QPushButton>
 
@@ -13,12 +14,8 @@ QPushButton* cellButton()
 
 void placeCellButton(FlexGrid* grid, QPushButton* button, int row, int col)
 {
-    const QRect cell = grid->cellRect(row, col);
-    const int side = qMin(cell.height(), grid->twipsToPixels(255) + 6);
-    button->setParent(grid->viewport());
-    button->setGeometry(cell.right() + 1 - side, cell.top(), side, cell.height());
-    button->show();
-    button->raise();
+    const int side = qMin(grid->cellRect(row, col).height(), grid->twipsToPixels(255) + 6);
+    gridedit::placeCellPicker(grid, button, row, col, side);
 }
 
 int dataRow(const FlexGrid* grid)

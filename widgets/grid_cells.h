@@ -9,7 +9,8 @@ class QPushButton;
 
 // The hidden "…" button laid over a cell; it never takes the focus from the cell's editor.
 QPushButton* cellButton();
-// A small button laid at the right end of a grid cell, in front.
+// A small button laid at the right end of a grid cell, in front; F4 or Alt+Down on the cell
+// presses it (gridedit::placeCellPicker).
 void placeCellButton(FlexGrid* grid, QPushButton* button, int row, int col);
 // The current data row of a grid with one fixed row, -1 when there is none.
 int dataRow(const FlexGrid* grid);

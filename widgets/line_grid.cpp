@@ -29,7 +29,7 @@ GridColumn LineGridBase::amountColumn(GridColumn c, const MoneyField& field)
     return c;
 }
 
-QString LineGridBase::check(int row, const QList<int>& workedOut) const
+CellRefusal LineGridBase::refusal(int row, const QList<int>& workedOut) const
 {
     // An untouched cell is the line's value as read: held to its column's size and control
     // characters only; an empty one is still held to `required`.
@@ -37,10 +37,10 @@ QString LineGridBase::check(int row, const QList<int>& workedOut) const
     for (int c = 0; c < m_grid->Cols(); ++c)
         if (!workedOut.contains(c) && !m_kit->text(row, c).isEmpty() && showsLine(row, c)) {
             if (const QString refused = columnRefusal(row, c); !refused.isEmpty())
-                return refused;
+                return {c, refused};
             notTyped << c;
         }
-    return m_kit->check(row, notTyped);
+    return m_kit->refusal(row, notTyped);
 }
 
 QString LineGridBase::columnRefusal(int row, int col) const

@@ -22,7 +22,7 @@
 //     m_lines->setLines(Store::prices(gConn, office));   // the grid shows them
 //     const Price* p = m_lines->lineAt(row);              // the line behind a row (acted on by id)
 //     int row = m_lines->addPending(colPrice);            // a new line, not yet stored
-//     if (QString m = m_lines->check(row); !m.isEmpty()) refuse(m);
+//     if (!m_lines->accept(row)) return;                  // told, the refused cell opened
 //     Price edited = m_lines->edited(row);                // the line with its cells read back
 //     edited.id = Store::insert(gConn, edited);
 //     m_lines->put(row, edited);                          // stored: the line and its row
@@ -102,7 +102,15 @@ public:
     // in `workedOut` are filled by the window in this row, not typed: they are not checked, nor
     // is a cell that still shows its line's value as drawn (a stored value is stored again as it
     // is).
-    QString check(int row, const QList<int>& workedOut = {}) const;
+    QString check(int row, const QList<int>& workedOut = {}) const { return refusal(row, workedOut).message; }
+    // The same with the column refused.
+    CellRefusal refusal(int row, const QList<int>& workedOut = {}) const;
+    // check(), and a refusal told and its cell opened (its editor, the focus): the user types
+    // where the fault is. True when the row may be stored.
+    bool accept(int row, const QList<int>& workedOut = {}, int flags = 0, const QString& title = {}) const
+    {
+        return m_kit->tell(row, refusal(row, workedOut), flags, title);
+    }
     // Whether a row's cell still shows its line's value as it was drawn: the line's value holds,
     // not the cell's text.
     virtual bool showsLine(int row, int col) const = 0;

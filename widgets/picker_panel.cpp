@@ -1,6 +1,7 @@
 #include "widgets/picker_panel.h"
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QScreen>
 #include <QTreeView>
@@ -186,6 +187,17 @@ void pickOnEnter(QAbstractItemView* view, std::function<bool()> pickCurrent)
 void pickFromDropDown(QAbstractItemView* view, QWidget* button, std::function<bool()> pickCurrent)
 {
     new EnterPicker(view, std::move(pickCurrent), button);
+}
+
+void focusFirstEntry(QAbstractItemView* view)
+{
+    if (!view)
+        return;
+    // Current, not chosen: a list whose choice follows its selection has none yet.
+    if (!view->currentIndex().isValid() && view->model() && view->selectionModel()
+        && view->model()->rowCount(view->rootIndex()) > 0)
+        view->selectionModel()->setCurrentIndex(view->model()->index(0, 0, view->rootIndex()), QItemSelectionModel::NoUpdate);
+    view->setFocus(Qt::PopupFocusReason);
 }
 
 void closeOnEscape(QWidget* w, std::function<void()> close, std::function<QWidget*()> alsoOn)

@@ -33,6 +33,11 @@ void pickOnEnter(QAbstractItemView* view, std::function<bool()> pickCurrent);
 // it stays in the view.
 void pickFromDropDown(QAbstractItemView* view, QWidget* button, std::function<bool()> pickCurrent);
 
+// A window's own pick list or tree opening: it takes the focus on its current entry, the first
+// when none is current (current, not selected), so that the arrow keys move from there at once,
+// as in a picker panel.
+void focusFirstEntry(QAbstractItemView* view);
+
 // Calls `close` when Esc is pressed in the widget (or one of its children, or on the widget
 // `alsoOn` names at that moment) while it is shown. Lives as long as the widget.
 void closeOnEscape(QWidget* w, std::function<void()> close, std::function<QWidget*()> alsoOn = {});

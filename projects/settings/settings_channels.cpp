@@ -125,11 +125,8 @@ void ChannelSettingsWindow::save()
     const int row = shownRow();
     if (row < 0)
         return;
-    if (const QString refused = m_lines->check(row); !refused.isEmpty()) {
-        MsgBox(refused);
-        m_lines->kit()->edit(row, colName);
+    if (!m_lines->accept(row))
         return;
-    }
     const Channel k = m_lines->edited(row);
     const QString taken = k.name + " 这个资金渠道已经存在，请核对！";
     try {

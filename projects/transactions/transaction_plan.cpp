@@ -216,25 +216,26 @@ qint64 PlanFrame::plannedCents() const
     return used;
 }
 
-QString PlanFrame::collect(QList<PlanLine>* lines) const
+CellRefusal PlanFrame::collect(QList<PlanLine>* lines, int* refusedRow) const
 {
     const int last = planGrid->Rows() - 1;
     for (int r = 1; r <= last; ++r) {
+        *refusedRow = r;
         const bool hasDate = !planGrid->TextMatrix(r, colDate).trimmed().isEmpty();
         const bool hasAmount = !planGrid->TextMatrix(r, colAmount).trimmed().isEmpty();
         if (r == last && m_lines->isPending(r)) {
             if (hasDate && !hasAmount)
-                return QStringLiteral("请输入金额");
+                return {colAmount, QStringLiteral("请输入金额")};
             if (!hasDate && hasAmount)
-                return QStringLiteral("请输入付款日期");
+                return {colDate, QStringLiteral("请输入付款日期")};
             if (!hasDate && !hasAmount)
                 continue;
         }
-        if (const QString refused = m_lines->check(r); !refused.isEmpty())
-            return refused == kNoDay ? kNoDay.arg(r) : refused;
+        if (const CellRefusal refused = m_lines->refusal(r); refused.refused())
+            return {refused.col, refused.message == kNoDay ? kNoDay.arg(r) : refused.message};
         const PlanLine l = m_lines->edited(r);
         if (!l.date.isValid() || !hasAmount)
-            return QStringLiteral("第%1行数据不完整").arg(r);
+            return {l.date.isValid() ? colAmount : colDate, QStringLiteral("第%1行数据不完整").arg(r)};
         lines->append(l);
     }
     return {};
@@ -244,10 +245,11 @@ void PlanFrame::save()
 {
     m_lines->kit()->commit();
     QList<PlanLine> lines;
-    if (const QString refused = collect(&lines); !refused.isEmpty()) {
-        MsgBox(refused);
+    int row = -1;
+    const CellRefusal refused = collect(&lines, &row);
+    // Told, and the cell the refusal names opened.
+    if (!m_lines->kit()->tell(row, refused))
         return;
-    }
     qint64 total = 0;
     for (const PlanLine& l : lines)
         total += l.amountCents;

@@ -59,8 +59,8 @@ private:
     qint64 plannedCents() const;
     void save();
     void removeLine();
-    // The rows to store, or a refusal.
-    QString collect(QList<PlanLine>* lines) const;
+    // The rows to store, or a refusal and the row of the cell it names.
+    CellRefusal collect(QList<PlanLine>* lines, int* refusedRow) const;
 
     // The frame's state: the project, its way and the plan's key.
     struct State {

@@ -6,6 +6,7 @@
 #include "platform/msgbox.h"
 #include "platform/treeview.h"
 #include "widgets/number_text.h"
+#include "widgets/picker_panel.h"
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -68,6 +69,11 @@ LabourLinesPanel::LabourLinesPanel(QWidget* parent) : QFrame(parent)
     }, [this] { itemChosen(); });
     connect(chooseItemButton, &QPushButton::clicked, this, [this] { itemChosen(); });
     connect(closeItemTreeButton, &QPushButton::clicked, this, [this] { itemTreeBox->hide(); });
+    // Esc puts the tree away; the keys go on in the grid.
+    closeOnEscape(itemTreeBox, [this] {
+        itemTreeBox->hide();
+        labourGrid->setFocus(Qt::OtherFocusReason);
+    });
     updateActions();
 }
 
@@ -286,10 +292,8 @@ void LabourLinesPanel::save()
         return;
     // What is still being typed is saved as seen.
     m_lines->kit()->commit();
-    if (const QString refused = m_lines->check(r); !refused.isEmpty()) {
-        MsgBox(refused, vbOKOnly);
+    if (!m_lines->accept(r))
         return;
-    }
     // The charge always follows hours, price and quantity as saved.
     Row l = pricedLine(r);
     m_lines->update(r, l);

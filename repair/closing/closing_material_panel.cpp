@@ -9,6 +9,7 @@
 #include "platform/treeview.h"
 #include "platform/vb.h"
 #include "widgets/material_picker.h"
+#include "widgets/picker_panel.h"
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -19,6 +20,13 @@
 #include <algorithm>
 
 using namespace Closing;
+
+// A price, quantity or amount a stored line has not got (Null) shows, and counts, as 0; the line
+// keeps it empty, as stored.
+static QString storedZero(const MaterialLinesPanel::Row& l, const QString& number)
+{
+    return l.id && number.isEmpty() ? QStringLiteral("0") : number;
+}
 
 MaterialLinesPanel::MaterialLinesPanel(QWidget* parent) : QFrame(parent)
 {
@@ -49,13 +57,13 @@ MaterialLinesPanel::MaterialLinesPanel(QWidget* parent) : QFrame(parent)
          .kind = CellKind::Text, .read = typed(&Row::spec), .table = "PG维修材料清单", .column = "规格型号"},
         {.header = "材料来源", .width = columnWidth(g, "材料来源"), .align = G, .text = [](const Row& l) { return l.source; }},
         {.header = "仓库        ", .width = columnWidth(g, "仓库        "), .align = G, .text = [](const Row& l) { return l.warehouse; }},
-        {.header = "单价", .width = columnWidth(g, "单价"), .align = G, .text = [](const Row& l) { return l.price; },
+        {.header = "单价", .width = columnWidth(g, "单价"), .align = G, .text = [](const Row& l) { return storedZero(l, l.price); },
          .read = typed(&Row::price), .amount = AmountKind::SignedMoney},
         {.header = "代购单价", .width = columnWidth(g, "代购单价"), .align = G, .text = [](const Row& l) { return l.buyPrice; },
          .read = typed(&Row::buyPrice), .amount = AmountKind::SignedMoney},
-        {.header = "数量", .width = columnWidth(g, "数量"), .align = G, .text = [](const Row& l) { return l.quantity; },
+        {.header = "数量", .width = columnWidth(g, "数量"), .align = G, .text = [](const Row& l) { return storedZero(l, l.quantity); },
          .kind = CellKind::Number, .read = typed(&Row::quantity)},
-        {.header = "金额", .width = columnWidth(g, "金额"), .align = G, .text = [](const Row& l) { return l.amount; }, .widens = true},
+        {.header = "金额", .width = columnWidth(g, "金额"), .align = G, .text = [](const Row& l) { return storedZero(l, l.amount); }, .widens = true},
         {.header = "库存情况", .width = columnWidth(g, "库存情况"), .align = G, .text = [](const Row& l) { return l.stock; },
          .widens = true},
         {.header = "", .width = 0, .align = G, .text = [](const Row& l) { return l.ratio; }},
@@ -92,6 +100,12 @@ MaterialLinesPanel::MaterialLinesPanel(QWidget* parent) : QFrame(parent)
     }, [this] { materialChosen(); });
     connect(chooseMaterialButton, &QPushButton::clicked, this, [this] { materialChosen(); });
     connect(closeMaterialTreeButton, &QPushButton::clicked, this, [this] { materialTreeBox->hide(); });
+    // Esc puts the tree or the source list away; the keys go on in the grid.
+    for (QWidget* dropped : std::initializer_list<QWidget*>{materialTreeBox, sourceList})
+        closeOnEscape(dropped, [this, dropped] {
+            dropped->hide();
+            materialGrid->setFocus(Qt::OtherFocusReason);
+        });
     connect(sourcePickButton, &QPushButton::clicked, this, [this] { openSourceList(); });
     connect(sourceList, &QListWidget::itemClicked, this, [this] { sourceChosen(); });
     // Enter and a double click pick as a click does (once: a pick puts the list away).
@@ -126,6 +140,9 @@ void MaterialLinesPanel::updateActions()
     if (closed)
         for (QPushButton* b : {okButton, deleteButton})
             b->setEnabled(false);
+    // So are its use and cost account: they show what is stored.
+    for (QComboBox* box : {useBox, accountBox})
+        box->setEnabled(!closed);
 }
 
 void MaterialLinesPanel::loadLookups(const QList<Choice>& warehouses)
@@ -178,14 +195,12 @@ void MaterialLinesPanel::setOrder(const OrderRow* order)
     updateActions();
 }
 
-// A stored line as the grid shows it: what is not stored shows, and counts, as 0.
+// A stored line with its number in the list; the line keeps its values as stored (a Null as
+// empty), the grid shows them.
 static MaterialLinesPanel::Row shownLine(const MaterialLine& l, const QString& number)
 {
     MaterialLinesPanel::Row r;
     static_cast<MaterialLine&>(r) = l;
-    for (QString* zero : {&r.price, &r.quantity, &r.amount})
-        if (zero->isEmpty())
-            *zero = "0";
     r.number = number;
     return r;
 }
@@ -218,7 +233,7 @@ bool MaterialLinesPanel::hasUnsavedLines()
     m_lines->kit()->commit();
     for (int r = 1; r < materialGrid->Rows(); ++r) {
         const Row l = m_lines->edited(r);
-        if (m_lines->isPending(r) ? !blankLine(l) : !m_read.contains(l.id) || !sameLine(l, shownLine(m_read.value(l.id), {})))
+        if (m_lines->isPending(r) ? !blankLine(l) : !m_read.contains(l.id) || !sameLine(l, m_read.value(l.id)))
             return true;
     }
     return false;
@@ -639,7 +654,12 @@ void MaterialLinesPanel::accountChosen()
         return;
     const QString account = accountBox->currentIndex() == 0 ? QString() : codeOf(accountBox->currentText());
     try {
-        setCostAccount(gConn, m_state.order->id, gDeptCode, account);
+        if (setCostAccount(gConn, m_state.order->id, gDeptCode, account) == 0) {
+            // Closed or voided meanwhile: nothing is stored, the order is shown as it is.
+            MsgBox("本任务单已经销单或已作废，不能再修改材料成本对应科目", vbOKOnly);
+            emit orderClosedElsewhere();
+            return;
+        }
     } catch (const DbError& e) {
         reportDbError(e);
         return;

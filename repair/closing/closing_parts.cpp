@@ -1,6 +1,7 @@
 #include "repair/closing/closing_parts.h"
 #include "app/db_errors.h"
 #include "platform/flexgrid.h"
+#include "platform/grid_edit.h"
 #include "platform/msgbox.h"
 #include "platform/treeview.h"
 #include "repair/closing/closing_store.h"
@@ -69,6 +70,8 @@ void showTreeBox(QFrame* box, const QWidget* grid, bool show)
     box->setGeometry(area.right() + 1 - box->width(), area.top(), box->width(), area.height());
     box->setVisible(show);
     box->raise();
+    if (show)
+        focusFirstEntry(box->findChild<TreeView*>());
 }
 
 QHBoxLayout* totalRow(const QString& label, QLineEdit* total, std::initializer_list<QPushButton*> buttons)
@@ -104,11 +107,7 @@ void keepLineGridLook(FlexGrid* g)
 
 void placeCellButton(FlexGrid* g, QPushButton* button, int row, int col)
 {
-    const QRect cell = g->cellRect(row, col);
-    button->setParent(g->viewport());
-    button->setGeometry(cell.right() - 23, cell.top(), 24, cell.height());
-    button->show();
-    button->raise();
+    gridedit::placeCellPicker(g, button, row, col, 24);
 }
 
 void showFee(QLineEdit* box, const QString& text, const QString& why)

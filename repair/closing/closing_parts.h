@@ -80,7 +80,8 @@ QVBoxLayout* panelLayout(QFrame* panel);
 QFrame* treeBox(QWidget* panel, const QString& caption, TreeView*& tree, QPushButton*& take, const QString& takeText,
                 QPushButton*& close, const QSize& size);
 // Shown in front of the right end of the panel's grid, no taller than the grid, so that it stays
-// inside the panel and leaves the panel's own buttons free; or put away.
+// inside the panel and leaves the panel's own buttons free, its tree taking the keys on its
+// current node (the first when none); or put away.
 void showTreeBox(QFrame* box, const QWidget* grid, bool show);
 // The tree of a tree box: `follow` hears whether the node clicked or reached with the arrow keys
 // is one to take (its key starts with `kind`); Enter or a double click on such a node runs `take`,
@@ -103,7 +104,8 @@ int columnWidth(const FlexGrid* g, const char* header);
 // The look the desk's line grids keep: no fixed column, headings centred.
 void keepLineGridLook(FlexGrid* g);
 
-// A small button laid at the right end of a grid cell, in front.
+// A small button laid at the right end of a grid cell, in front; the cell's keys press it
+// (gridedit::placeCellPicker).
 void placeCellButton(FlexGrid* g, QPushButton* button, int row, int col);
 
 // Stores or deletes a line of the order; a refusal (a number that is none) or a failure is told

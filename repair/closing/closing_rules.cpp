@@ -230,14 +230,9 @@ QString consumptionText(const QList<MaterialLine>& lines)
 }
 
 namespace {
-bool sameText(const QString& a, const QString& b) { return a.trimmed() == b.trimmed(); }
-bool sameNumber(const QString& a, const QString& b)
-{
-    double x = 0, y = 0;
-    if (gridedit::parseNumber(a, &x) && gridedit::parseNumber(b, &y))
-        return x == y;
-    return sameText(a, b);
-}
+// A line stored without a price reads "" and shows "0": the same line either way.
+bool sameText(const QString& a, const QString& b) { return sameLineText(a, b); }
+bool sameNumber(const QString& a, const QString& b) { return sameLineNumber(a, b); }
 bool allBlank(std::initializer_list<const QString*> texts)
 {
     return std::all_of(texts.begin(), texts.end(), [](const QString* t) { return t->trimmed().isEmpty(); });

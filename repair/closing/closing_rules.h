@@ -82,7 +82,8 @@ Fees feesOf(const QList<LabourLine>& labour, const QList<MaterialLine>& material
 QString consumptionText(const QList<MaterialLine>& lines);
 
 // A line as the desk holds it is the line as stored: alike in every column a save writes, texts
-// as shown (blanks around them aside), numbers by value ("1" and "1.00").
+// as shown (blanks around them aside, Null as empty), numbers by value ("1" and "1.00"; an empty
+// number, a Null, as 0, which is how the grid shows it).
 bool sameLine(const LabourLine& a, const LabourLine& b);
 bool sameLine(const MaterialLine& a, const MaterialLine& b);
 // A new line nothing was typed or picked into.

@@ -1,4 +1,5 @@
 #include "repair/closing/closing_store.h"
+#include "platform/grid_edit.h"
 #include "repair/closing/closing_rules.h"
 #include "app/numbering.h"
 #include "widgets/number_text.h"
@@ -331,10 +332,12 @@ static Line saveLine(Connection& c, const LineTable& t, const QString& orderNumb
             s.add(f.first, f.second);
         QVariantList values = s.values;
         values << id << t.key(orderNumber);
-        if (c.execute(QString("UPDATE %1 SET %2 WHERE ID = ? AND %3 = ?")
-                          .arg(QString::fromUtf8(t.table), s.cols.join(", "), QString::fromUtf8(t.orderColumn)),
-                      values)
-            != 1)
+        // Nothing changed: the line stands as read.
+        if (!s.cols.isEmpty()
+            && c.execute(QString("UPDATE %1 SET %2 WHERE ID = ? AND %3 = ?")
+                             .arg(QString::fromUtf8(t.table), s.cols.join(", "), QString::fromUtf8(t.orderColumn)),
+                         values)
+                   != 1)
             throw LineMoved(t.gone);
     }
     // What the desk now holds is the line as stored, read in the write's own transaction.
@@ -344,6 +347,51 @@ static Line saveLine(Connection& c, const LineTable& t, const QString& orderNumb
     tx.commit();
     return *stored;
 }
+
+bool sameLineText(const QString& a, const QString& b) { return a.trimmed() == b.trimmed(); }
+
+bool sameLineNumber(const QString& a, const QString& b)
+{
+    // An empty number (a Null) is 0, as the grid shows a Null amount.
+    const auto value = [](const QString& t, double* v) {
+        *v = 0;
+        return t.trimmed().isEmpty() || gridedit::parseNumber(t, v);
+    };
+    double x = 0, y = 0;
+    if (value(a, &x) && value(b, &y))
+        return x == y;
+    return sameLineText(a, b);
+}
+
+// The columns of a line write: on a change, only those the desk changed from the line it read,
+// so that a column left as read keeps what is stored (a Null, an empty text, a Null amount the
+// desk showed as 0).
+class LineFields {
+public:
+    explicit LineFields(bool change) : m_change(change) {}
+    LineFields& text(const char* column, const QString& value, const QString& read)
+    {
+        if (!m_change || !sameLineText(value, read))
+            m_fields.append({QString::fromUtf8(column), textOrNull(value)});
+        return *this;
+    }
+    LineFields& number(const char* column, const QString& value, const QString& read)
+    {
+        if (!m_change || !sameLineNumber(value, read))
+            m_fields.append({QString::fromUtf8(column), numberOrNull(value)});
+        return *this;
+    }
+    LineFields& always(const char* column, const QVariant& value)
+    {
+        m_fields.append({QString::fromUtf8(column), value});
+        return *this;
+    }
+    const QList<QPair<QString, QVariant>>& fields() const { return m_fields; }
+
+private:
+    bool m_change;
+    QList<QPair<QString, QVariant>> m_fields;
+};
 
 // Deletes the line as the desk read it; one deleted meanwhile is gone as wanted (0 rows).
 template <class Line>
@@ -374,14 +422,13 @@ MaterialLine saveMaterialLine(Connection& c, const QString& orderNumber, const M
         if (!vb::IsNumeric(l.quantity) || Stock::toMilli(vb::Val(l.quantity)) <= 0)
             throw Stock::Refused(QStringLiteral("从仓库领用的数量必须大于0"));
     }
-    const QList<QPair<QString, QVariant>> fields{
-        {"材料编号", textOrNull(l.code)},   {"材料名称", textOrNull(l.name)},
-        {"规格型号", textOrNull(l.spec)},   {"材料来源", textOrNull(l.source)},
-        {"仓库", textOrNull(l.warehouse)},  {"单价", numberOrNull(l.price)},
-        {"代购单价", numberOrNull(l.buyPrice)}, {"数量", numberOrNull(l.quantity)},
-        {"金额", numberOrNull(l.amount)},   {"UpdateDate", now},
-        {"CzyDH", userCode}};
-    return saveLine<MaterialLine>(c, kMaterialLines, orderNumber, fields, l.id, read, materialLine);
+    LineFields f(l.id != 0 && l.id == read.id);
+    f.text("材料编号", l.code, read.code).text("材料名称", l.name, read.name).text("规格型号", l.spec, read.spec);
+    f.text("材料来源", l.source, read.source).text("仓库", l.warehouse, read.warehouse);
+    f.number("单价", l.price, read.price).number("代购单价", l.buyPrice, read.buyPrice);
+    f.number("数量", l.quantity, read.quantity).number("金额", l.amount, read.amount);
+    f.always("UpdateDate", now).always("CzyDH", userCode);
+    return saveLine<MaterialLine>(c, kMaterialLines, orderNumber, f.fields(), l.id, read, materialLine);
 }
 
 int deleteMaterialLine(Connection& c, const QString& orderNumber, const MaterialLine& read)
@@ -424,12 +471,14 @@ LabourLine saveLabourLine(Connection& c, const QString& orderNumber, const Labou
     checkAmount(l.quantity, QStringLiteral("数量"));
     if (!asRead || l.charge != read.charge)
         checkPrice(l.charge, QStringLiteral("人工费"));
-    const QList<QPair<QString, QVariant>> fields{
-        {"维修项目代号", textOrNull(l.itemCode)}, {"维修项目", l.item},
-        {"维修工时", numberOrNull(l.hours)},      {"工时单价", numberOrNull(l.price)},
-        {"数量", numberOrNull(l.quantity)},       {"人工费", numberOrNull(l.charge)},
-        {"备注", textOrNull(l.remark)}};
-    return saveLine<LabourLine>(c, kLabourLines, orderNumber, fields, l.id, read, labourLine);
+    LineFields f(asRead);
+    f.text("维修项目代号", l.itemCode, read.itemCode);
+    // The item is required: stored as typed, never Null.
+    if (!asRead || !sameLineText(l.item, read.item))
+        f.always("维修项目", l.item);
+    f.number("维修工时", l.hours, read.hours).number("工时单价", l.price, read.price).number("数量", l.quantity, read.quantity);
+    f.number("人工费", l.charge, read.charge).text("备注", l.remark, read.remark);
+    return saveLine<LabourLine>(c, kLabourLines, orderNumber, f.fields(), l.id, read, labourLine);
 }
 
 int deleteLabourLine(Connection& c, const QString& orderNumber, const LabourLine& read)

@@ -71,7 +71,8 @@ struct RecordSave {
 RecordSave saveInterim(Connection& c, qint64 orderId, const Record& read, const RepairRecord& r, const Assessment& a);
 // The record's 材料消耗 names the order's lines as stored (`number`), whatever `r` holds.
 RecordSave saveRepairRecord(Connection& c, qint64 orderId, const QString& number, const Record& read, const RepairRecord& r);
-// Stores the material-cost account (empty: none) on an open order of the department.
+// Stores the material-cost account (empty: none) on an open order of the department; the rows
+// written: 0 when the order was closed or voided meanwhile.
 int setCostAccount(Connection& c, qint64 orderId, const QString& dept, const QString& account);
 
 // Lines keep the texts of their grid cells; an empty text is stored as Null.
@@ -96,6 +97,11 @@ MaterialLine saveMaterialLine(Connection& c, const QString& orderNumber, const M
                               const QDateTime& now, const MaterialLine& read = {});
 // Deletes the line as the desk read it. The rows deleted: 0 when the line was gone already.
 int deleteMaterialLine(Connection& c, const QString& orderNumber, const MaterialLine& read);
+
+// A column of a line as the desk holds it alike with the stored one: texts with the blanks around
+// them aside (a Null as empty), numbers by value ("1" and "1.00", an empty one, a Null, as 0).
+bool sameLineText(const QString& a, const QString& b);
+bool sameLineNumber(const QString& a, const QString& b);
 
 struct LabourLine {
     qint64 id = 0;

@@ -14,6 +14,7 @@
 #include "widgets/date_time_text.h"
 #include "widgets/material_lookups.h"
 #include "widgets/mdi_window.h"
+#include <QApplication>
 #include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -445,6 +446,10 @@ void ClosingWindow::orderClosed(bool here)
     // No line of the list is the order shown any more.
     workList->setCurrentIndex({});
     workList->clearSelection();
+    // The focus stays in this window, on the list the next order is chosen from: a hidden panel
+    // would hand it on to whatever follows in the main window, another desk.
+    if (isAncestorOf(QApplication::focusWidget()))
+        workList->setFocus(Qt::OtherFocusReason);
     requestPanel->hide();
     // Closed here, the panels are done with; closed elsewhere, the panels open show it as stored.
     if (here)

@@ -227,11 +227,8 @@ void LabourPriceSettingsWindow::save()
     const int row = shownRow();
     if (row < 1)
         return;
-    const QString refused = m_lines->check(row);
-    if (!refused.isEmpty()) {
-        MsgBox(refused, vbInformation, "提示");
+    if (!m_lines->accept(row, {}, vbInformation, "提示"))
         return;
-    }
     settingsstore::LabourPrice p = m_lines->edited(row);
     try {
         if (m_state.mode == Mode::Adding) {

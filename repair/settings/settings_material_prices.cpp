@@ -410,15 +410,14 @@ void MaterialPriceSettingsWindow::save()
     const int row = shownRow();
     if (row < 0 || m_office.isEmpty())
         return;
-    if (const QString refused = m_lines->check(row); !refused.isEmpty()) {
-        MsgBox(refused);
+    // Told, and the refused cell opened.
+    if (!m_lines->accept(row))
         return;
-    }
     // A price or ratio typed stays within the program's limit; one stored before stays as it is.
     const MaterialPrice* shown = m_lines->lineAt(row);
     if (const QString typed = m_kit->text(row, colPrice);
         (!shown || typed != widgets::storedNumberText(shown->price)) && beyondTheLimit(typed)) {
-        MsgBox(Money::refusal(settingsstore::kMaterialPriceLabel, Money::Fault::Beyond));
+        m_kit->tell(row, {colPrice, Money::refusal(settingsstore::kMaterialPriceLabel, Money::Fault::Beyond)});
         return;
     }
     MaterialPrice p = m_lines->edited(row);

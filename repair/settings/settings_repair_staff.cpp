@@ -316,10 +316,8 @@ void RepairStaffSettingsWindow::save()
     const int row = shownRow();
     if (row < 1)
         return;
-    if (const QString refused = m_lines->check(row); !refused.isEmpty()) {
-        MsgBox(refused);
+    if (!m_lines->accept(row))
         return;
-    }
     Worker w = m_lines->edited(row);
     try {
         if (m_state.mode == Mode::Adding) {

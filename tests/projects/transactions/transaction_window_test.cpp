@@ -16,6 +16,7 @@
 #include "support/menu_windows.h"
 #include "support/ui_actions.h"
 #include "support/workstations.h"
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -393,6 +394,11 @@ TEST_F(TransactionWindowTest, APlanDateCellTakesADateShapeAndKeepsAnImpossibleDa
     ui::press(plan->saveButton);
     EXPECT_EQ(dialogs->texts(), QStringList({"第1行的付款日期不是有效的日期！"}));
     EXPECT_EQ(plan->planGrid->TextMatrix(1, 1), "2026-04-31");
+    // The refused date is open again under the keys, as typed.
+    EXPECT_TRUE(plan->cellDateBox->isVisible());
+    EXPECT_EQ(plan->cellDateBox->text(), "2026-04-31");
+    EXPECT_EQ(plan->cellDateBox->y(), plan->planGrid->cellRect(1, 1).y());
+    EXPECT_EQ(QApplication::focusWidget(), plan->cellDateBox);
     EXPECT_EQ(gConn.scalar("SELECT COUNT(*) FROM 零星工程付款计划表 WHERE 工程编号 = 'GG-01(2026)-00000021'").toInt(), 0);
 }
 

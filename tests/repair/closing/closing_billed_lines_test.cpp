@@ -517,3 +517,120 @@ TEST_F(ClosingBilledLinesTest, AFailedClosingSaysTheRecordIsKeptAndNothingElseWr
     pressOk(1);
     expectBilledAsStored();
 }
+
+// A line the desk stores without a price (a customer's own material, 单价 Null, 金额 0) is the
+// line as stored: the closing goes on without asking to store it again.
+TEST_F(ClosingBilledLinesTest, ALineJustStoredWithoutAPriceIsNoUnsavedChange)
+{
+    pick();
+    ui::press(w->materialsButton);
+    MaterialLinesPanel* p = w->materialPanel;
+    FlexGrid* g = p->materialGrid;
+    ui::press(p->addButton);
+    const int row = g->Rows() - 1;
+    ui::press(p->materialPickButton);
+    ui::openBranches(p->materialTree);
+    ui::clickNode(p->materialTree, "CDQ002");
+    ui::press(p->chooseMaterialButton);
+    ui::clickCell(g, row, MaterialLinesPanel::SourceCol);
+    ui::press(p->sourcePickButton);
+    ui::clickItem(p->sourceList, "客户自备");
+    // The price is left as it is; the quantity typed.
+    ui::clickCell(g, row, MaterialLinesPanel::QuantityCol);
+    ui::retype(p->cellEditor, "5");
+    ui::key(p->cellEditor, Qt::Key_Return, "\r");
+    dialogs->clear();
+    ui::press(p->okButton);
+    ASSERT_TRUE(dialogs->texts().isEmpty()) << dialogs->texts().join('|').toStdString();
+    const RecordSet stored = gConn.query("SELECT 单价, 金额 FROM PG维修材料清单 WHERE 派工单编号 = ? AND 材料编号 = 'DQ002'", {kOrder});
+    ASSERT_EQ(stored.count(), 1);
+    EXPECT_TRUE(stored.isNull(0, "单价"));
+    EXPECT_EQ(money(stored.toDouble(0, "金额")), "0.00");
+    ui::press(p->addButton);
+    ASSERT_EQ(p->addButton->text(), "添加");
+    ui::press(p->closeButton);
+
+    openClosing();
+    pressOk(1);
+    EXPECT_FALSE(dialogs->saw(QString::fromUtf8(Closing::kUnsavedLines))) << dialogs->texts().join('|').toStdString();
+    expectBilledAsStored();
+}
+
+namespace {
+// Stored lines of the paid repair with columns Null or empty as the Parts allow them, as another
+// program may store them; `resave` names a line the desk stores again untouched before closing.
+struct NullColumns {
+    const char* name;
+    const char* sql;
+    enum Line { None, Labour, Material } resave = None;
+    int row = 0;
+};
+
+class StoredNullColumnsTest : public ClosingBilledLinesTest, public ::testing::WithParamInterface<NullColumns> {
+protected:
+    // The order's lines as stored, a Null told apart from an empty text.
+    QStringList storedLines()
+    {
+        QStringList out;
+        for (const char* sql : {"SELECT 维修项目代号, 维修项目, 维修工时, 工时单价, 数量, 人工费, 备注 FROM PG维修人工费清单"
+                                " WHERE 任务单编号 = ? ORDER BY ID",
+                                "SELECT 材料编号, 材料名称, 规格型号, 材料来源, 仓库, 单价, 代购单价, 数量, 金额 FROM PG维修材料清单"
+                                " WHERE 派工单编号 = ? ORDER BY ID"}) {
+            const RecordSet rs = gConn.query(QString::fromUtf8(sql), {kOrder});
+            for (int r = 0; r < rs.count(); ++r) {
+                QStringList cells;
+                for (const QString& c : rs.columns)
+                    cells << (rs.isNull(r, c) ? QStringLiteral("<null>") : rs.text(r, c));
+                out << cells.join('|');
+            }
+        }
+        return out;
+    }
+};
+}
+
+TEST_P(StoredNullColumnsTest, ALineWithNullOrEmptyColumnsIsTheLineAsStored)
+{
+    const NullColumns& c = GetParam();
+    exec(QString::fromUtf8(c.sql));
+    pick();
+    if (c.resave != NullColumns::None) {
+        const QStringList before = storedLines();
+        const bool labour = c.resave == NullColumns::Labour;
+        ui::press(labour ? w->labourButton : w->materialsButton);
+        FlexGrid* g = labour ? w->labourPanel->labourGrid : w->materialPanel->materialGrid;
+        ui::clickCell(g, c.row, labour ? int(LabourLinesPanel::RemarkCol) : int(MaterialLinesPanel::NameCol));
+        dialogs->clear();
+        ui::press(labour ? w->labourPanel->okButton : w->materialPanel->okButton);
+        EXPECT_TRUE(dialogs->texts().isEmpty()) << dialogs->texts().join('|').toStdString();
+        // Stored again as it was: no Null became 0 or an empty text.
+        EXPECT_EQ(storedLines(), before);
+        ui::press(labour ? w->labourPanel->closeButton : w->materialPanel->closeButton);
+    }
+    ui::press(w->closeOrderButton);
+    type(w->recordPanel->arrivalTimeBox, "2026-12-13 09:00");
+    type(w->recordPanel->completionTimeBox, "2026-12-13 09:40");
+    pressOk(3);
+    EXPECT_FALSE(dialogs->saw(QString::fromUtf8(Closing::kUnsavedLines))) << dialogs->texts().join('|').toStdString();
+    EXPECT_EQ(closed(), 1) << dialogs->texts().join('|').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, StoredNullColumnsTest,
+    ::testing::Values(
+        NullColumns{"LabourCodeNullRemarkEmpty", "UPDATE PG维修人工费清单 SET 维修项目代号 = NULL, 备注 = '' WHERE 任务单编号 = '00000301'",
+                    NullColumns::Labour, 1},
+        NullColumns{"LabourRemarkNull", "UPDATE PG维修人工费清单 SET 备注 = NULL WHERE 任务单编号 = '00000301'", NullColumns::Labour, 1},
+        NullColumns{"LabourNameEmpty", "UPDATE PG维修人工费清单 SET 维修项目 = '' WHERE 任务单编号 = '00000301'"},
+        NullColumns{"LabourNumbersNull",
+                    "UPDATE PG维修人工费清单 SET 维修工时 = NULL, 工时单价 = NULL, 数量 = NULL, 人工费 = NULL WHERE 任务单编号 = '00000301'"},
+        NullColumns{"OwnMaterialAsAnotherProgramStoresIt", "UPDATE PG维修材料清单 SET 代购单价 = NULL WHERE 材料名称 = '生料带'",
+                    NullColumns::Material, 3},
+        NullColumns{"OwnMaterialTextsEmpty",
+                    "UPDATE PG维修材料清单 SET 材料编号 = '', 规格型号 = '', 仓库 = '' WHERE 材料名称 = '生料带'", NullColumns::Material, 3},
+        NullColumns{"OwnMaterialQuantityNull", "UPDATE PG维修材料清单 SET 数量 = NULL WHERE 材料名称 = '生料带'", NullColumns::Material, 3},
+        NullColumns{"OwnMaterialSourceNull", "UPDATE PG维修材料清单 SET 材料来源 = NULL WHERE 材料名称 = '生料带'", NullColumns::Material, 3},
+        NullColumns{"StockMaterialPricesAndAmountNull",
+                    "UPDATE PG维修材料清单 SET 单价 = NULL, 代购单价 = NULL, 金额 = NULL, 规格型号 = NULL WHERE 材料编号 = 'SN001'",
+                    NullColumns::Material, 1}),
+    [](const ::testing::TestParamInfo<NullColumns>& info) { return std::string(info.param.name); });

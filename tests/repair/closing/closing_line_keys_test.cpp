@@ -1,6 +1,8 @@
 // The lines panels take the keys and picks a clerk uses: the labour code typed, the source list
-// picked with Enter or a double click, typing going on in the material name after a pick, and a
-// stored price nobody typed over saved again as it is.
+// picked with Enter or a double click, typing going on in the material name after a pick, a
+// stored price nobody typed over saved again as it is, and a whole line entered from the keys
+// alone (Enter and F2 open a cell, F4 or Alt+Down its picker, which takes the keys on its first
+// entry).
 #include "closing_desk.h"
 #include "closing_fixture.h"
 #include "platform/flexgrid.h"
@@ -10,6 +12,7 @@
 #include "repair/closing/closing_window.h"
 #include "../ui_driver.h"
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -39,6 +42,27 @@ protected:
         ASSERT_NE(f, nullptr);
         ui::type(f, text);
         ui::key(f, Qt::Key_Return, "\r");
+    }
+    // A key pressed where the focus is, as the keyboard does.
+    static void keyHere(int key, Qt::KeyboardModifiers mods = Qt::NoModifier, const QString& text = {})
+    {
+        QWidget* f = QApplication::focusWidget();
+        ASSERT_NE(f, nullptr);
+        QKeyEvent press(QEvent::KeyPress, key, mods, text);
+        QApplication::sendEvent(f, &press);
+        QKeyEvent release(QEvent::KeyRelease, key, mods, text);
+        QApplication::sendEvent(f, &release);
+    }
+    static void enterHere() { keyHere(Qt::Key_Return, Qt::NoModifier, "\r"); }
+    // The tree that has the focus walked down to the node, opening each category on the way.
+    static void walkTo(TreeView* tree, const QString& key)
+    {
+        for (int step = 0; step < 200 && TreeView::key(tree->currentItem()) != key; ++step) {
+            ASSERT_EQ(QApplication::focusWidget(), tree);
+            QTreeWidgetItem* at = tree->currentItem();
+            keyHere(at && at->childCount() > 0 && !at->isExpanded() ? Qt::Key_Right : Qt::Key_Down);
+        }
+        ASSERT_EQ(TreeView::key(tree->currentItem()), key);
     }
     // The cell editor is open over the cell, has the focus and shows `text`.
     static void expectEditorOn(FlexGrid* g, QLineEdit* editor, int row, int col, const QString& text)
@@ -163,4 +187,114 @@ TEST_F(ClosingLineKeysTest, AStoredPriceNobodyTypedOverIsSavedAsItIs)
         EXPECT_EQ(g->TextMatrix(1, LabourLinesPanel::PriceCol), "30.1234");
         EXPECT_EQ(p->totalBox->text(), s.total);
     }
+}
+
+// A labour line from the keys alone: after 添加 the code typed and Enter (which closes the editor,
+// as the code is not looked up), Enter or F2 opens the cell again; F4 there opens the repair items
+// with the focus on their first entry; the arrow keys and Enter pick an item, and Enter walks on
+// to the quantity and the remark.
+TEST_F(ClosingLineKeysTest, ALabourLineIsEnteredFromTheKeysAlone)
+{
+    LabourLinesPanel* p = openLabour();
+    FlexGrid* g = p->labourGrid;
+    ui::press(p->addButton);
+    expectEditorOn(g, p->cellEditor, 2, LabourLinesPanel::ItemCodeCol, "");
+    typeHere("103");
+    EXPECT_FALSE(p->cellEditor->isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), g);
+    enterHere();
+    expectEditorOn(g, p->cellEditor, 2, LabourLinesPanel::ItemCodeCol, "103");
+    keyHere(Qt::Key_Escape);
+    EXPECT_FALSE(p->cellEditor->isVisible());
+    keyHere(Qt::Key_F2);
+    expectEditorOn(g, p->cellEditor, 2, LabourLinesPanel::ItemCodeCol, "103");
+    // The picker's key is named on its button and in the editor.
+    EXPECT_TRUE(p->itemPickButton->isVisible());
+    EXPECT_TRUE(p->itemPickButton->toolTip().contains("F4")) << p->itemPickButton->toolTip().toStdString();
+    EXPECT_TRUE(p->cellEditor->toolTip().contains("F4")) << p->cellEditor->toolTip().toStdString();
+
+    keyHere(Qt::Key_F4);
+    ASSERT_TRUE(p->itemTreeBox->isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), p->itemTree);
+    EXPECT_EQ(TreeView::key(p->itemTree->currentItem()), "L1");
+    // What was typed stays in its cell.
+    EXPECT_EQ(g->TextMatrix(2, LabourLinesPanel::ItemCodeCol), "103");
+    walkTo(p->itemTree, "S103");
+    enterHere();
+    EXPECT_EQ(g->TextMatrix(2, LabourLinesPanel::ItemCodeCol), "103");
+    EXPECT_EQ(g->TextMatrix(2, LabourLinesPanel::ItemCol), "更换灯具");
+    expectEditorOn(g, p->cellEditor, 2, LabourLinesPanel::QuantityCol, "");
+    typeHere("2");
+    expectEditorOn(g, p->cellEditor, 2, LabourLinesPanel::RemarkCol, "");
+    typeHere("两处");
+    EXPECT_FALSE(p->cellEditor->isVisible());
+    EXPECT_EQ(g->TextMatrix(2, LabourLinesPanel::RemarkCol), "两处");
+    EXPECT_FALSE(g->TextMatrix(2, LabourLinesPanel::ChargeCol).isEmpty());
+
+    // Esc puts the tree away and leaves the keys in the grid; Alt+Down opens it again from the
+    // item's cell.
+    g->setFocus();
+    for (int step = 0; step < 10 && g->Col() > LabourLinesPanel::ItemCol; ++step)
+        keyHere(Qt::Key_Left);
+    ASSERT_EQ(g->Col(), LabourLinesPanel::ItemCol);
+    keyHere(Qt::Key_Down, Qt::AltModifier);
+    ASSERT_TRUE(p->itemTreeBox->isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), p->itemTree);
+    keyHere(Qt::Key_Escape);
+    EXPECT_FALSE(p->itemTreeBox->isVisible());
+    EXPECT_TRUE(g->isAncestorOf(QApplication::focusWidget()) || QApplication::focusWidget() == g);
+
+    dialogs->clear();
+    ui::press(p->okButton);
+    EXPECT_TRUE(dialogs->texts().isEmpty()) << dialogs->texts().join('|').toStdString();
+    EXPECT_EQ(gConn.scalar("SELECT 维修项目 || '/' || 备注 FROM PG维修人工费清单 WHERE 任务单编号 = '00000301' AND 维修项目代号 = '103'")
+                  .toString(),
+              "更换灯具/两处");
+}
+
+// A material line from the keys alone: F4 in the name opens the stock materials on their first
+// entry, Enter picks one and walks through the text cells to the source, whose list Alt+Down
+// opens on its current entry; the source chosen, Enter walks price, buy price and quantity.
+TEST_F(ClosingLineKeysTest, AMaterialLineIsEnteredFromTheKeysAlone)
+{
+    MaterialLinesPanel* p = openMaterials();
+    FlexGrid* g = p->materialGrid;
+    ui::press(p->addButton);
+    const int row = g->Rows() - 1;
+    expectEditorOn(g, p->cellEditor, row, MaterialLinesPanel::NameCol, "");
+    EXPECT_TRUE(p->materialPickButton->toolTip().contains("F4")) << p->materialPickButton->toolTip().toStdString();
+    keyHere(Qt::Key_F4);
+    ASSERT_TRUE(p->materialTreeBox->isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), p->materialTree);
+    ASSERT_NE(p->materialTree->currentItem(), nullptr);
+    EXPECT_EQ(p->materialTree->currentItem(), p->materialTree->topLevelItem(0));
+    walkTo(p->materialTree, "CDQ001");
+    enterHere();
+    EXPECT_FALSE(p->materialTreeBox->isVisible());
+    expectEditorOn(g, p->cellEditor, row, MaterialLinesPanel::NameCol, "LED灯泡");
+    enterHere();
+    expectEditorOn(g, p->cellEditor, row, MaterialLinesPanel::SpecCol, "9W E27");
+    enterHere();
+    EXPECT_FALSE(p->cellEditor->isVisible());
+    EXPECT_EQ(g->Col(), MaterialLinesPanel::SourceCol);
+    EXPECT_TRUE(p->sourcePickButton->isVisible());
+    EXPECT_TRUE(p->sourcePickButton->toolTip().contains("F4")) << p->sourcePickButton->toolTip().toStdString();
+    keyHere(Qt::Key_Down, Qt::AltModifier);
+    ASSERT_TRUE(p->sourceList->isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), p->sourceList);
+    EXPECT_EQ(p->sourceList->currentRow(), 0);
+    keyHere(Qt::Key_Down);
+    enterHere();
+    EXPECT_EQ(g->TextMatrix(row, MaterialLinesPanel::SourceCol), "代购");
+    expectEditorOn(g, p->cellEditor, row, MaterialLinesPanel::PriceCol, "");
+    typeHere("12");
+    expectEditorOn(g, p->cellEditor, row, MaterialLinesPanel::BuyPriceCol, "");
+    typeHere("10");
+    expectEditorOn(g, p->cellEditor, row, MaterialLinesPanel::QuantityCol, "");
+    typeHere("2");
+    EXPECT_FALSE(p->cellEditor->isVisible());
+    EXPECT_EQ(g->TextMatrix(row, MaterialLinesPanel::AmountCol), "24.00");
+    // Enter opens the quantity again.
+    enterHere();
+    expectEditorOn(g, p->cellEditor, row, MaterialLinesPanel::QuantityCol, "2.00");
 }

@@ -9,6 +9,7 @@
 #include "services/account_picker.h"
 #include "../settings_support.h"
 #include "support/db_fixture.h"
+#include <QApplication>
 #include <QComboBox>
 #include <QFrame>
 #include <QLineEdit>
@@ -454,6 +455,11 @@ TEST_F(MaterialPricesTest, APriceThatIsNoNumberOrPastTheLimitIsRefusedByName)
         press(f->confirmButton);
         if (!c.refused.isEmpty()) {
             EXPECT_EQ(dialogs->texts(), QStringList{c.refused});
+            // The refused price is open again under the keys, as typed.
+            EXPECT_TRUE(f->priceBox->isVisible());
+            EXPECT_EQ(f->priceBox->geometry(), f->priceGrid->cellRect(3, 7));
+            EXPECT_EQ(f->priceBox->text(), c.text);
+            EXPECT_EQ(QApplication::focusWidget(), f->priceBox);
         }
         EXPECT_DOUBLE_EQ(openPrices("01").toDouble(2, "牌价"), c.stored);
         EXPECT_EQ(f->priceGrid->TextMatrix(3, 7), c.text);
