@@ -76,11 +76,8 @@ EquipmentCategoriesWindow::EquipmentCategoriesWindow()
     updateActions();
 
     connect(categoryTree, &TreeView::NodeClick, this, [this](QTreeWidgetItem* n) { showNode(n); });
-    connect(categoryTree, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* n) {
-        // Moving with the keys shows the category as a click does.
-        if (n && categoryTree->hasFocus())
-            showNode(n);
-    });
+    // The arrow keys show the category as a click does.
+    connect(categoryTree, &TreeView::KeyNodeChange, this, [this](QTreeWidgetItem* n) { showNode(n); });
     connect(addButton, &QPushButton::clicked, this, [this] { addOrCancel(); });
     connect(saveButton, &QPushButton::clicked, this, [this] { save(); });
     connect(deleteButton, &QPushButton::clicked, this, [this] { remove(); });

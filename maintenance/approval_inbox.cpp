@@ -69,6 +69,12 @@ ApprovalInboxWindow::ApprovalInboxWindow()
     m_editor.onChange([this] { updateActions(); });
 
     connect(inboxList, &QListWidget::itemClicked, this, [this] { showItem(inboxList->currentRow()); });
+    // The arrow keys show the plan as a click does (they highlight the entry they reach; filling
+    // the list makes an entry current without highlighting it).
+    connect(inboxList, &QListWidget::currentItemChanged, this, [this](QListWidgetItem* item) {
+        if (item && item->isSelected() && inboxList->hasFocus())
+            showItem(inboxList->row(item));
+    });
     connect(agreeButton, &QPushButton::clicked, this, [this] { decide(true); });
     connect(rejectButton, &QPushButton::clicked, this, [this] { decide(false); });
     connect(exitButton, &QPushButton::clicked, this, &Form::Unload);

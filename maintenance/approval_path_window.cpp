@@ -79,6 +79,11 @@ ApprovalPathWindow::ApprovalPathWindow()
     m_editor.onChange([this] { updateActions(); });
     connect(planDeptList, &QListWidget::itemClicked, this,
             [this](QListWidgetItem* item) { loadPath(item->text().section(' ', 0, 0)); });
+    // The arrow keys show the department's path as a click does (as the inbox's list).
+    connect(planDeptList, &QListWidget::currentItemChanged, this, [this](QListWidgetItem* item) {
+        if (item && item->isSelected() && planDeptList->hasFocus())
+            loadPath(item->text().section(' ', 0, 0));
+    });
     connect(pathGrid, &FlexGrid::Click, this, [this] { cellClicked(); });
     // A click takes the department and leaves the tree open; Enter or a double click takes it
     // and puts the tree away.

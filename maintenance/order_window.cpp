@@ -156,10 +156,16 @@ OrderWindow::OrderWindow(QWidget* parent) : Form(parent)
         sheet->setMonth(d);
         listOrders();
     });
-    connect(orderList, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) {
+    const auto showListed = [this](QTreeWidgetItem* item) {
         const int row = orderList->indexOfTopLevelItem(item);
         if (row >= 0 && row < m_rows.size())
             showOrder(m_rows[row].id, false);
+    };
+    connect(orderList, &QTreeWidget::itemClicked, this, showListed);
+    // The arrow keys show the order as a click does (as the inbox's list).
+    connect(orderList, &QTreeWidget::currentItemChanged, this, [this, showListed](QTreeWidgetItem* item) {
+        if (item && item->isSelected() && orderList->hasFocus())
+            showListed(item);
     });
     connect(sheet, &OrderSheet::boxClicked, this, &OrderWindow::boxClicked);
     connect(sheet, &OrderSheet::dateClicked, this,

@@ -11,6 +11,7 @@
 #include "widgets/box_look.h"
 #include "widgets/equipment_picker.h"
 #include "widgets/number_text.h"
+#include "widgets/picker_panel.h"
 #include <QComboBox>
 #include <QFrame>
 #include <QGroupBox>
@@ -203,10 +204,15 @@ PlanWindow::PlanWindow()
         listPanel->raise();
     });
     connect(closeListButton, &QToolButton::clicked, this, [this] { hideList(); });
-    connect(planList, &FlexGrid::Click, this, [this] {
-        if (planList->Row() >= 1 && planList->Row() <= m_plans.size())
-            pickPlan(planList->Row() - 1);
-    });
+    const auto pickListed = [this] {
+        if (planList->Row() < 1 || planList->Row() > m_plans.size())
+            return false;
+        pickPlan(planList->Row() - 1);
+        return true;
+    };
+    connect(planList, &FlexGrid::Click, this, pickListed);
+    // The list is put away on a pick: Enter takes the plan the arrow keys reached.
+    pickOnEnter(planList, pickListed);
     connect(newPlanButton, &QPushButton::clicked, this, [this] { newPlan(); });
     connect(deletePlanButton, &QPushButton::clicked, this, [this] { deleteShownPlan(); });
     connect(copyPlanButton, &QPushButton::clicked, this, [this] { copyShownPlan(); });
@@ -323,6 +329,7 @@ void PlanWindow::query()
         listPanel->move((width() - listPanel->width()) / 2, (height() - listPanel->height()) / 3);
         listPanel->show();
         listPanel->raise();
+        planList->setFocus(Qt::OtherFocusReason);
     } else {
         const QDate today = Clock::today();
         // A past period: a year before this one, or a month before this month.

@@ -153,6 +153,9 @@ DraftWindow::DraftWindow()
     connect(exitButton, &QPushButton::clicked, this, &Form::Unload);
     connect(kindTree, &TreeView::NodeClick, this, &DraftWindow::chooseKind);
     connect(sealTree, &TreeView::NodeClick, this, &DraftWindow::chooseSeal);
+    // The arrow keys choose the kind and the seal as a click does.
+    connect(kindTree, &TreeView::KeyNodeChange, this, &DraftWindow::chooseKind);
+    connect(sealTree, &TreeView::KeyNodeChange, this, &DraftWindow::chooseSeal);
     pickOnEnter(kindTree, [this] {
         QTreeWidgetItem* item = kindTree->currentItem();
         if (!item || item->childCount() > 0 || !m_kinds.contains(TreeView::key(item)))

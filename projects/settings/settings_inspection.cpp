@@ -146,6 +146,8 @@ InspectionSettingsWindow::InspectionSettingsWindow()
 
     connect(exitButton, &QPushButton::clicked, this, [this] { Unload(); });
     connect(categoryTree, &TreeView::NodeClick, this, [this] { chooseCategory(); });
+    // The arrow keys choose the category as a click does.
+    connect(categoryTree, &TreeView::KeyNodeChange, this, [this] { chooseCategory(); });
     connect(kindGroup, &QButtonGroup::buttonClicked, this, [this](QAbstractButton* b) { chooseKind(b); });
     connect(itemGrid, &FlexGrid::Click, this, [this] { cellClicked(); });
     connect(itemGrid, &FlexGrid::DblClick, this, [this] { openRow(dataRow(itemGrid)); });

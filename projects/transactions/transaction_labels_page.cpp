@@ -102,6 +102,8 @@ LabelsPage::LabelsPage(QWidget* parent) : TransactionPage(parent)
     connect(itemGrid, &FlexGrid::Click, this, [this] { gridClicked(); });
     connect(itemTree, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* n) { nodeClicked(n); });
     connect(labelList, &FlexGrid::Click, this, [this] { reloadLabel(); });
+    // The arrow keys take up the stored label as a click does.
+    connect(labelList, &FlexGrid::KeyRowChange, this, [this] { reloadLabel(); });
     connect(sizeBox, &QLineEdit::textChanged, this, [this](const QString& t) { sizeCaption->setText("×" + t + "毫米"); });
     connect(storeButton, &QPushButton::clicked, this, [this] { store(); });
     connect(printButton, &QPushButton::clicked, this, [this] { print(); });

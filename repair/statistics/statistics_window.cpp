@@ -20,6 +20,7 @@
 #include "repair/task_sheet_view_window.h"
 #include "repair/statistics/timeliness.h"
 #include "services/grid_export.h"
+#include "widgets/picker_panel.h"
 #include <QApplication>
 #include <QSet>
 #include <array>
@@ -223,7 +224,15 @@ RepairStatisticsWindow::RepairStatisticsWindow()
     departmentTree->hide();
     m_departments = std::make_unique<DepartmentTree>(departmentTree);
 
-    connect(departmentTree, &TreeView::NodeClick, this, [this](QTreeWidgetItem* n) { chooseDepartment(n); });
+    // A drop-down: a click or Enter takes the department the highlight is on (the arrow keys only
+    // move the highlight, the tree stays open until a department is taken).
+    pickFromDropDown(departmentTree, departmentButton, [this] {
+        QTreeWidgetItem* n = departmentTree->currentItem();
+        if (!n)
+            return false;
+        chooseDepartment(n);
+        return departmentTree->isHidden();
+    });
     connect(orderGrid, &FlexGrid::Click, this, [this] { selectClickedRow(); });
     connect(orderGrid, &FlexGrid::DblClick, this, [this] { showOrderOnSheet(); });
     connect(searchButton, &QPushButton::clicked, this, [this] { listOrders(); });
@@ -378,6 +387,7 @@ void RepairStatisticsWindow::toggleDepartmentTree()
     departmentTree->setGeometry(at.x(), at.y(), qMax(departmentBox->width() + departmentButton->width(), 300), qMin(360, height() - at.y() - 10));
     departmentTree->show();
     departmentTree->raise();
+    departmentTree->setFocus(Qt::OtherFocusReason);
 }
 
 void RepairStatisticsWindow::chooseDepartment(QTreeWidgetItem* node)

@@ -324,3 +324,38 @@ TEST_F(ApprovalInboxTest, ThePlansCostsShowWhole)
         EXPECT_LE(g->fontMetrics().horizontalAdvance(text) + 6, g->cellRect(row, col).width()) << "on one line: " << row << "," << col;
     }
 }
+
+// The inbox and the list of planning departments follow the arrow keys as they follow a click.
+TEST_F(ApprovalInboxTest, TheArrowKeysShowThePlanAsAClickDoes)
+{
+    exec("INSERT INTO 设备年度维护计划 (计划编号, 部门, 年度, 年月, 预算, Serial_number, 提交日期)"
+         " VALUES ('YHJHD012027010003', 'D01', 0, '2027年1月', 60, 3, '2026-12-11 10:00:00');\n"
+         "INSERT INTO 设备养护计划审批 (计划编号, 环节, 部门, 岗位) VALUES ('YHJHD012027010003', 1, 'D01', 'P0101');\n");
+    openInbox();
+    ASSERT_EQ(w->inboxList->count(), 2);
+    clickItem(w->inboxList, w->inboxList->item(0)->text());
+    for (const auto& [k, row] : {std::pair{Qt::Key_Down, 1}, std::pair{Qt::Key_Up, 0}}) {
+        QTest::keyClick(w->inboxList, k);
+        ASSERT_EQ(w->inboxList->currentRow(), row);
+        EXPECT_TRUE(w->summaryLabel->text().startsWith(w->inboxList->item(row)->text() + "   "))
+            << w->summaryLabel->text().toStdString();
+        EXPECT_TRUE(w->decisionFrame->isEnabled());
+    }
+}
+
+TEST_F(ApprovalPathTest, TheArrowKeysShowTheDepartmentsPathAsAClickDoes)
+{
+    // A second planning department, without a path.
+    exec("INSERT INTO 设备 (部门编号, 类型, 编号, 名称) VALUES ('D02', '01', 'K1', '1号空调')");
+    openPath();
+    ASSERT_EQ(w->planDeptList->currentItem()->text(), "D01 工程部");
+    ASSERT_EQ(w->pathGrid->Rows(), 4);
+    const int from = w->planDeptList->currentRow();
+    ASSERT_LT(from + 1, w->planDeptList->count());
+    QTest::keyClick(w->planDeptList, Qt::Key_Down);
+    ASSERT_EQ(w->planDeptList->currentRow(), from + 1);
+    EXPECT_EQ(w->pathGrid->Rows(), 2) << "a department without a path shows only the row to enter its first step";
+    QTest::keyClick(w->planDeptList, Qt::Key_Up);
+    EXPECT_EQ(w->pathGrid->Rows(), 4);
+    EXPECT_EQ(w->pathGrid->TextMatrix(1, 2), "P0101 工程部经理(王建国)");
+}

@@ -369,3 +369,24 @@ TEST_F(OrderWindowTest, TheCalendarOffersTheDaysOfTheChosenMonth)
     ui::mouseClick(w->sheet->box(WorkDate), {5, 5});
     EXPECT_TRUE(calendar->isVisible());
 }
+
+// The list of orders follows the arrow keys as it follows a click: the sheet shows the order the
+// list highlights.
+TEST_F(OrderWindowTest, TheArrowKeysShowTheOrderAsAClickDoes)
+{
+    plan("YHJH01202612000001", "D01", 0, "2026年12月", {"EQ1", "EQ2"});
+    orderstore::generate(gConn, "2026年12月");
+    OrderWindow* w = open();
+    ASSERT_EQ(w->orderList->topLevelItemCount(), 2);
+    clickRow(w, 0);
+    ui::press(w->viewButton);
+    clickRow(w, 0);
+    const QString first = box(w, Number);
+    ASSERT_EQ(first, cell(w, 0, 1));
+    QTest::keyClick(w->orderList, Qt::Key_Down);
+    ASSERT_EQ(w->orderList->indexOfTopLevelItem(w->orderList->currentItem()), 1);
+    EXPECT_EQ(box(w, Number), cell(w, 1, 1));
+    EXPECT_TRUE(w->sheetPanel->isVisible());
+    QTest::keyClick(w->orderList, Qt::Key_Up);
+    EXPECT_EQ(box(w, Number), first);
+}

@@ -1092,3 +1092,28 @@ TEST_F(DraftWindowTest, AFormattedPasteKeepsWhatTheBodyStores)
     QTest::keyClick(editor, Qt::Key_V, Qt::ControlModifier);
     EXPECT_TRUE(editor->toPlainText().contains("Blueplain"));
 }
+
+// The kind and seal trees follow the arrow keys as they follow a click: the kind the tree
+// highlights is the one the draft takes, and so is the seal.
+TEST_F(DraftWindowTest, TheArrowKeysChooseTheKindAndTheSealAsAClickDoes)
+{
+    DraftWindow* w = open();
+    chooseKind(w, "请示(多级)");
+    ASSERT_EQ(w->kindCodeLabel->text(), "文件编号：QS");
+    for (Qt::Key k : {Qt::Key_Down, Qt::Key_Up}) {
+        QTest::keyClick(w->kindTree, k);
+        QTreeWidgetItem* at = w->kindTree->currentItem();
+        ASSERT_NE(at, nullptr);
+        ASSERT_EQ(at->childCount(), 0) << at->text(0).toStdString();
+        EXPECT_EQ(w->header->kindNameLabel->text(), at->text(0));
+        EXPECT_EQ(w->kindCodeLabel->text() == "文件编号：QS", k == Qt::Key_Up) << w->kindCodeLabel->text().toStdString();
+    }
+
+    ui::press(w->sealButton);
+    ui::clickNode(w->sealTree, "Z2");
+    ASSERT_EQ(w->sealBox->text(), "工程部业务章");
+    QTest::keyClick(w->sealTree, Qt::Key_Up);
+    QTreeWidgetItem* seal = w->sealTree->currentItem();
+    ASSERT_NE(TreeView::key(seal), "Z2");
+    EXPECT_EQ(w->sealBox->text(), TreeView::key(seal) == "W" ? QString() : seal->text(0));
+}

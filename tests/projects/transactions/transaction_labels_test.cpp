@@ -155,3 +155,25 @@ TEST_F(LabelsTest, TenItemsAtMostAndTheSizeMustBeANumber)
 }
 
 }
+
+// The stored labels follow the arrow keys as they follow a click.
+TEST_F(LabelsTest, TheArrowKeysTakeUpTheStoredLabelAsAClickDoes)
+{
+    LabelsPage* p = openPage<LabelsPage>("巡查标签生成");
+    ASSERT_NE(p, nullptr);
+    for (const auto& [title, code] : {std::pair{"外墙巡查", "ZL001"}, std::pair{"围挡巡查", "AQ001"}}) {
+        ui::press(p->newButton);
+        ui::replaceText(p->titleBox, title);
+        pick(p, 1, code);
+        ui::press(p->storeButton);
+    }
+    ASSERT_EQ(p->labelList->Rows(), 3);
+    ui::clickCell(p->labelList, 1, 2);
+    const QString first = p->titleBox->text();
+    QTest::keyClick(p->labelList, Qt::Key_Down);
+    ASSERT_EQ(p->labelList->Row(), 2);
+    EXPECT_EQ(p->titleBox->text(), p->labelList->TextMatrix(2, 2));
+    EXPECT_NE(p->titleBox->text(), first);
+    EXPECT_EQ(p->itemGrid->TextMatrix(1, 1), p->titleBox->text() == "外墙巡查" ? "ZL001" : "AQ001");
+    EXPECT_FALSE(p->storeButton->isEnabled());
+}

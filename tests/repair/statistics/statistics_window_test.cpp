@@ -560,3 +560,39 @@ TEST_F(RepairStatisticsTest, ARefillKeepsNoHeightOfTheListBeforeAndTheLineNumber
     EXPECT_FALSE(cut);
     closeForm(f);
 }
+
+// The drop-down department tree takes the keys as it opens: the arrows move its highlight only
+// (it stays open, the department shown stays), Enter takes the highlighted department as a click
+// does and a refused one leaves the tree open on it.
+TEST_F(RepairStatisticsTest, TheDepartmentTreeTakesTheHighlightedDepartmentOnEnter)
+{
+    auto* f = open();
+    const auto walkTo = [f](const QString& code) {
+        const QString shown = f->departmentBox->text();
+        press(f->departmentButton);
+        ASSERT_TRUE(f->departmentTree->isVisible());
+        ASSERT_EQ(f->focusWidget(), f->departmentTree);
+        ui::openBranches(f->departmentTree);
+        const QString target = "$" + code;
+        for (int i = 0; i < 40 && TreeView::key(f->departmentTree->currentItem()) != target; ++i) {
+            QTest::keyClick(f->departmentTree, Qt::Key_Down);
+            ASSERT_TRUE(f->departmentTree->isVisible());
+            ASSERT_EQ(f->departmentBox->text(), shown);
+        }
+        ASSERT_EQ(TreeView::key(f->departmentTree->currentItem()), target);
+    };
+    walkTo("D0101");
+    QTest::keyClick(f->departmentTree, Qt::Key_Return);
+    EXPECT_TRUE(f->departmentBox->text().startsWith("D0101 ")) << f->departmentBox->text().toStdString();
+    EXPECT_FALSE(f->departmentTree->isVisible());
+    EXPECT_EQ(f->focusWidget(), f->departmentButton);
+    EXPECT_TRUE(f->searchButton->isEnabled());
+
+    dialogs->clear();
+    walkTo("D02");
+    QTest::keyClick(f->departmentTree, Qt::Key_Return);
+    EXPECT_EQ(dialogs->last(), "不属于您所在的项目，请选择您所在项目");
+    EXPECT_TRUE(f->departmentTree->isVisible());
+    EXPECT_EQ(f->departmentBox->text(), "");
+    closeForm(f);
+}
