@@ -196,7 +196,8 @@ void EquipmentCategoriesWindow::save()
             }
         } else {
             // An edit writes only the name and description of the category shown.
-            if (mode == Mode::Root || c.code != m_editor.record().code || !findCategory(gConn, c.code)) {
+            // A category deleted elsewhere is told by the save below.
+            if (mode == Mode::Root || c.code != m_editor.record().code) {
                 MsgBox("设备分类编号不能修改，保存失败！");
                 return;
             }

@@ -341,9 +341,21 @@ void ReceptionWindow::takeReloaded(const OrderRow& row)
 
 void ReceptionWindow::reloadShown(const QString& message)
 {
+    const auto r = m_list.reload(gConn, m_editor.record().id);
+    if (!r) {
+        dropDeleted();
+        return;
+    }
     MsgBox(message);
-    if (const auto r = m_list.reload(gConn, m_editor.record().id))
-        showOrder(*r);
+    showOrder(*r);
+}
+
+void ReceptionWindow::dropDeleted()
+{
+    const ReceptionRequest shown = m_editor.record();
+    MsgBox(RepairOrder::deletedElsewhere(shown.number));
+    m_list.remove(m_list.rowOfId(shown.id));
+    m_editor.showNew(Mode::Empty);
 }
 
 // ---- editor --------------------------------------------------------------------------
@@ -509,7 +521,7 @@ void ReceptionWindow::saveChanges()
     try {
         switch (OrderStore::updateRequest(gConn, m_read, f, &stored)) {
         case DeskSave::Gone:
-            MsgBox(QStringLiteral("没有找到任务单") + typed.number + QStringLiteral("，修改没有保存。"));
+            dropDeleted();
             return;
         case DeskSave::ChangedElsewhere:
             reloadShown(QString::fromUtf8(RepairOrder::kChangedElsewhere));

@@ -95,6 +95,8 @@ private:
     void takeReloaded(const OrderRow& r);
     // Reads the shown order again after someone else changed it.
     void reloadShown(const QString& message);
+    // The order shown was deleted elsewhere: told, taken out of the list, nothing left shown.
+    void dropDeleted();
     // The fields as typed, refused with their message (the focus on the box) when one is missing,
     // too long or a time that is no date.
     bool acceptEditor();
