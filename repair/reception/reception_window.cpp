@@ -342,20 +342,11 @@ void ReceptionWindow::takeReloaded(const OrderRow& row)
 void ReceptionWindow::reloadShown(const QString& message)
 {
     const auto r = m_list.reload(gConn, m_editor.record().id);
-    if (!r) {
-        dropDeleted();
-        return;
-    }
-    MsgBox(message);
-    showOrder(*r);
-}
-
-void ReceptionWindow::dropDeleted()
-{
-    const ReceptionRequest shown = m_editor.record();
-    MsgBox(RepairOrder::deletedElsewhere(shown.number));
-    m_list.remove(m_list.rowOfId(shown.id));
-    m_editor.showNew(Mode::Empty);
+    MsgBox(r ? message : RepairOrder::deletedElsewhere(m_editor.record().number));
+    if (r)
+        showOrder(*r);
+    else
+        m_editor.showNew(Mode::Empty);
 }
 
 // ---- editor --------------------------------------------------------------------------
@@ -521,8 +512,6 @@ void ReceptionWindow::saveChanges()
     try {
         switch (OrderStore::updateRequest(gConn, m_read, f, &stored)) {
         case DeskSave::Gone:
-            dropDeleted();
-            return;
         case DeskSave::ChangedElsewhere:
             reloadShown(QString::fromUtf8(RepairOrder::kChangedElsewhere));
             return;
