@@ -8,6 +8,8 @@ const char* const kNotDispatched = "派工日期 IS NULL AND 撤消时间 IS NUL
 const char* const kVoidable = "撤消时间 IS NULL AND (是否销单 IS NULL OR 是否销单 = 0)";
 const char* const kChangedElsewhere = "这份报修单刚被其他用户处理过，已重新读入它的当前状态。";
 
+QString deletedElsewhere(const QString& number) { return "任务单 " + number + " 已被其他用户删除，列表已刷新。"; }
+
 static QDateTime startOf(const QDate& d) { return QDateTime(d, QTime(0, 0)); }
 
 Condition currentPeriod(const QDate& today, const QString& prefix)

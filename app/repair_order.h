@@ -67,6 +67,8 @@ Condition wholeMonths(const QDate& from, const QDate& to, const QString& prefix 
 
 // Said when a guarded change found the order in another stage.
 extern const char* const kChangedElsewhere;
+// Said when the order was deleted at another desk and has left the list.
+QString deletedElsewhere(const QString& number);
 
 // Stage changes; each returns the rows changed (0: the order was not in the expected stage).
 // Reception dispatches new orders only (and clears 上级派工); the superior dispatcher also

@@ -225,8 +225,9 @@ void EquipmentCategoriesWindow::save()
             }
         } else {
             // An edit writes only the name and description of the category shown.
-            // A category just deleted is not written again.
-            if (mode == Mode::Root || mode == Mode::Deleted || c.code != m_editor.record().code || !findCategory(gConn, c.code)) {
+            // A category deleted here is not written again; one deleted elsewhere is told by the
+            // save below.
+            if (mode == Mode::Root || mode == Mode::Deleted || c.code != m_editor.record().code) {
                 MsgBox("设备分类编号不能修改，保存失败！");
                 return;
             }

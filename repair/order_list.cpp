@@ -477,6 +477,8 @@ std::optional<OrderRow> OrderGrid::reload(Connection& c, qint64 id)
     std::optional<OrderRow> r = OrderStore::byId(c, id);
     if (r)
         updateById(*r);
+    else
+        remove(rowOfId(id));
     return r;
 }
 

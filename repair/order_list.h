@@ -100,7 +100,8 @@ public:
     // what the others leave (shareTextColumns()).
     OrderGrid(FlexGrid* grid, int lastShown, bool submittedPicture = true, int lastInView = -1);
 
-    // Reads an order again and puts it into its line (when listed); nullopt when it is gone.
+    // Reads an order again and puts it into its line (when listed); nullopt when it is gone
+    // (deleted meanwhile), its line taken out.
     std::optional<OrderRow> reload(Connection& c, qint64 id);
     // The picture kind of an order's line, -1 for a voided one.
     int pictureKind(const OrderRow& r) const;

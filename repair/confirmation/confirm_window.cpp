@@ -514,7 +514,7 @@ void ConfirmationWindow::confirmShown()
             MsgBox(QString::fromUtf8(RepairOrder::kChangedElsewhere));
             currentId = shown.id;
         } else if (saved == DeskSave::Gone) {
-            MsgBox("任务单 " + shown.number + " 已被其他用户删除，列表已刷新。");
+            MsgBox(RepairOrder::deletedElsewhere(shown.number));
         } else {
             MsgBox("任务单 " + shown.number + " 已由其他用户确认，列表已刷新。");
         }

@@ -404,8 +404,8 @@ void DispatchWindow::refreshAfterConflict(const QString& message)
         workList->setRow(r);
         showClickedOrder();
     } else {
-        // The request left the list: nothing on screen to act on any more.
-        m_editor.setState(Mode::Empty, OrderRow{});
+        // The request left the list: nothing of it on screen to act on any more.
+        m_editor.showNew(Mode::Empty);
     }
 }
 
@@ -436,7 +436,8 @@ void DispatchWindow::dispatchShown()
         return;
     }
     if (saved != DeskSave::Saved) {
-        refreshAfterConflict(QString::fromUtf8(RepairOrder::kChangedElsewhere));
+        refreshAfterConflict(saved == DeskSave::Gone ? RepairOrder::deletedElsewhere(m_editor.record().number)
+                                                     : QString::fromUtf8(RepairOrder::kChangedElsewhere));
         return;
     }
     OrderRow dispatched = m_editor.record();
@@ -459,15 +460,18 @@ void DispatchWindow::voidShown()
         return;
     const QDateTime now = Clock::now();
     int affected = 0;
+    bool gone = false;
     try {
         // A closed order, or one voided meanwhile, stays as it is.
         affected = RepairOrder::voidOrder(gConn, m_editor.record().number, gUserName, now);
+        gone = affected == 0 && !OrderStore::exists(gConn, m_editor.record().id);
     } catch (const DbError& e) {
         reportDbError(e, DbErrorStyle::NumberLines, QStringLiteral("作废未能保存。"));
         return;
     }
     if (affected == 0) {
-        refreshAfterConflict(QString::fromUtf8(RepairOrder::kChangedElsewhere));
+        refreshAfterConflict(gone ? RepairOrder::deletedElsewhere(m_editor.record().number)
+                                  : QString::fromUtf8(RepairOrder::kChangedElsewhere));
         return;
     }
     OrderRow voided = m_editor.record();

@@ -742,8 +742,11 @@ FollowUpWindow::SaveResult FollowUpWindow::saveVisit()
     }
     WaitCursor wait;
     DeskSave saved = DeskSave::Gone;
+    bool deleted = false;
     try {
         saved = followup::save(gConn, gDeptCode, m_editor.record(), v);
+        // Gone is also an order visited or moved on elsewhere; a deleted one is told as such.
+        deleted = saved == DeskSave::Gone && !OrderStore::exists(gConn, v.orderId);
     } catch (const DbError& e) {
         reportDbError(e, DbErrorStyle::NumberLines, "回访记录未能保存。");
         return SaveResult::Failed;
@@ -755,9 +758,11 @@ FollowUpWindow::SaveResult FollowUpWindow::saveVisit()
         showRow(m_list.rowOfId(v.orderId));
         return SaveResult::Reread;
     }
-    if (saved == DeskSave::Gone)
+    if (deleted)
+        MsgBox(RepairOrder::deletedElsewhere(v.number));
+    else if (saved == DeskSave::Gone)
         MsgBox("任务单 " + v.number + " 已由其他用户回访，或已不在未回访之列，不能再次回访。");
-    // Saved here or visited elsewhere: the order leaves the list either way.
+    // Saved here, visited or deleted elsewhere: the order leaves the list either way.
     const int row = m_list.rowOfId(v.orderId);
     if (row > 0) {
         m_list.remove(row);

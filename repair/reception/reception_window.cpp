@@ -341,9 +341,12 @@ void ReceptionWindow::takeReloaded(const OrderRow& row)
 
 void ReceptionWindow::reloadShown(const QString& message)
 {
-    MsgBox(message);
-    if (const auto r = m_list.reload(gConn, m_editor.record().id))
+    const auto r = m_list.reload(gConn, m_editor.record().id);
+    MsgBox(r ? message : RepairOrder::deletedElsewhere(m_editor.record().number));
+    if (r)
         showOrder(*r);
+    else
+        m_editor.showNew(Mode::Empty);
 }
 
 // ---- editor --------------------------------------------------------------------------
@@ -509,8 +512,6 @@ void ReceptionWindow::saveChanges()
     try {
         switch (OrderStore::updateRequest(gConn, m_read, f, &stored)) {
         case DeskSave::Gone:
-            MsgBox(QStringLiteral("没有找到任务单") + typed.number + QStringLiteral("，修改没有保存。"));
-            return;
         case DeskSave::ChangedElsewhere:
             reloadShown(QString::fromUtf8(RepairOrder::kChangedElsewhere));
             return;

@@ -93,7 +93,8 @@ private:
     void setKeys(const std::function<void(ReceptionRequest&)>& change);
     // The order the list reads again, as the state's request (the keys picked stay).
     void takeReloaded(const OrderRow& r);
-    // Reads the shown order again after someone else changed it.
+    // Reads the shown order again after someone else changed it; one deleted meanwhile is told
+    // as deleted and nothing of it stays shown.
     void reloadShown(const QString& message);
     // The fields as typed, refused with their message (the focus on the box) when one is missing,
     // too long or a time that is no date.

@@ -396,6 +396,13 @@ const DeskEditor kRows[] = {
 
 // The editors above with the record deleted at desk A.
 const DeskEditor kDeletedRows[] = {
+    deletedAtA(rowNamed(kRows, "equipment category"), "equipment category deleted", "DELETE FROM 设备类别 WHERE 编号 = '01'",
+               "这个设备类别已被其他用户删除。",
+               [](TwoDesksTest&) {
+                   auto* w = atB<EquipmentCategoriesWindow>();
+                   EXPECT_EQ(w->categoryTree->node("S01"), nullptr) << "the deleted category is still in the tree";
+                   EXPECT_FALSE(w->deleteButton->isEnabled());
+               }),
     deletedAtA(rowNamed(kRows, "equipment card"), "equipment card deleted", "DELETE FROM 设备 WHERE 编号 = 'P1'", "这台设备已被其他用户删除。"),
     deletedAtA(rowNamed(kRows, "equipment contractor"), "equipment contractor deleted", "DELETE FROM 设备保养单位", "这个保养单位已被其他用户删除。"),
     deletedAtA(rowNamed(kRows, "monitored item"), "monitored item deleted", "DELETE FROM 设备监控项目", "这个监控项目已被其他用户删除。"),

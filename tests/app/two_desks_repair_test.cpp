@@ -25,6 +25,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 
 using namespace ui;
@@ -52,6 +53,7 @@ W* shown()
 void chooseOffice(QComboBox* box, const QString& office) { choose(box, box->findText(office, Qt::MatchStartsWith)); }
 
 const QString kOrderChanged = QString::fromUtf8(RepairOrder::kChangedElsewhere);
+const QString kOrderDeleted = RepairOrder::deletedElsewhere("%1");
 // An order's odd but valid values, as another program stores them.
 const QString kOddOrder = "UPDATE PG派工单 SET 报修内容 = '水龙头漏水\r\n请尽快上门  ', 报修部位 = NULL, 地址 = '翠湖花园1幢101室  ',"
                           " 报修时间 = '2026-12-13 08:15:37' WHERE 编号 = '%1'";
@@ -307,8 +309,44 @@ const DeskEditor kRows[] = {
      "任务单 00000001 已被其他用户删除，列表已刷新。"},
 };
 
+void expectNotListed(FlexGrid* g, int col, const QString& number)
+{
+    for (int r = g->FixedRows(); r < g->Rows(); ++r)
+        EXPECT_NE(g->TextMatrix(r, col), number) << "the deleted order is still listed";
+}
+
 // The editors above with the record deleted at desk A.
 const DeskEditor kDeletedRows[] = {
+    // The order leaves the list and the editor; leaving the window asks about no unsaved change.
+    deletedAtA(rowNamed(kRows, "ReceptionRequest"), "ReceptionRequestDeleted", "DELETE FROM PG派工单 WHERE 编号 = '00000008'",
+               kOrderDeleted.arg("00000008"),
+               [](TwoDesksTest& t) {
+                   auto* w = shown<ReceptionWindow>();
+                   expectNotListed(w->workList, 2, "00000008");
+                   EXPECT_NE(w->requestPanel->numberBox->text(), "00000008");
+                   EXPECT_EQ(w->requestPanel->requesterBox->text(), "");
+                   EXPECT_FALSE(w->requestPanel->saveButton->isEnabled());
+                   QPointer<ReceptionWindow> window = w;
+                   press(w->requestPanel->exitButton);
+                   EXPECT_EQ(t.dialogs->texts(), QStringList{kOrderDeleted.arg("00000008")});
+                   EXPECT_TRUE(!window || !window->isVisible()) << "the window stayed open";
+               }),
+    deletedAtA(rowNamed(kRows, "Dispatch"), "DispatchDeleted", "DELETE FROM PG派工单 WHERE 编号 = '00000001'",
+               kOrderDeleted.arg("00000001"),
+               [](TwoDesksTest&) {
+                   auto* w = shown<DispatchWindow>();
+                   expectNotListed(w->workList, DispatchWindow::ColNumber, "00000001");
+                   EXPECT_NE(w->numberBox->text(), "00000001");
+                   EXPECT_EQ(w->requesterBox->text(), "");
+                   EXPECT_FALSE(w->dispatchButton->isEnabled());
+               }),
+    deletedAtA(rowNamed(kRows, "FollowUpVisit"), "FollowUpVisitDeleted", "DELETE FROM PG派工单 WHERE 编号 = '00000401'",
+               kOrderDeleted.arg("00000401"),
+               [](TwoDesksTest&) {
+                   auto* w = shown<FollowUpWindow>();
+                   expectNotListed(w->orderList, FollowUpWindow::ColNumber, "00000401");
+                   EXPECT_NE(w->numberBox->text(), "00000401");
+               }),
     deletedAtA(rowNamed(kRows, "ItemCategory"), "ItemCategoryDeleted",
                "DELETE FROM 维修项目类别 WHERE ID = (SELECT MIN(ID) FROM 维修项目类别)", "这个维修项目类别已被其他用户删除。"),
     deletedAtA(rowNamed(kRows, "ItemHours"), "ItemHoursDeleted", "DELETE FROM 维修项目工时设置 WHERE 编号 = '102'",

@@ -75,8 +75,10 @@ using DeskEditorName = RowNamed<DeskEditor>;
 
 // ---- Deleted at the other desk
 // The same editor, desk A deleting the record instead (`sql`, statements separated by ";\n"):
-// desk B's save must be told `refusal` (that it was deleted) and write nothing.
-inline DeskEditor deletedAtA(const DeskEditor& e, const char* name, const QString& sql, const QString& refusal)
+// desk B's save must be told `refusal` (that it was deleted) and write nothing. `thenAtB`, when
+// given, checks B's window after the save (the record gone from it).
+inline DeskEditor deletedAtA(const DeskEditor& e, const char* name, const QString& sql, const QString& refusal,
+                             const std::function<void(TwoDesksTest&)>& thenAtB = {})
 {
     DeskEditor d;
     d.name = name;
@@ -87,7 +89,11 @@ inline DeskEditor deletedAtA(const DeskEditor& e, const char* name, const QStrin
         for (const QString& statement : sql.split(QStringLiteral(";\n")))
             a.execute(statement);
     };
-    d.saveAtB = e.saveAtB;
+    d.saveAtB = thenAtB ? std::function<void(TwoDesksTest&)>([save = e.saveAtB, thenAtB](TwoDesksTest& t) {
+        save(t);
+        thenAtB(t);
+    })
+                        : e.saveAtB;
     d.refusal = refusal;
     return d;
 }

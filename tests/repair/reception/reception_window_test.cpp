@@ -593,7 +593,7 @@ TEST_F(ReceptionTest, EditRefusedWhenAnotherWorkstationDispatchedMeanwhile)
     dialogs->clear();
     click("00000002");
     ui::press(w->requestPanel->saveButton);
-    EXPECT_EQ(dialogs->texts(), QStringList{"没有找到任务单00000002，修改没有保存。"});
+    EXPECT_EQ(dialogs->texts(), QStringList{"任务单 00000002 已被其他用户删除，列表已刷新。"});
 }
 
 TEST_F(ReceptionTest, ListFilters)
