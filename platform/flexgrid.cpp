@@ -1510,8 +1510,14 @@ void FlexGrid::keyPressEvent(QKeyEvent* e)
     if (key)
         emit KeyPress(key);
     const int row = currentIndex().row();
+    // Enter or Space on the highlighted row chooses it, as a click does: the row a fill left
+    // current is reached without moving away and back.
+    const bool choose = (key == 13 || key == ' ' || e->key() == Qt::Key_Space) && e->modifiers() == Qt::NoModifier
+                        && m_model->rows > m_model->fixedRows;
     QTableView::keyPressEvent(e);
-    if (currentIndex().row() != row)
+    if (choose && !currentIndex().isValid())
+        setRow(Row());   // nothing current yet: the row the grid reports is the one chosen, and shown so
+    if (currentIndex().row() != row || choose)
         emit KeyRowChange();
 }
 

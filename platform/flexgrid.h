@@ -187,8 +187,9 @@ signals:
     void RowColChange();
     void EnterCell();
     void KeyPress(int key);
-    // A key (an arrow, PgUp/PgDn, Home/End, Ctrl+Home/End) moved the current cell to another
-    // row; after RowColChange. A list whose editor shows the clicked row shows this one too.
+    // The keys chose a row: an arrow, PgUp/PgDn, Home/End or Ctrl+Home/End moved the current cell
+    // to another row (after RowColChange), or Enter or Space was pressed on the current row. A
+    // list whose editor shows the clicked row shows this one too.
     void KeyRowChange();
 
 protected:

@@ -343,10 +343,7 @@ void ReceptionWindow::reloadShown(const QString& message)
 {
     const auto r = m_list.reload(gConn, m_editor.record().id);
     MsgBox(r ? message : RepairOrder::deletedElsewhere(m_editor.record().number));
-    if (r)
-        showOrder(*r);
-    else
-        m_editor.showNew(Mode::Empty);
+    r ? showOrder(*r) : m_editor.showNew(Mode::Empty);
 }
 
 // ---- editor --------------------------------------------------------------------------

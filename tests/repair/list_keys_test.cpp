@@ -61,6 +61,25 @@ TEST_F(ClosingListKeysTest, ArrowKeysChooseTheOrderShown)
     EXPECT_EQ(w->numberBox->text(), g->TextMatrix(1, 1));
 }
 
+// The list opens with its last order highlighted and nothing shown: Enter or Space on it shows
+// that order, as a click does.
+TEST_F(ClosingListKeysTest, EnterOrSpaceShowsTheOrderTheListHighlights)
+{
+    for (const Qt::Key k : {Qt::Key_Return, Qt::Key_Space}) {
+        closeForm(w);
+        w = Forms::show<ClosingWindow>();
+        w->resize(1400, 900);
+        w->show();
+        FlexGrid* g = w->workList;
+        ASSERT_GE(g->Rows(), 3);
+        ASSERT_EQ(g->Row(), g->Rows() - 1);
+        ASSERT_EQ(w->numberBox->text(), "");
+        QTest::keyClick(g, k);
+        EXPECT_EQ(w->numberBox->text(), g->TextMatrix(g->Rows() - 1, 1)) << (k == Qt::Key_Return ? "Enter" : "Space");
+        EXPECT_TRUE(w->closeOrderButton->isEnabled());
+    }
+}
+
 // The record panel is walked as it is laid out: by rows, left to right.
 TEST_F(ClosingListKeysTest, RecordPanelIsWalkedInTheOrderOfItsLayout)
 {
@@ -101,6 +120,17 @@ TEST_F(FollowupListKeysTest, ArrowKeysChooseTheOrderShown)
     ui::key(g, Qt::Key_Down);
     ASSERT_EQ(g->Row(), 2);
     EXPECT_EQ(f->numberBox->text(), g->TextMatrix(2, FollowUpWindow::ColNumber));
+    EXPECT_TRUE(f->visitButton->isEnabled());
+    closeForm(f);
+
+    // Opened afresh, Enter on the line the list highlights shows its order.
+    f = Forms::show<FollowUpWindow>();
+    f->resize(1400, 900);
+    g = f->orderList;
+    ASSERT_EQ(f->numberBox->text(), "");
+    ASSERT_GE(g->Row(), 1);
+    QTest::keyClick(g, Qt::Key_Return);
+    EXPECT_EQ(f->numberBox->text(), g->TextMatrix(g->Row(), FollowUpWindow::ColNumber));
     EXPECT_TRUE(f->visitButton->isEnabled());
     closeForm(f);
 }
