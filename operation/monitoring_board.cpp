@@ -5,6 +5,7 @@
 #include "platform/clock.h"
 #include "platform/flexgrid.h"
 #include "platform/msgbox.h"
+#include "widgets/box_look.h"
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -173,9 +174,9 @@ void MonitoringBoard::buildRepairPanel()
     repairPanel->setAutoFillBackground(true);
     auto* form = new QGridLayout(repairPanel);
     equipmentBox = new QLineEdit(repairPanel);
-    equipmentBox->setReadOnly(true);
+    lookReadOnly(equipmentBox);
     reportTimeBox = new QLineEdit(repairPanel);
-    reportTimeBox->setReadOnly(true);
+    lookReadOnly(reportTimeBox);
     addressBox = new QLineEdit(repairPanel);
     partBox = new QLineEdit(repairPanel);
     contentBox = new QPlainTextEdit(repairPanel);

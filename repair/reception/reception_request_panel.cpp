@@ -1,6 +1,7 @@
 #include "repair/reception/reception_request_panel.h"
 #include "repair/text_box.h"
 #include "widgets/text_parts.h"
+#include "widgets/box_look.h"
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
@@ -37,7 +38,7 @@ ReceptionRequestPanel::ReceptionRequestPanel(QWidget* parent) : QGroupBox(parent
     equipmentBox = box();
     contractorBox = box();
     repairmanBox = box();
-    repairmanBox->setReadOnly(true);
+    lookReadOnly(repairmanBox->line());   // filled by the staff picker only
 
     createSourceOptions(this, this);
     createPlaceOptions(this, this);

@@ -2,6 +2,7 @@
 #include "platform/db.h"
 #include "platform/msgbox.h"
 #include "repair/settings/settings_common.h"
+#include "widgets/box_look.h"
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -26,7 +27,7 @@ FeeItemSettingsWindow::FeeItemSettingsWindow()
 
     chargeItemList = new QListWidget;
     chosenItemBox = new QLineEdit;
-    chosenItemBox->setReadOnly(true);
+    lookReadOnly(chosenItemBox);
     confirmButton = new QPushButton("确定");
     cancelButton = new QPushButton("取消");
     auto* chosen = new QHBoxLayout;

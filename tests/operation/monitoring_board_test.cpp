@@ -184,6 +184,8 @@ TEST_F(MonitoringBoardTest, ARedLampRaisesOneInternalOrderThatReceptionLists)
     ui::press(b->repairButton);
     ASSERT_TRUE(b->repairPanel->isVisible());
     EXPECT_EQ(b->equipmentBox->text(), "EQ2 2号生活水泵");
+    for (QLineEdit* filled : {b->equipmentBox, b->reportTimeBox})   // filled by the board alone
+        EXPECT_EQ(filled->palette().color(QPalette::Base), filled->palette().color(QPalette::Window));
     EXPECT_EQ(b->partBox->text(), "EQ2 2号生活水泵");
     EXPECT_EQ(b->addressBox->text(), "1号泵房");
 

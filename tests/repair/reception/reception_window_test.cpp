@@ -25,6 +25,9 @@ TEST_F(ReceptionTest, OpensWithTheMonthsRequestsAndItsLists)
     EXPECT_EQ(listedNumbers(), QStringList({"00000002", "00000003", "00000004", "00000005", "00000006", "00000008", "00000009"}));
     FlexGrid* g = w->workList;
     EXPECT_EQ(g->Cols(), 28);
+    // 维修人 is filled by the staff picker only: it looks as every box a pick fills does.
+    QLineEdit* repairman = w->requestPanel->repairmanBox->line();
+    EXPECT_EQ(repairman->palette().color(QPalette::Base), repairman->palette().color(QPalette::Window));
     for (int c = 20; c <= 27; ++c)
         EXPECT_EQ(g->ColWidth(c), 0) << c;
     const struct {

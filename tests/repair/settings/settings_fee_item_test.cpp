@@ -43,6 +43,9 @@ TEST_F(FeeItemTest, OpensWithTheMarkedItemAndCodesInNumberOrder)
         items << f->chargeItemList->item(i)->text();
     EXPECT_EQ(items, (QStringList{"1 物业管理费", "2 水费", "3 电费", "9 有偿维修费", "10 停车费"}));
     EXPECT_EQ(f->chosenItemBox->text(), "9 有偿维修费");
+    // Only the list fills it: it looks as every box a pick fills does.
+    EXPECT_TRUE(f->chosenItemBox->isReadOnly());
+    EXPECT_EQ(f->chosenItemBox->palette().color(QPalette::Base), f->chosenItemBox->palette().color(QPalette::Window));
     // The list shows the marked item too; taking the focus does not move off it.
     ASSERT_NE(f->chargeItemList->currentItem(), nullptr);
     EXPECT_EQ(f->chargeItemList->currentItem()->text(), "9 有偿维修费");
