@@ -1,10 +1,12 @@
 #include "app_fixture.h"
 #include "support/ui_actions.h"
+#include "app/admin_login.h"
 #include "app/connection.h"
 #include "app/globals.h"
 #include "app/program.h"
 #include "platform/settings.h"
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QLineEdit>
 #include <QPushButton>
@@ -82,4 +84,18 @@ void grantRows(const QString& post, const QStringList& rows)
     }
     for (const QString& g : groups)
         gConn.execute("INSERT INTO 岗位权限设置 (组代号, 岗位代号, 授权) VALUES (?, ?, 1)", {g, post});
+}
+
+MainWindow* AppTest::administratorOnTheClerksScreen()
+{
+    SaveSetting(Store::App, Store::Db, "AdminUser", "admin");
+    SaveSetting(Store::App, Store::Db, "AdminPassword", AdminLogin::hashPassword("Adm1n!pw"));
+    logIn("admin", "Adm1n!pw");
+    MainWindow* w = MainWindow::instance();
+    if (w) {
+        w->showNormal();
+        w->setGeometry(0, 0, 1600, 1000);
+        QApplication::processEvents();
+    }
+    return w;
 }

@@ -16,6 +16,9 @@ protected:
     LoginWindow* openLogin(const QString& commandLine = QString());
     // Types a user code and password and presses OK.
     LoginWindow* logIn(const QString& user, const QString& password);
+    // The emergency administrator, who holds every item of the menu, logged in with the main
+    // window on the clerk's screen of 1600 x 1000 (nullptr when no main window opened).
+    MainWindow* administratorOnTheClerksScreen();
     QSet<QString> enabledItems() const;
     QStringList identity() const;
 

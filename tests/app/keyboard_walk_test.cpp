@@ -26,13 +26,8 @@ class KeyboardWalkTest : public AppTest {
 protected:
     MainWindow* administrator()
     {
-        SaveSetting(Store::App, Store::Db, "AdminUser", "admin");
-        SaveSetting(Store::App, Store::Db, "AdminPassword", AdminLogin::hashPassword("Adm1n!pw"));
-        logIn("admin", "Adm1n!pw");
-        MainWindow* w = MainWindow::instance();
+        MainWindow* w = administratorOnTheClerksScreen();
         if (w) {
-            w->showNormal();
-            w->setGeometry(0, 0, 1600, 1000);
             w->activateWindow();
             EXPECT_TRUE(QTest::qWaitForWindowActive(w, 2000));
             QApplication::processEvents();

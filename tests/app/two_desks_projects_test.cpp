@@ -151,6 +151,17 @@ std::function<void(TwoDesksTest&)> onDemo(std::function<void(TwoDesksTest&)> arr
 }
 
 // The second progress item of 公共设施维修 opened for editing.
+// The user's saved route 外墙巡查 with its first `steps` steps (张伟, then 王建国).
+void storeSavedRoute(int steps)
+{
+    gConn.execute("INSERT INTO XZ自定义流转路径设置 (工号, 路径名称, 单级) VALUES (?, '外墙巡查', 0)", {gUserCode});
+    const char* const kSteps[][3] = {{"P0103", "派工调度员", "张伟"}, {"P0101", "工程部经理", "王建国"}};
+    for (int i = 0; i < steps; ++i)
+        gConn.execute("INSERT INTO XZ自定义流转路径详细 (LJID, 序号, 部门编号, 部门名称, 岗位编号, 岗位名称, 审批人)"
+                      " SELECT ID, ?, 'D01', '工程部', ?, ?, ? FROM XZ自定义流转路径设置 WHERE 路径名称 = '外墙巡查'",
+                      {i + 1, QString(kSteps[i][0]), QString(kSteps[i][1]), QString(kSteps[i][2])});
+}
+
 void openInspectionItemAtB(TwoDesksTest& t)
 {
     auto* f = t.show<InspectionSettingsWindow>();
@@ -496,13 +507,7 @@ const DeskEditor kRows[] = {
          ui::press(w->saveButton);
      }},
     {"SavedRoute",
-     onDemo([](TwoDesksTest& t) {
-         t.exec("INSERT INTO XZ自定义流转路径设置 (工号, 路径名称, 单级) VALUES ('" + gUserCode + "', '外墙巡查', 0);\n"
-                "INSERT INTO XZ自定义流转路径详细 (LJID, 序号, 部门编号, 部门名称, 岗位编号, 岗位名称, 审批人)"
-                " SELECT ID, 1, 'D01', '工程部', 'P0103', '派工调度员', '张伟' FROM XZ自定义流转路径设置 WHERE 路径名称 = '外墙巡查';\n"
-                "INSERT INTO XZ自定义流转路径详细 (LJID, 序号, 部门编号, 部门名称, 岗位编号, 岗位名称, 审批人)"
-                " SELECT ID, 2, 'D01', '工程部', 'P0101', '工程部经理', '王建国' FROM XZ自定义流转路径设置 WHERE 路径名称 = '外墙巡查';\n");
-     }),
+     onDemo([](TwoDesksTest&) { storeSavedRoute(2); }),
      {"SELECT * FROM XZ自定义流转路径设置 ORDER BY ID", "SELECT * FROM XZ自定义流转路径详细 ORDER BY ID"},
      [](TwoDesksTest&) {
          DraftWindow* w = draftWindow(QString());
@@ -586,11 +591,7 @@ const DeskEditor kRows[] = {
      },
      "这个检查项目已被其他用户删除，已重新读入。"},
     {"SavedRouteDeleted",
-     onDemo([](TwoDesksTest& t) {
-         t.exec("INSERT INTO XZ自定义流转路径设置 (工号, 路径名称, 单级) VALUES ('" + gUserCode + "', '外墙巡查', 0);\n"
-                "INSERT INTO XZ自定义流转路径详细 (LJID, 序号, 部门编号, 部门名称, 岗位编号, 岗位名称, 审批人)"
-                " SELECT ID, 1, 'D01', '工程部', 'P0103', '派工调度员', '张伟' FROM XZ自定义流转路径设置 WHERE 路径名称 = '外墙巡查';\n");
-     }),
+     onDemo([](TwoDesksTest&) { storeSavedRoute(1); }),
      {"SELECT * FROM XZ自定义流转路径设置 ORDER BY ID", "SELECT * FROM XZ自定义流转路径详细 ORDER BY ID"},
      [](TwoDesksTest&) {
          DraftWindow* w = draftWindow(QString());

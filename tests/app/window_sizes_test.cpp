@@ -17,23 +17,7 @@
 
 namespace {
 
-class WindowSizeTest : public AppTest {
-protected:
-    // The administrator, who holds every item of the menu, on the clerk's screen.
-    MainWindow* adminOnTheClerksScreen()
-    {
-        SaveSetting(Store::App, Store::Db, "AdminUser", "admin");
-        SaveSetting(Store::App, Store::Db, "AdminPassword", AdminLogin::hashPassword("Adm1n!pw"));
-        logIn("admin", "Adm1n!pw");
-        MainWindow* w = MainWindow::instance();
-        if (w) {
-            w->showNormal();
-            w->setGeometry(0, 0, 1600, 1000);
-            QApplication::processEvents();
-        }
-        return w;
-    }
-};
+class WindowSizeTest : public AppTest {};
 
 // What is wrong with the controls of a window as it opened: a button or a list outside the
 // window or squeezed below its size, a grid too small to show its columns and a few rows.
@@ -79,7 +63,7 @@ QStringList unusable(Form* form)
 
 TEST_F(WindowSizeTest, EveryMenuWindowOpensAtAUsableSizeOnTheScreen)
 {
-    MainWindow* w = adminOnTheClerksScreen();
+    MainWindow* w = administratorOnTheClerksScreen();
     ASSERT_NE(w, nullptr);
     const QRect screen(0, 0, 1600, 1000);
 
@@ -118,7 +102,7 @@ TEST_F(WindowSizeTest, EveryMenuWindowOpensAtAUsableSizeOnTheScreen)
 // the work area lets them: not a few lines in a small window.
 TEST_F(WindowSizeTest, ListsOpenWithRoomForAScreenfulOfLines)
 {
-    MainWindow* w = adminOnTheClerksScreen();
+    MainWindow* w = administratorOnTheClerksScreen();
     ASSERT_NE(w, nullptr);
     for (const char* caption : {"维修材料领用单查询", "报修统计", "设备信息统计"}) {
         SCOPED_TRACE(caption);
