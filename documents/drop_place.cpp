@@ -1,5 +1,6 @@
 #include "documents/drop_place.h"
 #include "widgets/picker_panel.h"
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QEvent>
 #include <QPointer>
@@ -30,10 +31,13 @@ int fitInto(int wanted, int size, int lo, int hi)
     return std::max(lo, std::min(wanted, hi + 1 - size));
 }
 
+// Shown in front; a list or tree takes the focus on its current (or first) entry.
 void showInFront(QWidget* popup)
 {
     popup->show();
     popup->raise();
+    if (auto* view = qobject_cast<QAbstractItemView*>(popup))
+        focusFirstEntry(view);
 }
 
 }
@@ -81,4 +85,15 @@ void keepInView(QWidget* popup)
     const QRect area = dropArea(popup);
     popup->move(fitInto(popup->x(), popup->width(), area.left(), area.right()),
                 fitInto(popup->y(), popup->height(), area.top(), area.bottom()));
+}
+
+void closeBackTo(QWidget* popup, QWidget* back)
+{
+    if (!popup)
+        return;
+    // The focus goes back before the panel hides: Qt would hand it to whatever follows.
+    QWidget* focus = QApplication::focusWidget();
+    if (back && back->isVisible() && focus && (focus == popup || popup->isAncestorOf(focus)))
+        back->setFocus(Qt::OtherFocusReason);
+    popup->hide();
 }

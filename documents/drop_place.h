@@ -1,7 +1,8 @@
 #pragma once
 // Where the drafts window's own drop-downs open (the lists, trees and small panels a button or a
 // field shows): beside the control, moved only as far as they must to stay inside the widget that
-// holds them and on the screen. Pickers derived from PickerPanel place themselves the same way.
+// holds them and on the screen, in front; a list or tree takes the focus on its current or first
+// entry. Pickers derived from PickerPanel place themselves the same way.
 //
 //     connect(dropButton, &QPushButton::clicked, this, [this] {
 //         dropRightAligned(tree, deptBox, DropSide::Above);   // ends where the box ends
@@ -24,3 +25,6 @@ void keepInView(QWidget* popup);
 // and outside `button` (which opens and closes it itself), and at Esc with the focus inside it or
 // on the button (the focus then goes back to the button).
 void closesAsDropDown(QWidget* popup, QWidget* button);
+// Hides `popup`; the focus, when it was inside, goes back to `back` (the button that opened it),
+// never on to whatever control follows.
+void closeBackTo(QWidget* popup, QWidget* back);

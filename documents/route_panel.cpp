@@ -3,6 +3,7 @@
 #include "documents/drafts/drafter_choice.h"
 #include "documents/drop_place.h"
 #include "documents/routes/saved_route_editor.h"
+#include "widgets/picker_panel.h"
 #include "platform/input_limits.h"
 #include "platform/msgbox.h"
 #include "platform/vb.h"
@@ -116,6 +117,15 @@ RoutePanel::RoutePanel(QWidget* parent) : QFrame(parent)
         savedRouteEditor->hide();
     });
     connect(board, &RouteBoard::cardClicked, this, &RoutePanel::cardClicked);
+    // Enter and Delete on a card do what its 修改 and 删除 do, where they are offered.
+    connect(board, &RouteBoard::changeAsked, this, [this] {
+        if (cardChangeButton->isVisibleTo(this))
+            openStepEditor();
+    });
+    connect(board, &RouteBoard::deleteAsked, this, [this] {
+        if (cardDeleteButton->isVisibleTo(this))
+            deleteSelectedStep();
+    });
     connect(cardChangeButton, &QPushButton::clicked, this, &RoutePanel::openStepEditor);
     connect(cardDeleteButton, &QPushButton::clicked, this, &RoutePanel::deleteSelectedStep);
     connect(sequentialOption, &QRadioButton::clicked, this, &RoutePanel::formChosen);
@@ -135,6 +145,8 @@ RoutePanel::~RoutePanel() = default;
 void RoutePanel::buildStepEditor()
 {
     stepEditor = floatingFrame(this, "stepEditor");
+    // Open, it takes the keys: Tab walks it alone, Esc closes it back to the cards.
+    stepEditor->setProperty("keysScope", true);
     auto* g = new QGridLayout(stepEditor);
     g->addWidget(new QLabel("流转环节信息", stepEditor), 0, 0, 1, 3);
     stepDeptBox = readOnlyBox(stepEditor);
@@ -185,10 +197,12 @@ void RoutePanel::buildStepEditor()
     });
     connect(stepOkButton, &QPushButton::clicked, this, &RoutePanel::applyStepEditor);
     connect(stepDeleteButton, &QPushButton::clicked, this, &RoutePanel::deleteSelectedStep);
-    connect(stepCloseButton, &QPushButton::clicked, this, [this] {
-        stepEditor->hide();
+    const auto closeEditor = [this] {
         stepTree->hide();
-    });
+        closeBackTo(stepEditor, board);
+    };
+    connect(stepCloseButton, &QPushButton::clicked, this, closeEditor);
+    closeOnEscape(stepEditor, closeEditor);
 }
 
 void RoutePanel::buildFindPanel()
@@ -242,6 +256,7 @@ void RoutePanel::open()
     noneReplyButton->setText(kNoneReply[m_route.approval]);
     show();
     raise();
+    board->setFocus(Qt::PopupFocusReason);
 }
 
 QString RoutePanel::flowType() const { return m_route.sequential() ? QStringLiteral("多级") : QStringLiteral("单级"); }
@@ -492,6 +507,7 @@ void RoutePanel::openStepEditor()
     keepInView(stepEditor);
     stepEditor->show();
     stepEditor->raise();
+    stepPostDropButton->setFocus(Qt::PopupFocusReason);
 }
 
 void RoutePanel::applyStepEditor()
@@ -516,7 +532,7 @@ void RoutePanel::applyStepEditor()
     routes::setRecipientStep(m_route, m_selected, stepRecipientBox->isChecked());
     if (m_route.sequential() && position != m_selected + 1)
         routes::moveTo(m_route, m_selected, position);
-    stepEditor->hide();
+    closeBackTo(stepEditor, board);
     redraw();
     emit routeChanged();
 }
@@ -529,7 +545,9 @@ void RoutePanel::deleteSelectedStep()
     if (MsgBox("确定要删除" + s.deptName + " " + s.postName + " 这个流转环节？", vbYesNo) != vbYes)
         return;
     routes::removeAt(m_route, m_selected);
-    stepEditor->hide();
+    closeBackTo(stepEditor, board);
+    if (cardDeleteButton->hasFocus())
+        board->setFocus(Qt::OtherFocusReason);
     redraw();
     emit routeChanged();
 }

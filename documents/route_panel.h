@@ -28,6 +28,7 @@
 #include "widgets/org_check_tree.h"
 #include <QFrame>
 #include <QList>
+#include <QPointer>
 #include <QString>
 
 class Connection;
@@ -209,8 +210,9 @@ public:
     void loadRecipient(Connection& c, const QString& postCode);
     void clear();
     // Shows the panel just above `button`, its right edge on the button's, moved only as far as
-    // it must to stay inside the window and on the screen. Its tree opens the same way above the
-    // department box.
+    // it must to stay inside the window and on the screen, with the focus on its ▼. Its tree opens
+    // the same way above the department box. Closed (确定, 返回, Esc), the focus goes back to
+    // `button`.
     void openAbove(QWidget* button);
 
     // 收件岗位 to store: the post's code, empty for none.
@@ -232,4 +234,5 @@ signals:
 private:
     void showRecipient(const routes::Recipient& r);
     routes::Recipient m_recipient;
+    QPointer<QWidget> m_opener;
 };

@@ -1,6 +1,7 @@
 #include "operation/day_calendar.h"
 #include <QEvent>
 #include <QGridLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <algorithm>
@@ -26,6 +27,7 @@ const QColor kChosen(192, 192, 255);
 
 DayCalendar::DayCalendar(QWidget* parent) : QWidget(parent)
 {
+    setFocusPolicy(Qt::StrongFocus);
     auto* grid = new QGridLayout(this);
     grid->setSpacing(1);
     const char* const heads[7] = {"日", "一", "二", "三", "四", "五", "六"};
@@ -58,6 +60,7 @@ void DayCalendar::setMonth(int year, int month)
     const int w = QDate(year, month, 1).dayOfWeek() % 7 + 1;
     m_firstLabel = w - 1;
     m_states = QList<DayState>(daysInMonth(), DayState::Free);
+    m_cursor = 0;
     for (int i = 0; i < 42; ++i) {
         const int d = dayAt(i);
         m_labels[i]->setText(d ? QString::number(d) : QString());
@@ -66,6 +69,7 @@ void DayCalendar::setMonth(int year, int month)
     }
     for (int d = 1; d <= daysInMonth(); ++d)
         paint(d);
+    showCursor();
 }
 
 int DayCalendar::daysInMonth() const { return m_year ? QDate(m_year, m_month, 1).daysInMonth() : 0; }
@@ -126,6 +130,19 @@ void DayCalendar::paint(int day)
     }
 }
 
+void DayCalendar::actOn(int day)
+{
+    if (m_choosing) {
+        const DayState s = dayState(day);
+        if (s != DayState::Taken) {
+            setDayState(day, s == DayState::Chosen ? DayState::Free : DayState::Chosen);
+            emit choiceChanged();
+        }
+        return;
+    }
+    emit dayPicked(day);
+}
+
 bool DayCalendar::eventFilter(QObject* o, QEvent* e)
 {
     const auto at = std::find(m_labels.begin(), m_labels.end(), o);
@@ -134,19 +151,71 @@ bool DayCalendar::eventFilter(QObject* o, QEvent* e)
     const int day = dayAt(int(at - m_labels.begin()));
     if (day == 0)
         return false;
-    if (m_choosing && e->type() == QEvent::MouseButtonDblClick) {
-        const DayState s = dayState(day);
-        if (s != DayState::Taken) {
-            setDayState(day, s == DayState::Chosen ? DayState::Free : DayState::Chosen);
-            emit choiceChanged();
-        }
-        return true;
-    }
-    if (!m_choosing && e->type() == QEvent::MouseButtonRelease) {
-        emit dayPicked(day);
+    if (e->type() == QEvent::MouseButtonPress)
+        moveCursorTo(day);
+    if ((m_choosing && e->type() == QEvent::MouseButtonDblClick) || (!m_choosing && e->type() == QEvent::MouseButtonRelease)) {
+        actOn(day);
         return true;
     }
     return false;
+}
+
+void DayCalendar::keyPressEvent(QKeyEvent* e)
+{
+    const int days = daysInMonth();
+    if (days == 0 || e->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) {
+        QWidget::keyPressEvent(e);
+        return;
+    }
+    const int at = m_cursor ? m_cursor : 1;
+    switch (e->key()) {
+    case Qt::Key_Left: moveCursorTo(std::max(1, at - 1)); break;
+    case Qt::Key_Right: moveCursorTo(std::min(days, at + 1)); break;
+    case Qt::Key_Up: moveCursorTo(at > 7 ? at - 7 : at); break;
+    case Qt::Key_Down: moveCursorTo(at + 7 <= days ? at + 7 : at); break;
+    case Qt::Key_Home: moveCursorTo(1); break;
+    case Qt::Key_End: moveCursorTo(days); break;
+    case Qt::Key_Space:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        moveCursorTo(at);
+        actOn(at);
+        break;
+    default: QWidget::keyPressEvent(e); return;
+    }
+    e->accept();
+}
+
+void DayCalendar::focusInEvent(QFocusEvent* e)
+{
+    QWidget::focusInEvent(e);
+    if (m_cursor == 0 && daysInMonth() > 0) {
+        const QList<int> chosen = chosenDays();
+        m_cursor = chosen.isEmpty() ? 1 : chosen.first();
+    }
+    showCursor();
+}
+
+void DayCalendar::focusOutEvent(QFocusEvent* e)
+{
+    QWidget::focusOutEvent(e);
+    showCursor();
+}
+
+void DayCalendar::moveCursorTo(int day)
+{
+    m_cursor = day >= 1 && day <= daysInMonth() ? day : 0;
+    showCursor();
+}
+
+// The day the keys are on is framed while the calendar has the focus.
+void DayCalendar::showCursor()
+{
+    for (int i = 0; i < 42; ++i) {
+        const bool framed = hasFocus() && m_cursor != 0 && i == labelOf(m_cursor);
+        m_labels[i]->setFrameStyle(framed ? QFrame::Box | QFrame::Plain : QFrame::NoFrame);
+        m_labels[i]->setLineWidth(framed ? 2 : 1);
+    }
 }
 
 }

@@ -50,6 +50,14 @@ EquipmentTree::EquipmentTree(QWidget* parent, QWidget* host) : QWidget(parent), 
     // A click on an equipment node, Enter or a double click on it picks; a click on any other
     // node only puts the tree away, Enter on it opens or closes it.
     pickFromDropDown(tree, dropButton, [this] { return pick(tree->currentItem()); });
+    // Esc puts the tree away, the focus back on its button.
+    closeOnEscape(
+        tree,
+        [this] {
+            tree->hide();
+            dropButton->setFocus(Qt::OtherFocusReason);
+        },
+        [this] { return dropButton; });
     connect(tree, &TreeView::NodeClick, this, [this](QTreeWidgetItem* item) {
         if (TreeView::key(item).startsWith('E'))
             return;
@@ -77,7 +85,7 @@ void EquipmentTree::toggle()
     tree->setGeometry(at.x(), at.y(), equipmentBox->width() + dropButton->width(), std::max(120, height));
     tree->raise();
     tree->show();
-    tree->setFocus();
+    focusFirstEntry(tree);
 }
 
 bool EquipmentTree::pick(QTreeWidgetItem* item)

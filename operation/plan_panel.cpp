@@ -306,8 +306,11 @@ void PlanPanel::save()
     if (m_editor.mode() != Mode::Chosen || slot.id == 0 || month() == 0)
         return;
     const QList<QPair<int, int>> runs = runsOf(calendar->chosenDays());
-    if (runs.isEmpty())
+    if (runs.isEmpty()) {
+        MsgBox("请选择日期");
+        calendar->setFocus(Qt::OtherFocusReason);
         return;
+    }
     SaveResult saved;
     try {
         saved = savePlanRuns(gConn, slot, m_year, month(), runs);

@@ -76,7 +76,12 @@ RunningPlanWindow::RunningPlanWindow()
     });
     connect(yearBox, &QComboBox::activated, this, &RunningPlanWindow::periodChanged);
     connect(periodBox, &QComboBox::activated, this, &RunningPlanWindow::periodChanged);
-    connect(planGrid, &FlexGrid::Click, this, &RunningPlanWindow::gridClicked);
+    connect(planGrid, &FlexGrid::Click, this, [this] { selectRunAt(planGrid->MouseRow(), planGrid->MouseCol()); });
+    // The keys move the current cell: the run under it is the one 删除 takes.
+    connect(planGrid, &FlexGrid::RowColChange, this, [this] {
+        if (planGrid->hasFocus())
+            selectRunAt(planGrid->Row(), planGrid->Col());
+    });
     connect(addButton, &QPushButton::clicked, this, [this] {
         panel->open();
         panel->move((width() - panel->width()) / 2, std::max(0, (height() - panel->height()) / 2));
@@ -261,9 +266,8 @@ void RunningPlanWindow::clearSelection()
     m_editor.setState(Mode::Shown, {});
 }
 
-void RunningPlanWindow::gridClicked()
+void RunningPlanWindow::selectRunAt(int row, int col)
 {
-    const int row = planGrid->MouseRow(), col = planGrid->MouseCol();
     const Mark mark = markAt(row, col);
     if (mark == Selected)
         return;

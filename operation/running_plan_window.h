@@ -15,7 +15,8 @@ struct PeriodLists;
 
 // 设备运行计划 (object name frm设备运行计划): the department's running plans of a year or a
 // quarter, a row per equipment and time slot and a column per day with a mark on every
-// planned day. 新增 opens the plan panel; a click on a mark selects that run for 删除.
+// planned day. 新增 opens the plan panel; a click on a mark selects that run for 删除, and so does
+// the grid's current cell when the keys move it onto a mark.
 class RunningPlanWindow : public Form {
 public:
     RunningPlanWindow();
@@ -65,7 +66,8 @@ private:
     // The 计划 column as wide as its widest content while the grid has room for it.
     void fitPlanColumn();
     void periodChanged();
-    void gridClicked();
+    // Selects the run of the marked cell (a cell without a mark drops the selection).
+    void selectRunAt(int row, int col);
     void deleteSelectedRun();
     // After the panel saved runs: the grid as stored, the selection kept.
     void markSaved();

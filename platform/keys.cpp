@@ -29,6 +29,13 @@ bool inWebPage(const QWidget* w)
     return false;
 }
 
+// The view of a web page is one stop: focused by Tab, the page puts the focus on its first field
+// (its last by Shift+Tab) and walks its fields itself.
+bool isWebView(const QWidget* w)
+{
+    return QByteArray(w->metaObject()->className()).contains("WebEngineView") && w->isEnabled() && w->focusProxy();
+}
+
 // Qt's own dialogs and popups (file and colour dialogs, message boxes, menus, a combo box's list,
 // a calendar popup) keep Qt's order among their parts.
 bool qtOwnWindow(const QWidget* scope)
@@ -123,7 +130,7 @@ QList<QWidget*> stopsIn(QWidget* parent, const QWidget* also = nullptr)
             b.stops = stopsIn(w, also);
         // A control holding others (a scroll area) is walked through them; a check box
         // frame is a stop of its own before them.
-        const bool own = (takesTab(w) || w == also) && (b.stops.isEmpty() || qobject_cast<QGroupBox*>(w));
+        const bool own = (takesTab(w) || w == also || isWebView(w)) && (b.stops.isEmpty() || qobject_cast<QGroupBox*>(w));
         if (own)
             b.stops.prepend(w);
         if (!b.stops.isEmpty())

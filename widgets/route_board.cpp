@@ -1,8 +1,10 @@
 #include "widgets/route_board.h"
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QResizeEvent>
+#include <QScopedValueRollback>
 #include <QStyledItemDelegate>
 #include <algorithm>
 
@@ -73,6 +75,28 @@ RouteBoard::RouteBoard(QWidget* parent) : FlexGrid(parent)
     setShowGrid(false);
     setFocusPolicy(Qt::StrongFocus);
     connect(this, &FlexGrid::Click, this, [this] { emit cardClicked(cardAt(Row(), Col())); });
+    connect(this, &FlexGrid::RowColChange, this, [this] {
+        if (hasFocus() && !m_laying)
+            emit cardClicked(cardAt(Row(), Col()));
+    });
+}
+
+void RouteBoard::keyPressEvent(QKeyEvent* e)
+{
+    const Qt::KeyboardModifiers mods = e->modifiers() & ~Qt::KeypadModifier;
+    const int at = cardAt(Row(), Col());
+    const bool change = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter || e->key() == Qt::Key_F2;
+    if (mods == Qt::NoModifier && at >= 0 && (change || e->key() == Qt::Key_Delete)) {
+        if (at != m_selected)
+            emit cardClicked(at);
+        if (change)
+            emit changeAsked(at);
+        else
+            emit deleteAsked(at);
+        e->accept();
+        return;
+    }
+    FlexGrid::keyPressEvent(e);
 }
 
 QPixmap RouteBoard::cardPicture(bool blue, bool arrow)
@@ -161,6 +185,7 @@ void RouteBoard::resizeEvent(QResizeEvent* e)
 
 void RouteBoard::layCards()
 {
+    const QScopedValueRollback laying(m_laying, true);
     const int shown = viewport()->width() > 0 ? viewport()->width() : QWidget::width();
     m_perRow = std::max(1, pixelsToTwips(shown) / kColumnTwips);
     setRedraw(false);

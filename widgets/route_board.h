@@ -4,7 +4,8 @@
 // sequential route, its text in lines over the card (a line too long ends in "…", the card's tip
 // shows it whole), the selected card's text in red. Above each card a strip its text never
 // reaches, for the chosen card's buttons. As many columns of 2295 twips as the width holds; the
-// cards are laid again when the width changes.
+// cards are laid again when the width changes. By the keys: the arrows choose the card they move
+// to, as a click does; Enter or F2 asks to change the card there, Delete to delete it.
 #include "platform/flexgrid.h"
 #include <QList>
 #include <QPixmap>
@@ -46,15 +47,20 @@ public:
     static QPixmap cardPicture(bool blue, bool arrow);
 
 signals:
-    // A click on a card (its index) or on an empty cell (-1).
+    // A click on a card (its index) or on an empty cell (-1), or the keys moved there.
     void cardClicked(int index);
+    // Enter or F2 (change), Delete (delete) on the card the keys are on.
+    void changeAsked(int index);
+    void deleteAsked(int index);
 
 protected:
     void resizeEvent(QResizeEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
 
 private:
     void layCards();
     QList<RouteCard> m_cards;
     int m_perRow = 1;
     int m_selected = -1;
+    bool m_laying = false;   // cells change while the cards are laid: no choice of the user's
 };

@@ -40,7 +40,6 @@ DraftAttachmentPanel::DraftAttachmentPanel(QWidget* parent) : QFrame(parent)
     for (QPushButton* b : {addOneButton, addManyButton, deleteAllButton}) {
         b->setStyleSheet(linkStyle());
         b->setCursor(Qt::PointingHandCursor);
-        b->setFocusPolicy(Qt::NoFocus);
     }
     addManyButton->setToolTip(QStringLiteral("一次选择多个文件"));
     grid = new FlexGrid(this);
@@ -73,7 +72,12 @@ DraftAttachmentPanel::DraftAttachmentPanel(QWidget* parent) : QFrame(parent)
     connect(addOneButton, &QPushButton::clicked, this, &DraftAttachmentPanel::addOne);
     connect(addManyButton, &QPushButton::clicked, this, &DraftAttachmentPanel::addMany);
     connect(deleteAllButton, &QPushButton::clicked, this, &DraftAttachmentPanel::deleteAll);
-    connect(grid, &FlexGrid::Click, this, &DraftAttachmentPanel::clickCell);
+    connect(grid, &FlexGrid::Click, this, [this] { actOnCell(grid->Row(), grid->Col()); });
+    // Enter or Space on a link cell presses it as a click does.
+    connect(grid, &FlexGrid::KeyPress, this, [this](int key) {
+        if (key == 13 || key == ' ')
+            actOnCell(grid->Row(), grid->Col());
+    });
     connect(grid, &FlexGrid::DblClick, this, [this] { openRow(grid->Row()); });
     updateActions();
 }
@@ -121,6 +125,10 @@ void DraftAttachmentPanel::listStored(Connection& c, qint64 documentId)
 
 void DraftAttachmentPanel::listRequired(Connection& c, const QString& kindCode)
 {
+    QList<Row> kept;
+    for (const Row& r : m_rows)
+        if (r.handedOver)
+            kept.append(r);
     m_rows.clear();
     for (const draftstore::AttachmentTemplate& t : draftstore::attachmentTemplates(c, kindCode)) {
         Row r;
@@ -130,14 +138,15 @@ void DraftAttachmentPanel::listRequired(Connection& c, const QString& kindCode)
         r.requiredPath = t.title + '.' + t.type;
         m_rows.append(r);
     }
+    m_rows.append(kept);
     showRows();
 }
 
-void DraftAttachmentPanel::appendFiles(const QStringList& paths)
+void DraftAttachmentPanel::appendFiles(const QStringList& paths, bool handedOver)
 {
     for (const QString& p : paths)
         if (!storedAlready(p))
-            addLocalRow(p);
+            addLocalRow(p, handedOver);
 }
 
 // A stored row, unchanged since, holding the file's name and bytes.
@@ -167,7 +176,7 @@ bool DraftAttachmentPanel::storedAlready(const QString& path) const
     return false;
 }
 
-void DraftAttachmentPanel::addLocalRow(const QString& path)
+void DraftAttachmentPanel::addLocalRow(const QString& path, bool handedOver)
 {
     if (const QString refusal = attachmentRefusal(path, QStringLiteral("附件文件无法读取：") + QDir::toNativeSeparators(path));
         !refusal.isEmpty()) {
@@ -177,6 +186,7 @@ void DraftAttachmentPanel::addLocalRow(const QString& path)
     Row r;
     r.shown = QFileInfo(path).fileName();
     r.localPath = path;
+    r.handedOver = handedOver;
     m_rows.append(r);
     showRows();
     grid->setRow(m_rows.size() - 1);
@@ -256,16 +266,20 @@ void DraftAttachmentPanel::markStored(const QList<QPair<int, qint64>>& stored)
     showRows();
 }
 
-void DraftAttachmentPanel::clickCell()
+void DraftAttachmentPanel::actOnCell(int row, int col)
 {
-    const int row = grid->Row();
     if (row < 0 || row >= m_rows.size())
         return;
-    switch (grid->Col()) {
+    switch (col) {
     case 2: openRow(row); break;
     case 3: replaceRow(row); break;
     case 4: deleteRow(row); break;
-    default: break;
+    default: return;
+    }
+    // The rows shown again: the keys go on from the cell they pressed.
+    if (!m_rows.isEmpty()) {
+        grid->setRow(std::min(row, int(m_rows.size()) - 1));
+        grid->setCol(col);
     }
 }
 

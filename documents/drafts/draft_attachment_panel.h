@@ -20,11 +20,12 @@ public:
     void setDocument(qint64 id, bool sent) { m_documentId = id; m_sent = sent; updateActions(); }
     // A reopened document's stored attachments. Throws DbError.
     void listStored(Connection& c, qint64 documentId);
-    // The kind's required attachments, to be edited from their templates; every row before goes.
+    // The kind's required attachments, to be edited from their templates; every row before goes
+    // but the files another window handed over, which follow them.
     void listRequired(Connection& c, const QString& kindCode);
-    // Local files handed over by another window, stored with the next save; a file the
-    // document already stores (the same name and bytes) is not added again.
-    void appendFiles(const QStringList& paths);
+    // Local files the user chose, or (`handedOver`) another window handed over, stored with the
+    // next save; a file the document already stores (the same name and bytes) is not added again.
+    void appendFiles(const QStringList& paths, bool handedOver = false);
     void clear();
 
     // Texts of required rows not edited yet ("请编辑…").
@@ -59,8 +60,10 @@ private:
         bool required = false; // asked for by the kind: cannot be removed
         QString requiredPath;  // where its template or stored copy is staged
         int templateId = 0;    // until the template was taken out
+        bool handedOver = false; // given by the window that opened the draft: no kind choice drops it
     };
-    void clickCell();
+    // What the link in the cell does (浏览/编辑, 更新, 删除); nothing in the file's column.
+    void actOnCell(int row, int col);
     void addMany();
     void addOne();
     void deleteRow(int row);
@@ -68,7 +71,7 @@ private:
     void openRow(int row);
     void replaceRow(int row);
     bool takeOut(Row& r, QString* path);
-    void addLocalRow(const QString& path);
+    void addLocalRow(const QString& path, bool handedOver = false);
     bool storedAlready(const QString& path) const;
     void showRows();
     void updateActions();

@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -17,10 +18,36 @@ QPushButton* dropButton(QWidget* parent)
 {
     auto* b = new QPushButton(QStringLiteral("▼"), parent);
     b->setFixedWidth(22);
-    b->setFocusPolicy(Qt::NoFocus);
     b->setCursor(Qt::PointingHandCursor);
     return b;
 }
+
+// F4 or Alt+Down in a date box, or on its ▼, presses the ▼ as a drop-down box does.
+class DropKey : public QObject {
+public:
+    DropKey(QPushButton* button, QLineEdit* box) : QObject(button), m_button(button)
+    {
+        button->installEventFilter(this);
+        box->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() != QEvent::KeyPress)
+            return false;
+        const auto* k = static_cast<QKeyEvent*>(e);
+        const Qt::KeyboardModifiers mods = k->modifiers() & ~Qt::KeypadModifier;
+        if (!((k->key() == Qt::Key_F4 && mods == Qt::NoModifier) || (k->key() == Qt::Key_Down && mods == Qt::AltModifier))
+            || !m_button->isEnabled())
+            return false;
+        m_button->click();
+        return true;
+    }
+
+private:
+    QPushButton* m_button;
+};
 
 QWidget* withButton(QLineEdit* box, QPushButton* button)
 {
@@ -84,6 +111,8 @@ DraftHeaderPanel::DraftHeaderPanel(QWidget* parent) : QFrame(parent)
     layout->addLayout(fields);
     layout->addWidget(attachments);
 
+    new DropKey(draftDateButton, draftDateBox);
+    new DropKey(dueDateButton, dueDateBox);
     connect(draftDateButton, &QPushButton::clicked, this, [this] { calendar->openUnder(draftDateButton, draftDateBox); });
     connect(dueDateButton, &QPushButton::clicked, this, [this] { calendar->openUnder(dueDateButton, dueDateBox); });
 }

@@ -1,6 +1,6 @@
 #pragma once
 // The information panel of a draft: title, drafter, drafting and due dates (each with its
-// drop-down calendar), the drafter's department, post and urgency, the "审批文件" and
+// drop-down calendar, opened by its ▼ or by F4 in the box), the drafter's department, post and urgency, the "审批文件" and
 // "允许审批（回复）人修改正文" boxes, the chosen kind's name and the attachments.
 #include <QDate>
 #include <QFrame>

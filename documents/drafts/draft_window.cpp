@@ -3,6 +3,7 @@
 #include "app/db_errors.h"
 #include "app/globals.h"
 #include "documents/document_body.h"
+#include "documents/drop_place.h"
 #include "documents/drafts/draft_attachment_panel.h"
 #include "documents/drafts/draft_header_panel.h"
 #include "documents/drafts/drafter_choice.h"
@@ -153,8 +154,8 @@ DraftWindow::DraftWindow()
     connect(exitButton, &QPushButton::clicked, this, &Form::Unload);
     connect(kindTree, &TreeView::NodeClick, this, &DraftWindow::chooseKind);
     connect(sealTree, &TreeView::NodeClick, this, &DraftWindow::chooseSeal);
-    // The arrow keys choose the kind and the seal as a click does.
-    connect(kindTree, &TreeView::KeyNodeChange, this, &DraftWindow::chooseKind);
+    // A kind replaces the body, the route and the kind's attachments: the arrows only move the
+    // highlight, Enter chooses as a click does. The seal follows the arrows.
     connect(sealTree, &TreeView::KeyNodeChange, this, &DraftWindow::chooseSeal);
     pickOnEnter(kindTree, [this] {
         QTreeWidgetItem* item = kindTree->currentItem();
@@ -172,13 +173,20 @@ DraftWindow::DraftWindow()
         placeOverlays();
         sealPanel->setVisible(!sealPanel->isVisible());
         sealPanel->raise();
+        if (sealPanel->isVisible())
+            sealTree->setFocus(Qt::PopupFocusReason);
     });
-    connect(sealOkButton, &QPushButton::clicked, sealPanel, &QWidget::hide);
-    connect(sealCancelButton, &QPushButton::clicked, sealPanel, &QWidget::hide);
+    // Closed, the panels hand the focus back to the strip button that opened them.
+    connect(sealOkButton, &QPushButton::clicked, this, [this] { closeBackTo(sealPanel, sealButton); });
+    connect(sealCancelButton, &QPushButton::clicked, this, [this] { closeBackTo(sealPanel, sealButton); });
     connect(routeButton, &QPushButton::clicked, this, [this] {
         placeOverlays();
         routePanel->open();
         routePanel->raise();
+    });
+    connect(routePanel->closeButton, &QPushButton::clicked, routeButton, [this] {
+        if (isVisible())
+            routeButton->setFocus(Qt::OtherFocusReason);
     });
     connect(recipientButton, &QPushButton::clicked, this, [this] { recipientPanel->openAbove(recipientButton); });
     connect(routePanel, &RoutePanel::approvalChanged, header->approvalBox, &QCheckBox::setChecked);
@@ -228,7 +236,7 @@ void DraftWindow::openFor(const DraftHandover::Request& request, DraftHandover::
         Tag = QStringLiteral("异常处理|") + request.documentNumber;
         reopen(request.documentNumber);
     }
-    header->attachments->appendFiles(request.attachmentFiles);
+    header->attachments->appendFiles(request.attachmentFiles, true);
 }
 
 void DraftWindow::loadKinds()
@@ -252,6 +260,7 @@ void DraftWindow::loadKinds()
     m_kinds.insert(kCustomKind, draftstore::customKind());
     kindTree->node(kCustomGroup)->setExpanded(true);
     kindTree->selectNode(kCustomKind);
+    m_kindKey = kCustomKind;
     header->kindNameLabel->setText(kCustomKind);
 }
 
@@ -265,13 +274,14 @@ void DraftWindow::loadSeals()
 
 const draftstore::Kind* DraftWindow::chosenKind() const
 {
-    const auto it = m_kinds.constFind(kindTree->selectedKey());
+    const auto it = m_kinds.constFind(m_kindKey);
     return it == m_kinds.constEnd() ? nullptr : &it.value();
 }
 
 void DraftWindow::chooseKind(QTreeWidgetItem* item)
 {
     routePanel->hide();
+    m_kindKey = TreeView::key(item);
     if (!item || item->childCount() > 0 || !m_kinds.contains(TreeView::key(item)))
         return;
     const draftstore::Kind k = m_kinds.value(TreeView::key(item));
@@ -311,7 +321,9 @@ void DraftWindow::newDraft()
     showNumber();
     kindTree->setEnabled(true);
     header->attachments->setDocument(0, false);
-    chooseKind(kindTree->SelectedItem());
+    // Files handed over belonged to the draft thrown away.
+    header->attachments->clear();
+    chooseKind(kindTree->node(m_kindKey));
     recipientPanel->clear();
     routePanel->clear();
     headingLabel->setText(QStringLiteral("新文件起草"));

@@ -91,6 +91,7 @@ private:
     bool fromProjectWindow() const { return Tag.contains(QStringLiteral("异常处理")); }
 
     QHash<QString, draftstore::Kind> m_kinds;   // by node key
+    QString m_kindKey;                          // the node chosen last (a kind or a group); the tree's highlight may be elsewhere
     QString m_english;                          // the drafter's English name
     qint64 m_documentId = 0;
     QString m_number;

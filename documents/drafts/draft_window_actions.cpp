@@ -45,7 +45,7 @@ void refuse(const QString& text, QWidget* focus = nullptr)
 // The entries both the save and the send check, in their order; false after the first refusal.
 bool DraftWindow::checkFields()
 {
-    QTreeWidgetItem* node = kindTree->SelectedItem();
+    QTreeWidgetItem* node = kindTree->node(m_kindKey);
     if (!node) {
         MsgBox(QStringLiteral("请选择文件类型"));
         return false;
@@ -212,7 +212,7 @@ bool DraftWindow::saveDraft(bool forSend)
 
 void DraftWindow::sendDraft()
 {
-    if (!kindTree->SelectedItem()) {
+    if (!kindTree->node(m_kindKey)) {
         MsgBox(QStringLiteral("请选择文件类型"));
         return;
     }
@@ -312,6 +312,7 @@ void DraftWindow::reopen(const QString& number)
                 kindKey = it.key();
         if (!kindKey.isEmpty()) {
             kindTree->selectNode(kindKey);
+            m_kindKey = kindKey;
             header->kindNameLabel->setText(kindTree->node(kindKey)->text(0));
         }
         kindTree->setEnabled(false);

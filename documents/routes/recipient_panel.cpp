@@ -2,6 +2,7 @@
 #include "documents/drop_place.h"
 #include "documents/route_panel.h"
 #include "documents/route_store.h"
+#include "widgets/picker_panel.h"
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -13,6 +14,8 @@ RecipientPanel::RecipientPanel(QWidget* parent) : QFrame(parent)
     setObjectName("recipientPanel");
     setFrameShape(QFrame::Box);
     setAutoFillBackground(true);
+    // Open, it takes the window's keys: Tab walks it alone, Esc closes it.
+    setProperty("keysScope", true);
     hide();
     auto* g = new QGridLayout(this);
     g->addWidget(new QLabel("收件人设置", this), 0, 0, 1, 3);
@@ -60,14 +63,13 @@ RecipientPanel::RecipientPanel(QWidget* parent) : QFrame(parent)
             dropButton->setFocus(Qt::OtherFocusReason);
         tree->hide();
     });
-    connect(okButton, &QPushButton::clicked, this, [this] {
+    const auto close = [this] {
         tree->hide();
-        hide();
-    });
-    connect(closeButton, &QPushButton::clicked, this, [this] {
-        tree->hide();
-        hide();
-    });
+        closeBackTo(this, m_opener);
+    };
+    connect(okButton, &QPushButton::clicked, this, close);
+    connect(closeButton, &QPushButton::clicked, this, close);
+    closeOnEscape(this, close);
     connect(clearButton, &QPushButton::clicked, this, &RecipientPanel::clear);
 }
 
@@ -96,8 +98,10 @@ void RecipientPanel::showRecipient(const routes::Recipient& r)
 
 void RecipientPanel::openAbove(QWidget* button)
 {
+    m_opener = button;
     if (parentWidget() && button)
         dropRightAligned(this, button, DropSide::Above);
     else
         show();
+    dropButton->setFocus(Qt::PopupFocusReason);
 }

@@ -118,7 +118,7 @@ void RoutePanel::buildAddPanel()
     });
     connect(addPanelCloseButton, &QPushButton::clicked, this, [this] {
         savedRouteList->hide();
-        addPanel->hide();
+        closeBackTo(addPanel, addStepButton);
     });
     closesAsDropDown(savedRouteList, savedRouteDropButton);
     connect(savedRouteDropButton, &QPushButton::clicked, this, [this] {
@@ -260,7 +260,7 @@ void RoutePanel::addSavedRoute()
     }
     routes::addSaved(m_route, steps, overwriteBox->isChecked());
     redraw();
-    addPanel->hide();
+    closeBackTo(addPanel, addStepButton);
     savedRouteList->hide();
     emit routeChanged();
 }

@@ -11,6 +11,7 @@
 #include "support/db_fixture.h"
 #include "support/menu_windows.h"
 #include "support/ui_actions.h"
+#include <QApplication>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -432,4 +433,73 @@ TEST_F(RunningPlanWindowTest, TheEquipmentBoxLooksAsABoxOnlyATreeFills)
     EXPECT_EQ(box->palette().color(QPalette::Base), box->palette().color(QPalette::Window));
     EXPECT_NE(box->palette().color(QPalette::Base), QLineEdit().palette().color(QPalette::Base));
     closeForm(w);
+}
+
+// The plan worked by the keys alone: Tab reaches the day calendar, the arrows move on it and
+// Space or Enter chooses the day there; 保存 with no day chosen says so; in the grid the arrows
+// move onto a run and 删除 takes that run.
+TEST_F(RunningPlanWindowTest, DaysAreChosenAndARunIsDeletedByTheKeys)
+{
+    RunningPlanWindow* w = open();
+    ui::choose(w->departmentBox, 0);
+    PlanPanel* p = openPanel(w, "P1");
+    chooseSlot(p, slot("日间供水"));
+    ASSERT_TRUE(p->saveButton->isEnabled());
+
+    ui::press(p->saveButton);
+    EXPECT_EQ(dialogs->last(), "请选择日期");
+    EXPECT_TRUE(p->calendar->hasFocus());
+
+    p->monthBox->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(p->monthBox, Qt::Key_Tab);
+    ASSERT_TRUE(p->calendar->hasFocus()) << "Tab from 月份 went to " << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "nothing");
+    EXPECT_EQ(p->calendar->cursorDay(), 1);
+    // Day 1 is taken; three to the right is the 4th, a week down from there the 11th (taken),
+    // another week the 18th.
+    struct Step {
+        Qt::Key key;
+        int day;
+    };
+    const Step steps[] = {{Qt::Key_Space, 1}, {Qt::Key_Right, 2}, {Qt::Key_Right, 3}, {Qt::Key_Right, 4},
+                          {Qt::Key_Space, 4}, {Qt::Key_Down, 11}, {Qt::Key_Return, 11}, {Qt::Key_Down, 18},
+                          {Qt::Key_Return, 18}, {Qt::Key_Left, 17}, {Qt::Key_Up, 10}, {Qt::Key_Home, 1}};
+    for (const Step& s : steps) {
+        QTest::keyClick(p->calendar, s.key);
+        EXPECT_EQ(p->calendar->cursorDay(), s.day);
+    }
+    EXPECT_EQ(p->calendar->chosenDays(), (QList<int>{4, 18}));
+    EXPECT_EQ(p->calendar->dayState(1), Day::Taken);
+    QTest::keyClick(p->calendar, Qt::Key_Tab);
+    ASSERT_TRUE(p->saveButton->hasFocus());
+    QTest::keyClick(p->saveButton, Qt::Key_Return);
+    EXPECT_EQ(runs(slot("日间供水")), 6);
+    const int day = rowOf(w, "日间供水");
+    EXPECT_EQ(markedDays(w, day), (QList<int>{4, 5, 6, 7, 8, 9, 18}));
+    ui::press(p->exitButton);
+
+    // From the 3rd, one to the right is the run of 4 to 9 (the 4th touches the stored 5 to 9):
+    // 删除 is offered for it; one up is no run.
+    FlexGrid* g = w->planGrid;
+    ui::clickCell(g, day, col(QDate(2026, 12, 3)));
+    EXPECT_FALSE(w->deleteButton->isEnabled());
+    QTest::keyClick(g, Qt::Key_Right);
+    EXPECT_EQ(w->markAt(day, col(QDate(2026, 12, 4))), RunningPlanWindow::Selected);
+    EXPECT_EQ(w->markAt(day, col(QDate(2026, 12, 9))), RunningPlanWindow::Selected);
+    EXPECT_EQ(w->markAt(day, col(QDate(2026, 12, 18))), RunningPlanWindow::Planned);
+    QTest::keyClick(g, Qt::Key_Up);
+    EXPECT_FALSE(w->deleteButton->isEnabled());
+    EXPECT_EQ(w->markAt(day, col(QDate(2026, 12, 4))), RunningPlanWindow::Planned);
+    QTest::keyClick(g, Qt::Key_Down);
+    ASSERT_TRUE(w->deleteButton->isEnabled());
+    QWidget* at = g;
+    for (int i = 0; i < 5 && at != w->deleteButton; ++i) {
+        QTest::keyClick(at, Qt::Key_Tab);
+        at = QApplication::focusWidget();
+    }
+    ASSERT_EQ(at, w->deleteButton);
+    dialogs->answers.enqueue(vbYes);
+    QTest::keyClick(w->deleteButton, Qt::Key_Return);
+    EXPECT_EQ(dialogs->last(), "删除完成");
+    EXPECT_EQ(markedDays(w, day), QList<int>{18});
+    EXPECT_EQ(runs(slot("日间供水")), 3);
 }

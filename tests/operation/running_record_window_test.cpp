@@ -264,3 +264,65 @@ TEST_F(RunningRecordWindowTest, AStoredTimeIsReadAsThatTimeAndOnlyATypedOneIsChe
     ui::press(p->saveButton);
     EXPECT_EQ(gConn.scalar("SELECT 时间 FROM 设备运行记录 WHERE 月 = 12 AND 日 = 5").toString(), "08:45");
 }
+
+// The entry panel worked by the keys: the equipment tree opens on its button with the focus on
+// an entry and closes on Esc back to the button; Tab reaches the day calendar, where the arrows
+// move and Enter or Space picks the day there, as a click does.
+TEST_F(RunningRecordWindowTest, TheEquipmentAndTheDayArePickedByTheKeys)
+{
+    RunningRecordWindow* w = open();
+    ui::choose(w->departmentBox, 0);
+    ui::press(w->detailButton);
+    RecordEntryPanel* p = w->entryPanel;
+    ASSERT_TRUE(p->isVisible());
+    ui::choose(p->monthBox, 2);
+
+    TreeView* tree = p->equipment->tree;
+    p->equipment->dropButton->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(p->equipment->dropButton, Qt::Key_Space);
+    ASSERT_TRUE(tree->isVisible());
+    EXPECT_TRUE(tree->hasFocus());
+    ASSERT_NE(tree->currentItem(), nullptr);
+    QTest::keyClick(tree, Qt::Key_Down);
+    QTest::keyClick(tree, Qt::Key_Escape);
+    EXPECT_FALSE(tree->isVisible());
+    EXPECT_TRUE(p->equipment->dropButton->hasFocus());
+    EXPECT_TRUE(p->equipment->code().isEmpty());
+
+    QTest::keyClick(p->equipment->dropButton, Qt::Key_Space);
+    ASSERT_TRUE(tree->hasFocus());
+    tree->expandAll();
+    for (int i = 0; i < 10 && TreeView::key(tree->currentItem()) != "EP1"; ++i)
+        QTest::keyClick(tree, Qt::Key_Down);
+    ASSERT_EQ(TreeView::key(tree->currentItem()), "EP1");
+    QTest::keyClick(tree, Qt::Key_Return);
+    EXPECT_EQ(p->equipment->code(), "P1");
+    ASSERT_TRUE(p->calendar->isEnabled());
+
+    p->monthBox->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(p->monthBox, Qt::Key_Tab);
+    ASSERT_TRUE(p->calendar->hasFocus());
+    struct Step {
+        Qt::Key key;
+        int cursor;
+        const char* told;   // the message the key brings, or none
+        int picked;         // the day chosen after it (0: none)
+    };
+    // From the 1st: a week down twice is the 15th, two to the left the 13th (today).
+    const Step steps[] = {{Qt::Key_Down, 8, nullptr, 0},  {Qt::Key_Down, 15, nullptr, 0},
+                          {Qt::Key_Space, 15, "不能输入大于今天的记录", 0}, {Qt::Key_Left, 14, nullptr, 0},
+                          {Qt::Key_Left, 13, nullptr, 0}, {Qt::Key_Return, 13, nullptr, 13}};
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.cursor);
+        const qsizetype told = dialogs->messages.size();
+        QTest::keyClick(p->calendar, s.key);
+        EXPECT_EQ(p->calendar->cursorDay(), s.cursor);
+        if (s.told)
+            EXPECT_EQ(dialogs->last(), s.told);
+        else
+            EXPECT_EQ(dialogs->messages.size(), told);
+        EXPECT_EQ(p->calendar->chosenDays(), s.picked ? QList<int>{s.picked} : QList<int>{});
+    }
+    EXPECT_EQ(p->addModeButton->text(), "取消新增");
+    EXPECT_TRUE(p->saveButton->isEnabled());
+}

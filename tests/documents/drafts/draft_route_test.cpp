@@ -81,6 +81,17 @@ protected:
         kind.first()->parent()->setExpanded(true);
         ui::clickNode(w->kindTree, kind.first());
     }
+    // The window shown with the kind chosen, as the user works on its route.
+    DraftWindow* openWithKind(const QString& kind)
+    {
+        DraftWindow* w = open();
+        if (!w)
+            return nullptr;
+        chooseKind(w, kind);
+        w->show();
+        QApplication::processEvents();
+        return HasFatalFailure() ? nullptr : w;
+    }
     // The window at its narrowest, 760 high, its right edge `pastRight` pixels right of the
     // screen's and its top `aboveTop` pixels above the screen's.
     static void placeWindow(DraftWindow* w, int pastRight, int aboveTop)
@@ -348,12 +359,8 @@ TEST_F(DraftRouteTest, TheRouteAndBodyDropDownsOpenInsideTheWindowAndOnTheScreen
 // pressed again.
 TEST_F(DraftRouteTest, ADropDownClosesAtAClickOutsideItAtEscAndAtItsButton)
 {
-    DraftWindow* w = open();
+    DraftWindow* w = openWithKind("请示(多级)");
     ASSERT_NE(w, nullptr);
-    chooseKind(w, "请示(多级)");
-    ASSERT_FALSE(HasFatalFailure());
-    w->show();
-    QApplication::processEvents();
     RichTextPanel* body = w->body->richTextPanel;
     RoutePanel* p = w->routePanel;
     RecipientPanel* r = w->recipientPanel;
@@ -417,4 +424,146 @@ TEST_F(DraftRouteTest, ADropDownClosesAtAClickOutsideItAtEscAndAtItsButton)
         EXPECT_TRUE(c.popup->isVisible()) << "and the button opens it again";
         ui::press(c.button);
     }
+}
+
+// A route step worked by the keys: the route panel opens on its cards, the arrows choose a
+// card, Enter opens its editor (Esc closes it back to the cards), the editor's 环节 moves the
+// step, and Delete deletes the card the keys are on.
+TEST_F(DraftRouteTest, ARouteStepIsChosenChangedMovedAndDeletedByTheKeys)
+{
+    DraftWindow* w = openWithKind("请示(多级)");
+    ASSERT_NE(w, nullptr);
+    appendPost(w, "$D02", "GP0201");
+    ASSERT_FALSE(HasFatalFailure());
+    RoutePanel* p = w->routePanel;
+    const QStringList before = posts(p);
+    ASSERT_EQ(before.size(), 3) << str(before);
+
+    w->routeButton->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(w->routeButton, Qt::Key_Return);
+    ASSERT_TRUE(p->isVisible());
+    RouteBoard* board = p->board;
+    ASSERT_TRUE(board->hasFocus());
+    struct Step {
+        Qt::Key key;
+        int chosen;   // the card chosen after the key
+    };
+    for (const Step& s : {Step{Qt::Key_Home, 0}, Step{Qt::Key_Right, 1}, Step{Qt::Key_Right, 2}, Step{Qt::Key_Left, 1}}) {
+        QTest::keyClick(board, s.key);
+        EXPECT_EQ(board->selected(), s.chosen);
+        EXPECT_TRUE(p->cardChangeButton->isVisible());
+    }
+
+    // Enter opens the step's editor with the focus in it; Esc closes it, nothing changed.
+    QTest::keyClick(board, Qt::Key_Return);
+    ASSERT_TRUE(p->stepEditor->isVisible());
+    ASSERT_TRUE(p->stepEditor->isAncestorOf(QApplication::focusWidget()));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_FALSE(p->stepEditor->isVisible());
+    EXPECT_TRUE(board->hasFocus());
+    EXPECT_EQ(posts(p), before);
+
+    // The third step moved to the first place by its 环节, typed in the editor, then 确定.
+    QTest::keyClick(board, Qt::Key_Right);
+    ASSERT_EQ(board->selected(), 2);
+    QTest::keyClick(board, Qt::Key_F2);
+    ASSERT_TRUE(p->stepEditor->isVisible());
+    QWidget* at = QApplication::focusWidget();
+    for (int i = 0; i < 10 && at != p->stepPositionBox; ++i) {
+        QTest::keyClick(at, Qt::Key_Tab);
+        at = QApplication::focusWidget();
+        ASSERT_TRUE(p->stepEditor->isAncestorOf(at)) << "Tab left the step's editor";
+    }
+    ASSERT_EQ(at, p->stepPositionBox);
+    QTest::keyClick(at, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(at, "1");
+    for (int i = 0; i < 10 && at != p->stepOkButton; ++i) {
+        QTest::keyClick(at, Qt::Key_Tab);
+        at = QApplication::focusWidget();
+    }
+    ASSERT_EQ(at, p->stepOkButton);
+    QTest::keyClick(at, Qt::Key_Return);
+    EXPECT_FALSE(p->stepEditor->isVisible());
+    EXPECT_TRUE(board->hasFocus());
+    const auto postsOnly = [](const QStringList& l) {
+        QStringList out;
+        for (const QString& x : l)
+            out << x.section(':', 1);
+        return out;
+    };
+    const QStringList moved = posts(p);
+    EXPECT_EQ(postsOnly(moved), postsOnly({before[2], before[0], before[1]})) << str(moved);
+
+    // Delete on the first card: asked, then gone.
+    QTest::keyClick(board, Qt::Key_Home);
+    ASSERT_EQ(board->selected(), 0);
+    dialogs->answers.enqueue(vbNo);
+    QTest::keyClick(board, Qt::Key_Delete);
+    EXPECT_EQ(posts(p), moved);
+    dialogs->answers.enqueue(vbYes);
+    QTest::keyClick(board, Qt::Key_Delete);
+    EXPECT_TRUE(dialogs->last().startsWith("确定要删除")) << dialogs->last().toStdString();
+    EXPECT_EQ(postsOnly(posts(p)), postsOnly({before[0], before[1]})) << str(posts(p));
+    EXPECT_TRUE(board->hasFocus());
+}
+
+// The recipient worked by the keys: 收件人设置 opens its panel with the focus in it, Tab walks it
+// alone, its ▼ opens the department tree with the focus on an entry, Enter picks a post, and 确定
+// (or Esc) hands the focus back to 收件人设置, never on to 新草稿.
+TEST_F(DraftRouteTest, TheRecipientIsPickedByTheKeysAndTheFocusGoesBackToItsButton)
+{
+    DraftWindow* w = openWithKind("请示(多级)");
+    ASSERT_NE(w, nullptr);
+    RecipientPanel* r = w->recipientPanel;
+
+    w->recipientButton->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(w->recipientButton, Qt::Key_Return);
+    ASSERT_TRUE(r->isVisible());
+    ASSERT_TRUE(r->dropButton->hasFocus());
+    for (int i = 0; i < 8; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        ASSERT_TRUE(r->isAncestorOf(QApplication::focusWidget())) << "Tab left the panel after " << i << " presses";
+    }
+
+    r->dropButton->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(r->dropButton, Qt::Key_Space);
+    ASSERT_TRUE(r->tree->isVisible());
+    ASSERT_TRUE(r->tree->hasFocus());
+    ASSERT_NE(r->tree->currentItem(), nullptr);
+    QTest::keyClick(r->tree, Qt::Key_Escape);
+    EXPECT_FALSE(r->tree->isVisible());
+    EXPECT_TRUE(r->dropButton->hasFocus());
+
+    QTest::keyClick(r->dropButton, Qt::Key_Return);
+    ASSERT_TRUE(r->tree->hasFocus());
+    const auto walkTo = [&](const QString& key) {
+        for (int i = 0; i < 40 && TreeView::key(r->tree->currentItem()) != key; ++i)
+            QTest::keyClick(r->tree, Qt::Key_Down);
+        return TreeView::key(r->tree->currentItem()) == key;
+    };
+    ASSERT_TRUE(walkTo("$D02"));
+    QTest::keyClick(r->tree, Qt::Key_Return);   // the department's posts, opened
+    ASSERT_TRUE(walkTo("GP0201"));
+    QTest::keyClick(r->tree, Qt::Key_Return);
+    EXPECT_FALSE(r->tree->isVisible());
+    EXPECT_EQ(r->postCode(), "P0201");
+    EXPECT_TRUE(r->dropButton->hasFocus());
+
+    QWidget* at = r->dropButton;
+    for (int i = 0; i < 8 && at != r->okButton; ++i) {
+        QTest::keyClick(at, Qt::Key_Tab);
+        at = QApplication::focusWidget();
+    }
+    ASSERT_EQ(at, r->okButton);
+    QTest::keyClick(at, Qt::Key_Return);
+    EXPECT_FALSE(r->isVisible());
+    EXPECT_TRUE(w->recipientButton->hasFocus());
+    EXPECT_FALSE(w->newButton->hasFocus());
+    EXPECT_EQ(r->postCode(), "P0201");
+
+    QTest::keyClick(w->recipientButton, Qt::Key_Return);
+    ASSERT_TRUE(r->isVisible());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_FALSE(r->isVisible());
+    EXPECT_TRUE(w->recipientButton->hasFocus());
 }

@@ -55,6 +55,7 @@
 #include <QTextBlock>
 #include <QTextEdit>
 #include <QToolTip>
+#include <QWebEngineView>
 
 namespace {
 
@@ -571,10 +572,8 @@ TEST_F(DraftWindowTest, LargeAttachmentsComeBackByteForByteAndHostileNamesStayIn
     EXPECT_EQ(files->TextMatrix(0, 1), QDir::toNativeSeparators(path));
     ui::hover(files->viewport(), files->cellRect(0, 1).center());
     EXPECT_EQ(QToolTip::text(), QDir::toNativeSeparators(path));
-    chooseKind(w, "工程检查异常报告(多级)");   // a kind's own attachments replace what was there
-    EXPECT_EQ(w->header->attachments->rowCount(), 1);
-    dialogs->openNames.enqueue(path);
-    ui::press(w->header->attachments->addOneButton);
+    chooseKind(w, "工程检查异常报告(多级)");   // the kind's own attachment first, the file handed over kept
+    EXPECT_EQ(w->header->attachments->rowCount(), 2);
     editRequired(w, 0);
     ui::replaceText(w->header->titleBox, "水泵房检查异常");
     ui::press(w->saveButton);
@@ -1093,21 +1092,63 @@ TEST_F(DraftWindowTest, AFormattedPasteKeepsWhatTheBodyStores)
     EXPECT_TRUE(editor->toPlainText().contains("Blueplain"));
 }
 
-// The kind and seal trees follow the arrow keys as they follow a click: the kind the tree
-// highlights is the one the draft takes, and so is the seal.
-TEST_F(DraftWindowTest, TheArrowKeysChooseTheKindAndTheSealAsAClickDoes)
+// A kind replaces the body, the route and the kind's attachments: the arrows only move the kind
+// tree's highlight, Enter or a click chooses; the files the project window handed over stay
+// whatever kind is chosen. The seal tree follows the arrows.
+TEST_F(DraftWindowTest, TheArrowsMoveTheKindHighlightAndEnterChoosesKeepingHandedOverFiles)
 {
-    DraftWindow* w = open();
+    const QString inspection = writeFile("检查照片.jpg", "jpeg bytes");
+    DraftWindow* w = open(QString(), {inspection});
+    DraftAttachmentPanel* files = w->header->attachments;
+    const auto handedOverListed = [&] {
+        const int last = files->rowCount() - 1;
+        return last >= 0 && files->grid->TextMatrix(last, 1) == QDir::toNativeSeparators(inspection);
+    };
+    ASSERT_TRUE(handedOverListed());
     chooseKind(w, "请示(多级)");
     ASSERT_EQ(w->kindCodeLabel->text(), "文件编号：QS");
-    for (Qt::Key k : {Qt::Key_Down, Qt::Key_Up}) {
+    EXPECT_EQ(files->rowCount(), 2) << "the kind's required file, then the one handed over";
+    EXPECT_TRUE(handedOverListed());
+    QTextEdit* editor = w->body->richTextPanel->editor;
+    editor->setFocus();
+    ui::type(editor, "正文已写");
+
+    w->kindTree->setFocus();
+    for (Qt::Key k : {Qt::Key_Down, Qt::Key_Down, Qt::Key_Up, Qt::Key_Down}) {
         QTest::keyClick(w->kindTree, k);
-        QTreeWidgetItem* at = w->kindTree->currentItem();
-        ASSERT_NE(at, nullptr);
-        ASSERT_EQ(at->childCount(), 0) << at->text(0).toStdString();
-        EXPECT_EQ(w->header->kindNameLabel->text(), at->text(0));
-        EXPECT_EQ(w->kindCodeLabel->text() == "文件编号：QS", k == Qt::Key_Up) << w->kindCodeLabel->text().toStdString();
+        EXPECT_EQ(w->kindCodeLabel->text(), "文件编号：QS");
+        EXPECT_EQ(w->header->kindNameLabel->text(), "请示(多级)");
+        EXPECT_TRUE(w->body->richPlainText().contains("正文已写"));
+        EXPECT_EQ(files->rowCount(), 2);
     }
+    QTreeWidgetItem* at = w->kindTree->currentItem();
+    ASSERT_NE(at, nullptr);
+    if (at->childCount() > 0) {
+        at->setExpanded(true);
+        QTest::keyClick(w->kindTree, Qt::Key_Down);
+        at = w->kindTree->currentItem();
+    }
+    ASSERT_EQ(at->childCount(), 0) << at->text(0).toStdString();
+    ASSERT_NE(at->text(0), "请示(多级)");
+    QTest::keyClick(w->kindTree, Qt::Key_Return);
+    EXPECT_EQ(w->header->kindNameLabel->text(), at->text(0));
+    EXPECT_NE(w->kindCodeLabel->text(), "文件编号：QS");
+    EXPECT_FALSE(w->body->richPlainText().contains("正文已写"));
+    EXPECT_TRUE(handedOverListed());
+
+    // Chosen by a click again; the highlight moved away after it is not what the save takes.
+    chooseKind(w, "请示(多级)");
+    EXPECT_EQ(files->rowCount(), 2);
+    EXPECT_TRUE(handedOverListed());
+    QTest::keyClick(w->kindTree, Qt::Key_Up);
+    ASSERT_NE(w->kindTree->currentItem()->text(0), "请示(多级)");
+    ui::replaceText(w->header->titleBox, "关于水泵房检查的请示");
+    ui::press(w->saveButton);
+    const RecordSet row = document(w->documentNumber());
+    ASSERT_EQ(row.count(), 1);
+    EXPECT_EQ(row.text(0, "文件类型"), "QS");
+    EXPECT_EQ(gConn.scalar("SELECT COUNT(*) FROM XZ文件附件 WHERE 行政文件ID = ? AND 附件标题 = ?",
+                           {w->documentId(), QString("检查照片")}).toInt(), 1);
 
     ui::press(w->sealButton);
     ui::clickNode(w->sealTree, "Z2");
@@ -1116,4 +1157,150 @@ TEST_F(DraftWindowTest, TheArrowKeysChooseTheKindAndTheSealAsAClickDoes)
     QTreeWidgetItem* seal = w->sealTree->currentItem();
     ASSERT_NE(TreeView::key(seal), "Z2");
     EXPECT_EQ(w->sealBox->text(), TreeView::key(seal) == "W" ? QString() : seal->text(0));
+}
+
+// The attachments worked by the keys: both "+ 添加附件" are reached by Tab and pressed by Enter;
+// on the grid, Enter or Space on 浏览/编辑, 更新 and 删除 does what a click on it does.
+TEST_F(DraftWindowTest, AttachmentsAreAddedReplacedAndRemovedByTheKeys)
+{
+    const QString a = writeFile("a.txt", "first"), b = writeFile("b.txt", "second"), c = writeFile("c.txt", "third");
+    DraftWindow* w = open();
+    chooseKind(w, "请示(多级)");
+    w->show();
+    QApplication::processEvents();
+    DraftAttachmentPanel* files = w->header->attachments;
+    ASSERT_EQ(files->rowCount(), 1);
+    const auto column1 = [files] {
+        QStringList out;
+        for (int r = 0; r < files->grid->Rows(); ++r)
+            out << QFileInfo(QDir::fromNativeSeparators(files->grid->TextMatrix(r, 1))).fileName();
+        return out;
+    };
+    const auto tabTo = [](QWidget* from, QWidget* target) {
+        QWidget* at = from;
+        for (int i = 0; i < 40 && at != target; ++i) {
+            QTest::keyClick(at, Qt::Key_Tab);
+            at = QApplication::focusWidget();
+        }
+        return at == target;
+    };
+
+    w->header->titleBox->setFocus(Qt::OtherFocusReason);
+    ASSERT_TRUE(tabTo(w->header->titleBox, files->addOneButton));
+    dialogs->openNames.enqueue(a);
+    QTest::keyClick(files->addOneButton, Qt::Key_Return);
+    QTest::keyClick(files->addOneButton, Qt::Key_Tab);
+    ASSERT_TRUE(files->addManyButton->hasFocus());
+    dialogs->openNameLists.enqueue({b});
+    QTest::keyClick(files->addManyButton, Qt::Key_Return);
+    ASSERT_EQ(column1(), (QStringList{"请编辑费用预算表.csv文件", "a.txt", "b.txt"}));
+
+    // From the file's own cell of a.txt, the keys move along its links.
+    FlexGrid* grid = files->grid;
+    ui::clickCell(grid, 1, 1);
+    ASSERT_TRUE(grid->hasFocus());
+    QTest::keyClick(grid, Qt::Key_Right);
+    QTest::keyClick(grid, Qt::Key_Right);
+    ASSERT_EQ(grid->Col(), 3);
+    dialogs->openNames.enqueue(c);
+    QTest::keyClick(grid, Qt::Key_Return);   // 更新
+    EXPECT_EQ(column1(), (QStringList{"请编辑费用预算表.csv文件", "c.txt", "b.txt"}));
+    QTest::keyClick(grid, Qt::Key_Down);
+    QTest::keyClick(grid, Qt::Key_Right);
+    ASSERT_EQ(grid->Col(), 4);
+    ASSERT_EQ(grid->Row(), 2);
+    QTest::keyClick(grid, Qt::Key_Space);   // 删除
+    EXPECT_EQ(column1(), (QStringList{"请编辑费用预算表.csv文件", "c.txt"}));
+    // The kind's own file: 删除 refused, 编辑 takes it out of its template.
+    QTest::keyClick(grid, Qt::Key_Up);
+    QTest::keyClick(grid, Qt::Key_Up);
+    ASSERT_EQ(grid->Row(), 0);
+    QTest::keyClick(grid, Qt::Key_Return);
+    EXPECT_EQ(dialogs->last(), "您所选要删除的附件是文件规定要有的附件，不能删除");
+    QTest::keyClick(grid, Qt::Key_Left);
+    QTest::keyClick(grid, Qt::Key_Left);
+    ASSERT_EQ(grid->Col(), 2);
+    QTest::keyClick(grid, Qt::Key_Return);   // 编辑
+    EXPECT_EQ(column1(), (QStringList{"费用预算表.csv", "c.txt"}));
+    EXPECT_TRUE(files->uneditedTexts().isEmpty());
+}
+
+// The ▼ beside each date is a Tab stop after its box, and F4 (or Alt+Down) in the box or on the ▼
+// opens the calendar with the focus in it; Enter takes the day shown, Esc leaves the box as it was.
+TEST_F(DraftWindowTest, TheDateCalendarsOpenOnF4AndTheirButtonsAreTabStops)
+{
+    DraftWindow* w = open();
+    chooseKind(w, "请示(多级)");
+    w->show();
+    QApplication::processEvents();
+    DraftHeaderPanel* h = w->header;
+    DatePicker* picker = h->calendar;
+    struct Case {
+        QLineEdit* box;
+        QPushButton* button;
+        QWidget* keyOn;   // where the key is pressed
+        Qt::Key key;
+        Qt::KeyboardModifiers mods;
+    };
+    const Case cases[] = {
+        {h->draftDateBox, h->draftDateButton, h->draftDateBox, Qt::Key_F4, Qt::NoModifier},
+        {h->dueDateBox, h->dueDateButton, h->dueDateBox, Qt::Key_Down, Qt::AltModifier},
+        {h->dueDateBox, h->dueDateButton, h->dueDateButton, Qt::Key_F4, Qt::NoModifier},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.box == h->draftDateBox ? "拟稿日期" : "到期日期");
+        c.box->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(c.box, Qt::Key_Tab);
+        EXPECT_TRUE(c.button->hasFocus());
+        c.keyOn->setFocus(Qt::OtherFocusReason);
+        ui::replaceText(c.box, "2026-12-24");
+        c.keyOn->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(c.keyOn, c.key, c.mods);
+        ASSERT_TRUE(picker->isVisible());
+        ASSERT_EQ(picker->box(), c.box);
+        QWidget* in = QApplication::focusWidget();
+        ASSERT_TRUE(in && picker->isAncestorOf(in));
+        QTest::keyClick(in, Qt::Key_Escape);
+        EXPECT_FALSE(picker->isVisible());
+        EXPECT_EQ(c.box->text(), "2026-12-24");
+        QTest::keyClick(QApplication::focusWidget(), c.key, c.mods);
+        ASSERT_TRUE(picker->isVisible());
+        in = QApplication::focusWidget();
+        QTest::keyClick(in, Qt::Key_Right);
+        QTest::keyClick(in, Qt::Key_Return);
+        EXPECT_FALSE(picker->isVisible());
+        EXPECT_EQ(c.box->text(), "2026-12-25");
+    }
+}
+
+// A kind with an HTML body: Tab from the attachments enters the page at its first field, which
+// takes what is typed, and the save stores it.
+TEST_F(DraftWindowTest, TabEntersAnHtmlBodyAndItsFirstFieldTakesWhatIsTyped)
+{
+    setWindowHtmlBackend(HtmlBackend::Engine);
+    DraftWindow* w = open();
+    ASSERT_NE(w, nullptr);
+    w->show();
+    ui::activateWindowOf(w);
+    chooseKind(w, "通知(单级)");
+    ASSERT_EQ(w->body->formatLabel->text(), "模板格式：HTML格式");
+    auto* view = qobject_cast<QWebEngineView*>(w->body->htmlPanel->body()->widget());
+    ASSERT_NE(view, nullptr) << "the engine is not in use";
+    QTest::qWait(300);
+    ASSERT_FALSE(w->body->htmlPanel->body()->bodyHtml().contains("Safety"));
+
+    FlexGrid* files = w->header->attachments->grid;
+    files->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(files, Qt::Key_Tab);
+    QWidget* in = QApplication::focusWidget();
+    ASSERT_TRUE(in && (in == view || view->isAncestorOf(in))) << "Tab went to " << (in ? in->metaObject()->className() : "nothing");
+    QTest::qWait(300);
+    QTest::keyClicks(in, "Safety");
+    QTest::qWait(300);
+    EXPECT_TRUE(w->body->htmlPanel->body()->bodyHtml().contains("Safety"));
+    // Shift+Tab from what follows the page goes back into it.
+    w->body->htmlPanel->portraitOption->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(w->body->htmlPanel->portraitOption, Qt::Key_Backtab, Qt::ShiftModifier);
+    in = QApplication::focusWidget();
+    EXPECT_TRUE(in && (in == view || view->isAncestorOf(in)));
 }
