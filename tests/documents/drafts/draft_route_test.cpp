@@ -354,9 +354,9 @@ TEST_F(DraftRouteTest, TheRouteAndBodyDropDownsOpenInsideTheWindowAndOnTheScreen
     EXPECT_TRUE(inView(e->postTree, "saved route post tree"));
 }
 
-// The drafts window's drop-down lists and trees close as a combo box's list does: at a click
-// anywhere outside them (which goes on to what it was meant for), at Esc, and at their button
-// pressed again.
+// The drafts window's drop-down lists and trees open with the focus on an entry and close as a
+// combo box's list does: at a click anywhere outside them (which goes on to what it was meant
+// for), at Esc (the focus back on their button), and at their button pressed again.
 TEST_F(DraftRouteTest, ADropDownClosesAtAClickOutsideItAtEscAndAtItsButton)
 {
     DraftWindow* w = openWithKind("请示(多级)");
@@ -408,12 +408,18 @@ TEST_F(DraftRouteTest, ADropDownClosesAtAClickOutsideItAtEscAndAtItsButton)
         ASSERT_FALSE(HasFatalFailure());
         ui::press(c.button);
         ASSERT_TRUE(c.popup->isVisible());
+        // A list or tree opens with the focus on an entry, so the arrows move there at once.
+        if (auto* view = qobject_cast<QAbstractItemView*>(c.popup)) {
+            EXPECT_TRUE(view->hasFocus()) << "opened without the focus";
+            EXPECT_TRUE(view->currentIndex().isValid()) << "no entry to move from";
+        }
         ui::press(c.button);
         EXPECT_FALSE(c.popup->isVisible()) << "its button closes it";
         ui::press(c.button);
         ASSERT_TRUE(c.popup->isVisible()) << "its button opens it again";
         ui::key(c.popup, Qt::Key_Escape);
         EXPECT_FALSE(c.popup->isVisible()) << "Esc closes it";
+        EXPECT_TRUE(c.button->hasFocus()) << "Esc leaves the focus on its button";
         ui::press(c.button);
         ASSERT_TRUE(c.popup->isVisible());
         ASSERT_FALSE(c.popup->geometry().contains(c.popup->parentWidget()->mapFrom(w, c.outside->mapTo(w, c.outside->rect().center()))));
