@@ -571,8 +571,10 @@ inline int benchPairs()
 // return their row count; a pair whose counts differ (the two did not read the same rows) stops
 // the benchmark, unless `program` returns -1 (a count of something else, e.g. tree nodes).
 // Reported: the program's median time (as the benchmark's time), the engine's median, the
-// median of the pairs' ratios and their lowest and highest.
-inline void runPaired(benchmark::State& state, const std::function<int()>& engine, const std::function<int()>& program)
+// median of the pairs' ratios and their lowest and highest. `beforeProgram`, when given, runs
+// untimed before each run of the program (e.g. a window opened afresh for a first fill).
+inline void runPaired(benchmark::State& state, const std::function<int()>& engine, const std::function<int()>& program,
+                      const std::function<void()>& beforeProgram = {})
 {
     using Clock = std::chrono::steady_clock;
     std::vector<double> engineMs, programMs, ratios;
@@ -584,8 +586,13 @@ inline void runPaired(benchmark::State& state, const std::function<int()>& engin
         const auto t0 = Clock::now();
         const int engineRows = engine();
         const auto t1 = Clock::now();
-        if (programMs.empty() || programMs.back() < kLong)
+        if (programMs.empty() || programMs.back() < kLong) {
+            if (beforeProgram)
+                beforeProgram();
             program();
+        }
+        if (beforeProgram)
+            beforeProgram();
         const auto t2 = Clock::now();
         const int programRows = program();
         const auto t3 = Clock::now();

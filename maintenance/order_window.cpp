@@ -88,6 +88,10 @@ OrderWindow::OrderWindow(QWidget* parent) : Form(parent)
     orderList->setUniformRowHeights(true);
     orderList->setHeaderLabels({"序", "养护单编号", "设备、设施名称", "维修养护人（单位）", "维保日期", "派单日期", "完成日期",
                                 "销单日期", ""});
+    // The last column, the order's ID, keeps its width too: too narrow to read, not stretched
+    // over the room the others leave.
+    orderList->header()->setStretchLastSection(false);
+    orderList->header()->setMinimumSectionSize(0);
     const int widths[] = {500, 1500, 2500, 2500, 1740, 1700, 1700, 1700, 30};
     for (int i = 0; i < 9; ++i)
         orderList->setColumnWidth(i, widths[i] / 15);

@@ -1424,9 +1424,29 @@ void FlexGrid::setRedraw(bool on)
         m_model->refresh();
         measureWideningColumns();
         applyHeaderSizes();
-        for (auto it = m_rowHeightTwips.begin(); it != m_rowHeightTwips.end(); ++it)
-            if (it.key() >= m_model->fixedRows && it.key() < m_model->rows)
-                QTableView::setRowHeight(it.key() - m_model->fixedRows, twipsToPixels(it.value()));
+        // A header that paints finds a resized row's place on the screen, summing the heights
+        // of all the rows above it once more after each resize: a fill of many rows of their own
+        // heights then takes as long as its rows times its resized rows. With their painting off
+        // the heights go in one pass; the places are summed once, when the view next asks.
+        QHeaderView* headers[] = {verticalHeader(), m_frozen ? m_frozen->verticalHeader() : nullptr};
+        std::vector<QHeaderView*> quieted;
+        for (QHeaderView* h : headers)
+            if (h && h->updatesEnabled()) {
+                h->setUpdatesEnabled(false);
+                quieted.push_back(h);
+            }
+        // Every row as tall as it asked, or the default: the view kept the heights of rows taken
+        // out while it did not hear of it, and a row now at such a place asked for none.
+        const int fixed = m_model->fixedRows;
+        const int plain = verticalHeader()->defaultSectionSize();
+        for (int r = fixed; r < m_model->rows; ++r) {
+            const auto it = m_rowHeightTwips.constFind(r);
+            const int px = it == m_rowHeightTwips.cend() ? plain : twipsToPixels(*it);
+            if (rowHeight(r - fixed) != px)
+                QTableView::setRowHeight(r - fixed, px);
+        }
+        for (QHeaderView* h : quieted)
+            h->setUpdatesEnabled(true);
         refreshSpans();
     }
 }

@@ -132,7 +132,8 @@ private:
         if (std::exchange(m_measureAll, false)) {
             m_advance.clear();
             m_margins = -1;
-            m_need.fill(0);
+            // What the lists before asked for stays asked: a later fill widens a column, never
+            // narrows it.
             measure(g->FixedRows(), std::min(g->Rows(), g->FixedRows() + kRowsMeasured) - 1, 0, g->Cols() - 1);
         }
         const int fixedCols = g->FixedCols();
@@ -247,6 +248,19 @@ void writeDashedListTime(QString& into, const QDateTime& t)
 {
     if (!writeMinuteTime(into, t, u'-'))
         into = vb::FormatDate(t, QStringLiteral("yyyy-mm-dd hh:mm"));
+}
+
+void writeSecondListTime(QString& into, const QDateTime& t)
+{
+    const QTime time = t.time();
+    if (!t.isValid() || time == QTime(0, 0) || !writeMinuteTime(into, t, u'-')) {
+        widgets::writeDefaultDateTime(into, t.date(), time);
+        return;
+    }
+    const int second = time.second();
+    into += u':';
+    into += QChar(u'0' + second / 10);
+    into += QChar(u'0' + second % 10);
 }
 
 void writeOrderListTime(QString& into, const QDateTime& t)

@@ -54,6 +54,10 @@ bool writeMinuteTime(QString& into, const QDateTime& t, char16_t dateSeparator);
 // "yyyy-MM-dd HH:mm" as the follow-up and confirmation lists show it, written into `into`'s own
 // room; empty for no time.
 void writeDashedListTime(QString& into, const QDateTime& t);
+// The workstation's text of a time as a list's column shows it, written into `into`'s own room:
+// "yyyy-MM-dd HH:mm:ss", the hour of two digits so that the times of a column line up; the date
+// alone at midnight; empty for no time.
+void writeSecondListTime(QString& into, const QDateTime& t);
 // "yyyy/MM/dd HH:mm", empty for no time.
 QString orderListTime(const QDateTime& t);
 // The same, written into `into`'s own room (a list writes thousands).
@@ -85,8 +89,8 @@ public:
 // `shared` take, in equal parts, what the other columns leave, each as much as its texts ask for
 // and no more than the grid's textColumnLimit(), never less than the width it was laid out with
 // (then the grid scrolls sideways). A cut text shows whole on hover. The widths follow the texts
-// written, the grid's width and the other columns'; called again, the new columns take the place
-// of the former.
+// written, the grid's width and the other columns'; a later fill with shorter texts narrows none.
+// Called again, the new columns take the place of the former.
 void shareTextColumns(FlexGrid* grid, const QList<int>& shared, int lastInView);
 
 // A FlexGrid showing orders with the 28 columns, the typed row of each line and the stage

@@ -24,6 +24,9 @@ ListGridBase::ListGridBase(FlexGrid* grid, QList<ListColumnLayout> layout, const
     g->setFixedCols(1);
     g->setRows(1);
     const int halfWidth = g->textWidthTwips(QStringLiteral("0"));
+    // The line numbers the grid writes show whole past two digits, as any widened text does.
+    if (look.numbered && !m_layout.isEmpty() && m_layout[0].fit == ColumnFit::None && !m_layout[0].hidden)
+        m_layout[0].fit = ColumnFit::Widen;
     for (int c = 0; c < m_layout.size(); ++c) {
         const ListColumnLayout& col = m_layout[c];
         m_fits.push_back(col.fit);
@@ -64,6 +67,8 @@ void ListGridBase::beginFill(int lines)
     // a line of the new fill starts at the default height, not at the one a former line left at
     // its place.
     m_grid->setRows(1);
+    // A new list starts at its top, not where the former one was scrolled to.
+    m_grid->scrollToTop();
     m_grid->setRedraw(false);
     m_grid->setRows(1 + lines);
 }

@@ -15,7 +15,8 @@
 //     m_list.fill(SlipStore::list(gConn, filter));
 //     const SlipRow* shown = m_list.rowAt(MSFlexGrid1->Row());
 //
-// Column 0 holds the line's number (1, 2, 3 ...) unless the look says otherwise. A window that
+// Column 0 holds the line's number (1, 2, 3 ...) unless the look says otherwise; it widens to
+// the number, never cut. A window that
 // needs pictures or colours per line derives and overrides decorate().
 #include "platform/flexgrid.h"
 #include <QList>

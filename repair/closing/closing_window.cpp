@@ -11,7 +11,6 @@
 #include "repair/closing/closing_request_panel.h"
 #include "repair/closing/closing_rules.h"
 #include "repair/order_list.h"
-#include "widgets/date_time_text.h"
 #include "widgets/material_lookups.h"
 #include "widgets/mdi_window.h"
 #include <QApplication>
@@ -44,14 +43,6 @@ QString listTime(const QDateTime& t)
     QString s;
     writeListTime(s, t);
     return s;
-}
-// The workstation's date and time (widgets::defaultDateTimeText), written into `into`'s own room.
-void writeDefaultTime(QString& into, const QDateTime& t)
-{
-    if (t.isValid())
-        widgets::writeDefaultDateTime(into, t.date(), t.time());
-    else
-        into.resize(0);
 }
 
 // A place the order panel's options name.
@@ -249,12 +240,12 @@ void ClosingWindow::setUpWorkList()
          .write = [](const Order& o, QString& s) { writeListTime(s, o.appointment); }},
         {.header = "接待", .align = L, .blanks = 4, .fit = W, .field = &Order::receptionist},
         {.header = "派工时间", .align = L, .blanks = 9, .fit = W,
-         .write = [](const Order& o, QString& s) { writeDefaultTime(s, o.dispatched); }},
+         .write = [](const Order& o, QString& s) { writeSecondListTime(s, o.dispatched); }},
         {.header = "维修人", .text = [this](const Order& o) { return repairmanText(o.repairman); }, .align = L, .blanks = 11, .fit = W},
         {.header = "完成", .text = [](const Order& o) { return o.done ? QStringLiteral("是") : QStringLiteral("否"); }, .align = L,
          .fit = W},
         {.header = "销单时间", .align = L, .blanks = 11, .fit = W,
-         .write = [](const Order& o, QString& s) { writeDefaultTime(s, o.closedOn); }},
+         .write = [](const Order& o, QString& s) { writeSecondListTime(s, o.closedOn); }},
         {.header = "回访时间", .align = L, .blanks = 10, .fit = W, .write = [](const Order& o, QString& s) { writeListTime(s, o.visited); }},
         {.align = G, .field = &Order::office},
         {.align = G, .hidden = true, .field = &Order::dispatcher},

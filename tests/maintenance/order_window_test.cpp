@@ -322,6 +322,26 @@ TEST_F(OrderDemoTest, TheDemoMonthListsTheLiveOrdersOfTheDepartment)
     EXPECT_FALSE(column(w, 1).contains("WBD000005"));
 }
 
+// The list's last column, the order's ID the sheet reads, stays too narrow to read however wide
+// the window is; the other columns keep their widths.
+TEST_F(OrderWindowTest, TheIdColumnStaysTooNarrowToReadAtAnyWidth)
+{
+    plan("YHJH01202612000001", "D01", 0, "2026年12月", {"EQ1", "EQ2"});
+    orderstore::generate(gConn, "2026年12月");
+    OrderWindow* w = open();
+    ASSERT_EQ(w->orderList->topLevelItemCount(), 2);
+    const int widths[] = {500, 1500, 2500, 2500, 1740, 1700, 1700, 1700, 30};
+    for (int windowWidth : {1000, 1300, 1900}) {
+        SCOPED_TRACE(windowWidth);
+        w->resize(windowWidth, 760);
+        QApplication::processEvents();
+        for (int c = 0; c < 9; ++c)
+            EXPECT_EQ(w->orderList->columnWidth(c), widths[c] / 15) << c;
+    }
+    clickRow(w, 1);
+    EXPECT_EQ(box(w, Number), cell(w, 1, 1)) << "the sheet shows the order the ID names";
+}
+
 TEST_F(OrderWindowTest, TheCalendarOffersTheDaysOfTheChosenMonth)
 {
     plan("YHJH01202612000001", "D01", 0, "2026年12月", {"EQ1"});

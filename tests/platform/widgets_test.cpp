@@ -121,6 +121,53 @@ TEST_F(GridTest, FrozenColumnsFollowRowHeightsAcrossRefills)
     }
 }
 
+// Heights stored while the grid does not redraw go into the view at once when it does again: each
+// row as tall as it asked, right below the row before, in the frozen columns as in the others,
+// at the top of the grid and scrolled to its end.
+TEST_F(GridTest, HeightsStoredDuringAFillShowInEveryRowAndInTheFrozenColumns)
+{
+    FlexGrid g;
+    g.resize(600, 300);
+    g.show();
+    g.setCols(4);
+    g.setFrozenCols(2);
+    auto* frozen = g.findChild<QTableView*>("frozenColumns");
+    ASSERT_NE(frozen, nullptr);
+    const int rows = 400;
+    const auto fill = [&g](int seed) {
+        g.setRedraw(false);
+        g.setRows(1);
+        g.setRows(rows + 1);
+        for (int r = 1; r <= rows; ++r) {
+            g.setTextMatrix(r, 1, QString::number(r));
+            if ((r + seed) % 7 == 0 || (r + seed) % 50 == 1)
+                g.setRowHeight(r, 300 + 90 * ((r + seed) % 5 + 1));
+        }
+        g.setRedraw(true);
+        QApplication::processEvents();
+    };
+    for (int seed : {0, 3}) {
+        SCOPED_TRACE(seed);
+        fill(seed);
+        for (bool atEnd : {false, true}) {
+            QTest::keyClick(&g, atEnd ? Qt::Key_End : Qt::Key_Home, Qt::ControlModifier);
+            QApplication::processEvents();
+            int top = 0;
+            for (int r = 1; r <= rows; ++r) {
+                SCOPED_TRACE(r);
+                const bool own = (r + seed) % 7 == 0 || (r + seed) % 50 == 1;
+                EXPECT_EQ(g.RowHeight(r), own ? 300 + 90 * ((r + seed) % 5 + 1) : g.pixelsToTwips(g.verticalHeader()->defaultSectionSize()));
+                EXPECT_EQ(g.rowHeight(r - 1), g.twipsToPixels(g.RowHeight(r)));
+                EXPECT_EQ(g.verticalHeader()->sectionPosition(r - 1), top);
+                EXPECT_EQ(frozen->rowHeight(r - 1), g.rowHeight(r - 1));
+                EXPECT_EQ(frozen->rowViewportPosition(r - 1), g.rowViewportPosition(r - 1));
+                top += g.rowHeight(r - 1);
+            }
+            EXPECT_EQ(g.verticalHeader()->length(), top);
+        }
+    }
+}
+
 // The cells where the fixed rows and columns meet are drawn as a heading, and follow their texts.
 TEST_F(GridTest, CornerShowsTheFixedColumnsHeadings)
 {

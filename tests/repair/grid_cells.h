@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QPixmap>
 #include <QString>
+#include <QTest>
 #include <gtest/gtest.h>
 #include <initializer_list>
 
@@ -31,4 +32,17 @@ inline QColor pictureRim(const QPixmap& p)
 {
     const QImage i = p.toImage();
     return i.isNull() ? QColor() : i.pixelColor(1, i.height() / 2);
+}
+
+// The list's line numbers show whole past two digits: the user on the first line presses
+// Ctrl+End, and lines 9, 10, 99, 100 and the last show their numbers uncut.
+inline void expectLineNumbersWhole(FlexGrid* g)
+{
+    QTest::keyClick(g, Qt::Key_End, Qt::ControlModifier);
+    QCoreApplication::processEvents();
+    for (int r : {9, 10, 99, 100, g->Rows() - 1}) {
+        bool cut = true;
+        EXPECT_EQ(g->shownText(r, 0, &cut), QString::number(r));
+        EXPECT_FALSE(cut) << r;
+    }
 }

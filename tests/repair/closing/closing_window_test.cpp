@@ -114,7 +114,8 @@ TEST_F(ClosingWindowTest, WorkListAndTheOrderShown)
 TEST_F(ClosingWindowTest, WorkListTimesEachInTheirColumnsForm)
 {
     // Reported, appointment and visit as "yyyy-MM-dd HH:mm"; dispatched and closed in the
-    // workstation's form (seconds, the hour unpadded, the date alone at midnight); no time empty.
+    // workstation's form with seconds, the hour of two digits so that the times of a column line
+    // up, the date alone at midnight; no time empty.
     const QDate day(2026, 12, 14);
     const QVariant noTime{QMetaType(QMetaType::QDateTime)};
     struct Case {
@@ -125,7 +126,7 @@ TEST_F(ClosingWindowTest, WorkListTimesEachInTheirColumnsForm)
     };
     const Case cases[] = {
         {"00000301", QDateTime(day, QTime(8, 5)), QDateTime(day, QTime(14, 30)), QDateTime(day, QTime(9, 5, 7)), noTime,
-         {"2026-12-14 08:05", "2026-12-14 14:30", "2026-12-14 9:05:07", "", ""}},
+         {"2026-12-14 08:05", "2026-12-14 14:30", "2026-12-14 09:05:07", "", ""}},
         {"00000303", QDateTime(day, QTime(23, 59, 59)), QDateTime(day.addDays(1), QTime(0, 0)), QDateTime(day, QTime(0, 0)),
          QDateTime(day, QTime(10, 0)), {"2026-12-14 23:59", "2026-12-15 00:00", "2026-12-14", "", "2026-12-14 10:00"}},
     };

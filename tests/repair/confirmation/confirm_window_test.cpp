@@ -74,6 +74,20 @@ TEST_F(ConfirmTest, ListsOnlyTheDepartmentsClosedVisitedUnconfirmedOrders)
     EXPECT_EQ(f->userPanel->text(), "工程部经理 王建国");
 }
 
+// The line number shows whole past two digits, on the screen as the user scrolls to it.
+TEST_F(ConfirmTest, TheLineNumberShowsWholeInALongList)
+{
+    Transaction t(gConn);
+    for (int i = 1; i <= 120; ++i)
+        due(QString("%1").arg(i, 8, 10, QChar('0')));
+    t.commit();
+    auto* f = open();
+    FlexGrid* g = f->orderList;
+    ASSERT_GE(g->Rows(), 121);
+    click(f, 1);
+    expectLineNumbersWhole(g);
+}
+
 TEST_F(ConfirmTest, RowCellsFollowTheirColumns)
 {
     due("00000001", {{"备注", ""}, {"人工费", 120.5}, {"材料费", 35}, {"维修完成", 1}, {"是否签字", 1},

@@ -205,6 +205,21 @@ TEST_F(FollowupTest, NumbersAndTimesShowWholeInEveryRow)
     closeForm(f);
 }
 
+// The line number shows whole past two digits, on the screen as the user scrolls to it.
+TEST_F(FollowupTest, TheLineNumberShowsWholeInALongList)
+{
+    Transaction t(gConn);
+    for (int i = 1; i <= 120; ++i)
+        closed(QString("%1").arg(i, 8, 10, QChar('0')));
+    t.commit();
+    auto* f = open();
+    FlexGrid* g = f->orderList;
+    ASSERT_GE(g->Rows(), 121);
+    ui::clickCell(g, 1, W::ColNumber);
+    expectLineNumbersWhole(g);
+    closeForm(f);
+}
+
 // A long requester and address show whole in every row, one line high or grown for a long
 // content; another text too long for its column is cut alike in both rows, on one line, and
 // shows whole on hover.

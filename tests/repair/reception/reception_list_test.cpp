@@ -1,4 +1,5 @@
 #include "../reception_fixture.h"
+#include <QScrollBar>
 #include "repair/order_list.h"
 #include "platform/vb.h"
 #include <QListWidget>
@@ -137,6 +138,52 @@ TEST_F(ReceptionTest, ALongRequesterOrAddressLeavesTheTimesInView)
             ui::hover(g->viewport(), g->cellRect(row, col).center());
             EXPECT_EQ(QToolTip::text(), g->TextMatrix(row, col));
         }
+    }
+}
+
+// After a long list scrolled to its end, a shorter one asked for by its requester starts at its
+// top, and the requester and address columns the long list widened keep their widths: a later
+// fill widens a column, never narrows it.
+TEST_F(ReceptionTest, ARefillStartsAtItsTopAndNarrowsNoColumn)
+{
+    const QString longRequester = "环球商务中心物业管理有限公司";
+    const QString longAddress = "翠湖花园一幢至十幢屋面及地下车库入口";
+    Transaction t(gConn);
+    for (int i = 100; i < 400; ++i)
+        add(QString("%1").arg(i, 8, 10, QChar('0')),
+            {{"报修人", i % 3 ? QString("王海涛") : longRequester}, {"地址", i % 3 ? QString("翠湖花园1幢201室") : longAddress},
+             {"报修时间", QDateTime(QDate(2020 + i % 7, 1 + i % 12, 10), QTime(9, 0))}});
+    t.commit();
+    open();
+    w->resize(1900, 900);
+    FlexGrid* g = w->workList;
+    const auto width = [g](int col) { return g->columnWidth(col - g->FixedCols()); };
+    ui::press(w->filterBar->options(1));
+    w->filterBar->dates(0)->setDate(QDate(2020, 1, 1));
+    w->filterBar->dates(1)->setDate(QDate(2026, 12, 31));
+    ui::press(w->filterBar->okButton);
+    QApplication::processEvents();
+    ASSERT_GT(g->Rows(), 300);
+    const int requester = width(OrderCol::Requester), address = width(OrderCol::Address);
+    ASSERT_GT(requester, g->twipsToPixels(g->textWidthTwips("报修人   ")) + 10) << "widened to the long requesters";
+    ui::clickCell(g, 1, 2);
+    QTest::keyClick(g, Qt::Key_End, Qt::ControlModifier);
+    QApplication::processEvents();
+    ASSERT_GT(g->verticalScrollBar()->value(), 0);
+
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass);
+        ui::press(w->filterBar->options(3));
+        typeInto(w->filterBar->requester, "王海涛");
+        ui::press(w->filterBar->okButton);
+        QApplication::processEvents();
+        ASSERT_EQ(g->Rows(), 202);
+        EXPECT_EQ(g->verticalScrollBar()->value(), 0);
+        EXPECT_EQ(g->rowAt(0), 0) << "the first line first";
+        EXPECT_GE(width(OrderCol::Requester), requester);
+        EXPECT_GE(width(OrderCol::Address), address);
+        QTest::keyClick(g, Qt::Key_End, Qt::ControlModifier);
+        QApplication::processEvents();
     }
 }
 

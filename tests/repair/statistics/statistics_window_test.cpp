@@ -561,6 +561,58 @@ TEST_F(RepairStatisticsTest, ARefillKeepsNoHeightOfTheListBeforeAndTheLineNumber
     closeForm(f);
 }
 
+// Lines of their own heights: a list filled in a newly opened window shows each line as tall as
+// its texts ask and right below the line before, its texts whole, as the same list filled again
+// does and as it did in the window opened before.
+TEST_F(RepairStatisticsTest, LinesOfTheirOwnHeightsShowAlikeInANewWindowAndWhenFilledAgain)
+{
+    using testorders::at;
+    const QString plainContent = "水龙头漏水";
+    const QString wide = "客厅空调不制冷，外机有异响，业主希望下午上门查看";
+    const QString threeLines = "卫生间地漏堵塞\n地面积水\n请尽快处理";
+    Transaction t(gConn);
+    for (int i = 1; i <= 150; ++i)
+        testorders::add(QString("%1").arg(i, 8, 10, QChar('0')),
+                        {{"报修时间", at(1 + i % 12, 8, i % 60)},
+                         {"报修内容", i % 7 == 0 ? wide : i % 50 == 1 ? threeLines : plainContent}});
+    t.commit();
+    // 查询 pressed; each line's height as shown.
+    const auto listed = [&](W* f) {
+        press(f->searchButton);
+        QApplication::processEvents();
+        FlexGrid* g = f->orderGrid;
+        const int plain = g->verticalHeader()->defaultSectionSize();
+        QList<int> heights;
+        int top = 0;
+        for (int r = 1; r < g->Rows(); ++r) {
+            SCOPED_TRACE(r);
+            const QString content = g->TextMatrix(r, W::ColContent);
+            const int h = g->rowHeight(r - 1);
+            EXPECT_EQ(h, g->twipsToPixels(g->RowHeight(r))) << "the height the line asked for";
+            if (content == plainContent) {
+                EXPECT_EQ(h, plain);
+            } else {
+                EXPECT_GE(h, 2 * plain) << content.toStdString();
+            }
+            EXPECT_EQ(g->verticalHeader()->sectionPosition(r - 1), top);
+            bool cut = true;
+            EXPECT_EQ(g->shownText(r, W::ColContent, &cut), content);
+            EXPECT_FALSE(cut);
+            top += h;
+            heights << h;
+        }
+        return heights;
+    };
+    auto* f = open();
+    const QList<int> first = listed(f);
+    ASSERT_EQ(first.size(), 150);
+    EXPECT_EQ(listed(f), first) << "filled again";
+    closeForm(f);
+    f = open();
+    EXPECT_EQ(listed(f), first) << "in a newly opened window";
+    closeForm(f);
+}
+
 // The drop-down department tree takes the keys as it opens: the arrows move its highlight only
 // (it stays open, the department shown stays), Enter takes the highlighted department as a click
 // does and a refused one leaves the tree open on it.
