@@ -242,6 +242,25 @@ TEST_F(KeyboardWalkTest, EveryMenuWindowIsWalkedByTabInItsLayoutsOrderAndClosedB
     EXPECT_GE(closedByEnter, 10);
 }
 
+// Whether the focus shows between a control drawn with it and without it: some pixels change
+// plainly (a faint tint on a coloured face is not seen).
+bool plainlyOtherwise(const QImage& with, const QImage& without)
+{
+    if (with.size() != without.size())
+        return true;
+    const QImage a = with.convertToFormat(QImage::Format_RGB32);
+    const QImage b = without.convertToFormat(QImage::Format_RGB32);
+    int plain = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y);
+            const QRgb q = b.pixel(x, y);
+            if (std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) + std::abs(qBlue(p) - qBlue(q)) >= 120)
+                ++plain;
+        }
+    return plain >= 4;
+}
+
 // Where the keys are can be seen: on every stop of every menu window Tab reaches, the control
 // looks otherwise with the focus than after Tab has moved on (the coloured buttons of the
 // project windows too).
@@ -274,7 +293,7 @@ TEST_F(KeyboardWalkTest, EveryStopOfEveryMenuWindowShowsTheFocus)
             QWidget* stop = controlOf(form, now);
             // The stop just left, drawn without the focus now.
             if (previous && previous != stop && withFocus.contains(previous)
-                && previous->grab().toImage() == withFocus.value(previous))
+                && !plainlyOtherwise(withFocus.value(previous), previous->grab().toImage()))
                 unseen << nameOf(previous);
             if (ring.contains(stop))
                 break;

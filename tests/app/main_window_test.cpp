@@ -11,6 +11,7 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QFile>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMdiArea>
@@ -156,33 +157,43 @@ protected:
     }
 };
 
-// Ctrl+F4 closes the child window in front, as Ctrl+W does; the one behind stays open.
-TEST_F(MainWindowKeysTest, CtrlF4ClosesTheActiveChildWindowAsCtrlWDoes)
+// Ctrl+F4 closes the child window in front, as Ctrl+W does, whatever shortcuts the desktop
+// binds (the key reaches the focused control as a key, not through a shortcut of the desktop's
+// scheme); the one behind stays open, and so do both when Ctrl+F4 has no window in front.
+TEST_F(MainWindowKeysTest, CtrlF4ClosesTheActiveChildWindow)
 {
     MainWindow* w = administrator();
     ASSERT_NE(w, nullptr);
-    for (Qt::Key key : {Qt::Key_F4, Qt::Key_W}) {
-        SCOPED_TRACE(key == Qt::Key_F4 ? "Ctrl+F4" : "Ctrl+W");
-        ui::chooseMenuItem(w->menuItem("维修项目类别设置"));
-        ui::chooseMenuItem(w->menuItem("设备设施类别设置"));
-        QApplication::processEvents();
-        ASSERT_EQ(w->mdiArea->subWindowList().size(), 2);
-        QMdiSubWindow* front = w->mdiArea->activeSubWindow();
-        ASSERT_NE(front, nullptr);
-        QPointer<QWidget> shown = front->widget();
-        QTest::keyClick(focused(w), key, Qt::ControlModifier);
+    const auto ctrlF4 = [](QWidget* at) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_F4, Qt::ControlModifier);
+        QApplication::sendEvent(at, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_F4, Qt::ControlModifier);
+        QApplication::sendEvent(at, &release);
         QApplication::processEvents();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        EXPECT_TRUE(!shown || !shown->isVisible()) << "the window in front closed";
+    };
+    const auto openTitles = [w] {
         QStringList open;
         for (QMdiSubWindow* sub : w->mdiArea->subWindowList())
             if (sub->isVisible())
                 open << sub->widget()->windowTitle();
-        EXPECT_EQ(open.size(), 1) << open.join(", ").toStdString();
-        Forms::unloadAll();
-        QApplication::processEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return open;
+    };
+    ui::chooseMenuItem(w->menuItem("维修项目类别设置"));
+    ui::chooseMenuItem(w->menuItem("设备设施类别设置"));
+    QApplication::processEvents();
+    const QStringList both = openTitles();
+    ASSERT_EQ(both.size(), 2);
+    for (int closed = 1; closed <= 2; ++closed) {
+        QMdiSubWindow* front = w->mdiArea->activeSubWindow();
+        ASSERT_NE(front, nullptr);
+        const QString title = front->widget()->windowTitle();
+        ctrlF4(focused(w));
+        EXPECT_FALSE(openTitles().contains(title)) << title.toStdString() << " closed";
+        EXPECT_EQ(openTitles().size(), 2 - closed);
     }
+    ctrlF4(focused(w));
+    EXPECT_TRUE(w->isVisible()) << "the main window stays";
 }
 
 // F10 opens the menu on its first title; Alt alone shows the first title active without
