@@ -114,6 +114,11 @@ LoginWindow::LoginWindow()
     connect(okButton, &QPushButton::clicked, this, [this] { logIn(); });
     connect(cancelButton, &QPushButton::clicked, this, [] { Program::end(); });
     connect(postList, &QListWidget::itemDoubleClicked, this, [this] { takeChosenPost(); });
+    // The post the keys reach is the one chosen (Tab makes the first one current).
+    connect(postList, &QListWidget::currentItemChanged, this, [this](QListWidgetItem* reached) {
+        if (reached && postList->hasFocus())
+            reached->setSelected(true);
+    });
 }
 
 void LoginWindow::setState(const State& s)
@@ -148,7 +153,10 @@ bool LoginWindow::eventFilter(QObject* o, QEvent* e)
         auto* k = static_cast<QKeyEvent*>(e);
         if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
             if (o == postList) {
-                // Enter takes the post the arrow keys reached, as a double click does.
+                // Enter takes the post the keys reached, as a double click does: the focus makes
+                // the first post current without selecting it.
+                if (QListWidgetItem* reached = postList->currentItem())
+                    reached->setSelected(true);
                 takeChosenPost();
                 return true;
             }

@@ -24,6 +24,7 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QScreen>
+#include <QShortcut>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <QSet>
@@ -138,6 +139,14 @@ MainWindow::MainWindow()
     setCentralWidget(central);
     mdiArea->viewport()->installEventFilter(this);
     buildMenu();
+    // F10 opens the menu on its first title that can be chosen; the arrows go on from there.
+    connect(new QShortcut(QKeySequence(Qt::Key_F10), this), &QShortcut::activated, this, [this] {
+        for (QAction* title : menuBar()->actions())
+            if (title->isVisible() && title->isEnabled() && !title->isSeparator()) {
+                menuBar()->setActiveAction(title);
+                return;
+            }
+    });
     Forms::setMdiArea(mdiArea);
     mainSlot() = this;
     Menu::setGuard([](const QString& name) {

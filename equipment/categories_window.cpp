@@ -5,6 +5,7 @@
 #include "equipment/equipment_tree.h"
 #include "platform/db.h"
 #include "platform/msgbox.h"
+#include "platform/refuse.h"
 #include "platform/treeview.h"
 #include <QFormLayout>
 #include <QGroupBox>
@@ -212,7 +213,7 @@ void EquipmentCategoriesWindow::save()
                 toStore.level = p->level + 1;
             }
             if (findCategory(gConn, c.code)) {
-                MsgBox("编号已经存在，请输入新的编号");
+                Refuse(codeBox, "编号已经存在，请输入新的编号");
                 return;
             }
             try {
@@ -220,7 +221,7 @@ void EquipmentCategoriesWindow::save()
             } catch (const DbError& e) {
                 if (!e.isUniqueViolation())
                     throw;
-                MsgBox("编号已经存在，请输入新的编号");
+                Refuse(codeBox, "编号已经存在，请输入新的编号");
                 return;
             }
         } else {

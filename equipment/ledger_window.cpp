@@ -11,6 +11,7 @@
 #include "platform/grid_edit.h"
 #include "platform/input_limits.h"
 #include "platform/msgbox.h"
+#include "platform/refuse.h"
 #include "platform/printer.h"
 #include "platform/treeview.h"
 #include "services/qr_code.h"
@@ -486,7 +487,7 @@ void EquipmentLedgerWindow::printLabel()
         return;
     double size = 0;
     if (!parseNumber(labelSizeBox->text(), &size) || size <= 0) {
-        MsgBox("请输入正确的二维码标签打印尺寸");
+        Refuse(labelSizeBox, "请输入正确的二维码标签打印尺寸");
         return;
     }
     Printer printer;
@@ -495,10 +496,8 @@ void EquipmentLedgerWindow::printLabel()
     // of the symbol, which nothing reads.
     const double room = std::floor(qMin(printer.ScaleWidth(), printer.ScaleHeight()) * 10) / 10;
     if (size > room) {
-        MsgBox(QStringLiteral("二维码标签打印尺寸不能超过%1毫米（纸张的可打印范围），请输入正确的二维码标签打印尺寸")
-                   .arg(QString::number(room, 'g', 6)));
-        labelSizeBox->setFocus();
-        labelSizeBox->selectAll();
+        Refuse(labelSizeBox, QStringLiteral("二维码标签打印尺寸不能超过%1毫米（纸张的可打印范围），请输入正确的二维码标签打印尺寸")
+                                 .arg(QString::number(room, 'g', 6)));
         return;
     }
     printer.PaintPicture(m_label, 0, 0, size, size);

@@ -7,6 +7,7 @@
 #include "platform/flexgrid.h"
 #include "platform/msgbox.h"
 #include <QGroupBox>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
@@ -37,24 +38,24 @@ ApprovalInboxWindow::ApprovalInboxWindow()
     planGrid = new FlexGrid(this);
     right->addWidget(planGrid, 1);
     decisionFrame = new QGroupBox("审批", this);
-    auto* frame = new QHBoxLayout(decisionFrame);
-    auto* opinion = new QVBoxLayout;
-    opinion->addWidget(new QLabel("审批意见（输入时，尽量用回车换行）", decisionFrame));
+    // The captions above, the boxes and the verdicts below them on one line: Tab reaches the
+    // opinion before the verdict.
+    auto* frame = new QGridLayout(decisionFrame);
+    frame->addWidget(new QLabel("审批意见（输入时，尽量用回车换行）", decisionFrame), 0, 0);
     opinionBox = new QPlainTextEdit(decisionFrame);
-    opinion->addWidget(opinionBox);
-    frame->addLayout(opinion, 2);
-    auto* others = new QVBoxLayout;
-    others->addWidget(new QLabel("其他人审批意见", decisionFrame));
+    frame->addWidget(opinionBox, 1, 0);
+    frame->addWidget(new QLabel("其他人审批意见", decisionFrame), 0, 1);
     opinionsGrid = new FlexGrid(decisionFrame);
-    others->addWidget(opinionsGrid);
-    frame->addLayout(others, 3);
+    frame->addWidget(opinionsGrid, 1, 1);
+    frame->setColumnStretch(0, 2);
+    frame->setColumnStretch(1, 3);
     auto* verdicts = new QVBoxLayout;
     agreeButton = new QPushButton("同意", decisionFrame);
     rejectButton = new QPushButton("不同意", decisionFrame);
     verdicts->addWidget(agreeButton);
     verdicts->addWidget(rejectButton);
     verdicts->addStretch(1);
-    frame->addLayout(verdicts);
+    frame->addLayout(verdicts, 1, 2);
     decisionFrame->setFixedHeight(200);
     right->addWidget(decisionFrame);
     auto* bar = new QHBoxLayout;

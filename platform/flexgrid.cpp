@@ -553,6 +553,40 @@ public:
                              o->features & QStyleOptionViewItem::WrapText, cut);
     }
 
+    // The row the keys are on is framed whole while the grid has the focus, selected or not (a
+    // fill leaves a row current with nothing selected): the keys move from there.
+    void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        const auto* view = qobject_cast<const QTableView*>(option.widget);
+        const QModelIndex current = view ? view->currentIndex() : QModelIndex();
+        if (!view || !view->hasFocus() || view->selectionBehavior() != QAbstractItemView::SelectRows
+            || !current.isValid() || current.row() != index.row()) {
+            QStyledItemDelegate::paint(p, option, index);
+            return;
+        }
+        QStyleOptionViewItem o = option;
+        o.state &= ~QStyle::State_HasFocus;
+        QStyledItemDelegate::paint(p, o, index);
+        int first = -1, last = -1;
+        const QHeaderView* head = view->horizontalHeader();
+        for (int v = 0; v < head->count(); ++v)
+            if (const int c = head->logicalIndex(v); !head->isSectionHidden(c) && head->sectionSize(c) > 0) {
+                first = first < 0 ? c : first;
+                last = c;
+            }
+        const QColor back = option.palette.color(option.state & QStyle::State_Selected ? QPalette::Highlight : QPalette::Base);
+        const QRect r = option.rect.adjusted(0, 0, -1, -1);
+        p->save();
+        p->setPen(QPen(qGray(back.rgb()) < 128 ? Qt::white : Qt::black, 1, Qt::DotLine));
+        p->drawLine(r.topLeft(), r.topRight());
+        p->drawLine(r.bottomLeft(), r.bottomRight());
+        if (index.column() == first)
+            p->drawLine(r.topLeft(), r.bottomLeft());
+        if (index.column() == last)
+            p->drawLine(r.topRight(), r.bottomRight());
+        p->restore();
+    }
+
 protected:
     void initStyleOption(QStyleOptionViewItem* o, const QModelIndex& index) const override
     {
@@ -648,6 +682,8 @@ FlexGrid::FlexGrid(QWidget* parent) : QTableView(parent), m_model(new FlexGridMo
         emit RowColChange();
         emit EnterCell();
     });
+    // The frame of the row the keys are on moves with it.
+    connect(selectionModel(), &QItemSelectionModel::currentRowChanged, viewport(), qOverload<>(&QWidget::update));
     applyHeaderSizes();
     m_corner = new FlexGridCorner(this, this);
     m_model->cornerChanged = [this] { m_corner->update(); };

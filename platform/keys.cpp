@@ -1,8 +1,10 @@
 #include "platform/keys.h"
+#include "platform/focus_look.h"
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
 #include <QApplication>
+#include <QButtonGroup>
 #include <QCalendarWidget>
 #include <QCheckBox>
 #include <QComboBox>
@@ -177,6 +179,12 @@ protected:
             return tab(w, k->key() == Qt::Key_Tab && !(mods & Qt::ShiftModifier));
         if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && mods == Qt::NoModifier && !k->isAutoRepeat())
             return enter(w);
+        if (k->key() == Qt::Key_F4 && mods == Qt::ControlModifier)
+            return closeChildWindow(w);
+        if ((k->key() == Qt::Key_Left || k->key() == Qt::Key_Right || k->key() == Qt::Key_Up || k->key() == Qt::Key_Down)
+            && mods == Qt::NoModifier)
+            if (auto* option = qobject_cast<QRadioButton*>(w))
+                return chooseNextOption(option, k->key() == Qt::Key_Right || k->key() == Qt::Key_Down);
         return false;
     }
 
@@ -192,6 +200,51 @@ private:
         if (!scope || qtOwnWindow(scope))
             return false;
         Keys::moveFocusOn(from, forward);
+        return true;
+    }
+
+    // Ctrl+F4 closes the active child window of the work area, as Ctrl+W does (the window may
+    // still refuse to close).
+    static bool closeChildWindow(QWidget* w)
+    {
+        QMdiSubWindow* sub = nullptr;
+        for (QWidget* a = w; a && !sub; a = a->parentWidget())
+            sub = qobject_cast<QMdiSubWindow*>(a);
+        if (!sub && w->window())
+            for (QMdiArea* area : w->window()->findChildren<QMdiArea*>())
+                if (area->window() == w->window() && area->activeSubWindow())
+                    sub = area->activeSubWindow();
+        if (!sub)
+            return false;
+        sub->close();
+        return true;
+    }
+
+    // The arrows move among a set of option buttons and choose the one they reach, as a click
+    // does, wrapping round: the set is its button group, or the auto-exclusive buttons beside it.
+    static bool chooseNextOption(QRadioButton* from, bool forward)
+    {
+        QList<QAbstractButton*> set;
+        if (from->group())
+            set = from->group()->buttons();
+        else if (from->autoExclusive() && from->parentWidget())
+            for (QRadioButton* r : from->parentWidget()->findChildren<QRadioButton*>(Qt::FindDirectChildrenOnly))
+                if (r->autoExclusive())
+                    set << r;
+        set.removeIf([from](QAbstractButton* b) { return b != from && (!b->isEnabled() || !b->isVisible()); });
+        if (set.size() < 2)
+            return false;
+        // In the order Tab reaches them: by rows, left to right.
+        std::stable_sort(set.begin(), set.end(), [](QAbstractButton* a, QAbstractButton* b) {
+            const QPoint pa = a->mapToGlobal(QPoint(0, 0));
+            const QPoint pb = b->mapToGlobal(QPoint(0, 0));
+            return pa.y() != pb.y() ? pa.y() < pb.y() : pa.x() < pb.x();
+        });
+        const qsizetype n = set.size();
+        QAbstractButton* next = set[((set.indexOf(from) + (forward ? 1 : -1)) % n + n) % n];
+        next->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+        if (!next->isChecked())
+            next->click();
         return true;
     }
 
@@ -217,6 +270,8 @@ void install()
         return;
     installed = new KeyConventions(qApp);
     qApp->installEventFilter(installed);
+    // The focus is seen where the keys are.
+    FocusLook::install();
 }
 
 namespace {

@@ -3,14 +3,16 @@
 // Shift+Tab walk the controls of the active window in the order of its layout (top to bottom,
 // left to right), never into another window nor a hidden or covered control; a grid or a list is
 // one stop that Tab leaves (the arrows move inside it); a multi-line box never takes a Tab as
-// text; Enter presses the focused button.
+// text; Enter presses the focused button; the arrows choose among option buttons; Ctrl+F4 closes
+// the active child window.
 #include <QList>
 
 class QWidget;
 
 namespace Keys {
 
-// Puts the conventions in place for the whole application (once; later calls do nothing).
+// Puts the conventions in place for the whole application, the style that shows the focus
+// with them (once; later calls do nothing).
 void install();
 
 // The window whose controls Tab walks from `w`: the child window of the work area it lies in, an

@@ -7,6 +7,7 @@
 #include "platform/grid_edit.h"
 #include "platform/input_limits.h"
 #include "platform/msgbox.h"
+#include "platform/refuse.h"
 #include "platform/printer.h"
 #include "projects/transactions/transaction_labels_text.h"
 #include "projects/transactions/transaction_records_project.h"
@@ -248,7 +249,7 @@ void LabelsPage::print()
 {
     double size = 0;
     if (!gridedit::parseNumber(sizeBox->text(), &size) || size <= 0) {
-        MsgBox("请输入正确的二维码标签打印尺寸");
+        Refuse(sizeBox, "请输入正确的二维码标签打印尺寸");
         return;
     }
     if (!m_qr)

@@ -6,6 +6,7 @@
 #include "platform/flexgrid.h"
 #include "platform/input_limits.h"
 #include "platform/msgbox.h"
+#include "platform/refuse.h"
 #include "platform/vb.h"
 #include "projects/project_frame.h"
 #include "widgets/box_look.h"
@@ -407,19 +408,17 @@ void PaymentPage::pay()
                                 QStringLiteral("银行帐号不能为空!")};
     for (int i = 0; i < 3; ++i)
         if (entryBoxes[5 + i]->text().trimmed().isEmpty()) {
-            MsgBox(required[i], vbOKOnly | vbInformation);
+            Refuse(entryBoxes[5 + i], required[i], vbOKOnly | vbInformation);
             return;
         }
     // The payee's boxes lie outside any field table: a text longer than its column is refused here.
     for (QLineEdit* box : {entryBoxes[5], entryBoxes[6], entryBoxes[7], invoiceBox})
         if (const QString tooLong = tooLongMessage(boxFieldName(box), boxLimit(box), box->text().trimmed()); !tooLong.isEmpty()) {
-            MsgBox(tooLong);
-            box->setFocus();
+            Refuse(box, tooLong);
             return;
         }
     if (invoiceBox->text().trimmed().isEmpty()) {
-        MsgBox(QStringLiteral("你未输入发票编号，请核对\n\n必须输入发票编号"));
-        invoiceBox->setFocus();
+        Refuse(invoiceBox, QStringLiteral("你未输入发票编号，请核对\n\n必须输入发票编号"));
         return;
     }
     if (sum != amount) {

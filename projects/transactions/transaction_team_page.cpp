@@ -6,6 +6,7 @@
 #include "platform/grid_edit.h"
 #include "platform/input_limits.h"
 #include "platform/msgbox.h"
+#include "platform/refuse.h"
 #include "platform/vb.h"
 #include "projects/project_frame.h"
 #include "projects/transactions/transaction_plan.h"
@@ -371,11 +372,11 @@ void TeamPage::saveContract()
     if (!m_context)
         return;
     if (teamBox->text().trimmed().isEmpty()) {
-        MsgBox(QStringLiteral("请输入施工单位名称"));
+        Refuse(teamBox, QStringLiteral("请输入施工单位名称"));
         return;
     }
     if (typeBox->currentIndex() < 0) {
-        MsgBox(QStringLiteral("请选择合同类型"));
+        Refuse(typeBox, QStringLiteral("请选择合同类型"));
         return;
     }
     if (!teamFits(teamBox, teamBox->text().trimmed()) || !m_editor.accept())

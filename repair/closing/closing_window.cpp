@@ -3,6 +3,7 @@
 #include "app/globals.h"
 #include "platform/flexgrid.h"
 #include "platform/input_limits.h"
+#include "platform/keys.h"
 #include "platform/msgbox.h"
 #include "repair/closing/closing_labour_panel.h"
 #include "repair/closing/closing_material_panel.h"
@@ -471,6 +472,9 @@ void ClosingWindow::showPanel(QFrame* panel)
     panel->move(std::max(0, (width() - panel->width()) / 2), std::max(0, (height() - panel->height()) / 2));
     panel->show();
     panel->raise();
+    // The keys go on in the panel, on its first entry, not on the button under it.
+    if (QWidget* first = Keys::tabStops(panel).value(0))
+        first->setFocus(Qt::OtherFocusReason);
 }
 
 void ClosingWindow::hidePanels()

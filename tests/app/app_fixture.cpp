@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 
 void AppTest::SetUp()
 {
@@ -95,6 +96,17 @@ MainWindow* AppTest::administratorOnTheClerksScreen()
     if (w) {
         w->showNormal();
         w->setGeometry(0, 0, 1600, 1000);
+        QApplication::processEvents();
+    }
+    return w;
+}
+
+MainWindow* AppTest::administratorInFront()
+{
+    MainWindow* w = administratorOnTheClerksScreen();
+    if (w) {
+        w->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(w, 2000));
         QApplication::processEvents();
     }
     return w;

@@ -24,16 +24,7 @@ namespace {
 
 class KeyboardWalkTest : public AppTest {
 protected:
-    MainWindow* administrator()
-    {
-        MainWindow* w = administratorOnTheClerksScreen();
-        if (w) {
-            w->activateWindow();
-            EXPECT_TRUE(QTest::qWaitForWindowActive(w, 2000));
-            QApplication::processEvents();
-        }
-        return w;
-    }
+    MainWindow* administrator() { return administratorInFront(); }
 };
 
 QString nameOf(const QWidget* w)
@@ -249,4 +240,72 @@ TEST_F(KeyboardWalkTest, EveryMenuWindowIsWalkedByTabInItsLayoutsOrderAndClosedB
     }
     EXPECT_GE(walked, 35);
     EXPECT_GE(closedByEnter, 10);
+}
+
+// Whether the focus shows between a control drawn with it and without it: some pixels change
+// plainly (a faint tint on a coloured face is not seen).
+bool plainlyOtherwise(const QImage& with, const QImage& without)
+{
+    if (with.size() != without.size())
+        return true;
+    const QImage a = with.convertToFormat(QImage::Format_RGB32);
+    const QImage b = without.convertToFormat(QImage::Format_RGB32);
+    int plain = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y);
+            const QRgb q = b.pixel(x, y);
+            if (std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) + std::abs(qBlue(p) - qBlue(q)) >= 120)
+                ++plain;
+        }
+    return plain >= 4;
+}
+
+// Where the keys are can be seen: on every stop of every menu window Tab reaches, the control
+// looks otherwise with the focus than after Tab has moved on (the coloured buttons of the
+// project windows too).
+TEST_F(KeyboardWalkTest, EveryStopOfEveryMenuWindowShowsTheFocus)
+{
+    MainWindow* w = administrator();
+    ASSERT_NE(w, nullptr);
+    int stops = 0;
+    for (QAction* item : w->menuItems()) {
+        const QString caption = item->objectName();
+        if (item->isSeparator() || item->menu() || !Menu::has(caption))
+            continue;
+        SCOPED_TRACE(caption.toStdString());
+        ui::chooseMenuItem(item);
+        QApplication::processEvents();
+        QMdiSubWindow* sub = w->mdiArea->activeSubWindow();
+        ASSERT_NE(sub, nullptr);
+        QPointer<Form> form = qobject_cast<Form*>(sub->widget());
+        ASSERT_NE(form, nullptr);
+        QHash<QWidget*, QImage> withFocus;
+        QList<QWidget*> ring;
+        QStringList unseen;
+        QWidget* previous = nullptr;
+        for (int i = 0; i < 400; ++i) {
+            QWidget* at = focused(form);
+            QTest::keyClick(at ? at : form.data(), Qt::Key_Tab);
+            QWidget* now = focused(form);
+            if (!now || !form->isAncestorOf(now))
+                break;
+            QWidget* stop = controlOf(form, now);
+            // The stop just left, drawn without the focus now.
+            if (previous && previous != stop && withFocus.contains(previous)
+                && !plainlyOtherwise(withFocus.value(previous), previous->grab().toImage()))
+                unseen << nameOf(previous);
+            if (ring.contains(stop))
+                break;
+            ring << stop;
+            withFocus.insert(stop, stop->grab().toImage());
+            previous = stop;
+        }
+        stops += ring.size();
+        EXPECT_TRUE(unseen.isEmpty()) << "the focus is not seen on: " << unseen.join(", ").toStdString();
+        Forms::unloadAll();
+        QApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    EXPECT_GE(stops, 200);
 }

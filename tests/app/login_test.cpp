@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QTest>
 
 namespace {
 const QStringList kManager = {"0101", "王建国", "D01", "工程部", "P0101", "工程部经理", "C1", "职能部门", "G1", "管理岗"};
@@ -104,6 +105,40 @@ TEST_F(LoginTest, SeveralPostsWaitForADoubleClick)
     EXPECT_EQ(identity(), kDispatcherSecondPost);
     EXPECT_NE(MainWindow::instance(), nullptr);
     EXPECT_EQ(Forms::instance<LoginWindow>(), nullptr);
+}
+
+// Tab into the post list reaches a post and Enter takes it, as a double click does; the arrows
+// move on to another first.
+TEST_F(LoginTest, TheKeysReachAPostAndEnterTakesIt)
+{
+    const struct {
+        QList<Qt::Key> arrows;
+        QString post;
+    } cases[] = {
+        {{}, "派工调度员"},
+        {{Qt::Key_Down}, "客服专员"},
+        {{Qt::Key_Down, Qt::Key_Up}, "派工调度员"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.post.toStdString() + " after " + std::to_string(c.arrows.size()) + " arrows");
+        LoginWindow* f = logIn("0103", "123456");
+        ASSERT_FALSE(f->postList->isHidden());
+        f->show();
+        ui::activateWindowOf(f);
+        f->cancelButton->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(f->cancelButton, Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), f->postList);
+        for (Qt::Key k : c.arrows)
+            QTest::keyClick(f->postList, k);
+        QTest::keyClick(f->postList, Qt::Key_Return);
+        ASSERT_NE(MainWindow::instance(), nullptr) << "Enter took no post";
+        EXPECT_EQ(identity().value(5), c.post);
+        delete MainWindow::instance();
+        Forms::unloadAll();
+        setIdentity({});
+        QApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 TEST_F(LoginTest, PostChoiceTrimsTheStoredTexts)

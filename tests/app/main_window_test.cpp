@@ -11,6 +11,7 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QFile>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMdiArea>
@@ -18,6 +19,9 @@
 #include <QMenuBar>
 #include <QMdiSubWindow>
 #include <QStatusBar>
+#include <QApplication>
+#include <QTest>
+#include <QPointer>
 
 namespace {
 const QSet<QString> kAlways = {"注销", "关于", "关于软件", "联系我们", "退出", "退出系统", "其它模块",
@@ -141,6 +145,97 @@ TEST_F(MenuTest, RightsErrorsAreReportedAndLeaveTheMenuDisabled)
     EXPECT_TRUE(dialogs->messages[0].text.contains("\r\n错误描述："));
     EXPECT_EQ(dialogs->messages[0].title, "提示");
     EXPECT_FALSE(w.menuItem("维修服务管理")->isEnabled());
+}
+
+class MainWindowKeysTest : public AppTest {
+protected:
+    MainWindow* administrator() { return administratorInFront(); }
+    static QWidget* focused(QWidget* w)
+    {
+        QWidget* f = QApplication::focusWidget();
+        return f ? f : w->focusWidget() ? w->focusWidget() : w;
+    }
+};
+
+// Ctrl+F4 closes the child window in front, as Ctrl+W does, whatever shortcuts the desktop
+// binds (the key reaches the focused control as a key, not through a shortcut of the desktop's
+// scheme); the one behind stays open, and so do both when Ctrl+F4 has no window in front.
+TEST_F(MainWindowKeysTest, CtrlF4ClosesTheActiveChildWindow)
+{
+    MainWindow* w = administrator();
+    ASSERT_NE(w, nullptr);
+    const auto ctrlF4 = [](QWidget* at) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_F4, Qt::ControlModifier);
+        QApplication::sendEvent(at, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_F4, Qt::ControlModifier);
+        QApplication::sendEvent(at, &release);
+        QApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    };
+    const auto openTitles = [w] {
+        QStringList open;
+        for (QMdiSubWindow* sub : w->mdiArea->subWindowList())
+            if (sub->isVisible())
+                open << sub->widget()->windowTitle();
+        return open;
+    };
+    ui::chooseMenuItem(w->menuItem("维修项目类别设置"));
+    ui::chooseMenuItem(w->menuItem("设备设施类别设置"));
+    QApplication::processEvents();
+    const QStringList both = openTitles();
+    ASSERT_EQ(both.size(), 2);
+    for (int closed = 1; closed <= 2; ++closed) {
+        QMdiSubWindow* front = w->mdiArea->activeSubWindow();
+        ASSERT_NE(front, nullptr);
+        const QString title = front->widget()->windowTitle();
+        ctrlF4(focused(w));
+        EXPECT_FALSE(openTitles().contains(title)) << title.toStdString() << " closed";
+        EXPECT_EQ(openTitles().size(), 2 - closed);
+    }
+    ctrlF4(focused(w));
+    EXPECT_TRUE(w->isVisible()) << "the main window stays";
+}
+
+// F10 opens the menu on its first title; Alt alone shows the first title active without
+// opening it, and the arrows and Enter go on from there.
+TEST_F(MainWindowKeysTest, F10OpensTheMenuAndAltShowsItsFirstTitleActive)
+{
+    MainWindow* w = administrator();
+    ASSERT_NE(w, nullptr);
+    ui::chooseMenuItem(w->menuItem("维修项目类别设置"));
+    QApplication::processEvents();
+    QMenuBar* bar = w->menuBar();
+    QAction* first = bar->actions().value(0);
+    ASSERT_NE(first, nullptr);
+    ASSERT_EQ(first->text(), "维修服务管理");
+
+    QTest::keyClick(focused(w), Qt::Key_F10);
+    QApplication::processEvents();
+    EXPECT_EQ(bar->activeAction(), first);
+    ASSERT_NE(first->menu(), nullptr);
+    EXPECT_TRUE(first->menu()->isVisible()) << "F10 opened the first menu";
+    // Esc closes the menu and leaves its title active; a second Esc leaves the menu bar.
+    ASSERT_NE(QApplication::activePopupWidget(), nullptr);
+    QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    if (bar->activeAction())
+        QTest::keyClick(focused(w), Qt::Key_Escape);
+    QApplication::processEvents();
+    EXPECT_EQ(bar->activeAction(), nullptr);
+
+    // Alt pressed and let go alone: the first title is active, no menu open; Down opens it.
+    QWidget* at = focused(w);
+    QTest::keyPress(at, Qt::Key_Alt, Qt::AltModifier);
+    QTest::keyRelease(at, Qt::Key_Alt);
+    QApplication::processEvents();
+    EXPECT_EQ(bar->activeAction(), first) << "Alt shows the first title active";
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    QTest::keyClick(focused(w), Qt::Key_Down);
+    QApplication::processEvents();
+    EXPECT_TRUE(first->menu()->isVisible()) << "Down opened the active title's menu";
+    for (int i = 0; i < 3 && QApplication::activePopupWidget(); ++i)
+        QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
 }
 
 class LogoutTest : public AppTest {};

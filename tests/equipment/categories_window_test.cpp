@@ -71,18 +71,20 @@ TEST_F(CategoriesTest, FirstCategoryThenAChildThenARenameKeepsCodeParentAndLevel
 TEST_F(CategoriesTest, RefusedSavesWriteNothing)
 {
     threeCategories();
+    // `refused`: the box the refusal names, where the keys typed after the message go.
     struct Case {
         const char* node;
         bool add;
         QString code, name, message;
+        const char* refused;
     } cases[] = {
-        {"ROOT", true, "", "空编号", "类别编号不能为空，请输入！"},
-        {"ROOT", true, "   ", "空编号", "类别编号不能为空，请输入！"},
-        {"ROOT", true, "09", "", "类别名称不能为空，请输入！"},
-        {"S01", true, "02", "重复", "编号已经存在，请输入新的编号"},
-        {"S01", true, " 0101 ", "重复", "编号已经存在，请输入新的编号"},
-        {"S0101", false, "02", "改名", "设备分类编号不能修改，保存失败！"},
-        {"ROOT", false, "01", "改名", "设备分类编号不能修改，保存失败！"},
+        {"ROOT", true, "", "空编号", "类别编号不能为空，请输入！", "code"},
+        {"ROOT", true, "   ", "空编号", "类别编号不能为空，请输入！", "code"},
+        {"ROOT", true, "09", "", "类别名称不能为空，请输入！", "name"},
+        {"S01", true, "02", "重复", "编号已经存在，请输入新的编号", "code"},
+        {"S01", true, " 0101 ", "重复", "编号已经存在，请输入新的编号", "code"},
+        {"S0101", false, "02", "改名", "设备分类编号不能修改，保存失败！", nullptr},
+        {"ROOT", false, "01", "改名", "设备分类编号不能修改，保存失败！", nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message.toStdString() + " / " + c.code.toStdString());
@@ -97,6 +99,13 @@ TEST_F(CategoriesTest, RefusedSavesWriteNothing)
         PRESS(f->saveButton);
         EXPECT_EQ(dialogs->texts(), QStringList{c.message});
         EXPECT_EQ(f->addButton->text(), c.add ? "取消添加" : "添加");
+        if (c.refused) {
+            QWidget* focus = QApplication::focusWidget() ? QApplication::focusWidget() : f->focusWidget();
+            ASSERT_NE(focus, nullptr);
+            ui::type(focus, "7");
+            QLineEdit* box = QByteArray(c.refused) == "code" ? f->codeBox : f->nameBox;
+            EXPECT_EQ(box->text().trimmed(), "7") << "typed after the message";
+        }
         closeForm(f);
     }
     EXPECT_EQ(gConn.scalar("SELECT COUNT(*) FROM 设备类别").toInt(), 3);

@@ -125,6 +125,9 @@ TEST_F(LabelTest, PrintSizeMustBeAPositiveNumber)
         PRESS(f->printLabelButton);
         EXPECT_EQ(dialogs->texts(), QStringList{"请输入正确的二维码标签打印尺寸"});
         EXPECT_TRUE(f->lastPrintFile().isEmpty());
+        // What is typed after the message replaces the refused size.
+        ui::type(QApplication::focusWidget() ? QApplication::focusWidget() : f->focusWidget(), "8");
+        EXPECT_EQ(f->labelSizeBox->text(), "8");
     }
 }
 

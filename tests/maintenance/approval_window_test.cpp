@@ -359,3 +359,63 @@ TEST_F(ApprovalPathTest, TheArrowKeysShowTheDepartmentsPathAsAClickDoes)
     EXPECT_EQ(w->pathGrid->Rows(), 4);
     EXPECT_EQ(w->pathGrid->TextMatrix(1, 2), "P0101 工程部经理(王建国)");
 }
+
+// The approver writes the opinion before giving the verdict: Tab from the chosen plan reaches
+// the opinion box before 同意 and 不同意, and Shift+Tab walks back the same way.
+TEST_F(ApprovalInboxTest, TabReachesTheOpinionBeforeTheVerdicts)
+{
+    openInbox();
+    ui::activateWindowOf(w);
+    clickItem(w->inboxList, w->inboxList->item(0)->text());
+    ASSERT_TRUE(w->decisionFrame->isEnabled());
+    const auto focus = [this] { return QApplication::focusWidget() ? QApplication::focusWidget() : w->focusWidget(); };
+    QList<QWidget*> reached;
+    for (int i = 0; i < 12 && !reached.contains(w->rejectButton); ++i) {
+        QTest::keyClick(focus(), Qt::Key_Tab);
+        reached << focus();
+    }
+    const qsizetype opinion = reached.indexOf(w->opinionBox);
+    const qsizetype agree = reached.indexOf(w->agreeButton);
+    const qsizetype reject = reached.indexOf(w->rejectButton);
+    ASSERT_GE(opinion, 0) << "Tab never reached the opinion";
+    ASSERT_GE(agree, 0) << "Tab never reached 同意";
+    EXPECT_LT(opinion, agree);
+    EXPECT_LT(agree, reject);
+    // Typed there, the opinion is the one the verdict stores.
+    for (int i = 0; i < 12 && focus() != w->opinionBox; ++i)
+        QTest::keyClick(focus(), Qt::Key_Backtab, Qt::ShiftModifier);
+    ASSERT_EQ(focus(), w->opinionBox);
+    ui::type(w->opinionBox, "同意更换");
+    for (int i = 0; i < 12 && focus() != w->agreeButton; ++i)
+        QTest::keyClick(focus(), Qt::Key_Tab);
+    ASSERT_EQ(focus(), w->agreeButton);
+    dialogs->answers.enqueue(vbYes);
+    QTest::keyClick(w->agreeButton, Qt::Key_Return);
+    EXPECT_EQ(steps("YHJHD012027000002"), "1:P0101:1:王建国:同意更换 | 2:P0118:::");
+}
+
+// The grid the keys are in shows the row they are on, whole: Tab into the plan's lines makes a
+// row current, and every cell of it looks otherwise than once Tab has left the grid.
+TEST_F(ApprovalInboxTest, TheGridTheKeysAreInShowsTheirRowWhole)
+{
+    openInbox();
+    ui::activateWindowOf(w);
+    clickItem(w->inboxList, w->inboxList->item(0)->text());
+    FlexGrid* g = w->planGrid;
+    QTest::keyClick(w->inboxList, Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), g);
+    const int row = g->Row();
+    ASSERT_GE(row, g->FixedRows());
+    QHash<int, QImage> withFocus;
+    for (int c = g->FixedCols(); c < g->Cols(); ++c)
+        if (const QRect r = g->cellRect(row, c); r.width() > 2 && g->viewport()->rect().contains(r))
+            withFocus.insert(c, g->viewport()->grab(r).toImage());
+    ASSERT_GE(withFocus.size(), 3);
+    QTest::keyClick(g, Qt::Key_Tab);
+    ASSERT_NE(QApplication::focusWidget(), g);
+    QStringList unmarked;
+    for (auto it = withFocus.begin(); it != withFocus.end(); ++it)
+        if (g->viewport()->grab(g->cellRect(row, it.key())).toImage() == it.value())
+            unmarked << g->TextMatrix(g->FixedRows() - 1, it.key());
+    EXPECT_TRUE(unmarked.isEmpty()) << "cells of the keys' row drawn as without them: " << unmarked.join(", ").toStdString();
+}

@@ -151,6 +151,9 @@ TEST_F(LabelsTest, TenItemsAtMostAndTheSizeMustBeANumber)
         ui::press(p->printButton);
         EXPECT_EQ(dialogs->last(), "请输入正确的二维码标签打印尺寸") << size.toStdString();
         EXPECT_TRUE(p->lastPrintFile().isEmpty());
+        // What is typed after the message replaces the refused size.
+        ui::type(QApplication::focusWidget() ? QApplication::focusWidget() : p->focusWidget(), "8");
+        EXPECT_EQ(p->sizeBox->text(), "8") << size.toStdString();
     }
 }
 

@@ -142,6 +142,36 @@ TEST_F(PaymentClaimTest, APayeeTextLongerThanItsColumnIsRefusedByName)
     EXPECT_EQ(dialogs->last(), "付款已记录：20000.00元");
 }
 
+// An empty payee box is refused by name and takes the keys pressed after the message.
+TEST_F(PaymentClaimTest, AnEmptyPayeeBoxIsRefusedAndWhatIsTypedNextLandsInIt)
+{
+    PaymentPage* pay = openPayments();
+    ui::replaceText(pay->invoiceBox, "FP-2026-0088");
+    const struct {
+        QLineEdit* box;
+        QString message, typed;
+    } cases[] = {
+        {pay->entryBoxes[5], "对方单位不能为空!", "杭城建筑维修队"},
+        {pay->entryBoxes[6], "开户银行不能为空!", "建设银行西湖支行"},
+        {pay->entryBoxes[7], "银行帐号不能为空!", "6217000011112222"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message.toStdString());
+        ui::replaceText(c.box, "");
+        dialogs->clear();
+        ui::press(pay->payButton);
+        EXPECT_EQ(dialogs->texts(), QStringList{c.message});
+        QWidget* focus = QApplication::focusWidget() ? QApplication::focusWidget() : pay->window()->focusWidget();
+        ASSERT_NE(focus, nullptr);
+        ui::type(focus, c.typed);
+        EXPECT_EQ(c.box->text(), c.typed);
+    }
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 报销单表 WHERE 报销单类型 = '合同付款'"), 0);
+    dialogs->clear();
+    ui::press(pay->payButton);
+    EXPECT_EQ(dialogs->last(), "付款已记录：20000.00元");
+}
+
 // Refused by the store or failed in the database, a payment writes neither claim nor payment,
 // uses up no number, and the form keeps what was typed.
 TEST_F(PaymentClaimTest, APaymentRefusedOrFailedBooksNothingAndKeepsWhatWasTyped)

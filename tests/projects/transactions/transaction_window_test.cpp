@@ -220,16 +220,19 @@ TEST_F(TransactionWindowTest, AContractIsCheckedNumberedAndPointsTheProjectAtIt)
     EXPECT_EQ(t->numberBox->text(), "<保存时自动生成>");
     EXPECT_EQ(t->signedBox->text(), "2026-12-13");
 
+    // `refused`: the control the refusal names, which takes the keys pressed after the message.
+    enum Refused { Team, Type, Amount, Unnamed };
     struct Case {
         const char* team;
         bool type;
         const char* amount;
         const char* message;
+        Refused refused;
     } cases[] = {
-        {"", true, "20000", "请输入施工单位名称"},
-        {"明远建设", false, "20000", "请选择合同类型"},
-        {"明远建设", true, "", "请输入合同金额"},
-        {"明远建设", true, "20500.51", "合同金额不能大于预算金额"},
+        {"", true, "20000", "请输入施工单位名称", Team},
+        {"明远建设", false, "20000", "请选择合同类型", Type},
+        {"明远建设", true, "", "请输入合同金额", Amount},
+        {"明远建设", true, "20500.51", "合同金额不能大于预算金额", Unnamed},
     };
     for (const Case& c : cases) {
         dialogs->clear();
@@ -240,6 +243,18 @@ TEST_F(TransactionWindowTest, AContractIsCheckedNumberedAndPointsTheProjectAtIt)
         ui::press(t->saveContractButton);
         EXPECT_EQ(dialogs->last(), c.message);
         EXPECT_EQ(gConn.scalar("SELECT COUNT(*) FROM 合同信息 WHERE 对方单位 = '明远建设'").toInt(), 0) << c.message;
+        QWidget* focus = QApplication::focusWidget() ? QApplication::focusWidget() : w->focusWidget();
+        ASSERT_NE(focus, nullptr) << c.message;
+        if (c.refused == Team) {
+            ui::type(focus, "明远建设");
+            EXPECT_EQ(t->teamBox->text(), "明远建设") << "typed after the message";
+        } else if (c.refused == Type) {
+            QTest::keyClick(focus, Qt::Key_Down);
+            EXPECT_GE(t->typeBox->currentIndex(), 0) << "the arrow after the message chooses a type";
+        } else if (c.refused == Amount) {
+            ui::type(focus, "1");
+            EXPECT_EQ(t->amountBox->text(), "1") << "typed after the message";
+        }
     }
     // The budget itself passes; the register's largest serial was 1.
     dialogs->clear();
@@ -267,6 +282,39 @@ TEST_F(TransactionWindowTest, AContractIsCheckedNumberedAndPointsTheProjectAtIt)
     EXPECT_FALSE(t->newContractButton->isEnabled());
     EXPECT_FALSE(t->withContract->isEnabled());
     EXPECT_TRUE(t->planButton->isEnabled());
+}
+
+// The arrows move between 签订施工合同 and 不签订施工合同 and choose the one they reach, as a
+// click does, round and round.
+TEST_F(TransactionWindowTest, TheArrowsChooseBetweenTheTwoWaysAsAClickDoes)
+{
+    TransactionWindow* w = open();
+    openProject(w, "GG-01(2026)-00000021");
+    TeamPage* t = team(w);
+    ASSERT_EQ(t->mode(), TeamPage::Mode::Undecided);
+    ui::activateWindowOf(w);
+    t->withContract->setFocus(Qt::TabFocusReason);
+    const struct {
+        Qt::Key key;
+        QRadioButton* TeamPage::*chosen;
+        TeamPage::Mode mode;
+    } steps[] = {
+        {Qt::Key_Right, &TeamPage::withoutContract, TeamPage::Mode::WithoutContract},
+        {Qt::Key_Left, &TeamPage::withContract, TeamPage::Mode::ContractNew},
+        {Qt::Key_Left, &TeamPage::withoutContract, TeamPage::Mode::WithoutContract},
+        {Qt::Key_Down, &TeamPage::withContract, TeamPage::Mode::ContractNew},
+        {Qt::Key_Up, &TeamPage::withoutContract, TeamPage::Mode::WithoutContract},
+    };
+    for (const auto& s : steps) {
+        QWidget* at = QApplication::focusWidget() ? QApplication::focusWidget() : w->focusWidget();
+        ASSERT_NE(at, nullptr);
+        QTest::keyClick(at, s.key);
+        QRadioButton* chosen = t->*s.chosen;
+        SCOPED_TRACE(chosen->text().toStdString());
+        EXPECT_TRUE(chosen->isChecked());
+        EXPECT_TRUE(chosen->hasFocus());
+        EXPECT_EQ(t->mode(), s.mode);
+    }
 }
 
 TEST_F(TransactionWindowTest, AContractAmountThatIsNoPlainSumOfMoneyIsRefused)

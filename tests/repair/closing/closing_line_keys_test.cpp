@@ -298,3 +298,37 @@ TEST_F(ClosingLineKeysTest, AMaterialLineIsEnteredFromTheKeysAlone)
     enterHere();
     expectEditorOn(g, p->cellEditor, row, MaterialLinesPanel::QuantityCol, "2.00");
 }
+
+// A panel opened by its button with the keys takes them on its first entry, not five Tabs
+// away on the button under it.
+TEST_F(ClosingLineKeysTest, APanelOpenedByItsButtonTakesTheKeysOnItsFirstEntry)
+{
+    const struct {
+        const char* caption;
+        QPushButton* ClosingWindow::*button;
+        QWidget* (*first)(ClosingWindow*);
+    } cases[] = {
+        {"人工费核算", &ClosingWindow::labourButton, [](ClosingWindow* w) -> QWidget* { return w->labourPanel->labourGrid; }},
+        {"材料清单", &ClosingWindow::materialsButton, [](ClosingWindow* w) -> QWidget* { return w->materialPanel->useBox; }},
+        {"销单", &ClosingWindow::closeOrderButton, [](ClosingWindow* w) -> QWidget* { return w->recordPanel->arrivalTimeBox; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.caption);
+        open("00000301");
+        QPushButton* button = w->*c.button;
+        ASSERT_EQ(button->text(), c.caption);
+        ASSERT_TRUE(button->isEnabled());
+        button->setFocus(Qt::TabFocusReason);
+        keyHere(Qt::Key_Return, Qt::NoModifier, "\r");
+        ASSERT_TRUE(c.first(w)->isVisible());
+        EXPECT_EQ(QApplication::focusWidget(), c.first(w));
+        // 关闭 puts the panel away before the next button.
+        for (QWidget* p : std::initializer_list<QWidget*>{w->labourPanel, w->materialPanel, w->recordPanel})
+            if (p->isVisible())
+                for (QPushButton* b : p->findChildren<QPushButton*>())
+                    if (b->text() == "关闭" && b->isVisible()) {
+                        ui::press(b);
+                        break;
+                    }
+    }
+}

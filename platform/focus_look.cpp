@@ -1,0 +1,77 @@
+#include "platform/focus_look.h"
+#include <QAbstractScrollArea>
+#include <QApplication>
+#include <QPainter>
+#include <QPointer>
+#include <QProxyStyle>
+#include <QStyleFactory>
+#include <QStyleOption>
+
+namespace {
+
+// A colour that stands out on `back`.
+QColor against(const QColor& back) { return qGray(back.rgb()) < 128 ? QColor(Qt::white) : QColor(Qt::black); }
+
+void dotted(QPainter* p, const QRect& r, const QColor& ink)
+{
+    p->save();
+    p->setRenderHint(QPainter::Antialiasing, false);
+    p->setBrush(Qt::NoBrush);
+    p->setPen(QPen(ink, 1, Qt::DotLine));
+    p->drawRect(r.adjusted(0, 0, -1, -1));
+    p->restore();
+}
+
+class FocusShownStyle : public QProxyStyle {
+public:
+    using QProxyStyle::QProxyStyle;
+
+    void drawPrimitive(PrimitiveElement pe, const QStyleOption* o, QPainter* p, const QWidget* w) const override
+    {
+        if (pe != PE_FrameFocusRect) {
+            QProxyStyle::drawPrimitive(pe, o, p, w);
+            return;
+        }
+        // A dotted frame in the text's colour, or one that stands out on the cell: seen on a
+        // teal or orange face as on a white one. The base style would draw it only after a key,
+        // and faintly.
+        const auto* f = qstyleoption_cast<const QStyleOptionFocusRect*>(o);
+        dotted(p, o->rect, f && f->backgroundColor.isValid() ? against(f->backgroundColor) : o->palette.color(QPalette::ButtonText));
+    }
+
+    void drawControl(ControlElement ce, const QStyleOption* o, QPainter* p, const QWidget* w) const override
+    {
+        QProxyStyle::drawControl(ce, o, p, w);
+        if (!(o->state & State_HasFocus))
+            return;
+        // A list, grid, tree or text box with the focus is framed whole: an empty one has no
+        // current entry to mark, a read-only one no cursor.
+        if (ce == CE_ShapedFrame && qobject_cast<const QAbstractScrollArea*>(w))
+            dotted(p, o->rect, o->palette.color(QPalette::WindowText));
+        // A flat button draws no panel that could show it.
+        if (const auto* b = qstyleoption_cast<const QStyleOptionButton*>(o);
+            ce == CE_PushButton && b && (b->features & QStyleOptionButton::Flat))
+            dotted(p, subElementRect(SE_PushButtonFocusRect, o, w), o->palette.color(QPalette::ButtonText));
+    }
+
+    int styleHint(StyleHint hint, const QStyleOption* o, const QWidget* w, QStyleHintReturn* r) const override
+    {
+        // Alt alone makes the menu bar's first title active, for the arrows and Enter.
+        if (hint == SH_MenuBar_AltKeyNavigation)
+            return 1;
+        return QProxyStyle::styleHint(hint, o, w, r);
+    }
+};
+
+}
+
+namespace FocusLook {
+
+void install()
+{
+    if (!qApp || dynamic_cast<FocusShownStyle*>(QApplication::style()))
+        return;
+    QApplication::setStyle(new FocusShownStyle(QStyleFactory::create(QApplication::style()->name())));
+}
+
+}
