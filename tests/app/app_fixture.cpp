@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QLineEdit>
+#include <QTest>
 #include <QPushButton>
 
 void AppTest::SetUp()
@@ -95,6 +96,17 @@ MainWindow* AppTest::administratorOnTheClerksScreen()
     if (w) {
         w->showNormal();
         w->setGeometry(0, 0, 1600, 1000);
+        QApplication::processEvents();
+    }
+    return w;
+}
+
+MainWindow* AppTest::activeAdministrator()
+{
+    MainWindow* w = administratorOnTheClerksScreen();
+    if (w) {
+        w->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(w, 2000));
         QApplication::processEvents();
     }
     return w;

@@ -19,6 +19,8 @@ protected:
     // The emergency administrator, who holds every item of the menu, logged in with the main
     // window on the clerk's screen of 1600 x 1000 (nullptr when no main window opened).
     MainWindow* administratorOnTheClerksScreen();
+    // The same, its main window active, so that the keys go to it.
+    MainWindow* activeAdministrator();
     QSet<QString> enabledItems() const;
     QStringList identity() const;
 

@@ -22,19 +22,7 @@
 
 namespace {
 
-class KeyboardWalkTest : public AppTest {
-protected:
-    MainWindow* administrator()
-    {
-        MainWindow* w = administratorOnTheClerksScreen();
-        if (w) {
-            w->activateWindow();
-            EXPECT_TRUE(QTest::qWaitForWindowActive(w, 2000));
-            QApplication::processEvents();
-        }
-        return w;
-    }
-};
+using KeyboardWalkTest = AppTest;
 
 QString nameOf(const QWidget* w)
 {
@@ -204,7 +192,7 @@ QStringList walkFaults(QWidget* form)
 
 TEST_F(KeyboardWalkTest, EveryMenuWindowIsWalkedByTabInItsLayoutsOrderAndClosedByEnterOnItsExitButton)
 {
-    MainWindow* w = administrator();
+    MainWindow* w = activeAdministrator();
     ASSERT_NE(w, nullptr);
     // Each window opens while another is open: the keys never go over to that one.
     const QString other = QStringLiteral("维修项目类别设置");
