@@ -1,4 +1,5 @@
 #include "platform/flexgrid.h"
+#include "platform/grid_edit.h"
 #include "platform/keys.h"
 #include "platform/db.h"
 #include "platform/flexgrid_heads.h"
@@ -1565,16 +1566,37 @@ void FlexGrid::keyPressEvent(QKeyEvent* e)
         key = 13;
     if (key)
         emit KeyPress(key);
+    const Qt::KeyboardModifiers mods = e->modifiers() & ~Qt::KeypadModifier;
+    // F4 or Alt+Down presses the current cell's picker, from the grid or from the cell's editor.
+    if ((e->key() == Qt::Key_F4 && mods == Qt::NoModifier) || (e->key() == Qt::Key_Down && mods == Qt::AltModifier)) {
+        gridedit::pressCellPicker(this);
+        return;
+    }
+    // Enter, Space or F2 on the current cell is a click on it: a link or an option is pressed, an
+    // edited cell opens, a list's row is chosen. Only a key on the grid itself: an editor over a
+    // cell has its own.
+    const bool press = (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter || e->key() == Qt::Key_Space
+                        || e->key() == Qt::Key_F2)
+                       && mods == Qt::NoModifier && hasFocus();
+    if (press) {
+        clickCurrent();
+        return;
+    }
     const int row = currentIndex().row();
-    // Enter or Space on the highlighted row chooses it, as a click does: the row a fill left
-    // current is reached without moving away and back.
-    const bool choose = (key == 13 || key == ' ' || e->key() == Qt::Key_Space) && e->modifiers() == Qt::NoModifier
-                        && m_model->rows > m_model->fixedRows;
     QTableView::keyPressEvent(e);
-    if (choose && !currentIndex().isValid())
-        setRow(Row());   // nothing current yet: the row the grid reports is the one chosen, and shown so
-    if (currentIndex().row() != row || choose)
+    if (currentIndex().row() != row)
         emit KeyRowChange();
+}
+
+void FlexGrid::clickCurrent()
+{
+    if (m_model->rows <= m_model->fixedRows || m_model->cols <= m_model->fixedCols)
+        return;
+    if (!currentIndex().isValid())
+        setRow(Row());   // nothing current yet: the cell the grid reports is the one pressed, and shown so
+    m_mouseRow = Row();
+    m_mouseCol = Col();
+    emit Click();
 }
 
 QModelIndex FlexGrid::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers)

@@ -181,6 +181,10 @@ public:
     // Lays an editor over a cell (editors of the windows are their own controls).
     void placeEditor(QWidget* editor, int row, int col);
 
+    // Does what a click on the current cell does (Click, with MouseRow and MouseCol on it), as
+    // Enter, Space and F2 on the grid do; nothing without a data cell.
+    void clickCurrent();
+
 signals:
     void Click();
     void DblClick();
@@ -188,8 +192,8 @@ signals:
     void EnterCell();
     void KeyPress(int key);
     // The keys chose a row: an arrow, PgUp/PgDn, Home/End or Ctrl+Home/End moved the current cell
-    // to another row (after RowColChange), or Enter or Space was pressed on the current row. A
-    // list whose editor shows the clicked row shows this one too.
+    // to another row (after RowColChange). A list whose editor shows the clicked row shows this
+    // one too. Enter, Space and F2 on the current cell are a Click on it.
     void KeyRowChange();
 
 protected:

@@ -57,80 +57,12 @@ namespace {
 constexpr const char* kPickerCell = "gridPickerCell";     // QPoint(col, row) it lies on
 constexpr const char* kPickerFor = "gridPickerFor";       // QPoint(col, row) current when laid
 constexpr const char* kPickerTip = "gridPickerTip";       // the tooltip it had before the keys were named
-
-// The keys of a grid edited in place, one watcher per grid. Keys typed into a cell's editor that
-// the editor does not take come up to the grid, so the watcher sees them too.
-class CellKeys : public QObject {
-public:
-    static CellKeys* of(FlexGrid* grid)
-    {
-        for (QObject* child : grid->children())
-            if (auto* keys = dynamic_cast<CellKeys*>(child))
-                return keys;
-        return new CellKeys(grid);
-    }
-    // Enter and F2 open the current cell: a grid typed into in place.
-    bool opensCells = false;
-
-    // The current cell opened as a click on it does.
-    void openCurrent()
-    {
-        const int r = m_grid->Row(), c = m_grid->Col();
-        if (r < m_grid->FixedRows() || r >= m_grid->Rows() || c < m_grid->FixedCols() || c >= m_grid->Cols())
-            return;
-        emit m_grid->Click();
-    }
-
-protected:
-    bool eventFilter(QObject* o, QEvent* e) override
-    {
-        if (o != m_grid || e->type() != QEvent::KeyPress)
-            return false;
-        const auto* k = static_cast<QKeyEvent*>(e);
-        const Qt::KeyboardModifiers mods = k->modifiers() & ~Qt::KeypadModifier;
-        if ((k->key() == Qt::Key_F4 && mods == Qt::NoModifier) || (k->key() == Qt::Key_Down && mods == Qt::AltModifier)) {
-            pressPicker();
-            return true;
-        }
-        // Only a key pressed on the grid itself: an editor over a cell has its own Enter.
-        const bool opens = k->key() == Qt::Key_F2 || k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter;
-        if (opensCells && opens && mods == Qt::NoModifier && QApplication::focusWidget() == m_grid) {
-            openCurrent();
-            return true;
-        }
-        return false;
-    }
-
-private:
-    explicit CellKeys(FlexGrid* grid) : QObject(grid), m_grid(grid) { grid->installEventFilter(this); }
-
-    void pressPicker()
-    {
-        const int r = m_grid->Row(), c = m_grid->Col();
-        QAbstractButton* picker = gridedit::cellPicker(m_grid, r, c);
-        // A cell not opened yet has no button laid on it: opened, it has, if it picks at all.
-        if (!picker && QApplication::focusWidget() == m_grid) {
-            openCurrent();
-            picker = gridedit::cellPicker(m_grid, r, c);
-        }
-        if (!picker || !picker->isEnabled())
-            return;
-        // As the mouse does: a button that takes the focus on a click takes it first, which closes
-        // the cell's editor with its text in the cell.
-        if (picker->focusPolicy() & Qt::ClickFocus)
-            picker->setFocus(Qt::MouseFocusReason);
-        picker->click();
-    }
-
-    FlexGrid* m_grid;
-};
 }
 
 namespace gridedit {
 
 void placeCellPicker(FlexGrid* grid, QAbstractButton* button, int row, int col, int width)
 {
-    CellKeys::of(grid);
     const QRect cell = grid->cellRect(row, col);
     button->setParent(grid->viewport());
     button->setGeometry(cell.right() + 1 - width, cell.top(), width, cell.height());
@@ -156,6 +88,24 @@ QAbstractButton* cellPicker(const FlexGrid* grid, int row, int col)
             && b->property(kPickerCell).isValid())
             return b;
     return nullptr;
+}
+
+void pressCellPicker(FlexGrid* grid)
+{
+    const int r = grid->Row(), c = grid->Col();
+    QAbstractButton* picker = cellPicker(grid, r, c);
+    // A cell not opened yet has no button laid on it: opened, it has, if it picks at all.
+    if (!picker && QApplication::focusWidget() == grid) {
+        grid->clickCurrent();
+        picker = cellPicker(grid, r, c);
+    }
+    if (!picker || !picker->isEnabled())
+        return;
+    // As the mouse does: a button that takes the focus on a click takes it first, which closes
+    // the cell's editor with its text in the cell.
+    if (picker->focusPolicy() & Qt::ClickFocus)
+        picker->setFocus(Qt::MouseFocusReason);
+    picker->click();
 }
 
 }
@@ -248,11 +198,6 @@ int dateBoxWidth(const QLineEdit* box)
 GridEditKit::GridEditKit(FlexGrid* grid, QList<GridColumn> columns)
     : QObject(grid), m_grid(grid), m_columns(std::move(columns))
 {
-    // A grid typed into in place opens its cells by the keys too.
-    CellKeys* keys = CellKeys::of(grid);
-    for (const GridColumn& c : m_columns)
-        if (typed(c.col))
-            keys->opensCells = true;
 }
 
 bool GridEditKit::typed(int col) const
@@ -518,7 +463,7 @@ void GridEditKit::openCell(int row, int col)
     m_grid->setRow(row);
     m_grid->setCol(col);
     m_grid->setFocus(Qt::OtherFocusReason);
-    CellKeys::of(m_grid)->openCurrent();
+    m_grid->clickCurrent();
     const bool open = (m_text && m_text->isOpen()) || (m_date && m_date->isOpen());
     if (!open && typed(col))
         edit(row, col);

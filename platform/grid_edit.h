@@ -19,7 +19,7 @@
 //     "保存"                 -> m_kit->commit(); if (!m_kit->accept(row)) return;
 //                              ...write...; m_kit->settlePendingRow();
 //
-// The keys of a grid edited in place are the kit's, the same in every window: Enter or F2 on a
+// The keys of a grid edited in place are the grid's, the same in every window: Enter or F2 on a
 // cell opens it as a click does (its editor, and the picker button the window lays on it); F4
 // or Alt+Down on a cell, or in its editor, presses that picker button ("…", "▼"), whose
 // tooltip names the key (gridedit::placeCellPicker). A refusal names a cell: accept() tells it and
@@ -85,6 +85,9 @@ inline constexpr const char* kPickerKeys = "F4 或 Alt+↓";
 void placeCellPicker(FlexGrid* grid, QAbstractButton* button, int row, int col, int width);
 // The picker button laid for a cell and still shown; nullptr when none.
 QAbstractButton* cellPicker(const FlexGrid* grid, int row, int col);
+// Presses the current cell's picker button, as F4 or Alt+Down does (the grid's keys); a cell
+// without one laid yet is clicked first, which lays it where the cell picks.
+void pressCellPicker(FlexGrid* grid);
 }
 
 // The first refusal of a row's cells: the cell's column and the message; no column when the

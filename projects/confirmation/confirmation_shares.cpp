@@ -81,6 +81,12 @@ SharesPanel::SharesPanel(QWidget* parent) : QFrame(parent)
     connect(deleteButton, &QPushButton::clicked, this, [this] { deleteShare(); });
     connect(channelButton, &QPushButton::clicked, this, [this] { toggleChannelList(); });
     pickFromDropDown(channelList, channelButton, [this] { return channelPicked(); });
+    // A percentage or amount committed by Enter, Tab or a click elsewhere works the amounts out
+    // when it reads; one that does not stays as typed, for Enter and the save to tell.
+    connect(m_lines->kit()->textEditor(), &GridCellEditor::committed, this, [this](int row, int col) {
+        if ((col == colRatio || col == colAmount) && m_lines->check(row, workedOut(m_lines->edited(row))).isEmpty())
+            recompute();
+    });
     connect(m_lines->kit()->textEditor(), &GridCellEditor::returnPressed, this, [this](int row, int col) {
         if (col != colRatio && col != colAmount)
             return;
@@ -90,10 +96,16 @@ SharesPanel::SharesPanel(QWidget* parent) : QFrame(parent)
             m_lines->kit()->edit(row, col);
             return;
         }
-        recompute();
         cellBox->hide();
     });
     updateActions();
+}
+
+SharesPanel::~SharesPanel()
+{
+    // An editor that loses the focus while the panel's children are deleted commits; nothing
+    // of the panel is looked at any more.
+    disconnect(m_lines->kit()->textEditor(), nullptr, this, nullptr);
 }
 
 void SharesPanel::updateActions()

@@ -20,6 +20,7 @@ class SharesPanel : public QFrame {
     Q_OBJECT
 public:
     explicit SharesPanel(QWidget* parent);
+    ~SharesPanel() override;
 
     FlexGrid* grid = nullptr;             // 序, 渠道名称, 按比例, 出资比例, 金额, 预算科目, ID
     QLineEdit* cellBox = nullptr;         // the channel, percentage or amount being typed

@@ -237,6 +237,8 @@ void InspectionSettingsWindow::listItems()
         reportDbError(e);
         return;
     }
+    // Hidden while it is filled, which would hand its focus on: the keys stay in the grid.
+    const bool keys = itemGrid->hasFocus();
     itemGrid->setVisible(false);
     m_lines->setLines(items);
     for (int row = 1; row < itemGrid->Rows(); ++row)
@@ -246,6 +248,8 @@ void InspectionSettingsWindow::listItems()
     itemGrid->setTextMatrix(adding, colEdit, "编辑");
     itemGrid->setCellForeColor(adding, colEdit, kBlue);
     itemGrid->setVisible(true);
+    if (keys)
+        itemGrid->setFocus(Qt::OtherFocusReason);
 }
 
 void InspectionSettingsWindow::decorate(int row, const InspectionItem& item)
@@ -352,8 +356,10 @@ void InspectionSettingsWindow::endOrRestart(int row)
         reportDbError(e);
         return;
     }
-    // Read back: the next change compares with the time as stored.
+    // Read back: the next change compares with the time as stored; the keys go on from the item.
     listItems();
+    itemGrid->setRow(row);
+    itemGrid->setCol(colEnd);
 }
 
 int InspectionSettingsWindow::rowHeightFor(int row) const

@@ -121,6 +121,9 @@ void LedgerPage::cellClicked()
     } else if (ledgerGrid->Col() == ColApportioned) {
         m_lines[row].apportioned = !m_lines[row].apportioned;
         fillGrid();
+        // The fill drops the current cell: the keys go on from the tick.
+        ledgerGrid->setRow(row + 1);
+        ledgerGrid->setCol(ColApportioned);
     }
 }
 

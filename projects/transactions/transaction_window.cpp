@@ -205,9 +205,10 @@ TransactionWindow::TransactionWindow()
     connect(sortPanel->cancelButton, &QPushButton::clicked, sortPanel, &QWidget::hide);
     connect(projectGrid, &FlexGrid::Click, this, &TransactionWindow::gridClicked);
     connect(projectGrid, &FlexGrid::DblClick, this, [this] { openRow(projectGrid->Row()); });
-    // Enter on the project the arrow keys reached opens it as a click on its link does.
+    // Enter anywhere on the project the arrow keys reached opens it as a click on its link does
+    // (on the link, Enter is that click).
     connect(projectGrid, &FlexGrid::KeyPress, this, [this](int key) {
-        if (key == 13 && !m_projects.isEmpty())
+        if (key == 13 && !m_projects.isEmpty() && projectGrid->Col() != kLinkCol)
             openRow(projectGrid->Row());
     });
     // Back from the project: the keys go on in the list, on the project's row.

@@ -56,6 +56,7 @@ LabourLinesPanel::LabourLinesPanel(QWidget* parent) : QFrame(parent)
     itemTreeBox = treeBox(this, "维修项目", itemTree, chooseItemButton, "选择", closeItemTreeButton, {300, 320});
 
     connect(labourGrid, &FlexGrid::Click, this, [this] { cellClicked(); });
+    connect(m_lines->kit()->textEditor(), &GridCellEditor::committed, this, [this](int r, int c) { cellCommitted(r, c); });
     connect(m_lines->kit()->textEditor(), &GridCellEditor::returnPressed, this, [this](int r, int c) { cellEntered(r, c); });
     connect(itemPickButton, &QPushButton::clicked, this, [this] {
         m_state.itemSelected = false;
@@ -227,22 +228,32 @@ LabourLinesPanel::Row LabourLinesPanel::pricedLine(int row) const
     return l;
 }
 
-void LabourLinesPanel::cellEntered(int r, int c)
+void LabourLinesPanel::cellCommitted(int r, int c)
 {
     QString Row::*typed = c == HoursCol ? &Row::hours : c == PriceCol ? &Row::price : c == QuantityCol ? &Row::quantity : nullptr;
-    if (!typed)
-        return;   // item texts are not looked up; Enter on the remark only closes the editor
+    // Item texts are not looked up; a cell left as it was drawn keeps its line as read.
+    if (!typed || m_lines->showsLine(r, c))
+        return;
     Row l = m_lines->edited(r);
     // Kept with every digit typed: the charge and the save take the number as it stands.
     if (!(l.*typed).isEmpty())
         l.*typed = c == PriceCol ? wholeAmount(l.*typed) : wholeNumber(l.*typed);
+    l.charge = chargeOf(l);
+    m_lines->update(r, l);
+    emit linesChanged();
+}
+
+void LabourLinesPanel::cellEntered(int r, int c)
+{
+    if (c != HoursCol && c != PriceCol && c != QuantityCol)
+        return;   // Enter on the item or the remark only closes the editor
+    const Row l = m_lines->edited(r);
     // The editor goes where the line needs it next: the missing hours or price, else the remark.
     auto moveTo = [&](int col) {
         labourGrid->setCol(col);
         chooseRow(r);
     };
     if (c == QuantityCol && (l.hours.isEmpty() || l.price.isEmpty())) {
-        m_lines->update(r, l);
         if (l.hours.isEmpty()) {
             MsgBox("维修工时不能为空，请填写维修工时！", vbOKOnly);
             moveTo(HoursCol);
@@ -252,9 +263,6 @@ void LabourLinesPanel::cellEntered(int r, int c)
         }
         return;
     }
-    l.charge = chargeOf(l);
-    m_lines->update(r, l);
-    emit linesChanged();
     // A charge beyond the money rule is told at once; the editor stays on the cell.
     if (const QString refused = chargeRefusal(l); !refused.isEmpty()) {
         MsgBox(refused, vbOKOnly);

@@ -58,6 +58,10 @@ private:
     void updateActions();
     void fillLines();
     void cellClicked();
+    // A number typed into a cell, committed by Enter, Tab or a click elsewhere: shown in its
+    // format and the line's charge worked out.
+    void cellCommitted(int row, int col);
+    // Enter after the commit: what the line still lacks is told, and the editor moves on.
     void cellEntered(int row, int col);
     void addClicked();
     void save();

@@ -89,6 +89,7 @@ MaterialLinesPanel::MaterialLinesPanel(QWidget* parent) : QFrame(parent)
     materialTreeBox = treeBox(this, "库存材料", materialTree, chooseMaterialButton, "选择确定", closeMaterialTreeButton, {320, 340});
 
     connect(materialGrid, &FlexGrid::Click, this, [this] { cellClicked(); });
+    connect(m_lines->kit()->textEditor(), &GridCellEditor::committed, this, [this](int r, int c) { cellCommitted(r, c); });
     connect(m_lines->kit()->textEditor(), &GridCellEditor::returnPressed, this, [this](int r, int c) { cellEntered(r, c); });
     connect(materialPickButton, &QPushButton::clicked, this,
             [this] { showTreeBox(materialTreeBox, materialGrid, !materialTreeBox->isVisible()); });
@@ -341,27 +342,23 @@ void MaterialLinesPanel::cellClicked()
     }
 }
 
-void MaterialLinesPanel::cellEntered(int r, int c)
+void MaterialLinesPanel::cellCommitted(int r, int c)
 {
+    // A cell left as it was drawn keeps its line as read.
+    if (m_lines->showsLine(r, c))
+        return;
     Row l = m_lines->edited(r);
     // Prices by the money rule and the quantity by the number rule, every digit kept; what is no
     // amount or number stays as typed for the save to refuse, and the line then has no amount.
     if (c == PriceCol) {
         l.price = l.price.isEmpty() ? "0.00" : wholeAmount(l.price);
         l.amount = materialAmount(l);
-        m_lines->update(r, l);
-        gotoCell(r, BuyPriceCol);
     } else if (c == BuyPriceCol) {
         if (!l.buyPrice.isEmpty())
             l.buyPrice = wholeAmount(l.buyPrice);
-        m_lines->update(r, l);
-        gotoCell(r, QuantityCol);
     } else if (c == QuantityCol) {
         l.quantity = wholeNumber(l.quantity);
         l.amount = materialAmount(l);
-        // A quantity that takes the amount past the money rule is told as it is entered.
-        if (const QString refused = materialAmountRefusal(l); !refused.isEmpty())
-            MsgBox(refused, vbOKOnly);
         // Compared with the stock of this line's own material and warehouse.
         if (l.source == kFromStock && !l.warehouse.isEmpty() && gridedit::parseNumber(l.quantity)) {
             try {
@@ -370,11 +367,25 @@ void MaterialLinesPanel::cellEntered(int r, int c)
                 reportDbError(e);
             }
         }
+    }
+    if (c == PriceCol || c == BuyPriceCol || c == QuantityCol)
         m_lines->update(r, l);
+    emit linesChanged();
+}
+
+void MaterialLinesPanel::cellEntered(int r, int c)
+{
+    if (c == PriceCol) {
+        gotoCell(r, BuyPriceCol);
+    } else if (c == BuyPriceCol) {
+        gotoCell(r, QuantityCol);
+    } else if (c == QuantityCol) {
+        // A quantity that takes the amount past the money rule is told as it is entered.
+        if (const QString refused = materialAmountRefusal(m_lines->edited(r)); !refused.isEmpty())
+            MsgBox(refused, vbOKOnly);
     } else if (c >= CodeCol && c <= SpecCol) {
         gotoCell(r, c + 1);
     }
-    emit linesChanged();
 }
 
 void MaterialLinesPanel::addClicked()

@@ -82,6 +82,10 @@ private:
     void hideEditors();
     void cellClicked();
     void gotoCell(int row, int col);
+    // A cell committed by Enter, Tab or a click elsewhere: prices and quantity shown in their
+    // format, the amount and the stock mark worked out.
+    void cellCommitted(int row, int col);
+    // Enter after the commit: the editor moves on, an amount past the money rule is told.
     void cellEntered(int row, int col);
     void addClicked();
     void save();

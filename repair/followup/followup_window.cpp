@@ -620,6 +620,9 @@ void FollowUpWindow::answerClicked()
             m_answers->update(i, l);
         }
         g->setRedraw(true);
+        // The redraw drops the current cell: the keys go on from the option ticked.
+        g->setRow(r);
+        g->setCol(c);
     } else if (c == QAnswer) {
         m_editRow = r;
         answerEditor->setText(clicked->answer);

@@ -413,3 +413,33 @@ TEST_F(ApprovalWindowTest, AnApproversFileIsStoredAtHisStepAndFetchedBackWhole)
     EXPECT_EQ(copy.readAll(), bytes);
     EXPECT_FALSE(s->addFileButton->isHidden());
 }
+
+// The 审批 link of a pending step is pressed by Enter on its cell, as a click presses it,
+// and the verdict is given from the keys.
+TEST_F(ApprovalWindowTest, AProjectIsOpenedAndApprovedWithTheKeys)
+{
+    loginAs("0103", "张伟", "P0103", "派工调度员");
+    ProjectApprovalWindow* w = open();
+    FlexGrid* g = w->pendingList->grid;
+    const int row = int(pending(w).indexOf(k10)) + 1;
+    ASSERT_GT(row, 0);
+    ui::clickCell(g, row, 2);   // the number: chooses the row, opens nothing
+    ASSERT_FALSE(w->sheet->isVisible());
+    ASSERT_EQ(QApplication::focusWidget(), g);
+    for (int i = 0; i < 12 && g->Col() < 9; ++i)
+        QTest::keyClick(g, Qt::Key_Right);
+    ASSERT_EQ(g->Col(), 9);
+    ASSERT_EQ(g->TextMatrix(row, 9).trimmed(), "审批");
+    QTest::keyClick(g, Qt::Key_Return);
+    ASSERT_TRUE(w->sheet->isVisible());
+    EXPECT_EQ(w->sheet->numberLabel->text(), "工程编号【" + k10 + "】");
+    ApprovalSheet* s = w->sheet;
+    QWidget* at = QApplication::focusWidget();
+    for (int i = 0; i < 60 && QApplication::focusWidget() != s->agreeButton; ++i)
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : s, Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), s->agreeButton) << "from " << (at ? at->metaObject()->className() : "nothing");
+    Clock::setFixed(QDateTime(QDate(2026, 12, 13), QTime(10, 5)));
+    QTest::keyClick(s->agreeButton, Qt::Key_Return);
+    EXPECT_FALSE(s->isVisible());
+    EXPECT_EQ(steps(k10), "1:P0103:张伟:0103:1:同意:0103:decided | 2:P0101:::::");
+}

@@ -675,3 +675,36 @@ TEST_F(ConfirmationWindowTest, AFixedShareNobodyTypedIsStoredAsItWas)
         EXPECT_NEAR(gConn.scalar("SELECT 预算 FROM 零星工程确认单 WHERE 编号 = ?", {sheet}).toDouble(), 8000.1234, 1e-6);
     }
 }
+
+// A percentage left by Tab or by a click on another cell works the amounts out as Enter does.
+TEST_F(ConfirmationWindowTest, APercentageLeftByTabOrAClickShowsItsAmount)
+{
+    auto* w = open();
+    openFrom(w, ListState::Waiting, "GG-01(2026)-00000010");
+    ConfirmationSheet* s = w->sheet;
+    ui::replaceText(s->funderBox, "翠湖花园业主委员会");
+    ui::replaceText(s->budgetBox, "1000");
+    FlexGrid* g = s->shares->grid;
+    const struct {
+        QString channel, ratio;
+        bool byTab;
+        QString amount;
+    } shares[] = {{"公司自有资金", "40", true, "400.00"}, {"专项维修资金", "60", false, "600.00"}};
+    for (const auto& t : shares) {
+        SCOPED_TRACE(u8(t.channel));
+        ui::press(s->shares->addButton);
+        const int row = g->Rows() - 1;
+        ui::press(s->shares->channelButton);
+        ui::clickItem(s->shares->channelList, t.channel);
+        ui::clickCell(g, row, 3);
+        ASSERT_TRUE(s->shares->cellBox->isVisible());
+        ui::type(s->shares->cellBox, t.ratio);
+        if (t.byTab)
+            QTest::keyClick(s->shares->cellBox, Qt::Key_Tab);
+        else
+            ui::clickCell(g, row, 1);
+        EXPECT_EQ(g->TextMatrix(row, 3), t.ratio);
+        EXPECT_EQ(g->TextMatrix(row, 4), t.amount);
+    }
+    EXPECT_TRUE(dialogs->texts().isEmpty()) << u8(dialogs->texts().join('|'));
+}

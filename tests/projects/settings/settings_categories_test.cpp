@@ -196,3 +196,38 @@ TEST_F(CategorySettingsTest, ACategoryInUseIsNotDeletedAndAFreeOneGoesWithItsSte
     EXPECT_EQ(f->stepGrid->Rows(), 1);
     EXPECT_FALSE(f->categoryPanel->isVisible());
 }
+
+// 决策者 is ticked and cleared by the keys on its cell as by a click, the cell staying current.
+TEST_F(CategorySettingsTest, TheDecisionCellIsToggledByTheKeysOnIt)
+{
+    auto* f = openOn("公共设施维修");
+    FlexGrid* g = f->stepGrid;
+    clickCell(g, 1, 1);
+    ASSERT_EQ(QApplication::focusWidget(), g);
+    for (int i = 0; i < 10 && g->Col() < 3; ++i)
+        QTest::keyClick(g, Qt::Key_Right);
+    ASSERT_EQ(g->Col(), 3);
+    const struct {
+        Qt::Key key;
+        int row;
+        QStringList shown;
+    } presses[] = {
+        {Qt::Key_Return, 1, {"是", "是", ""}},
+        {Qt::Key_Space, 1, {"", "是", ""}},
+        {Qt::Key_F2, 2, {"", "", ""}},
+    };
+    for (const auto& p : presses) {
+        if (g->Row() != p.row)
+            QTest::keyClick(g, Qt::Key_Down);
+        QTest::keyClick(g, p.key);
+        EXPECT_EQ(gridColumn(g, 3), p.shown);
+        EXPECT_EQ(g->Row(), p.row);
+        EXPECT_EQ(g->Col(), 3);
+    }
+    // Saved from the keys too: Tab to 保存, Enter.
+    for (int i = 0; i < 40 && QApplication::focusWidget() != f->saveButton; ++i)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), f->saveButton);
+    QTest::keyClick(f->saveButton, Qt::Key_Return);
+    EXPECT_EQ(stored("公共设施维修").last(), "2 D01 P0101 0");
+}

@@ -167,3 +167,42 @@ TEST_F(InspectionSettingsTest, AnItemIsEndedAndTakenUpAgain)
     add(f, "动火作业审批");
     EXPECT_EQ(storedCode("动火作业审批"), "GGAJ-000003");
 }
+
+// 编辑, 终止 and 启用 are pressed by Enter or Space on their cell as a click presses them; the
+// current cell stays on the item, so the keys go on from it.
+TEST_F(InspectionSettingsTest, EditEndAndRestartArePressedByTheKeysOnTheirCells)
+{
+    auto* f = openOn("公共设施维修", safety);
+    FlexGrid* g = f->itemGrid;
+    clickCell(g, 1, colCode);
+    ASSERT_EQ(QApplication::focusWidget(), g);
+    QTest::keyClick(g, Qt::Key_Down);
+    for (int i = 0; i < 10 && g->Col() < colEnd; ++i)
+        QTest::keyClick(g, Qt::Key_Right);
+    ASSERT_EQ(g->Col(), colEnd);
+    struct Press {
+        Qt::Key key;
+        int answer;
+        QString question, shown;
+    };
+    const Press presses[] = {
+        {Qt::Key_Return, vbNo, "确认要重新启用临时用电检查这个检查项目？", "启用"},
+        {Qt::Key_Space, vbYes, "确认要重新启用临时用电检查这个检查项目？", "终止"},
+        {Qt::Key_Enter, vbYes, "确认要终止临时用电检查这个检查项目？", "启用"},
+    };
+    for (const Press& p : presses) {
+        dialogs->clear();
+        dialogs->answers.enqueue(p.answer);
+        QTest::keyClick(g, p.key);
+        EXPECT_EQ(dialogs->texts(), QStringList{p.question});
+        EXPECT_EQ(g->TextMatrix(2, colEnd), p.shown);
+        EXPECT_EQ(g->Row(), 2);
+        EXPECT_EQ(g->Col(), colEnd);
+    }
+    EXPECT_FALSE(gConn.query("SELECT 终止日期 FROM 零星工程检查内容 WHERE 编号 = 'GGAJ-000002'").isNull(0, "终止日期"));
+    QTest::keyClick(g, Qt::Key_Left);
+    ASSERT_EQ(g->Col(), colEdit);
+    QTest::keyClick(g, Qt::Key_Return);
+    ASSERT_TRUE(f->editPanel->isVisible());
+    EXPECT_EQ(f->nameBox->text(), "临时用电检查");
+}

@@ -76,3 +76,34 @@ TEST_F(TransactionKeysTest, ArrowsAndEnterOpenAProjectAndTabStaysInItsPanel)
     EXPECT_EQ(g->Row(), 2);
     closeForm(w);
 }
+
+// Space and Enter on a project's 事务处理 link press it as a click does: the project opens once.
+TEST_F(TransactionKeysTest, TheLinkCellIsPressedBySpaceAndEnter)
+{
+    auto* w = openMenuWindow<TransactionWindow>("事务处理", 1600, 1000);
+    ASSERT_NE(w, nullptr);
+    FlexGrid* g = w->projectGrid;
+    ASSERT_GE(g->Rows(), 3);
+    ui::clickCell(g, 2, 2);
+    ASSERT_FALSE(w->panel->isVisible());
+    for (int i = 0; i < 12 && g->Col() < 10; ++i)
+        QTest::keyClick(g, Qt::Key_Right);
+    ASSERT_EQ(g->Col(), 10);
+    const QString number = g->TextMatrix(2, 2);
+    for (Qt::Key k : {Qt::Key_Space, Qt::Key_Return}) {
+        SCOPED_TRACE(QTest::toString(k));
+        QTest::keyClick(g, k);
+        ASSERT_TRUE(w->panel->isVisible());
+        EXPECT_TRUE(w->panel->projectLabel->text().contains(number));
+        // Closed from the keys: the list has them again, on the link.
+        for (int i = 0; i < 120 && focused(w) != w->panel->closeButton; ++i)
+            QTest::keyClick(focused(w), Qt::Key_Tab);
+        ASSERT_EQ(focused(w), w->panel->closeButton);
+        QTest::keyClick(w->panel->closeButton, Qt::Key_Return);
+        ASSERT_FALSE(w->panel->isVisible());
+        ASSERT_EQ(focused(w), g);
+        EXPECT_EQ(g->Row(), 2);
+        EXPECT_EQ(g->Col(), 10);
+    }
+    closeForm(w);
+}

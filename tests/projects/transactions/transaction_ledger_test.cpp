@@ -161,3 +161,47 @@ TEST_F(LedgerTest, ASummedAmountBeyondTheMoneyRangeIsRefused)
 }
 
 }
+
+// F2 and Enter open 应收单位 as a click does; Space, Enter, F2 and F4 on 分摊 toggle it, the cell
+// staying current so that the keys go on from it.
+TEST_F(LedgerTest, TheReceivingPartyAndTheShareMarkAreWorkedByTheKeys)
+{
+    LedgerPage* p = openPage<LedgerPage>("应收及分摊到账处理");
+    ASSERT_NE(p, nullptr);
+    FlexGrid* g = p->ledgerGrid;
+    const int owners = gridRowOf(g, 1, "业主分摊");
+    ASSERT_GT(owners, 0);
+    ui::clickCell(g, owners, 1);
+    ASSERT_EQ(QApplication::focusWidget(), g);
+    QTest::keyClick(g, Qt::Key_Right);
+    ASSERT_EQ(g->Col(), 2);
+    for (Qt::Key k : {Qt::Key_F2, Qt::Key_Return}) {
+        SCOPED_TRACE(QTest::toString(k));
+        QTest::keyClick(g, k);
+        ASSERT_TRUE(p->partyEditor->isVisible());
+        ASSERT_EQ(QApplication::focusWidget(), p->partyEditor);
+        if (k == Qt::Key_F2)
+            ui::type(p->partyEditor, "锦江苑业委会");
+        // Shift+Tab leaves the editor, Tab comes back to the grid, on the same cell.
+        QTest::keyClick(p->partyEditor, Qt::Key_Backtab, Qt::ShiftModifier);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), g);
+        ASSERT_EQ(g->Col(), 2);
+    }
+    EXPECT_EQ(p->partyEditor->text(), "锦江苑业委会");
+    QTest::keyClick(g, Qt::Key_Right);
+    ASSERT_EQ(g->Col(), 3);
+    const struct {
+        Qt::Key key;
+        QString mark;
+    } presses[] = {{Qt::Key_Space, "是"}, {Qt::Key_F2, ""}, {Qt::Key_F4, "是"}, {Qt::Key_Return, ""}, {Qt::Key_Space, "是"}};
+    for (const auto& k : presses) {
+        SCOPED_TRACE(QTest::toString(k.key));
+        QTest::keyClick(g, k.key);
+        EXPECT_EQ(g->TextMatrix(owners, 3), k.mark);
+        EXPECT_EQ(g->Row(), owners);
+        EXPECT_EQ(g->Col(), 3);
+    }
+    ui::press(p->saveButton);
+    EXPECT_EQ(storedLines().value("业主分摊"), "锦江苑业委会|1|300030");
+}

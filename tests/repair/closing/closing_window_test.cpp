@@ -1229,3 +1229,61 @@ TEST_F(ClosingWindowTest, AMaterialLineShowsOnlyTheAmountItsPriceAndQuantityGive
     EXPECT_DOUBLE_EQ(rs.toDouble(0, "单价"), 12345.67);
     EXPECT_DOUBLE_EQ(rs.toDouble(0, "金额"), 24691.34);
 }
+
+// A number cell left by Tab or by a click on another cell shows what Enter works out: the
+// number in its format, the line's charge or amount, the stock mark and the panel's total.
+TEST_F(ClosingWindowTest, ANumberLeftByTabOrAClickIsWorkedOutAsByEnter)
+{
+    open("00000302");
+    ui::press(w->labourButton);
+    LabourLinesPanel* labour = w->labourPanel;
+    FlexGrid* g = labour->labourGrid;
+    ui::press(labour->addButton);
+    typeCell(g, labour->cellEditor, 1, LabourLinesPanel::ItemCol, "更换灯管");
+    // Each cell typed, then left: by Tab out of the grid, or by a click on the next cell.
+    const struct {
+        int col;
+        QString typed, shown;
+        bool byTab;
+        QString charge;
+    } cells[] = {
+        {LabourLinesPanel::HoursCol, "0.5", "0.50", true, ""},
+        {LabourLinesPanel::PriceCol, "40", "40.00", false, ""},
+        {LabourLinesPanel::QuantityCol, "2", "2.00", true, "40.00"},
+    };
+    for (const auto& c : cells) {
+        SCOPED_TRACE(c.col);
+        ui::clickCell(g, 1, c.col);
+        ASSERT_TRUE(labour->cellEditor->isVisible());
+        ui::type(labour->cellEditor, c.typed);
+        if (c.byTab)
+            QTest::keyClick(labour->cellEditor, Qt::Key_Tab);
+        else
+            ui::clickCell(g, 1, LabourLinesPanel::RemarkCol);
+        EXPECT_EQ(g->TextMatrix(1, c.col), c.shown);
+        EXPECT_EQ(g->TextMatrix(1, LabourLinesPanel::ChargeCol), c.charge);
+    }
+    EXPECT_EQ(labour->totalBox->text(), "40.00");
+    EXPECT_TRUE(dialogs->texts().isEmpty()) << dialogs->texts().join('|').toStdString();
+    ui::press(labour->okButton);
+
+    // A stock line's quantity past the warehouse's stock, left by Tab: its amount and the mark.
+    ui::press(w->materialsButton);
+    MaterialLinesPanel* materials = w->materialPanel;
+    FlexGrid* m = materials->materialGrid;
+    ui::press(materials->addButton);
+    ui::press(materials->materialPickButton);
+    ui::clickNode(materials->materialTree, materials->materialTree->node("CDQ010"));
+    ui::press(materials->chooseMaterialButton);
+    ui::clickCell(m, 1, 4);
+    ui::press(materials->sourcePickButton);
+    ui::clickItem(materials->sourceList, "仓库领用");
+    choose(materials->warehouseBox, "K02");
+    typeCell(m, materials->cellEditor, 1, 6, "15");
+    ui::clickCell(m, 1, 8);
+    ASSERT_TRUE(materials->cellEditor->isVisible());
+    ui::type(materials->cellEditor, "11");
+    QTest::keyClick(materials->cellEditor, Qt::Key_Tab);
+    expectCells(m, {{1, 8, "11.00"}, {1, 9, "165.00"}, {1, 10, "库存不足"}});
+    EXPECT_EQ(materials->totalBox->text(), "165.00");
+}

@@ -621,3 +621,89 @@ TEST_F(FollowupTest, AStoredTimeThatIsNoRealDateShowsEmptyWithTheStoredTextOnHov
     expectTimeTips({{f->requestTimeBox, ""}, {f->arrivalBox, ""}});
     closeForm(f);
 }
+
+namespace {
+// Moves the grid's current cell with the arrow keys alone, as a user does.
+void arrowTo(FlexGrid* g, int row, int col)
+{
+    for (int i = 0; i < 40 && g->Row() != row; ++i)
+        QTest::keyClick(g, g->Row() < row ? Qt::Key_Down : Qt::Key_Up);
+    for (int i = 0; i < 20 && g->Col() != col; ++i)
+        QTest::keyClick(g, g->Col() < col ? Qt::Key_Right : Qt::Key_Left);
+    ASSERT_EQ(g->Row(), row);
+    ASSERT_EQ(g->Col(), col);
+}
+}
+
+// Space, Enter and F2 on an option tick it as a click does, the current cell staying on the
+// option; Enter opens the free answer's and the opinion's editors; the visit is saved by keys.
+TEST_F(FollowupTest, TheVisitIsRecordedWithTheKeysAlone)
+{
+    auto* f = open();
+    clickCell(f->orderList, 1, W::ColNumber);
+    press(f->visitButton);
+    ASSERT_TRUE(f->visitPanel->isVisible());
+    auto* q = f->answerGrid;
+    for (int i = 0; i < 40 && QApplication::focusWidget() != q; ++i)
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : f, Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), q) << "Tab reaches the questionnaire";
+    using B = W::Box;
+    struct Tick {
+        int row;
+        Qt::Key key;
+        QList<B> question;   // the boxes of the option's question after the key
+        int first;
+    };
+    const Tick ticks[] = {
+        {1, Qt::Key_Space, {W::TickedBox, W::EmptyBox, W::EmptyBox}, 1},
+        {2, Qt::Key_Return, {W::EmptyBox, W::TickedBox, W::EmptyBox}, 1},
+        {5, Qt::Key_F2, {W::EmptyBox, W::TickedBox, W::EmptyBox}, 4},
+        {8, Qt::Key_Enter, {W::EmptyBox, W::TickedBox, W::EmptyBox}, 7},
+    };
+    for (const Tick& t : ticks) {
+        SCOPED_TRACE(t.row);
+        arrowTo(q, t.row, W::QAnswer);
+        QTest::keyClick(q, t.key);
+        EXPECT_EQ(boxes(f, t.first, t.first + 2), t.question);
+        // The tick keeps the cell: the next arrow goes on from the option ticked.
+        EXPECT_EQ(q->Row(), t.row);
+        EXPECT_EQ(q->Col(), W::QAnswer);
+        EXPECT_EQ(QApplication::focusWidget(), q);
+    }
+    // The free answer and the opinion open by Enter and take what is typed.
+    arrowTo(q, 10, W::QAnswer);
+    QTest::keyClick(q, Qt::Key_Return);
+    ASSERT_TRUE(f->answerEditor->isVisible());
+    ASSERT_EQ(QApplication::focusWidget(), f->answerEditor);
+    ui::type(f->answerEditor, "楼道灯也修一下");
+    // Shift+Tab leaves the editor, Tab comes back to the grid.
+    QTest::keyClick(f->answerEditor, Qt::Key_Backtab, Qt::ShiftModifier);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), q);
+    arrowTo(q, 4, W::QOpinion);
+    QTest::keyClick(q, Qt::Key_Return);
+    ASSERT_TRUE(f->opinionEditor->isVisible());
+    ASSERT_EQ(QApplication::focusWidget(), f->opinionEditor);
+    ui::type(f->opinionEditor, "师傅很细心");
+    for (int i = 0; i < 40 && QApplication::focusWidget() != f->saveButton; ++i)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), f->saveButton);
+    QTest::keyClick(f->saveButton, Qt::Key_Return);
+
+    EXPECT_TRUE(dialogs->messages.isEmpty()) << dialogs->last().toStdString();
+    EXPECT_EQ(gConn.scalar("SELECT 是否回访 FROM PG派工单 WHERE 编号 = ?", {"00000401"}).toInt(), 1);
+    const RecordSet a = answers("00000401");
+    ASSERT_EQ(a.count(), 4);
+    const QString expected[4][3] = {
+        {"维修人员是否按预约时间到达", "迟到半小时以内", ""},
+        {"对维修质量是否满意", "满意", "师傅很细心"},
+        {"维修人员服务态度如何", "一般", ""},
+        {"还有什么需要我们改进的地方", "楼道灯也修一下", ""},
+    };
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(a.text(i, "回访内容"), expected[i][0]);
+        EXPECT_EQ(a.text(i, "选项"), expected[i][1]);
+        EXPECT_EQ(a.text(i, "意见"), expected[i][2]);
+    }
+    closeForm(f);
+}
