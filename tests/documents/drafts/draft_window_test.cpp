@@ -1274,7 +1274,7 @@ TEST_F(DraftWindowTest, TheDateCalendarsOpenOnF4AndTheirButtonsAreTabStops)
 }
 
 // A kind with an HTML body: Tab from the attachments enters the page at its first field, which
-// takes what is typed, and the save stores it.
+// takes what is typed; Tab past its last field goes on to what follows the page.
 TEST_F(DraftWindowTest, TabEntersAnHtmlBodyAndItsFirstFieldTakesWhatIsTyped)
 {
     setWindowHtmlBackend(HtmlBackend::Engine);
@@ -1298,6 +1298,16 @@ TEST_F(DraftWindowTest, TabEntersAnHtmlBodyAndItsFirstFieldTakesWhatIsTyped)
     QTest::keyClicks(in, "Safety");
     QTest::qWait(300);
     EXPECT_TRUE(w->body->htmlPanel->body()->bodyHtml().contains("Safety"));
+    // Tab walks the page's fields, then leaves it for what follows it.
+    QWidget* after = nullptr;
+    for (int i = 0; i < 40 && !after; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QTest::qWait(50);
+        QWidget* now = QApplication::focusWidget();
+        if (now && now != view && !view->isAncestorOf(now))
+            after = now;
+    }
+    EXPECT_EQ(after, w->body->htmlPanel->portraitOption);
     // Shift+Tab from what follows the page goes back into it.
     w->body->htmlPanel->portraitOption->setFocus(Qt::OtherFocusReason);
     QTest::keyClick(w->body->htmlPanel->portraitOption, Qt::Key_Backtab, Qt::ShiftModifier);
