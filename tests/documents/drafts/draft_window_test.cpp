@@ -1136,12 +1136,22 @@ TEST_F(DraftWindowTest, TheArrowsMoveTheKindHighlightAndEnterChoosesKeepingHande
     EXPECT_FALSE(w->body->richPlainText().contains("正文已写"));
     EXPECT_TRUE(handedOverListed());
 
-    // Chosen by a click again; the highlight moved away after it is not what the save takes.
+    // Chosen by a click again. A highlight moved away from it goes back at Esc, and when the tree
+    // is left, as a closed drop-down shows its choice; the save takes the kind chosen.
     chooseKind(w, "请示(多级)");
     EXPECT_EQ(files->rowCount(), 2);
     EXPECT_TRUE(handedOverListed());
     QTest::keyClick(w->kindTree, Qt::Key_Up);
     ASSERT_NE(w->kindTree->currentItem()->text(0), "请示(多级)");
+    QTest::keyClick(w->kindTree, Qt::Key_Escape);
+    EXPECT_EQ(w->kindTree->currentItem()->text(0), "请示(多级)");
+    QTest::keyClick(w->kindTree, Qt::Key_Up);
+    ASSERT_NE(w->kindTree->currentItem()->text(0), "请示(多级)");
+    QTest::keyClick(w->kindTree, Qt::Key_Tab);
+    EXPECT_FALSE(w->kindTree->hasFocus());
+    EXPECT_EQ(w->kindTree->currentItem()->text(0), "请示(多级)");
+    EXPECT_EQ(w->kindCodeLabel->text(), "文件编号：QS");
+    QTest::keyClick(w->kindTree, Qt::Key_Up);
     ui::replaceText(w->header->titleBox, "关于水泵房检查的请示");
     ui::press(w->saveButton);
     const RecordSet row = document(w->documentNumber());
