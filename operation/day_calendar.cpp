@@ -213,8 +213,9 @@ void DayCalendar::showCursor()
 {
     for (int i = 0; i < 42; ++i) {
         const bool framed = hasFocus() && m_cursor != 0 && i == labelOf(m_cursor);
-        m_labels[i]->setFrameStyle(framed ? QFrame::Box | QFrame::Plain : QFrame::NoFrame);
         m_labels[i]->setLineWidth(framed ? 2 : 1);
+        m_labels[i]->setFrameStyle(framed ? QFrame::Box | QFrame::Plain : QFrame::NoFrame);
+        m_labels[i]->update();
     }
 }
 

@@ -16,6 +16,7 @@
 #include "widgets/picker_panel.h"
 #include <QCheckBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -35,6 +36,32 @@ QString barStyle()
                           "QFrame#commandBar QPushButton:hover, QFrame#bottomStrip QPushButton:hover { color: red; }"
                           "QFrame#commandBar QPushButton:disabled { color: gray; }");
 }
+
+// Runs `back` when the view loses the focus or takes Esc: a highlight the arrows moved without a
+// choice goes back to the entry chosen, as a closed drop-down shows its choice.
+class HighlightBack : public QObject {
+public:
+    HighlightBack(QAbstractItemView* view, std::function<void()> back) : QObject(view), m_back(std::move(back))
+    {
+        view->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::FocusOut)
+            m_back();
+        if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_Escape
+            && static_cast<QKeyEvent*>(e)->modifiers() == Qt::NoModifier) {
+            m_back();
+            return true;
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> m_back;
+};
 
 // The drafts window is opened by the project transactions window only, through the hand-over.
 const bool kOpenerRegistered = [] {
@@ -157,6 +184,10 @@ DraftWindow::DraftWindow()
     // A kind replaces the body, the route and the kind's attachments: the arrows only move the
     // highlight, Enter chooses as a click does. The seal follows the arrows.
     connect(sealTree, &TreeView::KeyNodeChange, this, &DraftWindow::chooseSeal);
+    new HighlightBack(kindTree, [this] {
+        if (QTreeWidgetItem* chosen = kindTree->node(m_kindKey); chosen && kindTree->currentItem() != chosen)
+            kindTree->setCurrentItem(chosen);
+    });
     pickOnEnter(kindTree, [this] {
         QTreeWidgetItem* item = kindTree->currentItem();
         if (!item || item->childCount() > 0 || !m_kinds.contains(TreeView::key(item)))

@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -454,6 +455,9 @@ TEST_F(RunningPlanWindowTest, DaysAreChosenAndARunIsDeletedByTheKeys)
     QTest::keyClick(p->monthBox, Qt::Key_Tab);
     ASSERT_TRUE(p->calendar->hasFocus()) << "Tab from 月份 went to " << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "nothing");
     EXPECT_EQ(p->calendar->cursorDay(), 1);
+    // The day the keys are on is drawn framed; left, it is drawn as before.
+    QLabel* first = p->calendar->label(p->calendar->labelOf(1));
+    const QImage framed = first->grab().toImage();
     // Day 1 is taken; three to the right is the 4th, a week down from there the 11th (taken),
     // another week the 18th.
     struct Step {
@@ -468,6 +472,11 @@ TEST_F(RunningPlanWindowTest, DaysAreChosenAndARunIsDeletedByTheKeys)
         EXPECT_EQ(p->calendar->cursorDay(), s.day);
     }
     EXPECT_EQ(p->calendar->chosenDays(), (QList<int>{4, 18}));
+    EXPECT_EQ(p->calendar->cursorDay(), 1);
+    EXPECT_EQ(first->grab().toImage(), framed);
+    QTest::keyClick(p->calendar, Qt::Key_Right);
+    EXPECT_NE(first->grab().toImage(), framed) << "the framed day looks as the others";
+    QTest::keyClick(p->calendar, Qt::Key_Left);
     EXPECT_EQ(p->calendar->dayState(1), Day::Taken);
     QTest::keyClick(p->calendar, Qt::Key_Tab);
     ASSERT_TRUE(p->saveButton->hasFocus());

@@ -291,7 +291,6 @@ TEST_F(RunningRecordWindowTest, TheEquipmentAndTheDayArePickedByTheKeys)
 
     QTest::keyClick(p->equipment->dropButton, Qt::Key_Space);
     ASSERT_TRUE(tree->hasFocus());
-    tree->expandAll();
     for (int i = 0; i < 10 && TreeView::key(tree->currentItem()) != "EP1"; ++i)
         QTest::keyClick(tree, Qt::Key_Down);
     ASSERT_EQ(TreeView::key(tree->currentItem()), "EP1");

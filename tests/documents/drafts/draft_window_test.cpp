@@ -1136,12 +1136,22 @@ TEST_F(DraftWindowTest, TheArrowsMoveTheKindHighlightAndEnterChoosesKeepingHande
     EXPECT_FALSE(w->body->richPlainText().contains("正文已写"));
     EXPECT_TRUE(handedOverListed());
 
-    // Chosen by a click again; the highlight moved away after it is not what the save takes.
+    // Chosen by a click again. A highlight moved away from it goes back at Esc, and when the tree
+    // is left, as a closed drop-down shows its choice; the save takes the kind chosen.
     chooseKind(w, "请示(多级)");
     EXPECT_EQ(files->rowCount(), 2);
     EXPECT_TRUE(handedOverListed());
     QTest::keyClick(w->kindTree, Qt::Key_Up);
     ASSERT_NE(w->kindTree->currentItem()->text(0), "请示(多级)");
+    QTest::keyClick(w->kindTree, Qt::Key_Escape);
+    EXPECT_EQ(w->kindTree->currentItem()->text(0), "请示(多级)");
+    QTest::keyClick(w->kindTree, Qt::Key_Up);
+    ASSERT_NE(w->kindTree->currentItem()->text(0), "请示(多级)");
+    QTest::keyClick(w->kindTree, Qt::Key_Tab);
+    EXPECT_FALSE(w->kindTree->hasFocus());
+    EXPECT_EQ(w->kindTree->currentItem()->text(0), "请示(多级)");
+    EXPECT_EQ(w->kindCodeLabel->text(), "文件编号：QS");
+    QTest::keyClick(w->kindTree, Qt::Key_Up);
     ui::replaceText(w->header->titleBox, "关于水泵房检查的请示");
     ui::press(w->saveButton);
     const RecordSet row = document(w->documentNumber());
@@ -1274,7 +1284,7 @@ TEST_F(DraftWindowTest, TheDateCalendarsOpenOnF4AndTheirButtonsAreTabStops)
 }
 
 // A kind with an HTML body: Tab from the attachments enters the page at its first field, which
-// takes what is typed, and the save stores it.
+// takes what is typed; Tab past its last field goes on to what follows the page.
 TEST_F(DraftWindowTest, TabEntersAnHtmlBodyAndItsFirstFieldTakesWhatIsTyped)
 {
     setWindowHtmlBackend(HtmlBackend::Engine);
@@ -1298,6 +1308,16 @@ TEST_F(DraftWindowTest, TabEntersAnHtmlBodyAndItsFirstFieldTakesWhatIsTyped)
     QTest::keyClicks(in, "Safety");
     QTest::qWait(300);
     EXPECT_TRUE(w->body->htmlPanel->body()->bodyHtml().contains("Safety"));
+    // Tab walks the page's fields, then leaves it for what follows it.
+    QWidget* after = nullptr;
+    for (int i = 0; i < 40 && !after; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QTest::qWait(50);
+        QWidget* now = QApplication::focusWidget();
+        if (now && now != view && !view->isAncestorOf(now))
+            after = now;
+    }
+    EXPECT_EQ(after, w->body->htmlPanel->portraitOption);
     // Shift+Tab from what follows the page goes back into it.
     w->body->htmlPanel->portraitOption->setFocus(Qt::OtherFocusReason);
     QTest::keyClick(w->body->htmlPanel->portraitOption, Qt::Key_Backtab, Qt::ShiftModifier);
