@@ -41,6 +41,15 @@ public:
 
     void drawControl(ControlElement ce, const QStyleOption* o, QPainter* p, const QWidget* w) const override
     {
+        // The menu bar's title the keys made active (Alt, or a menu closed by Esc) is drawn as
+        // an open one is: the base style marks only a title whose menu is open.
+        if (const auto* m = qstyleoption_cast<const QStyleOptionMenuItem*>(o); ce == CE_MenuBarItem && m
+            && (m->state & State_Selected) && !(m->state & State_Sunken) && w && w->hasFocus()) {
+            QStyleOptionMenuItem active = *m;
+            active.state |= State_Sunken;
+            QProxyStyle::drawControl(ce, &active, p, w);
+            return;
+        }
         QProxyStyle::drawControl(ce, o, p, w);
         if (!(o->state & State_HasFocus))
             return;

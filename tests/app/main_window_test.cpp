@@ -224,12 +224,15 @@ TEST_F(MainWindowKeysTest, F10OpensTheMenuAndAltShowsItsFirstTitleActive)
     QApplication::processEvents();
     EXPECT_EQ(bar->activeAction(), nullptr);
 
-    // Alt pressed and let go alone: the first title is active, no menu open; Down opens it.
+    // Alt pressed and let go alone: the first title is active, and drawn so, no menu open;
+    // Down opens it.
+    const QImage atRest = bar->grab(bar->actionGeometry(first)).toImage();
     QWidget* at = focused(w);
     QTest::keyPress(at, Qt::Key_Alt, Qt::AltModifier);
     QTest::keyRelease(at, Qt::Key_Alt);
     QApplication::processEvents();
-    EXPECT_EQ(bar->activeAction(), first) << "Alt shows the first title active";
+    EXPECT_EQ(bar->activeAction(), first) << "Alt makes the first title active";
+    EXPECT_NE(bar->grab(bar->actionGeometry(first)).toImage(), atRest) << "the active title is seen";
     EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
     QTest::keyClick(focused(w), Qt::Key_Down);
     QApplication::processEvents();
