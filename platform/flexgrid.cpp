@@ -1514,11 +1514,36 @@ void FlexGrid::keyPressEvent(QKeyEvent* e)
     // current is reached without moving away and back.
     const bool choose = (key == 13 || key == ' ' || e->key() == Qt::Key_Space) && e->modifiers() == Qt::NoModifier
                         && m_model->rows > m_model->fixedRows;
+    QWidget* editor = openEditor();
+    const QModelIndex cell = currentIndex();
     QTableView::keyPressEvent(e);
+    if (!editor && currentIndex() != cell && currentIndex().isValid())
+        emit KeyCellChange();
     if (choose && !currentIndex().isValid())
         setRow(Row());   // nothing current yet: the row the grid reports is the one chosen, and shown so
+    if (editor && currentIndex().row() != row) {
+        followWithEditor(editor);
+        return;
+    }
     if (currentIndex().row() != row || choose)
         emit KeyRowChange();
+}
+
+QWidget* FlexGrid::openEditor() const
+{
+    QWidget* f = QApplication::focusWidget();
+    return f && f != viewport() && viewport()->isAncestorOf(f) ? f : nullptr;
+}
+
+void FlexGrid::followWithEditor(QWidget* editor)
+{
+    // Its text goes into the cell it was on as the focus leaves it; a row's editor never stays
+    // over another row.
+    setFocus(Qt::OtherFocusReason);
+    for (QWidget* w = editor; w && w != viewport(); w = w->parentWidget())
+        if (w->parentWidget() == viewport())
+            w->hide();
+    emit Click();
 }
 
 QModelIndex FlexGrid::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers)
