@@ -175,6 +175,9 @@ TEST_F(RowButtonsTest, EveryButtonThatActsOnARowActsOnTheRowTheKeysHighlight)
                             QPushButton* act = buttons[button];
                             const QString name = caption + " " + view.widget()->objectName() + " " + act->text();
                             view.click(view.first());
+                            // From the list itself: a cell the click opened is closed by Esc.
+                            if (QApplication::focusWidget() != view.widget())
+                                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
                             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
                             const int highlighted = view.current();
                             if (highlighted != view.first() + 1) {
