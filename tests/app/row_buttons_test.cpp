@@ -1,13 +1,15 @@
 // Every list of a menu window whose rows its buttons act on: the row the arrow keys highlight is
 // the row 删除 or 终止 acts on, as it is after a click on it. The lists and their buttons are
-// found in the windows themselves; a window that lists nothing until something is chosen says
-// what, below.
+// found in the windows themselves: a window that lists nothing until something is chosen has its
+// tree's nodes and its drop-down lists' entries tried in turn; one whose demo rows are too few has
+// rows seeded (below).
 #include "app_fixture.h"
 #include "support/ui_actions.h"
 #include "platform/flexgrid.h"
 #include "platform/forms.h"
 #include "platform/treeview.h"
 #include <QApplication>
+#include <QComboBox>
 #include <QListWidget>
 #include <QMenu>
 #include <QMdiArea>
@@ -83,10 +85,16 @@ private:
 
 QList<RowView> listsOf(Form* form);
 
-// A window that lists nothing until a node of its tree is chosen: its nodes clicked in turn
-// until one lists two rows.
+// A window that lists nothing until a node of its tree or an entry of a drop-down list is
+// chosen: its nodes clicked, its entries chosen in turn until one lists two rows.
 void chooseNodeWithRows(Form* form)
 {
+    for (QComboBox* box : form->findChildren<QComboBox*>()) {
+        if (!listsOf(form).isEmpty() || !box->isVisible() || !box->isEnabled() || box->isEditable())
+            break;
+        for (int i = 0; i < box->count() && listsOf(form).isEmpty(); ++i)
+            ui::choose(box, i);
+    }
     for (QTreeWidget* t : form->findChildren<QTreeWidget*>()) {
         if (!listsOf(form).isEmpty() || !t->isVisible())
             return;
@@ -212,6 +220,7 @@ TEST_F(RowButtonsTest, EveryButtonThatActsOnARowActsOnTheRowTheKeysHighlight)
     }
     EXPECT_TRUE(faults.isEmpty()) << faults.join("\n").toStdString();
     // The lists found and worked: a window lost to the search would go unchecked unseen.
-    for (const QString& worked : {"工时收费标准设置  删除", "工时收费标准设置  终止", "维修项目类别设置  删除"})
+    for (const QString& worked : {"工时收费标准设置  删除", "工时收费标准设置  终止", "维修材料单价设置  删除",
+                                  "维修材料单价设置  终止", "工程维护人员设置  终止", "维修项目类别设置  删除"})
         EXPECT_TRUE(checked.contains(worked)) << worked.toStdString() << " not worked; worked: " << checked.join(", ").toStdString();
 }
