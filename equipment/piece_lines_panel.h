@@ -4,8 +4,8 @@
 // from it makes its boxes, binds them in fields(), and hands its list, form and store calls to
 // setUp(); this part does what every such panel does with them: the buttons and the layout, the
 // list's click showing the line's stored row, 新增 / 取消, 确定 writing the row shown and 删除
-// removing it, the list kept to what is stored. Handlers act on the row shown, never on the list's
-// current line.
+// removing it, the list kept to what is stored. Handlers act on the row shown: the line a click
+// or the arrow keys chose, never one the list made current as it was filled or a save moved it.
 #include "platform/db.h"
 #include "equipment/equipment_store.h"
 #include "app/db_errors.h"
@@ -96,6 +96,12 @@ protected:
         hide();
 
         connect(list, &QListWidget::itemClicked, this, [this] { showChosen(); });
+        // The arrow keys choose the line they highlight as a click does (a fill makes a line
+        // current without highlighting it, and the list has no focus then).
+        connect(list, &QListWidget::currentItemChanged, this, [this](QListWidgetItem* item) {
+            if (item && item->isSelected() && m_list->hasFocus())
+                showChosen();
+        });
         connect(addButton, &QPushButton::clicked, this, [this] { addOrCancel(); });
         connect(deleteButton, &QPushButton::clicked, this, [this] { remove(); });
         connect(saveButton, &QPushButton::clicked, this, [this] { save(); });

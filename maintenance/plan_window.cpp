@@ -219,6 +219,9 @@ PlanWindow::PlanWindow()
     connect(submitButton, &QPushButton::clicked, this, [this] { submitShownPlan(); });
     connect(exitButton, &QPushButton::clicked, this, &Form::Unload);
     connect(lineGrid, &FlexGrid::Click, this, [this] { lineCellClicked(); });
+    // The arrow keys show the line of the cell they reach as a click does (a yearly plan's
+    // months are lines of their own).
+    connect(lineGrid, &FlexGrid::KeyCellChange, this, [this] { lineCellClicked(); });
     connect(addButton, &QPushButton::clicked, this, [this] { toggleAdd(); });
     connect(saveButton, &QPushButton::clicked, this, [this] { saveLine(); });
     connect(deleteLineButton, &QPushButton::clicked, this, [this] { deleteShownLine(); });

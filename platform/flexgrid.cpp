@@ -1583,9 +1583,34 @@ void FlexGrid::keyPressEvent(QKeyEvent* e)
         return;
     }
     const int row = currentIndex().row();
+    QWidget* editor = openEditor();
+    const QModelIndex cell = currentIndex();
     QTableView::keyPressEvent(e);
+    if (!editor && currentIndex() != cell && currentIndex().isValid())
+        emit KeyCellChange();
+    if (editor && currentIndex().row() != row) {
+        followWithEditor(editor);
+        return;
+    }
     if (currentIndex().row() != row)
         emit KeyRowChange();
+}
+
+QWidget* FlexGrid::openEditor() const
+{
+    QWidget* f = QApplication::focusWidget();
+    return f && f != viewport() && viewport()->isAncestorOf(f) ? f : nullptr;
+}
+
+void FlexGrid::followWithEditor(QWidget* editor)
+{
+    // Its text goes into the cell it was on as the focus leaves it; a row's editor never stays
+    // over another row.
+    setFocus(Qt::OtherFocusReason);
+    for (QWidget* w = editor; w && w != viewport(); w = w->parentWidget())
+        if (w->parentWidget() == viewport())
+            w->hide();
+    clickCurrent();
 }
 
 void FlexGrid::clickCurrent()

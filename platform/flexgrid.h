@@ -193,8 +193,14 @@ signals:
     void KeyPress(int key);
     // The keys chose a row: an arrow, PgUp/PgDn, Home/End or Ctrl+Home/End moved the current cell
     // to another row (after RowColChange). A list whose editor shows the clicked row shows this
-    // one too. Enter, Space and F2 on the current cell are a Click on it.
+    // one too. Enter, Space and F2 on the current cell are a Click on it. A key that an editor
+    // laid over a cell leaves to the grid (Up, Down, PgUp, PgDn) closes the editor, its text in
+    // its cell, and the cell reached is opened as a click on it does (Click, not KeyRowChange):
+    // what is typed next goes into the highlighted row.
     void KeyRowChange();
+    // The keys moved the current cell to another cell, of this row or another (before
+    // KeyRowChange): a grid whose every cell is a record of its own follows this.
+    void KeyCellChange();
 
 protected:
     bool event(QEvent* e) override;
@@ -209,6 +215,10 @@ protected:
 private:
     friend class FlexGridHeader;
     friend class FlexGridCorner;
+    // The focused editor laid over a cell; nullptr when the focus is elsewhere.
+    QWidget* openEditor() const;
+    // The keys moved the highlight away from the editor's row: closed, the cell reached clicked.
+    void followWithEditor(QWidget* editor);
     // The screen's logical dots per inch, looked up once per screen (fills convert thousands).
     int dpi() const;
     // Where each fixed column starts in the row headings, and after the last one where they end.

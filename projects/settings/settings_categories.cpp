@@ -114,6 +114,7 @@ CategorySettingsWindow::CategorySettingsWindow()
     connect(removeButton, &QPushButton::clicked, this, [this] { deleteCategory(); });
     connect(cancelButton, &QPushButton::clicked, this, [this] { m_panel.setMode(PanelMode::Closed); });
     connect(stepGrid, &FlexGrid::Click, this, [this] { openClickedCell(); });
+    connect(stepGrid, &FlexGrid::KeyRowChange, this, [this] { openClickedCell(false); });
     connect(deptButton, &QPushButton::clicked, this, [this] { toggleDropDown(departmentTree, colDept); });
     connect(postButton, &QPushButton::clicked, this, [this] { toggleDropDown(postList, colPost); });
     pickFromDropDown(departmentTree, deptButton, [this] { return takeDepartment(); });
@@ -323,7 +324,7 @@ void CategorySettingsWindow::hidePickers()
         w->hide();
 }
 
-void CategorySettingsWindow::openClickedCell()
+void CategorySettingsWindow::openClickedCell(bool open)
 {
     hidePickers();
     const int row = dataRow(stepGrid);
@@ -332,6 +333,8 @@ void CategorySettingsWindow::openClickedCell()
     const ApprovalStep* s = m_steps->lineAt(row);
     m_stepId = s ? s->id : (m_steps->isPending(row) ? 0 : -1);
     updateActions();
+    if (!open)
+        return;
     switch (stepGrid->Col()) {
     case colDept:
         placeCellButton(stepGrid, deptButton, row, colDept);

@@ -58,7 +58,9 @@ private:
     void deleteCategory();
     // The categories read again, the one of `id` chosen and shown when it is still stored.
     void rereadCategory(qint64 id);
-    void openClickedCell();
+    // The step on the clicked row is chosen and its cell opened; `open` false (the keys chose the
+    // row) chooses the step only.
+    void openClickedCell(bool open = true);
     // The department tree or the post list shown under the step's cell, or hidden again.
     void toggleDropDown(QWidget* list, int col);
     // Take the current entry into the step; false when there is none to take.

@@ -52,6 +52,7 @@ ChannelSettingsWindow::ChannelSettingsWindow()
     updateActions();
     connect(addButton, &QPushButton::clicked, this, [this] { addOrCancel(); });
     connect(channelGrid, &FlexGrid::Click, this, [this] { editClickedChannel(); });
+    connect(channelGrid, &FlexGrid::KeyRowChange, this, [this] { editClickedChannel(false); });
     connect(saveButton, &QPushButton::clicked, this, [this] { save(); });
     connect(exitButton, &QPushButton::clicked, this, [this] { Unload(); });
 }
@@ -106,7 +107,7 @@ void ChannelSettingsWindow::addOrCancel()
     m_lines->kit()->edit(row, colName);
 }
 
-void ChannelSettingsWindow::editClickedChannel()
+void ChannelSettingsWindow::editClickedChannel(bool open)
 {
     // While a new channel is typed the list stays put.
     if (m_state.mode == Mode::Adding)
@@ -116,7 +117,8 @@ void ChannelSettingsWindow::editClickedChannel()
         return;
     const int row = m_lines->rowOf(k->id);
     setState(Mode::Editing, k->id);
-    m_lines->kit()->edit(row, colName);
+    if (open)
+        m_lines->kit()->edit(row, colName);
 }
 
 void ChannelSettingsWindow::save()

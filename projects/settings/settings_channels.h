@@ -35,7 +35,9 @@ private:
     void updateActions();
     void listChannels();
     void addOrCancel();
-    void editClickedChannel();
+    // The channel on the clicked row is shown with its name opened; `open` false (the keys chose
+    // the row) shows it only, the name opening by Enter or F2.
+    void editClickedChannel(bool open = true);
     void save();
     void nameTaken(const QString& message, int row, const projects::Channel& typed);
     // The row being typed into; -1 when none.

@@ -102,6 +102,8 @@ LabourPriceSettingsWindow::LabourPriceSettingsWindow()
     connect(officeTree, &TreeView::KeyNodeChange, this, [this](QTreeWidgetItem* n) { showOffice(n); });
     connect(showEndedCheck, &QCheckBox::toggled, this, [this] { relistOffice(); });
     connect(priceGrid, &FlexGrid::Click, this, [this] { openClickedCell(); });
+    // The keys choose the price they highlight as a click does; Enter or F2 opens its cell.
+    connect(priceGrid, &FlexGrid::KeyRowChange, this, [this] { chooseCurrentRow(); });
     connect(m_kit->textEditor(), &GridCellEditor::returnPressed, this, [this](int r, int c) { textEnter(r, c); });
     connect(addButton, &QPushButton::clicked, this, [this] { addOrCancel(); });
     connect(saveButton, &QPushButton::clicked, this, [this] { save(); });
@@ -177,8 +179,19 @@ void LabourPriceSettingsWindow::relistOffice()
 
 void LabourPriceSettingsWindow::openClickedCell()
 {
-    if (priceGrid->Rows() < 2)
+    if (!chooseCurrentRow())
         return;
+    const int row = priceGrid->Row();
+    const int col = priceGrid->Col();
+    // Ending goes through "终止"; only a set end date can be changed here.
+    if (col != colEnd || !priceGrid->TextMatrix(row, col).isEmpty())
+        m_kit->edit(row, col);
+}
+
+bool LabourPriceSettingsWindow::chooseCurrentRow()
+{
+    if (priceGrid->Rows() < 2)
+        return false;
     const int row = priceGrid->Row();
     const int col = priceGrid->Col();
     m_kit->cancel();
@@ -193,9 +206,7 @@ void LabourPriceSettingsWindow::openClickedCell()
         const settingsstore::LabourPrice* line = m_lines->lineAt(row);
         setState(line ? Mode::Editing : Mode::List, line ? line->id : 0);
     }
-    // Ending goes through "终止"; only a set end date can be changed here.
-    if (col != colEnd || !priceGrid->TextMatrix(row, col).isEmpty())
-        m_kit->edit(row, col);
+    return true;
 }
 
 void LabourPriceSettingsWindow::textEnter(int row, int col)

@@ -39,6 +39,9 @@ private:
     void relistOffice();
     // Opens the clicked cell's editor and the price on its row.
     void openClickedCell();
+    // Shows the price on the grid's current row (a new row elsewhere is given up); false when
+    // the grid has no rows.
+    bool chooseCurrentRow();
     void addOrCancel();
     void save();
     // Opens the shown price's end date for editing; the save ends it.
@@ -46,11 +49,11 @@ private:
     // Another desk saved or deleted the shown price since it was read: told, shown as stored.
     void showStoredPrice(int row);
     void deleteShownPrice();
-    // What the window shows: the office's list, a saved price opened by a click, or the new row.
+    // What the window shows: the office's list, a saved price chosen by a click or the keys, or the new row.
     enum class Mode { NoOffice, List, Editing, Adding };
     struct State {
         Mode mode = Mode::NoOffice;
-        qint64 id = 0;   // the price opened for editing
+        qint64 id = 0;   // the price chosen, on the highlighted row
     };
     void setState(Mode mode, qint64 id = 0);
     void updateActions();

@@ -121,6 +121,7 @@ MaterialPriceSettingsWindow::MaterialPriceSettingsWindow()
 
     connect(officeBox, &QComboBox::activated, this, [this] { showOffice(); });
     connect(priceGrid, &FlexGrid::Click, this, [this] { openClickedCell(); });
+    connect(priceGrid, &FlexGrid::KeyRowChange, this, [this] { openClickedCell(false); });
     connect(materialButton, &QPushButton::clicked, this, [this] { materialPicker->openUnder(materialButton); });
     connect(materialPicker, &MaterialPicker::picked, this, [this](const MaterialPick& m) { takeMaterial(m); });
     connect(methodButton, &QPushButton::clicked, this, [this] { openMethodList(); });
@@ -270,7 +271,7 @@ void MaterialPriceSettingsWindow::showOffice()
         showLastRow(Mode::List);
 }
 
-void MaterialPriceSettingsWindow::openClickedCell()
+void MaterialPriceSettingsWindow::openClickedCell(bool open)
 {
     hideEditors();
     const int row = dataRow(priceGrid);
@@ -287,6 +288,8 @@ void MaterialPriceSettingsWindow::openClickedCell()
         if (m_state.mode != Mode::Adding)
             return;
     }
+    if (!open)
+        return;
     if (col <= colUnit) {
         col = colName;
         priceGrid->setCol(col);

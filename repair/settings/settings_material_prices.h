@@ -52,7 +52,9 @@ private:
     void updateActions();
     void chooseTheOnlyOffice();
     void showOffice();
-    void openClickedCell();
+    // The price on the clicked row is shown and its cell opened; `open` false (the keys chose
+    // the row) shows the price only, the cell opening by Enter or F2.
+    void openClickedCell(bool open = true);
     void openMethodList();
     // Takes the current method into the row; false when there is none to take.
     bool takeMethod();

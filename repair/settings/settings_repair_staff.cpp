@@ -84,6 +84,7 @@ RepairStaffSettingsWindow::RepairStaffSettingsWindow()
 
     connect(officeBox, &QComboBox::activated, this, [this] { showOffice(); });
     connect(workerGrid, &FlexGrid::Click, this, [this] { openClickedCell(); });
+    connect(workerGrid, &FlexGrid::KeyRowChange, this, [this] { openClickedCell(false); });
     connect(workerGrid->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { closeCellEditors(); });
     connect(workerGrid->horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { closeCellEditors(); });
     connect(candidatesButton, &QPushButton::clicked, this, [this] { toggleCandidates(); });
@@ -231,7 +232,7 @@ void RepairStaffSettingsWindow::highlight(int row)
     m_highlight = row;
 }
 
-void RepairStaffSettingsWindow::openClickedCell()
+void RepairStaffSettingsWindow::openClickedCell(bool open)
 {
     hideEditors();
     if (workerGrid->Rows() < 2)
@@ -249,6 +250,8 @@ void RepairStaffSettingsWindow::openClickedCell()
         if (m_state.mode != Mode::Editing)
             return;
     }
+    if (!open)
+        return;
     int col = workerGrid->Col();
     if (col == colCode) {
         col = colName;

@@ -37,7 +37,9 @@ private:
     void setState(Mode mode, qint64 id = 0);
     void updateActions();
     void showOffice();
-    void openClickedCell();
+    // The worker on the clicked row is shown and its cell opened; `open` false (the keys chose
+    // the row) shows the worker only, the cell opening by Enter or F2.
+    void openClickedCell(bool open = true);
     void closeCellEditors();
     void toggleCandidates();
     void takeCandidate();

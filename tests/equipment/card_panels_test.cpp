@@ -3,6 +3,9 @@
 #include "support/stored_rows.h"
 #include "support/stored_time_tips.h"
 #include "support/ui_actions.h"
+#include <QApplication>
+#include <QRegularExpression>
+#include <QTest>
 #include <QToolTip>
 
 namespace {
@@ -162,49 +165,79 @@ TEST_F(PanelsTest, OpeningOnThreeEngagementsChoosesTheLast)
     });
 }
 
-TEST_F(PanelsTest, ChangeAndDeleteActOnTheEngagementShownNotOnTheLineMovedTo)
+// The arrow keys choose the line they highlight as a click does: the boxes show it, 确定 writes
+// it and renames its own line, 删除 asks about it and removes it; the other lines stay as stored.
+TEST_F(PanelsTest, TheArrowKeysChooseTheLineThatChangeAndDeleteActOn)
 {
-    exec("INSERT INTO 设备保养单位 (设备编号, 保养单位, 开始日期) VALUES ('E1', '甲', '2023-01-01 00:00:00');\n"
+    struct Panel {
+        const char* name;
+        QString piece;
+        QString rows;
+        std::function<QPushButton*(EquipmentCardWindow*)> opener;
+        std::function<QListWidget*(EquipmentCardWindow*)> list;
+        std::function<QLineEdit*(EquipmentCardWindow*)> nameBox;
+        std::function<QPushButton*(EquipmentCardWindow*, int)> button;   // 0 确定, 1 删除
+        int clicked;
+        Qt::Key key;
+        QStringList shown;        // the name boxes' text after the click, after one key, after two
+        QStringList afterSave;    // the lines once the line reached by one key was renamed 丁
+        QString question;
+        QStringList afterDelete;
+        QString stored;           // SQL: the names stored at the end, in their order
+    } panels[] = {
+        {"保养单位", "SE1",
+         "INSERT INTO 设备保养单位 (设备编号, 保养单位, 开始日期) VALUES ('E1', '甲', '2023-01-01 00:00:00');\n"
          "INSERT INTO 设备保养单位 (设备编号, 保养单位, 开始日期) VALUES ('E1', '乙', '2024-01-01 00:00:00');\n"
-         "INSERT INTO 设备保养单位 (设备编号, 保养单位, 开始日期) VALUES ('E1', '丙', '2025-01-01 00:00:00')");
-    onPieceCard("SE1", [this](EquipmentCardWindow* card) {
-        EquipmentContractorPanel* panel = card->contractorPanel;
-        PRESS(card->contractorsButton);
-        ASSERT_EQ(panel->nameBox->text(), "丙");
-        // The arrow keys move the list's line; the boxes still show 丙.
-        ui::pressKey(panel->contractorList, Qt::Key_Up);
-        ui::pressKey(panel->contractorList, Qt::Key_Up);
-        ASSERT_EQ(panel->contractorList->currentRow(), 0);
-        EXPECT_EQ(panel->nameBox->text(), "丙");
-        retype(panel->contactBox, "8888");
-        PRESS(panel->saveButton);
-        dialogs->answers.enqueue(vbYes);
-        PRESS(panel->deleteButton);
-        EXPECT_EQ(dialogs->last(), "确认删除 丙 维保单位？");
-        EXPECT_EQ(lines(panel->contractorList), (QStringList{"甲 [2023-01-01 ]", "乙 [2024-01-01 ]"}));
-        PRESS(card->exitButton);
-    });
-    const RecordSet rs = gConn.query("SELECT 保养单位, 联系方法 FROM 设备保养单位 WHERE 设备编号 = 'E1' ORDER BY ID");
-    ASSERT_EQ(rs.count(), 2);
-    EXPECT_TRUE(rs.isNull(0, "联系方法")) << "甲 keeps its row";
-    EXPECT_EQ(rs.text(1, "保养单位"), "乙");
-}
-
-TEST_F(PanelsTest, ASavedEngagementRenamesItsOwnLineWhereverTheListsLineIs)
-{
-    exec("INSERT INTO 设备保养单位 (设备编号, 保养单位, 开始日期) VALUES ('E1', '甲', '2023-01-01 00:00:00');\n"
-         "INSERT INTO 设备保养单位 (设备编号, 保养单位, 开始日期) VALUES ('E1', '乙', '2024-01-01 00:00:00')");
-    onPieceCard("SE1", [this](EquipmentCardWindow* card) {
-        EquipmentContractorPanel* panel = card->contractorPanel;
-        PRESS(card->contractorsButton);
-        ASSERT_EQ(panel->nameBox->text(), "乙");
-        ui::pressKey(panel->contractorList, Qt::Key_Up);
-        ASSERT_EQ(panel->contractorList->currentRow(), 0);
-        retype(panel->nameBox, "丁");
-        PRESS(panel->saveButton);
-        EXPECT_EQ(lines(panel->contractorList), (QStringList{"甲 [2023-01-01 ]", "丁 [2024-01-01 ]"}));
-        PRESS(card->exitButton);
-    });
+         "INSERT INTO 设备保养单位 (设备编号, 保养单位, 开始日期) VALUES ('E1', '丙', '2025-01-01 00:00:00')",
+         [](EquipmentCardWindow* c) { return c->contractorsButton; },
+         [](EquipmentCardWindow* c) { return c->contractorPanel->contractorList; },
+         [](EquipmentCardWindow* c) { return c->contractorPanel->nameBox; },
+         [](EquipmentCardWindow* c, int b) { return b ? c->contractorPanel->deleteButton : c->contractorPanel->saveButton; },
+         2, Qt::Key_Up, {"丙", "乙", "甲"},
+         {"甲 [2023-01-01 ]", "丁 [2024-01-01 ]", "丙 [2025-01-01 ]"}, "确认删除 甲 维保单位？",
+         {"丁 [2024-01-01 ]", "丙 [2025-01-01 ]"},
+         "SELECT 保养单位 AS 名称 FROM 设备保养单位 WHERE 设备编号 = 'E1' ORDER BY ID"},
+        {"监控项目", "SP1",
+         "INSERT INTO 设备监控项目 (设备编号, 监控项目, 标准值) VALUES ('P1', '出口压力', '1.2');\n"
+         "INSERT INTO 设备监控项目 (设备编号, 监控项目, 标准值) VALUES ('P1', '轴承温度', '60');\n"
+         "INSERT INTO 设备监控项目 (设备编号, 监控项目, 标准值) VALUES ('P1', '振动', '正常')",
+         [](EquipmentCardWindow* c) { return c->itemsButton; },
+         [](EquipmentCardWindow* c) { return c->itemPanel->itemList; },
+         [](EquipmentCardWindow* c) { return c->itemPanel->itemBox; },
+         [](EquipmentCardWindow* c, int b) { return b ? c->itemPanel->deleteButton : c->itemPanel->saveButton; },
+         0, Qt::Key_Down, {"出口压力", "轴承温度", "振动"},
+         {"出口压力", "丁", "振动"}, "确认删除 振动 监控项目？", {"出口压力", "丁"},
+         "SELECT 监控项目 AS 名称 FROM 设备监控项目 WHERE 设备编号 = 'P1' ORDER BY ID"},
+    };
+    for (const Panel& p : panels) {
+        SCOPED_TRACE(p.name);
+        exec(p.rows);
+        onPieceCard(p.piece, [&](EquipmentCardWindow* card) {
+            PRESS(p.opener(card));
+            QListWidget* list = p.list(card);
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(p.clicked)).center());
+            ASSERT_EQ(p.nameBox(card)->text(), p.shown[0]);
+            QTest::keyClick(QApplication::focusWidget(), p.key);
+            EXPECT_EQ(p.nameBox(card)->text(), p.shown[1]) << "the boxes show the line highlighted";
+            retype(p.nameBox(card), "丁");
+            PRESS(p.button(card, 0));
+            EXPECT_EQ(lines(list), p.afterSave);
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(p.clicked + (p.key == Qt::Key_Up ? -1 : 1))).center());
+            QTest::keyClick(QApplication::focusWidget(), p.key);
+            EXPECT_EQ(p.nameBox(card)->text(), p.shown[2]);
+            dialogs->answers.enqueue(vbYes);
+            PRESS(p.button(card, 1));
+            EXPECT_EQ(dialogs->last(), p.question);
+            EXPECT_EQ(lines(list), p.afterDelete);
+            PRESS(card->exitButton);
+        });
+        const RecordSet rs = gConn.query(p.stored);
+        QStringList names;
+        for (int i = 0; i < rs.count(); ++i)
+            names << rs.text(i, "名称");
+        QStringList left = p.afterDelete;
+        EXPECT_EQ(names, left.replaceInStrings(QRegularExpression(" \\[.*"), ""));
+    }
 }
 
 TEST_F(PanelsTest, MonitoredItemsWithTheirValueType)

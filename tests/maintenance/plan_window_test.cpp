@@ -4,6 +4,7 @@
 #include "maintenance/plan_window.h"
 #include "maintenance/plan_store.h"
 #include "plan_fixture.h"
+#include "support/menu_windows.h"
 #include "widgets/equipment_picker.h"
 #include "platform/treeview.h"
 #include "platform/vb.h"
@@ -781,4 +782,72 @@ TEST_F(PlanWindowTest, SwitchingTheKindOfPlanShowsNothingOfThePlanBefore)
     press(w->queryButton);
     EXPECT_EQ(w->statusLabel->text(), "状态：审批通过");
     EXPECT_TRUE(dialogs->messages.isEmpty()) << dialogs->last().toStdString();
+}
+
+// The arrow keys show the line of the cell they reach as a click does, in the yearly layout (a
+// month's cell is a line) and the monthly one (a row is a line): 确定 writes that line and 删除
+// asks about it.
+TEST_F(PlanWindowTest, TheEntryFrameFollowsTheArrowKeysAndItsButtonsActOnTheLineReached)
+{
+    struct Step {
+        QList<Qt::Key> keys;
+        QString content;   // what the entry frame shows after them
+    };
+    struct Case {
+        const char* name;
+        bool yearly;
+        QStringList lines;   // "code|month|content"
+        QPoint clicked;      // (col, row)
+        Step toSaved;        // the keys to the line 确定 then writes
+        QPoint savedCell;
+        Step toDeleted;      // from the saved line's cell, the keys to the line 删除 asks about
+        QString question;
+    } cases[] = {
+        {"yearly", true, {"P1|3|甲内容", "P2|3|乙内容", "P1|5|丙内容"}, {6, 2}, {{Qt::Key_Down}, "乙内容"}, {6, 3},
+         {{Qt::Key_Right, Qt::Key_Right, Qt::Key_Right, Qt::Key_Right, Qt::Key_Up}, "丙内容"},
+         "是否要删除P1 1号水泵的5月份的维保计划?"},
+        {"monthly", false, {"P1|5|检查", "P1|5|再检查", "P2|5|换油"}, {2, 1}, {{Qt::Key_Down}, "再检查"}, {2, 2},
+         {{Qt::Key_Down}, "换油"}, "是否要删除P2 2号水泵的5月份的维保计划?"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec("DELETE FROM 设备年度养护计划详细 WHERE 计划编号 IN (SELECT 计划编号 FROM 设备年度维护计划 WHERE 年月 LIKE '2027%')");
+        exec("DELETE FROM 设备年度维护计划 WHERE 年月 LIKE '2027%'");
+        openWindow();
+        if (c.yearly) {
+            chooseDepartment();
+            queryYear("2027", vbYes);
+        } else {
+            press(w->monthlyOption);
+            retype(w->yearBox, "2027");
+            choose(w->monthBox, 4);   // 5月
+            dialogs->answers.enqueue(vbYes);
+            chooseDepartment();
+        }
+        for (const QString& l : c.lines) {
+            if (w->addButton->text() == "添加")
+                press(w->addButton);
+            enterLine(l.section('|', 0, 0), l.section('|', 1, 1).toInt(), l.section('|', 2, 2), "10");
+        }
+        const auto walk = [this](const Step& s) {
+            for (Qt::Key k : s.keys)
+                QTest::keyClick(QApplication::focusWidget(), k);
+            EXPECT_EQ(w->contentBox->toPlainText(), s.content);
+        };
+        clickCell(w->lineGrid, c.clicked.y(), c.clicked.x());
+        ASSERT_EQ(QApplication::focusWidget(), w->lineGrid);
+        walk(c.toSaved);
+        retype(w->costBox, "77");
+        press(w->saveButton);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM 设备年度养护计划详细 WHERE 内容 = ? AND 费用 = 77", {c.toSaved.content}), 1);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM 设备年度养护计划详细 WHERE 费用 = 77"), 1) << "no other line took the cost";
+        clickCell(w->lineGrid, c.savedCell.y(), c.savedCell.x());
+        walk(c.toDeleted);
+        dialogs->answers.enqueue(vbYes);
+        press(w->deleteLineButton);
+        EXPECT_TRUE(dialogs->texts().contains(c.question)) << dialogs->texts().join("|").toStdString();
+        EXPECT_EQ(count("SELECT COUNT(*) FROM 设备年度养护计划详细 WHERE 内容 = ?", {c.toDeleted.content}), 0);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM 设备年度养护计划详细 WHERE 内容 = ?", {c.toSaved.content}), 1);
+        closeForm(w);
+    }
 }

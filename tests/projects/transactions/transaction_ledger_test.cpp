@@ -4,6 +4,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
+#include <QApplication>
 
 using transactions::LedgerPage;
 
@@ -157,6 +159,40 @@ TEST_F(LedgerTest, ASummedAmountBeyondTheMoneyRangeIsRefused)
             EXPECT_EQ(dialogs->last(), "应收金额超出金额的范围（整数部分最多 13 位），应收台账没有保存。");
             EXPECT_TRUE(storedLines().isEmpty()) << "nothing of the save is stored";
         }
+    }
+}
+
+
+// The party's editor moves with the highlight: Down or Up from it leaves what was typed in its
+// own row and opens the party of the row reached, where the next keys go.
+TEST_F(LedgerTest, ThePartysEditorMovesWithTheHighlight)
+{
+    struct Case {
+        QString from, to;
+        Qt::Key key;
+    } cases[] = {{"业主分摊", "公共维修金", Qt::Key_Down}, {"公共维修金", "业主分摊", Qt::Key_Up}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.from.toStdString());
+        exec("DELETE FROM 零星工程应收应分摊台账");
+        LedgerPage* p = openPage<LedgerPage>("应收及分摊到账处理");
+        ASSERT_NE(p, nullptr);
+        FlexGrid* g = p->ledgerGrid;
+        const int from = gridRowOf(g, 1, c.from), to = gridRowOf(g, 1, c.to);
+        ASSERT_NE(from, to);
+        ui::clickCell(g, from, 2);
+        ASSERT_TRUE(p->partyEditor->hasFocus());
+        ui::type(QApplication::focusWidget(), "甲方");
+        QTest::keyClick(QApplication::focusWidget(), c.key);
+        EXPECT_EQ(g->Row(), to);
+        ASSERT_TRUE(p->partyEditor->isVisible()) << "the party reached is open";
+        EXPECT_EQ(p->partyEditor->y(), g->cellRect(to, 2).y());
+        QTest::keyClicks(QApplication::focusWidget(), "AB");
+        EXPECT_EQ(g->TextMatrix(from, 2), "甲方");
+        EXPECT_EQ(g->TextMatrix(to, 2), "AB");
+        ui::press(p->saveButton);
+        const QMap<QString, QString> stored = storedLines();
+        EXPECT_EQ(stored.value(c.from).section('|', 0, 0), "甲方");
+        EXPECT_EQ(stored.value(c.to).section('|', 0, 0), "AB");
     }
 }
 

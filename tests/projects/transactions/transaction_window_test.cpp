@@ -1235,3 +1235,42 @@ TEST_F(TransactionWindowTest, TheDepartmentPanelOpensLeftOfItsButton)
     }
 }
 
+
+// An open cell of the plan moves with the highlight: Down or Up from it leaves the text typed in
+// its own row, opens the same cell of the row reached, and 删除计划 then asks about that row.
+TEST_F(TransactionWindowTest, ThePlansCellEditorMovesWithTheHighlightAndRemoveAsksAboutThatRow)
+{
+    struct Case {
+        int from;
+        Qt::Key key;
+        int to;
+    } cases[] = {{1, Qt::Key_Down, 2}, {3, Qt::Key_Up, 2}, {2, Qt::Key_Down, 3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.from * 10 + c.to);
+        TransactionWindow* w = open();
+        openProject(w, "GG-01(2026)-00000022");
+        ui::press(team(w)->planButton);
+        PlanFrame* plan = team(w)->plan;
+        ASSERT_EQ(plan->planGrid->Rows(), 4);
+        const QStringList before = column(plan->planGrid, 2);
+        ui::clickCell(plan->planGrid, c.from, 2);
+        ASSERT_TRUE(plan->cellTextBox->hasFocus());
+        ui::type(plan->cellTextBox, "开工");
+        QTest::keyClick(QApplication::focusWidget(), c.key);
+        EXPECT_EQ(plan->planGrid->Row(), c.to);
+        EXPECT_EQ(plan->planGrid->TextMatrix(c.from, 2), "开工") << "the text stays in the row it was typed in";
+        ASSERT_TRUE(plan->cellTextBox->isVisible()) << "the cell reached is open";
+        EXPECT_TRUE(plan->cellTextBox->hasFocus());
+        EXPECT_EQ(plan->cellTextBox->y(), plan->planGrid->cellRect(c.to, 2).y());
+        QTest::keyClicks(QApplication::focusWidget(), "ZQ");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QStringList expected = before;
+        expected[c.from - 1] = "开工";
+        expected[c.to - 1] = "ZQ";
+        EXPECT_EQ(column(plan->planGrid, 2), expected);
+        dialogs->answers.enqueue(vbNo);
+        ui::press(plan->removeButton);
+        EXPECT_EQ(dialogs->last(), QString("确定删除第%1行付款计划吗？").arg(c.to));
+        closeForm(w);
+    }
+}

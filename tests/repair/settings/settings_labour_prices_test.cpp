@@ -6,6 +6,7 @@
 #include "repair/settings/settings_labour_prices.h"
 #include "../settings_support.h"
 #include "support/db_fixture.h"
+#include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -336,20 +337,63 @@ TEST_F(LabourPricesTest, DeleteRemovesTheRowAndRenumbers)
     EXPECT_EQ(f->priceGrid->Rows(), 1);
 }
 
-TEST_F(LabourPricesTest, ButtonsActOnThePriceOpenedNotOnTheRowMovedTo)
+// The keys choose the price they highlight as a click does: 删除 and 终止 act on that price, also
+// right after a save left another one shown, and from an open cell the highlight and its editor
+// move together.
+TEST_F(LabourPricesTest, ButtonsActOnThePriceTheKeysHighlight)
 {
-    auto* f = openOn("01");
-    f->showEndedCheck->setChecked(true);
-    click(f, 1, 4);
-    pressKey(f->priceGrid, Qt::Key_Down);
-    ASSERT_EQ(f->priceGrid->Row(), 2);
-    dialogs->answers.enqueue(vbYes);
-    press(f->deleteButton);
-    // The ended 30.00 price was opened and is the one deleted.
-    EXPECT_EQ(column(f, 1), QStringList{"35.00"});
-    RecordSet rs = prices("01");
-    ASSERT_EQ(rs.count(), 1);
-    EXPECT_DOUBLE_EQ(rs.toDouble(0, "工时单价"), 35);
+    enum class Act { Delete, End };
+    struct Case {
+        const char* name;
+        bool fromOpenCell;   // the keys start in the open remark of the saved price, else on the grid
+        Act act;
+    } cases[] = {
+        {"删除 from the grid", false, Act::Delete},
+        {"终止 from the grid", false, Act::End},
+        {"删除 from an open cell", true, Act::Delete},
+        {"终止 from an open cell", true, Act::End},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec("DELETE FROM PG维修工时收费标准设置 WHERE 管理处代号 = '01' AND 工时单价 <> 30;\n"
+             "INSERT INTO PG维修工时收费标准设置 (管理处代号, 工时单价, 设置日期) VALUES ('01', 35, {TODAY-365d})");
+        auto* f = openOn("01");
+        // 45.00 is added and saved: the window shows it, on the last row.
+        press(f->addButton);
+        ui::type(f->cellTextBox, "45");
+        pressEnter(f->cellTextBox);
+        press(f->saveButton);
+        ASSERT_EQ(column(f, 1), (QStringList{"35.00", "45.00"}));
+        if (c.fromOpenCell) {
+            click(f, 2, 4);
+            ASSERT_TRUE(f->cellTextBox->hasFocus());
+        } else {
+            for (int i = 0; i < 20 && QApplication::focusWidget() != f->priceGrid; ++i)
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            ASSERT_EQ(QApplication::focusWidget(), f->priceGrid);
+        }
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+        ASSERT_EQ(f->priceGrid->Row(), 1);
+        EXPECT_EQ(f->cellTextBox->isVisible(), c.fromOpenCell) << "an open cell moves with the highlight";
+        dialogs->clear();
+        dialogs->answers.enqueue(vbYes);
+        press(c.act == Act::Delete ? f->deleteButton : f->endButton);
+        if (c.act == Act::End) {
+            EXPECT_EQ(f->cellDateBox->y(), f->priceGrid->cellRect(1, 3).y()) << "35.00's end date is opened";
+            press(f->saveButton);
+        }
+        RecordSet rs = prices("01");
+        QStringList stored;
+        for (int i = 0; i < rs.count(); ++i)
+            stored << QString::number(rs.toDouble(i, "工时单价")) + (rs.isNull(i, "终止日期") ? "" : " ended");
+        if (c.act == Act::Delete) {
+            EXPECT_EQ(stored, (QStringList{"30 ended", "45"})) << "35.00 is deleted, 45.00 kept";
+            EXPECT_EQ(column(f, 1), QStringList{"45.00"});
+        } else {
+            EXPECT_EQ(stored, (QStringList{"30 ended", "35 ended", "45"})) << "35.00 is ended, 45.00 open";
+        }
+        closeForm(f);
+    }
 }
 
 // A date the calendar has not got stays as typed, in the editor and in its cell however often

@@ -400,19 +400,38 @@ TEST_F(MaterialPricesTest, GrossProfitAccountFromThePickerIsStoredAsShown)
     EXPECT_EQ(f->priceGrid->TextMatrix(row, 9), "");
 }
 
-TEST_F(MaterialPricesTest, EndingActsOnThePriceOpenedNotOnTheRowMovedTo)
+// The keys choose the price they highlight as a click does: 终止 ends that one.
+TEST_F(MaterialPricesTest, EndingActsOnThePriceTheKeysHighlight)
 {
-    auto* f = openOn("01");
-    click(f, 1, 2);
-    pressKey(f->priceGrid, Qt::Key_Down);
-    ASSERT_EQ(f->priceGrid->Row(), 2);
-    dialogs->answers.enqueue(vbYes);
-    press(f->endButton);
-    EXPECT_EQ(dialogs->texts(), QStringList{"是否要终止 DQ001 LED灯泡 的牌价设置？"});
-    EXPECT_EQ(column(f, 2), (QStringList{"DQ010", "SN001"}));
-    RecordSet rs = openPrices("01");
-    ASSERT_EQ(rs.count(), 2);
-    EXPECT_EQ(rs.text(0, "材料编号"), "DQ010");
+    struct Case {
+        int clicked;
+        Qt::Key key;
+        QString question;
+        QStringList left;   // the codes still open
+    } cases[] = {
+        {1, Qt::Key_Down, "是否要终止 DQ010 五孔插座 的牌价设置？", {"DQ001", "SN001"}},
+        {2, Qt::Key_Up, "是否要终止 DQ001 LED灯泡 的牌价设置？", {"DQ010", "SN001"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.question.toStdString());
+        exec("UPDATE PG有偿服务材料牌价 SET 终止日期 = NULL WHERE 管理处 = '01' AND 材料编号 LIKE 'DQ%'");
+        auto* f = openOn("01");
+        ASSERT_EQ(column(f, 2), (QStringList{"DQ001", "DQ010", "SN001"}));
+        click(f, c.clicked, 2);
+        QTest::keyClick(QApplication::focusWidget(), c.key);
+        ASSERT_NE(f->priceGrid->Row(), c.clicked);
+        dialogs->clear();
+        dialogs->answers.enqueue(vbYes);
+        press(f->endButton);
+        EXPECT_EQ(dialogs->texts(), QStringList{c.question});
+        EXPECT_EQ(column(f, 2), c.left);
+        RecordSet rs = openPrices("01");
+        QStringList open;
+        for (int i = 0; i < rs.count(); ++i)
+            open << rs.text(i, "材料编号");
+        EXPECT_EQ(open, c.left);
+        closeForm(f);
+    }
 }
 
 // 牌价（比例） holds a number no larger than the program's limit: what is no number is told so
