@@ -73,11 +73,6 @@ DraftAttachmentPanel::DraftAttachmentPanel(QWidget* parent) : QFrame(parent)
     connect(addManyButton, &QPushButton::clicked, this, &DraftAttachmentPanel::addMany);
     connect(deleteAllButton, &QPushButton::clicked, this, &DraftAttachmentPanel::deleteAll);
     connect(grid, &FlexGrid::Click, this, [this] { actOnCell(grid->Row(), grid->Col()); });
-    // Enter or Space on a link cell presses it as a click does.
-    connect(grid, &FlexGrid::KeyPress, this, [this](int key) {
-        if (key == 13 || key == ' ')
-            actOnCell(grid->Row(), grid->Col());
-    });
     connect(grid, &FlexGrid::DblClick, this, [this] { openRow(grid->Row()); });
     updateActions();
 }
