@@ -1573,11 +1573,13 @@ void FlexGrid::keyPressEvent(QKeyEvent* e)
         return;
     }
     // Enter, Space or F2 on the current cell is a click on it: a link or an option is pressed, an
-    // edited cell opens, a list's row is chosen. Only a key on the grid itself: an editor over a
-    // cell has its own.
+    // edited cell opens, a list's row is chosen. Only a key on the grid itself: one an editor over
+    // a cell passed on is the editor's.
+    QWidget* focus = QApplication::focusWidget();
+    const bool fromEditor = focus && focus != this && isAncestorOf(focus);
     const bool press = (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter || e->key() == Qt::Key_Space
                         || e->key() == Qt::Key_F2)
-                       && mods == Qt::NoModifier && hasFocus();
+                       && mods == Qt::NoModifier && !fromEditor;
     if (press) {
         clickCurrent();
         return;

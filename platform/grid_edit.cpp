@@ -94,8 +94,10 @@ void pressCellPicker(FlexGrid* grid)
 {
     const int r = grid->Row(), c = grid->Col();
     QAbstractButton* picker = cellPicker(grid, r, c);
-    // A cell not opened yet has no button laid on it: opened, it has, if it picks at all.
-    if (!picker && QApplication::focusWidget() == grid) {
+    // A cell not opened yet has no button laid on it: opened, it has, if it picks at all. A key
+    // from the cell's open editor opens nothing again.
+    QWidget* focus = QApplication::focusWidget();
+    if (!picker && !(focus && focus != grid && grid->isAncestorOf(focus))) {
         grid->clickCurrent();
         picker = cellPicker(grid, r, c);
     }

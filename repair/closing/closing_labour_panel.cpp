@@ -235,9 +235,13 @@ void LabourLinesPanel::cellCommitted(int r, int c)
     if (!typed || m_lines->showsLine(r, c))
         return;
     Row l = m_lines->edited(r);
+    // What does not read as a number stays a typed cell, for Enter and the save to refuse by name.
+    const QString& t = l.*typed;
+    if (!t.isEmpty() && !typedCellReads(t, c == PriceCol))
+        return;
     // Kept with every digit typed: the charge and the save take the number as it stands.
-    if (!(l.*typed).isEmpty())
-        l.*typed = c == PriceCol ? wholeAmount(l.*typed) : wholeNumber(l.*typed);
+    if (!t.isEmpty())
+        l.*typed = c == PriceCol ? wholeAmount(t) : wholeNumber(t);
     l.charge = chargeOf(l);
     m_lines->update(r, l);
     emit linesChanged();

@@ -349,7 +349,10 @@ void MaterialLinesPanel::cellCommitted(int r, int c)
         return;
     Row l = m_lines->edited(r);
     // Prices by the money rule and the quantity by the number rule, every digit kept; what is no
-    // amount or number stays as typed for the save to refuse, and the line then has no amount.
+    // amount or number stays a typed cell, for Enter and the save to refuse by name.
+    const QString typed = c == PriceCol ? l.price : c == BuyPriceCol ? l.buyPrice : c == QuantityCol ? l.quantity : QString();
+    if (!typed.isEmpty() && !typedCellReads(typed, c != QuantityCol))
+        return;
     if (c == PriceCol) {
         l.price = l.price.isEmpty() ? "0.00" : wholeAmount(l.price);
         l.amount = materialAmount(l);

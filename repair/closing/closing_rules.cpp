@@ -32,6 +32,10 @@ QString wholeAmount(const QString& text)
     const std::optional<qint64> c = Money::cents(text, true);
     return c ? moneyText(*c) : text;
 }
+bool typedCellReads(const QString& text, bool amount)
+{
+    return amount ? Money::cents(text, true).has_value() : gridedit::parseNumber(text);
+}
 
 namespace {
 using WideInt = __int128;

@@ -42,6 +42,9 @@ QString wholeNumber(const QString& text);
 // "35.00"); anything else (a part of a cent among it) stays as typed, for the money rule to
 // refuse at the save rather than round away or read as 0.
 QString wholeAmount(const QString& text);
+// Whether a typed cell reads as what it holds (an amount by the money rule, else a number): only
+// then is it put in its format and worked into its line.
+bool typedCellReads(const QString& text, bool amount);
 
 // The labour charge of a line: hours × hour price × quantity as the line's cells hold them (the
 // numbers a save stores), worked out exactly and rounded to the cent once, halves away from zero;

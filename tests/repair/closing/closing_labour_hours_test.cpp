@@ -336,3 +336,26 @@ TEST_F(LabourHoursTest, FeesNearTheLimitAreShownStoredAndWrittenInCapitalsAsOneA
     EXPECT_EQ(QString::number(zj.toDouble(0, "ZJ_je"), 'f', 2), "9999999999968.00");
     EXPECT_EQ(zj.text(0, "ZJ_DX"), "玖万玖仟玖佰玖拾玖亿玖仟玖佰玖拾玖万玖仟玖佰陆拾捌圆整");
 }
+
+// A number cell that holds no number, committed by Enter or left by Tab, stays what was typed:
+// the save still refuses it by name and stores nothing.
+TEST_F(LabourHoursTest, ANumberCellThatHoldsNoNumberIsRefusedAfterEnterOrTab)
+{
+    openLabourOf("00000302");
+    addItemLine("101", "1");
+    for (Qt::Key leave : {Qt::Key_Return, Qt::Key_Tab}) {
+        SCOPED_TRACE(QTest::toString(leave));
+        ui::clickCell(grid, 1, Col::QuantityCol);
+        ASSERT_TRUE(panel->cellEditor->isVisible());
+        QKeyEvent all(QEvent::KeyPress, Qt::Key_A, Qt::ControlModifier);
+        QApplication::sendEvent(panel->cellEditor, &all);
+        ui::paste(panel->cellEditor, "1e3");
+        dialogs->clear();
+        QTest::keyClick(panel->cellEditor, leave);
+        EXPECT_EQ(grid->TextMatrix(1, Col::QuantityCol), "1e3");
+        dialogs->clear();
+        ui::press(panel->okButton);
+        EXPECT_EQ(dialogs->texts(), QStringList{"数量只能输入数字和小数点"});
+        EXPECT_EQ(storedLines("00000302"), QStringList{});
+    }
+}
