@@ -53,6 +53,7 @@ int main(int argc, char** argv)
     prepareHtmlEngine();
     VeltraneApplication app(argc, argv);
     Keys::install();
+    Forms::applyProgramStyle();
     // However the program ends, its database is closed while the application still exists:
     // the last connection folds the write-ahead log into the file and releases its locks.
     struct CloseDatabaseAtEnd {

@@ -8,6 +8,7 @@
 #include <QMap>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QProxyStyle>
 #include <algorithm>
 #include <map>
 
@@ -131,6 +132,24 @@ void Form::Hide()
     hide();
     if (m_modalLoop)
         m_modalLoop->quit();
+}
+
+namespace {
+class ProgramStyle : public QProxyStyle {
+public:
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget, QStyleHintReturn* ret) const override
+    {
+        if (hint == SH_ComboBox_Popup)
+            return 0;
+        return QProxyStyle::styleHint(hint, option, widget, ret);
+    }
+};
+}
+
+void Forms::applyProgramStyle()
+{
+    if (!dynamic_cast<ProgramStyle*>(QApplication::style()))
+        QApplication::setStyle(new ProgramStyle);
 }
 
 void Forms::setMdiArea(QMdiArea* a) { area() = a; }

@@ -82,6 +82,11 @@ template <class T> T* show()
 bool unloadAll();
 QList<Form*> openForms();
 
+// The look every window of the program shares, set once the application exists: a drop-down
+// list opens below its box, never laid over it, so that a list with nothing chosen yet does not
+// look as if its entry were chosen before it is clicked.
+void applyProgramStyle();
+
 // Tests drive modal windows synchronously: the hook runs instead of the modal wait.
 void setModalHook(std::function<void(Form*)> hook);
 std::function<void(Form*)>& modalHook();

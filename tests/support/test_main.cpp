@@ -1,4 +1,5 @@
 #include "platform/html_body.h"
+#include "platform/forms.h"
 #include "platform/keys.h"
 #include <QApplication>
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@ int main(int argc, char** argv)
     prepareHtmlEngine();
     QApplication app(argc, argv);
     Keys::install();
+    Forms::applyProgramStyle();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
