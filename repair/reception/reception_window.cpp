@@ -630,12 +630,12 @@ void ReceptionWindow::startOrCancelNew()
     if (!mayLeaveEditor())
         return;
     // A new request starts as the window opened: nothing of the order shown before travels into
-    // it, neither its source, place and ticks nor its office.
+    // it, neither its source, place and ticks nor its office (the desk's own office again).
     ReceptionRequest fresh;
     fresh.shownBefore = m_editor.mode() == Mode::Showing ? m_editor.record().id : 0;
     for (QRadioButton* first : {p->ownerReportOption, p->ownPartOption})
         first->setChecked(true);
-    addressPicker->selectOffice(addressPicker->offices->itemText(0).section(' ', 0, 0));
+    addressPicker->selectOffice(addressPicker->deskOffice());
     m_editor.showNew(Mode::Adding, fresh);
     const QString now = Clock::now().toString("yyyy-MM-dd HH:mm");
     for (TextBox* box : {p->requestTimeBox, p->appointmentBox}) {

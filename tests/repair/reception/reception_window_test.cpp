@@ -1064,6 +1064,16 @@ TEST_F(ReceptionTest, ANewRequestStartsFromTheFirstChoicesNotFromTheOrderShownBe
         EXPECT_TRUE(p->paidCheck->isEnabled());
         EXPECT_EQ(w->addressPicker->offices->currentText(), firstOffice);
     }
+    // An office the desk chose itself stays its own: an order of another office shown meanwhile
+    // does not take it away.
+    ui::press(p->newButton);
+    chooseOffice(1);
+    const QString chosen = w->addressPicker->offices->currentText();
+    ASSERT_NE(chosen, firstOffice);
+    click("00000005");
+    ASSERT_EQ(w->addressPicker->offices->currentText(), firstOffice);
+    ui::press(p->newButton);
+    EXPECT_EQ(w->addressPicker->offices->currentText(), chosen);
     typeInto(p->requesterBox, "丁一");
     typeInto(p->contentBox, "门锁坏了");
     ui::press(p->saveButton);
@@ -1074,5 +1084,5 @@ TEST_F(ReceptionTest, ANewRequestStartsFromTheFirstChoicesNotFromTheOrderShownBe
     EXPECT_EQ(stored.toInt(0, "保修"), 0);
     EXPECT_EQ(stored.toInt(0, "费用自理"), 0);
     EXPECT_EQ(stored.toInt(0, "上级派工"), 0);
-    EXPECT_EQ(stored.text(0, "管理处"), firstOffice.section(' ', 0, 0));
+    EXPECT_EQ(stored.text(0, "管理处"), chosen.section(' ', 0, 0));
 }
