@@ -54,6 +54,8 @@ RunningPlanWindow::RunningPlanWindow()
     outer->addLayout(m_lists->row);
 
     planGrid = new FlexGrid(this);
+    // A chosen run shows by its marks alone: the grid highlights the cell clicked, not its row.
+    planGrid->setSelectionBehavior(QAbstractItemView::SelectItems);
     outer->addWidget(planGrid, 1);
 
     auto* bar = new QHBoxLayout;

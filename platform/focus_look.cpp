@@ -68,6 +68,10 @@ public:
         // Alt alone makes the menu bar's first title active, for the arrows and Enter.
         if (hint == SH_MenuBar_AltKeyNavigation)
             return 1;
+        // A drop-down list opens below its box, never laid over it: a list with nothing chosen
+        // yet does not look as if its entry were chosen before it is clicked.
+        if (hint == SH_ComboBox_Popup)
+            return 0;
         return QProxyStyle::styleHint(hint, o, w, r);
     }
 };

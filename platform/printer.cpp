@@ -15,6 +15,7 @@
 #include <QPrinterInfo>
 #include <QRegularExpression>
 #include <QTextBlock>
+#include <QTextBoundaryFinder>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <fcntl.h>
@@ -41,6 +42,37 @@ bool createPrivateFile(const QString& path)
     OwnerOnly(path);
     return false;
 }
+}
+
+namespace {
+// A job's file that holds nothing was never written (the system refused the name, the folder or
+// the disk): it is told, and never named as printed.
+bool fileWritten(const QString& file)
+{
+    if (QFileInfo(file).size() > 0)
+        return true;
+    QFile::remove(file);
+    MsgBox(QStringLiteral("无法写入文件：%1\n没有打印。").arg(QDir::toNativeSeparators(file)), vbExclamation);
+    return false;
+}
+}
+
+QString fittedFileName(const QString& base, const QString& tail)
+{
+    // What the file systems take of one name, counted in the bytes the name is stored in.
+    constexpr qsizetype kNameBytes = 255;
+    const qsizetype room = kNameBytes - QFile::encodeName(tail).size();
+    qsizetype end = 0;
+    qsizetype bytes = 0;
+    while (end < base.size()) {
+        const qsizetype next = end + (base[end].isHighSurrogate() && end + 1 < base.size() ? 2 : 1);
+        const qsizetype size = QFile::encodeName(base.mid(end, next - end)).size();
+        if (bytes + size > room)
+            break;
+        bytes += size;
+        end = next;
+    }
+    return base.left(end) + tail;
 }
 
 QString printOutputDir()
@@ -106,8 +138,8 @@ void Printer::offerFreshFile(bool always)
     base.replace(QRegularExpression("[^\\w\\-]", QRegularExpression::UseUnicodePropertiesOption), "_");
     const QString folder = printOutputDir();
     do {
-        m_autoFile = folder + "/" + base + "-" + Clock::now().toString("yyyyMMdd-HHmmss") + "-"
-            + QString::number(++number) + ".pdf";
+        const QString tail = "-" + Clock::now().toString("yyyyMMdd-HHmmss") + "-" + QString::number(++number) + ".pdf";
+        m_autoFile = folder + "/" + fittedFileName(base, tail);
     } while (QFileInfo::exists(m_autoFile));
     m_autoNumber = number;
     m_autoShown = false;
@@ -352,7 +384,9 @@ void Printer::EndDoc()
     if (m_painter && m_painter->isActive())
         m_painter->end();
     m_painter.reset();
-    if (m_started && m_pdf && !m_file.isEmpty()) {
+    if (m_started && m_pdf && !m_file.isEmpty() && !fileWritten(m_file)) {
+        m_file.clear();
+    } else if (m_started && m_pdf && !m_file.isEmpty()) {
         // The text layer reads as the page shows.
         pdftext::repairFile(m_file, m_jobFonts);
         OwnerOnly(m_file);
@@ -399,6 +433,10 @@ bool Printer::printOnDevice(const std::function<bool(QPrinter*)>& draw)
         return false;
     }
     if (m_pdf && !m_file.isEmpty()) {
+        if (!fileWritten(m_file)) {
+            m_file.clear();
+            return false;
+        }
         OwnerOnly(m_file);
         // The next set-up dialog is offered an unused name, not the file just written.
         if (m_file == m_autoFile)
@@ -513,9 +551,53 @@ FittedLines fitLines(Printer& p, double room, double width, const std::function<
     if (fit < out.lines.size()) {
         out.lines.resize(fit);
         QString& last = out.lines.last();
+        // Whole characters go: a pair of surrogates is never cut in two.
         while (!last.isEmpty() && p.TextWidth(last + QStringLiteral("…")) > width)
-            last.chop(1);
+            last.chop(last.size() >= 2 && last.back().isLowSurrogate() ? 2 : 1);
         last += QStringLiteral("…");
     }
     return out;
+}
+
+QStringList wrapToWidth(Printer& p, const QString& text, double width)
+{
+    static const QRegularExpression lineBreak(QStringLiteral("\r\n|\r|\n"));
+    QStringList out;
+    for (const QString& paragraph : text.split(lineBreak)) {
+        QString line;
+        QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, paragraph);
+        qsizetype from = 0;
+        for (qsizetype to = characters.toNextBoundary(); to > 0; from = to, to = characters.toNextBoundary()) {
+            const QString ch = paragraph.mid(from, to - from);
+            if (!line.isEmpty() && p.TextWidth(line + ch) > width) {
+                out << line;
+                line.clear();
+            }
+            line += ch;
+        }
+        out << line;
+    }
+    while (out.size() > 1 && out.last().isEmpty())
+        out.removeLast();
+    return out;
+}
+
+void printInBox(Printer& p, const QString& text, double left, double top, double width, double height, bool centred)
+{
+    if (text.isEmpty())
+        return;
+    const double designed = p.FontSize;
+    const auto step = [&p] { return p.TextHeight(QStringLiteral("的")); };
+    FittedLines fitted{{text}, step()};
+    if (text.contains(QChar('\n')) || text.contains(QChar('\r')) || p.TextWidth(text) > width)
+        fitted = fitLines(p, qMax(height, step()), width, [&] { return wrapToWidth(p, text, width); }, step);
+    double y = top;
+    for (const QString& line : fitted.lines) {
+        p.CurrentX = centred ? left + (width - p.TextWidth(line)) / 2 : left;
+        p.CurrentY = y;
+        if (!line.isEmpty())
+            p.PrintInline(line);
+        y += fitted.pitch;
+    }
+    p.FontSize = designed;
 }

@@ -157,9 +157,21 @@ struct FittedLines {
 // A text line printed at y takes TextHeight() below it.
 FittedLines fitLines(Printer& p, double room, double width, const std::function<QStringList()>& layOut,
                      const std::function<double()>& lineStep);
+// A text's lines (line breaks kept) broken where the next character would pass `width` mm at the
+// printer's font; a break never falls inside a character (a surrogate pair, a letter with its marks).
+QStringList wrapToWidth(Printer& p, const QString& text, double width);
+// Prints a field's text inside its box, `width` by `height` mm at (left, top): on one line as it
+// is when it fits; else wrapped and fitted (fitLines, in at least one line's height), so that
+// nothing passes the box, what still does not fit cut with "…". `centred`: each line centred in
+// the box. The printer's font is left as it was.
+void printInBox(Printer& p, const QString& text, double left, double top, double width, double height,
+                bool centred = false);
 
 // Folder of PDF jobs: VELTRANE_PRINT_DIR, else <AppPath>/Print.
 QString printOutputDir();
+// The file name base + tail, base cut on a character's boundary so that the name takes no more
+// bytes than a file system allows one name (255).
+QString fittedFileName(const QString& base, const QString& tail);
 // Names a written PDF in the main window's status bar, with a button "打开" that opens it.
 // Every job that ends as a PDF is announced so.
 void AnnouncePrintedFile(const QString& file);

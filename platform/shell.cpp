@@ -7,6 +7,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMimeDatabase>
 #include <QProcess>
 #include <QPushButton>
@@ -86,7 +88,29 @@ void ShowProgress(const QString& text)
     bar->repaint();
 }
 
-void AnnounceFile(const QString& caption, const QString& file)
+namespace {
+// The window a notice belongs to: the workspace frame holding `from`, else its own window; with
+// none given, the workspace window in front.
+QWidget* noticeOwner(QMainWindow* main, QWidget* from)
+{
+    for (QWidget* w = from; w; w = w->parentWidget())
+        if (auto* frame = qobject_cast<QMdiSubWindow*>(w))
+            return frame;
+    if (from)
+        return from->window() == main ? nullptr : from->window();
+    auto* area = main->findChild<QMdiArea*>();
+    return area ? area->currentSubWindow() : nullptr;
+}
+
+void withdrawNotice(QStatusBar* bar)
+{
+    delete bar->findChild<QWidget*>(QStringLiteral("printedFile"));
+    if (bar->currentMessage().isEmpty())
+        bar->hide();
+}
+}
+
+void AnnounceFile(const QString& caption, const QString& file, QWidget* from)
 {
     if (file.isEmpty())
         return;
@@ -96,6 +120,9 @@ void AnnounceFile(const QString& caption, const QString& file)
     QStatusBar* bar = main->statusBar();
     delete bar->findChild<QWidget*>(QStringLiteral("printedFile"));
     auto* notice = new QWidget(bar);
+    // The notice goes with the window that wrote the file.
+    if (QWidget* owner = noticeOwner(main, from))
+        QObject::connect(owner, &QObject::destroyed, notice, [bar] { withdrawNotice(bar); });
     notice->setObjectName(QStringLiteral("printedFile"));
     auto* row = new QHBoxLayout(notice);
     row->setContentsMargins(0, 0, 0, 0);

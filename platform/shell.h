@@ -2,6 +2,7 @@
 #include <QString>
 
 class QMainWindow;
+class QWidget;
 
 // Opens a file or address with the desktop's default program; false when none starts or the
 // desktop finds no program for it.
@@ -21,8 +22,9 @@ void OpenStagedFile(const QString& path, const QString& refused);
 // other programs cannot be found by title here, so this reports false (nothing happens).
 bool ActivateWindowByTitle(const QString& title);
 // Names a file the program wrote in the main window's status bar ("caption" + the file), with
-// a button "打开" that opens it. A later notice replaces it.
-void AnnounceFile(const QString& caption, const QString& file);
+// a button "打开" that opens it. A later notice replaces it; it goes when the window that wrote
+// the file closes: the window holding `from`, or with none given the workspace window in front.
+void AnnounceFile(const QString& caption, const QString& file, QWidget* from = nullptr);
 // Tells in the main window's status bar how far a long piece of work is (empty: done); the bar
 // shows it at once, without running the event loop.
 void ShowProgress(const QString& text);

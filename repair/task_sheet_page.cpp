@@ -364,9 +364,21 @@ bool TaskSheetForm::printSheet()
         printer.DrawWidth = 1;
         for (auto it = page->rules.cbegin(); it != page->rules.cend(); ++it)
             printer.Line(it->x1() * mm, it->y1() * mm, it->x2() * mm, it->y2() * mm);
-        auto printLabel = [&](const QLabel* l) {
+        auto printLabel = [&](const QLabel* l, bool value) {
             if (l->text().isEmpty())
                 return;
+            printer.FontBold = l->font().bold();
+            printer.FontName = l->property("fontName").toString();
+            printer.FontItalic = l->font().italic();
+            printer.FontSize = fontSize(l);
+            const double top = (twTop(l) - baselineShift(designFont(l))) * mm;
+            // A value stays in its box as the screen keeps it there: made smaller, wrapped, or cut
+            // with a mark.
+            if (value && twWidth(l) > 0
+                && (l->text().contains(QChar('\n')) || printer.TextWidth(l->text()) > twWidth(l) * mm)) {
+                printInBox(printer, l->text(), twLeft(l) * mm, top, twWidth(l) * mm, twHeight(l) * mm);
+                return;
+            }
             // Boxes of a fixed width keep the alignment they show with.
             double x = twLeft(l);
             if (twWidth(l) > 0 && (l->alignment() & (Qt::AlignHCenter | Qt::AlignRight))) {
@@ -374,18 +386,14 @@ bool TaskSheetForm::printSheet()
                 x += (l->alignment() & Qt::AlignRight) ? free : free / 2;
             }
             printer.CurrentX = x * mm;
-            printer.CurrentY = (twTop(l) - baselineShift(designFont(l))) * mm;
-            printer.FontBold = l->font().bold();
-            printer.FontName = l->property("fontName").toString();
-            printer.FontItalic = l->font().italic();
-            printer.FontSize = fontSize(l);
+            printer.CurrentY = top;
             printer.PrintInline(l->text());
         };
         for (auto& [i, l] : captions)
             if (!l->isHidden())
-                printLabel(l);
+                printLabel(l, false);
         for (auto& [i, l] : values)
-            printLabel(l);
+            printLabel(l, true);
         printMarks(printer, mm);
         printer.EndDoc();
     } catch (const std::exception& e) {

@@ -7,6 +7,7 @@
 #include "platform/shell.h"
 #include "platform/vb.h"
 #include "platform/xlsx_writer.h"
+#include <cmath>
 #include <QCheckBox>
 #include <QDir>
 #include <QFileInfo>
@@ -53,6 +54,19 @@ bool sheetNumber(QStringView text, double& value)
     if (t.size() >= 2 && t[0] == u'0' && t[1].isDigit())
         return false;
     return parseSheetNumber(t, value);
+}
+
+// The list's row numbers: a column headed 序 or 序号. Its whole numbers go to the sheet as
+// numbers, so that the sheet counts and sorts them as numbers.
+bool rowNumberColumn(const QString& header)
+{
+    const QString h = header.trimmed();
+    return h == QStringLiteral("序") || h == QStringLiteral("序号");
+}
+
+bool wholeNumber(QStringView text, double& value)
+{
+    return sheetNumber(text, value) && value >= 0 && value == std::floor(value);
 }
 
 SheetValue sheetValue(const QString& text, bool numberColumn)
@@ -153,12 +167,16 @@ bool writeGridWorkbook(const QString& path, const GridSheet& sheet, QString* err
     const XlsxWriter::Format headNumber = w.format(cell);
     cell.numberFormat = QStringLiteral("@");
     const XlsxWriter::Format headText = w.format(cell);
+    cell.numberFormat = QStringLiteral("0");
+    cell.vAlign = XlsxCellStyle::VBottom;
+    const XlsxWriter::Format bodyWhole = w.format(cell);
 
-    QVector<bool> numberColumn(n);
+    QVector<bool> numberColumn(n), rowNumbers(n);
     QVector<int> source(n);
     for (int k = 0; k < n; ++k) {
         source[k] = sheet.columns[k];
         numberColumn[k] = grid.ColAlignment(source[k]) >= 6;
+        rowNumbers[k] = !numberColumn[k] && rowNumberColumn(grid.TextMatrix(0, source[k]));
         if (!w.setColumnWidth(k, grid.ColWidth(source[k]) / 100.0))
             return failed(w.errorText());
     }
@@ -200,6 +218,8 @@ bool writeGridWorkbook(const QString& path, const GridSheet& sheet, QString* err
                 ok = w.writeBlank(sheetRow, k, f);
             else if (numberColumn[k] && sheetNumber(QString::fromUtf8(text), number))
                 ok = w.writeNumber(sheetRow, k, number, f);
+            else if (rowNumbers[k] && r >= fixedRows && wholeNumber(QString::fromUtf8(text), number))
+                ok = w.writeNumber(sheetRow, k, number, bodyWhole);
             else if (text.size() > XlsxWriter::maxTextLength)
                 ok = w.writeText(sheetRow, k, QString::fromUtf8(text), f);   // cut to the sheet's limit
             else
@@ -408,7 +428,7 @@ bool ExportWindow::writeWorkbook(FlexGrid* grid, const QString& title, const QSt
         if (!written)
             return false;
     }
-    AnnounceFile(QStringLiteral("已输出到文件："), path);
+    AnnounceFile(QStringLiteral("已输出到文件："), path, grid);
     if (openAfterCheck->isChecked() && !OpenWithDefaultProgram(path))
         ReportNotOpened(path);
     return true;

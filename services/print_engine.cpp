@@ -423,10 +423,15 @@ void PrintEngine::itemsPass(int pageNo)
                                       : lookup(m_fieldNames, m_fieldValues, it.内容);
             if (!v)
                 continue;
+            const QString text = fs ? vb::Format(*v, it.FormatString) : *v;
             if (it.换行)
                 printWrapped(it, *v, top, boxBottom(it, top));
+            else if (it.W > 0 && m_p.TextWidth(text) > it.W)
+                // A field wider than its box is made to fit its line there, never printed over
+                // what stands beside it.
+                printInBox(m_p, text, it.L, top, it.W, 0);
             else
-                printAligned(it, fs ? vb::Format(*v, it.FormatString) : *v, top);
+                printAligned(it, text, top);
         } else if (base == QStringLiteral("合计")) {
             const double* v = bottom ? lookup(m_bottomTotalNames, m_bottomTotals, it.内容) : lookup(m_totalNames, m_totals, it.内容);
             if (!v)

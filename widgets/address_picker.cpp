@@ -91,7 +91,10 @@ AddressPicker::AddressPicker(Connection& c, QWidget* parent) : PickerPanel(paren
     resize(380, 420);
     hide();
     connect(closeButton, &QPushButton::clicked, this, &QWidget::hide);
-    connect(offices, QOverload<int>::of(&QComboBox::activated), this, [this] { officeChosen(); });
+    connect(offices, QOverload<int>::of(&QComboBox::activated), this, [this] {
+        m_deskOffice = codeOf(offices->currentText());
+        officeChosen();
+    });
     connect(tree, &TreeView::NodeClick, this, [this](QTreeWidgetItem* n) { nodeClicked(n); });
     // Enter picks a room or unit as a click does, and opens or closes a building.
     pickOnEnter(tree, [this] {
@@ -115,6 +118,7 @@ void AddressPicker::setOffices(const QList<AddressLookups::Office>& list)
     m_offices = list;
     for (const AddressLookups::Office& o : list)
         addCodeName(offices, o.code, o.name);
+    m_deskOffice = m_offices.isEmpty() ? QString() : m_offices.first().code;
     if (!m_offices.isEmpty()) {
         offices->setCurrentIndex(0);
         officeChosen();

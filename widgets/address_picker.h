@@ -38,6 +38,9 @@ public:
     bool selectOffice(const QString& code);
     // The chosen office, nullopt when none.
     std::optional<AddressLookups::Office> currentOffice() const;
+    // The office the desk works for: the first listed, or the one the user last chose in the
+    // list; never one that showing a stored order chose (selectOffice()).
+    QString deskOffice() const { return m_deskOffice; }
 
 signals:
     void picked(const AddressPick& a);
@@ -58,5 +61,6 @@ private:
     QList<AddressLookups::Office> m_offices;
     QList<AddressLookups::Unit> m_units;   // a unit node keeps its index here
     bool m_commercial = false;
+    QString m_deskOffice;
     QPointF m_lastRelease;   // where the last click on the tree ended (screen)
 };

@@ -219,7 +219,10 @@ void CategorySettingsWindow::newCategory()
 void CategorySettingsWindow::confirmCategory()
 {
     if (!m_panel.accept()) {
-        m_panel.setMode(PanelMode::Closed);
+        // A category without a name closes the panel; any other refusal leaves what was typed
+        // open to be corrected.
+        if (nameBox->text().trimmed().isEmpty())
+            m_panel.setMode(PanelMode::Closed);
         return;
     }
     Category k = m_panel.edited();

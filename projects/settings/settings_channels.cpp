@@ -161,7 +161,13 @@ void ChannelSettingsWindow::nameTaken(const QString& message, int row, const Cha
 {
     MsgBox(message);
     if (m_state.mode != Mode::Adding) {
+        // The cell shows the stored name again; the refused one waits in the editor, so that Esc
+        // gives it up.
+        if (const Channel* stored = m_lines->lineAt(row))
+            m_lines->update(row, *stored);
         m_lines->kit()->edit(row, colName);
+        nameBox->setText(typed.name);
+        nameBox->selectAll();
         return;
     }
     listChannels();

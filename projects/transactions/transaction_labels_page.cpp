@@ -264,10 +264,9 @@ void LabelsPage::print()
     Printer printer;
     printer.JobName = "巡检二维码标签";
     printer.PaintPicture(withoutMargin(symbol), 0, 0, size, size);
-    const QString title = titleBox->text();
-    printer.CurrentY = labeltext::titleTopMm(size);
-    printer.CurrentX = (size - printer.TextWidth(title)) / 2;
-    printer.Print(title);
+    // The caption stays under the symbol, as wide as the label and two lines high at most.
+    printInBox(printer, titleBox->text(), 0, labeltext::titleTopMm(size), std::min(size, printer.ScaleWidth()),
+               2 * printer.TextHeight(QStringLiteral("的")), true);
     printer.EndDoc();
     m_printFile = printer.outputFile();
 }

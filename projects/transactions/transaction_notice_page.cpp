@@ -7,6 +7,7 @@
 #include "platform/clock.h"
 #include "platform/grid_edit.h"
 #include "platform/msgbox.h"
+#include "platform/shell.h"
 #include "platform/treeview.h"
 #include "projects/project_frame.h"
 #include "projects/transactions/transaction_documents.h"
@@ -445,6 +446,8 @@ void StartNoticePage::issue()
     m_editor.setState(Mode::Issued, n);
     if (m_context->reloadProject)
         m_context->reloadProject();
+    // The status bar names the document written now, not a file written before.
+    AnnounceFile(QStringLiteral("已输出到文件："), output, this);
     docs::openStaged(output);
 }
 

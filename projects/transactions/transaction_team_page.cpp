@@ -267,6 +267,7 @@ void TeamPage::showProject(const CommandContext& context)
             break;
         case ContractWay::WithContract:
             if (std::optional<Contract> k = p.contractNumber.isEmpty() ? std::nullopt : contract(context.conn, p.contractNumber)) {
+                typeBox->setCurrentIndex(-1);
                 for (int i = 0; i < m_types.size(); ++i)
                     if (m_types[i].code == k->typeCode)
                         typeBox->setCurrentIndex(i);
@@ -363,6 +364,7 @@ void TeamPage::clearContract()
     if (m_context)
         k.amountCents = m_context->project.budgetCents;
     m_editor.showNew(m_editor.mode(), k);
+    typeBox->setCurrentIndex(-1);
     termsBox->clear();
     deptPicker->hide();
 }

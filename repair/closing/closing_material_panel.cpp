@@ -132,8 +132,8 @@ void MaterialLinesPanel::updateActions()
 {
     using Mode = State::Mode;
     showFootMode(m_state.mode == Mode::Adding, m_state.mode == Mode::Idle);
-    // While a new line is current, 删除 says it cannot delete it.
-    deleteButton->setEnabled(m_state.mode != Mode::Idle);
+    // Only a saved line can be deleted; a new one is taken back with 取消添加.
+    deleteButton->setEnabled(m_state.mode == Mode::LineChosen);
     chooseMaterialButton->setEnabled(m_state.materialSelected);
     // The lines of an order closed or voided are only shown.
     const bool closed = m_state.order && m_state.order->closedOrVoided();

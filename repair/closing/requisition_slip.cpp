@@ -77,7 +77,8 @@ QList<Text> texts(const Requisitions::Row& r, const QDate& printed)
         {r.number, 1050, 870, song, 10.5, false, true},
         {r.warehouseName, 1050, 1290, song, 10.5, false, true},
         {r.material, 1530, 1740, song, 10.5, false, true},
-        {r.materialName, 5100, 1740, song, 10.5, false, true},
+        // The name's cell, to the frame's right line and the row's foot.
+        {r.materialName, 5100, 1740, song, 10.5, false, true, 11100 - 60 - 5100, 2070 - 30 - 1740},
         {r.model, 1530, 2190, song, 10.5, false, true},
         {r.unit, 7815, 2190, song, 10.5, false, true},
         {QString::number(r.quantity, 'g', 12), 10350, 2190, song, 10.5, false, true},
@@ -110,7 +111,10 @@ void print(Printer& p, const Requisitions::Row& r, const QDate& printed)
         p.FontName = t.font;
         p.FontSize = t.size;
         p.FontBold = t.bold;
-        p.PrintInline(t.text);
+        if (t.width > 0)
+            printInBox(p, t.text, mm(t.left), mm(t.top), mm(t.width), mm(t.height));
+        else
+            p.PrintInline(t.text);
     }
     for (const Line& l : lines()) {
         p.DrawWidth = 4 * l.width;
@@ -133,7 +137,11 @@ void paint(QPainter& g, const Requisitions::Row& r, const QDate& printed, double
         g.setFont(f);
         g.setPen(t.field ? QColor(0, 0, 255) : QColor(Qt::black));
         const QFontMetricsF fm(f, g.device());
+        // A field with a box shows within it, as it prints.
+        g.setClipRect(QRectF(t.left * scale, t.top * scale, t.width * scale, t.height * scale));
+        g.setClipping(t.width > 0);
         g.drawText(QPointF(t.left * scale, t.top * scale + fm.ascent()), t.text);
+        g.setClipping(false);
     }
     for (const Line& l : lines()) {
         g.setPen(QPen(Qt::black, l.width));

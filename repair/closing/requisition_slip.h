@@ -26,6 +26,7 @@ struct Text {
     double size;
     bool bold;
     bool field;   // filled from the requisition (blue on the preview)
+    double width = 0, height = 0;   // the field's box in twips, which it never passes; 0: none
 };
 struct Line {
     double x1, y1, x2, y2;

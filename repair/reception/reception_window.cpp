@@ -629,12 +629,13 @@ void ReceptionWindow::startOrCancelNew()
     }
     if (!mayLeaveEditor())
         return;
-    // Keys picked for the previous request do not travel into the new one; the place and the
-    // paid tick stay as they were chosen.
+    // A new request starts as the window opened: nothing of the order shown before travels into
+    // it, neither its source, place and ticks nor its office (the desk's own office again).
     ReceptionRequest fresh;
     fresh.shownBefore = m_editor.mode() == Mode::Showing ? m_editor.record().id : 0;
-    fresh.paid = p->paidCheck->isChecked();
-    fresh.place = p->otherPartOption->isChecked() ? p->otherPlaceBox->text() : QString();
+    for (QRadioButton* first : {p->ownerReportOption, p->ownPartOption})
+        first->setChecked(true);
+    addressPicker->selectOffice(addressPicker->deskOffice());
     m_editor.showNew(Mode::Adding, fresh);
     const QString now = Clock::now().toString("yyyy-MM-dd HH:mm");
     for (TextBox* box : {p->requestTimeBox, p->appointmentBox}) {

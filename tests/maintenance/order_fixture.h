@@ -47,7 +47,8 @@ protected:
         }
         return ids;
     }
-    OrderWindow* open()
+    // The window as the menu opens it, its department chosen unless `chooseDepartment` is false.
+    OrderWindow* open(bool chooseDepartment = true)
     {
         EXPECT_TRUE(Menu::open("保养单管理"));
         auto* w = dynamic_cast<OrderWindow*>(Forms::find(typeid(OrderWindow)));
@@ -55,7 +56,8 @@ protected:
         w->resize(1000, 760);
         w->show();
         QApplication::processEvents();
-        ui::choose(w->departmentBox, 0);
+        if (chooseDepartment)
+            ui::choose(w->departmentBox, 0);
         return w;
     }
     static QString cell(OrderWindow* w, int row, int col) { return w->orderList->topLevelItem(row)->text(col); }

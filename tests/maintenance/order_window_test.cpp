@@ -410,3 +410,20 @@ TEST_F(OrderWindowTest, TheArrowKeysShowTheOrderAsAClickDoes)
     QTest::keyClick(w->orderList, Qt::Key_Up);
     EXPECT_EQ(box(w, Number), first);
 }
+
+// The department is chosen from a list that opens below its box at the first click, and its
+// orders are listed at once.
+TEST_F(OrderWindowTest, TheDepartmentListOpensBelowItsBoxAndOneClickOnTheEntryListsTheOrders)
+{
+    plan("YHJH01202612000001", "D01", 0, "2026年12月", {"EQ1", "EQ2"});
+    orderstore::generate(gConn, "2026年12月");
+    OrderWindow* w = open(false);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->orderList->topLevelItemCount(), 0);
+    QRect list;
+    ui::clickChoose(w->departmentBox, 0, &list);
+    EXPECT_GE(list.top(), w->departmentBox->mapToGlobal(QPoint(0, w->departmentBox->height())).y() - 1)
+        << "the list lies below the box, not over it";
+    EXPECT_EQ(w->departmentBox->currentText(), "D01 工程部");
+    EXPECT_EQ(w->orderList->topLevelItemCount(), 2);
+}

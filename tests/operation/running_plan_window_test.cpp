@@ -13,6 +13,7 @@
 #include "support/ui_actions.h"
 #include <QApplication>
 #include <QComboBox>
+#include <QItemSelectionModel>
 #include <QGroupBox>
 #include <QImage>
 #include <QLabel>
@@ -511,4 +512,33 @@ TEST_F(RunningPlanWindowTest, DaysAreChosenAndARunIsDeletedByTheKeys)
     EXPECT_EQ(dialogs->last(), "删除完成");
     EXPECT_EQ(markedDays(w, day), QList<int>{18});
     EXPECT_EQ(runs(slot("日间供水")), 3);
+}
+
+// The department is chosen from a list that opens below its box at the first click; a run
+// chosen in the grid shows by its marks, the cell clicked highlighted and not its whole row.
+TEST_F(RunningPlanWindowTest, TheDepartmentListOpensBelowItsBoxAndAChosenRunLightsOnlyItsCell)
+{
+    RunningPlanWindow* w = open();
+    QRect list;
+    ui::clickChoose(w->departmentBox, 0, &list);
+    EXPECT_GE(list.top(), w->departmentBox->mapToGlobal(QPoint(0, w->departmentBox->height())).y() - 1)
+        << "the list lies below the box, not over it";
+    EXPECT_EQ(w->departmentBox->currentText(), "D01 工程部");
+    EXPECT_TRUE(w->addButton->isEnabled());
+    FlexGrid* g = w->planGrid;
+    const int day = rowOf(w, "日间供水");
+    ASSERT_GT(day, 0);
+    const struct {
+        QDate date;
+        bool run;
+    } clicks[] = {{QDate(2026, 11, 30), true}, {QDate(2026, 12, 6), true}, {QDate(2026, 10, 15), false}};
+    for (const auto& c : clicks) {
+        SCOPED_TRACE(c.date.toString("MM-dd").toStdString());
+        ui::clickCell(g, day, col(c.date));
+        EXPECT_EQ(w->deleteButton->isEnabled(), c.run);
+        QList<QPoint> lit;
+        for (const QModelIndex& i : g->selectionModel()->selectedIndexes())
+            lit << QPoint(i.column() + g->FixedCols(), i.row() + g->FixedRows());
+        EXPECT_EQ(lit, QList<QPoint>{QPoint(col(c.date), day)});
+    }
 }

@@ -80,6 +80,20 @@ protected:
             out << sheet->values(i)->text();
         return out;
     }
+    // The sheet's 打印 clicked on its toolbar: the one PDF it wrote (empty when none).
+    static QString printFromToolbar(TaskSheetForm* f)
+    {
+        const QDir out(qEnvironmentVariable("VELTRANE_PRINT_DIR"));
+        const QStringList before = out.entryList({"*.pdf"});
+        QWidget* button = printButton(f);
+        if (!button)
+            return QString();
+        QTest::mouseClick(button, Qt::LeftButton);
+        QStringList added = out.entryList({"*.pdf"});
+        for (const QString& file : before)
+            added.removeAll(file);
+        return added.size() == 1 ? out.filePath(added.first()) : QString();
+    }
     TaskSheetPrintWindow* sheet = nullptr;
 };
 }
@@ -372,22 +386,10 @@ TEST_F(TaskSheetTest, ALongUnfinishedReasonStaysInsideItsFrameOnScreenAndInPrint
     EXPECT_EQ(lines.first()->toolTip(), reason);
 
     // In print: the toolbar's 打印 writes the page, the reason inside the same cell.
-    const QDir out(qEnvironmentVariable("VELTRANE_PRINT_DIR"));
-    const QStringList before = out.entryList({"*.pdf"});
-    QAction* print = nullptr;
-    for (QAction* a : view->toolbar->actions())
-        if (a->text() == "打印")
-            print = a;
-    ASSERT_NE(print, nullptr);
-    QWidget* button = view->toolbar->widgetForAction(print);
-    ASSERT_NE(button, nullptr);
-    QTest::mouseClick(button, Qt::LeftButton);
-    QStringList added = out.entryList({"*.pdf"});
-    for (const QString& f : before)
-        added.removeAll(f);
-    ASSERT_EQ(added.size(), 1) << "nothing printed";
+    const QString pdf = printFromToolbar(view);
+    ASSERT_FALSE(pdf.isEmpty()) << "nothing printed";
     QProcess p;
-    p.start("pdftotext", {"-bbox", out.filePath(added.first()), "-"});
+    p.start("pdftotext", {"-bbox", pdf, "-"});
     ASSERT_TRUE(p.waitForFinished(20000));
     const QString html = QString::fromUtf8(p.readAllStandardOutput()).normalized(QString::NormalizationForm_KC);
     // Page points from the sheet's twips: the printer's 6.35 mm margins, 20 twips a point.
@@ -474,5 +476,63 @@ TEST_F(TaskSheetTest, TheTextLayerReadsWhatThePageShows)
     }
     EXPECT_TRUE(printedtext::drawnTexts(sheet->lastOps())[0].contains("B2车库LED灯管不亮，T81.2m两支"));
     EXPECT_TRUE(printedtext::drawnTexts(view->lastOps())[0].contains("作废"));
+    view->Unload();
+}
+
+// A long name, an address with characters outside the basic plane and a content of twelve lines,
+// printed from the view: each stays in its own cell of the page as the extractor reads it back,
+// clear of the address, the telephone and the rows below, and the telephone reads whole.
+TEST_F(TaskSheetTest, LongFieldsPrintInsideTheirOwnCells)
+{
+    const QString name = QString("赵钱孙李周吴郑冯陈褚").repeated(10);
+    const QString address = QString("锦绣𠮷😀苑").repeated(12);
+    QStringList contentLines;
+    for (int i = 1; i <= 12; ++i)
+        contentLines << QString("渗漏滴裂%1").arg(i);
+    RecordSet rs;
+    rs.columns = QStringList{"编号", "报修人", "地址", "联系电话", "报修内容", "维修完成"};
+    rs.rows = {{QString("00000042"), name, address, QString("0571-88880001"), contentLines.join('\n'), 1}};
+    auto* view = Forms::load<TaskSheetViewWindow>();
+    view->resize(1000, 800);
+    view->show();
+    view->fillFromOrder(rs, 0);
+    const QString pdf = printFromToolbar(view);
+    ASSERT_FALSE(pdf.isEmpty()) << "nothing printed";
+    const QList<printedtext::PrintedWord> words = printedtext::printedWords(pdf);
+    ASSERT_FALSE(words.isEmpty());
+
+    // Page points from the sheet's twips: the printer's 6.35 mm margins, 20 twips a point.
+    const double margin = 6.35 / 25.4 * 72;
+    const auto points = [margin](const QRectF& twips) {
+        return QRectF(twips.left() / 20 + margin, twips.top() / 20 + margin, twips.width() / 20, twips.height() / 20);
+    };
+    const struct Field {
+        const char* what;
+        QString chars;
+        QRectF cell;   // twips, between the ruled lines
+    } fields[] = {
+        {"报修人", "赵钱孙李周吴郑冯陈褚", QRectF(QPointF(1680, 1680), QPointF(3540, 2130))},
+        {"地址", "锦绣𠮷😀苑", QRectF(QPointF(3540, 1680), QPointF(7890, 2130))},
+        {"报修内容", "渗漏滴裂", QRectF(QPointF(1680, 2130), QPointF(11190, 2970))},
+    };
+    for (const Field& f : fields) {
+        SCOPED_TRACE(f.what);
+        const QRectF cell = points(f.cell);
+        int seen = 0;
+        for (const printedtext::PrintedWord& w : words) {
+            if (w.text.isEmpty() || !f.chars.contains(w.text.left(w.text.front().isHighSurrogate() ? 2 : 1)))
+                continue;
+            ++seen;
+            EXPECT_GE(w.box.left(), cell.left() - 0.5) << w.text.toStdString();
+            EXPECT_LE(w.box.right(), cell.right() + 0.5) << w.text.toStdString();
+            EXPECT_TRUE(cell.contains(w.box.center())) << w.text.toStdString() << " at " << w.box.left() << ","
+                                                      << w.box.top() << " " << w.box.right() << "," << w.box.bottom();
+        }
+        EXPECT_GT(seen, 0) << "printed at all";
+    }
+    bool phone = false;
+    for (const printedtext::PrintedWord& w : words)
+        phone = phone || (w.text == "0571-88880001" && points(QRectF(QPointF(9120, 1680), QPointF(11190, 2130))).contains(w.box.center()));
+    EXPECT_TRUE(phone) << "the telephone reads whole in its cell";
     view->Unload();
 }

@@ -162,3 +162,27 @@ TEST_F(ExportOutputTest, WorkbookNoProgramOpensIsReported)
 }
 
 } // namespace
+
+// The notice of a workbook stays while the window whose list was exported is open, other windows
+// coming and going, and goes with it; the status bar is then put away.
+TEST_F(ExportOutputTest, TheFileNoticeGoesWithTheWindowWhoseListWasExported)
+{
+    const QString file = dir->path() + "/列表.xlsx";
+    ui::press(openExport(file)->okButton);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    auto notice = [this] { return main->statusBar()->findChild<QWidget*>("printedFile"); };
+    ASSERT_NE(notice(), nullptr) << "the export window closed, the list's window still open";
+    // Closed from its frame, as its title bar's close button does.
+    auto closeFrame = [](Form* f) {
+        auto* frame = qobject_cast<QMdiSubWindow*>(f->parentWidget());
+        ASSERT_NE(frame, nullptr);
+        frame->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    };
+    closeFrame(Forms::instance<OtherWindow>());
+    EXPECT_NE(notice(), nullptr) << "another window closed";
+    EXPECT_TRUE(main->statusBar()->isVisible());
+    closeFrame(list);
+    EXPECT_EQ(notice(), nullptr);
+    EXPECT_FALSE(main->statusBar()->isVisible());
+}

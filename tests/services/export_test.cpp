@@ -405,3 +405,36 @@ TEST_F(GridExportTest, ALongExportTellsTheRowsWrittenAsItGoes)
     ASSERT_TRUE(x.ok);
     EXPECT_EQ(x.lastRow, n + 4);
 }
+
+// The list's row numbers (序, 序号) are numbers in the sheet, shown whole; what is no row number
+// in that column (a total's caption, a code with leading zeros) stays text as it reads.
+TEST_F(GridExportTest, RowNumbersAreStoredAsNumbers)
+{
+    for (const char* header : {"序", "序号"}) {
+        SCOPED_TRACE(header);
+        auto g = makeGrid({QString(header) + "\t名称", "1\t水泵", "2\t阀门", "10\t灯具", "合计\t", "007\t编码"}, 1,
+                          {flexAlignCenterCenter, flexAlignLeftCenter}, {500, 2000});
+        ui::press(configure(g.get(), "rows.xlsx")->okButton);
+        ASSERT_TRUE(windowGone());
+        const XlsxRead x = readXlsx(file("rows.xlsx"));
+        ASSERT_TRUE(x.ok) << x.error.toStdString();
+        EXPECT_EQ(x.text("A4"), header);
+        EXPECT_FALSE(x.cells["A4"].isNumber);
+        const struct { const char* ref; bool number; double value; const char* text; } cases[] = {
+            {"A5", true, 1, ""}, {"A6", true, 2, ""}, {"A7", true, 10, ""}, {"A8", false, 0, "合计"},
+            {"A9", false, 0, "007"}, {"B5", false, 0, "水泵"},
+        };
+        for (const auto& c : cases) {
+            EXPECT_EQ(x.cells[c.ref].isNumber, c.number) << c.ref;
+            if (c.number) {
+                EXPECT_DOUBLE_EQ(x.cells[c.ref].number, c.value) << c.ref;
+                EXPECT_EQ(x.style(c.ref).numberFormat, "0") << c.ref;
+                EXPECT_EQ(x.style(c.ref).hAlign, "center") << c.ref;
+                EXPECT_TRUE(x.style(c.ref).border) << c.ref;
+            } else {
+                EXPECT_EQ(x.text(c.ref), QString::fromUtf8(c.text)) << c.ref;
+            }
+        }
+        dialogs->answers.enqueue(vbYes);   // the next round replaces the file
+    }
+}

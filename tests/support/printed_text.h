@@ -5,6 +5,7 @@
 // so a digit left out of a code or a radical read for an ideograph shows as a difference.
 #include "platform/printer.h"
 #include <QProcess>
+#include <QRectF>
 #include <QRegularExpression>
 #include <QStringList>
 #include <string>
@@ -33,6 +34,33 @@ inline QStringList textLayer(const QString& pdf)
     for (QString& page : pages)
         page = withoutBlanks(page);
     return pages;
+}
+
+// A word as pdftotext reads it from a page, with its box in points from the page's top left.
+struct PrintedWord {
+    int page = 1;
+    QString text;
+    QRectF box;
+};
+
+inline QList<PrintedWord> printedWords(const QString& pdf)
+{
+    QProcess p;
+    p.start("pdftotext", {"-bbox", "-enc", "UTF-8", pdf, "-"});
+    if (!p.waitForFinished(60000) || p.exitCode() != 0)
+        return {};
+    static const QRegularExpression word(
+        R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re");
+    QList<PrintedWord> out;
+    const QStringList pages = QString::fromUtf8(p.readAllStandardOutput()).split(QStringLiteral("<page "));
+    for (qsizetype n = 1; n < pages.size(); ++n)
+        for (auto m = word.globalMatch(pages[n]); m.hasNext();) {
+            const auto w = m.next();
+            out.append({int(n), w.captured(5).normalized(QString::NormalizationForm_KC),
+                        QRectF(QPointF(w.captured(1).toDouble(), w.captured(2).toDouble()),
+                               QPointF(w.captured(3).toDouble(), w.captured(4).toDouble()))});
+        }
+    return out;
 }
 
 // The texts a job drew, each page's joined in drawing order (the last job when job is 0).

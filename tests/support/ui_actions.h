@@ -283,6 +283,23 @@ inline void choose(QComboBox* box, int index)
     emit box->activated(index);
 }
 
+// Chooses an entry of a drop-down list with the mouse: a click on the box opens its list (where
+// it opened goes to `shownAt`), a click on the entry, a moment later as a hand makes it, chooses it.
+inline void clickChoose(QComboBox* box, int index, QRect* shownAt = nullptr)
+{
+    ASSERT_TRUE(box->isEnabled());
+    mouseClick(box, box->rect().center());
+    QWidget* list = box->view()->window();
+    ASSERT_TRUE(list->isVisible()) << "the first click opens the list";
+    if (shownAt)
+        *shownAt = list->geometry();
+    QTest::qWait(QApplication::doubleClickInterval() + 50);
+    const QRect entry = box->view()->visualRect(box->model()->index(index, box->modelColumn()));
+    ASSERT_FALSE(entry.isEmpty());
+    mouseClick(box->view()->viewport(), entry.center());
+    EXPECT_FALSE(list->isVisible()) << "the entry's click closes the list";
+}
+
 // The second click of a double click at `pos` of the widget now under the mouse (the first
 // click may have changed what lies there).
 inline void secondClick(QWidget* w, const QPoint& pos)

@@ -887,6 +887,15 @@ TEST_F(DraftWindowTest, APrintedBodyReadsAsThePageShows)
     EXPECT_EQ(printedtext::shown(printedtext::textLayer(pdf)), printedtext::shown({shown + "1"}));
 }
 
+namespace {
+// The file the main window's status bar names as written (empty: none).
+QString fileNamedIn(QMainWindow& main)
+{
+    auto* notice = main.statusBar()->findChild<QWidget*>("printedFile");
+    return notice ? notice->findChild<QLabel*>()->text() : QString();
+}
+}
+
 // Each print of the body is a job of its own: the set-up offers a new name in Print that does not
 // exist yet, the job writes it, and the main window's status bar names it; a name the user typed
 // is where the job goes.
@@ -901,10 +910,7 @@ TEST_F(DraftWindowTest, EveryPrintGoesToANewFileInPrintAndIsNamed)
     editor->setFocus();
     ui::key(editor, Qt::Key_End);
     ui::type(editor, "B2车库水泵");
-    const auto named = [&main] {
-        auto* notice = main.statusBar()->findChild<QWidget*>("printedFile");
-        return notice ? notice->findChild<QLabel*>()->text() : QString();
-    };
+    const auto named = [&main] { return fileNamedIn(main); };
     QStringList written;
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round);
@@ -927,6 +933,40 @@ TEST_F(DraftWindowTest, EveryPrintGoesToANewFileInPrintAndIsNamed)
     ui::press(w->printButton);
     EXPECT_TRUE(QFile::exists(typed));
     EXPECT_EQ(named(), "已打印到文件：" + QDir::toNativeSeparators(typed));
+}
+
+// A long title of wide characters gives a name the file system takes: cut by its bytes on a
+// character's boundary, and written. A name the system refuses prints nothing, is told, and is
+// never named as printed.
+TEST_F(DraftWindowTest, ALongTitlePrintsUnderANameTheFileSystemTakes)
+{
+    QMainWindow main;
+    main.show();
+    DraftWindow* w = open();
+    chooseKind(w, "请示(多级)");
+    ui::replaceText(w->header->titleBox, "");
+    ui::paste(w->header->titleBox, QString("围挡𠮷😀").repeated(25));
+    ASSERT_EQ(w->header->titleBox->text(), QString("围挡𠮷😀").repeated(25));
+    const auto named = [&main] { return fileNamedIn(main); };
+    QString offered;
+    dialogs->printerChoice = [&offered](QPrinter& p) { offered = p.outputFileName(); };
+    ui::press(w->printButton);
+    const QString name = QFileInfo(offered).fileName();
+    EXPECT_LE(QFile::encodeName(name).size(), 255) << name.toStdString();
+    EXPECT_GT(QFile::encodeName(name).size(), 240) << "cut no shorter than it must be";
+    EXPECT_TRUE(name.startsWith(QString("围挡𠮷_").repeated(10))) << name.toStdString();
+    EXPECT_FALSE(name.contains(QChar(0xFFFD))) << "no character cut in half";
+    ASSERT_TRUE(QFile::exists(offered)) << offered.toStdString();
+    EXPECT_EQ(named(), "已打印到文件：" + QDir::toNativeSeparators(offered));
+    EXPECT_TRUE(dialogs->texts().isEmpty()) << dialogs->last().toStdString();
+
+    // Typed too long: nothing printed, said so, the status bar still names the file written.
+    const QString refused = QDir(dir->path()).filePath(QString("围挡𠮷😀").repeated(25) + ".pdf");
+    dialogs->printerChoice = [refused](QPrinter& p) { p.setOutputFileName(refused); };
+    ui::press(w->printButton);
+    EXPECT_FALSE(QFile::exists(refused));
+    EXPECT_EQ(dialogs->texts(), QStringList{"无法写入文件：" + QDir::toNativeSeparators(refused) + "\n没有打印。"});
+    EXPECT_EQ(named(), "已打印到文件：" + QDir::toNativeSeparators(offered));
 }
 
 // An empty file is never stored as an attachment: refused when chosen, and when it was emptied

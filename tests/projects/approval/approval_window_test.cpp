@@ -13,6 +13,10 @@
 #include "support/db_fixture.h"
 #include "support/ui_actions.h"
 #include <QFile>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QVBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -442,4 +446,73 @@ TEST_F(ApprovalWindowTest, AProjectIsOpenedAndApprovedWithTheKeys)
     QTest::keyClick(s->agreeButton, Qt::Key_Return);
     EXPECT_FALSE(s->isVisible());
     EXPECT_EQ(steps(k10), "1:P0103:张伟:0103:1:同意:0103:decided | 2:P0101:::::");
+}
+
+namespace {
+// A window opened before the approval inbox, with a box that takes the focus.
+class WindowBehind : public Form {
+public:
+    WindowBehind()
+    {
+        setObjectName("frm后面的窗口");
+        setWindowTitle("后面的窗口");
+        (new QVBoxLayout(this))->addWidget(new QLineEdit(this));
+    }
+};
+
+// Questions answered as a message box on the desktop comes and goes: it takes the program's
+// activation while it is shown, and when it closes no window of the program is active until the
+// window manager gives the main window its turn again.
+class DesktopBoxes : public ScriptedDialogs {
+public:
+    int message(const QString& text, int flags, const QString& title) override
+    {
+        {
+            QWidget box;
+            box.show();
+            ui::activateWindowOf(&box);
+        }
+        QCoreApplication::processEvents();
+        return ScriptedDialogs::message(text, flags, title);
+    }
+};
+}
+
+// After a message box the inbox is still the window in front, with the focus on its list: the
+// window behind it never comes forward, whatever the sheet that asked has closed meanwhile.
+TEST_F(ApprovalWindowTest, TheInboxStaysInFrontAfterAMessageBox)
+{
+    loginAs("0101", "王建国", "P0101", "工程部经理");
+    QMainWindow main;
+    auto* area = new QMdiArea(&main);
+    main.setCentralWidget(area);
+    main.resize(1500, 950);
+    main.show();
+    Forms::setMdiArea(area);
+    auto boxes = std::make_shared<DesktopBoxes>();
+    setDialogHandler(boxes);
+    Forms::show<WindowBehind>();
+    ASSERT_TRUE(Menu::open("立项审批"));
+    auto* w = dynamic_cast<ProjectApprovalWindow*>(Forms::find(typeid(ProjectApprovalWindow)));
+    ASSERT_NE(w, nullptr);
+    QApplication::processEvents();
+    const int r = int(pending(w).indexOf(k11)) + 1;
+    ASSERT_GT(r, 0);
+    ui::clickCell(w->pendingList->grid, r, 9);
+    ASSERT_TRUE(w->sheet->isVisible());
+    ui::replaceText(w->sheet->opinionBox, "苗木清单已收到");
+    boxes->answers.enqueue(vbNo);
+    ui::press(w->sheet->backButton);
+    EXPECT_EQ(boxes->last(), "审批意见有修改，是否要保存");
+    EXPECT_FALSE(w->sheet->isVisible());
+    // The window manager activates the main window again.
+    ui::activateWindowOf(&main);
+    QCoreApplication::processEvents();
+    ASSERT_NE(area->activeSubWindow(), nullptr);
+    EXPECT_EQ(area->activeSubWindow()->widget(), w);
+    EXPECT_TRUE(w->isAncestorOf(QApplication::focusWidget()));
+    Forms::unloadAll();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    Forms::setMdiArea(nullptr);
+    setDialogHandler(dialogs);
 }

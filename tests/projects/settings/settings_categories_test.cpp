@@ -65,17 +65,16 @@ TEST_F(CategorySettingsTest, ANewCategoryGetsItsPathStepByStep)
     replaceText(f->lettersBox, "DTX");
     EXPECT_EQ(dialogs->notices, QStringList{"“编号字”最多可输入 2 个字，现有 3 个。"});
     press(f->parallelCheck);
-    // Refused like an empty name: the panel closes all the same and nothing is stored.
+    // Refused, nothing stored, and the panel stays open with what was typed, the letters to be
+    // corrected.
     press(f->okButton);
     EXPECT_TRUE(dialogs->texts().join('\n').contains("“编号字”最多可输入 2 个字，现有 3 个。"));
-    EXPECT_FALSE(f->categoryPanel->isVisible());
+    EXPECT_TRUE(f->categoryPanel->isVisible());
+    EXPECT_EQ(f->nameBox->text(), "电梯改造");
+    EXPECT_EQ(f->lettersBox->text(), "DTX");
+    EXPECT_TRUE(f->parallelCheck->isChecked());
     EXPECT_EQ(gConn.scalar("SELECT COUNT(*) FROM 零星工程项目类别 WHERE 类别 = ?", {"电梯改造"}).toInt(), 0);
-    press(f->editButton);
-    ASSERT_TRUE(f->categoryPanel->isVisible());
-    replaceText(f->nameBox, "电梯改造");
-    replaceText(f->lettersBox, "DT");
-    if (!f->parallelCheck->isChecked())
-        press(f->parallelCheck);
+    ui::key(f->lettersBox, Qt::Key_Backspace);
     press(f->okButton);
     EXPECT_FALSE(f->categoryPanel->isVisible());
     EXPECT_EQ(f->categoryBox->currentText(), "电梯改造");

@@ -1,6 +1,7 @@
 // 工程项目资金渠道设置: adding and renaming channels in place; duplicates and empty names refused.
 #include "projects/settings/settings_channels.h"
 #include "settings_support.h"
+#include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -111,4 +112,32 @@ TEST_F(ChannelSettingsTest, ANameTakenAtAnotherDeskShowsTheChannelsAsStored)
     press(f->addButton);
     EXPECT_EQ(gridColumn(f->channelGrid, 1), stored());
     EXPECT_EQ(stored().size(), 4);
+}
+
+// A rename refused as a duplicate keeps the typed name in the open editor: Esc gives it up and the
+// row shows the stored name again, Enter and 保存 try the typed one again.
+TEST_F(ChannelSettingsTest, EscapeAfterARefusedRenameShowsTheStoredNameAgain)
+{
+    auto* f = open();
+    clickCell(f->channelGrid, 1, 1);
+    f->nameBox->selectAll();
+    ui::type(f->nameBox, "专项维修资金");
+    press(f->saveButton);
+    EXPECT_EQ(dialogs->last(), "专项维修资金 这个资金渠道已经存在，请核对！");
+    ASSERT_TRUE(f->nameBox->isVisible());
+    EXPECT_EQ(f->nameBox->text(), "专项维修资金");
+    QWidget* typing = QApplication::focusWidget();
+    ASSERT_EQ(typing, f->nameBox);
+    ui::key(typing, Qt::Key_Escape);
+    EXPECT_FALSE(f->nameBox->isVisible());
+    EXPECT_EQ(gridColumn(f->channelGrid, 1), (QStringList{"公司自有资金", "专项维修资金", "业主共有资金"}));
+    EXPECT_EQ(stored(), (QStringList{"公司自有资金", "专项维修资金", "业主共有资金"}));
+    // Opened again, the row offers its stored name; a corrected one is stored.
+    clickCell(f->channelGrid, 1, 1);
+    EXPECT_EQ(f->nameBox->text(), "公司自有资金");
+    f->nameBox->selectAll();
+    ui::type(f->nameBox, "公司资金");
+    ui::key(f->nameBox, Qt::Key_Return, "\r");
+    press(f->saveButton);
+    EXPECT_EQ(stored(), (QStringList{"公司资金", "专项维修资金", "业主共有资金"}));
 }

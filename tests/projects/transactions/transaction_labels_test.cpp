@@ -180,3 +180,29 @@ TEST_F(LabelsTest, TheArrowKeysTakeUpTheStoredLabelAsAClickDoes)
     EXPECT_EQ(p->itemGrid->TextMatrix(1, 1), p->titleBox->text() == "外墙巡查" ? "ZL001" : "AQ001");
     EXPECT_FALSE(p->storeButton->isEnabled());
 }
+
+// A title longer than the label is wide prints under the symbol within the label's width, wrapped
+// and made smaller as it must, never cut at the page's edge; the page reads it from its start.
+TEST_F(LabelsTest, ALongTitleStaysWithinTheLabelsWidth)
+{
+    LabelsPage* p = openPage<LabelsPage>("巡查标签生成");
+    ASSERT_NE(p, nullptr);
+    const QString title = QString("三幢东侧外墙脚手架围挡巡查").repeated(4);
+    ui::replaceText(p->titleBox, title);
+    pick(p, 1, "ZL001");
+    ui::replaceText(p->sizeBox, "40");
+    ui::press(p->printButton);
+    ASSERT_FALSE(p->lastPrintFile().isEmpty());
+    // Page points: the printer's 6.35 mm margins; the label is 40 mm wide.
+    const double margin = 6.35 / 25.4 * 72, mm = 72 / 25.4;
+    QString read;
+    for (const printedtext::PrintedWord& w : printedtext::printedWords(p->lastPrintFile())) {
+        read += w.text;
+        EXPECT_GE(w.box.left(), margin - 0.5) << w.text.toStdString();
+        EXPECT_LE(w.box.right(), margin + 40 * mm + 0.5) << w.text.toStdString();
+        EXPECT_GE(w.box.top(), margin + 75 * mm - 1) << "under the symbol";
+    }
+    read.remove("…");
+    EXPECT_GE(read.size(), 20) << read.toStdString();
+    EXPECT_TRUE(title.startsWith(read)) << read.toStdString();
+}

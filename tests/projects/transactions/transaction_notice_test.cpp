@@ -1,6 +1,7 @@
 #include "app/numbering.h"
 #include "platform/apppath.h"
 #include "platform/docx_template.h"
+#include "platform/shell.h"
 #include "platform/treeview.h"
 #include "projects/transactions/transaction_notice_page.h"
 #include "projects/transactions/transaction_records_project.h"
@@ -11,6 +12,9 @@
 #include "widgets/date_picker.h"
 
 #include <QCalendarWidget>
+#include <QDir>
+#include <QMainWindow>
+#include <QStatusBar>
 #include <QFile>
 #include <QFrame>
 #include <QLabel>
@@ -101,7 +105,15 @@ TEST_F(NoticeTest, TheNoticeIsSavedIssuedFromTheTemplateReceiptedAndTheStartReco
     ASSERT_TRUE(list.open(QIODevice::ReadOnly));
     EXPECT_EQ(QString::fromUtf8(list.readAll()).trimmed(), templ);
 
+    // A workbook exported before is named in the main window's status bar; the document issued
+    // now takes its place there.
+    QMainWindow main;
+    main.show();
+    AnnounceFile("已输出到文件：", AppPath() + "/报修统计.xlsx");
     ui::press(p->issueButton);
+    const QLabel* named = main.statusBar()->findChild<QLabel*>("writtenFileName");
+    ASSERT_NE(named, nullptr);
+    EXPECT_EQ(named->text(), "已输出到文件：" + QDir::toNativeSeparators(AppPath() + "/3幢外墙修补开工通知书.docx"));
     EXPECT_EQ(noticeColumn("编号").toString(), "KT-(2026)00000001");
     EXPECT_EQ(noticeColumn("流水号").toInt(), 1);
     EXPECT_EQ(noticeColumn("施工期限").toString(), "2026-12-16|2026-12-31");

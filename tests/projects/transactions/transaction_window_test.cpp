@@ -1274,3 +1274,20 @@ TEST_F(TransactionWindowTest, ThePlansCellEditorMovesWithTheHighlightAndRemoveAs
         closeForm(w);
     }
 }
+
+// A project without a contract shows no contract type, whatever the project shown before had.
+TEST_F(TransactionWindowTest, AProjectWithoutAContractShowsNoContractTypeOfTheOneBefore)
+{
+    TransactionWindow* w = open();
+    openProject(w, "GG-01(2026)-00000022");
+    ASSERT_FALSE(team(w)->typeBox->currentText().isEmpty());
+    ui::press(w->panel->closeButton);
+    for (const char* undecided : {"GG-01(2026)-00000021", "GG-01(2026)-00000013"}) {
+        openProject(w, undecided);
+        TeamPage* t = team(w);
+        ui::press(t->withContract);
+        EXPECT_EQ(t->typeBox->currentIndex(), -1) << undecided;
+        EXPECT_EQ(t->typeBox->currentText(), "") << undecided;
+        ui::press(w->panel->closeButton);
+    }
+}

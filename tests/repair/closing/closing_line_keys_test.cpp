@@ -12,6 +12,7 @@
 #include "repair/closing/closing_window.h"
 #include "../ui_driver.h"
 #include <QApplication>
+#include <functional>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
@@ -330,5 +331,36 @@ TEST_F(ClosingLineKeysTest, APanelOpenedByItsButtonTakesTheKeysOnItsFirstEntry)
                         ui::press(b);
                         break;
                     }
+    }
+}
+
+// 删除 is there for a saved line only: a new line not yet saved is taken back with 取消添加, and
+// its 删除 is grey whichever way the new line became current.
+TEST_F(ClosingLineKeysTest, DeleteIsGreyOnANewLineNotYetSaved)
+{
+    MaterialLinesPanel* p = openMaterials();
+    FlexGrid* g = p->materialGrid;
+    ASSERT_GE(g->Rows(), 2);
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        bool deletable;
+    };
+    const Step steps[] = {
+        {"the panel opened", [] {}, false},
+        {"a saved line clicked", [&] { ui::clickCell(g, 1, MaterialLinesPanel::QuantityCol); }, true},
+        {"添加 pressed after it", [&] { ui::press(p->addButton); }, false},
+        {"the saved line clicked again", [&] { ui::clickCell(g, 1, MaterialLinesPanel::NameCol); }, true},
+        {"添加 pressed by the keys",
+         [&] {
+             p->addButton->setFocus(Qt::TabFocusReason);
+             keyHere(Qt::Key_Space, Qt::NoModifier, " ");
+         },
+         false},
+        {"the new line's name cell clicked", [&] { ui::clickCell(g, g->Rows() - 1, MaterialLinesPanel::NameCol); }, false},
+    };
+    for (const Step& s : steps) {
+        s.act();
+        EXPECT_EQ(p->deleteButton->isEnabled(), s.deletable) << s.what;
     }
 }

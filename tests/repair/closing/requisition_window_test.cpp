@@ -3,6 +3,7 @@
 #include "platform/flexgrid.h"
 #include "repair/closing/requisition_window.h"
 #include "slip_readback.h"
+#include "support/printed_text.h"
 #include "../ui_driver.h"
 #include <QCheckBox>
 #include <QLabel>
@@ -195,4 +196,32 @@ TEST_F(RequisitionWindowTest, SlipNumberColumnShowsTheWholeNumber)
         const QRect cell = g->cellRect(r, 6);
         EXPECT_GT(cell.width(), g->fontMetrics().horizontalAdvance(number)) << "cut at the column's edge";
     }
+}
+
+// A material name of a hundred characters prints inside its cell of the slip: made smaller,
+// wrapped and cut with "…", never past the frame's right line or the page's edge.
+TEST_F(RequisitionWindowTest, ALongMaterialNamePrintsInsideItsCell)
+{
+    const QString name = QString("不锈钢角阀𠮷😀").repeated(14) + "止";
+    gConn.execute("UPDATE KC领用单 SET 材料名称 = ? WHERE 领用单编号 = ?", {name, QString("LY-202612-000001")});
+    ui::press(w->searchButton);
+    ui::clickCell(w->requisitionGrid, 1, 2);
+    ui::press(w->printButton);
+    ui::press(w->printConfirmButton);
+    const QStringList files = w->printedFiles();
+    ASSERT_EQ(files.size(), 1);
+    // Page points from the slip's twips: the printer's 6.35 mm margins, 20 twips a point.
+    const double margin = 6.35 / 25.4 * 72;
+    const QRectF cell(5030 / 20.0 + margin, 1620 / 20.0 + margin, (11100 - 5030) / 20.0, (2070 - 1620) / 20.0);
+    int seen = 0;
+    for (const printedtext::PrintedWord& word : printedtext::printedWords(files[0])) {
+        const QString t = word.text;
+        if (t.isEmpty() || !QString("不锈钢角阀𠮷😀").contains(t.left(t.front().isHighSurrogate() ? 2 : 1)))
+            continue;
+        ++seen;
+        EXPECT_GE(word.box.left(), cell.left() - 0.5) << t.toStdString();
+        EXPECT_LE(word.box.right(), cell.right() + 0.5) << t.toStdString();
+        EXPECT_TRUE(cell.contains(word.box.center())) << t.toStdString();
+    }
+    EXPECT_GT(seen, 0);
 }

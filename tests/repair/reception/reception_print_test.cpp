@@ -3,6 +3,7 @@
 #include "../reception_fixture.h"
 #include "platform/clock.h"
 #include "platform/printer.h"
+#include "support/printed_text.h"
 #include "repair/task_sheet_print_window.h"
 #include "services/print_dialog.h"
 #include <QToolBar>
@@ -259,4 +260,49 @@ TEST_F(ReceptionPrintTest, PrintedFilesAreNumberedWithoutAGap)
         ASSERT_TRUE(QFileInfo::exists(f)) << f.toStdString();
     for (int i = 1; i < files.size(); ++i)
         EXPECT_EQ(numberOf(files[i]), numberOf(files[0]) + i) << files.join("\n").toStdString();
+}
+
+// A name longer than its field's box is printed inside that box (made smaller, wrapped, cut with
+// "…"), never over 联系电话 nor off the page; read back from the PDF as well.
+TEST_F(ReceptionPrintTest, ALongNameStaysInItsBoxBesideTheTelephone)
+{
+    const QString name = QString("赵钱孙李周吴郑冯陈褚").repeated(10);
+    gConn.execute("UPDATE PG派工单 SET 报修人 = ?, 地址 = ? WHERE 编号 = ?",
+                  {name, QString("锦绣𠮷😀苑").repeated(3), QString("00000008")});
+    open();
+    click("00000008");
+    const QString pdf = printShown();
+    ASSERT_TRUE(QFileInfo::exists(pdf));
+    const auto texts = printedTexts();
+    QRectF phoneCaption;
+    for (const auto& [text, at] : texts)
+        if (text == "联系电话：")
+            phoneCaption = at;
+    ASSERT_FALSE(phoneCaption.isNull());
+    const auto fromName = [&](QString t) {
+        if (t.endsWith("…"))
+            t.chop(1);
+        return !t.isEmpty() && name.contains(t);
+    };
+    int pieces = 0;
+    for (const auto& [text, at] : texts) {
+        if (!fromName(text))
+            continue;
+        ++pieces;
+        // The field's box of the format: 28 mm from the left, 70 mm wide, on the caption's line.
+        EXPECT_GE(at.left(), 28 - 0.01) << text.toStdString();
+        EXPECT_LE(at.right(), 28 + 70 + 0.01) << text.toStdString();
+        EXPECT_FALSE(at.intersects(phoneCaption)) << text.toStdString();
+    }
+    EXPECT_GT(pieces, 0);
+    // As the extractor reads the page: the name's words end left of 联系电话.
+    double phoneLeft = -1;
+    const auto words = printedtext::printedWords(pdf);
+    for (const auto& w : words)
+        if (w.text.startsWith("联系电话"))
+            phoneLeft = w.box.left();
+    ASSERT_GT(phoneLeft, 0);
+    for (const auto& w : words)
+        if (!w.text.isEmpty() && QString("赵钱孙李周吴郑冯陈褚").contains(w.text.front()))
+            EXPECT_LT(w.box.right(), phoneLeft) << w.text.toStdString();
 }

@@ -1039,3 +1039,50 @@ TEST_F(ReceptionTest, LoggingOutWithATypedNewRequestAsksOnce)
     EXPECT_TRUE(loginShown);
     EXPECT_EQ(Forms::instance<ReceptionWindow>(), nullptr);
 }
+
+// 新报修 starts from the window's first choices whatever order was shown before: an owner's
+// request about his own part, nothing ticked, the first office; and it is stored so.
+TEST_F(ReceptionTest, ANewRequestStartsFromTheFirstChoicesNotFromTheOrderShownBefore)
+{
+    gConn.execute("UPDATE PG派工单 SET 管理处 = '02', 费用自理 = 1, 上级派工 = 1 WHERE 编号 = '00000004'");
+    open();
+    ReceptionRequestPanel* p = w->requestPanel;
+    const QString firstOffice = w->addressPicker->offices->itemText(0);
+    for (const char* before : {"00000004", "00000006", "00000008"}) {
+        SCOPED_TRACE(before);
+        if (p->newButton->text() == "取消")
+            ui::press(p->newButton);
+        click(before);
+        ASSERT_EQ(p->numberBox->text(), before);
+        ui::press(p->newButton);
+        ASSERT_EQ(p->newButton->text(), "取消");
+        EXPECT_TRUE(p->ownerReportOption->isChecked());
+        EXPECT_TRUE(p->ownPartOption->isChecked());
+        EXPECT_EQ(p->otherPlaceBox->text(), "");
+        for (QCheckBox* tick : {p->warrantyCheck, p->paidCheck, p->handUpCheck})
+            EXPECT_FALSE(tick->isChecked()) << tick->text().toStdString();
+        EXPECT_TRUE(p->paidCheck->isEnabled());
+        EXPECT_EQ(w->addressPicker->offices->currentText(), firstOffice);
+    }
+    // An office the desk chose itself stays its own: an order of another office shown meanwhile
+    // does not take it away.
+    ui::press(p->newButton);
+    chooseOffice(1);
+    const QString chosen = w->addressPicker->offices->currentText();
+    ASSERT_NE(chosen, firstOffice);
+    click("00000005");
+    ASSERT_EQ(w->addressPicker->offices->currentText(), firstOffice);
+    ui::press(p->newButton);
+    EXPECT_EQ(w->addressPicker->offices->currentText(), chosen);
+    typeInto(p->requesterBox, "丁一");
+    typeInto(p->contentBox, "门锁坏了");
+    ui::press(p->saveButton);
+    const RecordSet stored = gConn.query("SELECT 报修来源, 报修部位, 保修, 费用自理, 上级派工, 管理处 FROM PG派工单 WHERE 报修人 = '丁一'");
+    ASSERT_EQ(stored.count(), 1);
+    EXPECT_EQ(stored.text(0, "报修来源"), "业户报修");
+    EXPECT_EQ(stored.text(0, "报修部位"), "自用部位");
+    EXPECT_EQ(stored.toInt(0, "保修"), 0);
+    EXPECT_EQ(stored.toInt(0, "费用自理"), 0);
+    EXPECT_EQ(stored.toInt(0, "上级派工"), 0);
+    EXPECT_EQ(stored.text(0, "管理处"), chosen.section(' ', 0, 0));
+}
