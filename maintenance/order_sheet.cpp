@@ -1,8 +1,11 @@
 #include "maintenance/order_sheet.h"
 #include "platform/printer.h"
+#include "widgets/picker_panel.h"
 #include "widgets/twips.h"
+#include <QApplication>
 #include <QCalendarWidget>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMouseEvent>
@@ -81,10 +84,24 @@ OrderSheet::OrderSheet(QWidget* parent) : QWidget(parent)
     calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
     calendar->resize(calendar->sizeHint());
     calendar->hide();
-    connect(calendar, &QCalendarWidget::clicked, this, [this](const QDate& day) {
+    const auto take = [this](const QDate& day) {
+        if (!calendar->isVisible())
+            return;
+        const bool keys = calendar->isAncestorOf(QApplication::focusWidget());
         calendar->hide();
+        if (keys && m_calendarFor >= 0)
+            box(m_calendarFor)->setFocus(Qt::OtherFocusReason);
         if (m_calendarFor >= 0)
             emit dateClicked(m_calendarFor, day);
+    };
+    connect(calendar, &QCalendarWidget::clicked, this, take);
+    // Enter on the day the arrows reached takes it as a click does; Esc puts the calendar away,
+    // back to its box.
+    connect(calendar, &QCalendarWidget::activated, this, take);
+    closeOnEscape(calendar, [this] {
+        calendar->hide();
+        if (m_calendarFor >= 0)
+            box(m_calendarFor)->setFocus(Qt::OtherFocusReason);
     });
 }
 
@@ -176,6 +193,22 @@ void OrderSheet::openCalendar(int index)
 
 bool OrderSheet::eventFilter(QObject* watched, QEvent* e)
 {
+    if (e->type() == QEvent::KeyPress) {
+        // F4 or Alt+Down on a box does what a click on it does, and a calendar that opens so
+        // takes the keys.
+        const auto* k = static_cast<QKeyEvent*>(e);
+        const Qt::KeyboardModifiers mods = k->modifiers() & ~Qt::KeypadModifier;
+        if ((k->key() == Qt::Key_F4 && mods == Qt::NoModifier) || (k->key() == Qt::Key_Down && mods == Qt::AltModifier))
+            for (auto it = m_boxes.cbegin(); it != m_boxes.cend(); ++it)
+                if (it.value() == watched) {
+                    calendar->hide();
+                    equipmentList->hide();
+                    emit boxClicked(it.key());
+                    if (calendar->isVisible())
+                        calendar->setFocus(Qt::PopupFocusReason);
+                    return true;
+                }
+    }
     if (e->type() == QEvent::MouseButtonPress) {
         for (auto it = m_boxes.cbegin(); it != m_boxes.cend(); ++it)
             if (it.value() == watched || it.value()->isAncestorOf(qobject_cast<QWidget*>(watched))) {

@@ -9,15 +9,18 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QHash>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QTabBar>
 #include <QTextEdit>
+#include <QTimer>
 #include <algorithm>
 
 namespace {
@@ -59,6 +62,9 @@ bool isWhole(const QWidget* w)
 
 bool takesTab(const QWidget* w)
 {
+    // A month calendar hands its focus to its day table inside: it is one stop all the same.
+    if (qobject_cast<const QCalendarWidget*>(w) && w->focusProxy() && w->isAncestorOf(w->focusProxy()))
+        return (w->focusProxy()->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && w->isEnabled();
     return (w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && w->isEnabled() && !w->focusProxy();
 }
 
@@ -169,11 +175,21 @@ protected:
                 t->setTabChangesFocus(true);
             return false;
         }
+        if ((e->type() == QEvent::Show || e->type() == QEvent::Hide) && isOverlay(o)) {
+            if (e->type() == QEvent::Show)
+                overlayOpened(static_cast<QWidget*>(o));
+            else
+                overlayClosing(static_cast<QWidget*>(o));
+            return false;
+        }
         if (e->type() != QEvent::KeyPress || !o->isWidgetType())
             return false;
         auto* k = static_cast<QKeyEvent*>(e);
         auto* w = static_cast<QWidget*>(o);
         const Qt::KeyboardModifiers mods = k->modifiers() & ~Qt::KeypadModifier;
+        // Esc that no control inside took (it came up to the overlay itself) closes the overlay.
+        if (k->key() == Qt::Key_Escape && mods == Qt::NoModifier && isOverlay(o) && w->isVisible())
+            return closeOverlay(w);
         if ((k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab)
             && !(mods & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
             return tab(w, k->key() == Qt::Key_Tab && !(mods & Qt::ShiftModifier));
@@ -189,6 +205,55 @@ protected:
     }
 
 private:
+    static bool isOverlay(const QObject* o)
+    {
+        return o->isWidgetType() && !static_cast<const QWidget*>(o)->isWindow() && o->property("keysScope").toBool();
+    }
+
+    void overlayOpened(QWidget* overlay)
+    {
+        QWidget* focus = QApplication::focusWidget();
+        if (focus && (focus == overlay || overlay->isAncestorOf(focus)))
+            return;
+        m_openers.insert(overlay, focus);
+        if (!focusFirstStop(overlay)) {
+            // Not laid out yet (the window sizes and places it once shown): as soon as it is.
+            QTimer::singleShot(0, overlay, [overlay] {
+                if (overlay->isVisible() && !overlay->isAncestorOf(QApplication::focusWidget()))
+                    focusFirstStop(overlay);
+            });
+        }
+    }
+
+    static bool focusFirstStop(QWidget* overlay)
+    {
+        const QList<QWidget*> stops = Keys::tabStops(overlay);
+        if (stops.isEmpty())
+            return false;
+        stops.first()->setFocus(Qt::PopupFocusReason);
+        return true;
+    }
+
+    void overlayClosing(QWidget* overlay)
+    {
+        const QPointer<QWidget> back = m_openers.take(overlay);
+        QWidget* focus = QApplication::focusWidget();
+        if (back && focus && overlay->isAncestorOf(focus) && back->isVisible() && back->isEnabled() && !overlay->isAncestorOf(back))
+            back->setFocus(Qt::OtherFocusReason);
+    }
+
+    static bool closeOverlay(QWidget* overlay)
+    {
+        auto* exit = qobject_cast<QAbstractButton*>(overlay->property("keysExit").value<QObject*>());
+        if (exit && exit->isVisible() && exit->isEnabled())
+            exit->click();
+        else if (!exit)
+            overlay->hide();
+        return true;
+    }
+
+    QHash<QObject*, QPointer<QWidget>> m_openers;   // what had the focus as each overlay opened
+
     static bool tab(QWidget* w, bool forward)
     {
         // A key the focused control passed on to its parents is judged by the focused control.
@@ -314,6 +379,12 @@ QWidget* tabScope(QWidget* w)
         if (QWidget* overlay = openOverlay(scope))
             return overlay;
     return scope;
+}
+
+void markOverlay(QWidget* overlay, QAbstractButton* exit)
+{
+    overlay->setProperty("keysScope", true);
+    overlay->setProperty("keysExit", QVariant::fromValue(static_cast<QObject*>(exit)));
 }
 
 QList<QWidget*> tabStops(QWidget* scope)

@@ -7,6 +7,7 @@
 // the active child window.
 #include <QList>
 
+class QAbstractButton;
 class QWidget;
 
 namespace Keys {
@@ -28,5 +29,11 @@ QList<QWidget*> tabStops(QWidget* scope);
 // Moves the focus from `from` to the next (or previous) stop of its window, wrapping around;
 // returns the control that took it (null when the window has none).
 QWidget* moveFocusOn(QWidget* from, bool forward);
+
+// Marks a panel laid over its window that works like a dialog while open: as it shows it takes
+// the focus (its first stop, unless the window put the focus inside), Tab walks it alone, Esc
+// that no control inside takes presses `exit` (hides the panel when it has none), and as it
+// hides the focus goes back to where it was when it opened.
+void markOverlay(QWidget* overlay, QAbstractButton* exit = nullptr);
 
 }

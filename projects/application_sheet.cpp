@@ -155,6 +155,12 @@ ApplicationSheet::ApplicationSheet(QWidget* parent) : QFrame(parent)
         urgentList->setGeometry(right - 260, urgentBox->y() + urgentBox->height(), 260, 110);
         urgentList->setVisible(!urgentList->isVisible());
         urgentList->raise();
+        if (urgentList->isVisible())
+            focusFirstEntry(urgentList);
+    });
+    closeOnEscape(urgentList, [this] {
+        urgentList->hide();
+        urgentButton->setFocus(Qt::OtherFocusReason);
     });
     pickFromDropDown(categoryList, categoryButton, [this] {
         if (!categoryList->currentItem())

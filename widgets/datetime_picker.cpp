@@ -3,7 +3,11 @@
 #include "platform/clock.h"
 #include "platform/input_limits.h"
 #include "platform/msgbox.h"
+#include <QApplication>
 #include <QCalendarWidget>
+#include <QKeyEvent>
+#include <QPainter>
+#include <algorithm>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -43,6 +47,52 @@ void ClickLabel::mousePressEvent(QMouseEvent* e)
     QLabel::mousePressEvent(e);
 }
 
+KeyGrid::KeyGrid(int rowStep, QWidget* parent) : QFrame(parent), m_rowStep(rowStep)
+{
+    setFocusPolicy(Qt::StrongFocus);
+}
+
+void KeyGrid::paintEvent(QPaintEvent* e)
+{
+    QFrame::paintEvent(e);
+    if (!hasFocus())
+        return;
+    // A frame round the grid shows where the keys are.
+    QPainter p(this);
+    p.setPen(QPen(palette().color(QPalette::Highlight), 2));
+    p.drawRect(rect().adjusted(1, 1, -1, -1));
+}
+
+void KeyGrid::focusInEvent(QFocusEvent* e)
+{
+    update();
+    QFrame::focusInEvent(e);
+}
+
+void KeyGrid::focusOutEvent(QFocusEvent* e)
+{
+    update();
+    QFrame::focusOutEvent(e);
+}
+
+void KeyGrid::keyPressEvent(QKeyEvent* e)
+{
+    if (e->modifiers() & ~Qt::KeypadModifier) {
+        QFrame::keyPressEvent(e);
+        return;
+    }
+    switch (e->key()) {
+    case Qt::Key_Left: emit stepped(-1); break;
+    case Qt::Key_Right: emit stepped(1); break;
+    case Qt::Key_Up: emit stepped(-m_rowStep); break;
+    case Qt::Key_Down: emit stepped(m_rowStep); break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: emit entered(); break;
+    default: QFrame::keyPressEvent(e); return;
+    }
+    e->accept();
+}
+
 DateTimePicker::DateTimePicker(QWidget* parent) : PickerPanel(parent)
 {
     setObjectName("dateTimePicker");
@@ -59,31 +109,39 @@ DateTimePicker::DateTimePicker(QWidget* parent) : PickerPanel(parent)
     calendar->setGridVisible(true);
     calendar->setFirstDayOfWeek(Qt::Sunday);
 
-    auto* hoursBox = new QWidget(this);
+    auto* hoursBox = hourGrid = new KeyGrid(4, this);
+    hourGrid->setObjectName("hourGrid");
     auto* hours = new QGridLayout(hoursBox);
     hours->setSpacing(1);
-    hours->setContentsMargins(0, 0, 0, 0);
+    hours->setContentsMargins(3, 3, 3, 3);
     auto* hourHead = new QLabel(QStringLiteral("请选择小时"), hoursBox);
     hours->addWidget(hourHead, 0, 0, 1, 4);
     for (int i = 0; i < 24; ++i) {
         auto* l = new ClickLabel(QString("%1").arg(i, 2, 10, QChar('0')), hoursBox);
         hourButtons.set(i, l);
         hours->addWidget(l, 1 + i / 4, i % 4);
-        connect(l, &ClickLabel::clicked, this, [this, i] { chooseHour(i); });
+        connect(l, &ClickLabel::clicked, this, [this, i] {
+            hourGrid->setFocus(Qt::MouseFocusReason);
+            chooseHour(i);
+        });
     }
     hours->setRowStretch(7, 1);
 
-    auto* minutesBox = new QWidget(this);
+    auto* minutesBox = minuteGrid = new KeyGrid(5, this);
+    minuteGrid->setObjectName("minuteGrid");
     auto* minutes = new QGridLayout(minutesBox);
     minutes->setSpacing(1);
-    minutes->setContentsMargins(0, 0, 0, 0);
+    minutes->setContentsMargins(3, 3, 3, 3);
     auto* minuteHead = new QLabel(QStringLiteral("请选择分钟"), minutesBox);
     minutes->addWidget(minuteHead, 0, 0, 1, 5);
     for (int i = 0; i < 30; ++i) {
         auto* l = new ClickLabel(QString(), minutesBox);
         minuteButtons.set(i, l);
         minutes->addWidget(l, 1 + i / 5, i % 5);
-        connect(l, &ClickLabel::clicked, this, [this, i] { chooseMinuteButton(i); });
+        connect(l, &ClickLabel::clicked, this, [this, i] {
+            minuteGrid->setFocus(Qt::MouseFocusReason);
+            chooseMinuteButton(i);
+        });
     }
     laterMinutesButton = new ClickLabel(QStringLiteral(">"), minutesBox);
     earlierMinutesButton = new ClickLabel(QStringLiteral("<"), minutesBox);
@@ -109,6 +167,19 @@ DateTimePicker::DateTimePicker(QWidget* parent) : PickerPanel(parent)
     outer->addLayout(grids);
 
     connect(calendar, &QCalendarWidget::clicked, this, &DateTimePicker::chooseDate);
+    // The arrows move the calendar's day as a click does (the panel's own loading does not
+    // rewrite the value box); Enter there, in the hours, the minutes or the value box
+    // accepts what is shown.
+    connect(calendar, &QCalendarWidget::selectionChanged, this, [this] {
+        if (calendar->isAncestorOf(QApplication::focusWidget()) || calendar->hasFocus())
+            compose(calendar->selectedDate());
+    });
+    connect(calendar, &QCalendarWidget::activated, this, [this] { accept(); });
+    connect(hourGrid, &KeyGrid::stepped, this, &DateTimePicker::stepHour);
+    connect(minuteGrid, &KeyGrid::stepped, this, &DateTimePicker::stepMinute);
+    connect(hourGrid, &KeyGrid::entered, this, &DateTimePicker::accept);
+    connect(minuteGrid, &KeyGrid::entered, this, &DateTimePicker::accept);
+    connect(valueBox, &QLineEdit::returnPressed, this, &DateTimePicker::accept);
     connect(okButton, &QPushButton::clicked, this, &DateTimePicker::accept);
     connect(cancelButton, &QPushButton::clicked, this, &DateTimePicker::cancel);
 
@@ -206,6 +277,19 @@ void DateTimePicker::chooseMinuteButton(int button)
     m_minuteButton = button;
     m_minutePage = m_shownPage;
     compose(calendar->selectedDate());
+}
+
+void DateTimePicker::stepHour(int by)
+{
+    chooseHour(std::clamp(m_hour + by, 0, 23));
+}
+
+void DateTimePicker::stepMinute(int by)
+{
+    const int minute = std::clamp(chosenMinute() + by, 0, 59);
+    if (minute / 30 != m_shownPage)
+        showMinutePage(minute / 30);
+    chooseMinuteButton(minute % 30);
 }
 
 void DateTimePicker::turnMinutePage(int page)

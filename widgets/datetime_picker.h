@@ -41,6 +41,25 @@ protected:
     void mousePressEvent(QMouseEvent* e) override;
 };
 
+// A grid of such captions worked as one control by the keys: it takes the focus (Tab stops on
+// it, a click in it focuses it), the arrows ask for the neighbouring entry across (`step`) or a
+// row away (`rowStep`), Enter asks for acceptance.
+class KeyGrid : public QFrame {
+    Q_OBJECT
+public:
+    KeyGrid(int rowStep, QWidget* parent = nullptr);
+signals:
+    void stepped(int by);
+    void entered();
+protected:
+    void keyPressEvent(QKeyEvent* e) override;
+    void focusInEvent(QFocusEvent* e) override;
+    void focusOutEvent(QFocusEvent* e) override;
+    void paintEvent(QPaintEvent* e) override;
+private:
+    int m_rowStep;
+};
+
 class DateTimePicker : public PickerPanel {
     Q_OBJECT
 public:
@@ -54,6 +73,8 @@ public:
     ControlArray<ClickLabel> minuteButtons;   // 请选择分钟: the 30 minutes of the page shown
     ClickLabel* laterMinutesButton;           // ">": shows 30-59
     ClickLabel* earlierMinutesButton;         // "<": shows 00-29
+    KeyGrid* hourGrid;                        // the hour buttons, one stop for the keys
+    KeyGrid* minuteGrid;                      // the minute buttons and the page buttons
 
     // Opens for a target box: the value box takes the text, the panel the box's time
     // (loadTime), shown in front. The host places the panel afterwards.
@@ -98,6 +119,10 @@ private:
     void turnMinutePage(int page);
     void showMinutePage(int page);
     void chooseDate(const QDate& date);
+    // The arrow keys in the hour or the minute grid: the chosen hour or minute moves by `by`,
+    // the minute onto the other page when it crosses it.
+    void stepHour(int by);
+    void stepMinute(int by);
     void accept();
     void cancel();
     void paintHours();

@@ -1,8 +1,10 @@
 #include "widgets/picker_panel.h"
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QScreen>
 #include <QTreeView>
 
@@ -140,9 +142,18 @@ public:
 protected:
     bool eventFilter(QObject* o, QEvent* e) override
     {
+        if (o == m_view && e->type() == QEvent::Show && m_button)
+            takeFocusOnOpening();
         if (o != m_view || e->type() != QEvent::KeyPress)
             return false;
         const auto* k = static_cast<QKeyEvent*>(e);
+        if (m_button && k->key() == Qt::Key_Escape && k->modifiers() == Qt::NoModifier) {
+            // Put away without a pick, the focus back on what opened it.
+            m_view->hide();
+            if (m_button->isVisible() && m_button->isEnabled())
+                m_button->setFocus(Qt::OtherFocusReason);
+            return true;
+        }
         if ((k->key() != Qt::Key_Return && k->key() != Qt::Key_Enter) || (k->modifiers() & ~Qt::KeypadModifier))
             return false;
         const QModelIndex at = m_view->currentIndex();
@@ -153,6 +164,19 @@ protected:
     }
 
 private:
+    // A drop-down opening in the window the user works in takes the focus, so that the arrows
+    // move in it at once; a list that follows what is typed in its box (the box opened it)
+    // leaves the focus in the box.
+    void takeFocusOnOpening()
+    {
+        QWidget* focus = QApplication::focusWidget();
+        if (!focus || focus->window() != m_view->window() || m_view->isAncestorOf(focus))
+            return;
+        if (auto* box = qobject_cast<QLineEdit*>(m_button.data()); box && focus == box && !box->isReadOnly())
+            return;
+        focusFirstEntry(m_view);
+    }
+
     bool run()
     {
         if (!m_button)
@@ -244,14 +268,27 @@ void PickerPanel::openUnder(QWidget* button)
     show();
     raise();
     if (!isAncestorOf(QApplication::focusWidget())) {
-        // The first control inside that takes the focus by the keys; the panel itself without one.
+        // The list or tree to pick from, on its current entry, so that the arrows move in it
+        // at once (not a box above it, whose arrows would change what the list shows); else the
+        // first control inside that takes the focus by the keys; the panel itself without one.
+        const auto takes = [this](QWidget* w) {
+            return (w->focusPolicy() & Qt::TabFocus) && w->isVisibleTo(this) && w->isEnabled();
+        };
         QWidget* first = nullptr;
         for (QWidget* w = nextInFocusChain(); w && w != this && isAncestorOf(w); w = w->nextInFocusChain())
-            if ((w->focusPolicy() & Qt::TabFocus) && w->isVisibleTo(this) && w->isEnabled()) {
+            if (takes(w)) {
                 first = w;
                 break;
             }
-        (first ? first : static_cast<QWidget*>(this))->setFocus(Qt::PopupFocusReason);
+        QAbstractItemView* list = nullptr;
+        // Not a combo box's own list (a popup window), nor a calendar's day table.
+        for (QAbstractItemView* view : findChildren<QAbstractItemView*>())
+            if (!list && isAncestorOf(view) && takes(view) && !qobject_cast<QCalendarWidget*>(view->parentWidget()))
+                list = view;
+        if (list)
+            focusFirstEntry(list);
+        else
+            (first ? first : static_cast<QWidget*>(this))->setFocus(Qt::PopupFocusReason);
     }
 }
 

@@ -3,6 +3,7 @@
 #include "app/db_errors.h"
 #include "app/department_tree.h"
 #include "platform/flexgrid.h"
+#include "platform/keys.h"
 #include "platform/msgbox.h"
 #include "platform/treeview.h"
 #include "projects/settings/settings_refusals.h"
@@ -91,6 +92,7 @@ CategorySettingsWindow::CategorySettingsWindow()
     panelGrid->addWidget(parallelCheck, 2, 1);
     panelGrid->addLayout(buttonRow({newButton, okButton, removeButton, cancelButton}), 3, 0, 1, 2);
     categoryPanel->hide();
+    Keys::markOverlay(categoryPanel, cancelButton);
 
     auto* chooser = new QHBoxLayout;
     chooser->addWidget(new QLabel("工程类别"));

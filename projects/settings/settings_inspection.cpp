@@ -3,6 +3,7 @@
 #include "platform/clock.h"
 #include "platform/flexgrid.h"
 #include "platform/fonts.h"
+#include "platform/keys.h"
 #include "platform/msgbox.h"
 #include "projects/settings/settings_refusals.h"
 #include "platform/treeview.h"
@@ -139,6 +140,7 @@ InspectionSettingsWindow::InspectionSettingsWindow()
     top->addLayout(body, 1);
     editPanel->setParent(this);
     editPanel->hide();
+    Keys::markOverlay(editPanel, cancelButton);
 
     m_editor.onChange([this] { updateActions(); });
     updateActions();

@@ -1,6 +1,7 @@
 #include "projects/transactions/transaction_panel.h"
 #include "app/db_errors.h"
 #include "platform/db.h"
+#include "platform/keys.h"
 #include "platform/msgbox.h"
 #include "projects/transactions/transaction_store.h"
 #include "projects/transactions/transaction_views.h"
@@ -69,9 +70,9 @@ TransactionPanel::TransactionPanel(QWidget* window) : QFrame(window)
     applicationView = new ApplicationSheetView(window);
     confirmationView = new ConfirmationSheetView(window);
     // Each lies over the window while open: Tab walks it alone, never what lies under it.
-    for (QWidget* overlay : {static_cast<QWidget*>(this), static_cast<QWidget*>(applicationView),
-                             static_cast<QWidget*>(confirmationView)})
-        overlay->setProperty("keysScope", true);
+    Keys::markOverlay(this, closeButton);
+    Keys::markOverlay(applicationView, applicationView->backButton);
+    Keys::markOverlay(confirmationView, confirmationView->exitButton);
     m_context = std::make_unique<CommandContext>(CommandContext{gConn, m_project, m_user, this,
                                                                 [this] { reloadProject(); },
                                                                 [this] { emit listReloadRequested(); }});

@@ -70,10 +70,13 @@ LabourLinesPanel::LabourLinesPanel(QWidget* parent) : QFrame(parent)
     }, [this] { itemChosen(); });
     connect(chooseItemButton, &QPushButton::clicked, this, [this] { itemChosen(); });
     connect(closeItemTreeButton, &QPushButton::clicked, this, [this] { itemTreeBox->hide(); });
-    // Esc puts the tree away; the keys go on in the grid.
+    // Esc puts the tree away, back to the "…" that opened it (the grid when that is gone).
     closeOnEscape(itemTreeBox, [this] {
         itemTreeBox->hide();
-        labourGrid->setFocus(Qt::OtherFocusReason);
+        if (itemPickButton->isVisible())
+            itemPickButton->setFocus(Qt::OtherFocusReason);
+        else
+            labourGrid->setFocus(Qt::OtherFocusReason);
     });
     updateActions();
 }
@@ -412,9 +415,7 @@ void LabourLinesPanel::itemChosen()
     l.charge = chargeOf(l);
     m_lines->update(r, l);
     emit linesChanged();
+    // The grid's click puts the tree away and opens the quantity for typing.
     labourGrid->setCol(QuantityCol);
     cellClicked();
-    // The picker stays open for the next line.
-    itemTreeBox->show();
-    itemTreeBox->raise();
 }

@@ -6,6 +6,7 @@
 #include "platform/db.h"
 #include "platform/flexgrid.h"
 #include "platform/input_limits.h"
+#include "platform/keys.h"
 #include "platform/msgbox.h"
 #include "platform/vb.h"
 #include "widgets/datetime_picker.h"
@@ -299,7 +300,6 @@ void FollowUpWindow::buildVisitPanel()
 {
     visitPanel = new QFrame(this);
     // Laid over the whole window while open: Tab walks it alone.
-    visitPanel->setProperty("keysScope", true);
     visitPanel->setObjectName("visitPanel");
     visitPanel->setFrameShape(QFrame::Box);
     visitPanel->setAutoFillBackground(true);
@@ -397,6 +397,7 @@ void FollowUpWindow::buildVisitPanel()
     saveButton->setObjectName("saveButton");
     closeButton = new QPushButton("退出·", bottom);
     closeButton->setObjectName("closeButton");
+    Keys::markOverlay(visitPanel, closeButton);
     bar->addWidget(saveButton);
     bar->addWidget(closeButton);
     v->addWidget(bottom);

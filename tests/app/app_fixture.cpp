@@ -9,6 +9,9 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
 #include <QPushButton>
 #include <QTest>
 
@@ -110,4 +113,24 @@ MainWindow* AppTest::administratorInFront()
         QApplication::processEvents();
     }
     return w;
+}
+
+void forEachMenuWindow(MainWindow* w, const std::function<void(const QString&, Form*)>& visit)
+{
+    for (QAction* item : w->menuItems()) {
+        const QString caption = item->objectName();
+        if (item->isSeparator() || item->menu() || !Menu::has(caption))
+            continue;
+        SCOPED_TRACE(caption.toStdString());
+        ui::chooseMenuItem(item);
+        QApplication::processEvents();
+        QMdiSubWindow* sub = w->mdiArea->activeSubWindow();
+        auto* form = sub ? qobject_cast<Form*>(sub->widget()) : nullptr;
+        EXPECT_NE(form, nullptr);
+        if (form)
+            visit(caption, form);
+        Forms::unloadAll();
+        QApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }

@@ -3,6 +3,7 @@
 #include "app/main_window.h"
 #include "support/db_fixture.h"
 #include <QSet>
+#include <functional>
 
 // The demo company on the test database, the settings store pointing at it, no identity,
 // and the end of the program recorded instead of happening.
@@ -26,6 +27,10 @@ protected:
 
     int endedWith = -1;
 };
+
+// Opens each window of the main window's menu in turn, hands it to `visit` with its menu caption,
+// and closes every window again before the next.
+void forEachMenuWindow(MainWindow* w, const std::function<void(const QString&, Form*)>& visit);
 
 // Fixture rows of right groups: "组代号|FormName|Popedom" for a post.
 void grantRows(const QString& post, const QStringList& rows);

@@ -309,3 +309,72 @@ TEST_F(KeyboardWalkTest, EveryStopOfEveryMenuWindowShowsTheFocus)
     }
     EXPECT_GE(stops, 200);
 }
+
+// Every panel laid over a window of the menu (a dialog-like overlay) takes the focus as it
+// opens, Tab walks it alone, and Esc closes it with the focus back on the button that opened it.
+TEST_F(KeyboardWalkTest, EscClosesEveryOverlayBackToTheButtonThatOpenedIt)
+{
+    MainWindow* w = administrator();
+    ASSERT_NE(w, nullptr);
+    // Buttons that change or end something are not pressed to look for an overlay.
+    static const QStringList leftAlone = {"退出", "删除", "作废", "注销", "保存", "确定", "提交", "终止", "销单", "派单",
+                                          "打印", "输出", "导出", "刷新", "取消"};
+    const auto pressable = [](QAbstractButton* b) {
+        return std::none_of(leftAlone.begin(), leftAlone.end(), [b](const QString& s) { return b->text().contains(s); });
+    };
+    int overlays = 0;
+    QStringList faults;
+    forEachMenuWindow(w, [&](const QString& caption, Form* window) {
+        QPointer<Form> form = window;
+        QList<QPointer<QWidget>> marked;
+        for (QWidget* o : form->findChildren<QWidget*>())
+            if (o->property("keysScope").toBool() && !o->isVisible())
+                marked << o;
+        if (marked.isEmpty())
+            return;
+        QList<QPointer<QPushButton>> buttons;
+        for (QPushButton* b : form->findChildren<QPushButton*>())
+            if (b->isVisible() && b->isEnabled() && inSight(form, b) && pressable(b))
+                buttons << b;
+        for (const QPointer<QPushButton>& b : buttons) {
+            if (!form || !b || !b->isVisible() || !b->isEnabled())
+                continue;
+            while (dialogs->answers.size() < 8)
+                dialogs->answers.enqueue(vbNo);
+            // Pressed by the keys: the button focused, Enter.
+            b->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(b, Qt::Key_Return);
+            QApplication::processEvents();
+            QWidget* overlay = nullptr;
+            for (const QPointer<QWidget>& o : marked)
+                if (o && o->isVisible())
+                    overlay = o;
+            if (!overlay)
+                continue;
+            ++overlays;
+            const QString what = caption + ": " + nameOf(b) + " → " + nameOf(overlay);
+            QWidget* f = QApplication::focusWidget();
+            if (!f || !overlay->isAncestorOf(f))
+                faults << what + ": opened without the focus (on " + nameOf(f) + ")";
+            // Tab walks the overlay alone.
+            for (int i = 0; i < 30 && overlay->isVisible(); ++i) {
+                QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : overlay, Qt::Key_Tab);
+                if (!overlay->isAncestorOf(QApplication::focusWidget())) {
+                    faults << what + ": Tab left it for " + nameOf(QApplication::focusWidget());
+                    break;
+                }
+            }
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : overlay, Qt::Key_Escape);
+            QApplication::processEvents();
+            if (overlay->isVisible()) {
+                faults << what + ": Esc does not close it";
+                overlay->hide();
+            } else if (b && b->isVisible() && QApplication::focusWidget() != b) {
+                faults << what + ": after Esc the focus is on " + nameOf(QApplication::focusWidget());
+            }
+        }
+        dialogs->clear();
+    });
+    EXPECT_TRUE(faults.isEmpty()) << faults.join("\n").toStdString();
+    EXPECT_GE(overlays, 1);
+}

@@ -3,6 +3,7 @@
 // to dispatched to closed or voided, each refused when the order is not in its state.
 #include "order_fixture.h"
 #include <QCalendarWidget>
+#include <QTest>
 #include <QListWidget>
 
 using namespace ordersheet;
@@ -426,4 +427,36 @@ TEST_F(OrderWindowTest, TheDepartmentListOpensBelowItsBoxAndOneClickOnTheEntryLi
         << "the list lies below the box, not over it";
     EXPECT_EQ(w->departmentBox->currentText(), "D01 工程部");
     EXPECT_EQ(w->orderList->topLevelItemCount(), 2);
+}
+
+// 维保日期's calendar from the keys alone: F4 (or Alt+Down) in the box opens it with the keys in
+// it, the arrows move the day, Esc puts it away back to the box, Enter takes the day reached.
+TEST_F(OrderWindowTest, TheCalendarOfADateBoxIsWorkedByTheKeys)
+{
+    OrderWindow* w = openGeneratedOrder();
+    QCalendarWidget* calendar = w->sheet->calendar;
+    QWidget* dateBox = w->sheet->box(WorkDate);
+    const auto focusIn = [](QWidget* part) { return part == QApplication::focusWidget() || part->isAncestorOf(QApplication::focusWidget()); };
+    struct Opening {
+        Qt::Key key;
+        Qt::KeyboardModifiers mods;
+    };
+    for (const Opening& o : {Opening{Qt::Key_F4, Qt::NoModifier}, Opening{Qt::Key_Down, Qt::AltModifier}}) {
+        dateBox->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(dateBox, o.key, o.mods);
+        ASSERT_TRUE(calendar->isVisible());
+        EXPECT_TRUE(focusIn(calendar));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        EXPECT_FALSE(calendar->isVisible());
+        EXPECT_EQ(QApplication::focusWidget(), dateBox);
+    }
+    QTest::keyClick(dateBox, Qt::Key_F4);
+    ASSERT_TRUE(focusIn(calendar));
+    calendar->setSelectedDate(QDate(2026, 12, 10));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_FALSE(calendar->isVisible());
+    EXPECT_EQ(box(w, WorkDate), "2026-12-18");
+    EXPECT_EQ(QApplication::focusWidget(), dateBox);
 }

@@ -158,6 +158,16 @@ inline void key(QWidget* w, int k, const QString& text = {})
 
 inline void pressKey(QWidget* w, Qt::Key k) { key(w, k); }
 
+// A key pressed where the focus is, as the keyboard sends it; the widget that has the focus
+// afterwards.
+inline QWidget* keyOnFocus(int k, Qt::KeyboardModifiers mods = Qt::NoModifier)
+{
+    if (QWidget* at = QApplication::focusWidget())
+        QTest::keyClick(at, Qt::Key(k), mods);
+    QApplication::processEvents();
+    return QApplication::focusWidget();
+}
+
 inline void pressEnter(QWidget* w)
 {
     QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));

@@ -721,3 +721,38 @@ TEST_F(ApplicationWindowTest, PickListsAndTreesPickOnEnterAndOnADoubleClick)
         }
     }
 }
+
+// Each list or tree of the sheet opened by Enter on its ▼ takes the focus on an entry: Down
+// moves, Esc closes it back on its ▼.
+TEST_F(ApplicationWindowTest, EveryDropDownOfTheSheetOpensWithTheKeysInItAndClosesOnEsc)
+{
+    ProjectApplicationWindow* w = open();
+    ApplicationSheet* s = w->sheet;
+    ui::press(w->newButton);
+    struct Case {
+        const char* name;
+        QPushButton* button;
+        QAbstractItemView* view;
+        QWidget* shown;   // what opens: the list, or the picker holding it
+    };
+    const Case cases[] = {
+        {"工程类别", s->categoryButton, s->categoryList, s->categoryList},
+        {"急修项目", s->urgentButton, s->urgentList, s->urgentList},
+        {"报修地址", s->addressButton, s->addressPicker->tree, s->addressPicker},
+        {"管理项目", w->officeButton, w->officeList, w->officeList},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(c.button->isVisible());
+        c.button->setFocus(Qt::TabFocusReason);
+        QWidget* at = ui::keyOnFocus(Qt::Key_Return);
+        EXPECT_EQ(at, c.view) << (at ? at->metaObject()->className() : "nothing") << " " << (at ? at->objectName().toStdString() : "");
+        ASSERT_TRUE(c.shown->isVisible());
+        const QModelIndex first = c.view->currentIndex();
+        EXPECT_TRUE(first.isValid());
+        ui::keyOnFocus(Qt::Key_Down);
+        EXPECT_NE(c.view->currentIndex(), first) << "Down moves";
+        EXPECT_EQ(ui::keyOnFocus(Qt::Key_Escape), c.button);
+        EXPECT_FALSE(c.shown->isVisible());
+    }
+}

@@ -25,6 +25,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QTest>
 #include <QMainWindow>
 #include <QPlainTextEdit>
 #include <QProcess>
@@ -707,4 +708,42 @@ TEST_F(ConfirmationWindowTest, APercentageLeftByTabOrAClickShowsItsAmount)
         EXPECT_EQ(g->TextMatrix(row, 4), t.amount);
     }
     EXPECT_TRUE(dialogs->texts().isEmpty()) << u8(dialogs->texts().join('|'));
+}
+
+// The funding grid's channel list from the keys alone: Enter on the channel's ▼ opens it with
+// the focus on an entry, Down moves, Esc puts it back on the ▼ with nothing picked, Enter takes
+// the entry reached and closes the list; the category list of the window the same.
+TEST_F(ConfirmationWindowTest, TheChannelAndCategoryListsTakeTheKeysAsTheyOpen)
+{
+    auto* w = open();
+    openFrom(w, ListState::Waiting, "GG-01(2026)-00000010");
+    auto* shares = w->sheet->shares;
+    ui::press(shares->addButton);
+    const int row = shares->grid->Rows() - 1;
+    ASSERT_TRUE(shares->channelButton->isVisible());
+    shares->channelButton->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(ui::keyOnFocus(Qt::Key_Return), shares->channelList);
+    ASSERT_TRUE(shares->channelList->isVisible());
+    ASSERT_NE(shares->channelList->currentItem(), nullptr);
+    const int first = shares->channelList->currentRow();
+    ui::keyOnFocus(Qt::Key_Down);
+    EXPECT_EQ(shares->channelList->currentRow(), first + 1);
+    EXPECT_EQ(ui::keyOnFocus(Qt::Key_Escape), shares->channelButton);
+    EXPECT_FALSE(shares->channelList->isVisible());
+    EXPECT_EQ(shares->grid->TextMatrix(row, 1), "");
+    ui::keyOnFocus(Qt::Key_Return);
+    ASSERT_EQ(QApplication::focusWidget(), shares->channelList);
+    for (int i = 0; i < 10 && shares->channelList->currentItem()->text() != "专项维修资金"; ++i)
+        ui::keyOnFocus(Qt::Key_Down);
+    ui::keyOnFocus(Qt::Key_Return);
+    EXPECT_FALSE(shares->channelList->isVisible());
+    EXPECT_EQ(shares->grid->TextMatrix(row, 1), "专项维修资金");
+
+    ui::press(w->sheet->exitButton);
+    w->categoryButton->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(ui::keyOnFocus(Qt::Key_Return), w->categoryList);
+    ASSERT_TRUE(w->categoryList->isVisible());
+    EXPECT_NE(w->categoryList->currentItem(), nullptr);
+    EXPECT_EQ(ui::keyOnFocus(Qt::Key_Escape), w->categoryButton);
+    EXPECT_FALSE(w->categoryList->isVisible());
 }

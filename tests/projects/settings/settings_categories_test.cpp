@@ -2,6 +2,9 @@
 // the department tree and the post list; refused saves and deletes.
 #include "projects/settings/settings_categories.h"
 #include "settings_support.h"
+#include "app/department_tree.h"
+#include "platform/treeview.h"
+#include <QTest>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -229,4 +232,65 @@ TEST_F(CategorySettingsTest, TheDecisionCellIsToggledByTheKeysOnIt)
     ASSERT_EQ(QApplication::focusWidget(), f->saveButton);
     QTest::keyClick(f->saveButton, Qt::Key_Return);
     EXPECT_EQ(stored("公共设施维修").last(), "2 D01 P0101 0");
+}
+
+using ui::keyOnFocus;
+
+// A step from the keys alone: Enter on the department's ▼ opens the tree with the focus on an
+// entry, the arrows move, Esc puts it back on the button, Enter picks; the post list that
+// follows takes the keys the same way.
+TEST_F(CategorySettingsTest, TheDepartmentTreeAndThePostListTakeTheKeysAsTheyOpen)
+{
+    auto* f = openOn("公共设施维修");
+    clickCell(f->stepGrid, 1, 1);
+    ASSERT_TRUE(f->deptButton->isVisible());
+    struct Drop {
+        QPushButton* button;
+        QAbstractItemView* list;
+    };
+    for (const Drop& d : {Drop{f->deptButton, f->departmentTree}, Drop{f->postButton, f->postList}}) {
+        SCOPED_TRACE(d.list->metaObject()->className());
+        ASSERT_TRUE(d.button->isVisible());
+        d.button->setFocus(Qt::TabFocusReason);
+        EXPECT_EQ(keyOnFocus(Qt::Key_Return), d.list);
+        ASSERT_TRUE(d.list->isVisible());
+        const QModelIndex first = d.list->currentIndex();
+        EXPECT_TRUE(first.isValid());
+        EXPECT_NE(keyOnFocus(Qt::Key_Down), nullptr);
+        EXPECT_NE(d.list->currentIndex(), first) << "Down moves";
+        EXPECT_EQ(keyOnFocus(Qt::Key_Escape), d.button);
+        EXPECT_FALSE(d.list->isVisible());
+        // Opened again: Down to the second entry, Enter takes it.
+        keyOnFocus(Qt::Key_Return);
+        ASSERT_EQ(QApplication::focusWidget(), d.list);
+        if (d.list == f->departmentTree) {
+            for (int i = 0; i < 20 && DepartmentTree::code(f->departmentTree->currentItem()) != "D02"; ++i)
+                keyOnFocus(Qt::Key_Down);
+        } else {
+            for (int i = 0; i < 20 && !f->postList->currentItem()->text().startsWith("P0202"); ++i)
+                keyOnFocus(Qt::Key_Down);
+        }
+        keyOnFocus(Qt::Key_Return);
+        EXPECT_FALSE(d.list->isVisible());
+    }
+    EXPECT_TRUE(f->stepGrid->TextMatrix(1, 1).startsWith("D02")) << f->stepGrid->TextMatrix(1, 1).toStdString();
+    EXPECT_TRUE(f->stepGrid->TextMatrix(1, 2).startsWith("P0202")) << f->stepGrid->TextMatrix(1, 2).toStdString();
+}
+
+// The category panel lies over the window as a dialog: opened by Enter on 编辑 it takes the
+// focus, Tab stays in it, Esc closes it (as 取消) back to 编辑.
+TEST_F(CategorySettingsTest, TheCategoryPanelTakesTheFocusAndClosesOnEsc)
+{
+    auto* f = openOn("公共设施维修");
+    f->editButton->setFocus(Qt::TabFocusReason);
+    QWidget* at = keyOnFocus(Qt::Key_Return);
+    ASSERT_TRUE(f->categoryPanel->isVisible());
+    EXPECT_TRUE(f->categoryPanel->isAncestorOf(at)) << (at ? at->metaObject()->className() : "nothing");
+    for (int i = 0; i < 8; ++i)
+        EXPECT_TRUE(f->categoryPanel->isAncestorOf(keyOnFocus(Qt::Key_Tab)));
+    EXPECT_EQ(keyOnFocus(Qt::Key_Escape), f->editButton);
+    EXPECT_FALSE(f->categoryPanel->isVisible());
+    // Closed as 取消 closes it: the window takes the next Enter on 编辑 as before.
+    keyOnFocus(Qt::Key_Return);
+    EXPECT_TRUE(f->categoryPanel->isVisible());
 }

@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTest>
 
 namespace {
 enum { colChannel = 1, colAccount = 2, colFreeze = 3 };
@@ -189,4 +190,30 @@ TEST_F(ChannelAccountsTest, CopiesSavedRowsAndPastesThemOntoAnotherCategory)
     EXPECT_EQ(dialogs->last(), "没有可以复制的设置");
     press(f->pasteButton);
     EXPECT_EQ(f->accountGrid->Rows(), 4);
+}
+
+// The channel list of a cell from the keys alone: Enter on the cell's ▼ opens it with the focus
+// on an entry, Down moves, Esc puts it back on the ▼, Enter takes the entry reached.
+TEST_F(ChannelAccountsTest, TheChannelListTakesTheKeysAsItOpens)
+{
+    auto* f = openOn("D02", "公共设施维修");
+    clickCell(f->accountGrid, 3, colChannel);
+    ASSERT_TRUE(f->cellButton->isVisible());
+    f->cellButton->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(ui::keyOnFocus(Qt::Key_Return), f->channelList);
+    ASSERT_TRUE(f->channelList->isVisible());
+    ASSERT_NE(f->channelList->currentItem(), nullptr);
+    const int first = f->channelList->currentRow();
+    ui::keyOnFocus(Qt::Key_Down);
+    EXPECT_EQ(f->channelList->currentRow(), first + 1);
+    EXPECT_EQ(ui::keyOnFocus(Qt::Key_Escape), f->cellButton);
+    EXPECT_FALSE(f->channelList->isVisible());
+    EXPECT_EQ(f->accountGrid->TextMatrix(3, colChannel), "");
+    ui::keyOnFocus(Qt::Key_Return);
+    ASSERT_EQ(QApplication::focusWidget(), f->channelList);
+    for (int i = 0; i < 10 && f->channelList->currentItem()->text() != "专项维修资金"; ++i)
+        ui::keyOnFocus(Qt::Key_Down);
+    ui::keyOnFocus(Qt::Key_Return);
+    EXPECT_FALSE(f->channelList->isVisible());
+    EXPECT_EQ(f->accountGrid->TextMatrix(3, colChannel), "专项维修资金");
 }

@@ -2,6 +2,7 @@
 // the keys then stay in the project's panel, never in the list under it.
 #include "projects/transactions/transaction_window.h"
 #include "projects/transactions/transaction_panel.h"
+#include "projects/transactions/transaction_views.h"
 #include "platform/flexgrid.h"
 #include "support/db_fixture.h"
 #include "support/menu_windows.h"
@@ -9,6 +10,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QTest>
 
 namespace {
 
@@ -106,4 +108,50 @@ TEST_F(TransactionKeysTest, TheLinkCellIsPressedBySpaceAndEnter)
         EXPECT_EQ(g->Col(), 10);
     }
     closeForm(w);
+}
+
+// The sheets a project's panel shows over the window (立项申请单查看, 确认单查看) take the keys as
+// they open, Tab walks them alone, and Esc closes each back on its button; Esc once more closes
+// the panel.
+TEST_F(TransactionKeysTest, TheSheetsOverThePanelTakeTheKeysAndCloseOnEsc)
+{
+    auto* w = openMenuWindow<TransactionWindow>("事务处理", 1600, 1000);
+    ASSERT_NE(w, nullptr);
+    FlexGrid* g = w->projectGrid;
+    auto* p = w->panel;
+    // The first project with a confirmation sheet.
+    bool found = false;
+    for (int row = 1; row < g->Rows() && !found; ++row) {
+        ui::clickCell(g, row, 2);
+        ui::key(g, Qt::Key_Return, "\r");
+        ASSERT_TRUE(p->isVisible());
+        p->confirmationButton->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(p->confirmationButton, Qt::Key_Return);
+        found = p->confirmationView->isVisible();
+        p->confirmationView->hide();
+        p->hide();
+    }
+    ASSERT_TRUE(found) << "a project with a confirmation sheet";
+    ui::key(g, Qt::Key_Return, "\r");
+    ASSERT_TRUE(p->isVisible());
+    struct Sheet {
+        QPushButton* button;
+        QWidget* view;
+    };
+    for (const Sheet& s : {Sheet{p->applicationButton, p->applicationView}, Sheet{p->confirmationButton, p->confirmationView}}) {
+        SCOPED_TRACE(s.button->text().toStdString());
+        s.button->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(s.button, Qt::Key_Return);
+        ASSERT_TRUE(s.view->isVisible());
+        EXPECT_TRUE(s.view->isAncestorOf(focused(w)));
+        for (int i = 0; i < 12; ++i) {
+            QTest::keyClick(focused(w), Qt::Key_Tab);
+            ASSERT_TRUE(s.view->isAncestorOf(focused(w))) << "Tab left the sheet for " << focused(w)->metaObject()->className();
+        }
+        QTest::keyClick(focused(w), Qt::Key_Escape);
+        EXPECT_FALSE(s.view->isVisible());
+        EXPECT_EQ(focused(w), s.button);
+    }
+    QTest::keyClick(focused(w), Qt::Key_Escape);
+    EXPECT_FALSE(p->isVisible());
 }

@@ -222,6 +222,8 @@ TEST_F(ClosingLineKeysTest, ALabourLineIsEnteredFromTheKeysAlone)
     EXPECT_EQ(g->TextMatrix(2, LabourLinesPanel::ItemCodeCol), "103");
     walkTo(p->itemTree, "S103");
     enterHere();
+    // The pick puts the tree away, as 选择 does: 人工费 and 备注 are in sight.
+    EXPECT_FALSE(p->itemTreeBox->isVisible());
     EXPECT_EQ(g->TextMatrix(2, LabourLinesPanel::ItemCodeCol), "103");
     EXPECT_EQ(g->TextMatrix(2, LabourLinesPanel::ItemCol), "更换灯具");
     expectEditorOn(g, p->cellEditor, 2, LabourLinesPanel::QuantityCol, "");
@@ -232,8 +234,8 @@ TEST_F(ClosingLineKeysTest, ALabourLineIsEnteredFromTheKeysAlone)
     EXPECT_EQ(g->TextMatrix(2, LabourLinesPanel::RemarkCol), "两处");
     EXPECT_FALSE(g->TextMatrix(2, LabourLinesPanel::ChargeCol).isEmpty());
 
-    // Esc puts the tree away and leaves the keys in the grid; Alt+Down opens it again from the
-    // item's cell.
+    // Esc puts the tree away, back on the "…" that stands for it; Alt+Down opens it again from
+    // the item's cell.
     g->setFocus();
     for (int step = 0; step < 10 && g->Col() > LabourLinesPanel::ItemCol; ++step)
         keyHere(Qt::Key_Left);
@@ -243,7 +245,7 @@ TEST_F(ClosingLineKeysTest, ALabourLineIsEnteredFromTheKeysAlone)
     EXPECT_EQ(QApplication::focusWidget(), p->itemTree);
     keyHere(Qt::Key_Escape);
     EXPECT_FALSE(p->itemTreeBox->isVisible());
-    EXPECT_TRUE(g->isAncestorOf(QApplication::focusWidget()) || QApplication::focusWidget() == g);
+    EXPECT_EQ(QApplication::focusWidget(), p->itemPickButton);
 
     dialogs->clear();
     ui::press(p->okButton);

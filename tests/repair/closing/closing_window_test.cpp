@@ -167,7 +167,7 @@ TEST_F(ClosingWindowTest, LabourLinesAndTheirTotals)
     ui::clickNode(w->labourPanel->itemTree, w->labourPanel->itemTree->node("S101"));
     ui::press(w->labourPanel->chooseItemButton);
     expectCells(g, {{2, 1, "101"}, {2, 2, "更换水龙头"}, {2, 3, "0.50"}, {2, 4, "35.00"}});
-    ui::press(w->labourPanel->closeItemTreeButton);
+    EXPECT_FALSE(w->labourPanel->itemTreeBox->isVisible()) << "选择 puts the tree away";
     typeCell(g, w->labourPanel->cellEditor, 2, 5, "3");
     expectCells(g, {{2, 5, "3.00"}, {2, 6, "52.50"}});
     EXPECT_EQ(w->labourPanel->totalBox->text(), "82.50");
@@ -213,7 +213,7 @@ TEST_F(ClosingWindowTest, TypedTextsLongerThanTheirColumnsAreNamedAndNeverStored
     ui::press(w->labourPanel->itemPickButton);
     ui::clickNode(w->labourPanel->itemTree, w->labourPanel->itemTree->node("S101"));
     ui::press(w->labourPanel->chooseItemButton);
-    ui::press(w->labourPanel->closeItemTreeButton);
+    EXPECT_FALSE(w->labourPanel->itemTreeBox->isVisible()) << "选择 puts the tree away";
     typeCell(g, w->labourPanel->cellEditor, 2, 5, "3");
     dialogs->clear();
     typeCell(g, w->labourPanel->cellEditor, 2, 2, QString(101, QChar(0x9879)));
@@ -983,7 +983,7 @@ TEST_F(ClosingWindowTest, TheLabourChargeStaysEmptyUntilHoursPriceAndQuantityAre
     ui::press(w->labourPanel->itemPickButton);
     ui::clickNode(w->labourPanel->itemTree, w->labourPanel->itemTree->node("S101"));
     ui::press(w->labourPanel->chooseItemButton);
-    ui::press(w->labourPanel->closeItemTreeButton);
+    EXPECT_FALSE(w->labourPanel->itemTreeBox->isVisible()) << "选择 puts the tree away";
     EXPECT_EQ(g->TextMatrix(2, LabourLinesPanel::HoursCol), "0.50");
     EXPECT_EQ(g->TextMatrix(2, charge), "");
     EXPECT_EQ(w->labourPanel->totalBox->text(), "40.00");
@@ -1140,7 +1140,7 @@ TEST_F(ClosingWindowTest, PickersWriteIntoTheLineTheyWereOpenedFor)
     ui::clickNode(w->labourPanel->itemTree, w->labourPanel->itemTree->node("S101"));
     ui::press(w->labourPanel->chooseItemButton);
     expectCells(l, {{1, 1, ""}, {1, 2, "更换水龙头"}, {1, 3, "1.00"}, {2, 1, "101"}, {2, 2, "更换水龙头"}, {2, 3, "0.50"}});
-    ui::press(w->labourPanel->closeItemTreeButton);
+    EXPECT_FALSE(w->labourPanel->itemTreeBox->isVisible()) << "选择 puts the tree away";
     ui::press(w->labourPanel->addButton);   // 取消添加
     ui::press(w->labourPanel->closeButton);
 

@@ -59,3 +59,89 @@ TEST_F(ReceptionKeysTest, EnterOnDispatchDispatchesAndTheFocusGoesOnToPrintNotTo
     EXPECT_NE(focused(), p->voidButton);
     EXPECT_EQ(focused(), p->printButton);
 }
+
+// The address picker opened by Enter takes the keys in its tree, on an entry: Down moves in the
+// tree and leaves the office as it was, Esc closes it back on its button.
+TEST_F(ReceptionKeysTest, TheAddressPickerOpensWithTheKeysInItsTreeNotOnTheOffice)
+{
+    open();
+    ReceptionRequestPanel* p = w->requestPanel;
+    ui::press(p->newButton);
+    if (!p->ownPartOption->isChecked())
+        ui::press(p->ownPartOption);
+    p->addressButton->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(p->addressButton, Qt::Key_Return);
+    ASSERT_TRUE(w->addressPicker->isVisible());
+    TreeView* tree = w->addressPicker->tree;
+    EXPECT_EQ(focused(), tree);
+    ASSERT_NE(tree->currentItem(), nullptr);
+    const QString office = w->addressPicker->offices->currentText();
+    QTreeWidgetItem* first = tree->currentItem();
+    QTest::keyClick(focused(), Qt::Key_Down);
+    EXPECT_NE(tree->currentItem(), first);
+    EXPECT_EQ(w->addressPicker->offices->currentText(), office);
+    QTest::keyClick(focused(), Qt::Key_Escape);
+    EXPECT_FALSE(w->addressPicker->isVisible());
+    EXPECT_EQ(focused(), p->addressButton);
+}
+
+// The date-time picker from the keys alone: a typed time is taken by Enter; Tab reaches the
+// calendar, the hours and the minutes in turn, the arrows move the day, the hour and the minute
+// (over to the second page of minutes), and Enter takes what the panel shows.
+TEST_F(ReceptionKeysTest, TheDateTimePickerIsWorkedByTheKeysAlone)
+{
+    open();
+    ReceptionRequestPanel* p = w->requestPanel;
+    ui::press(p->newButton);
+    DateTimePicker* t = w->timePicker;
+    p->appointmentButton->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(p->appointmentButton, Qt::Key_Return);
+    ASSERT_TRUE(t->isVisible());
+    ASSERT_EQ(focused(), t->valueBox);
+    QTest::keyClick(focused(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(focused(), "2026-12-18 09:00");
+    QTest::keyClick(focused(), Qt::Key_Return);
+    EXPECT_FALSE(t->isVisible());
+    EXPECT_EQ(p->appointmentBox->text(), "2026-12-18 09:00");
+
+    p->appointmentButton->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(p->appointmentButton, Qt::Key_Return);
+    ASSERT_TRUE(t->isVisible());
+    // Tab walks every part of the panel and comes round.
+    QList<QWidget*> reached;
+    for (int i = 0; i < 6; ++i) {
+        QTest::keyClick(focused(), Qt::Key_Tab);
+        QWidget* at = focused();
+        while (at && at->parentWidget() != t)
+            at = at->parentWidget();
+        reached << at;
+    }
+    EXPECT_EQ(reached, (QList<QWidget*>{t->okButton, t->cancelButton, t->calendar, t->hourGrid, t->minuteGrid, t->valueBox}));
+    struct Step {
+        QWidget* part;
+        Qt::Key key;
+        int times;
+        const char* shown;
+    };
+    const Step steps[] = {
+        {t->calendar, Qt::Key_Right, 1, "2026-12-19 09:00"},
+        {t->hourGrid, Qt::Key_Down, 1, "2026-12-19 13:00"},
+        {t->hourGrid, Qt::Key_Left, 2, "2026-12-19 11:00"},
+        {t->minuteGrid, Qt::Key_Down, 7, "2026-12-19 11:35"},
+        {t->minuteGrid, Qt::Key_Right, 2, "2026-12-19 11:37"},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.shown);
+        for (int i = 0; i < 8 && !(focused() == s.part || s.part->isAncestorOf(focused())); ++i)
+            QTest::keyClick(focused(), Qt::Key_Tab);
+        for (int i = 0; i < s.times; ++i)
+            QTest::keyClick(focused(), s.key);
+        EXPECT_EQ(t->valueBox->text(), s.shown);
+    }
+    EXPECT_EQ(t->shownMinutePage(), 1);
+    QTest::keyClick(focused(), Qt::Key_Return);
+    EXPECT_FALSE(t->isVisible());
+    EXPECT_EQ(p->appointmentBox->text(), "2026-12-19 11:37");
+    // The new order is left unsaved as the window closes.
+    dialogs->answers.enqueue(vbYes);
+}

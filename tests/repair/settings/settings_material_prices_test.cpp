@@ -364,7 +364,9 @@ TEST_F(MaterialPricesTest, GrossProfitAccountFromThePickerIsStoredAsShown)
     ASSERT_TRUE(picker->isVisible());
     // It floats inside the window, in front of the grid.
     EXPECT_TRUE(f->rect().contains(picker->geometry()));
-    EXPECT_EQ(selected(), "");
+    // An empty cell: the keys start on the first account, which is no choice yet.
+    const QString first = TreeView::key(picker->accountTree->topLevelItem(0));
+    EXPECT_EQ(selected(), first);
     EXPECT_FALSE(picker->chooseButton->isEnabled());
     // A parent account is no choice.
     clickNode(picker->accountTree, AccountBrowser::nodeKey("600102"));
@@ -394,7 +396,7 @@ TEST_F(MaterialPricesTest, GrossProfitAccountFromThePickerIsStoredAsShown)
     const int row = f->priceGrid->Rows() - 1;
     click(f, row, 9);
     press(f->accountButton);
-    EXPECT_EQ(selected(), "");
+    EXPECT_EQ(selected(), first);
     pressKey(picker->accountTree, Qt::Key_Escape);
     EXPECT_FALSE(picker->isVisible());
     EXPECT_EQ(f->priceGrid->TextMatrix(row, 9), "");
