@@ -1,6 +1,7 @@
 #include "projects/transactions/transaction_labels_page.h"
 
 #include "app/db_errors.h"
+#include "app/label_size.h"
 #include "app/globals.h"
 #include "platform/clock.h"
 #include "platform/flexgrid.h"
@@ -246,11 +247,14 @@ void LabelsPage::store()
 
 void LabelsPage::print()
 {
-    double size = 0;
-    if (!gridedit::parseNumber(sizeBox->text(), &size) || size <= 0) {
-        MsgBox("请输入正确的二维码标签打印尺寸");
+    Printer printer;
+    printer.JobName = "巡检二维码标签";
+    const QString title = titleBox->text();
+    // The title is printed under the symbol: the label's side leaves room for it on the page.
+    const std::optional<double> side = labelSideMm(sizeBox, printer, labeltext::kTitleGapMm + printer.TextHeight(title));
+    if (!side)
         return;
-    }
+    const double size = *side;
     if (!m_qr)
         m_qr = std::make_unique<clsQRCode>();
     // The symbol is made from the label as it stands now, previewed or not.
@@ -260,10 +264,7 @@ void LabelsPage::print()
         MsgBox("标签内容过多，无法生成二维码");
         return;
     }
-    Printer printer;
-    printer.JobName = "巡检二维码标签";
     printer.PaintPicture(withoutMargin(symbol), 0, 0, size, size);
-    const QString title = titleBox->text();
     printer.CurrentY = labeltext::titleTopMm(size);
     printer.CurrentX = (size - printer.TextWidth(title)) / 2;
     printer.Print(title);
