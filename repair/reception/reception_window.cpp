@@ -342,8 +342,22 @@ void ReceptionWindow::takeReloaded(const OrderRow& row)
 void ReceptionWindow::reloadShown(const QString& message)
 {
     const auto r = m_list.reload(gConn, m_editor.record().id);
-    MsgBox(r ? message : RepairOrder::deletedElsewhere(m_editor.record().number));
-    r ? showOrder(*r) : m_editor.showNew(Mode::Empty);
+    if (!r) {
+        MsgBox(RepairOrder::deletedElsewhere(m_editor.record().number));
+        // Nothing is shown in its place: no line is chosen and no box keeps the order's values.
+        m_editor.showNew(Mode::Empty);
+        for (TextBox* box : {requestPanel->requestTimeBox, requestPanel->appointmentBox}) {
+            box->clear();
+            box->setToolTip(QString());
+        }
+        workList->setCurrentIndex({});
+        workList->clearSelection();
+        return;
+    }
+    // Voided elsewhere: said so, and shown as a void made here leaves it (greyed, nothing to do).
+    const bool voidedElsewhere = r->voidedAt.isValid() && !m_editor.record().voidedAt.isValid();
+    MsgBox(voidedElsewhere ? QStringLiteral("这份报修单已被其他用户作废。") : message);
+    showOrder(*r);
 }
 
 // ---- editor --------------------------------------------------------------------------
