@@ -10,6 +10,8 @@
 #include "projects/application_lists.h"
 #include "projects/approval/approval_sheet.h"
 #include "projects/approval/approval_window.h"
+#include "projects/transactions/transaction_panel.h"
+#include "projects/transactions/transaction_window.h"
 #include "support/db_fixture.h"
 #include "support/menu_windows.h"
 #include "support/row_names.h"
@@ -19,14 +21,9 @@
 #include <QPushButton>
 #include <QTest>
 
-// The windows as the two-desk rows open them.
+// The running record as the two-desk rows open it.
 namespace two_desks_equipment {
 operation::RecordEntryPanel* openRunningRecord();
-}
-namespace two_desks_transactions {
-void openAtB(const QString& number, const QString& command);
-QWidget* page(const QString& command);
-QAbstractButton* button(QWidget* in, const QString& caption);
 }
 
 namespace {
@@ -92,11 +89,36 @@ QPlainTextEdit* showRunningRecord()
     return p ? p->noteBox : nullptr;
 }
 
+// 事务处理 from the menu, the project through its "事务处理" cell, and 施工队伍确定.
+QWidget* contractPage()
+{
+    auto* w = dynamic_cast<TransactionWindow*>(Forms::find(typeid(TransactionWindow)));
+    return w ? w->panel->page("施工队伍确定") : nullptr;
+}
+
 QPlainTextEdit* showContract()
 {
-    two_desks_transactions::openAtB(kContract, "施工队伍确定");
-    QWidget* p = two_desks_transactions::page("施工队伍确定");
-    return p ? p->findChild<QPlainTextEdit*>("contractTerms") : nullptr;
+    auto* w = openMenuWindow<TransactionWindow>("事务处理", 1600, 1000);
+    if (!w)
+        return nullptr;
+    for (int r = 1; r < w->projectGrid->Rows(); ++r)
+        if (w->projectGrid->TextMatrix(r, 2) == kContract) {
+            ui::clickCell(w->projectGrid, r, 10);
+            ui::press(w->panel->commandButton("施工队伍确定"));
+            return contractPage()->findChild<QPlainTextEdit*>("contractTerms");
+        }
+    ADD_FAILURE() << "the project is not listed";
+    return nullptr;
+}
+
+// The button of that caption on the contract's page.
+QAbstractButton* contractButton(const QString& caption)
+{
+    for (QAbstractButton* b : contractPage()->findChildren<QAbstractButton*>())
+        if (b->text() == caption && b->isVisible())
+            return b;
+    ADD_FAILURE() << "no button " << caption.toStdString();
+    return nullptr;
 }
 
 const EditedBox kBoxes[] = {
@@ -118,7 +140,7 @@ const EditedBox kBoxes[] = {
     {"contract terms", demo, showContract, "UPDATE 合同信息 SET 主要条款 = ? WHERE 合同编号 = 'GCHT-00000001'",
      "SELECT 主要条款 FROM 合同信息 WHERE 合同编号 = 'GCHT-00000001'",
      [](EditedLineEndsTest&) {
-         ui::press(two_desks_transactions::button(two_desks_transactions::page("施工队伍确定"), "保存信息"));
+         ui::press(contractButton("保存信息"));
      },
      {"合同信息保存完成"}},
 };
