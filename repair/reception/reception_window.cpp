@@ -342,22 +342,14 @@ void ReceptionWindow::takeReloaded(const OrderRow& row)
 void ReceptionWindow::reloadShown(const QString& message)
 {
     const auto r = m_list.reload(gConn, m_editor.record().id);
-    if (!r) {
-        MsgBox(RepairOrder::deletedElsewhere(m_editor.record().number));
-        // Nothing is shown in its place: no line is chosen and no box keeps the order's values.
-        m_editor.showNew(Mode::Empty);
-        for (TextBox* box : {requestPanel->requestTimeBox, requestPanel->appointmentBox}) {
-            box->clear();
-            box->setToolTip(QString());
-        }
-        workList->setCurrentIndex({});
-        workList->clearSelection();
-        return;
-    }
-    // Voided elsewhere: said so, and shown as a void made here leaves it (greyed, nothing to do).
-    const bool voidedElsewhere = r->voidedAt.isValid() && !m_editor.record().voidedAt.isValid();
-    MsgBox(voidedElsewhere ? QStringLiteral("这份报修单已被其他用户作废。") : message);
-    showOrder(*r);
+    const bool voided = r && r->voidedAt.isValid() && !m_editor.record().voidedAt.isValid();
+    MsgBox(!r ? RepairOrder::deletedElsewhere(m_editor.record().number) : voided ? QString::fromUtf8(RepairOrder::kVoidedElsewhere) : message);
+    if (r)   // voided elsewhere, shown as a void made here leaves it
+        return showOrder(*r);
+    // Deleted: nothing of it stays shown, and no other order is chosen in its place.
+    m_editor.showNew(Mode::Empty);
+    requestPanel->showTimes({});
+    workList->clearSelection();
 }
 
 // ---- editor --------------------------------------------------------------------------
@@ -650,11 +642,7 @@ void ReceptionWindow::startOrCancelNew()
     fresh.paid = p->paidCheck->isChecked();
     fresh.place = p->otherPartOption->isChecked() ? p->otherPlaceBox->text() : QString();
     m_editor.showNew(Mode::Adding, fresh);
-    const QString now = Clock::now().toString("yyyy-MM-dd HH:mm");
-    for (TextBox* box : {p->requestTimeBox, p->appointmentBox}) {
-        box->setText(now);
-        box->setToolTip(QString());
-    }
+    p->showTimes(Clock::now().toString("yyyy-MM-dd HH:mm"));
     p->requesterBox->setFocus();
     if (receptionistIndex >= 0 && receptionistIndex < p->receptionistBox->count())
         p->receptionistBox->setCurrentIndex(receptionistIndex);
