@@ -50,6 +50,8 @@ void logFailure(const DbError& e)
 }
 }
 
+void logDbFailure(const DbError& e) { logFailure(e); }
+
 QString dbErrorLogFile()
 {
     return AppFolder(QStringLiteral("数据库错误")) + QStringLiteral("/数据库错误") + Clock::today().toString("yyyyMM")

@@ -49,3 +49,6 @@ QString failureText(const std::exception& e, DbErrorStyle style = DbErrorStyle::
 // The log that keeps the driver's text of each failure the user was told about, for whoever
 // looks into it later (below the program folder, the user's alone).
 QString dbErrorLogFile();
+// Writes a failure to that log alone, for a caller that tells the user in words of its own (a
+// stored query of a print format the database cannot run).
+void logDbFailure(const DbError& e);

@@ -7,6 +7,7 @@ const char* const kIsNew = "派工日期 IS NULL AND 提交上级派工日期 IS
 const char* const kNotDispatched = "派工日期 IS NULL AND 撤消时间 IS NULL";
 const char* const kVoidable = "撤消时间 IS NULL AND (是否销单 IS NULL OR 是否销单 = 0)";
 const char* const kChangedElsewhere = "这份报修单刚被其他用户处理过，已重新读入它的当前状态。";
+const char* const kVoidedElsewhere = "这份报修单已被其他用户作废。";
 
 QString deletedElsewhere(const QString& number) { return "任务单 " + number + " 已被其他用户删除，列表已刷新。"; }
 

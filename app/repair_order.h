@@ -67,6 +67,8 @@ Condition wholeMonths(const QDate& from, const QDate& to, const QString& prefix 
 
 // Said when a guarded change found the order in another stage.
 extern const char* const kChangedElsewhere;
+// Said when a change found the order voided at another desk.
+extern const char* const kVoidedElsewhere;
 // Said when the order was deleted at another desk and has left the list.
 QString deletedElsewhere(const QString& number);
 

@@ -2,6 +2,7 @@
 #include "app/db_errors.h"
 #include "app/department_tree.h"
 #include "app/globals.h"
+#include "app/label_size.h"
 #include "app/text_values.h"
 #include "equipment/equipment_card.h"
 #include "equipment/equipment_store.h"
@@ -11,7 +12,6 @@
 #include "platform/grid_edit.h"
 #include "platform/input_limits.h"
 #include "platform/msgbox.h"
-#include "platform/refuse.h"
 #include "platform/printer.h"
 #include "platform/treeview.h"
 #include "services/qr_code.h"
@@ -485,21 +485,12 @@ void EquipmentLedgerWindow::printLabel()
 {
     if (m_label.isNull())
         return;
-    double size = 0;
-    if (!parseNumber(labelSizeBox->text(), &size) || size <= 0) {
-        Refuse(labelSizeBox, "请输入正确的二维码标签打印尺寸");
-        return;
-    }
     Printer printer;
     printer.JobName = "设备二维码";
-    // The label is one square on one page: a side past the printable area would print a corner
-    // of the symbol, which nothing reads.
-    const double room = std::floor(qMin(printer.ScaleWidth(), printer.ScaleHeight()) * 10) / 10;
-    if (size > room) {
-        Refuse(labelSizeBox, QStringLiteral("二维码标签打印尺寸不能超过%1毫米（纸张的可打印范围），请输入正确的二维码标签打印尺寸")
-                                 .arg(QString::number(room, 'g', 6)));
+    const std::optional<double> side = labelSideMm(labelSizeBox, printer);
+    if (!side)
         return;
-    }
+    const double size = *side;
     printer.PaintPicture(m_label, 0, 0, size, size);
     printer.EndDoc();
     m_printFile = printer.outputFile();

@@ -520,5 +520,5 @@ void EquipmentDocumentsWindow::openFile()
     out.close();
     QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     m_opened = path;
-    OpenStagedFile(path, QStringLiteral("这个附件是程序或脚本，为安全起见不直接打开。文件在：") + QDir::toNativeSeparators(path));
+    OpenStagedFile(path, f.name);
 }

@@ -284,11 +284,9 @@ void PlanWindow::updateActions()
 
 void PlanWindow::kindChanged()
 {
-    // Nothing of a plan of the other kind stays above the grid of this one: neither its header,
-    // its approvals nor the list of its period.
-    const std::optional<Plan>& plan = m_editor.record().plan;
-    if (!m_plans.isEmpty() || (plan && plan->yearly != yearly()))
-        clearPlan();
+    // Only the line grid follows the kind, laid out for it without lines: the plan shown, its
+    // approvals and the plan list stay, so that 复制计划 copies the plan into the other kind.
+    m_lines.clear();
     if (yearly())
         layOutYearly();
     else

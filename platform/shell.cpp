@@ -162,10 +162,11 @@ void ReportNotOpened(const QString& file)
            vbExclamation);
 }
 
-void OpenStagedFile(const QString& path, const QString& refused)
+void OpenStagedFile(const QString& path, const QString& storedName)
 {
     if (RunsAsProgram(path)) {
-        MsgBox(refused);
+        const QString name = storedName.isEmpty() ? QFileInfo(path).fileName() : storedName;
+        MsgBox("文件“" + name + "”是程序或脚本，为安全起见不直接打开。文件在：" + QDir::toNativeSeparators(path));
         return;
     }
     if (!OpenWithDefaultProgram(path))

@@ -15,9 +15,10 @@ bool RunsAsProgram(const QString& path);
 // Tells the user that no program opened the file, and where it is.
 void ReportNotOpened(const QString& file);
 // Opens a file staged for the user (under SafeFileName()) with the default program, and says so
-// when nothing opened it (ReportNotOpened()); a file that RunsAsProgram() is not opened and
-// `refused` is told instead. Every window opens files taken out of the database through it.
-void OpenStagedFile(const QString& path, const QString& refused);
+// when nothing opened it (ReportNotOpened()); a file that RunsAsProgram() is not opened and the
+// user is told so, the file named as it is stored (`storedName`; empty: the staged file's name)
+// and where the copy lies. Every window opens files taken out of the database through it.
+void OpenStagedFile(const QString& path, const QString& storedName = {});
 // Brings another program's top-level window with this title to the front. Windows of
 // other programs cannot be found by title here, so this reports false (nothing happens).
 bool ActivateWindowByTitle(const QString& title);

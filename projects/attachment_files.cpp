@@ -60,7 +60,7 @@ void openFileLine(FileLine& f)
             }
         }
     }
-    OpenStagedFile(path, QStringLiteral("这个附件是程序或脚本，为安全起见不直接打开。文件在：") + path);
+    OpenStagedFile(path, f.id != 0 ? f.name : QString());
 }
 
 }

@@ -1,4 +1,5 @@
 #include "services/print_engine.h"
+#include "app/db_errors.h"
 #include "app/money.h"
 #include "platform/clock.h"
 #include "platform/db.h"
@@ -32,17 +33,33 @@ QList<int> columnsOf(const RecordSet& rs, const QStringList& names)
 
 // A stored query runs in a transaction that may only read. A query that tries to write (a function
 // that writes, a setting that would make the transaction writable) is stopped there and not run:
-// it is the format's query that is refused, not the database.
-RecordSet runStoredQuery(const PrintFormat& format, const QString& sql, const QVariantList& params)
+// it is the format's query that is refused, not the database. So is a query the database cannot
+// run as written (a syntax error, a table or function the read-only login may not use, the time
+// limit reached): trying again never helps, the format and its query are named. A failure of the
+// database itself (a lost connection, a lock) is told as such.
+RecordSet runStoredQuery(const PrintFormat& format, const QString& which, const QString& sql, const QVariantList& params)
 {
+    const StoredQueryLimits limits;
     try {
-        return gConn.queryReadOnly(sql, params);
+        return gConn.queryReadOnly(sql, params, limits);
     } catch (const DbError& e) {
+        const QString code = e.nativeCode();
+        const QString lead = QStringLiteral("打印格式“%1”的%2不能执行").arg(format.格式名称, which);
         // 25006: a write in a read-only transaction; 25001: its mode changed once it ran.
-        if (e.nativeCode() == QStringLiteral("25006") || e.nativeCode() == QStringLiteral("25001"))
-            throw PrintError(QStringLiteral("打印格式“%1”的查询语句不能执行（查询要写入数据库）：只允许只读的SELECT语句。")
-                                 .arg(format.格式名称));
-        throw;
+        if (code == QStringLiteral("25006") || code == QStringLiteral("25001"))
+            throw PrintError(lead + QStringLiteral("（查询要写入数据库）：只允许只读的SELECT语句。"));
+        // 57014: the server's statement time limit; 9: SQLite's stop at the time limit.
+        const bool late = code == QStringLiteral("57014") || code == QStringLiteral("9");
+        if (!late && (e.kind() != DbErrorKind::Other || e.hasProgramText()))
+            throw;
+        QString why = QStringLiteral("查询语句有错误");
+        if (late)
+            why = QStringLiteral("查询超过%1秒，已停止").arg(limits.seconds);
+        else if (code == QStringLiteral("42501"))
+            why = QStringLiteral("只读数据库用户不能使用查询中的表或函数");
+        // The driver's text goes to the log; the user is told about the format.
+        logDbFailure(e);
+        throw PrintError(lead + "（" + why + QStringLiteral("）：请检查打印格式中的查询语句；问题仍在时请告诉系统管理员。"));
     }
 }
 
@@ -328,7 +345,7 @@ bool PrintEngine::打印(const PrintCondition& headerCond, const PrintCondition&
 
     // Header values from the first row of the header query.
     if (!headerSql.isEmpty() && (!m_fieldNames.isEmpty() || !m_bottomFieldNames.isEmpty())) {
-        const RecordSet rs = runStoredQuery(m_f, headerSql, headerParams);
+        const RecordSet rs = runStoredQuery(m_f, QStringLiteral("表头查询语句"), headerSql, headerParams);
         if (rs.isEmpty())
             return false;
         for (int c : columnsOf(rs, m_fieldNames))
@@ -345,7 +362,7 @@ bool PrintEngine::打印(const PrintCondition& headerCond, const PrintCondition&
     m_bottomTotals = QList<double>(m_bottomTotalNames.size(), 0.0);
     QList<double> capitalSums(m_capitalNames.size(), 0.0), bottomCapitalSums(m_bottomCapitalNames.size(), 0.0);
     if (listRuns) {
-        const RecordSet rs = runStoredQuery(m_f, listSql, listParams);
+        const RecordSet rs = runStoredQuery(m_f, QStringLiteral("列表查询语句"), listSql, listParams);
         const QList<int> fieldCols = columnsOf(rs, m_listFieldNames);
         const std::tuple<const QStringList*, QList<double>*> sums[] = {
             {&m_totalNames, &m_totals},

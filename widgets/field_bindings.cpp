@@ -67,7 +67,12 @@ void FieldBindingsBase::setWidgetText(QWidget* w, const QString& text)
 
 QString FieldBindingsBase::readText(const Binding& b) const
 {
-    const QString t = widgetText(b.widget);
+    QString t = widgetText(b.widget);
+    // A multi-line box shows a stored CR LF as LF: an edited text keeps the line ends the text it
+    // showed was stored with.
+    const int i = int(&b - m_bindings.constData());
+    if (qobject_cast<const QPlainTextEdit*>(b.widget) && m_heldValues.value(i).contains(QLatin1String("\r\n")))
+        t.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\n'), QLatin1String("\r\n"));
     return b.rule.trimmed ? t.trimmed() : t;
 }
 

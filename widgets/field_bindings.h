@@ -85,6 +85,7 @@ protected:
     void attach(QWidget* w, const FieldRule& rule);
     static QString widgetText(const QWidget* w);
     static void setWidgetText(QWidget* w, const QString& text);
+    // What the widget of `b` (an element of m_bindings) reads back as.
     QString readText(const Binding& b) const;
     // Binding i still shows the held record's value as it was displayed.
     bool asShown(int i) const;

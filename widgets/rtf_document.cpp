@@ -2,6 +2,7 @@
 
 #include "platform/gbk.h"
 #include <QHash>
+#include <QRegularExpression>
 #include <algorithm>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -22,6 +23,10 @@ constexpr int kRight = QTextFormat::UserProperty + 4;
 constexpr int kKeptGroup = QTextFormat::UserProperty + 5;
 constexpr int kCellEdges = QTextFormat::UserProperty + 6;
 constexpr int kKeptObject = QTextFormat::UserObject + 7;
+// The instruction group of the field a run is the shown result of ("{\\*\\fldinst{HYPERLINK ...}}"),
+// and which field of the document it belongs to.
+constexpr int kFieldInstruction = QTextFormat::UserProperty + 8;
+constexpr int kFieldId = QTextFormat::UserProperty + 9;
 constexpr double kTwipsPerPixel = 15.0;
 
 // Byte pairs and characters of the legacy code page, looked up once each.
@@ -71,6 +76,8 @@ struct CharState {
     int color = 0;
     bool bold = false, italic = false, underline = false, strike = false;
     int offsetHalfPoints = 0;
+    QString fieldInstruction;   // within a field's result: its instruction group
+    int fieldId = 0;
 };
 
 struct ParaState {
@@ -122,7 +129,7 @@ const char* codePageOf(int charset)
 const QStringList& destinations()
 {
     static const QStringList words = {
-        "pict", "field", "fldinst", "fldrslt", "object", "stylesheet", "info", "listtable",
+        "pict", "object", "stylesheet", "info", "listtable",
         "listoverridetable", "header", "headerl", "headerr", "headerf", "footer", "footerl",
         "footerr", "footerf", "footnote", "shp", "shppict", "nonshppict", "themedata",
         "colorschememapping", "latentstyles", "datastore", "rsidtbl", "generator", "xmlnstbl",
@@ -164,8 +171,23 @@ private:
     QList<int> rowEdges;
     QList<Para> cellParas;
     QList<Item> items;
+    int fields = 0;
 
     Group& g() { return stack.last(); }
+
+    // The part of a field group from its result on ("{\\fldrslt ...}}"); empty without one.
+    static QString fieldResult(const QString& field)
+    {
+        const int at = int(field.indexOf(QLatin1String("\\fldrslt")));
+        return at < 0 ? QString() : field.mid(at + 8);
+    }
+
+    // Whether RTF text holds anything shown: more than control words, groups and line ends.
+    static bool showsText(const QString& rtf)
+    {
+        static const QRegularExpression controls(QStringLiteral("\\\\[A-Za-z]+-?\\d* ?|[{}\\r\\n]"));
+        return !QString(rtf).remove(controls).isEmpty();
+    }
 
     QString fontName(int index) const { return fontNames.value(index, defaultFontName()); }
 
@@ -192,6 +214,10 @@ private:
         f.setFontUnderline(c.underline);
         f.setFontStrikeOut(c.strike);
         setCharOffset(f, c.offsetHalfPoints * 10);
+        if (!c.fieldInstruction.isEmpty()) {
+            f.setProperty(kFieldInstruction, c.fieldInstruction);
+            f.setProperty(kFieldId, c.fieldId);
+        }
         return f;
     }
 
@@ -315,6 +341,11 @@ private:
         while (p < n && (s[p] == u'\r' || s[p] == u'\n'))
             ++p;
         *starred = p + 1 < n && s[p] == u'\\' && s[p + 1] == u'*';
+        if (*starred) {   // the word that follows "\*"
+            p += 2;
+            while (p < n && (s[p] == u' ' || s[p] == u'\r' || s[p] == u'\n'))
+                ++p;
+        }
         if (p >= n || s[p] != u'\\')
             return {};
         QString word;
@@ -428,7 +459,13 @@ private:
         ParaState& p = g().p;
         if (w == u"par") { finishPara(true); return; }
         if (w == u"pard") { flushBytes(); p = ParaState{}; bodyStarted = true; return; }
-        if (w == u"plain") { c = CharState{}; return; }
+        if (w == u"plain") {   // the character formatting only: a field's result stays in its field
+            CharState plain;
+            plain.fieldInstruction = c.fieldInstruction;
+            plain.fieldId = c.fieldId;
+            c = plain;
+            return;
+        }
         RunType& run = g().run;
         // Associated properties that describe text this editor sets as the rest.
         const bool associated = run == RunType::None || run == RunType::Low || run == RunType::DoubleByte;
@@ -490,7 +527,26 @@ private:
                 const QString w = groupWord(&starred);
                 if (w == u"fonttbl") { parseFontTable(rawGroup()); continue; }
                 if (w == u"colortbl") { parseColorTable(rawGroup()); continue; }
-                if (starred || destinations().contains(w)) {
+                // A field shows its result as text of the body, which carries the instruction
+                // (a link's target, a page number's) along; a field showing nothing is kept whole.
+                if (w == u"field") {
+                    const int start = i;
+                    const bool shown = showsText(fieldResult(rawGroup()));
+                    i = start;
+                    if (shown) {
+                        flushBytes();
+                        stack.append(stack.last());
+                        ++i;
+                        continue;
+                    }
+                }
+                if (w == u"fldinst" && stack.size() > 1) {
+                    flushBytes();
+                    g().c.fieldInstruction = rawGroup();
+                    g().c.fieldId = ++fields;
+                    continue;
+                }
+                if (starred || destinations().contains(w) || w == u"field") {
                     flushBytes();
                     const QString raw = rawGroup();
                     if (!bodyStarted)
@@ -699,6 +755,11 @@ private:
     enum class Last { Nothing, Paragraph, Row } last = Last::Nothing;
     bool stateKnown = false;
     CharState state;
+    // The field whose result is being written (none: empty), and the state before its group.
+    QString fieldInstruction;
+    int fieldId = 0;
+    CharState beforeField;
+    bool stateKnownBeforeField = false;
     QString lastParaWords;
 
     int fontIndex(const QString& name)
@@ -802,12 +863,40 @@ private:
         }
     }
 
+    // Runs that show a field's result are written inside that field's group, its instruction
+    // before them; the character state outside the group is what it was before it.
+    void enterField(QString& out, const QTextCharFormat& f)
+    {
+        const QString instruction = f.stringProperty(kFieldInstruction);
+        const int id = f.intProperty(kFieldId);
+        if (!instruction.isEmpty() && instruction == fieldInstruction && id == fieldId)
+            return;
+        leaveField(out);
+        if (instruction.isEmpty())
+            return;
+        fieldInstruction = instruction;
+        fieldId = id;
+        beforeField = state;
+        stateKnownBeforeField = stateKnown;
+        out += QStringLiteral("{\\field") + instruction + QStringLiteral("{\\fldrslt ");
+    }
+    void leaveField(QString& out)
+    {
+        if (fieldInstruction.isEmpty())
+            return;
+        out += QStringLiteral("}}");
+        fieldInstruction.clear();
+        state = beforeField;
+        stateKnown = stateKnownBeforeField;
+    }
+
     void runs(QString& out, const QTextBlock& b)
     {
         bool any = false;
         for (auto it = b.begin(); !it.atEnd(); ++it) {
             const QTextFragment frag = it.fragment();
             const QTextCharFormat f = frag.charFormat();
+            enterField(out, f);
             const QString kept = keptGroup(f);
             if (!kept.isEmpty()) {
                 for (int k = 0; k < frag.length(); ++k)
@@ -823,6 +912,7 @@ private:
             text(out, frag.text(), isChineseFont(state.font));
             any = true;
         }
+        leaveField(out);
         if (!any) {   // an empty paragraph still carries its font
             const QString w = charWords(b.charFormat());
             if (!w.isEmpty())

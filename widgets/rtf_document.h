@@ -8,8 +8,9 @@
 // "\par }"; CR LF line ends. Text outside ASCII in a font named in Chinese is written as GBK
 // byte escapes, characters GBK lacks and text in other fonts as "\uN?". A font is named for
 // every kind of text ("\loch\fN\hich\afN\dbch\afN"), so that an office suite sets Chinese in
-// it too. A group the reader does not know (pictures, fields, lists, ...) is kept as it was read
-// and written back byte for byte.
+// it too. A group the reader does not know (pictures, lists, ...) is kept as it was read and
+// written back byte for byte. A field (a link, a page number) shows its result as text; its
+// instruction travels with that text and is written back around it.
 //
 // The reader takes what a word processor gives Chinese text through the associated properties:
 // after \dbch, \af names its font and \afs, \ab, \ai its size, weight and slant (size, weight

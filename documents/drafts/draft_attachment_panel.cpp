@@ -413,7 +413,9 @@ void DraftAttachmentPanel::openRow(int row)
         return;
     Row& r = m_rows[row];
     QString path = r.localPath;
+    QString storedName;   // the name of a copy just taken out of the database
     if (path.isEmpty() && (r.templateId || r.storedId)) {
+        storedName = r.storedName;
         if (!takeOut(r, &path))
             return;
         r.templateId = 0;
@@ -426,5 +428,5 @@ void DraftAttachmentPanel::openRow(int row)
     }
     if (path.isEmpty())
         return;
-    OpenStagedFile(path, QStringLiteral("这个附件是程序或脚本，为安全起见不直接打开。文件在：") + QDir::toNativeSeparators(path));
+    OpenStagedFile(path, storedName);
 }

@@ -334,7 +334,7 @@ void ProjectConfirmationWindow::openStoredDocument(const Project& p)
     }
     out.close();
     OwnerOnly(path);
-    OpenStagedFile(path, QStringLiteral("这个文件是程序或脚本，为安全起见不直接打开。文件在：") + path);
+    OpenStagedFile(path, doc->fileName);
 }
 
 void ProjectConfirmationWindow::showApplication(const Project& p)

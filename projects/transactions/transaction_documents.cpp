@@ -105,9 +105,9 @@ QString stageFile(const QString& folder, qint64 id, const QString& storedName, c
     return path;
 }
 
-void openStaged(const QString& path)
+void openStaged(const QString& path, const QString& storedName)
 {
-    OpenStagedFile(path, "文件 " + QFileInfo(path).fileName() + " 是程序或脚本，为安全起见不予打开。");
+    OpenStagedFile(path, storedName);
 }
 
 }

@@ -33,7 +33,8 @@ QString makeNotice(const QString& templatePath, const QString& outputPath, const
 // A stored file put below the program folder for opening: <folder>/<id>/<safe name>, owner-only,
 // holding exactly the bytes. Empty when it cannot be written there.
 QString stageFile(const QString& folder, qint64 id, const QString& storedName, const QByteArray& bytes);
-// Opens a staged file with the desktop's program; programs and scripts are refused with a message.
-void openStaged(const QString& path);
+// Opens a staged file with the desktop's program; programs and scripts are refused with a message
+// naming the file as stored (`storedName`; empty: as staged).
+void openStaged(const QString& path, const QString& storedName = {});
 
 }

@@ -1,6 +1,7 @@
 #include "projects/transactions/transaction_labels_page.h"
 
 #include "app/db_errors.h"
+#include "app/label_size.h"
 #include "app/globals.h"
 #include "platform/clock.h"
 #include "platform/flexgrid.h"
@@ -247,11 +248,16 @@ void LabelsPage::store()
 
 void LabelsPage::print()
 {
-    double size = 0;
-    if (!gridedit::parseNumber(sizeBox->text(), &size) || size <= 0) {
-        Refuse(sizeBox, "请输入正确的二维码标签打印尺寸");
+    Printer printer;
+    printer.JobName = "巡检二维码标签";
+    const QString title = titleBox->text();
+    // The title is printed under the symbol, two lines at most: the label's side leaves room for
+    // them on the page.
+    const double titleHeight = 2 * printer.TextHeight(QStringLiteral("的"));
+    const std::optional<double> side = labelSideMm(sizeBox, printer, labeltext::kTitleGapMm + titleHeight);
+    if (!side)
         return;
-    }
+    const double size = *side;
     if (!m_qr)
         m_qr = std::make_unique<clsQRCode>();
     // The symbol is made from the label as it stands now, previewed or not.
@@ -261,12 +267,9 @@ void LabelsPage::print()
         MsgBox("标签内容过多，无法生成二维码");
         return;
     }
-    Printer printer;
-    printer.JobName = "巡检二维码标签";
     printer.PaintPicture(withoutMargin(symbol), 0, 0, size, size);
     // The caption stays under the symbol, as wide as the label and two lines high at most.
-    printInBox(printer, titleBox->text(), 0, labeltext::titleTopMm(size), std::min(size, printer.ScaleWidth()),
-               2 * printer.TextHeight(QStringLiteral("的")), true);
+    printInBox(printer, title, 0, labeltext::titleTopMm(size), std::min(size, printer.ScaleWidth()), titleHeight, true);
     printer.EndDoc();
     m_printFile = printer.outputFile();
 }

@@ -45,6 +45,6 @@ int rowHolding(const QList<records::LabelItem>& items, const QString& code, int 
     return -1;
 }
 
-double titleTopMm(double sizeMm) { return std::max(75.0, sizeMm + 5); }
+double titleTopMm(double sizeMm) { return std::max(75.0, sizeMm + kTitleGapMm); }
 
 }

@@ -19,7 +19,9 @@ QString payload(const QString& title, const records::Project& p, const QList<rec
 QByteArray payloadBytes(const QString& payload);
 // The row (0-based) other than `row` that already holds `code`; -1 when none.
 int rowHolding(const QList<records::LabelItem>& items, const QString& code, int row);
-// Where the title is printed under a symbol of `sizeMm`: 75 mm down, or below a larger symbol.
+// Where the title is printed under a symbol of `sizeMm`: 75 mm down, or kTitleGapMm below a
+// larger symbol.
+constexpr double kTitleGapMm = 5;
 double titleTopMm(double sizeMm);
 
 }

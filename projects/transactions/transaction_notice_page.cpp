@@ -467,7 +467,7 @@ void StartNoticePage::reopenIssued()
         MsgBox("无法写入临时文件夹。");
         return;
     }
-    docs::openStaged(path);
+    docs::openStaged(path, doc->name);
 }
 
 void StartNoticePage::saveReceipt()
@@ -494,7 +494,11 @@ void StartNoticePage::changedElsewhere(bool gone)
 {
     MsgBox(gone ? "这个工程的开工通知单已被其他用户删除，已重新读入。"
                 : "这个工程的开工通知单刚被其他用户保存过，已重新读入，请核对后再修改。");
-    load();
+    // The project is read again with its notice: its 进度 goes with what the other desk did.
+    if (m_context->reloadProject)
+        m_context->reloadProject();
+    else
+        load();
 }
 
 void StartNoticePage::confirmStart()

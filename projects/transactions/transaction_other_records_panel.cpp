@@ -240,7 +240,7 @@ void OtherRecordsPanel::fileOk()
         MsgBox("无法写入临时文件夹。");
         return;
     }
-    docs::openStaged(staged);
+    docs::openStaged(staged, file->name);
 }
 
 void OtherRecordsPanel::save()

@@ -5,6 +5,7 @@
 #include "platform/vb.h"
 #include "widgets/number_text.h"
 #include <QHash>
+#include <cmath>
 #include <QSet>
 
 namespace transactions {
@@ -127,12 +128,18 @@ qint64 paidOnPlan(Connection& c, bool contractPlan, const QString& key)
     return v.isNull() ? 0 : vb::toCents(v.toDouble());
 }
 
-qint64 paidOnLine(Connection& c, bool contractPlan, qint64 lineId)
+// What was paid on a plan line, in ten-thousandths (the four decimals an amount is stored with).
+qint64 paidOnLineExactly(Connection& c, bool contractPlan, qint64 lineId)
 {
     const QVariant v = c.scalar("SELECT SUM(付款金额) FROM " + paymentTable(contractPlan) + " WHERE " +
                                     paymentLineColumn(contractPlan) + " = ? AND 作废 = 0",
                                 {lineId});
-    return v.isNull() ? 0 : vb::toCents(v.toDouble());
+    return v.isNull() ? 0 : std::llround(v.toDouble() * 10000);
+}
+
+qint64 paidOnLine(Connection& c, bool contractPlan, qint64 lineId)
+{
+    return vb::toCents(double(paidOnLineExactly(c, contractPlan, lineId)) / 10000);
 }
 
 }
@@ -629,7 +636,10 @@ PaymentResult payOnce(Connection& c, const ProjectRecord& p, const Payment& paym
                                               {"科目代号", account},
                                               {"CzyDH", by.userCode},
                                               {"UpdateDate", now}});
-        c.execute("UPDATE " + table + " SET 余额 = ? WHERE ID = ?", {money(planned - paid - part.amountCents), part.lineId});
+        // The balance is what is planned less what is paid, to all the decimals either is stored with.
+        const qint64 plannedExactly = line.value(0, 0).isNull() ? 0 : std::llround(line.value(0, 0).toDouble() * 10000);
+        const qint64 balance = plannedExactly - paidOnLineExactly(c, contractPlan, part.lineId);   // this payment among them
+        c.execute("UPDATE " + table + " SET 余额 = ? WHERE ID = ?", {double(balance) / 10000, part.lineId});
         paidNow += part.amountCents;
     }
     // The finance side pays the claim; the project's money left the budget with its freeze voucher.

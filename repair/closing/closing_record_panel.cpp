@@ -551,18 +551,21 @@ void ClosingRecordPanel::save()
     try {
         if (f.completion.isEmpty()) {
             saved = saveInterim(gConn, o.id, read, repairRecordOf(f, start), assessmentOf(f));
-            if (saved.kind == RecordSave::Closed) {
-                MsgBox("本任务单已经销单或已作废，不能再保存", vbOKOnly);
+            if (saved.kind == RecordSave::Closed || saved.kind == RecordSave::Deleted) {
+                MsgBox(saved.kind == RecordSave::Deleted ? RepairOrder::deletedElsewhere(o.number)
+                                                         : QStringLiteral("本任务单已经销单或已作废，不能再保存"),
+                       vbOKOnly);
                 showClosedElsewhere();
                 return;
             }
         } else {
             m_materials->giveUpNewLine();
             saved = saveRepairRecord(gConn, o.id, o.number, read, repairRecordOf(f, start));
-            if (saved.kind == RecordSave::Closed) {
+            if (saved.kind == RecordSave::Closed || saved.kind == RecordSave::Deleted) {
                 ClosingOutcome gone;
-                gone.kind = ClosingOutcome::AlreadyClosed;
-                gone.message = QStringLiteral("本任务单已经销单或已作废，不能再次销单");
+                gone.kind = saved.kind == RecordSave::Deleted ? ClosingOutcome::Deleted : ClosingOutcome::AlreadyClosed;
+                gone.message = saved.kind == RecordSave::Deleted ? RepairOrder::deletedElsewhere(o.number)
+                                                                 : QStringLiteral("本任务单已经销单或已作废，不能再次销单");
                 afterClosing(gone, f);
                 return;
             }
@@ -651,7 +654,7 @@ void ClosingRecordPanel::afterClosing(const ClosingOutcome& out, const ClosingFo
             emit linesChangedElsewhere();
         return;
     }
-    if (out.kind == ClosingOutcome::AlreadyClosed) {
+    if (out.kind == ClosingOutcome::AlreadyClosed || out.kind == ClosingOutcome::Deleted) {
         MsgBox(out.message, vbOKOnly);
         showClosedElsewhere();
         return;

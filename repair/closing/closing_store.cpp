@@ -168,7 +168,11 @@ static RecordSave saveOver(Connection& c, qint64 orderId, const Record& read, co
 {
     RecordSave out;
     Transaction t(c);
-    if (!holdRow(c, QStringLiteral("PG派工单"), QStringLiteral("ID"), orderId) || !isOpen(c, orderId))
+    if (!holdRow(c, QStringLiteral("PG派工单"), QStringLiteral("ID"), orderId)) {
+        out.kind = RecordSave::Deleted;
+        return out;
+    }
+    if (!isOpen(c, orderId))
         return out;
     if (std::optional<Record> now = changedSince(c, orderId, read)) {
         out.kind = RecordSave::ChangedElsewhere;
@@ -822,7 +826,12 @@ static ClosingOutcome closeOnce(Connection& c, const ClosingInput& in, const Ide
     // The order's row is held first, so that no line is written until the closing ends (a line
     // write holds the row too): what the closing writes from the lines is formed from the lines
     // as they are read here.
-    const bool open = holdRow(c, QStringLiteral("PG派工单"), QStringLiteral("ID"), in.orderId) && isOpen(c, in.orderId);
+    if (!holdRow(c, QStringLiteral("PG派工单"), QStringLiteral("ID"), in.orderId)) {
+        out.kind = ClosingOutcome::Deleted;
+        out.message = RepairOrder::deletedElsewhere(in.number);
+        return out;
+    }
+    const bool open = isOpen(c, in.orderId);
     // The desk closes the record it saved and bills the lines it read: changed since, by anyone,
     // they are shown again instead.
     if (open && in.record) {

@@ -65,7 +65,7 @@ struct Assessment {
 // it): when the stored record is no longer that one, whoever changed it, nothing is written and
 // the desk gets the record as it is now.
 struct RecordSave {
-    enum Kind { Saved, ChangedElsewhere, Closed } kind = Closed;   // Closed: closed, voided or gone
+    enum Kind { Saved, ChangedElsewhere, Closed, Deleted } kind = Closed;   // Closed: closed or voided
     std::optional<Record> record;   // as stored now: after the save, or as the other desk left it
 };
 RecordSave saveInterim(Connection& c, qint64 orderId, const Record& read, const RepairRecord& r, const Assessment& a);
@@ -229,7 +229,7 @@ struct ClosingInput {
 };
 
 struct ClosingOutcome {
-    enum Kind { Closed, AlreadyClosed, Refused, ChangedElsewhere } kind = Refused;
+    enum Kind { Closed, AlreadyClosed, Deleted, Refused, ChangedElsewhere } kind = Refused;
     QString message;                 // why it was refused
     std::optional<Record> record;    // ChangedElsewhere: the record as stored now (none: the lines changed)
     QString followUp;                // number of the follow-up order of an unfinished repair

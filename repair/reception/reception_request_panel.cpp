@@ -142,6 +142,14 @@ void ReceptionRequestPanel::bind(FieldBindings<ReceptionRequest>& fields)
         .bind(handUpCheck, &ReceptionRequest::handedUp);
 }
 
+void ReceptionRequestPanel::showTimes(const QString& text)
+{
+    for (TextBox* box : {requestTimeBox, appointmentBox}) {
+        box->setText(text);
+        box->setToolTip(QString());
+    }
+}
+
 QStringList ReceptionRequestPanel::typedState() const
 {
     QStringList s;

@@ -57,6 +57,8 @@ public:
     // The field table: which box shows which member of the request, stored in which column of
     // PG派工单, and what is required. The two times and the options are the window's to read.
     void bind(FieldBindings<ReceptionRequest>& fields);
+    // Both times (报修时间, 预约时间) show `text`, without a stored time's hover text.
+    void showTimes(const QString& text);
     // The boxes' texts and the options' and ticks' states, to learn whether something was typed.
     QStringList typedState() const;
     // The text boxes as lines, for what the order's choices do with them.

@@ -342,8 +342,14 @@ void ReceptionWindow::takeReloaded(const OrderRow& row)
 void ReceptionWindow::reloadShown(const QString& message)
 {
     const auto r = m_list.reload(gConn, m_editor.record().id);
-    MsgBox(r ? message : RepairOrder::deletedElsewhere(m_editor.record().number));
-    r ? showOrder(*r) : m_editor.showNew(Mode::Empty);
+    const bool voided = r && r->voidedAt.isValid() && !m_editor.record().voidedAt.isValid();
+    MsgBox(!r ? RepairOrder::deletedElsewhere(m_editor.record().number) : voided ? QString::fromUtf8(RepairOrder::kVoidedElsewhere) : message);
+    if (r)   // voided elsewhere, shown as a void made here leaves it
+        return showOrder(*r);
+    // Deleted: nothing of it stays shown, and no other order is chosen in its place.
+    m_editor.showNew(Mode::Empty);
+    requestPanel->showTimes({});
+    workList->clearSelection();
 }
 
 // ---- editor --------------------------------------------------------------------------
@@ -637,11 +643,7 @@ void ReceptionWindow::startOrCancelNew()
         first->setChecked(true);
     addressPicker->selectOffice(addressPicker->deskOffice());
     m_editor.showNew(Mode::Adding, fresh);
-    const QString now = Clock::now().toString("yyyy-MM-dd HH:mm");
-    for (TextBox* box : {p->requestTimeBox, p->appointmentBox}) {
-        box->setText(now);
-        box->setToolTip(QString());
-    }
+    p->showTimes(Clock::now().toString("yyyy-MM-dd HH:mm"));
     p->requesterBox->setFocus();
     if (receptionistIndex >= 0 && receptionistIndex < p->receptionistBox->count())
         p->receptionistBox->setCurrentIndex(receptionistIndex);

@@ -133,6 +133,24 @@ template <class W> W* openMenu(const char* item)
     return w;
 }
 
+// 运行记录 from the menu: the pump's record of the 5th, chosen in the entry panel.
+operation::RecordEntryPanel* openRunningRecord()
+{
+    auto* w = openMenu<RunningRecordWindow>("运行记录");
+    if (!w)
+        return nullptr;
+    ui::choose(w->departmentBox, 0);
+    ui::press(w->detailButton);
+    operation::RecordEntryPanel* p = w->entryPanel;
+    ui::choose(p->monthBox, 2);
+    ui::press(p->equipment->dropButton);
+    ui::clickNode(p->equipment->tree, "EP1");
+    QLabel* l = p->calendar->label(p->calendar->labelOf(5));
+    ui::mouseClick(l, l->rect().center());
+    ui::choose(p->dayRecordsBox, 0);
+    return p;
+}
+
 // The pump planned all December, out of order since the 5th at 09:30; its monitored item ran
 // until yesterday's last hour.
 void arrangeOperation(TwoDesksTest& t)
@@ -289,18 +307,7 @@ const DeskEditor kRows[] = {
      },
      "这个部门的审批流程" + kSaved},
     {"running record", arrangeOperation, {"SELECT * FROM 设备运行记录 ORDER BY ID"},
-     [](TwoDesksTest&) {
-         auto* w = openMenu<RunningRecordWindow>("运行记录");
-         ui::choose(w->departmentBox, 0);
-         ui::press(w->detailButton);
-         operation::RecordEntryPanel* p = w->entryPanel;
-         ui::choose(p->monthBox, 2);
-         ui::press(p->equipment->dropButton);
-         ui::clickNode(p->equipment->tree, "EP1");
-         QLabel* l = p->calendar->label(p->calendar->labelOf(5));
-         ui::mouseClick(l, l->rect().center());
-         ui::choose(p->dayRecordsBox, 0);
-     },
+     [](TwoDesksTest&) { openRunningRecord(); },
      [](Connection& a) { a.execute("UPDATE 设备运行记录 SET 状态说明 = '已报修'"); },
      [](TwoDesksTest&) {
          operation::RecordEntryPanel* p = atB<RunningRecordWindow>()->entryPanel;

@@ -367,12 +367,25 @@ const DeskEditor kRows[] = {
      kNoticeDeleted},
     {"start-work notice receipt deleted", demo, {kNotices},
      [](TwoDesksTest&) { openAtB(kWithoutContract, "开工通知单"); },
-     [](Connection& a) { a.execute("DELETE FROM 零星工程开工通知 WHERE 编号 = 'KT-(2026)00000001'"); },
+     [](Connection& a) {
+         a.execute("DELETE FROM 零星工程开工通知 WHERE 编号 = 'KT-(2026)00000001'");
+         a.execute("UPDATE 零星工程立项记录 SET 进度 = '已确定施工队伍' WHERE 立项编号 = ?", {kWithoutContract});
+     },
      [](TwoDesksTest&) {
          QWidget* p = page("开工通知单");
          ui::replaceText(named<QLineEdit>(p, "receiptContact"), "13900001111");
          ui::press(button(p, "保存回执信息"));
          EXPECT_EQ(named<QLineEdit>(p, "receiptContact")->text(), "") << "the deleted notice is still shown";
+         // The project's 进度 in the list is read again with it.
+         FlexGrid* list = named<FlexGrid>(window(), "projectGrid");
+         int progress = -1;
+         for (int c = 0; c < list->Cols(); ++c)
+             if (list->TextMatrix(0, c) == "进度")
+                 progress = c;
+         ASSERT_GE(progress, 0);
+         for (int r = 1; r < list->Rows(); ++r)
+             if (list->TextMatrix(r, 2) == kWithoutContract)
+                 EXPECT_EQ(list->TextMatrix(r, progress), "已确定施工队伍");
      },
      kNoticeDeleted},
     {"other record deleted", demo, {"SELECT ID, 记录编号, 记录名称 FROM 零星工程其他记录 ORDER BY ID"},

@@ -610,7 +610,7 @@ TEST_F(RegisterTest, DocumentFilesOpenOnlyWhenTheyDoNotRunAsPrograms)
         const QString staged = f->lastOpened();
         EXPECT_TRUE(staged.endsWith("_" + QString::fromUtf8(c.staged))) << staged.toStdString();
         if (c.refused) {
-            EXPECT_EQ(dialogs->texts(), QStringList{"这个附件是程序或脚本，为安全起见不直接打开。文件在：" + staged});
+            EXPECT_EQ(dialogs->texts(), QStringList{"文件“" + QString::fromUtf8(c.name) + "”是程序或脚本，为安全起见不直接打开。文件在：" + staged});
             EXPECT_TRUE(asked().isEmpty());
         } else {
             EXPECT_EQ(dialogs->texts(),

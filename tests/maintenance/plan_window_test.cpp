@@ -753,35 +753,53 @@ TEST_F(PlanWindowTest, EnterPicksThePieceTheArrowKeysReached)
     EXPECT_EQ(text("SELECT 设备编号 FROM 设备年度养护计划详细 WHERE 计划编号 = ?", {newest()}), "P2");
 }
 
-// Switching the kind of plan leaves nothing of the plan shown: no header, status or approvals of
-// a yearly plan above the monthly grid (nor the other way round) before the next query.
-TEST_F(PlanWindowTest, SwitchingTheKindOfPlanShowsNothingOfThePlanBefore)
+// Switching the kind of plan lays out the line grid for that kind, without lines, and changes
+// nothing else: the plan shown, its status and approvals and the plan list stay, so the plan can be
+// copied into a period of the other kind.
+TEST_F(PlanWindowTest, SwitchingTheKindOfPlanKeepsThePlanShownForACopyIntoTheOtherKind)
 {
     exec("INSERT INTO 设备养护计划审批 (计划编号, 环节, 部门, 岗位, 姓名, 审批意见, 同意, 审批时间) VALUES "
          "('YHJHD012026000001', 1, 'D01', 'P0101', '王建国', '同意', 1, '2025-12-02 09:00:00')");
     openWindow();
     chooseDepartment();
     ASSERT_EQ(w->statusLabel->text(), "状态：审批通过");
-    ASSERT_GT(w->approvalGrid->Rows(), 1);
+    ASSERT_EQ(w->approvalGrid->Rows(), 2);
     ASSERT_GT(w->lineGrid->Rows(), w->lineGrid->FixedRows());
+    const QString label = w->planLabel->text();
     const int yearlyCols = w->lineGrid->Cols();
 
     press(w->monthlyOption);
-    EXPECT_EQ(w->planLabel->text(), "计划编号：");
-    EXPECT_EQ(w->statusLabel->text(), "状态：");
-    EXPECT_EQ(w->approvalGrid->Rows(), 1);
+    EXPECT_EQ(w->planLabel->text(), label);
+    EXPECT_EQ(w->statusLabel->text(), "状态：审批通过");
+    EXPECT_EQ(w->approvalGrid->Rows(), 2);
+    EXPECT_EQ(w->approvalGrid->TextMatrix(1, 2), "王建国");
     EXPECT_EQ(w->lineGrid->Rows(), w->lineGrid->FixedRows());
     EXPECT_NE(w->lineGrid->Cols(), yearlyCols) << "the monthly layout";
-    EXPECT_FALSE(w->listButton->isEnabled());
-    EXPECT_FALSE(w->copyPlanButton->isEnabled());
-    EXPECT_FALSE(w->entryFrame->isEnabled());
+    EXPECT_TRUE(w->listButton->isEnabled());
+    EXPECT_TRUE(dialogs->messages.isEmpty()) << dialogs->last().toStdString();
 
-    // Back to the yearly kind: the query shows the yearly plan again.
+    // The yearly plan copied into August 2027, then refused there once it exists.
+    retype(w->yearBox, "2027");
+    choose(w->monthBox, 7);
+    showList();
+    ASSERT_TRUE(w->copyPlanButton->isEnabled());
+    press(w->copyPlanButton);
+    EXPECT_TRUE(dialogs->messages.isEmpty()) << dialogs->last().toStdString();
+    const QString copy = newest();
+    EXPECT_EQ(text("SELECT 年月 FROM 设备年度维护计划 WHERE 计划编号 = ?", {copy}), "2027年8月");
+    EXPECT_EQ(text("SELECT 年度 FROM 设备年度维护计划 WHERE 计划编号 = ?", {copy}), "0");
+    press(w->copyPlanButton);
+    EXPECT_EQ(dialogs->texts(), QStringList{"2027年8月份计划已经存在，不能复制"});
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 设备年度维护计划"), 2);
+
+    // Back to the yearly kind: the grid is laid out for it, and the query shows the plan's lines.
     press(w->yearlyOption);
-    EXPECT_EQ(w->statusLabel->text(), "状态：");
+    EXPECT_EQ(w->lineGrid->Cols(), yearlyCols);
+    EXPECT_EQ(w->lineGrid->Rows(), w->lineGrid->FixedRows());
+    retype(w->yearBox, "2026");
     press(w->queryButton);
     EXPECT_EQ(w->statusLabel->text(), "状态：审批通过");
-    EXPECT_TRUE(dialogs->messages.isEmpty()) << dialogs->last().toStdString();
+    EXPECT_GT(w->lineGrid->Rows(), w->lineGrid->FixedRows());
 }
 
 // The arrow keys show the line of the cell they reach as a click does, in the yearly layout (a

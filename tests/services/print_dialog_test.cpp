@@ -1,6 +1,7 @@
 #include "print_test_support.h"
 #include "platform/forms.h"
 #include "services/print_dialog.h"
+#include "support/db_error_log.h"
 #include "support/db_fixture.h"
 #include "support/ui_actions.h"
 #include <QComboBox>
@@ -457,9 +458,50 @@ TEST_F(PrintDialogTest, AQueryThatTriesToWriteIsRefusedAsTheFormatsQuery)
         dialogs->clear();
         ui::press(f->printButton);
         EXPECT_EQ(dialogs->texts(), QStringList{"打印格式“" + QString::fromUtf8(c.format)
-                                                + "”的查询语句不能执行（查询要写入数据库）：只允许只读的SELECT语句。"});
+                                                + "”的表头查询语句不能执行（查询要写入数据库）：只允许只读的SELECT语句。"});
         ui::press(f->cancelButton);
         EXPECT_TRUE(pdfFiles().isEmpty());
         EXPECT_EQ(gConn.scalar("SELECT COUNT(*) FROM 测试单").toInt(), 1);
+    }
+}
+
+// A format whose query the database cannot run as written is the format's fault, not a passing
+// trouble of the database: the format and the query are named and no retry is suggested; the
+// driver's text goes to the log alone; nothing is printed.
+TEST_F(PrintDialogTest, AQueryTheDatabaseCannotRunIsToldAsTheFormatsQuery)
+{
+    addDocument("1", "甲单", 1);
+    const QString tail = "：请检查打印格式中的查询语句；问题仍在时请告诉系统管理员。";
+    const struct {
+        bool postgresOnly;
+        const char* format;
+        const char* sql;    // header query
+        const char* lsql;   // list query
+        QString told;
+    } cases[] = {
+        {false, "缺列", "SELECT 编号, 名称, 无此列 FROM 测试单", "SELECT 单号, 品名 FROM 测试明细",
+         "打印格式“缺列”的表头查询语句不能执行（查询语句有错误）" + tail},
+        {false, "语法", "SELECT 编号, 名称 FROM 测试单", "SELECT 单号, 品名 FROM 测试明细 WHERE 品名 = = '甲'",
+         "打印格式“语法”的列表查询语句不能执行（查询语句有错误）" + tail},
+        {false, "无此函数", "SELECT 编号, 名称, 无此函数(编号) AS x FROM 测试单", "SELECT 单号, 品名 FROM 测试明细",
+         "打印格式“无此函数”的表头查询语句不能执行（查询语句有错误）" + tail},
+        {true, "读文件", "SELECT 编号, 名称, pg_read_file('/etc/hostname') AS x FROM 测试单", "SELECT 单号, 品名 FROM 测试明细",
+         "打印格式“读文件”的表头查询语句不能执行（只读数据库用户不能使用查询中的表或函数）" + tail},
+    };
+    for (const auto& c : cases) {
+        if (c.postgresOnly && !testingOnPostgres())
+            continue;
+        SCOPED_TRACE(c.format);
+        gConn.execute("DELETE FROM 自定义打印格式");
+        addFormat(QString::fromUtf8(c.format), "frm报修接待", sheetItems(), QString::fromUtf8(c.sql), QString::fromUtf8(c.lsql));
+        const QStringList logged = dbErrorLogLines();
+        PrintControlWindow* f = open({"1"});
+        ASSERT_TRUE(f->printButton->isEnabled());
+        dialogs->clear();
+        ui::press(f->printButton);
+        EXPECT_EQ(dialogs->texts(), QStringList{c.told});
+        EXPECT_EQ(dbErrorLogLines().size(), logged.size() + 1);
+        ui::press(f->cancelButton);
+        EXPECT_TRUE(pdfFiles().isEmpty());
     }
 }

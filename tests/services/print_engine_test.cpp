@@ -404,24 +404,21 @@ TEST_F(PrintEngineTest, UnusableFormatsAndConditionsAreRefused)
         PrintFormat format;
         QList<PrintItem> items;
         PrintCondition header;
-        bool dbError;
     } cases[] = {
-        {"delete", deleting, {item("字段", 5, 10, 40, 0, "名称")}, PrintCondition("编号", "X1"), false},
-        {"two statements", twoStatements, {item("列表字段", 5, 10, 40, 0, "品名")}, PrintCondition("编号", "X1"), false},
-        {"missing column", listFormat(), {item("字段", 5, 10, 40, 0, "没有")}, PrintCondition("编号", "X1"), false},
-        {"missing list column", listFormat(), {item("列表字段", 5, 10, 40, 0, "没有")}, PrintCondition("编号", "X1"), false},
-        {"font size", listFormat(), {badSize}, PrintCondition("编号", "X1"), false},
-        {"total of text", listFormat(), {item("合计", 5, 10, 40, 0, "品名")}, PrintCondition("编号", "X1"), false},
-        {"column name", listFormat(), {item("字段", 5, 10, 40, 0, "名称")}, PrintCondition("编号 = 编号 OR 1", "x"), false},
-        {"database", missingTable, {item("列表字段", 5, 10, 40, 0, "品名")}, PrintCondition("编号", "X1"), true},
+        {"delete", deleting, {item("字段", 5, 10, 40, 0, "名称")}, PrintCondition("编号", "X1")},
+        {"two statements", twoStatements, {item("列表字段", 5, 10, 40, 0, "品名")}, PrintCondition("编号", "X1")},
+        {"missing column", listFormat(), {item("字段", 5, 10, 40, 0, "没有")}, PrintCondition("编号", "X1")},
+        {"missing list column", listFormat(), {item("列表字段", 5, 10, 40, 0, "没有")}, PrintCondition("编号", "X1")},
+        {"font size", listFormat(), {badSize}, PrintCondition("编号", "X1")},
+        {"total of text", listFormat(), {item("合计", 5, 10, 40, 0, "品名")}, PrintCondition("编号", "X1")},
+        {"column name", listFormat(), {item("字段", 5, 10, 40, 0, "名称")}, PrintCondition("编号 = 编号 OR 1", "x")},
+        // A table the query names and the database lacks: the format's query, not a passing trouble.
+        {"missing table", missingTable, {item("列表字段", 5, 10, 40, 0, "品名")}, PrintCondition("编号", "X1")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         PrintEngine engine(printer, c.format, c.items);
-        if (c.dbError)
-            EXPECT_THROW(engine.打印(c.header, PrintCondition("单号", "X1")), DbError);
-        else
-            EXPECT_THROW(engine.打印(c.header, PrintCondition("单号", "X1")), PrintError);
+        EXPECT_THROW(engine.打印(c.header, PrintCondition("单号", "X1")), PrintError);
         printer.KillDoc();
     }
     EXPECT_EQ(gConn.scalar("SELECT COUNT(*) FROM 测试单").toInt(), 1);

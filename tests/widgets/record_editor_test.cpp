@@ -253,7 +253,8 @@ TEST_F(KeptValuesTest, WhatNobodyTouchedIsHandedBackAsItWasRead)
     k = editor.edited();
     EXPECT_EQ(k.start, QDateTime(QDate(2026, 12, 14), QTime(0, 0)));
     EXPECT_EQ(k.name, "给水");
-    EXPECT_EQ(k.remark, "第一行\n第二行 行");
+    // The text typed on keeps the line ends it was stored with.
+    EXPECT_EQ(k.remark, "第一行\r\n第二行 行");
     EXPECT_EQ(k.hours, 2);
 }
 

@@ -225,10 +225,11 @@ TEST(RtfDocumentTest, UnknownGroupsAreWrittenBackByteForByte)
                          + "\r\n\\par }\r\n";
     QTextDocument doc;
     rtf::read(&doc, text);
-    EXPECT_EQ(doc.begin().text(), QString("a ") + QChar::ObjectReplacementCharacter + " b");
+    // A field shows its result; its instruction is written back around it.
+    EXPECT_EQ(doc.begin().text(), "a link b");
     const QString once = rtf::write(&doc);
     EXPECT_TRUE(once.contains(header));
-    EXPECT_TRUE(once.contains(field));
+    EXPECT_TRUE(once.contains("{\\field{\\*\\fldinst{HYPERLINK \"http://x/\"}}{\\fldrslt ")) << once.toStdString();
     EXPECT_TRUE(once.contains(picture));
     QTextDocument again;
     rtf::read(&again, once);

@@ -12,6 +12,7 @@
 #include "documents/rich_text_panel.h"
 #include "documents/route_panel.h"
 #include "widgets/date_picker.h"
+#include "widgets/rtf_document.h"
 #include "platform/apppath.h"
 #include "platform/flexgrid.h"
 #include "platform/html_body.h"
@@ -1363,4 +1364,49 @@ TEST_F(DraftWindowTest, TabEntersAnHtmlBodyAndItsFirstFieldTakesWhatIsTyped)
     QTest::keyClick(w->body->htmlPanel->portraitOption, Qt::Key_Backtab, Qt::ShiftModifier);
     in = QApplication::focusWidget();
     EXPECT_TRUE(in && (in == view || view->isAncestorOf(in)));
+}
+
+
+// A field a word processor pastes (a link, a page number) shows its result as text of the body:
+// the words stay, the field's instruction (the link's target) goes into the stored RTF with them,
+// and only what was really left out is told.
+TEST_F(DraftWindowTest, APastedFieldKeepsTheTextItShowsAndItsInstruction)
+{
+    DraftWindow* w = open();
+    chooseKind(w, "请示(多级)");
+    QTextEdit* editor = w->body->richTextPanel->editor;
+    const QString pictureLeftOut = "粘贴的内容中有图片或其它对象，正文不能保存它们，只粘贴了其中的文字和格式。";
+    const struct {
+        const char* what;
+        QByteArray body;
+        QString shown;
+        QString stored;   // in the body's RTF
+        QStringList told;
+    } cases[] = {
+        {"a link", "before-link {\\field{\\*\\fldinst{HYPERLINK \"http://example.com/\"}}{\\fldrslt{\\ul visible-link-text}}} after-link",
+         "before-link visible-link-text after-link", "HYPERLINK \"http://example.com/\"", {}},
+        {"a page number", "page {\\field{\\*\\fldinst PAGE}{\\fldrslt 7}} end", "page 7 end", "\\fldinst PAGE", {}},
+        {"a link beside a picture", "see {\\field{\\*\\fldinst{HYPERLINK \"http://example.com/\"}}{\\fldrslt here}}"
+                                    "{\\pict\\pngblip 89504e47} now",
+         "see here now", "HYPERLINK \"http://example.com/\"", {pictureLeftOut}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        editor->setFocus();
+        editor->selectAll();
+        ui::key(editor, Qt::Key_Delete);
+        auto* rtf = new QMimeData;
+        rtf->setData("text/rtf", "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\pard " + c.body + "\\par}");
+        QApplication::clipboard()->setMimeData(rtf);
+        dialogs->clear();
+        QTest::keyClick(editor, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(editor->toPlainText().trimmed(), c.shown);
+        EXPECT_EQ(dialogs->notices, c.told);
+        const QString stored = w->body->rtfText();
+        EXPECT_TRUE(stored.contains(c.stored)) << stored.toStdString();
+        // Read back, the body shows the same text.
+        QTextDocument again;
+        rtf::read(&again, stored);
+        EXPECT_EQ(again.toPlainText().trimmed(), c.shown);
+    }
 }

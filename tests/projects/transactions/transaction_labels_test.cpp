@@ -206,3 +206,31 @@ TEST_F(LabelsTest, ALongTitleStaysWithinTheLabelsWidth)
     EXPECT_GE(read.size(), 20) << read.toStdString();
     EXPECT_TRUE(title.startsWith(read)) << read.toStdString();
 }
+
+// A label past the printable area prints a blank page or a corner of the symbol without its
+// title: refused with the bound the equipment ledger's labels keep, nothing printed; the largest
+// side that fits prints a symbol that reads, its title under it.
+TEST_F(LabelsTest, ALabelLargerThanThePrintablePageIsRefusedAsTheLedgerRefusesIt)
+{
+    LabelsPage* p = openPage<LabelsPage>("巡查标签生成");
+    ASSERT_NE(p, nullptr);
+    ui::replaceText(p->titleBox, "外墙巡查");
+    pick(p, 1, "ZL001");
+    for (const QString size : {"99999", "300", "197.4"}) {
+        SCOPED_TRACE(size.toStdString());
+        ui::replaceText(p->sizeBox, size);
+        dialogs->clear();
+        ui::press(p->printButton);
+        EXPECT_EQ(dialogs->texts(),
+                  QStringList{"二维码标签打印尺寸不能超过197.3毫米（纸张的可打印范围），请输入正确的二维码标签打印尺寸"});
+        EXPECT_TRUE(p->lastPrintFile().isEmpty());
+        EXPECT_TRUE(p->sizeBox->hasFocus());
+    }
+    ui::replaceText(p->sizeBox, "197");
+    dialogs->clear();
+    ui::press(p->printButton);
+    EXPECT_TRUE(dialogs->texts().isEmpty()) << dialogs->last().toStdString();
+    ASSERT_FALSE(p->lastPrintFile().isEmpty());
+    EXPECT_TRUE(printedSymbol(p->lastPrintFile()).startsWith(Gbk::encode("外墙巡查\r\n工程项目\r\n")));
+    EXPECT_TRUE(pdfText(p->lastPrintFile()).contains("外墙巡查"));
+}

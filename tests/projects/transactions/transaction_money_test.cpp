@@ -311,3 +311,30 @@ TEST_F(TransactionMoneyTest, BoxesOnlyAPickerFillsLookReadOnly)
 }
 
 }
+
+// A plan line stored with four decimals is offered to the cent; what is paid leaves on the line
+// the balance it has, planned less paid, never a cent's rounding written as settled.
+TEST_F(TransactionMoneyTest, APaymentLeavesTheLineItsPlannedLessPaidToEveryStoredDecimal)
+{
+    const struct {
+        double planned;
+        const char* told;
+        double balance;
+    } cases[] = {
+        {20000.1234, "付款已记录：20000.12元", 0.0034},
+        {20000.5, "付款已记录：20000.50元", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.planned);
+        exec("DELETE FROM 合同付款记录 WHERE 付款金额 <> 10000");
+        gConn.execute("UPDATE 合同付款计划表 SET 付款金额 = ?, 余额 = ? WHERE 付款条件 = '完工验收'", {c.planned, c.planned});
+        TransactionWindow* w = open();
+        PaymentPage* pay = paymentPage(w, kWithContract);
+        ui::replaceText(pay->invoiceBox, "FP-2026-0310");
+        dialogs->clear();
+        ui::press(pay->payButton);
+        EXPECT_EQ(dialogs->texts(), QStringList{QString::fromUtf8(c.told)});
+        EXPECT_NEAR(gConn.scalar("SELECT 余额 FROM 合同付款计划表 WHERE 付款条件 = '完工验收'").toDouble(), c.balance, 1e-9);
+        w->close();
+    }
+}

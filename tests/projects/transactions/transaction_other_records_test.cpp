@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabBar>
@@ -253,9 +254,14 @@ TEST_F(OtherRecordsTest, AStoredFileThatRunsAsAProgramIsNeverOpened)
         ui::press(r->fileButton);
         dialogs->clear();
         ui::press(r->okButton);
-        if (c.refused)
-            EXPECT_EQ(dialogs->texts(), QStringList{"文件 " + QString::fromUtf8(c.staged) + " 是程序或脚本，为安全起见不予打开。"});
-        else
+        if (c.refused) {
+            // Named as stored, with where its copy lies.
+            ASSERT_EQ(dialogs->texts().size(), 1);
+            const QString told = dialogs->texts().first();
+            const QString lead = "文件“" + QString::fromUtf8(c.name) + "”是程序或脚本，为安全起见不直接打开。文件在：";
+            EXPECT_TRUE(told.startsWith(lead) && told.endsWith("/" + QString::fromUtf8(c.staged))) << told.toStdString();
+            EXPECT_TRUE(QFileInfo::exists(told.mid(lead.size()))) << told.toStdString();
+        } else
             EXPECT_TRUE(dialogs->texts().isEmpty()) << dialogs->last().toStdString();
     }
 }

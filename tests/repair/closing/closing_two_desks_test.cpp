@@ -2,6 +2,7 @@
 // writes over the other's, and the closed order keeps the texts of the desk that closed it.
 #include "closing_fixture.h"
 #include "closing_desk.h"
+#include "support/row_names.h"
 #include "app/repair_order.h"
 #include "platform/flexgrid.h"
 #include "repair/closing/closing_record_panel.h"
@@ -178,3 +179,47 @@ TEST_F(ClosingTwoDesksTest, AnInterimSaveOverAChangedRecordIsRefused)
     EXPECT_TRUE(dialogs->texts().isEmpty()) << dialogs->texts().join('|').toStdString();
     EXPECT_EQ(stored(), "乙：水压过高 | 甲：更换阀芯 | 王建国 | 0");
 }
+
+namespace {
+
+// An order deleted at desk A while B works on it: B is told it was deleted, not closed.
+struct DeletedCase {
+    const char* name;
+    bool closing;      // a completion time typed: the record is saved and the order closed
+    bool whileAsked;   // deleted while B answers the closing's questions
+    QStringList asked;
+};
+
+class ClosingDeletedElsewhereTest : public ClosingTwoDesksTest, public testing::WithParamInterface<DeletedCase> {};
+
+}
+
+TEST_P(ClosingDeletedElsewhereTest, TheDeskIsToldTheOrderWasDeletedAndNoLongerShowsIt)
+{
+    const DeletedCase& c = GetParam();
+    openAtB();
+    std::unique_ptr<Connection> a = secondConnection();
+    auto deleteAtA = [&] { a->execute("DELETE FROM PG派工单 WHERE ID = ?", {id}); };
+    if (c.whileAsked)
+        asked->whileAsked = deleteAtA;
+    else
+        deleteAtA();
+    dialogs->clear();
+    dialogs->answers.clear();
+    dialogs->answers << vbYes << vbYes << vbYes;
+    ClosingRecordPanel* p = w->recordPanel;
+    type(p->arrivalTimeBox, "2026-12-13 09:00");
+    if (c.closing)
+        type(p->completionTimeBox, "2026-12-13 09:40");
+    type(p->faultBox, "乙：水压过高");
+    ui::press(p->okButton);
+    EXPECT_EQ(dialogs->texts(), c.asked + QStringList{"任务单 00000302 已被其他用户删除，列表已刷新。"});
+    EXPECT_FALSE(listed());
+    EXPECT_FALSE(p->isVisible());
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, ClosingDeletedElsewhereTest,
+                         testing::Values(DeletedCase{"BeforeAnInterimSave", false, false, {}},
+                                         DeletedCase{"BeforeTheClosing", true, false, {}},
+                                         DeletedCase{"WhileTheClosingAsks", true, true, kAsked}),
+                         RowNamed<DeletedCase>());

@@ -591,12 +591,62 @@ TEST_F(ReceptionTest, EditRefusedWhenAnotherWorkstationDispatchedMeanwhile)
     EXPECT_EQ(w->rowState(row), 1);
     EXPECT_FALSE(w->requestPanel->saveButton->isEnabled());
 
-    // A number that is gone is reported, not passed over in silence.
+    // A number that is gone is reported, not passed over in silence; nothing of it stays shown
+    // and no other order is chosen in its place.
     gConn.execute("DELETE FROM PG派工单 WHERE 编号 = '00000002'");
     dialogs->clear();
     click("00000002");
+    ASSERT_FALSE(w->requestPanel->requestTimeBox->text().isEmpty());
     ui::press(w->requestPanel->saveButton);
     EXPECT_EQ(dialogs->texts(), QStringList{"任务单 00000002 已被其他用户删除，列表已刷新。"});
+    EXPECT_EQ(rowOf("00000002"), -1);
+    EXPECT_EQ(w->requestPanel->requestTimeBox->text(), "");
+    EXPECT_EQ(w->requestPanel->appointmentBox->text(), "");
+    EXPECT_TRUE(w->workList->selectionModel()->selectedIndexes().isEmpty());
+    EXPECT_FALSE(w->requestPanel->saveButton->isEnabled());
+}
+
+// An undispatched order voided at another desk: a change saved or a void asked for here is told
+// that it was voided, and the order shows as a void made here leaves it (greyed, nothing to do
+// with it) until the next load, which no longer lists it.
+TEST_F(ReceptionTest, AnOrderVoidedElsewhereIsToldAsVoidedAndShownVoided)
+{
+    const struct {
+        const char* what;
+        const char* number;
+        std::function<void()> act;
+    } cases[] = {
+        {"a change saved", "00000008", [this] {
+             typeInto(w->requestPanel->contentBox, "改过的内容");
+             ui::press(w->requestPanel->saveButton);
+         }},
+        {"作废报修单", "00000002", [this] {
+             dialogs->answers.enqueue(vbYes);
+             ui::press(w->requestPanel->voidButton);
+         }},
+    };
+    open();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString number = QString::fromUtf8(c.number);
+        click(number);
+        ASSERT_EQ(w->rowState(rowOf(number)), 0);
+        const QString content = order(number).text(0, "报修内容");
+        secondConnection()->execute("UPDATE PG派工单 SET 撤消时间 = ?, 撤消人 = ? WHERE 编号 = ?",
+                                    {QDateTime(QDate(2026, 12, 13), QTime(9, 59)), QString("李秀英"), number});
+        dialogs->clear();
+        c.act();
+        EXPECT_EQ(dialogs->texts().last(), "这份报修单已被其他用户作废。");
+        EXPECT_EQ(order(number).text(0, "撤消人"), "李秀英");
+        EXPECT_EQ(order(number).text(0, "报修内容"), content);
+        const int row = rowOf(number);
+        EXPECT_EQ(w->rowState(row), -1);
+        EXPECT_EQ(w->workList->CellBackColor(row, 4), w->palette().color(QPalette::Button));
+        for (QPushButton* b : {w->requestPanel->saveButton, w->requestPanel->dispatchButton, w->requestPanel->voidButton})
+            EXPECT_FALSE(b->isEnabled()) << b->text().toStdString();
+        ui::press(w->filterBar->okButton);
+        EXPECT_EQ(rowOf(number), -1);
+    }
 }
 
 TEST_F(ReceptionTest, ListFilters)
@@ -719,14 +769,14 @@ TEST_F(ReceptionTest, DispatchRefusedWhenSomeoneElseGotThereFirst)
     EXPECT_EQ(w->workList->TextMatrix(row, 18), "0105 陈静");
     EXPECT_FALSE(w->requestPanel->dispatchButton->isEnabled());
 
-    // Handing up an order voided elsewhere is refused the same way.
+    // Handing up an order voided elsewhere is refused, told as voided.
     click("00000002");
     other->execute("UPDATE PG派工单 SET 撤消时间 = ?, 撤消人 = ? WHERE 编号 = '00000002'",
                    {QDateTime(QDate(2026, 12, 13), QTime(9, 59)), QString("李秀英")});
     ui::press(w->requestPanel->handUpCheck);
     dialogs->clear();
     ui::press(w->requestPanel->dispatchButton);
-    EXPECT_EQ(dialogs->texts(), QStringList{QString::fromUtf8(RepairOrder::kChangedElsewhere)});
+    EXPECT_EQ(dialogs->texts(), QStringList{"这份报修单已被其他用户作废。"});
     EXPECT_TRUE(order("00000002").isNull(0, "提交上级派工日期"));
     EXPECT_EQ(w->rowState(rowOf("00000002")), -1);
 }
