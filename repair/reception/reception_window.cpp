@@ -635,8 +635,7 @@ void ReceptionWindow::startOrCancelNew()
     }
     if (!mayLeaveEditor())
         return;
-    // A new request starts as the window opened: nothing of the order shown before travels into
-    // it, neither its source, place and ticks nor its office (the desk's own office again).
+    // A new request starts empty: nothing of the order shown before travels into it, its office neither.
     ReceptionRequest fresh;
     fresh.shownBefore = m_editor.mode() == Mode::Showing ? m_editor.record().id : 0;
     for (QRadioButton* first : {p->ownerReportOption, p->ownPartOption})
