@@ -318,7 +318,7 @@ void saveCard(SaveUnchangedTest& t)
     EXPECT_TRUE(opened);
 }
 
-// 运行计划管理: slots are only added, never changed; 保存 with no day chosen writes nothing.
+// 运行计划管理: slots are only added, never changed; 保存 with no day chosen writes nothing and says so.
 void arrangeRunningPlan(SaveUnchangedTest& t)
 {
     t.exec("INSERT INTO 职能部门new (职能部门编号, 职能部门名称) VALUES ('D01', '工程部');\n"
@@ -344,6 +344,8 @@ void saveRunningPlan(SaveUnchangedTest& t)
     choose(p->slotBox, 0);
     EXPECT_FALSE(p->confirmSlotButton->isEnabled()) << "a stored slot is not changed";
     press(p->saveButton);
+    EXPECT_EQ(t.dialogs->texts(), QStringList{"请选择日期"}) << "a save with no day chosen says why nothing is saved";
+    t.dialogs->clear();
 }
 
 // 运行记录 → 详细记录: a record at 08:05 with a note as long as its column, saved again.

@@ -211,8 +211,9 @@ TEST_F(AccountPickerTest, OpensOnTheCallersAccountOnlyWhenTheTreeHoldsIt)
             for (QTreeWidgetItem* p = picker->accountTree->currentItem()->parent(); p; p = p->parent())
                 EXPECT_TRUE(p->isExpanded()) << p->text(0).toStdString();
         } else {
-            // Nothing of an earlier use is offered as the choice.
-            EXPECT_EQ(selected(), "");
+            // Nothing of an earlier use is offered as the choice: the keys start on the first
+            // entry, which nothing chose.
+            EXPECT_EQ(picker->accountTree->currentItem(), picker->accountTree->topLevelItem(0));
             EXPECT_EQ(picker->codeBox->text(), "");
             EXPECT_FALSE(picker->chooseButton->isEnabled());
         }
