@@ -86,7 +86,6 @@ void EquipmentCardWindow::buildCard()
     auto pickButton = [] {
         auto* b = new QPushButton("…");
         b->setFixedWidth(28);
-        b->setFocusPolicy(Qt::NoFocus);
         return b;
     };
     warrantyEndPickButton = pickButton();
@@ -100,6 +99,7 @@ void EquipmentCardWindow::buildCard()
         row->addWidget(box);
         row->addWidget(button);
         connect(button, &QPushButton::clicked, this, [this, box, button] { datePicker->openUnder(button, box); });
+        openOnPickerKey(box, [button] { button->click(); });
         return row;
     };
 

@@ -66,6 +66,15 @@ OrderSheet::OrderSheet(QWidget* parent) : QWidget(parent)
         w->setFont(QFont(kSheetFont, kDefaultSize));
         w->setGeometry(px(b.left), px(b.top), px(b.width), std::max(px(b.height), w->fontMetrics().height() + 2));
         w->installEventFilter(this);
+        // F4 or Alt+Down on a box does what a click on it does, and a calendar that opens so
+        // takes the keys.
+        openOnPickerKey(w, [this, index = b.index] {
+            calendar->hide();
+            equipmentList->hide();
+            emit boxClicked(index);
+            if (calendar->isVisible())
+                calendar->setFocus(Qt::PopupFocusReason);
+        });
         m_boxes.insert(b.index, w);
     }
     const QRect nameBox = box(EquipmentName)->geometry();
@@ -193,22 +202,6 @@ void OrderSheet::openCalendar(int index)
 
 bool OrderSheet::eventFilter(QObject* watched, QEvent* e)
 {
-    if (e->type() == QEvent::KeyPress) {
-        // F4 or Alt+Down on a box does what a click on it does, and a calendar that opens so
-        // takes the keys.
-        const auto* k = static_cast<QKeyEvent*>(e);
-        const Qt::KeyboardModifiers mods = k->modifiers() & ~Qt::KeypadModifier;
-        if ((k->key() == Qt::Key_F4 && mods == Qt::NoModifier) || (k->key() == Qt::Key_Down && mods == Qt::AltModifier))
-            for (auto it = m_boxes.cbegin(); it != m_boxes.cend(); ++it)
-                if (it.value() == watched) {
-                    calendar->hide();
-                    equipmentList->hide();
-                    emit boxClicked(it.key());
-                    if (calendar->isVisible())
-                        calendar->setFocus(Qt::PopupFocusReason);
-                    return true;
-                }
-    }
     if (e->type() == QEvent::MouseButtonPress) {
         for (auto it = m_boxes.cbegin(); it != m_boxes.cend(); ++it)
             if (it.value() == watched || it.value()->isAncestorOf(qobject_cast<QWidget*>(watched))) {

@@ -224,6 +224,37 @@ void focusFirstEntry(QAbstractItemView* view)
     view->setFocus(Qt::PopupFocusReason);
 }
 
+namespace {
+
+class PickerKey : public QObject {
+public:
+    PickerKey(QWidget* box, std::function<void()> open) : QObject(box), m_open(std::move(open)) { box->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() != QEvent::KeyPress)
+            return QObject::eventFilter(o, e);
+        const auto* k = static_cast<QKeyEvent*>(e);
+        const Qt::KeyboardModifiers mods = k->modifiers() & ~Qt::KeypadModifier;
+        if ((k->key() == Qt::Key_F4 && mods == Qt::NoModifier) || (k->key() == Qt::Key_Down && mods == Qt::AltModifier)) {
+            m_open();
+            return true;
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> m_open;
+};
+
+}
+
+void openOnPickerKey(QWidget* box, std::function<void()> open)
+{
+    new PickerKey(box, std::move(open));
+}
+
 void closeOnEscape(QWidget* w, std::function<void()> close, std::function<QWidget*()> alsoOn)
 {
     new Closer(w, Closer::At::Escape, std::move(close), std::move(alsoOn));

@@ -38,6 +38,10 @@ void pickFromDropDown(QAbstractItemView* view, QWidget* button, std::function<bo
 // as in a picker panel.
 void focusFirstEntry(QAbstractItemView* view);
 
+// F4 or Alt+Down in `box` calls `open`, as a press of the box's picker button does; the key goes
+// no further. Lives as long as the box.
+void openOnPickerKey(QWidget* box, std::function<void()> open);
+
 // Calls `close` when Esc is pressed in the widget (or one of its children, or on the widget
 // `alsoOn` names at that moment) while it is shown. Lives as long as the widget.
 void closeOnEscape(QWidget* w, std::function<void()> close, std::function<QWidget*()> alsoOn = {});

@@ -56,6 +56,10 @@ LabourLinesPanel::LabourLinesPanel(QWidget* parent) : QFrame(parent)
     itemTreeBox = treeBox(this, "维修项目", itemTree, chooseItemButton, "选择", closeItemTreeButton, {300, 320});
 
     connect(labourGrid, &FlexGrid::Click, this, [this] { cellClicked(); });
+    connect(labourGrid, &FlexGrid::KeyRowChange, this, [this] {
+        if (closingparts::chooseKeyedLine(m_state, *m_lines, labourGrid))
+            updateActions();
+    });
     connect(m_lines->kit()->textEditor(), &GridCellEditor::committed, this, [this](int r, int c) { cellCommitted(r, c); });
     connect(m_lines->kit()->textEditor(), &GridCellEditor::returnPressed, this, [this](int r, int c) { cellEntered(r, c); });
     connect(itemPickButton, &QPushButton::clicked, this, [this] {
@@ -91,7 +95,7 @@ LabourLinesPanel::~LabourLinesPanel()
 void LabourLinesPanel::updateActions()
 {
     using Mode = State::Mode;
-    showFootMode(m_state.mode == Mode::Adding, m_state.mode == Mode::Idle);
+    showFootMode(m_lines->pendingRow() >= 0, m_state.mode == Mode::Idle);
     deleteButton->setEnabled(m_state.mode == Mode::LineChosen);
     chooseItemButton->setEnabled(m_state.itemSelected);
     // The lines of an order closed or voided are only shown.
@@ -188,15 +192,7 @@ void LabourLinesPanel::cellClicked()
     const int r = g->Row();
     if (g->Rows() <= 1 || r < 1 || (m_state.order && m_state.order->closedOrVoided()))
         return;
-    if (!m_lines->isPending(r)) {
-        // Another line is chosen: the new line not stored yet is given up.
-        if (m_lines->pendingRow() >= 0) {
-            m_lines->dropPending();
-            emit linesChanged();
-        }
-        m_state.mode = State::Mode::LineChosen;
-        m_state.chosen = refOfRow(r);
-    }
+    closingparts::chooseLine(m_state, *m_lines, r);
     const int c = g->Col();
     if (m_lines->kit()->edit(r, c))
         cellEditor->selectAll();

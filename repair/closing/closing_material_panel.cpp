@@ -89,6 +89,10 @@ MaterialLinesPanel::MaterialLinesPanel(QWidget* parent) : QFrame(parent)
     materialTreeBox = treeBox(this, "库存材料", materialTree, chooseMaterialButton, "选择确定", closeMaterialTreeButton, {320, 340});
 
     connect(materialGrid, &FlexGrid::Click, this, [this] { cellClicked(); });
+    connect(materialGrid, &FlexGrid::KeyRowChange, this, [this] {
+        if (closingparts::chooseKeyedLine(m_state, *m_lines, materialGrid))
+            updateActions();
+    });
     connect(m_lines->kit()->textEditor(), &GridCellEditor::committed, this, [this](int r, int c) { cellCommitted(r, c); });
     connect(m_lines->kit()->textEditor(), &GridCellEditor::returnPressed, this, [this](int r, int c) { cellEntered(r, c); });
     connect(materialPickButton, &QPushButton::clicked, this,
@@ -131,7 +135,7 @@ MaterialLinesPanel::~MaterialLinesPanel()
 void MaterialLinesPanel::updateActions()
 {
     using Mode = State::Mode;
-    showFootMode(m_state.mode == Mode::Adding, m_state.mode == Mode::Idle);
+    showFootMode(m_lines->pendingRow() >= 0, m_state.mode == Mode::Idle);
     // Only a saved line can be deleted; a new one is taken back with 取消添加.
     deleteButton->setEnabled(m_state.mode == Mode::LineChosen);
     chooseMaterialButton->setEnabled(m_state.materialSelected);
@@ -292,16 +296,8 @@ void MaterialLinesPanel::cellClicked()
     const int r = g->Row();
     if (g->Rows() <= 1 || r < 1 || (m_state.order && m_state.order->closedOrVoided()))
         return;
-    if (!m_lines->isPending(r)) {
-        // A stored line is chosen: the new line not stored yet is given up.
-        if (m_lines->pendingRow() >= 0) {
-            m_lines->dropPending();
-            emit linesChanged();
-        }
-        m_state.mode = State::Mode::LineChosen;
-        m_state.chosen = refOfRow(r);
-        updateActions();
-    }
+    closingparts::chooseLine(m_state, *m_lines, r);
+    updateActions();
     Row l = m_lines->edited(r);
     const int c = g->Col();
     auto editor = [&] {

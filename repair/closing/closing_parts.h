@@ -71,6 +71,26 @@ protected:
 
 namespace closingparts {
 
+// The line at `row` chosen in a lines panel's state: the one 确定 and 删除 act on. A new line not
+// stored yet stays until 确定 or 取消添加, whichever line is chosen meanwhile.
+template <class State, class Lines> void chooseLine(State& state, const Lines& lines, int row)
+{
+    using Mode = decltype(state.mode);
+    state.chosen = LineRef::ofRow(lines, row);
+    state.mode = lines.isPending(row) ? Mode::Adding : Mode::LineChosen;
+}
+
+// The keys moved the highlight of `grid`: the line it reached is chosen (false when there is
+// none to choose). A picker open meanwhile still writes into the line it was opened for.
+template <class State, class Lines, class Grid> bool chooseKeyedLine(State& state, const Lines& lines, const Grid* grid)
+{
+    const int r = grid->Row();
+    if (grid->Rows() <= 1 || r < 1 || (state.order && state.order->closedOrVoided()))
+        return false;
+    chooseLine(state, lines, r);
+    return true;
+}
+
 // A raised frame with its caption in bold on top, hidden until the desk shows it.
 void setUpPanel(QFrame* panel, const QString& caption);
 // The panel's layout, below the caption.

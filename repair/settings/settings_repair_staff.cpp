@@ -7,6 +7,7 @@
 #include "platform/grid_edit.h"
 #include "platform/listitems.h"
 #include "platform/msgbox.h"
+#include "widgets/picker_panel.h"
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -67,8 +68,10 @@ RepairStaffSettingsWindow::RepairStaffSettingsWindow()
     candidateList->resize(candidateList->twipsToPixels(kListWidth), candidateList->twipsToPixels(kListHeight));
     candidateList->setColWidth(0, kListWidth - 3245);
     candidateList->setColWidth(1, 2900);
-    // Like the "…" button, the list belongs to the name cell's editor: a pick keeps it open.
+    // Like the "…" button, the list belongs to the name cell's editor: it takes the keys as it
+    // opens (a pop-up's focus, which leaves the editor open), and Esc goes back to the editor.
     candidateList->setFocusPolicy(Qt::NoFocus);
+    closeOnEscape(candidateList, [this] { closeCandidates(); });
     candidateList->hide();
 
     cellEditorBox = new QLineEdit;
@@ -186,7 +189,7 @@ void RepairStaffSettingsWindow::showLists(const QList<Candidate>& candidates, co
         const Candidate& c = m_candidates[r];
         candidateList->setTextMatrix(r, 0, c.code + " " + c.name);
         candidateList->setTextMatrix(r, 1, c.postCode + " " + c.postName);
-        candidateList->setRowHeight(r, kShown);
+        offerRow(r, true);
     }
     m_highlight = -1;
     m_lines->setLines(workers);
@@ -209,16 +212,23 @@ void RepairStaffSettingsWindow::offerCandidate(const QString& code, bool offered
 {
     for (int r = 0; r < m_candidates.size(); ++r) {
         if (m_candidates[r].code == code) {
-            candidateList->setRowHeight(r, offered ? kShown : 0);
+            offerRow(r, offered);
             return;
         }
     }
 }
 
+void RepairStaffSettingsWindow::offerRow(int row, bool offered)
+{
+    candidateList->setRowHeight(row, offered ? kShown : 0);
+    // Hidden as well, so that the arrow keys pass over it.
+    candidateList->setRowHidden(row, !offered);
+}
+
 void RepairStaffSettingsWindow::offerAllButOpenWorkers()
 {
     for (int r = 0; r < candidateList->Rows(); ++r)
-        candidateList->setRowHeight(r, kShown);
+        offerRow(r, true);
     for (const Worker& w : m_lines->lines())
         if (!isEnded(w))
             offerCandidate(w.code, false);
@@ -276,8 +286,27 @@ void RepairStaffSettingsWindow::toggleCandidates()
     const int y = workerGrid->height() >= candidateList->height() + buttonTop + gap ? button.y() + gap
                                                                                      : button.y() - candidateList->height();
     candidateList->move(grid.x(), y);
-    candidateList->setVisible(!candidateList->isVisible());
+    if (candidateList->isVisible()) {
+        closeCandidates();
+        return;
+    }
+    candidateList->show();
     candidateList->raise();
+    // On the first candidate offered when the current one is not.
+    int at = candidateList->Row();
+    for (int r = 0; (at < 0 || at >= candidateList->Rows() || candidateList->RowHeight(at) == 0) && r < candidateList->Rows(); ++r)
+        at = candidateList->RowHeight(r) > 0 ? r : -1;
+    if (at >= 0)
+        candidateList->setRow(at);
+    candidateList->setFocus(Qt::PopupFocusReason);
+}
+
+void RepairStaffSettingsWindow::closeCandidates()
+{
+    // The focus goes back to the name cell's editor before the list that holds it hides.
+    if (candidateList->hasFocus())
+        cellEditorBox->isVisible() ? cellEditorBox->setFocus(Qt::PopupFocusReason) : workerGrid->setFocus(Qt::OtherFocusReason);
+    candidateList->hide();
 }
 
 void RepairStaffSettingsWindow::takeCandidate()
@@ -296,7 +325,7 @@ void RepairStaffSettingsWindow::takeCandidate()
     const GridCellEditor* editor = m_kit->textEditor();
     if (editor->isOpen() && editor->row() == row && editor->col() == colName)
         cellEditorBox->setText(picked.name);
-    candidateList->hide();
+    closeCandidates();
 }
 
 void RepairStaffSettingsWindow::addOrCancel()

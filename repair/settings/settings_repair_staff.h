@@ -42,6 +42,7 @@ private:
     void openClickedCell(bool open = true);
     void closeCellEditors();
     void toggleCandidates();
+    void closeCandidates();
     void takeCandidate();
     void addOrCancel();
     void save();
@@ -53,6 +54,7 @@ private:
     void showLists(const QList<settingsstore::Candidate>& candidates, const QList<settingsstore::Worker>& workers);
     // Shows or hides the first candidate line of a person: an open worker is not offered.
     void offerCandidate(const QString& code, bool offered);
+    void offerRow(int row, bool offered);
     // Every candidate offered but the office's open workers.
     void offerAllButOpenWorkers();
     void startNewRow();

@@ -155,7 +155,7 @@ QStringList faultsOf(QAbstractButton* opener, QWidget* form, int& checked)
         keyOnFocus(Qt::Key_Escape);
         if (opened->isVisible())
             faults << what + ": Esc does not close it";
-        else if (opener->isVisible() && focused() != opener)
+        else if (opener->isVisible() && focused() != opener && focused() != opener->focusProxy())
             faults << what + ": after Esc the focus is on " + nameOf(focused()) + ", not on its button";
     }
     // Opened again, Enter picks an entry and closes it (a group node opens on Enter: the keys
@@ -195,10 +195,6 @@ TEST_F(DropDownKeysTest, EveryListATreeOrAPickerThatAButtonOpensTakesTheKeys)
     closeDialogs.start(200);
     int checked = 0;
     QStringList faults;
-    // Known and not mended yet: the candidate list of the name cell keeps the keys in the cell's
-    // editor by design. Its faults are told, and the test says so once they are gone.
-    const QStringList notYetMended = {QStringLiteral("工程维护人员设置")};
-    QStringList stillOpen;
     forEachMenuWindow(w, [&](const QString& caption, Form* window) {
         QPointer<Form> form = window;
         QList<QPointer<QAbstractButton>> pressed;
@@ -209,7 +205,7 @@ TEST_F(DropDownKeysTest, EveryListATreeOrAPickerThatAButtonOpensTakesTheKeys)
                 pressed << b;
                 answerNo();
                 for (const QString& f : faultsOf(b, form, checked))
-                    (notYetMended.contains(caption) ? stillOpen : faults) << caption + ": " + f;
+                    faults << caption + ": " + f;
             }
         };
         pressAll();
@@ -229,9 +225,6 @@ TEST_F(DropDownKeysTest, EveryListATreeOrAPickerThatAButtonOpensTakesTheKeys)
         dialogs->clear();
     });
     EXPECT_TRUE(faults.isEmpty()) << faults.join("\n").toStdString();
-    EXPECT_FALSE(stillOpen.isEmpty()) << "mended: take it off the list of those not yet mended";
-    if (!stillOpen.isEmpty())
-        std::cout << "not yet mended:\n" << stillOpen.join("\n").toStdString() << std::endl;
     EXPECT_GE(checked, 10);
     std::cout << "drop-downs checked: " << checked << std::endl;
 }

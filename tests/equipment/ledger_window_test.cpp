@@ -440,6 +440,41 @@ TEST_F(LedgerTest, CalendarFillsTheFieldThatOpenedIt)
     PRESS(f->addButton);
 }
 
+// Every date box: Tab goes on to its "…", and F4 or Alt+Down in the box opens the calendar with
+// the keys in it; Enter there fills that box.
+TEST_F(LedgerTest, EachDateBoxOpensItsCalendarFromTheKeys)
+{
+    auto* f = open();
+    CLICK_NODE(f->equipmentTree, "T0101");
+    onCard([](EquipmentCardWindow* card) {
+        struct Dated {
+            QLineEdit* box;
+            QPushButton* button;
+        };
+        const Dated dated[] = {{card->warrantyEndBox, card->warrantyEndPickButton}, {card->inServiceBox, card->inServicePickButton},
+                               {card->madeBox, card->madePickButton}, {card->boughtBox, card->boughtPickButton},
+                               {card->scrappedBox, card->scrappedPickButton}};
+        const QList<QKeyCombination> opens = {QKeyCombination(Qt::Key_F4), QKeyCombination(Qt::AltModifier, Qt::Key_Down)};
+        for (const Dated& d : dated) {
+            SCOPED_TRACE(d.box->objectName().toStdString() + " " + std::to_string(&d - dated));
+            d.box->setFocus(Qt::OtherFocusReason);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            EXPECT_EQ(QApplication::focusWidget(), d.button) << "Tab stops on its button";
+            for (const QKeyCombination& key : opens) {
+                d.box->clear();
+                d.box->setFocus(Qt::OtherFocusReason);
+                QTest::keyClick(QApplication::focusWidget(), key.key(), key.keyboardModifiers());
+                ASSERT_TRUE(card->datePicker->calendar->isVisible());
+                ASSERT_TRUE(card->datePicker->calendar->isAncestorOf(QApplication::focusWidget())) << "the calendar takes the keys";
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+                EXPECT_FALSE(card->datePicker->isVisible());
+                EXPECT_EQ(d.box->text(), "2026-12-13");
+            }
+        }
+        PRESS(card->exitButton);
+    });
+    PRESS(f->addButton);
+}
 TEST_F(LedgerTest, DeleteAsksFirstAndRefusesAPieceWithSubPieces)
 {
     exec("INSERT INTO 设备保养单位 (设备编号, 保养单位, 开始日期) VALUES ('E1', '迅捷电梯', '2025-01-01 00:00:00')");

@@ -353,6 +353,12 @@ TEST_F(ClosingLineKeysTest, DeleteIsGreyOnANewLineNotYetSaved)
         {"a saved line clicked", [&] { ui::clickCell(g, 1, MaterialLinesPanel::QuantityCol); }, true},
         {"添加 pressed after it", [&] { ui::press(p->addButton); }, false},
         {"the saved line clicked again", [&] { ui::clickCell(g, 1, MaterialLinesPanel::NameCol); }, true},
+        {"取消添加 pressed by the keys",
+         [&] {
+             p->addButton->setFocus(Qt::TabFocusReason);
+             keyHere(Qt::Key_Space, Qt::NoModifier, " ");
+         },
+         false},
         {"添加 pressed by the keys",
          [&] {
              p->addButton->setFocus(Qt::TabFocusReason);
@@ -364,5 +370,95 @@ TEST_F(ClosingLineKeysTest, DeleteIsGreyOnANewLineNotYetSaved)
     for (const Step& s : steps) {
         s.act();
         EXPECT_EQ(p->deleteButton->isEnabled(), s.deletable) << s.what;
+    }
+}
+
+// Both line grids: the buttons act on the line the arrow keys highlight, and a new line not yet
+// saved stays, with what was typed into it, while the keys move off it and back.
+struct LineGridCase {
+    const char* panel;
+    bool labour;
+};
+
+class ClosingLinesFollowTheKeys : public ClosingLineKeysTest {
+protected:
+    struct Panel {
+        FlexGrid* grid;
+        LinesPanelFoot* foot;
+        int textCol;   // a cell typed into on a new line
+        int idCol;
+        QString table;
+    };
+    Panel openPanel(bool labour)
+    {
+        if (labour) {
+            // A second stored line to move down to.
+            gConn.execute("INSERT INTO PG维修人工费清单 (任务单编号, 维修项目, 维修工时, 工时单价, 数量, 人工费)"
+                          " VALUES (?, '疏通下水', 1, 60, 1, 60)",
+                          {QStringLiteral("00000301")});
+            LabourLinesPanel* p = openLabour();
+            return {p->labourGrid, p, LabourLinesPanel::ItemCol, LabourLinesPanel::IdCol, "PG维修人工费清单"};
+        }
+        MaterialLinesPanel* p = openMaterials();
+        return {p->materialGrid, p, MaterialLinesPanel::NameCol, MaterialLinesPanel::IdCol, "PG维修材料清单"};
+    }
+    int stored(const Panel& p, const QString& id)
+    {
+        return gConn.scalar("SELECT COUNT(*) FROM " + p.table + " WHERE ID = ?", {id.toLongLong()}).toInt();
+    }
+};
+
+const LineGridCase kLineGrids[] = {{"labour", true}, {"materials", false}};
+
+TEST_F(ClosingLinesFollowTheKeys, DeleteActsOnTheLineTheArrowKeysHighlight)
+{
+    for (const LineGridCase& c : kLineGrids) {
+        SCOPED_TRACE(c.panel);
+        const Panel p = openPanel(c.labour);
+        ASSERT_GE(p.grid->Rows(), 3);
+        const QString first = p.grid->TextMatrix(1, p.idCol);
+        const QString second = p.grid->TextMatrix(2, p.idCol);
+        // The first line clicked on its number (no editor opens), then Down.
+        ui::clickCell(p.grid, 1, 0);
+        ASSERT_EQ(QApplication::focusWidget(), p.grid);
+        keyHere(Qt::Key_Down);
+        ASSERT_EQ(p.grid->Row(), 2);
+        ASSERT_TRUE(p.foot->deleteButton->isEnabled());
+        ui::press(p.foot->deleteButton);
+        EXPECT_EQ(stored(p, second), 0) << "the highlighted line is deleted";
+        EXPECT_EQ(stored(p, first), 1) << "the line clicked before is kept";
+        ui::press(p.foot->closeButton);
+    }
+}
+
+TEST_F(ClosingLinesFollowTheKeys, ANewLineStaysWhileTheKeysMoveOffIt)
+{
+    for (const LineGridCase& c : kLineGrids) {
+        SCOPED_TRACE(c.panel);
+        const Panel p = openPanel(c.labour);
+        const int rows = p.grid->Rows();
+        ui::press(p.foot->addButton);
+        const int added = p.grid->Rows() - 1;
+        ASSERT_EQ(added, rows);
+        ui::clickCell(p.grid, added, p.textCol);
+        ui::type(QApplication::focusWidget(), "新增一行");
+        // Up from the open editor, then Up again in the grid: the highlight is on a stored line.
+        keyHere(Qt::Key_Up);
+        p.grid->setFocus(Qt::OtherFocusReason);
+        keyHere(Qt::Key_Up);
+        ASSERT_EQ(p.grid->Row(), added - 2);
+        EXPECT_EQ(p.grid->Rows(), rows + 1);
+        EXPECT_EQ(p.grid->TextMatrix(added, p.textCol), "新增一行");
+        EXPECT_EQ(p.foot->addButton->text(), "取消添加");
+        // 删除 takes the highlighted stored line; the new line is still there, then taken back.
+        const QString id = p.grid->TextMatrix(added - 2, p.idCol);
+        ui::press(p.foot->deleteButton);
+        EXPECT_EQ(stored(p, id), 0);
+        EXPECT_EQ(p.grid->Rows(), rows);
+        EXPECT_EQ(p.grid->TextMatrix(p.grid->Rows() - 1, p.textCol), "新增一行");
+        ui::press(p.foot->addButton);
+        EXPECT_EQ(p.grid->Rows(), rows - 1);
+        EXPECT_EQ(p.foot->addButton->text(), "添加");
+        ui::press(p.foot->closeButton);
     }
 }

@@ -1137,6 +1137,9 @@ TEST_F(ClosingWindowTest, PickersWriteIntoTheLineTheyWereOpenedFor)
     l->setFocus();
     ui::key(l, Qt::Key_Up);
     ASSERT_EQ(l->Row(), 1);
+    // The stored line highlighted is the one 删除 would take; the new line stays for the pick.
+    EXPECT_TRUE(w->labourPanel->deleteButton->isEnabled());
+    EXPECT_EQ(w->labourPanel->addButton->text(), "取消添加");
     ui::clickNode(w->labourPanel->itemTree, w->labourPanel->itemTree->node("S101"));
     ui::press(w->labourPanel->chooseItemButton);
     expectCells(l, {{1, 1, ""}, {1, 2, "更换水龙头"}, {1, 3, "1.00"}, {2, 1, "101"}, {2, 2, "更换水龙头"}, {2, 3, "0.50"}});

@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 
 inline FlexGrid* listGrid(RepairStaffSettingsWindow* f) { return f->workerGrid; }
 inline QComboBox* officeBoxOf(RepairStaffSettingsWindow* f) { return f->officeBox; }
@@ -195,4 +196,51 @@ TEST_F(RepairStaffTest, WithoutOfficesTheRowsWithoutAnOfficeAndTheOwnDepartmentA
     ASSERT_EQ(rs.count(), 1);
     EXPECT_TRUE(rs.isNull(0, "管理处"));
     EXPECT_EQ(rs.text(0, "岗位"), "P0301 保安队长");
+}
+
+// The name cell's candidate list takes the keys as it opens, on the first candidate offered: the
+// arrows pass over those not offered, Enter picks and Esc closes, each back to the cell's editor.
+TEST_F(RepairStaffTest, TheCandidateListTakesTheKeysAndGivesThemBackToTheNameCell)
+{
+    auto* f = openOn("03");
+    click(f, 1, 2);
+    ASSERT_EQ(QApplication::focusWidget(), f->cellEditorBox);
+    const QStringList shown = offered(f);
+    ASSERT_EQ(shown.size(), 2);
+    const auto current = [f] {
+        const int r = f->candidateList->Row();
+        return f->candidateList->TextMatrix(r, 0) + " / " + f->candidateList->TextMatrix(r, 1);
+    };
+    struct Step {
+        const char* what;
+        Qt::Key key;
+        Qt::KeyboardModifiers mods;
+        bool listOpen;
+        QString currentOrName;   // the candidate highlighted while open, the name cell's text after
+    };
+    const Step steps[] = {
+        {"F4 in the name cell", Qt::Key_F4, Qt::NoModifier, true, shown[0]},
+        {"Down", Qt::Key_Down, Qt::NoModifier, true, shown[1]},
+        {"Esc", Qt::Key_Escape, Qt::NoModifier, false, ""},
+        {"Alt+Down in the name cell", Qt::Key_Down, Qt::AltModifier, true, shown[1]},
+        {"Up", Qt::Key_Up, Qt::NoModifier, true, shown[0]},
+        {"Enter", Qt::Key_Return, Qt::NoModifier, false, "赵磊"},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        QTest::keyClick(QApplication::focusWidget(), s.key, s.mods);
+        ASSERT_EQ(f->candidateList->isVisible(), s.listOpen);
+        if (s.listOpen) {
+            EXPECT_EQ(QApplication::focusWidget(), f->candidateList);
+            EXPECT_EQ(current(), s.currentOrName);
+        } else {
+            EXPECT_EQ(QApplication::focusWidget(), f->cellEditorBox);
+            EXPECT_TRUE(f->cellEditorBox->isVisible());
+            EXPECT_EQ(f->cellEditorBox->text(), s.currentOrName);
+        }
+    }
+    press(f->confirmButton);
+    const RecordSet rs = workers("03");
+    ASSERT_EQ(rs.count(), 1);
+    EXPECT_EQ(rs.text(0, "工号"), "0106");
 }
