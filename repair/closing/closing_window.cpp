@@ -86,6 +86,9 @@ ClosingWindow::ClosingWindow()
     labourPanel = new LabourLinesPanel(this);
     recordPanel = new ClosingRecordPanel(materialPanel, labourPanel, this);
     requestPanel = new PurchaseRequestPanel(this);
+    // Laid over the desk, the lines panels work as dialogs while open: Tab stays in them, Esc is 关闭.
+    Keys::markOverlay(labourPanel, labourPanel->closeButton);
+    Keys::markOverlay(materialPanel, materialPanel->closeButton);
     // Every box of the panels ends up in the order, its lines or a request.
     dropControlCharsIn(this);
 

@@ -462,3 +462,38 @@ TEST_F(ClosingLinesFollowTheKeys, ANewLineStaysWhileTheKeysMoveOffIt)
         ui::press(p.foot->closeButton);
     }
 }
+
+// A panel laid over the desk works as a dialog while open: Esc puts it away, so does 关闭 by Enter,
+// each time back on the button that opened it, and Tab walks the panel alone.
+TEST_F(ClosingLineKeysTest, APanelOverTheDeskIsPutAwayByTheKeysBackOnItsButton)
+{
+    open("00000301");
+    struct Row {
+        const char* what;
+        QPushButton* opener;
+        QFrame* panel;
+        QPushButton* close;
+    };
+    const Row rows[] = {
+        {"labour", w->labourButton, w->labourPanel, w->labourPanel->closeButton},
+        {"materials", w->materialsButton, w->materialPanel, w->materialPanel->closeButton},
+    };
+    for (const Row& r : rows) {
+        ui::press(r.opener);
+        ASSERT_TRUE(r.panel->isVisible()) << r.what;
+        ASSERT_TRUE(r.panel->isAncestorOf(QApplication::focusWidget())) << r.what;
+        for (int step = 0; step < 30; ++step) {
+            keyHere(Qt::Key_Tab);
+            EXPECT_TRUE(r.panel->isAncestorOf(QApplication::focusWidget())) << r.what << " step " << step;
+        }
+        keyHere(Qt::Key_Escape);
+        EXPECT_FALSE(r.panel->isVisible()) << r.what;
+        EXPECT_EQ(QApplication::focusWidget(), r.opener) << r.what;
+
+        ui::press(r.opener);
+        r.close->setFocus();
+        enterHere();
+        EXPECT_FALSE(r.panel->isVisible()) << r.what;
+        EXPECT_EQ(QApplication::focusWidget(), r.opener) << r.what;
+    }
+}
