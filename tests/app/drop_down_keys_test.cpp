@@ -22,16 +22,7 @@ namespace {
 
 class DropDownKeysTest : public AppTest {
 protected:
-    MainWindow* administrator()
-    {
-        MainWindow* w = administratorOnTheClerksScreen();
-        if (w) {
-            w->activateWindow();
-            EXPECT_TRUE(QTest::qWaitForWindowActive(w, 2000));
-            QApplication::processEvents();
-        }
-        return w;
-    }
+    MainWindow* administrator() { return administratorInFront(); }
     // A question a press raises is answered 否, as a user leaving things as they are.
     void answerNo()
     {

@@ -270,17 +270,8 @@ TEST_F(KeyboardWalkTest, EveryStopOfEveryMenuWindowShowsTheFocus)
     MainWindow* w = administrator();
     ASSERT_NE(w, nullptr);
     int stops = 0;
-    for (QAction* item : w->menuItems()) {
-        const QString caption = item->objectName();
-        if (item->isSeparator() || item->menu() || !Menu::has(caption))
-            continue;
-        SCOPED_TRACE(caption.toStdString());
-        ui::chooseMenuItem(item);
-        QApplication::processEvents();
-        QMdiSubWindow* sub = w->mdiArea->activeSubWindow();
-        ASSERT_NE(sub, nullptr);
-        QPointer<Form> form = qobject_cast<Form*>(sub->widget());
-        ASSERT_NE(form, nullptr);
+    forEachMenuWindow(w, [&](const QString&, Form* window) {
+        QPointer<Form> form = window;
         QHash<QWidget*, QImage> withFocus;
         QList<QWidget*> ring;
         QStringList unseen;
@@ -304,10 +295,7 @@ TEST_F(KeyboardWalkTest, EveryStopOfEveryMenuWindowShowsTheFocus)
         }
         stops += ring.size();
         EXPECT_TRUE(unseen.isEmpty()) << "the focus is not seen on: " << unseen.join(", ").toStdString();
-        Forms::unloadAll();
-        QApplication::processEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
+    });
     EXPECT_GE(stops, 200);
 }
 
