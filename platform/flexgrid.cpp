@@ -1575,17 +1575,15 @@ void FlexGrid::keyPressEvent(QKeyEvent* e)
     // Enter, Space or F2 on the current cell is a click on it: a link or an option is pressed, an
     // edited cell opens, a list's row is chosen. Only a key on the grid itself: one an editor over
     // a cell passed on is the editor's.
-    QWidget* focus = QApplication::focusWidget();
-    const bool fromEditor = focus && focus != this && isAncestorOf(focus);
+    QWidget* editor = openEditor();
     const bool press = (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter || e->key() == Qt::Key_Space
                         || e->key() == Qt::Key_F2)
-                       && mods == Qt::NoModifier && !fromEditor;
+                       && mods == Qt::NoModifier && !editor;
     if (press) {
         clickCurrent();
         return;
     }
     const int row = currentIndex().row();
-    QWidget* editor = openEditor();
     const QModelIndex cell = currentIndex();
     QTableView::keyPressEvent(e);
     if (!editor && currentIndex() != cell && currentIndex().isValid())

@@ -128,18 +128,21 @@ qint64 paidOnPlan(Connection& c, bool contractPlan, const QString& key)
     return v.isNull() ? 0 : vb::toCents(v.toDouble());
 }
 
-// What was paid on a plan line, in ten-thousandths (the four decimals an amount is stored with).
+// A stored amount in ten-thousandths, the four decimals its column keeps (Null is nothing).
+constexpr qint64 kStoredUnits = 10000;
+qint64 storedUnits(const QVariant& v) { return v.isNull() ? 0 : std::llround(v.toDouble() * kStoredUnits); }
+
+// What was paid on a plan line, to every stored decimal.
 qint64 paidOnLineExactly(Connection& c, bool contractPlan, qint64 lineId)
 {
-    const QVariant v = c.scalar("SELECT SUM(付款金额) FROM " + paymentTable(contractPlan) + " WHERE " +
+    return storedUnits(c.scalar("SELECT SUM(付款金额) FROM " + paymentTable(contractPlan) + " WHERE " +
                                     paymentLineColumn(contractPlan) + " = ? AND 作废 = 0",
-                                {lineId});
-    return v.isNull() ? 0 : std::llround(v.toDouble() * 10000);
+                                {lineId}));
 }
 
 qint64 paidOnLine(Connection& c, bool contractPlan, qint64 lineId)
 {
-    return vb::toCents(double(paidOnLineExactly(c, contractPlan, lineId)) / 10000);
+    return vb::toCents(double(paidOnLineExactly(c, contractPlan, lineId)) / kStoredUnits);
 }
 
 }
@@ -637,9 +640,8 @@ PaymentResult payOnce(Connection& c, const ProjectRecord& p, const Payment& paym
                                               {"CzyDH", by.userCode},
                                               {"UpdateDate", now}});
         // The balance is what is planned less what is paid, to all the decimals either is stored with.
-        const qint64 plannedExactly = line.value(0, 0).isNull() ? 0 : std::llround(line.value(0, 0).toDouble() * 10000);
-        const qint64 balance = plannedExactly - paidOnLineExactly(c, contractPlan, part.lineId);   // this payment among them
-        c.execute("UPDATE " + table + " SET 余额 = ? WHERE ID = ?", {double(balance) / 10000, part.lineId});
+        const qint64 balance = storedUnits(line.value(0, 0)) - paidOnLineExactly(c, contractPlan, part.lineId);   // this payment among them
+        c.execute("UPDATE " + table + " SET 余额 = ? WHERE ID = ?", {double(balance) / kStoredUnits, part.lineId});
         paidNow += part.amountCents;
     }
     // The finance side pays the claim; the project's money left the budget with its freeze voucher.

@@ -5,6 +5,7 @@
 #include "app/globals.h"
 #include "app/program.h"
 #include "platform/settings.h"
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
@@ -133,4 +134,14 @@ void forEachMenuWindow(MainWindow* w, const std::function<void(const QString&, F
         QApplication::processEvents();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+}
+
+QString nameOf(const QWidget* w)
+{
+    if (!w)
+        return "(nothing)";
+    QString n = w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName();
+    if (const auto* b = qobject_cast<const QAbstractButton*>(w))
+        n += " \"" + b->text() + '"';
+    return n;
 }

@@ -32,5 +32,8 @@ protected:
 // and closes every window again before the next.
 void forEachMenuWindow(MainWindow* w, const std::function<void(const QString&, Form*)>& visit);
 
+// A control as a failure message names it: its object name or class, and a button's caption.
+QString nameOf(const QWidget* w);
+
 // Fixture rows of right groups: "组代号|FormName|Popedom" for a post.
 void grantRows(const QString& post, const QStringList& rows);

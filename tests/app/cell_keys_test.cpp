@@ -155,17 +155,8 @@ TEST_F(CellKeysTest, TheKeysOnTheCurrentCellOfEveryClickableGridDoWhatAClickOnIt
     QStringList faults;
     int grids = 0;
     QStringList windows;
-    for (QAction* item : w->menuItems()) {
-        const QString caption = item->objectName();
-        if (item->isSeparator() || item->menu() || !Menu::has(caption))
-            continue;
-        SCOPED_TRACE(caption.toStdString());
-        ui::chooseMenuItem(item);
-        QApplication::processEvents();
-        QMdiSubWindow* sub = w->mdiArea->activeSubWindow();
-        QPointer<Form> form = sub ? qobject_cast<Form*>(sub->widget()) : nullptr;
-        if (!form)
-            continue;
+    forEachMenuWindow(w, [&](const QString& caption, Form* window) {
+        QPointer<Form> form = window;
         // Grids a key showed (a sheet a link opened) are walked in the next round.
         QList<const FlexGrid*> walked;
         for (int round = 0; round < 3 && form; ++round) {
@@ -185,10 +176,7 @@ TEST_F(CellKeysTest, TheKeysOnTheCurrentCellOfEveryClickableGridDoWhatAClickOnIt
             if (!more)
                 break;
         }
-        Forms::unloadAll();
-        QApplication::processEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
+    });
     setDialogHandler(dialogs);
     EXPECT_TRUE(faults.isEmpty()) << faults.join("\n").toStdString();
     // The walk met the grids of many windows, not a handful.

@@ -31,16 +31,6 @@ protected:
     }
 };
 
-QString nameOf(const QWidget* w)
-{
-    if (!w)
-        return "(nothing)";
-    QString n = w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName();
-    if (const auto* b = qobject_cast<const QAbstractButton*>(w))
-        n += " \"" + b->text() + '"';
-    return n;
-}
-
 // A button that opens a drop-down by its look: "…", "..." or an arrow.
 bool looksLikeOpener(const QAbstractButton* b)
 {

@@ -28,16 +28,6 @@ protected:
     MainWindow* administrator() { return administratorInFront(); }
 };
 
-QString nameOf(const QWidget* w)
-{
-    if (!w)
-        return "(nothing)";
-    QString n = w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName();
-    if (const auto* b = qobject_cast<const QAbstractButton*>(w))
-        n += " \"" + b->text() + '"';
-    return n;
-}
-
 // Seen by the user: some of its points are not under another control.
 bool inSight(QWidget* form, QWidget* w)
 {
