@@ -210,6 +210,7 @@ private:
         return o->isWidgetType() && !static_cast<const QWidget*>(o)->isWindow() && o->property("keysScope").toBool();
     }
 
+public:
     void overlayOpened(QWidget* overlay)
     {
         QWidget* focus = QApplication::focusWidget();
@@ -225,6 +226,7 @@ private:
         }
     }
 
+private:
     static bool focusFirstStop(QWidget* overlay)
     {
         const QList<QWidget*> stops = Keys::tabStops(overlay);
@@ -328,9 +330,12 @@ private:
 
 namespace Keys {
 
+namespace {
+KeyConventions* installed = nullptr;
+}
+
 void install()
 {
-    static KeyConventions* installed = nullptr;
     if (installed || !qApp)
         return;
     installed = new KeyConventions(qApp);
@@ -385,6 +390,19 @@ void markOverlay(QWidget* overlay, QAbstractButton* exit)
 {
     overlay->setProperty("keysScope", true);
     overlay->setProperty("keysExit", QVariant::fromValue(static_cast<QObject*>(exit)));
+}
+
+void showPanel(QWidget* panel, QAbstractButton* exit)
+{
+    markOverlay(panel, exit);
+    panel->raise();
+    if (panel->isVisible()) {
+        // Shown already (a second press of its button): the focus comes back into it all the same.
+        if (installed)
+            installed->overlayOpened(panel);
+        return;
+    }
+    panel->show();
 }
 
 QList<QWidget*> tabStops(QWidget* scope)

@@ -36,4 +36,10 @@ QWidget* moveFocusOn(QWidget* from, bool forward);
 // hides the focus goes back to where it was when it opened.
 void markOverlay(QWidget* overlay, QAbstractButton* exit = nullptr);
 
+// The one way to show a panel over its window (a sheet, a pane, a palette, a lines panel): marks
+// it as markOverlay() does, raises it above what it covers and shows it, so that it takes the
+// focus on its first stop (also when it was shown already and the focus is behind it), holds
+// Tab, presses `exit` on Esc and gives the focus back to what opened it as it hides.
+void showPanel(QWidget* panel, QAbstractButton* exit = nullptr);
+
 }
