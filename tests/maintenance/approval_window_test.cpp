@@ -419,3 +419,26 @@ TEST_F(ApprovalInboxTest, TheGridTheKeysAreInShowsTheirRowWhole)
             unmarked << g->TextMatrix(g->FixedRows() - 1, it.key());
     EXPECT_TRUE(unmarked.isEmpty()) << "cells of the keys' row drawn as without them: " << unmarked.join(", ").toStdString();
 }
+
+// A plan is chosen and decided with the keys alone, also when it is the inbox's only one: Enter
+// and Space choose the entry the keys stand on, and so does an arrow while it is not highlighted.
+TEST_F(ApprovalInboxTest, ThePlanIsChosenAndDecidedWithTheKeysAlone)
+{
+    const QString plan = "YHJHD012027000002";
+    for (const Qt::Key k : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space, Qt::Key_Down, Qt::Key_Up}) {
+        SCOPED_TRACE(QTest::toString(k));
+        loginAs("0101", "王建国", "P0101");
+        openInbox();
+        ui::activateWindowOf(w);
+        ASSERT_EQ(w->inboxList->count(), 1);
+        w->inboxList->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(w->inboxList, k);
+        EXPECT_TRUE(w->summaryLabel->text().startsWith(w->inboxList->item(0)->text() + "   "))
+            << w->summaryLabel->text().toStdString();
+        EXPECT_TRUE(w->decisionFrame->isEnabled());
+        EXPECT_TRUE(w->agreeButton->isEnabled());
+    }
+    dialogs->answers.enqueue(vbYes);
+    QTest::keyClick(w->agreeButton, Qt::Key_Return);
+    EXPECT_EQ(steps(plan), "1:P0101:1:王建国: | 2:P0118:::");
+}
