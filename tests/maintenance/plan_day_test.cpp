@@ -91,40 +91,64 @@ TEST_F(PlanDayTest, ThePlanListHoldsTheKeysUntilEscPutsItAway)
 // button that deletes; a deleted line leaves the entry frame in its mode (添加 stays 添加).
 TEST_F(PlanDayTest, ADeleteQuestionLeavesTheKeysOffTheDeleteButtonsAndTheModeAsItWas)
 {
+    // Next year's January plan beside the yearly one, with the same two lines.
+    exec("INSERT INTO 设备年度维护计划 (计划编号, 部门, 年度, 年月, 预算, Serial_number)"
+         " VALUES ('YHJHD01202701000003', 'D01', 0, '2027年1月', 300, 3);\n"
+         "INSERT INTO 设备年度养护计划详细 (计划编号, 设备编号, 月份, 内容, 费用) VALUES ('YHJHD01202701000003', 'P1', '1月', '更换轴承', 100);\n"
+         "INSERT INTO 设备年度养护计划详细 (计划编号, 设备编号, 月份, 内容, 费用) VALUES ('YHJHD01202701000003', 'P2', '1月', '紧固底座', 200);\n");
     arrangeNextYearsPlan();
-    openNextYearsPlan();
-    const QString plan = "YHJHD012027000002";
     const struct {
-        const char* what;
-        QAbstractButton* button;
-        int answer;
-        QWidget* keysOn;
-        int linesLeft;
-    } cases[] = {
-        {"删除 answered 否", w->deleteLineButton, vbNo, w->lineGrid, 2},
-        {"删除计划 answered 否", w->deletePlanButton, vbNo, w->planList, 2},
-        {"删除 answered 是", w->deleteLineButton, vbYes, w->lineGrid, 1},
+        const char* kind;
+        const char* plan;
+        std::function<void()> open;
+        int row;   // 1号水泵's January content
+    } kinds[] = {
+        {"yearly", "YHJHD012027000002", [&] { openNextYearsPlan(); }, 2},
+        {"monthly", "YHJHD01202701000003", [&] {
+             w = open<PlanWindow>("保养计划管理");
+             choose(w->departmentBox, 0);
+             press(w->monthlyOption);
+             retype(w->yearBox, "2027");
+             choose(w->monthBox, 0);
+             press(w->queryButton);
+         }, 1},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        if (c.button == w->deletePlanButton)
-            press(w->listButton);
-        else
-            clickCell(w->lineGrid, 2, 2);   // 1号水泵's January
-        ASSERT_EQ(w->addButton->text(), "添加");
-        ASSERT_EQ(w->contentBox->toPlainText(), "更换轴承");
-        c.button->setFocus(Qt::TabFocusReason);
-        dialogs->answers.enqueue(c.answer);
-        QTest::keyClick(c.button, Qt::Key_Space);
-        EXPECT_EQ(focus(), c.keysOn) << focus()->metaObject()->className();
-        EXPECT_EQ(count("SELECT COUNT(*) FROM 设备年度养护计划详细 WHERE 计划编号 = ?", {plan}), c.linesLeft);
-        EXPECT_EQ(w->addButton->text(), "添加");
-        EXPECT_EQ(w->contentBox->toPlainText(), "更换轴承");
-        if (w->listPanel->isVisible())
-            QTest::keyClick(focus(), Qt::Key_Escape);
+    for (const auto& k : kinds) {
+        Forms::unloadAll();
+        k.open();
+        ASSERT_TRUE(w->planLabel->text().contains(k.plan)) << w->planLabel->text().toStdString();
+        const struct {
+            const char* what;
+            QAbstractButton* button;
+            int answer;
+            QWidget* keysOn;
+            int linesLeft;
+        } cases[] = {
+            {"删除 answered 否", w->deleteLineButton, vbNo, w->lineGrid, 2},
+            {"删除计划 answered 否", w->deletePlanButton, vbNo, w->planList, 2},
+            {"删除 answered 是", w->deleteLineButton, vbYes, w->lineGrid, 1},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(k.kind) + ": " + c.what);
+            if (c.button == w->deletePlanButton)
+                press(w->listButton);
+            else
+                clickCell(w->lineGrid, k.row, 2);
+            ASSERT_EQ(w->addButton->text(), "添加");
+            ASSERT_EQ(w->contentBox->toPlainText(), "更换轴承");
+            c.button->setFocus(Qt::TabFocusReason);
+            dialogs->answers.enqueue(c.answer);
+            QTest::keyClick(c.button, Qt::Key_Space);
+            EXPECT_EQ(focus(), c.keysOn) << focus()->metaObject()->className();
+            EXPECT_EQ(count("SELECT COUNT(*) FROM 设备年度养护计划详细 WHERE 计划编号 = ?", {k.plan}), c.linesLeft);
+            EXPECT_EQ(w->addButton->text(), "添加");
+            EXPECT_EQ(w->contentBox->toPlainText(), "更换轴承");
+            if (w->listPanel->isVisible())
+                QTest::keyClick(focus(), Qt::Key_Escape);
+        }
+        EXPECT_FALSE(w->deleteLineButton->isEnabled());
+        EXPECT_EQ(dialogs->texts().last(), "删除完成");
     }
-    EXPECT_FALSE(w->deleteLineButton->isEnabled());
-    EXPECT_EQ(dialogs->texts().last(), "删除完成");
 }
 
 // 提交审批 submits the plan the desk shows, not one another desk changed meanwhile: refused with

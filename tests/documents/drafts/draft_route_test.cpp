@@ -612,6 +612,13 @@ TEST_F(DraftRouteTest, EveryPanelOverTheWindowHoldsTheKeysAndEscPutsItAway)
              ui::press(p->savedRouteTab);
              ui::press(p->editSavedRoutesButton);
          }, e, p->editSavedRoutesButton, nullptr},
+        {"自定义流转环节名称", [&] {
+             openRoute();
+             ui::press(p->addStepButton);
+             ui::press(p->savedRouteTab);
+             ui::press(p->editSavedRoutesButton);
+             ui::press(e->newRouteButton);
+         }, e->namePanel, e->newRouteButton, nullptr},
         {"收件人设置", [&] { ui::press(w->recipientButton); }, w->recipientPanel, w->recipientButton, nullptr},
         {"用印设置", [&] { ui::press(w->sealButton); }, w->sealPanel, w->sealButton, nullptr},
     };
