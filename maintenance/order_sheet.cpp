@@ -86,6 +86,12 @@ OrderSheet::OrderSheet(QWidget* parent) : QWidget(parent)
         openOnPickerKey(w, [this, index = b.index] {
             calendar->hide();
             equipmentList->hide();
+            // The name's picker is its "…": the keys press it as a click does.
+            if (index == EquipmentName) {
+                if (pickButton->isVisible())
+                    pickButton->click();
+                return;
+            }
             emit boxClicked(index);
         });
         m_boxes.insert(b.index, w);

@@ -181,6 +181,13 @@ OrderWindow::OrderWindow(QWidget* parent) : Form(parent)
         sheet->equipmentList->setVisible(sheet->equipmentList->isHidden());
         sheet->equipmentList->raise();
         sheet->calendar->hide();
+        if (sheet->equipmentList->isVisible())
+            focusFirstEntry(sheet->equipmentList);
+    });
+    // Esc puts the list away, back on the name it fills.
+    closeOnEscape(sheet->equipmentList, [this] {
+        sheet->equipmentList->hide();
+        sheet->box(EquipmentName)->setFocus(Qt::OtherFocusReason);
     });
     pickFromDropDown(sheet->equipmentList, sheet->pickButton, [this] {
         QListWidgetItem* item = sheet->equipmentList->currentItem();

@@ -513,3 +513,37 @@ TEST_F(OrderWindowTest, TheRunningNumberShowsWholeFromTheThousandthRow)
         EXPECT_GE(list->columnWidth(0), list->sizeHintForIndex(number).width()) << "row " << row + 1;
     }
 }
+
+// 设备设施名称's list opens by its "…" or by F4 and Alt+Down in the box, takes the keys, picks by
+// Enter and goes away on Esc back to the box.
+TEST_F(OrderWindowTest, TheEquipmentListOpensByTheKeysAndTakesThem)
+{
+    OrderWindow* w = openGeneratedOrder();
+    ui::activateWindowOf(w);
+    QListWidget* list = w->sheet->equipmentList;
+    QWidget* nameBox = w->sheet->box(EquipmentName);
+    const auto focusIn = [list] { return QApplication::focusWidget() == list; };
+    const struct {
+        const char* how;
+        std::function<void()> open;
+    } openings[] = {
+        {"F4", [&] { nameBox->setFocus(Qt::TabFocusReason); QTest::keyClick(nameBox, Qt::Key_F4); }},
+        {"Alt+Down", [&] { nameBox->setFocus(Qt::TabFocusReason); QTest::keyClick(nameBox, Qt::Key_Down, Qt::AltModifier); }},
+        {"its …", [&] { ui::press(w->sheet->pickButton); }},
+    };
+    for (const auto& o : openings) {
+        SCOPED_TRACE(o.how);
+        o.open();
+        ASSERT_TRUE(list->isVisible());
+        EXPECT_TRUE(focusIn());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        EXPECT_FALSE(list->isVisible());
+        EXPECT_EQ(QApplication::focusWidget(), nameBox);
+    }
+    QTest::keyClick(nameBox, Qt::Key_F4);
+    ASSERT_TRUE(focusIn());
+    list->setCurrentRow(1);
+    QTest::keyClick(list, Qt::Key_Return);
+    EXPECT_FALSE(list->isVisible());
+    EXPECT_EQ(box(w, EquipmentName), list->item(1)->text().section(' ', 1));
+}
