@@ -134,8 +134,9 @@ void Printer::offerFreshFile(bool always)
     // then, so every printer's files run on 1, 2, 3 ... without a gap.
     int number = sessionFileNumber();
     QString base = JobName;
-    // Chinese job names stay readable in the file name; separators and the like do not.
-    base.replace(QRegularExpression("[^\\w\\-]", QRegularExpression::UseUnicodePropertiesOption), "_");
+    // Chinese job names stay readable in the file name, their pictographs (an emoji as much as a
+    // rare character beyond the basic plane) too; separators, punctuation and blanks do not.
+    base.replace(QRegularExpression("[^\\w\\-\\p{So}]", QRegularExpression::UseUnicodePropertiesOption), "_");
     const QString folder = printOutputDir();
     do {
         const QString tail = "-" + Clock::now().toString("yyyyMMdd-HHmmss") + "-" + QString::number(++number) + ".pdf";

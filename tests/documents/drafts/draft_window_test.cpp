@@ -965,7 +965,7 @@ TEST_F(DraftWindowTest, ALongTitlePrintsUnderANameTheFileSystemTakes)
     const QString name = QFileInfo(offered).fileName();
     EXPECT_LE(QFile::encodeName(name).size(), 255) << name.toStdString();
     EXPECT_GT(QFile::encodeName(name).size(), 240) << "cut no shorter than it must be";
-    EXPECT_TRUE(name.startsWith(QString("围挡𠮷_").repeated(10))) << name.toStdString();
+    EXPECT_TRUE(name.startsWith(QString("围挡𠮷😀").repeated(10))) << name.toStdString();
     EXPECT_FALSE(name.contains(QChar(0xFFFD))) << "no character cut in half";
     ASSERT_TRUE(QFile::exists(offered)) << offered.toStdString();
     EXPECT_EQ(named(), "已打印到文件：" + QDir::toNativeSeparators(offered));
