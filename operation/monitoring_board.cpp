@@ -224,11 +224,8 @@ void MonitoringBoard::updateActions()
 {
     const Mode mode = m_editor.mode();
     const Cell& cell = m_editor.record();
-    repairButton->setEnabled(mode == Mode::Shown && cell.row >= FirstItemRow && cell.hour >= 0);
-    if (mode != Mode::Palette)
-        palette->hide();
-    if (mode != Mode::Repair)
-        repairPanel->hide();
+    // A panel opens before 报修处理 goes grey and closes once it is back, so that the focus goes
+    // into the panel from what opened it and back there.
     if (mode == Mode::Palette && !palette->isVisible()) {
         const QRect r = lampGrid->cellRect(cell.row, FirstHourCol + cell.hour);
         QPoint at = lampGrid->viewport()->mapTo(this, r.topLeft());
@@ -242,6 +239,11 @@ void MonitoringBoard::updateActions()
         repairPanel->move(std::max(0, (width() - repairPanel->width()) / 2), std::max(0, (height() - repairPanel->height()) / 2));
         Keys::showPanel(repairPanel, laterButton);
     }
+    repairButton->setEnabled(mode == Mode::Shown && cell.row >= FirstItemRow && cell.hour >= 0);
+    if (mode != Mode::Palette)
+        palette->hide();
+    if (mode != Mode::Repair)
+        repairPanel->hide();
 }
 
 bool MonitoringBoard::isEditableHour(int hour) const
