@@ -4,6 +4,7 @@
 #include "operation/equipment_chooser.h"
 #include "operation/record_entry_panel.h"
 #include "operation/running_record_window.h"
+#include "../equipment/panel_keys.h"
 #include "month_headings.h"
 #include "platform/flexgrid.h"
 #include "platform/treeview.h"
@@ -324,4 +325,16 @@ TEST_F(RunningRecordWindowTest, TheEquipmentAndTheDayArePickedByTheKeys)
     }
     EXPECT_EQ(p->addModeButton->text(), "取消新增");
     EXPECT_TRUE(p->saveButton->isEnabled());
+}
+
+// 详细记录 opened by Enter holds the keys over the grid; Esc is its 退出, back on the button.
+TEST_F(RunningRecordWindowTest, TheEntryPanelHoldsTheKeysAndEscIsItsExit)
+{
+    RunningRecordWindow* w = open();
+    ui::choose(w->departmentBox, 0);
+    panelkeys::enterOn(w->detailButton);
+    panelkeys::expectHoldsTheKeys(w->entryPanel);
+    panelkeys::expectEscCloses(w->entryPanel, w->detailButton);
+    panelkeys::enterOn(w->detailButton);
+    EXPECT_TRUE(w->entryPanel->isVisible()) << "it opens again";
 }
