@@ -53,23 +53,37 @@ TEST_F(PanelKeysTest, TheCardsPanelsHoldTheKeysAndEscIsTheirExit)
 {
     exec("INSERT INTO 设备保养单位 (设备编号, 保养单位, 开始日期) VALUES ('E1', '迅捷电梯', '2025-01-01 00:00:00');\n"
          "INSERT INTO 设备监控项目 (设备编号, 监控项目, 标准值) VALUES ('E1', '运行声音', '正常')");
-    onPieceCard("SE1", [](EquipmentCardWindow* card) {
+    onPieceCard("SE1", [this](EquipmentCardWindow* card) {
         struct Case {
             const char* name;
             QPushButton* opener;
             QWidget* panel;
+            QLineEdit* remark;
+            QPushButton* save;
         } cases[] = {
-            {"保养单位", card->contractorsButton, card->contractorPanel},
-            {"监控项目设置", card->itemsButton, card->itemPanel},
+            {"保养单位", card->contractorsButton, card->contractorPanel, card->contractorPanel->remarkBox,
+             card->contractorPanel->saveButton},
+            {"监控项目设置", card->itemsButton, card->itemPanel, card->itemPanel->remarkBox, card->itemPanel->saveButton},
         };
         for (const Case& c : cases) {
             SCOPED_TRACE(c.name);
             enterOn(c.opener);
             expectHoldsTheKeys(c.panel);
             expectEscCloses(c.panel, c.opener);
+            // Opened again and saved by the keys, it still holds them and closes on Esc.
+            enterOn(c.opener);
+            c.remark->setFocus(Qt::TabFocusReason);
+            ui::retype(c.remark, "已核对");
+            enterOn(c.save);
+            EXPECT_EQ(dialogs->texts(), QStringList{});
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            EXPECT_TRUE(c.panel->isAncestorOf(QApplication::focusWidget()));
+            expectEscCloses(c.panel, c.opener);
         }
         PRESS(card->exitButton);
     });
+    EXPECT_EQ(gConn.scalar("SELECT 备注 FROM 设备保养单位").toString(), "已核对");
+    EXPECT_EQ(gConn.scalar("SELECT 说明 FROM 设备监控项目").toString(), "已核对");
 }
 
 // The engagement's two dates work as the card's own: Tab stops on their "…", F4 or Alt+Down in
