@@ -4,6 +4,7 @@
 #include "operation/day_calendar.h"
 #include "operation/equipment_chooser.h"
 #include "operation/period_lists.h"
+#include "platform/keys.h"
 #include "platform/msgbox.h"
 #include <QComboBox>
 #include <QGridLayout>
@@ -52,6 +53,8 @@ PlanPanel::PlanPanel(QWidget* parent) : QFrame(parent)
     auto* entry = new QGridLayout(slotFrame);
     dailyOption = new QRadioButton(kDailyStartStop, slotFrame);
     continuousOption = new QRadioButton(kContinuous, slotFrame);
+    tabOnChosen(dailyOption);
+    tabOnChosen(continuousOption);
     dailyOption->setChecked(true);
     startHourBox = timeBox(slotFrame);
     startMinuteBox = timeBox(slotFrame);
@@ -154,8 +157,7 @@ void PlanPanel::setPeriod(int year, const QStringList& months)
 
 void PlanPanel::open()
 {
-    show();
-    raise();
+    Keys::showPanel(this, exitButton);
     monthBox->setCurrentIndex(0);
     if (month() > 0)
         calendar->setMonth(m_year, month());

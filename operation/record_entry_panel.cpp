@@ -5,6 +5,7 @@
 #include "operation/equipment_chooser.h"
 #include "operation/period_lists.h"
 #include "platform/clock.h"
+#include "platform/keys.h"
 #include "platform/msgbox.h"
 #include <QComboBox>
 #include <QGridLayout>
@@ -78,6 +79,7 @@ RecordEntryPanel::RecordEntryPanel(QWidget* parent, const std::function<QColor(i
         p.setColor(QPalette::Window, m_stateColor(s));
         swatch->setPalette(p);
         stateOptions[s] = new QRadioButton(kStateNames[s], this);
+        tabOnChosen(stateOptions[s]);
         states->addWidget(swatch, 0, s, Qt::AlignCenter);
         states->addWidget(stateOptions[s], 1, s);
     }
@@ -174,8 +176,7 @@ void RecordEntryPanel::setPeriod(int year, const QStringList& months)
 
 void RecordEntryPanel::open()
 {
-    show();
-    raise();
+    Keys::showPanel(this, exitButton);
     todayLabel->setText(todayLine(Clock::today()));
     monthBox->setCurrentIndex(monthBox->count() ? 0 : -1);
     monthChosen();
