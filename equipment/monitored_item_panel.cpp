@@ -27,12 +27,6 @@ MonitoredItemPanel::MonitoredItemPanel(QWidget* parent) : PieceLinesPanel("è®¾å¤
     types->addButton(textTypeOption);
     types->addButton(numberTypeOption);
     textTypeOption->setChecked(true);
-    // Tab reaches the pair on the chosen option (the arrows then move the choice): the other
-    // takes the focus by a click only.
-    connect(types, &QButtonGroup::buttonToggled, this, [](QAbstractButton* b, bool chosen) {
-        b->setFocusPolicy(chosen ? Qt::StrongFocus : Qt::ClickFocus);
-    });
-    numberTypeOption->setFocusPolicy(Qt::ClickFocus);
     itemList = new QListWidget;
     auto* typeRow = new QHBoxLayout;
     typeRow->addWidget(textTypeOption);

@@ -9,7 +9,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
-#include <QRadioButton>
 
 namespace operation {
 
@@ -122,13 +121,6 @@ QLineEdit* timeBox(QWidget* parent)
     b->setAlignment(Qt::AlignCenter);
     b->setFixedWidth(32);
     return b;
-}
-
-void tabOnChosen(QRadioButton* option)
-{
-    option->setFocusPolicy(Qt::ClickFocus);
-    QObject::connect(option, &QRadioButton::toggled, option,
-                     [option](bool chosen) { option->setFocusPolicy(chosen ? Qt::StrongFocus : Qt::ClickFocus); });
 }
 
 QString twoDigits(const QString& t)

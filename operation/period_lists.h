@@ -9,7 +9,6 @@ class FlexGrid;
 class QComboBox;
 class QHBoxLayout;
 class QLineEdit;
-class QRadioButton;
 class QWidget;
 
 namespace operation {
@@ -38,8 +37,5 @@ void layOutDayHeaders(FlexGrid* grid, int firstCol, const QList<QDate>& days);
 QLineEdit* timeBox(QWidget* parent);
 // "7" becomes "07"; a text that is no number stays as it is.
 QString twoDigits(const QString& t);
-// An option of a set that Tab reaches only while it is the one chosen (the arrows then move the
-// choice); unchosen, it takes the focus by a click. Made before the set's first choice.
-void tabOnChosen(QRadioButton* option);
 
 }

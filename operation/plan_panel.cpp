@@ -53,8 +53,6 @@ PlanPanel::PlanPanel(QWidget* parent) : QFrame(parent)
     auto* entry = new QGridLayout(slotFrame);
     dailyOption = new QRadioButton(kDailyStartStop, slotFrame);
     continuousOption = new QRadioButton(kContinuous, slotFrame);
-    tabOnChosen(dailyOption);
-    tabOnChosen(continuousOption);
     dailyOption->setChecked(true);
     startHourBox = timeBox(slotFrame);
     startMinuteBox = timeBox(slotFrame);

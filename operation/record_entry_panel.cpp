@@ -79,7 +79,6 @@ RecordEntryPanel::RecordEntryPanel(QWidget* parent, const std::function<QColor(i
         p.setColor(QPalette::Window, m_stateColor(s));
         swatch->setPalette(p);
         stateOptions[s] = new QRadioButton(kStateNames[s], this);
-        tabOnChosen(stateOptions[s]);
         states->addWidget(swatch, 0, s, Qt::AlignCenter);
         states->addWidget(stateOptions[s], 1, s);
     }
