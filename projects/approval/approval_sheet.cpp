@@ -4,6 +4,7 @@
 #include "app/globals.h"
 #include "platform/clock.h"
 #include "platform/flexgrid.h"
+#include "platform/keys.h"
 #include "platform/msgbox.h"
 #include "projects/application_rules.h"
 #include "projects/project_look.h"
@@ -164,8 +165,7 @@ void ApprovalSheet::show(Mode mode, const InboxRow& row, const QString& officeNa
     m_editor.show(mode, s);
     m_opinionChanged = false;
     listFiles();
-    QFrame::show();
-    raise();
+    Keys::showPanel(this, backButton);
 }
 
 void ApprovalSheet::showPending(const InboxRow& row, const QString& officeName)
