@@ -8,6 +8,7 @@
 #include "widgets/picker_panel.h"
 #include <QApplication>
 #include <QHBoxLayout>
+#include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -77,6 +78,15 @@ SharesPanel::SharesPanel(QWidget* parent) : QFrame(parent)
     buttons->addStretch(1);
     v->addLayout(buttons);
 
+    // The share the keys are on is always the one shown marked, the one the buttons act on: a
+    // click beside the rows takes no marking away.
+    auto keepMarked = [this] {
+        const QModelIndex current = grid->currentIndex();
+        if (current.isValid() && !grid->selectionModel()->isRowSelected(current.row(), current.parent()))
+            grid->selectionModel()->select(current, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    };
+    connect(grid->selectionModel(), &QItemSelectionModel::selectionChanged, this, keepMarked);
+    connect(grid->selectionModel(), &QItemSelectionModel::currentChanged, this, keepMarked);
     connect(grid, &FlexGrid::Click, this, [this] { cellClicked(); });
     connect(addButton, &QPushButton::clicked, this, [this] { addShare(); });
     connect(deleteButton, &QPushButton::clicked, this, [this] { deleteShare(); });

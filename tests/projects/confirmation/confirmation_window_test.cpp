@@ -843,7 +843,7 @@ TEST_F(ConfirmationWindowTest, DeleteTakesTheShareShownMarkedAndNamesIt)
     struct Case {
         const char* how;
         bool reopen;
-        int click;   // a row clicked (on its account), 0: none
+        int click;   // a row clicked (on its account), 0: none, -1: below the last row
         Qt::Key key; // then a key on the grid
         QString named, left;
     } cases[] = {
@@ -851,6 +851,7 @@ TEST_F(ConfirmationWindowTest, DeleteTakesTheShareShownMarkedAndNamesIt)
         {"reopened by 打印确认单", true, 0, Qt::Key_unknown, "专项维修资金", "公司自有资金"},
         {"clicked", true, 2, Qt::Key_unknown, "公司自有资金", "专项维修资金"},
         {"clicked, then Up", true, 2, Qt::Key_Up, "专项维修资金", "公司自有资金"},
+        {"clicked below the shares", true, -1, Qt::Key_unknown, "专项维修资金", "公司自有资金"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.how);
@@ -858,8 +859,10 @@ TEST_F(ConfirmationWindowTest, DeleteTakesTheShareShownMarkedAndNamesIt)
             ui::press(w->sheet->exitButton);
             openFrom(w, ListState::Waiting, number);
         }
-        if (c.click)
+        if (c.click > 0)
             ui::clickCell(g, c.click, 5);
+        else if (c.click < 0)
+            ui::mouseClick(g->viewport(), g->cellRect(g->Rows() - 1, 5).center() + QPoint(0, 3 * g->cellRect(1, 5).height()));
         if (c.key != Qt::Key_unknown)
             QTest::keyClick(g, c.key);
         const QList<int> marked = markedRows(g);
