@@ -6,6 +6,7 @@
 #include "platform/flexgrid.h"
 #include "platform/keys.h"
 #include "platform/msgbox.h"
+#include "platform/refuse.h"
 #include "projects/application_rules.h"
 #include "projects/project_look.h"
 #include <QFileInfo>
@@ -184,7 +185,7 @@ void ApprovalSheet::decide(bool agree)
         return;
     const Shown s = m_editor.edited();
     if (!agree && s.opinion.trimmed().isEmpty()) {
-        MsgBox(QStringLiteral("请输入审批意见"));
+        Refuse(opinionBox, QStringLiteral("请输入审批意见"));
         return;
     }
     Outcome outcome;

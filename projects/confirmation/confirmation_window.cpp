@@ -6,6 +6,7 @@
 #include "platform/input_limits.h"
 #include "platform/keys.h"
 #include "platform/msgbox.h"
+#include "platform/refuse.h"
 #include "platform/shell.h"
 #include "projects/application_lists.h"
 #include "projects/application_rules.h"
@@ -356,11 +357,14 @@ void ProjectConfirmationWindow::showApplication(const Project& p)
 
 void ProjectConfirmationWindow::cancelShown()
 {
-    if (MsgBox(QStringLiteral("确认要撤销这个工程？"), vbYesNo) != vbYes)
+    // Not now: back to the reason, never on 确定.
+    if (MsgBox(QStringLiteral("确认要撤销这个工程？"), vbYesNo) != vbYes) {
+        reasonBox->setFocus(Qt::OtherFocusReason);
         return;
+    }
     const QString reason = reasonBox->toPlainText();
     if (reason.trimmed().isEmpty()) {
-        MsgBox(QStringLiteral("请输入工程撤销原因"));
+        Refuse(reasonBox, QStringLiteral("请输入工程撤销原因"));
         return;
     }
     bool cancelled = false;

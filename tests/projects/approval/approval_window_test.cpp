@@ -490,6 +490,12 @@ TEST_F(ApprovalWindowTest, TheSheetHoldsTheKeysUntilEscAndTheFocusComesBackToThe
     EXPECT_FALSE(w->historyPanel->isVisible());
     EXPECT_TRUE(s->isVisible());
 
+    // 不同意 without an opinion is refused with the focus in the opinion.
+    dialogs->clear();
+    ui::press(s->rejectButton);
+    EXPECT_EQ(dialogs->texts(), QStringList({"请输入审批意见"}));
+    EXPECT_EQ(QApplication::focusWidget(), s->opinionBox);
+
     Clock::setFixed(QDateTime(QDate(2026, 12, 13), QTime(10, 5)));
     ui::press(s->agreeButton);
     EXPECT_FALSE(s->isVisible());

@@ -819,8 +819,32 @@ TEST_F(ConfirmationWindowTest, APanelOverTheWindowHoldsTheKeysUntilEscPressesIts
         EXPECT_FALSE(panel->isVisible());
         EXPECT_TRUE(dialogs->texts().isEmpty()) << u8(dialogs->texts().join('|'));
     }
+    // Its questions closed, the cancel pane's focus is on the reason (否, an empty reason), after
+    // the cancellation on the list; never on 确定.
+    QModelIndexList shown;
+    enterOn(w, ListState::Waiting, waiting, 10, &shown);
+    ASSERT_TRUE(w->cancelPane->isVisible());
+    const struct {
+        QString reason;
+        int answer;
+        QString told;
+        bool open;
+    } answers[] = {{"", vbYes, "请输入工程撤销原因", true}, {"业委会决定不做", vbNo, {}, true}, {"业委会决定不做", vbYes, "工程撤销完成", false}};
+    for (const auto& a : answers) {
+        SCOPED_TRACE(u8(a.reason) + " " + std::to_string(a.answer));
+        ui::replaceText(w->reasonBox, a.reason);
+        dialogs->clear();
+        dialogs->answers.enqueue(a.answer);
+        ui::press(w->cancelOkButton);
+        EXPECT_EQ(dialogs->texts().size(), a.told.isEmpty() ? 1 : 2);
+        EXPECT_EQ(a.told.isEmpty() ? QString() : dialogs->last(), a.told);
+        EXPECT_EQ(w->cancelPane->isVisible(), a.open);
+        EXPECT_EQ(QApplication::focusWidget(), a.open ? static_cast<QWidget*>(w->reasonBox) : grid(w, ListState::Waiting));
+    }
+    EXPECT_EQ(rowOf(w, ListState::Waiting, waiting), 0);
+
     // Over the sheet, its application view goes back to the sheet's button.
-    openFrom(w, ListState::Waiting, waiting);
+    openFrom(w, ListState::Waiting, "GG-01(2026)-00000011");
     ui::press(w->sheet->applicationButton);
     ASSERT_TRUE(w->applicationSheet->isVisible());
     EXPECT_TRUE(w->applicationSheet->isAncestorOf(QApplication::focusWidget()));
