@@ -851,6 +851,14 @@ TEST_F(ConfirmationWindowTest, APanelOverTheWindowHoldsTheKeysUntilEscPressesIts
     EXPECT_EQ(ui::keyOnFocus(Qt::Key_Escape), w->sheet->applicationButton);
     EXPECT_FALSE(w->applicationSheet->isVisible());
     EXPECT_TRUE(w->sheet->isVisible());
+    // The print's pane over a stored sheet goes back to 打印输出.
+    dialogs->clear();
+    ui::press(w->sheet->printButton);
+    ASSERT_TRUE(dialogs->texts().isEmpty()) << u8(dialogs->texts().join('|'));
+    ASSERT_TRUE(w->printPane->isVisible());
+    EXPECT_TRUE(w->printPane->isAncestorOf(QApplication::focusWidget()));
+    EXPECT_EQ(ui::keyOnFocus(Qt::Key_Escape), w->sheet->printButton);
+    EXPECT_FALSE(w->printPane->isVisible());
 }
 
 // The share the buttons act on is the one shown marked, as saved, as loaded again, clicked or
