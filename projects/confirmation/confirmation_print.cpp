@@ -6,6 +6,7 @@
 #include "platform/clock.h"
 #include "platform/docx_template.h"
 #include "platform/input_limits.h"
+#include "platform/keys.h"
 #include "platform/msgbox.h"
 #include "platform/settings.h"
 #include "platform/shell.h"
@@ -107,8 +108,7 @@ void PrintPane::open(const ConfirmationSheet::Printed& job)
     QString funder = job.sheet.funder;
     funder.remove(QStringLiteral("\r\n"));
     outputBox->setText(funder + job.sheet.listed.name);
-    show();
-    raise();
+    Keys::showPanel(this, exitButton);
 }
 
 QString PrintPane::makeDocument()
