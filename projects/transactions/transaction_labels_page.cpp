@@ -251,6 +251,8 @@ bool LabelsPage::pickNode(QTreeWidgetItem* node)
     showItems();
     itemGrid->setRow(current + 1);
     itemGrid->setCol(1);
+    // The keys go on in the grid, on the next row's 编号.
+    itemGrid->setFocus(Qt::OtherFocusReason);
     itemTree->hide();
     return true;
 }
