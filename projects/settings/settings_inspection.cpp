@@ -140,7 +140,6 @@ InspectionSettingsWindow::InspectionSettingsWindow()
     top->addLayout(body, 1);
     editPanel->setParent(this);
     editPanel->hide();
-    Keys::markOverlay(editPanel, cancelButton);
 
     m_editor.onChange([this] { updateActions(); });
     updateActions();
@@ -160,10 +159,14 @@ InspectionSettingsWindow::InspectionSettingsWindow()
 void InspectionSettingsWindow::updateActions()
 {
     const Mode mode = m_editor.mode();
-    editPanel->setVisible(mode != Mode::Closed);
-    if (mode != Mode::Closed) {
+    if (mode == Mode::Closed) {
+        editPanel->hide();
+    } else {
         const QRect area = itemGrid->geometry();
         editPanel->move(area.center() - QPoint(editPanel->width() / 2, editPanel->height() / 2));
+        // Opened over the list: it takes the keys, Esc is 取消.
+        if (editPanel->isHidden())
+            Keys::showPanel(editPanel, cancelButton);
         editPanel->raise();
     }
     // The name of a stored item stays as it was named.
