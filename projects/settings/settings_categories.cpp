@@ -94,6 +94,8 @@ CategorySettingsWindow::CategorySettingsWindow()
     panelGrid->addWidget(parallelCheck, 2, 1);
     panelGrid->addLayout(buttonRow({newButton, okButton, removeButton, cancelButton}), 3, 0, 1, 2);
     categoryPanel->hide();
+    // Known as a panel over the window before it first opens; shown through Keys::showPanel().
+    Keys::markOverlay(categoryPanel, cancelButton);
 
     auto* chooser = new QHBoxLayout;
     chooser->addWidget(new QLabel("工程类别"));

@@ -140,6 +140,8 @@ InspectionSettingsWindow::InspectionSettingsWindow()
     top->addLayout(body, 1);
     editPanel->setParent(this);
     editPanel->hide();
+    // Known as a panel over the window before it first opens; shown through Keys::showPanel().
+    Keys::markOverlay(editPanel, cancelButton);
 
     m_editor.onChange([this] { updateActions(); });
     updateActions();
