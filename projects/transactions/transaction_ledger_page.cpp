@@ -77,7 +77,12 @@ bool LedgerPage::mayLeave()
     m_partyCell->commit();
     if (m_lines == m_read)
         return true;
-    return MsgBox("应收台账的修改还没有保存，放弃修改吗？", vbYesNo | vbQuestion) == vbYes;
+    if (MsgBox("应收台账的修改还没有保存，放弃修改吗？", vbYesNo | vbQuestion) != vbYes)
+        return false;
+    // Given up: the ledger shows what was read.
+    m_lines = m_read;
+    fillGrid();
+    return true;
 }
 
 void LedgerPage::load()

@@ -141,7 +141,11 @@ bool OtherRecordsPanel::mayLeave()
     m_cell->commit();
     if (!m_pending)
         return true;
-    return MsgBox("新记录还没有保存，放弃它吗？", vbYesNo | vbQuestion) == vbYes;
+    if (MsgBox("新记录还没有保存，放弃它吗？", vbYesNo | vbQuestion) != vbYes)
+        return false;
+    m_pending.reset();
+    fill();
+    return true;
 }
 
 void OtherRecordsPanel::reload()

@@ -253,7 +253,7 @@ void TransactionWindow::updateActions()
 
 void TransactionWindow::chooseOffice(int index)
 {
-    if (index < 0 || index >= m_offices.offices.size())
+    if (index < 0 || index >= m_offices.offices.size() || !panel->mayLeave())
         return;
     officeList->setCurrentRow(index);
     officeBox->setText(m_offices.offices[index].entry());
@@ -265,6 +265,11 @@ void TransactionWindow::chooseOffice(int index)
 void TransactionWindow::officeCheckClicked()
 {
     officeList->hide();
+    // A new list closes the open project: what it holds unsaved is asked about first.
+    if (!panel->mayLeave()) {
+        officeCheck->setChecked(!officeCheck->isChecked());
+        return;
+    }
     if (officeCheck->isChecked()) {
         // One office again: the list stays empty until one is chosen.
         panel->hide();
@@ -279,6 +284,8 @@ void TransactionWindow::officeCheckClicked()
 
 void TransactionWindow::load(const QList<SortLevel>& order)
 {
+    if (!panel->mayLeave())
+        return;
     sortPanel->hide();
     // The panel acts on the project it opened; a new list closes it.
     panel->hide();
