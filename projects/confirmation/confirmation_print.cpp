@@ -105,9 +105,8 @@ void PrintPane::open(const ConfirmationSheet::Printed& job)
         }
     }
     templateBox->setText(path);
-    QString funder = job.sheet.funder;
-    funder.remove(QStringLiteral("\r\n"));
-    outputBox->setText(funder + job.sheet.listed.name);
+    outputBox->setText(offeredFileName(job.sheet.funder, job.sheet.listed.name));
+    outputBox->setCursorPosition(0);
     Keys::showPanel(this, exitButton);
 }
 
