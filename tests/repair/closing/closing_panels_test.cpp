@@ -8,6 +8,7 @@
 #include "repair/closing/closing_record_panel.h"
 #include "repair/closing/closing_request_panel.h"
 #include "repair/closing/closing_window.h"
+#include "../panel_checks.h"
 #include "../ui_driver.h"
 #include <QApplication>
 #include <QLineEdit>
@@ -20,54 +21,6 @@ namespace {
 
 class ClosingPanelsTest : public ClosingDeskFixture {
 protected:
-    // The widgets laid on `over` (its direct children) that show now.
-    static QList<QWidget*> shownOn(QWidget* over)
-    {
-        QList<QWidget*> out;
-        for (QWidget* c : over->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-            if (c->isVisible() && !c->isWindow())
-                out << c;
-        return out;
-    }
-    // Presses a button from the keys: the focus on it, Enter.
-    static void pressByKeys(QPushButton* b)
-    {
-        ASSERT_TRUE(b->isVisible() && b->isEnabled()) << b->text().toStdString();
-        b->setFocus(Qt::TabFocusReason);
-        ui::keyOnFocus(Qt::Key_Return);
-    }
-    // Presses `opener` by the keys and checks what it laid over `host` as a panel: it has the
-    // focus, Tab and Shift+Tab never leave it and reach each of its buttons live, and Esc closes it
-    // back to `opener`. Returns the panel (nullptr when none or more than one showed).
-    static QWidget* expectPanel(QWidget* host, QPushButton* opener)
-    {
-        const QList<QWidget*> before = shownOn(host);
-        pressByKeys(opener);
-        QList<QWidget*> over = shownOn(host);
-        over.removeIf([&](QWidget* c) { return before.contains(c); });
-        EXPECT_EQ(over.size(), 1) << opener->text().toStdString() << " shows one panel over its window";
-        if (over.size() != 1)
-            return nullptr;
-        QWidget* panel = over[0];
-        EXPECT_TRUE(panel->isAncestorOf(QApplication::focusWidget())) << opener->text().toStdString() << " panel takes the focus";
-        QSet<QWidget*> reached;
-        for (Qt::Key key : {Qt::Key_Tab, Qt::Key_Backtab})
-            for (int i = 0; i < 60; ++i) {
-                QWidget* at = ui::keyOnFocus(key, key == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
-                EXPECT_TRUE(panel->isAncestorOf(at)) << opener->text().toStdString() << ": Tab " << i << " left the panel for "
-                                                     << (at ? at->metaObject()->className() : "nothing");
-                if (!panel->isAncestorOf(at))
-                    return panel;
-                reached << at;
-            }
-        for (QPushButton* b : panel->findChildren<QPushButton*>())
-            if (b->isVisible() && b->isEnabled())
-                EXPECT_TRUE(reached.contains(b)) << opener->text().toStdString() << ": Tab never reached " << b->text().toStdString();
-        ui::keyOnFocus(Qt::Key_Escape);
-        EXPECT_FALSE(panel->isVisible()) << opener->text().toStdString() << " panel closes on Esc";
-        EXPECT_EQ(QApplication::focusWidget(), opener) << opener->text().toStdString() << ": the focus goes back to the button";
-        return panel;
-    }
     // The order shown as the list's highlighted line: its number, or "" for none highlighted.
     QString highlighted() const
     {
@@ -97,22 +50,22 @@ TEST_F(ClosingPanelsTest, WhatTheOrdersButtonsLayOverTheDeskWorksAsADialog)
         s.reach();
         ASSERT_EQ(w->numberBox->text(), "00000301");
         for (QPushButton* b : {w->materialsButton, w->requestButton, w->labourButton, w->closeOrderButton})
-            expectPanel(w, b);
+            panelchecks::expectPanel(w, b);
     }
     // The request's own panels over it: a new line's entry and, from that, a new material.
     open("00000301");
-    pressByKeys(w->requestButton);
+    panelchecks::pressByKeys(w->requestButton);
     ui::press(w->requestPanel->newRequestButton);
-    EXPECT_EQ(expectPanel(w->requestPanel, w->requestPanel->addItemButton), w->requestPanel->itemEntry);
+    EXPECT_EQ(panelchecks::expectPanel(w->requestPanel, w->requestPanel->addItemButton), w->requestPanel->itemEntry);
     ui::press(w->requestPanel->addItemButton);
-    EXPECT_EQ(expectPanel(w->requestPanel, w->requestPanel->itemEntry->newMaterialButton), w->requestPanel->newMaterialDialog);
+    EXPECT_EQ(panelchecks::expectPanel(w->requestPanel, w->requestPanel->itemEntry->newMaterialButton), w->requestPanel->newMaterialDialog);
 }
 
 // Shift+Tab from the first box of the closing record stays in it, and Tab reaches its 确定.
 TEST_F(ClosingPanelsTest, TheClosingRecordKeepsTheKeysFromItsFirstBox)
 {
     open("00000301");
-    pressByKeys(w->closeOrderButton);
+    panelchecks::pressByKeys(w->closeOrderButton);
     ClosingRecordPanel* p = w->recordPanel;
     ASSERT_EQ(QApplication::focusWidget(), p->arrivalTimeBox);
     QWidget* back = ui::keyOnFocus(Qt::Key_Backtab, Qt::ShiftModifier);

@@ -5,6 +5,7 @@
 #include "slip_readback.h"
 #include "support/printed_text.h"
 #include "../ui_driver.h"
+#include "../panel_checks.h"
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -267,4 +268,12 @@ TEST_F(RequisitionWindowTest, EveryLongFieldPrintsInsideItsCell)
         ASSERT_FALSE(files.isEmpty());
         EXPECT_TRUE(printedInside(files.last(), c.text, c.cell));
     }
+}
+
+// The slip preview 打印领用单 lays over the window works as a dialog from the keys.
+TEST_F(RequisitionWindowTest, ThePreviewHoldsTheKeysAndClosesOnEscBackToItsButton)
+{
+    ui::clickCell(w->requisitionGrid, 1, 2);
+    ASSERT_TRUE(w->ticked(1));
+    EXPECT_EQ(panelchecks::expectPanel(w, w->printButton), w->previewPanel);
 }
