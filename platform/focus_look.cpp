@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QPainter>
 #include <QPointer>
+#include <QMenuBar>
 #include <QProxyStyle>
 #include <QStyleFactory>
 #include <QStyleOption>
@@ -67,6 +68,9 @@ public:
     {
         // Alt alone makes the menu bar's first title active, for the arrows and Enter.
         if (hint == SH_MenuBar_AltKeyNavigation)
+            return 1;
+        // The arrows pass a menu bar's grey titles as they pass the others.
+        if (hint == SH_Menu_AllowActiveAndDisabled && qobject_cast<const QMenuBar*>(w))
             return 1;
         // A drop-down list opens below its box, never laid over it: a list with nothing chosen
         // yet does not look as if its entry were chosen before it is clicked.
