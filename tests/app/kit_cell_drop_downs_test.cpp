@@ -1,5 +1,5 @@
 // A cell's "…" and the list it drops: the list opens on the entry the cell holds, highlighted
-// and in view; Tab or Shift+Tab puts the list away and leaves the grid for the next stop, and a
+// and in view, and Esc puts it away back on the "…", which shows the focus; Tab or Shift+Tab puts the list away and leaves the grid for the next stop, and a
 // cell's "…" goes with the grid the keys leave.
 #include "platform/flexgrid.h"
 #include "platform/keys.h"
@@ -41,6 +41,7 @@ TEST_F(CellDropDownsTest, TheListOpensOnTheCellsEntryHighlightedAndInView)
         ui::clickCell(w->accountGrid, row, colChannel);
         ASSERT_TRUE(w->cellButton->isVisible());
         w->accountGrid->setFocus(Qt::OtherFocusReason);
+        const QImage unfocused = w->cellButton->grab().toImage();
         QTest::keyClick(w->accountGrid, Qt::Key_F4);
         ASSERT_TRUE(w->channelList->isVisible());
         ASSERT_EQ(QApplication::focusWidget(), w->channelList);
@@ -52,6 +53,9 @@ TEST_F(CellDropDownsTest, TheListOpensOnTheCellsEntryHighlightedAndInView)
             << "the current entry is in view";
         QTest::keyClick(w->channelList, Qt::Key_Escape);
         EXPECT_FALSE(w->channelList->isVisible());
+        // Back on the cell's "…", which shows that it has the focus.
+        ASSERT_EQ(QApplication::focusWidget(), w->cellButton);
+        EXPECT_NE(w->cellButton->grab().toImage(), unfocused) << "the … shows no focus";
     }
 }
 
