@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QFocusEvent>
+#include <QMetaMethod>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -563,6 +564,7 @@ public:
         if (!view || !view->hasFocus() || view->selectionBehavior() != QAbstractItemView::SelectRows
             || !current.isValid() || current.row() != index.row()) {
             QStyledItemDelegate::paint(p, option, index);
+            frameCurrentCell(p, option, index);
             return;
         }
         QStyleOptionViewItem o = option;
@@ -585,6 +587,21 @@ public:
             p->drawLine(r.topLeft(), r.bottomLeft());
         if (index.column() == last)
             p->drawLine(r.topRight(), r.bottomRight());
+        p->restore();
+        frameCurrentCell(p, option, index);
+    }
+
+    // The cell the keys are on, in a grid whose keys act on cells: a solid frame inside it.
+    static void frameCurrentCell(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index)
+    {
+        const auto* grid = qobject_cast<const FlexGrid*>(option.widget);
+        if (!grid || !grid->hasFocus() || grid->currentIndex() != index || !grid->framesCurrentCell())
+            return;
+        const QColor back = option.palette.color(option.state & QStyle::State_Selected ? QPalette::Highlight : QPalette::Base);
+        p->save();
+        p->setPen(QPen(qGray(back.rgb()) < 128 ? Qt::white : Qt::black, 2));
+        p->setBrush(Qt::NoBrush);
+        p->drawRect(QRectF(option.rect).adjusted(1, 1, -1, -1));
         p->restore();
     }
 
@@ -691,6 +708,11 @@ FlexGrid::FlexGrid(QWidget* parent) : QTableView(parent), m_model(new FlexGridMo
 }
 
 FlexGrid::~FlexGrid() = default;
+
+bool FlexGrid::framesCurrentCell() const
+{
+    return m_cellFrame >= 0 ? m_cellFrame == 1 : isSignalConnected(QMetaMethod::fromSignal(&FlexGrid::Click));
+}
 
 int FlexGrid::Rows() const { return m_model->rows; }
 int FlexGrid::Cols() const { return m_model->cols; }

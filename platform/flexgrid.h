@@ -185,6 +185,12 @@ public:
     // Enter, Space and F2 on the grid do; nothing without a data cell.
     void clickCurrent();
 
+    // Whether the cell the keys are on is framed while the grid has the focus. By default it is
+    // where a click on a cell does something (the window handles Click): the keys act on that
+    // cell (Enter, F2, F4), so it is seen, also inside a highlighted row.
+    bool framesCurrentCell() const;
+    void setFramesCurrentCell(bool framed) { m_cellFrame = framed ? 1 : 0; viewport()->update(); }
+
 signals:
     void Click();
     void DblClick();
@@ -244,6 +250,7 @@ private:
     bool m_redraw = true;
     int m_mouseRow = -1;
     int m_mouseCol = -1;
+    int m_cellFrame = -1;   // setFramesCurrentCell(); -1: when Click is handled
     QVector<int> m_colWidthTwips;
     QVector<int> m_limitedCols;   // per column the least width a limited one keeps; -1: not limited
     // Per column the width in pixels its widest text asks for; -1: not a column that widens.

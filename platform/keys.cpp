@@ -1,4 +1,6 @@
 #include "platform/keys.h"
+#include "platform/flexgrid.h"
+#include "platform/grid_edit.h"
 #include "platform/focus_look.h"
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -297,6 +299,14 @@ private:
         QWidget* from = focus && w != focus && w->isAncestorOf(focus) ? focus : w;
         if (inWebPage(from))
             return false;
+        // An open drop-down list is put away, and the walk goes on from what opened it.
+        for (QWidget* a = from; a; a = a->parentWidget())
+            if (auto* opener = qobject_cast<QWidget*>(a->property("keysDropDownOf").value<QObject*>()); opener && a->isVisible()) {
+                from->clearFocus();
+                a->hide();
+                from = opener;
+                break;
+            }
         QWidget* scope = Keys::tabScope(from);
         if (!scope || qtOwnWindow(scope))
             return false;
@@ -466,6 +476,12 @@ QWidget* moveFocusOn(QWidget* from, bool forward)
         if (auto* area = qobject_cast<QScrollArea*>(a))
             area->ensureWidgetVisible(next);
     next->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    // A grid left behind puts away the "…" laid on its cell.
+    for (QWidget* a = from; a && a != scope; a = a->parentWidget())
+        if (auto* grid = qobject_cast<FlexGrid*>(a); grid && !grid->isAncestorOf(next) && grid != next) {
+            gridedit::hideCellPickers(grid);
+            break;
+        }
     return next;
 }
 

@@ -84,7 +84,11 @@ QString printOutputDir()
     return env;
 }
 
-Printer::Printer() = default;
+Printer::Printer()
+{
+    static int printers = 0;
+    m_serial = ++printers;
+}
 
 Printer::~Printer()
 {
@@ -394,7 +398,7 @@ void Printer::EndDoc()
         // The next set-up dialog is offered an unused name, not the file just written.
         if (m_file == m_autoFile)
             offerFreshFile(false);
-        AnnouncePrintedFile(m_file);
+        AnnouncePrintedFile(m_file, m_serial);
     }
     m_started = false;
     m_pageDrawn = false;
@@ -442,7 +446,7 @@ bool Printer::printOnDevice(const std::function<bool(QPrinter*)>& draw)
         // The next set-up dialog is offered an unused name, not the file just written.
         if (m_file == m_autoFile)
             offerFreshFile(false);
-        AnnouncePrintedFile(m_file);
+        AnnouncePrintedFile(m_file, m_serial);
     }
     return true;
 }
@@ -488,7 +492,7 @@ double Printer::ScaleHeight()
     return device()->pageLayout().paintRect(QPageLayout::Millimeter).height();
 }
 
-void AnnouncePrintedFile(const QString& file) { AnnounceFile(QStringLiteral("已打印到文件："), file); }
+void AnnouncePrintedFile(const QString& file, int print) { AnnounceFile(QStringLiteral("已打印到文件："), file, nullptr, print); }
 
 void PrintTextDocument(const QTextDocument& document, QPrinter* device)
 {

@@ -13,6 +13,8 @@
 #include <QSignalSpy>
 #include <QStyle>
 #include <QToolTip>
+#include <QHBoxLayout>
+#include <QTest>
 
 class GridTest : public UiTest {};
 
@@ -427,6 +429,42 @@ TEST_F(GridTest, LeanTreeNodesReadAndChangeAsOtherNodes)
     t.removeNode("$A1");
     EXPECT_FALSE(t.exists("GP1"));
     EXPECT_EQ(t.nodeCount(), 1);
+}
+
+// A grid whose clicks act on a cell frames the cell the keys are on while it has the focus, in
+// its highlighted row too, and the frame follows Right; a list whose clicks do nothing frames
+// only its row.
+TEST_F(GridTest, TheCellTheKeysAreOnIsFramedWhereClicksActOnCells)
+{
+    for (const bool clicks : {true, false}) {
+        SCOPED_TRACE(clicks ? "clicks act" : "clicks do nothing");
+        QWidget window;
+        auto* layout = new QHBoxLayout(&window);
+        auto* grid = new FlexGrid;
+        layout->addWidget(grid);
+        grid->setCols(5);
+        grid->setRows(3);
+        grid->setFixedRows(1);
+        grid->setFixedCols(1);
+        if (clicks)
+            QObject::connect(grid, &FlexGrid::Click, grid, [] {});
+        window.resize(600, 200);
+        window.show();
+        ui::activateWindowOf(&window);
+        ui::clickCell(grid, 1, 1);
+        ASSERT_TRUE(grid->hasFocus());
+        const auto framed = [grid](int col) {
+            const QImage shot = grid->viewport()->grab().toImage();
+            const QRect r = grid->cellRect(1, col);
+            return shot.pixel(r.left() + 1, r.center().y()) != shot.pixel(r.center());
+        };
+        for (const int col : {2, 3}) {
+            QTest::keyClick(grid, Qt::Key_Right);
+            ASSERT_EQ(grid->Col(), col);
+            EXPECT_EQ(framed(col), clicks) << col;
+            EXPECT_FALSE(framed(col - 1)) << col - 1;
+        }
+    }
 }
 
 TEST_F(GridTest, CodeAndNameItems)
