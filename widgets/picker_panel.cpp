@@ -239,12 +239,15 @@ void focusFirstEntry(QAbstractItemView* view)
 {
     if (!view)
         return;
-    // Highlighted as well as current, and in view: the entry Enter takes is the one seen.
+    // Highlighted as well as current, and in view: the entry Enter takes is the one seen. In a
+    // list of several choices the highlight is what is chosen: there the entry is current only.
     QModelIndex at = view->currentIndex();
     if (!at.isValid() && view->model() && view->model()->rowCount(view->rootIndex()) > 0)
         at = view->model()->index(0, 0, view->rootIndex());
     if (at.isValid() && view->selectionModel()) {
-        view->selectionModel()->setCurrentIndex(at, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        const bool single = view->selectionMode() == QAbstractItemView::SingleSelection;
+        view->selectionModel()->setCurrentIndex(
+            at, single ? QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows : QItemSelectionModel::NoUpdate);
         view->scrollTo(at);
     }
     view->setFocus(Qt::PopupFocusReason);
