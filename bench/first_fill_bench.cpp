@@ -38,6 +38,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QKeyEvent>
 #include <chrono>
 
 namespace {
@@ -192,6 +193,27 @@ int runWindows()
     return 0;
 }
 
+// The list filled, then filled again with Down held over a few hundred lines, as pictures of the
+// window (VELTRANE_BENCH_LOOK names the folder): to look at the widths, heights and pictures.
+int runLook(List l, BenchDb db)
+{
+    ShownList s = openList(l);
+    pressSearch(s);
+    const QString folder = qEnvironmentVariable("VELTRANE_BENCH_LOOK", "/tmp");
+    const QString name = folder + "/" + listName(l) + "-" + benchDbName(db);
+    s.window->grab().save(name + "-first.png");
+    pressSearch(s);
+    s.grid->setFocus();
+    for (int i = 0; i < 300; ++i) {
+        QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+        QCoreApplication::sendEvent(s.grid, &down);
+    }
+    QCoreApplication::processEvents();
+    s.window->grab().save(name + "-down.png");
+    closeList(s);
+    return 0;
+}
+
 // "--measure=<what>:<list>:<db>:<sqlite file>:<schema>": one measurement in this process.
 int measure(const QString& arg)
 {
@@ -209,6 +231,8 @@ int measure(const QString& arg)
         return runEngine(dbs, db, l);
     if (p[0] == "windows")
         return runWindows();
+    if (p[0] == "look")
+        return runLook(l, db);
     return runProgram(l, p[0] != "first");
 }
 
