@@ -265,6 +265,10 @@ TEST_F(GridTest, WholeRowTextsReadBackAsWritten)
         // Every width of UTF-8 at the edges of its range, inside and after runs of ASCII.
         {1, {"abcdé12345", "\u007F\u0080\u07FF\u0800\uFFFF", "1234" + lone + "5678", "wxyz"},
          {"abcdé12345", "\u007F\u0080\u07FF\u0800\uFFFF", "1234\uFFFD5678", "wxyz"}},
+        // A text holding a NUL keeps it and leaves the cells after it in their places.
+        {3, {QString("a") + QChar(0) + "b", "c", QString(QChar(0)), "末"},
+         {QString("a") + QChar(0) + "b", "c", QString(QChar(0)), "末"}},
+        {3, {"d", "e"}, {"d", "e", "", ""}},
     };
     for (const auto& c : cases) {
         g.setRowTexts(c.row, c.cells.constData(), int(c.cells.size()));
