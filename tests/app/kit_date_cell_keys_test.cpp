@@ -2,6 +2,7 @@
 // does, from the open editor and from the grid, and the calendar takes the focus, so that the
 // arrows and Enter pick a day.
 #include "platform/flexgrid.h"
+#include "platform/forms.h"
 #include "platform/msgbox.h"
 #include "repair/settings/settings_labour_prices.h"
 #include "support/db_fixture.h"
@@ -78,6 +79,10 @@ TEST_F(DateCellPickerTest, LabourPricesStartAndEndDates)
     ASSERT_FALSE(f->priceGrid->TextMatrix(1, 3).isEmpty());
     SCOPED_TRACE("终止日期");
     expectKeysOpenTheCalendar(f->priceGrid, f->cellDateBox, 1, 3);
+    // The days picked are shown and not saved: closing the window asks, and they are dropped.
+    dialogs->answers.enqueue(vbYes);
+    Forms::unloadAll();
+    EXPECT_TRUE(dialogs->last().contains("还没有保存")) << dialogs->last().toStdString();
 }
 
 TEST_F(DateCellPickerTest, PaymentPlanDate)
