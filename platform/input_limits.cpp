@@ -10,6 +10,7 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <algorithm>
+#include <memory>
 #include <QTextCursor>
 
 namespace {
@@ -81,18 +82,28 @@ QString withoutControlChars(const QString& text)
     return out;
 }
 
-QString asOneLine(const QString& text)
+namespace {
+// `part` of a one-line box's text as one line: each run of line breaks and tabs becomes a blank,
+// but at the start or the end of the whole text (nothing `before` or `after` it) it goes.
+QString partAsOneLine(const QString& part, bool before, bool after)
 {
-    if (!text.contains(QChar('\n')) && !text.contains(QChar('\r')) && !text.contains(QChar('\t')))
-        return text;
+    if (!part.contains(QChar('\n')) && !part.contains(QChar('\r')) && !part.contains(QChar('\t')))
+        return part;
     // A tab (a pasted row of a sheet) parts words as a line break does.
-    static const QRegularExpression ends(QStringLiteral("^[\\r\\n\\t]+|[\\r\\n\\t]+$"));
+    static const QRegularExpression lead(QStringLiteral("^[\\r\\n\\t]+"));
+    static const QRegularExpression trail(QStringLiteral("[\\r\\n\\t]+$"));
     static const QRegularExpression inner(QStringLiteral("[\\r\\n\\t]+"));
-    QString out = text;
-    out.remove(ends);
+    QString out = part;
+    if (!before)
+        out.remove(lead);
+    if (!after)
+        out.remove(trail);
     out.replace(inner, QStringLiteral(" "));
     return out;
 }
+}
+
+QString asOneLine(const QString& text) { return partAsOneLine(text, false, false); }
 
 bool columnHoldsLines(const QString& table, const QString& column)
 {
@@ -209,18 +220,50 @@ void tellIfTooLong(QWidget* box, const QString& text)
         showBoxNotice(box, m);
 }
 
+// What a one-line box keeps of an edit that turned `before` into `now`, `cursor` (in `now`) moved
+// to its place in it. Only the part the edit put in is made one line: a line break or tab that was
+// there already (a stored CR LF the box shows as a blank) is written back as it was read. Control
+// characters go wherever they stand, as no column takes them.
+QString keptOfEdit(const QString& before, const QString& now, int& cursor)
+{
+    const qsizetype n = now.size(), b = before.size();
+    // A key or a paste leaves the cursor behind what it put in: what follows was there before.
+    // Another edit (an undo) is told by the longest end the two texts share.
+    qsizetype tail = std::clamp<qsizetype>(n - cursor, 0, n);
+    if (tail > b || QStringView(now).right(tail) != QStringView(before).right(tail))
+        for (tail = 0; tail < std::min(n, b) && now[n - 1 - tail] == before[b - 1 - tail];)
+            ++tail;
+    qsizetype head = 0;
+    while (head < std::min(n, b) - tail && now[head] == before[head])
+        ++head;
+    const QString put = now.mid(head, n - tail - head);
+    const QString line = partAsOneLine(put, head > 0, tail > 0);
+    qsizetype at = cursor;
+    if (at >= n - tail)
+        at -= put.size() - line.size();
+    else if (at > head)
+        at = head + std::min(at - head, line.size());
+    const QString kept = now.left(head) + line + now.right(tail);
+    at -= std::count_if(kept.begin(), kept.begin() + std::clamp<qsizetype>(at, 0, kept.size()), isBadControl);
+    cursor = int(at);
+    return withoutControlChars(kept);
+}
+
 void watchLine(QLineEdit* box)
 {
     if (!firstWatch(box))
         return;
-    QObject::connect(box, &QLineEdit::textEdited, box, [box](const QString& t) {
-        const QString clean = asOneLine(withoutControlChars(t));
-        if (clean != t) {
-            const int pos = box->cursorPosition() - int(t.size() - clean.size());
-            box->setText(clean);
-            box->setCursorPosition(std::clamp<int>(pos, 0, clean.size()));
+    // The text as it stood before each edit: textEdited comes before textChanged.
+    auto before = std::make_shared<QString>(box->text());
+    QObject::connect(box, &QLineEdit::textChanged, box, [box, before] { *before = box->text(); });
+    QObject::connect(box, &QLineEdit::textEdited, box, [box, before](const QString& t) {
+        int pos = box->cursorPosition();
+        const QString kept = keptOfEdit(*before, t, pos);
+        if (kept != t) {
+            box->setText(kept);
+            box->setCursorPosition(std::clamp<int>(pos, 0, kept.size()));
         }
-        tellIfTooLong(box, clean);
+        tellIfTooLong(box, kept);
     });
 }
 

@@ -44,6 +44,8 @@ QString tooLongMessage(const QString& label, int limit, const QString& text, DbD
 
 // Holds a box to its column, the field named `label` as the window names it: control characters
 // go (and a one-line box's line breaks and tabs) as they are typed or pasted; nothing is ever cut.
+// A line break or tab the box was filled with (a stored CR LF, shown as a blank) stays through an
+// edit elsewhere in the text, to be written back as it was read.
 // An edit that leaves more text than the column takes (a paste, a drop, a key past the end) is
 // kept whole and told beside the box with lengthMessage() (showBoxNotice: the focus and the next
 // keys stay with the box), and the save refuses it with the same message.

@@ -112,6 +112,49 @@ TEST_F(InputLimitsTest, TypingPastTheEndKeepsTheFocusAndEveryKey)
     EXPECT_EQ(shownBoxNotice(), "");
 }
 
+// A one-line box filled with a stored text: an edit makes one line of what it puts in and keeps
+// the line breaks and tabs that were there (written back as read); the cursor stays behind what
+// was put in.
+TEST_F(InputLimitsTest, AnEditOfAFilledLineCleansOnlyWhatItPutsIn)
+{
+    struct Case {
+        const char* what;
+        QString filled;
+        QList<Qt::Key> moves;   // the cursor keys pressed first
+        QString keys;           // then one key's text (several characters: an input method's)
+        QString pasted;         // then pasted
+        QString kept;
+        int cursor;
+    } cases[] = {
+        {"a key at the end", "A\r\nB", {Qt::Key_End}, "C", "", "A\r\nBC", 5},
+        {"a paste of two lines at the start", "A\r\nB", {Qt::Key_Home}, "", "x\r\ny", "x yA\r\nB", 3},
+        {"a paste ending in a line break at the start: it parts the words", "A\r\nB", {Qt::Key_Home}, "", "x\r\n", "x A\r\nB", 2},
+        {"a paste in the middle", "甲\r\n乙", {Qt::Key_Home, Qt::Key_Right}, "", "\n丙\t", "甲 丙 \r\n乙", 4},
+        {"keys with a line break in the middle", "A\tB\r\nC", {Qt::Key_End, Qt::Key_Left}, "x\r\ny", "",
+         "A\tB\r\nx yC", 8},
+        {"a paste over all of it", "A\r\nB", {}, "", "x\r\ny\r\n", "x y", 3},
+        {"a deletion next to the line break", "A\r\nB  ", {Qt::Key_Home, Qt::Key_Delete}, "", "", "\r\nB  ", 0},
+        {"a control character goes wherever it stands", QString("A") + QChar(1) + "B\r\n", {Qt::Key_End}, "C", "",
+         "AB\r\nC", 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QLineEdit box;
+        limitToColumn(&box, "PG派工单", "报修人", "报修人");
+        box.show();
+        box.setText(c.filled);
+        box.selectAll();
+        for (Qt::Key k : c.moves)
+            ui::key(&box, k);
+        if (!c.keys.isEmpty())
+            ui::key(&box, 0, c.keys);
+        if (!c.pasted.isEmpty())
+            ui::paste(&box, c.pasted);
+        EXPECT_EQ(box.text(), c.kept);
+        EXPECT_EQ(box.cursorPosition(), c.cursor);
+    }
+}
+
 TEST_F(InputLimitsTest, AFilledBoxShowsAStoredTextWholeWithoutAWord)
 {
     QLineEdit line;

@@ -141,3 +141,38 @@ TEST_F(ChannelSettingsTest, EscapeAfterARefusedRenameShowsTheStoredNameAgain)
     press(f->saveButton);
     EXPECT_EQ(stored(), (QStringList{"公司资金", "专项维修资金", "业主共有资金"}));
 }
+
+// A name stored with a line break in it (by another program): the box shows it as a blank, and an
+// edit writes back the break as stored; only a line break typed or pasted becomes a blank.
+TEST_F(ChannelSettingsTest, AnEditKeepsTheStoredLineBreakAndCleansOnlyWhatWasPut)
+{
+    const QString storedName = QStringLiteral("公司\r\n自有资金");
+    struct Case {
+        const char* what;
+        Qt::Key go;         // where the cursor goes first
+        QString typed;      // then typed
+        QString pasted;     // then pasted
+        QString kept;
+    } cases[] = {
+        {"a key at the end", Qt::Key_End, "C", "", "公司\r\n自有资金C"},
+        {"a paste of two lines at the start", Qt::Key_Home, "", "\r\n专项\r\n", "专项 公司\r\n自有资金"},
+        {"a paste of two lines at the end", Qt::Key_End, "", "\r\n备用\t渠道", "公司\r\n自有资金 备用 渠道"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        gConn.execute("UPDATE 零星工程资金渠道 SET 渠道 = ? WHERE ID = (SELECT MIN(ID) FROM 零星工程资金渠道)", {storedName});
+        auto* f = open();
+        clickCell(f->channelGrid, 1, 1);
+        ASSERT_EQ(QApplication::focusWidget(), f->nameBox);
+        EXPECT_EQ(f->nameBox->text(), storedName);
+        ui::key(f->nameBox, c.go);
+        ui::type(f->nameBox, c.typed);
+        if (!c.pasted.isEmpty())
+            ui::paste(f->nameBox, c.pasted);
+        press(f->saveButton);
+        EXPECT_TRUE(dialogs->messages.isEmpty()) << dialogs->last().toStdString();
+        EXPECT_EQ(stored().first(), c.kept);
+        f->close();
+        dialogs->clear();
+    }
+}
