@@ -6,6 +6,7 @@
 #include "platform/forms.h"
 #include <QAction>
 #include <QApplication>
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QListWidget>
 #include <QTreeWidget>
@@ -277,8 +278,11 @@ namespace {
 bool showsRows(QWidget* form)
 {
     for (FlexGrid* g : form->findChildren<FlexGrid*>())
-        if (inSight(g) && g->Rows() > g->FixedRows())
-            return true;
+        if (inSight(g))
+            for (int r = g->FixedRows(); r < g->Rows(); ++r)
+                for (int c = g->FixedCols(); c < g->Cols(); ++c)
+                    if (!g->TextMatrix(r, c).trimmed().isEmpty())
+                        return true;
     for (QListWidget* l : form->findChildren<QListWidget*>())
         if (inSight(l) && l->count() > 0)
             return true;
@@ -291,6 +295,12 @@ void bringUpRows(QWidget* window)
     QPointer<QWidget> form = window;
     if (showsRows(form))
         return;
+    // A list its search button fills.
+    if (QAbstractButton* search = buttonCaptioned(form, {"查找", "查询", "刷新"})) {
+        pressByKeys(search);
+        if (!form || showsRows(form))
+            return;
+    }
     for (QComboBox* box : form->findChildren<QComboBox*>()) {
         if (!form || !inSight(box) || box->isEditable())
             continue;
@@ -298,6 +308,25 @@ void bringUpRows(QWidget* window)
         for (int i = 0; i < std::min(box->count(), 8) && form && !showsRows(form); ++i) {
             QTest::keyClick(box, Qt::Key_Down);
             QApplication::processEvents();
+        }
+        if (!form || showsRows(form))
+            return;
+    }
+    // A kind chosen from a ▼ list: opened by its button, the keys down to an entry, Enter.
+    for (const QPointer<QAbstractButton>& drop : buttonsInSight(form)) {
+        if (!form || !drop || !looksLikeOpener(drop))
+            continue;
+        for (int entry = 0; entry < 6 && form && drop && inSight(drop) && !showsRows(form); ++entry) {
+            pressByKeys(drop);
+            auto* list = qobject_cast<QAbstractItemView*>(QApplication::focusWidget());
+            if (!list)
+                break;
+            for (int i = 0; i < entry; ++i)
+                QTest::keyClick(list, Qt::Key_Down);
+            QTest::keyClick(list, Qt::Key_Return);
+            QApplication::processEvents();
+            if (QApplication::focusWidget() == list)
+                QTest::keyClick(list, Qt::Key_Escape);
         }
         if (!form || showsRows(form))
             return;
@@ -337,7 +366,7 @@ Form* openInState(MainWindow* w, QAction* item, DayState state, DayDialogs& dial
         break;
     case DayState::AfterRefresh:
         bringUpRows(form);
-        step = form ? buttonCaptioned(form, {"刷新", "查询"}) : nullptr;
+        step = form ? buttonCaptioned(form, {"刷新", "查询", "查找"}) : nullptr;
         break;
     case DayState::AfterDelete:
         bringUpRows(form);

@@ -136,6 +136,7 @@ QList<Path> waysIn(MainWindow* w, QAction* item, day::DayDialogs& answers)
                     if (!day::inSight(grids[gi]) || grids[gi]->ColWidth(col) == 0 || grids[gi]->cellRect(row, col).width() < 4)
                         continue;
                     const QList<int> was = listsInSight(form);
+                    const QSet<QWidget*> before = over::shownNow();
                     const Path p{base, -1, gi, row, col, QString("%1, after Enter on %2 (%3,%4)").arg(start.name, over::named(grids[gi])).arg(row).arg(col)};
                     grids[gi]->setFocus(Qt::TabFocusReason);
                     grids[gi]->setRow(row);
@@ -143,8 +144,10 @@ QList<Path> waysIn(MainWindow* w, QAction* item, day::DayDialogs& answers)
                     QTest::keyClick(grids[gi], Qt::Key_Return);
                     QApplication::processEvents();
                     const QList<int> now = form ? listsInSight(form) : QList<int>();
-                    if (form && now != was && !now.isEmpty()) {
+                    if (form && now != was && !now.isEmpty())
                         paths << p;
+                    // Whatever the key showed is left behind with the window: it opens afresh.
+                    if (!form || !over::newlyShown(before, over::shownNow()).isEmpty() || now != was) {
                         form = follow(w, item, start, answers);
                         if (!form)
                             break;
@@ -152,8 +155,6 @@ QList<Path> waysIn(MainWindow* w, QAction* item, day::DayDialogs& answers)
                         if (again.size() != grids.size())
                             break;
                         grids = again;
-                    } else if (form) {
-                        over::keyOnFocus(form, Qt::Key_Escape);
                     }
                 }
         }
@@ -169,6 +170,7 @@ struct Trial {
     QStringList own;     // the marked row's texts that tell it from the others
     QStringList asked;
     QStringList gone;
+    QString button;
     bool focusOnDestructive = false;   // after the press: on a button that deletes, ends or closes
     QString focusAfter;
     bool formAlive = false;
@@ -212,6 +214,7 @@ Trial press(MainWindow* w, QAction* item, const Path& path, int listKey, int but
     if (!b || !day::inSight(b))
         return t;
     t.ran = true;
+    t.button = over::named(b);
     t.marked = view->marked();
     if (t.marked.size() == 1) {
         t.markedText = view->text(t.marked.first());
@@ -298,9 +301,7 @@ TEST_F(MarkedRowsTest, EveryButtonThatActsOnARowActsOnTheRowShownMarkedAndNamesI
                     }
                     if (!t.ran || t.gone.isEmpty() || t.gone.size() > 1)
                         continue;   // acts on no row (or refills the list)
-                    form = follow(w, item, path, *answers);
-                    QAbstractButton* b = form ? nth<QAbstractButton>(form, key) : nullptr;
-                    const QString name = caption + " | " + path.name + " | " + (b ? over::named(b) : QString::number(key));
+                    const QString name = caption + " | " + path.name + " | " + t.button;
                     worked << name;
                     faults << judge(name + " | a row marked by the keys", t);
                     // As the states of a day leave the list: whatever it shows marked, or nothing.
