@@ -263,6 +263,18 @@ bool markRowByKeys(QWidget* form, int least = 2)
             QApplication::processEvents();
             return true;
         }
+    // A list of records drawn as a tree: the last tree in sight (the first chooses what it lists).
+    QList<QTreeWidget*> trees;
+    for (QTreeWidget* t : form->findChildren<QTreeWidget*>())
+        if (inSight(t) && t->topLevelItemCount() > 0)
+            trees << t;
+    if (!trees.isEmpty()) {
+        QTreeWidget* t = trees.last();
+        t->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(t, Qt::Key_Down);
+        QApplication::processEvents();
+        return true;
+    }
     return false;
 }
 

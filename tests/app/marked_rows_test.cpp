@@ -34,8 +34,8 @@ W* nth(QWidget* form, int index)
     return index >= 0 && index < all.size() ? all[index] : nullptr;
 }
 
-// The lists in sight with two rows at least: by their place among the window's grids (0, 1, …)
-// and list boxes (1000, 1001, …).
+// The lists in sight with two rows at least: by their place among the window's grids (0, 1, …),
+// list boxes (1000, 1001, …) and trees (2000, 2001, …).
 QList<int> listsInSight(QWidget* form)
 {
     QList<int> out;
@@ -47,6 +47,10 @@ QList<int> listsInSight(QWidget* form)
     for (int i = 0; i < lists.size(); ++i)
         if (day::inSight(lists[i]) && lists[i]->count() >= 2)
             out << 1000 + i;
+    const QList<QTreeWidget*> trees = form->findChildren<QTreeWidget*>();
+    for (int i = 0; i < trees.size(); ++i)
+        if (day::inSight(trees[i]) && RowView(trees[i]).count() >= 2)
+            out << 2000 + i;
     return out;
 }
 
@@ -55,8 +59,11 @@ std::optional<RowView> listOf(QWidget* form, int key)
     if (key < 1000) {
         if (FlexGrid* g = nth<FlexGrid>(form, key))
             return RowView(g);
-    } else if (QListWidget* l = nth<QListWidget>(form, key - 1000)) {
-        return RowView(l);
+    } else if (key < 2000) {
+        if (QListWidget* l = nth<QListWidget>(form, key - 1000))
+            return RowView(l);
+    } else if (QTreeWidget* t = nth<QTreeWidget>(form, key - 2000)) {
+        return RowView(t);
     }
     return std::nullopt;
 }
@@ -198,17 +205,29 @@ bool destructive(const QWidget* w)
     return t.startsWith("删除") || t == "终止" || t == "作废" || day::endsOrCloses(b);
 }
 
-Trial press(MainWindow* w, QAction* item, const Path& path, int listKey, int buttonKey, bool markByKeys, int answer,
+// How the list is left before the press: a row marked by the arrow keys, as the way in leaves
+// it, or after the 保存 in sight was pressed there.
+enum class Before { MarkByKeys, AsLeft, Saved };
+
+Trial press(MainWindow* w, QAction* item, const Path& path, int listKey, int buttonKey, Before before, int answer,
             day::DayDialogs& answers)
 {
     Trial t;
     QPointer<Form> form = follow(w, item, path, answers);
     if (!form)
         return t;
+    if (before == Before::Saved) {
+        QAbstractButton* save = day::buttonCaptioned(form, {"保存"});
+        if (!save)
+            return t;
+        day::pressByKeys(save);
+        if (!form)
+            return t;
+    }
     std::optional<RowView> view = listOf(form, listKey);
     if (!view || !day::inSight(view->widget()) || view->count() < 2)
         return t;
-    if (markByKeys)
+    if (before == Before::MarkByKeys)
         moveByKeys(*view);
     QPointer<QAbstractButton> b = nth<QAbstractButton>(form, buttonKey);
     if (!b || !day::inSight(b))
@@ -220,7 +239,7 @@ Trial press(MainWindow* w, QAction* item, const Path& path, int listKey, int but
         t.markedText = view->text(t.marked.first());
         t.own = view->ownTexts(t.marked.first());
     }
-    const QStringList before = view->texts();
+    const QStringList rowsBefore = view->texts();
     answers.questions.clear();
     answers.answer = answer;
     day::pressByKeys(b);
@@ -230,7 +249,7 @@ Trial press(MainWindow* w, QAction* item, const Path& path, int listKey, int but
     t.focusOnDestructive = destructive(QApplication::focusWidget());
     t.focusAfter = over::named(QApplication::focusWidget());
     if (view->alive() && t.formAlive)
-        t.gone = rowsGone(before, view->texts());
+        t.gone = rowsGone(rowsBefore, view->texts());
     return t;
 }
 
@@ -291,12 +310,12 @@ TEST_F(MarkedRowsTest, EveryButtonThatActsOnARowActsOnTheRowShownMarkedAndNamesI
                     moveByKeys(*v);
                 const QList<int> keys = buttonKeys(form);
                 for (int key : keys) {
-                    Trial t = press(w, item, path, list, key, true, vbNo, *answers);
+                    Trial t = press(w, item, path, list, key, Before::MarkByKeys, vbNo, *answers);
                     ++trials;
                     if (!t.ran)
                         continue;
                     if (t.gone.isEmpty() && !t.asked.isEmpty()) {
-                        t = press(w, item, path, list, key, true, vbYes, *answers);
+                        t = press(w, item, path, list, key, Before::MarkByKeys, vbYes, *answers);
                         ++trials;
                     }
                     if (!t.ran || t.gone.isEmpty() || t.gone.size() > 1)
@@ -308,11 +327,16 @@ TEST_F(MarkedRowsTest, EveryButtonThatActsOnARowActsOnTheRowShownMarkedAndNamesI
                     for (day::DayState state : {day::DayState::Opened, day::DayState::AfterRefresh, day::DayState::AfterSave, day::DayState::Reopened}) {
                         Path at = path;
                         at.state = state;
-                        const Trial left = press(w, item, at, list, key, false, vbYes, *answers);
+                        const Trial left = press(w, item, at, list, key, Before::AsLeft, vbYes, *answers);
                         ++trials;
                         if (left.ran)
                             faults << judge(name + " | " + day::stateName(state) + ", no row moved to", left);
                     }
+                    // Saved where the list is, then pressed with no row moved to.
+                    const Trial saved = press(w, item, path, list, key, Before::Saved, vbYes, *answers);
+                    ++trials;
+                    if (saved.ran)
+                        faults << judge(name + " | after its 保存, no row moved to", saved);
                 }
             }
         }

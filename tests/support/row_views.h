@@ -1,10 +1,12 @@
 #pragma once
-// A list the user moves through by rows, a grid or a list box, read as the screen shows it: its
+// A list the user moves through by rows, a grid, a list box or a tree, read as the screen shows it: its
 // rows' texts, the row the keys are on and the rows it shows marked (selected).
 #include "platform/flexgrid.h"
 #include "support/ui_actions.h"
 #include <QItemSelectionModel>
 #include <QListWidget>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QSet>
@@ -14,12 +16,19 @@ class RowView {
 public:
     explicit RowView(FlexGrid* g) : m_grid(g) {}
     explicit RowView(QListWidget* l) : m_list(l) {}
-    QWidget* widget() const { return m_grid ? static_cast<QWidget*>(m_grid) : m_list.data(); }
+    explicit RowView(QTreeWidget* t) : m_tree(t) {}
+    QWidget* widget() const
+    {
+        return m_grid ? static_cast<QWidget*>(m_grid) : m_list ? static_cast<QWidget*>(m_list) : m_tree.data();
+    }
     bool alive() const { return widget() != nullptr; }
     int first() const { return m_grid ? m_grid->FixedRows() : 0; }
-    int end() const { return m_grid ? m_grid->Rows() : m_list->count(); }
+    int end() const { return m_grid ? m_grid->Rows() : m_list ? m_list->count() : int(nodes().size()); }
     int count() const { return end() - first(); }
-    int current() const { return m_grid ? m_grid->Row() : m_list->currentRow(); }
+    int current() const
+    {
+        return m_grid ? m_grid->Row() : m_list ? m_list->currentRow() : int(nodes().indexOf(m_tree->currentItem()));
+    }
     // Clicks a row with the mouse, on its first column shown.
     bool click(int row) const
     {
@@ -42,6 +51,9 @@ public:
         if (m_grid) {
             for (const QModelIndex& i : m_grid->selectionModel()->selectedIndexes())
                 rows << i.row() + m_grid->FixedRows();
+        } else if (m_tree) {
+            for (QTreeWidgetItem* i : m_tree->selectedItems())
+                rows << int(nodes().indexOf(i));
         } else {
             for (QListWidgetItem* i : m_list->selectedItems())
                 rows << m_list->row(i);
@@ -54,6 +66,13 @@ public:
     // numbers follow a deletion).
     QStringList cells(int row) const
     {
+        if (m_tree) {
+            QStringList out;
+            QTreeWidgetItem* node = nodes().value(row);
+            for (int c = 0; node && c < node->columnCount(); ++c)
+                out << node->text(c).trimmed();
+            return out;
+        }
         if (m_list)   // a list box's item: its words
             return m_list->item(row)->text().split(QRegularExpression("\\s+"), Qt::SkipEmptyParts);
         QStringList out;
@@ -88,6 +107,19 @@ public:
     }
 
 private:
+    // A tree's nodes as it shows them, top to bottom (those under a closed branch left out).
+    QList<QTreeWidgetItem*> nodes() const
+    {
+        QList<QTreeWidgetItem*> out;
+        for (QTreeWidgetItemIterator it(m_tree); *it; ++it) {
+            bool shown = !(*it)->isHidden();
+            for (QTreeWidgetItem* p = (*it)->parent(); p && shown; p = p->parent())
+                shown = p->isExpanded();
+            if (shown)
+                out << *it;
+        }
+        return out;
+    }
     // Judged once, on the rows first read, so that a row reads the same before and after a press.
     bool numbersRows(int col) const
     {
@@ -110,6 +142,7 @@ private:
     }
     QPointer<FlexGrid> m_grid;
     QPointer<QListWidget> m_list;
+    QPointer<QTreeWidget> m_tree;
     mutable std::optional<QSet<int>> m_numberCols;
 };
 
