@@ -228,6 +228,10 @@ QList<QAction*> windowItems(MainWindow* w)
 Form* openAfresh(MainWindow* w, QAction* item)
 {
     closeAllWindows();
+    if (!w->isActiveWindow()) {
+        w->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(w, 2000));
+    }
     ui::chooseMenuItem(item);
     QApplication::processEvents();
     QMdiSubWindow* sub = w->mdiArea->activeSubWindow();

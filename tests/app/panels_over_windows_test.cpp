@@ -26,7 +26,11 @@ struct Findings {
     QStringList faults;
     QStringList panels;   // "window | state | opener → panel", as found
     int presses = 0;
+    int depth = 0;   // 1 while the keys work in a window a press opened
 };
+
+void pressEveryButton(const QString& where, Form* window, Findings& found);
+void pressEveryCell(const QString& where, Form* window, Findings& found);
 
 // Closes another window of the program a press opened (the window under test stays).
 void closeOtherWindow(QWidget* shown, Form* form)
@@ -38,6 +42,7 @@ void closeOtherWindow(QWidget* shown, Form* form)
         other->Unload();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+
 }
 
 // What one press by the keys showed, judged. `press` presses; `opener` gets the focus back.
@@ -88,9 +93,26 @@ void judgePress(const QString& where, QWidget* opener, Form* window, const std::
                 found.faults << what + ": Esc closed more than the cell: " + gone.mid(0, 4).join(", ");
         }
     }
-    for (const QPointer<QWidget>& w : windows)
+    // Another window a press opened (a card, a sheet of its own) is worked the same way, once deep.
+    for (const QPointer<QWidget>& w : windows) {
+        auto* sub = qobject_cast<QMdiSubWindow*>(w.data());
+        QPointer<Form> other = sub ? qobject_cast<Form*>(sub->widget()) : qobject_cast<Form*>(w.data());
+        if (other && other != form && found.depth == 0) {
+            ++found.depth;
+            const QString inside = where + " → " + over::named(other);
+            pressEveryButton(inside, other, found);
+            if (other && other->isVisible())
+                pressEveryCell(inside, other, found);
+            --found.depth;
+        }
         if (w && form)
             closeOtherWindow(w, form);
+    }
+    // The keys come back to the window under test, as they do when the other one closes.
+    if (QWidget* top = form ? form->window() : nullptr; top && !windows.isEmpty() && top->isVisible() && !top->isActiveWindow()) {
+        top->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(top, 2000));
+    }
 }
 
 // Every button in sight, pressed by the keys in turn, those a press brings into sight too (those
@@ -136,6 +158,13 @@ TEST_F(PanelsOverWindowsTest, WhateverAPressShowsOverAMenuWindowHoldsTheKeysUnti
     using namespace panels_over;
     MainWindow* w = managerInFront();
     ASSERT_NE(w, nullptr);
+    // A window the program shows modally (the equipment card) is shown for the keys to work in.
+    Forms::setModalHook([](Form* f) {
+        f->resize(1000, 760);
+        f->show();
+        f->activateWindow();
+        QApplication::processEvents();
+    });
     Findings found;
     QStringList windows;
     day::forEachDayState(w, *answers, [&](const QString& caption, Form* window, const QString& where) {
