@@ -208,6 +208,39 @@ void forEachDayState(MainWindow* w, DayDialogs& dialogs,
     }
 }
 
+void showModalWindows()
+{
+    Forms::setModalHook([](Form* f) {
+        f->resize(1000, 760);
+        f->show();
+        f->activateWindow();
+        QApplication::processEvents();
+    });
+}
+
+void workInOpenedWindows(const QList<QPointer<QWidget>>& shown, Form* window, const std::function<void(Form*)>& work)
+{
+    QPointer<Form> form = window;
+    bool opened = false;
+    for (const QPointer<QWidget>& w : shown) {
+        auto* sub = qobject_cast<QMdiSubWindow*>(w.data());
+        QPointer<Form> other = sub ? qobject_cast<Form*>(sub->widget()) : qobject_cast<Form*>(w.data());
+        if (!other || other == form)
+            continue;
+        opened = true;
+        work(other);
+        if (other) {
+            other->Unload();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+    }
+    // The keys come back to the window under test, as they do when the other one closes.
+    if (QWidget* top = form ? form->window() : nullptr; top && opened && top->isVisible() && !top->isActiveWindow()) {
+        top->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(top, 2000));
+    }
+}
+
 void closeAllWindows()
 {
     Forms::unloadAll();

@@ -90,6 +90,14 @@ bool backOnCell(const QPointer<FlexGrid>& g, int row, int col);
 void forEachDayState(MainWindow* w, DayDialogs& dialogs,
                      const std::function<void(const QString& caption, Form* form, const QString& where)>& visit);
 
+// Shows a window the program opens modally (the equipment card from the ledger) for the keys to
+// work in, instead of the tests' own wait.
+void showModalWindows();
+// The windows of the program among widgets a press showed (a card, a sheet of its own): each is
+// handed to `work` while open (unless it is `form` itself), then closed, and the keys come back
+// to `form`'s window.
+void workInOpenedWindows(const QList<QPointer<QWidget>>& shown, Form* form, const std::function<void(Form*)>& work);
+
 // The menu items of windows the user logged in may open, in menu order.
 QList<QAction*> windowItems(MainWindow* w);
 // The main window on the clerk's screen of 1600 x 1000, active, as the keys find it.

@@ -32,19 +32,6 @@ struct Findings {
 void pressEveryButton(const QString& where, Form* window, Findings& found);
 void pressEveryCell(const QString& where, Form* window, Findings& found);
 
-// Closes another window of the program a press opened (the window under test stays).
-void closeOtherWindow(QWidget* shown, Form* form)
-{
-    QWidget* inner = shown;
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(shown))
-        inner = sub->widget();
-    if (auto* other = qobject_cast<Form*>(inner); other && other != form) {
-        other->Unload();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-
-}
-
 // What one press by the keys showed, judged. `press` presses; `opener` gets the focus back.
 void judgePress(const QString& where, QWidget* opener, Form* window, const std::function<void()>& press, Findings& found)
 {
@@ -94,25 +81,17 @@ void judgePress(const QString& where, QWidget* opener, Form* window, const std::
         }
     }
     // Another window a press opened (a card, a sheet of its own) is worked the same way, once deep.
-    for (const QPointer<QWidget>& w : windows) {
-        auto* sub = qobject_cast<QMdiSubWindow*>(w.data());
-        QPointer<Form> other = sub ? qobject_cast<Form*>(sub->widget()) : qobject_cast<Form*>(w.data());
-        if (other && other != form && found.depth == 0) {
-            ++found.depth;
-            const QString inside = where + " → " + over::named(other);
-            pressEveryButton(inside, other, found);
-            if (other && other->isVisible())
-                pressEveryCell(inside, other, found);
-            --found.depth;
-        }
-        if (w && form)
-            closeOtherWindow(w, form);
-    }
-    // The keys come back to the window under test, as they do when the other one closes.
-    if (QWidget* top = form ? form->window() : nullptr; top && !windows.isEmpty() && top->isVisible() && !top->isActiveWindow()) {
-        top->activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(top, 2000));
-    }
+    day::workInOpenedWindows(windows, form, [&](Form* other) {
+        if (found.depth > 0)
+            return;
+        ++found.depth;
+        const QString inside = where + " → " + over::named(other);
+        QPointer<Form> guard = other;
+        pressEveryButton(inside, guard, found);
+        if (guard && guard->isVisible())
+            pressEveryCell(inside, guard, found);
+        --found.depth;
+    });
 }
 
 // Every button in sight, pressed by the keys in turn, those a press brings into sight too (those
@@ -158,13 +137,7 @@ TEST_F(PanelsOverWindowsTest, WhateverAPressShowsOverAMenuWindowHoldsTheKeysUnti
     using namespace panels_over;
     MainWindow* w = managerInFront();
     ASSERT_NE(w, nullptr);
-    // A window the program shows modally (the equipment card) is shown for the keys to work in.
-    Forms::setModalHook([](Form* f) {
-        f->resize(1000, 760);
-        f->show();
-        f->activateWindow();
-        QApplication::processEvents();
-    });
+    day::showModalWindows();
     Findings found;
     QStringList windows;
     day::forEachDayState(w, *answers, [&](const QString& caption, Form* window, const QString& where) {

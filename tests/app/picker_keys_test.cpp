@@ -55,10 +55,10 @@ QWidget* boxOf(QAbstractButton* opener, QWidget* form)
 
 // What shows as a key is pressed on the focus: the list, tree, calendar or picker among the new
 // widgets (nullptr when none showed).
-QWidget* opensOnKey(int key, Qt::KeyboardModifiers mods, QWidget* fallback, QStringList& shown)
+QWidget* opensOn(const std::function<void()>& act, QStringList& shown)
 {
     const QSet<QWidget*> before = over::shownNow();
-    over::keyOnFocus(fallback, key, mods);
+    act();
     const QSet<QWidget*> after = over::shownNow();
     for (QWidget* w : over::newlyShown(before, after)) {
         if (over::kindOf(w, before, after) == over::Shown::Panel)
@@ -71,9 +71,14 @@ QWidget* opensOnKey(int key, Qt::KeyboardModifiers mods, QWidget* fallback, QStr
     return nullptr;
 }
 
+QWidget* opensOnKey(int key, Qt::KeyboardModifiers mods, QWidget* fallback, QStringList& shown)
+{
+    return opensOn([&] { over::keyOnFocus(fallback, key, mods); }, shown);
+}
+
 // F4 and Alt+Down where the focus is now (restored by `focus` before each) open the drop-down
 // and put the focus in it; Esc puts it away.
-QStringList keyFaults(const QString& what, const std::function<bool()>& focus, QWidget* form)
+QStringList keyFaults(const QString& what, const std::function<bool()>& focus, QWidget* form, QWidget* opener = nullptr)
 {
     QStringList faults;
     for (const auto& [key, mods, name] : {std::tuple{Qt::Key_F4, Qt::NoModifier, "F4"},
@@ -94,7 +99,8 @@ QStringList keyFaults(const QString& what, const std::function<bool()>& focus, Q
         if (opened && opened->isVisible()) {
             faults << QString("%1: Esc does not put away what %2 opened").arg(what, QString(name));
             opened->hide();
-        } else if (from && from->isVisible() && QApplication::focusWidget() != from && !over::holds(from, QApplication::focusWidget())) {
+        } else if (from && from->isVisible() && QApplication::focusWidget() != from && !over::holds(from, QApplication::focusWidget())
+                   && (!opener || QApplication::focusWidget() != opener)) {
             faults << QString("%1: after Esc the focus is on %2, not back on %3").arg(what, over::named(QApplication::focusWidget()), over::named(from));
         }
     }
@@ -118,6 +124,18 @@ QStringList boxFaults(const QString& where, Form* form, int& checked)
     for (const auto& [box, opener] : boxes) {
         if (!box || !day::inSight(box))
             continue;
+        // A "…" that opens a dialog (a file to choose) is no drop-down: its press shows nothing
+        // over the window.
+        if (opener) {
+            QStringList shown;
+            QPointer<QWidget> opened = opensOn([&opener] { ui::mouseClick(opener, opener->rect().center()); }, shown);
+            if (!opened)
+                continue;
+            for (int i = 0; i < 2 && opened && opened->isVisible(); ++i)
+                over::keyOnFocus(form, Qt::Key_Escape);
+            if (opened && opened->isVisible())
+                opened->hide();
+        }
         ++checked;
         const QString what = where + " | " + over::named(box) + (opener ? " with " + over::named(opener) : QString());
         if (opener && opener->parentWidget() && !isBox(opener->parentWidget()) && (opener->focusPolicy() & Qt::TabFocus) != Qt::TabFocus)
@@ -127,7 +145,7 @@ QStringList boxFaults(const QString& where, Form* form, int& checked)
                 return false;
             box->setFocus(Qt::TabFocusReason);
             return over::holds(box, QApplication::focusWidget());
-        }, form);
+        }, form, opener);
     }
     return faults;
 }
@@ -196,11 +214,28 @@ TEST_F(PickerKeysTest, EveryDropDownDateBoxAndPickerCellOpensByF4AndAltDownWithT
     ASSERT_NE(w, nullptr);
     QStringList faults;
     int boxes = 0, cells = 0;
+    day::showModalWindows();
     day::forEachDayState(w, *answers, [&](const QString&, Form* window, const QString& where) {
         QPointer<Form> form = window;
         faults << boxFaults(where, form, boxes);
         if (form && form->isVisible())
             faults << cellFaults(where, form, cells);
+        // The windows its buttons open (the equipment card), with a row chosen.
+        if (!where.endsWith(day::stateName(day::DayState::RowChosen)))
+            return;
+        for (const QPointer<QAbstractButton>& b : day::buttonsInSight(form)) {
+            if (!form || !b || !day::inSight(b) || day::endsOrCloses(b) || day::looksLikeOpener(b))
+                continue;
+            const QSet<QWidget*> before = over::shownNow();
+            day::pressByKeys(b);
+            QList<QPointer<QWidget>> shown;
+            for (QWidget* n : over::newlyShown(before, over::shownNow()))
+                shown << n;
+            day::workInOpenedWindows(shown, form, [&](Form* other) {
+                QPointer<Form> guard = other;
+                faults << boxFaults(where + " | " + over::named(b) + " → " + over::named(other), guard, boxes);
+            });
+        }
     });
     faults.removeDuplicates();
     EXPECT_TRUE(faults.isEmpty()) << faults.join("\n").toStdString();
