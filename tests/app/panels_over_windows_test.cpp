@@ -62,7 +62,9 @@ void judgePress(const QString& where, QWidget* opener, Form* window, const std::
     for (const QPointer<QWidget>& e : editors) {
         if (!e || !e->isVisible() || !form || !over::holds(e, QApplication::focusWidget()))
             continue;
-        const QSet<QWidget*> around = over::shownNow();
+        QList<QPointer<QWidget>> around;
+        for (QWidget* w : over::shownNow())
+            around << w;
         over::keyOnFocus(e, Qt::Key_Escape);
         const QString what = where + " → editor " + over::named(e);
         if (e && e->isVisible())
@@ -72,8 +74,8 @@ void judgePress(const QString& where, QWidget* opener, Form* window, const std::
         else {
             const QSet<QWidget*> now = over::shownNow();
             QStringList gone;
-            for (QWidget* w : around)
-                if (!now.contains(w) && w != e && !e->isAncestorOf(w) && !w->isWindow() && !gone.contains(over::named(w))
+            for (const QPointer<QWidget>& w : around)
+                if (w && !now.contains(w) && w != e && !e->isAncestorOf(w) && !w->isWindow() && !gone.contains(over::named(w))
                     && !qobject_cast<QAbstractButton*>(w) && over::workable(w))
                     gone << over::named(w);
             if (!gone.isEmpty())

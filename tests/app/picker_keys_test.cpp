@@ -85,7 +85,7 @@ QStringList keyFaults(const QString& what, const std::function<bool()>& focus, Q
                                            std::tuple{Qt::Key_Down, Qt::AltModifier, "Alt+Down"}}) {
         if (!focus())
             return faults;
-        QWidget* from = QApplication::focusWidget();
+        QPointer<QWidget> from = QApplication::focusWidget();
         QStringList shown;
         QPointer<QWidget> opened = opensOnKey(key, mods, form, shown);
         if (!opened) {

@@ -160,10 +160,12 @@ inline int stopsIn(QWidget* panel)
 // Tab and Shift+Tab go round inside it (a drop-down list may close on Tab instead), Esc closes
 // it without closing the window, and the focus goes back to what opened it (else stays in the
 // window). Returns what went wrong; the panel is closed afterwards either way.
-inline QStringList panelFaults(QWidget* shownPanel, QWidget* opener, QWidget* window, const QString& what)
+inline QStringList panelFaults(QWidget* shownPanel, QWidget* openedBy, QWidget* shownIn, const QString& what)
 {
     QStringList faults;
     QPointer<QWidget> panel = shownPanel;
+    QPointer<QWidget> opener = openedBy;
+    QPointer<QWidget> window = shownIn;
     const bool list = qobject_cast<QAbstractItemView*>(panel.data()) || qobject_cast<QCalendarWidget*>(panel.data());
     const bool menu = qobject_cast<QMenu*>(panel.data());
     if (!holds(panel, QApplication::focusWidget()))
@@ -171,7 +173,7 @@ inline QStringList panelFaults(QWidget* shownPanel, QWidget* opener, QWidget* wi
     else if (!menu) {
         const int rounds = std::min(30, stopsIn(panel) + 2);
         for (int i = 0; i < rounds && panel && panel->isVisible(); ++i) {
-            QWidget* from = QApplication::focusWidget();
+            QPointer<QWidget> from = QApplication::focusWidget();
             keyOnFocus(panel, i == rounds - 1 ? Qt::Key_Backtab : Qt::Key_Tab, i == rounds - 1 ? Qt::ShiftModifier : Qt::NoModifier);
             if (panel && panel->isVisible() && !holds(panel, QApplication::focusWidget())) {
                 faults << QString("%1: %2 from %3 left it for %4").arg(what, QString(i == rounds - 1 ? "Shift+Tab" : "Tab"), named(from), named(QApplication::focusWidget()));
@@ -192,7 +194,7 @@ inline QStringList panelFaults(QWidget* shownPanel, QWidget* opener, QWidget* wi
     if (panel && panel->isVisible()) {
         faults << what + ": Esc does not close it";
         panel->hide();
-    } else if (!window->isVisible()) {
+    } else if (!window || !window->isVisible()) {
         faults << what + ": Esc closed the window";
     } else if (opener && opener->isVisible() && opener->isEnabled()) {
         QWidget* f = QApplication::focusWidget();
