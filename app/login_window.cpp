@@ -287,8 +287,10 @@ void LoginWindow::logIn()
             return;
         }
         setState({m_state.mode, true});
-        postList->setCurrentRow(-1);
         adjustSize();
+        // The keys choose at once: the first post is the one Enter takes.
+        postList->setCurrentRow(0);
+        postList->setFocus(Qt::OtherFocusReason);
     } catch (const DbError& e) {
         reportDbError(e, DbErrorStyle::NumberSpace, QString(), Program::exeName());
     }

@@ -10,6 +10,7 @@
 #include "platform/apppath.h"
 #include "platform/db.h"
 #include "platform/forms.h"
+#include "platform/menu_keys.h"
 #include "platform/msgbox.h"
 #include "platform/settings.h"
 #include "platform/shell.h"
@@ -24,7 +25,6 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QScreen>
-#include <QShortcut>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <QSet>
@@ -140,13 +140,7 @@ MainWindow::MainWindow()
     mdiArea->viewport()->installEventFilter(this);
     buildMenu();
     // F10 opens the menu on its first title that can be chosen; the arrows go on from there.
-    connect(new QShortcut(QKeySequence(Qt::Key_F10), this), &QShortcut::activated, this, [this] {
-        for (QAction* title : menuBar()->actions())
-            if (title->isVisible() && title->isEnabled() && !title->isSeparator()) {
-                menuBar()->setActiveAction(title);
-                return;
-            }
-    });
+    MenuKeys::install(menuBar());
     Forms::setMdiArea(mdiArea);
     mainSlot() = this;
     Menu::setGuard([](const QString& name) {

@@ -109,6 +109,14 @@ public:
             return true;
         return copyToServer();
     }
+    // The databases another process built: the SQLite file and the server's schema (empty: none),
+    // left as they are when this object goes.
+    void attach(const QString& file, const QString& schema)
+    {
+        m_file = file;
+        m_schema = schema;
+        m_attached = true;
+    }
     bool hasServer() const { return !m_schema.isEmpty(); }
     QList<BenchDb> databases() const
     {
@@ -290,7 +298,7 @@ public:
     // Drops the server's copy (also when the object goes); closes gConn.
     void dropServer()
     {
-        if (m_schema.isEmpty())
+        if (m_schema.isEmpty() || m_attached)
             return;
         gConn.close();
         if (PGconn* c = connectBenchServer(QString())) {
@@ -304,6 +312,7 @@ private:
     QString m_name;
     QString m_file;
     QString m_schema;
+    bool m_attached = false;
 };
 
 // "?" placeholders as "$1", "$2", ... outside quoted text (the server's prepared form).

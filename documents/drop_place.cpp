@@ -57,6 +57,14 @@ void closesAsDropDown(QWidget* popup, QWidget* button)
 
 void dropRightAligned(QWidget* popup, QWidget* anchor, DropSide side)
 {
+    if (!popup || !popup->parentWidget() || !anchor)
+        return;
+    placeRightAligned(popup, anchor, side);
+    showInFront(popup);
+}
+
+void placeRightAligned(QWidget* popup, QWidget* anchor, DropSide side)
+{
     QWidget* host = popup ? popup->parentWidget() : nullptr;
     if (!host || !anchor)
         return;
@@ -69,7 +77,6 @@ void dropRightAligned(QWidget* popup, QWidget* anchor, DropSide side)
     const bool up = side == DropSide::Above ? roomAbove || !roomBelow : roomAbove && !roomBelow;
     popup->move(fitInto(at.right() + 1 - popup->width(), popup->width(), area.left(), area.right()),
                 fitInto(up ? above : below, popup->height(), area.top(), area.bottom()));
-    showInFront(popup);
 }
 
 void dropUnder(QWidget* popup, QWidget* anchor)

@@ -16,6 +16,8 @@ enum class DropSide { Below, Above };
 // Shows `popup` (a child widget) on `side` of `anchor` with its right edge on the anchor's; on
 // the other side when only that one has room.
 void dropRightAligned(QWidget* popup, QWidget* anchor, DropSide side);
+// Places `popup` as dropRightAligned() does, without showing it (a panel then shown as one).
+void placeRightAligned(QWidget* popup, QWidget* anchor, DropSide side);
 // Shows `popup` under `anchor` with its left edge on the anchor's (above it when there is no room
 // below).
 void dropUnder(QWidget* popup, QWidget* anchor);

@@ -4,6 +4,7 @@
 #include "platform/box_notice.h"
 #include "platform/input_limits.h"
 #include "platform/msgbox.h"
+#include "services/rtf_html.h"
 #include "widgets/rtf_document.h"
 #include "widgets/selection_format.h"
 #include <QButtonGroup>
@@ -165,7 +166,7 @@ protected:
         }
         QTextDocument pasted;
         if (!rtfBytes.isEmpty()) {
-            rtf::read(&pasted, QString::fromLatin1(rtfBytes));
+            rtf::read(&pasted, gbk::RtfTextOfBytes(rtfBytes));
         } else {
             pasted.setDefaultFont(document()->defaultFont());
             pasted.setHtml(source->html());

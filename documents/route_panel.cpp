@@ -5,6 +5,7 @@
 #include "documents/routes/saved_route_editor.h"
 #include "widgets/picker_panel.h"
 #include "platform/input_limits.h"
+#include "platform/keys.h"
 #include "platform/msgbox.h"
 #include "platform/vb.h"
 #include "widgets/route_board.h"
@@ -134,7 +135,8 @@ RoutePanel::RoutePanel(QWidget* parent) : QFrame(parent)
     connect(noneReplyButton, &QPushButton::clicked, this, [this] { setAllReplies(false); });
     connect(addStepButton, &QPushButton::clicked, this, &RoutePanel::openAddPanel);
     connect(findButton, &QPushButton::clicked, this, [this] {
-        dropRightAligned(findPanel, findButton, DropSide::Below);
+        placeRightAligned(findPanel, findButton, DropSide::Below);
+        Keys::showPanel(findPanel, findCloseButton);
     });
     connect(savedRouteEditor, &SavedRouteEditor::routesChanged, this, &RoutePanel::refreshSavedRoutes);
     updateActions();
@@ -202,7 +204,6 @@ void RoutePanel::buildStepEditor()
         closeBackTo(stepEditor, board);
     };
     connect(stepCloseButton, &QPushButton::clicked, this, closeEditor);
-    closeOnEscape(stepEditor, closeEditor);
 }
 
 void RoutePanel::buildFindPanel()
@@ -254,8 +255,7 @@ void RoutePanel::open()
     savedRouteEditor->hide();
     allReplyButton->setText(kAllReply[m_route.approval]);
     noneReplyButton->setText(kNoneReply[m_route.approval]);
-    show();
-    raise();
+    Keys::showPanel(this, closeButton);
     board->setFocus(Qt::PopupFocusReason);
 }
 
@@ -505,8 +505,7 @@ void RoutePanel::openStepEditor()
         top = card.top() - stepEditor->height();
     stepEditor->move(left, top);
     keepInView(stepEditor);
-    stepEditor->show();
-    stepEditor->raise();
+    Keys::showPanel(stepEditor, stepCloseButton);
     stepPostDropButton->setFocus(Qt::PopupFocusReason);
 }
 

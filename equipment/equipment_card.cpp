@@ -8,6 +8,7 @@
 #include "equipment/monitored_item_panel.h"
 #include "platform/db.h"
 #include "platform/grid_edit.h"
+#include "platform/keys.h"
 #include "platform/msgbox.h"
 #include "widgets/box_look.h"
 #include "widgets/date_picker.h"
@@ -304,8 +305,8 @@ bool EquipmentCardWindow::readPiece(const QString& code, CardRecord* into)
             into->*b.member = dateText(v);
             into->dateTips[b.column] = storedTimeTip(b.column, v);
             into->storedDates[b.column] = storedTime(v);
-        } else if (b.kind == Kind::Money && !v.isNull()) {
-            into->*b.member = widgets::storedAmountText(v.toDouble());
+        } else if (b.kind == Kind::Money) {
+            into->*b.member = amountForEditing(v);
         } else if (b.kind == Kind::Number && !v.isNull()) {
             into->*b.member = widgets::storedNumberText(v.toDouble());
         } else {
@@ -444,8 +445,7 @@ void EquipmentCardWindow::openContractors()
 {
     itemPanel->hide();
     contractorPanel->setGeometry(4, categoryBox->mapTo(this, QPoint(0, categoryBox->height())).y() + 4, width() - 8, 300);
-    contractorPanel->show();
-    contractorPanel->raise();
+    Keys::showPanel(contractorPanel, contractorPanel->exitButton);
     contractorPanel->load(m_editor.record().code);
 }
 
@@ -453,7 +453,6 @@ void EquipmentCardWindow::openItems()
 {
     contractorPanel->hide();
     itemPanel->setGeometry(4, parentBox->mapTo(this, QPoint(0, parentBox->height())).y() + 4, width() - 8, 240);
-    itemPanel->show();
-    itemPanel->raise();
+    Keys::showPanel(itemPanel, itemPanel->exitButton);
     itemPanel->load(m_editor.record().code);
 }

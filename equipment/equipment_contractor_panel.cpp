@@ -4,7 +4,7 @@
 #include "platform/grid_edit.h"
 #include "platform/msgbox.h"
 #include "widgets/date_picker.h"
-#include "widgets/number_text.h"
+#include "platform/vb.h"
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -47,11 +47,12 @@ EquipmentContractorPanel::EquipmentContractorPanel(DatePicker* datePicker, QWidg
     costBox = new QLineEdit;
     remarkBox = new QLineEdit;
     contractorList = new QListWidget;
+    // As the card's own date boxes: the "…" is a Tab stop, F4 or Alt+Down in the box presses it.
     auto pickButton = [this, datePicker](QLineEdit* box) {
         auto* b = new QPushButton("…");
         b->setFixedWidth(28);
-        b->setFocusPolicy(Qt::NoFocus);
         connect(b, &QPushButton::clicked, this, [datePicker, b, box] { datePicker->openUnder(b, box); });
+        openOnPickerKey(box, [b] { b->click(); });
         return b;
     };
     startPickButton = pickButton(startBox);
@@ -101,10 +102,10 @@ void EquipmentContractorPanel::bindFields()
         .bind(personBox, showText(&Contractor::person), readText(&Contractor::person), rule("联系人"))
         .bind(contractBox, showText(&Contractor::contract), readText(&Contractor::contract), rule("合同编号"))
         .bind(
-            costBox, [](const Contractor& k) { return k.cost.isNull() ? QString() : widgets::storedAmountText(k.cost.toDouble()); },
+            costBox, [](const Contractor& k) { return amountForEditing(k.cost); },
             [](Contractor& k, const QString& t) {
                 const std::optional<qint64> cents = Money::cents(t);
-                k.cost = cents ? QVariant(double(*cents) / 100) : QVariant(QMetaType(QMetaType::Double));
+                k.cost = cents ? QVariant(vb::centsText(*cents)) : QVariant(QMetaType(QMetaType::QString));
             },
             cost)
         .bind(remarkBox, showText(&Contractor::remark), readText(&Contractor::remark), rule("备注"));

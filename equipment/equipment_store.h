@@ -71,8 +71,12 @@ void readDepartmentEquipment(Connection& c, const QString& dept, const std::func
                              const QDate& scrappedSince = {});
 // Its statement and values.
 QString departmentEquipmentSql(const QString& dept, const QDate& scrappedSince, QVariantList& values);
-// Every column of the card; empty when the code is unknown.
+// Every column of the card; empty when the code is unknown. 设备价格 is read as the text of every
+// decimal stored, and written back as it was read.
 RecordSet equipmentCard(Connection& c, const QString& code);
+// An amount the store read as such a text, as a box shows it for editing: two decimals at least,
+// every one it holds ("3600.00", "40.1234", "999999999999999.9999"); empty for a Null.
+QString amountForEditing(const QVariant& stored);
 bool equipmentExists(Connection& c, const QString& code);
 
 // What a write to the register found in the database. Other workstations change the register
@@ -111,7 +115,8 @@ struct Contractor {
     QDate start;
     QDate end;   // null: open-ended
     QDateTime storedStart, storedEnd;   // as stored: a day left as it was keeps its time
-    QVariant contact, person, contract, cost, remark;   // Null or text
+    QVariant contact, person, contract, remark;   // Null or text
+    QVariant cost;   // Null, or the amount as the text of every decimal stored (written back so)
     ImpossibleTimes impossibleTimes;   // stored dates that are no real date, by column
     bool operator==(const Contractor&) const = default;
 };

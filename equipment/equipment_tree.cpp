@@ -1,6 +1,9 @@
 #include "equipment/equipment_tree.h"
+#include "app/department_tree.h"
 #include "platform/treeview.h"
+#include "widgets/picker_panel.h"
 #include <QApplication>
+#include <QKeyEvent>
 #include <QBrush>
 #include <QStyle>
 #include <algorithm>
@@ -22,6 +25,45 @@ QIcon nodeIcon(int image)
         QApplication::style()->standardIcon(QStyle::SP_DirHomeIcon),
     };
     return icons[image >= 2 && image <= 4 ? image - 1 : 0];
+}
+
+namespace {
+// Puts the highlight back on the department shown when the tree loses the focus or takes Esc.
+class HighlightShown : public QObject {
+public:
+    explicit HighlightShown(DepartmentTree& departments) : QObject(departments.tree()), m_departments(departments)
+    {
+        departments.tree()->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        const bool esc = e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_Escape
+                         && static_cast<QKeyEvent*>(e)->modifiers() == Qt::NoModifier;
+        // Left by the user (Tab or the mouse), not by a window closing around it.
+        const Qt::FocusReason why = e->type() == QEvent::FocusOut ? static_cast<QFocusEvent*>(e)->reason() : Qt::OtherFocusReason;
+        if (esc || why == Qt::TabFocusReason || why == Qt::BacktabFocusReason || why == Qt::MouseFocusReason)
+            m_departments.revert();
+        return esc;
+    }
+
+private:
+    DepartmentTree& m_departments;
+};
+}
+
+void chooseDepartmentOnEnter(DepartmentTree& departments, std::function<void(QTreeWidgetItem*)> choose)
+{
+    TreeView* tree = departments.tree();
+    QObject::connect(tree, &TreeView::NodeClick, tree, choose);
+    pickOnEnter(tree, [tree, choose] {
+        QTreeWidgetItem* node = tree->currentItem();
+        if (node)
+            choose(node);
+        return node != nullptr;
+    });
+    new HighlightShown(departments);
 }
 
 int nodeImage(const QTreeWidgetItem* node) { return node ? node->data(0, ImageRole).toInt() : 0; }

@@ -8,6 +8,7 @@
 #include <functional>
 #include <vector>
 
+class DepartmentTree;
 class QTreeWidgetItem;
 class TreeView;
 
@@ -24,6 +25,11 @@ void setNodeImage(QTreeWidgetItem* node, int image);
 void addCategoryNodes(TreeView* tree, const QList<Category>& categories, QChar marker,
                       const std::function<void(QTreeWidgetItem*, const Category*)>& prepare = {});
 
+
+// A department tree whose choice replaces what the window shows: the arrows move only its
+// highlight, Enter or a click on a department chooses it (`choose`), and as the tree loses the
+// focus or takes Esc the highlight goes back to the department shown.
+void chooseDepartmentOnEnter(DepartmentTree& departments, std::function<void(QTreeWidgetItem*)> choose);
 
 // The code of a node: its key without the marker.
 QString nodeCode(const QTreeWidgetItem* node);

@@ -11,6 +11,7 @@
 #include "platform/db.h"
 #include "platform/grid_edit.h"
 #include "platform/input_limits.h"
+#include "platform/keys.h"
 #include "platform/msgbox.h"
 #include "platform/printer.h"
 #include "platform/treeview.h"
@@ -78,9 +79,9 @@ void EquipmentLedgerWindow::buildTrees(QHBoxLayout* outer)
     outer->addLayout(left, 1);
     outer->addLayout(right, 3);
 
-    connect(departmentTree, &TreeView::NodeClick, this, [this](QTreeWidgetItem* n) { chooseDepartment(n); });
+    // A department replaces the equipment tree: it is chosen by Enter or a click, not by the arrows.
+    chooseDepartmentOnEnter(*m_departments, [this](QTreeWidgetItem* n) { chooseDepartment(n); });
     connect(equipmentTree, &TreeView::NodeClick, this, [this](QTreeWidgetItem* n) { chooseNode(n); });
-    connect(departmentTree, &TreeView::KeyNodeChange, this, [this](QTreeWidgetItem* n) { chooseDepartment(n); });
     connect(equipmentTree, &TreeView::KeyNodeChange, this, [this](QTreeWidgetItem* n) { chooseNode(n); });
     connect(equipmentTree, &TreeView::Expand, this, [this](QTreeWidgetItem* n) { m_pieces->load(n); });
 }
@@ -218,8 +219,19 @@ void EquipmentLedgerWindow::updateActions()
     scrapButton->setEnabled(piece);
     scrapButton->setText(piece && m_shown.scrapped ? "撤销报废" : "报废");
     labelButton->setEnabled(piece);
-    scrapPanel->setVisible(!m_scrapCode.isEmpty());
-    labelPanel->setVisible(m_labelOpen);
+    showPanel(scrapPanel, !m_scrapCode.isEmpty(), scrapCancelButton);
+    showPanel(labelPanel, m_labelOpen, closeLabelButton);
+}
+
+void EquipmentLedgerWindow::showPanel(QWidget* panel, bool open, QAbstractButton* exit)
+{
+    if (!open) {
+        panel->hide();
+    } else if (!panel->isVisible()) {
+        centre(panel);
+        // Esc presses the panel's own exit, which closes it in the window's state too.
+        Keys::showPanel(panel, exit);
+    }
 }
 
 void EquipmentLedgerWindow::chooseDepartment(QTreeWidgetItem* node)
@@ -382,7 +394,6 @@ void EquipmentLedgerWindow::centre(QWidget* panel)
 {
     panel->adjustSize();
     panel->move(qMax(0, (width() - panel->width()) / 2), qMax(0, (height() - panel->height()) / 2));
-    panel->raise();
 }
 
 void EquipmentLedgerWindow::scrapOrUnscrap()
@@ -393,7 +404,6 @@ void EquipmentLedgerWindow::scrapOrUnscrap()
     if (!m_shown.scrapped) {
         m_scrapCode = m_shown.equipmentCode;
         updateActions();
-        centre(scrapPanel);
         return;
     }
     if (MsgBox("是否要对" + n->text(0) + "撤销报废?", vbYesNo) != vbYes)
@@ -478,7 +488,6 @@ void EquipmentLedgerWindow::showLabel()
     labelSymbol->setPixmap(QPixmap::fromImage(picture.scaled(picture.size() * scale, Qt::IgnoreAspectRatio, Qt::FastTransformation)));
     m_labelOpen = true;
     updateActions();
-    centre(labelPanel);
 }
 
 void EquipmentLedgerWindow::printLabel()

@@ -87,6 +87,8 @@ private:
     void labelSizeChanged();
     void updateActions();
     void centre(QWidget* panel);
+    // Opens a panel over the window as the state says (centred, with the keys), or hides it.
+    void showPanel(QWidget* panel, bool open, class QAbstractButton* exit);
     QTreeWidgetItem* shownNode() const;
 
     enum class Kind { None, Root, Category, Equipment };

@@ -122,9 +122,9 @@ EquipmentRegisterWindow::EquipmentRegisterWindow(const Register& reg, const Text
     outer->addWidget(statusBar);
 
     m_editor.onChange([this] { updateActions(); });
-    connect(departmentTree, &TreeView::NodeClick, this, [this](QTreeWidgetItem* n) { chooseDepartment(n); });
+    // A department replaces the equipment tree: it is chosen by Enter or a click, not by the arrows.
+    chooseDepartmentOnEnter(*m_departments, [this](QTreeWidgetItem* n) { chooseDepartment(n); });
     connect(equipmentTree, &TreeView::NodeClick, this, [this](QTreeWidgetItem* n) { choosePiece(n); });
-    connect(departmentTree, &TreeView::KeyNodeChange, this, [this](QTreeWidgetItem* n) { chooseDepartment(n); });
     connect(equipmentTree, &TreeView::KeyNodeChange, this, [this](QTreeWidgetItem* n) { choosePiece(n); });
     connect(equipmentTree, &TreeView::Expand, this, [this](QTreeWidgetItem* n) { m_pieces->load(n); });
     connect(rowGrid, &FlexGrid::Click, this, [this] { showClickedRow(); });

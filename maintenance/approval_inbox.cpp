@@ -7,6 +7,7 @@
 #include "platform/flexgrid.h"
 #include "platform/msgbox.h"
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -70,15 +71,45 @@ ApprovalInboxWindow::ApprovalInboxWindow()
     m_editor.onChange([this] { updateActions(); });
 
     connect(inboxList, &QListWidget::itemClicked, this, [this] { showItem(inboxList->currentRow()); });
-    // The arrow keys show the plan as a click does (they highlight the entry they reach; filling
-    // the list makes an entry current without highlighting it).
+    // The keys choose as a click does: the arrows highlight the entry they reach, Space the one
+    // they stand on; Enter chooses the entry they stand on (filling the list, or the list taking
+    // the focus, makes an entry current without highlighting it).
     connect(inboxList, &QListWidget::currentItemChanged, this, [this](QListWidgetItem* item) {
         if (item && item->isSelected() && inboxList->hasFocus())
             showItem(inboxList->row(item));
     });
+    inboxList->installEventFilter(this);
     connect(agreeButton, &QPushButton::clicked, this, [this] { decide(true); });
     connect(rejectButton, &QPushButton::clicked, this, [this] { decide(false); });
     connect(exitButton, &QPushButton::clicked, this, &Form::Unload);
+}
+
+bool ApprovalInboxWindow::eventFilter(QObject* watched, QEvent* e)
+{
+    if (watched == inboxList && e->type() == QEvent::KeyPress) {
+        const auto* k = static_cast<QKeyEvent*>(e);
+        const bool choose = k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter || k->key() == Qt::Key_Space;
+        const bool arrow = k->key() == Qt::Key_Up || k->key() == Qt::Key_Down;
+        QListWidgetItem* item = inboxList->currentItem();
+        // The entry the keys stand on is chosen by Enter and Space, and by the first arrow while
+        // it is not highlighted (with one entry the arrows have nowhere else to go).
+        if ((choose || arrow) && (k->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && item
+            && (choose || !item->isSelected())) {
+            const int row = inboxList->row(item);
+            if (!item->isSelected()) {
+                const QSignalBlocker quiet(inboxList);
+                inboxList->clearSelection();
+                item->setSelected(true);
+            }
+            // The plan shown already stays as it is, with the opinion typed for it.
+            const bool shown = m_editor.mode() == Mode::Deciding && row < m_items.size()
+                               && m_editor.record().item.stepId == m_items[row].stepId;
+            if (!shown)
+                showItem(row);
+            return true;
+        }
+    }
+    return Form::eventFilter(watched, e);
 }
 
 void ApprovalInboxWindow::Form_Load()

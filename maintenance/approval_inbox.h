@@ -31,6 +31,9 @@ public:
     void Form_Load() override;
     QSize sizeHint() const override { return {1200, 760}; }
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
 private:
     enum class Mode { Nothing, Deciding };
     struct Shown {

@@ -97,6 +97,12 @@ ApprovalPathWindow::ApprovalPathWindow()
         deptTree->hide();
         return true;
     });
+    // Esc puts a cell's list away, back on the grid.
+    for (QAbstractItemView* list : {static_cast<QAbstractItemView*>(deptTree), static_cast<QAbstractItemView*>(postList)})
+        closeOnEscape(list, [this, list] {
+            list->hide();
+            pathGrid->setFocus(Qt::OtherFocusReason);
+        });
     pickFromDropDown(postList, pathGrid, [this] {
         if (!postList->currentItem())
             return false;
@@ -208,6 +214,8 @@ void ApprovalPathWindow::setCurrent(int index, int col)
         w->move(at);
         w->show();
         w->raise();
+        // Opened by a click or by the keys (F4, Enter on the cell), the list takes the keys.
+        focusFirstEntry(qobject_cast<QAbstractItemView*>(w));
     };
     const PathStep& s = p.steps[index];
     if (col == 1) {

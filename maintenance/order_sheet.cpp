@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
@@ -26,6 +27,19 @@ QFont captionFont(const Caption& c)
     QFont f(kSheetFont, c.size > 0 ? c.size : kDefaultSize);
     f.setBold(c.bold);
     return f;
+}
+
+// A one-line box shows its whole text ("2026-12-16 14:35" in the narrow 维保日期): a text wider
+// than the box is drawn smaller, down to a size still read; the printout takes the box's font.
+void fitToBox(QLineEdit* e)
+{
+    constexpr int kEditMargins = 2 * 2 + 1;   // the line edit's own margins and its cursor
+    const int room = e->contentsRect().width() - kEditMargins;
+    QFont f(kSheetFont, kDefaultSize);
+    while (QFontMetrics(f).horizontalAdvance(e->text()) > room && f.pointSizeF() > 6)
+        f.setPointSizeF(f.pointSizeF() - 0.5);
+    if (f != e->font())
+        e->setFont(f);
 }
 }
 
@@ -61,6 +75,7 @@ OrderSheet::OrderSheet(QWidget* parent) : QWidget(parent)
             auto* e = new QLineEdit(this);
             e->setFrame(false);
             e->setTextMargins(0, 0, 0, 0);
+            connect(e, &QLineEdit::textChanged, this, [e] { fitToBox(e); });
             w = e;
         }
         w->setFont(QFont(kSheetFont, kDefaultSize));
@@ -71,9 +86,13 @@ OrderSheet::OrderSheet(QWidget* parent) : QWidget(parent)
         openOnPickerKey(w, [this, index = b.index] {
             calendar->hide();
             equipmentList->hide();
+            // The name's picker is its "…": the keys press it as a click does.
+            if (index == EquipmentName) {
+                if (pickButton->isVisible())
+                    pickButton->click();
+                return;
+            }
             emit boxClicked(index);
-            if (calendar->isVisible())
-                calendar->setFocus(Qt::PopupFocusReason);
         });
         m_boxes.insert(b.index, w);
     }
@@ -198,6 +217,8 @@ void OrderSheet::openCalendar(int index)
     calendar->move(at);
     calendar->show();
     calendar->raise();
+    // Opened by a click or by the keys, the calendar takes them.
+    calendar->setFocus(Qt::PopupFocusReason);
 }
 
 bool OrderSheet::eventFilter(QObject* watched, QEvent* e)
@@ -208,6 +229,9 @@ bool OrderSheet::eventFilter(QObject* watched, QEvent* e)
                 calendar->hide();
                 equipmentList->hide();
                 emit boxClicked(it.key());
+                // The press opened the calendar: the box does not take the focus back from it.
+                if (calendar->isVisible())
+                    return true;
                 break;
             }
     }

@@ -95,6 +95,7 @@ OrderWindow::OrderWindow(QWidget* parent) : Form(parent)
     const int widths[] = {500, 1500, 2500, 2500, 1740, 1700, 1700, 1700, 30};
     for (int i = 0; i < 9; ++i)
         orderList->setColumnWidth(i, widths[i] / 15);
+    m_numberWidth = orderList->columnWidth(0);
 
     sheet = new OrderSheet;
     sheet->captions(kCompanyCaption)->setText(QStringLiteral("公司"));
@@ -180,6 +181,13 @@ OrderWindow::OrderWindow(QWidget* parent) : Form(parent)
         sheet->equipmentList->setVisible(sheet->equipmentList->isHidden());
         sheet->equipmentList->raise();
         sheet->calendar->hide();
+        if (sheet->equipmentList->isVisible())
+            focusFirstEntry(sheet->equipmentList);
+    });
+    // Esc puts the list away, back on the name it fills.
+    closeOnEscape(sheet->equipmentList, [this] {
+        sheet->equipmentList->hide();
+        sheet->box(EquipmentName)->setFocus(Qt::OtherFocusReason);
     });
     pickFromDropDown(sheet->equipmentList, sheet->pickButton, [this] {
         QListWidgetItem* item = sheet->equipmentList->currentItem();
@@ -301,25 +309,41 @@ void OrderWindow::fillList(const QList<Order>& orders)
 {
     m_rows.clear();
     orderList->clear();
+    QList<QTreeWidgetItem*> items;
     for (const Order& o : orders) {
         m_rows << o;
-        orderList->addTopLevelItem(new QTreeWidgetItem);
-        putRow(o);
+        auto* item = new QTreeWidgetItem;
+        for (int c = 0; c < 8; ++c)
+            item->setText(c + 1, kListColumns[c](o));
+        items << item;
     }
+    orderList->addTopLevelItems(items);
+    numberRows();
 }
 
 // Redraws the order's row from the order (and renumbers the rows).
 void OrderWindow::putRow(const Order& o)
 {
     for (int row = 0; row < m_rows.size(); ++row) {
-        QTreeWidgetItem* item = orderList->topLevelItem(row);
-        item->setText(0, QString::number(row + 1));
         if (m_rows[row].id != o.id)
             continue;
         m_rows[row] = o;
         for (int c = 0; c < 8; ++c)
-            item->setText(c + 1, kListColumns[c](o));
+            orderList->topLevelItem(row)->setText(c + 1, kListColumns[c](o));
     }
+    numberRows();
+}
+
+void OrderWindow::numberRows()
+{
+    const int n = orderList->topLevelItemCount();
+    for (int row = 0; row < n; ++row)
+        orderList->topLevelItem(row)->setText(0, QString::number(row + 1));
+    // 序 as wide as its largest number needs, never narrower than it was laid out.
+    int width = m_numberWidth;
+    if (n > 0)
+        width = std::max(width, orderList->sizeHintForIndex(orderList->model()->index(n - 1, 0)).width());
+    orderList->setColumnWidth(0, width);
 }
 
 void OrderWindow::fillBoxes(const Order& o, bool openSheet)
@@ -483,8 +507,7 @@ void OrderWindow::dropRow(qint64 id)
             delete orderList->takeTopLevelItem(row);
             break;
         }
-    for (int row = 0; row < orderList->topLevelItemCount(); ++row)
-        orderList->topLevelItem(row)->setText(0, QString::number(row + 1));
+    numberRows();
 }
 
 void OrderWindow::voidShown()

@@ -58,6 +58,8 @@ private:
     void listOrders();
     void fillList(const QList<orderstore::Order>& orders);
     void putRow(const orderstore::Order& o);
+    // Numbers the rows 1, 2, 3 ... in 序, widened to show the largest number whole.
+    void numberRows();
     void showOrder(qint64 id, bool openSheet);
     void newOrCancel();
     void startNewOrder();
@@ -85,6 +87,7 @@ private:
     RecordEditor<Mode, orderstore::Order> m_editor{Mode::Idle};   // the window's whole state
     QString m_dept;
     QList<orderstore::Order> m_rows;    // the list's orders, in its order
+    int m_numberWidth = 0;              // 序 as laid out, in pixels
     QString m_lastPrintFile;
     QList<PrintOp> m_lastPrintOps;
 };

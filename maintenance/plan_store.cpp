@@ -172,12 +172,13 @@ QVariant nullable(const QVariant& v) { return v.isNull() ? QVariant(QMetaType(QM
 QList<PlanLine> linesWhere(Connection& c, const QString& where, const QVariantList& params)
 {
     return mapRows(c,
-                   "SELECT l.ID, l.计划编号, l.设备编号, e.名称, l.月份, l.内容, l.费用 FROM 设备年度养护计划详细 l"
+                   "SELECT l.ID, l.计划编号, l.设备编号, e.名称, l.月份, l.内容, l.费用, CAST(l.费用 AS VARCHAR(40))"
+                   " FROM 设备年度养护计划详细 l"
                    " INNER JOIN 设备 e ON e.编号 = l.设备编号 WHERE " + where
                        + " ORDER BY l.设备编号, " + c.dialect().length("l.月份") + ", l.月份, l.ID",
                    params, [](const RowCursor& r) {
                        return PlanLine{r.toLongLong(0), r.text(1), r.text(2), r.text(3), r.text(4), r.text(5),
-                                       optionalNumber(r, 6)};
+                                       optionalNumber(r, 6), r.text(7)};
                    });
 }
 
@@ -188,6 +189,28 @@ QList<PlanLine> linesOf(Connection& c, const QString& plan, const QString& month
     if (month.isEmpty())
         return linesWhere(c, "l.计划编号 = ?", {plan});
     return linesWhere(c, "l.计划编号 = ? AND l.月份 = ?", {plan, month});
+}
+
+std::optional<QString> exactCostText(const PlanLine& line)
+{
+    static const QRegularExpression decimal(QStringLiteral("^-?\\d+\\.(\\d+)$"));
+    const QRegularExpressionMatch m = decimal.match(line.storedCost);
+    if (line.cost.isNull() || !m.hasMatch())
+        return std::nullopt;
+    if (QString::number(line.cost.toDouble(), 'f', int(m.capturedLength(1))) == line.storedCost)
+        return std::nullopt;
+    // Without the zeros past the cents.
+    QString t = line.storedCost;
+    while (t.size() - t.indexOf('.') > 3 && t.endsWith('0'))
+        t.chop(1);
+    return t;
+}
+
+QList<PlanLine> shownLinesOf(Connection& c, const Plan& plan)
+{
+    if (plan.yearly)
+        return linesOf(c, plan.number);
+    return linesOf(c, plan.number, plan.period.mid(plan.period.indexOf("年") + 1));
 }
 
 std::optional<PlanLine> lineOf(Connection& c, const QString& plan, const QString& equipment, const QString& month)
@@ -253,7 +276,7 @@ Outcome saveLine(Connection& c, PlanLine& line, const std::optional<PlanLine>& a
 {
     // A cost left as it was read is stored as it was, parts of a cent and all; a changed one
     // follows the money rule.
-    const bool costKept = asRead && asRead->cost == line.cost;
+    const bool costKept = asRead && asRead->cost == line.cost && asRead->storedCost == line.storedCost;
     if (!line.cost.isNull() && !costKept && (!Money::exactCents(line.cost.toDouble()) || line.cost.toDouble() < 0))
         return Outcome::CostRefused;
     requireFit({{"维保内容", line.content, "设备年度养护计划详细", "内容"}});
@@ -269,6 +292,12 @@ Outcome saveLine(Connection& c, PlanLine& line, const std::optional<PlanLine>& a
                                                     {"月份", line.month},
                                                     {"内容", line.content},
                                                     {"费用", nullable(line.cost)}});
+    } else if (costKept && line.id == asRead->id) {
+        // The cost as stored, every digit of it, and with it the budget.
+        if (c.execute("UPDATE 设备年度养护计划详细 SET 内容 = ? WHERE ID = ? AND 计划编号 = ?", {line.content, line.id, line.plan}) != 1)
+            return Outcome::Refused;
+        t.commit();
+        return Outcome::Done;
     } else if (c.execute("UPDATE 设备年度养护计划详细 SET 内容 = ?, 费用 = ? WHERE ID = ? AND 计划编号 = ?",
                          {line.content, nullable(line.cost), line.id, line.plan}) != 1) {
         return Outcome::Refused;
@@ -313,12 +342,18 @@ int drawFromYearlyPlan(Connection& c, const Plan& monthly)
     return added;
 }
 
-SubmitOutcome submitPlan(Connection& c, const QString& plan, const QDateTime& when)
+SubmitOutcome submitPlan(Connection& c, const Plan& asRead, const QList<PlanLine>& linesAsRead, const QDateTime& when)
 {
+    const QString plan = asRead.number;
     Transaction t(c);
+    // Held while it is compared and submitted: a line saved meanwhile waits to set the budget.
+    holdRow(c, "设备年度维护计划", "计划编号", plan);
     const std::optional<Plan> p = planByNumber(c, plan);
     if (!p || p->status() != PlanStatus::NotSubmitted)
         return SubmitOutcome::NotUnsubmitted;
+    // What is submitted is what the desk saw: the budget and every line as read.
+    if (p->budget != asRead.budget || shownLinesOf(c, *p) != linesAsRead)
+        return SubmitOutcome::ChangedElsewhere;
     const RecordSet first = c.query("SELECT 部门, 岗位 FROM 设备养护计划审批流程 WHERE 计划部门 = ? AND 环节号 = 1", {p->dept});
     if (first.isEmpty())
         return SubmitOutcome::NoPath;

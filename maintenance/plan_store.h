@@ -72,10 +72,16 @@ struct PlanLine {
     QString month;           // "1月" .. "12月"
     QString content;
     QVariant cost;           // Null when empty
+    QString storedCost;      // 费用 in the database's own digits, as read (empty for a line not read)
     bool operator==(const PlanLine&) const = default;
 };
+// A read line's cost in the database's own digits when the number read cannot show them
+// (999999999999999.9999 reads as 1000000000000000); nullopt when it shows them.
+std::optional<QString> exactCostText(const PlanLine& line);
 // The plan's lines by equipment code and calendar month; `month` limits them to one month.
 QList<PlanLine> linesOf(Connection& c, const QString& plan, const QString& month = {});
+// The lines the plan window shows of a plan: a monthly plan's of its own month.
+QList<PlanLine> shownLinesOf(Connection& c, const Plan& plan);
 // The line of the equipment and month in the plan, if any.
 std::optional<PlanLine> lineOf(Connection& c, const QString& plan, const QString& equipment, const QString& month);
 
@@ -85,7 +91,8 @@ std::optional<PlanLine> lineOf(Connection& c, const QString& plan, const QString
 // stored.
 enum class Outcome { Done, Refused, CostRefused, BudgetRefused, ChangedElsewhere, Gone };
 // Adds the line (id 0, `asRead` empty) or changes the content and cost of the stored line
-// `line.id`, then sets the budget; one transaction. The line's id is set on an add. A cost below
+// `line.id`, then sets the budget; one transaction. A cost left as read is not written (nor the
+// budget, which it leaves as it was). The line's id is set on an add. A cost below
 // zero or with parts of a cent is no amount (the money rule): CostRefused, nothing written. A
 // budget past the money rule's 13 digits before the point: BudgetRefused, nothing written.
 Outcome saveLine(Connection& c, PlanLine& line, const std::optional<PlanLine>& asRead);
@@ -101,9 +108,11 @@ int drawFromYearlyPlan(Connection& c, const Plan& monthly);
 
 // ---- plan operations
 // Submission: the first approval row from step 1 of the department's path and 提交日期, in one
-// transaction. NoPath: the department has no step 1.
-enum class SubmitOutcome { Submitted, NoPath, NotUnsubmitted };
-SubmitOutcome submitPlan(Connection& c, const QString& plan, const QDateTime& when);
+// transaction, of the plan as the desk read it (`asRead`, its budget) with the lines it showed
+// (`linesAsRead`, as shownLinesOf() reads them). NoPath: the department has no step 1;
+// ChangedElsewhere: the budget or a line is no longer stored as read, nothing written.
+enum class SubmitOutcome { Submitted, NoPath, NotUnsubmitted, ChangedElsewhere };
+SubmitOutcome submitPlan(Connection& c, const Plan& asRead, const QList<PlanLine>& linesAsRead, const QDateTime& when);
 // Deletes an unsubmitted plan with its lines. Refused while one of its lines has an order that is
 // not voided.
 enum class DeleteOutcome { Deleted, Submitted, Ordered };

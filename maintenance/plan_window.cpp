@@ -7,6 +7,7 @@
 #include "maintenance/plan_grid.h"
 #include "platform/clock.h"
 #include "platform/flexgrid.h"
+#include "platform/keys.h"
 #include "platform/msgbox.h"
 #include "widgets/box_look.h"
 #include "widgets/equipment_picker.h"
@@ -145,6 +146,8 @@ PlanWindow::PlanWindow()
     title->addWidget(new QLabel("保养计划列表", listPanel), 1);
     closeListButton = new QToolButton(listPanel);
     closeListButton->setIcon(style()->standardIcon(QStyle::SP_TitleBarCloseButton));
+    // A mark to click, as a window's own close box: Esc closes the list from the keys.
+    closeListButton->setFocusPolicy(Qt::NoFocus);
     title->addWidget(closeListButton);
     panel->addLayout(title);
     planList = new FlexGrid(listPanel);
@@ -179,10 +182,14 @@ PlanWindow::PlanWindow()
               {.label = "维保内容", .table = "设备年度养护计划详细", .column = "内容", .trimmed = false})
         // The stored cost whole; an empty box keeps a line without a cost without one, and
         // reads as 0 for a line that had one.
-        .bind(costBox, [](const Shown& s) { return s.line.cost.isNull() ? QString() : widgets::storedAmountText(s.line.cost.toDouble()); },
+        .bind(costBox, [](const Shown& s) {
+                  return s.line.cost.isNull() ? QString()
+                                              : exactCostText(s.line).value_or(widgets::storedAmountText(s.line.cost.toDouble()));
+              },
               [](Shown& s, const QString& t) {
                   if (!t.isEmpty() || !s.line.cost.isNull())
                       s.line.cost = double(Money::cents(t).value_or(0)) / 100;
+                  s.line.storedCost.clear();   // a typed cost, not the one read
               },
               {.label = "预算", .money = true});
     m_editor.onChange([this] { updateActions(); });
@@ -195,15 +202,14 @@ PlanWindow::PlanWindow()
     connect(yearlyOption, &QRadioButton::toggled, this, [this] { kindChanged(); });
     connect(queryButton, &QPushButton::clicked, this, [this] { query(); });
     connect(listButton, &QToolButton::clicked, this, [this] {
-        if (!dept().isEmpty()) {
-            if (listPanel->isVisible())
-                hideList();
-            else
-                listPanel->show();
-        }
-        listPanel->raise();
+        if (dept().isEmpty())
+            return;
+        if (listPanel->isVisible())
+            hideList(true);
+        else
+            openList();
     });
-    connect(closeListButton, &QToolButton::clicked, this, [this] { hideList(); });
+    connect(closeListButton, &QToolButton::clicked, this, [this] { hideList(true); });
     const auto pickListed = [this] {
         if (planList->Row() < 1 || planList->Row() > m_plans.size())
             return false;
@@ -327,10 +333,7 @@ void PlanWindow::query()
     if (m_plans.size() == 1) {
         pickPlan(0);
     } else if (m_plans.size() > 1) {
-        listPanel->move((width() - listPanel->width()) / 2, (height() - listPanel->height()) / 3);
-        listPanel->show();
-        listPanel->raise();
-        planList->setFocus(Qt::OtherFocusReason);
+        openList();
     } else {
         const QDate today = Clock::today();
         // A past period: a year before this one, or a month before this month.
@@ -375,15 +378,36 @@ void PlanWindow::pickPlan(int index)
     hideList();
 }
 
-void PlanWindow::hideList()
+void PlanWindow::repickPlan(const QString& number)
+{
+    for (int i = 0; i < m_plans.size(); ++i)
+        if (m_plans[i].number == number)
+            pickPlan(i);
+}
+
+void PlanWindow::openList()
+{
+    listPanel->move((width() - listPanel->width()) / 2, (height() - listPanel->height()) / 3);
+    Keys::showPanel(listPanel, closeListButton);
+    planList->setFocus(Qt::OtherFocusReason);
+}
+
+void PlanWindow::hideList(bool toOpener)
 {
     // A control that keeps the focus while hidden hands it on along the main window's focus
     // chain as soon as the window is next made active (a pick that reaches the window before it
     // is active): to a control of another window of the work area, which then comes to the front.
-    // The plan's lines take the focus instead.
-    if (QWidget* f = window()->focusWidget(); f && listPanel->isAncestorOf(f))
+    // A pick shows the plan's lines, which take the focus; a list put away gives it back to what
+    // opened it, or to the lines when that is gone.
+    const auto inList = [this] {
+        QWidget* f = window()->focusWidget();
+        return f && (listPanel->isAncestorOf(f) || !f->isVisible());
+    };
+    if (!toOpener && inList())
         lineGrid->setFocus(Qt::OtherFocusReason);
     listPanel->hide();
+    if (inList())
+        lineGrid->setFocus(Qt::OtherFocusReason);
 }
 
 void PlanWindow::showPlan(const Plan& p, bool created)
@@ -466,7 +490,12 @@ void PlanWindow::createPlanOf(const PlanPeriod& period)
 void PlanWindow::deleteShownPlan()
 {
     const std::optional<Plan> plan = m_editor.record().plan;
-    if (!plan || MsgBox("是否要删除" + plan->number + "?", vbYesNo) != vbYes)
+    if (!plan)
+        return;
+    const bool yes = MsgBox("是否要删除" + plan->number + "?", vbYesNo) == vbYes;
+    // After the question the keys are on the plans, never on the button that deletes.
+    planList->setFocus(Qt::OtherFocusReason);
+    if (!yes)
         return;
     try {
         switch (deletePlan(gConn, plan->number)) {
@@ -511,15 +540,18 @@ void PlanWindow::submitShownPlan()
     if (!plan)
         return;
     try {
-        const SubmitOutcome outcome = submitPlan(gConn, plan->number, Clock::now());
+        const SubmitOutcome outcome = submitPlan(gConn, *plan, m_lines, Clock::now());
         if (outcome == SubmitOutcome::NoPath) {
             MsgBox(departmentBox->currentText() + "的审批路径未设置，请先设置审批路径", vbOKOnly);
             return;
         }
+        if (outcome == SubmitOutcome::ChangedElsewhere) {
+            MsgBox("这个计划刚被其他用户修改过，没有提交。已重新读入，请核对后再提交。", vbInformation);
+            repickPlan(plan->number);
+            return;
+        }
         // Shown as stored now: submitted here or by another workstation meanwhile.
-        for (int i = 0; i < m_plans.size(); ++i)
-            if (m_plans[i].number == plan->number)
-                pickPlan(i);
+        repickPlan(plan->number);
         MsgBox(outcome == SubmitOutcome::Submitted ? "提交成功" : "该计划已经提交了审批", vbOKOnly);
     } catch (const DbError& e) {
         reportDbError(e);

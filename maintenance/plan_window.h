@@ -82,8 +82,13 @@ private:
     void query();
     void fillPlanList();
     void pickPlan(int index);
-    // Hides the plan list, the focus kept within this window.
-    void hideList();
+    // The plan of that number picked again from the list, as it is now stored.
+    void repickPlan(const QString& number);
+    // Shows the plan list over the window, the keys in it.
+    void openList();
+    // Hides the plan list, the focus kept within this window: on the plan's lines after a pick,
+    // else (`toOpener`) back on what opened the list.
+    void hideList(bool toOpener = false);
     void showPlan(const maintenance::Plan& p, bool created);
     void clearPlan();
     void clearShownPlan();

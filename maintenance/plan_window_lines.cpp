@@ -30,7 +30,7 @@ void PlanWindow::fillLines()
     if (!p)
         return;
     try {
-        m_lines = linesOf(gConn, p->number, p->yearly ? QString() : PlanPeriod{2000, monthOfPlan()}.monthText());
+        m_lines = shownLinesOf(gConn, *p);
     } catch (const DbError& e) {
         reportDbError(e);
         return;
@@ -163,9 +163,7 @@ void PlanWindow::saveLine()
             return;
         if (outcome == Outcome::Refused) {
             MsgBox("该计划已经提交了审批，不能修改", vbOKOnly);
-            for (int i = 0; i < m_plans.size(); ++i)
-                if (m_plans[i].number == p->number)
-                    pickPlan(i);
+            repickPlan(p->number);
             return;
         }
         Shown s = m_editor.record();
@@ -195,7 +193,10 @@ void PlanWindow::deleteShownLine()
     const PlanLine l = m_editor.record().line;
     if (!p || l.id == 0)
         return;
-    if (MsgBox("是否要删除" + equipmentBox->text() + "的" + l.month + "份的维保计划?", vbYesNo) != vbYes)
+    const bool yes = MsgBox("是否要删除" + equipmentBox->text() + "的" + l.month + "份的维保计划?", vbYesNo) == vbYes;
+    // After the question the keys are on the lines, never on the button that deletes.
+    lineGrid->setFocus(Qt::OtherFocusReason);
+    if (!yes)
         return;
     try {
         const Outcome outcome = deleteLine(gConn, p->number, l);
@@ -209,11 +210,13 @@ void PlanWindow::deleteShownLine()
         }
         if (lineChangedElsewhere(outcome, l.id))
             return;
+        // The mode stays as it was; the fields keep the deleted line's text, which no longer
+        // stands for a stored line (确定 and 删除 wait for a line picked or 添加).
         Shown s = m_editor.record();
         s.plan = reloadPlan(p->number);
-        m_editor.setState(Mode::Adding, s);
+        s.line.id = 0;
+        m_editor.setState(Mode::Editing, s);
         fillLines();
-        startAdding();
         MsgBox("删除完成", vbOKOnly);
     } catch (const DbError& e) {
         reportDbError(e);

@@ -4,6 +4,7 @@
 #include "operation/lamps.h"
 #include "platform/clock.h"
 #include "platform/flexgrid.h"
+#include "platform/keys.h"
 #include "platform/msgbox.h"
 #include "widgets/box_look.h"
 #include <QCheckBox>
@@ -120,6 +121,14 @@ MonitoringBoard::MonitoringBoard()
     });
     connect(lampGrid, &FlexGrid::DblClick, this, &MonitoringBoard::cellDoubleClicked);
     connect(lampGrid, &FlexGrid::Click, this, &MonitoringBoard::cellClicked);
+    // Enter or Space on an hour cell opens the palette as a double click does (the click the
+    // grid then reports finds the palette open); the arrows choose the cell they reach as a
+    // click does, a red lamp for 报修处理 among them.
+    connect(lampGrid, &FlexGrid::KeyPress, this, [this](int key) {
+        if ((key == 13 || key == ' ') && m_editor.mode() == Mode::Shown)
+            cellDoubleClicked();
+    });
+    connect(lampGrid, &FlexGrid::KeyCellChange, this, &MonitoringBoard::cellClicked);
     connect(repairButton, &QPushButton::clicked, this, &MonitoringBoard::openRepairPanel);
     connect(exitButton, &QPushButton::clicked, this, &Form::Unload);
 
@@ -215,21 +224,26 @@ void MonitoringBoard::updateActions()
 {
     const Mode mode = m_editor.mode();
     const Cell& cell = m_editor.record();
-    repairButton->setEnabled(mode == Mode::Shown && cell.row >= FirstItemRow && cell.hour >= 0);
-    palette->setVisible(mode == Mode::Palette);
-    repairPanel->setVisible(mode == Mode::Repair);
-    if (mode == Mode::Palette) {
+    // A panel opens before 报修处理 goes grey and closes once it is back, so that the focus goes
+    // into the panel from what opened it and back there.
+    if (mode == Mode::Palette && !palette->isVisible()) {
         const QRect r = lampGrid->cellRect(cell.row, FirstHourCol + cell.hour);
         QPoint at = lampGrid->viewport()->mapTo(this, r.topLeft());
         at.setX(std::clamp(at.x(), 0, std::max(0, width() - palette->width())));
         at.setY(std::clamp(at.y(), 0, std::max(0, height() - palette->height())));
         palette->move(at);
-        palette->raise();
+        // The palette takes the keys from the grid; Esc is its 取消.
+        Keys::showPanel(palette, paletteCancelButton);
     }
-    if (mode == Mode::Repair) {
+    if (mode == Mode::Repair && !repairPanel->isVisible()) {
         repairPanel->move(std::max(0, (width() - repairPanel->width()) / 2), std::max(0, (height() - repairPanel->height()) / 2));
-        repairPanel->raise();
+        Keys::showPanel(repairPanel, laterButton);
     }
+    repairButton->setEnabled(mode == Mode::Shown && cell.row >= FirstItemRow && cell.hour >= 0);
+    if (mode != Mode::Palette)
+        palette->hide();
+    if (mode != Mode::Repair)
+        repairPanel->hide();
 }
 
 bool MonitoringBoard::isEditableHour(int hour) const

@@ -4,6 +4,7 @@
 #include "operation/day_calendar.h"
 #include "operation/equipment_chooser.h"
 #include "operation/period_lists.h"
+#include "platform/keys.h"
 #include "platform/msgbox.h"
 #include <QComboBox>
 #include <QGridLayout>
@@ -154,8 +155,7 @@ void PlanPanel::setPeriod(int year, const QStringList& months)
 
 void PlanPanel::open()
 {
-    show();
-    raise();
+    Keys::showPanel(this, exitButton);
     monthBox->setCurrentIndex(0);
     if (month() > 0)
         calendar->setMonth(m_year, month());

@@ -5,6 +5,7 @@
 #include "operation/equipment_chooser.h"
 #include "operation/period_lists.h"
 #include "platform/clock.h"
+#include "platform/keys.h"
 #include "platform/msgbox.h"
 #include <QComboBox>
 #include <QGridLayout>
@@ -174,8 +175,7 @@ void RecordEntryPanel::setPeriod(int year, const QStringList& months)
 
 void RecordEntryPanel::open()
 {
-    show();
-    raise();
+    Keys::showPanel(this, exitButton);
     todayLabel->setText(todayLine(Clock::today()));
     monthBox->setCurrentIndex(monthBox->count() ? 0 : -1);
     monthChosen();

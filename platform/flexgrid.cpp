@@ -3,10 +3,12 @@
 #include "platform/keys.h"
 #include "platform/db.h"
 #include "platform/flexgrid_heads.h"
+#include "platform/resident_memory.h"
 #include <QApplication>
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QFocusEvent>
+#include <QMetaMethod>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -21,62 +23,76 @@
 #include <QtMath>
 #include <algorithm>
 #include <cstring>
+#ifdef Q_OS_LINUX
+#include <sys/mman.h>
+#endif
 
 // ---- texts ------------------------------------------------------------------
 
 namespace {
-// The block is its own and about `size` bytes: written over rather than allocated anew.
-bool hasRoom(const QByteArray& block, qsizetype size)
+// The size of a chunk of rows' texts: large enough that a list of many rows makes few
+// allocations (each its own mapping, given back whole), small enough that a short list holds
+// little. A full chunk is one huge page where the system has them: a list's first fill then
+// meets one page fault per chunk instead of five hundred, and the kernel's time zeroing and
+// mapping fresh pages was most of what a first fill took beyond a refill.
+constexpr qsizetype kChunkSize = qsizetype(2) << 20;
+
+char* allocateChunk(qsizetype size)
 {
-    return block.isDetached() && block.capacity() >= size && block.capacity() <= 2 * size + 64;
+#ifdef Q_OS_LINUX
+    if (size == kChunkSize) {
+        // Mapped with room to start on a chunk boundary, the rest given back.
+        const size_t span = size_t(2 * kChunkSize);
+        void* p = mmap(nullptr, span, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (p == MAP_FAILED)
+            throw std::bad_alloc();
+        const quintptr at = quintptr(p);
+        const quintptr start = (at + quintptr(kChunkSize) - 1) & ~quintptr(kChunkSize - 1);
+        if (start > at)
+            munmap(p, size_t(start - at));
+        if (start + quintptr(kChunkSize) < at + span)
+            munmap(reinterpret_cast<void*>(start + quintptr(kChunkSize)), size_t(at + span - start - quintptr(kChunkSize)));
+        madvise(reinterpret_cast<void*>(start), size_t(kChunkSize), MADV_HUGEPAGE);
+        return reinterpret_cast<char*>(start);
+    }
+#endif
+    char* p = static_cast<char*>(std::malloc(size_t(size)));
+    if (!p)
+        throw std::bad_alloc();
+    return p;
 }
 
-quint32 offsetAt(const QByteArray& block, int c)
+void freeChunk(char* data, qsizetype size)
+{
+#ifdef Q_OS_LINUX
+    if (size == kChunkSize) {
+        munmap(data, size_t(size));
+        return;
+    }
+#endif
+    std::free(data);
+}
+
+quint32 offsetAt(const char* block, int c)
 {
     quint32 v;
-    std::memcpy(&v, block.constData() + qsizetype(c) * sizeof(quint32), sizeof v);
+    std::memcpy(&v, block + qsizetype(c) * sizeof(quint32), sizeof v);
     return v;
 }
 }
 
-QByteArray FlexGridTexts::packed(const QByteArrayList& cells) const
+FlexGridTexts::~FlexGridTexts()
 {
-    QVarLengthArray<QByteArrayView, 64> views(cells.size());
-    for (qsizetype c = 0; c < cells.size(); ++c)
-        views[c] = cells[c];
-    QByteArray block;
-    packInto(block, views.constData(), int(qMin<qsizetype>(views.size(), m_cols)));
-    return block;
+    freeChunks(m_chunks);
+    freeChunks(m_spare);
 }
 
-void FlexGridTexts::packInto(QByteArray& block, const QByteArrayView* cells, int count) const
+void FlexGridTexts::freeChunks(std::vector<Chunk>& chunks) const
 {
-    qsizetype size = qsizetype(m_cols) * qsizetype(sizeof(quint32) + 1);
-    bool any = false;
-    for (int c = 0; c < count; ++c) {
-        size += cells[c].size();
-        any = any || !cells[c].isEmpty();
-    }
-    if (!any) {
-        block = QByteArray();
-        return;
-    }
-    // The block the row held is written over when it is its own and about the size: rows of a
-    // list filled again take the room of the rows before instead of new blocks each.
-    if (hasRoom(block, size))
-        block.resize(size);
-    else
-        block = QByteArray(size, Qt::Uninitialized);
-    char* d = block.data();
-    quint32 at = quint32(m_cols * sizeof(quint32));
-    for (int c = 0; c < m_cols; ++c) {
-        std::memcpy(d + qsizetype(c) * sizeof(quint32), &at, sizeof at);
-        if (c < count && !cells[c].isEmpty()) {
-            std::memcpy(d + at, cells[c].data(), size_t(cells[c].size()));
-            at += quint32(cells[c].size());
-        }
-        d[at++] = '\0';
-    }
+    for (Chunk& k : chunks)
+        if (k.data)
+            freeChunk(k.data, k.capacity);
+    chunks.clear();
 }
 
 QByteArrayView FlexGridTexts::utf8(int r, int c) const
@@ -86,22 +102,212 @@ QByteArrayView FlexGridTexts::utf8(int r, int c) const
         const QByteArray& t = std::as_const(m_openCells)[c];
         return t.isEmpty() ? QByteArrayView(empty, 0) : QByteArrayView(t);
     }
-    const QByteArray& block = std::as_const(m_rows)[r];
-    if (block.isEmpty())
+    const Block& b = m_rows[size_t(r)];
+    if (b.size == 0)
         return QByteArrayView(empty, 0);
-    const quint32 start = offsetAt(block, c);
-    const quint32 end = c + 1 < m_cols ? offsetAt(block, c + 1) : quint32(block.size());
-    return QByteArrayView(block.constData() + start, qsizetype(end - start - 1));
+    const char* block = blockData(b);
+    if (b.size & kOffsets) {
+        const quint32 start = offsetAt(block, c);
+        const quint32 end = c + 1 < m_cols ? offsetAt(block, c + 1) : (b.size & ~kOffsets);
+        return QByteArrayView(block + start, qsizetype(end - start - 1));
+    }
+    Starts* s = nullptr;
+    for (Starts& k : m_starts)
+        if (k.row == r && k.generation == m_generation)
+            s = &k;
+    if (!s) {
+        s = &m_starts[m_startsNext];
+        m_startsNext = (m_startsNext + 1) % 2;
+        s->row = r;
+        s->generation = m_generation;
+        s->at.resize(size_t(m_cols) + 1);
+        const char* p = block;
+        const char* const end = block + b.size;
+        for (int k = 0; k < m_cols; ++k) {
+            s->at[size_t(k)] = quint32(p - block);
+            p = static_cast<const char*>(std::memchr(p, 0, size_t(end - p))) + 1;
+        }
+        s->at[size_t(m_cols)] = b.size;
+    }
+    const quint32 start = s->at[size_t(c)];
+    return QByteArrayView(block + start, qsizetype(s->at[size_t(c) + 1] - start - 1));
 }
 
 QString FlexGridTexts::text(int r, int c) const { return QString::fromUtf8(utf8(r, c)); }
+
+qsizetype FlexGridTexts::packViews(const QByteArrayView* cells, int count, bool& offsets) const
+{
+    count = qMin(count, m_cols);
+    qsizetype size = m_cols;
+    bool any = false;
+    offsets = false;
+    for (int c = 0; c < count; ++c) {
+        size += cells[c].size();
+        any = any || !cells[c].isEmpty();
+        offsets = offsets || (!cells[c].isEmpty() && std::memchr(cells[c].data(), 0, size_t(cells[c].size())));
+    }
+    if (!any)
+        return 0;
+    if (offsets)
+        size += qsizetype(m_cols) * qsizetype(sizeof(quint32));
+    if (m_scratch.size() < size_t(size))
+        m_scratch.resize(size_t(size));
+    char* d = m_scratch.data();
+    quint32 at = offsets ? quint32(m_cols * sizeof(quint32)) : 0;
+    for (int c = 0; c < m_cols; ++c) {
+        if (offsets)
+            std::memcpy(d + qsizetype(c) * sizeof(quint32), &at, sizeof at);
+        if (c < count && !cells[c].isEmpty()) {
+            std::memcpy(d + at, cells[c].data(), size_t(cells[c].size()));
+            at += quint32(cells[c].size());
+        }
+        d[at++] = '\0';
+    }
+    return size;
+}
+
+void FlexGridTexts::writeViews(int r, const QByteArrayView* cells, int count) const
+{
+    bool offsets = false;
+    const qsizetype size = packViews(cells, count, offsets);
+    if (size == 0)
+        drop(m_rows[size_t(r)]);
+    else
+        place(r, m_scratch.data(), size, offsets);
+}
+
+void FlexGridTexts::drop(Block& b) const
+{
+    if (b.size == 0)
+        return;
+    const quint32 chunk = b.chunk;
+    Chunk& k = m_chunks[chunk];
+    const qsizetype size = b.size & ~kOffsets;
+    k.live -= size;
+    m_live -= size;
+    b = Block{};
+    if (k.live != 0)
+        return;
+    if (int(chunk) != m_current) {
+        retire(chunk);
+    } else {
+        // Nothing left in the chunk written to: the next rows start at its beginning.
+        m_used -= k.used;
+        k.used = 0;
+    }
+}
+
+void FlexGridTexts::retire(quint32 chunk) const
+{
+    Chunk& k = m_chunks[chunk];
+    if (k.live != 0 || !k.data)
+        return;
+    m_used -= k.used;
+    k.used = 0;
+    if (int(chunk) == m_current)
+        m_current = -1;
+    // Kept for the rows written next; keepRoom(false) frees what they did not take.
+    m_spare.push_back(std::exchange(k, Chunk{}));
+    m_freeSlots.push_back(chunk);
+}
+
+void FlexGridTexts::place(int r, const char* data, qsizetype size, bool offsets) const
+{
+    Block& b = m_rows[size_t(r)];
+    const qsizetype had = b.size & ~kOffsets;
+    if (had >= size) {
+        // Written over: a row written again no longer takes more room.
+        Chunk& k = m_chunks[b.chunk];
+        std::memcpy(k.data + b.offset, data, size_t(size));
+        k.live -= had - size;
+        m_live -= had - size;
+        b.size = quint32(size) | (offsets ? kOffsets : 0);
+        return;
+    }
+    drop(b);
+    if (m_current < 0 || m_chunks[size_t(m_current)].capacity - m_chunks[size_t(m_current)].used < size) {
+        // The chunk written so far is left to the rows in it.
+        if (m_current >= 0 && m_chunks[size_t(m_current)].live == 0) {
+            const int was = m_current;
+            m_current = -1;
+            retire(quint32(was));
+        }
+        Chunk fresh;
+        for (auto it = m_spare.begin(); it != m_spare.end(); ++it)
+            if (it->capacity >= size) {
+                fresh = *it;
+                m_spare.erase(it);
+                break;
+            }
+        if (!fresh.data) {
+            // A short list holds little: chunks grow with the texts, up to kChunkSize.
+            fresh.capacity = qMax(size, qMin(kChunkSize, qMax<qsizetype>(4096, m_used)));
+            fresh.data = allocateChunk(fresh.capacity);
+        }
+        if (m_freeSlots.empty()) {
+            m_chunks.push_back(fresh);
+            m_current = int(m_chunks.size()) - 1;
+        } else {
+            m_current = int(m_freeSlots.back());
+            m_freeSlots.pop_back();
+            m_chunks[size_t(m_current)] = fresh;
+        }
+    }
+    Chunk& k = m_chunks[size_t(m_current)];
+    std::memcpy(k.data + k.used, data, size_t(size));
+    b.chunk = quint32(m_current);
+    b.offset = quint32(k.used);
+    b.size = quint32(size) | (offsets ? kOffsets : 0);
+    k.used += size;
+    k.live += size;
+    m_used += size;
+    m_live += size;
+    compactIfSparse();
+}
+
+void FlexGridTexts::compactIfSparse() const
+{
+    // Rows written again one by one leave their former blocks behind: once they hold more than
+    // the rows do, the rows are written afresh into chunks of their own.
+    if (m_compacting || m_used - m_live <= qMax(m_live, 4 * kChunkSize))
+        return;
+    m_compacting = true;
+    std::vector<Chunk> old;
+    old.swap(m_chunks);
+    m_freeSlots.clear();
+    m_current = -1;
+    m_used = m_live = 0;
+    std::vector<char> copy;
+    for (size_t r = 0; r < m_rows.size(); ++r) {
+        Block& b = m_rows[r];
+        if (b.size == 0)
+            continue;
+        const qsizetype size = b.size & ~kOffsets;
+        const bool offsets = b.size & kOffsets;
+        copy.assign(old[b.chunk].data + b.offset, old[b.chunk].data + b.offset + size);
+        b = Block{};
+        place(int(r), copy.data(), size, offsets);
+    }
+    for (Chunk& k : old)
+        if (k.data) {
+            k.used = k.live = 0;
+            m_spare.push_back(k);
+        }
+    if (!m_keepRoom)
+        freeChunks(m_spare);
+    m_compacting = false;
+}
 
 void FlexGridTexts::pack() const
 {
     if (m_open < 0)
         return;
-    m_rows[m_open] = packed(m_openCells);
+    const int r = m_open;
     m_open = -1;
+    QVarLengthArray<QByteArrayView, 64> views(m_openCells.size());
+    for (qsizetype c = 0; c < m_openCells.size(); ++c)
+        views[c] = m_openCells[c];
+    writeViews(r, views.constData(), int(views.size()));
     m_openCells.clear();
 }
 
@@ -110,7 +316,7 @@ void FlexGridTexts::unpack(int r)
     m_openCells.resize(m_cols);
     for (int c = 0; c < m_cols; ++c)
         m_openCells[c] = utf8(r, c).toByteArray();
-    m_rows[r] = QByteArray();
+    drop(m_rows[size_t(r)]);
     m_open = r;
 }
 
@@ -207,57 +413,48 @@ void FlexGridTexts::setRow(int r, const QString* const* cells, int count)
         any = any || !cells[c]->isEmpty();
     }
     if (!any) {
-        m_rows[r] = QByteArray();
+        drop(m_rows[size_t(r)]);
         return;
     }
-    // Encoded once into a scratch block, kept at exactly its size: a list holds thousands of rows.
+    // Encoded once into a scratch block, then copied into the row's place.
     if (m_scratch.size() < size_t(most))
         m_scratch.resize(size_t(most));
     char* d = m_scratch.data();
-    quint32 at = quint32(m_cols * sizeof(quint32));
+    quint32 at = 0;
     for (int c = 0; c < m_cols; ++c) {
-        std::memcpy(d + qsizetype(c) * sizeof(quint32), &at, sizeof at);
         if (c < count)
             at = quint32(putUtf8(d + at, *cells[c]) - d);
         d[at++] = '\0';
     }
-    std::memcpy(roomFor(r, qsizetype(at)).data(), d, at);
+    // One pass over the row: a NUL beside the cells' own ends is one a text holds.
+    if (std::count(d, d + at, '\0') != m_cols) {
+        // A text holding a NUL: the cells behind their offsets.
+        QByteArrayList bytes;
+        for (int c = 0; c < count; ++c)
+            bytes << cells[c]->toUtf8();
+        QVarLengthArray<QByteArrayView, 64> views(bytes.size());
+        for (qsizetype c = 0; c < bytes.size(); ++c)
+            views[c] = bytes[c];
+        writeViews(r, views.constData(), int(views.size()));
+    } else {
+        place(r, d, qsizetype(at), false);
+    }
     if (m_scratch.size() > (size_t(1) << 20))
         std::vector<char>().swap(m_scratch);   // one huge cell does not keep its room
-}
-
-void FlexGridTexts::takeSpare(int r)
-{
-    if (m_rows[r].isEmpty() && !m_spare.empty()) {
-        m_rows[r] = std::move(m_spare.back());
-        m_spare.pop_back();
-    }
-}
-
-QByteArray& FlexGridTexts::roomFor(int r, qsizetype size)
-{
-    takeSpare(r);
-    QByteArray& block = m_rows[r];
-    if (hasRoom(block, size))
-        block.resize(size);
-    else
-        block = QByteArray(size, Qt::Uninitialized);
-    return block;
 }
 
 void FlexGridTexts::keepRoom(bool on)
 {
     m_keepRoom = on;
     if (!on)
-        std::vector<QByteArray>().swap(m_spare);
+        freeChunks(m_spare);
 }
 
 void FlexGridTexts::setRowUtf8(int r, const QByteArrayView* cells, int count)
 {
     ++m_generation;
     forgetOpen(r);
-    takeSpare(r);
-    packInto(m_rows[r], cells, qMin(count, m_cols));
+    writeViews(r, cells, qMin(count, m_cols));
 }
 
 void FlexGridTexts::resize(int rows, int cols)
@@ -268,24 +465,25 @@ void FlexGridTexts::resize(int rows, int cols)
         const int keep = qMin(cols, m_cols);
         QByteArrayList cells;
         for (int r = 0; r < qMin(rows, int(m_rows.size())); ++r) {
-            if (m_rows[r].isEmpty())
+            if (m_rows[size_t(r)].size == 0)
                 continue;
             cells.clear();
             for (int c = 0; c < keep; ++c)
                 cells << utf8(r, c).toByteArray();
+            drop(m_rows[size_t(r)]);
             const int was = m_cols;
             m_cols = cols;
-            m_rows[r] = packed(cells);
+            QVarLengthArray<QByteArrayView, 64> views(cells.size());
+            for (qsizetype c = 0; c < cells.size(); ++c)
+                views[c] = cells[c];
+            writeViews(r, views.constData(), int(views.size()));
             m_cols = was;
         }
         m_cols = cols;
     }
-    // Kept last row first, so that line 1 of the next fill takes line 1's room.
-    if (m_keepRoom)
-        for (int r = int(m_rows.size()) - 1; r >= rows; --r)
-            if (m_rows[r].isDetached() && !m_rows[r].isEmpty())
-                m_spare.push_back(std::move(m_rows[r]));
-    m_rows.resize(rows);
+    for (size_t r = size_t(qMax(rows, 0)); r < m_rows.size(); ++r)
+        drop(m_rows[r]);
+    m_rows.resize(size_t(qMax(rows, 0)));
 }
 
 void FlexGridTexts::clear()
@@ -293,28 +491,32 @@ void FlexGridTexts::clear()
     ++m_generation;
     m_open = -1;
     m_openCells.clear();
-    m_rows.fill(QByteArray());
+    for (Block& b : m_rows)
+        drop(b);
 }
 
 void FlexGridTexts::insertRow(int at)
 {
     ++m_generation;
     pack();
-    m_rows.insert(at, QByteArray());
+    m_rows.insert(m_rows.begin() + at, Block{});
 }
 
 void FlexGridTexts::removeRow(int at)
 {
     ++m_generation;
     pack();
-    m_rows.remove(at);
+    drop(m_rows[size_t(at)]);
+    m_rows.erase(m_rows.begin() + at);
 }
 
 qint64 FlexGridTexts::bytes() const
 {
-    qint64 n = qint64(m_rows.capacity()) * qint64(sizeof(QByteArray));
-    for (const QByteArray& b : m_rows)
-        n += b.capacity();
+    qint64 n = qint64(m_rows.capacity()) * qint64(sizeof(Block));
+    for (const Chunk& k : m_chunks)
+        n += k.capacity;
+    for (const Chunk& k : m_spare)
+        n += k.capacity;
     for (const QByteArray& b : m_openCells)
         n += b.capacity();
     return n;
@@ -325,7 +527,6 @@ qint64 FlexGridTexts::bytes() const
 FlexGridModel::FlexGridModel(QObject* parent) : QAbstractTableModel(parent)
 {
     texts.resize(rows, cols);
-    rowData.resize(rows);
     colAlign.fill(flexAlignGeneral, cols);
     fixedAlign.fill(flexAlignLeftCenter, cols);
 }
@@ -464,7 +665,8 @@ void FlexGridModel::resize(int newRows, int newCols)
         else if (!silent && newData < oldData)
             beginRemoveRows({}, newData, oldData - 1);
         texts.resize(newRows, newCols);
-        rowData.resize(newRows);
+        if (rowData.size() > newRows)
+            rowData.resize(newRows);
         // Shrinking drops the dropped rows' decorations too (a walk over what is set, not
         // over every dropped cell).
         if (newRows < rows) {
@@ -490,7 +692,8 @@ void FlexGridModel::resize(int newRows, int newCols)
     if (!silent)
         beginResetModel();
     texts.resize(newRows, newCols);
-    rowData.resize(newRows);
+    if (rowData.size() > newRows)
+        rowData.resize(newRows);
     colAlign.resize(newCols);
     fixedAlign.resize(newCols);
     oneLine.resize(newCols);
@@ -563,6 +766,7 @@ public:
         if (!view || !view->hasFocus() || view->selectionBehavior() != QAbstractItemView::SelectRows
             || !current.isValid() || current.row() != index.row()) {
             QStyledItemDelegate::paint(p, option, index);
+            frameCurrentCell(p, option, index);
             return;
         }
         QStyleOptionViewItem o = option;
@@ -585,6 +789,21 @@ public:
             p->drawLine(r.topLeft(), r.bottomLeft());
         if (index.column() == last)
             p->drawLine(r.topRight(), r.bottomRight());
+        p->restore();
+        frameCurrentCell(p, option, index);
+    }
+
+    // The cell the keys are on, in a grid whose keys act on cells: a solid frame inside it.
+    static void frameCurrentCell(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index)
+    {
+        const auto* grid = qobject_cast<const FlexGrid*>(option.widget);
+        if (!grid || !grid->hasFocus() || grid->currentIndex() != index || !grid->framesCurrentCell())
+            return;
+        const QColor back = option.palette.color(option.state & QStyle::State_Selected ? QPalette::Highlight : QPalette::Base);
+        p->save();
+        p->setPen(QPen(qGray(back.rgb()) < 128 ? Qt::white : Qt::black, 2));
+        p->setBrush(Qt::NoBrush);
+        p->drawRect(QRectF(option.rect).adjusted(1, 1, -1, -1));
         p->restore();
     }
 
@@ -690,7 +909,29 @@ FlexGrid::FlexGrid(QWidget* parent) : QTableView(parent), m_model(new FlexGridMo
     m_model->cornerChanged = [this] { m_corner->update(); };
 }
 
-FlexGrid::~FlexGrid() = default;
+FlexGrid::~FlexGrid()
+{
+    // A big list's texts go with their chunks; what its rows and the reading that filled it left
+    // freed in the heap goes back to the system once the window holding it is gone (the
+    // allocator keeps freed memory for the next list otherwise).
+    constexpr qint64 kBigList = 8 << 20;
+    static bool pending = false;
+    if (m_model->texts.bytes() < kBigList || pending || !QCoreApplication::instance())
+        return;
+    pending = true;
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [] {
+            pending = false;
+            releaseFreedMemory();
+        },
+        Qt::QueuedConnection);
+}
+
+bool FlexGrid::framesCurrentCell() const
+{
+    return m_cellFrame >= 0 ? m_cellFrame == 1 : isSignalConnected(QMetaMethod::fromSignal(&FlexGrid::Click));
+}
 
 int FlexGrid::Rows() const { return m_model->rows; }
 int FlexGrid::Cols() const { return m_model->cols; }
@@ -1047,8 +1288,15 @@ void FlexGrid::setFixedAlignment(int col, int code)
 QVariant FlexGrid::RowData(int row) const { return m_model->rowData.value(row); }
 void FlexGrid::setRowData(int row, const QVariant& v)
 {
-    if (row >= 0 && row < m_model->rows)
-        m_model->rowData[row] = v;
+    if (row < 0 || row >= m_model->rows)
+        return;
+    // Held up to the last row given any: a list without row data holds none.
+    if (row >= m_model->rowData.size()) {
+        if (!v.isValid())
+            return;
+        m_model->rowData.resize(row + 1);
+    }
+    m_model->rowData[row] = v;
 }
 
 void FlexGrid::setCellBackColor(int row, int col, const QColor& c)
@@ -1399,11 +1647,10 @@ void FlexGrid::AddItem(const QString& tabbedText, int index)
     m_model->resize(n + 1, m_model->cols);
     m_model->texts.removeRow(n);
     m_model->texts.insertRow(index);
-    for (int r = n; r > index; --r)
-        m_model->rowData[r] = m_model->rowData[r - 1];
+    if (index < m_model->rowData.size())
+        m_model->rowData.insert(index, QVariant());
     for (int c = 0; c < m_model->cols && c < parts.size(); ++c)
         m_model->texts.setText(index, c, parts[c]);
-    m_model->rowData[index] = QVariant();
     setRedraw(true);
 }
 
@@ -1415,7 +1662,8 @@ void FlexGrid::RemoveItem(int row)
     if (!m_model->silent)
         m_model->beginRemove(mr, mr);
     m_model->texts.removeRow(row);
-    m_model->rowData.remove(row);
+    if (row < m_model->rowData.size())
+        m_model->rowData.remove(row);
     auto shift = [&](auto& hash) {
         std::remove_reference_t<decltype(hash)> next;
         for (auto it = hash.begin(); it != hash.end(); ++it) {

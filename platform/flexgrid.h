@@ -185,6 +185,12 @@ public:
     // Enter, Space and F2 on the grid do; nothing without a data cell.
     void clickCurrent();
 
+    // Whether the cell the keys are on is framed while the grid has the focus. By default it is
+    // where a click on a cell does something (the window handles Click): the keys act on that
+    // cell (Enter, F2, F4), so it is seen, also inside a highlighted row.
+    bool framesCurrentCell() const;
+    void setFramesCurrentCell(bool framed) { m_cellFrame = framed ? 1 : 0; viewport()->update(); }
+
 signals:
     void Click();
     void DblClick();
@@ -244,6 +250,7 @@ private:
     bool m_redraw = true;
     int m_mouseRow = -1;
     int m_mouseCol = -1;
+    int m_cellFrame = -1;   // setFramesCurrentCell(); -1: when Click is handled
     QVector<int> m_colWidthTwips;
     QVector<int> m_limitedCols;   // per column the least width a limited one keeps; -1: not limited
     // Per column the width in pixels its widest text asks for; -1: not a column that widens.
@@ -273,12 +280,18 @@ private:
     int m_frozenCols = 0;
 };
 
-// The grid's texts, compact: one block per row holding each cell's UTF-8 text with a NUL after
-// it, behind the cells' start offsets; a row without text holds nothing. A row being written
-// is kept apart cell by cell and packed when another row is written, so a fill packs each row
-// once.
+// The grid's texts, compact: each row's cells as UTF-8, one after the other with a NUL after each,
+// in one block; a row without text holds nothing. The blocks lie in large shared chunks, written
+// one after the other, so that a list of a hundred thousand rows makes a few hundred allocations,
+// not one per row, and its chunks go back to the system whole when the list goes. A row whose
+// text holds a NUL keeps its cells' start offsets before them. A row being written cell by cell is
+// kept apart and packed when another row is written, so a fill packs each row once.
 class FlexGridTexts {
 public:
+    FlexGridTexts() = default;
+    ~FlexGridTexts();
+    FlexGridTexts(const FlexGridTexts&) = delete;
+    FlexGridTexts& operator=(const FlexGridTexts&) = delete;
     void resize(int rows, int cols);
     int rows() const { return int(m_rows.size()); }
     int cols() const { return m_cols; }
@@ -290,36 +303,68 @@ public:
     void setRow(int r, const QString* const* cells, int count);
     void setRowUtf8(int r, const QByteArrayView* cells, int count);
     void clear();
-    // While on, the blocks of rows dropped by a resize are kept for the rows written next (a
-    // list filled again takes the room of the lines before); off frees what was not taken.
+    // While on, the chunks that rows dropped by a resize emptied are kept for the rows written
+    // next (a list filled again takes the room of the lines before); off frees what was not taken.
     void keepRoom(bool on);
     void insertRow(int at);
     void removeRow(int at);
-    // Bytes held for the texts (blocks and their bookkeeping).
+    // Bytes held for the texts (chunks and their bookkeeping).
     qint64 bytes() const;
     // Counts the changes: equal numbers, equal texts.
     quint64 generation() const { return m_generation; }
 
 private:
+    // Where a row's block lies; `size` 0: no text. With kOffsets in `size` the block starts with
+    // each cell's offset (a cell holds a NUL).
+    struct Block {
+        quint32 chunk = 0;
+        quint32 offset = 0;
+        quint32 size = 0;
+    };
+    static constexpr quint32 kOffsets = 0x80000000u;
+    struct Chunk {
+        char* data = nullptr;
+        qsizetype capacity = 0;
+        qsizetype used = 0;   // written from the start
+        qsizetype live = 0;   // of which rows still hold
+    };
+    const char* blockData(const Block& b) const { return m_chunks[b.chunk].data + b.offset; }
     void pack() const;
     void unpack(int r);
     void forgetOpen(int r);           // a row written whole is no longer kept apart
-    // Row r's block resized to `size` bytes: its own or a kept one where it has room of about
-    // that size, else a new one.
-    QByteArray& roomFor(int r, qsizetype size);
-    // A row without a block takes a kept one.
-    void takeSpare(int r);
-    QByteArray packed(const QByteArrayList& cells) const;
-    // A row's block: each column's offset, then its bytes and a NUL; none when all are empty.
-    void packInto(QByteArray& block, const QByteArrayView* cells, int count) const;
+    // Row r's block written from `data` (`size` bytes): over its own where that is large enough,
+    // else appended to the chunks.
+    void place(int r, const char* data, qsizetype size, bool offsets) const;
+    void drop(Block& b) const;
+    // A row's cells packed into m_scratch: NUL-separated, or behind offsets when a cell holds a NUL.
+    // Its size (0: no text); `offsets` tells the form.
+    qsizetype packViews(const QByteArrayView* cells, int count, bool& offsets) const;
+    void writeViews(int r, const QByteArrayView* cells, int count) const;
+    void retire(quint32 chunk) const;
+    void compactIfSparse() const;
+    void freeChunks(std::vector<Chunk>& chunks) const;
     int m_cols = 0;
-    mutable QVector<QByteArray> m_rows;
+    mutable std::vector<Block> m_rows;
+    mutable std::vector<Chunk> m_chunks;   // a retired chunk's place stays empty until reused
+    mutable std::vector<quint32> m_freeSlots;
+    mutable std::vector<Chunk> m_spare;    // emptied chunks kept for the next rows
+    mutable int m_current = -1;            // the chunk rows are appended to
+    mutable qsizetype m_used = 0, m_live = 0;
+    mutable bool m_compacting = false;
     mutable int m_open = -1;          // the row kept apart, or -1
     mutable QByteArrayList m_openCells;
-    std::vector<char> m_scratch;      // a row being encoded
+    mutable std::vector<char> m_scratch;   // a row being encoded
     bool m_keepRoom = false;
-    std::vector<QByteArray> m_spare;  // blocks of dropped rows, while m_keepRoom
     quint64 m_generation = 0;
+    // Cell starts of the rows read last (painting and comparing read row after row, or two in
+    // turns), by row and generation.
+    struct Starts {
+        int row = -1;
+        quint64 generation = 0;
+        std::vector<quint32> at;   // each cell's start, then the block's size
+    };
+    mutable Starts m_starts[2];
+    mutable int m_startsNext = 0;
 };
 
 // Model behind FlexGrid: rows x cols texts; fixed rows and columns are served as header data.
@@ -340,7 +385,7 @@ private:
     int fixedRows = 1;
     int fixedCols = 1;
     FlexGridTexts texts;
-    QVector<QVariant> rowData;          // per row
+    QVector<QVariant> rowData;          // per row, up to the last row given any
     QVector<int> colAlign;              // per column
     QVector<int> fixedAlign;            // per column
     QVector<bool> oneLine;              // per column: texts not wrapped in tall rows

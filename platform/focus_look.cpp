@@ -1,8 +1,11 @@
 #include "platform/focus_look.h"
+#include <QAbstractItemView>
 #include <QAbstractScrollArea>
+#include <QPushButton>
 #include <QApplication>
 #include <QPainter>
 #include <QPointer>
+#include <QMenuBar>
 #include <QProxyStyle>
 #include <QStyleFactory>
 #include <QStyleOption>
@@ -39,6 +42,13 @@ public:
         dotted(p, o->rect, f && f->backgroundColor.isValid() ? against(f->backgroundColor) : o->palette.color(QPalette::ButtonText));
     }
 
+    static bool inCell(const QWidget* w)
+    {
+        const QWidget* viewport = w ? w->parentWidget() : nullptr;
+        return qobject_cast<const QPushButton*>(w) && viewport
+               && qobject_cast<const QAbstractItemView*>(viewport->parentWidget());
+    }
+
     void drawControl(ControlElement ce, const QStyleOption* o, QPainter* p, const QWidget* w) const override
     {
         // The menu bar's title the keys made active (Alt, or a menu closed by Esc) is drawn as
@@ -61,12 +71,19 @@ public:
         if (const auto* b = qstyleoption_cast<const QStyleOptionButton*>(o);
             ce == CE_PushButton && b && (b->features & QStyleOptionButton::Flat))
             dotted(p, subElementRect(SE_PushButtonFocusRect, o, w), o->palette.color(QPalette::ButtonText));
+        // A button laid on a list's or grid's cell (its "…") is drawn through the view's style
+        // sheet, which leaves the mark out: drawn here, inside its edge.
+        if ((ce == CE_PushButton || ce == CE_PushButtonBevel) && inCell(w))
+            dotted(p, o->rect.adjusted(3, 3, -4, -4), o->palette.color(QPalette::ButtonText));
     }
 
     int styleHint(StyleHint hint, const QStyleOption* o, const QWidget* w, QStyleHintReturn* r) const override
     {
         // Alt alone makes the menu bar's first title active, for the arrows and Enter.
         if (hint == SH_MenuBar_AltKeyNavigation)
+            return 1;
+        // The arrows pass a menu bar's grey titles as they pass the others.
+        if (hint == SH_Menu_AllowActiveAndDisabled && qobject_cast<const QMenuBar*>(w))
             return 1;
         // A drop-down list opens below its box, never laid over it: a list with nothing chosen
         // yet does not look as if its entry were chosen before it is clicked.

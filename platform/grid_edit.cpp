@@ -57,6 +57,19 @@ namespace {
 constexpr const char* kPickerCell = "gridPickerCell";     // QPoint(col, row) it lies on
 constexpr const char* kPickerFor = "gridPickerFor";       // QPoint(col, row) current when laid
 constexpr const char* kPickerTip = "gridPickerTip";       // the tooltip it had before the keys were named
+constexpr const char* kPickerAction = "gridPickerAction"; // set on a ▼ inside a cell editor's box
+
+// The ▼ inside the box open over the cell (a date editor's calendar), when there is one.
+QAction* editorPicker(const FlexGrid* grid, int row, int col)
+{
+    const QRect cell = grid->cellRect(row, col);
+    for (QLineEdit* box : grid->viewport()->findChildren<QLineEdit*>(Qt::FindDirectChildrenOnly))
+        if (box->isVisible() && box->geometry().intersects(cell))
+            for (QAction* a : box->actions())
+                if (a->property(kPickerAction).toBool() && a->isVisible() && a->isEnabled())
+                    return a;
+    return nullptr;
+}
 }
 
 namespace gridedit {
@@ -90,6 +103,13 @@ QAbstractButton* cellPicker(const FlexGrid* grid, int row, int col)
     return nullptr;
 }
 
+void hideCellPickers(FlexGrid* grid)
+{
+    for (QAbstractButton* b : grid->viewport()->findChildren<QAbstractButton*>(Qt::FindDirectChildrenOnly))
+        if (b->property(kPickerCell).isValid())
+            b->hide();
+}
+
 void pressCellPicker(FlexGrid* grid)
 {
     const int r = grid->Row(), c = grid->Col();
@@ -101,7 +121,13 @@ void pressCellPicker(FlexGrid* grid)
         grid->clickCurrent();
         picker = cellPicker(grid, r, c);
     }
-    if (!picker || !picker->isEnabled())
+    if (!picker) {
+        // A ▼ inside the cell's editor (a date's calendar) is pressed as one laid on the cell.
+        if (QAction* drop = editorPicker(grid, r, c))
+            drop->trigger();
+        return;
+    }
+    if (!picker->isEnabled())
         return;
     // As the mouse does: a button that takes the focus on a click takes it first, which closes
     // the cell's editor with its text in the cell.
@@ -223,7 +249,8 @@ void GridEditKit::setDateEditor(QLineEdit* box)
     box->setValidator(new DateShape(box));
     // A calendar beside the text, as the picker had it: a day clicked goes into the box.
     QAction* drop = box->addAction(dropArrow(box), QLineEdit::TrailingPosition);
-    drop->setToolTip(QStringLiteral("选择日期"));
+    drop->setToolTip(QStringLiteral("选择日期（") + QString::fromUtf8(gridedit::kPickerKeys) + QStringLiteral("）"));
+    drop->setProperty(kPickerAction, true);
     connect(drop, &QAction::triggered, this, [this] { openCalendar(); });
     // Backspace and typed dashes are the kit's (after the cell editor's own filter was put on,
     // so that this one sees the keys first); what the shape refuses is told beside the box.

@@ -88,6 +88,8 @@ QAbstractButton* cellPicker(const FlexGrid* grid, int row, int col);
 // Presses the current cell's picker button, as F4 or Alt+Down does (the grid's keys); a cell
 // without one laid yet is clicked first, which lays it where the cell picks.
 void pressCellPicker(FlexGrid* grid);
+// Hides the picker buttons laid on the grid's cells: the focus left the grid by Tab.
+void hideCellPickers(FlexGrid* grid);
 }
 
 // The first refusal of a row's cells: the cell's column and the message; no column when the

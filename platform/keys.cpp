@@ -1,4 +1,6 @@
 #include "platform/keys.h"
+#include "platform/flexgrid.h"
+#include "platform/grid_edit.h"
 #include "platform/focus_look.h"
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -22,6 +24,7 @@
 #include <QTextEdit>
 #include <QTimer>
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -60,8 +63,41 @@ bool isWhole(const QWidget* w)
            || qobject_cast<const QTabBar*>(w);
 }
 
+// The option buttons chosen among together with `option`: its button group, else the
+// auto-exclusive option buttons beside it.
+QList<QAbstractButton*> optionSet(QRadioButton* option)
+{
+    QList<QAbstractButton*> set;
+    if (option->group())
+        set = option->group()->buttons();
+    else if (option->autoExclusive() && option->parentWidget())
+        for (QRadioButton* r : option->parentWidget()->findChildren<QRadioButton*>(Qt::FindDirectChildrenOnly))
+            if (r->autoExclusive())
+                set << r;
+    return set;
+}
+
+// Tab reaches a set of options on the one chosen (the arrows then move the choice); while none is
+// chosen, on each. Qt's own focus policies of a button group follow the choice only at times, so
+// the choice alone decides. Null when `w` is no option of a set.
+std::optional<bool> optionTakesTab(const QWidget* w)
+{
+    auto* option = qobject_cast<QRadioButton*>(const_cast<QWidget*>(w));
+    if (!option || option->focusPolicy() == Qt::NoFocus || !option->isEnabled())
+        return std::nullopt;
+    const QList<QAbstractButton*> set = optionSet(option);
+    if (set.size() < 2)
+        return std::nullopt;
+    const bool chosenOne = std::any_of(set.begin(), set.end(), [option](QAbstractButton* b) {
+        return b->isChecked() && b->isEnabled() && b->isVisibleTo(option->parentWidget());
+    });
+    return option->isChecked() || !chosenOne;
+}
+
 bool takesTab(const QWidget* w)
 {
+    if (const std::optional<bool> option = optionTakesTab(w))
+        return *option;
     // A month calendar hands its focus to its day table inside: it is one stop all the same.
     if (qobject_cast<const QCalendarWidget*>(w) && w->focusProxy() && w->isAncestorOf(w->focusProxy()))
         return (w->focusProxy()->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && w->isEnabled();
@@ -263,6 +299,14 @@ private:
         QWidget* from = focus && w != focus && w->isAncestorOf(focus) ? focus : w;
         if (inWebPage(from))
             return false;
+        // An open drop-down list is put away, and the walk goes on from what opened it.
+        for (QWidget* a = from; a; a = a->parentWidget())
+            if (auto* opener = qobject_cast<QWidget*>(a->property("keysDropDownOf").value<QObject*>()); opener && a->isVisible()) {
+                from->clearFocus();
+                a->hide();
+                from = opener;
+                break;
+            }
         QWidget* scope = Keys::tabScope(from);
         if (!scope || qtOwnWindow(scope))
             return false;
@@ -291,13 +335,7 @@ private:
     // does, wrapping round: the set is its button group, or the auto-exclusive buttons beside it.
     static bool chooseNextOption(QRadioButton* from, bool forward)
     {
-        QList<QAbstractButton*> set;
-        if (from->group())
-            set = from->group()->buttons();
-        else if (from->autoExclusive() && from->parentWidget())
-            for (QRadioButton* r : from->parentWidget()->findChildren<QRadioButton*>(Qt::FindDirectChildrenOnly))
-                if (r->autoExclusive())
-                    set << r;
+        QList<QAbstractButton*> set = optionSet(from);
         set.removeIf([from](QAbstractButton* b) { return b != from && (!b->isEnabled() || !b->isVisible()); });
         if (set.size() < 2)
             return false;
@@ -438,6 +476,12 @@ QWidget* moveFocusOn(QWidget* from, bool forward)
         if (auto* area = qobject_cast<QScrollArea*>(a))
             area->ensureWidgetVisible(next);
     next->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    // A grid left behind puts away the "…" laid on its cell.
+    for (QWidget* a = from; a && a != scope; a = a->parentWidget())
+        if (auto* grid = qobject_cast<FlexGrid*>(a); grid && !grid->isAncestorOf(next) && grid != next) {
+            gridedit::hideCellPickers(grid);
+            break;
+        }
     return next;
 }
 

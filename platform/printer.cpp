@@ -84,7 +84,11 @@ QString printOutputDir()
     return env;
 }
 
-Printer::Printer() = default;
+Printer::Printer()
+{
+    static int printers = 0;
+    m_serial = ++printers;
+}
 
 Printer::~Printer()
 {
@@ -134,8 +138,9 @@ void Printer::offerFreshFile(bool always)
     // then, so every printer's files run on 1, 2, 3 ... without a gap.
     int number = sessionFileNumber();
     QString base = JobName;
-    // Chinese job names stay readable in the file name; separators and the like do not.
-    base.replace(QRegularExpression("[^\\w\\-]", QRegularExpression::UseUnicodePropertiesOption), "_");
+    // Chinese job names stay readable in the file name, their pictographs (an emoji as much as a
+    // rare character beyond the basic plane) too; separators, punctuation and blanks do not.
+    base.replace(QRegularExpression("[^\\w\\-\\p{So}]", QRegularExpression::UseUnicodePropertiesOption), "_");
     const QString folder = printOutputDir();
     do {
         const QString tail = "-" + Clock::now().toString("yyyyMMdd-HHmmss") + "-" + QString::number(++number) + ".pdf";
@@ -393,7 +398,7 @@ void Printer::EndDoc()
         // The next set-up dialog is offered an unused name, not the file just written.
         if (m_file == m_autoFile)
             offerFreshFile(false);
-        AnnouncePrintedFile(m_file);
+        AnnouncePrintedFile(m_file, m_serial);
     }
     m_started = false;
     m_pageDrawn = false;
@@ -441,7 +446,7 @@ bool Printer::printOnDevice(const std::function<bool(QPrinter*)>& draw)
         // The next set-up dialog is offered an unused name, not the file just written.
         if (m_file == m_autoFile)
             offerFreshFile(false);
-        AnnouncePrintedFile(m_file);
+        AnnouncePrintedFile(m_file, m_serial);
     }
     return true;
 }
@@ -487,7 +492,7 @@ double Printer::ScaleHeight()
     return device()->pageLayout().paintRect(QPageLayout::Millimeter).height();
 }
 
-void AnnouncePrintedFile(const QString& file) { AnnounceFile(QStringLiteral("已打印到文件："), file); }
+void AnnouncePrintedFile(const QString& file, int print) { AnnounceFile(QStringLiteral("已打印到文件："), file, nullptr, print); }
 
 void PrintTextDocument(const QTextDocument& document, QPrinter* device)
 {

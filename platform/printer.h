@@ -137,6 +137,7 @@ private:
     int m_page = 1;
     int m_pagesStarted = 0;
     int m_job = 0;
+    int m_serial = 0;           // this printer among all: its PDFs of one press are one print
     qsizetype m_jobFirstOp = 0;
     QList<QFont> m_jobFonts;    // the fonts the job drew text with
 };
@@ -174,7 +175,8 @@ QString printOutputDir();
 QString fittedFileName(const QString& base, const QString& tail);
 // Names a written PDF in the main window's status bar, with a button "打开" that opens it.
 // Every job that ends as a PDF is announced so.
-void AnnouncePrintedFile(const QString& file);
+// Files of one print (the same non-zero `print`) are named together.
+void AnnouncePrintedFile(const QString& file, int print = 0);
 
 // Prints a rich-text document on a device the print dialog set up, as the printer prints its
 // jobs: Latin text unshaped and, for a PDF file, a text layer that reads as the pages show. The

@@ -6,6 +6,10 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QTimer>
+#include <QStyle>
+#include <QPointer>
+#include <QPainter>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -110,7 +114,93 @@ void withdrawNotice(QStatusBar* bar)
 }
 }
 
-void AnnounceFile(const QString& caption, const QString& file, QWidget* from)
+namespace {
+// A file's name as the bar has room for it: cut in the middle with "…" (the end of the name
+// stays), the whole of it on hover.
+class ElidedLabel : public QLabel {
+public:
+    using QLabel::QLabel;
+    QSize minimumSizeHint() const override
+    {
+        const QSize full = QLabel::minimumSizeHint();
+        return {qMin(full.width(), fontMetrics().horizontalAdvance(QStringLiteral("……")) + 40), full.height()};
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        const QRect room = contentsRect();
+        const QString shown = fontMetrics().elidedText(text(), Qt::ElideMiddle, room.width());
+        style()->drawItemText(&painter, room, QStyle::visualAlignment(layoutDirection(), alignment()), palette(),
+                              isEnabled(), shown, foregroundRole());
+    }
+};
+
+// Counts what the user does (keys and mouse presses): files announced with no step of the
+// user between them came of one press.
+class UserSteps : public QObject {
+public:
+    static quint64 count()
+    {
+        static UserSteps* steps = nullptr;
+        if (!steps && qApp) {
+            steps = new UserSteps(qApp);
+            qApp->installEventFilter(steps);
+        }
+        return steps ? steps->m_count : 0;
+    }
+
+protected:
+    using QObject::QObject;
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::KeyPress || e->type() == QEvent::MouseButtonPress)
+            ++m_count;
+        return false;
+    }
+
+private:
+    quint64 m_count = 0;
+};
+
+// The files of one print (the same non-zero number) announced before the user does anything
+// else, and before the program waits for him again, share one notice.
+struct NoticeBatch {
+    int print = 0;
+    quint64 step = 0;
+    QString caption;
+    QPointer<QWidget> notice;
+};
+NoticeBatch& batch()
+{
+    static NoticeBatch b;
+    return b;
+}
+
+// One file in the notice: its name (the caption before the first) and a button that opens it.
+void addFileTo(QWidget* notice, QHBoxLayout* row, int at, const QString& text, const QString& file)
+{
+    auto* name = new ElidedLabel(text, notice);
+    name->setObjectName(QStringLiteral("writtenFileName"));
+    name->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    name->setToolTip(QDir::toNativeSeparators(file));
+    name->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    auto* open = new QPushButton(QStringLiteral("打开"), notice);
+    open->setToolTip(QDir::toNativeSeparators(file));
+    QObject::connect(open, &QPushButton::clicked, notice, [file] {
+        if (!OpenWithDefaultProgram(file))
+            ReportNotOpened(file);
+    });
+    row->insertWidget(at, name, 1);
+    row->insertWidget(at + 1, open);
+    // Into a notice shown already: shown with it.
+    name->show();
+    open->show();
+}
+}
+
+void AnnounceFile(const QString& caption, const QString& file, QWidget* from, int print)
 {
     if (file.isEmpty())
         return;
@@ -118,6 +208,14 @@ void AnnounceFile(const QString& caption, const QString& file, QWidget* from)
     if (!main)
         return;
     QStatusBar* bar = main->statusBar();
+    NoticeBatch& b = batch();
+    const quint64 step = UserSteps::count();
+    if (print != 0 && b.print == print && b.step == step && b.caption == caption && b.notice && b.notice->parent() == bar) {
+        // Another file of the same print: named beside the others, before the folder button.
+        auto* row = static_cast<QHBoxLayout*>(b.notice->layout());
+        addFileTo(b.notice, row, row->count() - 2, QDir::toNativeSeparators(file), file);
+        return;
+    }
     delete bar->findChild<QWidget*>(QStringLiteral("printedFile"));
     auto* notice = new QWidget(bar);
     // The notice goes with the window that wrote the file.
@@ -126,25 +224,20 @@ void AnnounceFile(const QString& caption, const QString& file, QWidget* from)
     notice->setObjectName(QStringLiteral("printedFile"));
     auto* row = new QHBoxLayout(notice);
     row->setContentsMargins(0, 0, 0, 0);
-    auto* text = new QLabel(caption + QDir::toNativeSeparators(file), notice);
-    text->setObjectName(QStringLiteral("writtenFileName"));
-    text->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    auto* open = new QPushButton(QStringLiteral("打开"), notice);
-    QObject::connect(open, &QPushButton::clicked, notice, [file] {
-        if (!OpenWithDefaultProgram(file))
-            ReportNotOpened(file);
-    });
+    addFileTo(notice, row, 0, caption + QDir::toNativeSeparators(file), file);
     auto* folder = new QPushButton(QStringLiteral("打开文件夹"), notice);
     QObject::connect(folder, &QPushButton::clicked, notice, [file] {
         if (!OpenWithDefaultProgram(QFileInfo(file).absolutePath()))
             ReportNotOpened(file);
     });
-    row->addWidget(text);
-    row->addWidget(open);
     row->addWidget(folder);
     row->addStretch(1);
     bar->addWidget(notice, 1);
     bar->show();
+    b = {print, step, caption, notice};
+    // The program waiting for the user again ends the print.
+    if (print != 0)
+        QTimer::singleShot(0, notice, [] { batch().print = 0; });
 }
 
 void WithdrawFileNotice(QMainWindow* main)

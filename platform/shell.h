@@ -23,9 +23,12 @@ void OpenStagedFile(const QString& path, const QString& storedName = {});
 // other programs cannot be found by title here, so this reports false (nothing happens).
 bool ActivateWindowByTitle(const QString& title);
 // Names a file the program wrote in the main window's status bar ("caption" + the file), with
-// a button "打开" that opens it. A later notice replaces it; it goes when the window that wrote
-// the file closes: the window holding `from`, or with none given the workspace window in front.
-void AnnounceFile(const QString& caption, const QString& file, QWidget* from = nullptr);
+// a button "打开" that opens it; a long path is cut with "…" in the middle, whole on hover. A
+// later notice replaces it; it goes when the window that wrote the file closes: the window
+// holding `from`, or with none given the workspace window in front. Files of one print (the
+// same non-zero `print`, announced before the program waits for the user again: several slips
+// printed by one press) are named together, each with its own "打开".
+void AnnounceFile(const QString& caption, const QString& file, QWidget* from = nullptr, int print = 0);
 // Tells in the main window's status bar how far a long piece of work is (empty: done); the bar
 // shows it at once, without running the event loop.
 void ShowProgress(const QString& text);

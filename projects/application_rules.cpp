@@ -1,5 +1,6 @@
 #include "projects/application_rules.h"
 #include "platform/apppath.h"
+#include "platform/printer.h"
 #include "platform/shell.h"
 #include <QDir>
 #include <QFileInfo>
@@ -42,6 +43,18 @@ QString composeAddress(const QList<TickedNode>& ticked)
 QString stagedName(const QString& storedName)
 {
     return SafeFileName(storedName);
+}
+
+QString fittedStagedName(const QString& part, const QString& tail)
+{
+    if (part.trimmed().isEmpty())
+        return stagedName(tail);
+    // A separator in the part is no folder.
+    QString safe = part;
+    safe = stagedName(safe.replace('/', '_').replace('\\', '_'));
+    // Cut as printed files are named, to the room stagedName() keeps (it would cut the tail).
+    static const QString beyondStaged(255 - 200, QLatin1Char('_'));
+    return stagedName(fittedFileName(safe, tail + beyondStaged).chopped(beyondStaged.size()));
 }
 
 QString stagedPath(qint64 id, const QString& storedName)

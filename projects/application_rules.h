@@ -23,6 +23,10 @@ QString composeAddress(const QList<TickedNode>& ticked);
 QString stagedPath(qint64 id, const QString& storedName);
 // A name that is safe as the last part of a path, as stagedPath() uses it.
 QString stagedName(const QString& storedName);
+// The safe name of a document made of a part that varies (a project's name) and a tail that names
+// the document ("开工通知书.docx"): a name too long for a file cuts the part, on a character's
+// boundary, never the tail. `tail` is safe already.
+QString fittedStagedName(const QString& part, const QString& tail);
 // Programs and scripts are not handed to the desktop: it would run them.
 bool runsAsProgram(const QString& path);
 

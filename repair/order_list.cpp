@@ -446,12 +446,29 @@ bool OrderFilterBar::read(OrderFilter& f) const
 
 // ---- grid -------------------------------------------------------------------------------
 
+namespace {
+const QPixmap& stagePictureOf(int kind)
+{
+    static const QPixmap pictures[4] = {stagePicture(0), stagePicture(1), stagePicture(2), stagePicture(3)};
+    return pictures[kind];
+}
+}
+
 OrderGrid::OrderGrid(FlexGrid* grid, int lastShown, bool submittedPicture, int lastInView)
     : RowGrid<OrderRow>(grid, gridColumns(lastShown, submittedPicture, lastInView)),
       m_lastShown(lastShown), m_submittedPicture(submittedPicture)
 {
     if (lastInView >= 0)
         shareTextColumns(grid, kSharedTexts, lastInView);
+    // The stage pictures by the kind each line holds as its row data: a list of many thousand
+    // lines stores no picture per line.
+    grid->setCellLookSource([grid](int row, int col) {
+        FlexGrid::CellLook look;
+        if (col == OrderCol::State)
+            if (const QVariant kind = grid->RowData(row); kind.isValid() && kind.toInt() >= 0)
+                look.picture = stagePictureOf(kind.toInt());
+        return look;
+    });
 }
 
 int OrderGrid::pictureKind(const OrderRow& r) const
@@ -466,15 +483,15 @@ int OrderGrid::pictureKind(const OrderRow& r) const
 void OrderGrid::decorate(int gridRow, const OrderRow& r)
 {
     FlexGrid* g = m_grid;
-    static const QPixmap pictures[4] = {stagePicture(0), stagePicture(1), stagePicture(2), stagePicture(3)};
     const int kind = pictureKind(r);
+    // A line's picture follows its kind (the grid's look source); only a voided order, which
+    // keeps the picture of the stage it was voided in, holds one of its own.
     if (kind >= 0) {
-        g->setCellPicture(gridRow, OrderCol::State, pictures[kind]);
+        g->setCellPicture(gridRow, OrderCol::State, QPixmap());
     } else {
-        // A voided order keeps the picture of the stage it was voided in.
         OrderRow before = r;
         before.voidedAt = {};
-        g->setCellPicture(gridRow, OrderCol::State, pictures[pictureKind(before)]);
+        g->setCellPicture(gridRow, OrderCol::State, stagePictureOf(pictureKind(before)));
     }
     g->setRowData(gridRow, kind);
     // A time another program stored as no real date shows empty, the stored text on hover.

@@ -193,11 +193,9 @@ void PrintControlWindow::takeFormat()
         return;
     }
     // The stored queries are the designer's; only a single SELECT is run.
-    for (const QString& sql : {f.Sql, f.LSql}) {
-        const QString problem = storedSelectProblem(sql);
-        if (!problem.isEmpty()) {
-            MsgBox(QStringLiteral("打印格式“%1”的查询语句不能执行（%2）：只允许一条SELECT语句。").arg(f.格式名称, problem),
-                   vbOKOnly | vbExclamation);
+    for (const auto& [which, sql] : {std::pair{QStringLiteral("表头查询语句"), f.Sql}, std::pair{QStringLiteral("列表查询语句"), f.LSql}}) {
+        if (const QString refused = storedQueryRefusal(f.格式名称, which, sql); !refused.isEmpty()) {
+            MsgBox(refused, vbOKOnly | vbExclamation);
             return;
         }
     }

@@ -44,7 +44,7 @@ RecordSet runStoredQuery(const PrintFormat& format, const QString& which, const 
         return gConn.queryReadOnly(sql, params, limits);
     } catch (const DbError& e) {
         const QString code = e.nativeCode();
-        const QString lead = QStringLiteral("打印格式“%1”的%2不能执行").arg(format.格式名称, which);
+        const QString lead = storedQueryLead(format.格式名称, which);
         // 25006: a write in a read-only transaction; 25001: its mode changed once it ran.
         if (code == QStringLiteral("25006") || code == QStringLiteral("25001"))
             throw PrintError(lead + QStringLiteral("（查询要写入数据库）：只允许只读的SELECT语句。"));
@@ -293,6 +293,9 @@ bool PrintEngine::打印(const PrintCondition& headerCond, const PrintCondition&
 {
     m_pageHeight = m_p.ScaleHeight();
     QVariantList headerParams, listParams;
+    for (const auto& [which, sql] : {std::pair{QStringLiteral("表头查询语句"), m_f.Sql}, std::pair{QStringLiteral("列表查询语句"), m_f.LSql}})
+        if (const QString refused = storedQueryRefusal(m_f.格式名称, which, sql); !refused.isEmpty())
+            throw PrintError(refused);
     const QString headerSql = m_f.Sql.trimmed().isEmpty() ? QString() : withCondition(m_f.Sql, headerCond, headerParams);
     const QString listSql = m_f.LSql.trimmed().isEmpty() ? QString() : withCondition(m_f.LSql, listCond, listParams);
     m_rowsPerPage = listSql.isEmpty() ? 0 : listRowsPerPage(m_pageHeight, m_f.头部, m_f.列表, m_f.底部);

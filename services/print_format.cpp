@@ -143,7 +143,7 @@ QString blankedStatement(const QString& sql, DbDriver dialect, QString* problem)
                 continue;
             }
             if (c == ';') {
-                *problem = QStringLiteral("只能是一条语句");
+                *problem = QStringLiteral("只允许一条SELECT语句");
                 return QString();
             }
             if ((c == '-' && next == '-') || (c == '/' && next == '*')) {
@@ -192,6 +192,17 @@ QString trimmedStatement(const QString& sql)
 
 QString storedSelectProblem(const QString& sql) { return storedSelectProblem(sql, gConn.dialect().driver()); }
 
+QString storedQueryLead(const QString& formatName, const QString& which)
+{
+    return QStringLiteral("打印格式“%1”的%2不能执行").arg(formatName, which);
+}
+
+QString storedQueryRefusal(const QString& formatName, const QString& which, const QString& sql)
+{
+    const QString problem = storedSelectProblem(sql);
+    return problem.isEmpty() ? QString() : storedQueryLead(formatName, which) + QStringLiteral("：") + problem + QStringLiteral("。");
+}
+
 QString storedSelectProblem(const QString& sql, DbDriver dialect)
 {
     const QString s = trimmedStatement(sql);
@@ -224,7 +235,7 @@ QString storedSelectProblem(const QString& sql, DbDriver dialect)
     while (it.hasNext()) {
         const QString w = it.next().captured(0);
         if (first && w.compare("SELECT", Qt::CaseInsensitive) != 0)
-            return QStringLiteral("只能是SELECT语句");
+            return QStringLiteral("只允许一条SELECT语句");
         first = false;
         if (w.compare("INTO", Qt::CaseInsensitive) == 0)
             return QStringLiteral("不能用SELECT ... INTO");
@@ -316,7 +327,7 @@ QString withCondition(const QString& storedSql, const PrintCondition& condition,
 {
     const QString problem = storedSelectProblem(storedSql, dialect);
     if (!problem.isEmpty())
-        throw PrintError(QStringLiteral("打印格式的查询语句不能执行（%1）：只允许一条SELECT语句。").arg(problem));
+        throw PrintError(QStringLiteral("打印格式的查询语句不能执行：%1。").arg(problem));
     const QString sql = trimmedStatement(storedSql);
     if (condition.isEmpty())
         return sql;

@@ -89,6 +89,12 @@ int formatKey(const PrintFormat& f);
 // whose end is uncertain, unbalanced brackets) is refused.
 QString storedSelectProblem(const QString& sql);
 QString storedSelectProblem(const QString& sql, DbDriver dialect);
+// How every refusal of a format's stored query begins: "打印格式“name”的<which>不能执行", where
+// `which` is 表头查询语句 or 列表查询语句.
+QString storedQueryLead(const QString& formatName, const QString& which);
+// What the user is told of a stored query storedSelectProblem() refuses, the query named and the
+// reason worded alone ("…的列表查询语句不能执行：括号不成对。"); empty when it may run.
+QString storedQueryRefusal(const QString& formatName, const QString& which, const QString& sql);
 // The stored query with the condition's terms (column = ?, IS NULL for a Null value) added,
 // the values appended to params. A query that reads tables (SELECT … FROM …) takes them in
 // its own WHERE, or in a WHERE put before its GROUP BY, HAVING, ORDER BY or LIMIT, so the

@@ -39,6 +39,53 @@ QString gbk::ParseRtfColor(const QString& entry)
 }
 
 namespace {
+// Whether a byte starts a character of two bytes in the code page, and so takes the next byte
+// with it.
+bool isLeadByte(unsigned char b, int codePage)
+{
+    switch (codePage) {
+    case 932: return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+    case 936:
+    case 949:
+    case 950: return b >= 0x81 && b <= 0xFE;
+    default: return false;
+    }
+}
+}
+
+QString gbk::RtfTextOfBytes(const QByteArray& rtf)
+{
+    static const QRegularExpression declared(QStringLiteral("\\\\ansicpg(\\d+)"));
+    const QRegularExpressionMatch m = declared.match(QString::fromLatin1(rtf.left(512)));
+    const int codePage = m.hasMatch() ? m.captured(1).toInt() : 936;
+    static const QRegularExpression binary(QStringLiteral("^\\\\bin(\\d+) ?"));
+    QString out;
+    out.reserve(rtf.size());
+    const auto escape = [&out](unsigned char b) { out += QLatin1String("\\'") + ToHex(b).toLower(); };
+    for (qsizetype i = 0; i < rtf.size(); ++i) {
+        const auto b = static_cast<unsigned char>(rtf[i]);
+        if (b == '\\' && rtf.mid(i, 4) == "\\bin") {
+            // \binN and N bytes of data: none of it is text.
+            const QRegularExpressionMatch bin = binary.match(QString::fromLatin1(rtf.mid(i, 24)));
+            if (bin.hasMatch()) {
+                const qsizetype end = std::min(rtf.size(), i + bin.capturedLength() + bin.captured(1).toLongLong());
+                out += QString::fromLatin1(rtf.mid(i, end - i));
+                i = end - 1;
+                continue;
+            }
+        }
+        if (b < 0x80) {
+            out += QChar(b);
+            continue;
+        }
+        escape(b);
+        if (isLeadByte(b, codePage) && i + 1 < rtf.size())
+            escape(static_cast<unsigned char>(rtf[++i]));
+    }
+    return out;
+}
+
+namespace {
 // True when the bytes end in a double-byte lead still waiting for its trail byte.
 bool waitingForTrail(const QByteArray& bytes)
 {

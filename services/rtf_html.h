@@ -32,6 +32,12 @@ QString ParseRtfColor(const QString& entry);
 // text after an escape follows the characters decoded so far. A token that is no escape
 // is kept as text.
 QString DecodeGbkEscapes(const QStringList& tokens);
+// RTF handed over as bytes (a clipboard's) as the text the RTF readers take: plain 8-bit bytes
+// are characters of the code page the document declares (\ansicpg; GBK, the system's, when it
+// declares none) and are written as the \'xx escapes of those bytes, so that they are read as
+// escapes are, a double-byte character's trail byte with its lead whatever byte it is. \bin
+// data is left as it is.
+QString RtfTextOfBytes(const QByteArray& rtf);
 }
 
 // The converter and its format state for one document.

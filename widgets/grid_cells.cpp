@@ -1,7 +1,9 @@
 #include "widgets/grid_cells.h"
 #include "platform/flexgrid.h"
 #include "platform/grid_edit.h"
+#include <QApplication>
 #include <QHBoxLayout>
+#include <QItemSelectionModel>
 #include <QPushButton>
 
 QPushButton* cellButton()
@@ -20,8 +22,16 @@ void placeCellButton(FlexGrid* grid, QPushButton* button, int row, int col)
 
 int dataRow(const FlexGrid* grid)
 {
-    const int r = grid->Row();
-    return grid->Rows() > 1 && r >= 1 ? r : -1;
+    // Only a row the user sees chosen: highlighted, or the focused grid's current row (framed, or
+    // under the open cell editor). A grid with nothing current reports its first row, unmarked.
+    const QModelIndex current = grid->currentIndex();
+    if (grid->Rows() <= grid->FixedRows() || !current.isValid())
+        return -1;
+    const QItemSelectionModel* chosen = grid->selectionModel();
+    QWidget* focus = QApplication::focusWidget();
+    const bool marked = (focus && (focus == grid || grid->isAncestorOf(focus))) || chosen->isSelected(current)
+                        || chosen->isRowSelected(current.row(), current.parent());
+    return marked ? grid->Row() : -1;
 }
 
 QHBoxLayout* buttonRow(std::initializer_list<QPushButton*> buttons)

@@ -12,7 +12,8 @@ QPushButton* cellButton();
 // A small button laid at the right end of a grid cell, in front; F4 or Alt+Down on the cell
 // presses it (gridedit::placeCellPicker).
 void placeCellButton(FlexGrid* grid, QPushButton* button, int row, int col);
-// The current data row of a grid with one fixed row, -1 when there is none.
+// The current data row of a grid with one fixed row as long as the grid shows it chosen
+// (highlighted, or framed while the grid has the focus); -1 when it shows none.
 int dataRow(const FlexGrid* grid);
 // The buttons of a window, right-aligned in one row.
 QHBoxLayout* buttonRow(std::initializer_list<QPushButton*> buttons);

@@ -1,4 +1,5 @@
 #include "widgets/picker_panel.h"
+#include "platform/flexgrid.h"
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QCalendarWidget>
@@ -135,8 +136,11 @@ public:
     {
         view->installEventFilter(this);
         connect(view, &QAbstractItemView::doubleClicked, this, [this] { run(); });
-        if (button)
+        if (button) {
             connect(view, &QAbstractItemView::clicked, this, [this] { run(); });
+            // Tab puts the list away and moves on from what opened it (Keys).
+            view->setProperty("keysDropDownOf", QVariant::fromValue<QObject*>(button));
+        }
     }
 
 protected:
@@ -174,7 +178,25 @@ private:
             return;
         if (auto* box = qobject_cast<QLineEdit*>(m_button.data()); box && focus == box && !box->isReadOnly())
             return;
+        // The entry the box or cell holds is the current one, if the list has it.
+        if (const QString held = heldText(); !held.isEmpty() && m_view->model()) {
+            const QModelIndexList found = m_view->model()->match(m_view->model()->index(0, 0, m_view->rootIndex()),
+                                                                 Qt::DisplayRole, held, 1, Qt::MatchExactly);
+            if (!found.isEmpty() && m_view->selectionModel())
+                m_view->selectionModel()->setCurrentIndex(found.first(), QItemSelectionModel::NoUpdate);
+        }
         focusFirstEntry(m_view);
+    }
+
+    // What the button's box, or the grid cell it lies on, shows.
+    QString heldText() const
+    {
+        if (auto* box = qobject_cast<QLineEdit*>(m_button.data()))
+            return box->text().trimmed();
+        for (QWidget* w = m_button ? m_button->parentWidget() : nullptr; w; w = w->parentWidget())
+            if (auto* grid = qobject_cast<FlexGrid*>(w))
+                return grid->TextMatrix(grid->Row(), grid->Col()).trimmed();
+        return {};
     }
 
     bool run()
@@ -217,10 +239,17 @@ void focusFirstEntry(QAbstractItemView* view)
 {
     if (!view)
         return;
-    // Current, not chosen: a list whose choice follows its selection has none yet.
-    if (!view->currentIndex().isValid() && view->model() && view->selectionModel()
-        && view->model()->rowCount(view->rootIndex()) > 0)
-        view->selectionModel()->setCurrentIndex(view->model()->index(0, 0, view->rootIndex()), QItemSelectionModel::NoUpdate);
+    // Highlighted as well as current, and in view: the entry Enter takes is the one seen. In a
+    // list of several choices the highlight is what is chosen: there the entry is current only.
+    QModelIndex at = view->currentIndex();
+    if (!at.isValid() && view->model() && view->model()->rowCount(view->rootIndex()) > 0)
+        at = view->model()->index(0, 0, view->rootIndex());
+    if (at.isValid() && view->selectionModel()) {
+        const bool single = view->selectionMode() == QAbstractItemView::SingleSelection;
+        view->selectionModel()->setCurrentIndex(
+            at, single ? QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows : QItemSelectionModel::NoUpdate);
+        view->scrollTo(at);
+    }
     view->setFocus(Qt::PopupFocusReason);
 }
 

@@ -10,6 +10,7 @@
 #include "documents/rich_text_panel.h"
 #include "documents/route_panel.h"
 #include "platform/clock.h"
+#include "platform/keys.h"
 #include "platform/msgbox.h"
 #include "platform/treeview.h"
 #include "widgets/mdi_window.h"
@@ -202,10 +203,12 @@ DraftWindow::DraftWindow()
     });
     connect(sealButton, &QPushButton::clicked, this, [this] {
         placeOverlays();
-        sealPanel->setVisible(!sealPanel->isVisible());
-        sealPanel->raise();
-        if (sealPanel->isVisible())
-            sealTree->setFocus(Qt::PopupFocusReason);
+        if (sealPanel->isVisible()) {
+            closeBackTo(sealPanel, sealButton);
+            return;
+        }
+        Keys::showPanel(sealPanel, sealCancelButton);
+        sealTree->setFocus(Qt::PopupFocusReason);
     });
     // Closed, the panels hand the focus back to the strip button that opened them.
     connect(sealOkButton, &QPushButton::clicked, this, [this] { closeBackTo(sealPanel, sealButton); });

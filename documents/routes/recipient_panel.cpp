@@ -2,6 +2,7 @@
 #include "documents/drop_place.h"
 #include "documents/route_panel.h"
 #include "documents/route_store.h"
+#include "platform/keys.h"
 #include "widgets/picker_panel.h"
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -69,7 +70,6 @@ RecipientPanel::RecipientPanel(QWidget* parent) : QFrame(parent)
     };
     connect(okButton, &QPushButton::clicked, this, close);
     connect(closeButton, &QPushButton::clicked, this, close);
-    closeOnEscape(this, close);
     connect(clearButton, &QPushButton::clicked, this, &RecipientPanel::clear);
 }
 
@@ -100,8 +100,7 @@ void RecipientPanel::openAbove(QWidget* button)
 {
     m_opener = button;
     if (parentWidget() && button)
-        dropRightAligned(this, button, DropSide::Above);
-    else
-        show();
+        placeRightAligned(this, button, DropSide::Above);
+    Keys::showPanel(this, closeButton);
     dropButton->setFocus(Qt::PopupFocusReason);
 }

@@ -6,6 +6,7 @@
 #include "documents/route_panel.h"
 #include "documents/routes/saved_route_editor.h"
 #include "platform/input_limits.h"
+#include "platform/keys.h"
 #include "platform/msgbox.h"
 #include "platform/vb.h"
 #include "widgets/picker_panel.h"
@@ -150,8 +151,7 @@ void RoutePanel::openAddPanel()
     stepEditor->hide();
     addPanel->move(width() - addPanel->width() - 8, addStepButton->mapTo(this, QPoint()).y() + addStepButton->height() + 4);
     keepInView(addPanel);
-    addPanel->show();
-    addPanel->raise();
+    Keys::showPanel(addPanel, addPanelCloseButton);
     prefillPosition();
 }
 

@@ -4,6 +4,7 @@
 #include "documents/drop_place.h"
 #include "platform/flexgrid.h"
 #include "platform/input_limits.h"
+#include "platform/keys.h"
 #include "platform/msgbox.h"
 #include "widgets/picker_panel.h"
 #include <QApplication>
@@ -158,8 +159,7 @@ void SavedRouteEditor::open()
         move((p->width() - width()) / 2, (p->height() - height()) / 2);
         keepInView(this);
     }
-    show();
-    raise();
+    Keys::showPanel(this, closeButton);
 }
 
 void SavedRouteEditor::updateActions()
@@ -383,8 +383,7 @@ void SavedRouteEditor::openNamePanel(bool rename)
     // A rename starts from the route's own kind, so that only what the user changes is written.
     sequentialBox->setChecked(rename ? !it->parallel : true);
     namePanel->move(routeBox->mapTo(this, QPoint()));
-    namePanel->show();
-    namePanel->raise();
+    Keys::showPanel(namePanel, nameCancelButton);
     nameBox->setFocus();
 }
 

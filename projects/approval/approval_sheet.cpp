@@ -4,7 +4,9 @@
 #include "app/globals.h"
 #include "platform/clock.h"
 #include "platform/flexgrid.h"
+#include "platform/keys.h"
 #include "platform/msgbox.h"
+#include "platform/refuse.h"
 #include "projects/application_rules.h"
 #include "projects/project_look.h"
 #include <QFileInfo>
@@ -164,8 +166,7 @@ void ApprovalSheet::show(Mode mode, const InboxRow& row, const QString& officeNa
     m_editor.show(mode, s);
     m_opinionChanged = false;
     listFiles();
-    QFrame::show();
-    raise();
+    Keys::showPanel(this, backButton);
 }
 
 void ApprovalSheet::showPending(const InboxRow& row, const QString& officeName)
@@ -184,7 +185,7 @@ void ApprovalSheet::decide(bool agree)
         return;
     const Shown s = m_editor.edited();
     if (!agree && s.opinion.trimmed().isEmpty()) {
-        MsgBox(QStringLiteral("请输入审批意见"));
+        Refuse(opinionBox, QStringLiteral("请输入审批意见"));
         return;
     }
     Outcome outcome;

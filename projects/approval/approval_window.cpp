@@ -3,6 +3,7 @@
 #include "app/globals.h"
 #include "platform/clock.h"
 #include "platform/flexgrid.h"
+#include "platform/keys.h"
 #include "projects/application_lists.h"
 #include "projects/application_progress.h"
 #include "projects/approval/approval_sheet.h"
@@ -93,6 +94,9 @@ ProjectApprovalWindow::ProjectApprovalWindow()
     m_listArea = new QStackedWidget(this);
     pendingList = new ProjectListPanel(QStringLiteral("待审批工程"), columns("审批"), true, m_listArea, 4);
     decidedList = new ProjectListPanel(QStringLiteral("已审批工程"), columns("查看"), true, m_listArea, 4);
+    // Enter acts on the cell the keys are on: that cell is the one highlighted, not the row.
+    for (ProjectListPanel* list : {pendingList, decidedList})
+        list->grid->setSelectionBehavior(QAbstractItemView::SelectItems);
     m_listArea->addWidget(pendingList);
     m_listArea->addWidget(decidedList);
 
@@ -208,8 +212,7 @@ void ProjectApprovalWindow::showHistory(const QString& number)
         return;
     }
     placeFloating();
-    historyPanel->show();
-    historyPanel->raise();
+    Keys::showPanel(historyPanel, historyPanel->backButton);
 }
 
 void ProjectApprovalWindow::placeFloating()

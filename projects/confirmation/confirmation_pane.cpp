@@ -3,6 +3,7 @@
 #include "app/globals.h"
 #include "platform/apppath.h"
 #include "platform/flexgrid.h"
+#include "platform/keys.h"
 #include "platform/msgbox.h"
 #include "projects/confirmation/confirmation_rules.h"
 #include "projects/project_frame.h"
@@ -202,8 +203,7 @@ bool ConfirmationPane::open(const QString& project)
         picture.loadFromData(p.bytes);
         showPhoto(picture, p.name);
     }
-    show();
-    raise();
+    Keys::showPanel(this, exitButton);
     return true;
 }
 

@@ -6,6 +6,7 @@
 #include "platform/clock.h"
 #include "platform/docx_template.h"
 #include "platform/input_limits.h"
+#include "platform/keys.h"
 #include "platform/msgbox.h"
 #include "platform/settings.h"
 #include "platform/shell.h"
@@ -104,11 +105,9 @@ void PrintPane::open(const ConfirmationSheet::Printed& job)
         }
     }
     templateBox->setText(path);
-    QString funder = job.sheet.funder;
-    funder.remove(QStringLiteral("\r\n"));
-    outputBox->setText(funder + job.sheet.listed.name);
-    show();
-    raise();
+    outputBox->setText(offeredFileName(job.sheet.funder, job.sheet.listed.name));
+    outputBox->setCursorPosition(0);
+    Keys::showPanel(this, exitButton);
 }
 
 QString PrintPane::makeDocument()

@@ -146,7 +146,14 @@ QString outputFileName(const QString& typed)
         name.chop(5);
     if (name.isEmpty())
         return QString();
-    return application::stagedName(name + QStringLiteral(".docx"));
+    return application::fittedStagedName(name, QStringLiteral(".docx"));
+}
+
+QString offeredFileName(const QString& funder, const QString& projectName)
+{
+    static const QString extension = QStringLiteral(".docx");
+    const QString project = application::fittedStagedName(QString(projectName).remove(QStringLiteral("\r\n")), extension);
+    return application::fittedStagedName(QString(funder).remove(QStringLiteral("\r\n")), project).chopped(extension.size());
 }
 
 QString agreementText(const QByteArray& file)

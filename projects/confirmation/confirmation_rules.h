@@ -36,8 +36,12 @@ QList<docx::Value> documentValues(const SheetText& s, const QList<Share>& lines)
 QByteArray sheetTemplate();
 
 // The printed file's name from the text the user gave: one safe file name part, the
-// extension ".docx" added; empty when nothing of it is left.
+// extension ".docx" added (a name too long for a file loses its end, never the extension);
+// empty when nothing of it is left.
 QString outputFileName(const QString& typed);
+// The name offered for the printed file: the funder, then the project's name. Too long for a
+// file, the funder gives way first, then the end of the project's name.
+QString offeredFileName(const QString& funder, const QString& projectName);
 
 // The default agreement file read as lines, each followed by CR LF (UTF-8, else GBK).
 QString agreementText(const QByteArray& file);

@@ -6,7 +6,9 @@
 #include "projects/confirmation/confirmation_rules.h"
 #include "widgets/grid_cells.h"
 #include "widgets/picker_panel.h"
+#include <QApplication>
 #include <QHBoxLayout>
+#include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -76,16 +78,34 @@ SharesPanel::SharesPanel(QWidget* parent) : QFrame(parent)
     buttons->addStretch(1);
     v->addLayout(buttons);
 
+    // The share the keys are on is always the one shown marked, the one the buttons act on: a
+    // click beside the rows takes no marking away.
+    auto keepMarked = [this] {
+        const QModelIndex current = grid->currentIndex();
+        if (current.isValid() && !grid->selectionModel()->isRowSelected(current.row(), current.parent()))
+            grid->selectionModel()->select(current, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    };
+    connect(grid->selectionModel(), &QItemSelectionModel::selectionChanged, this, keepMarked);
+    connect(grid->selectionModel(), &QItemSelectionModel::currentChanged, this, keepMarked);
     connect(grid, &FlexGrid::Click, this, [this] { cellClicked(); });
     connect(addButton, &QPushButton::clicked, this, [this] { addShare(); });
     connect(deleteButton, &QPushButton::clicked, this, [this] { deleteShare(); });
     connect(channelButton, &QPushButton::clicked, this, [this] { toggleChannelList(); });
     pickFromDropDown(channelList, channelButton, [this] { return channelPicked(); });
+    // The channel list is put away as the focus leaves it (Tab, a click elsewhere).
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (channelList->isVisible() && now && now != channelList && !channelList->isAncestorOf(now))
+            channelList->hide();
+    });
     // A percentage or amount committed by Enter, Tab or a click elsewhere works the amounts out
     // when it reads; one that does not stays as typed, for Enter and the save to tell.
     connect(m_lines->kit()->textEditor(), &GridCellEditor::committed, this, [this](int row, int col) {
-        if ((col == colRatio || col == colAmount) && m_lines->check(row, workedOut(m_lines->edited(row))).isEmpty())
+        if (col != colRatio && col != colAmount)
+            return;
+        if (m_lines->check(row, workedOut(m_lines->edited(row))).isEmpty())
             recompute();
+        else
+            dropWorkedOutAmounts();
     });
     connect(m_lines->kit()->textEditor(), &GridCellEditor::returnPressed, this, [this](int row, int col) {
         if (col != colRatio && col != colAmount)
@@ -115,6 +135,18 @@ void SharesPanel::updateActions()
     deleteButton->setEnabled(m_editable && dataRow(grid) >= 1);
 }
 
+void SharesPanel::markRow(int row)
+{
+    if (grid->Rows() > 1)
+        grid->setRow(qBound(1, row, grid->Rows() - 1));
+    updateActions();
+}
+
+int SharesPanel::currentRow() const
+{
+    return grid->currentIndex().isValid() ? grid->Row() : 1;
+}
+
 void SharesPanel::setOffers(const QList<ChannelOffer>& offers)
 {
     m_offers = offers;
@@ -123,14 +155,14 @@ void SharesPanel::setOffers(const QList<ChannelOffer>& offers)
         channelList->addItem(o.channel);
 }
 
-void SharesPanel::setShares(const QList<Share>& lines, bool editable)
+void SharesPanel::setShares(const QList<Share>& lines, bool editable, int marked)
 {
     closeEditors();
     m_editable = editable;
     m_deleted.clear();
     m_read = lines;
     m_lines->setLines(lines);
-    updateActions();
+    markRow(marked);
 }
 
 void SharesPanel::closeEditors()
@@ -161,6 +193,7 @@ void SharesPanel::putShares(const QList<Share>& lines)
         m_lines->remove(grid->Rows() - 1);
     for (int i = 0; i < lines.size(); ++i)
         m_lines->update(i + 1, lines[i]);
+    markRow(currentRow());
 }
 
 void SharesPanel::recompute()
@@ -171,6 +204,25 @@ void SharesPanel::recompute()
     for (int i = 0; i < lines.size(); ++i)
         if (m_lines->check(i + 1, workedOut(lines[i])).isEmpty())
             m_lines->update(i + 1, lines[i]);
+}
+
+void SharesPanel::dropWorkedOutAmounts()
+{
+    // A percentage or amount that does not read leaves the percentage shares' parts unknown:
+    // none is shown until the amounts can be worked out again.
+    for (int r = 1; r < grid->Rows(); ++r)
+        if (m_lines->edited(r).byRatio)
+            grid->setTextMatrix(r, colAmount, QString());
+}
+
+// The first share that does not read is told and its cell opened, the focus in it.
+bool SharesPanel::acceptTyped()
+{
+    closeEditors();
+    for (int r = 1; r < grid->Rows(); ++r)
+        if (!m_lines->accept(r, workedOut(m_lines->edited(r))))
+            return false;
+    return true;
 }
 
 void SharesPanel::cellClicked()
@@ -264,18 +316,24 @@ void SharesPanel::addShare()
     updateActions();
 }
 
+// Deletes the share shown marked, named in the question; the grid keeps the focus after it.
 void SharesPanel::deleteShare()
 {
     const int row = dataRow(grid);
     if (row < 0)
         return;
-    if (MsgBox(QStringLiteral("确定要删除这个资金渠道吗？"), vbYesNo + vbQuestion) != vbYes)
-        return;
-    closeEditors();
-    if (const Share* l = m_lines->lineAt(row); l && l->id != 0)
-        m_deleted << l->id;
-    m_lines->remove(row);
-    updateActions();
+    const QString channel = m_lines->edited(row).channel;
+    const QString question = channel.isEmpty() ? QStringLiteral("确定要删除第%1行的资金渠道吗？").arg(row)
+                                               : QStringLiteral("确定要删除资金渠道“%1”吗？").arg(channel);
+    const bool yes = MsgBox(question, vbYesNo + vbQuestion) == vbYes;
+    if (yes) {
+        closeEditors();
+        if (const Share* l = m_lines->lineAt(row); l && l->id != 0)
+            m_deleted << l->id;
+        m_lines->remove(row);
+    }
+    markRow(row);
+    grid->setFocus(Qt::OtherFocusReason);
 }
 
 }

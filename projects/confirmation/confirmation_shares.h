@@ -32,7 +32,13 @@ public:
     // The budget the percentage shares divide (the sheet's budget box).
     void setBudgetSource(std::function<qint64()> budgetCents) { m_budget = std::move(budgetCents); }
     void setOffers(const QList<ChannelOffer>& offers);
-    void setShares(const QList<Share>& lines, bool editable);
+    // The shares shown, the share of row `marked` (else the nearest) marked as the one the
+    // buttons act on.
+    void setShares(const QList<Share>& lines, bool editable, int marked = 1);
+    // The grid's current share row; the first when none is current.
+    int currentRow() const;
+    // Tells the first share whose typing does not read, its cell opened; true when all read.
+    bool acceptTyped();
     // The shares as typed; the first cell that does not read, in *refusal.
     QList<Share> shares(QString* refusal);
     // The shares after the sheet's check (final amounts, a dropped empty row).
@@ -49,6 +55,8 @@ private:
     void cellClicked();
     void addShare();
     void deleteShare();
+    void markRow(int row);
+    void dropWorkedOutAmounts();
     // Takes the current channel into the row; false when there is none to take.
     bool channelPicked();
     void toggleChannelList();

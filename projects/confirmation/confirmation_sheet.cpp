@@ -3,6 +3,7 @@
 #include "app/globals.h"
 #include "app/money.h"
 #include "platform/clock.h"
+#include "platform/keys.h"
 #include "platform/msgbox.h"
 #include "projects/confirmation/confirmation_rules.h"
 #include "projects/confirmation/confirmation_shares.h"
@@ -208,8 +209,7 @@ bool ConfirmationSheet::open(const application::Project& p, bool editable, const
     }
     shares->setShares(lines, editable);
     budgetChanged();
-    show();
-    raise();
+    Keys::showPanel(this, exitButton);
     return true;
 }
 
@@ -237,16 +237,13 @@ void ConfirmationSheet::togglePickList(int i)
 
 bool ConfirmationSheet::save(bool tell)
 {
-    QString refusal;
-    QList<Share> lines = shares->shares(&refusal);
-    if (!refusal.isEmpty()) {
-        MsgBox(refusal);
+    if (!shares->acceptTyped())
         return false;
-    }
+    QList<Share> lines = shares->shares(nullptr);
     if (!m_editor.accept())
         return false;
     OpenSheet s = m_editor.edited();
-    refusal = shareRefusal(s.funder, budgetCents(s.budget, m_editor.record().budget), lines);
+    QString refusal = shareRefusal(s.funder, budgetCents(s.budget, m_editor.record().budget), lines);
     shares->putShares(lines);
     if (!refusal.isEmpty()) {
         MsgBox(refusal);
@@ -259,7 +256,7 @@ bool ConfirmationSheet::save(bool tell)
         if (outcome == SheetSave::Saved) {
             // Shown as read back, so that the next save compares with what is stored.
             stored = sheetOf(gConn, s.project);
-            shares->setShares(confirmation::shares(gConn, s.number), true);
+            shares->setShares(confirmation::shares(gConn, s.number), true, shares->currentRow());
         }
     } catch (const DbError& e) {
         reportDbError(e);

@@ -4,7 +4,9 @@
 #include "platform/apppath.h"
 #include "platform/flexgrid.h"
 #include "platform/input_limits.h"
+#include "platform/keys.h"
 #include "platform/msgbox.h"
+#include "platform/refuse.h"
 #include "platform/shell.h"
 #include "projects/application_lists.h"
 #include "projects/application_rules.h"
@@ -106,6 +108,9 @@ ProjectConfirmationWindow::ProjectConfirmationWindow()
         // The in-confirmation list shades its application date too.
         lists[s] = new application::ProjectListPanel(QString::fromUtf8(kListTitles[s]), own, true, m_listArea, 4,
                                                      s == int(ListState::InConfirmation) ? 8 : 7);
+        // Enter acts on the cell the keys are on (a row has two commands): that cell is the one
+        // highlighted, never the whole row.
+        lists[s]->grid->setSelectionBehavior(QAbstractItemView::SelectItems);
         auto* page = new QWidget(m_listArea);
         auto* pageColumn = new QVBoxLayout(page);
         pageColumn->setContentsMargins(0, 0, 0, 0);
@@ -173,12 +178,9 @@ ProjectConfirmationWindow::ProjectConfirmationWindow()
     cancelColumn->addLayout(cancelButtons);
 
     connect(exitButton, &QPushButton::clicked, this, &Form::Unload);
-    connect(categoryButton, &QPushButton::clicked, this, [this] {
-        const QPoint at = categoryBox->mapTo(this, QPoint(0, categoryBox->height()));
-        categoryList->setGeometry(at.x(), at.y(), 280, 180);
-        categoryList->setVisible(!categoryList->isVisible());
-        categoryList->raise();
-    });
+    connect(categoryButton, &QPushButton::clicked, this, &ProjectConfirmationWindow::toggleCategoryList);
+    for (QWidget* w : {static_cast<QWidget*>(categoryBox), static_cast<QWidget*>(categoryButton)})
+        openOnPickerKey(w, [this] { toggleCategoryList(); });
     pickFromDropDown(categoryList, categoryButton, [this] {
         QListWidgetItem* item = categoryList->currentItem();
         if (item)
@@ -240,6 +242,14 @@ void ProjectConfirmationWindow::updateActions()
     m_listArea->setCurrentIndex(int(m_front));
 }
 
+void ProjectConfirmationWindow::toggleCategoryList()
+{
+    const QPoint at = categoryBox->mapTo(this, QPoint(0, categoryBox->height()));
+    categoryList->setGeometry(at.x(), at.y(), 280, 180);
+    categoryList->setVisible(!categoryList->isVisible());
+    categoryList->raise();
+}
+
 void ProjectConfirmationWindow::chooseCategory(const QString& category)
 {
     categoryList->hide();
@@ -278,9 +288,8 @@ void ProjectConfirmationWindow::listCommand(ListState s, const QString& command,
     if (command == QStringLiteral("撤销工程")) {
         m_cancelling = p;
         reasonBox->clear();
-        cancelPane->show();
-        cancelPane->raise();
         placeFloating();
+        Keys::showPanel(cancelPane, cancelBackButton);
     } else if (command == QStringLiteral("确认单打印")) {
         openStoredDocument(p);
     } else {
@@ -343,15 +352,19 @@ void ProjectConfirmationWindow::showApplication(const Project& p)
     shown.state = application::State::Underway;   // read only
     applicationSheet->showProject(shown, p.office + ' ' + m_offices.value(p.office));
     placeFloating();
+    Keys::showPanel(applicationSheet, applicationSheet->backButton);
 }
 
 void ProjectConfirmationWindow::cancelShown()
 {
-    if (MsgBox(QStringLiteral("确认要撤销这个工程？"), vbYesNo) != vbYes)
+    // Not now: back to the reason, never on 确定.
+    if (MsgBox(QStringLiteral("确认要撤销这个工程？"), vbYesNo) != vbYes) {
+        reasonBox->setFocus(Qt::OtherFocusReason);
         return;
+    }
     const QString reason = reasonBox->toPlainText();
     if (reason.trimmed().isEmpty()) {
-        MsgBox(QStringLiteral("请输入工程撤销原因"));
+        Refuse(reasonBox, QStringLiteral("请输入工程撤销原因"));
         return;
     }
     bool cancelled = false;

@@ -19,6 +19,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QApplication>
+#include <QTimer>
 #include <QVBoxLayout>
 
 using projects::ApprovalStep;
@@ -92,6 +94,7 @@ CategorySettingsWindow::CategorySettingsWindow()
     panelGrid->addWidget(parallelCheck, 2, 1);
     panelGrid->addLayout(buttonRow({newButton, okButton, removeButton, cancelButton}), 3, 0, 1, 2);
     categoryPanel->hide();
+    // Known as a panel over the window before it first opens; shown through Keys::showPanel().
     Keys::markOverlay(categoryPanel, cancelButton);
 
     auto* chooser = new QHBoxLayout;
@@ -129,10 +132,14 @@ CategorySettingsWindow::~CategorySettingsWindow() { delete m_departments; }
 void CategorySettingsWindow::updateActions()
 {
     const PanelMode mode = m_panel.mode();
-    categoryPanel->setVisible(mode != PanelMode::Closed);
-    if (mode != PanelMode::Closed) {
+    if (mode == PanelMode::Closed) {
+        categoryPanel->hide();
+    } else {
         categoryPanel->adjustSize();
         categoryPanel->move((width() - categoryPanel->width()) / 2, (height() - categoryPanel->height()) / 3);
+        // Opened over the window: it takes the keys, Esc is 取消.
+        if (categoryPanel->isHidden())
+            Keys::showPanel(categoryPanel, cancelButton);
         categoryPanel->raise();
     }
     removeButton->setEnabled(mode == PanelMode::Chosen);
@@ -150,6 +157,18 @@ void CategorySettingsWindow::Form_Load()
         reportDbError(e);
     }
     m_steps->setLines({});
+}
+
+void CategorySettingsWindow::showEvent(QShowEvent* e)
+{
+    Form::showEvent(e);
+    // The work area activates the window's frame, not a control in it: the keys start on its
+    // first stop, where the focus is drawn.
+    QTimer::singleShot(0, this, [this] {
+        const QList<QWidget*> stops = Keys::tabStops(this);
+        if (!stops.isEmpty() && !isAncestorOf(QApplication::focusWidget()))
+            stops.first()->setFocus(Qt::OtherFocusReason);
+    });
 }
 
 void CategorySettingsWindow::listCategories()

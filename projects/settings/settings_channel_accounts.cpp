@@ -77,6 +77,8 @@ ChannelAccountSettingsWindow::ChannelAccountSettingsWindow()
     connect(departmentBox, &QComboBox::activated, this, [this] { listRows(); });
     connect(categoryBox, &QComboBox::activated, this, [this] { listRows(); });
     connect(accountGrid, &FlexGrid::Click, this, [this] { openClickedCell(); });
+    // The "…" follows the cell the arrow keys reach, as it follows a click.
+    connect(accountGrid, &FlexGrid::KeyCellChange, this, [this] { openClickedCell(); });
     accountGrid->installEventFilter(this);
     connect(cellButton, &QPushButton::clicked, this, [this] { openCellPicker(); });
     pickFromDropDown(channelList, cellButton, [this] { return takeChannel(); });

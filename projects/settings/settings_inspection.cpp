@@ -140,6 +140,7 @@ InspectionSettingsWindow::InspectionSettingsWindow()
     top->addLayout(body, 1);
     editPanel->setParent(this);
     editPanel->hide();
+    // Known as a panel over the window before it first opens; shown through Keys::showPanel().
     Keys::markOverlay(editPanel, cancelButton);
 
     m_editor.onChange([this] { updateActions(); });
@@ -160,10 +161,14 @@ InspectionSettingsWindow::InspectionSettingsWindow()
 void InspectionSettingsWindow::updateActions()
 {
     const Mode mode = m_editor.mode();
-    editPanel->setVisible(mode != Mode::Closed);
-    if (mode != Mode::Closed) {
+    if (mode == Mode::Closed) {
+        editPanel->hide();
+    } else {
         const QRect area = itemGrid->geometry();
         editPanel->move(area.center() - QPoint(editPanel->width() / 2, editPanel->height() / 2));
+        // Opened over the list: it takes the keys, Esc is 取消.
+        if (editPanel->isHidden())
+            Keys::showPanel(editPanel, cancelButton);
         editPanel->raise();
     }
     // The name of a stored item stays as it was named.

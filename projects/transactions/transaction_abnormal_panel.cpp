@@ -6,6 +6,7 @@
 #include "platform/apppath.h"
 #include "platform/clock.h"
 #include "platform/input_limits.h"
+#include "platform/keys.h"
 #include "platform/msgbox.h"
 #include "projects/transactions/transaction_documents.h"
 
@@ -163,8 +164,7 @@ void AbnormalPanel::showStored()
         return;
     preset(*stored, m_media);
     emit handled(*stored);
-    show();
-    raise();
+    showOver();
 }
 
 void AbnormalPanel::start()
@@ -173,9 +173,11 @@ void AbnormalPanel::start()
     m_sent = false;
     modeChosen(0);
     attachAllBox->setChecked(true);
-    show();
-    raise();
+    showOver();
 }
+
+// Over the detail view; Esc presses the 取消 of the way chosen.
+void AbnormalPanel::showOver() { Keys::showPanel(this, m_mode == 2 ? cancelSubmitButton : cancelNoticeButton); }
 
 void AbnormalPanel::modeChosen(int mode)
 {
@@ -187,6 +189,9 @@ void AbnormalPanel::modeChosen(int mode)
         attachAllBox->setChecked(true);
     }
     updateActions();
+    // Open: Esc now presses the 取消 of this way.
+    if (isVisible())
+        showOver();
 }
 
 void AbnormalPanel::updateActions()

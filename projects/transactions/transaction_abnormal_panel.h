@@ -55,6 +55,7 @@ private:
     QStringList stagedMedia() const;
     // The result as stored now, its handling shown.
     void showStored();
+    void showOver();
     void updateActions();
 
     Connection* m_conn = nullptr;

@@ -43,6 +43,9 @@ public:
     virtual void showProject(const CommandContext& context) = 0;
     // The user chose this page's command; pages whose data others change meanwhile reload here.
     virtual void commandChosen(const CommandContext& context) { Q_UNUSED(context); }
+    // The page is about to be left (another command, the panel closing, the window closing):
+    // lines typed and not saved are asked about; false keeps the user on the page.
+    virtual bool mayLeave() { return true; }
 };
 
 using PageFactory = std::function<TransactionPage*(QWidget* parent)>;

@@ -34,7 +34,15 @@ QString templateExtension(const QString& templatePath)
 
 QString noticeFile(const QString& projectName, const QString& noticeWord, const QString& templatePath)
 {
-    return QDir(AppPath()).filePath(application::stagedName(projectName + noticeWord + "." + templateExtension(templatePath)));
+    const QDir folder(AppPath());
+    const QString extension = application::stagedName(templateExtension(templatePath));
+    for (int n = 1;; ++n) {
+        const QString word = n == 1 ? noticeWord : noticeWord + "(" + QString::number(n) + ")";
+        const QString path = folder.filePath(application::fittedStagedName(projectName, word + "." + extension));
+        // Another document's file (or an earlier issue's) is never written over.
+        if (!QFileInfo::exists(path))
+            return path;
+    }
 }
 
 QList<docx::Value> startNoticeValues(const records::Project& p, const records::Notice& n,

@@ -14,7 +14,9 @@ namespace projects::documents {
 // The template's extension: the part of its file name after the last "."; "docx" without one.
 QString templateExtension(const QString& templatePath);
 // The notice's file in the program folder: project name and notice word ("开工通知书",
-// "整改通知书", "停工整顿通知书") as a safe file name, with the template's extension.
+// "整改通知书", "停工整顿通知书") as a safe file name, with the template's extension. A name too
+// long for a file cuts the project name, never the notice word; a name some file holds already
+// takes a number after the word ("开工通知书(2)").
 QString noticeFile(const QString& projectName, const QString& noticeWord, const QString& templatePath);
 
 // The placeholders of the start-work notice, in the order they are replaced.

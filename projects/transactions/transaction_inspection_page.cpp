@@ -3,6 +3,7 @@
 #include "app/db_errors.h"
 #include "app/globals.h"
 #include "platform/flexgrid.h"
+#include "platform/keys.h"
 #include "platform/msgbox.h"
 #include "projects/transactions/transaction_abnormal_panel.h"
 #include "projects/transactions/transaction_documents.h"
@@ -159,6 +160,8 @@ void InspectionPage::showProject(const CommandContext& context)
 
 void InspectionPage::commandChosen(const CommandContext& context) { showProject(context); }
 
+bool InspectionPage::mayLeave() { return otherRecords->mayLeave(); }
+
 void InspectionPage::loadResults()
 {
     try {
@@ -207,8 +210,7 @@ void InspectionPage::openResult(int row)
     }
     abnormal->preset(r, m_media);
     detailFrame->setGeometry(resultGrid->geometry().adjusted(0, 30, 0, 0));
-    detailFrame->show();
-    detailFrame->raise();
+    Keys::showPanel(detailFrame, closeDetailButton);
 }
 
 void InspectionPage::showFacts(const Inspection& r)

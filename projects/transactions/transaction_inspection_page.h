@@ -21,6 +21,7 @@ public:
     explicit InspectionPage(QWidget* parent = nullptr);
     void showProject(const CommandContext& context) override;
     void commandChosen(const CommandContext& context) override;
+    bool mayLeave() override;
 
     QTabWidget* tabs;                // 巡检情况, 预算调整, 工程验收, 其他记录
     QPushButton* refreshButton;      // 刷新

@@ -13,10 +13,12 @@
 #include "projects/transactions/transaction_labels_text.h"
 #include "projects/transactions/transaction_records_project.h"
 #include "services/qr_code.h"
+#include "widgets/picker_panel.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
@@ -34,6 +36,28 @@ constexpr int kPreviewPixels = 317;   // 4755 twips
 const QList<QPair<QString, QString>> kKinds = {{"进度检查", "进度检查项目"}, {"质量检查", "质量检查项目"},
                                                {"安全检查", "安全检查项目"}, {"环境检查", "环境检查项目"},
                                                {"其他检查", "其他检查项目"}};
+// Space on the tree's current item picks it as Enter and a click do.
+class SpacePicks : public QObject {
+public:
+    SpacePicks(QTreeWidget* tree, std::function<void()> pick) : QObject(tree), m_pick(std::move(pick))
+    {
+        tree->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() != QEvent::KeyPress || static_cast<QKeyEvent*>(e)->key() != Qt::Key_Space
+            || static_cast<QKeyEvent*>(e)->modifiers() != Qt::NoModifier)
+            return false;
+        m_pick();
+        return true;
+    }
+
+private:
+    std::function<void()> m_pick;
+};
+
 // The symbol without its quiet zone, as it is printed.
 QImage withoutMargin(const QImage& symbol)
 {
@@ -102,7 +126,13 @@ LabelsPage::LabelsPage(QWidget* parent) : TransactionPage(parent)
     h->addLayout(right, 2);
 
     connect(itemGrid, &FlexGrid::Click, this, [this] { gridClicked(); });
-    connect(itemTree, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* n) { nodeClicked(n); });
+    // The tree takes the focus as it drops down; Enter, Space or a click on an item writes it into
+    // the row, Esc puts the tree away back on the grid's cell.
+    pickFromDropDown(itemTree, itemGrid, [this] { return itemTree->currentItem() && pickNode(itemTree->currentItem()); });
+    new SpacePicks(itemTree, [this] {
+        if (QTreeWidgetItem* node = itemTree->currentItem(); node && !pickNode(node))
+            node->setExpanded(!node->isExpanded());
+    });
     connect(labelList, &FlexGrid::Click, this, [this] { reloadLabel(); });
     // The arrow keys take up the stored label as a click does.
     connect(labelList, &FlexGrid::KeyRowChange, this, [this] { reloadLabel(); });
@@ -191,24 +221,26 @@ void LabelsPage::gridClicked()
     const QRect cell = itemGrid->cellRect(row, 1);
     const QPoint at = itemGrid->viewport()->mapTo(this, cell.bottomLeft());
     itemTree->setGeometry(itemGrid->mapTo(this, QPoint(0, 0)).x(), at.y(), itemGrid->width() * 2 / 3, 240);
+    // Shown afresh, so that it takes the focus also when it lay open already.
+    itemTree->hide();
     itemTree->show();
     itemTree->raise();
 }
 
-void LabelsPage::nodeClicked(QTreeWidgetItem* node)
+bool LabelsPage::pickNode(QTreeWidgetItem* node)
 {
     const QString key = node->data(0, Qt::UserRole).toString();
     if (!key.startsWith('J'))
-        return;
+        return false;
     const int row = itemGrid->Row() - 1;
     if (row < 0 || row >= m_items.size())
-        return;
+        return false;
     const QString text = node->text(0);
     const int blank = text.indexOf(' ');
     const LabelItem picked{text.left(blank), text.mid(blank + 1)};
     if (labeltext::rowHolding(m_items, picked.code, row) >= 0) {
         MsgBox(text + " 已经在列表之中");
-        return;
+        return false;
     }
     m_items[row] = picked;
     int current = row;
@@ -218,7 +250,11 @@ void LabelsPage::nodeClicked(QTreeWidgetItem* node)
     }
     showItems();
     itemGrid->setRow(current + 1);
+    itemGrid->setCol(1);
+    // The keys go on in the grid, on the next row's 编号.
+    itemGrid->setFocus(Qt::OtherFocusReason);
     itemTree->hide();
+    return true;
 }
 
 QString LabelsPage::currentPayload() const { return labeltext::payload(titleBox->text(), m_project, m_items); }

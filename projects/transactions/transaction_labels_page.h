@@ -45,7 +45,9 @@ private:
     void loadLabels();
     void showItems();
     void gridClicked();
-    void nodeClicked(QTreeWidgetItem* node);
+    // Writes the item into the current row and puts the tree away; false for a group node or an
+    // item the label holds already (told).
+    bool pickNode(QTreeWidgetItem* node);
     void preview();
     void store();
     void print();

@@ -4,6 +4,7 @@
 #include "app/globals.h"
 #include "platform/flexgrid.h"
 #include "platform/input_limits.h"
+#include "platform/msgbox.h"
 #include "platform/vb.h"
 #include "projects/transactions/transaction_records_project.h"
 
@@ -34,7 +35,7 @@ LedgerPage::LedgerPage(QWidget* parent) : TransactionPage(parent)
     ledgerGrid->setColAlignment(ColApportioned, flexAlignCenterCenter);
     partyEditor = new QLineEdit(ledgerGrid->viewport());
     partyEditor->setObjectName("partyEditor");
-    partyEditor->hide();
+    m_partyCell = new GridCellEditor(ledgerGrid, partyEditor);
     limitToColumn(partyEditor, "零星工程应收应分摊台账", "对方单位", "应收单位");
     saveButton = new QPushButton("保存");
     totalsLabel = new QLabel;
@@ -50,11 +51,12 @@ LedgerPage::LedgerPage(QWidget* parent) : TransactionPage(parent)
     v->addWidget(ledgerGrid);
 
     connect(ledgerGrid, &FlexGrid::Click, this, [this] { cellClicked(); });
-    connect(partyEditor, &QLineEdit::textEdited, this, [this](const QString& t) {
-        if (m_editedRow < 0)
-            return;
-        m_lines[m_editedRow].party = t;
-        ledgerGrid->setTextMatrix(m_editedRow + 1, ColParty, t);
+    // The cell shows the party as it is typed; Enter, Tab or leaving the cell puts it into its
+    // line, Esc gives it up.
+    new TypingInCell(m_partyCell, partyEditor, [this](int row, int) { return m_lines.value(row - 1).party; });
+    connect(m_partyCell, &GridCellEditor::committed, this, [this](int row, int, const QString& t) {
+        if (row >= 1 && row <= m_lines.size())
+            m_lines[row - 1].party = t;
     });
     connect(saveButton, &QPushButton::clicked, this, [this] { save(); });
     updateActions();
@@ -70,9 +72,21 @@ void LedgerPage::showProject(const CommandContext& context)
 
 void LedgerPage::commandChosen(const CommandContext& context) { showProject(context); }
 
+bool LedgerPage::mayLeave()
+{
+    m_partyCell->commit();
+    if (m_lines == m_read)
+        return true;
+    if (MsgBox("应收台账的修改还没有保存，放弃修改吗？", vbYesNo | vbQuestion) != vbYes)
+        return false;
+    // Given up: the ledger shows what was read.
+    m_lines = m_read;
+    fillGrid();
+    return true;
+}
+
 void LedgerPage::load()
 {
-    m_editedRow = -1;
     try {
         m_lines = receivables(*m_conn, m_project.number);
     } catch (const DbError& e) {
@@ -86,7 +100,7 @@ void LedgerPage::load()
 
 void LedgerPage::fillGrid()
 {
-    partyEditor->hide();
+    m_partyCell->cancel();
     // Drawn once, after all lines are in.
     ledgerGrid->setRedraw(false);
     ledgerGrid->setRows(1 + m_lines.size());
@@ -106,18 +120,12 @@ void LedgerPage::fillGrid()
 
 void LedgerPage::cellClicked()
 {
-    partyEditor->hide();
-    m_editedRow = -1;
+    m_partyCell->commit();
     const int row = ledgerGrid->Row() - 1;
     if (row < 0 || row >= m_lines.size())
         return;
     if (ledgerGrid->Col() == ColParty) {
-        m_editedRow = row;
-        partyEditor->setText(m_lines[row].party);
-        ledgerGrid->placeEditor(partyEditor, row + 1, ColParty);
-        partyEditor->show();
-        partyEditor->raise();
-        partyEditor->setFocus();
+        m_partyCell->begin(row + 1, ColParty);
     } else if (ledgerGrid->Col() == ColApportioned) {
         m_lines[row].apportioned = !m_lines[row].apportioned;
         fillGrid();
@@ -129,6 +137,7 @@ void LedgerPage::cellClicked()
 
 void LedgerPage::save()
 {
+    m_partyCell->commit();
     if (m_lines.isEmpty() || !m_conn)
         return;
     LedgerOutcome outcome = LedgerOutcome::Saved;

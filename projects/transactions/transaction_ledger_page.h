@@ -5,6 +5,7 @@
 #include "projects/transactions/transaction_records_store.h"
 
 class FlexGrid;
+class GridCellEditor;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -17,6 +18,7 @@ public:
     explicit LedgerPage(QWidget* parent = nullptr);
     void showProject(const CommandContext& context) override;
     void commandChosen(const CommandContext& context) override;
+    bool mayLeave() override;
 
     FlexGrid* ledgerGrid;
     QLineEdit* partyEditor;   // laid over a 应收单位 cell
@@ -35,7 +37,7 @@ private:
     QString m_userCode;
     QList<projects::records::Receivable> m_lines;
     QList<projects::records::Receivable> m_read;   // the ledger as it was read: what a save compares with
-    int m_editedRow = -1;   // the line whose party the editor holds; -1 when it is hidden
+    GridCellEditor* m_partyCell = nullptr;   // the party editor over its cell: Esc gives up that cell only
 };
 
 }

@@ -510,14 +510,19 @@ void StartNoticePage::confirmStart()
     }
     if (MsgBox("确定在" + dayText(day) + "开始施工?", vbYesNo | vbQuestion) != vbYes)
         return;
-    bool done = false;
+    using projects::records::StartOutcome;
+    StartOutcome outcome = StartOutcome::Confirmed;
     try {
-        done = projects::records::confirmStart(m_context->conn, m_project, m_editor.record().number, day);
+        outcome = projects::records::confirmStart(m_context->conn, m_project, m_editor.record().number, day);
     } catch (const DbError& e) {
         reportDbError(e, DbErrorStyle::NumberLines, "开工确认未能保存。");
         return;
     }
-    if (!done) {
+    if (outcome == StartOutcome::NoticeGone) {
+        changedElsewhere(true);
+        return;
+    }
+    if (outcome == StartOutcome::AlreadyConfirmed) {
         MsgBox("这项工程的开工已经确认。");
         load();
         return;

@@ -6,9 +6,11 @@
 #include "platform/flexgrid.h"
 #include "platform/input_limits.h"
 #include "platform/grid_edit.h"
+#include "platform/keys.h"
 #include "platform/msgbox.h"
 #include "projects/transactions/transaction_documents.h"
 #include "projects/transactions/transaction_records_project.h"
+#include "widgets/picker_panel.h"
 
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -43,10 +45,19 @@ OtherRecordsPanel::OtherRecordsPanel(QWidget* parent) : QFrame(parent)
     recordGrid->setColWidensToTexts(ColNumber, true);
     recordGrid->setColWidensToTexts(ColDate, true);
     cellEditor = new QLineEdit(recordGrid->viewport());
-    cellEditor->hide();
     dropControlChars(cellEditor);
+    m_cell = new GridCellEditor(recordGrid, cellEditor);
     fileButton = new QPushButton(recordGrid->viewport());
     fileButton->hide();
+    // Esc on the file cell (its editor or its button) puts the button away, back on the cell.
+    closeOnEscape(
+        fileButton,
+        [this] {
+            fileButton->hide();
+            m_cell->cancel();
+            recordGrid->setFocus(Qt::OtherFocusReason);
+        },
+        [this] { return cellEditor; });
     filePanel = new QFrame(this);
     filePanel->setObjectName("recordFilePanel");
     filePanel->setFrameShape(QFrame::Panel);
@@ -82,20 +93,24 @@ OtherRecordsPanel::OtherRecordsPanel(QWidget* parent) : QFrame(parent)
     connect(newButton, &QPushButton::clicked, this, [this] { addRecord(); });
     connect(saveButton, &QPushButton::clicked, this, [this] { save(); });
     connect(recordGrid, &FlexGrid::Click, this, [this] { cellClicked(); });
-    connect(cellEditor, &QLineEdit::textEdited, this, [this](const QString& t) {
-        if (!pendingRow(m_editRow))
+    // The cell shows what is typed at once; Enter, Tab or leaving the cell puts it into the new
+    // record, Esc gives it up.
+    new TypingInCell(m_cell, cellEditor, [this](int row, int col) { return pendingText(row, col); });
+    connect(m_cell, &GridCellEditor::committed, this, [this](int row, int col, const QString& t) {
+        if (!pendingRow(row))
             return;
-        switch (m_editCol) {
+        switch (col) {
         case ColDate: m_pending->date = t; break;
         case ColName: m_pending->name = t; break;
         case ColAuthor: m_pending->author = t; break;
-        default: return;
+        default: break;
         }
-        recordGrid->setTextMatrix(m_editRow, m_editCol, t);
     });
-    connect(cellEditor, &QLineEdit::returnPressed, this, [this] {
-        if (m_editCol < ColFile) {
-            recordGrid->setCol(m_editCol + 1);
+    // Enter goes on to the next cell of the new record.
+    connect(m_cell, &GridCellEditor::returnPressed, this, [this](int row, int col) {
+        if (pendingRow(row) && col < ColFile) {
+            recordGrid->setRow(row);
+            recordGrid->setCol(col + 1);
             cellClicked();
         }
     });
@@ -121,6 +136,18 @@ void OtherRecordsPanel::showProject(Connection& conn, const Project& p, const QS
     reload();
 }
 
+bool OtherRecordsPanel::mayLeave()
+{
+    m_cell->commit();
+    if (!m_pending)
+        return true;
+    if (MsgBox("新记录还没有保存，放弃它吗？", vbYesNo | vbQuestion) != vbYes)
+        return false;
+    m_pending.reset();
+    fill();
+    return true;
+}
+
 void OtherRecordsPanel::reload()
 {
     m_pending.reset();
@@ -137,10 +164,10 @@ bool OtherRecordsPanel::pendingRow(int row) const { return m_pending && row == r
 
 void OtherRecordsPanel::fill()
 {
-    cellEditor->hide();
+    m_cell->cancel();
     fileButton->hide();
     filePanel->hide();
-    m_editRow = m_editCol = -1;
+    m_editRow = -1;
     recordGrid->setRows(1 + m_records.size() + (m_pending ? 1 : 0));
     for (int i = 0; i < m_records.size(); ++i) {
         const OtherRecord& r = m_records[i];
@@ -170,29 +197,37 @@ void OtherRecordsPanel::addRecord()
 void OtherRecordsPanel::cellClicked()
 {
     const int row = recordGrid->Row(), col = recordGrid->Col();
-    // The editor gives the focus back to the grid itself: hidden with the focus, it would pass it
-    // on as a Tab would, and the grid would move a column on.
-    if (cellEditor->hasFocus())
-        recordGrid->setFocus();
-    cellEditor->hide();
+    m_cell->commit();
     fileButton->hide();
     filePanel->hide();
-    m_editRow = m_editCol = -1;
+    m_editRow = -1;
     if (recordGrid->Rows() <= 1 || row < 1 || col < ColDate || col > ColFile)
         return;
     m_editRow = row;
-    m_editCol = col;
     const bool pending = pendingRow(row);
     setColumnSize(cellEditor, "零星工程其他记录", storedColumn(col), recordGrid->TextMatrix(0, col));
-    cellEditor->setText(recordGrid->TextMatrix(row, col));
     cellEditor->setReadOnly(!pending || col == ColFile);
-    recordGrid->placeEditor(cellEditor, row, col);
+    m_cell->begin(row, col);
     if (col == ColFile) {
+        // The file is chosen through the cell's button: 添加 / 修改 for the new record, 查看 for a stored one.
         fileButton->setText(!pending ? "查看" : m_pending->path.isEmpty() ? "添加" : "修改");
         const QRect cell = recordGrid->cellRect(row, col);
         fileButton->setGeometry(cell.right() - 44, cell.top(), 45, cell.height());
         fileButton->show();
         fileButton->raise();
+    }
+}
+
+QString OtherRecordsPanel::pendingText(int row, int col) const
+{
+    if (!pendingRow(row))
+        return recordGrid->TextMatrix(row, col);
+    switch (col) {
+    case ColDate: return m_pending->date;
+    case ColName: return m_pending->name;
+    case ColAuthor: return m_pending->author;
+    case ColFile: return m_pending->path;
+    default: return recordGrid->TextMatrix(row, col);
     }
 }
 
@@ -203,8 +238,7 @@ void OtherRecordsPanel::openFilePanel()
     okButton->setText(m_viewing ? "打开" : "确定");
     pathBox->setText(fileButton->text() == "添加" ? QString() : recordGrid->TextMatrix(m_editRow, ColFile));
     filePanel->move(recordGrid->mapTo(this, QPoint(recordGrid->width() - filePanel->width(), 0)));
-    filePanel->show();
-    filePanel->raise();
+    Keys::showPanel(filePanel, cancelButton);
 }
 
 void OtherRecordsPanel::fileOk()
@@ -245,6 +279,7 @@ void OtherRecordsPanel::fileOk()
 
 void OtherRecordsPanel::save()
 {
+    m_cell->commit();
     const int row = recordGrid->Row();
     if (row != recordGrid->Rows() - 1 || !pendingRow(row))
         return;
@@ -291,7 +326,7 @@ void OtherRecordsPanel::save()
     m_records.append(r);
     const QString cells[ColCount] = {"", r.number, r.date, r.name, r.author, r.fileName, QString::number(r.id)};
     recordGrid->setRowTexts(row, cells, ColCount);
-    cellEditor->hide();
+    m_cell->cancel();
     fileButton->hide();
     filePanel->hide();
     updateActions();

@@ -7,6 +7,7 @@
 
 class Connection;
 class FlexGrid;
+class GridCellEditor;
 class QLineEdit;
 class QPushButton;
 
@@ -19,6 +20,8 @@ public:
     void showProject(Connection& conn, const projects::records::Project& p, const QString& userCode);
     // Lists the project's records again (after another pane added one).
     void reload();
+    // A new record typed and not saved is asked about before it is given up; false: kept.
+    bool mayLeave();
 
     QPushButton* newButton;     // 新记录
     QPushButton* saveButton;    // 保存
@@ -41,13 +44,16 @@ private:
     void save();
     void updateActions();
     bool pendingRow(int row) const;
+    // What the new record holds for a cell (a stored row's cell: its text).
+    QString pendingText(int row, int col) const;
 
     Connection* m_conn = nullptr;
     projects::records::Project m_project;
     QString m_userCode;
     QList<projects::records::OtherRecord> m_records;
     std::optional<Pending> m_pending;   // the new row, last in the grid
-    int m_editRow = -1, m_editCol = -1; // the cell the editor or the file button lies on
+    GridCellEditor* m_cell = nullptr;   // the editor over a typed cell: Esc gives up that cell only
+    int m_editRow = -1;                 // the row the file button lies on
     bool m_viewing = false;             // the file panel shows a stored file
 };
 

@@ -1,7 +1,6 @@
 #include "projects/transactions/transaction_panel.h"
 #include "app/db_errors.h"
 #include "platform/db.h"
-#include "platform/keys.h"
 #include "platform/msgbox.h"
 #include "projects/transactions/transaction_store.h"
 #include "projects/transactions/transaction_views.h"
@@ -69,15 +68,14 @@ TransactionPanel::TransactionPanel(QWidget* window) : QFrame(window)
 
     applicationView = new ApplicationSheetView(window);
     confirmationView = new ConfirmationSheetView(window);
-    // Each lies over the window while open: Tab walks it alone, never what lies under it.
-    Keys::markOverlay(this, closeButton);
-    Keys::markOverlay(applicationView, applicationView->backButton);
-    Keys::markOverlay(confirmationView, confirmationView->exitButton);
     m_context = std::make_unique<CommandContext>(CommandContext{gConn, m_project, m_user, this,
                                                                 [this] { reloadProject(); },
                                                                 [this] { emit listReloadRequested(); }});
 
-    connect(closeButton, &QPushButton::clicked, this, &QWidget::hide);
+    connect(closeButton, &QPushButton::clicked, this, [this] {
+        if (mayLeave())
+            hide();
+    });
     connect(applicationButton, &QPushButton::clicked, this, [this] {
         try {
             applicationView->showFor(gConn, m_project.number);
@@ -114,6 +112,9 @@ void TransactionPanel::open(const ProjectRecord& p)
 
 void TransactionPanel::choose(int index)
 {
+    // Choosing a command reads its page afresh: the page in front first gives up what it holds.
+    if (!mayLeave())
+        return;
     m_chosen = index;
     pages->setCurrentIndex(index);
     m_pages[index]->commandChosen(*m_context);
@@ -139,6 +140,11 @@ void TransactionPanel::reloadProject()
     for (TransactionPage* page : m_pages)
         page->showProject(*m_context);
     emit projectChanged(m_project);
+}
+
+bool TransactionPanel::mayLeave()
+{
+    return m_chosen >= m_pages.size() || !isVisible() || m_pages[m_chosen]->mayLeave();
 }
 
 void TransactionPanel::updateActions()

@@ -39,6 +39,8 @@ public:
     QString chosenCommand() const;
     // The views lie centred over the window.
     void placeViews(QWidget* window);
+    // Whether the page in front may be left: what it holds unsaved is asked about first.
+    bool mayLeave();
 
 signals:
     // A page wrote to the open project; this is the project as stored now.

@@ -4,6 +4,7 @@
 #include "platform/clock.h"
 #include "platform/db.h"
 #include "platform/flexgrid.h"
+#include "platform/keys.h"
 #include "platform/input_limits.h"
 #include "platform/msgbox.h"
 #include "platform/refuse.h"
@@ -208,8 +209,7 @@ void PaymentPage::showPayments()
     }
     paidLabel->setText(QStringLiteral("合计支付：") + vb::centsText(total));
     paymentList->setGeometry(width() / 6, height() / 6, width() * 2 / 3, height() * 2 / 3);
-    paymentList->show();
-    paymentList->raise();
+    Keys::showPanel(paymentList, closeListButton);
 }
 
 void PaymentPage::showProject(const CommandContext& context)

@@ -180,18 +180,21 @@ std::optional<Notice> saveReceipt(Connection& c, const QString& projectNo, const
     return now;
 }
 
-bool confirmStart(Connection& c, const Project& p, const QString& number, const QDate& day)
+StartOutcome confirmStart(Connection& c, const Project& p, const QString& number, const QDate& day)
 {
     Transaction t(c);
     const int changed = c.execute("UPDATE 零星工程开工通知 SET 确认日期 = ? "
                                   "WHERE 编号 = ? AND 工程编号 = ? AND 确认日期 IS NULL",
                                   {day, number, p.number});
-    if (changed != 1)
-        return false;
+    if (changed != 1) {
+        const bool stored = c.scalar("SELECT COUNT(*) FROM 零星工程开工通知 WHERE 编号 = ? AND 工程编号 = ?",
+                                     {number, p.number}).toInt() > 0;
+        return stored ? StartOutcome::AlreadyConfirmed : StartOutcome::NoticeGone;
+    }
     c.execute("UPDATE 零星工程立项记录 SET 进度 = ?, 开工日期 = ? WHERE 立项编号 = ?",
               {day.toString("yyyy-MM-dd") + " 开始施工", day, p.number});
     t.commit();
-    return true;
+    return StartOutcome::Confirmed;
 }
 
 QStringList staffOfDepartment(Connection& c, const QString& deptCode)

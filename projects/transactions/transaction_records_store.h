@@ -68,8 +68,10 @@ std::optional<StoredFile> noticeDocument(Connection& c, const QString& projectNo
 std::optional<Notice> saveReceipt(Connection& c, const QString& projectNo, const Notice& asRead, const Notice& receipt,
                                   bool* gone = nullptr);
 // Records the start on the notice and the project ("<date> 开始施工", 开工日期) in one
-// transaction, only while no start is recorded. False when it was recorded meanwhile.
-bool confirmStart(Connection& c, const Project& p, const QString& number, const QDate& day);
+// transaction, only while no start is recorded. Nothing is written when the start was recorded
+// meanwhile (AlreadyConfirmed) or the notice was deleted (NoticeGone).
+enum class StartOutcome { Confirmed, AlreadyConfirmed, NoticeGone };
+StartOutcome confirmStart(Connection& c, const Project& p, const QString& number, const QDate& day);
 
 // The names of a department's staff (the notice's issuers), by staff number.
 QStringList staffOfDepartment(Connection& c, const QString& deptCode);

@@ -2,6 +2,7 @@
 #include "app/money.h"
 #include "platform/flexgrid.h"
 #include "platform/grid_edit.h"
+#include "platform/keys.h"
 #include "platform/vb.h"
 #include "projects/application_sheet.h"
 #include "projects/application_store.h"
@@ -146,8 +147,7 @@ bool ApplicationSheetView::showFor(Connection& c, const QString& number)
         attachmentGrid->setTextMatrix(r, 3, QString::number(files[i].id));
     }
     attachmentGrid->setRedraw(true);
-    show();
-    raise();
+    Keys::showPanel(this, backButton);
     return true;
 }
 
@@ -246,8 +246,7 @@ bool ConfirmationSheetView::showFor(Connection& c, const ProjectRecord& project)
         fundingGrid->setCellPicture(r, 2, checkPicture(s.byRatio));
     }
     fundingGrid->setRedraw(true);
-    show();
-    raise();
+    Keys::showPanel(this, exitButton);
     return true;
 }
 

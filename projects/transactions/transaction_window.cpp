@@ -198,8 +198,7 @@ TransactionWindow::TransactionWindow()
         const QPoint at = sortButton->mapTo(this, QPoint(0, sortButton->height()));
         sortPanel->adjustSize();
         sortPanel->move(at);
-        sortPanel->show();
-        sortPanel->raise();
+        Keys::showPanel(sortPanel, sortPanel->cancelButton);
     });
     connect(sortPanel->okButton, &QPushButton::clicked, this, [this] { load(sortPanel->levels()); });
     connect(sortPanel->cancelButton, &QPushButton::clicked, sortPanel, &QWidget::hide);
@@ -211,8 +210,6 @@ TransactionWindow::TransactionWindow()
         if (key == 13 && !m_projects.isEmpty() && projectGrid->Col() != kLinkCol)
             openRow(projectGrid->Row());
     });
-    // Back from the project: the keys go on in the list, on the project's row.
-    connect(panel->closeButton, &QPushButton::clicked, this, [this] { projectGrid->setFocus(Qt::OtherFocusReason); });
     connect(panel, &TransactionPanel::projectChanged, this, &TransactionWindow::projectChanged);
     connect(panel, &TransactionPanel::listReloadRequested, this, [this] { load({{SortKey::Confirmed, true}}); });
     updateActions();
@@ -238,6 +235,9 @@ void TransactionWindow::Form_Load()
     updateActions();
 }
 
+// The open project's unsaved lines are asked about before the window closes.
+bool TransactionWindow::Form_QueryUnload() { return panel->mayLeave(); }
+
 void TransactionWindow::showEvent(QShowEvent* e)
 {
     Form::showEvent(e);
@@ -253,7 +253,7 @@ void TransactionWindow::updateActions()
 
 void TransactionWindow::chooseOffice(int index)
 {
-    if (index < 0 || index >= m_offices.offices.size())
+    if (index < 0 || index >= m_offices.offices.size() || !panel->mayLeave())
         return;
     officeList->setCurrentRow(index);
     officeBox->setText(m_offices.offices[index].entry());
@@ -265,6 +265,11 @@ void TransactionWindow::chooseOffice(int index)
 void TransactionWindow::officeCheckClicked()
 {
     officeList->hide();
+    // A new list closes the open project: what it holds unsaved is asked about first.
+    if (!panel->mayLeave()) {
+        officeCheck->setChecked(!officeCheck->isChecked());
+        return;
+    }
     if (officeCheck->isChecked()) {
         // One office again: the list stays empty until one is chosen.
         panel->hide();
@@ -279,6 +284,8 @@ void TransactionWindow::officeCheckClicked()
 
 void TransactionWindow::load(const QList<SortLevel>& order)
 {
+    if (!panel->mayLeave())
+        return;
     sortPanel->hide();
     // The panel acts on the project it opened; a new list closes it.
     panel->hide();
@@ -336,10 +343,8 @@ void TransactionWindow::openRow(int row)
         return;
     panel->open(m_projects[row - 1]);
     placePanels();
-    panel->show();
-    panel->raise();
-    // The panel lies over the list: the keys go on in it.
-    Keys::moveFocusOn(panel, true);
+    // The panel lies over the list: the keys go on in it, and back on the list's row as it closes.
+    Keys::showPanel(panel, panel->closeButton);
 }
 
 // A page wrote to the open project: its row shows what is stored now.

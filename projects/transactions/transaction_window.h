@@ -51,6 +51,7 @@ public:
     transactions::TransactionPanel* panel = nullptr;
 
     void Form_Load() override;
+    bool Form_QueryUnload() override;
     // The listed projects, in grid order (row r shows entry r - 1).
     const QList<transactions::ProjectRecord>& projects() const { return m_projects; }
 

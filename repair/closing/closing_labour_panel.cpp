@@ -44,7 +44,7 @@ LabourLinesPanel::LabourLinesPanel(QWidget* parent) : QFrame(parent)
          .table = "PG维修人工费清单", .column = "备注"},
         {.header = "", .width = 0, .align = G, .text = [](const Row& l) { return l.id ? QString::number(l.id) : QString(); }},
     }, {.numbered = false});
-    keepLineGridLook(g);
+    keepEditedGridLook(g);
     g->setMinimumSize(720, 220);
     v->addWidget(g, 1);
     buildFoot(this, v, "合计：", [this] { addClicked(); }, [this] { save(); }, [this] { deleteLine(); });
@@ -147,8 +147,9 @@ void LabourLinesPanel::fillLines()
 QList<LabourLine> LabourLinesPanel::lines() const
 {
     QList<LabourLine> out;
+    // Each charge follows the line's cells as they stand.
     for (int r = 1; r < labourGrid->Rows(); ++r)
-        out << m_lines->edited(r);
+        out << pricedLine(r);
     return out;
 }
 
@@ -234,10 +235,14 @@ void LabourLinesPanel::cellCommitted(int r, int c)
     if (!typed || m_lines->showsLine(r, c))
         return;
     Row l = m_lines->edited(r);
-    // What does not read as a number stays a typed cell, for Enter and the save to refuse by name.
+    // What does not read as a number stays a typed cell, for Enter and the save to refuse by name;
+    // the line has no charge then, and the fees count none.
     const QString& t = l.*typed;
-    if (!t.isEmpty() && !typedCellReads(t, c == PriceCol))
+    if (!t.isEmpty() && !typedCellReads(t, c == PriceCol)) {
+        labourGrid->setTextMatrix(r, ChargeCol, chargeOf(l));
+        emit linesChanged();
         return;
+    }
     // Kept with every digit typed: the charge and the save take the number as it stands.
     if (!t.isEmpty())
         l.*typed = c == PriceCol ? wholeAmount(t) : wholeNumber(t);

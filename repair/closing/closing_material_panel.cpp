@@ -69,7 +69,7 @@ MaterialLinesPanel::MaterialLinesPanel(QWidget* parent) : QFrame(parent)
         {.header = "", .width = 0, .align = G, .text = [](const Row& l) { return l.ratio; }},
         {.header = "", .width = 0, .align = G, .text = [](const Row& l) { return l.id ? QString::number(l.id) : QString(); }},
     }, {.numbered = false});
-    keepLineGridLook(g);
+    keepEditedGridLook(g);
     g->setMinimumSize(860, 240);
     v->addWidget(g, 1);
     buildFoot(this, v, "材料费合计", [this] { addClicked(); }, [this] { save(); }, [this] { deleteLine(); });

@@ -105,6 +105,12 @@ void keepLineGridLook(FlexGrid* g)
         g->setFixedAlignment(c, flexAlignCenterCenter);
 }
 
+void keepEditedGridLook(FlexGrid* g)
+{
+    keepLineGridLook(g);
+    g->setSelectionBehavior(QAbstractItemView::SelectItems);
+}
+
 void placeCellButton(FlexGrid* g, QPushButton* button, int row, int col)
 {
     gridedit::placeCellPicker(g, button, row, col, 24);

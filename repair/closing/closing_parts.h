@@ -123,6 +123,9 @@ QLineEdit* lineBox(QWidget* parent, bool typed = false);
 int columnWidth(const FlexGrid* g, const char* header);
 // The look the desk's line grids keep: no fixed column, headings centred.
 void keepLineGridLook(FlexGrid* g);
+// The same for lines edited in place, whose keys act on a cell (F2 opens it, the arrows move it):
+// the cell is what shows chosen, not its whole line.
+void keepEditedGridLook(FlexGrid* g);
 
 // A small button laid at the right end of a grid cell, in front; the cell's keys press it
 // (gridedit::placeCellPicker).

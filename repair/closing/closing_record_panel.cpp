@@ -265,8 +265,13 @@ void ClosingRecordPanel::updateActions()
     payerBox->setEnabled(f.received && f.receipt != ReceiptKind::None);
     // An order closed elsewhere is only shown.
     okButton->setEnabled(m_state.record.mode() != Mode::Closed);
-    arrivalPickButton->setVisible(m_state.pickerFor == arrivalTimeBox);
-    completionPickButton->setVisible(m_state.pickerFor == completionTimeBox);
+    const bool arrival = m_state.pickerFor == arrivalTimeBox, completion = m_state.pickerFor == completionTimeBox;
+    if (arrivalPickButton->isVisibleTo(this) != arrival || completionPickButton->isVisibleTo(this) != completion) {
+        arrivalPickButton->setVisible(arrival);
+        completionPickButton->setVisible(completion);
+        // In its place at once: the next Tab from the box goes to it.
+        layout()->activate();
+    }
 }
 
 void ClosingRecordPanel::bindFields()

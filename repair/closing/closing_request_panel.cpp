@@ -3,6 +3,7 @@
 #include "app/globals.h"
 #include "platform/flexgrid.h"
 #include "platform/input_limits.h"
+#include "platform/keys.h"
 #include "platform/msgbox.h"
 #include "platform/treeview.h"
 #include "platform/vb.h"
@@ -277,8 +278,7 @@ void PurchaseRequestPanel::openEntry()
 {
     // A new line; the boxes keep what they held.
     itemEntry->move(std::max(0, width() - itemEntry->width() - 12), newRequestButton->geometry().bottom() + 6);
-    itemEntry->show();
-    itemEntry->raise();
+    Keys::showPanel(itemEntry, itemEntry->closeButton);
 }
 
 void PurchaseRequestPanel::nameTyped()
@@ -354,8 +354,7 @@ void PurchaseRequestPanel::openNewMaterial()
 {
     NewMaterialDialog* d = newMaterialDialog;
     d->move(std::max(0, (width() - d->width()) / 2), std::max(0, (height() - d->height()) / 2));
-    d->show();
-    d->raise();
+    Keys::showPanel(d, d->cancelButton);
 }
 
 void PurchaseRequestPanel::storeNewMaterial()

@@ -86,9 +86,6 @@ ClosingWindow::ClosingWindow()
     labourPanel = new LabourLinesPanel(this);
     recordPanel = new ClosingRecordPanel(materialPanel, labourPanel, this);
     requestPanel = new PurchaseRequestPanel(this);
-    // Laid over the desk, the lines panels work as dialogs while open: Tab stays in them, Esc is 关闭.
-    Keys::markOverlay(labourPanel, labourPanel->closeButton);
-    Keys::markOverlay(materialPanel, materialPanel->closeButton);
     // Every box of the panels ends up in the order, its lines or a request.
     dropControlCharsIn(this);
 
@@ -184,20 +181,20 @@ void ClosingWindow::buildOrderPanel(QVBoxLayout* outer)
 
     connect(materialsButton, &QPushButton::clicked, this, [this] {
         showFees();
-        showPanel(materialPanel);
+        showPanel(materialPanel, materialPanel->closeButton);
     });
     connect(labourButton, &QPushButton::clicked, this, [this] {
         labourPanel->putPickerAway();
         showFees();
-        showPanel(labourPanel);
+        showPanel(labourPanel, labourPanel->closeButton);
     });
     connect(requestButton, &QPushButton::clicked, this, [this] {
         requestPanel->opened();
-        showPanel(requestPanel);
+        showPanel(requestPanel, requestPanel->closeButton);
     });
     connect(closeOrderButton, &QPushButton::clicked, this, [this] {
         recordPanel->showStoredRecord();
-        showPanel(recordPanel);
+        showPanel(recordPanel, recordPanel->closeButton);
     });
     connect(exitButton, &QPushButton::clicked, this, [this] { Unload(); });
     connect(numberBox, &QLineEdit::returnPressed, this, [this] { findNumberedOrder(); });
@@ -347,9 +344,21 @@ QString ClosingWindow::repairmanText(const QString& code) const
 void ClosingWindow::fillWorkList()
 {
     m_list.refill([](QList<Closing::OrderRow>& rows) { Closing::openOrders(gConn, gDeptCode, rows); });
-    // The last order stays the current line.
-    if (m_list.lineCount() > 0)
-        workList->setRow(m_list.lineCount());
+    markShownOrder();
+}
+
+void ClosingWindow::markShownOrder()
+{
+    // A fill takes up no order: the highlight is on the order the panel shows, or on none, so that
+    // what the buttons act on is what the list shows chosen.
+    const int line = m_order.mode() == Mode::OrderShown ? m_list.rowOfId(m_order.record().id) : -1;
+    if (line > 0) {
+        workList->setRow(line);
+        workList->selectRow(line - workList->FixedRows());
+        return;
+    }
+    workList->setCurrentIndex({});
+    workList->clearSelection();
 }
 
 void ClosingWindow::findNumberedOrder()
@@ -439,8 +448,7 @@ void ClosingWindow::orderClosed(bool here)
     const qint64 id = m_order.record().id;
     m_list.remove(m_list.rowOfId(id));
     // No line of the list is the order shown any more.
-    workList->setCurrentIndex({});
-    workList->clearSelection();
+    markShownOrder();
     // The focus stays in this window, on the list the next order is chosen from: a hidden panel
     // would hand it on to whatever follows in the main window, another desk.
     if (isAncestorOf(QApplication::focusWidget()))
@@ -468,16 +476,13 @@ void ClosingWindow::orderClosed(bool here)
     showFees();
 }
 
-void ClosingWindow::showPanel(QFrame* panel)
+void ClosingWindow::showPanel(QFrame* panel, QAbstractButton* exit)
 {
     panel->adjustSize();
     panel->resize(std::min(panel->width(), width()), std::min(panel->height(), height()));
     panel->move(std::max(0, (width() - panel->width()) / 2), std::max(0, (height() - panel->height()) / 2));
-    panel->show();
-    panel->raise();
-    // The keys go on in the panel, on its first entry, not on the button under it.
-    if (QWidget* first = Keys::tabStops(panel).value(0))
-        first->setFocus(Qt::OtherFocusReason);
+    // Laid over the desk, it works as a dialog while open: the keys go on in it, Esc is its 关闭.
+    Keys::showPanel(panel, exit);
 }
 
 void ClosingWindow::hidePanels()

@@ -9,6 +9,7 @@
 #include "widgets/record_editor.h"
 
 class ClosingRecordPanel;
+class QAbstractButton;
 class FlexGrid;
 class LabourLinesPanel;
 class MaterialLinesPanel;
@@ -92,6 +93,8 @@ private:
     void loadLookups();
     void readPushAddress();
     void fillWorkList();
+    // The list highlights the line of the order shown, or none.
+    void markShownOrder();
     void showClickedOrder();
     void findNumberedOrder();
     void showOrder(const Closing::OrderRow& o);
@@ -99,7 +102,7 @@ private:
     void showOrderFields(const Closing::OrderRow& o, Mode mode);
     // The panels act on the order shown, or on none; the lines panels only, with `linesOnly`.
     void handOrderToPanels(bool linesOnly = false);
-    void showPanel(QFrame* panel);
+    void showPanel(QFrame* panel, QAbstractButton* exit);
     void hidePanels();
     // The fees of the lines, in the order panel and to the closing record.
     void showFees();

@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QPainter>
 #include <cmath>
+#include <utility>
 
 namespace Slip {
 
@@ -60,6 +61,19 @@ QImage codabarPicture(const QList<QRectF>& bars)
 QList<Text> texts(const Requisitions::Row& r, const QDate& printed)
 {
     const QString song = QStringLiteral("宋体"), hei = QStringLiteral("黑体");
+    // A field's box: from where it starts to its cell's right line less 60 twips and to the row's
+    // foot less 30 (a field of the head to the barcode), so that a long value never runs over the
+    // next caption, the frame or the page's edge.
+    const auto box = [](double left, double top, double right, double foot) { return std::pair{right - 60 - left, foot - 30 - top}; };
+    const auto [numberW, numberH] = box(1050, 870, kBarX, 1290);
+    const auto [storeW, storeH] = box(1050, 1290, kBarX, 1620);
+    const auto [codeW, codeH] = box(1530, 1740, 3990, 2070);
+    const auto [nameW, nameH] = box(5100, 1740, 11100, 2070);
+    const auto [modelW, modelH] = box(1530, 2190, 7080, 2520);
+    const auto [unitW, unitH] = box(7815, 2190, 8400, 2520);
+    const auto [countW, countH] = box(10350, 2190, 11100, 2520);
+    const auto [requesterW, requesterH] = box(1230, 2640, 2490, 2970);
+    const auto [dateW, dateH] = box(8400, 4530, kWidth, 4890);
     return {
         {"物 品 领 用 单", 4380, 210, song, 18, true, false},
         {"编号：", 405, 870, hei, 10.5, true, false},
@@ -74,16 +88,15 @@ QList<Text> texts(const Requisitions::Row& r, const QDate& printed)
         {"发货日期", 7740, 2640, hei, 10.5, true, false},
         {"备注", 420, 3090, hei, 10.5, true, false},
         {"打印日期：", 7350, 4530, hei, 10.5, true, false},
-        {r.number, 1050, 870, song, 10.5, false, true},
-        {r.warehouseName, 1050, 1290, song, 10.5, false, true},
-        {r.material, 1530, 1740, song, 10.5, false, true},
-        // The name's cell, to the frame's right line and the row's foot.
-        {r.materialName, 5100, 1740, song, 10.5, false, true, 11100 - 60 - 5100, 2070 - 30 - 1740},
-        {r.model, 1530, 2190, song, 10.5, false, true},
-        {r.unit, 7815, 2190, song, 10.5, false, true},
-        {QString::number(r.quantity, 'g', 12), 10350, 2190, song, 10.5, false, true},
-        {r.requesterName.isEmpty() ? r.requester : r.requesterName, 1230, 2640, song, 10.5, false, true},
-        {printed.toString("yyyy-MM-dd"), 8400, 4530, song, 10.5, false, true},
+        {r.number, 1050, 870, song, 10.5, false, true, numberW, numberH},
+        {r.warehouseName, 1050, 1290, song, 10.5, false, true, storeW, storeH},
+        {r.material, 1530, 1740, song, 10.5, false, true, codeW, codeH},
+        {r.materialName, 5100, 1740, song, 10.5, false, true, nameW, nameH},
+        {r.model, 1530, 2190, song, 10.5, false, true, modelW, modelH},
+        {r.unit, 7815, 2190, song, 10.5, false, true, unitW, unitH},
+        {QString::number(r.quantity, 'g', 12), 10350, 2190, song, 10.5, false, true, countW, countH},
+        {r.requesterName.isEmpty() ? r.requester : r.requesterName, 1230, 2640, song, 10.5, false, true, requesterW, requesterH},
+        {printed.toString("yyyy-MM-dd"), 8400, 4530, song, 10.5, false, true, dateW, dateH},
         {"领用人签字", 2550, 2640, hei, 10.5, true, false},
     };
 }

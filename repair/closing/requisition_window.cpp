@@ -4,6 +4,7 @@
 #include "platform/clock.h"
 #include "platform/flexgrid.h"
 #include "platform/input_limits.h"
+#include "platform/keys.h"
 #include "platform/msgbox.h"
 #include "platform/vb.h"
 #include "repair/closing/requisition_slip.h"
@@ -292,8 +293,7 @@ void RequisitionWindow::previewTickedSlips()
             m_previewRow = r;
             slipView->show(*slip, Clock::today());
             previewPanel->move(std::max(0, (width() - previewPanel->width()) / 2), std::max(0, (height() - previewPanel->height()) / 2));
-            previewPanel->show();
-            previewPanel->raise();
+            Keys::showPanel(previewPanel, closePreviewButton);
         }
         ++m_count;
     }

@@ -5,6 +5,7 @@
 #include "platform/flexgrid.h"
 #include "platform/fonts.h"
 #include "platform/input_limits.h"
+#include "platform/keys.h"
 #include "platform/msgbox.h"
 #include "platform/vb.h"
 #include "app/db_errors.h"
@@ -481,9 +482,10 @@ void ConfirmationWindow::updateActions()
     const bool live = mode != Mode::Empty && m_list.lineCount() > 0;
     detailButton->setEnabled(live);
     confirmButton->setEnabled(live);
-    confirmPanel->setVisible(mode == Mode::Confirming);
-    if (mode == Mode::Confirming)
-        confirmPanel->raise();
+    if (mode != Mode::Confirming)
+        confirmPanel->hide();
+    else if (!confirmPanel->isVisibleTo(this))
+        Keys::showPanel(confirmPanel, cancelButton);
 }
 
 void ConfirmationWindow::confirmShown()

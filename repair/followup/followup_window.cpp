@@ -397,7 +397,6 @@ void FollowUpWindow::buildVisitPanel()
     saveButton->setObjectName("saveButton");
     closeButton = new QPushButton("退出·", bottom);
     closeButton->setObjectName("closeButton");
-    Keys::markOverlay(visitPanel, closeButton);
     bar->addWidget(saveButton);
     bar->addWidget(closeButton);
     v->addWidget(bottom);
@@ -450,9 +449,10 @@ void FollowUpWindow::updateActions()
     const Mode mode = m_editor.mode();
     visitButton->setEnabled(mode != Mode::Empty);
     otherWayBox->setEnabled(otherWayOption->isChecked());
-    visitPanel->setVisible(mode == Mode::Visiting);
-    if (mode == Mode::Visiting)
-        visitPanel->raise();
+    if (mode != Mode::Visiting)
+        visitPanel->hide();
+    else if (!visitPanel->isVisibleTo(this))
+        Keys::showPanel(visitPanel, closeButton);
 }
 
 void FollowUpWindow::Form_Load()

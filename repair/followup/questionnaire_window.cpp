@@ -3,6 +3,7 @@
 #include "platform/db.h"
 #include "platform/flexgrid.h"
 #include "platform/input_limits.h"
+#include "platform/keys.h"
 #include "platform/msgbox.h"
 #include "widgets/twips.h"
 #include "repair/followup/followup_grid.h"
@@ -229,9 +230,10 @@ void QuestionnaireWindow::updateActions()
 {
     const Mode mode = m_editor.mode();
     const bool open = mode != Mode::Closed;
-    editPanel->setVisible(open);
-    if (open)
-        editPanel->raise();
+    if (!open)
+        editPanel->hide();
+    else if (!editPanel->isVisibleTo(this))
+        Keys::showPanel(editPanel, closeButton);
     editButton->setEnabled(chosenRow() >= 1);
     deleteButton->setEnabled(chosenRow() >= 1);
     const bool adding = m_options->pendingRow() >= 0;

@@ -14,6 +14,7 @@
 #include "repair/repairman_pick_list.h"
 #include "repair/task_sheet_print_window.h"
 #include "repair/text_box.h"
+#include "repair/unsaved_question.h"
 #include "services/print_dialog.h"
 #include "widgets/address_picker.h"
 #include "widgets/date_time_text.h"
@@ -545,10 +546,8 @@ bool ReceptionWindow::mayLeaveEditor()
     const bool savable = mode == Mode::Adding || (mode == Mode::Showing && m_editor.record().stage() == OrderStage::New);
     if (!savable || editorState() == m_savedState)
         return true;
-    const QString question = mode == Mode::Adding
-                                 ? QStringLiteral("新报修单还没有保存，放弃它吗？")
-                                 : QStringLiteral("任务单") + m_editor.record().number + QStringLiteral("的修改还没有保存，放弃修改吗？");
-    return MsgBox(question, vbYesNo | vbQuestion) == vbYes;
+    return mode == Mode::Adding ? dropUnsavedNew(QStringLiteral("新报修单"))
+                                : dropUnsavedChanges(QStringLiteral("任务单") + m_editor.record().number);
 }
 
 bool ReceptionWindow::Form_QueryUnload()

@@ -8,13 +8,18 @@
 #include "platform/treeview.h"
 #include "platform/vb.h"
 #include "repair/settings/settings_common.h"
+#include "repair/unsaved_question.h"
 #include "widgets/number_text.h"
 #include <QCheckBox>
+#include <QFocusEvent>
+#include <QKeyEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QStyle>
+#include <QTimer>
 #include <QVBoxLayout>
 
 using namespace repairsettings;
@@ -65,6 +70,8 @@ LabourPriceSettingsWindow::LabourPriceSettingsWindow()
         {.header = "", .width = 0, .text = [](const LabourPrice& p) { return QString::number(p.id); }},
     });
     priceGrid->setFixedAlignment(colPrice, flexAlignRightCenter);
+    // The keys act on a cell (Enter or F2 opens it): the cell is what shows chosen.
+    priceGrid->setSelectionBehavior(QAbstractItemView::SelectItems);
     m_lines->setDecoration([this](int row, const LabourPrice& p) {
         tipStoredTimes(priceGrid, row, p.impossibleTimes, {{colStart, "设置日期"}, {colEnd, "终止日期"}});
         setCellColor(priceGrid, row, colEnd, p.end.isValid() ? kEnded : QColor());
@@ -78,6 +85,9 @@ LabourPriceSettingsWindow::LabourPriceSettingsWindow()
     // Only the price takes the number keys; the remark takes every key.
     m_lines->setTextEditor(cellTextBox);
     m_lines->setDateEditor(cellDateBox);
+    // Seen before the editors' own handling: the arrows of the new row, Tab out of a price.
+    cellTextBox->installEventFilter(this);
+    cellDateBox->installEventFilter(this);
 
     showEndedCheck = new QCheckBox("显示已终止设置");
     QGroupBox* gridBox = gridWithCheck("维修工时单价", priceGrid, showEndedCheck);
@@ -100,7 +110,16 @@ LabourPriceSettingsWindow::LabourPriceSettingsWindow()
     connect(officeTree, &TreeView::NodeClick, this, [this](QTreeWidgetItem* n) { showOffice(n); });
     // The arrow keys choose the office shown as a click does.
     connect(officeTree, &TreeView::KeyNodeChange, this, [this](QTreeWidgetItem* n) { showOffice(n); });
-    connect(showEndedCheck, &QCheckBox::toggled, this, [this] { relistOffice(); });
+    connect(showEndedCheck, &QCheckBox::toggled, this, [this](bool on) {
+        // What the grid shows unsaved is asked about first; kept, the tick goes back.
+        if (!mayLeaveShownRow()) {
+            const QSignalBlocker quiet(showEndedCheck);
+            showEndedCheck->setChecked(!on);
+            backToShownRow();
+            return;
+        }
+        relistOffice();
+    });
     connect(priceGrid, &FlexGrid::Click, this, [this] { openClickedCell(); });
     // The keys choose the price they highlight as a click does; Enter or F2 opens its cell.
     connect(priceGrid, &FlexGrid::KeyRowChange, this, [this] { chooseCurrentRow(); });
@@ -155,6 +174,13 @@ void LabourPriceSettingsWindow::listOffices()
 
 void LabourPriceSettingsWindow::showOffice(QTreeWidgetItem* node)
 {
+    if (!mayLeaveShownRow()) {
+        // The office shown stays chosen, with what was typed into it.
+        if (QTreeWidgetItem* shown = officeTree->node(m_office + "G"))
+            officeTree->setCurrentItem(shown);
+        backToShownRow();
+        return;
+    }
     m_kit->reset();
     const QString key = TreeView::key(node);
     if (!key.endsWith('G')) {
@@ -195,10 +221,13 @@ bool LabourPriceSettingsWindow::chooseCurrentRow()
     const int row = priceGrid->Row();
     const int col = priceGrid->Col();
     m_kit->cancel();
-    // Another row clicked: the new row is given up unsaved.
-    if (m_state.mode == Mode::Adding && row != m_lines->pendingRow()) {
-        m_lines->dropPending();
-        m_state.mode = Mode::List;
+    // Another row reached: what the row left holds unsaved is asked about (an empty new row just
+    // goes); kept, the highlight goes back to it.
+    if (const int shown = shownRow(); shown >= 1 && row != shown) {
+        if (!mayLeaveShownRow()) {
+            backToShownRow();
+            return false;
+        }
         priceGrid->setRow(row);
         priceGrid->setCol(col);
     }
@@ -207,6 +236,86 @@ bool LabourPriceSettingsWindow::chooseCurrentRow()
         setState(line ? Mode::Editing : Mode::List, line ? line->id : 0);
     }
     return true;
+}
+
+bool LabourPriceSettingsWindow::shownRowTyped()
+{
+    const int row = shownRow();
+    if (row < 1)
+        return false;
+    // What is still in an editor counts as typed.
+    m_kit->commit();
+    for (int c : {colPrice, colStart, colEnd, colRemark})
+        if (m_state.mode == Mode::Adding ? !priceGrid->TextMatrix(row, c).trimmed().isEmpty() : !m_lines->showsLine(row, c))
+            return true;
+    return false;
+}
+
+bool LabourPriceSettingsWindow::mayLeaveShownRow()
+{
+    const int row = shownRow();
+    if (row < 1)
+        return true;
+    const bool adding = m_state.mode == Mode::Adding;
+    if (shownRowTyped()
+        && !(adding ? dropUnsavedNew("新增的工时收费标准")
+                    : dropUnsavedChanges(QString("第%1行工时收费标准").arg(row))))
+        return false;
+    m_kit->cancel();
+    if (adding) {
+        m_lines->dropPending();
+        setState(Mode::List);
+    } else if (const settingsstore::LabourPrice* line = m_lines->lineAt(row)) {
+        m_lines->put(row, *line);   // as read
+    }
+    return true;
+}
+
+void LabourPriceSettingsWindow::backToShownRow()
+{
+    if (const int row = shownRow(); row >= 1)
+        priceGrid->setRow(row);
+    priceGrid->setFocus(Qt::OtherFocusReason);
+}
+
+bool LabourPriceSettingsWindow::Form_QueryUnload()
+{
+    if (mayLeaveShownRow())
+        return true;
+    backToShownRow();
+    return false;
+}
+
+bool LabourPriceSettingsWindow::eventFilter(QObject* o, QEvent* e)
+{
+    if (o == cellTextBox || o == cellDateBox) {
+        // The new row's editors keep the arrows: the row is left only by a click, 保存 or 取消新增.
+        if (e->type() == QEvent::KeyPress && m_state.mode == Mode::Adding) {
+            const auto* k = static_cast<QKeyEvent*>(e);
+            const bool leaving = k->key() == Qt::Key_Up || k->key() == Qt::Key_Down || k->key() == Qt::Key_PageUp
+                                 || k->key() == Qt::Key_PageDown;
+            if (leaving && (k->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier)
+                return true;
+        }
+        // Tab out of the new row's price goes on to its start date, as Enter does (after the
+        // editor's commit): the row is not left without the date it needs.
+        const GridCellEditor* price = m_kit->textEditor();
+        if (o == cellTextBox && e->type() == QEvent::FocusOut && m_state.mode == Mode::Adding
+            && static_cast<QFocusEvent*>(e)->reason() == Qt::TabFocusReason && price->isOpen() && price->col() == colPrice) {
+            const int row = price->row();
+            QTimer::singleShot(0, this, [this, row] { priceLeftByTab(row); });
+        }
+    }
+    return Form::eventFilter(o, e);
+}
+
+void LabourPriceSettingsWindow::priceLeftByTab(int row)
+{
+    if (row != shownRow())
+        return;
+    priceGrid->setRow(row);
+    priceGrid->setCol(colStart);
+    openClickedCell();
 }
 
 void LabourPriceSettingsWindow::textEnter(int row, int col)
@@ -225,6 +334,10 @@ void LabourPriceSettingsWindow::addOrCancel()
     if (m_state.mode == Mode::Adding) {
         m_lines->dropPending();
         setState(Mode::List);
+        return;
+    }
+    if (!mayLeaveShownRow()) {
+        backToShownRow();
         return;
     }
     m_lines->addPending(colPrice);
@@ -281,9 +394,11 @@ void LabourPriceSettingsWindow::endShownPrice()
     const int row = m_state.mode == Mode::Editing ? shownRow() : -1;
     if (row < 0)
         return;
-    if (priceGrid->TextMatrix(row, colEnd).isEmpty()
-        && MsgBox("是否要终止所选工时单价标准？", vbYesNo) != vbYes)
+    if (priceGrid->TextMatrix(row, colEnd).isEmpty() && MsgBox("是否要终止所选工时单价标准？", vbYesNo) != vbYes) {
+        // Back on the price asked about, never on the button.
+        priceGrid->setFocus(Qt::OtherFocusReason);
         return;
+    }
     m_kit->cancel();
     priceGrid->setRow(row);
     priceGrid->setCol(colEnd);
@@ -296,8 +411,11 @@ void LabourPriceSettingsWindow::deleteShownPrice()
     const int row = m_state.mode == Mode::Editing ? shownRow() : -1;
     if (row < 0)
         return;
-    if (MsgBox("确定要删除所选工时单价吗？", vbYesNo | vbInformation, "提示") != vbYes)
+    if (MsgBox("确定要删除所选工时单价吗？", vbYesNo | vbInformation, "提示") != vbYes) {
+        // Back on the price asked about, never on the button.
+        priceGrid->setFocus(Qt::OtherFocusReason);
         return;
+    }
     try {
         if (settingsstore::deleteLabourPrice(gConn, *m_lines->lineAt(row)) != DeskSave::Saved) {
             showStoredPrice(row);
@@ -310,6 +428,7 @@ void LabourPriceSettingsWindow::deleteShownPrice()
     m_kit->cancel();
     m_lines->remove(row);
     setState(Mode::List);
+    priceGrid->setFocus(Qt::OtherFocusReason);
 }
 
 REGISTER_MENU_WINDOW("工时收费标准设置", LabourPriceSettingsWindow);

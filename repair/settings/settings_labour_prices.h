@@ -31,6 +31,11 @@ public:
 
     void Form_Load() override;
 
+protected:
+    // What the grid shows and was not stored is asked about before the window closes.
+    bool Form_QueryUnload() override;
+    bool eventFilter(QObject* o, QEvent* e) override;
+
 private:
     void listOffices();
     // Lists the prices of the office clicked; a node that is no office lists nothing.
@@ -59,6 +64,16 @@ private:
     void updateActions();
     // The grid row of the shown price or of the new row; -1 when there is none.
     int shownRow() const;
+    // The shown row holds what was typed and not stored: a new row with anything in it, or a
+    // stored price whose cells no longer show it as read.
+    bool shownRowTyped();
+    // True when the shown row may be left: nothing typed in it, or the user drops what was typed
+    // (the new row goes, a stored price shows as read again).
+    bool mayLeaveShownRow();
+    // The user stays on the shown row: the highlight goes back to it, on the grid.
+    void backToShownRow();
+    // Tab out of the new row's price does what Enter does: the start date opens.
+    void priceLeftByTab(int row);
     void textEnter(int row, int col);
     // The office's prices: typed lines the grid shows.
     LineGrid<settingsstore::LabourPrice>* m_lines;

@@ -30,6 +30,8 @@
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QTimer>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -37,6 +39,7 @@
 #include <QRadioButton>
 #include <QStyle>
 #include <QVBoxLayout>
+#include <utility>
 
 REGISTER_MENU_WINDOW("报修统计", RepairStatisticsWindow);
 
@@ -241,6 +244,11 @@ RepairStatisticsWindow::RepairStatisticsWindow()
     connect(departmentButton, &QPushButton::clicked, this, [this] { toggleDepartmentTree(); });
     connect(bySearchCheck, &QCheckBox::toggled, this, [this] { searchCheckToggled(); });
     thresholdBox->installEventFilter(this);
+    orderGrid->horizontalHeader()->viewport()->installEventFilter(this);
+    connect(orderGrid->horizontalHeader(), &QHeaderView::sectionResized, this, [this](int section) {
+        if (m_headingDrag)
+            m_draggedColumns.push_back(section + orderGrid->FixedCols());
+    });
     widgets::maximiseWhenActivated(this);
 }
 
@@ -332,6 +340,13 @@ void RepairStatisticsWindow::buildFilters(QVBoxLayout* outer)
 
 bool RepairStatisticsWindow::eventFilter(QObject* o, QEvent* e)
 {
+    if (o == orderGrid->horizontalHeader()->viewport()) {
+        if (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonDblClick)
+            m_headingDrag = true;
+        // The heading's own handling (a drag's end, a double click's fit) is done first.
+        if (e->type() == QEvent::MouseButtonRelease)
+            QTimer::singleShot(0, this, [this] { keepDraggedWidths(); });
+    }
     // The minutes box takes digits, ".", "-", Backspace and Enter; anything else typed beeps.
     if (o == thresholdBox && e->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(e);
@@ -347,6 +362,26 @@ bool RepairStatisticsWindow::eventFilter(QObject* o, QEvent* e)
         }
     }
     return Form::eventFilter(o, e);
+}
+
+void RepairStatisticsWindow::keepDraggedWidths()
+{
+    m_headingDrag = false;
+    for (int col : std::exchange(m_draggedColumns, {}))
+        if (col < orderGrid->Cols() && !orderGrid->isColumnHidden(col - orderGrid->FixedCols()))
+            m_userWidths[col] = orderGrid->pixelsToTwips(orderGrid->columnWidth(col - orderGrid->FixedCols()));
+    showUserWidths();
+}
+
+void RepairStatisticsWindow::showUserWidths()
+{
+    const QList<ListColumnLayout>& layout = m_list->layout();
+    for (const auto& [col, twips] : m_userWidths) {
+        orderGrid->setColWidth(col, twips);
+        // A column held to a share of the grid shows as wide as the user made it, past the share too.
+        if (col < layout.size() && layout[col].fit == ColumnFit::Widen)
+            orderGrid->setColWidthLimited(col, true, twips);
+    }
 }
 
 void RepairStatisticsWindow::updateActions()
@@ -531,10 +566,12 @@ void RepairStatisticsWindow::listOrders()
     } catch (const DbError& e) {
         m_list->begin();
         m_list->end();
+        showUserWidths();
         reportDbError(e, DbErrorStyle::Description, QString(), title);
         return;
     }
     m_list->end();
+    showUserWidths();
     // What the reading held (a server's whole result) is freed below the lines just written.
     releaseFreedMemory();
 }

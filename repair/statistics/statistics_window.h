@@ -3,6 +3,7 @@
 #include "repair/statistics/statistics_store.h"
 #include <QDateTime>
 #include <QStringList>
+#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -97,7 +98,13 @@ private:
     bool mayChoose(const QTreeWidgetItem* node) const;
     // The codes the user may choose; nullopt: every department.
     std::optional<QStringList> choosableDepartments() const;
+    // The widths the user dragged the columns to are kept: no fill widens or narrows them.
+    void keepDraggedWidths();
+    void showUserWidths();
     std::unique_ptr<DepartmentTree> m_departments;
     std::unique_ptr<StatisticsGrid> m_list;
     int m_refusedKeys = 0;
+    bool m_headingDrag = false;        // a mouse button is down on the headings
+    std::vector<int> m_draggedColumns;   // grid columns resized by that drag
+    std::map<int, int> m_userWidths;     // grid column -> the width in twips the user gave it
 };

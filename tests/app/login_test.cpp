@@ -14,7 +14,20 @@ const QStringList kManager = {"0101", "王建国", "D01", "工程部", "P0101", 
 const QStringList kDispatcherSecondPost = {"0103", "张伟", "D02", "客户服务部", "P0201", "客服专员", "C1", "职能部门", "G2", "操作岗"};
 }
 
-class LoginTest : public AppTest {};
+class LoginTest : public AppTest {
+protected:
+    // The main window opened on this post; then the session ends for the next case.
+    void expectPostTakenAndEndSession(const QString& post)
+    {
+        EXPECT_NE(MainWindow::instance(), nullptr) << "Enter took no post";
+        EXPECT_EQ(identity().value(5), post);
+        delete MainWindow::instance();
+        Forms::unloadAll();
+        setIdentity({});
+        QApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+};
 
 TEST_F(LoginTest, EmptyFieldsAreRefusedBeforeAnyCheck)
 {
@@ -131,13 +144,57 @@ TEST_F(LoginTest, TheKeysReachAPostAndEnterTakesIt)
         for (Qt::Key k : c.arrows)
             QTest::keyClick(f->postList, k);
         QTest::keyClick(f->postList, Qt::Key_Return);
-        ASSERT_NE(MainWindow::instance(), nullptr) << "Enter took no post";
-        EXPECT_EQ(identity().value(5), c.post);
-        delete MainWindow::instance();
-        Forms::unloadAll();
-        setIdentity({});
-        QApplication::processEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        expectPostTakenAndEndSession(c.post);
+    }
+}
+
+// After 确定 the post list holds the focus on its first post, highlighted: Enter takes it, Down
+// and Enter the next one (not 取消, which would end the program); at the first login and after
+// 注销 alike.
+TEST_F(LoginTest, ThePostListTakesTheFocusOnItsFirstPost)
+{
+    const struct {
+        bool afterLogout;
+        QList<Qt::Key> arrows;
+        QString post;
+    } cases[] = {
+        {false, {}, "派工调度员"},
+        {false, {Qt::Key_Down}, "客服专员"},
+        {true, {}, "派工调度员"},
+        {true, {Qt::Key_Down}, "客服专员"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.afterLogout ? "after 注销, " : "") + c.post.toStdString());
+        const auto chooseByKeys = [&c](LoginWindow* f) {
+            f->show();
+            ui::activateWindowOf(f);
+            f->userBox->setFocus(Qt::TabFocusReason);
+            ui::retype(f->userBox, "0103");
+            QTest::keyClick(f->userBox, Qt::Key_Return);
+            ui::retype(f->passwordBox, "123456");
+            QTest::keyClick(f->passwordBox, Qt::Key_Return);
+            ASSERT_EQ(QApplication::focusWidget(), f->okButton);
+            QTest::keyClick(f->okButton, Qt::Key_Return);
+            ASSERT_FALSE(f->postList->isHidden());
+            ASSERT_EQ(QApplication::focusWidget(), f->postList);
+            ASSERT_NE(f->postList->currentItem(), nullptr);
+            EXPECT_EQ(f->postList->currentRow(), 0);
+            EXPECT_TRUE(f->postList->currentItem()->isSelected()) << "the first post is highlighted";
+            for (Qt::Key k : c.arrows)
+                QTest::keyClick(QApplication::focusWidget(), k);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        };
+        if (c.afterLogout) {
+            MainWindow* w = administratorInFront();
+            ASSERT_NE(w, nullptr);
+            Forms::setModalHook([&](Form* form) { chooseByKeys(static_cast<LoginWindow*>(form)); });
+            ui::chooseMenuItem(w->menuItem("注销"));
+            Forms::setModalHook(nullptr);
+        } else {
+            chooseByKeys(openLogin());
+        }
+        EXPECT_EQ(endedWith, -1) << "the program goes on";
+        expectPostTakenAndEndSession(c.post);
     }
 }
 

@@ -20,6 +20,7 @@
 #include <QMdiSubWindow>
 #include <QStatusBar>
 #include <QApplication>
+#include <QSignalSpy>
 #include <QTest>
 #include <QPointer>
 
@@ -239,6 +240,104 @@ TEST_F(MainWindowKeysTest, F10OpensTheMenuAndAltShowsItsFirstTitleActive)
     EXPECT_TRUE(first->menu()->isVisible()) << "Down opened the active title's menu";
     for (int i = 0; i < 3 && QApplication::activePopupWidget(); ++i)
         QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
+}
+
+// As a dispatcher with 派工处理 open, the menu bar's arrows walk the titles round in both
+// directions, the grey 设置 shown and passed like the others, and never reach the window under the
+// menu: its options and focus stay as they were. F10 opens the first menu on its first enabled
+// entry, so Enter takes it.
+TEST_F(MainWindowKeysTest, TheMenuBarsArrowsWalkItsTitlesRoundAndNoFurther)
+{
+    LoginWindow* login = logIn("0103", "123456");
+    ASSERT_FALSE(login->postList->isHidden());
+    ui::doubleClickRow(login->postList, 0);
+    MainWindow* w = MainWindow::instance();
+    ASSERT_NE(w, nullptr);
+    w->resize(1600, 1000);
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w, 2000));
+    ui::chooseMenuItem(w->menuItem("派工处理"));
+    QApplication::processEvents();
+    QMdiSubWindow* dispatch = w->mdiArea->activeSubWindow();
+    ASSERT_NE(dispatch, nullptr);
+    QWidget* focusBefore = QApplication::focusWidget();
+    ASSERT_TRUE(focusBefore && dispatch->isAncestorOf(focusBefore));
+    const auto windowState = [dispatch] {
+        QStringList out;
+        for (QAbstractButton* b : dispatch->findChildren<QAbstractButton*>())
+            if (b->isCheckable())
+                out << nameOf(b) + (b->isChecked() ? "=1" : "=0");
+        return out.join(' ').toStdString();
+    };
+    const std::string stateBefore = windowState();
+    QMenuBar* bar = w->menuBar();
+    const QList<QAction*> titles = bar->actions();
+    ASSERT_EQ(titles.size(), 7);
+    ASSERT_FALSE(w->menuItem("设置")->isEnabled());
+    const auto press = [](Qt::Key k) {
+        QWidget* to = QApplication::activePopupWidget() ? QApplication::activePopupWidget() : QApplication::focusWidget();
+        ASSERT_NE(to, nullptr);
+        QTest::keyClick(to, k);
+        QApplication::processEvents();
+    };
+    const auto firstEnabled = [](QMenu* m) -> QAction* {
+        for (QAction* a : m->actions())
+            if (a->isEnabled() && !a->isSeparator())
+                return a;
+        return nullptr;
+    };
+    // What the bar shows at title `i`: that title active, its menu open on its first enabled
+    // entry when it can be chosen, no menu open when it cannot.
+    const auto expectAt = [&](qsizetype i) {
+        QAction* t = titles[i];
+        SCOPED_TRACE(t->text().toStdString());
+        EXPECT_EQ(bar->activeAction(), t);
+        if (t->isEnabled() && t->menu()) {
+            EXPECT_TRUE(t->menu()->isVisible());
+            EXPECT_EQ(t->menu()->activeAction(), firstEnabled(t->menu()));
+        } else {
+            EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+        }
+        EXPECT_EQ(windowState(), stateBefore) << "a key reached the window under the menu";
+    };
+
+    press(Qt::Key_F10);
+    expectAt(0);
+    const qsizetype n = titles.size();
+    for (const Qt::Key k : {Qt::Key_Right, Qt::Key_Left}) {
+        qsizetype at = 0;
+        for (int step = 0; step < 2 * n + 1; ++step) {
+            press(k);
+            at = ((at + (k == Qt::Key_Right ? 1 : -1)) % n + n) % n;
+            expectAt(at);
+            if (HasFatalFailure())
+                return;
+        }
+        // Back to the first title the other way round.
+        while (bar->activeAction() != titles[0])
+            press(k);
+    }
+    // Esc on a grey title leaves the bar, the focus back in the window.
+    while (bar->activeAction() != w->menuItem("设置"))
+        press(Qt::Key_Right);
+    press(Qt::Key_Escape);
+    EXPECT_EQ(bar->activeAction(), nullptr);
+    EXPECT_EQ(QApplication::focusWidget(), focusBefore);
+
+    // Enter right after F10 and the arrows takes the highlighted entry.
+    press(Qt::Key_F10);
+    while (bar->activeAction() != w->menuItem("设备管理"))
+        press(Qt::Key_Right);
+    QAction* taken = firstEnabled(w->menuItem("设备管理")->menu());
+    ASSERT_NE(taken, nullptr);
+    QSignalSpy triggered(taken, &QAction::triggered);
+    const qsizetype open = w->mdiArea->subWindowList().size();
+    press(Qt::Key_Return);
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    EXPECT_EQ(triggered.count(), 1) << "Enter took " << taken->text().toStdString();
+    EXPECT_EQ(w->mdiArea->subWindowList().size(), open + 1);
+    EXPECT_NE(w->mdiArea->activeSubWindow(), dispatch);
+    EXPECT_EQ(endedWith, -1);
 }
 
 class LogoutTest : public AppTest {};

@@ -144,7 +144,10 @@ TEST_F(RowButtonsTest, EveryButtonThatActsOnARowActsOnTheRowTheKeysHighlight)
                         }
                     }
                 }
+                // What a button left shown and unsaved (终止's end date) is dropped as the window closes.
+                dialogs->answers.enqueue(vbYes);
                 Forms::unloadAll();
+                dialogs->answers.clear();
                 QApplication::processEvents();
                 QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
                 if (!tried)

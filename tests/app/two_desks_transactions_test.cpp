@@ -8,9 +8,11 @@
 #include "platform/msgbox.h"
 #include "platform/treeview.h"
 #include "projects/transactions/transaction_inspection_page.h"
+#include "projects/transactions/transaction_notice_page.h"
 #include "projects/transactions/transaction_other_records_panel.h"
 #include "support/scripted_dialogs.h"
 #include "support/ui_actions.h"
+#include "widgets/date_picker.h"
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QLineEdit>
@@ -386,6 +388,23 @@ const DeskEditor kRows[] = {
          for (int r = 1; r < list->Rows(); ++r)
              if (list->TextMatrix(r, 2) == kWithoutContract)
                  EXPECT_EQ(list->TextMatrix(r, progress), "已确定施工队伍");
+     },
+     kNoticeDeleted},
+    {"start confirmed on a deleted notice", storeNotice,
+     {kNotices, "SELECT 立项编号, 进度, 开工日期 FROM 零星工程立项记录 ORDER BY ID"},
+     [](TwoDesksTest&) { openAtB(kUndecided, "开工通知单"); },
+     [](Connection& a) { a.execute("DELETE FROM 零星工程开工通知 WHERE 编号 = 'KT-(2026)00000009'"); },
+     [](TwoDesksTest& t) {
+         auto* p = window()->findChild<transactions::StartNoticePage*>();
+         ASSERT_NE(p, nullptr);
+         ui::press(p->startConfirmDateButton);
+         ui::clickDate(p->datePicker->calendar, QDate(2026, 12, 20));
+         t.dialogs->answers.enqueue(vbYes);
+         ui::press(p->confirmStartButton);
+         EXPECT_FALSE(t.dialogs->saw("这项工程的开工已经确认。")) << "a deleted notice told as a confirmed start";
+         // The pane shows what is stored: no notice, no start to confirm.
+         EXPECT_EQ(p->numberLabel->text(), "通知单编号：<保存时自动生成>");
+         EXPECT_FALSE(p->confirmStartButton->isVisible());
      },
      kNoticeDeleted},
     {"other record deleted", demo, {"SELECT ID, 记录编号, 记录名称 FROM 零星工程其他记录 ORDER BY ID"},

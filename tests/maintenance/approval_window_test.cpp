@@ -419,3 +419,69 @@ TEST_F(ApprovalInboxTest, TheGridTheKeysAreInShowsTheirRowWhole)
             unmarked << g->TextMatrix(g->FixedRows() - 1, it.key());
     EXPECT_TRUE(unmarked.isEmpty()) << "cells of the keys' row drawn as without them: " << unmarked.join(", ").toStdString();
 }
+
+// A plan is chosen and decided with the keys alone, also when it is the inbox's only one: Enter
+// and Space choose the entry the keys stand on, and so does an arrow while it is not highlighted.
+TEST_F(ApprovalInboxTest, ThePlanIsChosenAndDecidedWithTheKeysAlone)
+{
+    const QString plan = "YHJHD012027000002";
+    for (const Qt::Key k : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space, Qt::Key_Down, Qt::Key_Up}) {
+        SCOPED_TRACE(QTest::toString(k));
+        loginAs("0101", "王建国", "P0101");
+        openInbox();
+        ui::activateWindowOf(w);
+        ASSERT_EQ(w->inboxList->count(), 1);
+        w->inboxList->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(w->inboxList, k);
+        EXPECT_TRUE(w->summaryLabel->text().startsWith(w->inboxList->item(0)->text() + "   "))
+            << w->summaryLabel->text().toStdString();
+        EXPECT_TRUE(w->decisionFrame->isEnabled());
+        EXPECT_TRUE(w->agreeButton->isEnabled());
+    }
+    dialogs->answers.enqueue(vbYes);
+    QTest::keyClick(w->agreeButton, Qt::Key_Return);
+    EXPECT_EQ(steps(plan), "1:P0101:1:王建国: | 2:P0118:::");
+}
+
+// A step's department and post lists open from their cell by a click, Enter or F4, take the keys
+// as they open, pick by Enter and go away on Esc back to the grid.
+TEST_F(ApprovalPathTest, AStepsListsTakeTheKeysAsTheyOpen)
+{
+    openPath();
+    ui::activateWindowOf(w);
+    const auto focusIn = [](QWidget* part) {
+        QWidget* f = QApplication::focusWidget();
+        return f && (f == part || part->isAncestorOf(f));
+    };
+    const struct {
+        const char* how;
+        int col;
+        std::function<void()> open;
+        QWidget* list;
+    } openings[] = {
+        {"a click on 部门", 1, [&] { clickCell(w->pathGrid, 3, 1); }, w->deptTree},
+        {"F4 on 部门", 1, [&] { QTest::keyClick(w->pathGrid, Qt::Key_F4); }, w->deptTree},
+    };
+    for (const auto& o : openings) {
+        SCOPED_TRACE(o.how);
+        o.open();
+        ASSERT_TRUE(o.list->isVisible());
+        EXPECT_TRUE(focusIn(o.list));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        EXPECT_FALSE(o.list->isVisible());
+        EXPECT_EQ(QApplication::focusWidget(), w->pathGrid);
+    }
+    // The keys alone: a department, then its post, into the empty row.
+    QTest::keyClick(w->pathGrid, Qt::Key_F4);
+    ASSERT_TRUE(focusIn(w->deptTree));
+    w->deptTree->setCurrentItem(w->deptTree->findItems("D01 工程部", Qt::MatchExactly | Qt::MatchRecursive).value(0));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(w->pathGrid->TextMatrix(3, 1).section(' ', 0, 0), "D01");
+    ASSERT_EQ(QApplication::focusWidget(), w->pathGrid);
+    QTest::keyClick(w->pathGrid, Qt::Key_Right);
+    QTest::keyClick(w->pathGrid, Qt::Key_F4);
+    ASSERT_TRUE(w->postList->isVisible());
+    ASSERT_TRUE(focusIn(w->postList));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(w->pathGrid->TextMatrix(3, 2), "P0101 工程部经理(王建国)");
+}

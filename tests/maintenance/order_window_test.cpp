@@ -460,3 +460,90 @@ TEST_F(OrderWindowTest, TheCalendarOfADateBoxIsWorkedByTheKeys)
     EXPECT_EQ(box(w, WorkDate), "2026-12-18");
     EXPECT_EQ(QApplication::focusWidget(), dateBox);
 }
+
+// 维保日期 shows a stored time whole in its narrow box, and its calendar opened by a click takes
+// the keys as one opened by F4 does.
+TEST_F(OrderWindowTest, TheWorkDateShowsWholeAndItsCalendarTakesTheKeysFromAClick)
+{
+    plan("YHJH01202612000001", "D01", 0, "2026年12月", {"EQ1"});
+    orderstore::generate(gConn, "2026年12月");
+    exec("UPDATE 设备维保单 SET 维保日期 = '2026-12-16 14:35:00'");
+    OrderWindow* w = open();
+    ui::activateWindowOf(w);
+    clickRow(w, 0);
+    ui::press(w->viewButton);
+    auto* dateBox = qobject_cast<QLineEdit*>(w->sheet->box(WorkDate));
+    ASSERT_NE(dateBox, nullptr);
+    ASSERT_EQ(dateBox->text(), "2026-12-16 14:35");
+    // Whole: the end of the text lies where the text ends, nothing of its start scrolled away.
+    dateBox->home(false);
+    const int start = dateBox->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x();
+    dateBox->end(false);
+    const int end = dateBox->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x();
+    EXPECT_EQ(end - start, dateBox->fontMetrics().horizontalAdvance(dateBox->text()));
+    EXPECT_LE(dateBox->inputMethodQuery(Qt::ImCursorRectangle).toRect().right(), dateBox->width());
+
+    QCalendarWidget* calendar = w->sheet->calendar;
+    ui::mouseClick(dateBox, {5, 5});
+    ASSERT_TRUE(calendar->isVisible());
+    QWidget* focus = QApplication::focusWidget();
+    EXPECT_TRUE(focus && (focus == calendar || calendar->isAncestorOf(focus)))
+        << (focus ? focus->metaObject()->className() : "nothing");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_FALSE(calendar->isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), dateBox);
+}
+
+// 序 shows the running number of every row whole, the thousandth too.
+TEST_F(OrderWindowTest, TheRunningNumberShowsWholeFromTheThousandthRow)
+{
+    {
+        Transaction t(gConn);
+        for (int i = 1; i <= 1001; ++i)
+            gConn.insert("设备维保单", {{"维保单编号", QString("WBD%1").arg(i, 6, 10, QChar('0'))}, {"Serial_number", i},
+                                        {"部门", "D01"}, {"年月", "2026年12月"}, {"设备", "EQ1"}, {"设备名称", "1号生活水泵"}});
+        t.commit();
+    }
+    OrderWindow* w = open();
+    ASSERT_EQ(w->orderList->topLevelItemCount(), 1001);
+    QTreeWidget* list = w->orderList;
+    for (const int row : {8, 98, 998, 1000}) {
+        const QModelIndex number = list->model()->index(row, 0);
+        ASSERT_EQ(number.data().toString(), QString::number(row + 1));
+        EXPECT_GE(list->columnWidth(0), list->sizeHintForIndex(number).width()) << "row " << row + 1;
+    }
+}
+
+// 设备设施名称's list opens by its "…" or by F4 and Alt+Down in the box, takes the keys, picks by
+// Enter and goes away on Esc back to the box.
+TEST_F(OrderWindowTest, TheEquipmentListOpensByTheKeysAndTakesThem)
+{
+    OrderWindow* w = openGeneratedOrder();
+    ui::activateWindowOf(w);
+    QListWidget* list = w->sheet->equipmentList;
+    QWidget* nameBox = w->sheet->box(EquipmentName);
+    const auto focusIn = [list] { return QApplication::focusWidget() == list; };
+    const struct {
+        const char* how;
+        std::function<void()> open;
+    } openings[] = {
+        {"F4", [&] { nameBox->setFocus(Qt::TabFocusReason); QTest::keyClick(nameBox, Qt::Key_F4); }},
+        {"Alt+Down", [&] { nameBox->setFocus(Qt::TabFocusReason); QTest::keyClick(nameBox, Qt::Key_Down, Qt::AltModifier); }},
+        {"its …", [&] { ui::press(w->sheet->pickButton); }},
+    };
+    for (const auto& o : openings) {
+        SCOPED_TRACE(o.how);
+        o.open();
+        ASSERT_TRUE(list->isVisible());
+        EXPECT_TRUE(focusIn());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        EXPECT_FALSE(list->isVisible());
+        EXPECT_EQ(QApplication::focusWidget(), nameBox);
+    }
+    QTest::keyClick(nameBox, Qt::Key_F4);
+    ASSERT_TRUE(focusIn());
+    list->setCurrentRow(1);
+    QTest::keyClick(list, Qt::Key_Return);
+    EXPECT_FALSE(list->isVisible());
+    EXPECT_EQ(box(w, EquipmentName), list->item(1)->text().section(' ', 1));
+}

@@ -118,8 +118,10 @@ TEST_F(PlanStoreTest, SubmissionHappensOnceAndAMonthlyCopyTakesItsTargetMonth)
     l.cost = 12.5;
     ASSERT_EQ(saveLine(gConn, l, std::nullopt), Outcome::Done);
     const QDateTime t(QDate(2026, 5, 2), QTime(9, 0));
-    EXPECT_EQ(submitPlan(gConn, may.number, t), SubmitOutcome::Submitted);
-    EXPECT_EQ(submitPlan(gConn, may.number, t.addSecs(60)), SubmitOutcome::NotUnsubmitted);
+    const Plan read = *planByNumber(gConn, may.number);
+    const QList<PlanLine> lines = shownLinesOf(gConn, read);
+    EXPECT_EQ(submitPlan(gConn, read, lines, t), SubmitOutcome::Submitted);
+    EXPECT_EQ(submitPlan(gConn, read, lines, t.addSecs(60)), SubmitOutcome::NotUnsubmitted);
     EXPECT_EQ(gConn.scalar("SELECT COUNT(*) FROM 设备养护计划审批 WHERE 计划编号 = ?", {may.number}).toInt(), 1);
     EXPECT_EQ(planByNumber(gConn, may.number)->submitted, t);
     // Its lines are closed now.

@@ -8,6 +8,7 @@
 #include "repair/dispatch/dispatch_window.h"
 #include "repair/reception/reception_request_panel.h"
 #include "repair/reception/reception_window.h"
+#include "../equipment/panel_keys.h"
 #include "support/db_fixture.h"
 #include "support/ui_actions.h"
 #include <QCheckBox>
@@ -254,4 +255,57 @@ TEST_F(MonitoringBoardTest, ARedLampRaisesOneInternalOrderThatReceptionLists)
     ASSERT_NE(dispatch, nullptr);
     EXPECT_GT(rowIn(dispatch->workList, "00000001"), 0);
     EXPECT_EQ(rowIn(dispatch->workList, "00000002"), -1) << "not handed up";
+}
+
+// The palette from the keys: Enter or Space on an hour cell opens it as a double click does, and
+// it takes the keys from the grid (the arrows move nothing behind it); Esc is its 取消; Tab and
+// Enter on a lamp set it.
+TEST_F(MonitoringBoardTest, EnterOrSpaceOnAnHourCellOpensThePaletteWithTheKeys)
+{
+    MonitoringBoard* b = open();
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Space}) {
+        SCOPED_TRACE(key == Qt::Key_Space ? "Space" : "Enter");
+        ui::clickCell(b->lampGrid, 2, hourCol(8));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+        ASSERT_EQ(b->lampGrid->Col(), hourCol(9));
+        QTest::keyClick(QApplication::focusWidget(), key);
+        ASSERT_TRUE(b->palette->isVisible());
+        panelkeys::expectHoldsTheKeys(b->palette);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        EXPECT_EQ(b->lampGrid->Row(), 2) << "the grid behind keeps still";
+        panelkeys::expectEscCloses(b->palette, b->lampGrid);
+        EXPECT_EQ(stored(1, 9), 1) << "Esc writes nothing";
+    }
+    // Enter, two Tabs to 故障, Enter.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    ASSERT_TRUE(b->stateButtons[0]->hasFocus());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_TRUE(b->stateButtons[2]->hasFocus());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_FALSE(b->palette->isVisible());
+    EXPECT_EQ(stored(1, 9), 2);
+    EXPECT_EQ(lamps(b, 2).at(9), 'R');
+    EXPECT_TRUE(b->lampGrid->hasFocus());
+
+    // An hour that takes no state opens nothing.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Left);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_FALSE(b->palette->isVisible());
+}
+
+// A red lamp reached by the arrows is the one 报修处理 takes; its panel holds the keys and Esc
+// is its 稍后再报修.
+TEST_F(MonitoringBoardTest, TheRepairPanelFromTheKeys)
+{
+    MonitoringBoard* b = open();
+    ui::clickCell(b->lampGrid, 2, hourCol(9));
+    EXPECT_FALSE(b->repairButton->isEnabled());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    EXPECT_TRUE(b->repairButton->isEnabled()) << "the red lamp the arrow reached";
+    panelkeys::enterOn(b->repairButton);
+    EXPECT_EQ(b->equipmentBox->text(), "EQ2 2号生活水泵");
+    panelkeys::expectHoldsTheKeys(b->repairPanel);
+    panelkeys::expectEscCloses(b->repairPanel, b->repairButton);
+    EXPECT_EQ(gConn.scalar("SELECT COUNT(*) FROM PG派工单").toInt(), 0);
 }

@@ -5,6 +5,7 @@
 #include "operation/equipment_chooser.h"
 #include "operation/plan_panel.h"
 #include "operation/running_plan_window.h"
+#include "../equipment/panel_keys.h"
 #include "month_headings.h"
 #include "platform/flexgrid.h"
 #include "platform/treeview.h"
@@ -541,4 +542,14 @@ TEST_F(RunningPlanWindowTest, TheDepartmentListOpensBelowItsBoxAndAChosenRunLigh
             lit << QPoint(i.column() + g->FixedCols(), i.row() + g->FixedRows());
         EXPECT_EQ(lit, QList<QPoint>{QPoint(col(c.date), day)});
     }
+}
+
+// The plan panel opened by Enter on 新增 holds the keys over the grid; Esc is its 退出.
+TEST_F(RunningPlanWindowTest, ThePlanPanelHoldsTheKeysAndEscIsItsExit)
+{
+    RunningPlanWindow* w = open();
+    ui::choose(w->departmentBox, 0);
+    panelkeys::enterOn(w->addButton);
+    panelkeys::expectHoldsTheKeys(w->panel);
+    panelkeys::expectEscCloses(w->panel, w->addButton);
 }

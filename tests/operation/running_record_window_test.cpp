@@ -4,6 +4,7 @@
 #include "operation/equipment_chooser.h"
 #include "operation/record_entry_panel.h"
 #include "operation/running_record_window.h"
+#include "../equipment/panel_keys.h"
 #include "month_headings.h"
 #include "platform/flexgrid.h"
 #include "platform/treeview.h"
@@ -324,4 +325,39 @@ TEST_F(RunningRecordWindowTest, TheEquipmentAndTheDayArePickedByTheKeys)
     }
     EXPECT_EQ(p->addModeButton->text(), "取消新增");
     EXPECT_TRUE(p->saveButton->isEnabled());
+}
+
+// 详细记录 opened by Enter holds the keys over the grid; Esc is its 退出, back on the button.
+TEST_F(RunningRecordWindowTest, TheEntryPanelHoldsTheKeysAndEscIsItsExit)
+{
+    RunningRecordWindow* w = open();
+    ui::choose(w->departmentBox, 0);
+    panelkeys::enterOn(w->detailButton);
+    panelkeys::expectHoldsTheKeys(w->entryPanel);
+    panelkeys::expectEscCloses(w->entryPanel, w->detailButton);
+    panelkeys::enterOn(w->detailButton);
+    EXPECT_TRUE(w->entryPanel->isVisible()) << "it opens again";
+}
+
+// Tab reaches the four states on the one chosen, whichever it is; the arrows move the choice.
+TEST_F(RunningRecordWindowTest, TabReachesTheChosenState)
+{
+    RunningRecordWindow* w = open();
+    ui::choose(w->departmentBox, 0);
+    panelkeys::enterOn(w->detailButton);
+    RecordEntryPanel* p = w->entryPanel;
+    const struct {
+        Qt::Key arrow;   // from the state reached before
+        int chosen;
+    } steps[] = {{Qt::Key_unknown, operation::Running}, {Qt::Key_Right, operation::FaultyRunning}, {Qt::Key_Left, operation::Running},
+                 {Qt::Key_Left, operation::Stopped}};
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.chosen);
+        if (s.arrow != Qt::Key_unknown)
+            QTest::keyClick(QApplication::focusWidget(), s.arrow);
+        EXPECT_TRUE(p->stateOptions[s.chosen]->isChecked());
+        p->minuteBox->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), p->stateOptions[s.chosen]);
+    }
 }

@@ -253,4 +253,89 @@ TEST_F(OpenerTest, StatusBarNoticeOpensTheFileAndItsFolder)
               u8("文件已保存在：\n" + file + "\n但没有程序能打开它，请用相应的程序打开这个文件。"));
 }
 
+// One press that prints two slips, each to its own PDF: the status bar names both files, each
+// opened by its own "打开"; a later print replaces them. A path longer than the bar is cut with
+// "…" in the middle, the whole of it on hover.
+TEST_F(OpenerTest, TheFilesOfOnePrintAreNamedTogetherAndLongPathsCut)
+{
+    QMainWindow main;
+    main.resize(1000, 300);
+    auto* printSlips = new QPushButton("打印确定");
+    main.setCentralWidget(printSlips);
+    Printer printer;
+    printer.JobName = "物品领用单";
+    QStringList printed;
+    QObject::connect(printSlips, &QPushButton::clicked, &main, [&] {
+        for (const char* slip : {"LY-000001", "LY-000002"}) {
+            printer.Print(slip);
+            printer.EndDoc();
+            printed << printer.outputFile();
+        }
+    });
+    main.show();
+    ui::activateWindowOf(&main);
+    ui::press(printSlips);
+    ASSERT_EQ(printed.size(), 2);
+    ASSERT_NE(printed[0], printed[1]);
+    auto* notice = main.statusBar()->findChild<QWidget*>("printedFile");
+    ASSERT_NE(notice, nullptr);
+    const QList<QLabel*> names = notice->findChildren<QLabel*>("writtenFileName");
+    ASSERT_EQ(names.size(), 2);
+    EXPECT_EQ(u8(names[0]->text()), u8("已打印到文件：" + QDir::toNativeSeparators(printed[0])));
+    EXPECT_EQ(u8(names[1]->text()), u8(QDir::toNativeSeparators(printed[1])));
+    QList<QPushButton*> opens;
+    for (QPushButton* b : notice->findChildren<QPushButton*>())
+        if (b->text() == "打开")
+            opens << b;
+    ASSERT_EQ(opens.size(), 2);
+    opener("exit 0");
+    for (int i = 0; i < 2; ++i) {
+        ui::press(opens[i]);
+        QFile asked(dir->path() + "/asked");
+        ASSERT_TRUE(asked.open(QIODevice::ReadOnly));
+        EXPECT_EQ(u8(QString::fromUtf8(asked.readAll()).trimmed()), u8(printed[i])) << i;
+    }
+    EXPECT_TRUE(dialogs->messages.isEmpty());
+
+    // The next press prints one slip: its file alone is named.
+    printed.clear();
+    QObject::disconnect(printSlips, nullptr, &main, nullptr);
+    QObject::connect(printSlips, &QPushButton::clicked, &main, [&] {
+        printer.Print("LY-000003");
+        printer.EndDoc();
+        printed << printer.outputFile();
+    });
+    ui::press(printSlips);
+    notice = main.statusBar()->findChild<QWidget*>("printedFile");
+    ASSERT_NE(notice, nullptr);
+    ASSERT_EQ(notice->findChildren<QLabel*>("writtenFileName").size(), 1);
+    EXPECT_EQ(u8(notice->findChild<QLabel*>("writtenFileName")->text()), u8("已打印到文件：" + QDir::toNativeSeparators(printed[0])));
+
+    // A path wider than the bar: drawn cut with "…", whole in the tooltip.
+    const QString deep = dir->path() + "/" + QString("很长的文件夹名称").repeated(12) + "/维修任务单-0001.pdf";
+    main.resize(600, 300);
+    AnnounceFile("已打印到文件：", deep);
+    QApplication::processEvents();
+    auto* name = main.statusBar()->findChild<QLabel*>("writtenFileName");
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(u8(name->toolTip()), u8(QDir::toNativeSeparators(deep)));
+    EXPECT_LE(main.width(), 600) << "the path widened the window";
+    EXPECT_LT(name->width(), name->fontMetrics().horizontalAdvance(name->text()));
+    // What is drawn is the path cut in the middle: the same label holding that cut text looks alike.
+    QLabel cut(name->fontMetrics().elidedText(name->text(), Qt::ElideMiddle, name->contentsRect().width()));
+    EXPECT_TRUE(cut.text().contains("…"));
+    EXPECT_TRUE(cut.text().endsWith(".pdf"));
+    cut.setFont(name->font());
+    cut.setPalette(name->palette());
+    cut.setAlignment(name->alignment());
+    cut.resize(name->size());
+    const auto drawn = [](QWidget* w) {
+        QImage image(w->size(), QImage::Format_ARGB32);
+        image.fill(Qt::transparent);
+        w->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+        return image;
+    };
+    EXPECT_EQ(drawn(&cut), drawn(name));
+}
+
 } // namespace

@@ -91,4 +91,33 @@ TEST_F(UiActionsTest, PressingAButtonCommitsTheCellBeingTyped)
     EXPECT_EQ(seen, "12.5");
 }
 
+// A lazy tree deletes a branch's placeholder as the branch opens and makes its nodes then (as
+// the ledger's does): opening every branch reaches every level and touches no deleted node
+// (seen under valgrind or a sanitizer, as a crash now and then without).
+TEST(OpenBranches, OpensEveryLevelOfALazyTree)
+{
+    TreeView tree;
+    const int levels = 3;
+    QObject::connect(&tree, &TreeView::Expand, &tree, [&tree](QTreeWidgetItem* node) {
+        if (!tree.hasPlaceholder(node))
+            return;
+        tree.removePlaceholder(node);
+        const QString key = TreeView::key(node);
+        for (int i = 0; i < 2; ++i)
+            if (QTreeWidgetItem* child = tree.addNode(key, key + QString::number(i), key + QString::number(i));
+                child && key.size() < levels)
+                tree.addPlaceholder(child);
+    });
+    for (const char* top : {"A", "B"})
+        tree.addPlaceholder(tree.addNode({}, top, top));
+    tree.show();
+    ui::openBranches(&tree);
+    // Two tops, each with two children per level down to the third.
+    EXPECT_EQ(tree.nodeCount(), 2 + 4 + 8 + 16);
+    for (const QString key : {"A", "B1", "A01", "B110"})
+        ASSERT_TRUE(tree.exists(key)) << key.toStdString();
+    EXPECT_TRUE(tree.node("A01")->isExpanded());
+    EXPECT_EQ(tree.node("B110")->childCount(), 0);
+}
+
 }

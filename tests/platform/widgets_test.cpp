@@ -13,6 +13,8 @@
 #include <QSignalSpy>
 #include <QStyle>
 #include <QToolTip>
+#include <QHBoxLayout>
+#include <QTest>
 
 class GridTest : public UiTest {};
 
@@ -263,6 +265,10 @@ TEST_F(GridTest, WholeRowTextsReadBackAsWritten)
         // Every width of UTF-8 at the edges of its range, inside and after runs of ASCII.
         {1, {"abcdé12345", "\u007F\u0080\u07FF\u0800\uFFFF", "1234" + lone + "5678", "wxyz"},
          {"abcdé12345", "\u007F\u0080\u07FF\u0800\uFFFF", "1234\uFFFD5678", "wxyz"}},
+        // A text holding a NUL keeps it and leaves the cells after it in their places.
+        {3, {QString("a") + QChar(0) + "b", "c", QString(QChar(0)), "末"},
+         {QString("a") + QChar(0) + "b", "c", QString(QChar(0)), "末"}},
+        {3, {"d", "e"}, {"d", "e", "", ""}},
     };
     for (const auto& c : cases) {
         g.setRowTexts(c.row, c.cells.constData(), int(c.cells.size()));
@@ -427,6 +433,42 @@ TEST_F(GridTest, LeanTreeNodesReadAndChangeAsOtherNodes)
     t.removeNode("$A1");
     EXPECT_FALSE(t.exists("GP1"));
     EXPECT_EQ(t.nodeCount(), 1);
+}
+
+// A grid whose clicks act on a cell frames the cell the keys are on while it has the focus, in
+// its highlighted row too, and the frame follows Right; a list whose clicks do nothing frames
+// only its row.
+TEST_F(GridTest, TheCellTheKeysAreOnIsFramedWhereClicksActOnCells)
+{
+    for (const bool clicks : {true, false}) {
+        SCOPED_TRACE(clicks ? "clicks act" : "clicks do nothing");
+        QWidget window;
+        auto* layout = new QHBoxLayout(&window);
+        auto* grid = new FlexGrid;
+        layout->addWidget(grid);
+        grid->setCols(5);
+        grid->setRows(3);
+        grid->setFixedRows(1);
+        grid->setFixedCols(1);
+        if (clicks)
+            QObject::connect(grid, &FlexGrid::Click, grid, [] {});
+        window.resize(600, 200);
+        window.show();
+        ui::activateWindowOf(&window);
+        ui::clickCell(grid, 1, 1);
+        ASSERT_TRUE(grid->hasFocus());
+        const auto framed = [grid](int col) {
+            const QImage shot = grid->viewport()->grab().toImage();
+            const QRect r = grid->cellRect(1, col);
+            return shot.pixel(r.left() + 1, r.center().y()) != shot.pixel(r.center());
+        };
+        for (const int col : {2, 3}) {
+            QTest::keyClick(grid, Qt::Key_Right);
+            ASSERT_EQ(grid->Col(), col);
+            EXPECT_EQ(framed(col), clicks) << col;
+            EXPECT_FALSE(framed(col - 1)) << col - 1;
+        }
+    }
 }
 
 TEST_F(GridTest, CodeAndNameItems)

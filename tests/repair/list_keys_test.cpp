@@ -61,8 +61,8 @@ TEST_F(ClosingListKeysTest, ArrowKeysChooseTheOrderShown)
     EXPECT_EQ(w->numberBox->text(), g->TextMatrix(1, 1));
 }
 
-// The list opens with its last order highlighted and nothing shown: Enter or Space on it shows
-// that order, as a click does.
+// The list opens with nothing shown and no line highlighted: Enter or Space on it shows the first
+// order, as a click on it does, and highlights it.
 TEST_F(ClosingListKeysTest, EnterOrSpaceShowsTheOrderTheListHighlights)
 {
     for (const Qt::Key k : {Qt::Key_Return, Qt::Key_Space}) {
@@ -72,10 +72,11 @@ TEST_F(ClosingListKeysTest, EnterOrSpaceShowsTheOrderTheListHighlights)
         w->show();
         FlexGrid* g = w->workList;
         ASSERT_GE(g->Rows(), 3);
-        ASSERT_EQ(g->Row(), g->Rows() - 1);
+        ASSERT_FALSE(g->currentIndex().isValid());
         ASSERT_EQ(w->numberBox->text(), "");
         QTest::keyClick(g, k);
-        EXPECT_EQ(w->numberBox->text(), g->TextMatrix(g->Rows() - 1, 1)) << (k == Qt::Key_Return ? "Enter" : "Space");
+        EXPECT_EQ(w->numberBox->text(), g->TextMatrix(1, 1)) << (k == Qt::Key_Return ? "Enter" : "Space");
+        EXPECT_EQ(g->Row(), 1);
         EXPECT_TRUE(w->closeOrderButton->isEnabled());
     }
 }
@@ -182,7 +183,10 @@ TEST_F(LabourPriceKeysTest, ArrowKeysChooseTheOfficeShownAndShiftTabReachesTheBu
         }
         EXPECT_TRUE(reached) << (back ? "Shift+Tab" : "Tab");
     }
+    // The typed 66 was never saved: closing asks about it.
+    dialogs->answers.enqueue(vbYes);
     closeForm(f);
+    EXPECT_EQ(dialogs->texts(), QStringList{"第1行工时收费标准的修改还没有保存，放弃修改吗？"});
 }
 
 // Enter on the focused 派工确定 dispatches; the focus then goes on to 打印, the next thing to do,

@@ -137,6 +137,40 @@ TEST_F(PrintDialogTest, StoredQueriesOtherThanOneSelectAreRefused)
     EXPECT_EQ(gConn.scalar("SELECT COUNT(*) FROM 测试明细").toInt(), 1);
 }
 
+// A stored query the program itself refuses is named as the database's refusals name it (表头 or
+// 列表), with its one reason: no rule tacked on that the reason does not break.
+TEST_F(PrintDialogTest, AQueryRefusedBeforeItRunsIsNamedWithItsReason)
+{
+    addDocument("1", "单据", 1);
+    const struct {
+        const char* sql;
+        const char* lsql;
+        const char* told;
+    } cases[] = {
+        {"SELECT 编号, 名称 FROM 测试单 WHERE (编号 = '1'", "SELECT 单号, 品名 FROM 测试明细",
+         "打印格式“格式”的表头查询语句不能执行：括号不成对。"},
+        {"SELECT 编号, 名称 FROM 测试单", "SELECT 单号, 品名 FROM 测试明细 WHERE 品名 = ')'))",
+         "打印格式“格式”的列表查询语句不能执行：括号不成对。"},
+        {"SELECT 编号, 名称 FROM 测试单", "SELECT 品名 FROM 测试明细; DROP TABLE 测试明细",
+         "打印格式“格式”的列表查询语句不能执行：只允许一条SELECT语句。"},
+        {"DELETE FROM 测试单", "SELECT 单号, 品名 FROM 测试明细", "打印格式“格式”的表头查询语句不能执行：只允许一条SELECT语句。"},
+        {"SELECT 编号, 名称 FROM 测试单 -- 注释", "SELECT 单号, 品名 FROM 测试明细",
+         "打印格式“格式”的表头查询语句不能执行：不能含有注释。"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.told);
+        gConn.execute("DELETE FROM 自定义打印格式");
+        addFormat("格式", "frm报修接待", sheetItems(), QString::fromUtf8(c.sql), QString::fromUtf8(c.lsql));
+        dialogs->clear();
+        PrintControlWindow* f = open({"1"});
+        EXPECT_EQ(dialogs->texts(), QStringList{QString::fromUtf8(c.told)});
+        EXPECT_FALSE(f->printButton->isEnabled());
+        f->Unload();
+    }
+    EXPECT_EQ(gConn.scalar("SELECT COUNT(*) FROM 测试单").toInt(), 1);
+    EXPECT_EQ(gConn.scalar("SELECT COUNT(*) FROM 测试明细").toInt(), 1);
+}
+
 TEST_F(PrintDialogTest, PrintsEveryDocumentInOneJobAndCloses)
 {
     addDocument("1", "甲单", 5);
@@ -205,8 +239,7 @@ TEST_F(PrintDialogTest, TheWrittenFileIsNamedAndTheSetUpNeverOffersAnExistingOne
         // A file the job will write, not one that exists (which would draw an overwrite question).
         EXPECT_TRUE(offered.endsWith(".pdf")) << offered.toStdString();
         EXPECT_FALSE(QFile::exists(offered)) << offered.toStdString();
-        ASSERT_TRUE(f->printButton->isEnabled());
-        f->printButton->click();
+        ui::press(f->printButton);
         EXPECT_TRUE(dialogs->messages.isEmpty());
         const QString file = PrintControlWindow::printer().outputFile();
         ASSERT_TRUE(QFile::exists(file));

@@ -161,3 +161,27 @@ TEST(RtfTableTest, RowsBecomeCells)
 }
 
 } // namespace
+
+namespace {
+// RTF bytes as a clipboard hands them over: plain 8-bit bytes become the escapes of the declared
+// code page's characters, a double-byte character's two bytes together whatever its trail byte
+// is; binary data stays as it is.
+TEST(RtfBytesTest, PlainBytesBecomeEscapesOfTheDeclaredCodePage)
+{
+    const struct {
+        QByteArray bytes;
+        const char* want;
+    } cases[] = {
+        {"{\\rtf1\\ansi\\ansicpg936 \xd4\xca}", "{\\rtf1\\ansi\\ansicpg936 \\'d4\\'ca}"},
+        {"{\\rtf1\\ansi\\ansicpg936 \x81\\\\par}", "{\\rtf1\\ansi\\ansicpg936 \\'81\\'5c\\par}"},   // trail "\"
+        {"{\\rtf1\\ansi\\ansicpg936 \x81@x}", "{\\rtf1\\ansi\\ansicpg936 \\'81\\'40x}"},            // trail "@"
+        {"{\\rtf1\\ansi \xb9\xa4}", "{\\rtf1\\ansi \\'b9\\'a4}"},                                    // none declared: GBK
+        {"{\\rtf1\\ansi\\ansicpg1252 \xe9@}", "{\\rtf1\\ansi\\ansicpg1252 \\'e9@}"},                 // one byte each
+        {"{\\rtf1\\ansi\\ansicpg936 {\\pict\\bin3 \xff\xfe\x80}\xb3\xcc}",
+         "{\\rtf1\\ansi\\ansicpg936 {\\pict\\bin3 \xff\xfe\x80}\\'b3\\'cc}"},                        // binary data kept
+        {"{\\rtf1 plain \\'c4\\'e3}", "{\\rtf1 plain \\'c4\\'e3}"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(gbk::RtfTextOfBytes(c.bytes), QString::fromLatin1(c.want)) << c.bytes.toStdString();
+}
+}

@@ -9,6 +9,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QRadioButton>
+#include <QSet>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QApplication>
@@ -27,6 +28,7 @@
 #include <QTest>
 #include <QtTest/qtestspontaneevent.h>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace ui {
 
@@ -219,21 +221,37 @@ inline void clickNode(QTreeWidget* t, QTreeWidgetItem* item)
 }
 
 // Opens every branch of a tree (a lazy tree makes its nodes as branches open), as a user
-// looking for a node would.
+// looking for a node would. Opening a lazy branch deletes the nodes it replaces (its
+// placeholder), so no node is held across an opening: each one is found afresh by its place.
 inline void openBranches(TreeView* tree)
 {
-    int before = -1;
-    while (before != tree->nodeCount()) {
-        before = tree->nodeCount();
-        QList<QTreeWidgetItem*> all;
-        for (int i = 0; i < tree->topLevelItemCount(); ++i)
-            all << tree->topLevelItem(i);
-        for (int i = 0; i < all.size(); ++i) {
-            for (int c = 0; c < all[i]->childCount(); ++c)
-                all << all[i]->child(c);
-            if (all[i]->childCount() > 0 && !all[i]->isExpanded())
-                all[i]->setExpanded(true);
+    const auto nodeAt = [tree](const QList<int>& path) -> QTreeWidgetItem* {
+        QTreeWidgetItem* node = path.isEmpty() ? nullptr : tree->topLevelItem(path[0]);
+        for (qsizetype i = 1; node && i < path.size(); ++i)
+            node = node->child(path[i]);
+        return node;
+    };
+    // The place of the first closed branch in display order, skipping places tried already.
+    QSet<QList<int>> tried;
+    const auto firstClosed = [&]() -> std::optional<QList<int>> {
+        QList<QList<int>> todo;
+        for (int i = tree->topLevelItemCount() - 1; i >= 0; --i)
+            todo << QList<int>{i};
+        while (!todo.isEmpty()) {
+            const QList<int> path = todo.takeLast();
+            QTreeWidgetItem* node = nodeAt(path);
+            if (!node)
+                continue;
+            if (node->childCount() > 0 && !node->isExpanded() && !tried.contains(path))
+                return path;
+            for (int c = node->childCount() - 1; c >= 0; --c)
+                todo << (QList<int>(path) << c);
         }
+        return std::nullopt;
+    };
+    while (const std::optional<QList<int>> path = firstClosed()) {
+        tried.insert(*path);
+        nodeAt(*path)->setExpanded(true);
     }
 }
 

@@ -573,3 +573,71 @@ TEST_F(DraftRouteTest, TheRecipientIsPickedByTheKeysAndTheFocusGoesBackToItsButt
     EXPECT_FALSE(r->isVisible());
     EXPECT_TRUE(w->recipientButton->hasFocus());
 }
+
+// Every panel laid over the drafts window holds the keys while it is open: the focus in it, Tab
+// walking its own controls only, and Esc (from any of them, the ▼ of a list too) pressing its
+// exit, the focus back on what opened it.
+TEST_F(DraftRouteTest, EveryPanelOverTheWindowHoldsTheKeysAndEscPutsItAway)
+{
+    DraftWindow* w = openWithKind("请示(多级)");
+    ASSERT_NE(w, nullptr);
+    ui::activateWindowOf(w);
+    RoutePanel* p = w->routePanel;
+    SavedRouteEditor* e = p->savedRouteEditor;
+    const auto focus = [] { return QApplication::focusWidget(); };
+    const auto inside = [&focus](QWidget* panel) { return focus() && (focus() == panel || panel->isAncestorOf(focus())); };
+    const auto openRoute = [&] {
+        if (!p->isVisible())
+            ui::press(w->routeButton);
+    };
+    const struct {
+        const char* name;
+        std::function<void()> open;
+        QWidget* panel;
+        QWidget* opener;
+        QWidget* escFrom;   // where Esc is pressed; null: where the focus is
+    } panels[] = {
+        {"文件流转路径", openRoute, p, w->routeButton, nullptr},
+        {"添加流转环节", [&] { openRoute(); ui::press(p->addStepButton); ui::press(p->savedRouteTab); },
+         p->addPanel, p->addStepButton, p->savedRouteDropButton},
+        {"查找", [&] { openRoute(); ui::press(p->findButton); }, p->findPanel, p->findButton, nullptr},
+        {"流转环节信息", [&] {
+             openRoute();
+             ui::clickCell(p->board, p->board->rowOf(1), p->board->colOf(1));
+             ui::press(p->cardChangeButton);
+         }, p->stepEditor, p->board, nullptr},
+        {"自定义流转环节设置", [&] {
+             openRoute();
+             ui::press(p->addStepButton);
+             ui::press(p->savedRouteTab);
+             ui::press(p->editSavedRoutesButton);
+         }, e, p->editSavedRoutesButton, nullptr},
+        {"自定义流转环节名称", [&] {
+             openRoute();
+             ui::press(p->addStepButton);
+             ui::press(p->savedRouteTab);
+             ui::press(p->editSavedRoutesButton);
+             ui::press(e->newRouteButton);
+         }, e->namePanel, e->newRouteButton, nullptr},
+        {"收件人设置", [&] { ui::press(w->recipientButton); }, w->recipientPanel, w->recipientButton, nullptr},
+        {"用印设置", [&] { ui::press(w->sealButton); }, w->sealPanel, w->sealButton, nullptr},
+    };
+    for (const auto& c : panels) {
+        SCOPED_TRACE(c.name);
+        c.open();
+        ASSERT_TRUE(c.panel->isVisible());
+        EXPECT_TRUE(inside(c.panel)) << (focus() ? focus()->metaObject()->className() : "nothing");
+        for (int i = 0; i < 20 && inside(c.panel); ++i)
+            QTest::keyClick(focus(), Qt::Key_Tab);
+        EXPECT_TRUE(inside(c.panel)) << "Tab left it for " << (focus() ? focus()->metaObject()->className() : "nothing");
+        QWidget* at = c.escFrom ? c.escFrom : focus();
+        at->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(at, Qt::Key_Escape);
+        EXPECT_FALSE(c.panel->isVisible());
+        EXPECT_EQ(focus(), c.opener) << (focus() ? focus()->metaObject()->className() : "nothing");
+        // The panels it lay in are put away the same way.
+        while (p->isVisible() && focus() && inside(p))
+            QTest::keyClick(focus(), Qt::Key_Escape);
+        ASSERT_FALSE(p->isVisible());
+    }
+}

@@ -117,6 +117,16 @@ protected:
             node->parent()->setExpanded(true);
         ui::clickNode(w->kindTree, node);
     }
+    // The body's editor of a new 请示 draft, emptied, with the keys in it.
+    QTextEdit* emptyBody(DraftWindow* w)
+    {
+        chooseKind(w, "请示(多级)");
+        QTextEdit* editor = w->body->richTextPanel->editor;
+        editor->setFocus();
+        editor->selectAll();
+        ui::key(editor, Qt::Key_Delete);
+        return editor;
+    }
     int documents() { return gConn.scalar("SELECT COUNT(*) FROM XZ文件记录").toInt(); }
     RecordSet document(const QString& number)
     {
@@ -955,7 +965,7 @@ TEST_F(DraftWindowTest, ALongTitlePrintsUnderANameTheFileSystemTakes)
     const QString name = QFileInfo(offered).fileName();
     EXPECT_LE(QFile::encodeName(name).size(), 255) << name.toStdString();
     EXPECT_GT(QFile::encodeName(name).size(), 240) << "cut no shorter than it must be";
-    EXPECT_TRUE(name.startsWith(QString("围挡𠮷_").repeated(10))) << name.toStdString();
+    EXPECT_TRUE(name.startsWith(QString("围挡𠮷😀").repeated(10))) << name.toStdString();
     EXPECT_FALSE(name.contains(QChar(0xFFFD))) << "no character cut in half";
     ASSERT_TRUE(QFile::exists(offered)) << offered.toStdString();
     EXPECT_EQ(named(), "已打印到文件：" + QDir::toNativeSeparators(offered));
@@ -1083,11 +1093,7 @@ bool pasteOffered(QTextEdit* editor)
 TEST_F(DraftWindowTest, AFormattedPasteKeepsWhatTheBodyStores)
 {
     DraftWindow* w = open();
-    chooseKind(w, "请示(多级)");
-    QTextEdit* editor = w->body->richTextPanel->editor;
-    editor->setFocus();
-    editor->selectAll();
-    ui::key(editor, Qt::Key_Delete);
+    QTextEdit* editor = emptyBody(w);
 
     auto* html = new QMimeData;
     html->setHtml("<p><b>粗体</b><i>斜体</i><u>下划</u><span style=\"color:#ff0000; font-size:16pt\">红字</span></p>"
@@ -1131,6 +1137,32 @@ TEST_F(DraftWindowTest, AFormattedPasteKeepsWhatTheBodyStores)
     QApplication::clipboard()->setText("plain");
     QTest::keyClick(editor, Qt::Key_V, Qt::ControlModifier);
     EXPECT_TRUE(editor->toPlainText().contains("Blueplain"));
+}
+
+// RTF that declares its code page and carries the characters as plain bytes (not escaped) pastes
+// as the characters those bytes are in that code page, a trail byte that reads as "@" or "\\" too.
+TEST_F(DraftWindowTest, APastedRtfsPlainBytesAreReadInItsCodePage)
+{
+    QTextEdit* editor = emptyBody(open());
+    const struct {
+        QByteArray rtf;
+        const char* want;
+    } cases[] = {
+        {"{\\rtf1\\ansi\\ansicpg936\\deff0{\\fonttbl{\\f0\\fnil\\fcharset134 \xcb\xce\xcc\xe5;}}"
+         "\\f0 \xd4\xca\xd0\xed GBK \x81\x40\x81\x5c\\par}",
+         "允许 GBK 丂乗"},
+        // Escaped and plain bytes alike.
+        {"{\\rtf1\\ansi\\ansicpg936{\\fonttbl{\\f0 Arial;}}\\f0 \\'b9\\'a4\xb3\xcc\\par}", "工程"},
+    };
+    for (const auto& c : cases) {
+        editor->selectAll();
+        ui::key(editor, Qt::Key_Delete);
+        auto* rtf = new QMimeData;
+        rtf->setData("text/rtf", c.rtf);
+        QApplication::clipboard()->setMimeData(rtf);
+        QTest::keyClick(editor, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(editor->toPlainText().trimmed(), QString::fromUtf8(c.want));
+    }
 }
 
 // A kind replaces the body, the route and the kind's attachments: the arrows only move the kind

@@ -16,6 +16,7 @@
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QTest>
 #include <QVBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -446,6 +447,60 @@ TEST_F(ApprovalWindowTest, AProjectIsOpenedAndApprovedWithTheKeys)
     QTest::keyClick(s->agreeButton, Qt::Key_Return);
     EXPECT_FALSE(s->isVisible());
     EXPECT_EQ(steps(k10), "1:P0103:张伟:0103:1:同意:0103:decided | 2:P0101:::::");
+}
+
+// The sheet Enter opens from the highlighted 审批 cell takes the keys: Down moves nothing in the
+// list behind it, Tab stays in it, Esc presses 返回 and the focus goes back to the list; the
+// other approvers' verdicts over it the same, back to its button. After 同意 the focus is on the
+// list again, never on 退出.
+TEST_F(ApprovalWindowTest, TheSheetHoldsTheKeysUntilEscAndTheFocusComesBackToTheList)
+{
+    loginAs("0103", "张伟", "P0103", "派工调度员");
+    ProjectApprovalWindow* w = open();
+    FlexGrid* g = w->pendingList->grid;
+    ApprovalSheet* s = w->sheet;
+    const int row = int(pending(w).indexOf(k10)) + 1;
+    ASSERT_GT(row, 0);
+    auto enterOnApprove = [&] {
+        ui::clickCell(g, row, 2);
+        for (int i = 0; i < 12 && g->Col() < 9; ++i)
+            QTest::keyClick(g, Qt::Key_Right);
+        ASSERT_EQ(g->Col(), 9);
+        const QModelIndexList shown = g->selectionModel()->selectedIndexes();
+        EXPECT_EQ(shown.size(), 1) << "the cell Enter acts on is highlighted alone";
+        EXPECT_TRUE(!shown.isEmpty() && shown.first().column() + g->FixedCols() == 9);
+        QTest::keyClick(g, Qt::Key_Return);
+        ASSERT_TRUE(s->isVisible());
+    };
+    enterOnApprove();
+    EXPECT_TRUE(s->isAncestorOf(QApplication::focusWidget()));
+    ui::keyOnFocus(Qt::Key_Down);
+    EXPECT_EQ(g->Row(), row);
+    EXPECT_EQ(s->numberLabel->text(), "工程编号【" + k10 + "】");
+    for (int i = 0; i < 40; ++i)
+        ASSERT_TRUE(s->isAncestorOf(ui::keyOnFocus(Qt::Key_Tab))) << "Tab " << i + 1;
+    EXPECT_EQ(ui::keyOnFocus(Qt::Key_Escape), g);
+    EXPECT_FALSE(s->isVisible());
+
+    enterOnApprove();
+    ui::press(s->historyButton);
+    ASSERT_TRUE(w->historyPanel->isVisible());
+    EXPECT_TRUE(w->historyPanel->isAncestorOf(QApplication::focusWidget()));
+    EXPECT_EQ(ui::keyOnFocus(Qt::Key_Escape), s->historyButton);
+    EXPECT_FALSE(w->historyPanel->isVisible());
+    EXPECT_TRUE(s->isVisible());
+
+    // 不同意 without an opinion is refused with the focus in the opinion.
+    dialogs->clear();
+    ui::press(s->rejectButton);
+    EXPECT_EQ(dialogs->texts(), QStringList({"请输入审批意见"}));
+    EXPECT_EQ(QApplication::focusWidget(), s->opinionBox);
+
+    Clock::setFixed(QDateTime(QDate(2026, 12, 13), QTime(10, 5)));
+    ui::press(s->agreeButton);
+    EXPECT_FALSE(s->isVisible());
+    EXPECT_EQ(steps(k10), "1:P0103:张伟:0103:1:同意:0103:decided | 2:P0101:::::");
+    EXPECT_EQ(QApplication::focusWidget(), g);
 }
 
 namespace {

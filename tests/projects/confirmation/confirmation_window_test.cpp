@@ -9,6 +9,7 @@
 #include "platform/flexgrid.h"
 #include "platform/settings.h"
 #include "projects/application_lists.h"
+#include "projects/application_sheet.h"
 #include "projects/confirmation/confirmation_pane.h"
 #include "projects/confirmation/confirmation_print.h"
 #include "projects/confirmation/confirmation_shares.h"
@@ -141,6 +142,30 @@ protected:
             out << QString("%1 %2 %3 %4").arg(rs.text(i, "资金"), rs.text(i, "按比例"),
                                                 QString::number(rs.toDouble(i, "金额"), 'f', 2), rs.text(i, "对应科目"));
         return out;
+    }
+    // The rows a grid shows highlighted.
+    static QList<int> markedRows(FlexGrid* g)
+    {
+        QList<int> out;
+        for (const QModelIndex& i : g->selectionModel()->selectedIndexes())
+            if (!out.contains(i.row() + g->FixedRows()))
+                out << i.row() + g->FixedRows();
+        return out;
+    }
+    // Reaches a project's cell of a list by the keys (a click on its number, then Right) and
+    // presses Enter there; the cell highlighted before Enter in *shown.
+    void enterOn(ProjectConfirmationWindow* w, ListState s, const QString& number, int col, QModelIndexList* shown)
+    {
+        ui::press(w->navButtons[int(s)]);
+        const int row = rowOf(w, s, number);
+        ASSERT_GT(row, 0) << u8(number);
+        FlexGrid* g = grid(w, s);
+        ui::clickCell(g, row, 2);
+        for (int i = 0; i < 12 && g->Col() < col; ++i)
+            QTest::keyClick(g, Qt::Key_Right);
+        ASSERT_EQ(g->Col(), col);
+        *shown = g->selectionModel()->selectedIndexes();
+        QTest::keyClick(g, Qt::Key_Return);
     }
     // A template as an editor saves it: placeholders split over runs of different formats.
     QString splitTemplate()
@@ -746,4 +771,208 @@ TEST_F(ConfirmationWindowTest, TheChannelAndCategoryListsTakeTheKeysAsTheyOpen)
     EXPECT_NE(w->categoryList->currentItem(), nullptr);
     EXPECT_EQ(ui::keyOnFocus(Qt::Key_Escape), w->categoryButton);
     EXPECT_FALSE(w->categoryList->isVisible());
+}
+
+// Each panel laid over the window takes the focus on its first stop as it opens, holds Tab, and
+// Esc presses its own exit, also from a box with text in it, the focus going back to what
+// opened it. The list cell Enter opens it from is the one highlighted, alone.
+TEST_F(ConfirmationWindowTest, APanelOverTheWindowHoldsTheKeysUntilEscPressesItsExit)
+{
+    auto* w = open();
+    const QString waiting = "GG-01(2026)-00000010", printed = "GG-01(2026)-00000012";
+    struct Case {
+        const char* name;
+        ListState list;
+        QString number;
+        int col;
+        std::function<QWidget*()> panel;
+        std::function<QWidget*()> escFrom;   // none: where the focus is
+    };
+    const Case cases[] = {
+        {"工程撤销处理", ListState::Waiting, waiting, 10, [w] { return w->cancelPane; },
+         [w] {
+             ui::type(w->reasonBox, "业委会决定不做");
+             return w->reasonBox;
+         }},
+        {"工程确认单", ListState::Waiting, waiting, 9, [w] { return w->sheet; }, {}},
+        {"确认处理", ListState::InConfirmation, printed, 10, [w] { return w->confirmPane; }, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QModelIndexList shown;
+        enterOn(w, c.list, c.number, c.col, &shown);
+        FlexGrid* g = grid(w, c.list);
+        EXPECT_EQ(shown.size(), 1) << "the cell Enter acts on is highlighted alone";
+        EXPECT_TRUE(!shown.isEmpty() && shown.first().column() + g->FixedCols() == c.col);
+        QWidget* panel = c.panel();
+        ASSERT_TRUE(panel->isVisible());
+        EXPECT_TRUE(panel->isAncestorOf(QApplication::focusWidget()));
+        for (int i = 0; i < 40; ++i) {
+            QWidget* at = ui::keyOnFocus(Qt::Key_Tab);
+            ASSERT_TRUE(panel->isAncestorOf(at)) << "Tab " << i + 1 << " left the panel for "
+                                                 << (at ? at->metaObject()->className() : "nothing");
+        }
+        QWidget* from = c.escFrom ? c.escFrom() : QApplication::focusWidget();
+        from->setFocus();
+        dialogs->clear();
+        EXPECT_EQ(ui::keyOnFocus(Qt::Key_Escape), g);
+        EXPECT_FALSE(panel->isVisible());
+        EXPECT_TRUE(dialogs->texts().isEmpty()) << u8(dialogs->texts().join('|'));
+    }
+    // Its questions closed, the cancel pane's focus is on the reason (否, an empty reason), after
+    // the cancellation on the list; never on 确定.
+    QModelIndexList shown;
+    enterOn(w, ListState::Waiting, waiting, 10, &shown);
+    ASSERT_TRUE(w->cancelPane->isVisible());
+    const struct {
+        QString reason;
+        int answer;
+        QString told;
+        bool open;
+    } answers[] = {{"", vbYes, "请输入工程撤销原因", true}, {"业委会决定不做", vbNo, {}, true}, {"业委会决定不做", vbYes, "工程撤销完成", false}};
+    for (const auto& a : answers) {
+        SCOPED_TRACE(u8(a.reason) + " " + std::to_string(a.answer));
+        ui::replaceText(w->reasonBox, a.reason);
+        dialogs->clear();
+        dialogs->answers.enqueue(a.answer);
+        ui::press(w->cancelOkButton);
+        EXPECT_EQ(dialogs->texts().size(), a.told.isEmpty() ? 1 : 2);
+        EXPECT_EQ(a.told.isEmpty() ? QString() : dialogs->last(), a.told);
+        EXPECT_EQ(w->cancelPane->isVisible(), a.open);
+        EXPECT_EQ(QApplication::focusWidget(), a.open ? static_cast<QWidget*>(w->reasonBox) : grid(w, ListState::Waiting));
+    }
+    EXPECT_EQ(rowOf(w, ListState::Waiting, waiting), 0);
+
+    // Over the sheet, its application view goes back to the sheet's button.
+    openFrom(w, ListState::Waiting, "GG-01(2026)-00000011");
+    ui::press(w->sheet->applicationButton);
+    ASSERT_TRUE(w->applicationSheet->isVisible());
+    EXPECT_TRUE(w->applicationSheet->isAncestorOf(QApplication::focusWidget()));
+    EXPECT_EQ(ui::keyOnFocus(Qt::Key_Escape), w->sheet->applicationButton);
+    EXPECT_FALSE(w->applicationSheet->isVisible());
+    EXPECT_TRUE(w->sheet->isVisible());
+    // The print's pane over a stored sheet goes back to 打印输出.
+    dialogs->clear();
+    ui::press(w->sheet->printButton);
+    ASSERT_TRUE(dialogs->texts().isEmpty()) << u8(dialogs->texts().join('|'));
+    ASSERT_TRUE(w->printPane->isVisible());
+    EXPECT_TRUE(w->printPane->isAncestorOf(QApplication::focusWidget()));
+    EXPECT_EQ(ui::keyOnFocus(Qt::Key_Escape), w->sheet->printButton);
+    EXPECT_FALSE(w->printPane->isVisible());
+}
+
+// The share the buttons act on is the one shown marked, as saved, as loaded again, clicked or
+// reached by the keys: the question names it, 是 deletes that one and the grid keeps the focus.
+TEST_F(ConfirmationWindowTest, DeleteTakesTheShareShownMarkedAndNamesIt)
+{
+    auto* w = open();
+    const QString number = "GG-01(2026)-00000010";
+    openFrom(w, ListState::Waiting, number);
+    typeSheet(w->sheet, "翠湖花园业主委员会", "10000", {{"专项维修资金", {}, "3000"}, {"公司自有资金", "100", {}}});
+    ui::press(w->sheet->saveButton);
+    ASSERT_EQ(dialogs->last(), "保存完成");
+    FlexGrid* g = w->sheet->shares->grid;
+    struct Case {
+        const char* how;
+        bool reopen;
+        int click;   // a row clicked (on its account), 0: none, -1: below the last row
+        Qt::Key key; // then a key on the grid
+        QString named, left;
+    } cases[] = {
+        {"as saved", false, 0, Qt::Key_unknown, "公司自有资金", "专项维修资金"},
+        {"reopened by 打印确认单", true, 0, Qt::Key_unknown, "专项维修资金", "公司自有资金"},
+        {"clicked", true, 2, Qt::Key_unknown, "公司自有资金", "专项维修资金"},
+        {"clicked, then Up", true, 2, Qt::Key_Up, "专项维修资金", "公司自有资金"},
+        {"clicked below the shares", true, -1, Qt::Key_unknown, "专项维修资金", "公司自有资金"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        if (c.reopen) {
+            ui::press(w->sheet->exitButton);
+            openFrom(w, ListState::Waiting, number);
+        }
+        if (c.click > 0)
+            ui::clickCell(g, c.click, 5);
+        else if (c.click < 0)
+            ui::mouseClick(g->viewport(), g->cellRect(g->Rows() - 1, 5).center() + QPoint(0, 3 * g->cellRect(1, 5).height()));
+        if (c.key != Qt::Key_unknown)
+            QTest::keyClick(g, c.key);
+        const QList<int> marked = markedRows(g);
+        ASSERT_EQ(marked.size(), 1);
+        EXPECT_EQ(g->TextMatrix(marked.first(), 1), c.named);
+        dialogs->clear();
+        dialogs->answers.enqueue(vbYes);
+        ui::press(w->sheet->shares->deleteButton);
+        EXPECT_EQ(dialogs->texts(), QStringList({"确定要删除资金渠道“" + c.named + "”吗？"}));
+        EXPECT_EQ(column(g, 1), QStringList({c.left}));
+        EXPECT_EQ(QApplication::focusWidget(), g) << "the focus stays off 删除渠道";
+        EXPECT_EQ(markedRows(g), QList<int>({1}));
+    }
+    // The last deletion saved: the share left takes the budget.
+    ui::press(w->sheet->saveButton);
+    EXPECT_EQ(dialogs->last(), "保存完成");
+    const QString sheet = gConn.scalar("SELECT 编号 FROM 零星工程确认单 WHERE 工程编号 = ?", {number}).toString();
+    const QStringList stored = storedShares(sheet);
+    ASSERT_EQ(stored.size(), 1);
+    EXPECT_TRUE(stored.first().startsWith("公司自有资金 1 10000.00")) << u8(stored.first());
+}
+
+// A percentage that does not read, left by Tab, leaves no amount worked out from the one before
+// it; the save names it with its cell opened and the focus in it.
+TEST_F(ConfirmationWindowTest, APercentageThatDoesNotReadShowsNoStaleAmountAndTheSaveOpensIt)
+{
+    auto* w = open();
+    openFrom(w, ListState::Waiting, "GG-01(2026)-00000010");
+    ConfirmationSheet* s = w->sheet;
+    typeSheet(s, "翠湖花园业主委员会", "10000", {{"专项维修资金", {}, "4000"}, {"公司自有资金", "100", {}}});
+    FlexGrid* g = s->shares->grid;
+    ASSERT_EQ(g->TextMatrix(2, 4), "6000.00");
+    ui::clickCell(g, 2, 3);
+    ASSERT_TRUE(s->shares->cellBox->isVisible());
+    ui::replaceText(s->shares->cellBox, "");
+    ui::paste(s->shares->cellBox, "abc");
+    QTest::keyClick(s->shares->cellBox, Qt::Key_Tab);
+    EXPECT_EQ(g->TextMatrix(2, 3), "abc");
+    EXPECT_EQ(g->TextMatrix(2, 4), "");
+    dialogs->clear();
+    ui::press(s->saveButton);
+    ASSERT_EQ(dialogs->texts().size(), 1);
+    EXPECT_TRUE(dialogs->texts().first().startsWith("出资比例")) << u8(dialogs->texts().first());
+    EXPECT_EQ(QApplication::focusWidget(), s->shares->cellBox);
+    EXPECT_EQ(g->Row(), 2);
+    EXPECT_EQ(g->Col(), 3);
+    EXPECT_EQ(s->shares->cellBox->text(), "abc");
+}
+
+// The channel list closes as Tab leaves it; the category ▼ opens its list by F4 and Alt+Down,
+// from the box or the ▼, the list taking the focus.
+TEST_F(ConfirmationWindowTest, DropDownListsOpenByTheirKeysAndCloseOnTab)
+{
+    auto* w = open();
+    openFrom(w, ListState::Waiting, "GG-01(2026)-00000010");
+    auto* shares = w->sheet->shares;
+    ui::press(shares->addButton);
+    ui::press(shares->channelButton);
+    ASSERT_TRUE(shares->channelList->isVisible());
+    ASSERT_EQ(QApplication::focusWidget(), shares->channelList);
+    ui::keyOnFocus(Qt::Key_Tab);
+    EXPECT_FALSE(shares->channelList->isVisible());
+    ui::press(w->sheet->exitButton);
+
+    const struct {
+        QWidget* from;
+        Qt::Key key;
+        Qt::KeyboardModifiers mods;
+    } keys[] = {{w->categoryBox, Qt::Key_F4, Qt::NoModifier},
+                {w->categoryBox, Qt::Key_Down, Qt::AltModifier},
+                {w->categoryButton, Qt::Key_F4, Qt::NoModifier},
+                {w->categoryButton, Qt::Key_Down, Qt::AltModifier}};
+    for (const auto& k : keys) {
+        SCOPED_TRACE(k.from->metaObject()->className() + std::string(" ") + QKeySequence(k.key | k.mods).toString().toStdString());
+        k.from->setFocus(Qt::TabFocusReason);
+        EXPECT_EQ(ui::keyOnFocus(k.key, k.mods), w->categoryList);
+        EXPECT_TRUE(w->categoryList->isVisible());
+        ui::keyOnFocus(Qt::Key_Escape);
+        EXPECT_FALSE(w->categoryList->isVisible());
+    }
 }

@@ -3,12 +3,15 @@
 #include "projects/settings/settings_categories.h"
 #include "settings_support.h"
 #include "app/department_tree.h"
+#include "platform/keys.h"
 #include "platform/treeview.h"
 #include <QTest>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QMainWindow>
+#include <QMdiArea>
 #include <QListWidget>
 #include <QPushButton>
 
@@ -293,4 +296,27 @@ TEST_F(CategorySettingsTest, TheCategoryPanelTakesTheFocusAndClosesOnEsc)
     // Closed as 取消 closes it: the window takes the next Enter on 编辑 as before.
     keyOnFocus(Qt::Key_Return);
     EXPECT_TRUE(f->categoryPanel->isVisible());
+}
+
+// Opened from the menu into the work area, the window puts the focus on its first stop, where it
+// is drawn, so that the keys work at once.
+TEST_F(CategorySettingsTest, TheWindowOpensWithTheFocusOnItsFirstStop)
+{
+    QMainWindow main;
+    auto* area = new QMdiArea(&main);
+    main.setCentralWidget(area);
+    main.resize(1400, 900);
+    main.show();
+    QApplication::setActiveWindow(&main);
+    Forms::setMdiArea(area);
+    ASSERT_TRUE(Menu::open("工程项目类别及审批环节设置"));
+    QApplication::processEvents();
+    auto* w = dynamic_cast<CategorySettingsWindow*>(Forms::find(typeid(CategorySettingsWindow)));
+    ASSERT_NE(w, nullptr);
+    const QList<QWidget*> stops = Keys::tabStops(w);
+    ASSERT_FALSE(stops.isEmpty());
+    EXPECT_EQ(QApplication::focusWidget(), stops.first())
+        << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "nothing has the focus");
+    closeForm(w);
+    Forms::setMdiArea(nullptr);
 }

@@ -217,3 +217,32 @@ TEST_F(ChannelAccountsTest, TheChannelListTakesTheKeysAsItOpens)
     EXPECT_FALSE(f->channelList->isVisible());
     EXPECT_EQ(f->accountGrid->TextMatrix(3, colChannel), "专项维修资金");
 }
+
+// The "…" lies on the cell the keys reach, as on a clicked one, and F4 there opens what it opens:
+// the arrows never leave it on the cell clicked before.
+TEST_F(ChannelAccountsTest, TheCellsButtonFollowsTheArrowKeys)
+{
+    auto* f = openOn("D01", "公共设施维修");
+    FlexGrid* g = f->accountGrid;
+    clickCell(g, 1, colChannel);
+    ASSERT_EQ(QApplication::focusWidget(), g);
+    const struct {
+        Qt::Key key;
+        int row, col;
+    } steps[] = {{Qt::Key_Right, 1, colAccount}, {Qt::Key_Down, 2, colAccount}, {Qt::Key_Right, 2, colFreeze},
+                 {Qt::Key_Up, 1, colFreeze},    {Qt::Key_Left, 1, colAccount}, {Qt::Key_Left, 1, colChannel}};
+    for (const auto& s : steps) {
+        SCOPED_TRACE(QTest::toString(s.key));
+        QTest::keyClick(g, s.key);
+        ASSERT_EQ(g->Row(), s.row);
+        ASSERT_EQ(g->Col(), s.col);
+        ASSERT_TRUE(f->cellButton->isVisible());
+        const QRect cell = g->cellRect(s.row, s.col);
+        EXPECT_TRUE(cell.contains(f->cellButton->geometry().center())) << "the … lies elsewhere";
+    }
+    // F4 on the channel cell the keys reached opens its list, for that row.
+    QTest::keyClick(g, Qt::Key_Down);
+    QTest::keyClick(g, Qt::Key_F4);
+    ASSERT_TRUE(f->channelList->isVisible());
+    EXPECT_GE(f->channelList->y(), g->viewport()->mapTo(f, g->cellRect(2, colChannel).topLeft()).y());
+}

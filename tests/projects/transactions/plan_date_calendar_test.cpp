@@ -7,6 +7,7 @@
 #include "projects/transactions/transaction_window.h"
 #include "support/db_fixture.h"
 #include "support/menu_windows.h"
+#include "support/payment_plan.h"
 #include "support/ui_actions.h"
 #include <QLineEdit>
 #include <QPushButton>
@@ -25,18 +26,8 @@ protected:
 
 TEST_F(PlanDateCalendarTest, TheFirstDayPickedGoesIntoTheCell)
 {
-    auto* w = openMenuWindow<TransactionWindow>("事务处理", 1600, 1000);
-    int row = 0;
-    for (int r = 1; r < w->projectGrid->Rows() && !row; ++r)
-        if (w->projectGrid->TextMatrix(r, 2) == "GG-01(2026)-00000021")
-            row = r;
-    ASSERT_GT(row, 0);
-    ui::clickCell(w->projectGrid, row, 10);
-    auto* team = dynamic_cast<transactions::TeamPage*>(w->panel->page("施工队伍确定"));
-    ASSERT_NE(team, nullptr);
-    ui::press(team->withoutContract);
-    transactions::PlanFrame* plan = team->plan;
-    ui::press(plan->newLineButton);
+    transactions::PlanFrame* plan = openPaymentPlanWithNewLine();
+    ASSERT_NE(plan, nullptr);
     for (const QDate day : {QDate(2026, 11, 20), QDate(2026, 12, 24), QDate(2027, 1, 6)}) {
         SCOPED_TRACE(day.toString(Qt::ISODate).toStdString());
         if (plan->cellDateBox->isHidden())

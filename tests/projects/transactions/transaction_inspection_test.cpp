@@ -3,11 +3,13 @@
 #include "platform/docx_template.h"
 #include "projects/transactions/transaction_abnormal_panel.h"
 #include "projects/transactions/transaction_inspection_page.h"
+#include "projects/transactions/transaction_notice_page.h"
 #include "projects/transactions/transaction_other_records_panel.h"
 #include "../transaction_records_support.h"
 
 #include <QBuffer>
 #include <QCheckBox>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -289,4 +291,70 @@ TEST_F(InspectionTest, ASecondDesksHandlingDoesNotReplaceTheFirst)
     EXPECT_EQ(p->itemLabel->text(), "AQ001 施工围挡");
 }
 
+}
+
+// A project named as long as its column holds: the start notice and a rectification notice are each
+// written to a file of its own that keeps its notice word (cut in the project's name, on a whole
+// character, within what a file name holds), neither replacing the other, and both read back.
+TEST_F(InspectionTest, ALongNamedProjectsNoticesAreWrittenToFilesOfTheirOwn)
+{
+    const QString name = "锦江苑3幢外墙" + QString(191, QChar(0x4FEE)) + "𠮷补";
+    ASSERT_EQ(name.toUcs4().size(), 200);
+    exec("UPDATE 零星工程立项记录 SET 工程名称 = '" + name + "' WHERE 立项编号 = 'GG-01(2026)-00000101'");
+    project.name = name;
+    const QString templ = writeTemplate();
+
+    auto* n = openPage<transactions::StartNoticePage>("开工通知单");
+    ASSERT_NE(n, nullptr);
+    dialogs->openNames.enqueue(templ);
+    dialogs->answers.enqueue(vbNo);
+    ui::press(n->browseButton);
+    ui::press(n->issueButton);
+    const QString startName = gConn.scalar("SELECT 名称 FROM 零星工程开工通知 WHERE 工程编号 = ?", {project.number}).toString();
+
+    InspectionPage* p = openPage<InspectionPage>("施工管理记录");
+    ASSERT_NE(p, nullptr);
+    ui::clickCell(p->resultGrid, 1, 5);
+    ui::press(p->handleButton);
+    dialogs->openNames.enqueue(templ);
+    dialogs->answers.enqueue(vbNo);
+    ui::press(p->abnormal->browseButton);
+    ui::replaceText(p->abnormal->contentBox, "北侧围挡限三日内补齐。");
+    ui::press(p->abnormal->saveNoticeButton);
+    const QString noticeName = gConn.scalar("SELECT 记录文件名 FROM 零星工程其他记录 WHERE 工程编号 = ?", {project.number}).toString();
+
+    const struct {
+        QString stored, word, text;
+    } files[] = {{startName, "开工通知书", "整改通知书 {记录编号}"}, {noticeName, "整改通知书", "北侧围挡限三日内补齐。"}};
+    for (const auto& f : files) {
+        SCOPED_TRACE(f.word.toStdString());
+        EXPECT_TRUE(f.stored.startsWith("锦江苑3幢外墙修修")) << f.stored.toStdString();
+        EXPECT_TRUE(f.stored.endsWith(f.word + ".docx")) << f.stored.toStdString();
+        EXPECT_LE(QFile::encodeName(f.stored).size(), 255);
+        EXPECT_FALSE(f.stored.contains(QChar(0xFFFD)));
+        QFile file(QDir(AppPath()).filePath(f.stored));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << "no file " << f.stored.toStdString();
+        const QString text = docx::documentText(file.readAll());
+        EXPECT_TRUE(text.contains(name)) << "not its own document";
+        EXPECT_TRUE(text.contains(f.text)) << text.toStdString();
+    }
+    EXPECT_NE(startName, noticeName);
+
+    // Another rectification of the same project takes a name of its own, the first one kept.
+    ui::clickCell(p->resultGrid, 2, 5);
+    ui::press(p->handleButton);
+    dialogs->openNames.enqueue(templ);
+    dialogs->answers.enqueue(vbNo);
+    ui::press(p->abnormal->browseButton);
+    ui::replaceText(p->abnormal->contentBox, "南侧围挡限五日内补齐。");
+    ui::press(p->abnormal->saveNoticeButton);
+    const RecordSet rs = gConn.query("SELECT 记录文件名 FROM 零星工程其他记录 WHERE 工程编号 = ? ORDER BY ID", {project.number});
+    ASSERT_EQ(rs.count(), 2);
+    const QString second = rs.text(1, "记录文件名");
+    EXPECT_TRUE(second.endsWith("整改通知书(2).docx")) << second.toStdString();
+    for (const auto& [stored, content] : {std::pair{noticeName, "北侧围挡限三日内补齐。"}, std::pair{second, "南侧围挡限五日内补齐。"}}) {
+        QFile file(QDir(AppPath()).filePath(stored));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(docx::documentText(file.readAll()).contains(QString::fromUtf8(content))) << stored.toStdString();
+    }
 }

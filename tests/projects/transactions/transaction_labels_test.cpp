@@ -234,3 +234,55 @@ TEST_F(LabelsTest, ALabelLargerThanThePrintablePageIsRefusedAsTheLedgerRefusesIt
     EXPECT_TRUE(printedSymbol(p->lastPrintFile()).startsWith(Gbk::encode("外墙巡查\r\n工程项目\r\n")));
     EXPECT_TRUE(pdfText(p->lastPrintFile()).contains("外墙巡查"));
 }
+
+// The item tree worked by the keys alone: F4 on a row's 编号 drops it down with the focus in it,
+// the arrows reach an item, Enter or Space writes it into the row and puts the tree away; Esc puts
+// it away back on the cell, writing nothing.
+TEST_F(LabelsTest, TheItemTreeOpensOnF4AndPicksOnEnterOrSpace)
+{
+    LabelsPage* p = openPage<LabelsPage>("巡查标签生成");
+    ASSERT_NE(p, nullptr);
+    FlexGrid* g = p->itemGrid;
+    // A click on a row's content drops the tree down too; Esc puts it away.
+    ui::clickCell(g, 1, 2);
+    ASSERT_TRUE(p->itemTree->isVisible());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    ASSERT_EQ(QApplication::focusWidget(), g);
+    const struct {
+        Qt::Key pick;
+        QList<Qt::Key> walk;   // from the first group to the item
+        QString code, name;
+    } cases[] = {
+        {Qt::Key_Return, {Qt::Key_Down, Qt::Key_Right, Qt::Key_Down}, "ZL001", "墙面 平整度"},
+        {Qt::Key_Space, {Qt::Key_Down, Qt::Key_Down, Qt::Key_Right, Qt::Key_Down}, "AQ001", "围挡|北侧"},
+    };
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        const int row = i + 1;
+        ASSERT_EQ(g->Row(), row);
+        for (int k = 0; k < 3 && g->Col() != 1; ++k)
+            QTest::keyClick(g, g->Col() < 1 ? Qt::Key_Right : Qt::Key_Left);
+        QTest::keyClick(g, Qt::Key_F4);
+        ASSERT_TRUE(p->itemTree->isVisible());
+        ASSERT_EQ(QApplication::focusWidget(), p->itemTree) << "the tree did not take the keys";
+        p->itemTree->collapseAll();
+        p->itemTree->setCurrentItem(p->itemTree->topLevelItem(0));
+        for (Qt::Key k : cases[i].walk)
+            QTest::keyClick(p->itemTree, k);
+        ASSERT_NE(p->itemTree->currentItem(), nullptr);
+        ASSERT_TRUE(p->itemTree->currentItem()->text(0).startsWith(cases[i].code));
+        QTest::keyClick(p->itemTree, cases[i].pick);
+        EXPECT_FALSE(p->itemTree->isVisible());
+        EXPECT_EQ(g->TextMatrix(row, 1), cases[i].code);
+        EXPECT_EQ(g->TextMatrix(row, 2), cases[i].name);
+        EXPECT_EQ(QApplication::focusWidget(), g);
+    }
+    // Esc: away, back on the next row's cell, nothing written.
+    QTest::keyClick(g, Qt::Key_F4);
+    ASSERT_TRUE(p->itemTree->isVisible());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_FALSE(p->itemTree->isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), g);
+    EXPECT_EQ(g->Row(), 3);
+    EXPECT_EQ(g->TextMatrix(3, 1), "");
+}

@@ -241,3 +241,24 @@ TEST_F(LedgerTest, TheReceivingPartyAndTheShareMarkAreWorkedByTheKeys)
     ui::press(p->saveButton);
     EXPECT_EQ(storedLines().value("业主分摊"), "锦江苑业委会|1|300030");
 }
+
+// Tab from the party's editor opened by F2 takes what was typed into the line and leaves no
+// editor drawn over the cell.
+TEST_F(LedgerTest, TabLeavesNoPartyEditorOverItsCell)
+{
+    LedgerPage* p = openPage<LedgerPage>("应收及分摊到账处理");
+    ASSERT_NE(p, nullptr);
+    FlexGrid* g = p->ledgerGrid;
+    const int owners = gridRowOf(g, 1, "业主分摊");
+    ui::clickCell(g, owners, 1);
+    QTest::keyClick(g, Qt::Key_Right);
+    QTest::keyClick(g, Qt::Key_F2);
+    ASSERT_EQ(QApplication::focusWidget(), p->partyEditor);
+    ui::type(p->partyEditor, "丙单位");
+    QTest::keyClick(p->partyEditor, Qt::Key_Tab);
+    EXPECT_FALSE(p->partyEditor->isVisible()) << "the editor stays drawn over its cell";
+    EXPECT_NE(QApplication::focusWidget(), p->partyEditor);
+    EXPECT_EQ(g->TextMatrix(owners, 2), "丙单位");
+    ui::press(p->saveButton);
+    EXPECT_EQ(storedLines().value("业主分摊").section('|', 0, 0), "丙单位");
+}

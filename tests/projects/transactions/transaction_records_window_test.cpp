@@ -164,6 +164,10 @@ TEST_F(RecordsWindowTest, TheRecordsPageHasItsFourTabsInOrder)
     ASSERT_TRUE(p->resultGrid->isVisible());
     ui::press(p->refreshButton);
     EXPECT_EQ(p->resultGrid->TextMatrix(1, 2), "AQ001 施工围挡");
+    // The new record is still not saved: closing the window asks before it is given up.
+    dialogs->answers.enqueue(vbYes);
+    w->Unload();
+    EXPECT_TRUE(dialogs->saw("新记录还没有保存，放弃它吗？")) << dialogs->texts().join('\n').toStdString();
 }
 
 }

@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTest>
 
 namespace {
 
@@ -495,5 +496,64 @@ TEST_F(ClosingLineKeysTest, APanelOverTheDeskIsPutAwayByTheKeysBackOnItsButton)
         enterHere();
         EXPECT_FALSE(r.panel->isVisible()) << r.what;
         EXPECT_EQ(QApplication::focusWidget(), r.opener) << r.what;
+    }
+}
+
+// A grid whose keys act on a cell shows that cell chosen: after each arrow the one cell shown
+// chosen is the current one, and F2 opens the cell that shows so.
+TEST_F(ClosingLineKeysTest, TheCellTheKeysReachIsTheOneShownChosen)
+{
+    struct Case {
+        const char* name;
+        bool labour;
+        int row, col;   // a cell typed into, where the keys start
+    } cases[] = {
+        {"人工费清单", true, 1, LabourLinesPanel::HoursCol},
+        {"材料消耗清单", false, 3, MaterialLinesPanel::QuantityCol},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FlexGrid* g = c.labour ? openLabour()->labourGrid : openMaterials()->materialGrid;
+        QLineEdit* editor = c.labour ? w->labourPanel->cellEditor : w->materialPanel->cellEditor;
+        ui::clickCell(g, c.row, c.col);
+        ASSERT_EQ(QApplication::focusWidget(), editor);
+        ui::keyOnFocus(Qt::Key_Escape);
+        ASSERT_EQ(QApplication::focusWidget(), g);
+        for (Qt::Key k : {Qt::Key_Right, Qt::Key_Left}) {
+            ui::keyOnFocus(k);
+            const QModelIndexList chosen = g->selectionModel()->selectedIndexes();
+            ASSERT_EQ(chosen.size(), 1) << "after key " << k << " the whole line shows chosen";
+            EXPECT_EQ(chosen[0], g->currentIndex());
+        }
+        ui::keyOnFocus(Qt::Key_F2);
+        EXPECT_EQ(QApplication::focusWidget(), editor);
+        EXPECT_EQ(editor->geometry().topLeft(), g->cellRect(c.row, c.col).topLeft());
+    }
+}
+
+// A number cell that holds no number leaves its line without a charge, left by Tab as by Enter:
+// the fees count none, never the charge the line had before; a number typed back prices it again.
+TEST_F(ClosingLineKeysTest, ANumberCellHoldingNoNumberLeavesNoStaleCharge)
+{
+    for (Qt::Key leave : {Qt::Key_Tab, Qt::Key_Return}) {
+        SCOPED_TRACE(leave == Qt::Key_Tab ? "Tab" : "Enter");
+        LabourLinesPanel* p = openLabour();
+        FlexGrid* g = p->labourGrid;
+        ASSERT_EQ(g->TextMatrix(1, LabourLinesPanel::ChargeCol), "30.00");
+        ui::clickCell(g, 1, LabourLinesPanel::QuantityCol);
+        QTest::keyClick(p->cellEditor, Qt::Key_A, Qt::ControlModifier);
+        ui::paste(p->cellEditor, "abc");
+        ASSERT_EQ(p->cellEditor->text(), "abc");
+        ui::keyOnFocus(leave);
+        EXPECT_EQ(g->TextMatrix(1, LabourLinesPanel::QuantityCol), "abc");
+        EXPECT_EQ(g->TextMatrix(1, LabourLinesPanel::ChargeCol), "");
+        EXPECT_EQ(w->labourFeeBox->text(), "0.00");
+
+        ui::clickCell(g, 1, LabourLinesPanel::QuantityCol);
+        ui::retype(p->cellEditor, "2");
+        ui::keyOnFocus(leave);
+        EXPECT_EQ(g->TextMatrix(1, LabourLinesPanel::ChargeCol), "60.00");
+        EXPECT_EQ(w->labourFeeBox->text(), "60.00");
+        ui::press(p->closeButton);
     }
 }

@@ -5,6 +5,7 @@
 #include "slip_readback.h"
 #include "support/printed_text.h"
 #include "../ui_driver.h"
+#include "../panel_checks.h"
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -198,6 +199,28 @@ TEST_F(RequisitionWindowTest, SlipNumberColumnShowsTheWholeNumber)
     }
 }
 
+// The words of a printed slip drawn from `chars` (told by their first character) lie inside the
+// cell, in twips of the slip: none past its lines; false when none was found.
+namespace {
+bool printedInside(const QString& pdf, const QString& chars, const QRectF& twips)
+{
+    // Page points from the slip's twips: the printer's 6.35 mm margins, 20 twips a point.
+    const double margin = 6.35 / 25.4 * 72;
+    const QRectF cell(twips.left() / 20 + margin, twips.top() / 20 + margin, twips.width() / 20, twips.height() / 20);
+    int seen = 0;
+    for (const printedtext::PrintedWord& word : printedtext::printedWords(pdf)) {
+        const QString t = word.text;
+        if (t.isEmpty() || !chars.contains(t.left(t.front().isHighSurrogate() ? 2 : 1)))
+            continue;
+        ++seen;
+        EXPECT_GE(word.box.left(), cell.left() - 0.5) << t.toStdString();
+        EXPECT_LE(word.box.right(), cell.right() + 0.5) << t.toStdString();
+        EXPECT_TRUE(cell.contains(word.box.center())) << t.toStdString();
+    }
+    return seen > 0;
+}
+}
+
 // A material name of a hundred characters prints inside its cell of the slip: made smaller,
 // wrapped and cut with "…", never past the frame's right line or the page's edge.
 TEST_F(RequisitionWindowTest, ALongMaterialNamePrintsInsideItsCell)
@@ -210,18 +233,47 @@ TEST_F(RequisitionWindowTest, ALongMaterialNamePrintsInsideItsCell)
     ui::press(w->printConfirmButton);
     const QStringList files = w->printedFiles();
     ASSERT_EQ(files.size(), 1);
-    // Page points from the slip's twips: the printer's 6.35 mm margins, 20 twips a point.
-    const double margin = 6.35 / 25.4 * 72;
-    const QRectF cell(5030 / 20.0 + margin, 1620 / 20.0 + margin, (11100 - 5030) / 20.0, (2070 - 1620) / 20.0);
-    int seen = 0;
-    for (const printedtext::PrintedWord& word : printedtext::printedWords(files[0])) {
-        const QString t = word.text;
-        if (t.isEmpty() || !QString("不锈钢角阀𠮷😀").contains(t.left(t.front().isHighSurrogate() ? 2 : 1)))
-            continue;
-        ++seen;
-        EXPECT_GE(word.box.left(), cell.left() - 0.5) << t.toStdString();
-        EXPECT_LE(word.box.right(), cell.right() + 0.5) << t.toStdString();
-        EXPECT_TRUE(cell.contains(word.box.center())) << t.toStdString();
+    EXPECT_TRUE(printedInside(files[0], "不锈钢角阀𠮷😀", QRectF(QPointF(5030, 1620), QPointF(11100, 2070))));
+}
+
+// Every field of the slip prints inside its own cell however long it is stored: made smaller,
+// wrapped and cut with "…", never over the next caption, the frame or the page's edge.
+TEST_F(RequisitionWindowTest, EveryLongFieldPrintsInsideItsCell)
+{
+    struct Case {
+        const char* name;
+        const char* update;   // sets the field of LY-202612-000001 to the bound text
+        QString text;
+        QRectF cell;          // in twips of the slip
+    } cases[] = {
+        {"规格型号", "UPDATE KC领用单 SET 规格 = ? WHERE 领用单编号 = 'LY-202612-000001'",
+         QString("镀锌钢管螺纹接头").repeated(12) + "止", QRectF(QPointF(1440, 2070), QPointF(7080, 2520))},
+        {"单位", "UPDATE KC领用单 SET 单位 = ? WHERE 领用单编号 = 'LY-202612-000001'", QString("套装组件每箱"),
+         QRectF(QPointF(7650, 2070), QPointF(8400, 2520))},
+        {"物品编号", "UPDATE KC领用单 SET 材料编号 = ? WHERE 领用单编号 = 'LY-202612-000001'", QString("甲乙丙丁戊己庚辛").repeated(3),
+         QRectF(QPointF(1440, 1620), QPointF(3990, 2070))},
+        {"领用人", "UPDATE 员工档案 SET 姓名 = ? WHERE 工号 = '0104'", QString("欧阳司马诸葛"),
+         QRectF(QPointF(1140, 2520), QPointF(2490, 2970))},
+        {"仓库", "UPDATE KC仓库设置 SET 仓库名称 = ? WHERE 仓库编号 = 'K01'", QString("东区地下车场工段储藏室").repeated(5),
+         QRectF(QPointF(1050, 1290), QPointF(7800, 1620))},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        gConn.execute(QString::fromUtf8(c.update), {c.text});
+        ui::press(w->searchButton);
+        ui::clickCell(w->requisitionGrid, 1, 2);
+        ui::press(w->printButton);
+        ui::press(w->printConfirmButton);
+        const QStringList files = w->printedFiles();
+        ASSERT_FALSE(files.isEmpty());
+        EXPECT_TRUE(printedInside(files.last(), c.text, c.cell));
     }
-    EXPECT_GT(seen, 0);
+}
+
+// The slip preview 打印领用单 lays over the window works as a dialog from the keys.
+TEST_F(RequisitionWindowTest, ThePreviewHoldsTheKeysAndClosesOnEscBackToItsButton)
+{
+    ui::clickCell(w->requisitionGrid, 1, 2);
+    ASSERT_TRUE(w->ticked(1));
+    EXPECT_EQ(panelchecks::expectPanel(w, w->printButton), w->previewPanel);
 }

@@ -9,6 +9,7 @@
 #include "widgets/twips.h"
 #include "support/db_fixture.h"
 #include "support/stored_time_tips.h"
+#include "../panel_checks.h"
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -478,4 +479,20 @@ TEST_F(ConfirmTest, AClickedOrderThatCannotBeReadLeavesNothingToConfirm)
     EXPECT_FALSE(f->detailButton->isEnabled());
     EXPECT_FALSE(f->confirmButton->isEnabled());
     EXPECT_TRUE(order("00000001").isNull(0, "确认时间"));
+}
+
+// The confirmation panel 详细 lays over the window works as a dialog from the keys, opened first and
+// again after a confirmation.
+TEST_F(ConfirmTest, TheConfirmationPanelHoldsTheKeysAndClosesOnEscBackToItsButton)
+{
+    due("00000001");
+    due("00000002");
+    auto* f = open();
+    click(f, 1);
+    EXPECT_EQ(panelchecks::expectPanel(f, f->detailButton), f->confirmPanel);
+    ui::press(f->detailButton);
+    ui::replaceText(f->confirmationBox, "已回访");
+    ui::press(f->confirmButton);
+    ASSERT_EQ(column(f->orderList, 1), QStringList{"00000002"});
+    EXPECT_EQ(panelchecks::expectPanel(f, f->detailButton), f->confirmPanel);
 }

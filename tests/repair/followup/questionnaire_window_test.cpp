@@ -1,5 +1,6 @@
 #include "../followup_support.h"
 #include "repair/followup/questionnaire_window.h"
+#include "../panel_checks.h"
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -267,4 +268,14 @@ TEST_F(QuestionnaireTest, EachBoxIsNamedByItsOwnCaptionAndInItsMessage)
         EXPECT_EQ(dialogs->texts(), QStringList{c.told});
     }
     EXPECT_EQ(gConn.scalar("SELECT COUNT(*) FROM PG回访内容").toInt(), 4);
+}
+
+// The question panel 新增 and 修改 lay over the window works as a dialog from the keys.
+TEST_F(QuestionnaireTest, TheQuestionPanelHoldsTheKeysAndClosesOnEscBackToItsButton)
+{
+    f->resize(1000, 700);
+    f->show();
+    EXPECT_EQ(panelchecks::expectPanel(f, f->addButton), f->editPanel);
+    clickCell(f->questionList, 2, W::ColText);
+    EXPECT_EQ(panelchecks::expectPanel(f, f->editButton), f->editPanel);
 }

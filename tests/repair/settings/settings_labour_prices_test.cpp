@@ -154,6 +154,12 @@ TEST_F(LabourPricesTest, AStoredPriceNobodyTypedOverIsStoredAsItWas)
     press(f->saveButton);
     EXPECT_EQ(dialogs->texts(), QStringList{"工时单价（元）只能输入最多两位小数的金额"});
     EXPECT_EQ(prices("02").value(0, "工时单价").toString().toDouble(), 40.1234);
+    // Left with the refused price on screen: asked about, and dropped.
+    dialogs->clear();
+    dialogs->answers.enqueue(vbYes);
+    closeForm(f);
+    EXPECT_EQ(dialogs->texts(), QStringList{"第1行工时收费标准的修改还没有保存，放弃修改吗？"});
+    EXPECT_EQ(prices("02").value(0, "工时单价").toString().toDouble(), 40.1234);
 }
 
 TEST_F(LabourPricesTest, RemarkKeepsToItsColumnAndControlCharactersAreNamed)
@@ -223,7 +229,12 @@ TEST_F(LabourPricesTest, RefusedSavesOfANewRow)
         press(f->saveButton);
         EXPECT_EQ(dialogs->texts(), QStringList{c.message});
         EXPECT_EQ(f->addButton->text(), "取消新增");
+        // The refused row is asked about as the window closes (an empty one just goes).
+        dialogs->clear();
+        if (!c.price.isEmpty())
+            dialogs->answers.enqueue(vbYes);
         closeForm(f);
+        EXPECT_EQ(dialogs->texts(), c.price.isEmpty() ? QStringList{} : QStringList{"新增的工时收费标准还没有保存，放弃它吗？"});
     }
     EXPECT_EQ(prices("03").count(), 1);
 }
@@ -442,6 +453,7 @@ TEST_F(LabourPricesTest, AnImpossibleTypedDateIsKeptAsTypedRefusedAndNothingIsSt
             EXPECT_EQ(dialogs->texts(), QStringList{c.message});
             EXPECT_EQ(f->priceGrid->TextMatrix(row, 2), c.typed);
             EXPECT_EQ(prices("03").count(), before);
+            dialogs->answers.enqueue(vbYes);
         }
         closeForm(f);
     }
@@ -460,4 +472,173 @@ TEST_F(LabourPricesTest, AnImpossibleTypedDateIsKeptAsTypedRefusedAndNothingIsSt
     press(f->saveButton);
     EXPECT_EQ(dialogs->texts(), QStringList{"终止日期不是有效的日期！"});
     EXPECT_TRUE(prices("01").isNull(1, "终止日期"));
+    dialogs->answers.enqueue(vbYes);
+}
+
+namespace {
+// The office's prices as stored, in the order of their IDs.
+QStringList storedPrices(const QString& office)
+{
+    QStringList out;
+    const RecordSet rs = gConn.query("SELECT 工时单价 FROM PG维修工时收费标准设置 WHERE 管理处代号 = ? ORDER BY ID", {office});
+    for (int i = 0; i < rs.count(); ++i)
+        out << QString::number(rs.toDouble(i, "工时单价"));
+    return out;
+}
+}
+
+// A price typed into a row and not saved is asked about however the row is left: kept, the
+// highlight stays on it and 保存 stores it there; dropped, the row shows what is stored. Nothing
+// the grid shows is lost or saved into another row without a word.
+TEST_F(LabourPricesTest, ATypedPriceIsStoredOrAskedAboutAsItsRowIsLeft)
+{
+    exec("INSERT INTO PG维修工时收费标准设置 (管理处代号, 工时单价, 设置日期) VALUES ('02', 44, {TODAY-5d})");
+    enum class Leave { ArrowFromTheCell, ClickOnAnotherRow, AnotherOffice, ShowEnded, Exit };
+    struct Case {
+        const char* name;
+        Leave leave;
+        int answer;
+    } cases[] = {
+        {"Down from the open cell, kept", Leave::ArrowFromTheCell, vbNo},
+        {"Down from the open cell, dropped", Leave::ArrowFromTheCell, vbYes},
+        {"a click on the other row, kept", Leave::ClickOnAnotherRow, vbNo},
+        {"a click on the other row, dropped", Leave::ClickOnAnotherRow, vbYes},
+        {"another office, kept", Leave::AnotherOffice, vbNo},
+        {"another office, dropped", Leave::AnotherOffice, vbYes},
+        {"显示已终止设置, kept", Leave::ShowEnded, vbNo},
+        {"显示已终止设置, dropped", Leave::ShowEnded, vbYes},
+        {"退出, kept", Leave::Exit, vbNo},
+        {"退出, dropped", Leave::Exit, vbYes},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* f = openOn("02");
+        ASSERT_EQ(column(f, 1), (QStringList{"40.00", "44.00"}));
+        click(f, 1, 1);
+        ui::retype(f->cellTextBox, "33");
+        dialogs->clear();
+        dialogs->answers.enqueue(c.answer);
+        switch (c.leave) {
+        case Leave::ArrowFromTheCell: ui::keyOnFocus(Qt::Key_Down); break;
+        case Leave::ClickOnAnotherRow: click(f, 2, 4); break;
+        case Leave::AnotherOffice: clickNode(f->officeTree, "01G"); break;
+        case Leave::ShowEnded: press(f->showEndedCheck); break;
+        case Leave::Exit: press(f->exitButton); break;
+        }
+        EXPECT_EQ(dialogs->texts(), QStringList{"第1行工时收费标准的修改还没有保存，放弃修改吗？"});
+        if (c.answer == vbYes) {
+            EXPECT_EQ(storedPrices("02"), (QStringList{"40", "44"}));
+            if (c.leave == Leave::Exit) {
+                EXPECT_EQ(Forms::instance<LabourPriceSettingsWindow>(), nullptr) << "the window closes";
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                continue;
+            }
+            if (c.leave != Leave::AnotherOffice)
+                EXPECT_EQ(column(f, 1).value(0), "40.00") << "the row shows the price as stored";
+            closeForm(f);
+            continue;
+        }
+        EXPECT_TRUE(f->isVisible());
+        EXPECT_EQ(TreeView::key(f->officeTree->currentItem()), "02G");
+        EXPECT_FALSE(f->showEndedCheck->isChecked());
+        EXPECT_EQ(f->priceGrid->Row(), 1) << "the highlight stays on the typed price";
+        EXPECT_EQ(column(f, 1), (QStringList{"33", "44.00"}));
+        dialogs->clear();
+        press(f->saveButton);
+        EXPECT_TRUE(dialogs->messages.isEmpty()) << dialogs->texts().join("|").toStdString();
+        EXPECT_EQ(storedPrices("02"), (QStringList{"33", "44"})) << "saved where it was typed";
+        closeForm(f);
+        gConn.execute("UPDATE PG维修工时收费标准设置 SET 工时单价 = 40 WHERE 工时单价 = 33");
+    }
+}
+
+// The new row stays while its own editors take arrow keys; leaving it by a click asks, and 否
+// keeps it for 保存.
+TEST_F(LabourPricesTest, TheNewRowIsNeverDroppedByAnArrowInItsOwnEditor)
+{
+    auto* f = openOn("01");
+    press(f->addButton);
+    ui::type(f->cellTextBox, "45");
+    pressEnter(f->cellTextBox);
+    ASSERT_EQ(QApplication::focusWidget(), f->cellDateBox);
+    for (Qt::Key k : {Qt::Key_Up, Qt::Key_PageUp, Qt::Key_Down}) {
+        ui::keyOnFocus(k);
+        EXPECT_EQ(f->priceGrid->Rows(), 3) << "after key " << k;
+        EXPECT_EQ(f->priceGrid->TextMatrix(2, 1), "45");
+        EXPECT_EQ(f->addButton->text(), "取消新增");
+    }
+    click(f, 2, 1);
+    ui::keyOnFocus(Qt::Key_Up);
+    EXPECT_EQ(f->priceGrid->Rows(), 3);
+    EXPECT_TRUE(dialogs->messages.isEmpty()) << dialogs->texts().join("|").toStdString();
+
+    dialogs->answers.enqueue(vbNo);
+    click(f, 1, 1);
+    EXPECT_EQ(dialogs->texts(), QStringList{"新增的工时收费标准还没有保存，放弃它吗？"});
+    EXPECT_EQ(f->priceGrid->Row(), 2);
+    EXPECT_EQ(f->addButton->text(), "取消新增");
+    dialogs->clear();
+    press(f->saveButton);
+    EXPECT_TRUE(dialogs->messages.isEmpty()) << dialogs->texts().join("|").toStdString();
+    EXPECT_EQ(storedPrices("01"), (QStringList{"30", "35", "45"}));
+}
+
+// The new row's price left by Tab goes on to its start date as Enter does: the row is saved whole.
+TEST_F(LabourPricesTest, TabFromTheNewPriceOpensTheStartDateAsEnterDoes)
+{
+    auto* f = openOn("03");
+    press(f->addButton);
+    const int row = f->priceGrid->Rows() - 1;
+    ui::type(f->cellTextBox, "45");
+    ui::keyOnFocus(Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), f->cellDateBox);
+    EXPECT_EQ(f->priceGrid->Row(), row);
+    EXPECT_EQ(f->priceGrid->Col(), 2);
+    EXPECT_EQ(f->priceGrid->TextMatrix(row, 2), "2026-12-13");
+    dialogs->clear();
+    press(f->saveButton);
+    EXPECT_TRUE(dialogs->messages.isEmpty()) << dialogs->texts().join("|").toStdString();
+    EXPECT_EQ(storedPrices("03").size(), 2);
+    EXPECT_TRUE(storedPrices("03").contains("45"));
+}
+
+// After a question the keys are on the price asked about, never on a button that deletes or ends.
+TEST_F(LabourPricesTest, AfterAQuestionTheFocusIsOnThePriceNotOnTheButton)
+{
+    struct Case {
+        const char* name;
+        bool erase;
+        int answer;
+    } cases[] = {{"删除, 否", true, vbNo}, {"终止, 否", false, vbNo}, {"删除, 是", true, vbYes}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* f = openOn("01");
+        click(f, 1, 4);
+        QPushButton* b = c.erase ? f->deleteButton : f->endButton;
+        b->setFocus(Qt::TabFocusReason);
+        dialogs->clear();
+        dialogs->answers.enqueue(c.answer);
+        ui::keyOnFocus(Qt::Key_Return);
+        ASSERT_EQ(dialogs->messages.size(), 1);
+        EXPECT_EQ(QApplication::focusWidget(), f->priceGrid);
+        closeForm(f);
+    }
+    EXPECT_EQ(storedPrices("01"), QStringList{"30"});
+}
+
+// The keys act on a cell: the cell they reach is the one shown chosen, and F2 opens it.
+TEST_F(LabourPricesTest, TheCellTheKeysReachIsTheOneShownChosen)
+{
+    auto* f = openOn("01");
+    click(f, 1, 1);
+    ui::keyOnFocus(Qt::Key_Escape);
+    ASSERT_EQ(QApplication::focusWidget(), f->priceGrid);
+    ui::keyOnFocus(Qt::Key_Right);
+    const QModelIndexList chosen = f->priceGrid->selectionModel()->selectedIndexes();
+    ASSERT_EQ(chosen.size(), 1);
+    EXPECT_EQ(chosen[0], f->priceGrid->currentIndex());
+    EXPECT_EQ(f->priceGrid->Col(), 2);
+    ui::keyOnFocus(Qt::Key_F2);
+    EXPECT_EQ(QApplication::focusWidget(), f->cellDateBox);
+    EXPECT_EQ(f->cellDateBox->geometry().topLeft(), f->priceGrid->cellRect(1, 2).topLeft());
 }

@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <map>
 
 using W = RepairStatisticsWindow;
 using testorders::null;
@@ -647,4 +648,46 @@ TEST_F(RepairStatisticsTest, TheDepartmentTreeTakesTheHighlightedDepartmentOnEnt
     EXPECT_TRUE(f->departmentTree->isVisible());
     EXPECT_EQ(f->departmentBox->text(), "");
     closeForm(f);
+}
+
+namespace {
+// The mouse drags the right edge of a column's heading `by` pixels.
+void dragHeadingEdge(QHeaderView* head, int section, int by)
+{
+    const int edge = head->sectionViewportPosition(section) + head->sectionSize(section) - 1;
+    const int y = head->height() / 2;
+    ui::leftButton(head->viewport(), QEvent::MouseButtonPress, {edge, y});
+    ui::leftButton(head->viewport(), QEvent::MouseMove, {edge + by, y});
+    ui::leftButton(head->viewport(), QEvent::MouseButtonRelease, {edge + by, y});
+    QApplication::processEvents();
+}
+}
+
+// A width the user drags a column to stays through every 查询, narrower than its texts or wider
+// than its share of the grid: no fill puts it back.
+TEST_F(RepairStatisticsTest, AColumnWidthTheUserSetIsKeptByTheNextQuery)
+{
+    testorders::add("00000001", {{"报修时间", on(2026, 12, 1)}, {"地址", "翠湖花园2幢602室北侧阳台"}, {"联系电话", "13905716020"}});
+    auto* f = open();
+    press(f->searchButton);
+    QHeaderView* head = f->orderGrid->horizontalHeader();
+    const int fixed = f->orderGrid->FixedCols();
+    const struct {
+        const char* name;
+        int col;
+        int by;
+    } cases[] = {{"部门 narrower", W::ColDept, -40}, {"任务单编号 wider", W::ColNumber, 80},
+                 {"地址 narrower", W::ColAddress, -60}, {"联系电话 wider than its share", W::ColPhone, 160}};
+    std::map<int, int> dragged;
+    for (const auto& c : cases) {
+        const int before = head->sectionSize(c.col - fixed);
+        dragHeadingEdge(head, c.col - fixed, c.by);
+        ASSERT_EQ(head->sectionSize(c.col - fixed), before + c.by) << c.name;
+        dragged[c.col] = before + c.by;
+    }
+    for (int query = 1; query <= 2; ++query) {
+        press(f->searchButton);
+        for (const auto& c : cases)
+            EXPECT_EQ(head->sectionSize(c.col - fixed), dragged[c.col]) << c.name << " after 查询 " << query;
+    }
 }

@@ -1,0 +1,106 @@
+// The closing desk as a user meets it with the keys: whatever a button of the order lays over the
+// desk is found from outside and works as a dialog (takes the focus, keeps Tab, closes on Esc back
+// to the button), as chosen by a click and after 刷新; and the work list highlights the order the
+// panel shows, or none, whatever filled it.
+#include "closing_desk.h"
+#include "closing_fixture.h"
+#include "platform/flexgrid.h"
+#include "repair/closing/closing_record_panel.h"
+#include "repair/closing/closing_request_panel.h"
+#include "repair/closing/closing_window.h"
+#include "../panel_checks.h"
+#include "../ui_driver.h"
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSet>
+#include <QTest>
+#include <functional>
+
+namespace {
+
+class ClosingPanelsTest : public ClosingDeskFixture {
+protected:
+    // The order shown as the list's highlighted line: its number, or "" for none highlighted.
+    QString highlighted() const
+    {
+        const QModelIndexList rows = w->workList->selectionModel()->selectedRows();
+        if (rows.isEmpty())
+            return {};
+        return w->workList->TextMatrix(rows[0].row() + w->workList->FixedRows(), ClosingWindow::ColNumber);
+    }
+};
+
+}
+
+TEST_F(ClosingPanelsTest, WhatTheOrdersButtonsLayOverTheDeskWorksAsADialog)
+{
+    struct State {
+        const char* name;
+        std::function<void()> reach;
+    } states[] = {
+        {"an order clicked", [this] { open("00000301"); }},
+        {"after 刷新", [this] {
+             open("00000301");
+             ui::press(w->refreshButton);
+         }},
+    };
+    for (const State& s : states) {
+        SCOPED_TRACE(s.name);
+        s.reach();
+        ASSERT_EQ(w->numberBox->text(), "00000301");
+        for (QPushButton* b : {w->materialsButton, w->requestButton, w->labourButton, w->closeOrderButton})
+            panelchecks::expectPanel(w, b);
+    }
+    // The request's own panels over it: a new line's entry and, from that, a new material.
+    open("00000301");
+    panelchecks::pressByKeys(w->requestButton);
+    ui::press(w->requestPanel->newRequestButton);
+    EXPECT_EQ(panelchecks::expectPanel(w->requestPanel, w->requestPanel->addItemButton), w->requestPanel->itemEntry);
+    ui::press(w->requestPanel->addItemButton);
+    EXPECT_EQ(panelchecks::expectPanel(w->requestPanel, w->requestPanel->itemEntry->newMaterialButton), w->requestPanel->newMaterialDialog);
+}
+
+// Shift+Tab from the first box of the closing record stays in it, and Tab reaches its 确定.
+TEST_F(ClosingPanelsTest, TheClosingRecordKeepsTheKeysFromItsFirstBox)
+{
+    open("00000301");
+    panelchecks::pressByKeys(w->closeOrderButton);
+    ClosingRecordPanel* p = w->recordPanel;
+    ASSERT_EQ(QApplication::focusWidget(), p->arrivalTimeBox);
+    QWidget* back = ui::keyOnFocus(Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_TRUE(p->isAncestorOf(back)) << (back ? back->metaObject()->className() : "nothing");
+    int tabs = 0;
+    for (p->arrivalTimeBox->setFocus(); QApplication::focusWidget() != p->okButton && tabs < 60; ++tabs)
+        ui::keyOnFocus(Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), p->okButton) << "after " << tabs << " Tabs";
+}
+
+// As the desk opens and after every fill the highlighted line is the order the panel shows, or
+// no line is, so that what 材料清单, 人工费核算 and 销单 act on is what the list shows chosen.
+TEST_F(ClosingPanelsTest, TheListHighlightsTheOrderThePanelShowsOrNone)
+{
+    EXPECT_EQ(highlighted(), "") << "as the desk opens no order is shown";
+    EXPECT_FALSE(w->workList->currentIndex().isValid());
+
+    open("00000301");
+    ASSERT_NE(w->workList->Row(), w->workList->Rows() - 1) << "the order is not the last line";
+    ui::press(w->refreshButton);
+    EXPECT_EQ(w->numberBox->text(), "00000301");
+    EXPECT_EQ(highlighted(), "00000301");
+    EXPECT_EQ(w->workList->TextMatrix(w->workList->Row(), ClosingWindow::ColNumber), "00000301");
+
+    // Closed at another desk meanwhile: the next fill lists it no more, and no line is highlighted
+    // while the panel still shows it.
+    gConn.execute("UPDATE PG派工单 SET 是否销单 = 1 WHERE 编号 = ?", {QString("00000301")});
+    ui::press(w->refreshButton);
+    EXPECT_EQ(w->numberBox->text(), "00000301");
+    EXPECT_EQ(highlighted(), "");
+    EXPECT_FALSE(w->workList->currentIndex().isValid());
+
+    // The first arrow from there chooses a line and shows its order.
+    w->workList->setFocus();
+    ui::keyOnFocus(Qt::Key_Down);
+    ASSERT_FALSE(highlighted().isEmpty());
+    EXPECT_EQ(w->numberBox->text(), highlighted());
+}
