@@ -326,7 +326,12 @@ TEST_F(KeyboardWalkTest, EscClosesEveryOverlayBackToTheButtonThatOpenedIt)
                 if (!form || over::kindOf(shown, before, after) != over::Shown::Panel || !shown->isVisible())
                     continue;
                 ++overlays;
-                faults << over::panelFaults(shown, b, form, caption + ": " + nameOf(b) + " → " + nameOf(shown));
+                faults << over::panelFaults(shown, b, form, caption + ": " + nameOf(b) + " → " + nameOf(shown), [&b] {
+                    if (b && b->isVisible() && b->isEnabled()) {
+                        b->setFocus(Qt::TabFocusReason);
+                        QTest::keyClick(b, Qt::Key_Return);
+                    }
+                });
             }
         }
         dialogs->clear();

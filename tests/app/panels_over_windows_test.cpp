@@ -56,7 +56,7 @@ void judgePress(const QString& where, QWidget* opener, Form* window, const std::
             continue;
         const QString what = where + " → " + over::named(p);
         found.panels << what;
-        found.faults << over::panelFaults(p, opener, form, what);
+        found.faults << over::panelFaults(p, opener, form, what, press);
     }
     // An editor laid on a cell: Esc cancels the cell and nothing else.
     for (const QPointer<QWidget>& e : editors) {
@@ -121,8 +121,11 @@ void pressEveryButton(const QString& where, Form* window, Findings& found)
 void pressEveryCell(const QString& where, Form* window, Findings& found)
 {
     QPointer<Form> form = window;
-    day::forEachCurrentCell(form, where, [&](const QPointer<FlexGrid>& g, int, int, const QString& cell) {
-        judgePress(cell, g, form, [&g] { over::keyOnFocus(g, Qt::Key_Return); }, found);
+    day::forEachCurrentCell(form, where, [&](const QPointer<FlexGrid>& g, int row, int col, const QString& cell) {
+        judgePress(cell, g, form, [&g, row, col] {
+            if (day::backOnCell(g, row, col))
+                over::keyOnFocus(g, Qt::Key_Return);
+        }, found);
     });
 }
 

@@ -60,12 +60,20 @@ QWidget* opensOn(const std::function<void()>& act, QStringList& shown)
     const QSet<QWidget*> before = over::shownNow();
     act();
     const QSet<QWidget*> after = over::shownNow();
-    for (QWidget* w : over::newlyShown(before, after)) {
+    const QList<QWidget*> roots = over::newlyShown(before, after);
+    for (QWidget* w : roots)
         if (over::kindOf(w, before, after) == over::Shown::Panel)
             return w;
-        // A list or calendar laid inside a grid over its cell.
-        if (qobject_cast<QAbstractItemView*>(w) || qobject_cast<QCalendarWidget*>(w) || w->findChild<QAbstractItemView*>())
+    // A list or calendar laid inside a grid over its cell, or in an editor laid there.
+    for (QWidget* w : roots) {
+        if (qobject_cast<QAbstractItemView*>(w) || qobject_cast<QCalendarWidget*>(w))
             return w;
+        for (QCalendarWidget* c : w->findChildren<QCalendarWidget*>())
+            if (c->isVisible())
+                return c;
+        for (QAbstractItemView* v : w->findChildren<QAbstractItemView*>())
+            if (v->isVisible())
+                return v;
         shown << over::named(w);
     }
     return nullptr;

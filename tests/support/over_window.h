@@ -19,6 +19,7 @@
 #include <QTest>
 #include <QTextEdit>
 #include <algorithm>
+#include <functional>
 
 namespace over {
 
@@ -160,7 +161,8 @@ inline int stopsIn(QWidget* panel)
 // Tab and Shift+Tab go round inside it (a drop-down list may close on Tab instead), Esc closes
 // it without closing the window, and the focus goes back to what opened it (else stays in the
 // window). Returns what went wrong; the panel is closed afterwards either way.
-inline QStringList panelFaults(QWidget* shownPanel, QWidget* openedBy, QWidget* shownIn, const QString& what)
+inline QStringList panelFaults(QWidget* shownPanel, QWidget* openedBy, QWidget* shownIn, const QString& what,
+                               const std::function<void()>& reopen = {})
 {
     QStringList faults;
     QPointer<QWidget> panel = shownPanel;
@@ -188,6 +190,14 @@ inline QStringList panelFaults(QWidget* shownPanel, QWidget* openedBy, QWidget* 
             }
         }
     }
+    // A drop-down list Tab put away is opened again the same way for its Esc.
+    if (list && panel && !panel->isVisible() && reopen) {
+        reopen();
+        if (panel && panel->isVisible() && !holds(panel, QApplication::focusWidget()))
+            faults << what + ": shown again without the focus (it stays on " + named(QApplication::focusWidget()) + ")";
+    }
+    if (list && panel && !panel->isVisible())
+        return faults;   // put away by Tab, not to be opened again here
     // Esc, as often as an editor inside takes one first (a cell's editor cancels its cell).
     for (int i = 0; i < 3 && panel && panel->isVisible(); ++i)
         keyOnFocus(panel, Qt::Key_Escape);
