@@ -196,6 +196,7 @@ void EquipmentLedgerWindow::Form_Load()
     categoryBox->clear();
     pieceBox->clear();
     updateActions();
+    equipmentTree->setFocus(Qt::OtherFocusReason);
 }
 
 void EquipmentLedgerWindow::loadDepartments()
@@ -358,8 +359,11 @@ void EquipmentLedgerWindow::deletePiece()
     if (!n)
         return;
     const QString text = n->text(0);
-    if (MsgBox("确认删除 " + text + " 设备？", vbYesNo) != vbYes)
+    if (MsgBox("确认删除 " + text + " 设备？", vbYesNo) != vbYes) {
+        // Back on the equipment asked about, never on the button.
+        equipmentTree->setFocus(Qt::OtherFocusReason);
         return;
+    }
     // The register decides, not the tree: parts added or removed at another workstation since
     // the tree was read count as they stand now.
     QList<TreeEquipment> parts;
@@ -381,6 +385,7 @@ void EquipmentLedgerWindow::deletePiece()
     m_shown.dept = dept;
     pieceBox->clear();
     updateActions();
+    equipmentTree->setFocus(Qt::OtherFocusReason);
 }
 
 void EquipmentLedgerWindow::showPieces(const QList<TreeEquipment>& pieces)

@@ -201,8 +201,11 @@ void ItemCategorySettingsWindow::deleteShownCategory()
     const qint64 id = m_editor.mode() == Mode::Editing ? m_editor.record().id : 0;
     if (id == 0)
         return;
-    if (MsgBox("确认要删除 " + m_editor.record().name + " 类别？", vbYesNo) != vbYes)
+    if (MsgBox("确认要删除 " + m_editor.record().name + " 类别？", vbYesNo) != vbYes) {
+        // Back on the list asked about, never on the button.
+        categoryList->setFocus(Qt::OtherFocusReason);
         return;
+    }
     try {
         if (const DeskSave done = settingsstore::deleteCategory(gConn, m_editor.record()); done != DeskSave::Saved) {
             refuseStale(done);
@@ -222,6 +225,7 @@ void ItemCategorySettingsWindow::deleteShownCategory()
     }
     // An empty list goes on to a new category, "保存" live as it was.
     m_editor.showNew(categoryList->count() == 0 ? Mode::Adding : Mode::Deleted);
+    categoryList->setFocus(Qt::OtherFocusReason);
 }
 
 void ItemCategorySettingsWindow::refuseStale(DeskSave outcome)
@@ -254,6 +258,7 @@ void ItemCategorySettingsWindow::refuseStale(DeskSave outcome)
     categoryList->setCurrentRow(-1);
     categoryList->clearSelection();
     m_editor.showNew(categoryList->count() == 0 ? Mode::Adding : Mode::Deleted);
+    categoryList->setFocus(Qt::OtherFocusReason);
 }
 
 REGISTER_MENU_WINDOW("维修项目类别设置", ItemCategorySettingsWindow);

@@ -478,8 +478,11 @@ void MaterialPriceSettingsWindow::endShownPrice()
     const MaterialPrice* p = m_lines->lineAt(row);
     if (!p)
         return;
-    if (MsgBox("是否要终止 " + p->code + " " + p->name + " 的牌价设置？", vbYesNo) != vbYes)
+    if (MsgBox("是否要终止 " + p->code + " " + p->name + " 的牌价设置？", vbYesNo) != vbYes) {
+        // Back on the price asked about, never on the button.
+        priceGrid->setFocus(Qt::OtherFocusReason);
         return;
+    }
     try {
         const MaterialPrice* read = m_asRead.find(p->id);
         if (!read || settingsstore::endMaterialPrice(gConn, *read, Clock::today(), Clock::now(), gUserCode) != DeskSave::Saved) {
@@ -499,8 +502,10 @@ void MaterialPriceSettingsWindow::deleteShownPrice()
     const MaterialPrice* p = m_lines->lineAt(row);
     if (!p)
         return;
-    if (MsgBox("是否要删除 " + p->code + " " + p->name + " 的牌价设置？", vbYesNo) != vbYes)
+    if (MsgBox("是否要删除 " + p->code + " " + p->name + " 的牌价设置？", vbYesNo) != vbYes) {
+        priceGrid->setFocus(Qt::OtherFocusReason);
         return;
+    }
     try {
         const MaterialPrice* read = m_asRead.find(p->id);
         if (!read || settingsstore::deleteMaterialPrice(gConn, *read) != DeskSave::Saved) {
@@ -516,6 +521,7 @@ void MaterialPriceSettingsWindow::deleteShownPrice()
 
 void MaterialPriceSettingsWindow::removeShownRow()
 {
+    priceGrid->setFocus(Qt::OtherFocusReason);
     hideEditors();
     const int row = shownRow();
     if (row < 0)

@@ -387,8 +387,11 @@ void RepairStaffSettingsWindow::endShownAssignment()
     if (!shown)
         return;
     Worker w = *shown;
-    if (MsgBox("确定要终止 " + w.code + " " + w.name + " 的维修工作吗？", vbYesNo) != vbYes)
+    if (MsgBox("确定要终止 " + w.code + " " + w.name + " 的维修工作吗？", vbYesNo) != vbYes) {
+        // Back on the worker asked about, never on the button.
+        workerGrid->setFocus(Qt::OtherFocusReason);
         return;
+    }
     w.end = Clock::today();
     try {
         const Worker* read = m_asRead.find(w.id);
@@ -405,6 +408,7 @@ void RepairStaffSettingsWindow::endShownAssignment()
     m_lines->put(row, w);
     setState(Mode::Ended, w.id);
     offerCandidate(w.code, true);
+    workerGrid->setFocus(Qt::OtherFocusReason);
 }
 
 void RepairStaffSettingsWindow::showStoredWorker(int row)

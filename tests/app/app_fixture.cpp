@@ -1,4 +1,5 @@
 #include "app_fixture.h"
+#include "support/over_window.h"
 #include "support/ui_actions.h"
 #include "app/admin_login.h"
 #include "app/connection.h"
@@ -136,12 +137,4 @@ void forEachMenuWindow(MainWindow* w, const std::function<void(const QString&, F
     }
 }
 
-QString nameOf(const QWidget* w)
-{
-    if (!w)
-        return "(nothing)";
-    QString n = w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName();
-    if (const auto* b = qobject_cast<const QAbstractButton*>(w))
-        n += " \"" + b->text() + '"';
-    return n;
-}
+QString nameOf(const QWidget* w) { return over::named(w); }

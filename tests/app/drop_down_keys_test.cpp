@@ -2,7 +2,7 @@
 // as it opens: the focus is on one of its entries, Down moves, Enter picks and closes it, Esc
 // closes it with the focus back on its button. The buttons are found in the windows themselves:
 // the "…" and ▼ buttons shown at rest, and those a click on a cell of a grid's first line shows.
-#include "app_fixture.h"
+#include "day_states.h"
 #include "support/ui_actions.h"
 #include "app/admin_login.h"
 #include "platform/forms.h"
@@ -31,21 +31,11 @@ protected:
     }
 };
 
-// A button that opens a drop-down by its look: "…", "..." or an arrow.
-bool looksLikeOpener(const QAbstractButton* b)
-{
-    static const QStringList captions = {QStringLiteral("…"), QStringLiteral("..."), QStringLiteral("▼"), QStringLiteral("▾")};
-    if (captions.contains(b->text().trimmed()))
-        return true;
-    const auto* t = qobject_cast<const QToolButton*>(b);
-    return t && t->arrowType() == Qt::DownArrow;
-}
-
 QList<QAbstractButton*> openersShown(QWidget* form)
 {
     QList<QAbstractButton*> out;
     for (QAbstractButton* b : form->findChildren<QAbstractButton*>())
-        if (b->isVisible() && b->isEnabled() && looksLikeOpener(b))
+        if (b->isVisible() && b->isEnabled() && day::looksLikeOpener(b))
             out << b;
     return out;
 }

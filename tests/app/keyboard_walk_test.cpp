@@ -2,6 +2,7 @@
 // its layout and no others, Shift+Tab walks them back, a grid and a multi-line box are left by
 // Tab, Enter presses the focused button.
 #include "app_fixture.h"
+#include "support/over_window.h"
 #include "support/ui_actions.h"
 #include "app/admin_login.h"
 #include "app/connection.h"
@@ -289,8 +290,9 @@ TEST_F(KeyboardWalkTest, EveryStopOfEveryMenuWindowShowsTheFocus)
     EXPECT_GE(stops, 200);
 }
 
-// Every panel laid over a window of the menu (a dialog-like overlay) takes the focus as it
-// opens, Tab walks it alone, and Esc closes it with the focus back on the button that opened it.
+// Every panel a button lays over a window of the menu (found as what shows over the window's
+// controls after the press) takes the focus as it opens, Tab walks it alone, and Esc closes it
+// with the focus back on the button that opened it.
 TEST_F(KeyboardWalkTest, EscClosesEveryOverlayBackToTheButtonThatOpenedIt)
 {
     MainWindow* w = administrator();
@@ -305,12 +307,6 @@ TEST_F(KeyboardWalkTest, EscClosesEveryOverlayBackToTheButtonThatOpenedIt)
     QStringList faults;
     forEachMenuWindow(w, [&](const QString& caption, Form* window) {
         QPointer<Form> form = window;
-        QList<QPointer<QWidget>> marked;
-        for (QWidget* o : form->findChildren<QWidget*>())
-            if (o->property("keysScope").toBool() && !o->isVisible())
-                marked << o;
-        if (marked.isEmpty())
-            return;
         QList<QPointer<QPushButton>> buttons;
         for (QPushButton* b : form->findChildren<QPushButton*>())
             if (b->isVisible() && b->isEnabled() && inSight(form, b) && pressable(b))
@@ -321,35 +317,21 @@ TEST_F(KeyboardWalkTest, EscClosesEveryOverlayBackToTheButtonThatOpenedIt)
             while (dialogs->answers.size() < 8)
                 dialogs->answers.enqueue(vbNo);
             // Pressed by the keys: the button focused, Enter.
+            const QSet<QWidget*> before = over::shownNow();
             b->setFocus(Qt::TabFocusReason);
             QTest::keyClick(b, Qt::Key_Return);
             QApplication::processEvents();
-            QWidget* overlay = nullptr;
-            for (const QPointer<QWidget>& o : marked)
-                if (o && o->isVisible())
-                    overlay = o;
-            if (!overlay)
-                continue;
-            ++overlays;
-            const QString what = caption + ": " + nameOf(b) + " → " + nameOf(overlay);
-            QWidget* f = QApplication::focusWidget();
-            if (!f || !overlay->isAncestorOf(f))
-                faults << what + ": opened without the focus (on " + nameOf(f) + ")";
-            // Tab walks the overlay alone.
-            for (int i = 0; i < 30 && overlay->isVisible(); ++i) {
-                QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : overlay, Qt::Key_Tab);
-                if (!overlay->isAncestorOf(QApplication::focusWidget())) {
-                    faults << what + ": Tab left it for " + nameOf(QApplication::focusWidget());
-                    break;
-                }
-            }
-            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : overlay, Qt::Key_Escape);
-            QApplication::processEvents();
-            if (overlay->isVisible()) {
-                faults << what + ": Esc does not close it";
-                overlay->hide();
-            } else if (b && b->isVisible() && QApplication::focusWidget() != b) {
-                faults << what + ": after Esc the focus is on " + nameOf(QApplication::focusWidget());
+            const QSet<QWidget*> after = over::shownNow();
+            for (QWidget* shown : over::newlyShown(before, after)) {
+                if (!form || over::kindOf(shown, before, after) != over::Shown::Panel || !shown->isVisible())
+                    continue;
+                ++overlays;
+                faults << over::panelFaults(shown, b, form, caption + ": " + nameOf(b) + " → " + nameOf(shown), [&b] {
+                    if (b && b->isVisible() && b->isEnabled()) {
+                        b->setFocus(Qt::TabFocusReason);
+                        QTest::keyClick(b, Qt::Key_Return);
+                    }
+                });
             }
         }
         dialogs->clear();

@@ -3,7 +3,8 @@
 // found in the windows themselves: a window that lists nothing until something is chosen has its
 // tree's nodes and its drop-down lists' entries tried in turn; one whose demo rows are too few has
 // rows seeded (below).
-#include "app_fixture.h"
+#include "day_states.h"
+#include "support/row_views.h"
 #include "support/ui_actions.h"
 #include "platform/flexgrid.h"
 #include "platform/forms.h"
@@ -24,64 +25,6 @@ class RowButtonsTest : public AppTest {};
 
 // What a button that acts on a row says on it.
 const QStringList kRowActions = {"删除", "终止", "删除计划"};
-
-// Rows a window's list needs beyond the demo company's to have two, by the window's caption.
-const QHash<QString, QString>& seeds()
-{
-    static const QHash<QString, QString> rows = {
-        {"工时收费标准设置",
-         "INSERT INTO PG维修工时收费标准设置 (管理处代号, 工时单价, 设置日期) VALUES ('01', 45, {TODAY-30d});\n"
-         "INSERT INTO PG维修工时收费标准设置 (管理处代号, 工时单价, 设置日期) VALUES ('01', 50, {TODAY-20d})"},
-    };
-    return rows;
-}
-
-// A list the user moves through by rows: a grid or a list box.
-class RowView {
-public:
-    explicit RowView(FlexGrid* g) : m_grid(g) {}
-    explicit RowView(QListWidget* l) : m_list(l) {}
-    QWidget* widget() const { return m_grid ? static_cast<QWidget*>(m_grid) : m_list; }
-    int first() const { return m_grid ? m_grid->FixedRows() : 0; }
-    int end() const { return m_grid ? m_grid->Rows() : m_list->count(); }
-    int current() const { return m_grid ? m_grid->Row() : m_list->currentRow(); }
-    // A row's texts, the fixed columns left out (a number they show follows a deletion).
-    QString text(int row) const
-    {
-        if (m_list)
-            return m_list->item(row)->text();
-        QStringList cells;
-        for (int c = m_grid->FixedCols(); c < m_grid->Cols(); ++c)
-            cells << m_grid->TextMatrix(row, c);
-        return cells.join('|');
-    }
-    QStringList texts() const
-    {
-        QStringList out;
-        for (int r = first(); r < end(); ++r)
-            out << text(r);
-        return out;
-    }
-    // Clicks a row with the mouse, on its first column shown.
-    bool click(int row) const
-    {
-        if (m_list) {
-            m_list->scrollToItem(m_list->item(row));
-            ui::mouseClick(m_list->viewport(), m_list->visualItemRect(m_list->item(row)).center());
-            return true;
-        }
-        for (int c = m_grid->FixedCols(); c < m_grid->Cols(); ++c)
-            if (m_grid->ColWidth(c) != 0 && m_grid->cellRect(row, c).width() > 4) {
-                ui::clickCell(m_grid, row, c);
-                return true;
-            }
-        return false;
-    }
-
-private:
-    FlexGrid* m_grid = nullptr;
-    QListWidget* m_list = nullptr;
-};
 
 QList<RowView> listsOf(Form* form);
 
@@ -131,13 +74,6 @@ QList<QPushButton*> rowButtons(Form* form)
     return out;
 }
 
-// The rows before that are not there as they were after.
-QStringList changed(QStringList before, const QStringList& after)
-{
-    for (const QString& t : after)
-        before.removeOne(t);
-    return before;
-}
 
 }
 
@@ -158,8 +94,8 @@ TEST_F(RowButtonsTest, EveryButtonThatActsOnARowActsOnTheRowTheKeysHighlight)
         if (item->isSeparator() || item->menu() || !Menu::has(caption) || !w->itemReachable(caption))
             continue;
         SCOPED_TRACE(caption.toStdString());
-        if (seeds().contains(caption))
-            exec(seeds().value(caption));
+        if (day::seeds().contains(caption))
+            exec(day::seeds().value(caption));
         // Each list and each of its buttons, in a window opened afresh.
         for (int list = 0;; ++list) {
             bool more = false;
@@ -198,7 +134,7 @@ TEST_F(RowButtonsTest, EveryButtonThatActsOnARowActsOnTheRowTheKeysHighlight)
                                 ui::press(act);
                                 QApplication::processEvents();
                                 dialogs->answers.clear();
-                                const QStringList touched = changed(before, view.texts());
+                                const QStringList touched = rowsGone(before, view.texts());
                                 if (!touched.isEmpty()) {
                                     checked << name;
                                     if (touched != QStringList{shown})

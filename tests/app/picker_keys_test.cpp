@@ -1,0 +1,253 @@
+// Every drop-down of a menu window opens by F4 and by Alt+Down as its "…" or ▼ does, and what
+// opens (a list, a tree, a calendar, a picker) takes the focus; Esc puts it away again. Found on
+// the windows as the user meets them, in the states a day brings: the boxes with a "…" or ▼
+// beside or inside them, the date boxes with a calendar, and every cell of the grids' current
+// rows whose editor shows a ▼ or on which a "…" or ▼ is laid as it opens.
+#include "day_states.h"
+#include "support/over_window.h"
+#include "support/ui_actions.h"
+#include "app/main_window.h"
+#include "platform/flexgrid.h"
+#include "platform/forms.h"
+#include <QAction>
+#include <QApplication>
+#include <QDateTimeEdit>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <iostream>
+#include <tuple>
+
+namespace picker_keys {
+
+
+// A box the user types or reads a value in.
+bool isBox(const QWidget* w)
+{
+    return qobject_cast<const QLineEdit*>(w) || qobject_cast<const QAbstractSpinBox*>(w) || qobject_cast<const QComboBox*>(w)
+        || qobject_cast<const QTextEdit*>(w) || qobject_cast<const QPlainTextEdit*>(w);
+}
+
+// The box a drop-down's button serves: the one it lies in, or the box right before it on its line.
+QWidget* boxOf(QAbstractButton* opener, QWidget* form)
+{
+    for (QWidget* p = opener->parentWidget(); p && p != form; p = p->parentWidget())
+        if (isBox(p))
+            return p;
+    const QRect r = over::globalRect(opener);
+    QWidget* best = nullptr;
+    int gap = 16;
+    for (QWidget* w : form->findChildren<QWidget*>()) {
+        if (!isBox(w) || !day::inSight(w) || w->isAncestorOf(opener) || (w->parentWidget() && isBox(w->parentWidget())))
+            continue;
+        const QRect b = over::globalRect(w);
+        const int overlap = std::min(b.bottom(), r.bottom()) - std::max(b.top(), r.top());
+        const int d = r.left() - b.right();
+        if (overlap >= r.height() / 2 && d >= -2 && d < gap) {
+            gap = d;
+            best = w;
+        }
+    }
+    return best;
+}
+
+// What shows as a key is pressed on the focus: the list, tree, calendar or picker among the new
+// widgets (nullptr when none showed).
+QWidget* opensOn(const std::function<void()>& act, QStringList& shown)
+{
+    const QSet<QWidget*> before = over::shownNow();
+    act();
+    const QSet<QWidget*> after = over::shownNow();
+    const QList<QWidget*> roots = over::newlyShown(before, after);
+    for (QWidget* w : roots)
+        if (over::kindOf(w, before, after) == over::Shown::Panel)
+            return w;
+    // A list or calendar laid inside a grid over its cell, or in an editor laid there.
+    for (QWidget* w : roots) {
+        if (qobject_cast<QAbstractItemView*>(w) || qobject_cast<QCalendarWidget*>(w))
+            return w;
+        for (QCalendarWidget* c : w->findChildren<QCalendarWidget*>())
+            if (c->isVisible())
+                return c;
+        for (QAbstractItemView* v : w->findChildren<QAbstractItemView*>())
+            if (v->isVisible())
+                return v;
+        shown << over::named(w);
+    }
+    return nullptr;
+}
+
+QWidget* opensOnKey(int key, Qt::KeyboardModifiers mods, QWidget* fallback, QStringList& shown)
+{
+    return opensOn([&] { over::keyOnFocus(fallback, key, mods); }, shown);
+}
+
+// F4 and Alt+Down where the focus is now (restored by `focus` before each) open the drop-down
+// and put the focus in it; Esc puts it away.
+QStringList keyFaults(const QString& what, const std::function<bool()>& focus, QWidget* form, QWidget* opener = nullptr)
+{
+    QStringList faults;
+    for (const auto& [key, mods, name] : {std::tuple{Qt::Key_F4, Qt::NoModifier, "F4"},
+                                           std::tuple{Qt::Key_Down, Qt::AltModifier, "Alt+Down"}}) {
+        if (!focus())
+            return faults;
+        QPointer<QWidget> from = QApplication::focusWidget();
+        QStringList shown;
+        QPointer<QWidget> opened = opensOnKey(key, mods, form, shown);
+        if (!opened) {
+            faults << QString("%1: %2 opens nothing").arg(what, QString(name)) + (shown.isEmpty() ? QString() : " (shows " + shown.join(", ") + ")");
+            continue;
+        }
+        if (!over::holds(opened, QApplication::focusWidget()))
+            faults << QString("%1: %2 opens %3 without the focus (on %4)").arg(what, QString(name), over::named(opened), over::named(QApplication::focusWidget()));
+        for (int i = 0; i < 2 && opened && opened->isVisible(); ++i)
+            over::keyOnFocus(form, Qt::Key_Escape);
+        if (opened && opened->isVisible()) {
+            faults << QString("%1: Esc does not put away what %2 opened").arg(what, QString(name));
+            opened->hide();
+        } else if (from && from->isVisible() && QApplication::focusWidget() != from && !over::holds(from, QApplication::focusWidget())
+                   && (!opener || QApplication::focusWidget() != opener)) {
+            faults << QString("%1: after Esc the focus is on %2, not back on %3").arg(what, over::named(QApplication::focusWidget()), over::named(from));
+        }
+    }
+    return faults;
+}
+
+// The boxes in sight with a drop-down: their "…" or ▼, their calendar.
+QStringList boxFaults(const QString& where, Form* form, int& checked)
+{
+    QStringList faults;
+    QList<QPair<QPointer<QWidget>, QPointer<QAbstractButton>>> boxes;
+    for (QAbstractButton* b : form->findChildren<QAbstractButton*>()) {
+        if (!day::inSight(b) || !day::looksLikeOpener(b))
+            continue;
+        if (QWidget* box = boxOf(b, form))
+            boxes << qMakePair(QPointer<QWidget>(box), QPointer<QAbstractButton>(b));
+    }
+    for (QDateTimeEdit* d : form->findChildren<QDateTimeEdit*>())
+        if (day::inSight(d) && d->calendarPopup() && !d->isReadOnly())
+            boxes << qMakePair(QPointer<QWidget>(d), QPointer<QAbstractButton>());
+    for (const auto& [box, opener] : boxes) {
+        if (!box || !day::inSight(box))
+            continue;
+        // A "…" that opens a dialog (a file to choose) is no drop-down: its press shows nothing
+        // over the window.
+        if (opener) {
+            QStringList shown;
+            QPointer<QWidget> opened = opensOn([&opener] { ui::mouseClick(opener, opener->rect().center()); }, shown);
+            if (!opened)
+                continue;
+            for (int i = 0; i < 2 && opened && opened->isVisible(); ++i)
+                over::keyOnFocus(form, Qt::Key_Escape);
+            if (opened && opened->isVisible())
+                opened->hide();
+        }
+        ++checked;
+        const QString what = where + " | " + over::named(box) + (opener ? " with " + over::named(opener) : QString());
+        if (opener && opener->parentWidget() && !isBox(opener->parentWidget()) && (opener->focusPolicy() & Qt::TabFocus) != Qt::TabFocus)
+            faults << what + ": its button is no Tab stop";
+        faults << keyFaults(what, [box] {
+            if (!box || !day::inSight(box))
+                return false;
+            box->setFocus(Qt::TabFocusReason);
+            return over::holds(box, QApplication::focusWidget());
+        }, form, opener);
+    }
+    return faults;
+}
+
+// Each cell of the current row of every grid in sight: a cell whose editor (opened by Enter)
+// shows a ▼, or on which a "…" or ▼ is laid, opens its drop-down by F4 and Alt+Down on the cell
+// and in its editor.
+QStringList cellFaults(const QString& where, Form* window, int& checked)
+{
+    QStringList faults;
+    QPointer<Form> form = window;
+    day::forEachCurrentCell(form, where, [&](const QPointer<FlexGrid>& g, int row, int col, const QString& cell) {
+        const auto onCell = [g, row, col] { return day::backOnCell(g, row, col); };
+        // What Enter opens on the cell: an editor with a ▼ inside, a "…" or ▼ laid on it.
+        const QSet<QWidget*> before = over::shownNow();
+        over::keyOnFocus(g, Qt::Key_Return);
+        const QSet<QWidget*> after = over::shownNow();
+        QPointer<QWidget> editor;
+        bool drops = false;
+        for (QWidget* w : over::newlyShown(before, after)) {
+            if (auto* b = qobject_cast<QAbstractButton*>(w); b && day::looksLikeOpener(b))
+                drops = true;
+            if (over::kindOf(w, before, after) == over::Shown::CellEditor && !qobject_cast<QAbstractButton*>(w)) {
+                editor = w;
+                for (QToolButton* t : w->findChildren<QToolButton*>())
+                    drops = drops || t->isVisible();
+            }
+        }
+        if (drops && editor && over::holds(editor, QApplication::focusWidget())) {
+            ++checked;
+            faults << keyFaults(cell + " in its editor", [editor] {
+                if (!editor || !editor->isVisible())
+                    return false;
+                editor->setFocus(Qt::OtherFocusReason);
+                return true;
+            }, form);
+        }
+        // Put away what Enter opened (and what it may have opened over it).
+        const auto putAway = [&] {
+            for (int i = 0; i < 3 && form && g && QApplication::focusWidget() && QApplication::focusWidget() != g.data(); ++i)
+                over::keyOnFocus(form, Qt::Key_Escape);
+        };
+        putAway();
+        if (drops && form) {
+            if (!editor)
+                ++checked;
+            faults << keyFaults(cell, onCell, form);
+            putAway();
+        }
+    });
+    return faults;
+}
+
+}
+
+namespace {
+
+class PickerKeysTest : public day::DayTableTest {};
+
+}
+
+TEST_F(PickerKeysTest, EveryDropDownDateBoxAndPickerCellOpensByF4AndAltDownWithTheFocusInIt)
+{
+    using namespace picker_keys;
+    MainWindow* w = managerInFront();
+    ASSERT_NE(w, nullptr);
+    QStringList faults;
+    int boxes = 0, cells = 0;
+    day::showModalWindows();
+    day::forEachDayState(w, *answers, [&](const QString&, Form* window, const QString& where) {
+        QPointer<Form> form = window;
+        faults << boxFaults(where, form, boxes);
+        if (form && form->isVisible())
+            faults << cellFaults(where, form, cells);
+        // The windows its buttons open (the equipment card), with a row chosen.
+        if (!where.endsWith(day::stateName(day::DayState::RowChosen)))
+            return;
+        for (const QPointer<QAbstractButton>& b : day::buttonsInSight(form)) {
+            if (!form || !b || !day::inSight(b) || day::endsOrCloses(b) || day::looksLikeOpener(b))
+                continue;
+            const QSet<QWidget*> before = over::shownNow();
+            day::pressByKeys(b);
+            QList<QPointer<QWidget>> shown;
+            for (QWidget* n : over::newlyShown(before, over::shownNow()))
+                shown << n;
+            day::workInOpenedWindows(shown, form, [&](Form* other) {
+                QPointer<Form> guard = other;
+                faults << boxFaults(where + " | " + over::named(b) + " → " + over::named(other), guard, boxes);
+            });
+        }
+    });
+    faults.removeDuplicates();
+    EXPECT_TRUE(faults.isEmpty()) << faults.join("\n").toStdString();
+    std::cout << boxes << " drop-down boxes, " << cells << " drop-down cells" << std::endl;
+    EXPECT_GE(boxes, 20);
+    EXPECT_GE(cells, 5);
+}
