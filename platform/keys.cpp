@@ -10,16 +10,20 @@
 #include <QCalendarWidget>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateTimeEdit>
 #include <QGroupBox>
 #include <QHash>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMdiArea>
+#include <QMouseEvent>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QRadioButton>
 #include <QScrollArea>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTabBar>
 #include <QTextEdit>
 #include <QTimer>
@@ -233,6 +237,10 @@ protected:
             return enter(w);
         if (k->key() == Qt::Key_F4 && mods == Qt::ControlModifier)
             return closeChildWindow(w);
+        if ((k->key() == Qt::Key_F4 && mods == Qt::NoModifier) || (k->key() == Qt::Key_Down && mods == Qt::AltModifier))
+            if (auto* box = qobject_cast<QDateTimeEdit*>(qobject_cast<QLineEdit*>(w) ? w->parentWidget() : w);
+                box && box->calendarPopup())
+                return openCalendar(box);
         if ((k->key() == Qt::Key_Left || k->key() == Qt::Key_Right || k->key() == Qt::Key_Up || k->key() == Qt::Key_Down)
             && mods == Qt::NoModifier)
             if (auto* option = qobject_cast<QRadioButton*>(w))
@@ -241,6 +249,24 @@ protected:
     }
 
 private:
+    // A date box with a calendar ▼ opens it only on a click of its own: the keys press that ▼.
+    static bool openCalendar(QDateTimeEdit* box)
+    {
+        if (box->isReadOnly())
+            return true;
+        QStyleOptionComboBox opt;
+        opt.initFrom(box);
+        opt.editable = true;
+        opt.frame = true;
+        opt.subControls = QStyle::SC_All;
+        const QPointF at = box->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxArrow, box).center();
+        QMouseEvent press(QEvent::MouseButtonPress, at, box->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(box, &press);
+        if (QCalendarWidget* calendar = box->calendarWidget(); calendar && calendar->isVisible())
+            calendar->setFocus(Qt::PopupFocusReason);
+        return true;
+    }
+
     static bool isOverlay(const QObject* o)
     {
         return o->isWidgetType() && !static_cast<const QWidget*>(o)->isWindow() && o->property("keysScope").toBool();

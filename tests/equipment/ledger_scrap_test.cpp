@@ -148,3 +148,29 @@ TEST_F(ScrapTest, PartsNotOpenedYetAreScrappedAndShowRedWhenOpened)
     EXPECT_TRUE(red(f, "SP1-1-1"));
     EXPECT_EQ(equipment::nodeImage(f->equipmentTree->node("SP1-1-1")), 3);
 }
+
+// 报废日期's ▼ opens by F4 and Alt+Down as by a click, with the keys in the calendar, and the
+// arrow never steps the date instead.
+TEST_F(ScrapTest, TheScrapDateCalendarOpensByKeys)
+{
+    for (const auto& [key, mods] : {std::pair{Qt::Key_F4, Qt::NoModifier}, std::pair{Qt::Key_Down, Qt::AltModifier}}) {
+        SCOPED_TRACE(QKeySequence(key | mods).toString().toStdString());
+        auto* f = open();
+        CLICK_NODE(f->equipmentTree, "SE1");
+        PRESS(f->scrapButton);
+        ASSERT_TRUE(f->scrapPanel->isVisible());
+        ASSERT_TRUE(f->scrapDateEdit->hasFocus());
+        const QDate before = f->scrapDateEdit->date();
+        QTest::keyClick(QApplication::focusWidget(), key, mods);
+        QCalendarWidget* calendar = f->scrapDateEdit->calendarWidget();
+        ASSERT_TRUE(calendar->isVisible());
+        EXPECT_TRUE(calendar->isAncestorOf(QApplication::focusWidget()) || calendar == QApplication::focusWidget());
+        EXPECT_EQ(f->scrapDateEdit->date(), before);
+        // The arrows move the calendar's day and Enter takes it.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        EXPECT_FALSE(calendar->isVisible());
+        EXPECT_EQ(f->scrapDateEdit->date(), before.addDays(1));
+        f->close();
+    }
+}
