@@ -133,6 +133,9 @@ ProjectApplicationWindow::ProjectApplicationWindow()
         sheet->startNew(m_office >= 0 ? m_offices[m_office] : Office{}, gUserName, Clock::today());
         placeFloating();
     });
+    // The office list opens by F4 or Alt+Down on the box or its ▾ as by a click.
+    for (QWidget* w : {static_cast<QWidget*>(officeBox), static_cast<QWidget*>(officeButton)})
+        openOnPickerKey(w, [this] { officeButton->click(); });
     connect(officeButton, &QPushButton::clicked, this, [this] {
         const QPoint at = officeBox->mapTo(this, QPoint(0, officeBox->height()));
         officeList->setGeometry(at.x(), at.y(), 300, 180);

@@ -20,6 +20,7 @@
 #include "widgets/date_time_text.h"
 #include "widgets/datetime_picker.h"
 #include "widgets/equipment_picker.h"
+#include "widgets/picker_panel.h"
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -163,6 +164,10 @@ void ReceptionWindow::connectEditor()
         timePicker->openUnder(requestPanel->appointmentButton, kAppointmentTarget, requestPanel->appointmentBox->text(),
                               QStringLiteral("预约时间"));
     });
+    // F4 or Alt+Down on a time box or its "…" opens the picker as a click does.
+    for (auto [box, button] : {std::pair{p->requestTimeBox, p->requestTimeButton}, std::pair{p->appointmentBox, p->appointmentButton}})
+        for (QWidget* w : {static_cast<QWidget*>(box), static_cast<QWidget*>(button)})
+            openOnPickerKey(w, [button] { button->click(); });
     connect(addressPicker, &AddressPicker::picked, this, [this](const AddressPick& a) { addressPicked(a); });
     connect(addressPicker, &AddressPicker::keysDropped, this, [this] {
         setKeys([](ReceptionRequest& r) {

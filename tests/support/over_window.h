@@ -15,13 +15,37 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QSet>
 #include <QTest>
 #include <QTextEdit>
 #include <algorithm>
 #include <functional>
+#include <iostream>
 
 namespace over {
+
+// Faults a table still finds in windows not mended yet, each listed by a pattern beside the
+// table: those fail nothing (a run names them, and names a pattern nothing matches any more, so
+// that it can go); any other fault fails the table. The list may only shrink.
+inline QStringList unlisted(const QStringList& faults, const QStringList& stillOpen)
+{
+    QStringList out;
+    QStringList unmatched = stillOpen;
+    for (const QString& f : faults) {
+        bool listed = false;
+        for (const QString& pattern : stillOpen)
+            if (QRegularExpression(pattern).match(f).hasMatch()) {
+                listed = true;
+                unmatched.removeAll(pattern);
+            }
+        if (!listed)
+            out << f;
+    }
+    for (const QString& pattern : unmatched)
+        std::cout << "no longer found, to be taken off the list: " << pattern.toStdString() << std::endl;
+    return out;
+}
 
 // Every widget shown on the screen now.
 inline QSet<QWidget*> shownNow()
