@@ -145,3 +145,29 @@ TEST_F(ReceptionKeysTest, TheDateTimePickerIsWorkedByTheKeysAlone)
     // The new order is left unsaved as the window closes.
     dialogs->answers.enqueue(vbYes);
 }
+
+// F4 or Alt+Down on a time box, or on its "…", opens the date-time picker with the keys in it.
+TEST_F(ReceptionKeysTest, TheTimeBoxesOpenTheirPickerOnF4AndAltDown)
+{
+    open();
+    ReceptionRequestPanel* p = w->requestPanel;
+    ui::press(p->newButton);
+    DateTimePicker* t = w->timePicker;
+    int opened = 0;
+    for (QWidget* at : {static_cast<QWidget*>(p->requestTimeBox), static_cast<QWidget*>(p->requestTimeButton),
+                        static_cast<QWidget*>(p->appointmentBox), static_cast<QWidget*>(p->appointmentButton)})
+        for (const auto& [key, mods] : {std::pair{Qt::Key_F4, Qt::KeyboardModifiers(Qt::NoModifier)},
+                                        std::pair{Qt::Key_Down, Qt::KeyboardModifiers(Qt::AltModifier)}}) {
+            SCOPED_TRACE(at->metaObject()->className() + std::string(key == Qt::Key_F4 ? " F4" : " Alt+Down"));
+            if (!at->isEnabled())
+                continue;
+            at->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(at, key, mods);
+            ASSERT_TRUE(t->isVisible());
+            EXPECT_EQ(focused(), t->valueBox);
+            QTest::keyClick(focused(), Qt::Key_Escape);
+            EXPECT_FALSE(t->isVisible());
+            ++opened;
+        }
+    EXPECT_GE(opened, 4);
+}
