@@ -513,6 +513,13 @@ std::optional<OrderRow> OrderGrid::reload(Connection& c, qint64 id)
     return r;
 }
 
+std::optional<OrderRow> OrderGrid::reloadListed(Connection& c, qint64 id)
+{
+    if (rowOfId(id) < 1)
+        return std::nullopt;
+    return reload(c, id);
+}
+
 // ---- task sheet ------------------------------------------------------------------------
 
 TaskSheetRequest taskSheetRequest(const SheetTexts& t, const std::optional<RepairLookups::Office>& office,

@@ -107,6 +107,8 @@ public:
     // Reads an order again and puts it into its line (when listed); nullopt when it is gone
     // (deleted meanwhile), its line taken out.
     std::optional<OrderRow> reload(Connection& c, qint64 id);
+    // The same for an order listed; nullopt when it is not.
+    std::optional<OrderRow> reloadListed(Connection& c, qint64 id);
     // The picture kind of an order's line, -1 for a voided one.
     int pictureKind(const OrderRow& r) const;
     int lastShown() const { return m_lastShown; }

@@ -120,6 +120,19 @@ void list(Connection& c, const OrderFilter& f, QList<OrderRow>& into)
     listFields().read(c, [&](QVariantList& params) { return listSql(f, params); }, into);
 }
 
+void list(Connection& c, const OrderFilter& f, const std::function<void(const OrderRow&)>& each)
+{
+    QVariantList params;
+    const QString sql = listSql(f, params);
+    RowCursor r = c.rows(sql, params);
+    OrderRow row;
+    while (r.next()) {
+        row.impossibleTimes = {};
+        listFields().readRow(r, row);
+        each(row);
+    }
+}
+
 std::optional<OrderRow> byId(Connection& c, qint64 id)
 {
     const QList<OrderRow> rows = rowsOf(c.rows(listFields().select() + " WHERE PG派工单.ID = ?", {id}));

@@ -11,6 +11,7 @@
 #include <QDate>
 #include <QList>
 #include <QMap>
+#include <functional>
 #include <optional>
 
 enum class OrderStage { New, Submitted, Dispatched, Closed, Void };
@@ -57,6 +58,8 @@ QString listSql(const OrderFilter& f, QVariantList& params);
 QList<OrderRow> list(Connection& c, const OrderFilter& f);
 // The same, appended to `into`.
 void list(Connection& c, const OrderFilter& f, QList<OrderRow>& into);
+// The same, each row handed to `each` as it is read (one row's room reused, none kept).
+void list(Connection& c, const OrderFilter& f, const std::function<void(const OrderRow&)>& each);
 // The rows of the list's select (or of a select with its columns).
 QList<OrderRow> rowsOf(RowCursor&& r);
 std::optional<OrderRow> byId(Connection& c, qint64 id);

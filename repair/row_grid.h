@@ -196,6 +196,8 @@ public:
     // The lines become these rows, in their order.
     void fill(const QList<Row>& rows)
     {
+        m_idsOnly = false;
+        m_ids = {};
         m_rows = rows;
         beginFill(int(m_rows.size()));
         Line cells;
@@ -228,44 +230,28 @@ public:
     // The number of lines.
     int stream(const std::function<void(const std::function<void(const Row&)>&)>& read)
     {
-        int lines = 0;
-        bool started = false;
-        Line cells;
-        const auto start = [&] {
-            m_rows.clear();
-            beginFill(0);
-            started = true;
-        };
-        try {
-            read([&](const Row& r) {
-                if (!started)
-                    start();
-                ++lines;
-                if (lines >= m_grid->Rows())
-                    m_grid->setRows(std::max(2 * m_grid->Rows(), 1024));
-                put(lines, r, cells);
-            });
-        } catch (...) {
-            if (started) {
-                m_grid->setRows(1);
-                endFill();
-            }
-            throw;
-        }
-        if (!started)
-            start();
-        m_grid->setRows(1 + lines);
-        endFill();
-        return lines;
+        return streamLines(read, false);
+    }
+    // The same, keeping behind each line only its row's id (idAt(), rowOfId(); rowAt() has none):
+    // a list of a hundred thousand whose window reads a chosen row afresh by its id. update(),
+    // append() and remove() keep the ids in step.
+    int streamIds(const std::function<void(const std::function<void(const Row&)>&)>& read)
+    {
+        return streamLines(read, true);
     }
     // Adds a row as the last line; its grid row.
     int append(const Row& r)
     {
         const int gridRow = m_grid->Rows();
         m_grid->setRows(gridRow + 1);
-        while (m_rows.size() < gridRow - 1)
-            m_rows << Row{};
-        m_rows << r;
+        if (m_idsOnly) {
+            m_ids.resize(size_t(gridRow - 1));
+            m_ids.push_back(idOf(r));
+        } else {
+            while (m_rows.size() < gridRow - 1)
+                m_rows << Row{};
+            m_rows << r;
+        }
         Line cells;
         put(gridRow, r, cells);
         return gridRow;
@@ -273,9 +259,12 @@ public:
     // Puts a row's current values into its line.
     void update(int gridRow, const Row& r)
     {
-        if (gridRow < 1 || gridRow > m_rows.size())
+        if (gridRow < 1 || gridRow > keptLines())
             return;
-        m_rows[gridRow - 1] = r;
+        if (m_idsOnly)
+            m_ids[size_t(gridRow - 1)] = idOf(r);
+        else
+            m_rows[gridRow - 1] = r;
         Line cells;
         put(gridRow, r, cells);
     }
@@ -290,20 +279,39 @@ public:
     // Takes a line out; the lines below move up and are numbered anew.
     void remove(int gridRow)
     {
-        if (gridRow < 1 || gridRow > m_rows.size())
+        if (gridRow < 1 || gridRow > keptLines())
             return;
-        m_rows.removeAt(gridRow - 1);
+        if (m_idsOnly)
+            m_ids.erase(m_ids.begin() + (gridRow - 1));
+        else
+            m_rows.removeAt(gridRow - 1);
         removeLine(gridRow);
     }
-    // The row behind a grid line (nullptr for the header or a line out of range).
+    // The row behind a grid line (nullptr for the header, a line out of range, or a list that
+    // keeps only ids).
     const Row* rowAt(int gridRow) const
     {
         if (!m_grid || gridRow < 1 || gridRow > m_rows.size() || gridRow >= m_grid->Rows())
             return nullptr;
         return &m_rows[gridRow - 1];
     }
+    // The id of the row behind a grid line, 0 for none.
+    qint64 idAt(int gridRow) const
+    {
+        if (!m_idsOnly) {
+            const Row* r = rowAt(gridRow);
+            return r ? r->id : 0;
+        }
+        if (!m_grid || gridRow < 1 || gridRow > keptLines() || gridRow >= m_grid->Rows())
+            return 0;
+        return m_ids[size_t(gridRow - 1)];
+    }
     int rowOfId(qint64 id) const
     {
+        if (m_idsOnly) {
+            const auto it = std::find(m_ids.cbegin(), m_ids.cend(), id);
+            return it == m_ids.cend() ? -1 : int(it - m_ids.cbegin()) + 1;
+        }
         for (int i = 0; i < m_rows.size(); ++i)
             if (m_rows[i].id == id)
                 return i + 1;
@@ -320,6 +328,50 @@ protected:
     }
 
 private:
+    static qint64 idOf(const Row& r)
+    {
+        if constexpr (requires { qint64(r.id); })
+            return r.id;
+        else
+            return 0;
+    }
+    int keptLines() const { return m_idsOnly ? int(m_ids.size()) : int(m_rows.size()); }
+    int streamLines(const std::function<void(const std::function<void(const Row&)>&)>& read, bool keepIds)
+    {
+        int lines = 0;
+        bool started = false;
+        Line cells;
+        const auto start = [&] {
+            m_rows.clear();
+            m_ids.clear();
+            m_idsOnly = keepIds;
+            beginFill(0);
+            started = true;
+        };
+        try {
+            read([&](const Row& r) {
+                if (!started)
+                    start();
+                ++lines;
+                if (lines >= m_grid->Rows())
+                    m_grid->setRows(std::max(2 * m_grid->Rows(), 1024));
+                if (keepIds)
+                    m_ids.push_back(idOf(r));
+                put(lines, r, cells);
+            });
+        } catch (...) {
+            if (started) {
+                m_grid->setRows(1);
+                endFill();
+            }
+            throw;
+        }
+        if (!started)
+            start();
+        m_grid->setRows(1 + lines);
+        endFill();
+        return lines;
+    }
     static QList<ListColumnLayout> layoutOf(const Columns& columns)
     {
         QList<ListColumnLayout> out;
@@ -358,4 +410,6 @@ private:
     std::vector<void (*)(const Row&, QString&)> m_write;
     std::vector<void (*)(const Row&, const QString* const*, QString&)> m_fromCells;
     QList<Row> m_rows;   // line 1 is m_rows[0]
+    bool m_idsOnly = false;        // streamIds(): only m_ids kept
+    std::vector<qint64> m_ids;     // line 1 is m_ids[0]
 };

@@ -60,11 +60,10 @@ ReceptionWindow::ReceptionWindow(QWidget* parent) : Form(parent)
     workList = new FlexGrid(this);
     workList->setObjectName("workList");
     m_list = OrderGrid(workList, OrderCol::Equipment, true, OrderCol::Closed);
-    outer->addWidget(workList, 1);
     requestPanel = new ReceptionRequestPanel(this);
-    outer->addWidget(requestPanel);
     buildStatusBar();
-    outer->addWidget(statusBar);
+    for (auto [widget, stretch] : {std::pair<QWidget*, int>{workList, 1}, {requestPanel, 0}, {statusBar, 0}})
+        outer->addWidget(widget, stretch);
 
     addressPicker = new AddressPicker(gConn, this);
     equipmentPicker = new EquipmentPicker(gConn, this);
@@ -127,12 +126,7 @@ void ReceptionWindow::connectEditor()
 {
     ReceptionRequestPanel* p = requestPanel;
     connect(p->newButton, &QPushButton::clicked, this, [this] { startOrCancelNew(); });
-    connect(p->saveButton, &QPushButton::clicked, this, [this] {
-        if (m_editor.mode() == Mode::Adding)
-            saveNew();
-        else
-            saveChanges();
-    });
+    connect(p->saveButton, &QPushButton::clicked, this, [this] { m_editor.mode() == Mode::Adding ? saveNew() : saveChanges(); });
     connect(p->printButton, &QPushButton::clicked, this, [this] { printShown(); });
     connect(p->exitButton, &QPushButton::clicked, this, [this] { Unload(); });
     connect(p->printBlankButton, &QPushButton::clicked, this, [this] { printBlank(); });
@@ -294,7 +288,7 @@ void ReceptionWindow::readList()
     OrderFilter f;
     if (!listFilter(f))
         return;
-    m_list.refill([&f](QList<OrderRow>& rows) { OrderStore::list(gConn, f, rows); });
+    m_list.streamIds([&f](const std::function<void(const OrderRow&)>& put) { OrderStore::list(gConn, f, put); });
 }
 
 int ReceptionWindow::rowState(int row) const
@@ -348,11 +342,17 @@ void ReceptionWindow::takeReloaded(const OrderRow& row)
 void ReceptionWindow::reloadShown(const QString& message)
 {
     const auto r = m_list.reload(gConn, m_editor.record().id);
-    const bool voided = r && r->voidedAt.isValid() && !m_editor.record().voidedAt.isValid();
-    MsgBox(!r ? RepairOrder::deletedElsewhere(m_editor.record().number) : voided ? QString::fromUtf8(RepairOrder::kVoidedElsewhere) : message);
-    if (r)   // voided elsewhere, shown as a void made here leaves it
-        return showOrder(*r);
-    // Deleted: nothing of it stays shown, and no other order is chosen in its place.
+    if (!r)
+        return dropGone(m_editor.record().number);
+    const bool voided = r->voidedAt.isValid() && !m_editor.record().voidedAt.isValid();
+    MsgBox(voided ? QString::fromUtf8(RepairOrder::kVoidedElsewhere) : message);
+    showOrder(*r);   // voided elsewhere, shown as a void made here leaves it
+}
+
+void ReceptionWindow::dropGone(const QString& number)
+{
+    MsgBox(RepairOrder::deletedElsewhere(number));
+    // Nothing of it stays shown, and no other order is chosen in its place.
     m_editor.showNew(Mode::Empty);
     requestPanel->showTimes({});
     workList->clearSelection();
@@ -562,11 +562,11 @@ bool ReceptionWindow::Form_QueryUnload()
 
 void ReceptionWindow::showClickedRequest()
 {
-    const OrderRow* r = m_list.rowAt(workList->Row());
-    if (!r)
+    const qint64 id = m_list.idAt(workList->Row());
+    if (!id)
         return;
     // The order already shown: the edit stays as it is.
-    if (m_editor.mode() == Mode::Showing && r->id == m_editor.record().id) {
+    if (m_editor.mode() == Mode::Showing && id == m_editor.record().id) {
         workList->selectRow(workList->Row() - workList->FixedRows());
         return;
     }
@@ -574,14 +574,16 @@ void ReceptionWindow::showClickedRequest()
     // back to the order still shown.
     if (!mayLeaveEditor()) {
         const int shownRow = m_list.rowOfId(m_editor.record().id);
-        if (shownRow > 0 && m_editor.mode() == Mode::Showing) {
-            workList->setRow(shownRow);
-            workList->selectRow(shownRow - workList->FixedRows());
-        } else {
-            workList->clearSelection();
-        }
-        return;
+        if (shownRow < 1 || m_editor.mode() != Mode::Showing)
+            return workList->clearSelection();
+        workList->setRow(shownRow);
+        return workList->selectRow(shownRow - workList->FixedRows());
     }
+    // The order as stored now, its line brought up to date; gone meanwhile, its line goes.
+    const QString number = workList->TextMatrix(workList->Row(), OrderCol::Number);
+    const std::optional<OrderRow> r = m_list.reload(gConn, id);
+    if (!r)
+        return dropGone(number);
     workList->selectRow(workList->Row() - workList->FixedRows());
     showOrder(*r);
 }
@@ -631,7 +633,7 @@ void ReceptionWindow::startOrCancelNew()
     ReceptionRequestPanel* p = requestPanel;
     if (m_editor.mode() == Mode::Adding) {
         // 取消: back to the order shown before, or to nothing.
-        if (const OrderRow* r = m_list.rowAt(m_list.rowOfId(m_editor.record().shownBefore)))
+        if (const auto r = m_list.reloadListed(gConn, m_editor.record().shownBefore))
             showOrder(*r);
         else
             m_editor.setState(Mode::Empty, ReceptionRequest{});
@@ -676,9 +678,8 @@ void ReceptionWindow::dispatchShown()
                 return;
             }
             n = OrderStore::dispatch(gConn, m_read, typed.repairman, typed.contractor, gUserName, now) == DeskSave::Saved;
-        } else {
+        } else
             n = RepairOrder::submit(gConn, typed.id, now);
-        }
         if (n == 0) {
             reloadShown(QString::fromUtf8(RepairOrder::kChangedElsewhere));
             return;

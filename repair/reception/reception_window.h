@@ -96,6 +96,8 @@ private:
     // Reads the shown order again after someone else changed it; one deleted meanwhile is told
     // as deleted and nothing of it stays shown.
     void reloadShown(const QString& message);
+    // An order deleted at another desk: told, its editor emptied.
+    void dropGone(const QString& number);
     // The fields as typed, refused with their message (the focus on the box) when one is missing,
     // too long or a time that is no date.
     bool acceptEditor();

@@ -595,9 +595,8 @@ TEST_F(ReceptionTest, EditRefusedWhenAnotherWorkstationDispatchedMeanwhile)
     // and no other order is chosen in its place.
     gConn.execute("DELETE FROM PG派工单 WHERE 编号 = '00000002'");
     dialogs->clear();
+    // The chosen order is read as it is stored now: gone, it is reported as it is chosen.
     click("00000002");
-    ASSERT_FALSE(w->requestPanel->requestTimeBox->text().isEmpty());
-    ui::press(w->requestPanel->saveButton);
     EXPECT_EQ(dialogs->texts(), QStringList{"任务单 00000002 已被其他用户删除，列表已刷新。"});
     EXPECT_EQ(rowOf("00000002"), -1);
     EXPECT_EQ(w->requestPanel->requestTimeBox->text(), "");
