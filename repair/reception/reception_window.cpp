@@ -150,18 +150,13 @@ void ReceptionWindow::connectEditor()
             repairmanPicker->hide();
     });
     connect(p->equipmentButton, &QPushButton::clicked, this, [this] { openEquipmentPicker(); });
-    connect(p->requestTimeButton, &QPushButton::clicked, this, [this] {
-        timePicker->openUnder(requestPanel->requestTimeButton, kRequestTimeTarget, requestPanel->requestTimeBox->text(),
-                              QStringLiteral("报修时间"));
-    });
-    connect(p->appointmentButton, &QPushButton::clicked, this, [this] {
-        timePicker->openUnder(requestPanel->appointmentButton, kAppointmentTarget, requestPanel->appointmentBox->text(),
-                              QStringLiteral("预约时间"));
-    });
-    // F4 or Alt+Down on a time box or its "…" opens the picker as a click does.
-    for (auto [box, button] : {std::pair{p->requestTimeBox, p->requestTimeButton}, std::pair{p->appointmentBox, p->appointmentButton}})
+    // A time box's "…" opens the picker under it, and so do F4 and Alt+Down on the box or the "…".
+    for (auto [box, button, target, name] : {std::tuple{p->requestTimeBox, p->requestTimeButton, kRequestTimeTarget, "报修时间"},
+                                             std::tuple{p->appointmentBox, p->appointmentButton, kAppointmentTarget, "预约时间"}}) {
+        connect(button, &QPushButton::clicked, this, [=, this] { timePicker->openUnder(button, target, box->text(), QString::fromUtf8(name)); });
         for (QWidget* w : {static_cast<QWidget*>(box), static_cast<QWidget*>(button)})
-            openOnPickerKey(w, [button] { button->click(); });
+            openOnPickerKey(w, [b = button] { b->click(); });
+    }
     connect(addressPicker, &AddressPicker::picked, this, [this](const AddressPick& a) { addressPicked(a); });
     connect(addressPicker, &AddressPicker::keysDropped, this, [this] {
         setKeys([](ReceptionRequest& r) {
