@@ -1,4 +1,5 @@
 #include "projects/application_progress.h"
+#include "platform/keys.h"
 #include "platform/flexgrid.h"
 #include "widgets/date_time_text.h"
 #include <QHBoxLayout>
@@ -87,8 +88,7 @@ void ProgressPanel::showSteps(const QList<ProgressStep>& steps)
             grid->setRowHeight(r, k * lineHeight);
     }
     grid->setRedraw(true);
-    show();
-    raise();
+    Keys::showPanel(this, backButton);
 }
 
 }

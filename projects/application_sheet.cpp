@@ -1,4 +1,5 @@
 #include "projects/application_sheet.h"
+#include "platform/keys.h"
 #include "app/common.h"
 #include "app/db_errors.h"
 #include "app/globals.h"
@@ -253,8 +254,7 @@ void ApplicationSheet::startNew(const Office& office, const QString& applicant, 
     urgentList->hide();
     m_files.clear();
     drawFiles();
-    show();
-    raise();
+    Keys::showPanel(this, backButton);
     nameBox->setFocus();
 }
 
@@ -266,8 +266,7 @@ void ApplicationSheet::showProject(const Project& p, const QString& officeEntry)
     categoryList->hide();
     urgentList->hide();
     listFiles(p.number);
-    show();
-    raise();
+    Keys::showPanel(this, backButton);
 }
 
 void ApplicationSheet::categoryChosen()

@@ -154,9 +154,8 @@ TEST_F(PanelsOverWindowsTest, WhateverAPressShowsOverAMenuWindowHoldsTheKeysUnti
             pressEveryCell(where, form, found);
     });
     found.faults.removeDuplicates();
-    // Not mended yet: these sheets are shown beside the buttons that act on them.
+    // Not mended yet: this sheet is shown beside the buttons that act on it.
     const QStringList stillOpen = {
-        QStringLiteral("^立项申请 \\| .* → (applicationSheet|progressPanel): "),
         QStringLiteral("^保养单管理 \\| .* → sheetPanel: "),
     };
     const QStringList unlisted = over::unlisted(found.faults, stillOpen);
