@@ -300,7 +300,7 @@ TEST_F(InspectionTest, ALongNamedProjectsNoticesAreWrittenToFilesOfTheirOwn)
 {
     const QString name = "锦江苑3幢外墙" + QString(191, QChar(0x4FEE)) + "𠮷补";
     ASSERT_EQ(name.toUcs4().size(), 200);
-    exec("UPDATE 零星工程立项记录 SET 工程名称 = '" + name + "' WHERE 立项编号 = 'GG-01(2026)-00000101'");
+    gConn.execute("UPDATE 零星工程立项记录 SET 工程名称 = ? WHERE 立项编号 = ?", {name, "GG-01(2026)-00000101"});
     project.name = name;
     const QString templ = writeTemplate();
 
