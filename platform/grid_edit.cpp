@@ -119,11 +119,12 @@ void pressCellPicker(FlexGrid* grid)
     QWidget* focus = QApplication::focusWidget();
     if (!picker && !(focus && focus != grid && grid->isAncestorOf(focus))) {
         grid->clickCurrent();
-        picker = cellPicker(grid, r, c);
+        // The click may have moved on to the cell that picks for it (a worker's number: his name).
+        picker = cellPicker(grid, grid->Row(), grid->Col());
     }
     if (!picker) {
         // A ▼ inside the cell's editor (a date's calendar) is pressed as one laid on the cell.
-        if (QAction* drop = editorPicker(grid, r, c))
+        if (QAction* drop = editorPicker(grid, grid->Row(), grid->Col()))
             drop->trigger();
         return;
     }

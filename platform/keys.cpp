@@ -331,6 +331,12 @@ private:
                 from->clearFocus();
                 a->hide();
                 from = opener;
+                // A button whose keys go to a cell's open editor: the walk goes on from the editor,
+                // which commits its cell as the focus leaves it.
+                if (QWidget* proxy = opener->focusProxy(); proxy && proxy->isVisible()) {
+                    proxy->setFocus(Qt::PopupFocusReason);
+                    from = proxy;
+                }
                 break;
             }
         QWidget* scope = Keys::tabScope(from);

@@ -91,7 +91,8 @@ RepairStaffSettingsWindow::RepairStaffSettingsWindow()
     connect(workerGrid->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { closeCellEditors(); });
     connect(workerGrid->horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { closeCellEditors(); });
     connect(candidatesButton, &QPushButton::clicked, this, [this] { toggleCandidates(); });
-    connect(candidateList, &FlexGrid::Click, this, [this] { takeCandidate(); });
+    // A click or Enter takes a candidate; Tab puts the list away and leaves the grid.
+    pickFromDropDown(candidateList, candidatesButton, [this] { return takeCandidate(); });
     connect(addButton, &QPushButton::clicked, this, [this] { addOrCancel(); });
     connect(confirmButton, &QPushButton::clicked, this, [this] { save(); });
     connect(endButton, &QPushButton::clicked, this, [this] { endShownAssignment(); });
@@ -309,13 +310,13 @@ void RepairStaffSettingsWindow::closeCandidates()
     candidateList->hide();
 }
 
-void RepairStaffSettingsWindow::takeCandidate()
+bool RepairStaffSettingsWindow::takeCandidate()
 {
     const int c = candidateList->Row();
     const int row = m_state.mode == Mode::Editing || m_state.mode == Mode::Adding ? shownRow() : -1;
     // A hidden line cannot be picked, and an ended row is not edited.
     if (c < 0 || c >= m_candidates.size() || candidateList->RowHeight(c) == 0 || row < 1)
-        return;
+        return false;
     const Candidate& picked = m_candidates[c];
     Worker w = m_lines->edited(row);
     w.code = picked.code;
@@ -326,6 +327,7 @@ void RepairStaffSettingsWindow::takeCandidate()
     if (editor->isOpen() && editor->row() == row && editor->col() == colName)
         cellEditorBox->setText(picked.name);
     closeCandidates();
+    return true;
 }
 
 void RepairStaffSettingsWindow::addOrCancel()

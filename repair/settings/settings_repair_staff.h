@@ -43,7 +43,8 @@ private:
     void closeCellEditors();
     void toggleCandidates();
     void closeCandidates();
-    void takeCandidate();
+    // The candidate the list highlights goes into the shown row; false when none could be taken.
+    bool takeCandidate();
     void addOrCancel();
     void save();
     // Another desk saved, ended or deleted the shown worker since it was read: told, shown as stored.

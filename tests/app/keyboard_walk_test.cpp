@@ -336,11 +336,6 @@ TEST_F(KeyboardWalkTest, EscClosesEveryOverlayBackToTheButtonThatOpenedIt)
         }
         dialogs->clear();
     });
-    // Not mended yet.
-    const QStringList stillOpen = {
-        QStringLiteral("^工程维护人员设置: QPushButton \"…\" → FlexGrid: Tab from FlexGrid left it"),
-    };
-    const QStringList unlisted = over::unlisted(faults, stillOpen);
-    EXPECT_TRUE(unlisted.isEmpty()) << unlisted.join("\n").toStdString();
+    EXPECT_TRUE(faults.isEmpty()) << faults.join("\n").toStdString();
     EXPECT_GE(overlays, 1);
 }

@@ -12,6 +12,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDateTimeEdit>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QTest>
@@ -51,6 +52,28 @@ QWidget* boxOf(QAbstractButton* opener, QWidget* form)
         }
     }
     return best;
+}
+
+// A box without a name of its own is told by the caption on its line before it (维修人员).
+QString boxNamed(QWidget* box, QWidget* form)
+{
+    const QString n = over::named(box);
+    if (!box->objectName().isEmpty())
+        return n;
+    const QRect r = over::globalRect(box);
+    const QLabel* best = nullptr;
+    int gap = 80;
+    for (const QLabel* l : form->findChildren<QLabel*>()) {
+        if (!day::inSight(l) || l->text().trimmed().isEmpty())
+            continue;
+        const QRect b = over::globalRect(l);
+        const int d = r.left() - b.right();
+        if (std::min(b.bottom(), r.bottom()) - std::max(b.top(), r.top()) >= r.height() / 3 && d >= -2 && d < gap) {
+            gap = d;
+            best = l;
+        }
+    }
+    return best ? n + " " + best->text().trimmed() : n;
 }
 
 // What shows as a key is pressed on the focus: the list, tree, calendar or picker among the new
@@ -145,7 +168,7 @@ QStringList boxFaults(const QString& where, Form* form, int& checked)
                 opened->hide();
         }
         ++checked;
-        const QString what = where + " | " + over::named(box) + (opener ? " with " + over::named(opener) : QString());
+        const QString what = where + " | " + boxNamed(box, form) + (opener ? " with " + over::named(opener) : QString());
         if (opener && opener->parentWidget() && !isBox(opener->parentWidget()) && (opener->focusPolicy() & Qt::TabFocus) != Qt::TabFocus)
             faults << what + ": its button is no Tab stop";
         faults << keyFaults(what, [box] {
@@ -167,7 +190,10 @@ QStringList cellFaults(const QString& where, Form* window, int& checked)
     QPointer<Form> form = window;
     day::forEachCurrentCell(form, where, [&](const QPointer<FlexGrid>& g, int row, int col, const QString& cell) {
         const auto onCell = [g, row, col] { return day::backOnCell(g, row, col); };
-        // What Enter opens on the cell: an editor with a ▼ inside, a "…" or ▼ laid on it.
+        // What Enter opens on the cell: an editor with a ▼ inside, a "…" or ▼ laid on it. What the
+        // window still does for the focus brought to the grid (a cell left by Tab moves on) is
+        // done first: it is not the cell's.
+        QApplication::processEvents();
         const QSet<QWidget*> before = over::shownNow();
         over::keyOnFocus(g, Qt::Key_Return);
         const QSet<QWidget*> after = over::shownNow();
@@ -246,13 +272,7 @@ TEST_F(PickerKeysTest, EveryDropDownDateBoxAndPickerCellOpensByF4AndAltDownWithT
         }
     });
     faults.removeDuplicates();
-    // Not mended yet.
-    const QStringList stillOpen = {
-        QStringLiteral("^报修接待及派工 \\| .* \\| QLineEdit with QPushButton \"…\": (F4|Alt\\+Down) opens nothing"),
-        QStringLiteral("^(工时收费标准设置|工程维护人员设置) \\| .* \\| FlexGrid cell \\(\\d+,1\\): (F4|Alt\\+Down) opens nothing"),
-    };
-    const QStringList unlisted = over::unlisted(faults, stillOpen);
-    EXPECT_TRUE(unlisted.isEmpty()) << unlisted.join("\n").toStdString();
+    EXPECT_TRUE(faults.isEmpty()) << faults.join("\n").toStdString();
     std::cout << boxes << " drop-down boxes, " << cells << " drop-down cells" << std::endl;
     EXPECT_GE(boxes, 20);
     EXPECT_GE(cells, 5);

@@ -171,3 +171,42 @@ TEST_F(ReceptionKeysTest, TheTimeBoxesOpenTheirPickerOnF4AndAltDown)
         }
     EXPECT_GE(opened, 4);
 }
+
+// The repairman box and its "…" open the repairman list on F4 and Alt+Down, with the keys in the
+// list: Enter takes the highlighted entry into the box, Esc puts the list away unchanged.
+TEST_F(ReceptionKeysTest, TheRepairmanBoxOpensItsListOnF4AndAltDown)
+{
+    open();
+    ReceptionRequestPanel* p = w->requestPanel;
+    ui::press(p->newButton);
+    RepairmanPicker* picker = w->repairmanPicker;
+    struct Case {
+        QWidget* at;
+        Qt::Key key;
+        Qt::KeyboardModifiers mods;
+        Qt::Key then;   // Enter picks, Esc puts the list away
+    };
+    const Case cases[] = {
+        {p->repairmanBox->line(), Qt::Key_F4, Qt::NoModifier, Qt::Key_Return},
+        {p->repairmanBox->line(), Qt::Key_Down, Qt::AltModifier, Qt::Key_Escape},
+        {p->repairmanButton, Qt::Key_F4, Qt::NoModifier, Qt::Key_Escape},
+        {p->repairmanButton, Qt::Key_Down, Qt::AltModifier, Qt::Key_Return},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.at->metaObject()->className() + std::string(c.key == Qt::Key_F4 ? " F4" : " Alt+Down"));
+        const QString before = p->repairmanBox->text();
+        c.at->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(c.at, c.key, c.mods);
+        ASSERT_TRUE(picker->isVisible());
+        ASSERT_EQ(focused(), picker->list);
+        QTest::keyClick(focused(), Qt::Key_Down);
+        const QString highlighted = picker->list->currentItem() ? picker->list->currentItem()->text() : QString();
+        QTest::keyClick(focused(), c.then);
+        EXPECT_FALSE(picker->isVisible());
+        EXPECT_EQ(p->repairmanBox->text(), c.then == Qt::Key_Return ? highlighted : before);
+        EXPECT_EQ(focused(), p->repairmanButton);
+    }
+    EXPECT_FALSE(p->repairmanBox->text().isEmpty());
+    // The new order is left unsaved as the window closes.
+    dialogs->answers.enqueue(vbYes);
+}

@@ -244,3 +244,61 @@ TEST_F(RepairStaffTest, TheCandidateListTakesTheKeysAndGivesThemBackToTheNameCel
     ASSERT_EQ(rs.count(), 1);
     EXPECT_EQ(rs.text(0, "工号"), "0106");
 }
+
+// F4 and Alt+Down on a worker's 工号 cell open the candidates as on his name cell (a click there
+// counts as one on the name): the list takes the keys, Enter puts the highlighted candidate into
+// the row, Esc puts the list away back in the name cell, and Tab puts it away and leaves the grid
+// with the name kept and nothing left over the grid.
+TEST_F(RepairStaffTest, TheNumberCellOpensTheCandidatesOnF4AndAltDownAndTabPutsThemAway)
+{
+    auto* f = openOn("01");
+    FlexGrid* g = f->workerGrid;
+    // On the first worker's post, then Left to his number: the keys alone.
+    click(f, 1, 3);
+    ASSERT_EQ(QApplication::focusWidget(), g);
+    const auto toNumberCell = [&] {
+        for (int i = 0; i < 4 && QApplication::focusWidget() != g; ++i)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        while (g->Col() > 1)
+            QTest::keyClick(g, Qt::Key_Left);
+        ASSERT_EQ(g->Col(), 1);
+    };
+    const auto openBy = [&](Qt::Key key, Qt::KeyboardModifiers mods) {
+        QTest::keyClick(QApplication::focusWidget(), key, mods);
+        ASSERT_TRUE(f->candidateList->isVisible());
+        EXPECT_EQ(QApplication::focusWidget(), f->candidateList);
+    };
+
+    toNumberCell();
+    openBy(Qt::Key_F4, Qt::NoModifier);
+    const int c = f->candidateList->Row();
+    ASSERT_GT(f->candidateList->RowHeight(c), 0);
+    const QString number = f->candidateList->TextMatrix(c, 0).section(' ', 0, 0);
+    QTest::keyClick(f->candidateList, Qt::Key_Return);
+    EXPECT_FALSE(f->candidateList->isVisible());
+    EXPECT_EQ(g->TextMatrix(1, 1), number);
+    EXPECT_EQ(QApplication::focusWidget(), f->cellEditorBox);
+    const QString name = f->cellEditorBox->text();
+    EXPECT_EQ(name, f->candidateList->TextMatrix(c, 0).section(' ', 1));
+
+    toNumberCell();
+    openBy(Qt::Key_Down, Qt::AltModifier);
+    QTest::keyClick(f->candidateList, Qt::Key_Escape);
+    EXPECT_FALSE(f->candidateList->isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), f->cellEditorBox);
+    EXPECT_EQ(g->TextMatrix(1, 1), number);
+
+    // Opened from the name cell's editor, then Tab.
+    openBy(Qt::Key_F4, Qt::NoModifier);
+    QTest::keyClick(f->candidateList, Qt::Key_Tab);
+    EXPECT_FALSE(f->candidateList->isVisible());
+    EXPECT_FALSE(f->candidatesButton->isVisible());
+    EXPECT_FALSE(f->cellEditorBox->isVisible());
+    QWidget* at = QApplication::focusWidget();
+    ASSERT_NE(at, nullptr);
+    EXPECT_FALSE(at == g || g->isAncestorOf(at)) << "Tab left the grid";
+    EXPECT_EQ(g->TextMatrix(1, 2), name);
+    // What was picked is what 确定 stores.
+    press(f->confirmButton);
+    EXPECT_EQ(workers("01").text(0, "工号"), number);
+}
