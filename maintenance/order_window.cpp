@@ -4,15 +4,18 @@
 #include "app/globals.h"
 #include "maintenance/order_sheet.h"
 #include "platform/clock.h"
+#include "platform/keys.h"
 #include "platform/msgbox.h"
 #include "platform/printer.h"
 #include "widgets/date_time_text.h"
 #include "widgets/picker_panel.h"
 #include "widgets/twips.h"
+#include <QApplication>
 #include <QCalendarWidget>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QFrame>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -20,6 +23,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QStyle>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -99,29 +103,43 @@ OrderWindow::OrderWindow(QWidget* parent) : Form(parent)
 
     sheet = new OrderSheet;
     sheet->captions(kCompanyCaption)->setText(QStringLiteral("公司"));
-    sheetPanel = new QScrollArea(this);
+    // The sheet and the buttons that act on it are one panel: while it is open the keys stay
+    // among its boxes and those buttons, and Esc puts it away (关闭查看, or 取消新增).
+    sheetPanel = new QFrame(this);
     sheetPanel->setObjectName("sheetPanel");
-    sheetPanel->setWidget(sheet);
-    sheetPanel->setAlignment(Qt::AlignCenter);
-    sheetPanel->setBackgroundRole(QPalette::Dark);
+    sheetPanel->setFrameShape(QFrame::StyledPanel);
+    sheetPanel->setAutoFillBackground(true);
+    sheetArea = new QScrollArea(sheetPanel);
+    sheetArea->setObjectName("sheetArea");
+    sheetArea->setWidget(sheet);
+    sheetArea->setAlignment(Qt::AlignCenter);
+    sheetArea->setBackgroundRole(QPalette::Dark);
     sheetPanel->hide();
 
-    auto button = [this](const char* caption, const char* name) {
-        auto* b = new QPushButton(QString::fromUtf8(caption), this);
+    auto button = [](QWidget* parent, const char* caption, const char* name) {
+        auto* b = new QPushButton(QString::fromUtf8(caption), parent);
         b->setObjectName(name);
         return b;
     };
-    viewButton = button("查看养护单", "viewButton");
-    newButton = button("新增养护单", "newButton");
-    saveButton = button("保存养护单", "saveButton");
-    voidButton = button("作废养护单", "voidButton");
-    printButton = button("打印养护单", "printButton");
-    dispatchButton = button("派单", "dispatchButton");
-    closeButton = button("销单", "closeButton");
-    exitButton = button("退出", "exitButton");
+    viewButton = button(this, "查看养护单", "viewButton");
+    newButton = button(this, "新增养护单", "newButton");
+    saveButton = button(sheetPanel, "保存养护单", "saveButton");
+    voidButton = button(sheetPanel, "作废养护单", "voidButton");
+    printButton = button(sheetPanel, "打印养护单", "printButton");
+    dispatchButton = button(sheetPanel, "派单", "dispatchButton");
+    closeButton = button(sheetPanel, "销单", "closeButton");
+    exitButton = button(this, "退出", "exitButton");
+    auto* sheetBar = new QHBoxLayout;
+    sheetBar->addStretch(1);
+    for (QPushButton* b : {saveButton, voidButton, printButton, dispatchButton, closeButton})
+        sheetBar->addWidget(b);
+    auto* panelLayout = new QVBoxLayout(sheetPanel);
+    panelLayout->setContentsMargins(2, 2, 2, 2);
+    panelLayout->addWidget(sheetArea, 1);
+    panelLayout->addLayout(sheetBar);
     auto* bar = new QHBoxLayout;
     bar->addStretch(1);
-    for (QPushButton* b : {viewButton, newButton, saveButton, voidButton, printButton, dispatchButton, closeButton, exitButton})
+    for (QPushButton* b : {viewButton, newButton, exitButton})
         bar->addWidget(b);
 
     auto* root = new QVBoxLayout(this);
@@ -167,6 +185,14 @@ OrderWindow::OrderWindow(QWidget* parent) : Form(parent)
             showOrder(m_rows[row].id, false);
     };
     connect(orderList, &QTreeWidget::itemClicked, this, showListed);
+    // Enter on a row (or a double click) opens the sheet on its order, as 查看养护单 does.
+    connect(orderList, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem* item) {
+        const int row = orderList->indexOfTopLevelItem(item);
+        if (row < 0 || row >= m_rows.size() || m_editor.mode() == Mode::Idle)
+            return;
+        orderList->setCurrentItem(item);
+        showOrder(m_rows[row].id, true);
+    });
     // The arrow keys show the order as a click does (as the inbox's list).
     connect(orderList, &QTreeWidget::currentItemChanged, this, [this, showListed](QTreeWidgetItem* item) {
         if (item && item->isSelected() && orderList->hasFocus())
@@ -178,16 +204,20 @@ OrderWindow::OrderWindow(QWidget* parent) : Form(parent)
     connect(sheet->pickButton, &QToolButton::clicked, this, [this] {
         const QRect b = sheet->pickButton->geometry();
         sheet->equipmentList->move(b.right() + 1 - sheet->equipmentList->width(), b.bottom() + 1);
+        if (sheet->equipmentList->isHidden())
+            m_listFromButton = QApplication::focusWidget() == sheet->pickButton;
         sheet->equipmentList->setVisible(sheet->equipmentList->isHidden());
         sheet->equipmentList->raise();
         sheet->calendar->hide();
         if (sheet->equipmentList->isVisible())
             focusFirstEntry(sheet->equipmentList);
     });
-    // Esc puts the list away, back on the name it fills.
+    // Esc puts the list away, back on the name it fills, or on its "…" when the keys pressed it.
     closeOnEscape(sheet->equipmentList, [this] {
         sheet->equipmentList->hide();
-        sheet->box(EquipmentName)->setFocus(Qt::OtherFocusReason);
+        QWidget* back = m_listFromButton && sheet->pickButton->isVisible() ? static_cast<QWidget*>(sheet->pickButton)
+                                                                           : sheet->box(EquipmentName);
+        back->setFocus(Qt::OtherFocusReason);
     });
     pickFromDropDown(sheet->equipmentList, sheet->pickButton, [this] {
         QListWidgetItem* item = sheet->equipmentList->currentItem();
@@ -227,12 +257,17 @@ QSize OrderWindow::sizeHint() const { return {widgets::px(this, 13380), widgets:
 void OrderWindow::resizeEvent(QResizeEvent* e)
 {
     Form::resizeEvent(e);
-    // The sheet lies over the list, centred, as high as the room above the buttons allows.
-    const QRect list = orderList->geometry();
-    const int w = std::min(width() - 20, sheet->width() + 4);
-    const int room = viewButton->geometry().top() - 6;
-    const int h = std::min(room, sheet->height() + 4);
-    sheetPanel->setGeometry((width() - w) / 2, std::max(list.top(), (room - h) / 2 + 4), w, h);
+    // The sheet's panel lies over the list, centred, as high as the room between the list's top
+    // and the buttons below allows; its own buttons take their row at its foot.
+    const int frame = 2 * (sheetPanel->frameWidth() + 2);
+    const int foot = saveButton->sizeHint().height() + sheetPanel->layout()->spacing();
+    const int top = orderList->geometry().top();
+    const int bottom = viewButton->geometry().top() - 6;
+    const int h = std::min(bottom - top, sheet->height() + 4 + frame + foot);
+    // Too low for the whole sheet: its scroll bar takes room beside it, not from its width.
+    const int bar = h < sheet->height() + 4 + frame + foot ? style()->pixelMetric(QStyle::PM_ScrollBarExtent) : 0;
+    const int w = std::min(width() - 20, sheet->width() + 4 + frame + bar);
+    sheetPanel->setGeometry((width() - w) / 2, std::max(top, (bottom - h) / 2), w, h);
 }
 
 QString OrderWindow::month() const { return orderstore::monthText(monthBox->date()); }
@@ -253,10 +288,6 @@ void OrderWindow::updateActions()
     printButton->setEnabled(viewing);
     viewButton->setEnabled(mode != Mode::Adding && mode != Mode::Idle && o.id > 0);
     viewButton->setText(mode == Mode::Viewing ? "关闭查看" : "查看养护单");
-    sheetPanel->setVisible(mode == Mode::Viewing || mode == Mode::Adding);
-    if (sheetPanel->isVisible())
-        sheetPanel->raise();
-
     // Which boxes the user may fill: the header while the order is open (its number never),
     // the result and the closing while it is dispatched; nothing once closed or voided.
     const bool adding = mode == Mode::Adding;
@@ -276,6 +307,13 @@ void OrderWindow::updateActions()
     sheet->pickButton->setVisible(!sheet->isLocked(EquipmentName));
     if (sheet->isLocked(EquipmentName))
         sheet->equipmentList->hide();
+
+    // Last, with the buttons set: the sheet shown holds the keys, its Esc the button that puts
+    // it away in this mode; put away, the focus goes back to what opened it.
+    if (mode == Mode::Viewing || mode == Mode::Adding)
+        Keys::showPanel(sheetPanel, adding ? newButton : viewButton);
+    else
+        sheetPanel->hide();
 }
 
 void OrderWindow::chooseDepartment(int index)

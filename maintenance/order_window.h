@@ -11,6 +11,7 @@
 class QCheckBox;
 class QComboBox;
 class QDateEdit;
+class QFrame;
 class QPushButton;
 class QScrollArea;
 class QTreeWidget;
@@ -30,7 +31,10 @@ public:
     QDateEdit* monthBox;
     QCheckBox* openOnlyBox;
     QTreeWidget* orderList;
-    QScrollArea* sheetPanel;
+    // The panel laid over the list while an order is viewed or entered: the sheet in its scroll
+    // area and, at its foot, the buttons that act on the sheet (保存, 作废, 打印, 派单, 销单).
+    QFrame* sheetPanel;
+    QScrollArea* sheetArea;
     OrderSheet* sheet;
     QPushButton* viewButton;
     QPushButton* newButton;
@@ -90,4 +94,5 @@ private:
     int m_numberWidth = 0;              // 序 as laid out, in pixels
     QString m_lastPrintFile;
     QList<PrintOp> m_lastPrintOps;
+    bool m_listFromButton = false;      // the equipment list was opened by the keys on its "…"
 };

@@ -154,12 +154,7 @@ TEST_F(PanelsOverWindowsTest, WhateverAPressShowsOverAMenuWindowHoldsTheKeysUnti
             pressEveryCell(where, form, found);
     });
     found.faults.removeDuplicates();
-    // Not mended yet: this sheet is shown beside the buttons that act on it.
-    const QStringList stillOpen = {
-        QStringLiteral("^保养单管理 \\| .* → sheetPanel: "),
-    };
-    const QStringList unlisted = over::unlisted(found.faults, stillOpen);
-    EXPECT_TRUE(unlisted.isEmpty()) << unlisted.join("\n").toStdString();
+    EXPECT_TRUE(found.faults.isEmpty()) << found.faults.join("\n").toStdString();
     std::cout << found.presses << " presses in " << windows.size() << " windows; panels found:\n"
               << found.panels.join("\n").toStdString() << std::endl;
     // The search met the windows and their panels, not a handful.

@@ -391,8 +391,8 @@ TEST_F(OrderWindowTest, TheCalendarOffersTheDaysOfTheChosenMonth)
     EXPECT_TRUE(calendar->isVisible());
 }
 
-// The list of orders follows the arrow keys as it follows a click: the sheet shows the order the
-// list highlights.
+// The list of orders follows the arrow keys as it follows a click: the order the list highlights
+// is the one the sheet shows as it opens.
 TEST_F(OrderWindowTest, TheArrowKeysShowTheOrderAsAClickDoes)
 {
     plan("YHJH01202612000001", "D01", 0, "2026年12月", {"EQ1", "EQ2"});
@@ -400,16 +400,17 @@ TEST_F(OrderWindowTest, TheArrowKeysShowTheOrderAsAClickDoes)
     OrderWindow* w = open();
     ASSERT_EQ(w->orderList->topLevelItemCount(), 2);
     clickRow(w, 0);
-    ui::press(w->viewButton);
-    clickRow(w, 0);
     const QString first = box(w, Number);
     ASSERT_EQ(first, cell(w, 0, 1));
     QTest::keyClick(w->orderList, Qt::Key_Down);
     ASSERT_EQ(w->orderList->indexOfTopLevelItem(w->orderList->currentItem()), 1);
     EXPECT_EQ(box(w, Number), cell(w, 1, 1));
-    EXPECT_TRUE(w->sheetPanel->isVisible());
     QTest::keyClick(w->orderList, Qt::Key_Up);
     EXPECT_EQ(box(w, Number), first);
+    QTest::keyClick(w->orderList, Qt::Key_Down);
+    ui::press(w->viewButton);
+    ASSERT_TRUE(w->sheetPanel->isVisible());
+    EXPECT_EQ(box(w, Number), cell(w, 1, 1));
 }
 
 // The department is chosen from a list that opens below its box at the first click, and its
