@@ -22,7 +22,11 @@
 #include <QVarLengthArray>
 #include <QtMath>
 #include <algorithm>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
+#include <system_error>
+#include <thread>
 #ifdef Q_OS_LINUX
 #include <sys/mman.h>
 #endif
@@ -37,24 +41,136 @@ namespace {
 // mapping fresh pages was most of what a first fill took beyond a refill.
 constexpr qsizetype kChunkSize = qsizetype(2) << 20;
 
+#ifdef Q_OS_LINUX
+// A full chunk mapped on a chunk boundary (the rest of the mapping given back), marked for a huge
+// page.
+char* mapChunk()
+{
+    const size_t span = size_t(2 * kChunkSize);
+    void* p = mmap(nullptr, span, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p == MAP_FAILED)
+        throw std::bad_alloc();
+    const quintptr at = quintptr(p);
+    const quintptr start = (at + quintptr(kChunkSize) - 1) & ~quintptr(kChunkSize - 1);
+    if (start > at)
+        munmap(p, size_t(start - at));
+    if (start + quintptr(kChunkSize) < at + span)
+        munmap(reinterpret_cast<void*>(start + quintptr(kChunkSize)), size_t(at + span - start - quintptr(kChunkSize)));
+    madvise(reinterpret_cast<void*>(start), size_t(kChunkSize), MADV_HUGEPAGE);
+    return reinterpret_cast<char*>(start);
+}
+
+// Full chunks prepared ahead on a thread of their own: mapped and every page written once, so
+// that the kernel zeroes and maps the fresh memory on another CPU while the list's rows are read
+// (the zeroing was most of what a big list's first fill took beyond a refill). A big fill takes
+// them as it needs them and each one taken asks for another; at most kReady wait, and chunks a
+// list gives back refill them first.
+class PreparedChunks {
+public:
+    static constexpr int kReady = 2;
+
+    static PreparedChunks& instance()
+    {
+        // Never destroyed: grids may go after static destruction has begun.
+        static PreparedChunks* pool = new PreparedChunks;
+        return *pool;
+    }
+
+    char* take()
+    {
+        {
+            std::unique_lock lock(m_mutex);
+            m_wanted = true;
+            if (!m_worker) {
+                m_worker = true;
+                try {
+                    std::thread([this] { run(); }).detach();
+                } catch (const std::system_error&) {
+                    // No thread: chunks given back are still kept for the next list.
+                }
+            }
+            if (!m_ready.empty()) {
+                char* k = m_ready.back();
+                m_ready.pop_back();
+                ++m_taken;
+                m_wake.notify_one();
+                return k;
+            }
+            m_wake.notify_one();
+        }
+        // None ready yet: not waited for, mapped here.
+        return mapChunk();
+    }
+
+    void give(char* chunk)
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            if (int(m_ready.size()) < kReady) {
+                m_ready.push_back(chunk);
+                return;
+            }
+        }
+        munmap(chunk, size_t(kChunkSize));
+    }
+
+    int ready()
+    {
+        std::lock_guard lock(m_mutex);
+        return int(m_ready.size());
+    }
+    quint64 taken()
+    {
+        std::lock_guard lock(m_mutex);
+        return m_taken;
+    }
+
+private:
+    void run()
+    {
+        std::unique_lock lock(m_mutex);
+        for (;;) {
+            m_wake.wait(lock, [this] { return m_wanted && int(m_ready.size()) < kReady; });
+            lock.unlock();
+            char* k = nullptr;
+            try {
+                k = mapChunk();
+                for (qsizetype at = 0; at < kChunkSize; at += 4096)
+                    static_cast<volatile char*>(k)[at] = 0;
+            } catch (const std::bad_alloc&) {
+            }
+            lock.lock();
+            if (!k) {
+                m_wanted = false;
+                continue;
+            }
+            if (int(m_ready.size()) < kReady) {
+                m_ready.push_back(k);
+            } else {
+                lock.unlock();
+                munmap(k, size_t(kChunkSize));
+                lock.lock();
+            }
+            // Filled: nothing more until a chunk is taken.
+            if (int(m_ready.size()) >= kReady)
+                m_wanted = false;
+        }
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::vector<char*> m_ready;
+    bool m_wanted = false;
+    bool m_worker = false;
+    quint64 m_taken = 0;
+};
+#endif
+
 char* allocateChunk(qsizetype size)
 {
 #ifdef Q_OS_LINUX
-    if (size == kChunkSize) {
-        // Mapped with room to start on a chunk boundary, the rest given back.
-        const size_t span = size_t(2 * kChunkSize);
-        void* p = mmap(nullptr, span, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        if (p == MAP_FAILED)
-            throw std::bad_alloc();
-        const quintptr at = quintptr(p);
-        const quintptr start = (at + quintptr(kChunkSize) - 1) & ~quintptr(kChunkSize - 1);
-        if (start > at)
-            munmap(p, size_t(start - at));
-        if (start + quintptr(kChunkSize) < at + span)
-            munmap(reinterpret_cast<void*>(start + quintptr(kChunkSize)), size_t(at + span - start - quintptr(kChunkSize)));
-        madvise(reinterpret_cast<void*>(start), size_t(kChunkSize), MADV_HUGEPAGE);
-        return reinterpret_cast<char*>(start);
-    }
+    if (size == kChunkSize)
+        return PreparedChunks::instance().take();
 #endif
     char* p = static_cast<char*>(std::malloc(size_t(size)));
     if (!p)
@@ -66,7 +182,7 @@ void freeChunk(char* data, qsizetype size)
 {
 #ifdef Q_OS_LINUX
     if (size == kChunkSize) {
-        munmap(data, size_t(size));
+        PreparedChunks::instance().give(data);
         return;
     }
 #endif
@@ -81,6 +197,82 @@ quint32 offsetAt(const char* block, int c)
 }
 }
 
+namespace {
+// Row arrays of this size and more are mappings of their own.
+constexpr size_t kMappedBlocks = size_t(256) << 10;
+constexpr size_t kPage = 4096;
+}
+
+FlexGridTexts::Blocks::~Blocks()
+{
+#ifdef Q_OS_LINUX
+    if (m_mapped) {
+        munmap(m_data, m_capacity * sizeof(Block));
+        return;
+    }
+#endif
+    std::free(m_data);
+}
+
+void FlexGridTexts::Blocks::reserve(size_t n)
+{
+    if (n <= m_capacity)
+        return;
+    const size_t want = std::max(n, 2 * m_capacity) * sizeof(Block);
+#ifdef Q_OS_LINUX
+    if (want >= kMappedBlocks) {
+        // Whole pages, each a whole number of rows' blocks.
+        const size_t unit = kPage * sizeof(Block);
+        const size_t bytes = (want + unit - 1) / unit * unit;
+        void* p = m_mapped ? mremap(m_data, m_capacity * sizeof(Block), bytes, MREMAP_MAYMOVE)
+                           : mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (p == MAP_FAILED)
+            throw std::bad_alloc();
+        // A fresh mapping reads as zeros: only the rows held so far are copied.
+        if (!m_mapped) {
+            if (m_size)
+                std::memcpy(p, m_data, m_size * sizeof(Block));
+            std::free(m_data);
+            m_mapped = true;
+        }
+        m_data = static_cast<Block*>(p);
+        m_capacity = bytes / sizeof(Block);
+        return;
+    }
+#endif
+    void* p = std::realloc(m_data, want);
+    if (!p)
+        throw std::bad_alloc();
+    m_data = static_cast<Block*>(p);
+    std::memset(static_cast<void*>(m_data + m_capacity), 0, want - m_capacity * sizeof(Block));
+    m_capacity = want / sizeof(Block);
+}
+
+void FlexGridTexts::Blocks::resize(size_t n)
+{
+    if (n > m_size) {
+        reserve(n);
+    } else if (n < m_size) {
+        std::memset(static_cast<void*>(m_data + n), 0, (m_size - n) * sizeof(Block));
+    }
+    m_size = n;
+}
+
+void FlexGridTexts::Blocks::insertEmpty(size_t at)
+{
+    reserve(m_size + 1);
+    std::memmove(static_cast<void*>(m_data + at + 1), m_data + at, (m_size - at) * sizeof(Block));
+    m_data[at] = Block{};
+    ++m_size;
+}
+
+void FlexGridTexts::Blocks::erase(size_t at)
+{
+    std::memmove(static_cast<void*>(m_data + at), m_data + at + 1, (m_size - at - 1) * sizeof(Block));
+    --m_size;
+    m_data[m_size] = Block{};
+}
+
 FlexGridTexts::~FlexGridTexts()
 {
     freeChunks(m_chunks);
@@ -93,6 +285,24 @@ void FlexGridTexts::freeChunks(std::vector<Chunk>& chunks) const
         if (k.data)
             freeChunk(k.data, k.capacity);
     chunks.clear();
+}
+
+int FlexGridTexts::preparedChunks()
+{
+#ifdef Q_OS_LINUX
+    return PreparedChunks::instance().ready();
+#else
+    return 0;
+#endif
+}
+
+quint64 FlexGridTexts::preparedChunksTaken()
+{
+#ifdef Q_OS_LINUX
+    return PreparedChunks::instance().taken();
+#else
+    return 0;
+#endif
 }
 
 QByteArrayView FlexGridTexts::utf8(int r, int c) const
@@ -499,7 +709,7 @@ void FlexGridTexts::insertRow(int at)
 {
     ++m_generation;
     pack();
-    m_rows.insert(m_rows.begin() + at, Block{});
+    m_rows.insertEmpty(size_t(at));
 }
 
 void FlexGridTexts::removeRow(int at)
@@ -507,7 +717,7 @@ void FlexGridTexts::removeRow(int at)
     ++m_generation;
     pack();
     drop(m_rows[size_t(at)]);
-    m_rows.erase(m_rows.begin() + at);
+    m_rows.erase(size_t(at));
 }
 
 qint64 FlexGridTexts::bytes() const

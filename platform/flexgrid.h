@@ -312,6 +312,10 @@ public:
     qint64 bytes() const;
     // Counts the changes: equal numbers, equal texts.
     quint64 generation() const { return m_generation; }
+    // Full chunks prepared ahead for big lists on a thread of their own (their pages faulted in):
+    // how many wait, and how many lists have taken so far.
+    static int preparedChunks();
+    static quint64 preparedChunksTaken();
 
 private:
     // Where a row's block lies; `size` 0: no text. With kOffsets in `size` the block starts with
@@ -322,6 +326,33 @@ private:
         quint32 size = 0;
     };
     static constexpr quint32 kOffsets = 0x80000000u;
+    // The rows' blocks, an array whose rows past the end are kept empty (all zero): a big one is a
+    // mapping of its own that grows where it lies (the kernel moves the mapping, nothing is
+    // copied) and whose rows added are not written, so a long fill writes each row's place once.
+    class Blocks {
+    public:
+        Blocks() = default;
+        ~Blocks();
+        Blocks(const Blocks&) = delete;
+        Blocks& operator=(const Blocks&) = delete;
+        size_t size() const { return m_size; }
+        size_t capacity() const { return m_capacity; }
+        Block& operator[](size_t i) { return m_data[i]; }
+        const Block& operator[](size_t i) const { return m_data[i]; }
+        Block* begin() { return m_data; }
+        Block* end() { return m_data + m_size; }
+        // Rows added are empty; rows cut off must have been emptied.
+        void resize(size_t n);
+        void insertEmpty(size_t at);
+        void erase(size_t at);
+
+    private:
+        void reserve(size_t n);
+        Block* m_data = nullptr;
+        size_t m_size = 0;
+        size_t m_capacity = 0;
+        bool m_mapped = false;
+    };
     struct Chunk {
         char* data = nullptr;
         qsizetype capacity = 0;
@@ -344,7 +375,7 @@ private:
     void compactIfSparse() const;
     void freeChunks(std::vector<Chunk>& chunks) const;
     int m_cols = 0;
-    mutable std::vector<Block> m_rows;
+    mutable Blocks m_rows;
     mutable std::vector<Chunk> m_chunks;   // a retired chunk's place stays empty until reused
     mutable std::vector<quint32> m_freeSlots;
     mutable std::vector<Chunk> m_spare;    // emptied chunks kept for the next rows

@@ -24,6 +24,7 @@
 #include <QApplication>
 #include <QSet>
 #include <array>
+#include <deque>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTimeEdit>
@@ -122,7 +123,6 @@ public:
     void end()
     {
         m_grid->setRows(1 + int(m_lines.size()));
-        m_lines.shrink_to_fit();
         endFill();
     }
     const Line* lineAt(int gridRow) const
@@ -193,7 +193,9 @@ private:
         return &into;
     }
 
-    std::vector<Line> m_lines;   // line 1 is m_lines[0]
+    // Line 1 is m_lines[0]. In blocks, not one array: a long first fill would copy an array into
+    // fresh memory each time it doubled.
+    std::deque<Line> m_lines;
     std::array<QString, W::ColCount> m_made;
     std::vector<const QString*> m_at;
     LastCell<SameTexts<2>> m_dept;   // "code name" of the department last seen

@@ -15,6 +15,7 @@
 #include <QToolTip>
 #include <QHBoxLayout>
 #include <QTest>
+#include <memory>
 
 class GridTest : public UiTest {};
 
@@ -281,6 +282,63 @@ TEST_F(GridTest, WholeRowTextsReadBackAsWritten)
     g.setTextMatrix(2, 3, "d");   // a cell written after the whole row
     EXPECT_EQ(g.TextMatrix(2, 0), "a");
     EXPECT_EQ(g.TextMatrix(2, 3), "d");
+}
+
+// Big lists take their text chunks prepared ahead (pages already faulted in on another thread)
+// and give them back when they go: texts read back whole across the chunks' ends, in a list
+// filled first, filled again shorter, and in a list that takes the chunks another list left.
+TEST_F(GridTest, BigListsReadBackAcrossPreparedChunks)
+{
+    constexpr int kRows = 40000;   // about 11 MB of texts: several 2 MB chunks
+    auto text = [](int r, int c, int pass) {
+        // Lengths vary with the row, so that rows end at every place in a chunk.
+        return QString("%1-%2 报修内容").arg(r).arg(c) + QString(r % 37, QChar(u'甲' + pass)) + QString(c * (pass + 1), u'x');
+    };
+    auto fill = [&](FlexGrid& g, int rows, int pass) {
+        g.setRedraw(false);
+        g.setRows(1);
+        g.setRows(1 + rows);
+        QString cells[4];
+        for (int r = 1; r <= rows; ++r) {
+            for (int c = 0; c < 4; ++c)
+                cells[c] = text(r, c, pass);
+            g.setRowTexts(r, cells, 4);
+        }
+        g.setRedraw(true);
+    };
+    auto readBack = [&](const FlexGrid& g, int rows, int pass) {
+        int wrong = 0;
+        for (int r = 1; r <= rows; ++r)
+            for (int c = 0; c < 4; ++c) {
+                const QByteArrayView t = g.TextMatrixUtf8(r, c);
+                if (t != text(r, c, pass).toUtf8() || t.data()[t.size()] != '\0')
+                    ++wrong;
+            }
+        return wrong;
+    };
+    const quint64 taken = FlexGridTexts::preparedChunksTaken();
+    {
+        auto g = std::make_unique<FlexGrid>();
+        g->setCols(4);
+        fill(*g, kRows, 0);
+        EXPECT_EQ(readBack(*g, kRows, 0), 0);
+        // Filled again, fewer and shorter rows: into the same chunks.
+        fill(*g, kRows / 2, 1);
+        EXPECT_EQ(readBack(*g, kRows / 2, 1), 0);
+        EXPECT_EQ(g->Rows(), 1 + kRows / 2);
+    }
+    // The chunks it held wait for the next list.
+    EXPECT_GT(FlexGridTexts::preparedChunks(), 0);
+    // A new list in the chunks the list before left: none of the former texts shows through.
+    FlexGrid other;
+    other.setCols(4);
+    fill(other, kRows, 2);
+    EXPECT_GT(FlexGridTexts::preparedChunksTaken(), taken);
+    // Taken, they are prepared afresh on the side.
+    for (int i = 0; i < 300 && FlexGridTexts::preparedChunks() == 0; ++i)
+        QTest::qWait(10);
+    EXPECT_GT(FlexGridTexts::preparedChunks(), 0);
+    EXPECT_EQ(readBack(other, kRows, 2), 0);
 }
 
 TEST_F(GridTest, RowsWrittenFromUtf8ReadBackAsWrittenAlsoOverEarlierRows)
