@@ -162,6 +162,28 @@ TEST_F(LabourPricesTest, AStoredPriceNobodyTypedOverIsStoredAsItWas)
     EXPECT_EQ(prices("02").value(0, "工时单价").toString().toDouble(), 40.1234);
 }
 
+// A price another program stored at the column's limit shows every digit it holds (the embedded
+// database holds the double nearest to it) and stays stored as it is when the remark is saved.
+TEST_F(LabourPricesTest, APriceStoredAtTheColumnsLimitShowsEveryDigitAndIsKept)
+{
+    gConn.execute("UPDATE PG维修工时收费标准设置 SET 工时单价 = 999999999999999.9999 WHERE 管理处代号 = '02'");
+    const QString stored = "SELECT CAST(工时单价 AS VARCHAR(40)) FROM PG维修工时收费标准设置 WHERE 管理处代号 = '02'";
+    const QString before = gConn.scalar(stored).toString();
+    const QString shown = testingOnPostgres() ? "999999999999999.9999" : "1000000000000000.00";
+    auto* f = openOn("02");
+    EXPECT_EQ(f->priceGrid->TextMatrix(1, 1), shown);
+    click(f, 1, 1);
+    EXPECT_EQ(f->cellTextBox->text(), shown);
+    click(f, 1, 4);
+    f->cellTextBox->selectAll();
+    ui::type(f->cellTextBox, "只改备注");
+    press(f->saveButton);
+    EXPECT_TRUE(dialogs->messages.isEmpty()) << dialogs->texts().join("|").toStdString();
+    EXPECT_EQ(prices("02").text(0, "备注"), "只改备注");
+    EXPECT_EQ(gConn.scalar(stored).toString(), before);
+    EXPECT_EQ(f->priceGrid->TextMatrix(1, 1), shown);
+}
+
 TEST_F(LabourPricesTest, RemarkKeepsToItsColumnAndControlCharactersAreNamed)
 {
     // Written by another program: the save names the cell instead of failing in the driver.
