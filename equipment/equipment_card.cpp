@@ -306,7 +306,7 @@ bool EquipmentCardWindow::readPiece(const QString& code, CardRecord* into)
             into->dateTips[b.column] = storedTimeTip(b.column, v);
             into->storedDates[b.column] = storedTime(v);
         } else if (b.kind == Kind::Money) {
-            into->*b.member = amountForEditing(v);
+            into->*b.member = widgets::exactAmountText(v);
         } else if (b.kind == Kind::Number && !v.isNull()) {
             into->*b.member = widgets::storedNumberText(v.toDouble());
         } else {

@@ -1,4 +1,5 @@
 #include "equipment/equipment_contractor_panel.h"
+#include "widgets/number_text.h"
 #include "app/money.h"
 #include "app/text_values.h"
 #include "platform/grid_edit.h"
@@ -102,7 +103,7 @@ void EquipmentContractorPanel::bindFields()
         .bind(personBox, showText(&Contractor::person), readText(&Contractor::person), rule("联系人"))
         .bind(contractBox, showText(&Contractor::contract), readText(&Contractor::contract), rule("合同编号"))
         .bind(
-            costBox, [](const Contractor& k) { return amountForEditing(k.cost); },
+            costBox, [](const Contractor& k) { return widgets::exactAmountText(k.cost); },
             [](Contractor& k, const QString& t) {
                 const std::optional<qint64> cents = Money::cents(t);
                 k.cost = cents ? QVariant(vb::centsText(*cents)) : QVariant(QMetaType(QMetaType::QString));

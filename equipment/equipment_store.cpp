@@ -242,37 +242,17 @@ void readDepartmentEquipment(Connection& c, const QString& dept, const std::func
 }
 
 namespace {
-// An amount column read as the text of every decimal it holds: a double cannot hold the
-// column's largest amounts (999999999999999.9999), and one written back from a double overflows.
-QString exactAmount(const QString& column)
+// An amount column read with every digit it holds, under its own name.
+QString exactAmount(Connection& c, const QString& column)
 {
-    return QStringLiteral("CAST(CAST(") + column + QStringLiteral(" AS DECIMAL(19,4)) AS VARCHAR(40)) AS ") + column;
+    return c.dialect().exactAmount(column) + QStringLiteral(" AS ") + column;
 }
-}
-
-QString amountForEditing(const QVariant& stored)
-{
-    if (stored.isNull())
-        return {};
-    QString t = stored.toString().trimmed();
-    if (t.contains(QLatin1Char('e'), Qt::CaseInsensitive))   // the embedded database's large or tiny REAL
-        t = QString::number(t.toDouble(), 'f', 4);
-    qsizetype point = t.indexOf(QLatin1Char('.'));
-    if (point < 0) {
-        point = t.size();
-        t += QLatin1Char('.');
-    }
-    while (t.size() - point - 1 > 2 && t.endsWith(QLatin1Char('0')))
-        t.chop(1);
-    while (t.size() - point - 1 < 2)
-        t += QLatin1Char('0');
-    return t;
 }
 
 RecordSet equipmentCard(Connection& c, const QString& code)
 {
     QStringList read = cardColumns();
-    read.replace(read.indexOf(QStringLiteral("设备价格")), exactAmount(QStringLiteral("设备价格")));
+    read.replace(read.indexOf(QStringLiteral("设备价格")), exactAmount(c, QStringLiteral("设备价格")));
     return c.query(QStringLiteral("SELECT ") + read.join(QStringLiteral(", ")) + QStringLiteral(" FROM 设备 WHERE 编号 = ?"), {code});
 }
 
@@ -440,8 +420,11 @@ bool hasSpecialRight(Connection& c, const QString& type, const QString& dept, co
 // ---- contractors
 
 namespace {
-const QString kContractorSelect = QStringLiteral("SELECT ID, 设备编号, 保养单位, 联系方法, 联系人, 开始日期, 结束日期, 合同编号, ")
-                                  + exactAmount(QStringLiteral("保养费用")) + QStringLiteral(", 备注 FROM 设备保养单位");
+QString contractorSelect(Connection& c)
+{
+    return QStringLiteral("SELECT ID, 设备编号, 保养单位, 联系方法, 联系人, 开始日期, 结束日期, 合同编号, ")
+           + exactAmount(c, QStringLiteral("保养费用")) + QStringLiteral(", 备注 FROM 设备保养单位");
+}
 
 Contractor contractorAt(const RecordSet& rs, int r)
 {
@@ -480,13 +463,13 @@ Fields contractorFields(const Contractor& k)
 
 QList<Contractor> listContractors(Connection& c, const QString& equipmentCode)
 {
-    return rowsOf(c.query(kContractorSelect + QStringLiteral(" WHERE 设备编号 = ? ORDER BY ID"), {equipmentCode}),
+    return rowsOf(c.query(contractorSelect(c) + QStringLiteral(" WHERE 设备编号 = ? ORDER BY ID"), {equipmentCode}),
                   contractorAt);
 }
 
 std::optional<Contractor> findContractor(Connection& c, qint64 id)
 {
-    return firstOf(c.query(kContractorSelect + QStringLiteral(" WHERE ID = ?"), {id}), contractorAt);
+    return firstOf(c.query(contractorSelect(c) + QStringLiteral(" WHERE ID = ?"), {id}), contractorAt);
 }
 
 qint64 insertContractor(Connection& c, const Contractor& k)

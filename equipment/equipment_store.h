@@ -71,12 +71,9 @@ void readDepartmentEquipment(Connection& c, const QString& dept, const std::func
                              const QDate& scrappedSince = {});
 // Its statement and values.
 QString departmentEquipmentSql(const QString& dept, const QDate& scrappedSince, QVariantList& values);
-// Every column of the card; empty when the code is unknown. 设备价格 is read as the text of every
-// decimal stored, and written back as it was read.
+// Every column of the card; empty when the code is unknown. 设备价格 is read with every digit
+// stored (Dialect::exactAmount, shown by widgets::exactAmountText), and written back as it was read.
 RecordSet equipmentCard(Connection& c, const QString& code);
-// An amount the store read as such a text, as a box shows it for editing: two decimals at least,
-// every one it holds ("3600.00", "40.1234", "999999999999999.9999"); empty for a Null.
-QString amountForEditing(const QVariant& stored);
 bool equipmentExists(Connection& c, const QString& code);
 
 // What a write to the register found in the database. Other workstations change the register

@@ -2,6 +2,7 @@
 #include "app/money.h"
 #include "app/numbering.h"
 #include "platform/input_limits.h"
+#include "widgets/number_text.h"
 #include <QRegularExpression>
 #include <cmath>
 
@@ -172,13 +173,13 @@ QVariant nullable(const QVariant& v) { return v.isNull() ? QVariant(QMetaType(QM
 QList<PlanLine> linesWhere(Connection& c, const QString& where, const QVariantList& params)
 {
     return mapRows(c,
-                   "SELECT l.ID, l.计划编号, l.设备编号, e.名称, l.月份, l.内容, l.费用, CAST(l.费用 AS VARCHAR(40))"
-                   " FROM 设备年度养护计划详细 l"
+                   "SELECT l.ID, l.计划编号, l.设备编号, e.名称, l.月份, l.内容, l.费用, " + c.dialect().exactAmount("l.费用")
+                       + " FROM 设备年度养护计划详细 l"
                    " INNER JOIN 设备 e ON e.编号 = l.设备编号 WHERE " + where
                        + " ORDER BY l.设备编号, " + c.dialect().length("l.月份") + ", l.月份, l.ID",
                    params, [](const RowCursor& r) {
                        return PlanLine{r.toLongLong(0), r.text(1), r.text(2), r.text(3), r.text(4), r.text(5),
-                                       optionalNumber(r, 6), r.text(7)};
+                                       optionalNumber(r, 6), r.value(7)};
                    });
 }
 
@@ -193,17 +194,9 @@ QList<PlanLine> linesOf(Connection& c, const QString& plan, const QString& month
 
 std::optional<QString> exactCostText(const PlanLine& line)
 {
-    static const QRegularExpression decimal(QStringLiteral("^-?\\d+\\.(\\d+)$"));
-    const QRegularExpressionMatch m = decimal.match(line.storedCost);
-    if (line.cost.isNull() || !m.hasMatch())
+    if (line.cost.isNull() || line.storedCost.isNull())
         return std::nullopt;
-    if (QString::number(line.cost.toDouble(), 'f', int(m.capturedLength(1))) == line.storedCost)
-        return std::nullopt;
-    // Without the zeros past the cents.
-    QString t = line.storedCost;
-    while (t.size() - t.indexOf('.') > 3 && t.endsWith('0'))
-        t.chop(1);
-    return t;
+    return widgets::exactAmountText(line.storedCost);
 }
 
 QList<PlanLine> shownLinesOf(Connection& c, const Plan& plan)

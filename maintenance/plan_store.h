@@ -72,11 +72,11 @@ struct PlanLine {
     QString month;           // "1月" .. "12月"
     QString content;
     QVariant cost;           // Null when empty
-    QString storedCost;      // 费用 in the database's own digits, as read (empty for a line not read)
+    QVariant storedCost;     // 费用 with every digit stored (Dialect::exactAmount); none for a line not read
     bool operator==(const PlanLine&) const = default;
 };
-// A read line's cost in the database's own digits when the number read cannot show them
-// (999999999999999.9999 reads as 1000000000000000); nullopt when it shows them.
+// A read line's cost with every digit stored (999999999999999.9999, which a double reads as
+// 1000000000000000; 40.1234 whole); nullopt for a line not read or a cost typed over it.
 std::optional<QString> exactCostText(const PlanLine& line);
 // The plan's lines by equipment code and calendar month; `month` limits them to one month.
 QList<PlanLine> linesOf(Connection& c, const QString& plan, const QString& month = {});

@@ -108,6 +108,10 @@ public:
     virtual QString concat(const QStringList& parts) const = 0;
     virtual QString length(const QString& expr) const = 0;
     virtual QString now() const = 0;
+    // An amount column (MONEY) read with every digit it holds: PostgreSQL and SQL Server give its
+    // decimal as text (a double holds 15 digits, and 999999999999999.9999 written back from one
+    // overflows the column); the embedded database the number itself, a double already.
+    virtual QString exactAmount(const QString& column) const;
     // Schema type words (DATETIME, MONEY, BLOB, AUTOID, FLAG, TEXT, VARCHAR) for this database.
     virtual QString ddl(const QString& schemaText) const;
     virtual QString beginStatement() const { return QStringLiteral("BEGIN"); }

@@ -2,6 +2,7 @@
 #include "app/money.h"
 #include "platform/vb.h"
 #include <QLocale>
+#include <QRegularExpression>
 #include <cmath>
 
 namespace widgets {
@@ -100,6 +101,38 @@ QString storedAmountText(double v)
     if (const std::optional<qint64> c = Money::exactCents(v))
         return vb::centsText(*c);
     return storedNumberText(v);
+}
+
+QString exactAmountText(const QVariant& stored)
+{
+    if (stored.isNull() || !stored.isValid())
+        return {};
+    switch (stored.typeId()) {
+    case QMetaType::Double:
+        return storedAmountText(stored.toDouble());
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+        return QString::number(stored.toLongLong()) + QStringLiteral(".00");
+    default:
+        break;
+    }
+    QString t = stored.toString().trimmed();
+    static const QRegularExpression decimal(QStringLiteral("^-?\\d+(\\.\\d*)?$"));
+    if (!decimal.match(t).hasMatch()) {
+        bool ok = false;
+        const double d = t.toDouble(&ok);
+        return ok ? storedAmountText(d) : t;
+    }
+    qsizetype point = t.indexOf(QLatin1Char('.'));
+    if (point < 0) {
+        point = t.size();
+        t += QLatin1Char('.');
+    }
+    while (t.size() - point - 1 > 2 && t.endsWith(QLatin1Char('0')))
+        t.chop(1);
+    while (t.size() - point - 1 < 2)
+        t += QLatin1Char('0');
+    return t;
 }
 
 bool flagOf(const QVariant& v)

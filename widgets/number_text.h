@@ -18,6 +18,10 @@ QString storedNumberText(double v, int decimals = 0);
 // "12345678.91", 12345.7 -> "12345.70"), anything else with every digit it holds: never rounded
 // away, and stored again as it was while nobody types over it (the money rule holds typed amounts).
 QString storedAmountText(double v);
+// The same for an amount column read by `Dialect::exactAmount()`: a decimal text ("999999999999999.9999",
+// "3600.0000" -> "3600.00") or a number; every digit it holds, at least two decimals. Written back
+// as read, the value stores what was there.
+QString exactAmountText(const QVariant& stored);
 // A flag column read as true/false (Null is false).
 bool flagOf(const QVariant& v);
 

@@ -31,6 +31,12 @@ QVariant Dialect::bind(const QVariant& v) const
 
 QString Dialect::ddl(const QString& text) const { return text; }
 
+QString Dialect::exactAmount(const QString& column) const
+{
+    // Through DECIMAL(19,4): SQL Server's MONEY cast to text keeps two decimals.
+    return QStringLiteral("CAST(CAST(") + column + QStringLiteral(" AS DECIMAL(19,4)) AS VARCHAR(40))");
+}
+
 namespace {
 QString replaceWord(QString text, const QString& word, const QString& with)
 {
@@ -45,6 +51,8 @@ public:
     QString concat(const QStringList& p) const override { return "(" + p.join(" || ") + ")"; }
     QString length(const QString& e) const override { return "LENGTH(" + e + ")"; }
     QString now() const override { return "datetime('now','localtime')"; }
+    // Its text form keeps 15 digits of a REAL; the REAL read as a double keeps them all.
+    QString exactAmount(const QString& column) const override { return column; }
     QString beginStatement() const override { return QStringLiteral("BEGIN IMMEDIATE"); }
     QString ddl(const QString& t) const override
     {

@@ -243,7 +243,11 @@ bool ConfirmationSheet::save(bool tell)
     if (!m_editor.accept())
         return false;
     OpenSheet s = m_editor.edited();
-    QString refusal = shareRefusal(s.funder, budgetCents(s.budget, m_editor.record().budget), lines);
+    const std::optional<qint64> budget = budgetCents(s.budget, m_editor.record().budget);
+    // A typed budget is held to the money rule as it is accepted; one left as another program
+    // stored it beyond the rule's digits cannot be split to the cent, and is named as such.
+    QString refusal = !budget && !s.budget.trimmed().isEmpty() ? Money::refusal(QStringLiteral("预算报价"), Money::Fault::Beyond)
+                                                               : shareRefusal(s.funder, budget, lines);
     shares->putShares(lines);
     if (!refusal.isEmpty()) {
         MsgBox(refusal);

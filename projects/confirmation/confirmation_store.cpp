@@ -4,6 +4,7 @@
 #include "platform/changed_columns.h"
 #include "platform/vb.h"
 #include "platform/input_limits.h"
+#include "widgets/number_text.h"
 #include <QHash>
 #include <cmath>
 #include <tuple>
@@ -24,15 +25,10 @@ QVariant nullWhenEmpty(const QString& s)
 }
 QVariant nullNumber() { return QVariant(QMetaType(QMetaType::Double)); }
 
-// A stored budget as the sheet and the pane show it: "0.00", or as it stands when it holds parts
-// of a cent (the money rule refuses it at the sheet's save); empty when Null.
-QString budgetText(const RowCursor& r, int col)
-{
-    if (r.isNull(col))
-        return {};
-    const std::optional<qint64> budget = Money::exactCents(r.toDouble(col));
-    return budget ? vb::centsText(*budget) : QString::number(r.toDouble(col), 'g', 15);
-}
+// A stored budget as the sheet and the pane show it, read by Dialect::exactAmount: "0.00", every
+// decimal it holds past the cents (the money rule refuses those at the sheet's save); empty when
+// Null.
+QString budgetText(const RowCursor& r, int col) { return widgets::exactAmountText(r.value(col)); }
 
 
 // What the sheet's editor shows and its save writes; the printed document is the print's.
@@ -105,8 +101,8 @@ QString voucherNumber(qint64 serial) { return QStringLiteral("ZD-%1").arg(serial
 std::optional<Sheet> sheetOf(Connection& c, const QString& project)
 {
     return mapFirstRow(c,
-                       "SELECT ID, 编号, 工程编号, 出资方, 施工队伍, 材料选用, 人工费, 约定, 预算,"
-                       " CASE WHEN 文件 IS NULL THEN 0 ELSE 1 END AS 有文件"
+                       "SELECT ID, 编号, 工程编号, 出资方, 施工队伍, 材料选用, 人工费, 约定, " + c.dialect().exactAmount("预算")
+                           + ", CASE WHEN 文件 IS NULL THEN 0 ELSE 1 END AS 有文件"
                        " FROM 零星工程确认单 WHERE 工程编号 = ? ORDER BY ID",
                        {project}, [](const RowCursor& r) {
         Sheet s;
@@ -482,7 +478,8 @@ FreezeResult freezeAndMarkPrinted(Connection& c, const FreezeInput& in)
 std::optional<PaneData> paneData(Connection& c, const QString& project)
 {
     return mapFirstRow(c,
-                       "SELECT P.立项编号, P.工程名称, P.工程地址, S.编号, S.出资方, S.预算, P.确认单生成日期"
+                       "SELECT P.立项编号, P.工程名称, P.工程地址, S.编号, S.出资方, " + c.dialect().exactAmount("S.预算")
+                           + ", P.确认单生成日期"
                        " FROM 零星工程立项记录 P INNER JOIN 零星工程确认单 S ON P.立项编号 = S.工程编号"
                        " WHERE P.立项编号 = ? ORDER BY S.ID",
                        {project}, [](const RowCursor& r) {

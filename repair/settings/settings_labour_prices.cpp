@@ -46,8 +46,13 @@ LabourPriceSettingsWindow::LabourPriceSettingsWindow()
     m_lines = new LineGrid<LabourPrice>(priceGrid, {
         {.header = "序", .width = 450},
         {.header = "工时单价（元）", .width = 1600, .align = flexAlignRightCenter,
-         .text = [](const LabourPrice& p) { return widgets::storedAmountText(p.price); },
-         .read = [](LabourPrice& p, const QString& t) { p.price = double(Money::cents(t).value_or(0)) / 100; },
+         .text = [](const LabourPrice& p) {
+             return p.storedPrice.isValid() ? widgets::exactAmountText(p.storedPrice) : widgets::storedAmountText(p.price);
+         },
+         .read = [](LabourPrice& p, const QString& t) {
+             p.price = double(Money::cents(t).value_or(0)) / 100;
+             p.storedPrice = QVariant();
+         },
          .amount = AmountKind::Money, .required = "工时单价不能为空，请输入工时单价！", .nonZero = true},
         {.header = "执行日期", .width = 1500, .text = [](const LabourPrice& p) { return dateText(p.start); },
          .kind = CellKind::Date,

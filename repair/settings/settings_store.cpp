@@ -187,13 +187,17 @@ DeskSave deleteRepairItem(Connection& db, const RepairItem& read)
 }
 
 namespace {
-const char* const kPriceSelect = "SELECT ID, 工时单价, 设置日期, 终止日期, 备注 FROM PG维修工时收费标准设置";
+QString priceSelect(Connection& db)
+{
+    return "SELECT ID, 工时单价, " + db.dialect().exactAmount("工时单价") + " AS 所存单价, 设置日期, 终止日期, 备注"
+           " FROM PG维修工时收费标准设置";
+}
 
 QList<LabourPrice> labourPricesOf(const RecordSet& rs)
 {
     QList<LabourPrice> out;
     for (int i = 0; i < rs.count(); ++i)
-        out.append({rs.value(i, "ID").toLongLong(), rs.toDouble(i, "工时单价"), dateOf(rs, i, "设置日期"),
+        out.append({rs.value(i, "ID").toLongLong(), rs.toDouble(i, "工时单价"), rs.value(i, "所存单价"), dateOf(rs, i, "设置日期"),
                     dateOf(rs, i, "终止日期"), rs.text(i, "备注")});
     for (int i = 0; i < rs.count(); ++i)
         out[i].impossibleTimes = impossibleOf(rs, i, {"设置日期", "终止日期"});
@@ -204,13 +208,13 @@ QList<LabourPrice> labourPricesOf(const RecordSet& rs)
 
 std::optional<LabourPrice> labourPrice(Connection& db, qint64 id)
 {
-    const QList<LabourPrice> found = labourPricesOf(db.query(QString::fromUtf8(kPriceSelect) + " WHERE ID = ?", {id}));
+    const QList<LabourPrice> found = labourPricesOf(db.query(priceSelect(db) + " WHERE ID = ?", {id}));
     return found.isEmpty() ? std::nullopt : std::optional<LabourPrice>(found.first());
 }
 
 QList<LabourPrice> labourPrices(Connection& db, const QString& office, bool withEnded)
 {
-    QString sql = QString::fromUtf8(kPriceSelect) + " WHERE 管理处代号 = ?";
+    QString sql = priceSelect(db) + " WHERE 管理处代号 = ?";
     if (!withEnded)
         sql += " AND 终止日期 IS NULL";
     sql += " ORDER BY 设置日期, ID";

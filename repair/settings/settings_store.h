@@ -75,6 +75,7 @@ DeskSave deleteRepairItem(Connection& db, const RepairItem& read);
 struct LabourPrice {
     qint64 id = 0;
     double price = 0;
+    QVariant storedPrice;   // 工时单价 with every digit stored, while nobody typed over it
     QDate start, end;
     QString remark;
     ImpossibleTimes impossibleTimes;   // stored dates that are no real date, by column

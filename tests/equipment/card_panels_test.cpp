@@ -12,13 +12,6 @@ namespace {
 // The card of a saved piece, opened from the ledger with 查看, and its two panels.
 class PanelsTest : public LedgerTest {
 protected:
-    void onPieceCard(const QString& key, std::function<void(EquipmentCardWindow*)> user)
-    {
-        f = open();
-        CLICK_NODE(f->equipmentTree, key);
-        onCard(std::move(user));
-        PRESS(f->viewButton);
-    }
     static QStringList lines(const QListWidget* list)
     {
         QStringList out;
@@ -26,7 +19,6 @@ protected:
             out << list->item(i)->text();
         return out;
     }
-    EquipmentLedgerWindow* f = nullptr;
 };
 }
 
@@ -369,7 +361,7 @@ TEST_F(PanelsTest, AContractorAnotherDeskChangedOrDeletedMeanwhileIsNotDeleted)
             EXPECT_EQ(card->contractorPanel->personBox->text(), c.person);
             PRESS(card->exitButton);
         });
-        closeForm(f);
+        closeForm(ledger);
     }
 }
 

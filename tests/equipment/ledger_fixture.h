@@ -51,6 +51,16 @@ protected:
             user(card);
         });
     }
+    // The card of the saved piece `key`, opened from the ledger (left open behind it, `ledger`)
+    // by 查看: `user` works on it.
+    void onPieceCard(const QString& key, std::function<void(EquipmentCardWindow*)> user)
+    {
+        ledger = open();
+        CLICK_NODE(ledger->equipmentTree, key);
+        onCard(std::move(user));
+        PRESS(ledger->viewButton);
+    }
+    EquipmentLedgerWindow* ledger = nullptr;
     RecordSet piece(const QString& code)
     {
         return gConn.query("SELECT * FROM 设备 WHERE 编号 = ?", {code});

@@ -5,18 +5,7 @@
 using namespace panelkeys;
 
 namespace {
-class PanelKeysTest : public LedgerTest {
-protected:
-    // `user` works on the card of the piece `key`, opened by 查看.
-    void onPieceCard(const QString& key, std::function<void(EquipmentCardWindow*)> user)
-    {
-        f = open();
-        CLICK_NODE(f->equipmentTree, key);
-        onCard(std::move(user));
-        PRESS(f->viewButton);
-    }
-    EquipmentLedgerWindow* f = nullptr;
-};
+class PanelKeysTest : public LedgerTest {};
 }
 
 // 报废 and 设备二维码 open their panel by Enter; Esc is the panel's 取消 / 关闭, so the ledger

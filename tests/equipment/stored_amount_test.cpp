@@ -8,6 +8,10 @@ protected:
     QString stored(const char* sql) { return gConn.scalar(sql).toString(); }
     QString storedPrice() { return stored("SELECT CAST(设备价格 AS VARCHAR(40)) FROM 设备 WHERE 编号 = 'E1'"); }
     QString storedCost() { return stored("SELECT CAST(保养费用 AS VARCHAR(40)) FROM 设备保养单位 WHERE 设备编号 = 'E1'"); }
+    // As the embedded database holds them: its text form keeps 15 digits of a REAL.
+    double number(const char* sql) { return gConn.scalar(sql).toDouble(); }
+    double storedPriceNumber() { return number("SELECT 设备价格 FROM 设备 WHERE 编号 = 'E1'"); }
+    double storedCostNumber() { return number("SELECT 保养费用 FROM 设备保养单位 WHERE 设备编号 = 'E1'"); }
 };
 }
 
@@ -16,12 +20,14 @@ TEST_F(StoredAmountTest, AnUntouchedAmountShowsEveryDigitAndIsSavedAsStored)
     struct Amount {
         const char* stored;
         QString shown;
-        QString shownEmbedded;   // the embedded database keeps 15 significant digits
+        QString shownEmbedded;   // the embedded database keeps the nearest double
     } amounts[] = {
         {"999999999999999.9999", "999999999999999.9999", "1000000000000000.00"},
         {"40.1234", "40.1234", "40.1234"},
         {"3600", "3600.00", "3600.00"},
         {"0.5", "0.50", "0.50"},
+        {"1234567890123.4567", "1234567890123.4567", "1234567890123.4568"},   // 17 digits
+        {"0.00001", "0.00", "0.00001"},                                       // beyond four decimals
     };
     for (const Amount& a : amounts) {
         SCOPED_TRACE(a.stored);
@@ -30,10 +36,9 @@ TEST_F(StoredAmountTest, AnUntouchedAmountShowsEveryDigitAndIsSavedAsStored)
                      "UPDATE 设备 SET 设备价格 = %1 WHERE 编号 = 'E1'")
                  .arg(a.stored));
         const QString price = storedPrice(), cost = storedCost();
+        const double priceNumber = storedPriceNumber(), costNumber = storedCostNumber();
         const QString shown = testingOnPostgres() ? a.shown : a.shownEmbedded;
-        auto* f = open();
-        CLICK_NODE(f->equipmentTree, "SE1");
-        onCard([&](EquipmentCardWindow* card) {
+        onPieceCard("SE1", [&](EquipmentCardWindow* card) {
             PRESS(card->contractorsButton);
             EXPECT_EQ(card->contractorPanel->costBox->text(), shown) << "金额";
             ui::retype(card->contractorPanel->remarkBox, "年度合同");
@@ -48,11 +53,12 @@ TEST_F(StoredAmountTest, AnUntouchedAmountShowsEveryDigitAndIsSavedAsStored)
             PRESS(card->saveButton);
             EXPECT_EQ(dialogs->texts(), QStringList{}) << "价格";
         });
-        PRESS(f->viewButton);
         EXPECT_EQ(stored("SELECT 备注 FROM 设备保养单位"), "年度合同");
         EXPECT_EQ(piece("E1").text(0, "品牌"), "新品牌");
         EXPECT_EQ(storedCost(), cost);
         EXPECT_EQ(storedPrice(), price);
-        closeForm(f);
+        EXPECT_EQ(storedCostNumber(), costNumber);
+        EXPECT_EQ(storedPriceNumber(), priceNumber);
+        closeForm(ledger);
     }
 }

@@ -495,6 +495,43 @@ TEST_F(OrderWindowTest, TheWorkDateShowsWholeAndItsCalendarTakesTheKeysFromAClic
     EXPECT_EQ(QApplication::focusWidget(), dateBox);
 }
 
+// A one-line box drawn smaller as its text outgrows it (维保人(单位)) takes every key typed and
+// every paste where the cursor is: fitting the text never moves the focus or the cursor.
+TEST_F(OrderWindowTest, AFittedBoxKeepsTheFocusAndTheCursorWhileTypingAndPasting)
+{
+    OrderWindow* w = openGeneratedOrder();
+    ui::activateWindowOf(w);
+    auto* worker = qobject_cast<QLineEdit*>(w->sheet->box(Worker));
+    ASSERT_NE(worker, nullptr);
+    ASSERT_FALSE(worker->isReadOnly());
+    const double fullSize = worker->font().pointSizeF();
+    ui::mouseClick(worker, {5, 5});
+    ASSERT_EQ(QApplication::focusWidget(), worker);
+    worker->end(false);
+    QString expected = worker->text();
+    for (const QChar ch : QString("上海迅达电梯有限公司第三维保站张师傅及李师傅，另请物业工程部王主管到场配合")) {
+        ui::key(QApplication::focusWidget(), 0, QString(ch));
+        expected += ch;
+        ASSERT_EQ(QApplication::focusWidget(), worker) << expected.toStdString();
+        ASSERT_EQ(worker->text(), expected);
+        ASSERT_EQ(worker->cursorPosition(), expected.size());
+    }
+    EXPECT_LT(worker->font().pointSizeF(), fullSize) << "drawn smaller to show it whole";
+
+    // A paste inside the text: kept whole, the cursor after it, the next key typed beside it.
+    const QString pasted = "（外包单位，长期合作）";
+    worker->setCursorPosition(2);
+    ui::paste(QApplication::focusWidget(), pasted);
+    expected.insert(2, pasted);
+    EXPECT_EQ(worker->text(), expected);
+    EXPECT_EQ(worker->cursorPosition(), 2 + pasted.size());
+    ui::key(QApplication::focusWidget(), 0, "甲");
+    expected.insert(2 + pasted.size(), "甲");
+    EXPECT_EQ(worker->text(), expected);
+    EXPECT_EQ(QApplication::focusWidget(), worker);
+    EXPECT_TRUE(dialogs->texts().isEmpty()) << dialogs->texts().join(" / ").toStdString();
+}
+
 // 序 shows the running number of every row whole, the thousandth too.
 TEST_F(OrderWindowTest, TheRunningNumberShowsWholeFromTheThousandthRow)
 {

@@ -198,6 +198,16 @@ TEST_F(PlanDayTest, ASubmissionRefusesAPlanAnotherDeskChangedSinceItWasRead)
     }
 }
 
+// A cost another program stored with parts of a cent shows them in the line grid as in its box.
+TEST_F(PlanDayTest, ACostWithPartsOfACentShowsThemInTheGridAsInItsBox)
+{
+    arrangeNextYearsPlan("200.1234", "400.1234");
+    openNextYearsPlan();
+    clickCell(w->lineGrid, 2, 2);
+    EXPECT_EQ(w->lineGrid->TextMatrix(2, 3).toStdString(), "200.1234");
+    EXPECT_EQ(w->costBox->text().toStdString(), "200.1234");
+}
+
 // A line whose cost another program stored at the column's limit shows it to the last digit, and
 // a save of its content alone keeps it as stored: nothing rounded, nothing refused.
 TEST_F(PlanDayTest, ACostStoredAtTheColumnsLimitIsShownAndKeptToItsLastDigit)

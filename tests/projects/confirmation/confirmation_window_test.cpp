@@ -2,6 +2,7 @@
 // company: the lists by state, a sheet drawn up with its funding shares, printed from a template
 // into a protected document that an outside word processor reads, its funds frozen against the
 // budget, the funder's verdict with photos, and a cancellation.
+#include "app/money.h"
 #include "projects/confirmation/confirmation_window.h"
 #include "app/connection.h"
 #include "platform/apppath.h"
@@ -700,6 +701,37 @@ TEST_F(ConfirmationWindowTest, AFixedShareNobodyTypedIsStoredAsItWas)
         EXPECT_NEAR(rs.toDouble(1, "金额"), 6000.00, 1e-6) << "the percentage share, to the cent";
         EXPECT_NEAR(gConn.scalar("SELECT 预算 FROM 零星工程确认单 WHERE 编号 = ?", {sheet}).toDouble(), 8000.1234, 1e-6);
     }
+}
+
+// A budget another program stored at the column's limit shows every digit and its capitals; a
+// save of another field names why it cannot be split, and nothing is written.
+TEST_F(ConfirmationWindowTest, ABudgetStoredAtTheColumnsLimitShowsEveryDigitAndIsNamedAtTheSave)
+{
+    auto* w = open();
+    const QString number = "GG-01(2026)-00000010";
+    openFrom(w, ListState::Waiting, number);
+    typeSheet(w->sheet, "翠湖花园业主委员会", "8000.12", {{"专项维修资金", "100", {}}});
+    ui::press(w->sheet->saveButton);
+    ASSERT_EQ(dialogs->last(), "保存完成");
+    ui::press(w->sheet->exitButton);
+    exec("UPDATE 零星工程确认单 SET 预算 = 999999999999999.9999");
+    const QString stored = "SELECT CAST(预算 AS VARCHAR(40)) FROM 零星工程确认单";
+    const QString before = gConn.scalar(stored).toString();
+    const double beforeNumber = gConn.scalar("SELECT 预算 FROM 零星工程确认单").toDouble();
+    // The embedded database holds the double nearest to it.
+    const QString shown = testingOnPostgres() ? "999999999999999.9999" : "1000000000000000.00";
+
+    openFrom(w, ListState::Waiting, number);
+    EXPECT_EQ(w->sheet->budgetBox->text(), shown);
+    EXPECT_EQ(w->sheet->budgetWords->text(), MoneyToChinese(shown).value_or(QString()));
+    ui::replaceText(w->sheet->termsBox, "按合同约定");
+    dialogs->clear();
+    ui::press(w->sheet->saveButton);
+    EXPECT_EQ(dialogs->texts(), QStringList({"预算报价不能超过9999999999999.99"}));
+    EXPECT_EQ(w->sheet->budgetBox->text(), shown);
+    EXPECT_EQ(gConn.scalar(stored).toString(), before);
+    EXPECT_EQ(gConn.scalar("SELECT 预算 FROM 零星工程确认单").toDouble(), beforeNumber);
+    EXPECT_TRUE(gConn.scalar("SELECT 约定 FROM 零星工程确认单").toString().isEmpty());
 }
 
 // A percentage left by Tab or by a click on another cell works the amounts out as Enter does.

@@ -28,6 +28,16 @@ protected:
         return gConn.query("SELECT ID, 工时单价, 设置日期, 终止日期, 备注 FROM PG维修工时收费标准设置 WHERE 管理处代号 = ? "
                            "ORDER BY ID", {office});
     }
+    // Types a new remark over the first row's and saves it: saved without a word.
+    void saveRemarkOfRow1(LabourPriceSettingsWindow* f, const QString& remark, const QString& office)
+    {
+        click(f, 1, 4);
+        f->cellTextBox->selectAll();
+        ui::type(f->cellTextBox, remark);
+        press(f->saveButton);
+        EXPECT_TRUE(dialogs->messages.isEmpty()) << dialogs->texts().join("|").toStdString();
+        EXPECT_EQ(prices(office).text(0, "备注"), remark);
+    }
 };
 }
 
@@ -133,12 +143,7 @@ TEST_F(LabourPricesTest, AStoredPriceNobodyTypedOverIsStoredAsItWas)
     gConn.execute("UPDATE PG维修工时收费标准设置 SET 工时单价 = 40.1234 WHERE 管理处代号 = '02'");
     auto* f = openOn("02");
     EXPECT_EQ(f->priceGrid->TextMatrix(1, 1), "40.1234");
-    click(f, 1, 4);
-    f->cellTextBox->selectAll();
-    ui::type(f->cellTextBox, "只改备注");
-    press(f->saveButton);
-    EXPECT_TRUE(dialogs->messages.isEmpty()) << dialogs->texts().join("|").toStdString();
-    EXPECT_EQ(prices("02").text(0, "备注"), "只改备注");
+    saveRemarkOfRow1(f, "只改备注", "02");
     EXPECT_EQ(prices("02").value(0, "工时单价").toString().toDouble(), 40.1234);
     // Opened and left as it shows: saved again, still as stored.
     click(f, 1, 1);
@@ -160,6 +165,23 @@ TEST_F(LabourPricesTest, AStoredPriceNobodyTypedOverIsStoredAsItWas)
     closeForm(f);
     EXPECT_EQ(dialogs->texts(), QStringList{"第1行工时收费标准的修改还没有保存，放弃修改吗？"});
     EXPECT_EQ(prices("02").value(0, "工时单价").toString().toDouble(), 40.1234);
+}
+
+// A price another program stored at the column's limit shows every digit it holds (the embedded
+// database holds the double nearest to it) and stays stored as it is when the remark is saved.
+TEST_F(LabourPricesTest, APriceStoredAtTheColumnsLimitShowsEveryDigitAndIsKept)
+{
+    gConn.execute("UPDATE PG维修工时收费标准设置 SET 工时单价 = 999999999999999.9999 WHERE 管理处代号 = '02'");
+    const QString stored = "SELECT CAST(工时单价 AS VARCHAR(40)) FROM PG维修工时收费标准设置 WHERE 管理处代号 = '02'";
+    const QString before = gConn.scalar(stored).toString();
+    const QString shown = testingOnPostgres() ? "999999999999999.9999" : "1000000000000000.00";
+    auto* f = openOn("02");
+    EXPECT_EQ(f->priceGrid->TextMatrix(1, 1), shown);
+    click(f, 1, 1);
+    EXPECT_EQ(f->cellTextBox->text(), shown);
+    saveRemarkOfRow1(f, "只改备注", "02");
+    EXPECT_EQ(gConn.scalar(stored).toString(), before);
+    EXPECT_EQ(f->priceGrid->TextMatrix(1, 1), shown);
 }
 
 TEST_F(LabourPricesTest, RemarkKeepsToItsColumnAndControlCharactersAreNamed)
