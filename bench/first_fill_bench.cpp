@@ -19,14 +19,20 @@
 //                           add), kept_MB (resident memory after closing the window over the
 //                           memory before opening it).
 //   Windows/<db>            one process opening the statistics and the reception lists of the whole
-//                           history, filling each twice, and closing them: start_MB, open_MB (both
-//                           open), closed_MB (both closed), kept_MB (closed - start).
+//                           history, filling each twice, then the follow-up window (its list of
+//                           the 100,000 closed orders not yet visited fills as it opens), and
+//                           closing all three: start_MB, open_MB (all three open), closed_MB (all
+//                           closed), kept_MB (closed - start), followup_rows.
+//
+// VELTRANE_BENCH_LOOK naming a folder: before the benchmarks, a process per list and database
+// saves pictures of the window there (the first list, the refill, and Down held after it).
 #include "bench_engine.h"
 #include "order_history.h"
 #include "app/globals.h"
 #include "platform/clock.h"
 #include "platform/flexgrid.h"
 #include "platform/forms.h"
+#include "repair/followup/followup_window.h"
 #include "repair/lookups.h"
 #include "repair/order_list.h"
 #include "repair/order_store.h"
@@ -183,9 +189,16 @@ int runWindows()
     pressSearch(b);
     pressSearch(a);
     pressSearch(b);
+    auto* f = Forms::load<FollowUpWindow>();
+    f->resize(1600, 900);
+    f->show();
+    QCoreApplication::processEvents();
+    ShownList c{f, nullptr, f->orderList};
+    tell("followup_rows", c.grid->Rows() - c.grid->FixedRows());
     tell("open_MB", residentMb());
     closeList(a);
     closeList(b);
+    closeList(c);
     const double closed = residentMb();
     tell("start_MB", start);
     tell("closed_MB", closed);
@@ -203,6 +216,7 @@ int runLook(List l, BenchDb db)
     const QString name = folder + "/" + listName(l) + "-" + benchDbName(db);
     s.window->grab().save(name + "-first.png");
     pressSearch(s);
+    s.window->grab().save(name + "-refill.png");
     s.grid->setFocus();
     for (int i = 0; i < 300; ++i) {
         QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
@@ -313,7 +327,7 @@ void BM_Windows(benchmark::State& state, const BenchDatabases& dbs, BenchDb db)
         }
         state.SetIterationTime(0.001);
     }
-    for (const char* k : {"start_MB", "open_MB", "closed_MB", "kept_MB"})
+    for (const char* k : {"start_MB", "open_MB", "closed_MB", "kept_MB", "followup_rows"})
         state.counters[k] = m[k];
 }
 }
@@ -337,6 +351,10 @@ int main(int argc, char** argv)
     const BenchDatabases& dbs = start.databases;
     // Close the global connection: each measuring process opens its own.
     gConn.close();
+    if (qEnvironmentVariableIsSet("VELTRANE_BENCH_LOOK"))
+        for (BenchDb db : dbs.databases())
+            for (List l : {List::Statistics, List::Reception})
+                measured("look", l, db, dbs);
     for (BenchDb db : dbs.databases()) {
         // Pairs of processes: VELTRANE_BENCH_PAIRS, else three (a reception pair takes a minute).
         const int pairs = qEnvironmentVariableIsSet("VELTRANE_BENCH_PAIRS") ? benchPairs() : 3;

@@ -206,6 +206,8 @@ bool Connection::open(const ConnectionSettings& s, QString* error)
 
 void Connection::close()
 {
+    if (m_statements)
+        m_statements->settle();
     dropStatements();
     if (m_statements) {
         m_statements->sqlite = nullptr;
@@ -315,6 +317,8 @@ QSqlQuery& Connection::runOnce(const QString& sql, const QVariantList& params) c
     if (!m_statements)
         self->m_statements = std::make_unique<StatementCache>();
     StatementCache& cache = *m_statements;
+    // The driver's statements share the connection with the cursors.
+    cache.settle();
     if (params.isEmpty()) {
         // A changed table may no longer match statements prepared before.
         if (changesSchema(sql)) {

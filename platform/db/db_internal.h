@@ -89,9 +89,16 @@ struct Connection::StatementCache {
     };
     std::unordered_map<QString, Prepared> prepared;
     quint64 names = 0;
+    // The cursor the server is still sending rows to, which holds the connection until it has them all.
+    PgSource* reading = nullptr;
+    // The next read runs for a cursor: its rows come one result at a time (see PgSource), and
+    // runPg returns the first.
+    bool streamNext = false;
 #endif
 
     ~StatementCache() { clearNative(); }
+    // A cursor still reading from the server reads the rest ahead: the connection is free after.
+    void settle();
     void clearNative()
     {
         for (auto& [sql, e] : native)

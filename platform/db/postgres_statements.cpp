@@ -92,6 +92,8 @@ void Connection::failPg(PGresult* result, const QString& sql) const
 PGresult* Connection::runPg(const QString& sql, const QVariantList& params) const
 {
     StatementCache& cache = *m_statements;
+    cache.settle();
+    const bool stream = std::exchange(cache.streamNext, false);
     PGresult* result = nullptr;
     // Statements without values other than single reads run as they are (several of them, or
     // ones that cannot be prepared).
@@ -127,11 +129,25 @@ PGresult* Connection::runPg(const QString& sql, const QVariantList& params) cons
         const PgValues v(params, dialect());
         if (v.nul)
             fail(QStringLiteral("invalid byte sequence for encoding \"UTF8\": 0x00"), QStringLiteral("22021"), sql);
-        result = PQexecPrepared(cache.pg, it->second.name.constData(), int(params.size()), v.values.data(),
-                                v.lengths.data(), v.formats.data(), 0);
+        // What the driver's last statement left unread goes first, as the whole-result call does.
+        if (stream)
+            while (PGresult* left = PQgetResult(cache.pg))
+                PQclear(left);
+        if (!stream) {
+            result = PQexecPrepared(cache.pg, it->second.name.constData(), int(params.size()), v.values.data(),
+                                    v.lengths.data(), v.formats.data(), 0);
+        } else if (PQsendQueryPrepared(cache.pg, it->second.name.constData(), int(params.size()), v.values.data(),
+                                       v.lengths.data(), v.formats.data(), 0)) {
+            PQsetSingleRowMode(cache.pg);
+            result = PQgetResult(cache.pg);
+            // Unless rows follow, the statement has ended here: what else it sends goes.
+            if (PQresultStatus(result) != PGRES_SINGLE_TUPLE)
+                while (PGresult* rest = PQgetResult(cache.pg))
+                    PQclear(rest);
+        }
     }
     const ExecStatusType status = PQresultStatus(result);
-    if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK)
+    if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK && status != PGRES_SINGLE_TUPLE)
         failPg(result, sql);
     return result;
 }

@@ -300,50 +300,164 @@ bool readNumber(const char* s, int n, qint64& v)
 
 }
 
+// Reads a statement's rows as the server sends them, one result per row (the client library's
+// single-row mode), so a big list is never held twice (the server's whole result beside the
+// lines) and is written while the server still reads. While rows are still coming the
+// connection is this cursor's: a statement run meanwhile first has the rest read ahead into one
+// block (StatementCache::settle()), and a cursor dropped early reads what is left and discards it.
 struct Connection::PgSource : RowCursor::Source {
-    PGresult* result;
+    const Connection& conn;
+    const QString sql;
+    PGresult* result;   // the rows at hand: one while streaming, all of a result run whole
     int row = -1;
-    const int rowCount;
+    int rowCount = 0;
+    // The server still sends rows on the connection.
+    bool streaming = false;
+    // Rows read ahead: each cell's bytes closed by a NUL, its start and size (-1 Null) per cell.
+    struct Ahead {
+        std::string bytes;
+        std::vector<qsizetype> starts;
+        std::vector<int> sizes;
+        size_t rows = 0, next = 0;
+        PGresult* end = nullptr;   // what followed the rows: an error or the closing result
+    } ahead;
+    // The row the cursor stands on: each cell's bytes and size (-1 for Null).
+    std::vector<const char*> cellBytes;
+    std::vector<int> cellSizes;
     // Per column what the driver would hand out, looked up once, not per cell.
     std::vector<QMetaType::Type> types;
     mutable std::vector<RecentTexts> recent;
 
-    explicit PgSource(PGresult* r) : result(r), rowCount(PQntuples(r))
+    PgSource(const Connection& c, const QString& s, PGresult* first) : conn(c), sql(s), result(first)
     {
         pg = this;
-        const int n = PQnfields(r);
+        const int n = PQnfields(first);
         names.columns.reserve(n);
         types.resize(size_t(n));
         for (int i = 0; i < n; ++i) {
-            names.columns << QString::fromUtf8(PQfname(r, i));
-            types[size_t(i)] = pgType(PQftype(r, i));
+            names.columns << QString::fromUtf8(PQfname(first, i));
+            types[size_t(i)] = pgType(PQftype(first, i));
         }
         recent.resize(size_t(n));
+        cellBytes.resize(size_t(n));
+        cellSizes.resize(size_t(n));
+        rowCount = PQntuples(first);
+        streaming = PQresultStatus(first) == PGRES_SINGLE_TUPLE;
+        if (streaming)
+            conn.m_statements->reading = this;
     }
-    ~PgSource() override { PQclear(result); }
+    ~PgSource() override
+    {
+        // The rest of the rows are not wanted, but must leave the connection before its next statement.
+        while (streaming)
+            PQclear(take());
+        PQclear(result);
+        PQclear(ahead.end);
+    }
+    PGconn* connection() const { return conn.m_statements ? conn.m_statements->pg : nullptr; }
+    // The next result from the connection; null when the statement has ended (the connection is free).
+    PGresult* take()
+    {
+        PGconn* c = connection();
+        PGresult* r = c ? PQgetResult(c) : nullptr;
+        if (!r) {
+            streaming = false;
+            if (conn.m_statements && conn.m_statements->reading == this)
+                conn.m_statements->reading = nullptr;
+        }
+        return r;
+    }
+    // Reads the rows still to come into one block and frees the connection.
+    void readAhead()
+    {
+        const size_t n = types.size();
+        while (streaming) {
+            PGresult* r = take();
+            if (!r)
+                break;
+            if (PQresultStatus(r) == PGRES_SINGLE_TUPLE) {
+                for (size_t c = 0; c < n; ++c) {
+                    const int size = PQgetisnull(r, 0, int(c)) ? -1 : PQgetlength(r, 0, int(c));
+                    ahead.starts.push_back(qsizetype(ahead.bytes.size()));
+                    ahead.sizes.push_back(size);
+                    if (size >= 0)
+                        ahead.bytes.append(PQgetvalue(r, 0, int(c)), size_t(size));
+                    ahead.bytes.push_back('\0');
+                }
+                ++ahead.rows;
+                PQclear(r);
+            } else if (!ahead.end) {
+                ahead.end = r;
+            } else {
+                PQclear(r);
+            }
+        }
+    }
     bool next() override
     {
-        if (row + 1 >= rowCount) {
-            row = rowCount;
-            return false;
+        if (++row < rowCount) {
+            loadRow();
+            return true;
         }
-        ++row;
-        return true;
+        for (;;) {
+            PQclear(result);
+            result = nullptr;
+            row = -1;
+            rowCount = 0;
+            if (ahead.next < ahead.rows) {
+                loadAhead();
+                return true;
+            }
+            PGresult* r = std::exchange(ahead.end, nullptr);
+            if (!r && streaming)
+                r = take();
+            if (!r)
+                return false;
+            const ExecStatusType status = PQresultStatus(r);
+            if (status == PGRES_SINGLE_TUPLE || status == PGRES_TUPLES_OK) {
+                result = r;
+                rowCount = PQntuples(r);
+                if (rowCount > 0) {
+                    row = 0;
+                    loadRow();
+                    return true;
+                }
+                continue;
+            }
+            if (status == PGRES_COMMAND_OK) {
+                PQclear(r);
+                continue;
+            }
+            // The statement failed midway: what else the server sends goes, then the failure is told.
+            while (streaming)
+                PQclear(take());
+            conn.failPg(r, sql);
+        }
     }
-    const char* bytes(int c) const { return PQgetvalue(result, row, c); }
-    int size(int c) const { return PQgetlength(result, row, c); }
-    bool isNull(int c) const override { return !has(c) || PQgetisnull(result, row, c); }
-    QMetaType::Type type(int c) const { return types[size_t(c)]; }
-    // The cell's length, read once per cell read (each of the client library's reads checks its
-    // place anew); -1 for a Null or a column that is not there. A value with bytes is no Null:
-    // the Null test, a call into the client library per cell, is made only for an empty one.
-    int filledSize(int c) const
+    void loadRow()
     {
-        if (!has(c))
-            return -1;
-        const int n = size(c);
-        return n > 0 || !PQgetisnull(result, row, c) ? n : -1;
+        for (size_t c = 0; c < cellBytes.size(); ++c) {
+            const int i = int(c);
+            const int n = PQgetlength(result, row, i);
+            cellBytes[c] = PQgetvalue(result, row, i);
+            // A value with bytes is no Null: the Null test is made only for an empty one.
+            cellSizes[c] = n > 0 || !PQgetisnull(result, row, i) ? n : -1;
+        }
     }
+    void loadAhead()
+    {
+        const size_t first = ahead.next++ * cellBytes.size();
+        for (size_t c = 0; c < cellBytes.size(); ++c) {
+            cellBytes[c] = ahead.bytes.data() + ahead.starts[first + c];
+            cellSizes[c] = ahead.sizes[first + c];
+        }
+    }
+    const char* bytes(int c) const { return cellBytes[size_t(c)]; }
+    int size(int c) const { return qMax(cellSizes[size_t(c)], 0); }
+    bool isNull(int c) const override { return !has(c) || cellSizes[size_t(c)] < 0; }
+    QMetaType::Type type(int c) const { return types[size_t(c)]; }
+    // The cell's length; -1 for a Null or a column that is not there.
+    int filledSize(int c) const { return has(c) ? cellSizes[size_t(c)] : -1; }
     QString text(int c) const override
     {
         const int n = filledSize(c);
@@ -456,16 +570,27 @@ struct Connection::PgSource : RowCursor::Source {
 
 RowCursor Connection::pgRows(const QString& sql, const QVariantList& params) const
 {
+    const auto stream = [this] { m_statements->streamNext = true; };
     try {
-        return RowCursor(std::make_unique<PgSource>(runPg(sql, params)));
+        stream();
+        return RowCursor(std::make_unique<PgSource>(*this, sql, runPg(sql, params)));
     } catch (const DbError& e) {
         // As run(): a read outside a transaction meets a lost connection once more on a new one.
         if (e.kind() != DbErrorKind::LostConnection || !reopenLost() || !onlyReads(sql) || !m_statements->pg)
             throw;
-        return RowCursor(std::make_unique<PgSource>(runPg(sql, params)));
+        stream();
+        return RowCursor(std::make_unique<PgSource>(*this, sql, runPg(sql, params)));
     }
 }
 #endif
+
+void Connection::StatementCache::settle()
+{
+#ifdef VELTRANE_HAVE_LIBPQ
+    if (reading)
+        reading->readAhead();
+#endif
+}
 
 RowCursor::RowCursor(std::unique_ptr<Source> source) : d(std::move(source)) {}
 RowCursor::RowCursor(RowCursor&&) noexcept = default;

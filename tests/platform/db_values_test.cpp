@@ -227,3 +227,109 @@ TEST_F(DbValuesTest, TextsTakenInTurnShareTheirStrings)
     }
     EXPECT_EQ(row, 40);
 }
+
+namespace {
+// 300 rows of a 100-character text: their cross join is a list of 90,000 lines (about 9 MB), more
+// than the connection's buffers hold.
+const QString kBigList = "SELECT A.整数 AS 甲, B.整数 AS 乙, A.文本 FROM 取值表 A CROSS JOIN 取值表 B";
+
+void fillBigListRows(const QString& broken = QString())
+{
+    Transaction t(gConn);
+    for (int i = 0; i < 300; ++i)
+        gConn.execute("INSERT INTO 取值表 (名称, 文本, 整数) VALUES (?, ?, ?)",
+                      {QString("行%1").arg(i), i == 280 && !broken.isEmpty() ? broken : QString(100, QChar(u'a' + i % 26)), i});
+    t.commit();
+}
+
+// Reads the rest of a big list's lines: their number, and whether each line was as stored.
+int readRest(RowCursor& r, bool& whole)
+{
+    int n = 0;
+    while (r.next()) {
+        const qint64 a = r.toLongLong(0);
+        whole = whole && r.toLongLong(1) >= 0 && r.text(2) == QString(100, QChar(u'a' + int(a % 26)));
+        ++n;
+    }
+    return n;
+}
+}
+
+// A big list's lines are read while the server still sends them; whatever else runs on the
+// connection meanwhile (reads, writes, another list, a transaction) leaves the list whole.
+TEST_F(DbValuesTest, StatementsRunWhileAListIsReadLeaveItWhole)
+{
+    fillBigListRows();
+    const qint64 backend = testingOnPostgres() ? gConn.scalar("SELECT pg_backend_pid()").toLongLong() : 0;
+    RowCursor r = gConn.rows(kBigList);
+    bool whole = true;
+    int read = 0;
+    while (read < 10 && r.next())
+        ++read;
+    if (testingOnPostgres()) {
+        // The program does not wait for (and hold) the whole result before the first line.
+        std::unique_ptr<Connection> other = secondConnection();
+        EXPECT_EQ(other->scalar("SELECT state FROM pg_stat_activity WHERE pid = ?", {backend}).toString(), "active");
+    }
+    gConn.execute("UPDATE 取值表 SET 名称 = ? WHERE 整数 = ?", {"改", 5});
+    EXPECT_EQ(gConn.scalar("SELECT COUNT(*) FROM 取值表 WHERE 名称 = ?", {"改"}).toInt(), 1);
+    EXPECT_EQ(mapRows(gConn, "SELECT 名称 FROM 取值表 WHERE 整数 < ? ORDER BY 整数", {3},
+                      [](const RowCursor& c) { return c.text(0); }),
+              QList<QString>({"行0", "行1", "行2"}));
+    {
+        Transaction t(gConn);
+        gConn.execute("UPDATE 取值表 SET 名称 = ? WHERE 整数 = ?", {"再改", 6});
+        t.commit();
+    }
+    read += readRest(r, whole);
+    EXPECT_EQ(read, 300 * 300);
+    EXPECT_TRUE(whole);
+    EXPECT_FALSE(r.next());
+    EXPECT_EQ(gConn.scalar("SELECT COUNT(*) FROM 取值表 WHERE 名称 LIKE ?", {"%改"}).toInt(), 2);
+}
+
+// A list dropped after its first line, or failing after thousands, leaves the connection working,
+// inside a transaction as outside; a failure is told when the reading reaches it, also after
+// another statement had the rest read ahead.
+TEST_F(DbValuesTest, AListLeftOrFailingMidwayLeavesTheConnectionWorking)
+{
+    fillBigListRows("{broken");
+    {
+        RowCursor r = gConn.rows(kBigList);
+        ASSERT_TRUE(r.next());
+    }
+    EXPECT_EQ(gConn.scalar("SELECT COUNT(*) FROM 取值表").toInt(), 300);
+    {
+        Transaction t(gConn);
+        {
+            RowCursor r = gConn.rows(kBigList);
+            ASSERT_TRUE(r.next());
+        }
+        gConn.execute("INSERT INTO 取值表 (名称, 整数) VALUES (?, ?)", {"新", -1});
+        t.commit();
+    }
+    EXPECT_EQ(gConn.scalar("SELECT COUNT(*) FROM 取值表").toInt(), 301);
+
+    const QString json = testingOnPostgres() ? "CAST(A.文本 AS json)" : "json(A.文本)";
+    const QString failing = "SELECT A.整数, " + json + " FROM 取值表 A CROSS JOIN 取值表 B WHERE A.整数 >= 0";
+    for (const bool readAhead : {false, true}) {
+        SCOPED_TRACE(readAhead ? "read ahead" : "read as sent");
+        int read = 0;
+        try {
+            RowCursor r = gConn.rows(failing);
+            if (readAhead) {
+                ASSERT_TRUE(r.next());
+                ++read;
+                EXPECT_EQ(gConn.scalar("SELECT COUNT(*) FROM 取值表").toInt(), 301);
+            }
+            while (r.next())
+                ++read;
+            FAIL() << "a broken value was read";
+        } catch (const DbError& e) {
+            EXPECT_TRUE(e.duringRead());
+            EXPECT_TRUE(e.message().contains("json", Qt::CaseInsensitive)) << e.message().toStdString();
+        }
+        EXPECT_LE(read, 280 * 301);
+        EXPECT_EQ(gConn.scalar("SELECT COUNT(*) FROM 取值表").toInt(), 301);
+    }
+}
