@@ -178,12 +178,16 @@ private:
             return;
         if (auto* box = qobject_cast<QLineEdit*>(m_button.data()); box && focus == box && !box->isReadOnly())
             return;
-        // The entry the box or cell holds is the current one, if the list has it.
-        if (const QString held = heldText(); !held.isEmpty() && m_view->model()) {
-            const QModelIndexList found = m_view->model()->match(m_view->model()->index(0, 0, m_view->rootIndex()),
-                                                                 Qt::DisplayRole, held, 1, Qt::MatchExactly);
-            if (!found.isEmpty() && m_view->selectionModel())
-                m_view->selectionModel()->setCurrentIndex(found.first(), QItemSelectionModel::NoUpdate);
+        // The entry the box or cell holds is the current one, if the list has it; else the
+        // first, never the entry left current by another box or line the list served.
+        if (m_view->model() && m_view->selectionModel()) {
+            const QString held = heldText();
+            const QModelIndexList found =
+                held.isEmpty() ? QModelIndexList()
+                               : m_view->model()->match(m_view->model()->index(0, 0, m_view->rootIndex()), Qt::DisplayRole,
+                                                        held, 1, Qt::MatchExactly | Qt::MatchRecursive);
+            m_view->selectionModel()->setCurrentIndex(found.isEmpty() ? QModelIndex() : found.first(),
+                                                      QItemSelectionModel::NoUpdate);
         }
         focusFirstEntry(m_view);
     }

@@ -1,0 +1,284 @@
+// The day's route in the program's main window, worked with the keys alone: each step reaches its
+// controls by Tab and the arrows from where the focus is, presses them by Enter, and the database
+// is read after each step. VELTRANE_ROUTE_SHOTS names a folder to keep a picture of each step in.
+#include "app_fixture.h"
+#include "day_states.h"
+#include "support/menu_windows.h"
+#include "support/scripted_dialogs.h"
+#include "support/ui_actions.h"
+#include "app/connection.h"
+#include "platform/flexgrid.h"
+#include "platform/forms.h"
+#include "projects/application_lists.h"
+#include "projects/approval/approval_sheet.h"
+#include "projects/approval/approval_window.h"
+#include "projects/confirmation/confirmation_sheet.h"
+#include "projects/confirmation/confirmation_shares.h"
+#include "projects/confirmation/confirmation_window.h"
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+
+namespace route {
+
+QWidget* focus() { return QApplication::focusWidget(); }
+
+std::string focusName()
+{
+    QWidget* f = focus();
+    return (f ? nameOf(f) : QStringLiteral("nothing")).toStdString();
+}
+
+class DayRouteTest : public AppTest {
+protected:
+    void SetUp() override
+    {
+        AppTest::SetUp();
+        logIn("0101", "123456");
+        main = MainWindow::instance();
+        ASSERT_NE(main, nullptr);
+        day::bringToFront(main);
+    }
+
+    // The menu item's window, opened as the menu opens it and in front.
+    template <class W>
+    W* openWindow(const QString& item)
+    {
+        W* w = openMenuWindow<W>(item, 1500, 900);
+        if (w)
+            ui::activateWindowOf(w);
+        return w;
+    }
+    // A key to whatever has the focus.
+    static void key(int k, Qt::KeyboardModifiers mods = Qt::NoModifier)
+    {
+        QWidget* at = focus();
+        ASSERT_NE(at, nullptr) << "no focus for the key";
+        QTest::keyClick(at, Qt::Key(k), mods);
+    }
+    static void typeText(const QString& text)
+    {
+        QWidget* at = focus();
+        ASSERT_NE(at, nullptr);
+        ui::type(at, text);
+    }
+    // Tab from where the focus is until it is on `target` (or inside it); false when Tab never
+    // gets there.
+    static bool tabTo(QWidget* target, int most = 80)
+    {
+        for (int i = 0; i < most; ++i) {
+            QWidget* at = focus();
+            if (at && (at == target || target->isAncestorOf(at)))
+                return true;
+            if (!at)
+                return false;
+            QTest::keyClick(at, Qt::Key_Tab);
+        }
+        QWidget* at = focus();
+        return at && (at == target || target->isAncestorOf(at));
+    }
+    // Moves the grid's current row by the arrows until column `col` shows `text`; false when no
+    // row does.
+    static bool arrowToRow(FlexGrid* g, int col, const QString& text)
+    {
+        for (int i = 0; i < g->Rows() + 1 && g->TextMatrix(g->Row(), col) != text; ++i)
+            QTest::keyClick(g, Qt::Key_Down);
+        for (int i = 0; i < g->Rows() + 1 && g->TextMatrix(g->Row(), col) != text; ++i)
+            QTest::keyClick(g, Qt::Key_Up);
+        return g->TextMatrix(g->Row(), col) == text;
+    }
+    static bool arrowToCol(FlexGrid* g, int col)
+    {
+        for (int i = 0; i < g->Cols() && g->Col() < col; ++i)
+            QTest::keyClick(g, Qt::Key_Right);
+        for (int i = 0; i < g->Cols() && g->Col() > col; ++i)
+            QTest::keyClick(g, Qt::Key_Left);
+        return g->Col() == col;
+    }
+    // Down or Up in a list with the focus until its current entry reads `text`.
+    static bool arrowToEntry(QListWidget* l, const QString& text)
+    {
+        for (int i = 0; i <= l->count() && (!l->currentItem() || l->currentItem()->text() != text); ++i)
+            QTest::keyClick(l, Qt::Key_Down);
+        for (int i = 0; i <= l->count() && (!l->currentItem() || l->currentItem()->text() != text); ++i)
+            QTest::keyClick(l, Qt::Key_Up);
+        return l->currentItem() && l->currentItem()->text() == text;
+    }
+    // A picture of the main window as it is now, when pictures are asked for.
+    void shot(const QString& name)
+    {
+        const QString folder = qEnvironmentVariable("VELTRANE_ROUTE_SHOTS");
+        if (folder.isEmpty())
+            return;
+        QDir().mkpath(folder);
+        QApplication::processEvents();
+        main->grab().save(QDir(folder).filePath(name + ".png"));
+    }
+
+    MainWindow* main = nullptr;
+};
+
+}
+using route::DayRouteTest;
+using route::focus;
+using route::focusName;
+
+// 立项审批: the highlighted 审批 cell opens the sheet, the opinion is typed and 同意 pressed;
+// 项目确认: the approved project's 撤销工程 cell opens 工程撤销处理, which names the project it
+// cancels, and its 确定 cancels that one.
+TEST_F(DayRouteTest, AProjectApprovedOnItsSheetIsCancelledOnAPaneThatNamesIt)
+{
+    const QString number = "LH-02(2026)-00000032", name = "北门绿篱修剪补植";
+    auto* a = openWindow<ProjectApprovalWindow>("立项审批");
+    ASSERT_NE(a, nullptr);
+    FlexGrid* pending = a->pendingList->grid;
+    ASSERT_TRUE(tabTo(pending)) << "Tab never reached the list";
+    ASSERT_TRUE(arrowToRow(pending, 2, number));
+    ASSERT_TRUE(arrowToCol(pending, 9));
+    key(Qt::Key_Return);
+    ASSERT_TRUE(a->sheet->isVisible());
+    EXPECT_EQ(a->sheet->numberLabel->text(), "工程编号【" + number + "】");
+    ASSERT_TRUE(tabTo(a->sheet->opinionBox)) << focusName();
+    key(Qt::Key_A, Qt::ControlModifier);
+    typeText("同意，春季补植");
+    ASSERT_TRUE(tabTo(a->sheet->agreeButton)) << focusName();
+    shot("d1-approval-sheet");
+    key(Qt::Key_Return);
+    EXPECT_FALSE(a->sheet->isVisible());
+    EXPECT_EQ(gConn.scalar("SELECT 审批通过 FROM 零星工程立项记录 WHERE 立项编号 = ?", {number}).toInt(), 1);
+    EXPECT_EQ(gConn.scalar("SELECT 审批意见 FROM 零星工程审批表 WHERE 编号 = ? AND 序 = 1", {number}).toString(), "同意，春季补植");
+    EXPECT_EQ(focus(), pending) << "the keys are back on the list";
+    closeForm(a);
+
+    auto* c = openWindow<ProjectConfirmationWindow>("项目确认");
+    ASSERT_NE(c, nullptr);
+    ASSERT_TRUE(tabTo(c->categoryBox)) << focusName();
+    key(Qt::Key_F4);
+    ASSERT_EQ(focus(), c->categoryList);
+    ASSERT_TRUE(arrowToEntry(c->categoryList, "绿化改造"));
+    key(Qt::Key_Return);
+    FlexGrid* waiting = c->lists[int(confirmation::ListState::Waiting)]->grid;
+    ASSERT_TRUE(waiting->isVisible());
+    ASSERT_TRUE(tabTo(waiting)) << focusName();
+    ASSERT_TRUE(arrowToRow(waiting, 2, number));
+    ASSERT_TRUE(arrowToCol(waiting, 10));
+    key(Qt::Key_Return);
+    ASSERT_TRUE(c->cancelPane->isVisible());
+    // The pane shows whose cancellation it is.
+    EXPECT_EQ(c->cancelNumberLabel->text(), number);
+    EXPECT_EQ(c->cancelNameLabel->text(), name);
+    EXPECT_TRUE(c->cancelNumberLabel->isVisible() && c->cancelNameLabel->isVisible());
+    EXPECT_TRUE(c->cancelPane->rect().contains(c->cancelNameLabel->geometry())) << "the name is cut off";
+    ASSERT_EQ(focus(), c->reasonBox);
+    typeText("业委会决定明年再做");
+    ASSERT_TRUE(tabTo(c->cancelOkButton)) << focusName();
+    shot("d2-cancel-pane");
+    dialogs->clear();
+    dialogs->answers.enqueue(vbYes);
+    key(Qt::Key_Return);
+    EXPECT_EQ(dialogs->texts(), QStringList({"确认要撤销这个工程？", "工程撤销完成"}));
+    EXPECT_FALSE(c->cancelPane->isVisible());
+    const RecordSet rs = gConn.query("SELECT 工程撤销原因, 工程撤销人 FROM 零星工程立项记录 WHERE 立项编号 = ?", {number});
+    ASSERT_EQ(rs.count(), 1);
+    EXPECT_EQ(rs.text(0, "工程撤销原因"), "业委会决定明年再做");
+    EXPECT_EQ(rs.text(0, "工程撤销人"), "0101");
+    closeForm(c);
+}
+
+// 项目确认 → 工程确认单: two shares entered by the keys (F4 on a new line's 渠道名称 opens the
+// channels on the first, not on the channel of the line before), saved; the one the keys then
+// mark is named by 删除渠道's question and deleted, and the save gives the budget to the other.
+TEST_F(DayRouteTest, AShareIsDeletedAfterASaveByTheKeys)
+{
+    const QString number = "GG-01(2026)-00000010";
+    auto* c = openWindow<ProjectConfirmationWindow>("项目确认");
+    ASSERT_NE(c, nullptr);
+    ASSERT_TRUE(tabTo(c->categoryBox)) << focusName();
+    key(Qt::Key_F4);
+    ASSERT_EQ(focus(), c->categoryList);
+    ASSERT_TRUE(arrowToEntry(c->categoryList, "公共设施维修"));
+    key(Qt::Key_Return);
+    FlexGrid* waiting = c->lists[int(confirmation::ListState::Waiting)]->grid;
+    ASSERT_TRUE(tabTo(waiting)) << focusName();
+    ASSERT_TRUE(arrowToRow(waiting, 2, number));
+    ASSERT_TRUE(arrowToCol(waiting, 9));
+    key(Qt::Key_Return);
+    confirmation::ConfirmationSheet* s = c->sheet;
+    ASSERT_TRUE(s->isVisible());
+    ASSERT_TRUE(tabTo(s->funderBox)) << focusName();
+    typeText("翠湖花园业主委员会");
+    ASSERT_TRUE(tabTo(s->budgetBox)) << focusName();
+    key(Qt::Key_A, Qt::ControlModifier);
+    typeText("10000");
+
+    confirmation::SharesPanel* shares = s->shares;
+    FlexGrid* g = shares->grid;
+    const struct {
+        QString channel;
+        int col;   // 2: made a fixed amount, then typed; 3: a percentage typed
+        QString typed;
+    } lines[] = {{"专项维修资金", 2, "3000"}, {"公司自有资金", 3, "100"}};
+    for (const auto& l : lines) {
+        SCOPED_TRACE(l.channel.toStdString());
+        ASSERT_TRUE(tabTo(shares->addButton)) << focusName();
+        key(Qt::Key_Return);
+        const int row = g->Rows() - 1;
+        ASSERT_TRUE(tabTo(g)) << focusName();
+        ASSERT_EQ(g->Row(), row);
+        ASSERT_TRUE(arrowToCol(g, 1));
+        key(Qt::Key_F4);
+        ASSERT_EQ(focus(), shares->channelList) << focusName();
+        // An empty cell opens the list on its first channel, never on another line's.
+        EXPECT_EQ(shares->channelList->currentRow(), 0);
+        EXPECT_EQ(shares->channelList->selectedItems(), QList<QListWidgetItem*>({shares->channelList->item(0)}));
+        shot("e1-channels-row" + QString::number(row));
+        ASSERT_TRUE(arrowToEntry(shares->channelList, l.channel));
+        key(Qt::Key_Return);
+        ASSERT_EQ(g->TextMatrix(row, 1), l.channel);
+        ASSERT_EQ(focus(), g) << focusName();
+        ASSERT_TRUE(arrowToCol(g, l.col));
+        key(Qt::Key_Return);
+        ASSERT_EQ(focus(), shares->cellBox) << focusName();
+        typeText(l.typed);
+        key(Qt::Key_Return);
+    }
+    ASSERT_EQ(g->TextMatrix(1, 4), "3000.00");
+    ASSERT_EQ(g->TextMatrix(2, 4), "7000.00");
+    ASSERT_TRUE(tabTo(s->saveButton)) << focusName();
+    dialogs->clear();
+    key(Qt::Key_Return);
+    ASSERT_EQ(dialogs->texts(), QStringList({"保存完成"}));
+    const QString sheet = gConn.scalar("SELECT 编号 FROM 零星工程确认单 WHERE 工程编号 = ?", {number}).toString();
+    const auto stored = [&] {
+        QStringList out;
+        const RecordSet rs = gConn.query("SELECT 资金, 金额 FROM 零星工程资金 WHERE 确认单编号 = ? ORDER BY ID", {sheet});
+        for (int i = 0; i < rs.count(); ++i)
+            out << rs.text(i, "资金") + " " + QString::number(rs.toDouble(i, "金额"), 'f', 2);
+        return out;
+    };
+    ASSERT_EQ(stored(), QStringList({"专项维修资金 3000.00", "公司自有资金 7000.00"}));
+
+    // The keys mark 专项维修资金; 删除渠道 names it and deletes it.
+    ASSERT_TRUE(tabTo(g)) << focusName();
+    ASSERT_TRUE(arrowToRow(g, 1, "专项维修资金"));
+    ASSERT_TRUE(tabTo(shares->deleteButton)) << focusName();
+    shot("e2-share-marked");
+    dialogs->clear();
+    dialogs->answers.enqueue(vbYes);
+    key(Qt::Key_Return);
+    EXPECT_EQ(dialogs->texts(), QStringList({"确定要删除资金渠道“专项维修资金”吗？"}));
+    ASSERT_EQ(g->Rows(), 2);
+    EXPECT_EQ(g->TextMatrix(1, 1), "公司自有资金");
+    EXPECT_EQ(focus(), g) << "the focus stays off 删除渠道";
+    ASSERT_TRUE(tabTo(s->saveButton)) << focusName();
+    dialogs->clear();
+    key(Qt::Key_Return);
+    EXPECT_EQ(dialogs->texts(), QStringList({"保存完成"}));
+    EXPECT_EQ(stored(), QStringList({"公司自有资金 10000.00"}));
+    closeForm(c);
+}
