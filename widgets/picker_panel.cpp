@@ -192,12 +192,12 @@ private:
         focusFirstEntry(m_view);
     }
 
-    // What the button's box, or the grid cell it lies on, shows.
+    // What the button's box, or the grid cell it lies on (or that opened the list), shows.
     QString heldText() const
     {
         if (auto* box = qobject_cast<QLineEdit*>(m_button.data()))
             return box->text().trimmed();
-        for (QWidget* w = m_button ? m_button->parentWidget() : nullptr; w; w = w->parentWidget())
+        for (QWidget* w = m_button; w; w = w->parentWidget())
             if (auto* grid = qobject_cast<FlexGrid*>(w))
                 return grid->TextMatrix(grid->Row(), grid->Col()).trimmed();
         return {};

@@ -15,8 +15,13 @@
 #include "projects/confirmation/confirmation_sheet.h"
 #include "projects/confirmation/confirmation_shares.h"
 #include "projects/confirmation/confirmation_window.h"
+#include "projects/transactions/transaction_labels_page.h"
+#include "projects/transactions/transaction_panel.h"
+#include "projects/transactions/transaction_window.h"
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
+#include <QTreeWidget>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -54,11 +59,11 @@ protected:
             ui::activateWindowOf(w);
         return w;
     }
-    // A key to whatever has the focus.
+    // A key as the keyboard sends it: to whatever has the focus, else to the active window.
     static void key(int k, Qt::KeyboardModifiers mods = Qt::NoModifier)
     {
-        QWidget* at = focus();
-        ASSERT_NE(at, nullptr) << "no focus for the key";
+        QWidget* at = focus() ? focus() : QApplication::activeWindow();
+        ASSERT_NE(at, nullptr) << "no window for the key";
         QTest::keyClick(at, Qt::Key(k), mods);
     }
     static void typeText(const QString& text)
@@ -75,6 +80,8 @@ protected:
             QWidget* at = focus();
             if (at && (at == target || target->isAncestorOf(at)))
                 return true;
+            if (!at)
+                at = QApplication::activeWindow();
             if (!at)
                 return false;
             QTest::keyClick(at, Qt::Key_Tab);
@@ -281,4 +288,64 @@ TEST_F(DayRouteTest, AShareIsDeletedAfterASaveByTheKeys)
     EXPECT_EQ(dialogs->texts(), QStringList({"保存完成"}));
     EXPECT_EQ(stored(), QStringList({"公司自有资金 10000.00"}));
     closeForm(c);
+}
+
+// 事务处理 → 巡查标签生成: a project opened by Enter, the command reached by Tab; the label's
+// item picked from its tree by F4, the arrows and Enter; 预览, 确定, 打印 and 新增 each reached by Tab
+// and pressed by Enter.
+TEST_F(DayRouteTest, AnInspectionLabelTakesItsItemFromTheTreeAndEachButtonWorksByEnter)
+{
+    const QString number = "GG-01(2026)-00000021";
+    auto* t = openWindow<TransactionWindow>("事务处理");
+    ASSERT_NE(t, nullptr);
+    ASSERT_TRUE(tabTo(t->projectGrid)) << focusName();
+    ASSERT_TRUE(arrowToRow(t->projectGrid, 2, number));
+    key(Qt::Key_Return);
+    ASSERT_TRUE(t->panel->isVisible());
+    QPushButton* command = t->panel->commandButton("巡查标签生成");
+    ASSERT_NE(command, nullptr);
+    ASSERT_TRUE(tabTo(command)) << focusName();
+    key(Qt::Key_Return);
+    auto* p = qobject_cast<transactions::LabelsPage*>(t->panel->page("巡查标签生成"));
+    ASSERT_NE(p, nullptr);
+    ASSERT_TRUE(p->isVisible());
+
+    ASSERT_TRUE(tabTo(p->titleBox)) << focusName();
+    typeText("电梯厅巡查");
+    ASSERT_TRUE(tabTo(p->itemGrid)) << focusName();
+    ASSERT_TRUE(arrowToCol(p->itemGrid, 1));
+    key(Qt::Key_F4);
+    ASSERT_TRUE(p->itemTree->isVisible());
+    ASSERT_EQ(focus(), p->itemTree) << focusName();
+    // Down through the groups, Right opening each, until the item.
+    const auto at = [p] { return p->itemTree->currentItem() ? p->itemTree->currentItem()->text(0) : QString(); };
+    for (int i = 0; i < 20 && !at().startsWith("GGZJ-000001"); ++i)
+        key(p->itemTree->currentItem() && p->itemTree->currentItem()->childCount() && !p->itemTree->currentItem()->isExpanded()
+                ? Qt::Key_Right
+                : Qt::Key_Down);
+    ASSERT_TRUE(at().startsWith("GGZJ-000001")) << at().toStdString();
+    shot("c1-item-tree");
+    key(Qt::Key_Return);
+    EXPECT_FALSE(p->itemTree->isVisible());
+    EXPECT_EQ(p->itemGrid->TextMatrix(1, 1), "GGZJ-000001");
+    EXPECT_EQ(p->itemGrid->TextMatrix(1, 2), "隐蔽工程验收");
+    EXPECT_EQ(focus(), p->itemGrid) << focusName();
+
+    ASSERT_TRUE(tabTo(p->previewButton)) << focusName();
+    key(Qt::Key_Return);
+    EXPECT_FALSE(p->previewSymbol->pixmap().isNull());
+    ASSERT_TRUE(tabTo(p->storeButton)) << focusName();
+    key(Qt::Key_Return);
+    EXPECT_EQ(gConn.scalar("SELECT 项目 FROM 零星工程二维码标签 WHERE 工程编号 = ? AND 标题 = ?", {number, "电梯厅巡查"}).toString(),
+              "GGZJ-000001|隐蔽工程验收\r\n|\r\n");
+    EXPECT_EQ(p->labelList->TextMatrix(p->labelList->Rows() - 1, 2), "电梯厅巡查");
+    ASSERT_TRUE(tabTo(p->printButton)) << focusName();
+    key(Qt::Key_Return);
+    EXPECT_TRUE(QFileInfo(p->lastPrintFile()).size() > 0) << p->lastPrintFile().toStdString();
+    shot("c2-label-stored-printed");
+    ASSERT_TRUE(tabTo(p->newButton)) << focusName();
+    key(Qt::Key_Return);
+    EXPECT_TRUE(p->titleBox->text().isEmpty());
+    EXPECT_EQ(focus(), p->titleBox);
+    closeForm(t);
 }
