@@ -9,6 +9,8 @@
 #include "app/connection.h"
 #include "platform/flexgrid.h"
 #include "platform/forms.h"
+#include "maintenance/approval_inbox.h"
+#include "maintenance/plan_window.h"
 #include "projects/application_lists.h"
 #include "projects/approval/approval_sheet.h"
 #include "projects/approval/approval_window.h"
@@ -20,7 +22,9 @@
 #include "projects/transactions/transaction_window.h"
 #include <QApplication>
 #include <QDir>
+#include <QComboBox>
 #include <QFileInfo>
+#include <QRadioButton>
 #include <QTreeWidget>
 #include <QLabel>
 #include <QLineEdit>
@@ -59,12 +63,14 @@ protected:
             ui::activateWindowOf(w);
         return w;
     }
-    // A key as the keyboard sends it: to whatever has the focus, else to the active window.
+    // A key as the keyboard sends it: to whatever has the focus, else to the active window; what
+    // it brought about happens before the next key.
     static void key(int k, Qt::KeyboardModifiers mods = Qt::NoModifier)
     {
         QWidget* at = focus() ? focus() : QApplication::activeWindow();
         ASSERT_NE(at, nullptr) << "no window for the key";
         QTest::keyClick(at, Qt::Key(k), mods);
+        QApplication::processEvents();
     }
     static void typeText(const QString& text)
     {
@@ -85,6 +91,7 @@ protected:
             if (!at)
                 return false;
             QTest::keyClick(at, Qt::Key_Tab);
+            QApplication::processEvents();
         }
         QWidget* at = focus();
         return at && (at == target || target->isAncestorOf(at));
@@ -348,4 +355,69 @@ TEST_F(DayRouteTest, AnInspectionLabelTakesItsItemFromTheTreeAndEachButtonWorksB
     EXPECT_TRUE(p->titleBox->text().isEmpty());
     EXPECT_EQ(focus(), p->titleBox);
     closeForm(t);
+}
+
+// 保养计划管理: next month's plan found by the keys (月度计划 by an arrow, its year typed, its
+// month by the arrows, 查询 by Enter) and submitted by 提交审批; 保养计划审批: the plan chosen in the
+// inbox by the keys, an opinion typed and 同意 pressed by Enter.
+TEST_F(DayRouteTest, AMonthlyPlanIsSubmittedAndApprovedByTheKeys)
+{
+    const RecordSet plan = gConn.query("SELECT 计划编号, 年月 FROM 设备年度维护计划 WHERE Serial_number = 6");
+    ASSERT_EQ(plan.count(), 1);
+    const QString number = plan.text(0, "计划编号"), month = plan.text(0, "年月");   // "2027年1月"
+    auto* w = openWindow<PlanWindow>("保养计划管理");
+    ASSERT_NE(w, nullptr);
+    // 部门 by its list: F4, Down, Enter.
+    ASSERT_TRUE(tabTo(w->departmentBox)) << focusName();
+    key(Qt::Key_F4);
+    key(Qt::Key_Down);
+    key(Qt::Key_Return);
+    ASSERT_TRUE(w->departmentBox->currentText().contains("工程部")) << w->departmentBox->currentText().toStdString();
+    if (w->listPanel->isVisible())
+        key(Qt::Key_Escape);
+    ASSERT_TRUE(tabTo(w->yearlyOption)) << focusName();
+    key(Qt::Key_Right);
+    ASSERT_TRUE(w->monthlyOption->isChecked());
+    ASSERT_TRUE(tabTo(w->yearBox)) << focusName();
+    key(Qt::Key_A, Qt::ControlModifier);
+    typeText(month.section("年", 0, 0));
+    ASSERT_TRUE(tabTo(w->monthBox)) << focusName();
+    const QString wanted = month.section("年", 1);
+    for (int i = 0; i < 12 && w->monthBox->currentText() != wanted; ++i)
+        key(w->monthBox->currentIndex() < w->monthBox->findText(wanted) ? Qt::Key_Down : Qt::Key_Up);
+    ASSERT_EQ(w->monthBox->currentText(), wanted);
+    ASSERT_TRUE(tabTo(w->queryButton)) << focusName();
+    key(Qt::Key_Return);
+    ASSERT_TRUE(w->planLabel->text().contains(number)) << w->planLabel->text().toStdString();
+    ASSERT_GT(w->lineGrid->Rows(), 1);
+    ASSERT_TRUE(tabTo(w->submitButton)) << focusName();
+    shot("a1-plan-shown");
+    dialogs->clear();
+    key(Qt::Key_Return);
+    EXPECT_EQ(dialogs->texts(), QStringList({"提交成功"}));
+    EXPECT_EQ(w->statusLabel->text(), "状态：审批中");
+    EXPECT_FALSE(gConn.query("SELECT 提交日期 FROM 设备年度维护计划 WHERE 计划编号 = ?", {number}).isNull(0, "提交日期"));
+    closeForm(w);
+
+    auto* inbox = openWindow<ApprovalInboxWindow>("保养计划审批");
+    ASSERT_NE(inbox, nullptr);
+    ASSERT_TRUE(tabTo(inbox->inboxList)) << focusName();
+    for (int i = 0; i <= inbox->inboxList->count() && !inbox->summaryLabel->text().contains(number); ++i)
+        key(Qt::Key_Down);
+    ASSERT_TRUE(inbox->summaryLabel->text().contains(number)) << inbox->summaryLabel->text().toStdString();
+    ASSERT_TRUE(inbox->inboxList->currentItem() && inbox->inboxList->currentItem()->text().endsWith(number))
+        << "the plan shown is the entry highlighted";
+    ASSERT_TRUE(tabTo(inbox->opinionBox)) << focusName();
+    typeText("同意，按计划执行");
+    ASSERT_TRUE(tabTo(inbox->agreeButton)) << focusName();
+    shot("a2-plan-approval");
+    dialogs->clear();
+    dialogs->answers.enqueue(vbYes);
+    key(Qt::Key_Return);
+    const RecordSet step = gConn.query("SELECT 姓名, 审批意见, 同意 FROM 设备养护计划审批 WHERE 计划编号 = ? AND 环节 = 1", {number});
+    ASSERT_EQ(step.count(), 1);
+    EXPECT_EQ(step.text(0, "姓名"), "王建国");
+    EXPECT_EQ(step.text(0, "审批意见"), "同意，按计划执行");
+    EXPECT_EQ(step.text(0, "同意"), "1");
+    closeForm(inbox);
 }
