@@ -9,6 +9,8 @@
 #include "app/connection.h"
 #include "platform/flexgrid.h"
 #include "platform/forms.h"
+#include "platform/treeview.h"
+#include "equipment/ledger_window.h"
 #include "maintenance/approval_inbox.h"
 #include "maintenance/plan_window.h"
 #include "projects/application_lists.h"
@@ -23,6 +25,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QComboBox>
+#include <QDateEdit>
+#include <QGroupBox>
 #include <QFileInfo>
 #include <QRadioButton>
 #include <QTreeWidget>
@@ -420,4 +424,49 @@ TEST_F(DayRouteTest, AMonthlyPlanIsSubmittedAndApprovedByTheKeys)
     EXPECT_EQ(step.text(0, "审批意见"), "同意，按计划执行");
     EXPECT_EQ(step.text(0, "同意"), "1");
     closeForm(inbox);
+}
+
+// 台帐管理: a pump reached in the equipment tree by the arrows, 报废 by Enter, its date kept, 确定
+// and 是; then its 设备二维码 printed by Enter and the panel put away by Esc.
+TEST_F(DayRouteTest, AnEquipmentIsScrappedAndItsLabelPrintedByTheKeys)
+{
+    auto* w = openWindow<EquipmentLedgerWindow>("台帐管理");
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(tabTo(w->equipmentTree)) << focusName();
+    TreeView* tree = w->equipmentTree;
+    // Down through the categories, Right opening each, until the pump.
+    for (int i = 0; i < 80 && tree->selectedKey() != "SSB-002"; ++i) {
+        QTreeWidgetItem* at = tree->currentItem();
+        key(at && at->childCount() && !at->isExpanded() ? Qt::Key_Right : Qt::Key_Down);
+    }
+    ASSERT_EQ(tree->selectedKey(), "SSB-002");
+    ASSERT_TRUE(tabTo(w->scrapButton)) << focusName();
+    key(Qt::Key_Return);
+    ASSERT_TRUE(w->scrapPanel->isVisible());
+    ASSERT_TRUE(w->scrapPanel->isAncestorOf(focus())) << focusName();
+    ASSERT_TRUE(tabTo(w->scrapOkButton)) << focusName();
+    shot("b1-scrap-panel");
+    dialogs->clear();
+    dialogs->answers.enqueue(vbYes);
+    key(Qt::Key_Return);
+    const QString today = w->scrapDateEdit->date().toString("yyyy-MM-dd");
+    EXPECT_EQ(dialogs->texts().value(0), "确认在" + today + "起报废 SB-002 2号生活水泵 设备？");
+    EXPECT_FALSE(w->scrapPanel->isVisible());
+    const RecordSet rs = gConn.query("SELECT 设备状态, 报废日期 FROM 设备 WHERE 编号 = 'SB-002'");
+    ASSERT_EQ(rs.count(), 1);
+    EXPECT_EQ(rs.text(0, "设备状态"), "报废");
+    EXPECT_EQ(rs.dateTime(0, "报废日期").date(), w->scrapDateEdit->date());
+    EXPECT_EQ(tree->node("SSB-002")->foreground(0).color(), QColor(Qt::red)) << "shown as scrapped";
+
+    ASSERT_TRUE(tabTo(w->labelButton)) << focusName();
+    key(Qt::Key_Return);
+    ASSERT_TRUE(w->labelPanel->isVisible());
+    ASSERT_TRUE(tabTo(w->printLabelButton)) << focusName();
+    key(Qt::Key_Return);
+    EXPECT_TRUE(QFileInfo(w->lastPrintFile()).size() > 0) << w->lastPrintFile().toStdString();
+    shot("b2-label-printed");
+    key(Qt::Key_Escape);
+    EXPECT_FALSE(w->labelPanel->isVisible());
+    EXPECT_EQ(focus(), w->labelButton) << focusName();
+    closeForm(w);
 }
