@@ -19,7 +19,12 @@
 #include "projects/confirmation/confirmation_sheet.h"
 #include "projects/confirmation/confirmation_shares.h"
 #include "projects/confirmation/confirmation_window.h"
+#include "platform/apppath.h"
+#include "platform/docx_template.h"
+#include "projects/transactions/transaction_abnormal_panel.h"
+#include "projects/transactions/transaction_inspection_page.h"
 #include "projects/transactions/transaction_labels_page.h"
+#include "projects/transactions/transaction_notice_page.h"
 #include "projects/transactions/transaction_panel.h"
 #include "projects/transactions/transaction_window.h"
 #include <QApplication>
@@ -28,6 +33,9 @@
 #include <QDateEdit>
 #include <QGroupBox>
 #include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QRadioButton>
 #include <QTreeWidget>
 #include <QLabel>
@@ -469,4 +477,108 @@ TEST_F(DayRouteTest, AnEquipmentIsScrappedAndItsLabelPrintedByTheKeys)
     EXPECT_FALSE(w->labelPanel->isVisible());
     EXPECT_EQ(focus(), w->labelButton) << focusName();
     closeForm(w);
+}
+
+namespace route {
+// The text of a .docx as a reader outside the program takes it: the words of its document part.
+QString wordsOf(const QString& path)
+{
+    QProcess unzip;
+    unzip.start("unzip", {"-p", path, "word/document.xml"});
+    if (!unzip.waitForFinished(20000) || unzip.exitCode() != 0)
+        return {};
+    return QString::fromUtf8(unzip.readAllStandardOutput()).remove(QRegularExpression("<[^>]*>"));
+}
+}
+
+// A project whose name fills its column: 开工通知单's 签发 and 施工管理记录 → 异常处置 → 出具整改通知书,
+// each by the keys with its template chosen by 浏览, write two files side by side, each named
+// with its own word and read back by an outside reader with the project's name in it.
+TEST_F(DayRouteTest, ALongNamedProjectsStartAndRectificationNoticesAreWrittenSideBySide)
+{
+    const QString number = gConn.scalar("SELECT MIN(立项编号) FROM 零星工程立项记录 WHERE 确认 = 1 AND 施工单位 IS NOT NULL"
+                                        " AND 开工单生成日期 IS NULL AND 对应管理处 = '01'").toString();
+    ASSERT_FALSE(number.isEmpty());
+    const QString name = "翠湖花园外墙" + QString(192, QChar(0x4FEE)) + "𠮷补";
+    ASSERT_EQ(name.toUcs4().size(), 200);
+    gConn.execute("UPDATE 零星工程立项记录 SET 工程名称 = ? WHERE 立项编号 = ?", {name, number});
+    gConn.execute("INSERT INTO 检查记录 (分类标识, 类别标识, 内容编号, 内容名称, 检查情况, 检查人, 检查时间)"
+                  " VALUES ('工程项目', ?, 'AQ001', '施工围挡', '北侧围挡缺失约五米', '张伟', '2026-12-12 15:00:00')",
+                  {number});
+    QTemporaryDir templates;
+    const auto writeTemplate = [&](const QString& file, const QString& word) {
+        const QString path = templates.filePath(file);
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(docx::Builder().paragraph(word).paragraph("{工程名称}（{工程编号}）").bytes());
+        return path;
+    };
+    const QString startTemplate = writeTemplate("开工模板.docx", "开工通知书");
+    const QString rectifyTemplate = writeTemplate("整改模板.docx", "整改通知书");
+
+    auto* t = openWindow<TransactionWindow>("事务处理");
+    ASSERT_NE(t, nullptr);
+    ASSERT_TRUE(tabTo(t->projectGrid)) << focusName();
+    ASSERT_TRUE(arrowToRow(t->projectGrid, 2, number));
+    key(Qt::Key_Return);
+    ASSERT_TRUE(t->panel->isVisible());
+    // 开工通知单: the template by 浏览 (not kept in the list), then 签发.
+    ASSERT_TRUE(tabTo(t->panel->commandButton("开工通知单"))) << focusName();
+    key(Qt::Key_Return);
+    auto* n = qobject_cast<transactions::StartNoticePage*>(t->panel->page("开工通知单"));
+    ASSERT_TRUE(n && n->isVisible());
+    ASSERT_TRUE(tabTo(n->browseButton)) << focusName();
+    dialogs->openNames.enqueue(startTemplate);
+    dialogs->answers.enqueue(vbNo);
+    key(Qt::Key_Return);
+    ASSERT_EQ(n->templateBox->text(), startTemplate);
+    ASSERT_TRUE(tabTo(n->issueButton)) << focusName();
+    dialogs->clear();
+    key(Qt::Key_Return);
+    EXPECT_TRUE(dialogs->texts().isEmpty()) << dialogs->texts().join(" | ").toStdString();
+    const QString startFile = gConn.scalar("SELECT 名称 FROM 零星工程开工通知 WHERE 工程编号 = ?", {number}).toString();
+    shot("f1-start-notice");
+
+    // 施工管理记录: the result reached by the arrows, 异常处置, the notice's template and content, 保存/打印.
+    ASSERT_TRUE(tabTo(t->panel->commandButton("施工管理记录"))) << focusName();
+    key(Qt::Key_Return);
+    auto* p = qobject_cast<transactions::InspectionPage*>(t->panel->page("施工管理记录"));
+    ASSERT_TRUE(p && p->isVisible());
+    ASSERT_TRUE(tabTo(p->resultGrid)) << focusName();
+    ASSERT_TRUE(arrowToRow(p->resultGrid, 2, "AQ001 施工围挡")) << p->resultGrid->TextMatrix(p->resultGrid->Row(), 2).toStdString();
+    ASSERT_TRUE(arrowToCol(p->resultGrid, 5));   // 详细
+    key(Qt::Key_Return);
+    ASSERT_TRUE(p->detailFrame->isVisible());
+    ASSERT_TRUE(tabTo(p->handleButton)) << focusName();
+    key(Qt::Key_Return);
+    ASSERT_TRUE(p->abnormal->isVisible());
+    ASSERT_TRUE(p->abnormal->modeButtons[0]->isChecked());
+    ASSERT_TRUE(tabTo(p->abnormal->browseButton)) << focusName();
+    dialogs->openNames.enqueue(rectifyTemplate);
+    dialogs->answers.enqueue(vbNo);
+    key(Qt::Key_Return);
+    ASSERT_EQ(p->abnormal->templateBox->text(), rectifyTemplate);
+    ASSERT_TRUE(tabTo(p->abnormal->contentBox)) << focusName();
+    typeText("北侧围挡限三日内补齐。");
+    ASSERT_TRUE(tabTo(p->abnormal->saveNoticeButton)) << focusName();
+    shot("f2-rectification");
+    dialogs->clear();
+    key(Qt::Key_Return);
+    EXPECT_TRUE(dialogs->texts().isEmpty()) << dialogs->texts().join(" | ").toStdString();
+    const QString noticeFile = gConn.scalar("SELECT 记录文件名 FROM 零星工程其他记录 WHERE 工程编号 = ?", {number}).toString();
+
+    const struct {
+        QString stored, word;
+    } files[] = {{startFile, "开工通知书"}, {noticeFile, "整改通知书"}};
+    for (const auto& f : files) {
+        SCOPED_TRACE(f.word.toStdString());
+        EXPECT_TRUE(f.stored.endsWith(f.word + ".docx")) << f.stored.toStdString();
+        EXPECT_LE(QFile::encodeName(f.stored).size(), 255);
+        const QString path = QDir(AppPath()).filePath(f.stored);
+        const QString words = route::wordsOf(path);
+        EXPECT_TRUE(words.contains(f.word)) << path.toStdString();
+        EXPECT_TRUE(words.contains(name + "（" + number + "）")) << "not its own project's document";
+    }
+    EXPECT_NE(startFile, noticeFile);
+    closeForm(t);
 }
