@@ -41,11 +41,15 @@ void chooseNodeWithRows(Form* form)
     for (QTreeWidget* t : form->findChildren<QTreeWidget*>()) {
         if (!listsOf(form).isEmpty() || !t->isVisible())
             return;
-        QList<QTreeWidgetItem*> nodes;
-        for (QTreeWidgetItemIterator it(t); *it; ++it)
-            nodes << *it;
-        for (QTreeWidgetItem* n : nodes) {
-            ui::clickNode(t, n);
+        // A click may rebuild the tree (a lazy branch opening): no node is held across one, each
+        // is found afresh by its place.
+        for (int i = 0; i < 1000; ++i) {
+            QTreeWidgetItemIterator it(t);
+            for (int k = 0; k < i && *it; ++k)
+                ++it;
+            if (!*it)
+                break;
+            ui::clickNode(t, *it);
             if (!listsOf(form).isEmpty())
                 return;
         }
