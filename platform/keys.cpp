@@ -517,4 +517,18 @@ QWidget* moveFocusOn(QWidget* from, bool forward)
     return next;
 }
 
+void focusFirstStopOnceShown(QWidget* window)
+{
+    QTimer::singleShot(0, window, [window] {
+        // Only while nothing else has the keys: not a control of its own, nor one of another
+        // window brought to the front meanwhile.
+        QWidget* focus = QApplication::focusWidget();
+        if (focus && focus != window && focus != window->parentWidget())
+            return;
+        const QList<QWidget*> stops = tabStops(window);
+        if (!stops.isEmpty())
+            stops.first()->setFocus(Qt::OtherFocusReason);
+    });
+}
+
 }

@@ -36,6 +36,9 @@ for folder in platform app widgets services "${subsystems[@]}" tests/platform te
     # So do the editing kit's tables over every window that binds a closed list or fills a field
     # with a picker (tests/app/kit_*_test.cpp).
     [[ $file == tests/app/kit_*_test.cpp ]] && continue
+    # And the day's route (tests/app/day_route_test.cpp), walked by the keys through the windows
+    # of several subsystems in the one main window.
+    [[ $file == tests/app/day_route_test.cpp ]] && continue
     [[ ${line#*:} =~ \#[[:space:]]*include[[:space:]]*\"([^\"]+)\" ]] || continue
     target=${BASH_REMATCH[1]}
     top=${target%%/*}

@@ -178,22 +178,26 @@ private:
             return;
         if (auto* box = qobject_cast<QLineEdit*>(m_button.data()); box && focus == box && !box->isReadOnly())
             return;
-        // The entry the box or cell holds is the current one, if the list has it.
-        if (const QString held = heldText(); !held.isEmpty() && m_view->model()) {
-            const QModelIndexList found = m_view->model()->match(m_view->model()->index(0, 0, m_view->rootIndex()),
-                                                                 Qt::DisplayRole, held, 1, Qt::MatchExactly);
-            if (!found.isEmpty() && m_view->selectionModel())
-                m_view->selectionModel()->setCurrentIndex(found.first(), QItemSelectionModel::NoUpdate);
+        // The entry the box or cell holds is the current one, if the list has it; else the
+        // first, never the entry left current by another box or line the list served.
+        if (m_view->model() && m_view->selectionModel()) {
+            const QString held = heldText();
+            const QModelIndexList found =
+                held.isEmpty() ? QModelIndexList()
+                               : m_view->model()->match(m_view->model()->index(0, 0, m_view->rootIndex()), Qt::DisplayRole,
+                                                        held, 1, Qt::MatchExactly | Qt::MatchRecursive);
+            m_view->selectionModel()->setCurrentIndex(found.isEmpty() ? QModelIndex() : found.first(),
+                                                      QItemSelectionModel::NoUpdate);
         }
         focusFirstEntry(m_view);
     }
 
-    // What the button's box, or the grid cell it lies on, shows.
+    // What the button's box, or the grid cell it lies on (or that opened the list), shows.
     QString heldText() const
     {
         if (auto* box = qobject_cast<QLineEdit*>(m_button.data()))
             return box->text().trimmed();
-        for (QWidget* w = m_button ? m_button->parentWidget() : nullptr; w; w = w->parentWidget())
+        for (QWidget* w = m_button; w; w = w->parentWidget())
             if (auto* grid = qobject_cast<FlexGrid*>(w))
                 return grid->TextMatrix(grid->Row(), grid->Col()).trimmed();
         return {};

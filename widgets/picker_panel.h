@@ -36,7 +36,8 @@ void pickFromDropDown(QAbstractItemView* view, QWidget* button, std::function<bo
 // A window's own pick list or tree opening: it takes the focus on its current entry, the first
 // when none is current, highlighted and scrolled into view, so that the arrow keys move from
 // there at once and Enter takes what is seen, as in a picker panel. A drop-down opened by
-// pickFromDropDown's button starts on the entry its box or grid cell holds, and Tab puts it away
+// pickFromDropDown's button (or grid) starts on the entry its box or grid cell holds, on its first
+// when it holds none the list has (never where another line left it), and Tab puts it away
 // and moves on from that button.
 void focusFirstEntry(QAbstractItemView* view);
 

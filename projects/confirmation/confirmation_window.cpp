@@ -21,6 +21,7 @@
 #include <QDir>
 #include <QFrame>
 #include <QFile>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -169,6 +170,17 @@ ProjectConfirmationWindow::ProjectConfirmationWindow()
     auto* cancelTitle = new QLabel(QStringLiteral("工程撤销处理"), cancelPane);
     cancelTitle->setFont(QFont(QStringLiteral("微软雅黑"), 12));
     cancelColumn->addWidget(cancelTitle);
+    // The project the pane cancels, so that the user sees which one it is.
+    cancelNumberLabel = new QLabel(cancelPane);
+    cancelNameLabel = new QLabel(cancelPane);
+    cancelNameLabel->setWordWrap(true);
+    auto* cancelled = new QGridLayout;
+    cancelled->addWidget(new QLabel(QStringLiteral("工程编号"), cancelPane), 0, 0);
+    cancelled->addWidget(cancelNumberLabel, 0, 1);
+    cancelled->addWidget(new QLabel(QStringLiteral("工程项目"), cancelPane), 1, 0, Qt::AlignTop);
+    cancelled->addWidget(cancelNameLabel, 1, 1);
+    cancelled->setColumnStretch(1, 1);
+    cancelColumn->addLayout(cancelled);
     cancelColumn->addWidget(new QLabel(QStringLiteral("请输入工程撤销原因"), cancelPane));
     cancelColumn->addWidget(reasonBox, 1);
     auto* cancelButtons = new QHBoxLayout;
@@ -287,6 +299,8 @@ void ProjectConfirmationWindow::listCommand(ListState s, const QString& command,
     const Project p = m_projects[int(s)][index];
     if (command == QStringLiteral("撤销工程")) {
         m_cancelling = p;
+        cancelNumberLabel->setText(p.number);
+        cancelNameLabel->setText(p.name);
         reasonBox->clear();
         placeFloating();
         Keys::showPanel(cancelPane, cancelBackButton);
@@ -412,7 +426,8 @@ void ProjectConfirmationWindow::placeFloating()
     centre(sheet, {760, 720});
     centre(confirmPane, {760, 620});
     centre(applicationSheet, {760, 600});
-    centre(cancelPane, {470, 190});
+    // A long project name wraps: the pane grows to show it whole.
+    centre(cancelPane, {470, std::max(230, cancelPane->layout()->heightForWidth(470))});
     printPane->setGeometry(std::max(0, width() - 500), std::max(0, height() / 3), std::min(480, width()), 190);
     printPane->raise();
 }

@@ -48,6 +48,8 @@ public:
     application::ApplicationSheet* applicationSheet = nullptr;
     // 工程撤销处理
     QFrame* cancelPane = nullptr;
+    QLabel* cancelNumberLabel = nullptr;     // 工程编号 of the project cancelled
+    QLabel* cancelNameLabel = nullptr;       // 工程项目, its name
     QPlainTextEdit* reasonBox = nullptr;     // 请输入工程撤销原因
     QPushButton* cancelOkButton = nullptr;   // 确定
     QPushButton* cancelBackButton = nullptr; // 取消

@@ -19,8 +19,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
-#include <QApplication>
-#include <QTimer>
 #include <QVBoxLayout>
 
 using projects::ApprovalStep;
@@ -162,13 +160,7 @@ void CategorySettingsWindow::Form_Load()
 void CategorySettingsWindow::showEvent(QShowEvent* e)
 {
     Form::showEvent(e);
-    // The work area activates the window's frame, not a control in it: the keys start on its
-    // first stop, where the focus is drawn.
-    QTimer::singleShot(0, this, [this] {
-        const QList<QWidget*> stops = Keys::tabStops(this);
-        if (!stops.isEmpty() && !isAncestorOf(QApplication::focusWidget()))
-            stops.first()->setFocus(Qt::OtherFocusReason);
-    });
+    Keys::focusFirstStopOnceShown(this);
 }
 
 void CategorySettingsWindow::listCategories()

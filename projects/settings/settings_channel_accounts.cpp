@@ -2,6 +2,7 @@
 #include "app/common.h"
 #include "app/db_errors.h"
 #include "platform/flexgrid.h"
+#include "platform/keys.h"
 #include "platform/msgbox.h"
 #include "projects/settings/settings_refusals.h"
 #include "services/account_picker.h"
@@ -135,6 +136,7 @@ void ChannelAccountSettingsWindow::showEvent(QShowEvent* e)
             listRows();
         }
     }
+    Keys::focusFirstStopOnceShown(this);
 }
 
 bool ChannelAccountSettingsWindow::eventFilter(QObject* o, QEvent* e)

@@ -41,13 +41,21 @@ void chooseNodeWithRows(Form* form)
     for (QTreeWidget* t : form->findChildren<QTreeWidget*>()) {
         if (!listsOf(form).isEmpty() || !t->isVisible())
             return;
-        QList<QTreeWidgetItem*> nodes;
-        for (QTreeWidgetItemIterator it(t); *it; ++it)
-            nodes << *it;
-        for (QTreeWidgetItem* n : nodes) {
-            ui::clickNode(t, n);
+        // The nodes in sight from the top, each branch opened after its node's click. A click or
+        // an opening may rebuild the tree (a lazy branch drops its placeholder): no node is held
+        // across one, each is found afresh by its place.
+        const auto nodeAt = [t](int i) {
+            QTreeWidgetItem* n = t->topLevelItemCount() ? t->topLevelItem(0) : nullptr;
+            for (int k = 0; k < i && n; ++k)
+                n = t->itemBelow(n);
+            return n;
+        };
+        for (int i = 0; i < 1000 && nodeAt(i); ++i) {
+            ui::clickNode(t, nodeAt(i));
             if (!listsOf(form).isEmpty())
                 return;
+            if (QTreeWidgetItem* n = nodeAt(i); n && n->childCount() > 0 && !n->isExpanded())
+                n->setExpanded(true);
         }
     }
 }

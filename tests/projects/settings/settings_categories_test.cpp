@@ -299,7 +299,7 @@ TEST_F(CategorySettingsTest, TheCategoryPanelTakesTheFocusAndClosesOnEsc)
 }
 
 // Opened from the menu into the work area, the window puts the focus on its first stop, where it
-// is drawn, so that the keys work at once.
+// is drawn, so that the keys work at once; also a window that maximizes itself as it shows.
 TEST_F(CategorySettingsTest, TheWindowOpensWithTheFocusOnItsFirstStop)
 {
     QMainWindow main;
@@ -309,14 +309,17 @@ TEST_F(CategorySettingsTest, TheWindowOpensWithTheFocusOnItsFirstStop)
     main.show();
     QApplication::setActiveWindow(&main);
     Forms::setMdiArea(area);
-    ASSERT_TRUE(Menu::open("工程项目类别及审批环节设置"));
-    QApplication::processEvents();
-    auto* w = dynamic_cast<CategorySettingsWindow*>(Forms::find(typeid(CategorySettingsWindow)));
-    ASSERT_NE(w, nullptr);
-    const QList<QWidget*> stops = Keys::tabStops(w);
-    ASSERT_FALSE(stops.isEmpty());
-    EXPECT_EQ(QApplication::focusWidget(), stops.first())
-        << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "nothing has the focus");
-    closeForm(w);
+    for (const char* caption : {"工程项目类别及审批环节设置", "工程项目资金渠道对应预算科目设置", "事务处理"}) {
+        SCOPED_TRACE(caption);
+        ASSERT_TRUE(Menu::open(QString::fromUtf8(caption)));
+        QApplication::processEvents();
+        ASSERT_EQ(Forms::openForms().size(), 1);
+        Form* w = Forms::openForms().first();
+        const QList<QWidget*> stops = Keys::tabStops(w);
+        ASSERT_FALSE(stops.isEmpty());
+        EXPECT_EQ(QApplication::focusWidget(), stops.first())
+            << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "nothing has the focus");
+        closeForm(w);
+    }
     Forms::setMdiArea(nullptr);
 }
