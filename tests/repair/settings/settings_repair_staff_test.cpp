@@ -222,7 +222,9 @@ TEST_F(RepairStaffTest, TheCandidateListTakesTheKeysAndGivesThemBackToTheNameCel
         {"F4 in the name cell", Qt::Key_F4, Qt::NoModifier, true, shown[0]},
         {"Down", Qt::Key_Down, Qt::NoModifier, true, shown[1]},
         {"Esc", Qt::Key_Escape, Qt::NoModifier, false, ""},
-        {"Alt+Down in the name cell", Qt::Key_Down, Qt::AltModifier, true, shown[1]},
+        // An empty cell opens the list on its first candidate again, not where the last opening left it.
+        {"Alt+Down in the name cell", Qt::Key_Down, Qt::AltModifier, true, shown[0]},
+        {"Down again", Qt::Key_Down, Qt::NoModifier, true, shown[1]},
         {"Up", Qt::Key_Up, Qt::NoModifier, true, shown[0]},
         {"Enter", Qt::Key_Return, Qt::NoModifier, false, "赵磊"},
     };
