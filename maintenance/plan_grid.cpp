@@ -64,7 +64,7 @@ void fillYearlyGrid(FlexGrid* g, const QList<PlanLine>& lines)
         }
         const int row = g->Rows() - 1;
         g->setTextMatrix(row, 2 * m, l.content);
-        g->setTextMatrix(row, 2 * m + 1, exactCostText(l).value_or(amountText(l.cost)));
+        g->setTextMatrix(row, 2 * m + 1, costText(l));
         g->setTextMatrix(row, kYearlyIdCol0 + m, QString::number(l.id));
     }
     g->setRedraw(true);
@@ -112,7 +112,7 @@ void fillMonthlyGrid(FlexGrid* g, const QList<PlanLine>& lines, bool withCost)
         const int row = g->Rows();
         g->setRows(row + 1);
         const QString cells[6] = {QString::number(row), l.equipment + " " + l.equipmentName, l.content,
-                                  l.cost.isNull() ? "0.00" : exactCostText(l).value_or(amountText(l.cost)), QString::number(l.id), l.equipment};
+                                  l.cost.isNull() ? "0.00" : costText(l), QString::number(l.id), l.equipment};
         g->setRowTexts(row, cells, withCost ? 6 : 3);
     }
     g->setRedraw(true);

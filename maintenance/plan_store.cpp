@@ -192,10 +192,12 @@ QList<PlanLine> linesOf(Connection& c, const QString& plan, const QString& month
     return linesWhere(c, "l.计划编号 = ? AND l.月份 = ?", {plan, month});
 }
 
-std::optional<QString> exactCostText(const PlanLine& line)
+QString costText(const PlanLine& line)
 {
-    if (line.cost.isNull() || line.storedCost.isNull())
-        return std::nullopt;
+    if (line.cost.isNull())
+        return {};
+    if (line.storedCost.isNull())
+        return widgets::storedAmountText(line.cost.toDouble());
     return widgets::exactAmountText(line.storedCost);
 }
 

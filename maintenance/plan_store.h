@@ -75,9 +75,10 @@ struct PlanLine {
     QVariant storedCost;     // 费用 with every digit stored (Dialect::exactAmount); none for a line not read
     bool operator==(const PlanLine&) const = default;
 };
-// A read line's cost with every digit stored (999999999999999.9999, which a double reads as
-// 1000000000000000; 40.1234 whole); nullopt for a line not read or a cost typed over it.
-std::optional<QString> exactCostText(const PlanLine& line);
+// A line's cost as its box and the grids show it: a read cost with every digit stored
+// (999999999999999.9999, which a double reads as 1000000000000000; 40.1234 whole), a typed one
+// as typed; empty without a cost.
+QString costText(const PlanLine& line);
 // The plan's lines by equipment code and calendar month; `month` limits them to one month.
 QList<PlanLine> linesOf(Connection& c, const QString& plan, const QString& month = {});
 // The lines the plan window shows of a plan: a monthly plan's of its own month.

@@ -182,10 +182,7 @@ PlanWindow::PlanWindow()
               {.label = "维保内容", .table = "设备年度养护计划详细", .column = "内容", .trimmed = false})
         // The stored cost whole; an empty box keeps a line without a cost without one, and
         // reads as 0 for a line that had one.
-        .bind(costBox, [](const Shown& s) {
-                  return s.line.cost.isNull() ? QString()
-                                              : exactCostText(s.line).value_or(widgets::storedAmountText(s.line.cost.toDouble()));
-              },
+        .bind(costBox, [](const Shown& s) { return costText(s.line); },
               [](Shown& s, const QString& t) {
                   if (!t.isEmpty() || !s.line.cost.isNull())
                       s.line.cost = double(Money::cents(t).value_or(0)) / 100;
