@@ -52,6 +52,12 @@ bool Form::focusNextPrevChild(bool next)
     return Keys::moveFocusOn(from, next) != nullptr;
 }
 
+void Form::showEvent(QShowEvent* e)
+{
+    QWidget::showEvent(e);
+    Keys::focusFirstStopOnceShown(this);
+}
+
 void Form::closeEvent(QCloseEvent* e)
 {
     if (!m_unloaded && !Form_QueryUnload()) {

@@ -35,6 +35,8 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* e) override;
+    // Once shown, a window whose frame alone holds the keys gives them to its first stop.
+    void showEvent(QShowEvent* e) override;
     // A focused control going grey or away hands the focus on as Tab would: inside the window,
     // in the order of its layout.
     bool focusNextPrevChild(bool next) override;

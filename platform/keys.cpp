@@ -525,6 +525,9 @@ void focusFirstStopOnceShown(QWidget* window)
         QWidget* focus = QApplication::focusWidget();
         if (focus && focus != window && focus != window->parentWidget())
             return;
+        // Nor a control of its own it gave the keys while not the active window.
+        if (QWidget* own = window->focusWidget(); own && own != window && window->isAncestorOf(own))
+            return;
         const QList<QWidget*> stops = tabStops(window);
         if (!stops.isEmpty())
             stops.first()->setFocus(Qt::OtherFocusReason);

@@ -157,12 +157,6 @@ void CategorySettingsWindow::Form_Load()
     m_steps->setLines({});
 }
 
-void CategorySettingsWindow::showEvent(QShowEvent* e)
-{
-    Form::showEvent(e);
-    Keys::focusFirstStopOnceShown(this);
-}
-
 void CategorySettingsWindow::listCategories()
 {
     try {

@@ -45,9 +45,6 @@ public:
 
     void Form_Load() override;
 
-protected:
-    void showEvent(QShowEvent* e) override;
-
 private:
     // The category panel: closed, open for a new category, or open on the chosen one.
     enum class PanelMode { Closed, New, Chosen };

@@ -136,7 +136,6 @@ void ChannelAccountSettingsWindow::showEvent(QShowEvent* e)
             listRows();
         }
     }
-    Keys::focusFirstStopOnceShown(this);
 }
 
 bool ChannelAccountSettingsWindow::eventFilter(QObject* o, QEvent* e)

@@ -246,7 +246,6 @@ void TransactionWindow::showEvent(QShowEvent* e)
     Form::showEvent(e);
     if (QWidget* frame = parentWidget(); frame && frame->inherits("QMdiSubWindow"))
         frame->showMaximized();
-    Keys::focusFirstStopOnceShown(this);
 }
 
 void TransactionWindow::updateActions()
