@@ -222,6 +222,8 @@ protected:
                 overlayClosing(static_cast<QWidget*>(o));
             return false;
         }
+        if ((e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonDblClick) && o->isWidgetType())
+            return keepMarkBesideRows(static_cast<QWidget*>(o), static_cast<QMouseEvent*>(e));
         if (e->type() != QEvent::KeyPress || !o->isWidgetType())
             return false;
         auto* k = static_cast<QKeyEvent*>(e);
@@ -249,6 +251,21 @@ protected:
     }
 
 private:
+    // A click beside a list's rows leaves its marked row marked, as the original grid keeps its
+    // current row: the buttons act on the row the list shows marked, and one stays marked.
+    static bool keepMarkBesideRows(QWidget* viewport, const QMouseEvent* e)
+    {
+        auto* view = qobject_cast<QAbstractItemView*>(viewport->parentWidget());
+        if (!view || view->viewport() != viewport || view->selectionMode() != QAbstractItemView::SingleSelection)
+            return false;
+        const QAbstractItemModel* model = view->model();
+        if (!model || model->rowCount(view->rootIndex()) == 0 || view->indexAt(e->position().toPoint()).isValid())
+            return false;
+        if (view->focusPolicy() & Qt::ClickFocus)
+            view->setFocus(Qt::MouseFocusReason);
+        return true;
+    }
+
     // A date box with a calendar ▼ opens it only on a click of its own: the keys press that ▼.
     static bool openCalendar(QDateTimeEdit* box)
     {
