@@ -6,6 +6,7 @@
 #include "platform/msgbox.h"
 #include "platform/vb.h"
 #include "widgets/date_time_text.h"
+#include <QEvent>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFontMetricsF>
