@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
-# Configures and builds into build/, or the folder VELTRANE_BUILD_DIR names, as the build type
-# VELTRANE_BUILD_TYPE names (default RelWithDebInfo; ccache when present and not disabled with
-# CCACHE_DISABLE).
+# Configures and builds as the build type VELTRANE_BUILD_TYPE names (default Check, the type the
+# tests use, so that starting the program and running the tests share one build) into the folder
+# scripts/build_dir.sh names; ccache when present and not disabled with CCACHE_DISABLE.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-build=${VELTRANE_BUILD_DIR:-build}
+type=${VELTRANE_BUILD_TYPE:-Check}
+build=$(bash scripts/build_dir.sh)
 launcher=()
 command -v ccache >/dev/null && [ -z "${CCACHE_DISABLE:-}" ] && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE="${VELTRANE_BUILD_TYPE:-RelWithDebInfo}" "${launcher[@]}" "$@" >/dev/null
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE="$type" "${launcher[@]}" "$@" >/dev/null
 cmake --build "$build" -j"$(nproc)"

@@ -4,4 +4,4 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 bash scripts/build.sh
-exec build/veltrane "$@"
+exec "$(bash scripts/build_dir.sh)/veltrane" "$@"

@@ -4,8 +4,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
-# The tests need no debug information (see the Check build type in CMakeLists.txt).
-export VELTRANE_BUILD_TYPE=${VELTRANE_BUILD_TYPE:-Check}
+# The tests need no debug information (see the Check build type in CMakeLists.txt); scripts/run.sh
+# builds the same type into the same folder, so either command reuses the other's build.
 bash scripts/build.sh
 
 pgbin=$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -n 1)
@@ -34,4 +34,4 @@ GRANT CONNECT ON DATABASE veltrane TO veltrane_read;
 SQL
 
 export VELTRANE_TEST_PG="host=127.0.0.1;port=$port;user=veltrane;password=veltrane-test;dbname=veltrane;rouser=veltrane_read;ropassword=veltrane-read-test"
-bash scripts/run-tests.sh build
+bash scripts/run-tests.sh "$(bash scripts/build_dir.sh)"
