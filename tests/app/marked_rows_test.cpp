@@ -3,8 +3,10 @@
 // a row marked by the arrow keys, a button whose press (its question answered 是) takes one row
 // away or changes it acts on a row. The lists are those in sight as the window opens and those a
 // press of a button or of a link cell shows (a sheet's lines). Each row button is then pressed
-// again in the states a day reaches (after 刷新, after 保存, after a reopening) as the window
-// leaves its list there, no row moved to: with no row marked it must do nothing.
+// again in the states a day reaches (after 刷新, after 保存, after a 删除, after a reopening) as the
+// window leaves its list there, no row moved to, and after a click beside the list's rows, by the
+// keys and by the mouse: with no row marked it must do nothing. A row a press took off the list
+// is gone from what is stored too: the window opened afresh does not list it again.
 #include "day_states.h"
 #include "support/over_window.h"
 #include "support/row_views.h"
@@ -177,6 +179,7 @@ struct Trial {
     QStringList own;     // the marked row's texts that tell it from the others
     QStringList asked;
     QStringList gone;
+    QStringList stillStored;   // rows taken off the list that a window opened afresh lists again
     QString button;
     bool focusOnDestructive = false;   // after the press: on a button that deletes, ends or closes
     QString focusAfter;
@@ -206,11 +209,29 @@ bool destructive(const QWidget* w)
 }
 
 // How the list is left before the press: a row marked by the arrow keys, as the way in leaves
-// it, or after the 保存 in sight was pressed there.
-enum class Before { MarkByKeys, AsLeft, Saved };
+// it, after the 保存 in sight was pressed there, or as left and then clicked beside its rows.
+enum class Before { MarkByKeys, AsLeft, Saved, ClickBeside };
+
+// A click in the list's empty part, below its last row (beside it where the rows fill the list).
+void clickBesideRows(const RowView& view)
+{
+    auto* list = qobject_cast<QAbstractItemView*>(view.widget());
+    if (!list)
+        return;
+    QWidget* port = list->viewport();
+    for (const QPoint at : {QPoint(port->width() / 2, port->height() - 3), QPoint(port->width() - 3, port->height() - 3),
+                            QPoint(port->width() - 3, 3)})
+        if (!list->indexAt(at).isValid()) {
+            QTest::mouseClick(port, Qt::LeftButton, Qt::NoModifier, at);
+            QApplication::processEvents();
+            return;
+        }
+}
+
+enum class By { Keys, Mouse };
 
 Trial press(MainWindow* w, QAction* item, const Path& path, int listKey, int buttonKey, Before before, int answer,
-            day::DayDialogs& answers)
+            day::DayDialogs& answers, By by = By::Keys)
 {
     Trial t;
     QPointer<Form> form = follow(w, item, path, answers);
@@ -229,6 +250,8 @@ Trial press(MainWindow* w, QAction* item, const Path& path, int listKey, int but
         return t;
     if (before == Before::MarkByKeys)
         moveByKeys(*view);
+    if (before == Before::ClickBeside)
+        clickBesideRows(*view);
     QPointer<QAbstractButton> b = nth<QAbstractButton>(form, buttonKey);
     if (!b || !day::inSight(b))
         return t;
@@ -242,7 +265,11 @@ Trial press(MainWindow* w, QAction* item, const Path& path, int listKey, int but
     const QStringList rowsBefore = view->texts();
     answers.questions.clear();
     answers.answer = answer;
-    day::pressByKeys(b);
+    if (by == By::Mouse && b->isEnabled())
+        QTest::mouseClick(b, Qt::LeftButton);
+    else if (by == By::Keys)
+        day::pressByKeys(b);
+    QApplication::processEvents();
     answers.answer = vbNo;
     t.asked = answers.questions;
     t.formAlive = form && form->isVisible();
@@ -250,6 +277,17 @@ Trial press(MainWindow* w, QAction* item, const Path& path, int listKey, int but
     t.focusAfter = over::named(QApplication::focusWidget());
     if (view->alive() && t.formAlive)
         t.gone = rowsGone(rowsBefore, view->texts());
+    // What the list no longer shows is no longer stored: the window opened afresh the same way
+    // does not list it again.
+    if (!t.gone.isEmpty() && t.formAlive) {
+        form = follow(w, item, path, answers);
+        if (std::optional<RowView> fresh = form ? listOf(form, listKey) : std::nullopt) {
+            const QStringList stored = fresh->texts();
+            for (const QString& row : t.gone)
+                if (stored.contains(row))
+                    t.stillStored << row;
+        }
+    }
     return t;
 }
 
@@ -271,6 +309,8 @@ QStringList judge(const QString& where, const Trial& t)
     }
     if (!t.asked.isEmpty() && t.formAlive && t.focusOnDestructive)
         faults << where + ": after the question the focus is on " + t.focusAfter;
+    if (!t.stillStored.isEmpty())
+        faults << where + ": took " + t.stillStored.join(" / ") + " off the list, yet the window opened afresh lists it";
     return faults;
 }
 
@@ -323,15 +363,24 @@ TEST_F(MarkedRowsTest, EveryButtonThatActsOnARowActsOnTheRowShownMarkedAndNamesI
                     const QString name = caption + " | " + path.name + " | " + t.button;
                     worked << name;
                     faults << judge(name + " | a row marked by the keys", t);
-                    // As the states of a day leave the list: whatever it shows marked, or nothing.
-                    for (day::DayState state : {day::DayState::Opened, day::DayState::AfterRefresh, day::DayState::AfterSave, day::DayState::Reopened}) {
-                        Path at = path;
-                        at.state = state;
-                        const Trial left = press(w, item, at, list, key, Before::AsLeft, vbYes, *answers);
-                        ++trials;
-                        if (left.ran)
-                            faults << judge(name + " | " + day::stateName(state) + ", no row moved to", left);
-                    }
+                    // As the states of a day leave the list: whatever it shows marked, or nothing;
+                    // so too after a click beside its rows; the button pressed by the keys and by
+                    // the mouse.
+                    for (day::DayState state : {day::DayState::Opened, day::DayState::AfterRefresh, day::DayState::AfterSave,
+                                                day::DayState::AfterDelete, day::DayState::Reopened})
+                        for (Before before : {Before::AsLeft, Before::ClickBeside})
+                            for (By by : {By::Keys, By::Mouse}) {
+                                Path at = path;
+                                at.state = state;
+                                const Trial left = press(w, item, at, list, key, before, vbYes, *answers, by);
+                                ++trials;
+                                if (left.ran)
+                                    faults << judge(QString("%1 | %2, %3, pressed by the %4")
+                                                        .arg(name, day::stateName(state),
+                                                             before == Before::AsLeft ? "no row moved to" : "then a click beside the rows",
+                                                             by == By::Keys ? "keys" : "mouse"),
+                                                    left);
+                            }
                     // Saved where the list is, then pressed with no row moved to.
                     const Trial saved = press(w, item, path, list, key, Before::Saved, vbYes, *answers);
                     ++trials;
