@@ -27,6 +27,7 @@
 #include "support/ui_actions.h"
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -74,7 +75,7 @@ void storeWaitingSheet(TwoDesksTest&)
     QList<confirmation::Share> shares{
         {.channel = "专项维修资金", .ratio = 60, .amountCents = 60000, .accountCode = "660203", .accountName = "专项维修资金支出"},
         {.channel = "业主共有资金", .ratio = 40, .amountCents = 40000}};
-    ASSERT_EQ(confirmation::saveSheet(gConn, {}, s, shares, {}, QDate(2026, 12, 13)), confirmation::SheetSave::Saved);
+    ASSERT_EQ(confirmation::saveSheet(gConn, {}, s, shares, QDate(2026, 12, 13)), confirmation::SheetSave::Saved);
 }
 
 confirmation::ConfirmationSheet* openWaitingSheet(TwoDesksTest& t)
@@ -389,8 +390,9 @@ const DeskEditor kRows[] = {
          ui::key(f->accountGrid, Qt::Key_Delete);
          ui::press(f->saveButton);
          EXPECT_EQ(f->accountGrid->TextMatrix(1, 3), "660202 维修费(改)");
+         EXPECT_EQ(f->accountGrid->Row(), 1) << "the mark is not on the row named";
      },
-     "这个资金渠道对应的科目刚被其他用户保存过，已重新读入，请核对后再修改。",
+     "资金渠道“公司自有资金”对应的科目刚被其他用户保存过，已重新读入，请核对后再修改。",
      "UPDATE 零星工程资金与科目关系设置 SET 对应科目名称 = 对应科目名称 || '  ' WHERE 对应部门 = 'D02' AND 工程类别 = '公共设施维修'",
      {"预算科目", "预算科目名称"},
      [](TwoDesksTest&) {
@@ -609,6 +611,23 @@ const DeskEditor kRows[] = {
          EXPECT_EQ(e->stepsGrid->Rows(), 1) << "the deleted route is still shown";
      },
      "自定义流转环节“外墙巡查”已被其他用户删除，列表已刷新。"},
+    {"ConfirmationShareDeleted",
+     onDemo(storeWaitingSheet),
+     {"SELECT F.* FROM 零星工程资金 F INNER JOIN 零星工程确认单 S ON F.确认单编号 = S.编号 WHERE S.工程编号 = 'GG-01(2026)-00000010'"
+      " ORDER BY F.ID"},
+     [](TwoDesksTest& t) { ui::clickCell(openWaitingSheet(t)->shares->grid, 2, 5); },
+     [](Connection& a) {
+         a.execute("DELETE FROM 零星工程资金 WHERE 资金 = '业主共有资金'"
+                   " AND 确认单编号 IN (SELECT 编号 FROM 零星工程确认单 WHERE 工程编号 = ?)",
+                   {kWaiting});
+     },
+     [](TwoDesksTest& t) {
+         confirmation::SharesPanel* p = Forms::instance<ProjectConfirmationWindow>()->sheet->shares;
+         t.dialogs->answers.enqueue(vbYes);
+         ui::press(p->deleteButton);
+         EXPECT_EQ(p->grid->Rows(), 2) << "the share deleted elsewhere is still shown";
+     },
+     "资金渠道“业主共有资金”已被其他用户删除。"},
 };
 
 }
