@@ -4,6 +4,7 @@
 #include "platform/flexgrid.h"
 #include "platform/keys.h"
 #include "platform/msgbox.h"
+#include "projects/settings/settings_refusals.h"
 #include "services/account_picker.h"
 #include "widgets/grid_cells.h"
 #include "widgets/picker_panel.h"
@@ -370,10 +371,7 @@ void ChannelAccountSettingsWindow::storedElsewhere(projects::LineSave outcome, q
         accountGrid->setCol(colChannel);
         openClickedCell();
     }
-    const QString named = QStringLiteral("资金渠道“%1”对应的科目").arg(channel);
-    MsgBox(outcome == projects::LineSave::Gone ? named + QStringLiteral("已被其他用户删除，已重新读入。")
-                                               : named + QStringLiteral("刚被其他用户保存过，已重新读入，请核对后再修改。"),
-           vbInformation);
+    MsgBox(projects::storedElsewhere(outcome, QStringLiteral("资金渠道“%1”对应的科目").arg(channel)), vbInformation);
 }
 
 void ChannelAccountSettingsWindow::copyRows()

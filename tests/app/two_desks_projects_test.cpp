@@ -359,8 +359,9 @@ const DeskEditor kRows[] = {
          ui::replaceText(f->nameBox, "专项维修基金");
          ui::press(f->saveButton);
          EXPECT_EQ(f->channelGrid->TextMatrix(2, 1), "维修基金");
+         EXPECT_EQ(f->channelGrid->Row(), 2) << "the mark is not on the channel named";
      },
-     "这个资金渠道刚被其他用户保存过，已重新读入，请核对后再修改。",
+     "资金渠道“专项维修资金”刚被其他用户保存过，已重新读入，请核对后再修改。",
      "UPDATE 零星工程资金渠道 SET 渠道 = '公司自有资金  ' WHERE 渠道 = '公司自有资金'",
      {},
      [](TwoDesksTest&) {
@@ -563,7 +564,7 @@ const DeskEditor kRows[] = {
          ui::press(f->saveButton);
          EXPECT_EQ(f->channelGrid->Rows(), 3) << "the deleted channel is still listed";
      },
-     "这个资金渠道已被其他用户删除，已重新读入。"},
+     "资金渠道“专项维修资金”已被其他用户删除，已重新读入。"},
     {"ApprovalStepDeleted",
      onDemo(),
      {"SELECT * FROM 零星工程立项审批环节设置 ORDER BY ID"},
