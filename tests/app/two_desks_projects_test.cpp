@@ -337,8 +337,10 @@ const DeskEditor kRows[] = {
          ui::clickCell(f->stepGrid, 1, 3);   // 决策
          ui::press(f->saveButton);
          EXPECT_EQ(f->stepGrid->TextMatrix(1, 2), "P0101 工程部经理 [王建国]");
+         EXPECT_EQ(f->stepGrid->Row(), 1) << "the mark is not on the step named";
+         EXPECT_TRUE(f->saveButton->isEnabled());
      },
-     "这个审批环节刚被其他用户保存过，已重新读入，请核对后再修改。",
+     "审批环节“工程部 派工调度员”刚被其他用户保存过，已重新读入，请核对后再修改。",
      "UPDATE 零星工程立项审批环节设置 SET 决策 = NULL WHERE 类别 = '公共设施维修' AND 序 > 1",
      {"决策"},
      [](TwoDesksTest&) {
@@ -412,8 +414,9 @@ const DeskEditor kRows[] = {
          ui::replaceText(f->guidanceBox, "每周核对一次进度");
          ui::press(f->okButton);
          EXPECT_EQ(f->itemGrid->TextMatrix(2, 4), "延误不超过5天");
+         EXPECT_EQ(f->itemGrid->Row(), 2) << "the mark is not on the item named";
      },
-     "这个检查项目刚被其他用户保存过，已重新读入，请核对后再修改。",
+     "检查项目“GGJJ-000002 按计划完工”刚被其他用户保存过，已重新读入，请核对后再修改。",
      "UPDATE 零星工程检查内容 SET 指标参数 = '延误不超过3天\r\n每周核对  ', 内容名称 = 内容名称 || '  ' WHERE 编号 = 'GGJJ-000002'",
      {"作业指导"},
      [](TwoDesksTest&) {
@@ -434,7 +437,7 @@ const DeskEditor kRows[] = {
          t.dialogs->answers.enqueue(vbYes);
          ui::clickCell(Forms::instance<InspectionSettingsWindow>()->itemGrid, 1, 6);   // 终止
      },
-     "这个检查项目刚被其他用户保存过，已重新读入，请核对后再修改。",
+     "检查项目“GGAJ-000001 高空作业防护”刚被其他用户保存过，已重新读入，请核对后再修改。",
      "UPDATE 零星工程检查内容 SET 作业指导 = '系好安全带\r\n戴好安全帽  ', 指标参数 = NULL WHERE 编号 = 'GGAJ-000001'",
      {"终止日期"}, {}, {"确认要终止高空作业防护这个检查项目？"}},
     {"DocumentDraft",
@@ -579,7 +582,7 @@ const DeskEditor kRows[] = {
          ui::clickCell(f->stepGrid, 1, 3);   // 决策
          ui::press(f->saveButton);
      },
-     "这个审批环节已被其他用户删除，已重新读入。"},
+     "审批环节“工程部 派工调度员”已被其他用户删除，已重新读入。"},
     {"InspectionItemDeleted",
      onDemo(),
      {"SELECT * FROM 零星工程检查内容 ORDER BY ID"},
@@ -592,7 +595,7 @@ const DeskEditor kRows[] = {
          for (int r = 1; r < f->itemGrid->Rows(); ++r)
              EXPECT_NE(f->itemGrid->TextMatrix(r, 1), "GGJJ-000002") << "the deleted item is still listed";
      },
-     "这个检查项目已被其他用户删除，已重新读入。"},
+     "检查项目“GGJJ-000002 按计划完工”已被其他用户删除，已重新读入。"},
     {"SavedRouteDeleted",
      onDemo([](TwoDesksTest&) { storeSavedRoute(1); }),
      {"SELECT * FROM XZ自定义流转路径设置 ORDER BY ID", "SELECT * FROM XZ自定义流转路径详细 ORDER BY ID"},
