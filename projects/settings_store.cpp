@@ -223,7 +223,7 @@ QList<ChannelAccount> channelAccounts(Connection& c, const QString& dept, const 
 }
 
 LineSave saveChannelAccounts(Connection& c, const QString& dept, const QString& category, const QList<ChannelAccount>& read,
-                             QList<ChannelAccount>& rows)
+                             QList<ChannelAccount>& rows, qint64* conflict)
 {
     const QString table = QStringLiteral("零星工程资金与科目关系设置");
     QList<FieldText> texts;
@@ -238,13 +238,14 @@ LineSave saveChannelAccounts(Connection& c, const QString& dept, const QString& 
         if (a.id == 0)
             continue;
         const auto was = std::find_if(read.cbegin(), read.cend(), [&](const ChannelAccount& r) { return r.id == a.id; });
-        if (was == read.cend())
-            return LineSave::ChangedElsewhere;
-        if (const LineSave held = stillAsRead(c, table, *was, [&](qint64 id) {
-                return mapFirstRow(c, kAccountSelect + " WHERE ID = ?", {id}, accountAt);
-            });
-            held != LineSave::Saved)
+        const LineSave held = was == read.cend() ? LineSave::ChangedElsewhere : stillAsRead(c, table, *was, [&](qint64 id) {
+            return mapFirstRow(c, kAccountSelect + " WHERE ID = ?", {id}, accountAt);
+        });
+        if (held != LineSave::Saved) {
+            if (conflict)
+                *conflict = a.id;
             return held;
+        }
     }
     for (ChannelAccount& a : rows) {
         const QVariant freeze = textOrNull(a.freezeCode);

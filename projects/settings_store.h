@@ -104,9 +104,10 @@ struct ChannelAccount {
 QList<ChannelAccount> channelAccounts(Connection& c, const QString& dept, const QString& category);
 // Writes rows in one transaction: rows without ID are inserted for the department and category
 // (their IDs are set), the others updated by ID, each only while it is stored as the row of its
-// ID in `read` (the rows as the desk read them); else nothing is written.
+// ID in `read` (the rows as the desk read them); else nothing is written and *conflict (when
+// given) holds the ID of the first row that is not.
 LineSave saveChannelAccounts(Connection& c, const QString& dept, const QString& category, const QList<ChannelAccount>& read,
-                             QList<ChannelAccount>& rows);
+                             QList<ChannelAccount>& rows, qint64* conflict = nullptr);
 
 // ---- inspection items (零星工程检查内容)
 struct InspectionKind {

@@ -302,7 +302,7 @@ void ProjectApplicationWindow::voidProject(int index)
     const QList<Project>& fresh = m_projects[int(State::New)];
     if (index < 0 || index >= fresh.size())
         return;
-    if (MsgBox(QStringLiteral("确认要作废这一个工程立项"), vbYesNo) != vbYes)
+    if (MsgBox(QStringLiteral("确认要作废工程立项“%1”吗？").arg(fresh[index].number), vbYesNo) != vbYes)
         return;
     try {
         if (!voidApplication(gConn, fresh[index].id, gUserCode, Clock::now()))

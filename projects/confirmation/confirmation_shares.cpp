@@ -159,7 +159,6 @@ void SharesPanel::setShares(const QList<Share>& lines, bool editable, int marked
 {
     closeEditors();
     m_editable = editable;
-    m_deleted.clear();
     m_read = lines;
     m_lines->setLines(lines);
     markRow(marked);
@@ -328,9 +327,15 @@ void SharesPanel::deleteShare()
     const bool yes = MsgBox(question, vbYesNo + vbQuestion) == vbYes;
     if (yes) {
         closeEditors();
-        if (const Share* l = m_lines->lineAt(row); l && l->id != 0)
-            m_deleted << l->id;
-        m_lines->remove(row);
+        // The grid shows what is stored: a stored share leaves it only once it left the table.
+        const Share* l = m_lines->lineAt(row);
+        const qint64 id = l ? l->id : 0;
+        Share shown = l ? *l : Share{};
+        shown.channel = channel;
+        if (id == 0 || (m_deleteStored && m_deleteStored(shown))) {
+            m_read.removeIf([id](const Share& r) { return id != 0 && r.id == id; });
+            m_lines->remove(row);
+        }
     }
     markRow(row);
     grid->setFocus(Qt::OtherFocusReason);

@@ -2,8 +2,8 @@
 // The funding shares of the confirmation sheet: one typed line per channel in a grid, a channel
 // picked from the channels offered for the project (with its budget account) or typed, paid by
 // percentage (√) or as a fixed amount. A click on 按比例 switches the mode; the percentage or
-// amount cell opens its editor, Enter works out the percentage shares again. Deleted stored
-// shares are only remembered: the sheet's save removes them with everything else.
+// amount cell opens its editor, Enter works out the percentage shares again. A stored share is
+// deleted from the database at once; the rest waits for the sheet's save.
 #include "projects/confirmation/confirmation_store.h"
 #include "widgets/line_grid.h"
 #include <QFrame>
@@ -31,6 +31,9 @@ public:
 
     // The budget the percentage shares divide (the sheet's budget box).
     void setBudgetSource(std::function<qint64()> budgetCents) { m_budget = std::move(budgetCents); }
+    // Deletes a stored share from the database; true when it is stored no more (deleted here or
+    // elsewhere), false when it stays (told).
+    void setStoredDeletion(std::function<bool(const Share&)> f) { m_deleteStored = std::move(f); }
     void setOffers(const QList<ChannelOffer>& offers);
     // The shares shown, the share of row `marked` (else the nearest) marked as the one the
     // buttons act on.
@@ -43,7 +46,6 @@ public:
     QList<Share> shares(QString* refusal);
     // The shares after the sheet's check (final amounts, a dropped empty row).
     void putShares(const QList<Share>& lines);
-    const QList<qint64>& deleted() const { return m_deleted; }
     // The shares as they were read (setShares), before anything was typed.
     const QList<Share>& read() const { return m_read; }
     // Works out the percentage shares from the budget again.
@@ -63,9 +65,9 @@ private:
 
     LineGrid<Share>* m_lines = nullptr;
     QList<ChannelOffer> m_offers;
-    QList<qint64> m_deleted;
     QList<Share> m_read;
     std::function<qint64()> m_budget;
+    std::function<bool(const Share&)> m_deleteStored;
     bool m_editable = false;
 };
 

@@ -24,6 +24,7 @@ namespace confirmation {
 namespace {
 const char* const kTable = "零星工程确认单";
 const char* const kUnsaved = "编号:【保存时自动生成】";
+const char* const kNotWaiting = "该工程的确认单已打印或工程已撤销，确认单不能再修改";
 
 QPushButton* command(const QString& text, QWidget* parent)
 {
@@ -83,6 +84,7 @@ ConfirmationSheet::ConfirmationSheet(QWidget* parent) : QFrame(parent)
     shares = new SharesPanel(this);
     // The budget as the editor holds it: one nobody typed over as it was read.
     shares->setBudgetSource([this] { return budgetCents(m_editor.edited().budget, m_editor.record().budget).value_or(0); });
+    shares->setStoredDeletion([this](const Share& l) { return deleteStoredShare(l); });
     saveButton = command(QStringLiteral("保存"), this);
     printButton = command(QStringLiteral("打印输出"), this);
     exitButton = command(QStringLiteral("退出"), this);
@@ -256,7 +258,7 @@ bool ConfirmationSheet::save(bool tell)
     SheetSave outcome;
     std::optional<Sheet> stored;
     try {
-        outcome = saveSheet(gConn, {m_editor.record(), shares->read()}, s, lines, shares->deleted(), Clock::today());
+        outcome = saveSheet(gConn, {m_editor.record(), shares->read()}, s, lines, Clock::today());
         if (outcome == SheetSave::Saved) {
             // Shown as read back, so that the next save compares with what is stored.
             stored = sheetOf(gConn, s.project);
@@ -267,7 +269,7 @@ bool ConfirmationSheet::save(bool tell)
         return false;
     }
     if (outcome == SheetSave::NotWaiting) {
-        MsgBox(QStringLiteral("该工程的确认单已打印或工程已撤销，确认单不能再修改"), vbInformation);
+        MsgBox(QString::fromUtf8(kNotWaiting), vbInformation);
         return false;
     }
     if (outcome == SheetSave::Refused) {
@@ -291,6 +293,25 @@ bool ConfirmationSheet::save(bool tell)
     budgetChanged();
     if (tell)
         MsgBox(QStringLiteral("保存完成"), vbOKOnly);
+    return true;
+}
+
+bool ConfirmationSheet::deleteStoredShare(const Share& l)
+{
+    const OpenSheet& s = m_editor.record();
+    ShareDelete outcome;
+    try {
+        outcome = deleteShare(gConn, s.project, s.number, l.id);
+    } catch (const DbError& e) {
+        reportDbError(e);
+        return false;
+    }
+    if (outcome == ShareDelete::NotWaiting) {
+        MsgBox(QString::fromUtf8(kNotWaiting), vbInformation);
+        return false;
+    }
+    if (outcome == ShareDelete::Gone)
+        MsgBox(QStringLiteral("资金渠道“%1”已被其他用户删除。").arg(l.channel), vbInformation);
     return true;
 }
 

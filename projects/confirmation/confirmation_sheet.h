@@ -72,6 +72,8 @@ private:
     // Checks and stores the sheet; `tell`: say "保存完成". True when stored.
     bool save(bool tell);
     void print();
+    // Deletes a stored share of the sheet at once; false when it stays (told).
+    bool deleteStoredShare(const Share& l);
     void togglePickList(int i);
     void budgetChanged();
 

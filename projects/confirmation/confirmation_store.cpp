@@ -218,8 +218,7 @@ void updateShare(Connection& c, const QString& sheet, const Share& l, const QLis
 }
 }
 
-SheetSave saveSheet(Connection& c, const SheetRead& read, Sheet& s, QList<Share>& lines,
-                    const QList<qint64>& deletedShares, const QDate& today)
+SheetSave saveSheet(Connection& c, const SheetRead& read, Sheet& s, QList<Share>& lines, const QDate& today)
 {
     // The budget by the money rule, the shares a sound split of it: anything else is not written.
     const std::optional<qint64> split = budgetCents(s.budget, read.sheet.budget);
@@ -280,8 +279,6 @@ SheetSave saveSheet(Connection& c, const SheetRead& read, Sheet& s, QList<Share>
         if (c.execute("UPDATE 零星工程确认单 SET " + set.sql() + " WHERE ID = ?", set.values({s.id})) != 1)
             return SheetSave::SheetGone;
     }
-    for (qint64 id : deletedShares)
-        c.execute("DELETE FROM 零星工程资金 WHERE ID = ? AND 确认单编号 = ?", {id, s.number});
     for (Share& l : lines) {
         const QVariant ratio = l.byRatio ? QVariant(l.ratio) : nullNumber();
         const QVariant code = nullWhenEmpty(l.accountCode), name = l.accountCode.isEmpty() ? nullWhenEmpty({}) : nullWhenEmpty(l.accountName);
@@ -294,6 +291,17 @@ SheetSave saveSheet(Connection& c, const SheetRead& read, Sheet& s, QList<Share>
     }
     t.commit();
     return SheetSave::Saved;
+}
+
+ShareDelete deleteShare(Connection& c, const QString& project, const QString& sheetNumber, qint64 id)
+{
+    Transaction t(c);
+    // Holds the project row, so that a print or cancellation elsewhere waits for this deletion.
+    if (c.execute("UPDATE 零星工程立项记录 SET 预算金额 = 预算金额 WHERE 立项编号 = ?" + kWaiting, {project}) != 1)
+        return ShareDelete::NotWaiting;
+    const int deleted = c.execute("DELETE FROM 零星工程资金 WHERE ID = ? AND 确认单编号 = ?", {id, sheetNumber});
+    t.commit();
+    return deleted == 1 ? ShareDelete::Deleted : ShareDelete::Gone;
 }
 
 QString budgetPlan(Connection& c, const QString& dept, int year)

@@ -75,14 +75,19 @@ struct SheetRead {
     QList<Share> shares;
 };
 // Stores the sheet of a waiting project with its shares, in one transaction: a new sheet is
-// numbered (the running number over the whole table, a number stored meanwhile skipped); the
-// shares deleted on the sheet are removed, the others inserted or updated. `s` comes back with its
+// numbered (the running number over the whole table, a number stored meanwhile skipped); its
+// shares are inserted or updated. `s` comes back with its
 // number and id. Nothing is written when the project was printed or cancelled meanwhile, when a
 // new sheet is saved for a project that got one meanwhile or a stored sheet or its shares are no
 // longer as `read` (SavedElsewhere), nor when the budget is no amount (the money rule) or the
 // shares no sound split of it (Refused).
-SheetSave saveSheet(Connection& c, const SheetRead& read, Sheet& s, QList<Share>& lines,
-                    const QList<qint64>& deletedShares, const QDate& today);
+SheetSave saveSheet(Connection& c, const SheetRead& read, Sheet& s, QList<Share>& lines, const QDate& today);
+
+enum class ShareDelete { Deleted, Gone, NotWaiting };
+// Deletes a stored share of a waiting project's sheet at once, the sheet saved afterwards or not.
+// Nothing is written when the project was printed or cancelled meanwhile; Gone when the share is
+// no longer stored (deleted elsewhere).
+ShareDelete deleteShare(Connection& c, const QString& project, const QString& sheetNumber, qint64 id);
 
 // The balance of a budget account in the approved plan of the department for today's year,
 // from January to today's month: planned months and approved adjustments, less (for expense

@@ -372,7 +372,7 @@ void ProjectConfirmationWindow::showApplication(const Project& p)
 void ProjectConfirmationWindow::cancelShown()
 {
     // Not now: back to the reason, never on 确定.
-    if (MsgBox(QStringLiteral("确认要撤销这个工程？"), vbYesNo) != vbYes) {
+    if (MsgBox(QStringLiteral("确认要撤销工程“%1”吗？").arg(m_cancelling.number), vbYesNo) != vbYes) {
         reasonBox->setFocus(Qt::OtherFocusReason);
         return;
     }

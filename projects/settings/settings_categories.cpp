@@ -201,6 +201,8 @@ void CategorySettingsWindow::showSteps()
     // The empty row at the bottom is the place of a new step.
     m_steps->addPending(colDept);
     stepGrid->setVisible(true);
+    // The buttons act on the row shown marked: the new step's place, as the list is filled.
+    openClickedCell(false);
     updateActions();
 }
 
@@ -454,10 +456,19 @@ void CategorySettingsWindow::saveStep()
     try {
         if (s.id == 0) {
             projects::addApprovalStep(gConn, m_chosen->name, s);
-        } else if (const LineSave saved = projects::updateApprovalStep(gConn, readStep(s.id), s); saved != LineSave::Saved) {
-            MsgBox(projects::lineSaveRefusal(saved, "审批环节"), vbInformation);
-            showSteps();
-            return;
+        } else {
+            const ApprovalStep read = readStep(s.id);
+            if (const LineSave saved = projects::updateApprovalStep(gConn, read, s); saved != LineSave::Saved) {
+                // Shown as stored, the step named marked while it is stored.
+                showSteps();
+                if (const int stored = m_steps->rowOf(read.id); stored > 0) {
+                    stepGrid->setRow(stored);
+                    openClickedCell(false);
+                }
+                MsgBox(projects::storedElsewhere(saved, QStringLiteral("审批环节“%1 %2”").arg(read.deptName, read.postName)),
+                       vbInformation);
+                return;
+            }
         }
     } catch (const DbError& e) {
         reportDbError(e);

@@ -10,6 +10,7 @@
 #include "widgets/picker_panel.h"
 #include "widgets/text_parts.h"
 #include <QComboBox>
+#include <algorithm>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -316,25 +317,40 @@ void ChannelAccountSettingsWindow::save()
         return;
     }
     try {
-        // Rows another workstation stored meanwhile count too.
+        // A row another workstation stored meanwhile on another account, or for a channel being
+        // saved here, is shown as stored; one read here (pasted over) holds the pasted rows to
+        // its account.
         const QList<Line> stored = projects::channelAccounts(gConn, m_state.dept, m_state.category);
         const Line first = m_lines->edited(1);
-        for (const Line& s : stored)
-            if (m_lines->rowOf(s.id) < 0 && (s.accountCode != first.accountCode || s.accountName != first.accountName)) {
+        const auto savedHere = [&rows](const QString& channel) {
+            return std::any_of(rows.cbegin(), rows.cend(), [&](const Line& l) { return l.channel == channel; });
+        };
+        for (const Line& s : stored) {
+            if (m_lines->rowOf(s.id) >= 0)
+                continue;
+            const bool otherAccount = s.accountCode != first.accountCode || s.accountName != first.accountName;
+            const bool readHere = std::any_of(m_loaded.cbegin(), m_loaded.cend(), [&s](const Line& l) { return l.id == s.id; });
+            if (!readHere && (otherAccount || savedHere(s.channel))) {
+                storedElsewhere(projects::LineSave::ChangedElsewhere, s.id, s.channel);
+                return;
+            }
+            if (otherAccount) {
                 MsgBox("同一个工程类别，其报销科目应该一致，请核对");
                 return;
             }
+        }
         for (const Line& l : rows)
             for (const Line& s : stored)
                 if (s.channel == l.channel && s.id != l.id) {
                     MsgBox(l.channel + " 这个资金渠道已经设置，请核对！");
                     return;
                 }
+        qint64 conflict = 0;
         if (!rows.isEmpty()) {
-            if (const projects::LineSave saved = projects::saveChannelAccounts(gConn, m_state.dept, m_state.category, m_loaded, rows);
+            if (const projects::LineSave saved = projects::saveChannelAccounts(gConn, m_state.dept, m_state.category, m_loaded, rows, &conflict);
                 saved != projects::LineSave::Saved) {
-                MsgBox(projects::lineSaveRefusal(saved, "资金渠道对应的科目"), vbInformation);
-                listRows();
+                const auto read = std::find_if(m_loaded.cbegin(), m_loaded.cend(), [conflict](const Line& l) { return l.id == conflict; });
+                storedElsewhere(saved, conflict, read == m_loaded.cend() ? QString() : read->channel);
                 return;
             }
         }
@@ -343,6 +359,19 @@ void ChannelAccountSettingsWindow::save()
         return;
     }
     listRows();
+}
+
+// The rows are read again and the one saved or deleted elsewhere is named, marked when it is
+// still stored.
+void ChannelAccountSettingsWindow::storedElsewhere(projects::LineSave outcome, qint64 id, const QString& channel)
+{
+    listRows();
+    if (const int row = m_lines->rowOf(id); row > 0) {
+        accountGrid->setRow(row);
+        accountGrid->setCol(colChannel);
+        openClickedCell();
+    }
+    MsgBox(projects::storedElsewhere(outcome, QStringLiteral("资金渠道“%1”对应的科目").arg(channel)), vbInformation);
 }
 
 void ChannelAccountSettingsWindow::copyRows()

@@ -61,6 +61,8 @@ private:
     void takeAccount(const AccountPick& a);
     void clearFreezeAccount();
     void save();
+    // Tells that the row of `id` was saved or deleted at another desk, the rows read again.
+    void storedElsewhere(projects::LineSave outcome, qint64 id, const QString& channel);
     void copyRows();
     void pasteRows();
     void hidePickers();

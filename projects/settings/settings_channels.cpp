@@ -140,8 +140,14 @@ void ChannelSettingsWindow::save()
             projects::insertChannel(gConn, k.name);
         } else if (const projects::LineSave saved = projects::renameChannel(gConn, *m_lines->lineAt(row), k.name);
                    saved != projects::LineSave::Saved) {
-            MsgBox(projects::lineSaveRefusal(saved, "资金渠道"), vbInformation);
+            // Shown as stored, the channel named marked while it is stored.
+            const Channel read = *m_lines->lineAt(row);
             listChannels();
+            if (const int stored = m_lines->rowOf(read.id); stored > 0) {
+                channelGrid->setRow(stored);
+                setState(Mode::Editing, read.id);
+            }
+            MsgBox(projects::storedElsewhere(saved, QStringLiteral("资金渠道“%1”").arg(read.name)), vbInformation);
             return;
         }
     } catch (const DbError& e) {

@@ -321,9 +321,8 @@ void InspectionSettingsWindow::saveItem()
             return;
         if (const projects::LineSave saved = projects::updateInspectionTexts(gConn, *read, i.guidance, i.indicators);
             saved != projects::LineSave::Saved) {
-            MsgBox(projects::lineSaveRefusal(saved, "检查项目"), vbInformation);
             m_editor.setMode(Mode::Closed);
-            listItems();
+            storedElsewhere(saved, *read);
             return;
         }
     } catch (const DbError& e) {
@@ -341,6 +340,15 @@ void InspectionSettingsWindow::saveItem()
     m_editor.setMode(Mode::Closed);
 }
 
+// Shown as stored, the item named marked while it is stored.
+void InspectionSettingsWindow::storedElsewhere(projects::LineSave outcome, projects::InspectionItem read)
+{
+    listItems();
+    if (const int row = m_lines->rowOf(read.id); row > 0)
+        itemGrid->setRow(row);
+    MsgBox(projects::storedElsewhere(outcome, QStringLiteral("检查项目“%1 %2”").arg(read.code, read.name)), vbInformation);
+}
+
 void InspectionSettingsWindow::endOrRestart(int row)
 {
     const InspectionItem* item = m_lines->lineAt(row);
@@ -355,8 +363,7 @@ void InspectionSettingsWindow::endOrRestart(int row)
     try {
         if (const projects::LineSave saved = projects::setInspectionItemEnded(gConn, *item, changed.ended);
             saved != projects::LineSave::Saved) {
-            MsgBox(projects::lineSaveRefusal(saved, "检查项目"), vbInformation);
-            listItems();
+            storedElsewhere(saved, *item);
             return;
         }
     } catch (const DbError& e) {

@@ -60,6 +60,8 @@ private:
     void openRow(int row);
     void saveItem();
     void endOrRestart(int row);
+    // Tells that the item was saved or deleted at another desk, the list read again.
+    void storedElsewhere(projects::LineSave outcome, projects::InspectionItem read);
     void decorate(int row, const projects::InspectionItem& item);
     // The chosen kind's index in kInspectionKinds; -1 when none is pressed.
     int chosenKind() const;

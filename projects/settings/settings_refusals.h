@@ -6,12 +6,16 @@
 
 namespace projects {
 
+// `named` names the line: named + "刚被其他用户保存过…".
+inline QString storedElsewhere(LineSave outcome, const QString& named)
+{
+    return outcome == LineSave::Gone ? named + QStringLiteral("已被其他用户删除，已重新读入。")
+                                     : named + QStringLiteral("刚被其他用户保存过，已重新读入，请核对后再修改。");
+}
+
 // `kind` names the line: "这个" + kind + "刚被其他用户保存过…".
 inline QString lineSaveRefusal(LineSave outcome, const QString& kind)
 {
-    return outcome == LineSave::Gone
-               ? QStringLiteral("这个") + kind + QStringLiteral("已被其他用户删除，已重新读入。")
-               : QStringLiteral("这个") + kind + QStringLiteral("刚被其他用户保存过，已重新读入，请核对后再修改。");
+    return storedElsewhere(outcome, QStringLiteral("这个") + kind);
 }
-
 }

@@ -9,7 +9,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QCryptographicHash>
 #include <QCursor>
+#include <QHash>
 #include <QGuiApplication>
 #include <QSaveFile>
 
@@ -21,6 +23,28 @@ namespace {
 QString baseName(const QString& path) { return path.mid(std::max(path.lastIndexOf('/'), path.lastIndexOf('\\')) + 1); }
 
 QString dayText(const QDate& d) { return d.toString("yyyy-MM-dd"); }
+
+// What was last written to each staged file, by path (a digest of its bytes).
+QHash<QString, QByteArray>& written()
+{
+    static QHash<QString, QByteArray> digests;
+    return digests;
+}
+
+// A staged file may be written over when there is none, or it holds what was last written there
+// or the very bytes about to be written: nothing the user typed into it is lost.
+bool replaceable(const QString& path, const QByteArray& digest)
+{
+    QFile f(path);
+    if (!f.exists())
+        return true;
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    hash.addData(&f);
+    const QByteArray now = hash.result();
+    return now == digest || now == written().value(path);
+}
 
 }
 
@@ -99,17 +123,30 @@ QString makeNotice(const QString& templatePath, const QString& outputPath, const
     return {};
 }
 
-QString stageFile(const QString& folder, qint64 id, const QString& storedName, const QByteArray& bytes)
+QString stageFile(const QString& folder, qint64 id, const QString& storedName, const QByteArray& bytes, bool* beside)
 {
+    if (beside)
+        *beside = false;
     const QString root = QDir(AppFolder(folder)).canonicalPath();
     const QString dir = AppFolder(folder + "/" + QString::number(id));
-    const QString path = QDir::cleanPath(QDir(dir).canonicalPath() + '/' + application::stagedName(baseName(storedName)));
+    const QString name = application::stagedName(baseName(storedName));
+    QString path = QDir::cleanPath(QDir(dir).canonicalPath() + '/' + name);
     if (root.isEmpty() || !path.startsWith(root + '/'))
         return {};
+    const QByteArray digest = QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
+    // A copy the user changed since it was written here is kept: the stored file goes beside it.
+    const int dot = name.lastIndexOf('.');
+    for (int n = 2; !replaceable(path, digest); ++n) {
+        const QString tail = "(" + QString::number(n) + ")" + (dot > 0 ? name.mid(dot) : QString());
+        path = QDir::cleanPath(QDir(dir).canonicalPath() + '/' + application::fittedStagedName(dot > 0 ? name.left(dot) : name, tail));
+        if (beside)
+            *beside = true;
+    }
     QSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
         return {};
     OwnerOnly(path);
+    written().insert(path, digest);
     return path;
 }
 

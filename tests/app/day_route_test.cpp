@@ -207,7 +207,7 @@ TEST_F(DayRouteTest, AProjectApprovedOnItsSheetIsCancelledOnAPaneThatNamesIt)
     dialogs->clear();
     dialogs->answers.enqueue(vbYes);
     key(Qt::Key_Return);
-    EXPECT_EQ(dialogs->texts(), QStringList({"确认要撤销这个工程？", "工程撤销完成"}));
+    EXPECT_EQ(dialogs->texts(), QStringList({"确认要撤销工程“" + number + "”吗？", "工程撤销完成"}));
     EXPECT_FALSE(c->cancelPane->isVisible());
     const RecordSet rs = gConn.query("SELECT 工程撤销原因, 工程撤销人 FROM 零星工程立项记录 WHERE 立项编号 = ?", {number});
     ASSERT_EQ(rs.count(), 1);

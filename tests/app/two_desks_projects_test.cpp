@@ -28,6 +28,7 @@
 #include <QLabel>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -75,7 +76,7 @@ void storeWaitingSheet(TwoDesksTest&)
     QList<confirmation::Share> shares{
         {.channel = "专项维修资金", .ratio = 60, .amountCents = 60000, .accountCode = "660203", .accountName = "专项维修资金支出"},
         {.channel = "业主共有资金", .ratio = 40, .amountCents = 40000}};
-    ASSERT_EQ(confirmation::saveSheet(gConn, {}, s, shares, {}, QDate(2026, 12, 13)), confirmation::SheetSave::Saved);
+    ASSERT_EQ(confirmation::saveSheet(gConn, {}, s, shares, QDate(2026, 12, 13)), confirmation::SheetSave::Saved);
 }
 
 confirmation::ConfirmationSheet* openWaitingSheet(TwoDesksTest& t)
@@ -337,8 +338,10 @@ const DeskEditor kRows[] = {
          ui::clickCell(f->stepGrid, 1, 3);   // 决策
          ui::press(f->saveButton);
          EXPECT_EQ(f->stepGrid->TextMatrix(1, 2), "P0101 工程部经理 [王建国]");
+         EXPECT_EQ(f->stepGrid->Row(), 1) << "the mark is not on the step named";
+         EXPECT_TRUE(f->saveButton->isEnabled());
      },
-     "这个审批环节刚被其他用户保存过，已重新读入，请核对后再修改。",
+     "审批环节“工程部 派工调度员”刚被其他用户保存过，已重新读入，请核对后再修改。",
      "UPDATE 零星工程立项审批环节设置 SET 决策 = NULL WHERE 类别 = '公共设施维修' AND 序 > 1",
      {"决策"},
      [](TwoDesksTest&) {
@@ -359,8 +362,9 @@ const DeskEditor kRows[] = {
          ui::replaceText(f->nameBox, "专项维修基金");
          ui::press(f->saveButton);
          EXPECT_EQ(f->channelGrid->TextMatrix(2, 1), "维修基金");
+         EXPECT_EQ(f->channelGrid->Row(), 2) << "the mark is not on the channel named";
      },
-     "这个资金渠道刚被其他用户保存过，已重新读入，请核对后再修改。",
+     "资金渠道“专项维修资金”刚被其他用户保存过，已重新读入，请核对后再修改。",
      "UPDATE 零星工程资金渠道 SET 渠道 = '公司自有资金  ' WHERE 渠道 = '公司自有资金'",
      {},
      [](TwoDesksTest&) {
@@ -390,8 +394,9 @@ const DeskEditor kRows[] = {
          ui::key(f->accountGrid, Qt::Key_Delete);
          ui::press(f->saveButton);
          EXPECT_EQ(f->accountGrid->TextMatrix(1, 3), "660202 维修费(改)");
+         EXPECT_EQ(f->accountGrid->Row(), 1) << "the mark is not on the row named";
      },
-     "这个资金渠道对应的科目刚被其他用户保存过，已重新读入，请核对后再修改。",
+     "资金渠道“公司自有资金”对应的科目刚被其他用户保存过，已重新读入，请核对后再修改。",
      "UPDATE 零星工程资金与科目关系设置 SET 对应科目名称 = 对应科目名称 || '  ' WHERE 对应部门 = 'D02' AND 工程类别 = '公共设施维修'",
      {"预算科目", "预算科目名称"},
      [](TwoDesksTest&) {
@@ -410,8 +415,9 @@ const DeskEditor kRows[] = {
          ui::replaceText(f->guidanceBox, "每周核对一次进度");
          ui::press(f->okButton);
          EXPECT_EQ(f->itemGrid->TextMatrix(2, 4), "延误不超过5天");
+         EXPECT_EQ(f->itemGrid->Row(), 2) << "the mark is not on the item named";
      },
-     "这个检查项目刚被其他用户保存过，已重新读入，请核对后再修改。",
+     "检查项目“GGJJ-000002 按计划完工”刚被其他用户保存过，已重新读入，请核对后再修改。",
      "UPDATE 零星工程检查内容 SET 指标参数 = '延误不超过3天\r\n每周核对  ', 内容名称 = 内容名称 || '  ' WHERE 编号 = 'GGJJ-000002'",
      {"作业指导"},
      [](TwoDesksTest&) {
@@ -432,7 +438,7 @@ const DeskEditor kRows[] = {
          t.dialogs->answers.enqueue(vbYes);
          ui::clickCell(Forms::instance<InspectionSettingsWindow>()->itemGrid, 1, 6);   // 终止
      },
-     "这个检查项目刚被其他用户保存过，已重新读入，请核对后再修改。",
+     "检查项目“GGAJ-000001 高空作业防护”刚被其他用户保存过，已重新读入，请核对后再修改。",
      "UPDATE 零星工程检查内容 SET 作业指导 = '系好安全带\r\n戴好安全帽  ', 指标参数 = NULL WHERE 编号 = 'GGAJ-000001'",
      {"终止日期"}, {}, {"确认要终止高空作业防护这个检查项目？"}},
     {"DocumentDraft",
@@ -562,7 +568,7 @@ const DeskEditor kRows[] = {
          ui::press(f->saveButton);
          EXPECT_EQ(f->channelGrid->Rows(), 3) << "the deleted channel is still listed";
      },
-     "这个资金渠道已被其他用户删除，已重新读入。"},
+     "资金渠道“专项维修资金”已被其他用户删除，已重新读入。"},
     {"ApprovalStepDeleted",
      onDemo(),
      {"SELECT * FROM 零星工程立项审批环节设置 ORDER BY ID"},
@@ -577,7 +583,7 @@ const DeskEditor kRows[] = {
          ui::clickCell(f->stepGrid, 1, 3);   // 决策
          ui::press(f->saveButton);
      },
-     "这个审批环节已被其他用户删除，已重新读入。"},
+     "审批环节“工程部 派工调度员”已被其他用户删除，已重新读入。"},
     {"InspectionItemDeleted",
      onDemo(),
      {"SELECT * FROM 零星工程检查内容 ORDER BY ID"},
@@ -590,7 +596,7 @@ const DeskEditor kRows[] = {
          for (int r = 1; r < f->itemGrid->Rows(); ++r)
              EXPECT_NE(f->itemGrid->TextMatrix(r, 1), "GGJJ-000002") << "the deleted item is still listed";
      },
-     "这个检查项目已被其他用户删除，已重新读入。"},
+     "检查项目“GGJJ-000002 按计划完工”已被其他用户删除，已重新读入。"},
     {"SavedRouteDeleted",
      onDemo([](TwoDesksTest&) { storeSavedRoute(1); }),
      {"SELECT * FROM XZ自定义流转路径设置 ORDER BY ID", "SELECT * FROM XZ自定义流转路径详细 ORDER BY ID"},
@@ -610,6 +616,23 @@ const DeskEditor kRows[] = {
          EXPECT_EQ(e->stepsGrid->Rows(), 1) << "the deleted route is still shown";
      },
      "自定义流转环节“外墙巡查”已被其他用户删除，列表已刷新。"},
+    {"ConfirmationShareDeleted",
+     onDemo(storeWaitingSheet),
+     {"SELECT F.* FROM 零星工程资金 F INNER JOIN 零星工程确认单 S ON F.确认单编号 = S.编号 WHERE S.工程编号 = 'GG-01(2026)-00000010'"
+      " ORDER BY F.ID"},
+     [](TwoDesksTest& t) { ui::clickCell(openWaitingSheet(t)->shares->grid, 2, 5); },
+     [](Connection& a) {
+         a.execute("DELETE FROM 零星工程资金 WHERE 资金 = '业主共有资金'"
+                   " AND 确认单编号 IN (SELECT 编号 FROM 零星工程确认单 WHERE 工程编号 = ?)",
+                   {kWaiting});
+     },
+     [](TwoDesksTest& t) {
+         confirmation::SharesPanel* p = Forms::instance<ProjectConfirmationWindow>()->sheet->shares;
+         t.dialogs->answers.enqueue(vbYes);
+         ui::press(p->deleteButton);
+         EXPECT_EQ(p->grid->Rows(), 2) << "the share deleted elsewhere is still shown";
+     },
+     "资金渠道“业主共有资金”已被其他用户删除。"},
 };
 
 }

@@ -401,7 +401,7 @@ TEST_F(ApplicationWindowTest, VoidingAsksAndOnlyVoidsANewApplication)
     FlexGrid* fresh = grid(w, State::New);
     dialogs->answers.enqueue(vbNo);
     ui::clickCell(fresh, 1, 10);
-    EXPECT_EQ(dialogs->last(), "确认要作废这一个工程立项");
+    EXPECT_EQ(dialogs->last(), "确认要作废工程立项“GG-01(2026)-00000001”吗？");
     EXPECT_EQ(fresh->Rows(), 3);
     EXPECT_TRUE(gConn.query("SELECT 作废日期 FROM 零星工程立项记录 WHERE ID = 1").isNull(0, "作废日期"));
 

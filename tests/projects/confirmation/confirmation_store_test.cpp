@@ -145,7 +145,7 @@ TEST_F(ConfirmationStoreTest, SharesThatAreNoSoundSplitOfTheBudgetAreNeverStored
         s.project = number;
         s.funder = "业委会";
         s.budget = c.budget;
-        EXPECT_NE(saveSheet(gConn, {}, s, c.shares, {}, QDate(2026, 12, 13)), SheetSave::Saved);
+        EXPECT_NE(saveSheet(gConn, {}, s, c.shares, QDate(2026, 12, 13)), SheetSave::Saved);
         EXPECT_EQ(gConn.scalar("SELECT COUNT(*) FROM 零星工程确认单").toInt(), 1);
         EXPECT_EQ(gConn.scalar("SELECT COUNT(*) FROM 零星工程资金").toInt(), 1);
     }

@@ -265,11 +265,11 @@ TEST_F(ConfirmationWindowTest, SharesMustAddUpBeforeTheSheetIsStored)
     ui::press(w->sheet->exitButton);
     openFrom(w, ListState::Waiting, number);
     EXPECT_TRUE(w->sheet->printButton->isEnabled());
-    // A share deleted on the sheet goes only with the next save.
+    // A share deleted on the sheet leaves the table at once.
     ui::clickCell(w->sheet->shares->grid, 3, 1);
     dialogs->answers.enqueue(vbYes);
     ui::press(w->sheet->shares->deleteButton);
-    EXPECT_EQ(storedShares(sheet).size(), 3);
+    EXPECT_EQ(storedShares(sheet).size(), 2);
     ui::clickCell(w->sheet->shares->grid, 2, 3);
     ui::replaceText(w->sheet->shares->cellBox, "66.667\n");
     ui::press(w->sheet->saveButton);
@@ -652,7 +652,7 @@ TEST_F(ConfirmationWindowTest, ASheetSavedElsewhereSinceTheProjectWasOpenedIsSho
     theirs.budget = "1000.00";
     QList<Share> theirShares{Share{.channel = "专项维修资金", .ratio = 100, .amountCents = 100000, .accountCode = "660203",
                                    .accountName = "专项维修资金支出"}};
-    ASSERT_EQ(saveSheet(*other, {}, theirs, theirShares, {}, QDate(2026, 12, 13)), SheetSave::Saved);
+    ASSERT_EQ(saveSheet(*other, {}, theirs, theirShares, QDate(2026, 12, 13)), SheetSave::Saved);
 
     dialogs->clear();
     ui::press(w->sheet->saveButton);
@@ -868,7 +868,8 @@ TEST_F(ConfirmationWindowTest, APanelOverTheWindowHoldsTheKeysUntilEscPressesIts
         dialogs->clear();
         dialogs->answers.enqueue(a.answer);
         ui::press(w->cancelOkButton);
-        EXPECT_EQ(dialogs->texts().size(), a.told.isEmpty() ? 1 : 2);
+        ASSERT_EQ(dialogs->texts().size(), a.told.isEmpty() ? 1 : 2);
+        EXPECT_EQ(dialogs->texts().first(), "确认要撤销工程“" + waiting + "”吗？");
         EXPECT_EQ(a.told.isEmpty() ? QString() : dialogs->last(), a.told);
         EXPECT_EQ(w->cancelPane->isVisible(), a.open);
         EXPECT_EQ(QApplication::focusWidget(), a.open ? static_cast<QWidget*>(w->reasonBox) : grid(w, ListState::Waiting));
@@ -917,10 +918,17 @@ TEST_F(ConfirmationWindowTest, DeleteTakesTheShareShownMarkedAndNamesIt)
         {"clicked, then Up", true, 2, Qt::Key_Up, "专项维修资金", "公司自有资金"},
         {"clicked below the shares", true, -1, Qt::Key_unknown, "专项维修资金", "公司自有资金"},
     };
+    const QString sheet = gConn.scalar("SELECT 编号 FROM 零星工程确认单 WHERE 工程编号 = ?", {number}).toString();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.how);
         if (c.reopen) {
+            // Each deletion is stored at once: both shares are stored again, in their order.
             ui::press(w->sheet->exitButton);
+            gConn.execute("DELETE FROM 零星工程资金 WHERE 确认单编号 = ?", {sheet});
+            gConn.execute("INSERT INTO 零星工程资金 (确认单编号, 资金, 按比例, 比例, 金额, 对应科目, 科目名称)"
+                          " VALUES (?, '专项维修资金', 0, NULL, 3000, '660203', '专项维修资金支出')", {sheet});
+            gConn.execute("INSERT INTO 零星工程资金 (确认单编号, 资金, 按比例, 比例, 金额, 对应科目, 科目名称)"
+                          " VALUES (?, '公司自有资金', 1, 100, 7000, '660202', '维修费')", {sheet});
             openFrom(w, ListState::Waiting, number);
         }
         if (c.click > 0)
@@ -940,13 +948,62 @@ TEST_F(ConfirmationWindowTest, DeleteTakesTheShareShownMarkedAndNamesIt)
         EXPECT_EQ(QApplication::focusWidget(), g) << "the focus stays off 删除渠道";
         EXPECT_EQ(markedRows(g), QList<int>({1}));
     }
-    // The last deletion saved: the share left takes the budget.
+    // Saved after the last deletion: the share left takes the budget.
     ui::press(w->sheet->saveButton);
     EXPECT_EQ(dialogs->last(), "保存完成");
-    const QString sheet = gConn.scalar("SELECT 编号 FROM 零星工程确认单 WHERE 工程编号 = ?", {number}).toString();
     const QStringList stored = storedShares(sheet);
     ASSERT_EQ(stored.size(), 1);
     EXPECT_TRUE(stored.first().startsWith("公司自有资金 1 10000.00")) << u8(stored.first());
+}
+
+// 删除渠道 on a stored share deletes it from the table at once, so that the grid shows what is
+// stored and 退出 leaves nothing pending; a share the other desk deleted first, or a project it
+// cancelled meanwhile, is told, and the grid then shows what is stored.
+TEST_F(ConfirmationWindowTest, ADeletedShareLeavesTheTableAtOnceOrIsToldWhyNot)
+{
+    auto* w = open();
+    const QString number = "GG-01(2026)-00000011", sheet = "QR-2026-00000003";
+    const QString question = "确定要删除资金渠道“业主共有资金”吗？";
+    const QString fixed = "公司自有资金 0 2000.00 660202", owners = "业主共有资金 1 6000.00 224102";
+    struct Case {
+        const char* how;
+        QString atOtherDesk;   // run on the other desk's connection before 是
+        QStringList told;
+        QStringList shown, stored;
+    } cases[] = {
+        {"cancelled at the other desk",
+         "UPDATE 零星工程立项记录 SET 工程撤销原因 = '业委会撤回', 工程撤销人 = '0102' WHERE 立项编号 = 'GG-01(2026)-00000011'",
+         {question, "该工程的确认单已打印或工程已撤销，确认单不能再修改"}, {"公司自有资金", "业主共有资金"}, {fixed, owners}},
+        {"deleted at the other desk",
+         "DELETE FROM 零星工程资金 WHERE 资金 = '业主共有资金' AND 确认单编号 = 'QR-2026-00000003'",
+         {question, "资金渠道“业主共有资金”已被其他用户删除。"}, {"公司自有资金"}, {fixed}},
+        {"deleted here", {}, {question}, {"公司自有资金"}, {fixed}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        gConn.execute("UPDATE 零星工程立项记录 SET 工程撤销原因 = NULL, 工程撤销人 = NULL WHERE 立项编号 = ?", {number});
+        if (storedShares(sheet).size() == 1)
+            gConn.execute("INSERT INTO 零星工程资金 (确认单编号, 资金, 按比例, 比例, 金额, 对应科目, 科目名称)"
+                          " VALUES (?, '业主共有资金', 1, 100, 6000, '224102', '代收代付款')", {sheet});
+        openFrom(w, ListState::Waiting, number);
+        FlexGrid* g = w->sheet->shares->grid;
+        ASSERT_EQ(column(g, 1), QStringList({"公司自有资金", "业主共有资金"}));
+        ui::clickCell(g, 2, 5);
+        if (!c.atOtherDesk.isEmpty())
+            secondConnection()->execute(c.atOtherDesk);
+        dialogs->clear();
+        dialogs->answers.enqueue(vbYes);
+        ui::press(w->sheet->shares->deleteButton);
+        EXPECT_EQ(dialogs->texts(), c.told);
+        EXPECT_EQ(column(g, 1), c.shown);
+        EXPECT_EQ(storedShares(sheet), c.stored);
+        ui::press(w->sheet->exitButton);
+    }
+    // Left by 退出 without a save, the sheet opens again as the grid showed it.
+    dialogs->clear();
+    openFrom(w, ListState::Waiting, number);
+    EXPECT_EQ(column(w->sheet->shares->grid, 1), QStringList({"公司自有资金"}));
+    EXPECT_TRUE(dialogs->texts().isEmpty());
 }
 
 // A percentage that does not read, left by Tab, leaves no amount worked out from the one before

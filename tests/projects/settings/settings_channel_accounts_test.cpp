@@ -152,6 +152,51 @@ TEST_F(ChannelAccountsTest, RefusedSavesWriteNothing)
     EXPECT_EQ(dialogs->last(), "第1行数据不完整！");
 }
 
+// A save refused for a row another desk saved or deleted names that row's channel; the list then
+// shows what is stored, marked on the row named while it is stored.
+TEST_F(ChannelAccountsTest, ARowChangedElsewhereIsNamedShownAsStoredAndMarked)
+{
+    const QString where = " WHERE 对应部门 = 'D02' AND 工程类别 = '公共设施维修'";
+    struct Case {
+        const char* what;
+        QString atOtherDesk;
+        int newChannelRow;   // the row where this desk picks 专项维修资金; 0: it clears row 1's freeze account
+        QString told;
+        QStringList listed;
+        QString marked;   // the channel of the row marked after the message
+    } cases[] = {
+        {"the edited row saved elsewhere", "UPDATE 零星工程资金与科目关系设置 SET 预算科目名称 = '维修费(改)'" + where + " AND 资金渠道 = '公司自有资金'",
+         0, "资金渠道“公司自有资金”对应的科目刚被其他用户保存过，已重新读入，请核对后再修改。",
+         {"公司自有资金", "业主共有资金", ""}, "公司自有资金"},
+        {"the channel picked here stored elsewhere",
+         "INSERT INTO 零星工程资金与科目关系设置 (对应部门, 工程类别, 资金渠道, 对应科目, 对应科目名称)"
+         " VALUES ('D02', '公共设施维修', '专项维修资金', '66020202', '零星工程费')",
+         3, "资金渠道“专项维修资金”对应的科目刚被其他用户保存过，已重新读入，请核对后再修改。",
+         {"公司自有资金", "业主共有资金", "专项维修资金", ""}, "专项维修资金"},
+        {"the edited row deleted elsewhere", "DELETE FROM 零星工程资金与科目关系设置" + where + " AND 资金渠道 = '公司自有资金'",
+         0, "资金渠道“公司自有资金”对应的科目已被其他用户删除，已重新读入。", {"业主共有资金", "专项维修资金", ""}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto* f = openOn("D02", "公共设施维修");
+        if (c.newChannelRow > 0) {
+            pickChannel(f, c.newChannelRow, "专项维修资金");
+        } else {
+            clickCell(f->accountGrid, 1, colFreeze);
+            ui::key(f->accountGrid, Qt::Key_Delete);
+        }
+        secondConnection()->execute(c.atOtherDesk);
+        const QStringList stored = this->stored("D02", "公共设施维修");
+        dialogs->clear();
+        press(f->saveButton);
+        EXPECT_EQ(dialogs->texts(), QStringList{c.told});
+        EXPECT_EQ(this->stored("D02", "公共设施维修"), stored);
+        EXPECT_EQ(gridColumn(f->accountGrid, colChannel), c.listed);
+        EXPECT_EQ(f->accountGrid->TextMatrix(f->accountGrid->Row(), colChannel), c.marked);
+        closeForm(f);
+    }
+}
+
 TEST_F(ChannelAccountsTest, CopiesSavedRowsAndPastesThemOntoAnotherCategory)
 {
     auto* f = openOn("D01", "绿化改造");

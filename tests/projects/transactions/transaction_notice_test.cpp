@@ -272,3 +272,56 @@ TEST_F(NoticeTest, IssuingIsRefusedWithItsReasonAndLeavesTheProjectAsItWas)
 }
 
 }
+
+// Pressed again on an issued notice, the stored document is written to the staged file only
+// while that file is as the program wrote it; a copy the user changed in the word processor is
+// kept and the document goes beside it, which he is told. A notice issued without a stored
+// document says so.
+TEST_F(NoticeTest, AReopenedNoticeKeepsTheUsersChangesToItsCopy)
+{
+    const QByteArray stored = "the issued notice";
+    gConn.execute("INSERT INTO 零星工程开工通知 (编号, 流水号, 工程编号, 施工期限, 签发日期, 名称, 内容) VALUES"
+                  " ('KT-(2026)00000001', 1, ?, '2026-12-16|2026-12-31', '2026-12-13 00:00:00', '3幢外墙修补开工通知书.docx', ?)",
+                  {project.number, stored});
+    const QString folder = AppFolder("Temp/" + noticeColumn("ID").toString());
+    const QString copy = folder + "/3幢外墙修补开工通知书.docx", beside = folder + "/3幢外墙修补开工通知书(2).docx";
+    const auto contents = [](const QString& path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(none)");
+    };
+    StartNoticePage* p = openPage<StartNoticePage>("开工通知单");
+    ASSERT_NE(p, nullptr);
+    struct Case {
+        const char* how;
+        QByteArray userWrites;   // into the copy before the press; empty: nothing
+        QStringList told;
+        QByteArray copyHolds, besideHolds;
+    } cases[] = {
+        {"first opened", {}, {}, stored, "(none)"},
+        {"opened again, the copy untouched", {}, {}, stored, "(none)"},
+        {"opened again after the user changed the copy", "the user's edits",
+         {"上次打开的“3幢外墙修补开工通知书.docx”已被修改，为保留您的修改，这次打开另存的“3幢外墙修补开工通知书(2).docx”。"},
+         "the user's edits", stored},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        if (!c.userWrites.isEmpty()) {
+            QFile f(copy);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(c.userWrites);
+        }
+        dialogs->clear();
+        ui::press(p->issueButton);
+        EXPECT_EQ(dialogs->texts(), c.told);
+        EXPECT_EQ(contents(copy), c.copyHolds);
+        EXPECT_EQ(contents(beside), c.besideHolds);
+    }
+
+    // Issued without a stored document: said, nothing staged.
+    gConn.execute("UPDATE 零星工程开工通知 SET 内容 = NULL WHERE 工程编号 = ?", {project.number});
+    QFile::remove(copy);
+    dialogs->clear();
+    ui::press(p->issueButton);
+    EXPECT_EQ(dialogs->texts(), QStringList{"这份开工通知书没有保存的文档，无法打开。"});
+    EXPECT_FALSE(QFile::exists(copy));
+}
