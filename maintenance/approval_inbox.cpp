@@ -79,6 +79,7 @@ ApprovalInboxWindow::ApprovalInboxWindow()
             showItem(inboxList->row(item));
     });
     inboxList->installEventFilter(this);
+    connect(inboxList, &QListWidget::itemSelectionChanged, this, [this] { updateActions(); });
     connect(agreeButton, &QPushButton::clicked, this, [this] { decide(true); });
     connect(rejectButton, &QPushButton::clicked, this, [this] { decide(false); });
     connect(exitButton, &QPushButton::clicked, this, &Form::Unload);
@@ -106,6 +107,8 @@ bool ApprovalInboxWindow::eventFilter(QObject* watched, QEvent* e)
                                && m_editor.record().item.stepId == m_items[row].stepId;
             if (!shown)
                 showItem(row);
+            else
+                updateActions();
             return true;
         }
     }
@@ -121,10 +124,19 @@ void ApprovalInboxWindow::Form_Load()
     updateActions();
 }
 
+bool ApprovalInboxWindow::shownIsMarked() const
+{
+    const QList<QListWidgetItem*> marked = inboxList->selectedItems();
+    const int row = marked.isEmpty() ? -1 : inboxList->row(marked.first());
+    return m_editor.mode() == Mode::Deciding && row >= 0 && row < m_items.size()
+           && m_items[row].stepId == m_editor.record().item.stepId;
+}
+
 void ApprovalInboxWindow::updateActions()
 {
     const bool deciding = m_editor.mode() == Mode::Deciding;
-    decisionFrame->setEnabled(deciding);
+    // A verdict is given on the plan the list shows marked, and on no other.
+    decisionFrame->setEnabled(shownIsMarked());
     if (!deciding) {
         summaryLabel->clear();
         return;
@@ -182,9 +194,10 @@ void ApprovalInboxWindow::showItem(int index)
 
 void ApprovalInboxWindow::decide(bool agree)
 {
-    if (m_editor.mode() != Mode::Deciding || !m_editor.accept())
+    if (!shownIsMarked() || !m_editor.accept())
         return;
-    if (MsgBox(agree ? "确认同意该计划？" : "确认否决该计划？", vbYesNo) != vbYes)
+    const QString plan = m_editor.record().item.plan;
+    if (MsgBox((agree ? "确认同意计划“" : "确认否决计划“") + plan + "”？", vbYesNo) != vbYes)
         return;
     const Shown shown = m_editor.edited();
     const QString opinion = !agree && shown.opinion.trimmed().isEmpty() ? QStringLiteral("不同意") : shown.opinion;

@@ -44,6 +44,8 @@ private:
     QList<maintenance::InboxItem> m_items;   // the inbox list's items
 
     void updateActions();
+    // The plan shown is the one whose entry the list shows marked.
+    bool shownIsMarked() const;
     void fillInbox();
     void showItem(int index);
     void clearShown();

@@ -7,6 +7,7 @@
 #include "widgets/picker_panel.h"
 #include <QHBoxLayout>
 #include <QHash>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -85,6 +86,7 @@ ApprovalPathWindow::ApprovalPathWindow()
             loadPath(item->text().section(' ', 0, 0));
     });
     connect(pathGrid, &FlexGrid::Click, this, [this] { cellClicked(); });
+    connect(pathGrid->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { updateActions(); });
     // A click takes the department and leaves the tree open; Enter or a double click takes it
     // and puts the tree away.
     connect(deptTree, &QTreeWidget::itemClicked, this, [this] { takeDepartment(); });
@@ -155,15 +157,21 @@ void ApprovalPathWindow::Form_Load()
     updateActions();
 }
 
+bool ApprovalPathWindow::storedStepMarked() const
+{
+    return m_editor.mode() == Mode::StoredStep && pathGrid->selectionModel()->isRowSelected(m_editor.record().current, {});
+}
+
 void ApprovalPathWindow::updateActions()
 {
     const Mode mode = m_editor.mode();
     const Path& p = m_editor.record();
     stateLabel->setText(mode == Mode::NewStep ? "新增状态" : mode == Mode::StoredStep ? "修改状态" : QString());
-    deleteButton->setEnabled(mode == Mode::StoredStep);
+    const bool stored = storedStepMarked();
+    deleteButton->setEnabled(stored);
     saveButton->setEnabled(mode != Mode::NoDepartment);
-    upButton->setEnabled(mode == Mode::StoredStep && p.current > 0);
-    downButton->setEnabled(mode == Mode::StoredStep && p.current < p.steps.size() - 2);
+    upButton->setEnabled(stored && p.current > 0);
+    downButton->setEnabled(stored && p.current < p.steps.size() - 2);
 }
 
 void ApprovalPathWindow::loadPath(const QString& planDept)
@@ -286,7 +294,7 @@ void ApprovalPathWindow::move(int by)
 {
     Path p = m_editor.record();
     const int to = p.current + by;
-    if (m_editor.mode() != Mode::StoredStep || to < 0 || to >= p.steps.size() - 1)
+    if (!storedStepMarked() || to < 0 || to >= p.steps.size() - 1)
         return;
     p.steps.swapItemsAt(p.current, to);
     p.current = to;
@@ -329,9 +337,10 @@ void ApprovalPathWindow::save()
 void ApprovalPathWindow::deleteCurrent()
 {
     const Path& p = m_editor.record();
-    if (m_editor.mode() != Mode::StoredStep)
+    if (!storedStepMarked())
         return;
-    if (MsgBox(QString("确认要删除第 %1 审批环节？").arg(p.current + 1), vbYesNo) != vbYes)
+    const PathStep& s = p.steps[p.current];
+    if (MsgBox(QString("确认要删除第 %1 审批环节“%2 %3”？").arg(p.current + 1).arg(s.deptName, s.postName), vbYesNo) != vbYes)
         return;
     QList<PathStep> steps = p.steps;
     steps.removeLast();

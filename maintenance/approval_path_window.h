@@ -42,6 +42,8 @@ private:
     RecordEditor<Mode, Path> m_editor{Mode::NoDepartment};
 
     void updateActions();
+    // A stored step is current and the grid shows its row marked: what 删除, ↑ and ↓ act on.
+    bool storedStepMarked() const;
     void loadPath(const QString& planDept);
     void showSteps();
     void setCurrent(int index, int col);

@@ -138,7 +138,8 @@ Verdict decide(Connection& c, qint64 stepId, const QString& ownPost, const QStri
     if (!posts.contains(row.text(0, "岗位")))
         return Verdict::NotYours;
     const QString plan = row.text(0, "计划编号");
-    QVariantList params{userName, opinion, when, agree ? 1 : 0, stepId};
+    // An empty opinion is stored as an empty text, never as Null: the step is decided.
+    QVariantList params{userName, opinion.isNull() ? QString("") : opinion, when, agree ? 1 : 0, stepId};
     params += boundValues(posts);
     // Only a step still pending and still addressed to the user's posts is closed.
     if (c.execute("UPDATE 设备养护计划审批 SET 姓名 = ?, 审批意见 = ?, 审批时间 = ?, 同意 = ?"

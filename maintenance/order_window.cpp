@@ -198,6 +198,7 @@ OrderWindow::OrderWindow(QWidget* parent) : Form(parent)
         if (item && item->isSelected() && orderList->hasFocus())
             showListed(item);
     });
+    connect(orderList, &QTreeWidget::itemSelectionChanged, this, [this] { updateActions(); });
     connect(sheet, &OrderSheet::boxClicked, this, &OrderWindow::boxClicked);
     connect(sheet, &OrderSheet::dateClicked, this,
             [this](int index, const QDate& day) { sheet->setText(index, day.toString("yyyy-MM-dd")); });
@@ -272,6 +273,15 @@ void OrderWindow::resizeEvent(QResizeEvent* e)
 
 QString OrderWindow::month() const { return orderstore::monthText(monthBox->date()); }
 
+std::optional<qint64> OrderWindow::markedId() const
+{
+    const QList<QTreeWidgetItem*> marked = orderList->selectedItems();
+    const int row = marked.isEmpty() ? -1 : orderList->indexOfTopLevelItem(marked.first());
+    if (row < 0 || row >= m_rows.size())
+        return std::nullopt;
+    return m_rows[row].id;
+}
+
 void OrderWindow::updateActions()
 {
     const Mode mode = m_editor.mode();
@@ -286,7 +296,8 @@ void OrderWindow::updateActions()
     dispatchButton->setEnabled(open);
     closeButton->setEnabled(viewing && state == State::Dispatched);
     printButton->setEnabled(viewing);
-    viewButton->setEnabled(mode != Mode::Adding && mode != Mode::Idle && o.id > 0);
+    // The sheet opens on the order the list shows marked, and on no other.
+    viewButton->setEnabled(mode == Mode::Viewing ? o.id > 0 : mode == Mode::Listing && markedId());
     viewButton->setText(mode == Mode::Viewing ? "关闭查看" : "查看养护单");
     // Which boxes the user may fill: the header while the order is open (its number never),
     // the result and the closing while it is dispatched; nothing once closed or voided.
@@ -531,10 +542,29 @@ int OrderWindow::applyGuarded(qint64 id, const std::function<bool()>& change, co
             m_editor.showNew(Mode::Listing);
             return 0;
         }
-        MsgBox("这张养护单刚被其他用户处理过，已重新读入它的当前状态。", vbOKOnly);
+        MsgBox(orderstore::stateOf(*now) == State::Voided ? "这张养护单已被其他用户作废。"
+                                                          : "这张养护单刚被其他用户处理过，已重新读入它的当前状态。",
+               vbOKOnly);
+        // The list as now stored: an order voided (or closed, while only open ones are listed)
+        // leaves it, and nothing of it stays to act on.
+        listOrders();
+        if (!markRow(id)) {
+            m_editor.showNew(Mode::Listing);
+            return 0;
+        }
     }
     reshow(id);
     return done ? 1 : 0;
+}
+
+bool OrderWindow::markRow(qint64 id)
+{
+    for (int row = 0; row < m_rows.size(); ++row)
+        if (m_rows[row].id == id) {
+            orderList->setCurrentItem(orderList->topLevelItem(row));
+            return true;
+        }
+    return false;
 }
 
 void OrderWindow::dropRow(qint64 id)
@@ -545,6 +575,9 @@ void OrderWindow::dropRow(qint64 id)
             delete orderList->takeTopLevelItem(row);
             break;
         }
+    // No other order takes the mark in its place: the next one is acted on once chosen.
+    orderList->setCurrentItem(nullptr);
+    orderList->clearSelection();
     numberRows();
 }
 
@@ -621,8 +654,9 @@ void OrderWindow::toggleView()
         m_editor.setMode(Mode::Listing);
         return;
     }
-    // The sheet opens on the order last shown, as it was read.
-    showOrder(m_editor.record().id, true);
+    // The sheet opens on the order the list shows marked, as now stored.
+    if (const std::optional<qint64> id = markedId())
+        showOrder(*id, true);
 }
 
 void OrderWindow::print()

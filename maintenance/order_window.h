@@ -7,6 +7,7 @@
 #include "platform/printer.h"
 #include "widgets/record_editor.h"
 #include <functional>
+#include <optional>
 
 class QCheckBox;
 class QComboBox;
@@ -84,8 +85,13 @@ private:
     // the state it needs, and shows the order as stored (one deleted elsewhere: told, taken out of
     // the list, nothing of it shown). 1 done, 0 refused, -1 failed.
     int applyGuarded(qint64 id, const std::function<bool()>& change, const QString& lead);
-    // Takes an order out of the list (voided here, or deleted elsewhere) and renumbers the rows.
+    // Takes an order out of the list (voided here, or deleted elsewhere) and renumbers the rows;
+    // no row is left marked.
     void dropRow(qint64 id);
+    // Marks the order's row; false when the list does not hold it.
+    bool markRow(qint64 id);
+    // The order of the row the list shows marked: the one the sheet opens on.
+    std::optional<qint64> markedId() const;
     QString month() const;
 
     RecordEditor<Mode, orderstore::Order> m_editor{Mode::Idle};   // the window's whole state

@@ -1,10 +1,11 @@
 #include "maintenance/plan_grid.h"
 #include "platform/flexgrid.h"
 #include "widgets/grid_columns.h"
+#include "widgets/number_text.h"
 
 namespace maintenance {
 
-QString amountText(const QVariant& v) { return v.isNull() ? QString() : QString::number(v.toDouble(), 'f', 2); }
+QString amountText(const QVariant& v) { return widgets::exactAmountText(v); }
 
 void layOutYearlyGrid(FlexGrid* g)
 {

@@ -11,7 +11,8 @@ namespace maintenance {
 inline constexpr int kYearlyIdCol0 = 25;     // the line ID of month m is in column 25 + m
 inline constexpr int kYearlyCodeCol = 38;    // the equipment code
 
-// An amount as the grids and labels show it: "#0.00", empty for a Null.
+// An amount as the grids and labels show it: every digit stored, at least two decimals (the
+// money text a line's cost shows in too), empty for a Null.
 QString amountText(const QVariant& v);
 
 void layOutYearlyGrid(FlexGrid* g);

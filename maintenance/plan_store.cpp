@@ -366,6 +366,8 @@ SubmitOutcome submitPlan(Connection& c, const Plan& asRead, const QList<PlanLine
 DeleteOutcome deletePlan(Connection& c, const QString& plan)
 {
     Transaction t(c);
+    if (!planByNumber(c, plan))
+        return DeleteOutcome::Gone;
     if (!isUnsubmitted(c, plan))
         return DeleteOutcome::Submitted;
     // Orders made from its lines would point at lines that are gone.

@@ -115,8 +115,8 @@ int drawFromYearlyPlan(Connection& c, const Plan& monthly);
 enum class SubmitOutcome { Submitted, NoPath, NotUnsubmitted, ChangedElsewhere };
 SubmitOutcome submitPlan(Connection& c, const Plan& asRead, const QList<PlanLine>& linesAsRead, const QDateTime& when);
 // Deletes an unsubmitted plan with its lines. Refused while one of its lines has an order that is
-// not voided.
-enum class DeleteOutcome { Deleted, Submitted, Ordered };
+// not voided; Gone when it is no longer stored (deleted elsewhere).
+enum class DeleteOutcome { Deleted, Submitted, Ordered, Gone };
 DeleteOutcome deletePlan(Connection& c, const QString& plan);
 // Copies the plan's lines into a new plan of the department and period; a monthly target gives
 // the lines its own month. Empty while a live plan of the period exists.

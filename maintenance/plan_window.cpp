@@ -17,6 +17,7 @@
 #include <QFrame>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -214,6 +215,7 @@ PlanWindow::PlanWindow()
         return true;
     };
     connect(planList, &FlexGrid::Click, this, pickListed);
+    connect(planList->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { updateActions(); });
     // The list is put away on a pick: Enter takes the plan the arrow keys reached.
     pickOnEnter(planList, pickListed);
     connect(newPlanButton, &QPushButton::clicked, this, [this] { newPlan(); });
@@ -278,11 +280,43 @@ void PlanWindow::updateActions()
     deleteLineButton->setEnabled(open && mode == Mode::Editing && m_editor.record().line.id != 0);
     saveButton->setEnabled(open && (mode == Mode::Adding || m_editor.record().line.id != 0));
     submitButton->setEnabled(open);
-    deletePlanButton->setEnabled(open);
-    copyPlanButton->setEnabled(plan && !open);
+    // The list's buttons act on the plan shown only while its row is the one marked.
+    const bool marked = markedPlan().has_value();
+    deletePlanButton->setEnabled(open && marked);
+    copyPlanButton->setEnabled(plan && !open && marked);
     newPlanButton->setEnabled(!dept().isEmpty());
     planLabel->setText(plan ? "计划编号：" + plan->number + "        预算额：" + amountText(plan->budget) : "计划编号：");
     statusLabel->setText(!plan ? "状态：" : m_editor.record().created ? "状态：新建计划" : "状态：" + statusText(plan->status()));
+}
+
+std::optional<Plan> PlanWindow::markedPlan() const
+{
+    const std::optional<Plan>& shown = m_editor.record().plan;
+    const QModelIndexList marked = planList->selectionModel()->selectedRows();
+    const int index = marked.isEmpty() ? -1 : marked.first().row();
+    if (!shown || index < 0 || index >= m_plans.size() || m_plans[index].number != shown->number)
+        return std::nullopt;
+    return shown;
+}
+
+void PlanWindow::markShownPlan()
+{
+    const std::optional<Plan>& shown = m_editor.record().plan;
+    for (int i = 0; i < m_plans.size(); ++i)
+        if (shown && m_plans[i].number == shown->number)
+            planList->setRow(i + 1);
+}
+
+void PlanWindow::planGone(const QString& number)
+{
+    MsgBox("该计划已被删除", vbInformation);
+    // The list as stored: the plan leaves it, and leaves the window if it showed it.
+    m_plans.removeIf([&](const Plan& p) { return p.number == number; });
+    fillPlanList();
+    if (m_editor.record().plan && m_editor.record().plan->number == number)
+        clearShownPlan();
+    markShownPlan();
+    updateActions();
 }
 
 void PlanWindow::kindChanged()
@@ -294,6 +328,12 @@ void PlanWindow::kindChanged()
         layOutYearly();
     else
         layOutMonthly();
+    // The line in the entry frame is no longer in the grid: 确定 and 删除 wait for one picked.
+    if (m_editor.mode() == Mode::Editing && m_editor.record().line.id != 0) {
+        Shown s = m_editor.record();
+        s.line.id = 0;
+        m_editor.setState(Mode::Editing, s);
+    }
     m_editor.changed();
 }
 
@@ -361,7 +401,7 @@ void PlanWindow::pickPlan(int index)
         // The plan as stored now, not as the list was read.
         const std::optional<Plan> p = planByNumber(gConn, m_plans[index].number);
         if (!p) {
-            MsgBox("该计划已被删除", vbInformation);
+            planGone(m_plans[index].number);
             return;
         }
         m_plans[index] = *p;
@@ -486,7 +526,7 @@ void PlanWindow::createPlanOf(const PlanPeriod& period)
 
 void PlanWindow::deleteShownPlan()
 {
-    const std::optional<Plan> plan = m_editor.record().plan;
+    const std::optional<Plan> plan = markedPlan();
     if (!plan)
         return;
     const bool yes = MsgBox("是否要删除" + plan->number + "?", vbYesNo) == vbYes;
@@ -501,6 +541,9 @@ void PlanWindow::deleteShownPlan()
             return;
         case DeleteOutcome::Ordered:
             MsgBox("该计划已有养护单，不能删除", vbOKOnly);
+            return;
+        case DeleteOutcome::Gone:
+            planGone(plan->number);
             return;
         case DeleteOutcome::Deleted:
             break;
@@ -517,11 +560,15 @@ void PlanWindow::deleteShownPlan()
 
 void PlanWindow::copyShownPlan()
 {
-    const std::optional<Plan> plan = m_editor.record().plan;
+    const std::optional<Plan> plan = markedPlan();
     const std::optional<PlanPeriod> target = queriedPeriod(true);
     if (!plan || !target)
         return;
     try {
+        if (!planByNumber(gConn, plan->number)) {
+            planGone(plan->number);
+            return;
+        }
         if (!copyPlan(gConn, plan->number, *target))
             MsgBox(target->yearly() ? QString("%1年度计划已经存在，不能复制").arg(target->year)
                                     : QString("%1年%2份计划已经存在，不能复制").arg(target->year).arg(target->monthText()),

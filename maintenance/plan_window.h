@@ -73,6 +73,12 @@ private:
     QList<maintenance::PlanLine> m_lines;   // the line grid's lines
 
     void updateActions();
+    // The plan shown, while the plan list marks its row: what the list's buttons act on.
+    std::optional<maintenance::Plan> markedPlan() const;
+    // Marks the row of the plan shown, when the list holds it.
+    void markShownPlan();
+    // A plan deleted elsewhere: told, taken out of the list and, if shown, out of the window.
+    void planGone(const QString& number);
     QString dept() const;
     bool yearly() const;
     std::optional<maintenance::PlanPeriod> queriedPeriod(bool tell);
@@ -109,6 +115,8 @@ private:
     void saveLine();
     void deleteShownLine();
     void showLine(Mode mode, const maintenance::PlanLine& line);
+    // Makes the line's cell the grid's current one, its row marked.
+    void markLine(const maintenance::PlanLine& line);
     int monthOfPlan() const;
     // The plan as stored now, also in the plan list's row.
     std::optional<maintenance::Plan> reloadPlan(const QString& number);

@@ -64,6 +64,19 @@ void PlanWindow::showLine(Mode mode, const PlanLine& line)
         entryMonthBox->setCurrentIndex(m - 1);
 }
 
+void PlanWindow::markLine(const PlanLine& line)
+{
+    const std::optional<Plan>& p = m_editor.record().plan;
+    if (!p || line.id == 0)
+        return;
+    const int col = p->yearly ? kYearlyIdCol0 + monthOfText(line.month) : 4;
+    for (int row = lineGrid->FixedRows(); row < lineGrid->Rows(); ++row)
+        if (lineGrid->TextMatrix(row, col) == QString::number(line.id)) {
+            lineGrid->setRow(row);
+            lineGrid->setCol(p->yearly ? 2 * monthOfText(line.month) : 2);
+        }
+}
+
 void PlanWindow::startAdding()
 {
     const std::optional<Plan>& p = m_editor.record().plan;
@@ -172,16 +185,11 @@ void PlanWindow::saveLine()
         m_editor.setState(Mode::Editing, s);
         fillLines();
         // The saved line's cell becomes the current one, so the next 确定 edits that line.
-        for (int row = lineGrid->FixedRows(); row < lineGrid->Rows(); ++row) {
-            const int col = p->yearly ? kYearlyIdCol0 + monthOfText(l.month) : 4;
-            if (lineGrid->TextMatrix(row, col) == QString::number(l.id)) {
-                lineGrid->setRow(row);
-                lineGrid->setCol(p->yearly ? 2 * monthOfText(l.month) : 2);
-            }
-        }
         for (const PlanLine& stored : m_lines)
-            if (stored.id == l.id)
+            if (stored.id == l.id) {
+                markLine(stored);
                 showLine(Mode::Editing, stored);
+            }
     } catch (const DbError& e) {
         reportDbError(e);
     }
@@ -237,6 +245,7 @@ bool PlanWindow::lineChangedElsewhere(Outcome outcome, qint64 lineId)
     fillLines();
     for (const PlanLine& stored : m_lines)
         if (stored.id == lineId) {
+            markLine(stored);
             showLine(Mode::Editing, stored);
             return true;
         }

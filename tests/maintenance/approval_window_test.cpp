@@ -92,8 +92,10 @@ TEST_F(ApprovalInboxTest, ThePlanPassesThePostsInOrderAndTheLastAgreementApprove
     EXPECT_EQ(w->opinionsGrid->TextMatrix(1, 2), "");
 
     decide(0, true, "");
-    EXPECT_EQ(dialogs->texts(), QStringList{"确认同意该计划？"});
+    EXPECT_EQ(dialogs->texts(), QStringList{"确认同意计划“" + plan + "”？"}) << "the question names the plan";
     EXPECT_EQ(steps(plan), "1:P0101:1:王建国: | 2:P0118:::");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 设备养护计划审批 WHERE 计划编号 = ? AND 环节 = 1 AND 审批意见 = ''", {plan}), 1)
+        << "an agreement without an opinion stores an empty text, not Null";
     EXPECT_EQ(status(plan), maintenance::PlanStatus::InApproval);
     EXPECT_EQ(w->inboxList->count(), 0);
     EXPECT_FALSE(w->decisionFrame->isEnabled());
@@ -175,7 +177,7 @@ TEST_F(ApprovalInboxTest, ARejectionEndsTheApprovalWhateverStepsRemain)
     const QString plan = "YHJHD012027000002";
     openInbox();
     decide(0, false, "");
-    EXPECT_EQ(dialogs->texts(), QStringList{"确认否决该计划？"});
+    EXPECT_EQ(dialogs->texts(), QStringList{"确认否决计划“" + plan + "”？"});
     EXPECT_EQ(steps(plan), "1:P0101:0:王建国:不同意");
     EXPECT_EQ(status(plan), maintenance::PlanStatus::Rejected);
     loginAs("0118", "何志明", "P0118");
@@ -282,7 +284,7 @@ TEST_F(ApprovalPathTest, StepsAreEnteredOneAfterAnotherReorderedAndDeletedWithTh
     clickCell(w->pathGrid, 2, 0);
     dialogs->answers.enqueue(vbYes);
     press(w->deleteButton);
-    EXPECT_EQ(dialogs->last(), "确认要删除第 2 审批环节？");
+    EXPECT_EQ(dialogs->last(), "确认要删除第 2 审批环节“工程部 工程部经理”？");
     EXPECT_EQ(stored().split(' ').size(), 2);
     EXPECT_EQ(stored().section(' ', 1).section('#', 0, 0), "2:P0103");
 
@@ -484,4 +486,40 @@ TEST_F(ApprovalPathTest, AStepsListsTakeTheKeysAsTheyOpen)
     ASSERT_TRUE(focusIn(w->postList));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     EXPECT_EQ(w->pathGrid->TextMatrix(3, 2), "P0101 工程部经理(王建国)");
+}
+
+// A verdict, a move and a deletion act on the entry or step the list shows marked: with its mark
+// taken away by the keys (Ctrl+Space) their buttons are grey and their keys decide, move and
+// delete nothing.
+TEST_F(ApprovalInboxTest, AVerdictIsGivenOnlyOnThePlanTheListShowsMarked)
+{
+    const QString plan = "YHJHD012027000002";
+    openInbox();
+    clickItem(w->inboxList, "[工程部] " + plan);
+    ASSERT_TRUE(w->agreeButton->isEnabled());
+    QTest::keyClick(w->inboxList, Qt::Key_Space, Qt::ControlModifier);
+    ASSERT_TRUE(w->inboxList->selectedItems().isEmpty());
+    expectGreyToTheKeys({w->agreeButton, w->rejectButton});
+    EXPECT_EQ(steps(plan), "1:P0101:::");
+    // Marked again by Space, the plan takes its verdict.
+    w->inboxList->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(w->inboxList, Qt::Key_Space);
+    dialogs->answers.enqueue(vbYes);
+    press(w->agreeButton);
+    EXPECT_EQ(steps(plan), "1:P0101:1:王建国: | 2:P0118:::");
+}
+
+TEST_F(ApprovalPathTest, AStepIsMovedOrDeletedOnlyWhileItsRowIsMarked)
+{
+    const QString before = stored();
+    openPath();
+    clickCell(w->pathGrid, 2, 0);
+    ASSERT_TRUE(w->deleteButton->isEnabled());
+    ASSERT_TRUE(w->upButton->isEnabled());
+    QTest::keyClick(w->pathGrid, Qt::Key_Space, Qt::ControlModifier);
+    ASSERT_TRUE(w->pathGrid->selectionModel()->selectedRows().isEmpty());
+    expectGreyToTheKeys({w->upButton, w->deleteButton});
+    press(w->saveButton);
+    EXPECT_EQ(stored(), before) << "nothing moved or deleted";
+    EXPECT_TRUE(dialogs->texts().isEmpty()) << dialogs->texts().join(" / ").toStdString();
 }

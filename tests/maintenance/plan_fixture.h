@@ -6,6 +6,9 @@
 #include "support/db_fixture.h"
 #include "support/ui_actions.h"
 #include <QApplication>
+#include <QPushButton>
+#include <QTest>
+#include <initializer_list>
 
 class MaintenanceTest : public DbTest {
 protected:
@@ -46,5 +49,18 @@ protected:
         return w;
     }
     int count(const QString& sql, const QVariantList& params = {}) { return gConn.scalar(sql, params).toInt(); }
+    // Each button is grey, and Enter on it by the keys (是 ready for a question) asks nothing.
+    void expectGreyToTheKeys(std::initializer_list<QPushButton*> buttons)
+    {
+        const QStringList before = dialogs->texts();
+        for (QPushButton* b : buttons) {
+            EXPECT_FALSE(b->isEnabled()) << b->text().toStdString();
+            dialogs->answers.enqueue(vbYes);
+            b->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(b, Qt::Key_Return);
+            dialogs->answers.clear();
+        }
+        EXPECT_EQ(dialogs->texts(), before);
+    }
     QString text(const QString& sql, const QVariantList& params = {}) { return gConn.scalar(sql, params).toString(); }
 };
