@@ -368,7 +368,8 @@ QPixmap stagePicture(int kind)
     case 0: g.setPen(QPen(Qt::black, 1)); g.setBrush(Qt::NoBrush); break;
     case 1: g.setPen(Qt::NoPen); g.setBrush(QColor(242, 143, 45)); break;
     case 2: g.setPen(Qt::NoPen); g.setBrush(QColor(0, 187, 0)); break;
-    default: g.setPen(Qt::NoPen); g.setBrush(QColor(0, 162, 232)); break;
+    // Blue as the marked row's highlight: a white rim keeps it in sight there.
+    default: g.setPen(QPen(Qt::white, 1.5)); g.setBrush(QColor(0, 162, 232)); break;
     }
     g.drawEllipse(QRectF(1, 0.5, 9, 9));
     g.end();

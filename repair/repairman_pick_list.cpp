@@ -1,8 +1,11 @@
 #include "repair/repairman_pick_list.h"
 #include "widgets/text_parts.h"
+#include <QApplication>
 #include <QHash>
 #include <QListWidget>
+#include <QPainter>
 #include <QScrollBar>
+#include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
 namespace repairview {
@@ -24,6 +27,58 @@ QStringList repairmanPickList(const QList<RepairLookups::Repairman>& staff)
 
 }
 
+namespace {
+
+// An entry is drawn as two columns, name and post: every post starts at one edge, past the longest
+// name, instead of at whichever tab stop its name reaches.
+class NameAndPost : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    int postAt = 0;   // pixels from the text's left edge
+
+    void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QStyleOptionViewItem opt(option);
+        initStyleOption(&opt, index);
+        const QString text = opt.text;
+        const qsizetype tab = text.indexOf('\t');
+        if (tab < 0) {
+            QStyledItemDelegate::paint(p, option, index);
+            return;
+        }
+        const QWidget* w = opt.widget;
+        const QStyle* style = w ? w->style() : QApplication::style();
+        opt.text.clear();
+        style->drawControl(QStyle::CE_ItemViewItem, &opt, p, w);
+        const QRect r = style->subElementRect(QStyle::SE_ItemViewItemText, &opt, w).adjusted(textMargin(w), 0, 0, 0);
+        p->save();
+        p->setFont(opt.font);
+        p->setPen(opt.palette.color(opt.state & QStyle::State_Enabled ? QPalette::Normal : QPalette::Disabled,
+                                    opt.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text));
+        p->drawText(r, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text.left(tab));
+        p->drawText(r.adjusted(postAt, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text.mid(tab + 1));
+        p->restore();
+    }
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QSize s = QStyledItemDelegate::sizeHint(option, index);
+        const QString text = index.data(Qt::DisplayRole).toString();
+        if (const qsizetype tab = text.indexOf('\t'); tab >= 0)
+            s.setWidth(std::max(s.width(), 2 * textMargin(option.widget) + postAt
+                                               + option.fontMetrics.horizontalAdvance(text.mid(tab + 1)) + 4));
+        return s;
+    }
+
+private:
+    static int textMargin(const QWidget* w)
+    {
+        const QStyle* style = w ? w->style() : QApplication::style();
+        return style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, w) + 1;
+    }
+};
+
+}
+
 RepairmanPicker::RepairmanPicker(QWidget* parent) : PickerPanel(parent)
 {
     auto* v = new QVBoxLayout(this);
@@ -31,6 +86,7 @@ RepairmanPicker::RepairmanPicker(QWidget* parent) : PickerPanel(parent)
     list = new QListWidget(this);
     list->setObjectName("repairmanList");
     list->setMinimumSize(260, 180);
+    list->setItemDelegate(new NameAndPost(list));
     v->addWidget(list);
     connect(list, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) { pick(item); });
     pickOnEnter(list, [this] { return pick(list->currentItem()); });
@@ -48,7 +104,15 @@ bool RepairmanPicker::pick(const QListWidgetItem* item)
 void RepairmanPicker::setStaff(const QList<RepairLookups::Repairman>& staff)
 {
     list->clear();
-    list->addItems(repairview::repairmanPickList(staff));
+    const QStringList entries = repairview::repairmanPickList(staff);
+    // The posts start two characters past the longest name.
+    const QFontMetrics fm(list->font());
+    int widest = 0;
+    for (const QString& e : entries)
+        if (const qsizetype tab = e.indexOf('\t'); tab >= 0)
+            widest = std::max(widest, fm.horizontalAdvance(e.left(tab)));
+    static_cast<NameAndPost*>(list->itemDelegate())->postAt = widest + fm.horizontalAdvance(QStringLiteral("国国"));
+    list->addItems(entries);
 }
 
 QSize RepairmanPicker::sizeHint() const

@@ -10,6 +10,7 @@
 #include "platform/vb.h"
 #include "app/db_errors.h"
 #include "widgets/date_time_text.h"
+#include "widgets/grid_cells.h"
 #include "widgets/mdi_window.h"
 #include "widgets/number_text.h"
 #include "widgets/twips.h"
@@ -18,6 +19,7 @@
 #include "repair/row_grid.h"
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QPainter>
 #include <QPlainTextEdit>
@@ -264,6 +266,9 @@ void ConfirmationWindow::buildList()
     outer->addWidget(orderList, 1);
     connect(orderList, &FlexGrid::Click, this, [this] { orderClicked(); });
     connect(orderList, &FlexGrid::KeyRowChange, this, [this] { orderClicked(); });
+    // A row the list comes to mark is the one shown and acted on; the buttons follow the mark.
+    connect(orderList->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { followMark(); });
+    connect(orderList->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { updateActions(); });
 
     buttonBar = new QWidget(this);
     auto* bar = new QHBoxLayout(buttonBar);
@@ -279,6 +284,8 @@ void ConfirmationWindow::buildList()
     outer->addWidget(buttonBar);
     buttonBar->installEventFilter(this);
     connect(detailButton, &QPushButton::clicked, this, [this] {
+        if (markedRow() < 1)
+            return;
         m_editor.setMode(Mode::Confirming);
         confirmationBox->setFocus();
     });
@@ -473,13 +480,31 @@ void ConfirmationWindow::showOrder(int row)
     }
     orderList->setRow(row);
     orderList->selectRow(row - orderList->FixedRows());
+    updateActions();
+}
+
+int ConfirmationWindow::markedRow() const
+{
+    const int row = dataRow(orderList);
+    const ConfirmOrder* listed = m_list.rowAt(row);
+    return listed && listed->id == m_editor.record().id ? row : -1;
+}
+
+void ConfirmationWindow::followMark()
+{
+    if (m_editor.mode() == Mode::Empty && m_list.rowAt(dataRow(orderList))) {
+        showOrder(dataRow(orderList));
+        return;
+    }
+    updateActions();
 }
 
 void ConfirmationWindow::updateActions()
 {
     const Mode mode = m_editor.mode();
     // Once the list is confirmed empty there is nothing left to open or confirm.
-    const bool live = mode != Mode::Empty && m_list.lineCount() > 0;
+    // Only the order the list marks is opened or confirmed.
+    const bool live = mode != Mode::Empty && markedRow() >= 1;
     detailButton->setEnabled(live);
     confirmButton->setEnabled(live);
     if (mode != Mode::Confirming)
@@ -490,7 +515,7 @@ void ConfirmationWindow::updateActions()
 
 void ConfirmationWindow::confirmShown()
 {
-    if (!m_editor.accept())
+    if (markedRow() < 1 || !m_editor.accept())
         return;
     const ConfirmOrder shown = m_editor.record();
     if (shown.id == 0)

@@ -76,6 +76,10 @@ private:
     void buildPanel();
     void buildSheet();
     void updateActions();
+    // The list's row of the order the sheet shows while the list marks it; -1 otherwise.
+    int markedRow() const;
+    // With no order shown, the row the list comes to mark is shown.
+    void followMark();
     void reloadList();
     void orderClicked();
     void showOrder(int row);

@@ -11,6 +11,7 @@
 #include "repair/order_list.h"
 #include "app/repair_order.h"
 #include "repair/task_sheet_print_window.h"
+#include "repair/unsaved_question.h"
 #include "services/print_dialog.h"
 #include "widgets/datetime_picker.h"
 #include "widgets/mdi_window.h"
@@ -456,7 +457,7 @@ void DispatchWindow::voidShown()
 {
     if (m_editor.mode() != Mode::Showing)
         return;
-    if (MsgBox("确认要作废这份派工单", vbYesNo | vbQuestion) != vbYes)
+    if (!confirmVoidOrder(m_editor.record().number, vbQuestion))
         return;
     const QDateTime now = Clock::now();
     int affected = 0;

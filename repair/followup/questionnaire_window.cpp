@@ -5,6 +5,7 @@
 #include "platform/input_limits.h"
 #include "platform/keys.h"
 #include "platform/msgbox.h"
+#include "widgets/grid_cells.h"
 #include "widgets/twips.h"
 #include "repair/followup/followup_grid.h"
 #include "repair/followup/questionnaire_store.h"
@@ -12,6 +13,7 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -35,7 +37,7 @@ void QuestionnaireWindow::refuseStale(DeskSave outcome, qint64 questionId)
     }
     questionList->setRow(row);
     loadOptions(questionId);
-    m_editor.show(Mode::Editing, State{m_questions->lineAt(row)->question, true, false});
+    m_editor.show(Mode::Editing, State{m_questions->lineAt(row)->question, false});
 }
 
 REGISTER_MENU_WINDOW("维修服务回访内容设置", QuestionnaireWindow);
@@ -113,6 +115,9 @@ QuestionnaireWindow::QuestionnaireWindow()
     connect(questionList, &FlexGrid::Click, this, [this] { questionClicked(); });
     // A keyboard move takes the chosen question along with the highlight.
     connect(questionList, &FlexGrid::RowColChange, this, [this] { m_editor.changed(); });
+    // 修改 and 删除 follow the row the list marks, however the mark came or went.
+    connect(questionList->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { m_editor.changed(); });
+    connect(questionList->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { m_editor.changed(); });
     connect(exitButton, &QPushButton::clicked, this, [this] { Unload(); });
     connect(addButton, &QPushButton::clicked, this, [this] { addQuestion(); });
     connect(editButton, &QPushButton::clicked, this, [this] { editQuestion(); });
@@ -264,7 +269,7 @@ void QuestionnaireWindow::loadQuestions()
     for (const auto& q : questions)
         lines << QuestionLine{q.id, int(lines.size()) + 1, q};
     m_questions->setLines(lines);
-    withState([](State& s) { s.listChosen = false; });
+    m_editor.changed();
 }
 
 void QuestionnaireWindow::loadOptions(qint64 questionId)
@@ -283,8 +288,8 @@ void QuestionnaireWindow::loadOptions(qint64 questionId)
 
 int QuestionnaireWindow::chosenRow() const
 {
-    const int row = questionList->Row();
-    return m_editor.record().listChosen && m_questions->lineAt(row) ? row : -1;
+    const int row = dataRow(questionList);
+    return m_questions->lineAt(row) ? row : -1;
 }
 
 void QuestionnaireWindow::questionClicked()
@@ -292,16 +297,14 @@ void QuestionnaireWindow::questionClicked()
     if (questionList->Rows() <= 1)
         return;
     m_options->kit()->cancel();
-    State s = m_editor.record();
-    s.listChosen = true;
-    m_editor.setState(Mode::Closed, s);
+    m_editor.setState(Mode::Closed, m_editor.record());
 }
 
 // Opening the panel starts without a pending option, whatever the last panel left.
 void QuestionnaireWindow::addQuestion()
 {
     m_options->setLines({});
-    m_editor.showNew(Mode::Adding, State{{}, m_editor.record().listChosen, false});
+    m_editor.showNew(Mode::Adding, State{});
 }
 
 void QuestionnaireWindow::editQuestion()
@@ -311,7 +314,7 @@ void QuestionnaireWindow::editQuestion()
         return;
     const QuestionLine* l = m_questions->lineAt(row);
     loadOptions(l->id);
-    m_editor.show(Mode::Editing, State{l->question, true, false});
+    m_editor.show(Mode::Editing, State{l->question, false});
 }
 
 void QuestionnaireWindow::deleteQuestion()
@@ -333,8 +336,9 @@ void QuestionnaireWindow::deleteQuestion()
         return;
     }
     m_questions->remove(row);
-    State s = m_editor.record();
-    s.listChosen = false;
+    // The row moving into its place is marked and acted on next.
+    questionList->setRow(qMin(row, questionList->Rows() - 1));
+    const State s = m_editor.record();
     // The panel of the question deleted closes.
     const bool gone = m_editor.mode() == Mode::Editing && s.question.id == l.id;
     m_editor.setState(gone ? Mode::Closed : m_editor.mode(), s);
@@ -476,5 +480,5 @@ void QuestionnaireWindow::saveQuestion()
     }
     questionList->setRow(row);
     loadOptions(saved.id);
-    m_editor.show(Mode::Editing, State{saved, true, false});
+    m_editor.show(Mode::Editing, State{saved, false});
 }

@@ -66,9 +66,6 @@ private:
     enum class Mode { Closed, Adding, Editing };
     struct State {
         questionnaire::Question question;   // what the panel edits (id 0: new)
-        // A question was chosen (clicked, or saved from the panel): 修改 and 删除 act on the
-        // list's highlighted row, wherever a click, a key or a save has put it.
-        bool listChosen = false;
         bool optionChosen = false;          // an option row was clicked since the panel opened
     };
 

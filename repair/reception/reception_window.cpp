@@ -8,6 +8,7 @@
 #include "platform/msgbox.h"
 #include "repair/lookups.h"
 #include "repair/order_store.h"
+#include "repair/reception/reception_conditions.h"
 #include "repair/reception/reception_request_panel.h"
 #include "app/repair_order.h"
 #include "repair/repair_push.h"
@@ -81,22 +82,11 @@ ReceptionWindow::ReceptionWindow(QWidget* parent) : Form(parent)
 void ReceptionWindow::buildFilterRow(QVBoxLayout* outer)
 {
     // List conditions and the legend of the stage pictures.
-    auto* conditions = new QHBoxLayout;
-    filterBar = new OrderFilterBar(this);
-    conditions->addWidget(filterBar);
-    conditions->addSpacing(16);
-    conditions->addWidget(new QLabel(QStringLiteral("提示"), this));
-    const char* legend[] = {"未派单", "已派单", "已销单", "已提交上级派工"};
-    for (int i = 0; i < 4; ++i) {
-        auto* picture = new QLabel(this);
-        picture->setPixmap(stagePicture(i));
-        legendPictures << picture;
-        legendTexts << new QLabel(QString::fromUtf8(legend[i]), this);
-        conditions->addWidget(picture);
-        conditions->addWidget(legendTexts.last());
-    }
-    conditions->addStretch(1);
-    outer->addLayout(conditions);
+    auto* conditions = new ReceptionConditions(this);
+    filterBar = conditions->filterBar;
+    legendPictures = conditions->legendPictures;
+    legendTexts = conditions->legendTexts;
+    outer->addWidget(conditions);
     connect(filterBar->okButton, &QPushButton::clicked, this, [this] { fillList(); });
 }
 
@@ -143,12 +133,25 @@ void ReceptionWindow::connectEditor()
     connect(p->equipmentButton, &QPushButton::clicked, this, [this] { openEquipmentPicker(); });
     for (auto [box, button, target, name] : {std::tuple{p->requestTimeBox, p->requestTimeButton, kRequestTimeTarget, "报修时间"},
                                              std::tuple{p->appointmentBox, p->appointmentButton, kAppointmentTarget, "预约时间"}})
-        connect(button, &QPushButton::clicked, this, [=, this] { timePicker->openUnder(button, target, box->text(), QString::fromUtf8(name)); });
-    // A box with a "…" opens its picker on F4 and Alt+Down too, on the box or on the "…".
+        connect(button, &QPushButton::clicked, this, [=, this] {
+            m_pickerKeyAt = nullptr;
+            timePicker->openUnder(button, target, box->text(), QString::fromUtf8(name));
+        });
+    // A box with a "…" opens its picker on F4 and Alt+Down too, on the box or on the "…"; Esc in
+    // the date panel gives the focus back to where the key was pressed.
     for (auto [box, button] : {std::pair{p->requestTimeBox, p->requestTimeButton}, std::pair{p->appointmentBox, p->appointmentButton},
                                std::pair{p->repairmanBox, p->repairmanButton}})
         for (QWidget* w : {static_cast<QWidget*>(box), static_cast<QWidget*>(button)})
-            openOnPickerKey(w, [b = button] { b->click(); });
+            openOnPickerKey(w, [this, w, b = button] { b->click(); m_pickerKeyAt = w; });
+    // After the panel's own return of the focus to its "…".
+    const auto backToKey = [this] {
+        QTimer::singleShot(0, this, [at = m_pickerKeyAt] {
+            if (at && at->isVisible())
+                at->setFocus(Qt::OtherFocusReason);
+        });
+    };
+    connect(timePicker, &DateTimePicker::cancelled, this, backToKey);
+    connect(timePicker, &PickerPanel::dismissed, this, backToKey);
     connect(addressPicker, &AddressPicker::picked, this, [this](const AddressPick& a) { addressPicked(a); });
     connect(addressPicker, &AddressPicker::keysDropped, this, [this] {
         setKeys([](ReceptionRequest& r) {
@@ -684,7 +687,7 @@ void ReceptionWindow::voidShown()
 {
     if (m_editor.mode() != Mode::Showing)
         return;
-    if (MsgBox(QStringLiteral("确认要作废这份派工单"), vbYesNo) != vbYes)
+    if (!confirmVoidOrder(m_editor.record().number))
         return;
     const QDateTime now = Clock::now();
     try {

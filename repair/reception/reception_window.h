@@ -7,6 +7,7 @@
 #include "repair/order_list.h"
 #include "repair/reception/reception_request_panel.h"
 #include "widgets/record_editor.h"
+#include <QPointer>
 
 class AddressPicker;
 class DateTimePicker;
@@ -123,4 +124,6 @@ private:
     // or a place was chosen since; and only for 自用部位.
     bool m_addressBoxesInUse = true;
     bool m_loading = false;
+    // The box or "…" on which F4 or Alt+Down opened the date panel; null after a click opened it.
+    QPointer<QWidget> m_pickerKeyAt;
 };

@@ -11,6 +11,7 @@
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QItemSelectionModel>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -149,6 +150,9 @@ ItemHoursSettingsWindow::ItemHoursSettingsWindow()
     });
     connect(itemGrid, &FlexGrid::Click, this, [this] { showClickedItem(); });
     connect(itemGrid, &FlexGrid::KeyRowChange, this, [this] { showClickedItem(); });
+    // A row the grid comes to mark by itself (its focus, a row taken out) is the one acted on.
+    connect(itemGrid->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { followMark(); });
+    connect(itemGrid->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { followMark(); });
     connect(addButton, &QPushButton::clicked, this, [this] { addOrCancel(); });
     connect(saveButton, &QPushButton::clicked, this, [this] { save(); });
     connect(deleteButton, &QPushButton::clicked, this, [this] { deleteShownItem(); });
@@ -161,8 +165,33 @@ void ItemHoursSettingsWindow::updateActions()
     addButton->setText(mode == Mode::Adding ? "取消" : "新增");
     // A saved item keeps its code: editing must never reach another item's row.
     codeBox->setReadOnly(mode != Mode::Adding);
-    saveButton->setEnabled(mode != Mode::Idle);
-    deleteButton->setEnabled(mode == Mode::Editing);
+    // A saved item is acted on only while the grid marks its row.
+    const bool marked = mode == Mode::Editing && markedRow() >= 1;
+    saveButton->setEnabled(mode == Mode::Adding || marked);
+    deleteButton->setEnabled(marked);
+}
+
+int ItemHoursSettingsWindow::markedRow() const
+{
+    const int row = dataRow(itemGrid);
+    const RepairItem* item = m_lines->lineAt(row);
+    return item && item->code == m_editor.record().code ? row : -1;
+}
+
+void ItemHoursSettingsWindow::followMark()
+{
+    if (m_editor.mode() == Mode::Idle)
+        if (const RepairItem* item = m_lines->lineAt(dataRow(itemGrid))) {
+            m_editor.show(Mode::Editing, *item);
+            return;
+        }
+    updateActions();
+}
+
+void ItemHoursSettingsWindow::relistCategory()
+{
+    if (QTreeWidgetItem* n = categoryTree->currentItem())
+        showCategory(n);
 }
 
 int ItemHoursSettingsWindow::rowOf(const QString& code) const
@@ -279,8 +308,10 @@ void ItemHoursSettingsWindow::save()
         return;
     }
     const QString category = key.chopped(1);
+    if (m_editor.mode() == Mode::Idle || (m_editor.mode() == Mode::Editing && markedRow() < 1))
+        return;
     std::optional<RepairItem> item = checkedItem();
-    if (!item || m_editor.mode() == Mode::Idle)
+    if (!item)
         return;
     const bool isNew = m_editor.mode() == Mode::Adding;
     try {
@@ -298,8 +329,11 @@ void ItemHoursSettingsWindow::save()
             // The item shown keeps its own code, whatever the box says.
             item->code = m_editor.record().code;
             const DeskSave saved = settingsstore::updateRepairItem(gConn, m_editor.record(), category, *item);
-            if (saved == DeskSave::Gone)
-                return refuse("保存失败，该维修项目已不存在！");
+            if (saved == DeskSave::Gone) {
+                refuse("保存失败，该维修项目已不存在！");
+                // The list shows what is stored.
+                return relistCategory();
+            }
             if (saved == DeskSave::ChangedElsewhere)
                 return showStoredItem(item->code, "这个维修项目刚被其他用户保存过，已重新读入，请核对后再修改。");
         }
@@ -322,7 +356,7 @@ void ItemHoursSettingsWindow::save()
 
 void ItemHoursSettingsWindow::deleteShownItem()
 {
-    if (m_editor.mode() != Mode::Editing)
+    if (m_editor.mode() != Mode::Editing || markedRow() < 1)
         return;
     const QString code = m_editor.record().code;
     if (MsgBox("确定要删除编号为 ［" + code + "］ 的维修项目吗？", vbYesNo | vbInformation, kTitle) != vbYes)
@@ -331,7 +365,10 @@ void ItemHoursSettingsWindow::deleteShownItem()
         // The row stays listed until the category is listed again.
         switch (settingsstore::deleteRepairItem(gConn, m_editor.record())) {
         case DeskSave::Saved: break;
-        case DeskSave::Gone: refuse("删除失败，该维修项目已不存在！"); break;
+        case DeskSave::Gone:
+            refuse("删除失败，该维修项目已不存在！");
+            relistCategory();
+            break;
         case DeskSave::ChangedElsewhere:
             showStoredItem(code, "这个维修项目刚被其他用户保存过，已重新读入，请核对后再删除。");
             break;

@@ -43,6 +43,12 @@ private:
     void listCategories();
     void showCategory(QTreeWidgetItem* node);
     void showClickedItem();
+    // The grid row of the item shown while the grid marks it; -1 when it marks none or another.
+    int markedRow() const;
+    // With no item shown, the row the grid marks becomes the one shown.
+    void followMark();
+    // Lists the chosen category again, as stored.
+    void relistCategory();
     void addOrCancel();
     void save();
     void deleteShownItem();

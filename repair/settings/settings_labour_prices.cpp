@@ -15,6 +15,7 @@
 #include <QKeyEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
@@ -28,6 +29,11 @@ namespace {
 const QColor kStripe(245, 245, 159);
 const QColor kEnded(255, 0, 0);
 enum { colNo = 0, colPrice = 1, colStart = 2, colEnd = 3, colRemark = 4, colId = 5 };
+
+QString priceText(const settingsstore::LabourPrice& p)
+{
+    return p.storedPrice.isValid() ? widgets::exactAmountText(p.storedPrice) : widgets::storedAmountText(p.price);
+}
 }
 
 LabourPriceSettingsWindow::LabourPriceSettingsWindow()
@@ -46,9 +52,7 @@ LabourPriceSettingsWindow::LabourPriceSettingsWindow()
     m_lines = new LineGrid<LabourPrice>(priceGrid, {
         {.header = "序", .width = 450},
         {.header = "工时单价（元）", .width = 1600, .align = flexAlignRightCenter,
-         .text = [](const LabourPrice& p) {
-             return p.storedPrice.isValid() ? widgets::exactAmountText(p.storedPrice) : widgets::storedAmountText(p.price);
-         },
+         .text = [](const LabourPrice& p) { return priceText(p); },
          .read = [](LabourPrice& p, const QString& t) {
              p.price = double(Money::cents(t).value_or(0)) / 100;
              p.storedPrice = QVariant();
@@ -128,6 +132,9 @@ LabourPriceSettingsWindow::LabourPriceSettingsWindow()
     connect(priceGrid, &FlexGrid::Click, this, [this] { openClickedCell(); });
     // The keys choose the price they highlight as a click does; Enter or F2 opens its cell.
     connect(priceGrid, &FlexGrid::KeyRowChange, this, [this] { chooseCurrentRow(); });
+    // A row the grid comes to mark by itself (its focus, a row taken out) is the one acted on.
+    connect(priceGrid->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { followMark(); });
+    connect(priceGrid->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { followMark(); });
     connect(m_kit->textEditor(), &GridCellEditor::returnPressed, this, [this](int r, int c) { textEnter(r, c); });
     connect(addButton, &QPushButton::clicked, this, [this] { addOrCancel(); });
     connect(saveButton, &QPushButton::clicked, this, [this] { save(); });
@@ -147,10 +154,28 @@ void LabourPriceSettingsWindow::updateActions()
     const Mode mode = m_state.mode;
     addButton->setText(mode == Mode::Adding ? "取消新增" : "新增");
     addButton->setEnabled(mode != Mode::NoOffice);
-    saveButton->setEnabled(mode == Mode::Editing || mode == Mode::Adding);
+    // The buttons act on the row the grid shows marked, never on one it no longer marks.
+    const bool marked = markedRow() >= 1;
+    saveButton->setEnabled(marked && (mode == Mode::Editing || mode == Mode::Adding));
     // A row not yet saved can be neither deleted nor ended.
-    deleteButton->setEnabled(mode == Mode::Editing);
-    endButton->setEnabled(mode == Mode::Editing);
+    deleteButton->setEnabled(marked && mode == Mode::Editing);
+    endButton->setEnabled(marked && mode == Mode::Editing);
+}
+
+void LabourPriceSettingsWindow::followMark()
+{
+    if (m_state.mode == Mode::List)
+        if (const settingsstore::LabourPrice* line = m_lines->lineAt(dataRow(priceGrid))) {
+            setState(Mode::Editing, line->id);
+            return;
+        }
+    updateActions();
+}
+
+int LabourPriceSettingsWindow::markedRow() const
+{
+    const int row = shownRow();
+    return row >= 1 && row == dataRow(priceGrid) ? row : -1;
 }
 
 int LabourPriceSettingsWindow::shownRow() const
@@ -353,7 +378,7 @@ void LabourPriceSettingsWindow::addOrCancel()
 void LabourPriceSettingsWindow::save()
 {
     m_kit->commit();
-    const int row = shownRow();
+    const int row = markedRow();
     if (row < 1)
         return;
     if (!m_lines->accept(row, {}, vbInformation, "提示"))
@@ -390,13 +415,15 @@ void LabourPriceSettingsWindow::showStoredPrice(int row)
         return;
     }
     if (showStoredLine(m_lines, row, stored, "这条工时收费标准刚被其他用户保存过，已重新读入，请核对后再修改。",
-                       "这条工时收费标准已被其他用户删除。"))
+                       "这条工时收费标准已被其他用户删除。")) {
         setState(Mode::List);
+        markInPlaceOf(row);
+    }
 }
 
 void LabourPriceSettingsWindow::endShownPrice()
 {
-    const int row = m_state.mode == Mode::Editing ? shownRow() : -1;
+    const int row = m_state.mode == Mode::Editing ? markedRow() : -1;
     if (row < 0)
         return;
     if (priceGrid->TextMatrix(row, colEnd).isEmpty() && MsgBox("是否要终止所选工时单价标准？", vbYesNo) != vbYes) {
@@ -413,10 +440,16 @@ void LabourPriceSettingsWindow::endShownPrice()
 
 void LabourPriceSettingsWindow::deleteShownPrice()
 {
-    const int row = m_state.mode == Mode::Editing ? shownRow() : -1;
+    const int row = m_state.mode == Mode::Editing ? markedRow() : -1;
     if (row < 0)
         return;
-    if (MsgBox("确定要删除所选工时单价吗？", vbYesNo | vbInformation, "提示") != vbYes) {
+    const settingsstore::LabourPrice* asked = m_lines->lineAt(row);
+    if (!asked)
+        return;
+    // Named as stored: the price and the day it applies from.
+    const QString question =
+        QStringLiteral("确定要删除工时单价“%1”（执行日期%2）吗？").arg(priceText(*asked), dateText(asked->start));
+    if (MsgBox(question, vbYesNo | vbInformation, "提示") != vbYes) {
         // Back on the price asked about, never on the button.
         priceGrid->setFocus(Qt::OtherFocusReason);
         return;
@@ -433,7 +466,15 @@ void LabourPriceSettingsWindow::deleteShownPrice()
     m_kit->cancel();
     m_lines->remove(row);
     setState(Mode::List);
+    markInPlaceOf(row);
+}
+
+void LabourPriceSettingsWindow::markInPlaceOf(int row)
+{
+    // The row moving into the place of one taken out is marked and acted on next.
+    priceGrid->setRow(qMin(row, priceGrid->Rows() - 1));
     priceGrid->setFocus(Qt::OtherFocusReason);
+    followMark();
 }
 
 REGISTER_MENU_WINDOW("工时收费标准设置", LabourPriceSettingsWindow);

@@ -60,6 +60,11 @@ private:
         Mode mode = Mode::NoOffice;
         qint64 id = 0;   // the price chosen, on the highlighted row
     };
+    // The shown row while the grid marks it; -1 when the grid marks none or another.
+    int markedRow() const;
+    // With no price chosen, the row the grid marks becomes the one shown.
+    void followMark();
+    void markInPlaceOf(int row);
     void setState(Mode mode, qint64 id = 0);
     void updateActions();
     // The grid row of the shown price or of the new row; -1 when there is none.

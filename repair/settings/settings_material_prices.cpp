@@ -6,14 +6,18 @@
 #include "platform/db.h"
 #include "platform/flexgrid.h"
 #include "platform/listitems.h"
+#include "platform/box_notice.h"
 #include "platform/msgbox.h"
 #include "platform/treeview.h"
 #include "repair/settings/settings_common.h"
 #include "widgets/number_text.h"
 #include "services/account_picker.h"
+#include "widgets/money_box.h"
 #include "widgets/picker_panel.h"
 #include <QComboBox>
 #include <QHBoxLayout>
+#include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -49,6 +53,18 @@ bool beyondTheLimit(const QString& number)
     if (whole.size() != most.size())
         return whole.size() > most.size();
     return whole == most && part > QStringLiteral("99");
+}
+
+// The column keeps four decimals on every database: a price or ratio holds no more.
+constexpr int kPriceDecimals = 4;
+bool tooManyDecimals(const QString& number)
+{
+    const qsizetype point = number.indexOf('.');
+    return point >= 0 && number.size() - point - 1 > kPriceDecimals;
+}
+QString decimalsRefusal()
+{
+    return QString::fromUtf8(settingsstore::kMaterialPriceLabel) + QStringLiteral("只能输入最多四位小数");
 }
 
 }
@@ -113,6 +129,7 @@ MaterialPriceSettingsWindow::MaterialPriceSettingsWindow()
     // The price cell takes the number keys.
     m_lines->setTextEditor(priceBox);
     m_lines->setDateEditor(effectiveDateBox);
+    priceBox->installEventFilter(this);
 
     layOutOfficeList(this, officeBox, priceGrid, "添加");
 
@@ -122,6 +139,9 @@ MaterialPriceSettingsWindow::MaterialPriceSettingsWindow()
     connect(officeBox, &QComboBox::activated, this, [this] { showOffice(); });
     connect(priceGrid, &FlexGrid::Click, this, [this] { openClickedCell(); });
     connect(priceGrid, &FlexGrid::KeyRowChange, this, [this] { openClickedCell(false); });
+    // A row the grid comes to mark by itself (its focus, a row taken out) is the one acted on.
+    connect(priceGrid->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { followMark(); });
+    connect(priceGrid->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { followMark(); });
     connect(materialButton, &QPushButton::clicked, this, [this] { materialPicker->openUnder(materialButton); });
     connect(materialPicker, &MaterialPicker::picked, this, [this](const MaterialPick& m) { takeMaterial(m); });
     connect(methodButton, &QPushButton::clicked, this, [this] { openMethodList(); });
@@ -147,6 +167,21 @@ void MaterialPriceSettingsWindow::showEvent(QShowEvent* e)
     }
 }
 
+bool MaterialPriceSettingsWindow::eventFilter(QObject* o, QEvent* e)
+{
+    // A digit past the fourth decimal is refused as it is typed, and told beside the box.
+    if (o == priceBox && e->type() == QEvent::KeyPress) {
+        const auto* k = static_cast<QKeyEvent*>(e);
+        const QString t = k->text();
+        if (!(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) && t.size() == 1 && t.at(0).isDigit()
+            && tooManyDecimals(textWithKey(priceBox, t.at(0)))) {
+            showBoxNotice(priceBox, decimalsRefusal());
+            return true;
+        }
+    }
+    return Form::eventFilter(o, e);
+}
+
 void MaterialPriceSettingsWindow::setState(Mode mode, qint64 id)
 {
     m_state = {mode, id};
@@ -158,10 +193,28 @@ void MaterialPriceSettingsWindow::updateActions()
     const Mode mode = m_state.mode;
     addButton->setText(mode == Mode::Adding ? "取消添加" : "添加");
     addButton->setEnabled(mode != Mode::NoOffice);
-    confirmButton->setEnabled(mode == Mode::List || mode == Mode::Editing || mode == Mode::Adding);
+    // The buttons act on the row the grid shows marked, never on one it no longer marks.
+    const bool marked = markedRow() >= 0;
+    confirmButton->setEnabled(marked && (mode == Mode::List || mode == Mode::Editing || mode == Mode::Adding));
     // Only a saved price opened by a click is ended or deleted.
-    endButton->setEnabled(mode == Mode::Selected || mode == Mode::Editing);
-    deleteButton->setEnabled(mode == Mode::Selected || mode == Mode::Editing);
+    endButton->setEnabled(marked && (mode == Mode::Selected || mode == Mode::Editing));
+    deleteButton->setEnabled(marked && (mode == Mode::Selected || mode == Mode::Editing));
+}
+
+void MaterialPriceSettingsWindow::followMark()
+{
+    if (m_state.mode == Mode::Idle)
+        if (const MaterialPrice* p = m_lines->lineAt(dataRow(priceGrid))) {
+            setState(Mode::Selected, p->id);
+            return;
+        }
+    updateActions();
+}
+
+int MaterialPriceSettingsWindow::markedRow() const
+{
+    const int row = shownRow();
+    return row >= 1 && row == dataRow(priceGrid) ? row : -1;
 }
 
 int MaterialPriceSettingsWindow::shownRow() const
@@ -410,7 +463,7 @@ void MaterialPriceSettingsWindow::save()
 {
     // What is still being typed counts: the user confirms what he sees.
     hideEditors();
-    const int row = shownRow();
+    const int row = markedRow();
     if (row < 0 || m_office.isEmpty())
         return;
     // Told, and the refused cell opened.
@@ -421,6 +474,11 @@ void MaterialPriceSettingsWindow::save()
     if (const QString typed = m_kit->text(row, colPrice);
         (!shown || typed != widgets::storedNumberText(shown->price)) && beyondTheLimit(typed)) {
         m_kit->tell(row, {colPrice, Money::refusal(settingsstore::kMaterialPriceLabel, Money::Fault::Beyond)});
+        return;
+    }
+    if (const QString typed = m_kit->text(row, colPrice);
+        (!shown || typed != widgets::storedNumberText(shown->price)) && tooManyDecimals(typed.trimmed())) {
+        m_kit->tell(row, {colPrice, decimalsRefusal()});
         return;
     }
     MaterialPrice p = m_lines->edited(row);
@@ -474,7 +532,7 @@ void MaterialPriceSettingsWindow::showStoredPrice(int row)
 
 void MaterialPriceSettingsWindow::endShownPrice()
 {
-    const int row = m_state.mode == Mode::Selected || m_state.mode == Mode::Editing ? shownRow() : -1;
+    const int row = m_state.mode == Mode::Selected || m_state.mode == Mode::Editing ? markedRow() : -1;
     const MaterialPrice* p = m_lines->lineAt(row);
     if (!p)
         return;
@@ -498,7 +556,7 @@ void MaterialPriceSettingsWindow::endShownPrice()
 
 void MaterialPriceSettingsWindow::deleteShownPrice()
 {
-    const int row = m_state.mode == Mode::Selected || m_state.mode == Mode::Editing ? shownRow() : -1;
+    const int row = m_state.mode == Mode::Selected || m_state.mode == Mode::Editing ? markedRow() : -1;
     const MaterialPrice* p = m_lines->lineAt(row);
     if (!p)
         return;

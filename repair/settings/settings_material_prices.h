@@ -38,6 +38,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* e) override;
+    bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
     // What the window shows: nothing before an office is chosen, the list (its last price
@@ -71,6 +72,10 @@ private:
     void deleteShownPrice();
     // The grid row of the shown price or of the new row; -1 when there is none.
     int shownRow() const;
+    // The shown row while the grid marks it; -1 when the grid marks none or another.
+    int markedRow() const;
+    // With no price chosen, the row the grid marks becomes the one shown.
+    void followMark();
     // Shows the grid's last row: the new row when it is one, else the last price in `saved` mode.
     void showLastRow(Mode saved);
     void startNewRow();

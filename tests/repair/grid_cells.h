@@ -1,6 +1,7 @@
 #pragma once
 // A table of expected cell texts, checked one by one so that every wrong cell is reported.
 #include "platform/flexgrid.h"
+#include <QApplication>
 #include <QColor>
 #include <QImage>
 #include <QPixmap>
@@ -8,6 +9,20 @@
 #include <QTest>
 #include <gtest/gtest.h>
 #include <initializer_list>
+
+// Takes the mark off a list's marked row as a user can: a Ctrl+click on it, or Ctrl+Space with
+// the keys on it.
+inline void ctrlClickCell(FlexGrid* g, int row, int col)
+{
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, Qt::ControlModifier, g->cellRect(row, col).center());
+    QApplication::processEvents();
+}
+inline void ctrlSpaceOnRow(FlexGrid* g)
+{
+    g->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(g, Qt::Key_Space, Qt::ControlModifier);
+    QApplication::processEvents();
+}
 
 struct CellText {
     int row, col;

@@ -10,6 +10,7 @@
 #include "support/db_fixture.h"
 #include "support/stored_time_tips.h"
 #include "../panel_checks.h"
+#include "../unmarked_rows.h"
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -261,6 +262,25 @@ TEST_F(ConfirmTest, AfterConfirmingTheActionsFollowTheHighlightedRow)
     EXPECT_EQ(f->sheetBoxes(0)->text(), "甲");
     EXPECT_TRUE(f->detailButton->isEnabled());
     EXPECT_TRUE(order("00000001").isNull(0, "确认时间"));
+}
+
+// After a confirmation, with the mark taken off the order moved into its place, 详细 opens
+// nothing and nothing is confirmed.
+TEST_F(ConfirmTest, WithTheMarkTakenOffItsRowNothingIsOpenedOrConfirmed)
+{
+    due("00000001");
+    due("00000002");
+    due("00000003");
+    auto* f = open();
+    click(f, 1);
+    ui::press(f->detailButton);
+    ui::replaceText(f->confirmationBox, "已回访");
+    ui::press(f->confirmButton);
+    ASSERT_EQ(column(f->orderList, 1), QStringList({"00000002", "00000003"}));
+    unmarked::expectNothingActs(
+        f->orderList, [f] { click(f, 1); return 1; }, {f->detailButton}, *dialogs,
+        "SELECT 编号, 确认人, 确认时间, 确认情况 FROM PG派工单 ORDER BY 编号",
+        [f] { EXPECT_FALSE(f->confirmPanel->isVisible()); });
 }
 
 TEST_F(ConfirmTest, EmptyListOffersNothingToOpen)

@@ -444,7 +444,7 @@ TEST_F(DispatchTest, VoidAsksThenGreysTheRow)
 
     dialogs->answers.enqueue(vbNo);
     ui::press(f->voidButton);
-    EXPECT_EQ(dialogs->last(), "确认要作废这份派工单");
+    EXPECT_EQ(dialogs->last(), "确认要作废派工单00000001吗？");
     EXPECT_TRUE(order("00000001").isNull(0, "撤消时间"));
     EXPECT_TRUE(f->voidButton->isEnabled());
     EXPECT_FALSE(f->workList->CellBackColor(rowOf(f, "00000001"), C::ColNumber).isValid());

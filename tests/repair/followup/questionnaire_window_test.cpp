@@ -1,6 +1,7 @@
 #include "../followup_support.h"
 #include "repair/followup/questionnaire_window.h"
 #include "../panel_checks.h"
+#include "../unmarked_rows.h"
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -195,8 +196,12 @@ TEST_F(QuestionnaireTest, DeletionsAskFirstAndNoChangesNothing)
               QStringList({"对维修质量是否满意", "维修人员服务态度如何", "还有什么需要我们改进的地方"}));
     EXPECT_EQ(gConn.scalar("SELECT COUNT(*) FROM PG回访内容选项 WHERE 选项 LIKE ?", {"%迟到%"}).toInt(), 0);
     EXPECT_EQ(gConn.scalar("SELECT COUNT(*) FROM PG回访内容").toInt(), 3);
-    EXPECT_FALSE(f->editButton->isEnabled());
-    EXPECT_FALSE(f->deleteButton->isEnabled());
+    // The question moving into its place is the one marked, and the buttons act on it.
+    EXPECT_EQ(dataRow(f->questionList), 1);
+    EXPECT_TRUE(f->editButton->isEnabled());
+    dialogs->answers.enqueue(vbNo);
+    press(f->deleteButton);
+    EXPECT_EQ(dialogs->last(), "是否要删除 对维修质量是否满意 这一个回访内容");
 
     // Down to the header row.
     for (int left = 3; left > 0; --left) {
@@ -206,6 +211,17 @@ TEST_F(QuestionnaireTest, DeletionsAskFirstAndNoChangesNothing)
     }
     EXPECT_EQ(f->questionList->Rows(), 1);
     EXPECT_EQ(gConn.scalar("SELECT COUNT(*) FROM PG回访内容选项").toInt(), 0);
+    EXPECT_FALSE(f->editButton->isEnabled());
+    EXPECT_FALSE(f->deleteButton->isEnabled());
+}
+
+// 修改 and 删除 act only on the question the list marks: with the mark taken off, neither opens,
+// asks or deletes anything.
+TEST_F(QuestionnaireTest, WithTheMarkTakenOffItsRowNoButtonActs)
+{
+    unmarked::expectNothingActs(
+        f->questionList, [this] { clickCell(f->questionList, 2, W::ColText); return 2; }, {f->editButton, f->deleteButton},
+        *dialogs, "SELECT * FROM PG回访内容选项 ORDER BY ID", [this] { EXPECT_FALSE(f->editPanel->isVisible()); });
 }
 
 TEST_F(QuestionnaireTest, ChangeAndDeleteActOnTheHighlightedQuestion)

@@ -146,7 +146,8 @@ TEST_F(ReceptionKeysTest, TheDateTimePickerIsWorkedByTheKeysAlone)
     dialogs->answers.enqueue(vbYes);
 }
 
-// F4 or Alt+Down on a time box, or on its "…", opens the date-time picker with the keys in it.
+// F4 or Alt+Down on a time box, or on its "…", opens the date-time picker with the keys in it;
+// Esc gives them back to where the key was pressed.
 TEST_F(ReceptionKeysTest, TheTimeBoxesOpenTheirPickerOnF4AndAltDown)
 {
     open();
@@ -166,7 +167,10 @@ TEST_F(ReceptionKeysTest, TheTimeBoxesOpenTheirPickerOnF4AndAltDown)
             ASSERT_TRUE(t->isVisible());
             EXPECT_EQ(focused(), t->valueBox);
             QTest::keyClick(focused(), Qt::Key_Escape);
+            QApplication::processEvents();
             EXPECT_FALSE(t->isVisible());
+            // Back where the key was pressed, the box or its "…".
+            EXPECT_TRUE(focused() == at || at->isAncestorOf(focused()));
             ++opened;
         }
     EXPECT_GE(opened, 4);

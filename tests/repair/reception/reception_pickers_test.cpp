@@ -7,6 +7,8 @@
 #include "widgets/address_picker.h"
 #include "widgets/datetime_picker.h"
 #include "widgets/equipment_picker.h"
+#include <QListWidget>
+#include <QMap>
 #include <QScreen>
 #include <QScrollBar>
 
@@ -103,6 +105,44 @@ TEST_F(ReceptionTest, TheRepairmanListOpensOnTheScreenWithItsEntriesWhole)
         EXPECT_LE(picker->list->sizeHintForColumn(0), picker->list->viewport()->width());
         ui::key(picker, Qt::Key_Escape);
     }
+}
+
+// The posts of the repairman list stand in one column, however long the names before them (a
+// worker of two offices names his office too).
+TEST_F(ReceptionTest, TheRepairmansPostsStandInOneColumn)
+{
+    open();
+    ui::press(w->requestPanel->repairmanButton);
+    QListWidget* list = w->repairmanPicker->list;
+    ASSERT_TRUE(list->isVisible());
+    const QImage shot = list->viewport()->grab().toImage();
+    const qreal dpr = shot.devicePixelRatio();
+    // Where the post's text starts: the first ink past a blank of a character's width or more.
+    const int blank = list->fontMetrics().horizontalAdvance(QStringLiteral("国"));
+    QMap<QString, int> postAt;
+    for (int i = 0; i < list->count(); ++i) {
+        const QString entry = list->item(i)->text();
+        if (!entry.contains('\t') || list->item(i)->isSelected() || list->currentRow() == i)
+            continue;
+        const QRect r = list->visualItemRect(list->item(i));
+        const QRgb back = shot.pixel(int((r.right() - 2) * dpr), int(r.center().y() * dpr));
+        int lastInk = -1;
+        for (int x = r.left() + 2; x < r.right() - 2; ++x) {
+            bool ink = false;
+            for (int y = r.top() + 2; y < r.bottom() - 1 && !ink; ++y)
+                ink = std::abs(qGray(shot.pixel(int(x * dpr), int(y * dpr))) - qGray(back)) > 60;
+            if (!ink)
+                continue;
+            if (lastInk >= 0 && x - lastInk > blank) {
+                postAt[entry] = x;
+                break;
+            }
+            lastInk = x;
+        }
+    }
+    ASSERT_GE(postAt.size(), 2) << "entries with a post in sight";
+    for (auto it = postAt.cbegin(); it != postAt.cend(); ++it)
+        EXPECT_NEAR(it.value(), postAt.first(), 1) << it.key().toStdString();
 }
 
 // The repairman list takes the keys as the other pick lists do: the arrow keys move, Enter (or a

@@ -7,6 +7,7 @@
 #include "repair/task_sheet_print_window.h"
 #include "repair/task_sheet_view_window.h"
 #include "services/print_dialog.h"
+#include "widgets/grid_cells.h"
 #include <QHeaderView>
 #include <QListWidget>
 #include <QScreen>
@@ -787,7 +788,7 @@ TEST_F(ReceptionTest, VoidAsksAndRespectsAClosingElsewhere)
     dialogs->answers.enqueue(vbNo);
     ui::press(w->requestPanel->voidButton);
     EXPECT_TRUE(order("00000005").isNull(0, "撤消时间"));
-    EXPECT_EQ(dialogs->last(), "确认要作废这份派工单");
+    EXPECT_EQ(dialogs->last(), "确认要作废派工单00000005吗？");
 
     dialogs->answers.enqueue(vbYes);
     ui::press(w->requestPanel->voidButton);
@@ -1134,4 +1135,55 @@ TEST_F(ReceptionTest, ANewRequestStartsFromTheFirstChoicesNotFromTheOrderShownBe
     EXPECT_EQ(stored.toInt(0, "费用自理"), 0);
     EXPECT_EQ(stored.toInt(0, "上级派工"), 0);
     EXPECT_EQ(stored.text(0, "管理处"), chosen.section(' ', 0, 0));
+}
+
+// A handed-up order's blue dot stands out on the marked row too, whose highlight is blue as well.
+TEST_F(ReceptionTest, TheBlueDotOfAHandedUpOrderShowsOnTheMarkedRow)
+{
+    open();
+    FlexGrid* g = w->workList;
+    click("00000006");
+    const int row = rowOf("00000006");
+    ASSERT_EQ(dataRow(g), row);
+    const QImage shot = g->viewport()->grab().toImage();
+    const QRect cell = g->cellRect(row, 1);
+    const qreal dpr = shot.devicePixelRatio();
+    const QColor highlight = shot.pixelColor(int((cell.left() + 2) * dpr), int((cell.top() + 2) * dpr));
+    int standingOut = 0;
+    // The picture's place: at the middle of its cell.
+    const QPoint mid = cell.center();
+    for (int y = mid.y() - 5; y <= mid.y() + 5; ++y)
+        for (int x = mid.x() - 5; x <= mid.x() + 5; ++x) {
+            const QColor c = shot.pixelColor(int(x * dpr), int(y * dpr));
+            const int d = std::abs(c.red() - highlight.red()) + std::abs(c.green() - highlight.green())
+                          + std::abs(c.blue() - highlight.blue());
+            standingOut += d > 150 ? 1 : 0;
+        }
+    EXPECT_GE(standingOut, 8) << "the dot's pixels against the highlight";
+}
+
+// At one and a half times the size on a 1920 × 1080 screen the work area is some 1250 pixels wide:
+// the window fits in it with every control in sight, the legend under the list's conditions.
+TEST_F(ReceptionTest, TheWindowFitsTheWorkAreaOfAScreenScaledOneAndAHalfTimes)
+{
+    open();
+    w->resize(1250, 640);
+    QApplication::processEvents();
+    EXPECT_LE(w->minimumSizeHint().width(), 1250);
+    ReceptionRequestPanel* p = w->requestPanel;
+    const QList<QWidget*> controls = {w->filterBar->okButton, w->legendTexts[3], p->exitButton, p->handUpCheck,
+                                      p->receptionistBox,      p->requestTimeButton, p->appointmentButton,
+                                      w->statusPanels(7)};
+    for (QWidget* c : controls) {
+        SCOPED_TRACE(c->metaObject()->className());
+        ASSERT_TRUE(c->isVisible());
+        const QRect at(c->mapTo(w, QPoint(0, 0)), c->size());
+        EXPECT_TRUE(w->rect().contains(at)) << at.x() << "," << at.y() << " " << at.width() << "x" << at.height()
+                                            << " in " << w->width() << "x" << w->height();
+    }
+    // A wide window keeps the legend beside the conditions.
+    w->resize(1900, 900);
+    QApplication::processEvents();
+    const auto middle = [this](QWidget* c) { return c->mapTo(w, c->rect().center()).y(); };
+    EXPECT_LT(std::abs(middle(w->legendTexts[3]) - middle(w->filterBar->okButton)), w->filterBar->okButton->height() / 2);
 }

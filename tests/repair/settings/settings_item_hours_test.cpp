@@ -5,6 +5,7 @@
 #include "platform/treeview.h"
 #include "repair/settings/settings_item_hours.h"
 #include "../settings_support.h"
+#include "../unmarked_rows.h"
 #include "support/db_fixture.h"
 #include <QCheckBox>
 #include <QLineEdit>
@@ -309,4 +310,39 @@ TEST_F(ItemHoursTest, HoursOfThreeDecimalsAreShownAndSavedAsTyped)
     EXPECT_EQ(f->hoursBox->text(), "1.125");
     press(f->saveButton);
     EXPECT_DOUBLE_EQ(item("102").toDouble(0, "工时"), 1.125);
+}
+
+// An item is saved or deleted only while the grid marks its row: with the mark taken off, the
+// fields still showing it, neither button acts on it.
+TEST_F(ItemHoursTest, WithTheMarkTakenOffItsRowNoButtonActs)
+{
+    auto* f = open();
+    unmarked::expectNothingActs(
+        f->itemGrid, [f] { clickRow(f, 2); return 2; }, {f->saveButton, f->deleteButton}, *dialogs,
+        "SELECT * FROM 维修项目工时设置 ORDER BY 编号");
+}
+
+// An item deleted at another desk: the save or the delete says so, and the list then shows what
+// is stored, its last item marked and shown.
+TEST_F(ItemHoursTest, AnItemGoneElsewhereLeavesTheListAfterItsMessage)
+{
+    for (const bool save : {true, false}) {
+        SCOPED_TRACE(save ? "保存" : "删除");
+        auto* f = open();
+        clickRow(f, 2);
+        ASSERT_EQ(f->codeBox->text(), "102");
+        secondConnection()->execute("DELETE FROM 维修项目工时设置 WHERE 编号 = ?", {"102"});
+        dialogs->clear();
+        if (!save)
+            dialogs->answers.enqueue(vbYes);
+        press(save ? f->saveButton : f->deleteButton);
+        EXPECT_EQ(dialogs->last(), save ? "保存失败，该维修项目已不存在！" : "删除失败，该维修项目已不存在！");
+        EXPECT_EQ(codes(f), (QStringList{"101", "103", "1010"}));
+        EXPECT_EQ(dataRow(f->itemGrid), 3);
+        EXPECT_EQ(f->codeBox->text(), "1010");
+        EXPECT_TRUE(f->deleteButton->isEnabled());
+        closeForm(f);
+        exec("INSERT INTO 维修项目工时设置 (编号, 名称, 工时, 设置日期, 终止日期, 备注, 类别编号) VALUES ('102', '疏通下水道', 1, "
+             "{TODAY-400d}, NULL, '含工具', '1');");
+    }
 }

@@ -5,6 +5,7 @@
 #include "platform/treeview.h"
 #include "repair/settings/settings_labour_prices.h"
 #include "../settings_support.h"
+#include "../unmarked_rows.h"
 #include "support/db_fixture.h"
 #include <QApplication>
 #include <QCheckBox>
@@ -351,7 +352,8 @@ TEST_F(LabourPricesTest, DeleteRemovesTheRowAndRenumbers)
     dialogs->answers.enqueue(vbNo);
     press(f->deleteButton);
     ASSERT_EQ(dialogs->messages.size(), 1);
-    EXPECT_EQ(dialogs->messages[0].text, "确定要删除所选工时单价吗？");
+    // The question names the price it deletes.
+    EXPECT_EQ(dialogs->messages[0].text, "确定要删除工时单价“30.00”（执行日期2025-01-12）吗？");
     EXPECT_EQ(dialogs->messages[0].flags, vbYesNo | vbInformation);
     EXPECT_EQ(prices("01").count(), 2);
 
@@ -360,8 +362,9 @@ TEST_F(LabourPricesTest, DeleteRemovesTheRowAndRenumbers)
     EXPECT_EQ(prices("01").count(), 1);
     EXPECT_EQ(column(f, 0), QStringList{"1"});
     EXPECT_EQ(column(f, 1), QStringList{"35.00"});
-    EXPECT_FALSE(f->saveButton->isEnabled());
-    EXPECT_FALSE(f->deleteButton->isEnabled());
+    // The row moving into its place is the one marked, and the buttons act on it.
+    EXPECT_EQ(dataRow(f->priceGrid), 1);
+    EXPECT_TRUE(f->deleteButton->isEnabled());
 
     click(f, 1, 4);
     dialogs->answers.enqueue(vbYes);
@@ -663,4 +666,17 @@ TEST_F(LabourPricesTest, TheCellTheKeysReachIsTheOneShownChosen)
     ui::keyOnFocus(Qt::Key_F2);
     EXPECT_EQ(QApplication::focusWidget(), f->cellDateBox);
     EXPECT_EQ(f->cellDateBox->geometry().topLeft(), f->priceGrid->cellRect(1, 2).topLeft());
+}
+
+// A price is saved, deleted or ended only while the grid marks it: with the mark taken off the
+// chosen price, no button acts on it.
+TEST_F(LabourPricesTest, WithTheMarkTakenOffItsPriceNoButtonActs)
+{
+    auto* f = openOn("01");
+    ui::press(f->showEndedCheck);
+    ASSERT_EQ(column(f, 1), (QStringList{"30.00", "35.00"}));
+    // The open price's empty end date: a click chooses the price and opens no editor.
+    unmarked::expectNothingActs(
+        f->priceGrid, [f] { click(f, 2, 3); return 2; }, {f->saveButton, f->deleteButton, f->endButton}, *dialogs,
+        "SELECT * FROM PG维修工时收费标准设置 ORDER BY ID");
 }

@@ -8,6 +8,7 @@
 #include "repair/settings/settings_store.h"
 #include "services/account_picker.h"
 #include "../settings_support.h"
+#include "../unmarked_rows.h"
 #include "support/db_fixture.h"
 #include <QApplication>
 #include <QComboBox>
@@ -516,4 +517,37 @@ TEST_F(MaterialPricesTest, TheStoreRefusesAPricePastTheLimit)
     changed.method = "按采购价*比例";
     EXPECT_EQ(settingsstore::updateMaterialPrice(gConn, past, changed, now, "0101"), DeskSave::Saved);
     EXPECT_EQ(settingsstore::materialPrice(gConn, p.id)->method, "按采购价*比例");
+}
+
+// A price is confirmed, ended or deleted only while the grid marks its row.
+TEST_F(MaterialPricesTest, WithTheMarkTakenOffItsRowNoButtonActs)
+{
+    auto* f = openOn("01");
+    unmarked::expectNothingActs(
+        f->priceGrid, [f] { click(f, 2, 1); return 2; }, {f->confirmButton, f->endButton, f->deleteButton}, *dialogs,
+        "SELECT * FROM PG有偿服务材料牌价 ORDER BY ID");
+}
+
+// The price column keeps four decimals on both databases: the box takes no fifth one by the keys,
+// and a pasted one is refused by name; four are stored as typed.
+TEST_F(MaterialPricesTest, APriceTakesNoMoreDecimalsThanItsColumnKeeps)
+{
+    auto* f = openOn("01");
+    click(f, 3, 7);
+    f->priceBox->selectAll();
+    ui::type(f->priceBox, "12.34567");
+    EXPECT_EQ(f->priceBox->text(), "12.3456");
+    EXPECT_EQ(dialogs->notices, QStringList{"牌价（比例）只能输入最多四位小数"});
+    dialogs->answers.enqueue(vbYes);
+    press(f->confirmButton);
+    EXPECT_TRUE(dialogs->last().contains("牌价(比例)  12.3456\n"));
+    EXPECT_DOUBLE_EQ(openPrices("01").toDouble(2, "牌价"), 12.3456);
+
+    click(f, 3, 7);
+    ui::paste(f->priceBox, "12.34567");
+    dialogs->clear();
+    press(f->confirmButton);
+    EXPECT_EQ(dialogs->texts(), QStringList{"牌价（比例）只能输入最多四位小数"});
+    EXPECT_EQ(f->priceBox->text(), "12.34567");
+    EXPECT_DOUBLE_EQ(openPrices("01").toDouble(2, "牌价"), 12.3456);
 }

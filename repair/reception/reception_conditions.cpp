@@ -1,0 +1,58 @@
+#include "repair/reception/reception_conditions.h"
+#include "repair/order_list.h"
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QResizeEvent>
+#include <algorithm>
+
+namespace {
+constexpr int kGap = 16;   // pixels between the filter bar and the legend beside it
+}
+
+ReceptionConditions::ReceptionConditions(QWidget* parent) : QWidget(parent)
+{
+    filterBar = new OrderFilterBar(this);
+    m_legend = new QWidget(this);
+    auto* legend = new QHBoxLayout(m_legend);
+    legend->setContentsMargins(0, 0, 0, 0);
+    legend->addWidget(new QLabel(QStringLiteral("提示"), m_legend));
+    const char* captions[] = {"未派单", "已派单", "已销单", "已提交上级派工"};
+    for (int i = 0; i < 4; ++i) {
+        auto* picture = new QLabel(m_legend);
+        picture->setPixmap(stagePicture(i));
+        legendPictures << picture;
+        legendTexts << new QLabel(QString::fromUtf8(captions[i]), m_legend);
+        legend->addWidget(picture);
+        legend->addWidget(legendTexts.last());
+    }
+    m_grid = new QGridLayout(this);
+    m_grid->setContentsMargins(0, 0, 0, 0);
+    m_grid->setHorizontalSpacing(kGap);
+    m_grid->addWidget(filterBar, 0, 0, Qt::AlignLeft);
+    placeLegend(false);
+}
+
+void ReceptionConditions::placeLegend(bool under)
+{
+    m_under = under;
+    m_grid->removeWidget(m_legend);
+    m_grid->addWidget(m_legend, under ? 1 : 0, under ? 0 : 1, Qt::AlignLeft);
+    m_grid->setColumnStretch(0, under ? 1 : 0);
+    m_grid->setColumnStretch(1, under ? 0 : 1);
+}
+
+QSize ReceptionConditions::minimumSizeHint() const
+{
+    const QSize bar = filterBar->minimumSizeHint(), legend = m_legend->minimumSizeHint();
+    return {std::max(bar.width(), legend.width()), m_under ? bar.height() + m_grid->verticalSpacing() + legend.height()
+                                                           : std::max(bar.height(), legend.height())};
+}
+
+void ReceptionConditions::resizeEvent(QResizeEvent* e)
+{
+    QWidget::resizeEvent(e);
+    const bool under = e->size().width() < filterBar->sizeHint().width() + kGap + m_legend->sizeHint().width();
+    if (under != m_under)
+        placeLegend(under);
+}

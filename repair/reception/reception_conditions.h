@@ -1,0 +1,31 @@
+#pragma once
+// The reception list's conditions row: the filter bar, then the legend of the stage pictures,
+// which goes under the filter bar where the window is too narrow for both on one line.
+#include <QList>
+#include <QWidget>
+
+class OrderFilterBar;
+class QGridLayout;
+class QLabel;
+
+class ReceptionConditions : public QWidget {
+public:
+    explicit ReceptionConditions(QWidget* parent);
+
+    OrderFilterBar* filterBar = nullptr;   // 列表条件 and 确定
+    QList<QLabel*> legendPictures;         // 0 未派单, 1 已派单, 2 已销单, 3 已提交上级派工
+    QList<QLabel*> legendTexts;            // their captions
+    // Whether the legend stands under the filter bar.
+    bool legendUnder() const { return m_under; }
+    // As narrow as the wider of the two: the legend then goes under the filter bar.
+    QSize minimumSizeHint() const override;
+
+protected:
+    void resizeEvent(QResizeEvent* e) override;
+
+private:
+    void placeLegend(bool under);
+    QWidget* m_legend = nullptr;
+    QGridLayout* m_grid = nullptr;
+    bool m_under = false;
+};
