@@ -75,9 +75,9 @@ QString dbErrorDescription(const DbError& e)
         else
             t = ended ? QStringLiteral("数据库服务器结束了这次连接，这次的修改可能没有保存，请刷新后查看。")
                       : QStringLiteral("与数据库服务器的连接中断了，这次的修改可能没有保存，请刷新后查看。");
-        // Whether the next try can work: a connection closed with the loss is opened again now
-        // (outside a transaction, as the next statement would).
-        if (!gConn.isOpen() && !gConn.inTransaction())
+        // Whether the next try can work: a server connection closed with the loss is opened
+        // again now (outside a transaction, as the next statement would).
+        if (!gConn.isOpen() && !gConn.inTransaction() && gConn.settings().driver != DbDriver::Sqlite)
             gConn.reopen();
         t += gConn.isOpen() ? QStringLiteral("连接已经恢复，请再试一次。")
                             : QStringLiteral("暂时无法连接数据库服务器，请检查网络或稍后再试。");
