@@ -2,11 +2,11 @@
 // the date as text, a pause takes nothing, Esc gives up what was typed (also where Esc puts the
 // calendar away) and Enter takes it.
 #include "support/ui_actions.h"
-#include "widgets/date_picker.h"
-#include "widgets/picker_panel.h"
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QDateTimeEdit>
+#include <QFrame>
+#include <QKeyEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -33,6 +33,27 @@ const QLabel* typedDateLabel(QCalendarWidget* calendar)
             return l;
     return nullptr;
 }
+
+// Esc anywhere in the panel hides it and gives the keys to its button, ahead of the calendar.
+class EscapeClosesPanel : public QObject {
+public:
+    EscapeClosesPanel(QWidget* panel, QWidget* button) : QObject(panel), m_panel(panel), m_button(button) {}
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() != QEvent::KeyPress || static_cast<QKeyEvent*>(e)->key() != Qt::Key_Escape || !m_panel->isVisible()
+            || !o->isWidgetType() || !m_panel->isAncestorOf(static_cast<QWidget*>(o)))
+            return false;
+        m_panel->hide();
+        m_button->setFocus();
+        return true;
+    }
+
+private:
+    QWidget* m_panel;
+    QWidget* m_button;
+};
 
 struct Opened {
     QCalendarWidget* calendar = nullptr;
@@ -62,19 +83,32 @@ TEST(CalendarTyping, ATypedDateShowsAsTextAndEscGivesItUp)
              QApplication::processEvents();
              return Opened{box->calendarWidget(), [box] { return box->date().toString("yyyy-MM-dd"); }};
          }},
-        {"the date picker under a box", [](QWidget* window) {
+        {"a calendar on a panel its button puts away", [](QWidget* window) {
              auto* box = new QLineEdit("2026-12-17", window);
              auto* button = new QPushButton("…", window);
-             auto* picker = new DatePicker(window);
+             auto* panel = new QFrame(window);
+             auto* calendar = new QCalendarWidget(panel);
+             (new QHBoxLayout(panel))->addWidget(calendar);
+             panel->setGeometry(0, 40, 400, 300);
+             panel->hide();
              window->layout()->addWidget(box);
              window->layout()->addWidget(button);
-             openOnPickerKey(box, [picker, button, box] { picker->openUnder(button, box); });
+             // Esc in the calendar's panel puts it away before the calendar sees the key, as a
+             // picker's does.
+             QObject::connect(button, &QPushButton::clicked, panel, [panel, calendar] {
+                 panel->setVisible(!panel->isVisible());
+                 if (panel->isVisible()) {
+                     panel->raise();
+                     calendar->setFocus();
+                 }
+             });
+             auto* escape = new EscapeClosesPanel(panel, button);
+             qApp->installEventFilter(escape);
              window->show();
-             box->setFocus();
              QApplication::processEvents();
-             QTest::keyClick(box, Qt::Key_F4);
+             ui::press(button);
              QApplication::processEvents();
-             return Opened{picker->calendar, [box] { return box->text(); }};
+             return Opened{calendar, [box] { return box->text(); }};
          }},
     };
     for (const Case& c : cases) {
@@ -106,6 +140,13 @@ TEST(CalendarTyping, ATypedDateShowsAsTextAndEscGivesItUp)
         EXPECT_EQ(opened.value(), held) << "the box keeps its date";
         EXPECT_EQ(opened.calendar->selectedDate(), before) << "the calendar took the typed date after Esc";
         EXPECT_EQ(typedDateLabel(opened.calendar), nullptr);
+        // Opened again, it shows no date typed before.
+        if (!opened.calendar->isVisible()) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+            QApplication::processEvents();
+            if (opened.calendar->isVisible())
+                EXPECT_EQ(typedDateLabel(opened.calendar), nullptr) << "the typed date came back";
+        }
     }
 }
 
