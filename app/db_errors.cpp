@@ -3,6 +3,7 @@
 #include "platform/apppath.h"
 #include "platform/clock.h"
 #include "platform/db.h"
+#include "platform/db_causes.h"
 #include "platform/msgbox.h"
 #include <QFile>
 #include <QRegularExpression>
@@ -66,9 +67,18 @@ QString dbErrorDescription(const DbError& e)
     logFailure(e);
     switch (e.kind()) {
     case DbErrorKind::LostConnection: {
-        QString t = e.duringRead() ? QStringLiteral("读取数据时与数据库服务器的连接中断了。")
-                                   : QStringLiteral("与数据库服务器的连接中断了，这次的修改可能没有保存，请刷新后查看。");
-        // The next statement reopens the connection; say whether that can work now.
+        const bool ended = connectionEndedByServer(e);
+        QString t;
+        if (e.duringRead())
+            t = ended ? QStringLiteral("读取数据时数据库服务器结束了这次连接。")
+                      : QStringLiteral("读取数据时与数据库服务器的连接中断了。");
+        else
+            t = ended ? QStringLiteral("数据库服务器结束了这次连接，这次的修改可能没有保存，请刷新后查看。")
+                      : QStringLiteral("与数据库服务器的连接中断了，这次的修改可能没有保存，请刷新后查看。");
+        // Whether the next try can work: a server connection closed with the loss is opened
+        // again now (outside a transaction, as the next statement would).
+        if (!gConn.isOpen() && !gConn.inTransaction() && gConn.settings().driver != DbDriver::Sqlite)
+            gConn.reopen();
         t += gConn.isOpen() ? QStringLiteral("连接已经恢复，请再试一次。")
                             : QStringLiteral("暂时无法连接数据库服务器，请检查网络或稍后再试。");
         return t;
@@ -86,6 +96,17 @@ QString dbErrorDescription(const DbError& e)
     case DbErrorKind::NoDatabase:
         return QStringLiteral("数据库服务器上没有设置中所指的数据库。");
     default:
+        break;
+    }
+    switch (statementStoppedByServer(e)) {
+    case StatementStop::TimeLimit:
+        return e.duringRead()
+            ? QStringLiteral("这次查询用时太长，超过了数据库服务器允许的时间，服务器中止了它，没有读到数据。请缩小查询范围后再试。")
+            : QStringLiteral("这次操作用时太长，超过了数据库服务器允许的时间，服务器中止了它，这次的修改没有保存。请稍后再试。");
+    case StatementStop::Cancelled:
+        return e.duringRead() ? QStringLiteral("数据库服务器上有人取消了这次查询，没有读到数据。请再试一次。")
+                              : QStringLiteral("数据库服务器上有人取消了这次操作，这次的修改没有保存。请再试一次。");
+    case StatementStop::None:
         break;
     }
     if (e.hasProgramText())

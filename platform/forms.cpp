@@ -4,12 +4,15 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QScreen>
+#include <QTimer>
 #include <QEventLoop>
 #include <QMap>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <algorithm>
 #include <map>
+#include <unordered_map>
+#include <utility>
 
 namespace {
 std::map<std::type_index, QPointer<Form>>& registry()
@@ -29,6 +32,124 @@ QMap<QString, std::pair<Menu::Opener, bool>>& menuItems()
 }
 }
 
+namespace {
+// The keys among the work area's child windows: each window keeps the control the user left it
+// on and gets the keys back there whenever it is the active one again (the work area hides a
+// window for a moment as it activates another, and the toolkit then moves the keys on by one
+// stop; a control given the keys in a window behind brings that window to the front); a window
+// that closes hands the front to the one active before it.
+class ChildWindowKeys {
+public:
+    // Whether `f` has been shown before; marks it shown.
+    static bool shownBefore(const Form* f) { return std::exchange(state()[f].shown, true); }
+    static void forget(const Form* f) { state().erase(f); }
+
+    static void watch(QMdiArea* area)
+    {
+        static bool inputWatched = false;
+        if (!std::exchange(inputWatched, true))
+            qApp->installEventFilter(new UserInput(qApp));
+        QObject::connect(area, &QMdiArea::subWindowActivated, area, [](QMdiSubWindow* sub) {
+            // A click into a window puts the keys where it clicked.
+            if (!sub || QGuiApplication::mouseButtons() != Qt::NoButton)
+                return;
+            giveKeysBack(sub);
+            // Once more after the toolkit's own hand-over of the keys to the activated frame.
+            QTimer::singleShot(0, sub, [sub] { giveKeysBack(sub); });
+        });
+    }
+
+    // The window before `f` in the order they were active takes the front while `f` closes.
+    static void handOnFrom(Form* f)
+    {
+        auto* sub = qobject_cast<QMdiSubWindow*>(f->parentWidget());
+        QMdiArea* a = sub ? sub->mdiArea() : nullptr;
+        if (!a || a->activeSubWindow() != sub)
+            return;
+        const QList<QMdiSubWindow*> order = a->subWindowList(QMdiArea::ActivationHistoryOrder);
+        for (qsizetype i = order.size() - 1; i >= 0; --i)
+            if (order[i] != sub && order[i]->isVisible()) {
+                a->setActiveSubWindow(order[i]);
+                return;
+            }
+    }
+
+private:
+    struct Held {
+        bool shown = false;
+        // The control the user last put the keys on in the window: they come back to it.
+        QPointer<QWidget> leftAt;
+    };
+    static std::unordered_map<const Form*, Held>& state()
+    {
+        static std::unordered_map<const Form*, Held> s;
+        return s;
+    }
+
+    static Form* childWindowOf(QWidget* w)
+    {
+        for (QWidget* a = w; a; a = a->parentWidget())
+            if (auto* f = qobject_cast<Form*>(a); f && qobject_cast<QMdiSubWindow*>(f->parentWidget()))
+                return f;
+        return nullptr;
+    }
+
+    // Where the keys are as the user presses a key or a mouse button is where the user has them:
+    // not where the toolkit moves them on its own as it activates a window, or on to the next
+    // control as it hides a window for a moment.
+    class UserInput : public QObject {
+    public:
+        using QObject::QObject;
+
+    protected:
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            if (e->type() != QEvent::KeyPress && e->type() != QEvent::MouseButtonPress)
+                return false;
+            QWidget* at = QApplication::focusWidget();
+            Form* f = childWindowOf(at);
+            if (!f)
+                return false;
+            state()[f].leftAt = at;
+            // And where the key or the click put them in that window, once it has done its work.
+            QTimer::singleShot(0, f, [f] {
+                if (QWidget* now = QApplication::focusWidget(); now && f->isAncestorOf(now))
+                    state()[f].leftAt = now;
+            });
+            return false;
+        }
+    };
+
+    static bool takesKeys(const Form* f, const QWidget* w)
+    {
+        return w && f->isAncestorOf(w) && w->isVisibleTo(f) && w->isEnabled() && w->focusPolicy() != Qt::NoFocus;
+    }
+
+    static void giveKeysBack(QMdiSubWindow* sub)
+    {
+        auto* f = qobject_cast<Form*>(sub->widget());
+        if (!f || !f->isVisible() || !sub->mdiArea() || sub->mdiArea()->activeSubWindow() != sub)
+            return;
+        QWidget* focus = QApplication::focusWidget();
+        // A dialog or a list opened over the main window holds the keys meanwhile.
+        if (focus && focus->window() != sub->window())
+            return;
+        const auto known = state().find(f);
+        if (QWidget* back = known != state().end() ? known->second.leftAt.data() : nullptr; takesKeys(f, back)) {
+            if (focus != back)
+                back->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+        if (focus && f->isAncestorOf(focus))
+            return;
+        const QList<QWidget*> stops = Keys::tabStops(f);
+        if (!stops.isEmpty())
+            stops.first()->setFocus(Qt::OtherFocusReason);
+    }
+};
+
+}
+
 Form::Form(QWidget* parent) : QWidget(parent)
 {
     setAttribute(Qt::WA_DeleteOnClose, true);
@@ -36,6 +157,7 @@ Form::Form(QWidget* parent) : QWidget(parent)
 
 Form::~Form()
 {
+    ChildWindowKeys::forget(this);
     for (auto it = registry().begin(); it != registry().end();) {
         if (it->second == this || it->second.isNull())
             it = registry().erase(it);
@@ -55,7 +177,10 @@ bool Form::focusNextPrevChild(bool next)
 void Form::showEvent(QShowEvent* e)
 {
     QWidget::showEvent(e);
-    Keys::focusFirstStopOnceShown(this);
+    // Shown again (the work area shows a child window anew as it maximizes or restores it), it
+    // keeps its focus where it is.
+    if (!ChildWindowKeys::shownBefore(this))
+        Keys::focusFirstStopOnceShown(this);
 }
 
 void Form::closeEvent(QCloseEvent* e)
@@ -71,6 +196,9 @@ void Form::closeEvent(QCloseEvent* e)
     if (m_modalLoop)
         m_modalLoop->quit();
     e->accept();
+    // Before it hides: the focus would otherwise fall on the next control of the main window,
+    // in whichever child window that lies.
+    ChildWindowKeys::handOnFrom(this);
     // Closed means gone: the next opening creates a new instance, even before this one is
     // deleted.
     for (auto it = registry().begin(); it != registry().end(); ++it)
@@ -139,7 +267,12 @@ void Form::Hide()
         m_modalLoop->quit();
 }
 
-void Forms::setMdiArea(QMdiArea* a) { area() = a; }
+void Forms::setMdiArea(QMdiArea* a)
+{
+    if (a && area() != a)
+        ChildWindowKeys::watch(a);
+    area() = a;
+}
 QMdiArea* Forms::mdiArea() { return area(); }
 
 Form* Forms::find(std::type_index t)

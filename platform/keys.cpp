@@ -200,6 +200,9 @@ QWidget* stopOf(QWidget* w, const QList<QWidget*>& stops, QWidget* scope)
     return nullptr;
 }
 
+// A day: as good as never.
+constexpr int kTypedDateWaitsMs = 24 * 60 * 60 * 1000;
+
 class KeyConventions : public QObject {
 public:
     using QObject::QObject;
@@ -208,6 +211,10 @@ protected:
     bool eventFilter(QObject* o, QEvent* e) override
     {
         if (e->type() == QEvent::Polish) {
+            // A date typed into a calendar is taken by Enter alone (Esc gives it up), never by a
+            // pause of the typing.
+            if (auto* calendar = qobject_cast<QCalendarWidget*>(o))
+                calendar->setDateEditAcceptDelay(kTypedDateWaitsMs);
             // A multi-line box takes no Tab as text: it moves the focus on.
             if (auto* p = qobject_cast<QPlainTextEdit*>(o))
                 p->setTabChangesFocus(true);
@@ -215,6 +222,9 @@ protected:
                 t->setTabChangesFocus(true);
             return false;
         }
+        if (e->type() == QEvent::Hide)
+            if (auto* calendar = qobject_cast<QCalendarWidget*>(o))
+                dropTypedDate(calendar);
         if ((e->type() == QEvent::Show || e->type() == QEvent::Hide) && isOverlay(o)) {
             if (e->type() == QEvent::Show)
                 overlayOpened(static_cast<QWidget*>(o));
@@ -264,6 +274,21 @@ private:
         if (view->focusPolicy() & Qt::ClickFocus)
             view->setFocus(Qt::MouseFocusReason);
         return true;
+    }
+
+    // Digits typed into a calendar make a date in a small frame of its own. A calendar put away
+    // (Esc closed its panel or list before the calendar saw the key) gives up what was typed, as
+    // its own Esc does.
+    static void dropTypedDate(QCalendarWidget* calendar)
+    {
+        auto* view = calendar->findChild<QAbstractItemView*>();
+        if (!view)
+            return;
+        for (QObject* c : calendar->children())
+            if (QByteArray(c->metaObject()->className()) == "QCalendarTextNavigator") {
+                QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+                c->eventFilter(view, &esc);
+            }
     }
 
     // A date box with a calendar ▼ opens it only on a click of its own: the keys press that ▼.
@@ -544,6 +569,11 @@ void focusFirstStopOnceShown(QWidget* window)
             return;
         // Nor a control of its own it gave the keys while not the active window.
         if (QWidget* own = window->focusWidget(); own && own != window && window->isAncestorOf(own))
+            return;
+        // Nor a child window that another took the front from meanwhile: a control given the keys
+        // would bring it back to the front.
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget());
+            sub && sub->mdiArea() && sub->mdiArea()->activeSubWindow() != sub)
             return;
         const QList<QWidget*> stops = tabStops(window);
         if (!stops.isEmpty())

@@ -42,10 +42,11 @@ void markOverlay(QWidget* overlay, QAbstractButton* exit = nullptr);
 // Tab, presses `exit` on Esc and gives the focus back to what opened it as it hides.
 void showPanel(QWidget* panel, QAbstractButton* exit = nullptr);
 
-// For every window's showEvent (Form's own calls it): once the window is shown, its first stop takes the focus while
-// nothing else has it but the window or its frame (the work area activates a child window's
-// frame, not a control in it, and a window that maximizes itself as it shows is left with none);
-// a control of its own or of another window brought to the front meanwhile keeps it.
+// For a window's first showEvent (Form's own calls it): once the window is shown, its first stop
+// takes the focus while nothing else has it but the window or its frame (the work area activates
+// a child window's frame, not a control in it, and a window that maximizes itself as it shows is
+// left with none) and, for a child window, while it is still the active one; a control of its own
+// or of another window brought to the front meanwhile keeps it.
 void focusFirstStopOnceShown(QWidget* window);
 
 }

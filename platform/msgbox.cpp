@@ -15,6 +15,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
@@ -107,7 +108,7 @@ public:
 
 // Labels show their text as plain text unless the program says otherwise where it makes one
 // (setTextFormat): labels show what records hold and users type, which is never markup. Qt's
-// own dialogs keep their labels as Qt words them.
+// own dialogs and calendars keep their labels as Qt words them.
 class PlainTextLabels : public QObject {
 public:
     using QObject::QObject;
@@ -120,6 +121,10 @@ protected:
         auto* label = qobject_cast<QLabel*>(o);
         if (!label || label->textFormat() != Qt::AutoText)
             return false;
+        // A calendar's own label for a date typed into it marks the part being typed.
+        for (const QWidget* a = label->parentWidget(); a; a = a->parentWidget())
+            if (a->inherits("QCalendarWidget"))
+                return false;
         const QWidget* window = label->window();
         for (const char* qtDialog : {"QFileDialog", "QAbstractPrintDialog", "QPageSetupDialog", "QColorDialog",
                                      "QFontDialog", "QWizard"})
@@ -166,10 +171,40 @@ void fitTitle(QMessageBox& box)
                       grid->rowCount(), 0, 1, grid->columnCount());
 }
 
+// A dialog gives the keys back to the control that had them as it opened, in the child window
+// that raised it (brought to the front again), whichever control the main window's activation
+// would hand them to.
+class KeysComeBack {
+public:
+    KeysComeBack() : m_control(QApplication::focusWidget()) {}
+    ~KeysComeBack()
+    {
+        QWidget* c = m_control;
+        if (!c || !c->isVisible() || !c->isEnabled())
+            return;
+        for (QWidget* a = c; a; a = a->parentWidget())
+            if (auto* sub = qobject_cast<QMdiSubWindow*>(a)) {
+                if (sub->mdiArea() && sub->mdiArea()->activeSubWindow() != sub)
+                    sub->mdiArea()->setActiveSubWindow(sub);
+                break;
+            }
+        if (!c->window()->isActiveWindow())
+            c->window()->activateWindow();
+        if (QApplication::focusWidget() != c)
+            c->setFocus(Qt::OtherFocusReason);
+    }
+    KeysComeBack(const KeysComeBack&) = delete;
+    KeysComeBack& operator=(const KeysComeBack&) = delete;
+
+private:
+    QPointer<QWidget> m_control;
+};
+
 class QtDialogHandler : public DialogHandler {
 public:
     int message(const QString& text, int flags, const QString& title) override
     {
+        const KeysComeBack back;
         QMessageBox box(activeParent());
         box.setWindowTitle(title);
         // Messages quote what users typed and records hold: shown as written, never as markup.
@@ -219,6 +254,7 @@ public:
     }
     bool input(const QString& prompt, const QString& title, QString& value) override
     {
+        const KeysComeBack back;
         bool ok = false;
         QString v = QInputDialog::getText(activeParent(), title, prompt, QLineEdit::Normal, value, &ok);
         if (ok)
@@ -227,22 +263,26 @@ public:
     }
     QString saveFileName(const QString& title, const QString& filter, const QString& initial) override
     {
+        const KeysComeBack back;
         const auto dlg = newFileDialog(activeParent(), title, filter, initial, QFileDialog::AcceptSave);
         return runFileDialog(*dlg) == QDialog::Accepted ? dlg->selectedFiles().value(0) : QString();
     }
     QString openFileName(const QString& title, const QString& filter, const QString& initial) override
     {
+        const KeysComeBack back;
         const auto dlg = newFileDialog(activeParent(), title, filter, initial, QFileDialog::AcceptOpen);
         return runFileDialog(*dlg) == QDialog::Accepted ? dlg->selectedFiles().value(0) : QString();
     }
     QStringList openFileNames(const QString& title, const QString& filter, const QString& initial) override
     {
+        const KeysComeBack back;
         const auto dlg = newFileDialog(activeParent(), title, filter, initial, QFileDialog::AcceptOpen);
         dlg->setFileMode(QFileDialog::ExistingFiles);
         return runFileDialog(*dlg) == QDialog::Accepted ? dlg->selectedFiles() : QStringList();
     }
     bool printerSetup(QPrinter& printer) override
     {
+        const KeysComeBack back;
         QPrintDialog dlg(&printer, activeParent());
         // The output file box completes names from a folder model of its own.
         for (QFileSystemModel* model : dlg.findChildren<QFileSystemModel*>())

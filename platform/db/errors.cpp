@@ -1,4 +1,5 @@
 #include "platform/db/db_internal.h"
+#include "platform/db_causes.h"
 #include <QRegularExpression>
 #include <QSqlError>
 #include <algorithm>
@@ -59,7 +60,8 @@ DbErrorKind classifyDbError(DbDriver driver, const QString& nativeCode, const QS
     case DbDriver::Postgres:
         if (code == "23505")
             return DbErrorKind::UniqueViolation;
-        if (code.startsWith("08") || code == "57P01" || code == "57P02" || code == "57P03")
+        if (code.startsWith("08") || code == "57P01" || code == "57P02" || code == "57P03" || code == "57P05"
+            || code == "25P03")
             return DbErrorKind::LostConnection;
         if (code == "55P03" || code == "40P01" || code == "40001")
             return DbErrorKind::Busy;
@@ -96,6 +98,30 @@ DbErrorKind classifyDbError(DbDriver driver, const QString& nativeCode, const QS
     }
     }
     return DbErrorKind::Other;
+}
+
+bool connectionEndedByServer(const DbError& e)
+{
+    if (e.kind() != DbErrorKind::LostConnection)
+        return false;
+    // admin_shutdown (a terminated session too), crash_shutdown, cannot_connect_now, the idle
+    // time-outs; the client library's words where the server's own message did not come through.
+    static const QStringList codes = {"57P01", "57P02", "57P03", "57P05", "25P03"};
+    if (codes.contains(e.nativeCode().trimmed()))
+        return true;
+    const QString text = e.driverText();
+    return text.contains(QLatin1String("terminating connection"), Qt::CaseInsensitive)
+        || text.contains(QLatin1String("server closed the connection"), Qt::CaseInsensitive);
+}
+
+StatementStop statementStoppedByServer(const DbError& e)
+{
+    // query_canceled: the server says why only in its own words, and a cancel on request names
+    // the request.
+    if (e.nativeCode().trimmed() != QLatin1String("57014") || e.hasProgramText())
+        return StatementStop::None;
+    return e.driverText().contains(QLatin1String("user request"), Qt::CaseInsensitive) ? StatementStop::Cancelled
+                                                                                        : StatementStop::TimeLimit;
 }
 
 namespace {

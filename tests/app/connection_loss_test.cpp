@@ -55,7 +55,8 @@ TEST_F(ConnectionLossTest, ARestartedServerIsReconnectedAndNothingIsWrittenTwice
     ASSERT_EQ(dialogs->messages.size(), 1);
     const QString down = dialogs->last();
     EXPECT_TRUE(down.startsWith("设置未能保存。\n")) << down.toStdString();
-    EXPECT_TRUE(down.endsWith("错误描述：与数据库服务器的连接中断了，这次的修改可能没有保存，请刷新后查看。"
+    // The server's shutdown ended the session; it cannot be reached again yet.
+    EXPECT_TRUE(down.endsWith("错误描述：数据库服务器结束了这次连接，这次的修改可能没有保存，请刷新后查看。"
                               "暂时无法连接数据库服务器，请检查网络或稍后再试。"))
         << down.toStdString();
     for (const char* english : {"server", "connection", "QPSQL", "()"})
@@ -121,4 +122,52 @@ TEST_F(ConnectionLossTest, EveryTryWhileTheServerIsDownIsOneLogLine)
         EXPECT_NE(fields[4], "数据库没有连接");
     }
     EXPECT_TRUE(server.start());
+}
+
+// A session the server ends (an administrator's pg_terminate_backend from another connection, as a
+// shutdown does) is told as ended by the server, never as a server out of reach while it is up:
+// the connection is back for the next try, which works. A statement the server stops at its time
+// limit is told as too long, on a connection that stays open.
+TEST_F(ConnectionLossTest, ASessionTheServerEndedAndAStatementPastItsTimeLimitAreToldAsSuch)
+{
+    Connection admin;
+    ASSERT_TRUE(admin.open(server.settings()));
+    const auto endSession = [&] {
+        admin.query("SELECT pg_terminate_backend(pid) FROM pg_stat_activity "
+                    "WHERE pid <> pg_backend_pid() AND datname = current_database()");
+    };
+    const QString ended = QStringLiteral("错误描述：数据库服务器结束了这次连接，这次的修改可能没有保存，请刷新后查看。"
+                                         "连接已经恢复，请再试一次。");
+    // A save on its own, and one inside a transaction of several statements.
+    const std::function<void()> saves[] = {
+        [] { gConn.execute("INSERT INTO 系统设置表 (名称, 值) VALUES (?, ?)", {"a", "1"}); },
+        [] {
+            Transaction t(gConn);
+            gConn.execute("INSERT INTO 系统设置表 (名称, 值) VALUES (?, ?)", {"b", "1"});
+            gConn.execute("INSERT INTO 系统设置表 (名称, 值) VALUES (?, ?)", {"c", "1"});
+            t.commit();
+        },
+    };
+    for (const auto& step : saves) {
+        dialogs->clear();
+        endSession();
+        EXPECT_FALSE(runDbStep(step, "设置未能保存。"));
+        ASSERT_EQ(dialogs->messages.size(), 1);
+        EXPECT_TRUE(dialogs->last().endsWith(ended)) << dialogs->last().toStdString();
+        EXPECT_EQ(saved(), 0);
+        // The next try works on the connection the message promised.
+        EXPECT_TRUE(runDbStep(step, "设置未能保存。")) << dialogs->last().toStdString();
+        gConn.execute("DELETE FROM 系统设置表 WHERE 值 = '1'");
+    }
+
+    gConn.execute("SET statement_timeout = 100");
+    try {
+        gConn.query("SELECT pg_sleep(2)");
+        ADD_FAILURE() << "the statement ran past its time limit";
+    } catch (const DbError& e) {
+        EXPECT_EQ(dbErrorText(e, DbErrorStyle::Description),
+                  "这次查询用时太长，超过了数据库服务器允许的时间，服务器中止了它，没有读到数据。请缩小查询范围后再试。");
+    }
+    EXPECT_TRUE(gConn.isOpen());
+    EXPECT_EQ(gConn.scalar("SELECT 1").toInt(), 1);
 }

@@ -39,7 +39,8 @@ class DriverTextTest : public UiTest {};
 
 TEST_F(DriverTextTest, TheUserIsToldInChineseAndTheDriversTextGoesToTheLog)
 {
-    const QString lostRead = "读取数据时与数据库服务器的连接中断了。暂时无法连接数据库服务器，请检查网络或稍后再试。";
+    const QString endedRead = "读取数据时数据库服务器结束了这次连接。暂时无法连接数据库服务器，请检查网络或稍后再试。";
+    const QString lostWrite = "与数据库服务器的连接中断了，这次的修改可能没有保存，请刷新后查看。暂时无法连接数据库服务器，请检查网络或稍后再试。";
     const QString busy = "另一位用户正在写入数据库，这次的修改没有保存，请稍候再试。";
     const QString otherRead = "读取数据时数据库出错了，请稍后再试；问题仍在时请告诉系统管理员。";
     const QString otherWrite = "数据库出错了，这次的修改没有保存。请稍后再试；问题仍在时请告诉系统管理员。";
@@ -56,7 +57,15 @@ TEST_F(DriverTextTest, TheUserIsToldInChineseAndTheDriversTextGoesToTheLog)
         {DbErrorKind::Busy, "40P01", false,
          "deadlock detected DETAIL: Process 4211 waits for ShareRowExclusiveLock on relation 16402 of database 16384", "40P01",
          busy},
-        {DbErrorKind::LostConnection, "57P01", true, "terminating connection due to administrator command", "57P01", lostRead},
+        // A session the server ended is told so; a network that went away as a broken connection.
+        {DbErrorKind::LostConnection, "57P01", true, "terminating connection due to administrator command", "57P01", endedRead},
+        {DbErrorKind::LostConnection, "08006", false, "could not receive data from server: Connection reset by peer", "08006",
+         lostWrite},
+        // A statement the server stopped: past its time limit, or cancelled by someone there.
+        {DbErrorKind::Other, "57014", true, "canceling statement due to statement timeout", "57014",
+         "这次查询用时太长，超过了数据库服务器允许的时间，服务器中止了它，没有读到数据。请缩小查询范围后再试。"},
+        {DbErrorKind::Other, "57014", false, "canceling statement due to user request", "57014",
+         "数据库服务器上有人取消了这次操作，这次的修改没有保存。请再试一次。"},
         {DbErrorKind::ReadOnly, "8", false, "attempt to write a readonly database", "8",
          "数据库是只读的，不能写入，这次的修改没有保存。请检查数据库文件的权限。"},
         {DbErrorKind::DiskFull, "13", false, "database or disk is full", "13",

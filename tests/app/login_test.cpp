@@ -433,3 +433,38 @@ TEST_F(LauncherTest, FailingDatabaseFallsBackToTheLoginWindow)
     EXPECT_EQ(identity(), QStringList(10));
     EXPECT_EQ(endedWith, -1);
 }
+
+// The login window shows whole in each of its states, at the program's own scale and at one and a
+// half: every control it shows lies inside it, and it ends below its last one with no strip of
+// nothing or of a control cut off along its foot.
+TEST_F(LoginTest, TheWindowIsShownWholeInEachState)
+{
+    const auto faults = [](LoginWindow* f) {
+        QStringList out;
+        f->show();
+        QApplication::processEvents();
+        const QRect inside = f->rect();
+        int foot = 0;
+        for (QWidget* c : f->findChildren<QWidget*>()) {
+            if (!c->isVisible() || c->isWindow())
+                continue;
+            const QRect at(c->mapTo(f, QPoint(0, 0)), c->size());
+            if (!inside.contains(at))
+                out << nameOf(c) + " is cut";
+            foot = std::max(foot, at.bottom());
+        }
+        if (f->height() < f->sizeHint().height())
+            out << QString("height %1 below %2").arg(f->height()).arg(f->sizeHint().height());
+        if (inside.bottom() - foot > 40)
+            out << QString("a strip of %1 pixels below the last control").arg(inside.bottom() - foot);
+        return out.join("; ").toStdString();
+    };
+    LoginWindow* f = openLogin();
+    EXPECT_EQ(faults(f), "") << "as it opens";
+    f = logIn("0103", "123456");
+    ASSERT_FALSE(f->postList->isHidden());
+    EXPECT_EQ(faults(f), "") << "with its post list";
+    ui::mouseClick(f->userBox, f->userBox->rect().center());
+    ASSERT_TRUE(f->postList->isHidden());
+    EXPECT_EQ(faults(f), "") << "back on the user code";
+}
