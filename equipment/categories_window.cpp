@@ -76,9 +76,16 @@ EquipmentCategoriesWindow::EquipmentCategoriesWindow()
     m_editor.onChange([this] { updateActions(); });
     updateActions();
 
-    connect(categoryTree, &TreeView::NodeClick, this, [this](QTreeWidgetItem* n) { showNode(n); });
-    // The arrow keys show the category as a click does.
-    connect(categoryTree, &TreeView::KeyNodeChange, this, [this](QTreeWidgetItem* n) { showNode(n); });
+    // A click or the arrow keys show the category they mark; one that takes the mark away shows none.
+    const auto chosen = [this](QTreeWidgetItem* n) {
+        if (n && n->isSelected())
+            showNode(n);
+        else
+            followMark();
+    };
+    connect(categoryTree, &TreeView::NodeClick, this, chosen);
+    connect(categoryTree, &TreeView::KeyNodeChange, this, chosen);
+    connect(categoryTree, &QTreeWidget::itemSelectionChanged, this, [this] { followMark(); });
     connect(addButton, &QPushButton::clicked, this, [this] { addOrCancel(); });
     connect(saveButton, &QPushButton::clicked, this, [this] { save(); });
     connect(deleteButton, &QPushButton::clicked, this, [this] { remove(); });
@@ -98,7 +105,24 @@ void EquipmentCategoriesWindow::updateActions()
     addButton->setText(mode == Mode::Adding ? "取消添加" : "添加");
     // A new category needs its parent chosen first: the root or a category.
     addButton->setEnabled(mode != Mode::Idle);
-    deleteButton->setEnabled(mode == Mode::Editing || mode == Mode::Deleted);
+    // Only the category the tree marks is deleted; the one just deleted is marked no more.
+    deleteButton->setEnabled(mode == Mode::Editing);
+}
+
+void EquipmentCategoriesWindow::followMark()
+{
+    const Mode mode = m_editor.mode();
+    if (mode != Mode::Editing && mode != Mode::Root)
+        return;
+    QTreeWidgetItem* n = categoryTree->currentItem();
+    const QString marked = n && n->isSelected() ? TreeView::key(n) : QString();
+    const QString shown = mode == Mode::Root ? QStringLiteral("ROOT") : "S" + m_editor.record().code;
+    if (marked == shown)
+        return;
+    if (marked.isEmpty())
+        m_editor.setMode(Mode::Idle);   // the fields stay; nothing is acted on
+    else
+        showNode(n);
 }
 
 void EquipmentCategoriesWindow::loadTree()
@@ -250,14 +274,12 @@ void EquipmentCategoriesWindow::save()
 
 void EquipmentCategoriesWindow::remove()
 {
-    if (m_editor.mode() == Mode::Deleted) {
-        MsgBox("该设备类别已经删除。");
-        return;
-    }
     if (m_editor.mode() != Mode::Editing)
         return;
     const Category gone = m_editor.record();
     QTreeWidgetItem* n = categoryTree->node("S" + gone.code);
+    if (!n || n != categoryTree->currentItem() || !n->isSelected())
+        return;
     if (n && n->childCount() > 0) {
         MsgBox("该设备类别下存在子类别，不能删除！");
         return;
@@ -265,7 +287,11 @@ void EquipmentCategoriesWindow::remove()
     if (MsgBox("您确定要删除该设备、设施类别吗？", vbYesNo | vbExclamation, "提示") != vbYes)
         return;
     try {
-        deleteCategory(gConn, gone.code);
+        if (deleteCategory(gConn, gone.code) == 0) {
+            MsgBox("这个设备类别已被其他用户删除。", vbInformation);
+            reloadTree("ROOT");
+            return;
+        }
     } catch (const DbError& e) {
         reportDbError(e);
         return;

@@ -43,6 +43,8 @@ private:
     void reloadTree(const QString& chosenKey, bool showChosen = true);
     void showNode(QTreeWidgetItem* node);
     void chooseNode(const QString& key, bool show = true);
+    // A category shown stays the one acted on only while the tree marks its node.
+    void followMark();
     void updateActions();
     void addOrCancel();
     void save();

@@ -17,6 +17,7 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -251,9 +252,10 @@ void EquipmentCardWindow::placeOver(const QWidget* opener)
     move(at.topLeft());
 }
 
-void EquipmentCardWindow::openFor(const Request& request, Saved saved)
+void EquipmentCardWindow::openFor(const Request& request, Saved saved, Gone gone)
 {
     m_saved = std::move(saved);
+    m_gone = std::move(gone);
     contractorPanel->hide();
     itemPanel->hide();
     datePicker->hide();
@@ -265,13 +267,53 @@ void EquipmentCardWindow::openFor(const Request& request, Saved saved)
     r.department = request.department;
     r.state = kStates[0];
     Mode mode = Mode::Adding;
+    const Read read = request.code.isEmpty() ? Read::Found : readPiece(request.code, &r);
     if (!request.code.isEmpty())
-        mode = readPiece(request.code, &r) ? Mode::Editing : Mode::Missing;
+        mode = read == Read::Found ? Mode::Editing : Mode::Missing;
     if (mode == Mode::Editing)
         m_editor.show(mode, r);
     else
         m_editor.showNew(mode, r);
     tipDates();
+    if (read == Read::Gone)
+        pieceGone(request.code);
+}
+
+void EquipmentCardWindow::pieceGone(const QString& code)
+{
+    m_editor.setMode(Mode::Missing);
+    if (m_gone)
+        m_gone(code);
+}
+
+bool EquipmentCardWindow::typedChanges() const
+{
+    if (mode() == Mode::Missing)
+        return false;
+    const CardRecord shown = m_editor.held();
+    const CardRecord now = m_editor.edited();
+    for (const Box& b : m_boxes)
+        if (now.*b.member != shown.*b.member)
+            return true;
+    return now.code != shown.code || now.cycleUnit != shown.cycleUnit || now.state != shown.state;
+}
+
+bool EquipmentCardWindow::Form_QueryUnload()
+{
+    if (m_leaving || !typedChanges())
+        return true;
+    const QString question = mode() == Mode::Adding ? QStringLiteral("新设备还没有保存，放弃它吗？")
+                                                    : "设备" + m_editor.record().code + "的修改还没有保存，放弃修改吗？";
+    return MsgBox(question, vbYesNo | vbQuestion) == vbYes;
+}
+
+void EquipmentCardWindow::keyPressEvent(QKeyEvent* e)
+{
+    if (e->key() == Qt::Key_Escape && (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        exitButton->click();
+        return;
+    }
+    Form::keyPressEvent(e);
 }
 
 void EquipmentCardWindow::tipDates()
@@ -282,17 +324,18 @@ void EquipmentCardWindow::tipDates()
             b.widget->setToolTip(m_editor.record().dateTips.value(b.column));
 }
 
-bool EquipmentCardWindow::readPiece(const QString& code, CardRecord* into)
+EquipmentCardWindow::Read EquipmentCardWindow::readPiece(const QString& code, CardRecord* into)
 {
     RecordSet rs;
     try {
         rs = equipmentCard(gConn, code);
     } catch (const DbError& e) {
         reportDbError(e);
+        return Read::Failed;
     }
     if (rs.isEmpty()) {
         MsgBox("未知错误");
-        return false;
+        return Read::Gone;
     }
     into->code = rs.text(0, "编号");
     into->asRead.clear();
@@ -315,7 +358,7 @@ bool EquipmentCardWindow::readPiece(const QString& code, CardRecord* into)
     }
     into->cycleUnit = rs.text(0, "保养周期单位");
     into->state = rs.text(0, "设备状态");
-    return true;
+    return Read::Found;
 }
 
 void EquipmentCardWindow::updateActions()
@@ -412,6 +455,7 @@ void EquipmentCardWindow::save()
             const SaveOutcome outcome = updateEquipment(gConn, m_editor.record().code, m_editor.record().asRead, fields);
             if (outcome == SaveOutcome::Gone) {
                 MsgBox("这台设备已被其他用户删除。", vbInformation);
+                pieceGone(m_editor.record().code);
                 return;
             }
             if (outcome == SaveOutcome::ChangedElsewhere) {
@@ -425,6 +469,7 @@ void EquipmentCardWindow::save()
         return;
     }
     const Saved saved = m_saved;
+    m_leaving = true;
     Unload();
     if (saved)
         saved(r.code, r.name);
@@ -433,8 +478,11 @@ void EquipmentCardWindow::save()
 void EquipmentCardWindow::reread()
 {
     CardRecord r = m_editor.record();
-    if (!readPiece(r.code, &r)) {
-        m_editor.setMode(Mode::Missing);
+    if (const Read read = readPiece(r.code, &r); read != Read::Found) {
+        if (read == Read::Gone)
+            pieceGone(r.code);
+        else
+            m_editor.setMode(Mode::Missing);
         return;
     }
     m_editor.show(Mode::Editing, r);

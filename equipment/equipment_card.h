@@ -48,7 +48,9 @@ public:
     };
     // Called after a successful save with the code and name stored.
     using Saved = std::function<void(const QString& code, const QString& name)>;
-    void openFor(const Request& request, Saved saved);
+    // Called when the piece shown turns out to be gone from the register (deleted elsewhere).
+    using Gone = std::function<void(const QString& code)>;
+    void openFor(const Request& request, Saved saved, Gone gone = {});
     // Sizes and places the card over the window that opens it (`opener`, or its frame in the
     // work area), inside the work area.
     void placeOver(const QWidget* opener);
@@ -94,8 +96,14 @@ public:
     EquipmentContractorPanel* contractorPanel;   // 保养单位信息
     MonitoredItemPanel* itemPanel;               // 设备、设施监控项目信息
 
-    enum class Mode { Adding, Editing, Missing };   // Missing: the piece was not found when opened
+    enum class Mode { Adding, Editing, Missing };   // Missing: the piece is not in the register
     Mode mode() const { return m_editor.mode(); }
+
+protected:
+    // 退出, the close box and Esc leave the card alike: asked first while it holds typed changes.
+    bool Form_QueryUnload() override;
+    // Esc that no box or panel of the card took is the card's 退出.
+    void keyPressEvent(QKeyEvent* e) override;
 
 private:
     // A box written to a column of 设备: what it shows of the record, and its value rule.
@@ -114,13 +122,20 @@ private:
     void save();
     void openContractors();
     void openItems();
-    // The piece as stored; false (and told) when it is not there.
-    bool readPiece(const QString& code, equipment::CardRecord* into);
+    // The piece as stored; told when it is not there or could not be read.
+    enum class Read { Found, Gone, Failed };
+    Read readPiece(const QString& code, equipment::CardRecord* into);
     // Shows the piece as now stored after another desk's save, or tells that it is gone.
     void reread();
+    // The piece is no longer stored: nothing more to save, and the ledger stops listing it.
+    void pieceGone(const QString& code);
+    // A box holds something other than what the card showed in it.
+    bool typedChanges() const;
     void tipDates();
 
     RecordEditor<Mode, equipment::CardRecord> m_editor{Mode::Adding};   // the card's state
     QList<Box> m_boxes;        // the boxes written to columns of 设备, in the order checked
     Saved m_saved;
+    Gone m_gone;
+    bool m_leaving = false;   // saved: the card closes without a question
 };

@@ -361,7 +361,8 @@ PieceWrite deleteEquipment(Connection& c, const QString& code, QList<TreeEquipme
 {
     Transaction t(c);
     // The piece first: a part added elsewhere waits for it, or is already there to be seen.
-    lockedPieces(c, QStringLiteral("编号 = ?"), {code});
+    if (lockedPieces(c, QStringLiteral("编号 = ?"), {code}).isEmpty())
+        return PieceWrite::Gone;
     const RecordSet below = lockedPieces(c, QStringLiteral("所属设备编号 = ?"), {code});
     if (!below.isEmpty()) {
         if (parts)

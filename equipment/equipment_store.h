@@ -84,6 +84,7 @@ enum class PieceWrite {
     HasParts,         // the piece is named as the parent (所属设备编号) of other pieces
     ParentGone,       // the parent piece is no longer in the register
     ParentScrapped,   // the parent piece is scrapped (设备状态 报废, or a 报废日期)
+    Gone,             // the piece itself is no longer in the register
 };
 // A new piece; one under a parent piece (a non-empty 所属设备编号) only while that parent is in
 // the register and in use. Throws DbError (a unique violation when the code exists; the

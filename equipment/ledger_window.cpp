@@ -25,7 +25,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStatusBar>
+#include <QTreeWidgetItemIterator>
 #include <QVBoxLayout>
 #include <cmath>
 
@@ -81,9 +83,45 @@ void EquipmentLedgerWindow::buildTrees(QHBoxLayout* outer)
 
     // A department replaces the equipment tree: it is chosen by Enter or a click, not by the arrows.
     chooseDepartmentOnEnter(*m_departments, [this](QTreeWidgetItem* n) { chooseDepartment(n); });
-    connect(equipmentTree, &TreeView::NodeClick, this, [this](QTreeWidgetItem* n) { chooseNode(n); });
-    connect(equipmentTree, &TreeView::KeyNodeChange, this, [this](QTreeWidgetItem* n) { chooseNode(n); });
+    // A click or the arrow keys choose the node they mark; one that takes the mark away chooses none.
+    const auto chosen = [this](QTreeWidgetItem* n) {
+        if (n && n == markedNode())
+            chooseNode(n);
+        else
+            followMark();
+    };
+    connect(equipmentTree, &TreeView::NodeClick, this, chosen);
+    connect(equipmentTree, &TreeView::KeyNodeChange, this, chosen);
     connect(equipmentTree, &TreeView::Expand, this, [this](QTreeWidgetItem* n) { m_pieces->load(n); });
+    // A node unmarked (Ctrl and a click) or gone from the tree is no longer the one acted on.
+    connect(equipmentTree, &QTreeWidget::itemSelectionChanged, this, [this] { followMark(); });
+}
+
+QTreeWidgetItem* EquipmentLedgerWindow::markedNode() const
+{
+    QTreeWidgetItem* n = equipmentTree->currentItem();
+    return n && n->isSelected() ? n : nullptr;
+}
+
+void EquipmentLedgerWindow::followMark()
+{
+    QTreeWidgetItem* marked = markedNode();
+    const QString key = TreeView::key(marked);
+    const bool same = (m_shown.kind == Kind::Equipment && key == "S" + m_shown.equipmentCode)
+                      || (m_shown.kind == Kind::Category && key == "T" + m_shown.categoryCode)
+                      || (m_shown.kind == Kind::None && !marked);
+    if (same)
+        return;
+    if (marked) {
+        chooseNode(marked);
+        return;
+    }
+    const QString dept = m_shown.dept;
+    m_shown = {};
+    m_shown.dept = dept;
+    categoryBox->clear();
+    pieceBox->clear();
+    updateActions();
 }
 
 void EquipmentLedgerWindow::buildBar(QVBoxLayout* outer)
@@ -277,14 +315,12 @@ void EquipmentLedgerWindow::chooseNode(QTreeWidgetItem* node)
         return;
     m_scrapCode.clear();
     const QString key = TreeView::key(node);
-    if (key == "ROOT") {
-        updateActions();
-        return;
-    }
     const QString dept = m_shown.dept;
     m_shown = {};
     m_shown.dept = dept;
-    if (key.startsWith('T')) {
+    if (key == "ROOT") {
+        // The root is no piece nor category: nothing is chosen.
+    } else if (key.startsWith('T')) {
         m_shown.kind = Kind::Category;
         m_shown.categoryCode = nodeCode(node);
         m_shown.categoryText = node->text(0);
@@ -342,13 +378,16 @@ void EquipmentLedgerWindow::viewPiece()
     r.parentText = m_shown.parentText;
     r.parentCode = m_shown.parentCode;
     r.code = code;
-    card->openFor(r, [this, code](const QString&, const QString& name) {
-        m_pieces->rename(code, name);
-        if (m_shown.equipmentCode == code) {
-            m_shown.equipmentText = code + " " + name;
-            pieceBox->setText(m_shown.equipmentText);
-        }
-    });
+    card->openFor(
+        r,
+        [this, code](const QString&, const QString& name) {
+            m_pieces->rename(code, name);
+            if (m_shown.equipmentCode == code) {
+                m_shown.equipmentText = code + " " + name;
+                pieceBox->setText(m_shown.equipmentText);
+            }
+        },
+        [this](const QString&) { reloadEquipmentTree(); });
     card->placeOver(this);
     card->showModal();
 }
@@ -379,13 +418,44 @@ void EquipmentLedgerWindow::deletePiece()
         MsgBox(text + " 还有下属设备，目前不能删除");
         return;
     }
+    if (done == PieceWrite::Gone) {
+        goneElsewhere(text + " 已被其他用户删除。");
+        return;
+    }
     m_pieces->remove(m_shown.equipmentCode);
-    const QString dept = m_shown.dept;
-    m_shown = {};
-    m_shown.dept = dept;
-    pieceBox->clear();
-    updateActions();
+    // Nothing stands chosen after a deletion, and no node shows marked.
+    equipmentTree->clearSelection();
+    followMark();
     equipmentTree->setFocus(Qt::OtherFocusReason);
+}
+
+void EquipmentLedgerWindow::goneElsewhere(const QString& message)
+{
+    MsgBox(message, vbInformation);
+    reloadEquipmentTree();
+}
+
+void EquipmentLedgerWindow::reloadEquipmentTree()
+{
+    // Read again as the user left it: the open branches open, the piece chosen still chosen
+    // where it is still stored.
+    QStringList open;
+    for (QTreeWidgetItemIterator it(equipmentTree); *it; ++it)
+        if ((*it)->isExpanded())
+            open << TreeView::key(*it);
+    const QString chosen = TreeView::key(markedNode());
+    const int scrolled = equipmentTree->verticalScrollBar()->value();
+    m_scrapCode.clear();
+    buildEquipmentTree(m_shown.dept);
+    for (const QString& key : std::as_const(open))
+        if (QTreeWidgetItem* n = equipmentTree->node(key))
+            n->setExpanded(true);
+    if (QTreeWidgetItem* n = equipmentTree->node(chosen))
+        equipmentTree->setCurrentItem(n);
+    else
+        equipmentTree->setCurrentItem(nullptr);
+    followMark();
+    equipmentTree->verticalScrollBar()->setValue(scrolled);
 }
 
 void EquipmentLedgerWindow::showPieces(const QList<TreeEquipment>& pieces)
@@ -414,7 +484,10 @@ void EquipmentLedgerWindow::scrapOrUnscrap()
     if (MsgBox("是否要对" + n->text(0) + "撤销报废?", vbYesNo) != vbYes)
         return;
     try {
-        unscrapEquipment(gConn, m_shown.equipmentCode);
+        if (unscrapEquipment(gConn, m_shown.equipmentCode) == 0) {
+            goneElsewhere(n->text(0) + " 已被其他用户删除。");
+            return;
+        }
     } catch (const DbError& e) {
         reportDbError(e);
         return;
@@ -450,7 +523,7 @@ void EquipmentLedgerWindow::scrapPiece()
     m_scrapCode.clear();
     updateActions();
     if (scrapped.isEmpty()) {
-        MsgBox(n->text(0) + " 已被删除");
+        goneElsewhere(n->text(0) + " 已被删除");
         return;
     }
     showPieces(scrapped);

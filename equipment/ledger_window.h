@@ -77,6 +77,12 @@ private:
     void showPieces(const QList<equipment::TreeEquipment>& pieces);
     void loadDepartments();
     void chooseNode(QTreeWidgetItem* node);
+    // The piece chosen is the node the tree shows marked, or none.
+    void followMark();
+    QTreeWidgetItem* markedNode() const;
+    // Tells that a piece is no longer in the register; the tree is read again, as stored.
+    void goneElsewhere(const QString& message);
+    void reloadEquipmentTree();
     void addPiece();
     void viewPiece();
     void deletePiece();

@@ -26,6 +26,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopedValueRollback>
+#include <QItemSelectionModel>
 #include <QStatusBar>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -129,6 +131,7 @@ EquipmentRegisterWindow::EquipmentRegisterWindow(const Register& reg, const Text
     connect(equipmentTree, &TreeView::Expand, this, [this](QTreeWidgetItem* n) { m_pieces->load(n); });
     connect(rowGrid, &FlexGrid::Click, this, [this] { showClickedRow(); });
     connect(rowGrid, &FlexGrid::KeyRowChange, this, [this] { showClickedRow(); });
+    connect(rowGrid->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { followMark(); });
     connect(addButton, &QPushButton::clicked, this, [this] { addOrCancel(); });
     connect(saveButton, &QPushButton::clicked, this, [this] { save(); });
     connect(deleteButton, &QPushButton::clicked, this, [this] { remove(); });
@@ -207,8 +210,40 @@ void EquipmentRegisterWindow::choosePiece(QTreeWidgetItem* node)
     updateActions();
 }
 
+int EquipmentRegisterWindow::markedRow() const
+{
+    const QModelIndex current = rowGrid->currentIndex();
+    if (!current.isValid() || !rowGrid->selectionModel()->isRowSelected(current.row(), current.parent()))
+        return -1;
+    const int r = rowGrid->Row();
+    return r >= 1 && r <= m_lines.size() ? r : -1;
+}
+
+void EquipmentRegisterWindow::followMark()
+{
+    if (m_filling || mode() != Mode::Editing)
+        return;
+    const int r = markedRow();
+    if (r < 0)
+        m_editor.setMode(Mode::NoRow);   // the boxes stay as they are; nothing is acted on
+    else if (m_lines[r - 1].id != m_editor.record().id)
+        m_editor.show(Mode::Editing, m_lines[r - 1]);
+    else
+        updateActions();
+}
+
+void EquipmentRegisterWindow::markShownRow()
+{
+    const int r = mode() == Mode::Editing ? gridRowOf(m_editor.record().id) : -1;
+    if (r > 0)
+        rowGrid->setRow(r);   // current and marked
+    else
+        rowGrid->clearSelection();
+}
+
 void EquipmentRegisterWindow::fillGrid()
 {
+    const QScopedValueRollback filling(m_filling, true);
     m_lines.clear();
     try {
         const RecordSet rs = listRegister(gConn, m_reg, gDeptCode, m_equipment);
@@ -235,12 +270,13 @@ void EquipmentRegisterWindow::fillGrid()
     rowGrid->setRedraw(true);
     AutoFitGridColumns(rowGrid, this);
     rowGrid->setColWidth(rowGrid->Cols() - 1, 0);
-    // The panel's row belongs to the piece shown, or to none.
+    // The panel's row belongs to the piece shown, or to none; the grid marks it.
     if (m_editor.record().id != 0 && gridRowOf(m_editor.record().id) < 0) {
         Line none = m_editor.record();
         none.id = 0;
         m_editor.setState(mode() == Mode::Adding ? Mode::Adding : Mode::NoRow, none);
     }
+    markShownRow();
 }
 
 int EquipmentRegisterWindow::gridRowOf(qint64 id) const
@@ -253,8 +289,9 @@ int EquipmentRegisterWindow::gridRowOf(qint64 id) const
 
 void EquipmentRegisterWindow::showClickedRow()
 {
-    const int r = rowGrid->Row();
-    if (r < 1 || r > m_lines.size())
+    // A click that took the mark away (Ctrl) loads nothing.
+    const int r = markedRow();
+    if (r < 0)
         return;
     // The panel shows the row as stored (数量, then 单价, which works out 金额, then 金额); a row
     // clicked while adding is the start of the new one.
@@ -293,6 +330,8 @@ void EquipmentRegisterWindow::save()
         MsgBox("请先在列表中选择要修改的记录");
         return;
     }
+    if (mode() == Mode::Editing && gridRowOf(m_editor.record().id) != markedRow())
+        return;
     QWidget* focus = nullptr;
     if (const QString refused = refusal(&focus); !refused.isEmpty()) {
         MsgBox(refused);
@@ -320,11 +359,10 @@ void EquipmentRegisterWindow::save()
     }
     m_editor.setState(Mode::Editing, line);
     fillGrid();
-    // The saved row stands chosen in the grid, so the next action is on it. While it reads as
+    // The saved row stands marked in the grid, so the next action is on it. While it reads as
     // written, the panel keeps what was typed; a row another desk changed since is shown as stored,
     // never taken for what this desk read.
     if (const int r = gridRowOf(line.id); r > 0) {
-        rowGrid->setRow(r);
         QStringList written;
         for (const QVariant& v : std::as_const(values))
             written << v.toString();
@@ -343,11 +381,11 @@ bool EquipmentRegisterWindow::written(SaveOutcome outcome, const QString& gone)
     MsgBox(outcome == SaveOutcome::Gone ? gone : m_texts.kind + "刚被其他用户保存过，已重新读入，请核对后再修改。", vbInformation);
     fillGrid();
     if (const int r = gridRowOf(id); r > 0) {
-        rowGrid->setRow(r);
         m_editor.show(Mode::Editing, m_lines[r - 1]);
     } else {
         m_editor.showNew(Mode::NoRow);
     }
+    markShownRow();
     return false;
 }
 
@@ -355,7 +393,7 @@ void EquipmentRegisterWindow::remove()
 {
     const qint64 id = shownRow();
     const int r = gridRowOf(id);
-    if (r < 0)
+    if (r < 0 || r != markedRow())
         return;
     // The question names the row that is deleted, as stored.
     if (MsgBox("确认删除 " + m_lines[r - 1].values.value(0) + m_texts.deleteQuestion, vbYesNo) != vbYes)

@@ -90,6 +90,12 @@ private:
     // (`gone`: what a deleted row is told).
     bool written(equipment::SaveOutcome outcome, const QString& gone);
     int gridRowOf(qint64 id) const;
+    // The grid row shown marked; -1 none.
+    int markedRow() const;
+    // The row loaded stays loaded only while the grid marks it.
+    void followMark();
+    // Marks the loaded row after a fill, or nothing when there is none.
+    void markShownRow();
 
     const equipment::Register& m_reg;
     Texts m_texts;
@@ -98,6 +104,7 @@ private:
     QHBoxLayout* m_buttons = nullptr;
     QString m_equipment;              // code of the piece whose rows the grid shows; empty: none chosen
     QList<Line> m_lines;              // the rows the grid shows, in its order
+    bool m_filling = false;           // the grid is being filled: its marks come after
     RecordEditor<Mode, Line> m_editor{Mode::NoRow};   // the panel's state: its mode and row
 };
 

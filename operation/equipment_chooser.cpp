@@ -88,6 +88,15 @@ void EquipmentTree::toggle()
     focusFirstEntry(tree);
 }
 
+bool EquipmentTree::choose(const QString& code)
+{
+    QTreeWidgetItem* node = tree->node("E" + code);
+    if (!node)
+        return false;
+    tree->setCurrentItem(node);
+    return pick(node);
+}
+
 bool EquipmentTree::pick(QTreeWidgetItem* item)
 {
     const QString key = TreeView::key(item);

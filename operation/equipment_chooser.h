@@ -31,6 +31,9 @@ public:
     QString code() const { return m_code; }
     QString text() const;
     void clearChoice();
+    // Chooses the equipment of `code` as a pick of its node does; false when the tree lists
+    // no such equipment.
+    bool choose(const QString& code);
 
 signals:
     // An equipment node was clicked.

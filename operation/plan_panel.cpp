@@ -244,12 +244,13 @@ void PlanPanel::saveSlot()
         reportDbError(e);
         return;
     }
-    const int shown = slotBox->currentIndex();
     slotBox->addItem(s.start + "-" + s.end + "(" + s.control + ")", s.id);
-    slotBox->setCurrentIndex(shown);
     Draft after = m_editor.edited();
     after.entering = false;
     m_editor.setState(m_editor.mode(), after);
+    // The slot just entered is the one the days are planned for next.
+    slotBox->setCurrentIndex(slotBox->count() - 1);
+    slotChosen();
 }
 
 void PlanPanel::monthChosen()

@@ -26,8 +26,8 @@ const char* const kStateNames[4] = {"停机", "运行", "故障但运行", "故�
 
 QString todayLine(const QDate& d)
 {
-    const int w = d.dayOfWeek() % 7;   // Sunday 0
-    return "今天：" + d.toString("yyyy年MM月dd日") + " " + (w == 0 ? QString("星期日") : "星期" + QString::number(w));
+    static const char16_t* const kDays[7] = {u"日", u"一", u"二", u"三", u"四", u"五", u"六"};
+    return "今天：" + d.toString("yyyy年MM月dd日") + " 星期" + QString::fromUtf16(kDays[d.dayOfWeek() % 7]);
 }
 }
 
@@ -173,9 +173,11 @@ void RecordEntryPanel::setPeriod(int year, const QStringList& months)
     dropDay(Mode::NoDay);
 }
 
-void RecordEntryPanel::open()
+void RecordEntryPanel::open(const QString& equipmentCode)
 {
     Keys::showPanel(this, exitButton);
+    if (!equipmentCode.isEmpty() && equipmentCode != equipment->code())
+        equipment->choose(equipmentCode);
     todayLabel->setText(todayLine(Clock::today()));
     monthBox->setCurrentIndex(monthBox->count() ? 0 : -1);
     monthChosen();

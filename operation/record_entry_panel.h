@@ -25,7 +25,7 @@ public:
     // `stateColor` gives the colour each state paints in the grid.
     RecordEntryPanel(QWidget* parent, const std::function<QColor(int)>& stateColor);
 
-    QLabel* todayLabel = nullptr;                 // 今天：2015年08月05日 星期3
+    QLabel* todayLabel = nullptr;                 // 今天：2015年08月05日 星期三
     EquipmentTree* equipment = nullptr;           // 设备
     QComboBox* monthBox = nullptr;                // 月份
     DayCalendar* calendar = nullptr;              // a click picks the day
@@ -41,8 +41,9 @@ public:
 
     // The year and months the window shows; the chosen month and day are dropped.
     void setPeriod(int year, const QStringList& months);
-    // 详细记录: shows the panel on the period's first month, no day chosen.
-    void open();
+    // 详细记录: shows the panel on the period's first month, no day chosen, on the equipment of
+    // `equipmentCode` where one is given (the record grid's marked row).
+    void open(const QString& equipmentCode = {});
 
 signals:
     // 退出 after at least one save: the grid is to be filled again.

@@ -10,6 +10,7 @@
 #include "platform/msgbox.h"
 #include <QComboBox>
 #include <QHBoxLayout>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -79,7 +80,7 @@ RunningRecordWindow::RunningRecordWindow()
     connect(yearBox, &QComboBox::activated, this, &RunningRecordWindow::periodChanged);
     connect(periodBox, &QComboBox::activated, this, &RunningRecordWindow::periodChanged);
     connect(detailButton, &QPushButton::clicked, this, [this] {
-        entryPanel->open();
+        entryPanel->open(markedEquipment());
         entryPanel->move(std::max(0, (width() - entryPanel->width()) / 2), std::max(0, (height() - entryPanel->height()) / 2));
     });
     connect(entryPanel, &RecordEntryPanel::closedAfterSaving, this, &RunningRecordWindow::fill);
@@ -88,6 +89,14 @@ RunningRecordWindow::RunningRecordWindow()
 }
 
 RunningRecordWindow::~RunningRecordWindow() = default;
+
+QString RunningRecordWindow::markedEquipment() const
+{
+    const QModelIndex current = recordGrid->currentIndex();
+    if (!current.isValid() || !recordGrid->selectionModel()->isRowSelected(current.row(), current.parent()))
+        return {};
+    return m_rowEquipment.value(recordGrid->Row() - FirstDataRow);
+}
 
 void RunningRecordWindow::updateActions()
 {
@@ -164,6 +173,7 @@ void RunningRecordWindow::fill()
     recordGrid->setRedraw(false);
     recordGrid->setRows(FirstDataRow);
     m_cells.clear();
+    m_rowEquipment.clear();
     m_dayCount = int(days.size());
     try {
         const QList<EquipmentName> equipment = plannedEquipment(gConn, m_dept, year, fromMonth(), toMonth());
@@ -185,11 +195,13 @@ void RunningRecordWindow::fill()
             for (const QString& time : timesOf[n]) {
                 const QString* cells[3] = {&number, &name, &time};
                 recordGrid->setRowTexts(row++, cells, 3);
+                m_rowEquipment << equipment[n].code;
             }
         }
     } catch (const DbError& e) {
         recordGrid->setRows(FirstDataRow);
         m_cells.clear();
+        m_rowEquipment.clear();
         reportDbError(e);
     }
     recordGrid->setRedraw(true);

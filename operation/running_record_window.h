@@ -51,7 +51,11 @@ private:
     int fromMonth() const;
     int toMonth() const;
 
+    // The equipment of the grid's marked data row; empty when none is marked.
+    QString markedEquipment() const;
+
     std::unique_ptr<operation::PeriodLists> m_lists;
+    QStringList m_rowEquipment;   // the equipment code of each data row
     QString m_dept;   // chosen department, empty before the choice
     // The state each data cell shows (-1: none), by row - FirstDataRow, then day column.
     QVector<qint8> m_cells;

@@ -37,7 +37,7 @@ TEST_F(LedgerTest, EveryBoxOfTheEquipmentWindowsDropsControlCharacters)
         seen = true;
         EXPECT_FALSE(typingBoxes(card).isEmpty());
         EXPECT_EQ(boxesKeepingControlChars(card), QStringList());
-        card->Unload();
+        leaveCard(card);
     });
     PRESS(ledger->viewButton);
     EXPECT_TRUE(seen);

@@ -181,7 +181,7 @@ TEST_F(CategoriesTest, SaveKeepsTheTreeAsTheUserLeftIt)
     EXPECT_EQ(f->nameBox->text(), "货梯");
 }
 
-TEST_F(CategoriesTest, AfterADeleteTheFieldsStayAndEveryButtonWorks)
+TEST_F(CategoriesTest, AfterADeleteTheFieldsStayAndTheButtonsActOnTheParentMarked)
 {
     threeCategories();
     exec("INSERT INTO 设备类别 (编号, 名称, 上级编号, 级别, 说明) VALUES ('0102', '消防水泵', '01', 1, '地下室')");
@@ -192,23 +192,21 @@ TEST_F(CategoriesTest, AfterADeleteTheFieldsStayAndEveryButtonWorks)
     EXPECT_EQ(row("0102").count(), 0);
     EXPECT_EQ(dialogs->texts(), QStringList{"您确定要删除该设备、设施类别吗？"});
 
-    // The fields as they were, the four buttons enabled, the parent chosen.
+    // The fields as they were, the parent chosen; 删除 is grey, as no node marks the deleted one.
     EXPECT_EQ(f->codeBox->text(), "0102");
     EXPECT_EQ(f->nameBox->text(), "消防水泵");
     EXPECT_EQ(f->remarkBox->toPlainText(), "地下室");
-    for (QPushButton* b : {f->addButton, f->saveButton, f->deleteButton, f->exitButton})
+    for (QPushButton* b : {f->addButton, f->saveButton, f->exitButton})
         EXPECT_TRUE(b->isEnabled()) << b->text().toStdString();
+    EXPECT_FALSE(f->deleteButton->isEnabled());
     ASSERT_NE(f->categoryTree->currentItem(), nullptr);
     EXPECT_EQ(TreeView::key(f->categoryTree->currentItem()), "S01");
 
-    // The deleted category is neither saved again nor deleted again; its parent stays.
+    // The deleted category is not saved again; its parent stays.
     dialogs->clear();
     PRESS(f->saveButton);
     EXPECT_EQ(dialogs->texts(), QStringList{"设备分类编号不能修改，保存失败！"});
     EXPECT_EQ(row("0102").count(), 0);
-    dialogs->clear();
-    PRESS(f->deleteButton);
-    EXPECT_EQ(dialogs->texts(), QStringList{"该设备类别已经删除。"});
     EXPECT_EQ(row("01").count(), 1);
 
     // 添加 puts a new category where the deleted one was.
@@ -224,4 +222,32 @@ TEST_F(CategoriesTest, AfterADeleteTheFieldsStayAndEveryButtonWorks)
     ASSERT_EQ(added.count(), 1);
     EXPECT_EQ(added.text(0, "上级编号"), "01");
     EXPECT_EQ(added.toInt(0, "级别"), 1);
+}
+
+TEST_F(CategoriesTest, ACategoryNoLongerMarkedIsNeitherDeletedNorRenamed)
+{
+    threeCategories();
+    auto* f = open();
+    CLICK_NODE(f->categoryTree, "S02");
+    ASSERT_TRUE(f->deleteButton->isEnabled());
+    ctrlClickNode(f->categoryTree, "S02");
+    ASSERT_TRUE(f->categoryTree->selectedItems().isEmpty());
+    EXPECT_FALSE(f->deleteButton->isEnabled());
+    retype(f->nameBox, "改名");
+    PRESS(f->saveButton);
+    EXPECT_EQ(gConn.scalar("SELECT 名称 FROM 设备类别 WHERE 编号 = '02'").toString(), "电梯系统");
+    EXPECT_EQ(gConn.scalar("SELECT COUNT(*) FROM 设备类别").toInt(), 3);
+}
+
+TEST_F(CategoriesTest, ACategoryDeletedElsewhereIsToldAndLeavesTheTree)
+{
+    threeCategories();
+    auto* f = open();
+    CLICK_NODE(f->categoryTree, "S02");
+    secondConnection()->execute("DELETE FROM 设备类别 WHERE 编号 = '02'");
+    dialogs->answers.enqueue(vbYes);
+    PRESS(f->deleteButton);
+    EXPECT_EQ(dialogs->texts(), (QStringList{"您确定要删除该设备、设施类别吗？", "这个设备类别已被其他用户删除。"}));
+    EXPECT_FALSE(f->categoryTree->exists("S02"));
+    EXPECT_TRUE(f->categoryTree->exists("S01"));
 }

@@ -54,6 +54,14 @@ using ui::openBranches;
         QTest::mouseClick((grid)->viewport(), Qt::LeftButton, {}, r_.center());                          \
     } while (0)
 
+// A Ctrl+click on a row or node takes its mark away, as the list of the original does.
+inline void ctrlClickAt(QAbstractItemView* view, const QRect& at)
+{
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::ControlModifier, at.center());
+}
+inline void ctrlClickRow(FlexGrid* g, int row) { ctrlClickAt(g, g->cellRect(row, 1)); }
+inline void ctrlClickNode(TreeView* t, const QString& key) { ctrlClickAt(t, t->visualItemRect(t->node(key))); }
+
 // Key presses carrying the characters (Chinese included), as an input method delivers them.
 inline void typeText(QWidget* w, const QString& text)
 {

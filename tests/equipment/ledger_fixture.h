@@ -36,6 +36,10 @@ protected:
     }
     void TearDown() override
     {
+        // A card a test left open with typed values is left as a user leaves it: what it holds
+        // dropped when it asks.
+        if (Forms::instance<EquipmentCardWindow>())
+            dialogs->answers.enqueue(vbYes);
         Forms::setModalHook(nullptr);
         DbTest::TearDown();
     }
@@ -61,6 +65,15 @@ protected:
         PRESS(ledger->viewButton);
     }
     EquipmentLedgerWindow* ledger = nullptr;
+    // 退出 as a user leaves the card: what was typed is dropped where the card asks.
+    void leaveCard(EquipmentCardWindow* card)
+    {
+        const qsizetype queued = dialogs->answers.size();
+        dialogs->answers.enqueue(vbYes);
+        PRESS(card->exitButton);
+        if (dialogs->answers.size() > queued)
+            dialogs->answers.removeLast();
+    }
     RecordSet piece(const QString& code)
     {
         return gConn.query("SELECT * FROM 设备 WHERE 编号 = ?", {code});

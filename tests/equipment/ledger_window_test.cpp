@@ -41,7 +41,7 @@ TEST_F(LedgerTest, NodeClicksDecideTheButtons)
         {"T0101", "0101 生活水泵", "", {true, false, false, false, "报废", false}},
         {"SP1-1", "0101 生活水泵", "P1-1 电机", {true, true, true, true, "报废", true}},
         {"SP2", "0101 生活水泵", "P2 旧水泵", {false, true, true, true, "撤销报废", true}},
-        {"ROOT", "0101 生活水泵", "P2 旧水泵", {false, true, true, true, "撤销报废", true}},   // the root changes nothing
+        {"ROOT", "", "", {false, false, false, false, "报废", false}},   // the root is no piece: nothing chosen
         {"SE1", "02 电梯系统", "E1 客梯", {true, true, true, true, "报废", true}},
     };
     for (const Case& c : cases) {
@@ -158,7 +158,7 @@ TEST_F(LedgerTest, CardRefusesIncompleteOrWrongValues)
             PRESS(card->saveButton);
             EXPECT_EQ(dialogs->texts(), QStringList{c.message});
             EXPECT_TRUE(card->isVisible()) << "the card stays open";
-            PRESS(card->exitButton);
+            leaveCard(card);
         });
         PRESS(f->addButton);
     }
@@ -193,7 +193,7 @@ TEST_F(LedgerTest, NumberFieldsTakeDigitsAndOnePoint)
         typeText(card->placeBox, "B1层-泵房.2");   // any text elsewhere
         EXPECT_TRUE(dialogs->messages.isEmpty());
         EXPECT_TRUE(dialogs->notices.isEmpty());
-        PRESS(card->exitButton);
+        leaveCard(card);
     });
     PRESS(f->addButton);
 }
@@ -226,7 +226,7 @@ TEST_F(LedgerTest, APriceThatIsNoPlainSumOfMoneyIsRefusedAtTheSave)
             EXPECT_EQ(dialogs->texts(), QStringList{told}) << pasted;
             EXPECT_EQ(QApplication::focusWidget(), card->priceBox);
         }
-        PRESS(card->exitButton);
+        leaveCard(card);
     });
     PRESS(f->addButton);
     EXPECT_EQ(gConn.scalar("SELECT COUNT(*) FROM 设备 WHERE 编号 = 'P9'").toInt(), 0);
@@ -255,7 +255,7 @@ TEST_F(LedgerTest, ANumberFieldThatHoldsNoNumberIsNamedAtTheSave)
             EXPECT_EQ(QApplication::focusWidget(), c.box);
             retype(c.box, "12");
         }
-        PRESS(card->exitButton);
+        leaveCard(card);
     });
     PRESS(f->addButton);
     EXPECT_EQ(gConn.scalar("SELECT COUNT(*) FROM 设备 WHERE 编号 = 'P9'").toInt(), 0);
@@ -370,7 +370,7 @@ TEST_F(LedgerTest, ViewShowsThePieceAndSavesOnlyItsDescription)
     onCard([this](EquipmentCardWindow* card) {
         EXPECT_EQ(dialogs->texts(), QStringList{"未知错误"});
         EXPECT_FALSE(card->saveButton->isEnabled());
-        PRESS(card->exitButton);
+        leaveCard(card);
     });
     dialogs->clear();
     PRESS(f->viewButton);
@@ -401,7 +401,7 @@ TEST_F(LedgerTest, AStoredPriceNobodyTypedOverIsStoredAsItWas)
         dialogs->clear();
         PRESS(card->saveButton);
         EXPECT_EQ(dialogs->texts(), QStringList{"价格只能输入最多两位小数的金额"});
-        PRESS(card->exitButton);
+        leaveCard(card);
     });
     PRESS(f->viewButton);
 }
@@ -410,7 +410,7 @@ TEST_F(LedgerTest, CalendarFillsTheFieldThatOpenedIt)
 {
     auto* f = open();
     CLICK_NODE(f->equipmentTree, "T0101");
-    onCard([](EquipmentCardWindow* card) {
+    onCard([this](EquipmentCardWindow* card) {
         typeText(card->madeBox, "2024-02-10");
         PRESS(card->madePickButton);
         EXPECT_TRUE(card->datePicker->calendar->isVisible());
@@ -435,7 +435,7 @@ TEST_F(LedgerTest, CalendarFillsTheFieldThatOpenedIt)
         QTest::keyClick(card->datePicker->calendar->focusWidget(), Qt::Key_Escape);
         EXPECT_FALSE(card->datePicker->isVisible());
         EXPECT_TRUE(card->boughtBox->text().isEmpty());
-        PRESS(card->exitButton);
+        leaveCard(card);
     });
     PRESS(f->addButton);
 }
@@ -446,7 +446,7 @@ TEST_F(LedgerTest, EachDateBoxOpensItsCalendarFromTheKeys)
 {
     auto* f = open();
     CLICK_NODE(f->equipmentTree, "T0101");
-    onCard([](EquipmentCardWindow* card) {
+    onCard([this](EquipmentCardWindow* card) {
         struct Dated {
             QLineEdit* box;
             QPushButton* button;
@@ -471,7 +471,7 @@ TEST_F(LedgerTest, EachDateBoxOpensItsCalendarFromTheKeys)
                 EXPECT_EQ(d.box->text(), "2026-12-13");
             }
         }
-        PRESS(card->exitButton);
+        leaveCard(card);
     });
     PRESS(f->addButton);
 }
@@ -633,7 +633,7 @@ TEST_F(LedgerTest, BoxesOnlyAPickerFillsLookReadOnly)
             EXPECT_TRUE(looksPicked(box)) << box->text().toStdString();
         EXPECT_FALSE(looksPicked(card->codeBox));
         EXPECT_EQ(card->codeBox->palette().color(QPalette::Base), typed);
-        PRESS(card->exitButton);
+        leaveCard(card);
     });
     PRESS(f->addButton);
     EXPECT_TRUE(seen);

@@ -79,10 +79,11 @@ TEST_F(WorkstationsTest, NoPartUnderAPieceScrappedOrDeletedElsewhere)
             typeText(card->nameBox, "曳引机");
             PRESS(card->saveButton);
             cardStayed = card->isVisible();
+            dialogs->answers.enqueue(vbYes);
             PRESS(card->exitButton);
         });
         PRESS(f->addButton);
-        EXPECT_EQ(dialogs->texts(), QStringList{c.message});
+        EXPECT_EQ(dialogs->texts(), (QStringList{c.message, "新设备还没有保存，放弃它吗？"}));
         EXPECT_TRUE(cardStayed) << "the card keeps what was typed";
         EXPECT_EQ(piece("E1-1").count(), 0);
         EXPECT_FALSE(f->equipmentTree->exists("SE1-1"));
@@ -138,8 +139,10 @@ TEST_F(WorkstationsTest, ScrappingAPieceDeletedElsewhereSaysSo)
     PRESS(f->scrapOkButton);
     EXPECT_EQ(dialogs->texts(), (QStringList{"确认在2026-12-13起报废 E1 客梯 设备？", "E1 客梯 已被删除"}));
     EXPECT_FALSE(f->scrapPanel->isVisible());
-    EXPECT_FALSE(red(f, "SE1"));
-    expectButtons(f, {true, true, true, true, "报废", true});
+    // The tree as stored: the piece is gone, nothing is chosen.
+    EXPECT_FALSE(f->equipmentTree->exists("SE1"));
+    EXPECT_TRUE(f->equipmentTree->exists("SP1"));
+    expectButtons(f, {false, false, false, false, "报废", false});
 }
 
 // Two workstations at the same moment: whichever write holds the piece first, the other waits

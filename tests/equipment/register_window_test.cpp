@@ -1,6 +1,7 @@
 #include "equipment/register_window.h"
 #include "equipment/equipment_tree.h"
 #include "equipment_fixture.h"
+#include "support/row_views.h"
 #include "support/stored_rows.h"
 #include <QDir>
 #include <QFile>
@@ -643,5 +644,66 @@ TEST_F(RegisterTest, APriceOfMinusZeroIsStoredAsZero)
         ASSERT_EQ(rs.count(), 1);
         EXPECT_EQ(rs.text(0, "单价"), stored);
         EXPECT_EQ(f->priceBox->text(), stored);
+    }
+}
+
+// The register acts on the row its grid marks, and on nothing when it marks none.
+TEST_F(RegisterTest, WithNoRowMarkedTheDocumentButtonsActOnNothing)
+{
+    exec("INSERT INTO 设备资料档案 (部门编号, 设备编号, 名称, 数量, 单位) VALUES ('D01', 'P1', '图纸', '3', '张')");
+    auto* f = open<EquipmentDocumentsWindow>();
+    CLICK_NODE(f->equipmentTree, "EP1");
+    CLICK_CELL(f->rowGrid, 1, 1);
+    ASSERT_EQ(RowView(f->rowGrid).marked(), QList<int>{1});
+    ASSERT_TRUE(f->deleteButton->isEnabled());
+    const QStringList before = storedRows("SELECT * FROM 设备资料档案 ORDER BY ID");
+
+    ctrlClickRow(f->rowGrid, 1);
+    ASSERT_TRUE(RowView(f->rowGrid).marked().isEmpty()) << "the Ctrl+click took the mark away";
+    for (QPushButton* b : {f->deleteButton, f->uploadButton, f->openFileButton})
+        EXPECT_FALSE(b->isEnabled()) << b->text().toStdString() << " with no row marked";
+    // 确定 by the mouse and by the keys rewrites no row.
+    typeText(f->fieldBoxes[0], "x");
+    PRESS(f->saveButton);
+    f->saveButton->setFocus();
+    QTest::keyClick(f->saveButton, Qt::Key_Return);
+    EXPECT_EQ(storedRows("SELECT * FROM 设备资料档案 ORDER BY ID"), before);
+    EXPECT_EQ(dialogs->texts(), (QStringList{"请先在列表中选择要修改的记录", "请先在列表中选择要修改的记录"}));
+
+    // The row marked again is the one acted on.
+    CLICK_CELL(f->rowGrid, 2, 1);
+    EXPECT_EQ(f->fieldBoxes[0]->text(), "图纸");
+    EXPECT_TRUE(f->deleteButton->isEnabled());
+}
+
+TEST_F(RegisterTest, TheRowShownStaysMarkedAfterTheListIsReadAgain)
+{
+    struct Case {
+        const char* name;
+        std::function<void(EquipmentRegisterWindow*)> refill;
+    } cases[] = {
+        {"the piece chosen again", [](EquipmentRegisterWindow* f) { CLICK_NODE(f->equipmentTree, "EP1"); }},
+        {"after a save",
+         [](EquipmentRegisterWindow* f) {
+             retype(f->fieldBoxes[5], "已核");
+             PRESS(f->saveButton);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec("INSERT INTO 设备资料档案 (部门编号, 设备编号, 名称, 数量, 单位) VALUES ('D01', 'P1', '图纸', '3', '张')");
+        dialogs->clear();
+        auto* f = open<EquipmentDocumentsWindow>();
+        CLICK_NODE(f->equipmentTree, "EP1");
+        CLICK_CELL(f->rowGrid, 2, 1);
+        c.refill(f);
+        EXPECT_EQ(RowView(f->rowGrid).marked(), QList<int>{2});
+        EXPECT_EQ(f->fieldBoxes[0]->text(), "图纸");
+        dialogs->answers.enqueue(vbYes);
+        PRESS(f->deleteButton);
+        EXPECT_EQ(dialogs->texts().value(0), "确认删除 图纸 资料吗？");
+        EXPECT_EQ(gConn.scalar("SELECT COUNT(*) FROM 设备资料档案 WHERE 名称 = '图纸'").toInt(), 0);
+        EXPECT_EQ(gConn.scalar("SELECT COUNT(*) FROM 设备资料档案 WHERE 名称 = '说明书'").toInt(), 1);
+        closeForm(f);
     }
 }

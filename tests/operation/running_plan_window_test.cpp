@@ -553,3 +553,25 @@ TEST_F(RunningPlanWindowTest, ThePlanPanelHoldsTheKeysAndEscIsItsExit)
     panelkeys::expectHoldsTheKeys(w->panel);
     panelkeys::expectEscCloses(w->panel, w->addButton);
 }
+
+// The slot just confirmed stands chosen: its days are planned at once, no other choice needed.
+TEST_F(RunningPlanWindowTest, ANewSlotStandsChosenOnceConfirmed)
+{
+    RunningPlanWindow* w = open();
+    ui::choose(w->departmentBox, 0);
+    PlanPanel* p = openPanel(w, "P1");
+    const int before = p->slotBox->count();
+    ui::press(p->newSlotButton);
+    ui::replaceText(p->startHourBox, "06");
+    ui::replaceText(p->endHourBox, "07");
+    ui::replaceText(p->contentBox, "清晨供水");
+    ui::press(p->confirmSlotButton);
+    ASSERT_EQ(p->slotBox->count(), before + 1);
+    EXPECT_EQ(p->slotBox->currentIndex(), before);
+    EXPECT_EQ(p->slotBox->currentText(), "06:00-07:00(每天开停)");
+    EXPECT_EQ(p->slotBox->currentData().toLongLong(), slot("清晨供水"));
+    ASSERT_TRUE(p->calendar->isEnabled());
+    doubleClickDay(p, 16);
+    ui::press(p->saveButton);
+    EXPECT_EQ(runs(slot("清晨供水")), 1);
+}

@@ -6,6 +6,7 @@
 #include "operation/running_record_window.h"
 #include "../equipment/panel_keys.h"
 #include "month_headings.h"
+#include "platform/clock.h"
 #include "platform/flexgrid.h"
 #include "platform/treeview.h"
 #include "support/db_fixture.h"
@@ -360,4 +361,48 @@ TEST_F(RunningRecordWindowTest, TabReachesTheChosenState)
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         EXPECT_EQ(QApplication::focusWidget(), p->stateOptions[s.chosen]);
     }
+}
+
+TEST_F(RunningRecordWindowTest, TheTodayLineNamesTheWeekdayInWords)
+{
+    const QDateTime was = Clock::now();
+    const std::pair<QDate, const char*> days[] = {
+        {QDate(2026, 12, 13), "今天：2026年12月13日 星期日"}, {QDate(2026, 12, 14), "今天：2026年12月14日 星期一"},
+        {QDate(2026, 12, 17), "今天：2026年12月17日 星期四"}, {QDate(2026, 12, 19), "今天：2026年12月19日 星期六"},
+    };
+    RunningRecordWindow* w = open();
+    ui::choose(w->departmentBox, 0);
+    for (const auto& [day, line] : days) {
+        SCOPED_TRACE(line);
+        Clock::setFixed(QDateTime(day, QTime(10, 0)));
+        ui::press(w->detailButton);
+        EXPECT_EQ(w->entryPanel->todayLabel->text(), line);
+        ui::press(w->entryPanel->exitButton);
+    }
+    Clock::setFixed(was);
+}
+
+TEST_F(RunningRecordWindowTest, TheEntryPanelTakesTheEquipmentOfTheMarkedRow)
+{
+    RunningRecordWindow* w = open();
+    ui::choose(w->departmentBox, 0);
+    FlexGrid* g = w->recordGrid;
+    RecordEntryPanel* p = w->entryPanel;
+    for (const auto& [row, equipment] : {std::pair{6, "P2 2号水泵"}, std::pair{4, "P1 1号水泵"}}) {
+        SCOPED_TRACE(equipment);
+        ui::clickCell(g, row, RunningRecordWindow::FirstDayCol);
+        ui::press(w->detailButton);
+        EXPECT_EQ(p->equipment->text(), equipment);
+        EXPECT_EQ(p->equipment->code(), QString(equipment).section(' ', 0, 0));
+        ui::press(p->exitButton);
+    }
+    // The equipment taken is the one the day's records are read and written for.
+    ui::clickCell(g, 6, RunningRecordWindow::FirstDayCol);
+    ui::press(w->detailButton);
+    ui::choose(p->monthBox, 2);
+    ASSERT_TRUE(p->calendar->isEnabled());
+    clickDay(p, 13);
+    ui::replaceText(p->hourBox, "08");
+    ui::press(p->saveButton);
+    EXPECT_EQ(gConn.scalar("SELECT 设备编号 FROM 设备运行记录 WHERE 日 = 13").toString(), "P2");
 }

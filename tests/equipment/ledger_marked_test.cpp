@@ -1,0 +1,54 @@
+// The ledger acts on the piece its tree shows marked, and on nothing when it marks none; a piece
+// deleted elsewhere is told and leaves the tree.
+#include "ledger_fixture.h"
+
+TEST_F(LedgerTest, WithNoPieceMarkedTheLedgerActsOnNothing)
+{
+    auto* f = open();
+    CLICK_NODE(f->equipmentTree, "SE1");
+    expectButtons(f, {true, true, true, true, "报废", true});
+    ctrlClickNode(f->equipmentTree, "SE1");
+    ASSERT_TRUE(f->equipmentTree->selectedItems().isEmpty());
+    expectButtons(f, {false, false, false, false, "报废", false});
+    EXPECT_TRUE(f->pieceBox->text().isEmpty());
+
+    // The root marked chooses nothing either.
+    CLICK_NODE(f->equipmentTree, "SE1");
+    CLICK_NODE(f->equipmentTree, "ROOT");
+    expectButtons(f, {false, false, false, false, "报废", false});
+    EXPECT_EQ(piece("E1").count(), 1);
+}
+
+TEST_F(LedgerTest, APieceDeletedElsewhereIsToldAndLeavesTheTree)
+{
+    auto other = secondConnection();
+    auto* f = open();
+    // Deleted from under the ledger's 删除.
+    CLICK_NODE(f->equipmentTree, "SE1");
+    other->execute("DELETE FROM 设备 WHERE 编号 = 'E1'");
+    dialogs->answers.enqueue(vbYes);
+    PRESS(f->deleteButton);
+    EXPECT_EQ(dialogs->texts(), (QStringList{"确认删除 E1 客梯 设备？", "E1 客梯 已被其他用户删除。"}));
+    EXPECT_FALSE(f->equipmentTree->exists("SE1"));
+    EXPECT_TRUE(f->equipmentTree->exists("SP1"));
+    expectButtons(f, {false, false, false, false, "报废", false});
+
+    // Deleted while its card is open: the card's message, then the tree as stored.
+    dialogs->clear();
+    CLICK_NODE(f->equipmentTree, "SP1-1-1");
+    onCard([&](EquipmentCardWindow* card) {
+        other->execute("DELETE FROM 设备 WHERE 编号 = 'P1-1-1'");
+        retype(card->modelBox, "X-9");
+        PRESS(card->saveButton);
+        EXPECT_EQ(dialogs->texts(), QStringList{"这台设备已被其他用户删除。"});
+        EXPECT_FALSE(card->saveButton->isEnabled()) << "nothing left to save";
+        EXPECT_FALSE(f->equipmentTree->exists("SP1-1-1"));
+        PRESS(card->exitButton);
+        EXPECT_FALSE(card->isVisible());
+    });
+    PRESS(f->viewButton);
+    EXPECT_FALSE(f->equipmentTree->exists("SP1-1-1"));
+    EXPECT_TRUE(f->equipmentTree->exists("SP1-1"));
+    expectButtons(f, {false, false, false, false, "报废", false});
+    EXPECT_EQ(dialogs->texts(), QStringList{"这台设备已被其他用户删除。"});
+}
