@@ -7,6 +7,8 @@
 #include "repair/closing/closing_store.h"
 #include "widgets/picker_panel.h"
 #include <QHBoxLayout>
+#include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -14,6 +16,39 @@
 #include <algorithm>
 
 namespace closingparts {
+
+void markLine(FlexGrid* grid, int row)
+{
+    if (row >= grid->FixedRows() && row < grid->Rows()) {
+        grid->setRow(row);
+        return;
+    }
+    grid->setCurrentIndex({});
+    grid->clearSelection();
+}
+
+namespace {
+// Qt takes the first line a grid reaches by the keys as current without marking it: an arrow from
+// there would pass the first line by, or move nothing that shows.
+class FirstLineArrows : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() != QEvent::KeyPress)
+            return false;
+        const auto* k = static_cast<QKeyEvent*>(e);
+        if ((k->key() == Qt::Key_Down || k->key() == Qt::Key_Up) && (k->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier)
+            if (QItemSelectionModel* marks = static_cast<FlexGrid*>(o)->selectionModel(); marks && !marks->hasSelection())
+                marks->clearCurrentIndex();
+        return false;
+    }
+};
+}
+
+void arrowsStartAtFirstLine(FlexGrid* grid) { grid->installEventFilter(new FirstLineArrows(grid)); }
 
 void setUpPanel(QFrame* panel, const QString& caption)
 {

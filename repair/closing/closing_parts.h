@@ -91,6 +91,14 @@ template <class State, class Lines, class Grid> bool chooseKeyedLine(State& stat
     return true;
 }
 
+// The grid marks the line at `row`, the one 确定 and 删除 act on, or (`row` below 1) none and
+// leaves no cell current: a line is acted on only while it shows marked.
+void markLine(FlexGrid* grid, int row);
+
+// While the grid marks no line (a fill left none, the keys on no line shown), the first Down or
+// Up goes to its first line and marks it, as if no line were current.
+void arrowsStartAtFirstLine(FlexGrid* grid);
+
 // A raised frame with its caption in bold on top, hidden until the desk shows it.
 void setUpPanel(QFrame* panel, const QString& caption);
 // The panel's layout, below the caption.
