@@ -25,6 +25,7 @@
 #include "projects/settings/settings_inspection.h"
 #include "support/two_desks.h"
 #include "support/ui_actions.h"
+#include <QLabel>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>

@@ -13,6 +13,7 @@
 #include "support/scripted_dialogs.h"
 #include "support/ui_actions.h"
 #include "widgets/date_picker.h"
+#include <QLabel>
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QLineEdit>

@@ -10,6 +10,7 @@
 #include "repair/closing/closing_labour_panel.h"
 #include "repair/closing/closing_material_panel.h"
 #include "repair/closing/closing_record_panel.h"
+#include "repair/closing/closing_request_panel.h"
 #include "repair/closing/closing_window.h"
 #include "../ui_driver.h"
 #include <QAbstractItemView>
@@ -601,27 +602,41 @@ TEST_F(ClosingLineKeysTest, TabWalksTheLabourCellsAndLeavesTheGridFromTheLast)
     EXPECT_TRUE(QApplication::focusWidget() == g || g->isAncestorOf(QApplication::focusWidget()));
 }
 
-// The warehouse list of a line from stock shows each warehouse whole, wider than its cell where a
-// name is longer.
-TEST_F(ClosingLineKeysTest, TheWarehouseListShowsEachWarehouseWhole)
+// The warehouse lists show each warehouse whole, wider than their cell or box where a name is
+// longer: a material line's from stock, and a purchase request's 对应仓库.
+TEST_F(ClosingLineKeysTest, TheWarehouseListsShowEachWarehouseWhole)
 {
     exec("INSERT INTO KC仓库设置 (仓库编号, 仓库名称) VALUES ('K03', '锦江苑东区二号地下车库备品备件仓库');\n"
          "INSERT INTO KC仓库对应服务部门 (仓库编号, 部门编号) VALUES ('K03', 'D01');");
     ui::press(w->refreshButton);
-    MaterialLinesPanel* p = openMaterials();
-    FlexGrid* g = p->materialGrid;
-    ASSERT_EQ(g->TextMatrix(1, MaterialLinesPanel::SourceCol), "仓库领用");
-    ui::clickCell(g, 1, MaterialLinesPanel::WarehouseCol);
-    ASSERT_TRUE(p->warehouseBox->isVisible());
-    ASSERT_EQ(p->warehouseBox->count(), 3);
-    keyHere(Qt::Key_F4);
-    QAbstractItemView* v = p->warehouseBox->view();
-    ASSERT_TRUE(v->isVisible());
-    for (int i = 0; i < p->warehouseBox->count(); ++i) {
-        SCOPED_TRACE(p->warehouseBox->itemText(i).toStdString());
-        const QModelIndex entry = v->model()->index(i, 0);
-        EXPECT_GE(v->viewport()->width(), v->sizeHintForIndex(entry).width());
-        EXPECT_GE(v->viewport()->width(), v->fontMetrics().horizontalAdvance(p->warehouseBox->itemText(i)));
+    const QString longest = "K03 锦江苑东区二号地下车库备品备件仓库";
+    auto expectWhole = [&](QAbstractItemView* v) {
+        ASSERT_TRUE(v->isVisible());
+        ASSERT_EQ(v->model()->rowCount(), 3);
+        for (int i = 0; i < v->model()->rowCount(); ++i) {
+            const QModelIndex entry = v->model()->index(i, 0);
+            SCOPED_TRACE(entry.data().toString().toStdString());
+            EXPECT_GE(v->viewport()->width(), v->sizeHintForIndex(entry).width());
+        }
+        EXPECT_GE(v->viewport()->width(), v->fontMetrics().horizontalAdvance(longest));
+    };
+    {
+        SCOPED_TRACE("a material line's warehouse");
+        MaterialLinesPanel* p = openMaterials();
+        FlexGrid* g = p->materialGrid;
+        ASSERT_EQ(g->TextMatrix(1, MaterialLinesPanel::SourceCol), "仓库领用");
+        ui::clickCell(g, 1, MaterialLinesPanel::WarehouseCol);
+        ASSERT_TRUE(p->warehouseBox->isVisible());
+        keyHere(Qt::Key_F4);
+        expectWhole(p->warehouseBox->view());
+        p->warehouseBox->hidePopup();
+        ui::press(p->closeButton);
     }
-    p->warehouseBox->hidePopup();
+    {
+        SCOPED_TRACE("a purchase request's warehouse");
+        ui::press(w->requestButton);
+        ui::press(w->requestPanel->newRequestButton);
+        ui::press(w->requestPanel->warehousePickButton);
+        expectWhole(w->requestPanel->warehouseList);
+    }
 }
