@@ -58,6 +58,7 @@ constexpr const char* kPickerCell = "gridPickerCell";     // QPoint(col, row) it
 constexpr const char* kPickerFor = "gridPickerFor";       // QPoint(col, row) current when laid
 constexpr const char* kPickerTip = "gridPickerTip";       // the tooltip it had before the keys were named
 constexpr const char* kPickerAction = "gridPickerAction"; // set on a ▼ inside a cell editor's box
+constexpr const char* kTabWalksCells = "gridTabWalksCells"; // set on a grid whose Tab goes cell by cell
 
 // The ▼ inside the box open over the cell (a date editor's calendar), when there is one.
 QAction* editorPicker(const FlexGrid* grid, int row, int col)
@@ -108,6 +109,31 @@ void hideCellPickers(FlexGrid* grid)
     for (QAbstractButton* b : grid->viewport()->findChildren<QAbstractButton*>(Qt::FindDirectChildrenOnly))
         if (b->property(kPickerCell).isValid())
             b->hide();
+}
+
+void setTabWalksCells(FlexGrid* grid) { grid->setProperty(kTabWalksCells, true); }
+
+bool tabToNextCell(QWidget* from, bool forward)
+{
+    FlexGrid* grid = nullptr;
+    for (QWidget* a = from; a && !grid; a = a->parentWidget())
+        grid = qobject_cast<FlexGrid*>(a);
+    if (!grid || !grid->property(kTabWalksCells).toBool() || grid->Rows() <= grid->FixedRows())
+        return false;
+    const int step = forward ? 1 : -1;
+    int to = -1;
+    for (int c = grid->Col() + step; to < 0 && c >= grid->FixedCols() && c < grid->Cols(); c += step)
+        if (grid->ColWidth(c) > 0 && !grid->isColumnHidden(c - grid->FixedCols()))
+            to = c;
+    if (to < 0)
+        return false;
+    // The cell left keeps what was typed; the next cell then opens as a click on it opens it.
+    for (GridCellEditor* editor : grid->findChildren<GridCellEditor*>(Qt::FindDirectChildrenOnly))
+        editor->commit();
+    grid->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    grid->setCol(to);
+    grid->clickCurrent();
+    return true;
 }
 
 void pressCellPicker(FlexGrid* grid)

@@ -90,6 +90,12 @@ QAbstractButton* cellPicker(const FlexGrid* grid, int row, int col);
 void pressCellPicker(FlexGrid* grid);
 // Hides the picker buttons laid on the grid's cells: the focus left the grid by Tab.
 void hideCellPickers(FlexGrid* grid);
+// In a grid typed into cell by cell, Tab and Shift+Tab (on the grid, in a cell's editor or on its
+// picker button) go to the next or previous cell of the row shown, as a click on it does, the
+// cell left committed; only from the row's last (first) cell do they leave the grid.
+void setTabWalksCells(FlexGrid* grid);
+// For the keys: Tab (`forward`) or Shift+Tab on `from` moved to a cell; false when it leaves.
+bool tabToNextCell(QWidget* from, bool forward);
 }
 
 // The first refusal of a row's cells: the cell's column and the message; no column when the

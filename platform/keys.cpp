@@ -384,6 +384,8 @@ private:
         QWidget* scope = Keys::tabScope(from);
         if (!scope || qtOwnWindow(scope))
             return false;
+        if (gridedit::tabToNextCell(from, forward))
+            return true;
         Keys::moveFocusOn(from, forward);
         return true;
     }

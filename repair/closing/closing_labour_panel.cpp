@@ -3,6 +3,7 @@
 #include "app/globals.h"
 #include "platform/clock.h"
 #include "platform/flexgrid.h"
+#include "platform/grid_edit.h"
 #include "platform/msgbox.h"
 #include "platform/treeview.h"
 #include "widgets/number_text.h"
@@ -45,6 +46,9 @@ LabourLinesPanel::LabourLinesPanel(QWidget* parent) : QFrame(parent)
         {.header = "", .width = 0, .align = G, .text = [](const Row& l) { return l.id ? QString::number(l.id) : QString(); }},
     }, {.numbered = false});
     keepEditedGridLook(g);
+    // A line is typed cell by cell: Tab goes on to the next cell, and leaves the grid from 备注.
+    gridedit::setTabWalksCells(g);
+    arrowsStartAtFirstLine(g);
     g->setMinimumSize(720, 220);
     v->addWidget(g, 1);
     buildFoot(this, v, "合计：", [this] { addClicked(); }, [this] { save(); }, [this] { deleteLine(); });
@@ -140,6 +144,8 @@ void LabourLinesPanel::fillLines()
         rows << r;
     }
     m_lines->setLines(rows);
+    // No line is chosen yet, none shows marked.
+    closingparts::markLine(labourGrid, -1);
     itemTreeBox->hide();
     itemPickButton->hide();
 }
@@ -290,12 +296,11 @@ void LabourLinesPanel::addClicked()
         cellClicked();
     } else {
         m_lines->dropPending();
-        g->setRow(g->Rows() - 1);
-        g->setCol(ItemCodeCol);
         itemPickButton->hide();
         itemTreeBox->hide();
         m_state.mode = State::Mode::Idle;
         m_state.chosen = {};
+        closingparts::markLine(g, -1);
         emit linesChanged();
     }
     updateActions();
@@ -353,9 +358,10 @@ void LabourLinesPanel::deleteLine()
     m_lines->remove(r);
     itemPickButton->hide();
     itemTreeBox->hide();
-    // The line now current is the one 删除 acts on next.
+    // The line now current is the one 删除 acts on next, and shows marked.
     m_state.chosen = refOfRow(labourGrid->Row());
     m_state.mode = m_state.chosen.kind == LineRef::Kind::Stored ? State::Mode::LineChosen : State::Mode::Idle;
+    closingparts::markLine(labourGrid, rowOf(m_state.chosen));
     emit linesChanged();
     updateActions();
 }
@@ -383,6 +389,7 @@ void LabourLinesPanel::showStoredLine(qint64 id)
         m_lines->remove(r);
         m_state.mode = State::Mode::Idle;
         m_state.chosen = {};
+        closingparts::markLine(labourGrid, -1);
     }
     emit linesChanged();
     updateActions();

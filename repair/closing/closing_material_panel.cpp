@@ -10,7 +10,9 @@
 #include "platform/vb.h"
 #include "widgets/material_picker.h"
 #include "widgets/picker_panel.h"
+#include <QAbstractItemView>
 #include <QComboBox>
+#include <QScrollBar>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -70,6 +72,7 @@ MaterialLinesPanel::MaterialLinesPanel(QWidget* parent) : QFrame(parent)
         {.header = "", .width = 0, .align = G, .text = [](const Row& l) { return l.id ? QString::number(l.id) : QString(); }},
     }, {.numbered = false});
     keepEditedGridLook(g);
+    arrowsStartAtFirstLine(g);
     g->setMinimumSize(860, 240);
     v->addWidget(g, 1);
     buildFoot(this, v, "材料费合计", [this] { addClicked(); }, [this] { save(); }, [this] { deleteLine(); });
@@ -155,6 +158,9 @@ void MaterialLinesPanel::loadLookups(const QList<Choice>& warehouses)
     warehouseBox->clear();
     for (const Choice& w : warehouses)
         warehouseBox->addItem(w.text());
+    // Laid over its cell, the box is as narrow as the cell; its list shows each warehouse whole.
+    QAbstractItemView* list = warehouseBox->view();
+    list->setMinimumWidth(list->sizeHintForColumn(0) + 2 * list->frameWidth() + list->verticalScrollBar()->sizeHint().width());
     useBox->clear();
     useBox->addItem("系统未设置用途");
     for (const Choice& u : uses(gConn))
@@ -219,6 +225,8 @@ void MaterialLinesPanel::fillLines()
         rows << shownLine(l, QString::number(rows.size() + 1));
     }
     m_lines->setLines(rows);
+    // No line is chosen yet, none shows marked.
+    closingparts::markLine(materialGrid, -1);
     hideEditors();
 }
 
@@ -252,6 +260,7 @@ void MaterialLinesPanel::giveUpNewLine()
     hideEditors();
     m_state.mode = State::Mode::Idle;
     m_state.chosen = {};
+    closingparts::markLine(materialGrid, -1);
     updateActions();
     emit linesChanged();
 }
@@ -397,11 +406,10 @@ void MaterialLinesPanel::addClicked()
         cellClicked();
     } else {
         m_lines->dropPending();
-        g->setRow(std::max(0, g->Rows() - 1));
-        g->setCol(CodeCol);
         hideEditors();
         m_state.mode = State::Mode::Idle;
         m_state.chosen = {};
+        closingparts::markLine(g, -1);
         emit linesChanged();
     }
     updateActions();
@@ -479,6 +487,7 @@ void MaterialLinesPanel::deleteLine()
     hideEditors();
     m_state.mode = State::Mode::Idle;
     m_state.chosen = {};
+    closingparts::markLine(materialGrid, -1);
     emit linesChanged();
     updateActions();
 }
@@ -503,6 +512,7 @@ void MaterialLinesPanel::showStoredLine(qint64 id)
         m_lines->remove(r);
         m_state.mode = State::Mode::Idle;
         m_state.chosen = {};
+        closingparts::markLine(materialGrid, -1);
     }
     emit linesChanged();
     updateActions();

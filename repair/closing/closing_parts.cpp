@@ -6,14 +6,51 @@
 #include "platform/treeview.h"
 #include "repair/closing/closing_store.h"
 #include "widgets/picker_panel.h"
+#include <QAbstractItemView>
 #include <QHBoxLayout>
+#include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QVBoxLayout>
 #include <algorithm>
 
 namespace closingparts {
+
+void markLine(FlexGrid* grid, int row)
+{
+    if (row >= grid->FixedRows() && row < grid->Rows()) {
+        grid->setRow(row);
+        return;
+    }
+    grid->setCurrentIndex({});
+    grid->clearSelection();
+}
+
+namespace {
+// Qt takes the first line a grid reaches by the keys as current without marking it: an arrow from
+// there would pass the first line by, or move nothing that shows.
+class FirstLineArrows : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() != QEvent::KeyPress)
+            return false;
+        const auto* k = static_cast<QKeyEvent*>(e);
+        if ((k->key() == Qt::Key_Down || k->key() == Qt::Key_Up) && (k->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier)
+            if (QItemSelectionModel* marks = static_cast<FlexGrid*>(o)->selectionModel(); marks && !marks->hasSelection())
+                marks->clearCurrentIndex();
+        return false;
+    }
+};
+}
+
+void arrowsStartAtFirstLine(FlexGrid* grid) { grid->installEventFilter(new FirstLineArrows(grid)); }
 
 void setUpPanel(QFrame* panel, const QString& caption)
 {
@@ -156,7 +193,11 @@ void toggleDropDown(QWidget* list, QWidget* box, QWidget* panel, bool above)
     }
     const QPoint at = box->mapTo(panel, QPoint(0, 0));
     const int height = above ? std::min(160, at.y()) : std::min(220, std::max(80, panel->height() - at.y() - box->height() - 4));
-    list->setGeometry(at.x(), above ? at.y() - height : at.y() + box->height(), box->width() + 24, height);
+    // As wide as its box and button, wider where an entry is longer: entries show whole.
+    int width = box->width() + 24;
+    if (auto* view = qobject_cast<QAbstractItemView*>(list))
+        width = std::max(width, view->sizeHintForColumn(0) + 2 * view->frameWidth() + view->verticalScrollBar()->sizeHint().width());
+    list->setGeometry(at.x(), above ? at.y() - height : at.y() + box->height(), width, height);
     list->show();
     list->raise();
 }

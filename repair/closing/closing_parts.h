@@ -91,6 +91,14 @@ template <class State, class Lines, class Grid> bool chooseKeyedLine(State& stat
     return true;
 }
 
+// The grid marks the line at `row`, the one 确定 and 删除 act on, or (`row` below 1) none and
+// leaves no cell current: a line is acted on only while it shows marked.
+void markLine(FlexGrid* grid, int row);
+
+// While the grid marks no line (a fill left none, the keys on no line shown), the first Down or
+// Up goes to its first line and marks it, as if no line were current.
+void arrowsStartAtFirstLine(FlexGrid* grid);
+
 // A raised frame with its caption in bold on top, hidden until the desk shows it.
 void setUpPanel(QFrame* panel, const QString& caption);
 // The panel's layout, below the caption.
@@ -139,8 +147,8 @@ std::optional<qint64> storedLine(const std::function<qint64()>& store, const std
                                  const std::function<void()>& closed);
 bool deletedLine(const std::function<void()>& erase, const std::function<void()>& moved, const std::function<void()>& closed);
 
-// A list or tree that drops down under (or pops up above) its box, in front; a second press of
-// its button puts it away.
+// A list or tree that drops down under (or pops up above) its box, in front, as wide as the box
+// and its button or as its widest entry; a second press of its button puts it away.
 void toggleDropDown(QWidget* list, QWidget* box, QWidget* panel, bool above);
 
 }

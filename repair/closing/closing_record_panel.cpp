@@ -68,8 +68,14 @@ ClosingRecordPanel::~ClosingRecordPanel()
 void ClosingRecordPanel::build()
 {
     using closingparts::lineBox;
-    auto* g = new QGridLayout;
-    closingparts::panelLayout(this)->addLayout(g);
+    auto* top = new QGridLayout;
+    closingparts::panelLayout(this)->addLayout(top);
+    // The record's boxes lie together left of the fund source: Tab walks them down before it
+    // goes over to the fund options, as staff read the panel.
+    auto* record = new QWidget(this);
+    auto* g = new QGridLayout(record);
+    g->setContentsMargins(0, 0, 0, 0);
+    top->addWidget(record, 0, 0);
     arrivalTimeBox = lineBox(this, true);
     completionTimeBox = lineBox(this, true);
     unfinishedReasonBox = lineBox(this, true);
@@ -148,8 +154,8 @@ void ClosingRecordPanel::build()
         fl->addWidget(new QLabel(QString::fromUtf8(amounts[i]), fund), 3 + i, 0);
         fl->addWidget(feeBoxes[i], 3 + i, 1);
     }
-    g->addWidget(fund, 0, 4, 4, 1);
-    buildReceipt(g);
+    top->addWidget(fund, 0, 1, Qt::AlignTop);
+    buildReceipt(top);
 
     bindFields();
     timePicker = new DateTimePicker(parentWidget());
@@ -202,7 +208,7 @@ void ClosingRecordPanel::build()
 
 void ClosingRecordPanel::buildReceipt(QGridLayout* g)
 {
-    g->addWidget(new QLabel("【只有经费来源是有偿服务，才需要进行下面的处理】", this), 8, 0, 1, 4);
+    g->addWidget(new QLabel("【只有经费来源是有偿服务，才需要进行下面的处理】", this), 1, 0, 1, 2);
     receivedCheck = new QCheckBox("确认已收费", this);
     auto* receipts = new QHBoxLayout;
     receipts->addWidget(receivedCheck);
@@ -225,14 +231,14 @@ void ClosingRecordPanel::buildReceipt(QGridLayout* g)
     receipts->addWidget(new QLabel("票据", this));
     receipts->addWidget(receiptNumberBox);
     receipts->addWidget(receiptPickButton);
-    g->addLayout(receipts, 9, 0, 1, 5);
+    g->addLayout(receipts, 2, 0, 1, 2);
     payerBox = closingparts::lineBox(this, true);
     auto* payer = new QHBoxLayout;
     payer->addWidget(new QLabel("定额发票号码", this));
     payer->addWidget(fixedReceiptsBox);
     payer->addWidget(new QLabel("付款人信息", this));
     payer->addWidget(payerBox, 1);
-    g->addLayout(payer, 10, 0, 1, 5);
+    g->addLayout(payer, 3, 0, 1, 2);
     closerBox = new QComboBox(this);
     closerBox->setEditable(true);
     auto* bottom = new QHBoxLayout;
@@ -244,7 +250,7 @@ void ClosingRecordPanel::buildReceipt(QGridLayout* g)
     closeButton = new QPushButton("关闭", this);
     bottom->addWidget(okButton);
     bottom->addWidget(closeButton);
-    g->addLayout(bottom, 11, 0, 1, 5);
+    g->addLayout(bottom, 4, 0, 1, 2);
     blankReceiptList = new QListWidget(this);
     blankReceiptList->hide();
 }

@@ -71,6 +71,7 @@ ClosingWindow::ClosingWindow()
 
     workList = new FlexGrid(this);
     setUpWorkList();
+    closingparts::arrowsStartAtFirstLine(workList);
     outer->addWidget(workList, 1);
     buildOrderPanel(outer);
     bindOrderFields();
@@ -344,6 +345,17 @@ QString ClosingWindow::repairmanText(const QString& code) const
 void ClosingWindow::fillWorkList()
 {
     m_list.refill([](QList<Closing::OrderRow>& rows) { Closing::openOrders(gConn, gDeptCode, rows); });
+    // The order shown is the one its line now reads; gone from the list (closed, voided or
+    // moved elsewhere meanwhile), no order is shown and nothing acts on it.
+    if (m_order.mode() == Mode::OrderShown) {
+        if (const Closing::OrderRow* line = m_list.rowAt(m_list.rowOfId(m_order.record().id))) {
+            showOrderFields(*line, Mode::OrderShown);
+        } else {
+            hidePanels();
+            m_order.showNew(Mode::NoOrder);
+            handOrderToPanels();
+        }
+    }
     markShownOrder();
 }
 

@@ -5,6 +5,7 @@
 #include "platform/flexgrid.h"
 #include "platform/input_limits.h"
 #include "platform/keys.h"
+#include "repair/closing/closing_parts.h"
 #include "platform/msgbox.h"
 #include "platform/vb.h"
 #include "repair/closing/requisition_slip.h"
@@ -145,6 +146,7 @@ RequisitionWindow::RequisitionWindow()
     outer->addLayout(top);
     requisitionGrid = new FlexGrid(this);
     m_list = StoredTimeGrid<Row>(requisitionGrid, kColumns, {{4, "提交日期"}, {9, "领用日期"}}, {.wordWrap = false});
+    closingparts::arrowsStartAtFirstLine(requisitionGrid);
     outer->addWidget(requisitionGrid, 1);
     auto* bottom = new QHBoxLayout;
     searchButton = new QPushButton("查询", this);

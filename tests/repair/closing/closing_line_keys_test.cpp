@@ -10,9 +10,12 @@
 #include "repair/closing/closing_labour_panel.h"
 #include "repair/closing/closing_material_panel.h"
 #include "repair/closing/closing_record_panel.h"
+#include "repair/closing/closing_request_panel.h"
 #include "repair/closing/closing_window.h"
 #include "../ui_driver.h"
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <functional>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -556,5 +559,84 @@ TEST_F(ClosingLineKeysTest, ANumberCellHoldingNoNumberLeavesNoStaleCharge)
         EXPECT_EQ(g->TextMatrix(1, LabourLinesPanel::ChargeCol), "60.00");
         EXPECT_EQ(w->labourFeeBox->text(), "60.00");
         ui::press(p->closeButton);
+    }
+}
+
+// In the labour lines Tab goes on to the next cell, the cell left keeping what was typed and its
+// charge worked out; only from the last cell does it leave the grid. Shift+Tab goes back.
+TEST_F(ClosingLineKeysTest, TabWalksTheLabourCellsAndLeavesTheGridFromTheLast)
+{
+    LabourLinesPanel* p = openLabour();
+    FlexGrid* g = p->labourGrid;
+    using L = LabourLinesPanel;
+
+    ui::clickCell(g, 1, L::HoursCol);
+    ASSERT_EQ(QApplication::focusWidget(), p->cellEditor);
+    ui::retype(p->cellEditor, "2");
+    keyHere(Qt::Key_Tab);
+    expectEditorOn(g, p->cellEditor, 1, L::PriceCol, g->TextMatrix(1, L::PriceCol));
+    EXPECT_EQ(g->TextMatrix(1, L::HoursCol), "2.00");
+    EXPECT_EQ(g->TextMatrix(1, L::ChargeCol), "60.00");
+    keyHere(Qt::Key_Tab);
+    expectEditorOn(g, p->cellEditor, 1, L::QuantityCol, g->TextMatrix(1, L::QuantityCol));
+    // The charge is worked out, not typed: the keys stand on it, no editor opens.
+    keyHere(Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), g);
+    EXPECT_EQ(g->Col(), int(L::ChargeCol));
+    EXPECT_FALSE(p->cellEditor->isVisible());
+    keyHere(Qt::Key_Tab);
+    expectEditorOn(g, p->cellEditor, 1, L::RemarkCol, "");
+    ui::type(p->cellEditor, "阀芯");
+    // From 备注, the last cell, Tab leaves the grid with the remark in its cell.
+    keyHere(Qt::Key_Tab);
+    QWidget* after = QApplication::focusWidget();
+    EXPECT_TRUE(after && after != g && !g->isAncestorOf(after) && p->isAncestorOf(after))
+        << (after ? after->metaObject()->className() : "nothing");
+    EXPECT_EQ(g->TextMatrix(1, L::RemarkCol), "阀芯");
+
+    // Shift+Tab comes back into the grid, and goes back cell by cell.
+    keyHere(Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), g);
+    keyHere(Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(g->Col(), int(L::ChargeCol));
+    EXPECT_TRUE(QApplication::focusWidget() == g || g->isAncestorOf(QApplication::focusWidget()));
+}
+
+// The warehouse lists show each warehouse whole, wider than their cell or box where a name is
+// longer: a material line's from stock, and a purchase request's 对应仓库.
+TEST_F(ClosingLineKeysTest, TheWarehouseListsShowEachWarehouseWhole)
+{
+    exec("INSERT INTO KC仓库设置 (仓库编号, 仓库名称) VALUES ('K03', '锦江苑东区二号地下车库备品备件仓库');\n"
+         "INSERT INTO KC仓库对应服务部门 (仓库编号, 部门编号) VALUES ('K03', 'D01');");
+    ui::press(w->refreshButton);
+    const QString longest = "K03 锦江苑东区二号地下车库备品备件仓库";
+    auto expectWhole = [&](QAbstractItemView* v) {
+        ASSERT_TRUE(v->isVisible());
+        ASSERT_EQ(v->model()->rowCount(), 3);
+        for (int i = 0; i < v->model()->rowCount(); ++i) {
+            const QModelIndex entry = v->model()->index(i, 0);
+            SCOPED_TRACE(entry.data().toString().toStdString());
+            EXPECT_GE(v->viewport()->width(), v->sizeHintForIndex(entry).width());
+        }
+        EXPECT_GE(v->viewport()->width(), v->fontMetrics().horizontalAdvance(longest));
+    };
+    {
+        SCOPED_TRACE("a material line's warehouse");
+        MaterialLinesPanel* p = openMaterials();
+        FlexGrid* g = p->materialGrid;
+        ASSERT_EQ(g->TextMatrix(1, MaterialLinesPanel::SourceCol), "仓库领用");
+        ui::clickCell(g, 1, MaterialLinesPanel::WarehouseCol);
+        ASSERT_TRUE(p->warehouseBox->isVisible());
+        keyHere(Qt::Key_F4);
+        expectWhole(p->warehouseBox->view());
+        p->warehouseBox->hidePopup();
+        ui::press(p->closeButton);
+    }
+    {
+        SCOPED_TRACE("a purchase request's warehouse");
+        ui::press(w->requestButton);
+        ui::press(w->requestPanel->newRequestButton);
+        ui::press(w->requestPanel->warehousePickButton);
+        expectWhole(w->requestPanel->warehouseList);
     }
 }

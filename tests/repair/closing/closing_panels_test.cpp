@@ -11,10 +11,15 @@
 #include "../panel_checks.h"
 #include "../ui_driver.h"
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QRadioButton>
 #include <QPushButton>
 #include <QSet>
 #include <QTest>
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -76,6 +81,36 @@ TEST_F(ClosingPanelsTest, TheClosingRecordKeepsTheKeysFromItsFirstBox)
     EXPECT_EQ(QApplication::focusWidget(), p->okButton) << "after " << tabs << " Tabs";
 }
 
+// Tab walks the closing record as staff read it: down its boxes from 到达时间, then over to the
+// fund source beside them.
+TEST_F(ClosingPanelsTest, TabWalksTheClosingRecordDownBeforeTheFundSource)
+{
+    open("00000301");
+    panelchecks::pressByKeys(w->closeOrderButton);
+    ClosingRecordPanel* p = w->recordPanel;
+    ASSERT_EQ(QApplication::focusWidget(), p->arrivalTimeBox);
+    QList<QWidget*> walked{p->arrivalTimeBox};
+    for (int tabs = 0; tabs < 60 && walked.last() != p->okButton; ++tabs)
+        walked << ui::keyOnFocus(Qt::Key_Tab);
+    ASSERT_EQ(walked.last(), p->okButton);
+    qsizetype fund = -1;
+    for (qsizetype i = 0; i < walked.size() && fund < 0; ++i)
+        if (std::find(p->fundOptions.begin(), p->fundOptions.end(), walked[i]) != p->fundOptions.end())
+            fund = i;
+    ASSERT_GE(fund, 0) << "Tab never reached the fund source";
+    QList<QWidget*> down;
+    down << p->arrivalTimeBox << p->completionTimeBox << p->repairmanBox << p->faultBox << p->processBox << p->consumptionBox
+         << p->unfinishedCheck << p->signedCheck << p->adviceBox << p->warrantyCheck;
+    qsizetype last = -1;
+    for (QWidget* box : down) {
+        const qsizetype at = walked.indexOf(box);
+        EXPECT_GT(at, last) << box->metaObject()->className() << " out of order";
+        EXPECT_LT(at, fund) << box->metaObject()->className() << " after the fund source";
+        last = std::max(last, at);
+    }
+    EXPECT_GT(walked.indexOf(p->receivedCheck), fund);
+}
+
 // As the desk opens and after every fill the highlighted line is the order the panel shows, or
 // no line is, so that what 材料清单, 人工费核算 and 销单 act on is what the list shows chosen.
 TEST_F(ClosingPanelsTest, TheListHighlightsTheOrderThePanelShowsOrNone)
@@ -90,11 +125,11 @@ TEST_F(ClosingPanelsTest, TheListHighlightsTheOrderThePanelShowsOrNone)
     EXPECT_EQ(highlighted(), "00000301");
     EXPECT_EQ(w->workList->TextMatrix(w->workList->Row(), ClosingWindow::ColNumber), "00000301");
 
-    // Closed at another desk meanwhile: the next fill lists it no more, and no line is highlighted
-    // while the panel still shows it.
+    // Closed at another desk meanwhile: the next fill lists it no more, no line is highlighted
+    // and no order is shown.
     gConn.execute("UPDATE PG派工单 SET 是否销单 = 1 WHERE 编号 = ?", {QString("00000301")});
     ui::press(w->refreshButton);
-    EXPECT_EQ(w->numberBox->text(), "00000301");
+    EXPECT_EQ(w->numberBox->text(), "");
     EXPECT_EQ(highlighted(), "");
     EXPECT_FALSE(w->workList->currentIndex().isValid());
 

@@ -12,6 +12,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 #include <QToolTip>
 
 namespace {
@@ -276,4 +277,23 @@ TEST_F(RequisitionWindowTest, ThePreviewHoldsTheKeysAndClosesOnEscBackToItsButto
     ui::clickCell(w->requisitionGrid, 1, 2);
     ASSERT_TRUE(w->ticked(1));
     EXPECT_EQ(panelchecks::expectPanel(w, w->printButton), w->previewPanel);
+}
+
+// The first Down after the list is filled moves the keys to its first line, shown; the next one on.
+TEST_F(RequisitionWindowTest, TheFirstDownAfterAFillMovesToTheFirstLine)
+{
+    FlexGrid* g = w->requisitionGrid;
+    for (const char* when : {"as the window opens", "after 查询"}) {
+        SCOPED_TRACE(when);
+        if (QString(when) == "after 查询")
+            ui::press(w->searchButton);
+        ASSERT_EQ(g->Rows(), 4);
+        ui::activateWindowOf(g);
+        g->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(g, Qt::Key_Down);
+        EXPECT_EQ(g->currentIndex().row() + g->FixedRows(), 1);
+        EXPECT_TRUE(g->viewport()->rect().intersects(g->cellRect(1, RequisitionWindow::ColNumber)));
+        QTest::keyClick(g, Qt::Key_Down);
+        EXPECT_EQ(g->currentIndex().row() + g->FixedRows(), 2);
+    }
 }
