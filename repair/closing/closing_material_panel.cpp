@@ -12,7 +12,6 @@
 #include "widgets/picker_panel.h"
 #include <QAbstractItemView>
 #include <QComboBox>
-#include <QScrollBar>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -159,8 +158,7 @@ void MaterialLinesPanel::loadLookups(const QList<Choice>& warehouses)
     for (const Choice& w : warehouses)
         warehouseBox->addItem(w.text());
     // Laid over its cell, the box is as narrow as the cell; its list shows each warehouse whole.
-    QAbstractItemView* list = warehouseBox->view();
-    list->setMinimumWidth(list->sizeHintForColumn(0) + 2 * list->frameWidth() + list->verticalScrollBar()->sizeHint().width());
+    warehouseBox->view()->setMinimumWidth(closingparts::entriesWidth(warehouseBox->view()));
     useBox->clear();
     useBox->addItem("系统未设置用途");
     for (const Choice& u : uses(gConn))

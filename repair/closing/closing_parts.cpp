@@ -185,6 +185,11 @@ bool deletedLine(const std::function<void()>& erase, const std::function<void()>
     return storedLine([&] { erase(); return qint64(0); }, moved, closed).has_value();
 }
 
+int entriesWidth(const QAbstractItemView* list)
+{
+    return list->sizeHintForColumn(0) + 2 * list->frameWidth() + list->verticalScrollBar()->sizeHint().width();
+}
+
 void toggleDropDown(QWidget* list, QWidget* box, QWidget* panel, bool above)
 {
     if (list->isVisible()) {
@@ -196,7 +201,7 @@ void toggleDropDown(QWidget* list, QWidget* box, QWidget* panel, bool above)
     // As wide as its box and button, wider where an entry is longer: entries show whole.
     int width = box->width() + 24;
     if (auto* view = qobject_cast<QAbstractItemView*>(list))
-        width = std::max(width, view->sizeHintForColumn(0) + 2 * view->frameWidth() + view->verticalScrollBar()->sizeHint().width());
+        width = std::max(width, entriesWidth(view));
     list->setGeometry(at.x(), above ? at.y() - height : at.y() + box->height(), width, height);
     list->show();
     list->raise();
