@@ -25,6 +25,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -237,19 +238,42 @@ void EquipmentCardWindow::placeOver(const QWidget* opener)
     const auto globalRect = [](const QWidget* w) { return QRect(w->mapToGlobal(QPoint(0, 0)), w->size()); };
     if (auto* frame = qobject_cast<const QMdiSubWindow*>(opener->parentWidget()))
         opener = frame;
-    const QRect over = globalRect(opener);
-    QRect area = screen() ? screen()->availableGeometry() : over;
+    m_over = globalRect(opener);
+    m_area = screen() ? screen()->availableGeometry() : m_over;
     if (const QMdiArea* mdi = Forms::mdiArea(); mdi && mdi->isVisible())
-        area = globalRect(mdi->viewport());
-    // As large as it wants within the opener, never below what its boxes need, never past the
-    // work area.
-    const QSize size = sizeHint().boundedTo(over.size()).expandedTo(minimumSizeHint()).boundedTo(area.size());
-    resize(size);
-    QRect at(QPoint(), size);
-    at.moveCenter(over.center());
-    at.moveLeft(std::clamp(at.left(), area.left(), area.right() + 1 - size.width()));
-    at.moveTop(std::clamp(at.top(), area.top(), area.bottom() + 1 - size.height()));
+        m_area = globalRect(mdi->viewport());
+    const QRect at = placeInside(m_over, m_area, sizeHint(), minimumSizeHint(), {});
+    resize(at.size());
     move(at.topLeft());
+}
+
+QRect EquipmentCardWindow::placeInside(const QRect& over, const QRect& area, QSize wanted, QSize least, const QMargins& frame)
+{
+    // As large as it wants within the opener, never below what its boxes need, never past the
+    // work area, its frame counted.
+    const QSize frameSize(frame.left() + frame.right(), frame.top() + frame.bottom());
+    const QSize size = wanted.boundedTo(over.size()).expandedTo(least).boundedTo(area.size() - frameSize).expandedTo(least);
+    QRect at(QPoint(), size + frameSize);
+    at.moveCenter(over.center());
+    at.moveLeft(std::clamp(at.left(), area.left(), std::max(area.left(), area.right() + 1 - at.width())));
+    at.moveTop(std::clamp(at.top(), area.top(), std::max(area.top(), area.bottom() + 1 - at.height())));
+    return at.marginsRemoved(frame);
+}
+
+void EquipmentCardWindow::showEvent(QShowEvent* e)
+{
+    Form::showEvent(e);
+    // The frame the window system draws is known once the card is shown: placed again with it,
+    // so that no strip of the card lies outside the work area.
+    QTimer::singleShot(0, this, [this] {
+        const QMargins frame(geometry().left() - frameGeometry().left(), geometry().top() - frameGeometry().top(),
+                             frameGeometry().right() - geometry().right(), frameGeometry().bottom() - geometry().bottom());
+        if (!m_area.isValid() || frame.isNull())
+            return;
+        const QRect at = placeInside(m_over, m_area, size(), minimumSizeHint(), frame);
+        resize(at.size());
+        move(at.topLeft() - QPoint(frame.left(), frame.top()));
+    });
 }
 
 void EquipmentCardWindow::openFor(const Request& request, Saved saved, Gone gone)

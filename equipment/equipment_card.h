@@ -4,6 +4,8 @@
 #include <QDateTime>
 #include <QHash>
 #include <QList>
+#include <QMargins>
+#include <QRect>
 #include <QPair>
 #include <QVariant>
 #include <functional>
@@ -52,8 +54,12 @@ public:
     using Gone = std::function<void(const QString& code)>;
     void openFor(const Request& request, Saved saved, Gone gone = {});
     // Sizes and places the card over the window that opens it (`opener`, or its frame in the
-    // work area), inside the work area.
+    // work area), inside the work area; once shown, the window system's frame included.
     void placeOver(const QWidget* opener);
+    // Where a window of `wanted` size (never below `least`) lies over `over`, as large as it
+    // wants within it, kept whole inside `area` with the frame `frame` the window system draws
+    // round it: the window's own rectangle, frame excluded.
+    static QRect placeInside(const QRect& over, const QRect& area, QSize wanted, QSize least, const QMargins& frame);
 
     QLineEdit* categoryBox;           // 设备、设施类别 (display only)
     QLineEdit* parentBox;             // 所属设备、设施 (display only)
@@ -100,6 +106,7 @@ public:
     Mode mode() const { return m_editor.mode(); }
 
 protected:
+    void showEvent(QShowEvent* e) override;
     // 退出, the close box and Esc leave the card alike: asked first while it holds typed changes.
     bool Form_QueryUnload() override;
     // Esc that no box or panel of the card took is the card's 退出.
@@ -138,4 +145,5 @@ private:
     Saved m_saved;
     Gone m_gone;
     bool m_leaving = false;   // saved: the card closes without a question
+    QRect m_over, m_area;     // the opener and the work area placeOver() kept the card in
 };

@@ -46,3 +46,30 @@ TEST_F(LedgerTest, TheCardOpensInsideTheLedgerAndTheWorkArea)
     EXPECT_TRUE(buttonsInside) << "the card's buttons lie inside it";
     Forms::unloadAll();
 }
+
+// With the frame a window system draws round it (a title bar above, thin edges), the card still
+// lies whole inside the work area: on a 1.5 scale desk the area is smaller than the card wants.
+TEST(CardPlacement, TheFrameIsCountedInsideTheWorkArea)
+{
+    struct Case {
+        const char* desk;
+        QRect over, area;
+        QMargins frame;
+        QRect card;
+    } cases[] = {
+        {"1.5 scale, maximised ledger", QRect(0, 77, 1280, 600), QRect(0, 77, 1280, 620), QMargins(4, 30, 4, 4),
+         QRect(190, 107, 900, 586)},
+        {"normal scale, ledger of 1000 x 750", QRect(0, 0, 1000, 750), QRect(0, 0, 1600, 940), QMargins(4, 30, 4, 4),
+         QRect(50, 30, 900, 720)},
+        {"no frame", QRect(0, 77, 1280, 600), QRect(0, 77, 1280, 620), QMargins(), QRect(190, 77, 900, 600)},
+        {"area below what the boxes need", QRect(0, 0, 800, 400), QRect(0, 0, 800, 400), QMargins(4, 30, 4, 4),
+         QRect(4, 30, 792, 500)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.desk);
+        const QRect at = EquipmentCardWindow::placeInside(c.over, c.area, QSize(900, 720), QSize(700, 500), c.frame);
+        EXPECT_EQ(at, c.card);
+        if (at.height() + c.frame.top() + c.frame.bottom() <= c.area.height())
+            EXPECT_TRUE(c.area.contains(at.marginsAdded(c.frame)));
+    }
+}
