@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # Configures and builds into build/, or the folder VELTRANE_BUILD_DIR names, as the build type
 # VELTRANE_BUILD_TYPE names (default RelWithDebInfo; ccache when present and not disabled with
-# CCACHE_DISABLE).
+# CCACHE_DISABLE), with VELTRANE_JOBS jobs (default: one per CPU).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${VELTRANE_BUILD_DIR:-build}
 launcher=()
 command -v ccache >/dev/null && [ -z "${CCACHE_DISABLE:-}" ] && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE="${VELTRANE_BUILD_TYPE:-RelWithDebInfo}" "${launcher[@]}" "$@" >/dev/null
-cmake --build "$build" -j"$(nproc)"
+cmake --build "$build" -j"${VELTRANE_JOBS:-$(nproc)}"
