@@ -2,6 +2,7 @@
 #include "platform/grid_edit.h"
 #include "platform/keys.h"
 #include "platform/db.h"
+#include "platform/fill_wait.h"
 #include "platform/flexgrid_heads.h"
 #include "platform/resident_memory.h"
 #include <QApplication>
@@ -413,6 +414,8 @@ FlexGrid::FlexGrid(QWidget* parent) : QTableView(parent), m_model(new FlexGridMo
 
 FlexGrid::~FlexGrid()
 {
+    if (!m_redraw)
+        FillWait::end(false);
     // A big list's texts go with their chunks; what its rows and the reading that filled it left
     // freed in the heap goes back to the system once the window holding it is gone (the
     // allocator keeps freed memory for the next list otherwise).
@@ -1207,6 +1210,8 @@ void FlexGrid::setRedraw(bool on)
     m_redraw = on;
     m_model->silent = !on;
     m_model->texts.keepRoom(!on);
+    if (!on)
+        FillWait::begin();
     if (on) {
         m_model->refresh();
         measureWideningColumns();
@@ -1235,6 +1240,7 @@ void FlexGrid::setRedraw(bool on)
         for (QHeaderView* h : quieted)
             h->setUpdatesEnabled(true);
         refreshSpans();
+        FillWait::end();
     }
 }
 

@@ -79,7 +79,7 @@ TEST(FlexGridTexts, EveryChangeMovesTheGeneration)
 
 // A big list lies in chunks: its texts read back across their ends; filled again it writes into
 // the room the lines before held, and rows written over and over leave no trail behind them.
-TEST(FlexGridTexts, BigListsFillAgainInTheirRoomAndGiveItBack)
+TEST(FlexGridTexts, BigListsFillAgainInTheirRoomAndLeaveNoTrail)
 {
     constexpr int kRows = 30000;   // several chunks
     auto text = [](int r, int pass) { return QString("%1 报修内容").arg(r) + QString(r % 53, QChar(u'甲' + pass)); };
