@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs the tests under the sanitizers. AddressSanitizer with UndefinedBehaviorSanitizer
 # (build-asan/): every test on SQLite, then the database tests on PostgreSQL. ThreadSanitizer
-# (build-tsan/): the grid tests and the database tests, on SQLite and then on PostgreSQL.
+# (build-tsan/): the platform tests (the grid's and the database layer's) and the list grids',
+# on SQLite and then on PostgreSQL.
 # PostgreSQL is the server VELTRANE_TEST_PG names, or a throw-away one started here.
 # Usage: sanitize.sh [asan|tsan] (default both); VELTRANE_JOBS builds and tests at once (default 4).
 # Qt and the system libraries are not instrumented: scripts/sanitize/*.supp silences findings
@@ -16,7 +17,7 @@ supp=$root/scripts/sanitize
 asan_run="halt_on_error=1:detect_leaks=1:strict_init_order=1"
 export LSAN_OPTIONS="suppressions=$supp/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:suppressions=$supp/ubsan.supp"
-export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$supp/tsan.supp"
+export TSAN_OPTIONS="second_deadlock_stack=1:suppressions=$supp/tsan.supp"
 
 [ -n "${VELTRANE_TEST_PG:-}" ] || source scripts/local-pg.sh
 
@@ -36,13 +37,13 @@ if [ "$which" != tsan ]; then
 fi
 if [ "$which" != asan ]; then
   echo "== ThreadSanitizer"
-  build build-tsan "-fsanitize=thread"
-  # The grid fills rows on a thread of its own, the database tests open second connections from
-  # other threads.
-  tsan_tests() { (cd build-tsan && ctest --output-on-failure -j"$VELTRANE_JOBS" "$@"); }
+  VELTRANE_TARGETS="test_platform test_repair" build build-tsan "-fsanitize=thread"
+  # The grid prepares its texts' chunks on a thread of its own; the platform tests hold the grid's
+  # and the database layer's (the PostgreSQL row cursor, connections of other threads).
+  tsan_tests() { build-tsan/tests/test_platform && build-tsan/tests/test_repair --gtest_filter='*Grid*'; }
   echo "-- on SQLite"
-  (unset VELTRANE_TEST_PG; tsan_tests -R '[Gg]rid|TextStore' && tsan_tests -L '^db$') || status=1
-  echo "-- database tests on PostgreSQL"
-  tsan_tests -L '^db$' || status=1
+  (unset VELTRANE_TEST_PG; tsan_tests) || status=1
+  echo "-- on PostgreSQL"
+  tsan_tests || status=1
 fi
 exit $status
