@@ -110,8 +110,9 @@ TEST_F(RowGridReadTest, AFailedReadShowsTheRowsReadBeforeItAndNothingOfTheListBe
         ASSERT_EQ(grid.Rows(), 1 + c.shown.size());
         for (int i = 0; i < c.shown.size(); ++i)
             EXPECT_EQ(grid.TextMatrix(1 + i, 1), c.shown[i]) << i;
-        if (c.way == Way::StreamIds)
+        if (c.way == Way::StreamIds) {
             for (int i = 0; i < c.shown.size(); ++i)
                 EXPECT_EQ(list.idAt(1 + i), i + 1);
+        }
     }
 }
