@@ -18,12 +18,14 @@
 // Column 0 holds the line's number (1, 2, 3 ...) unless the look says otherwise; it widens to
 // the number, never cut. A window that
 // needs pictures or colours per line derives and overrides decorate().
+#include "platform/fill_wait.h"
 #include "platform/flexgrid.h"
 #include <QList>
 #include <QString>
 #include <algorithm>
 #include <utility>
 #include <array>
+#include <exception>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -209,16 +211,17 @@ public:
     }
     // The lines become the rows `read(list)` appends to the list it is handed: the rows shown
     // before, emptied, so that a refill writes into their room instead of growing a new list.
-    // A read that fails leaves no lines.
+    // A read that fails shows the rows it read before the failure, none when it read none.
     template <class Read>
     void refill(Read&& read)
     {
+        const FillWait wait;   // the read too keeps the window busy
         QList<Row> rows = std::exchange(m_rows, {});
         rows.clear();   // keeps the room
         try {
             read(rows);
         } catch (...) {
-            fill({});
+            fill(rows);
             throw;
         }
         fill(rows);
@@ -226,8 +229,8 @@ public:
     // The lines become the rows `read` hands to its argument, put in as they come and none kept
     // behind them (rowAt() has none): a list of a hundred thousand whose window reads back what
     // it needs from the cells. The lines shown before go when the first row comes or `read`
-    // returns, so a read that fails at once leaves them; one that fails later leaves no lines.
-    // The number of lines.
+    // returns; a read that fails shows the rows it handed before the failure, none when it
+    // handed none. The number of lines.
     int stream(const std::function<void(const std::function<void(const Row&)>&)>& read)
     {
         return streamLines(read, false);
@@ -338,6 +341,7 @@ private:
     int keptLines() const { return m_idsOnly ? int(m_ids.size()) : int(m_rows.size()); }
     int streamLines(const std::function<void(const std::function<void(const Row&)>&)>& read, bool keepIds)
     {
+        const FillWait wait;   // the read too keeps the window busy
         int lines = 0;
         bool started = false;
         Line cells;
@@ -348,6 +352,7 @@ private:
             beginFill(0);
             started = true;
         };
+        std::exception_ptr failure;
         try {
             read([&](const Row& r) {
                 if (!started)
@@ -360,16 +365,14 @@ private:
                 put(lines, r, cells);
             });
         } catch (...) {
-            if (started) {
-                m_grid->setRows(1);
-                endFill();
-            }
-            throw;
+            failure = std::current_exception();
         }
         if (!started)
             start();
         m_grid->setRows(1 + lines);
         endFill();
+        if (failure)
+            std::rethrow_exception(failure);
         return lines;
     }
     static QList<ListColumnLayout> layoutOf(const Columns& columns)

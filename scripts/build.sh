@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Configures and builds as the build type VELTRANE_BUILD_TYPE names (default Check, the type the
 # tests use, so that starting the program and running the tests share one build) into the folder
-# scripts/build_dir.sh names; ccache when present and not disabled with CCACHE_DISABLE.
+# scripts/build_dir.sh names; ccache when present and not disabled with CCACHE_DISABLE; with
+# VELTRANE_JOBS jobs (default: one per CPU); only the targets VELTRANE_TARGETS names (separated by
+# blanks) when it names any.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 type=${VELTRANE_BUILD_TYPE:-Check}
@@ -9,4 +11,5 @@ build=$(bash scripts/build_dir.sh)
 launcher=()
 command -v ccache >/dev/null && [ -z "${CCACHE_DISABLE:-}" ] && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE="$type" "${launcher[@]}" "$@" >/dev/null
-cmake --build "$build" -j"$(nproc)"
+# shellcheck disable=SC2086
+cmake --build "$build" -j"${VELTRANE_JOBS:-$(nproc)}" ${VELTRANE_TARGETS:+--target $VELTRANE_TARGETS}

@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # Runs every test of a build on the embedded SQLite database, then the tests labelled "db" (those
 # that open a database) again on the PostgreSQL server VELTRANE_TEST_PG names, when it names one.
-# Usage: run-tests.sh [build folder, default build]
+# Usage: run-tests.sh [build folder, default build]; VELTRANE_JOBS tests at once (default: one per CPU).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=$(cd "${1:-build}" && pwd)
 export QT_QPA_PLATFORM=offscreen
-jobs=$(nproc)
+jobs=${VELTRANE_JOBS:-$(nproc)}
 pg=${VELTRANE_TEST_PG:-}
 record=$(mktemp /tmp/veltrane-db-tests.XXXXXX)
 trap 'rm -f "$record"' EXIT

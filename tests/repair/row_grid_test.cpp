@@ -1,5 +1,8 @@
 #include "repair/row_grid.h"
+#include "app/globals.h"
+#include "support/db_fixture.h"
 #include <gtest/gtest.h>
+#include <limits>
 #include <stdexcept>
 
 namespace {
@@ -21,7 +24,7 @@ void readItems(QList<Item>& into, std::initializer_list<const char*> names)
 }
 }
 
-TEST(RowGridTest, ARefillShowsOnlyTheNewRowsAndAFailedReadLeavesNoLines)
+TEST(RowGridTest, ARefillShowsOnlyTheNewRowsAndAFailedReadTheRowsReadBeforeIt)
 {
     FlexGrid grid;
     RowGrid<Item> list(&grid, itemColumns());
@@ -44,6 +47,72 @@ TEST(RowGridTest, ARefillShowsOnlyTheNewRowsAndAFailedReadLeavesNoLines)
                      throw std::runtime_error("lost");
                  }),
                  std::runtime_error);
-    EXPECT_EQ(list.lineCount(), 0);
-    EXPECT_EQ(list.rowAt(1), nullptr);
+    ASSERT_EQ(list.lineCount(), 1);
+    EXPECT_EQ(grid.TextMatrix(1, 1), "半途");
+    EXPECT_EQ(list.rowAt(2), nullptr);
+}
+
+// A list read through the row cursor that fails part way: whichever way the list is filled, it
+// shows the rows read before the failure and no row of the list shown before it; a failure before
+// the first row leaves the list empty. The failure itself goes on to the window that reports it.
+class RowGridReadTest : public DbTest {
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        exec("CREATE TABLE 试读 (n INTEGER, 名称 VARCHAR(20), k BIGINT)");
+        for (int n = 1; n <= 5; ++n)
+            gConn.execute("INSERT INTO 试读 (n, 名称, k) VALUES (?, ?, ?)",
+                          {n, QString("第%1行").arg(n), std::numeric_limits<qint64>::min()});
+    }
+    // The cursor fails on row `at`: the absolute value of the smallest integer is out of range on
+    // both databases, and the statement meets it only when it reaches that row (no sort: the rows
+    // come as stored, each computed as it is sent).
+    static RowCursor failingAt(int at)
+    {
+        return gConn.rows("SELECT n, 名称, abs(CASE WHEN n = ? THEN k ELSE 0 END) FROM 试读", {at});
+    }
+    static Item itemAt(const RowCursor& r) { return {r.toLongLong(0), r.text(1)}; }
+};
+
+TEST_F(RowGridReadTest, AFailedReadShowsTheRowsReadBeforeItAndNothingOfTheListBefore)
+{
+    enum class Way { Refill, Stream, StreamIds };
+    const struct {
+        Way way;
+        int failAt;
+        QStringList shown;
+    } cases[] = {
+        {Way::Refill, 4, {"第1行", "第2行", "第3行"}}, {Way::Refill, 1, {}},
+        {Way::Stream, 4, {"第1行", "第2行", "第3行"}}, {Way::Stream, 1, {}},
+        {Way::StreamIds, 3, {"第1行", "第2行"}},     {Way::StreamIds, 1, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.way) * 10 + c.failAt);
+        FlexGrid grid;
+        RowGrid<Item> list(&grid, itemColumns());
+        list.fill({{7, "旧一"}, {8, "旧二"}, {9, "旧三"}, {10, "旧四"}, {11, "旧五"}, {12, "旧六"}});
+        auto stream = [&](const std::function<void(const Item&)>& put) {
+            RowCursor r = failingAt(c.failAt);
+            while (r.next())
+                put(itemAt(r));
+        };
+        const auto read = [&] {
+            if (c.way == Way::Refill)
+                list.refill([&](QList<Item>& rows) { stream([&](const Item& i) { rows << i; }); });
+            else if (c.way == Way::Stream)
+                list.stream(stream);
+            else
+                list.streamIds(stream);
+        };
+        EXPECT_THROW(read(), DbError);
+        ASSERT_EQ(list.lineCount(), c.shown.size());
+        ASSERT_EQ(grid.Rows(), 1 + c.shown.size());
+        for (int i = 0; i < c.shown.size(); ++i)
+            EXPECT_EQ(grid.TextMatrix(1 + i, 1), c.shown[i]) << i;
+        if (c.way == Way::StreamIds) {
+            for (int i = 0; i < c.shown.size(); ++i)
+                EXPECT_EQ(list.idAt(1 + i), i + 1);
+        }
+    }
 }

@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# Runs the tests under the sanitizers. AddressSanitizer with UndefinedBehaviorSanitizer
+# (build-asan/): every test on SQLite, then the database tests on PostgreSQL. ThreadSanitizer
+# (build-tsan/): the platform tests (the grid's and the database layer's) and the list grids',
+# on SQLite and then on PostgreSQL.
+# PostgreSQL is the server VELTRANE_TEST_PG names, or a throw-away one started here.
+# Usage: sanitize.sh [asan|tsan] (default both); VELTRANE_JOBS builds and tests at once (default 4).
+# Qt and the system libraries are not instrumented: scripts/sanitize/*.supp silences findings
+# inside them only, never in the program's own code.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$(pwd)
+which=${1:-all}
+export VELTRANE_JOBS=${VELTRANE_JOBS:-4}
+export QT_QPA_PLATFORM=offscreen
+supp=$root/scripts/sanitize
+asan_run="halt_on_error=1:detect_leaks=1:strict_init_order=1"
+export LSAN_OPTIONS="suppressions=$supp/lsan.supp:print_suppressions=0"
+export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:suppressions=$supp/ubsan.supp"
+export TSAN_OPTIONS="second_deadlock_stack=1:suppressions=$supp/tsan.supp"
+
+[ -n "${VELTRANE_TEST_PG:-}" ] || source scripts/local-pg.sh
+
+# Line tables (-g1) for the reports' stacks; the rest as the Check build the tests use.
+build() { # folder, sanitizer options
+  local flags="$2 -fno-omit-frame-pointer -g1"
+  VELTRANE_BUILD_DIR=$1 VELTRANE_BUILD_TYPE=Check bash scripts/build.sh \
+    -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_EXE_LINKER_FLAGS="$2" -DCMAKE_SHARED_LINKER_FLAGS="$2"
+}
+
+status=0
+if [ "$which" != tsan ]; then
+  echo "== AddressSanitizer and UndefinedBehaviorSanitizer"
+  # The test lists are read at build time: leaks of a run that only lists its tests don't count.
+  ASAN_OPTIONS="detect_leaks=0" build build-asan "-fsanitize=address,undefined -fno-sanitize-recover=undefined"
+  ASAN_OPTIONS="$asan_run" bash scripts/run-tests.sh build-asan || status=1
+fi
+if [ "$which" != asan ]; then
+  echo "== ThreadSanitizer"
+  VELTRANE_TARGETS="test_platform test_repair" build build-tsan "-fsanitize=thread"
+  # The grid prepares its texts' chunks on a thread of its own; the platform tests hold the grid's
+  # and the database layer's (the PostgreSQL row cursor, connections of other threads).
+  tsan_tests() { build-tsan/tests/test_platform && build-tsan/tests/test_repair --gtest_filter='*Grid*'; }
+  echo "-- on SQLite"
+  (unset VELTRANE_TEST_PG; tsan_tests) || status=1
+  echo "-- on PostgreSQL"
+  tsan_tests || status=1
+fi
+exit $status
