@@ -26,8 +26,9 @@ const char* const kStateNames[4] = {"停机", "运行", "故障但运行", "故�
 
 QString todayLine(const QDate& d)
 {
-    static const char16_t* const kDays[7] = {u"日", u"一", u"二", u"三", u"四", u"五", u"六"};
-    return "今天：" + d.toString("yyyy年MM月dd日") + " 星期" + QString::fromUtf16(kDays[d.dayOfWeek() % 7]);
+    // Sunday in words, the other days by their number from Monday (the paper sheets' form).
+    const int w = d.dayOfWeek() % 7;
+    return "今天：" + d.toString("yyyy年MM月dd日") + " " + (w == 0 ? QString("星期日") : "星期" + QString::number(w));
 }
 }
 

@@ -25,7 +25,7 @@ public:
     // `stateColor` gives the colour each state paints in the grid.
     RecordEntryPanel(QWidget* parent, const std::function<QColor(int)>& stateColor);
 
-    QLabel* todayLabel = nullptr;                 // 今天：2015年08月05日 星期三
+    QLabel* todayLabel = nullptr;                 // 今天：2015年08月05日 星期3
     EquipmentTree* equipment = nullptr;           // 设备
     QComboBox* monthBox = nullptr;                // 月份
     DayCalendar* calendar = nullptr;              // a click picks the day

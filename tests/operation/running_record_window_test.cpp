@@ -363,12 +363,12 @@ TEST_F(RunningRecordWindowTest, TabReachesTheChosenState)
     }
 }
 
-TEST_F(RunningRecordWindowTest, TheTodayLineNamesTheWeekdayInWords)
+TEST_F(RunningRecordWindowTest, TheTodayLineNamesSundayInWordsAndOtherDaysByTheirNumber)
 {
     const QDateTime was = Clock::now();
     const std::pair<QDate, const char*> days[] = {
-        {QDate(2026, 12, 13), "今天：2026年12月13日 星期日"}, {QDate(2026, 12, 14), "今天：2026年12月14日 星期一"},
-        {QDate(2026, 12, 17), "今天：2026年12月17日 星期四"}, {QDate(2026, 12, 19), "今天：2026年12月19日 星期六"},
+        {QDate(2026, 12, 13), "今天：2026年12月13日 星期日"}, {QDate(2026, 12, 14), "今天：2026年12月14日 星期1"},
+        {QDate(2026, 12, 17), "今天：2026年12月17日 星期4"}, {QDate(2026, 12, 19), "今天：2026年12月19日 星期6"},
     };
     RunningRecordWindow* w = open();
     ui::choose(w->departmentBox, 0);
