@@ -323,7 +323,10 @@ void QuestionnaireWindow::deleteQuestion()
     if (row < 1)
         return;
     const QuestionLine l = *m_questions->lineAt(row);
-    if (MsgBox("是否要删除 " + l.question.text + " 这一个回访内容", vbYesNo) != vbYes)
+    const bool yes = MsgBox("是否要删除 " + l.question.text + " 这一个回访内容", vbYesNo) == vbYes;
+    // Back on the list asked about, never on the button.
+    questionList->setFocus(Qt::OtherFocusReason);
+    if (!yes)
         return;
     try {
         if (const DeskSave done = l.id > 0 ? questionnaire::remove(gConn, l.question) : DeskSave::Saved;

@@ -196,8 +196,10 @@ TEST_F(QuestionnaireTest, DeletionsAskFirstAndNoChangesNothing)
               QStringList({"对维修质量是否满意", "维修人员服务态度如何", "还有什么需要我们改进的地方"}));
     EXPECT_EQ(gConn.scalar("SELECT COUNT(*) FROM PG回访内容选项 WHERE 选项 LIKE ?", {"%迟到%"}).toInt(), 0);
     EXPECT_EQ(gConn.scalar("SELECT COUNT(*) FROM PG回访内容").toInt(), 3);
-    // The question moving into its place is the one marked, and the buttons act on it.
+    // The question moving into its place is the one marked, and the buttons act on it; the keys
+    // are on the list, not on 删除.
     EXPECT_EQ(dataRow(f->questionList), 1);
+    EXPECT_EQ(QApplication::focusWidget(), f->questionList);
     EXPECT_TRUE(f->editButton->isEnabled());
     dialogs->answers.enqueue(vbNo);
     press(f->deleteButton);
