@@ -1,5 +1,6 @@
 #include "app/common.h"
 #include "app/db_errors.h"
+#include "app/globals.h"
 #include "platform/db.h"
 #include "platform/apppath.h"
 #include "platform/input_limits.h"

@@ -15,6 +15,7 @@
 #include "widgets/date_picker.h"
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTabBar>

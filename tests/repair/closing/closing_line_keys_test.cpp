@@ -9,6 +9,7 @@
 #include "platform/treeview.h"
 #include "repair/closing/closing_labour_panel.h"
 #include "repair/closing/closing_material_panel.h"
+#include "repair/closing/closing_record_panel.h"
 #include "repair/closing/closing_window.h"
 #include "../ui_driver.h"
 #include <QApplication>
