@@ -139,8 +139,5 @@ std::optional<qint64> storedLine(const std::function<qint64()>& store, const std
                                  const std::function<void()>& closed);
 bool deletedLine(const std::function<void()>& erase, const std::function<void()>& moved, const std::function<void()>& closed);
 
-// A list or tree that drops down under (or pops up above) its box, in front; a second press of
-// its button puts it away.
-void toggleDropDown(QWidget* list, QWidget* box, QWidget* panel, bool above);
 
 }

@@ -138,17 +138,12 @@ void ReceptionWindow::connectEditor()
 
     // Pickers: each button opens its picker under it, and closes it when it is open.
     const auto toggle = [](PickerPanel* picker, QPushButton* button) { picker->isHidden() ? picker->openUnder(button) : picker->hide(); };
-    connect(p->addressButton, &QPushButton::clicked, this, [=, this] { toggle(addressPicker, p->addressButton); });
-    connect(p->repairmanButton, &QPushButton::clicked, this, [=, this] { toggle(repairmanPicker, p->repairmanButton); });
-    connect(p->equipmentButton, &QPushButton::clicked, this, [this] { openEquipmentPicker(); });
+    opensByButtonAndKeys(p->addressBox, p->addressButton, [=, this] { toggle(addressPicker, p->addressButton); });
+    opensByButtonAndKeys(p->repairmanBox, p->repairmanButton, [=, this] { toggle(repairmanPicker, p->repairmanButton); });
+    opensByButtonAndKeys(p->equipmentBox, p->equipmentButton, [this] { openEquipmentPicker(); });
     for (auto [box, button, target, name] : {std::tuple{p->requestTimeBox, p->requestTimeButton, kRequestTimeTarget, "报修时间"},
                                              std::tuple{p->appointmentBox, p->appointmentButton, kAppointmentTarget, "预约时间"}})
-        connect(button, &QPushButton::clicked, this, [=, this] { timePicker->openUnder(button, target, box->text(), QString::fromUtf8(name)); });
-    // A box with a "…" opens its picker on F4 and Alt+Down too, on the box or on the "…".
-    for (auto [box, button] : {std::pair{p->requestTimeBox, p->requestTimeButton}, std::pair{p->appointmentBox, p->appointmentButton},
-                               std::pair{p->repairmanBox, p->repairmanButton}})
-        for (QWidget* w : {static_cast<QWidget*>(box), static_cast<QWidget*>(button)})
-            openOnPickerKey(w, [b = button] { b->click(); });
+        opensByButtonAndKeys(box, button, [=, this] { timePicker->openUnder(button, target, box->text(), QString::fromUtf8(name)); });
     connect(addressPicker, &AddressPicker::picked, this, [this](const AddressPick& a) { addressPicked(a); });
     connect(addressPicker, &AddressPicker::keysDropped, this, [this] {
         setKeys([](ReceptionRequest& r) {
