@@ -354,13 +354,14 @@ void showDropDown(QWidget* list, QWidget* box, const DropDownPlace& place)
     QWidget* host = list ? list->parentWidget() : nullptr;
     if (!host || !box)
         return;
-    // The part of the host that is on the screen.
+    const QRect cell = place.cell.isEmpty() ? box->rect() : place.cell;
+    // The part of the host that is on the screen; all of it when the box itself lies past the
+    // screen's edge (a window larger than the screen).
     QRect area = host->rect();
     if (const QRect screen = screenArea(box); screen.isValid())
         area &= QRect(host->mapFromGlobal(screen.topLeft()), screen.size());
-    if (area.isEmpty())
+    if (area.width() < cell.width() || area.height() < cell.height())
         area = host->rect();
-    const QRect cell = place.cell.isEmpty() ? box->rect() : place.cell;
     const QPoint cellAt = host->mapFromGlobal(box->mapToGlobal(cell.topLeft()));
     // As wide as the box, wider when the entries need it, never wider than the room.
     const QSize wanted = wantedSize(list, place);
