@@ -184,12 +184,8 @@ void RoutePanel::buildStepEditor()
     stepTree->resize(280, 260);
     stepTree->hide();
     closesAsDropDown(stepTree, stepPostDropButton);
-    connect(stepPostDropButton, &QPushButton::clicked, this, [this] {
-        if (stepTree->isVisible())
-            stepTree->hide();
-        else
-            dropUnder(stepTree, stepPostBox);
-    });
+    dropDownOf(stepTree, stepPostBox, stepPostDropButton, {},
+               [this] { return DropDownPlace{.height = stepTree->height(), .minWidth = stepTree->width()}; });
     connect(stepTree, &OrgCheckTree::postPicked, this, [this](const PickedPost& p) {
         stepDeptBox->setText(p.deptCode + QLatin1Char(' ') + p.deptName);
         stepPostBox->setText(routes::postText(p.postCode, p.postName, p.holder));

@@ -101,8 +101,7 @@ void EquipmentCardWindow::buildCard()
         row->setSpacing(2);
         row->addWidget(box);
         row->addWidget(button);
-        connect(button, &QPushButton::clicked, this, [this, box, button] { datePicker->openUnder(button, box); });
-        openOnPickerKey(box, [button] { button->click(); });
+        opensByButtonAndKeys(box, button, [this, box, button] { datePicker->openUnder(button, box); });
         return row;
     };
 

@@ -49,11 +49,10 @@ EquipmentContractorPanel::EquipmentContractorPanel(DatePicker* datePicker, QWidg
     remarkBox = new QLineEdit;
     contractorList = new QListWidget;
     // As the card's own date boxes: the "…" is a Tab stop, F4 or Alt+Down in the box presses it.
-    auto pickButton = [this, datePicker](QLineEdit* box) {
+    auto pickButton = [datePicker](QLineEdit* box) {
         auto* b = new QPushButton("…");
         b->setFixedWidth(28);
-        connect(b, &QPushButton::clicked, this, [datePicker, b, box] { datePicker->openUnder(b, box); });
-        openOnPickerKey(box, [b] { b->click(); });
+        opensByButtonAndKeys(box, b, [datePicker, b, box] { datePicker->openUnder(b, box); });
         return b;
     };
     startPickButton = pickButton(startBox);

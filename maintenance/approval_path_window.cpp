@@ -215,15 +215,9 @@ void ApprovalPathWindow::setCurrent(int index, int col)
     deptTree->hide();
     postList->hide();
     const QRect cell = pathGrid->cellRect(index + 1, col);
+    // Opened by a click or by the keys (F4, Enter on the cell), the list takes the keys.
     const auto placeUnder = [&](QWidget* w) {
-        QPoint at = pathGrid->viewport()->mapTo(this, cell.bottomLeft());
-        if (at.y() + w->height() > height())
-            at.setY(pathGrid->viewport()->mapTo(this, cell.topLeft()).y() - w->height());
-        w->move(at);
-        w->show();
-        w->raise();
-        // Opened by a click or by the keys (F4, Enter on the cell), the list takes the keys.
-        focusFirstEntry(qobject_cast<QAbstractItemView*>(w));
+        showDropDown(w, pathGrid->viewport(), {.cell = cell, .height = w->height(), .minWidth = w->width()});
     };
     const PathStep& s = p.steps[index];
     if (col == 1) {

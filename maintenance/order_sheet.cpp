@@ -202,23 +202,12 @@ void OrderSheet::setMonth(const QDate& anyDay)
 
 void OrderSheet::openCalendar(int index)
 {
-    const QRect b = box(index)->geometry();
-    const QSize s = calendar->size();
-    QPoint at;
-    switch (index) {
-    case WorkDate: at = {b.right() + 1 - s.width(), b.bottom() + 1}; break;
-    case DoneDate:
-    case IssuedDate: at = {b.left(), b.top() - s.height()}; break;
-    default: at = {b.right() + 1 - s.width(), b.top() - s.height()}; break;
-    }
-    at.setX(std::clamp(at.x(), 0, std::max(0, width() - s.width())));
-    at.setY(std::clamp(at.y(), 0, std::max(0, height() - s.height())));
+    // Under the work date, above the others; its right edge on the box's, but for the done and
+    // issued dates. Opened by a click or by the keys, the calendar takes them.
+    QWidget* under = box(index);
+    const int left = index == DoneDate || index == IssuedDate ? 0 : under->width() - calendar->width();
     m_calendarFor = index;
-    calendar->move(at);
-    calendar->show();
-    calendar->raise();
-    // Opened by a click or by the keys, the calendar takes them.
-    calendar->setFocus(Qt::PopupFocusReason);
+    showDropDown(calendar, under, {.cell = QRect(left, 0, calendar->width(), under->height()), .above = index != WorkDate});
 }
 
 bool OrderSheet::eventFilter(QObject* watched, QEvent* e)

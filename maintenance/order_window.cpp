@@ -202,16 +202,16 @@ OrderWindow::OrderWindow(QWidget* parent) : Form(parent)
     connect(sheet, &OrderSheet::boxClicked, this, &OrderWindow::boxClicked);
     connect(sheet, &OrderSheet::dateClicked, this,
             [this](int index, const QDate& day) { sheet->setText(index, day.toString("yyyy-MM-dd")); });
-    connect(sheet->pickButton, &QToolButton::clicked, this, [this] {
-        const QRect b = sheet->pickButton->geometry();
-        sheet->equipmentList->move(b.right() + 1 - sheet->equipmentList->width(), b.bottom() + 1);
-        if (sheet->equipmentList->isHidden())
-            m_listFromButton = QApplication::focusWidget() == sheet->pickButton;
-        sheet->equipmentList->setVisible(sheet->equipmentList->isHidden());
-        sheet->equipmentList->raise();
+    opensByButtonAndKeys(nullptr, sheet->pickButton, [this] {
+        QWidget *list = sheet->equipmentList, *b = sheet->pickButton;
         sheet->calendar->hide();
-        if (sheet->equipmentList->isVisible())
-            focusFirstEntry(sheet->equipmentList);
+        if (list->isVisible()) {
+            list->hide();
+            return;
+        }
+        m_listFromButton = QApplication::focusWidget() == b;
+        // Its right edge under the button's.
+        showDropDown(list, b, {.cell = QRect(b->width() - list->width(), 0, list->width(), b->height()), .height = list->height()});
     });
     // Esc puts the list away, back on the name it fills, or on its "…" when the keys pressed it.
     closeOnEscape(sheet->equipmentList, [this] {

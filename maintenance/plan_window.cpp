@@ -230,7 +230,7 @@ PlanWindow::PlanWindow()
     connect(addButton, &QPushButton::clicked, this, [this] { toggleAdd(); });
     connect(saveButton, &QPushButton::clicked, this, [this] { saveLine(); });
     connect(deleteLineButton, &QPushButton::clicked, this, [this] { deleteShownLine(); });
-    connect(equipmentButton, &QToolButton::clicked, this, [this] { equipmentPicker->openUnder(equipmentButton); });
+    opensByButtonAndKeys(equipmentBox, equipmentButton, [this] { equipmentPicker->openUnder(equipmentButton); });
     connect(equipmentPicker, &EquipmentPicker::picked, this, [this](const EquipmentPick& e) {
         // A pick is an edit: the line as read stays what the save compares with.
         m_editor.pick([&e](Shown& s) {

@@ -46,7 +46,8 @@ EquipmentTree::EquipmentTree(QWidget* parent, QWidget* host) : QWidget(parent), 
     tree = new TreeView(host);
     tree->setHeaderHidden(true);
     tree->hide();
-    connect(dropButton, &QToolButton::clicked, this, &EquipmentTree::toggle);
+    // Under the box and its button, by a click, F4 or Alt+Down.
+    dropDownOf(tree, equipmentBox, dropButton, {}, [this] { return DropDownPlace{.minWidth = width()}; });
     // A click on an equipment node, Enter or a double click on it picks; a click on any other
     // node only puts the tree away, Enter on it opens or closes it.
     pickFromDropDown(tree, dropButton, [this] { return pick(tree->currentItem()); });
@@ -72,20 +73,6 @@ void EquipmentTree::clearChoice()
 {
     m_code.clear();
     equipmentBox->clear();
-}
-
-void EquipmentTree::toggle()
-{
-    if (tree->isVisible()) {
-        tree->hide();
-        return;
-    }
-    const QPoint at = equipmentBox->mapTo(m_host, QPoint(0, equipmentBox->height()));
-    const int height = std::min(320, m_host->height() - at.y());
-    tree->setGeometry(at.x(), at.y(), equipmentBox->width() + dropButton->width(), std::max(120, height));
-    tree->raise();
-    tree->show();
-    focusFirstEntry(tree);
 }
 
 bool EquipmentTree::choose(const QString& code)

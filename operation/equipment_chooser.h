@@ -42,7 +42,6 @@ signals:
 private:
     // Picks an equipment node; false for any other.
     bool pick(QTreeWidgetItem* item);
-    void toggle();
     QWidget* m_host;
     QString m_code;
 };

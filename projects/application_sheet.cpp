@@ -146,18 +146,11 @@ ApplicationSheet::ApplicationSheet(QWidget* parent) : QFrame(parent)
         emit closed();
     });
     connect(addFileButton, &QPushButton::clicked, this, &ApplicationSheet::addFile);
-    connect(categoryButton, &QPushButton::clicked, this, [this] {
-        categoryList->setGeometry(categoryBox->x(), categoryBox->y() + categoryBox->height(), categoryBox->width() + 24, 180);
-        categoryList->setVisible(!categoryList->isVisible());
-        categoryList->raise();
-    });
-    connect(urgentButton, &QPushButton::clicked, this, [this] {
-        const int right = urgentButton->x() + urgentButton->width();
-        urgentList->setGeometry(right - 260, urgentBox->y() + urgentBox->height(), 260, 110);
-        urgentList->setVisible(!urgentList->isVisible());
-        urgentList->raise();
-        if (urgentList->isVisible())
-            focusFirstEntry(urgentList);
+    dropDownOf(categoryList, categoryBox, categoryButton);
+    // Its right edge under the button's.
+    dropDownOf(urgentList, urgentBox, urgentButton, {}, [this] {
+        const int right = urgentBox->mapFromGlobal(urgentButton->mapToGlobal(QPoint(urgentButton->width(), 0))).x();
+        return DropDownPlace{.cell = QRect(right - 260, 0, 260, urgentBox->height()), .height = 110};
     });
     closeOnEscape(urgentList, [this] {
         urgentList->hide();
@@ -180,7 +173,7 @@ ApplicationSheet::ApplicationSheet(QWidget* parent) : QFrame(parent)
         urgentChosen();
         return true;
     });
-    connect(addressButton, &QPushButton::clicked, this, [this] {
+    opensByButtonAndKeys(addressBox, addressButton, [this] {
         if (addressPicker->isVisible())
             addressPicker->hide();
         else

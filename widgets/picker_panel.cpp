@@ -1,5 +1,6 @@
 #include "widgets/picker_panel.h"
 #include "platform/flexgrid.h"
+#include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QCalendarWidget>
@@ -7,7 +8,10 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QScreen>
+#include <QStyle>
+#include <QTableView>
 #include <QTreeView>
+#include <algorithm>
 
 namespace {
 
@@ -286,6 +290,119 @@ private:
 void openOnPickerKey(QWidget* box, std::function<void()> open)
 {
     new PickerKey(box, std::move(open));
+}
+
+void opensByButtonAndKeys(QWidget* box, QAbstractButton* button, std::function<void()> open)
+{
+    if (button) {
+        QObject::connect(button, &QAbstractButton::clicked, button, [open] { open(); });
+        if (button != box)
+            openOnPickerKey(button, open);
+    }
+    // The keys in the box press the button: nothing while it is grey or put away.
+    if (box)
+        openOnPickerKey(box, [button = QPointer<QAbstractButton>(button), open] {
+            if (!button || (button->isEnabled() && !button->isHidden()))
+                open();
+        });
+}
+
+namespace {
+
+// The rows a list or tree shows now: its entries, a tree's open branches' too.
+int shownRows(const QAbstractItemView* view)
+{
+    const QAbstractItemModel* m = view->model();
+    if (!m)
+        return 0;
+    const auto* tree = qobject_cast<const QTreeView*>(view);
+    if (!tree)
+        return m->rowCount(view->rootIndex());
+    int n = 0;
+    for (QModelIndex at = m->index(0, 0, view->rootIndex()); at.isValid() && n < 1000; at = tree->indexBelow(at))
+        ++n;
+    return n;
+}
+
+// The size a drop-down wants to show its entries whole: a list's or tree's widest entry (a tree's
+// indentation counted) and up to twelve rows; a calendar or another widget its own.
+QSize wantedSize(QWidget* list, const DropDownPlace& place)
+{
+    auto* view = qobject_cast<QAbstractItemView*>(list);
+    // A table of columns keeps the size its window gave it.
+    if (qobject_cast<QTableView*>(view))
+        return {list->width(), place.height > 0 ? place.height : list->height()};
+    if (!view) {
+        const QSize hint = list->sizeHint().isValid() ? list->sizeHint() : list->size();
+        return {hint.width(), place.height > 0 ? place.height : hint.height()};
+    }
+    view->ensurePolished();
+    const int frame = 2 * view->frameWidth();
+    const int rows = shownRows(view);
+    const int rowHeight = qMax(view->sizeHintForRow(0), view->fontMetrics().height() + 2);
+    const int height = place.height > 0 ? place.height : qBound(1, rows, 12) * rowHeight + frame;
+    int width = qMax(0, view->sizeHintForColumn(0)) + frame + 4;
+    if (rows * rowHeight + frame > height)
+        width += view->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, view);
+    return {width, height};
+}
+
+}
+
+void showDropDown(QWidget* list, QWidget* box, const DropDownPlace& place)
+{
+    QWidget* host = list ? list->parentWidget() : nullptr;
+    if (!host || !box)
+        return;
+    const QRect cell = place.cell.isEmpty() ? box->rect() : place.cell;
+    // The part of the host that is on the screen; all of it when the box itself lies past the
+    // screen's edge (a window larger than the screen).
+    QRect area = host->rect();
+    if (const QRect screen = screenArea(box); screen.isValid())
+        area &= QRect(host->mapFromGlobal(screen.topLeft()), screen.size());
+    if (area.width() < cell.width() || area.height() < cell.height())
+        area = host->rect();
+    const QPoint cellAt = host->mapFromGlobal(box->mapToGlobal(cell.topLeft()));
+    // As wide as the box, wider when the entries need it, never wider than the room.
+    const QSize wanted = wantedSize(list, place);
+    const QSize size = QSize(std::max({wanted.width(), cell.width(), place.minWidth}), wanted.height()).boundedTo(area.size());
+    QPoint at = under(cellAt, cell.size(), size, area);
+    if (place.above && cellAt.y() - size.height() >= area.top())
+        at.setY(cellAt.y() - size.height());
+    list->setGeometry(QRect(at, size));
+    list->show();
+    list->raise();
+    QWidget* focus = QApplication::focusWidget();
+    if (focus && (focus == list || list->isAncestorOf(focus)))
+        return;
+    // A list that follows what is typed in its box leaves the focus in the box.
+    if (auto* typed = qobject_cast<QLineEdit*>(list->property("keysDropDownOf").value<QObject*>());
+        typed && focus == typed && !typed->isReadOnly())
+        return;
+    if (auto* view = qobject_cast<QAbstractItemView*>(list))
+        focusFirstEntry(view);
+    else
+        list->setFocus(Qt::PopupFocusReason);
+}
+
+void dropDownOf(QWidget* list, QWidget* box, QAbstractButton* button, std::function<bool()> prepare,
+                std::function<DropDownPlace()> place)
+{
+    const QPointer<QWidget> shown = list, under = box;
+    const QPointer<QAbstractButton> opener = button;
+    opensByButtonAndKeys(box, button, [=] {
+        if (!shown || !under)
+            return;
+        if (shown->isVisible()) {
+            shown->hide();
+            if (opener && opener->isVisible() && opener->isEnabled() && !opener->hasFocus())
+                opener->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+        if (prepare && !prepare())
+            return;
+        showDropDown(shown, under, place ? place() : DropDownPlace{});
+    });
 }
 
 void closeOnEscape(QWidget* w, std::function<void()> close, std::function<QWidget*()> alsoOn)

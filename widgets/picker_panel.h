@@ -13,8 +13,10 @@
 // does a pick, unless the host then puts the focus where its window wants it.
 #include <QFrame>
 #include <QPointer>
+#include <QRect>
 #include <functional>
 
+class QAbstractButton;
 class QAbstractItemView;
 
 // Places a panel (a child widget, made no larger than the room) or a window (a top-level
@@ -44,6 +46,33 @@ void focusFirstEntry(QAbstractItemView* view);
 // F4 or Alt+Down in `box` calls `open`, as a press of the box's picker button does; the key goes
 // no further. Lives as long as the box.
 void openOnPickerKey(QWidget* box, std::function<void()> open);
+
+// The one way a box's "…" or ▾ opens what it drops down (a picker panel, a list, a tree, a
+// calendar): a click on `button`, and F4 or Alt+Down in `box` or on `button`, call `open`.
+void opensByButtonAndKeys(QWidget* box, QAbstractButton* button, std::function<void()> open);
+
+// Where a window's own drop-down lies: under `cell` (in the box's coordinates; the whole box
+// when empty), or above it when `above` asks and there is room. `height` 0 shows up to twelve
+// entries of a list or tree (a calendar its own size); `minWidth` is the least width wanted.
+struct DropDownPlace {
+    QRect cell;
+    int height = 0;
+    int minWidth = 0;
+    bool above = false;
+};
+
+// Shows a window's own drop-down list, tree or calendar (a hidden child of the window) under
+// `box`: at least as wide as the box (or cell), wider when its entries need it to be read whole,
+// within the part of the window on the screen; in front, with the focus on its entry (a list
+// that follows what is typed in its box leaves the focus there, see pickFromDropDown).
+void showDropDown(QWidget* list, QWidget* box, const DropDownPlace& place = {});
+
+// The one call that makes `list` the drop-down of `box`: a click on `button`, F4 or Alt+Down in
+// the box or on the button open it by showDropDown() (a click while it is open puts it away).
+// `prepare` runs first (fills it, answers false when there is nothing to show); `place`, when
+// given, tells where at each opening.
+void dropDownOf(QWidget* list, QWidget* box, QAbstractButton* button, std::function<bool()> prepare = {},
+                std::function<DropDownPlace()> place = {});
 
 // Calls `close` when Esc is pressed in the widget (or one of its children, or on the widget
 // `alsoOn` names at that moment) while it is shown. Lives as long as the widget.

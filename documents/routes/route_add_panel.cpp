@@ -122,12 +122,8 @@ void RoutePanel::buildAddPanel()
         closeBackTo(addPanel, addStepButton);
     });
     closesAsDropDown(savedRouteList, savedRouteDropButton);
-    connect(savedRouteDropButton, &QPushButton::clicked, this, [this] {
-        if (savedRouteList->isVisible())
-            savedRouteList->hide();
-        else
-            dropUnder(savedRouteList, savedRouteBox);
-    });
+    dropDownOf(savedRouteList, savedRouteBox, savedRouteDropButton, {},
+               [this] { return DropDownPlace{.height = savedRouteList->height(), .minWidth = savedRouteList->width()}; });
     pickFromDropDown(savedRouteList, savedRouteDropButton, [this] {
         QListWidgetItem* item = savedRouteList->currentItem();
         if (item)

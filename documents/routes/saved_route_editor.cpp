@@ -100,13 +100,8 @@ SavedRouteEditor::SavedRouteEditor(QWidget* parent) : QFrame(parent)
 
     closesAsDropDown(routeList, routeDropButton);
     closesAsDropDown(postTree, postDropButton);
-    connect(routeDropButton, &QPushButton::clicked, this, [this] {
-        if (routeList->isVisible()) {
-            routeList->hide();
-            return;
-        }
-        dropUnder(routeList, routeBox);
-    });
+    dropDownOf(routeList, routeBox, routeDropButton, {},
+               [this] { return DropDownPlace{.height = routeList->height(), .minWidth = routeList->width()}; });
     pickFromDropDown(routeList, routeDropButton, [this] {
         QListWidgetItem* item = routeList->currentItem();
         if (item)
@@ -114,13 +109,8 @@ SavedRouteEditor::SavedRouteEditor(QWidget* parent) : QFrame(parent)
         return item != nullptr;
     });
     connect(stepsGrid, &FlexGrid::Click, this, &SavedRouteEditor::gridClicked);
-    connect(postDropButton, &QPushButton::clicked, this, [this] {
-        if (postTree->isVisible()) {
-            postTree->hide();
-            return;
-        }
-        dropUnder(postTree, postDropButton);
-    });
+    dropDownOf(postTree, postDropButton, postDropButton, {},
+               [this] { return DropDownPlace{.height = postTree->height(), .minWidth = postTree->width()}; });
     connect(postTree, &OrgCheckTree::postPicked, this, &SavedRouteEditor::postPicked);
     connect(newRouteButton, &QPushButton::clicked, this, [this] { openNamePanel(false); });
     connect(renameRouteButton, &QPushButton::clicked, this, [this] { openNamePanel(true); });

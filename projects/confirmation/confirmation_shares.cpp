@@ -90,7 +90,7 @@ SharesPanel::SharesPanel(QWidget* parent) : QFrame(parent)
     connect(grid, &FlexGrid::Click, this, [this] { cellClicked(); });
     connect(addButton, &QPushButton::clicked, this, [this] { addShare(); });
     connect(deleteButton, &QPushButton::clicked, this, [this] { deleteShare(); });
-    connect(channelButton, &QPushButton::clicked, this, [this] { toggleChannelList(); });
+    opensByButtonAndKeys(nullptr, channelButton, [this] { toggleChannelList(); });
     pickFromDropDown(channelList, channelButton, [this] { return channelPicked(); });
     // The channel list is put away as the focus leaves it (Tab, a click elsewhere).
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
@@ -270,11 +270,7 @@ void SharesPanel::toggleChannelList()
     const int row = dataRow(grid);
     if (row < 0)
         return;
-    const QRect cell = grid->cellRect(row, colChannel);
-    const QPoint below = grid->viewport()->mapTo(this, cell.bottomLeft());
-    channelList->setGeometry(below.x(), below.y() + 1, cell.width(), qMin(height() - below.y() - 1, 160));
-    channelList->show();
-    channelList->raise();
+    showDropDown(channelList, grid->viewport(), {.cell = grid->cellRect(row, colChannel), .height = 160});
 }
 
 bool SharesPanel::channelPicked()

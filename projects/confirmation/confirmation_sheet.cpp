@@ -71,7 +71,7 @@ ConfirmationSheet::ConfirmationSheet(QWidget* parent) : QFrame(parent)
         pickLists[i] = new QListWidget(this);
         pickLists[i]->addItems(kPickItems[i]);
         pickLists[i]->hide();
-        connect(pickButtons[i], &QPushButton::clicked, this, [this, i] { togglePickList(i); });
+        opensByButtonAndKeys(picked[i], pickButtons[i], [this, i] { togglePickList(i); });
         pickFromDropDown(pickLists[i], pickButtons[i], [this, i, box = picked[i]] {
             QListWidgetItem* item = pickLists[i]->currentItem();
             if (!item)
@@ -230,11 +230,9 @@ void ConfirmationSheet::togglePickList(int i)
         l->hide();
     if (!open)
         return;
-    const QPoint below = pickButtons[i]->mapTo(this, QPoint(pickButtons[i]->width(), pickButtons[i]->height()));
-    const int width = 260;
-    list->setGeometry(below.x() - width, below.y(), width, list->sizeHintForRow(0) * list->count() + 6);
-    list->show();
-    list->raise();
+    // Its right edge under the button's.
+    QWidget* button = pickButtons[i];
+    showDropDown(list, button, {.cell = QRect(button->width() - 260, 0, 260, button->height())});
 }
 
 bool ConfirmationSheet::save(bool tell)

@@ -118,8 +118,8 @@ CategorySettingsWindow::CategorySettingsWindow()
     connect(cancelButton, &QPushButton::clicked, this, [this] { m_panel.setMode(PanelMode::Closed); });
     connect(stepGrid, &FlexGrid::Click, this, [this] { openClickedCell(); });
     connect(stepGrid, &FlexGrid::KeyRowChange, this, [this] { openClickedCell(false); });
-    connect(deptButton, &QPushButton::clicked, this, [this] { toggleDropDown(departmentTree, colDept); });
-    connect(postButton, &QPushButton::clicked, this, [this] { toggleDropDown(postList, colPost); });
+    opensByButtonAndKeys(nullptr, deptButton, [this] { toggleDropDown(departmentTree, colDept); });
+    opensByButtonAndKeys(nullptr, postButton, [this] { toggleDropDown(postList, colPost); });
     pickFromDropDown(departmentTree, deptButton, [this] { return takeDepartment(); });
     pickFromDropDown(postList, postButton, [this] { return takePost(); });
     connect(saveButton, &QPushButton::clicked, this, [this] { saveStep(); });
@@ -365,20 +365,6 @@ void CategorySettingsWindow::openClickedCell(bool open)
     }
 }
 
-namespace {
-// Lays a drop-down below the cell, or above it when it would pass the window's bottom edge.
-void dropUnder(QWidget* window, FlexGrid* grid, QWidget* list, int row, int col, int widthTwips, int heightTwips)
-{
-    const QRect cell = grid->cellRect(row, col);
-    const QPoint below = grid->viewport()->mapTo(window, cell.bottomLeft());
-    const int w = grid->twipsToPixels(widthTwips), h = grid->twipsToPixels(heightTwips);
-    int y = below.y() + 1;
-    if (y + h > window->height())
-        y = qMax(0, below.y() - cell.height() - h);
-    list->setGeometry(below.x(), y, w, h);
-}
-}
-
 void CategorySettingsWindow::toggleDropDown(QWidget* list, int col)
 {
     const int row = stepRow();
@@ -386,9 +372,8 @@ void CategorySettingsWindow::toggleDropDown(QWidget* list, int col)
         list->hide();
         return;
     }
-    dropUnder(this, stepGrid, list, row, col, 3705, 4110);
-    list->show();
-    list->raise();
+    showDropDown(list, stepGrid->viewport(),
+                 {.cell = stepGrid->cellRect(row, col), .height = stepGrid->twipsToPixels(4110), .minWidth = stepGrid->twipsToPixels(3705)});
 }
 
 bool CategorySettingsWindow::takeDepartment()

@@ -82,7 +82,7 @@ ChannelAccountSettingsWindow::ChannelAccountSettingsWindow()
     // The "…" follows the cell the arrow keys reach, as it follows a click.
     connect(accountGrid, &FlexGrid::KeyCellChange, this, [this] { openClickedCell(); });
     accountGrid->installEventFilter(this);
-    connect(cellButton, &QPushButton::clicked, this, [this] { openCellPicker(); });
+    opensByButtonAndKeys(nullptr, cellButton, [this] { openCellPicker(); });
     pickFromDropDown(channelList, cellButton, [this] { return takeChannel(); });
     connect(accountPicker, &AccountBrowser::picked, this, [this](const AccountPick& a) { takeAccount(a); });
     connect(saveButton, &QPushButton::clicked, this, [this] { save(); });
@@ -215,14 +215,9 @@ void ChannelAccountSettingsWindow::openCellPicker()
             channelList->hide();
             return;
         }
-        // Below the cell, or above it when the list would pass the window's bottom edge.
-        const QRect cell = accountGrid->cellRect(row, colChannel);
-        const QPoint below = accountGrid->viewport()->mapTo(this, cell.bottomLeft());
-        const int w = accountGrid->twipsToPixels(1875), h = accountGrid->twipsToPixels(1305);
-        const int y = below.y() + 1 + h <= height() ? below.y() + 1 : below.y() - cell.height() - h;
-        channelList->setGeometry(below.x(), qMax(0, y), w, h);
-        channelList->show();
-        channelList->raise();
+        showDropDown(channelList, accountGrid->viewport(),
+                     {.cell = accountGrid->cellRect(row, colChannel), .height = accountGrid->twipsToPixels(1305),
+                      .minWidth = accountGrid->twipsToPixels(1875)});
         break;
     }
     case colAccount:

@@ -219,12 +219,10 @@ void LabelsPage::gridClicked()
         }
     }
     const QRect cell = itemGrid->cellRect(row, 1);
-    const QPoint at = itemGrid->viewport()->mapTo(this, cell.bottomLeft());
-    itemTree->setGeometry(itemGrid->mapTo(this, QPoint(0, 0)).x(), at.y(), itemGrid->width() * 2 / 3, 240);
     // Shown afresh, so that it takes the focus also when it lay open already.
     itemTree->hide();
-    itemTree->show();
-    itemTree->raise();
+    showDropDown(itemTree, itemGrid->viewport(),
+                 {.cell = QRect(0, cell.top(), cell.right() + 1, cell.height()), .height = 240, .minWidth = itemGrid->width() * 2 / 3});
 }
 
 bool LabelsPage::pickNode(QTreeWidgetItem* node)

@@ -155,12 +155,12 @@ StartNoticePage::StartNoticePage(QWidget* parent) : TransactionPage(parent)
         {startConfirmDateButton, startConfirmBox}};
     // One drop-down at a time: opening a calendar or a list closes the others.
     for (const auto& [button, box] : dates)
-        connect(button, &QPushButton::clicked, this, [this, button = button, box = box] {
+        opensByButtonAndKeys(box, button, [this, button = button, box = box] {
             issuerList->hide();
             deptTree->hide();
             datePicker->openUnder(button, box);
         });
-    connect(deptButton, &QPushButton::clicked, this, [this] { openDepartments(); });
+    opensByButtonAndKeys(deptBox, deptButton, [this] { openDepartments(); });
     pickFromDropDown(deptTree, deptButton, [this] {
         QTreeWidgetItem* node = deptTree->currentItem();
         if (!node)
@@ -169,7 +169,7 @@ StartNoticePage::StartNoticePage(QWidget* parent) : TransactionPage(parent)
         departmentPicked(DepartmentTree::code(node));
         return true;
     });
-    connect(issuerButton, &QPushButton::clicked, this, [this] { openIssuers(); });
+    opensByButtonAndKeys(issuerBox, issuerButton, [this] { openIssuers(); });
     pickFromDropDown(issuerList, issuerButton, [this] {
         QListWidgetItem* item = issuerList->currentItem();
         if (!item)
@@ -344,11 +344,8 @@ void StartNoticePage::openDepartments()
 {
     datePicker->hide();
     issuerList->hide();
-    deptTree->move(deptBox->mapTo(this, QPoint(0, deptBox->height())));
-    deptTree->resize(deptBox->width() + deptButton->width(), 240);
     deptTree->expandAll();
-    deptTree->show();
-    deptTree->raise();
+    showDropDown(deptTree, deptBox, {.height = 240, .minWidth = deptBox->width() + deptButton->width()});
 }
 
 void StartNoticePage::departmentPicked(const QString& code)
@@ -369,10 +366,7 @@ void StartNoticePage::openIssuers()
 {
     datePicker->hide();
     deptTree->hide();
-    issuerList->move(issuerBox->mapTo(this, QPoint(0, issuerBox->height())));
-    issuerList->resize(issuerBox->width(), 160);
-    issuerList->show();
-    issuerList->raise();
+    showDropDown(issuerList, issuerBox);
 }
 
 bool StartNoticePage::save()

@@ -113,7 +113,7 @@ MaterialLinesPanel::MaterialLinesPanel(QWidget* parent) : QFrame(parent)
             dropped->hide();
             materialGrid->setFocus(Qt::OtherFocusReason);
         });
-    connect(sourcePickButton, &QPushButton::clicked, this, [this] { openSourceList(); });
+    opensByButtonAndKeys(nullptr, sourcePickButton, [this] { openSourceList(); });
     connect(sourceList, &QListWidget::itemClicked, this, [this] { sourceChosen(); });
     // Enter and a double click pick as a click does (once: a pick puts the list away).
     for (auto picked : {&QListWidget::itemActivated, &QListWidget::itemDoubleClicked})
@@ -548,17 +548,14 @@ void MaterialLinesPanel::openSourceList()
     const int r = rowOf(m_state.sourceFor);
     if (r < 1)
         return;
-    const QRect cell = materialGrid->cellRect(r, SourceCol);
-    const QPoint at = materialGrid->viewport()->mapTo(this, cell.bottomLeft());
-    sourceList->setGeometry(at.x(), at.y(), std::max(cell.width(), 100), 70);
-    sourceList->setVisible(!sourceList->isVisible());
-    sourceList->raise();
-    // The list takes the keys, on the line's source.
     if (sourceList->isVisible()) {
-        const QList<QListWidgetItem*> current = sourceList->findItems(m_lines->edited(r).source, Qt::MatchExactly);
-        sourceList->setCurrentRow(current.isEmpty() ? 0 : sourceList->row(current.first()));
-        sourceList->setFocus();
+        sourceList->hide();
+        return;
     }
+    // The list takes the keys, on the line's source.
+    const QList<QListWidgetItem*> current = sourceList->findItems(m_lines->edited(r).source, Qt::MatchExactly);
+    sourceList->setCurrentRow(current.isEmpty() ? 0 : sourceList->row(current.first()));
+    showDropDown(sourceList, materialGrid->viewport(), {.cell = materialGrid->cellRect(r, SourceCol), .minWidth = 100});
 }
 
 void MaterialLinesPanel::sourceChosen()

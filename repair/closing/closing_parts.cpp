@@ -185,28 +185,6 @@ bool deletedLine(const std::function<void()>& erase, const std::function<void()>
     return storedLine([&] { erase(); return qint64(0); }, moved, closed).has_value();
 }
 
-int entriesWidth(const QAbstractItemView* list)
-{
-    return list->sizeHintForColumn(0) + 2 * list->frameWidth() + list->verticalScrollBar()->sizeHint().width();
-}
-
-void toggleDropDown(QWidget* list, QWidget* box, QWidget* panel, bool above)
-{
-    if (list->isVisible()) {
-        list->hide();
-        return;
-    }
-    const QPoint at = box->mapTo(panel, QPoint(0, 0));
-    const int height = above ? std::min(160, at.y()) : std::min(220, std::max(80, panel->height() - at.y() - box->height() - 4));
-    // As wide as its box and button, wider where an entry is longer: entries show whole.
-    int width = box->width() + 24;
-    if (auto* view = qobject_cast<QAbstractItemView*>(list))
-        width = std::max(width, entriesWidth(view));
-    list->setGeometry(at.x(), above ? at.y() - height : at.y() + box->height(), width, height);
-    list->show();
-    list->raise();
-}
-
 }
 
 void LinesPanelFoot::buildFoot(QFrame* panel, QVBoxLayout* layout, const QString& totalCaption,

@@ -148,11 +148,5 @@ std::optional<qint64> storedLine(const std::function<qint64()>& store, const std
                                  const std::function<void()>& closed);
 bool deletedLine(const std::function<void()>& erase, const std::function<void()>& moved, const std::function<void()>& closed);
 
-// The width a drop-down list needs to show each of its entries whole.
-int entriesWidth(const QAbstractItemView* list);
-
-// A list or tree that drops down under (or pops up above) its box, in front, as wide as the box
-// and its button or as its widest entry; a second press of its button puts it away.
-void toggleDropDown(QWidget* list, QWidget* box, QWidget* panel, bool above);
 
 }

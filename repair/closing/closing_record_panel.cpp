@@ -169,10 +169,10 @@ void ClosingRecordPanel::build()
         box->setToolTip(QString());
         box->setFocus();
     });
-    connect(arrivalPickButton, &QPushButton::clicked, this,
-            [this] { timePicker->openUnder(arrivalPickButton, 0, arrivalTimeBox->text()); });
-    connect(completionPickButton, &QPushButton::clicked, this,
-            [this] { timePicker->openUnder(completionPickButton, 1, completionTimeBox->text()); });
+    opensByButtonAndKeys(arrivalTimeBox, arrivalPickButton,
+                         [this] { timePicker->openUnder(arrivalPickButton, 0, arrivalTimeBox->text()); });
+    opensByButtonAndKeys(completionTimeBox, completionPickButton,
+                         [this] { timePicker->openUnder(completionPickButton, 1, completionTimeBox->text()); });
     // The picker button of a time box shows while that box has the focus; the consumption and
     // the repairman put it away. Compared by address only: the lambda may run while the
     // window's children are deleted.
@@ -199,8 +199,7 @@ void ClosingRecordPanel::build()
             updateActions();
         });
     connect(receiptBookBox, &QComboBox::activated, this, [this] { receiptBookChosen(); });
-    connect(receiptPickButton, &QPushButton::clicked, this,
-            [this] { closingparts::toggleDropDown(blankReceiptList, receiptNumberBox, this, true); });
+    dropDownOf(blankReceiptList, receiptNumberBox, receiptPickButton, {}, [] { return DropDownPlace{.above = true}; });
     pickFromDropDown(blankReceiptList, receiptPickButton, [this] { return blankReceiptChosen(); });
     connect(okButton, &QPushButton::clicked, this, [this] { save(); });
     connect(closeButton, &QPushButton::clicked, this, [this] { hide(); });

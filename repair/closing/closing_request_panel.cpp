@@ -27,6 +27,15 @@ using namespace Closing;
 using closingparts::lineBox;
 using closingparts::panelLayout;
 
+namespace {
+// The entry's lists drop into the room below the name, 80 to 220 high.
+DropDownPlace belowName(const RequestItemEntry* e)
+{
+    const int room = e->height() - e->nameBox->mapTo(e, QPoint(0, e->nameBox->height())).y() - 4;
+    return {.height = std::min(220, std::max(80, room))};
+}
+}
+
 RequestItemEntry::RequestItemEntry(QWidget* parent) : QFrame(parent)
 {
     closingparts::setUpPanel(this, "物资信息");
@@ -155,8 +164,7 @@ PurchaseRequestPanel::PurchaseRequestPanel(QWidget* parent) : QFrame(parent)
 
     connect(newRequestButton, &QPushButton::clicked, this, [this] { newRequest(); });
     connect(closeButton, &QPushButton::clicked, this, [this] { hide(); });
-    connect(warehousePickButton, &QPushButton::clicked, this,
-            [this] { closingparts::toggleDropDown(warehouseList, warehouseBox, this, true); });
+    dropDownOf(warehouseList, warehouseBox, warehousePickButton, {}, [] { return DropDownPlace{.above = true}; });
     pickFromDropDown(warehouseList, warehousePickButton, [this] {
         QListWidgetItem* item = warehouseList->currentItem();
         if (!item)
@@ -169,8 +177,7 @@ PurchaseRequestPanel::PurchaseRequestPanel(QWidget* parent) : QFrame(parent)
     RequestItemEntry* e = itemEntry;
     connect(e->nameBox, &QLineEdit::textChanged, this, [this] { nameTyped(); });
     pickFromDropDown(e->suggestionList, e->nameBox, [this] { return suggestionChosen(); });
-    connect(e->treeButton, &QPushButton::clicked, this,
-            [e] { closingparts::toggleDropDown(e->materialTree, e->nameBox, e, false); });
+    dropDownOf(e->materialTree, e->nameBox, e->treeButton, {}, [e] { return belowName(e); });
     pickFromDropDown(e->materialTree, e->treeButton, [this, e] { return materialPicked(e->materialTree->currentItem()); });
     connect(e->newMaterialButton, &QPushButton::clicked, this, [this] { openNewMaterial(); });
     connect(e->okButton, &QPushButton::clicked, this, [this] { takeEntry(); });
@@ -296,7 +303,7 @@ void PurchaseRequestPanel::nameTyped()
             m_suggested << i;
         }
     if (!m_state.filling && !typed.isEmpty() && !m_suggested.isEmpty()) {
-        closingparts::toggleDropDown(e->suggestionList, e->nameBox, e, false);
+        showDropDown(e->suggestionList, e->nameBox, belowName(e));
         e->materialTree->hide();
     }
     m_state.filling = false;

@@ -265,11 +265,8 @@ void RequisitionWindow::suggestRequesters()
             auto* item = new QListWidgetItem(m_staff[i].code + " " + m_staff[i].name, requesterList);
             item->setData(Qt::UserRole, i);
         }
-    if (requesterList->count() > 0) {
-        requesterList->setGeometry(requesterBox->x(), requesterBox->y() + requesterBox->height(), requesterBox->width(), 200);
-        requesterList->show();
-        requesterList->raise();
-    }
+    if (requesterList->count() > 0)
+        showDropDown(requesterList, requesterBox, {.height = 200});
 }
 
 bool RequisitionWindow::takeRequester()

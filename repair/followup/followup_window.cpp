@@ -414,8 +414,8 @@ void FollowUpWindow::buildVisitPanel()
         closeEditors();
         m_editor.setMode(m_editor.record().id ? Mode::Shown : Mode::Empty);
     });
-    connect(visitTimeButton, &QPushButton::clicked, this,
-            [this] { visitTimePicker->openUnder(visitTimeButton, 0, visitTimeBox->text()); });
+    opensByButtonAndKeys(visitTimeBox, visitTimeButton,
+                         [this] { visitTimePicker->openUnder(visitTimeButton, 0, visitTimeBox->text()); });
 }
 
 void FollowUpWindow::resizeEvent(QResizeEvent* e)

@@ -22,6 +22,7 @@
 #include "widgets/datetime_picker.h"
 #include "widgets/equipment_picker.h"
 #include "widgets/picker_panel.h"
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -128,21 +129,17 @@ void ReceptionWindow::connectEditor()
 
     // Pickers: each button opens its picker under it, and closes it when it is open.
     const auto toggle = [](PickerPanel* picker, QPushButton* button) { picker->isHidden() ? picker->openUnder(button) : picker->hide(); };
-    connect(p->addressButton, &QPushButton::clicked, this, [=, this] { toggle(addressPicker, p->addressButton); });
-    connect(p->repairmanButton, &QPushButton::clicked, this, [=, this] { toggle(repairmanPicker, p->repairmanButton); });
-    connect(p->equipmentButton, &QPushButton::clicked, this, [this] { openEquipmentPicker(); });
+    opensByButtonAndKeys(p->addressBox, p->addressButton, [=, this] { toggle(addressPicker, p->addressButton); });
+    opensByButtonAndKeys(p->repairmanBox, p->repairmanButton, [=, this] { toggle(repairmanPicker, p->repairmanButton); });
+    opensByButtonAndKeys(p->equipmentBox, p->equipmentButton, [this] { openEquipmentPicker(); });
     for (auto [box, button, target, name] : {std::tuple{p->requestTimeBox, p->requestTimeButton, kRequestTimeTarget, "报修时间"},
                                              std::tuple{p->appointmentBox, p->appointmentButton, kAppointmentTarget, "预约时间"}})
-        connect(button, &QPushButton::clicked, this, [=, this] {
-            m_pickerKeyAt = nullptr;
+        opensByButtonAndKeys(box, button, [=, this] {
+            // Esc in the panel gives the focus back to where the key was pressed (box or "…").
+            QWidget* at = QApplication::focusWidget();
+            m_pickerKeyAt = at == box || at == button ? at : nullptr;
             timePicker->openUnder(button, target, box->text(), QString::fromUtf8(name));
         });
-    // A box with a "…" opens its picker on F4 and Alt+Down too, on the box or on the "…"; Esc in
-    // the date panel gives the focus back to where the key was pressed.
-    for (auto [box, button] : {std::pair{p->requestTimeBox, p->requestTimeButton}, std::pair{p->appointmentBox, p->appointmentButton},
-                               std::pair{p->repairmanBox, p->repairmanButton}})
-        for (QWidget* w : {static_cast<QWidget*>(box), static_cast<QWidget*>(button)})
-            openOnPickerKey(w, [this, w, b = button] { b->click(); m_pickerKeyAt = w; });
     // After the panel's own return of the focus to its "…".
     const auto backToKey = [this] {
         QTimer::singleShot(0, this, [at = m_pickerKeyAt] {

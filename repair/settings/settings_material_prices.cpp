@@ -144,7 +144,7 @@ MaterialPriceSettingsWindow::MaterialPriceSettingsWindow()
     connect(priceGrid->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { followMark(); });
     connect(materialButton, &QPushButton::clicked, this, [this] { materialPicker->openUnder(materialButton); });
     connect(materialPicker, &MaterialPicker::picked, this, [this](const MaterialPick& m) { takeMaterial(m); });
-    connect(methodButton, &QPushButton::clicked, this, [this] { openMethodList(); });
+    opensByButtonAndKeys(nullptr, methodButton, [this] { openMethodList(); });
     pickFromDropDown(methodList, methodButton, [this] { return takeMethod(); });
     connect(m_kit->textEditor(), &GridCellEditor::returnPressed, this, [this](int r, int c) { cellEntered(r, c); });
     connect(m_kit->dateEditor(), &GridCellEditor::returnPressed, this, [this](int r, int c) { cellEntered(r, c); });
@@ -389,14 +389,7 @@ void MaterialPriceSettingsWindow::openMethodList()
     const int row = shownRow();
     if (row < 0)
         return;
-    // The list drops down from the method cell, as wide as the cell or its longest entry.
-    const QRect cell = priceGrid->cellRect(row, colMethod);
-    const QPoint at = priceGrid->viewport()->mapTo(this, cell.bottomLeft());
-    const int width = qMax(cell.width(), methodList->sizeHintForColumn(0) + 2 * methodList->frameWidth() + 4);
-    methodList->setGeometry(at.x(), at.y() + 1, width,
-                            methodList->sizeHintForRow(0) * 2 + 2 * methodList->frameWidth() + 2);
-    methodList->show();
-    methodList->raise();
+    showDropDown(methodList, priceGrid->viewport(), {.cell = priceGrid->cellRect(row, colMethod)});
 }
 
 bool MaterialPriceSettingsWindow::takeMethod()

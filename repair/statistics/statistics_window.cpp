@@ -243,7 +243,8 @@ RepairStatisticsWindow::RepairStatisticsWindow()
     connect(searchButton, &QPushButton::clicked, this, [this] { listOrders(); });
     connect(closeButton, &QPushButton::clicked, this, [this] { Unload(); });
     connect(exportButton, &QPushButton::clicked, this, [this] { exportList(); });
-    connect(departmentButton, &QPushButton::clicked, this, [this] { toggleDepartmentTree(); });
+    dropDownOf(departmentTree, departmentBox, departmentButton, {},
+               [this] { return DropDownPlace{.minWidth = qMax(departmentBox->width() + departmentButton->width(), 300)}; });
     connect(bySearchCheck, &QCheckBox::toggled, this, [this] { searchCheckToggled(); });
     thresholdBox->installEventFilter(this);
     orderGrid->horizontalHeader()->viewport()->installEventFilter(this);
@@ -412,19 +413,6 @@ void RepairStatisticsWindow::Form_Load()
     }
     resize(1300, 780);
     updateActions();
-}
-
-void RepairStatisticsWindow::toggleDepartmentTree()
-{
-    if (departmentTree->isVisible()) {
-        departmentTree->hide();
-        return;
-    }
-    const QPoint at = departmentBox->mapTo(this, QPoint(0, departmentBox->height()));
-    departmentTree->setGeometry(at.x(), at.y(), qMax(departmentBox->width() + departmentButton->width(), 300), qMin(360, height() - at.y() - 10));
-    departmentTree->show();
-    departmentTree->raise();
-    departmentTree->setFocus(Qt::OtherFocusReason);
 }
 
 void RepairStatisticsWindow::chooseDepartment(QTreeWidgetItem* node)

@@ -92,7 +92,6 @@ private:
     void showOrderOnSheet();
     void searchCheckToggled();
     void exportList();
-    void toggleDepartmentTree();
     void updateActions();
     // The department choice: the user's own department and those below it, any with the right.
     bool mayChoose(const QTreeWidgetItem* node) const;

@@ -1,8 +1,9 @@
 // Every drop-down of a menu window opens by F4 and by Alt+Down as its "…" or ▼ does, and what
 // opens (a list, a tree, a calendar, a picker) takes the focus; Esc puts it away again. Found on
-// the windows as the user meets them, in the states a day brings: the boxes with a "…" or ▼
-// beside or inside them, the date boxes with a calendar, and every cell of the grids' current
-// rows whose editor shows a ▼ or on which a "…" or ▼ is laid as it opens.
+// the windows as the user meets them, in the states a day brings, and in the panels and windows
+// their buttons show: the boxes with a "…" or ▼ beside or inside them (the keys in the box and on
+// the "…" itself), the date boxes with a calendar, and every cell of the grids' current rows
+// whose editor shows a ▼ or on which a "…" or ▼ is laid as it opens.
 #include "day_states.h"
 #include "support/over_window.h"
 #include "support/ui_actions.h"
@@ -138,8 +139,36 @@ QStringList keyFaults(const QString& what, const std::function<bool()>& focus, Q
     return faults;
 }
 
-// The boxes in sight with a drop-down: their "…" or ▼, their calendar.
-QStringList boxFaults(const QString& where, Form* form, int& checked)
+// A "…" or ▼ that shows only while its box has the focus (报修销单's time boxes): found by
+// putting the focus in each box in sight in turn.
+QList<QPair<QPointer<QWidget>, QPointer<QAbstractButton>>> openersShownByFocus(Form* form)
+{
+    QList<QPointer<QAbstractButton>> hidden;
+    for (QAbstractButton* b : form->findChildren<QAbstractButton*>())
+        if (b->isHidden() && b->parentWidget() && b->parentWidget()->isVisible() && day::looksLikeOpener(b))
+            hidden << b;
+    QList<QPair<QPointer<QWidget>, QPointer<QAbstractButton>>> out;
+    if (hidden.isEmpty())
+        return out;
+    QList<QPointer<QLineEdit>> boxes;
+    for (QLineEdit* e : form->findChildren<QLineEdit*>())
+        if (day::inSight(e) && !e->isReadOnly() && !qobject_cast<QAbstractSpinBox*>(e->parentWidget()))
+            boxes << e;
+    for (const QPointer<QLineEdit>& e : boxes) {
+        if (!e || !day::inSight(e))
+            continue;
+        e->setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+        for (const QPointer<QAbstractButton>& b : hidden)
+            if (b && day::inSight(b) && boxOf(b, form) == e.data())
+                out << qMakePair(QPointer<QWidget>(e.data()), b);
+    }
+    return out;
+}
+
+// The boxes in sight with a drop-down: their "…" or ▼ (F4 and Alt+Down in the box and on the
+// "…" itself), their calendar. Boxes in `seen` were checked already.
+QStringList boxFaults(const QString& where, Form* form, int& checked, QSet<const QWidget*>* seen = nullptr)
 {
     QStringList faults;
     QList<QPair<QPointer<QWidget>, QPointer<QAbstractButton>>> boxes;
@@ -152,7 +181,17 @@ QStringList boxFaults(const QString& where, Form* form, int& checked)
     for (QDateTimeEdit* d : form->findChildren<QDateTimeEdit*>())
         if (day::inSight(d) && d->calendarPopup() && !d->isReadOnly())
             boxes << qMakePair(QPointer<QWidget>(d), QPointer<QAbstractButton>());
+    boxes << openersShownByFocus(form);
     for (const auto& [box, opener] : boxes) {
+        if (seen && box && seen->contains(opener ? static_cast<const QWidget*>(opener.data()) : box.data()))
+            continue;
+        if (seen && box)
+            seen->insert(opener ? static_cast<const QWidget*>(opener.data()) : box.data());
+        // A "…" shown while its box has the focus.
+        if (box && opener && !day::inSight(opener)) {
+            box->setFocus(Qt::TabFocusReason);
+            QApplication::processEvents();
+        }
         if (!box || !day::inSight(box))
             continue;
         // A "…" that opens a dialog (a file to choose) is no drop-down: its press shows nothing
@@ -177,8 +216,37 @@ QStringList boxFaults(const QString& where, Form* form, int& checked)
             box->setFocus(Qt::TabFocusReason);
             return over::holds(box, QApplication::focusWidget());
         }, form, opener);
+        // And on the "…" itself, reached from its box as Tab reaches it.
+        if (opener && opener->parentWidget() && !isBox(opener->parentWidget()) && (opener->focusPolicy() & Qt::TabFocus))
+            faults << keyFaults(what + " on its button", [box, opener] {
+                if (!box || !opener || !day::inSight(box))
+                    return false;
+                box->setFocus(Qt::TabFocusReason);
+                QApplication::processEvents();
+                if (!day::inSight(opener))
+                    return false;
+                opener->setFocus(Qt::TabFocusReason);
+                return QApplication::focusWidget() == opener.data() || QApplication::focusWidget() == opener->focusProxy();
+            }, form, opener);
     }
     return faults;
+}
+
+// What a press showed over the window itself (a panel, a pane; not a window of its own), put away
+// again by Esc as the user does, or hidden.
+void putAwayShown(const QList<QPointer<QWidget>>& shown, Form* form)
+{
+    for (int i = 0; i < 3; ++i) {
+        bool open = false;
+        for (const QPointer<QWidget>& w : shown)
+            open = open || (w && w->isVisible() && !w->isWindow());
+        if (!open || !form)
+            return;
+        over::keyOnFocus(form, Qt::Key_Escape);
+    }
+    for (const QPointer<QWidget>& w : shown)
+        if (w && w->isVisible() && !w->isWindow() && form && form->isAncestorOf(w))
+            w->hide();
 }
 
 // Each cell of the current row of every grid in sight: a cell whose editor (opened by Enter)
@@ -251,23 +319,30 @@ TEST_F(PickerKeysTest, EveryDropDownDateBoxAndPickerCellOpensByF4AndAltDownWithT
     day::showModalWindows();
     day::forEachDayState(w, *answers, [&](const QString&, Form* window, const QString& where) {
         QPointer<Form> form = window;
-        faults << boxFaults(where, form, boxes);
+        QSet<const QWidget*> seen;
+        faults << boxFaults(where, form, boxes, &seen);
         if (form && form->isVisible())
             faults << cellFaults(where, form, cells);
-        // The windows its buttons open (the equipment card), with a row chosen.
+        // The windows its buttons open (the equipment card) and the panels they show over it (the
+        // closing's 维修记录, 新增's plan), with a row chosen.
         if (!where.endsWith(day::stateName(day::DayState::RowChosen)))
             return;
         for (const QPointer<QAbstractButton>& b : day::buttonsInSight(form)) {
             if (!form || !b || !day::inSight(b) || day::endsOrCloses(b) || day::looksLikeOpener(b))
                 continue;
             const QSet<QWidget*> before = over::shownNow();
+            const QString pressed = over::named(b);
             day::pressByKeys(b);
             QList<QPointer<QWidget>> shown;
             for (QWidget* n : over::newlyShown(before, over::shownNow()))
                 shown << n;
+            if (form && form->isVisible()) {
+                faults << boxFaults(where + " | " + pressed, form, boxes, &seen);
+                putAwayShown(shown, form);
+            }
             day::workInOpenedWindows(shown, form, [&](Form* other) {
                 QPointer<Form> guard = other;
-                faults << boxFaults(where + " | " + over::named(b) + " → " + over::named(other), guard, boxes);
+                faults << boxFaults(where + " | " + pressed + " → " + over::named(other), guard, boxes);
             });
         }
     });

@@ -35,6 +35,7 @@
 #include <QTextCursor>
 #include <QPushButton>
 #include <QGroupBox>
+#include <QLabel>
 #include <QTextEdit>
 #include <QToolButton>
 
