@@ -149,4 +149,7 @@ std::optional<qint64> storedLine(const std::function<qint64()>& store, const std
 bool deletedLine(const std::function<void()>& erase, const std::function<void()>& moved, const std::function<void()>& closed);
 
 
+// The width a list needs to show each of its entries whole (a combo box's own list).
+int entriesWidth(const QAbstractItemView* list);
+
 }
