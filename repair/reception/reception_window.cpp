@@ -137,7 +137,7 @@ void ReceptionWindow::connectEditor()
         opensByButtonAndKeys(box, button, [=, this] {
             // Esc in the panel gives the focus back to where the key was pressed (box or "…").
             QWidget* at = QApplication::focusWidget();
-            m_pickerKeyAt = at == box || at == button ? at : nullptr;
+            m_pickerKeyAt = at && (at == button || at == box || box->isAncestorOf(at)) ? at : nullptr;
             timePicker->openUnder(button, target, box->text(), QString::fromUtf8(name));
         });
     // After the panel's own return of the focus to its "…".

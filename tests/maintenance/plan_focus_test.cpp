@@ -108,6 +108,12 @@ void doubleClickBeforeActivation(FlexGrid* g, int row, int col)
         QSpontaneKeyEvent::setSpontaneous(&e);
         QApplication::instance()->notify(to, &e);
     };
+    // The message gave the keys back to the desk: another window is in front as the click comes.
+    QWidget elsewhere;
+    elsewhere.resize(100, 100);
+    elsewhere.show();
+    elsewhere.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&elsewhere, 2000));
     ASSERT_FALSE(desk->isActiveWindow());
     send(viewport, QEvent::MouseButtonPress, global);
     send(viewport, QEvent::MouseButtonRelease, global);

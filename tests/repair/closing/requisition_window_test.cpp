@@ -154,7 +154,9 @@ TEST_F(RequisitionWindowTest, DaysShowAcrossMonthsLeapYearsAndCenturies)
         EXPECT_EQ(w->requisitionGrid->TextMatrix(4 + i, 4).toStdString(), days[i]) << "line " << 4 + i;
 }
 
-TEST_F(RequisitionWindowTest, AListThatCannotBeReadKeepsTheLinesShown)
+// A list read again shows the rows read before a failure and no row of the list before it: one
+// that fails before its first row is empty under the message, never the old lines taken for new.
+TEST_F(RequisitionWindowTest, AListThatCannotBeReadShowsNoOldLinesUnderItsMessage)
 {
     ui::clickCell(w->requisitionGrid, 1, 2);
     ASSERT_TRUE(w->ticked(1));
@@ -162,8 +164,7 @@ TEST_F(RequisitionWindowTest, AListThatCannotBeReadKeepsTheLinesShown)
     dialogs->clear();
     ui::press(w->searchButton);
     EXPECT_EQ(dialogs->messages.size(), 1) << dialogs->texts().join('\n').toStdString();
-    EXPECT_EQ(numbers(), QStringList({"LY-202612-000001", "LY-202612-000002", "LY-202612-000004"}));
-    EXPECT_TRUE(w->ticked(1));
+    EXPECT_EQ(numbers(), QStringList());
     exec("ALTER TABLE KC领用单_gone RENAME TO KC领用单");
 }
 
