@@ -232,11 +232,6 @@ protected:
         // Esc that no control inside took (it came up to the overlay itself) closes the overlay.
         if (k->key() == Qt::Key_Escape && mods == Qt::NoModifier && isOverlay(o) && w->isVisible())
             return closeOverlay(w);
-        // Ctrl+Space would take the mark off a list's marked row: a list keeps one marked.
-        if (k->key() == Qt::Key_Space && mods == Qt::ControlModifier)
-            if (auto* view = qobject_cast<QAbstractItemView*>(w);
-                view && view->selectionMode() == QAbstractItemView::SingleSelection)
-                return true;
         if ((k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab)
             && !(mods & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
             return tab(w, k->key() == Qt::Key_Tab && !(mods & Qt::ShiftModifier));
@@ -264,11 +259,7 @@ private:
         if (!view || view->viewport() != viewport || view->selectionMode() != QAbstractItemView::SingleSelection)
             return false;
         const QAbstractItemModel* model = view->model();
-        if (!model || model->rowCount(view->rootIndex()) == 0)
-            return false;
-        // Nor does Ctrl with a click take the mark off the marked row.
-        const QModelIndex at = view->indexAt(e->position().toPoint());
-        if (at.isValid() && !((e->modifiers() & Qt::ControlModifier) && view->selectionModel()->isSelected(at)))
+        if (!model || model->rowCount(view->rootIndex()) == 0 || view->indexAt(e->position().toPoint()).isValid())
             return false;
         if (view->focusPolicy() & Qt::ClickFocus)
             view->setFocus(Qt::MouseFocusReason);

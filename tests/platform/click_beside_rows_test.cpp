@@ -1,5 +1,5 @@
-// A click in the empty part of a list, below or beside its rows, or Ctrl with a click or Space on
-// the marked row, leaves the marked row marked and current (the buttons act on the marked row, so the mark must not vanish under them) and gives the
+// A click in the empty part of a list, below or beside its rows, leaves the marked row marked and
+// current (the buttons act on the marked row, so the mark must not vanish under them) and gives the
 // list the focus, as the original grid did.
 #include "platform/flexgrid.h"
 #include "support/db_fixture.h"
@@ -77,11 +77,6 @@ TEST_F(ClickBesideRowsTest, TheMarkStaysOnItsRowAndTheListTakesTheFocus)
             EXPECT_TRUE(marked(v.view, v.second)) << (twice ? "double click" : "click");
             EXPECT_EQ(QApplication::focusWidget(), v.view);
         }
-        // Ctrl with a click on the marked row, or Ctrl+Space, leaves it marked too.
-        QTest::mouseClick(v.view->viewport(), Qt::LeftButton, Qt::ControlModifier, v.view->visualRect(v.second).center());
-        EXPECT_TRUE(marked(v.view, v.second)) << "Ctrl+click";
-        QTest::keyClick(v.view, Qt::Key_Space, Qt::ControlModifier);
-        EXPECT_TRUE(marked(v.view, v.second)) << "Ctrl+Space";
         // A click on a row still moves the mark.
         click(v.view, v.view->visualRect(v.view->model()->index(0, 0)).center());
         EXPECT_TRUE(marked(v.view, v.view->model()->index(0, 0)));
