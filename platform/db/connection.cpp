@@ -71,8 +71,9 @@ Connection::Connection() : m_name("veltrane-" + QUuid::createUuid().toString(QUu
 
 Connection::~Connection()
 {
-    // The global connection outlives QCoreApplication; leave the driver alone then.
-    if (m_statements && QCoreApplication::instance() == nullptr)
+    // The global connection outlives QCoreApplication; leave the driver alone then. A closed
+    // connection's cache holds no statement of the driver's: it goes as any other memory.
+    if (m_statements && QCoreApplication::instance() == nullptr && (cachedStatements() > 0 || m_statements->direct))
         (void)m_statements.release();
 }
 
