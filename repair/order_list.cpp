@@ -45,6 +45,7 @@ public:
         m_need.fill(0, m_shared.size());
         // The viewport narrows when a scroll bar comes with more rows.
         g->viewport()->installEventFilter(this);
+        m_viewport = g->viewport();
         const QAbstractItemModel* m = g->model();
         connect(m, &QAbstractItemModel::modelReset, this, [this] { measureAll(); });
         connect(m, &QAbstractItemModel::rowsRemoved, this, [this] { measureAll(); });
@@ -64,7 +65,9 @@ public:
 protected:
     bool eventFilter(QObject* o, QEvent* e) override
     {
-        if (m_grid && o == m_grid->viewport() && e->type() == QEvent::Resize)
+        // Compared as an object: the viewport still sends events while the grid is torn down,
+        // when it is a FlexGrid no more.
+        if (e->type() == QEvent::Resize && o == m_viewport)
             schedule();
         return false;
     }
@@ -172,6 +175,7 @@ private:
     }
 
     QPointer<FlexGrid> m_grid;
+    const QObject* m_viewport = nullptr;
     QList<int> m_shared;
     int m_last;
     QList<int> m_laidOut;   // twips, per shared column

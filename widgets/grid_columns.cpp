@@ -197,7 +197,8 @@ public:
 protected:
     bool eventFilter(QObject* o, QEvent* e) override
     {
-        if (m_grid && o == m_grid->viewport() && e->type() == QEvent::Resize)
+        // The type first: the viewport still sends events while the grid is torn down.
+        if (e->type() == QEvent::Resize && m_grid && o == m_grid->viewport())
             fit();
         return false;
     }

@@ -17,7 +17,8 @@ public:
 protected:
     bool eventFilter(QObject* o, QEvent* e) override
     {
-        if (o == m_form && e->type() == QEvent::Show)
+        // The type first: the form still sends events while it is torn down, a Form no more.
+        if (e->type() == QEvent::Show && o == m_form)
             hook();
         return false;
     }
