@@ -54,6 +54,8 @@ void writeJoined(QString& into, std::initializer_list<QStringView> parts)
     into.resize(size);
     QChar* at = into.data();
     for (QStringView p : parts) {
+        if (p.isEmpty())
+            continue;   // an empty text may have no characters at all to copy from
         std::memcpy(static_cast<void*>(at), p.data(), size_t(p.size()) * sizeof(QChar));
         at += p.size();
     }
