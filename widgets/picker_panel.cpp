@@ -341,12 +341,17 @@ QSize wantedSize(QWidget* list, const DropDownPlace& place)
     const int rows = shownRows(view);
     const int rowHeight = qMax(view->sizeHintForRow(0), view->fontMetrics().height() + 2);
     const int height = place.height > 0 ? place.height : qBound(1, rows, 12) * rowHeight + frame;
-    int width = qMax(0, view->sizeHintForColumn(0)) + frame + 4;
-    if (rows * rowHeight + frame > height)
-        width += view->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, view);
-    return {width, height};
+    return {entriesWidth(view, (height - frame) / rowHeight), height};
 }
 
+}
+
+int entriesWidth(const QAbstractItemView* view, int rowsShown)
+{
+    int width = qMax(0, view->sizeHintForColumn(0)) + 2 * view->frameWidth() + 4;
+    if (shownRows(view) > rowsShown)
+        width += view->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, view);
+    return width;
 }
 
 void showDropDown(QWidget* list, QWidget* box, const DropDownPlace& place)

@@ -61,6 +61,10 @@ struct DropDownPlace {
     bool above = false;
 };
 
+// The width a list or tree needs to show each of its entries whole when `rowsShown` rows are in
+// view (a scroll bar's room counted when it holds more).
+int entriesWidth(const QAbstractItemView* view, int rowsShown);
+
 // Shows a window's own drop-down list, tree or calendar (a hidden child of the window) under
 // `box`: at least as wide as the box (or cell), wider when its entries need it to be read whole,
 // within the part of the window on the screen; in front, with the focus on its entry (a list

@@ -158,7 +158,7 @@ void MaterialLinesPanel::loadLookups(const QList<Choice>& warehouses)
     for (const Choice& w : warehouses)
         warehouseBox->addItem(w.text());
     // Laid over its cell, the box is as narrow as the cell; its list shows each warehouse whole.
-    warehouseBox->view()->setMinimumWidth(closingparts::entriesWidth(warehouseBox->view()));
+    warehouseBox->view()->setMinimumWidth(entriesWidth(warehouseBox->view(), warehouseBox->maxVisibleItems()));
     useBox->clear();
     useBox->addItem("系统未设置用途");
     for (const Choice& u : uses(gConn))

@@ -13,7 +13,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScrollBar>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -185,11 +184,6 @@ bool deletedLine(const std::function<void()>& erase, const std::function<void()>
     return storedLine([&] { erase(); return qint64(0); }, moved, closed).has_value();
 }
 
-
-int entriesWidth(const QAbstractItemView* list)
-{
-    return list->sizeHintForColumn(0) + 2 * list->frameWidth() + list->verticalScrollBar()->sizeHint().width();
-}
 }
 
 void LinesPanelFoot::buildFoot(QFrame* panel, QVBoxLayout* layout, const QString& totalCaption,

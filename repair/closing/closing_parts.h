@@ -13,7 +13,6 @@
 #include <optional>
 
 class FlexGrid;
-class QAbstractItemView;
 class QHBoxLayout;
 class QLineEdit;
 class QPushButton;
@@ -148,8 +147,5 @@ std::optional<qint64> storedLine(const std::function<qint64()>& store, const std
                                  const std::function<void()>& closed);
 bool deletedLine(const std::function<void()>& erase, const std::function<void()>& moved, const std::function<void()>& closed);
 
-
-// The width a list needs to show each of its entries whole (a combo box's own list).
-int entriesWidth(const QAbstractItemView* list);
 
 }
