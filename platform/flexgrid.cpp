@@ -1419,6 +1419,10 @@ static void keysToGrid(QWidget* editor, FlexGrid* grid)
 
 GridCellEditor::GridCellEditor(FlexGrid* grid, QWidget* editor) : QObject(grid), m_grid(grid), m_editor(editor)
 {
+    // An editor made without a parent is the grid's from the start, so that a window whose
+    // cells are never opened still frees it.
+    if (!editor->parentWidget())
+        editor->setParent(grid->viewport());
     editor->hide();
     editor->installEventFilter(this);
 }

@@ -273,6 +273,8 @@ void GridEditKit::setDateEditor(QLineEdit* box)
 {
     m_dateBox = box;
     m_date = new GridCellEditor(m_grid, box);
+    // A date, not stored text: held to no column's length.
+    dropControlChars(box);
     box->setValidator(new DateShape(box));
     // A calendar beside the text, as the picker had it: a day clicked goes into the box.
     QAction* drop = box->addAction(dropArrow(box), QLineEdit::TrailingPosition);

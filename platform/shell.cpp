@@ -17,6 +17,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QStandardPaths>
+#include <QSet>
 #include <QStatusBar>
 #include <QUrl>
 
@@ -51,8 +52,14 @@ bool OpenWithDefaultProgram(const QString& pathOrUrl)
         delete process;
         return opened;
     }
-    // Still running the program: it goes on after this one ends.
-    QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
+    // Still running the program: it goes on after this one ends. Kept in a list that is never
+    // freed (freeing the process would stop the user's program as this one ends).
+    static auto* running = new QSet<QProcess*>;
+    running->insert(process);
+    QObject::connect(process, &QProcess::finished, process, [process] {
+        running->remove(process);
+        process->deleteLater();
+    });
     return true;
 }
 

@@ -6,9 +6,10 @@
 #include <QItemSelectionModel>
 #include <QPushButton>
 
-QPushButton* cellButton()
+QPushButton* cellButton(FlexGrid* grid)
 {
-    auto* b = new QPushButton("…");
+    // The grid owns it from the start: a window whose cells are never opened still frees it.
+    auto* b = new QPushButton("…", grid->viewport());
     b->setFocusPolicy(Qt::NoFocus);
     b->hide();
     return b;

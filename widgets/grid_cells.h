@@ -8,7 +8,7 @@ class QHBoxLayout;
 class QPushButton;
 
 // The hidden "…" button laid over a cell; it never takes the focus from the cell's editor.
-QPushButton* cellButton();
+QPushButton* cellButton(FlexGrid* grid);
 // A small button laid at the right end of a grid cell, in front; F4 or Alt+Down on the cell
 // presses it (gridedit::placeCellPicker).
 void placeCellButton(FlexGrid* grid, QPushButton* button, int row, int col);

@@ -64,7 +64,7 @@ SharesPanel::SharesPanel(QWidget* parent) : QFrame(parent)
     cellBox = new QLineEdit(grid->viewport());
     cellBox->hide();
     m_lines->setTextEditor(cellBox);
-    channelButton = cellButton();
+    channelButton = cellButton(grid);
     channelList = new QListWidget(this);
     channelList->hide();
     addButton = new QPushButton(QStringLiteral("添加渠道"), this);

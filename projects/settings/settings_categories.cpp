@@ -60,8 +60,8 @@ CategorySettingsWindow::CategorySettingsWindow()
     // Every column is centred, headings too.
     for (int c = 0; c < stepGrid->Cols(); ++c)
         stepGrid->setFixedAlignment(c, flexAlignCenterCenter);
-    deptButton = cellButton();
-    postButton = cellButton();
+    deptButton = cellButton(stepGrid);
+    postButton = cellButton(stepGrid);
     departmentTree = new TreeView(this);
     departmentTree->hide();
     m_departments = new DepartmentTree(departmentTree);

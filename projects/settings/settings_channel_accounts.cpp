@@ -46,7 +46,7 @@ ChannelAccountSettingsWindow::ChannelAccountSettingsWindow()
     // Every column is centred, headings too.
     for (int c = 0; c < accountGrid->Cols(); ++c)
         accountGrid->setFixedAlignment(c, flexAlignCenterCenter);
-    cellButton = ::cellButton();
+    cellButton = ::cellButton(accountGrid);
     channelList = new QListWidget(this);
     channelList->hide();
     accountPicker = new AccountBrowser(this);

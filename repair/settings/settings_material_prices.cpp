@@ -117,9 +117,9 @@ MaterialPriceSettingsWindow::MaterialPriceSettingsWindow()
     });
     m_kit = m_lines->kit();
 
-    materialButton = cellButton();
-    methodButton = cellButton();
-    accountButton = cellButton();
+    materialButton = cellButton(priceGrid);
+    methodButton = cellButton(priceGrid);
+    accountButton = cellButton(priceGrid);
     methodList = new QListWidget(this);
     methodList->addItems({kFixed, kRatio});
     methodList->hide();

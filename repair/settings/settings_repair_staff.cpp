@@ -76,7 +76,7 @@ RepairStaffSettingsWindow::RepairStaffSettingsWindow()
 
     cellEditorBox = new QLineEdit;
     m_lines->setTextEditor(cellEditorBox);
-    candidatesButton = cellButton();
+    candidatesButton = cellButton(m_lines->grid());
     // Over the name cell's editor: a press on it leaves the focus, and the editor, where they are
     // (without a proxy the grid under it would take the focus and close the editor).
     candidatesButton->setFocusProxy(cellEditorBox);

@@ -1,8 +1,11 @@
 #include "platform/vb.h"
 #include "support/db_fixture.h"
 #include "support/ui_actions.h"
+#include "widgets/grid_cells.h"
 #include "widgets/line_grid.h"
 #include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
 #include <QVBoxLayout>
 #include <memory>
 
@@ -235,4 +238,23 @@ TEST_F(LineGridTest, ACellNobodyTypedIntoKeepsItsLinesValueAsRead)
     ui::retype(editor, "");
     lines->kit()->commit();
     EXPECT_EQ(lines->check(1), "单价不能为空！");
+}
+
+// Windows make their cell editors and "…" buttons without a parent; a window whose cells are never
+// opened still frees them with its grid.
+TEST(CellEditorsTest, EditorsAndButtonsNeverOpenedGoWithTheirGrid)
+{
+    auto window = std::make_unique<QWidget>();
+    auto* grid = new FlexGrid(window.get());
+    grid->setCols(3);
+    grid->setRows(3);
+    QPointer<QLineEdit> editor = new QLineEdit;
+    new GridCellEditor(grid, editor);
+    QPointer<QPushButton> button = cellButton(grid);
+    window->show();
+    EXPECT_FALSE(editor->isVisible());
+    EXPECT_FALSE(button->isVisible());
+    window.reset();
+    EXPECT_TRUE(editor.isNull());
+    EXPECT_TRUE(button.isNull());
 }
