@@ -202,6 +202,8 @@ QWidget* stopOf(QWidget* w, const QList<QWidget*>& stops, QWidget* scope)
 
 // A day: as good as never.
 constexpr int kTypedDateWaitsMs = 24 * 60 * 60 * 1000;
+// Set on a panel laid over its window from its showing to its hiding.
+constexpr char kOverlayOpen[] = "keysOverlayOpen";
 
 class KeyConventions : public QObject {
 public:
@@ -226,10 +228,23 @@ protected:
             if (auto* calendar = qobject_cast<QCalendarWidget*>(o))
                 dropTypedDate(calendar);
         if ((e->type() == QEvent::Show || e->type() == QEvent::Hide) && isOverlay(o)) {
-            if (e->type() == QEvent::Show)
-                overlayOpened(static_cast<QWidget*>(o));
-            else
-                overlayClosing(static_cast<QWidget*>(o));
+            // Only the panel's own showing and hiding open and close it: its window hidden and
+            // shown again (the work area does so behind another window) leaves it open as it was,
+            // with the keys where they are and its opener kept.
+            auto* overlay = static_cast<QWidget*>(o);
+            if (e->type() == QEvent::Show && !overlay->property(kOverlayOpen).toBool()) {
+                overlay->setProperty(kOverlayOpen, true);
+                overlayOpened(overlay);
+            } else if (e->type() == QEvent::Hide && overlay->isHidden()) {
+                overlay->setProperty(kOverlayOpen, false);
+                overlayClosing(overlay);
+            }
+            return false;
+        }
+        // Put away while its window was hidden: closed all the same.
+        if (e->type() == QEvent::HideToParent && isOverlay(o) && o->property(kOverlayOpen).toBool()) {
+            o->setProperty(kOverlayOpen, false);
+            overlayClosing(static_cast<QWidget*>(o));
             return false;
         }
         if ((e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonDblClick) && o->isWidgetType())
