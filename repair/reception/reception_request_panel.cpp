@@ -11,24 +11,55 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
+#include <QWidgetItem>
 
 namespace {
 const QString kContractor = QStringLiteral("维保单位");
+
+// A control of a block (a widget of its own, so that Tab walks the block before what stands
+// beside it) laid out by the panel's grid, so that its columns stay the panel's: the grid's cell,
+// in the panel's coordinates, is moved into the block's. The block is put in the grid before its
+// controls, so that it stands where the grid places it when they are placed.
+class CellInBlock : public QWidgetItem {
+public:
+    CellInBlock(QWidget* control, QWidget* block) : QWidgetItem(control), m_block(block) {}
+    void setGeometry(const QRect& cell) override { QWidgetItem::setGeometry(cell.translated(-m_block->pos())); }
+
+private:
+    QWidget* m_block;
+};
+
+// A block whose controls the panel's grid lays out: a control of it that asks for room asks the grid.
+class GridBlock : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    bool event(QEvent* e) override
+    {
+        if (e->type() == QEvent::LayoutRequest && parentWidget() && parentWidget()->layout())
+            parentWidget()->layout()->invalidate();
+        return QWidget::event(e);
+    }
+};
 }
 
 ReceptionRequestPanel::ReceptionRequestPanel(QWidget* parent) : QGroupBox(parent)
 {
     setObjectName("requestPanel");
-    auto box = [this](bool multiLine = false) { return new TextBox(multiLine, this); };
-    auto smallButton = [this](const QString& caption) {
-        auto* b = new QPushButton(caption, this);
+    // Who calls, the phone and where: typed in that order, before the times beside them.
+    auto* caller = new GridBlock(this);
+    caller->setObjectName("callerBlock");
+    auto box = [this](bool multiLine = false, QWidget* in = nullptr) { return new TextBox(multiLine, in ? in : this); };
+    auto smallButton = [this](const QString& caption, QWidget* in = nullptr) {
+        auto* b = new QPushButton(caption, in ? in : this);
         b->setFixedWidth(28);
         return b;
     };
     requestTimeBox = box();
-    requesterBox = box();
-    addressBox = box();
-    phoneBox = box();
+    requesterBox = box(false, caller);
+    addressBox = box(false, caller);
+    phoneBox = box(false, caller);
     contentBox = box(true);
     contentBox->setMinimumHeight(60);
     contentBox->setMaximumHeight(110);
@@ -46,7 +77,7 @@ ReceptionRequestPanel::ReceptionRequestPanel(QWidget* parent) : QGroupBox(parent
     handUpCheck = new QCheckBox(QStringLiteral("由上级派工"), this);
     createReceptionistBox(this);
 
-    addressButton = smallButton(QStringLiteral("▲"));
+    addressButton = smallButton(QStringLiteral("▲"), caller);
     addressButton->setToolTip(QStringLiteral("报修地址"));
     requestTimeButton = smallButton(QStringLiteral("…"));
     appointmentButton = smallButton(QStringLiteral("…"));
@@ -55,9 +86,11 @@ ReceptionRequestPanel::ReceptionRequestPanel(QWidget* parent) : QGroupBox(parent
     contractorButton = smallButton(QStringLiteral("▲"));
     repairmanButton = smallButton(QStringLiteral("…"));
 
-    auto label = [this](const char* text) { return new QLabel(QString::fromUtf8(text), this); };
+    auto label = [this](const char* text, QWidget* in = nullptr) {
+        return new QLabel(QString::fromUtf8(text), in ? in : this);
+    };
     auto withButton = [this](QWidget* w, QPushButton* b) {
-        auto* pair = new QWidget(this);
+        auto* pair = new QWidget(w->parentWidget());
         auto* h = new QHBoxLayout(pair);
         h->setContentsMargins(0, 0, 0, 0);
         h->setSpacing(2);
@@ -65,7 +98,11 @@ ReceptionRequestPanel::ReceptionRequestPanel(QWidget* parent) : QGroupBox(parent
         h->addWidget(b);
         return pair;
     };
+    // The grid is the panel's before the caller's controls go in: a layout given to a widget takes
+    // the widgets it holds as that widget's children, and they are the caller block's.
+    auto* frameLayout = new QVBoxLayout(this);
     auto* g = new QGridLayout;
+    frameLayout->addLayout(g);
     g->setHorizontalSpacing(8);
     auto* sourceRow = new QHBoxLayout;
     sourceRow->addWidget(ownerReportOption);
@@ -77,14 +114,18 @@ ReceptionRequestPanel::ReceptionRequestPanel(QWidget* parent) : QGroupBox(parent
     g->addWidget(numberBox, 0, 3);
     g->addWidget(label("接待/派工人"), 0, 4);
     g->addWidget(receptionistBox, 0, 5);
-    g->addWidget(label("报修人"), 1, 0);
-    g->addWidget(requesterBox, 1, 1);
-    g->addWidget(label("联系电话"), 1, 2);
-    g->addWidget(phoneBox, 1, 3);
+    g->addWidget(caller, 1, 0, 2, 4);
+    const auto inCaller = [g, caller](QWidget* control, int row, int column, int columns = 1) {
+        g->addItem(new CellInBlock(control, caller), row, column, 1, columns);
+    };
+    inCaller(label("报修人", caller), 1, 0);
+    inCaller(requesterBox, 1, 1);
+    inCaller(label("联系电话", caller), 1, 2);
+    inCaller(phoneBox, 1, 3);
     g->addWidget(label("报修时间"), 1, 4);
     g->addWidget(withButton(requestTimeBox, requestTimeButton), 1, 5);
-    g->addWidget(label("地址"), 2, 0);
-    g->addWidget(withButton(addressBox, addressButton), 2, 1, 1, 3);
+    inCaller(label("地址", caller), 2, 0);
+    inCaller(withButton(addressBox, addressButton), 2, 1, 3);
     g->addWidget(label("预约时间"), 2, 4);
     g->addWidget(withButton(appointmentBox, appointmentButton), 2, 5);
     auto* placeRow = new QHBoxLayout;
@@ -123,8 +164,6 @@ ReceptionRequestPanel::ReceptionRequestPanel(QWidget* parent) : QGroupBox(parent
     buttons->addStretch(1);
     for (QPushButton* b : {newButton, saveButton, printButton, dispatchButton, voidButton, printBlankButton, exitButton})
         buttons->addWidget(b);
-    auto* frameLayout = new QVBoxLayout(this);
-    frameLayout->addLayout(g);
     frameLayout->addLayout(buttons);
 }
 

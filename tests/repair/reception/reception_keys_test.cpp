@@ -1,5 +1,6 @@
-// Reception worked from the keyboard: the address ▲ follows its box in the Tab order and Enter
-// presses it; Enter on 派工/提交上级 dispatches, and the focus then goes to 打印, not to the void.
+// Reception worked from the keyboard: Tab takes a call as it is typed (who, phone, where, then
+// when); the address ▲ follows its box in the Tab order and Enter presses it; Enter on
+// 派工/提交上级 dispatches, and the focus then goes to 打印, not to the void.
 #include "../reception_fixture.h"
 #include "repair/reception/reception_request_panel.h"
 #include <QTest>
@@ -13,6 +14,16 @@ protected:
         ReceptionTest::SetUp();
         setIdentity({"0102", "李秀英", "D01", "工程部", "P0102", "报修接待员", "C1", "职能部门", "G2", "操作岗"});
     }
+    // A new request for the requester's own premises, where the address ▲ shows.
+    ReceptionRequestPanel* newRequestAtOwnPremises()
+    {
+        open();
+        ReceptionRequestPanel* p = w->requestPanel;
+        ui::press(p->newButton);
+        if (!p->ownPartOption->isChecked())
+            ui::press(p->ownPartOption);
+        return p;
+    }
     QWidget* focused() const
     {
         QWidget* f = QApplication::focusWidget();
@@ -22,13 +33,59 @@ protected:
 
 }
 
-TEST_F(ReceptionKeysTest, AddressButtonFollowsItsBoxAndEnterOpensItsPicker)
+TEST_F(ReceptionKeysTest, TabTakesTheCallerThePhoneAndTheAddressBeforeTheTimes)
+{
+    ReceptionRequestPanel* p = newRequestAtOwnPremises();
+    struct Stop {
+        const char* name;
+        QWidget* widget;
+    };
+    const QList<Stop> walk = {{"报修人", p->requesterBox->line()},
+                              {"联系电话", p->phoneBox->line()},
+                              {"地址", p->addressBox->line()},
+                              {"地址 ▲", p->addressButton},
+                              {"报修时间", p->requestTimeBox->line()},
+                              {"报修时间 …", p->requestTimeButton},
+                              {"预约时间", p->appointmentBox->line()},
+                              {"预约时间 …", p->appointmentButton},
+                              {"报修部位", p->ownPartOption}};
+    focusOn(p->requesterBox);
+    ASSERT_EQ(focused(), walk[0].widget);
+    for (qsizetype i = 1; i < walk.size(); ++i)
+        EXPECT_EQ(ui::keyOnFocus(Qt::Key_Tab), walk[i].widget)
+            << "Tab from " << walk[i - 1].name << " goes to " << walk[i].name;
+    // Back: the ▲ shows only while a box of the caller has the focus, so from 报修时间 it is gone.
+    QList<Stop> back(walk.rbegin(), walk.rend());
+    back.removeIf([p](const Stop& s) { return s.widget == p->addressButton; });
+    for (qsizetype i = 1; i < back.size(); ++i)
+        EXPECT_EQ(ui::keyOnFocus(Qt::Key_Backtab, Qt::ShiftModifier), back[i].widget)
+            << "Shift+Tab from " << back[i - 1].name << " goes back to " << back[i].name;
+    // Before the caller comes the row above, where its last control stands.
+    EXPECT_EQ(ui::keyOnFocus(Qt::Key_Backtab, Qt::ShiftModifier), p->receptionistBox);
+}
+
+// The caller's boxes keep the columns of the rows above and below them.
+TEST_F(ReceptionKeysTest, TheCallersBoxesLineUpWithTheRowsAboveAndBelow)
 {
     open();
     ReceptionRequestPanel* p = w->requestPanel;
-    ui::press(p->newButton);
-    if (!p->ownPartOption->isChecked())
-        ui::press(p->ownPartOption);
+    const auto at = [p](QWidget* c) { return QRect(c->mapTo(p, QPoint(0, 0)), c->size()); };
+    const auto pairOf = [](QWidget* box) { return box->parentWidget(); };   // a box with its button
+    EXPECT_EQ(at(p->requesterBox).left(), at(pairOf(p->equipmentBox)).left());
+    EXPECT_EQ(at(p->requesterBox).right(), at(pairOf(p->equipmentBox)).right());
+    EXPECT_EQ(at(pairOf(p->addressBox)).left(), at(p->requesterBox).left());
+    EXPECT_EQ(at(pairOf(p->addressBox)).right(), at(p->phoneBox).right());
+    EXPECT_EQ(at(p->phoneBox).left(), at(p->numberBox).left());
+    EXPECT_EQ(at(p->phoneBox).right(), at(p->numberBox).right());
+    EXPECT_EQ(at(p->phoneBox).left(), at(pairOf(p->contractorBox)).left());
+    EXPECT_EQ(at(pairOf(p->requestTimeBox)).left(), at(p->receptionistBox).left());
+    EXPECT_EQ(at(pairOf(p->requestTimeBox)).top(), at(p->requesterBox).top());
+    EXPECT_EQ(at(pairOf(p->appointmentBox)).top(), at(pairOf(p->addressBox)).top());
+}
+
+TEST_F(ReceptionKeysTest, AddressButtonFollowsItsBoxAndEnterOpensItsPicker)
+{
+    ReceptionRequestPanel* p = newRequestAtOwnPremises();
     focusOn(p->addressBox);
     ASSERT_TRUE(p->addressButton->isVisible());
     QTest::keyClick(focused(), Qt::Key_Tab);
@@ -64,11 +121,7 @@ TEST_F(ReceptionKeysTest, EnterOnDispatchDispatchesAndTheFocusGoesOnToPrintNotTo
 // tree and leaves the office as it was, Esc closes it back on its button.
 TEST_F(ReceptionKeysTest, TheAddressPickerOpensWithTheKeysInItsTreeNotOnTheOffice)
 {
-    open();
-    ReceptionRequestPanel* p = w->requestPanel;
-    ui::press(p->newButton);
-    if (!p->ownPartOption->isChecked())
-        ui::press(p->ownPartOption);
+    ReceptionRequestPanel* p = newRequestAtOwnPremises();
     p->addressButton->setFocus(Qt::TabFocusReason);
     QTest::keyClick(p->addressButton, Qt::Key_Return);
     ASSERT_TRUE(w->addressPicker->isVisible());
