@@ -403,6 +403,13 @@ void dropDownOf(QWidget* list, QWidget* box, QAbstractButton* button, std::funct
             return;
         showDropDown(shown, under, place ? place() : DropDownPlace{});
     });
+    // As a combo box's list, it goes away when the focus goes on to another control of its
+    // window: a click on another button must not leave it hanging over what that button shows.
+    QObject::connect(qApp, &QApplication::focusChanged, list, [=](QWidget*, QWidget* now) {
+        if (shown && shown->isVisible() && now && now->window() == shown->window() && !within(shown, now)
+            && !within(under, now) && !within(opener, now))
+            shown->hide();
+    });
 }
 
 void closeOnEscape(QWidget* w, std::function<void()> close, std::function<QWidget*()> alsoOn)

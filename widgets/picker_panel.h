@@ -68,7 +68,8 @@ struct DropDownPlace {
 void showDropDown(QWidget* list, QWidget* box, const DropDownPlace& place = {});
 
 // The one call that makes `list` the drop-down of `box`: a click on `button`, F4 or Alt+Down in
-// the box or on the button open it by showDropDown() (a click while it is open puts it away).
+// the box or on the button open it by showDropDown() (a click while it is open puts it away);
+// the focus going on to another control of the window puts it away too.
 // `prepare` runs first (fills it, answers false when there is nothing to show); `place`, when
 // given, tells where at each opening.
 void dropDownOf(QWidget* list, QWidget* box, QAbstractButton* button, std::function<bool()> prepare = {},

@@ -138,3 +138,28 @@ TEST_F(DropDownTest, ShowsItsEntriesWholeAtLeastAsWideAsItsBoxAndInsideTheWindow
         QTest::keyClick(list, Qt::Key_Escape);
     }
 }
+
+// As a combo box's list, an open drop-down goes away when the user goes on to another control of
+// the window, by a click or by the focus moved there; a click in its own box leaves it open.
+TEST_F(DropDownTest, IsPutAwayWhenTheFocusGoesOnToAnotherControlOfTheWindow)
+{
+    auto* other = new QPushButton("其他", window.get());
+    other->setGeometry(300, 300, 80, 24);
+    other->show();
+    struct Way {
+        const char* name;
+        std::function<void()> goOn;
+        bool putAway;
+    };
+    const Way ways[] = {{"a click on another button", [other] { QTest::mouseClick(other, Qt::LeftButton); }, true},
+                        {"the focus moved to another button", [other] { other->setFocus(Qt::TabFocusReason); }, true},
+                        {"a click in its own box", [this] { QTest::mouseClick(box, Qt::LeftButton); }, false}};
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        openByClick();
+        ASSERT_TRUE(list->isVisible());
+        way.goOn();
+        EXPECT_EQ(list->isVisible(), !way.putAway);
+        list->hide();
+    }
+}
