@@ -7,6 +7,7 @@
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QListView>
 #include <QScreen>
 #include <QStyle>
 #include <QTableView>
@@ -243,15 +244,36 @@ void pickFromDropDown(QAbstractItemView* view, QWidget* button, std::function<bo
     new EnterPicker(view, std::move(pickCurrent), button);
 }
 
+namespace {
+
+// Whether the view shows the entry's line: a list, table or tree may hide some.
+bool lineShown(const QAbstractItemView* view, const QModelIndex& at)
+{
+    if (const auto* table = qobject_cast<const QTableView*>(view))
+        return !table->isRowHidden(at.row());
+    if (const auto* list = qobject_cast<const QListView*>(view))
+        return !list->isRowHidden(at.row());
+    if (const auto* tree = qobject_cast<const QTreeView*>(view))
+        return !tree->isRowHidden(at.row(), at.parent());
+    return true;
+}
+
+}
+
 void focusFirstEntry(QAbstractItemView* view)
 {
     if (!view)
         return;
     // Highlighted as well as current, and in view: the entry Enter takes is the one seen. In a
     // list of several choices the highlight is what is chosen: there the entry is current only.
+    // A hidden line is none to start on: the first shown then.
     QModelIndex at = view->currentIndex();
-    if (!at.isValid() && view->model() && view->model()->rowCount(view->rootIndex()) > 0)
-        at = view->model()->index(0, 0, view->rootIndex());
+    if ((!at.isValid() || !lineShown(view, at)) && view->model()) {
+        at = {};
+        for (int r = 0; !at.isValid() && r < view->model()->rowCount(view->rootIndex()); ++r)
+            if (const QModelIndex line = view->model()->index(r, 0, view->rootIndex()); lineShown(view, line))
+                at = line;
+    }
     if (at.isValid() && view->selectionModel()) {
         const bool single = view->selectionMode() == QAbstractItemView::SingleSelection;
         view->selectionModel()->setCurrentIndex(
@@ -399,14 +421,29 @@ void dropDownOf(QWidget* list, QWidget* box, QAbstractButton* button, std::funct
         if (!shown || !under)
             return;
         if (shown->isVisible()) {
-            shown->hide();
+            // The focus goes back before the list that holds it hides, never on to the control
+            // after it on the way (a cell's editor the list lies over would close).
             if (opener && opener->isVisible() && opener->isEnabled() && !opener->hasFocus())
                 opener->setFocus(Qt::OtherFocusReason);
+            shown->hide();
             return;
         }
         if (prepare && !prepare())
             return;
         showDropDown(shown, under, place ? place() : DropDownPlace{});
+    });
+    // As a combo box's list, it goes away when the focus goes on to another control of its
+    // window: a click on another button must not leave it hanging over what that button shows.
+    // Nor does it go for the focus on its box or button, on the control their focus goes to (a
+    // "…" laid on a cell's editor), or on one they lie in (a press on a "…" that takes no focus
+    // gives it to the grid under it).
+    const auto holds = [](const QWidget* w, const QWidget* now) {
+        return w && (within(w, now) || within(now, w) || within(w->focusProxy(), now));
+    };
+    QObject::connect(qApp, &QApplication::focusChanged, list, [=](QWidget*, QWidget* now) {
+        if (shown && shown->isVisible() && now && now->window() == shown->window() && !within(shown, now)
+            && !holds(under, now) && !holds(opener, now))
+            shown->hide();
     });
 }
 

@@ -36,11 +36,11 @@ void pickOnEnter(QAbstractItemView* view, std::function<bool()> pickCurrent);
 void pickFromDropDown(QAbstractItemView* view, QWidget* button, std::function<bool()> pickCurrent);
 
 // A window's own pick list or tree opening: it takes the focus on its current entry, the first
-// when none is current, highlighted and scrolled into view, so that the arrow keys move from
-// there at once and Enter takes what is seen, as in a picker panel. A drop-down opened by
-// pickFromDropDown's button (or grid) starts on the entry its box or grid cell holds, on its first
-// when it holds none the list has (never where another line left it), and Tab puts it away
-// and moves on from that button.
+// shown when none is current (or the current one is hidden), highlighted and scrolled into view,
+// so that the arrow keys move from there at once and Enter takes what is seen, as in a picker
+// panel. A drop-down opened by pickFromDropDown's button (or grid) starts on the entry its box or
+// grid cell holds, on its first shown when it holds none the list has (never where another line
+// left it), and Tab puts it away and moves on from that button.
 void focusFirstEntry(QAbstractItemView* view);
 
 // F4 or Alt+Down in `box` calls `open`, as a press of the box's picker button does; the key goes
@@ -72,7 +72,8 @@ int entriesWidth(const QAbstractItemView* view, int rowsShown);
 void showDropDown(QWidget* list, QWidget* box, const DropDownPlace& place = {});
 
 // The one call that makes `list` the drop-down of `box`: a click on `button`, F4 or Alt+Down in
-// the box or on the button open it by showDropDown() (a click while it is open puts it away).
+// the box or on the button open it by showDropDown() (a click while it is open puts it away);
+// the focus going on to another control of the window puts it away too.
 // `prepare` runs first (fills it, answers false when there is nothing to show); `place`, when
 // given, tells where at each opening.
 void dropDownOf(QWidget* list, QWidget* box, QAbstractButton* button, std::function<bool()> prepare = {},

@@ -133,15 +133,7 @@ ProjectApplicationWindow::ProjectApplicationWindow()
         sheet->startNew(m_office >= 0 ? m_offices[m_office] : Office{}, gUserName, Clock::today());
         placeFloating();
     });
-    // The office list opens by F4 or Alt+Down on the box or its ▾ as by a click.
-    for (QWidget* w : {static_cast<QWidget*>(officeBox), static_cast<QWidget*>(officeButton)})
-        openOnPickerKey(w, [this] { officeButton->click(); });
-    connect(officeButton, &QPushButton::clicked, this, [this] {
-        const QPoint at = officeBox->mapTo(this, QPoint(0, officeBox->height()));
-        officeList->setGeometry(at.x(), at.y(), 300, 180);
-        officeList->setVisible(!officeList->isVisible());
-        officeList->raise();
-    });
+    dropDownOf(officeList, officeBox, officeButton, {}, [] { return DropDownPlace{.minWidth = 300}; });
     pickFromDropDown(officeList, officeButton, [this] {
         if (officeList->currentRow() < 0)
             return false;

@@ -190,9 +190,7 @@ ProjectConfirmationWindow::ProjectConfirmationWindow()
     cancelColumn->addLayout(cancelButtons);
 
     connect(exitButton, &QPushButton::clicked, this, &Form::Unload);
-    connect(categoryButton, &QPushButton::clicked, this, &ProjectConfirmationWindow::toggleCategoryList);
-    for (QWidget* w : {static_cast<QWidget*>(categoryBox), static_cast<QWidget*>(categoryButton)})
-        openOnPickerKey(w, [this] { toggleCategoryList(); });
+    dropDownOf(categoryList, categoryBox, categoryButton, {}, [] { return DropDownPlace{.minWidth = 280}; });
     pickFromDropDown(categoryList, categoryButton, [this] {
         QListWidgetItem* item = categoryList->currentItem();
         if (item)
@@ -252,14 +250,6 @@ void ProjectConfirmationWindow::updateActions()
         searchButtons[s]->setText(m_searchFrom[s] > 1 ? QStringLiteral("下一个") : QStringLiteral("查找"));
     }
     m_listArea->setCurrentIndex(int(m_front));
-}
-
-void ProjectConfirmationWindow::toggleCategoryList()
-{
-    const QPoint at = categoryBox->mapTo(this, QPoint(0, categoryBox->height()));
-    categoryList->setGeometry(at.x(), at.y(), 280, 180);
-    categoryList->setVisible(!categoryList->isVisible());
-    categoryList->raise();
 }
 
 void ProjectConfirmationWindow::chooseCategory(const QString& category)

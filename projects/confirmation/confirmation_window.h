@@ -65,7 +65,6 @@ protected:
 private:
     using ListState = confirmation::ListState;
     void updateActions();
-    void toggleCategoryList();
     void chooseCategory(const QString& category);
     void showList(ListState s);
     void listCommand(ListState s, const QString& command, int index);

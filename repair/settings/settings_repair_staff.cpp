@@ -90,7 +90,8 @@ RepairStaffSettingsWindow::RepairStaffSettingsWindow()
     connect(workerGrid, &FlexGrid::KeyRowChange, this, [this] { openClickedCell(false); });
     connect(workerGrid->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { closeCellEditors(); });
     connect(workerGrid->horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { closeCellEditors(); });
-    connect(candidatesButton, &QPushButton::clicked, this, [this] { toggleCandidates(); });
+    // The "…" and F4 or Alt+Down on the cell (pressing the "…") open and close the candidates.
+    dropDownOf(candidateList, candidatesButton, candidatesButton, {}, [this] { return candidatesPlace(); });
     // A click or Enter takes a candidate; Tab puts the list away and leaves the grid.
     pickFromDropDown(candidateList, candidatesButton, [this] { return takeCandidate(); });
     connect(addButton, &QPushButton::clicked, this, [this] { addOrCancel(); });
@@ -277,29 +278,15 @@ void RepairStaffSettingsWindow::openClickedCell(bool open)
     }
 }
 
-void RepairStaffSettingsWindow::toggleCandidates()
+DropDownPlace RepairStaffSettingsWindow::candidatesPlace() const
 {
-    // Below the button when the grid has room for the list there, else above it.
-    const QPoint button = candidatesButton->mapTo(this, QPoint(0, 0));
-    const QPoint grid = workerGrid->mapTo(this, QPoint(0, 0));
+    // From the grid's left edge: just below the button when the grid has room for the list
+    // there, else above it.
     const int gap = workerGrid->twipsToPixels(300);
-    const int buttonTop = button.y() - grid.y();
-    const int y = workerGrid->height() >= candidateList->height() + buttonTop + gap ? button.y() + gap
-                                                                                     : button.y() - candidateList->height();
-    candidateList->move(grid.x(), y);
-    if (candidateList->isVisible()) {
-        closeCandidates();
-        return;
-    }
-    candidateList->show();
-    candidateList->raise();
-    // On the first candidate offered when the current one is not.
-    int at = candidateList->Row();
-    for (int r = 0; (at < 0 || at >= candidateList->Rows() || candidateList->RowHeight(at) == 0) && r < candidateList->Rows(); ++r)
-        at = candidateList->RowHeight(r) > 0 ? r : -1;
-    if (at >= 0)
-        candidateList->setRow(at);
-    candidateList->setFocus(Qt::PopupFocusReason);
+    const int gridLeft = candidatesButton->mapFromGlobal(workerGrid->mapToGlobal(QPoint(0, 0))).x();
+    const int buttonTop = candidatesButton->mapTo(workerGrid, QPoint(0, 0)).y();
+    const bool below = workerGrid->height() >= candidateList->height() + buttonTop + gap;
+    return {.cell = QRect(gridLeft, 0, candidateList->width(), gap), .height = candidateList->height(), .above = !below};
 }
 
 void RepairStaffSettingsWindow::closeCandidates()

@@ -8,6 +8,7 @@ class GridEditKit;
 class QComboBox;
 class QLineEdit;
 class QPushButton;
+struct DropDownPlace;
 
 // 工程维护人员设置: the repair workers of each management office, picked from the holders of a
 // post in the office's department. Assignments are ended, never deleted (删除 stays off). Its
@@ -41,7 +42,8 @@ private:
     // the row) shows the worker only, the cell opening by Enter or F2.
     void openClickedCell(bool open = true);
     void closeCellEditors();
-    void toggleCandidates();
+    // Where the candidates drop down.
+    DropDownPlace candidatesPlace() const;
     void closeCandidates();
     // The candidate the list highlights goes into the shown row; false when none could be taken.
     bool takeCandidate();

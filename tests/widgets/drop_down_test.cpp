@@ -4,6 +4,7 @@
 #include "support/db_fixture.h"
 #include "widgets/picker_panel.h"
 #include <QApplication>
+#include <QFrame>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -137,4 +138,73 @@ TEST_F(DropDownTest, ShowsItsEntriesWholeAtLeastAsWideAsItsBoxAndInsideTheWindow
                 EXPECT_LE(list->visualItemRect(list->item(i)).right(), list->viewport()->width()) << i;
         QTest::keyClick(list, Qt::Key_Escape);
     }
+}
+
+// As a combo box's list, an open drop-down goes away when the user goes on to another control of
+// the window, by a click or by the focus moved there; a click in its own box leaves it open.
+TEST_F(DropDownTest, IsPutAwayWhenTheFocusGoesOnToAnotherControlOfTheWindow)
+{
+    auto* other = new QPushButton("其他", window.get());
+    other->setGeometry(300, 300, 80, 24);
+    other->show();
+    struct Way {
+        const char* name;
+        std::function<void()> goOn;
+        bool putAway;
+    };
+    const Way ways[] = {{"a click on another button", [other] { QTest::mouseClick(other, Qt::LeftButton); }, true},
+                        {"the focus moved to another button", [other] { other->setFocus(Qt::TabFocusReason); }, true},
+                        {"a click in its own box", [this] { QTest::mouseClick(box, Qt::LeftButton); }, false}};
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        openByClick();
+        ASSERT_TRUE(list->isVisible());
+        way.goOn();
+        EXPECT_EQ(list->isVisible(), !way.putAway);
+        list->hide();
+    }
+}
+
+// Put away by a second click on its button (one a click gives no focus, as a "…" laid on a cell),
+// the list hands the focus back to the button, and no other control gets it on the way (a cell's
+// editor the list lies over would close); a press on a "…" laid on a control that takes the
+// click's focus (a grid) puts it away as well.
+TEST_F(DropDownTest, ASecondClickPutsItAwayHandingTheFocusBackToTheButton)
+{
+    auto* grid = new QFrame(window.get());
+    grid->setFocusPolicy(Qt::StrongFocus);
+    grid->setGeometry(button->geometry());
+    grid->show();
+    button->setFocusPolicy(Qt::NoFocus);
+    for (QWidget* under : {window.get(), static_cast<QWidget*>(grid)}) {
+        SCOPED_TRACE(under == grid ? "laid on a grid" : "on the window");
+        button->setParent(under);
+        button->move(under == grid ? QPoint(0, 0) : grid->pos());
+        button->show();
+        button->raise();
+        openByClick();
+        ASSERT_EQ(QApplication::focusWidget(), list);
+        QList<QWidget*> reached;
+        const QMetaObject::Connection watch =
+            QObject::connect(qApp, &QApplication::focusChanged, [&reached](QWidget*, QWidget* now) { reached << now; });
+        openByClick();
+        QObject::disconnect(watch);
+        EXPECT_FALSE(list->isVisible());
+        EXPECT_EQ(QApplication::focusWidget(), button);
+        reached.removeAll(grid);
+        EXPECT_EQ(reached, QList<QWidget*>{button});
+    }
+}
+
+// A list whose first lines are hidden (entries not offered now) opens on its first shown entry.
+TEST_F(DropDownTest, OpensOnItsFirstShownEntry)
+{
+    list->addItem("K03 翠湖花园备件库");
+    list->setRowHidden(0, true);
+    openByClick();
+    ASSERT_TRUE(list->isVisible());
+    ASSERT_NE(list->currentItem(), nullptr);
+    EXPECT_EQ(list->currentItem()->text(), "K02 锦江苑备件库");
+    QTest::keyClick(list, Qt::Key_Return);
+    EXPECT_EQ(box->text(), "K02 锦江苑备件库");
 }

@@ -10,8 +10,10 @@
 #include "platform/flexgrid.h"
 #include "platform/treeview.h"
 #include "support/db_fixture.h"
+#include "support/drop_down_shown.h"
 #include "support/menu_windows.h"
 #include "support/ui_actions.h"
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -209,6 +211,22 @@ TEST_F(ApplicationWindowTest, TheSpecialRightListsEveryOffice)
     ProjectApplicationWindow* w = open();
     ASSERT_EQ(w->officeList->count(), 3);
     EXPECT_EQ(w->officeList->item(2)->text(), "03 环球商务中心管理处");
+}
+
+// The office list opens under its box with every entry whole, a long office name too, inside the
+// window; bringing another list to the front puts it away.
+TEST_F(ApplicationWindowTest, TheOfficeListShowsItsEntriesWholeAndGoesAwayWithAnotherList)
+{
+    const QString longName = QString("锦江苑二期沿街商铺及地下车库").repeated(3) + "管理处";
+    exec("UPDATE 设置管理处 SET Gyd_name = '" + longName + "' WHERE GYD_DH = '02'");
+    ProjectApplicationWindow* w = open();
+    ui::press(w->officeButton);
+    QListWidget* list = w->officeList;
+    EXPECT_EQ(dropDownFaults(w, list, w->officeBox), QStringList());
+    EXPECT_EQ(list->count(), 2);
+    ui::press(w->navButtons[int(State::InApproval)]);
+    EXPECT_FALSE(list->isVisible());
+    EXPECT_TRUE(w->navButtons[int(State::InApproval)]->isChecked());
 }
 
 TEST_F(ApplicationWindowTest, NewApplicationIsCheckedNumberedAndThenEditedInPlace)

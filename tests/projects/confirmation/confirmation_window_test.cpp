@@ -17,9 +17,11 @@
 #include "projects/confirmation/confirmation_sheet.h"
 #include "platform/box_notice.h"
 #include "support/db_fixture.h"
+#include "support/drop_down_shown.h"
 #include "support/menu_windows.h"
 #include "support/office_convert.h"
 #include "support/ui_actions.h"
+#include <QApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -225,6 +227,22 @@ TEST_F(ConfirmationWindowTest, ListsShowTheCategorysProjectsByConfirmationState)
     ui::clickItem(w->categoryList, "房屋本体维修");
     EXPECT_EQ(column(grid(w, ListState::Waiting), 2), QStringList({"FW-01(2026)-00000016"}));
     EXPECT_EQ(w->countLabels[2]->text(), "0");
+}
+
+// The category list opens under its box with every entry whole, a long category too, inside the
+// window; bringing another list to the front puts it away.
+TEST_F(ConfirmationWindowTest, TheCategoryListShowsItsEntriesWholeAndGoesAwayWithAnotherList)
+{
+    const QString longCategory = QString("小区公共区域及地下车库设施设备").repeated(3) + "改造";
+    exec("INSERT INTO 零星工程项目类别 (类别, 字, 平行) VALUES ('" + longCategory + "', 'GZ', 0)");
+    auto* w = open();
+    ui::press(w->categoryButton);
+    QListWidget* list = w->categoryList;
+    EXPECT_EQ(dropDownFaults(w, list, w->categoryBox), QStringList());
+    EXPECT_EQ(list->count(), 4);
+    ui::press(w->navButtons[int(ListState::InConfirmation)]);
+    EXPECT_FALSE(list->isVisible());
+    EXPECT_TRUE(w->navButtons[int(ListState::InConfirmation)]->isChecked());
 }
 
 TEST_F(ConfirmationWindowTest, SharesMustAddUpBeforeTheSheetIsStored)

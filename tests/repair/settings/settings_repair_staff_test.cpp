@@ -247,6 +247,24 @@ TEST_F(RepairStaffTest, TheCandidateListTakesTheKeysAndGivesThemBackToTheNameCel
     EXPECT_EQ(rs.text(0, "工号"), "0106");
 }
 
+// A second press on the name cell's "…" puts the candidates away back in the cell's editor, as
+// Esc does; the list opens again on the next press.
+TEST_F(RepairStaffTest, ASecondPressOnTheButtonPutsTheCandidatesAwayBackInTheNameCell)
+{
+    auto* f = openOn("01");
+    click(f, 1, 2);
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        press(f->candidatesButton);
+        ASSERT_TRUE(f->candidateList->isVisible());
+        EXPECT_EQ(QApplication::focusWidget(), f->candidateList);
+        press(f->candidatesButton);
+        EXPECT_FALSE(f->candidateList->isVisible());
+        EXPECT_TRUE(f->cellEditorBox->isVisible());
+        EXPECT_EQ(QApplication::focusWidget(), f->cellEditorBox);
+    }
+}
+
 // F4 and Alt+Down on a worker's 工号 cell open the candidates as on his name cell (a click there
 // counts as one on the name): the list takes the keys, Enter puts the highlighted candidate into
 // the row, Esc puts the list away back in the name cell, and Tab puts it away and leaves the grid
