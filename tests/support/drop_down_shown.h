@@ -1,6 +1,8 @@
 #pragma once
 // How a box's drop-down list shows, seen from outside: under its box (moved left only where the
 // screen's edge asks), inside its window, every entry whole, with the focus in it.
+#include "support/ui_actions.h"
+#include <QAbstractButton>
 #include <QApplication>
 #include <QListWidget>
 #include <QStringList>
@@ -21,5 +23,22 @@ inline QStringList dropDownFaults(QWidget* window, QListWidget* list, QWidget* b
     for (int i = 0; i < list->count(); ++i)
         if (list->visualItemRect(list->item(i)).right() > list->viewport()->width())
             faults << list->item(i)->text() + " cut";
+    return faults;
+}
+
+// Opens the list by its button, checks it as dropDownFaults() does and that it holds `entries`
+// entries, then presses the button of another page: the list goes away and the page is chosen.
+inline QStringList pageButtonPutsAwayFaults(QWidget* window, QAbstractButton* button, QListWidget* list, QWidget* box,
+                                            int entries, QAbstractButton* page)
+{
+    ui::press(button);
+    QStringList faults = dropDownFaults(window, list, box);
+    if (list->count() != entries)
+        faults << QString("%1 entries, not %2").arg(list->count()).arg(entries);
+    ui::press(page);
+    if (list->isVisible())
+        faults << "still shown over the page";
+    if (!page->isChecked())
+        faults << "page not chosen";
     return faults;
 }

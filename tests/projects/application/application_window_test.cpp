@@ -220,13 +220,8 @@ TEST_F(ApplicationWindowTest, TheOfficeListShowsItsEntriesWholeAndGoesAwayWithAn
     const QString longName = QString("锦江苑二期沿街商铺及地下车库").repeated(3) + "管理处";
     exec("UPDATE 设置管理处 SET Gyd_name = '" + longName + "' WHERE GYD_DH = '02'");
     ProjectApplicationWindow* w = open();
-    ui::press(w->officeButton);
-    QListWidget* list = w->officeList;
-    EXPECT_EQ(dropDownFaults(w, list, w->officeBox), QStringList());
-    EXPECT_EQ(list->count(), 2);
-    ui::press(w->navButtons[int(State::InApproval)]);
-    EXPECT_FALSE(list->isVisible());
-    EXPECT_TRUE(w->navButtons[int(State::InApproval)]->isChecked());
+    EXPECT_EQ(pageButtonPutsAwayFaults(w, w->officeButton, w->officeList, w->officeBox, 2, w->navButtons[int(State::InApproval)]),
+              QStringList());
 }
 
 TEST_F(ApplicationWindowTest, NewApplicationIsCheckedNumberedAndThenEditedInPlace)

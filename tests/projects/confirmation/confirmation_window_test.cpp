@@ -236,13 +236,9 @@ TEST_F(ConfirmationWindowTest, TheCategoryListShowsItsEntriesWholeAndGoesAwayWit
     const QString longCategory = QString("小区公共区域及地下车库设施设备").repeated(3) + "改造";
     exec("INSERT INTO 零星工程项目类别 (类别, 字, 平行) VALUES ('" + longCategory + "', 'GZ', 0)");
     auto* w = open();
-    ui::press(w->categoryButton);
-    QListWidget* list = w->categoryList;
-    EXPECT_EQ(dropDownFaults(w, list, w->categoryBox), QStringList());
-    EXPECT_EQ(list->count(), 4);
-    ui::press(w->navButtons[int(ListState::InConfirmation)]);
-    EXPECT_FALSE(list->isVisible());
-    EXPECT_TRUE(w->navButtons[int(ListState::InConfirmation)]->isChecked());
+    EXPECT_EQ(pageButtonPutsAwayFaults(w, w->categoryButton, w->categoryList, w->categoryBox, 4,
+                                       w->navButtons[int(ListState::InConfirmation)]),
+              QStringList());
 }
 
 TEST_F(ConfirmationWindowTest, SharesMustAddUpBeforeTheSheetIsStored)
