@@ -428,7 +428,7 @@ TEST_F(ApprovalInboxTest, ThePlanIsChosenAndDecidedWithTheKeysAlone)
 {
     const QString plan = "YHJHD012027000002";
     for (const Qt::Key k : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space, Qt::Key_Down, Qt::Key_Up}) {
-        SCOPED_TRACE(QTest::toString(k));
+        SCOPED_TRACE(ui::named(k));
         loginAs("0101", "王建国", "P0101");
         openInbox();
         ui::activateWindowOf(w);

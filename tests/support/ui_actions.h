@@ -26,11 +26,21 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QTest>
+#include <memory>
+#include <string>
 #include <QtTest/qtestspontaneevent.h>
 #include <gtest/gtest.h>
 #include <optional>
 
 namespace ui {
+
+// QTest's name of a key (or another value) for a test's trace; QTest hands out a copy to free.
+template <typename T>
+std::string named(const T& value)
+{
+    const std::unique_ptr<char[]> text(QTest::toString(value));
+    return text ? text.get() : std::string();
+}
 
 // Opens the menu window W as the user's desk shows it: its one instance, at a size that shows
 // its whole layout, shown and laid out.

@@ -277,7 +277,7 @@ TEST_F(ChannelAccountsTest, TheCellsButtonFollowsTheArrowKeys)
     } steps[] = {{Qt::Key_Right, 1, colAccount}, {Qt::Key_Down, 2, colAccount}, {Qt::Key_Right, 2, colFreeze},
                  {Qt::Key_Up, 1, colFreeze},    {Qt::Key_Left, 1, colAccount}, {Qt::Key_Left, 1, colChannel}};
     for (const auto& s : steps) {
-        SCOPED_TRACE(QTest::toString(s.key));
+        SCOPED_TRACE(ui::named(s.key));
         QTest::keyClick(g, s.key);
         ASSERT_EQ(g->Row(), s.row);
         ASSERT_EQ(g->Col(), s.col);

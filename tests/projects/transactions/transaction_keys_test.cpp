@@ -93,7 +93,7 @@ TEST_F(TransactionKeysTest, TheLinkCellIsPressedBySpaceAndEnter)
     ASSERT_EQ(g->Col(), 10);
     const QString number = g->TextMatrix(2, 2);
     for (Qt::Key k : {Qt::Key_Space, Qt::Key_Return}) {
-        SCOPED_TRACE(QTest::toString(k));
+        SCOPED_TRACE(ui::named(k));
         QTest::keyClick(g, k);
         ASSERT_TRUE(w->panel->isVisible());
         EXPECT_TRUE(w->panel->projectLabel->text().contains(number));

@@ -212,7 +212,7 @@ TEST_F(LedgerTest, TheReceivingPartyAndTheShareMarkAreWorkedByTheKeys)
     QTest::keyClick(g, Qt::Key_Right);
     ASSERT_EQ(g->Col(), 2);
     for (Qt::Key k : {Qt::Key_F2, Qt::Key_Return}) {
-        SCOPED_TRACE(QTest::toString(k));
+        SCOPED_TRACE(ui::named(k));
         QTest::keyClick(g, k);
         ASSERT_TRUE(p->partyEditor->isVisible());
         ASSERT_EQ(QApplication::focusWidget(), p->partyEditor);
@@ -232,7 +232,7 @@ TEST_F(LedgerTest, TheReceivingPartyAndTheShareMarkAreWorkedByTheKeys)
         QString mark;
     } presses[] = {{Qt::Key_Space, "是"}, {Qt::Key_F2, ""}, {Qt::Key_F4, "是"}, {Qt::Key_Return, ""}, {Qt::Key_Space, "是"}};
     for (const auto& k : presses) {
-        SCOPED_TRACE(QTest::toString(k.key));
+        SCOPED_TRACE(ui::named(k.key));
         QTest::keyClick(g, k.key);
         EXPECT_EQ(g->TextMatrix(owners, 3), k.mark);
         EXPECT_EQ(g->Row(), owners);

@@ -344,7 +344,7 @@ TEST_F(LabourHoursTest, ANumberCellThatHoldsNoNumberIsRefusedAfterEnterOrTab)
     openLabourOf("00000302");
     addItemLine("101", "1");
     for (Qt::Key leave : {Qt::Key_Return, Qt::Key_Tab}) {
-        SCOPED_TRACE(QTest::toString(leave));
+        SCOPED_TRACE(ui::named(leave));
         ui::clickCell(grid, 1, Col::QuantityCol);
         ASSERT_TRUE(panel->cellEditor->isVisible());
         QKeyEvent all(QEvent::KeyPress, Qt::Key_A, Qt::ControlModifier);
