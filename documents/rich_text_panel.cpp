@@ -215,6 +215,10 @@ QColor RichTextPanel::paletteColor(int index)
     return QColor(QString::fromLatin1(kPalette[qBound(0, index, 30)]));
 }
 
+// The size box loses the focus as the panel's children are hidden on the way out: by then it
+// must no longer call into the panel.
+RichTextPanel::~RichTextPanel() { fontSizeBox->disconnect(this); }
+
 RichTextPanel::RichTextPanel(QWidget* parent) : QFrame(parent)
 {
     setObjectName(QStringLiteral("richTextPanel"));

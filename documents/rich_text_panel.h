@@ -17,6 +17,7 @@ class RichTextPanel : public QFrame {
     Q_OBJECT
 public:
     explicit RichTextPanel(QWidget* parent = nullptr);
+    ~RichTextPanel() override;
 
     QString rtfText() const;
     void setRtfText(const QString& rtf);

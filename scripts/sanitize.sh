@@ -14,7 +14,9 @@ which=${1:-all}
 export VELTRANE_JOBS=${VELTRANE_JOBS:-4}
 export QT_QPA_PLATFORM=offscreen
 supp=$root/scripts/sanitize
-asan_run="halt_on_error=1:detect_leaks=1:strict_init_order=1"
+# The web engine frees some of its own objects with a smaller size than it made them with, inside
+# its own (not instrumented) code as a page goes away: that one check is off.
+asan_run="halt_on_error=1:detect_leaks=1:strict_init_order=1:new_delete_type_mismatch=0"
 export LSAN_OPTIONS="suppressions=$supp/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:suppressions=$supp/ubsan.supp"
 export TSAN_OPTIONS="second_deadlock_stack=1:suppressions=$supp/tsan.supp"
