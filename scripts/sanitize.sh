@@ -19,7 +19,9 @@ supp=$root/scripts/sanitize
 asan_run="halt_on_error=1:detect_leaks=1:strict_init_order=1:new_delete_type_mismatch=0"
 export LSAN_OPTIONS="suppressions=$supp/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:suppressions=$supp/ubsan.supp"
-export TSAN_OPTIONS="second_deadlock_stack=1:suppressions=$supp/tsan.supp"
+# Qt is not instrumented: its own locks are unseen, so the allocations and copies it makes on its
+# threads are left out (ignore_noninstrumented_modules); QProcess forks once threads run.
+export TSAN_OPTIONS="second_deadlock_stack=1:ignore_noninstrumented_modules=1:die_after_fork=0:suppressions=$supp/tsan.supp"
 
 [ -n "${VELTRANE_TEST_PG:-}" ] || source scripts/local-pg.sh
 
