@@ -218,7 +218,7 @@ TEST_F(ApplicationWindowTest, TheSpecialRightListsEveryOffice)
 TEST_F(ApplicationWindowTest, TheOfficeListShowsItsEntriesWholeAndGoesAwayWithAnotherList)
 {
     const QString longName = QString("锦江苑二期沿街商铺及地下车库").repeated(3) + "管理处";
-    exec("UPDATE 设置管理处 SET Gyd_name = '" + longName + "' WHERE GYD_DH = '02'");
+    gConn.execute("UPDATE 设置管理处 SET Gyd_name = ? WHERE GYD_DH = '02'", {longName});
     ProjectApplicationWindow* w = open();
     EXPECT_EQ(pageButtonPutsAwayFaults(w, w->officeButton, w->officeList, w->officeBox, 2, w->navButtons[int(State::InApproval)]),
               QStringList());

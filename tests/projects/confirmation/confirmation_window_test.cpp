@@ -234,7 +234,7 @@ TEST_F(ConfirmationWindowTest, ListsShowTheCategorysProjectsByConfirmationState)
 TEST_F(ConfirmationWindowTest, TheCategoryListShowsItsEntriesWholeAndGoesAwayWithAnotherList)
 {
     const QString longCategory = QString("小区公共区域及地下车库设施设备").repeated(3) + "改造";
-    exec("INSERT INTO 零星工程项目类别 (类别, 字, 平行) VALUES ('" + longCategory + "', 'GZ', 0)");
+    gConn.execute("INSERT INTO 零星工程项目类别 (类别, 字, 平行) VALUES (?, 'GZ', 0)", {longCategory});
     auto* w = open();
     EXPECT_EQ(pageButtonPutsAwayFaults(w, w->categoryButton, w->categoryList, w->categoryBox, 4,
                                        w->navButtons[int(ListState::InConfirmation)]),
