@@ -21,6 +21,8 @@
 #include <QRadioButton>
 #include <QStyle>
 #include <QTimer>
+#include <QResizeEvent>
+#include <QVBoxLayout>
 #include <cmath>
 #include <utility>
 
@@ -382,13 +384,25 @@ QPixmap stagePicture(int kind)
 
 // ---- filter bar ---------------------------------------------------------------------------
 
+namespace {
+constexpr int kFilterGap = 8;    // between an option's value and the next option
+constexpr int kFilterLines = 4;  // between the two lines of a wrapped bar
+}
+
 OrderFilterBar::OrderFilterBar(QWidget* parent) : QWidget(parent)
 {
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(6);
+    auto* lines = new QVBoxLayout(this);
+    lines->setContentsMargins(0, 0, 0, 0);
+    lines->setSpacing(kFilterLines);
+    // The bar's sizes are its own (one line or two), not the current line's.
+    lines->setSizeConstraint(QLayout::SetNoConstraint);
+    m_first = new QHBoxLayout;
+    m_second = new QHBoxLayout;
+    for (QHBoxLayout* l : {m_first, m_second}) {
+        l->setSpacing(6);
+        lines->addLayout(l);
+    }
     caption = new QLabel(QStringLiteral("列表条件："), this);
-    row->addWidget(caption);
     const char* captions[] = {"默认（当月报修服务单）", "指定日期范围", "报修来源", "按报修人查询"};
     for (int i = 0; i < 4; ++i)
         options.set(i, new QRadioButton(QString::fromUtf8(captions[i]), this));
@@ -400,6 +414,7 @@ OrderFilterBar::OrderFilterBar(QWidget* parent) : QWidget(parent)
         d->setDate(Clock::today());
         dates.set(i, d);
     }
+    m_to = new QLabel(QStringLiteral("至"), this);
     source = new QComboBox(this);
     source->addItems({QStringLiteral("业户报修"), QStringLiteral("内部报修")});
     source->setCurrentIndex(-1);
@@ -408,19 +423,95 @@ OrderFilterBar::OrderFilterBar(QWidget* parent) : QWidget(parent)
     requester->setMinimumWidth(90);
     requester->setMaximumWidth(140);
     okButton = new QPushButton(QStringLiteral("确定"), this);
-    row->addWidget(options(0));
-    row->addSpacing(8);
-    row->addWidget(options(1));
-    row->addWidget(dates(0));
-    row->addWidget(new QLabel(QStringLiteral("至"), this));
-    row->addWidget(dates(1));
-    row->addSpacing(8);
-    row->addWidget(options(2));
-    row->addWidget(source);
-    row->addSpacing(8);
-    row->addWidget(options(3));
-    row->addWidget(requester);
-    row->addWidget(okButton);
+    // The focus follows the order the controls were made in, on one line or two.
+    arrange(false);
+}
+
+QList<QWidget*> OrderFilterBar::firstLine() const { return {caption, options(0), options(1), dates(0), m_to, dates(1)}; }
+QList<QWidget*> OrderFilterBar::secondLine() const { return {options(2), source, options(3), requester, okButton}; }
+
+void OrderFilterBar::arrange(bool twoLines)
+{
+    m_twoLines = twoLines;
+    for (QHBoxLayout* l : {m_first, m_second})
+        while (QLayoutItem* item = l->takeAt(0))
+            delete item;   // the widgets stay the bar's
+    const auto put = [](QHBoxLayout* l, QWidget* w, int gapBefore = 0) {
+        if (gapBefore)
+            l->addSpacing(gapBefore);
+        l->addWidget(w);
+    };
+    put(m_first, caption);
+    put(m_first, options(0));
+    put(m_first, options(1), kFilterGap);
+    put(m_first, dates(0));
+    put(m_first, m_to);
+    put(m_first, dates(1));
+    QHBoxLayout* on = twoLines ? m_second : m_first;
+    // Under the first option, on a second line.
+    put(on, options(2), twoLines ? caption->sizeHint().width() + m_first->spacing() : kFilterGap);
+    put(on, source);
+    put(on, options(3), kFilterGap);
+    put(on, requester);
+    put(on, okButton);
+    if (m_wrapping)
+        for (QHBoxLayout* l : {m_first, m_second})
+            l->addStretch(1);
+}
+
+void OrderFilterBar::setWrapping(bool on)
+{
+    m_wrapping = on;
+    arrange(false);
+    updateGeometry();
+}
+
+namespace {
+// The width of a line of these controls at their wanted sizes, with `gaps` added.
+int lineWidth(const QList<QWidget*>& ws, int spacing, int gaps)
+{
+    int w = gaps + spacing * int(ws.size() - 1);
+    for (const QWidget* c : ws)
+        w += c->sizeHint().width();
+    return w;
+}
+int lineHeight(const QList<QWidget*>& ws)
+{
+    int h = 0;
+    for (const QWidget* c : ws)
+        h = std::max(h, c->sizeHint().height());
+    return h;
+}
+}
+
+QSize OrderFilterBar::sizeHint() const
+{
+    if (!m_wrapping)
+        return QWidget::sizeHint();
+    const QList<QWidget*> all = firstLine() + secondLine();
+    return {lineWidth(all, m_first->spacing(), 3 * kFilterGap), lineHeight(all)};
+}
+
+QSize OrderFilterBar::minimumSizeHint() const
+{
+    if (!m_wrapping)
+        return QWidget::minimumSizeHint();
+    // As narrow as two lines; as high as the lines shown now.
+    const int indent = caption->sizeHint().width() + m_first->spacing();
+    const int width = std::max(lineWidth(firstLine(), m_first->spacing(), kFilterGap),
+                               lineWidth(secondLine(), m_first->spacing(), indent + kFilterGap));
+    const int oneLine = lineHeight(firstLine() + secondLine());
+    return {width, m_twoLines ? lineHeight(firstLine()) + kFilterLines + lineHeight(secondLine()) : oneLine};
+}
+
+void OrderFilterBar::resizeEvent(QResizeEvent* e)
+{
+    QWidget::resizeEvent(e);
+    const bool two = m_wrapping && e->size().width() < sizeHint().width();
+    if (two != m_twoLines) {
+        arrange(two);
+        updateGeometry();
+    }
 }
 
 bool OrderFilterBar::read(OrderFilter& f) const

@@ -83,6 +83,26 @@ public:
     // The chosen filter (kind and values, today from the clock); false after telling the
     // user a value is missing ("请选择报修来源", "请输入报修人").
     bool read(OrderFilter& f) const;
+    // A bar that wraps stays on one line while it has the room, and otherwise puts the source
+    // and requester options and 确定 on a second line under the dates: its least width is that
+    // of two lines. A bar that does not (the default) is one line always.
+    void setWrapping(bool on);
+    bool twoLines() const { return m_twoLines; }
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void resizeEvent(QResizeEvent* e) override;
+
+private:
+    void arrange(bool twoLines);
+    QList<QWidget*> firstLine() const;
+    QList<QWidget*> secondLine() const;
+    class QHBoxLayout* m_first = nullptr;
+    class QHBoxLayout* m_second = nullptr;
+    QLabel* m_to = nullptr;   // 至
+    bool m_wrapping = false;
+    bool m_twoLines = false;
 };
 
 // Keeps the columns of a grid through `lastInView` inside its width where it can: the text columns

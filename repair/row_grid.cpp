@@ -3,6 +3,7 @@
 #include "widgets/twips.h"
 #include <QFontMetricsF>
 #include <QHash>
+#include <QHeaderView>
 #include <QStyle>
 #include <cmath>
 
@@ -104,8 +105,17 @@ void ListGridBase::removeLine(int gridRow)
             g->setTextMatrix(r, 0, QString::number(r));
 }
 
+void ListGridBase::startPlain(int gridRow)
+{
+    FlexGrid* g = m_grid;
+    const int plain = g->pixelsToTwips(g->verticalHeader()->defaultSectionSize());
+    if (g->RowHeight(gridRow) != plain)
+        g->setRowHeight(gridRow, plain);
+}
+
 void ListGridBase::fitRow(int gridRow)
 {
+    startPlain(gridRow);
     std::vector<QString> texts(size_t(m_grid->Cols()));
     std::vector<const QString*> cells(texts.size());
     for (int c = 0; c < m_grid->Cols(); ++c) {

@@ -82,6 +82,9 @@ protected:
     void putCells(int gridRow, std::vector<const QString*>& cells);
     // Takes a line out and numbers the lines below it anew.
     void removeLine(int gridRow);
+    // A line put in again starts at the height a fill gives a new line, so that it is fitted to
+    // its texts as a fill fits it, not grown from the height its former texts asked for.
+    void startPlain(int gridRow);
 
     FlexGrid* m_grid = nullptr;
     QList<ListColumnLayout> m_layout;
@@ -268,6 +271,7 @@ public:
             m_ids[size_t(gridRow - 1)] = idOf(r);
         else
             m_rows[gridRow - 1] = r;
+        startPlain(gridRow);
         Line cells;
         put(gridRow, r, cells);
     }

@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QScreen>
+#include <QStatusBar>
 #include <QStyle>
 #include <QTableView>
 #include <QTreeView>
@@ -126,6 +127,10 @@ void placeUnder(QWidget* panel, QWidget* button)
         area &= QRect(host->mapFromGlobal(screen.topLeft()), screen.size());
     if (area.isEmpty())
         area = host->rect();
+    // The window's own status bar stays in sight below a picker.
+    for (const QStatusBar* bar : host->findChildren<QStatusBar*>(Qt::FindDirectChildrenOnly))
+        if (bar->isVisible() && bar->y() > area.top() + panel->minimumSizeHint().height())
+            area.setBottom(std::min(area.bottom(), bar->y() - 1));
     // No larger than that part, as far as what it holds allows: a panel wider than the room
     // would run past the window's or the screen's edge whatever its place.
     panel->resize(panel->size().boundedTo(area.size()).expandedTo(panel->minimumSizeHint()));

@@ -7,7 +7,7 @@
 //
 // openUnder() sizes the panel to what it holds (no larger than the part of the window on the
 // screen), puts it below the button with its left edge on the button's (moved only as far as it
-// must to stay in view: the window it lies in, and the screen), shows it in front with the focus inside, and keeps it open only while the panel the
+// must to stay in view: the window it lies in above its status bar, and the screen), shows it in front with the focus inside, and keeps it open only while the panel the
 // button lies on is shown: closing that panel, or the window, closes the picker. Esc closes it
 // wherever the focus is inside it (or on its button), and the focus goes back to the button; so
 // does a pick, unless the host then puts the focus where its window wants it.

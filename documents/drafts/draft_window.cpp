@@ -353,6 +353,7 @@ void DraftWindow::newDraft()
     m_storedSent = false;
     m_savedBody.clear();
     showNumber();
+    showStoredTitle({});
     kindTree->setEnabled(true);
     header->attachments->setDocument(0, false);
     // Files handed over belonged to the draft thrown away.
@@ -367,6 +368,13 @@ void DraftWindow::newDraft()
 void DraftWindow::showNumber()
 {
     numberLabel->setText(m_number.isEmpty() ? kNoNumber : QStringLiteral("文号：") + m_number);
+}
+
+void DraftWindow::showStoredTitle(const QString& title)
+{
+    // A stored document is named by its own title, a new one is not yet.
+    const QString own = title.trimmed().isEmpty() ? m_number : title.trimmed();
+    setWindowTitle(m_number.isEmpty() || own.isEmpty() ? QStringLiteral("新建文件") : own);
 }
 
 void DraftWindow::updateActions()

@@ -79,6 +79,8 @@ private:
     void printBody();
     void placeOverlays();
     void showNumber();
+    // The window's title: the stored document's own title, "新建文件" for a new one.
+    void showStoredTitle(const QString& title);
     void updateActions();
     const draftstore::Kind* chosenKind() const;
 

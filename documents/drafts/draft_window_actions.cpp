@@ -199,6 +199,7 @@ bool DraftWindow::saveDraft(bool forSend)
         m_read = result.stored;
         m_savedBody = stored;
         showNumber();
+        showStoredTitle(f.title);
         header->attachments->setDocument(m_documentId, false);
         header->attachments->markStored(result.storedFiles);
         return true;
@@ -324,6 +325,7 @@ void DraftWindow::reopen(const QString& number)
         m_read = doc;
         m_savedBody.clear();
         showNumber();
+        showStoredTitle(doc->title);
         if (!doc->recipientPost.isEmpty())
             recipientPanel->loadRecipient(gConn, doc->recipientPost);
         header->attachments->setDocument(doc->id, doc->sent);

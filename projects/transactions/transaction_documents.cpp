@@ -123,10 +123,10 @@ QString makeNotice(const QString& templatePath, const QString& outputPath, const
     return {};
 }
 
-QString stageFile(const QString& folder, qint64 id, const QString& storedName, const QByteArray& bytes, bool* beside)
+QString stageFile(const QString& folder, qint64 id, const QString& storedName, const QByteArray& bytes, QString* kept)
 {
-    if (beside)
-        *beside = false;
+    if (kept)
+        kept->clear();
     const QString root = QDir(AppFolder(folder)).canonicalPath();
     const QString dir = AppFolder(folder + "/" + QString::number(id));
     const QString name = application::stagedName(baseName(storedName));
@@ -136,17 +136,21 @@ QString stageFile(const QString& folder, qint64 id, const QString& storedName, c
     const QByteArray digest = QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
     // A copy the user changed since it was written here is kept: the stored file goes beside it.
     const int dot = name.lastIndexOf('.');
+    QString changed;
     for (int n = 2; !replaceable(path, digest); ++n) {
+        changed = path;
         const QString tail = "(" + QString::number(n) + ")" + (dot > 0 ? name.mid(dot) : QString());
         path = QDir::cleanPath(QDir(dir).canonicalPath() + '/' + application::fittedStagedName(dot > 0 ? name.left(dot) : name, tail));
-        if (beside)
-            *beside = true;
     }
+    // Told once, when the copy beside is made; opening the same one again is no news.
+    const bool made = !changed.isEmpty() && !QFileInfo::exists(path);
     QSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
         return {};
     OwnerOnly(path);
     written().insert(path, digest);
+    if (kept && made)
+        *kept = QFileInfo(changed).fileName();
     return path;
 }
 

@@ -35,9 +35,10 @@ QString makeNotice(const QString& templatePath, const QString& outputPath, const
 // A stored file put below the program folder for opening: <folder>/<id>/<safe name>, owner-only,
 // holding exactly the bytes. A file of that name is replaced only while it holds what was last
 // written there (or these bytes): one changed since goes on, and the bytes go beside it as
-// "<name>(2).<ext>" (the next number free), with *beside set. Empty when it cannot be written there.
+// "<name>(2).<ext>" (the next number free). *kept names the changed copy when the one beside is
+// made now, and is empty when that copy was there already. Empty when it cannot be written there.
 QString stageFile(const QString& folder, qint64 id, const QString& storedName, const QByteArray& bytes,
-                  bool* beside = nullptr);
+                  QString* kept = nullptr);
 // Opens a staged file with the desktop's program; programs and scripts are refused with a message
 // naming the file as stored (`storedName`; empty: as staged).
 void openStaged(const QString& path, const QString& storedName = {});

@@ -458,15 +458,15 @@ void StartNoticePage::reopenIssued()
         MsgBox("这份开工通知书没有保存的文档，无法打开。", vbInformation);
         return;
     }
-    bool beside = false;
-    const QString path = docs::stageFile("Temp", m_editor.record().id, doc->name, doc->bytes, &beside);
+    QString kept;
+    const QString path = docs::stageFile("Temp", m_editor.record().id, doc->name, doc->bytes, &kept);
     if (path.isEmpty()) {
         MsgBox("无法写入临时文件夹。");
         return;
     }
     // The user's edits of the copy opened before stay; he is told which file opens now.
-    if (beside)
-        MsgBox("上次打开的“" + doc->name + "”已被修改，为保留您的修改，这次打开另存的“"
+    if (!kept.isEmpty())
+        MsgBox("上次打开的“" + kept + "”已被修改，为保留您的修改，这次打开另存的“"
                    + QFileInfo(path).fileName() + "”。",
                vbInformation);
     docs::openStaged(path, doc->name);

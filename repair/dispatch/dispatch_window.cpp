@@ -296,6 +296,8 @@ void DispatchWindow::updateActions()
     const bool voided = r.voidedAt.isValid();
     printButton->setEnabled(showing);
     dispatchButton->setEnabled(showing && !r.dispatchedAt.isValid() && !voided);
+    // A dispatched or void order keeps its repairman.
+    repairmanButton->setEnabled(!showing || (!r.dispatchedAt.isValid() && !voided));
     voidButton->setEnabled(showing && !r.closedAt.isValid() && !voided);
     // An internal request is never paid for.
     paidCheck->setEnabled(!internalReportOption->isChecked());

@@ -1,7 +1,10 @@
 #include "repair/reception/reception_conditions.h"
+#include "platform/flexgrid.h"
 #include "repair/order_list.h"
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QHeaderView>
+#include <QScrollBar>
 #include <QLabel>
 #include <QResizeEvent>
 #include <algorithm>
@@ -13,6 +16,7 @@ constexpr int kGap = 16;   // pixels between the filter bar and the legend besid
 ReceptionConditions::ReceptionConditions(QWidget* parent) : QWidget(parent)
 {
     filterBar = new OrderFilterBar(this);
+    filterBar->setWrapping(true);
     m_legend = new QWidget(this);
     auto* legend = new QHBoxLayout(m_legend);
     legend->setContentsMargins(0, 0, 0, 0);
@@ -52,7 +56,17 @@ QSize ReceptionConditions::minimumSizeHint() const
 void ReceptionConditions::resizeEvent(QResizeEvent* e)
 {
     QWidget::resizeEvent(e);
-    const bool under = e->size().width() < filterBar->sizeHint().width() + kGap + m_legend->sizeHint().width();
+    // The bar on one line where it fits, else on two; the legend beside it where it fits too.
+    const int oneLine = filterBar->sizeHint().width();
+    const int bar = e->size().width() < oneLine ? filterBar->minimumSizeHint().width() : oneLine;
+    const bool under = e->size().width() < bar + kGap + m_legend->sizeHint().width();
     if (under != m_under)
         placeLegend(under);
+}
+
+void keepListRows(FlexGrid* list, int rows)
+{
+    const int header = list->horizontalHeader()->isVisible() ? list->horizontalHeader()->height() : 0;
+    list->setMinimumHeight(2 * list->frameWidth() + header + rows * list->verticalHeader()->defaultSectionSize()
+                           + list->horizontalScrollBar()->sizeHint().height());
 }

@@ -1,12 +1,18 @@
 #pragma once
 // The reception list's conditions row: the filter bar, then the legend of the stage pictures,
-// which goes under the filter bar where the window is too narrow for both on one line.
+// which goes under the filter bar where the window is too narrow for both on one line. A window
+// narrower than the bar's one line has the bar on two lines.
 #include <QList>
 #include <QWidget>
 
+class FlexGrid;
 class OrderFilterBar;
 class QGridLayout;
 class QLabel;
+
+// The list under the conditions keeps its header, `rows` rows and its scroll bar in view however
+// small the window: the editor below gives way first.
+void keepListRows(FlexGrid* list, int rows);
 
 class ReceptionConditions : public QWidget {
 public:

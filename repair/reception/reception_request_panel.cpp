@@ -61,7 +61,8 @@ ReceptionRequestPanel::ReceptionRequestPanel(QWidget* parent) : QGroupBox(parent
     addressBox = box(false, caller);
     phoneBox = box(false, caller);
     contentBox = box(true);
-    contentBox->setMinimumHeight(60);
+    // Two lines at the least, so that the list above keeps its rows in a small window.
+    contentBox->setMinimumHeight(44);
     contentBox->setMaximumHeight(110);
     appointmentBox = box();
     numberBox = box();
@@ -101,9 +102,13 @@ ReceptionRequestPanel::ReceptionRequestPanel(QWidget* parent) : QGroupBox(parent
     // The grid is the panel's before the caller's controls go in: a layout given to a widget takes
     // the widgets it holds as that widget's children, and they are the caller block's.
     auto* frameLayout = new QVBoxLayout(this);
+    // Close set, as a paper form: the editor leaves the list room on a small screen.
+    frameLayout->setContentsMargins(6, 4, 6, 4);
+    frameLayout->setSpacing(4);
     auto* g = new QGridLayout;
     frameLayout->addLayout(g);
     g->setHorizontalSpacing(8);
+    g->setVerticalSpacing(4);
     auto* sourceRow = new QHBoxLayout;
     sourceRow->addWidget(ownerReportOption);
     sourceRow->addWidget(internalReportOption);

@@ -232,6 +232,7 @@ void ReceptionWindow::Form_Activate()
 
 void ReceptionWindow::showEvent(QShowEvent* e)
 {
+    keepListRows(workList, 3);
     Form::showEvent(e);
     Form_Activate();
 }
@@ -297,6 +298,8 @@ void ReceptionWindow::updateActions()
     p->saveButton->setEnabled(adding || (showing && s == OrderStage::New));
     p->printButton->setEnabled(showing);
     p->dispatchButton->setEnabled(showing && s == OrderStage::New);
+    // A dispatched, handed-up, closed or void request keeps its repairman.
+    p->repairmanButton->setEnabled(!showing || s == OrderStage::New);
     p->voidButton->setEnabled(showing && s != OrderStage::Closed && s != OrderStage::Void);
     // Addresses are picked for a requester's own premises only.
     p->addressButton->setVisible(p->ownPartOption->isChecked() && m_addressBoxesInUse);

@@ -798,7 +798,8 @@ TEST_F(DraftWindowTest, TheWindowThatAskedForTheDraftComesBackToTheFront)
 }
 
 // A one-line body reopened in front of the maximised window that asked for it is painted: the
-// editor does not stay blank until the user types.
+// editor does not stay blank until the user types. A draft is titled 新建文件 until it is stored,
+// then by its own name, in its frame too, when opened again; 新草稿 makes it new again.
 TEST_F(DraftWindowTest, AReopenedBodyIsShownInTheEditor)
 {
     MainWindow main;
@@ -810,10 +811,12 @@ TEST_F(DraftWindowTest, AReopenedBodyIsShownInTheEditor)
     ui::press(opener->draftButton);
     DraftWindow* w = Forms::instance<DraftWindow>();
     ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->windowTitle(), "新建文件");
     ui::replaceText(w->header->titleBox, "屋面处置");
     ui::replaceText(w->body->richTextPanel->editor, "北侧围挡缺失");
     dialogs->answers.enqueue(vbYes);   // no route yet: saved all the same
     ui::press(w->saveButton);
+    EXPECT_EQ(w->windowTitle(), "屋面处置");
     ui::press(w->exitButton);
     ASSERT_FALSE(opener->number.isEmpty());
 
@@ -821,6 +824,8 @@ TEST_F(DraftWindowTest, AReopenedBodyIsShownInTheEditor)
     w = Forms::instance<DraftWindow>();
     ASSERT_NE(w, nullptr);
     QCoreApplication::processEvents();
+    EXPECT_EQ(w->windowTitle(), "屋面处置");
+    EXPECT_EQ(w->parentWidget()->windowTitle(), "屋面处置");
     QTextEdit* editor = w->body->richTextPanel->editor;
     EXPECT_EQ(editor->toPlainText(), "北侧围挡缺失");
     // Dark pixels of the text where the editor paints it.
@@ -830,6 +835,8 @@ TEST_F(DraftWindowTest, AReopenedBodyIsShownInTheEditor)
         for (int x = 0; x < qMin(painted.width(), 300); ++x)
             dark += qGray(painted.pixel(x, y)) < 128;
     EXPECT_GT(dark, 20);
+    ui::press(w->newButton);
+    EXPECT_EQ(w->windowTitle(), "新建文件");
     Forms::unloadAll();
 }
 

@@ -284,7 +284,8 @@ TEST_F(NoticeTest, AReopenedNoticeKeepsTheUsersChangesToItsCopy)
                   " ('KT-(2026)00000001', 1, ?, '2026-12-16|2026-12-31', '2026-12-13 00:00:00', '3幢外墙修补开工通知书.docx', ?)",
                   {project.number, stored});
     const QString folder = AppFolder("Temp/" + noticeColumn("ID").toString());
-    const QString copy = folder + "/3幢外墙修补开工通知书.docx", beside = folder + "/3幢外墙修补开工通知书(2).docx";
+    const QString copy = folder + "/3幢外墙修补开工通知书.docx", beside = folder + "/3幢外墙修补开工通知书(2).docx",
+                  third = folder + "/3幢外墙修补开工通知书(3).docx";
     const auto contents = [](const QString& path) {
         QFile f(path);
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(none)");
@@ -293,28 +294,39 @@ TEST_F(NoticeTest, AReopenedNoticeKeepsTheUsersChangesToItsCopy)
     ASSERT_NE(p, nullptr);
     struct Case {
         const char* how;
-        QByteArray userWrites;   // into the copy before the press; empty: nothing
+        QByteArray userWrites;     // into the copy before the press; empty: nothing
+        QByteArray besideWrites;   // into the copy beside it; empty: nothing
         QStringList told;
-        QByteArray copyHolds, besideHolds;
+        QByteArray copyHolds, besideHolds, thirdHolds;
     } cases[] = {
-        {"first opened", {}, {}, stored, "(none)"},
-        {"opened again, the copy untouched", {}, {}, stored, "(none)"},
-        {"opened again after the user changed the copy", "the user's edits",
+        {"first opened", {}, {}, {}, stored, "(none)", "(none)"},
+        {"opened again, the copy untouched", {}, {}, {}, stored, "(none)", "(none)"},
+        {"opened again after the user changed the copy", "the user's edits", {},
          {"上次打开的“3幢外墙修补开工通知书.docx”已被修改，为保留您的修改，这次打开另存的“3幢外墙修补开工通知书(2).docx”。"},
-         "the user's edits", stored},
+         "the user's edits", stored, "(none)"},
+        // The copy beside is the one he was told of: opening it again is no news.
+        {"opened again, the copy beside untouched", {}, {}, {}, "the user's edits", stored, "(none)"},
+        {"and again", {}, {}, {}, "the user's edits", stored, "(none)"},
+        {"opened again after the user changed the copy beside too", {}, "more edits",
+         {"上次打开的“3幢外墙修补开工通知书(2).docx”已被修改，为保留您的修改，这次打开另存的“3幢外墙修补开工通知书(3).docx”。"},
+         "the user's edits", "more edits", stored},
+        {"opened again after that", {}, {}, {}, "the user's edits", "more edits", stored},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.how);
-        if (!c.userWrites.isEmpty()) {
-            QFile f(copy);
+        for (const auto& [path, bytes] : {std::pair{copy, c.userWrites}, std::pair{beside, c.besideWrites}}) {
+            if (bytes.isEmpty())
+                continue;
+            QFile f(path);
             ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-            f.write(c.userWrites);
+            f.write(bytes);
         }
         dialogs->clear();
         ui::press(p->issueButton);
         EXPECT_EQ(dialogs->texts(), c.told);
         EXPECT_EQ(contents(copy), c.copyHolds);
         EXPECT_EQ(contents(beside), c.besideHolds);
+        EXPECT_EQ(contents(third), c.thirdHolds);
     }
 
     // Issued without a stored document: said, nothing staged.

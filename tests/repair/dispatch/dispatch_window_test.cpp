@@ -351,6 +351,11 @@ TEST_F(DispatchTest, DispatchToARepairman)
     EXPECT_EQ(pictureCentre(f->workList->CellPicture(r, C::ColState)), QColor(242, 143, 45));
     EXPECT_FALSE(f->dispatchButton->isEnabled());
     EXPECT_EQ(f->stateOfRow(rowOf(f, "00000002")), 0);
+    // The dispatched order keeps its repairman: a click on the grey "…" opens nothing.
+    EXPECT_FALSE(f->repairmanButton->isEnabled());
+    ui::mouseClick(f->repairmanButton, f->repairmanButton->rect().center());
+    EXPECT_FALSE(f->staffPicker->isVisible());
+    EXPECT_EQ(f->repairmanBox->text(), "0104 刘洋 [维修工]");
 
     // A reload shows number and name.
     ui::press(f->filterBar->okButton);

@@ -734,6 +734,47 @@ TEST_F(ReceptionTest, DispatchToStaffAndContractor)
     EXPECT_EQ(w->workList->TextMatrix(rowOf("00000002"), 20), "杭州清泉水务工程有限公司");
 }
 
+// A dispatched request keeps its repairman: the "…" beside him is grey, and neither a click on it
+// nor F4 or Alt+Down in his box changes the box; a request still to be dispatched picks one.
+TEST_F(ReceptionTest, ADispatchedRequestsRepairmanCannotBeChanged)
+{
+    open();
+    ReceptionRequestPanel* p = w->requestPanel;
+    const auto tryToChange = [&] {
+        const QString before = p->repairmanBox->text();
+        ui::mouseClick(p->repairmanButton, p->repairmanButton->rect().center());
+        for (const auto& [k, mods] : {std::pair{Qt::Key_F4, Qt::NoModifier}, std::pair{Qt::Key_Down, Qt::AltModifier}}) {
+            p->repairmanBox->line()->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(p->repairmanBox->line(), k, mods);
+        }
+        if (w->repairmanPicker->isVisible())
+            ui::clickItem(w->repairmanPicker->list, "0105");
+        EXPECT_FALSE(w->repairmanPicker->isVisible());
+        EXPECT_EQ(p->repairmanBox->text(), before);
+    };
+    for (const char* number : {"00000005", "00000003", "00000006"}) {   // dispatched, closed, handed up
+        SCOPED_TRACE(number);
+        click(number);
+        EXPECT_FALSE(p->repairmanButton->isEnabled());
+        tryToChange();
+    }
+    // Dispatched here: grey from then on.
+    click("00000008");
+    ASSERT_TRUE(p->repairmanButton->isEnabled());
+    chooseStaff("0104");
+    ui::press(p->dispatchButton);
+    ASSERT_EQ(order("00000008").text(0, "维修人"), "0104");
+    EXPECT_FALSE(p->repairmanButton->isEnabled());
+    tryToChange();
+    EXPECT_EQ(order("00000008").text(0, "维修人"), "0104");
+    // A new request picks its repairman.
+    ui::press(p->newButton);
+    EXPECT_TRUE(p->repairmanButton->isEnabled());
+    chooseStaff("0105");
+    EXPECT_TRUE(p->repairmanBox->text().startsWith("0105"));
+    ui::press(p->newButton);   // 取消
+}
+
 TEST_F(ReceptionTest, HandUpToTheSuperiorDispatcher)
 {
     open();
