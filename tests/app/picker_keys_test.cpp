@@ -20,6 +20,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QRadioButton>
+#include <QCheckBox>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -302,7 +304,9 @@ void putAwayShown(const QList<QPointer<QWidget>>& shown, Form* form)
 // Each cell of the current row of every grid in sight: a cell whose editor (opened by Enter)
 // shows a ▼, or on which a "…" or ▼ is laid, opens its drop-down by F4 and Alt+Down on the cell
 // and in its editor.
-QStringList cellFaults(const QString& where, Form* window, int& checked)
+// A panel a cell's Enter lays over the window (工程确认's funder confirmation from 确认处理) has
+// its boxes checked as the window's are (`boxes`, `seen`).
+QStringList cellFaults(const QString& where, Form* window, int& checked, int& boxes, QSet<const QWidget*>* seen)
 {
     QStringList faults;
     QPointer<Form> form = window;
@@ -317,7 +321,9 @@ QStringList cellFaults(const QString& where, Form* window, int& checked)
         const QSet<QWidget*> after = over::shownNow();
         QPointer<QWidget> editor;
         bool drops = false;
+        bool panel = false;
         for (QWidget* w : over::newlyShown(before, after)) {
+            panel = panel || (over::kindOf(w, before, after) == over::Shown::Panel && form && form->isAncestorOf(w));
             if (auto* b = qobject_cast<QAbstractButton*>(w); b && day::looksLikeOpener(b))
                 drops = true;
             if (over::kindOf(w, before, after) == over::Shown::CellEditor && !qobject_cast<QAbstractButton*>(w)) {
@@ -335,6 +341,8 @@ QStringList cellFaults(const QString& where, Form* window, int& checked)
                 return true;
             }, form);
         }
+        if (panel && form)
+            faults << boxFaults(cell + " → its panel", form, boxes, seen);
         // Put away what Enter opened (and what it may have opened over it).
         const auto putAway = [&] {
             for (int i = 0; i < 3 && form && g && QApplication::focusWidget() && QApplication::focusWidget() != g.data(); ++i)
@@ -372,7 +380,7 @@ TEST_F(PickerKeysTest, EveryDropDownDateBoxAndPickerCellOpensByF4AndAltDownWithT
         QSet<const QWidget*> seen;
         faults << boxFaults(where, form, boxes, &seen);
         if (form && form->isVisible())
-            faults << cellFaults(where, form, cells);
+            faults << cellFaults(where, form, cells, boxes, &seen);
         // The windows its buttons open (the equipment card) and the panels they show over it (the
         // closing's 维修记录, 新增's plan), with a row chosen.
         if (!where.endsWith(day::stateName(day::DayState::RowChosen)))
@@ -388,6 +396,10 @@ TEST_F(PickerKeysTest, EveryDropDownDateBoxAndPickerCellOpensByF4AndAltDownWithT
                 shown << n;
             if (form && form->isVisible()) {
                 faults << boxFaults(where + " | " + pressed, form, boxes, &seen);
+                // A button that chooses a page of lists (确认中项目): the panels its rows' cells open.
+                if (b && b->isCheckable() && b->isChecked() && !qobject_cast<QRadioButton*>(b.data())
+                    && !qobject_cast<QCheckBox*>(b.data()))
+                    faults << cellFaults(where + " | " + pressed, form, cells, boxes, &seen);
                 putAwayShown(shown, form);
             }
             day::workInOpenedWindows(shown, form, [&](Form* other) {
