@@ -15,6 +15,7 @@
 #include <QHash>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMdiArea>
 #include <QMouseEvent>
 #include <QMdiSubWindow>
@@ -27,6 +28,7 @@
 #include <QTabBar>
 #include <QTextEdit>
 #include <QTimer>
+#include <QToolButton>
 #include <algorithm>
 #include <optional>
 
@@ -52,6 +54,9 @@ bool isWebView(const QWidget* w)
 // a calendar popup) keep Qt's order among their parts.
 bool qtOwnWindow(const QWidget* scope)
 {
+    // A panel laid over a window (a plain group box) is the program's, whatever its class.
+    if (!scope->isWindow())
+        return false;
     const QByteArray name = scope->metaObject()->className();
     static const QByteArrayList plain = {"QWidget", "QDialog", "QFrame", "QMainWindow"};
     return name.size() > 1 && name[0] == 'Q' && name[1] >= 'A' && name[1] <= 'Z' && !plain.contains(name);
@@ -268,6 +273,10 @@ protected:
             if (auto* box = qobject_cast<QDateTimeEdit*>(qobject_cast<QLineEdit*>(w) ? w->parentWidget() : w);
                 box && box->calendarPopup())
                 return openCalendar(box);
+        if (((k->key() == Qt::Key_F4 && mods == Qt::NoModifier) || (k->key() == Qt::Key_Down && mods == Qt::AltModifier))
+            && w == QApplication::focusWidget())
+            if (QAbstractButton* opener = dropButtonOf(w))
+                return pressDropButton(opener);
         if ((k->key() == Qt::Key_Left || k->key() == Qt::Key_Right || k->key() == Qt::Key_Up || k->key() == Qt::Key_Down)
             && mods == Qt::NoModifier)
             if (auto* option = qobject_cast<QRadioButton*>(w))
@@ -304,6 +313,60 @@ private:
                 QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
                 c->eventFilter(view, &esc);
             }
+    }
+
+    // A button that drops something down, by its look: "…", ▼, ▾, ☰ or a down arrow.
+    static bool looksLikeDropButton(const QWidget* w)
+    {
+        const auto* b = qobject_cast<const QAbstractButton*>(w);
+        if (!b)
+            return false;
+        static const QStringList captions = {QStringLiteral("…"), QStringLiteral("..."), QStringLiteral("▼"),
+                                             QStringLiteral("▾"), QStringLiteral("☰")};
+        const auto* t = qobject_cast<const QToolButton*>(b);
+        return captions.contains(b->text().trimmed()) || (t && t->arrowType() == Qt::DownArrow);
+    }
+
+    // The drop-down button F4 and Alt+Down press for the focused control: the control itself, or
+    // the box's button (inside the box, or right beside it on its line). None where the control's
+    // own call answers these keys (opensByButtonAndKeys(), a grid's cells, a combo box, a date box).
+    static QAbstractButton* dropButtonOf(QWidget* focus)
+    {
+        // A spin or date box is the box its text line lies in.
+        QWidget* w = qobject_cast<QAbstractSpinBox*>(focus->parentWidget()) ? focus->parentWidget() : focus;
+        for (QWidget* a = w; a && !a->isWindow(); a = a->parentWidget())
+            if (a->property("keysPickerKey").toBool() || qobject_cast<QAbstractItemView*>(a) || qobject_cast<QComboBox*>(a))
+                return nullptr;
+        if (looksLikeDropButton(w))
+            return static_cast<QAbstractButton*>(w);
+        if (!qobject_cast<QLineEdit*>(w) && !qobject_cast<QPlainTextEdit*>(w) && !qobject_cast<QTextEdit*>(w)
+            && !qobject_cast<QAbstractSpinBox*>(w))
+            return nullptr;
+        const QRect box(w->mapToGlobal(QPoint(0, 0)), w->size());
+        QAbstractButton* found = nullptr;
+        int gap = 13;
+        for (QAbstractButton* b : w->window()->findChildren<QAbstractButton*>()) {
+            if (!looksLikeDropButton(b) || !b->isVisible() || b->window() != w->window())
+                continue;
+            const QRect r(b->mapToGlobal(QPoint(0, 0)), b->size());
+            if (w->isAncestorOf(b))
+                return b;
+            const int overlap = std::min(r.bottom(), box.bottom()) - std::max(r.top(), box.top());
+            const int d = r.left() - box.right();
+            if (overlap >= r.height() / 2 && d >= -2 && d < gap) {
+                gap = d;
+                found = b;
+            }
+        }
+        return found;
+    }
+
+    // Pressed as a click does; a grey button opens nothing, and the key goes no further.
+    static bool pressDropButton(QAbstractButton* b)
+    {
+        if (b->isEnabled() && b->isVisible())
+            b->click();
+        return true;
     }
 
     // A date box with a calendar ▼ opens it only on a click of its own: the keys press that ▼.
@@ -382,6 +445,16 @@ private:
         QWidget* from = focus && w != focus && w->isAncestorOf(focus) ? focus : w;
         if (inWebPage(from))
             return false;
+        // An open list or calendar of the toolkit's own (a combo box's list, a date box's
+        // calendar) is put away, and the walk goes on from its box.
+        if (QWidget* popup = from->window(); popup->windowType() == Qt::Popup && !qobject_cast<QMenu*>(popup))
+            if (QWidget* owner = popup->parentWidget(); owner && owner->window()->windowType() != Qt::Popup) {
+                if (auto* combo = qobject_cast<QComboBox*>(owner))
+                    combo->hidePopup();
+                else
+                    popup->hide();
+                from = owner;
+            }
         // An open drop-down list is put away, and the walk goes on from what opened it.
         for (QWidget* a = from; a; a = a->parentWidget())
             if (auto* opener = qobject_cast<QWidget*>(a->property("keysDropDownOf").value<QObject*>()); opener && a->isVisible()) {
@@ -580,12 +653,16 @@ void focusFirstStopOnceShown(QWidget* window)
 {
     QTimer::singleShot(0, window, [window] {
         // Only while nothing else has the keys: not a control of its own, nor one of another
-        // window brought to the front meanwhile.
+        // window brought to the front meanwhile. A stop of its own the keys never start on,
+        // given them by the toolkit's activation, counts as none.
+        const auto none = [window](QWidget* w) {
+            return !w || (window->isAncestorOf(w) && w->property("keysNeverFirst").toBool());
+        };
         QWidget* focus = QApplication::focusWidget();
-        if (focus && focus != window && focus != window->parentWidget())
+        if (!none(focus) && focus != window && focus != window->parentWidget())
             return;
         // Nor a control of its own it gave the keys while not the active window.
-        if (QWidget* own = window->focusWidget(); own && own != window && window->isAncestorOf(own))
+        if (QWidget* own = window->focusWidget(); !none(own) && own != window && window->isAncestorOf(own))
             return;
         // Nor a child window that another took the front from meanwhile: a control given the keys
         // would bring it back to the front.
@@ -593,9 +670,17 @@ void focusFirstStopOnceShown(QWidget* window)
             sub && sub->mdiArea() && sub->mdiArea()->activeSubWindow() != sub)
             return;
         const QList<QWidget*> stops = tabStops(window);
-        if (!stops.isEmpty())
+        const auto first = std::find_if(stops.begin(), stops.end(), [](QWidget* w) { return !w->property("keysNeverFirst").toBool(); });
+        if (first != stops.end())
+            (*first)->setFocus(Qt::OtherFocusReason);
+        else if (!stops.isEmpty())
             stops.first()->setFocus(Qt::OtherFocusReason);
     });
+}
+
+void neverFirstStop(QWidget* w)
+{
+    w->setProperty("keysNeverFirst", true);
 }
 
 }

@@ -49,4 +49,8 @@ void showPanel(QWidget* panel, QAbstractButton* exit = nullptr);
 // or of another window brought to the front meanwhile keeps it.
 void focusFirstStopOnceShown(QWidget* window);
 
+// A stop the keys never start on as its window opens (a 退出 leading a top bar): the first stop
+// after it takes them instead.
+void neverFirstStop(QWidget* w);
+
 }

@@ -7,6 +7,11 @@
 
 namespace application {
 
+namespace {
+// The even rows' shade: a light grey, never taken for the blue of the marked row.
+const QColor kStripe(235, 235, 235);
+}
+
 ListColumn fieldColumn(const QString& header, int align, QString Project::*field)
 {
     ListColumn c{header, align, {}, QString()};
@@ -54,7 +59,7 @@ ProjectListPanel::ProjectListPanel(const QString& title, QList<ListColumn> colum
         if (col < m_columns.size() && !m_columns[col].command.isEmpty())
             look.fore = m_columns[col].alarm ? QColor(255, 0, 0) : QColor(0, 0, 255);
         if (m_shaded && row % 2 == 0 && col >= 1 && col <= m_lastShaded)
-            look.back = QColor(171, 203, 239);
+            look.back = kStripe;
         return look;
     });
     connect(grid, &FlexGrid::Click, this, &ProjectListPanel::clicked);

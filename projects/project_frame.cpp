@@ -47,7 +47,7 @@ QPushButton* sheetButton(const QString& text, const QString& colour, QWidget* pa
 {
     auto* b = new QPushButton(text, parent);
     b->setStyleSheet("QPushButton { background: " + colour + "; color: white; border: none; padding: 3px 18px; }"
-                     "QPushButton:disabled { color: rgb(200,200,200); }");
+                     "QPushButton:disabled { background: rgb(212,208,200); color: rgb(128,128,128); }");
     b->setCursor(Qt::PointingHandCursor);
     return b;
 }

@@ -316,6 +316,8 @@ private:
 
 void openOnPickerKey(QWidget* box, std::function<void()> open)
 {
+    // Keys' own pressing of a "…" for these keys leaves this box to its call.
+    box->setProperty("keysPickerKey", true);
     new PickerKey(box, std::move(open));
 }
 
@@ -489,6 +491,10 @@ void PickerPanel::openUnder(QWidget* button)
         resize(sizeHint());
     }
     m_button = button;
+    // A picker that is a list to pick from (a list, tree or calendar, and buttons) is put away by
+    // Tab as a drop-down list is, the walk going on from its button; one with boxes to fill in
+    // is walked by Tab (Keys).
+    setProperty("keysDropDownOf", QVariant::fromValue<QObject*>(isPickList() ? button : nullptr));
     // Never smaller than what it holds: a panel left at a child's default size is a strip.
     resize(size().expandedTo(sizeHint()).expandedTo(minimumSizeHint()));
     placeUnder(this, button);
@@ -518,6 +524,26 @@ void PickerPanel::openUnder(QWidget* button)
         else
             (first ? first : static_cast<QWidget*>(this))->setFocus(Qt::PopupFocusReason);
     }
+}
+
+bool PickerPanel::isPickList() const
+{
+    int lists = 0;
+    for (QWidget* w : findChildren<QWidget*>()) {
+        const bool calendar = qobject_cast<QCalendarWidget*>(w);
+        if ((!calendar && !(w->focusPolicy() & Qt::TabFocus)) || !w->isEnabled() || qobject_cast<QAbstractButton*>(w))
+            continue;
+        // The parts of a list or a calendar are the list's.
+        bool part = false;
+        for (QWidget* p = w->parentWidget(); p && p != this && !part; p = p->parentWidget())
+            part = qobject_cast<QAbstractItemView*>(p) || qobject_cast<QCalendarWidget*>(p);
+        if (part || !w->isVisibleTo(this))
+            continue;
+        if (!qobject_cast<QAbstractItemView*>(w) && !calendar)
+            return false;
+        ++lists;
+    }
+    return lists == 1;
 }
 
 void PickerPanel::dismiss()

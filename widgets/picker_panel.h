@@ -115,6 +115,8 @@ protected:
     void hideEvent(QHideEvent* e) override;
 
 private:
+    // Holds one list, tree or calendar to pick from, and buttons at most.
+    bool isPickList() const;
     void watchButtonPanels();
     void forgetButtonPanels();
     QPointer<QWidget> m_button;

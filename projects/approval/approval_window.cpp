@@ -62,6 +62,8 @@ ProjectApprovalWindow::ProjectApprovalWindow()
     title->setFont(QFont(QStringLiteral("微软雅黑"), 15));
     exitButton = new QPushButton(QStringLiteral("退出"), top);
     exitButton->setStyleSheet(navStyle());
+    // The keys start on what is to be approved, not on 退出 that leads the top bar.
+    Keys::neverFirstStop(exitButton);
     auto* topRow = new QHBoxLayout(top);
     topRow->addWidget(title);
     topRow->addStretch(1);

@@ -285,6 +285,9 @@ void ConfirmationPane::complete()
     }
     if (recorded == VerdictSave::Decided) {
         MsgBox(QStringLiteral("该工程的出资方确认已经处理过了"), vbInformation);
+        // Decided at another desk: the pane closes, and the lists show where the project went.
+        hide();
+        emit completed();
         return;
     }
     if (recorded == VerdictSave::ChangedElsewhere) {

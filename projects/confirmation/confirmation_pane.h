@@ -49,6 +49,7 @@ public:
     const QString& project() const { return m_editor.record().data.project; }
 
 signals:
+    // The verdict is stored (here, or at another desk, told): the pane closed.
     void completed();
     void applicationRequested(const QString& project);
 

@@ -333,6 +333,9 @@ void SharesPanel::deleteShare()
             m_lines->remove(row);
         }
     }
+    // A refusal may have closed the sheet.
+    if (!isVisible())
+        return;
     markRow(row);
     grid->setFocus(Qt::OtherFocusReason);
 }

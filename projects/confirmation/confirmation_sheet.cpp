@@ -267,7 +267,7 @@ bool ConfirmationSheet::save(bool tell)
         return false;
     }
     if (outcome == SheetSave::NotWaiting) {
-        MsgBox(QString::fromUtf8(kNotWaiting), vbInformation);
+        closeOvertaken();
         return false;
     }
     if (outcome == SheetSave::Refused) {
@@ -305,12 +305,22 @@ bool ConfirmationSheet::deleteStoredShare(const Share& l)
         return false;
     }
     if (outcome == ShareDelete::NotWaiting) {
-        MsgBox(QString::fromUtf8(kNotWaiting), vbInformation);
+        closeOvertaken();
         return false;
     }
     if (outcome == ShareDelete::Gone)
         MsgBox(QStringLiteral("资金渠道“%1”已被其他用户删除。").arg(l.channel), vbInformation);
     return true;
+}
+
+void ConfirmationSheet::closeOvertaken()
+{
+    MsgBox(QString::fromUtf8(kNotWaiting), vbInformation);
+    // Nothing of it can be stored any more: it is not left open to be typed into.
+    shares->closeEditors();
+    hide();
+    emit closed();
+    emit overtaken();
 }
 
 void ConfirmationSheet::print()

@@ -65,6 +65,9 @@ signals:
     void printRequested();
     void applicationRequested(const application::Project& p);
     void closed();
+    // The project was printed or cancelled meanwhile (told): the sheet closed, and what lists
+    // the project is to be read again.
+    void overtaken();
 
 private:
     enum class Mode { Idle, New, Saved, Loaded, Viewing };
@@ -75,6 +78,8 @@ private:
     // Deletes a stored share of the sheet at once; false when it stays (told).
     bool deleteStoredShare(const Share& l);
     void togglePickList(int i);
+    // Tells that the project no longer waits for its sheet, and closes the sheet.
+    void closeOvertaken();
     void budgetChanged();
 
     RecordEditor<Mode, OpenSheet> m_editor{Mode::Idle};

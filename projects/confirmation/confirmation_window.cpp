@@ -203,6 +203,8 @@ ProjectConfirmationWindow::ProjectConfirmationWindow()
     });
     connect(sheet, &ConfirmationSheet::applicationRequested, this, [this](const Project& p) { showApplication(p); });
     connect(sheet, &ConfirmationSheet::closed, printPane, &QWidget::hide);
+    connect(sheet, &ConfirmationSheet::overtaken, this,
+            [this] { loadLists({ListState::Waiting, ListState::InConfirmation, ListState::NotConfirmed}); });
     connect(printPane, &PrintPane::printed, this, [this] {
         sheet->hide();
         loadLists({ListState::Waiting, ListState::InConfirmation});

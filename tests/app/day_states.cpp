@@ -90,7 +90,8 @@ bool endsOrCloses(const QAbstractButton* b)
 
 bool looksLikeOpener(const QAbstractButton* b)
 {
-    static const QStringList captions = {QStringLiteral("…"), QStringLiteral("..."), QStringLiteral("▼"), QStringLiteral("▾")};
+    static const QStringList captions = {QStringLiteral("…"), QStringLiteral("..."), QStringLiteral("▼"), QStringLiteral("▾"),
+                                         QStringLiteral("☰")};
     if (captions.contains(b->text().trimmed()))
         return true;
     const auto* t = qobject_cast<const QToolButton*>(b);

@@ -339,3 +339,34 @@ TEST_F(KeyboardWalkTest, EscClosesEveryOverlayBackToTheButtonThatOpenedIt)
     EXPECT_TRUE(faults.isEmpty()) << faults.join("\n").toStdString();
     EXPECT_GE(overlays, 1);
 }
+
+// A window opened from the menu gives the keys to a control to work with, never to a button that
+// closes it or ends or undoes something (退出, 关闭, 取消, 删除, 作废): Enter pressed at once
+// must not leave or destroy.
+TEST_F(KeyboardWalkTest, EveryMenuWindowOpensWithTheKeysOffItsExitAndDestructiveButtons)
+{
+    MainWindow* w = administrator();
+    ASSERT_NE(w, nullptr);
+    static const QStringList ending = {"退出", "关闭", "取消", "删除", "作废", "退出系统", "注销"};
+    QStringList faults;
+    int opened = 0;
+    for (QAction* item : w->menuItems()) {
+        const QString caption = item->objectName();
+        if (item->isSeparator() || item->menu() || !Menu::has(caption))
+            continue;
+        ui::chooseMenuItem(item);
+        QApplication::processEvents();
+        QMdiSubWindow* sub = w->mdiArea->activeSubWindow();
+        if (!sub)
+            continue;
+        ++opened;
+        const auto* b = qobject_cast<const QAbstractButton*>(QApplication::focusWidget());
+        if (b && sub->isAncestorOf(b) && ending.contains(b->text().remove('&').trimmed()))
+            faults << caption + ": opens with the keys on " + b->text();
+        Forms::unloadAll();
+        QApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    EXPECT_TRUE(faults.isEmpty()) << faults.join("\n").toStdString();
+    EXPECT_GE(opened, 35);
+}

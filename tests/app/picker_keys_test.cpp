@@ -1,9 +1,11 @@
 // Every drop-down of a menu window opens by F4 and by Alt+Down as its "…" or ▼ does, and what
-// opens (a list, a tree, a calendar, a picker) takes the focus; Esc puts it away again. Found on
-// the windows as the user meets them, in the states a day brings, and in the panels and windows
-// their buttons show: the boxes with a "…" or ▼ beside or inside them (the keys in the box and on
-// the "…" itself), the date boxes with a calendar, and every cell of the grids' current rows
-// whose editor shows a ▼ or on which a "…" or ▼ is laid as it opens.
+// opens (a list, a tree, a calendar, a picker) takes the focus; Esc puts it away again, and so
+// does Tab, moving on (a panel with boxes to fill in is walked by Tab instead). Found on the
+// windows as the user meets them, in the states a day brings, and in the panels and windows their
+// buttons show: the boxes with a "…", ▼, ▾ or ☰ beside or inside them (the keys in the box and on
+// the button itself, however the window wired it), the date boxes with a calendar, the combo
+// boxes, and every cell of the grids' current rows whose editor shows a ▼ or on which a "…" or ▼
+// is laid as it opens.
 #include "day_states.h"
 #include "support/over_window.h"
 #include "support/ui_actions.h"
@@ -13,9 +15,13 @@
 #include <QAction>
 #include <QApplication>
 #include <QDateTimeEdit>
+#include <QGroupBox>
+#include <QListWidget>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QRadioButton>
+#include <QCheckBox>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -108,6 +114,46 @@ QWidget* opensOnKey(int key, Qt::KeyboardModifiers mods, QWidget* fallback, QStr
     return opensOn([&] { over::keyOnFocus(fallback, key, mods); }, shown);
 }
 
+// What opened is a list, tree or calendar to pick from (buttons beside it at most), not a panel
+// with boxes to fill in, which Tab walks.
+bool picksOnly(QWidget* opened)
+{
+    return qobject_cast<QAbstractItemView*>(opened) || qobject_cast<QCalendarWidget*>(opened) || over::picksOnly(opened);
+}
+
+// Opened again by F4, Tab puts a list, tree or calendar away and moves on (Shift+Tab back), the
+// focus in the window.
+QStringList tabFaults(const QString& what, const std::function<bool()>& focus, QWidget* form, QWidget* opener)
+{
+    QStringList faults;
+    for (const auto& [key, mods, name] : {std::tuple{Qt::Key_Tab, Qt::NoModifier, "Tab"},
+                                           std::tuple{Qt::Key_Backtab, Qt::ShiftModifier, "Shift+Tab"}}) {
+        if (!focus())
+            return faults;
+        QPointer<QWidget> from = QApplication::focusWidget();
+        QStringList shown;
+        QPointer<QWidget> opened = opensOnKey(Qt::Key_F4, Qt::NoModifier, form, shown);
+        if (!opened || !picksOnly(opened)) {
+            if (opened && opened->isVisible())
+                over::keyOnFocus(form, Qt::Key_Escape);
+            if (opened && opened->isVisible())
+                opened->hide();
+            return faults;
+        }
+        over::keyOnFocus(form, key, mods);
+        QWidget* now = QApplication::focusWidget();
+        if (opened && opened->isVisible()) {
+            faults << QString("%1: %2 does not put away what F4 opened").arg(what, QString(name));
+            opened->hide();
+        } else if (!now || (!form->window()->isAncestorOf(now) && now != form->window())) {
+            faults << QString("%1: after %2 the focus is on %3, outside the window").arg(what, QString(name), over::named(now));
+        } else if (key == Qt::Key_Tab && (now == from || (opener && now == opener) || over::holds(opened, now))) {
+            faults << QString("%1: after %2 the focus stays on %3").arg(what, QString(name), over::named(now));
+        }
+    }
+    return faults;
+}
+
 // F4 and Alt+Down where the focus is now (restored by `focus` before each) open the drop-down
 // and put the focus in it; Esc puts it away.
 QStringList keyFaults(const QString& what, const std::function<bool()>& focus, QWidget* form, QWidget* opener = nullptr)
@@ -136,6 +182,8 @@ QStringList keyFaults(const QString& what, const std::function<bool()>& focus, Q
             faults << QString("%1: after Esc the focus is on %2, not back on %3").arg(what, over::named(QApplication::focusWidget()), over::named(from));
         }
     }
+    if (faults.isEmpty())
+        faults << tabFaults(what, focus, form, opener);
     return faults;
 }
 
@@ -181,6 +229,10 @@ QStringList boxFaults(const QString& where, Form* form, int& checked, QSet<const
     for (QDateTimeEdit* d : form->findChildren<QDateTimeEdit*>())
         if (day::inSight(d) && d->calendarPopup() && !d->isReadOnly())
             boxes << qMakePair(QPointer<QWidget>(d), QPointer<QAbstractButton>());
+    // A combo box's ▼ list (报修来源).
+    for (QComboBox* c : form->findChildren<QComboBox*>())
+        if (day::inSight(c) && c->count() > 0)
+            boxes << qMakePair(QPointer<QWidget>(c), QPointer<QAbstractButton>());
     boxes << openersShownByFocus(form);
     for (const auto& [box, opener] : boxes) {
         if (seen && box && seen->contains(opener ? static_cast<const QWidget*>(opener.data()) : box.data()))
@@ -252,7 +304,9 @@ void putAwayShown(const QList<QPointer<QWidget>>& shown, Form* form)
 // Each cell of the current row of every grid in sight: a cell whose editor (opened by Enter)
 // shows a ▼, or on which a "…" or ▼ is laid, opens its drop-down by F4 and Alt+Down on the cell
 // and in its editor.
-QStringList cellFaults(const QString& where, Form* window, int& checked)
+// A panel a cell's Enter lays over the window (工程确认's funder confirmation from 确认处理) has
+// its boxes checked as the window's are (`boxes`, `seen`).
+QStringList cellFaults(const QString& where, Form* window, int& checked, int& boxes, QSet<const QWidget*>* seen)
 {
     QStringList faults;
     QPointer<Form> form = window;
@@ -267,7 +321,9 @@ QStringList cellFaults(const QString& where, Form* window, int& checked)
         const QSet<QWidget*> after = over::shownNow();
         QPointer<QWidget> editor;
         bool drops = false;
+        bool panel = false;
         for (QWidget* w : over::newlyShown(before, after)) {
+            panel = panel || (over::kindOf(w, before, after) == over::Shown::Panel && form && form->isAncestorOf(w));
             if (auto* b = qobject_cast<QAbstractButton*>(w); b && day::looksLikeOpener(b))
                 drops = true;
             if (over::kindOf(w, before, after) == over::Shown::CellEditor && !qobject_cast<QAbstractButton*>(w)) {
@@ -285,6 +341,8 @@ QStringList cellFaults(const QString& where, Form* window, int& checked)
                 return true;
             }, form);
         }
+        if (panel && form)
+            faults << boxFaults(cell + " → its panel", form, boxes, seen);
         // Put away what Enter opened (and what it may have opened over it).
         const auto putAway = [&] {
             for (int i = 0; i < 3 && form && g && QApplication::focusWidget() && QApplication::focusWidget() != g.data(); ++i)
@@ -322,7 +380,7 @@ TEST_F(PickerKeysTest, EveryDropDownDateBoxAndPickerCellOpensByF4AndAltDownWithT
         QSet<const QWidget*> seen;
         faults << boxFaults(where, form, boxes, &seen);
         if (form && form->isVisible())
-            faults << cellFaults(where, form, cells);
+            faults << cellFaults(where, form, cells, boxes, &seen);
         // The windows its buttons open (the equipment card) and the panels they show over it (the
         // closing's 维修记录, 新增's plan), with a row chosen.
         if (!where.endsWith(day::stateName(day::DayState::RowChosen)))
@@ -338,6 +396,10 @@ TEST_F(PickerKeysTest, EveryDropDownDateBoxAndPickerCellOpensByF4AndAltDownWithT
                 shown << n;
             if (form && form->isVisible()) {
                 faults << boxFaults(where + " | " + pressed, form, boxes, &seen);
+                // A button that chooses a page of lists (确认中项目): the panels its rows' cells open.
+                if (b && b->isCheckable() && b->isChecked() && !qobject_cast<QRadioButton*>(b.data())
+                    && !qobject_cast<QCheckBox*>(b.data()))
+                    faults << cellFaults(where + " | " + pressed, form, cells, boxes, &seen);
                 putAwayShown(shown, form);
             }
             day::workInOpenedWindows(shown, form, [&](Form* other) {
@@ -351,4 +413,66 @@ TEST_F(PickerKeysTest, EveryDropDownDateBoxAndPickerCellOpensByF4AndAltDownWithT
     std::cout << boxes << " drop-down boxes, " << cells << " drop-down cells" << std::endl;
     EXPECT_GE(boxes, 20);
     EXPECT_GE(cells, 5);
+}
+
+// The drop-downs of the panels a list's row opens, found on them by their look as above: 工程确认's
+// funder confirmation (a project 确认中, by its 确认处理) and 事务处理's contract on 施工队伍确定.
+TEST_F(PickerKeysTest, TheDropDownsOfPanelsARowOpensOpenByTheirKeys)
+{
+    using namespace picker_keys;
+    MainWindow* w = managerInFront();
+    ASSERT_NE(w, nullptr);
+    QStringList faults;
+    int boxes = 0;
+    // The row of the project in the grid in sight that lists it, clicked in column `col`.
+    const auto clickProject = [](QWidget* form, const QString& number, int col) {
+        for (FlexGrid* g : form->findChildren<FlexGrid*>())
+            for (int r = g->FixedRows(); g->isVisible() && r < g->Rows(); ++r)
+                if (g->TextMatrix(r, 2) == number) {
+                    ui::clickCell(g, r, col);
+                    return true;
+                }
+        return false;
+    };
+    const auto button = [](QWidget* form, const QString& text) {
+        for (QAbstractButton* b : form->findChildren<QAbstractButton*>())
+            if (b->isVisible() && b->text() == text)
+                return b;
+        return static_cast<QAbstractButton*>(nullptr);
+    };
+
+    ASSERT_TRUE(Menu::open("项目确认"));
+    QPointer<Form> confirm = qobject_cast<Form*>(QApplication::focusWidget() ? QApplication::focusWidget()->window() : nullptr);
+    for (QWidget* top : QApplication::topLevelWidgets())
+        for (Form* f : top->findChildren<Form*>())
+            if (f->isVisible() && f->windowTitle() == "工程确认")
+                confirm = f;
+    ASSERT_TRUE(confirm);
+    ui::press(button(confirm, "▾"));
+    QListWidget* categories = nullptr;
+    for (QListWidget* l : confirm->findChildren<QListWidget*>())
+        if (l->isVisible())
+            categories = l;
+    ASSERT_NE(categories, nullptr);
+    ui::clickItem(categories, "公共设施维修");
+    ui::press(button(confirm, "确认中项目"));
+    ASSERT_TRUE(clickProject(confirm, "GG-01(2026)-00000012", 10));
+    ASSERT_NE(button(confirm, "处理完成"), nullptr);
+    faults << boxFaults("工程确认 | 确认处理", confirm, boxes);
+    day::closeAllWindows();
+
+    ASSERT_TRUE(Menu::open("事务处理"));
+    QPointer<Form> transaction;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        for (Form* f : top->findChildren<Form*>())
+            if (f->isVisible() && f->windowTitle() == "工程项目事务处理")
+                transaction = f;
+    ASSERT_TRUE(transaction);
+    ASSERT_TRUE(clickProject(transaction, "GG-01(2026)-00000021", 10));
+    ui::press(button(transaction, "签订施工合同"));
+    faults << boxFaults("事务处理 | 施工队伍确定", transaction, boxes);
+
+    EXPECT_TRUE(faults.isEmpty()) << faults.join("\n").toStdString();
+    // 日期; 签订日期, 生效日期, 合同事务处理部门.
+    EXPECT_GE(boxes, 4);
 }

@@ -108,6 +108,18 @@ void splitSeventyThirty(TwoDesksTest&)
     ui::press(s->saveButton);
 }
 
+// The project in confirmation and its sheet, as the funder's verdict stores them.
+const QStringList kVerdictRows = {"SELECT * FROM 零星工程立项记录 WHERE 立项编号 = 'GG-01(2026)-00000012'",
+                                  "SELECT * FROM 零星工程确认单 WHERE 工程编号 = 'GG-01(2026)-00000012'"};
+
+// Desk B opens the funder's confirmation pane of the project in confirmation.
+void openVerdictPaneAtB(TwoDesksTest& t)
+{
+    ProjectConfirmationWindow* w = confirmationWindow(t);
+    openListed(w, confirmation::ListState::InConfirmation, kInConfirmation, 10);
+    ASSERT_TRUE(w->confirmPane->isVisible());
+}
+
 // Desk B, the funder, refuses the project in the confirmation pane.
 void refuseFundingAtB(TwoDesksTest&)
 {
@@ -117,6 +129,26 @@ void refuseFundingAtB(TwoDesksTest&)
     ui::replaceText(p->signerBox, "业委会 陈主任");
     ui::type(p->opinionBox, "出资比例未获业主大会通过");
     ui::press(p->doneButton);
+}
+
+// What the confirmation window lists on each page after a refusal, as it reads now.
+bool listed(confirmation::ListState s, const QString& number)
+{
+    FlexGrid* g = Forms::instance<ProjectConfirmationWindow>()->lists[int(s)]->grid;
+    for (int r = 1; r < g->Rows(); ++r)
+        if (g->TextMatrix(r, 2) == number)
+            return true;
+    return false;
+}
+
+// Desk B's sheet of the waiting project, after a refusal because the project moved on at the
+// other desk: closed, and the project listed where it now is.
+void expectSheetClosedAndListedIn(confirmation::ListState now)
+{
+    ProjectConfirmationWindow* w = Forms::instance<ProjectConfirmationWindow>();
+    EXPECT_FALSE(w->sheet->isVisible()) << "the refused sheet stays open";
+    EXPECT_FALSE(listed(confirmation::ListState::Waiting, kWaiting)) << "待确认 still lists the project";
+    EXPECT_TRUE(listed(now, kWaiting)) << "not listed where it is now";
 }
 
 DraftWindow* draftWindow(const QString& number)
@@ -262,13 +294,8 @@ const DeskEditor kRows[] = {
      {"保存完成"}},
     {"FunderVerdict",
      onDemo(),
-     {"SELECT * FROM 零星工程立项记录 WHERE 立项编号 = 'GG-01(2026)-00000012'",
-      "SELECT * FROM 零星工程确认单 WHERE 工程编号 = 'GG-01(2026)-00000012'"},
-     [](TwoDesksTest& t) {
-         ProjectConfirmationWindow* w = confirmationWindow(t);
-         openListed(w, confirmation::ListState::InConfirmation, kInConfirmation, 10);
-         ASSERT_TRUE(w->confirmPane->isVisible());
-     },
+     kVerdictRows,
+     openVerdictPaneAtB,
      [](Connection& a) { a.execute("UPDATE 零星工程确认单 SET 出资方 = '翠湖花园业主大会' WHERE 工程编号 = ?", {kInConfirmation}); },
      [](TwoDesksTest& t) {
          refuseFundingAtB(t);
@@ -281,6 +308,53 @@ const DeskEditor kRows[] = {
      "UPDATE 零星工程立项记录 SET 工程介绍 = '电梯厅吊顶\r\n更换  ', 申报日期 = '2026-12-01 09:15:33' WHERE 立项编号 = 'GG-01(2026)-00000012'",
      {"出资方意见", "确认日期", "签章人", "确认", "备注", "UpdateDate", "CzyDH"},
      refuseFundingAtB},
+    {"ConfirmationSheetPrintedElsewhere",
+     onDemo(storeWaitingSheet),
+     {"SELECT * FROM 零星工程确认单 WHERE 工程编号 = 'GG-01(2026)-00000010'",
+      "SELECT 确认单生成日期, 工程撤销人 FROM 零星工程立项记录 WHERE 立项编号 = 'GG-01(2026)-00000010'"},
+     [](TwoDesksTest& t) { ASSERT_TRUE(openWaitingSheet(t)->saveButton->isEnabled()); },
+     [](Connection& a) { a.execute("UPDATE 零星工程立项记录 SET 确认单生成日期 = ? WHERE 立项编号 = ?", {QDate(2026, 12, 13), kWaiting}); },
+     [](TwoDesksTest&) {
+         confirmation::ConfirmationSheet* s = Forms::instance<ProjectConfirmationWindow>()->sheet;
+         ui::replaceText(s->funderBox, "翠湖花园业主大会");
+         ui::press(s->saveButton);
+         expectSheetClosedAndListedIn(confirmation::ListState::InConfirmation);
+     },
+     "该工程的确认单已打印或工程已撤销，确认单不能再修改"},
+    {"ConfirmationShareOfACancelledProject",
+     onDemo(storeWaitingSheet),
+     {"SELECT F.* FROM 零星工程资金 F INNER JOIN 零星工程确认单 S ON F.确认单编号 = S.编号 WHERE S.工程编号 = 'GG-01(2026)-00000010'"
+      " ORDER BY F.ID",
+      "SELECT 工程撤销人 FROM 零星工程立项记录 WHERE 立项编号 = 'GG-01(2026)-00000010'"},
+     [](TwoDesksTest& t) { ui::clickCell(openWaitingSheet(t)->shares->grid, 2, 5); },
+     [](Connection& a) {
+         a.execute("UPDATE 零星工程立项记录 SET 工程撤销原因 = '业委会撤回', 工程撤销人 = '0102' WHERE 立项编号 = ?", {kWaiting});
+     },
+     [](TwoDesksTest& t) {
+         t.dialogs->answers.enqueue(vbYes);
+         ui::press(Forms::instance<ProjectConfirmationWindow>()->sheet->shares->deleteButton);
+         expectSheetClosedAndListedIn(confirmation::ListState::NotConfirmed);
+     },
+     "该工程的确认单已打印或工程已撤销，确认单不能再修改"},
+    {"FunderVerdictGivenElsewhere",
+     onDemo(),
+     kVerdictRows,
+     openVerdictPaneAtB,
+     // The other desk confirms the funders, as its pane stores it.
+     [](Connection& a) {
+         const std::optional<confirmation::PaneData> read = confirmation::paneData(a, kInConfirmation);
+         ASSERT_TRUE(read.has_value());
+         ASSERT_EQ(confirmation::recordVerdict(a, *read, {true, QDate(2026, 12, 12), "业委会 陈主任", {}}),
+                   confirmation::VerdictSave::Recorded);
+     },
+     [](TwoDesksTest& t) {
+         refuseFundingAtB(t);
+         ProjectConfirmationWindow* w = Forms::instance<ProjectConfirmationWindow>();
+         EXPECT_FALSE(w->confirmPane->isVisible()) << "the refused pane stays open";
+         EXPECT_FALSE(listed(confirmation::ListState::InConfirmation, kInConfirmation)) << "确认中 still lists the project";
+         EXPECT_TRUE(listed(confirmation::ListState::Confirmed, kInConfirmation));
+     },
+     "该工程的出资方确认已经处理过了"},
     {"ProjectCategory",
      onDemo(),
      {"SELECT * FROM 零星工程项目类别 ORDER BY ID", "SELECT * FROM 零星工程立项审批环节设置 ORDER BY ID"},

@@ -181,6 +181,27 @@ inline int stopsIn(QWidget* panel)
     return n;
 }
 
+// A panel to pick from: one list, tree or calendar, and buttons at most (no box to fill in), put
+// away by Tab as a drop-down list is.
+inline bool picksOnly(const QWidget* panel)
+{
+    int lists = 0;
+    for (const QWidget* w : panel->findChildren<QWidget*>()) {
+        if (!w->isVisible() || !w->isEnabled() || qobject_cast<const QAbstractButton*>(w))
+            continue;
+        bool part = false;
+        for (const QWidget* p = w->parentWidget(); p && p != panel && !part; p = p->parentWidget())
+            part = qobject_cast<const QAbstractItemView*>(p) || qobject_cast<const QCalendarWidget*>(p);
+        if (part)
+            continue;
+        if (qobject_cast<const QAbstractItemView*>(w) || qobject_cast<const QCalendarWidget*>(w))
+            ++lists;
+        else if ((w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus)
+            return false;
+    }
+    return lists == 1;
+}
+
 // A panel shown over its window holds the keys until Esc: the focus is inside it as it shows,
 // Tab and Shift+Tab go round inside it (a drop-down list may close on Tab instead), Esc closes
 // it without closing the window, and the focus goes back to what opened it (else stays in the
@@ -192,7 +213,8 @@ inline QStringList panelFaults(QWidget* shownPanel, QWidget* openedBy, QWidget* 
     QPointer<QWidget> panel = shownPanel;
     QPointer<QWidget> opener = openedBy;
     QPointer<QWidget> window = shownIn;
-    const bool list = qobject_cast<QAbstractItemView*>(panel.data()) || qobject_cast<QCalendarWidget*>(panel.data());
+    const bool list = qobject_cast<QAbstractItemView*>(panel.data()) || qobject_cast<QCalendarWidget*>(panel.data())
+                      || picksOnly(panel);
     const bool menu = qobject_cast<QMenu*>(panel.data());
     if (!holds(panel, QApplication::focusWidget()))
         faults << what + ": shown without the focus (it stays on " + named(QApplication::focusWidget()) + ")";

@@ -105,8 +105,8 @@ TEST_F(ApplicationWindowTest, OfficeListsShowEachLiveProjectInTheListOfItsState)
     EXPECT_EQ(fresh->TextMatrix(2, 1), "LH-01(2026)-00000002");
     EXPECT_EQ(fresh->ColWidth(11), 0);
     // Every second row is shaded; command cells are blue.
-    EXPECT_EQ(fresh->CellBackColor(2, 3), QColor(171, 203, 239));
-    EXPECT_NE(fresh->CellBackColor(1, 3), QColor(171, 203, 239));
+    EXPECT_EQ(fresh->CellBackColor(2, 3), QColor(235, 235, 235));
+    EXPECT_NE(fresh->CellBackColor(1, 3), QColor(235, 235, 235));
     EXPECT_EQ(fresh->CellForeColor(1, 9), QColor(0, 0, 255));
 
     EXPECT_EQ(column(grid(w, State::InApproval), 1), QStringList({"GG-01(2026)-00000003", "FW-01(2026)-00000004"}));

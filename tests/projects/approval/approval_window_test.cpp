@@ -145,8 +145,8 @@ TEST_F(ApprovalWindowTest, EachApproverSeesTheStepsOfHisPostsAndOfThePostsDelega
         cells << g->TextMatrix(3, c);
     EXPECT_EQ(cells, QStringList({"3", "锦江苑管理处", k11, "北门绿篱修剪补植", "锦江苑北门", "绿化改造", "", "10天", "2026-12-11", "审批"}));
     EXPECT_EQ(g->CellForeColor(1, 9), QColor(0, 0, 255));
-    EXPECT_EQ(g->CellBackColor(2, 4), QColor(171, 203, 239));
-    EXPECT_NE(g->CellBackColor(3, 4), QColor(171, 203, 239));
+    EXPECT_EQ(g->CellBackColor(2, 4), QColor(235, 235, 235));
+    EXPECT_NE(g->CellBackColor(3, 4), QColor(235, 235, 235));
     EXPECT_EQ(w->decidedList->grid->TextMatrix(1, 9), "查看");
     // A click outside the command column only selects; the switch brings the decided list to the front.
     ui::clickCell(g, 1, 3);

@@ -972,7 +972,8 @@ TEST_F(ConfirmationWindowTest, DeleteTakesTheShareShownMarkedAndNamesIt)
 
 // 删除渠道 on a stored share deletes it from the table at once, so that the grid shows what is
 // stored and 退出 leaves nothing pending; a share the other desk deleted first, or a project it
-// cancelled meanwhile, is told, and the grid then shows what is stored.
+// cancelled meanwhile, is told, and the grid then shows what is stored (the sheet of a cancelled
+// project closes: nothing of it can be stored any more).
 TEST_F(ConfirmationWindowTest, ADeletedShareLeavesTheTableAtOnceOrIsToldWhyNot)
 {
     auto* w = open();
@@ -984,10 +985,11 @@ TEST_F(ConfirmationWindowTest, ADeletedShareLeavesTheTableAtOnceOrIsToldWhyNot)
         QString atOtherDesk;   // run on the other desk's connection before 是
         QStringList told;
         QStringList shown, stored;
+        bool closes = false;
     } cases[] = {
         {"cancelled at the other desk",
          "UPDATE 零星工程立项记录 SET 工程撤销原因 = '业委会撤回', 工程撤销人 = '0102' WHERE 立项编号 = 'GG-01(2026)-00000011'",
-         {question, "该工程的确认单已打印或工程已撤销，确认单不能再修改"}, {"公司自有资金", "业主共有资金"}, {fixed, owners}},
+         {question, "该工程的确认单已打印或工程已撤销，确认单不能再修改"}, {"公司自有资金", "业主共有资金"}, {fixed, owners}, true},
         {"deleted at the other desk",
          "DELETE FROM 零星工程资金 WHERE 资金 = '业主共有资金' AND 确认单编号 = 'QR-2026-00000003'",
          {question, "资金渠道“业主共有资金”已被其他用户删除。"}, {"公司自有资金"}, {fixed}},
@@ -999,6 +1001,9 @@ TEST_F(ConfirmationWindowTest, ADeletedShareLeavesTheTableAtOnceOrIsToldWhyNot)
         if (storedShares(sheet).size() == 1)
             gConn.execute("INSERT INTO 零星工程资金 (确认单编号, 资金, 按比例, 比例, 金额, 对应科目, 科目名称)"
                           " VALUES (?, '业主共有资金', 1, 100, 6000, '224102', '代收代付款')", {sheet});
+        // The lists read again, the project waiting once more.
+        ui::press(w->categoryButton);
+        ui::clickItem(w->categoryList, "公共设施维修");
         openFrom(w, ListState::Waiting, number);
         FlexGrid* g = w->sheet->shares->grid;
         ASSERT_EQ(column(g, 1), QStringList({"公司自有资金", "业主共有资金"}));
@@ -1009,8 +1014,13 @@ TEST_F(ConfirmationWindowTest, ADeletedShareLeavesTheTableAtOnceOrIsToldWhyNot)
         dialogs->answers.enqueue(vbYes);
         ui::press(w->sheet->shares->deleteButton);
         EXPECT_EQ(dialogs->texts(), c.told);
-        EXPECT_EQ(column(g, 1), c.shown);
         EXPECT_EQ(storedShares(sheet), c.stored);
+        if (c.closes) {
+            EXPECT_FALSE(w->sheet->isVisible());
+            EXPECT_EQ(rowOf(w, ListState::Waiting, number), 0) << "待确认 still lists the cancelled project";
+            continue;
+        }
+        EXPECT_EQ(column(g, 1), c.shown);
         ui::press(w->sheet->exitButton);
     }
     // Left by 退出 without a save, the sheet opens again as the grid showed it.
