@@ -3,6 +3,7 @@
 #include "platform/msgbox.h"
 #include <QApplication>
 #include <QCloseEvent>
+#include <QWindowStateChangeEvent>
 #include <QScreen>
 #include <QTimer>
 #include <QEventLoop>
@@ -102,8 +103,10 @@ private:
         using QObject::QObject;
 
     protected:
-        bool eventFilter(QObject*, QEvent* e) override
+        bool eventFilter(QObject* o, QEvent* e) override
         {
+            if (e->type() == QEvent::WindowActivate && area() && o == area()->window())
+                keysToTheFront();
             if (e->type() != QEvent::KeyPress && e->type() != QEvent::MouseButtonPress)
                 return false;
             QWidget* at = QApplication::focusWidget();
@@ -120,6 +123,34 @@ private:
         }
     };
 
+public:
+    // The main window active again (a dialog or another program gone) gives the keys back to the
+    // window in front, before the toolkit hands them to the control it last had: that one may be
+    // gone meanwhile (hidden or greyed after a dialog's answer), and the toolkit's next control then
+    // lies in whichever child window comes next, often the first one opened.
+    static void keysToTheFront()
+    {
+        QMdiSubWindow* sub = area() ? area()->activeSubWindow() : nullptr;
+        auto* f = sub ? qobject_cast<Form*>(sub->widget()) : nullptr;
+        if (!f || !f->isVisible())
+            return;
+        QWidget* held = area()->window()->focusWidget();
+        if (takesKeys(f, held))
+            return;
+        const auto known = state().find(f);
+        if (QWidget* back = known != state().end() ? known->second.leftAt.data() : nullptr; takesKeys(f, back)) {
+            back->setFocus(Qt::ActiveWindowFocusReason);
+            return;
+        }
+        // Where the control that went lay, the keys go on as Tab would from it.
+        if (held && f->isAncestorOf(held) && Keys::moveFocusOn(held, true))
+            return;
+        const QList<QWidget*> stops = Keys::tabStops(f);
+        if (!stops.isEmpty())
+            stops.first()->setFocus(Qt::ActiveWindowFocusReason);
+    }
+
+private:
     static bool takesKeys(const Form* f, const QWidget* w)
     {
         return w && f->isAncestorOf(w) && w->isVisibleTo(f) && w->isEnabled() && w->focusPolicy() != Qt::NoFocus;
@@ -169,6 +200,10 @@ Form::~Form()
 bool Form::focusNextPrevChild(bool next)
 {
     QWidget* from = QApplication::focusWidget();
+    // While a dialog holds the keys, the control this window will give them back to is the one
+    // going grey or away.
+    if ((!from || !isAncestorOf(from)) && window()->focusWidget() && isAncestorOf(window()->focusWidget()))
+        from = window()->focusWidget();
     if (!from || !isAncestorOf(from) || !isVisible())
         return QWidget::focusNextPrevChild(next);
     return Keys::moveFocusOn(from, next) != nullptr;
@@ -183,9 +218,16 @@ void Form::showEvent(QShowEvent* e)
         Keys::focusFirstStopOnceShown(this);
 }
 
+bool Form::agreesToClose()
+{
+    if (!m_unloaded && !m_agreedToClose)
+        m_agreedToClose = Form_QueryUnload();
+    return m_unloaded || m_agreedToClose;
+}
+
 void Form::closeEvent(QCloseEvent* e)
 {
-    if (!m_unloaded && !Form_QueryUnload()) {
+    if (!m_unloaded && !m_agreedToClose && !Form_QueryUnload()) {
         e->ignore();
         return;
     }
@@ -220,7 +262,7 @@ void Form::Unload()
     }
     // Never shown: run the unload steps and destroy.
     if (!m_unloaded) {
-        if (!Form_QueryUnload())
+        if (!m_agreedToClose && !Form_QueryUnload())
             return;
         m_unloaded = true;
         Form_Unload();
@@ -285,10 +327,41 @@ Form* Forms::find(std::type_index t)
 
 void Forms::remember(std::type_index t, Form* f) { registry()[t] = f; }
 
+namespace {
+// The work area shows the title and the window buttons of a maximised child window in the main
+// window's: one child window is maximised at a time, the one in front; restored, it takes the
+// others along, which would otherwise keep the title and the buttons from behind it.
+class RestoredTogether : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        auto* sub = qobject_cast<QMdiSubWindow*>(o);
+        if (!sub || e->type() != QEvent::WindowStateChange || sub->isMaximized() || sub->isMinimized()
+            || !(static_cast<QWindowStateChangeEvent*>(e)->oldState() & Qt::WindowMaximized))
+            return false;
+        // Once the restore is done: a window that closes is restored on its way out, too.
+        QTimer::singleShot(0, sub, [sub] {
+            QMdiArea* a = sub->mdiArea();
+            if (!a || !sub->isVisible() || sub->isMaximized() || a->activeSubWindow() != sub)
+                return;
+            for (QMdiSubWindow* other : a->subWindowList())
+                if (other != sub && other->isMaximized())
+                    other->showNormal();
+        });
+        return false;
+    }
+};
+}
+
 void Forms::place(Form* f)
 {
     if (QMdiArea* a = area()) {
         QMdiSubWindow* sub = a->addSubWindow(f);
+        static auto* restoredTogether = new RestoredTogether(qApp);
+        sub->installEventFilter(restoredTogether);
         sub->setAttribute(Qt::WA_DeleteOnClose, true);
         sub->setWindowTitle(f->windowTitle());
         sub->setWindowIcon(QApplication::windowIcon());
@@ -302,6 +375,8 @@ void Forms::place(Form* f)
                   std::clamp(sub->y(), 0, std::max(0, room.height() - sub->height())));
     }
 }
+
+void Forms::giveKeysToTheFront() { ChildWindowKeys::keysToTheFront(); }
 
 void Forms::bringToFront(Form* f)
 {
@@ -331,8 +406,43 @@ QList<Form*> Forms::openForms()
     return out;
 }
 
+bool Forms::mayCloseAll()
+{
+    QMdiSubWindow* front = area() ? area()->activeSubWindow() : nullptr;
+    // The window in front first, then the others in the order the user had them.
+    QList<QPointer<Form>> order;
+    if (area()) {
+        const QList<QMdiSubWindow*> subs = area()->subWindowList(QMdiArea::ActivationHistoryOrder);
+        for (auto it = subs.rbegin(); it != subs.rend(); ++it)
+            if (auto* f = qobject_cast<Form*>((*it)->widget()))
+                order << f;
+    }
+    for (Form* f : openForms())
+        if (!order.contains(f))
+            order << f;
+    for (const QPointer<Form>& f : order) {
+        if (!f)
+            continue;
+        if (qobject_cast<QMdiSubWindow*>(f->parentWidget()))
+            bringToFront(f);
+        if (f->agreesToClose())
+            continue;
+        for (const QPointer<Form>& asked : order)
+            if (asked)
+                asked->forgetAgreement();
+        if (front && area() && area()->subWindowList().contains(front)) {
+            front->raise();
+            area()->setActiveSubWindow(front);
+        }
+        return false;
+    }
+    return true;
+}
+
 bool Forms::unloadAll()
 {
+    if (!mayCloseAll())
+        return false;
     for (Form* f : openForms()) {
         const QPointer<Form> form(f);
         f->Unload();
