@@ -7,6 +7,7 @@
 #include <QScreen>
 #include <QTimer>
 #include <QEventLoop>
+#include <QHash>
 #include <QMap>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -87,6 +88,13 @@ private:
         return s;
     }
 
+    // Keys pressed and mouse buttons pressed so far.
+    static int& userInputs()
+    {
+        static int n = 0;
+        return n;
+    }
+
     static Form* childWindowOf(QWidget* w)
     {
         for (QWidget* a = w; a; a = a->parentWidget())
@@ -109,6 +117,7 @@ private:
                 keysToTheFront();
             if (e->type() != QEvent::KeyPress && e->type() != QEvent::MouseButtonPress)
                 return false;
+            ++userInputs();
             QWidget* at = QApplication::focusWidget();
             Form* f = childWindowOf(at);
             if (!f)
@@ -124,6 +133,17 @@ private:
     };
 
 public:
+    // Maximised or restored by its buttons, the window keeps the keys where they were (the work
+    // area shows it anew, and the toolkit moves them on by one stop meanwhile). And as the work
+    // area shows the title and the window buttons of a maximised child window in the main
+    // window's, one is maximised at a time, the one in front: restored, it takes the others along,
+    // which would otherwise keep the title and the buttons from behind it.
+    static void watchShape(QMdiSubWindow* sub)
+    {
+        static auto* watcher = new ShapeChange(qApp);
+        sub->installEventFilter(watcher);
+    }
+
     // The main window active again (a dialog or another program gone) gives the keys back to the
     // window in front, before the toolkit hands them to the control it last had: that one may be
     // gone meanwhile (hidden or greyed after a dialog's answer), and the toolkit's next control then
@@ -151,6 +171,47 @@ public:
     }
 
 private:
+    class ShapeChange : public QObject {
+    public:
+        using QObject::QObject;
+
+    protected:
+        bool eventFilter(QObject* o, QEvent* e) override
+        {
+            auto* sub = qobject_cast<QMdiSubWindow*>(o);
+            if (!sub || e->type() != QEvent::WindowStateChange || !sub->mdiArea() || sub->mdiArea()->activeSubWindow() != sub)
+                return false;
+            auto* f = qobject_cast<Form*>(sub->widget());
+            // A change comes in several steps: where the keys were before the first.
+            if (m_keysBefore.contains(sub))
+                return false;
+            QWidget* at = QApplication::focusWidget();
+            m_keysBefore.insert(sub, f && at && f->isAncestorOf(at) ? at : nullptr);
+            const int inputs = userInputs();
+            // Once the change is done: a window that closes is restored on its way out, too.
+            QTimer::singleShot(0, this, [this, sub = QPointer<QMdiSubWindow>(sub), key = sub, f = QPointer<Form>(f), inputs] {
+                const QPointer<QWidget> keys = m_keysBefore.take(key);
+                QMdiArea* a = sub ? sub->mdiArea() : nullptr;
+                if (!a || !sub->isVisible() || a->activeSubWindow() != sub)
+                    return;
+                if (!sub->isMaximized() && !sub->isMinimized())
+                    for (QMdiSubWindow* other : a->subWindowList())
+                        if (other != sub && other->isMaximized())
+                            other->showNormal();
+                // Unless the user moved them meanwhile.
+                if (f && takesKeys(f, keys) && inputs == userInputs()) {
+                    state()[f].leftAt = keys.data();
+                    if (QApplication::focusWidget() != keys)
+                        keys->setFocus(Qt::OtherFocusReason);
+                }
+            });
+            return false;
+        }
+
+    private:
+        QHash<QMdiSubWindow*, QPointer<QWidget>> m_keysBefore;
+    };
+
     static bool takesKeys(const Form* f, const QWidget* w)
     {
         return w && f->isAncestorOf(w) && w->isVisibleTo(f) && w->isEnabled() && w->focusPolicy() != Qt::NoFocus;
@@ -327,41 +388,11 @@ Form* Forms::find(std::type_index t)
 
 void Forms::remember(std::type_index t, Form* f) { registry()[t] = f; }
 
-namespace {
-// The work area shows the title and the window buttons of a maximised child window in the main
-// window's: one child window is maximised at a time, the one in front; restored, it takes the
-// others along, which would otherwise keep the title and the buttons from behind it.
-class RestoredTogether : public QObject {
-public:
-    using QObject::QObject;
-
-protected:
-    bool eventFilter(QObject* o, QEvent* e) override
-    {
-        auto* sub = qobject_cast<QMdiSubWindow*>(o);
-        if (!sub || e->type() != QEvent::WindowStateChange || sub->isMaximized() || sub->isMinimized()
-            || !(static_cast<QWindowStateChangeEvent*>(e)->oldState() & Qt::WindowMaximized))
-            return false;
-        // Once the restore is done: a window that closes is restored on its way out, too.
-        QTimer::singleShot(0, sub, [sub] {
-            QMdiArea* a = sub->mdiArea();
-            if (!a || !sub->isVisible() || sub->isMaximized() || a->activeSubWindow() != sub)
-                return;
-            for (QMdiSubWindow* other : a->subWindowList())
-                if (other != sub && other->isMaximized())
-                    other->showNormal();
-        });
-        return false;
-    }
-};
-}
-
 void Forms::place(Form* f)
 {
     if (QMdiArea* a = area()) {
         QMdiSubWindow* sub = a->addSubWindow(f);
-        static auto* restoredTogether = new RestoredTogether(qApp);
-        sub->installEventFilter(restoredTogether);
+        ChildWindowKeys::watchShape(sub);
         sub->setAttribute(Qt::WA_DeleteOnClose, true);
         sub->setWindowTitle(f->windowTitle());
         sub->setWindowIcon(QApplication::windowIcon());
@@ -498,3 +529,4 @@ bool Menu::open(const QString& itemName)
     }
     return true;
 }
+
