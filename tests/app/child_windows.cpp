@@ -5,6 +5,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStyleOptionComplex>
 
 namespace children {
 
@@ -141,6 +142,20 @@ void ChildWindowsTest::ctrlTab()
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ControlModifier);
     QTest::keyRelease(QApplication::focusWidget(), Qt::Key_Control, Qt::NoModifier);
     settle();
+}
+
+void ChildWindowsTest::clickMenuBarButton(QStyle::SubControl which)
+{
+    QWidget* buttons = w->menuBar()->cornerWidget(Qt::TopRightCorner);
+    ASSERT_TRUE(buttons && buttons->isVisible()) << "no window buttons in the menu bar";
+    QStyleOptionComplex opt;
+    opt.initFrom(buttons);
+    opt.subControls = QStyle::SC_MdiMinButton | QStyle::SC_MdiNormalButton | QStyle::SC_MdiCloseButton;
+    const QRect r = buttons->style()->subControlRect(QStyle::CC_MdiControls, &opt, which, buttons);
+    ASSERT_TRUE(r.isValid());
+    QTest::mouseClick(buttons, Qt::LeftButton, Qt::NoModifier, r.center());
+    settle();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 }

@@ -13,6 +13,7 @@
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QQueue>
+#include <QStyle>
 #include <QTest>
 #include <QTimer>
 #include <memory>
@@ -68,6 +69,9 @@ protected:
     static void key(int k, Qt::KeyboardModifiers mods = Qt::NoModifier);
     // Ctrl+Tab as the clerk types it: Ctrl held, Tab, Ctrl let go.
     static void ctrlTab();
+    // A click on one of the window buttons the work area puts into the menu bar for the maximised
+    // window (QStyle::SC_MdiNormalButton restores it, SC_MdiCloseButton closes it).
+    void clickMenuBarButton(QStyle::SubControl which);
 
     MainWindow* w = nullptr;
     QHash<QString, QPointer<Form>> opened;

@@ -2,30 +2,8 @@
 // the work area puts into the menu bar; its restore button restores it (and leaves the keys where
 // they were), its × closes it; a window opened over a maximised one fills the work area.
 #include "child_windows.h"
-#include <QMenuBar>
-#include <QStyle>
-#include <QStyleOptionComplex>
-
-namespace {
 
 using children::ChildWindowsTest;
-
-// The buttons the work area puts into the menu bar for the maximised window: one clicked.
-void clickMenuBarButton(MainWindow* w, QStyle::SubControl which)
-{
-    QWidget* buttons = w->menuBar()->cornerWidget(Qt::TopRightCorner);
-    ASSERT_TRUE(buttons && buttons->isVisible()) << "no window buttons in the menu bar";
-    QStyleOptionComplex opt;
-    opt.initFrom(buttons);
-    opt.subControls = QStyle::SC_MdiMinButton | QStyle::SC_MdiNormalButton | QStyle::SC_MdiCloseButton;
-    const QRect r = buttons->style()->subControlRect(QStyle::CC_MdiControls, &opt, which, buttons);
-    ASSERT_TRUE(r.isValid());
-    QTest::mouseClick(buttons, Qt::LeftButton, Qt::NoModifier, r.center());
-    QTest::qWait(60);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
-}
 
 TEST_F(ChildWindowsTest, TheRestoreButtonRestoresTheWindowAndLeavesTheKeysWhereTheyWere)
 {
@@ -36,7 +14,7 @@ TEST_F(ChildWindowsTest, TheRestoreButtonRestoresTheWindowAndLeavesTheKeysWhereT
         ASSERT_TRUE(sub->isMaximized()) << "it opens maximised";
         QWidget* left = tabOn(3);
         ASSERT_TRUE(left && sub->isAncestorOf(left));
-        clickMenuBarButton(w, QStyle::SC_MdiNormalButton);
+        clickMenuBarButton(QStyle::SC_MdiNormalButton);
         settle();
         EXPECT_FALSE(sub->isMaximized()) << "the restore button maximised it again";
         EXPECT_EQ(w->windowTitle(), "Veltrane");
@@ -57,7 +35,7 @@ TEST_F(ChildWindowsTest, WithThreeMaximisedTheTitleAndTheButtonsAreTheFrontWindo
     ASSERT_TRUE(confirmation->isMaximized());
     expectWorkingIn(confirmation, "three maximised");
 
-    clickMenuBarButton(w, QStyle::SC_MdiNormalButton);
+    clickMenuBarButton(QStyle::SC_MdiNormalButton);
     settle();
     EXPECT_FALSE(confirmation->isMaximized());
     EXPECT_EQ(w->windowTitle(), "Veltrane") << "the title names a window behind";
@@ -67,7 +45,7 @@ TEST_F(ChildWindowsTest, WithThreeMaximisedTheTitleAndTheButtonsAreTheFrontWindo
     confirmation->showMaximized();
     settle();
     expectWorkingIn(confirmation, "maximised again");
-    clickMenuBarButton(w, QStyle::SC_MdiCloseButton);
+    clickMenuBarButton(QStyle::SC_MdiCloseButton);
     settle();
     EXPECT_FALSE(opened.value("项目确认")) << "the × closed another window";
     EXPECT_TRUE(opened.value("事务处理") && opened.value("保养计划管理"));
