@@ -380,6 +380,11 @@ bool MainWindow::eventFilter(QObject* o, QEvent* e)
 
 void MainWindow::closeEvent(QCloseEvent* e)
 {
+    // Each window with unsaved work asks in front; the first refusal keeps every window open.
+    if (!Forms::mayCloseAll()) {
+        e->ignore();
+        return;
+    }
     mdiArea->closeAllSubWindows();
     for (QMdiSubWindow* sub : mdiArea->subWindowList())
         if (sub->isVisible()) {

@@ -3,9 +3,11 @@
 #include "platform/msgbox.h"
 #include <QApplication>
 #include <QCloseEvent>
+#include <QWindowStateChangeEvent>
 #include <QScreen>
 #include <QTimer>
 #include <QEventLoop>
+#include <QHash>
 #include <QMap>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -86,6 +88,13 @@ private:
         return s;
     }
 
+    // Keys pressed and mouse buttons pressed so far.
+    static int& userInputs()
+    {
+        static int n = 0;
+        return n;
+    }
+
     static Form* childWindowOf(QWidget* w)
     {
         for (QWidget* a = w; a; a = a->parentWidget())
@@ -102,10 +111,13 @@ private:
         using QObject::QObject;
 
     protected:
-        bool eventFilter(QObject*, QEvent* e) override
+        bool eventFilter(QObject* o, QEvent* e) override
         {
+            if (e->type() == QEvent::WindowActivate && area() && o == area()->window())
+                keysToTheFront();
             if (e->type() != QEvent::KeyPress && e->type() != QEvent::MouseButtonPress)
                 return false;
+            ++userInputs();
             QWidget* at = QApplication::focusWidget();
             Form* f = childWindowOf(at);
             if (!f)
@@ -118,6 +130,86 @@ private:
             });
             return false;
         }
+    };
+
+public:
+    // Maximised or restored by its buttons, the window keeps the keys where they were (the work
+    // area shows it anew, and the toolkit moves them on by one stop meanwhile). And as the work
+    // area shows the title and the window buttons of a maximised child window in the main
+    // window's, one is maximised at a time, the one in front: restored, it takes the others along,
+    // which would otherwise keep the title and the buttons from behind it.
+    static void watchShape(QMdiSubWindow* sub)
+    {
+        static auto* watcher = new ShapeChange(qApp);
+        sub->installEventFilter(watcher);
+    }
+
+    // The main window active again (a dialog or another program gone) gives the keys back to the
+    // window in front, before the toolkit hands them to the control it last had: that one may be
+    // gone meanwhile (hidden or greyed after a dialog's answer), and the toolkit's next control then
+    // lies in whichever child window comes next, often the first one opened.
+    static void keysToTheFront()
+    {
+        QMdiSubWindow* sub = area() ? area()->activeSubWindow() : nullptr;
+        auto* f = sub ? qobject_cast<Form*>(sub->widget()) : nullptr;
+        if (!f || !f->isVisible())
+            return;
+        QWidget* held = area()->window()->focusWidget();
+        if (takesKeys(f, held))
+            return;
+        const auto known = state().find(f);
+        if (QWidget* back = known != state().end() ? known->second.leftAt.data() : nullptr; takesKeys(f, back)) {
+            back->setFocus(Qt::ActiveWindowFocusReason);
+            return;
+        }
+        // Where the control that went lay, the keys go on as Tab would from it.
+        if (held && f->isAncestorOf(held) && Keys::moveFocusOn(held, true))
+            return;
+        const QList<QWidget*> stops = Keys::tabStops(f);
+        if (!stops.isEmpty())
+            stops.first()->setFocus(Qt::ActiveWindowFocusReason);
+    }
+
+private:
+    class ShapeChange : public QObject {
+    public:
+        using QObject::QObject;
+
+    protected:
+        bool eventFilter(QObject* o, QEvent* e) override
+        {
+            auto* sub = qobject_cast<QMdiSubWindow*>(o);
+            if (!sub || e->type() != QEvent::WindowStateChange || !sub->mdiArea() || sub->mdiArea()->activeSubWindow() != sub)
+                return false;
+            auto* f = qobject_cast<Form*>(sub->widget());
+            // A change comes in several steps: where the keys were before the first.
+            if (m_keysBefore.contains(sub))
+                return false;
+            QWidget* at = QApplication::focusWidget();
+            m_keysBefore.insert(sub, f && at && f->isAncestorOf(at) ? at : nullptr);
+            const int inputs = userInputs();
+            // Once the change is done: a window that closes is restored on its way out, too.
+            QTimer::singleShot(0, this, [this, sub = QPointer<QMdiSubWindow>(sub), key = sub, f = QPointer<Form>(f), inputs] {
+                const QPointer<QWidget> keys = m_keysBefore.take(key);
+                QMdiArea* a = sub ? sub->mdiArea() : nullptr;
+                if (!a || !sub->isVisible() || a->activeSubWindow() != sub)
+                    return;
+                if (!sub->isMaximized() && !sub->isMinimized())
+                    for (QMdiSubWindow* other : a->subWindowList())
+                        if (other != sub && other->isMaximized())
+                            other->showNormal();
+                // Unless the user moved them meanwhile.
+                if (f && takesKeys(f, keys) && inputs == userInputs()) {
+                    state()[f].leftAt = keys.data();
+                    if (QApplication::focusWidget() != keys)
+                        keys->setFocus(Qt::OtherFocusReason);
+                }
+            });
+            return false;
+        }
+
+    private:
+        QHash<QMdiSubWindow*, QPointer<QWidget>> m_keysBefore;
     };
 
     static bool takesKeys(const Form* f, const QWidget* w)
@@ -169,6 +261,10 @@ Form::~Form()
 bool Form::focusNextPrevChild(bool next)
 {
     QWidget* from = QApplication::focusWidget();
+    // While a dialog holds the keys, the control this window will give them back to is the one
+    // going grey or away.
+    if ((!from || !isAncestorOf(from)) && window()->focusWidget() && isAncestorOf(window()->focusWidget()))
+        from = window()->focusWidget();
     if (!from || !isAncestorOf(from) || !isVisible())
         return QWidget::focusNextPrevChild(next);
     return Keys::moveFocusOn(from, next) != nullptr;
@@ -183,9 +279,16 @@ void Form::showEvent(QShowEvent* e)
         Keys::focusFirstStopOnceShown(this);
 }
 
+bool Form::agreesToClose()
+{
+    if (!m_unloaded && !m_agreedToClose)
+        m_agreedToClose = Form_QueryUnload();
+    return m_unloaded || m_agreedToClose;
+}
+
 void Form::closeEvent(QCloseEvent* e)
 {
-    if (!m_unloaded && !Form_QueryUnload()) {
+    if (!m_unloaded && !m_agreedToClose && !Form_QueryUnload()) {
         e->ignore();
         return;
     }
@@ -220,7 +323,7 @@ void Form::Unload()
     }
     // Never shown: run the unload steps and destroy.
     if (!m_unloaded) {
-        if (!Form_QueryUnload())
+        if (!m_agreedToClose && !Form_QueryUnload())
             return;
         m_unloaded = true;
         Form_Unload();
@@ -289,6 +392,7 @@ void Forms::place(Form* f)
 {
     if (QMdiArea* a = area()) {
         QMdiSubWindow* sub = a->addSubWindow(f);
+        ChildWindowKeys::watchShape(sub);
         sub->setAttribute(Qt::WA_DeleteOnClose, true);
         sub->setWindowTitle(f->windowTitle());
         sub->setWindowIcon(QApplication::windowIcon());
@@ -302,6 +406,8 @@ void Forms::place(Form* f)
                   std::clamp(sub->y(), 0, std::max(0, room.height() - sub->height())));
     }
 }
+
+void Forms::giveKeysToTheFront() { ChildWindowKeys::keysToTheFront(); }
 
 void Forms::bringToFront(Form* f)
 {
@@ -331,8 +437,43 @@ QList<Form*> Forms::openForms()
     return out;
 }
 
+bool Forms::mayCloseAll()
+{
+    QMdiSubWindow* front = area() ? area()->activeSubWindow() : nullptr;
+    // The window in front first, then the others in the order the user had them.
+    QList<QPointer<Form>> order;
+    if (area()) {
+        const QList<QMdiSubWindow*> subs = area()->subWindowList(QMdiArea::ActivationHistoryOrder);
+        for (auto it = subs.rbegin(); it != subs.rend(); ++it)
+            if (auto* f = qobject_cast<Form*>((*it)->widget()))
+                order << f;
+    }
+    for (Form* f : openForms())
+        if (!order.contains(f))
+            order << f;
+    for (const QPointer<Form>& f : order) {
+        if (!f)
+            continue;
+        if (qobject_cast<QMdiSubWindow*>(f->parentWidget()))
+            bringToFront(f);
+        if (f->agreesToClose())
+            continue;
+        for (const QPointer<Form>& asked : order)
+            if (asked)
+                asked->forgetAgreement();
+        if (front && area() && area()->subWindowList().contains(front)) {
+            front->raise();
+            area()->setActiveSubWindow(front);
+        }
+        return false;
+    }
+    return true;
+}
+
 bool Forms::unloadAll()
 {
+    if (!mayCloseAll())
+        return false;
     for (Form* f : openForms()) {
         const QPointer<Form> form(f);
         f->Unload();
@@ -388,3 +529,4 @@ bool Menu::open(const QString& itemName)
     }
     return true;
 }
+

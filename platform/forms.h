@@ -32,6 +32,10 @@ public:
     // Hides a modal window that hands values back: the caller reads them afterwards.
     void Hide();
     bool isModalOpen() const { return m_modalLoop != nullptr; }
+    // Asks the window's closing question now (Form_QueryUnload); a yes is kept for the close that
+    // follows, which then asks no more, until forgetAgreement().
+    bool agreesToClose();
+    void forgetAgreement() { m_agreedToClose = false; }
 
 protected:
     void closeEvent(QCloseEvent* e) override;
@@ -44,6 +48,7 @@ protected:
 private:
     class QEventLoop* m_modalLoop = nullptr;
     bool m_unloaded = false;
+    bool m_agreedToClose = false;
 };
 
 namespace Forms {
@@ -55,6 +60,9 @@ void remember(std::type_index t, Form* f);
 // Places a new window: as an MDI child when the main window exists.
 void place(Form* f);
 void bringToFront(Form* f);
+// The active child window takes the keys back where the user left them, or, that control gone,
+// where Tab would go on from it (a dialog closing calls it; so does the main window activated).
+void giveKeysToTheFront();
 
 template <class T> T* instance() { return static_cast<T*>(find(typeid(T))); }
 
@@ -79,8 +87,12 @@ template <class T> T* show()
     return f;
 }
 
-// Closes every open window of the system (logout); false when one refused to close, which
-// stops the closing there.
+// Asks every open window whether it may close, each with its window in front as it asks; the
+// first that refuses ends the round with every window as it was (and the one in front before in
+// front again). True when all agreed: their close that follows asks no more.
+bool mayCloseAll();
+// Closes every open window of the system (logout), once all agreed; false when one refused,
+// and then none closes.
 bool unloadAll();
 QList<Form*> openForms();
 

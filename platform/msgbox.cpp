@@ -1,6 +1,7 @@
 #include "platform/msgbox.h"
 #include "platform/box_notice.h"
 #include "platform/db_files.h"
+#include "platform/forms.h"
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
@@ -173,31 +174,47 @@ void fitTitle(QMessageBox& box)
 
 // A dialog gives the keys back to the control that had them as it opened, in the child window
 // that raised it (brought to the front again), whichever control the main window's activation
-// would hand them to.
+// would hand them to; that control gone meanwhile, the window in front hands them on itself.
 class KeysComeBack {
 public:
-    KeysComeBack() : m_control(QApplication::focusWidget()) {}
+    KeysComeBack() : m_control(QApplication::focusWidget()), m_window(QApplication::activeWindow())
+    {
+        // Raised before the main window is active again after a dialog before it: the main
+        // window and the control it will give the keys to.
+        if (!m_window && Forms::mdiArea() && Forms::mdiArea()->window()->isVisible())
+            m_window = Forms::mdiArea()->window();
+        if (!m_control && m_window)
+            m_control = m_window->focusWidget();
+        for (QWidget* a = m_control; a && !m_inside; a = a->parentWidget())
+            m_inside = qobject_cast<QMdiSubWindow*>(a);
+        if (!m_inside && m_window)
+            if (auto* area = m_window->findChild<QMdiArea*>())
+                m_inside = area->activeSubWindow();
+    }
     ~KeysComeBack()
     {
-        QWidget* c = m_control;
-        if (!c || !c->isVisible() || !c->isEnabled())
+        QWidget* window = m_control ? m_control->window() : m_window.data();
+        if (!window || !window->isVisible())
             return;
-        for (QWidget* a = c; a; a = a->parentWidget())
-            if (auto* sub = qobject_cast<QMdiSubWindow*>(a)) {
-                if (sub->mdiArea() && sub->mdiArea()->activeSubWindow() != sub)
-                    sub->mdiArea()->setActiveSubWindow(sub);
-                break;
-            }
-        if (!c->window()->isActiveWindow())
-            c->window()->activateWindow();
-        if (QApplication::focusWidget() != c)
-            c->setFocus(Qt::OtherFocusReason);
+        if (m_inside && m_inside->mdiArea() && m_inside->mdiArea()->activeSubWindow() != m_inside)
+            m_inside->mdiArea()->setActiveSubWindow(m_inside);
+        if (QApplication::activeWindow() != window)
+            window->activateWindow();
+        QWidget* c = m_control;
+        if (c && c->isVisible() && c->isEnabled()) {
+            if (QApplication::focusWidget() != c)
+                c->setFocus(Qt::OtherFocusReason);
+        } else if (QApplication::activeWindow() == window) {
+            Forms::giveKeysToTheFront();
+        }
     }
     KeysComeBack(const KeysComeBack&) = delete;
     KeysComeBack& operator=(const KeysComeBack&) = delete;
 
 private:
     QPointer<QWidget> m_control;
+    QPointer<QWidget> m_window;
+    QPointer<QMdiSubWindow> m_inside;
 };
 
 class QtDialogHandler : public DialogHandler {

@@ -29,12 +29,15 @@ private:
         auto* sub = qobject_cast<QMdiSubWindow*>(m_form ? m_form->parentWidget() : nullptr);
         if (!sub)
             return;
+        // Shown again (restored by the user, or behind another), it keeps the shape it was given.
+        if (sub == m_hooked)
+            return;
         // After the opener has finished placing and activating the frame.
         QTimer::singleShot(0, sub, [sub] {
             if (!sub->mdiArea() || sub->mdiArea()->activeSubWindow() == sub)
                 sub->showMaximized();
         });
-        if (sub == m_hooked || !sub->mdiArea())
+        if (!sub->mdiArea())
             return;
         m_hooked = sub;
         connect(sub->mdiArea(), &QMdiArea::subWindowActivated, sub, [sub](QMdiSubWindow* active) {

@@ -12,6 +12,7 @@
 #include "projects/project_frame.h"
 #include "projects/settings_store.h"
 #include "widgets/picker_panel.h"
+#include "widgets/mdi_window.h"
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -42,6 +43,7 @@ using projects::navStyle;
 
 ProjectApplicationWindow::ProjectApplicationWindow()
 {
+    widgets::maximiseWhenActivated(this);
     setObjectName(QStringLiteral("frm工程项目立项申请"));
     setWindowTitle(QStringLiteral("工程项目立项申请"));
     setFont(QFont(QStringLiteral("微软雅黑"), 9));
@@ -162,13 +164,6 @@ void ProjectApplicationWindow::Form_Load()
     if (!m_offices.isEmpty())
         chooseOffice(0);
     showList(State::New);
-}
-
-void ProjectApplicationWindow::showEvent(QShowEvent* e)
-{
-    Form::showEvent(e);
-    if (QWidget* frame = parentWidget(); frame && frame->inherits("QMdiSubWindow"))
-        frame->showMaximized();
 }
 
 void ProjectApplicationWindow::updateActions()

@@ -8,6 +8,7 @@
 #include "projects/application_progress.h"
 #include "projects/approval/approval_sheet.h"
 #include "projects/project_look.h"
+#include "widgets/mdi_window.h"
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -52,6 +53,7 @@ private:
 
 ProjectApprovalWindow::ProjectApprovalWindow()
 {
+    widgets::maximiseWhenActivated(this);
     setObjectName(QStringLiteral("frm工程立项审批"));
     setWindowTitle(QStringLiteral("工程立项审批"));
     setFont(QFont(QStringLiteral("微软雅黑"), 9));
@@ -145,13 +147,6 @@ void ProjectApprovalWindow::Form_Load()
     }
     loadInbox();
     showList(true);
-}
-
-void ProjectApprovalWindow::showEvent(QShowEvent* e)
-{
-    Form::showEvent(e);
-    if (QWidget* frame = parentWidget(); frame && frame->inherits("QMdiSubWindow"))
-        frame->showMaximized();
 }
 
 void ProjectApprovalWindow::updateActions()

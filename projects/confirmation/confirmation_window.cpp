@@ -18,6 +18,7 @@
 #include "projects/project_frame.h"
 #include "projects/settings_store.h"
 #include "widgets/picker_panel.h"
+#include "widgets/mdi_window.h"
 #include <QDir>
 #include <QFrame>
 #include <QFile>
@@ -62,6 +63,7 @@ QString defaultTerms()
 
 ProjectConfirmationWindow::ProjectConfirmationWindow()
 {
+    widgets::maximiseWhenActivated(this);
     setObjectName(QStringLiteral("frm工程确认"));
     setWindowTitle(QStringLiteral("工程确认"));
     setFont(QFont(QStringLiteral("微软雅黑"), 9));
@@ -234,13 +236,6 @@ void ProjectConfirmationWindow::Form_Load()
         reportDbError(e);
     }
     showList(ListState::Waiting);
-}
-
-void ProjectConfirmationWindow::showEvent(QShowEvent* e)
-{
-    Form::showEvent(e);
-    if (QWidget* frame = parentWidget(); frame && frame->inherits("QMdiSubWindow"))
-        frame->showMaximized();
 }
 
 void ProjectConfirmationWindow::updateActions()

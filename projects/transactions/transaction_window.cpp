@@ -9,6 +9,7 @@
 #include "projects/transactions/transaction_panel.h"
 #include "widgets/grid_columns.h"
 #include "widgets/picker_panel.h"
+#include "widgets/mdi_window.h"
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -103,6 +104,7 @@ QList<SortLevel> SortPanel::levels() const
 
 TransactionWindow::TransactionWindow()
 {
+    widgets::maximiseWhenActivated(this);
     setObjectName(QStringLiteral("frm工程项目事务处理"));
     setWindowTitle(QStringLiteral("工程项目事务处理"));
     setFont(QFont(QStringLiteral("微软雅黑"), 9));
@@ -232,13 +234,6 @@ void TransactionWindow::Form_Load()
 
 // The open project's unsaved lines are asked about before the window closes.
 bool TransactionWindow::Form_QueryUnload() { return panel->mayLeave(); }
-
-void TransactionWindow::showEvent(QShowEvent* e)
-{
-    Form::showEvent(e);
-    if (QWidget* frame = parentWidget(); frame && frame->inherits("QMdiSubWindow"))
-        frame->showMaximized();
-}
 
 void TransactionWindow::updateActions()
 {

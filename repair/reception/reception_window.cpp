@@ -21,6 +21,7 @@
 #include "widgets/date_time_text.h"
 #include "widgets/datetime_picker.h"
 #include "widgets/equipment_picker.h"
+#include "widgets/mdi_window.h"
 #include "widgets/picker_panel.h"
 #include <QApplication>
 #include <QCheckBox>
@@ -55,6 +56,7 @@ ReceptionWindow::ReceptionWindow(QWidget* parent) : Form(parent)
 {
     setObjectName("frm报修接待");
     setWindowTitle(QStringLiteral("报修接待及派工"));
+    widgets::maximiseWhenActivated(this);
 
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(4, 4, 4, 0);
@@ -220,9 +222,6 @@ void ReceptionWindow::Form_Load()
 
 void ReceptionWindow::Form_Activate()
 {
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
-        if (!sub->isMaximized())
-            sub->showMaximized();
     try {
         readPushUrl();
     } catch (const DbError&) {

@@ -2,103 +2,10 @@
 // active one, in front, with the keys in it; Ctrl+Tab away and back, the main window left and
 // activated again, a message and a window that closes leave the keys in the window the user works
 // in, on the control where they were.
-#include "app_fixture.h"
-#include "support/ui_actions.h"
-#include "platform/forms.h"
-#include "platform/keys.h"
-#include "platform/msgbox.h"
-#include <QApplication>
-#include <QMdiArea>
-#include <QMdiSubWindow>
+#include "child_windows.h"
 #include <QMessageBox>
-#include <QPointer>
-#include <QTest>
-#include <QTimer>
 
-namespace {
-
-QString named(const QWidget* w)
-{
-    if (!w)
-        return "nothing";
-    QString sub;
-    for (const QWidget* a = w; a; a = a->parentWidget())
-        if (auto* s = qobject_cast<const QMdiSubWindow*>(a))
-            sub = s->windowTitle();
-    return (sub.isEmpty() ? QString() : "[" + sub + "] ") + nameOf(w);
-}
-
-class ChildWindowsTest : public AppTest {
-protected:
-    void SetUp() override
-    {
-        AppTest::SetUp();
-        w = administratorInFront();
-        ASSERT_NE(w, nullptr);
-    }
-
-    // Lets the deferred hand-overs of the keys run, as the event loop does between two keys.
-    static void settle() { QTest::qWait(60); }
-
-    // Opens the menu item's window and gives its frame.
-    QMdiSubWindow* open(const QString& item)
-    {
-        const QList<Form*> before = Forms::openForms();
-        ui::chooseMenuItem(w->menuItem(item));
-        settle();
-        for (Form* f : Forms::openForms())
-            if (!before.contains(f))
-                opened[item] = f;
-        return opened.value(item) ? qobject_cast<QMdiSubWindow*>(opened.value(item)->parentWidget()) : nullptr;
-    }
-
-    // What the clerk sees: `sub` is the active child window, in front of the others, named by the
-    // main window's title when maximized, and holds the keys (on `control` when given).
-    void expectWorkingIn(QMdiSubWindow* sub, const QString& after, const QWidget* control = nullptr)
-    {
-        SCOPED_TRACE(after.toStdString());
-        ASSERT_NE(sub, nullptr);
-        const QString title = sub->windowTitle();
-        QMdiSubWindow* active = w->mdiArea->activeSubWindow();
-        EXPECT_EQ(active, sub) << "active: " << (active ? active->windowTitle().toStdString() : "none");
-        QList<QMdiSubWindow*> stack = w->mdiArea->subWindowList(QMdiArea::StackingOrder);
-        stack.removeIf([](QMdiSubWindow* s) { return !s->isVisible(); });
-        EXPECT_EQ(stack.value(stack.size() - 1), sub)
-            << "in front: " << (stack.isEmpty() ? "none" : stack.last()->windowTitle().toStdString());
-        if (w->windowTitle().contains('['))
-            EXPECT_TRUE(w->windowTitle().contains("[" + title + "]")) << w->windowTitle().toStdString();
-        QWidget* keys = QApplication::focusWidget();
-        EXPECT_TRUE(keys && sub->isAncestorOf(keys)) << "the keys are on " << named(keys).toStdString();
-        if (control)
-            EXPECT_EQ(keys, control) << "the keys are on " << named(keys).toStdString() << ", not on "
-                                     << named(control).toStdString();
-    }
-
-    // Tab pressed `n` times in the window; the control the keys reached.
-    static QWidget* tabOn(int n)
-    {
-        for (int i = 0; i < n; ++i)
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        settle();
-        return QApplication::focusWidget();
-    }
-
-    // Ctrl+Tab as the clerk types it: Ctrl held, Tab, Ctrl let go.
-    static void ctrlTab()
-    {
-        QWidget* at = QApplication::focusWidget();
-        ASSERT_NE(at, nullptr);
-        QTest::keyPress(at, Qt::Key_Control, Qt::ControlModifier);
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ControlModifier);
-        QTest::keyRelease(QApplication::focusWidget(), Qt::Key_Control, Qt::NoModifier);
-        settle();
-    }
-
-    MainWindow* w = nullptr;
-    QHash<QString, QPointer<Form>> opened;
-};
-
-}
+using children::ChildWindowsTest;
 
 TEST_F(ChildWindowsTest, AWindowOpenedFromTheMenuIsTheActiveOneInFrontWithTheKeys)
 {

@@ -108,24 +108,8 @@ protected:
         QWidget* at = focus();
         return at && (at == target || target->isAncestorOf(at));
     }
-    // Moves the grid's current row by the arrows until column `col` shows `text`; false when no
-    // row does.
-    static bool arrowToRow(FlexGrid* g, int col, const QString& text)
-    {
-        for (int i = 0; i < g->Rows() + 1 && g->TextMatrix(g->Row(), col) != text; ++i)
-            QTest::keyClick(g, Qt::Key_Down);
-        for (int i = 0; i < g->Rows() + 1 && g->TextMatrix(g->Row(), col) != text; ++i)
-            QTest::keyClick(g, Qt::Key_Up);
-        return g->TextMatrix(g->Row(), col) == text;
-    }
-    static bool arrowToCol(FlexGrid* g, int col)
-    {
-        for (int i = 0; i < g->Cols() && g->Col() < col; ++i)
-            QTest::keyClick(g, Qt::Key_Right);
-        for (int i = 0; i < g->Cols() && g->Col() > col; ++i)
-            QTest::keyClick(g, Qt::Key_Left);
-        return g->Col() == col;
-    }
+    static bool arrowToRow(FlexGrid* g, int col, const QString& text) { return day::arrowToRow(g, col, text); }
+    static bool arrowToCol(FlexGrid* g, int col) { return day::arrowToCol(g, col); }
     // Down or Up in a list with the focus until its current entry reads `text`.
     static bool arrowToEntry(QListWidget* l, const QString& text)
     {

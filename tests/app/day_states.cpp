@@ -272,6 +272,24 @@ Form* openAfresh(MainWindow* w, QAction* item)
     return sub ? qobject_cast<Form*>(sub->widget()) : nullptr;
 }
 
+bool arrowToRow(FlexGrid* g, int col, const QString& text)
+{
+    for (int i = 0; i < g->Rows() + 1 && g->TextMatrix(g->Row(), col) != text; ++i)
+        QTest::keyClick(g, Qt::Key_Down);
+    for (int i = 0; i < g->Rows() + 1 && g->TextMatrix(g->Row(), col) != text; ++i)
+        QTest::keyClick(g, Qt::Key_Up);
+    return g->TextMatrix(g->Row(), col) == text;
+}
+
+bool arrowToCol(FlexGrid* g, int col)
+{
+    for (int i = 0; i < g->Cols() && g->Col() < col; ++i)
+        QTest::keyClick(g, Qt::Key_Right);
+    for (int i = 0; i < g->Cols() && g->Col() > col; ++i)
+        QTest::keyClick(g, Qt::Key_Left);
+    return g->Col() == col;
+}
+
 void bringToFront(MainWindow* w)
 {
     w->showNormal();

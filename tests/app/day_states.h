@@ -55,6 +55,12 @@ protected:
 // Rows a window's list needs beyond the demo company's to have two, by the window's caption.
 const QHash<QString, QString>& seeds();
 
+// Moves the grid's current row by the arrows until column `col` shows `text`; false when no row
+// does.
+bool arrowToRow(FlexGrid* g, int col, const QString& text);
+// Moves the grid's current column by the arrows to `col`.
+bool arrowToCol(FlexGrid* g, int col);
+
 // A button that ends the program or closes its window (pressed only to reach a reopening).
 bool endsOrCloses(const QAbstractButton* b);
 // A button that opens a drop-down by its look ("…", "▼" or an arrow).

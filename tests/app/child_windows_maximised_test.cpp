@@ -1,0 +1,80 @@
+// Maximised child windows: the one in front owns the main window's title and the window buttons
+// the work area puts into the menu bar; its restore button restores it (and leaves the keys where
+// they were), its × closes it; a window opened over a maximised one fills the work area.
+#include "child_windows.h"
+
+using children::ChildWindowsTest;
+
+TEST_F(ChildWindowsTest, TheRestoreButtonRestoresTheWindowAndLeavesTheKeysWhereTheyWere)
+{
+    for (const QString& item : {QStringLiteral("报修接待及派工"), QStringLiteral("事务处理")}) {
+        SCOPED_TRACE(item.toStdString());
+        QMdiSubWindow* sub = open(item);
+        ASSERT_NE(sub, nullptr);
+        ASSERT_TRUE(sub->isMaximized()) << "it opens maximised";
+        QWidget* left = tabOn(3);
+        ASSERT_TRUE(left && sub->isAncestorOf(left));
+        clickMenuBarButton(QStyle::SC_MdiNormalButton);
+        settle();
+        EXPECT_FALSE(sub->isMaximized()) << "the restore button maximised it again";
+        EXPECT_EQ(w->windowTitle(), "Veltrane");
+        expectWorkingIn(sub, "restored", left);
+        Forms::unloadAll();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        opened.clear();
+    }
+}
+
+TEST_F(ChildWindowsTest, WithThreeMaximisedTheTitleAndTheButtonsAreTheFrontWindows)
+{
+    QMdiSubWindow* plans = open("保养计划管理");
+    QMdiSubWindow* transactions = open("事务处理");
+    QMdiSubWindow* confirmation = open("项目确认");
+    ASSERT_TRUE(plans && transactions && confirmation);
+    // The work area keeps one maximised at a time: the one in front.
+    ASSERT_TRUE(confirmation->isMaximized());
+    expectWorkingIn(confirmation, "three maximised");
+
+    clickMenuBarButton(QStyle::SC_MdiNormalButton);
+    settle();
+    EXPECT_FALSE(confirmation->isMaximized());
+    EXPECT_EQ(w->windowTitle(), "Veltrane") << "the title names a window behind";
+    expectWorkingIn(confirmation, "the front restored");
+
+    // Maximised again by its own title bar's button, then closed by the × in the menu bar.
+    confirmation->showMaximized();
+    settle();
+    expectWorkingIn(confirmation, "maximised again");
+    clickMenuBarButton(QStyle::SC_MdiCloseButton);
+    settle();
+    EXPECT_FALSE(opened.value("项目确认")) << "the × closed another window";
+    EXPECT_TRUE(opened.value("事务处理") && opened.value("保养计划管理"));
+    expectWorkingIn(transactions, "the front closed by its ×");
+}
+
+TEST_F(ChildWindowsTest, AWindowOpenedOverAMaximisedOneFillsTheWorkArea)
+{
+    const QList<QStringList> days = {
+        {"报修接待及派工", "工时收费标准设置"},
+        {"事务处理", "维修项目类别设置", "工程项目资金渠道设置"},
+    };
+    for (const QStringList& day : days) {
+        SCOPED_TRACE(day.join(" → ").toStdString());
+        for (const QString& item : day) {
+            QMdiSubWindow* sub = open(item);
+            ASSERT_NE(sub, nullptr);
+            EXPECT_TRUE(sub->isMaximized()) << item.toStdString();
+            EXPECT_EQ(sub->geometry(), w->mdiArea->viewport()->rect()) << item.toStdString();
+            expectWorkingIn(sub, "opened " + item);
+        }
+        // Nothing of the window behind shows beside it to be clicked.
+        QList<QMdiSubWindow*> stack = w->mdiArea->subWindowList(QMdiArea::StackingOrder);
+        const QRect front = stack.last()->geometry();
+        for (QMdiSubWindow* s : stack)
+            if (s != stack.last() && s->isVisible())
+                EXPECT_TRUE(front.contains(s->geometry())) << s->windowTitle().toStdString() << " shows beside it";
+        Forms::unloadAll();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        opened.clear();
+    }
+}
