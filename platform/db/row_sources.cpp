@@ -292,9 +292,9 @@ QMetaType::Type pgType(Oid t)
     }
 }
 
-// A NUMERIC's digits without the zeros its scale pads the decimals with: "3600.0000" → "3600",
-// "9999999999999.9999" as it is.
-QString decimalText(const char* s, int n)
+// The size of a NUMERIC's digits without the zeros its scale pads the decimals with:
+// "3600.0000" → "3600", "9999999999999.9999" as it is.
+int significantSize(const char* s, int n)
 {
     if (std::memchr(s, '.', size_t(n))) {
         while (n > 0 && s[n - 1] == '0')
@@ -302,23 +302,26 @@ QString decimalText(const char* s, int n)
         if (n > 0 && s[n - 1] == '.')
             --n;
     }
-    return QString::fromLatin1(s, n);
+    return n;
 }
 
+QString decimalText(const char* s, int n) { return QString::fromLatin1(s, significantSize(s, n)); }
+
 // A NUMERIC as a value: the double while it holds every digit (as the driver hands it), else the
-// decimal's text, which a double would round ("123456789012345.6789" is no double).
+// decimal's text, which a double would round ("123456789012345.6789" is no double). Lists read
+// amounts by the thousand: the digits are compared as bytes.
 QVariant decimalValue(const char* s, int n)
 {
     double v = 0;
     const auto r = std::from_chars(s, s + n, v);
     if (r.ec != std::errc() || r.ptr != s + n)
         return QVariant();
-    const QString digits = decimalText(s, n);
+    const int digits = significantSize(s, n);
     char shortest[400];
     const auto w = std::to_chars(shortest, shortest + sizeof shortest, v, std::chars_format::fixed);
-    if (w.ec == std::errc() && QLatin1StringView(shortest, w.ptr - shortest) == digits)
+    if (w.ec == std::errc() && w.ptr - shortest == digits && std::memcmp(shortest, s, size_t(digits)) == 0)
         return QVariant(v);
-    return QVariant(digits);
+    return QVariant(QString::fromLatin1(s, digits));
 }
 
 bool readNumber(const char* s, int n, qint64& v)
