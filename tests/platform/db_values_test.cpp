@@ -386,7 +386,7 @@ TEST_F(DbValuesTest, StoredAmountsAndTimesReadAsStored)
     }
     EXPECT_FALSE(cursor.next());
 
-    const LocalZone china("Asia/Shanghai");
+    const LocalZone china("CST-8");
     const struct {
         const char* stored;
         const char* read;   // empty: no real time

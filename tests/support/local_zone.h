@@ -1,6 +1,6 @@
 #pragma once
 // The workstation's time zone for one test: the program reads a stored time with a zone as the
-// local time of the moment it names, and the office's desks keep China's time.
+// local time of the moment it names. "CST-8", China's time as a POSIX rule, needs no zone database.
 #include <QByteArray>
 #include <QtGlobal>
 #include <ctime>

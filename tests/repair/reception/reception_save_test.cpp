@@ -124,7 +124,7 @@ TEST_F(ReceptionTest, StoredTimesWithMillisecondsOrAZoneAreShownAndKeptAsWritten
 {
     if (testingOnPostgres())
         GTEST_SKIP() << "the server's time columns keep neither milliseconds nor a zone";
-    const LocalZone china("Asia/Shanghai");
+    const LocalZone china("CST-8");
     const struct {
         const char* number;
         QString requested, appointed;
