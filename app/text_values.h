@@ -12,9 +12,10 @@ class RowCursor;
 
 // A stored date or date-time as the program reads it: invalid for Null and for a text that is
 // no real date or time ("2015-02-30", "2026-12-32", "25:61", written by other programs);
-// `unreadable` then tells such a text from Null. SQLite's "yyyy-MM-dd HH:mm:ss" texts are read
-// without a format parser (lists read thousands); their wall-clock time is tagged UTC so that
-// no time-zone rules are looked up.
+// `unreadable` then tells such a text from Null. Stored texts ("yyyy-MM-dd HH:mm:ss", with "T",
+// milliseconds or a zone as other programs write them) are read without a format parser (lists
+// read thousands; see readStoredDateTime()); a zone's time is read as the local time of the moment
+// it names. The wall-clock time is tagged UTC so that no time-zone rules are looked up.
 QDateTime storedTime(const QVariant& v, bool* unreadable = nullptr);
 // The same, for the cell at column c of the cursor's row (no value made for a stored text).
 QDateTime storedTime(const RowCursor& r, int c, bool* unreadable = nullptr);

@@ -141,7 +141,9 @@ public:
     QVariant value(int row, const QString& col) const;
     QVariant value(int row, int col) const;
     bool isNull(int row, const QString& col) const;
-    // Null reads as empty text.
+    // Null reads as empty text. A number reads with every digit the database keeps: PostgreSQL's
+    // NUMERIC from its digits without the zeros of its scale ("9999999999999.9999", "3600"), a
+    // floating value by its shortest text (noise past six decimals cut).
     QString text(int row, const QString& col) const;
     QString text(int row, int col) const;
     int toInt(int row, const QString& col) const;
@@ -175,15 +177,16 @@ public:
     // Moves to the next row; false after the last. Failures throw DbError.
     bool next();
     bool isNull(int c) const;
-    // Null reads as empty text. A short text equal to the one above it shares its string.
+    // Null reads as empty text. A short text equal to the one above it shares its string. A
+    // number reads with every digit the database keeps (see RecordSet::text).
     QString text(int c) const;
     qint64 toLongLong(int c) const;
     double toDouble(int c) const;
-    // As Connection::query hands the value.
+    // As Connection::query hands the value: a NUMERIC a double cannot hold as the decimal's text.
     QVariant value(int c) const;
-    // A real date stored as text ("yyyy-MM-dd", "yyyy-MM-dd HH:mm[:ss]"), read without a
-    // format parser; false for Null, for other values (read those with value()) and for a
-    // text that is no real date.
+    // A real date stored as text (as readStoredDateTime() reads it), read without a format
+    // parser; false for Null, for other values (read those with value()) and for a text that is
+    // no real date.
     bool storedDateTime(int c, QDate& date, QTime& time) const;
     // A stored text's own UTF-8 bytes, valid until next(), for a reader that shares the strings
     // of repeated texts itself; false for Null and for values that are no text (read those with
@@ -199,10 +202,13 @@ private:
 
 // Reads a date/time value as the databases hand it back (QDateTime or stored text).
 QDateTime toDateTime(const QVariant& v);
-// A date in its stored text form ("yyyy-MM-dd", "yyyy-MM-dd HH:mm" or "yyyy-MM-dd HH:mm:ss"),
-// read without a format parser; false for any other text and for an impossible date or time.
+// A date in its stored text form ("yyyy-MM-dd", "yyyy-MM-dd HH:mm", "yyyy-MM-dd HH:mm:ss", with
+// milliseconds, with "T" for the blank, with a zone "Z", "+08", "+08:00" or "+0800" as other
+// programs write ISO times), read without a format parser; a time with a zone is read as the local
+// time of the moment it names. False for any other text and for an impossible date or time.
 bool readStoredDateTime(QStringView s, QDate& date, QTime& time);
-// SQLite stores date-times as this text.
+// SQLite stores date-times as this text ("yyyy-MM-dd HH:mm:ss", with ".zzz" where the time has
+// milliseconds).
 QString dbDateText(const QDateTime& t);
 
 class Connection {

@@ -1,4 +1,6 @@
 #include "platform/vb.h"
+#include "platform/db.h"
+#include <QLocale>
 #include <QRegularExpression>
 #include <cmath>
 
@@ -111,37 +113,46 @@ bool IsNumeric(const QString& text)
     return ok;
 }
 
-QString FormatNumber(double v, const QString& pattern)
+namespace {
+// A number pattern's parts: [#,##]0[.00]
+struct NumberPattern {
+    QString fracPart;
+    int decimals = 0;   // the places after the point, "0" or "#"
+    int minInt = 0;     // the digits before the point always shown
+    bool grouping = false;
+    explicit NumberPattern(const QString& pattern)
+    {
+        const int point = pattern.indexOf('.');
+        const QString intPart = point < 0 ? pattern : pattern.left(point);
+        fracPart = point < 0 ? QString() : pattern.mid(point + 1);
+        for (const QChar c : fracPart)
+            if (c == '0' || c == '#')
+                ++decimals;
+        for (const QChar c : intPart)
+            if (c == '0')
+                ++minInt;
+        grouping = intPart.contains(',');
+    }
+};
+
+// `s`, the size of the number already rounded to the pattern's decimals ("1234.50", "7"), laid
+// out as the pattern says; the minus only before a number that is not zero.
+QString laidOut(const NumberPattern& p, const QString& s, bool negative)
 {
-    // Pattern parts: [#,##]0[.00]
-    const int point = pattern.indexOf('.');
-    const QString intPart = point < 0 ? pattern : pattern.left(point);
-    const QString fracPart = point < 0 ? QString() : pattern.mid(point + 1);
-    int decimals = 0;
-    for (const QChar c : fracPart)
-        if (c == '0' || c == '#')
-            ++decimals;
-    int minInt = 0;
-    for (const QChar c : intPart)
-        if (c == '0')
-            ++minInt;
-    const bool grouping = intPart.contains(',');
-    const double r = RoundHalfAway(v, decimals);
-    QString s = QString::number(std::abs(r), 'f', decimals);
-    QString ip = decimals > 0 ? s.section('.', 0, 0) : s;
-    QString fp = decimals > 0 ? s.section('.', 1, 1) : QString();
+    QString ip = p.decimals > 0 ? s.section('.', 0, 0) : s;
+    QString fp = p.decimals > 0 ? s.section('.', 1, 1) : QString();
     // Optional decimals ("#") drop their trailing zeros.
     int optional = 0;
-    for (const QChar c : fracPart)
+    for (const QChar c : p.fracPart)
         if (c == '#')
             ++optional;
     while (optional-- > 0 && fp.endsWith('0'))
         fp.chop(1);
-    if (ip == "0" && minInt == 0)
+    if (ip == "0" && p.minInt == 0)
         ip.clear();
-    while (ip.size() < minInt)
+    while (ip.size() < p.minInt)
         ip.prepend('0');
-    if (grouping) {
+    if (p.grouping) {
         QString g;
         int n = 0;
         for (int i = ip.size() - 1; i >= 0; --i) {
@@ -152,11 +163,54 @@ QString FormatNumber(double v, const QString& pattern)
         ip = g;
     }
     QString out = ip;
-    if (!fp.isEmpty() || (decimals > 0 && fracPart.contains('0')))
+    if (!fp.isEmpty() || (p.decimals > 0 && p.fracPart.contains('0')))
         out += "." + fp;
-    if (r < 0 && (out.contains(QRegularExpression("[1-9]"))))
+    if (negative && (out.contains(QRegularExpression("[1-9]"))))
         out.prepend('-');
     return out;
+}
+
+// The size of a decimal's text ("123456789012345.6789", no sign) rounded half away from zero to
+// `decimals` places, digit for digit: a stored decimal longer than a double holds keeps its digits.
+QString roundedDigits(const QString& digits, int decimals)
+{
+    const qsizetype point = digits.indexOf('.');
+    QString whole = point < 0 ? digits : digits.left(point);
+    QString part = point < 0 ? QString() : digits.mid(point + 1);
+    if (whole.isEmpty())
+        whole = QStringLiteral("0");
+    while (part.size() <= decimals)
+        part += '0';
+    const bool up = part[decimals] >= '5';
+    QString kept = whole + part.left(decimals);
+    for (qsizetype i = kept.size() - 1; up && i >= 0; --i) {
+        if (kept[i] == '9') {
+            kept[i] = '0';
+            if (i == 0)
+                kept.prepend('1');
+            continue;
+        }
+        kept[i] = QChar(kept[i].unicode() + 1);
+        break;
+    }
+    QString w = kept.left(kept.size() - decimals);
+    while (w.size() > 1 && w.startsWith('0'))
+        w.remove(0, 1);
+    return decimals > 0 ? w + '.' + kept.right(decimals) : w;
+}
+}
+
+QString FormatNumber(double v, const QString& pattern)
+{
+    const NumberPattern p(pattern);
+    // From 10^11 on, the digits a double writes past its shortest text are binary noise, not
+    // stored ones: those numbers are rounded on their shortest text.
+    if (std::isfinite(v) && std::abs(v) >= 1e11) {
+        const QString digits = QString::number(std::abs(v), 'f', QLocale::FloatingPointShortest);
+        return laidOut(p, roundedDigits(digits, p.decimals), v < 0);
+    }
+    const double r = RoundHalfAway(v, p.decimals);
+    return laidOut(p, QString::number(std::abs(r), 'f', p.decimals), r < 0);
 }
 
 QString FormatDate(const QDateTime& t, const QString& pattern)
@@ -238,15 +292,17 @@ QString Format(const QVariant& value, const QString& pattern)
             t = value.toDateTime();
         else if (value.typeId() == QMetaType::QDate)
             t = QDateTime(value.toDate(), QTime(0, 0));
-        else {
-            QString s = value.toString().trimmed().replace('T', ' ').replace('/', '-');
-            for (const char* f : {"yyyy-MM-dd HH:mm:ss", "yyyy-MM-dd HH:mm", "yyyy-MM-dd", "yyyy-M-d H:mm:ss", "yyyy-M-d H:mm", "yyyy-M-d", "yyyy-MM-dd HH:mm:ss.zzz"}) {
-                t = QDateTime::fromString(s, QString::fromLatin1(f));
-                if (t.isValid())
-                    break;
-            }
-        }
+        else
+            t = toDateTime(value);   // a stored time's text, as the database layer reads it
         return t.isValid() ? FormatDate(t, pattern) : value.toString();
+    }
+    if (value.typeId() == QMetaType::QString) {
+        // A decimal's text (a stored amount a double cannot hold) is rounded on its digits.
+        static const QRegularExpression decimal(QStringLiteral("^([-+]?)(\\d+\\.?\\d*|\\.\\d+)$"));
+        if (const auto m = decimal.match(value.toString().trimmed()); m.hasMatch()) {
+            const NumberPattern p(pattern);
+            return laidOut(p, roundedDigits(m.captured(2), p.decimals), m.captured(1) == u"-");
+        }
     }
     bool ok = false;
     const double v = value.typeId() == QMetaType::QString ? value.toString().trimmed().toDouble(&ok) : value.toDouble(&ok);

@@ -5,6 +5,7 @@
 #include "platform/db.h"
 #include "platform/printer.h"
 #include "platform/vb.h"
+#include "widgets/number_text.h"
 #include <QColor>
 #include <QRegularExpression>
 #include <cmath>
@@ -109,7 +110,8 @@ QString printValueText(const QVariant& v)
         return v.toDate().toString("yyyy-MM-dd");
     case QMetaType::Double:
     case QMetaType::Float:
-        return numberText(v.toDouble());
+        // Every digit a stored amount holds (a large one too), never an exponent form.
+        return std::isfinite(v.toDouble()) ? widgets::amountText(v) : numberText(v.toDouble());
     default:
         return v.toString();
     }

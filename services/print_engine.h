@@ -77,5 +77,6 @@ int listRowsPerPage(double pageHeight, double head, double row, double bottom);
 QImage 显示图片(const QString& picture, double widthTwips, double heightTwips);
 
 // A value as the list rows and header fields hold it: dates "yyyy-MM-dd HH:mm:ss" (a
-// midnight date alone), numbers in their shortest form, Null as "".
+// midnight date alone), numbers in their shortest form with every stored digit (a NUMERIC's
+// decimal as the database keeps it), Null as "".
 QString printValueText(const QVariant& v);

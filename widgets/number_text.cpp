@@ -63,6 +63,27 @@ QString twoDecimals(double v)
     return QString::number(v, 'f', 2);
 }
 
+namespace {
+// A decimal written plainly: a leading minus, digits, at most one point.
+bool plainDecimal(const QString& t)
+{
+    static const QRegularExpression decimal(QStringLiteral("^-?(\\d+(\\.\\d*)?|\\.\\d+)$"));
+    return decimal.match(t).hasMatch();
+}
+
+// A stored double with every digit it holds: below 10^11 fifteen digits hold four decimals (and
+// drop the noise of a sum worked out in floating point); above, the shortest text that reads back
+// as it, unless that shows such noise.
+QString storedDigits(double v)
+{
+    if (std::abs(v) < 1e11)
+        return plainNumber(v);
+    const QString t = QString::number(v, 'f', QLocale::FloatingPointShortest);
+    const qsizetype point = t.indexOf(u'.');
+    return point < 0 || t.size() - point - 1 <= 4 ? t : plainNumber(v);
+}
+}
+
 QString amountText(const QVariant& v)
 {
     if (v.isNull() || !v.isValid())
@@ -71,16 +92,30 @@ QString amountText(const QVariant& v)
     switch (v.typeId()) {
     case QMetaType::Double:
         if (std::isfinite(v.toDouble()))
-            return plainNumber(v.toDouble());
+            return storedDigits(v.toDouble());
         break;
     case QMetaType::Int:
     case QMetaType::LongLong:
-        return plainNumber(double(v.toLongLong()));
+        return QString::number(v.toLongLong());
     default:
         break;
     }
+    // A decimal's text (a NUMERIC a double cannot hold) is shown digit for digit, without the
+    // zeros after its last decimal.
+    QString t = v.toString().trimmed();
+    if (plainDecimal(t)) {
+        if (t.contains(u'.')) {
+            while (t.endsWith(u'0'))
+                t.chop(1);
+            if (t.endsWith(u'.'))
+                t.chop(1);
+        }
+        if (t.isEmpty() || t == u"-" || t == u"-0")
+            return QStringLiteral("0");
+        return t.startsWith(u'.') ? u'0' + t : t.startsWith(u"-.") ? QStringLiteral("-0") + t.mid(1) : t;
+    }
     bool ok = false;
-    const double d = v.toString().trimmed().toDouble(&ok);
+    const double d = t.toDouble(&ok);
     return ok ? plainNumber(d) : v.toString();
 }
 

@@ -9,7 +9,8 @@ namespace widgets {
 QString plainNumber(double v);
 // A number with two decimals (155.5 -> "155.50"), as a list shows an amount.
 QString twoDecimals(double v);
-// A stored amount as plain text, "0" for a Null.
+// A stored amount as plain text with every digit stored ("123456789012345.6789" from a NUMERIC,
+// "123456789012345.67" from a REAL), without the zeros after its last decimal; "0" for a Null.
 QString amountText(const QVariant& v);
 // A stored number shown for editing: every digit it holds, never rounded or in exponent form,
 // with at least `decimals` decimals (1.125 -> "1.125", 2 -> "2.00" for two).

@@ -27,20 +27,67 @@ int digitsAt(const Text& s, int at, int n)
     return v;
 }
 
-// "yyyy-MM-dd[ HH:mm[:ss]]" in UTF-16 or in the engine's UTF-8.
+// The wall time of `date` `time` written with a zone `offsetSeconds` ahead of UTC, as the local
+// time of this workstation (the program's times are local and hold no zone).
+void toLocalWallTime(QDate& date, QTime& time, int offsetSeconds);
+
+// "yyyy-MM-dd[ HH:mm[:ss[.fff]]]" in UTF-16 or in the engine's UTF-8, with "T" for the blank and a
+// zone ("Z", "+08", "+08:00", "+0800") as other programs write ISO times: a time with a zone is read
+// as the local time of the moment it names. Digits past the milliseconds are dropped.
 template <class Text>
 bool readDateTimeText(const Text& s, qsizetype size, QDate& date, QTime& time)
 {
-    if ((size != 10 && size != 16 && size != 19) || unitOf(s[4]) != u'-' || unitOf(s[7]) != u'-')
+    if (size < 10 || unitOf(s[4]) != u'-' || unitOf(s[7]) != u'-')
         return false;
     date = QDate(digitsAt(s, 0, 4), digitsAt(s, 5, 2), digitsAt(s, 8, 2));
     time = QTime(0, 0);
-    if (size > 10) {
-        if (unitOf(s[10]) != u' ' || unitOf(s[13]) != u':' || (size == 19 && unitOf(s[16]) != u':'))
+    if (size == 10)
+        return date.isValid();
+    if (size < 16 || (unitOf(s[10]) != u' ' && unitOf(s[10]) != u'T') || unitOf(s[13]) != u':')
+        return false;
+    qsizetype at = 16;
+    int second = 0, ms = 0;
+    if (at < size && unitOf(s[at]) == u':') {
+        if (size < 19)
             return false;
-        time = QTime(digitsAt(s, 11, 2), digitsAt(s, 14, 2), size == 19 ? digitsAt(s, 17, 2) : 0);
+        second = digitsAt(s, 17, 2);
+        at = 19;
+        if (at < size && unitOf(s[at]) == u'.') {
+            int digits = 0;
+            for (++at; at < size && unitOf(s[at]) >= u'0' && unitOf(s[at]) <= u'9'; ++at, ++digits)
+                if (digits < 3)
+                    ms = ms * 10 + (unitOf(s[at]) - u'0');
+            if (digits == 0)
+                return false;
+            for (; digits < 3; ++digits)
+                ms *= 10;
+        }
     }
-    return date.isValid() && time.isValid();
+    time = QTime(digitsAt(s, 11, 2), digitsAt(s, 14, 2), second, ms);
+    if (!date.isValid() || !time.isValid())
+        return false;
+    if (at == size)
+        return true;
+    const char16_t sign = unitOf(s[at]);
+    if (sign == u'Z' && at + 1 == size) {
+        toLocalWallTime(date, time, 0);
+        return true;
+    }
+    if ((sign != u'+' && sign != u'-') || size - at < 3)
+        return false;
+    const int hours = digitsAt(s, int(at) + 1, 2);
+    int minutes = 0;
+    const qsizetype rest = size - at - 3;
+    if (rest == 3 && unitOf(s[at + 3]) == u':')
+        minutes = digitsAt(s, int(at) + 4, 2);
+    else if (rest == 2)
+        minutes = digitsAt(s, int(at) + 3, 2);
+    else if (rest != 0)
+        return false;
+    if (hours < 0 || hours > 15 || minutes < 0 || minutes > 59)
+        return false;
+    toLocalWallTime(date, time, (sign == u'-' ? -1 : 1) * (hours * 3600 + minutes * 60));
+    return date.isValid();
 }
 
 // A value as text: Null empty, times as stored, floating values without noise.

@@ -292,6 +292,38 @@ QMetaType::Type pgType(Oid t)
     }
 }
 
+// The size of a NUMERIC's digits without the zeros its scale pads the decimals with:
+// "3600.0000" → "3600", "9999999999999.9999" as it is.
+int significantSize(const char* s, int n)
+{
+    if (std::memchr(s, '.', size_t(n))) {
+        while (n > 0 && s[n - 1] == '0')
+            --n;
+        if (n > 0 && s[n - 1] == '.')
+            --n;
+    }
+    return n;
+}
+
+QString decimalText(const char* s, int n) { return QString::fromLatin1(s, significantSize(s, n)); }
+
+// A NUMERIC as a value: the double while it holds every digit (as the driver hands it), else the
+// decimal's text, which a double would round ("123456789012345.6789" is no double). Lists read
+// amounts by the thousand: the digits are compared as bytes.
+QVariant decimalValue(const char* s, int n)
+{
+    double v = 0;
+    const auto r = std::from_chars(s, s + n, v);
+    if (r.ec != std::errc() || r.ptr != s + n)
+        return QVariant();
+    const int digits = significantSize(s, n);
+    char shortest[400];
+    const auto w = std::to_chars(shortest, shortest + sizeof shortest, v, std::chars_format::fixed);
+    if (w.ec == std::errc() && w.ptr - shortest == digits && std::memcmp(shortest, s, size_t(digits)) == 0)
+        return QVariant(v);
+    return QVariant(QString::fromLatin1(s, digits));
+}
+
 bool readNumber(const char* s, int n, qint64& v)
 {
     const auto r = std::from_chars(s, s + n, v);
@@ -326,6 +358,7 @@ struct Connection::PgSource : RowCursor::Source {
     std::vector<int> cellSizes;
     // Per column what the driver would hand out, looked up once, not per cell.
     std::vector<QMetaType::Type> types;
+    std::vector<char> decimals;   // NUMERIC columns: read from their digits, never through a double
     mutable std::vector<RecentTexts> recent;
 
     PgSource(const Connection& c, const QString& s, PGresult* first) : conn(c), sql(s), result(first)
@@ -334,9 +367,11 @@ struct Connection::PgSource : RowCursor::Source {
         const int n = PQnfields(first);
         names.columns.reserve(n);
         types.resize(size_t(n));
+        decimals.resize(size_t(n));
         for (int i = 0; i < n; ++i) {
             names.columns << QString::fromUtf8(PQfname(first, i));
             types[size_t(i)] = pgType(PQftype(first, i));
+            decimals[size_t(i)] = PQftype(first, i) == kNumeric;
         }
         recent.resize(size_t(n));
         cellBytes.resize(size_t(n));
@@ -466,6 +501,10 @@ struct Connection::PgSource : RowCursor::Source {
         switch (type(c)) {
         case QMetaType::QString: return recent[size_t(c)].decode(bytes(c), n);
         case QMetaType::Int: case QMetaType::LongLong: return QString::fromLatin1(bytes(c), n);
+        case QMetaType::Double:
+            if (decimals[size_t(c)] && bytes(c)[0] != 'N')
+                return decimalText(bytes(c), n);
+            return variantText(value(c));
         default: return variantText(value(c));
         }
     }
@@ -510,6 +549,9 @@ struct Connection::PgSource : RowCursor::Source {
         }
         case QMetaType::Int: return QVariant(QByteArray::fromRawData(s, n).toInt());
         case QMetaType::Double: {
+            if (decimals[size_t(c)])
+                if (QVariant exact = decimalValue(s, n); exact.isValid())
+                    return exact;
             double v = 0;
             const auto r = std::from_chars(s, s + n, v);
             if (r.ec == std::errc() && r.ptr == s + n)

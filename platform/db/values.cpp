@@ -1,8 +1,23 @@
 #include "platform/db/db_internal.h"
+#include <QLocale>
+#include <QTimeZone>
 
 // Values as the databases hand them back: stored times and in-memory record sets.
 
-QString dbDateText(const QDateTime& t) { return t.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")); }
+QString dbDateText(const QDateTime& t)
+{
+    // Milliseconds only where the time has them: a stored "08:06:15.250" read and written back stays.
+    return t.toString(t.time().msec() ? QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz") : QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+namespace db_internal {
+void toLocalWallTime(QDate& date, QTime& time, int offsetSeconds)
+{
+    const QDateTime local = QDateTime(date, time, QTimeZone(offsetSeconds)).toLocalTime();
+    date = local.date();
+    time = local.time();
+}
+}
 
 namespace {
 // The way dates are stored, read without a format parser (lists read thousands of them).
@@ -35,6 +50,8 @@ QDateTime toDateTime(const QVariant& v)
     QString s = v.toString().trimmed();
     if (s.isEmpty())
         return {};
+    if (const auto t = storedDateTime(s))
+        return *t;
     s.replace('T', ' ').replace('/', '-');
     static const char* formats[] = {"yyyy-MM-dd HH:mm:ss.zzz", "yyyy-MM-dd HH:mm:ss", "yyyy-MM-dd HH:mm",
                                     "yyyy-MM-dd", "yyyy-M-d H:mm:ss", "yyyy-M-d H:mm", "yyyy-M-d"};
@@ -137,8 +154,12 @@ QString variantText(const QVariant& v)
     if (v.typeId() == QMetaType::QDateTime)
         return dbDateText(v.toDateTime());
     if (v.typeId() == QMetaType::Double) {
-        // Avoid "12.300000000000001"-style noise from floating columns.
-        QString s = QString::number(v.toDouble(), 'f', 6);
+        // Every digit the number holds ("123456789012345.67"), but no "12.300000000000001"-style
+        // noise of a sum worked out in floating point: that is cut at six decimals.
+        QString s = QString::number(v.toDouble(), 'f', QLocale::FloatingPointShortest);
+        if (const qsizetype point = s.indexOf(u'.'); point < 0 || s.size() - point - 1 <= 6)
+            return s;
+        s = QString::number(v.toDouble(), 'f', 6);
         while (s.contains('.') && (s.endsWith('0') || s.endsWith('.')))
             s.chop(1);
         return s;

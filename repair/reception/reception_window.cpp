@@ -396,10 +396,15 @@ RepairOrder::Fields ReceptionWindow::editorFields(const ReceptionRequest& r) con
         put("室ID", r.roomId);
     put("联系电话", textOrNull(r.phone));
     put("报修内容", r.content);
-    // An empty box over a stored time that is no real date leaves what another program wrote.
-    for (const auto& [box, col, value] : {std::tuple{requestPanel->requestTimeBox, "报修时间", r.requestTime},
-                                          std::tuple{requestPanel->appointmentBox, "预约时间", r.appointment}})
-        if (!box->text().trimmed().isEmpty() || !r.impossibleTimes.contains(QString::fromUtf8(col)))
+    // A stored time the box still shows as read is not written: what another program wrote stays
+    // to the letter (milliseconds, "T", a zone). An empty box over a stored time that is no real
+    // date leaves it too.
+    const bool stored = m_editor.mode() == Mode::Showing;
+    for (const auto& [box, col, value, read] :
+         {std::tuple{requestPanel->requestTimeBox, "报修时间", r.requestTime, m_read.requestTime},
+          std::tuple{requestPanel->appointmentBox, "预约时间", r.appointment, m_read.appointment}})
+        if (!(stored && read.isValid() && value == read)
+            && (!box->text().trimmed().isEmpty() || !r.impossibleTimes.contains(QString::fromUtf8(col))))
             put(col, timeOrNull(value));
     put("接待人", r.receptionist);
     put("报修来源", r.source);

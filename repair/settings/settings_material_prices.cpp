@@ -1,7 +1,6 @@
 #include "repair/settings/settings_material_prices.h"
 #include "app/common.h"
 #include "app/globals.h"
-#include "app/money.h"
 #include "platform/clock.h"
 #include "platform/db.h"
 #include "platform/flexgrid.h"
@@ -10,7 +9,6 @@
 #include "platform/msgbox.h"
 #include "platform/treeview.h"
 #include "repair/settings/settings_common.h"
-#include "widgets/number_text.h"
 #include "services/account_picker.h"
 #include "widgets/money_box.h"
 #include "widgets/picker_panel.h"
@@ -21,7 +19,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QVBoxLayout>
 
 using namespace repairsettings;
@@ -36,35 +33,12 @@ enum {
     colMethod = 6, colPrice = 7, colDate = 8, colAccount = 9, colId = 10
 };
 
-// Whether a number as typed (digits and a point) lies past the program's limit for numbers,
-// 9999999999999.99; worked out on the digits, exact however many there are.
-bool beyondTheLimit(const QString& number)
-{
-    const QString t = number.trimmed();
-    if (t.startsWith('-'))
-        return false;
-    const qsizetype point = t.indexOf('.');
-    QString whole = point < 0 ? t : t.left(point);
-    whole.remove(QRegularExpression(QStringLiteral("^[+0]+")));
-    QString part = point < 0 ? QString() : t.mid(point + 1);
-    while (part.endsWith('0'))
-        part.chop(1);
-    const QString most = QString(13, QChar('9'));
-    if (whole.size() != most.size())
-        return whole.size() > most.size();
-    return whole == most && part > QStringLiteral("99");
-}
-
 // The column keeps four decimals on every database: a price or ratio holds no more.
 constexpr int kPriceDecimals = 4;
 bool tooManyDecimals(const QString& number)
 {
     const qsizetype point = number.indexOf('.');
     return point >= 0 && number.size() - point - 1 > kPriceDecimals;
-}
-QString decimalsRefusal()
-{
-    return QString::fromUtf8(settingsstore::kMaterialPriceLabel) + QStringLiteral("只能输入最多四位小数");
 }
 
 }
@@ -97,8 +71,8 @@ MaterialPriceSettingsWindow::MaterialPriceSettingsWindow()
          .kind = CellKind::Choice, .read = [](MaterialPrice& p, const QString& t) { p.method = t; },
          .required = "请确定计价方式", .choices = {kFixed, kRatio}},
         {.header = settingsstore::kMaterialPriceLabel, .width = 1200, .align = flexAlignRightCenter,
-         .text = [](const MaterialPrice& p) { return widgets::storedNumberText(p.price); },
-         .kind = CellKind::Number, .read = [](MaterialPrice& p, const QString& t) { parseNumber(t, &p.price); },
+         .text = [](const MaterialPrice& p) { return p.price; },
+         .kind = CellKind::Number, .read = [](MaterialPrice& p, const QString& t) { p.price = t.trimmed(); },
          .required = "请确定牌价（比例）"},
         {.header = "执行日期", .width = 1200, .text = [](const MaterialPrice& p) { return dateText(p.date); },
          .kind = CellKind::Date,
@@ -175,7 +149,7 @@ bool MaterialPriceSettingsWindow::eventFilter(QObject* o, QEvent* e)
         const QString t = k->text();
         if (!(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) && t.size() == 1 && t.at(0).isDigit()
             && tooManyDecimals(textWithKey(priceBox, t.at(0)))) {
-            showBoxNotice(priceBox, decimalsRefusal());
+            showBoxNotice(priceBox, settingsstore::materialPriceDecimalsText());
             return true;
         }
     }
@@ -465,13 +439,13 @@ void MaterialPriceSettingsWindow::save()
     // A price or ratio typed stays within the program's limit; one stored before stays as it is.
     const MaterialPrice* shown = m_lines->lineAt(row);
     if (const QString typed = m_kit->text(row, colPrice);
-        (!shown || typed != widgets::storedNumberText(shown->price)) && beyondTheLimit(typed)) {
-        m_kit->tell(row, {colPrice, Money::refusal(settingsstore::kMaterialPriceLabel, Money::Fault::Beyond)});
+        (!shown || typed != shown->price) && settingsstore::beyondMostMaterialPrice(typed)) {
+        m_kit->tell(row, {colPrice, settingsstore::materialPriceBeyondText()});
         return;
     }
     if (const QString typed = m_kit->text(row, colPrice);
-        (!shown || typed != widgets::storedNumberText(shown->price)) && tooManyDecimals(typed.trimmed())) {
-        m_kit->tell(row, {colPrice, decimalsRefusal()});
+        (!shown || typed != shown->price) && tooManyDecimals(typed.trimmed())) {
+        m_kit->tell(row, {colPrice, settingsstore::materialPriceDecimalsText()});
         return;
     }
     MaterialPrice p = m_lines->edited(row);

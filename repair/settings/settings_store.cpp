@@ -4,6 +4,7 @@
 #include "app/money.h"
 #include "platform/changed_columns.h"
 #include "platform/db.h"
+#include <QRegularExpression>
 #include <cmath>
 
 namespace settingsstore {
@@ -330,7 +331,7 @@ QList<MaterialPrice> materialPricesOf(const RecordSet& rs)
     QList<MaterialPrice> out;
     for (int i = 0; i < rs.count(); ++i)
         out.append({rs.value(i, "ID").toLongLong(), rs.text(i, "材料编号"), rs.text(i, "材料名称"),
-                    rs.text(i, "规格型号"), rs.text(i, "单位"), rs.text(i, "计价方式"), rs.toDouble(i, "牌价"),
+                    rs.text(i, "规格型号"), rs.text(i, "单位"), rs.text(i, "计价方式"), rs.text(i, "牌价"),
                     dateOf(rs, i, "执行日期"), rs.text(i, "毛利对应科目编号")});
     for (int i = 0; i < rs.count(); ++i)
         out[i].impossibleTimes = impossibleOf(rs, i, {"执行日期"});
@@ -353,12 +354,49 @@ QList<MaterialPrice> materialPrices(Connection& db, const QString& office)
         db.query(QString::fromUtf8(kMaterialPriceSelect) + " AND 管理处 = ? ORDER BY ID", {office}));
 }
 
-namespace {
-void requireMaterialPrice(double price)
+bool beyondMostMaterialPrice(const QString& number)
 {
-    if (!std::isfinite(price) || price > double(Money::kMostCents) / 100)
-        throw DbError(Money::refusal(QString::fromUtf8(kMaterialPriceLabel), Money::Fault::Beyond), QString(),
-                      DbErrorKind::InputRefused);
+    const QString t = number.trimmed();
+    if (t.startsWith('-'))
+        return false;
+    const qsizetype point = t.indexOf('.');
+    QString whole = point < 0 ? t : t.left(point);
+    while (whole.startsWith('+') || whole.startsWith('0'))
+        whole.remove(0, 1);
+    QString part = point < 0 ? QString() : t.mid(point + 1);
+    while (part.endsWith('0'))
+        part.chop(1);
+    const QString most = QString::fromLatin1(kMostMaterialPrice);
+    const QString mostWhole = most.left(most.indexOf('.'));
+    if (whole.size() != mostWhole.size())
+        return whole.size() > mostWhole.size();
+    return whole > mostWhole || (whole == mostWhole && part > most.mid(most.indexOf('.') + 1));
+}
+
+QString materialPriceBeyondText()
+{
+    return QString::fromUtf8(kMaterialPriceLabel) + QStringLiteral("不能超过") + QString::fromLatin1(kMostMaterialPrice);
+}
+
+QString materialPriceDecimalsText()
+{
+    return QString::fromUtf8(kMaterialPriceLabel) + QStringLiteral("只能输入最多四位小数");
+}
+
+namespace {
+void requireMaterialPrice(const QString& price)
+{
+    static const QRegularExpression number(QStringLiteral("^[-+]?(\\d+\\.?\\d*|\\.\\d+)$"));
+    const QString t = price.trimmed();
+    QString refused;
+    if (!number.match(t).hasMatch())
+        refused = Money::refusal(QString::fromUtf8(kMaterialPriceLabel), Money::Fault::NoNumber);
+    else if (beyondMostMaterialPrice(t))
+        refused = materialPriceBeyondText();
+    else if (const qsizetype point = t.indexOf('.'); point >= 0 && t.size() - point - 1 > 4)
+        refused = materialPriceDecimalsText();
+    if (!refused.isEmpty())
+        throw DbError(refused, QString(), DbErrorKind::InputRefused);
 }
 }
 
@@ -368,7 +406,7 @@ qint64 insertMaterialPrice(Connection& db, const QString& office, const Material
     requireMaterialPrice(p.price);
     return db.insert("PG有偿服务材料牌价",
                      {{"管理处", office}, {"材料编号", p.code}, {"材料名称", p.name}, {"规格型号", textOrNull(p.model)},
-                      {"单位", textOrNull(p.unit)}, {"计价方式", p.method}, {"牌价", p.price}, {"执行日期", p.date},
+                      {"单位", textOrNull(p.unit)}, {"计价方式", p.method}, {"牌价", p.price.trimmed()}, {"执行日期", p.date},
                       {"毛利对应科目编号", textOrNull(p.account)}, {"UpdateDate", now}, {"CzyDH", user}});
 }
 
@@ -380,7 +418,7 @@ DeskSave updateMaterialPrice(Connection& db, const MaterialPrice& read, const Ma
     return saveAsRead<MaterialPrice>(db, "PG有偿服务材料牌价", "ID", read.id, read, [&] { return materialPrice(db, read.id); }, [&] {
         ChangedColumns set;
         set.change("计价方式", read.method, p.method, p.method)
-            .change("牌价", read.price, p.price, p.price)
+            .change("牌价", read.price, p.price, p.price.trimmed())
             .change("执行日期", read.date, p.date, p.date)
             .change("毛利对应科目编号", read.account, p.account, textOrNull(p.account))
             .always("UpdateDate", now)

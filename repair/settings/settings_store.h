@@ -111,16 +111,27 @@ DeskSave endWorker(Connection& db, const Worker& read, const QDate& day);
 struct MaterialPrice {
     qint64 id = 0;
     QString code, name, model, unit, method;
-    double price = 0;
+    // 牌价 as a decimal's text with every digit the column holds ("25", "1.3", "9999999999999.9999"),
+    // never through a double; typed, the text typed. Written as it is.
+    QString price;
     QDate date;
     QString account;
     ImpossibleTimes impossibleTimes;   // stored dates that are no real date, by column
     bool operator==(const MaterialPrice&) const = default;
 };
-// 牌价 as the window names it: a price or a ratio is a number no larger than the program's
-// limit, 9999999999999.99. The insert, and an update that changes it, refuse one past it with
-// "牌价（比例）不能超过9999999999999.99" (DbError of the kind InputRefused) before anything is written.
+// 牌价 as the window names it: a price or a ratio is a number of at most four decimals, as the
+// column keeps, no larger than kMostMaterialPrice. The insert, and an update that changes it,
+// refuse any other (and what is no number) with the window's message (DbError of the kind InputRefused:
+// "牌价（比例）不能超过9999999999999.9999") before anything is written.
 inline constexpr const char* kMaterialPriceLabel = "牌价（比例）";
+inline constexpr const char* kMostMaterialPrice = "9999999999999.9999";
+// Whether a number as typed (digits and a point) lies past kMostMaterialPrice; worked out on the
+// digits, exact however many there are.
+bool beyondMostMaterialPrice(const QString& number);
+// "牌价（比例）不能超过9999999999999.9999"
+QString materialPriceBeyondText();
+// "牌价（比例）只能输入最多四位小数"
+QString materialPriceDecimalsText();
 // The open prices of an office, in the order they were added.
 QList<MaterialPrice> materialPrices(Connection& db, const QString& office);
 // An open price by id (an ended one counts as gone).

@@ -1,5 +1,7 @@
 #include "platform/db.h"
 #include "support/db_fixture.h"
+#include "support/local_zone.h"
+#include "platform/vb.h"
 #include <QSqlQuery>
 #include <QSqlRecord>
 
@@ -332,4 +334,98 @@ TEST_F(DbValuesTest, AListLeftOrFailingMidwayLeavesTheConnectionWorking)
         EXPECT_LE(read, 280 * 301);
         EXPECT_EQ(gConn.scalar("SELECT COUNT(*) FROM 取值表").toInt(), 301);
     }
+}
+
+// Amounts and times as other programs store them, through the program's one reader on either
+// database: every digit a NUMERIC keeps (the embedded database keeps what its number holds),
+// never through a double; times with milliseconds, with "T" and with a zone (read as the local
+// time of the moment named); a time read and written back stays as it was read.
+TEST_F(DbValuesTest, StoredAmountsAndTimesReadAsStored)
+{
+    const bool server = testingOnPostgres();
+    // Stored with four decimals, as the MONEY columns keep them; the server keeps them all.
+    const struct {
+        const char* stored;
+        const char* embedded;          // shown on the embedded database: what its number kept
+        const char* embeddedPrinted;   // printed there with four decimals
+    } amounts[] = {
+        {"9999999999999.9999", "10000000000000", "10000000000000.0000"},
+        {"123456789012345.6789", "123456789012345.67", "123456789012345.6700"},
+        {"999999999999999.9999", "1000000000000000", "1000000000000000.0000"},
+        {"12345678901.2345", "12345678901.2345", "12345678901.2345"},
+        {"3600.0000", "3600", "3600.0000"},
+        {"40.1234", "40.1234", "40.1234"},
+        {"-0.0500", "-0.05", "-0.0500"},
+        {"0.0000", "0", "0.0000"},
+    };
+    for (const auto& a : amounts)
+        gConn.execute("INSERT INTO 取值表 (名称, 金额) VALUES (?, ?)", {QString("金额"), QString::fromLatin1(a.stored)});
+    const QString amountSql = "SELECT 金额 FROM 取值表 WHERE 名称 = ? ORDER BY ID";
+    const RecordSet rs = gConn.query(amountSql, {QString("金额")});
+    RowCursor cursor = gConn.rows(amountSql, {QString("金额")});
+    ASSERT_EQ(rs.count(), int(std::size(amounts)));
+    for (int i = 0; i < rs.count(); ++i) {
+        const auto& a = amounts[i];
+        SCOPED_TRACE(a.stored);
+        // On the server: the stored digits without the zeros of the column's scale.
+        QString shown = QString::fromLatin1(server ? a.stored : a.embedded);
+        if (server) {
+            while (shown.endsWith('0'))
+                shown.chop(1);
+            if (shown.endsWith('.'))
+                shown.chop(1);
+        }
+        const QString printed = QString::fromLatin1(server ? a.stored : a.embeddedPrinted);
+        ASSERT_TRUE(cursor.next());
+        EXPECT_EQ(rs.text(i, "金额"), shown);
+        EXPECT_EQ(cursor.text(0), shown);
+        // Printed with four decimals: from the stored digits, not from a double's.
+        EXPECT_EQ(vb::Format(rs.value(i, "金额"), "0.0000"), printed);
+        EXPECT_EQ(vb::Format(cursor.value(0), "0.0000"), printed);
+        EXPECT_DOUBLE_EQ(rs.toDouble(i, "金额"), QString::fromLatin1(a.stored).toDouble());
+    }
+    EXPECT_FALSE(cursor.next());
+
+    const LocalZone china("CST-8");
+    const struct {
+        const char* stored;
+        const char* read;   // empty: no real time
+    } times[] = {
+        {"2026-11-13 08:06:15.250", "2026-11-13 08:06:15.250"},
+        {"2026-11-13 08:06:15.25", "2026-11-13 08:06:15.250"},
+        {"2026-11-12T08:06:15+08:00", "2026-11-12 08:06:15.000"},
+        {"2026-11-12T00:06:15Z", "2026-11-12 08:06:15.000"},
+        {"2026-11-12T08:06:15.5+0800", "2026-11-12 08:06:15.500"},
+        {"2026-11-12 08:06:15+08", "2026-11-12 08:06:15.000"},
+        {"2026-12-31T19:30:00-05:00", "2027-01-01 08:30:00.000"},
+        {"2026-11-12T08:06", "2026-11-12 08:06:00.000"},
+        {"2026-12-32 10:00", ""},
+        {"2026-11-12T08:06:15+8", ""},
+        {"2026-11-12T08:06:15.", ""},
+    };
+    for (const auto& t : times)
+        gConn.execute("INSERT INTO 取值表 (名称, 文本) VALUES (?, ?)", {QString("时间"), QString::fromLatin1(t.stored)});
+    const QString timeSql = "SELECT ID, 文本 FROM 取值表 WHERE 名称 = ? ORDER BY ID";
+    const RecordSet stored = gConn.query(timeSql, {QString("时间")});
+    RowCursor timeCursor = gConn.rows(timeSql, {QString("时间")});
+    ASSERT_EQ(stored.count(), int(std::size(times)));
+    QList<QPair<qint64, QDateTime>> readTimes;
+    for (int i = 0; i < stored.count(); ++i) {
+        const auto& t = times[i];
+        SCOPED_TRACE(t.stored);
+        ASSERT_TRUE(timeCursor.next());
+        const QDateTime fromValue = toDateTime(stored.value(i, "文本"));
+        EXPECT_EQ(fromValue.toString("yyyy-MM-dd HH:mm:ss.zzz"), QString::fromLatin1(t.read));
+        QDate date;
+        QTime time;
+        EXPECT_EQ(timeCursor.storedDateTime(1, date, time), *t.read != 0);
+        if (*t.read)
+            EXPECT_EQ(QDateTime(date, time).toString("yyyy-MM-dd HH:mm:ss.zzz"), QString::fromLatin1(t.read));
+        if (fromValue.isValid() && QByteArrayView(t.stored).size() == 23)
+            readTimes << qMakePair(stored.value(i, "ID").toLongLong(), fromValue);
+    }
+    // Written back as read: the milliseconds stay.
+    ASSERT_EQ(readTimes.size(), 1);
+    gConn.execute("UPDATE 取值表 SET 文本 = ? WHERE ID = ?", {readTimes[0].second, readTimes[0].first});
+    EXPECT_EQ(gConn.scalar("SELECT 文本 FROM 取值表 WHERE ID = ?", {readTimes[0].first}).toString(), "2026-11-13 08:06:15.250");
 }

@@ -25,6 +25,15 @@ TEST(Vb, FormatNumbersAndDates)
         {0.5, "#.00", ".50"},
         {QVariant("7.1"), "0.00", "7.10"},
         {QVariant("abc"), "0.00", "abc"},
+        // A stored decimal longer than a double holds is rounded on its digits; a large double on
+        // its shortest text, without the binary digits past it.
+        {QVariant("123456789012345.6789"), "#,##0.00", "123,456,789,012,345.68"},
+        {QVariant("9999999999999.9999"), "0.000", "10000000000000.000"},
+        {QVariant("-999999999999999.9999"), "0.0000", "-999999999999999.9999"},
+        {QVariant(" 9999999999999.9949 "), "0.00", "9999999999999.99"},
+        {123456789012345.67, "0.0000", "123456789012345.6700"},
+        {-999999999999.995, "#,##0.00", "-1,000,000,000,000.00"},
+        {QVariant("2026-03-07T09:05:30"), "yyyy/mm/dd hh:mm", "2026/03/07 09:05"},
         {t, "yyyy/mm/dd hh:mm", "2026/03/07 09:05"},
         {t, "yyyy年mm月dd日", "2026年03月07日"},
         {t, "yyyy-mm-dd", "2026-03-07"},

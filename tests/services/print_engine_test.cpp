@@ -82,6 +82,26 @@ TEST(PrintArithmetic, RowsPerPageRoundsBandAndPitchToWholeMillimetres)
             << c.pageHeight << " " << c.head << " " << c.row << " " << c.bottom;
 }
 
+// A value of a print query as its field shows it without a format: every digit a stored amount
+// holds, never an exponent form or a double's rounding of a longer decimal.
+TEST(PrintValues, StoredAmountsPrintEveryDigit)
+{
+    const struct {
+        QVariant value;
+        const char* printed;
+    } cases[] = {
+        {QVariant(QString("9999999999999.9999")), "9999999999999.9999"},
+        {123456789012345.67, "123456789012345.67"},
+        {1e15, "1000000000000000"},
+        {12.5, "12.5"},
+        {0.1 + 0.2, "0.3"},
+        {0.0, "0"},
+        {QVariant(QMetaType(QMetaType::Double)), ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(printValueText(c.value).toStdString(), c.printed);
+}
+
 TEST_F(PrintEngineTest, ListRowsRunOnAcrossPagesWithHeaderAndBottomOnEveryPage)
 {
     const double pageHeight = printer.ScaleHeight();

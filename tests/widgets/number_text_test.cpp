@@ -21,6 +21,11 @@ TEST(NumberText, AmountTextReadsStoredNumbersAsTheirText)
     struct Case { QVariant stored; const char* shown; } cases[] = {
         {QVariant(), "0"}, {QVariant(QMetaType(QMetaType::Double)), "0"}, {30.0, "30"}, {12.5, "12.5"},
         {qint64(45), "45"}, {7, "7"}, {QString(" 8.50 "), "8.5"}, {QString("abc"), "abc"}, {0.1 + 0.2, "0.3"},
+        // Every digit stored: a NUMERIC's text a double cannot hold, a large REAL, a large integer.
+        {QString("9999999999999.9999"), "9999999999999.9999"}, {QString("123456789012345.6789"), "123456789012345.6789"},
+        {QString("-999999999999999.9999"), "-999999999999999.9999"}, {QString("3600.0000"), "3600"},
+        {QString(".5"), "0.5"}, {123456789012345.67, "123456789012345.67"}, {1e15, "1000000000000000"},
+        {qint64(10000000000000), "10000000000000"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(widgets::amountText(c.stored), QString::fromUtf8(c.shown)) << qPrintable(c.stored.toString());

@@ -1,5 +1,6 @@
 #include "../reception_fixture.h"
 #include "app/repair_order.h"
+#include "support/local_zone.h"
 #include <QScrollBar>
 #include <QTest>
 
@@ -114,4 +115,43 @@ TEST_F(ReceptionTest, AClickOnTheShownOrderKeepsItsEditWithoutAsking)
     EXPECT_EQ(dialogs->texts(), QStringList{"任务单00000008的修改还没有保存，放弃修改吗？"});
     EXPECT_EQ(w->requestPanel->contentBox->text(), "再改一次");
     typeInto(w->requestPanel->contentBox, "改过的内容");   // nothing left to ask about at the close
+}
+
+// Times another program wrote with milliseconds, or as ISO times with "T" and a zone, are listed
+// and shown in the editor (as the local time of the moment named); a save of another field
+// writes them back to the letter.
+TEST_F(ReceptionTest, StoredTimesWithMillisecondsOrAZoneAreShownAndKeptAsWritten)
+{
+    if (testingOnPostgres())
+        GTEST_SKIP() << "the server's time columns keep neither milliseconds nor a zone";
+    const LocalZone china("CST-8");
+    const struct {
+        const char* number;
+        QString requested, appointed;
+        const char *requestShown, *appointmentShown;
+    } cases[] = {
+        {"00000002", "2026-11-12T08:06:15+08:00", "2026-11-13 08:06:15.250", "2026/11/12 08:06", "2026/11/13 08:06"},
+        {"00000008", "2026-11-12T00:06:15Z", "2026-11-13T09:30:00.125+08:00", "2026/11/12 08:06", "2026/11/13 09:30"},
+    };
+    for (const auto& c : cases)
+        gConn.execute("UPDATE PG派工单 SET 报修时间 = ?, 预约时间 = ? WHERE 编号 = ?", {c.requested, c.appointed, QString(c.number)});
+    open();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.number);
+        const int row = rowOf(c.number);
+        ASSERT_GT(row, 0);
+        EXPECT_EQ(w->workList->TextMatrix(row, 7), c.requestShown);
+        EXPECT_EQ(w->workList->TextMatrix(row, 10), c.appointmentShown);
+        click(c.number);
+        EXPECT_EQ(w->requestPanel->requestTimeBox->text(), c.requestShown);
+        EXPECT_EQ(w->requestPanel->appointmentBox->text(), c.appointmentShown);
+        EXPECT_EQ(w->requestPanel->requestTimeBox->toolTip(), "");
+        typeInto(w->requestPanel->contentBox, "只改报修内容");
+        ui::press(w->requestPanel->saveButton);
+        EXPECT_TRUE(dialogs->messages.isEmpty()) << dialogs->last().toStdString();
+        const RecordSet o = order(c.number);
+        EXPECT_EQ(o.text(0, "报修内容"), "只改报修内容");
+        EXPECT_EQ(o.text(0, "报修时间"), c.requested);
+        EXPECT_EQ(o.text(0, "预约时间"), c.appointed);
+    }
 }

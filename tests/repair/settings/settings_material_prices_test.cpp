@@ -443,7 +443,7 @@ TEST_F(MaterialPricesTest, EndingActsOnThePriceTheKeysHighlight)
 TEST_F(MaterialPricesTest, APriceThatIsNoNumberOrPastTheLimitIsRefusedByName)
 {
     const QString noNumber = "牌价（比例）只能输入数字和小数点";
-    const QString beyond = "牌价（比例）不能超过9999999999999.99";
+    const QString beyond = "牌价（比例）不能超过9999999999999.9999";
     struct Case {
         QString text;
         bool pasted;
@@ -455,7 +455,7 @@ TEST_F(MaterialPricesTest, APriceThatIsNoNumberOrPastTheLimitIsRefusedByName)
         {"１２３", true, noNumber, 68},
         {"12345678901234567890", false, beyond, 68},
         {"10000000000000", false, beyond, 68},
-        {"9999999999999.991", false, beyond, 68},
+        {"9999999999999.99991", true, beyond, 68},
         {"9999999999999.99", false, "", 9999999999999.99},
         {"1.125", false, "", 1.125},
     };
@@ -493,23 +493,30 @@ TEST_F(MaterialPricesTest, APriceThatIsNoNumberOrPastTheLimitIsRefusedByName)
 TEST_F(MaterialPricesTest, TheStoreRefusesAPricePastTheLimit)
 {
     const QDateTime now(QDate(2026, 12, 13), QTime(10, 0));
-    settingsstore::MaterialPrice p{0, "DQ002", "节能灯管", "", "", "固定牌价", 12345678901234567890.0, QDate(2026, 12, 1)};
-    try {
-        settingsstore::insertMaterialPrice(gConn, "02", p, now, "0101");
-        ADD_FAILURE() << "stored";
-    } catch (const DbError& e) {
-        EXPECT_EQ(e.kind(), DbErrorKind::InputRefused);
-        EXPECT_EQ(e.message(), "牌价（比例）不能超过9999999999999.99");
+    settingsstore::MaterialPrice p{0, "DQ002", "节能灯管", "", "", "固定牌价", "12345678901234567890", QDate(2026, 12, 1)};
+    for (const char* refused : {"12345678901234567890", "10000000000000", "9999999999999.99991", "1e5", "1.23456"}) {
+        SCOPED_TRACE(refused);
+        p.price = QString::fromLatin1(refused);
+        try {
+            settingsstore::insertMaterialPrice(gConn, "02", p, now, "0101");
+            ADD_FAILURE() << "stored";
+        } catch (const DbError& e) {
+            EXPECT_EQ(e.kind(), DbErrorKind::InputRefused);
+            EXPECT_EQ(e.message(), QString(refused) == "1e5"       ? "牌价（比例）只能输入数字和小数点"
+                                   : QString(refused) == "1.23456" ? "牌价（比例）只能输入最多四位小数"
+                                                                   : "牌价（比例）不能超过9999999999999.9999");
+        }
     }
     EXPECT_EQ(openPrices("02").count(), 1);
 
-    p.price = 9999999999999.99;
+    p.price = "9999999999999.99";
     p.id = settingsstore::insertMaterialPrice(gConn, "02", p, now, "0101");
     const settingsstore::MaterialPrice read = *settingsstore::materialPrice(gConn, p.id);
+    EXPECT_EQ(read.price, "9999999999999.99");
     settingsstore::MaterialPrice changed = read;
-    changed.price = 10000000000000;
+    changed.price = "10000000000000";
     EXPECT_THROW(settingsstore::updateMaterialPrice(gConn, read, changed, now, "0101"), DbError);
-    EXPECT_DOUBLE_EQ(settingsstore::materialPrice(gConn, p.id)->price, 9999999999999.99);
+    EXPECT_EQ(settingsstore::materialPrice(gConn, p.id)->price, "9999999999999.99");
 
     exec("UPDATE PG有偿服务材料牌价 SET 牌价 = 123456789012345 WHERE ID = " + QString::number(p.id) + ";");
     const settingsstore::MaterialPrice past = *settingsstore::materialPrice(gConn, p.id);
@@ -517,6 +524,62 @@ TEST_F(MaterialPricesTest, TheStoreRefusesAPricePastTheLimit)
     changed.method = "按采购价*比例";
     EXPECT_EQ(settingsstore::updateMaterialPrice(gConn, past, changed, now, "0101"), DeskSave::Saved);
     EXPECT_EQ(settingsstore::materialPrice(gConn, p.id)->method, "按采购价*比例");
+    EXPECT_EQ(settingsstore::materialPrice(gConn, p.id)->price, "123456789012345");
+}
+
+// Prices another program stored with every decimal the column keeps are shown digit for digit in
+// the list, in the cell's editor and in the question before a save (the embedded database keeps
+// what its number holds); saved untouched they stay as stored, and a price typed with four
+// decimals at the limit is stored as typed.
+TEST_F(MaterialPricesTest, StoredPricesShowEveryDigitTheColumnKeeps)
+{
+    const bool server = testingOnPostgres();
+    // The stored value itself, not through the program's reader.
+    const auto kept = [server](qint64 id) {
+        return gConn
+            .scalar(server ? "SELECT CAST(牌价 AS VARCHAR(40)) FROM PG有偿服务材料牌价 WHERE ID = ?"
+                           : "SELECT quote(牌价) FROM PG有偿服务材料牌价 WHERE ID = ?",
+                    {id})
+            .toString();
+    };
+    const RecordSet listed = openPrices("01");
+    const struct {
+        int row;
+        QString stored, shown;
+    } cases[] = {
+        {1, "9999999999999.9999", server ? "9999999999999.9999" : "10000000000000"},
+        {2, "123456789012345.6789", server ? "123456789012345.6789" : "123456789012345.67"},
+    };
+    for (const auto& c : cases)
+        gConn.execute("UPDATE PG有偿服务材料牌价 SET 牌价 = ? WHERE ID = ?",
+                      {c.stored, listed.value(c.row - 1, "ID").toLongLong()});
+    auto* f = openOn("01");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored.toStdString());
+        const qint64 id = listed.value(c.row - 1, "ID").toLongLong();
+        const QString before = kept(id);
+        EXPECT_EQ(f->priceGrid->TextMatrix(c.row, 7), c.shown);
+        click(f, c.row, 7);
+        ASSERT_FALSE(f->priceBox->isHidden());
+        EXPECT_EQ(f->priceBox->text(), c.shown);
+        dialogs->clear();
+        dialogs->answers.enqueue(vbYes);
+        press(f->confirmButton);
+        ASSERT_EQ(dialogs->texts().size(), 1);
+        EXPECT_TRUE(dialogs->last().contains("牌价(比例)  " + c.shown + "\n")) << dialogs->last().toStdString();
+        EXPECT_EQ(kept(id), before);
+        EXPECT_EQ(f->priceGrid->TextMatrix(c.row, 7), c.shown);
+    }
+
+    // Typed at the limit with four decimals: stored as typed where the column keeps it.
+    click(f, 3, 7);
+    f->priceBox->selectAll();
+    ui::type(f->priceBox, "9999999999999.9999");
+    dialogs->clear();
+    dialogs->answers.enqueue(vbYes);
+    press(f->confirmButton);
+    EXPECT_TRUE(dialogs->last().contains("牌价(比例)  9999999999999.9999\n")) << dialogs->last().toStdString();
+    EXPECT_EQ(kept(listed.value(2, "ID").toLongLong()), server ? "9999999999999.9999" : "10000000000000");
 }
 
 // A price is confirmed, ended or deleted only while the grid marks its row.
