@@ -5,8 +5,10 @@
 // press of a button or of a link cell shows (a sheet's lines). Each row button is then pressed
 // again in the states a day reaches (after 刷新, after 保存, after a 删除, after a reopening) as the
 // window leaves its list there, no row moved to, and after a click beside the list's rows, by the
-// keys and by the mouse: with no row marked it must do nothing. A row a press took off the list
-// is gone from what is stored too: the window opened afresh does not list it again.
+// keys and by the mouse: with no row marked it must do nothing. So too after the toolkit's own
+// ways with the mark (a Ctrl+click or Ctrl+Space on the marked row, a Shift+click on another): the
+// button acts on the row then shown marked, or on nothing. A row a press took off the list is gone
+// from what is stored too: the window opened afresh does not list it again.
 #include "day_states.h"
 #include "support/over_window.h"
 #include "support/row_views.h"
@@ -209,8 +211,39 @@ bool destructive(const QWidget* w)
 }
 
 // How the list is left before the press: a row marked by the arrow keys, as the way in leaves
-// it, after the 保存 in sight was pressed there, or as left and then clicked beside its rows.
-enum class Before { MarkByKeys, AsLeft, Saved, ClickBeside };
+// it, after the 保存 in sight was pressed there, or as left and then clicked beside its rows; or a
+// row marked by the arrow keys, then Ctrl+clicked, Ctrl+Space pressed on it, or another row
+// clicked with Shift held.
+enum class Before { MarkByKeys, AsLeft, Saved, ClickBeside, CtrlClick, CtrlSpace, ShiftClickAnother };
+
+const char* wayName(Before way)
+{
+    switch (way) {
+    case Before::CtrlClick:
+        return "a Ctrl+click on the marked row";
+    case Before::CtrlSpace:
+        return "Ctrl+Space on the marked row";
+    case Before::ShiftClickAnother:
+        return "a Shift+click on another row";
+    default:
+        return "";
+    }
+}
+
+// The toolkit's own ways with a list's mark, on the row the keys marked.
+void toolkitWay(const RowView& view, Before way)
+{
+    const int at = view.current();
+    if (way == Before::CtrlClick)
+        view.clickWith(at, Qt::ControlModifier);
+    else if (way == Before::ShiftClickAnother)
+        view.clickWith(at == view.first() ? at + 1 : view.first(), Qt::ShiftModifier);
+    else if (way == Before::CtrlSpace) {
+        view.widget()->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(view.widget(), Qt::Key_Space, Qt::ControlModifier);
+    }
+    QApplication::processEvents();
+}
 
 // A click in the list's empty part, below its last row (beside it where the rows fill the list).
 void clickBesideRows(const RowView& view)
@@ -248,10 +281,14 @@ Trial press(MainWindow* w, QAction* item, const Path& path, int listKey, int but
     std::optional<RowView> view = listOf(form, listKey);
     if (!view || !day::inSight(view->widget()) || view->count() < 2)
         return t;
-    if (before == Before::MarkByKeys)
+    if (before == Before::MarkByKeys || *wayName(before))
         moveByKeys(*view);
     if (before == Before::ClickBeside)
         clickBesideRows(*view);
+    if (*wayName(before))
+        toolkitWay(*view, before);
+    if (!view->alive())
+        return t;
     QPointer<QAbstractButton> b = nth<QAbstractButton>(form, buttonKey);
     if (!b || !day::inSight(b))
         return t;
@@ -363,6 +400,17 @@ TEST_F(MarkedRowsTest, EveryButtonThatActsOnARowActsOnTheRowShownMarkedAndNamesI
                     const QString name = caption + " | " + path.name + " | " + t.button;
                     worked << name;
                     faults << judge(name + " | a row marked by the keys", t);
+                    // The toolkit's own ways with the mark, the button pressed by the keys and by
+                    // the mouse: it acts on the row then shown marked, or on nothing.
+                    for (Before way : {Before::CtrlClick, Before::CtrlSpace, Before::ShiftClickAnother})
+                        for (By by : {By::Keys, By::Mouse}) {
+                            const Trial taken = press(w, item, path, list, key, way, vbYes, *answers, by);
+                            ++trials;
+                            if (taken.ran)
+                                faults << judge(QString("%1 | %2, pressed by the %3")
+                                                    .arg(name, wayName(way), by == By::Keys ? "keys" : "mouse"),
+                                                taken);
+                        }
                     // As the states of a day leave the list: whatever it shows marked, or nothing;
                     // so too after a click beside its rows; the button pressed by the keys and by
                     // the mouse.
