@@ -444,3 +444,93 @@ TEST_F(MarkedRowsTest, EveryButtonThatActsOnARowActsOnTheRowShownMarkedAndNamesI
     std::cout << trials << " presses; buttons that act on a row:\n" << worked.join("\n").toStdString() << std::endl;
     EXPECT_GE(worked.size(), 6);
 }
+
+namespace marked_rows {
+
+// Whether a widget was hidden since it was watched.
+class HideWatch : public QObject {
+public:
+    explicit HideWatch(QWidget* w) : QObject(w) { w->installEventFilter(this); }
+    bool hidden = false;
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::Hide)
+            hidden = true;
+        return false;
+    }
+};
+
+// The panel laid over its window that the last key showed (one the keys are held in), if any.
+QWidget* panelShown(const QSet<QWidget*>& before)
+{
+    for (QWidget* w : over::newlyShown(before, over::shownNow()))
+        if (!w->isWindow() && w->property("keysScope").toBool())
+            return w;
+    return nullptr;
+}
+
+}
+
+// A panel opened for a row of a list (Enter on one of its cells) is that row's: another row marked
+// by a click puts it away, or it follows the row (shown again for it), so that nothing it does
+// reaches a row not shown marked.
+TEST_F(MarkedRowsTest, APanelOpenedForARowGoesOrFollowsWhenAnotherRowIsMarked)
+{
+    using namespace marked_rows;
+    MainWindow* w = managerInFront();
+    ASSERT_NE(w, nullptr);
+    QStringList faults, panels;
+    for (QAction* item : day::windowItems(w)) {
+        const QString caption = item->objectName();
+        SCOPED_TRACE(caption.toStdString());
+        if (day::seeds().contains(caption))
+            exec(day::seeds().value(caption));
+        const auto openFresh = [&] {
+            QPointer<Form> form = day::openAfresh(w, item);
+            if (form)
+                day::bringUpRows(form);
+            return form;
+        };
+        QPointer<Form> form = openFresh();
+        const int gridCount = form ? int(form->findChildren<FlexGrid*>().size()) : 0;
+        for (int gi = 0; gi < gridCount && form; ++gi) {
+            FlexGrid* g = nth<FlexGrid>(form, gi);
+            for (int col = g ? g->FixedCols() : 0; form && g && col < g->Cols(); ++col) {
+                const int row = g->FixedRows() + 1;
+                if (!day::inSight(g) || g->Rows() <= row || g->ColWidth(col) == 0 || g->cellRect(row, col).width() < 4)
+                    continue;
+                const QSet<QWidget*> before = over::shownNow();
+                g->setFocus(Qt::TabFocusReason);
+                g->setRow(row);
+                g->setCol(col);
+                QTest::keyClick(g, Qt::Key_Return);
+                QApplication::processEvents();
+                QPointer<QWidget> panel = form ? panelShown(before) : nullptr;
+                if (panel) {
+                    const QString name = QString("%1 | %2 (%3,%4) | %5").arg(caption, over::named(g)).arg(row).arg(col).arg(over::named(panel));
+                    panels << name;
+                    auto* watch = new HideWatch(panel);
+                    RowView(g).click(g->FixedRows());
+                    if (panel && panel->isVisible() && !watch->hidden && RowView(g).marked().contains(g->FixedRows()))
+                        faults << name + ": stays open for its row with another row marked";
+                    if (panel)
+                        delete watch;
+                }
+                // Whatever the key showed is left behind with the window: it opens afresh.
+                if (!form || panel || !over::newlyShown(before, over::shownNow()).isEmpty()) {
+                    form = openFresh();
+                    if (!form || int(form->findChildren<FlexGrid*>().size()) != gridCount)
+                        break;
+                    g = nth<FlexGrid>(form, gi);
+                }
+            }
+        }
+        day::closeAllWindows();
+    }
+    faults.removeDuplicates();
+    EXPECT_TRUE(faults.isEmpty()) << faults.join("\n").toStdString();
+    std::cout << "panels opened for a row:\n" << panels.join("\n").toStdString() << std::endl;
+    EXPECT_GE(panels.size(), 3);
+}
