@@ -102,9 +102,10 @@ TEST_F(ClickBesideRowsTest, TheMarkStaysOnItsRowAndTheListTakesTheFocus)
 }
 
 // Ctrl+click and Ctrl+Space take the toolkit's mark off a marked row, Shift+Space marks the row
-// the keys are on without choosing it: in a list of one choice each is what it is without Ctrl
-// or Shift, so that one row stays marked, the row the list's window chose.
-TEST_F(ClickBesideRowsTest, NoClickOrKeyWithCtrlOrShiftLeavesAListOfOneChoiceUnmarked)
+// the keys are on without choosing it, and a press let go off its row marks a row without a click
+// on it: in a list of one choice each is what it is without Ctrl or Shift, and a press is a click
+// on its row wherever it is let go, so that one row stays marked, the row the list's window chose.
+TEST_F(ClickBesideRowsTest, TheToolkitsClicksAndKeysLeaveOneRowMarkedTheOneChosen)
 {
     ThreeLists w;
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w.host));
@@ -137,6 +138,23 @@ TEST_F(ClickBesideRowsTest, NoClickOrKeyWithCtrlOrShiftLeavesAListOfOneChoiceUnm
              QTest::mouseDClick(v->viewport(), Qt::LeftButton, Qt::ControlModifier, v->visualRect(at).center());
          },
          1},
+        {"a press on another row let go on the marked one",
+         [](QAbstractItemView* v, const QModelIndex& at) {
+             const QPoint from = v->visualRect(v->model()->index(2, 0)).center(), to = v->visualRect(at).center();
+             QTest::mousePress(v->viewport(), Qt::LeftButton, Qt::NoModifier, from);
+             QTest::mouseMove(v->viewport(), to);
+             QTest::mouseRelease(v->viewport(), Qt::LeftButton, Qt::NoModifier, to);
+         },
+         2},
+        {"a press on another row let go beside the rows",
+         [](QAbstractItemView* v, const QModelIndex&) {
+             const QRect last = v->visualRect(v->model()->index(2, 0));
+             const QPoint from = v->visualRect(v->model()->index(0, 0)).center(), to(last.center().x(), last.bottom() + 40);
+             QTest::mousePress(v->viewport(), Qt::LeftButton, Qt::NoModifier, from);
+             QTest::mouseMove(v->viewport(), to);
+             QTest::mouseRelease(v->viewport(), Qt::LeftButton, Qt::NoModifier, to);
+         },
+         0},
         {"Ctrl+Space", key(Qt::Key_Space, Qt::ControlModifier), 1},
         {"Shift+Space", key(Qt::Key_Space, Qt::ShiftModifier), 1},
         {"Ctrl+Shift+Space", key(Qt::Key_Space, Qt::ControlModifier | Qt::ShiftModifier), 1},
@@ -158,7 +176,8 @@ TEST_F(ClickBesideRowsTest, NoClickOrKeyWithCtrlOrShiftLeavesAListOfOneChoiceUnm
             // On the grid, a click with Ctrl or Shift, and Ctrl+Space, choose the row as the click
             // and Space do.
             const std::string name = way.name;
-            if (view == w.grid && name.find("click") != std::string::npos && name.find("double") == std::string::npos)
+            if (view == w.grid && (name.find("click") != std::string::npos || name.find("let go") != std::string::npos)
+                && name.find("double") == std::string::npos)
                 EXPECT_GE(clicks, 1);
             if (view == w.grid && name.find("Space") != std::string::npos)
                 EXPECT_EQ(clicks, 1);
