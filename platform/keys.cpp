@@ -13,6 +13,8 @@
 #include <QDateTimeEdit>
 #include <QGroupBox>
 #include <QHash>
+#include <QItemSelectionModel>
+#include <QPersistentModelIndex>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
@@ -252,13 +254,19 @@ protected:
             overlayClosing(static_cast<QWidget*>(o));
             return false;
         }
-        if ((e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonDblClick) && o->isWidgetType())
-            return keepMarkBesideRows(static_cast<QWidget*>(o), static_cast<QMouseEvent*>(e));
+        if ((e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonDblClick
+             || e->type() == QEvent::MouseButtonRelease
+             || (e->type() == QEvent::MouseMove && (static_cast<QMouseEvent*>(e)->buttons() & Qt::LeftButton)))
+            && o->isWidgetType())
+            return keepMarkOnClick(static_cast<QWidget*>(o), static_cast<QMouseEvent*>(e));
         if (e->type() != QEvent::KeyPress || !o->isWidgetType())
             return false;
         auto* k = static_cast<QKeyEvent*>(e);
         auto* w = static_cast<QWidget*>(o);
         const Qt::KeyboardModifiers mods = k->modifiers() & ~Qt::KeypadModifier;
+        if ((k->key() == Qt::Key_Space || k->key() == Qt::Key_Select) && (mods & (Qt::ControlModifier | Qt::ShiftModifier))
+            && singleChoice(w))
+            return plainSpace(w, k);
         // Esc that no control inside took (it came up to the overlay itself) closes the overlay.
         if (k->key() == Qt::Key_Escape && mods == Qt::NoModifier && isOverlay(o) && w->isVisible())
             return closeOverlay(w);
@@ -285,18 +293,72 @@ protected:
     }
 
 private:
-    // A click beside a list's rows leaves its marked row marked, as the original grid keeps its
-    // current row: the buttons act on the row the list shows marked, and one stays marked.
-    static bool keepMarkBesideRows(QWidget* viewport, const QMouseEvent* e)
+    // A list of one choice: a view whose rows are chosen one at a time.
+    static QAbstractItemView* singleChoice(QWidget* view)
     {
-        auto* view = qobject_cast<QAbstractItemView*>(viewport->parentWidget());
-        if (!view || view->viewport() != viewport || view->selectionMode() != QAbstractItemView::SingleSelection)
+        auto* v = qobject_cast<QAbstractItemView*>(view);
+        return v && v->selectionMode() == QAbstractItemView::SingleSelection ? v : nullptr;
+    }
+
+    // A list of one choice keeps its marked row marked, as the original grid keeps its current
+    // row: the buttons act on the row the list shows marked, and one stays marked while the list
+    // has rows, the row its window was told of. A click beside its rows leaves the mark where it
+    // is; Ctrl or Shift with a click on a row is that click alone (the toolkit's Ctrl+click takes
+    // the mark off a marked row); a press marks its row and is a click on it wherever the mouse
+    // is let go (the toolkit's mark follows a drag, and a release off the pressed row clicks
+    // nothing).
+    bool keepMarkOnClick(QWidget* viewport, const QMouseEvent* e)
+    {
+        QAbstractItemView* view = singleChoice(viewport->parentWidget());
+        if (!view || view->viewport() != viewport)
             return false;
         const QAbstractItemModel* model = view->model();
-        if (!model || model->rowCount(view->rootIndex()) == 0 || view->indexAt(e->position().toPoint()).isValid())
+        if (!model || model->rowCount(view->rootIndex()) == 0)
             return false;
-        if (view->focusPolicy() & Qt::ClickFocus)
-            view->setFocus(Qt::MouseFocusReason);
+        constexpr Qt::KeyboardModifiers kChoosing = Qt::ControlModifier | Qt::ShiftModifier | Qt::MetaModifier;
+        const QModelIndex under = view->indexAt(e->position().toPoint());
+        const bool pressedHere = m_pressedIn == viewport && m_pressedRow.isValid();
+        const bool offPressedRow = pressedHere && under.siblingAtColumn(0) != QModelIndex(m_pressedRow);
+        if (e->type() == QEvent::MouseMove)
+            return offPressedRow && !view->dragEnabled();
+        if (e->type() == QEvent::MouseButtonRelease) {
+            m_pressedIn = nullptr;
+            if (offPressedRow && e->button() == Qt::LeftButton) {
+                const QPointF at = m_pressedAt;
+                QMouseEvent onRow(e->type(), at, viewport->mapTo(viewport->window(), at), viewport->mapToGlobal(at),
+                                  e->button(), e->buttons(), e->modifiers() & ~kChoosing, e->pointingDevice());
+                QApplication::sendEvent(viewport, &onRow);
+                return true;
+            }
+            if (!under.isValid())
+                return false;
+        } else if (!under.isValid()) {
+            m_pressedIn = nullptr;
+            if (view->focusPolicy() & Qt::ClickFocus)
+                view->setFocus(Qt::MouseFocusReason);
+            return true;
+        } else if (e->button() == Qt::LeftButton) {
+            m_pressedIn = viewport;
+            m_pressedRow = under.siblingAtColumn(0);
+            m_pressedAt = e->position();
+        }
+        if (!(e->modifiers() & kChoosing))
+            return false;
+        QMouseEvent plain(e->type(), e->position(), e->scenePosition(), e->globalPosition(), e->button(), e->buttons(),
+                          e->modifiers() & ~kChoosing, e->pointingDevice());
+        QApplication::sendEvent(viewport, &plain);
+        return true;
+    }
+    QPointer<QWidget> m_pressedIn;          // the list a left press marked a row of, till its release
+    QPersistentModelIndex m_pressedRow;
+    QPointF m_pressedAt;
+
+    // Ctrl+Space or Shift+Space in a list of one choice is Space (the toolkit's Ctrl+Space takes
+    // the mark off, its Shift+Space marks the current row without choosing it).
+    static bool plainSpace(QWidget* view, const QKeyEvent* k)
+    {
+        QKeyEvent plain(QEvent::KeyPress, k->key(), k->modifiers() & Qt::KeypadModifier, k->text());
+        QApplication::sendEvent(view, &plain);
         return true;
     }
 
@@ -399,6 +461,7 @@ public:
         if (focus && (focus == overlay || overlay->isAncestorOf(focus)))
             return;
         m_openers.insert(overlay, focus);
+        followOpeningRow(overlay, focus);
         if (!focusFirstStop(overlay)) {
             // Not laid out yet (the window sizes and places it once shown): as soon as it is.
             QTimer::singleShot(0, overlay, [overlay] {
@@ -418,8 +481,29 @@ private:
         return true;
     }
 
+    // A panel opened from a list of one choice (the list had the keys: a link cell clicked, Enter
+    // on a row) is the marked row's: another row marked while it is open puts it away as its exit
+    // button does, so that nothing it does reaches a row other than the one shown marked.
+    void followOpeningRow(QWidget* overlay, QWidget* focus)
+    {
+        QObject::disconnect(m_rowWatch.take(overlay));
+        QAbstractItemView* list = nullptr;
+        for (QWidget* w = focus; w && !list; w = w->isWindow() ? nullptr : w->parentWidget())
+            list = singleChoice(w);
+        if (!list || !list->selectionModel() || !list->currentIndex().isValid())
+            return;
+        const int row = list->currentIndex().row();
+        m_rowWatch.insert(overlay, QObject::connect(list->selectionModel(), &QItemSelectionModel::currentRowChanged, overlay,
+                                                    [overlay, row](const QModelIndex& now, const QModelIndex& before) {
+                                                        if (before.isValid() && now.isValid() && now.row() != row
+                                                            && overlay->property(kOverlayOpen).toBool())
+                                                            closeOverlay(overlay);
+                                                    }));
+    }
+
     void overlayClosing(QWidget* overlay)
     {
+        QObject::disconnect(m_rowWatch.take(overlay));
         const QPointer<QWidget> back = m_openers.take(overlay);
         QWidget* focus = QApplication::focusWidget();
         if (back && focus && overlay->isAncestorOf(focus) && back->isVisible() && back->isEnabled() && !overlay->isAncestorOf(back))
@@ -437,6 +521,7 @@ private:
     }
 
     QHash<QObject*, QPointer<QWidget>> m_openers;   // what had the focus as each overlay opened
+    QHash<QObject*, QMetaObject::Connection> m_rowWatch;   // the marked row each overlay was opened for
 
     static bool tab(QWidget* w, bool forward)
     {

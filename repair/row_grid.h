@@ -325,6 +325,34 @@ public:
         return -1;
     }
     const QList<Row>& rows() const { return m_rows; }
+    // After a refill, the line the window shows: the line of the record it showed (`shownId`)
+    // where the list still has it, else the first; marked, and 0 for an empty list. The window
+    // then shows that line's record, or none.
+    int markShownOrFirst(qint64 shownId)
+    {
+        if (lineCount() == 0) {
+            m_grid->clearSelection();
+            return 0;
+        }
+        const int listed = shownId ? rowOfId(shownId) : -1;
+        const int row = listed > 0 ? listed : 1;
+        m_grid->setRow(row);
+        m_grid->selectRow(row - m_grid->FixedRows());
+        return row;
+    }
+
+    // After a refill: the record the window showed (`shownId`, 0 for none) stays shown, its line
+    // marked, where the list still has it; else the first line is marked and `showMarked` shows
+    // its record (the window's click handler), or with no lines `showNone` shows none.
+    template <class ShowMarked, class ShowNone>
+    void followRefill(qint64 shownId, ShowMarked&& showMarked, ShowNone&& showNone)
+    {
+        const int row = markShownOrFirst(shownId);
+        if (row == 0)
+            showNone();
+        else if (idAt(row) != shownId)
+            showMarked();
+    }
 
 protected:
     // Pictures, colours and row data of a line, after its texts are in.

@@ -257,7 +257,12 @@ OrderBoxes DispatchWindow::boxes() const
 
 void DispatchWindow::connectEditor()
 {
-    connect(filterBar->okButton, &QPushButton::clicked, this, [this] { fillList(); });
+    connect(filterBar->okButton, &QPushButton::clicked, this, [this] {
+        // The order shown stays shown where listed, else the first row's; none without rows.
+        if (fillList())
+            m_list.followRefill(m_editor.mode() == Mode::Showing ? m_editor.record().id : 0, [this] { showClickedOrder(); },
+                                [this] { m_editor.showNew(Mode::Empty); });
+    });
     connect(workList, &FlexGrid::Click, this, [this] { showClickedOrder(); });
     // The arrow keys choose the order shown as a click does.
     connect(workList, &FlexGrid::KeyRowChange, this, [this] { showClickedOrder(); });
@@ -335,11 +340,11 @@ void DispatchWindow::loadStaff()
     staffPicker->setStaff(people, QStringLiteral("非项目内维修人员"));
 }
 
-void DispatchWindow::fillList()
+bool DispatchWindow::fillList()
 {
     OrderFilter f;
     if (!filterBar->read(f))
-        return;
+        return false;
     f.handedUpOnly = true;
     f.withVoided = true;
     try {
@@ -347,6 +352,7 @@ void DispatchWindow::fillList()
     } catch (const DbError& e) {
         reportDbError(e, DbErrorStyle::NumberLines, QStringLiteral("列表未能读取。"));
     }
+    return true;
 }
 
 int DispatchWindow::stateOfRow(int row) const

@@ -61,7 +61,8 @@ public:
     ControlArray<QLabel> statusPanels;            // 1..5: 部门, name, 岗位, post, message
 
     void Form_Load() override;
-    void fillList();
+    // False (after its message) when the filter lacks a value.
+    bool fillList();
 
     // Grid columns the tests and the line's repairman address by index.
     enum Col {

@@ -264,18 +264,22 @@ bool ReceptionWindow::listFilter(OrderFilter& f)
 void ReceptionWindow::fillList()
 {
     try {
-        readList();
+        // The order shown stays shown where listed, else the first row's; a new request is no row.
+        if (readList() && m_editor.mode() != Mode::Adding)
+            m_list.followRefill(m_editor.mode() == Mode::Showing ? m_editor.record().id : 0, [this] { showClickedRequest(); },
+                                [this] { mayLeaveEditor() ? showNothing() : void(); });
     } catch (const DbError& e) {
         reportDbError(e, DbErrorStyle::NumberLines, QStringLiteral("列表未能读取。"));
     }
 }
 
-void ReceptionWindow::readList()
+bool ReceptionWindow::readList()
 {
     OrderFilter f;
     if (!listFilter(f))
-        return;
+        return false;
     m_list.streamIds([&f](const std::function<void(const OrderRow&)>& put) { OrderStore::list(gConn, f, put); });
+    return true;
 }
 
 int ReceptionWindow::rowState(int row) const
@@ -342,6 +346,11 @@ void ReceptionWindow::dropGone(const QString& number)
 {
     MsgBox(RepairOrder::deletedElsewhere(number));
     // Nothing of it stays shown, and no other order is chosen in its place.
+    showNothing();
+}
+
+void ReceptionWindow::showNothing()
+{
     m_editor.showNew(Mode::Empty);
     requestPanel->showTimes({});
     workList->clearSelection();
@@ -560,10 +569,8 @@ void ReceptionWindow::showClickedRequest()
     if (!id)
         return;
     // The order already shown: the edit stays as it is.
-    if (m_editor.mode() == Mode::Showing && id == m_editor.record().id) {
-        workList->selectRow(workList->Row() - workList->FixedRows());
-        return;
-    }
+    if (m_editor.mode() == Mode::Showing && id == m_editor.record().id)
+        return workList->selectRow(workList->Row() - workList->FixedRows());
     // What is being typed is not thrown away by a stray click on the list; the highlight goes
     // back to the order still shown.
     if (!mayLeaveEditor()) {

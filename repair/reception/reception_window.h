@@ -51,7 +51,8 @@ public:
 
     // 确定: the list read again; a database failure is told, never passed on.
     void fillList();
-    void readList();
+    // False (after its message) when the filter lacks a value.
+    bool readList();
     // The list's filter of the chosen options; false (after its message) when a value is missing.
     bool listFilter(OrderFilter& f);
 
@@ -99,6 +100,8 @@ private:
     void reloadShown(const QString& message);
     // An order deleted at another desk: told, its editor emptied.
     void dropGone(const QString& number);
+    // No order shown, none marked.
+    void showNothing();
     // The fields as typed, refused with their message (the focus on the box) when one is missing,
     // too long or a time that is no date.
     bool acceptEditor();

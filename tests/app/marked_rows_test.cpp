@@ -5,8 +5,10 @@
 // press of a button or of a link cell shows (a sheet's lines). Each row button is then pressed
 // again in the states a day reaches (after 刷新, after 保存, after a 删除, after a reopening) as the
 // window leaves its list there, no row moved to, and after a click beside the list's rows, by the
-// keys and by the mouse: with no row marked it must do nothing. A row a press took off the list
-// is gone from what is stored too: the window opened afresh does not list it again.
+// keys and by the mouse: with no row marked it must do nothing. So too after the toolkit's own
+// ways with the mark (a Ctrl+click or Ctrl+Space on the marked row, a Shift+click on another): the
+// button acts on the row then shown marked, or on nothing. A row a press took off the list is gone
+// from what is stored too: the window opened afresh does not list it again.
 #include "day_states.h"
 #include "support/over_window.h"
 #include "support/row_views.h"
@@ -209,8 +211,39 @@ bool destructive(const QWidget* w)
 }
 
 // How the list is left before the press: a row marked by the arrow keys, as the way in leaves
-// it, after the 保存 in sight was pressed there, or as left and then clicked beside its rows.
-enum class Before { MarkByKeys, AsLeft, Saved, ClickBeside };
+// it, after the 保存 in sight was pressed there, or as left and then clicked beside its rows; or a
+// row marked by the arrow keys, then Ctrl+clicked, Ctrl+Space pressed on it, or another row
+// clicked with Shift held.
+enum class Before { MarkByKeys, AsLeft, Saved, ClickBeside, CtrlClick, CtrlSpace, ShiftClickAnother };
+
+const char* wayName(Before way)
+{
+    switch (way) {
+    case Before::CtrlClick:
+        return "a Ctrl+click on the marked row";
+    case Before::CtrlSpace:
+        return "Ctrl+Space on the marked row";
+    case Before::ShiftClickAnother:
+        return "a Shift+click on another row";
+    default:
+        return "";
+    }
+}
+
+// The toolkit's own ways with a list's mark, on the row the keys marked.
+void toolkitWay(const RowView& view, Before way)
+{
+    const int at = view.current();
+    if (way == Before::CtrlClick)
+        view.clickWith(at, Qt::ControlModifier);
+    else if (way == Before::ShiftClickAnother)
+        view.clickWith(at == view.first() ? at + 1 : view.first(), Qt::ShiftModifier);
+    else if (way == Before::CtrlSpace) {
+        view.widget()->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(view.widget(), Qt::Key_Space, Qt::ControlModifier);
+    }
+    QApplication::processEvents();
+}
 
 // A click in the list's empty part, below its last row (beside it where the rows fill the list).
 void clickBesideRows(const RowView& view)
@@ -248,10 +281,14 @@ Trial press(MainWindow* w, QAction* item, const Path& path, int listKey, int but
     std::optional<RowView> view = listOf(form, listKey);
     if (!view || !day::inSight(view->widget()) || view->count() < 2)
         return t;
-    if (before == Before::MarkByKeys)
+    if (before == Before::MarkByKeys || *wayName(before))
         moveByKeys(*view);
     if (before == Before::ClickBeside)
         clickBesideRows(*view);
+    if (*wayName(before))
+        toolkitWay(*view, before);
+    if (!view->alive())
+        return t;
     QPointer<QAbstractButton> b = nth<QAbstractButton>(form, buttonKey);
     if (!b || !day::inSight(b))
         return t;
@@ -363,6 +400,17 @@ TEST_F(MarkedRowsTest, EveryButtonThatActsOnARowActsOnTheRowShownMarkedAndNamesI
                     const QString name = caption + " | " + path.name + " | " + t.button;
                     worked << name;
                     faults << judge(name + " | a row marked by the keys", t);
+                    // The toolkit's own ways with the mark, the button pressed by the keys and by
+                    // the mouse: it acts on the row then shown marked, or on nothing.
+                    for (Before way : {Before::CtrlClick, Before::CtrlSpace, Before::ShiftClickAnother})
+                        for (By by : {By::Keys, By::Mouse}) {
+                            const Trial taken = press(w, item, path, list, key, way, vbYes, *answers, by);
+                            ++trials;
+                            if (taken.ran)
+                                faults << judge(QString("%1 | %2, pressed by the %3")
+                                                    .arg(name, wayName(way), by == By::Keys ? "keys" : "mouse"),
+                                                taken);
+                        }
                     // As the states of a day leave the list: whatever it shows marked, or nothing;
                     // so too after a click beside its rows; the button pressed by the keys and by
                     // the mouse.
@@ -395,4 +443,94 @@ TEST_F(MarkedRowsTest, EveryButtonThatActsOnARowActsOnTheRowShownMarkedAndNamesI
     EXPECT_TRUE(faults.isEmpty()) << faults.join("\n").toStdString();
     std::cout << trials << " presses; buttons that act on a row:\n" << worked.join("\n").toStdString() << std::endl;
     EXPECT_GE(worked.size(), 6);
+}
+
+namespace marked_rows {
+
+// Whether a widget was hidden since it was watched.
+class HideWatch : public QObject {
+public:
+    explicit HideWatch(QWidget* w) : QObject(w) { w->installEventFilter(this); }
+    bool hidden = false;
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::Hide)
+            hidden = true;
+        return false;
+    }
+};
+
+// The panel laid over its window that the last key showed (one the keys are held in), if any.
+QWidget* panelShown(const QSet<QWidget*>& before)
+{
+    for (QWidget* w : over::newlyShown(before, over::shownNow()))
+        if (!w->isWindow() && w->property("keysScope").toBool())
+            return w;
+    return nullptr;
+}
+
+}
+
+// A panel opened for a row of a list (Enter on one of its cells) is that row's: another row marked
+// by a click puts it away, or it follows the row (shown again for it), so that nothing it does
+// reaches a row not shown marked.
+TEST_F(MarkedRowsTest, APanelOpenedForARowGoesOrFollowsWhenAnotherRowIsMarked)
+{
+    using namespace marked_rows;
+    MainWindow* w = managerInFront();
+    ASSERT_NE(w, nullptr);
+    QStringList faults, panels;
+    for (QAction* item : day::windowItems(w)) {
+        const QString caption = item->objectName();
+        SCOPED_TRACE(caption.toStdString());
+        if (day::seeds().contains(caption))
+            exec(day::seeds().value(caption));
+        const auto openFresh = [&] {
+            QPointer<Form> form = day::openAfresh(w, item);
+            if (form)
+                day::bringUpRows(form);
+            return form;
+        };
+        QPointer<Form> form = openFresh();
+        const int gridCount = form ? int(form->findChildren<FlexGrid*>().size()) : 0;
+        for (int gi = 0; gi < gridCount && form; ++gi) {
+            FlexGrid* g = nth<FlexGrid>(form, gi);
+            for (int col = g ? g->FixedCols() : 0; form && g && col < g->Cols(); ++col) {
+                const int row = g->FixedRows() + 1;
+                if (!day::inSight(g) || g->Rows() <= row || g->ColWidth(col) == 0 || g->cellRect(row, col).width() < 4)
+                    continue;
+                const QSet<QWidget*> before = over::shownNow();
+                g->setFocus(Qt::TabFocusReason);
+                g->setRow(row);
+                g->setCol(col);
+                QTest::keyClick(g, Qt::Key_Return);
+                QApplication::processEvents();
+                QPointer<QWidget> panel = form ? panelShown(before) : nullptr;
+                if (panel) {
+                    const QString name = QString("%1 | %2 (%3,%4) | %5").arg(caption, over::named(g)).arg(row).arg(col).arg(over::named(panel));
+                    panels << name;
+                    auto* watch = new HideWatch(panel);
+                    RowView(g).click(g->FixedRows());
+                    if (panel && panel->isVisible() && !watch->hidden && RowView(g).marked().contains(g->FixedRows()))
+                        faults << name + ": stays open for its row with another row marked";
+                    if (panel)
+                        delete watch;
+                }
+                // Whatever the key showed is left behind with the window: it opens afresh.
+                if (!form || panel || !over::newlyShown(before, over::shownNow()).isEmpty()) {
+                    form = openFresh();
+                    if (!form || int(form->findChildren<FlexGrid*>().size()) != gridCount)
+                        break;
+                    g = nth<FlexGrid>(form, gi);
+                }
+            }
+        }
+        day::closeAllWindows();
+    }
+    faults.removeDuplicates();
+    EXPECT_TRUE(faults.isEmpty()) << faults.join("\n").toStdString();
+    std::cout << "panels opened for a row:\n" << panels.join("\n").toStdString() << std::endl;
+    EXPECT_GE(panels.size(), 3);
 }

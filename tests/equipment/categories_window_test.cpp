@@ -224,18 +224,20 @@ TEST_F(CategoriesTest, AfterADeleteTheFieldsStayAndTheButtonsActOnTheParentMarke
     EXPECT_EQ(added.toInt(0, "级别"), 1);
 }
 
-TEST_F(CategoriesTest, ACategoryNoLongerMarkedIsNeitherDeletedNorRenamed)
+// A Ctrl+click on the marked category leaves it marked: 保存 renames that one.
+TEST_F(CategoriesTest, ACtrlClickLeavesTheCategoryMarkedAndOnlyItIsRenamed)
 {
     threeCategories();
     auto* f = open();
     CLICK_NODE(f->categoryTree, "S02");
     ASSERT_TRUE(f->deleteButton->isEnabled());
     ctrlClickNode(f->categoryTree, "S02");
-    ASSERT_TRUE(f->categoryTree->selectedItems().isEmpty());
-    EXPECT_FALSE(f->deleteButton->isEnabled());
+    ASSERT_EQ(f->categoryTree->selectedItems().size(), 1);
+    EXPECT_EQ(TreeView::key(f->categoryTree->selectedItems().first()), "S02");
+    EXPECT_TRUE(f->deleteButton->isEnabled());
     retype(f->nameBox, "改名");
     PRESS(f->saveButton);
-    EXPECT_EQ(gConn.scalar("SELECT 名称 FROM 设备类别 WHERE 编号 = '02'").toString(), "电梯系统");
+    EXPECT_EQ(gConn.scalar("SELECT 名称 FROM 设备类别 WHERE 编号 = '02'").toString(), "改名");
     EXPECT_EQ(gConn.scalar("SELECT COUNT(*) FROM 设备类别").toInt(), 3);
 }
 

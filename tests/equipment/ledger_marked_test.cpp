@@ -1,19 +1,21 @@
-// The ledger acts on the piece its tree shows marked, and on nothing when it marks none; a piece
-// deleted elsewhere is told and leaves the tree.
+// The ledger acts on the piece its tree shows marked, which a Ctrl+click on it leaves marked; the
+// root marked chooses nothing. A piece deleted elsewhere is told and leaves the tree.
 #include "ledger_fixture.h"
 
-TEST_F(LedgerTest, WithNoPieceMarkedTheLedgerActsOnNothing)
+TEST_F(LedgerTest, ACtrlClickLeavesThePieceMarkedAndTheRootChoosesNothing)
 {
     auto* f = open();
     CLICK_NODE(f->equipmentTree, "SE1");
     expectButtons(f, {true, true, true, true, "报废", true});
+    const QString shown = f->pieceBox->text();
+    ASSERT_FALSE(shown.isEmpty());
     ctrlClickNode(f->equipmentTree, "SE1");
-    ASSERT_TRUE(f->equipmentTree->selectedItems().isEmpty());
-    expectButtons(f, {false, false, false, false, "报废", false});
-    EXPECT_TRUE(f->pieceBox->text().isEmpty());
+    ASSERT_EQ(f->equipmentTree->selectedItems().size(), 1);
+    EXPECT_EQ(TreeView::key(f->equipmentTree->selectedItems().first()), "SE1");
+    expectButtons(f, {true, true, true, true, "报废", true});
+    EXPECT_EQ(f->pieceBox->text(), shown);
 
-    // The root marked chooses nothing either.
-    CLICK_NODE(f->equipmentTree, "SE1");
+    // The root marked chooses nothing.
     CLICK_NODE(f->equipmentTree, "ROOT");
     expectButtons(f, {false, false, false, false, "报废", false});
     EXPECT_EQ(piece("E1").count(), 1);

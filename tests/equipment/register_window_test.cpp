@@ -647,8 +647,8 @@ TEST_F(RegisterTest, APriceOfMinusZeroIsStoredAsZero)
     }
 }
 
-// The register acts on the row its grid marks, and on nothing when it marks none.
-TEST_F(RegisterTest, WithNoRowMarkedTheDocumentButtonsActOnNothing)
+// The register acts on the row its grid marks, which a Ctrl+click on it leaves marked.
+TEST_F(RegisterTest, ACtrlClickLeavesTheDocumentRowMarkedForItsButtons)
 {
     exec("INSERT INTO 设备资料档案 (部门编号, 设备编号, 名称, 数量, 单位) VALUES ('D01', 'P1', '图纸', '3', '张')");
     auto* f = open<EquipmentDocumentsWindow>();
@@ -656,21 +656,15 @@ TEST_F(RegisterTest, WithNoRowMarkedTheDocumentButtonsActOnNothing)
     CLICK_CELL(f->rowGrid, 1, 1);
     ASSERT_EQ(RowView(f->rowGrid).marked(), QList<int>{1});
     ASSERT_TRUE(f->deleteButton->isEnabled());
-    const QStringList before = storedRows("SELECT * FROM 设备资料档案 ORDER BY ID");
+    const QString shown = f->fieldBoxes[0]->text();
 
     ctrlClickRow(f->rowGrid, 1);
-    ASSERT_TRUE(RowView(f->rowGrid).marked().isEmpty()) << "the Ctrl+click took the mark away";
+    EXPECT_EQ(RowView(f->rowGrid).marked(), QList<int>{1}) << "the Ctrl+click leaves the mark";
     for (QPushButton* b : {f->deleteButton, f->uploadButton, f->openFileButton})
-        EXPECT_FALSE(b->isEnabled()) << b->text().toStdString() << " with no row marked";
-    // 确定 by the mouse and by the keys rewrites no row.
-    typeText(f->fieldBoxes[0], "x");
-    PRESS(f->saveButton);
-    f->saveButton->setFocus();
-    QTest::keyClick(f->saveButton, Qt::Key_Return);
-    EXPECT_EQ(storedRows("SELECT * FROM 设备资料档案 ORDER BY ID"), before);
-    EXPECT_EQ(dialogs->texts(), (QStringList{"请先在列表中选择要修改的记录", "请先在列表中选择要修改的记录"}));
+        EXPECT_TRUE(b->isEnabled()) << b->text().toStdString();
+    EXPECT_EQ(f->fieldBoxes[0]->text(), shown);
 
-    // The row marked again is the one acted on.
+    // Another row marked is the one acted on.
     CLICK_CELL(f->rowGrid, 2, 1);
     EXPECT_EQ(f->fieldBoxes[0]->text(), "图纸");
     EXPECT_TRUE(f->deleteButton->isEnabled());

@@ -488,28 +488,24 @@ TEST_F(ApprovalPathTest, AStepsListsTakeTheKeysAsTheyOpen)
     EXPECT_EQ(w->pathGrid->TextMatrix(3, 2), "P0101 工程部经理(王建国)");
 }
 
-// A verdict, a move and a deletion act on the entry or step the list shows marked: with its mark
-// taken away by the keys (Ctrl+Space) their buttons are grey and their keys decide, move and
-// delete nothing.
-TEST_F(ApprovalInboxTest, AVerdictIsGivenOnlyOnThePlanTheListShowsMarked)
+// A verdict, a move and a deletion act on the entry or step the list shows marked, which
+// Ctrl+Space leaves marked (as Space does).
+TEST_F(ApprovalInboxTest, AVerdictIsGivenOnThePlanTheListShowsMarkedWhichCtrlSpaceLeavesMarked)
 {
     const QString plan = "YHJHD012027000002";
     openInbox();
     clickItem(w->inboxList, "[工程部] " + plan);
     ASSERT_TRUE(w->agreeButton->isEnabled());
     QTest::keyClick(w->inboxList, Qt::Key_Space, Qt::ControlModifier);
-    ASSERT_TRUE(w->inboxList->selectedItems().isEmpty());
-    expectGreyToTheKeys({w->agreeButton, w->rejectButton});
+    ASSERT_EQ(w->inboxList->selectedItems().size(), 1);
+    EXPECT_EQ(w->inboxList->selectedItems().first()->text(), "[工程部] " + plan);
     EXPECT_EQ(steps(plan), "1:P0101:::");
-    // Marked again by Space, the plan takes its verdict.
-    w->inboxList->setFocus(Qt::TabFocusReason);
-    QTest::keyClick(w->inboxList, Qt::Key_Space);
     dialogs->answers.enqueue(vbYes);
     press(w->agreeButton);
     EXPECT_EQ(steps(plan), "1:P0101:1:王建国: | 2:P0118:::");
 }
 
-TEST_F(ApprovalPathTest, AStepIsMovedOrDeletedOnlyWhileItsRowIsMarked)
+TEST_F(ApprovalPathTest, AStepStaysMarkedThroughCtrlSpaceAndOnlyItIsMoved)
 {
     const QString before = stored();
     openPath();
@@ -517,8 +513,11 @@ TEST_F(ApprovalPathTest, AStepIsMovedOrDeletedOnlyWhileItsRowIsMarked)
     ASSERT_TRUE(w->deleteButton->isEnabled());
     ASSERT_TRUE(w->upButton->isEnabled());
     QTest::keyClick(w->pathGrid, Qt::Key_Space, Qt::ControlModifier);
-    ASSERT_TRUE(w->pathGrid->selectionModel()->selectedRows().isEmpty());
-    expectGreyToTheKeys({w->upButton, w->deleteButton});
+    const QModelIndexList marked = w->pathGrid->selectionModel()->selectedRows();
+    ASSERT_EQ(marked.size(), 1);
+    EXPECT_EQ(marked.first().row() + w->pathGrid->FixedRows(), 2);
+    EXPECT_TRUE(w->deleteButton->isEnabled());
+    EXPECT_TRUE(w->upButton->isEnabled());
     press(w->saveButton);
     EXPECT_EQ(stored(), before) << "nothing moved or deleted";
     EXPECT_TRUE(dialogs->texts().isEmpty()) << dialogs->texts().join(" / ").toStdString();

@@ -37,9 +37,9 @@ protected:
 
 }
 
-// With the only row of the list unmarked by the keys (Ctrl+Space), 删除计划 and 复制计划 are
-// grey and their keys do nothing; marked again, they act on that plan.
-TEST_F(PlanMarkedRowTest, ThePlanListsButtonsActOnlyOnThePlanItShowsMarked)
+// The only row of the list stays marked through Ctrl+Space, as through a click: 删除计划 and
+// 复制计划 stay live and act on that plan.
+TEST_F(PlanMarkedRowTest, ThePlanListsButtonsActOnThePlanItShowsMarkedWhichCtrlSpaceLeavesMarked)
 {
     exec("INSERT INTO 设备年度维护计划 (计划编号, 部门, 年度, 年月, 预算, Serial_number)"
          " VALUES ('YHJHD012027000002', 'D01', 1, '2027', 80, 2);\n"
@@ -65,22 +65,36 @@ TEST_F(PlanMarkedRowTest, ThePlanListsButtonsActOnlyOnThePlanItShowsMarked)
         EXPECT_EQ(list.marked(), QList<int>{1});
         EXPECT_TRUE(b->isEnabled());
 
+        w->planList->setFocus(Qt::TabFocusReason);
         QTest::keyClick(w->planList, Qt::Key_Space, Qt::ControlModifier);
-        ASSERT_TRUE(list.marked().isEmpty()) << "no row marked";
-        const int plansBefore = plans(), linesBefore = lines();
-        expectGreyToTheKeys({b});
-        EXPECT_EQ(plans(), plansBefore);
-        EXPECT_EQ(lines(), linesBefore);
-
-        // Picked again, the plan's row is marked and the button acts on it.
-        clickCell(w->planList, 1, 1);
         showList();
-        EXPECT_EQ(list.marked(), QList<int>{1});
+        EXPECT_EQ(list.marked(), QList<int>{1}) << "Ctrl+Space leaves the plan marked";
+        EXPECT_TRUE(w->planLabel->text().contains(c.plan));
+        const int plansBefore = plans();
         dialogs->answers.enqueue(vbYes);
         press(b);
         EXPECT_NE(plans(), plansBefore) << "deleted or copied";
         Forms::unloadAll();
     }
+}
+
+// Ctrl+Space on the list's one plan leaves it marked: 提交审批 submits that plan, the one shown.
+TEST_F(PlanMarkedRowTest, CtrlSpaceLeavesThePlanMarkedThatTheSubmissionTakes)
+{
+    exec("INSERT INTO 设备年度维护计划 (计划编号, 部门, 年度, 年月, 预算, Serial_number)"
+         " VALUES ('YHJHD012027000002', 'D01', 1, '2027', 80, 2);\n"
+         "INSERT INTO 设备年度养护计划详细 (计划编号, 设备编号, 月份, 内容, 费用) VALUES ('YHJHD012027000002', 'P1', '2月', '换油', 80);\n");
+    showYear("2027");
+    showList();
+    const RowView list(w->planList);
+    w->planList->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(w->planList, Qt::Key_Space, Qt::ControlModifier);
+    showList();
+    EXPECT_EQ(list.marked(), QList<int>{1});
+    ASSERT_TRUE(w->planLabel->text().contains("YHJHD012027000002"));
+    press(w->submitButton);
+    EXPECT_EQ(dialogs->last(), "提交成功");
+    EXPECT_FALSE(text("SELECT 提交日期 FROM 设备年度维护计划 WHERE 计划编号 = 'YHJHD012027000002'").isEmpty());
 }
 
 // A plan the list names that another desk deleted leaves the list as it is picked; the plan

@@ -1,6 +1,7 @@
 // A click in the empty part of a list, below or beside its rows, leaves the marked row marked and
 // current (the buttons act on the marked row, so the mark must not vanish under them) and gives the
-// list the focus, as the original grid did.
+// list the focus, as the original grid did. No other key or click of the toolkit's takes the mark
+// off a list of one choice either.
 #include "platform/flexgrid.h"
 #include "support/db_fixture.h"
 #include <QApplication>
@@ -9,6 +10,7 @@
 #include <QTest>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <functional>
 
 namespace {
 
@@ -32,34 +34,50 @@ bool marked(QAbstractItemView* view, const QModelIndex& index)
     return view->currentIndex().row() == index.row() && view->selectionModel()->isSelected(index);
 }
 
+// A grid, a list box and a tree of three rows each, in one window.
+struct ThreeLists {
+    QWidget host;
+    QPushButton* button = nullptr;
+    FlexGrid* grid = nullptr;
+    QListWidget* list = nullptr;
+    QTreeWidget* tree = nullptr;
+    ThreeLists()
+    {
+        auto* layout = new QVBoxLayout(&host);
+        button = new QPushButton("删除");
+        layout->addWidget(button);
+        grid = new FlexGrid;
+        grid->setCols(2);
+        grid->setFixedCols(0);
+        grid->setRows(1);
+        for (const char* name : {"甲", "乙", "丙"})
+            grid->AddItem(QString("%1\t1").arg(QString::fromUtf8(name)));
+        list = new QListWidget;
+        list->addItems({"甲", "乙", "丙"});
+        tree = new QTreeWidget;
+        tree->setColumnCount(1);
+        for (const char* name : {"甲", "乙", "丙"})
+            tree->addTopLevelItem(new QTreeWidgetItem(QStringList{QString::fromUtf8(name)}));
+        for (QWidget* w : {static_cast<QWidget*>(grid), static_cast<QWidget*>(list), static_cast<QWidget*>(tree)}) {
+            w->setMinimumHeight(220);
+            layout->addWidget(w);
+        }
+        host.resize(400, 800);
+        host.show();
+    }
+    QList<QAbstractItemView*> views() const { return {grid, list, tree}; }
+};
+
 } // namespace
 
 TEST_F(ClickBesideRowsTest, TheMarkStaysOnItsRowAndTheListTakesTheFocus)
 {
-    QWidget host;
-    auto* layout = new QVBoxLayout(&host);
-    auto* button = new QPushButton("删除");
-    layout->addWidget(button);
-
-    auto* grid = new FlexGrid;
-    grid->setCols(2);
-    grid->setFixedCols(0);
-    grid->setRows(1);
-    for (const char* name : {"甲", "乙", "丙"})
-        grid->AddItem(QString("%1\t1").arg(QString::fromUtf8(name)));
-    auto* list = new QListWidget;
-    list->addItems({"甲", "乙", "丙"});
-    auto* tree = new QTreeWidget;
-    tree->setColumnCount(1);
-    for (const char* name : {"甲", "乙", "丙"})
-        tree->addTopLevelItem(new QTreeWidgetItem(QStringList{QString::fromUtf8(name)}));
-    for (QWidget* w : {static_cast<QWidget*>(grid), static_cast<QWidget*>(list), static_cast<QWidget*>(tree)}) {
-        w->setMinimumHeight(220);
-        layout->addWidget(w);
-    }
-    host.resize(400, 800);
-    host.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+    ThreeLists w;
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w.host));
+    QPushButton* button = w.button;
+    FlexGrid* grid = w.grid;
+    QListWidget* list = w.list;
+    QTreeWidget* tree = w.tree;
 
     const QList<Rowed> views = {{grid, grid->model()->index(1, 0)},
                                 {list, list->model()->index(1, 0)},
@@ -81,4 +99,87 @@ TEST_F(ClickBesideRowsTest, TheMarkStaysOnItsRowAndTheListTakesTheFocus)
         click(v.view, v.view->visualRect(v.view->model()->index(0, 0)).center());
         EXPECT_TRUE(marked(v.view, v.view->model()->index(0, 0)));
     }
+}
+
+// Ctrl+click and Ctrl+Space take the toolkit's mark off a marked row, Shift+Space marks the row
+// the keys are on without choosing it, and a press let go off its row marks a row without a click
+// on it: in a list of one choice each is what it is without Ctrl or Shift, and a press is a click
+// on its row wherever it is let go, so that one row stays marked, the row the list's window chose.
+TEST_F(ClickBesideRowsTest, TheToolkitsClicksAndKeysLeaveOneRowMarkedTheOneChosen)
+{
+    ThreeLists w;
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w.host));
+    int clicks = 0;
+    QObject::connect(w.grid, &FlexGrid::Click, [&clicks] { ++clicks; });
+    struct Way {
+        const char* name;
+        std::function<void(QAbstractItemView*, const QModelIndex&)> act;
+        int marksRow;   // the row marked after it, the second being marked before
+    };
+    const auto clickWith = [](Qt::KeyboardModifiers mods, int row) {
+        return [mods, row](QAbstractItemView* v, const QModelIndex&) {
+            QTest::mouseClick(v->viewport(), Qt::LeftButton, mods, v->visualRect(v->model()->index(row, 0)).center());
+        };
+    };
+    const auto key = [](Qt::Key k, Qt::KeyboardModifiers mods) {
+        return [k, mods](QAbstractItemView* v, const QModelIndex&) {
+            v->setFocus(Qt::OtherFocusReason);
+            QTest::keyClick(v, k, mods);
+        };
+    };
+    const QList<Way> ways = {
+        {"Ctrl+click on the marked row", clickWith(Qt::ControlModifier, 1), 1},
+        {"Ctrl+Shift+click on the marked row", clickWith(Qt::ControlModifier | Qt::ShiftModifier, 1), 1},
+        {"Shift+click on the marked row", clickWith(Qt::ShiftModifier, 1), 1},
+        {"Ctrl+click on another row", clickWith(Qt::ControlModifier, 2), 2},
+        {"Shift+click on another row", clickWith(Qt::ShiftModifier, 0), 0},
+        {"Ctrl+double click on the marked row",
+         [](QAbstractItemView* v, const QModelIndex& at) {
+             QTest::mouseDClick(v->viewport(), Qt::LeftButton, Qt::ControlModifier, v->visualRect(at).center());
+         },
+         1},
+        {"a press on another row let go on the marked one",
+         [](QAbstractItemView* v, const QModelIndex& at) {
+             const QPoint from = v->visualRect(v->model()->index(2, 0)).center(), to = v->visualRect(at).center();
+             QTest::mousePress(v->viewport(), Qt::LeftButton, Qt::NoModifier, from);
+             QTest::mouseMove(v->viewport(), to);
+             QTest::mouseRelease(v->viewport(), Qt::LeftButton, Qt::NoModifier, to);
+         },
+         2},
+        {"a press on another row let go beside the rows",
+         [](QAbstractItemView* v, const QModelIndex&) {
+             const QRect last = v->visualRect(v->model()->index(2, 0));
+             const QPoint from = v->visualRect(v->model()->index(0, 0)).center(), to(last.center().x(), last.bottom() + 40);
+             QTest::mousePress(v->viewport(), Qt::LeftButton, Qt::NoModifier, from);
+             QTest::mouseMove(v->viewport(), to);
+             QTest::mouseRelease(v->viewport(), Qt::LeftButton, Qt::NoModifier, to);
+         },
+         0},
+        {"Ctrl+Space", key(Qt::Key_Space, Qt::ControlModifier), 1},
+        {"Shift+Space", key(Qt::Key_Space, Qt::ShiftModifier), 1},
+        {"Ctrl+Shift+Space", key(Qt::Key_Space, Qt::ControlModifier | Qt::ShiftModifier), 1},
+        {"Ctrl+Down", key(Qt::Key_Down, Qt::ControlModifier), 2},
+        {"Ctrl+Shift+Up", key(Qt::Key_Up, Qt::ControlModifier | Qt::ShiftModifier), 0},
+        {"Shift+Down", key(Qt::Key_Down, Qt::ShiftModifier), 2},
+    };
+    for (QAbstractItemView* view : w.views())
+        for (const Way& way : ways) {
+            SCOPED_TRACE(std::string(view->metaObject()->className()) + ", " + way.name);
+            const QModelIndex second = view->model()->index(1, 0);
+            QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, view->visualRect(second).center());
+            ASSERT_TRUE(marked(view, second));
+            clicks = 0;
+            way.act(view, second);
+            QApplication::processEvents();
+            EXPECT_TRUE(marked(view, view->model()->index(way.marksRow, 0)));
+            EXPECT_EQ(view->selectionModel()->selectedRows().size(), 1);
+            // On the grid, a click with Ctrl or Shift, and Ctrl+Space, choose the row as the click
+            // and Space do.
+            const std::string name = way.name;
+            if (view == w.grid && (name.find("click") != std::string::npos || name.find("let go") != std::string::npos)
+                && name.find("double") == std::string::npos)
+                EXPECT_GE(clicks, 1);
+            if (view == w.grid && name.find("Space") != std::string::npos)
+                EXPECT_EQ(clicks, 1);
+        }
 }

@@ -1,8 +1,8 @@
 #pragma once
-// A list whose mark the user took off its row: the window's row buttons must then act on nothing.
-// Each way the user has of taking the mark off (a Ctrl+click on the marked row, Ctrl+Space on it)
-// is followed by a press of each row button that is live, by the mouse and by the keys; the press
-// asks nothing and stores nothing.
+// The toolkit's ways of taking a list's mark off its row (a Ctrl+click on the marked row,
+// Ctrl+Space on it) leave the row marked, as a click on it does: asking nothing, storing nothing.
+// Were the mark gone, each row button that is live, pressed by the mouse and by the keys, would
+// have to act on nothing: ask nothing and store nothing.
 #include "grid_cells.h"
 #include "panel_checks.h"
 #include "support/scripted_dialogs.h"
@@ -44,10 +44,18 @@ inline void expectNothingActs(FlexGrid* grid, const std::function<int()>& mark, 
                 const int row = mark();
                 ASSERT_GE(row, 1);
                 ASSERT_EQ(dataRow(grid), row) << "the click marks the row";
+                dialogs.clear();
                 way.unmark(grid, row);
-                // A window that marks the row again acts on a marked row: nothing to check.
-                if (grid->selectionModel()->hasSelection())
+                if (grid->selectionModel()->hasSelection()) {
+                    EXPECT_EQ(dataRow(grid), row) << "the row stays marked";
+                    for (const QModelIndex& i : grid->selectionModel()->selectedIndexes())
+                        EXPECT_EQ(i.row() + grid->FixedRows(), row) << "only the row is marked";
+                    EXPECT_EQ(dialogs.texts(), QStringList());
+                    EXPECT_EQ(storedRows(sql), stored);
+                    if (unchanged)
+                        unchanged();
                     continue;
+                }
                 dialogs.clear();
                 if (b->isEnabled() && b->isVisible()) {
                     if (byKeys)

@@ -3,6 +3,7 @@
 // rows' texts, the row the keys are on and the rows it shows marked (selected).
 #include "platform/flexgrid.h"
 #include "support/ui_actions.h"
+#include <QApplication>
 #include <QItemSelectionModel>
 #include <QListWidget>
 #include <QTreeWidget>
@@ -10,6 +11,7 @@
 #include <QPointer>
 #include <QRegularExpression>
 #include <QSet>
+#include <QTest>
 #include <optional>
 
 class RowView {
@@ -43,6 +45,27 @@ public:
                 return true;
             }
         return false;
+    }
+    // Clicks a row with the mouse and the keys `mods` held (Ctrl, Shift), on its first column shown.
+    bool clickWith(int row, Qt::KeyboardModifiers mods) const
+    {
+        auto* view = qobject_cast<QAbstractItemView*>(widget());
+        QRect at;
+        if (m_list) {
+            m_list->scrollToItem(m_list->item(row));
+            at = m_list->visualItemRect(m_list->item(row));
+        } else if (m_tree) {
+            at = m_tree->visualItemRect(nodes().value(row));
+        } else {
+            for (int c = m_grid->FixedCols(); c < m_grid->Cols() && at.isEmpty(); ++c)
+                if (m_grid->ColWidth(c) != 0 && m_grid->cellRect(row, c).width() > 4)
+                    at = m_grid->cellRect(row, c);
+        }
+        if (!view || at.isEmpty())
+            return false;
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, mods, at.center());
+        QApplication::processEvents();
+        return true;
     }
     // The rows drawn marked, in order.
     QList<int> marked() const

@@ -335,22 +335,37 @@ TEST_F(ApplicationWindowTest, TheSideBarCountsFollowEverySaveSubmissionAndVoidin
     countsMatchLists();
 }
 
-TEST_F(ApplicationWindowTest, SheetActsOnTheProjectShownNotTheListsCurrentRow)
+// The sheet is the row's it was opened for: another row marked puts it away as its 返回 does, and
+// no project is saved or submitted but the one shown marked.
+TEST_F(ApplicationWindowTest, TheSheetGoesWhenAnotherRowIsMarkedAndActsOnTheMarkedProjectOnly)
 {
     ProjectApplicationWindow* w = open();
     FlexGrid* fresh = grid(w, State::New);
     ui::clickCell(fresh, 1, 8);   // 修改
     ASSERT_EQ(w->sheet->shown().number, "GG-01(2026)-00000001");
     ui::replaceText(w->sheet->periodBox, "20天");
-    // The second row is made current while the sheet is open.
+    // The second row is marked while the sheet is open.
     ui::clickCell(fresh, 2, 2);
     ASSERT_EQ(fresh->Row(), 2);
+    EXPECT_FALSE(w->sheet->isVisible());
+    const auto period = [](const char* number) {
+        return gConn.scalar("SELECT 工程期限 FROM 零星工程立项记录 WHERE 立项编号 = ?", {QString(number)}).toString();
+    };
+    const auto submitted = [](const char* number) {
+        return !gConn.query("SELECT 提交审批日期 FROM 零星工程立项记录 WHERE 立项编号 = ?", {QString(number)})
+                    .isNull(0, "提交审批日期");
+    };
+    EXPECT_EQ(period("GG-01(2026)-00000001"), "15天");
+    // Opened for the marked row, it acts on that project.
+    ui::clickCell(fresh, 2, 8);   // 修改
+    ASSERT_EQ(w->sheet->shown().number, "LH-01(2026)-00000002");
+    ui::replaceText(w->sheet->periodBox, "20天");
     ui::press(w->sheet->saveButton);
-    EXPECT_EQ(gConn.scalar("SELECT 工程期限 FROM 零星工程立项记录 WHERE 立项编号 = 'GG-01(2026)-00000001'").toString(), "20天");
-    EXPECT_EQ(gConn.scalar("SELECT 工程期限 FROM 零星工程立项记录 WHERE 立项编号 = 'LH-01(2026)-00000002'").toString(), "一个月");
+    EXPECT_EQ(period("LH-01(2026)-00000002"), "20天");
+    EXPECT_EQ(period("GG-01(2026)-00000001"), "15天");
     ui::press(w->sheet->submitButton);
-    EXPECT_FALSE(gConn.query("SELECT 提交审批日期 FROM 零星工程立项记录 WHERE 立项编号 = 'GG-01(2026)-00000001'").isNull(0, "提交审批日期"));
-    EXPECT_TRUE(gConn.query("SELECT 提交审批日期 FROM 零星工程立项记录 WHERE 立项编号 = 'LH-01(2026)-00000002'").isNull(0, "提交审批日期"));
+    EXPECT_TRUE(submitted("LH-01(2026)-00000002"));
+    EXPECT_FALSE(submitted("GG-01(2026)-00000001"));
     EXPECT_FALSE(w->sheet->isVisible());
 }
 

@@ -908,6 +908,41 @@ TEST_F(ConfirmationWindowTest, APanelOverTheWindowHoldsTheKeysUntilEscPressesIts
     EXPECT_FALSE(w->printPane->isVisible());
 }
 
+// The cancel pane is the row's it was opened for, by a click on its link or Enter on it: another
+// row marked puts it away, and nothing is cancelled.
+TEST_F(ConfirmationWindowTest, TheCancelPaneOfARowGoesWhenAnotherRowIsMarked)
+{
+    auto* w = open();
+    FlexGrid* g = grid(w, ListState::Waiting);
+    const QStringList waiting = column(g, 2);
+    ASSERT_GE(waiting.size(), 3);
+    const QString cancelled = "SELECT COUNT(*) FROM 零星工程立项记录 WHERE 工程撤销原因 IS NOT NULL";
+    const int before = gConn.scalar(cancelled).toInt();
+    for (const bool byKeys : {false, true}) {
+        SCOPED_TRACE(byKeys ? "opened by Enter" : "opened by a click");
+        if (byKeys) {
+            QModelIndexList shown;
+            enterOn(w, ListState::Waiting, waiting[2], 10, &shown);
+        } else {
+            openFrom(w, ListState::Waiting, waiting[2], 10);
+        }
+        ASSERT_TRUE(w->cancelPane->isVisible());
+        ASSERT_EQ(w->cancelNumberLabel->text(), waiting[2]);
+        ui::clickCell(g, 1, 2);
+        EXPECT_EQ(g->Row(), 1);
+        EXPECT_FALSE(w->cancelPane->isVisible());
+        // Were it left open, its 确定 would cancel the third row's project under the first's mark.
+        if (w->cancelPane->isVisible()) {
+            ui::replaceText(w->reasonBox, "业委会决定不做");
+            dialogs->answers.enqueue(vbYes);
+            ui::press(w->cancelOkButton);
+            w->cancelPane->hide();
+        }
+        EXPECT_EQ(gConn.scalar(cancelled).toInt(), before);
+        EXPECT_EQ(column(g, 2), waiting);
+    }
+}
+
 // The share the buttons act on is the one shown marked, as saved, as loaded again, clicked or
 // reached by the keys: the question names it, 是 deletes that one and the grid keeps the focus.
 TEST_F(ConfirmationWindowTest, DeleteTakesTheShareShownMarkedAndNamesIt)

@@ -707,3 +707,28 @@ TEST_F(FollowupTest, TheVisitIsRecordedWithTheKeysAlone)
     }
     closeForm(f);
 }
+
+// Ctrl+Space or a Ctrl+click on the marked order leaves it marked and shown: 回访记录 opens for
+// that order.
+TEST_F(FollowupTest, CtrlSpaceOrCtrlClickLeavesTheOrderMarkedThatTheVisitTakes)
+{
+    auto* f = open();
+    ASSERT_GE(f->orderList->Rows(), 3);
+    for (const bool space : {true, false}) {
+        SCOPED_TRACE(space ? "Ctrl+Space" : "Ctrl+click");
+        const int row = space ? 1 : 2;
+        clickCell(f->orderList, row, W::ColNumber);
+        const QString number = f->orderList->TextMatrix(row, W::ColNumber);
+        if (space)
+            ctrlSpaceOnRow(f->orderList);
+        else
+            ctrlClickCell(f->orderList, row, W::ColNumber);
+        const QModelIndexList marked = f->orderList->selectionModel()->selectedRows();
+        ASSERT_EQ(marked.size(), 1);
+        EXPECT_EQ(marked.first().row() + 1, row);
+        EXPECT_EQ(f->numberBox->text(), number);
+        press(f->visitButton);
+        EXPECT_TRUE(f->visitPanel->isVisible());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    }
+}

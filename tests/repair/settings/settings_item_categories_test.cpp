@@ -7,6 +7,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTest>
 
 namespace {
 class ItemCategoriesTest : public DbTest {
@@ -256,4 +257,37 @@ TEST_F(ItemCategoriesTest, ACategoryDeletedAtAnotherDeskIsToldAndLeavesTheList)
         closeForm(f);
         exec("INSERT INTO 维修项目类别 (编号, 名称) VALUES ('2', '土建维修');");
     }
+}
+
+// A Ctrl+click or Ctrl+Space on the marked category leaves it marked: 删除 and 保存 take that one,
+// and the question names it.
+TEST_F(ItemCategoriesTest, CtrlClickOrCtrlSpaceLeavesTheCategoryMarkedForDeleteAndSave)
+{
+    loadDemo();
+    auto* f = open();
+    const auto marked = [f] {
+        QStringList out;
+        for (const QListWidgetItem* i : f->categoryList->selectedItems())
+            out << i->text();
+        return out;
+    };
+    clickItem(f->categoryList, "2 土建维修");
+    QListWidgetItem* item = f->categoryList->findItems("2 土建维修", Qt::MatchExactly).value(0);
+    ASSERT_NE(item, nullptr);
+    QTest::mouseClick(f->categoryList->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                      f->categoryList->visualItemRect(item).center());
+    EXPECT_EQ(marked(), QStringList{"2 土建维修"});
+    dialogs->answers.enqueue(vbYes);
+    press(f->deleteButton);
+    EXPECT_EQ(dialogs->texts(), QStringList{"确认要删除 土建维修 类别？"});
+    EXPECT_EQ(rows("2"), 0);
+    EXPECT_EQ(rows("1"), 1);
+
+    clickItem(f->categoryList, "3 门窗锁具");
+    f->categoryList->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(f->categoryList, Qt::Key_Space, Qt::ControlModifier);
+    EXPECT_EQ(marked(), QStringList{"3 门窗锁具"});
+    f->nameBox->setText("门窗五金");
+    press(f->saveButton);
+    EXPECT_EQ(gConn.scalar("SELECT 名称 FROM 维修项目类别 WHERE 编号 = '3'").toString(), "门窗五金");
 }
