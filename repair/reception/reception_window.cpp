@@ -266,7 +266,7 @@ void ReceptionWindow::fillList()
     try {
         readList();
     } catch (const DbError& e) {
-        reportDbError(e, DbErrorStyle::NumberLines, QStringLiteral("列表未能读取。"));
+        reportDbError(e, DbErrorStyle::NumberLines, listReadLead(e));
     }
 }
 
