@@ -59,19 +59,35 @@ QString dbErrorLogFile()
         + QStringLiteral(".Log");
 }
 
+namespace {
+// A list that keeps the rows read before the failure says it is not whole: empty for any other.
+QString cutListText(const DbError& e)
+{
+    const auto* cut = dynamic_cast<const ListReadCut*>(&e);
+    return cut ? QStringLiteral("列表不完整，只显示了出错前读到的%1行。").arg(cut->rowsShown()) : QString();
+}
+}
+
+QString listReadLead(const DbError& e)
+{
+    return cutListText(e).isEmpty() ? QStringLiteral("列表未能读取。") : QStringLiteral("列表没有读完。");
+}
+
 QString dbErrorDescription(const DbError& e)
 {
     // An input the program refused before any statement is no failure of the database.
     if (e.kind() == DbErrorKind::InputRefused)
         return e.message();
     logFailure(e);
+    const QString cut = cutListText(e);
     switch (e.kind()) {
     case DbErrorKind::LostConnection: {
         const bool ended = connectionEndedByServer(e);
         QString t;
         if (e.duringRead())
-            t = ended ? QStringLiteral("读取数据时数据库服务器结束了这次连接。")
-                      : QStringLiteral("读取数据时与数据库服务器的连接中断了。");
+            t = (ended ? QStringLiteral("读取数据时数据库服务器结束了这次连接。")
+                       : QStringLiteral("读取数据时与数据库服务器的连接中断了。"))
+                + cut;
         else
             t = ended ? QStringLiteral("数据库服务器结束了这次连接，这次的修改可能没有保存，请刷新后查看。")
                       : QStringLiteral("与数据库服务器的连接中断了，这次的修改可能没有保存，请刷新后查看。");
@@ -98,21 +114,25 @@ QString dbErrorDescription(const DbError& e)
     default:
         break;
     }
+    // What a stopped read left: nothing, or the rows the list shows.
+    const QString readLeft = cut.isEmpty() ? QStringLiteral("，没有读到数据。") : QStringLiteral("。") + cut;
     switch (statementStoppedByServer(e)) {
     case StatementStop::TimeLimit:
         return e.duringRead()
-            ? QStringLiteral("这次查询用时太长，超过了数据库服务器允许的时间，服务器中止了它，没有读到数据。请缩小查询范围后再试。")
+            ? QStringLiteral("这次查询用时太长，超过了数据库服务器允许的时间，服务器中止了它") + readLeft + QStringLiteral("请缩小查询范围后再试。")
             : QStringLiteral("这次操作用时太长，超过了数据库服务器允许的时间，服务器中止了它，这次的修改没有保存。请稍后再试。");
     case StatementStop::Cancelled:
-        return e.duringRead() ? QStringLiteral("数据库服务器上有人取消了这次查询，没有读到数据。请再试一次。")
+        return e.duringRead() ? QStringLiteral("数据库服务器上有人取消了这次查询") + readLeft + QStringLiteral("请再试一次。")
                               : QStringLiteral("数据库服务器上有人取消了这次操作，这次的修改没有保存。请再试一次。");
     case StatementStop::None:
         break;
     }
     if (e.hasProgramText())
-        return e.message();
+        return e.message() + cut;
     if (e.kind() == DbErrorKind::UniqueViolation)
         return QStringLiteral("数据库中已有相同的记录（可能是另一位用户刚刚保存的），这次的修改没有保存，请刷新后再试。");
+    if (!cut.isEmpty())
+        return QStringLiteral("读取数据时数据库出错了。") + cut + QStringLiteral("请稍后再试；问题仍在时请告诉系统管理员。");
     if (e.duringRead())
         return QStringLiteral("读取数据时数据库出错了，请稍后再试；问题仍在时请告诉系统管理员。");
     return QStringLiteral("数据库出错了，这次的修改没有保存。请稍后再试；问题仍在时请告诉系统管理员。");

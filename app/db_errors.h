@@ -24,6 +24,10 @@ enum class DbErrorStyle {
 // written to the database error log instead.
 QString dbErrorDescription(const DbError& e);
 
+// The lead of a list's read that failed: "列表未能读取。", or "列表没有读完。" when the list shows
+// the rows read before the failure (the description then says how many).
+QString listReadLead(const DbError& e);
+
 // The message text; `lead` (e.g. "派工未能保存。") stands on a line of its own before it.
 // Without an error number the number part is left out. The number is the driver's code
 // (a SQLite result code, a PostgreSQL SQLSTATE), never its text. An input the program refused

@@ -9,6 +9,7 @@
 #include "app/program.h"
 #include "platform/apppath.h"
 #include "platform/db.h"
+#include "platform/fill_wait.h"
 #include "platform/forms.h"
 #include "platform/menu_keys.h"
 #include "platform/msgbox.h"
@@ -309,10 +310,17 @@ void MainWindow::openOtherModules()
         MsgBox(QStringLiteral("对不起，您不属于多模块系统。"));
 }
 
-void MainWindow::exitProgram() { Program::end(); }
+void MainWindow::exitProgram()
+{
+    if (!FillWait::postponed(this, [this] { exitProgram(); }))
+        Program::end();
+}
 
 void MainWindow::logOut()
 {
+    // Not under a list's fill: the windows close once it is over.
+    if (FillWait::postponed(this, [this] { logOut(); }))
+        return;
     // A child window that refused to close keeps the session as it is.
     if (!Forms::unloadAll())
         return;
@@ -380,6 +388,11 @@ bool MainWindow::eventFilter(QObject* o, QEvent* e)
 
 void MainWindow::closeEvent(QCloseEvent* e)
 {
+    // A close that comes during a list's fill (Alt+F4 while a window opens) waits for its end.
+    if (FillWait::postponed(this, [this] { close(); })) {
+        e->ignore();
+        return;
+    }
     // Each window with unsaved work asks in front; the first refusal keeps every window open.
     if (!Forms::mayCloseAll()) {
         e->ignore();

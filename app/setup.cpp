@@ -179,6 +179,16 @@ int Setup::initDatabase(bool demo, QTextStream& out, QTextStream& err)
         return 1;
     }
     try {
+        // Set up before: said so, and brought up to the program's columns and indexes only; the
+        // tables and the data stay as they are.
+        if (schemaPresent(c)) {
+            const int added = upgradeSchema(c);
+            out << QStringLiteral("数据库早已建立，没有再建立：")
+                << (s.driver == DbDriver::Sqlite ? QStringLiteral("内嵌数据库 ") + s.database : c.describe())
+                << (added > 0 ? QStringLiteral("（补上了缺少的%1个表列或索引）").arg(added) : QString()) << Qt::endl;
+            c.close();
+            return 0;
+        }
         applySchema(c);
         if (demo)
             applyDemo(c);

@@ -1,6 +1,7 @@
 #pragma once
 // What the server did, as far as a message about a database failure can tell the user: a
-// connection the server ended itself, a statement it stopped.
+// connection the server ended itself, a statement it stopped; and what the failure left: the rows
+// of a list read before it, a save it failed.
 #include "platform/db.h"
 
 // A lost connection the server ended itself (the session terminated, the server shut down or
@@ -14,3 +15,20 @@ enum class StatementStop {
 };
 // A statement the server stopped while it ran; the connection stays open.
 StatementStop statementStoppedByServer(const DbError& e);
+
+// A list's read that failed after some rows: the list shows the rows read before the failure,
+// and the message says that it is not whole and how many rows it shows.
+class ListReadCut : public DbError {
+public:
+    ListReadCut(const DbError& e, int rowsShown) : DbError(e), m_rows(rowsShown) {}
+    int rowsShown() const { return m_rows; }
+
+private:
+    int m_rows;
+};
+// The failure of a list read after `rowsShown` rows: cut when it shows any, else as it is.
+[[noreturn]] void throwListReadFailure(const DbError& e, qsizetype rowsShown);
+
+// A failure inside a save, a read of it included, is the save's: told as a save that failed,
+// never as a list that could not be read.
+DbError asSaveFailure(const DbError& e);

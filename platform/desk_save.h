@@ -3,6 +3,7 @@
 // read it, and written only when it is still what the desk read. A desk whose view is out of
 // date never writes over another desk's save; it is told and reads the row again.
 #include "platform/db.h"
+#include "platform/db_causes.h"
 #include <functional>
 #include <optional>
 
@@ -15,16 +16,21 @@ DeskSave saveAsRead(Connection& c, const QString& table, const QString& keyColum
                     const Row& asRead, const std::function<std::optional<Row>()>& reread,
                     const std::function<bool()>& write)
 {
-    Transaction t(c);
-    if (!holdRow(c, table, keyColumn, key))
-        return DeskSave::Gone;
-    const std::optional<Row> now = reread();
-    if (!now)
-        return DeskSave::Gone;
-    if (!(*now == asRead))
-        return DeskSave::ChangedElsewhere;
-    if (!write())
-        return DeskSave::ChangedElsewhere;
-    t.commit();
-    return DeskSave::Saved;
+    try {
+        Transaction t(c);
+        if (!holdRow(c, table, keyColumn, key))
+            return DeskSave::Gone;
+        const std::optional<Row> now = reread();
+        if (!now)
+            return DeskSave::Gone;
+        if (!(*now == asRead))
+            return DeskSave::ChangedElsewhere;
+        if (!write())
+            return DeskSave::ChangedElsewhere;
+        t.commit();
+        return DeskSave::Saved;
+    } catch (const DbError& e) {
+        // The read again fails the save as its write would.
+        throw asSaveFailure(e);
+    }
 }

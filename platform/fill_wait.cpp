@@ -3,36 +3,151 @@
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QKeySequence>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QStyle>
+#include <QStyleOption>
 #include <QThread>
+#include <QTimer>
+#include <vector>
 
 namespace {
 int gDepth = 0;
+int gDraining = 0;      // passes taking the input made during a fill from the queue
+int gLevel = 0;         // the event loop's level the outermost fill runs at
+bool gLong = false;     // the fill counts as one that kept the window busy
 QElapsedTimer gSince;
+
+std::function<void()>& nextFillHook()
+{
+    static std::function<void()> h;
+    return h;
+}
+
+int loopLevel() { return QThread::currentThread()->loopLevel(); }
 
 bool closesWindow(const QKeyCombination& k)
 {
     return k == QKeyCombination(Qt::ControlModifier, Qt::Key_F4) || k == QKeyCombination(Qt::ControlModifier, Qt::Key_W);
 }
 
-// Drops the user's input on its way to any widget, a close request excepted. A dialog that opens
-// meanwhile runs a loop of its own and takes its input.
+// What waits for the fill's end: each step with the level of the event loop its fill ran at.
+struct Postponed {
+    QPointer<QObject> owner;
+    std::function<void()> step;
+    int level = 0;
+};
+std::vector<Postponed>& waiting()
+{
+    static std::vector<Postponed> w;
+    return w;
+}
+
+void runWaiting();
+void armWaiting(int ms) { QTimer::singleShot(ms, qApp, &runWaiting); }
+
+void runWaiting()
+{
+    auto& w = waiting();
+    if (w.empty())
+        return;
+    // In a dialog the fill's code opened after it: once more a little later; still taking the
+    // queued input: on the next pass.
+    if (loopLevel() > w.front().level) {
+        armWaiting(50);
+        return;
+    }
+    if (gDepth > 0 || gDraining > 0) {
+        armWaiting(0);
+        return;
+    }
+    std::vector<Postponed> due;
+    due.swap(w);
+    for (Postponed& p : due)
+        if (p.owner)
+            p.step();
+}
+
+void postpone(QObject* owner, std::function<void()> step)
+{
+    if (waiting().empty())
+        armWaiting(0);
+    waiting().push_back({owner, std::move(step), gLevel});
+}
+
+// A key that closes a window, pressed during the fill, closes the one in front once it is over
+// (a window opening with the fill is the one the user meant).
+void closeWindowInFront(QKeyCombination key, const QPointer<QObject>& pressedOn)
+{
+    QObject* to = QApplication::focusWidget();
+    if (!to)
+        to = QApplication::activeWindow();
+    if (!to)
+        to = pressedOn.data();
+    if (!to)
+        return;
+    QKeyEvent press(QEvent::KeyPress, key.key(), key.keyboardModifiers());
+    QCoreApplication::sendEvent(to, &press);
+}
+
+// The child window whose close box is at `pos` of `o`: its own title bar's, or, maximized, the
+// one beside the main window's menu.
+QMdiSubWindow* closeBoxOwner(QObject* o, const QPoint& pos)
+{
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(o); sub && !sub->isMaximized()) {
+        // The title bar as the child window lays it out.
+        QStyleOptionTitleBar opt;
+        opt.initFrom(sub);
+        opt.subControls = QStyle::SC_All;
+        opt.titleBarFlags = sub->windowFlags();
+        opt.titleBarState = int(sub->windowState());
+        QStyle* style = sub->style();
+        const bool bordered = !style->styleHint(QStyle::SH_TitleBar_NoBorder, &opt, sub);
+        const int border = bordered ? 4 : 0;
+        const int height = style->pixelMetric(QStyle::PM_TitleBarHeight, &opt, sub) + (bordered ? 4 : 0) - border;
+        opt.rect = QRect(border, border, sub->width() - 2 * border, height);
+        return style->hitTestComplexControl(QStyle::CC_TitleBar, &opt, pos, sub) == QStyle::SC_TitleBarCloseButton ? sub
+                                                                                                                  : nullptr;
+    }
+    auto* w = qobject_cast<QWidget*>(o);
+    if (!w || qstrcmp(o->metaObject()->className(), "QMdi::ControllerWidget") != 0)
+        return nullptr;
+    QStyleOptionComplex opt;
+    opt.initFrom(w);
+    opt.subControls = QStyle::SC_MdiMinButton | QStyle::SC_MdiNormalButton | QStyle::SC_MdiCloseButton;
+    if (w->style()->hitTestComplexControl(QStyle::CC_MdiControls, &opt, pos, w) != QStyle::SC_MdiCloseButton)
+        return nullptr;
+    for (QMdiArea* area : w->window()->findChildren<QMdiArea*>())
+        if (area->activeSubWindow() && area->activeSubWindow()->isMaximized())
+            return area->activeSubWindow();
+    return nullptr;
+}
+
+// Drops the user's input on its way to any widget; a request to close a window waits for the
+// fill's end. A dialog that opens meanwhile runs a loop of its own and takes its input.
 class DropInput : public QObject {
 protected:
-    bool eventFilter(QObject*, QEvent* e) override
+    bool eventFilter(QObject* o, QEvent* e) override
     {
-        if (QThread::currentThread()->loopLevel() != m_level)
+        if (loopLevel() != m_level)
             return false;
         switch (e->type()) {
         case QEvent::KeyPress:
-        case QEvent::KeyRelease:
         case QEvent::ShortcutOverride: {
             const auto* k = static_cast<QKeyEvent*>(e);
-            return !closesWindow(QKeyCombination(k->modifiers() & ~Qt::KeypadModifier, Qt::Key(k->key())));
+            takeCloseKey(QKeyCombination(k->modifiers() & ~Qt::KeypadModifier, Qt::Key(k->key())), o);
+            return true;
         }
         case QEvent::Shortcut:
-            return !closesWindow(static_cast<QShortcutEvent*>(e)->key()[0]);
-        case QEvent::MouseButtonPress:
+            takeCloseKey(static_cast<QShortcutEvent*>(e)->key()[0], o);
+            return true;
         case QEvent::MouseButtonRelease:
+            if (QMdiSubWindow* sub = closeBoxOwner(o, static_cast<QMouseEvent*>(e)->position().toPoint()))
+                postpone(sub, [sub] { sub->close(); });
+            return true;
+        case QEvent::KeyRelease:
+        case QEvent::MouseButtonPress:
         case QEvent::MouseButtonDblClick:
         case QEvent::NonClientAreaMouseButtonPress:
         case QEvent::NonClientAreaMouseButtonRelease:
@@ -51,7 +166,16 @@ protected:
     }
 
 private:
-    const int m_level = QThread::currentThread()->loopLevel();
+    // A key that closes a window (the toolkit hands it on as an override, a shortcut and a press)
+    // closes one.
+    void takeCloseKey(QKeyCombination key, QObject* pressedOn)
+    {
+        if (closesWindow(key) && !std::exchange(m_closeKeyTaken, true))
+            postpone(qApp, [key, on = QPointer<QObject>(pressedOn)] { closeWindowInFront(key, on); });
+    }
+
+    const int m_level = loopLevel();
+    bool m_closeKeyTaken = false;
 };
 }
 
@@ -60,7 +184,13 @@ void FillWait::begin()
     if (gDepth++ > 0)
         return;
     gSince.start();
+    gLevel = loopLevel();
+    gLong = false;
     QApplication::setOverrideCursor(Qt::WaitCursor);
+    if (auto hook = std::exchange(nextFillHook(), nullptr)) {
+        gLong = true;
+        hook();
+    }
 }
 
 void FillWait::end(bool dropInput)
@@ -68,13 +198,27 @@ void FillWait::end(bool dropInput)
     if (gDepth == 0 || --gDepth > 0)
         return;
     QApplication::restoreOverrideCursor();
-    if (!dropInput || gSince.elapsed() < kBusyMs)
+    if (!dropInput || (gSince.elapsed() < kBusyMs && !gLong))
         return;
     // The window system hands its queued input over on the next pass, the widgets get it on
     // the one after.
     DropInput drop;
     qApp->installEventFilter(&drop);
+    ++gDraining;
     for (int pass = 0; pass < 2; ++pass)
         QCoreApplication::processEvents();
+    --gDraining;
     qApp->removeEventFilter(&drop);
 }
+
+bool FillWait::running() { return (gDepth > 0 || gDraining > 0) && loopLevel() <= gLevel; }
+
+bool FillWait::postponed(QObject* owner, std::function<void()> step)
+{
+    if (!running())
+        return false;
+    postpone(owner, std::move(step));
+    return true;
+}
+
+void FillWait::onNextFill(std::function<void()> hook) { nextFillHook() = std::move(hook); }

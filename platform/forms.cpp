@@ -1,4 +1,5 @@
 #include "platform/forms.h"
+#include "platform/fill_wait.h"
 #include "platform/keys.h"
 #include "platform/msgbox.h"
 #include <QApplication>
@@ -288,6 +289,11 @@ bool Form::agreesToClose()
 
 void Form::closeEvent(QCloseEvent* e)
 {
+    // Not under a list's fill, which may be this window's own: it closes once the fill is over.
+    if (FillWait::postponed(this, [this] { Unload(); })) {
+        e->ignore();
+        return;
+    }
     if (!m_unloaded && !m_agreedToClose && !Form_QueryUnload()) {
         e->ignore();
         return;
@@ -313,6 +319,8 @@ void Form::closeEvent(QCloseEvent* e)
 
 void Form::Unload()
 {
+    if (FillWait::postponed(this, [this] { Unload(); }))
+        return;
     if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
         sub->close();
         return;

@@ -192,6 +192,10 @@ QStringList columnsToAdd(Connection& c, const QString& stmt)
 }
 }
 
+namespace {
+QStringList scriptTables(const Connection& c);
+}
+
 void applySchema(Connection& c)
 {
     Transaction t(c);
@@ -226,6 +230,20 @@ int upgradeSchema(Connection& c)
     } catch (const DbError&) {
     }
     return made;
+}
+
+bool schemaPresent(Connection& c)
+{
+    if (c.dialect().driver() == DbDriver::Odbc)
+        return false;
+    for (const QString& name : scriptTables(c)) {
+        const bool held = c.dialect().driver() == DbDriver::Postgres
+            ? !c.scalar("SELECT to_regclass(?)", {name}).isNull()
+            : c.scalar("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE", {name}).toInt() > 0;
+        if (held)
+            return true;
+    }
+    return false;
 }
 
 void applyDemo(Connection& c, const QStringList& only)

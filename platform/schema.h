@@ -20,6 +20,9 @@ void applySchema(Connection& c);
 // rest waiting for the next time. SQL Server's shared database is the company's, left alone.
 // How many statements it ran.
 int upgradeSchema(Connection& c);
+// Whether the database holds the program's tables already (any table the schema scripts make, in
+// the connection's own schema): a database set up before.
+bool schemaPresent(Connection& c);
 // Loads the demo company. Tokens {NOW}, {NOW-3d}, {NOW+2h}, {TODAY}, {TODAY-40d} become
 // date-time literals relative to the clock, so the demo always looks current; {YEAR} becomes
 // this year as a four-digit text literal; {HEX|89ab|}, {UTF8|text|} and {UTF16LE|text|} become

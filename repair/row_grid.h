@@ -18,6 +18,7 @@
 // Column 0 holds the line's number (1, 2, 3 ...) unless the look says otherwise; it widens to
 // the number, never cut. A window that
 // needs pictures or colours per line derives and overrides decorate().
+#include "platform/db_causes.h"
 #include "platform/fill_wait.h"
 #include "platform/flexgrid.h"
 #include <QList>
@@ -214,7 +215,8 @@ public:
     }
     // The lines become the rows `read(list)` appends to the list it is handed: the rows shown
     // before, emptied, so that a refill writes into their room instead of growing a new list.
-    // A read that fails shows the rows it read before the failure, none when it read none.
+    // A read that fails shows the rows it read before the failure, none when it read none (its
+    // failure then says how many it shows: ListReadCut).
     template <class Read>
     void refill(Read&& read)
     {
@@ -223,6 +225,9 @@ public:
         rows.clear();   // keeps the room
         try {
             read(rows);
+        } catch (const DbError& e) {
+            fill(rows);
+            throwListReadFailure(e, rows.size());
         } catch (...) {
             fill(rows);
             throw;
@@ -233,7 +238,7 @@ public:
     // behind them (rowAt() has none): a list of a hundred thousand whose window reads back what
     // it needs from the cells. The lines shown before go when the first row comes or `read`
     // returns; a read that fails shows the rows it handed before the failure, none when it
-    // handed none. The number of lines.
+    // handed none (as refill() tells it). The number of lines.
     int stream(const std::function<void(const std::function<void(const Row&)>&)>& read)
     {
         return streamLines(read, false);
@@ -403,8 +408,13 @@ private:
             start();
         m_grid->setRows(1 + lines);
         endFill();
-        if (failure)
-            std::rethrow_exception(failure);
+        if (failure) {
+            try {
+                std::rethrow_exception(failure);
+            } catch (const DbError& e) {
+                throwListReadFailure(e, lines);
+            }
+        }
         return lines;
     }
     static QList<ListColumnLayout> layoutOf(const Columns& columns)

@@ -124,6 +124,22 @@ StatementStop statementStoppedByServer(const DbError& e)
                                                                                         : StatementStop::TimeLimit;
 }
 
+void throwListReadFailure(const DbError& e, qsizetype rowsShown)
+{
+    if (rowsShown > 0 && e.kind() != DbErrorKind::InputRefused)
+        throw ListReadCut(e, int(rowsShown));
+    throw e;
+}
+
+DbError asSaveFailure(const DbError& e)
+{
+    if (!e.duringRead())
+        return e;
+    if (e.driverText().isEmpty())
+        return DbError(e.message(), e.nativeCode(), e.kind(), false);
+    return DbError::reported(e.driverText(), e.nativeCode(), e.kind(), false, e.hasProgramText() ? e.message() : QString());
+}
+
 namespace {
 // The server's own words without the driver's additions ("ERROR:  " in front, "(code)"
 // at the end).

@@ -350,7 +350,7 @@ bool DispatchWindow::fillList()
     try {
         m_list.refill([&f](QList<OrderRow>& rows) { OrderStore::list(gConn, f, rows); });
     } catch (const DbError& e) {
-        reportDbError(e, DbErrorStyle::NumberLines, QStringLiteral("列表未能读取。"));
+        reportDbError(e, DbErrorStyle::NumberLines, listReadLead(e));
     }
     return true;
 }

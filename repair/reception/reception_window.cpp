@@ -269,7 +269,7 @@ void ReceptionWindow::fillList()
             m_list.followRefill(m_editor.mode() == Mode::Showing ? m_editor.record().id : 0, [this] { showClickedRequest(); },
                                 [this] { mayLeaveEditor() ? showNothing() : void(); });
     } catch (const DbError& e) {
-        reportDbError(e, DbErrorStyle::NumberLines, QStringLiteral("列表未能读取。"));
+        reportDbError(e, DbErrorStyle::NumberLines, listReadLead(e));
     }
 }
 

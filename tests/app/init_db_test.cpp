@@ -85,6 +85,25 @@ TEST_F(InitServerDatabaseTest, BuildsTheDemoCompanyWithoutAServerWarning)
               0);
 }
 
+// veltrane --init-db once more on a server database set up before: it says so and leaves the
+// tables and their rows as they are.
+TEST_F(InitServerDatabaseTest, ASecondRunSaysTheDatabaseIsSetUpAlready)
+{
+    QString outText, errText;
+    QTextStream out(&outText), err(&errText);
+    ASSERT_EQ(Setup::initDatabase(true, out, err), 0) << errText.toStdString();
+    const int staff = gConn.scalar("SELECT COUNT(*) FROM " + schema + ".员工档案").toInt();
+    outText.clear();
+    for (bool demo : {true, false}) {
+        EXPECT_EQ(Setup::initDatabase(demo, out, err), 0) << errText.toStdString();
+        EXPECT_TRUE(errText.isEmpty()) << errText.toStdString();
+        EXPECT_TRUE(outText.startsWith("数据库早已建立，没有再建立：")) << outText.toStdString();
+        EXPECT_FALSE(outText.contains("（补上了")) << outText.toStdString();
+        outText.clear();
+    }
+    EXPECT_EQ(gConn.scalar("SELECT COUNT(*) FROM " + schema + ".员工档案").toInt(), staff);
+}
+
 // veltrane --init-db where there is no settings file: it makes one and the embedded database, and
 // says so, naming the file it looked for.
 class InitWithoutSettingsTest : public UiTest {};
@@ -118,4 +137,10 @@ TEST_F(InitWithoutSettingsTest, SaysWhichFileItMadeAndThatTheDatabaseIsTheEmbedd
     ASSERT_EQ(Setup::initDatabase(false, out, err), 0) << errText.toStdString();
     EXPECT_TRUE(errText.isEmpty()) << errText.toStdString();
     EXPECT_EQ(outText, "数据库已建立：内嵌数据库 " + Setup::defaultDatabaseFile() + "\n");
+
+    // Once more on the database it made: set up already, nothing made again.
+    outText.clear();
+    ASSERT_EQ(Setup::initDatabase(true, out, err), 0) << errText.toStdString();
+    EXPECT_TRUE(errText.isEmpty()) << errText.toStdString();
+    EXPECT_EQ(outText, "数据库早已建立，没有再建立：内嵌数据库 " + Setup::defaultDatabaseFile() + "\n");
 }

@@ -169,10 +169,15 @@ TEST_F(FirstStartTest, InitDbCreatesTheSchemaOnce)
     ASSERT_TRUE(c.open(s));
     EXPECT_EQ(c.scalar("SELECT COUNT(*) FROM 员工档案").toInt(), 0);
     c.close();
-    // Twice: the tables exist already, which is reported.
+    // Twice: the tables exist already, which is said; nothing is made or loaded again.
     errText.clear();
-    EXPECT_EQ(Setup::initDatabase(true, out, err), 1);
-    EXPECT_TRUE(errText.startsWith("建立数据库失败："));
+    outText.clear();
+    EXPECT_EQ(Setup::initDatabase(true, out, err), 0);
+    EXPECT_TRUE(errText.isEmpty()) << errText.toStdString();
+    EXPECT_EQ(outText, "数据库早已建立，没有再建立：内嵌数据库 " + file + "\n");
+    ASSERT_TRUE(c.open(s));
+    EXPECT_EQ(c.scalar("SELECT COUNT(*) FROM 员工档案").toInt(), 0);
+    c.close();
 
     QFile::remove(file);
     ASSERT_EQ(Setup::initDatabase(true, out, err), 0);

@@ -573,6 +573,27 @@ TEST_F(FollowupTest, FailedAnswerLeavesTheOrderUnvisitedAndListed)
     closeForm(f);
 }
 
+// A save that fails as it reads the order again (a column it reads gone) is told as a save that
+// failed, never as a list that could not be read; nothing is written.
+TEST_F(FollowupTest, ASaveWhoseReadFailsIsToldAsAFailedSave)
+{
+    auto* f = open();
+    clickCell(f->orderList, 1, W::ColNumber);
+    press(f->visitButton);
+    clickCell(f->answerGrid, 1, W::QAnswer);
+    exec("ALTER TABLE PG派工单 DROP COLUMN 发票号码");
+    dialogs->clear();
+    press(f->saveButton);
+    ASSERT_EQ(dialogs->messages.size(), 1);
+    const QString text = dialogs->last();
+    EXPECT_TRUE(text.startsWith("回访记录未能保存。\n错误号：")) << text.toStdString();
+    EXPECT_TRUE(text.endsWith("错误描述：数据库出错了，这次的修改没有保存。请稍后再试；问题仍在时请告诉系统管理员。"))
+        << text.toStdString();
+    EXPECT_EQ(gConn.scalar("SELECT 是否回访 FROM PG派工单 WHERE 编号 = ?", {"00000401"}).toInt(), 0);
+    EXPECT_EQ(gConn.scalar("SELECT COUNT(*) FROM PG维修回访记录 WHERE 任务单编号 = ?", {"00000401"}).toInt(), 0);
+    closeForm(f);
+}
+
 TEST_F(FollowupTest, MenuItemsOpenTheirWindows)
 {
     struct Case {
