@@ -140,9 +140,7 @@ void show(Box& b)
     QApplication::processEvents();
 }
 
-}
-
-using namespace calendar_typing;
+// The tests stay inside the namespace: the unity build joins this file with others.
 
 TEST(CalendarTyping, ATypedDateIsTakenAsTypedByEnterAndTabOrRefusedWithTheBoxUnchanged)
 {
@@ -273,4 +271,6 @@ TEST(CalendarTyping, ADateTypedIntoADateBoxGoesToItsCalendar)
         if (date)
             EXPECT_EQ(QApplication::focusWidget(), b.after);
     }
+}
+
 }
