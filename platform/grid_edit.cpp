@@ -24,9 +24,14 @@ QDate parseDate(const QString& text)
 {
     static const QRegularExpression re(
         QStringLiteral("^(\\d{4})([-/.])(\\d{1,2})\\2(\\d{1,2})(?:[ T]\\d{1,2}:\\d{2}(?::\\d{2})?)?$"));
-    const auto m = re.match(text.trimmed());
+    static const QRegularExpression digits(QStringLiteral("^(\\d{4})(\\d{2})(\\d{2})$"));
+    auto m = re.match(text.trimmed());
+    if (!m.hasMatch())
+        m = digits.match(text.trimmed());
     if (!m.hasMatch())
         return {};
+    if (m.lastCapturedIndex() == 3)
+        return QDate(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
     return QDate(m.captured(1).toInt(), m.captured(3).toInt(), m.captured(4).toInt());
 }
 
@@ -369,6 +374,8 @@ void GridEditKit::openCalendar()
         };
         connect(m_calendar, &QCalendarWidget::clicked, this, take);
         connect(m_calendar, &QCalendarWidget::activated, this, take);
+        // Tab puts it away and goes on from the cell as Tab in its date box does.
+        m_calendar->setProperty("keysDropDownOf", QVariant::fromValue<QObject*>(m_dateBox));
     }
     const QDate shown = gridedit::parseDate(m_dateBox->text());
     m_calendar->setSelectedDate(shown.isValid() ? shown : Clock::today());

@@ -68,7 +68,8 @@ struct GridColumn {
 
 // Dates and numbers as typed into cells.
 namespace gridedit {
-// "yyyy-MM-dd", "yyyy/M/d" or "yyyy.M.d"; a time part is ignored. Invalid for anything else.
+// "yyyy-MM-dd", "yyyy/M/d", "yyyy.M.d" or "yyyyMMdd" (the forms a date is typed in everywhere);
+// a time part is ignored. Invalid for anything else, a year alone too.
 QDate parseDate(const QString& text);
 // The whole text is a number (blanks around it allowed).
 bool parseNumber(const QString& text, double* value = nullptr);

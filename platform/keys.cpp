@@ -16,6 +16,7 @@
 #include <QItemSelectionModel>
 #include <QPersistentModelIndex>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMdiArea>
@@ -207,8 +208,21 @@ QWidget* stopOf(QWidget* w, const QList<QWidget*>& stops, QWidget* scope)
     return nullptr;
 }
 
-// A day: as good as never.
-constexpr int kTypedDateWaitsMs = 24 * 60 * 60 * 1000;
+// The text typed into a month calendar, held on the calendar while it is being typed.
+constexpr char kTypedDate[] = "keysTypedDate";
+// A calendar's day table, shown with the calendar.
+QAbstractItemView* dayTable(QCalendarWidget* calendar) { return calendar->findChild<QAbstractItemView*>(); }
+// The calendar whose day table `w` is.
+QCalendarWidget* calendarOfTable(QWidget* w)
+{
+    return qobject_cast<QAbstractItemView*>(w) ? qobject_cast<QCalendarWidget*>(w->parentWidget()) : nullptr;
+}
+// The date box `w` is (or is the text of), one that drops a calendar down.
+QDateTimeEdit* dateBoxOf(QWidget* w)
+{
+    auto* box = qobject_cast<QDateTimeEdit*>(qobject_cast<QLineEdit*>(w) ? w->parentWidget() : w);
+    return box && box->calendarPopup() && (box->displayedSections() & QDateTimeEdit::DateSections_Mask) ? box : nullptr;
+}
 // Set on a panel laid over its window from its showing to its hiding.
 constexpr char kOverlayOpen[] = "keysOverlayOpen";
 
@@ -220,10 +234,11 @@ protected:
     bool eventFilter(QObject* o, QEvent* e) override
     {
         if (e->type() == QEvent::Polish) {
-            // A date typed into a calendar is taken by Enter alone (Esc gives it up), never by a
-            // pause of the typing.
+            // A date typed into a calendar is read by the program (typedDateKey), never by the
+            // calendar's own editor, which reads it in the workstation's short form and fills
+            // in what is missing.
             if (auto* calendar = qobject_cast<QCalendarWidget*>(o))
-                calendar->setDateEditAcceptDelay(kTypedDateWaitsMs);
+                calendar->setDateEditEnabled(false);
             // A multi-line box takes no Tab as text: it moves the focus on.
             if (auto* p = qobject_cast<QPlainTextEdit*>(o))
                 p->setTabChangesFocus(true);
@@ -234,6 +249,9 @@ protected:
         if (e->type() == QEvent::Hide)
             if (auto* calendar = qobject_cast<QCalendarWidget*>(o))
                 dropTypedDate(calendar);
+        if (e->type() == QEvent::Show && o->isWidgetType())
+            if (auto* box = dateBoxOf(static_cast<QWidget*>(o)->parentWidget()); box && o->inherits("QCalendarPopup"))
+                dropsDownFrom(static_cast<QWidget*>(o), box);
         if ((e->type() == QEvent::Show || e->type() == QEvent::Hide) && isOverlay(o)) {
             // Only the panel's own showing and hiding open and close it: its window hidden and
             // shown again (the work area does so behind another window) leaves it open as it was,
@@ -267,6 +285,10 @@ protected:
         if ((k->key() == Qt::Key_Space || k->key() == Qt::Key_Select) && (mods & (Qt::ControlModifier | Qt::ShiftModifier))
             && singleChoice(w))
             return plainSpace(w, k);
+        if (QCalendarWidget* calendar = calendarOfTable(w); calendar && typedDateKey(calendar, k))
+            return true;
+        if (QDateTimeEdit* box = dateBoxOf(w); box && typedIntoDateBox(box, k))
+            return true;
         // Esc that no control inside took (it came up to the overlay itself) closes the overlay.
         if (k->key() == Qt::Key_Escape && mods == Qt::NoModifier && isOverlay(o) && w->isVisible())
             return closeOverlay(w);
@@ -362,19 +384,128 @@ private:
         return true;
     }
 
-    // Digits typed into a calendar make a date in a small frame of its own. A calendar put away
-    // (Esc closed its panel or list before the calendar saw the key) gives up what was typed, as
-    // its own Esc does.
+    // Digits typed into a calendar make a date in a small frame of its own, as text. Enter takes
+    // it when it is a date in one of the program's forms (gridedit::parseDate) that the calendar
+    // can show, else the frame says it is none and the calendar keeps its day; Backspace takes
+    // back a character; Esc, or the calendar put away, gives it up. Nothing is taken by a pause.
+    static bool typedDateKey(QCalendarWidget* calendar, QKeyEvent* k)
+    {
+        const QString typed = calendar->property(kTypedDate).toString();
+        const Qt::KeyboardModifiers mods = k->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier);
+        const QChar ch = k->text().size() == 1 ? k->text().at(0) : QChar();
+        if (mods == Qt::NoModifier && ch >= '0' && ch <= '9') {
+            if (typed.size() < 10)
+                showTypedDate(calendar, typed + ch);
+            return true;
+        }
+        if (typed.isEmpty())
+            return false;
+        if (mods == Qt::NoModifier && (ch == '-' || ch == '/' || ch == '.')) {
+            if (typed.size() < 10)
+                showTypedDate(calendar, typed + ch);
+            return true;
+        }
+        if (k->key() == Qt::Key_Backspace && mods == Qt::NoModifier) {
+            typed.size() > 1 ? showTypedDate(calendar, typed.chopped(1)) : dropTypedDate(calendar);
+            return true;
+        }
+        if (k->key() == Qt::Key_Escape) {
+            dropTypedDate(calendar);
+            return true;
+        }
+        if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
+            // Taken as the day itself is taken by Enter: the calendar's own Enter on it.
+            if (takeTypedDate(calendar)) {
+                QKeyEvent enter(QEvent::KeyPress, k->key(), Qt::NoModifier);
+                QApplication::sendEvent(dayTable(calendar), &enter);
+            }
+            return true;
+        }
+        // Tab: tab(). Any other key gives the typing up and does what it does.
+        if (k->key() != Qt::Key_Tab && k->key() != Qt::Key_Backtab)
+            dropTypedDate(calendar);
+        return false;
+    }
+
+    // The typed date onto the calendar's day; false (the frame telling it) when it is no date
+    // the calendar can show.
+    static bool takeTypedDate(QCalendarWidget* calendar)
+    {
+        const QString typed = calendar->property(kTypedDate).toString();
+        const QDate date = gridedit::parseDate(typed);
+        if (!date.isValid() || date < calendar->minimumDate() || date > calendar->maximumDate()) {
+            showTypedDate(calendar, typed, true);
+            return false;
+        }
+        dropTypedDate(calendar);
+        calendar->setSelectedDate(date);
+        return true;
+    }
+
+    static void showTypedDate(QCalendarWidget* calendar, const QString& typed, bool refused = false)
+    {
+        calendar->setProperty(kTypedDate, typed);
+        auto* frame = calendar->findChild<QLabel*>(QStringLiteral("typedDate"), Qt::FindDirectChildrenOnly);
+        if (!frame) {
+            frame = new QLabel(calendar);
+            frame->setObjectName(QStringLiteral("typedDate"));
+            frame->setTextFormat(Qt::PlainText);
+            frame->setAlignment(Qt::AlignCenter);
+            frame->setFrameShape(QFrame::Box);
+            frame->setAutoFillBackground(true);
+            frame->setMargin(4);
+        }
+        frame->setText(refused ? typed + QStringLiteral("\n不是有效的日期") : typed);
+        QPalette look = calendar->palette();
+        look.setColor(QPalette::WindowText, refused ? QColor(Qt::red) : calendar->palette().color(QPalette::Text));
+        look.setColor(QPalette::Window, calendar->palette().color(QPalette::Base));
+        frame->setPalette(look);
+        frame->adjustSize();
+        const QWidget* table = dayTable(calendar);
+        const QRect over = table ? table->geometry() : calendar->rect();
+        frame->resize(std::max(frame->width(), over.width() / 2), frame->height());
+        frame->move(over.center() - QPoint(frame->width() / 2, frame->height() / 2));
+        frame->show();
+        frame->raise();
+    }
+
     static void dropTypedDate(QCalendarWidget* calendar)
     {
-        auto* view = calendar->findChild<QAbstractItemView*>();
-        if (!view)
-            return;
-        for (QObject* c : calendar->children())
-            if (QByteArray(c->metaObject()->className()) == "QCalendarTextNavigator") {
-                QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-                c->eventFilter(view, &esc);
-            }
+        calendar->setProperty(kTypedDate, QVariant());
+        if (auto* frame = calendar->findChild<QLabel*>(QStringLiteral("typedDate"), Qt::FindDirectChildrenOnly))
+            frame->hide();
+    }
+
+    // A date box's calendar drops down from it as a list does: Tab puts it away and moves on from
+    // the box, and the box takes a day only when one is picked (a click, Enter): the arrows'
+    // moves, Esc, Tab and a click elsewhere leave it as it was (the toolkit writes every move
+    // into the box at once and keeps it).
+    static void dropsDownFrom(QWidget* popup, QDateTimeEdit* box)
+    {
+        popup->setProperty("keysDropDownOf", QVariant::fromValue(static_cast<QObject*>(box)));
+        QObject::disconnect(popup, SIGNAL(newDateSelected(QDate)), box, SLOT(setDate(QDate)));
+    }
+
+    // A digit typed into a date box opens its calendar, where the date goes on being typed. Its
+    // own typing section by section is not used: it reads a digit as a whole year and keeps a
+    // part half typed, which ends as another date.
+    static bool typedIntoDateBox(QDateTimeEdit* box, QKeyEvent* k)
+    {
+        const Qt::KeyboardModifiers mods = k->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier);
+        const QChar ch = k->text().size() == 1 ? k->text().at(0) : QChar();
+        if (box->isReadOnly() || mods != Qt::NoModifier)
+            return false;
+        // Keys sent on to the box while its calendar is open belong to the calendar.
+        if (QCalendarWidget* open = box->calendarWidget(); open && open->isVisible() && typedDateKey(open, k))
+            return true;
+        if (ch >= '0' && ch <= '9') {
+            openCalendar(box);
+            QCalendarWidget* calendar = box->calendarWidget();
+            if (calendar && calendar->isVisible())
+                typedDateKey(calendar, k);
+            return true;
+        }
+        return k->key() == Qt::Key_Backspace || k->key() == Qt::Key_Delete || (!ch.isNull() && ch.isPrint());
     }
 
     // A button that drops something down, by its look: "…", ▼, ▾, ☰ or a down arrow.
@@ -447,6 +578,15 @@ private:
         if (QCalendarWidget* calendar = box->calendarWidget(); calendar && calendar->isVisible())
             calendar->setFocus(Qt::PopupFocusReason);
         return true;
+    }
+
+    // A calendar that drops down from a box (it, or the panel it lies in, is put away by Tab).
+    static bool droppedDown(const QWidget* calendar)
+    {
+        for (const QWidget* a = calendar; a; a = a->isWindow() ? nullptr : a->parentWidget())
+            if (a->property("keysDropDownOf").value<QObject*>())
+                return true;
+        return false;
     }
 
     static bool isOverlay(const QObject* o)
@@ -530,6 +670,19 @@ private:
         QWidget* from = focus && w != focus && w->isAncestorOf(focus) ? focus : w;
         if (inWebPage(from))
             return false;
+        // A date typed into a calendar is taken as Enter takes it (a refused one keeps the keys
+        // there); a calendar that drops down is put away with it.
+        if (QCalendarWidget* calendar = calendarOfTable(from); calendar && !calendar->property(kTypedDate).isNull()) {
+            if (!takeTypedDate(calendar))
+                return true;
+            if (droppedDown(calendar)) {
+                QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+                QApplication::sendEvent(from, &enter);
+                if (!QApplication::focusWidget())
+                    return true;
+                from = QApplication::focusWidget();
+            }
+        }
         // An open list or calendar of the toolkit's own (a combo box's list, a date box's
         // calendar) is put away, and the walk goes on from its box.
         if (QWidget* popup = from->window(); popup->windowType() == Qt::Popup && !qobject_cast<QMenu*>(popup))

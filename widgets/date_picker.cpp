@@ -26,6 +26,8 @@ void DatePicker::openUnder(QWidget* button, QLineEdit* box)
     m_box = box;
     const QDate shown = box ? gridedit::parseDate(box->text()) : QDate();
     calendar->setSelectedDate(shown.isValid() ? shown : Clock::today());
+    // It drops down from its button: Tab puts it away and moves on from there.
+    setProperty("keysDropDownOf", QVariant::fromValue<QObject*>(button));
     PickerPanel::openUnder(button);
     calendar->setFocus(Qt::PopupFocusReason);
 }

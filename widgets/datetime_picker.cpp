@@ -7,6 +7,7 @@
 #include <QCalendarWidget>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QTimer>
 #include <algorithm>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -214,6 +215,9 @@ void DateTimePicker::showMinutePage(int page)
 
 void DateTimePicker::open(int target, const QString& text, const QString& name)
 {
+    auto* from = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    if (!from || !isAncestorOf(from))
+        m_keysFrom = from;
     m_name = name;
     valueBox->setText(text);
     m_target = target;
@@ -326,4 +330,10 @@ void DateTimePicker::cancel()
 {
     hide();
     emit cancelled();
+    // After the host has given the keys back (its own call, or one it has queued): where the
+    // cursor stood as the panel opened, a key would go in before or after the time.
+    QTimer::singleShot(0, this, [box = m_keysFrom] {
+        if (box && box->hasFocus())
+            box->selectAll();
+    });
 }

@@ -13,7 +13,8 @@
 //         timePicker->openUnder(arrivalPickButton, 0, arrivalBox->text());
 //     });
 //
-// Esc is 取消; so is closing the panel the button lies on. The composed value is always
+// Esc is 取消; so is closing the panel the button lies on. A box the keys opened the panel from
+// gets them back with its text selected, as Tab reaches it, so that a key typed next replaces it. The composed value is always
 // "yyyy-MM-dd HH:mm" (never the workstation's short date), so that parseRepairDateTime() reads
 // back exactly what the panel wrote.
 #include "platform/control_array.h"
@@ -22,6 +23,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QLabel>
+#include <QPointer>
 
 class QCalendarWidget;
 class QLineEdit;
@@ -134,4 +136,5 @@ private:
     int m_minutePage = 0;
     int m_shownPage = 0;
     QString m_name = QStringLiteral("日期时间");
+    QPointer<QLineEdit> m_keysFrom;   // the box the keys opened the panel from
 };

@@ -404,14 +404,17 @@ void showDropDown(QWidget* list, QWidget* box, const DropDownPlace& place)
     if (place.above && cellAt.y() - size.height() >= area.top())
         at.setY(cellAt.y() - size.height());
     list->setGeometry(QRect(at, size));
+    // A calendar dropped down from its box: Tab puts it away and moves on from the box (Keys).
+    if (qobject_cast<QCalendarWidget*>(list))
+        list->setProperty("keysDropDownOf", QVariant::fromValue<QObject*>(box));
     list->show();
     list->raise();
     QWidget* focus = QApplication::focusWidget();
     if (focus && (focus == list || list->isAncestorOf(focus)))
         return;
-    // A list that follows what is typed in its box leaves the focus in the box.
+    // A list that follows what is typed in its box leaves the focus in the box (a calendar takes it).
     if (auto* typed = qobject_cast<QLineEdit*>(list->property("keysDropDownOf").value<QObject*>());
-        typed && focus == typed && !typed->isReadOnly())
+        typed && focus == typed && !typed->isReadOnly() && !qobject_cast<QCalendarWidget*>(list))
         return;
     if (auto* view = qobject_cast<QAbstractItemView*>(list))
         focusFirstEntry(view);

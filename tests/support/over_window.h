@@ -3,6 +3,7 @@
 // screen after the press that were not before, and among them those laid over the window's
 // controls (a panel, a pane, a list, a tree, a calendar, a palette). Nothing here asks a window
 // what it registered or marked; only what is shown, where, and where the focus is.
+#include "platform/keys.h"
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
@@ -213,8 +214,10 @@ inline QStringList panelFaults(QWidget* shownPanel, QWidget* openedBy, QWidget* 
     QPointer<QWidget> panel = shownPanel;
     QPointer<QWidget> opener = openedBy;
     QPointer<QWidget> window = shownIn;
+    // A picker that holds nothing but a list or a calendar drops down as a list does.
     const bool list = qobject_cast<QAbstractItemView*>(panel.data()) || qobject_cast<QCalendarWidget*>(panel.data())
-                      || picksOnly(panel);
+                      || picksOnly(panel)
+                      || (panel && Keys::tabStops(panel).size() == 1 && qobject_cast<QCalendarWidget*>(Keys::tabStops(panel).first()));
     const bool menu = qobject_cast<QMenu*>(panel.data());
     if (!holds(panel, QApplication::focusWidget()))
         faults << what + ": shown without the focus (it stays on " + named(QApplication::focusWidget()) + ")";

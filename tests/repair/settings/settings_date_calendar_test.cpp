@@ -10,6 +10,8 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QCalendarWidget>
+#include <QTest>
 
 namespace {
 class SettingsDateCalendarTest : public DbTest {
@@ -57,4 +59,32 @@ TEST_F(SettingsDateCalendarTest, MaterialPrices)
     EXPECT_EQ(gConn.query("SELECT 执行日期 FROM PG有偿服务材料牌价 WHERE 管理处 = '01' AND 材料编号 = 'DQ001'")
                   .dateTime(0, "执行日期").date(),
               QDate(2027, 1, 6));
+}
+
+// A date typed into the cell's calendar on the workstation's Chinese short date goes into the
+// cell as typed and is stored so.
+TEST_F(SettingsDateCalendarTest, MaterialPriceDateTypedIntoTheCalendar)
+{
+    QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
+    auto* f = openMenuWindow<MaterialPriceSettingsWindow>("维修材料单价设置");
+    ui::choose(f->officeBox, f->officeBox->findText("01", Qt::MatchStartsWith));
+    ui::clickCell(f->priceGrid, 1, 8);
+    QLineEdit* box = f->effectiveDateBox;
+    ASSERT_TRUE(box->isVisible());
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_F4);
+    auto* calendar = box->findChild<QCalendarWidget*>();
+    ASSERT_TRUE(calendar && calendar->isVisible());
+    for (const char c : QByteArray("20270315"))
+        QTest::keyClick(QApplication::focusWidget(), c);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(box->text(), "2027-03-15");
+    ui::pressEnter(box);
+    EXPECT_EQ(f->priceGrid->TextMatrix(1, 8), "2027-03-15");
+    dialogs->answers.enqueue(vbYes);
+    ui::press(f->confirmButton);
+    QLocale::setDefault(QLocale::c());
+    EXPECT_EQ(gConn.query("SELECT 执行日期 FROM PG有偿服务材料牌价 WHERE 管理处 = '01' AND 材料编号 = 'DQ001'")
+                  .dateTime(0, "执行日期").date(),
+              QDate(2027, 3, 15));
 }

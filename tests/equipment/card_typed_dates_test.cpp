@@ -1,0 +1,48 @@
+// Dates typed into the equipment card's calendars, on the workstation's Chinese short date, are
+// stored as the boxes show them: 制造日期 typed "2027/3/15", 购买日期 "20270316", and a year
+// alone typed into 报废日期 refused with the box as it was.
+#include "ledger_fixture.h"
+#include <QTest>
+
+namespace {
+class ChineseShortDate {
+public:
+    ChineseShortDate() { QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China)); }
+    ~ChineseShortDate() { QLocale::setDefault(QLocale::c()); }
+};
+
+// F4 in the box opens its calendar; the keys typed there, then Enter.
+void typeIntoCalendar(QLineEdit* box, const QString& typed)
+{
+    box->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(box, Qt::Key_F4);
+    QApplication::processEvents();
+    for (const QChar c : typed)
+        QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QApplication::processEvents();
+}
+}
+
+TEST_F(LedgerTest, DatesTypedIntoTheCardsCalendarsAreStoredAsShown)
+{
+    ChineseShortDate desk;
+    onPieceCard("SE1", [&](EquipmentCardWindow* c) {
+        typeIntoCalendar(c->madeBox, "2027/3/15");
+        EXPECT_EQ(c->madeBox->text(), "2027-03-15");
+        typeIntoCalendar(c->boughtBox, "20270316");
+        EXPECT_EQ(c->boughtBox->text(), "2027-03-16");
+        const QString scrapped = c->scrappedBox->text();
+        typeIntoCalendar(c->scrappedBox, "2021");
+        EXPECT_TRUE(c->datePicker->isVisible()) << "a year alone was taken";
+        for (int i = 0; i < 2 && c->datePicker->isVisible(); ++i)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        EXPECT_EQ(c->scrappedBox->text(), scrapped);
+        PRESS(c->saveButton);
+    });
+    EXPECT_TRUE(dialogs->messages.isEmpty()) << dialogs->last().toStdString();
+    const RecordSet stored = piece("E1");
+    ASSERT_EQ(stored.count(), 1);
+    EXPECT_EQ(stored.dateTime(0, "制造日期").date(), QDate(2027, 3, 15));
+    EXPECT_EQ(stored.dateTime(0, "购买日期").date(), QDate(2027, 3, 16));
+}
