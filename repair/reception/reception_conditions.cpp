@@ -1,4 +1,5 @@
 #include "repair/reception/reception_conditions.h"
+#include "platform/clock.h"
 #include "platform/flexgrid.h"
 #include "repair/order_list.h"
 #include <QGridLayout>
@@ -7,6 +8,7 @@
 #include <QScrollBar>
 #include <QLabel>
 #include <QResizeEvent>
+#include <QTimer>
 #include <algorithm>
 
 namespace {
@@ -69,4 +71,14 @@ void keepListRows(FlexGrid* list, int rows)
     const int header = list->horizontalHeader()->isVisible() ? list->horizontalHeader()->height() : 0;
     list->setMinimumHeight(2 * list->frameWidth() + header + rows * list->verticalHeader()->defaultSectionSize()
                            + list->horizontalScrollBar()->sizeHint().height());
+}
+
+void followClock(QLabel* date, QLabel* time)
+{
+    auto* tick = new QTimer(date);
+    QObject::connect(tick, &QTimer::timeout, date, [date, time] {
+        date->setText(Clock::today().toString("yyyy-MM-dd"));
+        time->setText(Clock::now().toString("HH:mm"));
+    });
+    tick->start(30000);
 }

@@ -14,6 +14,9 @@ class QLabel;
 // small the window: the editor below gives way first.
 void keepListRows(FlexGrid* list, int rows);
 
+// The status bar's date and time panels follow the clock.
+void followClock(QLabel* date, QLabel* time);
+
 class ReceptionConditions : public QWidget {
 public:
     explicit ReceptionConditions(QWidget* parent);

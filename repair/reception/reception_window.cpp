@@ -104,13 +104,7 @@ void ReceptionWindow::buildStatusBar()
         statusPanels.set(i, p);
         statusBar->addWidget(p, i == 5 ? 1 : 0);
     }
-    // The date and time panels follow the clock.
-    auto* tick = new QTimer(this);
-    connect(tick, &QTimer::timeout, this, [this] {
-        statusPanels(6)->setText(Clock::today().toString("yyyy-MM-dd"));
-        statusPanels(7)->setText(Clock::now().toString("HH:mm"));
-    });
-    tick->start(30000);
+    followClock(statusPanels(6), statusPanels(7));
     statusPanels(1)->setText(QStringLiteral("部门"));
     statusPanels(3)->setText(QStringLiteral("岗位"));
 }
