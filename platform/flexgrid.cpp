@@ -12,6 +12,7 @@
 #include <QMetaMethod>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QMdiSubWindow>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPlainTextEdit>
@@ -1501,6 +1502,17 @@ void GridCellEditor::cancel()
     }
 }
 
+namespace {
+// The child window of the work area that `w` lies in; null for none.
+const QMdiSubWindow* childWindowOf(const QWidget* w)
+{
+    for (const QWidget* a = w; a; a = a->parentWidget())
+        if (auto* sub = qobject_cast<const QMdiSubWindow*>(a))
+            return sub;
+    return nullptr;
+}
+}
+
 bool GridCellEditor::eventFilter(QObject* o, QEvent* e)
 {
     if (o == m_editor && isOpen()) {
@@ -1530,8 +1542,17 @@ bool GridCellEditor::eventFilter(QObject* o, QEvent* e)
             // A combo's own popup (or a date editor's calendar) takes the focus, and a message
             // box over the window (a refused key) takes it for a moment; neither is leaving the
             // editor.
+            // Nor is another child window of the work area coming in front (the work area hides
+            // the window for a moment, and the toolkit moves the keys on inside it, or takes them
+            // from the window it puts behind): the editor stays open with what was typed, and gets
+            // the keys back when its window does.
             const Qt::FocusReason reason = static_cast<QFocusEvent*>(e)->reason();
-            const bool away = reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason;
+            const QWidget* focus = QApplication::focusWidget();
+            const QMdiSubWindow* mine = childWindowOf(m_editor);
+            const QMdiSubWindow* now = childWindowOf(focus);
+            const bool elsewhere = (now && now != mine) || (!m_editor->isVisible() && !m_editor->isHidden())
+                                   || (!focus && mine && !(mine->windowState() & Qt::WindowActive));
+            const bool away = reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason && !elsewhere;
             if (away && !(cb && cb->view() && cb->view()->isVisible()))
                 commit();
         }

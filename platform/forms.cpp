@@ -53,6 +53,7 @@ public:
         if (!std::exchange(inputWatched, true))
             qApp->installEventFilter(new UserInput(qApp));
         QObject::connect(area, &QMdiArea::subWindowActivated, area, [](QMdiSubWindow* sub) {
+            closePopupsOfOthers(sub);
             // A click into a window puts the keys where it clicked.
             if (!sub || QGuiApplication::mouseButtons() != Qt::NoButton)
                 return;
@@ -78,6 +79,29 @@ public:
     }
 
 private:
+    // A calendar or list opened as a window of its own over a child window goes with that window
+    // when another comes in front: it would float over that one, holding the keys.
+    static void closePopupsOfOthers(const QMdiSubWindow* front)
+    {
+        const auto childWindow = [](const QWidget* w) -> const QMdiSubWindow* {
+            for (const QWidget* a = w; a; a = a->parentWidget())
+                if (auto* s = qobject_cast<const QMdiSubWindow*>(a))
+                    return s;
+            return nullptr;
+        };
+        for (int guard = 0; guard < 8; ++guard) {
+            QWidget* popup = QApplication::activePopupWidget();
+            const QMdiSubWindow* under = popup ? childWindow(popup->parentWidget()) : nullptr;
+            if (!under || under == front)
+                return;
+            // Closing it hands the keys back to the control of the main window that had them
+            // before it opened, which would bring its window to the front again.
+            if (QWidget* before = under->window()->focusWidget(); before && under->isAncestorOf(before))
+                before->clearFocus();
+            popup->close();
+        }
+    }
+
     struct Held {
         bool shown = false;
         // The control the user last put the keys on in the window: they come back to it.
@@ -104,6 +128,15 @@ private:
         return nullptr;
     }
 
+    // The keys in a calendar or list opened as a window of its own over a child window are the
+    // keys of the control that opened it: the window gets them back there once it has closed.
+    static QWidget* keysOwner(QWidget* at)
+    {
+        if (at && at->window()->windowType() == Qt::Popup && at->window()->parentWidget())
+            return at->window()->parentWidget();
+        return at;
+    }
+
     // Where the keys are as the user presses a key or a mouse button is where the user has them:
     // not where the toolkit moves them on its own as it activates a window, or on to the next
     // control as it hides a window for a moment.
@@ -119,14 +152,14 @@ private:
             if (e->type() != QEvent::KeyPress && e->type() != QEvent::MouseButtonPress)
                 return false;
             ++userInputs();
-            QWidget* at = QApplication::focusWidget();
+            QWidget* at = keysOwner(QApplication::focusWidget());
             Form* f = childWindowOf(at);
             if (!f)
                 return false;
             state()[f].leftAt = at;
             // And where the key or the click put them in that window, once it has done its work.
             QTimer::singleShot(0, f, [f] {
-                if (QWidget* now = QApplication::focusWidget(); now && f->isAncestorOf(now))
+                if (QWidget* now = keysOwner(QApplication::focusWidget()); now && f->isAncestorOf(now))
                     state()[f].leftAt = now;
             });
             return false;

@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListView>
+#include <QMdiSubWindow>
 #include <QScreen>
 #include <QStatusBar>
 #include <QStyle>
@@ -41,6 +42,16 @@ QPoint under(const QPoint& buttonTopLeft, const QSize& buttonSize, const QSize& 
     }
     y = qMax(y, area.top());
     return {x, y};
+}
+
+// The window `w` works in: its child window of the work area (the form it holds), else its
+// top-level window.
+QWidget* windowOf(QWidget* w)
+{
+    for (QWidget* a = w; a && !a->isWindow(); a = a->parentWidget())
+        if (qobject_cast<QMdiSubWindow*>(a->parentWidget()))
+            return a;
+    return w->window();
 }
 
 // Whether `target` is `w` or lies in it, following parents across the windows of popups.
@@ -489,8 +500,9 @@ void PickerPanel::openUnder(QWidget* button)
     if (!button)
         return;
     if (!parentWidget()) {
-        // Made without a parent: a child of the button's window, at its own size (not a window's).
-        setParent(button->window(), windowFlags() & ~Qt::WindowType_Mask);
+        // Made without a parent: a child of the button's window (its child window of the work
+        // area, whose front it keeps and with which it hides), at its own size (not a window's).
+        setParent(windowOf(button), windowFlags() & ~Qt::WindowType_Mask);
         resize(sizeHint());
     }
     m_button = button;
@@ -600,7 +612,9 @@ void PickerPanel::closeForPick(const std::function<void()>& announce)
 
 bool PickerPanel::eventFilter(QObject* o, QEvent* e)
 {
-    if (e->type() == QEvent::Hide && isVisible())
+    // Only the panel itself put away closes the picker: not its window hidden for a while (another
+    // child window of the work area in front), with which the picker hides and comes back.
+    if (e->type() == QEvent::Hide && isVisible() && o->isWidgetType() && static_cast<QWidget*>(o)->isHidden())
         for (const QPointer<QWidget>& w : m_watched)
             if (w == o) {
                 // The panel of the button closed: the picker goes with it.

@@ -144,6 +144,27 @@ void ChildWindowsTest::ctrlTab()
     settle();
 }
 
+void ChildWindowsTest::awayAndBack(QMdiSubWindow* sub, const std::function<void()>& whileAway)
+{
+    ctrlTab();
+    QMdiSubWindow* other = w->mdiArea->activeSubWindow();
+    ASSERT_NE(other, sub) << "Ctrl+Tab stayed in " << sub->windowTitle().toStdString();
+    expectWorkingIn(other, "Ctrl+Tab away");
+    if (whileAway)
+        whileAway();
+    ctrlTab();
+    expectWorkingIn(sub, "Ctrl+Tab back");
+}
+
+void ManagerChildWindowsTest::SetUp()
+{
+    AppTest::SetUp();
+    logIn("0101", "123456");
+    w = MainWindow::instance();
+    ASSERT_NE(w, nullptr);
+    day::bringToFront(w);
+}
+
 void ChildWindowsTest::clickMenuBarButton(QStyle::SubControl which)
 {
     QWidget* buttons = w->menuBar()->cornerWidget(Qt::TopRightCorner);

@@ -16,6 +16,7 @@
 #include <QStyle>
 #include <QTest>
 #include <QTimer>
+#include <functional>
 #include <memory>
 
 namespace children {
@@ -69,12 +70,20 @@ protected:
     static void key(int k, Qt::KeyboardModifiers mods = Qt::NoModifier);
     // Ctrl+Tab as the clerk types it: Ctrl held, Tab, Ctrl let go.
     static void ctrlTab();
+    // Ctrl+Tab away from `sub` to the next window and back, `whileAway` run in that one.
+    void awayAndBack(QMdiSubWindow* sub, const std::function<void()>& whileAway = {});
     // A click on one of the window buttons the work area puts into the menu bar for the maximised
     // window (QStyle::SC_MdiNormalButton restores it, SC_MdiCloseButton closes it).
     void clickMenuBarButton(QStyle::SubControl which);
 
     MainWindow* w = nullptr;
     QHash<QString, QPointer<Form>> opened;
+};
+
+// The engineering manager of the demo company, whose offices hold the records the windows act on.
+class ManagerChildWindowsTest : public ChildWindowsTest {
+protected:
+    void SetUp() override;
 };
 
 }

@@ -22,18 +22,8 @@ namespace {
 
 using children::ShownBoxes;
 
-// The engineering manager of the demo company, whose offices hold the records the windows act on.
-class ManagerChildWindowsTest : public children::ChildWindowsTest {
+class ManagerChildWindowsTest : public children::ManagerChildWindowsTest {
 protected:
-    void SetUp() override
-    {
-        AppTest::SetUp();
-        logIn("0101", "123456");
-        w = MainWindow::instance();
-        ASSERT_NE(w, nullptr);
-        day::bringToFront(w);
-    }
-
     // Until the boxes opened meanwhile are answered and what they left behind has happened.
     static void answered() { QTest::qWait(300); }
 };

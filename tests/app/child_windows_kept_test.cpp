@@ -1,0 +1,157 @@
+// A child window left by Ctrl+Tab comes back as it was left: the panel open in it, with what was
+// typed there and the keys in it; a cell's editor open with its typed text and the keys. A
+// calendar or list that lies over a window goes with it when another one comes in front.
+#include "child_windows.h"
+#include "day_states.h"
+#include "app/main_window.h"
+#include "repair/dispatch/dispatch_window.h"
+#include "repair/dispatch_orders.h"
+#include "repair/reception/reception_request_panel.h"
+#include "repair/reception/reception_window.h"
+#include "repair/settings/settings_labour_prices.h"
+#include "platform/flexgrid.h"
+#include "platform/treeview.h"
+#include "widgets/datetime_picker.h"
+#include "widgets/staff_picker.h"
+#include <QCalendarWidget>
+#include <QLineEdit>
+
+using children::ChildWindowsTest;
+
+namespace {
+
+// Whether `w` is shown over `other`'s part of the screen.
+bool floatsOver(const QWidget* w, const QWidget* other)
+{
+    return w->isVisible() && QRect(w->mapToGlobal(QPoint()), w->size()).intersects(QRect(other->mapToGlobal(QPoint()), other->size()));
+}
+
+// As the engineering manager, who sees every office.
+class ManagerKeptWindowsTest : public children::ManagerChildWindowsTest {
+protected:
+    // 工时收费标准设置 given a labour price in its first office, opened before `other`, brought
+    // back by Ctrl+Tab, the office shown and the cell of the price's line at `col` clicked.
+    LabourPriceSettingsWindow* openOnCell(const QString& other, int col)
+    {
+        sub = open("工时收费标准设置");
+        auto* prices = form<LabourPriceSettingsWindow>("工时收费标准设置");
+        if (!sub || !prices)
+            return nullptr;
+        open(other);
+        ctrlTab();
+        expectWorkingIn(sub, "back in 工时收费标准设置");
+        if (prices->officeTree->topLevelItemCount() == 0)
+            return nullptr;
+        const QString office = TreeView::key(prices->officeTree->topLevelItem(0)).chopped(1);
+        gConn.execute("INSERT INTO PG维修工时收费标准设置 (管理处代号, 工时单价, 设置日期) VALUES (?, 45, '2026-11-17')", {office});
+        ui::clickNode(prices->officeTree, office + "G");
+        if (prices->priceGrid->Rows() < 2)
+            return nullptr;
+        ui::clickCell(prices->priceGrid, 1, col);
+        return prices;
+    }
+    QMdiSubWindow* sub = nullptr;
+};
+
+}
+
+TEST_F(ChildWindowsTest, ReceptionsTimePanelKeepsWhatWasTypedAndTheKeys)
+{
+    QMdiSubWindow* sub = open("报修接待及派工");
+    auto* reception = form<ReceptionWindow>("报修接待及派工");
+    ASSERT_TRUE(sub && reception);
+    open("工时收费标准设置");
+    ctrlTab();
+    expectWorkingIn(sub, "back in reception");
+    QAbstractButton* newRequest = day::buttonCaptioned(reception, {"新报修"});
+    ASSERT_TRUE(newRequest && newRequest->isEnabled());
+    ui::press(newRequest);
+    settle();
+    ui::press(reception->requestPanel->appointmentButton);
+    DateTimePicker* panel = reception->timePicker;
+    ASSERT_TRUE(panel->isVisible());
+    panel->valueBox->setFocus(Qt::TabFocusReason);
+    panel->valueBox->selectAll();
+    ui::type(panel->valueBox, "2026");
+    ASSERT_EQ(panel->valueBox->text(), "2026");
+
+    awayAndBack(sub);
+    EXPECT_TRUE(panel->isVisible()) << "the time panel closed";
+    EXPECT_EQ(panel->valueBox->text(), "2026");
+    EXPECT_EQ(QApplication::focusWidget(), panel->valueBox) << children::named(QApplication::focusWidget()).toStdString();
+    // The keys go on where they were.
+    key(Qt::Key_1);
+    EXPECT_EQ(panel->valueBox->text(), "20261");
+}
+
+TEST_F(ChildWindowsTest, DispatchsStaffPanelStaysOpenWithTheKeys)
+{
+    testorders::add("00009901", {{"上级派工", 1}, {"提交上级派工日期", testorders::at(13, 8)}});
+    open("报修接待及派工");
+    QMdiSubWindow* sub = open("派工处理");
+    auto* dispatch = form<DispatchWindow>("派工处理");
+    ASSERT_TRUE(sub && dispatch);
+    FlexGrid* g = dispatch->workList;
+    for (int r = g->FixedRows(); r < g->Rows(); ++r)
+        if (g->TextMatrix(r, DispatchWindow::ColNumber) == "00009901")
+            ui::clickCell(g, r, DispatchWindow::ColNumber);
+    ASSERT_TRUE(dispatch->repairmanButton->isEnabled());
+    ui::press(dispatch->repairmanButton);
+    settle();
+    StaffPicker* panel = dispatch->staffPicker;
+    ASSERT_TRUE(panel->isVisible());
+    QWidget* keys = QApplication::focusWidget();
+    ASSERT_TRUE(keys && panel->isAncestorOf(keys)) << children::named(keys).toStdString();
+    const QString firstDate = g->TextMatrix(g->FixedRows(), 1);
+
+    awayAndBack(sub, [&] { EXPECT_FALSE(floatsOver(panel, w->mdiArea->activeSubWindow())) << "维修人员选择 floats over the next window"; });
+    EXPECT_TRUE(panel->isVisible()) << "维修人员选择 closed";
+    EXPECT_EQ(QApplication::focusWidget(), keys) << children::named(QApplication::focusWidget()).toStdString();
+    key(Qt::Key_5);
+    EXPECT_EQ(g->TextMatrix(g->FixedRows(), 1), firstDate);
+}
+
+TEST_F(ManagerKeptWindowsTest, AnOpenCellEditorKeepsItsTypedTextAndTheKeys)
+{
+    LabourPriceSettingsWindow* prices = openOnCell("报修接待及派工", 4);
+    ASSERT_NE(prices, nullptr) << "no price line to edit";
+    ASSERT_TRUE(prices->cellTextBox->isVisible()) << "no remark editor";
+    prices->cellTextBox->selectAll();
+    ui::type(prices->cellTextBox, "夜间");
+    const QString typed = prices->cellTextBox->text();
+
+    awayAndBack(sub);
+    EXPECT_TRUE(prices->cellTextBox->isVisible()) << "the remark editor closed";
+    EXPECT_EQ(prices->cellTextBox->text(), typed);
+    EXPECT_EQ(QApplication::focusWidget(), prices->cellTextBox) << children::named(QApplication::focusWidget()).toStdString();
+    key(Qt::Key_Space);
+    EXPECT_EQ(prices->cellTextBox->text(), typed + " ");
+    EXPECT_FALSE(prices->showEndedCheck->isChecked());
+
+    // Another window opened from the menu, and this one brought forward by the menu again.
+    open("台帐管理");
+    ASSERT_NE(w->mdiArea->activeSubWindow(), sub);
+    ui::chooseMenuItem(w->menuItem("工时收费标准设置"));
+    settle();
+    expectWorkingIn(sub, "brought forward by the menu", prices->cellTextBox);
+    EXPECT_TRUE(prices->cellTextBox->isVisible()) << "the remark editor closed";
+    EXPECT_EQ(prices->cellTextBox->text(), typed + " ");
+}
+
+TEST_F(ManagerKeptWindowsTest, ACalendarGoesWithItsWindow)
+{
+    LabourPriceSettingsWindow* prices = openOnCell("台帐管理", 2);
+    ASSERT_NE(prices, nullptr) << "no price line to edit";
+    ASSERT_TRUE(prices->cellDateBox->isVisible()) << "no date editor";
+    QTest::keyClick(prices->cellDateBox, Qt::Key_Down, Qt::AltModifier);
+    settle();
+    auto* calendar = prices->cellDateBox->findChild<QCalendarWidget*>();
+    ASSERT_TRUE(calendar && calendar->isVisible()) << "no calendar opened";
+
+    awayAndBack(sub, [&] { EXPECT_FALSE(calendar->isVisible()) << "the calendar floats over " << w->mdiArea->activeSubWindow()->windowTitle().toStdString(); });
+    // The window itself is back as it was left, the date's editor open with the keys.
+    EXPECT_FALSE(calendar->isVisible());
+    EXPECT_TRUE(prices->cellDateBox->isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), prices->cellDateBox) << children::named(QApplication::focusWidget()).toStdString();
+}
+
