@@ -144,8 +144,9 @@ TEST(CalendarTyping, ATypedDateShowsAsTextAndEscGivesItUp)
         if (!opened.calendar->isVisible()) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
             QApplication::processEvents();
-            if (opened.calendar->isVisible())
+            if (opened.calendar->isVisible()) {
                 EXPECT_EQ(typedDateLabel(opened.calendar), nullptr) << "the typed date came back";
+            }
         }
     }
 }

@@ -65,13 +65,15 @@ protected:
         stack.removeIf([](QMdiSubWindow* s) { return !s->isVisible(); });
         EXPECT_EQ(stack.value(stack.size() - 1), sub)
             << "in front: " << (stack.isEmpty() ? "none" : stack.last()->windowTitle().toStdString());
-        if (w->windowTitle().contains('['))
+        if (w->windowTitle().contains('[')) {
             EXPECT_TRUE(w->windowTitle().contains("[" + title + "]")) << w->windowTitle().toStdString();
+        }
         QWidget* keys = QApplication::focusWidget();
         EXPECT_TRUE(keys && sub->isAncestorOf(keys)) << "the keys are on " << named(keys).toStdString();
-        if (control)
+        if (control) {
             EXPECT_EQ(keys, control) << "the keys are on " << named(keys).toStdString() << ", not on "
                                      << named(control).toStdString();
+        }
     }
 
     // Tab pressed `n` times in the window; the control the keys reached.
