@@ -17,9 +17,11 @@ stop_pg() { as_pg "$pgbin/pg_ctl" -D "$pgdir/data" -m fast stop >/dev/null 2>&1 
 trap stop_pg EXIT
 
 # The program never logs in as the superuser: an ordinary owner of the test database, and the
-# SELECT-only login that stored print-format SQL runs as.
+# SELECT-only login that stored print-format SQL runs as. The owner may create databases on this
+# test server only: the tests copy each test's database from one prepared per test program
+# (tests/support/db_fixture.cpp; without it each test builds its schema, slower).
 as_pg "$pgbin/psql" -h 127.0.0.1 -p "$port" -U postgres -d postgres -q -v ON_ERROR_STOP=1 >/dev/null <<'SQL'
-CREATE ROLE veltrane LOGIN PASSWORD 'veltrane-test' NOSUPERUSER NOCREATEDB NOCREATEROLE;
+CREATE ROLE veltrane LOGIN PASSWORD 'veltrane-test' NOSUPERUSER CREATEDB NOCREATEROLE;
 CREATE ROLE veltrane_read LOGIN PASSWORD 'veltrane-read-test' NOSUPERUSER NOCREATEDB NOCREATEROLE NOINHERIT;
 CREATE DATABASE veltrane OWNER veltrane;
 REVOKE ALL ON DATABASE veltrane FROM PUBLIC;

@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QFile>
+#include <QHash>
 #include <QUuid>
 
 namespace {
@@ -27,9 +28,9 @@ void recordDatabaseTest()
 
 bool testingOnPostgres() { return !qEnvironmentVariable("VELTRANE_TEST_PG").isEmpty(); }
 
-ConnectionSettings testDatabaseSettings(const QString& folder, QString* pgSchema)
+namespace {
+ConnectionSettings parsedSettings(const QString& folder, QString* pgSchema)
 {
-    recordDatabaseTest();
     ConnectionSettings s;
     const QString pg = qEnvironmentVariable("VELTRANE_TEST_PG");
     if (pg.isEmpty()) {
@@ -55,6 +56,14 @@ ConnectionSettings testDatabaseSettings(const QString& folder, QString* pgSchema
         s.options = "options=-csearch_path=" + *pgSchema;
     }
     return s;
+}
+
+}
+
+ConnectionSettings testDatabaseSettings(const QString& folder, QString* pgSchema)
+{
+    recordDatabaseTest();
+    return parsedSettings(folder, pgSchema);
 }
 
 namespace {
@@ -86,11 +95,162 @@ void commonTearDown()
 }
 }
 
+namespace {
+// The schema, and the demo company as the tests load it, are built once per test program and
+// copied for each test: building them is most of a short test's time. SQLite: files in a folder
+// of the program's own, copied (the schema) or read into the test's file (the demo). PostgreSQL:
+// databases made from a template database holding them, when the login may create databases
+// (otherwise each test builds its schema as before). The demo depends on the clock: a copy is
+// kept per clock time and set of demo files.
+struct Prepared {
+    std::unique_ptr<QTemporaryDir> dir;   // SQLite
+    QString schemaFile;
+    QHash<QString, QString> demoFiles;
+    QString schemaPrint;                   // the schema's fingerprint, both databases
+    bool pgTried = false;                  // PostgreSQL
+    QString pgSchemaDb, pgSchema;
+    QHash<QString, QString> pgDemoDbs;
+    QStringList pgMade;
+};
+Prepared& prepared()
+{
+    static Prepared p;
+    return p;
+}
+
+// The tables, columns, indexes and table options of the connection's schema: the prepared demo
+// serves a test only while its schema is still the prepared one.
+QString schemaFingerprint(Connection& c)
+{
+    if (c.dialect().driver() == DbDriver::Sqlite)
+        return c.scalar("SELECT group_concat(type || name || ifnull(sql, ''), ';') FROM "
+                        "(SELECT type, name, sql FROM main.sqlite_master ORDER BY name)").toString();
+    return c.scalar("SELECT md5(string_agg(t.relkind || t.relname || ifnull_text, ';' ORDER BY t.relname)) FROM "
+                    "(SELECT r.relkind::text AS relkind, r.relname::text AS relname, COALESCE(r.reloptions::text, '') || "
+                    "(SELECT string_agg(a.attname || ':' || a.atttypid || ':' || a.attnotnull, ',' ORDER BY a.attnum) "
+                    "FROM pg_attribute a WHERE a.attrelid = r.oid AND a.attnum > 0 AND NOT a.attisdropped) AS ifnull_text "
+                    "FROM pg_class r WHERE r.relnamespace = to_regnamespace(current_schema())) t").toString();
+}
+
+QString demoKey(const QStringList& only)
+{
+    return Clock::now().toString(Qt::ISODate) + "|" + only.join('|');
+}
+
+QString newName(const char* prefix)
+{
+    return prefix + QUuid::createUuid().toString(QUuid::Id128).left(16);
+}
+
+ConnectionSettings serverAdmin(ConnectionSettings s)
+{
+    s.database = parsedSettings(QString(), nullptr).database;
+    s.options.clear();
+    return s;
+}
+
+// The schema as every test starts with it (and as DbTest::SetUp built it before).
+void buildSchema(Connection& c, const ConnectionSettings& s)
+{
+    applySchema(c);
+    grantReadOnlyLogin(c, s.readOnlyUser, s.readOnlyPassword);
+}
+
+// PostgreSQL: a database of the template `from`, the login's own; false when the login may
+// not create databases.
+bool createDatabase(const ConnectionSettings& admin, const QString& name, const QString& from)
+{
+    Connection c;
+    if (!c.open(admin))
+        return false;
+    try {
+        c.execute("CREATE DATABASE " + name + " TEMPLATE " + from);
+    } catch (const DbError&) {
+        return false;
+    }
+    return true;
+}
+
+void dropDatabase(const ConnectionSettings& admin, const QString& name)
+{
+    Connection c;
+    if (!c.open(admin))
+        return;
+    try {
+        c.execute("DROP DATABASE IF EXISTS " + name + " WITH (FORCE)");
+    } catch (const DbError&) {
+    }
+}
+
+// The template database of the schema, made once; empty when the login may not create databases.
+QString pgSchemaTemplate(const ConnectionSettings& settings)
+{
+    Prepared& p = prepared();
+    if (p.pgTried)
+        return p.pgSchemaDb;
+    p.pgTried = true;
+    const ConnectionSettings admin = serverAdmin(settings);
+    const QString name = newName("veltrane_schema_");
+    if (!createDatabase(admin, name, "template0"))
+        return {};
+    p.pgMade << name;
+    p.pgSchema = newName("t_");
+    ConnectionSettings s = admin;
+    s.database = name;
+    Connection c;
+    if (!c.open(s))
+        return {};
+    c.execute("CREATE SCHEMA " + p.pgSchema);
+    c.close();
+    s.options = "options=-csearch_path=" + p.pgSchema;
+    if (!c.open(s))
+        return {};
+    buildSchema(c, s);
+    p.schemaPrint = schemaFingerprint(c);
+    c.close();
+    p.pgSchemaDb = name;
+    return name;
+}
+}
+
+void dropPreparedDatabases()
+{
+    Prepared& p = prepared();
+    if (p.pgMade.isEmpty())
+        return;
+    const ConnectionSettings admin = serverAdmin(parsedSettings(QString(), nullptr));
+    for (const QString& name : p.pgMade)
+        dropDatabase(admin, name);
+    p.pgMade.clear();
+}
+
 void DbTest::SetUp()
 {
     commonSetUp(dialogs, dir);
     settings = testDatabaseSettings(dir->path(), &pgSchema);
-    if (!pgSchema.isEmpty()) {
+    Prepared& p = prepared();
+    if (settings.driver == DbDriver::Sqlite) {
+        if (p.schemaFile.isEmpty()) {
+            p.dir = std::make_unique<QTemporaryDir>();
+            ConnectionSettings s = settings;
+            s.database = p.dir->filePath("schema.db");
+            Connection c;
+            QString err;
+            ASSERT_TRUE(c.open(s, &err)) << err.toStdString();
+            buildSchema(c, s);
+            p.schemaPrint = schemaFingerprint(c);
+            c.close();
+            ASSERT_FALSE(QFile::exists(s.database + "-wal"));
+            p.schemaFile = s.database;
+        }
+        ASSERT_TRUE(QFile::copy(p.schemaFile, settings.database));
+    } else if (const QString from = pgSchemaTemplate(settings); !from.isEmpty()) {
+        pgDatabase = newName("veltrane_test_");
+        ASSERT_TRUE(createDatabase(serverAdmin(settings), pgDatabase, from));
+        settings.database = pgDatabase;
+        pgSchema = p.pgSchema;
+        settings.options = "options=-csearch_path=" + pgSchema;
+    } else {
         ConnectionSettings admin = settings;
         admin.options.clear();
         Connection c;
@@ -102,15 +262,17 @@ void DbTest::SetUp()
     QString err;
     ASSERT_TRUE(gConn.open(settings, &err)) << err.toStdString();
     gConnString = gConn.describe();
-    applySchema(gConn);
-    grantReadOnlyLogin(gConn, settings.readOnlyUser, settings.readOnlyPassword);
+    if (settings.driver != DbDriver::Sqlite && pgDatabase.isEmpty())
+        buildSchema(gConn, settings);
 }
 
 void DbTest::TearDown()
 {
     commonTearDown();
     gConn.close();
-    if (!pgSchema.isEmpty()) {
+    if (!pgDatabase.isEmpty()) {
+        dropDatabase(serverAdmin(settings), pgDatabase);
+    } else if (!pgSchema.isEmpty()) {
         ConnectionSettings admin = settings;
         admin.options.clear();
         Connection c;
@@ -121,7 +283,92 @@ void DbTest::TearDown()
     }
 }
 
-void DbTest::loadDemo(const QStringList& only) { applyDemo(gConn, only); }
+namespace {
+// The program's tables of the connection's schema, quoted.
+QStringList ownTables(Connection& c)
+{
+    const bool sqlite = c.dialect().driver() == DbDriver::Sqlite;
+    const RecordSet t = sqlite
+        ? c.query("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%' ORDER BY name")
+        : c.query("SELECT tablename FROM pg_tables WHERE schemaname = current_schema() ORDER BY tablename");
+    QStringList out;
+    for (int i = 0; i < t.count(); ++i)
+        out << "\"" + t.text(i, 0).replace("\"", "\"\"") + "\"";
+    return out;
+}
+
+// True while the test's database is as the prepared schema left it: the same tables, columns
+// and indexes, no row in any table. (A test that changed something first gets the demo loaded
+// on top, as always.)
+bool untouched(Connection& c)
+{
+    if (schemaFingerprint(c) != prepared().schemaPrint)
+        return false;
+    QStringList any;
+    for (const QString& t : ownTables(c))
+        any << "EXISTS (SELECT 1 FROM " + t + ")";
+    return !c.scalar("SELECT " + any.join(" OR ")).toBool();
+}
+}
+
+void DbTest::loadDemo(const QStringList& only)
+{
+    Prepared& p = prepared();
+    const QString key = demoKey(only);
+    if (settings.driver == DbDriver::Sqlite) {
+        if (!untouched(gConn))
+            return applyDemo(gConn, only);
+        QString file = p.demoFiles.value(key);
+        if (file.isEmpty()) {
+            file = p.dir->filePath(QString("demo%1.db").arg(p.demoFiles.size()));
+            ASSERT_TRUE(QFile::copy(p.schemaFile, file));
+            ConnectionSettings s = settings;
+            s.database = file;
+            Connection c;
+            ASSERT_TRUE(c.open(s));
+            applyDemo(c, only);
+            c.close();
+            p.demoFiles.insert(key, file);
+        }
+        // The rows read over in one transaction, with the same values and row ids.
+        gConn.execute("ATTACH DATABASE ? AS prepared", {file});
+        {
+            Transaction t(gConn);
+            for (const QString& table : ownTables(gConn))
+                gConn.execute("INSERT INTO main." + table + " SELECT * FROM prepared." + table);
+            gConn.execute("DELETE FROM main.sqlite_sequence");
+            gConn.execute("INSERT INTO main.sqlite_sequence SELECT * FROM prepared.sqlite_sequence");
+            t.commit();
+        }
+        gConn.execute("DETACH DATABASE prepared");
+        return;
+    }
+    // PostgreSQL: the test's database replaced by a copy of one with the demo, while nothing has
+    // been written and no other connection (a second desk) is open on it.
+    if (pgDatabase.isEmpty() || !untouched(gConn)
+        || gConn.scalar("SELECT COUNT(*) FROM pg_stat_activity WHERE datname = current_database()").toInt() != 1)
+        return applyDemo(gConn, only);
+    const ConnectionSettings admin = serverAdmin(settings);
+    QString from = p.pgDemoDbs.value(key);
+    if (from.isEmpty()) {
+        from = newName("veltrane_demo_");
+        ASSERT_TRUE(createDatabase(admin, from, p.pgSchemaDb));
+        p.pgMade << from;
+        ConnectionSettings s = settings;
+        s.database = from;
+        Connection c;
+        ASSERT_TRUE(c.open(s));
+        applyDemo(c, only);
+        c.close();
+        p.pgDemoDbs.insert(key, from);
+    }
+    gConn.close();
+    dropDatabase(admin, pgDatabase);
+    ASSERT_TRUE(createDatabase(admin, pgDatabase, from));
+    QString err;
+    ASSERT_TRUE(gConn.open(settings, &err)) << err.toStdString();
+    gConnString = gConn.describe();
+}
 
 void DbTest::exec(const QString& sql)
 {

@@ -11,6 +11,8 @@
 // as one that opens a database (scripts/run-tests.sh checks those are labelled "db").
 ConnectionSettings testDatabaseSettings(const QString& folder, QString* pgSchema);
 bool testingOnPostgres();
+// Drops the databases DbTest prepared on the PostgreSQL server (at the test program's end).
+void dropPreparedDatabases();
 
 // Tests of fixtures derived from DbTest are labelled "db" (tests/db_labels.cmake) and run again
 // on PostgreSQL. Every test: a fresh database with the schema on gConn, a login identity, the scripted
@@ -32,6 +34,7 @@ protected:
     std::unique_ptr<QTemporaryDir> dir;
     ConnectionSettings settings;
     QString pgSchema;
+    QString pgDatabase;   // PostgreSQL: the test's own database, when made from a template
 };
 
 // Only the scripted handler, clock and folders (no database); skipped on the PostgreSQL pass.
