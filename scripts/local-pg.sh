@@ -11,8 +11,14 @@ chown postgres:postgres "$pgdir" 2>/dev/null || true
 port=${VELTRANE_PG_PORT:-55432}
 as_pg() { if [ "$(id -u)" -eq 0 ]; then runuser -u postgres -- "$@"; else "$@"; fi; }
 as_pg "$pgbin/initdb" -D "$pgdir/data" -A trust -U postgres -E UTF8 --locale=C.UTF-8 >/dev/null
-as_pg "$pgbin/pg_ctl" -D "$pgdir/data" -l "$pgdir/log" -w \
-  -o "-p $port -k $pgdir -c listen_addresses=127.0.0.1 -c fsync=off -c max_connections=200" start >/dev/null
+# A port another server holds fails the start: never go on with that other server.
+if ! as_pg "$pgbin/pg_ctl" -D "$pgdir/data" -l "$pgdir/log" -w \
+  -o "-p $port -k $pgdir -c listen_addresses=127.0.0.1 -c fsync=off -c max_connections=200" start >/dev/null; then
+  echo "PostgreSQL did not start on port $port (taken? VELTRANE_PG_PORT names another):" >&2
+  tail -n 3 "$pgdir/log" >&2
+  rm -rf "$pgdir"
+  exit 1
+fi
 stop_pg() { as_pg "$pgbin/pg_ctl" -D "$pgdir/data" -m fast stop >/dev/null 2>&1 || true; rm -rf "$pgdir"; }
 trap stop_pg EXIT
 
