@@ -7,8 +7,13 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QFile>
+#include <QCryptographicHash>
 #include <QHash>
+#include <QRegularExpression>
+#include <QSysInfo>
 #include <QUuid>
+#include <cerrno>
+#include <signal.h>
 
 namespace {
 // Appends the running test's name to the file VELTRANE_TEST_DB_RECORD names. The test script
@@ -142,6 +147,18 @@ QString newName(const char* prefix)
     return prefix + QUuid::createUuid().toString(QUuid::Id128).left(16);
 }
 
+// PostgreSQL databases of a test program are named after the machine and the program's process,
+// so that the next program can drop those a program that died (a crash, a kill) left behind.
+QString hostTag()
+{
+    return QCryptographicHash::hash(QSysInfo::machineHostName().toUtf8(), QCryptographicHash::Md5).toHex().left(8);
+}
+QString programDatabaseName(const char* kind)
+{
+    return QString("veltrane_%1_%2_%3_").arg(kind, hostTag()).arg(QCoreApplication::applicationPid())
+        + QUuid::createUuid().toString(QUuid::Id128).left(8);
+}
+
 ConnectionSettings serverAdmin(ConnectionSettings s)
 {
     s.database = parsedSettings(QString(), nullptr).database;
@@ -182,6 +199,21 @@ void dropDatabase(const ConnectionSettings& admin, const QString& name)
     }
 }
 
+void dropDeadProgramsDatabases(const ConnectionSettings& admin)
+{
+    Connection c;
+    if (!c.open(admin))
+        return;
+    static const QRegularExpression name("^veltrane_(schema|demo|test)_([0-9a-f]{8})_([0-9]+)_[0-9a-f]{8}$");
+    const RecordSet held = c.query("SELECT datname FROM pg_database WHERE datname LIKE 'veltrane\\_%'");
+    c.close();
+    for (int i = 0; i < held.count(); ++i) {
+        const QRegularExpressionMatch m = name.match(held.text(i, 0));
+        if (m.hasMatch() && m.captured(2) == hostTag() && ::kill(m.captured(3).toInt(), 0) != 0 && errno == ESRCH)
+            dropDatabase(admin, held.text(i, 0));
+    }
+}
+
 // The template database of the schema, made once; empty when the login may not create databases.
 QString pgSchemaTemplate(const ConnectionSettings& settings)
 {
@@ -190,7 +222,8 @@ QString pgSchemaTemplate(const ConnectionSettings& settings)
         return p.pgSchemaDb;
     p.pgTried = true;
     const ConnectionSettings admin = serverAdmin(settings);
-    const QString name = newName("veltrane_schema_");
+    dropDeadProgramsDatabases(admin);
+    const QString name = programDatabaseName("schema");
     if (!createDatabase(admin, name, "template0"))
         return {};
     p.pgMade << name;
@@ -245,7 +278,7 @@ void DbTest::SetUp()
         }
         ASSERT_TRUE(QFile::copy(p.schemaFile, settings.database));
     } else if (const QString from = pgSchemaTemplate(settings); !from.isEmpty()) {
-        pgDatabase = newName("veltrane_test_");
+        pgDatabase = programDatabaseName("test");
         ASSERT_TRUE(createDatabase(serverAdmin(settings), pgDatabase, from));
         settings.database = pgDatabase;
         pgSchema = p.pgSchema;
@@ -351,7 +384,7 @@ void DbTest::loadDemo(const QStringList& only)
     const ConnectionSettings admin = serverAdmin(settings);
     QString from = p.pgDemoDbs.value(key);
     if (from.isEmpty()) {
-        from = newName("veltrane_demo_");
+        from = programDatabaseName("demo");
         ASSERT_TRUE(createDatabase(admin, from, p.pgSchemaDb));
         p.pgMade << from;
         ConnectionSettings s = settings;
