@@ -2,6 +2,7 @@
 # Runs one batch of a test program's cases for ctest (tests/CMakeLists.txt): the program once
 # with the batch's filter. A case that ends the program (a crash, or the time limit below) is told
 # by name, and the cases after it run again in a new program, so that each failure is named.
+# A program gets 1450 s (ctest allows a batch 3000 s: one hung case and the rest after it).
 # Usage: test-batch.sh program gtest-filter
 set -uo pipefail
 program=$1
@@ -12,7 +13,7 @@ ran=()        # cases that ended, passed or not, left out of the next run
 status=0
 while :; do
   negative=$(IFS=:; echo "${ran[*]}")
-  timeout -k 10 1200 "$program" --gtest_filter="$filter${negative:+-$negative}" >"$out" 2>&1
+  timeout -k 10 1450 "$program" --gtest_filter="$filter${negative:+-$negative}" >"$out" 2>&1
   rc=$?
   cat "$out"
   case $rc in

@@ -65,7 +65,7 @@ foreach(_suite IN LISTS _suites)
     string(APPEND _out
       "add_test([=[${_name}]=] bash [==[${RUNNER}]==] [==[${TEST_EXECUTABLE}]==] [==[${_filter}]==])\n"
       "set_tests_properties([=[${_name}]=] PROPERTIES WORKING_DIRECTORY [==[${WORKING_DIR}]==] "
-      "COST ${_cost} SKIP_RETURN_CODE 77 ENVIRONMENT [==[QT_QPA_PLATFORM=offscreen;VELTRANE_TEST_ALL_SKIPPED_CODE=77]==])\n")
+      "COST ${_cost} TIMEOUT 3000 SKIP_RETURN_CODE 77 ENVIRONMENT [==[QT_QPA_PLATFORM=offscreen;VELTRANE_TEST_ALL_SKIPPED_CODE=77]==])\n")
     list(APPEND _names "${_name}")
   endwhile()
 endforeach()
