@@ -105,7 +105,7 @@ namespace {
 // copied for each test: building them is most of a short test's time. SQLite: files in a folder
 // of the program's own, copied (the schema) or read into the test's file (the demo). PostgreSQL:
 // databases made from a template database holding them, when the login may create databases
-// (otherwise each test builds its schema as before). The demo depends on the clock: a copy is
+// (otherwise each test builds its schema in a schema of its own). The demo depends on the clock: a copy is
 // kept per clock time and set of demo files.
 struct Prepared {
     std::unique_ptr<QTemporaryDir> dir;   // SQLite
@@ -130,10 +130,10 @@ QString schemaFingerprint(Connection& c)
     if (c.dialect().driver() == DbDriver::Sqlite)
         return c.scalar("SELECT group_concat(type || name || ifnull(sql, ''), ';') FROM "
                         "(SELECT type, name, sql FROM main.sqlite_master ORDER BY name)").toString();
-    return c.scalar("SELECT md5(string_agg(t.relkind || t.relname || ifnull_text, ';' ORDER BY t.relname)) FROM "
+    return c.scalar("SELECT md5(string_agg(t.relkind || t.relname || shape, ';' ORDER BY t.relname)) FROM "
                     "(SELECT r.relkind::text AS relkind, r.relname::text AS relname, COALESCE(r.reloptions::text, '') || "
                     "(SELECT string_agg(a.attname || ':' || a.atttypid || ':' || a.attnotnull, ',' ORDER BY a.attnum) "
-                    "FROM pg_attribute a WHERE a.attrelid = r.oid AND a.attnum > 0 AND NOT a.attisdropped) AS ifnull_text "
+                    "FROM pg_attribute a WHERE a.attrelid = r.oid AND a.attnum > 0 AND NOT a.attisdropped) AS shape "
                     "FROM pg_class r WHERE r.relnamespace = to_regnamespace(current_schema())) t").toString();
 }
 
@@ -166,7 +166,7 @@ ConnectionSettings serverAdmin(ConnectionSettings s)
     return s;
 }
 
-// The schema as every test starts with it (and as DbTest::SetUp built it before).
+// The schema every test starts with.
 void buildSchema(Connection& c, const ConnectionSettings& s)
 {
     applySchema(c);
@@ -332,7 +332,7 @@ QStringList ownTables(Connection& c)
 
 // True while the test's database is as the prepared schema left it: the same tables, columns
 // and indexes, no row in any table. (A test that changed something first gets the demo loaded
-// on top, as always.)
+// on top by its scripts.)
 bool untouched(Connection& c)
 {
     if (schemaFingerprint(c) != prepared().schemaPrint)
