@@ -16,6 +16,11 @@ while :; do
   timeout -k 10 1450 "$program" --gtest_filter="$filter${negative:+-$negative}" >"$out" 2>&1
   rc=$?
   cat "$out"
+  # A filter that matches no case would pass unseen.
+  if [ ${#ran[@]} -eq 0 ] && grep -q '^\[==========\] 0 tests from' "$out"; then
+    echo "[  FAILED  ] no case matches $filter"
+    exit 1
+  fi
   case $rc in
     0) exit $status ;;
     1) exit 1 ;;

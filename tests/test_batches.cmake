@@ -27,9 +27,10 @@ foreach(_line IN LISTS _lines)
     list(APPEND _suites "${_suite}")
     set(_cases_${_suite} "")
   elseif(_line MATCHES "^  +([^ ]+)$")
-    # Disabled cases run only from another case, as before.
-    if(NOT CMAKE_MATCH_1 MATCHES "^DISABLED_" AND NOT _suite MATCHES "(^|/)DISABLED_")
-      list(APPEND _cases_${_suite} "${_suite}.${CMAKE_MATCH_1}")
+    set(_case "${CMAKE_MATCH_1}")
+    # Disabled cases run only from another case.
+    if(NOT _case MATCHES "^DISABLED_" AND NOT _suite MATCHES "(^|/)DISABLED_")
+      list(APPEND _cases_${_suite} "${_suite}.${_case}")
     endif()
   endif()
 endforeach()

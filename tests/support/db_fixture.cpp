@@ -8,6 +8,7 @@
 #include <QEvent>
 #include <QFile>
 #include <QCryptographicHash>
+#include <functional>
 #include <QHash>
 #include <QRegularExpression>
 #include <QSysInfo>
@@ -101,12 +102,12 @@ void commonTearDown()
 }
 
 namespace {
-// The schema, and the demo company as the tests load it, are built once per test program and
-// copied for each test: building them is most of a short test's time. SQLite: files in a folder
-// of the program's own, copied (the schema) or read into the test's file (the demo). PostgreSQL:
-// databases made from a template database holding them, when the login may create databases
-// (otherwise each test builds its schema in a schema of its own). The demo depends on the clock: a copy is
-// kept per clock time and set of demo files.
+// The schema, and the demo company as the tests load it, are built once and copied for each
+// test: building them is most of a short test's time. SQLite: files of the test program's own,
+// copied (the schema) or read into the test's file (the demo). PostgreSQL: each test's database
+// made from a template database that the test programs of the same scripts share, when the
+// login may create databases (otherwise each test builds its schema in a schema of its own).
+// The demo depends on the clock: a copy is kept per clock time and set of demo files.
 struct Prepared {
     std::unique_ptr<QTemporaryDir> dir;   // SQLite
     QString schemaFile;
@@ -115,7 +116,6 @@ struct Prepared {
     bool pgTried = false;                  // PostgreSQL
     QString pgSchemaDb, pgSchema;
     QHash<QString, QString> pgDemoDbs;
-    QStringList pgMade;
 };
 Prepared& prepared()
 {
@@ -140,11 +140,6 @@ QString schemaFingerprint(Connection& c)
 QString demoKey(const QStringList& only)
 {
     return Clock::now().toString(Qt::ISODate) + "|" + only.join('|');
-}
-
-QString newName(const char* prefix)
-{
-    return prefix + QUuid::createUuid().toString(QUuid::Id128).left(16);
 }
 
 // PostgreSQL databases of a test program are named after the machine and the program's process,
@@ -175,28 +170,31 @@ void buildSchema(Connection& c, const ConnectionSettings& s)
 
 // PostgreSQL: a database of the template `from`, the login's own; false when the login may
 // not create databases.
-bool createDatabase(const ConnectionSettings& admin, const QString& name, const QString& from)
+// One statement on a connection of its own to the server's database (closed at once: a
+// Connection leaves its session open until close()); false when it failed.
+bool onServer(const ConnectionSettings& admin, const QString& sql)
 {
     Connection c;
     if (!c.open(admin))
         return false;
+    bool done = true;
     try {
-        c.execute("CREATE DATABASE " + name + " TEMPLATE " + from);
+        c.execute(sql);
     } catch (const DbError&) {
-        return false;
+        done = false;
     }
-    return true;
+    c.close();
+    return done;
+}
+
+bool createDatabase(const ConnectionSettings& admin, const QString& name, const QString& from)
+{
+    return onServer(admin, "CREATE DATABASE " + name + " TEMPLATE " + from);
 }
 
 void dropDatabase(const ConnectionSettings& admin, const QString& name)
 {
-    Connection c;
-    if (!c.open(admin))
-        return;
-    try {
-        c.execute("DROP DATABASE IF EXISTS " + name + " WITH (FORCE)");
-    } catch (const DbError&) {
-    }
+    onServer(admin, "DROP DATABASE IF EXISTS " + name + " WITH (FORCE)");
 }
 
 void dropDeadProgramsDatabases(const ConnectionSettings& admin)
@@ -214,7 +212,57 @@ void dropDeadProgramsDatabases(const ConnectionSettings& admin)
     }
 }
 
-// The template database of the schema, made once; empty when the login may not create databases.
+// The schema and demo scripts' fingerprint: the prepared PostgreSQL databases serve every test
+// program of the same scripts (and stay on the server for the next run).
+QString scriptsHash()
+{
+    static const QString hash = [] {
+        QCryptographicHash md5(QCryptographicHash::Md5);
+        for (const char* folder : {"db/schema", "db/demo"})
+            for (const QString& f : sqlResourceFiles(folder)) {
+                QFile file(f);
+                if (file.open(QIODevice::ReadOnly))
+                    md5.addData(f.toUtf8() + '\n' + file.readAll());
+            }
+        return QString::fromLatin1(md5.result().toHex().left(16));
+    }();
+    return hash;
+}
+
+// A database the test programs share, made by whichever needs it first: built under a name of
+// the program's own and then renamed, so that no program copies a half-built one. Empty when
+// the login may not create databases.
+QString sharedTemplate(const ConnectionSettings& admin, const QString& name, const QString& from,
+                       const std::function<void(const QString& built)>& build)
+{
+    {
+        Connection c;
+        if (!c.open(admin))
+            return {};
+        const bool made = c.scalar("SELECT COUNT(*) FROM pg_database WHERE datname = ?", {name}).toInt() > 0;
+        c.close();
+        if (made)
+            return name;
+    }
+    const QString own = programDatabaseName("schema");
+    if (!createDatabase(admin, own, from))
+        return {};
+    try {
+        build(own);
+    } catch (...) {
+        dropDatabase(admin, own);
+        throw;
+    }
+    if (::testing::Test::HasFatalFailure()) {
+        dropDatabase(admin, own);
+        return {};
+    }
+    if (!onServer(admin, "ALTER DATABASE " + own + " RENAME TO " + name))
+        dropDatabase(admin, own);   // another program was first
+    return name;
+}
+
+// The template database of the schema; empty when the login may not create databases.
 QString pgSchemaTemplate(const ConnectionSettings& settings)
 {
     Prepared& p = prepared();
@@ -223,38 +271,21 @@ QString pgSchemaTemplate(const ConnectionSettings& settings)
     p.pgTried = true;
     const ConnectionSettings admin = serverAdmin(settings);
     dropDeadProgramsDatabases(admin);
-    const QString name = programDatabaseName("schema");
-    if (!createDatabase(admin, name, "template0"))
-        return {};
-    p.pgMade << name;
-    p.pgSchema = newName("t_");
-    ConnectionSettings s = admin;
-    s.database = name;
-    Connection c;
-    if (!c.open(s))
-        return {};
-    c.execute("CREATE SCHEMA " + p.pgSchema);
-    c.close();
-    s.options = "options=-csearch_path=" + p.pgSchema;
-    if (!c.open(s))
-        return {};
-    buildSchema(c, s);
-    p.schemaPrint = schemaFingerprint(c);
-    c.close();
-    p.pgSchemaDb = name;
-    return name;
+    p.pgSchema = "t_" + scriptsHash();
+    p.pgSchemaDb = sharedTemplate(admin, "veltrane_tpl_" + scriptsHash(), "template0", [&](const QString& built) {
+        ConnectionSettings s = admin;
+        s.database = built;
+        Connection c;
+        ASSERT_TRUE(c.open(s));
+        c.execute("CREATE SCHEMA " + p.pgSchema);
+        c.close();
+        s.options = "options=-csearch_path=" + p.pgSchema;
+        ASSERT_TRUE(c.open(s));
+        buildSchema(c, s);
+        c.close();
+    });
+    return p.pgSchemaDb;
 }
-}
-
-void dropPreparedDatabases()
-{
-    Prepared& p = prepared();
-    if (p.pgMade.isEmpty())
-        return;
-    const ConnectionSettings admin = serverAdmin(parsedSettings(QString(), nullptr));
-    for (const QString& name : p.pgMade)
-        dropDatabase(admin, name);
-    p.pgMade.clear();
 }
 
 void DbTest::SetUp()
@@ -279,7 +310,10 @@ void DbTest::SetUp()
         ASSERT_TRUE(QFile::copy(p.schemaFile, settings.database));
     } else if (const QString from = pgSchemaTemplate(settings); !from.isEmpty()) {
         pgDatabase = programDatabaseName("test");
-        ASSERT_TRUE(createDatabase(serverAdmin(settings), pgDatabase, from));
+        if (!createDatabase(serverAdmin(settings), pgDatabase, from)) {
+            p.pgTried = false;   // the shared template gone meanwhile: made again
+            ASSERT_TRUE(createDatabase(serverAdmin(settings), pgDatabase, pgSchemaTemplate(settings)));
+        }
         settings.database = pgDatabase;
         pgSchema = p.pgSchema;
         settings.options = "options=-csearch_path=" + pgSchema;
@@ -297,6 +331,8 @@ void DbTest::SetUp()
     gConnString = gConn.describe();
     if (settings.driver != DbDriver::Sqlite && pgDatabase.isEmpty())
         buildSchema(gConn, settings);
+    if (!pgDatabase.isEmpty() && p.schemaPrint.isEmpty())
+        p.schemaPrint = schemaFingerprint(gConn);   // a copy as the template holds it
 }
 
 void DbTest::TearDown()
@@ -384,15 +420,17 @@ void DbTest::loadDemo(const QStringList& only)
     const ConnectionSettings admin = serverAdmin(settings);
     QString from = p.pgDemoDbs.value(key);
     if (from.isEmpty()) {
-        from = programDatabaseName("demo");
-        ASSERT_TRUE(createDatabase(admin, from, p.pgSchemaDb));
-        p.pgMade << from;
-        ConnectionSettings s = settings;
-        s.database = from;
-        Connection c;
-        ASSERT_TRUE(c.open(s));
-        applyDemo(c, only);
-        c.close();
+        const QByteArray named = QCryptographicHash::hash((scriptsHash() + key).toUtf8(), QCryptographicHash::Md5);
+        from = sharedTemplate(admin, "veltrane_tpl_" + QString::fromLatin1(named.toHex().left(16)), p.pgSchemaDb,
+                              [&](const QString& built) {
+                                  ConnectionSettings s = settings;
+                                  s.database = built;
+                                  Connection c;
+                                  ASSERT_TRUE(c.open(s));
+                                  applyDemo(c, only);
+                                  c.close();
+                              });
+        ASSERT_FALSE(from.isEmpty());
         p.pgDemoDbs.insert(key, from);
     }
     gConn.close();

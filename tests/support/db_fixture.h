@@ -11,8 +11,6 @@
 // as one that opens a database (scripts/run-tests.sh checks those are labelled "db").
 ConnectionSettings testDatabaseSettings(const QString& folder, QString* pgSchema);
 bool testingOnPostgres();
-// Drops the databases DbTest prepared on the PostgreSQL server (at the test program's end).
-void dropPreparedDatabases();
 
 // Tests of fixtures derived from DbTest are labelled "db" (tests/db_labels.cmake) and run again
 // on PostgreSQL. Every test: a fresh database with the schema on gConn, a login identity, the scripted

@@ -1,6 +1,5 @@
 #include "platform/html_body.h"
 #include "platform/keys.h"
-#include "support/db_fixture.h"
 #include <QApplication>
 #include <gtest/gtest.h>
 
@@ -12,7 +11,6 @@ int main(int argc, char** argv)
     Keys::install();
     ::testing::InitGoogleTest(&argc, argv);
     int result = RUN_ALL_TESTS();
-    dropPreparedDatabases();
     // ctest runs the cases in batches (tests/CMakeLists.txt): a batch whose every case skipped
     // itself (nothing to do on this database) is told as skipped, by the code it names.
     const auto* tests = ::testing::UnitTest::GetInstance();
