@@ -12,6 +12,7 @@
 #include <QHash>
 #include <QRegularExpression>
 #include <QSysInfo>
+#include <QThread>
 #include <QUuid>
 #include <cerrno>
 #include <signal.h>
@@ -192,9 +193,12 @@ bool createDatabase(const ConnectionSettings& admin, const QString& name, const 
     return onServer(admin, "CREATE DATABASE " + name + " TEMPLATE " + from);
 }
 
+// A session of the read-only login may still be ending (its role's sessions are not the owner's
+// to end): tried again for a while.
 void dropDatabase(const ConnectionSettings& admin, const QString& name)
 {
-    onServer(admin, "DROP DATABASE IF EXISTS " + name + " WITH (FORCE)");
+    for (int i = 0; i < 20 && !onServer(admin, "DROP DATABASE IF EXISTS " + name + " WITH (FORCE)"); ++i)
+        QThread::msleep(100);
 }
 
 void dropDeadProgramsDatabases(const ConnectionSettings& admin)
@@ -434,7 +438,7 @@ void DbTest::loadDemo(const QStringList& only)
         p.pgDemoDbs.insert(key, from);
     }
     gConn.close();
-    dropDatabase(admin, pgDatabase);
+    dropDatabase(admin, pgDatabase);   // the same name: the fixture's settings keep serving
     ASSERT_TRUE(createDatabase(admin, pgDatabase, from));
     QString err;
     ASSERT_TRUE(gConn.open(settings, &err)) << err.toStdString();
