@@ -1,4 +1,5 @@
 #include "app/banner.h"
+#include "platform/twips_round.h"
 #include <QPainter>
 
 namespace {
@@ -36,13 +37,13 @@ QSize BannerStrip::sizeHint() const { return {400, twipsToPixels(kHeight)}; }
 int BannerStrip::twipsToPixels(int twips) const
 {
     const int dpi = logicalDpiX() > 0 ? logicalDpiX() : 96;
-    return qRound(double(twips) * dpi / 1440.0);
+    return twipsToPixelsAt(twips, dpi);
 }
 
 int BannerStrip::pixelsToTwips(int px) const
 {
     const int dpi = logicalDpiX() > 0 ? logicalDpiX() : 96;
-    return qRound(double(px) * 1440.0 / dpi);
+    return pixelsToTwipsAt(px, dpi);
 }
 
 QSize BannerStrip::pictureTwips() const { return m_picture.size() * kTwipsPerPicturePixel; }

@@ -5,6 +5,7 @@
 #include "platform/fill_wait.h"
 #include "platform/flexgrid_heads.h"
 #include "platform/resident_memory.h"
+#include "platform/twips_round.h"
 #include <QApplication>
 #include <QComboBox>
 #include <QDateTimeEdit>
@@ -613,9 +614,9 @@ bool FlexGrid::event(QEvent* e)
     return QTableView::event(e);
 }
 
-int FlexGrid::twipsToPixels(int twips) const { return qRound(double(twips) * dpi() / 1440.0); }
+int FlexGrid::twipsToPixels(int twips) const { return twipsToPixelsAt(twips, dpi()); }
 
-int FlexGrid::pixelsToTwips(int px) const { return qRound(double(px) * 1440.0 / dpi()); }
+int FlexGrid::pixelsToTwips(int px) const { return pixelsToTwipsAt(px, dpi()); }
 
 int FlexGrid::textWidthTwips(const QString& text, const QFont* font) const
 {
@@ -724,7 +725,7 @@ int FlexGrid::textFitWidth(int col, int firstRow) const
         widest = qMax(widest, textWidthPx(r, col));
     const int px = widest + (col < m_model->fixedCols ? kHeadingTextLeft + kHeadingTextRight : cellTextMargins());
     // Twips that come back as at least those pixels.
-    return qCeil(double(px) * 1440.0 / dpi());
+    return ceiledToInt(double(px) * 1440.0 / dpi());
 }
 
 void FlexGrid::measureWideningColumns()

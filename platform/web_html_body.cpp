@@ -8,6 +8,7 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
+#include <QPointer>
 #include <QPrinter>
 #include <QTimer>
 #include <QWebEnginePage>
@@ -29,11 +30,22 @@ namespace {
 const QByteArray kScheme = "veltrane-page";
 bool gSchemeRegistered = false;
 
-// Staged files below AppPath(), pages as UTF-8 HTML whatever their name ends in.
+// Staged files below AppPath(), pages as UTF-8 HTML whatever their name ends in. The engine calls
+// in from its own frames, where the leak check looks away (scripts/sanitize/lsan.supp): the
+// answer is made in a call of the program's own event loop, so what it allocates is checked.
 class StagedPageHandler final : public QWebEngineUrlSchemeHandler {
 public:
     using QWebEngineUrlSchemeHandler::QWebEngineUrlSchemeHandler;
     void requestStarted(QWebEngineUrlRequestJob* job) override
+    {
+        QMetaObject::invokeMethod(this, [job = QPointer<QWebEngineUrlRequestJob>(job)] {
+            if (job)   // not cancelled meanwhile
+                answer(job);
+        }, Qt::QueuedConnection);
+    }
+
+private:
+    static void answer(QWebEngineUrlRequestJob* job)
     {
         const QString file = QDir(AppPath()).filePath(job->requestUrl().path().mid(1));
         if (!htmlpage::insideAppPath(file) || !QFileInfo(file).isFile()) {
@@ -60,7 +72,8 @@ public:
     }
 };
 
-// Nothing but the staged pages and what they carry inline is ever fetched.
+// Nothing but the staged pages and what they carry inline is ever fetched. Called in the engine's
+// frames: it only reads the address (shared, nothing allocated that outlives the call).
 class LocalOnly final : public QWebEngineUrlRequestInterceptor {
 public:
     using QWebEngineUrlRequestInterceptor::QWebEngineUrlRequestInterceptor;
@@ -173,13 +186,20 @@ public:
         QEventLoop loop;
         QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
         auto alive = std::make_shared<bool>(true);
+        // The engine answers from its own frames: the text is copied into the program's own
+        // storage by a call of this loop, where the leak check sees it (scripts/sanitize/lsan.supp).
         m_view->page()->runJavaScript(QString::fromUtf8(kCaptureScript), QWebEngineScript::ApplicationWorld,
                                       [&, alive](const QVariant& v) {
                                           if (!*alive)
                                               return;
-                                          result = v.toString();
-                                          answered = true;
-                                          loop.quit();
+                                          QMetaObject::invokeMethod(&loop, [&, alive, v] {
+                                              if (!*alive)
+                                                  return;
+                                              const QString text = v.toString();
+                                              result = QString(text.constData(), text.size());
+                                              answered = true;
+                                              loop.quit();
+                                          }, Qt::QueuedConnection);
                                       });
         if (!answered)
             loop.exec(QEventLoop::ExcludeUserInputEvents);

@@ -12,23 +12,43 @@ record=$(mktemp /tmp/veltrane-db-tests.XXXXXX)
 trap 'rm -f "$record"' EXIT
 TIMEFORMAT='   (%R s wall, %U s user, %S s system)'
 
+# ctest runs each program's cases in batches of one suite's cases (tests/CMakeLists.txt); the
+# cases of the last run, counted from the programs' output, and each failed one by name.
+cases() {
+  local log="$build/Testing/Temporary/LastTest.log" failed
+  named() { sed -nE "s/^\\[  $1 *\\] ([^ ,]+\\.[^ ,]+).*$/\\1/p" "$log" | sort -u; }
+  failed=$(named FAILED)
+  echo "cases: $(grep -c '^\[       OK \] ' "$log") passed, $(named SKIPPED | grep -c .) skipped," \
+    "$(printf '%s' "$failed" | grep -c .) failed"
+  [ -z "$failed" ] || printf '  failed: %s\n' $failed
+}
+run() { # ctest arguments
+  local status=0
+  # (the whole output of every batch is kept in the log, to count its cases)
+  (cd "$build" && ctest --output-on-failure --test-output-size-passed 50000000 --test-output-size-failed 50000000 \
+    -j"$jobs" "$@") || status=$?
+  cases
+  return $status
+}
+
 echo "== tests on SQLite"
-time (cd "$build" && env -u VELTRANE_TEST_PG VELTRANE_TEST_DB_RECORD="$record" ctest --output-on-failure -j"$jobs")
+time (unset VELTRANE_TEST_PG; export VELTRANE_TEST_DB_RECORD="$record"; run)
 
 # The fixtures note each test that opens a database; one left unlabelled would never meet PostgreSQL.
-# ctest names a parameterised test with its value after "  # GetParam() = ", and a disabled one
-# (run only from another test) without its DISABLED_ prefix and with " (Disabled)" after it.
-labelled=$(cd "$build" && ctest -N -L '^db$' | sed -nE 's/^ *Test +#[0-9]+: (.+)$/\1/p' | sed -E 's/  # GetParam\(\) = .*$//; s/ \(Disabled\)$//' | sort -u)
-unlabelled=$(sed -E 's/\.DISABLED_/./' "$record" | sort -u | comm -23 - <(printf '%s\n' "$labelled"))
+# Labels go by suite (a suite's cases share its fixture): a case's suite is its name before the
+# case's own ("Suite" of "Suite.Case", "Instance/Suite" of "Instance/Suite.Case/Parameter"), a
+# batch's its name without the batch's number ("Suite" of "Suite.2").
+labelled=$(cd "$build" && ctest -N -L '^db$' | sed -nE 's/^ *Test +#[0-9]+: (.+)$/\1/p' | sed -E 's/\.[0-9]+$//' | sort -u)
+unlabelled=$(sed -E 's#^(([^./]*/)?[^./]+)\..*$#\1#' "$record" | sort -u | comm -23 - <(printf '%s\n' "$labelled"))
 if [ -n "$unlabelled" ]; then
-  echo "These tests open a database but are not labelled db (tests/db_labels.cmake):" >&2
+  echo "These test suites open a database but are not labelled db (tests/db_labels.cmake):" >&2
   printf '  %s\n' $unlabelled >&2
   exit 1
 fi
-echo "$(sort -u "$record" | wc -l) tests opened a database; $(printf '%s\n' "$labelled" | grep -c .) are labelled db"
+echo "$(sort -u "$record" | wc -l) tests opened a database; $(printf '%s\n' "$labelled" | grep -c .) suites are labelled db"
 
 [ -n "$pg" ] || exit 0
 echo "== database tests on PostgreSQL"
 : >"$record"
-time (cd "$build" && VELTRANE_TEST_DB_RECORD="$record" ctest --output-on-failure -j"$jobs" -L '^db$')
+time (export VELTRANE_TEST_DB_RECORD="$record"; run -L '^db$')
 echo "$(sort -u "$record" | wc -l) tests opened a database on PostgreSQL"

@@ -15,8 +15,9 @@ export VELTRANE_JOBS=${VELTRANE_JOBS:-4}
 export QT_QPA_PLATFORM=offscreen
 supp=$root/scripts/sanitize
 # The web engine frees some of its own objects with a smaller size than it made them with, inside
-# its own (not instrumented) code as a page goes away: that one check is off.
-asan_run="halt_on_error=1:detect_leaks=1:strict_init_order=1:new_delete_type_mismatch=0"
+# its own (not instrumented) code as a page goes away: that one check is off for the tests that
+# load a page alone (labelled "page", tests/db_labels.cmake, which appends it to ASAN_OPTIONS).
+asan_run="halt_on_error=1:detect_leaks=1:strict_init_order=1"
 export LSAN_OPTIONS="suppressions=$supp/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:suppressions=$supp/ubsan.supp"
 # Qt is not instrumented: its own locks are unseen, so the allocations and copies it makes on its
@@ -36,7 +37,8 @@ status=0
 if [ "$which" != tsan ]; then
   echo "== AddressSanitizer and UndefinedBehaviorSanitizer"
   # The test lists are read at build time: leaks of a run that only lists its tests don't count.
-  ASAN_OPTIONS="detect_leaks=0" build build-asan "-fsanitize=address,undefined -fno-sanitize-recover=undefined"
+  ASAN_OPTIONS="detect_leaks=0" build build-asan \
+    "-fsanitize=address,undefined,float-cast-overflow -fno-sanitize-recover=undefined,float-cast-overflow"
   ASAN_OPTIONS="$asan_run" bash scripts/run-tests.sh build-asan || status=1
 fi
 if [ "$which" != asan ]; then
@@ -44,7 +46,13 @@ if [ "$which" != asan ]; then
   VELTRANE_TARGETS="test_platform test_repair" build build-tsan "-fsanitize=thread"
   # The grid prepares its texts' chunks on a thread of its own; the platform tests hold the grid's
   # and the database layer's (the PostgreSQL row cursor, connections of other threads).
-  tsan_tests() { build-tsan/tests/test_platform && build-tsan/tests/test_repair --gtest_filter='*Grid*'; }
+  # Both programs run whatever the first one found; the pass fails when either did.
+  tsan_tests() {
+    local failed=0
+    build-tsan/tests/test_platform || failed=1
+    build-tsan/tests/test_repair --gtest_filter='*Grid*' || failed=1
+    return $failed
+  }
   echo "-- on SQLite"
   (unset VELTRANE_TEST_PG; tsan_tests) || status=1
   echo "-- on PostgreSQL"

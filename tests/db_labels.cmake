@@ -53,18 +53,42 @@ while(_grown)
   endforeach()
 endwhile()
 
-# Test names are Suite.Case, or Instance/Suite.Case/Parameter for parameterised tests.
-set(_db_tests "")
+# The suites of the test files that open a window holding a web page (the drafts window, a
+# document body) carry the label "page": the web engine, not instrumented, frees some of its own
+# objects with another size than it made them with as a page goes away, so the AddressSanitizer
+# run (scripts/sanitize.sh) lets that one check go for them alone. One such suite left unlabelled
+# fails there with that report inside the engine.
+set(_page_suites "")
+foreach(_file IN LISTS _sources)
+  file(STRINGS "${_file}" _hits REGEX "DraftWindow|BodyHostWindow|HtmlBody|DocumentBody|htmlBodyView")
+  if(_hits)
+    file(STRINGS "${_file}" _decls REGEX "^TEST(_F|_P)?\\(")
+    foreach(_decl IN LISTS _decls)
+      if(_decl MATCHES "^TEST(_F|_P)?\\(([A-Za-z0-9_]+),")
+        list(APPEND _page_suites "${CMAKE_MATCH_2}")
+      endif()
+    endforeach()
+  endif()
+endforeach()
+
+# Tests are batches of a suite's cases named Suite or Suite.2, Instance/Suite for parameterised ones.
 foreach(_target IN LISTS VELTRANE_TEST_TARGETS)
   foreach(_test IN LISTS ${_target}_TESTS)
-    if(_test MATCHES "^([^./]*/)?([^./]+)\\.")
-      if(CMAKE_MATCH_2 IN_LIST _db_fixtures)
-        list(APPEND _db_tests "${_test}")
+    if(_test MATCHES "^([^./]*/)?([^./]+)(\\.|$)")
+      set(_suite "${CMAKE_MATCH_2}")
+      set(_labels "")
+      if(_suite IN_LIST _db_fixtures)
+        list(APPEND _labels db)
+      endif()
+      if(_suite IN_LIST _page_suites)
+        list(APPEND _labels page)
+        set_tests_properties("${_test}" PROPERTIES ENVIRONMENT_MODIFICATION
+                             "ASAN_OPTIONS=string_append::new_delete_type_mismatch=0")
+      endif()
+      if(_labels)
+        set_tests_properties("${_test}" PROPERTIES LABELS "${_labels}")
       endif()
     endif()
   endforeach()
 endforeach()
-if(_db_tests)
-  set_tests_properties(${_db_tests} PROPERTIES LABELS db)
-endif()
 cmake_policy(POP)

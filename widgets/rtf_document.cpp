@@ -1,6 +1,7 @@
 #include "widgets/rtf_document.h"
 
 #include "platform/gbk.h"
+#include "platform/twips_round.h"
 #include <QHash>
 #include <QRegularExpression>
 #include <algorithm>
@@ -808,7 +809,7 @@ private:
         // Text without a size of its own is shown in the document's default size: it is
         // stored in that size, not in this format's 10.5 points.
         const double shownSize = f.fontPointSize() > 0 ? f.fontPointSize() : doc->defaultFont().pointSizeF();
-        c.halfPoints = shownSize > 0 ? qRound(shownSize * 2) : 21;
+        c.halfPoints = shownSize > 0 ? roundedToInt(shownSize * 2) : 21;
         c.color = colorIndex(f);
         c.bold = f.fontWeight() >= QFont::DemiBold;
         c.italic = f.fontItalic();
@@ -951,7 +952,7 @@ private:
             const QList<QTextLength> widths = tf.columnWidthConstraints();
             for (int c = 0; c < t->columns(); ++c) {
                 const QTextLength l = widths.value(c);
-                x += l.type() == QTextLength::FixedLength ? qRound(l.rawValue() * kTwipsPerPixel) : 1800;
+                x += l.type() == QTextLength::FixedLength ? roundedToInt(l.rawValue() * kTwipsPerPixel) : 1800;
                 edges.append(x);
             }
         }

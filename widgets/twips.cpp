@@ -1,4 +1,5 @@
 #include "widgets/twips.h"
+#include "platform/twips_round.h"
 #include <QFontMetrics>
 #include <QWidget>
 
@@ -7,13 +8,13 @@ namespace widgets {
 int px(const QWidget* w, int twips)
 {
     const int dpi = w && w->logicalDpiX() > 0 ? w->logicalDpiX() : 96;
-    return qRound(double(twips) * dpi / 1440.0);
+    return twipsToPixelsAt(twips, dpi);
 }
 
 int twips(const QWidget* w, int pixels)
 {
     const int dpi = w && w->logicalDpiX() > 0 ? w->logicalDpiX() : 96;
-    return qRound(double(pixels) * 1440.0 / dpi);
+    return pixelsToTwipsAt(pixels, dpi);
 }
 
 int lineHeightTwips(const QWidget* w, const QString& text)

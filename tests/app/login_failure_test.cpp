@@ -136,8 +136,9 @@ TEST_F(LoginFailureTest, TheUserReadsWhatFailedAndTheServersCodeTheLogTheDrivers
         ASSERT_EQ(lines.size(), logged + 1);
         const QStringList fields = lines.last().split('\t');
         ASSERT_EQ(fields.size(), 5) << lines.last().toStdString();
-        if (!c.code.isNull())
+        if (!c.code.isNull()) {
             EXPECT_EQ(fields[2], c.code);
+        }
         EXPECT_FALSE(fields[4].isEmpty());
         EXPECT_FALSE(fields[4].contains("s3cret"));
         if (auto* f = Forms::instance<LoginWindow>())

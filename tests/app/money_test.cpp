@@ -128,8 +128,9 @@ TEST(MoneyRule, EachReasonHasItsOwnMessage)
         EXPECT_EQ(Money::fault(QString::fromUtf8(c.text), c.negative), c.fault) << c.text;
         EXPECT_EQ(Money::refusal("合同金额", QString::fromUtf8(c.text), c.negative), QString::fromUtf8(c.message)) << c.text;
         // A reason is given exactly when the rule takes no amount.
-        if (*c.text)
+        if (*c.text) {
             EXPECT_EQ(c.fault == Fault::None, Money::cents(QString::fromUtf8(c.text), c.negative).has_value()) << c.text;
+        }
     }
 }
 

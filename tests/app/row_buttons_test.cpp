@@ -167,7 +167,7 @@ TEST_F(RowButtonsTest, EveryButtonThatActsOnARowActsOnTheRowTheKeysHighlight)
     }
     EXPECT_TRUE(faults.isEmpty()) << faults.join("\n").toStdString();
     // The lists found and worked: a window lost to the search would go unchecked unseen.
-    for (const QString& worked : {"工时收费标准设置  删除", "工时收费标准设置  终止", "维修材料单价设置  删除",
+    for (const char* worked : {"工时收费标准设置  删除", "工时收费标准设置  终止", "维修材料单价设置  删除",
                                   "维修材料单价设置  终止", "工程维护人员设置  终止", "维修项目类别设置  删除"})
-        EXPECT_TRUE(checked.contains(worked)) << worked.toStdString() << " not worked; worked: " << checked.join(", ").toStdString();
+        EXPECT_TRUE(checked.contains(QString::fromUtf8(worked))) << worked << " not worked; worked: " << checked.join(", ").toStdString();
 }

@@ -388,8 +388,9 @@ const DeskEditor kRows[] = {
                  progress = c;
          ASSERT_GE(progress, 0);
          for (int r = 1; r < list->Rows(); ++r)
-             if (list->TextMatrix(r, 2) == kWithoutContract)
+             if (list->TextMatrix(r, 2) == kWithoutContract) {
                  EXPECT_EQ(list->TextMatrix(r, progress), "已确定施工队伍");
+             }
      },
      kNoticeDeleted},
     {"start confirmed on a deleted notice", storeNotice,

@@ -69,7 +69,8 @@ TEST(CardPlacement, TheFrameIsCountedInsideTheWorkArea)
         SCOPED_TRACE(c.desk);
         const QRect at = EquipmentCardWindow::placeInside(c.over, c.area, QSize(900, 720), QSize(700, 500), c.frame);
         EXPECT_EQ(at, c.card);
-        if (at.height() + c.frame.top() + c.frame.bottom() <= c.area.height())
+        if (at.height() + c.frame.top() + c.frame.bottom() <= c.area.height()) {
             EXPECT_TRUE(c.area.contains(at.marginsAdded(c.frame)));
+        }
     }
 }

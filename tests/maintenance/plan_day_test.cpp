@@ -218,8 +218,9 @@ TEST_F(PlanDayTest, ACostStoredAtTheColumnsLimitIsShownAndKeptToItsLastDigit)
     const QString costBefore = text(stored), budgetBefore = text(budget);
     // The embedded database holds the number nearest to it; PostgreSQL the decimal itself.
     const bool decimal = gConn.dialect().driver() == DbDriver::Postgres;
-    if (decimal)
+    if (decimal) {
         ASSERT_EQ(costBefore.toStdString(), "999999999999999.9999");
+    }
     openNextYearsPlan();
     clickCell(w->lineGrid, 2, 2);
     if (decimal) {
@@ -233,6 +234,7 @@ TEST_F(PlanDayTest, ACostStoredAtTheColumnsLimitIsShownAndKeptToItsLastDigit)
     EXPECT_EQ(text("SELECT 内容 FROM 设备年度养护计划详细 WHERE 设备编号 = 'P1' AND 计划编号 = 'YHJHD012027000002'"), "更换轴承及油封");
     EXPECT_EQ(text(stored).toStdString(), costBefore.toStdString());
     EXPECT_EQ(text(budget).toStdString(), budgetBefore.toStdString());
-    if (decimal)
+    if (decimal) {
         EXPECT_EQ(w->costBox->text().toStdString(), "999999999999999.9999");
+    }
 }

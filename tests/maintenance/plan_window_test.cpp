@@ -737,11 +737,13 @@ TEST_F(PlanWindowTest, EnterPicksThePieceTheArrowKeysReached)
         EXPECT_EQ(w->equipmentPicker->chooseButton->isEnabled(), *c.picked != 0) << "选择 follows the keys";
         key(tree, Qt::Key_Return, "\r");
         EXPECT_EQ(w->equipmentPicker->isVisible(), !*c.picked);
-        if (!*c.picked)
+        if (!*c.picked) {
             EXPECT_EQ(tree->node("T01")->isExpanded(), &c == &cases[1]);
+        }
         EXPECT_EQ(w->equipmentBox->text(), c.picked);
-        if (*c.picked)
+        if (*c.picked) {
             EXPECT_EQ(QApplication::focusWidget(), w->entryMonthBox);
+        }
     }
     // The piece picked is the line's: 确定 stores it.
     choose(w->entryMonthBox, 4);

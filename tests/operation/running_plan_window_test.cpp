@@ -237,8 +237,9 @@ TEST_F(RunningPlanWindowTest, APlansContentShowsWholeWhereTheGridHasRoom)
         bool cut = false;
         const QString shown = g->shownText(row, 2, &cut);
         EXPECT_EQ(cut, !c.whole) << shown.toStdString();
-        if (c.whole)
+        if (c.whole) {
             EXPECT_EQ(shown, c.content);
+        }
     }
     // The days start inside the grid's left half.
     const QRect firstDay = g->cellRect(g->FixedRows(), RunningPlanWindow::ControlCol);

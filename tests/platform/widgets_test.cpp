@@ -481,8 +481,9 @@ TEST_F(GridTest, LeanTreeNodesReadAndChangeAsOtherNodes)
         c.node->setData(0, c.role, c.value);
         told += differs;
         ASSERT_EQ(changed.count(), told) << c.role;
-        if (differs)
+        if (differs) {
             EXPECT_EQ(changed.last().at(0).value<QTreeWidgetItem*>(), c.node);
+        }
         const QModelIndex midAt = t.model()->index(0, 0, t.model()->index(0, 0));
         const QModelIndex at = c.node == mid ? midAt : t.model()->index(0, 0, midAt);
         EXPECT_EQ(t.model()->data(at, c.role), c.value) << c.role;

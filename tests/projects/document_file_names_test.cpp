@@ -29,7 +29,8 @@ TEST(DocumentFileNames, AConfirmationSheetKeepsItsProjectInItsFileName)
         EXPECT_EQ(file, offered + ".docx") << "the file is not named as offered";
         EXPECT_TRUE(file.startsWith(c.starts)) << file.toStdString();
         EXPECT_LE(QFile::encodeName(file).size(), 255);
-        if (c.wholeProject)
+        if (c.wholeProject) {
             EXPECT_TRUE(file.endsWith(c.project + ".docx")) << file.toStdString();
+        }
     }
 }

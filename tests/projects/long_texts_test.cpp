@@ -98,9 +98,10 @@ TEST_F(LongTextsTest, ALongNameLeavesEveryColumnOfTheListsInView)
         ASSERT_EQ(g->TextMatrix(row, name), kName);
         ASSERT_NE(columnOf(g, "操作"), -1);
         for (int col = g->FixedCols(); col < g->Cols(); ++col)
-            if (g->ColWidth(col) > 0)
+            if (g->ColWidth(col) > 0) {
                 EXPECT_LE(g->cellRect(row, col).right(), g->viewport()->width())
                     << u8(g->TextMatrix(0, col)) << " lies past the grid's right edge";
+            }
         bool cut = false;
         g->shownText(row, name, &cut);
         EXPECT_TRUE(cut);

@@ -252,7 +252,7 @@ const EditorRow kRows[] = {
                    1);
          Forms::unloadAll();
      },
-     [](SaveUnchangedTest& t) { return storedRows("SELECT * FROM 零星工程确认单 WHERE 工程编号 = ?", {kWaitingProject})
+     [](SaveUnchangedTest&) { return storedRows("SELECT * FROM 零星工程确认单 WHERE 工程编号 = ?", {kWaitingProject})
                 + storedRows("SELECT F.* FROM 零星工程资金 F INNER JOIN 零星工程确认单 S ON F.确认单编号 = S.编号"
                        " WHERE S.工程编号 = ? ORDER BY F.ID",
                        {kWaitingProject}); },
@@ -274,7 +274,7 @@ const EditorRow kRows[] = {
                {fullText(table, "合同名称"), 12345678.91, QString(4000, QChar(0x6761)), fullText(table, "签约人"),
                 fullText(table, "对方签约人"), Clock::now(), kContract});
      },
-     [](SaveUnchangedTest& t) { return storedRows("SELECT * FROM 合同信息 WHERE 合同编号 = ?", {kContract}); },
+     [](SaveUnchangedTest&) { return storedRows("SELECT * FROM 合同信息 WHERE 合同编号 = ?", {kContract}); },
      [](SaveUnchangedTest& t) {
          auto* team = t.page<transactions::TeamPage>(kContractProject, "施工队伍确定");
          ASSERT_NE(team, nullptr);
@@ -304,7 +304,7 @@ const EditorRow kRows[] = {
          t.run("UPDATE 合同付款计划表 SET 付款金额 = ?, 余额 = ?, 付款条件 = ? WHERE 合同编号 = ? AND 付款条件 = '完工验收'",
                {12345678.91, 12345678.91, fullText("合同付款计划表", "付款条件"), kContract});
      },
-     [](SaveUnchangedTest& t) { return storedRows("SELECT * FROM 合同付款计划表 WHERE 合同编号 = ? ORDER BY ID", {kContract})
+     [](SaveUnchangedTest&) { return storedRows("SELECT * FROM 合同付款计划表 WHERE 合同编号 = ? ORDER BY ID", {kContract})
                 + storedRows("SELECT * FROM 合同信息 WHERE 合同编号 = ?", {kContract}) + projectRow(kContractProject); },
      [](SaveUnchangedTest& t) {
          auto* team = t.page<transactions::TeamPage>(kContractProject, "施工队伍确定");
@@ -322,7 +322,7 @@ const EditorRow kRows[] = {
          t.run("UPDATE 零星工程付款计划表 SET 付款金额 = ?, 余额 = ?, 付款条件 = ? WHERE 工程编号 = ?",
                {12345678.91, 12345678.91, fullText("零星工程付款计划表", "付款条件"), kOwnPlanProject});
      },
-     [](SaveUnchangedTest& t) { return storedRows("SELECT * FROM 零星工程付款计划表 WHERE 工程编号 = ? ORDER BY ID", {kOwnPlanProject}) + projectRow(kOwnPlanProject); },
+     [](SaveUnchangedTest&) { return storedRows("SELECT * FROM 零星工程付款计划表 WHERE 工程编号 = ? ORDER BY ID", {kOwnPlanProject}) + projectRow(kOwnPlanProject); },
      [](SaveUnchangedTest& t) {
          auto* team = t.page<transactions::TeamPage>(kOwnPlanProject, "施工队伍确定");
          ASSERT_NE(team, nullptr);
@@ -340,7 +340,7 @@ const EditorRow kRows[] = {
          t.run("UPDATE 零星工程开工通知 SET 签发日期 = NULL, 开工日期 = NULL, 签发人 = ?, 备注 = ? WHERE 工程编号 = ?",
                {fullText(table, "签发人"), fullText(table, "备注"), kOwnPlanProject});
      },
-     [](SaveUnchangedTest& t) { return storedRows("SELECT * FROM 零星工程开工通知 WHERE 工程编号 = ?", {kOwnPlanProject}); },
+     [](SaveUnchangedTest&) { return storedRows("SELECT * FROM 零星工程开工通知 WHERE 工程编号 = ?", {kOwnPlanProject}); },
      [](SaveUnchangedTest& t) {
          auto* notice = t.page<transactions::StartNoticePage>(kOwnPlanProject, "开工通知单");
          ASSERT_NE(notice, nullptr);
@@ -357,7 +357,7 @@ const EditorRow kRows[] = {
          t.run("UPDATE 零星工程开工通知 SET 日期 = NULL, 负责人 = ?, 联系方式 = ?, 回执备注 = ? WHERE 工程编号 = ?",
                {fullText(table, "负责人"), fullText(table, "联系方式", '8'), fullText(table, "回执备注"), kStartedProject});
      },
-     [](SaveUnchangedTest& t) { return storedRows("SELECT * FROM 零星工程开工通知 WHERE 工程编号 = ?", {kStartedProject}); },
+     [](SaveUnchangedTest&) { return storedRows("SELECT * FROM 零星工程开工通知 WHERE 工程编号 = ?", {kStartedProject}); },
      [](SaveUnchangedTest& t) {
          auto* notice = t.page<transactions::StartNoticePage>(kStartedProject, "开工通知单");
          ASSERT_NE(notice, nullptr);

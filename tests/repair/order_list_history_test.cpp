@@ -209,11 +209,13 @@ TEST_F(OrderListHistoryTest, ListsReadTheirOrdersThroughAnIndexWithoutWorkers)
             EXPECT_FALSE(p.contains("Seq Scan on \"pg派工单\""));
         } else {
             for (const QString& step : p.split('\n'))
-                if (step.contains("PG派工单"))
+                if (step.contains("PG派工单")) {
                     EXPECT_TRUE(step.startsWith("SEARCH PG派工单")) << step.toStdString();
+                }
         }
-        if (list.index)
+        if (list.index) {
             EXPECT_TRUE(p.contains(list.index, Qt::CaseInsensitive));
+        }
     }
     if (testingOnPostgres())
         workersForFree(false);
@@ -236,9 +238,10 @@ TEST_F(OrderListHistoryTest, ADatabaseMadeBeforeTheWorkListIndexesGetsThem)
             const QString sql = list.sql(values);
             EXPECT_TRUE(plan(sql, values).contains(list.index, Qt::CaseInsensitive)) << list.name;
         }
-    if (testingOnPostgres())
+    if (testingOnPostgres()) {
         EXPECT_EQ(gConn.scalar("SELECT array_to_string(reloptions, ',') FROM pg_class WHERE oid = to_regclass(?)", {"PG派工单"}).toString(),
                   "parallel_workers=0");
+    }
 }
 
 }

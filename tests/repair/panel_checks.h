@@ -52,8 +52,9 @@ inline QWidget* expectPanel(QWidget* host, QPushButton* opener)
             reached << at;
         }
     for (QPushButton* b : panel->findChildren<QPushButton*>())
-        if (b->isVisible() && b->isEnabled())
+        if (b->isVisible() && b->isEnabled()) {
             EXPECT_TRUE(reached.contains(b)) << opener->text().toStdString() << ": Tab never reached " << b->text().toStdString();
+        }
     ui::keyOnFocus(Qt::Key_Escape);
     EXPECT_FALSE(panel->isVisible()) << opener->text().toStdString() << " panel closes on Esc";
     EXPECT_EQ(QApplication::focusWidget(), opener) << opener->text().toStdString() << ": the focus goes back to the button";

@@ -32,6 +32,7 @@ protected:
     std::unique_ptr<QTemporaryDir> dir;
     ConnectionSettings settings;
     QString pgSchema;
+    QString pgDatabase;   // PostgreSQL: the test's own database, when made from a template
 };
 
 // Only the scripted handler, clock and folders (no database); skipped on the PostgreSQL pass.

@@ -10,5 +10,12 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     Keys::install();
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    int result = RUN_ALL_TESTS();
+    // ctest runs the cases in batches (tests/CMakeLists.txt): a batch whose every case skipped
+    // itself (nothing to do on this database) is told as skipped, by the code it names.
+    const auto* tests = ::testing::UnitTest::GetInstance();
+    const int skippedCode = qEnvironmentVariableIntValue("VELTRANE_TEST_ALL_SKIPPED_CODE");
+    if (result == 0 && skippedCode && tests->skipped_test_count() > 0 && tests->successful_test_count() == 0)
+        result = skippedCode;
+    return result;
 }

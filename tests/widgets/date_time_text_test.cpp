@@ -22,8 +22,9 @@ TEST(DateTimeText, WrittenTextsAreTheFormattersTexts)
             const QString expected = midnight ? d.toString("yyyy-MM-dd") : QDateTime(d, t).toString("yyyy-MM-dd H:mm:ss");
             widgets::writeDefaultDateTime(into, d, t);
             ASSERT_EQ(into, expected) << qPrintable(expected);
-            if (t.isValid())
+            if (t.isValid()) {
                 EXPECT_EQ(widgets::defaultDateTimeText(QDateTime(d, t)), expected);
+            }
         }
         int y = 0, m = 0, day = 0;
         widgets::civilFromDays(d.toJulianDay() - 2440588, y, m, day);

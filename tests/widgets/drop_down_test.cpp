@@ -133,9 +133,10 @@ TEST_F(DropDownTest, ShowsItsEntriesWholeAtLeastAsWideAsItsBoxAndInsideTheWindow
         int widest = 0;
         for (const QString& e : c.entries)
             widest = std::max(widest, list->fontMetrics().horizontalAdvance(e));
-        if (widest < window->width() - 40)
+        if (widest < window->width() - 40) {
             for (int i = 0; i < list->count(); ++i)
                 EXPECT_LE(list->visualItemRect(list->item(i)).right(), list->viewport()->width()) << i;
+        }
         QTest::keyClick(list, Qt::Key_Escape);
     }
 }

@@ -1047,12 +1047,12 @@ TEST_F(DraftWindowTest, TheSingleFileDialogTakesOneFile)
         name->setFocus();
         name->selectAll();
         ui::paste(name, "\"a.txt\" \"b.txt\"");
-        QTest::qWaitFor([open] { return open->isEnabled(); }, 3000);
+        EXPECT_TRUE(QTest::qWaitFor([open] { return open->isEnabled(); }, 3000)) << "Open stayed disabled";
         QTest::keyClick(name, Qt::Key_Return);
         stayedOpen = d->isVisible();
         name->selectAll();
         ui::paste(name, "a.txt");
-        QTest::qWaitFor([open] { return open->isEnabled(); }, 3000);
+        EXPECT_TRUE(QTest::qWaitFor([open] { return open->isEnabled(); }, 3000)) << "Open stayed disabled";
         QTest::keyClick(name, Qt::Key_Return);
         if (d->isVisible())
             d->reject();   // never left open, whatever went wrong

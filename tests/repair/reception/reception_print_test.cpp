@@ -303,6 +303,7 @@ TEST_F(ReceptionPrintTest, ALongNameStaysInItsBoxBesideTheTelephone)
             phoneLeft = w.box.left();
     ASSERT_GT(phoneLeft, 0);
     for (const auto& w : words)
-        if (!w.text.isEmpty() && QString("赵钱孙李周吴郑冯陈褚").contains(w.text.front()))
+        if (!w.text.isEmpty() && QString("赵钱孙李周吴郑冯陈褚").contains(w.text.front())) {
             EXPECT_LT(w.box.right(), phoneLeft) << w.text.toStdString();
+        }
 }

@@ -177,8 +177,9 @@ TEST_F(ItemHoursTest, HoursBelowZeroOrPastTheLimitAreRefused)
             EXPECT_EQ(dialogs->messages[0].flags, vbInformation);
             EXPECT_EQ(QApplication::focusWidget(), f->hoursBox);
             ASSERT_EQ(after.count(), before.count());
-            if (!adding)
+            if (!adding) {
                 EXPECT_EQ(after.toDouble(0, "工时"), before.toDouble(0, "工时"));
+            }
         }
     }
     // Not every caller is the window.

@@ -558,8 +558,9 @@ TEST_F(LabourPricesTest, ATypedPriceIsStoredOrAskedAboutAsItsRowIsLeft)
                 QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
                 continue;
             }
-            if (c.leave != Leave::AnotherOffice)
+            if (c.leave != Leave::AnotherOffice) {
                 EXPECT_EQ(column(f, 1).value(0), "40.00") << "the row shows the price as stored";
+            }
             closeForm(f);
             continue;
         }

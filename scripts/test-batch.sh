@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# Runs one batch of a test program's cases for ctest (tests/CMakeLists.txt): the program once
+# with the batch's filter. A case that ends the program (a crash, or the time limit below) is told
+# by name, and the cases after it run again in a new program, so that each failure is named.
+# A program gets 1450 s (ctest allows a batch 3000 s: one hung case and the rest after it).
+# Usage: test-batch.sh program gtest-filter
+set -uo pipefail
+program=$1
+filter=$2
+out=$(mktemp /tmp/veltrane-batch.XXXXXX)
+trap 'rm -f "$out"' EXIT
+ran=()        # cases that ended, passed or not, left out of the next run
+status=0
+while :; do
+  negative=$(IFS=:; echo "${ran[*]}")
+  timeout -k 10 1450 "$program" --gtest_filter="$filter${negative:+-$negative}" >"$out" 2>&1
+  rc=$?
+  cat "$out"
+  # A filter that matches no case would pass unseen.
+  if [ ${#ran[@]} -eq 0 ] && grep -q '^\[==========\] 0 tests from' "$out"; then
+    echo "[  FAILED  ] no case matches $filter"
+    exit 1
+  fi
+  case $rc in
+    0) exit $status ;;
+    1) exit 1 ;;
+    "${VELTRANE_TEST_ALL_SKIPPED_CODE:-77}") [ $status -eq 0 ] && [ ${#ran[@]} -eq 0 ] && exit $rc; exit $status ;;
+  esac
+  status=1
+  mapfile -t ended < <(sed -nE 's/^\[ +(OK|FAILED|SKIPPED) +\] ([^ ,]+)(, where .*)? \([0-9]+ ms\)$/\2/p' "$out")
+  cut=$(sed -nE 's/^\[ RUN +\] ([^ ]+)$/\1/p' "$out" | tail -n 1)
+  if [ -z "$cut" ] || printf '%s\n' "${ended[@]}" | grep -qxF -- "$cut"; then
+    echo "[  FAILED  ] the program ended with $rc outside any case"
+    exit 1
+  fi
+  echo "[  FAILED  ] $cut (ended the program with $rc)"
+  ran+=("${ended[@]}" "$cut")
+done
