@@ -71,8 +71,9 @@ TEST_F(ChildWindowsTest, AWindowOpenedOverAMaximisedOneFillsTheWorkArea)
         QList<QMdiSubWindow*> stack = w->mdiArea->subWindowList(QMdiArea::StackingOrder);
         const QRect front = stack.last()->geometry();
         for (QMdiSubWindow* s : stack)
-            if (s != stack.last() && s->isVisible())
+            if (s != stack.last() && s->isVisible()) {
                 EXPECT_TRUE(front.contains(s->geometry())) << s->windowTitle().toStdString() << " shows beside it";
+            }
         Forms::unloadAll();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         opened.clear();

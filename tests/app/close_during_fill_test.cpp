@@ -211,8 +211,9 @@ TEST_F(CloseDuringFillTest, ACloseDuringAWindowsFirstFillWaitsForItsEnd)
             QTest::qWait(120);
             // No window of the program stands alone outside the main window.
             for (QWidget* top : QApplication::topLevelWidgets())
-                if (auto* f = qobject_cast<Form*>(top))
+                if (auto* f = qobject_cast<Form*>(top)) {
                     EXPECT_FALSE(f->isVisible()) << f->objectName().toStdString() << " stands alone";
+                }
             if (!filled) {
                 // A window without a fill as it opens: nothing of this case to check.
                 Forms::unloadAll();

@@ -177,9 +177,11 @@ TEST_F(ClickBesideRowsTest, TheToolkitsClicksAndKeysLeaveOneRowMarkedTheOneChose
             // and Space do.
             const std::string name = way.name;
             if (view == w.grid && (name.find("click") != std::string::npos || name.find("let go") != std::string::npos)
-                && name.find("double") == std::string::npos)
+                && name.find("double") == std::string::npos) {
                 EXPECT_GE(clicks, 1);
-            if (view == w.grid && name.find("Space") != std::string::npos)
+            }
+            if (view == w.grid && name.find("Space") != std::string::npos) {
                 EXPECT_EQ(clicks, 1);
+            }
         }
 }

@@ -419,8 +419,9 @@ TEST_F(DbValuesTest, StoredAmountsAndTimesReadAsStored)
         QDate date;
         QTime time;
         EXPECT_EQ(timeCursor.storedDateTime(1, date, time), *t.read != 0);
-        if (*t.read)
+        if (*t.read) {
             EXPECT_EQ(QDateTime(date, time).toString("yyyy-MM-dd HH:mm:ss.zzz"), QString::fromLatin1(t.read));
+        }
         if (fromValue.isValid() && QByteArrayView(t.stored).size() == 23)
             readTimes << qMakePair(stored.value(i, "ID").toLongLong(), fromValue);
     }

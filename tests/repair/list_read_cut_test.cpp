@@ -120,8 +120,9 @@ TEST_F(ListReadCutTest, AListStoppedPartWayShowsItsRowsAndSaysItIsNotWhole)
         EXPECT_TRUE(text.startsWith(c.lead)) << text.toStdString();
         EXPECT_TRUE(text.contains(QString("列表不完整，只显示了出错前读到的%1行。").arg(shown))) << text.toStdString();
         EXPECT_FALSE(text.contains("没有读到数据")) << text.toStdString();
-        if (testingOnPostgres())
+        if (testingOnPostgres()) {
             EXPECT_TRUE(text.contains("错误号：57014")) << text.toStdString();
+        }
         // Shown until the next fill, which lists them all.
         QApplication::processEvents();
         EXPECT_EQ(list->Rows() - 1, shown);

@@ -179,8 +179,9 @@ TEST(CalendarTyping, ATypedDateIsTakenAsTypedByEnterAndTabOrRefusedWithTheBoxUnc
                 } else if (end == "Enter" || b.after) {
                     EXPECT_EQ(b.value(), typedDay) << "taken as typed";
                     EXPECT_FALSE(b.calendar->isVisible()) << "the calendar is put away";
-                    if (end == "Tab")
+                    if (end == "Tab") {
                         EXPECT_EQ(QApplication::focusWidget(), b.after) << "Tab moves on";
+                    }
                 } else {
                     // Tab walks the date and time panel: the calendar shows the day typed.
                     EXPECT_EQ(b.calendar->selectedDate(), typedDay);
@@ -238,8 +239,9 @@ TEST(CalendarTyping, EscAndTabGiveUpTheArrowsMoves)
             keyOnFocus(end);
             EXPECT_FALSE(b.calendar->isVisible());
             EXPECT_EQ(b.value(), end == Qt::Key_Return ? before.addDays(-2) : before);
-            if (end == Qt::Key_Tab)
+            if (end == Qt::Key_Tab) {
                 EXPECT_EQ(QApplication::focusWidget(), b.after) << "Tab moves on";
+            }
         }
     }
 }
@@ -268,8 +270,9 @@ TEST(CalendarTyping, ADateTypedIntoADateBoxGoesToItsCalendar)
             EXPECT_EQ(box->date(), QDate(2026, 12, 17));
         }
         EXPECT_NE(QApplication::focusWidget(), nullptr);
-        if (date)
+        if (date) {
             EXPECT_EQ(QApplication::focusWidget(), b.after);
+        }
     }
 }
 
