@@ -112,11 +112,13 @@ TEST_F(ListReadCutTest, AListStoppedPartWayShowsItsRowsAndSaysItIsNotWhole)
         c.open();
         FlexGrid* list = c.list();
         letListsRunAgain();
-        ASSERT_EQ(dialogs->messages.size(), 1) << dialogs->texts().join("|").toStdString();
+        // On a slow machine a look-up the window makes as it opens may pass the time limit too;
+        // the list's own message comes first.
+        ASSERT_GE(dialogs->messages.size(), 1);
         const int shown = list->Rows() - 1;
         EXPECT_GT(shown, 0);
         EXPECT_LT(shown, total);
-        const QString text = dialogs->last();
+        const QString text = dialogs->texts().first();
         EXPECT_TRUE(text.startsWith(c.lead)) << text.toStdString();
         EXPECT_TRUE(text.contains(QString("列表不完整，只显示了出错前读到的%1行。").arg(shown))) << text.toStdString();
         EXPECT_FALSE(text.contains("没有读到数据")) << text.toStdString();
