@@ -388,6 +388,15 @@ void DbTest::loadDemo(const QStringList& only)
 {
     Prepared& p = prepared();
     const QString key = demoKey(only);
+    // The demo loaded into a database of its own, the one prepared files and templates copy.
+    const auto demoInto = [&](const QString& database) {
+        ConnectionSettings s = settings;
+        s.database = database;
+        Connection c;
+        ASSERT_TRUE(c.open(s));
+        applyDemo(c, only);
+        c.close();
+    };
     if (settings.driver == DbDriver::Sqlite) {
         if (!untouched(gConn))
             return applyDemo(gConn, only);
@@ -395,12 +404,7 @@ void DbTest::loadDemo(const QStringList& only)
         if (file.isEmpty()) {
             file = p.dir->filePath(QString("demo%1.db").arg(p.demoFiles.size()));
             ASSERT_TRUE(QFile::copy(p.schemaFile, file));
-            ConnectionSettings s = settings;
-            s.database = file;
-            Connection c;
-            ASSERT_TRUE(c.open(s));
-            applyDemo(c, only);
-            c.close();
+            demoInto(file);
             p.demoFiles.insert(key, file);
         }
         // The rows read over in one transaction, with the same values and row ids.
@@ -426,14 +430,7 @@ void DbTest::loadDemo(const QStringList& only)
     if (from.isEmpty()) {
         const QByteArray named = QCryptographicHash::hash((scriptsHash() + key).toUtf8(), QCryptographicHash::Md5);
         from = sharedTemplate(admin, "veltrane_tpl_" + QString::fromLatin1(named.toHex().left(16)), p.pgSchemaDb,
-                              [&](const QString& built) {
-                                  ConnectionSettings s = settings;
-                                  s.database = built;
-                                  Connection c;
-                                  ASSERT_TRUE(c.open(s));
-                                  applyDemo(c, only);
-                                  c.close();
-                              });
+                              demoInto);
         ASSERT_FALSE(from.isEmpty());
         p.pgDemoDbs.insert(key, from);
     }
