@@ -10,12 +10,14 @@
 #include <QEventLoop>
 #include <QHash>
 #include <QMap>
+#include <QLayout>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <algorithm>
 #include <map>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 namespace {
 std::map<std::type_index, QPointer<Form>>& registry()
@@ -446,6 +448,61 @@ void Forms::place(Form* f)
         sub->move(std::clamp(sub->x(), 0, std::max(0, room.width() - sub->width())),
                   std::clamp(sub->y(), 0, std::max(0, room.height() - sub->height())));
     }
+}
+
+namespace {
+// The windows being opened by Forms::show(), the innermost last, and those of them placed before
+// their load was done, for a message it raised.
+std::vector<std::type_index>& openings()
+{
+    static std::vector<std::type_index> o;
+    return o;
+}
+QList<QPointer<Form>>& placedForAMessage()
+{
+    static QList<QPointer<Form>> p;
+    return p;
+}
+}
+
+Forms::Opening::Opening(std::type_index t) { openings().push_back(t); }
+Forms::Opening::~Opening() { openings().pop_back(); }
+
+void Forms::bringOpeningWindowForward()
+{
+    QMdiArea* a = area();
+    if (openings().empty() || !a || !a->window()->isVisible())
+        return;
+    Form* f = find(openings().back());
+    if (!f)
+        return;
+    auto* sub = qobject_cast<QMdiSubWindow*>(f->parentWidget());
+    if (!sub) {
+        placedForAMessage().removeIf([](const QPointer<Form>& p) { return p.isNull(); });
+        placedForAMessage().append(f);
+    }
+    if (!sub || !sub->isVisible() || a->activeSubWindow() != sub)
+        bringToFront(f);
+    // The keys in it, for the box to give back there, not to the window in front before. Where
+    // they go once its load is done is settled then (opened()).
+    if (QWidget* keys = QApplication::focusWidget(); !keys || !f->isAncestorOf(keys))
+        f->setFocus(Qt::OtherFocusReason);
+}
+
+void Forms::opened(Form* f)
+{
+    bringToFront(f);
+    auto* sub = qobject_cast<QMdiSubWindow*>(f->parentWidget());
+    if (!placedForAMessage().removeAll(f) || !sub)
+        return;
+    // Placed in the middle of its load, which may have resized it since: fitted to its frame
+    // again, and the keys go where they go in a window shown once loaded (its first stop, unless
+    // the load gave them to a control of its own).
+    if (QLayout* frame = sub->layout()) {
+        frame->invalidate();
+        frame->activate();
+    }
+    Keys::focusFirstStopOnceShown(f);
 }
 
 void Forms::giveKeysToTheFront() { ChildWindowKeys::keysToTheFront(); }

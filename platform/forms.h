@@ -77,13 +77,33 @@ template <class T> T* load()
     return f;
 }
 
+// While a window of type `t` opens by show(): a message its load raises belongs to it and
+// shows with it placed in the work area and in front (`bringOpeningWindowForward()`).
+class Opening {
+public:
+    explicit Opening(std::type_index t);
+    ~Opening();
+    Opening(const Opening&) = delete;
+    Opening& operator=(const Opening&) = delete;
+};
+// Called as a message or dialog is about to show: the window whose opening raises it, not yet
+// placed or not in front, is placed and brought to the front with the keys first. A window
+// opening without a message is placed after its load, as before.
+void bringOpeningWindowForward();
+// A window shown: brought to the front (placed in the work area when not yet), and, placed in the
+// middle of its load, fitted again as its whole load leaves it.
+void opened(Form* f);
+
 // Creates when missing, shows not modal and brings to the front.
 template <class T> T* show()
 {
+    const Opening opening(typeid(T));
     T* f = load<T>();
     if (!f)
         return nullptr;
-    bringToFront(f);
+    // A window that closed itself as it loaded stays closed.
+    if (instance<T>() == f)
+        opened(f);
     return f;
 }
 

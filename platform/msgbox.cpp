@@ -357,11 +357,15 @@ QString AppTitle() { return QStringLiteral("Veltrane"); }
 
 int MsgBox(const QString& text, int flags, const QString& title)
 {
+    // A window that raises a box as it opens is in front before the box shows (so for the
+    // dialogs below).
+    Forms::bringOpeningWindowForward();
     return dialogs().message(text, flags, title.isEmpty() ? AppTitle() : title);
 }
 
 QString InputBox(const QString& prompt, const QString& title, const QString& def)
 {
+    Forms::bringOpeningWindowForward();
     QString v = def;
     if (!dialogs().input(prompt, title.isEmpty() ? AppTitle() : title, v))
         return QString();
@@ -382,16 +386,19 @@ QString refuseDatabaseFile(const QString& chosen)
 
 QString GetSaveFileName(const QString& title, const QString& filter, const QString& initial)
 {
+    Forms::bringOpeningWindowForward();
     return refuseDatabaseFile(dialogs().saveFileName(title, filter, initial));
 }
 
 QString GetOpenFileName(const QString& title, const QString& filter, const QString& initial)
 {
+    Forms::bringOpeningWindowForward();
     return refuseDatabaseFile(dialogs().openFileName(title, filter, initial));
 }
 
 QStringList GetOpenFileNames(const QString& title, const QString& filter, const QString& initial)
 {
+    Forms::bringOpeningWindowForward();
     QStringList chosen;
     for (const QString& f : dialogs().openFileNames(title, filter, initial))
         if (!refuseDatabaseFile(f).isEmpty())
