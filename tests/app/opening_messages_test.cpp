@@ -1,8 +1,9 @@
 // A message a window raises while it opens (a failed first read, or what its opening finds) is
 // that window's: the box shows with the window placed in the work area, in front and active, the
-// main window's title naming it, and after the box the window keeps the front and the keys. Every
-// window of the menu is opened over another one in front (报修统计, maximised), once with the
-// database working and once with every read failing.
+// main window's title naming it, and after the box the window keeps the front and the keys, never
+// on a button that ends. Every window of the menu is opened over another one in front (报修统计,
+// maximised), once with the database working and once with every read failing, and with every read
+// failing over a window that is not maximised.
 #include "child_windows.h"
 #include "app/globals.h"
 #include <QAbstractButton>
