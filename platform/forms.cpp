@@ -443,10 +443,20 @@ void Forms::place(Form* f)
         // As large as the window asks, as far as the work area goes; a window cascaded below
         // the others is moved back so that nothing of it lies past the area's edges.
         const QSize room = a->viewport()->size();
-        sub->resize((f->sizeHint().expandedTo(f->minimumSize()).expandedTo(QSize(400, 300)) + QSize(8, 30)).boundedTo(room));
+        const auto keepInside = [sub, room] {
+            sub->move(std::clamp(sub->x(), 0, std::max(0, room.width() - sub->width())),
+                      std::clamp(sub->y(), 0, std::max(0, room.height() - sub->height())));
+        };
+        // Over a maximised window the area maximises it as it comes in or as it shows: sized
+        // then, it would stay maximised in a strip; its shape is settled before, as the one it
+        // is restored to.
+        if (!sub->isMaximized()) {
+            sub->resize((f->sizeHint().expandedTo(f->minimumSize()).expandedTo(QSize(400, 300)) + QSize(8, 30)).boundedTo(room));
+            keepInside();
+        }
         sub->show();
-        sub->move(std::clamp(sub->x(), 0, std::max(0, room.width() - sub->width())),
-                  std::clamp(sub->y(), 0, std::max(0, room.height() - sub->height())));
+        if (!sub->isMaximized())
+            keepInside();
     }
 }
 

@@ -87,8 +87,15 @@ TreeView::TreeView(QWidget* parent) : QTreeWidget(parent)
 void TreeView::keyPressEvent(QKeyEvent* e)
 {
     QTreeWidgetItem* was = currentItem();
+    // A fill leaves a node current without the highlight: Enter or Space on it chooses it, as a
+    // click does, rather than highlighting it unseen by the window or doing nothing.
+    const bool choose = (e->key() == Qt::Key_Space || e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)
+                        && !(e->modifiers() & ~Qt::KeypadModifier) && was && !was->isSelected()
+                        && selectionMode() != QAbstractItemView::NoSelection;
+    if (choose)
+        setCurrentItem(was);
     QTreeWidget::keyPressEvent(e);
-    if (currentItem() && currentItem() != was)
+    if (currentItem() && (currentItem() != was || choose))
         emit KeyNodeChange(currentItem());
 }
 

@@ -50,8 +50,9 @@ signals:
     void NodeClick(QTreeWidgetItem* item);
     void Expand(QTreeWidgetItem* item);
     void DblClick(QTreeWidgetItem* item);
-    // A key (an arrow, PgUp/PgDn, Home/End) made another node current. A tree whose window shows
-    // the clicked node shows this one too.
+    // A key (an arrow, PgUp/PgDn, Home/End) made another node current, or Enter or Space chose
+    // the current node a fill left without the highlight. A tree whose window shows the clicked
+    // node shows this one too.
     void KeyNodeChange(QTreeWidgetItem* item);
 
 protected:

@@ -1,6 +1,7 @@
 // Maximised child windows: the one in front owns the main window's title and the window buttons
 // the work area puts into the menu bar; its restore button restores it (and leaves the keys where
-// they were), its × closes it; a window opened over a maximised one fills the work area.
+// they were), its × closes it; a window opened over a maximised one fills the work area, whatever
+// size it asks for, and is restored inside it.
 #include "child_windows.h"
 
 using children::ChildWindowsTest;
@@ -55,8 +56,9 @@ TEST_F(ChildWindowsTest, WithThreeMaximisedTheTitleAndTheButtonsAreTheFrontWindo
 TEST_F(ChildWindowsTest, AWindowOpenedOverAMaximisedOneFillsTheWorkArea)
 {
     const QList<QStringList> days = {
-        {"报修接待及派工", "工时收费标准设置"},
+        {"报修接待及派工", "工时收费标准设置", "保养计划管理"},
         {"事务处理", "维修项目类别设置", "工程项目资金渠道设置"},
+        {"项目确认", "台帐管理"},
     };
     for (const QStringList& day : days) {
         SCOPED_TRACE(day.join(" → ").toStdString());
@@ -74,8 +76,15 @@ TEST_F(ChildWindowsTest, AWindowOpenedOverAMaximisedOneFillsTheWorkArea)
             if (s != stack.last() && s->isVisible()) {
                 EXPECT_TRUE(front.contains(s->geometry())) << s->windowTitle().toStdString() << " shows beside it";
             }
+        // Restored, each lies inside the work area, none cut off past its edges.
+        clickMenuBarButton(QStyle::SC_MdiNormalButton);
+        const QRect area = w->mdiArea->viewport()->rect();
+        for (QMdiSubWindow* s : w->mdiArea->subWindowList())
+            EXPECT_TRUE(!s->isMaximized() && area.contains(s->geometry()))
+                << s->windowTitle().toStdString() << " restored lies past the work area's edges";
         Forms::unloadAll();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         opened.clear();
     }
 }
+

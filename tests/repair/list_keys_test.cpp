@@ -189,6 +189,35 @@ TEST_F(LabourPriceKeysTest, ArrowKeysChooseTheOfficeShownAndShiftTabReachesTheBu
     EXPECT_EQ(dialogs->texts(), QStringList{"第1行工时收费标准的修改还没有保存，放弃修改吗？"});
 }
 
+// The office tree opens with its first office current but not highlighted: Enter or Space on it
+// shows that office's prices, as a click does, never a highlight the window did not take.
+TEST_F(LabourPriceKeysTest, EnterOrSpaceOnTheOfficeTheTreeOpensOnShowsItsPrices)
+{
+    gConn.insert("PG维修工时收费标准设置", {{"管理处代号", "01"}, {"工时单价", 77.7}, {"设置日期", QDateTime(QDate(2026, 1, 1), QTime(0, 0))}});
+    for (const Qt::Key k : {Qt::Key_Return, Qt::Key_Space}) {
+        SCOPED_TRACE(k == Qt::Key_Return ? "Enter" : "Space");
+        auto* f = Forms::show<LabourPriceSettingsWindow>();
+        f->resize(1200, 800);
+        f->show();
+        QApplication::processEvents();
+        f->officeTree->setFocus();
+        QApplication::processEvents();
+        QTreeWidgetItem* first = f->officeTree->currentItem();
+        ASSERT_TRUE(first && TreeView::key(first) == "01G");
+        ASSERT_FALSE(first->isSelected());
+        ASSERT_FALSE(f->priceGrid->Rows() > 1 && f->priceGrid->TextMatrix(1, 1).startsWith("77.7")) << "listed before chosen";
+        QTest::keyClick(f->officeTree, k);
+        EXPECT_EQ(f->officeTree->currentItem(), first);
+        EXPECT_TRUE(first->isSelected());
+        QStringList prices;
+        for (int r = 1; r < f->priceGrid->Rows(); ++r)
+            prices << f->priceGrid->TextMatrix(r, 1);
+        EXPECT_TRUE(prices.join('|').contains("77.7")) << prices.join('|').toStdString();
+        EXPECT_TRUE(f->addButton->isEnabled());
+        closeForm(f);
+    }
+}
+
 // Enter on the focused 派工确定 dispatches; the focus then goes on to 打印, the next thing to do,
 // never to 作废报修单 beside the button gone grey.
 TEST_F(DispatchKeysTest, EnterDispatchesAndTheFocusGoesOnToPrint)
