@@ -326,72 +326,126 @@ void tryChoices(QWidget* form, QWidget* within, const QString& where, Reach& rea
     }
 }
 
-void tryWindow(Form* other, const QString& where, Reach& reach);
+void tryWindow(Form* other, const QString& where, Reach& reach, int depth);
+// The cells of the first `rows` rows of every list in sight inside `within`, each opened by Enter:
+// a date cell's editor is tried, and (`opening`) a panel or window a cell opens.
+void tryGridRows(QWidget* window, QWidget* within, const QString& where, Reach& reach, int rows, bool opening);
 
-// A panel laid over the window (a sheet, a pane, a record's panel): its boxes, its options, and
-// the buttons inside it pressed in turn (the pages of its commands), each then tried the same way.
-void tryPanel(QWidget* form, QWidget* panel, const QString& where, Reach& reach)
+// A press inside a panel or window reached by another press that would store, send or print what
+// it shows is not made: such a step's own date boxes are in sight before it.
+bool commits(const QAbstractButton* b)
 {
-    QPointer<QWidget> p = panel;
+    static const QStringList captions = {"保存", "确定", "签发", "提交", "处理完成", "完成", "打印", "派单", "销单", "发送", "送"};
+    const QString text = b->text().remove('&').trimmed();
+    for (const QString& c : captions)
+        if (text.startsWith(c))
+            return true;
+    return false;
+}
+
+// A button of panel `p` pressed by the keys: the boxes and options then in sight are tried, what
+// it laid over the panel (a sheet to read) is put away by Esc, as the user does, and a window it
+// opened is tried and closed.
+void pressAndTry(QWidget* window, QWidget* panel, QAbstractButton* b, const QString& pressed, Reach& reach, int depth)
+{
+    QPointer<QWidget> form = window, p = panel;
+    const QSet<QWidget*> before = over::shownNow();
+    day::pressByKeys(b);
+    QList<QPointer<QWidget>> shown;
+    for (QWidget* n : over::newlyShown(before, over::shownNow()))
+        shown << n;
+    if (form && form->isVisible()) {
+        tryBoxes(form, pressed, reach);
+        if (p && p->isVisible())
+            tryChoices(form, p, pressed, reach);
+        // The date cells of the lines it shows (付款计划's 日期).
+        if (form && p && p->isVisible())
+            tryGridRows(form, p, pressed, reach, 1, false);
+        const QSet<QWidget*> after = over::shownNow();
+        for (const QPointer<QWidget>& n : shown)
+            for (int i = 0; i < 2 && form && p && n && n->isVisible() && !p->isAncestorOf(n) && form->isAncestorOf(n)
+                            && over::kindOf(n, before, after) == over::Shown::Panel;
+                 ++i)
+                over::keyOnFocus(form, Qt::Key_Escape);
+    }
+    day::workInOpenedWindows(shown, qobject_cast<Form*>(form.data()), [&](Form* other) { tryWindow(other, pressed, reach, depth + 1); });
+}
+
+// A panel laid over the window (a sheet, a pane, a record's panel) or a window of its own: its
+// boxes, its options, and the buttons inside it pressed in turn (the pages of its commands), then
+// the buttons each page brought into sight (施工队伍确定's 付款计划), each press tried the same way.
+void tryPanel(QWidget* window, QWidget* panel, const QString& where, Reach& reach, int depth = 0)
+{
+    QPointer<QWidget> form = window, p = panel;
     reach.windows << where;
     tryBoxes(form, where, reach);
     if (!p || !p->isVisible())
         return;
     tryChoices(form, p, where, reach);
-    for (const QPointer<QAbstractButton>& b : day::buttonsInSight(p)) {
-        if (!form || !p || !p->isVisible() || !b || !day::inSight(b) || isChoice(b) || endsPanelOrRecord(b) || day::looksLikeOpener(b))
+    const auto skipped = [&](const QPointer<QAbstractButton>& b, bool nested) {
+        return !form || !p || !p->isVisible() || !b || !day::inSight(b) || isChoice(b) || endsPanelOrRecord(b)
+            || day::looksLikeOpener(b) || (nested && commits(b));
+    };
+    const QList<QPointer<QAbstractButton>> own = day::buttonsInSight(p);
+    QSet<const QAbstractButton*> pressed;
+    for (const QPointer<QAbstractButton>& b : own)
+        pressed.insert(b);
+    for (const QPointer<QAbstractButton>& b : own) {
+        if (skipped(b, depth > 0))
             continue;
-        const QString pressed = where + " | " + over::named(b);
-        const QSet<QWidget*> before = over::shownNow();
-        day::pressByKeys(b);
-        QList<QPointer<QWidget>> shown;
-        for (QWidget* n : over::newlyShown(before, over::shownNow()))
-            shown << n;
-        if (form && form->isVisible()) {
-            tryBoxes(form, pressed, reach);
-            if (p && p->isVisible())
-                tryChoices(form, p, pressed, reach);
-            // What it laid over the panel (a sheet to read) is put away by Esc, as the user does.
-            const QSet<QWidget*> after = over::shownNow();
-            for (const QPointer<QWidget>& n : shown)
-                for (int i = 0; i < 2 && form && p && n && n->isVisible() && !p->isAncestorOf(n) && form->isAncestorOf(n)
-                                && over::kindOf(n, before, after) == over::Shown::Panel;
-                     ++i)
-                    over::keyOnFocus(form, Qt::Key_Escape);
+        const QString named = where + " | " + over::named(b);
+        pressAndTry(form, p, b, named, reach, depth);
+        if (depth > 0 || !p || !p->isVisible())
+            continue;
+        for (const QPointer<QAbstractButton>& inner : day::buttonsInSight(p)) {
+            if (pressed.contains(inner) || skipped(inner, true))
+                continue;
+            pressed.insert(inner);
+            pressAndTry(form, p, inner, named + " | " + over::named(inner), reach, depth + 1);
         }
-        day::workInOpenedWindows(shown, qobject_cast<Form*>(form), [&](Form* other) { tryWindow(other, pressed, reach); });
     }
 }
 
-// A window a press or a row opened (the equipment card): its boxes and options.
-void tryWindow(Form* other, const QString& where, Reach& reach)
+// A window a press or a row opened (the equipment card): its boxes, its options, and (not from a
+// window opened so itself) its buttons as a panel's.
+void tryWindow(Form* other, const QString& where, Reach& reach, int depth)
 {
     QPointer<Form> w = other;
     const QString named = where + " → " + over::named(other);
-    reach.windows << named;
-    tryBoxes(w, named, reach);
-    if (w && w->isVisible())
-        tryChoices(w, w, named, reach);
+    if (depth > 1) {
+        reach.windows << named;
+        tryBoxes(w, named, reach);
+        if (w && w->isVisible())
+            tryChoices(w, w, named, reach);
+        return;
+    }
+    // Nothing stored from it: the record the list shows stays as it was for the next press.
+    tryPanel(w, w, named, reach, depth + 1);
 }
 
 // What a key on the focus laid over the window or opened: tried as a panel or a window. True when
 // something was.
-bool tryWhatShows(QWidget* form, const QSet<QWidget*>& before, const QString& where, QSet<QWidget*>& panelsOfRow, Reach& reach)
+bool tryWhatShows(QWidget* window, const QSet<QWidget*>& before, const QString& where, QSet<QWidget*>& panelsOfRow, Reach& reach)
 {
+    QPointer<QWidget> form = window;
     const QSet<QWidget*> after = over::shownNow();
     QList<QPointer<QWidget>> shown;
     bool any = false;
+    QList<QPointer<QWidget>> panels;
     for (QWidget* n : over::newlyShown(before, after)) {
         shown << n;
-        if (over::kindOf(n, before, after) == over::Shown::Panel && form->isAncestorOf(n) && !qobject_cast<QCalendarWidget*>(n)
-            && !panelsOfRow.contains(n)) {
+        if (form && over::kindOf(n, before, after) == over::Shown::Panel && form->isAncestorOf(n) && !qobject_cast<QCalendarWidget*>(n)
+            && !panelsOfRow.contains(n))
+            panels << n;
+    }
+    for (const QPointer<QWidget>& n : panels)
+        if (form && n && n->isVisible()) {
             panelsOfRow.insert(n);
             tryPanel(form, n, where + " → " + over::named(n), reach);
             any = true;
         }
-    }
-    day::workInOpenedWindows(shown, qobject_cast<Form*>(form), [&](Form* other) {
-        tryWindow(other, where, reach);
+    day::workInOpenedWindows(shown, qobject_cast<Form*>(form.data()), [&](Form* other) {
+        tryWindow(other, where, reach, 0);
         any = true;
     });
     return any;
@@ -402,15 +456,15 @@ const int kRowsTried = 8;
 // The first rows of every list in sight, each marked by the arrows and opened as the user opens a
 // record: Enter on each cell of a grid's row (a date cell's editor, a link's panel), Enter on a
 // list's row (the order sheet).
-void tryRows(QWidget* window, const QString& where, Reach& reach)
+void tryGridRows(QWidget* window, QWidget* within, const QString& where, Reach& reach, int rows, bool opening)
 {
     QPointer<QWidget> form = window;
     QList<QPointer<FlexGrid>> grids;
-    for (FlexGrid* g : form->findChildren<FlexGrid*>())
+    for (FlexGrid* g : within->findChildren<FlexGrid*>())
         if (day::inSight(g) && g->Rows() > g->FixedRows())
             grids << g;
     for (const QPointer<FlexGrid>& g : grids)
-        for (int k = 0; k < kRowsTried; ++k) {
+        for (int k = 0; k < rows; ++k) {
             if (!form || !g || !day::inSight(g) || g->FixedRows() + k >= g->Rows())
                 break;
             g->setFocus(Qt::TabFocusReason);
@@ -443,7 +497,9 @@ void tryRows(QWidget* window, const QString& where, Reach& reach)
                         editor = e;
                 if (editor)
                     tryDateCell(form, g, row, col, cell, editor, reach);
-                else if (form && tryWhatShows(form, before, cell, panelsOfRow, reach))
+                else if (form && opening && tryWhatShows(form, before, cell, panelsOfRow, reach))
+                    putAway(form, before);
+                else if (form && !opening)
                     putAway(form, before);
                 escBackTo(form, g);
                 if (!form || !day::backOnCell(g, row, col))
@@ -452,6 +508,14 @@ void tryRows(QWidget* window, const QString& where, Reach& reach)
                 QApplication::processEvents();
             }
         }
+}
+
+void tryRows(QWidget* window, const QString& where, Reach& reach)
+{
+    QPointer<QWidget> form = window;
+    tryGridRows(form, form, where, reach, kRowsTried, true);
+    if (!form)
+        return;
     QList<QPointer<QTreeWidget>> lists;
     for (QTreeWidget* t : form->findChildren<QTreeWidget*>())
         if (day::inSight(t) && t->topLevelItemCount() > 0 && t->columnCount() > 1)
@@ -546,7 +610,7 @@ std::pair<Reach, QStringList> walkTheMenu(MainWindow* w, day::DayDialogs& answer
                     date_boxes::putAway(form, shownBefore);
             }
             day::workInOpenedWindows(shown, form, [&](Form* other) {
-                tryWindow(other, pressed, reach);
+                tryWindow(other, pressed, reach, 0);
                 // Closed again with what was taken given up.
                 answers.answer = vbYes;
             });
@@ -580,9 +644,10 @@ TEST_F(DateBoxesTest, EveryDateBoxAndCalendarTakesADateAsTypedOrRefusesIt)
     ASSERT_NE(w, nullptr);
     const auto [reach, found] = walkTheMenu(w, *answers);
     // The boxes over the lists, the order sheet's, the project panels' (工程确认's pane, 施工队伍确定's
-    // contract, 开工通知单's), the equipment card's, 报废's and 设备监控's.
+    // contract, 开工通知单's), the equipment card's and its 保养单位's, 报废's and 设备监控's; the
+    // price lists' cells and 付款计划's.
     EXPECT_GE(reach.boxes, 33);
-    EXPECT_GE(reach.cells, 2);
+    EXPECT_GE(reach.cells, 3);
 }
 
 // The dispatcher's menu holds the superior dispatch (派工处理), whose list has date boxes of its own.
