@@ -673,7 +673,9 @@ namespace date_boxes {
 
 struct SavedSheet {
     const char* window;   // the menu item
-    const char* opener;   // the button pressed with a row chosen (nullptr: the row's Enter opened it)
+    // What the user does with a row chosen, "|" between the steps: a button's caption pressed, or
+    // "Enter" on the list (nothing: the row's Enter as the list was brought up opened it).
+    const char* steps;
     const char* box;      // the caption before the box
     const char* typed;
     const char* stored;   // the day the column holds afterwards ("" for nothing written)
@@ -693,6 +695,9 @@ const SavedSheet kSavedSheets[] = {
      "SELECT 维保单编号, 维保日期, 派单日期, 完成日期, 销单日期 FROM 设备维保单 ORDER BY 维保单编号", "出单人", "Wang"},
     {"台帐管理", "查看", "制造日期", "2027/3/15", "2027-03-15", "确定", "SELECT 编号, 制造日期, 购买日期 FROM 设备 ORDER BY 编号"},
     {"台帐管理", "查看", "购买日期", "20270316", "2027-03-16", "确定", "SELECT 编号, 制造日期, 购买日期 FROM 设备 ORDER BY 编号"},
+    // A project's start-work notice, written as its page saves it (a new one or the stored one).
+    {"事务处理", "Enter|开工通知单", "通知开工日期", "2027/3/15", "2027-03-15", "保存",
+     "SELECT 工程编号, 开工日期, 施工期限 FROM 零星工程开工通知 ORDER BY 工程编号"},
 };
 
 // The box in sight after the caption `label` on its line, in `form`.
@@ -724,11 +729,16 @@ TEST_F(DateBoxesTest, ASavedSheetStoresTheDateTypedInItsCalendar)
         QPointer<Form> form = openWithARow(w, item, *answers);
         ASSERT_TRUE(form);
         QPointer<Form> sheet = form;
-        if (c.opener) {
-            QAbstractButton* b = day::buttonCaptioned(form, {c.opener});
-            ASSERT_NE(b, nullptr);
+        for (const QString& step : QString::fromUtf8(c.steps).split('|', Qt::SkipEmptyParts)) {
+            ASSERT_TRUE(sheet);
             const QSet<QWidget*> before = over::shownNow();
-            day::pressByKeys(b);
+            if (step == "Enter") {
+                keyOnFocus(sheet, Qt::Key_Return);
+            } else {
+                QAbstractButton* b = day::buttonCaptioned(sheet, {step});
+                ASSERT_NE(b, nullptr) << "no " << step.toStdString();
+                day::pressByKeys(b);
+            }
             for (QWidget* n : over::newlyShown(before, over::shownNow()))
                 if (auto* f = qobject_cast<Form*>(n); f && f != form)
                     sheet = f;
@@ -758,12 +768,11 @@ TEST_F(DateBoxesTest, ASavedSheetStoresTheDateTypedInItsCalendar)
         QAbstractButton* save = day::buttonCaptioned(sheet, {c.save});
         ASSERT_NE(save, nullptr);
         day::pressByKeys(save);
-        const QStringList after = storedRows(c.rows);
-        ASSERT_EQ(after.size(), before.size());
+        // The rows written: changed or new.
         QStringList changed;
-        for (int i = 0; i < after.size(); ++i)
-            if (after[i] != before[i])
-                changed << after[i];
+        for (const QString& row : storedRows(c.rows))
+            if (!before.contains(row))
+                changed << row;
         if (written) {
             ASSERT_EQ(changed.size(), 1) << changed.join("\n").toStdString() << "\n" << answers->messages.join("\n").toStdString();
             EXPECT_TRUE(changed[0].contains(QString("%1=%2").arg(c.box, c.stored)) || changed[0].contains(c.stored))
