@@ -177,9 +177,12 @@ QStringList typingFaults(const DateBox& box, QWidget* form)
 // state changed: a sheet opens its boxes by its record's step), the figures.
 struct Reach {
     QStringList faults;
-    QSet<const QWidget*> tried;
-    QHash<const QWidget*, bool> plain;
-    QSet<QPair<const QWidget*, int>> dateColumns;
+    // By the widget while it lives: a widget made later at the same address is another box.
+    QList<QPointer<const QWidget>> tried;
+    QList<std::pair<QPointer<const QWidget>, bool>> plain;
+    QList<std::pair<QPointer<const QWidget>, int>> dateColumns;
+    bool wasTried(const QWidget* w) const { return tried.contains(w); }
+    bool knownPlain(const QWidget* w, bool readOnly) const { return plain.contains(std::pair<QPointer<const QWidget>, bool>(w, readOnly)); }
     int boxes = 0, cells = 0;
     QStringList windows;
 };
@@ -190,9 +193,9 @@ QList<DateBox> dateBoxesIn(QWidget* form, const QString& where, Reach& reach)
 {
     QList<DateBox> out;
     for (QDateTimeEdit* d : form->findChildren<QDateTimeEdit*>()) {
-        if (!day::inSight(d) || d->isReadOnly() || !d->calendarPopup() || reach.tried.contains(d))
+        if (!day::inSight(d) || d->isReadOnly() || !d->calendarPopup() || reach.wasTried(d))
             continue;
-        reach.tried.insert(d);
+        reach.tried << d;
         QPointer<QDateTimeEdit> box = d;
         out << DateBox{where + " | " + boxNamed(d, form),
                        [box] {
@@ -206,8 +209,8 @@ QList<DateBox> dateBoxesIn(QWidget* form, const QString& where, Reach& reach)
     }
     QList<QPointer<QLineEdit>> boxes;
     for (QLineEdit* e : form->findChildren<QLineEdit*>())
-        if (day::inSight(e) && !qobject_cast<QAbstractSpinBox*>(e->parentWidget()) && !reach.tried.contains(e)
-            && !(reach.plain.contains(e) && reach.plain.value(e) == e->isReadOnly())
+        if (day::inSight(e) && !qobject_cast<QAbstractSpinBox*>(e->parentWidget()) && !reach.wasTried(e)
+            && !reach.knownPlain(e, e->isReadOnly())
             && !qobject_cast<FlexGrid*>(e->parentWidget()) && !e->inherits("QComboBox"))
             boxes << e;
     for (const QPointer<QLineEdit>& e : boxes) {
@@ -222,10 +225,10 @@ QList<DateBox> dateBoxesIn(QWidget* form, const QString& where, Reach& reach)
         if (!e)
             continue;
         if (!calendar) {
-            reach.plain.insert(e, e->isReadOnly());
+            reach.plain.append({e.data(), e->isReadOnly()});
             continue;
         }
-        reach.tried.insert(e);
+        reach.tried << e.data();
         out << DateBox{where + " | " + boxNamed(e, form),
                        [e, form] {
                            if (!e || !day::inSight(e))
@@ -268,9 +271,9 @@ void tryDateCell(QWidget* form, const QPointer<FlexGrid>& g, int row, int col, c
     for (int i = 0; i < 2 && calendarWithTheKeys(); ++i)
         over::keyOnFocus(form, Qt::Key_Escape);
     escBackTo(form, g);
-    if (!dated || !g || reach.dateColumns.contains({g.data(), col}))
+    if (!dated || !g || reach.dateColumns.contains(std::pair<QPointer<const QWidget>, int>(g.data(), col)))
         return;
-    reach.dateColumns.insert({g.data(), col});
+    reach.dateColumns.append({g.data(), col});
     ++reach.cells;
     reach.windows << "cell " + cell;
     const DateBox box{cell,
@@ -646,7 +649,7 @@ TEST_F(DateBoxesTest, EveryDateBoxAndCalendarTakesADateAsTypedOrRefusesIt)
     // The boxes over the lists, the order sheet's, the project panels' (工程确认's pane, 施工队伍确定's
     // contract, 开工通知单's), the equipment card's and its 保养单位's, 报废's and 设备监控's; the
     // price lists' cells and 付款计划's.
-    EXPECT_GE(reach.boxes, 33);
+    EXPECT_GE(reach.boxes, 35);
     EXPECT_GE(reach.cells, 3);
 }
 
@@ -663,6 +666,8 @@ TEST_F(DateBoxesTest, TheDispatchersWindowsTakeADateAsTypedOrRefuseIt)
     day::bringToFront(w);
     const auto [reach, found] = walkTheMenu(w, *answers);
     EXPECT_TRUE(found.contains("派工处理")) << found.join(", ").toStdString();
+    // 派工处理's two over its list and its 预约时间, 报修统计's two, 保养单管理's month and sheet.
+    EXPECT_GE(reach.boxes, 8);
 }
 
 // A record sheet's date box, reached from its menu window as the user reaches it, a date typed
