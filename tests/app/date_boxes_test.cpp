@@ -547,6 +547,26 @@ class DateBoxesTest : public day::DayTableTest {};
 
 namespace date_boxes {
 
+// What lies over a list with rows at its middle (a record's panel), or nothing.
+QWidget* overList(QWidget* form)
+{
+    QList<QWidget*> lists;
+    for (QTreeWidget* t : form->findChildren<QTreeWidget*>())
+        if (t->topLevelItemCount() > 0 && t->columnCount() > 1)
+            lists << t;
+    for (FlexGrid* g : form->findChildren<FlexGrid*>())
+        if (g->Rows() > g->FixedRows())
+            lists << g;
+    for (QWidget* l : lists) {
+        if (!l->isVisible() || day::inSight(l))
+            continue;
+        QWidget* at = l->window()->childAt(l->mapTo(l->window(), l->rect().center()));
+        if (at && !l->isAncestorOf(at))
+            return at;
+    }
+    return nullptr;
+}
+
 // The menu item's window with a row chosen by the keys; where none is (a list of one kind or
 // office the keys chose, the order sheet its row's Enter opened), as that left it.
 Form* openWithARow(MainWindow* w, QAction* item, day::DayDialogs& answers)
@@ -582,6 +602,15 @@ std::pair<Reach, QStringList> walkTheMenu(MainWindow* w, day::DayDialogs& answer
         tryBoxes(form, caption, reach);
         if (form && form->isVisible())
             tryChoices(form, form, caption, reach);
+        // A record's panel the list's row opened as it came up (the order sheet) is put away by
+        // Esc, so that the list's other rows open it in their own steps.
+        for (int i = 0; i < 2 && form && form->isVisible(); ++i) {
+            QWidget* over = overList(form);
+            if (!over)
+                break;
+            ui::mouseClick(over, over->rect().center());
+            over::keyOnFocus(form, Qt::Key_Escape);
+        }
         if (form && form->isVisible())
             tryRows(form, caption, reach);
         // The panels its buttons show over it and the windows they open (the equipment card).
@@ -646,10 +675,11 @@ TEST_F(DateBoxesTest, EveryDateBoxAndCalendarTakesADateAsTypedOrRefusesIt)
     MainWindow* w = managerInFront();
     ASSERT_NE(w, nullptr);
     const auto [reach, found] = walkTheMenu(w, *answers);
-    // The boxes over the lists, the order sheet's, the project panels' (工程确认's pane, 施工队伍确定's
+    // The boxes over the lists, the order sheet's (an open order's two, a dispatched one's two),
+    // the project panels' (工程确认's pane, 施工队伍确定's
     // contract, 开工通知单's), the equipment card's and its 保养单位's, 报废's and 设备监控's; the
     // price lists' cells and 付款计划's.
-    EXPECT_GE(reach.boxes, 35);
+    EXPECT_GE(reach.boxes, 37);
     EXPECT_GE(reach.cells, 3);
 }
 
