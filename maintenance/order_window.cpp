@@ -681,7 +681,10 @@ void OrderWindow::print()
 void OrderWindow::boxClicked(int index)
 {
     // 维保日期 takes a day at any time; the dates of the later steps only while no new order
-    // is being entered.
+    // is being entered. A box locked in the order's step takes none: what it would show is
+    // never stored.
+    if (sheet->isLocked(index))
+        return;
     if (index == WorkDate || (m_editor.mode() != Mode::Adding && (index == DoneDate || index == IssuedDate || index == ClosedDate)))
         sheet->openCalendar(index);
 }
