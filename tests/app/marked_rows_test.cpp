@@ -913,6 +913,8 @@ QStringList storedEverywhere(const ConnectionSettings& settings, const QString& 
 TEST_F(MarkedRowsTest, ARefillWithAnotherFilterOrToNoRowsLeavesTheButtonsOnTheRowShownMarkedOrOnNone)
 {
     using namespace marked_rows;
+    // 派工处理 too, which the manager's own post does not open.
+    grantRows("P0101", {"G-MARKS|派工处理|1"});
     MainWindow* w = managerInFront();
     ASSERT_NE(w, nullptr);
     QStringList faults, reach, notes;
