@@ -177,7 +177,7 @@ OrderWindow::OrderWindow(QWidget* parent) : Form(parent)
     connect(departmentBox, &QComboBox::activated, this, &OrderWindow::chooseDepartment);
     connect(monthBox, &QDateEdit::dateChanged, this, [this](const QDate& d) {
         sheet->setMonth(d);
-        listOrders();
+        relist();
     });
     const auto showListed = [this](QTreeWidgetItem* item) {
         const int row = orderList->indexOfTopLevelItem(item);
@@ -330,7 +330,6 @@ void OrderWindow::updateActions()
 void OrderWindow::chooseDepartment(int index)
 {
     m_dept = departmentBox->itemText(index).section(' ', 0, 0);
-    listOrders();
     sheet->equipmentList->clear();
     try {
         for (const orderstore::Equipment& e :
@@ -341,6 +340,23 @@ void OrderWindow::chooseDepartment(int index)
     }
     // A new order being entered is dropped with the sheet: the boxes no longer belong to it.
     m_editor.showNew(Mode::Listing);
+    relist();
+}
+
+void OrderWindow::relist()
+{
+    listOrders();
+    // The order shown stays marked where it is still listed, else the first is marked and shown
+    // as a click shows it; with none listed no order is shown. A new order being entered stays.
+    const Mode mode = m_editor.mode();
+    if (mode == Mode::Adding || mode == Mode::Idle || markRow(m_editor.record().id))
+        return;
+    if (m_rows.isEmpty()) {
+        m_editor.showNew(Mode::Listing);
+        return;
+    }
+    orderList->setCurrentItem(orderList->topLevelItem(0));
+    showOrder(m_rows.first().id, false);
 }
 
 void OrderWindow::listOrders()

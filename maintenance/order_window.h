@@ -61,6 +61,8 @@ private:
     void updateActions();
     void chooseDepartment(int index);
     void listOrders();
+    // The list read again for another month or department, a row marked.
+    void relist();
     void fillList(const QList<orderstore::Order>& orders);
     void putRow(const orderstore::Order& o);
     // Numbers the rows 1, 2, 3 ... in 序, widened to show the largest number whole.

@@ -233,14 +233,20 @@ void ItemHoursSettingsWindow::showCategory(QTreeWidgetItem* node)
     const QString key = TreeView::key(node);
     if (!key.endsWith('H'))
         return;
+    const RepairItem* marked = m_lines->lineAt(dataRow(itemGrid));
+    const QString shown = marked ? marked->code : QString();
     try {
         m_lines->setLines(settingsstore::repairItems(gConn, key.chopped(1), showEndedCheck->isChecked()));
     } catch (const DbError& e) {
         reportDbError(e);
         return;
     }
-    // The last item opens.
-    if (itemGrid->Rows() > 1)
+    // The item shown stays where it is still listed (显示已终止项目 ticked or not), else the last
+    // item opens.
+    const int listed = shown.isEmpty() ? -1 : rowOf(shown);
+    if (listed > 0)
+        itemGrid->setRow(listed);
+    else if (itemGrid->Rows() > 1)
         itemGrid->setRow(itemGrid->Rows() - 1);
     showClickedItem();
 }

@@ -199,8 +199,14 @@ void RepairStaffSettingsWindow::showLists(const QList<Candidate>& candidates, co
     for (const Worker& w : workers)
         if (!isEnded(w))
             offerCandidate(w.code, false);
-    if (workers.isEmpty())
+    if (workers.isEmpty()) {
         startNewRow();
+        return;
+    }
+    // A list filled anew marks its first worker and shows it, as a click does: it is never left
+    // with rows and none marked.
+    workerGrid->setRow(workerGrid->FixedRows());
+    openClickedCell(false);
 }
 
 void RepairStaffSettingsWindow::startNewRow()

@@ -3,6 +3,7 @@
 // Each waits for the fill's end: nothing crashes or is written, and the window closes or the
 // program ends once the fill is over.
 #include "app_fixture.h"
+#include "support/stored_rows.h"
 #include "support/ui_actions.h"
 #include "app/globals.h"
 #include "platform/fill_wait.h"
@@ -95,16 +96,9 @@ protected:
     // Every row of every table, to show that nothing was written.
     QStringList stored()
     {
-        const bool pg = settings.driver == DbDriver::Postgres;
-        const RecordSet tables = gConn.query(
-            pg ? "SELECT table_name FROM information_schema.tables WHERE table_schema = ? AND table_type = 'BASE TABLE'"
-               : "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite%' AND ? IS NOT NULL",
-            {pg ? pgSchema : QString("-")});
         QStringList out;
-        for (int i = 0; i < tables.count(); ++i) {
-            const QString t = tables.text(i, 0);
+        for (const QString& t : storedTables(settings, pgSchema))
             out << t + ": " + gConn.scalar("SELECT COUNT(*) FROM \"" + t + "\"").toString();
-        }
         out.sort();
         return out;
     }

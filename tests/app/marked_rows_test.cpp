@@ -8,33 +8,61 @@
 // keys and by the mouse: with no row marked it must do nothing. So too after the toolkit's own
 // ways with the mark (a Ctrl+click or Ctrl+Space on the marked row, a Shift+click on another): the
 // button acts on the row then shown marked, or on nothing. A row a press took off the list is gone
-// from what is stored too: the window opened afresh does not list it again.
+// from what is stored too: the window opened afresh does not list it again. And after a refill
+// with another filter or to no rows, made by the controls beside the list: the row then shown
+// marked, or nothing, the database checked.
 #include "day_states.h"
 #include "support/over_window.h"
 #include "support/row_views.h"
+#include "support/stored_rows.h"
 #include "support/ui_actions.h"
 #include "app/main_window.h"
 #include "platform/flexgrid.h"
 #include "platform/forms.h"
 #include <QAction>
 #include <QApplication>
+#include <QCalendarWidget>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QRadioButton>
 #include <QTest>
 #include <QTimer>
+#include <QTreeWidget>
+#include <functional>
 #include <iostream>
 #include <optional>
 
 namespace marked_rows {
 
 
+// The window's widgets of a class, those of a calendar left out: a date box makes its calendar
+// only when it first drops it down.
+template <class W>
+QList<W*> widgetsOf(QWidget* form)
+{
+    QList<W*> out;
+    for (W* w : form->findChildren<W*>()) {
+        bool calendar = false;
+        for (QWidget* p = w; p && p != form && !calendar; p = p->parentWidget())
+            calendar = qobject_cast<QCalendarWidget*>(p) != nullptr;
+        if (!calendar)
+            out << w;
+    }
+    return out;
+}
+
 // A widget of the window named by its place among the window's widgets of its class, which a
 // window opened afresh makes in the same order.
 template <class W>
 W* nth(QWidget* form, int index)
 {
-    const QList<W*> all = form->findChildren<W*>();
+    const QList<W*> all = widgetsOf<W>(form);
     return index >= 0 && index < all.size() ? all[index] : nullptr;
 }
 
@@ -76,9 +104,9 @@ std::optional<RowView> listOf(QWidget* form, int key)
 QList<int> buttonKeys(QWidget* form)
 {
     QList<int> out;
-    const QList<QAbstractButton*> all = form->findChildren<QAbstractButton*>();
+    const QList<QAbstractButton*> all = widgetsOf<QAbstractButton>(form);
     for (const QPointer<QAbstractButton>& b : day::buttonsInSight(form))
-        if (!day::endsOrCloses(b) && !day::looksLikeOpener(b))
+        if (!day::endsOrCloses(b) && !day::looksLikeOpener(b) && all.contains(b))
             out << int(all.indexOf(b));
     return out;
 }
@@ -98,7 +126,14 @@ Form* follow(MainWindow* w, QAction* item, const Path& path, day::DayDialogs& an
     if (!form)
         return nullptr;
     day::bringUpRows(form);
+    // A list the way to its rows covered (a sheet opened by Enter on a row) shows again on Esc.
+    if (form && listsInSight(form).isEmpty() && QApplication::focusWidget()) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QApplication::processEvents();
+    }
     answers.answer = vbNo;
+    if (!form)
+        return nullptr;
     if (path.button >= 0) {
         QAbstractButton* b = nth<QAbstractButton>(form, path.button);
         if (!b || !day::inSight(b))
@@ -186,6 +221,17 @@ struct Trial {
     bool focusOnDestructive = false;   // after the press: on a button that deletes, ends or closes
     QString focusAfter;
     bool formAlive = false;
+    QStringList written;   // what the press changed in the database (when it was watched)
+    QStringList shownAfter;    // windows the press showed
+    QStringList ownBefore;     // the texts of the row marked before a refill
+};
+
+// How a trial reaches the press beyond its way in: a refill of the list after its row was marked
+// (false when it could not be made), and the database's rows to compare before and after.
+struct Watch {
+    std::function<bool(Form*)> refill;
+    std::function<QStringList()> stored;
+    int down = 1;   // the row marked by this many presses of Down
 };
 
 // Moves the list's highlight by the arrow keys to the next row (the row before at the end).
@@ -263,8 +309,22 @@ void clickBesideRows(const RowView& view)
 
 enum class By { Keys, Mouse };
 
+// Whether a window shows a text: in its title, a label or a box.
+bool showsText(QWidget* window, const QString& text)
+{
+    if (window->windowTitle().contains(text))
+        return true;
+    for (QLabel* l : window->findChildren<QLabel*>())
+        if (l->isVisible() && l->text().contains(text))
+            return true;
+    for (QLineEdit* e : window->findChildren<QLineEdit*>())
+        if (e->isVisible() && e->text().contains(text))
+            return true;
+    return false;
+}
+
 Trial press(MainWindow* w, QAction* item, const Path& path, int listKey, int buttonKey, Before before, int answer,
-            day::DayDialogs& answers, By by = By::Keys)
+            day::DayDialogs& answers, By by = By::Keys, const Watch& watch = {})
 {
     Trial t;
     QPointer<Form> form = follow(w, item, path, answers);
@@ -281,13 +341,19 @@ Trial press(MainWindow* w, QAction* item, const Path& path, int listKey, int but
     std::optional<RowView> view = listOf(form, listKey);
     if (!view || !day::inSight(view->widget()) || view->count() < 2)
         return t;
+    view->texts();   // the columns that number the rows are judged on the rows first read
     if (before == Before::MarkByKeys || *wayName(before))
-        moveByKeys(*view);
+        for (int i = 0; i < watch.down; ++i)
+            moveByKeys(*view);
     if (before == Before::ClickBeside)
         clickBesideRows(*view);
     if (*wayName(before))
         toolkitWay(*view, before);
-    if (!view->alive())
+    if (watch.refill && view->alive() && view->marked().size() == 1)
+        t.ownBefore = view->ownTexts(view->marked().first());
+    if (watch.refill && (!view->alive() || !watch.refill(form)))
+        return t;
+    if (!view->alive() || !form)
         return t;
     QPointer<QAbstractButton> b = nth<QAbstractButton>(form, buttonKey);
     if (!b || !day::inSight(b))
@@ -300,6 +366,8 @@ Trial press(MainWindow* w, QAction* item, const Path& path, int listKey, int but
         t.own = view->ownTexts(t.marked.first());
     }
     const QStringList rowsBefore = view->texts();
+    const QStringList storedBefore = watch.stored ? watch.stored() : QStringList();
+    const QSet<QWidget*> shownBefore = over::shownNow();
     answers.questions.clear();
     answers.answer = answer;
     if (by == By::Mouse && b->isEnabled())
@@ -309,6 +377,15 @@ Trial press(MainWindow* w, QAction* item, const Path& path, int listKey, int but
     QApplication::processEvents();
     answers.answer = vbNo;
     t.asked = answers.questions;
+    // Windows the press showed that name the row marked before a refill.
+    for (QWidget* shown : over::newlyShown(shownBefore, over::shownNow()))
+        if (shown->isWindow() && shown->windowType() != Qt::Popup && shown->windowType() != Qt::ToolTip &&
+            std::any_of(t.ownBefore.begin(), t.ownBefore.end(), [shown](const QString& s) { return showsText(shown, s); }))
+            t.shownAfter << over::named(shown) + " \"" + shown->windowTitle() + '"';
+    if (watch.stored) {
+        const QStringList after = watch.stored();
+        t.written = rowsGone(after, storedBefore) + rowsGone(storedBefore, after);
+    }
     t.formAlive = form && form->isVisible();
     t.focusOnDestructive = destructive(QApplication::focusWidget());
     t.focusAfter = over::named(QApplication::focusWidget());
@@ -355,7 +432,32 @@ QStringList judge(const QString& where, const Trial& t)
 
 namespace {
 
-class MarkedRowsTest : public day::DayTableTest {};
+class MarkedRowsTest : public day::DayTableTest {
+protected:
+    // Each menu window the user may open (its seed rows stored first), by each of its ways in,
+    // each list in sight there: `visit` gets the window's item, the way in and the list, the
+    // window opened afresh that way; false ends the lists of that way.
+    void forEachList(MainWindow* w, const std::function<QList<marked_rows::Path>(QAction*)>& waysIn,
+                     const std::function<bool(QAction*, const marked_rows::Path&, int list, Form*)>& visit)
+    {
+        for (QAction* item : day::windowItems(w)) {
+            SCOPED_TRACE(item->objectName().toStdString());
+            if (day::seeds().contains(item->objectName()))
+                exec(day::seeds().value(item->objectName()));
+            for (const marked_rows::Path& path : waysIn(item)) {
+                QPointer<Form> form = marked_rows::follow(w, item, path, *answers);
+                if (!form)
+                    continue;
+                for (int list : marked_rows::listsInSight(form)) {
+                    form = marked_rows::follow(w, item, path, *answers);
+                    if (!form || !visit(item, path, list, form))
+                        break;
+                }
+            }
+            day::closeAllWindows();
+        }
+    }
+};
 
 }
 
@@ -366,79 +468,65 @@ TEST_F(MarkedRowsTest, EveryButtonThatActsOnARowActsOnTheRowShownMarkedAndNamesI
     ASSERT_NE(w, nullptr);
     QStringList faults, worked;
     int trials = 0;
-    for (QAction* item : day::windowItems(w)) {
+    // The ways in: as opened, and one press further wherever a press shows a new list. Each list
+    // of each way in, each button: which of them act on a row.
+    const auto ways = [&](QAction* item) { return waysIn(w, item, *answers); };
+    forEachList(w, ways, [&](QAction* item, const Path& path, int list, Form* form) {
         const QString caption = item->objectName();
-        SCOPED_TRACE(caption.toStdString());
-        if (day::seeds().contains(caption))
-            exec(day::seeds().value(caption));
-        // The ways in: as opened, and one press further wherever a press shows a new list.
-        const QList<Path> paths = waysIn(w, item, *answers);
-        // Each list of each way in, each button: which of them act on a row.
-        for (const Path& path : paths) {
-            QPointer<Form> form = follow(w, item, path, *answers);
-            if (!form)
+        if (auto v = listOf(form, list))
+            moveByKeys(*v);
+        const QList<int> keys = buttonKeys(form);
+        for (int key : keys) {
+            Trial t = press(w, item, path, list, key, Before::MarkByKeys, vbNo, *answers);
+            ++trials;
+            if (!t.ran)
                 continue;
-            const QList<int> lists = listsInSight(form);
-            for (int list : lists) {
-                form = follow(w, item, path, *answers);
-                if (!form)
-                    break;
-                if (auto v = listOf(form, list))
-                    moveByKeys(*v);
-                const QList<int> keys = buttonKeys(form);
-                for (int key : keys) {
-                    Trial t = press(w, item, path, list, key, Before::MarkByKeys, vbNo, *answers);
-                    ++trials;
-                    if (!t.ran)
-                        continue;
-                    if (t.gone.isEmpty() && !t.asked.isEmpty()) {
-                        t = press(w, item, path, list, key, Before::MarkByKeys, vbYes, *answers);
-                        ++trials;
-                    }
-                    if (!t.ran || t.gone.isEmpty() || t.gone.size() > 1)
-                        continue;   // acts on no row (or refills the list)
-                    const QString name = caption + " | " + path.name + " | " + t.button;
-                    worked << name;
-                    faults << judge(name + " | a row marked by the keys", t);
-                    // The toolkit's own ways with the mark, the button pressed by the keys and by
-                    // the mouse: it acts on the row then shown marked, or on nothing.
-                    for (Before way : {Before::CtrlClick, Before::CtrlSpace, Before::ShiftClickAnother})
-                        for (By by : {By::Keys, By::Mouse}) {
-                            const Trial taken = press(w, item, path, list, key, way, vbYes, *answers, by);
-                            ++trials;
-                            if (taken.ran)
-                                faults << judge(QString("%1 | %2, pressed by the %3")
-                                                    .arg(name, wayName(way), by == By::Keys ? "keys" : "mouse"),
-                                                taken);
-                        }
-                    // As the states of a day leave the list: whatever it shows marked, or nothing;
-                    // so too after a click beside its rows; the button pressed by the keys and by
-                    // the mouse.
-                    for (day::DayState state : {day::DayState::Opened, day::DayState::AfterRefresh, day::DayState::AfterSave,
-                                                day::DayState::AfterDelete, day::DayState::Reopened})
-                        for (Before before : {Before::AsLeft, Before::ClickBeside})
-                            for (By by : {By::Keys, By::Mouse}) {
-                                Path at = path;
-                                at.state = state;
-                                const Trial left = press(w, item, at, list, key, before, vbYes, *answers, by);
-                                ++trials;
-                                if (left.ran)
-                                    faults << judge(QString("%1 | %2, %3, pressed by the %4")
-                                                        .arg(name, day::stateName(state),
-                                                             before == Before::AsLeft ? "no row moved to" : "then a click beside the rows",
-                                                             by == By::Keys ? "keys" : "mouse"),
-                                                    left);
-                            }
-                    // Saved where the list is, then pressed with no row moved to.
-                    const Trial saved = press(w, item, path, list, key, Before::Saved, vbYes, *answers);
-                    ++trials;
-                    if (saved.ran)
-                        faults << judge(name + " | after its 保存, no row moved to", saved);
-                }
+            if (t.gone.isEmpty() && !t.asked.isEmpty()) {
+                t = press(w, item, path, list, key, Before::MarkByKeys, vbYes, *answers);
+                ++trials;
             }
+            if (!t.ran || t.gone.isEmpty() || t.gone.size() > 1)
+                continue;   // acts on no row (or refills the list)
+            const QString name = caption + " | " + path.name + " | " + t.button;
+            worked << name;
+            faults << judge(name + " | a row marked by the keys", t);
+            // The toolkit's own ways with the mark, the button pressed by the keys and by
+            // the mouse: it acts on the row then shown marked, or on nothing.
+            for (Before way : {Before::CtrlClick, Before::CtrlSpace, Before::ShiftClickAnother})
+                for (By by : {By::Keys, By::Mouse}) {
+                    const Trial taken = press(w, item, path, list, key, way, vbYes, *answers, by);
+                    ++trials;
+                    if (taken.ran)
+                        faults << judge(QString("%1 | %2, pressed by the %3")
+                                            .arg(name, wayName(way), by == By::Keys ? "keys" : "mouse"),
+                                        taken);
+                }
+            // As the states of a day leave the list: whatever it shows marked, or nothing;
+            // so too after a click beside its rows; the button pressed by the keys and by
+            // the mouse.
+            for (day::DayState state : {day::DayState::Opened, day::DayState::AfterRefresh, day::DayState::AfterSave,
+                                        day::DayState::AfterDelete, day::DayState::Reopened})
+                for (Before before : {Before::AsLeft, Before::ClickBeside})
+                    for (By by : {By::Keys, By::Mouse}) {
+                        Path at = path;
+                        at.state = state;
+                        const Trial left = press(w, item, at, list, key, before, vbYes, *answers, by);
+                        ++trials;
+                        if (left.ran)
+                            faults << judge(QString("%1 | %2, %3, pressed by the %4")
+                                                .arg(name, day::stateName(state),
+                                                     before == Before::AsLeft ? "no row moved to" : "then a click beside the rows",
+                                                     by == By::Keys ? "keys" : "mouse"),
+                                            left);
+                    }
+            // Saved where the list is, then pressed with no row moved to.
+            const Trial saved = press(w, item, path, list, key, Before::Saved, vbYes, *answers);
+            ++trials;
+            if (saved.ran)
+                faults << judge(name + " | after its 保存, no row moved to", saved);
         }
-        day::closeAllWindows();
-    }
+        return true;
+    });
     faults.removeDuplicates();
     EXPECT_TRUE(faults.isEmpty()) << faults.join("\n").toStdString();
     std::cout << trials << " presses; buttons that act on a row:\n" << worked.join("\n").toStdString() << std::endl;
@@ -533,4 +621,401 @@ TEST_F(MarkedRowsTest, APanelOpenedForARowGoesOrFollowsWhenAnotherRowIsMarked)
     EXPECT_TRUE(faults.isEmpty()) << faults.join("\n").toStdString();
     std::cout << "panels opened for a row:\n" << panels.join("\n").toStdString() << std::endl;
     EXPECT_GE(panels.size(), 3);
+}
+
+namespace marked_rows {
+
+// A button that fills its list again by the conditions beside it.
+bool refillsByCaption(const QAbstractButton* b)
+{
+    const QString t = b->text().remove('&').trimmed();
+    for (const char* c : {"查询", "确定", "刷新", "查找", "检索", "搜索", "筛选"})
+        if (t.startsWith(QString::fromUtf8(c)))
+            return true;
+    return false;
+}
+
+// One change of a control beside a list, as the user makes it: another entry of a drop-down list
+// (`value`), a click on an option or a tick box, a click on another node of a tree, a text that
+// matches nothing typed into a box, a date box taken thirty years back.
+enum class Change { Pick, Click, Node, Type, YearsBack };
+struct Step {
+    Change change;
+    int control;   // the control's place among the window's widgets
+    int value = 0;
+};
+// A refill with another filter: changes, then the button that fills the list (-1: the changes do).
+struct Refill {
+    QList<Step> steps;
+    int button = -1;
+    QString name;
+    QStringList rows;   // what it lists
+};
+
+// A control of the window itself, not a part of a list, box or drop-down.
+bool ownControl(QWidget* form, QWidget* w)
+{
+    for (QWidget* p = w->parentWidget(); p && p != form; p = p->parentWidget())
+        if (qobject_cast<QAbstractItemView*>(p) || qobject_cast<QAbstractSpinBox*>(p) || qobject_cast<QComboBox*>(p))
+            return false;
+    return true;
+}
+
+// The changes the controls in sight beside the list offer.
+QList<QList<Step>> changesBeside(QWidget* form, QWidget* list)
+{
+    QList<QList<Step>> out;
+    QList<Step> allDates;
+    const QList<QWidget*> all = widgetsOf<QWidget>(form);
+    for (int i = 0; i < all.size(); ++i) {
+        QWidget* w = all[i];
+        if (w == list || list->isAncestorOf(w) || !day::inSight(w) || !ownControl(form, w))
+            continue;
+        if (auto* box = qobject_cast<QComboBox*>(w)) {
+            if (!box->isEditable())
+                for (int v = 0, n = 0; v < box->count() && n < 3; ++v)
+                    if (v != box->currentIndex())
+                        out << QList<Step>{{Change::Pick, i, v}}, ++n;
+        } else if (auto* option = qobject_cast<QRadioButton*>(w)) {
+            if (!option->isChecked())
+                out << QList<Step>{{Change::Click, i}};
+        } else if (qobject_cast<QCheckBox*>(w)) {
+            out << QList<Step>{{Change::Click, i}};
+        } else if (auto* tree = qobject_cast<QTreeWidget*>(w)) {
+            const RowView nodes(tree);
+            for (int v = 0, n = 0; v < nodes.end() && n < 3; ++v)
+                if (v != nodes.current())
+                    out << QList<Step>{{Change::Node, i, v}}, ++n;
+        } else if (qobject_cast<QDateTimeEdit*>(w)) {
+            out << QList<Step>{{Change::YearsBack, i}};
+            allDates << Step{Change::YearsBack, i};
+        } else if (auto* box = qobject_cast<QLineEdit*>(w)) {
+            if (!box->isReadOnly())
+                out << QList<Step>{{Change::Type, i}};
+        }
+    }
+    if (allDates.size() > 1)
+        out << allDates;
+    // An option or tick box with the boxes beside it that give its condition.
+    const int single = int(out.size());
+    for (int a = 0; a < single; ++a) {
+        const Step& choose = out[a].first();
+        if (out[a].size() != 1 || choose.change != Change::Click)
+            continue;
+        QWidget* bar = all[choose.control]->parentWidget();
+        for (int b = 0; b < single; ++b) {
+            const Step& fill = out[b].first();
+            if (fill.change != Change::Click && fill.change != Change::Node && all[fill.control]->parentWidget() == bar)
+                out << (QList<Step>{choose} + out[b]);
+        }
+    }
+    return out;
+}
+
+QString describe(QWidget* form, const Step& s)
+{
+    QWidget* w = nth<QWidget>(form, s.control);
+    const QString n = over::named(w);
+    switch (s.change) {
+    case Change::Pick: {
+        auto* box = qobject_cast<QComboBox*>(w);
+        return n + " set to \"" + (box ? box->itemText(s.value) : QString()) + '"';
+    }
+    case Change::Click:
+        return "a click on " + n;
+    case Change::Node: {
+        auto* tree = qobject_cast<QTreeWidget*>(w);
+        return "a click on node " + QString::number(s.value) + (tree ? " \"" + RowView(tree).text(s.value) + '"' : QString()) +
+               " of " + n;
+    }
+    case Change::Type:
+        return "\"无此记录ZZ\" typed into " + n;
+    case Change::YearsBack:
+        return n + " thirty years back";
+    }
+    return {};
+}
+
+bool apply(QWidget* form, const Step& s)
+{
+    QPointer<QWidget> w = nth<QWidget>(form, s.control);
+    if (!w || !day::inSight(w))
+        return false;
+    switch (s.change) {
+    case Change::Pick: {
+        auto* box = qobject_cast<QComboBox*>(w.data());
+        if (!box || s.value >= box->count())
+            return false;
+        box->setFocus(Qt::TabFocusReason);
+        for (int guard = 0; box && box->currentIndex() != s.value && guard < 50; ++guard) {
+            QTest::keyClick(box, box->currentIndex() < s.value ? Qt::Key_Down : Qt::Key_Up);
+            QApplication::processEvents();
+        }
+        return box && box->currentIndex() == s.value;
+    }
+    case Change::Click:
+        QTest::mouseClick(w, Qt::LeftButton);
+        break;
+    case Change::Node: {
+        auto* tree = qobject_cast<QTreeWidget*>(w.data());
+        if (!tree || s.value >= RowView(tree).end())
+            return false;
+        RowView(tree).clickWith(s.value, Qt::NoModifier);
+        break;
+    }
+    case Change::Type:
+        ui::replaceText(w, QStringLiteral("无此记录ZZ"));
+        break;
+    case Change::YearsBack: {
+        auto* box = qobject_cast<QDateTimeEdit*>(w.data());
+        if (!box)
+            return false;
+        // Typed as the date box takes a date: its digits, then Enter in the calendar they open.
+        const QDate was = box->date();
+        box->setFocus(Qt::TabFocusReason);
+        for (const QChar ch : was.addYears(-30).toString("yyyyMMdd"))
+            QTest::keyClick(QApplication::focusWidget(), ch.toLatin1());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QApplication::processEvents();
+        if (!box || box->date() == was)
+            return false;
+        break;
+    }
+    }
+    QApplication::processEvents();
+    return true;
+}
+
+bool applyRefill(QWidget* form, const Refill& r)
+{
+    QPointer<QWidget> alive = form;
+    for (const Step& s : r.steps)
+        if (!alive || !apply(form, s))
+            return false;
+    if (r.button >= 0) {
+        QAbstractButton* b = alive ? nth<QAbstractButton>(form, r.button) : nullptr;
+        if (!b || !day::inSight(b))
+            return false;
+        day::pressByKeys(b);
+    }
+    return bool(alive);
+}
+
+// The list's rows after a refill made on the window opened afresh the way in, its row marked by
+// the keys; nullopt when the refill could not be made.
+std::optional<QStringList> rowsAfter(MainWindow* w, QAction* item, const Path& path, int listKey, const Refill& r,
+                                     day::DayDialogs& answers)
+{
+    QPointer<Form> form = follow(w, item, path, answers);
+    std::optional<RowView> view = form ? listOf(form, listKey) : std::nullopt;
+    if (!view)
+        return std::nullopt;
+    moveByKeys(*view);
+    const bool applied = applyRefill(form, r);
+    if (!applied || !view->alive() || !form)
+        return std::nullopt;
+    return view->texts();
+}
+
+// The refills with another filter a list's window offers: each change of a control beside it
+// that, by itself or with the button that fills the list, lists other rows than the list shows
+// without it.
+QList<Refill> refillsOf(MainWindow* w, QAction* item, const Path& path, int listKey, day::DayDialogs& answers)
+{
+    QList<Refill> out;
+    QPointer<Form> form = follow(w, item, path, answers);
+    std::optional<RowView> view = form ? listOf(form, listKey) : std::nullopt;
+    if (!view)
+        return out;
+    const QList<QList<Step>> changes = changesBeside(form, view->widget());
+    QList<int> buttons;
+    const QList<QAbstractButton*> all = widgetsOf<QAbstractButton>(form);
+    for (const QPointer<QAbstractButton>& b : day::buttonsInSight(form))
+        if (b && refillsByCaption(b) && all.contains(b))
+            buttons << int(all.indexOf(b));
+    const std::optional<QStringList> plain = rowsAfter(w, item, path, listKey, Refill{}, answers);
+    QHash<int, std::optional<QStringList>> byButton;
+    for (int b : buttons)
+        byButton[b] = rowsAfter(w, item, path, listKey, Refill{{}, b, {}}, answers);
+    QSet<bool> emptied;
+    for (const QList<Step>& steps : changes) {
+        Refill r{steps, -1, {}};
+        std::optional<QStringList> rows = rowsAfter(w, item, path, listKey, r, answers);
+        bool found = rows && plain && *rows != *plain;
+        for (int i = 0; i < buttons.size() && !found; ++i) {
+            r.button = buttons[i];
+            rows = rowsAfter(w, item, path, listKey, r, answers);
+            found = rows && byButton[r.button] && *rows != *byButton[r.button];
+        }
+        if (!found || std::any_of(out.begin(), out.end(), [&](const Refill& o) { return o.rows == *rows; }) ||
+            out.size() >= 6)
+            continue;
+        r.rows = *rows;
+        form = follow(w, item, path, answers);
+        if (!form)
+            break;
+        QStringList names;
+        for (const Step& s : steps)
+            names << describe(form, s);
+        QAbstractButton* b = r.button >= 0 ? nth<QAbstractButton>(form, r.button) : nullptr;
+        r.name = names.join(", ") + (b ? ", then " + over::named(b) : QString()) +
+                 (rows->isEmpty() ? " (no rows)" : QString(" (%1 rows)").arg(rows->size()));
+        out << r;
+    }
+    return out;
+}
+
+}
+
+namespace marked_rows {
+
+// Rows written, as a fault names them.
+QString briefly(const QStringList& rows)
+{
+    QStringList out;
+    for (const QString& r : rows.mid(0, 2))
+        out << (r.size() > 140 ? r.left(140) + "…" : r);
+    return out.join(" / ");
+}
+
+// Whether rows written hold one of a row's own texts.
+bool writesOf(const QStringList& written, const QStringList& own)
+{
+    return std::any_of(own.begin(), own.end(), [&written](const QString& s) {
+        return std::any_of(written.begin(), written.end(), [&s](const QString& row) { return row.contains(s); });
+    });
+}
+
+}
+
+namespace {
+
+// Every row of every table, to show what a press wrote.
+QStringList storedEverywhere(const ConnectionSettings& settings, const QString& pgSchema)
+{
+    QStringList out;
+    for (const QString& t : storedTables(settings, pgSchema))
+        for (const QString& row : storedRows("SELECT * FROM \"" + t + "\""))
+            out << t + ": " + row;
+    return out;
+}
+
+}
+
+// A list refilled with another filter, or to no rows, leaves the window on the row it then shows
+// marked or on none: where rows are listed one is marked (the row of the record shown, or the
+// first) and each button that acts on a row acts on that row, by the keys and by the mouse, the
+// database showing no other record written; where none are, nothing is marked and no button
+// writes, asks or shows a record. The refills are found beside each list by what the user sees:
+// its drop-down lists, options, tick boxes, trees, date and text boxes, each changed and, where
+// the change alone does not fill the list again, followed by the button captioned 查询, 确定,
+// 刷新 or 查找 that does.
+TEST_F(MarkedRowsTest, ARefillWithAnotherFilterOrToNoRowsLeavesTheButtonsOnTheRowShownMarkedOrOnNone)
+{
+    using namespace marked_rows;
+    // 派工处理 too, which the manager's own post does not open.
+    grantRows("P0101", {"G-MARKS|派工处理|1"});
+    MainWindow* w = managerInFront();
+    ASSERT_NE(w, nullptr);
+    QStringList faults, reach, notes;
+    int refilled = 0, emptied = 0;   // refills of lists with row buttons, with rows and with none
+    const auto stored = [this] { return storedEverywhere(settings, pgSchema); };
+    const auto asOpened = [](QAction*) { return QList<Path>{Path{day::DayState::Opened, -1, -1, -1, -1, "as opened"}}; };
+    forEachList(w, asOpened, [&](QAction* item, const Path& path, int list, QPointer<Form> form) {
+        const QString caption = item->objectName();
+        // The buttons in sight with one of the first rows marked (some show only for some).
+        QList<int> keys;
+        for (int down : {1, 2, 3, 5, 8, 13}) {
+            form = follow(w, item, path, *answers);
+            std::optional<RowView> v = form ? listOf(form, list) : std::nullopt;
+            if (!v)
+                break;
+            for (int i = 0; i < down; ++i)
+                moveByKeys(*v);
+            for (int key : buttonKeys(form))
+                if (!keys.contains(key))
+                    keys << key;
+        }
+        QList<int> rowButtons;
+        QHash<int, int> downTo;   // the row each acts on, by the presses of Down that mark it
+        // Those that act on a row: their press, answered 是, takes the marked row off the
+        // list or changes it, or writes what its texts name.
+        for (int key : keys)
+            for (int down : {1, 2, 3, 5, 8, 13}) {
+                const Trial t = press(w, item, path, list, key, Before::MarkByKeys, vbYes, *answers, By::Keys, Watch{{}, stored, down});
+                if (t.ran && (t.gone.size() == 1 || writesOf(t.written, t.own))) {
+                    rowButtons << key;
+                    downTo[key] = down;
+                    break;
+                }
+            }
+        const QList<Refill> refills = refillsOf(w, item, path, list, *answers);
+        form = follow(w, item, path, *answers);
+        const QString listName = form ? over::named(listOf(form, list)->widget()) : QString();
+        for (const Refill& r : refills) {
+            const QString where = caption + " | " + listName + " | " + r.name;
+            reach << where + QString(" | %1 row buttons").arg(rowButtons.size());
+            if (!rowButtons.isEmpty())
+                ++(r.rows.isEmpty() ? emptied : refilled);
+            // What the refill marks.
+            form = follow(w, item, path, *answers);
+            std::optional<RowView> view = form ? listOf(form, list) : std::nullopt;
+            if (!view)
+                continue;
+            view->texts();
+            moveByKeys(*view);
+            const QString shown = view->text(view->current());
+            if (!applyRefill(form, r) || !view->alive())
+                continue;
+            const QStringList rows = view->texts();
+            const QList<int> marked = view->marked();
+            // A list with no row buttons is told, not judged.
+            QStringList& told = rowButtons.isEmpty() ? notes : faults;
+            if (rows.isEmpty()) {
+                if (!marked.isEmpty())
+                    told << where + ": marks a row of an empty list";
+            } else if (marked.size() != 1) {
+                told << where + QString(": marks %1 rows of %2").arg(marked.size()).arg(rows.size());
+            } else if (rows.contains(shown) && view->text(marked.first()) != shown) {
+                told << where + ": marks " + view->text(marked.first()) + ", not the row shown (" + shown + ") it still lists";
+            }
+            // Each button then: on the row marked, or with no rows on none and writing nothing.
+            const QList<int> pressed = rows.isEmpty() ? buttonKeys(form) : rowButtons;
+            for (int key : pressed)
+                for (By by : {By::Keys, By::Mouse}) {
+                    const Watch watch{[&r](Form* f) { return applyRefill(f, r); }, stored, downTo.value(key, 1)};
+                    const Trial t = press(w, item, path, list, key, Before::MarkByKeys, vbYes, *answers, by, watch);
+                    if (!t.ran)
+                        continue;
+                    const QString name = QString("%1 | %2, pressed by the %3").arg(where, t.button, by == By::Keys ? "keys" : "mouse");
+                    if (rows.isEmpty()) {
+                        if (!t.written.isEmpty())
+                            faults << name + ": wrote with no row listed: " + briefly(t.written);
+                        if (!t.asked.isEmpty() && std::any_of(t.ownBefore.begin(), t.ownBefore.end(),
+                                                               [&t](const QString& s) { return t.asked.first().contains(s); }))
+                            faults << name + ": asks \"" + t.asked.first() + "\" with no row listed";
+                        if (!t.shownAfter.isEmpty())
+                            faults << name + ": shows " + t.shownAfter.join(", ") + " with no row listed";
+                        continue;
+                    }
+                    faults << judge(name, t);
+                    // The database too: what was written names the row shown marked, and not
+                    // the row marked before the refill unless it is that one.
+                    if (t.written.isEmpty())
+                        continue;
+                    if (t.marked.size() != 1)
+                        faults << name + ": wrote " + briefly(t.written) + " with no row shown marked";
+                    else if (!t.own.isEmpty() && !writesOf(t.written, t.own))
+                        faults << name + ": wrote " + briefly(t.written) + " while " + t.markedText + " was shown marked" +
+                                      (writesOf(t.written, t.ownBefore) ? " (the row marked before the refill)" : "");
+                }
+        }
+        return true;
+    });
+    faults.removeDuplicates();
+    EXPECT_TRUE(faults.isEmpty()) << faults.join("\n").toStdString();
+    std::cout << "refills:\n" << reach.join("\n").toStdString() << "\nlists without row buttons:\n"
+              << notes.join("\n").toStdString() << std::endl;
+    EXPECT_GE(refilled, 8);
+    EXPECT_GE(emptied, 2);
 }

@@ -59,19 +59,24 @@ TEST_F(OrderWindowTest, TheSheetOpensOnTheOrderTheListShowsMarkedAndOnNoOther)
     EXPECT_EQ(box(w, Number), "WBD000003");
     escape();
 
-    // The month changed and back by the keys (its year up and down): the list refilled marks
-    // nothing, and nothing opens.
+    // The month changed and back by the keys (its year up and down): the empty list shows no
+    // order and nothing opens; the list refilled marks its first order, which the sheet opens on.
     w->monthBox->setFocus(Qt::TabFocusReason);
     QTest::keyClick(w->monthBox, Qt::Key_Home);
     QTest::keyClick(w->monthBox, Qt::Key_Up);
     ASSERT_EQ(w->monthBox->date().year(), 2027);
     EXPECT_EQ(list.count(), 0);
-    QTest::keyClick(w->monthBox, Qt::Key_Down);
-    ASSERT_EQ(column(w, 1), QStringList({"WBD000001", "WBD000003"}));
-    EXPECT_TRUE(list.marked().isEmpty());
     EXPECT_FALSE(w->viewButton->isEnabled());
     viewByKeys(w);
     EXPECT_FALSE(w->sheetPanel->isVisible());
+    w->monthBox->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(w->monthBox, Qt::Key_Home);
+    QTest::keyClick(w->monthBox, Qt::Key_Down);
+    ASSERT_EQ(column(w, 1), QStringList({"WBD000001", "WBD000003"}));
+    EXPECT_EQ(list.marked(), QList<int>{0});
+    viewByKeys(w);
+    ASSERT_TRUE(w->sheetPanel->isVisible());
+    EXPECT_EQ(box(w, Number), "WBD000001");
 }
 
 // Another desk got to the order first: after the message the list shows what is stored. An order

@@ -37,3 +37,16 @@ QStringList storedRows(const QString& sql, const QVariantList& params)
     }
     return out;
 }
+
+QStringList storedTables(const ConnectionSettings& settings, const QString& pgSchema)
+{
+    const bool pg = settings.driver == DbDriver::Postgres;
+    const RecordSet tables = gConn.query(
+        pg ? "SELECT table_name FROM information_schema.tables WHERE table_schema = ? AND table_type = 'BASE TABLE'"
+           : "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite%' AND ? IS NOT NULL",
+        {pg ? pgSchema : QString("-")});
+    QStringList out;
+    for (int i = 0; i < tables.count(); ++i)
+        out << tables.text(i, 0);
+    return out;
+}

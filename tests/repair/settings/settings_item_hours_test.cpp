@@ -7,6 +7,7 @@
 #include "../settings_support.h"
 #include "../unmarked_rows.h"
 #include "support/db_fixture.h"
+#include "support/row_views.h"
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -346,4 +347,32 @@ TEST_F(ItemHoursTest, AnItemGoneElsewhereLeavesTheListAfterItsMessage)
         exec("INSERT INTO 维修项目工时设置 (编号, 名称, 工时, 设置日期, 终止日期, 备注, 类别编号) VALUES ('102', '疏通下水道', 1, "
              "{TODAY-400d}, NULL, '含工具', '1');");
     }
+}
+
+// The list filled anew with 显示已终止项目 ticked or not keeps the item shown marked where it still
+// lists it, and 删除 acts on that item; one not listed gives way to the last, as a category opens.
+TEST_F(ItemHoursTest, ShowingEndedItemsKeepsTheItemShownMarkedForDelete)
+{
+    auto* f = open();
+    clickRow(f, 2);
+    ASSERT_EQ(f->codeBox->text(), "102");
+    ui::press(f->showEndedCheck);
+    ASSERT_EQ(codes(f), (QStringList{"101", "102", "103", "104", "1010"}));
+    EXPECT_EQ(RowView(f->itemGrid).marked(), QList<int>{2});
+    EXPECT_EQ(f->codeBox->text(), "102");
+
+    clickRow(f, 4);
+    ASSERT_EQ(f->codeBox->text(), "104");
+    ui::press(f->showEndedCheck);
+    ASSERT_EQ(codes(f), (QStringList{"101", "102", "103", "1010"}));
+    EXPECT_EQ(RowView(f->itemGrid).marked(), QList<int>{4});
+    EXPECT_EQ(f->codeBox->text(), "1010");
+
+    ui::press(f->showEndedCheck);
+    clickRow(f, 2);
+    ui::press(f->showEndedCheck);
+    dialogs->answers.enqueue(vbYes);
+    press(f->deleteButton);
+    EXPECT_EQ(item("102").count(), 0);
+    EXPECT_EQ(item("1010").count(), 1);
 }

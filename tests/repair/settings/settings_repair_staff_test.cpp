@@ -5,6 +5,7 @@
 #include "repair/settings/settings_repair_staff.h"
 #include "../settings_support.h"
 #include "support/db_fixture.h"
+#include "support/row_views.h"
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -63,7 +64,10 @@ TEST_F(RepairStaffTest, ChoosingAnOfficeListsItsWorkersAndTheDepartmentsOtherPos
     EXPECT_FALSE(f->workerGrid->CellFontBold(1, 1));
     EXPECT_TRUE(f->addButton->isEnabled());
     EXPECT_EQ(f->addButton->text(), "新增");
-    EXPECT_FALSE(f->confirmButton->isEnabled());
+    // The list filled anew marks its first worker and shows it: 确定 and 终止 act on 0104.
+    EXPECT_EQ(RowView(f->workerGrid).marked(), QList<int>{1});
+    EXPECT_TRUE(f->confirmButton->isEnabled());
+    EXPECT_TRUE(f->endButton->isEnabled());
     // The open workers' first lines are not offered; 0104's second post still is.
     EXPECT_EQ(offered(f), (QStringList{"0101 王建国 / P0101 工程部经理", "0102 李秀英 / P0102 报修接待员",
                                        "0103 张伟 / P0103 派工调度员", "0104 刘洋 / P0106 水电班长",
