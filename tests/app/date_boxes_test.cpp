@@ -277,27 +277,16 @@ TEST_F(DateBoxesTest, EveryDateBoxAndCalendarTakesADateAsTypedOrRefusesIt)
         if (form && form->isVisible())
             faults << cellFaults(form, caption, cells);
         // The panels its buttons show over it and the windows they open (the equipment card).
-        for (const QPointer<QAbstractButton>& b : day::buttonsInSight(form)) {
-            if (!form || !b || !day::inSight(b) || day::endsOrCloses(b) || day::looksLikeOpener(b))
-                continue;
-            const QSet<QWidget*> shownBefore = over::shownNow();
-            const QString pressed = caption + " | " + over::named(b);
-            day::pressByKeys(b);
-            QList<QPointer<QWidget>> shown;
-            for (QWidget* n : over::newlyShown(shownBefore, over::shownNow()))
-                shown << n;
-            if (form && form->isVisible()) {
-                faults << boxFaults(form, pressed, seen, boxes);
+        day::pressEachButton(
+            form, *answers,
+            [&](const QString& button, const QPointer<QAbstractButton>&, const QSet<QWidget*>& shownBefore, const QList<QPointer<QWidget>>&) {
+                faults << boxFaults(form, caption + " | " + button, seen, boxes);
                 date_boxes::putAway(form, shownBefore);
-            }
-            day::workInOpenedWindows(shown, form, [&](Form* other) {
+            },
+            [&](const QString& button, Form* other) {
                 QSet<const QWidget*> own;
-                faults << boxFaults(other, pressed + " → " + over::named(other), own, boxes);
-                // Closed again with what was taken given up.
-                answers->answer = vbYes;
+                faults << boxFaults(other, caption + " | " + button + " → " + over::named(other), own, boxes);
             });
-            answers->answer = vbNo;
-        }
         if (boxes > before)
             found << caption;
         day::closeAllWindows();
