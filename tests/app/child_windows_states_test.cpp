@@ -535,10 +535,9 @@ TEST_F(ChildWindowStatesTest, EveryMenuWindowComesBackAsLeftInTheStatesOfADay)
         // button (the department tree: to the option before it; the suite list: to a box).
         "^报修统计 \\| QPushButton \"\" \\| ",
         "^报修接待及派工 \\| QPushButton \"▲\" \\| ",
-        // Ctrl+Tab in the new line's editor stays in the window and the editor closes.
-        "^工时收费标准设置 \\| QPushButton \"(新增|保存)\" \\| ",
     });
     EXPECT_TRUE(faults.isEmpty()) << faults.join("\n").toStdString();
     std::cout << windows << " windows, " << reached.size() << " states:\n  " << reached.join("\n  ").toStdString() << std::endl;
     EXPECT_GT(windows, 30);
 }
+
