@@ -1551,7 +1551,9 @@ bool GridCellEditor::eventFilter(QObject* o, QEvent* e)
             const QWidget* focus = QApplication::focusWidget();
             const QMdiSubWindow* mine = childWindowOf(m_editor);
             const QMdiSubWindow* now = childWindowOf(focus);
-            const bool elsewhere = (now && now != mine) || (!m_editor->isVisible() && !m_editor->isHidden())
+            // Nor is a click on its window's title bar (its maximise button), which gives the
+            // keys to the frame for a moment.
+            const bool elsewhere = (now && now != mine) || (mine && focus == mine) || (!m_editor->isVisible() && !m_editor->isHidden())
                                    || (!focus && mine && !(mine->windowState() & Qt::WindowActive));
             const bool away = reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason && !elsewhere;
             if (away && !(cb && cb->view() && cb->view()->isVisible()))

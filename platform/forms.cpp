@@ -222,6 +222,10 @@ private:
             if (m_keysBefore.contains(sub))
                 return false;
             QWidget* at = QApplication::focusWidget();
+            // A click on its title bar's buttons gave the keys to the frame itself.
+            if (f && at == sub)
+                if (const auto known = state().find(f); known != state().end())
+                    at = known->second.leftAt;
             m_keysBefore.insert(sub, f && at && f->isAncestorOf(at) ? at : nullptr);
             const int inputs = userInputs();
             // Once the change is done: a window that closes is restored on its way out, too.
@@ -268,8 +272,12 @@ private:
                 back->setFocus(Qt::OtherFocusReason);
             return;
         }
-        if (focus && f->isAncestorOf(focus))
+        // The control left went (a drop-down list put away as the window was left): where the
+        // keys are now is where they come back to next time, not where the toolkit moves them.
+        if (focus && f->isAncestorOf(focus)) {
+            state()[f].leftAt = focus;
             return;
+        }
         const QList<QWidget*> stops = Keys::tabStops(f);
         if (!stops.isEmpty())
             stops.first()->setFocus(Qt::OtherFocusReason);

@@ -10,6 +10,7 @@
 #include "repair/settings/settings_common.h"
 #include "repair/unsaved_question.h"
 #include "widgets/number_text.h"
+#include <QApplication>
 #include <QCheckBox>
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -330,7 +331,8 @@ bool LabourPriceSettingsWindow::eventFilter(QObject* o, QEvent* e)
         // Tab out of the new row's price goes on to its start date, as Enter does (after the
         // editor's commit): the row is not left without the date it needs.
         const GridCellEditor* price = m_kit->textEditor();
-        if (o == cellTextBox && e->type() == QEvent::FocusOut && m_state.mode == Mode::Adding
+        // Not as the work area hides the window for a moment (a restore, another window in front).
+        if (o == cellTextBox && e->type() == QEvent::FocusOut && m_state.mode == Mode::Adding && cellTextBox->isVisible()
             && static_cast<QFocusEvent*>(e)->reason() == Qt::TabFocusReason && price->isOpen() && price->col() == colPrice) {
             const int row = price->row();
             QTimer::singleShot(0, this, [this, row] { priceLeftByTab(row); });
@@ -341,7 +343,9 @@ bool LabourPriceSettingsWindow::eventFilter(QObject* o, QEvent* e)
 
 void LabourPriceSettingsWindow::priceLeftByTab(int row)
 {
-    if (row != shownRow())
+    // Not when the keys went on to another window (Ctrl+Tab): the price stays open for them.
+    const QWidget* keys = QApplication::focusWidget();
+    if (row != shownRow() || !keys || !isAncestorOf(keys))
         return;
     priceGrid->setRow(row);
     priceGrid->setCol(colStart);

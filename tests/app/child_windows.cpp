@@ -76,27 +76,44 @@ QMdiSubWindow* ChildWindowsTest::open(const QString& item)
     return opened.value(item) ? qobject_cast<QMdiSubWindow*>(opened.value(item)->parentWidget()) : nullptr;
 }
 
+QStringList frontFaults(QMdiSubWindow* sub)
+{
+    QStringList faults;
+    QMdiArea* area = sub->mdiArea();
+    MainWindow* w = MainWindow::instance();
+    if (!area || !w)
+        return {"no work area"};
+    const QString title = sub->windowTitle();
+    QMdiSubWindow* active = area->activeSubWindow();
+    if (active != sub)
+        faults << "active: " + (active ? active->windowTitle() : QStringLiteral("none"));
+    QList<QMdiSubWindow*> stack = area->subWindowList(QMdiArea::StackingOrder);
+    stack.removeIf([](QMdiSubWindow* s) { return !s->isVisible(); });
+    if (stack.value(stack.size() - 1) != sub)
+        faults << "in front: " + (stack.isEmpty() ? QStringLiteral("none") : stack.last()->windowTitle());
+    if (sub->isMaximized()) {
+        if (!w->windowTitle().contains("[" + title + "]"))
+            faults << "the title says " + w->windowTitle();
+        // The window buttons the work area puts into the menu bar for a maximized window.
+        QWidget* buttons = w->menuBar()->cornerWidget(Qt::TopRightCorner);
+        if (!buttons || !buttons->isVisible())
+            faults << "no window buttons in the menu bar";
+    } else if (w->windowTitle().contains('[') && !w->windowTitle().contains("[" + title + "]")) {
+        faults << "the title says " + w->windowTitle();
+    }
+    QWidget* keys = QApplication::focusWidget();
+    if (!keys || !sub->isAncestorOf(keys))
+        faults << "the keys are on " + named(keys);
+    return faults;
+}
+
 void ChildWindowsTest::expectWorkingIn(QMdiSubWindow* sub, const QString& after, const QWidget* control)
 {
     SCOPED_TRACE(after.toStdString());
     ASSERT_NE(sub, nullptr);
-    const QString title = sub->windowTitle();
-    QMdiSubWindow* active = w->mdiArea->activeSubWindow();
-    EXPECT_EQ(active, sub) << "active: " << (active ? active->windowTitle().toStdString() : "none");
-    QList<QMdiSubWindow*> stack = w->mdiArea->subWindowList(QMdiArea::StackingOrder);
-    stack.removeIf([](QMdiSubWindow* s) { return !s->isVisible(); });
-    EXPECT_EQ(stack.value(stack.size() - 1), sub)
-        << "in front: " << (stack.isEmpty() ? "none" : stack.last()->windowTitle().toStdString());
-    if (sub->isMaximized()) {
-        EXPECT_TRUE(w->windowTitle().contains("[" + title + "]")) << w->windowTitle().toStdString();
-        // The window buttons the work area puts into the menu bar for a maximized window.
-        QWidget* buttons = w->menuBar()->cornerWidget(Qt::TopRightCorner);
-        EXPECT_TRUE(buttons && buttons->isVisible()) << "no window buttons in the menu bar";
-    } else if (w->windowTitle().contains('[')) {
-        EXPECT_TRUE(w->windowTitle().contains("[" + title + "]")) << w->windowTitle().toStdString();
-    }
+    for (const QString& fault : frontFaults(sub))
+        ADD_FAILURE() << fault.toStdString();
     QWidget* keys = QApplication::focusWidget();
-    EXPECT_TRUE(keys && sub->isAncestorOf(keys)) << "the keys are on " << named(keys).toStdString();
     if (control) {
         EXPECT_EQ(keys, control) << "the keys are on " << named(keys).toStdString() << ", not on "
                                  << named(control).toStdString();

@@ -24,6 +24,11 @@ namespace children {
 // A control as a failure names it, with the title of the child window it lies in.
 QString named(const QWidget* w);
 
+// What keeps `sub` from being the window the clerk works in: not the active child window, not in
+// front of the others, the main window's title or the menu bar's window buttons not its own while
+// it is maximised, or the keys outside it. Empty when it is.
+QStringList frontFaults(QMdiSubWindow* sub);
+
 // The program's own message boxes, shown as the program shows them and answered with the mouse
 // as they open: each by the next of `answers` (vbYes, vbNo, vbOK, vbCancel), by Enter when none
 // is left. The scripted handler comes back when this goes.

@@ -614,17 +614,11 @@ std::pair<Reach, QStringList> walkTheMenu(MainWindow* w, day::DayDialogs& answer
         if (form && form->isVisible())
             tryRows(form, caption, reach);
         // The panels its buttons show over it and the windows they open (the equipment card).
-        for (const QPointer<QAbstractButton>& b : day::buttonsInSight(form)) {
-            if (!form || !b || !day::inSight(b) || day::endsOrCloses(b) || day::looksLikeOpener(b))
-                continue;
-            const QSet<QWidget*> shownBefore = over::shownNow();
-            const QString pressed = caption + " | " + over::named(b);
-            const bool page = b->isCheckable();
-            day::pressByKeys(b);
-            QList<QPointer<QWidget>> shown;
-            for (QWidget* n : over::newlyShown(shownBefore, over::shownNow()))
-                shown << n;
-            if (form && form->isVisible()) {
+        day::pressEachButton(
+            form, answers,
+            [&](const QString& button, const QPointer<QAbstractButton>& b, const QSet<QWidget*>& shownBefore,
+                const QList<QPointer<QWidget>>& shown) {
+                const QString pressed = caption + " | " + button;
                 const QSet<QWidget*> after = over::shownNow();
                 QList<QPointer<QWidget>> panels;
                 for (const QPointer<QWidget>& n : shown)
@@ -636,18 +630,12 @@ std::pair<Reach, QStringList> walkTheMenu(MainWindow* w, day::DayDialogs& answer
                     if (form && p && p->isVisible())
                         tryPanel(form, p, pressed, reach);
                 // A button that chooses a page of lists (确认中项目): the records its rows open.
-                if (form && page && b && b->isChecked())
+                if (form && b && b->isCheckable() && b->isChecked())
                     tryRows(form, pressed, reach);
                 if (form)
                     date_boxes::putAway(form, shownBefore);
-            }
-            day::workInOpenedWindows(shown, form, [&](Form* other) {
-                tryWindow(other, pressed, reach, 0);
-                // Closed again with what was taken given up.
-                answers.answer = vbYes;
-            });
-            answers.answer = vbNo;
-        }
+            },
+            [&](const QString& button, Form* other) { tryWindow(other, caption + " | " + button, reach, 0); });
         if (reach.boxes + reach.cells > before)
             found << caption;
         day::closeAllWindows();

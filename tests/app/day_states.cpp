@@ -242,6 +242,31 @@ void workInOpenedWindows(const QList<QPointer<QWidget>>& shown, Form* window, co
     }
 }
 
+void pressEachButton(Form* window, DayDialogs& dialogs,
+                     const std::function<void(const QString&, const QPointer<QAbstractButton>&, const QSet<QWidget*>&, const QList<QPointer<QWidget>>&)>& inWindow,
+                     const std::function<void(const QString&, Form*)>& inOpened)
+{
+    QPointer<Form> form = window;
+    for (const QPointer<QAbstractButton>& b : buttonsInSight(form)) {
+        if (!form || !b || !inSight(b) || endsOrCloses(b) || looksLikeOpener(b))
+            continue;
+        const QSet<QWidget*> before = over::shownNow();
+        const QString pressed = over::named(b);
+        pressByKeys(b);
+        QList<QPointer<QWidget>> shown;
+        for (QWidget* n : over::newlyShown(before, over::shownNow()))
+            shown << n;
+        if (form && form->isVisible())
+            inWindow(pressed, b, before, shown);
+        workInOpenedWindows(shown, form, [&](Form* other) {
+            if (inOpened)
+                inOpened(pressed, other);
+            dialogs.answer = vbYes;
+        });
+        dialogs.answer = vbNo;
+    }
+}
+
 void closeAllWindows()
 {
     Forms::unloadAll();

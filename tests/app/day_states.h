@@ -8,6 +8,7 @@
 #include <QAbstractButton>
 #include <QHash>
 #include <QPointer>
+#include <QSet>
 #include <QStringList>
 #include <QTimer>
 #include <functional>
@@ -103,6 +104,16 @@ void showModalWindows();
 // handed to `work` while open (unless it is `form` itself), then closed, and the keys come back
 // to `form`'s window.
 void workInOpenedWindows(const QList<QPointer<QWidget>>& shown, Form* form, const std::function<void(Form*)>& work);
+// The buttons in sight a user presses for what they show (not one that ends the program or closes
+// the window, nor a drop-down's opener), each pressed by the keys in turn, as the window stands
+// after the one before: `inWindow` gets the button's name, the button, what was shown before
+// and what the press showed, while the window is still open; a window the press opened is handed to
+// `inOpened` and closed with its questions answered 是 (what was taken in it given up), and the
+// questions are answered 否 again.
+void pressEachButton(Form* form, DayDialogs& dialogs,
+                     const std::function<void(const QString& pressed, const QPointer<QAbstractButton>& button, const QSet<QWidget*>& before,
+                                              const QList<QPointer<QWidget>>& shown)>& inWindow,
+                     const std::function<void(const QString& pressed, Form* opened)>& inOpened = {});
 
 // The menu items of windows the user logged in may open, in menu order.
 QList<QAction*> windowItems(MainWindow* w);
