@@ -105,6 +105,7 @@ void typeOnFocus(QWidget* fallback, const QString& text)
 
 // A date box as found: how its calendar opens by the keys, and the date it holds.
 struct DateBox {
+    QPointer<QWidget> widget;
     QString name;
     std::function<bool()> open;    // the calendar open with the keys in it
     std::function<QDate()> value;
@@ -197,7 +198,7 @@ QList<DateBox> dateBoxesIn(QWidget* form, const QString& where, Reach& reach)
             continue;
         reach.tried << d;
         QPointer<QDateTimeEdit> box = d;
-        out << DateBox{where + " | " + boxNamed(d, form),
+        out << DateBox{d, where + " | " + boxNamed(d, form),
                        [box] {
                            if (!box || !day::inSight(box))
                                return false;
@@ -229,7 +230,7 @@ QList<DateBox> dateBoxesIn(QWidget* form, const QString& where, Reach& reach)
             continue;
         }
         reach.tried << e.data();
-        out << DateBox{where + " | " + boxNamed(e, form),
+        out << DateBox{e.data(), where + " | " + boxNamed(e, form),
                        [e, form] {
                            if (!e || !day::inSight(e))
                                return false;
@@ -247,6 +248,12 @@ QList<DateBox> dateBoxesIn(QWidget* form, const QString& where, Reach& reach)
 void tryBoxes(QWidget* form, const QString& where, Reach& reach)
 {
     for (const DateBox& box : dateBoxesIn(form, where, reach)) {
+        // A date taken in a box before it may have put this one away (another month listing no
+        // order takes the sheet with it): it is tried in the step that shows it again.
+        if (!box.widget || !day::inSight(box.widget)) {
+            reach.tried.removeAll(QPointer<const QWidget>(box.widget.data()));
+            continue;
+        }
         ++reach.boxes;
         reach.windows << "box " + box.name;
         reach.faults << typingFaults(box, form);
@@ -276,7 +283,7 @@ void tryDateCell(QWidget* form, const QPointer<FlexGrid>& g, int row, int col, c
     reach.dateColumns.append({g.data(), col});
     ++reach.cells;
     reach.windows << "cell " + cell;
-    const DateBox box{cell,
+    const DateBox box{g.data(), cell,
                       [g, row, col, editor] {
                           if (!day::backOnCell(g, row, col))
                               return false;
