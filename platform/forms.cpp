@@ -272,10 +272,12 @@ private:
                 back->setFocus(Qt::OtherFocusReason);
             return;
         }
-        // The control left went (a drop-down list put away as the window was left): where the
-        // keys are now is where they come back to next time, not where the toolkit moves them.
         if (focus && f->isAncestorOf(focus)) {
-            state()[f].leftAt = focus;
+            // The control left is put away (a drop-down list closed as the window was left):
+            // where the keys are now is where they come back to next time, not where the
+            // toolkit moves them. A window never left keeps where its opening put them.
+            if (known != state().end() && known->second.leftAt)
+                known->second.leftAt = focus;
             return;
         }
         const QList<QWidget*> stops = Keys::tabStops(f);
