@@ -19,8 +19,10 @@ set(VELTRANE_UNITY_ALONE
     repair/settings/settings_material_prices.cpp
     repair/settings/settings_repair_staff.cpp
     tests/documents/drafts/draft_window_test.cpp
+    tests/platform/output_files_test.cpp
     tests/projects/long_texts_test.cpp
     tests/repair/closing/closing_rules_test.cpp
+    tests/repair/closing/closing_two_desks_test.cpp
     tests/repair/followup/questionnaire_window_test.cpp
     tests/services/print_output_test.cpp
     tests/widgets/money_box_test.cpp

@@ -1,12 +1,16 @@
 #!/usr/bin/env bash
 # Runs every test of a build on the embedded SQLite database, then the tests labelled "db" (those
 # that open a database) again on the PostgreSQL server VELTRANE_TEST_PG names, when it names one.
-# Usage: run-tests.sh [build folder, default build]; VELTRANE_JOBS tests at once (default: one per CPU).
+# Usage: run-tests.sh [build folder, default build]; VELTRANE_JOBS tests at once on SQLite (default:
+# one more than the CPUs: a test waiting on a timer leaves its CPU to another) and VELTRANE_PG_JOBS on
+# PostgreSQL (default: twice VELTRANE_JOBS or the CPUs, as a test there waits for the server most of
+# its time).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=$(cd "${1:-build}" && pwd)
 export QT_QPA_PLATFORM=offscreen
-jobs=${VELTRANE_JOBS:-$(nproc)}
+jobs=${VELTRANE_JOBS:-$(($(nproc) + 1))}
+pg_jobs=${VELTRANE_PG_JOBS:-$((2 * ${VELTRANE_JOBS:-$(nproc)}))}
 pg=${VELTRANE_TEST_PG:-}
 record=$(mktemp /tmp/veltrane-db-tests.XXXXXX)
 trap 'rm -f "$record"' EXIT
@@ -22,17 +26,18 @@ cases() {
     "$(printf '%s' "$failed" | grep -c .) failed"
   [ -z "$failed" ] || printf '  failed: %s\n' $failed
 }
-run() { # ctest arguments
-  local status=0
+run() { # jobs, ctest arguments
+  local status=0 j=$1
+  shift
   # (the whole output of every batch is kept in the log, to count its cases)
   (cd "$build" && ctest --output-on-failure --test-output-size-passed 50000000 --test-output-size-failed 50000000 \
-    -j"$jobs" "$@") || status=$?
+    -j"$j" "$@") || status=$?
   cases
   return $status
 }
 
 echo "== tests on SQLite"
-time (unset VELTRANE_TEST_PG; export VELTRANE_TEST_DB_RECORD="$record"; run)
+time (unset VELTRANE_TEST_PG; export VELTRANE_TEST_DB_RECORD="$record"; run "$jobs")
 
 # The fixtures note each test that opens a database; one left unlabelled would never meet PostgreSQL.
 # Labels go by suite (a suite's cases share its fixture): a case's suite is its name before the
@@ -50,5 +55,5 @@ echo "$(sort -u "$record" | wc -l) tests opened a database; $(printf '%s\n' "$la
 [ -n "$pg" ] || exit 0
 echo "== database tests on PostgreSQL"
 : >"$record"
-time (export VELTRANE_TEST_DB_RECORD="$record"; run -L '^db$')
+time (export VELTRANE_TEST_DB_RECORD="$record"; run "$pg_jobs" -L '^db$')
 echo "$(sort -u "$record" | wc -l) tests opened a database on PostgreSQL"

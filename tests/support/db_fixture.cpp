@@ -117,6 +117,13 @@ struct Prepared {
     bool pgTried = false;                  // PostgreSQL
     QString pgSchemaDb, pgSchema;
     QHash<QString, QString> pgDemoDbs;
+    // The fixture's statements on the server's own database share one connection: opening one
+    // costs about what such a statement does.
+    std::unique_ptr<Connection> pgAdmin;
+    QString pgAdminKey;
+    // A copy of the schema that a test replaced by the demo's without touching it: the next test
+    // starts on it instead of a new copy.
+    QString pgSpareDb;
 };
 Prepared& prepared()
 {
@@ -133,6 +140,7 @@ QString schemaFingerprint(Connection& c)
                         "(SELECT type, name, sql FROM main.sqlite_master ORDER BY name)").toString();
     return c.scalar("SELECT md5(string_agg(t.relkind || t.relname || shape, ';' ORDER BY t.relname)) FROM "
                     "(SELECT r.relkind::text AS relkind, r.relname::text AS relname, COALESCE(r.reloptions::text, '') || "
+                    "COALESCE(r.relacl::text, '') || "
                     "(SELECT string_agg(a.attname || ':' || a.atttypid || ':' || a.attnotnull, ',' ORDER BY a.attnum) "
                     "FROM pg_attribute a WHERE a.attrelid = r.oid AND a.attnum > 0 AND NOT a.attisdropped) AS shape "
                     "FROM pg_class r WHERE r.relnamespace = to_regnamespace(current_schema())) t").toString();
@@ -171,21 +179,25 @@ void buildSchema(Connection& c, const ConnectionSettings& s)
 
 // PostgreSQL: a database of the template `from`, the login's own; false when the login may
 // not create databases.
-// One statement on a connection of its own to the server's database (closed at once: a
-// Connection leaves its session open until close()); false when it failed.
+// One statement on the server's own database; false when it failed.
 bool onServer(const ConnectionSettings& admin, const QString& sql)
 {
-    Connection c;
-    if (!c.open(admin))
-        return false;
-    bool done = true;
-    try {
-        c.execute(sql);
-    } catch (const DbError&) {
-        done = false;
+    Prepared& p = prepared();
+    const QString key = QStringList{admin.server, QString::number(admin.port), admin.user, admin.database}.join('|');
+    if (!p.pgAdmin || p.pgAdminKey != key || !p.pgAdmin->isOpen()) {
+        p.pgAdmin = std::make_unique<Connection>();
+        p.pgAdminKey = key;
+        if (!p.pgAdmin->open(admin)) {
+            p.pgAdmin.reset();
+            return false;
+        }
     }
-    c.close();
-    return done;
+    try {
+        p.pgAdmin->execute(sql);
+    } catch (const DbError&) {
+        return false;
+    }
+    return true;
 }
 
 bool createDatabase(const ConnectionSettings& admin, const QString& name, const QString& from)
@@ -312,7 +324,12 @@ void DbTest::SetUp()
             p.schemaFile = s.database;
         }
         ASSERT_TRUE(QFile::copy(p.schemaFile, settings.database));
-    } else if (const QString from = pgSchemaTemplate(settings); !from.isEmpty()) {
+    } else if (const QString from = pgSchemaTemplate(settings); !from.isEmpty() && !p.pgSpareDb.isEmpty()) {
+        pgDatabase = std::exchange(p.pgSpareDb, QString());
+        settings.database = pgDatabase;
+        pgSchema = p.pgSchema;
+        settings.options = "options=-csearch_path=" + pgSchema;
+    } else if (!from.isEmpty()) {
         pgDatabase = programDatabaseName("test");
         if (!createDatabase(serverAdmin(settings), pgDatabase, from)) {
             p.pgTried = false;   // the shared template gone meanwhile: made again
@@ -382,6 +399,24 @@ bool untouched(Connection& c)
         any << "EXISTS (SELECT 1 FROM " + t + ")";
     return !c.scalar("SELECT " + any.join(" OR ")).toBool();
 }
+
+// PostgreSQL, beyond untouched(): no sequence used and no setting of the database's own.
+bool pristineOnServer(Connection& c)
+{
+    return c.scalar("SELECT COUNT(*) FROM pg_sequences WHERE schemaname = current_schema() AND last_value IS NOT NULL").toInt() == 0
+        && c.scalar("SELECT COUNT(*) FROM pg_db_role_setting s JOIN pg_database d ON d.oid = s.setdatabase "
+                    "WHERE d.datname = current_database()").toInt() == 0;
+}
+}
+
+void finishTestDatabases()
+{
+    Prepared& p = prepared();
+    if (!p.pgSpareDb.isEmpty() && p.pgAdmin)
+        onServer(p.pgAdmin->settings(), "DROP DATABASE IF EXISTS " + std::exchange(p.pgSpareDb, QString()) + " WITH (FORCE)");
+    if (p.pgAdmin)
+        p.pgAdmin->close();
+    p.pgAdmin.reset();
 }
 
 void DbTest::loadDemo(const QStringList& only)
@@ -434,9 +469,16 @@ void DbTest::loadDemo(const QStringList& only)
         ASSERT_FALSE(from.isEmpty());
         p.pgDemoDbs.insert(key, from);
     }
+    // Untouched in every way a later test could see, the schema's copy serves the next test.
+    const bool spare = p.pgSpareDb.isEmpty() && pristineOnServer(gConn);
     gConn.close();
-    dropDatabase(admin, pgDatabase);   // the same name: the fixture's settings keep serving
+    if (spare)
+        p.pgSpareDb = pgDatabase;
+    else
+        dropDatabase(admin, pgDatabase);
+    pgDatabase = programDatabaseName("test");
     ASSERT_TRUE(createDatabase(admin, pgDatabase, from));
+    settings.database = pgDatabase;
     QString err;
     ASSERT_TRUE(gConn.open(settings, &err)) << err.toStdString();
     gConnString = gConn.describe();

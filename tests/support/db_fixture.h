@@ -11,6 +11,9 @@
 // as one that opens a database (scripts/run-tests.sh checks those are labelled "db").
 ConnectionSettings testDatabaseSettings(const QString& folder, QString* pgSchema);
 bool testingOnPostgres();
+// At the end of a test program: drops the database it kept for a next test and closes its
+// connection to the server.
+void finishTestDatabases();
 
 // Tests of fixtures derived from DbTest are labelled "db" (tests/db_labels.cmake) and run again
 // on PostgreSQL. Every test: a fresh database with the schema on gConn, a login identity, the scripted

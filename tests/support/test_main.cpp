@@ -1,5 +1,6 @@
 #include "platform/html_body.h"
 #include "platform/keys.h"
+#include "support/db_fixture.h"
 #include <QApplication>
 #include <gtest/gtest.h>
 
@@ -11,6 +12,7 @@ int main(int argc, char** argv)
     Keys::install();
     ::testing::InitGoogleTest(&argc, argv);
     int result = RUN_ALL_TESTS();
+    finishTestDatabases();
     // ctest runs the cases in batches (tests/CMakeLists.txt): a batch whose every case skipped
     // itself (nothing to do on this database) is told as skipped, by the code it names.
     const auto* tests = ::testing::UnitTest::GetInstance();
