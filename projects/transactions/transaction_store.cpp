@@ -1,4 +1,5 @@
 #include "projects/transactions/transaction_store.h"
+#include "app/money.h"
 #include "app/numbering.h"
 #include "platform/changed_columns.h"
 #include "platform/input_limits.h"
@@ -19,7 +20,17 @@ const QString kContractProgress = QStringLiteral("施工队伍确定，合同签
 
 QDate dateOf(const QVariant& v) { return v.isNull() ? QDate() : toDateTime(v).date(); }
 QVariant dateValue(const QDate& d) { return d.isValid() ? QVariant(d) : QVariant(QMetaType(QMetaType::QDate)); }
-QVariant money(qint64 cents) { return double(cents) / 100.0; }
+// Amounts bound as their decimal text and read from every digit stored: a double holds 15 digits.
+QVariant money(qint64 cents) { return Money::boundCents(cents); }
+qint64 centsOf(const QVariant& stored)
+{
+    return stored.isNull() ? 0 : Money::storedCents(stored).value_or(vb::toCents(stored.toDouble()));
+}
+// A plan line's amount as written: a proposed amount taken whole from the stored budget as it
+// stands (every digit), a typed one in cents.
+QVariant lineAmount(const PlanLine& l) { return l.amountText.isEmpty() ? money(l.amountCents) : QVariant(l.amountText); }
+// The amount shown with every digit stored (two decimals at least; Null as 0.00).
+QString storedText(const QVariant& stored) { return stored.isNull() ? vb::centsText(0) : widgets::exactAmountText(stored); }
 QVariant textOrNull(const QString& s) { return s.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(s); }
 QString codeOf(const QString& codeAndName)
 {
@@ -70,8 +81,10 @@ ProjectRecord projectAt(const RowCursor& r)
     p.officeName = r.text(4);
     p.dept = r.text(5);
     p.started = dateOf(r.value(6));
-    if (!r.isNull(7))
-        p.budgetCents = vb::toCents(r.toDouble(7));
+    if (!r.isNull(7)) {
+        p.budgetCents = centsOf(r.value(7));
+        p.budgetText = widgets::exactAmountText(r.value(7));
+    }
     p.builder = r.text(8);
     p.category = r.text(9);
     p.intro = r.text(10);
@@ -125,25 +138,28 @@ qint64 paidOnPlan(Connection& c, bool contractPlan, const QString& key)
                                     " L ON R." + paymentLineColumn(contractPlan) + " = L.ID WHERE L." + planKey(contractPlan) +
                                     " = ? AND R.作废 = 0",
                                 {key});
-    return v.isNull() ? 0 : vb::toCents(v.toDouble());
+    return centsOf(v);
 }
 
 // A stored amount in ten-thousandths, the four decimals its column keeps (Null is nothing).
 constexpr qint64 kStoredUnits = 10000;
 qint64 storedUnits(const QVariant& v) { return v.isNull() ? 0 : std::llround(v.toDouble() * kStoredUnits); }
 
+// The sum of what was paid on a plan line (valid payments), as the database works it out.
+QVariant paidOnLineSum(Connection& c, bool contractPlan, qint64 lineId)
+{
+    return c.scalar("SELECT SUM(付款金额) FROM " + paymentTable(contractPlan) + " WHERE " + paymentLineColumn(contractPlan) +
+                        " = ? AND 作废 = 0",
+                    {lineId});
+}
+
 // What was paid on a plan line, to every stored decimal.
 qint64 paidOnLineExactly(Connection& c, bool contractPlan, qint64 lineId)
 {
-    return storedUnits(c.scalar("SELECT SUM(付款金额) FROM " + paymentTable(contractPlan) + " WHERE " +
-                                    paymentLineColumn(contractPlan) + " = ? AND 作废 = 0",
-                                {lineId}));
+    return storedUnits(paidOnLineSum(c, contractPlan, lineId));
 }
 
-qint64 paidOnLine(Connection& c, bool contractPlan, qint64 lineId)
-{
-    return vb::toCents(double(paidOnLineExactly(c, contractPlan, lineId)) / kStoredUnits);
-}
+qint64 paidOnLine(Connection& c, bool contractPlan, qint64 lineId) { return centsOf(paidOnLineSum(c, contractPlan, lineId)); }
 
 }
 
@@ -209,8 +225,10 @@ std::optional<ConfirmationView> confirmationView(Connection& c, const QString& p
                        "WHERE 工程编号 = ? ORDER BY ID",
                        {projectNumber}, [](const RowCursor& r) {
                            ConfirmationView v{r.text(0), r.text(1), r.text(2), r.text(3), r.text(4), r.text(5), std::nullopt};
-                           if (!r.isNull(6))
-                               v.budgetCents = vb::toCents(r.toDouble(6));
+                           if (!r.isNull(6)) {
+                               v.budgetCents = centsOf(r.value(6));
+                               v.budgetText = widgets::exactAmountText(r.value(6));
+                           }
                            return v;
                        });
 }
@@ -227,7 +245,8 @@ QList<FundingShare> fundingShares(Connection& c, const QString& sheetNumber)
         s.byRatio = !r.isNull(2) && r.toLongLong(2) != 0;
         if (s.byRatio)
             s.ratio = widgets::plainNumber(r.toDouble(3));
-        s.amountCents = r.isNull(4) ? 0 : vb::toCents(r.toDouble(4));
+        s.amountCents = centsOf(r.value(4));
+        s.amountText = storedText(r.value(4));
         s.account = (r.text(5) + ' ' + r.text(6)).trimmed();
         return s;
     });
@@ -258,7 +277,7 @@ std::optional<Contract> contract(Connection& c, const QString& number)
         k.signedOn = dateOf(r.value(9));
         k.effective = dateOf(r.value(10));
         if (!r.isNull(11))
-            k.amountCents = vb::toCents(r.toDouble(11));
+            k.amountCents = centsOf(r.value(11));
         return k;
     });
 }
@@ -404,7 +423,7 @@ QList<PlanLine> planLines(Connection& c, bool contractPlan, const QString& key)
     return mapRows(c, "SELECT ID, 付款日期, 付款条件, 付款金额 FROM " + planTable(contractPlan) + " WHERE " + planKey(contractPlan) +
                              " = ? ORDER BY 付款日期, ID",
                    {key}, [](const RowCursor& r) {
-        return PlanLine{r.toLongLong(0), dateOf(r.value(1)), r.text(2), r.isNull(3) ? 0 : vb::toCents(r.toDouble(3))};
+        return PlanLine{r.toLongLong(0), dateOf(r.value(1)), r.text(2), centsOf(r.value(3)), storedText(r.value(3))};
     });
 }
 
@@ -480,8 +499,8 @@ PlanOutcome savePlan(Connection& c, const ProjectRecord& p, const PlanSave& s, P
             c.insert(table, {{planKey(s.contractPlan), s.key},
                              {"付款日期", dateValue(l.date)},
                              {"付款条件", l.condition},
-                             {"付款金额", money(l.amountCents)},
-                             {"余额", money(l.amountCents)}});
+                             {"付款金额", lineAmount(l)},
+                             {"余额", lineAmount(l)}});
             continue;
         }
         // Only what the desk changed is written: a date left as read keeps its time, an amount
@@ -491,7 +510,7 @@ PlanOutcome savePlan(Connection& c, const ProjectRecord& p, const PlanSave& s, P
         const PlanLine read = readById.value(l.id, PlanLine{});
         ChangedColumns set;
         set.change("付款日期", read.date, l.date, dateValue(l.date)).change("付款条件", read.condition, l.condition, textOrNull(l.condition));
-        if (read.id == 0 || read.amountCents != l.amountCents)
+        if (read.id == 0 || read.amountCents != l.amountCents || read.amountText != l.amountText)
             set.always("付款金额", money(l.amountCents)).always("余额", money(l.amountCents - paidOnLine(c, s.contractPlan, l.id)));
         if (!set.isEmpty()
             && c.execute("UPDATE " + table + " SET " + set.sql() + " WHERE ID = ? AND " + planKey(s.contractPlan) + " = ?",
@@ -536,8 +555,8 @@ QList<PaymentLine> paymentLines(Connection& c, bool contractPlan, const QString&
                              paymentLineColumn(contractPlan) + " = L.ID AND R.作废 = 0) FROM " + planTable(contractPlan) +
                              " L WHERE L." + planKey(contractPlan) + " = ? ORDER BY L.付款日期, L.ID",
                    {key}, [](const RowCursor& r) {
-        return PaymentLine{r.toLongLong(0), dateOf(r.value(1)), r.isNull(2) ? 0 : vb::toCents(r.toDouble(2)),
-                           r.isNull(3) ? 0 : vb::toCents(r.toDouble(3))};
+        return PaymentLine{r.toLongLong(0), dateOf(r.value(1)), centsOf(r.value(2)), centsOf(r.value(3)),
+                           storedText(r.value(2)), storedText(r.value(3))};
     });
 }
 
@@ -547,7 +566,8 @@ QList<PaymentRecord> payments(Connection& c, bool contractPlan, const QString& k
                              planTable(contractPlan) + " L ON R." + paymentLineColumn(contractPlan) + " = L.ID WHERE L." +
                              planKey(contractPlan) + " = ? AND R.作废 = 0 ORDER BY R.付款日期, R.ID",
                    {key}, [](const RowCursor& r) {
-        return PaymentRecord{dateOf(r.value(0)), r.isNull(1) ? 0 : vb::toCents(r.toDouble(1)), r.text(2), r.text(3)};
+        return PaymentRecord{dateOf(r.value(0)), centsOf(r.value(1)), r.text(2), r.text(3),
+                             storedText(r.value(1))};
     });
 }
 
@@ -603,7 +623,7 @@ PaymentResult payOnce(Connection& c, const ProjectRecord& p, const Payment& paym
         const RecordSet k = c.query("SELECT 合同金额 FROM 合同信息 WHERE 合同编号 = ?", {payment.key});
         if (k.isEmpty())
             return {PaymentOutcome::ProjectMoved};
-        ceiling = k.value(0, 0).isNull() ? 0 : vb::toCents(k.value(0, 0).toDouble());
+        ceiling = centsOf(k.value(0, 0));
     }
     qint64 total = paidOnPlan(c, contractPlan, payment.key);
     // The claim's number first: every payment row keeps it.
@@ -624,7 +644,7 @@ PaymentResult payOnce(Connection& c, const ProjectRecord& p, const Payment& paym
                                        {part.lineId, payment.key});
         if (line.isEmpty())
             return {PaymentOutcome::LineGone, part.lineId};
-        const qint64 planned = line.value(0, 0).isNull() ? 0 : vb::toCents(line.value(0, 0).toDouble());
+        const qint64 planned = centsOf(line.value(0, 0));
         const qint64 paid = paidOnLine(c, contractPlan, part.lineId);
         if (part.amountCents > planned - paid)
             return {PaymentOutcome::BeyondLine, part.lineId, planned - paid};
