@@ -264,6 +264,11 @@ std::optional<qint64> storedCents(const QVariant& stored)
     return below ? -c : c;
 }
 
+qint64 centsOf(const QVariant& stored)
+{
+    return stored.isNull() || !stored.isValid() ? 0 : storedCents(stored).value_or(vb::toCents(stored.toDouble()));
+}
+
 QVariant boundCents(qint64 cents) { return vb::centsText(cents); }
 
 std::optional<qint64> exactPercent(double percent)

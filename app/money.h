@@ -55,6 +55,9 @@ std::optional<qint64> exactCents(double amount);
 // (a NUMERIC or MONEY a double cannot hold, "123456789012345.67") digit by digit, a number as
 // exactCents() takes it; nullopt for Null, parts of a cent and what cents cannot hold.
 std::optional<qint64> storedCents(const QVariant& stored);
+// The same for a store that works in cents: an amount with parts of a cent rounded to the cent
+// (halves away from zero), Null as 0.
+qint64 centsOf(const QVariant& stored);
 // Cents as the value a statement binds into an amount column: the decimal's text, which each
 // database takes whole (a double holds 15 digits: 123456789012345.67 is none).
 QVariant boundCents(qint64 cents);

@@ -22,10 +22,7 @@ QDate dateOf(const QVariant& v) { return v.isNull() ? QDate() : toDateTime(v).da
 QVariant dateValue(const QDate& d) { return d.isValid() ? QVariant(d) : QVariant(QMetaType(QMetaType::QDate)); }
 // Amounts bound as their decimal text and read from every digit stored: a double holds 15 digits.
 QVariant money(qint64 cents) { return Money::boundCents(cents); }
-qint64 centsOf(const QVariant& stored)
-{
-    return stored.isNull() ? 0 : Money::storedCents(stored).value_or(vb::toCents(stored.toDouble()));
-}
+using Money::centsOf;
 // A plan line's amount as written: a proposed amount taken whole from the stored budget as it
 // stands (every digit), a typed one in cents.
 QVariant lineAmount(const PlanLine& l) { return l.amountText.isEmpty() ? money(l.amountCents) : QVariant(l.amountText); }

@@ -194,6 +194,9 @@ TEST(MoneyRule, StoredAmountsAreReadAsCentsDigitByDigit)
     };
     for (const auto& c : cases)
         EXPECT_EQ(Money::storedCents(c.stored), c.cents) << qPrintable(c.stored.toString());
+    // A store in cents rounds parts of a cent to the cent; Null is nothing.
+    EXPECT_EQ(Money::centsOf(QString("2000.1250")), 200013);
+    EXPECT_EQ(Money::centsOf(QVariant()), 0);
     EXPECT_EQ(Money::boundCents(12345678901234567).toString(), "123456789012345.67");
     EXPECT_EQ(Money::boundCents(-5).toString(), "-0.05");
 }
