@@ -283,8 +283,9 @@ TEST_F(StoredAmountsTest, EveryWindowShowsEveryDigitOfAStoredAmount)
     ASSERT_NE(w, nullptr);
     day::bringToFront(w);
     ASSERT_FALSE(amountColumns().isEmpty());
-    // Seventeen digits with two decimals; nineteen with four (beyond cents).
-    for (const QString amount : {QStringLiteral("123456789012345.67"), QStringLiteral("9999999999999.9999")}) {
+    // Seventeen digits with two decimals, then with four (beyond cents), then nineteen.
+    for (const QString amount :
+         {QStringLiteral("123456789012345.67"), QStringLiteral("9999999999999.9999"), QStringLiteral("123456789012345.6789")}) {
         SCOPED_TRACE(amount.toStdString());
         QString kept;
         const QMap<QString, Shown> shown = showEveryWhere(w, amount, *dialogs, kept);
