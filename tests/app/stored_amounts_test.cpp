@@ -2,8 +2,8 @@
 // the database kept, on every window of the menu: each amount column (the NUMERIC columns the
 // database itself lists) holds the amount in every row, each window the demo office's manager may
 // open is opened through the menu, each cell of the first row of each list in sight is clicked
-// (which opens its record, its page or its sheet) and each button that only shows something is
-// pressed; every number the window shows that is near a whole multiple of the amount (a row, an
+// (which opens its record, its page or its sheet), an empty choice box (an office) is set to its
+// first choice and each button that only shows something is pressed; every number the window shows that is near a whole multiple of the amount (a row, an
 // editor, a total) must be that multiple exactly — never rounded, in exponent form or wrapped.
 #include "app_fixture.h"
 #include "day_states.h"
@@ -237,6 +237,31 @@ void clickFirstRows(Form* form, const QString& kept, Shown& shown)
     }
 }
 
+// A choice box in sight that holds no choice yet (an office) set to its first, then a click on the
+// cells of the first rows of what the window lists for it.
+void chooseUnchosen(Form* form, const QString& kept, Shown& shown)
+{
+    QPointer<Form> alive(form);
+    QList<QPointer<QComboBox>> boxes;
+    for (QComboBox* b : form->findChildren<QComboBox*>())
+        if (day::inSight(b) && b->isEnabled() && b->count() > 0 && b->currentText().trimmed().isEmpty())
+            boxes << b;
+    for (const QPointer<QComboBox>& b : boxes) {
+        if (!alive || !b)
+            continue;
+        for (int i = 0; i < b->count(); ++i)
+            if (!b->itemText(i).trimmed().isEmpty()) {
+                ui::choose(b, i);
+                break;
+            }
+        QApplication::processEvents();
+        if (!alive)
+            return;
+        look(shownTexts(form), kept, shown);
+        clickFirstRows(form, kept, shown);
+    }
+}
+
 // The window as it opens, its first rows' cells, then each button that shows something rather
 // than changes or ends it (a page, a list) with the first rows of what it shows; questions are
 // answered 否 and dialogs cancelled.
@@ -244,6 +269,7 @@ void walk(Form* form, const QString& kept, Shown& shown, ScriptedDialogs& dialog
 {
     look(shownTexts(form), kept, shown);
     clickFirstRows(form, kept, shown);
+    chooseUnchosen(form, kept, shown);
     QPointer<Form> alive(form);
     for (const QPointer<QAbstractButton>& b : day::buttonsInSight(form)) {
         if (!alive || !b || !day::inSight(b) || !b->isEnabled() || changesOrEnds(b->text()) || day::looksLikeOpener(b))
