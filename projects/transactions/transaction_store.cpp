@@ -6,7 +6,9 @@
 #include "platform/vb.h"
 #include "widgets/number_text.h"
 #include <QHash>
+#include <QLocale>
 #include <cmath>
+#include <string>
 #include <QSet>
 
 namespace transactions {
@@ -139,8 +141,44 @@ qint64 paidOnPlan(Connection& c, bool contractPlan, const QString& key)
 }
 
 // A stored amount in ten-thousandths, the four decimals its column keeps (Null is nothing).
-constexpr qint64 kStoredUnits = 10000;
-qint64 storedUnits(const QVariant& v) { return v.isNull() ? 0 : std::llround(v.toDouble() * kStoredUnits); }
+// Read from every digit stored (a double by its shortest text), a fifth decimal rounding half away
+// from zero; wide enough for 999999999999999.9999 and sums of it.
+using Units = __int128;
+Units storedUnits(const QVariant& v)
+{
+    if (v.isNull())
+        return 0;
+    const QString t = v.typeId() == QMetaType::QString ? v.toString().trimmed()
+                                                       : QString::number(v.toDouble(), 'f', QLocale::FloatingPointShortest);
+    Units units = 0;
+    int decimals = -1;
+    bool roundUp = false;
+    for (const QChar ch : t) {
+        if (ch == u'.') {
+            decimals = 0;
+        } else if (ch.isDigit() && decimals < 4) {
+            units = units * 10 + ch.digitValue();
+            decimals += decimals >= 0 ? 1 : 0;
+        } else if (ch.isDigit() && decimals == 4) {
+            roundUp = ch.digitValue() >= 5;
+            decimals = 5;
+        }
+    }
+    for (int d = qMax(decimals, 0); d < 4; ++d)
+        units *= 10;
+    units += roundUp ? 1 : 0;
+    return t.startsWith(u'-') ? -units : units;
+}
+// Ten-thousandths as the decimal text a statement binds.
+QString unitsText(Units units)
+{
+    const bool below = units < 0;
+    std::string digits;
+    for (Units a = below ? -units : units; a != 0 || digits.size() <= 4; a /= 10)
+        digits.insert(digits.begin(), char('0' + int(a % 10)));
+    digits.insert(digits.end() - 4, '.');
+    return QString::fromLatin1((below ? "-" : "") + digits);
+}
 
 // The sum of what was paid on a plan line (valid payments), as the database works it out.
 QVariant paidOnLineSum(Connection& c, bool contractPlan, qint64 lineId)
@@ -151,10 +189,7 @@ QVariant paidOnLineSum(Connection& c, bool contractPlan, qint64 lineId)
 }
 
 // What was paid on a plan line, to every stored decimal.
-qint64 paidOnLineExactly(Connection& c, bool contractPlan, qint64 lineId)
-{
-    return storedUnits(paidOnLineSum(c, contractPlan, lineId));
-}
+Units paidOnLineExactly(Connection& c, bool contractPlan, qint64 lineId) { return storedUnits(paidOnLineSum(c, contractPlan, lineId)); }
 
 qint64 paidOnLine(Connection& c, bool contractPlan, qint64 lineId) { return centsOf(paidOnLineSum(c, contractPlan, lineId)); }
 
@@ -657,8 +692,8 @@ PaymentResult payOnce(Connection& c, const ProjectRecord& p, const Payment& paym
                                               {"CzyDH", by.userCode},
                                               {"UpdateDate", now}});
         // The balance is what is planned less what is paid, to all the decimals either is stored with.
-        const qint64 balance = storedUnits(line.value(0, 0)) - paidOnLineExactly(c, contractPlan, part.lineId);   // this payment among them
-        c.execute("UPDATE " + table + " SET 余额 = ? WHERE ID = ?", {double(balance) / kStoredUnits, part.lineId});
+        const Units balance = storedUnits(line.value(0, 0)) - paidOnLineExactly(c, contractPlan, part.lineId);   // this payment among them
+        c.execute("UPDATE " + table + " SET 余额 = ? WHERE ID = ?", {unitsText(balance), part.lineId});
         paidNow += part.amountCents;
     }
     // The finance side pays the claim; the project's money left the budget with its freeze voucher.
