@@ -1,5 +1,6 @@
 #include "app/money.h"
 #include "platform/vb.h"
+#include <QLocale>
 #include <QRegularExpression>
 #include <algorithm>
 #include <cmath>
@@ -201,6 +202,74 @@ QString refusal(const QString& label, const QString& text, bool negative) { retu
 QString percentRefusal(const QString& label) { return label + QStringLiteral("只能输入0到100之间、最多四位小数的数"); }
 
 std::optional<qint64> exactCents(double amount) { return exactUnits(amount, 2); }
+
+std::optional<qint64> storedCents(const QVariant& stored)
+{
+    if (stored.isNull() || !stored.isValid())
+        return std::nullopt;
+    switch (stored.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong: {
+        qint64 c = 0;
+        if (__builtin_mul_overflow(stored.toLongLong(), qint64(100), &c))
+            return std::nullopt;
+        return c;
+    }
+    case QMetaType::QString:
+    case QMetaType::QByteArray:
+        break;
+    default: {
+        // A double by its shortest text, the decimal stored (123456789012345.67 holds no whole
+        // number of cents in binary); a sum's binary noise as exactCents() takes it.
+        const double v = stored.toDouble();
+        if (!std::isfinite(v))
+            return std::nullopt;
+        if (const std::optional<qint64> c = storedCents(QString::number(v, 'f', QLocale::FloatingPointShortest)))
+            return c;
+        return exactCents(v);
+    }
+    }
+    const QString t = stored.toString().trimmed();
+    qsizetype i = t.startsWith(u'-') ? 1 : 0;
+    const bool below = i == 1;
+    qint64 c = 0;
+    int decimals = -1, digits = 0;
+    for (; i < t.size(); ++i) {
+        const QChar ch = t[i];
+        if (ch == u'.' && decimals < 0) {
+            decimals = 0;
+            continue;
+        }
+        if (!ch.isDigit() || ch.unicode() > 127) {
+            // Not written plainly (an exponent): as the number it reads as.
+            bool ok = false;
+            const double d = t.toDouble(&ok);
+            return ok ? exactCents(d) : std::nullopt;
+        }
+        ++digits;
+        const int digit = ch.unicode() - '0';
+        if (decimals >= 0 && ++decimals > 2) {
+            if (digit != 0)
+                return std::nullopt;   // a part of a cent
+            continue;
+        }
+        if (__builtin_mul_overflow(c, qint64(10), &c) || __builtin_add_overflow(c, qint64(digit), &c))
+            return std::nullopt;
+    }
+    if (digits == 0)
+        return std::nullopt;
+    for (int d = qMax(decimals, 0); d < 2; ++d)
+        if (__builtin_mul_overflow(c, qint64(10), &c))
+            return std::nullopt;
+    return below ? -c : c;
+}
+
+qint64 centsOf(const QVariant& stored)
+{
+    return stored.isNull() || !stored.isValid() ? 0 : storedCents(stored).value_or(vb::toCents(stored.toDouble()));
+}
+
+QVariant boundCents(qint64 cents) { return vb::centsText(cents); }
 
 std::optional<qint64> exactPercent(double percent)
 {

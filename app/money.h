@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <QVariant>
 #include <QtGlobal>
 #include <optional>
 
@@ -50,6 +51,16 @@ QString percentRefusal(const QString& label);
 // A stored or computed amount as whole cents: nullopt when it is not a whole number of cents
 // (beyond binary noise). Stores hold amounts handed to them as doubles to the rule with it.
 std::optional<qint64> exactCents(double amount);
+// A stored amount as whole cents, read from every digit the database kept: the decimal's text
+// (a NUMERIC or MONEY a double cannot hold, "123456789012345.67") digit by digit, a number as
+// exactCents() takes it; nullopt for Null, parts of a cent and what cents cannot hold.
+std::optional<qint64> storedCents(const QVariant& stored);
+// The same for a store that works in cents: an amount with parts of a cent rounded to the cent
+// (halves away from zero), Null as 0.
+qint64 centsOf(const QVariant& stored);
+// Cents as the value a statement binds into an amount column: the decimal's text, which each
+// database takes whole (a double holds 15 digits: 123456789012345.67 is none).
+QVariant boundCents(qint64 cents);
 // A stored percentage in ten-thousandths; nullopt outside 0 to 100 or with more decimals.
 std::optional<qint64> exactPercent(double percent);
 // `units` ten-thousandths of a percent of an amount, to the cent, halves away from zero.

@@ -117,7 +117,7 @@ QList<InboxItem> inboxOf(Connection& c, const QStringList& posts)
         " ORDER BY p.提交日期, a.ID",
         boundValues(posts), [](const RowCursor& r) {
             return InboxItem{r.toLongLong(0), r.text(1), int(r.toLongLong(2)), r.text(3), r.text(4), r.text(5),
-                             r.toLongLong(6) == 1, r.text(7), r.isNull(8) ? QVariant() : QVariant(r.toDouble(8)),
+                             r.toLongLong(6) == 1, r.text(7), r.isNull(8) ? QVariant() : r.value(8),
                              toDateTime(r.value(9))};
         });
 }

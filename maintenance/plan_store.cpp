@@ -17,6 +17,9 @@ const QString kLive = QStringLiteral("(提交日期 IS NULL OR 审批日期 IS N
 
 // A number column that may be empty.
 QVariant optionalNumber(const RowCursor& r, int c) { return r.isNull(c) ? QVariant() : QVariant(r.toDouble(c)); }
+// An amount that may be empty, as the cursor reads it: every digit stored (a NUMERIC a double
+// cannot hold as its decimal's text).
+QVariant optionalAmount(const RowCursor& r, int c) { return r.isNull(c) ? QVariant() : r.value(c); }
 
 // A row of kPlanColumns.
 Plan planAt(const RowCursor& r)
@@ -27,7 +30,7 @@ Plan planAt(const RowCursor& r)
     p.dept = r.text(2);
     p.yearly = r.toLongLong(3) == 1;
     p.period = r.text(4);
-    p.budget = optionalNumber(r, 5);
+    p.budget = optionalAmount(r, 5);
     p.serial = r.toLongLong(6);
     p.submitted = toDateTime(r.value(7));
     p.decided = toDateTime(r.value(8));

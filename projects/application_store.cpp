@@ -69,10 +69,10 @@ QVariant dateValue(const QString& text)
 }
 
 
-// An amount with two decimals; empty for Null.
+// An amount with two decimals at least and every digit stored; empty for Null.
 QString moneyText(const RowCursor& r, int col)
 {
-    return r.isNull(col) ? QString() : widgets::twoDecimals(r.toDouble(col));
+    return r.isNull(col) ? QString() : widgets::exactAmountText(r.value(col));
 }
 
 // Reads the rows of a SELECT of kProjectColumns; `place(state)` gives the record each row of

@@ -4,6 +4,7 @@
 #include <QLocale>
 #include <QRegularExpression>
 #include <cmath>
+#include <string>
 
 namespace widgets {
 
@@ -117,6 +118,52 @@ QString amountText(const QVariant& v)
     bool ok = false;
     const double d = t.toDouble(&ok);
     return ok ? plainNumber(d) : v.toString();
+}
+
+QString amountSum(const QStringList& amounts)
+{
+    using Wide = __int128;
+    Wide sum = 0;
+    int scale = 0;
+    for (const QString& shown : amounts) {
+        // Each amount as its plain decimal (a text that is none reads as Val reads it).
+        QString t = shown.trimmed();
+        if (t.isEmpty())
+            continue;
+        if (!plainDecimal(t))
+            t = amountText(vb::Val(t));
+        const bool below = t.startsWith(u'-');
+        Wide digits = 0;
+        int decimals = -1;
+        for (const QChar ch : t) {
+            if (ch == u'.') {
+                decimals = 0;
+            } else if (ch.isDigit()) {
+                if (decimals >= 0)
+                    ++decimals;
+                if (__builtin_mul_overflow(digits, Wide(10), &digits) || __builtin_add_overflow(digits, Wide(ch.digitValue()), &digits))
+                    return QStringLiteral("#");
+            }
+        }
+        decimals = qMax(decimals, 0);
+        if (below)
+            digits = -digits;
+        for (; scale < decimals; ++scale)
+            if (__builtin_mul_overflow(sum, Wide(10), &sum))
+                return QStringLiteral("#");
+        for (int d = decimals; d < scale; ++d)
+            if (__builtin_mul_overflow(digits, Wide(10), &digits))
+                return QStringLiteral("#");
+        if (__builtin_add_overflow(sum, digits, &sum))
+            return QStringLiteral("#");
+    }
+    const bool below = sum < 0;
+    std::string digits;
+    for (Wide a = below ? -sum : sum; a != 0 || int(digits.size()) <= scale; a /= 10)
+        digits.insert(digits.begin(), char('0' + int(a % 10)));
+    if (scale > 0)
+        digits.insert(digits.end() - scale, '.');
+    return amountText(QVariant(QString::fromLatin1((below ? "-" : "") + digits)));
 }
 
 QString storedNumberText(double v, int decimals)

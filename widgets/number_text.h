@@ -1,6 +1,7 @@
 #pragma once
 // Stored numbers and flags as the windows show and read them.
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 namespace widgets {
@@ -12,6 +13,9 @@ QString twoDecimals(double v);
 // A stored amount as plain text with every digit stored ("123456789012345.6789" from a NUMERIC,
 // "123456789012345.67" from a REAL), without the zeros after its last decimal; "0" for a Null.
 QString amountText(const QVariant& v);
+// The sum of amounts as shown ("123456789012345.67" twice -> "246913578024691.34"), worked out
+// digit by digit and shown as amountText() shows an amount; an empty text counts as 0.
+QString amountSum(const QStringList& amounts);
 // A stored number shown for editing: every digit it holds, never rounded or in exponent form,
 // with at least `decimals` decimals (1.125 -> "1.125", 2 -> "2.00" for two).
 QString storedNumberText(double v, int decimals = 0);

@@ -184,7 +184,9 @@ bool Connection::open(const ConnectionSettings& s, QString* error)
         return false;
     }
     m_lost = false;
-    db.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
+    // SQL Server's decimals as their text: a MONEY or DECIMAL(19,4) holds more digits than a
+    // double (the row cursor reads them as PostgreSQL's NUMERIC).
+    db.setNumericalPrecisionPolicy(s.driver == DbDriver::Odbc ? QSql::HighPrecision : QSql::LowPrecisionDouble);
     if (s.driver == DbDriver::Sqlite) {
         {
             QSqlQuery q(db);

@@ -1,4 +1,5 @@
 #include "platform/db/db_internal.h"
+#include <QSqlField>
 #include <QSqlRecord>
 #include <charconv>
 #include <cstring>
@@ -90,6 +91,38 @@ struct RecentTexts {
         return keep(view, fromUtf8(bytes, size));
     }
 };
+
+// The size of a NUMERIC's digits without the zeros its scale pads the decimals with:
+// "3600.0000" → "3600", "9999999999999.9999" as it is.
+int significantSize(const char* s, int n)
+{
+    if (std::memchr(s, '.', size_t(n))) {
+        while (n > 0 && s[n - 1] == '0')
+            --n;
+        if (n > 0 && s[n - 1] == '.')
+            --n;
+    }
+    return n;
+}
+
+QString decimalText(const char* s, int n) { return QString::fromLatin1(s, significantSize(s, n)); }
+
+// A NUMERIC as a value: the double while it holds every digit (as the driver hands it), else the
+// decimal's text, which a double would round ("123456789012345.6789" is no double). Lists read
+// amounts by the thousand: the digits are compared as bytes.
+QVariant decimalValue(const char* s, int n)
+{
+    double v = 0;
+    const auto r = std::from_chars(s, s + n, v);
+    if (r.ec != std::errc() || r.ptr != s + n)
+        return QVariant();
+    const int digits = significantSize(s, n);
+    char shortest[400];
+    const auto w = std::to_chars(shortest, shortest + sizeof shortest, v, std::chars_format::fixed);
+    if (w.ec == std::errc() && w.ptr - shortest == digits && std::memcmp(shortest, s, size_t(digits)) == 0)
+        return QVariant(v);
+    return QVariant(QString::fromLatin1(s, digits));
+}
 
 QVariant sqliteValue(sqlite3_stmt* st, int c)
 {
@@ -239,22 +272,77 @@ struct Connection::SqliteSource : RowCursor::Source {
     }
 };
 
-// The driver's rows, for the server databases.
+namespace {
+// A decimal the driver hands as text (SQL Server's DECIMAL and MONEY: "3600.0000", ".5000",
+// "-.2500") as plain digits with a leading zero; empty for anything else (a float's "4.01E+1").
+QByteArray plainDecimalBytes(const QVariant& v)
+{
+    if (v.typeId() != QMetaType::QString)
+        return {};
+    QByteArray b = v.toString().trimmed().toLatin1();
+    const qsizetype first = b.startsWith('-') ? 1 : 0;
+    if (first < b.size() && b[first] == '.')
+        b.insert(first, '0');
+    int points = 0, digits = 0;
+    for (qsizetype i = first; i < b.size(); ++i) {
+        if (b[i] == '.')
+            ++points;
+        else if (b[i] >= '0' && b[i] <= '9')
+            ++digits;
+        else
+            return {};
+    }
+    return points <= 1 && digits > 0 ? b : QByteArray();
+}
+}
+
+// The driver's rows, for the server databases. Its decimals come as their text (the connection's
+// high-precision policy) and are read as PostgreSQL's NUMERIC is, never through a double.
 struct Connection::QuerySource : RowCursor::Source {
     QSqlQuery& q;
+    std::vector<char> decimals;   // columns the driver reads as numbers with decimals
     explicit QuerySource(QSqlQuery& query) : q(query)
     {
         const QSqlRecord rec = q.record();
-        for (int i = 0; i < rec.count(); ++i)
+        for (int i = 0; i < rec.count(); ++i) {
             names.columns << rec.fieldName(i);
+            decimals.push_back(rec.field(i).metaType().id() == QMetaType::Double);
+        }
     }
     ~QuerySource() override { q.finish(); }
     bool next() override { return q.next(); }
-    QVariant value(int c) const override { return has(c) ? q.value(c) : QVariant(QMetaType::fromType<QString>()); }
+    bool decimal(int c) const { return has(c) && decimals[size_t(c)] && !q.isNull(c); }
+    QVariant value(int c) const override
+    {
+        if (!has(c))
+            return QVariant(QMetaType::fromType<QString>());
+        const QVariant v = q.value(c);
+        if (!decimal(c) || v.typeId() != QMetaType::QString)
+            return v;
+        const QByteArray b = plainDecimalBytes(v);
+        if (!b.isEmpty())
+            if (QVariant exact = decimalValue(b.constData(), int(b.size())); exact.isValid())
+                return exact;
+        return QVariant(v.toDouble());
+    }
     bool isNull(int c) const override { return !has(c) || q.isNull(c); }
-    QString text(int c) const override { return isNull(c) ? QString() : variantText(q.value(c)); }
-    qint64 toLongLong(int c) const override { return isNull(c) ? 0 : q.value(c).toLongLong(); }
-    double toDouble(int c) const override { return isNull(c) ? 0 : q.value(c).toDouble(); }
+    QString text(int c) const override
+    {
+        if (isNull(c))
+            return QString();
+        if (decimal(c))
+            if (const QByteArray b = plainDecimalBytes(q.value(c)); !b.isEmpty())
+                return decimalText(b.constData(), int(b.size()));
+        return variantText(value(c));
+    }
+    qint64 toLongLong(int c) const override
+    {
+        if (isNull(c))
+            return 0;
+        const QVariant v = value(c);
+        return decimal(c) ? QVariant(v.toDouble()).toLongLong() : v.toLongLong();
+    }
+    double toDouble(int c) const override { return isNull(c) ? 0 : value(c).toDouble(); }
     bool storedDateTime(int c, QDate& date, QTime& time) const override
     {
         if (isNull(c))
@@ -290,38 +378,6 @@ QMetaType::Type pgType(Oid t)
     case kBytea: return QMetaType::QByteArray;
     default: return QMetaType::QString;
     }
-}
-
-// The size of a NUMERIC's digits without the zeros its scale pads the decimals with:
-// "3600.0000" → "3600", "9999999999999.9999" as it is.
-int significantSize(const char* s, int n)
-{
-    if (std::memchr(s, '.', size_t(n))) {
-        while (n > 0 && s[n - 1] == '0')
-            --n;
-        if (n > 0 && s[n - 1] == '.')
-            --n;
-    }
-    return n;
-}
-
-QString decimalText(const char* s, int n) { return QString::fromLatin1(s, significantSize(s, n)); }
-
-// A NUMERIC as a value: the double while it holds every digit (as the driver hands it), else the
-// decimal's text, which a double would round ("123456789012345.6789" is no double). Lists read
-// amounts by the thousand: the digits are compared as bytes.
-QVariant decimalValue(const char* s, int n)
-{
-    double v = 0;
-    const auto r = std::from_chars(s, s + n, v);
-    if (r.ec != std::errc() || r.ptr != s + n)
-        return QVariant();
-    const int digits = significantSize(s, n);
-    char shortest[400];
-    const auto w = std::to_chars(shortest, shortest + sizeof shortest, v, std::chars_format::fixed);
-    if (w.ec == std::errc() && w.ptr - shortest == digits && std::memcmp(shortest, s, size_t(digits)) == 0)
-        return QVariant(v);
-    return QVariant(QString::fromLatin1(s, digits));
 }
 
 bool readNumber(const char* s, int n, qint64& v)

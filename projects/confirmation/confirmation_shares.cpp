@@ -54,8 +54,12 @@ SharesPanel::SharesPanel(QWidget* parent) : QFrame(parent)
          },
          .amount = AmountKind::Percent},
         {.header = "金额", .width = 1400, .align = flexAlignRightCenter,
-         .text = [](const Share& s) { return vb::centsText(s.amountCents); },
-         .read = [](Share& s, const QString& t) { s.amountCents = Money::cents(t).value_or(0); }, .amount = AmountKind::Money},
+         .text = [](const Share& s) { return !s.byRatio && !s.amountText.isEmpty() ? s.amountText : vb::centsText(s.amountCents); },
+         .read = [](Share& s, const QString& t) {
+             s.amountCents = Money::cents(t).value_or(0);
+             s.amountText.clear();
+         },
+         .amount = AmountKind::Money},
         {.header = "预算科目", .width = 2800, .align = flexAlignLeftCenter, .text = accountText},
         {.header = "", .width = 0, .text = [](const Share& s) { return s.id ? QString::number(s.id) : QString(); }},
     });
@@ -245,6 +249,7 @@ void SharesPanel::cellClicked()
         l.byRatio = !l.byRatio;
         l.ratioGiven = false;
         l.ratio = 0;
+        l.amountText.clear();
         m_lines->update(row, l);
         m_lines->kit()->edit(row, l.byRatio ? colRatio : colAmount);
         break;

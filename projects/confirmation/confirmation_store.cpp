@@ -39,7 +39,9 @@ bool sameSheet(const Sheet& a, const Sheet& b)
 }
 
 double cents(double v) { return std::round(v * 100.0) / 100.0; }
-QVariant amount(qint64 cents) { return double(cents) / 100.0; }
+// Amounts bound as their decimal text and read from every digit stored: a double holds 15 digits.
+QVariant amount(qint64 cents) { return Money::boundCents(cents); }
+using Money::centsOf;
 
 const char* const kMonths[12] = {"一月", "二月", "三月", "四月", "五月", "六月",
                                  "七月", "八月", "九月", "十月", "十一月", "十二月"};
@@ -131,7 +133,9 @@ QList<Share> shares(Connection& c, const QString& sheetNumber)
         s.channel = r.text(1);
         s.byRatio = !r.isNull(2) && r.toLongLong(2) != 0;
         s.ratio = s.byRatio ? r.toDouble(3) : 0;
-        s.amountCents = vb::toCents(r.toDouble(4));
+        s.amountCents = centsOf(r.value(4));
+        if (!s.byRatio && !r.isNull(4))
+            s.amountText = widgets::exactAmountText(r.value(4));
         s.accountCode = r.text(5);
         s.accountName = r.text(6);
         return s;
@@ -399,7 +403,7 @@ std::optional<qint64> soundBudget(Connection& c, const QString& project, const Q
     RowCursor r = c.rows("SELECT 预算 FROM 零星工程确认单 WHERE 编号 = ? AND 工程编号 = ?", {sheetNumber, project});
     if (!r.next() || r.isNull(0))
         return std::nullopt;
-    const std::optional<qint64> budget = Money::exactCents(r.toDouble(0));
+    const std::optional<qint64> budget = Money::storedCents(r.value(0));
     if (!budget || !sharesRefusal(*budget, shares(c, sheetNumber)).isEmpty())
         return std::nullopt;
     return budget;
@@ -434,7 +438,7 @@ FreezeResult freezeAndMarkPrinted(Connection& c, const FreezeInput& in)
         " WHERE M.对应部门 = ? AND M.工程类别 = ? AND F.确认单编号 = ?"
         " AND M.预算科目 IS NOT NULL AND M.对应科目 IS NOT NULL ORDER BY F.ID, M.ID",
         {in.dept, in.category, in.sheetNumber},
-        [](const RowCursor& r) { return Frozen{vb::toCents(r.toDouble(0)), r.text(1), r.text(2), r.text(3), r.text(4)}; });
+        [](const RowCursor& r) { return Frozen{centsOf(r.value(0)), r.text(1), r.text(2), r.text(3), r.text(4)}; });
     if (frozen.isEmpty()) {
         t.commit();
         result.outcome = FreezeResult::NothingToFreeze;

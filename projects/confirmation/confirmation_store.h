@@ -43,6 +43,7 @@ struct Share {
     bool ratioGiven = true;   // a share switched to a percentage has none until one is typed
     qint64 amountCents = 0;
     QString accountCode, accountName;   // the channel's budget account; empty: paid from outside
+    QString amountText;   // a fixed share's amount as stored, every digit; empty once typed
     bool operator==(const Share&) const = default;
 };
 // A channel offered for a project, with its budget account for the project's department and

@@ -9,6 +9,7 @@
 #include "platform/msgbox.h"
 #include "platform/refuse.h"
 #include "platform/vb.h"
+#include "widgets/number_text.h"
 #include "projects/project_frame.h"
 #include "widgets/box_look.h"
 #include "widgets/money_box.h"
@@ -29,6 +30,13 @@ namespace transactions {
 
 namespace {
 constexpr int colMark = 1, colBalance = 5, colThis = 6;
+
+// What is left to pay on a plan line, worked out from the stored amounts digit by digit.
+QString balanceText(const PaymentLine& l)
+{
+    const QString paid = l.paidText.startsWith(u'-') ? l.paidText.mid(1) : u'-' + l.paidText;
+    return widgets::exactAmountText(widgets::amountSum({l.plannedText, paid}));
+}
 
 QPixmap tickPicture()
 {
@@ -67,11 +75,11 @@ PaymentPage::PaymentPage(QWidget* parent) : TransactionPage(parent)
             {.header = "计划付款日期", .width = 1400, .align = flexAlignCenterCenter,
              .text = [](const Line& l) { return gridedit::dateText(l.plan.date); }},
             {.header = "计划付款金额", .width = 1400, .align = flexAlignRightCenter,
-             .text = [](const Line& l) { return vb::centsText(l.plan.plannedCents); }, .widens = true},
+             .text = [](const Line& l) { return l.plan.plannedText; }, .widens = true},
             {.header = "已付金额", .width = 1300, .align = flexAlignRightCenter,
-             .text = [](const Line& l) { return vb::centsText(l.plan.paidCents); }, .widens = true},
+             .text = [](const Line& l) { return l.plan.paidText; }, .widens = true},
             {.header = "余额", .width = 1300, .align = flexAlignRightCenter,
-             .text = [](const Line& l) { return vb::centsText(l.plan.balanceCents()); }, .widens = true},
+             .text = [](const Line& l) { return balanceText(l.plan); }, .widens = true},
             {.header = "本次付款金额", .width = 1400, .align = flexAlignRightCenter,
              .text = [](const Line& l) { return l.mark == Mark::None ? QString() : vb::centsText(l.thisCents); },
              .read = [](Line& l, const QString& t) { l.thisCents = Money::cents(t).value_or(0); }, .amount = AmountKind::Money},
@@ -199,15 +207,16 @@ void PaymentPage::showPayments()
         reportDbError(e);
         return;
     }
-    qint64 total = 0;
+    QStringList amounts;
     paymentListGrid->setRows(int(list.size()) + 1);
     for (int i = 0; i < list.size(); ++i) {
-        const QString cells[] = {QString::number(i + 1), gridedit::dateText(list[i].date), vb::centsText(list[i].amountCents),
+        const QString cells[] = {QString::number(i + 1), gridedit::dateText(list[i].date), list[i].amountText,
                                  list[i].voucher, list[i].confirmation};
         paymentListGrid->setRowTexts(i + 1, cells, 5);
-        total += list[i].amountCents;
+        amounts << list[i].amountText;
     }
-    paidLabel->setText(QStringLiteral("合计支付：") + vb::centsText(total));
+    // Summed digit by digit, shown with two decimals at least.
+    paidLabel->setText(QStringLiteral("合计支付：") + widgets::exactAmountText(widgets::amountSum(amounts)));
     paymentList->setGeometry(width() / 6, height() / 6, width() * 2 / 3, height() * 2 / 3);
     Keys::showPanel(paymentList, closeListButton);
 }

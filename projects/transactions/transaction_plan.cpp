@@ -5,6 +5,7 @@
 #include "platform/flexgrid.h"
 #include "platform/msgbox.h"
 #include "platform/vb.h"
+#include "widgets/number_text.h"
 #include "projects/project_frame.h"
 #include "services/account_picker.h"
 #include "widgets/box_look.h"
@@ -31,7 +32,7 @@ const QString kNoDay = QStringLiteral("第%1行的付款日期不是有效的日
 
 // The new line's amount proposed in its cell alone: the other cells keep what was typed, a date
 // that is no day too, for the save to tell.
-void proposeAmount(FlexGrid* grid, int row, qint64 cents) { grid->setTextMatrix(row, colAmount, vb::centsText(cents)); }
+void proposeAmount(FlexGrid* grid, int row, const QString& amount) { grid->setTextMatrix(row, colAmount, amount); }
 // A new line shows its 序 from the start, as the rows' messages count it ("第2行数据不完整").
 void numberNewLine(FlexGrid* grid, int row) { grid->setTextMatrix(row, 0, QString::number(row)); }
 }
@@ -69,8 +70,13 @@ PlanFrame::PlanFrame(QWidget* parent) : QFrame(parent)
                        .read = [](PlanLine& l, const QString& t) { l.condition = t; }, .table = "零星工程付款计划表",
                        .column = "付款条件"},
                       {.header = "支付金额", .width = 1500, .align = flexAlignCenterCenter,
-                       .text = [](const PlanLine& l) { return l.amountCents || l.id ? vb::centsText(l.amountCents) : QString(); },
-                       .read = [](PlanLine& l, const QString& t) { l.amountCents = Money::cents(t).value_or(0); },
+                       .text = [](const PlanLine& l) {
+                           return !l.amountText.isEmpty() ? l.amountText : l.amountCents || l.id ? vb::centsText(l.amountCents) : QString();
+                       },
+                       .read = [](PlanLine& l, const QString& t) {
+                           l.amountCents = Money::cents(t).value_or(0);
+                           l.amountText.clear();
+                       },
                        .amount = AmountKind::Money},
                       {.header = "", .width = 0, .text = [](const PlanLine& l) { return l.id ? QString::number(l.id) : QString(); }},
                   });
@@ -152,14 +158,15 @@ void PlanFrame::showPlan(Connection& c, const ProjectRecord& p, Way way, const Q
     m_state = {p, way, key, true};
     m_lines->kit()->cancel();
     m_lines->setLines(load ? planLines(c, way == Way::Contract, key) : QList<PlanLine>{});
-    payableBox->setText(p.budgetCents ? vb::centsText(*p.budgetCents) : QString());
+    payableBox->setText(p.budgetText);
     const QString account = p.account.trimmed();
     accountBox->setText(account.isEmpty() ? defaultAccount(c, p.dept, p.category) : account);
     handlingDeptBox->setText(p.handlingDept);
     if (way == Way::Urgent && p.contract == ContractWay::Undecided) {
         handlingDeptBox->setText((user.deptCode + ' ' + user.deptName).trimmed());
-        m_lines->addPending(colDate, PlanLine{0, Clock::today(), QStringLiteral("急修项目"), p.budgetLimitCents()});
-        m_lines->update(m_lines->pendingRow(), PlanLine{0, Clock::today(), QStringLiteral("急修项目"), p.budgetLimitCents()});
+        const PlanLine whole{0, Clock::today(), QStringLiteral("急修项目"), p.budgetLimitCents(), p.budgetText};
+        m_lines->addPending(colDate, whole);
+        m_lines->update(m_lines->pendingRow(), whole);
         numberNewLine(planGrid, m_lines->pendingRow());
     }
     updateActions();
@@ -187,7 +194,7 @@ void PlanFrame::cellClicked()
         const qint64 rest = m_state.project.budgetLimitCents() - plannedCents();
         if (rest <= 0)
             return;
-        proposeAmount(planGrid, row, rest);
+        proposeAmount(planGrid, row, unplannedText());
     }
     m_lines->kit()->edit(row, col);
 }
@@ -201,10 +208,17 @@ void PlanFrame::addLine()
         return;
     const int row = m_lines->addPending(colDate);
     numberNewLine(planGrid, row);
-    proposeAmount(planGrid, row, rest);
+    proposeAmount(planGrid, row, unplannedText());
     planGrid->setRow(row);
     planGrid->setCol(colDate);
     m_lines->kit()->edit(row, colDate);
+}
+
+QString PlanFrame::unplannedText() const
+{
+    // Worked out from the budget as stored, every digit of it.
+    const QString budget = m_state.project.budgetText.isEmpty() ? vb::centsText(0) : m_state.project.budgetText;
+    return widgets::exactAmountText(widgets::amountSum({budget, vb::centsText(-plannedCents())}));
 }
 
 qint64 PlanFrame::plannedCents() const

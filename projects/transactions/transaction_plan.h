@@ -57,6 +57,8 @@ private:
     void addLine();
     // What the lines other than the new one plan, as they now read.
     qint64 plannedCents() const;
+    // What the budget leaves unplanned, with every digit the budget holds.
+    QString unplannedText() const;
     void save();
     void removeLine();
     // The rows to store, or a refusal and the row of the cell it names.

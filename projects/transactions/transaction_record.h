@@ -20,6 +20,7 @@ struct ProjectRecord {
     QString deptName;                     // 职能部门名称 of that department; empty when it has none
     QDate started;                        // 开工日期; null until the start is recorded
     std::optional<qint64> budgetCents;    // 预算: sum over the confirmation sheets; none without one
+    QString budgetText;                   // the same with every digit stored; empty without one
     QString builder;                      // 施工单位
     QString category;                     // 工程类别 (category name)
     QString intro;                        // 工程介绍

@@ -1,11 +1,14 @@
 #include "projects/transactions/transaction_store.h"
+#include "app/money.h"
 #include "app/numbering.h"
 #include "platform/changed_columns.h"
 #include "platform/input_limits.h"
 #include "platform/vb.h"
 #include "widgets/number_text.h"
 #include <QHash>
+#include <QLocale>
 #include <cmath>
+#include <string>
 #include <QSet>
 
 namespace transactions {
@@ -19,7 +22,14 @@ const QString kContractProgress = QStringLiteral("施工队伍确定，合同签
 
 QDate dateOf(const QVariant& v) { return v.isNull() ? QDate() : toDateTime(v).date(); }
 QVariant dateValue(const QDate& d) { return d.isValid() ? QVariant(d) : QVariant(QMetaType(QMetaType::QDate)); }
-QVariant money(qint64 cents) { return double(cents) / 100.0; }
+// Amounts bound as their decimal text and read from every digit stored: a double holds 15 digits.
+QVariant money(qint64 cents) { return Money::boundCents(cents); }
+using Money::centsOf;
+// A plan line's amount as written: a proposed amount taken whole from the stored budget as it
+// stands (every digit), a typed one in cents.
+QVariant lineAmount(const PlanLine& l) { return l.amountText.isEmpty() ? money(l.amountCents) : QVariant(l.amountText); }
+// The amount shown with every digit stored (two decimals at least; Null as 0.00).
+QString storedText(const QVariant& stored) { return stored.isNull() ? vb::centsText(0) : widgets::exactAmountText(stored); }
 QVariant textOrNull(const QString& s) { return s.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(s); }
 QString codeOf(const QString& codeAndName)
 {
@@ -70,8 +80,10 @@ ProjectRecord projectAt(const RowCursor& r)
     p.officeName = r.text(4);
     p.dept = r.text(5);
     p.started = dateOf(r.value(6));
-    if (!r.isNull(7))
-        p.budgetCents = vb::toCents(r.toDouble(7));
+    if (!r.isNull(7)) {
+        p.budgetCents = centsOf(r.value(7));
+        p.budgetText = widgets::exactAmountText(r.value(7));
+    }
     p.builder = r.text(8);
     p.category = r.text(9);
     p.intro = r.text(10);
@@ -125,25 +137,61 @@ qint64 paidOnPlan(Connection& c, bool contractPlan, const QString& key)
                                     " L ON R." + paymentLineColumn(contractPlan) + " = L.ID WHERE L." + planKey(contractPlan) +
                                     " = ? AND R.作废 = 0",
                                 {key});
-    return v.isNull() ? 0 : vb::toCents(v.toDouble());
+    return centsOf(v);
 }
 
 // A stored amount in ten-thousandths, the four decimals its column keeps (Null is nothing).
-constexpr qint64 kStoredUnits = 10000;
-qint64 storedUnits(const QVariant& v) { return v.isNull() ? 0 : std::llround(v.toDouble() * kStoredUnits); }
+// Read from every digit stored (a double by its shortest text), a fifth decimal rounding half away
+// from zero; wide enough for 999999999999999.9999 and sums of it.
+using Units = __int128;
+Units storedUnits(const QVariant& v)
+{
+    if (v.isNull())
+        return 0;
+    const QString t = v.typeId() == QMetaType::QString ? v.toString().trimmed()
+                                                       : QString::number(v.toDouble(), 'f', QLocale::FloatingPointShortest);
+    Units units = 0;
+    int decimals = -1;
+    bool roundUp = false;
+    for (const QChar ch : t) {
+        if (ch == u'.') {
+            decimals = 0;
+        } else if (ch.isDigit() && decimals < 4) {
+            units = units * 10 + ch.digitValue();
+            decimals += decimals >= 0 ? 1 : 0;
+        } else if (ch.isDigit() && decimals == 4) {
+            roundUp = ch.digitValue() >= 5;
+            decimals = 5;
+        }
+    }
+    for (int d = qMax(decimals, 0); d < 4; ++d)
+        units *= 10;
+    units += roundUp ? 1 : 0;
+    return t.startsWith(u'-') ? -units : units;
+}
+// Ten-thousandths as the decimal text a statement binds.
+QString unitsText(Units units)
+{
+    const bool below = units < 0;
+    std::string digits;
+    for (Units a = below ? -units : units; a != 0 || digits.size() <= 4; a /= 10)
+        digits.insert(digits.begin(), char('0' + int(a % 10)));
+    digits.insert(digits.end() - 4, '.');
+    return QString::fromLatin1((below ? "-" : "") + digits);
+}
+
+// The sum of what was paid on a plan line (valid payments), as the database works it out.
+QVariant paidOnLineSum(Connection& c, bool contractPlan, qint64 lineId)
+{
+    return c.scalar("SELECT SUM(付款金额) FROM " + paymentTable(contractPlan) + " WHERE " + paymentLineColumn(contractPlan) +
+                        " = ? AND 作废 = 0",
+                    {lineId});
+}
 
 // What was paid on a plan line, to every stored decimal.
-qint64 paidOnLineExactly(Connection& c, bool contractPlan, qint64 lineId)
-{
-    return storedUnits(c.scalar("SELECT SUM(付款金额) FROM " + paymentTable(contractPlan) + " WHERE " +
-                                    paymentLineColumn(contractPlan) + " = ? AND 作废 = 0",
-                                {lineId}));
-}
+Units paidOnLineExactly(Connection& c, bool contractPlan, qint64 lineId) { return storedUnits(paidOnLineSum(c, contractPlan, lineId)); }
 
-qint64 paidOnLine(Connection& c, bool contractPlan, qint64 lineId)
-{
-    return vb::toCents(double(paidOnLineExactly(c, contractPlan, lineId)) / kStoredUnits);
-}
+qint64 paidOnLine(Connection& c, bool contractPlan, qint64 lineId) { return centsOf(paidOnLineSum(c, contractPlan, lineId)); }
 
 }
 
@@ -209,8 +257,10 @@ std::optional<ConfirmationView> confirmationView(Connection& c, const QString& p
                        "WHERE 工程编号 = ? ORDER BY ID",
                        {projectNumber}, [](const RowCursor& r) {
                            ConfirmationView v{r.text(0), r.text(1), r.text(2), r.text(3), r.text(4), r.text(5), std::nullopt};
-                           if (!r.isNull(6))
-                               v.budgetCents = vb::toCents(r.toDouble(6));
+                           if (!r.isNull(6)) {
+                               v.budgetCents = centsOf(r.value(6));
+                               v.budgetText = widgets::exactAmountText(r.value(6));
+                           }
                            return v;
                        });
 }
@@ -227,7 +277,8 @@ QList<FundingShare> fundingShares(Connection& c, const QString& sheetNumber)
         s.byRatio = !r.isNull(2) && r.toLongLong(2) != 0;
         if (s.byRatio)
             s.ratio = widgets::plainNumber(r.toDouble(3));
-        s.amountCents = r.isNull(4) ? 0 : vb::toCents(r.toDouble(4));
+        s.amountCents = centsOf(r.value(4));
+        s.amountText = storedText(r.value(4));
         s.account = (r.text(5) + ' ' + r.text(6)).trimmed();
         return s;
     });
@@ -258,7 +309,7 @@ std::optional<Contract> contract(Connection& c, const QString& number)
         k.signedOn = dateOf(r.value(9));
         k.effective = dateOf(r.value(10));
         if (!r.isNull(11))
-            k.amountCents = vb::toCents(r.toDouble(11));
+            k.amountCents = centsOf(r.value(11));
         return k;
     });
 }
@@ -404,7 +455,7 @@ QList<PlanLine> planLines(Connection& c, bool contractPlan, const QString& key)
     return mapRows(c, "SELECT ID, 付款日期, 付款条件, 付款金额 FROM " + planTable(contractPlan) + " WHERE " + planKey(contractPlan) +
                              " = ? ORDER BY 付款日期, ID",
                    {key}, [](const RowCursor& r) {
-        return PlanLine{r.toLongLong(0), dateOf(r.value(1)), r.text(2), r.isNull(3) ? 0 : vb::toCents(r.toDouble(3))};
+        return PlanLine{r.toLongLong(0), dateOf(r.value(1)), r.text(2), centsOf(r.value(3)), storedText(r.value(3))};
     });
 }
 
@@ -480,8 +531,8 @@ PlanOutcome savePlan(Connection& c, const ProjectRecord& p, const PlanSave& s, P
             c.insert(table, {{planKey(s.contractPlan), s.key},
                              {"付款日期", dateValue(l.date)},
                              {"付款条件", l.condition},
-                             {"付款金额", money(l.amountCents)},
-                             {"余额", money(l.amountCents)}});
+                             {"付款金额", lineAmount(l)},
+                             {"余额", lineAmount(l)}});
             continue;
         }
         // Only what the desk changed is written: a date left as read keeps its time, an amount
@@ -491,7 +542,7 @@ PlanOutcome savePlan(Connection& c, const ProjectRecord& p, const PlanSave& s, P
         const PlanLine read = readById.value(l.id, PlanLine{});
         ChangedColumns set;
         set.change("付款日期", read.date, l.date, dateValue(l.date)).change("付款条件", read.condition, l.condition, textOrNull(l.condition));
-        if (read.id == 0 || read.amountCents != l.amountCents)
+        if (read.id == 0 || read.amountCents != l.amountCents || read.amountText != l.amountText)
             set.always("付款金额", money(l.amountCents)).always("余额", money(l.amountCents - paidOnLine(c, s.contractPlan, l.id)));
         if (!set.isEmpty()
             && c.execute("UPDATE " + table + " SET " + set.sql() + " WHERE ID = ? AND " + planKey(s.contractPlan) + " = ?",
@@ -536,8 +587,8 @@ QList<PaymentLine> paymentLines(Connection& c, bool contractPlan, const QString&
                              paymentLineColumn(contractPlan) + " = L.ID AND R.作废 = 0) FROM " + planTable(contractPlan) +
                              " L WHERE L." + planKey(contractPlan) + " = ? ORDER BY L.付款日期, L.ID",
                    {key}, [](const RowCursor& r) {
-        return PaymentLine{r.toLongLong(0), dateOf(r.value(1)), r.isNull(2) ? 0 : vb::toCents(r.toDouble(2)),
-                           r.isNull(3) ? 0 : vb::toCents(r.toDouble(3))};
+        return PaymentLine{r.toLongLong(0), dateOf(r.value(1)), centsOf(r.value(2)), centsOf(r.value(3)),
+                           storedText(r.value(2)), storedText(r.value(3))};
     });
 }
 
@@ -547,7 +598,8 @@ QList<PaymentRecord> payments(Connection& c, bool contractPlan, const QString& k
                              planTable(contractPlan) + " L ON R." + paymentLineColumn(contractPlan) + " = L.ID WHERE L." +
                              planKey(contractPlan) + " = ? AND R.作废 = 0 ORDER BY R.付款日期, R.ID",
                    {key}, [](const RowCursor& r) {
-        return PaymentRecord{dateOf(r.value(0)), r.isNull(1) ? 0 : vb::toCents(r.toDouble(1)), r.text(2), r.text(3)};
+        return PaymentRecord{dateOf(r.value(0)), centsOf(r.value(1)), r.text(2), r.text(3),
+                             storedText(r.value(1))};
     });
 }
 
@@ -603,7 +655,7 @@ PaymentResult payOnce(Connection& c, const ProjectRecord& p, const Payment& paym
         const RecordSet k = c.query("SELECT 合同金额 FROM 合同信息 WHERE 合同编号 = ?", {payment.key});
         if (k.isEmpty())
             return {PaymentOutcome::ProjectMoved};
-        ceiling = k.value(0, 0).isNull() ? 0 : vb::toCents(k.value(0, 0).toDouble());
+        ceiling = centsOf(k.value(0, 0));
     }
     qint64 total = paidOnPlan(c, contractPlan, payment.key);
     // The claim's number first: every payment row keeps it.
@@ -624,7 +676,7 @@ PaymentResult payOnce(Connection& c, const ProjectRecord& p, const Payment& paym
                                        {part.lineId, payment.key});
         if (line.isEmpty())
             return {PaymentOutcome::LineGone, part.lineId};
-        const qint64 planned = line.value(0, 0).isNull() ? 0 : vb::toCents(line.value(0, 0).toDouble());
+        const qint64 planned = centsOf(line.value(0, 0));
         const qint64 paid = paidOnLine(c, contractPlan, part.lineId);
         if (part.amountCents > planned - paid)
             return {PaymentOutcome::BeyondLine, part.lineId, planned - paid};
@@ -640,8 +692,8 @@ PaymentResult payOnce(Connection& c, const ProjectRecord& p, const Payment& paym
                                               {"CzyDH", by.userCode},
                                               {"UpdateDate", now}});
         // The balance is what is planned less what is paid, to all the decimals either is stored with.
-        const qint64 balance = storedUnits(line.value(0, 0)) - paidOnLineExactly(c, contractPlan, part.lineId);   // this payment among them
-        c.execute("UPDATE " + table + " SET 余额 = ? WHERE ID = ?", {double(balance) / kStoredUnits, part.lineId});
+        const Units balance = storedUnits(line.value(0, 0)) - paidOnLineExactly(c, contractPlan, part.lineId);   // this payment among them
+        c.execute("UPDATE " + table + " SET 余额 = ? WHERE ID = ?", {unitsText(balance), part.lineId});
         paidNow += part.amountCents;
     }
     // The finance side pays the claim; the project's money left the budget with its freeze voucher.

@@ -45,6 +45,7 @@ std::optional<ApplicationView> applicationView(Connection& c, const QString& num
 struct ConfirmationView {
     QString number, funder, builderWay, materials, labour, agreement;
     std::optional<qint64> budgetCents;
+    QString budgetText;   // every digit stored
 };
 // The project's first confirmation sheet; nullopt when it has none.
 std::optional<ConfirmationView> confirmationView(Connection& c, const QString& projectNumber);
@@ -54,6 +55,7 @@ struct FundingShare {
     bool byRatio = false;
     QString ratio;        // as stored, for a share by ratio
     qint64 amountCents = 0;
+    QString amountText;   // every digit stored
     QString account;      // code and name joined by one blank, trimmed
 };
 QList<FundingShare> fundingShares(Connection& c, const QString& sheetNumber);
@@ -106,6 +108,7 @@ struct PlanLine {
     QDate date;
     QString condition;
     qint64 amountCents = 0;
+    QString amountText;   // as stored, every digit; empty for a line not read from the database
     bool operator==(const PlanLine&) const = default;
 };
 // The plan of a contract (by its number) or of a project without contract (by its 立项编号),
@@ -145,6 +148,7 @@ struct PaymentLine {
     qint64 id = 0;
     QDate date;
     qint64 plannedCents = 0, paidCents = 0;
+    QString plannedText, paidText;   // as stored, every digit
     qint64 balanceCents() const { return plannedCents - paidCents; }
     bool operator==(const PaymentLine&) const = default;
 };
@@ -156,6 +160,7 @@ struct PaymentRecord {
     qint64 amountCents = 0;
     QString voucher;        // 凭证编号: the expense claim's number
     QString confirmation;   // 支付确认单编号
+    QString amountText;     // every digit stored
 };
 QList<PaymentRecord> payments(Connection& c, bool contractPlan, const QString& key);
 

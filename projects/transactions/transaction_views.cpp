@@ -230,7 +230,7 @@ bool ConfirmationSheetView::showFor(Connection& c, const ProjectRecord& project)
     materialsBox->setText(v->materials);
     labourBox->setText(v->labour);
     agreementBox->setPlainText(v->agreement);
-    budgetBox->setText(vb::centsText(v->budgetCents.value_or(0)));
+    budgetBox->setText(v->budgetCents ? v->budgetText : vb::centsText(0));
     capitalLabel->setText(MoneyToChinese(budgetBox->text()).value_or(QString()));
     numberLabel->setText(QStringLiteral("编号：") + v->number);
     m_byRatio.clear();
@@ -241,7 +241,7 @@ bool ConfirmationSheetView::showFor(Connection& c, const ProjectRecord& project)
         const int r = i + 1;
         m_byRatio << s.byRatio;
         const QString cells[] = {QString::number(r), s.channel, QString(), s.byRatio ? s.ratio : QString(),
-                                 vb::centsText(s.amountCents), s.account, QString::number(s.id)};
+                                 s.amountText, s.account, QString::number(s.id)};
         fundingGrid->setRowTexts(r, cells, 7);
         fundingGrid->setCellPicture(r, 2, checkPicture(s.byRatio));
     }

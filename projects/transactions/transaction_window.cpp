@@ -303,7 +303,7 @@ void TransactionWindow::drawList()
         cells[3] = p.name;
         cells[4] = p.address;
         cells[5] = p.category;
-        cells[6] = p.budgetCents ? vb::centsText(*p.budgetCents) : QString();
+        cells[6] = p.budgetText;
         cells[7] = gridedit::dateText(p.applied);
         cells[8] = gridedit::dateText(p.confirmed);
         cells[9] = p.progress;

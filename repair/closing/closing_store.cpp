@@ -17,10 +17,14 @@ static QVariant numberOrNull(const QString& s)
     return s.trimmed().isEmpty() ? QVariant(QMetaType(QMetaType::Double)) : QVariant(vb::Val(s));
 }
 // A stored number of a line with two decimals, and every further digit it holds: a line saved
-// again stores what it held (a quantity of 1.125 stays 1.125).
+// again stores what it held (a quantity of 1.125 stays 1.125; an amount longer than a double, read
+// as its decimal's text, whole).
 static QString cell(const RecordSet& rs, int row, const char* col)
 {
-    return rs.isNull(row, col) ? QString() : widgets::storedNumberText(rs.toDouble(row, col), 2);
+    if (rs.isNull(row, col))
+        return QString();
+    const QVariant v = rs.value(row, col);
+    return v.typeId() == QMetaType::QString ? widgets::exactAmountText(v) : widgets::storedNumberText(v.toDouble(), 2);
 }
 
 namespace {

@@ -117,11 +117,11 @@ MainWindow* AppTest::administratorInFront()
     return w;
 }
 
-void forEachMenuWindow(MainWindow* w, const std::function<void(const QString&, Form*)>& visit)
+void forEachMenuWindow(MainWindow* w, const std::function<void(const QString&, Form*)>& visit, bool enabledOnly)
 {
     for (QAction* item : w->menuItems()) {
         const QString caption = item->objectName();
-        if (item->isSeparator() || item->menu() || !Menu::has(caption))
+        if (item->isSeparator() || item->menu() || !Menu::has(caption) || (enabledOnly && !item->isEnabled()))
             continue;
         SCOPED_TRACE(caption.toStdString());
         ui::chooseMenuItem(item);

@@ -29,8 +29,9 @@ protected:
 };
 
 // Opens each window of the main window's menu in turn, hands it to `visit` with its menu caption,
-// and closes every window again before the next.
-void forEachMenuWindow(MainWindow* w, const std::function<void(const QString&, Form*)>& visit);
+// and closes every window again before the next (with `enabledOnly`, only the items the user's
+// rights leave enabled).
+void forEachMenuWindow(MainWindow* w, const std::function<void(const QString&, Form*)>& visit, bool enabledOnly = false);
 
 // A control as a failure message names it: its object name or class, and a button's caption.
 QString nameOf(const QWidget* w);

@@ -177,3 +177,26 @@ TEST(MoneyRule, StoredAmountsAndSharesStayInWholeCents)
     EXPECT_EQ(Money::share(-10001, 500000), -5001);
     EXPECT_EQ(Money::share(999999999999999, 333333), 333333000000000);
 }
+
+// A stored amount read as cents from every digit kept, never through a double's 15 digits; parts
+// of a cent and what cents cannot hold are no cents. Cents are bound as their decimal text.
+TEST(MoneyRule, StoredAmountsAreReadAsCentsDigitByDigit)
+{
+    const struct {
+        QVariant stored;
+        std::optional<qint64> cents;
+    } cases[] = {
+        {QString("123456789012345.67"), 12345678901234567}, {QString("999999999999999.9900"), 99999999999999999},
+        {QString("-12.5"), -1250}, {QString("3600.0000"), 360000}, {QString(".05"), 5},
+        {123456789012345.67, 12345678901234567}, {0.1 + 0.2, 30}, {qint64(45), 4500}, {7, 700},
+        {QString("9999999999999.9999"), std::nullopt}, {QString("1000.005"), std::nullopt},
+        {QString("99999999999999999999"), std::nullopt}, {QString("abc"), std::nullopt}, {QVariant(), std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Money::storedCents(c.stored), c.cents) << qPrintable(c.stored.toString());
+    // A store in cents rounds parts of a cent to the cent; Null is nothing.
+    EXPECT_EQ(Money::centsOf(QString("2000.1250")), 200013);
+    EXPECT_EQ(Money::centsOf(QVariant()), 0);
+    EXPECT_EQ(Money::boundCents(12345678901234567).toString(), "123456789012345.67");
+    EXPECT_EQ(Money::boundCents(-5).toString(), "-0.05");
+}

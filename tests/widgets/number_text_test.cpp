@@ -31,6 +31,22 @@ TEST(NumberText, AmountTextReadsStoredNumbersAsTheirText)
         EXPECT_EQ(widgets::amountText(c.stored), QString::fromUtf8(c.shown)) << qPrintable(c.stored.toString());
 }
 
+// Amounts shown summed digit by digit: no digit of a long amount lost, no wrap.
+TEST(NumberText, AmountSumAddsTheShownAmountsDigitByDigit)
+{
+    const struct {
+        QStringList amounts;
+        const char* sum;
+    } cases[] = {
+        {{"123456789012345.67", "123456789012345.67"}, "246913578024691.34"},
+        {{"9999999999999.9999", "0.0001"}, "10000000000000"},
+        {{"999999999999999.9999", "999999999999999.9999"}, "1999999999999999.9998"},
+        {{"12.5", ""}, "12.5"}, {{"", ""}, "0"}, {{"0.1", "0.2"}, "0.3"}, {{"-12.50", "2.5"}, "-10"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(widgets::amountSum(c.amounts), QString::fromUtf8(c.sum)) << qPrintable(c.amounts.join(" + "));
+}
+
 // A stored value shown for editing: every digit it holds, read back as the same double, never in
 // exponent form; amounts in whole cents as the money text.
 TEST(NumberText, StoredValuesShownForEditingKeepEveryDigit)

@@ -133,7 +133,7 @@ TEST_F(ApplicationWindowTest, OfficeListsShowEachLiveProjectInTheListOfItsState)
 }
 
 // Stored times show their time only when it is not midnight (the hour without a leading zero);
-// amounts show two decimals, rounded from the stored value.
+// amounts show two decimals at least and every decimal stored (2.675 is not shown as another amount).
 TEST_F(ApplicationWindowTest, ListedDatesAndAmountsAreWrittenAsStored)
 {
     ProjectApplicationWindow* w = open();
@@ -147,7 +147,7 @@ TEST_F(ApplicationWindowTest, ListedDatesAndAmountsAreWrittenAsStored)
         {QDateTime(QDate(2026, 1, 2), QTime(0, 0)), "2026-01-02", 0.1, "0.10"},
         {QDateTime(QDate(2026, 12, 31), QTime(23, 59, 0)), "2026-12-31 23:59:00", 0, "0.00"},
         {QDateTime(QDate(1999, 3, 4), QTime(10, 0, 1)), "1999-03-04 10:00:01", -12.3, "-12.30"},
-        {QDateTime(QDate(2026, 5, 6), QTime(0, 0, 1)), "2026-05-06 0:00:01", 2.675, "2.67"},
+        {QDateTime(QDate(2026, 5, 6), QTime(0, 0, 1)), "2026-05-06 0:00:01", 2.675, "2.675"},
         {QDateTime(QDate(2026, 5, 6), QTime(12, 0)), "2026-05-06 12:00:00", 98765432.1, "98765432.10"},
         {QDateTime(QDate(2026, 5, 6), QTime(12, 0)), "2026-05-06 12:00:00", QVariant(QMetaType(QMetaType::Double)), ""},
     };

@@ -686,7 +686,7 @@ TEST_F(ConfirmationWindowTest, ASheetSavedElsewhereSinceTheProjectWasOpenedIsSho
 }
 
 // The shares grid keeps what it read: a fixed share stored with parts of a cent (by another
-// program) stays as stored when only 其他约定 is typed and saved; the percentage share is worked
+// program) is shown with them and stays as stored when only 其他约定 is typed and saved; the percentage share is worked
 // out to the cent from the budget as held.
 TEST_F(ConfirmationWindowTest, AFixedShareNobodyTypedIsStoredAsItWas)
 {
@@ -704,6 +704,9 @@ TEST_F(ConfirmationWindowTest, AFixedShareNobodyTypedIsStoredAsItWas)
     for (int save = 0; save < 2; ++save) {
         SCOPED_TRACE(save);
         openFrom(w, ListState::Waiting, number);
+        // Shown with every digit stored, the budget and the fixed share alike.
+        EXPECT_EQ(w->sheet->budgetBox->text(), "8000.1234");
+        EXPECT_EQ(w->sheet->shares->grid->TextMatrix(1, 4), "2000.1234");
         ui::replaceText(w->sheet->termsBox, save == 0 ? "按合同约定" : "按合同约定，分两期");
         dialogs->clear();
         ui::press(w->sheet->saveButton);

@@ -15,6 +15,7 @@
 #include "support/db_fixture.h"
 #include "support/menu_windows.h"
 #include "support/ui_actions.h"
+#include "widgets/number_text.h"
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -317,13 +318,19 @@ TEST_F(TransactionMoneyTest, BoxesOnlyAPickerFillsLookReadOnly)
 TEST_F(TransactionMoneyTest, APaymentLeavesTheLineItsPlannedLessPaidToEveryStoredDecimal)
 {
     const struct {
-        double planned;
+        const char* planned;
         const char* told;
-        double balance;
+        const char* balance;   // as stored, read as text
     } cases[] = {
-        {20000.1234, "付款已记录：20000.12元", 0.0034},
-        {20000.5, "付款已记录：20000.50元", 0},
+        {"20000.1234", "付款已记录：20000.12元", "0.0034"},
+        {"20000.5", "付款已记录：20000.50元", "0"},
+        // Seventeen digits: none lost on the way (a double holds fifteen; the embedded database
+        // keeps the double nearest to them, 1234567890123.4512).
+        {"1234567890123.4511", "付款已记录：1234567890123.45元", testingOnPostgres() ? "0.0011" : "0.0012"},
     };
+    // A contract and budget that take the longest amount.
+    exec("UPDATE 合同信息 SET 合同金额 = 9000000000000 WHERE 合同编号 = 'GCHT-00000001';\n"
+         "UPDATE 零星工程确认单 SET 预算 = 9000000000000 WHERE 工程编号 = 'GG-01(2026)-00000022';");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.planned);
         exec("DELETE FROM 合同付款记录 WHERE 付款金额 <> 10000");
@@ -334,7 +341,8 @@ TEST_F(TransactionMoneyTest, APaymentLeavesTheLineItsPlannedLessPaidToEveryStore
         dialogs->clear();
         ui::press(pay->payButton);
         EXPECT_EQ(dialogs->texts(), QStringList{QString::fromUtf8(c.told)});
-        EXPECT_NEAR(gConn.scalar("SELECT 余额 FROM 合同付款计划表 WHERE 付款条件 = '完工验收'").toDouble(), c.balance, 1e-9);
+        EXPECT_EQ(widgets::amountText(gConn.scalar("SELECT 余额 FROM 合同付款计划表 WHERE 付款条件 = '完工验收'")),
+                  QString::fromUtf8(c.balance));
         w->close();
     }
 }

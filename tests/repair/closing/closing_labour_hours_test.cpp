@@ -359,3 +359,14 @@ TEST_F(LabourHoursTest, ANumberCellThatHoldsNoNumberIsRefusedAfterEnterOrTab)
         EXPECT_EQ(storedLines("00000302"), QStringList{});
     }
 }
+
+// A line another program stored with amounts longer than a double holds shows every digit the
+// database kept (the embedded database keeps the double nearest to them).
+TEST_F(LabourHoursTest, AStoredLinesLongAmountsShowEveryDigitKept)
+{
+    exec("INSERT INTO PG维修人工费清单 (任务单编号, 维修项目代号, 维修项目, 维修工时, 工时单价, 数量, 人工费)"
+         " VALUES ('00000302', '103', '更换灯具', 1, 123456789012345.6789, 1, 123456789012345.6789);");
+    openLabourOf("00000302");
+    const QString kept = testingOnPostgres() ? "123456789012345.6789" : "123456789012345.67";
+    expectCells(grid, {{1, Col::PriceCol, kept}, {1, Col::ChargeCol, kept}});
+}
