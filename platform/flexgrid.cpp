@@ -1532,8 +1532,10 @@ bool GridCellEditor::eventFilter(QObject* o, QEvent* e)
                 m_grid->setFocus();
                 return true;
             }
-            // Tab commits the cell and leaves the grid, as from any other control.
-            if (k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab) {
+            // Tab commits the cell and leaves the grid, as from any other control; Ctrl+Tab is the
+            // work area's, which moves to another child window.
+            if ((k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab)
+                && !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
                 commit();
                 Keys::moveFocusOn(m_grid, k->key() == Qt::Key_Tab && !(k->modifiers() & Qt::ShiftModifier));
                 return true;
@@ -1556,8 +1558,14 @@ bool GridCellEditor::eventFilter(QObject* o, QEvent* e)
             const bool elsewhere = (now && now != mine) || (mine && focus == mine) || (!m_editor->isVisible() && !m_editor->isHidden())
                                    || (!focus && mine && !(mine->windowState() & Qt::WindowActive));
             const bool away = reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason && !elsewhere;
-            if (away && !(cb && cb->view() && cb->view()->isVisible()))
-                commit();
+            if (away && !(cb && cb->view() && cb->view()->isVisible())) {
+                const int r = m_row;
+                const int c = m_col;
+                // Only here is a Tab within the window told from the work area's Ctrl+Tab, whose
+                // focus moves for the same reason.
+                if (commit() && (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason))
+                    emit leftByTab(r, c);
+            }
         }
     }
     return QObject::eventFilter(o, e);

@@ -356,6 +356,9 @@ signals:
     void committed(int row, int col, const QString& text);
     // Enter committed the cell (after committed()): windows chain to the next editor.
     void returnPressed(int row, int col);
+    // Tab or Shift+Tab took the keys on from the editor within its window (after committed()),
+    // never another child window coming in front.
+    void leftByTab(int row, int col);
 
 protected:
     bool eventFilter(QObject* o, QEvent* e) override;

@@ -28,11 +28,19 @@ int dataRow(const FlexGrid* grid)
     const QModelIndex current = grid->currentIndex();
     if (grid->Rows() <= grid->FixedRows() || !current.isValid())
         return -1;
-    const QItemSelectionModel* chosen = grid->selectionModel();
+    QItemSelectionModel* chosen = grid->selectionModel();
+    if (chosen->isSelected(current) || chosen->isRowSelected(current.row(), current.parent()))
+        return grid->Row();
     QWidget* focus = QApplication::focusWidget();
-    const bool marked = (focus && (focus == grid || grid->isAncestorOf(focus))) || chosen->isSelected(current)
-                        || chosen->isRowSelected(current.row(), current.parent());
-    return marked ? grid->Row() : -1;
+    if (!focus || (focus != grid && !grid->isAncestorOf(focus)))
+        return -1;
+    // The row the toolkit made current as the grid took the focus (Tab, a restore) is acted on,
+    // so it is highlighted too: it stays marked once the focus leaves, as the original grid
+    // keeps its current row.
+    const auto how = grid->selectionBehavior() == QAbstractItemView::SelectRows ? QItemSelectionModel::Rows
+                                                                               : QItemSelectionModel::NoUpdate;
+    chosen->select(current, QItemSelectionModel::ClearAndSelect | how);
+    return grid->Row();
 }
 
 QHBoxLayout* buttonRow(std::initializer_list<QPushButton*> buttons)

@@ -13,7 +13,8 @@ QPushButton* cellButton(FlexGrid* grid);
 // presses it (gridedit::placeCellPicker).
 void placeCellButton(FlexGrid* grid, QPushButton* button, int row, int col);
 // The current data row of a grid with one fixed row as long as the grid shows it chosen
-// (highlighted, or framed while the grid has the focus); -1 when it shows none.
+// (highlighted, or framed while the grid has the focus, which highlights it then so that it
+// stays marked when the focus leaves); -1 when it shows none.
 int dataRow(const FlexGrid* grid);
 // The buttons of a window, right-aligned in one row.
 QHBoxLayout* buttonRow(std::initializer_list<QPushButton*> buttons);

@@ -12,7 +12,6 @@
 #include "widgets/number_text.h"
 #include <QApplication>
 #include <QCheckBox>
-#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -95,7 +94,7 @@ LabourPriceSettingsWindow::LabourPriceSettingsWindow()
     // Only the price takes the number keys; the remark takes every key.
     m_lines->setTextEditor(cellTextBox);
     m_lines->setDateEditor(cellDateBox);
-    // Seen before the editors' own handling: the arrows of the new row, Tab out of a price.
+    // Seen before the editors' own handling: the arrows of the new row.
     cellTextBox->installEventFilter(this);
     cellDateBox->installEventFilter(this);
 
@@ -137,6 +136,12 @@ LabourPriceSettingsWindow::LabourPriceSettingsWindow()
     connect(priceGrid->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { followMark(); });
     connect(priceGrid->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { followMark(); });
     connect(m_kit->textEditor(), &GridCellEditor::returnPressed, this, [this](int r, int c) { textEnter(r, c); });
+    // Tab out of the new row's price goes on to its start date, as Enter does (once the focus has
+    // moved): the row is not left without the date it needs.
+    connect(m_kit->textEditor(), &GridCellEditor::leftByTab, this, [this](int row, int col) {
+        if (m_state.mode == Mode::Adding && col == colPrice)
+            QTimer::singleShot(0, this, [this, row] { priceLeftByTab(row); });
+    });
     connect(addButton, &QPushButton::clicked, this, [this] { addOrCancel(); });
     connect(saveButton, &QPushButton::clicked, this, [this] { save(); });
     connect(deleteButton, &QPushButton::clicked, this, [this] { deleteShownPrice(); });
@@ -327,15 +332,6 @@ bool LabourPriceSettingsWindow::eventFilter(QObject* o, QEvent* e)
                                  || k->key() == Qt::Key_PageDown;
             if (leaving && (k->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier)
                 return true;
-        }
-        // Tab out of the new row's price goes on to its start date, as Enter does (after the
-        // editor's commit): the row is not left without the date it needs.
-        const GridCellEditor* price = m_kit->textEditor();
-        // Not as the work area hides the window for a moment (a restore, another window in front).
-        if (o == cellTextBox && e->type() == QEvent::FocusOut && m_state.mode == Mode::Adding && cellTextBox->isVisible()
-            && static_cast<QFocusEvent*>(e)->reason() == Qt::TabFocusReason && price->isOpen() && price->col() == colPrice) {
-            const int row = price->row();
-            QTimer::singleShot(0, this, [this, row] { priceLeftByTab(row); });
         }
     }
     return Form::eventFilter(o, e);

@@ -13,6 +13,7 @@
 #include "platform/treeview.h"
 #include "widgets/datetime_picker.h"
 #include "widgets/staff_picker.h"
+#include "support/row_names.h"
 #include <QCalendarWidget>
 #include <QLineEdit>
 
@@ -111,21 +112,59 @@ TEST_F(ChildWindowsTest, DispatchsStaffPanelStaysOpenWithTheKeys)
     EXPECT_EQ(g->TextMatrix(g->FixedRows(), 1), firstDate);
 }
 
-TEST_F(ManagerKeptWindowsTest, AnOpenCellEditorKeepsItsTypedTextAndTheKeys)
+namespace {
+// Every kind of cell of the price grid, of a stored price and of the new row: its editor comes
+// back open with what was typed and the keys, and nothing else of the window moves.
+struct OpenCell {
+    const char* name;
+    bool newRow;   // the row 新增 adds, else the stored price
+    int col;       // 1 price, 2 start date, 4 remark
+    const char* typed;
+};
+const OpenCell kOpenCells[] = {
+    {"StoredRemark", false, 4, "夜间"},
+    {"StoredPrice", false, 1, "42.5"},
+    {"StoredStartDate", false, 2, "2026-12-01"},
+    {"NewPrice", true, 1, "42.5"},
+    {"NewStartDate", true, 2, "2026-12-01"},
+    {"NewRemark", true, 4, "夜间"},
+};
+
+class KeptCellEditorTest : public ManagerKeptWindowsTest, public ::testing::WithParamInterface<OpenCell> {};
+}
+
+TEST_P(KeptCellEditorTest, AnOpenCellEditorKeepsItsTypedTextAndTheKeys)
 {
-    LabourPriceSettingsWindow* prices = openOnCell("报修接待及派工", 4);
+    const OpenCell& c = GetParam();
+    LabourPriceSettingsWindow* prices = openOnCell("报修接待及派工", c.newRow ? 3 : c.col);
     ASSERT_NE(prices, nullptr) << "no price line to edit";
-    ASSERT_TRUE(prices->cellTextBox->isVisible()) << "no remark editor";
-    prices->cellTextBox->selectAll();
-    ui::type(prices->cellTextBox, "夜间");
-    const QString typed = prices->cellTextBox->text();
+    const int rows = prices->priceGrid->Rows();
+    if (c.newRow) {
+        ui::press(prices->addButton);
+        settle();
+        ASSERT_EQ(prices->priceGrid->Rows(), rows + 1) << "no new row";
+        if (c.col != 1)
+            ui::clickCell(prices->priceGrid, rows, c.col);
+    }
+    QLineEdit* editor = c.col == 2 ? prices->cellDateBox : prices->cellTextBox;
+    ASSERT_TRUE(editor->isVisible()) << "no editor on the cell";
+    ASSERT_EQ(QApplication::focusWidget(), editor) << children::named(QApplication::focusWidget()).toStdString();
+    editor->selectAll();
+    ui::type(editor, c.typed);
+    const QString typed = editor->text();
+    ASSERT_EQ(typed, QString::fromUtf8(c.typed));
+    const int row = prices->priceGrid->Row();
 
     awayAndBack(sub);
-    EXPECT_TRUE(prices->cellTextBox->isVisible()) << "the remark editor closed";
-    EXPECT_EQ(prices->cellTextBox->text(), typed);
-    EXPECT_EQ(QApplication::focusWidget(), prices->cellTextBox) << children::named(QApplication::focusWidget()).toStdString();
-    key(Qt::Key_Space);
-    EXPECT_EQ(prices->cellTextBox->text(), typed + " ");
+    EXPECT_TRUE(editor->isVisible()) << "the cell's editor closed";
+    EXPECT_EQ(editor->text(), typed);
+    EXPECT_EQ(QApplication::focusWidget(), editor) << children::named(QApplication::focusWidget()).toStdString();
+    EXPECT_EQ(prices->priceGrid->Row(), row);
+    EXPECT_EQ(prices->priceGrid->Col(), c.col);
+    EXPECT_FALSE(prices->cellDateBox->isVisible() && c.col != 2) << "a date editor opened";
+    EXPECT_EQ(prices->priceGrid->Rows(), c.newRow ? rows + 1 : rows);
+    key(Qt::Key_Backspace);
+    EXPECT_EQ(editor->text(), typed.chopped(1));
     EXPECT_FALSE(prices->showEndedCheck->isChecked());
 
     // Another window opened from the menu, and this one brought forward by the menu again.
@@ -133,10 +172,12 @@ TEST_F(ManagerKeptWindowsTest, AnOpenCellEditorKeepsItsTypedTextAndTheKeys)
     ASSERT_NE(w->mdiArea->activeSubWindow(), sub);
     ui::chooseMenuItem(w->menuItem("工时收费标准设置"));
     settle();
-    expectWorkingIn(sub, "brought forward by the menu", prices->cellTextBox);
-    EXPECT_TRUE(prices->cellTextBox->isVisible()) << "the remark editor closed";
-    EXPECT_EQ(prices->cellTextBox->text(), typed + " ");
+    expectWorkingIn(sub, "brought forward by the menu", editor);
+    EXPECT_TRUE(editor->isVisible()) << "the cell's editor closed";
+    EXPECT_EQ(editor->text(), typed.chopped(1));
 }
+
+INSTANTIATE_TEST_SUITE_P(PriceCells, KeptCellEditorTest, ::testing::ValuesIn(kOpenCells), RowNamed<OpenCell>());
 
 TEST_F(ManagerKeptWindowsTest, ACalendarGoesWithItsWindow)
 {
