@@ -540,12 +540,6 @@ TEST_F(ChildWindowStatesTest, EveryMenuWindowComesBackAsLeftInTheStatesOfADay)
         closeUnderTest(sub);
     }
     faults.removeDuplicates();
-    // Found by the table and not mended yet.
-    faults = over::unlisted(faults, {
-        // Restored to its small size (408 x 330), a click on its title bar's maximise button
-        // leaves it restored; the keys and what it shows stay.
-        "^维修任务单完成确认 \\| .* \\| maximised: it is not$",
-    });
     EXPECT_TRUE(faults.isEmpty()) << faults.join("\n").toStdString();
     std::cout << windows << " windows, " << reached.size() << " states:\n  " << reached.join("\n  ").toStdString() << std::endl;
     EXPECT_GT(windows, 30);
