@@ -24,6 +24,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLabel>
@@ -435,10 +436,13 @@ bool FollowUpWindow::eventFilter(QObject* o, QEvent* e)
         }
     }
     // Tab leaves a cell's editor and the questionnaire as from any control: the editor closes on
-    // what it holds (written as it was typed).
+    // what it holds (written as it was typed). Not as another child window comes in front (its
+    // Ctrl+Tab moves the focus for the same reason, and the work area hides this window for a
+    // moment): the editor stays open with what was typed until the window is back.
     if ((o == opinionEditor || o == answerEditor) && e->type() == QEvent::FocusOut) {
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(e)->reason();
-        if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason)
+        const QWidget* next = QApplication::focusWidget();
+        if ((reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason) && isVisible() && next && isAncestorOf(next))
             closeEditors();
     }
     return Form::eventFilter(o, e);

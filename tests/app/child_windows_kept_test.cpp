@@ -6,6 +6,7 @@
 #include "app/main_window.h"
 #include "repair/dispatch/dispatch_window.h"
 #include "repair/dispatch_orders.h"
+#include "repair/followup/followup_window.h"
 #include "repair/reception/reception_request_panel.h"
 #include "repair/reception/reception_window.h"
 #include "repair/settings/settings_labour_prices.h"
@@ -196,3 +197,37 @@ TEST_F(ManagerKeptWindowsTest, ACalendarGoesWithItsWindow)
     EXPECT_EQ(QApplication::focusWidget(), prices->cellDateBox) << children::named(QApplication::focusWidget()).toStdString();
 }
 
+TEST_F(ManagerKeptWindowsTest, TheVisitRecordsCellEditorsKeepWhatWasTypedAndTheKeys)
+{
+    ASSERT_TRUE(open("工时收费标准设置"));
+    QMdiSubWindow* visits = open("维修任务单回访");
+    auto* f = form<FollowUpWindow>("维修任务单回访");
+    ASSERT_TRUE(visits && f);
+    ASSERT_TRUE(QTest::qWaitFor([f] { return f->orderList->Rows() > 1; }, 5000)) << "no order to visit";
+    ui::clickCell(f->orderList, 1, FollowUpWindow::ColNumber);
+    ui::press(f->visitButton);
+    ASSERT_TRUE(f->visitPanel->isVisible());
+    const struct {
+        int row, col;
+        QWidget* editor;
+        std::function<QString()> text;
+    } cells[] = {
+        {10, FollowUpWindow::QAnswer, f->answerEditor, [f] { return f->answerEditor->text(); }},
+        {4, FollowUpWindow::QOpinion, f->opinionEditor, [f] { return f->opinionEditor->toPlainText(); }},
+    };
+    for (const auto& c : cells) {
+        SCOPED_TRACE(c.col);
+        ui::clickCell(f->answerGrid, c.row, c.col);
+        ASSERT_TRUE(c.editor->isVisible());
+        key(Qt::Key_7);
+        ASSERT_TRUE(c.text().endsWith("7")) << c.text().toStdString();
+        const QString typed = c.text();
+
+        awayAndBack(visits);
+        EXPECT_TRUE(c.editor->isVisible()) << "the editor closed";
+        EXPECT_EQ(c.text(), typed);
+        EXPECT_EQ(QApplication::focusWidget(), c.editor) << children::named(QApplication::focusWidget()).toStdString();
+        key(Qt::Key_8);
+        EXPECT_EQ(c.text(), typed + "8");
+    }
+}
