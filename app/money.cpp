@@ -96,11 +96,17 @@ struct Parsed {
     Fault fault = Fault::None;
 };
 
+// How a text is read: as typed (at most 13 digits before the point, at most `decimals`
+// decimals), or as a database stored it (as many digits as the units hold, zeros past the
+// decimals, as a NUMERIC(…,4) writes "3600.0000").
+enum class Read { Typed, Stored };
+
 // The number of units of 10^-decimals a text states, or why it states none: digits with at most
 // `decimals` decimals, at most 13 digits before the point (leading zeros aside), a leading minus
 // when `negative`.
-Parsed fixedPoint(const QString& text, int decimals, bool negative)
+Parsed fixedPoint(const QString& text, int decimals, bool negative, Read read = Read::Typed)
 {
+    const int mostWhole = read == Read::Stored ? 17 : kMostWholeDigits;
     const QString t = text.trimmed();
     int i = 0;
     const bool minus = t.startsWith('-');
@@ -113,31 +119,36 @@ Parsed fixedPoint(const QString& text, int decimals, bool negative)
         zero = zero && t.at(i) == '0';
         if (whole == 0 && t.at(i) == '0')
             continue;   // a leading zero adds nothing
-        if (++wholeDigits <= kMostWholeDigits + 1)
+        if (++wholeDigits <= mostWhole + 1)
             whole = whole * 10 + (t.at(i).unicode() - '0');
     }
     const bool anyWhole = i > (minus ? 1 : 0);
+    bool partsPast = false;   // a digit but 0 past the decimals
     if (i < t.size() && t.at(i) == '.') {
         for (++i; i < t.size() && t.at(i) >= '0' && t.at(i) <= '9'; ++i, ++fractionDigits) {
             zero = zero && t.at(i) == '0';
             if (fractionDigits < decimals)
                 fraction = fraction * 10 + (t.at(i).unicode() - '0');
+            else
+                partsPast = partsPast || t.at(i) != '0';
         }
     }
     if (i != t.size() || (!anyWhole && fractionDigits == 0))
         return {std::nullopt, Fault::NoNumber};
     if (minus && !negative && !zero)
         return {std::nullopt, Fault::BelowZero};
-    if (wholeDigits > kMostWholeDigits)
+    if (wholeDigits > mostWhole)
         return {std::nullopt, Fault::Beyond};
-    if (fractionDigits > decimals)
+    if (fractionDigits > decimals && (read == Read::Typed || partsPast))
         return {std::nullopt, Fault::Decimals};
     qint64 scale = 1;
     for (int d = 0; d < decimals; ++d)
         scale *= 10;
     for (int d = fractionDigits; d < decimals; ++d)
         fraction *= 10;
-    const qint64 v = whole * scale + fraction;
+    qint64 v = 0;
+    if (__builtin_mul_overflow(whole, scale, &v) || __builtin_add_overflow(v, fraction, &v))
+        return {std::nullopt, Fault::Beyond};
     return {minus ? -v : v, Fault::None};
 }
 
@@ -229,39 +240,14 @@ std::optional<qint64> storedCents(const QVariant& stored)
         return exactCents(v);
     }
     }
-    const QString t = stored.toString().trimmed();
-    qsizetype i = t.startsWith(u'-') ? 1 : 0;
-    const bool below = i == 1;
-    qint64 c = 0;
-    int decimals = -1, digits = 0;
-    for (; i < t.size(); ++i) {
-        const QChar ch = t[i];
-        if (ch == u'.' && decimals < 0) {
-            decimals = 0;
-            continue;
-        }
-        if (!ch.isDigit() || ch.unicode() > 127) {
-            // Not written plainly (an exponent): as the number it reads as.
-            bool ok = false;
-            const double d = t.toDouble(&ok);
-            return ok ? exactCents(d) : std::nullopt;
-        }
-        ++digits;
-        const int digit = ch.unicode() - '0';
-        if (decimals >= 0 && ++decimals > 2) {
-            if (digit != 0)
-                return std::nullopt;   // a part of a cent
-            continue;
-        }
-        if (__builtin_mul_overflow(c, qint64(10), &c) || __builtin_add_overflow(c, qint64(digit), &c))
-            return std::nullopt;
-    }
-    if (digits == 0)
-        return std::nullopt;
-    for (int d = qMax(decimals, 0); d < 2; ++d)
-        if (__builtin_mul_overflow(c, qint64(10), &c))
-            return std::nullopt;
-    return below ? -c : c;
+    const QString t = stored.toString();
+    const Parsed p = fixedPoint(t, 2, true, Read::Stored);
+    if (p.fault != Fault::NoNumber)
+        return p.units;   // nullopt for a part of a cent and what cents cannot hold
+    // Not written plainly (an exponent): as the number it reads as.
+    bool ok = false;
+    const double d = t.trimmed().toDouble(&ok);
+    return ok ? exactCents(d) : std::nullopt;
 }
 
 qint64 centsOf(const QVariant& stored)
