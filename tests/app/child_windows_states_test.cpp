@@ -8,6 +8,7 @@
 // or list open in it went with it, and nothing of it stood over the window in front meanwhile.
 #include "child_windows.h"
 #include "day_states.h"
+#include "support/unpainted.h"
 #include "support/over_window.h"
 #include "app/main_window.h"
 #include "platform/flexgrid.h"
@@ -106,6 +107,7 @@ protected:
     // Windows kept open behind the one under test: reception maximises itself as it comes in
     // front, the others keep the size they opened with.
     const QStringList behindCaptions = {"报修接待及派工", "工时收费标准设置", "台帐管理", "保养计划管理"};
+    PaintingOff unpainted;
 
     void SetUp() override
     {

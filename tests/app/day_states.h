@@ -5,6 +5,7 @@
 // its buttons wait for. The buttons are found on the window as it shows them.
 #include "app_fixture.h"
 #include "platform/msgbox.h"
+#include "support/unpainted.h"
 #include <QAbstractButton>
 #include <QHash>
 #include <QPointer>
@@ -51,6 +52,7 @@ protected:
     MainWindow* managerInFront();
     std::shared_ptr<DayDialogs> answers = std::make_shared<DayDialogs>();
     QTimer putAway;
+    PaintingOff unpainted;
 };
 
 // Rows a window's list needs beyond the demo company's to have two, by the window's caption.

@@ -888,20 +888,6 @@ bool writesOf(const QStringList& written, const QStringList& own)
 
 }
 
-namespace {
-
-// Every row of every table, to show what a press wrote.
-QStringList storedEverywhere(const ConnectionSettings& settings, const QString& pgSchema)
-{
-    QStringList out;
-    for (const QString& t : storedTables(settings, pgSchema))
-        for (const QString& row : storedRows("SELECT * FROM \"" + t + "\""))
-            out << t + ": " + row;
-    return out;
-}
-
-}
-
 // A list refilled with another filter, or to no rows, leaves the window on the row it then shows
 // marked or on none: where rows are listed one is marked (the row of the record shown, or the
 // first) and each button that acts on a row acts on that row, by the keys and by the mouse, the
@@ -919,7 +905,8 @@ TEST_F(MarkedRowsTest, ARefillWithAnotherFilterOrToNoRowsLeavesTheButtonsOnTheRo
     ASSERT_NE(w, nullptr);
     QStringList faults, reach, notes;
     int refilled = 0, emptied = 0;   // refills of lists with row buttons, with rows and with none
-    const auto stored = [this] { return storedEverywhere(settings, pgSchema); };
+    StoredEverywhere everywhere(settings, pgSchema);
+    const auto stored = [&everywhere] { return everywhere(); };
     const auto asOpened = [](QAction*) { return QList<Path>{Path{day::DayState::Opened, -1, -1, -1, -1, "as opened"}}; };
     forEachList(w, asOpened, [&](QAction* item, const Path& path, int list, QPointer<Form> form) {
         const QString caption = item->objectName();

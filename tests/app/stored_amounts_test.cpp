@@ -7,6 +7,7 @@
 // editor, a total) must be that multiple exactly — never rounded, in exponent form or wrapped.
 #include "app_fixture.h"
 #include "day_states.h"
+#include "support/unpainted.h"
 #include "support/ui_actions.h"
 #include "platform/flexgrid.h"
 #include "platform/forms.h"
@@ -33,7 +34,10 @@ namespace {
 
 using Wide = __int128;
 
-class StoredAmountsTest : public AppTest {};
+class StoredAmountsTest : public AppTest {
+protected:
+    PaintingOff unpainted;
+};
 
 // The amount columns of the database, as "table.column".
 QList<QPair<QString, QString>> amountColumns()

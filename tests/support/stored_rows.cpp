@@ -50,3 +50,61 @@ QStringList storedTables(const ConnectionSettings& settings, const QString& pgSc
         out << tables.text(i, 0);
     return out;
 }
+
+StoredEverywhere::StoredEverywhere(const ConnectionSettings& settings, const QString& pgSchema)
+    : m_pg(settings.driver == DbDriver::Postgres), m_schema(pgSchema)
+{
+}
+
+QStringList StoredEverywhere::marks(const QStringList& tables) const
+{
+    QStringList out;
+    if (!m_pg) {
+        // One mark for the whole file: any write of this connection, a commit of another's, a
+        // table made or dropped.
+        const RecordSet rs = gConn.query(
+            "SELECT total_changes(), (SELECT data_version FROM pragma_data_version), "
+            "(SELECT schema_version FROM pragma_schema_version)");
+        const QString mark = rs.text(0, 0) + '/' + rs.text(0, 1) + '/' + rs.text(0, 2);
+        for (int i = 0; i < tables.size(); ++i)
+            out << mark;
+        return out;
+    }
+    if (tables.isEmpty())
+        return out;
+    // The names come from the catalogue, quoted as names; one round trip for every table.
+    QStringList parts;
+    for (int i = 0; i < tables.size(); ++i) {
+        QString name = tables[i];
+        name.replace('"', "\"\"");
+        parts << QString("SELECT %1 AS i, count(*) AS n, md5(coalesce(string_agg(x::text, E'\\n' ORDER BY x::text), '')) AS d "
+                         "FROM \"%2\" x").arg(QString::number(i), name);
+    }
+    const RecordSet rs = gConn.query(parts.join(" UNION ALL ") + " ORDER BY 1");
+    for (int i = 0; i < rs.count(); ++i)
+        out << rs.text(i, 1) + '/' + rs.text(i, 2);
+    return out;
+}
+
+QStringList StoredEverywhere::operator()()
+{
+    ConnectionSettings settings;
+    settings.driver = m_pg ? DbDriver::Postgres : DbDriver::Sqlite;
+    const QStringList tables = storedTables(settings, m_schema);
+    const QStringList now = marks(tables);
+    QStringList out;
+    for (int i = 0; i < tables.size(); ++i) {
+        const QString& t = tables[i];
+        const int was = int(m_tables.indexOf(t));
+        if (was < 0 || m_marks.value(was) != now.value(i) || !m_rows.contains(t)) {
+            QStringList rows;
+            for (const QString& row : storedRows("SELECT * FROM \"" + QString(t).replace('"', "\"\"") + "\""))
+                rows << t + ": " + row;
+            m_rows[t] = rows;
+        }
+        out << m_rows.value(t);
+    }
+    m_tables = tables;
+    m_marks = now;
+    return out;
+}
