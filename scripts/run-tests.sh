@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
-# Runs every test of a build on the embedded SQLite database, then the tests labelled "db" (those
-# that open a database) again on the PostgreSQL server VELTRANE_TEST_PG names, when it names one.
+# Runs every test of a build on the embedded SQLite database and, when VELTRANE_TEST_PG names a
+# PostgreSQL server, the tests labelled "db" (those that open a database) again on that server.
+# The two passes run side by side: a test on the server waits for it much of its time, which the
+# other pass fills. Each pass prints its output as it ends.
 # Usage: run-tests.sh [build folder, default build]; VELTRANE_JOBS tests at once on SQLite (default:
 # one more than the CPUs: a test waiting on a timer leaves its CPU to another) and VELTRANE_PG_JOBS on
 # PostgreSQL (default: twice VELTRANE_JOBS or the CPUs, as a test there waits for the server most of
-# its time).
+# its time); VELTRANE_PASSES=one after the other runs the PostgreSQL pass after the SQLite pass.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=$(cd "${1:-build}" && pwd)
@@ -13,31 +15,50 @@ jobs=${VELTRANE_JOBS:-$(($(nproc) + 1))}
 pg_jobs=${VELTRANE_PG_JOBS:-$((2 * ${VELTRANE_JOBS:-$(nproc)}))}
 pg=${VELTRANE_TEST_PG:-}
 record=$(mktemp /tmp/veltrane-db-tests.XXXXXX)
-trap 'rm -f "$record"' EXIT
+pg_record=$(mktemp /tmp/veltrane-db-tests.XXXXXX)
+pg_out=$(mktemp /tmp/veltrane-pg-pass.XXXXXX)
+pg_pid=
+trap 'rm -f "$record" "$pg_record" "$pg_out"' EXIT
 TIMEFORMAT='   (%R s wall, %U s user, %S s system)'
 
 # ctest runs each program's cases in batches of one suite's cases (tests/CMakeLists.txt); the
 # cases of the last run, counted from the programs' output, and each failed one by name.
-cases() {
-  local log="$build/Testing/Temporary/LastTest.log" failed
+cases() { # the folder ctest ran in
+  local log="$1/Testing/Temporary/LastTest.log" failed
   named() { sed -nE "s/^\\[  $1 *\\] ([^ ,]+\\.[^ ,]+).*$/\\1/p" "$log" | sort -u; }
   failed=$(named FAILED)
   echo "cases: $(grep -c '^\[       OK \] ' "$log") passed, $(named SKIPPED | grep -c .) skipped," \
     "$(printf '%s' "$failed" | grep -c .) failed"
   [ -z "$failed" ] || printf '  failed: %s\n' $failed
 }
-run() { # jobs, ctest arguments
-  local status=0 j=$1
-  shift
+run() { # folder, jobs, ctest arguments
+  local status=0 dir=$1 j=$2
+  shift 2
   # (the whole output of every batch is kept in the log, to count its cases)
-  (cd "$build" && ctest --output-on-failure --test-output-size-passed 50000000 --test-output-size-failed 50000000 \
+  (cd "$dir" && ctest --output-on-failure --test-output-size-passed 50000000 --test-output-size-failed 50000000 \
     -j"$j" "$@") || status=$?
-  cases
+  cases "$dir"
   return $status
 }
 
+# The PostgreSQL pass runs from a folder of its own, as ctest keeps its logs in the folder it runs
+# in: the build's two test files name every test by its full path.
+pg_pass() {
+  local dir="$build/pg-pass"
+  mkdir -p "$dir/tests"
+  cp "$build/CTestTestfile.cmake" "$dir/"
+  cp "$build/tests/CTestTestfile.cmake" "$dir/tests/"
+  echo "== database tests on PostgreSQL"
+  time (export VELTRANE_TEST_DB_RECORD="$pg_record"; run "$dir" "$pg_jobs" -L '^db$')
+}
+if [ -n "$pg" ] && [ "${VELTRANE_PASSES:-}" != "one after the other" ]; then
+  pg_pass >"$pg_out" 2>&1 &
+  pg_pid=$!
+fi
+
 echo "== tests on SQLite"
-time (unset VELTRANE_TEST_PG; export VELTRANE_TEST_DB_RECORD="$record"; run "$jobs")
+status=0
+time (unset VELTRANE_TEST_PG; export VELTRANE_TEST_DB_RECORD="$record"; run "$build" "$jobs") || status=$?
 
 # The fixtures note each test that opens a database; one left unlabelled would never meet PostgreSQL.
 # Labels go by suite (a suite's cases share its fixture): a case's suite is its name before the
@@ -48,12 +69,17 @@ unlabelled=$(sed -E 's#^(([^./]*/)?[^./]+)\..*$#\1#' "$record" | sort -u | comm 
 if [ -n "$unlabelled" ]; then
   echo "These test suites open a database but are not labelled db (tests/db_labels.cmake):" >&2
   printf '  %s\n' $unlabelled >&2
-  exit 1
+  status=1
+else
+  echo "$(sort -u "$record" | wc -l) tests opened a database; $(printf '%s\n' "$labelled" | grep -c .) suites are labelled db"
 fi
-echo "$(sort -u "$record" | wc -l) tests opened a database; $(printf '%s\n' "$labelled" | grep -c .) suites are labelled db"
 
-[ -n "$pg" ] || exit 0
-echo "== database tests on PostgreSQL"
-: >"$record"
-time (export VELTRANE_TEST_DB_RECORD="$record"; run "$pg_jobs" -L '^db$')
-echo "$(sort -u "$record" | wc -l) tests opened a database on PostgreSQL"
+[ -n "$pg" ] || exit $status
+if [ -n "$pg_pid" ]; then
+  wait "$pg_pid" || status=1
+  cat "$pg_out"
+else
+  pg_pass || status=1
+fi
+echo "$(sort -u "$pg_record" | wc -l) tests opened a database on PostgreSQL"
+exit $status
