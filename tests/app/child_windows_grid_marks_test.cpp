@@ -80,8 +80,9 @@ TEST_P(LabourGridFocusTest, TheRowTheFocusMarksIsTheOneTheButtonsActOn)
 {
     const FocusWay& c = GetParam();
     // Opened over a maximised window, it is maximised too.
-    if (c.restore)
+    if (c.restore) {
         ASSERT_NE(open("报修接待及派工"), nullptr);
+    }
     QMdiSubWindow* sub = open("工时收费标准设置");
     auto* prices = form<LabourPriceSettingsWindow>("工时收费标准设置");
     ASSERT_TRUE(sub && prices);
@@ -120,13 +121,15 @@ TEST_P(LabourGridFocusTest, TheRowTheFocusMarksIsTheOneTheButtonsActOn)
         settle();
     }
     ASSERT_FALSE(boxes.texts.isEmpty()) << c.button << " did nothing";
-    if (b == prices->deleteButton)
+    if (b == prices->deleteButton) {
         EXPECT_TRUE(boxes.texts[0].contains(price)) << boxes.texts[0].toStdString();
+    }
     const QString other = price.startsWith("41") ? "42" : "41";
-    if (b == prices->deleteButton)
+    if (b == prices->deleteButton) {
         EXPECT_EQ(stored(office), QStringList{other}) << price.toStdString() << " is deleted";
-    else
+    } else {
         EXPECT_EQ(stored(office).join(","), price.startsWith("41") ? "41 ended,42" : "41,42 ended");
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(LabourPrices, LabourGridFocusTest, ::testing::ValuesIn(kWays), RowNamed<FocusWay>());
@@ -171,8 +174,9 @@ TEST_P(GridWindowFocusTest, TheRowTheFocusMarksIsTheOneTheButtonsActOn)
 {
     const GridWindow& c = GetParam();
     // Opened over a maximised window, it is maximised too.
-    if (c.restore)
+    if (c.restore) {
         ASSERT_NE(open("报修接待及派工"), nullptr);
+    }
     QMdiSubWindow* sub = open(c.item);
     ASSERT_NE(sub, nullptr);
     QWidget* window = sub->widget();

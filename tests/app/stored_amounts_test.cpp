@@ -314,7 +314,7 @@ TEST_F(StoredAmountsTest, EveryWindowShowsEveryDigitOfAStoredAmount)
     day::bringToFront(w);
     ASSERT_FALSE(amountColumns().isEmpty());
     // Seventeen digits with two decimals, then with four (beyond cents), then nineteen.
-    for (const QString amount :
+    for (const QString& amount :
          {QStringLiteral("123456789012345.67"), QStringLiteral("9999999999999.9999"), QStringLiteral("123456789012345.6789")}) {
         SCOPED_TRACE(amount.toStdString());
         QString kept;
