@@ -97,7 +97,7 @@ protected:
     QStringList stored()
     {
         QStringList out;
-        for (const QString& t : storedTables(settings, pgSchema))
+        for (const QString& t : testTables(gConn))
             out << t + ": " + gConn.scalar("SELECT COUNT(*) FROM \"" + t + "\"").toString();
         out.sort();
         return out;

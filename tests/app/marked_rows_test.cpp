@@ -905,7 +905,7 @@ TEST_F(MarkedRowsTest, ARefillWithAnotherFilterOrToNoRowsLeavesTheButtonsOnTheRo
     ASSERT_NE(w, nullptr);
     QStringList faults, reach, notes;
     int refilled = 0, emptied = 0;   // refills of lists with row buttons, with rows and with none
-    StoredEverywhere everywhere(settings, pgSchema);
+    StoredEverywhere everywhere;
     const auto stored = [&everywhere] { return everywhere(); };
     const auto asOpened = [](QAction*) { return QList<Path>{Path{day::DayState::Opened, -1, -1, -1, -1, "as opened"}}; };
     forEachList(w, asOpened, [&](QAction* item, const Path& path, int list, QPointer<Form> form) {

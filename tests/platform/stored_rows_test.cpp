@@ -9,10 +9,10 @@ class StoredEverywhereTest : public DbTest {};
 // table afresh shows: a write that keeps a table's row count, one undone, one of another desk.
 TEST_F(StoredEverywhereTest, ShowsWhatEveryTableHoldsAfterEachKindOfWrite)
 {
-    StoredEverywhere everywhere(settings, pgSchema);
-    const auto afresh = [this] {
+    StoredEverywhere everywhere;
+    const auto afresh = [] {
         QStringList out;
-        for (const QString& t : storedTables(settings, pgSchema))
+        for (const QString& t : testTables(gConn))
             for (const QString& row : storedRows("SELECT * FROM \"" + t + "\""))
                 out << t + ": " + row;
         return out.join('\n').toStdString();

@@ -373,9 +373,7 @@ void DbTest::TearDown()
     }
 }
 
-namespace {
-// The program's tables of the connection's schema, quoted.
-QStringList ownTables(Connection& c)
+QStringList testTables(Connection& c)
 {
     const bool sqlite = c.dialect().driver() == DbDriver::Sqlite;
     const RecordSet t = sqlite
@@ -383,7 +381,17 @@ QStringList ownTables(Connection& c)
         : c.query("SELECT tablename FROM pg_tables WHERE schemaname = current_schema() ORDER BY tablename");
     QStringList out;
     for (int i = 0; i < t.count(); ++i)
-        out << "\"" + t.text(i, 0).replace("\"", "\"\"") + "\"";
+        out << t.text(i, 0);
+    return out;
+}
+
+namespace {
+// The program's tables of the connection's schema, quoted.
+QStringList ownTables(Connection& c)
+{
+    QStringList out;
+    for (const QString& t : testTables(c))
+        out << "\"" + QString(t).replace("\"", "\"\"") + "\"";
     return out;
 }
 

@@ -11,6 +11,8 @@
 // as one that opens a database (scripts/run-tests.sh checks those are labelled "db").
 ConnectionSettings testDatabaseSettings(const QString& folder, QString* pgSchema);
 bool testingOnPostgres();
+// The tables of a test's database (on PostgreSQL those of the connection's schema), by name.
+QStringList testTables(Connection& c);
 // At the end of a test program: drops the database it kept for a next test and closes its
 // connection to the server.
 void finishTestDatabases();

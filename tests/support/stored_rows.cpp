@@ -1,5 +1,6 @@
 #include "support/stored_rows.h"
 #include "platform/db.h"
+#include "support/db_fixture.h"
 #include <QDateTime>
 
 namespace {
@@ -38,28 +39,10 @@ QStringList storedRows(const QString& sql, const QVariantList& params)
     return out;
 }
 
-QStringList storedTables(const ConnectionSettings& settings, const QString& pgSchema)
-{
-    const bool pg = settings.driver == DbDriver::Postgres;
-    const RecordSet tables = gConn.query(
-        pg ? "SELECT table_name FROM information_schema.tables WHERE table_schema = ? AND table_type = 'BASE TABLE'"
-           : "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite%' AND ? IS NOT NULL",
-        {pg ? pgSchema : QString("-")});
-    QStringList out;
-    for (int i = 0; i < tables.count(); ++i)
-        out << tables.text(i, 0);
-    return out;
-}
-
-StoredEverywhere::StoredEverywhere(const ConnectionSettings& settings, const QString& pgSchema)
-    : m_pg(settings.driver == DbDriver::Postgres), m_schema(pgSchema)
-{
-}
-
 QStringList StoredEverywhere::marks(const QStringList& tables) const
 {
     QStringList out;
-    if (!m_pg) {
+    if (gConn.dialect().driver() != DbDriver::Postgres) {
         // One mark for the whole file: any write of this connection, a commit of another's, a
         // table made or dropped.
         const RecordSet rs = gConn.query(
@@ -88,9 +71,7 @@ QStringList StoredEverywhere::marks(const QStringList& tables) const
 
 QStringList StoredEverywhere::operator()()
 {
-    ConnectionSettings settings;
-    settings.driver = m_pg ? DbDriver::Postgres : DbDriver::Sqlite;
-    const QStringList tables = storedTables(settings, m_schema);
+    const QStringList tables = testTables(gConn);
     const QStringList now = marks(tables);
     QStringList out;
     for (int i = 0; i < tables.size(); ++i) {

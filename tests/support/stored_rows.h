@@ -9,24 +9,17 @@
 // stored before and after a window's save.
 QStringList storedRows(const QString& sql, const QVariantList& params = {});
 
-struct ConnectionSettings;
-// The tables of the test's database (on PostgreSQL those of its schema).
-QStringList storedTables(const ConnectionSettings& settings, const QString& pgSchema);
-
 // Every row of every table ("table: row"), for showing what a press wrote. A table is read again
 // only when its mark of change differs from the last call's: on PostgreSQL its row count and the
 // digest of its rows' text, computed by the server; on SQLite the database's own counters of the
 // rows this connection changed and of commits and schema changes made by others.
 class StoredEverywhere {
 public:
-    StoredEverywhere(const ConnectionSettings& settings, const QString& pgSchema);
     QStringList operator()();
 
 private:
     QStringList marks(const QStringList& tables) const;
 
-    bool m_pg;
-    QString m_schema;
     QStringList m_tables;
     QStringList m_marks;
     QHash<QString, QStringList> m_rows;
