@@ -157,13 +157,18 @@ QString amountSum(const QStringList& amounts)
         if (__builtin_add_overflow(sum, digits, &sum))
             return QStringLiteral("#");
     }
-    const bool below = sum < 0;
-    std::string digits;
-    for (Wide a = below ? -sum : sum; a != 0 || int(digits.size()) <= scale; a /= 10)
-        digits.insert(digits.begin(), char('0' + int(a % 10)));
-    if (scale > 0)
-        digits.insert(digits.end() - scale, '.');
-    return amountText(QVariant(QString::fromLatin1((below ? "-" : "") + digits)));
+    return amountText(QVariant(scaledText(sum, scale)));
+}
+
+QString scaledText(__int128 digits, int decimals)
+{
+    const bool below = digits < 0;
+    std::string text;
+    for (__int128 a = below ? -digits : digits; a != 0 || int(text.size()) <= decimals; a /= 10)
+        text.insert(text.begin(), char('0' + int(a % 10)));
+    if (decimals > 0)
+        text.insert(text.end() - decimals, '.');
+    return QString::fromLatin1((below ? "-" : "") + text);
 }
 
 QString storedNumberText(double v, int decimals)

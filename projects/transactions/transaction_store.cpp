@@ -8,7 +8,6 @@
 #include <QHash>
 #include <QLocale>
 #include <cmath>
-#include <string>
 #include <QSet>
 
 namespace transactions {
@@ -168,16 +167,6 @@ Units storedUnits(const QVariant& v)
         units *= 10;
     units += roundUp ? 1 : 0;
     return t.startsWith(u'-') ? -units : units;
-}
-// Ten-thousandths as the decimal text a statement binds.
-QString unitsText(Units units)
-{
-    const bool below = units < 0;
-    std::string digits;
-    for (Units a = below ? -units : units; a != 0 || digits.size() <= 4; a /= 10)
-        digits.insert(digits.begin(), char('0' + int(a % 10)));
-    digits.insert(digits.end() - 4, '.');
-    return QString::fromLatin1((below ? "-" : "") + digits);
 }
 
 // The sum of what was paid on a plan line (valid payments), as the database works it out.
@@ -693,7 +682,7 @@ PaymentResult payOnce(Connection& c, const ProjectRecord& p, const Payment& paym
                                               {"UpdateDate", now}});
         // The balance is what is planned less what is paid, to all the decimals either is stored with.
         const Units balance = storedUnits(line.value(0, 0)) - paidOnLineExactly(c, contractPlan, part.lineId);   // this payment among them
-        c.execute("UPDATE " + table + " SET 余额 = ? WHERE ID = ?", {unitsText(balance), part.lineId});
+        c.execute("UPDATE " + table + " SET 余额 = ? WHERE ID = ?", {widgets::scaledText(balance, 4), part.lineId});
         paidNow += part.amountCents;
     }
     // The finance side pays the claim; the project's money left the budget with its freeze voucher.
