@@ -41,13 +41,19 @@ run() { # folder, jobs, ctest arguments
   return $status
 }
 
-# The PostgreSQL pass runs from a folder of its own, as ctest keeps its logs in the folder it runs
-# in: the build's two test files name every test by its full path.
-pg_pass() {
-  local dir="$build/pg-pass"
+# A folder of its own to run ctest in, as ctest keeps its logs in the folder it runs in: the
+# build's two test files name every test by its full path.
+ctest_dir() { # name
+  local dir="$build/$1"
   mkdir -p "$dir/tests"
   cp "$build/CTestTestfile.cmake" "$dir/"
   cp "$build/tests/CTestTestfile.cmake" "$dir/tests/"
+  echo "$dir"
+}
+# The PostgreSQL pass runs from a folder of its own.
+pg_pass() {
+  local dir
+  dir=$(ctest_dir pg-pass)
   echo "== database tests on PostgreSQL"
   time (export VELTRANE_TEST_DB_RECORD="$pg_record"; run "$dir" "$pg_jobs" -L '^db$')
 }
@@ -63,8 +69,9 @@ time (unset VELTRANE_TEST_PG; export VELTRANE_TEST_DB_RECORD="$record"; run "$bu
 # The fixtures note each test that opens a database; one left unlabelled would never meet PostgreSQL.
 # Labels go by suite (a suite's cases share its fixture): a case's suite is its name before the
 # case's own ("Suite" of "Suite.Case", "Instance/Suite" of "Instance/Suite.Case/Parameter"), a
-# batch's its name without the batch's number ("Suite" of "Suite.2").
-labelled=$(cd "$build" && ctest -N -L '^db$' | sed -nE 's/^ *Test +#[0-9]+: (.+)$/\1/p' | sed -E 's/\.[0-9]+$//' | sort -u)
+# batch's its name without the batch's number ("Suite" of "Suite.2" or "Suite.page"). The listing
+# runs in a folder of its own: ctest writes its log where it runs, and the pass's log stays.
+labelled=$(cd "$(ctest_dir list-pass)" && ctest -N -L '^db$' | sed -nE 's/^ *Test +#[0-9]+: (.+)$/\1/p' | sed -E 's/\.([0-9]+|page)$//' | sort -u)
 unlabelled=$(sed -E 's#^(([^./]*/)?[^./]+)\..*$#\1#' "$record" | sort -u | comm -23 - <(printf '%s\n' "$labelled"))
 if [ -n "$unlabelled" ]; then
   echo "These test suites open a database but are not labelled db (tests/db_labels.cmake):" >&2

@@ -15,14 +15,19 @@ export VELTRANE_JOBS=${VELTRANE_JOBS:-4}
 export QT_QPA_PLATFORM=offscreen
 supp=$root/scripts/sanitize
 # The web engine frees some of its own objects with a smaller size than it made them with, inside
-# its own (not instrumented) code as a page goes away: that one check is off for the tests that
-# load a page alone (labelled "page", tests/db_labels.cmake, which appends it to ASAN_OPTIONS).
-asan_run="halt_on_error=1:detect_leaks=1:strict_init_order=1"
-export LSAN_OPTIONS="suppressions=$supp/lsan.supp:print_suppressions=0"
-export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:suppressions=$supp/ubsan.supp"
+# its own (not instrumented) code as a page goes away: that one check is off for the cases that
+# load a page alone (tests/page_cases.txt: batches labelled "page", whose ASAN_OPTIONS
+# tests/db_labels.cmake appends it to).
+# A report ends its program with an exit code of its own (scripts/test-batch.sh names the case it
+# ended and runs the cases after it in a new program), never 1, an ordinary failure's.
+export VELTRANE_SANITIZER_EXIT=66
+report_exit=$VELTRANE_SANITIZER_EXIT
+asan_run="halt_on_error=1:detect_leaks=1:strict_init_order=1:exitcode=$report_exit"
+export LSAN_OPTIONS="suppressions=$supp/lsan.supp:print_suppressions=0:exitcode=$report_exit"
+export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:suppressions=$supp/ubsan.supp:exitcode=$report_exit"
 # Qt is not instrumented: its own locks are unseen, so the allocations and copies it makes on its
 # threads are left out (ignore_noninstrumented_modules); QProcess forks once threads run.
-export TSAN_OPTIONS="second_deadlock_stack=1:ignore_noninstrumented_modules=1:die_after_fork=0:suppressions=$supp/tsan.supp"
+export TSAN_OPTIONS="second_deadlock_stack=1:ignore_noninstrumented_modules=1:die_after_fork=0:suppressions=$supp/tsan.supp:exitcode=$report_exit"
 
 [ -n "${VELTRANE_TEST_PG:-}" ] || source scripts/local-pg.sh
 
@@ -40,6 +45,14 @@ if [ "$which" != tsan ]; then
   ASAN_OPTIONS="detect_leaks=0" build build-asan \
     "-fsanitize=address,undefined,float-cast-overflow -fno-sanitize-recover=undefined,float-cast-overflow"
   ASAN_OPTIONS="$asan_run" bash scripts/run-tests.sh build-asan || status=1
+  # The engine's leaks are suppressed by its module, which would also hide a leak the program's
+  # own code makes under one of its frames: the page cases run again with the engine unsuppressed,
+  # failing on a leak whose stack holds a frame of the program's own sources alone.
+  echo "-- leaks of the page cases, the engine's own left out by their stacks"
+  (unset VELTRANE_TEST_PG
+   cd build-asan && LSAN_OPTIONS="suppressions=$supp/lsan-page.supp:print_suppressions=0:exitcode=$report_exit" \
+     ASAN_OPTIONS="$asan_run" VELTRANE_OWN_LEAKS_ONLY=$root ctest --output-on-failure -L '^page$' \
+     -j"$VELTRANE_JOBS") || status=1
 fi
 if [ "$which" != asan ]; then
   echo "== ThreadSanitizer"

@@ -21,6 +21,20 @@ while :; do
     echo "[  FAILED  ] no case matches $filter"
     exit 1
   fi
+  # Where leaks count only by the program's own frames (scripts/sanitize.sh), a run whose cases
+  # passed and whose one report is of leaks with no frame under the sources passed.
+  if [ -n "${VELTRANE_OWN_LEAKS_ONLY:-}" ] && [ -n "${VELTRANE_SANITIZER_EXIT:-}" ] \
+     && [ "$rc" -eq "$VELTRANE_SANITIZER_EXIT" ] && grep -q '^\[  PASSED  \]' "$out" \
+     && ! grep -q '^\[  FAILED  \]' "$out" && grep -q 'ERROR: LeakSanitizer' "$out" \
+     && ! grep -qE 'ERROR: (AddressSanitizer|ThreadSanitizer)|runtime error:' "$out"; then
+    # (a source's path is absolute, or relative to the build folder where ccache rewrote it)
+    if grep -qE "^ +#[0-9]+ .* ($VELTRANE_OWN_LEAKS_ONLY/|(\.\./)+)[^ ]+:[0-9]+" "$out"; then
+      echo "[  FAILED  ] a leak's stack holds a frame of the program's own sources"
+      exit 1
+    fi
+    echo "[ leaks inside the engine alone: not the program's ]"
+    rc=0
+  fi
   case $rc in
     0) exit $status ;;
     1) exit 1 ;;
@@ -33,6 +47,10 @@ while :; do
     echo "[  FAILED  ] the program ended with $rc outside any case"
     exit 1
   fi
-  echo "[  FAILED  ] $cut (ended the program with $rc)"
+  if [ -n "${VELTRANE_SANITIZER_EXIT:-}" ] && [ "$rc" -eq "$VELTRANE_SANITIZER_EXIT" ]; then
+    echo "[  FAILED  ] $cut (a sanitizer's report ended the program)"
+  else
+    echo "[  FAILED  ] $cut (ended the program with $rc)"
+  fi
   ran+=("${ended[@]}" "$cut")
 done

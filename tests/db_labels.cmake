@@ -53,25 +53,11 @@ while(_grown)
   endforeach()
 endwhile()
 
-# The suites of the test files that open a window holding a web page (the drafts window, a
-# document body) carry the label "page": the web engine, not instrumented, frees some of its own
-# objects with another size than it made them with as a page goes away, so the AddressSanitizer
-# run (scripts/sanitize.sh) lets that one check go for them alone. One such suite left unlabelled
-# fails there with that report inside the engine.
-set(_page_suites "")
-foreach(_file IN LISTS _sources)
-  file(STRINGS "${_file}" _hits REGEX "DraftWindow|BodyHostWindow|HtmlBody|DocumentBody|htmlBodyView")
-  if(_hits)
-    file(STRINGS "${_file}" _decls REGEX "^TEST(_F|_P)?\\(")
-    foreach(_decl IN LISTS _decls)
-      if(_decl MATCHES "^TEST(_F|_P)?\\(([A-Za-z0-9_]+),")
-        list(APPEND _page_suites "${CMAKE_MATCH_2}")
-      endif()
-    endforeach()
-  endif()
-endforeach()
+# The batches of the cases that load a web page (tests/page_cases.txt, run as "Suite.page") carry
+# the label "page" and let the sanitizer's sized-delete check go (scripts/sanitize.sh).
 
-# Tests are batches of a suite's cases named Suite or Suite.2, Instance/Suite for parameterised ones.
+# Tests are batches of a suite's cases named Suite, Suite.2 or Suite.page, Instance/Suite for
+# parameterised ones.
 foreach(_target IN LISTS VELTRANE_TEST_TARGETS)
   foreach(_test IN LISTS ${_target}_TESTS)
     if(_test MATCHES "^([^./]*/)?([^./]+)(\\.|$)")
@@ -80,7 +66,7 @@ foreach(_target IN LISTS VELTRANE_TEST_TARGETS)
       if(_suite IN_LIST _db_fixtures)
         list(APPEND _labels db)
       endif()
-      if(_suite IN_LIST _page_suites)
+      if(_test MATCHES "\\.page$")
         list(APPEND _labels page)
         set_tests_properties("${_test}" PROPERTIES ENVIRONMENT_MODIFICATION
                              "ASAN_OPTIONS=string_append::new_delete_type_mismatch=0")

@@ -4,7 +4,11 @@
 # after its suite ("Suite", or "Suite.2" when the suite is cut into several); the program's
 # output names each case that failed.
 # The suites SLOW_SUITES lists (a file: "suite seconds" lines) run one case per program, first.
-# Expects TEST_TARGET, TEST_EXECUTABLE, CTEST_FILE, BATCH_SIZE, SLOW_SUITES, RUNNER, WORKING_DIR.
+# The cases PAGE_CASES lists (one "Suite.Case" a line) run in a batch of their own, "Suite.page".
+# Expects TEST_TARGET, TEST_EXECUTABLE, CTEST_FILE, BATCH_SIZE, SLOW_SUITES, PAGE_CASES, RUNNER,
+# WORKING_DIR.
+cmake_policy(VERSION 3.25)
+file(STRINGS "${PAGE_CASES}" _page_cases REGEX "^[^#]")
 file(STRINGS "${SLOW_SUITES}" _slow_lines REGEX "^[^#]")
 foreach(_line IN LISTS _slow_lines)
   if(_line MATCHES "^([^ ]+) +([0-9]+)")
@@ -26,18 +30,37 @@ foreach(_line IN LISTS _lines)
     set(_suite "${CMAKE_MATCH_1}")
     list(APPEND _suites "${_suite}")
     set(_cases_${_suite} "")
+    set(_page_${_suite} "")
   elseif(_line MATCHES "^  +([^ ]+)$")
     set(_case "${CMAKE_MATCH_1}")
     # Disabled cases run only from another case.
     if(NOT _case MATCHES "^DISABLED_" AND NOT _suite MATCHES "(^|/)DISABLED_")
-      list(APPEND _cases_${_suite} "${_suite}.${_case}")
+      if("${_suite}.${_case}" IN_LIST _page_cases)
+        list(APPEND _page_${_suite} "${_suite}.${_case}")
+      else()
+        list(APPEND _cases_${_suite} "${_suite}.${_case}")
+      endif()
     endif()
   endif()
 endforeach()
 
 set(_out "")
 set(_names "")
+function(_add_batch name filter cost)
+  string(APPEND _out
+    "add_test([=[${name}]=] bash [==[${RUNNER}]==] [==[${TEST_EXECUTABLE}]==] [==[${filter}]==])\n"
+    "set_tests_properties([=[${name}]=] PROPERTIES WORKING_DIRECTORY [==[${WORKING_DIR}]==] "
+    "COST ${cost} TIMEOUT 3000 SKIP_RETURN_CODE 77 ENVIRONMENT [==[QT_QPA_PLATFORM=offscreen;VELTRANE_TEST_ALL_SKIPPED_CODE=77]==])\n")
+  list(APPEND _names "${name}")
+  set(_out "${_out}" PARENT_SCOPE)
+  set(_names "${_names}" PARENT_SCOPE)
+endfunction()
 foreach(_suite IN LISTS _suites)
+  if(_page_${_suite})
+    list(JOIN _page_${_suite} ":" _filter)
+    list(LENGTH _page_${_suite} _count)
+    _add_batch("${_suite}.page" "${_filter}" ${_count})
+  endif()
   list(LENGTH _cases_${_suite} _count)
   if(_count EQUAL 0)
     continue()
@@ -63,11 +86,7 @@ foreach(_suite IN LISTS _suites)
       list(SUBLIST _cases_${_suite} ${_first} ${_per} _batch)
       list(JOIN _batch ":" _filter)
     endif()
-    string(APPEND _out
-      "add_test([=[${_name}]=] bash [==[${RUNNER}]==] [==[${TEST_EXECUTABLE}]==] [==[${_filter}]==])\n"
-      "set_tests_properties([=[${_name}]=] PROPERTIES WORKING_DIRECTORY [==[${WORKING_DIR}]==] "
-      "COST ${_cost} TIMEOUT 3000 SKIP_RETURN_CODE 77 ENVIRONMENT [==[QT_QPA_PLATFORM=offscreen;VELTRANE_TEST_ALL_SKIPPED_CODE=77]==])\n")
-    list(APPEND _names "${_name}")
+    _add_batch("${_name}" "${_filter}" ${_cost})
   endwhile()
 endforeach()
 list(JOIN _names "]=] [=[" _joined)

@@ -983,24 +983,30 @@ private:
 
     void walk(QTextFrame* frame, QString& out)
     {
-        QList<std::variant<QTextBlock, QTextTable*>> parts;
+        // A part is a table, or else a block (a plain pair: the optimiser warned of a variant's copy).
+        struct Part {
+            QTextBlock block;
+            QTextTable* table = nullptr;
+        };
+        QList<Part> parts;
         for (QTextFrame::iterator it = frame->begin(); !it.atEnd(); ++it) {
             if (QTextFrame* child = it.currentFrame()) {
                 if (auto* t = qobject_cast<QTextTable*>(child))
-                    parts.append(t);
+                    parts.append(Part{QTextBlock(), t});
             } else if (it.currentBlock().isValid()) {
-                parts.append(it.currentBlock());
+                parts.append(Part{it.currentBlock(), nullptr});
             }
         }
         for (int k = 0; k < parts.size(); ++k) {
-            if (auto* b = std::get_if<QTextBlock>(&parts[k])) {
-                const bool beforeTable = k + 1 < parts.size() && std::holds_alternative<QTextTable*>(parts[k + 1]);
+            if (!parts[k].table) {
+                const QTextBlock& b = parts[k].block;
+                const bool beforeTable = k + 1 < parts.size() && parts[k + 1].table;
                 // the empty block the editor keeps before a table is not a paragraph of the text
-                if (beforeTable && b->length() <= 1 && k == 0)
+                if (beforeTable && b.length() <= 1 && k == 0)
                     continue;
-                paragraph(out, *b, beforeTable);
+                paragraph(out, b, beforeTable);
             } else {
-                table(out, std::get<QTextTable*>(parts[k]));
+                table(out, parts[k].table);
             }
         }
     }

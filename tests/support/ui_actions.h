@@ -331,7 +331,11 @@ inline void clickChoose(QComboBox* box, int index, QRect* shownAt = nullptr)
     ASSERT_TRUE(list->isVisible()) << "the first click opens the list";
     if (shownAt)
         *shownAt = list->geometry();
+    // The list lets go of releases for a double click's time after it opens (the opening click's
+    // own, as a user's hand needs); the toolkit ends that by a timer, which a loaded machine may
+    // not have run before the wait returns: run what is due.
     QTest::qWait(QApplication::doubleClickInterval() + 50);
+    QCoreApplication::processEvents();
     const QRect entry = box->view()->visualRect(box->model()->index(index, box->modelColumn()));
     ASSERT_FALSE(entry.isEmpty());
     mouseClick(box->view()->viewport(), entry.center());

@@ -130,7 +130,7 @@ TEST_F(PushTest, FailuresAreLoggedAndReported)
         {"time-out", 200, "", true, false, "报修推送失败：请求超时"},
         {"unreachable", 200, "", false, true, nullptr},
     };
-    w->pushTimeoutMs = 400;
+    const int usualLimit = w->pushTimeoutMs;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         QDir(AppPath() + "/报修推送").removeRecursively();
@@ -138,6 +138,8 @@ TEST_F(PushTest, FailuresAreLoggedAndReported)
         platform.status = c.status;
         platform.reply = QString::fromUtf8(c.reply);
         platform.silent = c.silent;
+        // Only the silent server waits out a limit; a loaded machine must not turn an answer into one.
+        w->pushTimeoutMs = c.silent ? 400 : usualLimit;
         if (c.unreachable) {
             QTcpServer closed;
             closed.listen(QHostAddress::LocalHost, 0);
