@@ -34,12 +34,20 @@
 #include <QApplication>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <map>
 #include <memory>
 
 namespace {
 constexpr int kWaiting = 5000;   // in each of the three lists
-const std::vector<int> kSizes = {20000, 1000000};
+// VELTRANE_BENCH_ORDERS names one of them to build and run alone.
+std::vector<int> sizes()
+{
+    const std::vector<int> all = {20000, 1000000};
+    const int one = qEnvironmentVariableIntValue("VELTRANE_BENCH_ORDERS");
+    return std::find(all.begin(), all.end(), one) != all.end() ? std::vector<int>{one} : all;
+}
+const std::vector<int> kSizes = sizes();
 
 std::map<int, std::unique_ptr<BenchDatabases>> databases;
 

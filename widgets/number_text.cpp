@@ -66,10 +66,21 @@ QString twoDecimals(double v)
 
 namespace {
 // A decimal written plainly: a leading minus, digits, at most one point.
-bool plainDecimal(const QString& t)
+// (Read by hand: it runs for every amount of every list line.)
+bool plainDecimal(QStringView t)
 {
-    static const QRegularExpression decimal(QStringLiteral("^-?(\\d+(\\.\\d*)?|\\.\\d+)$"));
-    return decimal.match(t).hasMatch();
+    bool digit = false;
+    bool point = false;
+    for (qsizetype i = t.startsWith(u'-') ? 1 : 0; i < t.size(); ++i) {
+        const char16_t c = t[i].unicode();
+        if (c >= u'0' && c <= u'9')
+            digit = true;
+        else if (c == u'.' && !point)
+            point = true;
+        else
+            return false;
+    }
+    return digit;
 }
 
 // A stored double with every digit it holds: below 10^11 fifteen digits hold four decimals (and
@@ -157,18 +168,28 @@ QString amountSum(const QStringList& amounts)
         if (__builtin_add_overflow(sum, digits, &sum))
             return QStringLiteral("#");
     }
-    return amountText(QVariant(scaledText(sum, scale)));
+    // As amountText() shows it: no zeros after the last decimal.
+    for (; scale > 0 && sum % 10 == 0; --scale)
+        sum /= 10;
+    return scaledText(sum, scale);
 }
 
 QString scaledText(__int128 digits, int decimals)
 {
     const bool below = digits < 0;
-    std::string text;
-    for (__int128 a = below ? -digits : digits; a != 0 || int(text.size()) <= decimals; a /= 10)
-        text.insert(text.begin(), char('0' + int(a % 10)));
-    if (decimals > 0)
-        text.insert(text.end() - decimals, '.');
-    return QString::fromLatin1((below ? "-" : "") + text);
+    // Written from the last digit back into a buffer a 128-bit number and its point fit.
+    char text[80];
+    char* at = std::end(text);
+    int written = 0;
+    for (__int128 a = below ? -digits : digits; a != 0 || written <= decimals; a /= 10) {
+        if (written == decimals && decimals > 0)
+            *--at = '.';
+        *--at = char('0' + int(a % 10));
+        ++written;
+    }
+    if (below)
+        *--at = '-';
+    return QString::fromLatin1(at, std::end(text) - at);
 }
 
 QString storedNumberText(double v, int decimals)
