@@ -131,18 +131,24 @@ QString amountText(const QVariant& v)
     return ok ? plainNumber(d) : v.toString();
 }
 
-QString amountSum(const QStringList& amounts)
+namespace {
+// Adds the amounts from `begin` to `end` (texts or views of them) as amountSum() does.
+template <class It>
+QString sumOf(It begin, It end)
 {
     using Wide = __int128;
     Wide sum = 0;
     int scale = 0;
-    for (const QString& shown : amounts) {
+    for (It it = begin; it != end; ++it) {
         // Each amount as its plain decimal (a text that is none reads as Val reads it).
-        QString t = shown.trimmed();
+        QStringView t = QStringView(*it).trimmed();
         if (t.isEmpty())
             continue;
-        if (!plainDecimal(t))
-            t = amountText(vb::Val(t));
+        QString read;
+        if (!plainDecimal(t)) {
+            read = amountText(vb::Val(t.toString()));
+            t = read;
+        }
         const bool below = t.startsWith(u'-');
         Wide digits = 0;
         int decimals = -1;
@@ -172,6 +178,18 @@ QString amountSum(const QStringList& amounts)
     for (; scale > 0 && sum % 10 == 0; --scale)
         sum /= 10;
     return scaledText(sum, scale);
+}
+}
+
+QString amountSum(const QStringList& amounts)
+{
+    return sumOf(amounts.begin(), amounts.end());
+}
+
+QString amountSum(QStringView first, QStringView second)
+{
+    const QStringView both[] = {first, second};
+    return sumOf(std::begin(both), std::end(both));
 }
 
 QString scaledText(__int128 digits, int decimals)

@@ -16,6 +16,8 @@ QString amountText(const QVariant& v);
 // The sum of amounts as shown ("123456789012345.67" twice -> "246913578024691.34"), worked out
 // digit by digit and shown as amountText() shows an amount; an empty text counts as 0.
 QString amountSum(const QStringList& amounts);
+// The same for two amounts (a list line's total), with no list made for them.
+QString amountSum(QStringView first, QStringView second);
 // digits × 10^-decimals written plainly with every decimal (12345, 4 -> "1.2345"; -5, 2 -> "-0.05").
 QString scaledText(__int128 digits, int decimals);
 // A stored number shown for editing: every digit it holds, never rounded or in exponent form,

@@ -47,7 +47,7 @@ QString amount(const QVariant& v) { return widgets::amountText(v); }
 // The sum of the two amounts as shown.
 QString totalOf(const QString& labour, const QString& material)
 {
-    return widgets::amountSum({labour, material});
+    return widgets::amountSum(labour, material);
 }
 QString total(const ConfirmOrder& o) { return totalOf(amount(o.labour), amount(o.material)); }
 // The list's 人工费 column; 材料费 follows it.

@@ -63,7 +63,7 @@ QString materialText(const Order& o) { return widgets::amountText(o.material); }
 // The sum of the two amounts as shown.
 QString totalOf(const QString& labour, const QString& material)
 {
-    return widgets::amountSum({labour, material});
+    return widgets::amountSum(labour, material);
 }
 QString totalText(const Order& o) { return totalOf(labourText(o), materialText(o)); }
 
