@@ -276,6 +276,25 @@ qint64 centsOf(const QVariant& stored)
     return stored.isNull() || !stored.isValid() ? 0 : storedCents(stored).value_or(vb::toCents(stored.toDouble()));
 }
 
+std::optional<qint64> roundedCents(const QString& decimal)
+{
+    const QString t = decimal.trimmed();
+    const bool minus = t.startsWith(u'-');
+    const qsizetype point = t.indexOf(u'.');
+    const QString whole = t.mid(minus ? 1 : 0, (point < 0 ? t.size() : point) - (minus ? 1 : 0));
+    const QString fraction = point < 0 ? QString() : t.mid(point + 1);
+    const auto digitsOnly = [](const QString& d) { return std::all_of(d.begin(), d.end(), [](QChar c) { return c >= u'0' && c <= u'9'; }); };
+    if ((whole.isEmpty() && fraction.isEmpty()) || !digitsOnly(whole) || !digitsOnly(fraction))
+        return std::nullopt;
+    qint64 c = 0;
+    for (const QChar ch : whole + fraction.leftJustified(2, u'0').left(2))
+        if (__builtin_mul_overflow(c, qint64(10), &c) || __builtin_add_overflow(c, qint64(ch.unicode() - u'0'), &c))
+            return std::nullopt;
+    if (fraction.size() > 2 && fraction.at(2) >= u'5' && __builtin_add_overflow(c, qint64(1), &c))
+        return std::nullopt;
+    return minus ? -c : c;
+}
+
 QVariant boundCents(qint64 cents) { return vb::centsText(cents); }
 
 std::optional<qint64> exactPercent(double percent)

@@ -234,3 +234,16 @@ TEST(MoneyRule, StoredAmountsAreReadAsCentsDigitByDigit)
     EXPECT_EQ(Money::boundCents(12345678901234567).toString(), "123456789012345.67");
     EXPECT_EQ(Money::boundCents(-5).toString(), "-0.05");
 }
+
+TEST(MoneyRule, AnAmountWithPartsOfACentIsRoundedOnceFromItsDigits)
+{
+    const std::optional<qint64> none;
+    const std::pair<const char*, std::optional<qint64>> cases[] = {
+        {"-0.015", -2},   {"29.985", 2999},  {"0.005", 1},     {"0.0049999", 0},     {"-0.005", -1},
+        {"12", 1200},     {"12.3", 1230},    {".5", 50},       {"9999999999999.9949", 999999999999999},
+        {"9999999999999.995", 1000000000000000}, {"123456789012345.6789", 12345678901234568},
+        {"", none},       {"abc", none},     {"1e3", none},    {"99999999999999999999", none},
+    };
+    for (const auto& [in, out] : cases)
+        EXPECT_EQ(Money::roundedCents(QString::fromUtf8(in)), out) << in;
+}

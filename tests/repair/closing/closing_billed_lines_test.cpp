@@ -615,6 +615,48 @@ TEST_P(StoredNullColumnsTest, ALineWithNullOrEmptyColumnsIsTheLineAsStored)
     EXPECT_EQ(closed(), 1) << dialogs->texts().join('|').toStdString();
 }
 
+// Each fee adds its lines' amounts as stored and rounds the sum once, halves away from zero; the
+// total is the two fees added. Only a fee that is beyond the money rule says so, and the total
+// with it.
+TEST_F(ClosingBilledLinesTest, EachFeeAddsItsStoredLinesOnceAndSaysBeyondOnlyWhenItIs)
+{
+    const QString beyond = "超过9999999999999.99";
+    const struct {
+        const char* labour;
+        QStringList materials;   // bought-in lines, by their stored amounts
+        QString labourFee, materialFee, total;
+    } cases[] = {
+        {"9999999999999.9999", {"0.01", "0.02"}, beyond, "0.03", beyond},
+        {"30", {"0.005", "-0.02", "0"}, "30.00", "-0.02", "29.98"},
+        {"9999999999999.98", {"0.005", "0.005"}, "9999999999999.98", "0.01", "9999999999999.99"},
+        {"9999999999999.98", {"0.01", "0.01"}, "9999999999999.98", "0.02", beyond},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.labour + (" + " + c.materials.join(" + ")).toStdString());
+        gConn.execute("UPDATE PG维修人工费清单 SET 人工费 = ? WHERE 任务单编号 = ?", {QString::fromUtf8(c.labour), kOrder});
+        gConn.execute("DELETE FROM PG维修材料清单 WHERE 派工单编号 = ? AND 材料来源 <> '客户自备'", {kOrder});
+        for (const QString& amount : c.materials)
+            gConn.execute("INSERT INTO PG维修材料清单 (派工单编号, 材料来源, 材料名称, 代购单价, 数量, 金额) VALUES (?, '代购', '垫片', ?, 1, ?)",
+                          {kOrder, amount, amount});
+        // The window read again, as a desk opening it now.
+        w->Unload();
+        w = Forms::show<ClosingWindow>();
+        w->resize(1400, 900);
+        w->show();
+        pick();
+        EXPECT_EQ(w->labourFeeBox->text(), c.labourFee);
+        EXPECT_EQ(w->materialFeeBox->text(), c.materialFee);
+        EXPECT_EQ(w->totalFeeBox->text(), c.total);
+        ui::press(w->materialsButton);
+        EXPECT_EQ(w->materialPanel->totalBox->text(), c.materialFee);
+        ui::press(w->materialPanel->closeButton);
+        ui::press(w->closeOrderButton);
+        EXPECT_EQ(w->recordPanel->labourFeeBox->text(), c.labourFee);
+        EXPECT_EQ(w->recordPanel->materialFeeBox->text(), c.materialFee);
+        EXPECT_EQ(w->recordPanel->totalFeeBox->text(), c.total);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Lines, StoredNullColumnsTest,
     ::testing::Values(
