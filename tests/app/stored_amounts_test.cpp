@@ -267,6 +267,9 @@ bool changesOrEnds(const QString& caption)
     const QString text = QString(caption).remove('&').trimmed();
     if (text == QStringLiteral("确定") || text.isEmpty())
         return true;
+    // A view of a record only shows it, whatever record it names (确认单查看).
+    if (text.endsWith(QStringLiteral("查看")))
+        return false;
     return std::any_of(words.begin(), words.end(), [&text](const QString& w) { return text.contains(w); });
 }
 
