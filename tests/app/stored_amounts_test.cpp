@@ -24,6 +24,8 @@
 #include <QMdiSubWindow>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QRegularExpression>
 #include <QTableWidget>
 #include <QTextEdit>
@@ -102,7 +104,17 @@ bool exactMultiple(const Exact& a, const Exact& b, qint64 k)
 // Every text the window shows: list cells, boxes, labels, items; each with where it shows (the
 // control's name, a list's column header).
 using Texts = QList<QPair<QString, QString>>;
+const QString kCut = QStringLiteral(" (cut)");
 QString where(const QWidget* w) { return w->objectName().isEmpty() ? QString(w->metaObject()->className()) : w->objectName(); }
+// The width a box has for its text, as the box lays it out: inside its frame and text margins,
+// less the two pixels it keeps clear each side.
+int textRoom(const QLineEdit* e)
+{
+    QStyleOptionFrame frame;
+    frame.initFrom(e);
+    frame.lineWidth = e->hasFrame() ? e->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &frame, e) : 0;
+    return e->style()->subElementRect(QStyle::SE_LineEditContents, &frame, e).marginsRemoved(e->textMargins()).width() - 2 * 2;
+}
 Texts shownTexts(QWidget* form)
 {
     Texts out;
@@ -114,8 +126,11 @@ Texts shownTexts(QWidget* form)
                 out.append({where(g) + "/" + g->TextMatrix(0, c), g->TextMatrix(r, c)});
     }
     for (QLineEdit* e : form->findChildren<QLineEdit*>())
-        if (e->isVisible())
-            out.append({where(e), e->text()});
+        if (e->isVisible()) {
+            // A box too narrow for its text hides some digits: what it shows is marked cut.
+            const bool cut = e->fontMetrics().horizontalAdvance(e->text()) > textRoom(e);
+            out.append({where(e) + (cut ? kCut : QString()), e->text()});
+        }
     for (QLabel* l : form->findChildren<QLabel*>())
         if (l->isVisible())
             out.append({where(l), l->text()});
@@ -233,8 +248,12 @@ void look(const Texts& texts, const QString& kept, Shown& shown)
             const double ratio = v / amountValue;
             const qint64 k = std::llround(ratio);
             const std::optional<Exact> e = exactOf(digits);
-            if (k >= 1 && k <= 100000 && e && exactMultiple(*e, amount, k)) {
+            if (k >= 1 && k <= 100000 && e && exactMultiple(*e, amount, k) && !place.endsWith(kCut)) {
                 ++shown.whole;
+                continue;
+            }
+            if (place.endsWith(kCut) && k >= 1 && std::abs(ratio - double(k)) < 0.05) {
+                shown.wrong << place + ": " + token;
                 continue;
             }
             // Near a multiple, or a huge number of the other sign than the one stored (one above zero
