@@ -93,6 +93,14 @@ protected:
 
     int count(const QString& sql) { return gConn.scalar(sql).toInt(); }
     void refusedThenBilled(const ChangedLine& c);
+    // The window read again, as a desk opening it now.
+    void reopen()
+    {
+        w->Unload();
+        w = Forms::show<ClosingWindow>();
+        w->resize(1400, 900);
+        w->show();
+    }
 };
 
 }
@@ -638,11 +646,7 @@ TEST_F(ClosingBilledLinesTest, EachFeeAddsItsStoredLinesOnceAndSaysBeyondOnlyWhe
         for (const QString& amount : c.materials)
             gConn.execute("INSERT INTO PG维修材料清单 (派工单编号, 材料来源, 材料名称, 代购单价, 数量, 金额) VALUES (?, '代购', '垫片', ?, 1, ?)",
                           {kOrder, amount, amount});
-        // The window read again, as a desk opening it now.
-        w->Unload();
-        w = Forms::show<ClosingWindow>();
-        w->resize(1400, 900);
-        w->show();
+        reopen();
         pick();
         EXPECT_EQ(w->labourFeeBox->text(), c.labourFee);
         EXPECT_EQ(w->materialFeeBox->text(), c.materialFee);
@@ -655,6 +659,28 @@ TEST_F(ClosingBilledLinesTest, EachFeeAddsItsStoredLinesOnceAndSaysBeyondOnlyWhe
         EXPECT_EQ(w->recordPanel->materialFeeBox->text(), c.materialFee);
         EXPECT_EQ(w->recordPanel->totalFeeBox->text(), c.total);
     }
+}
+
+// The closing books the fees it shows: two bought-in lines of 0.005 come to 0.01, not 0.02, in
+// the order's 材料费, its receivable and the receivable's capitals.
+TEST_F(ClosingBilledLinesTest, AClosingBooksItsFeesAsShownRoundedOnce)
+{
+    gConn.execute("DELETE FROM PG维修材料清单 WHERE 派工单编号 = ? AND 材料来源 <> '客户自备'", {kOrder});
+    for (int i = 0; i < 2; ++i)
+        gConn.execute("INSERT INTO PG维修材料清单 (派工单编号, 材料来源, 材料名称, 代购单价, 数量, 金额) VALUES (?, '代购', '垫片', 0.005, 1, 0.005)",
+                      {kOrder});
+    reopen();
+    openClosing();
+    EXPECT_EQ(w->recordPanel->materialFeeBox->text(), "0.01");
+    EXPECT_EQ(w->recordPanel->totalFeeBox->text(), "30.01");
+    pressOk(1);
+    ASSERT_EQ(closed(), 1) << dialogs->texts().join('|').toStdString();
+    EXPECT_EQ(money(sum("SELECT 材料费 FROM PG派工单 WHERE 编号 = ?")), "0.01");
+    EXPECT_EQ(money(sum("SELECT 人工费 FROM PG派工单 WHERE 编号 = ?")), "30.00");
+    const RecordSet zj = gConn.query("SELECT ZJ_je, ZJ_DX FROM WYZJ");
+    ASSERT_EQ(zj.count(), 1);
+    EXPECT_EQ(money(zj.toDouble(0, "ZJ_je")), "30.01");
+    EXPECT_EQ(zj.text(0, "ZJ_DX"), "叁拾圆零壹分");
 }
 
 INSTANTIATE_TEST_SUITE_P(
