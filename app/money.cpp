@@ -7,41 +7,67 @@
 #include <limits>
 
 namespace {
-// The digits of the whole part of a value below 10^18, counted on the integer: a logarithm
-// rounds up just below a power of ten (log10(9999999999999.99) is 13.0).
-int wholeDigits(double value)
+// The amount's digits with exactly four decimals and no point, without its sign, rounded half
+// away from zero on the decimal digits themselves (a double holds 15 digits: 9999999999999.9999
+// is none), with no "0" before the point of an amount below one. Nothing for a whole part of
+// more than 15 digits, which no numeral states.
+std::optional<QString> fourDecimalDigits(const QString& number)
 {
-    int n = 1;
-    for (qint64 whole = qint64(value); whole >= 10; whole /= 10)
-        ++n;
-    return n;
-}
-
-// The amount's digits with exactly four decimals and no point, rounded half away from zero
-// on the decimal text (15 significant digits), so binary noise neither adds nor loses a 毫.
-// Nothing for a value of more than 18 digits, which no numeral states.
-std::optional<QString> fourDecimalDigits(double value)
-{
-    if (!(value < 1e18))
-        return std::nullopt;
-    const int intDigits = wholeDigits(value);
-    const QString text = QString::number(value, 'f', qBound(0, 15 - intDigits, 15));
-    QString whole = text.section('.', 0, 0);
-    QString fraction = text.section('.', 1, 1).leftJustified(5, '0');
-    const bool up = fraction.at(4) >= '5';
-    QString d = whole + fraction.left(4);
-    if (up) {
-        int i = d.size() - 1;
-        while (i >= 0 && d.at(i) == '9')
-            d[i--] = '0';
-        if (i < 0)
-            d.prepend('1');
+    QString mantissa;
+    int point = -1;       // digits before the point
+    qint64 exponent = 0;
+    int i = number.startsWith(u'-') || number.startsWith(u'+') ? 1 : 0;
+    for (; i < number.size() && number.at(i) != u'e' && number.at(i) != u'E'; ++i) {
+        if (number.at(i) == u'.')
+            point = int(mantissa.size());
         else
-            d[i] = QChar(d.at(i).unicode() + 1);
+            mantissa += number.at(i);
     }
-    // No "0" before the point of an amount below one.
-    if (d.size() == 5 && d.startsWith('0'))
+    if (point < 0)
+        point = int(mantissa.size());
+    if (i < number.size()) {
+        // Beyond a million either way the amount is far beyond 15 digits or far below a 毫.
+        const QString e = number.mid(i + 1);
+        bool ok = false;
+        exponent = std::clamp<qint64>(e.toLongLong(&ok), -1000000, 1000000);
+        if (!ok)
+            exponent = e.startsWith(u'-') ? -1000000 : 1000000;
+    }
+    // Leading zeros say nothing; an amount of zeros is zero whatever its exponent.
+    while (!mantissa.isEmpty() && mantissa.front() == u'0') {
+        mantissa.remove(0, 1);
+        --point;
+    }
+    if (mantissa.isEmpty())
+        return QStringLiteral("0000");
+    const qint64 wholeDigits = point + exponent;
+    if (wholeDigits > 15)
+        return std::nullopt;
+    if (wholeDigits < -5)
+        return QStringLiteral("0000");
+    // The digits from the point on, shifted by the exponent: whole part, then five decimals.
+    QString whole, fraction;
+    if (wholeDigits >= 0) {
+        whole = mantissa.left(int(wholeDigits)).leftJustified(int(wholeDigits), u'0');
+        fraction = mantissa.mid(int(wholeDigits));
+    } else {
+        fraction = QString(int(-wholeDigits), u'0') + mantissa;
+    }
+    fraction = fraction.left(5).leftJustified(5, u'0');
+    QString d = whole + fraction.left(4);
+    if (fraction.at(4) >= u'5') {
+        int k = int(d.size()) - 1;
+        while (k >= 0 && d.at(k) == u'9')
+            d[k--] = u'0';
+        if (k < 0)
+            d.prepend(u'1');
+        else
+            d[k] = QChar(d.at(k).unicode() + 1);
+    }
+    while (d.size() > 4 && d.front() == u'0')
         d.remove(0, 1);
+    if (d.size() > 19)
+        return std::nullopt;
     return d;
 }
 }
@@ -50,16 +76,11 @@ std::optional<QString> MoneyToChinese(const QString& amount)
 {
     static const QString digits = QStringLiteral("零壹贰叁肆伍陆柒捌玖");
     static const QString units = QStringLiteral("毫厘分角圆拾佰仟万拾佰仟亿拾佰仟万拾佰");
-    const double signedValue = vb::Val(amount);
-    const std::optional<QString> digitsOf = fourDecimalDigits(std::fabs(signedValue));
+    // The sign has no numeral and is dropped, as on the documents: -0.01 reads 壹分.
+    const std::optional<QString> digitsOf = fourDecimalDigits(vb::ValText(amount));
     if (!digitsOf)
         return std::nullopt;
     const QString& d = *digitsOf;
-    // A sign the numerals have no word for is never dropped silently: -20 is not 贰拾圆整.
-    if (signedValue < 0 && d.contains(QRegularExpression("[1-9]")))
-        return std::nullopt;
-    if (d.size() > units.size())
-        return std::nullopt;
 
     QString r;
     QChar mark;   // the last character written in front: a digit or a group unit
@@ -253,6 +274,25 @@ std::optional<qint64> storedCents(const QVariant& stored)
 qint64 centsOf(const QVariant& stored)
 {
     return stored.isNull() || !stored.isValid() ? 0 : storedCents(stored).value_or(vb::toCents(stored.toDouble()));
+}
+
+std::optional<qint64> roundedCents(const QString& decimal)
+{
+    const QString t = decimal.trimmed();
+    const bool minus = t.startsWith(u'-');
+    const qsizetype point = t.indexOf(u'.');
+    const QString whole = t.mid(minus ? 1 : 0, (point < 0 ? t.size() : point) - (minus ? 1 : 0));
+    const QString fraction = point < 0 ? QString() : t.mid(point + 1);
+    const auto digitsOnly = [](const QString& d) { return std::all_of(d.begin(), d.end(), [](QChar c) { return c >= u'0' && c <= u'9'; }); };
+    if ((whole.isEmpty() && fraction.isEmpty()) || !digitsOnly(whole) || !digitsOnly(fraction))
+        return std::nullopt;
+    qint64 c = 0;
+    for (const QChar ch : whole + fraction.leftJustified(2, u'0').left(2))
+        if (__builtin_mul_overflow(c, qint64(10), &c) || __builtin_add_overflow(c, qint64(ch.unicode() - u'0'), &c))
+            return std::nullopt;
+    if (fraction.size() > 2 && fraction.at(2) >= u'5' && __builtin_add_overflow(c, qint64(1), &c))
+        return std::nullopt;
+    return minus ? -c : c;
 }
 
 QVariant boundCents(qint64 cents) { return vb::centsText(cents); }

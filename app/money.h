@@ -6,8 +6,9 @@
 
 // An amount in Chinese capital numerals down to 毫 (four decimals), as printed on documents:
 // "1005.2" → "壹仟零伍圆贰角"; 0 gives the empty text. The text is read like Val (leading
-// number, blanks ignored). Nothing for what the numerals cannot state: an amount below zero
-// (after rounding to 毫) and an integer part beyond 15 digits, which has no units.
+// number, blanks ignored) but from its decimal digits, every one of them (never through a
+// double); the sign is dropped ("-0.01" → "壹分"). Nothing for an integer part beyond 15
+// digits, which has no units.
 std::optional<QString> MoneyToChinese(const QString& amount);
 
 // The one rule for an amount a user types, used by the money editor (widgets/money_box.h) and
@@ -58,6 +59,10 @@ std::optional<qint64> storedCents(const QVariant& stored);
 // The same for a store that works in cents: an amount with parts of a cent rounded to the cent
 // (halves away from zero), Null as 0.
 qint64 centsOf(const QVariant& stored);
+// An amount written as a plain decimal with any number of decimals ("-0.015", a sum of stored
+// amounts) rounded once to the cent, halves away from zero, from its digits (never a double):
+// -0.015 → -2, 29.985 → 2999. nullopt for any other text and for what cents cannot hold.
+std::optional<qint64> roundedCents(const QString& decimal);
 // Cents as the value a statement binds into an amount column: the decimal's text, which each
 // database takes whole (a double holds 15 digits: 123456789012345.67 is none).
 QVariant boundCents(qint64 cents);

@@ -42,10 +42,8 @@ bool plainDecimal(const QString& text, double& out)
 }
 }
 
-double Val(const QString& text)
+QString ValText(const QString& text)
 {
-    if (double v; plainDecimal(text, v))
-        return v;
     QString digits;
     bool seenDigit = false;
     bool seenPoint = false;
@@ -74,8 +72,15 @@ double Val(const QString& text)
     }
     while (!digits.isEmpty() && !digits.back().isDigit() && digits.back() != '.')
         digits.chop(1);
+    return digits;
+}
+
+double Val(const QString& text)
+{
+    if (double v; plainDecimal(text, v))
+        return v;
     bool ok = false;
-    double v = digits.toDouble(&ok);
+    const double v = ValText(text).toDouble(&ok);
     return ok ? v : 0.0;
 }
 

@@ -9,6 +9,9 @@ namespace vb {
 // The number at the start of a text: blanks ignored, "." as the decimal point,
 // reading stops at the first character that cannot continue the number; none gives 0.
 double Val(const QString& text);
+// The number Val() reads, as the text it was read from: sign, digits, point and exponent, blanks
+// left out (" -1 000.5x" → "-1000.5"); empty when there is none.
+QString ValText(const QString& text);
 // Half away from zero (what number formatting does).
 double RoundHalfAway(double v, int digits = 0);
 // Half to even (what integer conversion does).

@@ -365,19 +365,24 @@ bool PrintEngine::打印(const PrintCondition& headerCond, const PrintCondition&
             || !m_bottomTotalNames.isEmpty() || !m_bottomCapitalNames.isEmpty());
     m_totals = QList<double>(m_totalNames.size(), 0.0);
     m_bottomTotals = QList<double>(m_bottomTotalNames.size(), 0.0);
-    QList<double> capitalSums(m_capitalNames.size(), 0.0), bottomCapitalSums(m_bottomCapitalNames.size(), 0.0);
+    // Capitals read every digit: their amounts are added as the decimals stored, never as doubles.
+    QList<QStringList> capitalAmounts(m_capitalNames.size()), bottomCapitalAmounts(m_bottomCapitalNames.size());
     if (listRuns) {
         const RecordSet rs = runStoredQuery(m_f, QStringLiteral("列表查询语句"), listSql, listParams);
         const QList<int> fieldCols = columnsOf(rs, m_listFieldNames);
         const std::tuple<const QStringList*, QList<double>*> sums[] = {
             {&m_totalNames, &m_totals},
             {&m_bottomTotalNames, &m_bottomTotals},
-            {&m_capitalNames, &capitalSums},
-            {&m_bottomCapitalNames, &bottomCapitalSums},
         };
-        QList<QList<int>> sumCols;
+        const std::tuple<const QStringList*, QList<QStringList>*> capitals[] = {
+            {&m_capitalNames, &capitalAmounts},
+            {&m_bottomCapitalNames, &bottomCapitalAmounts},
+        };
+        QList<QList<int>> sumCols, capitalCols;
         for (const auto& [names, values] : sums)
             sumCols << columnsOf(rs, *names);
+        for (const auto& [names, amounts] : capitals)
+            capitalCols << columnsOf(rs, *names);
         m_listRows.reserve(rs.count());
         for (int r = 0; r < rs.count(); ++r) {
             QStringList row;
@@ -385,19 +390,31 @@ bool PrintEngine::打印(const PrintCondition& headerCond, const PrintCondition&
             for (int c : fieldCols)
                 row << printValueText(rs.value(r, c));
             m_listRows << row;
-            for (int s = 0; s < 4; ++s) {
+            for (int s = 0; s < 2; ++s) {
                 const auto& [names, values] = sums[s];
                 for (int k = 0; k < names->size(); ++k)
                     (*values)[k] += numericValue(rs.value(r, sumCols[s][k]), names->at(k));
             }
+            for (int s = 0; s < 2; ++s) {
+                const auto& [names, amounts] = capitals[s];
+                for (int k = 0; k < names->size(); ++k) {
+                    const QVariant v = rs.value(r, capitalCols[s][k]);
+                    numericValue(v, names->at(k));   // what is no number is refused
+                    (*amounts)[k] << widgets::amountText(v);
+                }
+            }
         }
     }
-    // Capitals are written once from the summed number; a total they cannot state (below zero)
-    // prints nothing rather than another amount.
-    for (double v : capitalSums)
-        m_capitals << MoneyToChinese(numberText(v)).value_or(QString());
-    for (double v : bottomCapitalSums)
-        m_bottomCapitals << MoneyToChinese(numberText(v)).value_or(QString());
+    // Capitals are written once from the summed amount. They have no sign: a total below zero
+    // prints nothing rather than reading as a charge.
+    const auto capitalsOf = [](const QStringList& amounts) {
+        const QString sum = widgets::amountSum(amounts);
+        return sum.startsWith(u'-') ? QString() : MoneyToChinese(sum).value_or(QString());
+    };
+    for (const QStringList& amounts : capitalAmounts)
+        m_capitals << capitalsOf(amounts);
+    for (const QStringList& amounts : bottomCapitalAmounts)
+        m_bottomCapitals << capitalsOf(amounts);
 
     m_totalPages = 1;
     if (listRuns && !m_listFieldNames.isEmpty()) {

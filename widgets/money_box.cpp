@@ -5,6 +5,8 @@
 #include <QEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QStyle>
+#include <QStyleOptionFrame>
 
 bool MoneyField::reads(const QString& text) const
 {
@@ -38,7 +40,18 @@ QString textWithKey(const QLineEdit* box, QChar ch)
 void equipMoneyBox(QLineEdit* box, const MoneyField& f)
 {
     box->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    widenForAmounts(box);
     new MoneyKeys(box, [f] { return std::optional<MoneyField>(f); });
+}
+
+void widenForAmounts(QLineEdit* box)
+{
+    QStyleOptionFrame frame;
+    frame.initFrom(box);
+    frame.lineWidth = box->hasFrame() ? box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &frame, box) : 0;
+    const QMargins m = box->textMargins();
+    const int text = box->fontMetrics().horizontalAdvance(QStringLiteral("-999999999999999.9999")) + 2 * 2 + m.left() + m.right();
+    box->setMinimumWidth(box->style()->sizeFromContents(QStyle::CT_LineEdit, &frame, QSize(text, box->fontMetrics().height()), box).width());
 }
 
 namespace {

@@ -43,8 +43,12 @@ struct MoneyField {
 // a key filter holds to the rule before the key arrives.
 QString textWithKey(const QLineEdit* box, QChar ch);
 
-// A box of its own that takes an amount: right-aligned, the amount keys.
+// A box of its own that takes an amount: right-aligned, the amount keys, as wide as
+// widenForAmounts() makes it.
 void equipMoneyBox(QLineEdit* box, const MoneyField& f);
+// A box that shows or takes an amount made wide enough for the longest one a column keeps
+// ("-999999999999999.9999", which another program may have stored): no digit out of sight.
+void widenForAmounts(QLineEdit* box);
 
 // The amount keys on a box that takes an amount only while `field()` gives one: one cell editor
 // serves the amount and text cells of a grid.

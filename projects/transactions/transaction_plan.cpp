@@ -1,4 +1,5 @@
 #include "projects/transactions/transaction_plan.h"
+#include "widgets/money_box.h"
 #include "app/db_errors.h"
 #include "app/money.h"
 #include "platform/clock.h"
@@ -93,6 +94,7 @@ PlanFrame::PlanFrame(QWidget* parent) : QFrame(parent)
     withoutContractRow = new QFrame(this);
     payableBox = new QLineEdit(withoutContractRow);
     lookReadOnly(payableBox);
+    widenForAmounts(payableBox);
     handlingDeptBox = new QLineEdit(withoutContractRow);
     lookReadOnly(handlingDeptBox);
     handlingDeptButton = new QPushButton(QStringLiteral("…"), withoutContractRow);

@@ -576,8 +576,8 @@ QList<PaymentLine> paymentLines(Connection& c, bool contractPlan, const QString&
                              paymentLineColumn(contractPlan) + " = L.ID AND R.作废 = 0) FROM " + planTable(contractPlan) +
                              " L WHERE L." + planKey(contractPlan) + " = ? ORDER BY L.付款日期, L.ID",
                    {key}, [](const RowCursor& r) {
-        return PaymentLine{r.toLongLong(0), dateOf(r.value(1)), centsOf(r.value(2)), centsOf(r.value(3)),
-                           storedText(r.value(2)), storedText(r.value(3))};
+        return PaymentLine{r.toLongLong(0), dateOf(r.value(1)), storedText(r.value(2)), storedText(r.value(3)),
+                           qint64((storedUnits(r.value(2)) - storedUnits(r.value(3))) / 100)};
     });
 }
 
@@ -665,10 +665,10 @@ PaymentResult payOnce(Connection& c, const ProjectRecord& p, const Payment& paym
                                        {part.lineId, payment.key});
         if (line.isEmpty())
             return {PaymentOutcome::LineGone, part.lineId};
-        const qint64 planned = centsOf(line.value(0, 0));
-        const qint64 paid = paidOnLine(c, contractPlan, part.lineId);
-        if (part.amountCents > planned - paid)
-            return {PaymentOutcome::BeyondLine, part.lineId, planned - paid};
+        // Held to the balance to every stored decimal: 0.005 left takes no cent.
+        const Units left = storedUnits(line.value(0, 0)) - paidOnLineExactly(c, contractPlan, part.lineId);
+        if (Units(part.amountCents) * 100 > left)
+            return {PaymentOutcome::BeyondLine, part.lineId, qint64(left / 100)};
         total += part.amountCents;
         if (total > ceiling)
             return {PaymentOutcome::BeyondContract, part.lineId, ceiling - (total - part.amountCents)};

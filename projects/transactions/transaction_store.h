@@ -147,9 +147,11 @@ RemoveOutcome removePlanLine(Connection& c, bool contractPlan, const QString& ke
 struct PaymentLine {
     qint64 id = 0;
     QDate date;
-    qint64 plannedCents = 0, paidCents = 0;
     QString plannedText, paidText;   // as stored, every digit
-    qint64 balanceCents() const { return plannedCents - paidCents; }
+    // What may still be paid on it: planned less paid to every stored decimal, in whole cents
+    // towards zero. A part of a cent left is never paid, so no payment goes beyond the line.
+    qint64 payableCents = 0;
+    qint64 balanceCents() const { return payableCents; }
     bool operator==(const PaymentLine&) const = default;
 };
 QList<PaymentLine> paymentLines(Connection& c, bool contractPlan, const QString& key);

@@ -409,8 +409,8 @@ void ClosingRecordPanel::setFees(const Fees& fees)
 void ClosingRecordPanel::showFees()
 {
     const Fees& fees = m_state.record.record().fees;
-    for (auto [box, cents] : {std::pair{labourFeeBox, fees.labour}, {materialFeeBox, fees.material}, {totalFeeBox, fees.total()}}) {
-        const FeeShown shown = feeShown(fees, cents);
+    for (auto [box, part] : {std::pair{labourFeeBox, FeePart::Labour}, {materialFeeBox, FeePart::Material}, {totalFeeBox, FeePart::Total}}) {
+        const FeeShown shown = feeShown(fees, part);
         closingparts::showFee(box, shown.text, shown.why);
     }
 }

@@ -190,14 +190,16 @@ QString materialAmountRefusal(const MaterialLine& l)
     return amountOf(l).kind == LineSum::Beyond ? beyondText("数量", "金额") : QString();
 }
 
-QString feeText(const Fees& f, qint64 cents)
+QString feeText(const Fees& f, FeePart part)
 {
-    return f.beyond || cents > Money::kMostCents || cents < -Money::kMostCents ? QString() : moneyText(cents);
+    const bool beyond = part == FeePart::Labour ? f.labourBeyond : part == FeePart::Material ? f.materialBeyond : f.beyond;
+    const qint64 cents = part == FeePart::Labour ? f.labour : part == FeePart::Material ? f.material : f.total();
+    return beyond || cents > Money::kMostCents || cents < -Money::kMostCents ? QString() : moneyText(cents);
 }
 
-FeeShown feeShown(const Fees& f, qint64 cents)
+FeeShown feeShown(const Fees& f, FeePart part)
 {
-    const QString text = feeText(f, cents);
+    const QString text = feeText(f, part);
     if (!text.isEmpty())
         return {text, {}};
     return {"超过" + vb::centsText(Money::kMostCents), feesRefusal(f)};
@@ -212,16 +214,22 @@ QString feesRefusal(const Fees& f)
 Fees feesOf(const QList<LabourLine>& labour, const QList<MaterialLine>& materials)
 {
     Fees f;
-    // Each amount is held to the money rule; a sum past it only marks the fees beyond.
-    auto add = [&f](qint64& sum, const QString& amount) {
-        const LineSum s = amountCell(amount);
-        f.beyond = f.beyond || s.kind == LineSum::Beyond || __builtin_add_overflow(sum, s.cents, &sum);
+    // Each amount is held to the money rule; the sum is of the amounts as stored, rounded once.
+    auto sum = [](const QStringList& amounts, qint64& cents, bool& beyond) {
+        beyond = std::any_of(amounts.begin(), amounts.end(), [](const QString& a) { return amountCell(a).kind == LineSum::Beyond; });
+        const std::optional<qint64> c = Money::roundedCents(widgets::amountSum(amounts));
+        beyond = beyond || !c || *c > Money::kMostCents || *c < -Money::kMostCents;
+        cents = beyond ? 0 : *c;
     };
+    QStringList labourAmounts, materialAmounts;
     for (const LabourLine& l : labour)
-        add(f.labour, l.charge);
+        labourAmounts << l.charge;
     for (const MaterialLine& m : materials)
         if (chargedSource(m.source))
-            add(f.material, m.amount);
+            materialAmounts << m.amount;
+    sum(labourAmounts, f.labour, f.labourBeyond);
+    sum(materialAmounts, f.material, f.materialBeyond);
+    f.beyond = f.labourBeyond || f.materialBeyond;
     return f;
 }
 

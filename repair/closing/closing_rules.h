@@ -65,18 +65,21 @@ QString materialAmount(const MaterialLine& l);
 QString materialAmountRefusal(const MaterialLine& l);
 
 // What an order's lines come to: the labour charges and the amounts the customer pays for
-// (taken from a warehouse or bought in, never the customer's own), in cents. `beyond`: a line's
-// amount is more than the money rule takes; the sums are then not shown and the order is not
-// closed (nor is it with a sum past the rule).
+// (taken from a warehouse or bought in, never the customer's own), in cents. Each of the two is
+// its lines' amounts added as stored, every digit, and rounded once to the cent (halves away
+// from zero: 0.005, -0.02 and 0 come to -0.02); the total is the two added, so that the fees
+// booked add up. `labourBeyond`, `materialBeyond`: a line's amount or the sum is more than the
+// money rule takes; that sum and the total are then not shown, and the order is not closed
+// (`beyond`: either; nor is it closed with a total past the rule).
 struct Fees {
     qint64 labour = 0, material = 0;
-    bool beyond = false;
+    bool labourBeyond = false, materialBeyond = false, beyond = false;
     qint64 total() const { return labour + material; }
     bool operator==(const Fees&) const = default;
 };
-// A fee as the desk shows it: money text, empty when a line or the fee itself is beyond the
-// money rule.
-QString feeText(const Fees& f, qint64 cents);
+enum class FeePart { Labour, Material, Total };
+// A fee as the desk shows it: money text, empty when it is beyond the money rule.
+QString feeText(const Fees& f, FeePart part);
 // Why the fees cannot be booked: below zero or beyond the money rule; empty when they can.
 QString feesRefusal(const Fees& f);
 Fees feesOf(const QList<LabourLine>& labour, const QList<MaterialLine>& materials);
@@ -174,7 +177,7 @@ QDateTime keptTime(const QString& shown, const QDateTime& stored, const QDateTim
 struct FeeShown {
     QString text, why;
 };
-FeeShown feeShown(const Fees& f, qint64 cents);
+FeeShown feeShown(const Fees& f, FeePart part);
 
 // The first refusal of the record's entries ("开始时间有误", ...); empty when it may be saved.
 // `start` and `finish` receive the times read (finish stays invalid when none was typed).

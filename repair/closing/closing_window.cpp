@@ -433,10 +433,11 @@ void ClosingWindow::showFees()
 {
     const Closing::Fees fees = Closing::feesOf(labourPanel->lines(), materialPanel->lines());
     // Fees beyond the money rule show no amount: the closing refuses them.
-    labourPanel->showTotal(Closing::feeShown(fees, fees.labour));
-    materialPanel->showTotal(Closing::feeShown(fees, fees.material));
-    for (auto [box, cents] : {std::pair{labourFeeBox, fees.labour}, {materialFeeBox, fees.material}, {totalFeeBox, fees.total()}}) {
-        const Closing::FeeShown shown = Closing::feeShown(fees, cents);
+    labourPanel->showTotal(Closing::feeShown(fees, Closing::FeePart::Labour));
+    materialPanel->showTotal(Closing::feeShown(fees, Closing::FeePart::Material));
+    for (auto [box, part] : {std::pair{labourFeeBox, Closing::FeePart::Labour}, {materialFeeBox, Closing::FeePart::Material},
+                             {totalFeeBox, Closing::FeePart::Total}}) {
+        const Closing::FeeShown shown = Closing::feeShown(fees, part);
         closingparts::showFee(box, shown.text, shown.why);
     }
     recordPanel->setFees(fees);

@@ -1,6 +1,15 @@
 #include "app/money.h"
 #include <gtest/gtest.h>
 
+namespace {
+// Each amount's capitals are the text beside it.
+template <std::size_t N> void expectCapitals(const std::pair<const char*, const char*> (&cases)[N])
+{
+    for (const auto& [in, out] : cases)
+        EXPECT_EQ(MoneyToChinese(QString::fromUtf8(in)), std::optional<QString>(QString::fromUtf8(out))) << in;
+}
+}
+
 TEST(MoneyToChinese, WorkedExamples)
 {
     const std::pair<const char*, const char*> cases[] = {
@@ -36,16 +45,42 @@ TEST(MoneyToChinese, WorkedExamples)
         {"120 000 000 000 000", "壹佰贰拾万亿圆整"},
         {"1e3", "壹仟圆整"},
     };
-    for (const auto& [in, out] : cases)
-        EXPECT_EQ(MoneyToChinese(QString::fromUtf8(in)), std::optional<QString>(QString::fromUtf8(out))) << in;
+    expectCapitals(cases);
 }
 
 TEST(MoneyToChinese, RefusesWhatTheNumeralsCannotState)
 {
-    // A sign has no numeral: dropping it would state another amount. Beyond 15 digits there
-    // are no units.
-    for (const char* in : {"-20", "-45.6", "-0.00005", " -1 000", "1 000 000 000 000 000"})
+    // Beyond 15 digits there are no units, a 16th reached by rounding too.
+    for (const char* in : {"1 000 000 000 000 000", "999999999999999.99995", "1e15", "1e999999999999999999999"})
         EXPECT_EQ(MoneyToChinese(QString::fromUtf8(in)), std::nullopt) << in;
+}
+
+// Every digit up to 15 before the point and four after it is read from the text itself (no
+// double holds 19 digits), and the sign, which has no numeral, is dropped.
+TEST(MoneyToChinese, ReadsEveryDigitOfTheTextAndDropsTheSign)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"9999999999999.9999", "玖万玖仟玖佰玖拾玖亿玖仟玖佰玖拾玖万玖仟玖佰玖拾玖圆玖角玖分玖厘玖毫"},
+        {"123456789012345.6789", "壹佰贰拾叁万肆仟伍佰陆拾柒亿捌仟玖佰零壹万贰仟叁佰肆拾伍圆陆角柒分捌厘玖毫"},
+        {"999999999999999.9999", "玖佰玖拾玖万玖仟玖佰玖拾玖亿玖仟玖佰玖拾玖万玖仟玖佰玖拾玖圆玖角玖分玖厘玖毫"},
+        {"999999999999999.99994", "玖佰玖拾玖万玖仟玖佰玖拾玖亿玖仟玖佰玖拾玖万玖仟玖佰玖拾玖圆玖角玖分玖厘玖毫"},
+        {"9999999999999.99995", "壹拾万亿圆整"},
+        {"100000000000000.0001", "壹佰万亿圆零壹毫"},
+        {"-0.01", "壹分"},
+        {"-20", "贰拾圆整"},
+        {"-45.6", "肆拾伍圆陆角"},
+        {" -1 000", "壹仟圆整"},
+        {"-0.00005", "壹毫"},
+        {"-0.00004", ""},
+        {"0.015", "壹分伍厘"},
+        {"1.5e-4", "贰毫"},
+        {"1.234567890123456789e14", "壹佰贰拾叁万肆仟伍佰陆拾柒亿捌仟玖佰零壹万贰仟叁佰肆拾伍圆陆角柒分捌厘玖毫"},
+        {"1e-99999999999999999999", ""},
+        {"00012.30", "壹拾贰圆叁角"},
+        {"+7", "柒圆整"},
+        {".", ""},
+    };
+    expectCapitals(cases);
 }
 
 TEST(MoneyToChinese, EveryAmountTheRuleTakesReadsAsItsOwnDigits)
@@ -71,8 +106,7 @@ TEST(MoneyToChinese, EveryAmountTheRuleTakesReadsAsItsOwnDigits)
         {"0", ""},
         {"0.00", ""},
     };
-    for (const auto& [in, out] : cases)
-        EXPECT_EQ(MoneyToChinese(QString::fromUtf8(in)), std::optional<QString>(QString::fromUtf8(out))) << in;
+    expectCapitals(cases);
 }
 
 TEST(MoneyRule, TypedAmountsAreDigitsWithAtMostTwoDecimals)
@@ -199,4 +233,17 @@ TEST(MoneyRule, StoredAmountsAreReadAsCentsDigitByDigit)
     EXPECT_EQ(Money::centsOf(QVariant()), 0);
     EXPECT_EQ(Money::boundCents(12345678901234567).toString(), "123456789012345.67");
     EXPECT_EQ(Money::boundCents(-5).toString(), "-0.05");
+}
+
+TEST(MoneyRule, AnAmountWithPartsOfACentIsRoundedOnceFromItsDigits)
+{
+    const std::optional<qint64> none;
+    const std::pair<const char*, std::optional<qint64>> cases[] = {
+        {"-0.015", -2},   {"29.985", 2999},  {"0.005", 1},     {"0.0049999", 0},     {"-0.005", -1},
+        {"12", 1200},     {"12.3", 1230},    {".5", 50},       {"9999999999999.9949", 999999999999999},
+        {"9999999999999.995", 1000000000000000}, {"123456789012345.6789", 12345678901234568},
+        {"", none},       {"abc", none},     {"1e3", none},    {"99999999999999999999", none},
+    };
+    for (const auto& [in, out] : cases)
+        EXPECT_EQ(Money::roundedCents(QString::fromUtf8(in)), out) << in;
 }

@@ -3,8 +3,11 @@
 // database itself lists) holds the amount in every row, each window the demo office's manager may
 // open is opened through the menu, each cell of the first row of each list in sight is clicked
 // (which opens its record, its page or its sheet), an empty choice box (an office) is set to its
-// first choice and each button that only shows something is pressed; every number the window shows that is near a whole multiple of the amount (a row, an
-// editor, a total) must be that multiple exactly — never rounded, in exponent form or wrapped.
+// first choice and each button that only shows something is pressed; every number the window
+// shows that is near a whole multiple of the amount (a row, an editor, a total) must be that
+// multiple exactly — never rounded, in exponent form, wrapped or with its sign lost — and so must
+// every amount in capitals (sign dropped). Then 保存 in sight is pressed with nothing typed: every
+// amount column must still hold the amount as stored.
 #include "app_fixture.h"
 #include "day_states.h"
 #include "support/unpainted.h"
@@ -21,6 +24,8 @@
 #include <QMdiSubWindow>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QRegularExpression>
 #include <QTableWidget>
 #include <QTextEdit>
@@ -99,7 +104,17 @@ bool exactMultiple(const Exact& a, const Exact& b, qint64 k)
 // Every text the window shows: list cells, boxes, labels, items; each with where it shows (the
 // control's name, a list's column header).
 using Texts = QList<QPair<QString, QString>>;
+const QString kCut = QStringLiteral(" (cut)");
 QString where(const QWidget* w) { return w->objectName().isEmpty() ? QString(w->metaObject()->className()) : w->objectName(); }
+// The width a box has for its text, as the box lays it out: inside its frame and text margins,
+// less the two pixels it keeps clear each side.
+int textRoom(const QLineEdit* e)
+{
+    QStyleOptionFrame frame;
+    frame.initFrom(e);
+    frame.lineWidth = e->hasFrame() ? e->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &frame, e) : 0;
+    return e->style()->subElementRect(QStyle::SE_LineEditContents, &frame, e).marginsRemoved(e->textMargins()).width() - 2 * 2;
+}
 Texts shownTexts(QWidget* form)
 {
     Texts out;
@@ -111,8 +126,11 @@ Texts shownTexts(QWidget* form)
                 out.append({where(g) + "/" + g->TextMatrix(0, c), g->TextMatrix(r, c)});
     }
     for (QLineEdit* e : form->findChildren<QLineEdit*>())
-        if (e->isVisible())
-            out.append({where(e), e->text()});
+        if (e->isVisible()) {
+            // A box too narrow for its text hides some digits: what it shows is marked cut.
+            const bool cut = e->fontMetrics().horizontalAdvance(e->text()) > textRoom(e);
+            out.append({where(e) + (cut ? kCut : QString()), e->text()});
+        }
     for (QLabel* l : form->findChildren<QLabel*>())
         if (l->isVisible())
             out.append({where(l), l->text()});
@@ -143,17 +161,81 @@ Texts shownTexts(QWidget* form)
     return out;
 }
 
+// An amount in capital numerals ("壹佰万亿圆零壹毫") read back in ten-thousandths; nothing for a
+// run of numerals that states no amount (no unit of money in it).
+std::optional<Wide> capitalsValue(const QString& capitals)
+{
+    static const QString digits = QStringLiteral("零壹贰叁肆伍陆柒捌玖");
+    const qsizetype yuan = capitals.indexOf(u'圆');
+    if (yuan < 0 && !capitals.contains(QRegularExpression(QStringLiteral("[角分厘毫]"))))
+        return std::nullopt;
+    // The whole part: 拾佰仟 within a group of four, 万 and 亿 closing groups (万 above 亿 too).
+    Wide total = 0, group = 0, section = 0, digit = 0;
+    for (const QChar ch : capitals.left(yuan < 0 ? 0 : yuan)) {
+        if (const qsizetype d = digits.indexOf(ch); d >= 0) {
+            digit = d;
+        } else if (ch == u'拾' || ch == u'佰' || ch == u'仟') {
+            section += digit * (ch == u'拾' ? 10 : ch == u'佰' ? 100 : 1000);
+            digit = 0;
+        } else if (ch == u'万') {
+            group = (group + section + digit) * 10000;
+            section = digit = 0;
+        } else if (ch == u'亿') {
+            total = (total + group + section + digit) * 100000000;
+            group = section = digit = 0;
+        }
+    }
+    Wide value = (total + group + section + digit) * 10000;
+    digit = 0;
+    for (const QChar ch : capitals.mid(yuan + 1)) {
+        if (const qsizetype d = digits.indexOf(ch); d >= 0)
+            digit = d;
+        else if (const qsizetype u = QStringLiteral("毫厘分角").indexOf(ch); u >= 0) {
+            value += digit * (u == 0 ? 1 : u == 1 ? 10 : u == 2 ? 100 : 1000);
+            digit = 0;
+        }
+    }
+    return value;
+}
+
 // What the window shows of the amount: numbers that are whole multiples of it, and numbers near
-// one that are not (a rounded, shortened or wrapped amount).
+// one that are not (a rounded, shortened or wrapped amount); capitals alike, without the sign
+// they have no numeral for.
 struct Shown {
     int whole = 0;
     QStringList wrong;
 };
+void lookAtCapitals(const QString& place, const QString& text, const Exact& amount, Shown& shown)
+{
+    static const QRegularExpression capitals(QStringLiteral("[零壹贰叁肆伍陆柒捌玖拾佰仟万亿圆角分厘毫整]+"));
+    Wide unit = amount.digits < 0 ? -amount.digits : amount.digits;   // in ten-thousandths
+    for (int s = amount.scale; s < 4; ++s)
+        unit *= 10;
+    if (unit == 0)
+        return;
+    for (auto m = capitals.globalMatch(text); m.hasNext();) {
+        const QString run = m.next().captured(0);
+        const std::optional<Wide> v = capitalsValue(run);
+        // Ten digits at least before the point, as for the numbers.
+        if (!v || *v < Wide(1000000000) * 10000)
+            continue;
+        const Wide k = (*v + unit / 2) / unit;
+        if (k >= 1 && k <= 100000 && *v == k * unit) {
+            ++shown.whole;
+            continue;
+        }
+        const double ratio = double(*v) / double(unit);
+        if (k >= 1 && std::abs(ratio - double(k)) < 0.05)
+            shown.wrong << place + ": " + run;
+    }
+}
 void look(const Texts& texts, const QString& kept, Shown& shown)
 {
     static const QRegularExpression number("-?\\d[\\d,]*(\\.\\d+)?([eE][+-]?\\d+)?");
     const Exact amount = *exactOf(kept);
     const double amountValue = kept.toDouble();
+    for (const auto& [place, text] : texts)
+        lookAtCapitals(place, text, amount, shown);
     for (const auto& [place, text] : texts)
         for (auto m = number.globalMatch(text); m.hasNext();) {
             const QString token = m.next().captured(0);
@@ -166,12 +248,18 @@ void look(const Texts& texts, const QString& kept, Shown& shown)
             const double ratio = v / amountValue;
             const qint64 k = std::llround(ratio);
             const std::optional<Exact> e = exactOf(digits);
-            if (k >= 1 && k <= 100000 && e && exactMultiple(*e, amount, k)) {
+            if (k >= 1 && k <= 100000 && e && exactMultiple(*e, amount, k) && !place.endsWith(kCut)) {
                 ++shown.whole;
                 continue;
             }
-            // Near a multiple, or a huge number below zero where none was stored: not the amount.
-            if ((k >= 1 && std::abs(ratio - double(k)) < 0.05) || v < -1e12 || token.contains(u'e', Qt::CaseInsensitive))
+            if (place.endsWith(kCut) && k >= 1 && std::abs(ratio - double(k)) < 0.05) {
+                shown.wrong << place + ": " + token;
+                continue;
+            }
+            // Near a multiple, or a huge number of the other sign than the one stored (one above zero
+            // with decimals: a code is no amount): not the amount.
+            if ((k >= 1 && std::abs(ratio - double(k)) < 0.05) || ((v < 0) != (amountValue < 0) && std::abs(v) > 1e12 && (v < 0 || token.contains(u'.')))
+                || token.contains(u'e', Qt::CaseInsensitive))
                 shown.wrong << place + ": " + token;
         }
 }
@@ -198,6 +286,9 @@ bool changesOrEnds(const QString& caption)
     const QString text = QString(caption).remove('&').trimmed();
     if (text == QStringLiteral("确定") || text.isEmpty())
         return true;
+    // A view of a record only shows it, whatever record it names (确认单查看).
+    if (text.endsWith(QStringLiteral("查看")))
+        return false;
     return std::any_of(words.begin(), words.end(), [&text](const QString& w) { return text.contains(w); });
 }
 
@@ -290,16 +381,48 @@ void walk(Form* form, const QString& kept, Shown& shown, ScriptedDialogs& dialog
     dialogs.answers.clear();
 }
 
-// Stores `amount` in every row of every amount column, opens each window of the menu and clicks the
-// first row of each list in sight; returns, per window, what it showed.
-QMap<QString, Shown> showEveryWhere(MainWindow* w, const QString& amount, ScriptedDialogs& dialogs, QString& kept)
+void storeEveryWhere(const QString& amount)
 {
     for (const auto& [table, column] : amountColumns())
         gConn.execute(QString("UPDATE %1 SET %2 = ?").arg(table, column), {amount});
+}
+
+// 保存 pressed on what the walk left shown, nothing typed (questions answered 否): every amount
+// column still holds the amount as stored, in every row; a column written otherwise is named.
+void saveUntouched(Form* form, const QString& amount, const QString& kept, Shown& shown, ScriptedDialogs& dialogs)
+{
+    QPointer<Form> alive(form);
+    for (const QPointer<QAbstractButton>& b : day::buttonsInSight(form)) {
+        if (!alive || !b || !day::inSight(b) || !b->isEnabled() || QString(b->text()).remove('&').trimmed() != QStringLiteral("保存"))
+            continue;
+        answerNo(dialogs);
+        ui::press(b);
+        QApplication::processEvents();
+    }
+    dialogs.clear();
+    dialogs.answers.clear();
+    const QVariant stored = testingOnPostgres() ? QVariant(amount) : QVariant(kept.toDouble());
+    for (const auto& [table, column] : amountColumns())
+        if (gConn.scalar(QString("SELECT COUNT(*) FROM %1 WHERE %2 IS NULL OR %2 <> ?").arg(table, column), {stored}).toInt() > 0)
+            shown.wrong << QStringLiteral("written: ") + table + "." + column;
+    storeEveryWhere(amount);
+}
+
+// Stores `amount` in every row of every amount column, opens each window of the menu and clicks the
+// first row of each list in sight, then saves what it shows untouched; returns, per window, what
+// it showed and wrote.
+QMap<QString, Shown> showEveryWhere(MainWindow* w, const QString& amount, ScriptedDialogs& dialogs, QString& kept)
+{
+    storeEveryWhere(amount);
     kept = keptAmount("PG有偿服务材料牌价", "牌价");
     QMap<QString, Shown> out;
     forEachMenuWindow(
-        w, [&](const QString& caption, Form* form) { walk(form, kept, out[caption], dialogs); }, true);
+        w,
+        [&](const QString& caption, Form* form) {
+            walk(form, kept, out[caption], dialogs);
+            saveUntouched(form, amount, kept, out[caption], dialogs);
+        },
+        true);
     return out;
 }
 
@@ -313,9 +436,10 @@ TEST_F(StoredAmountsTest, EveryWindowShowsEveryDigitOfAStoredAmount)
     ASSERT_NE(w, nullptr);
     day::bringToFront(w);
     ASSERT_FALSE(amountColumns().isEmpty());
-    // Seventeen digits with two decimals, then with four (beyond cents), then nineteen.
-    for (const QString& amount :
-         {QStringLiteral("123456789012345.67"), QStringLiteral("9999999999999.9999"), QStringLiteral("123456789012345.6789")}) {
+    // Seventeen digits with two decimals, then with four (beyond cents), then nineteen, then
+    // nineteen below zero.
+    for (const QString& amount : {QStringLiteral("123456789012345.67"), QStringLiteral("9999999999999.9999"),
+                                  QStringLiteral("123456789012345.6789"), QStringLiteral("-123456789012345.6789")}) {
         SCOPED_TRACE(amount.toStdString());
         QString kept;
         const QMap<QString, Shown> shown = showEveryWhere(w, amount, *dialogs, kept);

@@ -238,6 +238,23 @@ TEST_F(PrintEngineTest, TotalsAndCapitalsCoverAllRowsOnEveryPage)
     EXPECT_EQ(printer.pagesOutput(), 3);
 }
 
+// The capitals of a total read every digit the rows hold: 9999999999999.9998 and 0.0001 are
+// 9999999999999.9999, not the ten trillion a double makes of it.
+TEST_F(PrintEngineTest, CapitalsOfATotalReadEveryStoredDigit)
+{
+    exec("INSERT INTO 测试单 (编号, 名称) VALUES ('M1', '大额');\n"
+         "INSERT INTO 测试明细 (单号, 品名, 金额) VALUES ('M1', 'a', 9999999999999.9998);\n"
+         "INSERT INTO 测试明细 (单号, 品名, 金额) VALUES ('M1', 'b', 0.0001);");
+    printJob(listFormat(), {item("大写", 12, 10, 150, 0, "金额")}, {"M1"});
+    QStringList texts;
+    for (const PrintOp& op : onPage(opsOfJob(printer, printer.jobCount()), 1, PrintOp::Text))
+        texts << op.text;
+    // The embedded database keeps the double nearest to the first amount: ten trillion.
+    const QString capitals = testingOnPostgres() ? "玖万玖仟玖佰玖拾玖亿玖仟玖佰玖拾玖万玖仟玖佰玖拾玖圆玖角玖分玖厘玖毫"
+                                                 : "壹拾万亿圆零壹毫";
+    EXPECT_TRUE(texts.contains(capitals)) << texts.join("|").toStdString();
+}
+
 TEST_F(PrintEngineTest, ATotalBelowZeroPrintsNoCapitals)
 {
     // The capitals have no sign: a refund of 20 must not read as a charge of 贰拾圆整.

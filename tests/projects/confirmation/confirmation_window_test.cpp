@@ -96,6 +96,19 @@ protected:
         ui::replaceText(pane->signerBox, "业委会 陈主任");
         return pane;
     }
+    // The window with a sheet of the waiting project `number` saved (a budget of 8000.12 all on
+    // one share) and put away; nullptr when the save was not told done.
+    ProjectConfirmationWindow* sheetSaved(const QString& number)
+    {
+        auto* w = open();
+        openFrom(w, ListState::Waiting, number);
+        typeSheet(w->sheet, "翠湖花园业主委员会", "8000.12", {{"专项维修资金", "100", {}}});
+        ui::press(w->sheet->saveButton);
+        if (dialogs->last() != "保存完成")
+            return nullptr;
+        ui::press(w->sheet->exitButton);
+        return w;
+    }
     // `pasted`: the budget, percentages and amounts are pasted, past the keys.
     void typeSheet(ConfirmationSheet* s, const QString& funder, const QString& budget, const QList<ShareTyped>& shares,
                    bool pasted = false)
@@ -724,13 +737,9 @@ TEST_F(ConfirmationWindowTest, AFixedShareNobodyTypedIsStoredAsItWas)
 // save of another field names why it cannot be split, and nothing is written.
 TEST_F(ConfirmationWindowTest, ABudgetStoredAtTheColumnsLimitShowsEveryDigitAndIsNamedAtTheSave)
 {
-    auto* w = open();
     const QString number = "GG-01(2026)-00000010";
-    openFrom(w, ListState::Waiting, number);
-    typeSheet(w->sheet, "翠湖花园业主委员会", "8000.12", {{"专项维修资金", "100", {}}});
-    ui::press(w->sheet->saveButton);
-    ASSERT_EQ(dialogs->last(), "保存完成");
-    ui::press(w->sheet->exitButton);
+    auto* w = sheetSaved(number);
+    ASSERT_NE(w, nullptr);
     exec("UPDATE 零星工程确认单 SET 预算 = 999999999999999.9999");
     const QString stored = "SELECT CAST(预算 AS VARCHAR(40)) FROM 零星工程确认单";
     const QString before = gConn.scalar(stored).toString();
@@ -749,6 +758,40 @@ TEST_F(ConfirmationWindowTest, ABudgetStoredAtTheColumnsLimitShowsEveryDigitAndI
     EXPECT_EQ(gConn.scalar(stored).toString(), before);
     EXPECT_EQ(gConn.scalar("SELECT 预算 FROM 零星工程确认单").toDouble(), beforeNumber);
     EXPECT_TRUE(gConn.scalar("SELECT 约定 FROM 零星工程确认单").toString().isEmpty());
+}
+
+// A budget stored with every digit the column keeps, four decimals, or below zero is shown
+// whole in its box, and its capitals read each digit to the 毫 without the sign; the print
+// view's sheet reads the same.
+TEST_F(ConfirmationWindowTest, AStoredBudgetIsShownWholeAndReadInCapitalsToEveryDigit)
+{
+    const QString number = "GG-01(2026)-00000010";
+    auto* w = sheetSaved(number);
+    ASSERT_NE(w, nullptr);
+    const struct {
+        const char* stored;
+        const char* shown;   // the embedded database keeps the double nearest to it
+        const char* capitals;
+    } cases[] = {
+        {"123456789012345.6789", testingOnPostgres() ? "123456789012345.6789" : "123456789012345.67",
+         testingOnPostgres() ? "壹佰贰拾叁万肆仟伍佰陆拾柒亿捌仟玖佰零壹万贰仟叁佰肆拾伍圆陆角柒分捌厘玖毫"
+                             : "壹佰贰拾叁万肆仟伍佰陆拾柒亿捌仟玖佰零壹万贰仟叁佰肆拾伍圆陆角柒分"},
+        {"9999999999999.9999", testingOnPostgres() ? "9999999999999.9999" : "10000000000000.00",
+         testingOnPostgres() ? "玖万玖仟玖佰玖拾玖亿玖仟玖佰玖拾玖万玖仟玖佰玖拾玖圆玖角玖分玖厘玖毫" : "壹拾万亿圆整"},
+        {"8000.0005", "8000.0005", "捌仟圆零伍毫"},
+        {"-0.01", "-0.01", "壹分"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        gConn.execute("UPDATE 零星工程确认单 SET 预算 = ?", {QString::fromUtf8(c.stored)});
+        openFrom(w, ListState::Waiting, number);
+        QLineEdit* box = w->sheet->budgetBox;
+        EXPECT_EQ(box->text(), QString::fromUtf8(c.shown));
+        // Every digit in sight, the last one too.
+        EXPECT_LE(box->fontMetrics().horizontalAdvance(box->text()) + 8, box->width());
+        EXPECT_EQ(w->sheet->budgetWords->text(), QString::fromUtf8(c.capitals));
+        ui::press(w->sheet->exitButton);
+    }
 }
 
 // A percentage left by Tab or by a click on another cell works the amounts out as Enter does.

@@ -77,6 +77,14 @@ protected:
     }
 
     int count(const QString& sql) { return gConn.scalar(sql).toInt(); }
+    // The contract's 完工验收 line planned at `amount` (its balance alike), with only the first
+    // line's 10000 paid.
+    void planCompletionLine(const char* amount)
+    {
+        exec("DELETE FROM 合同付款记录 WHERE 付款金额 <> 10000");
+        gConn.execute("UPDATE 合同付款计划表 SET 付款金额 = ?, 余额 = ? WHERE 付款条件 = '完工验收'", {amount, amount});
+    }
+    QString completionBalance() { return widgets::amountText(gConn.scalar("SELECT 余额 FROM 合同付款计划表 WHERE 付款条件 = '完工验收'")); }
 };
 
 // 10000.00 was paid on the contract's first line: the contract and that line may come down to it,
@@ -333,16 +341,68 @@ TEST_F(TransactionMoneyTest, APaymentLeavesTheLineItsPlannedLessPaidToEveryStore
          "UPDATE 零星工程确认单 SET 预算 = 9000000000000 WHERE 工程编号 = 'GG-01(2026)-00000022';");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.planned);
-        exec("DELETE FROM 合同付款记录 WHERE 付款金额 <> 10000");
-        gConn.execute("UPDATE 合同付款计划表 SET 付款金额 = ?, 余额 = ? WHERE 付款条件 = '完工验收'", {c.planned, c.planned});
+        planCompletionLine(c.planned);
         TransactionWindow* w = open();
         PaymentPage* pay = paymentPage(w, kWithContract);
         ui::replaceText(pay->invoiceBox, "FP-2026-0310");
         dialogs->clear();
         ui::press(pay->payButton);
         EXPECT_EQ(dialogs->texts(), QStringList{QString::fromUtf8(c.told)});
-        EXPECT_EQ(widgets::amountText(gConn.scalar("SELECT 余额 FROM 合同付款计划表 WHERE 付款条件 = '完工验收'")),
-                  QString::fromUtf8(c.balance));
+        EXPECT_EQ(completionBalance(), QString::fromUtf8(c.balance));
+        w->close();
+    }
+}
+
+// A line another program stored with parts of a cent: what is proposed and paid on it is its
+// balance in whole cents, never above it, and a line with less than a cent left takes nothing.
+TEST_F(TransactionMoneyTest, APaymentNeverGoesAboveItsLinesBalance)
+{
+    const struct {
+        const char* planned;
+        bool postgresOnly;        // the embedded database keeps no 17 digits
+        const char* proposed;     // 本次付款金额 of the line, and 付款金额
+        const char* told;
+        const char* balance;      // 余额 as stored afterwards
+        int paymentsAdded;
+    } cases[] = {
+        {"0.005", false, "", "请确定本次付款的金额", "0.005", 0},
+        {"0.015", false, "0.01", "付款已记录：0.01元", "0.005", 1},
+        {"20000.0099", false, "20000.00", "付款已记录：20000.00元", "0.0099", 1},
+        {"9999999999999.9999", true, "9999999999999.99", "付款已记录：9999999999999.99元", "0.0099", 1},
+    };
+    exec("UPDATE 合同信息 SET 合同金额 = 99999999999999 WHERE 合同编号 = 'GCHT-00000001';");
+    const QString line = stored("SELECT ID FROM 合同付款计划表 WHERE 付款条件 = '完工验收'");
+    for (const auto& c : cases) {
+        if (c.postgresOnly && !testingOnPostgres())
+            continue;
+        SCOPED_TRACE(c.planned);
+        planCompletionLine(c.planned);
+        const int before = count("SELECT COUNT(*) FROM 合同付款记录");
+        TransactionWindow* w = open();
+        PaymentPage* pay = paymentPage(w, kWithContract);
+        int row = 1;
+        while (row < pay->paymentGrid->Rows() && pay->paymentGrid->TextMatrix(row, 8) != line)
+            ++row;
+        ASSERT_LT(row, pay->paymentGrid->Rows());
+        EXPECT_EQ(pay->paymentGrid->TextMatrix(row, 6), c.proposed);
+        EXPECT_EQ(pay->amountBox->text(), c.proposed);
+        // Its tick clicked proposes the same in the cell's editor; a line with nothing to pay
+        // opens none.
+        const QString proposed = QString::fromUtf8(c.proposed);
+        ui::clickCell(pay->paymentGrid, row, 1);
+        ASSERT_EQ(pay->cellTextBox->isVisible(), !proposed.isEmpty());
+        if (pay->cellTextBox->isVisible()) {
+            EXPECT_EQ(pay->cellTextBox->text(), proposed);
+            ui::pressEnter(pay->cellTextBox);
+        }
+        EXPECT_EQ(pay->paymentGrid->TextMatrix(row, 6), proposed);
+        EXPECT_EQ(pay->amountBox->text(), proposed);
+        ui::replaceText(pay->invoiceBox, "FP-2026-0311");
+        dialogs->clear();
+        ui::press(pay->payButton);
+        EXPECT_EQ(dialogs->texts(), QStringList{QString::fromUtf8(c.told)});
+        EXPECT_EQ(completionBalance(), QString::fromUtf8(c.balance));
+        EXPECT_EQ(count("SELECT COUNT(*) FROM 合同付款记录"), before + c.paymentsAdded);
         w->close();
     }
 }

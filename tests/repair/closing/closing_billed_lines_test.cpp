@@ -93,6 +93,14 @@ protected:
 
     int count(const QString& sql) { return gConn.scalar(sql).toInt(); }
     void refusedThenBilled(const ChangedLine& c);
+    // The window read again, as a desk opening it now.
+    void reopen()
+    {
+        w->Unload();
+        w = Forms::show<ClosingWindow>();
+        w->resize(1400, 900);
+        w->show();
+    }
 };
 
 }
@@ -613,6 +621,66 @@ TEST_P(StoredNullColumnsTest, ALineWithNullOrEmptyColumnsIsTheLineAsStored)
     pressOk(3);
     EXPECT_FALSE(dialogs->saw(QString::fromUtf8(Closing::kUnsavedLines))) << dialogs->texts().join('|').toStdString();
     EXPECT_EQ(closed(), 1) << dialogs->texts().join('|').toStdString();
+}
+
+// Each fee adds its lines' amounts as stored and rounds the sum once, halves away from zero; the
+// total is the two fees added. Only a fee that is beyond the money rule says so, and the total
+// with it.
+TEST_F(ClosingBilledLinesTest, EachFeeAddsItsStoredLinesOnceAndSaysBeyondOnlyWhenItIs)
+{
+    const QString beyond = "超过9999999999999.99";
+    const struct {
+        const char* labour;
+        QStringList materials;   // bought-in lines, by their stored amounts
+        QString labourFee, materialFee, total;
+    } cases[] = {
+        {"9999999999999.9999", {"0.01", "0.02"}, beyond, "0.03", beyond},
+        {"30", {"0.005", "-0.02", "0"}, "30.00", "-0.02", "29.98"},
+        {"9999999999999.98", {"0.005", "0.005"}, "9999999999999.98", "0.01", "9999999999999.99"},
+        {"9999999999999.98", {"0.01", "0.01"}, "9999999999999.98", "0.02", beyond},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.labour + (" + " + c.materials.join(" + ")).toStdString());
+        gConn.execute("UPDATE PG维修人工费清单 SET 人工费 = ? WHERE 任务单编号 = ?", {QString::fromUtf8(c.labour), kOrder});
+        gConn.execute("DELETE FROM PG维修材料清单 WHERE 派工单编号 = ? AND 材料来源 <> '客户自备'", {kOrder});
+        for (const QString& amount : c.materials)
+            gConn.execute("INSERT INTO PG维修材料清单 (派工单编号, 材料来源, 材料名称, 代购单价, 数量, 金额) VALUES (?, '代购', '垫片', ?, 1, ?)",
+                          {kOrder, amount, amount});
+        reopen();
+        pick();
+        EXPECT_EQ(w->labourFeeBox->text(), c.labourFee);
+        EXPECT_EQ(w->materialFeeBox->text(), c.materialFee);
+        EXPECT_EQ(w->totalFeeBox->text(), c.total);
+        ui::press(w->materialsButton);
+        EXPECT_EQ(w->materialPanel->totalBox->text(), c.materialFee);
+        ui::press(w->materialPanel->closeButton);
+        ui::press(w->closeOrderButton);
+        EXPECT_EQ(w->recordPanel->labourFeeBox->text(), c.labourFee);
+        EXPECT_EQ(w->recordPanel->materialFeeBox->text(), c.materialFee);
+        EXPECT_EQ(w->recordPanel->totalFeeBox->text(), c.total);
+    }
+}
+
+// The closing books the fees it shows: two bought-in lines of 0.005 come to 0.01, not 0.02, in
+// the order's 材料费, its receivable and the receivable's capitals.
+TEST_F(ClosingBilledLinesTest, AClosingBooksItsFeesAsShownRoundedOnce)
+{
+    gConn.execute("DELETE FROM PG维修材料清单 WHERE 派工单编号 = ? AND 材料来源 <> '客户自备'", {kOrder});
+    for (int i = 0; i < 2; ++i)
+        gConn.execute("INSERT INTO PG维修材料清单 (派工单编号, 材料来源, 材料名称, 代购单价, 数量, 金额) VALUES (?, '代购', '垫片', 0.005, 1, 0.005)",
+                      {kOrder});
+    reopen();
+    openClosing();
+    EXPECT_EQ(w->recordPanel->materialFeeBox->text(), "0.01");
+    EXPECT_EQ(w->recordPanel->totalFeeBox->text(), "30.01");
+    pressOk(1);
+    ASSERT_EQ(closed(), 1) << dialogs->texts().join('|').toStdString();
+    EXPECT_EQ(money(sum("SELECT 材料费 FROM PG派工单 WHERE 编号 = ?")), "0.01");
+    EXPECT_EQ(money(sum("SELECT 人工费 FROM PG派工单 WHERE 编号 = ?")), "30.00");
+    const RecordSet zj = gConn.query("SELECT ZJ_je, ZJ_DX FROM WYZJ");
+    ASSERT_EQ(zj.count(), 1);
+    EXPECT_EQ(money(zj.toDouble(0, "ZJ_je")), "30.01");
+    EXPECT_EQ(zj.text(0, "ZJ_DX"), "叁拾圆零壹分");
 }
 
 INSTANTIATE_TEST_SUITE_P(
