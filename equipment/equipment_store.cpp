@@ -352,7 +352,8 @@ SaveOutcome updateEquipment(Connection& c, const QString& code, const Fields& as
     for (const auto& [col, v] : asRead)
         if (now.value(0, col) != v)
             return SaveOutcome::ChangedElsewhere;
-    c.execute(QStringLiteral("UPDATE 设备 SET ") + sets.join(QStringLiteral(", ")) + QStringLiteral(" WHERE 编号 = ?"), params);
+    if (!sets.isEmpty())
+        c.execute(QStringLiteral("UPDATE 设备 SET ") + sets.join(QStringLiteral(", ")) + QStringLiteral(" WHERE 编号 = ?"), params);
     t.commit();
     return SaveOutcome::Saved;
 }

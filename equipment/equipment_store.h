@@ -91,8 +91,8 @@ enum class PieceWrite {
 // program's own text for a 使用年限 or 保养周期 below zero, which an update refuses unless it is
 // the value as read).
 [[nodiscard]] PieceWrite insertEquipment(Connection& c, const Fields& fields);
-// Writes the given columns of one piece of equipment while the columns of `asRead` still hold
-// what the desk read (as equipmentCard() reads them).
+// Writes the given columns of one piece of equipment (none: nothing is written) while the
+// columns of `asRead` still hold what the desk read (as equipmentCard() reads them).
 [[nodiscard]] SaveOutcome updateEquipment(Connection& c, const QString& code, const Fields& asRead, const Fields& fields);
 // Deletes a piece that no piece names as its parent. `parts`: the parts found when refused.
 [[nodiscard]] PieceWrite deleteEquipment(Connection& c, const QString& code, QList<TreeEquipment>* parts = nullptr);
